@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the optimised program and starts it in the
+# working folder ($KELVANORA_HOME, default $HOME/Kelvanora), which becomes its
+# base directory: preferences, templates and help files live there.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+
+build=${KV_RUN_BUILD_DIR:-build-release}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target kelvanora
+
+work=${KELVANORA_HOME:-$HOME/Kelvanora}
+mkdir -p "$work"
+exe="$PWD/$build/app/kelvanora"
+cd "$work"
+exec "$exe" "$@"
