@@ -1,0 +1,135 @@
+// Dense linear algebra of the finite-element room, cabin and box models:
+// partitioned inversion of the complex system matrix and of the real matrices
+// of the modal analysis, products, Cholesky, Householder and QL eigen-solver,
+// and the Gauss points, shape derivatives and Jacobian of the 8-node brick.
+// The kernel shows no user interface: its warnings go to a sink the
+// application sets, which may be called from the frequency-sweep worker.
+#pragma once
+
+#include <cstdint>
+
+#include "numerics/solver_kernel.h"  // ComplexPair
+
+namespace kv {
+
+// The shared finite-element matrices the kernel works on: row-pointer
+// matrices, each row its own block, allocated by the room models for their
+// node capacity plus two rows and columns (the partitioned inversions use
+// row and column n and n + 1 as padding).
+struct RoomFemMatrices {
+  ComplexPair** SystemMatrix;  // complex system matrix of a frequency-response solve
+  float** K;                   // left operand of MultiplyMatricesBlockedA
+  float** H;                   // inverted in place by InvertRealMatrixPartitioned
+  float** W1;                  // K x H
+  float** W2;                  // H x W1
+  float* SourceVector;         // real right-hand side
+  ComplexPair* ComplexSource;  // complex right-hand side
+  ComplexPair* ComplexResult;  // result of the complex matrix-vector products
+  float* Pressure;             // one float per node, in the model's record
+};
+
+// Block workspace of the partitioned inversions: complex blocks P, Q, R, S,
+// T, U and real blocks RA, RD, R1, R2, each kFeBlockSize x kFeBlockSize with
+// that row stride. A block holds h = ceil(n / 2) rows, so n <= 1,360.
+constexpr int32_t kFeBlockSize = 680;
+constexpr int32_t kFeMaxOrder = 2 * kFeBlockSize;
+
+struct FeBlockWorkspaceStore {
+  ComplexPair P[kFeBlockSize * kFeBlockSize];
+  ComplexPair Q[kFeBlockSize * kFeBlockSize];
+  ComplexPair R[kFeBlockSize * kFeBlockSize];
+  ComplexPair S[kFeBlockSize * kFeBlockSize];
+  ComplexPair T[kFeBlockSize * kFeBlockSize];
+  ComplexPair U[kFeBlockSize * kFeBlockSize];
+  float RA[kFeBlockSize * kFeBlockSize];
+  float RD[kFeBlockSize * kFeBlockSize];
+  float R1[kFeBlockSize * kFeBlockSize];
+  float R2[kFeBlockSize * kFeBlockSize];
+};
+extern FeBlockWorkspaceStore FeBlockWorkspace;
+
+// Element work of the brick: the caller fills NodeCoordinates and clears
+// Jacobian before each Gauss point.
+struct FemElementWorkStore {
+  float Jacobian[3][8];          // first three columns used
+  float GaussPoints[6][8];       // rows xi, eta, zeta, then three weight rows
+  float ShapeDerivatives[3][8];  // d/dxi, d/deta, d/dzeta per element node
+  float NodeCoordinates[8][3];   // x, y, z of the element's nodes
+};
+extern FemElementWorkStore FemElementWork;
+
+// Only one solve may use the static workspaces at a time; the room models
+// guarantee it with their single running flag.
+
+// ---- Warnings ---------------------------------------------------------------
+// Which window owns a warning box: the frame ("Kelvanora Message" caption) or
+// the finite-element model window (no caption of its own: caption is null).
+// Every warning carries the warning icon. The sink is called on the thread
+// that runs the kernel and must copy the text before it returns; with no sink
+// set, warnings are dropped.
+enum class FemWarningOwner : int32_t { Frame, FemModelWindow };
+using FemWarningSink = void (*)(FemWarningOwner owner, const char* caption, const char* text);
+void SetFemWarningSink(FemWarningSink sink);
+
+// ---- Inversions ---------------------------------------------------------------
+// Pads row and column n (zero, diagonal 0.001 + (rand() % 10) x 1e-5 at n and
+// n + 1), then inverts the 2h x 2h top-left block of SystemMatrix in place;
+// near-zero pivots are floored, not reported. 0, or 1 when n > kFeMaxOrder.
+int32_t InvertComplexMatrixPartitioned(RoomFemMatrices& m, int32_t n);
+// Block P (A) or S (D) of FeBlockWorkspace becomes the negative of its inverse;
+// a pivot with |p|^2 below 1e-10 is taken as 1e-10 in size. Always 0.
+int32_t GaussJordanComplexBlockA(int32_t h);
+int32_t GaussJordanComplexBlockD(int32_t h);
+// Inverts the 2h x 2h top-left block of H in place (with odd n the caller has
+// set row and column n). 0; 1 after the warning "Error, Invert_A1( n ),  %d"
+// or "Error, Invert_D( n ),  %d" when a block pivot is below 1e-9, leaving H
+// partly transformed; 1 without a warning when n > kFeMaxOrder.
+int32_t InvertRealMatrixPartitioned(RoomFemMatrices& m, int32_t n);
+// Block RA (A) or RD (D) becomes the negative of its inverse; 1 at the first
+// pivot of magnitude below 1e-9, else 0.
+int32_t GaussJordanRealBlockA(int32_t h);
+int32_t GaussJordanRealBlockD(int32_t h);
+// Inverts FemElementWork.Jacobian (size is 3) in place; 1 on an exactly zero
+// pivot, else 0.
+int32_t InvertJacobian3x3(int32_t size);
+
+// ---- Products (sums from index 0 upward, float) --------------------------------
+int32_t MultiplyMatricesBlockedA(RoomFemMatrices& m, int32_t rows, int32_t inner, int32_t cols);
+int32_t MultiplyMatricesBlockedB(RoomFemMatrices& m, int32_t rows, int32_t inner, int32_t cols);
+// Pressure[i] = sum_j H[i][j] x SourceVector[j].
+int32_t MultiplyRealMatrixVector(RoomFemMatrices& m, int32_t rows, int32_t cols);
+// ComplexResult[i] = sum_j SystemMatrix[i][j] x SourceVector[j].
+int32_t MultiplyComplexMatrixRealVector(RoomFemMatrices& m, int32_t rows, int32_t cols);
+// ComplexResult[i] = sum_j SystemMatrix[i][j] x ComplexSource[j].
+int32_t MultiplyComplexMatrixComplexVector(RoomFemMatrices& m, int32_t rows, int32_t cols);
+
+// ---- Cholesky and eigenvectors --------------------------------------------------
+// Upper factor U with U^T U = p over the upper triangle of p (the lower one is
+// neither read nor written); stops silently at the first reduced pivot at or
+// below 1e-8 times the largest diagonal entry, leaving the rest as it was.
+void CholeskyDecompose(float** p, int32_t n);
+// sum over k = lo .. hi of p[k][a] x q[k][b].
+float CholeskyDotProduct(int32_t lo, int32_t hi, int32_t a, int32_t b, float** p, float** q);
+// Divides each column first .. last-1 by its entry of largest magnitude over
+// rows 0 .. rows-1 (the first on ties, sign kept); a zero column stays.
+void NormalizeEigenvectorColumns(float** p, int32_t rows, int32_t first, int32_t last);
+// Householder reduction of the symmetric a[1..n][1..n] to tridiagonal form:
+// diagonal into d[1..n], sub-diagonal into e[2..n] (e[1] = 0), a replaced by
+// the orthogonal transformation. 1-based: a has n + 1 rows and columns.
+void HouseholderTridiagonalize(float** a, int32_t n, float* d, float* e);
+// QL with implicit shifts: eigenvalues into d[1..n], eigenvectors accumulated
+// into the columns of z[1..n][1..n]. An eigenvalue that reaches its 30th
+// iteration warns "Too many iterations" once and goes on; one that has not
+// converged after kQlIterationLimit iterations (non-finite input) ends the
+// routine, leaving the remaining eigenvalues as they are.
+constexpr int32_t kQlIterationLimit = 300;
+void TridiagonalQLImplicit(float* d, float* e, int32_t n, float** z);
+float Pythag(float a, float b);
+
+// ---- Brick element --------------------------------------------------------------
+int32_t SetGaussPoints2x2x2();
+// Fills ShapeDerivatives for Gauss point i (0..7) and adds the Jacobian of the
+// element's NodeCoordinates into Jacobian.
+int32_t ComputeBrickShapeDerivatives(int32_t i);
+
+}  // namespace kv

@@ -1,0 +1,538 @@
+// The finite-element kernel against known answers: inverses checked by
+// M x M^-1 = I in double, products and factorisations of hand-made matrices,
+// eigenvalues of the second-difference matrix in closed form, the brick
+// element's Jacobian for affine bricks; and the warnings its sink receives
+// (failed block pivots, a QL iteration that cannot converge on NaN input).
+#include "numerics/fem_kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+using cd = std::complex<double>;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// A row-pointer matrix of rows x cols, each row its own block.
+template <class T>
+class RowMatrix {
+ public:
+  RowMatrix(int32_t rows, int32_t cols, T fill)
+      : data_(rows, std::vector<T>(cols, fill)), ptrs_(rows) {
+    for (int32_t r = 0; r < rows; r++) ptrs_[r] = data_[r].data();
+  }
+  T** get() { return ptrs_.data(); }
+  T* operator[](int32_t r) { return ptrs_[r]; }
+
+ private:
+  std::vector<std::vector<T>> data_;
+  std::vector<T*> ptrs_;
+};
+
+struct Warning {
+  FemWarningOwner owner;
+  bool has_caption;
+  std::string caption;
+  std::string text;
+};
+std::vector<Warning> warnings;
+
+void RecordWarning(FemWarningOwner owner, const char* caption, const char* text) {
+  warnings.push_back({owner, caption != nullptr, caption ? caption : "", text});
+}
+
+// Room for an order-n solve: n + 2 rows and columns, as the room models
+// allocate them.
+class FemKernelTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    warnings.clear();
+    SetFemWarningSink(RecordWarning);
+  }
+  void TearDown() override { SetFemWarningSink(nullptr); }
+
+  void Allocate(int32_t n) {
+    const int32_t rows = n + 2;
+    complex_ = std::make_unique<RowMatrix<ComplexPair>>(rows, rows, ComplexPair{kNaN, kNaN});
+    k_ = std::make_unique<RowMatrix<float>>(rows, rows, 0.0f);
+    h_ = std::make_unique<RowMatrix<float>>(rows, rows, 0.0f);
+    w1_ = std::make_unique<RowMatrix<float>>(rows, rows, kNaN);
+    w2_ = std::make_unique<RowMatrix<float>>(rows, rows, kNaN);
+    source_.assign(rows, 0.0f);
+    complex_source_.assign(rows, ComplexPair{0, 0});
+    complex_result_.assign(rows, ComplexPair{kNaN, kNaN});
+    pressure_.assign(rows, kNaN);
+    fem_ = {complex_->get(),
+            k_->get(),
+            h_->get(),
+            w1_->get(),
+            w2_->get(),
+            source_.data(),
+            complex_source_.data(),
+            complex_result_.data(),
+            pressure_.data()};
+  }
+
+  std::unique_ptr<RowMatrix<ComplexPair>> complex_;
+  std::unique_ptr<RowMatrix<float>> k_, h_, w1_, w2_;
+  std::vector<float> source_, pressure_;
+  std::vector<ComplexPair> complex_source_, complex_result_;
+  RoomFemMatrices fem_{};
+};
+
+// Orders odd and even, small and past one block row of 64: a random,
+// diagonally dominant complex matrix times the computed inverse is I.
+TEST_F(FemKernelTest, ComplexPartitionedInverseTimesMatrixIsIdentity) {
+  for (int32_t n : {1, 2, 3, 4, 7, 8, 31, 64, 101}) {
+    SCOPED_TRACE(n);
+    Allocate(n);
+    std::mt19937 gen(n);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<std::vector<cd>> m(n, std::vector<cd>(n));
+    for (int32_t i = 0; i < n; i++) {
+      for (int32_t j = 0; j < n; j++) {
+        ComplexPair v{dist(gen), dist(gen)};
+        if (i == j) v.re += 2.0f * n;
+        (*complex_)[i][j] = v;
+        m[i][j] = cd(v.re, v.im);
+      }
+    }
+    ASSERT_EQ(InvertComplexMatrixPartitioned(fem_, n), 0);
+    double err = 0;
+    for (int32_t i = 0; i < n; i++) {
+      for (int32_t j = 0; j < n; j++) {
+        cd sum = 0;
+        for (int32_t k = 0; k < n; k++)
+          sum += m[i][k] * cd((*complex_)[k][j].re, (*complex_)[k][j].im);
+        err = std::max(err, std::abs(sum - (i == j ? 1.0 : 0.0)));
+      }
+    }
+    EXPECT_LT(err, 2e-6);
+  }
+}
+
+TEST_F(FemKernelTest, ComplexDiagonalInverse) {
+  constexpr int32_t n = 5;
+  Allocate(n);
+  for (int32_t i = 0; i < n; i++)
+    for (int32_t j = 0; j < n; j++)
+      (*complex_)[i][j] = i == j ? ComplexPair{0.0f, float(i + 1)} : ComplexPair{0.0f, 0.0f};
+  ASSERT_EQ(InvertComplexMatrixPartitioned(fem_, n), 0);
+  for (int32_t i = 0; i < n; i++) {
+    EXPECT_NEAR((*complex_)[i][i].re, 0.0, 1e-7);
+    EXPECT_NEAR((*complex_)[i][i].im, -1.0 / (i + 1), 1e-7);  // 1 / (i y) = -i / y
+    EXPECT_EQ((*complex_)[i][(i + 1) % n].re, 0.0f);
+  }
+}
+
+TEST_F(FemKernelTest, ComplexBlockWithZeroPivotStillCompletes) {
+  ComplexPair* p = FeBlockWorkspace.P;
+  p[0] = {0.0f, 0.0f};
+  p[1] = {1.0f, 0.0f};
+  p[kFeBlockSize] = {1.0f, 0.0f};
+  p[kFeBlockSize + 1] = {2.0f, 0.0f};
+  EXPECT_EQ(GaussJordanComplexBlockA(2), 0);
+  for (int idx : {0, 1, kFeBlockSize, kFeBlockSize + 1}) {
+    EXPECT_TRUE(std::isfinite(p[idx].re) && std::isfinite(p[idx].im)) << idx;
+  }
+
+  // A regular block becomes the negative of its inverse: -(1 / (1 + i)).
+  ComplexPair* s = FeBlockWorkspace.S;
+  s[0] = {1.0f, 1.0f};
+  EXPECT_EQ(GaussJordanComplexBlockD(1), 0);
+  EXPECT_NEAR(s[0].re, -0.5, 1e-7);
+  EXPECT_NEAR(s[0].im, 0.5, 1e-7);
+}
+
+// Random symmetric positive definite matrices (with the identity padding of
+// an odd order in row and column n) times the computed inverse give I.
+TEST_F(FemKernelTest, RealPartitionedInverseOfSpdMatrices) {
+  for (int32_t n : {1, 2, 5, 6, 33, 80}) {
+    SCOPED_TRACE(n);
+    Allocate(n);
+    std::mt19937 gen(100 + n);
+    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    std::vector<std::vector<double>> b(n, std::vector<double>(n)), a(n, std::vector<double>(n));
+    for (auto& row : b)
+      for (double& v : row) v = dist(gen);
+    for (int32_t i = 0; i < n; i++) {
+      for (int32_t j = 0; j < n; j++) {
+        double sum = i == j ? 1.0 : 0.0;
+        for (int32_t k = 0; k < n; k++) sum += b[i][k] * b[j][k];
+        (*h_)[i][j] = static_cast<float>(sum);
+        a[i][j] = (*h_)[i][j];
+      }
+    }
+    if (n % 2 == 1) {
+      for (int32_t i = 0; i <= n + 1; i++) (*h_)[i][n] = (*h_)[n][i] = 0.0f;
+      (*h_)[n][n] = (*h_)[n + 1][n + 1] = 1.0f;
+    }
+    ASSERT_EQ(InvertRealMatrixPartitioned(fem_, n), 0);
+    double err = 0;
+    for (int32_t i = 0; i < n; i++) {
+      for (int32_t j = 0; j < n; j++) {
+        double sum = 0;
+        for (int32_t k = 0; k < n; k++) sum += a[i][k] * (*h_)[k][j];
+        err = std::max(err, std::abs(sum - (i == j ? 1.0 : 0.0)));
+      }
+    }
+    EXPECT_LT(err, 5e-4);
+    EXPECT_TRUE(warnings.empty());
+  }
+}
+
+TEST_F(FemKernelTest, RealBlockPivotThreshold) {
+  struct Case {
+    float pivot;
+    int32_t expected;
+  };
+  for (const Case& c : {Case{1e-10f, 1}, Case{-1e-10f, 1}, Case{0.0f, 1}, Case{1e-8f, 0}}) {
+    SCOPED_TRACE(c.pivot);
+    FeBlockWorkspace.RA[0] = c.pivot;
+    EXPECT_EQ(GaussJordanRealBlockA(1), c.expected);
+    FeBlockWorkspace.RD[0] = c.pivot;
+    EXPECT_EQ(GaussJordanRealBlockD(1), c.expected);
+  }
+  // A regular block becomes the negative of its inverse.
+  float* ra = FeBlockWorkspace.RA;
+  ra[0] = 4.0f;
+  ra[1] = 7.0f;
+  ra[kFeBlockSize] = 2.0f;
+  ra[kFeBlockSize + 1] = 6.0f;  // inverse (6, -7; -2, 4) / 10
+  ASSERT_EQ(GaussJordanRealBlockA(2), 0);
+  EXPECT_NEAR(ra[0], -0.6, 1e-6);
+  EXPECT_NEAR(ra[1], 0.7, 1e-6);
+  EXPECT_NEAR(ra[kFeBlockSize], 0.2, 1e-6);
+  EXPECT_NEAR(ra[kFeBlockSize + 1], -0.4, 1e-6);
+}
+
+// A tiny leading block fails with the first message, a singular Schur
+// complement with the second; the sink gets the text, the frame as owner and
+// the message caption.
+TEST_F(FemKernelTest, RealInversionFailuresWarnThroughTheSink) {
+  Allocate(2);
+  (*h_)[0][0] = 1e-10f;
+  (*h_)[0][1] = 1.0f;
+  (*h_)[1][0] = 1.0f;
+  (*h_)[1][1] = 1.0f;
+  EXPECT_EQ(InvertRealMatrixPartitioned(fem_, 2), 1);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].text, "Error, Invert_A1( n ),  1");
+  EXPECT_EQ(warnings[0].caption, "Kelvanora Message");
+  EXPECT_EQ(warnings[0].owner, FemWarningOwner::Frame);
+
+  // (1 1; 1 1): A = 1 is fine, D - C A^-1 B = 0.
+  (*h_)[0][0] = 1.0f;
+  EXPECT_EQ(InvertRealMatrixPartitioned(fem_, 2), 1);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[1].text, "Error, Invert_D( n ),  1");
+  EXPECT_EQ(warnings[1].caption, "Kelvanora Message");
+
+  // Without a sink the failure is still reported by the result.
+  SetFemWarningSink(nullptr);
+  EXPECT_EQ(InvertRealMatrixPartitioned(fem_, 2), 1);
+  EXPECT_EQ(warnings.size(), 2u);
+}
+
+TEST_F(FemKernelTest, OrdersBeyondTheBlockWorkspaceAreRefused) {
+  Allocate(1);
+  EXPECT_EQ(InvertComplexMatrixPartitioned(fem_, kFeMaxOrder + 1), 1);
+  EXPECT_EQ(InvertRealMatrixPartitioned(fem_, kFeMaxOrder + 1), 1);
+}
+
+// W1 = K x H and W2 = H x W1 with hand-computed results; nothing is written
+// outside the requested shape, even for an odd size.
+TEST_F(FemKernelTest, BlockedProducts) {
+  Allocate(3);
+  const float k[3][3] = {{1, 2, 0}, {0, 1, -1}, {3, 0, 1}};
+  const float h[3][3] = {{2, 0, 1}, {1, 1, 0}, {0, -2, 3}};
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 3; j++) {
+      (*k_)[i][j] = k[i][j];
+      (*h_)[i][j] = h[i][j];
+    }
+  MultiplyMatricesBlockedA(fem_, 3, 3, 3);
+  const float kh[3][3] = {{4, 2, 1}, {1, 3, -3}, {6, -2, 6}};
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 3; j++) EXPECT_EQ((*w1_)[i][j], kh[i][j]) << i << "," << j;
+  MultiplyMatricesBlockedB(fem_, 3, 3, 3);
+  const float hkh[3][3] = {{14, 2, 8}, {5, 5, -2}, {16, -12, 24}};
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 3; j++) EXPECT_EQ((*w2_)[i][j], hkh[i][j]) << i << "," << j;
+  for (int i = 0; i < 5; i++) {
+    EXPECT_TRUE(std::isnan((*w1_)[i][3]) && std::isnan((*w1_)[3][i % 3]));
+    EXPECT_TRUE(std::isnan((*w2_)[i][4]));
+  }
+}
+
+TEST_F(FemKernelTest, MatrixVectorProducts) {
+  Allocate(2);
+  (*h_)[0][0] = 1.0f;
+  (*h_)[0][1] = 2.0f;
+  (*h_)[1][0] = -3.0f;
+  (*h_)[1][1] = 0.5f;
+  source_[0] = 2.0f;
+  source_[1] = 4.0f;
+  MultiplyRealMatrixVector(fem_, 2, 2);
+  EXPECT_EQ(pressure_[0], 10.0f);
+  EXPECT_EQ(pressure_[1], -4.0f);
+  EXPECT_TRUE(std::isnan(pressure_[2]));
+
+  (*complex_)[0][0] = {1.0f, 1.0f};
+  (*complex_)[0][1] = {0.0f, -1.0f};
+  (*complex_)[1][0] = {2.0f, 0.0f};
+  (*complex_)[1][1] = {1.0f, 3.0f};
+  MultiplyComplexMatrixRealVector(fem_, 2, 2);
+  EXPECT_EQ(complex_result_[0].re, 2.0f);  // 2 (1 + i) + 4 (-i) = 2 - 2i
+  EXPECT_EQ(complex_result_[0].im, -2.0f);
+  EXPECT_EQ(complex_result_[1].re, 8.0f);  // 4 + 4 (1 + 3i) = 8 + 12i
+  EXPECT_EQ(complex_result_[1].im, 12.0f);
+
+  complex_source_[0] = {0.0f, 1.0f};
+  complex_source_[1] = {1.0f, 1.0f};
+  MultiplyComplexMatrixComplexVector(fem_, 2, 2);
+  // (1 + i) i + (-i)(1 + i) = 0;  2 i + (1 + 3i)(1 + i) = -2 + 6i
+  EXPECT_EQ(complex_result_[0].re, 0.0f);
+  EXPECT_EQ(complex_result_[0].im, 0.0f);
+  EXPECT_EQ(complex_result_[1].re, -2.0f);
+  EXPECT_EQ(complex_result_[1].im, 6.0f);
+}
+
+TEST(Cholesky, RecoversAKnownUpperFactor) {
+  // P = U^T U for U = (2 1 -1; 0 3 2; 0 0 1).
+  const float u[3][3] = {{2, 1, -1}, {0, 3, 2}, {0, 0, 1}};
+  RowMatrix<float> p(3, 3, 0.0f);
+  for (int i = 0; i < 3; i++)
+    for (int j = i; j < 3; j++) {
+      float sum = 0;
+      for (int k = 0; k < 3; k++) sum += u[k][i] * u[k][j];
+      p[i][j] = sum;
+    }
+  p[1][0] = p[2][0] = p[2][1] = 99.0f;  // the lower triangle is neither read nor written
+  CholeskyDecompose(p.get(), 3);
+  for (int i = 0; i < 3; i++)
+    for (int j = i; j < 3; j++) EXPECT_NEAR(p[i][j], u[i][j], 1e-6) << i << "," << j;
+  EXPECT_EQ(p[1][0], 99.0f);
+  EXPECT_EQ(p[2][1], 99.0f);
+  EXPECT_FLOAT_EQ(CholeskyDotProduct(0, 1, 1, 2, p.get(), p.get()), 1 * -1 + 3 * 2);
+}
+
+TEST(Cholesky, StopsAtTheFirstNonPositivePivot) {
+  // Second reduced pivot: 1 - 2 x 2 / 1 < 0; row 1 on stays as it was.
+  RowMatrix<float> p(3, 3, 0.0f);
+  const float a[3][3] = {{1, 2, 3}, {0, 1, 4}, {0, 0, 5}};
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 3; j++) p[i][j] = a[i][j];
+  CholeskyDecompose(p.get(), 3);
+  EXPECT_EQ(p[0][0], 1.0f);
+  EXPECT_EQ(p[0][2], 3.0f);
+  EXPECT_EQ(p[1][1], 1.0f);
+  EXPECT_EQ(p[1][2], 4.0f);
+  EXPECT_EQ(p[2][2], 5.0f);
+
+  RowMatrix<float> q(2, 2, 0.0f);
+  q[0][0] = kNaN;
+  q[1][1] = 4.0f;
+  CholeskyDecompose(q.get(), 2);
+  EXPECT_TRUE(std::isnan(q[0][0]));
+  EXPECT_EQ(q[1][1], 4.0f);
+}
+
+TEST(NormalizeEigenvectors, LargestEntryBecomesPlusOne) {
+  RowMatrix<float> p(3, 4, 0.0f);
+  const float cols[4][3] = {{2, -4, 3}, {0, 0, 0}, {3, -3, 1}, {5, 6, 7}};
+  for (int c = 0; c < 4; c++)
+    for (int r = 0; r < 3; r++) p[r][c] = cols[c][r];
+  NormalizeEigenvectorColumns(p.get(), 3, 0, 3);
+  EXPECT_FLOAT_EQ(p[0][0], -0.5f);
+  EXPECT_FLOAT_EQ(p[1][0], 1.0f);
+  EXPECT_FLOAT_EQ(p[2][0], -0.75f);
+  for (int r = 0; r < 3; r++) EXPECT_EQ(p[r][1], 0.0f);
+  EXPECT_FLOAT_EQ(p[0][2], 1.0f);  // the first of two equal magnitudes
+  EXPECT_FLOAT_EQ(p[1][2], -1.0f);
+  EXPECT_EQ(p[2][3], 7.0f);  // column `last` is not touched
+}
+
+TEST(Pythag, HypotenuseWithoutOverflow) {
+  EXPECT_FLOAT_EQ(Pythag(3.0f, 4.0f), 5.0f);
+  EXPECT_FLOAT_EQ(Pythag(-12.0f, 5.0f), 13.0f);
+  EXPECT_EQ(Pythag(0.0f, 0.0f), 0.0f);
+  EXPECT_FLOAT_EQ(Pythag(3e30f, 4e30f), 5e30f);
+}
+
+// Householder then QL on 1-based copies, as the modal analysis runs them.
+class EigenTest : public FemKernelTest {
+ protected:
+  // Returns the eigenvalues (d[1..n]) and leaves the eigenvectors in z.
+  std::vector<float> Solve(const std::vector<std::vector<double>>& a, RowMatrix<float>& z) {
+    const int32_t n = static_cast<int32_t>(a.size());
+    for (int32_t i = 0; i < n; i++)
+      for (int32_t j = 0; j < n; j++) z[i + 1][j + 1] = static_cast<float>(a[i][j]);
+    std::vector<float> d(n + 1), e(n + 1);
+    HouseholderTridiagonalize(z.get(), n, d.data(), e.data());
+    TridiagonalQLImplicit(d.data(), e.data(), n, z.get());
+    return d;
+  }
+
+  // Every column j of z is a unit eigenvector of a for d[j]; the columns are
+  // orthogonal.
+  void ExpectEigenpairs(const std::vector<std::vector<double>>& a, const std::vector<float>& d,
+                        RowMatrix<float>& z, double tol) {
+    const int32_t n = static_cast<int32_t>(a.size());
+    for (int32_t j = 1; j <= n; j++) {
+      double residual = 0;
+      for (int32_t i = 0; i < n; i++) {
+        double av = 0;
+        for (int32_t k = 0; k < n; k++) av += a[i][k] * z[k + 1][j];
+        residual = std::max(residual, std::abs(av - d[j] * z[i + 1][j]));
+      }
+      EXPECT_LT(residual, tol) << "eigenpair " << j;
+      for (int32_t q = j; q <= n; q++) {
+        double dot = 0;
+        for (int32_t i = 1; i <= n; i++) dot += double(z[i][j]) * z[i][q];
+        EXPECT_NEAR(dot, q == j ? 1.0 : 0.0, tol) << j << "," << q;
+      }
+    }
+  }
+};
+
+TEST_F(EigenTest, SecondDifferenceMatrixHasClosedFormEigenvalues) {
+  constexpr int32_t n = 12;
+  std::vector<std::vector<double>> a(n, std::vector<double>(n, 0.0));
+  for (int32_t i = 0; i < n; i++) {
+    a[i][i] = 2.0;
+    if (i > 0) a[i][i - 1] = a[i - 1][i] = -1.0;
+  }
+  RowMatrix<float> z(n + 1, n + 1, 0.0f);
+  std::vector<float> d = Solve(a, z);
+  std::vector<float> found(d.begin() + 1, d.end());
+  std::sort(found.begin(), found.end());
+  for (int32_t k = 1; k <= n; k++) {
+    const double expected = 2.0 - 2.0 * std::cos(k * std::numbers::pi / (n + 1));
+    EXPECT_NEAR(found[k - 1], expected, 2e-6) << k;
+  }
+  ExpectEigenpairs(a, d, z, 2e-5);
+  EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(EigenTest, DiagonalAndRandomSymmetricMatrices) {
+  {
+    const std::vector<std::vector<double>> a = {{3, 0, 0}, {0, -1, 0}, {0, 0, 7}};
+    RowMatrix<float> z(4, 4, 0.0f);
+    std::vector<float> d = Solve(a, z);
+    std::vector<float> found(d.begin() + 1, d.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_FLOAT_EQ(found[0], -1.0f);
+    EXPECT_FLOAT_EQ(found[1], 3.0f);
+    EXPECT_FLOAT_EQ(found[2], 7.0f);
+  }
+  constexpr int32_t n = 40;
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> dist(-1.0, 1.0);
+  std::vector<std::vector<double>> a(n, std::vector<double>(n));
+  for (int32_t i = 0; i < n; i++)
+    for (int32_t j = 0; j <= i; j++) a[i][j] = a[j][i] = static_cast<float>(dist(gen));
+  RowMatrix<float> z(n + 1, n + 1, 0.0f);
+  std::vector<float> d = Solve(a, z);
+  ExpectEigenpairs(a, d, z, 5e-5);
+  double trace = 0, sum = 0;
+  for (int32_t i = 0; i < n; i++) trace += a[i][i];
+  for (int32_t j = 1; j <= n; j++) sum += d[j];
+  EXPECT_NEAR(sum, trace, 1e-4);
+  EXPECT_TRUE(warnings.empty());
+}
+
+// A NaN never deflates: the iteration warns once, then ends instead of
+// looping forever.
+TEST_F(EigenTest, NaNInputEndsWithTheWarning) {
+  constexpr int32_t n = 4;
+  RowMatrix<float> z(n + 1, n + 1, 0.0f);
+  std::vector<float> d = {0, 1, kNaN, 3, 4}, e = {0, 0, 1, 1, 1};
+  for (int32_t i = 1; i <= n; i++) z[i][i] = 1.0f;
+  TridiagonalQLImplicit(d.data(), e.data(), n, z.get());
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].text, "Too many iterations");
+  EXPECT_FALSE(warnings[0].has_caption);
+  EXPECT_EQ(warnings[0].owner, FemWarningOwner::FemModelWindow);
+}
+
+TEST(BrickElement, GaussPointsAndShapeDerivatives) {
+  SetGaussPoints2x2x2();
+  constexpr float g = 0.57735026f;
+  EXPECT_EQ(FemElementWork.GaussPoints[0][0], -g);
+  EXPECT_EQ(FemElementWork.GaussPoints[1][2], g);
+  EXPECT_EQ(FemElementWork.GaussPoints[2][3], -g);
+  EXPECT_EQ(FemElementWork.GaussPoints[2][4], g);
+  for (int r = 3; r < 6; r++)
+    for (int p = 0; p < 8; p++) EXPECT_EQ(FemElementWork.GaussPoints[r][p], 1.0f);
+
+  ComputeBrickShapeDerivatives(0);
+  // Node 0 at (-1, -1, -1), point 0 at (-g, -g, -g): dN0/dxi = -(1 + g)^2 / 8.
+  EXPECT_NEAR(FemElementWork.ShapeDerivatives[0][0], -(1 + g) * (1 + g) / 8, 1e-7);
+  // Node 6 at (1, 1, 1): dN6/dzeta = (1 - g)^2 / 8.
+  EXPECT_NEAR(FemElementWork.ShapeDerivatives[2][6], (1 - g) * (1 - g) / 8, 1e-7);
+  for (int k = 0; k < 3; k++) {  // the shape functions sum to one everywhere
+    float sum = 0;
+    for (int j = 0; j < 8; j++) sum += FemElementWork.ShapeDerivatives[k][j];
+    EXPECT_NEAR(sum, 0.0, 1e-7);
+  }
+}
+
+// Affine bricks: x = 2 xi + 0.5 eta, y = 3 eta, z = 0.5 zeta has the constant
+// Jacobian (2 0 0; 0.5 3 0; 0 0 0.5) (rows d/dxi, d/deta, d/dzeta); the
+// reference cube's is the identity; a flat brick has none.
+TEST(BrickElement, JacobianOfAffineBricksAndItsInverse) {
+  constexpr float kXi[8] = {-1, 1, 1, -1, -1, 1, 1, -1};
+  constexpr float kEta[8] = {-1, -1, 1, 1, -1, -1, 1, 1};
+  constexpr float kZeta[8] = {-1, -1, -1, -1, 1, 1, 1, 1};
+  struct Case {
+    const char* name;
+    float map[3][3];  // coordinate c = sum over directions k of map[k][c] x reference k
+    int32_t invert_result;
+  };
+  const Case cases[] = {
+      {"cube", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 0},
+      {"sheared", {{2, 0, 0}, {0.5f, 3, 0}, {0, 0, 0.5f}}, 0},
+      {"flat", {{1, 0, 0}, {0, 1, 0}, {0, 0, 0}}, 1},
+  };
+  SetGaussPoints2x2x2();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int j = 0; j < 8; j++) {
+      const float ref[3] = {kXi[j], kEta[j], kZeta[j]};
+      for (int col = 0; col < 3; col++)
+        FemElementWork.NodeCoordinates[j][col] =
+            ref[0] * c.map[0][col] + ref[1] * c.map[1][col] + ref[2] * c.map[2][col];
+    }
+    for (int32_t point = 0; point < 8; point++) {
+      for (auto& row : FemElementWork.Jacobian)
+        for (float& v : row) v = 0.0f;
+      ComputeBrickShapeDerivatives(point);
+      for (int k = 0; k < 3; k++)
+        for (int col = 0; col < 3; col++)
+          EXPECT_NEAR(FemElementWork.Jacobian[k][col], c.map[k][col], 1e-6);
+      ASSERT_EQ(InvertJacobian3x3(3), c.invert_result);
+      if (c.invert_result != 0) continue;
+      for (int i = 0; i < 3; i++) {  // map x inverse = I
+        for (int j = 0; j < 3; j++) {
+          double sum = 0;
+          for (int k = 0; k < 3; k++) sum += c.map[i][k] * FemElementWork.Jacobian[k][j];
+          EXPECT_NEAR(sum, i == j ? 1.0 : 0.0, 1e-6);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,274 @@
+// ComplexFft against a direct double-precision DFT at small sizes and against
+// closed-form spectra (impulses, tones, real even signals) up to 524,288
+// points; the bit reversals against the reversed index; and the table rules
+// (built on a fresh work area, kept for smaller transforms, rebuilt for
+// larger ones).
+#include "numerics/fft.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace kv {
+namespace {
+
+using cd = std::complex<double>;
+constexpr double kPi = std::numbers::pi;
+
+// A private pair of work areas, zero-filled like the shared one at start-up.
+struct WorkAreas {
+  std::vector<int32_t> ip = std::vector<int32_t>(kFftWorkIntCount, 0);
+  std::vector<float> w = std::vector<float>(kFftTableFloatCount, 0.0f);
+};
+
+std::vector<float> RandomSignal(int32_t points, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+  std::vector<float> a(2 * static_cast<size_t>(points));
+  for (float& v : a) v = dist(gen);
+  return a;
+}
+
+// Direct DFT in double precision, with the scaling of the given direction.
+std::vector<cd> DirectDft(const std::vector<float>& a, int isgn) {
+  const size_t n = a.size() / 2;
+  const double sign = isgn < 0 ? -1.0 : 1.0;
+  std::vector<cd> roots(n);
+  for (size_t k = 0; k < n; k++) roots[k] = std::polar(1.0, sign * 2.0 * kPi * k / n);
+  std::vector<cd> out(n);
+  for (size_t k = 0; k < n; k++) {
+    cd sum = 0;
+    for (size_t j = 0; j < n; j++) sum += cd(a[2 * j], a[2 * j + 1]) * roots[(j * k) % n];
+    out[k] = isgn < 0 ? sum : sum / static_cast<double>(n);
+  }
+  return out;
+}
+
+double MaxError(const std::vector<float>& a, const std::vector<cd>& expected) {
+  double err = 0;
+  for (size_t k = 0; k < expected.size(); k++)
+    err = std::max(err, std::abs(cd(a[2 * k], a[2 * k + 1]) - expected[k]));
+  return err;
+}
+
+double Norm(const std::vector<float>& a) {
+  double s = 0;
+  for (float v : a) s += static_cast<double>(v) * v;
+  return std::sqrt(s);
+}
+
+// Float rounding of an FFT grows with log2 N times the signal norm.
+double Tolerance(int32_t points, double norm) {
+  return 4e-7 * (std::log2(points) + 1) * norm;
+}
+
+std::vector<int32_t> PowersOfTwo(int32_t lo, int32_t hi) {
+  std::vector<int32_t> v;
+  for (int32_t p = lo; p <= hi; p *= 2) v.push_back(p);
+  return v;
+}
+
+TEST(ComplexFft, TwoPointsByHand) {
+  WorkAreas work;
+  float a[4] = {3.0f, -1.0f, 1.0f, 5.0f};
+  ComplexFft(4, -1, a, work.ip.data(), work.w.data());
+  EXPECT_FLOAT_EQ(a[0], 4.0f);
+  EXPECT_FLOAT_EQ(a[1], 4.0f);
+  EXPECT_FLOAT_EQ(a[2], 2.0f);
+  EXPECT_FLOAT_EQ(a[3], -6.0f);
+
+  float b[4] = {3.0f, -1.0f, 1.0f, 5.0f};
+  ComplexFft(4, 1, b, work.ip.data(), work.w.data());
+  EXPECT_FLOAT_EQ(b[0], 2.0f);
+  EXPECT_FLOAT_EQ(b[1], 2.0f);
+  EXPECT_FLOAT_EQ(b[2], 1.0f);
+  EXPECT_FLOAT_EQ(b[3], -3.0f);
+}
+
+// Each size from 2 to 4,096 points in both directions against the direct DFT,
+// on fresh work areas and on the shared ones after the largest table exists.
+TEST(ComplexFft, MatchesDirectDftAtSmallSizes) {
+  WorkAreas big;
+  std::vector<float> warm(kFftMaxFloats, 0.0f);
+  ComplexFft(kFftMaxFloats, -1, warm.data(), big.ip.data(), big.w.data());
+  for (int32_t points : PowersOfTwo(2, 4096)) {
+    for (int isgn : {-1, 1}) {
+      SCOPED_TRACE(testing::Message() << points << " points, isgn " << isgn);
+      const std::vector<float> x = RandomSignal(points, 17u + points);
+      const std::vector<cd> expected = DirectDft(x, isgn);
+      const double tol = Tolerance(points, Norm(x)) / (isgn < 0 ? 1.0 : points);
+
+      WorkAreas fresh;
+      std::vector<float> a = x;
+      ComplexFft(2 * points, isgn, a.data(), fresh.ip.data(), fresh.w.data());
+      EXPECT_LE(MaxError(a, expected), tol);
+
+      a = x;
+      ComplexFft(2 * points, isgn, a.data(), big.ip.data(), big.w.data());
+      EXPECT_LE(MaxError(a, expected), tol);
+    }
+  }
+}
+
+// Sizes up to the largest transform of the program, on the shared work areas.
+class LargeSizes : public testing::TestWithParam<int32_t> {};
+
+TEST_P(LargeSizes, ForwardThenInverseReturnsTheInput) {
+  const int32_t points = GetParam();
+  const std::vector<float> x = RandomSignal(points, 5u + points);
+  std::vector<float> a = x;
+  ComplexFft(2 * points, -1, a.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  ComplexFft(2 * points, 1, a.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  double err = 0;
+  for (size_t i = 0; i < x.size(); i++) err = std::max(err, std::abs(double(a[i]) - x[i]));
+  EXPECT_LE(err, 2e-7 * (std::log2(points) + 1) * 4);
+}
+
+TEST_P(LargeSizes, ImpulsesGiveFlatAndLinearPhaseSpectra) {
+  const int32_t points = GetParam();
+  // A unit impulse at point 0: all ones forward, 1/N everywhere inverse.
+  std::vector<float> a(2 * static_cast<size_t>(points), 0.0f);
+  a[0] = 1.0f;
+  ComplexFft(2 * points, -1, a.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  EXPECT_LE(MaxError(a, std::vector<cd>(points, cd(1, 0))), 1e-6);
+  std::fill(a.begin(), a.end(), 0.0f);
+  a[0] = 1.0f;
+  ComplexFft(2 * points, 1, a.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  EXPECT_LE(MaxError(a, std::vector<cd>(points, cd(1.0 / points, 0))), 1e-6 / points);
+
+  // An impulse at point d: X[k] = exp(-2 pi i k d / N).
+  const int32_t d = points / 3 + 1;
+  std::fill(a.begin(), a.end(), 0.0f);
+  a[2 * (d % points)] = 1.0f;
+  ComplexFft(2 * points, -1, a.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  std::vector<cd> expected(points);
+  for (int32_t k = 0; k < points; k++)
+    expected[k] = std::polar(1.0, -2.0 * kPi * ((int64_t(k) * d) % points) / points);
+  EXPECT_LE(MaxError(a, expected), 2e-6 * (std::log2(points) + 1));
+}
+
+TEST_P(LargeSizes, ToneLandsInOneBin) {
+  const int32_t points = GetParam();
+  const int32_t bin = static_cast<int32_t>((int64_t(points) * 5) / 7);
+  for (int isgn : {-1, 1}) {
+    SCOPED_TRACE(isgn);
+    // exp(+2 pi i b j / N) lands at bin b going forward; the conjugate tone
+    // lands at bin b going back, scaled by 1/N.
+    const double sign = isgn < 0 ? 1.0 : -1.0;
+    std::vector<float> a(2 * static_cast<size_t>(points));
+    for (int32_t j = 0; j < points; j++) {
+      const double ph = sign * 2.0 * kPi * ((int64_t(bin) * j) % points) / points;
+      a[2 * j] = static_cast<float>(std::cos(ph));
+      a[2 * j + 1] = static_cast<float>(std::sin(ph));
+    }
+    ComplexFft(2 * points, isgn, a.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+    const double peak = isgn < 0 ? points : 1.0;
+    std::vector<cd> expected(points, cd(0, 0));
+    expected[bin] = peak;
+    // The whole energy sits in one bin, so its rounding is relative to the peak.
+    EXPECT_LE(MaxError(a, expected), 6e-8 * (std::log2(points) + 1) * peak);
+  }
+}
+
+TEST_P(LargeSizes, RealEvenInputGivesRealOutput) {
+  const int32_t points = GetParam();
+  std::vector<float> x = RandomSignal(points, 99u);
+  for (int32_t j = 0; j < points; j++) {
+    x[2 * j + 1] = 0.0f;
+    if (j > points / 2) x[2 * j] = x[2 * (points - j)];
+  }
+  for (int isgn : {-1, 1}) {
+    std::vector<float> a = x;
+    ComplexFft(2 * points, isgn, a.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+    double imag = 0;
+    for (int32_t k = 0; k < points; k++) imag = std::max(imag, std::abs(double(a[2 * k + 1])));
+    const double scale = isgn < 0 ? 1.0 : 1.0 / points;
+    EXPECT_LE(imag, Tolerance(points, Norm(x)) * scale) << "isgn " << isgn;
+    // Bin 0 is the plain sum of the samples.
+    double sum = 0;
+    for (int32_t j = 0; j < points; j++) sum += x[2 * j];
+    EXPECT_NEAR(a[0], sum * scale, Tolerance(points, Norm(x)) * scale);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ComplexFft, LargeSizes, testing::ValuesIn(PowersOfTwo(2, 524288)));
+
+TEST(ComplexFft, FreshWorkAreaBuildsTheTableEvenForTwoPoints) {
+  WorkAreas work;
+  float a[4] = {1, 0, 0, 0};
+  ComplexFft(4, -1, a, work.ip.data(), work.w.data());
+  EXPECT_EQ(work.ip[0], 1);
+  EXPECT_EQ(work.ip[1], 1);
+}
+
+TEST(ComplexFft, SmallerTransformReusesTheTableAndLargerRebuildsIt) {
+  WorkAreas work;
+  std::vector<float> a = RandomSignal(8192, 3u);
+  ComplexFft(16384, -1, a.data(), work.ip.data(), work.w.data());
+  EXPECT_EQ(work.ip[0], 4096);
+  const std::vector<float> table(work.w.begin(), work.w.begin() + 4096);
+
+  // Poison the unused part of the table: a rebuild for a smaller size would
+  // not touch it, but reading it would spoil the result.
+  std::fill(work.w.begin() + 4096, work.w.end(), 1e30f);
+  const std::vector<float> x = RandomSignal(256, 4u);
+  std::vector<float> b = x;
+  ComplexFft(512, -1, b.data(), work.ip.data(), work.w.data());
+  EXPECT_EQ(work.ip[0], 4096);
+  EXPECT_TRUE(std::equal(table.begin(), table.end(), work.w.begin()));
+  EXPECT_LE(MaxError(b, DirectDft(x, -1)), Tolerance(256, Norm(x)));
+
+  std::vector<float> c = RandomSignal(16384, 5u);
+  ComplexFft(32768, 1, c.data(), work.ip.data(), work.w.data());
+  EXPECT_EQ(work.ip[0], 8192);
+  EXPECT_NE(work.w[4096], 1e30f);
+}
+
+TEST(ComplexFft, UnsupportedSizesLeaveEverythingUntouched) {
+  for (int32_t n : {0, 2, 6, 12, 24, -8}) {
+    WorkAreas work;
+    float a[24];
+    for (int i = 0; i < 24; i++) a[i] = static_cast<float>(i);
+    ComplexFft(n, -1, a, work.ip.data(), work.w.data());
+    for (int i = 0; i < 24; i++) EXPECT_EQ(a[i], static_cast<float>(i)) << "n " << n;
+    EXPECT_EQ(work.ip[0], 0) << "n " << n;
+  }
+}
+
+uint32_t ReverseBits(uint32_t v, int bits) {
+  uint32_t r = 0;
+  for (int b = 0; b < bits; b++) r |= ((v >> b) & 1u) << (bits - 1 - b);
+  return r;
+}
+
+// Both branches of the permutation (log2 N odd and even), up to 2^19 points.
+TEST(BitReversal, MovesEveryPointToItsReversedIndex) {
+  std::vector<int32_t> ip(kFftWorkIntCount);
+  for (int bits = 1; bits <= 19; bits++) {
+    const int32_t points = 1 << bits;
+    std::vector<float> a(2 * static_cast<size_t>(points));
+    for (int32_t k = 0; k < points; k++) {
+      a[2 * k] = static_cast<float>(k);
+      a[2 * k + 1] = static_cast<float>(k + 1);
+    }
+    std::vector<float> b = a;
+    BitReverseFft(2 * points, ip.data(), a.data());
+    BitReverseConjFft(2 * points, ip.data(), b.data());
+    int wrong = 0;
+    for (int32_t k = 0; k < points; k++) {
+      const float src = static_cast<float>(ReverseBits(k, bits));
+      wrong += a[2 * k] != src || a[2 * k + 1] != src + 1;
+      wrong += b[2 * k] != src || b[2 * k + 1] != -(src + 1);
+    }
+    EXPECT_EQ(wrong, 0) << points << " points";
+  }
+}
+
+}  // namespace
+}  // namespace kv
