@@ -1,0 +1,295 @@
+// The preferences record (`PreferencesRecord`, 15,952 bytes, also the file
+// "KV_Pref_10.pre" byte for byte), the shell's working values it mirrors, and
+// the routines that default, unpack, pack, read and write it. Settings of
+// screens that do not keep a working copy of their own live in the record
+// itself, so a file always comes back byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+namespace kv {
+
+constexpr const char* kPreferencesFile = "KV_Pref_10.pre";
+constexpr int32_t kPreferencesRecordSize = 15952;
+constexpr int32_t kWindowGeometryCount = 97;
+constexpr int32_t kDefaultWindowRectCount = 87;  // entries 0..86 have defaults
+constexpr int32_t kPenCount = 19;
+constexpr int32_t kStoredPenSelectionCount = 15;
+constexpr int32_t kRangeCodeCount = 8;        // rows of every start and stop list
+constexpr int32_t kSoundDeviceRowCount = 64;  // rows of the device name tables
+constexpr int32_t kRoomNodeCapacity = 1350;   // largest node count the room matrices hold
+constexpr int32_t kCalibrationPoints = 750;
+
+struct WindowRect {
+  int32_t x;
+  int32_t y;
+  int32_t width;
+  int32_t height;
+};
+
+struct PenEntry {
+  int32_t red;        // 0..255
+  int32_t green;      // 0..255
+  int32_t blue;       // 0..255
+  int32_t thickness;  // 1..4 pixels
+  int32_t style;      // 1 solid, 2 dotted, 3 dashed (0 draws solid too)
+};
+
+// A 12-byte text with the value it stands for.
+struct BlCasRangeFloat {
+  char text[12];
+  float value;
+};
+struct BlCasRangeInt {
+  char text[12];
+  int32_t value;
+};
+
+// Offsets are the file's; the comments name the working value a field mirrors
+// or say that the record itself is the setting's home.
+struct PreferencesRecord {
+  int32_t rangeCodes[4];               // 0: FrequencyRangeCodes
+  int32_t penSelection[15];            // 16: selection flags of pens 0..14
+  PenEntry pens[19];                   // 76: PenColourTable
+  uint8_t spare456[100];               // 456
+  int32_t importSettings[10];          // 556: ImportColumnSettings and three words (record only)
+  int32_t dataChannelSign;             // 596: 1 normal, -1 inverted
+  int32_t referenceChannelSign;        // 600
+  int32_t mixerControl;                // 604: 1 the program sets the mixer lines
+  int32_t waveInDevice;                // 608
+  int32_t waveOutDevice;               // 612
+  char generalTexts[5][11];            // 616: two texts, output delay, speed of sound, calibration
+  char lastDriverPath[128];            // 671: record only; text of "Last Driver File"
+  char lastProjectPath[128];           // 799: record only; text of "Last Project File"
+  char spareText[21];                  // 927
+  float integerSettings[10];           // 948: ten integer working values stored as floats
+  int32_t nonLinearStart;              // 988: record only
+  int32_t nonLinearStop;               // 992: record only
+  int32_t nonLinearSwitches[4];        // 996: ESS plots, THD plots, scale 0..3, a fourth word
+  int32_t switch1012;                  // 1012: record only
+  int32_t waveletSetting;              // 1016: record only
+  int32_t automaticMultiplot;          // 1020
+  int32_t switch1024;                  // 1024: record only
+  WindowRect windowGeometry[97];       // 1028: WindowGeometryTable
+  int32_t swapCardInputs;              // 2580
+  int32_t cadCompareLabels;            // 2584
+  uint8_t spare2588[8];                // 2588
+  int32_t roomNodeLimit;               // 2596: RoomNodeLimit
+  int32_t sampleWidth;                 // 2600: 0 16-bit, 1 24-bit
+  int32_t useMlsAsTransfer;            // 2604
+  int32_t essSampleRate;               // 2608: SampleRateIndex of the sweep page
+  int32_t roomPlotRangeCodes[2];       // 2612: RoomPlotRangeCodes
+  int32_t instrumentChoices[2];        // 2620
+  float calibrationCurves[2][750][2];  // 2628: microphone first; (level, phase) per grid point
+  char mlsTargetFilePath[128];         // 14628: record only
+  char calibrationFilePath[128];       // 14756: record only
+  char measurementTexts[4][11];        // 14884
+  int32_t
+      measurementWords[5];  // 14928: generator level, instrument, SampleRateIndex, window, unused
+  float measurementFactor;  // 14948
+  char measurementTexts2[3][11];    // 14952
+  char driverPlotResolution[11];    // 14985: dB per division of the current DriverRecord
+  char plotScaleText[11];           // 14996: second CAD_Scales text
+  char mlsProcessTexts[8][11];      // 15007
+  uint8_t spare15095;               // 15095
+  int32_t mlsSettings[11];          // 15096
+  char windowTexts[4][11];          // 15140
+  int32_t impulseViewSettings[4];   // 15184
+  int32_t oscilloscopeSettings[7];  // 15200
+  int32_t instrumentSwitches[5];    // 15228
+  char instrumentText[12];          // 15248
+  int32_t instrumentSettings[4];    // 15260
+  char tsPageTexts[4][11];          // 15276
+  int32_t measurementSwitches[3];   // 15320
+  char volterraTexts[19][21];       // 15332
+  uint8_t spare15731;               // 15731
+  int32_t volterraSwitches[2];      // 15732
+  float volterraFitted[4];          // 15740
+  int32_t blCasSetting0;            // 15756
+  float blCasSetting1;              // 15760
+  int32_t blCasSetting2;            // 15764
+  int32_t blCasSetting3;            // 15768
+  BlCasRangeFloat blCasRange0;      // 15772
+  BlCasRangeFloat blCasRange1;      // 15788
+  BlCasRangeInt blCasRange2;        // 15804
+  char blCasRangeText3[12];         // 15820
+  int32_t blCasSwitches[3];         // 15832: a switch, include Cas, include BL
+  char blCasStepText[12];           // 15844
+  // 15856: BlCasModel, 24 words: floats A1 +12, A2 +20, A4 +36, AS +44, B1 +56,
+  // B2 +64, B4 +80, BS +88; the others the fit's ranges (float) and steps (int32).
+  uint32_t blCasModelWords[24];
+};
+
+static_assert(sizeof(PreferencesRecord) == 15952);
+static_assert(std::is_standard_layout_v<PreferencesRecord>);
+static_assert(std::is_trivially_copyable_v<PreferencesRecord>);
+static_assert(alignof(PreferencesRecord) == 4);
+static_assert(offsetof(PreferencesRecord, rangeCodes) == 0);
+static_assert(offsetof(PreferencesRecord, penSelection) == 16);
+static_assert(offsetof(PreferencesRecord, pens) == 76);
+static_assert(offsetof(PreferencesRecord, spare456) == 456);
+static_assert(offsetof(PreferencesRecord, importSettings) == 556);
+static_assert(offsetof(PreferencesRecord, dataChannelSign) == 596);
+static_assert(offsetof(PreferencesRecord, referenceChannelSign) == 600);
+static_assert(offsetof(PreferencesRecord, mixerControl) == 604);
+static_assert(offsetof(PreferencesRecord, waveInDevice) == 608);
+static_assert(offsetof(PreferencesRecord, waveOutDevice) == 612);
+static_assert(offsetof(PreferencesRecord, generalTexts) == 616);
+static_assert(offsetof(PreferencesRecord, generalTexts) + 11 == 627);
+static_assert(offsetof(PreferencesRecord, generalTexts) + 22 == 638);
+static_assert(offsetof(PreferencesRecord, generalTexts) + 33 == 649);
+static_assert(offsetof(PreferencesRecord, generalTexts) + 44 == 660);
+static_assert(offsetof(PreferencesRecord, lastDriverPath) == 671);
+static_assert(offsetof(PreferencesRecord, lastProjectPath) == 799);
+static_assert(offsetof(PreferencesRecord, spareText) == 927);
+static_assert(offsetof(PreferencesRecord, integerSettings) == 948);
+static_assert(offsetof(PreferencesRecord, nonLinearStart) == 988);
+static_assert(offsetof(PreferencesRecord, nonLinearStop) == 992);
+static_assert(offsetof(PreferencesRecord, nonLinearSwitches) == 996);
+static_assert(offsetof(PreferencesRecord, switch1012) == 1012);
+static_assert(offsetof(PreferencesRecord, waveletSetting) == 1016);
+static_assert(offsetof(PreferencesRecord, automaticMultiplot) == 1020);
+static_assert(offsetof(PreferencesRecord, switch1024) == 1024);
+static_assert(offsetof(PreferencesRecord, windowGeometry) == 1028);
+static_assert(sizeof(WindowRect) * 97 == 1552);
+static_assert(offsetof(PreferencesRecord, swapCardInputs) == 2580);
+static_assert(offsetof(PreferencesRecord, cadCompareLabels) == 2584);
+static_assert(offsetof(PreferencesRecord, spare2588) == 2588);
+static_assert(offsetof(PreferencesRecord, roomNodeLimit) == 2596);
+static_assert(offsetof(PreferencesRecord, sampleWidth) == 2600);
+static_assert(offsetof(PreferencesRecord, useMlsAsTransfer) == 2604);
+static_assert(offsetof(PreferencesRecord, essSampleRate) == 2608);
+static_assert(offsetof(PreferencesRecord, roomPlotRangeCodes) == 2612);
+static_assert(offsetof(PreferencesRecord, instrumentChoices) == 2620);
+static_assert(offsetof(PreferencesRecord, calibrationCurves) == 2628);
+static_assert(offsetof(PreferencesRecord, mlsTargetFilePath) == 14628);
+static_assert(offsetof(PreferencesRecord, calibrationFilePath) == 14756);
+static_assert(offsetof(PreferencesRecord, measurementTexts) == 14884);
+static_assert(offsetof(PreferencesRecord, measurementWords) == 14928);
+static_assert(offsetof(PreferencesRecord, measurementFactor) == 14948);
+static_assert(offsetof(PreferencesRecord, measurementTexts2) == 14952);
+static_assert(offsetof(PreferencesRecord, driverPlotResolution) == 14985);
+static_assert(offsetof(PreferencesRecord, plotScaleText) == 14996);
+static_assert(offsetof(PreferencesRecord, mlsProcessTexts) == 15007);
+static_assert(offsetof(PreferencesRecord, spare15095) == 15095);
+static_assert(offsetof(PreferencesRecord, mlsSettings) == 15096);
+static_assert(offsetof(PreferencesRecord, windowTexts) == 15140);
+static_assert(offsetof(PreferencesRecord, impulseViewSettings) == 15184);
+static_assert(offsetof(PreferencesRecord, oscilloscopeSettings) == 15200);
+static_assert(offsetof(PreferencesRecord, instrumentSwitches) == 15228);
+static_assert(offsetof(PreferencesRecord, instrumentText) == 15248);
+static_assert(offsetof(PreferencesRecord, instrumentSettings) == 15260);
+static_assert(offsetof(PreferencesRecord, tsPageTexts) == 15276);
+static_assert(offsetof(PreferencesRecord, measurementSwitches) == 15320);
+static_assert(offsetof(PreferencesRecord, volterraTexts) == 15332);
+static_assert(offsetof(PreferencesRecord, spare15731) == 15731);
+static_assert(offsetof(PreferencesRecord, volterraSwitches) == 15732);
+static_assert(offsetof(PreferencesRecord, blCasSetting0) == 15756);
+static_assert(offsetof(PreferencesRecord, blCasRange0) == 15772);
+static_assert(offsetof(PreferencesRecord, blCasRangeText3) == 15820);
+static_assert(offsetof(PreferencesRecord, blCasSwitches) == 15832);
+static_assert(offsetof(PreferencesRecord, blCasStepText) == 15844);
+static_assert(offsetof(PreferencesRecord, blCasModelWords) == 15856);
+
+// Indices of generalTexts.
+constexpr int32_t kOutputDelayText = 2;
+constexpr int32_t kSpeedOfSoundText = 3;
+constexpr int32_t kCalibrationDbText = 4;
+
+// Indices of the ten integer settings stored as floats at byte 948.
+enum IntegerSetting : int32_t {
+  kVolterraSetting1 = 0,
+  kVolterraSetting2 = 1,
+  kBlCasTestSetting1 = 2,
+  kBlCasTestSetting2 = 3,
+  kShowCadNodes = 4,
+  kCycleColour = 5,
+  kCadAutoMode = 6,  // automatic node numbering: 1 AUTO, 0 MANUAL
+  kPlayerSetting = 7,
+  kDigitalFilterSetting1 = 8,
+  kDigitalFilterSetting2 = 9,
+};
+
+// The settings of the shell and of the preferences and pen colour windows,
+// that is the working values this record mirrors and that exist already.
+// Screens read and change them directly; the record gets them on Pack.
+struct PreferenceSettings {
+  int32_t dataChannelSign;
+  int32_t referenceChannelSign;
+  int32_t mixerControl;
+  int32_t waveInDevice;
+  int32_t waveOutDevice;
+  char generalTexts[5][11];
+  int32_t integerSettings[10];
+  int32_t automaticMultiplot;
+  int32_t swapCardInputs;
+  int32_t cadCompareLabels;
+  int32_t sampleWidth;
+  int32_t useMlsAsTransfer;
+};
+
+// Working values (user-interface thread). Built-in values until
+// InitPreferenceWorkingValues or UnpackPreferences change them.
+extern int32_t FrequencyRangeCodes[4];  // system start, system stop, enclosure start, stop
+extern int32_t RoomPlotRangeCodes[2];   // start and stop codes of the room model plots
+extern int32_t RoomNodeLimit;           // largest node count the room mesh builders accept
+extern WindowRect WindowGeometryTable[kWindowGeometryCount];
+extern PenEntry PenColourTable[kPenCount];
+extern int32_t PenSelection[kPenCount];  // one flag set: the pen being edited
+extern PreferenceSettings Preferences;
+
+// Puts the built-in values into every working value above (start-up sets
+// them before the defaults: range codes 2, 7, 1, 2, room plot codes 0, 0,
+// node limit 100; window rectangles all zero).
+void InitPreferenceWorkingValues();
+
+// A fresh record as the allocator leaves it: zero bytes, except that the
+// settings whose only home is the record get their built-in values.
+void ResetPreferencesRecord(PreferencesRecord& record);
+
+// Fills the record with defaults: the working values as they are now, the
+// record-only defaults, and the default window rectangles (also written into
+// the working WindowGeometryTable). Returns 0.
+int32_t SetDefaultPreferences(PreferencesRecord& record);
+
+// Copies the record's mirrored fields into the working values.
+void UnpackPreferences(const PreferencesRecord& record);
+
+// Repairs the working window rectangles against the usable screen extents
+// (width and height in pixels; 0 = not known, then only negative values are
+// repaired) and copies every working value into the record.
+void PackPreferences(PreferencesRecord& record, int32_t usableWidth, int32_t usableHeight);
+
+// Result of ReadPreferencesFile.
+enum PreferencesReadResult : int32_t {
+  kPreferencesNotOpened = 0,  // missing or unreadable: defaults stay
+  kPreferencesRead = 1,       // read (maybe with repairs, see the message) and unpacked
+  kPreferencesRefused = 2,    // not a preferences file (too long): defaults stay
+};
+
+// Reads BaseDirectory + "KV_Pref_10.pre" into the record, checks every code,
+// index and text it holds, puts the previous value back into any field that
+// cannot be trusted, and unpacks it. A file shorter than the record fills
+// what it has; the rest keeps its previous values. `message` receives the text
+// to show ("Unable To OPEN Preferences File" and the others), or stays empty.
+int32_t ReadPreferencesFile(PreferencesRecord& record, int32_t usableWidth, int32_t usableHeight,
+                            std::string* message);
+
+// Writes the record whole as BaseDirectory + "KV_Pref_10.pre" (the caller
+// packs first). Returns 1 when written, else 0 with the message
+// "Unable To SAVE Preferences File"; the old file then stays as it was.
+int32_t WritePreferencesFile(const PreferencesRecord& record, std::string* message);
+
+// Checks the codes, indices and texts of a record read from a file and puts
+// the value of `previous` back into each field that fails; geometry is
+// clamped. Returns a text naming what was repaired, empty when nothing was.
+std::string RepairPreferencesRecord(PreferencesRecord& record, const PreferencesRecord& previous,
+                                    int32_t usableWidth, int32_t usableHeight);
+
+// Default window rectangle of entry i (0..96; entries 87..96 are zero).
+WindowRect DefaultWindowRect(int32_t index);
+
+}  // namespace kv

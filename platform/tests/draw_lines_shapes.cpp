@@ -1,0 +1,615 @@
+// Device context geometry: which pixels lines, shapes and fills land on, pen
+// widths and styles, raster operations for rubber bands, clipping and the
+// selection of pens, brushes and fonts.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/draw.h"
+
+namespace plat {
+namespace {
+
+constexpr Colour kWhite = Rgb(255, 255, 255);
+constexpr Colour kBlack = Rgb(0, 0, 0);
+constexpr Colour kRed = Rgb(192, 0, 0);
+constexpr Colour kBlue = Rgb(0, 0, 164);
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+class Canvas : public ::testing::Test {
+ protected:
+  static constexpr int kW = 64, kH = 48;
+  Image image{kW, kH, kWhite};
+  std::unique_ptr<Dc> dc = MakeImageDc(image);
+
+  Colour At(int x, int y) const { return dc->GetPixel(x, y); }
+  PixelSet PixelsNot(Colour background) const {
+    PixelSet s;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (At(x, y) != background) s.insert({x, y});
+    return s;
+  }
+  // A background that no operation here produces by chance: every pixel
+  // differs from its neighbours.
+  void FillPattern() {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        dc->SetPixel(x, y,
+                     Rgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 71) & 0xFF, (x ^ y) * 13 & 0xFF));
+  }
+  std::vector<Colour> Snapshot() const {
+    std::vector<Colour> v;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) v.push_back(At(x, y));
+    return v;
+  }
+};
+
+// ---- Lines ------------------------------------------------------------------
+
+struct LineCase {
+  const char* name;
+  Point from, to;
+  PixelSet expected;  // the end point is never among them
+};
+
+PixelSet PixelRun(int x0, int y0, int dx, int dy, int n) {
+  PixelSet s;
+  for (int i = 0; i < n; ++i) s.insert({x0 + i * dx, y0 + i * dy});
+  return s;
+}
+
+TEST_F(Canvas, LinesLandOnTheirPixelsAndLeaveOutTheEndPixel) {
+  const LineCase cases[] = {
+      {"right", {3, 5}, {13, 5}, PixelRun(3, 5, 1, 0, 10)},
+      {"left", {13, 7}, {3, 7}, PixelRun(13, 7, -1, 0, 10)},
+      {"down", {20, 2}, {20, 12}, PixelRun(20, 2, 0, 1, 10)},
+      {"up", {22, 12}, {22, 2}, PixelRun(22, 12, 0, -1, 10)},
+      {"diagonal down-right", {30, 2}, {38, 10}, PixelRun(30, 2, 1, 1, 8)},
+      {"diagonal up-left", {50, 20}, {42, 12}, PixelRun(50, 20, -1, -1, 8)},
+      {"single pixel", {5, 30}, {6, 30}, PixelRun(5, 30, 1, 0, 1)},
+      {"zero length", {8, 30}, {8, 30}, {}},
+  };
+  for (const LineCase& c : cases) {
+    dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kWhite));
+    dc->MoveTo(c.from.x, c.from.y);
+    dc->LineTo(c.to.x, c.to.y);
+    EXPECT_EQ(PixelsNot(kWhite), c.expected) << c.name;
+    EXPECT_EQ(dc->CurrentPosition().x, c.to.x) << c.name;
+    EXPECT_EQ(dc->CurrentPosition().y, c.to.y) << c.name;
+  }
+}
+
+TEST_F(Canvas, ShallowLineStepsOnceAndCoversEachColumnOnce) {
+  dc->MoveTo(2, 10);
+  dc->LineTo(42, 20);  // 40 columns, 10 rows of rise
+  const PixelSet got = PixelsNot(kWhite);
+  ASSERT_EQ(got.size(), 40u);
+  int x = 2;
+  for (const auto& [px, py] : got) {
+    EXPECT_EQ(px, x++);
+    // The ideal line y = 10 + (x - 2) / 4; an aliased line stays within half a pixel.
+    EXPECT_LE(std::abs(py - (10.0 + (px - 2) / 4.0)), 0.5 + 1e-9) << px;
+  }
+}
+
+TEST_F(Canvas, PolylineJoinsEveryPointAndLeavesOutTheLast) {
+  const Point pts[] = {{5, 5}, {15, 5}, {15, 15}, {5, 15}};
+  dc->Polyline(pts, 4);
+  PixelSet expected = PixelRun(5, 5, 1, 0, 10);
+  for (auto p : PixelRun(15, 5, 0, 1, 10)) expected.insert(p);
+  for (auto p : PixelRun(15, 15, -1, 0, 10)) expected.insert(p);
+  EXPECT_EQ(PixelsNot(kWhite), expected);
+  // The current position is neither used nor moved.
+  EXPECT_EQ(dc->CurrentPosition().x, 0);
+}
+
+TEST_F(Canvas, MoveToReturnsThePreviousPosition) {
+  dc->MoveTo(3, 4);
+  const Point before = dc->MoveTo(10, 11);
+  EXPECT_EQ(before.x, 3);
+  EXPECT_EQ(before.y, 4);
+  EXPECT_TRUE(PixelsNot(kWhite).empty());
+}
+
+TEST_F(Canvas, WiderPensCoverAsManyRowsAsTheirWidth) {
+  for (int width : {1, 2, 3, 4, 6}) {
+    dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kWhite));
+    dc->SelectPen(SolidPen(width, kBlue));
+    dc->MoveTo(10, 20);
+    dc->LineTo(50, 20);
+    int rows = 0;
+    for (int y = 0; y < kH; ++y) rows += At(30, y) == kBlue;
+    EXPECT_EQ(rows, width) << "width " << width;
+    // The band contains the line's own row.
+    EXPECT_EQ(At(30, 20), kBlue) << "width " << width;
+  }
+}
+
+TEST_F(Canvas, WidePenLeavesARoundDotWhereTheLineHasNoLength) {
+  // The cursor dot: a 4-pixel pen moved to and drawn to the same point.
+  dc->SelectPen(SolidPen(4, kBlack));
+  dc->MoveTo(20, 20);
+  dc->LineTo(20, 20);
+  const PixelSet dot = PixelsNot(kWhite);
+  ASSERT_FALSE(dot.empty());
+  for (auto [x, y] : dot) {
+    EXPECT_LE(std::abs(x - 20), 2) << x;
+    EXPECT_LE(std::abs(y - 20), 2) << y;
+  }
+  EXPECT_GE(dot.size(), 8u);  // about a disc of diameter 4
+  EXPECT_LE(dot.size(), 16u);
+}
+
+TEST_F(Canvas, DottedPenAlternatesPixelsAndOpaqueModeFillsTheGaps) {
+  dc->SelectPen(Pen{PenStyle::Dot, 1, kRed});
+  dc->SetBkMode(BkMode::Transparent);
+  dc->MoveTo(0, 3);
+  dc->LineTo(40, 3);
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(At(x, 3), x % 2 == 0 ? kRed : kWhite) << x;
+
+  dc->SetBkMode(BkMode::Opaque);
+  dc->SetBkColour(kBlue);
+  dc->MoveTo(0, 6);
+  dc->LineTo(40, 6);
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(At(x, 6), x % 2 == 0 ? kRed : kBlue) << x;
+  EXPECT_EQ(At(40, 6), kWhite);  // the end pixel stays out
+}
+
+TEST_F(Canvas, DashedPenHasGapsAndAWideStyledPenDrawsSolid) {
+  dc->SetBkMode(BkMode::Transparent);
+  dc->SelectPen(Pen{PenStyle::Dash, 1, kBlack});
+  dc->MoveTo(0, 2);
+  dc->LineTo(60, 2);
+  int on = 0;
+  for (int x = 0; x < 60; ++x) on += At(x, 2) == kBlack;
+  EXPECT_GT(on, 30);
+  EXPECT_LT(on, 60);
+
+  dc->SelectPen(Pen{PenStyle::Dot, 2, kBlack});
+  dc->MoveTo(0, 10);
+  dc->LineTo(60, 10);
+  for (int x = 2; x < 58; ++x) EXPECT_EQ(At(x, 10), kBlack) << x;
+}
+
+TEST_F(Canvas, NullPenDrawsNothingButStillMoves) {
+  dc->SelectPen(NullPen());
+  dc->MoveTo(1, 1);
+  dc->LineTo(30, 30);
+  EXPECT_TRUE(PixelsNot(kWhite).empty());
+  EXPECT_EQ(dc->CurrentPosition().x, 30);
+}
+
+// ---- Shapes -------------------------------------------------------------------
+
+TEST_F(Canvas, RectangleFramesTheExclusiveBoxAndFillsInside) {
+  dc->SelectPen(SolidPen(1, kBlack));
+  dc->SelectBrush(SolidBrush(kRed));
+  dc->Rectangle(10, 10, 20, 16);
+  for (int y = 8; y < 18; ++y) {
+    for (int x = 8; x < 22; ++x) {
+      const bool inside = x >= 10 && x <= 19 && y >= 10 && y <= 15;
+      const bool edge = inside && (x == 10 || x == 19 || y == 10 || y == 15);
+      const Colour want = !inside ? kWhite : edge ? kBlack : kRed;
+      EXPECT_EQ(At(x, y), want) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(Canvas, HollowBrushLeavesTheInteriorAndNullPenFillsTheWholeBox) {
+  FillPattern();
+  const std::vector<Colour> before = Snapshot();
+  dc->SelectBrush(HollowBrush());
+  dc->Rectangle(10, 10, 30, 30);
+  for (int y = 11; y < 29; ++y)
+    for (int x = 11; x < 29; ++x) ASSERT_EQ(At(x, y), before[y * kW + x]) << x << "," << y;
+  EXPECT_EQ(At(10, 20), kBlack);
+
+  dc->SelectPen(NullPen());
+  dc->SelectBrush(SolidBrush(kBlue));
+  dc->Rectangle(40, 10, 50, 20);
+  for (int y = 10; y < 20; ++y)
+    for (int x = 40; x < 50; ++x) EXPECT_EQ(At(x, y), kBlue);
+  EXPECT_NE(At(50, 15), kBlue);
+  EXPECT_NE(At(45, 20), kBlue);
+}
+
+TEST_F(Canvas, FilledPolygonCoversItsInteriorOnly) {
+  // Right triangle with the right angle at (10, 40).
+  const Point tri[] = {{10, 10}, {10, 40}, {40, 40}};
+  dc->SelectPen(SolidPen(1, kBlack));
+  dc->SelectBrush(SolidBrush(kRed));
+  dc->Polygon(tri, 3);
+  EXPECT_EQ(At(15, 35), kRed);    // well inside
+  EXPECT_EQ(At(35, 15), kWhite);  // across the hypotenuse
+  EXPECT_EQ(At(10, 25), kBlack);  // on the vertical edge
+  EXPECT_EQ(At(5, 25), kWhite);   // left of it
+
+  dc->SelectBrush(HollowBrush());
+  const Point tri2[] = {{45, 5}, {45, 30}, {60, 30}};
+  dc->Polygon(tri2, 3);
+  EXPECT_EQ(At(48, 25), kWhite);
+  EXPECT_EQ(At(45, 20), kBlack);
+}
+
+TEST_F(Canvas, EllipseFillsItsCentreAndLeavesTheBoxCorners) {
+  dc->SelectBrush(SolidBrush(kRed));
+  dc->Ellipse(10, 10, 41, 31);
+  EXPECT_EQ(At(25, 20), kRed);
+  for (auto [x, y] : {std::pair{10, 10}, {40, 10}, {10, 30}, {40, 30}}) EXPECT_EQ(At(x, y), kWhite);
+  // The outline reaches the box edges at the axes and stays inside the box.
+  EXPECT_EQ(At(10, 20), kBlack);
+  EXPECT_EQ(At(25, 10), kBlack);
+  for (auto [x, y] : PixelsNot(kWhite)) {
+    EXPECT_GE(x, 10);
+    EXPECT_LE(x, 40);
+    EXPECT_GE(y, 10);
+    EXPECT_LE(y, 30);
+  }
+}
+
+TEST_F(Canvas, RoundRectRoundsTheCornersOnly) {
+  dc->SelectBrush(SolidBrush(kRed));
+  dc->RoundRect(10, 10, 50, 40, 16, 16);
+  EXPECT_EQ(At(10, 10), kWhite);
+  EXPECT_EQ(At(49, 39), kWhite);
+  EXPECT_EQ(At(30, 10), kBlack);  // straight top edge
+  EXPECT_EQ(At(10, 25), kBlack);  // straight left edge
+  EXPECT_EQ(At(30, 25), kRed);
+}
+
+TEST_F(Canvas, PieAndArcRunCounterClockwiseFromTheFirstRay) {
+  dc->SelectBrush(SolidBrush(kRed));
+  // From the ray to the right round to the ray upwards: the upper-right quarter.
+  dc->Pie(10, 4, 50, 44, 60, 24, 30, 0);
+  EXPECT_EQ(At(38, 14), kRed);
+  EXPECT_EQ(At(22, 14), kWhite);
+  EXPECT_EQ(At(22, 34), kWhite);
+  EXPECT_EQ(At(38, 34), kWhite);
+
+  dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kWhite));
+  // From upwards round to the right: three quarters, everything but that quarter.
+  dc->Arc(10, 4, 50, 44, 30, 0, 60, 24);
+  bool upperRight = false, lowerLeft = false;
+  for (auto [x, y] : PixelsNot(kWhite)) {
+    if (x > 32 && y < 22) upperRight = true;
+    if (x < 28 && y > 26) lowerLeft = true;
+  }
+  EXPECT_FALSE(upperRight);
+  EXPECT_TRUE(lowerLeft);
+}
+
+TEST_F(Canvas, FillAndFrameRectIgnoreTheSelectedPenAndBrush) {
+  dc->SelectPen(SolidPen(3, kRed));
+  dc->SelectBrush(SolidBrush(kRed));
+  dc->FillRect(Rect{5, 5, 15, 10}, SolidBrush(kBlue));
+  PixelSet fill;
+  for (int y = 5; y < 10; ++y)
+    for (int x = 5; x < 15; ++x) fill.insert({x, y});
+  EXPECT_EQ(PixelsNot(kWhite), fill);
+
+  dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kWhite));
+  dc->FrameRect(Rect{20, 20, 30, 26}, SolidBrush(kBlack));
+  PixelSet frame;
+  for (int x = 20; x < 30; ++x) frame.insert({x, 20}), frame.insert({x, 25});
+  for (int y = 20; y < 26; ++y) frame.insert({20, y}), frame.insert({29, y});
+  EXPECT_EQ(PixelsNot(kWhite), frame);
+}
+
+TEST_F(Canvas, SetPixelAndGetPixelRoundTripAndOutsideReadsZero) {
+  dc->SetPixel(7, 9, Rgb(1, 2, 3));
+  EXPECT_EQ(At(7, 9), Rgb(1, 2, 3));
+  EXPECT_EQ(image.Pixel(7, 9), Rgb(1, 2, 3));
+  EXPECT_EQ(At(-1, 0), 0u);
+  EXPECT_EQ(At(kW, 0), 0u);
+}
+
+// ---- Raster operations ---------------------------------------------------------
+
+TEST_F(Canvas, XorDrawingTwiceRestoresTheImageExactly) {
+  FillPattern();
+  const std::vector<Colour> before = Snapshot();
+  dc->SetRop2(Rop2::XorPen);
+  dc->SelectPen(SolidPen(1, Rgb(0x5A, 0xA5, 0x3C)));
+  dc->SelectBrush(HollowBrush());
+  auto draw = [&] {
+    dc->MoveTo(2, 3);
+    dc->LineTo(61, 44);
+    dc->Rectangle(8, 8, 40, 30);
+    const Point l[] = {{50, 2}, {60, 12}, {45, 20}};
+    dc->Polyline(l, 3);
+  };
+  draw();
+  EXPECT_NE(Snapshot(), before);
+  // Exactly pixel ^ pen where the line ran.
+  EXPECT_EQ(At(2, 3), before[3 * kW + 2] ^ Rgb(0x5A, 0xA5, 0x3C));
+  draw();
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(Canvas, XorRectangleInvertsEveryOutlinePixelOnceCornersIncluded) {
+  dc->SetRop2(Rop2::XorPen);
+  dc->SelectPen(SolidPen(1, kWhite));
+  dc->SelectBrush(HollowBrush());
+  dc->Rectangle(10, 10, 30, 20);
+  PixelSet outline;
+  for (int x = 10; x < 30; ++x) outline.insert({x, 10}), outline.insert({x, 19});
+  for (int y = 10; y < 20; ++y) outline.insert({10, y}), outline.insert({29, y});
+  const PixelSet got = PixelsNot(kWhite);
+  EXPECT_EQ(got, outline);
+  for (auto [x, y] : got) EXPECT_EQ(At(x, y), kBlack) << x << "," << y;
+}
+
+TEST_F(Canvas, NotAndNotXorRubberBandsRestoreWhenDrawnTwice) {
+  FillPattern();
+  const std::vector<Colour> before = Snapshot();
+  struct {
+    Rop2 rop;
+    Colour penColour;
+    Colour expectAtStart;  // at (5, 40), from the background there
+  } cases[] = {
+      {Rop2::Not, kRed, ~before[40 * kW + 5] & 0xFFFFFFu},
+      {Rop2::NotXorPen, Rgb(0x12, 0x34, 0x56),
+       ~(before[40 * kW + 5] ^ Rgb(0x12, 0x34, 0x56)) & 0xFFFFFFu},
+  };
+  for (const auto& c : cases) {
+    dc->SetRop2(c.rop);
+    dc->SelectPen(SolidPen(1, c.penColour));
+    dc->SelectBrush(HollowBrush());
+    dc->MoveTo(5, 40);
+    dc->LineTo(55, 40);
+    dc->Rectangle(4, 4, 30, 30);
+    EXPECT_EQ(At(5, 40), c.expectAtStart);
+    dc->MoveTo(5, 40);
+    dc->LineTo(55, 40);
+    dc->Rectangle(4, 4, 30, 30);
+    EXPECT_EQ(Snapshot(), before);
+  }
+}
+
+TEST_F(Canvas, InvertRectTwiceRestoresAndOnceComplementsOnlyInside) {
+  FillPattern();
+  const std::vector<Colour> before = Snapshot();
+  dc->InvertRect(Rect{10, 5, 30, 25});
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const bool inside = x >= 10 && x < 30 && y >= 5 && y < 25;
+      ASSERT_EQ(At(x, y), inside ? (~before[y * kW + x] & 0xFFFFFFu) : before[y * kW + x])
+          << x << "," << y;
+    }
+  }
+  dc->InvertRect(Rect{10, 5, 30, 25});
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(Canvas, PatBltDstInvertTakesNegativeExtentsBackFromThePoint) {
+  Image other(kW, kH, kWhite);
+  auto dc2 = MakeImageDc(other);
+  dc->PatBlt(10, 5, 20, 15, Rop3::DstInvert);
+  dc2->PatBlt(30, 20, -20, -15, Rop3::DstInvert);  // the same rectangle, dragged backwards
+  EXPECT_TRUE(image == other);
+  EXPECT_EQ(dc->GetPixel(10, 5), kBlack);
+  EXPECT_EQ(dc->GetPixel(29, 19), kBlack);
+  EXPECT_EQ(dc->GetPixel(30, 19), kWhite);
+}
+
+// ---- Clipping ---------------------------------------------------------------------
+
+TEST_F(Canvas, ClippingKeepsEveryKindOfDrawingInside) {
+  Image sprite(kW, kH, kBlue);
+  const std::pair<const char*, std::function<void()>> ops[] = {
+      {"fill",
+       [&] {
+         dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kRed));
+       }},
+      {"line", [&] { dc->MoveTo(0, 15), dc->LineTo(60, 15); }},
+      {"wide line",
+       [&] { dc->SelectPen(SolidPen(4, kBlack)), dc->MoveTo(0, 15), dc->LineTo(60, 15); }},
+      {"rectangle", [&] { dc->SelectBrush(SolidBrush(kRed)), dc->Rectangle(0, 0, kW, kH); }},
+      {"ellipse", [&] { dc->SelectBrush(SolidBrush(kRed)), dc->Ellipse(0, 0, kW, kH); }},
+      {"text", [&] { dc->TextOut(0, 8, "WWWWWWWWWWWWWWWW"); }},
+      {"invert",
+       [&] {
+         dc->InvertRect(Rect{0, 0, kW, kH});
+       }},
+      {"pixel", [&] { dc->SetPixel(5, 5, kRed), dc->SetPixel(15, 15, kRed); }},
+      {"bitblt", [&] { dc->BitBlt(0, 0, kW, kH, sprite, 0, 0, Rop3::SrcCopy); }},
+  };
+  const Rect clip{10, 10, 30, 20};
+  for (const auto& [name, draw] : ops) {
+    dc->ClearClip();
+    dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kWhite));
+    dc->SelectPen(SolidPen(1, kBlack));
+    dc->SelectBrush(SolidBrush(kWhite));
+    dc->SetClipRect(clip);
+    draw();
+    const PixelSet changed = PixelsNot(kWhite);
+    EXPECT_FALSE(changed.empty()) << name;
+    for (auto [x, y] : changed) {
+      EXPECT_TRUE(x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
+          << name << " at " << x << "," << y;
+    }
+  }
+}
+
+TEST_F(Canvas, ClipRectanglesIntersectAndClear) {
+  dc->SetClipRect(Rect{10, 10, 30, 20});
+  dc->IntersectClipRect(Rect{20, 0, kW, kH});
+  dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kBlue));
+  PixelSet inside;
+  for (int y = 10; y < 20; ++y)
+    for (int x = 20; x < 30; ++x) inside.insert({x, y});
+  EXPECT_EQ(PixelsNot(kWhite), inside);
+
+  dc->ClearClip();
+  dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kRed));
+  EXPECT_EQ(PixelsNot(kRed).size(), 0u);
+}
+
+// ---- Memory images and block copies ------------------------------------------------
+
+TEST_F(Canvas, BitBltCopiesAMemoryImageToTheOffset) {
+  Image sprite(6, 4, kBlack);
+  {
+    auto s = MakeImageDc(sprite);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x) s->SetPixel(x, y, Rgb(x * 40, y * 60, 7));
+  }
+  dc->BitBlt(30, 20, 6, 4, sprite, 0, 0, Rop3::SrcCopy);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(At(30 + x, 20 + y), Rgb(x * 40, y * 60, 7));
+  EXPECT_EQ(PixelsNot(kWhite).size(), 24u);
+
+  // A part of the source.
+  dc->BitBlt(2, 2, 2, 2, sprite, 3, 1, Rop3::SrcCopy);
+  EXPECT_EQ(At(2, 2), Rgb(120, 60, 7));
+  EXPECT_EQ(At(3, 3), Rgb(160, 120, 7));
+}
+
+TEST_F(Canvas, BlockCopyRasterOperations) {
+  FillPattern();
+  const std::vector<Colour> before = Snapshot();
+  Image src(8, 8, Rgb(0x0F, 0xF0, 0x3C));
+  dc->BitBlt(4, 4, 8, 8, src, 0, 0, Rop3::SrcInvert);
+  EXPECT_EQ(At(5, 6), before[6 * kW + 5] ^ Rgb(0x0F, 0xF0, 0x3C));
+  dc->BitBlt(4, 4, 8, 8, src, 0, 0, Rop3::SrcInvert);
+  EXPECT_EQ(Snapshot(), before);
+
+  dc->BitBlt(20, 4, 8, 8, src, 0, 0, Rop3::NotSrcCopy);
+  EXPECT_EQ(At(21, 5), Rgb(0xF0, 0x0F, 0xC3));
+  dc->BitBlt(40, 4, 8, 8, src, 0, 0, Rop3::DstInvert);
+  EXPECT_EQ(At(41, 5), ~before[5 * kW + 41] & 0xFFFFFFu);
+}
+
+TEST_F(Canvas, StretchBltScalesAndMirrors) {
+  Image src(2, 1, kWhite);
+  {
+    auto s = MakeImageDc(src);
+    s->SetPixel(0, 0, kRed);
+    s->SetPixel(1, 0, kBlue);
+  }
+  dc->StretchBlt(10, 10, 8, 4, src, 0, 0, 2, 1, Rop3::SrcCopy);
+  for (int y = 10; y < 14; ++y) {
+    for (int x = 10; x < 14; ++x) EXPECT_EQ(At(x, y), kRed);
+    for (int x = 14; x < 18; ++x) EXPECT_EQ(At(x, y), kBlue);
+  }
+  EXPECT_EQ(PixelsNot(kWhite).size(), 32u);
+
+  // A negative destination width mirrors left to right.
+  dc->StretchBlt(40, 30, -2, 1, src, 0, 0, 2, 1, Rop3::SrcCopy);
+  EXPECT_EQ(At(38, 30), kBlue);
+  EXPECT_EQ(At(39, 30), kRed);
+}
+
+TEST_F(Canvas, CopyOutAndImageCopiesHaveTheirOwnPixels) {
+  dc->SetPixel(3, 4, kRed);
+  Image part = dc->CopyOut(Rect{2, 2, 6, 6});
+  EXPECT_EQ(part.Width(), 4);
+  EXPECT_EQ(part.Pixel(1, 2), kRed);
+
+  Image copy = image;
+  dc->SetPixel(3, 4, kBlue);  // the context is still drawing on the original
+  EXPECT_EQ(copy.Pixel(3, 4), kRed);
+  EXPECT_EQ(part.Pixel(1, 2), kRed);
+  EXPECT_EQ(image.Pixel(3, 4), kBlue);
+  EXPECT_FALSE(copy == image);
+}
+
+TEST(DcImage, TwoContextsOnOneImageTakeTurns) {
+  Image image(20, 20, kWhite);
+  auto a = MakeImageDc(image);
+  auto b = MakeImageDc(image);
+  a->SetPixel(1, 1, kRed);
+  b->SetPixel(2, 2, kBlue);
+  a->MoveTo(0, 5);
+  a->LineTo(10, 5);
+  b->FillRect(Rect{15, 15, 18, 18}, SolidBrush(kBlack));
+  EXPECT_EQ(image.Pixel(1, 1), kRed);
+  EXPECT_EQ(image.Pixel(2, 2), kBlue);
+  EXPECT_EQ(image.Pixel(9, 5), kBlack);
+  EXPECT_EQ(image.Pixel(16, 16), kBlack);
+}
+
+TEST(DcImage, NullImageDrawsNothingAndDoesNotCrash) {
+  Image empty;
+  EXPECT_TRUE(empty.IsNull());
+  auto dc = MakeImageDc(empty);
+  dc->MoveTo(0, 0);
+  dc->LineTo(10, 10);
+  dc->Rectangle(0, 0, 5, 5);
+  dc->TextOut(0, 0, "x");
+  EXPECT_EQ(dc->GetPixel(0, 0), 0u);
+  EXPECT_EQ(Image(0, 5).IsNull(), true);
+}
+
+// ---- Selection --------------------------------------------------------------------
+
+// The shared pens, brushes and fonts of the program are tables of plain values.
+constexpr Pen kPenTable[] = {{PenStyle::Solid, 2, Rgb(0, 0, 164)},
+                             {PenStyle::Dot, 1, Rgb(0, 128, 0)}};
+constexpr Brush kBrushTable[] = {SolidBrush(Rgb(255, 255, 64)), SolidBrush(Rgb(0, 255, 255))};
+constexpr Font kFontTable[] = {{"Helv", 6, 4, 100}, {"Times", 28, 18, 700}, {"Arial", 12, 5, 100}};
+static_assert(kPenTable[1].style == PenStyle::Dot && kBrushTable[0].colour == Rgb(255, 255, 64));
+static_assert(kFontTable[1].height == 28 && kFontTable[1].face[0] == 'T');
+
+TEST_F(Canvas, EverySelectionReturnsWhatWasSelectedBefore) {
+  const Pen pen{PenStyle::Dot, 1, Rgb(0, 128, 0)};
+  EXPECT_EQ(dc->SelectPen(pen), SolidPen(1, kBlack));
+  EXPECT_EQ(dc->SelectPen(SolidPen(2, kBlue)), pen);
+
+  const Brush hatch = HatchBrush(HatchStyle::Cross, kRed);
+  EXPECT_EQ(dc->SelectBrush(hatch), SolidBrush(kWhite));
+  EXPECT_EQ(dc->SelectBrush(HollowBrush()), hatch);
+
+  const Font arial{"Arial", 12, 5, 100};
+  EXPECT_EQ(dc->SelectFont(arial), SystemFont());
+  EXPECT_EQ(dc->SelectFont(SystemFont()), arial);
+
+  EXPECT_EQ(dc->SetTextColour(kRed), kBlack);
+  EXPECT_EQ(dc->SetTextColour(kBlack), kRed);
+  EXPECT_EQ(dc->SetBkColour(kBlue), kWhite);
+  EXPECT_EQ(dc->SetBkMode(BkMode::Transparent), BkMode::Opaque);
+  EXPECT_EQ(dc->SetRop2(Rop2::XorPen), Rop2::CopyPen);
+  EXPECT_EQ(dc->SetRop2(Rop2::CopyPen), Rop2::XorPen);
+  EXPECT_EQ(dc->SetTextAlign(kAlignRight | kAlignBaseline), kAlignLeft | kAlignTop);
+
+  // Restoring the previous pen draws with it again.
+  const Pen old = dc->SelectPen(SolidPen(1, kRed));
+  dc->SelectPen(old);
+  dc->MoveTo(0, 10);
+  dc->LineTo(20, 10);
+  int rows = 0;
+  for (int y = 0; y < kH; ++y) rows += At(10, y) == kBlue;
+  EXPECT_EQ(rows, 2);
+}
+
+TEST_F(Canvas, HatchedBrushLeavesGapsThatOpaqueModeFills) {
+  dc->SelectPen(NullPen());
+  dc->SetBkMode(BkMode::Transparent);
+  dc->SelectBrush(HatchBrush(HatchStyle::Horizontal, kBlack));
+  dc->Rectangle(0, 0, 32, 32);
+  int black = 0, white = 0;
+  for (int y = 0; y < 32; ++y)
+    (At(10, y) == kBlack ? black : white) += (At(10, y) == kBlack || At(10, y) == kWhite);
+  EXPECT_GT(black, 0);
+  EXPECT_GT(white, black);
+
+  dc->SetBkMode(BkMode::Opaque);
+  dc->SetBkColour(kRed);
+  dc->Rectangle(32, 0, 64, 32);
+  for (int y = 0; y < 32; ++y) EXPECT_TRUE(At(40, y) == kBlack || At(40, y) == kRed) << y;
+}
+
+TEST_F(Canvas, DeviceSizeAndResolutionOfAnImage) {
+  EXPECT_EQ(dc->DeviceSize().cx, kW);
+  EXPECT_EQ(dc->DeviceSize().cy, kH);
+  EXPECT_GT(dc->DotsPerInch(), 0);
+}
+
+}  // namespace
+}  // namespace plat

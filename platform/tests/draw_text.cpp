@@ -1,0 +1,257 @@
+// Text through the device context: font sizes in pixels, text colour and
+// background mode, alignment to the reference point, formatted text in a
+// rectangle, rotated text and the character set of stored texts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform/draw.h"
+
+namespace plat {
+namespace {
+
+constexpr Colour kWhite = Rgb(255, 255, 255);
+constexpr Colour kRed = Rgb(192, 0, 0);
+constexpr Colour kPaper = Rgb(10, 200, 90);  // a background no glyph edge blends into by chance
+
+struct Box {
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;  // inclusive
+  bool Empty() const { return left > right; }
+  int Width() const { return Empty() ? 0 : right - left + 1; }
+  int Height() const { return Empty() ? 0 : bottom - top + 1; }
+};
+
+class TextCanvas : public ::testing::Test {
+ protected:
+  static constexpr int kW = 400, kH = 200;
+  Image image{kW, kH, kWhite};
+  std::unique_ptr<Dc> dc = MakeImageDc(image);
+
+  // The box around every pixel that differs from the background.
+  Box Ink(Colour background) const {
+    Box b;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (image.Pixel(x, y) != background) {
+          b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+          b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+        }
+    return b;
+  }
+  void Clear(Colour c) { dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(c)); }
+};
+
+struct FontCase {
+  Font font;
+  int cellHeight;    // pixels, as asked
+  int averageWidth;  // pixels, as asked (0: the face's own)
+};
+
+TEST_F(TextCanvas, FontsComeOutAtThePixelSizesAsked) {
+  const FontCase cases[] = {
+      {{"Helv", 6, 4, 100}, 6, 4},      {{"Arial", 12, 5, 100}, 12, 5},
+      {{"Times", 28, 18, 700}, 28, 18}, {{"Helv", 28, 12, 700}, 28, 12},
+      {{"Helv", 96, 45, 700}, 96, 45},  {{"Arial", 20, 0, 400}, 20, 0},
+  };
+  for (const FontCase& c : cases) {
+    SCOPED_TRACE(std::string(c.font.face) + " " + std::to_string(c.cellHeight));
+    dc->SelectFont(c.font);
+    const Size extent = dc->TextExtent("Hg");
+    // The cell is never taller than asked and misses it by at most what the
+    // nearest size of an outline font allows.
+    EXPECT_LE(extent.cy, c.cellHeight);
+    EXPECT_GE(extent.cy, c.cellHeight - std::max(1, c.cellHeight / 8));
+    EXPECT_EQ(dc->FontAscent() + dc->FontDescent(), extent.cy);
+    if (c.averageWidth > 0) {
+      EXPECT_NEAR(dc->FontAverageWidth(), c.averageWidth, 1);
+    }
+
+    // What is drawn stays within the cell: a capital fills most of the ascent.
+    Clear(kWhite);
+    dc->TextOut(10, 10, "H");
+    const Box ink = Ink(kWhite);
+    if (c.cellHeight >= 12) {
+      EXPECT_GE(ink.Height(), c.cellHeight / 2);
+      EXPECT_GE(ink.top, 10);
+      EXPECT_LE(ink.bottom, 10 + extent.cy);
+    }
+  }
+}
+
+TEST_F(TextCanvas, WiderFontsDrawWiderText) {
+  dc->SelectFont(Font{"Arial", 12, 5, 100});
+  const int narrow = dc->TextExtent("Frequency 1000 Hz").cx;
+  dc->SelectFont(Font{"Arial", 12, 10, 100});
+  const int wide = dc->TextExtent("Frequency 1000 Hz").cx;
+  EXPECT_NEAR(double(wide) / narrow, 2.0, 0.25);
+}
+
+TEST_F(TextCanvas, SystemFontIsTheDefaultAndReadable) {
+  const Size extent = dc->TextExtent("Driver Type");
+  EXPECT_GE(extent.cy, 14);
+  EXPECT_LE(extent.cy, 18);
+  EXPECT_GT(extent.cx, 0);
+}
+
+TEST_F(TextCanvas, TextDrawsInTheTextColourInsideItsExtent) {
+  dc->SelectFont(Font{"Arial", 20, 0, 700});
+  dc->SetTextColour(kRed);
+  dc->SetBkMode(BkMode::Transparent);
+  const char* text = "HELLO 123";
+  const Size extent = dc->TextExtent(text);
+  dc->TextOut(50, 40, text);
+  const Box ink = Ink(kWhite);
+  ASSERT_FALSE(ink.Empty());
+  EXPECT_GE(ink.left, 50);
+  EXPECT_LT(ink.right, 50 + extent.cx);
+  EXPECT_GE(ink.top, 40);
+  EXPECT_LT(ink.bottom, 40 + extent.cy);
+  // Stems are drawn in the text colour itself.
+  int exact = 0;
+  for (int y = 40; y < 40 + extent.cy; ++y)
+    for (int x = 50; x < 50 + extent.cx; ++x) exact += image.Pixel(x, y) == kRed;
+  EXPECT_GT(exact, 20);
+}
+
+TEST_F(TextCanvas, OpaqueModeFillsTheCellAndTransparentModeKeepsTheBackground) {
+  dc->SelectFont(Font{"Arial", 20, 0, 400});
+  dc->SetTextColour(kRed);
+  const char* text = "Il";
+  const Size extent = dc->TextExtent(text);
+
+  Clear(kPaper);
+  dc->SetBkMode(BkMode::Transparent);
+  dc->TextOut(20, 20, text);
+  int paper = 0;
+  for (int y = 20; y < 20 + extent.cy; ++y)
+    for (int x = 20; x < 20 + extent.cx; ++x) paper += image.Pixel(x, y) == kPaper;
+  EXPECT_GT(paper, extent.cx * extent.cy / 2);
+
+  Clear(kPaper);
+  dc->SetBkMode(BkMode::Opaque);
+  dc->SetBkColour(kWhite);
+  dc->TextOut(20, 20, text);
+  for (int y = 20; y < 20 + extent.cy; ++y)
+    for (int x = 20; x < 20 + extent.cx; ++x) ASSERT_NE(image.Pixel(x, y), kPaper) << x << "," << y;
+  // The cell and nothing more.
+  EXPECT_EQ(image.Pixel(19, 25), kPaper);
+  EXPECT_EQ(image.Pixel(20 + extent.cx, 25), kPaper);
+  EXPECT_EQ(image.Pixel(25, 20 + extent.cy), kPaper);
+}
+
+TEST_F(TextCanvas, AlignmentPlacesTheCellAroundTheReferencePoint) {
+  dc->SelectFont(Font{"Arial", 24, 0, 700});
+  dc->SetBkMode(BkMode::Opaque);
+  dc->SetBkColour(Rgb(0, 0, 0));  // the opaque cell shows exactly where the text went
+  const char* text = "Mid";
+  const Size e = dc->TextExtent(text);
+  const int ascent = dc->FontAscent();
+  struct {
+    uint32_t align;
+    int left, top;  // expected cell corner for the reference point (200, 100)
+  } cases[] = {
+      {kAlignLeft | kAlignTop, 200, 100},
+      {kAlignRight | kAlignTop, 200 - e.cx, 100},
+      {kAlignCentre | kAlignTop, 200 - e.cx / 2, 100},
+      {kAlignLeft | kAlignBaseline, 200, 100 - ascent},
+      {kAlignLeft | kAlignBottom, 200, 100 - e.cy},
+      {kAlignCentre | kAlignBottom, 200 - e.cx / 2, 100 - e.cy},
+  };
+  for (const auto& c : cases) {
+    Clear(kWhite);
+    dc->SetTextAlign(c.align);
+    dc->TextOut(200, 100, text);
+    const Box cell = Ink(kWhite);
+    EXPECT_EQ(cell.left, c.left) << c.align;
+    EXPECT_EQ(cell.top, c.top) << c.align;
+    EXPECT_EQ(cell.Width(), e.cx) << c.align;
+    EXPECT_EQ(cell.Height(), e.cy) << c.align;
+  }
+}
+
+TEST_F(TextCanvas, RotatedTextRunsUpwardsFromTheReferencePoint) {
+  Font f{"Arial", 16, 0, 400};
+  f.escapement = 900;
+  dc->SelectFont(f);
+  dc->SetBkMode(BkMode::Transparent);
+  dc->TextOut(100, 150, "WWWWWWWW");
+  const Box ink = Ink(kWhite);
+  ASSERT_FALSE(ink.Empty());
+  EXPECT_GT(ink.Height(), 3 * ink.Width());
+  EXPECT_LE(ink.bottom, 151);
+  EXPECT_GE(ink.left, 99);
+}
+
+TEST_F(TextCanvas, DrawTextAlignsInsideTheRectangleAndClipsToIt) {
+  dc->SelectFont(Font{"Arial", 16, 0, 700});
+  dc->SetBkMode(BkMode::Transparent);
+  Rect r{100, 50, 300, 150};
+  dc->DrawText("Centre", -1, &r, kDtCentre | kDtVCentre | kDtSingleLine);
+  const Box ink = Ink(kWhite);
+  ASSERT_FALSE(ink.Empty());
+  EXPECT_NEAR((ink.left + ink.right) / 2.0, 200, 3);
+  EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 100, 4);
+
+  Clear(kWhite);
+  Rect right{100, 50, 300, 150};
+  dc->DrawText("Right", -1, &right, kDtRight | kDtSingleLine);
+  const Box rink = Ink(kWhite);
+  EXPECT_LE(rink.right, 299);
+  EXPECT_GE(rink.right, 295);
+  EXPECT_LT(rink.top, 60);
+
+  Clear(kWhite);
+  Rect small{100, 50, 130, 150};
+  dc->DrawText("A long line clipped", -1, &small, kDtLeft | kDtSingleLine);
+  const Box cink = Ink(kWhite);
+  EXPECT_GE(cink.left, 100);
+  EXPECT_LT(cink.right, 130);
+}
+
+TEST_F(TextCanvas, WordBreakWrapsAndCalcRectMeasuresWithoutDrawing) {
+  dc->SelectFont(Font{"Arial", 12, 0, 400});
+  const int line = dc->TextExtent("X").cy;
+  // Five words of the same letters; the width holds one word and a bit of the
+  // next, so each word takes a line of its own.
+  const char* text = "aaaa bbbb aaaa bbbb aaaa";
+  const int oneWord = dc->TextExtent("aaaa b").cx;
+
+  Rect wide{0, 0, 390, 0};
+  const int h1 = dc->DrawText(text, -1, &wide, kDtWordBreak | kDtCalcRect);
+  EXPECT_NEAR(h1, line, 1);
+  EXPECT_EQ(wide.bottom, h1);
+
+  Rect narrow{0, 0, oneWord, 0};
+  const int h2 = dc->DrawText(text, -1, &narrow, kDtWordBreak | kDtCalcRect);
+  EXPECT_NEAR(h2, 5 * line, 5);
+  EXPECT_EQ(narrow.bottom, h2);
+  EXPECT_EQ(narrow.right, oneWord);  // a word-broken measure keeps the width
+  EXPECT_TRUE(Ink(kWhite).Empty());
+
+  Rect single{10, 10, 10, 10};
+  dc->DrawText("abc", -1, &single, kDtSingleLine | kDtCalcRect);
+  EXPECT_EQ(single.right - single.left, dc->TextExtent("abc").cx);
+
+  // Drawn, the lines stack down the rectangle and stay inside its width.
+  Rect box{20, 20, 20 + oneWord, 190};
+  dc->DrawText(text, -1, &box, kDtWordBreak);
+  const Box ink = Ink(kWhite);
+  EXPECT_GE(ink.Height(), 4 * line);
+  EXPECT_LT(ink.right, 20 + oneWord);
+}
+
+TEST_F(TextCanvas, StoredLatin1TextsAndUtf8TextsDrawTheSameCharacters) {
+  dc->SelectFont(Font{"Arial", 20, 0, 400});
+  const char latin1[] = "90\xB0";    // degree sign in Latin-1
+  const char utf8[] = "90\xC2\xB0";  // the same in UTF-8
+  EXPECT_EQ(dc->TextExtent(latin1).cx, dc->TextExtent(utf8).cx);
+  EXPECT_GT(dc->TextExtent(latin1).cx, dc->TextExtent("90").cx);
+  // A length shorter than the text takes that many bytes only.
+  EXPECT_EQ(dc->TextExtent("90 dB", 2).cx, dc->TextExtent("90").cx);
+  EXPECT_EQ(dc->TextExtent("").cx, 0);
+}
+
+}  // namespace
+}  // namespace plat

@@ -1,0 +1,241 @@
+// The room models' store: the brick model record (`FemModelRecord`, also a
+// "*.FEM" file), the Delaunay model record (`DelModelRecord`, also a "*.DEL"
+// file), the room-correction record (a "*.cor" file) and the finite-element
+// matrices, all allocated once at start-up at full capacity and freed at exit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "numerics/solver_kernel.h"  // ComplexPair
+
+namespace kv {
+
+constexpr int32_t kRoomElementCapacity = 3000;
+constexpr int32_t kRoomNodeCapacityMax = 1350;
+constexpr int32_t kRoomNodeSlots = 1355;  // per-node arrays of the records
+constexpr int32_t kRoomAbsorptionRows = 1350;
+constexpr int32_t kRoomModeRows = 100;
+constexpr int32_t kRoomSavedShapes = 20;
+constexpr int32_t kRoomCurveWords = 758;
+constexpr int32_t kGridEmpty = 9999;     // no element, no node, cell not marked
+constexpr int32_t kGridOccupied = 4444;  // occupied, not numbered yet
+
+struct FemModelRecord {
+  int32_t elementGrid[24][24][24];  // [layer][row][col]
+  int32_t nodeGrid[25][25][25];
+  int32_t planMarks[24][24][24];
+  char elementSizeXText[11];
+  char elementSizeYText[11];
+  char elementSizeZText[11];
+  char pressureFrequencyText[11];
+  char speakerNodeTexts[9][11];  // "*" = speaker not used
+  char pressureLayerText[11];
+  char modeLayerText[11];
+  char elementLayerText[11];
+  char nodeLayerText[11];
+  uint8_t reserved173279;
+  int32_t enhancedResolution;
+  int32_t modelState;  // 0 empty, 1 modes, 2 pressure, 9 preset, 10 edited
+  int32_t mikeNode;
+  int32_t logScale;
+  float peakPressure;
+  float gainDb;
+  int32_t elementCount;
+  int32_t nodeCount;
+  int32_t nextNodeNumber;
+  int32_t nextElementNumber;
+  int32_t loadModel;
+  float responseCurve[kRoomCurveWords];
+  char modeRows[kRoomModeRows][40];
+  float savedShapes[kRoomSavedShapes][kRoomNodeSlots];
+  float nodeValues[kRoomNodeSlots];  // -999.0 = nothing computed
+  char absorptionRows[kRoomAbsorptionRows][20];
+  char reservedText[20];
+  float speakerDelays[10];  // ms; entry 9 reserved
+  int32_t reserved321236[10];
+};
+static_assert(sizeof(FemModelRecord) == 321276);
+static_assert(std::is_standard_layout_v<FemModelRecord>);
+static_assert(offsetof(FemModelRecord, elementGrid) == 0);
+static_assert(offsetof(FemModelRecord, nodeGrid) == 55296);
+static_assert(offsetof(FemModelRecord, planMarks) == 117796);
+static_assert(offsetof(FemModelRecord, elementSizeXText) == 173092);
+static_assert(offsetof(FemModelRecord, elementSizeYText) == 173103);
+static_assert(offsetof(FemModelRecord, elementSizeZText) == 173114);
+static_assert(offsetof(FemModelRecord, pressureFrequencyText) == 173125);
+static_assert(offsetof(FemModelRecord, speakerNodeTexts) == 173136);
+static_assert(offsetof(FemModelRecord, pressureLayerText) == 173235);
+static_assert(offsetof(FemModelRecord, modeLayerText) == 173246);
+static_assert(offsetof(FemModelRecord, elementLayerText) == 173257);
+static_assert(offsetof(FemModelRecord, nodeLayerText) == 173268);
+static_assert(offsetof(FemModelRecord, reserved173279) == 173279);
+static_assert(offsetof(FemModelRecord, enhancedResolution) == 173280);
+static_assert(offsetof(FemModelRecord, modelState) == 173284);
+static_assert(offsetof(FemModelRecord, mikeNode) == 173288);
+static_assert(offsetof(FemModelRecord, logScale) == 173292);
+static_assert(offsetof(FemModelRecord, peakPressure) == 173296);
+static_assert(offsetof(FemModelRecord, gainDb) == 173300);
+static_assert(offsetof(FemModelRecord, elementCount) == 173304);
+static_assert(offsetof(FemModelRecord, nodeCount) == 173308);
+static_assert(offsetof(FemModelRecord, nextNodeNumber) == 173312);
+static_assert(offsetof(FemModelRecord, nextElementNumber) == 173316);
+static_assert(offsetof(FemModelRecord, loadModel) == 173320);
+static_assert(offsetof(FemModelRecord, responseCurve) == 173324);
+static_assert(offsetof(FemModelRecord, modeRows) == 176356);
+static_assert(offsetof(FemModelRecord, savedShapes) == 180356);
+static_assert(offsetof(FemModelRecord, nodeValues) == 288756);
+static_assert(offsetof(FemModelRecord, absorptionRows) == 294176);
+static_assert(offsetof(FemModelRecord, reservedText) == 321176);
+static_assert(offsetof(FemModelRecord, speakerDelays) == 321196);
+static_assert(offsetof(FemModelRecord, reserved321236) == 321236);
+
+struct FloorPlanPoint {
+  int32_t gridX;  // 0..72
+  int32_t gridY;  // 0..60, counted upwards
+  float drawX;
+  float drawY;
+};
+static_assert(sizeof(FloorPlanPoint) == 16);
+
+struct DelModelRecord {
+  FloorPlanPoint floorPoints[64];
+  int32_t floorPointCount;
+  char gridSizeXText[11];
+  char gridSizeYText[11];
+  char gridSizeZText[11];
+  char speakerNodeTexts[9][11];
+  int32_t modelState;  // 0 drawing, 2 closed or preset, 3 meshed, 4 solved
+  int32_t meshResolution;
+  int32_t insertAfterNode;
+  int32_t mikeNode;
+  int32_t logScale;
+  float nodeEditMode;
+  float gainDb;
+  int32_t loadModel;
+  int32_t elementCount;
+  int32_t nodeCount;
+  float responseCurve[kRoomCurveWords];
+  char modeRows[kRoomModeRows][40];
+  float savedShapes[kRoomSavedShapes][kRoomNodeSlots];
+  float nodeValues[kRoomNodeSlots];
+  float floorTriangles[2500][6];
+  float wedgeNodes[2500][6];
+  char absorptionRows[kRoomAbsorptionRows][20];
+  char layerText[20];
+  float speakerDelays[9];
+  uint8_t reserved269108[16];
+  int32_t frameNodes;
+  uint8_t reserved269128[24];
+};
+static_assert(sizeof(DelModelRecord) == 269152);
+static_assert(std::is_standard_layout_v<DelModelRecord>);
+static_assert(offsetof(DelModelRecord, floorPoints) == 0);
+static_assert(offsetof(DelModelRecord, floorPointCount) == 1024);
+static_assert(offsetof(DelModelRecord, gridSizeXText) == 1028);
+static_assert(offsetof(DelModelRecord, gridSizeYText) == 1039);
+static_assert(offsetof(DelModelRecord, gridSizeZText) == 1050);
+static_assert(offsetof(DelModelRecord, speakerNodeTexts) == 1061);
+static_assert(offsetof(DelModelRecord, modelState) == 1160);
+static_assert(offsetof(DelModelRecord, meshResolution) == 1164);
+static_assert(offsetof(DelModelRecord, insertAfterNode) == 1168);
+static_assert(offsetof(DelModelRecord, mikeNode) == 1172);
+static_assert(offsetof(DelModelRecord, logScale) == 1176);
+static_assert(offsetof(DelModelRecord, nodeEditMode) == 1180);
+static_assert(offsetof(DelModelRecord, gainDb) == 1184);
+static_assert(offsetof(DelModelRecord, loadModel) == 1188);
+static_assert(offsetof(DelModelRecord, elementCount) == 1192);
+static_assert(offsetof(DelModelRecord, nodeCount) == 1196);
+static_assert(offsetof(DelModelRecord, responseCurve) == 1200);
+static_assert(offsetof(DelModelRecord, modeRows) == 4232);
+static_assert(offsetof(DelModelRecord, savedShapes) == 8232);
+static_assert(offsetof(DelModelRecord, nodeValues) == 116632);
+static_assert(offsetof(DelModelRecord, floorTriangles) == 122052);
+static_assert(offsetof(DelModelRecord, wedgeNodes) == 182052);
+static_assert(offsetof(DelModelRecord, absorptionRows) == 242052);
+static_assert(offsetof(DelModelRecord, layerText) == 269052);
+static_assert(offsetof(DelModelRecord, speakerDelays) == 269072);
+static_assert(offsetof(DelModelRecord, reserved269108) == 269108);
+static_assert(offsetof(DelModelRecord, frameNodes) == 269124);
+static_assert(offsetof(DelModelRecord, reserved269128) == 269128);
+
+// The room-correction record, as far as the store sets it up; the
+// room-correction screen owns the meaning of the remaining words.
+struct RoomCorrectionRecord {
+  int32_t rangeCodes[2];  // system start and stop codes in force when it was set up
+  int32_t word8;
+  int32_t word12;
+  int32_t word16;
+  int32_t word20;
+  int32_t word24;
+  int32_t leftChannel;   // 28: "Left Ch"
+  int32_t rightChannel;  // 32: "Right Ch"
+  int32_t bothChannels;  // 36: "MLS on Both Ch"
+  int32_t word40;
+  float eqSettings[7];  // 44..68
+  float leftDelayMs;    // 72
+  float rightDelayMs;   // 76
+  // 80: ten 750-point blocks: left level, left response re/im, left EQ re/im,
+  // right level, right response re/im, right EQ re/im.
+  float curves[10][750];
+  char text30080[20];
+  float settings30100[3];
+  uint8_t spare30112[28];
+  int32_t flags[10];  // 30140: the first is "EQ on"
+};
+static_assert(sizeof(RoomCorrectionRecord) == 30180);
+static_assert(std::is_standard_layout_v<RoomCorrectionRecord>);
+static_assert(offsetof(RoomCorrectionRecord, word8) == 8);
+static_assert(offsetof(RoomCorrectionRecord, leftChannel) == 28);
+static_assert(offsetof(RoomCorrectionRecord, bothChannels) == 36);
+static_assert(offsetof(RoomCorrectionRecord, word40) == 40);
+static_assert(offsetof(RoomCorrectionRecord, eqSettings) == 44);
+static_assert(offsetof(RoomCorrectionRecord, leftDelayMs) == 72);
+static_assert(offsetof(RoomCorrectionRecord, rightDelayMs) == 76);
+static_assert(offsetof(RoomCorrectionRecord, curves) == 80);
+static_assert(offsetof(RoomCorrectionRecord, curves) + 5 * 3000 == 15080);
+static_assert(offsetof(RoomCorrectionRecord, text30080) == 30080);
+static_assert(offsetof(RoomCorrectionRecord, settings30100) == 30100);
+static_assert(offsetof(RoomCorrectionRecord, flags) == 30140);
+
+// The finite-element matrices: tables of row pointers, each row its own
+// block; node-indexed ones have nodeCapacity + 2 rows (and columns).
+struct RoomMatrixStore {
+  ComplexPair** complexMatrix;  // system matrix of the sweep and enclosure solves
+  float** kMatrix;              // stiffness K
+  float** mMatrix;              // mass M, overwritten by the inverted system matrix
+  float** elementCorners;       // elementCapacity x 30: x, y, z of the corners
+  float** nodeCoordinates;      // rows x 3
+  float** workMatrix;           // modal reduction
+  float** modeShapes;           // [node][mode]
+  int32_t** elementNodes;       // elementCapacity x 8
+  float* sourceVector;
+  ComplexPair* complexSource;
+  ComplexPair* complexResult;
+  int32_t rows;      // nodeCapacity + 2 while allocated, else 0
+  int32_t elements;  // elementCapacity while allocated, else 0
+};
+
+extern FemModelRecord* FemModel;
+extern DelModelRecord* DelModel;
+extern RoomCorrectionRecord* RoomCorrection;
+extern RoomMatrixStore RoomMatrices;
+
+// Allocates the three records and the matrices; 0, or the step code of the
+// first allocation that failed (what was taken before stays, and is released
+// by FreeRoomModels). A second call first releases the first's store.
+int32_t AllocateRoomModels(int32_t elementCapacity, int32_t nodeCapacity);
+// Releases what AllocateRoomModels took (it knows its own capacities). 0.
+int32_t FreeRoomModels(int32_t elementCapacity, int32_t nodeCapacity);
+// Start-up values of the FEM, DEL and room-correction records; the latter
+// takes the system start and stop range codes given. 0.
+int32_t InitRoomModelDefaults(int32_t systemStartCode, int32_t systemStopCode);
+// The same with the codes of FrequencyRangeCodes in force (the shell's
+// start-up call; defined with the global store).
+int32_t InitRoomModelDefaults();
+
+// Test hook: allocation attempt `nth` (1 = the next) fails; 0 disarms.
+void SetRoomAllocationFailureForTest(int32_t nth);
+
+}  // namespace kv
