@@ -1,6 +1,7 @@
-// Program entry: hands over to the shell's start-up.
+// Program entry: hands over to the shell's start-up; the command line is not
+// read.
+#include "app/startup.h"
+
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  return 0;
+  return kv::RunKelvanora(argc, argv);
 }

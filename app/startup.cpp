@@ -1,0 +1,197 @@
+// Start-up in its fixed order: background brushes and window classes, usable
+// extents, menu and frame, base directory, allocations (each failure only
+// reported), working values and record defaults, the preferences file, the
+// last-file menu texts and the driver-editor container; then the loop.
+#include "app/startup.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/frame.h"
+#include "app/global_store.h"
+#include "app/preferences.h"
+#include "app/shared_gdi.h"
+#include "app/shutdown.h"
+#include "data/driver_record.h"
+#include "data/project_record.h"
+#include "platform/app.h"
+#include "platform/msgbox.h"
+#include "resources/command_ids.h"
+#include "resources/menu_editbox.h"
+#include "room/room_store.h"
+
+namespace kv {
+
+int32_t UsableWidth = 0;
+int32_t UsableHeight = 0;
+int32_t RoomModelCapacity[2] = {3000, 1350};
+int32_t DataStateFlag = 3;
+
+namespace {
+
+constexpr int32_t kCurrentDirectoryChars = 1024;
+constexpr int32_t kLastPathBytes = 128;
+
+void ShowStartupWarning(const std::string& text) {
+  plat::MessageBox(FrameWindow, text, kFrameMessageTitle, plat::MbIcon::Warning,
+                   plat::MbButtons::Ok);
+}
+
+// A positive allocation result is reported with its number; start-up goes on.
+void ReportAllocation(const char* format, int32_t result) {
+  if (result <= 0) return;
+  char text[96];
+  std::snprintf(text, sizeof text, format, result);
+  ShowStartupWarning(text);
+}
+
+void SetUsableExtents() {
+  const plat::ScreenMetrics m = plat::GetScreenMetrics();
+  UsableWidth = m.screenWidth - 2 * m.frameWidth;
+  UsableHeight =
+      m.workArea.bottom - m.menuHeight - m.frameHeight - m.captionHeight - 2 * m.edgeHeight;
+}
+
+void LoadMainMenu() {
+  MainMenu = plat::LoadMenu(EditBoxMenu());
+  FileMenu = plat::GetSubMenu(MainMenu, kFileMenuIndex);
+  CrossoverDesignMenu = plat::GetSubMenu(MainMenu, kCrossoverDesignMenuIndex);
+}
+
+void CreateFrameWindow(plat::ShowCommand show) {
+  const plat::ScreenMetrics m = plat::GetScreenMetrics();
+  std::snprintf(FrameTitle, sizeof FrameTitle, "%s", kProgramTitle);
+  FrameWindow = plat::CreateWindow(kFrameClassName, FrameTitle, plat::kStyleFrame, 0, 0,
+                                   m.screenWidth, m.workArea.bottom, nullptr);
+  plat::ShowWindow(FrameWindow, show);
+  plat::UpdateWindow(FrameWindow);
+}
+
+// The current directory (at most 1024 characters) followed by "/". A
+// directory too long to read leaves "./", so fixed names stay relative to it.
+void SetBaseDirectory() {
+  char cwd[kCurrentDirectoryChars];
+  if (::getcwd(cwd, sizeof cwd) != nullptr)
+    std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", cwd);
+  else
+    std::snprintf(BaseDirectory, sizeof BaseDirectory, "./");
+  std::snprintf(PathBuffer, sizeof PathBuffer, "%s", BaseDirectory);
+}
+
+void AllocateStores() {
+  ReportAllocation("Allocation %d Error", AllocateGlobalBuffers());
+  ReportAllocation("FEM Memory Allocation %d Error",
+                   AllocateRoomModels(RoomModelCapacity[0], RoomModelCapacity[1]));
+  ReportAllocation("Optimization Memory Allocation %d Error", AllocateOptimizerBuffers());
+  ReportAllocation("Measurement Memory Allocation %d Error", AllocateMeasurementBuffers());
+}
+
+DriverDefaultSources CurrentDriverSources() {
+  DriverDefaultSources s;
+  for (int32_t i = 0; i < 4; ++i) s.range_codes[i] = FrequencyRangeCodes[i];
+  s.cad_auto_mode = Preferences.integerSettings[kCadAutoMode];
+  return s;
+}
+
+ProjectDefaultSources CurrentProjectSources() {
+  ProjectDefaultSources s;
+  for (int32_t i = 0; i < 4; ++i) s.range_codes[i] = FrequencyRangeCodes[i];
+  s.baffle = BaffleRecord;
+  return s;
+}
+
+ProjectRecord* ProjectSlot(int32_t slot) {
+  static_assert(sizeof(ProjectRecord) == sizeof(ProjectRecordBlock));
+  ProjectRecordBlock* block = ProjectSlotRecords[slot];
+  return block != nullptr ? reinterpret_cast<ProjectRecord*>(block->bytes) : nullptr;
+}
+
+// Records whose allocation failed were reported already; they are skipped.
+void SetRecordDefaults() {
+  const DriverDefaultSources drivers = CurrentDriverSources();
+  if (CurrentDriverRecord != nullptr)
+    SetDefaultDriverRecord(*CurrentDriverRecord, drivers, DataStateFlag);
+  for (DriverRecord* slot : DriverSlotRecords)
+    if (slot != nullptr) SetDefaultDriverRecord(*slot, drivers, DataStateFlag);
+
+  if (BaffleRecord != nullptr) SetDefaultBaffleRecord();
+
+  const ProjectDefaultSources projects = CurrentProjectSources();
+  for (int32_t s = 0; s < 3; ++s)
+    if (ProjectRecord* p = ProjectSlot(s)) SetDefaultProjectRecord(*p, projects, DataStateFlag);
+
+  if (CurrentDriverRecord != nullptr)
+    SetStartupDriverDiameter(*CurrentDriverRecord, kDriverSlotDefault);
+  for (int32_t s = 0; s < kDriverSlotCount; ++s)
+    if (DriverSlotRecords[s] != nullptr) SetStartupDriverDiameter(*DriverSlotRecords[s], s);
+}
+
+// The curve labels of the crossover, system and measurement Compare pages
+// start empty. Those pages keep their labels themselves and are not built
+// yet, so there is nothing to clear here so far.
+void ClearCompareLabels() {}
+
+void ReadPreferences() {
+  std::snprintf(PathBuffer, sizeof PathBuffer, "%s%s", BaseDirectory, kPreferencesFile);
+  if (PreferencesRecordPtr == nullptr) {
+    ShowStartupWarning("Unable To OPEN Preferences File");
+    return;
+  }
+  std::string message;
+  ReadPreferencesFile(*PreferencesRecordPtr, UsableWidth, UsableHeight, &message);
+  if (!message.empty()) ShowStartupWarning(message);
+}
+
+std::string LastPathText(const char* field) {
+  return std::string(field, ::strnlen(field, kLastPathBytes));
+}
+
+void SetLastFileMenuTexts() {
+  if (PreferencesRecordPtr == nullptr || FileMenu == nullptr) return;
+  plat::SetMenuItemText(FileMenu, cmd::kLastDriverFile,
+                        LastPathText(PreferencesRecordPtr->lastDriverPath));
+  plat::SetMenuItemText(FileMenu, cmd::kLastProjectFile,
+                        LastPathText(PreferencesRecordPtr->lastProjectPath));
+}
+
+// The driver-editor container "TAB_EDITOR_Control" opens here at its
+// remembered place, 833 x 289, once the container exists; it does not yet.
+void OpenDriverEditorContainer() {}
+
+}  // namespace
+
+plat::Hwnd StartKelvanora(plat::ShowCommand show) {
+  ArmTeardown();
+  CreateBackgroundBrushes();
+  RegisterWindowClasses();
+  SetUsableExtents();
+  LoadMainMenu();
+  CreateFrameWindow(show);
+  SetBaseDirectory();
+  RoomModelCapacity[0] = 3000;
+  RoomModelCapacity[1] = 1350;
+  AllocateStores();
+  InitPreferenceWorkingValues();
+  if (PreferencesRecordPtr != nullptr) SetDefaultPreferences(*PreferencesRecordPtr);
+  SetRecordDefaults();
+  ClearCompareLabels();
+  InitRoomModelDefaults();
+  DataStateFlag = 3;
+  ReadPreferences();
+  SetLastFileMenuTexts();
+  OpenDriverEditorContainer();
+  return FrameWindow;
+}
+
+int RunKelvanora(int argc, char** argv) {
+  plat::StartApplication(argc, argv);
+  StartKelvanora(plat::kShowNormal);
+  const int code = plat::RunMessageLoop();
+  plat::StopApplication();  // destroys the frame; the teardown has run already
+  return code;
+}
+
+}  // namespace kv

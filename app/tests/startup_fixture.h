@@ -1,0 +1,63 @@
+// A test fixture that starts the program offscreen in a fresh, empty working
+// folder (the base directory) and ends each start as the program does: the
+// teardown, the frame's destruction, and the message loop consuming the quit.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/frame.h"
+#include "app/shutdown.h"
+#include "app/startup.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+
+namespace kv::testing {
+
+class StartedProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kv_startup_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    char cwd[PATH_MAX];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    previousFolder_ = cwd;
+    ASSERT_EQ(::chdir(folder_.c_str()), 0);
+    plat::ClearMessageBoxRecord();
+  }
+
+  void TearDown() override {
+    if (started_) Stop();
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(::chdir(previousFolder_.c_str()), 0);
+    std::filesystem::remove_all(folder_);
+  }
+
+  plat::Hwnd Start() {
+    started_ = true;
+    return StartKelvanora(plat::kShowNormal);
+  }
+
+  // Ends the current start: exactly one quit is posted per start (by the
+  // teardown), which the loop then consumes.
+  void Stop() {
+    if (!TeardownDone()) Teardown();
+    if (FrameWindow != nullptr && plat::IsWindow(FrameWindow)) plat::DestroyWindow(FrameWindow);
+    EXPECT_EQ(plat::RunMessageLoop(), 0);
+    started_ = false;
+  }
+
+  std::string PreferencesPath() const { return folder_ + "/KV_Pref_10.pre"; }
+
+  std::string folder_;
+  std::string previousFolder_;
+  bool started_ = false;
+};
+
+}  // namespace kv::testing

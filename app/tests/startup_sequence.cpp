@@ -1,0 +1,183 @@
+// Start-up as a whole: window classes, usable extents, base directory, the
+// defaults it leaves, the preferences file (missing, then the one the first
+// exit wrote), the last-file menu texts, and allocation failures that are
+// reported with their numbers while start-up goes on.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/global_store.h"
+#include "app/preferences.h"
+#include "app/tests/startup_fixture.h"
+#include "data/driver_record.h"
+#include "platform/app.h"
+#include "platform/menu.h"
+#include "resources/command_ids.h"
+
+namespace kv {
+namespace {
+
+std::string MenuText(int32_t id) {
+  for (const plat::MenuItemInfo& item : plat::ReadMenu(FileMenu))
+    if (item.id == id) return item.text;
+  return "<none>";
+}
+
+std::vector<std::string> ShownTexts() {
+  std::vector<std::string> out;
+  for (const plat::ShownMessageBox& b : plat::ShownMessageBoxes()) out.push_back(b.text);
+  return out;
+}
+
+class StartupTest : public testing::StartedProgram {};
+
+TEST_F(StartupTest, RegistersTheFrameAndTheFiftyFourChildClasses) {
+  Start();
+  // The class numbers, with their gaps.
+  const int numbers[] = {1,  2,  3,  4,  5,  6,  8,  9,  10, 11, 12, 13, 14, 15, 17, 18, 21, 22,
+                         23, 24, 25, 26, 29, 31, 32, 33, 34, 35, 43, 44, 45, 46, 47, 49, 50, 51,
+                         52, 53, 54, 57, 58, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72};
+  ASSERT_EQ(std::size(numbers), 54u);
+  ASSERT_EQ(ChildClassCount(), 54);
+  EXPECT_TRUE(plat::IsClassRegistered("Frame"));
+  for (int32_t i = 0; i < 54; ++i) {
+    const std::string name = "Child_" + std::to_string(numbers[i]);
+    EXPECT_EQ(ChildClassName(i), name);
+    EXPECT_TRUE(plat::IsClassRegistered(name.c_str())) << name;
+  }
+  EXPECT_FALSE(plat::IsClassRegistered("Child_7"));
+  EXPECT_FALSE(plat::IsClassRegistered("Child_73"));
+}
+
+TEST_F(StartupTest, UsableExtentsAndBaseDirectory) {
+  const plat::Hwnd frame = Start();
+  const plat::ScreenMetrics m = plat::GetScreenMetrics();
+  EXPECT_EQ(UsableWidth, m.screenWidth - 2 * m.frameWidth);
+  EXPECT_EQ(UsableHeight,
+            m.workArea.bottom - m.menuHeight - m.frameHeight - m.captionHeight - 2 * m.edgeHeight);
+  EXPECT_GT(UsableWidth, 0);
+  EXPECT_GT(UsableHeight, 0);
+
+  EXPECT_EQ(std::string(BaseDirectory), folder_ + "/");
+  EXPECT_EQ(RoomModelCapacity[0], 3000);
+  EXPECT_EQ(RoomModelCapacity[1], 1350);
+  EXPECT_TRUE(plat::IsWindowVisible(frame));
+}
+
+TEST_F(StartupTest, WithoutPreferencesFileWarnsOnceAndKeepsTheDefaults) {
+  ASSERT_FALSE(std::filesystem::exists(PreferencesPath()));
+  Start();
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  const plat::ShownMessageBox& box = plat::ShownMessageBoxes()[0];
+  EXPECT_EQ(box.text, "Unable To OPEN Preferences File");
+  EXPECT_EQ(box.title, "Kelvanora Message");
+  EXPECT_EQ(box.icon, plat::MbIcon::Warning);
+
+  EXPECT_EQ(MenuText(cmd::kLastDriverFile), "**");
+  EXPECT_EQ(MenuText(cmd::kLastProjectFile), "**");
+  const int32_t codes[4] = {2, 7, 1, 2};
+  EXPECT_EQ(std::memcmp(FrequencyRangeCodes, codes, sizeof codes), 0);
+  EXPECT_EQ(RoomNodeLimit, 100);
+  EXPECT_EQ(RoomPlotRangeCodes[0], 0);
+  EXPECT_EQ(RoomPlotRangeCodes[1], 0);
+  // The default window rectangles are in force.
+  for (int32_t i = 0; i < kWindowGeometryCount; ++i) {
+    const WindowRect d = DefaultWindowRect(i);
+    EXPECT_EQ(std::memcmp(&WindowGeometryTable[i], &d, sizeof d), 0) << "entry " << i;
+  }
+  EXPECT_EQ(DataStateFlag, 3);                               // the first load asks no question
+  EXPECT_FALSE(std::filesystem::exists(PreferencesPath()));  // nothing written yet
+}
+
+TEST_F(StartupTest, ConeDiametersOfTheCurrentDriverAndTheFiveSlots) {
+  Start();
+  ASSERT_NE(CurrentDriverRecord, nullptr);
+  auto diameter = [](const DriverRecord* r) {
+    return std::string(reinterpret_cast<const char*>(r) + 1134);
+  };
+  EXPECT_EQ(diameter(CurrentDriverRecord), "25.0");
+  const char* slots[kDriverSlotCount] = {"25.00", "20.00", "13.00", "8.0", "6.00"};
+  for (int32_t s = 0; s < kDriverSlotCount; ++s) {
+    ASSERT_NE(DriverSlotRecords[s], nullptr);
+    EXPECT_EQ(diameter(DriverSlotRecords[s]), slots[s]) << "slot " << s;
+  }
+}
+
+TEST_F(StartupTest, SecondStartReadsWhatTheFirstExitWrote) {
+  Start();
+  // Working values changed during the first run, and the last driver path
+  // that only the record keeps.
+  FrequencyRangeCodes[0] = 3;
+  FrequencyRangeCodes[1] = 6;
+  FrequencyRangeCodes[3] = 4;
+  std::strcpy(Preferences.generalTexts[kSpeedOfSoundText], "343.50");
+  WindowGeometryTable[4] = WindowRect{12, 34, 300, 200};
+  std::strcpy(PreferencesRecordPtr->lastDriverPath, "/data/woofer.WFR");
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kExit));
+  Stop();
+  ASSERT_EQ(std::filesystem::file_size(PreferencesPath()), 15952u);
+
+  // Nothing of the first run survives in memory except through the file.
+  InitPreferenceWorkingValues();
+  plat::ClearMessageBoxRecord();
+  Start();
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << ShownTexts().front();
+  const int32_t codes[4] = {3, 6, 1, 4};
+  EXPECT_EQ(std::memcmp(FrequencyRangeCodes, codes, sizeof codes), 0);
+  EXPECT_STREQ(Preferences.generalTexts[kSpeedOfSoundText], "343.50");
+  EXPECT_EQ(WindowGeometryTable[4].x, 12);
+  EXPECT_EQ(WindowGeometryTable[4].y, 34);
+  EXPECT_EQ(WindowGeometryTable[4].width, 300);
+  EXPECT_EQ(WindowGeometryTable[4].height, 200);
+  EXPECT_EQ(MenuText(cmd::kLastDriverFile), "/data/woofer.WFR");
+  EXPECT_EQ(MenuText(cmd::kLastProjectFile), "**");
+  EXPECT_EQ(DataStateFlag, 3);
+}
+
+// A failed allocation is reported with its number and start-up goes on.
+struct AllocationCase {
+  const char* name;
+  void (*arm)();
+  const char* message;
+};
+const AllocationCase kAllocationCases[] = {
+    // The curve stores' pointer table is the first thing the global store takes.
+    {"first global allocation", [] { SetStoreAllocationFailureForTest(1); }, "Allocation 7 Error"},
+    // MlsInputTags, 268,000 int32: measurement buffer number 3.
+    {"measurement input tags",
+     [] { SetStoreAllocationFailureBySizeForTest(268000 * sizeof(int32_t), 1); },
+     "Measurement Memory Allocation 3 Error"},
+};
+
+TEST_F(StartupTest, AllocationFailuresAreReportedWithTheirNumber) {
+  for (const AllocationCase& c : kAllocationCases) {
+    SCOPED_TRACE(c.name);
+    plat::ClearMessageBoxRecord();
+    c.arm();
+    const plat::Hwnd frame = Start();
+    SetStoreAllocationFailureForTest(0);
+    SetStoreAllocationFailureBySizeForTest(0, 0);
+
+    ASSERT_FALSE(plat::ShownMessageBoxes().empty());
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, c.message);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+    EXPECT_TRUE(plat::IsWindow(frame));
+    EXPECT_NE(plat::GetMenu(frame), nullptr);
+
+    // The exit path still works with whatever was allocated (each box takes
+    // its first button: OK, and Yes for the question).
+    plat::SendMessage(frame, plat::Msg::Close);
+    EXPECT_TRUE(TeardownDone());
+    Stop();
+    std::filesystem::remove(PreferencesPath());
+  }
+}
+
+}  // namespace
+}  // namespace kv
