@@ -1,0 +1,185 @@
+// Time-window shapes. Each shape is a function of an angle x that runs from 0
+// (start of the window, weight about 1) to pi (end, weight about 0); the
+// coefficients are the measurement screens' own and are kept as they are.
+#include "numerics/time_windows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "numerics/signals.h"
+
+namespace kv {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Falling Blackman-Harris: 0.99994 at 0, 0 at pi.
+double FallingBlackmanHarris(double x) {
+  return 0.64125 - 0.48829 * std::cos(x + kPi) + 0.14128 * std::cos(2.0 * x + kPi) -
+         0.01168 * std::cos(3.0 * x + kPi);
+}
+// Rising pre-window ramp: 0 at 0, 0.99510 at pi.
+double RisingRamp(double x) {
+  return 1.0 - (0.42323 - 0.49755 * std::cos(x + kPi) - 0.07922 * std::cos(2.0 * x + kPi));
+}
+double FallingHann(double x) {
+  return 0.5 * (1.0 - std::cos(x + kPi));
+}
+double FallingKaiserBessel(double x) {
+  return 0.5 * (1.0 - 1.24 * std::cos(x + kPi) - 0.244 * std::cos(2.0 * x + kPi));
+}
+double CosineTaper(double x) {
+  return 0.5 * (1.0 - std::cos(x));
+}
+
+using Shape = double (*)(double);
+
+// Angle of sample i for a step; sample 0 is always at angle 0, also for the
+// degenerate width of half a sample whose step is infinite.
+double Angle(double step, int64_t i) {
+  return i == 0 ? 0.0 : step * static_cast<double>(i);
+}
+
+// Writes only inside the filled part of the window.
+class WindowWriter {
+ public:
+  WindowWriter(std::span<float> w, int64_t n)
+      : w_(w), limit_(std::min<int64_t>(n, static_cast<int64_t>(w.size()))) {}
+  int64_t Limit() const { return limit_; }
+  void Put(int64_t i, double v) {
+    if (i >= 0 && i < limit_) w_[static_cast<size_t>(i)] = static_cast<float>(v);
+  }
+
+ private:
+  std::span<float> w_;
+  int64_t limit_;
+};
+
+struct Geometry {
+  double end;             // one-sided width in samples (may be fractional)
+  int64_t e;              // half width of the two-sided windows
+  int64_t h;              // pre-window length
+  double t, w, r, m, m2;  // angle steps
+};
+
+// One-sided tapered window, optionally preceded by the rising ramp.
+void OneSided(WindowWriter& out, const Geometry& g, bool preWindow, Shape shape, double rampGain) {
+  if (preWindow) {
+    for (int64_t i = 0; i < g.h && i < out.Limit(); ++i)
+      out.Put(i, rampGain * RisingRamp(Angle(g.w, i)));
+    for (int64_t i = std::max<int64_t>(g.h, 0); i < out.Limit() && i < g.h + g.end; ++i)
+      out.Put(i, shape(Angle(g.t, i - g.h)));
+  } else {
+    for (int64_t i = 0; i < out.Limit() && i < g.end; ++i) out.Put(i, shape(Angle(g.t, i)));
+  }
+}
+
+void Rectangle(WindowWriter& out, double end) {
+  for (int64_t i = 0; i < out.Limit() && i < end; ++i) out.Put(i, 1.0);
+}
+
+// Flat top, then a cosine taper over the last eighth of the width.
+void SemiRectangle(WindowWriter& out, const Geometry& g) {
+  for (int64_t i = 0; i < out.Limit() && i < 0.875 * g.end; ++i) out.Put(i, 1.0);
+  const int64_t taperStart = std::max<int64_t>(static_cast<int64_t>(std::trunc(0.875 * g.end)), 0);
+  for (int64_t i = taperStart; i < out.Limit() && i < g.end; ++i)
+    out.Put(i, CosineTaper(Angle(g.m, i)));
+}
+
+// Two-sided window over 0 .. 2e-1, peak at e: the falling half of the shape
+// goes to e .. 2e-1, the rising half (angles beyond pi) to 0 .. e-1.
+void TwoSided(WindowWriter& out, const Geometry& g, Shape shape) {
+  for (int64_t i = 0; i < 2 * g.e; ++i) {
+    const double v = shape(Angle(g.r, i));
+    out.Put(i < g.e ? i + g.e : i - g.e, v);
+  }
+}
+
+void TwoSidedSemiRectangle(WindowWriter& out, const Geometry& g) {
+  const int64_t e = g.e;
+  for (int64_t i = 0; i < 2 * e - e / 8; ++i) out.Put(i, 1.0);
+  for (int64_t i = 0; i < e / 8; ++i) out.Put(i, CosineTaper(Angle(g.m2, i)));
+  for (int64_t i = std::max<int64_t>(15 * e / 8, 0); i < 2 * e; ++i)
+    out.Put(i, CosineTaper(Angle(g.m2, i)));
+}
+
+}  // namespace
+
+int32_t GenerateTimeWindow(const TimeWindowSettings& settings, std::span<float> windowA,
+                           std::span<float> windowB) {
+  std::fill_n(windowA.begin(), std::min(windowA.size(), kTimeWindowClearCount), 0.0f);
+  std::fill_n(windowB.begin(), std::min(windowB.size(), kTimeWindowClearCount), 0.0f);
+  if (settings.mlsOrder < 1 || settings.mlsOrder > 24) return 0;
+
+  const int64_t n = int64_t{1} << settings.mlsOrder;
+  Geometry g{};
+  // A width that is no number fills nothing; any negative width does the same.
+  const double width = TextToDouble(settings.windowLengthText);
+  // The one-sided width is a float, the half width and the pre-window integers.
+  g.end = width == width ? static_cast<float>(std::clamp(width, -1.0, static_cast<double>(n - 1)))
+                         : -1.0;
+  g.e = std::min<int64_t>(TextToInt(settings.windowLengthText), n / 4 - 1);
+  g.h = std::min<int64_t>(TextToInt(settings.preWindowLengthText), kMaxPreWindowLength);
+  g.t = 2.0 * kPi / (2.0 * g.end - 1.0);
+  g.w = 2.0 * kPi / static_cast<double>(2 * g.h - 1);
+  g.r = 4.0 * kPi / static_cast<double>(4 * g.e - 1);
+  g.m = 16.0 * kPi / (2.0 * g.end - 1.0);
+  g.m2 = 16.0 * kPi / static_cast<double>(2 * g.e - 1);
+
+  WindowWriter a(windowA, n);
+  WindowWriter b(windowB, n);
+  const bool preWindow = settings.preWindowOn != 0;
+  bool sameWindows = true;
+  switch (settings.type) {
+    case kWindowBlackmanHarris:
+      OneSided(a, g, preWindow, FallingBlackmanHarris, 1.0);
+      break;
+    case kWindowHanning:
+      OneSided(a, g, preWindow, FallingHann, 1.0);
+      break;
+    case kWindowRectangular:
+      Rectangle(a, g.end);
+      break;
+    case kWindowKaiserBessel:
+      OneSided(a, g, preWindow, FallingKaiserBessel, 1.242);
+      break;
+    case kWindowSemiRectangular:
+      SemiRectangle(a, g);
+      break;
+    case kWindowBlackmanHarrisSymm:
+      OneSided(a, g, false, FallingBlackmanHarris, 1.0);
+      TwoSided(b, g, FallingBlackmanHarris);
+      sameWindows = false;
+      break;
+    case kWindowHanningSymm:
+      OneSided(a, g, false, FallingHann, 1.0);
+      TwoSided(b, g, FallingHann);
+      sameWindows = false;
+      break;
+    case kWindowKaiserBesselSymm:
+      OneSided(a, g, false, FallingKaiserBessel, 1.0);
+      TwoSided(b, g, FallingKaiserBessel);
+      sameWindows = false;
+      break;
+    case kWindowSemiRectangularSymm:
+      SemiRectangle(a, g);
+      TwoSidedSemiRectangle(b, g);
+      sameWindows = false;
+      break;
+    case kWindowRectangularSymm:
+      Rectangle(a, g.end);
+      Rectangle(b, static_cast<double>(2 * g.e));
+      sameWindows = false;
+      break;
+    default:
+      return 0;
+  }
+  if (sameWindows) {
+    const int64_t count = std::min(a.Limit(), b.Limit());
+    std::copy_n(windowA.begin(), count, windowB.begin());
+  }
+  return 0;
+}
+
+}  // namespace kv
