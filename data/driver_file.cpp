@@ -1,0 +1,602 @@
+// Driver files. A file is read whole into the scratch record; only after its size, check
+// words, counts, indices and range codes have passed (and the range questions were answered
+// Yes) does it replace the current record and the working state. A save packs into the
+// scratch record and writes it through the atomic seam; the current record takes the packed
+// state only once the file is on disk.
+#include "data/driver_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "app/frame.h"
+#include "app/global_store.h"
+#include "app/preferences.h"
+#include "app/startup.h"
+#include "data/record_text.h"
+#include "platform/file_io.h"
+#include "platform/msgbox.h"
+
+namespace kv {
+
+DesignWorkingState WorkingDesign;
+FileDialogRecord DriverFileDialogRecord;
+
+namespace {
+
+constexpr int32_t kSavedValueParameters = 14;  // parameters 0..13 travel with the files
+constexpr int32_t kSlotKindLimit = 7;          // "Default" .. "Port"
+constexpr int32_t kBaffleNodeLimit = 64;
+
+const char* const kRangeStartTexts[] = {"1.0 Hz",  "2.0 Hz",   "5.0 Hz",   "10.0 Hz",  "20.0 Hz",
+                                        "50.0 Hz", "100.0 Hz", "200.0 Hz", "500.0 Hz", "1000.0 Hz"};
+const char* const kRangeStopTexts[] = {"500.0 Hz",   "1000.0 Hz",  "2000.0 Hz",  "5000.0 Hz",
+                                       "10000.0 Hz", "20000.0 Hz", "50000.0 Hz", "100000.0 Hz"};
+
+template <size_t N, size_t M>
+void CopyText(char (&to)[N], const char (&from)[M]) {
+  CopyFieldText(to, N, FieldText(from, M));
+}
+template <size_t R, size_t N, size_t M>
+void CopyTexts(char (&to)[R][N], const char (&from)[R][M]) {
+  for (size_t i = 0; i < R; ++i) CopyText(to[i], from[i]);
+}
+template <typename T, size_t N>
+void CopyArray(T (&to)[N], const T (&from)[N]) {
+  std::memcpy(to, from, sizeof to);
+}
+// Copies `size` bytes at `offset` between two images of the same layout.
+void CopyBytes(void* to, const void* from, size_t offset, size_t size) {
+  std::memcpy(static_cast<uint8_t*>(to) + offset, static_cast<const uint8_t*>(from) + offset, size);
+}
+template <typename T>
+T WordAs(int32_t word) {
+  T value;
+  std::memcpy(&value, &word, sizeof value);
+  return value;
+}
+template <typename T>
+int32_t AsWord(T value) {
+  int32_t word;
+  std::memcpy(&word, &value, sizeof word);
+  return word;
+}
+
+bool WorkingSchematicExists() {
+  return CadValueRecords != nullptr && CadWires != nullptr && CadJointRows != nullptr &&
+         CadElements != nullptr;
+}
+
+void Warn(plat::Hwnd owner, const std::string& text) {
+  plat::MessageBox(owner, text, kFrameMessageTitle, plat::MbIcon::Warning, plat::MbButtons::Ok);
+}
+
+std::string OutOfRange(const std::string& what, int32_t value, int32_t low, int32_t high) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s %d Out Of Range (%d-%d)", what.c_str(), value, low, high);
+  return text;
+}
+
+std::string CheckRangeCodes(const int32_t* codes, int32_t count) {
+  static const char* const kNames[4] = {"System Start Code", "System Stop Code",
+                                        "Enclosure Start Code", "Enclosure Stop Code"};
+  for (int32_t i = 0; i < count; ++i)
+    if (codes[i] < 0 || codes[i] >= kRangeCodeLimit)
+      return OutOfRange(kNames[i], codes[i], 0, kRangeCodeLimit - 1);
+  return {};
+}
+
+// Asks the range question `format` (current start and stop, then the file's) with the
+// exclamation beep; true for Yes.
+bool AskRangeQuestion(const char* format, const int32_t* current, const int32_t* loaded) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, RangeStartText(current[0]), RangeStopText(current[1]),
+                RangeStartText(loaded[0]), RangeStopText(loaded[1]));
+  plat::Beep(plat::BeepKind::Exclamation);
+  return plat::MessageBox(FrameWindow, text, kFrameMessageTitle, plat::MbIcon::Question,
+                          plat::MbButtons::YesNo) == plat::kAnswerYes;
+}
+
+void NoticeRange(plat::Hwnd owner, const char* format, const int32_t* current,
+                 const int32_t* loaded) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, RangeStartText(current[0]), RangeStopText(current[1]),
+                RangeStartText(loaded[0]), RangeStopText(loaded[1]));
+  Warn(owner, text);
+}
+
+}  // namespace
+
+void UnpackSchematicBlock(const CircuitSchematicBlock& s) {
+  WorkingDesign.node_count = s.node_count;
+  WorkingDesign.element_count = s.element_count;
+  WorkingDesign.wire_count = s.wire_count;
+  CopyArray(WorkingDesign.optimize_flags, s.optimize_flags);
+  if (!WorkingSchematicExists()) return;
+  for (int32_t i = 0; i < kCadMaxElements; ++i) {
+    std::memcpy(CadValueRecords[i]->parameters, s.values[i].parameters,
+                sizeof(float) * kSavedValueParameters);
+    *CadElements[i] = s.elements[i];
+  }
+  for (int32_t i = 0; i < kCadMaxWires; ++i) {
+    CadWires[i]->x1 = s.wires[i].x1;
+    CadWires[i]->y1 = s.wires[i].y1;
+    CadWires[i]->x2 = s.wires[i].x2;
+    CadWires[i]->y2 = s.wires[i].y2;
+  }
+  for (int32_t r = 0; r < kCadMaxNets; ++r)
+    std::memcpy(CadJointRows[r], s.joints.rows[r], sizeof s.joints.rows[r]);
+}
+
+void PackSchematicBlock(CircuitSchematicBlock& s) {
+  s.node_count = WorkingDesign.node_count;
+  s.element_count = WorkingDesign.element_count;
+  s.wire_count = WorkingDesign.wire_count;
+  CopyArray(s.optimize_flags, WorkingDesign.optimize_flags);
+  if (!WorkingSchematicExists()) return;
+  for (int32_t i = 0; i < kCadMaxElements; ++i) {
+    std::memcpy(s.values[i].parameters, CadValueRecords[i]->parameters,
+                sizeof(float) * kSavedValueParameters);
+    s.elements[i] = *CadElements[i];
+  }
+  for (int32_t i = 0; i < kCadMaxWires; ++i)
+    s.wires[i] = {CadWires[i]->x1, CadWires[i]->y1, CadWires[i]->x2, CadWires[i]->y2};
+  for (int32_t r = 0; r < kCadMaxNets; ++r)
+    std::memcpy(s.joints.rows[r], CadJointRows[r], sizeof s.joints.rows[r]);
+}
+
+// ---- Working values ------------------------------------------------------------------
+
+int32_t WorkingCadAutoMode() {
+  return Preferences.integerSettings[kCadAutoMode];
+}
+void SetWorkingCadAutoMode(int32_t mode) {
+  Preferences.integerSettings[kCadAutoMode] = mode;
+}
+
+void ClearCad() {
+  WorkingDesign.node_count = 0;
+  WorkingDesign.element_count = 0;
+  WorkingDesign.wire_count = 0;
+  std::fill(std::begin(WorkingDesign.optimize_flags), std::end(WorkingDesign.optimize_flags), 0);
+  if (!WorkingSchematicExists()) return;
+  for (int32_t i = 0; i < kCadMaxElements; ++i) {
+    SetDefaultCadValueRecord(*CadValueRecords[i]);
+    *CadElements[i] = CadElementRecord{};
+    CadElements[i]->node1 = -1;
+    CadElements[i]->node2 = -1;
+    CadElements[i]->node3 = -1;
+  }
+  for (int32_t i = 0; i < kCadMaxWires; ++i) *CadWires[i] = CadWire{};
+  for (int32_t r = 0; r < kCadMaxNets; ++r)
+    std::memset(CadJointRows[r], 0, sizeof(CadJointPoint) * kCadMaxNetPoints);
+}
+
+DriverDefaultSources WorkingDriverDefaultSources() {
+  const DesignWorkingState& w = WorkingDesign;
+  DriverDefaultSources s;
+  std::copy_n(FrequencyRangeCodes, 4, s.range_codes);
+  s.cad_auto_mode = WorkingCadAutoMode();
+  s.report_scale = w.report_scale;
+  s.orientation = w.orientation;
+  CopyArray(s.printout_scale_rows, w.printout_scale_rows);
+  CopyArray(s.slot_driver_kinds, w.slot_driver_kinds);
+  CopyArray(s.slot_on_flags, w.slot_on_flags);
+  std::memcpy(s.ripple_values, w.ripple_values, sizeof s.ripple_values);
+  CopyArray(s.digital_filter_selections, w.digital_filter_selections);
+  CopyArray(s.digital_equalizer_selections, w.digital_equalizer_selections);
+  return s;
+}
+
+ProjectDefaultSources WorkingProjectDefaultSources() {
+  const DesignWorkingState& w = WorkingDesign;
+  ProjectDefaultSources s;
+  s.reference_distance_mode = w.reference_distance_mode;
+  s.piston_source = w.piston_source;
+  s.system_plot_setting = w.system_plot_setting;
+  s.front_view_zoom = w.front_view_zoom;
+  s.front_view_angle_1 = w.front_view_angles[0];
+  s.front_view_angle_2 = w.front_view_angles[1];
+  CopyArray(s.slot_driver_kinds, w.slot_driver_kinds);
+  CopyArray(s.slot_on_flags, w.slot_on_flags);
+  std::memcpy(s.crossover_ripple_values, w.ripple_values, sizeof s.crossover_ripple_values);
+  std::memcpy(s.system_ripple_values, w.system_ripple_values, sizeof s.system_ripple_values);
+  CopyArray(s.optimizer_switches, w.optimizer_switches);
+  std::copy_n(FrequencyRangeCodes, 4, s.range_codes);
+  s.report_scale = w.report_scale;
+  s.orientation = w.orientation;
+  CopyArray(s.printout_scale_rows, w.printout_scale_rows);
+  CopyArray(s.digital_filter_selections, w.digital_filter_selections);
+  CopyArray(s.digital_equalizer_selections, w.digital_equalizer_selections);
+  s.baffle = BaffleRecord;
+  return s;
+}
+
+const char* RangeStartText(int32_t code) {
+  return code >= 0 && code < int32_t(std::size(kRangeStartTexts)) ? kRangeStartTexts[code] : "?";
+}
+const char* RangeStopText(int32_t code) {
+  return code >= 0 && code < int32_t(std::size(kRangeStopTexts)) ? kRangeStopTexts[code] : "?";
+}
+
+// ---- Content checks ------------------------------------------------------------------
+
+std::string CheckSchematicContent(const CircuitSchematicBlock& s) {
+  if (s.node_count < 0 || s.node_count > kCadMaxNets)
+    return OutOfRange("Node Count", s.node_count, 0, kCadMaxNets);
+  if (s.element_count < 0 || s.element_count > kCadMaxElements)
+    return OutOfRange("Element Count", s.element_count, 0, kCadMaxElements);
+  if (s.wire_count < 0 || s.wire_count > kCadMaxWires)
+    return OutOfRange("Wire Count", s.wire_count, 0, kCadMaxWires);
+  for (int32_t i = 0; i < kCadMaxElements; ++i) {
+    const CadElementRecord& e = s.elements[i];
+    // A code below 1 ends the element list; codes above the last type name no element.
+    if (e.type > kCadLastType)
+      return OutOfRange("Element " + std::to_string(i + 1) + " Type", e.type, 0, kCadLastType);
+    for (const int32_t node : {e.node1, e.node2, e.node3})
+      if (node < -1 || node >= kCadMaxNets)
+        return OutOfRange("Element " + std::to_string(i + 1) + " Node Number", node, -1,
+                          kCadMaxNets - 1);
+  }
+  return {};
+}
+
+std::string CheckLegacyDriverContent(const DriverRecord& r) {
+  std::string problem = CheckRangeCodes(r.range_codes, 4);
+  if (problem.empty()) problem = CheckSchematicContent(r.circuit.schematic);
+  return problem;
+}
+
+std::string CheckDriverContent(const DriverRecord& r) {
+  std::string problem = CheckLegacyDriverContent(r);
+  if (!problem.empty()) return problem;
+  for (const int32_t kind : r.circuit.slot_driver_kinds)
+    if (kind < 0 || kind >= kSlotKindLimit)
+      return OutOfRange("Driver Slot Kind", kind, 0, kSlotKindLimit - 1);
+  if (r.baffle.word_1540 < 0 || r.baffle.word_1540 > kBaffleNodeLimit)
+    return OutOfRange("Baffle Node Count", r.baffle.word_1540, 0, kBaffleNodeLimit);
+  return {};
+}
+
+// ---- Pack and unpack -----------------------------------------------------------------
+
+void UnpackBaffleImage(const BaffleImage& image) {
+  if (BaffleRecord != nullptr) {
+    BaffleImage& b = *BaffleRecord;
+    std::memcpy(b.nodes, image.nodes, sizeof b.nodes);
+    b.word_1536 = image.word_1540;  // the working record keeps the node count here
+    std::memcpy(b.points, image.points, sizeof b.points);
+    CopyText(b.text_1672, image.text_1672);
+    CopyText(b.text_1683, image.text_1683);
+    CopyText(b.text_1694, image.text_1694);
+    b.closed_state = image.closed_state;
+    b.selected_node = image.selected_node;
+    b.edit_mode = image.edit_mode;
+    CopyText(b.text_1724, image.text_1724);
+    CopyText(b.text_1744, image.text_1744);
+    CopyArray(b.words, image.words);
+  }
+  WorkingDesign.listening_offset_words[0] = uint32_t(image.words[BaffleWord(1804)]);
+  WorkingDesign.listening_offset_words[1] = uint32_t(image.words[BaffleWord(1808)]);
+  WorkingDesign.piston_segment_count = image.words[BaffleWord(1812)];
+}
+
+void PackBaffleImage(BaffleImage& image, const SlotPlacement* slot0) {
+  if (BaffleRecord != nullptr) {
+    CopyBaffleIntoImage(*BaffleRecord, image);
+    image.word_1536 = BaffleRecord->word_1536;  // the element count follows the node count
+  }
+  if (slot0 != nullptr) {
+    image.words[BaffleWord(1764)] = AsWord(slot0->x);
+    image.words[BaffleWord(1768)] = AsWord(slot0->y);
+    image.words[BaffleWord(1772)] = AsWord(slot0->z);
+    image.words[BaffleWord(1776)] = AsWord(slot0->word_36);
+    image.words[BaffleWord(1780)] = AsWord(slot0->word_40);
+  }
+  image.words[BaffleWord(1804)] = int32_t(WorkingDesign.listening_offset_words[0]);
+  image.words[BaffleWord(1808)] = int32_t(WorkingDesign.listening_offset_words[1]);
+  image.words[BaffleWord(1812)] = WorkingDesign.piston_segment_count;
+}
+
+namespace {
+
+SlotPlacement* PlacementSlot(int32_t i) {
+  return SlotPlacements != nullptr ? SlotPlacements[i] : nullptr;
+}
+
+}  // namespace
+
+void UnpackDriverRecord(const DriverRecord& r) {
+  DesignWorkingState& w = WorkingDesign;
+  UnpackSchematicBlock(r.circuit.schematic);
+  CopyTexts(w.node_texts, r.circuit.node_texts);
+  CopyArray(w.slot_driver_kinds, r.circuit.slot_driver_kinds);
+  CopyArray(w.slot_on_flags, r.circuit.slot_on_flags);
+  CopyText(w.filter_high_frequency, r.circuit.filter_high_frequency);
+  CopyText(w.filter_low_frequency, r.circuit.filter_low_frequency);
+  CopyArray(w.designer_selections, r.circuit.designer_selections);
+  for (int32_t i = 0; i < 12; ++i) CopyText(w.cad_scale_texts[i], r.cad_scale_texts[i]);
+  CopyText(w.cad_scale_texts[13], r.cad_scale_texts[13]);
+  CopyArray(w.plot_mode_words, r.plot_mode_words);
+  CopyText(w.plot_text, r.plot_text);
+  CopyText(w.time_response_text, r.time_response_text);
+  CopyTexts(w.optimizer_target_texts, r.optimizer_target_texts);
+  CopyArray(w.target_selections, r.target_selections);
+  CopyText(w.optimizer_text_a, r.optimizer_text_a);
+  CopyArray(w.ripple_values[0], r.ripple1);
+  CopyArray(w.ripple_values[1], r.ripple2);
+  CopyArray(w.ripple_values[2], r.ripple3);
+  CopyText(w.ripple_frequencies[0], r.ripple1_frequency);
+  CopyText(w.ripple_frequencies[1], r.ripple2_frequency);
+  CopyText(w.optimizer_text_b, r.optimizer_text_b);
+  CopyTexts(w.time_response_texts, r.time_response_texts);
+  CopyTexts(w.crossover_designer_texts, r.crossover_designer_texts);
+  CopyTexts(w.filter_designer_texts, r.filter_designer_texts);
+  CopyTexts(w.crossover_frequency_texts, r.crossover_frequency_texts);
+  CopyTexts(w.rectangular_box_texts, r.rectangular_box_texts);
+  CopyText(w.report_scale_text, r.report_scale_text);
+  w.report_scale = r.report_scale;
+  w.orientation = r.orientation;
+  CopyText(w.printout_texts[0], r.printout_x_offset);
+  CopyText(w.printout_texts[1], r.printout_y_offset);
+  CopyText(w.printout_texts[2], r.printout_third_text);
+  CopyArray(w.printout_scale_rows, r.printout_scale_rows);
+  CopyArray(w.enclosure_plot_selection, r.enclosure_plot_selection);
+  CopyText(w.measurement_text_b, r.measurement_page_texts.settings.text_b);
+  CopyText(w.measurement_text_c, r.measurement_page_texts.settings.text_c);
+  CopyArray(w.digital_filter_selections, r.digital_filter_selections);
+  CopyArray(w.digital_equalizer_selections, r.digital_equalizer_selections);
+  if (CalibrationCurveWork[0] != nullptr)
+    std::memcpy(CalibrationCurveWork[0], r.calibration_first, sizeof r.calibration_first);
+  if (CalibrationCurveWork[1] != nullptr)
+    std::memcpy(CalibrationCurveWork[1], r.calibration_second, sizeof r.calibration_second);
+  UnpackBaffleImage(r.baffle);
+  if (SlotPlacement* slot0 = PlacementSlot(0)) {
+    CopyText(slot0->name, r.parameters.driver_type);
+    slot0->offset = float(ParseFieldNumber(r.parameters.offset));
+    slot0->x = WordAs<float>(r.baffle.words[BaffleWord(1764)]);
+    slot0->y = WordAs<float>(r.baffle.words[BaffleWord(1768)]);
+    slot0->z = WordAs<float>(r.baffle.words[BaffleWord(1772)]);
+    slot0->word_36 = WordAs<float>(r.baffle.words[BaffleWord(1776)]);
+    slot0->word_40 = WordAs<float>(r.baffle.words[BaffleWord(1780)]);
+  }
+}
+
+void PackDriverRecord(DriverRecord& r) {
+  const DesignWorkingState& w = WorkingDesign;
+  std::copy_n(FrequencyRangeCodes, 4, r.range_codes);
+  PackSchematicBlock(r.circuit.schematic);
+  CopyTexts(r.circuit.node_texts, w.node_texts);
+  CopyArray(r.circuit.slot_driver_kinds, w.slot_driver_kinds);
+  CopyArray(r.circuit.slot_on_flags, w.slot_on_flags);
+  CopyText(r.circuit.filter_high_frequency, w.filter_high_frequency);
+  CopyText(r.circuit.filter_low_frequency, w.filter_low_frequency);
+  CopyArray(r.circuit.designer_selections, w.designer_selections);
+  for (int32_t i = 0; i < 12; ++i) CopyText(r.cad_scale_texts[i], w.cad_scale_texts[i]);
+  CopyText(r.cad_scale_texts[13], w.cad_scale_texts[13]);
+  CopyArray(r.plot_mode_words, w.plot_mode_words);
+  r.cad_auto_mode = WorkingCadAutoMode();
+  CopyText(r.plot_text, w.plot_text);
+  CopyText(r.time_response_text, w.time_response_text);
+  CopyTexts(r.optimizer_target_texts, w.optimizer_target_texts);
+  CopyArray(r.target_selections, w.target_selections);
+  CopyText(r.optimizer_text_a, w.optimizer_text_a);
+  CopyArray(r.ripple1, w.ripple_values[0]);
+  CopyArray(r.ripple2, w.ripple_values[1]);
+  CopyArray(r.ripple3, w.ripple_values[2]);
+  CopyText(r.ripple1_frequency, w.ripple_frequencies[0]);
+  CopyText(r.ripple2_frequency, w.ripple_frequencies[1]);
+  CopyText(r.optimizer_text_b, w.optimizer_text_b);
+  CopyTexts(r.time_response_texts, w.time_response_texts);
+  CopyTexts(r.crossover_designer_texts, w.crossover_designer_texts);
+  CopyTexts(r.filter_designer_texts, w.filter_designer_texts);
+  CopyTexts(r.crossover_frequency_texts, w.crossover_frequency_texts);
+  CopyTexts(r.rectangular_box_texts, w.rectangular_box_texts);
+  PackBaffleImage(r.baffle, PlacementSlot(0));
+  CopyText(r.measurement_page_texts.settings.text_b, w.measurement_text_b);
+  CopyText(r.measurement_page_texts.settings.text_c, w.measurement_text_c);
+  CopyArray(r.digital_filter_selections, w.digital_filter_selections);
+  CopyArray(r.digital_equalizer_selections, w.digital_equalizer_selections);
+  CopyArray(r.enclosure_plot_selection, w.enclosure_plot_selection);
+  CopyText(r.report_scale_text, w.report_scale_text);
+  r.report_scale = w.report_scale;
+  r.orientation = w.orientation;
+  CopyText(r.printout_x_offset, w.printout_texts[0]);
+  CopyText(r.printout_y_offset, w.printout_texts[1]);
+  CopyText(r.printout_third_text, w.printout_texts[2]);
+  CopyArray(r.printout_scale_rows, w.printout_scale_rows);
+  if (CalibrationCurveWork[0] != nullptr)
+    std::memcpy(r.calibration_first, CalibrationCurveWork[0], sizeof r.calibration_first);
+  if (CalibrationCurveWork[1] != nullptr)
+    std::memcpy(r.calibration_second, CalibrationCurveWork[1], sizeof r.calibration_second);
+}
+
+// Shared with the project loader: a differing crossover mode is announced, then taken.
+void TakeCadAutoMode(int32_t mode) {
+  if (mode == WorkingCadAutoMode()) return;
+  if (mode == 0) Warn(FrameWindow, "CAD System Will be Switched to MANUAL MODE");
+  if (mode == 1) Warn(FrameWindow, "CAD System Will be Switched to AUTO MODE");
+  SetWorkingCadAutoMode(mode);
+}
+
+// ---- Open ----------------------------------------------------------------------------
+
+namespace {
+
+// The older layout: the drive unit texts and curves, the enclosure texts, the plot scales and
+// the schematic are taken; everything else of the current record stays, range codes included.
+void ImportLegacyDriver(const DriverRecord& old, DriverRecord& current) {
+  static constexpr struct {
+    size_t offset;
+    size_t size;
+  } kRanges[] = {
+      {1788, 24000},      // the eight curves
+      {1024, 253},        // 23 texts from 1024
+      {1286, 22},         // texts at 1286, 1297
+      {1319, 64},         // the texts from 1319 up to the driver type
+      {1383, 20},         // driver model
+      {27516, 165},       // 15 enclosure box texts
+      {27684, 4},         // horn type
+      {27688, 253},       // 23 texts from 27688
+      {27944, 4},         // band-pass switch
+      {27948, 88},        // eight texts from 27948
+      {28047, 22},        // texts at 28047 and 28058
+      {29112, 154},       // 14 plot scale texts
+      {29428, 12},        // circuit counts
+      {1580800, 544768},  // wires, joints, element records, optimise flags
+      {2125568, 220},     // node texts
+  };
+  for (const auto& range : kRanges) CopyBytes(&current, &old, range.offset, range.size);
+  for (int32_t i = 0; i < kCadMaxElements; ++i)
+    std::memcpy(current.circuit.schematic.values[i].parameters,
+                old.circuit.schematic.values[i].parameters, sizeof(float) * kSavedValueParameters);
+  for (const int32_t base : {kPolarVerticalBase, kPolarHorizontalBase}) {
+    for (int32_t s = base; s < base + kPolarAngles; ++s) {
+      CadValueRecord& to = current.circuit.schematic.values[s];
+      const CadValueRecord& from = old.circuit.schematic.values[s];
+      std::memcpy(to.transfer_real, from.transfer_real, sizeof to.transfer_real);
+      std::memcpy(to.transfer_imag, from.transfer_imag, sizeof to.transfer_imag);
+      to.parameters[14] = 1.0f;
+    }
+  }
+  UnpackSchematicBlock(current.circuit.schematic);
+  CopyTexts(WorkingDesign.node_texts, current.circuit.node_texts);
+  for (int32_t i = 0; i < 12; ++i)
+    CopyText(WorkingDesign.cad_scale_texts[i], current.cad_scale_texts[i]);
+  CopyText(WorkingDesign.cad_scale_texts[13], current.cad_scale_texts[13]);
+  if (CalibrationCurveWork[0] != nullptr)
+    std::memcpy(CalibrationCurveWork[0], current.calibration_first,
+                sizeof current.calibration_first);
+  if (CalibrationCurveWork[1] != nullptr)
+    std::memcpy(CalibrationCurveWork[1], current.calibration_second,
+                sizeof current.calibration_second);
+}
+
+}  // namespace
+
+int32_t OpenDriverFile(plat::Hwnd owner, const char* path) {
+  DriverRecord* scratch = DriverFileCheckRecord;
+  DriverRecord* current = CurrentDriverRecord;
+  if (path == nullptr || scratch == nullptr || current == nullptr) {
+    Warn(owner, path != nullptr ? path : "");
+    return 0;
+  }
+  const plat::ReadResult read = plat::ReadWholeFile(path, scratch, sizeof(DriverRecord));
+  if (read.status == plat::FileStatus::OpenFailed) {
+    Warn(owner, path);
+    return 0;
+  }
+  const bool whole = read.status == plat::FileStatus::Ok &&
+                     int64_t(read.bytesRead) == std::min<int64_t>(read.fileSize, kDriverRecordSize);
+  if (!whole) {  // the file went away or could not be read to its end
+    Warn(owner, path);
+    return 0;
+  }
+
+  if (read.fileSize == kDriverRecordSize && HasDriverCheckWords(*scratch)) {
+    const std::string problem = CheckDriverContent(*scratch);
+    if (!problem.empty()) {
+      Warn(owner, "This Driver File is NOT Recognized\n\n" + problem);
+      return 0;
+    }
+    if (scratch->range_codes[0] != FrequencyRangeCodes[0] ||
+        scratch->range_codes[1] != FrequencyRangeCodes[1]) {
+      if (!AskRangeQuestion("Driver System Frequency Range Mismatch\nCurrent Settings: %s - %s "
+                            "\nLoading And Re-setting Preferences To: %s - %s\n\nDO YOU WISH TO "
+                            "LOAD THE FILE ?",
+                            FrequencyRangeCodes, scratch->range_codes))
+        return 0;
+    }
+    if (scratch->range_codes[2] != FrequencyRangeCodes[2] ||
+        scratch->range_codes[3] != FrequencyRangeCodes[3]) {
+      if (!AskRangeQuestion("Enclosure Frequency Range Mismatch\nCurrent Settings: %s - %s "
+                            "\nLoading And Re-setting Preferences To: %s - %s\n\nDO YOU WISH TO "
+                            "LOAD THE FILE ?",
+                            FrequencyRangeCodes + 2, scratch->range_codes + 2))
+        return 0;
+    }
+    std::memcpy(current, scratch, sizeof(DriverRecord));
+    std::copy_n(current->range_codes, 4, FrequencyRangeCodes);
+    UnpackDriverRecord(*current);
+    TakeCadAutoMode(current->cad_auto_mode);
+    DataStateFlag = 1;
+    return 1;
+  }
+
+  if (read.fileSize == kDriverFileLegacySize) {
+    Warn(owner, "Attempting To Import TS / SPL / Zin / CAD Data From V21-27 File");
+    const std::string problem = CheckLegacyDriverContent(*scratch);
+    if (!problem.empty()) {
+      Warn(owner, "This Driver File is NOT Recognized\n\n" + problem);
+      return 0;
+    }
+    if (scratch->range_codes[0] != FrequencyRangeCodes[0] ||
+        scratch->range_codes[1] != FrequencyRangeCodes[1])
+      NoticeRange(owner, "System Frequency Range Mismatch\n Running: %s - %s \n Loading: %s - %s",
+                  FrequencyRangeCodes, scratch->range_codes);
+    if (scratch->range_codes[2] != FrequencyRangeCodes[2] ||
+        scratch->range_codes[3] != FrequencyRangeCodes[3])
+      NoticeRange(owner,
+                  "Enclosure Frequency Range Mismatch\n Running: %s - %s \n Loading: %s - %s",
+                  FrequencyRangeCodes + 2, scratch->range_codes + 2);
+    ImportLegacyDriver(*scratch, *current);
+    DataStateFlag = 1;
+    return 1;
+  }
+
+  Warn(owner, "This Driver File is NOT Recognized");
+  return 0;
+}
+
+// ---- Save and choosers ---------------------------------------------------------------
+
+int32_t SaveDriverFile(plat::Hwnd owner, const char* path) {
+  DriverRecord* scratch = DriverFileCheckRecord;
+  DriverRecord* current = CurrentDriverRecord;
+  if (path == nullptr || scratch == nullptr || current == nullptr) {
+    Warn(owner, path != nullptr ? path : "");
+    return 0;
+  }
+  std::memcpy(scratch, current, sizeof(DriverRecord));
+  PackDriverRecord(*scratch);
+  if (plat::WriteWholeFileAtomic(path, scratch, sizeof(DriverRecord)) != plat::FileStatus::Ok) {
+    Warn(owner, path);
+    return 0;
+  }
+  std::memcpy(current, scratch, sizeof(DriverRecord));
+  return 1;
+}
+
+void FillDriverFileDialogRecord(plat::Hwnd owner) {
+  FileDialogRecord& r = DriverFileDialogRecord;
+  r = FileDialogRecord{};
+  r.structure_size = kFileDialogRecordSize;
+  r.owner = owner;
+  for (const DriverFileFilter& f : kDriverFileFilters) r.filters.push_back({f.text, f.pattern});
+  r.filter_index = 1;
+  r.name_buffer_size = kDriverChooserBufferSize;
+  r.title_buffer_size = kDriverChooserBufferSize;
+  r.default_extension = "*.*";
+  r.flags = 0;
+}
+
+int32_t ChooseAndOpenDriverFile(plat::Hwnd owner, char* path, char* title) {
+  if (DriverFileDialogRecord.structure_size == 0) FillDriverFileDialogRecord(owner);
+  DriverFileDialogRecord.owner = owner;
+  DriverFileDialogRecord.flags = kChooserOpenFlags;
+  const int32_t chosen = RunFileDialog(DriverFileDialogRecord, false, path, title);
+  if (chosen != 1) return chosen;
+  return OpenDriverFile(owner, path);
+}
+
+int32_t ChooseAndSaveDriverFile(plat::Hwnd owner, char* path, char* title) {
+  if (DriverFileDialogRecord.structure_size == 0) FillDriverFileDialogRecord(owner);
+  DriverFileDialogRecord.owner = owner;
+  DriverFileDialogRecord.flags = kChooserOverwritePrompt;
+  const int32_t chosen = RunFileDialog(DriverFileDialogRecord, true, path, title);
+  if (chosen != 1) return chosen;
+  return SaveDriverFile(owner, path);
+}
+
+}  // namespace kv

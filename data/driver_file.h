@@ -1,0 +1,157 @@
+// Driver files: open (current and older layout, with the size, check-word, content and
+// frequency-range tests), save (pack the working state, write atomically), their choosers,
+// and the working design values that driver and project files save and restore. A file is
+// read into the scratch record and checked whole before anything of the program changes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "crossover/circuit_image.h"
+#include "data/driver_choosers.h"
+#include "data/driver_record.h"
+#include "data/project_record.h"
+#include "platform/window.h"
+
+namespace kv {
+
+// The working values that driver and project files carry for the screens that edit them
+// (schematic editor, plots, designers, optimizers, digital filters, printout, front view).
+// Those screens read and write them here; the schematic's element, value, wire and joint
+// tables themselves are the global store's.
+struct DesignWorkingState {
+  // Schematic.
+  int32_t node_count = 0;
+  int32_t element_count = 0;
+  int32_t wire_count = 0;
+  int32_t optimize_flags[kCadMaxElements] = {};
+  char node_texts[kCadNodeTexts][kCadNodeTextBytes] = {};
+  int32_t slot_driver_kinds[kCadTraceSlots] = {};  // 0..6
+  int32_t slot_on_flags[kCadTraceSlots] = {};
+  // Filter and crossover designers.
+  char filter_high_frequency[11] = "550.0";
+  char filter_low_frequency[11] = "50.0";
+  int32_t designer_selections[4] = {2, 3, 2, 3};  // crossover type, order; filter type, order
+  char time_response_texts[13][11] = {"0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "1.0",
+                                      "0.0", "0.0", "0.0", "0.0", "0.0", "0.0"};
+  char crossover_designer_texts[7][11] = {"1000.0", "2.00",  "0.40", "2000.0",
+                                          "500.0",  "1.417", "0.333"};
+  char filter_designer_texts[5][11] = {"20000.0", "0.02", "8.0", "0.333", "1.420"};
+  char crossover_frequency_texts[6][11] = {"30.0", "300.0", "3000.0", "30000.0", "0.0", "0.0"};
+  // Plot scales and modes.
+  char cad_scale_texts[14][11] = {"90", "5", "1.0", "10", "0.5", "2",   "1",
+                                  "1",  "0", "1",   "2",  "50",  "0.2", "60.00"};
+  int32_t plot_mode_words[5] = {1, 1, 1, 0, 0};
+  char plot_text[11] = "100.00";
+  char time_response_text[11] = "1.0";
+  // Crossover optimizer.
+  char optimizer_target_texts[11][11] = {"4500.0", "450.0", "20.0", "15000.0", "0.0", "0.0",
+                                         "0.0",    "0.0",   "6.0",  "10.0",    "4.0"};
+  int32_t target_selections[2] = {2, 3};
+  char optimizer_text_a[12] = "100.0";
+  float ripple_values[3][2] = {};
+  char ripple_frequencies[2][12] = {"500.0", "2500.0"};
+  char optimizer_text_b[11] = "6.0";
+  // System optimizer and the controls both optimizers share.
+  char system_target_texts[11][11] = {"4500.0", "450.0", "100.0", "10000.0", "500.0", "5000.0",
+                                      "10.0",   "3.0",   "10.0",  "50.0",    "4.15"};
+  int32_t system_target_choices[2] = {2, 3};
+  char system_ripple_frequencies[3][12] = {"380.0", "2400.0", "8400.0"};
+  float system_ripple_values[3][2] = {};
+  char optimizer_control_texts[5][11] = {"400.0", "600.0", "-90.0", "1", "2"};
+  int32_t optimizer_switches[3] = {};
+  // Rectangular box calculator and front panel dimensions, cm.
+  char rectangular_box_texts[9][11] = {"5.0",  "4.5",  "3.0", "4.0", "12.0",
+                                       "10.0", "10.0", "*",   "*"};
+  // The two measurement texts a driver keeps.
+  char measurement_text_b[11] = "400.0";
+  char measurement_text_c[14] = "2.0";
+  // Digital filter and equalizer screens.
+  int32_t digital_filter_selections[13] = {};
+  int32_t digital_equalizer_selections[54] = {};
+  // Enclosure design: 13 type flags, 21 curve switches, 6 sweep flags.
+  int32_t enclosure_plot_selection[40] = {};
+  // Printout.
+  char report_scale_text[12] = "80 %";
+  int32_t report_scale = 0;
+  int32_t orientation = 0;  // 1 Landscape, 0 Portrait
+  char printout_texts[3][11] = {"200", "200", "65536"};
+  int32_t printout_scale_rows[2] = {};
+  // Listening geometry, front view and diffraction options.
+  int32_t listening_vertical_angle = 90;
+  int32_t listening_horizontal_angle = 90;
+  int32_t listening_distance = 1000;  // 0.1 cm
+  int32_t reference_distance_mode = 0;
+  int32_t piston_source = 0;  // 1 PISTON, 0 POINT
+  int32_t system_plot_setting = 0;
+  uint32_t listening_offset_words[2] = {};  // X and Y offsets (cm) as the files keep them
+  int32_t piston_segment_count = 0;
+  int32_t front_view_zoom = 0;
+  int32_t front_view_angles[2] = {};
+};
+extern DesignWorkingState WorkingDesign;
+
+// The crossover node-assignment mode (1 AUTO, 0 MANUAL), kept among the preferences.
+int32_t WorkingCadAutoMode();
+void SetWorkingCadAutoMode(int32_t mode);
+// Takes a file's crossover mode; when it differs from the working one the switch is announced
+// first ("CAD System Will be Switched to MANUAL MODE" or "... AUTO MODE").
+void TakeCadAutoMode(int32_t mode);
+
+// Empties the working schematic: counts 0, wires and joints zeroed, element records 0 with
+// the node words -1, value records at their defaults, optimise flags cleared.
+void ClearCad();
+
+// The working values that the driver and project defaults copy.
+DriverDefaultSources WorkingDriverDefaultSources();
+ProjectDefaultSources WorkingProjectDefaultSources();
+
+// ---- Frequency range codes ---------------------------------------------------------
+// The codes the range lists offer; a file with any other code is refused.
+constexpr int32_t kRangeCodeLimit = 8;  // codes 0..7
+// Texts of a start or stop code for the range questions ("?" outside the tables).
+const char* RangeStartText(int32_t code);
+const char* RangeStopText(int32_t code);
+
+// ---- Content checks ------------------------------------------------------------------
+// Every count, index and code of a file that the program later uses to index a table. Each
+// returns an empty text when the content may be used, else what is out of range, e.g.
+// "Element Count 300 Out Of Range (0-256)".
+std::string CheckSchematicContent(const CircuitSchematicBlock& schematic);
+std::string CheckDriverContent(const DriverRecord& record);        // current layout
+std::string CheckLegacyDriverContent(const DriverRecord& record);  // the older part only
+
+// ---- Working state -----------------------------------------------------------------
+// The working schematic from / into a file's schematic block (counts, parameters 0..13 of
+// the value records, wires, joints, element records, optimise flags).
+void UnpackSchematicBlock(const CircuitSchematicBlock& schematic);
+void PackSchematicBlock(CircuitSchematicBlock& schematic);
+// A file's baffle image into the working baffle (node count from image word 1540), the
+// listening X and Y offsets (1804, 1808) and the piston segment count (1812).
+void UnpackBaffleImage(const BaffleImage& image);
+// The reverse. With `slot0`, image words 1764..1783 take slot 0's placement (X, Y, Z and two
+// more); without, they keep the baffle's own words. Image word 1536 carries the node count.
+void PackBaffleImage(BaffleImage& image, const SlotPlacement* slot0);
+// Copies every saved field of the record into its working value (not the range codes or
+// the crossover mode, which the open asks and warns about).
+void UnpackDriverRecord(const DriverRecord& record);
+// Copies every saved working value into the record.
+void PackDriverRecord(DriverRecord& record);
+
+// ---- Files ---------------------------------------------------------------------------
+// Reads a driver file into the current record and restores the working state. 1 when a file
+// was loaded (current or older layout), 0 when nothing changed (a message was shown).
+int32_t OpenDriverFile(plat::Hwnd owner, const char* path);
+// Packs the working state into the current record and writes it atomically. 1 when the
+// whole file was written; else 0 after a warning, the old file and the record unchanged.
+int32_t SaveDriverFile(plat::Hwnd owner, const char* path);
+
+// The driver chooser record shared by open and save (filters of every kind, index 1).
+extern FileDialogRecord DriverFileDialogRecord;
+void FillDriverFileDialogRecord(plat::Hwnd owner);
+// Run the chooser on the buffers (2048 bytes each); with a file chosen, return the open or
+// save result, otherwise the chooser's 0.
+int32_t ChooseAndOpenDriverFile(plat::Hwnd owner, char* path, char* title);
+int32_t ChooseAndSaveDriverFile(plat::Hwnd owner, char* path, char* title);
+
+}  // namespace kv

@@ -1,0 +1,264 @@
+// The File-menu driver and project commands. Each asks the last-chance question where data
+// would be replaced, runs the chooser and the reader or writer, and sets the frame title
+// after success. Closing the workspace groups and opening the screens that a command shows
+// afterwards belong to screens that are not built yet; those steps do nothing so far.
+#include "data/file_commands.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/frame.h"
+#include "app/global_store.h"
+#include "app/preferences.h"
+#include "app/startup.h"
+#include "data/driver_file.h"
+#include "data/project_file.h"
+#include "data/project_file_dialog.h"
+#include "data/record_text.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "resources/command_ids.h"
+
+namespace kv {
+
+char DriverFileName[kChooserBufferSize] = {};
+char DriverFileTitle[kChooserBufferSize] = {};
+char ProjectFileName[kChooserBufferSize] = {};
+char ProjectFileTitle[kChooserBufferSize] = {};
+char ActiveProjectPath[kChooserBufferSize] = {};
+char ProjectSlotLabels[3][kProjectSlotLabelSize] = {"Project 1", "Project 2", "Project 3"};
+
+namespace {
+
+constexpr const char* kLoadDriverQuestion =
+    "Last chance to save current data !\n\nDO YOU WISH TO LOAD NEW DRIVER ?";
+constexpr const char* kLoadProjectQuestion =
+    "Last chance to save current data !\n\nDO YOU WISH TO LOAD NEW PROJECT ?";
+constexpr const char* kCreateProjectQuestion =
+    "Last chance to save current data !\n\nDO YOU WISH TO CREATE NEW PROJECT ?";
+constexpr const char* kClearAllQuestion =
+    "Last chance to save current data !\n\nDO YOU WISH TO CLEAR ALL DATA ?";
+constexpr int32_t kLastPathBytes = 128;  // the preferences' last driver and project paths
+
+void UpdateFrame(plat::Hwnd frame) {
+  if (frame != nullptr) plat::UpdateWindow(frame);
+}
+
+std::string Text(const char* field, size_t capacity) {
+  return std::string(FieldText(field, capacity));
+}
+
+void SetMenuText(plat::Hmenu menu, int32_t id, const std::string& text) {
+  if (menu != nullptr) plat::SetMenuItemText(menu, id, text);
+}
+
+// Steps 5 onwards of opening a project into `slot`: the ProjectFile dialog until it loads
+// or is cancelled, then the title, the paths and labels that name the project.
+void FinishProjectOpening(plat::Hwnd frame, int32_t slot) {
+  for (;;) {
+    const intptr_t result = RunProjectFileDialog(frame, slot);
+    UpdateFrame(frame);
+    if (result == 2 || result < 0) return;
+    if (result != 0) break;
+  }
+  SetFrameTitleToPath(ProjectFileName);
+  const std::string name = Text(ProjectFileName, sizeof ProjectFileName);
+  if (ProjectRecord* record = ProjectSlotRecord(slot)) {
+    CopyFieldText(record->title_text, sizeof record->title_text, FrameTitle);
+    CopyFieldText(record->project_path, sizeof record->project_path, name);
+  }
+  CopyFieldText(ActiveProjectPath, sizeof ActiveProjectPath, name);
+  CopyFieldText(ProjectSlotLabels[slot], kProjectSlotLabelSize, name);
+  if (PreferencesRecordPtr != nullptr) {
+    CopyFieldText(PreferencesRecordPtr->lastProjectPath, kLastPathBytes, name);
+    SetMenuText(FileMenu, cmd::kLastProjectFile,
+                Text(PreferencesRecordPtr->lastProjectPath, kLastPathBytes));
+  }
+  SetMenuText(CrossoverDesignMenu, cmd::kMakeProject1Active + slot, ProjectSlotLabels[slot]);
+}
+
+void PackActiveProject() {
+  if (ProjectRecord* active = ProjectSlotRecord(ActiveProjectSlot)) PackProjectRecord(*active);
+}
+
+}  // namespace
+
+bool AskBeforeLoading(plat::Hwnd frame, const char* question) {
+  if (DataStateFlag != 1 && DataStateFlag != 2) return true;
+  plat::Beep(plat::BeepKind::Exclamation);
+  return plat::MessageBox(frame, question, kFrameMessageTitle, plat::MbIcon::Question,
+                          plat::MbButtons::YesNo) == plat::kAnswerYes;
+}
+
+void FileNewCommand(plat::Hwnd frame) {
+  if (!AskBeforeLoading(frame, kClearAllQuestion)) return;
+  ClearCad();
+  for (int32_t s = 0; s < kProjectSlotCount; ++s) {
+    std::snprintf(ProjectSlotLabels[s], kProjectSlotLabelSize, "Project %d", s + 1);
+    char item[32];
+    std::snprintf(item, sizeof item, "Make Project %d Active", s + 1);
+    SetMenuText(CrossoverDesignMenu, cmd::kMakeProject1Active + s, item);
+  }
+  const DriverDefaultSources drivers = WorkingDriverDefaultSources();
+  if (CurrentDriverRecord != nullptr)
+    SetDefaultDriverRecord(*CurrentDriverRecord, drivers, DataStateFlag);
+  for (DriverRecord* slot : DriverSlotRecords)
+    if (slot != nullptr) SetDefaultDriverRecord(*slot, drivers, DataStateFlag);
+  const ProjectDefaultSources projects = WorkingProjectDefaultSources();
+  for (int32_t s = 0; s < kProjectSlotCount; ++s)
+    if (ProjectRecord* p = ProjectSlotRecord(s))
+      SetDefaultProjectRecord(*p, projects, DataStateFlag);
+  ResetFrameTitle();
+}
+
+void OpenDriverFileCommand(plat::Hwnd frame) {
+  if (!AskBeforeLoading(frame, kLoadDriverQuestion)) return;
+  const int32_t result = ChooseAndOpenDriverFile(frame, DriverFileName, DriverFileTitle);
+  UpdateFrame(frame);
+  if (result != 1) return;
+  // Without the schematic window the driver editor shows the first transfer-function curve
+  // only.
+  if (plat::FindWindow("Child_8") == nullptr && TransferFunctionCurves != nullptr) {
+    TransferFunctionCurves[0][750] = 1.0f;
+    for (int32_t c = 1; c < 10; ++c) TransferFunctionCurves[c][750] = 0.0f;
+  }
+  SetFrameTitleToPath(DriverFileName);
+  if (PreferencesRecordPtr != nullptr) {
+    CopyFieldText(PreferencesRecordPtr->lastDriverPath, kLastPathBytes,
+                  FieldText(DriverFileName, sizeof DriverFileName));
+    SetMenuText(FileMenu, cmd::kLastDriverFile,
+                Text(PreferencesRecordPtr->lastDriverPath, kLastPathBytes));
+  }
+}
+
+void SaveDriverFileCommand(plat::Hwnd frame) {
+  const int32_t result = ChooseAndSaveDriverFile(frame, DriverFileName, DriverFileTitle);
+  UpdateFrame(frame);
+  if (result == 1) SetFrameTitleToPath(DriverFileName);
+}
+
+void NewProjectCommand(plat::Hwnd frame) {
+  if (!AskBeforeLoading(frame, kCreateProjectQuestion)) return;
+  ClearCad();
+  if (ProjectRecord* first = ProjectSlotRecord(0)) {
+    first->system_range_codes[0] = FrequencyRangeCodes[0];
+    first->system_range_codes[1] = FrequencyRangeCodes[1];
+    first->enclosure_range_codes[0] = FrequencyRangeCodes[2];
+    first->enclosure_range_codes[1] = FrequencyRangeCodes[3];
+  }
+  const intptr_t result = RunProjectFileDialog(frame, 0);
+  UpdateFrame(frame);
+  // Cancelled (2) or not loaded (0): the title stays as it was.
+  if (result != 1) return;
+  // The new project lives in project 1, so project 1 is the one a save writes.
+  ActiveProjectSlot = 0;
+  SetFrameTitleToPath(ProjectFileName);
+}
+
+void OpenProjectCommand(plat::Hwnd frame, int32_t slot) {
+  if (slot < 0 || slot >= kProjectSlotCount) return;
+  if (!AskBeforeLoading(frame, kLoadProjectQuestion)) return;
+  PackActiveProject();
+  ActiveProjectSlot = slot;
+  const int32_t result = ChooseAndOpenProject(frame, ProjectFileName, ProjectFileTitle);
+  UpdateFrame(frame);
+  if (result == 2) return;
+  // An older project file always lands in project 1 and makes it active; the dialog, the
+  // title and the labels follow the slot that was loaded.
+  FinishProjectOpening(frame, ActiveProjectSlot);
+}
+
+void SaveActiveProjectCommand(plat::Hwnd frame) {
+  CopyFieldText(ProjectFileName, sizeof ProjectFileName,
+                FieldText(ActiveProjectPath, sizeof ActiveProjectPath));
+  const int32_t result = ChooseAndSaveProject(frame, ProjectFileName, ProjectFileTitle);
+  UpdateFrame(frame);
+  if (result == 1) SetFrameTitleToPath(ProjectFileName);
+}
+
+void LastDriverFileCommand(plat::Hwnd frame) {
+  if (PreferencesRecordPtr != nullptr)
+    CopyFieldText(DriverFileName, sizeof DriverFileName,
+                  FieldText(PreferencesRecordPtr->lastDriverPath, kLastPathBytes));
+  OpenDriverFileCommand(frame);
+}
+
+void LastProjectFileCommand(plat::Hwnd frame) {
+  if (!AskBeforeLoading(frame, kLoadProjectQuestion)) return;
+  PackActiveProject();
+  ActiveProjectSlot = 0;
+  if (PreferencesRecordPtr != nullptr)
+    CopyFieldText(ProjectFileName, sizeof ProjectFileName,
+                  FieldText(PreferencesRecordPtr->lastProjectPath, kLastPathBytes));
+  const int32_t result = OpenProjectFile(frame, ProjectFileName);
+  if (result != 1) {
+    plat::Beep(plat::BeepKind::Exclamation);
+    if (plat::MessageBox(frame, "Do You Wish To Re-edit Drivers' Paths?", kFrameMessageTitle,
+                         plat::MbIcon::Question, plat::MbButtons::YesNo) != plat::kAnswerYes)
+      return;
+  }
+  FinishProjectOpening(frame, ActiveProjectSlot);
+}
+
+void MakeProjectActiveCommand(plat::Hwnd frame, int32_t slot) {
+  (void)frame;
+  if (slot < 0 || slot >= kProjectSlotCount || ActiveProjectSlot == slot) return;
+  ProjectRecord* record = ProjectSlotRecord(slot);
+  if (record == nullptr) return;
+  PackActiveProject();
+  bool refused = false;
+  ApplyProjectRecord(*record, nullptr, true, &refused);
+  if (refused) return;  // a driver file was refused: the active project stays as it was
+  ShowFrameTitle(record->title_text[0] != '\0' ? record->title_text : FrameTitle);
+  CopyFieldText(ActiveProjectPath, sizeof ActiveProjectPath,
+                FieldText(record->project_path, sizeof record->project_path));
+  ActiveProjectSlot = slot;
+}
+
+bool RunFileCommand(plat::Hwnd frame, int32_t id) {
+  switch (id) {
+    case cmd::kNew:
+      FileNewCommand(frame);
+      return true;
+    case cmd::kOpenDriverFile:
+      OpenDriverFileCommand(frame);
+      return true;
+    case cmd::kSaveDriverFile:
+      SaveDriverFileCommand(frame);
+      return true;
+    case cmd::kNewProject:
+      NewProjectCommand(frame);
+      return true;
+    case cmd::kOpenProject1:
+      OpenProjectCommand(frame, 0);
+      return true;
+    case cmd::kOpenProject2:
+      OpenProjectCommand(frame, 1);
+      return true;
+    case cmd::kOpenProject3:
+      OpenProjectCommand(frame, 2);
+      return true;
+    case cmd::kSaveActiveProject:
+      SaveActiveProjectCommand(frame);
+      return true;
+    case cmd::kLastDriverFile:
+      LastDriverFileCommand(frame);
+      return true;
+    case cmd::kLastProjectFile:
+      LastProjectFileCommand(frame);
+      return true;
+    case cmd::kMakeProject1Active:
+      MakeProjectActiveCommand(frame, 0);
+      return true;
+    case cmd::kMakeProject2Active:
+      MakeProjectActiveCommand(frame, 1);
+      return true;
+    case cmd::kMakeProject3Active:
+      MakeProjectActiveCommand(frame, 2);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,43 @@
+// The File-menu commands that create, open, save and clear drivers and projects, and the
+// "Make Project n Active" commands, each a function of the frame window, with the shell
+// values they keep (chooser buffers, active project path, project slot labels). The frame's
+// dispatcher calls them by command id (RunFileCommand does the mapping).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace kv {
+
+constexpr int32_t kChooserBufferSize = 2048;
+constexpr int32_t kProjectSlotLabelSize = 128;
+
+// Chooser buffers kept between commands so that a chooser reopens on the last name.
+extern char DriverFileName[kChooserBufferSize];
+extern char DriverFileTitle[kChooserBufferSize];
+extern char ProjectFileName[kChooserBufferSize];
+extern char ProjectFileTitle[kChooserBufferSize];
+// Full path of the active project; the start name of "Save Active Project".
+extern char ActiveProjectPath[kChooserBufferSize];
+// Labels of "Make Project 1 Active" .. "Make Project 3 Active".
+extern char ProjectSlotLabels[3][kProjectSlotLabelSize];
+
+// The last-chance question: asked (exclamation beep, Yes/No) only while the data came from a
+// driver or a project (DataStateFlag 1 or 2). True when the command may go on.
+bool AskBeforeLoading(plat::Hwnd frame, const char* question);
+
+void FileNewCommand(plat::Hwnd frame);                          // 101 "New"
+void OpenDriverFileCommand(plat::Hwnd frame);                   // 102 "Open Driver File"
+void SaveDriverFileCommand(plat::Hwnd frame);                   // 103 "Save Driver File"
+void NewProjectCommand(plat::Hwnd frame);                       // 104 "New Project"
+void OpenProjectCommand(plat::Hwnd frame, int32_t slot);        // 105, 116, 117: slot 0, 1, 2
+void SaveActiveProjectCommand(plat::Hwnd frame);                // 106 "Save Active Project"
+void LastDriverFileCommand(plat::Hwnd frame);                   // 113 "Last Driver File"
+void LastProjectFileCommand(plat::Hwnd frame);                  // 114 "Last Project File"
+void MakeProjectActiveCommand(plat::Hwnd frame, int32_t slot);  // 811, 812, 813: slot 0, 1, 2
+
+// Runs the command of `id` when it is one of the above; false for any other id.
+bool RunFileCommand(plat::Hwnd frame, int32_t id);
+
+}  // namespace kv

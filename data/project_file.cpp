@@ -1,0 +1,520 @@
+// Project files. A file is read whole into the scratch project record and checked there;
+// the schematic is cleared and the active slot overwritten only once the range question was
+// answered Yes. Applying a record first reads and checks every driver file it names, so a
+// refused driver leaves the working state, the driver slots and the baffle as they were.
+#include "data/project_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "app/frame.h"
+#include "app/global_store.h"
+#include "app/preferences.h"
+#include "app/startup.h"
+#include "data/driver_file.h"
+#include "data/record_text.h"
+#include "platform/file_io.h"
+#include "platform/msgbox.h"
+
+namespace kv {
+
+int32_t ActiveProjectSlot = 0;
+FileDialogRecord ProjectFileDialogRecord;
+
+namespace {
+
+constexpr int32_t kSlotKindLimit = 7;
+constexpr int32_t kBaffleNodeLimit = 64;
+constexpr int32_t kSavedPlacements = 10;
+constexpr int32_t kProjectNameBufferSize = 260;
+constexpr int32_t kProjectTitleBufferSize = 256;
+
+constexpr const char* kKindNames[kDriverSlotCount] = {"Woofer", "Upper Bass", "Midrange", "Tweeter",
+                                                      "Super Tweeter"};
+constexpr const char* kCannotOpen[kDriverSlotCount] = {
+    "Cannot Open Woofer file", "Cannot Open Upper Bass File", "Cannot Open Midrange file",
+    "Cannot Open Tweeter file", "Cannot Open Super Tweeter file"};
+
+template <size_t N, size_t M>
+void CopyText(char (&to)[N], const char (&from)[M]) {
+  CopyFieldText(to, N, FieldText(from, M));
+}
+template <size_t R, size_t N, size_t M>
+void CopyTexts(char (&to)[R][N], const char (&from)[R][M]) {
+  for (size_t i = 0; i < R; ++i) CopyText(to[i], from[i]);
+}
+template <typename T, size_t N>
+void CopyArray(T (&to)[N], const T (&from)[N]) {
+  std::memcpy(to, from, sizeof to);
+}
+
+void Warn(plat::Hwnd owner, const std::string& text, const char* title = kFrameMessageTitle) {
+  plat::MessageBox(owner, text, title, plat::MbIcon::Warning, plat::MbButtons::Ok);
+}
+
+std::string OutOfRange(const char* what, int32_t value, int32_t low, int32_t high) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s %d Out Of Range (%d-%d)", what, value, low, high);
+  return text;
+}
+
+ProjectRecord* AsProject(ProjectRecordBlock* block) {
+  return block != nullptr ? reinterpret_cast<ProjectRecord*>(block->bytes) : nullptr;
+}
+
+bool RangeDiffers(const int32_t* codes) {
+  return codes[0] != FrequencyRangeCodes[0] || codes[1] != FrequencyRangeCodes[1];
+}
+
+std::string RangeText(const char* format, const int32_t* current, const int32_t* loaded) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, RangeStartText(current[0]), RangeStopText(current[1]),
+                RangeStartText(loaded[0]), RangeStopText(loaded[1]));
+  return text;
+}
+
+bool AskYesNo(const std::string& text) {
+  plat::Beep(plat::BeepKind::Exclamation);
+  return plat::MessageBox(FrameWindow, text, kFrameMessageTitle, plat::MbIcon::Question,
+                          plat::MbButtons::YesNo) == plat::kAnswerYes;
+}
+
+// ---- Restore steps shared by the apply and the older-file import ----------------------
+
+void RestoreSchematic(const ProjectRecord& r) {
+  UnpackSchematicBlock(r.schematic);
+  for (int32_t i = 0; i < 12; ++i) CopyText(WorkingDesign.cad_scale_texts[i], r.cad_scale_texts[i]);
+  CopyText(WorkingDesign.cad_scale_texts[13], r.scale_text_14);
+}
+
+void RestoreSlots(const ProjectRecord& r) {
+  CopyTexts(WorkingDesign.node_texts, r.node_texts);
+  CopyArray(WorkingDesign.slot_driver_kinds, r.slot_driver_kinds);
+  CopyArray(WorkingDesign.slot_on_flags, r.slot_on_flags);
+}
+
+void RestoreListening(const ProjectRecord& r) {
+  DesignWorkingState& w = WorkingDesign;
+  w.listening_vertical_angle = r.listening_vertical_angle;
+  w.listening_horizontal_angle = r.listening_horizontal_angle;
+  w.listening_distance = r.listening_distance;
+  w.reference_distance_mode = r.reference_distance_mode;
+  w.piston_source = r.piston_source;
+  w.system_plot_setting = r.system_plot_setting;
+  w.front_view_zoom = r.front_view_zoom;
+  w.front_view_angles[0] = r.front_view_angle_1;
+  w.front_view_angles[1] = r.front_view_angle_2;
+}
+
+void RestorePlacements(const ProjectRecord& r) {
+  if (SlotPlacements == nullptr) return;
+  for (int32_t i = 0; i < kSavedPlacements; ++i) {
+    SlotPlacement& p = *SlotPlacements[i];
+    const SlotPlacement& from = r.placements[i];
+    CopyText(p.name, from.name);
+    p.offset = from.offset;
+    p.x = from.x;
+    p.y = from.y;
+    p.z = from.z;
+    p.word_36 = from.word_36;
+    p.word_40 = from.word_40;
+  }
+}
+
+void RestoreSettings(const ProjectRecord& r) {
+  DesignWorkingState& w = WorkingDesign;
+  CopyArray(w.plot_mode_words, r.plot_mode_words);
+  CopyText(w.plot_text, r.plot_mode_text);
+  CopyText(w.time_response_text, r.time_response_text);
+  w.designer_selections[0] = r.crossover_designer_type_order[0];
+  w.designer_selections[1] = r.crossover_designer_type_order[1];
+  CopyTexts(w.optimizer_target_texts, r.optimizer_target_texts);
+  CopyText(w.optimizer_text_a, r.optimizer_text_a);
+  CopyArray(w.ripple_values[0], r.ripple1);
+  CopyArray(w.ripple_values[1], r.ripple2);
+  CopyArray(w.ripple_values[2], r.ripple3);
+  CopyText(w.ripple_frequencies[0], r.ripple1_frequency);
+  CopyText(w.ripple_frequencies[1], r.ripple2_frequency);
+  CopyText(w.optimizer_text_b, r.optimizer_text_b);
+  CopyTexts(w.system_target_texts, r.system_target_texts);
+  CopyArray(w.system_target_choices, r.target_choices);
+  CopyText(w.system_ripple_frequencies[0], r.system_ripple1_frequency);
+  CopyText(w.system_ripple_frequencies[1], r.system_ripple2_frequency);
+  CopyText(w.system_ripple_frequencies[2], r.system_ripple3_frequency);
+  CopyArray(w.system_ripple_values[0], r.system_ripple1);
+  CopyArray(w.system_ripple_values[1], r.system_ripple2);
+  CopyArray(w.system_ripple_values[2], r.system_ripple3);
+  CopyTexts(w.optimizer_control_texts, r.optimizer_control_texts);
+  CopyArray(w.optimizer_switches, r.optimizer_switches);
+  CopyTexts(w.time_response_texts, r.time_response_texts);
+  CopyTexts(w.crossover_designer_texts, r.crossover_designer_texts);
+  CopyTexts(w.filter_designer_texts, r.filter_designer_texts);
+  CopyTexts(w.crossover_frequency_texts, r.crossover_frequency_texts);
+  CopyTexts(w.rectangular_box_texts, r.rectangular_box_texts);
+  CopyArray(w.digital_filter_selections, r.digital_filter_selections);
+  CopyArray(w.digital_equalizer_selections, r.digital_equalizer_selections);
+  CopyText(w.report_scale_text, r.report_scale_text);
+  w.report_scale = r.report_scale;
+  w.orientation = r.orientation;
+  CopyTexts(w.printout_texts, r.printout_texts);
+  CopyArray(w.printout_scale_rows, r.printout_scale_rows);
+}
+
+// One driver file named by a project, read and checked.
+struct LoadedDriver {
+  std::unique_ptr<DriverRecord> record;
+};
+
+// Reads and checks the driver file of `kind`. Returns 1 when loaded into `out`, 0 when the
+// path was empty or could not be opened (counted by the caller), -1 when the project must
+// not be applied (the reason was shown).
+int32_t ReadProjectDriver(int32_t kind, const char* path, const int32_t* project_codes,
+                          LoadedDriver& out, bool& open_failed) {
+  open_failed = false;
+  if (path[0] == '\0') return 0;
+  out.record = std::make_unique<DriverRecord>();
+  const plat::ReadResult read = plat::ReadWholeFile(path, out.record.get(), sizeof(DriverRecord));
+  if (read.status == plat::FileStatus::OpenFailed) {
+    Warn(FrameWindow, kCannotOpen[kind]);
+    open_failed = true;
+    out.record.reset();
+    return 0;
+  }
+  const std::string refused = std::string(kKindNames[kind]) + " File is NOT Recognized";
+  if (read.fileSize != kDriverRecordSize) {
+    Warn(FrameWindow, refused);
+    return -1;
+  }
+  if (read.status != plat::FileStatus::Ok || int64_t(read.bytesRead) != kDriverRecordSize) {
+    Warn(FrameWindow, kCannotOpen[kind]);
+    open_failed = true;
+    out.record.reset();
+    return 0;
+  }
+  std::string problem =
+      HasDriverCheckWords(*out.record) ? CheckDriverContent(*out.record) : std::string();
+  if (!HasDriverCheckWords(*out.record) || !problem.empty()) {
+    Warn(FrameWindow, problem.empty() ? refused : refused + "\n\n" + problem);
+    return -1;
+  }
+  const int32_t* codes = out.record->range_codes;
+  if (codes[0] != project_codes[0] || codes[1] != project_codes[1]) {
+    const std::string format =
+        std::string(kKindNames[kind]) +
+        " File Frequency Range Mismatch\nCurrent Settings: %s - %s \nLoading And Not "
+        "Re-setting Preferences To: %s - %s\n\nDO YOU WISH TO LOAD THE FILE ?";
+    if (!AskYesNo(RangeText(format.c_str(), project_codes, codes))) return -1;
+  }
+  return 1;
+}
+
+}  // namespace
+
+ProjectRecord* ProjectSlotRecord(int32_t slot) {
+  if (slot < 0 || slot >= kProjectSlotCount) return nullptr;
+  return AsProject(ProjectSlotRecords[slot]);
+}
+
+std::string CheckProjectContent(const ProjectRecord& r) {
+  static const char* const kNames[2] = {"System Start Code", "System Stop Code"};
+  for (int32_t i = 0; i < 2; ++i)
+    if (r.system_range_codes[i] < 0 || r.system_range_codes[i] >= kRangeCodeLimit)
+      return OutOfRange(kNames[i], r.system_range_codes[i], 0, kRangeCodeLimit - 1);
+  std::string problem = CheckSchematicContent(r.schematic);
+  if (!problem.empty()) return problem;
+  for (const int32_t kind : r.slot_driver_kinds)
+    if (kind < 0 || kind >= kSlotKindLimit)
+      return OutOfRange("Driver Slot Kind", kind, 0, kSlotKindLimit - 1);
+  if (r.baffle.word_1540 < 0 || r.baffle.word_1540 > kBaffleNodeLimit)
+    return OutOfRange("Baffle Node Count", r.baffle.word_1540, 0, kBaffleNodeLimit);
+  return {};
+}
+
+void PackProjectRecord(ProjectRecord& r) {
+  const DesignWorkingState& w = WorkingDesign;
+  r.system_range_codes[0] = FrequencyRangeCodes[0];
+  r.system_range_codes[1] = FrequencyRangeCodes[1];
+  PackSchematicBlock(r.schematic);
+  for (int32_t i = 0; i < 12; ++i) CopyText(r.cad_scale_texts[i], w.cad_scale_texts[i]);
+  CopyText(r.scale_text_14, w.cad_scale_texts[13]);
+  CopyArray(r.plot_mode_words, w.plot_mode_words);
+  CopyText(r.plot_mode_text, w.plot_text);
+  CopyText(r.time_response_text, w.time_response_text);
+  r.crossover_designer_type_order[0] = w.designer_selections[0];
+  r.crossover_designer_type_order[1] = w.designer_selections[1];
+  r.cad_auto_mode = WorkingCadAutoMode();
+  CopyTexts(r.node_texts, w.node_texts);
+  CopyArray(r.slot_driver_kinds, w.slot_driver_kinds);
+  CopyArray(r.slot_on_flags, w.slot_on_flags);
+  CopyTexts(r.optimizer_target_texts, w.optimizer_target_texts);
+  CopyText(r.optimizer_text_a, w.optimizer_text_a);
+  CopyArray(r.ripple1, w.ripple_values[0]);
+  CopyArray(r.ripple2, w.ripple_values[1]);
+  CopyArray(r.ripple3, w.ripple_values[2]);
+  CopyText(r.ripple1_frequency, w.ripple_frequencies[0]);
+  CopyText(r.ripple2_frequency, w.ripple_frequencies[1]);
+  CopyText(r.optimizer_text_b, w.optimizer_text_b);
+  CopyTexts(r.system_target_texts, w.system_target_texts);
+  CopyArray(r.target_choices, w.system_target_choices);
+  CopyText(r.system_ripple1_frequency, w.system_ripple_frequencies[0]);
+  CopyText(r.system_ripple2_frequency, w.system_ripple_frequencies[1]);
+  CopyText(r.system_ripple3_frequency, w.system_ripple_frequencies[2]);
+  CopyArray(r.system_ripple1, w.system_ripple_values[0]);
+  CopyArray(r.system_ripple2, w.system_ripple_values[1]);
+  CopyArray(r.system_ripple3, w.system_ripple_values[2]);
+  CopyTexts(r.optimizer_control_texts, w.optimizer_control_texts);
+  CopyArray(r.optimizer_switches, w.optimizer_switches);
+  CopyTexts(r.time_response_texts, w.time_response_texts);
+  CopyTexts(r.crossover_designer_texts, w.crossover_designer_texts);
+  CopyTexts(r.filter_designer_texts, w.filter_designer_texts);
+  CopyTexts(r.crossover_frequency_texts, w.crossover_frequency_texts);
+  CopyTexts(r.rectangular_box_texts, w.rectangular_box_texts);
+  CopyArray(r.digital_filter_selections, w.digital_filter_selections);
+  CopyArray(r.digital_equalizer_selections, w.digital_equalizer_selections);
+  CopyText(r.report_scale_text, w.report_scale_text);
+  r.report_scale = w.report_scale;
+  r.orientation = w.orientation;
+  CopyTexts(r.printout_texts, w.printout_texts);
+  CopyArray(r.printout_scale_rows, w.printout_scale_rows);
+  r.listening_vertical_angle = w.listening_vertical_angle;
+  r.listening_horizontal_angle = w.listening_horizontal_angle;
+  r.listening_distance = w.listening_distance;
+  r.reference_distance_mode = w.reference_distance_mode;
+  r.piston_source = w.piston_source;
+  r.system_plot_setting = w.system_plot_setting;
+  r.front_view_zoom = w.front_view_zoom;
+  r.front_view_angle_1 = w.front_view_angles[0];
+  r.front_view_angle_2 = w.front_view_angles[1];
+  if (SlotPlacements != nullptr) {
+    for (int32_t i = 0; i < kSavedPlacements; ++i) {
+      SlotPlacement& to = r.placements[i];
+      const SlotPlacement& from = *SlotPlacements[i];
+      CopyText(to.name, from.name);
+      to.offset = from.offset;
+      to.x = from.x;
+      to.y = from.y;
+      to.z = from.z;
+      to.word_36 = from.word_36;
+      to.word_40 = from.word_40;
+    }
+  }
+  PackBaffleImage(r.baffle, nullptr);
+}
+
+int32_t ApplyProjectRecord(ProjectRecord& r, ProjectRecord* target, bool clear_cad, bool* refused) {
+  if (refused != nullptr) *refused = false;
+  // Every named driver is read and checked before anything changes.
+  LoadedDriver drivers[kDriverSlotCount];
+  int32_t missing = 0;
+  int32_t failures = 0;
+  for (int32_t kind = 0; kind < kDriverSlotCount; ++kind) {
+    char* path = ProjectDriverPath(r, kind);
+    path[kProjectPathBytes - 1] = '\0';
+    bool open_failed = false;
+    const int32_t got =
+        ReadProjectDriver(kind, path, r.system_range_codes, drivers[kind], open_failed);
+    if (got < 0) {
+      if (refused != nullptr) *refused = true;
+      return 0;
+    }
+    if (path[0] == '\0') ++missing;
+    if (open_failed) ++failures;
+  }
+
+  if (target != nullptr && target != &r) std::memcpy(target, &r, sizeof(ProjectRecord));
+  if (clear_cad) ClearCad();
+  FrequencyRangeCodes[0] = r.system_range_codes[0];
+  FrequencyRangeCodes[1] = r.system_range_codes[1];
+  RestoreSchematic(r);
+  RestoreSettings(r);
+  TakeCadAutoMode(r.cad_auto_mode);
+  RestoreSlots(r);
+  RestoreListening(r);
+  RestorePlacements(r);
+  DataStateFlag = 2;
+  for (int32_t kind = 0; kind < kDriverSlotCount; ++kind)
+    if (drivers[kind].record != nullptr && DriverSlotRecords[kind] != nullptr)
+      std::memcpy(DriverSlotRecords[kind], drivers[kind].record.get(), sizeof(DriverRecord));
+  UnpackBaffleImage(r.baffle);
+
+  if (missing == kDriverSlotCount) {
+    Warn(FrameWindow,
+         "Unable to Detect Any Driver Files\nPlease Check the Directory Path for Completness",
+         "Missing 5 Files");
+    return 0;
+  }
+  if (failures > 0) {
+    char title[64];
+    std::snprintf(title, sizeof title, "Missing %d Files", failures);
+    Warn(FrameWindow,
+         "Cannot Load One or More Driver Files\nPlease Check the Directory Path for Completness",
+         title);
+    return 0;
+  }
+  return 1;
+}
+
+int32_t ApplyProjectAndLoadDrivers(ProjectRecord& r) {
+  return ApplyProjectRecord(r, nullptr, false, nullptr);
+}
+
+namespace {
+
+// The older layout into project 1 and the working state: range codes, schematic, scales,
+// slots, paths, listening words, placements, polar rows and the baffle. Drivers are not
+// loaded. `old` holds the file from byte 0; its placements lie where the current layout
+// keeps the turntable data.
+void ImportLegacyProject(const ProjectRecord& old, ProjectRecord& slot) {
+  const auto* old_bytes = reinterpret_cast<const uint8_t*>(&old);
+  slot.system_range_codes[0] = old.system_range_codes[0];
+  slot.system_range_codes[1] = old.system_range_codes[1];
+  slot.schematic.node_count = old.schematic.node_count;
+  slot.schematic.element_count = old.schematic.element_count;
+  slot.schematic.wire_count = old.schematic.wire_count;
+  for (int32_t i = 0; i < kCadMaxElements; ++i)
+    std::memcpy(slot.schematic.values[i].parameters, old.schematic.values[i].parameters,
+                sizeof(float) * 14);
+  std::memcpy(slot.schematic.wires, old.schematic.wires, sizeof slot.schematic.wires);
+  std::memcpy(&slot.schematic.joints, &old.schematic.joints, sizeof slot.schematic.joints);
+  std::memcpy(slot.schematic.elements, old.schematic.elements, sizeof slot.schematic.elements);
+  std::memcpy(slot.schematic.optimize_flags, old.schematic.optimize_flags,
+              sizeof slot.schematic.optimize_flags);
+  std::memcpy(slot.cad_scale_texts, old.cad_scale_texts, sizeof slot.cad_scale_texts);
+  std::memcpy(slot.scale_text_14, old.scale_text_14, sizeof slot.scale_text_14);
+  std::memcpy(slot.node_texts, old.node_texts, sizeof slot.node_texts);
+  std::memcpy(slot.slot_driver_kinds, old.slot_driver_kinds, sizeof slot.slot_driver_kinds);
+  std::memcpy(slot.slot_on_flags, old.slot_on_flags, sizeof slot.slot_on_flags);
+  std::memcpy(&slot, &old, offsetof(ProjectRecord, listening_vertical_angle));  // ten paths
+  std::memcpy(&slot.listening_vertical_angle, &old.listening_vertical_angle,
+              offsetof(ProjectRecord, notes) - offsetof(ProjectRecord, listening_vertical_angle));
+  std::memcpy(slot.placements, old_bytes + kProjectLegacyPlacementOffset,
+              sizeof(SlotPlacement) * kSavedPlacements);
+  std::memcpy(slot.horizontal_polar_rows, old.horizontal_polar_rows,
+              sizeof slot.horizontal_polar_rows);
+  for (int32_t s = kPolarVerticalBase; s < kPolarVerticalBase + kPolarAngles; ++s)
+    std::memcpy(&slot.schematic.values[s].parameters[14], &old.schematic.values[s].parameters[14],
+                sizeof(float) * (kCadValueFloats - 14));
+  slot.baffle = old.baffle;
+
+  FrequencyRangeCodes[0] = slot.system_range_codes[0];
+  FrequencyRangeCodes[1] = slot.system_range_codes[1];
+  RestoreSchematic(slot);
+  RestoreSlots(slot);
+  RestoreListening(slot);
+  RestorePlacements(slot);
+  UnpackBaffleImage(slot.baffle);
+}
+
+}  // namespace
+
+int32_t OpenProjectFile(plat::Hwnd owner, const char* path) {
+  ProjectRecord* scratch = AsProject(ProjectCheckRecord);
+  ProjectRecord* active = ProjectSlotRecord(ActiveProjectSlot);
+  ProjectRecord* first = ProjectSlotRecord(0);
+  if (path == nullptr || scratch == nullptr || active == nullptr || first == nullptr) {
+    Warn(owner, path != nullptr ? path : "");
+    return 0;
+  }
+  const plat::ReadResult read = plat::ReadWholeFile(path, scratch, sizeof(ProjectRecord));
+  if (read.status == plat::FileStatus::OpenFailed) {
+    Warn(owner, path);
+    return 0;
+  }
+  const bool whole =
+      read.status == plat::FileStatus::Ok &&
+      int64_t(read.bytesRead) == std::min<int64_t>(read.fileSize, kProjectRecordSize);
+  if (!whole) {
+    Warn(owner, path);
+    return 0;
+  }
+
+  if (read.fileSize == kProjectRecordSize) {
+    const std::string problem = CheckProjectContent(*scratch);
+    if (!problem.empty()) {
+      Warn(owner, "This Project File Is NOT Recognized\n\n" + problem);
+      return 2;
+    }
+    if (RangeDiffers(scratch->system_range_codes) &&
+        !AskYesNo(RangeText("Project System Frequency Range Mismatch\nCurrent Setting: %s - "
+                            "%s\nLoading And Re-setting Preferences To: %s - %s\n\nDO YOU WISH TO "
+                            "LOAD THE FILE ?",
+                            FrequencyRangeCodes, scratch->system_range_codes)))
+      return 2;
+    return ApplyProjectRecord(*scratch, active, true, nullptr);
+  }
+
+  if (read.fileSize == kProjectFileLegacySize) {
+    plat::MessageBox(owner,
+                     "Attempting To Import CAD / File Paths Data From V21-27 Project File "
+                     "\n\nThis Importing Function Will Not Load Separate Driver Files \nPlease "
+                     "Save Imported Project As V28 Project File\nAnd Then Use It As Normal, To "
+                     "Load All Associated Driver Files",
+                     kFrameMessageTitle, plat::MbIcon::Information, plat::MbButtons::Ok);
+    const std::string problem = CheckProjectContent(*scratch);
+    if (!problem.empty()) {
+      Warn(owner, "This Project File Is NOT Recognized\n\n" + problem);
+      return 2;
+    }
+    if (RangeDiffers(scratch->system_range_codes))
+      Warn(owner,
+           RangeText("System Frequency Range Mismatch\n Running: %s - %s \n Loading: %s - %s",
+                     FrequencyRangeCodes, scratch->system_range_codes));
+    ImportLegacyProject(*scratch, *first);
+    ActiveProjectSlot = 0;
+    return 1;
+  }
+
+  Warn(owner, "This Project File Is NOT Recognized");
+  return 2;
+}
+
+int32_t SaveProjectFile(plat::Hwnd owner, const char* path) {
+  ProjectRecord* scratch = AsProject(ProjectCheckRecord);
+  ProjectRecord* active = ProjectSlotRecord(ActiveProjectSlot);
+  if (path == nullptr || scratch == nullptr || active == nullptr) {
+    Warn(owner, path != nullptr ? path : "");
+    return 0;
+  }
+  std::memcpy(scratch, active, sizeof(ProjectRecord));
+  PackProjectRecord(*scratch);
+  if (plat::WriteWholeFileAtomic(path, scratch, sizeof(ProjectRecord)) != plat::FileStatus::Ok) {
+    Warn(owner, path);
+    return 0;
+  }
+  std::memcpy(active, scratch, sizeof(ProjectRecord));
+  return 1;
+}
+
+void FillProjectFileDialogRecord(plat::Hwnd owner) {
+  FileDialogRecord& r = ProjectFileDialogRecord;
+  r = FileDialogRecord{};
+  r.structure_size = kFileDialogRecordSize;
+  r.owner = owner;
+  r.filters = {{"Project Files (*.HIF)", "*.hif"}};
+  r.filter_index = 0;
+  r.name_buffer_size = kProjectNameBufferSize;
+  r.title_buffer_size = kProjectTitleBufferSize;
+  r.default_extension = "hif";
+  r.flags = 0;
+}
+
+int32_t ChooseAndOpenProject(plat::Hwnd owner, char* name, char* title) {
+  if (ProjectFileDialogRecord.structure_size == 0) FillProjectFileDialogRecord(owner);
+  ProjectFileDialogRecord.owner = owner;
+  ProjectFileDialogRecord.flags = kChooserOpenFlags;
+  if (RunFileDialog(ProjectFileDialogRecord, false, name, title) != 1) return 2;
+  return OpenProjectFile(owner, name);
+}
+
+int32_t ChooseAndSaveProject(plat::Hwnd owner, char* name, char* title) {
+  if (ProjectFileDialogRecord.structure_size == 0) FillProjectFileDialogRecord(owner);
+  ProjectFileDialogRecord.owner = owner;
+  ProjectFileDialogRecord.flags = kChooserOverwritePrompt;
+  const int32_t chosen = RunFileDialog(ProjectFileDialogRecord, true, name, title);
+  if (chosen != 1) return chosen;
+  return SaveProjectFile(owner, name);
+}
+
+}  // namespace kv

@@ -1,0 +1,60 @@
+// Project files ("*.HIF"): open into the active project slot (current layout) or project 1
+// (older layout), apply a project record to the working state with its five driver files,
+// pack and save the active slot, and the project chooser. A file or a driver it names is
+// checked whole before anything of the program changes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "data/driver_choosers.h"
+#include "data/project_record.h"
+#include "platform/window.h"
+
+namespace kv {
+
+// The slot (0..2) that open and save use; project 1 = 0.
+extern int32_t ActiveProjectSlot;
+
+// The record of project slot 0..2, or null (not allocated, or another number).
+ProjectRecord* ProjectSlotRecord(int32_t slot);
+
+// Every count, index and code of a project image that the program later uses to index a
+// table; empty when it may be used, else what is out of range. The older layout is checked
+// over the part it shares with the current one.
+std::string CheckProjectContent(const ProjectRecord& record);
+
+// Copies every saved working value into the record.
+void PackProjectRecord(ProjectRecord& record);
+
+// Checks the five driver files the record names (range questions included), then restores
+// the working state from the record and loads the drivers into the five driver slots and the
+// baffle. A refused driver file changes nothing. 1 on full success; 0 after a message (a
+// refused file, no paths at all, or files that could not be opened, whose kinds were then
+// left as they were).
+int32_t ApplyProjectAndLoadDrivers(ProjectRecord& record);
+
+// The apply with its variants: with `target`, the record is copied there once its drivers
+// passed; with `clear_cad`, the working schematic is emptied first (at the same moment).
+// `refused` (may be null) tells a refusal that changed nothing from a finished apply.
+int32_t ApplyProjectRecord(ProjectRecord& record, ProjectRecord* target, bool clear_cad,
+                           bool* refused);
+
+// 1 when a project was loaded and applied, 2 when the file was refused or the user declined
+// (nothing changed), 0 when the file could not be read or the apply failed.
+int32_t OpenProjectFile(plat::Hwnd owner, const char* path);
+
+// Packs the working state into the active slot's record and writes it atomically. 1 when
+// the whole file was written; else 0 after a warning, the old file and the record unchanged.
+int32_t SaveProjectFile(plat::Hwnd owner, const char* path);
+
+// The project chooser record ("Project Files (*.HIF)", 260-byte name and 256-byte title
+// buffers, default extension "hif").
+extern FileDialogRecord ProjectFileDialogRecord;
+void FillProjectFileDialogRecord(plat::Hwnd owner);
+// On OK: OpenProjectFile's result; cancelled: 2.
+int32_t ChooseAndOpenProject(plat::Hwnd owner, char* name, char* title);
+// On OK: SaveProjectFile's result; cancelled: the chooser's 0.
+int32_t ChooseAndSaveProject(plat::Hwnd owner, char* name, char* title);
+
+}  // namespace kv

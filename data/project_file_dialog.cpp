@@ -1,0 +1,110 @@
+// "ProjectFile": the five path edits mirror the project record's driver paths at every
+// change (so the record holds what the fields show, also after Cancel); "Browse" runs the
+// kind's chooser on its program-wide buffers; "Load" applies the record.
+#include "data/project_file_dialog.h"
+
+#include <string>
+
+#include "data/driver_choosers.h"
+#include "data/project_file.h"
+#include "data/record_text.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "resources/dialog_projectfile.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int32_t kPathChars = 2048;  // at most 2047 characters and the NUL
+
+// The kind of an edit or Browse id, or -1.
+int32_t KindOf(const int32_t (&ids)[5], int32_t id) {
+  for (int32_t k = 0; k < 5; ++k)
+    if (ids[k] == id) return k;
+  return -1;
+}
+
+void CopyEditIntoSlot(plat::Hwnd dialog, ProjectRecord& record, int32_t kind) {
+  plat::GetDlgItemText(dialog, kProjectFileEditIds[kind], ProjectDriverPath(record, kind),
+                       kPathChars);
+}
+
+plat::LResult ProjectFileProc(int32_t slot, plat::Hwnd dialog, plat::Message message,
+                              plat::WParam wParam) {
+  ProjectRecord* record = ProjectSlotRecord(slot);
+  switch (message) {
+    case plat::Msg::InitDialog:
+      SetWooferFileFilter(dialog);
+      SetUpperBassFileFilter(dialog);
+      SetMidrangeFileFilter(dialog);
+      SetTweeterFileFilter(dialog);
+      SetSuperTweeterFileFilter(dialog);
+      if (record != nullptr) {
+        for (int32_t k = 0; k < kDriverSlotCount; ++k) {
+          const std::string path(FieldText(ProjectDriverPath(*record, k), kPathChars));
+          plat::SetDlgItemText(dialog, kProjectFileEditIds[k], path);
+        }
+      }
+      for (int32_t k = kDriverSlotCount - 1; k >= 0; --k)
+        plat::SetFocus(plat::GetDlgItem(dialog, kProjectFileEditIds[k]));
+      return 1;
+    case plat::Msg::Command: {
+      const int32_t id = int32_t(plat::LowWord(wParam));
+      if (id == kProjectFileCancelId) {
+        plat::EndDialog(dialog, 2);
+        return 1;
+      }
+      if (record == nullptr) return 0;
+      if (const int32_t kind = KindOf(kProjectFileEditIds, id); kind >= 0) {
+        plat::EnableDlgItem(dialog, id, true);
+        CopyEditIntoSlot(dialog, *record, kind);
+        return 1;
+      }
+      if (const int32_t kind = KindOf(kProjectFileBrowseIds, id); kind >= 0) {
+        char* name = DriverKindFileNames[kind];
+        const int32_t chosen = ChooseDriverKindFile(kind, dialog, name, DriverKindFileTitles[kind]);
+        plat::UpdateWindow(dialog);
+        name[kDriverChooserBufferSize - 1] = '\0';
+        if (chosen != 0) {
+          const std::string path(FieldText(name, kDriverChooserBufferSize));
+          CopyFieldText(ProjectDriverPath(*record, kind), kPathChars, path);
+          plat::SetDlgItemText(dialog, kProjectFileEditIds[kind], path);
+        }
+        return 1;
+      }
+      if (id == kProjectFileLoadId) {
+        for (int32_t k = 0; k < kDriverSlotCount; ++k) CopyEditIntoSlot(dialog, *record, k);
+        plat::EndDialog(dialog, ApplyProjectAndLoadDrivers(*record) == 1 ? 1 : 0);
+        return 1;
+      }
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+plat::LResult ProjectFileSlot1Proc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                                   plat::LParam) {
+  return ProjectFileProc(0, dialog, message, wParam);
+}
+plat::LResult ProjectFileSlot2Proc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                                   plat::LParam) {
+  return ProjectFileProc(1, dialog, message, wParam);
+}
+plat::LResult ProjectFileSlot3Proc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                                   plat::LParam) {
+  return ProjectFileProc(2, dialog, message, wParam);
+}
+
+intptr_t RunProjectFileDialog(plat::Hwnd owner, int32_t slot) {
+  static constexpr plat::WndProc kProcs[kProjectSlotCount] = {
+      ProjectFileSlot1Proc, ProjectFileSlot2Proc, ProjectFileSlot3Proc};
+  if (slot < 0 || slot >= kProjectSlotCount) return 2;
+  return plat::DialogBox(ProjectFileTemplate(), owner, kProcs[slot], 0);
+}
+
+}  // namespace kv

@@ -1,0 +1,23 @@
+// The modal dialog "ProjectFile" of the three project slots: edits the five driver paths of
+// one project record (typed, or picked with "Browse"), and "Load" applies the project with its
+// drivers. Results: 1 applied and loaded, 0 the apply failed (already reported), 2 cancelled.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace kv {
+
+// Dialog procedures of project slots 1, 2 and 3 (records 0, 1, 2).
+plat::LResult ProjectFileSlot1Proc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                                   plat::LParam lParam);
+plat::LResult ProjectFileSlot2Proc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                                   plat::LParam lParam);
+plat::LResult ProjectFileSlot3Proc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                                   plat::LParam lParam);
+
+// Runs "ProjectFile" modally for slot 0..2 with its procedure; returns the dialog's result.
+intptr_t RunProjectFileDialog(plat::Hwnd owner, int32_t slot);
+
+}  // namespace kv

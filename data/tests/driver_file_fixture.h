@@ -1,0 +1,96 @@
+// A started program in a fresh working folder, with the file modules' working values reset,
+// and small helpers to write crafted record files and read files back as bytes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/global_store.h"
+#include "app/preferences.h"
+#include "app/startup.h"
+#include "app/tests/startup_fixture.h"
+#include "data/driver_file.h"
+#include "data/driver_record.h"
+#include "data/file_commands.h"
+#include "data/project_file.h"
+#include "data/project_record.h"
+#include "platform/file_io.h"
+#include "platform/filedialog.h"
+#include "platform/msgbox.h"
+
+namespace kv::testing {
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const std::string& path, const void* data, size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(data), std::streamsize(size));
+}
+
+template <typename Record>
+std::vector<uint8_t> BytesOf(const Record& record) {
+  const auto* p = reinterpret_cast<const uint8_t*>(&record);
+  return std::vector<uint8_t>(p, p + sizeof(Record));
+}
+
+// Texts of the message boxes shown since the last clear, in order.
+inline std::vector<std::string> ShownTexts() {
+  std::vector<std::string> texts;
+  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+  return texts;
+}
+
+class FileModuleTest : public StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    WorkingDesign = DesignWorkingState{};
+    ActiveProjectSlot = 0;
+    for (char* buffer :
+         {DriverFileName, DriverFileTitle, ProjectFileName, ProjectFileTitle, ActiveProjectPath})
+      buffer[0] = '\0';
+    plat::ClearMessageBoxRecord();
+    plat::ClearFileDialogRecord();
+    plat::SetFileFailureForTest(plat::FileStep::None);
+  }
+
+  void TearDown() override {
+    plat::SetFileFailureForTest(plat::FileStep::None);
+    StartedProgram::TearDown();
+  }
+
+  std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
+
+  // A copy of the current driver record (the defaults after start-up).
+  std::unique_ptr<DriverRecord> DefaultDriver() const {
+    auto record = std::make_unique<DriverRecord>();
+    std::memcpy(record.get(), CurrentDriverRecord, sizeof(DriverRecord));
+    return record;
+  }
+  std::unique_ptr<ProjectRecord> CopyOfProject(int32_t slot) const {
+    auto record = std::make_unique<ProjectRecord>();
+    std::memcpy(record.get(), ProjectSlotRecord(slot), sizeof(ProjectRecord));
+    return record;
+  }
+  // A valid driver file whose notes begin with `notes`.
+  std::string WriteDriver(const std::string& name, const std::string& notes) const {
+    auto record = DefaultDriver();
+    std::strncpy(record->notes, notes.c_str(), sizeof record->notes - 1);
+    const std::string path = PathOf(name);
+    WriteBytes(path, record.get(), sizeof(DriverRecord));
+    return path;
+  }
+};
+
+}  // namespace kv::testing

@@ -1,0 +1,138 @@
+// The "ProjectFile" dialog driven offscreen: typed paths, Browse with queued chooser answers,
+// Load and Cancel, and the project record behind the fields.
+#include "data/project_file_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/frame.h"
+#include "data/driver_choosers.h"
+#include "data/tests/driver_file_fixture.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "resources/dialog_projectfile.h"
+
+namespace kv::testing {
+namespace {
+
+class ProjectFileDialogTest : public FileModuleTest {
+ protected:
+  void SetUp() override {
+    FileModuleTest::SetUp();
+    for (int32_t k = 0; k < kDriverSlotCount; ++k) {
+      DriverKindFileNames[k][0] = '\0';
+      DriverKindFileTitles[k][0] = '\0';
+      std::strcpy(DriverSlotRecords[k]->notes, "before");
+    }
+    for (int32_t s = 0; s < kProjectSlotCount; ++s)
+      for (int32_t k = 0; k < kDriverSlotCount; ++k)
+        ProjectDriverPath(*ProjectSlotRecord(s), k)[0] = '\0';
+  }
+};
+
+TEST_F(ProjectFileDialogTest, TypedPathsAreLoadedIntoTheirDriverSlots) {
+  const std::string woofer = WriteDriver("w.WFR", "typed woofer");
+  const std::string tweeter = WriteDriver("t.TWE", "typed tweeter");
+  std::string caption;
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    caption = plat::GetWindowText(d);
+    ASSERT_TRUE(plat::TypeText(d, kProjectFileEditIds[0], woofer));
+    ASSERT_TRUE(plat::TypeText(d, kProjectFileEditIds[3], tweeter));
+    ASSERT_TRUE(plat::PressButton(d, kProjectFileLoadId));
+  });
+  EXPECT_EQ(RunProjectFileDialog(FrameWindow, 0), 1);
+  EXPECT_EQ(caption, "Enter Driver FileNames");
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_STREQ(DriverSlotRecords[kDriverSlotWoofer]->notes, "typed woofer");
+  EXPECT_STREQ(DriverSlotRecords[kDriverSlotTweeter]->notes, "typed tweeter");
+  EXPECT_STREQ(DriverSlotRecords[kDriverSlotMidrange]->notes, "before");
+  EXPECT_EQ(std::string(ProjectSlotRecord(0)->woofer_path), woofer);
+  EXPECT_EQ(std::string(ProjectSlotRecord(0)->tweeter_path), tweeter);
+}
+
+TEST_F(ProjectFileDialogTest, TheFieldsShowTheSlotsOwnPaths) {
+  std::strcpy(ProjectSlotRecord(2)->midrange_path, "/somewhere/mid.MRD");
+  std::string shown_third;
+  std::string shown_first_in_slot_one;
+  plat::QueueDialogAction(
+      [&](plat::Hwnd d) { shown_third = plat::GetDlgItemText(d, kProjectFileEditIds[2]); });
+  EXPECT_EQ(RunProjectFileDialog(FrameWindow, 2), 2);
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    shown_first_in_slot_one = plat::GetDlgItemText(d, kProjectFileEditIds[2]);
+  });
+  EXPECT_EQ(RunProjectFileDialog(FrameWindow, 0), 2);
+  EXPECT_EQ(shown_third, "/somewhere/mid.MRD");
+  EXPECT_EQ(shown_first_in_slot_one, "");
+}
+
+TEST_F(ProjectFileDialogTest, BrowseTakesTheChosenFileAndACancelledChooserChangesNothing) {
+  const std::string mid = WriteDriver("m.MRD", "browsed");
+  std::string shown;
+  plat::QueueFileAnswer(mid);
+  plat::QueueFileAnswer(std::nullopt);
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    ASSERT_TRUE(plat::PressButton(d, kProjectFileBrowseIds[2]));
+    ASSERT_TRUE(plat::PressButton(d, kProjectFileBrowseIds[2]));  // cancelled this time
+    shown = plat::GetDlgItemText(d, kProjectFileEditIds[2]);
+    ASSERT_TRUE(plat::PressButton(d, kProjectFileLoadId));
+  });
+  EXPECT_EQ(RunProjectFileDialog(FrameWindow, 1), 1);
+  EXPECT_EQ(shown, mid);
+  EXPECT_EQ(std::string(ProjectSlotRecord(1)->midrange_path), mid);
+  EXPECT_STREQ(DriverSlotRecords[kDriverSlotMidrange]->notes, "browsed");
+  ASSERT_EQ(plat::AskedFileDialogs().size(), 2u);
+  const plat::FileRequest& request = plat::AskedFileDialogs()[0].request;
+  ASSERT_EQ(request.filters.size(), 1u);
+  EXPECT_EQ(request.filters[0].text, "Midrange Files (*.MRD)");
+  EXPECT_EQ(request.filters[0].pattern, "*.mrd");
+  EXPECT_FALSE(request.mustExist);  // a name that does not exist may be given (create prompt)
+}
+
+TEST_F(ProjectFileDialogTest, BrowseInAnotherSlotPreselectsTheLastFileOfItsKind) {
+  const std::string sub = WriteDriver("s.STW", "s");
+  plat::QueueFileAnswer(sub);
+  plat::QueueDialogAction(
+      [&](plat::Hwnd d) { ASSERT_TRUE(plat::PressButton(d, kProjectFileBrowseIds[4])); });
+  EXPECT_EQ(RunProjectFileDialog(FrameWindow, 0), 2);
+  plat::QueueFileAnswer(std::nullopt);
+  plat::QueueDialogAction(
+      [&](plat::Hwnd d) { ASSERT_TRUE(plat::PressButton(d, kProjectFileBrowseIds[4])); });
+  EXPECT_EQ(RunProjectFileDialog(FrameWindow, 1), 2);
+  ASSERT_EQ(plat::AskedFileDialogs().size(), 2u);
+  EXPECT_EQ(plat::AskedFileDialogs()[1].request.initialName, sub);
+  EXPECT_EQ(std::string(ProjectSlotRecord(1)->super_tweeter_path), "");
+}
+
+TEST_F(ProjectFileDialogTest, CancelKeepsWhatWasTypedButLoadsNothing) {
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    ASSERT_TRUE(plat::TypeText(d, kProjectFileEditIds[1], "/typed/ub.UBA"));
+    ASSERT_TRUE(plat::PressButton(d, kProjectFileCancelId));
+  });
+  EXPECT_EQ(RunProjectFileDialog(FrameWindow, 0), 2);
+  EXPECT_EQ(std::string(ProjectSlotRecord(0)->upper_bass_path), "/typed/ub.UBA");
+  EXPECT_STREQ(DriverSlotRecords[kDriverSlotUpperBass]->notes, "before");
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+}
+
+TEST_F(ProjectFileDialogTest, LoadWithNoPathsEndsWithZeroAfterTheLoadersMessage) {
+  plat::QueueDialogAction(
+      [&](plat::Hwnd d) { ASSERT_TRUE(plat::PressButton(d, kProjectFileLoadId)); });
+  EXPECT_EQ(RunProjectFileDialog(FrameWindow, 0), 0);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Missing 5 Files");
+}
+
+TEST_F(ProjectFileDialogTest, APathLongerThanTheSlotIsCut) {
+  const std::string long_path(2100, 'x');
+  plat::QueueDialogAction(
+      [&](plat::Hwnd d) { plat::SetDlgItemText(d, kProjectFileEditIds[0], long_path); });
+  EXPECT_EQ(RunProjectFileDialog(FrameWindow, 0), 2);
+  const char* slot = ProjectSlotRecord(0)->woofer_path;
+  EXPECT_EQ(strnlen(slot, 2048), 2047u);
+  EXPECT_EQ(std::string(slot), long_path.substr(0, 2047));
+}
+
+}  // namespace
+}  // namespace kv::testing
