@@ -1,0 +1,128 @@
+// The Import commands 401 to 406. Before the chooser they close the enclosure windows and
+// the crossover, system and measurement groups; after an import they close every group,
+// open the driver-editor container and have the driver editor's plot window drawn again.
+// Window steps need the frame: without one (tests of the converters) only the chooser runs.
+#include "data/import_commands.h"
+
+#include "app/tab_pages.h"
+#include "app/window_handles.h"
+#include "app/workspace_groups.h"
+#include "data/import_converters.h"
+#include "resources/command_ids.h"
+
+namespace kv {
+
+char ImpImportFileName[kImportChooserBufferSize] = {};
+char ImpImportFileTitle[kImportChooserBufferSize] = {};
+char LmsImportFileName[kImportChooserBufferSize] = {};
+char LmsImportFileTitle[kImportChooserBufferSize] = {};
+char ClioImportFileName[kImportChooserBufferSize] = {};
+char ClioImportFileTitle[kImportChooserBufferSize] = {};
+char DaasImportFileName[kImportChooserBufferSize] = {};
+char DaasImportFileTitle[kImportChooserBufferSize] = {};
+
+namespace {
+
+// A child window clears its own entry when destroyed.
+void CloseChild(int32_t id) {
+  if (plat::Hwnd w = WindowHandle(id)) plat::DestroyWindow(w);
+}
+
+void CloseDialog(int32_t id) {
+  if (plat::Hwnd w = WindowHandle(id)) {
+    plat::DestroyWindow(w);
+    WindowHandleTable[id] = nullptr;
+  }
+}
+
+// The closes every import command starts with.
+void CloseForImport(plat::Hwnd frame) {
+  if (frame == nullptr) return;
+  CloseChild(kWinEnclosureDesign);
+  CloseChild(kWinEnclosureTimeDomain);
+  CloseDialog(kWinTabEnclosureControl);
+  CloseChild(kWinEnclosureOptimizer);
+  CloseDialog(kWinEnclosureOptimizationBox);
+  CloseChild(kWinTransferFunction);
+  CloseCadWorkspace();
+  CloseSystemWorkspace();
+  CloseMeasurementWorkspace();
+}
+
+void OpenDriverEditorContainer(plat::Hwnd frame) {
+  if (frame != nullptr) OpenTabContainer(kTabEditorControl);
+}
+
+// The shared tail. After an import the driver editor shows the new data: its plot window
+// is drawn again from the record (the efficiency refresh from the imported curve belongs to
+// the driver editor's plots and is not built yet).
+int32_t ImportTail(plat::Hwnd frame, int32_t result) {
+  if (frame == nullptr) return result;
+  plat::UpdateWindow(frame);
+  if (!IsImportResult(result)) return result;
+  CloseDriverWorkspace();
+  CloseCadWorkspace();
+  CloseSystemWorkspace();
+  CloseMeasurementWorkspace();
+  CloseDspWorkspace();
+  OpenDriverEditorContainer(frame);
+  if (plat::Hwnd editor = WindowHandle(kWinDriverEditor)) plat::InvalidateWindow(editor, true);
+  return result;
+}
+
+}  // namespace
+
+bool IsImportResult(int32_t result) {
+  return result == kImportResultCurve || result == kImportResultClioThieleSmall ||
+         result == kImportResultDaasThieleSmall || result == kImportResultLmsThieleSmall;
+}
+
+int32_t ImportImpCommand(plat::Hwnd frame) {
+  CloseForImport(frame);
+  OpenDriverEditorContainer(frame);
+  SetImpFileFilter(frame);
+  return ImportTail(frame, ChooseImpFile(frame, ImpImportFileName, ImpImportFileTitle));
+}
+
+int32_t ImportLmsCommand(plat::Hwnd frame) {
+  CloseForImport(frame);
+  OpenDriverEditorContainer(frame);
+  SetLmsFileFilter(frame);
+  return ImportTail(frame, ChooseLmsFile(frame, LmsImportFileName, LmsImportFileTitle));
+}
+
+int32_t ImportClioCommand(plat::Hwnd frame) {
+  CloseForImport(frame);  // no container before the chooser
+  SetClioFileFilter(frame);
+  return ImportTail(frame, ChooseClioFile(frame, ClioImportFileName, ClioImportFileTitle));
+}
+
+int32_t ImportDaasCommand(plat::Hwnd frame) {
+  CloseForImport(frame);
+  OpenDriverEditorContainer(frame);
+  SetDaasFileFilter(frame);
+  return ImportTail(frame, ChooseDaasFile(frame, DaasImportFileName, DaasImportFileTitle));
+}
+
+bool RunImportCommand(plat::Hwnd frame, int32_t id) {
+  switch (id) {
+    case cmd::kImportImp:
+      ImportImpCommand(frame);
+      return true;
+    case cmd::kImportLms:
+    case cmd::kImportLaud:
+      ImportLmsCommand(frame);
+      return true;
+    case cmd::kImportClio:
+    case cmd::kImportMlssa:
+      ImportClioCommand(frame);
+      return true;
+    case cmd::kImportDaas:
+      ImportDaasCommand(frame);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace kv

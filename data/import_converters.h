@@ -1,0 +1,72 @@
+// The four converters of other measurement systems' files (IMP; LMS and LAUD; CLIO and
+// MLSSA; DAAS): per converter a set-filter function for its open chooser, the chooser, the
+// opener that reads the file whole and runs the modal converter dialog, and the dialog
+// procedure. Choosers and openers return the dialog's result: 0 nothing imported, 1 a
+// curve, 9011 / 9014 / 9015 CLIO / DAAS / LMS Thiele-Small parameters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/driver_choosers.h"
+#include "platform/window.h"
+
+namespace kv {
+
+constexpr int32_t kImportResultNone = 0;
+constexpr int32_t kImportResultCurve = 1;
+constexpr int32_t kImportResultClioThieleSmall = 9011;
+constexpr int32_t kImportResultDaasThieleSmall = 9014;
+constexpr int32_t kImportResultLmsThieleSmall = 9015;
+
+// Largest file a converter reads (bytes); a larger one is refused with a message.
+constexpr int64_t kMaxImportFileBytes = 64 * 1024 * 1024;
+
+// The file of the open converter dialog, read whole (no terminator added), and its length;
+// empty outside the dialog.
+extern std::vector<char> ImportFileBuffer;
+extern int64_t ImportFileLength;
+// The full path of that file: the dialog's caption and the name its messages give.
+extern std::string ImportFilePath;
+
+// The converters' open-file records, filled by the set-filter functions.
+extern FileDialogRecord ImpFileDialogRecord;
+extern FileDialogRecord LmsFileDialogRecord;
+extern FileDialogRecord ClioFileDialogRecord;
+extern FileDialogRecord DaasFileDialogRecord;
+
+void SetImpFileFilter(plat::Hwnd owner);
+void SetLmsFileFilter(plat::Hwnd owner);
+void SetClioFileFilter(plat::Hwnd owner);
+void SetDaasFileFilter(plat::Hwnd owner);
+
+// Run the open chooser on `file_name` (2048 bytes, as is `file_title`); a chosen file is
+// opened with the converter's opener and its result returned, a cancel returns 0.
+int32_t ChooseImpFile(plat::Hwnd owner, char* file_name, char* file_title);
+int32_t ChooseLmsFile(plat::Hwnd owner, char* file_name, char* file_title);
+int32_t ChooseClioFile(plat::Hwnd owner, char* file_name, char* file_title);
+int32_t ChooseDaasFile(plat::Hwnd owner, char* file_name, char* file_title);
+
+// Read the file at `path` into ImportFileBuffer and run the converter dialog. A file that
+// cannot be opened or read shows a warning whose text is the path (a file above the size
+// limit: "File Too Large To Import" and the path) and returns 0. The buffer is freed when
+// the dialog ends.
+int32_t OpenImpImportDialog(plat::Hwnd owner, const char* path);
+int32_t OpenLmsImportDialog(plat::Hwnd owner, const char* path);
+int32_t OpenClioImportDialog(plat::Hwnd owner, const char* path);
+int32_t OpenDaasImportDialog(plat::Hwnd owner, const char* path);
+
+// The dialog procedures of "ImportImpBox", "ImportLmsBox", "ImportClioBox" and
+// "ImportDaasBox". They edit the current driver record and the column settings of the
+// preferences record.
+plat::LResult ImportImpBox(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                           plat::LParam lParam);
+plat::LResult ImportLmsBox(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                           plat::LParam lParam);
+plat::LResult ImportClioBox(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                            plat::LParam lParam);
+plat::LResult ImportDaasBox(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                            plat::LParam lParam);
+
+}  // namespace kv

@@ -1,0 +1,362 @@
+// The converter dialogs "ImportImpBox", "ImportLmsBox", "ImportClioBox" and
+// "ImportDaasBox": they show the statistics and the first lines of ImportFileBuffer, edit
+// the corrections of the current driver record and the column settings of the preferences,
+// and run the all-or-nothing imports of import_record on their buttons. A refused import
+// shows its message and leaves the dialog open.
+#include <cstdio>
+#include <string>
+
+#include "app/frame.h"
+#include "app/global_store.h"
+#include "app/print_capture.h"
+#include "app/screen_copy.h"
+#include "app/shared_gdi.h"
+#include "data/import_converters.h"
+#include "data/import_record.h"
+#include "data/record_text.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/draw.h"
+#include "platform/msgbox.h"
+#include "resources/dialog_import_column.h"
+#include "resources/dialog_import_daas.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int32_t kCorrectionTextLength = 10;
+
+// Column settings words of the preferences record (a built-in set when it does not exist).
+int32_t* SettingsWords() {
+  static int32_t fallback[10] = {1, 1, 1, 0, 0, 0, 3, 0, 0, 0};
+  return PreferencesRecordPtr != nullptr ? PreferencesRecordPtr->importSettings : fallback;
+}
+constexpr int32_t kEraseLinesWord = 5;
+constexpr int32_t kTotalColumnsWord = 6;
+
+ImportColumnSettings CurrentColumnSettings() {
+  const int32_t* words = SettingsWords();
+  ImportColumnSettings s;
+  for (int32_t i = 0; i < 5; ++i) s.include[i] = words[i];
+  s.erase_lines = words[kEraseLinesWord];
+  s.total_columns = words[kTotalColumnsWord];
+  return s;
+}
+
+std::span<const char> FileText() {
+  return std::span<const char>(ImportFileBuffer.data(), ImportFileBuffer.size());
+}
+
+std::string Format(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// "%f" cut to its first 7 characters.
+std::string Short(double value) {
+  return Format("%f", value).substr(0, 7);
+}
+
+void Warn(plat::Hwnd dialog, const std::string& text) {
+  plat::MessageBox(dialog, text, kFrameMessageTitle, plat::MbIcon::Warning);
+}
+
+// The message of a refused import, naming the file where the file is at fault.
+void ShowRefusal(plat::Hwnd dialog, ImportStatus status) {
+  switch (status) {
+    case ImportStatus::kImported:
+      return;
+    case ImportStatus::kNoEfficiency:
+      Warn(dialog, "Enter Reference Efficiency");
+      return;
+    case ImportStatus::kBadColumns:
+      Warn(dialog,
+           "Check Imported Data Format Corrections:\nInclude Column 1, 2 or 3 For The "
+           "Frequency\nTotal Number of Columns (2...5)");
+      return;
+    case ImportStatus::kNoRows:
+      Warn(dialog, "No Data Found In File\n" + ImportFilePath);
+      return;
+    case ImportStatus::kNoDataInRange:
+      Warn(dialog, "No Data Within The Frequency Range In File\n" + ImportFilePath);
+      return;
+    case ImportStatus::kNoParameters:
+      Warn(dialog, "No Small/Thiele Parameters Found In File\n" + ImportFilePath);
+      return;
+    case ImportStatus::kTooFewNumbers:
+      Warn(dialog, "Fewer Than 12 Small/Thiele Values In File\n" + ImportFilePath);
+      return;
+  }
+}
+
+// The three correction edits as typed, cut to their record texts' length.
+struct TypedCorrections {
+  std::string efficiency, delay, scale;
+  CorrectionTexts View() const { return {efficiency, delay, scale}; }
+};
+TypedCorrections ReadCorrections(plat::Hwnd dialog) {
+  auto cut = [&](int32_t id) {
+    return plat::GetDlgItemText(dialog, id).substr(0, kCorrectionTextLength);
+  };
+  return {cut(kImportEfficiencyEdit), cut(kImportDelayEdit), cut(kImportScaleEdit)};
+}
+
+// Steps shared by both dialog kinds: the length readout and the correction edits.
+void ShowStatisticsAndCorrections(plat::Hwnd dialog) {
+  plat::SetDlgItemText(dialog, kImportLengthReadout, std::to_string(ImportFileLength).substr(0, 6));
+  if (const DriverRecord* record = CurrentDriverRecord) {
+    plat::SetDlgItemText(dialog, kImportDelayEdit,
+                         std::string(FieldText(record->import_adjust_texts[0])));
+    plat::SetDlgItemText(dialog, kImportScaleEdit,
+                         std::string(FieldText(record->import_adjust_texts[1])));
+    plat::SetDlgItemText(dialog, kImportEfficiencyEdit,
+                         std::string(FieldText(record->parameters.efficiency)));
+  }
+}
+
+// The right button copies the frame to the clipboard; "Print" prints by screen capture.
+void CopyFrameToClipboard() {
+  if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
+}
+void PrintDialog(plat::Hwnd dialog) {
+  if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, dialog);
+}
+
+void Cancel(plat::Hwnd dialog) {
+  if (DriverRecord* record = CurrentDriverRecord) {
+    const TypedCorrections typed = ReadCorrections(dialog);
+    StoreCorrectionTexts(*record, typed.View());
+  }
+  plat::EndDialog(dialog, kImportResultNone);
+}
+
+// ---- The column converters ---------------------------------------------------------------
+
+void PaintPreview(plat::Hwnd dialog) {
+  plat::Dc* dc = plat::BeginPaint(dialog);
+  if (dc == nullptr) return;
+  const plat::Rect area = plat::MapDialogRect(dialog, kImportPreviewUnits);
+  dc->FillRect(area, plat::SolidBrush(plat::Rgb(255, 255, 255)));
+  const plat::Pen pen = dc->SelectPen(plat::SolidPen(1, plat::Rgb(0, 0, 0)));
+  const plat::Brush brush = dc->SelectBrush(plat::HollowBrush());
+  dc->Rectangle(area.left, area.top, area.right, area.bottom);
+  plat::Font helv{};
+  if (SharedGdiObjects.created) {
+    helv = SharedGdiObjects.FontHelv;
+  } else {
+    std::snprintf(helv.face, sizeof helv.face, "Helv");
+    helv.height = 6;
+    helv.width = 4;
+    helv.weight = 100;
+  }
+  const plat::Font font = dc->SelectFont(helv);
+  dc->SetBkMode(plat::BkMode::Transparent);
+  dc->SetClipRect(area);
+  const PreviewLayout layout = LayoutPreview(FileText());
+  for (size_t l = 0; l < layout.lines.size(); ++l) {
+    const std::string_view line = layout.lines[l];
+    for (size_t c = 0; c < line.size(); ++c) {
+      if (static_cast<unsigned char>(line[c]) < 0x20) continue;  // control bytes stay blank
+      dc->TextOut(area.left + 5 + 8 * int32_t(c), area.top + 5 + 12 * int32_t(l), &line[c], 1);
+    }
+  }
+  dc->TextOut(area.left + 5, area.top + 5 + 12 * layout.completed, "[.......]");
+  dc->ClearClip();
+  dc->SelectFont(font);
+  dc->SelectBrush(brush);
+  dc->SelectPen(pen);
+  plat::EndPaint(dialog);
+}
+
+void InitColumnDialog(plat::Hwnd dialog) {
+  ShowStatisticsAndCorrections(dialog);
+  const int32_t* words = SettingsWords();
+  plat::SetDlgItemInt(dialog, kImportEraseLinesEdit, words[kEraseLinesWord]);
+  plat::SetDlgItemInt(dialog, kImportTotalColumnsEdit, words[kTotalColumnsWord]);
+  for (int32_t i = 0; i < 5; ++i)
+    plat::CheckDlgButton(dialog, kImportIncludeColumn1 + i, words[i] == 1);
+  plat::SetWindowText(dialog, ImportFilePath);
+}
+
+void ToggleColumn(plat::Hwnd dialog, int32_t column) {
+  int32_t* words = SettingsWords();
+  const bool marked = plat::IsDlgButtonChecked(dialog, kImportIncludeColumn1 + column);
+  words[column] = marked ? 0 : 1;
+  plat::CheckDlgButton(dialog, kImportIncludeColumn1 + column, !marked);
+}
+
+void ImportColumn(plat::Hwnd dialog, ColumnConverter converter, bool amplitude) {
+  DriverRecord* record = CurrentDriverRecord;
+  if (record == nullptr) return;
+  const TypedCorrections typed = ReadCorrections(dialog);
+  int32_t* words = SettingsWords();
+  words[kTotalColumnsWord] = plat::GetDlgItemInt(dialog, kImportTotalColumnsEdit);
+  words[kEraseLinesWord] = plat::GetDlgItemInt(dialog, kImportEraseLinesEdit);
+
+  ImportReadout readout;
+  const ImportStatus status =
+      ImportColumnCurve(converter, amplitude, FileText(), CurrentColumnSettings(), typed.View(),
+                        SystemFrequencyGrid(), *record, &readout);
+  if (status != ImportStatus::kImported) {
+    ShowRefusal(dialog, status);
+    return;
+  }
+  const char* format = amplitude && converter == ColumnConverter::kImp ? "%.1f" : "%.2f";
+  plat::SetDlgItemText(dialog, kImportFrequencyReadout, Format("%.1f", readout.frequency));
+  plat::SetDlgItemText(dialog, kImportMagnitudeReadout, Format(format, readout.magnitude));
+  plat::SetDlgItemText(dialog, kImportPhaseReadout, Format(format, readout.phase));
+  plat::EndDialog(dialog, kImportResultCurve);
+}
+
+void ImportThieleSmall(plat::Hwnd dialog, ColumnConverter converter, int32_t result) {
+  DriverRecord* record = CurrentDriverRecord;
+  if (record == nullptr) return;
+  const ImportStatus status = ImportKeyedThieleSmall(converter, FileText(), *record);
+  if (status != ImportStatus::kImported) {
+    ShowRefusal(dialog, status);
+    return;
+  }
+  plat::EndDialog(dialog, result);
+}
+
+plat::LResult ColumnBox(ColumnConverter converter, plat::Hwnd dialog, plat::Message message,
+                        plat::WParam wParam) {
+  switch (message) {
+    case plat::Msg::InitDialog:
+      InitColumnDialog(dialog);
+      return 1;
+    case plat::Msg::Paint:
+      PaintPreview(dialog);
+      return 1;
+    case plat::Msg::RButtonDown:
+      CopyFrameToClipboard();
+      return 1;
+    case plat::Msg::Command:
+      break;
+    default:
+      return 0;
+  }
+  // Buttons only: the whole first argument is the id (notifications of the edits differ).
+  const int32_t id = int32_t(wParam);
+  if (id >= kImportIncludeColumn1 && id < kImportIncludeColumn1 + 5) {
+    ToggleColumn(dialog, id - kImportIncludeColumn1);
+    return 1;
+  }
+  switch (id) {
+    case plat::kIdCancel:
+      Cancel(dialog);
+      return 1;
+    case kImportPrintButton:
+      PrintDialog(dialog);
+      return 1;
+    case kImportAmplitudeButton:
+      ImportColumn(dialog, converter, true);
+      return 1;
+    case kImportImpedanceButton:
+      ImportColumn(dialog, converter, false);
+      return 1;
+    case kImportLmsThieleSmallButton:
+      if (converter == ColumnConverter::kLms)
+        ImportThieleSmall(dialog, converter, kImportResultLmsThieleSmall);
+      return 1;
+    case kImportClioThieleSmallButton:
+      if (converter == ColumnConverter::kClio)
+        ImportThieleSmall(dialog, converter, kImportResultClioThieleSmall);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// ---- The DAAS converter --------------------------------------------------------------------
+
+void ImportDaas(plat::Hwnd dialog, DaasCurve curve) {
+  DriverRecord* record = CurrentDriverRecord;
+  if (record == nullptr) return;
+  const TypedCorrections typed = ReadCorrections(dialog);
+  const FrequencyGridArray grid = SystemFrequencyGrid();
+  const ImportStatus status = ImportDaasCurve(curve, FileText(), typed.View(), grid, *record);
+  if (status != ImportStatus::kImported) {
+    ShowRefusal(dialog, status);
+    return;
+  }
+  const bool spl = curve == DaasCurve::kSplMagnitude || curve == DaasCurve::kSplPhase;
+  constexpr size_t k = kFrequencyGridPoints - 2;
+  plat::SetDlgItemText(dialog, kImportFrequencyReadout, Short(grid[k]));
+  plat::SetDlgItemText(dialog, kImportMagnitudeReadout,
+                       Short(spl ? record->curves.spl_db[k] : record->curves.impedance[k]));
+  plat::SetDlgItemText(
+      dialog, kImportPhaseReadout,
+      Short(spl ? record->curves.spl_phase[k] : record->curves.impedance_phase[k]));
+  plat::EndDialog(dialog, kImportResultCurve);
+}
+
+}  // namespace
+
+plat::LResult ImportImpBox(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                           plat::LParam) {
+  return ColumnBox(ColumnConverter::kImp, dialog, message, wParam);
+}
+
+plat::LResult ImportLmsBox(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                           plat::LParam) {
+  return ColumnBox(ColumnConverter::kLms, dialog, message, wParam);
+}
+
+plat::LResult ImportClioBox(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                            plat::LParam) {
+  return ColumnBox(ColumnConverter::kClio, dialog, message, wParam);
+}
+
+plat::LResult ImportDaasBox(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                            plat::LParam) {
+  switch (message) {
+    case plat::Msg::InitDialog:
+      ShowStatisticsAndCorrections(dialog);
+      return 1;
+    case plat::Msg::RButtonDown:
+      CopyFrameToClipboard();
+      return 1;
+    case plat::Msg::Command:
+      break;
+    default:
+      return 0;
+  }
+  switch (int32_t(wParam)) {
+    case plat::kIdCancel:
+      Cancel(dialog);
+      return 1;
+    case kImportPrintButton:
+      PrintDialog(dialog);
+      return 1;
+    case kImportAmplitudeButton:
+      ImportDaas(dialog, DaasCurve::kSplMagnitude);
+      return 1;
+    case kImportDaasSplPhaseButton:
+      ImportDaas(dialog, DaasCurve::kSplPhase);
+      return 1;
+    case kImportImpedanceButton:
+      ImportDaas(dialog, DaasCurve::kImpedanceMagnitude);
+      return 1;
+    case kImportDaasImpedancePhaseButton:
+      ImportDaas(dialog, DaasCurve::kImpedancePhase);
+      return 1;
+    case kImportDaasThieleSmallButton: {
+      DriverRecord* record = CurrentDriverRecord;
+      if (record == nullptr) return 1;
+      const ImportStatus status = ImportDaasThieleSmall(FileText(), *record);
+      if (status != ImportStatus::kImported) {
+        ShowRefusal(dialog, status);
+        return 1;
+      }
+      plat::EndDialog(dialog, kImportResultDaasThieleSmall);
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace kv

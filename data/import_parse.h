@@ -1,0 +1,120 @@
+// Readers of the text files of other measurement systems: numbers, lines, the data start,
+// rows of chosen columns, (frequency, value) pairs and key-value searches. Every function
+// takes the file as a byte span without a terminator and never reads outside it; any
+// bytes (binary, non-ASCII, a cut last line) are read without harm.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+// The characters that make a number. Column readers accept exponents, so header words
+// with an "e" read as numbers; the pair and key readers take digits, "-" and "." only.
+enum class NumberChars : int32_t {
+  kWithExponent = 0,  // digits, "-", ".", "+", "E", "e"
+  kPlain = 1,         // digits, "-", "."
+};
+
+// Longest number text converted; longer runs are cut to their first 31 characters (the
+// whole run is still consumed).
+constexpr size_t kMaxNumberText = 31;
+
+// One number: its text's start and end offsets and its value (atof semantics of the
+// possibly cut text: a lone "e" or "-" reads 0).
+struct ScannedNumber {
+  size_t begin = 0;
+  size_t end = 0;
+  double value = 0.0;
+};
+
+// atof of a text in the C locale's notation whatever the user's locale: leading blanks
+// skipped, the longest number prefix converted, garbage gives 0, overflow +-HUGE_VAL.
+// Only the first 31 characters are read.
+double ParseImportNumber(std::string_view text);
+
+// From `pos`, skips to the first number character and reads the number that runs up to
+// the next character that is none; `pos` moves past it. False when the text holds no
+// further number (pos is then the text's size).
+bool ScanNumber(std::span<const char> text, size_t& pos, NumberChars chars, ScannedNumber& out);
+
+// Lines end at LF, CR LF or a lone CR; an empty line is a line. Returns the offset where
+// the line after the one starting at `pos` starts (the text's size for the last line).
+size_t NextLineStart(std::span<const char> text, size_t pos);
+
+// Offset of the data after `erase_lines` lines (0 or less: 0; more lines than the file
+// has: the text's size). A line of any length counts as one line.
+size_t DataStart(std::span<const char> text, int32_t erase_lines);
+
+// The column choices of the IMP, LMS and CLIO converters (`ImportColumnSettings`).
+struct ImportColumnSettings {
+  int32_t include[5] = {1, 1, 1, 0, 0};  // 1 = column i + 1 is used
+  int32_t erase_lines = 0;
+  int32_t total_columns = 3;  // numbers per row, 2..5
+};
+constexpr int32_t kMinTotalColumns = 2;
+constexpr int32_t kMaxTotalColumns = 5;
+
+// Which number of a row (1-based, 0 = not read) gives frequency, magnitude and phase:
+// the frequency is the first included of columns 1..3, magnitude and phase the next two
+// columns when they are included and within the row.
+struct ColumnMap {
+  int32_t frequency = 0;
+  int32_t magnitude = 0;
+  int32_t phase = 0;
+};
+ColumnMap MapColumns(const ImportColumnSettings& settings);
+
+// True when a row can give a frequency: total columns 2..5 and a frequency column within
+// the row.
+bool ColumnSettingsUsable(const ImportColumnSettings& settings);
+
+struct ImportRow {
+  double frequency = 0.0;
+  double magnitude = 0.0;
+  double phase = 0.0;
+};
+
+// Reads the rows from the data start to the end, in file order: a row is total-columns
+// consecutive numbers whatever the line breaks. A value whose column is not read keeps
+// the previous row's value (0 before the first row). A row cut short by the end of the
+// file, or one that gives a value that is not finite, is dropped (the kept values stay
+// those of the last row taken). Unusable settings give no rows.
+std::vector<ImportRow> ReadColumnRows(std::span<const char> text,
+                                      const ImportColumnSettings& settings);
+
+// The DAAS reader: (frequency, value) pairs of plain numbers from byte 0; a lone last
+// number is dropped.
+struct ImportPair {
+  double frequency = 0.0;
+  double value = 0.0;
+};
+std::vector<ImportPair> ReadPlainPairs(std::span<const char> text);
+
+// The first `count` plain numbers of the text as their texts (cut to 31 characters);
+// fewer when the text holds fewer.
+std::vector<std::string_view> FirstPlainNumberTexts(std::span<const char> text, size_t count);
+
+// Key search of the Thiele-Small imports: the first offset where one of the keys' first
+// five characters occur (case-sensitive), or npos.
+constexpr size_t kKeyCompareLength = 5;
+size_t FindKey(std::span<const char> text, std::string_view key,
+               std::string_view second_spelling = {});
+// The value text of a key found at `key_pos`: from five characters after the key, the
+// first run of digits, "-" and "."; empty when there is none.
+std::string_view KeyValueText(std::span<const char> text, size_t key_pos);
+
+// The first-lines preview: at most 21 lines, each cut at 128 characters; a cut line ends
+// the preview. `completed` counts the lines that were shown whole.
+constexpr int32_t kPreviewMaxLines = 21;
+constexpr size_t kPreviewMaxLineLength = 128;
+struct PreviewLayout {
+  std::vector<std::string_view> lines;  // drawn at (5 + 8c, 5 + 12l)
+  int32_t completed = 0;                // "[.......]" goes at (5, 5 + 12 * completed)
+};
+PreviewLayout LayoutPreview(std::span<const char> text);
+
+}  // namespace kv

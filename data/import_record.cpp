@@ -1,0 +1,147 @@
+// All-or-nothing imports into the driver record: scratch curves and texts first, the
+// record only after every check passed.
+#include "data/import_record.h"
+
+#include <cstring>
+
+#include "data/import_thiele_small.h"
+#include "data/record_text.h"
+
+namespace kv {
+
+namespace {
+
+constexpr size_t kLastComputedPoint = kFrequencyGridPoints - 2;  // 748
+
+// A correction text as the record would hold it, converted.
+double CorrectionValue(std::string_view text) {
+  char field[11];
+  CopyFieldText(field, text);
+  return ParseImportNumber(FieldText(field));
+}
+
+AmplitudeCorrection CorrectionsOf(const CorrectionTexts& texts, bool add_efficiency) {
+  AmplitudeCorrection c;
+  c.efficiency_db = CorrectionValue(texts.efficiency);
+  c.delay_ms = CorrectionValue(texts.delay);
+  c.scale_db = CorrectionValue(texts.scale);
+  c.add_efficiency = add_efficiency;
+  return c;
+}
+
+int32_t CurveSourceOf(ColumnConverter converter) {
+  switch (converter) {
+    case ColumnConverter::kImp:
+      return kImportSourceImp;
+    case ColumnConverter::kLms:
+      return kImportSourceLms;
+    case ColumnConverter::kClio:
+      return kImportSourceClio;
+  }
+  return kImportSourceImp;
+}
+
+void CopyCurve(float (&to)[kDriverCurvePoints],
+               const std::array<float, kFrequencyGridPoints>& from) {
+  static_assert(kDriverCurvePoints == kFrequencyGridPoints);
+  std::memcpy(to, from.data(), sizeof to);
+}
+
+}  // namespace
+
+void StoreCorrectionTexts(DriverRecord& record, const CorrectionTexts& texts) {
+  CopyFieldText(record.parameters.efficiency, texts.efficiency);
+  CopyFieldText(record.import_adjust_texts[0], texts.delay);
+  CopyFieldText(record.import_adjust_texts[1], texts.scale);
+}
+
+ImportStatus ImportColumnCurve(ColumnConverter converter, bool amplitude,
+                               std::span<const char> text, const ImportColumnSettings& settings,
+                               const CorrectionTexts& corrections, const FrequencyGridArray& grid,
+                               DriverRecord& record, ImportReadout* readout) {
+  const bool imp = converter == ColumnConverter::kImp;
+  const AmplitudeCorrection correction = CorrectionsOf(corrections, imp);
+  if (amplitude && imp && !(correction.efficiency_db > 0.0)) return ImportStatus::kNoEfficiency;
+  if (!ColumnSettingsUsable(settings)) return ImportStatus::kBadColumns;
+  const std::vector<ImportRow> rows = ReadColumnRows(text, settings);
+  if (rows.empty()) return ImportStatus::kNoRows;
+
+  std::array<float, kFrequencyGridPoints> magnitude;
+  std::array<float, kFrequencyGridPoints> phase;
+  const int32_t filled = amplitude ? ResampleAmplitude(rows, grid, correction, magnitude, phase)
+                                   : ResampleImpedance(rows, grid, magnitude, phase);
+  if (filled == 0) return ImportStatus::kNoDataInRange;
+
+  if (amplitude) {
+    StoreCorrectionTexts(record, corrections);
+    CopyCurve(record.curves.spl_db, magnitude);
+    CopyCurve(record.curves.spl_phase, phase);
+  } else {
+    CopyCurve(record.curves.impedance, magnitude);
+    CopyCurve(record.curves.impedance_phase, phase);
+  }
+  record.import_source = CurveSourceOf(converter);
+  record.driver_plot_mode = amplitude ? 0 : 1;
+  if (readout != nullptr)
+    *readout = {grid[kLastComputedPoint], magnitude[kLastComputedPoint], phase[kLastComputedPoint]};
+  return ImportStatus::kImported;
+}
+
+ImportStatus ImportDaasCurve(DaasCurve curve, std::span<const char> text,
+                             const CorrectionTexts& corrections, const FrequencyGridArray& grid,
+                             DriverRecord& record, ImportReadout* readout) {
+  const bool spl = curve == DaasCurve::kSplMagnitude || curve == DaasCurve::kSplPhase;
+  const bool magnitude =
+      curve == DaasCurve::kSplMagnitude || curve == DaasCurve::kImpedanceMagnitude;
+  const std::vector<ImportPair> pairs = ReadPlainPairs(text);
+  if (pairs.empty()) return ImportStatus::kNoRows;
+  std::array<float, kFrequencyGridPoints> values;
+  if (ResampleDaas(pairs, grid, curve, CorrectionsOf(corrections, false), values) == 0)
+    return ImportStatus::kNoDataInRange;
+
+  if (spl) StoreCorrectionTexts(record, corrections);
+  switch (curve) {
+    case DaasCurve::kSplMagnitude:
+      CopyCurve(record.curves.spl_db, values);
+      break;
+    case DaasCurve::kSplPhase:
+      CopyCurve(record.curves.spl_phase, values);
+      break;
+    case DaasCurve::kImpedanceMagnitude:
+      CopyCurve(record.curves.impedance, values);
+      break;
+    case DaasCurve::kImpedancePhase:
+      CopyCurve(record.curves.impedance_phase, values);
+      break;
+  }
+  record.import_source = magnitude ? kImportSourceDaasMagnitude : kImportSourceDaasPhase;
+  record.driver_plot_mode = spl ? 0 : 1;
+  if (readout != nullptr) {
+    readout->frequency = grid[kLastComputedPoint];
+    (magnitude ? readout->magnitude : readout->phase) = values[kLastComputedPoint];
+  }
+  return ImportStatus::kImported;
+}
+
+ImportStatus ImportKeyedThieleSmall(ColumnConverter converter, std::span<const char> text,
+                                    DriverRecord& record) {
+  if (converter == ColumnConverter::kImp) return ImportStatus::kNoParameters;
+  ThieleSmallTexts scratch = ThieleSmallTextsOf(record);
+  const bool lms = converter == ColumnConverter::kLms;
+  const int32_t stored =
+      lms ? ReadLmsThieleSmall(text, scratch) : ReadClioThieleSmall(text, scratch);
+  if (stored == 0) return ImportStatus::kNoParameters;
+  ApplyThieleSmallTexts(record, scratch);
+  record.import_source = lms ? kImportSourceLmsThieleSmall : kImportSourceClioThieleSmall;
+  return ImportStatus::kImported;
+}
+
+ImportStatus ImportDaasThieleSmall(std::span<const char> text, DriverRecord& record) {
+  ThieleSmallTexts scratch = ThieleSmallTextsOf(record);
+  if (ReadDaasThieleSmall(text, scratch) == 0) return ImportStatus::kTooFewNumbers;
+  ApplyThieleSmallTexts(record, scratch);
+  record.import_source = kImportSourceDaasThieleSmall;
+  return ImportStatus::kImported;
+}
+
+}  // namespace kv

@@ -1,0 +1,252 @@
+// Imports into the driver record, all or nothing: a good file replaces the curves, texts,
+// import source and plot mode it should and nothing else; every malformed input of a
+// table is refused with its status and leaves the record byte for byte as it was.
+#include "data/import_record.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "data/record_text.h"
+#include "import_fixture.h"
+
+namespace kv {
+namespace {
+
+using testing::DefaultDriver;
+using testing::Exact;
+using testing::SameBytes;
+using testing::Span;
+
+const FrequencyGridArray& Grid() {
+  static const FrequencyGridArray grid = MakeFrequencyGridFromCodes(2, 7);  // 5 Hz .. 100 kHz
+  return grid;
+}
+
+// "freq level phase" rows on every grid frequency: level 80 + i / 100, phase 0.
+std::string ColumnFile(const std::string& header = "Freq[Hz] dB Phase\r\n") {
+  std::string text = header;
+  for (size_t i = 0; i < Grid().size(); ++i)
+    text += Exact(Grid()[i]) + "  " + std::to_string(80.0 + double(i) / 100.0) + "  0\r\n";
+  return text;
+}
+
+ImportColumnSettings ThreeColumns(int32_t erase = 1) {
+  ImportColumnSettings s;
+  s.erase_lines = erase;
+  return s;
+}
+
+TEST(ColumnImport, AmplitudeReplacesTheSplCurvesAndNothingElse) {
+  auto record = DefaultDriver();
+  record->import_source = 0;
+  record->driver_plot_mode = 1;
+  auto before = DefaultDriver();
+  std::memcpy(before.get(), record.get(), sizeof(DriverRecord));
+
+  ImportReadout readout;
+  const CorrectionTexts corrections{"88.0", "0.0", "1.5"};
+  ASSERT_EQ(ImportColumnCurve(ColumnConverter::kLms, true, Span(ColumnFile()), ThreeColumns(),
+                              corrections, Grid(), *record, &readout),
+            ImportStatus::kImported);
+  // Bin k averages the rows on f[k] and f[k+1]; LMS adds the scale but no efficiency.
+  for (size_t k = 0; k < 749; ++k)
+    ASSERT_NEAR(record->curves.spl_db[k], 80.0 + (double(k) + 0.5) / 100.0 + 1.5, 1e-4) << k;
+  EXPECT_FLOAT_EQ(record->curves.spl_db[749], 1.0f);
+  EXPECT_EQ(record->import_source, kImportSourceLms);
+  EXPECT_EQ(record->driver_plot_mode, 0);
+  EXPECT_EQ(FieldText(record->import_adjust_texts[1]), "1.5");
+  EXPECT_NEAR(readout.frequency, Grid()[748], 1e-3);
+  EXPECT_NEAR(readout.magnitude, 80.0 + 748.5 / 100.0 + 1.5, 1e-4);
+
+  // Everything outside the SPL curves, the texts and the two words is as it was.
+  DriverRecord& b = *before;
+  std::memcpy(b.curves.spl_db, record->curves.spl_db, sizeof b.curves.spl_db);
+  std::memcpy(b.curves.spl_phase, record->curves.spl_phase, sizeof b.curves.spl_phase);
+  std::memcpy(b.parameters.efficiency, record->parameters.efficiency, 11);
+  std::memcpy(b.import_adjust_texts, record->import_adjust_texts, sizeof b.import_adjust_texts);
+  b.import_source = record->import_source;
+  b.driver_plot_mode = record->driver_plot_mode;
+  EXPECT_TRUE(SameBytes(b, *record));
+}
+
+TEST(ColumnImport, ImpedanceOfEachMember) {
+  struct Case {
+    ColumnConverter converter;
+    int32_t source;
+  };
+  for (const Case c : {Case{ColumnConverter::kImp, 1}, Case{ColumnConverter::kLms, 2},
+                       Case{ColumnConverter::kClio, 3}}) {
+    auto record = DefaultDriver();
+    const float spl_before = record->curves.spl_db[100];
+    ASSERT_EQ(ImportColumnCurve(c.converter, false, Span(ColumnFile()), ThreeColumns(),
+                                {"", "5", "9"}, Grid(), *record),
+              ImportStatus::kImported);
+    EXPECT_NEAR(record->curves.impedance[100], 80.0 + 100.5 / 100.0, 1e-4);  // no corrections
+    EXPECT_FLOAT_EQ(record->curves.impedance[749], 1.0f);
+    EXPECT_FLOAT_EQ(record->curves.spl_db[100], spl_before);
+    EXPECT_EQ(record->import_source, c.source);
+    EXPECT_EQ(record->driver_plot_mode, 1);
+  }
+}
+
+TEST(ColumnImport, ImpAddsTheEfficiencyAndRequiresIt) {
+  std::string zero_db = "f dB ph\r\n";
+  for (float f : Grid()) zero_db += Exact(f) + " 0 0\r\n";
+  auto record = DefaultDriver();
+  ASSERT_EQ(ImportColumnCurve(ColumnConverter::kImp, true, Span(zero_db), ThreeColumns(),
+                              {"88", "0", "2"}, Grid(), *record),
+            ImportStatus::kImported);
+  EXPECT_FLOAT_EQ(record->curves.spl_db[300], 90.0f);
+  EXPECT_EQ(record->import_source, kImportSourceImp);
+
+  for (const char* efficiency : {"0", "-3", "", "abc"}) {
+    auto unchanged = DefaultDriver();
+    auto copy = DefaultDriver();
+    EXPECT_EQ(ImportColumnCurve(ColumnConverter::kImp, true, Span(zero_db), ThreeColumns(),
+                                {efficiency, "0", "2"}, Grid(), *unchanged),
+              ImportStatus::kNoEfficiency)
+        << efficiency;
+    EXPECT_TRUE(SameBytes(*unchanged, *copy));
+  }
+}
+
+TEST(ColumnImport, CorrectionTextsAreCutToTheirFields) {
+  auto record = DefaultDriver();
+  ASSERT_EQ(ImportColumnCurve(ColumnConverter::kClio, true, Span(ColumnFile()), ThreeColumns(),
+                              {"12345678901234", "0.000000000001", "3"}, Grid(), *record),
+            ImportStatus::kImported);
+  EXPECT_EQ(FieldText(record->parameters.efficiency), "1234567890");
+  EXPECT_EQ(FieldText(record->import_adjust_texts[0]), "0.00000000");
+}
+
+// Malformed inputs per reader: refused with the status, the record unchanged.
+TEST(ImportRefusals, MalformedInputsLeaveTheRecordUnchanged) {
+  struct Case {
+    const char* name;
+    std::string text;
+    ImportColumnSettings settings;
+    ImportStatus column_status;
+  };
+  ImportColumnSettings no_frequency = ThreeColumns();
+  no_frequency.include[0] = no_frequency.include[1] = no_frequency.include[2] = 0;
+  ImportColumnSettings one_column = ThreeColumns();
+  one_column.total_columns = 1;
+  ImportColumnSettings erase_all = ThreeColumns(100000);
+  const std::string below = "1 80 0\r\n2 81 0\r\n3 82 0\r\n";  // under the 5 Hz start
+  const Case cases[] = {
+      {"empty file", "", ThreeColumns(), ImportStatus::kNoRows},
+      {"header only", "Freq dB Phase\r\n", ThreeColumns(), ImportStatus::kNoRows},
+      {"text without numbers", "no data; only words\r\nhere\r\n", ThreeColumns(0),
+       ImportStatus::kNoRows},
+      {"binary bytes", std::string("\xff\xfe\x00\x01\x80\x81", 6), ThreeColumns(0),
+       ImportStatus::kNoRows},
+      {"one number cut short", "12", ThreeColumns(0), ImportStatus::kNoRows},
+      {"frequencies below the grid", below, ThreeColumns(0), ImportStatus::kNoDataInRange},
+      {"frequencies above the grid", "200000 80 0\r\n300000 80 0", ThreeColumns(0),
+       ImportStatus::kNoDataInRange},
+      {"every line erased", ColumnFile(), erase_all, ImportStatus::kNoRows},
+      {"no frequency column", ColumnFile(), no_frequency, ImportStatus::kBadColumns},
+      {"one column", ColumnFile(), one_column, ImportStatus::kBadColumns},
+      {"overflowing numbers only", "1e999 1e999 1e999\r\n", ThreeColumns(0), ImportStatus::kNoRows},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (ColumnConverter converter :
+         {ColumnConverter::kImp, ColumnConverter::kLms, ColumnConverter::kClio}) {
+      for (bool amplitude : {true, false}) {
+        auto record = DefaultDriver();
+        auto copy = DefaultDriver();
+        EXPECT_EQ(ImportColumnCurve(converter, amplitude, Span(c.text), c.settings,
+                                    {"88", "1", "2"}, Grid(), *record),
+                  c.column_status);
+        EXPECT_TRUE(SameBytes(*record, *copy));
+      }
+    }
+    // The DAAS pair reader on the same text: refused whenever it finds no pair in range.
+    for (DaasCurve curve : {DaasCurve::kSplMagnitude, DaasCurve::kSplPhase,
+                            DaasCurve::kImpedanceMagnitude, DaasCurve::kImpedancePhase}) {
+      auto record = DefaultDriver();
+      auto copy = DefaultDriver();
+      const ImportStatus status =
+          ImportDaasCurve(curve, Span(c.text), {"88", "1", "2"}, Grid(), *record);
+      if (status != ImportStatus::kImported) {
+        EXPECT_TRUE(status == ImportStatus::kNoRows || status == ImportStatus::kNoDataInRange);
+        EXPECT_TRUE(SameBytes(*record, *copy));
+      }
+    }
+  }
+}
+
+TEST(ImportRefusals, ThieleSmallWithoutParametersChangesNothing) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"keys of another system", "Re     5.8\r\nFs     40\r\n"},
+      {"keys without values", "Revc=  Ohm\r\nFo=  Hz\r\nQts=  "},
+      {"binary", std::string("\0Revc\xff=", 7)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto record = DefaultDriver();
+    auto copy = DefaultDriver();
+    EXPECT_EQ(ImportKeyedThieleSmall(ColumnConverter::kLms, Span(c.text), *record),
+              ImportStatus::kNoParameters);
+    EXPECT_TRUE(SameBytes(*record, *copy));
+  }
+  auto record = DefaultDriver();
+  auto copy = DefaultDriver();
+  EXPECT_EQ(ImportDaasThieleSmall(Span("31.5 6.1 2 4.2"), *record), ImportStatus::kTooFewNumbers);
+  EXPECT_EQ(ImportKeyedThieleSmall(ColumnConverter::kClio, Span("Revc=  6.2"), *record),
+            ImportStatus::kNoParameters);
+  EXPECT_TRUE(SameBytes(*record, *copy));
+}
+
+TEST(ImportThieleSmallRecord, SourcesAndOnlyTheNamedTexts) {
+  auto record = DefaultDriver();
+  auto before = DefaultDriver();
+  const float curve = record->curves.spl_db[10];
+  record->driver_plot_mode = before->driver_plot_mode = 1;
+  ASSERT_EQ(ImportKeyedThieleSmall(ColumnConverter::kLms, Span("Qts=  0.31\r\n"), *record),
+            ImportStatus::kImported);
+  EXPECT_EQ(FieldText(record->parameters.qt), "0.31");
+  EXPECT_EQ(record->import_source, kImportSourceLmsThieleSmall);
+  EXPECT_EQ(record->driver_plot_mode, 1);
+  EXPECT_FLOAT_EQ(record->curves.spl_db[10], curve);
+  ASSERT_EQ(ImportKeyedThieleSmall(ColumnConverter::kClio, Span("Qts    0.33\r\n"), *record),
+            ImportStatus::kImported);
+  EXPECT_EQ(record->import_source, kImportSourceClioThieleSmall);
+  ASSERT_EQ(ImportDaasThieleSmall(Span("1 2 3 4 5 6 7 8 9 10 11 12"), *record),
+            ImportStatus::kImported);
+  EXPECT_EQ(record->import_source, kImportSourceDaasThieleSmall);
+  EXPECT_EQ(FieldText(record->parameters.vas), "12");
+}
+
+TEST(DaasImport, CurvesSourcesAndPlotModes) {
+  std::string pairs;
+  for (float f : Grid()) pairs += Exact(f) + "\t-12.5\r\n";
+  auto record = DefaultDriver();
+  ASSERT_EQ(
+      ImportDaasCurve(DaasCurve::kSplMagnitude, Span(pairs), {"", "", "100"}, Grid(), *record),
+      ImportStatus::kImported);
+  EXPECT_FLOAT_EQ(record->curves.spl_db[200], 87.5f);  // -12.5 + 100, no efficiency
+  EXPECT_EQ(record->import_source, kImportSourceDaasMagnitude);
+  EXPECT_EQ(record->driver_plot_mode, 0);
+  EXPECT_EQ(FieldText(record->import_adjust_texts[1]), "100");
+
+  ASSERT_EQ(
+      ImportDaasCurve(DaasCurve::kImpedancePhase, Span(pairs), {"", "", "7"}, Grid(), *record),
+      ImportStatus::kImported);
+  EXPECT_FLOAT_EQ(record->curves.impedance_phase[200], -12.5f);
+  EXPECT_FLOAT_EQ(record->curves.impedance_phase[749], 0.0f);  // copy of the empty 748
+  EXPECT_EQ(record->import_source, kImportSourceDaasPhase);
+  EXPECT_EQ(record->driver_plot_mode, 1);
+  EXPECT_EQ(FieldText(record->import_adjust_texts[1]), "100");  // impedance keeps the texts
+}
+
+}  // namespace
+}  // namespace kv
