@@ -1,0 +1,212 @@
+// Balloon import and its two conversions. The file is checked whole (size and trailer codes)
+// before anything changes; the conversions always start from the raw image, so running one
+// again with another level offset replaces the earlier result.
+#include "data/directivity_balloon.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/global_store.h"
+#include "app/preferences.h"
+#include "data/project_file.h"
+#include "data/record_text.h"
+#include "data/side_files_io.h"
+#include "data/side_files_state.h"
+
+namespace kv {
+
+FileDialogRecord BalloonFileDialogRecord;
+
+namespace {
+
+constexpr double kPhaseDegreesPerRadian = 57.288;
+constexpr double kPhaseRadiansPerDegree = 0.01745566261695294;
+constexpr int32_t kPolarRows = 73;  // rows 0..72, 5-degree steps
+
+ComplexFloat ImageValue(const uint8_t* image, int32_t row, int32_t point) {
+  ComplexFloat v;
+  std::memcpy(&v, image + int64_t(row) * kBalloonRowBytes + int64_t(point) * 8, sizeof v);
+  return v;
+}
+
+// Angle in degrees of a 5-degree row, when the row is one of the polar slots' angles
+// (0..90 and -90..-5); false otherwise.
+bool SlotAngleOfRow(int32_t row, int32_t& angle) {
+  if (row >= 0 && row <= 18) {
+    angle = 5 * row;
+    return true;
+  }
+  if (row >= 54 && row <= 71) {
+    angle = 5 * row - 360;
+    return true;
+  }
+  return false;
+}
+
+void ConvertSweep(const uint8_t* image, int32_t first_row, int32_t steps, int32_t position_step,
+                  bool horizontal, double gain, bool use_for_cad, const PolarTargets& targets) {
+  for (int32_t n = 0; n <= steps; ++n) {
+    const int32_t row = n * position_step;
+    for (int32_t i = 0; i < kDriverCurvePoints; ++i) {
+      double re, im;
+      if (n == 0 || n == steps) {
+        const ComplexFloat a = ImageValue(image, first_row, i);
+        const ComplexFloat b = ImageValue(image, first_row + steps, i);
+        re = (double(a.re) + b.re) * kHalfPressure90Db * gain;
+        im = (double(a.im) + b.im) * kHalfPressure90Db * gain;
+      } else {
+        const ComplexFloat v = ImageValue(image, first_row + n, i);
+        re = v.re * kPressure90Db * gain;
+        im = v.im * kPressure90Db * gain;
+      }
+      const ComplexFloat pressure{float(re), float(im)};
+      const double level = 10.0 * std::log10(double(pressure.re) * pressure.re +
+                                             double(pressure.im) * pressure.im + 1e-13);
+      const double re_phase = pressure.re == 0.0f ? 1e-9 : double(pressure.re);
+      const double phase = std::atan2(double(pressure.im), re_phase) * kPhaseDegreesPerRadian;
+      StorePolarPoint(targets, horizontal, row, i, pressure, level, phase, use_for_cad);
+      if (use_for_cad && targets.driver != nullptr) {
+        targets.driver->curves.spl_db[i] = float(level);
+        targets.driver->curves.spl_phase[i] = float(phase);
+      }
+    }
+  }
+}
+
+void ConvertCurrent(bool ten_degree_steps) {
+  if (BalloonBuffer == nullptr || CurrentDriverRecord == nullptr) return;
+  ConvertBalloonImage(BalloonBuffer, ten_degree_steps, ParseFieldNumber(TurntableAddDbText),
+                      TurntableUseForCad != 0,
+                      PolarTargets{CurrentDriverRecord, ProjectSlotRecord(0)});
+}
+
+bool TrailerIndex(float value, int32_t count, int32_t& index) {
+  if (!std::isfinite(value) || value < 0.0f || value >= float(count)) return false;
+  index = int32_t(value);
+  return true;
+}
+
+}  // namespace
+
+void StorePolarPoint(const PolarTargets& targets, bool horizontal, int32_t row, int32_t point,
+                     ComplexFloat pressure, double level_db, double phase_deg, bool use_for_cad) {
+  if (row < 0 || row >= kPolarRows || point < 0 || point >= kDriverCurvePoints) return;
+  for (TurntablePolarData* data : {targets.driver ? &targets.driver->turntable : nullptr,
+                                   targets.project ? &targets.project->turntable : nullptr}) {
+    if (data == nullptr) continue;
+    (horizontal ? data->horizontal_complex : data->vertical_complex)[row][point] = pressure;
+    (horizontal ? data->horizontal_db : data->vertical_db)[row][point] = float(level_db);
+    if (row == 0) data->result_curves[0][point] = float(level_db);
+  }
+  if (!use_for_cad) return;
+  int32_t angle = 0;
+  if (SlotAngleOfRow(row, angle)) {
+    const int32_t k = (angle + 90) / 5;
+    if (DriverRecord* driver = targets.driver) {
+      DriverPolarSlot slot(*driver, PolarSlotOfAngle(horizontal, angle));
+      slot.LevelDb()[point] = float(level_db - 90.0);
+      slot.PhaseDegrees()[point] = float(phase_deg);
+      slot.DataFlag() = 1.0f;
+    }
+    if (ProjectRecord* project = targets.project) {
+      if (horizontal) {
+        ProjectPolarRow& r = project->horizontal_polar_rows[k];
+        r.values[point] = float(level_db - 90.0);
+        r.words[0] = 1.0f;
+        r.words[6] = 1.0f;
+      } else {
+        CadValueRecord& r = project->schematic.values[kPolarVerticalBase + k];
+        r.parameters[14] = 1.0f;
+        r.transfer_real[point] = float(level_db - 90.0);
+      }
+    }
+  }
+  if (row == 0 && targets.driver != nullptr) {
+    const double m = std::pow(10.0, (level_db - 90.0) / 20.0);
+    const double p = phase_deg * kPhaseRadiansPerDegree;
+    targets.driver->curves.spl_real[point] = float(m * std::cos(p));
+    targets.driver->curves.spl_imag[point] = float(m * std::sin(p));
+  }
+}
+
+void ConvertBalloonImage(const uint8_t* image, bool ten_degree_steps, double add_db,
+                         bool use_for_cad, const PolarTargets& targets) {
+  const double gain = std::pow(10.0, add_db / 20.0);
+  if (ten_degree_steps) {
+    ConvertSweep(image, 0, 36, 2, true, gain, use_for_cad, targets);
+    ConvertSweep(image, kBalloonVerticalRow10, 36, 2, false, gain, use_for_cad, targets);
+  } else {
+    ConvertSweep(image, 0, 72, 1, true, gain, use_for_cad, targets);
+    ConvertSweep(image, kBalloonVerticalRow5, 72, 1, false, gain, use_for_cad, targets);
+  }
+}
+
+void ConvertBalloonToCurves(plat::Hwnd) {
+  ConvertCurrent(false);
+}
+void ConvertBalloonToCurvesAlt(plat::Hwnd) {
+  ConvertCurrent(true);
+}
+
+int32_t ReadBalloonFile(plat::Hwnd owner, const char* path) {
+  std::vector<char> bytes;
+  int64_t size = -1;
+  const FileReadStatus status = ReadFileBytes(path, kBalloonFileSize, bytes, &size);
+  if (status == FileReadStatus::kNotOpened || status == FileReadStatus::kReadError) {
+    WarnFileName(owner, path);
+    return 0;
+  }
+  const std::string refused = std::string("This Balloon File is NOT Recognized\n") + path;
+  if (status == FileReadStatus::kTooLarge || size != kBalloonFileSize) {
+    WarnMessage(owner, refused);
+    return 0;
+  }
+  BalloonTrailer trailer;
+  std::memcpy(&trailer, bytes.data() + kBalloonTrailerOffset, sizeof trailer);
+  int32_t window = 0, rate = 0, smoothing = 0;
+  if (!TrailerIndex(trailer.time_window_type, kTimeWindowTypeCount, window) ||
+      !TrailerIndex(trailer.sample_rate_index, kSampleRateIndexCount, rate) ||
+      !TrailerIndex(trailer.smoothing_index, kSmoothingIndexCount, smoothing) ||
+      !ValidRangeCode(trailer.system_start_code) || !ValidRangeCode(trailer.system_stop_code)) {
+    WarnMessage(owner, refused);
+    return 0;
+  }
+  if (BalloonBuffer == nullptr) return 0;
+  std::memcpy(BalloonBuffer, bytes.data(), size_t(kBalloonFileSize));
+  MeasurementTimeWindowType = window;
+  SampleRateIndex = rate;
+  SmoothingIndex = smoothing;
+  FrequencyRangeCodes[0] = trailer.system_start_code;
+  FrequencyRangeCodes[1] = trailer.system_stop_code;
+  TurntableStrideFlag = trailer.stride_word != 0 ? 1 : 0;
+  if (TurntableStrideFlag == 0)
+    ConvertBalloonToCurves(owner);
+  else
+    ConvertBalloonToCurvesAlt(owner);
+  return 0;
+}
+
+void SetBalloonFileFilter(plat::Hwnd owner) {
+  FileDialogRecord& r = BalloonFileDialogRecord;
+  r = FileDialogRecord{};
+  r.structure_size = kFileDialogRecordSize;
+  r.owner = owner;
+  r.filters = {{"Balloon Files (*.BAL)", "*.bal"}};
+  r.filter_index = 1;
+  r.name_buffer_size = 2048;
+  r.title_buffer_size = 2048;
+  r.default_extension = "*.*";
+}
+
+int32_t ChooseAndImportBalloon(plat::Hwnd owner, char* file_name, char* file_title) {
+  if (BalloonFileDialogRecord.structure_size == 0) SetBalloonFileFilter(owner);
+  BalloonFileDialogRecord.owner = owner;
+  BalloonFileDialogRecord.flags = kChooserOpenFlags;
+  const int32_t chosen = RunFileDialog(BalloonFileDialogRecord, false, file_name, file_title);
+  if (chosen != 1) return chosen;
+  return ReadBalloonFile(owner, file_name);
+}
+
+}  // namespace kv

@@ -1,0 +1,174 @@
+// The text impulse dialog and the two notes dialogs.
+#include "data/side_files_dialogs.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/global_store.h"
+#include "data/project_file.h"
+#include "data/record_text.h"
+#include "data/side_files_state.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "resources/dialog_import_txt_ir.h"
+#include "resources/dialog_notes.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int32_t kTxtIrEditChars = 11;  // characters read from each edit
+constexpr size_t kCountChars = 8;        // the length and count readouts are cut to this
+
+// An edit's text, at most 11 characters, as a number (atof semantics).
+double EditNumber(plat::Hwnd dialog, int32_t id) {
+  char text[kTxtIrEditChars + 1] = {};
+  plat::GetDlgItemText(dialog, id, text, int32_t(sizeof text));
+  return ParseFieldNumber(text);
+}
+
+std::string Cut(const std::string& text, size_t n) {
+  return text.substr(0, n);
+}
+
+void InitTxtIr(plat::Hwnd dialog) {
+  const TxtImpulseImportRecord& v = TxtImpulseImportValues;
+  char text[64];
+  std::snprintf(text, sizeof text, "%ld", long(v.file_length));
+  plat::SetDlgItemText(dialog, kTxtIrLengthStatic, Cut(text, kCountChars));
+  std::snprintf(text, sizeof text, "%ld", long(v.point_count));
+  plat::SetDlgItemText(dialog, kTxtIrPointsStatic, Cut(text, kCountChars));
+  std::snprintf(text, sizeof text, "%f", double(v.input_factor));
+  plat::SetDlgItemText(dialog, kTxtIrInputEdit, text);
+  std::snprintf(text, sizeof text, "%f", double(v.reference_factor));
+  plat::SetDlgItemText(dialog, kTxtIrReferenceEdit, text);
+  std::snprintf(text, sizeof text, "%d", v.fft_bin);
+  plat::SetDlgItemText(dialog, kTxtIrBinEdit, text);
+  const char* caption = MeasurementPageKind == 1 ? EssPageFileName : MlsPageFileName;
+  plat::SetWindowText(dialog, std::string(FieldText(caption, kPageFileNameSize)));
+  plat::SetFocus(plat::GetDlgItem(dialog, kTxtIrInputEdit));
+}
+
+void ImportTxtIr(plat::Hwnd dialog) {
+  TxtImpulseImportRecord& v = TxtImpulseImportValues;
+  v.input_factor = LimitTxtIrFactor(EditNumber(dialog, kTxtIrInputEdit));
+  v.reference_factor = LimitTxtIrFactor(EditNumber(dialog, kTxtIrReferenceEdit));
+  v.fft_bin = LimitTxtIrBin(EditNumber(dialog, kTxtIrBinEdit));
+  plat::EndDialog(dialog, 1);
+}
+
+// The notes procedures differ only in the record text they edit.
+using NotesField = char* (*)();
+char* ProjectNotesField() {
+  ProjectRecord* project = ProjectSlotRecord(0);
+  return project != nullptr ? project->notes : nullptr;
+}
+char* DriverNotesField() {
+  return CurrentDriverRecord != nullptr ? CurrentDriverRecord->notes : nullptr;
+}
+
+plat::LResult NotesProc(NotesField field, plat::Hwnd dialog, plat::Message message,
+                        plat::WParam wParam) {
+  switch (message) {
+    case plat::Msg::InitDialog:
+      if (const char* text = field()) plat::SetDlgItemText(dialog, kNotesEdit, NotesForEdit(text));
+      plat::SetFocus(plat::GetDlgItem(dialog, kNotesEdit));
+      return 1;
+    case plat::Msg::RButtonDown:
+      // The copy of the frame to the clipboard belongs to the shell's screen-capture service.
+      return 1;
+    case plat::Msg::Command:
+      if (int32_t(plat::LowWord(wParam)) == kNotesDoneButton) {
+        if (char* text = field()) StoreNotes(text, plat::GetDlgItemText(dialog, kNotesEdit));
+        plat::EndDialog(dialog, 1);
+        return 1;
+      }
+      // Escape and the close box (Cancel) do nothing: the dialog is left through "Done".
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+float LimitTxtIrFactor(double typed) {
+  if (std::isnan(typed) || typed < kTxtIrMinFactor) return 1.0f;
+  if (typed > kTxtIrMaxFactor) return float(kTxtIrMaxFactor);
+  return float(typed);
+}
+
+int32_t LimitTxtIrBin(double typed) {
+  if (std::isnan(typed) || typed < 0.0) return 0;
+  if (typed > double(kTxtIrMaxBin)) return kTxtIrMaxBin;
+  return int32_t(typed);
+}
+
+plat::LResult ImportTXTIRBox(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                             plat::LParam) {
+  switch (message) {
+    case plat::Msg::InitDialog:
+      InitTxtIr(dialog);
+      return 0;  // the focus was set here
+    case plat::Msg::Command:
+      break;
+    default:
+      return 0;
+  }
+  switch (int32_t(plat::LowWord(wParam))) {
+    case kTxtIrImportButton:
+      ImportTxtIr(dialog);
+      return 1;
+    case plat::kIdCancel:
+      plat::EndDialog(dialog, 0);
+      return 1;
+    case kTxtIrPrintButton:
+      // Printing by screen capture belongs to the shell's printing service.
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int32_t RunImportTxtIrDialog(plat::Hwnd owner) {
+  return int32_t(plat::DialogBox(ImportTxtIrTemplate(), owner, ImportTXTIRBox));
+}
+
+std::string NotesForEdit(const char* field) {
+  // The edit shows CR LF as its own line breaks.
+  return std::string(FieldText(field, kNotesTextSize));
+}
+
+void StoreNotes(char* field, const std::string& edited) {
+  std::string stored;
+  stored.reserve(edited.size() + 64);
+  for (size_t i = 0; i < edited.size(); ++i) {
+    if (edited[i] == '\n' && (i == 0 || edited[i - 1] != '\r')) stored += '\r';
+    stored += edited[i];
+  }
+  // At most 1,019 characters; a line break is not split.
+  size_t n = std::min(stored.size(), size_t(kNotesTextSize - 1));
+  if (n > 0 && n < stored.size() && stored[n - 1] == '\r' && stored[n] == '\n') --n;
+  CopyFieldText(field, kNotesTextSize, std::string_view(stored.data(), n));
+}
+
+plat::LResult ProjectNotes(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                           plat::LParam) {
+  return NotesProc(ProjectNotesField, dialog, message, wParam);
+}
+
+plat::LResult DriverNotes(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                          plat::LParam) {
+  return NotesProc(DriverNotesField, dialog, message, wParam);
+}
+
+int32_t RunProjectNotesDialog(plat::Hwnd owner) {
+  return int32_t(plat::DialogBox(ProjectNotesTemplate(), owner, ProjectNotes));
+}
+
+int32_t RunDriverNotesDialog(plat::Hwnd owner) {
+  return int32_t(plat::DialogBox(DriverNotesTemplate(), owner, DriverNotes));
+}
+
+}  // namespace kv

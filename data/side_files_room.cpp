@@ -1,0 +1,92 @@
+// Room-correction file reading and writing; the record changes only after the whole file
+// was read and its range codes checked.
+#include "data/side_files_room.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/frame.h"
+#include "app/preferences.h"
+#include "data/side_files_io.h"
+#include "platform/file_io.h"
+#include "platform/msgbox.h"
+#include "room/room_store.h"
+
+namespace kv {
+
+FileDialogRecord RoomFileDialogRecord;
+
+static_assert(sizeof(RoomCorrectionRecord) == kRoomCorrectionFileSize);
+
+int32_t ReadRoomCorrectionFile(plat::Hwnd owner, const char* path) {
+  std::vector<char> bytes;
+  int64_t size = -1;
+  const FileReadStatus status = ReadFileBytes(path, kRoomCorrectionFileSize, bytes, &size);
+  if (status == FileReadStatus::kNotOpened || status == FileReadStatus::kReadError) {
+    WarnFileName(owner, path);
+    return 0;
+  }
+  const std::string refused = std::string("This File is NOT Recognized\n") + path;
+  if (status == FileReadStatus::kTooLarge || size != kRoomCorrectionFileSize) {
+    WarnMessage(owner, refused);
+    return 0;
+  }
+  RoomCorrectionRecord loaded;
+  std::memcpy(&loaded, bytes.data(), sizeof loaded);
+  if (!ValidRangeCode(loaded.rangeCodes[0]) || !ValidRangeCode(loaded.rangeCodes[1])) {
+    WarnMessage(owner, refused);
+    return 0;
+  }
+  if (RoomCorrection == nullptr) return 0;
+  *RoomCorrection = loaded;
+  if (loaded.rangeCodes[0] != FrequencyRangeCodes[0] ||
+      loaded.rangeCodes[1] != FrequencyRangeCodes[1]) {
+    plat::MessageBox(FrameWindow,
+                     RangeMismatchText(FrequencyRangeCodes[0], FrequencyRangeCodes[1],
+                                       loaded.rangeCodes[0], loaded.rangeCodes[1]),
+                     kFrameMessageTitle, plat::MbIcon::Warning);
+  }
+  return 1;
+}
+
+int32_t WriteRoomCorrectionFile(plat::Hwnd owner, const char* path) {
+  if (RoomCorrection == nullptr) return 0;
+  if (plat::WriteWholeFileAtomic(path, RoomCorrection, sizeof(RoomCorrectionRecord)) !=
+      plat::FileStatus::Ok) {
+    WarnFileName(owner, path);
+    return 0;
+  }
+  return 1;
+}
+
+void FillRoomFileDialogRecord(plat::Hwnd owner) {
+  FileDialogRecord& r = RoomFileDialogRecord;
+  r = FileDialogRecord{};
+  r.structure_size = kFileDialogRecordSize;
+  r.owner = owner;
+  r.filters = {{"ROOM Files (*.cor)", "*.cor"}};
+  r.name_buffer_size = kRoomFileNameSize;
+  r.title_buffer_size = kRoomFileNameSize;
+  r.default_extension = "*.*";
+}
+
+int32_t ChooseAndOpenRoomFile(plat::Hwnd owner, char* file_name, char* file_title) {
+  if (RoomFileDialogRecord.structure_size == 0) FillRoomFileDialogRecord(owner);
+  RoomFileDialogRecord.owner = owner;
+  RoomFileDialogRecord.flags = kChooserOpenFlags;
+  const int32_t chosen = RunFileDialog(RoomFileDialogRecord, false, file_name, file_title);
+  if (chosen != 1) return chosen;
+  return ReadRoomCorrectionFile(owner, file_name);
+}
+
+int32_t ChooseAndSaveRoomFile(plat::Hwnd owner, char* file_name, char* file_title) {
+  if (RoomFileDialogRecord.structure_size == 0) FillRoomFileDialogRecord(owner);
+  RoomFileDialogRecord.owner = owner;
+  RoomFileDialogRecord.flags = kChooserOverwritePrompt;
+  const int32_t chosen = RunFileDialog(RoomFileDialogRecord, true, file_name, file_title);
+  if (chosen != 1) return chosen;
+  return WriteRoomCorrectionFile(owner, file_name);
+}
+
+}  // namespace kv

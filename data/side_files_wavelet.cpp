@@ -1,0 +1,157 @@
+// Wavelet file reading and writing through WaveletFileImage. A file is checked whole before
+// the image, the map or the settings change; texts are copied within their 32-byte fields.
+#include "data/side_files_wavelet.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/frame.h"
+#include "app/global_store.h"
+#include "app/preferences.h"
+#include "data/record_text.h"
+#include "data/side_files_io.h"
+#include "data/side_files_state.h"
+#include "platform/file_io.h"
+#include "platform/msgbox.h"
+
+namespace kv {
+
+FileDialogRecord WaveletFileDialogRecord;
+
+static_assert(sizeof(WaveletFileLayout) == kWaveletFileImageSize);
+
+namespace {
+
+WaveletFileLayout* Image() {
+  return reinterpret_cast<WaveletFileLayout*>(WaveletFileImage);
+}
+
+// Writes the text and its terminator into the image field, leaving the bytes after the
+// terminator as the image holds them.
+void PutText(char (&field)[32], const char (&text)[kWaveletTextSize]) {
+  const std::string_view t = FieldText(text);
+  const size_t n = std::min(t.size(), sizeof field - 1);
+  std::memcpy(field, t.data(), n);
+  field[n] = '\0';
+}
+
+void TakeText(char (&text)[kWaveletTextSize], const char (&field)[32]) {
+  CopyFieldText(text, FieldText(field));
+}
+
+}  // namespace
+
+int32_t ReadWaveletFile(plat::Hwnd owner, const char* path) {
+  std::vector<char> bytes;
+  int64_t size = -1;
+  const FileReadStatus status = ReadFileBytes(path, kWaveletFileImageSize, bytes, &size);
+  if (status == FileReadStatus::kNotOpened || status == FileReadStatus::kReadError) {
+    WarnFileName(owner, path);
+    return 0;
+  }
+  const std::string refused = std::string("This Wavelet File is NOT Recognized\n") + path;
+  if (status == FileReadStatus::kTooLarge || size != kWaveletFileImageSize) {
+    WarnMessage(owner, refused);
+    return 1;
+  }
+  const auto* file = reinterpret_cast<const WaveletFileLayout*>(bytes.data());
+  int32_t start = 0, stop = 0, rate = 0;
+  std::memcpy(&start, &file->system_start_code, 4);
+  std::memcpy(&stop, &file->system_stop_code, 4);
+  std::memcpy(&rate, &file->sample_rate_index, 4);
+  if (!ValidRangeCode(start) || !ValidRangeCode(stop) || rate < 0 ||
+      rate >= kSampleRateIndexCount) {
+    WarnMessage(owner, refused);
+    return 1;
+  }
+  if (WaveletFileImage == nullptr || WaveletResultMap == nullptr) return 1;
+  std::memcpy(WaveletFileImage, bytes.data(), size_t(kWaveletFileImageSize));
+  const WaveletFileLayout& image = *Image();
+  for (int32_t r = 0; r < kWaveletRows; ++r)
+    std::memcpy(WaveletResultMap[r], image.map[r], kWaveletStoredValues * sizeof(float));
+  WaveletSettingsValues& s = WaveletSettings;
+  TakeText(s.base_level, image.base_level);
+  TakeText(s.increment, image.increment);
+  TakeText(s.shift_ir, image.shift_ir);
+  TakeText(s.constant_width, image.constant_width);
+  TakeText(s.constant_q_scale, image.constant_q_scale);
+  s.time_step_row = image.time_step_row;
+  s.width_mode = image.width_mode;
+  s.spare_word = image.spare_word;
+  s.self_test = image.self_test;
+  s.wavelet_kind = image.wavelet_kind;
+  s.scale = image.scale;
+  s.show_measured_spl = image.show_measured_spl;
+  s.show_wavelet_spl = image.show_wavelet_spl;
+  SampleRateIndex = rate;
+  if (start != FrequencyRangeCodes[0] || stop != FrequencyRangeCodes[1]) {
+    plat::MessageBox(FrameWindow,
+                     RangeMismatchText(FrequencyRangeCodes[0], FrequencyRangeCodes[1], start, stop),
+                     kFrameMessageTitle, plat::MbIcon::Warning);
+  }
+  FrequencyRangeCodes[0] = start;
+  FrequencyRangeCodes[1] = stop;
+  return 1;
+}
+
+int32_t WriteWaveletFile(plat::Hwnd owner, const char* path) {
+  if (WaveletFileImage == nullptr || WaveletResultMap == nullptr) return 0;
+  WaveletFileLayout& image = *Image();
+  for (int32_t r = 0; r < kWaveletRows; ++r)
+    std::memcpy(image.map[r], WaveletResultMap[r], kWaveletStoredValues * sizeof(float));
+  const WaveletSettingsValues& s = WaveletSettings;
+  PutText(image.base_level, s.base_level);
+  PutText(image.increment, s.increment);
+  PutText(image.shift_ir, s.shift_ir);
+  PutText(image.constant_width, s.constant_width);
+  PutText(image.constant_q_scale, s.constant_q_scale);
+  image.time_step_row = s.time_step_row;
+  image.width_mode = s.width_mode;
+  image.spare_word = s.spare_word;
+  image.self_test = s.self_test;
+  image.wavelet_kind = s.wavelet_kind;
+  image.scale = s.scale;
+  image.show_measured_spl = s.show_measured_spl;
+  image.show_wavelet_spl = s.show_wavelet_spl;
+  image.sample_rate_index = SampleRateIndex;
+  image.system_start_code = FrequencyRangeCodes[0];
+  image.system_stop_code = FrequencyRangeCodes[1];
+  if (plat::WriteWholeFileAtomic(path, WaveletFileImage, size_t(kWaveletFileImageSize)) !=
+      plat::FileStatus::Ok) {
+    WarnFileName(owner, path);
+    return 0;
+  }
+  return 1;
+}
+
+void SetWaveletFileFilter(plat::Hwnd owner) {
+  FileDialogRecord& r = WaveletFileDialogRecord;
+  r = FileDialogRecord{};
+  r.structure_size = kFileDialogRecordSize;
+  r.owner = owner;
+  r.filters = {{"Wavelets (*.wvl)", "*.wvl"}, {"All Files (*.*)", "*.*"}};
+  r.name_buffer_size = 2048;
+  r.title_buffer_size = 2048;
+  r.default_extension = "*.*";
+}
+
+int32_t ChooseAndReadWavelet(plat::Hwnd owner, char* file_name, char* file_title) {
+  if (WaveletFileDialogRecord.structure_size == 0) SetWaveletFileFilter(owner);
+  WaveletFileDialogRecord.owner = owner;
+  WaveletFileDialogRecord.flags = kChooserOpenFlags;
+  const int32_t chosen = RunFileDialog(WaveletFileDialogRecord, false, file_name, file_title);
+  if (chosen != 1) return chosen == 0 ? 2 : chosen;
+  return ReadWaveletFile(owner, file_name);
+}
+
+int32_t ChooseAndWriteWavelet(plat::Hwnd owner, char* file_name, char* file_title) {
+  if (WaveletFileDialogRecord.structure_size == 0) SetWaveletFileFilter(owner);
+  WaveletFileDialogRecord.owner = owner;
+  WaveletFileDialogRecord.flags = kChooserOverwritePrompt;
+  const int32_t chosen = RunFileDialog(WaveletFileDialogRecord, true, file_name, file_title);
+  if (chosen != 1) return chosen == 0 ? 2 : chosen;
+  return WriteWaveletFile(owner, file_name);
+}
+
+}  // namespace kv
