@@ -1,0 +1,225 @@
+// One row per MDI child class, in registration order: what the shared rules
+// need to know of it. The painters of screens that are not built yet are the
+// owners' do-nothing painters; each row names the painter that takes its place.
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "app/child_procs.h"
+#include "app/child_window_rules.h"
+#include "app/data_sheet.h"
+#include "app/global_store.h"
+#include "app/preferences.h"
+#include "app/shared_gdi.h"
+#include "baffle/baffle_view_painter.h"
+#include "crossover/crossover_view_painter.h"
+#include "data/driver_plot_painter.h"
+#include "dsp/dsp_view_painter.h"
+#include "enclosure/enclosure_view_painter.h"
+#include "measurement/measurement_view_painter.h"
+#include "room/room_view_painter.h"
+#include "system/system_view_painter.h"
+
+namespace kv {
+namespace {
+
+using plat::WndProc;
+
+// ---- Tab pages -----------------------------------------------------------
+
+constexpr plat::DialogTemplate kBoxCurvePage = {"TAB_BOX_Spl",   "", 0, 0, 20, 20, "", 8,
+                                                plat::kDlgChild, {}};
+constexpr plat::DialogTemplate kCadPlotPage = {"TAB_CAD_Spl",   "", 0, 0, 20, 20, "", 8,
+                                               plat::kDlgChild, {}};
+constexpr plat::DialogTemplate kMlsPlotPage = {"TAB_MLS_Spl",   "", 0, 0, 20, 20, "", 8,
+                                               plat::kDlgChild, {}};
+
+constexpr const char* kEnclosureTabs[] = {"Sys SPL",
+                                          "Sys Phase",
+                                          "Gr Del",
+                                          "Zin",
+                                          "Zin Phase",
+                                          "Cone Exc",
+                                          "Cone Vel",
+                                          "Power Demand",
+                                          "Back EMF",
+                                          "Front Vent Air Exc",
+                                          "Front Vent Air Vel",
+                                          "Front Vent SPL",
+                                          "Front Box Press",
+                                          "Driver SPL",
+                                          "Driver Phase",
+                                          "Vent Phase",
+                                          "Rear Vent Air Exc",
+                                          "Rear Vent Air Vel",
+                                          "Rear Vent SPL",
+                                          "Rear Box Press",
+                                          "EQ",
+                                          "Compare"};
+constexpr const char* kCadTabs[] = {
+    "SPL", "Phase", "Zin", "Zin Phase", "Gr Del", "Overlap", "Compare", "Dissipated Power", "PPDR"};
+constexpr const char* kSystemTabs[] = {"SPL",       "Phase",   "Zin",
+                                       "Zin Phase", "Gr Del",  "Power / Directivity",
+                                       "Overlap",   "Compare", "PPDR"};
+constexpr const char* kMlsTabs[] = {"SPL + PH + GD",  "Zin + Phase", "Step Response",
+                                    "Mike + Preamp",  "RLC",         "Compare in Freq",
+                                    "Post Processing"};
+
+// The pages' procedures (BoxCurveProcSysSPL .. BoxCurveProcCompare,
+// TabCadSplPage .., SystemSplTabProc .., SplPhaseGroupDelayTabProc ..) are
+// their owners' empty page procedure until those screens are built.
+template <size_t N>
+constexpr std::array<WndProc, N> Pages(WndProc proc) {
+  std::array<WndProc, N> a{};
+  for (WndProc& p : a) p = proc;
+  return a;
+}
+constexpr auto kEnclosurePageProcs = Pages<22>(PendingEnclosurePageProc);
+constexpr auto kCadPageProcs = Pages<9>(PendingCrossoverPageProc);
+constexpr auto kSystemPageProcs = Pages<9>(PendingSystemPageProc);
+constexpr auto kMlsPageProcs = Pages<7>(PendingMeasurementPageProc);
+
+constexpr TabHostSpec kEnclosureTabHost = {kEnclosureTabs, 22, &kBoxCurvePage,
+                                           kEnclosurePageProcs.data(), true};
+constexpr TabHostSpec kCadTabHost = {kCadTabs, 9, &kCadPlotPage, kCadPageProcs.data(), false};
+constexpr TabHostSpec kSystemTabHost = {kSystemTabs, 9, &kCadPlotPage, kSystemPageProcs.data(),
+                                        false};
+constexpr TabHostSpec kMlsTabHost = {kMlsTabs, 7, &kMlsPlotPage, kMlsPageProcs.data(), false};
+
+// ---- Size limits ------------------------------------------------------------
+
+constexpr SizeBounds kPolarBounds = {860, 500, 608, true};
+constexpr SizeBounds kCtaCsdBounds = {860, 350, 600, true};
+constexpr SizeBounds kPerformanceBounds = {1100, 350, 800, false};
+constexpr SizeBounds kNoBounds = {0, 0, 0, false};
+
+// ---- Formatted titles -----------------------------------------------------
+
+void CadEditorTitle(char* text, size_t size) {
+  std::snprintf(text, size, "%s  Horizontal = %d,  Vertical = %d", "CAD Editor",
+                CadScrollOffsets[0], CadScrollOffsets[1]);
+}
+
+void MlsFrequencyTitle(char* text, size_t size) {
+  char path[129] = "";
+  if (PreferencesRecordPtr != nullptr)
+    std::memcpy(path, PreferencesRecordPtr->mlsTargetFilePath, 128);
+  path[128] = '\0';
+  std::snprintf(text, size, "%s  %s", "MLS Frequency Domain", path);
+}
+
+float TraceAt(const float* trace, int32_t bin) {
+  const ImpulseView& v = ImpulseViewState;
+  return trace != nullptr && bin >= 0 && bin < v.sampleCount ? trace[bin] : 0.0f;
+}
+
+void MlsImpulseTitle(char* text, size_t size) {
+  const ImpulseView& v = ImpulseViewState;
+  std::snprintf(text, size, "%s  Ref=%.2f, In=%.2f, Bin=%d, Window=%d, Scroll[%d - %d]",
+                "MLS Impulse Response", double(TraceAt(v.reference, v.windowStart)),
+                double(TraceAt(v.measurement, v.windowStart)), v.windowStart,
+                v.windowEnd - v.windowStart, v.scrollOrigin, v.scrollOrigin + 750);
+}
+
+void TsImpulseTitle(char* text, size_t size) {
+  const ImpulseView& v = ImpulseViewState;
+  std::snprintf(text, size, "%s  Ref=%.2f, In=%.2f, Bin=%d", "TS Impulse Response",
+                double(TraceAt(v.reference, v.windowStart)),
+                double(TraceAt(v.measurement, v.windowStart)), v.windowStart);
+}
+
+// ---- Painters of this program's own windows ---------------------------------
+
+void PaintDataSheetWindow(plat::Hwnd, plat::Dc& dc) {
+  const ClientSize& c = ChildClientSize[kWinDriverCharacteristics];
+  PaintDriverDataSheet(dc, c.width, c.height);
+}
+
+// The tilt window draws the front panel, then refreshes the slot delays.
+void PaintTiltWindow(plat::Hwnd window, plat::Dc& dc) {
+  PaintPendingBaffleView(window, dc);  // DrawFrontPanel
+  UpdateSlotDelayList();
+}
+
+constexpr plat::Colour kWhite = plat::Rgb(255, 255, 255);
+constexpr uint32_t kHV = plat::kStyleHScroll | plat::kStyleVScroll;
+constexpr uint32_t kH = plat::kStyleHScroll;
+constexpr SlotMetric kNo = SlotMetric::None;
+constexpr SlotMetric kVW = SlotMetric::VScrollWidth;
+constexpr SlotMetric kHH = SlotMetric::HScrollHeight;
+using RC = RightClick;
+
+constexpr plat::Colour kBg = kSharedBackground;
+
+// clang-format off
+const std::array<ChildClassSpec, kChildWindowCount> kSpecs = {{
+  // title, formatter, slot, dblclk, scroll, +width, +height, area, right click, painter, client size, tabs, bounds, proc, background
+  {"Enclosure Design", nullptr, 4, false, 0, kNo, kNo, true, RC::None, nullptr, true, &kEnclosureTabHost, nullptr, EnclosureDesignWindowProc, kBg},
+  {"Enclosure Time Domain", nullptr, 5, false, 0, kNo, kNo, true, RC::VerticalResolution, PaintPendingEnclosureView /* DrawTimeDomainPlotFrame */, true, nullptr, nullptr, EnclosureTimeDomainWindowProc, kBg},
+  {"Enclosure Optimizer", nullptr, 7, false, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingEnclosureView /* PaintEnclosureOptimizerPlot */, true, nullptr, nullptr, EnclosureOptimizerWindowProc, kBg},
+  {"Driver Editor", nullptr, 0, false, 0, kNo, kNo, true, RC::FloatingMenu, PaintPendingDriverPlot /* PaintDriverEditorPlot */, true, nullptr, nullptr, DriverEditorWindowProc, kBg},
+  {"Driver Transfer Function", nullptr, 2, false, 0, kNo, kNo, false, RC::CadScales, PaintPendingDspView /* PaintDriverTransferFunctionPlot */, true, nullptr, nullptr, TransferFunctionWindowProc, kBg},
+  {"", nullptr, -1, true, 0, kNo, kNo, false, RC::None, nullptr, true, nullptr, nullptr, EnclosureControlClassProc, kBg},
+  {"CAD Editor", CadEditorTitle, 9, true, kHV, kVW, kHH, true, RC::None, PaintPendingCrossoverView /* RefreshCadEditor */, true, nullptr, nullptr, CadEditorWindowProc, kBg},
+  {"CAD Frequency Domain ", nullptr, 10, false, 0, kNo, kNo, true, RC::None, nullptr, true, &kCadTabHost, nullptr, CadFrequencyDomainWindowProc, kBg},
+  {"CAD Time Domain ", nullptr, 11, false, 0, kNo, kNo, true, RC::CadScales, PaintPendingCrossoverView /* PaintCadTimePlot */, true, nullptr, nullptr, CadTimeDomainWindowProc, kBg},
+  {"CAD Optimizer", nullptr, 13, true, 0, kNo, kNo, true, RC::CadScales, PaintPendingCrossoverView /* PaintCadOptimizerPlot */, true, nullptr, nullptr, CadOptimizerWindowProc, kBg},
+  {"Show Tilt Window", nullptr, 19, true, 0, kNo, kNo, true, RC::FloatingMenu, PaintTiltWindow, false, nullptr, nullptr, TiltWindowProc, kBg},
+  {"System Frequency Domain", nullptr, 20, false, 0, kNo, kNo, true, RC::None, nullptr, true, &kSystemTabHost, nullptr, SystemFrequencyDomainWindowProc, kBg},
+  {"System Time Domain", nullptr, 21, false, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingCrossoverView /* PaintSystemTimePlot */, true, nullptr, nullptr, SystemTimeDomainWindowProc, kBg},
+  {"System CAD Optimizer", nullptr, 22, true, 0, kNo, kNo, true, RC::CadScales, PaintPendingSystemView /* PaintSystemOptimizerPlot */, true, nullptr, nullptr, SystemCadOptimizerWindowProc, kBg},
+  {"Image Method Analyser", nullptr, 31, false, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingRoomView /* DrawImageMethodPlot */, true, nullptr, nullptr, ImageMethodAnalyserWindowProc, kBg},
+  {"FEM 3D Solid Model", nullptr, 27, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* DrawFemSolidModelPressure or DrawFemSolidModelModes */, true, nullptr, nullptr, FemSolidModelWindowProc, kBg},
+  {"System-Wide Preferences", nullptr, 3, true, 0, kNo, kNo, false, RC::None, nullptr, true, nullptr, nullptr, SystemPreferencesEntryProc, kBg},
+  {"Pen Colours", nullptr, -1, true, 0, kNo, kNo, false, RC::None, nullptr, true, nullptr, nullptr, PenColoursEntryProc, kBg},
+  {"Digital Filter Design", nullptr, 16, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingDspView /* PaintDigitalFilterPlot */, true, nullptr, nullptr, DigitalFilterDesignWindowProc, kBg},
+  {"Digital Equalizer Design", nullptr, 18, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingDspView /* DrawEqSplPhasePlot */, true, nullptr, nullptr, DigitalEqualizerDesignWindowProc, kBg},
+  {"MLS Frequency Domain", MlsFrequencyTitle, 34, true, 0, kNo, kNo, false, RC::CadScales, nullptr, true, &kMlsTabHost, nullptr, MlsFrequencyDomainWindowProc, kBg},
+  {"MLS Impulse Response", MlsImpulseTitle, 33, true, kH, kNo, kHH, false, RC::None, PaintPendingMeasurementView /* PaintImpulseWindow */, true, nullptr, nullptr, MlsImpulseResponseWindowProc, kBg},
+  {"CSD Frequency Domain", nullptr, 40, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingMeasurementView /* PaintCsdWaterfall */, true, nullptr, nullptr, CsdFrequencyDomainWindowProc, kBg},
+  {"TS Frequency Domain", nullptr, 43, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingMeasurementView /* PaintTsImpedancePlot */, true, nullptr, nullptr, TsFrequencyDomainWindowProc, kBg},
+  {"TS Impulse Response", TsImpulseTitle, 42, true, 0, kNo, kNo, false, RC::ScreenCopy, nullptr, true, nullptr, nullptr, TsImpulseResponseWindowProc, kBg},
+  {"FEM Floor Plan", nullptr, 25, true, 0, kNo, kNo, false, RC::None, PaintPendingRoomView /* DrawFloorPlanLayer, DrawElementLayerGrid */, true, nullptr, nullptr, FemFloorPlanWindowProc, kBg},
+  {"FEM 3D Wire Mesh Model", nullptr, 26, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* BuildFemMeshAndDrawWireModel */, true, nullptr, nullptr, FemWireMeshWindowProc, kBg},
+  {"FEM Frequency Response", nullptr, 28, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintFemResponsePlot */, true, nullptr, nullptr, FemFrequencyResponseWindowProc, kBg},
+  {"Enclosure Diffraction Modeling", nullptr, 49, true, 0, kNo, kNo, false, RC::VerticalResolution, PaintPendingBaffleView /* DrawDiffractionPlotFrame */, true, nullptr, nullptr, EnclosureDiffractionWindowProc, kBg},
+  {"System Polar Plots", nullptr, 52, true, 0, kNo, kNo, false, RC::None, PaintPendingSystemView /* PaintFrontBaffleViews */, true, nullptr, nullptr, SystemPolarWindowProc, kBg},
+  {"Dipole Box Polar Plots", nullptr, 53, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingEnclosureView /* PaintDipolePolarWindow */, true, nullptr, nullptr, DipolePolarWindowProc, kBg},
+  {"CSD Tone Burst", nullptr, 54, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingMeasurementView /* PaintToneBurst */, true, nullptr, nullptr, CsdToneBurstWindowProc, kBg},
+  {"Delaunay 2D Floor Plan", nullptr, 55, true, 0, kNo, kNo, false, RC::None, PaintPendingRoomView /* PaintFloorPlanFrame, PaintFloorPlanEdges */, true, nullptr, nullptr, DelaunayFloorPlanWindowProc, kBg},
+  {"Delaunay 2D Floor Mesh", nullptr, 57, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintFloorMesh */, true, nullptr, nullptr, DelaunayFloorMeshWindowProc, kBg},
+  {"Delaunay 3D Modes", nullptr, 58, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* ProjectRoomMesh3d or PaintRoomModes */, true, nullptr, nullptr, DelaunayModesWindowProc, kBg},
+  {"Zoom Window", nullptr, 59, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingCrossoverView /* PaintZoomPlot */, true, nullptr, nullptr, ZoomWindowProc, kBg},
+  {"Digital Room Correction", nullptr, 60, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingDspView /* PaintRoomCorrectionPlot */, true, nullptr, nullptr, RoomCorrectionWindowProc, kBg},
+  {"Filter Circuit Preview", nullptr, 62, true, 0, kNo, kNo, false, RC::None, PaintPendingCrossoverView /* DrawFilterCircuitPreview */, true, nullptr, nullptr, FilterPreviewWindowProc, kWhite},
+  {"Crossover Circuit Preview", nullptr, 63, true, 0, kNo, kNo, false, RC::None, PaintPendingCrossoverView /* PaintCrossoverPreview */, true, nullptr, nullptr, CrossoverPreviewWindowProc, kWhite},
+  {"Delaunay 3D Frequency Response", nullptr, 30, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintDel3dResponse */, true, nullptr, nullptr, DelaunayFrequencyResponseWindowProc, kBg},
+  {"RT60", nullptr, 64, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingMeasurementView /* PaintEnergyDecayPlot */, true, nullptr, nullptr, Rt60WindowProc, kBg},
+  {"Driver Characteristics", nullptr, 67, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDataSheetWindow, true, nullptr, nullptr, DriverCharacteristicsWindowProc, kBg},
+  {"Front 3D Rotation", nullptr, 69, true, kHV, kHH, kVW, false, RC::ScreenCopy, nullptr, true, nullptr, nullptr, FrontRotationWindowProc, kBg},
+  {"Cepstrum Analysis", nullptr, 70, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingMeasurementView /* DrawCepstrumSplPlot */, true, nullptr, nullptr, CepstrumAnalysisWindowProc, kBg},
+  {"Cepstrum Editor", nullptr, 71, true, kH, kNo, kHH, false, RC::ScreenCopy, PaintPendingMeasurementView /* DrawCepstrumTimePlot */, true, nullptr, nullptr, CepstrumEditorWindowProc, kBg},
+  {"Horizontal Polar Plots", nullptr, 76, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingSystemView /* PaintHorizontalPolarViews */, true, nullptr, &kPolarBounds, HorizontalPolarWindowProc, kBg},
+  {"Spectrogram Frequency-Time", nullptr, 77, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingMeasurementView /* PaintStftSpectrogram */, true, nullptr, nullptr, SpectrogramWindowProc, kBg},
+  {"Wavelets Spectrogram Frequency-Time", nullptr, 78, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingMeasurementView /* PaintWaveletSpectrogram */, true, nullptr, nullptr, WaveletSpectrogramWindowProc, kBg},
+  {"Vertical Polar Plots", nullptr, 81, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingSystemView /* PaintVerticalPolarViews */, true, nullptr, &kPolarBounds, VerticalPolarWindowProc, kBg},
+  {"Baloon 3D Rotation", nullptr, 82, true, kHV, kHH, kVW, false, RC::ScreenCopy, nullptr, true, nullptr, nullptr, BalloonRotationWindowProc, kBg},
+  {"ANSI-CTA-2034 CSD Horizontal Plots", nullptr, 83, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingMeasurementView /* PaintCta2034HorizontalPlot */, true, nullptr, &kCtaCsdBounds, CsdHorizontalWindowProc, kBg},
+  {"ANSI-CTA-2034 CSD Vertical Plots", nullptr, 84, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingMeasurementView /* PaintCta2034VerticalPlot */, true, nullptr, &kCtaCsdBounds, CsdVerticalWindowProc, kBg},
+  {"ANSI-CTA-2034 Performance SPL Plots", nullptr, 85, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingMeasurementView /* PaintCta2034PerformancePlot */, true, nullptr, &kPerformanceBounds, PerformanceSplWindowProc, kBg},
+  {"ANSI-CTA-2034 Polar SPL Plots", nullptr, 86, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingMeasurementView /* PaintFrontBafflePolarPlots */, true, nullptr, &kNoBounds, PolarSplWindowProc, kBg},
+}};
+// clang-format on
+
+}  // namespace
+
+const ChildClassSpec& ChildSpec(int32_t id) {
+  return kSpecs[size_t(id)];
+}
+
+plat::Colour ChildBackground(int32_t id) {
+  const plat::Colour c = kSpecs[size_t(id)].background;
+  return c == kSharedBackground ? BackgroundBrush.colour : c;
+}
+
+}  // namespace kv

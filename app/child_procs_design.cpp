@@ -1,0 +1,556 @@
+// Window procedures of the driver, enclosure, crossover, system, front-panel
+// and room screens' MDI children. Each handles what its class adds; the shared
+// rules (child_window_rules.h) do the rest.
+#include <cstdio>
+
+#include "app/child_procs.h"
+#include "app/child_window_rules.h"
+#include "app/frame.h"
+#include "app/global_store.h"
+#include "app/pen_colours_window.h"
+#include "app/preferences_window.h"
+#include "app/screen_copy.h"
+#include "baffle/baffle_view_painter.h"
+#include "crossover/crossover_view_painter.h"
+#include "data/driver_plot_painter.h"
+#include "data/driver_record.h"
+#include "platform/controls.h"
+#include "room/room_view_painter.h"
+
+namespace kv {
+namespace {
+
+using plat::LParam;
+using plat::LResult;
+using plat::Message;
+using plat::WParam;
+namespace Msg = plat::Msg;
+
+constexpr int32_t kComponentValueList = 1400;  // list control of the optimizer pages
+constexpr int32_t kCadScrollMax = 500;
+constexpr int32_t kAngleMax = 180;
+
+int32_t DriverPlotMode() {
+  return CurrentDriverRecord != nullptr ? CurrentDriverRecord->driver_plot_mode : 0;
+}
+
+// Value of the current driver's SPL (mode 0) or impedance (otherwise) at a bin.
+float DriverCurveAt(int32_t mode, int32_t bin) {
+  if (CurrentDriverRecord == nullptr) return 0.0f;
+  const DriverRecordCurves& c = CurrentDriverRecord->curves;
+  return mode == 0 ? c.spl_db[bin] : c.impedance[bin];
+}
+
+void SetDriverReadout(plat::Hwnd window, const char* title, int32_t bin) {
+  const int32_t mode = DriverPlotMode();
+  SetAmplitudeReadoutTitle(window, title, mode == 0 ? "Amplitude" : "Impedance",
+                           DriverCurveAt(mode, bin), mode == 0 ? "dB" : "ohm", bin);
+}
+
+// A value of a program-wide curve row, or false when the row does not reach
+// the index (the rows are shorter than some read-outs would index).
+bool CurveValue(float** rows, int32_t row, int32_t rowLength, int32_t index, float* value) {
+  if (rows == nullptr || rows[row] == nullptr || index < 0 || index >= rowLength) return false;
+  *value = rows[row][index];
+  return true;
+}
+
+bool IsOpen(int32_t id) {
+  plat::Hwnd w = WindowHandle(id);
+  return w != nullptr && plat::IsWindow(w);
+}
+
+// New scroll position for a scroll message: line and page steps, the thumb
+// position for thumb messages (rounded down to `thumbUnit`), else unchanged.
+int32_t ScrollTarget(int32_t current, WParam wParam, int32_t line, int32_t page,
+                     int32_t thumbUnit) {
+  const uint32_t code = plat::LowWord(wParam);
+  const int32_t thumb = int32_t(plat::HighWord(wParam));
+  switch (code) {
+    case plat::kScrollLineUp:
+      return current - line;
+    case plat::kScrollLineDown:
+      return current + line;
+    case plat::kScrollPageUp:
+      return current - page;
+    case plat::kScrollPageDown:
+      return current + page;
+    case plat::kScrollThumbPosition:
+    case plat::kScrollThumbTrack:
+      return thumb / thumbUnit * thumbUnit;
+    default:
+      return current;
+  }
+}
+
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// ---- Rotation windows ------------------------------------------------------
+
+struct RotationWindow {
+  int32_t id;
+  RotationViewState* view;
+  bool dragging;
+  float centreX;
+  float centreY;
+};
+RotationWindow g_front = {kWinFrontRotation, &FrontViewState, false, 0.0f, 0.0f};
+RotationWindow g_balloon = {kWinBalloonRotation, &BalloonViewState, false, 0.0f, 0.0f};
+
+void DrawRotation(plat::Hwnd window, const RotationWindow& r) {
+  const RotationViewState& v = *r.view;
+  const float scale = float(201 - v.zoom) * 4.0f;
+  if (r.id == kWinFrontRotation) {
+    if (BuildFront3DScene() == 1)
+      DrawFront3DRotation(window, v.horizontal - 90, v.vertical - 90, 0, r.centreX, r.centreY,
+                          scale);
+  } else {
+    DrawDirectivityBalloon(window, v.horizontal - 90, v.vertical - 90, 0, r.centreX, r.centreY,
+                           scale);
+  }
+}
+
+void SetRotationBars(plat::Hwnd window, const RotationViewState& v) {
+  plat::SetScrollPos(window, plat::kBarHorizontal, v.horizontal);
+  plat::SetScrollPos(window, plat::kBarVertical, v.vertical);
+}
+
+// Both angles from the pointer: 4 pixels per degree from the client centre.
+void AnglesFromPointer(plat::Hwnd window, RotationWindow& r, LParam lParam) {
+  const ClientSize& c = ChildClientSize[r.id];
+  const int32_t x = plat::LowSigned(uintptr_t(lParam));
+  const int32_t y = plat::HighSigned(uintptr_t(lParam));
+  r.view->horizontal = Clamp(90 + (c.width / 2 - x) / 4, 0, kAngleMax);
+  r.view->vertical = Clamp(90 + (y - c.height / 2) / 4, 0, kAngleMax);
+  SetRotationBars(window, *r.view);
+  DrawRotation(window, r);
+}
+
+LResult RotationWindowProc(RotationWindow& r, plat::Hwnd window, Message message, WParam wParam,
+                           LParam lParam) {
+  RotationViewState& v = *r.view;
+  switch (message) {
+    case Msg::Create:
+      plat::SetScrollRange(window, plat::kBarHorizontal, 0, kAngleMax);
+      plat::SetScrollRange(window, plat::kBarVertical, 0, kAngleMax);
+      SetRotationBars(window, v);
+      r.dragging = false;
+      if (r.id == kWinFrontRotation) {
+        if (plat::Dc* dc = plat::GetDc(window)) {
+          UpdateSlotDelayList();
+          RefreshSlotDrivers(*dc);
+          plat::ReleaseDc(window, dc);
+        }
+        BuildFront3DScene();
+      }
+      break;
+    case Msg::Paint: {
+      plat::Dc* dc = plat::BeginPaint(window);
+      const plat::Rect client = plat::GetClientRect(window);
+      if (dc != nullptr)
+        dc->FillRect(client, plat::Brush{plat::BrushStyle::Solid, ChildBackground(r.id)});
+      r.centreX = float(client.Width()) * 0.5f;
+      r.centreY = float(client.Height()) * 0.5f;
+      DrawRotation(window, r);
+      plat::EndPaint(window);
+      return plat::DefWindowProc(window, message, wParam, lParam);
+    }
+    case Msg::HScroll:
+    case Msg::VScroll: {
+      int32_t& angle = message == Msg::HScroll ? v.horizontal : v.vertical;
+      angle = Clamp(ScrollTarget(angle, wParam, 1, 10, 1), 0, kAngleMax);
+      plat::SetScrollPos(
+          window, message == Msg::HScroll ? plat::kBarHorizontal : plat::kBarVertical, angle);
+      DrawRotation(window, r);
+      break;
+    }
+    case Msg::LButtonDown:
+      r.dragging = true;
+      AnglesFromPointer(window, r, lParam);
+      break;
+    case Msg::MouseMove:
+      if (r.dragging) AnglesFromPointer(window, r, lParam);
+      break;
+    case Msg::LButtonUp:
+      r.dragging = false;
+      break;
+    case Msg::Destroy:
+      r.dragging = false;
+      if (r.id == kWinBalloonRotation && IsOpen(kWinSystemPolar)) {
+        plat::CheckDlgButton(WindowHandle(kWinSystemPolar), 4043, false);
+        SystemPolarShowFlags[2] = 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return ChildWindowDefault(r.id, window, message, wParam, lParam);
+}
+
+// ---- Polar windows -----------------------------------------------------------
+
+LResult PolarWindowProc(int32_t id, int32_t showBox, int32_t flag, plat::Hwnd window,
+                        Message message, WParam wParam, LParam lParam) {
+  if (message == Msg::Close) {
+    if (IsOpen(kWinSystemPolar)) {
+      plat::CheckDlgButton(WindowHandle(kWinSystemPolar), showBox, false);
+      SystemPolarShowFlags[flag] = 0;
+    }
+    if (WindowHandleTable[id] == window) WindowHandleTable[id] = nullptr;
+  }
+  return ChildWindowDefault(id, window, message, wParam, lParam);
+}
+
+// The handle entry of a window whose procedure belongs to another screen.
+LResult TrackedWindowProc(int32_t id, plat::WndProc proc, plat::Hwnd window, Message message,
+                          WParam wParam, LParam lParam) {
+  if (message == Msg::Create) WindowHandleTable[id] = window;
+  const LResult result = proc(window, message, wParam, lParam);
+  if (message == Msg::Destroy && WindowHandleTable[id] == window) WindowHandleTable[id] = nullptr;
+  return result;
+}
+
+}  // namespace
+
+// ---- Driver and enclosure ------------------------------------------------------
+
+LResult EnclosureDesignWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                  LParam lParam) {
+  return ChildWindowDefault(kWinEnclosureDesign, window, message, wParam, lParam);
+}
+
+LResult EnclosureTimeDomainWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                      LParam lParam) {
+  return ChildWindowDefault(kWinEnclosureTimeDomain, window, message, wParam, lParam);
+}
+
+LResult EnclosureOptimizerWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                     LParam lParam) {
+  return ChildWindowDefault(kWinEnclosureOptimizer, window, message, wParam, lParam);
+}
+
+LResult DriverEditorWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  constexpr int32_t id = kWinDriverEditor;
+  constexpr const char* kTitle = "Driver Editor";
+  switch (message) {
+    case Msg::KeyDown: {
+      const uint32_t key = plat::LowWord(wParam);
+      const int32_t bin =
+          DriverPlotMode() == 0 ? HandleSplPlotCursorKey(key) : HandleImpedancePlotCursorKey(key);
+      if (bin >= 0 && bin <= 749)
+        SetDriverReadout(window, kTitle, bin);
+      else
+        plat::SetWindowText(window, kTitle);
+      return plat::DefWindowProc(window, message, wParam, lParam);
+    }
+    case Msg::MouseMove:
+    case Msg::LButtonDown:
+    case Msg::LButtonUp: {
+      LResult result = 0;
+      if (HandleAreaCopy(id, window, message, wParam, lParam, &result)) return result;
+      if (DriverPlotMode() == 0)
+        HandleSplPlotCursorClick(message, lParam);
+      else
+        HandleImpedancePlotCursorClick(message, lParam);
+      if (message == Msg::MouseMove) {
+        const int32_t bin = FrequencyReadoutBin(id, plat::LowSigned(uintptr_t(lParam)),
+                                                plat::HighSigned(uintptr_t(lParam)));
+        if (bin >= 0)
+          SetDriverReadout(window, kTitle, bin);
+        else
+          plat::SetWindowText(window, kTitle);
+      }
+      return 0;
+    }
+    case Msg::Command:
+      ForwardFloatingMenuCommand(wParam);
+      break;
+    default:
+      break;
+  }
+  return ChildWindowDefault(id, window, message, wParam, lParam);
+}
+
+LResult TransferFunctionWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                   LParam lParam) {
+  constexpr int32_t id = kWinTransferFunction;
+  if (message != Msg::MouseMove) return ChildWindowDefault(id, window, message, wParam, lParam);
+  const int32_t bin = FrequencyReadoutBin(id, plat::LowSigned(uintptr_t(lParam)),
+                                          plat::HighSigned(uintptr_t(lParam)));
+  if (bin < 0) return 0;  // outside the plot the title stays
+  const int32_t mode = DriverPlotMode();
+  if (mode != 0) {
+    SetAmplitudeReadoutTitle(window, "Driver Transfer Function", "Impedance",
+                             DriverCurveAt(mode, bin), "ohm", bin);
+    return 0;
+  }
+  float filter = 0.0f;
+  if (!CurveValue(TransferFunctionCurves, 9, 770, bin + 90, &filter)) return 0;
+  char text[256];
+  std::snprintf(text, sizeof text, "%s  %s = %.2f %s, Freq = %.1f Hz, Bin = %d, Filter = %.2fdB",
+                "Driver Transfer Function", "Amplitude", double(DriverCurveAt(0, bin)), "dB",
+                double(FrequencyGrid[bin]), bin, double(filter));
+  plat::SetWindowText(window, text);
+  return 0;
+}
+
+// Registered for the enclosure container's class name; no window of it is made.
+LResult EnclosureControlClassProc(plat::Hwnd window, Message message, WParam wParam,
+                                  LParam lParam) {
+  return plat::DefWindowProc(window, message, wParam, lParam);
+}
+
+// ---- Crossover ---------------------------------------------------------------
+
+LResult CadEditorWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  constexpr int32_t id = kWinCadEditor;
+  switch (message) {
+    case Msg::Create:
+      plat::SetScrollRange(window, plat::kBarHorizontal, 0, kCadScrollMax);
+      plat::SetScrollRange(window, plat::kBarVertical, 0, kCadScrollMax);
+      plat::SetScrollPos(window, plat::kBarHorizontal, CadScrollOffsets[0]);
+      plat::SetScrollPos(window, plat::kBarVertical, CadScrollOffsets[1]);
+      break;
+    case Msg::Paint: {
+      const LResult result = ChildWindowDefault(id, window, message, wParam, lParam);
+      if (CurrentTabPageKind == 4 && CurrentTabPage != nullptr)
+        DrawComponentValueList(CurrentTabPage, kComponentValueList);
+      CadClickGuard = 1;
+      SetChildTitle(id, window);
+      return result;
+    }
+    case Msg::HScroll:
+    case Msg::VScroll: {
+      const bool horizontal = message == Msg::HScroll;
+      int32_t& offset = CadScrollOffsets[horizontal ? 0 : 1];
+      offset = Clamp(ScrollTarget(offset, wParam, 10, 100, 10), 0, kCadScrollMax);
+      plat::SetScrollPos(window, horizontal ? plat::kBarHorizontal : plat::kBarVertical, offset);
+      // Drawn straight onto the window without erasing, so scrolling does not flash:
+      // PaintCadSchematic, DrawCircuitValueLabels, PaintCadNodeNumbers.
+      if (plat::Dc* dc = plat::GetDc(window)) {
+        PaintPendingCrossoverView(window, *dc);
+        plat::ReleaseDc(window, dc);
+      }
+      if ((CurrentTabPageKind == 4 || CurrentTabPageKind == 5) && CurrentTabPage != nullptr)
+        DrawComponentValueList(CurrentTabPage, kComponentValueList);
+      SetChildTitle(id, window);
+      return 0;
+    }
+    case Msg::MouseMove:
+      if (SelectedAreaArmed != 0) {
+        LResult ignored = 0;
+        HandleAreaCopy(id, window, message, wParam, lParam, &ignored);
+      } else {
+        HandleCadSchematicInput(message, lParam);
+      }
+      return plat::DefWindowProc(window, message, wParam, lParam);
+    case Msg::LButtonDown:
+    case Msg::LButtonDblClk:
+    case Msg::RButtonDown:
+    case Msg::LButtonUp:
+      if (SelectedAreaArmed != 0) {
+        // Every button press acts as the left press of the area copy.
+        const Message areaMessage = message == Msg::LButtonUp ? Msg::LButtonUp : Msg::LButtonDown;
+        LResult ignored = 0;
+        HandleAreaCopy(id, window, areaMessage, wParam, lParam, &ignored);
+      } else if (CadClickGuard == 2) {
+        CadClickGuard = 1;  // this click only activates the schematic
+      } else {
+        HandleCadSchematicInput(message, lParam);
+      }
+      return plat::DefWindowProc(window, message, wParam, lParam);
+    case Msg::Destroy:
+      CadScrollOffsets[0] = 0;
+      CadScrollOffsets[1] = 0;
+      ClearCadSchematicInputState();
+      break;
+    default:
+      break;
+  }
+  return ChildWindowDefault(id, window, message, wParam, lParam);
+}
+
+LResult CadFrequencyDomainWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                     LParam lParam) {
+  if (message == Msg::Destroy) {
+    CadClickGuard = 2;
+    if (IsOpen(kWinZoom)) plat::DestroyWindow(WindowHandle(kWinZoom));
+  }
+  return ChildWindowDefault(kWinCadFrequencyDomain, window, message, wParam, lParam);
+}
+
+LResult CadTimeDomainWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  const LResult result = ChildWindowDefault(kWinCadTimeDomain, window, message, wParam, lParam);
+  if (message == Msg::Paint || message == Msg::Destroy) CadClickGuard = 2;
+  return result;
+}
+
+LResult CadOptimizerWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  constexpr int32_t id = kWinCadOptimizer;
+  if (message != Msg::MouseMove) return ChildWindowDefault(id, window, message, wParam, lParam);
+  LResult result = 0;
+  if (HandleAreaCopy(id, window, message, wParam, lParam, &result)) return result;
+  const int32_t bin = FrequencyReadoutBin(id, plat::LowSigned(uintptr_t(lParam)),
+                                          plat::HighSigned(uintptr_t(lParam)));
+  float spl = 0.0f, filter = 0.0f, zin = 0.0f;
+  if (bin >= 0 && CurveValue(CrossoverOptimizerCurveSlots, 7, 751, bin + 90, &spl) &&
+      CurveValue(CrossoverOptimizerCurveSlots, 8, 751, bin, &filter) &&
+      CurveValue(CrossoverOptimizerCurveSlots, 11, 751, bin, &zin)) {
+    char text[256];
+    std::snprintf(
+        text, sizeof text, "%s  SPL = %.2f dB, Filter = %.2f dB, Zin = %.1f ohm, Freq = %.1f Hz",
+        "CAD Optimizer", double(spl), double(filter), double(zin), double(FrequencyGrid[bin]));
+    plat::SetWindowText(window, text);
+  }
+  return 0;
+}
+
+LResult ZoomWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  return ChildWindowDefault(kWinZoom, window, message, wParam, lParam);
+}
+
+LResult FilterPreviewWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  return ChildWindowDefault(kWinFilterPreview, window, message, wParam, lParam);
+}
+
+LResult CrossoverPreviewWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                   LParam lParam) {
+  return ChildWindowDefault(kWinCrossoverPreview, window, message, wParam, lParam);
+}
+
+// ---- System and front panel ------------------------------------------------------
+
+LResult TiltWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  if (message == Msg::Command) ForwardFloatingMenuCommand(wParam);
+  return ChildWindowDefault(kWinTilt, window, message, wParam, lParam);
+}
+
+LResult SystemFrequencyDomainWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                        LParam lParam) {
+  return ChildWindowDefault(kWinSystemFrequencyDomain, window, message, wParam, lParam);
+}
+
+LResult SystemTimeDomainWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                   LParam lParam) {
+  return ChildWindowDefault(kWinSystemTimeDomain, window, message, wParam, lParam);
+}
+
+LResult SystemCadOptimizerWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                     LParam lParam) {
+  return ChildWindowDefault(kWinSystemCadOptimizer, window, message, wParam, lParam);
+}
+
+LResult SystemPolarWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  if (message == Msg::RButtonDown) {
+    RunCadScalesDialog(window);
+    RepaintChild(kWinSystemPolarPlots);
+    RepaintChild(kWinHorizontalPolar);
+    return 1;
+  }
+  return ChildWindowDefault(kWinSystemPolarPlots, window, message, wParam, lParam);
+}
+
+LResult HorizontalPolarWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                  LParam lParam) {
+  return PolarWindowProc(kWinHorizontalPolar, 4041, 0, window, message, wParam, lParam);
+}
+
+LResult VerticalPolarWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  return PolarWindowProc(kWinVerticalPolar, 4040, 1, window, message, wParam, lParam);
+}
+
+LResult FrontRotationWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  return RotationWindowProc(g_front, window, message, wParam, lParam);
+}
+
+LResult BalloonRotationWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                  LParam lParam) {
+  return RotationWindowProc(g_balloon, window, message, wParam, lParam);
+}
+
+LResult EnclosureDiffractionWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                       LParam lParam) {
+  if (message == Msg::LButtonDown) {
+    if (!IsOpen(kWinSystemPreferences) && !IsOpen(kWinPenColours)) {
+      CreatePenColoursWindow();
+      if (FrameWindow != nullptr) plat::UpdateWindow(FrameWindow);
+    }
+    return 1;
+  }
+  return ChildWindowDefault(kWinEnclosureDiffraction, window, message, wParam, lParam);
+}
+
+LResult DipolePolarWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  return ChildWindowDefault(kWinDipolePolar, window, message, wParam, lParam);
+}
+
+LResult DriverCharacteristicsWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                        LParam lParam) {
+  return ChildWindowDefault(kWinDriverCharacteristics, window, message, wParam, lParam);
+}
+
+LResult SystemPreferencesEntryProc(plat::Hwnd window, Message message, WParam wParam,
+                                   LParam lParam) {
+  return TrackedWindowProc(kWinSystemPreferences, SystemPreferencesWindowProc, window, message,
+                           wParam, lParam);
+}
+
+LResult PenColoursEntryProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  return TrackedWindowProc(kWinPenColours, PenColoursWindowProc, window, message, wParam, lParam);
+}
+
+// ---- Room models -----------------------------------------------------------------
+
+LResult ImageMethodAnalyserWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                      LParam lParam) {
+  return ChildWindowDefault(kWinImageMethodAnalyser, window, message, wParam, lParam);
+}
+
+LResult FemSolidModelWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  return ChildWindowDefault(kWinFemSolidModel, window, message, wParam, lParam);
+}
+
+LResult FemFloorPlanWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  if (message == Msg::LButtonDown || message == Msg::RButtonDown) {
+    MarkFloorPlanCellAtCursor(message, lParam);
+    return 0;
+  }
+  return ChildWindowDefault(kWinFemFloorPlan, window, message, wParam, lParam);
+}
+
+LResult FemWireMeshWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  return ChildWindowDefault(kWinFemWireMesh, window, message, wParam, lParam);
+}
+
+LResult FemFrequencyResponseWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                       LParam lParam) {
+  return ChildWindowDefault(kWinFemFrequencyResponse, window, message, wParam, lParam);
+}
+
+LResult DelaunayFloorPlanWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                    LParam lParam) {
+  if (message == Msg::MouseMove || message == Msg::LButtonDown || message == Msg::LButtonUp ||
+      message == Msg::RButtonDown) {
+    EditFloorPlan(message, lParam);
+    return 0;
+  }
+  return ChildWindowDefault(kWinDelaunayFloorPlan, window, message, wParam, lParam);
+}
+
+LResult DelaunayFloorMeshWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                    LParam lParam) {
+  return ChildWindowDefault(kWinDelaunayFloorMesh, window, message, wParam, lParam);
+}
+
+LResult DelaunayModesWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  return ChildWindowDefault(kWinDelaunayModes, window, message, wParam, lParam);
+}
+
+LResult DelaunayFrequencyResponseWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                            LParam lParam) {
+  return ChildWindowDefault(kWinDelaunayFrequencyResponse, window, message, wParam, lParam);
+}
+
+}  // namespace kv

@@ -1,0 +1,279 @@
+// Window procedures of the measurement laboratory's MDI children and of the
+// digital filter, equalizer and room-correction screens. Each handles what its
+// class adds; the shared rules (child_window_rules.h) do the rest.
+#include <cstdio>
+
+#include "app/child_procs.h"
+#include "app/child_window_rules.h"
+#include "app/global_store.h"
+#include "app/preferences.h"
+#include "data/driver_record.h"
+#include "dsp/dsp_view_painter.h"
+#include "measurement/measurement_view_painter.h"
+
+namespace kv {
+namespace {
+
+using plat::LParam;
+using plat::LResult;
+using plat::Message;
+using plat::WParam;
+namespace Msg = plat::Msg;
+
+constexpr int32_t kImpulseScrollMax = 18750;
+constexpr int32_t kCepstrumScrollMax = 700;
+constexpr int32_t kCepstrumBlock = 750;  // samples per shown block
+constexpr double kCepstrumSampleRate = 48000.0;
+
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+
+int32_t ScrollTarget(int32_t current, WParam wParam, int32_t line, int32_t page) {
+  switch (plat::LowWord(wParam)) {
+    case plat::kScrollLineUp:
+      return current - line;
+    case plat::kScrollLineDown:
+      return current + line;
+    case plat::kScrollPageUp:
+      return current - page;
+    case plat::kScrollPageDown:
+      return current + page;
+    case plat::kScrollThumbPosition:
+    case plat::kScrollThumbTrack:
+      return int32_t(plat::HighWord(wParam));
+    default:
+      return current;
+  }
+}
+
+int32_t PointerBin(int32_t id, LParam lParam) {
+  return FrequencyReadoutBin(id, plat::LowSigned(uintptr_t(lParam)),
+                             plat::HighSigned(uintptr_t(lParam)));
+}
+
+float CurrentSplAt(int32_t bin) {
+  return CurrentDriverRecord != nullptr ? CurrentDriverRecord->curves.spl_db[bin] : 0.0f;
+}
+
+// The CSD, tone-burst and spectrogram windows: the hourglass while a saved
+// buffer is being measured.
+LResult TimeFrequencyWindowProc(int32_t id, plat::Hwnd window, Message message, WParam wParam,
+                                LParam lParam) {
+  if (message != Msg::MouseMove) return ChildWindowDefault(id, window, message, wParam, lParam);
+  LResult ignored = 0;
+  HandleAreaCopy(id, window, message, wParam, lParam, &ignored);
+  if (UseSavedBuffer == 1 && MeasurementRunning == 1) plat::SetCursor(window, plat::Cursor::Wait);
+  return 0;
+}
+
+// Cepstrum editor read-out: zoom factor x 1000 x the sample, the time at 48 kHz.
+void SetCepstrumTitle(plat::Hwnd window) {
+  const CepstrumEdit& e = CepstrumEditState;
+  const int32_t index = e.scrollOrigin * kCepstrumBlock + e.cursor;
+  const int32_t factor = e.zoom >= 1 && e.zoom <= 5 ? (1 << e.zoom) : 1;
+  const float sample =
+      e.samples != nullptr && index >= 0 && index < e.sampleCount ? e.samples[index] : 0.0f;
+  char text[256];
+  std::snprintf(text, sizeof text, "%s  %s = %.3f, Time = %.2f ms, Bin = %d", "Cepstrum Editor",
+                "Cepstrum", double(factor) * 1000.0 * double(sample),
+                double(index) * 1000.0 / kCepstrumSampleRate, index);
+  plat::SetWindowText(window, text);
+}
+
+}  // namespace
+
+LResult DigitalFilterDesignWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                      LParam lParam) {
+  constexpr int32_t id = kWinDigitalFilterDesign;
+  // The filter screen may have used another grid; the system range's comes back.
+  if (message == Msg::Destroy)
+    ComputeSystemFrequencyGrid(FrequencyRangeCodes[0], FrequencyRangeCodes[1],
+                               ChildClientSize[id].width);
+  return ChildWindowDefault(id, window, message, wParam, lParam);
+}
+
+LResult DigitalEqualizerDesignWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                         LParam lParam) {
+  return ChildWindowDefault(kWinDigitalEqualizerDesign, window, message, wParam, lParam);
+}
+
+LResult MlsFrequencyDomainWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                     LParam lParam) {
+  return ChildWindowDefault(kWinMlsFrequencyDomain, window, message, wParam, lParam);
+}
+
+LResult MlsImpulseResponseWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                     LParam lParam) {
+  constexpr int32_t id = kWinMlsImpulseResponse;
+  ImpulseView& view = ImpulseViewState;
+  switch (message) {
+    case Msg::Create:
+      plat::SetScrollRange(window, plat::kBarHorizontal, 0, kImpulseScrollMax);
+      plat::SetScrollPos(window, plat::kBarHorizontal, view.scrollOrigin);
+      break;
+    case Msg::HScroll:
+      view.scrollOrigin =
+          Clamp(ScrollTarget(view.scrollOrigin, wParam, 50, 750), 0, kImpulseScrollMax);
+      if (view.scrollOrigin != plat::GetScrollPos(window, plat::kBarHorizontal)) {
+        RefreshImpulseWindow();
+        plat::SetScrollPos(window, plat::kBarHorizontal, view.scrollOrigin);
+        SetChildTitle(id, window);
+      }
+      return 0;
+    case Msg::KeyDown:
+      OnImpulseWindowKey(window, plat::LowWord(wParam));
+      return plat::DefWindowProc(window, message, wParam, lParam);
+    case Msg::LButtonDown:
+      OnImpulseWindowClick(window, lParam, 0);
+      return 0;
+    case Msg::RButtonDown:
+      OnImpulseWindowClick(window, lParam, 1);
+      return 0;
+    default:
+      break;
+  }
+  return ChildWindowDefault(id, window, message, wParam, lParam);
+}
+
+LResult CsdFrequencyDomainWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                     LParam lParam) {
+  return TimeFrequencyWindowProc(kWinCsdFrequencyDomain, window, message, wParam, lParam);
+}
+
+LResult CsdToneBurstWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  return TimeFrequencyWindowProc(kWinCsdToneBurst, window, message, wParam, lParam);
+}
+
+LResult SpectrogramWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  return TimeFrequencyWindowProc(kWinSpectrogram, window, message, wParam, lParam);
+}
+
+LResult WaveletSpectrogramWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                     LParam lParam) {
+  if (message == Msg::Command) return 0;
+  return ChildWindowDefault(kWinWaveletSpectrogram, window, message, wParam, lParam);
+}
+
+LResult Rt60WindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  return ChildWindowDefault(kWinRt60, window, message, wParam, lParam);
+}
+
+LResult TsFrequencyDomainWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                    LParam lParam) {
+  constexpr int32_t id = kWinTsFrequencyDomain;
+  if (message != Msg::MouseMove) return ChildWindowDefault(id, window, message, wParam, lParam);
+  const int32_t bin = PointerBin(id, lParam);
+  char text[256];
+  if (bin >= 0 && CurrentDriverRecord != nullptr) {
+    const DriverRecordCurves& c = CurrentDriverRecord->curves;
+    std::snprintf(text, sizeof text, "%s, Zin = %.2f Ohm, Phase = %.2f deg, Freq = %.1f Hz, i = %d",
+                  "TS Frequency Domain", double(c.impedance[bin]), double(c.impedance_phase[bin]),
+                  double(FrequencyGrid[bin]), bin);
+  } else {
+    std::snprintf(text, sizeof text, "%s ", "TS Frequency Domain");
+  }
+  plat::SetWindowText(window, text);
+  return 0;
+}
+
+LResult TsImpulseResponseWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                    LParam lParam) {
+  return ChildWindowDefault(kWinTsImpulseResponse, window, message, wParam, lParam);
+}
+
+LResult RoomCorrectionWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  constexpr int32_t id = kWinRoomCorrectionPlot;
+  constexpr const char* kTitle = "Digital Room Correction";
+  switch (message) {
+    case Msg::KeyDown: {
+      const int32_t bin = DrawRoomCorrectionCursorA(plat::LowWord(wParam));
+      if (bin >= 0 && bin <= 749)
+        SetAmplitudeReadoutTitle(window, kTitle, "Amplitude", CurrentSplAt(bin), "dB", bin);
+      else
+        plat::SetWindowText(window, kTitle);
+      return plat::DefWindowProc(window, message, wParam, lParam);
+    }
+    case Msg::MouseMove:
+    case Msg::LButtonDown:
+    case Msg::LButtonUp: {
+      LResult result = 0;
+      if (HandleAreaCopy(id, window, message, wParam, lParam, &result)) return result;
+      DrawRoomCorrectionCursorB(message, lParam);
+      if (message == Msg::MouseMove) {
+        const int32_t bin = PointerBin(id, lParam);
+        if (bin >= 0)
+          SetAmplitudeReadoutTitle(window, kTitle, "Amplitude", CurrentSplAt(bin), "dB", bin);
+        else
+          plat::SetWindowText(window, kTitle);
+      }
+      return 0;
+    }
+    default:
+      break;
+  }
+  return ChildWindowDefault(id, window, message, wParam, lParam);
+}
+
+LResult CepstrumAnalysisWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                   LParam lParam) {
+  return ChildWindowDefault(kWinCepstrumAnalysis, window, message, wParam, lParam);
+}
+
+LResult CepstrumEditorWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  constexpr int32_t id = kWinCepstrumEditor;
+  CepstrumEdit& edit = CepstrumEditState;
+  switch (message) {
+    case Msg::Create:
+      plat::SetScrollRange(window, plat::kBarHorizontal, 0, kCepstrumScrollMax);
+      plat::SetScrollPos(window, plat::kBarHorizontal, edit.scrollOrigin);
+      break;
+    case Msg::HScroll:
+      edit.scrollOrigin =
+          Clamp(ScrollTarget(edit.scrollOrigin, wParam, 1, 1), 0, kCepstrumScrollMax);
+      if (edit.scrollOrigin == plat::GetScrollPos(window, plat::kBarHorizontal)) return 0;
+      plat::SetScrollPos(window, plat::kBarHorizontal, edit.scrollOrigin);
+      plat::InvalidateWindow(window, true);
+      SetCepstrumTitle(window);
+      return 0;
+    case Msg::MouseMove:
+    case Msg::LButtonDown:
+    case Msg::LButtonUp:
+      switch (edit.tool) {
+        case 0:
+          edit.cursor = CepstrumEditCopyFromCursor(message, lParam);
+          break;
+        case 1:
+          edit.cursor = CepstrumEditLineDraw(message, lParam);
+          break;
+        case 2:
+          edit.cursor = CepstrumEditSmoothFromCursor(message, lParam);
+          break;
+        default:
+          break;
+      }
+      SetCepstrumTitle(window);
+      return 0;
+    default:
+      break;
+  }
+  return ChildWindowDefault(id, window, message, wParam, lParam);
+}
+
+LResult CsdHorizontalWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  return ChildWindowDefault(kWinCsdHorizontal, window, message, wParam, lParam);
+}
+
+LResult CsdVerticalWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  return ChildWindowDefault(kWinCsdVertical, window, message, wParam, lParam);
+}
+
+LResult PerformanceSplWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  return ChildWindowDefault(kWinPerformanceSpl, window, message, wParam, lParam);
+}
+
+LResult PolarSplWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  return ChildWindowDefault(kWinPolarSpl, window, message, wParam, lParam);
+}
+
+}  // namespace kv

@@ -1,0 +1,30 @@
+// Seam of the crossover screens' views: one painter for the schematic, the
+// crossover plots, previews and optimizer plot, the schematic's input handler,
+// the component value list and the shared scale dialog "CAD_Scales". Until
+// those are built they draw and do nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/draw.h"
+#include "platform/window.h"
+
+namespace kv {
+
+// Painter of every crossover view window. Draws nothing yet.
+void PaintPendingCrossoverView(plat::Hwnd window, plat::Dc& dc);
+
+// Page procedure of every "TAB_CAD_Spl" page of the crossover frequency
+// window: an empty page yet.
+plat::LResult PendingCrossoverPageProc(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                                       plat::LParam lParam);
+// Mouse input of the schematic window (moves, presses, double clicks).
+void HandleCadSchematicInput(plat::Message message, plat::LParam lParam);
+// Sets the three input-state flags of the schematic handler to 0.
+void ClearCadSchematicInputState();
+// Redraws the component value list (control `controlId`) of an optimizer page.
+void DrawComponentValueList(plat::Hwnd page, int32_t controlId);
+// The modal scale dialog "CAD_Scales", owned by `owner`. Shows nothing yet.
+void RunCadScalesDialog(plat::Hwnd owner);
+
+}  // namespace kv

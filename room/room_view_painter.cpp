@@ -1,0 +1,10 @@
+// Do-nothing room view painter and floor-plan handlers.
+#include "room/room_view_painter.h"
+
+namespace kv {
+
+void PaintPendingRoomView(plat::Hwnd, plat::Dc&) {}
+void MarkFloorPlanCellAtCursor(plat::Message, plat::LParam) {}
+void EditFloorPlan(plat::Message, plat::LParam) {}
+
+}  // namespace kv
