@@ -1,0 +1,363 @@
+// The "T/S Editor" page. Every field notification stores the control's text in its record
+// slot and runs the field's derived updates (imperial read-out, TS wizard, efficiency); the
+// wizard writes the fields it recomputes through the controls, which notify this procedure
+// again before the write returns.
+#include "data/driver_editor_page.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+
+#include "app/child_window_rules.h"
+#include "app/frame.h"
+#include "app/global_store.h"
+#include "app/print_capture.h"
+#include "app/screen_copy.h"
+#include "app/startup.h"
+#include "app/tab_pages.h"
+#include "app/window_handles.h"
+#include "app/workspace_groups.h"
+#include "data/curve_repair.h"
+#include "data/driver_efficiency.h"
+#include "data/driver_file.h"
+#include "data/driver_plot_curves.h"
+#include "data/file_commands.h"
+#include "data/record_text.h"
+#include "data/ts_wizard.h"
+#include "platform/controls.h"
+#include "platform/help.h"
+#include "platform/msgbox.h"
+#include "resources/dialog_drivereditor.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int32_t kFieldReadLimit = 9;   // characters read from a field's control
+constexpr int32_t kModelReadLimit = 17;  // from the model's
+constexpr double kMillimetreToInch = 0.0393701;
+constexpr double kCentimetreToInch = 0.393701;
+
+struct FieldRow {
+  int32_t control;
+  size_t offset;  // of the record slot in DriverParameterTexts
+  size_t capacity;
+  int32_t read_limit;
+  int32_t readout;  // static control of the imperial read-out, 0 for none
+  double factor;
+  const char* format;
+  bool efficiency;  // the efficiency read-out follows
+};
+
+#define KV_SLOT(member) offsetof(DriverParameterTexts, member), sizeof(DriverParameterTexts::member)
+
+// Fill order of the opening and of "New".
+constexpr auto kFields = std::to_array<FieldRow>({
+    {kDeRe, KV_SLOT(re), kFieldReadLimit, 0, 0, nullptr, false},
+    {kDeQe, KV_SLOT(qe), kFieldReadLimit, 0, 0, nullptr, true},
+    {kDeQt, KV_SLOT(qt), kFieldReadLimit, 0, 0, nullptr, false},
+    {kDeLe, KV_SLOT(le), kFieldReadLimit, 0, 0, nullptr, false},
+    {kDeBl, KV_SLOT(bl), kFieldReadLimit, 0, 0, nullptr, false},
+    {kDeEddy, KV_SLOT(eddy_r), kFieldReadLimit, 0, 0, nullptr, false},
+    {kDePower, KV_SLOT(power), kFieldReadLimit, 0, 0, nullptr, false},
+    {kDeEfficiency, KV_SLOT(efficiency), kFieldReadLimit, 0, 0, nullptr, false},
+    {kDeQm, KV_SLOT(qm), kFieldReadLimit, 0, 0, nullptr, false},
+    {kDeVas, KV_SLOT(vas), kFieldReadLimit, kDeVasImperial, 0.0353147, "%.2f ft^3", true},
+    {kDeDiameter, KV_SLOT(diameter), kFieldReadLimit, kDeDiameterImperial, kCentimetreToInch,
+     "%.2f in", false},
+    {kDeArea, KV_SLOT(area), kFieldReadLimit, kDeAreaImperial, kCentimetreToInch* kCentimetreToInch,
+     "%.2f in^2", false},
+    {kDeXmax, KV_SLOT(xmax), kFieldReadLimit, kDeXmaxImperial, kMillimetreToInch, "%.3f in", false},
+    {kDeMass, KV_SLOT(moving_mass), kFieldReadLimit, kDeMassImperial, 0.035274, "%.2f ounc", false},
+    {kDeFs, KV_SLOT(fs), kFieldReadLimit, 0, 0, nullptr, true},
+    {kDeOffset, KV_SLOT(offset), kFieldReadLimit, kDeOffsetImperial, kMillimetreToInch, "%.3f in",
+     false},
+    {kDeGapHeight, KV_SLOT(gap_height), kFieldReadLimit, kDeGapHeightImperial, kMillimetreToInch,
+     "%.3f in", false},
+    {kDeCoilHeight, KV_SLOT(coil_height), kFieldReadLimit, kDeCoilHeightImperial, kMillimetreToInch,
+     "%.3f in", false},
+    // The ribbon fields are labelled "cm" but read out with the millimetre factor.
+    {kDeRibbonWidth, KV_SLOT(ribbon_width), kFieldReadLimit, kDeRibbonWidthImperial,
+     kMillimetreToInch, "%.3f in", false},
+    {kDeRibbonHeight, KV_SLOT(ribbon_height), kFieldReadLimit, kDeRibbonHeightImperial,
+     kMillimetreToInch, "%.3f in", false},
+    {kDeModel, KV_SLOT(driver_model), kModelReadLimit, 0, 0, nullptr, false},
+});
+
+#undef KV_SLOT
+
+const FieldRow* FindField(int32_t control) {
+  for (const FieldRow& f : kFields)
+    if (f.control == control) return &f;
+  return nullptr;
+}
+
+char* SlotOf(DriverParameterTexts& texts, const FieldRow& f) {
+  return reinterpret_cast<char*>(&texts) + f.offset;
+}
+const char* SlotOf(const DriverParameterTexts& texts, const FieldRow& f) {
+  return reinterpret_cast<const char*>(&texts) + f.offset;
+}
+
+void WriteControl(void* context, int32_t control, const char* text) {
+  plat::SetDlgItemText(static_cast<plat::Hwnd>(context), control, text);
+}
+
+void ShowImperialReadout(plat::Hwnd page, const FieldRow& f, const DriverParameterTexts& texts) {
+  std::string text;
+  if (ImperialReadoutText(f.control, texts, &text)) plat::SetDlgItemText(page, f.readout, text);
+}
+
+void ShowEfficiency(plat::Hwnd page, const DriverRecord& record) {
+  std::string text;
+  if (EfficiencyReadoutText(record, &text)) plat::SetDlgItemText(page, kDeEfficiencyReadout, text);
+}
+
+// A field's handling: store the control's text, then its derived updates.
+void HandleField(plat::Hwnd page, const FieldRow& f) {
+  if (CurrentDriverRecord == nullptr) return;
+  DriverParameterTexts& texts = CurrentDriverRecord->parameters;
+  char typed[kModelReadLimit + 1] = {};
+  plat::GetDlgItemText(page, f.control, typed, f.read_limit + 1);
+  CopyFieldText(SlotOf(texts, f), f.capacity, typed);
+  RunTsWizardStep(f.control, texts, TsFieldWriter{WriteControl, page});
+  if (f.efficiency) ShowEfficiency(page, *CurrentDriverRecord);
+  if (f.readout != 0) ShowImperialReadout(page, f, texts);
+}
+
+// Fills every field from its record text, in the opening order; each fill runs the field's
+// handling. The texts are copied first: the wizard may rewrite fields not yet filled.
+void FillFields(plat::Hwnd page) {
+  if (CurrentDriverRecord == nullptr) return;
+  for (const FieldRow& f : kFields) {
+    const std::string text(FieldText(SlotOf(CurrentDriverRecord->parameters, f), f.capacity));
+    plat::SetDlgItemText(page, f.control, text);
+  }
+}
+
+void OnInitDialog(plat::Hwnd page) {
+  FillFields(page);
+  plat::ListResetContent(page, kDeType);
+  for (const char* name : kDriverTypeNames) plat::ListAddString(page, kDeType, name);
+  if (CurrentDriverRecord != nullptr) {
+    const int32_t row = DriverTypeRow(CurrentDriverRecord->parameters.driver_type,
+                                      sizeof CurrentDriverRecord->parameters.driver_type);
+    if (row >= 0) plat::ListSetCurSel(page, kDeType, row);
+  }
+  plat::CheckDlgButton(page, kDeWizard, TsWizardEnabled == 1);
+  plat::SetFocus(plat::GetDlgItem(page, kDeRe));
+}
+
+plat::Hwnd PlotWindow() {
+  plat::Hwnd plot = WindowHandle(kWinDriverEditor);
+  return plot != nullptr && plat::IsWindow(plot) ? plot : nullptr;
+}
+
+template <typename Paint>
+void PaintPlot(Paint paint) {
+  plat::Hwnd plot = PlotWindow();
+  if (plot == nullptr) return;
+  plat::Dc* dc = plat::GetDc(plot);
+  if (dc == nullptr) return;
+  paint(*dc);
+  plat::ReleaseDc(plot, dc);
+}
+
+int32_t CurrentPlotMode() {
+  return CurrentDriverRecord != nullptr ? CurrentDriverRecord->driver_plot_mode : 0;
+}
+
+void OnSaveFile(plat::Hwnd page) {
+  const int32_t result = ChooseAndSaveDriverFile(page, DriverFileName, DriverFileTitle);
+  if (FrameWindow != nullptr) plat::UpdateWindow(FrameWindow);
+  if (result == 1) SetFrameTitleToPath(DriverFileName);
+}
+
+void OnHelp(plat::Hwnd page) {
+  const std::string path = std::string(FieldText(BaseDirectory)) + "WORKINGS.CHM";
+  if (plat::HelpFileExists(path) && plat::OpenWithViewer(path)) return;
+  plat::MessageBox(page, "Unable to Locate WORKINGS.CHM File", kFrameMessageTitle);
+}
+
+void OnCommand(plat::Hwnd page, int32_t id) {
+  if (const FieldRow* f = FindField(id)) {
+    HandleField(page, *f);
+    return;
+  }
+  switch (id) {
+    case kDeType: {
+      const int32_t row = plat::ListGetCaretIndex(page, kDeType);
+      if (row >= 0 && row < int32_t(std::size(kDriverTypeNames)) && CurrentDriverRecord != nullptr)
+        CopyFieldText(CurrentDriverRecord->parameters.driver_type, kDriverTypeNames[row]);
+      break;
+    }
+    case kDeWizard:
+      TsWizardEnabled = TsWizardEnabled == 1 ? 0 : 1;
+      plat::CheckDlgButton(page, kDeWizard, TsWizardEnabled == 1);
+      break;
+    case kDeNew:
+      ClearDriverForEditor();
+      FillFields(page);
+      if (plat::Hwnd plot = PlotWindow()) plat::InvalidateWindow(plot);
+      break;
+    case kDeEditAmplitude:
+      PaintPlot([](plat::Dc& dc) { PaintDriverSplCurve(dc, 0); });
+      break;
+    case kDeEditImpedance:
+      PaintPlot([](plat::Dc& dc) { PaintDriverImpedanceCurve(dc); });
+      break;
+    case kDeRepairAmplitude:
+      if (CurrentPlotMode() == 1)
+        plat::MessageBox(FrameWindow, "Impedance Selected", kFrameMessageTitle,
+                         plat::MbIcon::Warning);
+      else
+        RepairDriverSplCurve();
+      break;
+    case kDeRepairImpedance:
+      if (CurrentPlotMode() == 0)
+        plat::MessageBox(FrameWindow, "Amplitude Selected", kFrameMessageTitle,
+                         plat::MbIcon::Warning);
+      else
+        RepairDriverImpedanceCurve();
+      break;
+    case kDeMinusDiffract:
+    case kDePlusDiffract:
+      DriverDiffractionCommand(page, id == kDeMinusDiffract);
+      break;
+    case kDeSaveFile:
+      OnSaveFile(page);
+      break;
+    case kDePrint:
+      if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
+      break;
+    case kDeHelp:
+      OnHelp(page);
+      break;
+    default:
+      // The floating menu's commands come back here.
+      ForwardFloatingMenuCommand(plat::MakeWParam(uint32_t(id), 0));
+      break;
+  }
+}
+
+// The page's own selected-area copy: the first left press after "Copy To Clipboard (Selected
+// Area)" takes the mouse, the second starts the drag, the release copies the dragged
+// rectangle. A release with no extent copies nothing and leaves the copy armed.
+SelectionDrag PageSelection = {};
+
+void OnAreaCopyMouse(plat::Hwnd page, plat::Message message, plat::LParam lParam) {
+  SelectionDrag& s = PageSelection;
+  const int32_t x = plat::LowSigned(uintptr_t(lParam));
+  const int32_t y = plat::HighSigned(uintptr_t(lParam));
+  if (message == plat::Msg::LButtonDown) {
+    if (!s.armed) {
+      s.armed = 1;
+      plat::SetCapture(page);
+      plat::SetCursor(page, plat::Cursor::Cross);
+    } else if (!s.dragging) {
+      s = {1, 1, x, y, 0, 0};
+    }
+    return;
+  }
+  if (message == plat::Msg::MouseMove) {
+    if (!s.dragging) return;
+    s.dx = x - s.x0;
+    s.dy = y - s.y0;
+    DrawSelectionRectangle(page, s.x0, s.y0, s.dx, s.dy);
+    DrawSelectionRectangle(page, s.x0, s.y0, s.dx, s.dy);
+    return;
+  }
+  if (!s.dragging) return;
+  s.dragging = 0;
+  s.armed = 0;
+  plat::SetCursor(page, plat::Cursor::Arrow);
+  plat::ReleaseCapture();
+  if (s.dx != 0 && s.dy != 0) {
+    CopyClientAreaToClipboard(page, s.x0, s.y0, s.dx, s.dy);
+    SelectedAreaArmed = 0;
+  }
+}
+
+void CloseDialogEntry(int32_t id) {
+  plat::Hwnd dialog = WindowHandleTable[id];
+  if (dialog == nullptr) return;
+  plat::DestroyWindow(dialog);
+  WindowHandleTable[id] = nullptr;
+}
+
+}  // namespace
+
+int32_t DriverTypeRow(const char* type_text, size_t capacity) {
+  const std::string_view text = FieldText(type_text, capacity);
+  if (text.empty()) return -1;
+  const char first = text[0];
+  for (int32_t row = 0; row < int32_t(std::size(kDriverTypeNames)); ++row) {
+    const char initial = kDriverTypeNames[row][0];
+    if (first == initial || first == initial - 'A' + 'a') return row;
+  }
+  return -1;
+}
+
+bool ImperialReadoutText(int32_t control, const DriverParameterTexts& texts, std::string* text) {
+  const FieldRow* f = FindField(control);
+  if (f == nullptr || f->readout == 0) return false;
+  char line[64];
+  std::snprintf(line, sizeof line, f->format,
+                ParseFieldNumber(SlotOf(texts, *f), f->capacity) * f->factor);
+  *text = line;
+  return true;
+}
+
+int32_t ClearDriverForEditor() {
+  if (CurrentDriverRecord != nullptr)
+    SetDefaultDriverRecord(*CurrentDriverRecord, WorkingDriverDefaultSources(), DataStateFlag);
+  return 0;
+}
+
+plat::LResult DriverEditor(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                           plat::LParam lParam) {
+  switch (message) {
+    case plat::Msg::InitDialog:
+      OnInitDialog(page);
+      return 0;  // the focus is set here
+    case plat::Msg::Command:
+      OnCommand(page, int32_t(plat::LowWord(wParam)));
+      return 1;
+    case plat::Msg::RButtonDown:
+      ShowFloatingMenu(page, lParam);
+      return 1;
+    case plat::Msg::LButtonDown:
+    case plat::Msg::MouseMove:
+    case plat::Msg::LButtonUp:
+      if (SelectedAreaArmed == 0) return 0;
+      OnAreaCopyMouse(page, message, lParam);
+      return 1;
+    case plat::Msg::Destroy:
+      if (plat::GetCapture() == page) plat::ReleaseCapture();
+      PageSelection = {};
+      return 0;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void DriverEditorCommand(plat::Hwnd frame) {
+  (void)frame;
+  CloseCadWorkspace();
+  CloseSystemWorkspace();
+  CloseMeasurementWorkspace();
+  CloseChildIfOpen(kWinEnclosureDiffraction);
+  CloseDialogEntry(kWinDiffractionCalculator);
+  CloseDialogEntry(kWinManualDiffractionEntry);
+  CloseChildIfOpen(kWinEnclosureDesign);
+  CloseChildIfOpen(kWinEnclosureTimeDomain);
+  CloseDialogEntry(kWinTabEnclosureControl);
+  CloseChildIfOpen(kWinEnclosureOptimizer);
+  CloseDialogEntry(kWinEnclosureOptimizationBox);
+  CloseChildIfOpen(kWinTransferFunction);
+  OpenChildIfAbsent(kWinDriverEditor);
+  OpenTabContainer(kTabEditorControl);
+}
+
+}  // namespace kv

@@ -1,0 +1,66 @@
+// The driver editor window's painter and cursor handlers: the editing draws
+// through a device context of the window, when the window exists.
+#include "data/driver_plot_painter.h"
+
+#include "app/global_store.h"
+#include "app/window_handles.h"
+#include "data/driver_plot_curves.h"
+#include "data/driver_plot_edit.h"
+
+namespace kv {
+namespace {
+
+// A device context of the plot window for the duration of one edit, or none.
+class PlotDc {
+ public:
+  PlotDc() : window_(WindowHandle(kWinDriverEditor)) {
+    if (window_ != nullptr && plat::IsWindow(window_)) dc_ = plat::GetDc(window_);
+  }
+  ~PlotDc() {
+    if (dc_ != nullptr) plat::ReleaseDc(window_, dc_);
+  }
+  PlotDc(const PlotDc&) = delete;
+  PlotDc& operator=(const PlotDc&) = delete;
+  plat::Dc* get() const { return dc_; }
+
+ private:
+  plat::Hwnd window_;
+  plat::Dc* dc_ = nullptr;
+};
+
+int32_t CursorKey(bool impedance, uint32_t key) {
+  if (CurrentDriverRecord == nullptr) return EditorCursor.bin;
+  PlotDc dc;
+  return DriverPlotEditKey(dc.get(), *CurrentDriverRecord, CurrentDriverPlotScales(), impedance,
+                           key);
+}
+
+void CursorClick(bool impedance, plat::Message message, plat::LParam lParam) {
+  if (CurrentDriverRecord == nullptr) return;
+  const int32_t x = plat::LowSigned(uintptr_t(lParam));
+  const int32_t y = plat::HighSigned(uintptr_t(lParam));
+  PlotDc dc;
+  DriverPlotEditMouse(dc.get(), *CurrentDriverRecord, CurrentDriverPlotScales(), impedance, message,
+                      x, y);
+}
+
+}  // namespace
+
+void PaintPendingDriverPlot(plat::Hwnd, plat::Dc& dc) {
+  PaintDriverEditorPlot(dc);
+}
+
+int32_t HandleSplPlotCursorKey(uint32_t key) {
+  return CursorKey(false, key);
+}
+void HandleSplPlotCursorClick(plat::Message message, plat::LParam lParam) {
+  CursorClick(false, message, lParam);
+}
+int32_t HandleImpedancePlotCursorKey(uint32_t key) {
+  return CursorKey(true, key);
+}
+void HandleImpedancePlotCursorClick(plat::Message message, plat::LParam lParam) {
+  CursorClick(true, message, lParam);
+}
+
+}  // namespace kv

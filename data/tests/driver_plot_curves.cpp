@@ -1,0 +1,295 @@
+// The driver plot painters drawn into an image of 830 x 400 pixels (one pixel
+// per bin, e = 20 pixels per division) on the 5 Hz .. 100 kHz range: the
+// curves of a known record land on the rows the mapping formulas give, grid
+// dots and lines sit where they are computed, labels are where they belong,
+// and the complex refreshes store what the closed formulas give.
+#include "data/driver_plot_curves.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "app/child_creators.h"
+#include "app/child_window_rules.h"
+#include "app/global_store.h"
+#include "app/preferences.h"
+#include "app/tests/startup_fixture.h"
+#include "app/window_handles.h"
+#include "data/amplitude_model.h"
+#include "data/driver_record.h"
+#include "data/record_text.h"
+#include "platform/draw.h"
+#include "platform/msgbox.h"
+
+namespace kv {
+namespace {
+
+constexpr int32_t kW = 830;
+constexpr int32_t kH = 400;
+constexpr plat::Colour kMagenta = plat::Rgb(255, 0, 255);
+constexpr plat::Colour kBlack = plat::Rgb(0, 0, 0);
+constexpr plat::Colour kGreenPhase = plat::Rgb(0, 164, 0);
+constexpr plat::Colour kGridDot = plat::Rgb(0, 128, 0);
+constexpr plat::Colour kRed = plat::Rgb(192, 0, 0);
+constexpr plat::Colour kWhite = plat::Rgb(255, 255, 255);
+constexpr plat::Colour kGrey = plat::Rgb(128, 128, 128);  // image background
+
+// Hand-computed rows on this plot (reference 90 dB, 5 dB and 10 ohm per division).
+int32_t SplRow(double spl) {
+  return int32_t(20 + 7 * 20 + (90.0 - spl) * 20 / 5);
+}
+int32_t PhaseRow(double deg) {
+  return int32_t(20 + 9 * 20 - deg * 0.05 * 20);
+}
+int32_t OhmRow(double ohm) {
+  return int32_t(kH - 20 - ohm * 20 / 10);
+}
+
+class DriverPlotCurvesTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    ASSERT_NE(CurrentDriverRecord, nullptr);
+    r_ = CurrentDriverRecord;
+    FrequencyRangeCodes[0] = 2;  // 5 Hz
+    FrequencyRangeCodes[1] = 7;  // 100 kHz
+    ChildClientSize[kWinDriverEditor] = ClientSize{kW, kH};
+    CopyFieldText(r_->box_plot_scale_texts[0], "90");
+    CopyFieldText(r_->box_plot_scale_texts[1], "5");
+    CopyFieldText(r_->box_plot_scale_texts[3], "10");
+    r_->import_source = 0;
+    // SPL rising 60 -> 120 dB, phase falling +150 -> -150 degrees,
+    // impedance rising 2 -> 152 ohm.
+    for (int32_t i = 0; i < 750; ++i) {
+      r_->curves.spl_db[i] = 60.0f + 0.08f * float(i);
+      r_->curves.spl_phase[i] = 150.0f - 0.4f * float(i);
+      r_->curves.impedance[i] = 2.0f + 0.2f * float(i);
+      r_->curves.impedance_phase[i] = -60.0f + 0.16f * float(i);
+    }
+    image_ = plat::Image(kW, kH, kGrey);
+    dc_ = plat::MakeImageDc(image_);
+  }
+  void TearDown() override {
+    dc_.reset();
+    StartedProgram::TearDown();
+  }
+
+  plat::Colour At(int32_t x, int32_t y) {
+    dc_->Flush();
+    return image_.Pixel(x, y);
+  }
+  // Whether a pixel of colour c lies within `slack` rows of y at column x.
+  bool Near(int32_t x, int32_t y, plat::Colour c, int32_t slack = 1) {
+    dc_->Flush();
+    for (int32_t d = -slack; d <= slack; ++d)
+      if (image_.Pixel(x, y + d) == c) return true;
+    return false;
+  }
+  // Pixels inside a rectangle that differ from the colour `bg` (ink of text,
+  // or a label's opaque cell on the image's background).
+  int32_t Inked(int32_t left, int32_t top, int32_t right, int32_t bottom, plat::Colour bg) {
+    dc_->Flush();
+    int32_t n = 0;
+    for (int32_t y = top; y < bottom; ++y)
+      for (int32_t x = left; x < right; ++x) n += image_.Pixel(x, y) != bg;
+    return n;
+  }
+
+  DriverRecord* r_ = nullptr;
+  plat::Image image_;
+  std::unique_ptr<plat::Dc> dc_;
+};
+
+TEST_F(DriverPlotCurvesTest, SplViewDrawsTheCurveOnItsRowsOverTheGrid) {
+  r_->driver_plot_mode = 1;
+  EXPECT_EQ(PaintDriverSplCurve(*dc_, kSplOverlayNone), 0);
+  EXPECT_EQ(r_->driver_plot_mode, 0);
+
+  // Bin i lies at column 60 + i.
+  for (int32_t bin : {50, 200, 375, 500, 700}) {
+    const double spl = 60.0 + 0.08 * bin;
+    EXPECT_TRUE(Near(60 + bin, SplRow(spl), kMagenta)) << bin;
+    EXPECT_FALSE(Near(60 + bin, SplRow(spl) - 12, kMagenta, 2)) << bin;
+  }
+  // Levels above the top line stay on row 19.
+  r_->curves.spl_db[740] = 200.0f;
+  PaintDriverSplCurve(*dc_, kSplOverlayNone);
+  EXPECT_EQ(At(60 + 740, 19), kMagenta);
+
+  // Frame, horizontal dots on even columns of lines 1..17, zero-phase line.
+  const plat::Colour navy = plat::Rgb(0, 0, 164);
+  EXPECT_EQ(At(59, 210), navy);
+  EXPECT_EQ(At(58, 210), kGrey);
+  EXPECT_EQ(At(200, 18), navy);
+  EXPECT_EQ(At(200, 17), kGrey);
+  EXPECT_EQ(At(401, 310), kWhite);  // inside the frame, off the lines
+  for (int32_t line : {1, 4, 10, 17}) {
+    EXPECT_EQ(At(64, 20 + 20 * line), kGridDot) << line;
+    EXPECT_EQ(At(65, 20 + 20 * line), kWhite) << line;
+  }
+  EXPECT_EQ(At(700, 200), kRed);
+  EXPECT_EQ(At(100, 200), kRed);
+
+  // Vertical lines at x = 60 + 750 log10(f / 5) / log10(20000), dots on odd rows.
+  for (double f : {10.0, 30.0, 1000.0}) {
+    const int32_t x = int32_t(60.0 + 750.0 * std::log10(f / 5.0) / std::log10(20000.0));
+    EXPECT_EQ(At(x, 101), kGridDot) << f;
+    EXPECT_EQ(At(x, 102), kWhite) << f;
+  }
+
+  // Title box and text.
+  EXPECT_EQ(At(kW / 2 + 130, 11), plat::Rgb(255, 255, 64));
+  EXPECT_GT(Inked(kW / 2 - 80, 4, kW / 2 + 100, 18, plat::Rgb(255, 255, 64)), 20);
+
+  // Frequency labels below the plot for 1k, none for 5k.
+  auto column = [](double f) {
+    return int32_t(60.0 + 750.0 * std::log10(f / 5.0) / std::log10(20000.0));
+  };
+  const plat::Colour panel = plat::Rgb(158, 194, 216);
+  EXPECT_GT(Inked(column(1000) - 1, kH - 15, column(1000) + 9, kH - 2, kGrey), 10);
+  EXPECT_EQ(Inked(column(5000) - 1, kH - 15, column(5000) + 9, kH - 2, kGrey), 0);
+  EXPECT_GT(Inked(kW - 20, kH - 15, kW - 4, kH - 2, kGrey), 10);  // "Hz"
+
+  // Level and phase panels with a label on every line.
+  EXPECT_EQ(At(4, 3), plat::Rgb(158, 194, 216));
+  EXPECT_EQ(At(31, kH - 3), plat::Rgb(158, 194, 216));
+  for (int32_t line : {0, 7, 17}) {
+    const int32_t y = 10 + 20 * line;
+    EXPECT_GT(Inked(3, y, 28, y + 8, panel), 0) << line;
+    EXPECT_GT(Inked(30, y, 55, y + 8, panel), 0) << line;
+  }
+  // The grid painter recomputed the plot's frequency grid.
+  EXPECT_NEAR(FrequencyGrid[749], 100000.0f, 20.0f);
+  EXPECT_EQ(FrequencyGridColumns[100], 161);
+}
+
+TEST_F(DriverPlotCurvesTest, ReferenceLevelMovesTheCurveToLine7) {
+  CopyFieldText(r_->box_plot_scale_texts[0], "100");
+  for (float& v : r_->curves.spl_db) v = 100.0f;
+  PaintDriverSplCurve(*dc_, kSplOverlayNone);
+  EXPECT_EQ(At(300, 160), kMagenta);
+  EXPECT_NE(At(300, 200), kMagenta);
+}
+
+TEST_F(DriverPlotCurvesTest, PhaseOverlayAndImportedPhaseUseTheirPens) {
+  PaintDriverSplCurve(*dc_, kSplOverlayPhase);
+  for (int32_t bin : {100, 600})  // away from where the level crosses
+    EXPECT_TRUE(Near(60 + bin, PhaseRow(150.0 - 0.4 * bin), kGreenPhase)) << bin;
+
+  // The window's paint draws the phase only for an imported measurement.
+  r_->driver_plot_mode = 0;
+  image_ = plat::Image(kW, kH, kGrey);
+  dc_ = plat::MakeImageDc(image_);
+  PaintDriverEditorPlot(*dc_);
+  EXPECT_FALSE(Near(60 + 100, PhaseRow(150.0 - 40.0), kBlack));
+  r_->import_source = 1;
+  PaintDriverEditorPlot(*dc_);
+  EXPECT_TRUE(Near(60 + 100, PhaseRow(150.0 - 40.0), kBlack));
+  EXPECT_TRUE(Near(60 + 100, SplRow(68.0), kMagenta));
+
+  // Impedance view: magnitude, and the phase in dark red when imported.
+  r_->driver_plot_mode = 1;
+  PaintDriverEditorPlot(*dc_);
+  EXPECT_TRUE(Near(60 + 200, OhmRow(42.0), kMagenta));
+  EXPECT_TRUE(Near(60 + 600, PhaseRow(-60.0 + 96.0), kRed));
+}
+
+TEST_F(DriverPlotCurvesTest, ImpedanceViewDrawsMagnitudeOnly) {
+  EXPECT_EQ(PaintDriverImpedanceCurve(*dc_), 0);
+  EXPECT_EQ(r_->driver_plot_mode, 1);
+  for (int32_t bin : {0, 100, 300, 600})
+    EXPECT_TRUE(Near(60 + bin, OhmRow(2.0 + 0.2 * bin), kMagenta)) << bin;
+  // No phase curve, and the impedance labels panel reads ohms.
+  EXPECT_FALSE(Near(60 + 600, PhaseRow(-60.0 + 96.0), kRed));
+  EXPECT_GT(Inked(3, kH - 15, 28, kH - 2, plat::Rgb(158, 194, 216)), 0);
+}
+
+TEST_F(DriverPlotCurvesTest, DipMarkerStandsAtTheSelectedSectionsFrequency) {
+  CurrentDipSection = 3;
+  CopyFieldText(r_->amplitude_frequency_texts[3], "1000.0");
+  PaintDriverSplCurve(*dc_, kSplOverlayDipMarker);
+  // The last bin not above 1000 Hz of f = 5 * 20000^((i + 1) / 750), at 61 + o.
+  const int32_t o = int32_t(std::floor(750.0 * std::log10(200.0) / std::log10(20000.0))) - 1;
+  for (int32_t y : {20, 101, 300, kH - 23}) EXPECT_EQ(At(61 + o, y), kRed) << y;
+  EXPECT_NE(At(63 + o, 300), kRed);  // one pixel wide
+  CurrentDipSection = 0;
+}
+
+TEST_F(DriverPlotCurvesTest, RefreshAfterImportStoresTheComplexSplRelativeToTheEfficiency) {
+  for (int32_t i = 0; i < 750; ++i) {
+    r_->curves.spl_db[i] = 96.0f;
+    r_->curves.spl_phase[i] = 45.0f;
+  }
+  CopyFieldText(r_->parameters.efficiency, "50");
+  r_->spl_complex_valid = 0;
+  plat::ClearMessageBoxRecord();
+  r_->curves.spl_real[10] = 7.0f;
+  EXPECT_EQ(RefreshEditorAfterImport(*dc_), 1);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Efficiency Error");
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+  EXPECT_EQ(r_->curves.spl_real[10], 7.0f);
+  EXPECT_EQ(r_->spl_complex_valid, 0);
+  EXPECT_EQ(At(400, 100), kGrey);  // nothing drawn
+
+  CopyFieldText(r_->parameters.efficiency, "90");
+  r_->driver_plot_mode = 1;
+  EXPECT_EQ(RefreshEditorAfterImport(*dc_), 0);
+  EXPECT_EQ(r_->driver_plot_mode, 0);
+  EXPECT_EQ(r_->spl_complex_valid, 1);
+  // a = 10^(6 / 20) = 1.99526, at 45 degrees.
+  const double a = std::pow(10.0, 0.3);
+  EXPECT_NEAR(r_->curves.spl_real[10], a * std::cos(M_PI / 4), 1e-4);
+  EXPECT_NEAR(r_->curves.spl_imag[10], a * std::sin(M_PI / 4), 1e-4);
+  EXPECT_EQ(r_->curves.spl_db[10], 96.0f);
+  EXPECT_TRUE(Near(300, SplRow(96.0), kMagenta));
+  EXPECT_TRUE(Near(500, PhaseRow(45.0), kBlack));
+}
+
+TEST_F(DriverPlotCurvesTest, ComplexImpedanceFromMagnitudeAndPhase) {
+  for (int32_t i = 0; i < 750; ++i) {
+    r_->curves.impedance[i] = 8.0f;
+    r_->curves.impedance_phase[i] = -30.0f;
+  }
+  r_->impedance_complex_valid = 0;
+  r_->driver_plot_mode = 0;
+  EXPECT_EQ(PaintDriverComplexImpedance(*dc_), 0);
+  EXPECT_EQ(r_->driver_plot_mode, 1);
+  EXPECT_EQ(r_->impedance_complex_valid, 1);
+  EXPECT_NEAR(r_->curves.impedance_real[400], 8.0 * std::cos(M_PI / 6), 1e-4);
+  EXPECT_NEAR(r_->curves.impedance_imag[400], -8.0 * std::sin(M_PI / 6), 1e-4);
+  EXPECT_TRUE(Near(300, OhmRow(8.0), kMagenta));
+  EXPECT_TRUE(Near(300, PhaseRow(-30.0), kBlack));
+}
+
+TEST_F(DriverPlotCurvesTest, NonPositiveStepsDrawNoCurveButStillTheGrid) {
+  CopyFieldText(r_->box_plot_scale_texts[3], "0");
+  PaintDriverImpedanceCurve(*dc_);
+  for (int32_t x = 61; x < kW - 21; ++x)
+    for (int32_t y = 19; y < kH - 20; ++y) ASSERT_NE(At(x, y), kMagenta) << x << "," << y;
+  EXPECT_EQ(At(64, 40), kGridDot);
+}
+
+TEST_F(DriverPlotCurvesTest, WindowPaintDrawsThePlotAndRestoresTheTitle) {
+  if (WindowHandle(kWinDriverEditor) == nullptr) CreateChildWindow(kWinDriverEditor);
+  plat::Hwnd w = WindowHandle(kWinDriverEditor);
+  ASSERT_NE(w, nullptr);
+  plat::SendMessage(w, plat::Msg::Size, plat::kSizeRestored, plat::MakeLParam(kW, kH));
+  plat::SetWindowText(w, "something else");
+  r_->driver_plot_mode = 0;
+  plat::InvalidateWindow(w, true);
+  plat::UpdateWindow(w);
+  EXPECT_EQ(plat::GetWindowText(w), "Driver Editor");
+  plat::Dc* dc = plat::GetDc(w);
+  ASSERT_NE(dc, nullptr);
+  bool found = false;
+  for (int32_t d = -1; d <= 1; ++d) found |= dc->GetPixel(60 + 300, SplRow(84.0) + d) == kMagenta;
+  plat::ReleaseDc(w, dc);
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,189 @@
+// The TS wizard driven through the "T/S Editor" page: one typed field recomputes the fields
+// that follow from it, each written exactly once (its control notifies the page once), and
+// the chain ends. Expected texts are hand values from the physical formulas (air 1.18 kg/m3,
+// sound 344 m/s): Cms = Vas / (rho c^2 Sd^2), Fs = 1 / (2 pi sqrt(Mms Cms)),
+// BL = sqrt(2 pi Fs Mms Re / Qe), Qe = 2 pi Fs Mms Re / BL^2, Qt = Qm Qe / (Qm + Qe).
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/frame.h"
+#include "app/global_store.h"
+#include "app/tests/startup_fixture.h"
+#include "data/driver_editor_page.h"
+#include "data/record_text.h"
+#include "data/ts_wizard.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "resources/dialog_drivereditor.h"
+
+namespace kv {
+namespace {
+
+std::map<int32_t, int32_t> EditNotifications;
+
+// The page procedure with a count of the text notifications of every field.
+plat::LResult CountingPage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                           plat::LParam lParam) {
+  if (message == plat::Msg::Command && plat::HighWord(wParam) == plat::Notification::EditChange)
+    ++EditNotifications[int32_t(plat::LowWord(wParam))];
+  return DriverEditor(page, message, wParam, lParam);
+}
+
+struct Text {
+  int32_t control;
+  const char* text;
+};
+
+class WizardPage : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    ResetTsWizardState();
+    // The driver of every case: the area is deliberately not the diameter's, so that each
+    // step shows which of the two piston areas it uses.
+    DriverParameterTexts& p = CurrentDriverRecord->parameters;
+    for (auto [field, text] : std::vector<std::pair<char*, const char*>>{{p.re, "6.0"},
+                                                                         {p.qe, "0.40"},
+                                                                         {p.qt, "0.3636"},
+                                                                         {p.qm, "4.0"},
+                                                                         {p.bl, "8.0"},
+                                                                         {p.vas, "50.0"},
+                                                                         {p.diameter, "20.0"},
+                                                                         {p.area, "300.0"},
+                                                                         {p.moving_mass, "30.0"},
+                                                                         {p.fs, "40.0"}})
+      CopyFieldText(field, 11, text);
+    // Opened with the wizard off, so that opening recomputes nothing; then switched on as
+    // the user does.
+    TsWizardEnabled = 0;
+    page_ = plat::CreateDialog(DriverEditorTemplate(), FrameWindow, CountingPage);
+    ASSERT_NE(page_, nullptr);
+    ASSERT_TRUE(plat::PressButton(page_, kDeWizard));
+    ASSERT_EQ(TsWizardEnabled, 1);
+    EditNotifications.clear();
+  }
+  void TearDown() override {
+    if (page_ != nullptr) plat::DestroyWindow(page_);
+    StartedProgram::TearDown();
+  }
+
+  std::string Stored(int32_t control) const {
+    const DriverParameterTexts& p = CurrentDriverRecord->parameters;
+    const std::map<int32_t, const char*> slots{{kDeRe, p.re},
+                                               {kDeQe, p.qe},
+                                               {kDeQt, p.qt},
+                                               {kDeBl, p.bl},
+                                               {kDeQm, p.qm},
+                                               {kDeVas, p.vas},
+                                               {kDeDiameter, p.diameter},
+                                               {kDeArea, p.area},
+                                               {kDeMass, p.moving_mass},
+                                               {kDeFs, p.fs}};
+    return std::string(FieldText(slots.at(control), 11));
+  }
+
+  plat::Hwnd page_ = nullptr;
+};
+
+struct WizardCase {
+  const char* name;
+  Text typed;
+  std::vector<Text> written;  // every field the chain writes, with its final text
+};
+
+TEST_F(WizardPage, OneTypedFieldRecomputesEachDerivedFieldOnceAndStops) {
+  const std::vector<WizardCase> cases{
+      {"Re gives BL", {kDeRe, "6.0"}, {{kDeBl, "11.679"}}},
+      {"Qe gives Qt and BL", {kDeQe, "0.50"}, {{kDeQt, "0.4444"}, {kDeBl, "10.446"}}},
+      {"Qm gives Qt", {kDeQm, "5"}, {{kDeQt, "0.3704"}}},
+      // BL writes Qe holding the Qe permit: Qe's handling gives Qt but not BL again.
+      {"BL gives Qe and Qt", {kDeBl, "10"}, {{kDeQe, "0.5456"}, {kDeQt, "0.4801"}}},
+      // Vas: Fs from the diameter's piston; Qe then runs its own step (Qt, BL).
+      {"Vas gives Fs, Qe, Qt, BL",
+       {kDeVas, "40"},
+       {{kDeFs, "53.936"}, {kDeQe, "0.9531"}, {kDeQt, "0.7697"}, {kDeBl, "8.000"}}},
+      // The diameter writes the area holding the area permit, then Fs from the new area.
+      {"Diameter gives area, Fs, Qe, Qt, BL",
+       {kDeDiameter, "10"},
+       {{kDeArea, "78.540"},
+        {kDeFs, "12.060"},
+        {kDeQe, "0.2131"},
+        {kDeQt, "0.2023"},
+        {kDeBl, "8.000"}}},
+      // The area writes the diameter holding the diameter permit: the diameter's handling
+      // does not write the area back, but goes on with Fs from the typed area.
+      {"Area gives diameter, Fs, Qe, Qt, BL",
+       {kDeArea, "200"},
+       {{kDeDiameter, "15.9577"},
+        {kDeFs, "30.712"},
+        {kDeQe, "0.5427"},
+        {kDeQt, "0.4779"},
+        {kDeBl, "8.000"}}},
+      // Mass: Fs and Qe from the area's piston, BL back from the diameter's.
+      {"Mass gives Fs, Qe, Qt, BL",
+       {kDeMass, "25"},
+       {{kDeFs, "50.464"}, {kDeQe, "0.7432"}, {kDeQt, "0.6267"}, {kDeBl, "8.186"}}},
+      // Fs writes the mass holding the mass permit (no Fs back), then Qe from the mass text.
+      {"Fs gives mass, Qe, Qt, BL",
+       {kDeFs, "35"},
+       {{kDeMass, "51.973"}, {kDeQe, "1.0715"}, {kDeQt, "0.8451"}, {kDeBl, "8.187"}}},
+  };
+  for (const WizardCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    plat::SetDlgItemText(page_, c.typed.control, c.typed.text);
+
+    std::map<int32_t, int32_t> expected_counts{{c.typed.control, 1}};
+    for (const Text& w : c.written) {
+      expected_counts[w.control] = 1;
+      EXPECT_EQ(Stored(w.control), w.text) << "field " << w.control;
+      EXPECT_EQ(plat::GetDlgItemText(page_, w.control), w.text) << "control " << w.control;
+    }
+    EXPECT_EQ(EditNotifications, expected_counts);
+    EXPECT_EQ(TsWizardGuards.bl + TsWizardGuards.qe + TsWizardGuards.area +
+                  TsWizardGuards.diameter + TsWizardGuards.mass + TsWizardGuards.fs,
+              6);
+  }
+}
+
+TEST_F(WizardPage, TypingCharacterByCharacterEndsOnTheValuesOfTheWholeText) {
+  ASSERT_TRUE(plat::TypeText(page_, kDeDiameter, "10"));
+  EXPECT_EQ(Stored(kDeDiameter), "10");
+  EXPECT_EQ(Stored(kDeArea), "78.540");
+  EXPECT_EQ(Stored(kDeFs), "12.060");
+}
+
+TEST_F(WizardPage, MissingOrNonNumericInputsDeriveNothing) {
+  // A mass that reads as 0 fails the "> 0" tests: Re gives no BL.
+  CopyFieldText(CurrentDriverRecord->parameters.moving_mass, "abc");
+  plat::SetDlgItemText(page_, kDeRe, "7.0");
+  EXPECT_EQ(Stored(kDeBl), "8.0");
+  // A diameter too small for an area of 0.01 cm2 writes the area as 0.
+  plat::SetDlgItemText(page_, kDeDiameter, "0.1");
+  EXPECT_EQ(Stored(kDeArea), "0.000");
+  EXPECT_EQ(EditNotifications[kDeFs], 0);  // Fs needs a piston area above 0
+}
+
+TEST_F(WizardPage, WithTheWizardOffATypedFieldChangesOnlyItself) {
+  ASSERT_TRUE(plat::PressButton(page_, kDeWizard));
+  EXPECT_EQ(TsWizardEnabled, 0);
+  EXPECT_FALSE(plat::IsDlgButtonChecked(page_, kDeWizard));
+  EditNotifications.clear();
+  for (const Text& t :
+       {Text{kDeRe, "5.5"}, Text{kDeQe, "0.3"}, Text{kDeBl, "9"}, Text{kDeVas, "60"},
+        Text{kDeDiameter, "12"}, Text{kDeArea, "90"}, Text{kDeMass, "20"}, Text{kDeFs, "33"}})
+    plat::SetDlgItemText(page_, t.control, t.text);
+  for (const auto& [control, count] : EditNotifications) EXPECT_EQ(count, 1) << control;
+  EXPECT_EQ(EditNotifications.size(), 8u);
+  EXPECT_EQ(Stored(kDeQt), "0.3636");
+  EXPECT_EQ(Stored(kDeArea), "90");
+  EXPECT_EQ(Stored(kDeFs), "33");
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,166 @@
+// The TS wizard's steps, one per typed field, with the permits that end each chain.
+#include "data/ts_wizard.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "data/record_text.h"
+#include "resources/dialog_drivereditor.h"
+
+namespace kv {
+
+int32_t TsWizardEnabled = 1;
+TsWizardGuardSet TsWizardGuards = {1, 1, 1, 1, 1, 1};
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kSmallestDimension = 0.01;  // cm or cm2; below it the result is written as 0
+
+// Writes `value` with `format` into a field while `permit` is cleared.
+void WriteHolding(const TsFieldWriter& writer, int32_t& permit, int32_t control, const char* format,
+                  double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  permit = 0;
+  writer.write(writer.context, control, text);
+  permit = 1;
+}
+
+void WriteFree(const TsFieldWriter& writer, int32_t control, const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  writer.write(writer.context, control, text);
+}
+
+// Qe = 2 pi Fs (Mms / BL^2) Re.
+double QeOf(double fs, double mms, double bl, double re) {
+  return kTwoPi * fs * (mms / (bl * bl)) * re;
+}
+
+void StepQt(const DriverParameterTexts& texts, const TsFieldWriter& writer) {
+  const TsQuantities q = ReadTsQuantities(texts);
+  if (q.qm > 0.0 && q.qe > 0.0) WriteFree(writer, kDeQt, "%.4f", q.qm * q.qe / (q.qm + q.qe));
+}
+
+// BL from Re, Qe, Mms, Vas and Sd (from the diameter).
+void StepBlFromQe(const DriverParameterTexts& texts, const TsFieldWriter& writer) {
+  const TsQuantities q = ReadTsQuantities(texts);
+  if (!(q.qe > 0.0 && q.re > 0.0 && q.mms > 0.0 && q.vas > 0.0 && q.sd_diameter > 0.0 &&
+        TsWizardGuards.qe != 0))
+    return;
+  const double omega = ResonanceOmega(q.mms, q.vas, q.sd_diameter);
+  WriteHolding(writer, TsWizardGuards.bl, kDeBl, "%.3f", std::sqrt(omega * q.mms * q.re / q.qe));
+}
+
+// Fs and Qe from BL, Mms, Vas and the given Sd; Fs is written holding the Fs permit, Qe
+// holding `qe_permit`.
+void StepFsAndQe(const DriverParameterTexts& texts, const TsFieldWriter& writer, bool sd_from_area,
+                 int32_t& qe_permit) {
+  const TsQuantities q = ReadTsQuantities(texts);
+  const double sd = sd_from_area ? q.sd_area : q.sd_diameter;
+  if (!(q.bl > 0.0 && q.mms > 0.0 && sd > 0.0 && q.vas > 0.0)) return;
+  const double fs = ResonanceOmega(q.mms, q.vas, sd) / kTwoPi;
+  WriteHolding(writer, TsWizardGuards.fs, kDeFs, "%.3f", fs);
+  const TsQuantities now = ReadTsQuantities(texts);
+  if (now.mms / (now.bl * now.bl) > 0.0 && now.re > 0.0)
+    WriteHolding(writer, qe_permit, kDeQe, "%.4f", QeOf(fs, now.mms, now.bl, now.re));
+}
+
+}  // namespace
+
+void ResetTsWizardState() {
+  TsWizardEnabled = 1;
+  TsWizardGuards = {1, 1, 1, 1, 1, 1};
+}
+
+TsQuantities ReadTsQuantities(const DriverParameterTexts& t) {
+  TsQuantities q{};
+  q.re = ParseFieldNumber(t.re);
+  q.qe = ParseFieldNumber(t.qe);
+  q.qm = ParseFieldNumber(t.qm);
+  q.bl = ParseFieldNumber(t.bl);
+  q.mms = ParseFieldNumber(t.moving_mass) * 0.001;
+  q.vas = ParseFieldNumber(t.vas) * 0.001;
+  q.diameter = ParseFieldNumber(t.diameter);
+  q.area = ParseFieldNumber(t.area);
+  q.sd_diameter = kPi * q.diameter * q.diameter * 2.5e-5;
+  q.sd_area = q.area * 1e-4;
+  q.fs = ParseFieldNumber(t.fs);
+  return q;
+}
+
+double ResonanceOmega(double mms_kg, double vas_m3, double sd_m2) {
+  if (!(mms_kg > 0.0 && vas_m3 > 0.0 && sd_m2 > 0.0)) return 0.0;
+  return 1.0 / std::sqrt((mms_kg / (sd_m2 * sd_m2)) * (vas_m3 * kInverseRhoCSquared));
+}
+
+void RunTsWizardStep(int32_t control, const DriverParameterTexts& texts,
+                     const TsFieldWriter& writer) {
+  if (TsWizardEnabled != 1) return;
+  switch (control) {
+    case kDeRe:
+      StepBlFromQe(texts, writer);
+      break;
+    case kDeQe:
+      StepQt(texts, writer);
+      StepBlFromQe(texts, writer);
+      break;
+    case kDeQm:
+      StepQt(texts, writer);
+      break;
+    case kDeBl: {
+      const TsQuantities q = ReadTsQuantities(texts);
+      if (!(q.bl > 0.0 && q.mms > 0.0 && q.sd_diameter > 0.0 && q.vas > 0.0 &&
+            TsWizardGuards.bl != 0))
+        break;
+      const double fs = ResonanceOmega(q.mms, q.vas, q.sd_diameter) / kTwoPi;
+      if (q.re > 0.0)
+        WriteHolding(writer, TsWizardGuards.qe, kDeQe, "%.4f", QeOf(fs, q.mms, q.bl, q.re));
+      break;
+    }
+    case kDeVas:
+      StepFsAndQe(texts, writer, false, TsWizardGuards.fs);
+      break;
+    case kDeDiameter: {
+      const TsQuantities q = ReadTsQuantities(texts);
+      if (q.diameter > 0.0 && TsWizardGuards.diameter != 0) {
+        double area = q.diameter * q.diameter * kPi * 0.25;
+        if (area < kSmallestDimension) area = 0.0;
+        WriteHolding(writer, TsWizardGuards.area, kDeArea, "%.3f", area);
+      }
+      StepFsAndQe(texts, writer, true, TsWizardGuards.fs);
+      break;
+    }
+    case kDeArea: {
+      const TsQuantities q = ReadTsQuantities(texts);
+      if (!(q.area > 0.0 && TsWizardGuards.area != 0)) break;
+      double diameter = 2.0 * std::sqrt(q.area / kPi);
+      if (diameter < kSmallestDimension) diameter = 0.0;
+      WriteHolding(writer, TsWizardGuards.diameter, kDeDiameter, "%.4f", diameter);
+      break;
+    }
+    case kDeMass:
+      if (TsWizardGuards.mass != 0) StepFsAndQe(texts, writer, true, TsWizardGuards.mass);
+      break;
+    case kDeFs: {
+      if (TsWizardGuards.fs == 0) break;
+      const TsQuantities q = ReadTsQuantities(texts);
+      if (q.vas > 0.0 && q.sd_area > 0.0 && q.fs > 0.0) {
+        const double vas_litres = q.vas * 1000.0;
+        const double mms = (q.sd_area * q.sd_area) /
+                           (kFourPiSquared * q.fs * q.fs * vas_litres * kInverseRhoCSquared * 1e-3);
+        WriteHolding(writer, TsWizardGuards.mass, kDeMass, "%.3f", mms * 1000.0);
+      }
+      const TsQuantities now = ReadTsQuantities(texts);
+      if (TsWizardGuards.fs != 0 && now.re > 0.0 && now.bl > 0.0 && now.mms > 0.0)
+        WriteHolding(writer, TsWizardGuards.fs, kDeQe, "%.4f",
+                     QeOf(now.fs, now.mms, now.bl, now.re));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,69 @@
+// The "TS Wizard" of the driver editor: when one Thiele-Small field is typed it recomputes
+// the fields that follow from it (BL, Qe, Qt, Fs, moving mass, cone area or diameter). A
+// recomputed field is written through the page, which runs that field's own handling and so
+// this wizard again; six permits, each cleared while the wizard writes a field, stop the
+// chain from feeding back, so one typed field recomputes the others once and ends.
+#pragma once
+
+#include <cstdint>
+
+#include "data/driver_record.h"
+
+namespace kv {
+
+// State of the check box "Use TS Wizard": 1 at start, never saved.
+extern int32_t TsWizardEnabled;
+
+// The permits, all 1 at start; each 0 only while the wizard itself writes a field.
+struct TsWizardGuardSet {
+  int32_t bl;
+  int32_t qe;
+  int32_t area;
+  int32_t diameter;
+  int32_t mass;
+  int32_t fs;
+};
+extern TsWizardGuardSet TsWizardGuards;
+
+// Back to the start state (wizard on, every permit set).
+void ResetTsWizardState();
+
+// Physical terms of the page (air 1.18 kg/m3, sound 344 m/s).
+constexpr double kInverseRhoCSquared = 7.161452365456363e-6;  // 1/(rho c^2), per m3
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kFourPiSquared = 39.47841760435743;
+
+// The driver's quantities as the wizard reads them from the record texts, in SI units.
+struct TsQuantities {
+  double re;  // ohm
+  double qe;
+  double qm;
+  double bl;           // T m
+  double mms;          // kg (mass text x 0.001)
+  double vas;          // m3 (Vas text x 0.001)
+  double diameter;     // cm
+  double area;         // cm2
+  double sd_diameter;  // m2, pi D^2 2.5e-5
+  double sd_area;      // m2, area x 1e-4
+  double fs;           // Hz
+};
+TsQuantities ReadTsQuantities(const DriverParameterTexts& texts);
+
+// The free-air resonance of a moving mass on the suspension of Vas over the piston Sd:
+// omega_s = 1 / sqrt((Mms / Sd^2) (Vas / (rho c^2))). Zero unless all three are above 0.
+double ResonanceOmega(double mms_kg, double vas_m3, double sd_m2);
+
+// Writes a field the way the page does: sets the control's text, which stores it in the
+// record and runs the field's handling (and so the wizard) before returning.
+struct TsFieldWriter {
+  void (*write)(void* context, int32_t control, const char* text);
+  void* context;
+};
+
+// The wizard step of a typed field (a control id of the page). Does nothing while the
+// wizard is off or for a field without a step. Reads the record texts at every use, so the
+// writes of the step are seen by what follows them.
+void RunTsWizardStep(int32_t control, const DriverParameterTexts& texts,
+                     const TsFieldWriter& writer);
+
+}  // namespace kv
