@@ -15,6 +15,8 @@
 #include "app/preferences.h"
 #include "app/shared_gdi.h"
 #include "app/shutdown.h"
+#include "app/tab_pages.h"
+#include "app/window_handles.h"
 #include "data/driver_record.h"
 #include "data/project_record.h"
 #include "platform/app.h"
@@ -157,9 +159,11 @@ void SetLastFileMenuTexts() {
                         LastPathText(PreferencesRecordPtr->lastProjectPath));
 }
 
-// The driver-editor container "TAB_EDITOR_Control" opens here at its
-// remembered place, 833 x 289, once the container exists; it does not yet.
-void OpenDriverEditorContainer() {}
+// The driver-editor container "TAB_EDITOR_Control", when it is not open, at
+// the x and y of its geometry entry (1) with its fixed size, 833 x 289.
+void OpenDriverEditorContainer() {
+  if (WindowHandle(kWinTabEditorControl) == nullptr) OpenTabContainer(kTabEditorControl);
+}
 
 }  // namespace
 

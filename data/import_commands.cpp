@@ -6,7 +6,9 @@
 
 #include "app/tab_pages.h"
 #include "app/window_handles.h"
+#include "app/global_store.h"
 #include "app/workspace_groups.h"
+#include "data/driver_plot_curves.h"
 #include "data/import_converters.h"
 #include "resources/command_ids.h"
 
@@ -53,9 +55,9 @@ void OpenDriverEditorContainer(plat::Hwnd frame) {
   if (frame != nullptr) OpenTabContainer(kTabEditorControl);
 }
 
-// The shared tail. After an import the driver editor shows the new data: its plot window
-// is drawn again from the record (the efficiency refresh from the imported curve belongs to
-// the driver editor's plots and is not built yet).
+// The shared tail. After an import the driver editor shows the new data: the SPL view
+// recomputes the efficiency from the imported curve and redraws, the impedance view
+// redraws the complex impedance.
 int32_t ImportTail(plat::Hwnd frame, int32_t result) {
   if (frame == nullptr) return result;
   plat::UpdateWindow(frame);
@@ -66,7 +68,16 @@ int32_t ImportTail(plat::Hwnd frame, int32_t result) {
   CloseMeasurementWorkspace();
   CloseDspWorkspace();
   OpenDriverEditorContainer(frame);
-  if (plat::Hwnd editor = WindowHandle(kWinDriverEditor)) plat::InvalidateWindow(editor, true);
+  plat::Hwnd editor = WindowHandle(kWinDriverEditor);
+  if (editor == nullptr || CurrentDriverRecord == nullptr) return result;
+  if (plat::Dc* dc = plat::GetDc(editor)) {
+    if (CurrentDriverRecord->driver_plot_mode == 0) {
+      RefreshEditorAfterImport(*dc);
+    } else {
+      PaintDriverComplexImpedance(*dc);
+    }
+    plat::ReleaseDc(editor, dc);
+  }
   return result;
 }
 

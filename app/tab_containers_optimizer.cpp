@@ -1,0 +1,233 @@
+// "EnclosureOptimizationBox": the reference pages of the enclosure alignment
+// optimizer, the list of its 30 run results, the timers that make one run per
+// 100 ms tick, "Clear", "Print", and the result row a click applies to the
+// current driver's box texts before the box is evaluated again.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/frame.h"
+#include "app/global_store.h"
+#include "app/print_capture.h"
+#include "app/tab_containers.h"
+#include "app/tab_pages.h"
+#include "app/window_handles.h"
+#include "data/record_text.h"
+#include "enclosure/enclosure_optimizer_runs.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "resources/dialog_tab_containers.h"
+
+namespace kv {
+
+int32_t EnclosureOptimizerBoxType = 0;
+int32_t EnclosureOptimizerRun = 0;
+int32_t EnclosureOptimizerSelectedRow = 0;
+plat::Hwnd EnclosureOptimizerListOwner = nullptr;
+
+namespace {
+
+// Columns of the nine values before the shift of the shorter values ahead.
+constexpr int32_t kColumns[kOptimizerResultValues] = {0, 15, 30, 45, 60, 75, 90, 105, 115};
+constexpr int32_t kValueChars = 8;
+constexpr int32_t kRowTextBytes = 196;  // EnclosureOptimizerResultTexts
+
+// Values of a row: error, reference F(-3 dB), Vb1, Qb1, Fb1, second
+// reference, Vb2, Qb2, Fb2.
+enum RowValue : int32_t { kVb1 = 2, kQb1 = 3, kFb1 = 4, kVb2 = 6, kQb2 = 7, kFb2 = 8 };
+
+// Box-response curves of `EnclosureOptimizerCurves` and their shown word.
+constexpr int32_t kBoxResponseCurve[3] = {17, 20, 23};
+constexpr int32_t kShownWord = 750;
+
+// Entries of the current driver's `EnclosureBoxTexts`.
+enum BoxText : int32_t {
+  kRearVb = 0,
+  kFrontVb = 1,
+  kRearQb = 2,
+  kFrontQb = 3,
+  kRearFb = 4,
+  kFrontFb = 5
+};
+
+const TabContainerDef& Def() {
+  return TabContainer(kTabEnclosureOptimization);
+}
+
+bool StoresReady() {
+  return EnclosureOptimizerResultRows != nullptr && EnclosureOptimizerResultTexts != nullptr;
+}
+
+void FillResultList(plat::Hwnd dialog) {
+  plat::ListResetContent(dialog, kOptimizerResultList);
+  if (!StoresReady()) return;
+  for (int32_t row = 0; row < kOptimizerRuns; ++row) {
+    char* text = EnclosureOptimizerResultTexts[row];
+    if (EnclosureOptimizerResultRows[row] == nullptr || text == nullptr) continue;
+    FormatOptimizerResultRow(EnclosureOptimizerResultRows[row], text, kRowTextBytes);
+    plat::ListAddString(dialog, kOptimizerResultList, text);
+  }
+}
+
+void OnInitDialog(plat::Hwnd dialog) {
+  CreateContainerTabControl(Def(), dialog);
+  CreateContainerPage(Def(), 0);
+  if (plat::Hwnd list = plat::GetDlgItem(dialog, kOptimizerResultList))
+    plat::SetControlFont(list, SmallContainerFont());
+  FillResultList(dialog);
+  EnclosureOptimizerListOwner = dialog;
+}
+
+void OnTimer(plat::Hwnd dialog, uintptr_t timer) {
+  plat::KillTimer(dialog, timer);
+  plat::Hwnd page = TabContainerPage[kTabEnclosureOptimization];
+  if (timer == kSealedOptimizerTimer)
+    RunSealedBoxOptimization(page, EnclosureOptimizerRun);
+  else if (timer == kVentedOptimizerTimer)
+    RunVentedBoxOptimization(page, EnclosureOptimizerRun);
+  else
+    RunBandpassBoxOptimization(page, EnclosureOptimizerRun);
+  ++EnclosureOptimizerRun;
+  if (EnclosureOptimizerRun < kOptimizerRuns) plat::SetTimer(dialog, timer, kOptimizerTickMs);
+}
+
+void OnClear(plat::Hwnd dialog) {
+  RefreshEnclosureOptimizerPlot();
+  if (EnclosureOptimizerResultRows != nullptr)
+    for (int32_t row = 0; row < kOptimizerRuns; ++row)
+      if (float* values = EnclosureOptimizerResultRows[row])
+        std::fill(values, values + kOptimizerResultValues, 0.0f);
+  plat::ListResetContent(dialog, kOptimizerResultList);
+  EnclosureOptimizerSelectedRow = 0;
+  EnclosureOptimizerBoxType = 0;
+  EnclosureOptimizerRun = 0;
+  FillResultList(dialog);
+}
+
+void WriteBoxText(DriverRecord& driver, int32_t text, float value) {
+  FormatOptimizerValueText(value, driver.enclosure_box_texts[text]);
+}
+
+// A click in the list puts the row's box into the current driver and shows
+// its response, while the optimizer plot is open.
+void ApplyResultRow(plat::Hwnd dialog) {
+  RefreshEnclosureOptimizerPlot();
+  plat::Hwnd plot = WindowHandle(kWinEnclosureOptimizer);
+  if (plot == nullptr || !plat::IsWindow(plot)) return;
+  const int32_t row = plat::ListGetCaretIndex(dialog, kOptimizerResultList);
+  const int32_t type = EnclosureOptimizerBoxType;
+  if (row < 0 || row >= kOptimizerRuns || type < 0 || type > 2) return;
+  if (!StoresReady() || EnclosureOptimizerResultRows[row] == nullptr ||
+      CurrentDriverRecord == nullptr)
+    return;
+  EnclosureOptimizerSelectedRow = row;
+  const float* v = EnclosureOptimizerResultRows[row];
+  DriverRecord& driver = *CurrentDriverRecord;
+  WriteBoxText(driver, kRearVb, v[kVb1]);
+  WriteBoxText(driver, kRearQb, v[kQb1]);
+  if (type >= 1) WriteBoxText(driver, kRearFb, v[kFb1]);
+  if (type == 2) {
+    WriteBoxText(driver, kFrontVb, v[kVb2]);
+    WriteBoxText(driver, kFrontQb, v[kQb2]);
+    WriteBoxText(driver, kFrontFb, v[kFb2]);
+  }
+
+  EnclosureOptimizerVariables[kOptVb1] = v[kVb1];
+  EnclosureOptimizerVariables[kOptQb1] = v[kQb1];
+  EnclosureOptimizerVariables[kOptFb1] = v[kFb1];
+  if (type == 2) {
+    EnclosureOptimizerVariables[kOptVb2] = v[kVb2];
+    EnclosureOptimizerVariables[kOptQb2] = v[kQb2];
+    EnclosureOptimizerVariables[kOptFb2] = v[kFb2];
+  }
+  if (type == 0) EvaluateSealedBox(1);
+  if (type == 1) EvaluateVentedBox(1);
+  if (type == 2) EvaluateBandpassBox(1);
+
+  if (EnclosureOptimizerCurves != nullptr)
+    if (float* curve = EnclosureOptimizerCurves[kBoxResponseCurve[type]]) curve[kShownWord] = 1.0f;
+  plat::InvalidateWindow(plot, true);
+}
+
+void OnCommand(plat::Hwnd dialog, int32_t id) {
+  switch (id) {
+    case kOptimizerClearButton:
+      OnClear(dialog);
+      break;
+    case kOptimizerPrintButton:
+      if (FrameWindow != nullptr) PrintWindowCapture(dialog, nullptr);
+      break;
+    case kOptimizerResultList:
+      ApplyResultRow(dialog);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void FormatOptimizerResultRow(const float values[kOptimizerResultValues], char* text,
+                              int32_t size) {
+  if (text == nullptr || size <= 0) return;
+  const int32_t length = std::min(kOptimizerRowChars, size - 1);
+  std::memset(text, ' ', size_t(length));
+  text[length] = '\0';
+  int32_t shift = 0;
+  for (int32_t i = 0; i < kOptimizerResultValues; ++i) {
+    char value[64];
+    std::snprintf(value, sizeof value, "%.2f", double(values[i]));
+    const int32_t copied = std::min(int32_t(std::strlen(value)), kValueChars);
+    const int32_t start = kColumns[i] + shift;
+    const int32_t room = std::max(0, std::min(copied, length - start));
+    std::memcpy(text + start, value, size_t(room));
+    shift += kValueChars - copied;
+  }
+}
+
+void FormatOptimizerValueText(float value, char (&text)[11]) {
+  char full[64];
+  std::snprintf(full, sizeof full, "%f", double(value));
+  CopyFieldText(text, std::string_view(full, std::min<size_t>(std::strlen(full), 7)));
+}
+
+plat::LResult EnclosureOptimizationBox(plat::Hwnd dialog, plat::Message message,
+                                       plat::WParam wParam, plat::LParam lParam) {
+  switch (message) {
+    case plat::Msg::InitDialog:
+      OnInitDialog(dialog);
+      break;
+    case plat::Msg::Notify:
+      EnclosureOptimizerListOwner = dialog;
+      if (IsTabSelectionChange(lParam)) {
+        DestroyContainerPage(Def());
+        CreateContainerPage(Def(), RequestedPageIndex(Def(), wParam, lParam));
+      }
+      break;
+    case plat::Msg::Command:
+      EnclosureOptimizerListOwner = dialog;
+      OnCommand(dialog, int32_t(plat::LowWord(wParam)));
+      break;
+    case plat::Msg::Timer:
+      if (wParam == kSealedOptimizerTimer || wParam == kVentedOptimizerTimer ||
+          wParam == kBandpassOptimizerTimer)
+        OnTimer(dialog, wParam);
+      break;
+    case plat::Msg::Move:
+      RememberContainerPosition(Def(), dialog, lParam);
+      break;
+    case plat::Msg::Close:
+      plat::DestroyWindow(dialog);
+      break;
+    case plat::Msg::Destroy:
+      DestroyContainerPage(Def());
+      ForgetContainer(Def());
+      if (EnclosureOptimizerListOwner == dialog) EnclosureOptimizerListOwner = nullptr;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace kv

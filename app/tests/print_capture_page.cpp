@@ -1,0 +1,402 @@
+// Printing by screen capture: where the picture goes on the page (hand
+// computed from the layout rules), the picture rendered there, the printer
+// texts, the "Printout Control" dialog driven as a user does, and whole
+// prints into a PDF file with each of their failures.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/enter_scales.h"
+#include "app/frame.h"
+#include "app/print_capture.h"
+#include "app/print_reports.h"
+#include "app/startup.h"
+#include "data/record_text.h"
+#include "platform/clipboard.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/draw.h"
+#include "platform/msgbox.h"
+#include "platform/print.h"
+#include "platform/testing/ui_test_support.h"
+#include "platform/window.h"
+#include "resources/dialog_enterscales.h"
+
+namespace kv {
+namespace {
+
+constexpr plat::Colour kWhite = plat::Rgb(255, 255, 255);
+constexpr plat::Colour kRed = plat::Rgb(200, 0, 0);
+
+PrintoutSettingsRecord Layout(int32_t orientation, const char* x, const char* y, int32_t h,
+                              int32_t v) {
+  PrintoutSettingsRecord s = kDefaultPrintoutSettings;
+  s.orientation = orientation;
+  CopyFieldText(s.xOffset, x);
+  CopyFieldText(s.yOffset, y);
+  s.horizontalScale = h;
+  s.verticalScale = v;
+  return s;
+}
+
+struct PlacementCase {
+  const char* name;
+  int32_t horzRes, vertRes;
+  PrintoutSettingsRecord settings;
+  plat::Rect expected;
+};
+
+class Placement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(Placement, FollowsTheLayoutRules) {
+  const PlacementCase& c = GetParam();
+  const plat::Rect r = CapturedImagePlacement(c.horzRes, c.vertRes, c.settings);
+  EXPECT_EQ(r.left, c.expected.left);
+  EXPECT_EQ(r.top, c.expected.top);
+  EXPECT_EQ(r.right, c.expected.right);
+  EXPECT_EQ(r.bottom, c.expected.bottom);
+}
+
+// Right = X + HORZRES (h + 1) / 10; bottom = Y + VERTRES (v + 1) / 10
+// ("Landscape") or / 20 ("Portrait"); "Landscape" adds 100 to X.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Placement,
+    ::testing::Values(
+        // "100 %" across 4800 pixels from X 200: 200 + 3840.
+        PlacementCase{
+            "Full100Portrait", 4800, 6600, Layout(0, "200", "200", 7, 2), {200, 200, 4040, 1190}},
+        // "50 %" down 6600 pixels from Y 200: 1980 in landscape, 990 in portrait.
+        PlacementCase{
+            "Half50Landscape", 4800, 6600, Layout(1, "200", "200", 7, 2), {300, 200, 4140, 2180}},
+        // Orientation 2 from a file: no shift, tenths for the height.
+        PlacementCase{
+            "OddOrientation", 4800, 6600, Layout(2, "200", "200", 0, 0), {200, 200, 680, 860}},
+        // "150 %" runs off the page; the printer clips it.
+        PlacementCase{"Row150", 1000, 1000, Layout(1, "0", "0", 12, 12), {100, 0, 1400, 1300}},
+        // A scale box left without a row: nothing wide, nothing high.
+        PlacementCase{"NoRow", 1000, 1000, Layout(0, "10", "20", -1, -1), {10, 20, 10, 20}},
+        // Offsets read as integers with garbage after them.
+        PlacementCase{
+            "TextOffsets", 1000, 2000, Layout(0, " 55mm", "abc", 3, 3), {55, 0, 455, 400}}),
+    [](const ::testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
+
+TEST(CapturedImageOnPage, FillsExactlyItsRectangle) {
+  const plat::Image picture(20, 10, kRed);
+  for (const int32_t orientation : {1, 0}) {
+    plat::Image page(1000, 800, kWhite);
+    auto dc = plat::MakeImageDc(page);
+    // X 100 (+ 100 landscape), Y 50, 4/10 of 1000 wide, 5/10 (5/20) of 800 high.
+    DrawCapturedImage(*dc, 1000, 800, picture, Layout(orientation, "100", "50", 3, 4));
+    dc->Flush();
+    const int32_t left = orientation == 1 ? 200 : 100;
+    const int32_t right = left + 400;
+    const int32_t bottom = orientation == 1 ? 450 : 250;
+    SCOPED_TRACE(orientation);
+    EXPECT_EQ(page.Pixel(left, 50), kRed);
+    EXPECT_EQ(page.Pixel(right - 1, bottom - 1), kRed);
+    EXPECT_EQ(page.Pixel(left - 1, 50), kWhite);
+    EXPECT_EQ(page.Pixel(left, 49), kWhite);
+    EXPECT_EQ(page.Pixel(right, bottom - 1), kWhite);
+    EXPECT_EQ(page.Pixel(right - 1, bottom), kWhite);
+  }
+}
+
+TEST(PrinterTexts, ModelTypeAndPortFromTheDescription) {
+  CopyFieldText(PrinterModel, "old model");
+  CopyFieldText(PrinterType, "old type");
+  CopyFieldText(PrinterPort, "old port");
+  SplitPrinterDescription("HP LaserJet 4,winspool, Ne00:");
+  EXPECT_STREQ(PrinterModel, "HP LaserJet 4");
+  EXPECT_STREQ(PrinterType, "winspool");
+  EXPECT_STREQ(PrinterPort, "Ne00:");
+
+  SplitPrinterDescription("Other Model,other driver");
+  EXPECT_STREQ(PrinterModel, "Other Model");
+  EXPECT_STREQ(PrinterType, "winspool");
+  EXPECT_STREQ(PrinterPort, "Ne00:");  // no second comma: the port stays
+
+  SplitPrinterDescription("no comma at all");
+  EXPECT_STREQ(PrinterModel, "Other Model");
+
+  // Only 79 characters of the description are read.
+  const std::string longPort(120, 'p');
+  SplitPrinterDescription(("m,t," + longPort).c_str());
+  EXPECT_EQ(std::string(PrinterPort), std::string(75, 'p'));
+}
+
+TEST(ScreenColours, TwoToThePlanesTimesBitsModulo32) {
+  EXPECT_EQ(ScreenColoursText(1, 16), "65536");
+  EXPECT_EQ(ScreenColoursText(1, 24), "16777216");
+  EXPECT_EQ(ScreenColoursText(1, 32), "1");
+  EXPECT_EQ(ScreenColoursText(1, 8), "256");
+  EXPECT_EQ(ScreenColoursText(4, 1), "16");
+}
+
+// ---- Whole prints ----------------------------------------------------------------
+
+plat::LResult PictureProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
+                          plat::LParam lParam) {
+  if (message == plat::Msg::Paint) {
+    plat::Dc* dc = plat::BeginPaint(window);
+    if (dc != nullptr) {
+      dc->FillRect(plat::GetClientRect(window), plat::SolidBrush(kWhite));
+      dc->FillRect({10, 10, 50, 30}, plat::SolidBrush(kRed));
+    }
+    plat::EndPaint(window);
+    return 0;
+  }
+  return plat::DefWindowProc(window, message, wParam, lParam);
+}
+
+class PrintCaptureTest : public plat::uitest::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    plat::ClearPrintSetupRecord();
+    SetDefaultPrintoutSettings();
+    pdf_ = (std::filesystem::temp_directory_path() /
+            ("kv_print_capture_" + std::to_string(::getpid()) + ".pdf"))
+               .string();
+    std::filesystem::remove(pdf_);
+    plat::SetPrintOutputFile(pdf_);
+    ASSERT_TRUE(plat::RegisterClass({"KvPrintPicture", PictureProc}));
+    window_ = plat::CreateWindow("KvPrintPicture", "Picture", plat::kStyleVisible, 30, 30, 200, 120,
+                                 nullptr);
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override {
+    plat::DestroyWindow(window_);
+    plat::SetPrintOutputFile("");
+    plat::ClearPrintSetupRecord();
+    std::filesystem::remove(pdf_);
+    UiTest::TearDown();
+  }
+
+  static void PressDone() {
+    plat::QueueDialogAction([](plat::Hwnd d) { plat::PressButton(d, kScalesDone); });
+  }
+
+  std::string pdf_;
+  plat::Hwnd window_ = nullptr;
+};
+
+TEST_F(PrintCaptureTest, PrintsOnePageIntoThePdfFile) {
+  PressDone();
+  plat::QueuePrintSetupAnswer(true);
+  EXPECT_EQ(PrintWindowCapture(window_, nullptr), 0);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  ASSERT_EQ(plat::AskedPrintSetups().size(), 1u);
+  EXPECT_EQ(plat::AskedPrintSetups()[0].owner, window_);
+  EXPECT_EQ(plat::CountPdfPages(pdf_), 1);
+  EXPECT_STREQ(PrintoutSettings.screenColours, "16777216");
+  // The printer texts come from the printer's description.
+  EXPECT_STREQ(PrinterModel, "PDF file");
+  EXPECT_STREQ(PrinterType, "pdf");
+  EXPECT_EQ(std::string(PrinterPort), pdf_.substr(0, 79));
+}
+
+TEST_F(PrintCaptureTest, CancelledDialogsPrintNothing) {
+  // "Cancel" in "Printout Control": no print set-up is asked.
+  plat::QueueDialogAction([](plat::Hwnd d) { plat::PressButton(d, kScalesCancel); });
+  EXPECT_EQ(PrintWindowCapture(window_, nullptr), 1);
+  EXPECT_TRUE(plat::AskedPrintSetups().empty());
+  // Print set-up cancelled: silent.
+  PressDone();
+  plat::QueuePrintSetupAnswer(false);
+  EXPECT_EQ(PrintWindowCapture(window_, nullptr), 1);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_FALSE(std::filesystem::exists(pdf_));
+}
+
+TEST_F(PrintCaptureTest, AWindowOffTheScreenIsNotCaptured) {
+  plat::MoveWindow(window_, -600, -600, 200, 120);
+  PressDone();
+  plat::QueuePrintSetupAnswer(true);
+  EXPECT_EQ(PrintWindowCapture(window_, nullptr), 1);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Screen NOT captured");
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+  EXPECT_TRUE(plat::AskedPrintSetups().empty());
+}
+
+TEST_F(PrintCaptureTest, AWindowPartlyOffTheScreenIsCapturedWhereItIsOn) {
+  plat::MoveWindow(window_, 30, 30, 200, 120);
+  const plat::Point origin = plat::ClientToScreen(window_, {0, 0});
+  plat::MoveWindow(window_, -25 - (origin.x - 30), 30, 200, 120);
+  plat::InvalidateWindow(window_, true);
+  plat::UpdateWindow(window_);
+  const plat::Rect client = plat::GetClientRect(window_);
+  const plat::Image shot = CaptureWindowOnScreen(window_);
+  ASSERT_FALSE(shot.IsNull());
+  EXPECT_EQ(shot.Width(), client.Width() - 25);
+  EXPECT_EQ(shot.Height(), client.Height());
+  // Client x 25 is the picture's column 0: the red block from client x 10..50.
+  EXPECT_EQ(shot.Pixel(0, 15), kRed);
+  EXPECT_EQ(shot.Pixel(24, 15), kRed);
+  EXPECT_EQ(shot.Pixel(25, 15), kWhite);
+}
+
+struct JobFailure {
+  plat::PrintStep step;
+  int32_t result;
+  const char* message;  // null: none
+};
+
+class PrintJobFailures : public PrintCaptureTest,
+                         public ::testing::WithParamInterface<JobFailure> {};
+
+TEST_P(PrintJobFailures, ReportedWithTheirMessage) {
+  const JobFailure& f = GetParam();
+  const plat::Image picture(16, 8, kRed);
+  {
+    auto printer = plat::DefaultPrinter();
+    plat::FailNextPrintStep(f.step);
+    EXPECT_EQ(PrintCapturedPage(*printer, picture), f.result);
+  }
+  EXPECT_FALSE(std::filesystem::exists(pdf_));  // the failed document is discarded
+
+  PressDone();
+  plat::QueuePrintSetupAnswer(true);
+  plat::FailNextPrintStep(f.step);
+  EXPECT_EQ(PrintWindowCapture(window_, nullptr), 0);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, f.message);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, PrintJobFailures,
+    ::testing::Values(JobFailure{plat::PrintStep::StartDoc, 2, "Unable To Start Print Job"},
+                      JobFailure{plat::PrintStep::StartPage, 2, "Unable To Start Print Job"},
+                      JobFailure{plat::PrintStep::EndPage, 3, "Error Closing Print Job"},
+                      JobFailure{plat::PrintStep::EndDoc, 3, "Error Closing Print Job"}));
+
+TEST_F(PrintCaptureTest, RightClickInPrintoutControlCopiesTheFrame) {
+  const plat::Hwnd savedFrame = FrameWindow;
+  const int32_t savedWidth = UsableWidth, savedHeight = UsableHeight;
+  FrameWindow = window_;  // stands in for the frame
+  plat::InvalidateWindow(window_, true);
+  plat::UpdateWindow(window_);
+  UsableWidth = 100;
+  UsableHeight = 50;
+  plat::QueueDialogAction([](plat::Hwnd d) {
+    plat::SendMessage(d, plat::Msg::RButtonDown, plat::kMouseRight, plat::MakeLParam(5, 5));
+    plat::PressButton(d, kScalesCancel);
+  });
+  EXPECT_EQ(RunEnterScales(window_), kEnterScalesCancel);
+  FrameWindow = savedFrame;
+  UsableWidth = savedWidth;
+  UsableHeight = savedHeight;
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Screen Copied");
+  const plat::Image copied = plat::ClipboardImage();
+  EXPECT_EQ(copied.Width(), 100);
+  EXPECT_EQ(copied.Height(), 50);
+  EXPECT_EQ(copied.Pixel(20, 20), kRed);
+}
+
+TEST_F(PrintCaptureTest, NoImageCannotBePrinted) {
+  auto printer = plat::DefaultPrinter();
+  EXPECT_EQ(PrintCapturedPage(*printer, plat::Image()), 1);
+}
+
+// ---- The "Printout Control" dialog --------------------------------------------------
+
+class EnterScalesTest : public plat::uitest::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    SetDefaultPrintoutSettings();
+    CopyFieldText(PrinterModel, "Model X");
+    CopyFieldText(PrinterType, "driver");
+    CopyFieldText(PrinterPort, "port 1");
+  }
+};
+
+TEST_F(EnterScalesTest, OpensWithTheStoredLayout) {
+  PrintoutSettings.orientation = 2;  // from a file: shown as "Landscape"
+  PrintoutSettings.horizontalScale = 7;
+  bool checked = false;
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    checked = true;
+    EXPECT_EQ(plat::GetWindowText(d), "Printout Control");
+    EXPECT_EQ(plat::GetDlgItemText(d, kScalesPrinterType), "driver");
+    EXPECT_EQ(plat::GetDlgItemText(d, kScalesPrinterModel), "Model X");
+    EXPECT_EQ(plat::GetDlgItemText(d, kScalesPrinterPort), "port 1");
+    EXPECT_TRUE(plat::IsDlgButtonChecked(d, kScalesLandscape));
+    EXPECT_FALSE(plat::IsDlgButtonChecked(d, kScalesPortrait));
+    EXPECT_EQ(plat::ComboGetCount(d, kScalesHorizontal), 13);
+    EXPECT_EQ(plat::ComboGetText(d, kScalesVertical, 12), "150 %");
+    EXPECT_EQ(plat::ComboGetCurSel(d, kScalesHorizontal), 7);
+    EXPECT_EQ(plat::ComboGetCurSel(d, kScalesVertical), 2);
+    EXPECT_EQ(plat::GetDlgItemText(d, kScalesXOffset), "200");
+    EXPECT_EQ(plat::GetDlgItemText(d, kScalesColours), "65536");
+    plat::PressButton(d, kScalesCancel);
+  });
+  EXPECT_EQ(RunEnterScales(nullptr), kEnterScalesCancel);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(PrintoutSettings.orientation, 2);
+}
+
+TEST_F(EnterScalesTest, CancelKeepsChoicesAndDropsTypedTexts) {
+  plat::QueueDialogAction([](plat::Hwnd d) {
+    plat::PressButton(d, kScalesLandscape);
+    EXPECT_TRUE(plat::IsDlgButtonChecked(d, kScalesLandscape));
+    EXPECT_FALSE(plat::IsDlgButtonChecked(d, kScalesPortrait));
+    plat::SelectRow(d, kScalesHorizontal, 9);
+    plat::TypeText(d, kScalesXOffset, "350");
+    plat::PressButton(d, kScalesCancel);
+  });
+  EXPECT_EQ(RunEnterScales(nullptr), kEnterScalesCancel);
+  EXPECT_EQ(PrintoutSettings.orientation, 1);
+  EXPECT_EQ(PrintoutSettings.horizontalScale, 9);
+  EXPECT_STREQ(PrintoutSettings.xOffset, "200");
+}
+
+TEST_F(EnterScalesTest, DoneTakesTheTextsWithinTheirLengths) {
+  PrintoutSettings.orientation = 1;
+  plat::QueueDialogAction([](plat::Hwnd d) {
+    plat::PressButton(d, kScalesPortrait);
+    plat::TypeText(d, kScalesXOffset, "1234567890");
+    plat::TypeText(d, kScalesYOffset, "75");
+    plat::TypeText(d, kScalesColours, "123456789012");
+    plat::PressButton(d, kScalesDone);
+  });
+  EXPECT_EQ(RunEnterScales(nullptr), kEnterScalesDone);
+  EXPECT_EQ(PrintoutSettings.orientation, 0);
+  EXPECT_STREQ(PrintoutSettings.xOffset, "123456");
+  EXPECT_STREQ(PrintoutSettings.yOffset, "75");
+  EXPECT_STREQ(PrintoutSettings.screenColours, "123456789");
+}
+
+TEST_F(EnterScalesTest, ATypedScaleSelectsOnlyTheRowItNames) {
+  plat::QueueDialogAction([](plat::Hwnd d) {
+    plat::TypeText(d, kScalesVertical, "100 %");
+    plat::TypeText(d, kScalesHorizontal, "75 %");
+    plat::PressButton(d, kScalesDone);
+  });
+  EXPECT_EQ(RunEnterScales(nullptr), kEnterScalesDone);
+  EXPECT_EQ(PrintoutSettings.verticalScale, 7);
+  EXPECT_EQ(PrintoutSettings.horizontalScale, -1);
+}
+
+TEST_F(EnterScalesTest, TheReportsGetTheLayoutTheDialogLeaves) {
+  PrintoutSettings.reportScale = 60;
+  plat::QueueDialogAction([](plat::Hwnd d) {
+    EXPECT_EQ(plat::GetDlgItemText(d, kScalesColours), "16777216");  // recomputed
+    plat::PressButton(d, kScalesLandscape);
+    plat::TypeText(d, kScalesXOffset, "321");
+    plat::PressButton(d, kScalesDone);
+  });
+  EXPECT_EQ(RunReportPrintoutDialog(nullptr), kEnterScalesDone);
+  EXPECT_EQ(ReportPrintout.orientation, 1);
+  EXPECT_STREQ(ReportPrintout.xOffset, "321");
+  EXPECT_STREQ(ReportPrintout.yOffset, "200");
+  EXPECT_EQ(ReportPrintout.reportScale, 60);
+}
+
+}  // namespace
+}  // namespace kv

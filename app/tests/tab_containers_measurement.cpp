@@ -1,0 +1,293 @@
+// The measurement container's window sets and method, its requests from
+// other screens and its end; the enclosure optimizer's result list, run
+// timers, "Clear" and row apply; the pressure legend of the FEM container.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/child_window_rules.h"
+#include "app/global_store.h"
+#include "app/shared_gdi.h"
+#include "app/tab_containers.h"
+#include "app/tab_pages.h"
+#include "app/tests/startup_fixture.h"
+#include "app/window_handles.h"
+#include "data/record_text.h"
+#include "enclosure/enclosure_optimizer_runs.h"
+#include "measurement/last_measurement_flags.h"
+#include "platform/clipboard.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/testing/ui_test_support.h"
+#include "resources/dialog_tab_containers.h"
+
+namespace kv {
+namespace {
+
+bool Open(int32_t childNumber) {
+  const int32_t id = ChildWindowIdOfNumber(childNumber);
+  return WindowHandle(id) != nullptr && plat::IsWindow(WindowHandle(id));
+}
+
+void ClickTab(TabContainerId container, int32_t index) {
+  plat::Hwnd dialog = WindowHandleTable[TabContainer(container).handleId];
+  ASSERT_TRUE(plat::SelectRow(dialog, kContainerTabControlId, index));
+}
+
+class MeasurementContainerTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    LastMeasurementWasSpl = 0;
+    LastMeasurementWasImpedance = 0;
+    mls_ = OpenTabContainer(kTabMlsControl);
+    ASSERT_NE(mls_, nullptr);
+  }
+  plat::Hwnd mls_ = nullptr;
+};
+
+TEST_F(MeasurementContainerTest, OpensOnTheMlsPageWithItsTwoWindows) {
+  EXPECT_EQ(plat::GetWindowText(mls_), "MLS / ESS Measurements Control");
+  EXPECT_EQ(plat::TabGetCount(mls_, kContainerTabControlId), 10);
+  ASSERT_NE(MeasurementTabPage, nullptr);
+  EXPECT_EQ(plat::GetClassName(MeasurementTabPage), "TAB_MLS_Acquire");
+  EXPECT_EQ(AcquisitionPage, MeasurementTabPage);
+  EXPECT_EQ(MeasurementPageKind, 0);
+  EXPECT_TRUE(Open(25));
+  EXPECT_TRUE(Open(26));
+  // Its page is its own: the shared slot keeps the driver editor's page.
+  EXPECT_NE(CurrentTabPage, MeasurementTabPage);
+  EXPECT_EQ(plat::GetClassName(CurrentTabPage), "DriverEditor");
+}
+
+TEST_F(MeasurementContainerTest, CsdKeepsImpulseAndPolarWindowsCepstrumClosesTheImpulse) {
+  OpenChildIfAbsent(ChildWindowIdOfNumber(64));
+  OpenChildIfAbsent(ChildWindowIdOfNumber(67));
+  ClickTab(kTabMlsControl, 4);  // "CSD"
+  EXPECT_EQ(plat::GetClassName(MeasurementTabPage), "TAB_MLS_CSD");
+  EXPECT_TRUE(Open(26));
+  EXPECT_TRUE(Open(64));
+  EXPECT_TRUE(Open(67));
+  EXPECT_FALSE(Open(25));
+  for (int32_t n : {29, 46, 65, 66}) EXPECT_TRUE(Open(n)) << n;
+  EXPECT_EQ(AcquisitionPage, nullptr);
+
+  ClickTab(kTabMlsControl, 8);  // "Cepstrum"
+  EXPECT_FALSE(Open(26));
+  for (int32_t n : {64, 67, 29, 46, 65, 66, 25}) EXPECT_FALSE(Open(n)) << n;
+  EXPECT_TRUE(Open(62));
+  EXPECT_TRUE(Open(63));
+}
+
+TEST_F(MeasurementContainerTest, TurntableOpensTheFourAnsiWindows) {
+  ClickTab(kTabMlsControl, 9);
+  for (int32_t n : {25, 26, 69, 70, 71, 72}) EXPECT_TRUE(Open(n)) << n;
+  ClickTab(kTabMlsControl, 7);  // "RT60" closes them and the frequency window
+  for (int32_t n : {25, 69, 70, 71, 72}) EXPECT_FALSE(Open(n)) << n;
+  EXPECT_TRUE(Open(58));
+  EXPECT_TRUE(Open(26));
+}
+
+TEST_F(MeasurementContainerTest, MethodFollowsTheMethodTabsOnly) {
+  struct Step {
+    int32_t tab;
+    int32_t kind;
+    bool acquisition;
+  };
+  const Step steps[] = {
+      {1, 1, true},   // ESS
+      {3, 1, false},  // Post Processing keeps the method
+      {5, 5, true},   // RLC
+      {6, 5, false},  // Calculator keeps it
+      {9, 0, true},   // MLS Turntable: MLS again
+      {2, 2, false},  // T/S
+  };
+  for (const Step& s : steps) {
+    ClickTab(kTabMlsControl, s.tab);
+    EXPECT_EQ(MeasurementPageKind, s.kind) << "tab " << s.tab;
+    EXPECT_EQ(AcquisitionPage, s.acquisition ? MeasurementTabPage : nullptr) << "tab " << s.tab;
+  }
+}
+
+TEST_F(MeasurementContainerTest, PostProcessingShowsItsPageOfTheFrequencyWindow) {
+  const int32_t window = ChildWindowIdOfNumber(25);
+  plat::Hwnd tabs = TabHostControl[window];
+  if (tabs == nullptr) GTEST_SKIP() << "the MLS frequency window has no tab control yet";
+  ClickTab(kTabMlsControl, 3);
+  EXPECT_EQ(plat::TabGetCurSel(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs)), 6);
+  ClickTab(kTabMlsControl, 5);  // "RLC"
+  EXPECT_EQ(plat::TabGetCurSel(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs)), 4);
+}
+
+TEST_F(MeasurementContainerTest, ARequestTakesTheIndexFromTheMessage) {
+  // As "Import Balloon Data" opens the turntable page: the index travels as
+  // the first argument, the source is another window.
+  const plat::NotifyHeader header{FrameWindow, 9, plat::NotifyCode::TabSelChange};
+  plat::SendMessage(TabContainerControl[kTabMlsControl], plat::Msg::Notify, 9,
+                    reinterpret_cast<plat::LParam>(&header));
+  EXPECT_EQ(plat::GetClassName(MeasurementTabPage), "TAB_MLS_Turntable");
+}
+
+struct EndCase {
+  int32_t spl;
+  int32_t impedance;
+  int32_t modeBefore;
+  int32_t modeAfter;
+};
+
+class MeasurementEnd : public MeasurementContainerTest,
+                       public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(MeasurementEnd, LeavesTheDriverEditorInTheViewOfTheLastAcquisition) {
+  const EndCase& c = GetParam();
+  ASSERT_NE(CurrentDriverRecord, nullptr);
+  ClickTab(kTabMlsControl, 1);
+  CurrentDriverRecord->driver_plot_mode = c.modeBefore;
+  LastMeasurementWasSpl = c.spl;
+  LastMeasurementWasImpedance = c.impedance;
+  plat::Hwnd page = MeasurementTabPage;
+  plat::SendMessage(mls_, plat::Msg::Close);
+  EXPECT_FALSE(plat::IsWindow(mls_));
+  EXPECT_FALSE(plat::IsWindow(page));
+  EXPECT_EQ(WindowHandle(kWinTabMlsControl), nullptr);
+  EXPECT_EQ(MeasurementTabPage, nullptr);
+  EXPECT_EQ(AcquisitionPage, nullptr);
+  EXPECT_EQ(MeasurementPageKind, 0);
+  EXPECT_EQ(CurrentDriverRecord->driver_plot_mode, c.modeAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, MeasurementEnd,
+                         ::testing::Values(EndCase{0, 1, 0, 1},  // impedance
+                                           EndCase{1, 0, 1, 0},  // SPL
+                                           EndCase{0, 0, 1, 1},  // neither: unchanged
+                                           EndCase{0, 0, 0, 0}));
+
+// ---- Enclosure optimizer ------------------------------------------------------
+
+TEST(OptimizerRowText, ColumnsShiftByTheShortValuesBefore) {
+  // "0.00" is 4 characters: each such value shifts the following ones by 4.
+  const float zeros[9] = {};
+  char text[200];
+  FormatOptimizerResultRow(zeros, text, sizeof text);
+  ASSERT_EQ(std::strlen(text), 158u);
+  std::string expected(158, ' ');
+  const int32_t starts[9] = {0, 19, 38, 57, 76, 95, 114, 133, 147};
+  for (int32_t s : starts) expected.replace(size_t(s), 4, "0.00");
+  EXPECT_EQ(std::string(text), expected);
+
+  // 8 characters or more fill their column and shift nothing; longer ones are cut.
+  const float mixed[9] = {12345.678f, 1.5f, 98765432.0f, 0, 0, 0, 0, 0, 0};
+  FormatOptimizerResultRow(mixed, text, sizeof text);
+  EXPECT_EQ(std::string(text, 8), "12345.68");
+  EXPECT_EQ(std::string(text + 15, 4), "1.50");
+  EXPECT_EQ(std::string(text + 34, 8), "98765432");  // 30 + (8 - 4), cut from 11
+  EXPECT_EQ(std::string(text + 49, 4), "0.00");      // 45 + 4
+}
+
+TEST(OptimizerValueText, SixDecimalsCutToSevenCharacters) {
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {{0.25f, "0.25000"},   {123.5f, "123.500"},     {42.0f, "42.0000"},
+               {-1.125f, "-1.1250"}, {1234567.0f, "1234567"}, {0.0f, "0.00000"}};
+  for (const auto& c : cases) {
+    char text[11];
+    FormatOptimizerValueText(c.value, text);
+    EXPECT_STREQ(text, c.text) << c.value;
+  }
+}
+
+class OptimizerBoxTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    box_ = OpenTabContainer(kTabEnclosureOptimization);
+    ASSERT_NE(box_, nullptr);
+  }
+  plat::Hwnd box_ = nullptr;
+};
+
+TEST_F(OptimizerBoxTest, ListShowsThirtyRowsAndClearResetsEverything) {
+  EXPECT_EQ(plat::ListGetCount(box_, kOptimizerResultList), 30);
+  EXPECT_EQ(EnclosureOptimizerListOwner, box_);
+  EXPECT_EQ(plat::GetClassName(CurrentTabPage), "EditSealedReference");
+  ASSERT_NE(EnclosureOptimizerResultRows, nullptr);
+  EnclosureOptimizerResultRows[4][0] = 1.25f;
+  EnclosureOptimizerRun = 17;
+  EnclosureOptimizerBoxType = 2;
+  ASSERT_TRUE(plat::PressButton(box_, kOptimizerClearButton));
+  EXPECT_EQ(EnclosureOptimizerResultRows[4][0], 0.0f);
+  EXPECT_EQ(EnclosureOptimizerRun, 0);
+  EXPECT_EQ(EnclosureOptimizerBoxType, 0);
+  ASSERT_EQ(plat::ListGetCount(box_, kOptimizerResultList), 30);
+  EXPECT_EQ(plat::ListGetText(box_, kOptimizerResultList, 4).substr(0, 4), "0.00");
+}
+
+TEST_F(OptimizerBoxTest, ATimerSeriesMakesThirtyRunsOnePerTick) {
+  EnclosureOptimizerRun = 0;
+  ASSERT_TRUE(plat::SetTimer(box_, kVentedOptimizerTimer, kOptimizerTickMs));
+  // Switching the tab does not stop the series.
+  ASSERT_TRUE(plat::SelectRow(box_, kContainerTabControlId, 2));
+  EXPECT_EQ(plat::GetClassName(CurrentTabPage), "EditBP2Reference");
+  EXPECT_TRUE(plat::uitest::PumpUntil([] { return EnclosureOptimizerRun >= 30; }, 10000));
+  // No tick follows the last run.
+  plat::uitest::PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(EnclosureOptimizerRun, 30);
+}
+
+TEST_F(OptimizerBoxTest, AClickedRowGoesIntoTheDriverWhileThePlotIsOpen) {
+  ASSERT_NE(CurrentDriverRecord, nullptr);
+  ASSERT_NE(EnclosureOptimizerCurves, nullptr);
+  float* row = EnclosureOptimizerResultRows[3];
+  const float values[9] = {0.5f, 30.0f, 0.25f, 123.5f, 42.0f, 31.0f, 55.5f, 0.7f, 61.0f};
+  std::memcpy(row, values, sizeof values);
+  CopyFieldText(CurrentDriverRecord->enclosure_box_texts[0], "180.0");
+
+  // Without the optimizer plot only the plot refresh happens.
+  EnclosureOptimizerBoxType = 2;
+  ASSERT_TRUE(plat::SelectRow(box_, kOptimizerResultList, 3));
+  EXPECT_STREQ(CurrentDriverRecord->enclosure_box_texts[0], "180.0");
+
+  OpenChildIfAbsent(kWinEnclosureOptimizer);
+  EnclosureOptimizerCurves[23][750] = 0.0f;
+  ASSERT_TRUE(plat::SelectRow(box_, kOptimizerResultList, 2));
+  ASSERT_TRUE(plat::SelectRow(box_, kOptimizerResultList, 3));
+  const char(*t)[11] = CurrentDriverRecord->enclosure_box_texts;
+  EXPECT_STREQ(t[0], "0.25000");  // rear Vb from Vb1
+  EXPECT_STREQ(t[1], "55.5000");  // front Vb from Vb2
+  EXPECT_STREQ(t[2], "123.500");  // rear Qb from Qb1
+  EXPECT_STREQ(t[3], "0.70000");  // front Qb from Qb2
+  EXPECT_STREQ(t[4], "42.0000");  // rear Fb from Fb1
+  EXPECT_STREQ(t[5], "61.0000");  // front Fb from Fb2
+  EXPECT_EQ(EnclosureOptimizerVariables[kOptVb2], 55.5f);
+  EXPECT_EQ(EnclosureOptimizerCurves[23][750], 1.0f);
+  EXPECT_EQ(EnclosureOptimizerSelectedRow, 3);
+}
+
+// ---- FEM legend ----------------------------------------------------------------
+
+TEST_F(MeasurementContainerTest, FemContainerPaintsThePressureLegend) {
+  plat::Hwnd fem = OpenTabContainer(kTabFemControl);
+  ASSERT_NE(fem, nullptr);
+  plat::InvalidateWindow(fem, true);
+  plat::UpdateWindow(fem);
+  const plat::Image shown = plat::CaptureClientArea(fem);
+  ASSERT_FALSE(shown.IsNull());
+  // Cell k spans y = 10 + 10k .. 20 + 10k at x = 10..30; sample its middle.
+  const struct {
+    int32_t cell;
+    plat::Colour colour;
+  } cells[] = {{0, plat::Rgb(128, 0, 0)},    // dark red at the top
+               {17, plat::Rgb(64, 164, 0)},  // last of the red-to-green half
+               {18, plat::Rgb(0, 164, 0)},   // green again below the middle
+               {35, plat::Rgb(0, 0, 128)}};  // dark blue at the bottom
+  for (const auto& c : cells)
+    EXPECT_EQ(shown.Pixel(20, 15 + 10 * c.cell), c.colour) << "cell " << c.cell;
+  EXPECT_EQ(shown.Pixel(20, 10), plat::Rgb(0, 0, 0));  // the black frame of cell 0
+}
+
+}  // namespace
+}  // namespace kv

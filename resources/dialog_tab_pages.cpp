@@ -1,0 +1,71 @@
+// Page templates of the tab containers: name and size in dialog units. Sizes
+// marked "chosen" are not fixed anywhere: such a page takes the size of a
+// sibling page of its container, or (the three reference pages of the
+// enclosure optimizer) a size that fits its tab control.
+#include "resources/dialog_tab_pages.h"
+
+#include <array>
+#include <cassert>
+
+namespace kv {
+
+namespace {
+
+// Pages sit below the tab strip of the tab control that holds them.
+constexpr int16_t kPageX = 2;
+constexpr int16_t kPageY = 16;
+
+constexpr plat::DialogTemplate Page(const char* name, int16_t width, int16_t height) {
+  return plat::DialogTemplate{name, "", kPageX, kPageY, width, height, "", 8, plat::kDlgChild, {}};
+}
+
+constexpr std::array<plat::DialogTemplate, kTabPageCount> kPages{{
+    Page("TAB_Enclosure_Design", 207, 279),
+    Page("TAB_Enclosure_Plotting", 207, 279),
+    Page("TAB_BOX_EQ_Plots", 165, 234),
+    Page("EditSealedReference", 134, 130),  // chosen
+    Page("EditVentedReference", 134, 130),  // chosen
+    Page("EditBP2Reference", 134, 130),     // chosen
+    Page("TAB_FEM_Mesh", 156, 185),
+    Page("TAB_FEM_Modes", 156, 185),     // chosen
+    Page("TAB_FEM_Freq", 156, 185),      // chosen
+    Page("TAB_FEM_SPL_Resp", 156, 185),  // chosen
+    Page("TAB_DEL_Mesh", 156, 185),
+    Page("TAB_DEL_Modes", 156, 185),
+    Page("TAB_DEL_SPL_Resp", 156, 185),
+    Page("SystemOptimization_Targets", 204, 191),  // chosen
+    Page("SystemOptimization_Main", 204, 191),     // chosen
+    Page("CAD_Opt_Targets_Main", 204, 191),        // chosen
+    Page("CAD_Optimization_Main", 204, 191),
+    Page("EnterNode", 205, 182),  // chosen
+    Page("SystemEnterNode", 205, 182),
+    Page("CAD_FreqPlots", 207, 182),  // chosen
+    Page("SYSTEM_FreqPlots", 207, 182),
+    Page("SelectTimePlots", 165, 182),
+    Page("SelectSystemTimePlots", 165, 182),
+    Page("CAD_Opt_Targets", 205, 182),  // chosen
+    Page("EnterBranches", 205, 182),    // chosen
+    Page("DriverEditor", 466, 120),
+    Page("AmplitudeModel", 467, 125),
+    Page("ImpedanceModel", 468, 125),
+    Page("TransferFunction", 467, 125),
+    Page("TAB_MLS_Acquire", 163, 394),
+    Page("TAB_ESS_Acquire", 163, 394),  // chosen
+    Page("TAB_MLS_TS", 163, 395),
+    Page("TAB_MLS_Process", 163, 394),
+    Page("TAB_MLS_CSD", 163, 395),
+    Page("TAB_MLS_RLC", 163, 394),  // chosen
+    Page("TAB_REFLECTION", 163, 347),
+    Page("TAB_MLS_RT60", 163, 394),  // chosen
+    Page("TAB_MLS_CEPSTRUM", 163, 347),
+    Page("TAB_MLS_Turntable", 163, 394),
+}};
+
+}  // namespace
+
+const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
+  assert(page >= 0 && page < kTabPageCount);
+  return kPages[size_t(page)];
+}
+
+}  // namespace kv

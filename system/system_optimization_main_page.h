@@ -1,0 +1,15 @@
+// Page "SystemOptimization_Main" (tab "Optimization" of the system optimizer container): an empty
+// page of its template's size until the system optimizer is built; its procedure handles nothing
+// yet. Header-only until the page is built.
+#pragma once
+
+#include "platform/window.h"
+
+namespace kv {
+
+inline plat::LResult SystemOptimization_Main(plat::Hwnd, plat::Message, plat::WParam,
+                                             plat::LParam) {
+  return 0;
+}
+
+}  // namespace kv
