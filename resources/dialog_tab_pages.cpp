@@ -1,4 +1,5 @@
-// Page templates of the tab containers: name and size in dialog units. Sizes
+// Page templates of the tab containers: name and size in dialog units, or the
+// page's own template with its controls once the page is built. Sizes
 // marked "chosen" are not fixed anywhere: such a page takes the size of a
 // sibling page of its container, or (the three reference pages of the
 // enclosure optimizer) a size that fits its tab control.
@@ -6,6 +7,10 @@
 
 #include <array>
 #include <cassert>
+
+#include "resources/dialog_amplitudemodel.h"
+#include "resources/dialog_drivereditor.h"
+#include "resources/dialog_impedancemodel.h"
 
 namespace kv {
 
@@ -65,6 +70,10 @@ constexpr std::array<plat::DialogTemplate, kTabPageCount> kPages{{
 
 const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   assert(page >= 0 && page < kTabPageCount);
+  // Pages that are built carry their controls in their own template.
+  if (page == kPageDriverEditor) return DriverEditorTemplate();
+  if (page == kPageAmplitudeModel) return AmplitudeModelTemplate();
+  if (page == kPageImpedanceModel) return ImpedanceModelTemplate();
   return kPages[size_t(page)];
 }
 

@@ -15,8 +15,10 @@
 #include "app/tab_pages.h"
 #include "app/tests/startup_fixture.h"
 #include "app/window_handles.h"
+#include "data/driver_record.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "resources/dialog_drivereditor.h"
 
 namespace kv {
 namespace {
@@ -56,6 +58,11 @@ TEST_F(TabContainerTest, DriverEditorContainerOpensAtStartWithItsFirstPageAndPlo
   // The page is a child of the tab control, not of the container.
   EXPECT_EQ(plat::GetParent(CurrentTabPage), TabContainerControl[kTabEditorControl]);
   EXPECT_TRUE(Open(kWinDriverEditor));
+  // The page shows the current driver's fields, not an empty template.
+  ASSERT_NE(plat::GetDlgItem(CurrentTabPage, kDeRe), nullptr);
+  ASSERT_NE(CurrentDriverRecord, nullptr);
+  EXPECT_EQ(plat::GetDlgItemText(CurrentTabPage, kDeRe),
+            std::string(CurrentDriverRecord->parameters.re));
 }
 
 TEST_F(TabContainerTest, SwitchingDestroysTheOldPageAndCreatesTheNewOne) {

@@ -1,0 +1,300 @@
+// The "Amplitude Model" page. Every notification of a field stores its text
+// (fields set by the page itself notify too, and are stored the same way);
+// the buttons run the computations of amplitude_model.h on the current driver
+// record and draw the result on the driver editor plot at once.
+#include "data/amplitude_model_page.h"
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <string>
+
+#include "app/child_window_rules.h"
+#include "app/frame.h"
+#include "app/global_store.h"
+#include "app/preferences.h"
+#include "app/screen_copy.h"
+#include "app/window_handles.h"
+#include "data/amplitude_model.h"
+#include "data/curve_repair.h"
+#include "data/driver_file.h"
+#include "data/driver_plot_curves.h"
+#include "data/record_text.h"
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "resources/dialog_amplitudemodel.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int32_t kTextReadLimit = 9;        // characters a corner, option or shift field keeps
+constexpr int32_t kFrequencyReadLimit = 14;  // characters "Freq:" reads
+constexpr int32_t kHighCornerText = 0;       // rows of amplitude_model_texts
+constexpr int32_t kLowCornerText = 1;
+constexpr int32_t kHighOrderText = 2;
+constexpr int32_t kLowOrderText = 3;
+constexpr double kDegreesPerRadian = 57.288;
+
+DriverRecord& Record() {
+  return *CurrentDriverRecord;
+}
+
+// The control's text, at most `limit` characters.
+std::string ReadControl(plat::Hwnd page, int32_t id, int32_t limit) {
+  char buffer[32] = {};
+  plat::GetDlgItemText(page, id, buffer, limit + 1);
+  return buffer;
+}
+
+void StoreField(plat::Hwnd page, int32_t id, char* field, size_t capacity) {
+  CopyFieldText(field, capacity, ReadControl(page, id, kTextReadLimit));
+}
+
+// Draws the SPL view with an overlay on the driver editor plot, when it is open.
+void DrawSpl(int32_t mode) {
+  plat::Hwnd plot = WindowHandle(kWinDriverEditor);
+  if (plot == nullptr || !plat::IsWindow(plot)) return;
+  plat::Dc* dc = plat::GetDc(plot);
+  if (dc == nullptr) return;
+  PaintDriverSplCurve(*dc, mode);
+  plat::ReleaseDc(plot, dc);
+}
+
+int32_t SelectedSection() {
+  return CurrentDipSection >= 0 && CurrentDipSection < kDipSectionCount ? CurrentDipSection : 0;
+}
+
+void OnInitDialog(plat::Hwnd page) {
+  DriverRecord& r = Record();
+  plat::CheckDlgButton(page, kAmpIncludeDiffraction,
+                       AmplitudeModelOptions.include_diffraction != 0);
+  plat::CheckDlgButton(page, kAmpSplice, AmplitudeModelOptions.splice != 0);
+  for (int32_t k = 0; k < kDipSectionCount; ++k)
+    plat::ListAddString(page, kAmpDipList, std::string(FieldText(r.amplitude_frequency_texts[k])));
+  for (const char* name : SplModelOrderNames) {
+    plat::ListAddString(page, kAmpHighPassOrder, name);
+    plat::ListAddString(page, kAmpLowPassOrder, name);
+  }
+  plat::SetDlgItemText(page, kAmpHighPassCorner,
+                       std::string(FieldText(r.amplitude_model_texts[kHighCornerText])));
+  plat::SetDlgItemText(page, kAmpLowPassCorner,
+                       std::string(FieldText(r.amplitude_model_texts[kLowCornerText])));
+  plat::ListSetCurSel(page, kAmpHighPassOrder,
+                      SplModelOrder(r.amplitude_model_texts[kHighOrderText], 11));
+  plat::ListSetCurSel(page, kAmpLowPassOrder,
+                      SplModelOrder(r.amplitude_model_texts[kLowOrderText], 11));
+  plat::SetDlgItemText(page, kAmpDipFrequency,
+                       std::string(FieldText(r.amplitude_frequency_texts[SelectedSection()])));
+  plat::ListSetCurSel(page, kAmpDipList, 0);
+  plat::SetDlgItemText(page, kAmpSpliceFrequency,
+                       std::string(FieldText(AmplitudeModelOptions.splice_frequency)));
+  plat::SetDlgItemText(page, kAmpSpliceLevel,
+                       std::string(FieldText(AmplitudeModelOptions.splice_level)));
+  plat::SetDlgItemText(page, kAmpLevelShift,
+                       std::string(FieldText(AmplitudeModelOptions.level_shift)));
+  plat::SetFocus(plat::GetDlgItem(page, kAmpSpliceFrequency));
+  plat::SetFocus(plat::GetDlgItem(page, kAmpSpliceLevel));
+}
+
+void OnOrderList(plat::Hwnd page, int32_t id, int32_t text) {
+  const int32_t row = plat::ListGetCaretIndex(page, id);
+  if (row < 0 || row >= kSplModelOrderCount) return;
+  CopyFieldText(Record().amplitude_model_texts[text], SplModelOrderNames[row]);
+}
+
+void OnSectionList(plat::Hwnd page) {
+  const int32_t k = plat::ListGetCaretIndex(page, kAmpDipList);
+  if (k < 0 || k >= kDipSectionCount) return;
+  DriverRecord& r = Record();
+  CurrentDipSection = k;
+  plat::SetDlgItemText(page, kAmpDipFrequency,
+                       std::string(FieldText(r.amplitude_frequency_texts[k])));
+  if (k != PreviousDipSection) DrawSpl(kSplOverlayDipMarker);
+  PreviousDipSection = k;
+  if (k >= r.amplitude_model_count) r.amplitude_model_count = k;
+}
+
+void OnSectionFrequency(plat::Hwnd page) {
+  const int32_t k = SelectedSection();
+  const std::string text = ReadControl(page, kAmpDipFrequency, kFrequencyReadLimit);
+  const double f = ParseFieldNumber(text.c_str(), text.size());
+  if (f > 0.0 && f < kModelFrequencyLimit) {
+    char* field = Record().amplitude_frequency_texts[k];
+    FormatFieldText(field, 20, "%.1f", f);
+    plat::ListDeleteString(page, kAmpDipList, k);
+    plat::ListInsertString(page, kAmpDipList, k, std::string(FieldText(field, 20)));
+  }
+  plat::ListSetCurSel(page, kAmpDipList, k);
+}
+
+// Peak, Dip, Narrow and Wide: scale the section's quality factors, then the
+// model and the plot with the section marker (also after "Efficiency Error").
+void OnSectionShape(float factorA, float factorB) {
+  const int32_t k = SelectedSection();
+  float& a = Record().amplitude_level_a[k];
+  float& b = Record().amplitude_level_b[k];
+  a = a + factorA * a;
+  b = b + factorB * b;
+  ComputeAmplitudeModel();
+  DrawSpl(kSplOverlayDipMarker);
+}
+
+void OnLevelShift() {
+  ShiftSplLevel(Record(), ParseFieldNumber(AmplitudeModelOptions.level_shift));
+  DrawSpl(kSplOverlayPhase);
+}
+
+void ToggleOption(plat::Hwnd page, int32_t id, int32_t& flag) {
+  flag = flag != 0 ? 0 : 1;
+  plat::CheckDlgButton(page, id, flag != 0);
+}
+
+void OnCommand(plat::Hwnd page, int32_t id) {
+  DriverRecord& r = Record();
+  switch (id) {
+    case kAmpHighPassCorner:
+      StoreField(page, id, r.amplitude_model_texts[kHighCornerText], 11);
+      break;
+    case kAmpLowPassCorner:
+      StoreField(page, id, r.amplitude_model_texts[kLowCornerText], 11);
+      break;
+    case kAmpHighPassOrder:
+      OnOrderList(page, id, kHighOrderText);
+      break;
+    case kAmpLowPassOrder:
+      OnOrderList(page, id, kLowOrderText);
+      break;
+    case kAmpDipList:
+      OnSectionList(page);
+      break;
+    case kAmpDipFrequency:
+      OnSectionFrequency(page);
+      break;
+    case kAmpPeak:
+      OnSectionShape(-0.05f, 0.05f);
+      break;
+    case kAmpDip:
+      OnSectionShape(0.05f, -0.05f);
+      break;
+    case kAmpNarrow:
+      OnSectionShape(0.1f, 0.1f);
+      break;
+    case kAmpWide:
+      OnSectionShape(-0.1f, -0.1f);
+      break;
+    case kAmpCalculate:
+      ComputeAmplitudeModel();
+      DrawSpl(kSplOverlayPhase);
+      break;
+    case kAmpMinusDiffraction:
+    case kAmpPlusDiffraction:
+      DriverDiffractionCommand(page, id == kAmpMinusDiffraction);
+      break;
+    case kAmpLevelShift:
+      StoreField(page, id, AmplitudeModelOptions.level_shift,
+                 sizeof AmplitudeModelOptions.level_shift);
+      break;
+    case kAmpAddLevel:
+      OnLevelShift();
+      break;
+    case kAmpGetSplZin:
+      GetEnclosureSplAndImpedance(page);
+      break;
+    case kAmpIncludeDiffraction:
+      ToggleOption(page, id, AmplitudeModelOptions.include_diffraction);
+      break;
+    case kAmpSplice:
+      ToggleOption(page, id, AmplitudeModelOptions.splice);
+      break;
+    case kAmpSpliceFrequency:
+      StoreField(page, id, AmplitudeModelOptions.splice_frequency,
+                 sizeof AmplitudeModelOptions.splice_frequency);
+      break;
+    case kAmpSpliceLevel:
+      StoreField(page, id, AmplitudeModelOptions.splice_level,
+                 sizeof AmplitudeModelOptions.splice_level);
+      break;
+    default:
+      break;
+  }
+}
+
+// True when the user goes on: the system and enclosure ranges agree, or the
+// user answered Yes to the mismatch question.
+bool RangesAgreeOrProceed() {
+  if (FrequencyRangeCodes[0] == FrequencyRangeCodes[2] &&
+      FrequencyRangeCodes[1] == FrequencyRangeCodes[3])
+    return true;
+  char text[256];
+  std::snprintf(text, sizeof text,
+                " Frequency Range Mismatch\n Editor: %s - %s \n Enclosure: %s - %s\n Do You Wish "
+                "To Proceed ?",
+                RangeStartText(FrequencyRangeCodes[0]), RangeStopText(FrequencyRangeCodes[1]),
+                RangeStartText(FrequencyRangeCodes[2]), RangeStopText(FrequencyRangeCodes[3]));
+  return plat::MessageBox(FrameWindow, text, kFrameMessageTitle, plat::MbIcon::Warning,
+                          plat::MbButtons::YesNo) == plat::kAnswerYes;
+}
+
+}  // namespace
+
+int32_t GetEnclosureSplAndImpedance(plat::Hwnd page) {
+  if (CurrentDriverRecord == nullptr || EnclosureTransferBuffer == nullptr ||
+      ImpedanceTransferBuffer == nullptr || ProjectSlotRecords[0] == nullptr)
+    return 1;
+  if (!RangesAgreeOrProceed()) return 1;
+
+  static ComplexResponse750 diffraction;
+  const bool withDiffraction = AmplitudeModelOptions.include_diffraction != 0;
+  if (withDiffraction) {
+    const float* level = nullptr;
+    const float* phase = nullptr;
+    if (!LatestDiffractionCurves(&level, &phase)) {
+      // Taking the enclosure SPL without the diffraction the user asked for
+      // would give a curve that claims a correction it lacks.
+      plat::MessageBox(page,
+                       "No Diffraction Curve Available\n\n"
+                       "Baffle Diffraction Has Not Been Calculated",
+                       kFrameMessageTitle, plat::MbIcon::Warning);
+      return 1;
+    }
+    for (int32_t i = 0; i < kDriverCurvePoints; ++i)
+      diffraction.value[i] =
+          std::polar(std::pow(10.0, 0.05 * double(level[i])), double(phase[i]) / kDegreesPerRadian);
+  }
+
+  const auto* project = reinterpret_cast<const ProjectRecord*>(ProjectSlotRecords[0]->bytes);
+  EnclosureResultInputs in{};
+  in.grid = FrequencyGrid;
+  in.spl = EnclosureTransferBuffer;
+  in.impedance = ImpedanceTransferBuffer;
+  in.diffraction = withDiffraction ? &diffraction : nullptr;
+  in.splice = AmplitudeModelOptions.splice != 0;
+  in.splice_frequency = ParseFieldNumber(AmplitudeModelOptions.splice_frequency);
+  in.splice_level = ParseFieldNumber(AmplitudeModelOptions.splice_level);
+  in.measured_level = project->curve_rows[0].values;
+  in.measured_phase = project->curve_rows[1].values;
+  TakeEnclosureResult(*CurrentDriverRecord, in);
+  if (plat::Hwnd plot = WindowHandle(kWinDriverEditor)) plat::InvalidateWindow(plot, true);
+  return 0;
+}
+
+plat::LResult AmplitudeModel(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                             plat::LParam) {
+  if (CurrentDriverRecord == nullptr) return 0;
+  switch (message) {
+    case plat::Msg::InitDialog:
+      OnInitDialog(page);
+      return 1;
+    case plat::Msg::Command:
+      OnCommand(page, int32_t(plat::LowWord(wParam)));
+      return 1;
+    case plat::Msg::RButtonDown:
+      CopyScreenToClipboard(FrameWindow);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,282 @@
+// The "Impedance Model" page driven offscreen in a started program: opening
+// fills the texts (taking Le and Ze from the driver when they read 0), typing
+// stores texts cut to 7 characters and values as floats, the radio buttons
+// and the type list choose the model and the enclosure, "Plot" names the
+// model that is not available yet and leaves the record byte-identical,
+// "Copy" arms the selected-area copy of the page, and the picture windows draw
+// their circuits.
+#include "data/impedance_model_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/frame.h"
+#include "app/global_store.h"
+#include "app/screen_copy.h"
+#include "app/tests/startup_fixture.h"
+#include "app/window_handles.h"
+#include "data/record_text.h"
+#include "platform/clipboard.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/msgbox.h"
+#include "resources/dialog_impedancemodel.h"
+
+namespace kv {
+namespace {
+
+std::vector<uint8_t> Bytes(const DriverRecord& r) {
+  const auto* p = reinterpret_cast<const uint8_t*>(&r);
+  return std::vector<uint8_t>(p, p + sizeof r);
+}
+
+plat::Image LastClipboardImage;
+bool CaptureClipboard(const plat::Image& image) {
+  LastClipboardImage = image;
+  return true;
+}
+
+class ImpedancePage : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    ResetImpedanceModelState();
+    DriverRecord& r = *CurrentDriverRecord;
+    CopyFieldText(r.parameters.le, "1.25");
+    CopyFieldText(r.parameters.eddy_r, "12.5");
+    for (auto& text : r.impedance_model_texts) CopyFieldText(text, "10.0");
+    CopyFieldText(r.impedance_model_texts[0], "0.0");
+    CopyFieldText(r.impedance_model_texts[1], "abc");
+    r.voice_coil_model_values[0] = 0.099f;  // Leb
+    r.voice_coil_model_values[1] = 0.252f;  // Ke
+    r.voice_coil_model_values[2] = 5.37f;   // Le
+    r.voice_coil_model_values[3] = 508.7f;  // Rss
+    r.voice_coil_model = 2;
+    r.impedance_model_type = 9;
+    ASSERT_NE(WindowHandle(kWinDriverEditor), nullptr);
+    Open();
+  }
+  void TearDown() override {
+    SetClipboardWriterForTest(nullptr);
+    SelectedAreaArmed = 0;
+    if (page_ != nullptr && plat::IsWindow(page_)) plat::DestroyWindow(page_);
+    StartedProgram::TearDown();
+  }
+  void Open() {
+    page_ = plat::CreateDialog(ImpedanceModelTemplate(), FrameWindow, ImpedanceModel);
+    ASSERT_NE(page_, nullptr);
+    plat::ClearMessageBoxRecord();
+  }
+
+  plat::Hwnd page_ = nullptr;
+};
+
+TEST_F(ImpedancePage, OpeningTakesLeAndZeFromTheDriverWhenTheyReadZero) {
+  const DriverRecord& r = *CurrentDriverRecord;
+  EXPECT_EQ(FieldText(r.impedance_model_texts[0]), "1.25");
+  EXPECT_EQ(FieldText(r.impedance_model_texts[1]), "12.5");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kImpLeText), "1.25");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kImpLeText + 1), "12.5");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kImpR5Text), "10.0");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kImpXiText), "10.0");
+}
+
+TEST_F(ImpedancePage, OpeningShowsValuesModelAndStoredTypeRow) {
+  EXPECT_EQ(plat::GetDlgItemText(page_, kImpLeValue), "5.370");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kImpLebValue), "0.099");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kImpKeValue), "0.252");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kImpRssValue), "508.7");
+  EXPECT_FALSE(plat::IsDlgButtonChecked(page_, kImpLrRadio));
+  EXPECT_FALSE(plat::IsDlgButtonChecked(page_, kImpMotorRadio));
+  EXPECT_TRUE(plat::IsDlgButtonChecked(page_, kImpSemiRadio));
+  EXPECT_EQ(plat::ListGetCount(page_, kImpTypeList), 15);
+  EXPECT_EQ(plat::ListGetText(page_, kImpTypeList, 12), "TLine/Vented");
+  EXPECT_EQ(plat::ListGetCurSel(page_, kImpTypeList), 9);
+  // The list shows the stored row, the computation uses the row clicked last.
+  EXPECT_EQ(ImpedanceModelTypeIndex, 0);
+}
+
+TEST_F(ImpedancePage, OpeningDoesNotRoundTheStoredValues) {
+  plat::DestroyWindow(page_);
+  CurrentDriverRecord->voice_coil_model_values[1] = 0.25249f;
+  CurrentDriverRecord->voice_coil_model_values[0] = 0.0004f;
+  Open();
+  EXPECT_EQ(plat::GetDlgItemText(page_, kImpKeValue), "0.252");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kImpLebValue), "0.000");
+  EXPECT_EQ(CurrentDriverRecord->voice_coil_model_values[1], 0.25249f);
+  EXPECT_EQ(CurrentDriverRecord->voice_coil_model_values[0], 0.0004f);
+}
+
+TEST_F(ImpedancePage, TypingStoresTextsCutTo7CharactersInTheirSlots) {
+  struct Case {
+    int32_t control;
+    int slot;
+  };
+  const Case cases[] = {{4201, 0},  {4203, 2},  {4210, 9}, {4211, 10},
+                        {4213, 11}, {4214, 12}, {4216, 14}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(plat::TypeText(page_, c.control, "12345678"));
+    EXPECT_EQ(FieldText(CurrentDriverRecord->impedance_model_texts[c.slot]), "1234567")
+        << c.control;
+  }
+  ASSERT_TRUE(plat::TypeText(page_, 4205, "0.5"));
+  EXPECT_EQ(FieldText(CurrentDriverRecord->impedance_model_texts[4]), "0.5");
+}
+
+TEST_F(ImpedancePage, TypingAValueStoresItsFloat) {
+  struct Case {
+    int32_t control;
+    int slot;
+    const char* typed;
+    float value;
+  };
+  const Case cases[] = {{kImpLebValue, 0, "0.125", 0.125f},
+                        {kImpKeValue, 1, "1.5e-1", 0.15f},
+                        {kImpLeValue, 2, "7x", 7.0f},
+                        {kImpRssValue, 3, "1234.56789", 1234.5678f}};  // 9 characters read
+  for (const Case& c : cases) {
+    ASSERT_TRUE(plat::TypeText(page_, c.control, c.typed));
+    EXPECT_FLOAT_EQ(CurrentDriverRecord->voice_coil_model_values[c.slot], c.value) << c.typed;
+  }
+}
+
+TEST_F(ImpedancePage, RadioButtonsChooseTheModelAndTickOnlyThemselves) {
+  const int32_t radios[] = {kImpLrRadio, kImpMotorRadio, kImpSemiRadio};
+  for (int model = 0; model < 3; ++model) {
+    ASSERT_TRUE(plat::PressButton(page_, radios[model]));
+    EXPECT_EQ(CurrentDriverRecord->voice_coil_model, model);
+    for (int other = 0; other < 3; ++other)
+      EXPECT_EQ(plat::IsDlgButtonChecked(page_, radios[other]), other == model);
+  }
+}
+
+TEST_F(ImpedancePage, PlotNamesTheModelNotAvailableAndLeavesTheRecordByteIdentical) {
+  CurrentDriverRecord->eq_switch = 1;
+  struct Case {
+    int row;
+    const char* name;
+  };
+  const Case cases[] = {{-1, "Driver"}, {10, "Transmission Line"}, {14, "H-Dipole"}};
+  for (const Case& c : cases) {
+    if (c.row >= 0) ASSERT_TRUE(plat::SelectRow(page_, kImpTypeList, c.row));
+    plat::ClearMessageBoxRecord();
+    const std::vector<uint8_t> before = Bytes(*CurrentDriverRecord);
+    ASSERT_TRUE(plat::PressButton(page_, kImpPlot));
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << c.name;
+    const plat::ShownMessageBox& box = plat::ShownMessageBoxes()[0];
+    EXPECT_NE(box.text.find(std::string("\"") + c.name + "\""), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("Not Available Yet"), std::string::npos);
+    EXPECT_EQ(box.title, "Kelvanora Message");
+    EXPECT_TRUE(Bytes(*CurrentDriverRecord) == before) << c.name;
+  }
+  EXPECT_EQ(ImpedanceModelTypeIndex, 14);
+  for (int type = 0; type < kImpedanceModelTypeCount; ++type)
+    EXPECT_EQ(ImpedanceModelRoutineOf(type), nullptr);
+}
+
+// Stand-ins for an enclosure model routine: they record the EQ switch they see
+// and either write a 6 ohm impedance or report missing data.
+int32_t SeenEqSwitch = -1;
+int32_t WritesSixOhm(plat::Dc&) {
+  SeenEqSwitch = CurrentDriverRecord->eq_switch;
+  for (float& z : CurrentDriverRecord->curves.impedance) z = 6.0f;
+  return 0;
+}
+int32_t ReportsMissingData(plat::Dc&) {
+  SeenEqSwitch = CurrentDriverRecord->eq_switch;
+  return 1;
+}
+
+class ImpedancePageWithRoutines : public ImpedancePage {
+ protected:
+  void TearDown() override {
+    for (int type = 0; type < kImpedanceModelTypeCount; ++type)
+      SetImpedanceModelRoutineForTest(type, nullptr);
+    ImpedancePage::TearDown();
+  }
+};
+
+TEST_F(ImpedancePageWithRoutines, PlotRunsTheTypesRoutineWithTheEqSwitchOffAndShowsImpedance) {
+  SetImpedanceModelRoutineForTest(2, WritesSixOhm);
+  CurrentDriverRecord->eq_switch = 1;
+  CurrentDriverRecord->driver_plot_mode = 0;
+  ASSERT_TRUE(plat::TypeText(page_, 4203, "33.5"));
+  ASSERT_TRUE(plat::SelectRow(page_, kImpTypeList, 2));
+  SeenEqSwitch = -1;
+  ASSERT_TRUE(plat::PressButton(page_, kImpPlot));
+  EXPECT_EQ(SeenEqSwitch, 0);
+  EXPECT_EQ(CurrentDriverRecord->eq_switch, 1);
+  EXPECT_EQ(CurrentDriverRecord->curves.impedance[100], 6.0f);
+  EXPECT_EQ(CurrentDriverRecord->driver_plot_mode, 1);  // the impedance view is drawn
+  EXPECT_EQ(FieldText(CurrentDriverRecord->impedance_model_texts[2]), "33.5");
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+}
+
+TEST_F(ImpedancePageWithRoutines, AFailingRoutineGivesTheDataErrorAndRestoresTheEqSwitch) {
+  SetImpedanceModelRoutineForTest(0, ReportsMissingData);
+  CurrentDriverRecord->eq_switch = 1;
+  CurrentDriverRecord->driver_plot_mode = 0;
+  ASSERT_TRUE(plat::PressButton(page_, kImpPlot));  // row 0 "Driver" until a row is clicked
+  EXPECT_EQ(SeenEqSwitch, 0);
+  EXPECT_EQ(CurrentDriverRecord->eq_switch, 1);
+  EXPECT_EQ(CurrentDriverRecord->driver_plot_mode, 0);  // the plot is left as it was
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  const plat::ShownMessageBox& box = plat::ShownMessageBoxes()[0];
+  EXPECT_EQ(box.text.rfind("----------------------- Detected Data Error", 0), 0u);
+  EXPECT_NE(box.text.find("\nAnd Impedance Model Parameters For Completness And Accuracy\n"),
+            std::string::npos);
+  EXPECT_EQ(box.icon, plat::MbIcon::Warning);
+  EXPECT_EQ(box.title, "Kelvanora Message");
+}
+
+TEST_F(ImpedancePage, PlotWithoutThePlotWindowComputesAndShowsNothing) {
+  plat::DestroyWindow(WindowHandle(kWinDriverEditor));
+  ASSERT_EQ(WindowHandle(kWinDriverEditor), nullptr);
+  CurrentDriverRecord->eq_switch = 3;
+  ASSERT_TRUE(plat::PressButton(page_, kImpPlot));
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(CurrentDriverRecord->eq_switch, 3);
+}
+
+TEST_F(ImpedancePage, CopyArmsTheSelectedAreaCopyOfThePage) {
+  SetClipboardWriterForTest(CaptureClipboard);
+  LastClipboardImage = plat::Image();
+  ASSERT_TRUE(plat::PressButton(page_, kImpCopy));
+  EXPECT_EQ(SelectedAreaArmed, 1);
+  // First press takes the mouse, the second starts the drag, the release copies.
+  plat::SendMessage(page_, plat::Msg::LButtonDown, 0, plat::MakeLParam(10, 10));
+  plat::SendMessage(page_, plat::Msg::LButtonDown, 0, plat::MakeLParam(50, 40));
+  plat::SendMessage(page_, plat::Msg::MouseMove, 0, plat::MakeLParam(20, 10));
+  plat::SendMessage(page_, plat::Msg::LButtonUp, 0, plat::MakeLParam(20, 10));
+  ASSERT_FALSE(LastClipboardImage.IsNull());
+  EXPECT_EQ(LastClipboardImage.Width(), 30);  // dragged up and left: upright 30 x 30
+  EXPECT_EQ(LastClipboardImage.Height(), 30);
+  EXPECT_EQ(SelectedAreaArmed, 0);
+}
+
+TEST_F(ImpedancePage, PicturesFillTheirFramesAndDrawTheCircuitInBlack) {
+  ASSERT_NE(ImpedanceModelPreviewFrame, nullptr);
+  ASSERT_NE(ImpedanceModelCurvesFrame, nullptr);
+  plat::PumpMessages();  // the pictures' first paint
+  for (plat::Hwnd picture : {ImpedanceModelPreviewFrame, ImpedanceModelCurvesFrame}) {
+    const plat::Image image = plat::CaptureClientArea(picture);
+    ASSERT_FALSE(image.IsNull());
+    // The 1-pixel black frame and the fill inside it.
+    EXPECT_EQ(image.Pixel(0, 0), plat::Rgb(0, 0, 0));
+    EXPECT_EQ(image.Pixel(5, image.Height() - 3), plat::Rgb(142, 184, 210));
+  }
+  // The input resistor's wire on row 20 right of its first pin at x = 28 and x = 20.
+  const plat::Image preview = plat::CaptureClientArea(ImpedanceModelPreviewFrame);
+  EXPECT_EQ(preview.Pixel(34, 20), plat::Rgb(0, 0, 0));
+  EXPECT_EQ(preview.Pixel(228, 26), plat::Rgb(0, 0, 0));  // the wire down to the shunt
+  const plat::Image curves = plat::CaptureClientArea(ImpedanceModelCurvesFrame);
+  EXPECT_EQ(curves.Pixel(26, 20), plat::Rgb(0, 0, 0));
+  EXPECT_EQ(curves.Pixel(190, 15), plat::Rgb(0, 0, 0));  // the variable inductor's link
+}
+
+}  // namespace
+}  // namespace kv
