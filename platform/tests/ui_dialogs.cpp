@@ -1,0 +1,542 @@
+// Dialogs and controls: edit notifications set by code and by typing, modal
+// results, modeless button presses, check and radio kinds, tab selection and
+// the relay of notifications through a tab control, list, combo and list-view
+// rows, bounded text reads, numbers and dialog units.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QWheelEvent>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/ui/window_internal.h"
+#include "platform/window.h"
+
+namespace {
+
+using namespace plat;
+
+enum : int32_t {
+  kEditA = 101,
+  kEditB = 102,
+  kButton = 103,
+  kAuto = 104,
+  kManual = 105,
+  kRadio1 = 106,
+  kRadio2 = 107,
+  kRadio3 = 108,
+  kRadio4 = 109,
+  kList = 110,
+  kCombo = 111,
+  kView = 112,
+  kTrack = 113,
+  kTab = 120,
+  kMulti = 121,
+  kComboEdit = 122
+};
+
+const ControlDef kControls[] = {
+    {ControlKind::Edit, kEditA, "", 4, 4, 60, 12, 0},
+    {ControlKind::Edit, kEditB, "", 4, 20, 60, 12, 0},
+    {ControlKind::DefButton, kIdOk, "OK", 70, 4, 40, 14, kCtlGroup},
+    {ControlKind::Button, kIdCancel, "Cancel", 70, 20, 40, 14, 0},
+    {ControlKind::Button, kButton, "Press", 70, 36, 40, 14, 0},
+    {ControlKind::AutoCheckBox, kAuto, "Auto", 4, 36, 60, 10, 0},
+    {ControlKind::CheckBox, kManual, "Manual", 4, 48, 60, 10, 0},
+    {ControlKind::AutoRadioButton, kRadio1, "R1", 4, 60, 30, 10, kCtlGroup},
+    {ControlKind::AutoRadioButton, kRadio2, "R2", 4, 70, 30, 10, 0},
+    {ControlKind::AutoRadioButton, kRadio3, "R3", 40, 60, 30, 10, kCtlGroup},
+    {ControlKind::AutoRadioButton, kRadio4, "R4", 40, 70, 30, 10, 0},
+    {ControlKind::ListBox, kList, "", 120, 4, 60, 40, kCtlGroup},
+    {ControlKind::ComboBox, kCombo, "", 120, 50, 60, 60, 0},
+    {ControlKind::ListView, kView, "", 190, 4, 100, 60, 0},
+    {ControlKind::Trackbar, kTrack, "", 190, 70, 100, 14, 0},
+    {ControlKind::Edit, kMulti, "", 4, 90, 100, 30, kCtlMultiline},
+    {ControlKind::ComboEdit, kComboEdit, "", 120, 90, 60, 60, 0},
+};
+const DialogTemplate kTemplate{"TestDialog", "Test", 10, 10,          300,
+                               130,          "",     8,  kDlgSysMenu, kControls};
+
+struct Event {
+  Message message;
+  int32_t id;
+  uint32_t code;
+  std::string text;  // the control's text when the notification arrived
+  Hwnd from;
+};
+std::vector<Event> g_events;
+bool g_chainBToA = false;  // EditB's change writes EditA
+intptr_t g_endOnOk = -1;   // EndDialog result for OK, -1: none
+bool g_ignoreCancel = false;
+bool g_endInInit = false;
+
+LResult TestProc(Hwnd dlg, Message m, WParam w, LParam l) {
+  switch (m) {
+    case Msg::InitDialog:
+      if (g_endInInit) EndDialog(dlg, 77);
+      return 1;
+    case Msg::Command: {
+      const int32_t id = int32_t(LowWord(w));
+      const uint32_t code = HighWord(w);
+      g_events.push_back({m, id, code, GetDlgItemText(dlg, id), reinterpret_cast<Hwnd>(l)});
+      if (id == kEditB && code == Notification::EditChange && g_chainBToA)
+        SetDlgItemText(dlg, kEditA, "from B:" + GetDlgItemText(dlg, kEditB));
+      if (id == kIdOk && g_endOnOk >= 0) EndDialog(dlg, g_endOnOk);
+      if (id == kIdCancel && !g_ignoreCancel) EndDialog(dlg, kIdCancel);
+      return 1;
+    }
+    case Msg::Notify: {
+      const auto* header = reinterpret_cast<const NotifyHeader*>(l);
+      g_events.push_back({m, int32_t(w), header->code, "", header->from});
+      return 1;
+    }
+    case Msg::HScroll:
+      g_events.push_back({m, GetDlgCtrlId(reinterpret_cast<Hwnd>(l)), LowWord(w),
+                          std::to_string(HighWord(w)), reinterpret_cast<Hwnd>(l)});
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+class Dialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_events.clear();
+    g_chainBToA = false;
+    g_endOnOk = -1;
+    g_ignoreCancel = false;
+    g_endInInit = false;
+    dlg_ = CreateDialog(kTemplate, nullptr, TestProc);
+    ASSERT_NE(dlg_, nullptr);
+    g_events.clear();
+  }
+  void TearDown() override {
+    DestroyWindow(dlg_);
+    PumpMessages();
+  }
+  std::vector<Event> Commands(int32_t id) const {
+    std::vector<Event> out;
+    for (const Event& e : g_events)
+      if (e.message == Msg::Command && e.id == id) out.push_back(e);
+    return out;
+  }
+  Hwnd dlg_ = nullptr;
+};
+
+TEST_F(Dialogs, EditTextSetByCodeReachesTheProcedureBeforeTheCallReturns) {
+  SetDlgItemText(dlg_, kEditA, "25.0");
+  auto events = Commands(kEditA);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].code, Notification::EditChange);
+  EXPECT_EQ(events[0].text, "25.0") << "the procedure must read the new text";
+  EXPECT_EQ(events[0].from, GetDlgItem(dlg_, kEditA));
+  // The same text again still notifies, as the field handlers expect.
+  SetDlgItemText(dlg_, kEditA, "25.0");
+  EXPECT_EQ(Commands(kEditA).size(), 2u);
+  SetDlgItemInt(dlg_, kEditA, -12);
+  EXPECT_EQ(Commands(kEditA).back().text, "-12");
+}
+
+TEST_F(Dialogs, AHandlerThatSetsAnotherFieldRunsThatFieldsHandlerInside) {
+  g_chainBToA = true;
+  SetDlgItemText(dlg_, kEditB, "7");
+  ASSERT_EQ(g_events.size(), 2u);
+  EXPECT_EQ(g_events[0].id, kEditB);
+  EXPECT_EQ(g_events[1].id, kEditA);
+  EXPECT_EQ(g_events[1].text, "from B:7");
+}
+
+TEST_F(Dialogs, TypingNotifiesOncePerCharacter) {
+  SetDlgItemText(dlg_, kEditA, "old text");
+  g_events.clear();
+  ASSERT_TRUE(TypeText(dlg_, kEditA, "10"));
+  auto events = Commands(kEditA);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].text, "1");
+  EXPECT_EQ(events[1].text, "10");
+  ASSERT_TRUE(TypeText(dlg_, kMulti, "a\r\nb"));
+  EXPECT_EQ(GetDlgItemText(dlg_, kMulti), "a\r\nb");
+  EnableDlgItem(dlg_, kEditA, false);
+  EXPECT_FALSE(TypeText(dlg_, kEditA, "x"));
+}
+
+TEST_F(Dialogs, BoundedTextReadCutsToTheBuffer) {
+  SetDlgItemText(dlg_, kEditA, "1234567890");
+  char buffer[10];
+  std::memset(buffer, 'Z', sizeof buffer);
+  EXPECT_EQ(GetDlgItemText(dlg_, kEditA, buffer, 10), 9);
+  EXPECT_STREQ(buffer, "123456789");
+  EXPECT_EQ(GetDlgItemText(dlg_, 999, buffer, 10), 0);
+  EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(Dialogs, IntegersAreReadFromTheLeadingDigits) {
+  struct Case {
+    const char* text;
+    int32_t value;
+    bool ok;
+  };
+  const Case cases[] = {{"42", 42, true},
+                        {"  -42abc", -42, true},
+                        {"+7", 7, true},
+                        {"abc", 0, false},
+                        {"", 0, false},
+                        {"-", 0, false},
+                        {"99999999999", INT32_MAX, true}};
+  for (const Case& c : cases) {
+    SetDlgItemText(dlg_, kEditA, c.text);
+    bool ok = !c.ok;
+    EXPECT_EQ(GetDlgItemInt(dlg_, kEditA, &ok), c.value) << c.text;
+    EXPECT_EQ(ok, c.ok) << c.text;
+  }
+}
+
+TEST_F(Dialogs, AButtonPressReachesTheModelessProcedureWithItsId) {
+  ASSERT_TRUE(PressButton(dlg_, kButton));
+  auto events = Commands(kButton);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].code, Notification::Clicked);
+  EXPECT_EQ(GetDlgCtrlId(events[0].from), kButton);
+  EnableDlgItem(dlg_, kButton, false);
+  EXPECT_FALSE(PressButton(dlg_, kButton));
+  EXPECT_EQ(Commands(kButton).size(), 1u);
+}
+
+TEST_F(Dialogs, AutoCheckBoxesTickThemselvesAndPlainOnesLeaveItToTheProcedure) {
+  ASSERT_TRUE(PressButton(dlg_, kAuto));
+  EXPECT_TRUE(IsDlgButtonChecked(dlg_, kAuto));
+  ASSERT_TRUE(PressButton(dlg_, kManual));
+  EXPECT_FALSE(IsDlgButtonChecked(dlg_, kManual));
+  EXPECT_EQ(Commands(kManual).size(), 1u);
+  CheckDlgButton(dlg_, kManual, true);
+  EXPECT_TRUE(IsDlgButtonChecked(dlg_, kManual));
+  EXPECT_EQ(Commands(kManual).size(), 1u) << "a tick set by code must not notify";
+}
+
+TEST_F(Dialogs, AutoRadioButtonsClearOnlyTheirOwnGroup) {
+  PressButton(dlg_, kRadio1);
+  PressButton(dlg_, kRadio3);
+  EXPECT_TRUE(IsDlgButtonChecked(dlg_, kRadio1));
+  EXPECT_TRUE(IsDlgButtonChecked(dlg_, kRadio3));
+  PressButton(dlg_, kRadio2);
+  EXPECT_FALSE(IsDlgButtonChecked(dlg_, kRadio1));
+  EXPECT_TRUE(IsDlgButtonChecked(dlg_, kRadio2));
+  EXPECT_TRUE(IsDlgButtonChecked(dlg_, kRadio3)) << "another group was cleared";
+  PressButton(dlg_, kRadio2);  // pressing the checked one keeps it checked
+  EXPECT_TRUE(IsDlgButtonChecked(dlg_, kRadio2));
+  CheckRadioButton(dlg_, kRadio3, kRadio4, kRadio4);
+  EXPECT_FALSE(IsDlgButtonChecked(dlg_, kRadio3));
+  EXPECT_TRUE(IsDlgButtonChecked(dlg_, kRadio4));
+}
+
+TEST_F(Dialogs, ListRowsAndSelectionsNotifyOnlyWhenTheUserSelects) {
+  EXPECT_EQ(ListAddString(dlg_, kList, "b"), 0);
+  EXPECT_EQ(ListAddString(dlg_, kList, "c"), 1);
+  EXPECT_EQ(ListInsertString(dlg_, kList, 0, "a"), 0);
+  EXPECT_EQ(ListGetCount(dlg_, kList), 3);
+  EXPECT_EQ(ListGetText(dlg_, kList, 2), "c");
+  EXPECT_EQ(ListGetCurSel(dlg_, kList), -1);
+  ListSetCurSel(dlg_, kList, 1);
+  EXPECT_EQ(ListGetCurSel(dlg_, kList), 1);
+  EXPECT_TRUE(Commands(kList).empty()) << "a selection set by code must not notify";
+  ASSERT_TRUE(SelectRow(dlg_, kList, 2));
+  ASSERT_EQ(Commands(kList).size(), 1u);
+  EXPECT_EQ(Commands(kList)[0].code, Notification::SelChange);
+  EXPECT_EQ(ListGetCurSel(dlg_, kList), 2);
+  EXPECT_EQ(ListGetCaretIndex(dlg_, kList), 2);
+  ASSERT_TRUE(DoubleClickRow(dlg_, kList, 2));
+  EXPECT_EQ(Commands(kList).back().code, Notification::DblClk);
+  EXPECT_TRUE(ListDeleteString(dlg_, kList, 0));
+  EXPECT_FALSE(ListDeleteString(dlg_, kList, 5));
+  EXPECT_EQ(ListGetText(dlg_, kList, 0), "b");
+  EXPECT_EQ(ListGetText(dlg_, kList, 9), "");
+  ListResetContent(dlg_, kList);
+  EXPECT_EQ(ListGetCount(dlg_, kList), 0);
+}
+
+TEST_F(Dialogs, ComboRowsAndSelection) {
+  for (const char* s : {"11025", "22050", "44100"}) ComboAddString(dlg_, kCombo, s);
+  EXPECT_EQ(ComboGetCount(dlg_, kCombo), 3);
+  EXPECT_EQ(ComboGetCurSel(dlg_, kCombo), -1) << "a drop-down list starts with no row";
+  ComboSetCurSel(dlg_, kCombo, 2);
+  EXPECT_EQ(ComboGetCurSel(dlg_, kCombo), 2);
+  EXPECT_EQ(GetDlgItemText(dlg_, kCombo), "44100");
+  EXPECT_TRUE(Commands(kCombo).empty());
+  ASSERT_TRUE(SelectRow(dlg_, kCombo, 0));
+  ASSERT_EQ(Commands(kCombo).size(), 1u);
+  EXPECT_EQ(Commands(kCombo)[0].code, Notification::SelChange);
+  EXPECT_EQ(Commands(kCombo)[0].text, "11025");
+  EXPECT_EQ(ComboGetText(dlg_, kCombo, 1), "22050");
+  EXPECT_TRUE(ComboDeleteString(dlg_, kCombo, 1));
+  EXPECT_EQ(ComboGetText(dlg_, kCombo, 1), "44100");
+}
+
+TEST_F(Dialogs, TypingIntoAnEditableComboNotifiesAndSettingItDoesNot) {
+  ComboAddString(dlg_, kComboEdit, "COM1");
+  SetDlgItemText(dlg_, kComboEdit, "COM2");
+  EXPECT_EQ(GetDlgItemText(dlg_, kComboEdit), "COM2");
+  EXPECT_TRUE(Commands(kComboEdit).empty());
+  ASSERT_TRUE(TypeText(dlg_, kComboEdit, "/dev/ttyUSB0"));
+  const auto events = Commands(kComboEdit);
+  ASSERT_EQ(events.size(), 12u);
+  EXPECT_EQ(events.back().code, Notification::ComboEditChange);
+  EXPECT_EQ(events.back().text, "/dev/ttyUSB0");
+}
+
+TEST_F(Dialogs, AControlTakesTheSharedSmallFont) {
+  Font helv{};
+  std::strcpy(helv.face, "Helv");
+  helv.height = 6;
+  helv.width = 4;
+  helv.weight = 100;
+  QWidget* list = ui::Lookup(GetDlgItem(dlg_, kList))->outer;
+  const int before = QFontMetrics(list->font()).height();
+  SetControlFont(GetDlgItem(dlg_, kList), helv);
+  const int after = QFontMetrics(list->font()).height();
+  EXPECT_LT(after, before);
+  EXPECT_LE(after, 8) << "a 6-pixel font";
+  SetControlFont(nullptr, helv);  // no control: nothing happens
+}
+
+// A list that steps values with the arrow keys and the wheel itself and leaves
+// every other key to the list.
+std::vector<std::string> g_subclassLog;
+LResult TweakListProc(Hwnd list, Message m, WParam w, LParam l) {
+  if (m == Msg::KeyDown && (w == Key::Left || w == Key::Right)) {
+    g_subclassLog.push_back(w == Key::Right ? "up" : "down");
+    return 0;
+  }
+  if (m == Msg::MouseWheel) {
+    g_subclassLog.push_back(HighSigned(w) > 0 ? "up" : "down");
+    return 0;
+  }
+  if (m == Msg::User) g_subclassLog.push_back("user");
+  return CallControlDefault(list, m, w, l);
+}
+
+TEST_F(Dialogs, ASubclassedListSeesItsInputFirst) {
+  for (const char* row : {"R1 8.2", "C1 4.7", "L1 0.33"}) ListAddString(dlg_, kList, row);
+  ListSetCurSel(dlg_, kList, 0);
+  Hwnd list = GetDlgItem(dlg_, kList);
+  ASSERT_TRUE(SubclassControl(list, TweakListProc));
+  EXPECT_FALSE(SubclassControl(dlg_, TweakListProc)) << "a dialog is no control";
+  QWidget* widget = ui::Lookup(list)->outer;
+  widget->setFocus();
+  g_subclassLog.clear();
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &right);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &down);
+  auto* view = static_cast<QListWidget*>(widget);
+  QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(view->viewport(), &wheel);
+  SendMessage(list, Msg::User);
+  EXPECT_EQ(g_subclassLog, (std::vector<std::string>{"up", "down", "user"}));
+  EXPECT_EQ(ListGetCurSel(dlg_, kList), 1) << "the Down key went on to the list";
+  // Ended: the keys are the list's own again.
+  SubclassControl(list, nullptr);
+  QCoreApplication::sendEvent(widget, &down);
+  EXPECT_EQ(g_subclassLog.size(), 3u);
+  EXPECT_EQ(ListGetCurSel(dlg_, kList), 2);
+}
+
+TEST_F(Dialogs, ListViewRowsAndColumns) {
+  ListViewInsertColumn(dlg_, kView, 0, "Freq", 60);
+  ListViewInsertColumn(dlg_, kView, 1, "SPL", 60);
+  EXPECT_EQ(ListViewInsertRow(dlg_, kView, -1, "100"), 0);
+  EXPECT_EQ(ListViewInsertRow(dlg_, kView, -1, "200"), 1);
+  EXPECT_EQ(ListViewInsertRow(dlg_, kView, 0, "50"), 0);
+  ListViewSetCell(dlg_, kView, 1, 1, "90.5");
+  EXPECT_EQ(ListViewRowCount(dlg_, kView), 3);
+  EXPECT_EQ(ListViewGetCell(dlg_, kView, 1, 0), "100");
+  EXPECT_EQ(ListViewGetCell(dlg_, kView, 1, 1), "90.5");
+  EXPECT_EQ(ListViewGetSelected(dlg_, kView), -1);
+  ASSERT_TRUE(SelectRow(dlg_, kView, 2));
+  EXPECT_EQ(ListViewGetSelected(dlg_, kView), 2);
+  bool sawChange = false;
+  for (const Event& e : g_events)
+    if (e.message == Msg::Notify && e.id == kView && e.code == NotifyCode::ItemChanged)
+      sawChange = true;
+  EXPECT_TRUE(sawChange);
+  EXPECT_TRUE(ListViewDeleteRow(dlg_, kView, 0));
+  EXPECT_EQ(ListViewGetCell(dlg_, kView, 0, 0), "100");
+  ListViewDeleteAll(dlg_, kView);
+  EXPECT_EQ(ListViewRowCount(dlg_, kView), 0);
+}
+
+TEST_F(Dialogs, TrackbarMovedByTheUserNotifiesWithItsPosition) {
+  TrackbarSetRange(dlg_, kTrack, 0, 50);
+  TrackbarSetPos(dlg_, kTrack, 10);
+  EXPECT_EQ(TrackbarGetPos(dlg_, kTrack), 10);
+  EXPECT_TRUE(g_events.empty());
+  ASSERT_TRUE(DragSlider(dlg_, kTrack, 30));
+  ASSERT_EQ(g_events.size(), 1u);
+  EXPECT_EQ(g_events[0].message, Msg::HScroll);
+  EXPECT_EQ(g_events[0].id, kTrack);
+  EXPECT_EQ(g_events[0].code, kScrollThumbPosition);
+  EXPECT_EQ(g_events[0].text, "30");
+  TrackbarSetPos(dlg_, kTrack, 80);
+  EXPECT_EQ(TrackbarGetPos(dlg_, kTrack), 50) << "kept inside the range";
+}
+
+// ---- Tabs and pages ---------------------------------------------------------
+
+std::vector<int> g_pageSwitches;
+Hwnd g_page = nullptr;
+const DialogTemplate kPage{"Page", "", 2, 16, 80, 40, "", 8, kDlgChild, {}};
+
+LResult PageProc(Hwnd, Message, WParam, LParam) {
+  return 0;
+}
+
+// A container: the tab control is made at run time; a selection change (from
+// its own tab control or relayed from outside) replaces the page.
+LResult ContainerProc(Hwnd dlg, Message m, WParam w, LParam l) {
+  switch (m) {
+    case Msg::InitDialog: {
+      Hwnd tab = CreateControl(dlg, ControlKind::TabControl, kTab, "", {1, 1, 200, 120});
+      for (const char* t : {"One", "Two", "Three"}) TabInsertItem(dlg, kTab, 99, t);
+      g_page = CreateDialog(kPage, tab, PageProc);
+      return 1;
+    }
+    case Msg::Notify: {
+      const auto* header = reinterpret_cast<const NotifyHeader*>(l);
+      if (header->code != NotifyCode::TabSelChange) return 0;
+      const int index = header->from == GetDlgItem(dlg, kTab) ? TabGetCurSel(dlg, kTab) : int(w);
+      g_pageSwitches.push_back(index);
+      DestroyWindow(g_page);
+      g_page = CreateDialog(kPage, GetDlgItem(dlg, kTab), PageProc);
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+TEST(Tabs, SelectionChangeNotifiesTheContainerAndReplacesThePage) {
+  const DialogTemplate tmpl{"Container", "Container", 0, 0, 140, 90, "", 8, kDlgSysMenu, {}};
+  g_pageSwitches.clear();
+  Hwnd dlg = CreateDialog(tmpl, nullptr, ContainerProc);
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_EQ(TabGetCount(dlg, kTab), 3);
+  EXPECT_EQ(TabGetItemText(dlg, kTab, 2), "Three");
+  EXPECT_EQ(TabGetCurSel(dlg, kTab), 0);
+  EXPECT_TRUE(g_pageSwitches.empty()) << "building the tabs must not notify";
+  Hwnd first = g_page;
+  ASSERT_TRUE(IsWindow(first));
+  EXPECT_EQ(GetParent(first), GetDlgItem(dlg, kTab));
+
+  ASSERT_TRUE(SelectRow(dlg, kTab, 2));
+  EXPECT_EQ(g_pageSwitches, std::vector<int>{2});
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_TRUE(IsWindow(g_page));
+  SelectRow(dlg, kTab, 2);  // the tab already shown: no change, no notification
+  EXPECT_EQ(g_pageSwitches.size(), 1u);
+  TabSetCurSel(dlg, kTab, 0);  // from code: silent
+  EXPECT_EQ(g_pageSwitches.size(), 1u);
+
+  // A page requested from outside: the notification sent to the tab control
+  // reaches the container with the index in wParam.
+  NotifyHeader request{dlg, 1, NotifyCode::TabSelChange};
+  SendMessage(GetDlgItem(dlg, kTab), Msg::Notify, 1, LParam(reinterpret_cast<intptr_t>(&request)));
+  EXPECT_EQ(g_pageSwitches, (std::vector<int>{2, 1}));
+
+  Hwnd page = g_page;
+  DestroyWindow(dlg);
+  EXPECT_FALSE(IsWindow(page)) << "the page goes with its container";
+  PumpMessages();
+}
+
+// ---- Modal dialogs ----------------------------------------------------------
+
+TEST(Modal, EndsWithTheResultGivenToEndDialog) {
+  g_events.clear();
+  g_endOnOk = 42;
+  g_ignoreCancel = false;
+  g_endInInit = false;
+  QueueDialogAction([](Hwnd dlg) {
+    TypeText(dlg, kEditA, "5");
+    PressButton(dlg, kIdOk);
+  });
+  EXPECT_EQ(DialogBox(kTemplate, nullptr, TestProc), 42);
+  bool typed = false;
+  for (const Event& e : g_events) typed = typed || (e.id == kEditA && e.text == "5");
+  EXPECT_TRUE(typed);
+  g_endOnOk = -1;
+}
+
+TEST(Modal, ReturnKeyPressesTheDefaultButton) {
+  g_endOnOk = 5;
+  QueueDialogAction([](Hwnd dlg) {
+    SendMessage(dlg, Msg::Command, MakeWParam(kIdOk, Notification::Clicked), 0);
+  });
+  EXPECT_EQ(DialogBox(kTemplate, nullptr, TestProc), 5);
+  g_endOnOk = -1;
+}
+
+TEST(Modal, WithoutAnActionTheTestUserPressesEscape) {
+  g_ignoreCancel = false;
+  g_endInInit = false;
+  g_events.clear();
+  EXPECT_EQ(DialogBox(kTemplate, nullptr, TestProc), kIdCancel);
+  ASSERT_FALSE(g_events.empty());
+  EXPECT_EQ(g_events.back().id, kIdCancel);
+  // A procedure that ignores Cancel does not hang the test.
+  g_ignoreCancel = true;
+  EXPECT_EQ(DialogBox(kTemplate, nullptr, TestProc), kIdCancel);
+  g_ignoreCancel = false;
+}
+
+TEST(Modal, EndDialogDuringInitialisationReturnsAtOnce) {
+  g_endInInit = true;
+  EXPECT_EQ(DialogBox(kTemplate, nullptr, TestProc), 77);
+  g_endInInit = false;
+}
+
+TEST(DialogUnits, ConvertWithTheBaseUnitsOfTheFont) {
+  struct Case {
+    Rect du;
+    Rect px;
+  };
+  // 8 points: 6 x 13 pixel base units, a quarter and an eighth of them per unit.
+  const Case cases[] = {{{0, 0, 4, 8}, {0, 0, 6, 13}},
+                        {{0, 0, 466, 120}, {0, 0, 699, 195}},
+                        {{10, 10, 11, 11}, {15, 16, 17, 18}}};
+  for (const Case& c : cases) {
+    const Rect r = DialogUnitsToPixels(kTemplate, c.du);
+    EXPECT_EQ(r.left, c.px.left);
+    EXPECT_EQ(r.top, c.px.top);
+    EXPECT_EQ(r.right, c.px.right);
+    EXPECT_EQ(r.bottom, c.px.bottom);
+  }
+  DialogTemplate big = kTemplate;
+  big.fontPoints = 16;  // base units 12 x 26
+  EXPECT_EQ(DialogUnitsToPixels(big, {0, 0, 4, 8}).right, 12);
+  EXPECT_EQ(DialogUnitsToPixels(big, {0, 0, 4, 8}).bottom, 26);
+}
+
+TEST(DialogUnits, ControlsArePlacedInPixelsOfTheirRectangle) {
+  Hwnd dlg = CreateDialog(kTemplate, nullptr, TestProc);
+  ASSERT_NE(dlg, nullptr);
+  // 70, 36, 40 x 14 units: 105, 58.5 -> 59, 60 x 22.75 -> 23 pixels.
+  const Rect r = GetWindowRect(GetDlgItem(dlg, kButton));
+  EXPECT_EQ(r.left, 105);
+  EXPECT_EQ(r.top, 59);
+  EXPECT_EQ(r.Width(), 60);
+  EXPECT_EQ(r.Height(), 23);
+  const Rect client = GetClientRect(dlg);  // 300 x 130 units
+  EXPECT_EQ(client.Width(), 450);
+  EXPECT_EQ(client.Height(), 211);
+  DestroyWindow(dlg);
+  PumpMessages();
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Menus and the MDI frame: a table loads into the frame's menu bar, items
+// change by id, a chosen item reaches the frame procedure and then its default
+// handling, the window list of open children follows the File menu, and
+// floating menus send their command to their owner.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/app.h"
+#include "platform/menu.h"
+#include "platform/window.h"
+
+namespace {
+
+using namespace plat;
+
+constexpr MenuItemDef kRecent[] = {{"One", 301}, {"Two", 302, kMenuGrayed}};
+constexpr MenuItemDef kFile[] = {{"New", 101},
+                                 {"", 0, kMenuSeparator},
+                                 {"Last Driver File", 113},
+                                 {"Recent", 0, 0, kRecent},
+                                 {"Exit", 108}};
+constexpr MenuItemDef kTools[] = {{"Make Project 1 Active", 811, kMenuChecked},
+                                  {"Make Project 2 Active", 812}};
+constexpr MenuItemDef kBar[] = {{"File", 0, 0, kFile}, {"Tools", 0, 0, kTools}};
+constexpr MenuDef kMenu{"TestMenu", kBar};
+
+std::vector<int32_t> g_commands;
+LResult FrameProc(Hwnd h, Message m, WParam w, LParam l) {
+  if (m == Msg::Command) g_commands.push_back(int32_t(LowWord(w)));
+  return DefWindowProc(h, m, w, l);  // every command goes on to the default handling
+}
+LResult ChildProc(Hwnd h, Message m, WParam w, LParam l) {
+  return DefWindowProc(h, m, w, l);
+}
+
+class Menus : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterClass({"MenuFrame", FrameProc, 0, 0, Rgb(158, 194, 216)});
+    RegisterClass({"MenuChild", ChildProc, kClassRedrawOnSize, 2, Rgb(158, 194, 216)});
+  }
+  void SetUp() override {
+    g_commands.clear();
+    frame_ = CreateWindow("MenuFrame", "Kelvanora V31.0", kStyleFrame | kStyleVisible, 0, 0, 800,
+                          600, nullptr);
+    ASSERT_NE(frame_, nullptr);
+    menu_ = LoadMenu(kMenu);
+    SetMenu(frame_, menu_);
+  }
+  void TearDown() override {
+    DestroyWindow(frame_);
+    DestroyMenu(menu_);
+    PumpMessages();
+  }
+  Hwnd frame_ = nullptr;
+  Hmenu menu_ = nullptr;
+};
+
+TEST_F(Menus, TheTableLoadsAsWritten) {
+  const auto items = ReadMenu(menu_);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].text, "File");
+  ASSERT_EQ(items[0].popup.size(), 5u);
+  EXPECT_EQ(items[0].popup[0].text, "New");
+  EXPECT_EQ(items[0].popup[0].id, 101);
+  EXPECT_TRUE(items[0].popup[1].flags & kMenuSeparator);
+  ASSERT_EQ(items[0].popup[3].popup.size(), 2u);
+  EXPECT_EQ(items[0].popup[3].popup[1].id, 302);
+  EXPECT_TRUE(items[0].popup[3].popup[1].flags & kMenuGrayed);
+  EXPECT_TRUE(items[1].popup[0].flags & kMenuChecked);
+  EXPECT_EQ(GetMenu(frame_), menu_);
+  EXPECT_EQ(ReadMenu(GetSubMenu(menu_, 1)).size(), 2u);
+  EXPECT_EQ(GetSubMenu(menu_, 2), nullptr);
+}
+
+TEST_F(Menus, ItemsChangeInPlaceById) {
+  EXPECT_TRUE(SetMenuItemText(menu_, 113, "/home/user/woofer.WFR"));
+  EXPECT_TRUE(SetMenuItemText(GetSubMenu(menu_, 1), 812, "/home/user/p2.HIF"));
+  EXPECT_TRUE(CheckMenuItem(menu_, 811, false));
+  EXPECT_TRUE(EnableMenuItem(menu_, 302, true));
+  EXPECT_FALSE(SetMenuItemText(menu_, 999, "nothing"));
+  const auto items = ReadMenu(menu_);
+  EXPECT_EQ(items[0].popup[2].text, "/home/user/woofer.WFR");
+  EXPECT_EQ(items[0].popup[2].id, 113);
+  EXPECT_EQ(items[1].popup[1].text, "/home/user/p2.HIF");
+  EXPECT_FALSE(items[1].popup[0].flags & kMenuChecked);
+  EXPECT_FALSE(items[0].popup[3].popup[1].flags & kMenuGrayed);
+}
+
+TEST_F(Menus, AChosenItemSendsItsCommandToTheFrame) {
+  EXPECT_TRUE(ChooseMenuItem(frame_, 108));
+  EXPECT_TRUE(ChooseMenuItem(frame_, 301));  // in a nested popup
+  EXPECT_FALSE(ChooseMenuItem(frame_, 302)) << "a grayed item cannot be chosen";
+  EXPECT_FALSE(ChooseMenuItem(frame_, 4242));
+  EXPECT_EQ(g_commands, (std::vector<int32_t>{108, 301}));
+  // A changed item is chosen under its new text.
+  SetMenuItemText(menu_, 108, "Quit");
+  EnableMenuItem(menu_, 302, true);
+  EXPECT_TRUE(ChooseMenuItem(frame_, 302));
+  EXPECT_EQ(g_commands.back(), 302);
+}
+
+TEST_F(Menus, TheWindowListFollowsTheFileMenuFromItsFirstId) {
+  Hmenu file = GetSubMenu(menu_, 0);
+  SetWindowListMenu(frame_, file, 40);
+  EXPECT_EQ(ReadMenu(file).size(), 5u) << "no children: nothing appended";
+  Hwnd client = GetMdiClient(frame_);
+  Hwnd a = CreateMdiChild(client, "MenuChild", "Driver Editor", 0, 0, 300, 200);
+  Hwnd b = CreateMdiChild(client, "MenuChild", "Enclosure Design", 20, 20, 300, 200);
+  ASSERT_TRUE(a && b);
+  auto items = ReadMenu(file);
+  ASSERT_EQ(items.size(), 8u);
+  EXPECT_TRUE(items[5].flags & kMenuSeparator);
+  EXPECT_EQ(items[6].text, "1 Driver Editor");
+  EXPECT_EQ(items[6].id, 40);
+  EXPECT_EQ(items[7].text, "2 Enclosure Design");
+  EXPECT_EQ(items[7].id, 41);
+  // Choosing an entry reaches the frame and activates that child by default.
+  BringWindowToTop(b);
+  ASSERT_TRUE(ChooseMenuItem(frame_, 40));
+  EXPECT_EQ(g_commands.back(), 40);
+  items = ReadMenu(file);
+  EXPECT_TRUE(items[6].flags & kMenuChecked) << "the chosen child is active";
+  EXPECT_FALSE(items[7].flags & kMenuChecked);
+  // A retitled child shows its new title; a destroyed one leaves the list.
+  SetWindowText(b, "Zoom Window");
+  DestroyWindow(a);
+  items = ReadMenu(file);
+  ASSERT_EQ(items.size(), 7u);
+  EXPECT_EQ(items[6].text, "1 Zoom Window");
+  EXPECT_EQ(items[6].id, 40);
+}
+
+std::vector<int32_t> g_ownerCommands;
+LResult OwnerProc(Hwnd h, Message m, WParam w, LParam l) {
+  if (m == Msg::Command) g_ownerCommands.push_back(int32_t(LowWord(w)));
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST_F(Menus, AFloatingMenuSendsTheChosenCommandToItsOwner) {
+  RegisterClass({"MenuOwner", OwnerProc, 0, 0, 0});
+  Hwnd owner = CreateWindow("MenuOwner", "owner", kStyleVisible, 0, 0, 50, 50, nullptr);
+  g_ownerCommands.clear();
+  Hmenu popup = GetSubMenu(menu_, 0);
+  QueuePopupMenuChoice(113);
+  EXPECT_EQ(TrackPopupMenu(popup, {10, 10}, owner), 113);
+  QueuePopupMenuChoice(302);  // grayed: nothing happens
+  EXPECT_EQ(TrackPopupMenu(popup, {10, 10}, owner), 0);
+  EXPECT_EQ(TrackPopupMenu(popup, {10, 10}, owner), 0) << "test user dismisses it";
+  EXPECT_EQ(g_ownerCommands, std::vector<int32_t>{113});
+  EXPECT_TRUE(g_commands.empty()) << "the frame must not get a floating menu's command";
+  DestroyWindow(owner);
+}
+
+}  // namespace

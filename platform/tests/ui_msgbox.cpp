@@ -1,0 +1,148 @@
+// Message boxes, file choosers and the help viewer as a test sees them: queued
+// answers, the record of what was shown, boxes deferred out of a paint or a
+// worker thread, and no dialog ever run inside a paint.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "platform/dialog.h"
+#include "platform/filedialog.h"
+#include "platform/help.h"
+#include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
+#include "platform/window.h"
+
+namespace {
+
+using namespace plat;
+
+class Boxes : public plat::uitest::UiTest {};
+
+TEST_F(Boxes, QueuedAnswersAreReturnedAndEveryBoxIsRecordedInOrder) {
+  QueueMessageBoxAnswer(kAnswerNo);
+  EXPECT_EQ(MessageBox(nullptr, "Last chance to save data !\n\nDO YOU WISH TO EXIT ?",
+                       "Kelvanora Message", MbIcon::Question, MbButtons::YesNo),
+            kAnswerNo);
+  // Without a queued answer the default (first) button is taken.
+  EXPECT_EQ(
+      MessageBox(nullptr, "Unable To OPEN Preferences File", "Kelvanora Message", MbIcon::Warning),
+      kAnswerOk);
+  EXPECT_EQ(MessageBox(nullptr, "q", "t", MbIcon::Question, MbButtons::YesNoCancel), kAnswerYes);
+  const auto& shown = ShownMessageBoxes();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].text, "Last chance to save data !\n\nDO YOU WISH TO EXIT ?");
+  EXPECT_EQ(shown[0].title, "Kelvanora Message");
+  EXPECT_EQ(shown[0].icon, MbIcon::Question);
+  EXPECT_EQ(shown[0].buttons, MbButtons::YesNo);
+  EXPECT_EQ(shown[0].answer, kAnswerNo);
+  EXPECT_FALSE(shown[0].deferred);
+  EXPECT_EQ(shown[1].icon, MbIcon::Warning);
+  EXPECT_EQ(shown[1].buttons, MbButtons::Ok);
+  EXPECT_EQ(shown[2].answer, kAnswerYes);
+}
+
+TEST_F(Boxes, BeepsAreCounted) {
+  const int before = BeepCount();
+  Beep(BeepKind::Exclamation);
+  Beep();
+  EXPECT_EQ(BeepCount(), before + 2);
+}
+
+// A painter that reports an error while painting, and tries a dialog too.
+int g_returned = -1;
+size_t g_shownDuringPaint = 99;
+intptr_t g_dialogInPaint = 0;
+const DialogTemplate kTiny{"Tiny", "Tiny", 0, 0, 40, 20, "", 8, kDlgSysMenu, {}};
+LResult TinyProc(Hwnd, Message, WParam, LParam) {
+  return 0;
+}
+
+LResult PainterProc(Hwnd h, Message m, WParam w, LParam l) {
+  if (m == Msg::Paint) {
+    BeginPaint(h);
+    g_returned = MessageBox(h, "Data Error While Painting", "Kelvanora Message", MbIcon::Warning);
+    g_shownDuringPaint = ShownMessageBoxes().size();
+    g_dialogInPaint = DialogBox(kTiny, h, TinyProc);
+    EndPaint(h);
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST_F(Boxes, ABoxAskedInsideAPaintIsShownAfterIt) {
+  RegisterClass({"Painter", PainterProc, 0, 0, Rgb(255, 255, 255)});
+  Hwnd h = CreateWindow("Painter", "p", kStyleVisible, 0, 0, 50, 50, nullptr);
+  ASSERT_NE(h, nullptr);
+  UpdateWindow(h);
+  EXPECT_EQ(g_returned, 0) << "inside a paint the box cannot be answered";
+  EXPECT_EQ(g_shownDuringPaint, 0u) << "the box was shown inside the paint";
+  EXPECT_EQ(g_dialogInPaint, -1) << "a modal dialog ran inside the paint";
+  PumpMessages();
+  const auto& shown = ShownMessageBoxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Data Error While Painting");
+  EXPECT_TRUE(shown[0].deferred);
+  DestroyWindow(h);
+}
+
+TEST_F(Boxes, ABoxAskedFromAWorkerThreadIsShownByTheInterfaceThread) {
+  int32_t fromWorker = -1;
+  std::thread worker([&fromWorker]() {
+    fromWorker = MessageBox(nullptr, "Process Aborted", "Kelvanora Message", MbIcon::Information);
+  });
+  worker.join();
+  EXPECT_EQ(fromWorker, 0);
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+  PumpMessages();
+  ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes()[0].text, "Process Aborted");
+  EXPECT_EQ(ShownMessageBoxes()[0].icon, MbIcon::Information);
+  EXPECT_TRUE(ShownMessageBoxes()[0].deferred);
+}
+
+TEST_F(Boxes, FileChoosersTakeQueuedAnswersAndRecordTheRequest) {
+  FileRequest request;
+  request.title = "Save Driver File";
+  request.filters = {{"Woofer Files (*.WFR)", "*.WFR"}, {"All Files (*.*)", "*.*"}};
+  request.defaultExtension = "WFR";
+  request.initialName = "/tmp/old.WFR";
+  QueueFileAnswer(std::string("/tmp/new_driver"));
+  QueueFileAnswer(std::string("/tmp/named.wfr"));
+  QueueFileAnswer(std::nullopt);
+  auto first = ChooseSaveFile(request);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->path, "/tmp/new_driver.WFR") << "the default extension is added";
+  auto second = ChooseSaveFile(request);
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->path, "/tmp/named.wfr") << "a name with an extension keeps it";
+  EXPECT_FALSE(ChooseOpenFile(request).has_value()) << "a queued cancel";
+  EXPECT_FALSE(ChooseOpenFile(request).has_value()) << "nothing queued: the test user cancels";
+  const auto& asked = AskedFileDialogs();
+  ASSERT_EQ(asked.size(), 4u);
+  EXPECT_TRUE(asked[0].save);
+  EXPECT_FALSE(asked[2].save);
+  EXPECT_EQ(asked[0].request.title, "Save Driver File");
+  ASSERT_EQ(asked[0].request.filters.size(), 2u);
+  EXPECT_EQ(asked[0].request.filters[0].pattern, "*.WFR");
+  EXPECT_EQ(asked[0].request.initialName, "/tmp/old.WFR");
+  EXPECT_FALSE(asked[3].answer.has_value());
+}
+
+TEST_F(Boxes, HelpFilesOpenOnlyWhenTheyExist) {
+  const std::string present = ::testing::TempDir() + "kv_help_present.CHM";
+  { std::ofstream(present) << "help"; }
+  const std::string missing = ::testing::TempDir() + "kv_help_missing.CHM";
+  std::remove(missing.c_str());
+  EXPECT_TRUE(HelpFileExists(present));
+  EXPECT_FALSE(HelpFileExists(missing));
+  EXPECT_FALSE(HelpFileExists(::testing::TempDir()));  // a folder is no help file
+  EXPECT_TRUE(OpenWithViewer(present));
+  EXPECT_FALSE(OpenWithViewer(missing));
+  ASSERT_EQ(OpenedDocuments().size(), 1u);
+  EXPECT_EQ(OpenedDocuments()[0], present);
+  std::remove(present.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,334 @@
+// Menus: a tree of items loaded from a table, mirrored into the frame's Qt
+// menu bar. The tree is the truth; the menu bar is rebuilt from it after every
+// change, from the message loop, so that a command handler may change the very
+// menu whose item it was chosen from.
+#include "platform/menu.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <deque>
+#include <set>
+
+#include "platform/app.h"
+#include "platform/ui/window_internal.h"
+
+namespace plat::ui {
+namespace {
+
+struct MenuNode {
+  std::string text;
+  int32_t id = 0;
+  uint32_t flags = 0;
+  bool popup = false;
+  MenuNode* root = nullptr;
+  std::vector<std::unique_ptr<MenuNode>> items;
+};
+
+std::set<const MenuNode*>& LiveMenus() {
+  static auto* live = new std::set<const MenuNode*>;
+  return *live;
+}
+std::deque<int32_t>& PopupChoices() {
+  static auto* choices = new std::deque<int32_t>;
+  return *choices;
+}
+std::set<Hwnd>& PendingRebuilds() {
+  static auto* pending = new std::set<Hwnd>;
+  return *pending;
+}
+
+MenuNode* NodeOf(Hmenu menu) {
+  auto* node = reinterpret_cast<MenuNode*>(menu);
+  return LiveMenus().count(node) ? node : nullptr;
+}
+Hmenu HandleOfNode(MenuNode* node) {
+  return reinterpret_cast<Hmenu>(node);
+}
+
+void Track(MenuNode* node, bool live) {
+  if (live)
+    LiveMenus().insert(node);
+  else
+    LiveMenus().erase(node);
+  for (auto& child : node->items)
+    if (child->popup) Track(child.get(), live);
+}
+
+void Fill(MenuNode* node, std::span<const MenuItemDef> defs, MenuNode* root) {
+  for (const MenuItemDef& def : defs) {
+    auto item = std::make_unique<MenuNode>();
+    item->text = def.text ? def.text : "";
+    item->id = def.id;
+    item->flags = def.flags;
+    item->root = root;
+    item->popup = !def.popup.empty();
+    if (item->popup) Fill(item.get(), def.popup, root);
+    node->items.push_back(std::move(item));
+  }
+}
+
+MenuNode* FindById(MenuNode* node, int32_t id) {
+  for (auto& item : node->items) {
+    if (!item->popup && !(item->flags & kMenuSeparator) && item->id == id) return item.get();
+    if (item->popup)
+      if (MenuNode* found = FindById(item.get(), id)) return found;
+  }
+  return nullptr;
+}
+
+// The frame's MDI children for its window list, in creation order.
+std::vector<WindowData*> WindowListOf(WindowData* frame) {
+  std::vector<WindowData*> children;
+  for (WindowData* c : ChildrenOf(frame->mdiClient))
+    if (c->kind == Kind::MdiChild) children.push_back(c);
+  return children;
+}
+
+bool IsActiveChild(WindowData* frame, WindowData* child) {
+  WindowData* client = Lookup(frame->mdiClient);
+  auto* area = client ? qobject_cast<QMdiArea*>(client->outer.data()) : nullptr;
+  return area && child->outer && area->activeSubWindow() == child->outer.data();
+}
+
+std::vector<MenuItemInfo> Read(MenuNode* node) {
+  std::vector<MenuItemInfo> out;
+  for (auto& item : node->items) {
+    MenuItemInfo info{item->text, item->id, item->flags, {}};
+    if (item->popup) info.popup = Read(item.get());
+    out.push_back(std::move(info));
+  }
+  // The window list of a frame that shows this popup.
+  for (WindowData* frame : AllWindows()) {
+    if (frame->kind != Kind::Frame || frame->windowListPopup != HandleOfNode(node)) continue;
+    auto children = WindowListOf(frame);
+    if (children.empty()) break;
+    out.push_back({"", 0, kMenuSeparator, {}});
+    int32_t n = 0;
+    for (WindowData* c : children) {
+      const std::string title = GetWindowText(HandleOf(c));
+      out.push_back({std::to_string(n + 1) + " " + title,
+                     frame->windowListFirstId + n,
+                     IsActiveChild(frame, c) ? uint32_t(kMenuChecked) : 0u,
+                     {}});
+      ++n;
+    }
+    break;
+  }
+  return out;
+}
+
+// Adds the items; with a frame, choosing one sends its Command to the frame.
+void AddItems(QMenu* menu, const std::vector<MenuItemInfo>& items, Hwnd frame) {
+  for (const MenuItemInfo& item : items) {
+    if (item.flags & kMenuSeparator) {
+      menu->addSeparator();
+      continue;
+    }
+    const QString text = QString::fromLatin1(item.text.data(), qsizetype(item.text.size()));
+    if (!item.popup.empty()) {
+      QMenu* sub = menu->addMenu(text);
+      AddItems(sub, item.popup, frame);
+      continue;
+    }
+    QAction* action = menu->addAction(text);
+    action->setData(item.id);
+    action->setCheckable((item.flags & kMenuChecked) != 0);
+    action->setChecked((item.flags & kMenuChecked) != 0);
+    action->setEnabled(!(item.flags & kMenuGrayed));
+    if (frame) {
+      const int32_t id = item.id;
+      QObject::connect(action, &QAction::triggered, action, [frame, id]() {
+        SendMessage(frame, Msg::Command, MakeWParam(uint32_t(id), 0), 0);
+      });
+    }
+  }
+}
+
+void RebuildMenuBar(Hwnd frame) {
+  PendingRebuilds().erase(frame);
+  WindowData* d = Lookup(frame);
+  auto* main = d ? qobject_cast<QMainWindow*>(d->outer.data()) : nullptr;
+  if (!main) return;
+  auto* bar = new QMenuBar;
+  if (MenuNode* root = NodeOf(d->menu)) {
+    for (const MenuItemInfo& item : Read(root)) {
+      const QString text = QString::fromLatin1(item.text.data(), qsizetype(item.text.size()));
+      if (!item.popup.empty() || (item.id == 0 && !(item.flags & kMenuSeparator))) {
+        AddItems(bar->addMenu(text), item.popup, frame);
+      } else if (!(item.flags & kMenuSeparator)) {
+        QAction* action = bar->addAction(text);
+        action->setData(item.id);
+        action->setEnabled(!(item.flags & kMenuGrayed));
+        const int32_t id = item.id;
+        QObject::connect(action, &QAction::triggered, action, [frame, id]() {
+          SendMessage(frame, Msg::Command, MakeWParam(uint32_t(id), 0), 0);
+        });
+      }
+    }
+  }
+  main->setMenuBar(bar);  // the old bar is deleted by the main window
+}
+
+void ScheduleRebuild(Hwnd frame) {
+  if (!frame || PendingRebuilds().count(frame)) return;
+  PendingRebuilds().insert(frame);
+  PostTask([frame]() {
+    if (PendingRebuilds().count(frame)) RebuildMenuBar(frame);
+  });
+}
+
+void MenuChanged(MenuNode* node) {
+  for (WindowData* d : AllWindows())
+    if (d->kind == Kind::Frame && NodeOf(d->menu) && NodeOf(d->menu)->root == node->root)
+      ScheduleRebuild(HandleOf(d));
+}
+
+QAction* FindAction(const QList<QAction*>& actions, int32_t id) {
+  for (QAction* a : actions) {
+    if (a->menu()) {
+      if (QAction* found = FindAction(a->menu()->actions(), id)) return found;
+    } else if (!a->isSeparator() && a->data().isValid() && a->data().toInt() == id) {
+      return a;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void WindowListChanged(Hwnd frame) {
+  WindowData* d = Lookup(frame);
+  if (d && d->kind == Kind::Frame && d->windowListPopup) ScheduleRebuild(frame);
+}
+
+}  // namespace plat::ui
+
+namespace plat {
+using namespace ui;
+
+Hmenu LoadMenu(const MenuDef& def) {
+  auto root = std::make_unique<MenuNode>();
+  root->text = def.name ? def.name : "";
+  root->popup = true;
+  root->root = root.get();
+  Fill(root.get(), def.items, root.get());
+  MenuNode* raw = root.release();
+  Track(raw, true);
+  return HandleOfNode(raw);
+}
+
+void DestroyMenu(Hmenu menu) {
+  MenuNode* node = NodeOf(menu);
+  if (!node || node->root != node) return;  // only whole menus are destroyed
+  for (WindowData* d : AllWindows()) {
+    if (d->kind != Kind::Frame) continue;
+    if (d->menu == menu) {
+      d->menu = nullptr;
+      ScheduleRebuild(HandleOf(d));
+    }
+    if (NodeOf(d->windowListPopup) && NodeOf(d->windowListPopup)->root == node)
+      d->windowListPopup = nullptr;
+  }
+  Track(node, false);
+  delete node;
+}
+
+Hmenu GetSubMenu(Hmenu menu, int32_t index) {
+  MenuNode* node = NodeOf(menu);
+  if (!node || index < 0 || size_t(index) >= node->items.size()) return nullptr;
+  MenuNode* item = node->items[size_t(index)].get();
+  return item->popup ? HandleOfNode(item) : nullptr;
+}
+
+void SetMenu(Hwnd frame, Hmenu menu) {
+  WindowData* d = Lookup(frame);
+  if (!d || d->kind != Kind::Frame) return;
+  d->menu = NodeOf(menu) ? menu : nullptr;
+  RebuildMenuBar(frame);
+}
+
+Hmenu GetMenu(Hwnd frame) {
+  WindowData* d = Lookup(frame);
+  return d ? d->menu : nullptr;
+}
+
+void SetWindowListMenu(Hwnd frame, Hmenu popup, int32_t firstId) {
+  WindowData* d = Lookup(frame);
+  if (!d || d->kind != Kind::Frame) return;
+  d->windowListPopup = NodeOf(popup) ? popup : nullptr;
+  d->windowListFirstId = firstId;
+  ScheduleRebuild(frame);
+}
+
+bool SetMenuItemText(Hmenu menu, int32_t id, const std::string& text) {
+  MenuNode* node = NodeOf(menu);
+  MenuNode* item = node ? FindById(node, id) : nullptr;
+  if (!item) return false;
+  item->text = text;
+  MenuChanged(item);
+  return true;
+}
+
+bool CheckMenuItem(Hmenu menu, int32_t id, bool checked) {
+  MenuNode* node = NodeOf(menu);
+  MenuNode* item = node ? FindById(node, id) : nullptr;
+  if (!item) return false;
+  item->flags = checked ? (item->flags | kMenuChecked) : (item->flags & ~uint32_t(kMenuChecked));
+  MenuChanged(item);
+  return true;
+}
+
+bool EnableMenuItem(Hmenu menu, int32_t id, bool enabled) {
+  MenuNode* node = NodeOf(menu);
+  MenuNode* item = node ? FindById(node, id) : nullptr;
+  if (!item) return false;
+  item->flags = enabled ? (item->flags & ~uint32_t(kMenuGrayed)) : (item->flags | kMenuGrayed);
+  MenuChanged(item);
+  return true;
+}
+
+int32_t TrackPopupMenu(Hmenu popup, Point screen, Hwnd owner) {
+  MenuNode* node = NodeOf(popup);
+  if (!node || !IsUiThread() || InsidePaint()) return 0;
+  int32_t chosen = 0;
+  if (!PopupChoices().empty()) {
+    chosen = PopupChoices().front();
+    PopupChoices().pop_front();
+    MenuNode* item = chosen ? FindById(node, chosen) : nullptr;
+    if (!item || (item->flags & kMenuGrayed)) chosen = 0;
+  } else if (!IsTestMode()) {
+    QMenu menu;
+    AddItems(&menu, Read(node), nullptr);
+    if (QAction* action = menu.exec(QPoint(screen.x, screen.y))) chosen = action->data().toInt();
+  }
+  if (chosen) SendMessage(owner, Msg::Command, MakeWParam(uint32_t(chosen), 0), 0);
+  return chosen;
+}
+
+std::vector<MenuItemInfo> ReadMenu(Hmenu menu) {
+  MenuNode* node = NodeOf(menu);
+  return node ? Read(node) : std::vector<MenuItemInfo>{};
+}
+
+bool ChooseMenuItem(Hwnd frame, int32_t id) {
+  WindowData* d = Lookup(frame);
+  if (!d || d->kind != Kind::Frame) return false;
+  if (PendingRebuilds().count(frame)) RebuildMenuBar(frame);
+  d = Lookup(frame);
+  auto* main = d ? qobject_cast<QMainWindow*>(d->outer.data()) : nullptr;
+  if (!main) return false;
+  QAction* action = FindAction(main->menuBar()->actions(), id);
+  if (!action || !action->isEnabled()) return false;
+  action->trigger();
+  return true;
+}
+
+void QueuePopupMenuChoice(int32_t id) {
+  PopupChoices().push_back(id);
+}
+
+}  // namespace plat

@@ -1,0 +1,774 @@
+// The live-window table, window classes, creation and destruction of class
+// windows (top-level, child, MDI frame and MDI children), the default message
+// handling, geometry, titles and per-window words. Records of destroyed windows
+// are kept until the message loop is back at its top level, so that a
+// procedure that destroys its own window never leaves the layer with a
+// dangling record.
+#include <QApplication>
+#include <QGridLayout>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/app.h"
+#include "platform/draw.h"
+#include "platform/ui/window_internal.h"
+
+namespace plat::ui {
+namespace {
+
+struct ClassRecord {
+  std::string name;
+  WindowClass cls;
+};
+
+std::unordered_map<uintptr_t, std::unique_ptr<WindowData>>& Table() {
+  static auto* table = new std::unordered_map<uintptr_t, std::unique_ptr<WindowData>>;
+  return *table;
+}
+std::vector<std::unique_ptr<WindowData>>& Graveyard() {
+  static auto* graves = new std::vector<std::unique_ptr<WindowData>>;
+  return *graves;
+}
+std::map<std::string, ClassRecord>& Classes() {
+  static auto* classes = new std::map<std::string, ClassRecord>;
+  return *classes;
+}
+
+uintptr_t g_nextId = 0x10000;  // handles are multiples of 16, never reused
+uint64_t g_nextOrder = 1;
+int g_dispatchDepth = 0;
+Hwnd g_capture = nullptr;
+
+const char kHandleProperty[] = "plat_hwnd";
+
+QWidget* ClientWidgetOf(WindowData* d) {
+  if (!d) return nullptr;
+  if (d->kind == Kind::Frame) {
+    WindowData* client = Lookup(d->mdiClient);
+    return client ? client->outer.data() : nullptr;
+  }
+  if (d->kind == Kind::MdiClient) {
+    auto* area = qobject_cast<QMdiArea*>(d->outer.data());
+    return area ? area->viewport() : nullptr;
+  }
+  return d->surface ? d->surface.data() : d->outer.data();
+}
+
+// The client widget of a class window: the surface alone, or the surface with
+// window scroll bars around it.
+QWidget* BuildClassClient(WindowData* d, QWidget* parent) {
+  Hwnd h = HandleOf(d);
+  if (!(d->style & (kStyleHScroll | kStyleVScroll))) {
+    d->surface = MakeSurface(parent, h);
+    return d->surface;
+  }
+  auto* box = new QWidget(parent);
+  auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  d->surface = MakeSurface(box, h);
+  grid->addWidget(d->surface, 0, 0);
+  auto hook = [h](QScrollBar* bar, Message message) {
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [h, bar, message](int action) {
+      uint32_t code = kScrollEnd;
+      switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd:
+          code = kScrollLineDown;
+          break;
+        case QAbstractSlider::SliderSingleStepSub:
+          code = kScrollLineUp;
+          break;
+        case QAbstractSlider::SliderPageStepAdd:
+          code = kScrollPageDown;
+          break;
+        case QAbstractSlider::SliderPageStepSub:
+          code = kScrollPageUp;
+          break;
+        case QAbstractSlider::SliderToMinimum:
+          code = kScrollTop;
+          break;
+        case QAbstractSlider::SliderToMaximum:
+          code = kScrollBottom;
+          break;
+        case QAbstractSlider::SliderMove:
+          code = kScrollThumbTrack;
+          break;
+        default:
+          return;
+      }
+      SendMessage(h, message, MakeWParam(code, uint32_t(bar->sliderPosition())), 0);
+    });
+    QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [h, bar, message]() {
+      SendMessage(h, message, MakeWParam(kScrollThumbPosition, uint32_t(bar->sliderPosition())), 0);
+    });
+  };
+  if (d->style & kStyleVScroll) {
+    d->vBar = new QScrollBar(Qt::Vertical, box);
+    grid->addWidget(d->vBar, 0, 1);
+    hook(d->vBar, Msg::VScroll);
+  }
+  if (d->style & kStyleHScroll) {
+    d->hBar = new QScrollBar(Qt::Horizontal, box);
+    grid->addWidget(d->hBar, 1, 0);
+    hook(d->hBar, Msg::HScroll);
+  }
+  return box;
+}
+
+}  // namespace
+
+LResult ControlProc(WindowData* d, Message message, WParam wParam, LParam lParam) {
+  // A notification sent to a control goes on to its parent.
+  if (message == Msg::Notify) return SendMessage(d->parent, message, wParam, lParam);
+  return 0;
+}
+
+WindowData::WindowData() = default;
+WindowData::~WindowData() {
+  for (auto& [id, timer] : timers) delete timer;
+}
+
+WindowData* Lookup(Hwnd window) {
+  // The table belongs to the interface thread: from any other thread no
+  // window is found, so every call on a handle there does nothing.
+  if (!window || !IsUiThread()) return nullptr;
+  auto& table = Table();
+  auto it = table.find(reinterpret_cast<uintptr_t>(window));
+  return it == table.end() ? nullptr : it->second.get();
+}
+
+WindowData* AddWindow(std::unique_ptr<WindowData> data) {
+  data->id = g_nextId;
+  g_nextId += 16;
+  data->order = g_nextOrder++;
+  WindowData* raw = data.get();
+  Table()[raw->id] = std::move(data);
+  return raw;
+}
+
+std::vector<WindowData*> AllWindows() {
+  std::vector<WindowData*> all;
+  for (auto& [id, d] : Table())
+    if (!d->destroying) all.push_back(d.get());
+  std::sort(all.begin(), all.end(),
+            [](const WindowData* a, const WindowData* b) { return a->order < b->order; });
+  return all;
+}
+
+std::vector<WindowData*> ChildrenOf(Hwnd window) {
+  std::vector<WindowData*> children;
+  for (WindowData* d : AllWindows())
+    if (d->parent == window) children.push_back(d);
+  return children;
+}
+
+WindowData* FindControl(Hwnd dialog, int32_t id) {
+  WindowData* found = nullptr;
+  for (auto& [key, d] : Table()) {
+    if (d->parent != dialog || d->destroying || d->kind != Kind::Control) continue;
+    if (d->controlId == id && (!found || d->order < found->order)) found = d.get();
+  }
+  return found;
+}
+
+Hwnd HandleOfWidget(const QObject* widget) {
+  for (const QObject* o = widget; o; o = o->parent()) {
+    QVariant v = o->property(kHandleProperty);
+    if (v.isValid()) return reinterpret_cast<Hwnd>(uintptr_t(v.toULongLong()));
+  }
+  return nullptr;
+}
+
+void TagWidget(QObject* widget, Hwnd window) {
+  widget->setProperty(kHandleProperty, qulonglong(reinterpret_cast<uintptr_t>(window)));
+}
+
+bool IsUiThread() {
+  auto* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
+LResult Dispatch(WindowData* d, Message message, WParam wParam, LParam lParam) {
+  if (!d) return 0;
+  Hwnd h = HandleOf(d);
+  if (d->kind == Kind::Control) {
+    if (WndProc sub = d->subclassProc) {
+      ++g_dispatchDepth;
+      const LResult r = sub(h, message, wParam, lParam);
+      --g_dispatchDepth;
+      return r;
+    }
+    return ControlProc(d, message, wParam, lParam);
+  }
+  if (d->kind == Kind::MdiClient) return DefWindowProc(h, message, wParam, lParam);
+  const bool isDialog = d->kind == Kind::Dialog || d->kind == Kind::ChildDialog;
+  WndProc proc = d->proc;
+  ++g_dispatchDepth;
+  LResult r = proc ? proc(h, message, wParam, lParam) : 0;
+  // The procedure may have destroyed the window: only the handle is used from here on.
+  if (isDialog && r == 0 && IsWindow(h)) DefWindowProc(h, message, wParam, lParam);
+  if (!proc && !isDialog) r = DefWindowProc(h, message, wParam, lParam);
+  --g_dispatchDepth;
+  return r;
+}
+
+void BuryDestroyedWindows() {
+  if (g_dispatchDepth == 0) Graveyard().clear();
+}
+
+Hwnd FrameOf(Hwnd window) {
+  for (WindowData* d = Lookup(window); d; d = Lookup(d->parent))
+    if (d->kind == Kind::Frame) return HandleOf(d);
+  return nullptr;
+}
+
+QWidget* ClientWidget(Hwnd window) {
+  return ClientWidgetOf(Lookup(window));
+}
+
+void ReportGeometry(WindowData* d) {
+  ReportGeometry(d, true);
+}
+
+void ReportGeometry(WindowData* d, bool send) {
+  if (!d || !d->surface || d->destroying || !d->created) return;
+  Hwnd h = HandleOf(d);
+  QWidget* s = d->surface;
+  uint32_t kind = kSizeRestored;
+  if (d->outer && d->outer->isMinimized()) kind = kSizeMinimized;
+  if (d->outer && d->outer->isMaximized()) kind = kSizeMaximized;
+  const int w = s->width(), hgt = s->height();
+  QPoint origin;
+  QWidget* outer = d->outer;
+  if (outer && !outer->isWindow() && outer->parentWidget()) {
+    origin = s->mapTo(outer->parentWidget(), QPoint(0, 0));
+  } else if (outer) {
+    // The desktop's decorations are its own business: a top-level window
+    // reports the nominal dialog frame, so positions remembered from Move
+    // come back exactly through MoveWindow.
+    static const ScreenMetrics m = GetScreenMetrics();
+    origin = outer->frameGeometry().topLeft() +
+             QPoint(m.edgeWidth + 1, m.captionHeight + m.edgeHeight + 1);
+  }
+  const bool sized = w != d->lastWidth || hgt != d->lastHeight || kind != d->lastSizeKind;
+  // A grown window always repaints; a shrunk one only with kClassRedrawOnSize
+  // (dialogs and controls always).
+  const bool grew = w > d->lastWidth || hgt > d->lastHeight;
+  const bool repaint = grew || (d->classStyle & kClassRedrawOnSize) || d->kind == Kind::Dialog ||
+                       d->kind == Kind::ChildDialog;
+  const bool moved = origin.x() != d->lastX || origin.y() != d->lastY;
+  d->lastWidth = w;
+  d->lastHeight = hgt;
+  d->lastSizeKind = kind;
+  d->lastX = origin.x();
+  d->lastY = origin.y();
+  if (!send) {
+    ResizeImage(d);
+    return;
+  }
+  if (sized) {
+    ResizeImage(d);
+    if (repaint) InvalidateWindow(h, true);
+    SendMessage(h, Msg::Size, kind, MakeLParam(w, hgt));
+  }
+  if (moved && IsWindow(h)) SendMessage(h, Msg::Move, 0, MakeLParam(origin.x(), origin.y()));
+}
+
+}  // namespace plat::ui
+
+namespace plat {
+using namespace ui;
+
+bool RegisterClass(const WindowClass& windowClass) {
+  if (!windowClass.name || !*windowClass.name || !windowClass.proc) return false;
+  ClassRecord rec{windowClass.name, windowClass};
+  auto& slot = Classes()[rec.name];
+  slot = std::move(rec);
+  slot.cls.name = slot.name.c_str();
+  return true;
+}
+
+bool IsClassRegistered(const char* name) {
+  return name && Classes().count(name) > 0;
+}
+
+static std::unique_ptr<WindowData> NewClassWindow(const char* className, uint32_t style,
+                                                  Hwnd parent) {
+  auto it = Classes().find(className ? className : "");
+  if (it == Classes().end()) return nullptr;
+  auto d = std::make_unique<WindowData>();
+  d->className = it->second.name;
+  d->proc = it->second.cls.proc;
+  d->classStyle = it->second.cls.style;
+  d->background = it->second.cls.background;
+  d->words.assign(size_t(std::max(0, it->second.cls.extraWords)), 0);
+  d->style = style;
+  d->parent = parent;
+  return d;
+}
+
+// Create, then the first Size and Move; a refused Create destroys the window.
+static Hwnd FinishCreate(WindowData* d, LParam createParam) {
+  Hwnd h = HandleOf(d);
+  if (d->outer) {
+    TagWidget(d->outer, h);
+    WatchOuter(d->outer, h);
+  }
+  const LResult answer = SendMessage(h, Msg::Create, 0, createParam);
+  if (WindowData* live = Lookup(h)) live->created = true;
+  if (answer == -1) {
+    DestroyWindow(h);
+    return nullptr;
+  }
+  if (WindowData* live = Lookup(h)) ReportGeometry(live);
+  if (WindowData* live = Lookup(h)) {
+    ResizeImage(live);
+    InvalidateWindow(h, true);
+  }
+  return IsWindow(h) ? h : nullptr;
+}
+
+Hwnd CreateWindow(const char* className, const char* title, uint32_t style, int32_t x, int32_t y,
+                  int32_t width, int32_t height, Hwnd parent, LParam createParam) {
+  if (!IsUiThread()) return nullptr;
+  auto owned = NewClassWindow(className, style, parent);
+  if (!owned) return nullptr;
+  const QString caption = QString::fromLatin1(title ? title : "");
+  if (style & kStyleFrame) {
+    owned->kind = Kind::Frame;
+    owned->parent = nullptr;
+    WindowData* d = AddWindow(std::move(owned));
+    Hwnd h = HandleOf(d);
+    auto* main = new QMainWindow;
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    main->setWindowTitle(caption);
+    auto* area = new QMdiArea(main);
+    area->setBackground(
+        QColor(int(RedOf(d->background)), int(GreenOf(d->background)), int(BlueOf(d->background))));
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    main->setCentralWidget(area);
+    d->outer = main;
+    auto client = std::make_unique<WindowData>();
+    client->kind = Kind::MdiClient;
+    client->className = "MdiClient";
+    client->parent = h;
+    client->outer = area;
+    WindowData* c = AddWindow(std::move(client));
+    TagWidget(area, HandleOf(c));
+    d->mdiClient = HandleOf(c);
+    QObject::connect(area, &QMdiArea::subWindowActivated, area,
+                     [h](QMdiSubWindow*) { WindowListChanged(h); });
+    main->move(x, y);
+    main->resize(std::max(1, width), std::max(1, height));
+    const LResult answer = SendMessage(h, Msg::Create, 0, createParam);
+    if (WindowData* live = Lookup(h)) live->created = true;
+    if (answer == -1) {
+      DestroyWindow(h);
+      return nullptr;
+    }
+    if (!IsWindow(h)) return nullptr;
+    TagWidget(main, h);
+    WatchOuter(main, h);
+    if (style & kStyleVisible) main->show();
+    return h;
+  }
+  WindowData* parentData = Lookup(parent);
+  if (parent && !parentData) return nullptr;
+  WindowData* d = AddWindow(std::move(owned));
+  if (!parentData) {
+    d->kind = Kind::TopLevel;
+    QWidget* top = BuildClassClient(d, nullptr);
+    top->setWindowTitle(caption);
+    top->move(x, y);
+    top->resize(std::max(1, width), std::max(1, height));
+    d->outer = top;
+  } else {
+    d->kind = Kind::Child;
+    QWidget* client = BuildClassClient(d, ClientWidgetOf(parentData));
+    client->setGeometry(x, y, std::max(0, width), std::max(0, height));
+    client->setWindowTitle(caption);
+    d->outer = client;
+  }
+  if (style & kStyleVisible) d->outer->show();
+  return FinishCreate(d, createParam);
+}
+
+Hwnd GetMdiClient(Hwnd frame) {
+  WindowData* d = Lookup(frame);
+  return d && d->kind == Kind::Frame ? d->mdiClient : nullptr;
+}
+
+Hwnd CreateMdiChild(Hwnd mdiClient, const char* className, const char* title, int32_t x, int32_t y,
+                    int32_t width, int32_t height, uint32_t style, LParam createParam) {
+  if (!IsUiThread()) return nullptr;
+  WindowData* clientData = Lookup(mdiClient);
+  if (!clientData || clientData->kind != Kind::MdiClient) return nullptr;
+  auto* area = qobject_cast<QMdiArea*>(clientData->outer.data());
+  if (!area) return nullptr;
+  auto owned = NewClassWindow(className, style, mdiClient);
+  if (!owned) return nullptr;
+  owned->kind = Kind::MdiChild;
+  WindowData* d = AddWindow(std::move(owned));
+  QWidget* client = BuildClassClient(d, nullptr);
+  auto* sub = new QMdiSubWindow;
+  sub->setAttribute(Qt::WA_DeleteOnClose, false);
+  sub->setWidget(client);
+  area->addSubWindow(sub);
+  sub->setWindowTitle(QString::fromLatin1(title ? title : ""));
+  sub->setGeometry(x, y, std::max(1, width), std::max(1, height));
+  d->outer = sub;
+  sub->show();
+  Hwnd created = FinishCreate(d, createParam);
+  if (created) WindowListChanged(FrameOf(created));
+  return created;
+}
+
+void DestroyWindow(Hwnd window) {
+  if (!IsUiThread()) return;
+  WindowData* d = Lookup(window);
+  if (!d || d->destroying || d->destroySent) return;
+  d->destroySent = true;
+  if (d->modal && !d->modal->ended) {
+    d->modal->ended = true;
+    if (d->modal->loop) d->modal->loop->exit(0);
+  }
+  if (g_capture == window) ReleaseCapture();
+  SendMessage(window, Msg::Destroy);
+  d = Lookup(window);
+  if (!d || d->destroying) return;
+  d->destroying = true;
+  if (d->outer) d->outer->hide();
+  std::vector<Hwnd> children;
+  for (WindowData* c : ChildrenOf(window)) children.push_back(HandleOf(c));
+  for (Hwnd c : children) DestroyWindow(c);
+  d = Lookup(window);
+  for (auto& [id, timer] : d->timers) {
+    timer->stop();
+    timer->deleteLater();
+  }
+  d->timers.clear();
+  DropDcs(d);
+  const bool wasMdiChild = d->kind == Kind::MdiChild;
+  Hwnd frame = wasMdiChild ? FrameOf(window) : nullptr;
+  if (d->outer) d->outer->deleteLater();
+  auto& table = Table();
+  auto it = table.find(d->id);
+  Graveyard().push_back(std::move(it->second));
+  table.erase(it);
+  if (frame) WindowListChanged(frame);
+}
+
+bool IsWindow(Hwnd window) {
+  WindowData* d = Lookup(window);
+  return d && !d->destroying;
+}
+
+LResult DefWindowProc(Hwnd window, Message message, WParam wParam, LParam lParam) {
+  WindowData* d = Lookup(window);
+  if (!d) return 0;
+  const bool isDialog = d->kind == Kind::Dialog || d->kind == Kind::ChildDialog;
+  switch (message) {
+    case Msg::Close:
+      if (isDialog)
+        SendMessage(window, Msg::Command, MakeWParam(kIdCancel, Notification::Clicked), 0);
+      else
+        DestroyWindow(window);
+      return 0;
+    case Msg::Command:
+      if (d->kind == Kind::Frame && d->windowListPopup && lParam == 0) {
+        const int32_t index = int32_t(LowWord(wParam)) - d->windowListFirstId;
+        int32_t n = 0;
+        for (WindowData* c : ChildrenOf(d->mdiClient)) {
+          if (n++ != index) continue;
+          auto* area = qobject_cast<QMdiArea*>(Lookup(d->mdiClient)->outer.data());
+          auto* sub = qobject_cast<QMdiSubWindow*>(c->outer.data());
+          if (area && sub) area->setActiveSubWindow(sub);
+          break;
+        }
+      }
+      return 0;
+    case Msg::Notify:
+      if (d->kind == Kind::Control) return SendMessage(d->parent, message, wParam, lParam);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+LResult SendMessage(Hwnd window, Message message, WParam wParam, LParam lParam) {
+  if (!IsUiThread()) return 0;
+  WindowData* d = Lookup(window);
+  if (!d) return 0;
+  return Dispatch(d, message, wParam, lParam);
+}
+
+void ShowWindow(Hwnd window, ShowCommand command) {
+  WindowData* d = Lookup(window);
+  if (!d || !d->outer) return;
+  QWidget* w = d->outer;
+  switch (command) {
+    case kShowHide:
+      w->hide();
+      break;
+    case kShowNormal:
+      w->showNormal();
+      break;
+    case kShowMaximized:
+      w->showMaximized();
+      break;
+    case kShowMinimized:
+      w->showMinimized();
+      break;
+  }
+  if (command != kShowHide) InvalidateWindow(window, true);
+  if (WindowData* live = Lookup(window)) ReportGeometry(live);
+}
+
+bool IsWindowVisible(Hwnd window) {
+  WindowData* d = Lookup(window);
+  if (!d || !d->outer) return false;
+  return d->outer->isVisible();
+}
+
+void MoveWindow(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint) {
+  WindowData* d = Lookup(window);
+  if (!d || !d->outer) return;
+  QWidget* w = d->outer;
+  if (w->isWindow()) {
+    // Outer size: the window manager's decorations (known once shown) come off.
+    const QRect outer = w->frameGeometry(), inner = w->geometry();
+    const int dw = outer.width() - inner.width(), dh = outer.height() - inner.height();
+    w->move(x, y);
+    w->resize(std::max(1, width - dw), std::max(1, height - dh));
+  } else {
+    w->setGeometry(x, y, std::max(0, width), std::max(0, height));
+  }
+  if (WindowData* live = Lookup(window)) ReportGeometry(live);
+  if (repaint) InvalidateWindow(window, true);
+}
+
+Rect GetWindowRect(Hwnd window) {
+  WindowData* d = Lookup(window);
+  if (!d || !d->outer) return {};
+  const QRect r = d->outer->isWindow() ? d->outer->frameGeometry() : d->outer->geometry();
+  return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
+
+Rect GetClientRect(Hwnd window) {
+  WindowData* d = Lookup(window);
+  QWidget* w = ClientWidgetOf(d);
+  if (!w) return {};
+  return {0, 0, w->width(), w->height()};
+}
+
+Point ClientToScreen(Hwnd window, Point p) {
+  QWidget* w = ClientWidgetOf(Lookup(window));
+  if (!w) return p;
+  QPoint g = w->mapToGlobal(QPoint(p.x, p.y));
+  return {g.x(), g.y()};
+}
+
+Point ScreenToClient(Hwnd window, Point p) {
+  QWidget* w = ClientWidgetOf(Lookup(window));
+  if (!w) return p;
+  QPoint c = w->mapFromGlobal(QPoint(p.x, p.y));
+  return {c.x(), c.y()};
+}
+
+void BringWindowToTop(Hwnd window) {
+  WindowData* d = Lookup(window);
+  if (!d || !d->outer) return;
+  if (d->kind == Kind::MdiChild) {
+    WindowData* client = Lookup(d->parent);
+    auto* area = client ? qobject_cast<QMdiArea*>(client->outer.data()) : nullptr;
+    auto* sub = qobject_cast<QMdiSubWindow*>(d->outer.data());
+    if (area && sub) area->setActiveSubWindow(sub);
+    return;
+  }
+  d->outer->raise();
+  if (d->outer->isWindow()) d->outer->activateWindow();
+}
+
+void SetWindowText(Hwnd window, const std::string& text) {
+  if (!IsUiThread()) {
+    PostTask([window, text]() { SetWindowText(window, text); });
+    return;
+  }
+  WindowData* d = Lookup(window);
+  if (!d) return;
+  if (d->kind == Kind::Control) {
+    SetControlText(d, text);
+    return;
+  }
+  if (!d->outer) return;
+  d->outer->setWindowTitle(QString::fromLatin1(text.data(), qsizetype(text.size())));
+  if (d->kind == Kind::MdiChild) WindowListChanged(FrameOf(window));
+}
+
+std::string GetWindowText(Hwnd window) {
+  WindowData* d = Lookup(window);
+  if (!d) return {};
+  if (d->kind == Kind::Control) {
+    return GetControlText(d);
+  }
+  if (!d->outer) return {};
+  return d->outer->windowTitle().toLatin1().toStdString();
+}
+
+void EnableWindow(Hwnd window, bool enable) {
+  WindowData* d = Lookup(window);
+  if (d && d->outer) d->outer->setEnabled(enable);
+}
+
+bool IsWindowEnabled(Hwnd window) {
+  WindowData* d = Lookup(window);
+  return d && d->outer && d->outer->isEnabled();
+}
+
+void SetFocus(Hwnd window) {
+  WindowData* d = Lookup(window);
+  if (!d) return;
+  QWidget* w = d->kind == Kind::Control ? d->outer.data() : ClientWidgetOf(d);
+  if (w) w->setFocus(Qt::OtherFocusReason);
+}
+
+Hwnd GetParent(Hwnd window) {
+  WindowData* d = Lookup(window);
+  return d ? d->parent : nullptr;
+}
+
+Hwnd FindWindow(const char* className, const char* title) {
+  for (WindowData* d : AllWindows()) {
+    if (className && d->className != className) continue;
+    if (title && GetWindowText(HandleOf(d)) != title) continue;
+    return HandleOf(d);
+  }
+  return nullptr;
+}
+
+std::string GetClassName(Hwnd window) {
+  WindowData* d = Lookup(window);
+  return d ? d->className : std::string();
+}
+
+intptr_t GetWindowWord(Hwnd window, int32_t index) {
+  WindowData* d = Lookup(window);
+  if (!d || index < 0 || size_t(index) >= d->words.size()) return 0;
+  return d->words[size_t(index)];
+}
+
+intptr_t SetWindowWord(Hwnd window, int32_t index, intptr_t value) {
+  WindowData* d = Lookup(window);
+  if (!d || index < 0 || size_t(index) >= d->words.size()) return 0;
+  intptr_t old = d->words[size_t(index)];
+  d->words[size_t(index)] = value;
+  return old;
+}
+
+intptr_t GetUserData(Hwnd window) {
+  WindowData* d = Lookup(window);
+  return d ? d->userData : 0;
+}
+
+void SetUserData(Hwnd window, intptr_t value) {
+  if (WindowData* d = Lookup(window)) d->userData = value;
+}
+
+static QScrollBar* BarOf(Hwnd window, ScrollBar bar) {
+  WindowData* d = Lookup(window);
+  if (!d) return nullptr;
+  return bar == kBarHorizontal ? d->hBar : d->vBar;
+}
+
+void SetScrollRange(Hwnd window, ScrollBar bar, int32_t minimum, int32_t maximum) {
+  if (QScrollBar* b = BarOf(window, bar)) {
+    const QSignalBlocker block(b);
+    b->setRange(minimum, std::max(minimum, maximum));
+  }
+}
+
+void SetScrollPos(Hwnd window, ScrollBar bar, int32_t position) {
+  if (QScrollBar* b = BarOf(window, bar)) {
+    const QSignalBlocker block(b);
+    b->setValue(position);
+  }
+}
+
+int32_t GetScrollPos(Hwnd window, ScrollBar bar) {
+  QScrollBar* b = BarOf(window, bar);
+  return b ? b->value() : 0;
+}
+
+Hwnd SetCapture(Hwnd window) {
+  Hwnd previous = g_capture;
+  WindowData* d = Lookup(window);
+  QWidget* w = d ? ClientWidgetOf(d) : nullptr;
+  if (!w) return previous;
+  if (WindowData* old = Lookup(previous))
+    if (QWidget* ow = ClientWidgetOf(old)) ow->releaseMouse();
+  w->grabMouse();
+  g_capture = window;
+  return previous;
+}
+
+void ReleaseCapture() {
+  if (WindowData* d = Lookup(g_capture))
+    if (QWidget* w = ClientWidgetOf(d)) w->releaseMouse();
+  g_capture = nullptr;
+}
+
+Hwnd GetCapture() {
+  return IsWindow(g_capture) ? g_capture : nullptr;
+}
+
+void SetCursor(Hwnd window, Cursor cursor) {
+  QWidget* w = ClientWidgetOf(Lookup(window));
+  if (!w) return;
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  switch (cursor) {
+    case Cursor::Arrow:
+      shape = Qt::ArrowCursor;
+      break;
+    case Cursor::Cross:
+      shape = Qt::CrossCursor;
+      break;
+    case Cursor::Wait:
+      shape = Qt::WaitCursor;
+      break;
+    case Cursor::IBeam:
+      shape = Qt::IBeamCursor;
+      break;
+    case Cursor::SizeAll:
+      shape = Qt::SizeAllCursor;
+      break;
+    case Cursor::Hand:
+      shape = Qt::PointingHandCursor;
+      break;
+  }
+  w->setCursor(shape);
+}
+
+bool IsKeyDown(uint32_t key) {
+  if (!QGuiApplication::instance()) return false;
+  const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+  if (key == Key::Shift) return mods & Qt::ShiftModifier;
+  if (key == Key::Control) return mods & Qt::ControlModifier;
+  return false;
+}
+
+void SetWaitCursor(bool on) {
+  if (!QGuiApplication::instance()) return;
+  if (on)
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  else if (QGuiApplication::overrideCursor())
+    QGuiApplication::restoreOverrideCursor();
+}
+
+}  // namespace plat

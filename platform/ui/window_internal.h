@@ -1,0 +1,169 @@
+// What the user-interface layer keeps per window: the live-window table that
+// turns handles into records, and the Qt widgets behind each record. Only the
+// files of platform/ui include this; everything here is used on the
+// user-interface thread alone.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/window.h"
+
+class QEventLoop;
+class QScrollBar;
+class QTimer;
+
+namespace plat::ui {
+
+enum class Kind : uint8_t {
+  TopLevel,     // a plain top-level window of a class
+  Frame,        // the MDI frame (main window)
+  MdiClient,    // the frame's MDI area
+  MdiChild,     // a class window inside the MDI area
+  Child,        // a class window inside another window
+  Dialog,       // a modal or modeless dialog
+  ChildDialog,  // a dialog page inside another window
+  Control       // a control of a dialog or window
+};
+
+// The state of a running DialogBox; it lives on DialogBox's stack, so it
+// outlasts the window's record when the dialog is destroyed meanwhile.
+struct ModalState {
+  bool ended = false;
+  intptr_t result = 0;
+  QEventLoop* loop = nullptr;
+};
+
+struct WindowData {
+  WindowData();
+  ~WindowData();  // defined where Dc is complete
+
+  uintptr_t id = 0;
+  uint64_t order = 0;  // creation order
+  Kind kind = Kind::TopLevel;
+  std::string className;
+  WndProc proc = nullptr;  // window or dialog procedure; null for controls
+  uint32_t classStyle = 0;
+  uint32_t style = 0;
+  Colour background = 0xFFFFFFu;
+  Hwnd parent = nullptr;  // parent, or owner of a top-level window
+
+  QPointer<QWidget> outer;    // what moves, sizes and shows (sub-window, dialog, control)
+  QPointer<QWidget> surface;  // the client area showing the backing image (null: none)
+  QImage image;
+  bool dirty = false;
+  bool erase = false;
+  int32_t openDcs = 0;
+  bool resizePending = false;
+  std::unique_ptr<Dc> paintDc;
+  std::vector<std::unique_ptr<Dc>> windowDcs;
+
+  std::vector<intptr_t> words;
+  intptr_t userData = 0;
+  std::map<uintptr_t, QTimer*> timers;  // owned; deleted with the window
+
+  // Last client size and origin reported, so that Size and Move go out once per change.
+  int32_t lastWidth = -1, lastHeight = -1;
+  int32_t lastX = INT32_MIN, lastY = INT32_MIN;
+  uint32_t lastSizeKind = 0xFFFFFFFFu;
+
+  // Dialogs.
+  int32_t baseX = 6, baseY = 13;       // dialog base units: 4 x-units, 8 y-units in pixels
+  struct ModalState* modal = nullptr;  // set while DialogBox runs the dialog
+
+  // Controls.
+  ControlKind controlKind = ControlKind::Static;
+  int32_t controlId = 0;
+  uint32_t controlStyle = 0;
+  int32_t radioGroup = 0;          // group number among the dialog's radio buttons
+  bool settingFromCode = false;    // suppresses the widget's own change signal
+  WndProc subclassProc = nullptr;  // sees the control's input first (SubclassControl)
+  bool passToDefault = false;      // the subclass procedure passed the input on
+
+  // Frame.
+  Hwnd mdiClient = nullptr;
+  Hmenu menu = nullptr;
+  Hmenu windowListPopup = nullptr;
+  int32_t windowListFirstId = 0;
+
+  // Window scroll bars.
+  QScrollBar* hBar = nullptr;
+  QScrollBar* vBar = nullptr;
+
+  bool created = false;      // Create (InitDialog) went out: input and geometry messages may follow
+  bool destroySent = false;  // Destroy is on its way: a second DestroyWindow does nothing
+  bool destroying = false;   // gone from every list; IsWindow is false
+};
+
+// The live-window table.
+WindowData* Lookup(Hwnd window);
+inline Hwnd HandleOf(const WindowData* data) {
+  return reinterpret_cast<Hwnd>(data->id);
+}
+WindowData* AddWindow(std::unique_ptr<WindowData> data);  // gives it an id and order
+std::vector<WindowData*> AllWindows();                    // in creation order
+std::vector<WindowData*> ChildrenOf(Hwnd window);         // children and owned windows, in order
+WindowData* FindControl(Hwnd dialog, int32_t id);         // a control below a dialog by id
+// Stable id of a widget's record (set on the widget as a property), 0 for none.
+Hwnd HandleOfWidget(const QObject* widget);
+void TagWidget(QObject* widget, Hwnd window);
+
+// A control's own handling of a message (Notify goes on to its parent).
+LResult ControlProc(WindowData* data, Message message, WParam wParam, LParam lParam);
+
+// Frees the records of destroyed windows once no procedure is running.
+void BuryDestroyedWindows();
+// The widget that is a window's client area (the MDI area's viewport for the
+// frame), or null.
+QWidget* ClientWidget(Hwnd window);
+
+// Controls: text as the dialog procedures see it.
+void SetControlText(WindowData* data, const std::string& text);
+std::string GetControlText(WindowData* data);
+
+// Sends the message to the procedure of the record (dialogs: their dialog
+// procedure, with the default dialog handling when it returns 0).
+LResult Dispatch(WindowData* data, Message message, WParam wParam, LParam lParam);
+bool IsUiThread();
+
+// The surface widget of class windows and dialogs: shows the backing image and
+// turns Qt's input events into messages.
+QWidget* MakeSurface(QWidget* parent, Hwnd window);
+// Sets up a widget (a QDialog, a sub-window, a top-level surface) so that its
+// close, move and resize events become messages of the window.
+void WatchOuter(QWidget* outer, Hwnd window);
+// Sends Size and Move when the client size or origin changed since last time;
+// without send, only notes the geometry (a dialog's own creation is no move).
+void ReportGeometry(WindowData* data);
+void ReportGeometry(WindowData* data, bool send);
+// Reallocates the backing image to the surface size, keeping what it shows.
+void ResizeImage(WindowData* data);
+
+// Paint state.
+void SchedulePaint();
+void PaintNow(WindowData* data);
+int PaintDepth();
+void DropDcs(WindowData* data);
+// Before a Paint that erases: EraseBackground to the procedure, and the class
+// background where the procedure did not erase.
+void EraseForPaint(WindowData* data);
+void SuspendImageDcs(WindowData* data);
+
+// The frame's window list changed (child added, removed, retitled, activated).
+void WindowListChanged(Hwnd frame);
+Hwnd FrameOf(Hwnd window);  // the frame a window lives in, or null
+
+// Runs a task on the user-interface thread from the message loop, after the
+// messages already queued (any thread).
+void PostTask(std::function<void()> task);
+
+}  // namespace plat::ui
