@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
   portaudio19-dev libasound2-dev libsndfile1-dev
+  jackd2
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )

@@ -1,0 +1,204 @@
+// The sound card: capture (wave-in) and playback (wave-out) devices listed by
+// index, streams opened on them with a sample format, buffers queued and each
+// finished buffer reported to the owning window as a message on the
+// user-interface thread. Two back ends: the machine's cards through PortAudio,
+// and the virtual loopback device (last in both lists) that simulates a device
+// under test. All functions are for the user-interface thread.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace plat {
+
+// ---- Results and error texts ---------------------------------------------
+
+using WaveResult = uint32_t;
+namespace WaveError {
+inline constexpr WaveResult Ok = 0;
+inline constexpr WaveResult Unspecified = 1;    // the host reported an error
+inline constexpr WaveResult BadDeviceId = 2;    // device index out of range
+inline constexpr WaveResult Allocated = 4;      // device already in use by this program
+inline constexpr WaveResult InvalidHandle = 5;  // null or closed handle
+inline constexpr WaveResult NoDriver = 6;       // the sound system could not be started
+inline constexpr WaveResult NoMemory = 7;       // a queue is full
+inline constexpr WaveResult InvalidParam = 11;  // null pointer, empty buffer
+inline constexpr WaveResult BadFormat = 32;     // format not supported by the device
+inline constexpr WaveResult StillPlaying = 33;  // buffers still queued
+inline constexpr WaveResult Unprepared = 34;    // header not prepared
+inline constexpr WaveResult DeviceLost = 40;    // the device went away while streaming
+}  // namespace WaveError
+
+// Writes the text of a result into text (at most size bytes with the NUL).
+// The input and output variants differ only in the words of a few texts.
+void WaveInGetErrorText(WaveResult result, char* text, uint32_t size);
+void WaveOutGetErrorText(WaveResult result, char* text, uint32_t size);
+
+// ---- Formats ---------------------------------------------------------------
+
+inline constexpr uint16_t kWaveFormatPcm = 1;
+inline constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
+
+// The stream format, with the fields of a WAV 'fmt ' chunk. Supported: PCM
+// with 16 or 24 (packed) bits, and 32-bit containers (PCM or extensible) whose
+// valid bits (24 or 32) sit in the upper part of the container. Capture takes
+// 1 or 2 channels, playback 1 to 8.
+struct WaveFormat {
+  uint16_t formatTag = kWaveFormatPcm;
+  uint16_t channels = 2;
+  uint32_t samplesPerSec = 48000;
+  uint32_t avgBytesPerSec = 4 * 48000;
+  uint16_t blockAlign = 4;
+  uint16_t bitsPerSample = 16;       // container bits
+  uint16_t validBitsPerSample = 16;  // extensible only; PCM: equals bitsPerSample
+};
+
+WaveFormat MakePcm16Format(uint16_t channels, uint32_t rate);
+// 24 valid bits in 32-bit containers, extensible tag.
+WaveFormat MakePcm24In32Format(uint16_t channels, uint32_t rate);
+
+// The rates of `SampleRateIndex` 0..7; out of range gives 0.
+inline constexpr std::array<uint32_t, 8> kSampleRates = {11025, 12000, 22050, 24000,
+                                                         44100, 48000, 96000, 192000};
+uint32_t SampleRateOfIndex(int32_t index);
+
+// ---- Buffers ----------------------------------------------------------------
+
+enum WaveHeaderFlags : uint32_t {
+  kWaveHeaderDone = 1,      // the device finished with the buffer
+  kWaveHeaderPrepared = 2,  // prepared on a stream
+  kWaveHeaderInQueue = 16,  // queued on a stream; the device owns it
+};
+
+// One buffer of a stream. The caller owns the header and its data and keeps
+// both alive while the header is prepared. From the moment it is queued until
+// its message arrives (or a reset returns it), the device owns the data and the
+// caller must not touch it. `flags` may be read at any time.
+struct WaveHeader {
+  char* data = nullptr;
+  uint32_t bufferLength = 0;   // bytes
+  uint32_t bytesRecorded = 0;  // capture: bytes filled when it came back
+  uintptr_t user = 0;
+  std::atomic<uint32_t> flags{0};  // WaveHeaderFlags
+  uint32_t loops = 0;              // kept for the callers; the buffer plays once
+};
+
+// ---- Devices ---------------------------------------------------------------
+
+struct WaveDeviceCaps {
+  char name[128] = {};
+  int32_t channels = 0;  // the device's channel count for this direction
+};
+
+inline constexpr const char* kVirtualLoopbackName = "Kelvanora Virtual Loopback";
+
+int32_t WaveInDeviceCount();
+int32_t WaveOutDeviceCount();
+WaveResult WaveInGetCaps(int32_t device, WaveDeviceCaps* caps);
+WaveResult WaveOutGetCaps(int32_t device, WaveDeviceCaps* caps);
+// Index of the virtual loopback device in each list (always the last).
+int32_t VirtualLoopbackInDevice();
+int32_t VirtualLoopbackOutDevice();
+// Scans the machine's devices again (a sound server started later shows up).
+// Does nothing and returns false while any stream is open, and for the rest
+// of the run once a device was lost (its sound server may be gone).
+bool RefreshWaveDevices();
+// Stops the machine's sound system (the program's teardown; a test before it
+// stops a sound server it started). The lists are scanned again at their
+// next use. The same conditions as for RefreshWaveDevices apply.
+bool ReleaseWaveDevices();
+
+// ---- Streams ----------------------------------------------------------------
+
+struct WaveInTag;
+struct WaveOutTag;
+using HWaveIn = WaveInTag*;
+using HWaveOut = WaveOutTag*;
+
+// The owner receives Msg::WaveInData or Msg::WaveOutDone with wParam = the
+// stream handle and lParam = the WaveHeader*, in the order the buffers
+// finished, on the user-interface thread. A stream problem (an underrun, an
+// overrun, a lost device) is reported once per occurrence with
+// kMsgWaveProblem, wParam = the handle, lParam = 1 for capture, 0 for
+// playback; WaveInGetStatus/WaveOutGetStatus give the counts.
+inline constexpr Message kMsgWaveProblem = 0x005F;
+
+// Capture and playback opened on the same device (same rate) run on one
+// clock: when both are open before either starts, the first captured frame and
+// the first played frame are the same device frame, and they stay so. A
+// direction whose partner is open but idle waits for it for a quarter second
+// (the virtual device in fast mode waits without limit), so that input start
+// and output write issued one after the other start together.
+WaveResult WaveInOpen(HWaveIn* handle, int32_t device, const WaveFormat* format, Hwnd owner);
+WaveResult WaveInPrepareHeader(HWaveIn handle, WaveHeader* header);
+WaveResult WaveInUnprepareHeader(HWaveIn handle, WaveHeader* header);  // StillPlaying if queued
+WaveResult WaveInAddBuffer(HWaveIn handle, WaveHeader* header);
+WaveResult WaveInStart(HWaveIn handle);
+// Stops recording; a partly filled buffer comes back with what it holds, the
+// others stay queued.
+WaveResult WaveInStop(HWaveIn handle);
+// Stops recording and returns every queued buffer (each with its message).
+WaveResult WaveInReset(HWaveIn handle);
+// StillPlaying while buffers are queued. Messages of returned buffers are all
+// posted before it returns; no thread of the stream is left.
+WaveResult WaveInClose(HWaveIn handle);
+
+WaveResult WaveOutOpen(HWaveOut* handle, int32_t device, const WaveFormat* format, Hwnd owner);
+WaveResult WaveOutPrepareHeader(HWaveOut handle, WaveHeader* header);
+WaveResult WaveOutUnprepareHeader(HWaveOut handle, WaveHeader* header);
+// Queues the buffer; playback begins with the first buffer written.
+WaveResult WaveOutWrite(HWaveOut handle, WaveHeader* header);
+// Stops playback and returns every queued buffer.
+WaveResult WaveOutReset(HWaveOut handle);
+WaveResult WaveOutClose(HWaveOut handle);
+// Volume word: low half left, high half right, 0..0xFFFF (0xFFFF = unchanged).
+WaveResult WaveOutSetVolume(HWaveOut handle, uint32_t volume);
+WaveResult WaveOutGetVolume(HWaveOut handle, uint32_t* volume);
+
+struct WaveStreamStatus {
+  uint32_t underruns = 0;  // playback: the device or the queue ran dry mid-stream
+  uint32_t overruns = 0;   // capture: frames lost (host overflow, no buffer queued)
+  bool deviceLost = false;
+  uint64_t framesDone = 0;  // frames played or captured since open
+};
+WaveResult WaveInGetStatus(HWaveIn handle, WaveStreamStatus* status);
+WaveResult WaveOutGetStatus(HWaveOut handle, WaveStreamStatus* status);
+
+// ---- The virtual loopback device -------------------------------------------
+
+// The simulated device under test between the played signal x (playback
+// channel 0) and the capture's measurement channel (right):
+//   y[n] = gain * sum_k fir[k] * p(x[n - delay - k]) + noise[n]
+//   p(x) = polynomial[0] + polynomial[1] x + polynomial[2] x^2 + ...
+// with x and y in full-scale units (1.0 = the largest sample). The reference
+// channel (left) is x itself. A capture sample is rounded and clipped to its
+// format. Settings take effect for the next stream opened on the device.
+struct VirtualDutSettings {
+  static constexpr int32_t kMaxFirTaps = 8192;
+  static constexpr int32_t kMaxDelay = 192000;  // samples
+  static constexpr int32_t kPolynomialTerms = 6;
+  double gain = 1.0;
+  int32_t delaySamples = 0;
+  int32_t firTaps = 1;  // 1..kMaxFirTaps
+  std::array<float, kMaxFirTaps> fir = {1.0f};
+  std::array<double, kPolynomialTerms> polynomial = {0.0, 1.0, 0.0, 0.0, 0.0, 0.0};
+  double noiseRms = 0.0;  // Gaussian, full-scale units
+  uint64_t noiseSeed = 1;
+};
+
+void SetVirtualDutSettings(const VirtualDutSettings& settings);
+VirtualDutSettings GetVirtualDutSettings();
+
+enum class VirtualPacing : uint8_t {
+  RealTime,  // the device's clock follows the wall clock
+  // As fast as possible: the device runs whenever every running direction has
+  // a buffer queued, and waits otherwise (tests).
+  AsFastAsPossible,
+};
+void SetVirtualPacing(VirtualPacing pacing);  // for streams opened afterwards
+VirtualPacing GetVirtualPacing();
+
+}  // namespace plat

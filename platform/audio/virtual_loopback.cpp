@@ -1,0 +1,237 @@
+// The virtual loopback device: a clock thread that moves one block at a time
+// from the playback queue through a simulated device under test into the
+// capture queue. Capture channel 0 is the played channel 0 unchanged, channel
+// 1 the same signal through polynomial, FIR, gain and delay plus seeded noise.
+// Everything the block loop needs is allocated when the clock starts.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "platform/audio/host.h"
+
+namespace plat::audio {
+
+namespace {
+
+constexpr uint32_t kBlockFrames = 256;
+
+double DecodeChannel0(const unsigned char* frame, const WaveFormat& f) {
+  switch (f.bitsPerSample) {
+    case 16: {
+      int16_t s;
+      std::memcpy(&s, frame, 2);
+      return s / 32768.0;
+    }
+    case 24: {
+      const uint32_t u =
+          uint32_t(frame[0]) << 8 | uint32_t(frame[1]) << 16 | uint32_t(frame[2]) << 24;
+      return double(int32_t(u)) / 2147483648.0;
+    }
+    default: {
+      int32_t s;
+      std::memcpy(&s, frame, 4);
+      return s / 2147483648.0;
+    }
+  }
+}
+
+// Rounds a full-scale value to the sample of the format and stores it.
+void EncodeSample(unsigned char* p, double v, const WaveFormat& f) {
+  auto quantise = [v](int bits) {
+    const double scale = std::ldexp(1.0, bits - 1);
+    const double q = std::nearbyint(v * scale);
+    return int64_t(std::clamp(q, -scale, scale - 1.0));
+  };
+  switch (f.bitsPerSample) {
+    case 16: {
+      const int16_t s = int16_t(quantise(16));
+      std::memcpy(p, &s, 2);
+      break;
+    }
+    case 24: {
+      const int32_t s = int32_t(quantise(24));
+      p[0] = uint8_t(s & 0xFF);
+      p[1] = uint8_t((s >> 8) & 0xFF);
+      p[2] = uint8_t((s >> 16) & 0xFF);
+      break;
+    }
+    default: {
+      const int valid = f.formatTag == kWaveFormatExtensible && f.validBitsPerSample > 0
+                            ? f.validBitsPerSample
+                            : 32;
+      const int32_t s = int32_t(uint32_t(quantise(valid)) << (32 - valid));
+      std::memcpy(p, &s, 4);
+      break;
+    }
+  }
+}
+
+class Dut {
+ public:
+  explicit Dut(const VirtualDutSettings& s) : s_(s) {
+    s_.firTaps = std::clamp(s_.firTaps, 1, VirtualDutSettings::kMaxFirTaps);
+    s_.delaySamples = std::clamp(s_.delaySamples, 0, VirtualDutSettings::kMaxDelay);
+    uint32_t size = 1;
+    while (size < uint32_t(s_.delaySamples + s_.firTaps + 1)) size <<= 1;
+    history_.assign(size, 0.0);
+    mask_ = size - 1;
+    rng_ = s_.noiseSeed ? s_.noiseSeed : 0x9E3779B97F4A7C15ull;
+  }
+
+  double Next(double x) {
+    double p = 0.0;
+    for (int k = VirtualDutSettings::kPolynomialTerms - 1; k >= 0; --k) {
+      p = p * x + s_.polynomial[size_t(k)];
+    }
+    history_[write_ & mask_] = p;
+    double y = 0.0;
+    const uint32_t base = write_ - uint32_t(s_.delaySamples);
+    for (int k = 0; k < s_.firTaps; ++k) {
+      y += double(s_.fir[size_t(k)]) * history_[(base - uint32_t(k)) & mask_];
+    }
+    ++write_;
+    y *= s_.gain;
+    if (s_.noiseRms > 0.0) y += s_.noiseRms * Gaussian();
+    return y;
+  }
+
+ private:
+  uint64_t NextBits() {  // xorshift64*
+    rng_ ^= rng_ >> 12;
+    rng_ ^= rng_ << 25;
+    rng_ ^= rng_ >> 27;
+    return rng_ * 0x2545F4914F6CDD1Dull;
+  }
+  double Uniform() { return (double(NextBits() >> 11) + 1.0) / 9007199254740993.0; }
+  double Gaussian() {
+    if (haveSpare_) {
+      haveSpare_ = false;
+      return spare_;
+    }
+    const double r = std::sqrt(-2.0 * std::log(Uniform()));
+    const double a = 2.0 * M_PI * Uniform();
+    spare_ = r * std::sin(a);
+    haveSpare_ = true;
+    return r * std::cos(a);
+  }
+
+  VirtualDutSettings s_;
+  std::vector<double> history_;
+  uint32_t mask_ = 0;
+  uint32_t write_ = 0;
+  uint64_t rng_ = 1;
+  double spare_ = 0.0;
+  bool haveSpare_ = false;
+};
+
+class VirtualBackend final : public Backend {
+ public:
+  VirtualBackend(Engine& engine, const VirtualDutSettings& settings, VirtualPacing pacing)
+      : engine_(engine), dut_(settings), pacing_(pacing) {
+    out_.assign(size_t(kBlockFrames) * 8 * 4, 0);
+    in_.assign(size_t(kBlockFrames) * 2 * 4, 0);
+    played_.assign(kBlockFrames, 0.0);
+    engine_.SetGraceLimit(pacing == VirtualPacing::AsFastAsPossible
+                              ? std::numeric_limits<uint32_t>::max()
+                              : engine.rate() / 4);
+  }
+  ~VirtualBackend() override { Stop(); }
+
+  WaveResult Start() override {
+    if (thread_.joinable()) return WaveError::Ok;
+    quit_.store(false);
+    engine_.SetLive(true);
+    thread_ = std::thread([this] { Run(); });
+    return WaveError::Ok;
+  }
+
+  void Stop() override {
+    if (!thread_.joinable()) return;
+    quit_.store(true);
+    thread_.join();
+    engine_.SetLive(false);
+  }
+
+  bool CanJoinLive() const override { return true; }
+
+ private:
+  void Run() {
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(double(kBlockFrames) / engine_.rate()));
+    const bool fast = pacing_ == VirtualPacing::AsFastAsPossible;
+    // Behind by this much, a card would have lost data; less is caught up by
+    // running the next blocks back to back.
+    const auto lateLimit = std::max<Clock::duration>(4 * period, std::chrono::milliseconds(200));
+    auto next = Clock::now();
+    while (!quit_.load(std::memory_order_acquire)) {
+      engine_.RunCommands();
+      if (fast) {
+        if (!engine_.AllOpenDirectionsReady()) {
+          std::this_thread::sleep_for(std::chrono::microseconds(20));
+          continue;
+        }
+      } else if (!engine_.AnyOpen()) {
+        std::this_thread::sleep_for(period);
+        next = Clock::now();
+        continue;
+      }
+      Block();
+      if (!fast) {
+        next += period;
+        const auto now = Clock::now();
+        if (now > next + lateLimit) {  // the clock fell behind: the device ran dry
+          if (engine_.dir(kOut).begun) engine_.NoteUnderrun(kOut);
+          if (engine_.dir(kIn).begun) engine_.NoteOverrun(kIn);
+          next = now;
+        } else {
+          std::this_thread::sleep_until(next);
+        }
+      }
+    }
+  }
+
+  void Block() {
+    engine_.Gate(kBlockFrames);
+    const Direction& out = engine_.dir(kOut);
+    const Direction& in = engine_.dir(kIn);
+    if (out.open) {
+      engine_.ProduceOutput(out_.data(), kBlockFrames);
+      for (uint32_t i = 0; i < kBlockFrames; ++i) {
+        played_[i] = DecodeChannel0(out_.data() + size_t(i) * out.format.blockAlign, out.format);
+      }
+    } else {
+      std::fill(played_.begin(), played_.end(), 0.0);
+    }
+    const uint32_t width = in.open ? in.format.bitsPerSample / 8u : 0u;
+    for (uint32_t i = 0; i < kBlockFrames; ++i) {
+      const double measured = dut_.Next(played_[i]);
+      if (!in.open) continue;
+      unsigned char* frame = in_.data() + size_t(i) * in.format.blockAlign;
+      EncodeSample(frame, played_[i], in.format);
+      if (in.format.channels > 1) EncodeSample(frame + width, measured, in.format);
+    }
+    if (in.open) engine_.ConsumeInput(in_.data(), kBlockFrames);
+  }
+
+  Engine& engine_;
+  Dut dut_;
+  VirtualPacing pacing_;
+  std::vector<unsigned char> out_;
+  std::vector<unsigned char> in_;
+  std::vector<double> played_;
+  std::atomic<bool> quit_{false};
+  std::thread thread_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeVirtualBackend(Engine& engine, const VirtualDutSettings& settings,
+                                            VirtualPacing pacing) {
+  return std::make_unique<VirtualBackend>(engine, settings, pacing);
+}
+
+}  // namespace plat::audio

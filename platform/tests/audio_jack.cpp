@@ -1,0 +1,410 @@
+// The real sound-card path through PortAudio: a private JACK server with its
+// dummy driver, the program's playback ports connected to its capture ports,
+// a known signal played and found again in the capture at a constant delay.
+// The test starts and stops its own server; without a JACK device it fails.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/window.h"
+
+namespace {
+
+using namespace plat;
+namespace fs = std::filesystem;
+
+constexpr uint32_t kRate = 48000;
+constexpr int kServerNames = 4;
+
+int g_inData = 0;
+int g_outDone = 0;
+int g_problems = 0;
+
+LResult SinkProc(Hwnd window, Message message, WParam wParam, LParam lParam) {
+  if (message == Msg::WaveInData) ++g_inData;
+  if (message == Msg::WaveOutDone) ++g_outDone;
+  if (message == kMsgWaveProblem) ++g_problems;
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+// Runs a program to its end with the test's environment; returns its output.
+std::string RunProgram(const std::vector<std::string>& args, int* status) {
+  std::string cmd;
+  for (const auto& a : args) cmd += "'" + a + "' ";
+  cmd += "2>&1";
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    *status = pclose(p);
+  } else {
+    *status = -1;
+  }
+  return out;
+}
+
+std::vector<int16_t> Probe(size_t n) {
+  std::vector<int16_t> s(n);
+  uint32_t seed = 12345;
+  for (auto& v : s) {
+    seed = seed * 1664525u + 1013904223u;
+    v = int16_t(int32_t(seed >> 16) - 32768) / 4;
+  }
+  return s;
+}
+
+class JackLoopback : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kv_jack_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    // JACK keeps a machine-wide table of at most eight servers, and a server
+    // that died without cleaning up keeps its row until a server of the same
+    // name starts. So the test takes the first free name of a small set: a
+    // crashed run never costs more than its own row, and parallel runs differ.
+    // A lock file per name keeps parallel runs apart; it is released when its
+    // process ends, however that happens.
+    std::string said;
+    for (int slot = 0; slot < kServerNames && jackd_ <= 0; ++slot) {
+      const std::string lock =
+          (fs::temp_directory_path() / ("kelvanora_jack_" + std::to_string(slot) + ".lock"))
+              .string();
+      lockFd_ = open(lock.c_str(), O_CREAT | O_RDWR, 0644);
+      if (lockFd_ >= 0 && flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
+        server_ = "kelvanora_test_" + std::to_string(slot);
+        if (StartServer(&said)) break;
+      }
+      if (lockFd_ >= 0) close(lockFd_);
+      lockFd_ = -1;
+    }
+    ASSERT_GT(jackd_, 0) << "the JACK server did not come up:\n" << said;
+    setenv("JACK_DEFAULT_SERVER", server_.c_str(), 1);
+
+    WindowClass wc;
+    wc.name = "JackTestSink";
+    wc.proc = SinkProc;
+    ASSERT_TRUE(RegisterClass(wc));
+    window_ = CreateWindow("JackTestSink", "sink", 0, 0, 0, 100, 100, nullptr);
+    ASSERT_TRUE(RefreshWaveDevices());
+  }
+
+  void TearDown() override {
+    if (wi_) {
+      WaveInReset(wi_);
+      WaveInClose(wi_);
+    }
+    if (wo_) {
+      WaveOutReset(wo_);
+      WaveOutClose(wo_);
+    }
+    if (window_) DestroyWindow(window_);
+    ReleaseWaveDevices();  // leaves the server before it goes (not after a lost device)
+    StopServer();
+    if (lockFd_ >= 0) close(lockFd_);
+    fs::remove_all(dir_);
+  }
+
+  // Starts jackd under server_ and waits until it answers; on failure jackd_
+  // stays -1 and *said holds the server's words.
+  bool StartServer(std::string* said) {
+    const std::string log = (dir_ / "jackd.log").string();
+    std::vector<std::string> args = {"jackd", "-n",    server_, "--no-realtime",
+                                     "-d",    "dummy", "-r",    std::to_string(kRate),
+                                     "-p",    "1024"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"HOME=" + dir_.string(), "TMPDIR=" + dir_.string(),
+                                    "JACK_NO_AUDIO_RESERVATION=1"};
+    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    // The server goes with the test process, however that ends.
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(1);
+      const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) {
+        dup2(fd, 1);
+        dup2(fd, 2);
+      }
+      execvpe("jackd", argv.data(), envp.data());
+      _exit(127);
+    }
+    if (child < 0) return false;
+    setenv("JACK_DEFAULT_SERVER", server_.c_str(), 1);
+    for (int i = 0; i < 200; ++i) {
+      int status = 0;
+      if (waitpid(child, &status, WNOHANG) == child) break;  // refused (name taken, ...)
+      const std::string ports = RunProgram({"jack_lsp"}, &status);
+      if (status == 0 && ports.find("system:playback_1") != std::string::npos) {
+        jackd_ = child;
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (waitpid(child, nullptr, WNOHANG) == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+    *said += server_ + ":\n";
+    if (FILE* f = std::fopen(log.c_str(), "r")) {
+      char buf[512];
+      while (std::fgets(buf, sizeof buf, f)) *said += buf;
+      std::fclose(f);
+    }
+    return false;
+  }
+
+  // Stops the server: asked politely, then killed after five seconds.
+  void StopServer() {
+    if (jackd_ <= 0) return;
+    kill(jackd_, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 500 && waitpid(jackd_, &status, WNOHANG) == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (waitpid(jackd_, &status, WNOHANG) == 0) {
+      kill(jackd_, SIGKILL);
+      waitpid(jackd_, &status, 0);
+    }
+    jackd_ = -1;
+  }
+
+  static int32_t FindJackDevice(bool input) {
+    const int32_t n = input ? WaveInDeviceCount() : WaveOutDeviceCount();
+    for (int32_t i = 0; i < n; ++i) {
+      WaveDeviceCaps caps;
+      if ((input ? WaveInGetCaps(i, &caps) : WaveOutGetCaps(i, &caps)) != WaveError::Ok) continue;
+      if (std::strstr(caps.name, "JACK")) return i;
+    }
+    return -1;
+  }
+
+  bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+      PumpMessages();
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+  // Queues two seconds of silence and then the probe twice, `gap` frames
+  // apart; connects the program's playback ports to its capture ports while
+  // the silence plays, and returns the delays at which the two copies come
+  // back.
+  void MeasureDelays(int32_t inDevice, int32_t outDevice, bool capture24, long* first,
+                     long* second) {
+    const std::vector<int16_t> probe = Probe(4096);
+    constexpr size_t kLead = 2 * kRate;
+    constexpr size_t kGap = 9000;
+    const size_t playFrames = probe.size() + kGap + probe.size();
+    const size_t captureFrames = 3 * kRate;
+    std::vector<int16_t> lead(kLead * 2, 0), play(playFrames * 2, 0);
+    std::vector<int32_t> capture(captureFrames * 2, 0);  // room for either capture format
+    const WaveFormat outFormat = MakePcm16Format(2, kRate);
+    const WaveFormat inFormat =
+        capture24 ? MakePcm24In32Format(2, kRate) : MakePcm16Format(2, kRate);
+    for (size_t i = 0; i < probe.size(); ++i) {
+      for (size_t at : {i, i + probe.size() + kGap}) play[2 * at] = play[2 * at + 1] = probe[i];
+    }
+    WaveHeader leadHeader, playHeader, captureHeader;
+    leadHeader.data = reinterpret_cast<char*>(lead.data());
+    leadHeader.bufferLength = uint32_t(lead.size() * 2);
+    playHeader.data = reinterpret_cast<char*>(play.data());
+    playHeader.bufferLength = uint32_t(play.size() * 2);
+    captureHeader.data = reinterpret_cast<char*>(capture.data());
+    captureHeader.bufferLength = uint32_t(captureFrames * inFormat.blockAlign);
+
+    g_inData = g_outDone = 0;
+    ASSERT_EQ(WaveOutOpen(&wo_, outDevice, &outFormat, window_), WaveError::Ok);
+    ASSERT_EQ(WaveInOpen(&wi_, inDevice, &inFormat, window_), WaveError::Ok);
+    ASSERT_EQ(WaveOutPrepareHeader(wo_, &leadHeader), WaveError::Ok);
+    ASSERT_EQ(WaveOutPrepareHeader(wo_, &playHeader), WaveError::Ok);
+    ASSERT_EQ(WaveInPrepareHeader(wi_, &captureHeader), WaveError::Ok);
+    ASSERT_EQ(WaveInAddBuffer(wi_, &captureHeader), WaveError::Ok);
+    ASSERT_EQ(WaveInStart(wi_), WaveError::Ok);
+    ASSERT_EQ(WaveOutWrite(wo_, &leadHeader), WaveError::Ok);
+    ASSERT_EQ(WaveOutWrite(wo_, &playHeader), WaveError::Ok);
+
+    // The stream's ports exist now; loop them back.
+    int status = 0;
+    std::string ports;
+    std::vector<std::string> outs, ins;
+    for (int tries = 0; tries < 50 && (outs.size() < 2 || ins.size() < 2); ++tries) {
+      ports = RunProgram({"jack_lsp"}, &status);
+      outs.clear();
+      ins.clear();
+      std::istringstream lines(ports);
+      for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("system:", 0) == 0) continue;
+        if (line.find("out") != std::string::npos) outs.push_back(line);
+        if (line.find("in") != std::string::npos) ins.push_back(line);
+      }
+      if (outs.size() < 2 || ins.size() < 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_GE(outs.size(), 2u) << ports;
+    ASSERT_GE(ins.size(), 2u) << ports;
+    for (int c = 0; c < 2; ++c) {
+      const std::string said =
+          RunProgram({"jack_connect", outs[size_t(c)], ins[size_t(c)]}, &status);
+      ASSERT_EQ(status, 0) << said;
+    }
+    ASSERT_TRUE(PumpUntil([] { return g_inData == 1 && g_outDone == 2; }, 15000));
+    WaveStreamStatus st;
+    ASSERT_EQ(WaveInGetStatus(wi_, &st), WaveError::Ok);
+    EXPECT_FALSE(st.deviceLost);
+    EXPECT_EQ(st.framesDone, captureFrames);
+    // A captured sample on the 16-bit scale.
+    const char* bytes = reinterpret_cast<const char*>(capture.data());
+    auto Sample = [&](size_t index) {
+      if (capture24) return capture[index] >> 16;
+      int16_t v;
+      std::memcpy(&v, bytes + 2 * index, 2);
+      return int32_t(v);
+    };
+    if (capture24) {
+      for (size_t i = 0; i < captureFrames * 2; ++i) {
+        ASSERT_EQ(capture[i] & 0xFF, 0) << "24 valid bits in the upper part, at " << i;
+      }
+    }
+    // Host xruns (a client joining the graph may cause one) are counted in the
+    // status; they are the server's business here, not the test's.
+
+    // Where each copy of the probe lies in the left capture channel: the
+    // offset where every sample matches (PortAudio's float path may lose one
+    // step of the 16-bit scale).
+    auto matches = [&](size_t at) {
+      for (size_t i = 0; i < probe.size(); ++i) {
+        for (size_t c = 0; c < 2; ++c) {
+          if (std::abs(Sample(2 * (at + i) + c) - probe[i]) > 1) return false;
+        }
+      }
+      return true;
+    };
+    const size_t frames = captureFrames;
+    *first = *second = -1;
+    for (size_t at = 0; at + probe.size() <= frames; ++at) {
+      if (!matches(at)) continue;
+      if (*first < 0) {
+        *first = long(at) - long(kLead);
+      } else {
+        *second = long(at) - long(kLead + probe.size() + kGap);
+        break;
+      }
+    }
+    EXPECT_EQ(WaveInUnprepareHeader(wi_, &captureHeader), WaveError::Ok);
+    EXPECT_EQ(WaveInClose(wi_), WaveError::Ok);
+    wi_ = nullptr;
+    EXPECT_EQ(WaveOutClose(wo_), WaveError::Ok);
+    wo_ = nullptr;
+  }
+
+  fs::path dir_;
+  std::string server_;
+  pid_t jackd_ = -1;
+  int lockFd_ = -1;
+  Hwnd window_ = nullptr;
+  HWaveIn wi_ = nullptr;
+  HWaveOut wo_ = nullptr;
+};
+
+TEST_F(JackLoopback, PlayedSignalComesBackAtAConstantDelay) {
+  const int32_t in = FindJackDevice(true);
+  const int32_t out = FindJackDevice(false);
+  ASSERT_GE(in, 0) << "no JACK capture device: PortAudio was built without JACK, or the "
+                      "server is not reachable";
+  ASSERT_GE(out, 0) << "no JACK playback device";
+
+  long first = -1, second = -1;
+  MeasureDelays(in, out, false, &first, &second);
+  ASSERT_GE(first, 0) << "the probe was not found in the capture";
+  EXPECT_EQ(second, first) << "the delay changed within one stream";
+  // A connection from a JACK client back to itself is one period (1024
+  // frames) late; capture and playback started on the same cycle.
+  EXPECT_EQ(first, 1024);
+  RecordProperty("delay_frames", int(first));
+
+  // A second run on a new stream, capturing 24 bits in 32-bit containers,
+  // has the same delay.
+  long again = -1, againSecond = -1;
+  MeasureDelays(in, out, true, &again, &againSecond);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(againSecond, first);
+}
+
+TEST_F(JackLoopback, ServerGoingAwayIsALostDevice) {
+  const int32_t in = FindJackDevice(true);
+  const int32_t out = FindJackDevice(false);
+  ASSERT_GE(in, 0);
+  ASSERT_GE(out, 0);
+  std::vector<int16_t> play(kRate * 2 * 4, 0), capture(kRate * 2 * 4, 0);
+  WaveHeader playHeader, captureHeader, late;
+  playHeader.data = reinterpret_cast<char*>(play.data());
+  playHeader.bufferLength = uint32_t(play.size() * 2);
+  captureHeader.data = reinterpret_cast<char*>(capture.data());
+  captureHeader.bufferLength = uint32_t(capture.size() * 2);
+  late.data = playHeader.data;
+  late.bufferLength = 4096;
+  g_inData = g_outDone = g_problems = 0;
+  const WaveFormat f = MakePcm16Format(2, kRate);
+  ASSERT_EQ(WaveOutOpen(&wo_, out, &f, window_), WaveError::Ok);
+  ASSERT_EQ(WaveInOpen(&wi_, in, &f, window_), WaveError::Ok);
+  ASSERT_EQ(WaveOutPrepareHeader(wo_, &playHeader), WaveError::Ok);
+  ASSERT_EQ(WaveOutPrepareHeader(wo_, &late), WaveError::Ok);
+  ASSERT_EQ(WaveInPrepareHeader(wi_, &captureHeader), WaveError::Ok);
+  ASSERT_EQ(WaveInAddBuffer(wi_, &captureHeader), WaveError::Ok);
+  ASSERT_EQ(WaveInStart(wi_), WaveError::Ok);
+  ASSERT_EQ(WaveOutWrite(wo_, &playHeader), WaveError::Ok);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  StopServer();
+  const int problemsBefore = g_problems;
+  WaveStreamStatus st;
+  ASSERT_TRUE(
+      PumpUntil([&] { return WaveInGetStatus(wi_, &st) == WaveError::Ok && st.deviceLost; }, 10000))
+      << "the lost device was not noticed";
+  // Both directions are told (the count may include the server's last xruns).
+  ASSERT_TRUE(PumpUntil([&] { return g_problems >= problemsBefore + 2; }, 5000));
+  ASSERT_EQ(WaveOutGetStatus(wo_, &st), WaveError::Ok);
+  EXPECT_TRUE(st.deviceLost);
+  EXPECT_EQ(WaveOutWrite(wo_, &late), WaveError::DeviceLost);
+  char text[128];
+  WaveOutGetErrorText(WaveError::DeviceLost, text, sizeof text);
+  EXPECT_STREQ(text, "The sound device was lost while streaming.");
+
+  // The screen can still close everything.
+  EXPECT_EQ(WaveInReset(wi_), WaveError::Ok);
+  EXPECT_EQ(WaveOutReset(wo_), WaveError::Ok);
+  EXPECT_TRUE(captureHeader.flags.load() & kWaveHeaderDone);
+  EXPECT_TRUE(playHeader.flags.load() & kWaveHeaderDone);
+  EXPECT_EQ(WaveInClose(wi_), WaveError::Ok);
+  wi_ = nullptr;
+  EXPECT_EQ(WaveOutClose(wo_), WaveError::Ok);
+  wo_ = nullptr;
+}
+
+}  // namespace

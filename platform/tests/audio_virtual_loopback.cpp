@@ -1,0 +1,607 @@
+// Streams through the virtual loopback device: what comes back on the
+// reference and measurement channels, the order and thread of the buffer
+// messages, stop, reset and close in the middle of a stream, and the errors.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/window.h"
+
+namespace {
+
+using namespace plat;
+
+struct Received {
+  Message message;
+  WParam wParam;
+  LParam lParam;
+  bool onUiThread;
+};
+
+std::vector<Received>* g_received = nullptr;
+std::thread::id g_uiThread;
+
+LResult SinkProc(Hwnd window, Message message, WParam wParam, LParam lParam) {
+  if (message == Msg::WaveInData || message == Msg::WaveOutDone || message == kMsgWaveProblem) {
+    if (g_received) {
+      g_received->push_back({message, wParam, lParam, std::this_thread::get_id() == g_uiThread});
+    }
+    return 0;
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+int ThreadCount() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d)) {
+      if (e->d_name[0] != '.') ++n;
+    }
+    closedir(d);
+  }
+  return n;
+}
+
+// Pseudo-random 16-bit samples from a linear congruential generator, at most
+// a quarter of full scale so that gains up to 4 do not clip.
+std::vector<int16_t> TestSignal(size_t n, uint32_t seed) {
+  std::vector<int16_t> s(n);
+  for (auto& v : s) {
+    seed = seed * 1664525u + 1013904223u;
+    v = int16_t(int32_t(seed >> 16) - 32768) / 4;
+  }
+  return s;
+}
+
+struct Buffer {
+  std::vector<char> bytes;
+  WaveHeader header;
+  explicit Buffer(size_t n) : bytes(n) {
+    header.data = bytes.data();
+    header.bufferLength = uint32_t(n);
+  }
+};
+
+class VirtualLoopback : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_uiThread = std::this_thread::get_id();
+    g_received = &received_;
+    WindowClass wc;
+    wc.name = "AudioTestSink";
+    wc.proc = SinkProc;
+    ASSERT_TRUE(RegisterClass(wc));
+    window_ = CreateWindow("AudioTestSink", "sink", 0, 0, 0, 100, 100, nullptr);
+    ASSERT_NE(window_, nullptr);
+    inDevice_ = VirtualLoopbackInDevice();
+    outDevice_ = VirtualLoopbackOutDevice();
+    SetVirtualDutSettings(VirtualDutSettings{});
+    SetVirtualPacing(VirtualPacing::AsFastAsPossible);
+    baselineThreads_ = ThreadCount();
+  }
+  void TearDown() override {
+    // A failed assertion may leave streams open; the next test needs the device.
+    for (HWaveIn* h : {&wi_, &wi2_}) {
+      if (*h) {
+        WaveInReset(*h);
+        WaveInClose(*h);
+      }
+    }
+    if (wo_) {
+      WaveOutReset(wo_);
+      WaveOutClose(wo_);
+    }
+    DestroyWindow(window_);
+    g_received = nullptr;
+  }
+
+  bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+      PumpMessages();
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    PumpMessages();
+    return true;
+  }
+
+  size_t CountOf(Message m) const {
+    size_t n = 0;
+    for (const auto& r : received_) n += r.message == m;
+    return n;
+  }
+
+  // Plays `played` (16-bit, channel 0 of an outChannels-channel stream) and
+  // captures as many frames in the capture format; returns the capture bytes.
+  std::vector<char> PlayAndCapture(const std::vector<int16_t>& played, uint16_t outChannels,
+                                   const WaveFormat& inFormat) {
+    const WaveFormat outFormat = MakePcm16Format(outChannels, inFormat.samplesPerSec);
+    Buffer out(played.size() * outFormat.blockAlign);
+    for (size_t i = 0; i < played.size(); ++i) {
+      for (uint16_t c = 0; c < outChannels; ++c) {
+        const int16_t v = c == 0 ? played[i] : int16_t(-played[i]);
+        std::memcpy(out.bytes.data() + i * outFormat.blockAlign + c * 2, &v, 2);
+      }
+    }
+    Buffer in(played.size() * inFormat.blockAlign);
+    HWaveOut& wo = wo_;
+    HWaveIn& wi = wi_;
+    EXPECT_EQ(WaveOutOpen(&wo, outDevice_, &outFormat, window_), WaveError::Ok);
+    EXPECT_EQ(WaveOutPrepareHeader(wo, &out.header), WaveError::Ok);
+    EXPECT_EQ(WaveInOpen(&wi, inDevice_, &inFormat, window_), WaveError::Ok);
+    EXPECT_EQ(WaveInPrepareHeader(wi, &in.header), WaveError::Ok);
+    EXPECT_EQ(WaveInAddBuffer(wi, &in.header), WaveError::Ok);
+    EXPECT_EQ(WaveInStart(wi), WaveError::Ok);
+    EXPECT_EQ(WaveOutWrite(wo, &out.header), WaveError::Ok);
+    EXPECT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveInData) == 1; }));
+    EXPECT_EQ(in.header.bytesRecorded, in.header.bufferLength);
+    EXPECT_EQ(WaveInStop(wi), WaveError::Ok);
+    EXPECT_EQ(WaveInReset(wi), WaveError::Ok);
+    EXPECT_EQ(WaveInUnprepareHeader(wi, &in.header), WaveError::Ok);
+    EXPECT_EQ(WaveInClose(wi), WaveError::Ok);
+    EXPECT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveOutDone) == 1; }));
+    EXPECT_EQ(WaveOutReset(wo), WaveError::Ok);
+    EXPECT_EQ(WaveOutUnprepareHeader(wo, &out.header), WaveError::Ok);
+    EXPECT_EQ(WaveOutClose(wo), WaveError::Ok);
+    return in.bytes;
+  }
+
+  std::vector<Received> received_;
+  HWaveIn wi_ = nullptr;
+  HWaveIn wi2_ = nullptr;
+  HWaveOut wo_ = nullptr;
+  Hwnd window_ = nullptr;
+  int32_t inDevice_ = -1;
+  int32_t outDevice_ = -1;
+  int baselineThreads_ = 0;
+};
+
+// A captured sample as a fraction of full scale.
+double SampleAt(const std::vector<char>& bytes, const WaveFormat& f, size_t frame, int channel) {
+  const char* p = bytes.data() + frame * f.blockAlign + channel * (f.bitsPerSample / 8);
+  if (f.bitsPerSample == 16) {
+    int16_t s;
+    std::memcpy(&s, p, 2);
+    return s / 32768.0;
+  }
+  int32_t s;
+  std::memcpy(&s, p, 4);
+  EXPECT_EQ(s & 0xFF, 0) << "24 valid bits sit in the upper part of the container";
+  return s / 2147483648.0;
+}
+
+TEST_F(VirtualLoopback, IsListedLastInBothDeviceLists) {
+  WaveDeviceCaps caps;
+  ASSERT_EQ(WaveInGetCaps(inDevice_, &caps), WaveError::Ok);
+  EXPECT_STREQ(caps.name, "Kelvanora Virtual Loopback");
+  EXPECT_EQ(caps.channels, 2);
+  ASSERT_EQ(WaveOutGetCaps(outDevice_, &caps), WaveError::Ok);
+  EXPECT_STREQ(caps.name, "Kelvanora Virtual Loopback");
+  EXPECT_EQ(caps.channels, 8);
+  EXPECT_EQ(inDevice_, WaveInDeviceCount() - 1);
+  EXPECT_EQ(outDevice_, WaveOutDeviceCount() - 1);
+  EXPECT_EQ(WaveInGetCaps(inDevice_ + 1, &caps), WaveError::BadDeviceId);
+  EXPECT_EQ(WaveOutGetCaps(-1, &caps), WaveError::BadDeviceId);
+}
+
+// Reference = the played channel 0; measurement = gain x FIR of the played
+// signal, delayed, computed here directly from the definition.
+struct TransferCase {
+  const char* name;
+  uint16_t outChannels;
+  bool capture24;
+  uint32_t rate;
+  double gain;
+  int32_t delay;
+  std::vector<float> fir;
+};
+
+void PrintTo(const TransferCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LoopbackTransfer : public VirtualLoopback,
+                         public ::testing::WithParamInterface<TransferCase> {};
+
+TEST_P(LoopbackTransfer, ReferenceUnchangedMeasurementDelayedScaledAndFiltered) {
+  const TransferCase& c = GetParam();
+  VirtualDutSettings dut;
+  dut.gain = c.gain;
+  dut.delaySamples = c.delay;
+  dut.firTaps = int32_t(c.fir.size());
+  std::copy(c.fir.begin(), c.fir.end(), dut.fir.begin());
+  SetVirtualDutSettings(dut);
+
+  const std::vector<int16_t> played = TestSignal(5000, 7);
+  const WaveFormat inFormat =
+      c.capture24 ? MakePcm24In32Format(2, c.rate) : MakePcm16Format(2, c.rate);
+  const std::vector<char> captured = PlayAndCapture(played, c.outChannels, inFormat);
+  const double lsb = c.capture24 ? 1.0 / 8388608.0 : 1.0 / 32768.0;
+
+  for (size_t n = 0; n < played.size(); ++n) {
+    ASSERT_EQ(SampleAt(captured, inFormat, n, 0), played[n] / 32768.0) << "frame " << n;
+    double expected = 0.0;
+    for (size_t k = 0; k < c.fir.size(); ++k) {
+      const long m = long(n) - c.delay - long(k);
+      if (m >= 0) expected += double(c.fir[k]) * played[size_t(m)] / 32768.0;
+    }
+    expected *= c.gain;
+    ASSERT_NEAR(SampleAt(captured, inFormat, n, 1), expected, 0.5 * lsb + 1e-12) << "frame " << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, LoopbackTransfer,
+    ::testing::Values(
+        TransferCase{"Identity16", 2, false, 48000, 1.0, 0, {1.0f}},
+        TransferCase{"Delay37Gain05Fir16", 2, false, 48000, 0.5, 37, {0.5f, 0.25f, -0.125f}},
+        TransferCase{"Fir24In32", 2, true, 44100, 1.5, 300, {0.3f, -0.2f, 0.1f, 0.05f, 0.7f}},
+        TransferCase{"EightChannelPlayback", 8, true, 96000, 2.0, 1, {1.0f, -1.0f}}),
+    [](const ::testing::TestParamInfo<TransferCase>& info) { return info.param.name; });
+
+TEST_F(VirtualLoopback, PolynomialNonlinearityAndSeededNoise) {
+  VirtualDutSettings dut;
+  dut.polynomial = {0.01, 0.5, 0.0, 2.0, 0.0, 0.0};  // 0.01 + x/2 + 2x^3
+  SetVirtualDutSettings(dut);
+  const std::vector<int16_t> played = TestSignal(3000, 11);
+  const WaveFormat f = MakePcm24In32Format(2, 48000);
+  std::vector<char> captured = PlayAndCapture(played, 2, f);
+  for (size_t n = 0; n < played.size(); ++n) {
+    const double x = played[n] / 32768.0;
+    ASSERT_NEAR(SampleAt(captured, f, n, 1), 0.01 + 0.5 * x + 2.0 * x * x * x,
+                0.5 / 8388608.0 + 1e-12);
+  }
+
+  // Noise alone: Gaussian of the set RMS, the same for the same seed.
+  dut = VirtualDutSettings{};
+  dut.noiseRms = 0.01;
+  dut.noiseSeed = 42;
+  SetVirtualDutSettings(dut);
+  const std::vector<int16_t> silence(20000, 0);
+  received_.clear();
+  const std::vector<char> a = PlayAndCapture(silence, 2, f);
+  received_.clear();
+  const std::vector<char> b = PlayAndCapture(silence, 2, f);
+  dut.noiseSeed = 43;
+  SetVirtualDutSettings(dut);
+  received_.clear();
+  const std::vector<char> other = PlayAndCapture(silence, 2, f);
+  double sum = 0.0, sumSquares = 0.0;
+  bool differs = false;
+  for (size_t n = 0; n < silence.size(); ++n) {
+    const double v = SampleAt(a, f, n, 1);
+    sum += v;
+    sumSquares += v * v;
+    ASSERT_EQ(v, SampleAt(b, f, n, 1));
+    differs |= v != SampleAt(other, f, n, 1);
+    ASSERT_EQ(SampleAt(a, f, n, 0), 0.0);
+  }
+  const double mean = sum / silence.size();
+  const double rms = std::sqrt(sumSquares / silence.size());
+  EXPECT_NEAR(mean, 0.0, 0.0005);  // 5 standard errors of the mean
+  EXPECT_NEAR(rms, 0.01, 0.0005);
+  EXPECT_TRUE(differs);
+}
+
+TEST_F(VirtualLoopback, BuffersCompleteInOrderOnTheInterfaceThreadWithoutGaps) {
+  constexpr size_t kFrames = 1000;  // not a multiple of the device block
+  constexpr int kInBuffers = 6;
+  constexpr int kOutBuffers = 4;
+  const std::vector<int16_t> played = TestSignal(kFrames * kOutBuffers, 3);
+  const WaveFormat f = MakePcm16Format(2, 48000);
+  std::vector<std::unique_ptr<Buffer>> outs, ins;
+  HWaveOut& wo = wo_;
+  HWaveIn& wi = wi_;
+  ASSERT_EQ(WaveOutOpen(&wo, outDevice_, &f, window_), WaveError::Ok);
+  ASSERT_EQ(WaveInOpen(&wi, inDevice_, &f, window_), WaveError::Ok);
+  for (int i = 0; i < kOutBuffers; ++i) {
+    outs.push_back(std::make_unique<Buffer>(kFrames * 4));
+    for (size_t k = 0; k < kFrames; ++k) {
+      std::memcpy(outs.back()->bytes.data() + k * 4, &played[i * kFrames + k], 2);
+    }
+    outs.back()->header.user = uintptr_t(i);
+    ASSERT_EQ(WaveOutPrepareHeader(wo, &outs.back()->header), WaveError::Ok);
+  }
+  for (int i = 0; i < kInBuffers; ++i) {
+    ins.push_back(std::make_unique<Buffer>(kFrames * 4));
+    ASSERT_EQ(WaveInPrepareHeader(wi, &ins.back()->header), WaveError::Ok);
+    ASSERT_EQ(WaveInAddBuffer(wi, &ins.back()->header), WaveError::Ok);
+    EXPECT_EQ(ins.back()->header.flags.load() & kWaveHeaderInQueue, uint32_t(kWaveHeaderInQueue));
+  }
+  // All playback is queued before the capture starts: in fast mode the device
+  // runs as soon as both have buffers.
+  for (auto& b : outs) ASSERT_EQ(WaveOutWrite(wo, &b->header), WaveError::Ok);
+  ASSERT_EQ(WaveInStart(wi), WaveError::Ok);
+  // The capture needs 6000 frames; playback gives 4000 and then the device
+  // runs on silence only once playback is closed (it waits for it otherwise).
+  ASSERT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveOutDone) == kOutBuffers; }));
+  ASSERT_EQ(WaveOutClose(wo), WaveError::Ok);
+  ASSERT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveInData) == kInBuffers; }));
+
+  std::vector<WaveHeader*> inOrder, outOrder;
+  for (const Received& r : received_) {
+    EXPECT_TRUE(r.onUiThread);
+    if (r.message == Msg::WaveInData) {
+      EXPECT_EQ(r.wParam, WParam(wi));
+      inOrder.push_back(reinterpret_cast<WaveHeader*>(r.lParam));
+    } else if (r.message == Msg::WaveOutDone) {
+      EXPECT_EQ(r.wParam, WParam(wo));
+      outOrder.push_back(reinterpret_cast<WaveHeader*>(r.lParam));
+    }
+  }
+  ASSERT_EQ(inOrder.size(), size_t(kInBuffers));
+  ASSERT_EQ(outOrder.size(), size_t(kOutBuffers));
+  for (int i = 0; i < kInBuffers; ++i) {
+    EXPECT_EQ(inOrder[size_t(i)], &ins[size_t(i)]->header);
+    EXPECT_EQ(ins[size_t(i)]->header.bytesRecorded, kFrames * 4);
+    EXPECT_EQ(ins[size_t(i)]->header.flags.load(), uint32_t(kWaveHeaderDone | kWaveHeaderPrepared));
+  }
+  for (int i = 0; i < kOutBuffers; ++i) EXPECT_EQ(outOrder[size_t(i)], &outs[size_t(i)]->header);
+  // Concatenated, the capture's reference channel is the played signal, then silence.
+  for (size_t n = 0; n < kFrames * kInBuffers; ++n) {
+    int16_t s;
+    std::memcpy(&s, ins[n / kFrames]->bytes.data() + (n % kFrames) * 4, 2);
+    ASSERT_EQ(s, n < played.size() ? played[n] : 0) << "frame " << n;
+  }
+  EXPECT_EQ(WaveInClose(wi), WaveError::Ok);
+  EXPECT_EQ(ThreadCount(), baselineThreads_);
+}
+
+TEST_F(VirtualLoopback, StopResetAndCloseMidStreamLeaveNoBufferAndNoThread) {
+  SetVirtualPacing(VirtualPacing::RealTime);
+  const WaveFormat f = MakePcm16Format(2, 48000);
+  Buffer out1(48000 * 4 * 2), out2(48000 * 4 * 2);  // two seconds each
+  Buffer in1(48000 * 4), in2(48000 * 4), in3(48000 * 4);
+  HWaveOut& wo = wo_;
+  HWaveIn& wi = wi_;
+  ASSERT_EQ(WaveOutOpen(&wo, outDevice_, &f, window_), WaveError::Ok);
+  ASSERT_EQ(WaveInOpen(&wi, inDevice_, &f, window_), WaveError::Ok);
+  EXPECT_GT(ThreadCount(), baselineThreads_);
+  for (Buffer* b : {&out1, &out2}) ASSERT_EQ(WaveOutPrepareHeader(wo, &b->header), WaveError::Ok);
+  for (Buffer* b : {&in1, &in2, &in3}) {
+    ASSERT_EQ(WaveInPrepareHeader(wi, &b->header), WaveError::Ok);
+    ASSERT_EQ(WaveInAddBuffer(wi, &b->header), WaveError::Ok);
+  }
+  ASSERT_EQ(WaveInStart(wi), WaveError::Ok);
+  ASSERT_EQ(WaveOutWrite(wo, &out1.header), WaveError::Ok);
+  ASSERT_EQ(WaveOutWrite(wo, &out2.header), WaveError::Ok);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+
+  // Busy buffers cannot be unprepared, and a busy stream cannot be closed.
+  EXPECT_EQ(WaveInUnprepareHeader(wi, &in1.header), WaveError::StillPlaying);
+  EXPECT_EQ(WaveInClose(wi), WaveError::StillPlaying);
+  EXPECT_EQ(WaveOutClose(wo), WaveError::StillPlaying);
+
+  // Stop returns the partly filled buffer with whole frames; the rest stay queued.
+  ASSERT_EQ(WaveInStop(wi), WaveError::Ok);
+  EXPECT_TRUE(in1.header.flags.load() & kWaveHeaderDone);
+  EXPECT_GT(in1.header.bytesRecorded, 0u);
+  EXPECT_LT(in1.header.bytesRecorded, in1.header.bufferLength);
+  EXPECT_EQ(in1.header.bytesRecorded % 4, 0u);
+  EXPECT_TRUE(in2.header.flags.load() & kWaveHeaderInQueue);
+
+  ASSERT_EQ(WaveInReset(wi), WaveError::Ok);
+  ASSERT_EQ(WaveOutReset(wo), WaveError::Ok);
+  for (Buffer* b : {&in1, &in2, &in3, &out1, &out2}) {
+    EXPECT_EQ(b->header.flags.load() & kWaveHeaderInQueue, 0u);
+    EXPECT_TRUE(b->header.flags.load() & kWaveHeaderDone);
+  }
+  EXPECT_EQ(in2.header.bytesRecorded, 0u);
+  for (Buffer* b : {&in1, &in2, &in3})
+    EXPECT_EQ(WaveInUnprepareHeader(wi, &b->header), WaveError::Ok);
+  EXPECT_EQ(WaveInClose(wi), WaveError::Ok);
+  EXPECT_EQ(WaveOutClose(wo), WaveError::Ok);
+  EXPECT_EQ(ThreadCount(), baselineThreads_);
+  // Every buffer was reported exactly once, and nothing after the close.
+  PumpUntil([&] { return CountOf(Msg::WaveInData) == 3 && CountOf(Msg::WaveOutDone) == 2; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  PumpMessages();
+  EXPECT_EQ(CountOf(Msg::WaveInData), 3u);
+  EXPECT_EQ(CountOf(Msg::WaveOutDone), 2u);
+  EXPECT_EQ(WaveInClose(wi), WaveError::InvalidHandle);
+  EXPECT_EQ(WaveOutWrite(wo, &out1.header), WaveError::InvalidHandle);
+}
+
+TEST_F(VirtualLoopback, RealTimeCaptureAndPlaybackStartTogether) {
+  SetVirtualPacing(VirtualPacing::RealTime);
+  const WaveFormat f = MakePcm16Format(2, 48000);
+  const std::vector<int16_t> played = TestSignal(4800, 5);
+  Buffer out(played.size() * 4), in(played.size() * 4);
+  for (size_t i = 0; i < played.size(); ++i) std::memcpy(out.bytes.data() + i * 4, &played[i], 2);
+  HWaveOut& wo = wo_;
+  HWaveIn& wi = wi_;
+  ASSERT_EQ(WaveOutOpen(&wo, outDevice_, &f, window_), WaveError::Ok);
+  ASSERT_EQ(WaveOutPrepareHeader(wo, &out.header), WaveError::Ok);
+  ASSERT_EQ(WaveInOpen(&wi, inDevice_, &f, window_), WaveError::Ok);
+  ASSERT_EQ(WaveInPrepareHeader(wi, &in.header), WaveError::Ok);
+  ASSERT_EQ(WaveInAddBuffer(wi, &in.header), WaveError::Ok);
+  ASSERT_EQ(WaveInStart(wi), WaveError::Ok);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the capture waits for playback
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(WaveOutWrite(wo, &out.header), WaveError::Ok);
+  ASSERT_TRUE(
+      PumpUntil([&] { return CountOf(Msg::WaveInData) == 1 && CountOf(Msg::WaveOutDone) == 1; }));
+  // The device keeps the wall clock: 4800 frames at 48 kHz take a tenth of a second.
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(90));
+  for (size_t n = 0; n < played.size(); ++n) {
+    int16_t s;
+    std::memcpy(&s, in.bytes.data() + n * 4, 2);
+    ASSERT_EQ(s, played[n]) << "frame " << n;
+  }
+  EXPECT_EQ(WaveInClose(wi), WaveError::Ok);
+  EXPECT_EQ(WaveOutClose(wo), WaveError::Ok);
+}
+
+// A 24-bit WAV file is played in its own packed format (three bytes a
+// sample), here mono, and captured in 24-in-32 containers.
+TEST_F(VirtualLoopback, PackedTwentyFourBitPlayback) {
+  WaveFormat packed;
+  packed.formatTag = kWaveFormatPcm;
+  packed.channels = 1;
+  packed.samplesPerSec = 44100;
+  packed.bitsPerSample = 24;
+  packed.validBitsPerSample = 24;
+  packed.blockAlign = 3;
+  packed.avgBytesPerSec = 3 * 44100;
+  const WaveFormat capture = MakePcm24In32Format(2, 44100);
+  std::vector<int32_t> samples(2000);
+  uint32_t seed = 99;
+  for (auto& v : samples) {
+    seed = seed * 1664525u + 1013904223u;
+    v = int32_t(seed >> 8) - (1 << 23);  // the whole 24-bit range
+  }
+  Buffer out(samples.size() * 3), in(samples.size() * 8);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    for (int b = 0; b < 3; ++b) out.bytes[i * 3 + size_t(b)] = char((samples[i] >> (8 * b)) & 0xFF);
+  }
+  HWaveOut& wo = wo_;
+  HWaveIn& wi = wi_;
+  ASSERT_EQ(WaveOutOpen(&wo, outDevice_, &packed, window_), WaveError::Ok);
+  ASSERT_EQ(WaveInOpen(&wi, inDevice_, &capture, window_), WaveError::Ok);
+  ASSERT_EQ(WaveOutPrepareHeader(wo, &out.header), WaveError::Ok);
+  ASSERT_EQ(WaveInPrepareHeader(wi, &in.header), WaveError::Ok);
+  ASSERT_EQ(WaveInAddBuffer(wi, &in.header), WaveError::Ok);
+  ASSERT_EQ(WaveOutWrite(wo, &out.header), WaveError::Ok);
+  ASSERT_EQ(WaveInStart(wi), WaveError::Ok);
+  ASSERT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveInData) == 1; }));
+  for (size_t n = 0; n < samples.size(); ++n) {
+    int32_t left, right;
+    std::memcpy(&left, in.bytes.data() + n * 8, 4);
+    std::memcpy(&right, in.bytes.data() + n * 8 + 4, 4);
+    ASSERT_EQ(left, int32_t(uint32_t(samples[n]) << 8)) << n;
+    ASSERT_EQ(right, left) << n;  // the default device under test passes it unchanged
+  }
+  ASSERT_EQ(WaveInClose(wi), WaveError::Ok);
+  ASSERT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveOutDone) == 1; }));
+  ASSERT_EQ(WaveOutClose(wo), WaveError::Ok);
+}
+
+TEST_F(VirtualLoopback, QueueRunningDryIsCountedAndReported) {
+  SetVirtualPacing(VirtualPacing::RealTime);
+  const WaveFormat f = MakePcm16Format(2, 48000);
+  Buffer out1(2400 * 4), out2(2400 * 4);  // 50 ms each
+  HWaveOut& wo = wo_;
+  ASSERT_EQ(WaveOutOpen(&wo, outDevice_, &f, window_), WaveError::Ok);
+  ASSERT_EQ(WaveOutPrepareHeader(wo, &out1.header), WaveError::Ok);
+  ASSERT_EQ(WaveOutPrepareHeader(wo, &out2.header), WaveError::Ok);
+  ASSERT_EQ(WaveOutWrite(wo, &out1.header), WaveError::Ok);
+  ASSERT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveOutDone) == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ASSERT_EQ(WaveOutWrite(wo, &out2.header), WaveError::Ok);  // late: a gap was played
+  ASSERT_TRUE(PumpUntil([&] { return CountOf(kMsgWaveProblem) == 1; }));
+  WaveStreamStatus st;
+  ASSERT_EQ(WaveOutGetStatus(wo, &st), WaveError::Ok);
+  EXPECT_EQ(st.underruns, 1u);
+  EXPECT_FALSE(st.deviceLost);
+  for (const Received& r : received_) {
+    if (r.message == kMsgWaveProblem) {
+      EXPECT_EQ(r.wParam, WParam(wo));
+      EXPECT_EQ(r.lParam, 0);
+    }
+  }
+  ASSERT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveOutDone) == 2; }));
+  EXPECT_EQ(WaveOutClose(wo), WaveError::Ok);
+
+  // Capture: a buffer queued after the only one filled means frames were lost.
+  HWaveIn& wi = wi_;
+  Buffer in1(2400 * 4), in2(2400 * 4);
+  ASSERT_EQ(WaveInOpen(&wi, inDevice_, &f, window_), WaveError::Ok);
+  ASSERT_EQ(WaveInPrepareHeader(wi, &in1.header), WaveError::Ok);
+  ASSERT_EQ(WaveInPrepareHeader(wi, &in2.header), WaveError::Ok);
+  ASSERT_EQ(WaveInAddBuffer(wi, &in1.header), WaveError::Ok);
+  ASSERT_EQ(WaveInStart(wi), WaveError::Ok);
+  ASSERT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveInData) == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  ASSERT_EQ(WaveInAddBuffer(wi, &in2.header), WaveError::Ok);
+  ASSERT_TRUE(PumpUntil([&] { return CountOf(kMsgWaveProblem) == 2; }));
+  ASSERT_EQ(WaveInGetStatus(wi, &st), WaveError::Ok);
+  EXPECT_EQ(st.overruns, 1u);
+  EXPECT_EQ(received_.back().lParam, 1);
+  ASSERT_EQ(WaveInReset(wi), WaveError::Ok);
+  EXPECT_EQ(WaveInClose(wi), WaveError::Ok);
+}
+
+TEST_F(VirtualLoopback, OutputVolumeScalesEachSide) {
+  const WaveFormat f = MakePcm16Format(2, 48000);
+  Buffer out(1024 * 4), in(1024 * 4);
+  const std::vector<int16_t> played = TestSignal(1024, 9);
+  for (size_t i = 0; i < played.size(); ++i) std::memcpy(out.bytes.data() + i * 4, &played[i], 2);
+  HWaveOut& wo = wo_;
+  HWaveIn& wi = wi_;
+  ASSERT_EQ(WaveOutOpen(&wo, outDevice_, &f, window_), WaveError::Ok);
+  uint32_t volume = 0;
+  ASSERT_EQ(WaveOutGetVolume(wo, &volume), WaveError::Ok);
+  EXPECT_EQ(volume, 0xFFFFFFFFu);
+  ASSERT_EQ(WaveOutSetVolume(wo, 0xFFFF0000u | 13100u), WaveError::Ok);  // left 20 %
+  ASSERT_EQ(WaveInOpen(&wi, inDevice_, &f, window_), WaveError::Ok);
+  ASSERT_EQ(WaveOutPrepareHeader(wo, &out.header), WaveError::Ok);
+  ASSERT_EQ(WaveInPrepareHeader(wi, &in.header), WaveError::Ok);
+  ASSERT_EQ(WaveInAddBuffer(wi, &in.header), WaveError::Ok);
+  ASSERT_EQ(WaveInStart(wi), WaveError::Ok);
+  ASSERT_EQ(WaveOutWrite(wo, &out.header), WaveError::Ok);
+  ASSERT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveInData) == 1; }));
+  for (size_t n = 0; n < played.size(); ++n) {
+    int16_t s;
+    std::memcpy(&s, in.bytes.data() + n * 4, 2);
+    ASSERT_NEAR(s, played[n] * 13100.0 / 65535.0, 1.0);
+  }
+  ASSERT_EQ(WaveInClose(wi), WaveError::Ok);
+  ASSERT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveOutDone) == 1; }));
+  ASSERT_EQ(WaveOutClose(wo), WaveError::Ok);
+}
+
+TEST_F(VirtualLoopback, RefusedCallsAndTheirTexts) {
+  const WaveFormat f16 = MakePcm16Format(2, 48000);
+  WaveFormat threeChannels = MakePcm16Format(3, 48000);
+  WaveFormat eightBit = f16;
+  eightBit.bitsPerSample = 8;
+  eightBit.blockAlign = 2;
+  WaveFormat badAlign = f16;
+  badAlign.blockAlign = 6;
+  HWaveIn& wi = wi_;
+  HWaveOut& wo = wo_;
+  EXPECT_EQ(WaveInOpen(&wi, inDevice_, &threeChannels, window_), WaveError::BadFormat);
+  EXPECT_EQ(WaveInOpen(&wi, inDevice_, &eightBit, window_), WaveError::BadFormat);
+  EXPECT_EQ(WaveOutOpen(&wo, outDevice_, &badAlign, window_), WaveError::BadFormat);
+  EXPECT_EQ(WaveInOpen(&wi, inDevice_ + 1, &f16, window_), WaveError::BadDeviceId);
+  EXPECT_EQ(wi, nullptr);
+  EXPECT_EQ(WaveInOpen(&wi, inDevice_, nullptr, window_), WaveError::InvalidParam);
+
+  ASSERT_EQ(WaveInOpen(&wi, inDevice_, &f16, window_), WaveError::Ok);
+  HWaveIn second = nullptr;
+  EXPECT_EQ(WaveInOpen(&second, inDevice_, &f16, window_), WaveError::Allocated);
+  const WaveFormat other = MakePcm16Format(2, 44100);
+  EXPECT_EQ(WaveOutOpen(&wo, outDevice_, &other, window_), WaveError::BadFormat);
+
+  Buffer b(4096);
+  EXPECT_EQ(WaveInAddBuffer(wi, &b.header), WaveError::Unprepared);
+  WaveHeader empty;
+  EXPECT_EQ(WaveInPrepareHeader(wi, &empty), WaveError::InvalidParam);
+  ASSERT_EQ(WaveInPrepareHeader(wi, &b.header), WaveError::Ok);
+  ASSERT_EQ(WaveInAddBuffer(wi, &b.header), WaveError::Ok);
+  EXPECT_EQ(WaveInAddBuffer(wi, &b.header), WaveError::StillPlaying);
+  EXPECT_EQ(WaveInReset(wi), WaveError::Ok);
+  EXPECT_EQ(WaveInClose(wi), WaveError::Ok);
+  EXPECT_EQ(WaveInStart(wi), WaveError::InvalidHandle);
+  EXPECT_EQ(WaveInStart(nullptr), WaveError::InvalidHandle);
+
+  char text[128];
+  WaveInGetErrorText(WaveError::BadFormat, text, sizeof text);
+  EXPECT_STREQ(text, "The device does not support this sample rate, channel count or sample size.");
+  WaveOutGetErrorText(WaveError::StillPlaying, text, sizeof text);
+  EXPECT_STREQ(text, "Buffers are still playing.");
+  char tiny[8];
+  WaveOutGetErrorText(WaveError::Allocated, tiny, sizeof tiny);
+  EXPECT_STREQ(tiny, "The spe");
+}
+
+}  // namespace

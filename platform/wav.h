@@ -1,0 +1,56 @@
+// WAV files: reading 16-bit and 24-bit PCM (mono or stereo) block by block as
+// the file stores it, or as samples; writing 16-bit PCM stereo. Every refusal
+// has its own result and text, so a screen can say why a file was not taken.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/audio.h"
+
+namespace plat {
+
+enum class WavResult : int32_t {
+  Ok = 0,
+  OpenFailed,         // the file cannot be opened (missing, unreadable, not creatable)
+  NotWav,             // not a RIFF file of form type 'WAVE'
+  Damaged,            // a WAV file whose 'fmt ' or 'data' chunk cannot be read
+  UnsupportedFormat,  // a WAV file in another format (float, 8-bit, compressed, >2 channels)
+  ReadError,
+  WriteError,
+};
+
+// The text shown for a result: "Failed to open file", "Not a WAV-audio file", ...
+const char* WavResultText(WavResult result);
+
+struct WavFile;  // an open file; closed with WavClose
+
+struct WavInfo {
+  // The format as stored: PCM, 1 or 2 channels, 16 bits (block align 2 x
+  // channels) or 24 packed bits (block align 3 x channels).
+  WaveFormat format;
+  int64_t frames = 0;
+  int64_t dataBytes = 0;  // size of the sample data
+};
+
+WavResult WavOpenRead(const std::string& path, WavFile** file, WavInfo* info);
+// Reads the next bytes of the sample data as stored (little-endian, frames
+// interleaved). Returns the bytes read (whole frames, 0 at the end), or -1
+// after a read error.
+int64_t WavReadBytes(WavFile* file, void* buffer, int64_t bytes);
+// Reads the next frames as 32-bit samples with the file's bits in the upper
+// part (16-bit 0x1234 becomes 0x12340000). Returns the frames read or -1.
+int64_t WavReadFrames32(WavFile* file, int32_t* samples, int64_t frames);
+// Moves the read position to a frame; false when it lies outside the file.
+bool WavSeekFrame(WavFile* file, int64_t frame);
+
+// Creates (or replaces) a 16-bit PCM stereo file.
+WavResult WavOpenWrite16Stereo(const std::string& path, uint32_t rate, WavFile** file);
+// Appends interleaved left/right frames; Ok or WriteError.
+WavResult WavWriteFrames16(WavFile* file, const int16_t* frames, int64_t count);
+
+// Closes a file opened for reading or writing (writing: completes its header).
+// Ok, or WriteError when the file could not be completed. Null is allowed.
+WavResult WavClose(WavFile* file);
+
+}  // namespace plat

@@ -1,0 +1,139 @@
+// WAV reading and writing on libsndfile. The first twelve bytes are checked
+// here (a RIFF file of form 'WAVE') so that a file of another kind is told
+// apart from a damaged WAV file; libsndfile then parses the chunks.
+#include <sndfile.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/wav.h"
+
+namespace plat {
+
+struct WavFile {
+  SNDFILE* sf = nullptr;
+  int32_t blockAlign = 0;
+  int32_t channels = 0;
+  bool writing = false;
+};
+
+namespace {
+
+bool LooksLikeWave(const std::string& path, bool* opened) {
+  *opened = false;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  *opened = true;
+  unsigned char head[12] = {};
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return n == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
+         std::memcmp(head + 8, "WAVE", 4) == 0;
+}
+
+}  // namespace
+
+const char* WavResultText(WavResult result) {
+  switch (result) {
+    case WavResult::Ok:
+      return "OK";
+    case WavResult::OpenFailed:
+      return "Failed to open file";
+    case WavResult::NotWav:
+      return "Not a WAV-audio file";
+    case WavResult::Damaged:
+      return "Damaged WAV file: its 'fmt ' or 'data' chunk cannot be read";
+    case WavResult::UnsupportedFormat:
+      return "Unsupported WAV format: only 16-bit or 24-bit PCM, mono or stereo, can be read";
+    case WavResult::ReadError:
+      return "Error reading 'data' chunk.";
+    case WavResult::WriteError:
+      return "Error writing WAV file";
+  }
+  return "Unknown WAV file error";
+}
+
+WavResult WavOpenRead(const std::string& path, WavFile** file, WavInfo* info) {
+  if (!file || !info) return WavResult::OpenFailed;
+  *file = nullptr;
+  bool opened = false;
+  if (!LooksLikeWave(path, &opened)) return opened ? WavResult::NotWav : WavResult::OpenFailed;
+  SF_INFO sfInfo{};
+  SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &sfInfo);
+  if (!sf) return WavResult::Damaged;
+  const int major = sfInfo.format & SF_FORMAT_TYPEMASK;
+  const int sub = sfInfo.format & SF_FORMAT_SUBMASK;
+  if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX) {
+    sf_close(sf);
+    return WavResult::NotWav;
+  }
+  if ((sub != SF_FORMAT_PCM_16 && sub != SF_FORMAT_PCM_24) || sfInfo.channels < 1 ||
+      sfInfo.channels > 2 || sfInfo.samplerate <= 0) {
+    sf_close(sf);
+    return WavResult::UnsupportedFormat;
+  }
+  const uint16_t bits = sub == SF_FORMAT_PCM_16 ? 16 : 24;
+  WaveFormat f;
+  f.formatTag = kWaveFormatPcm;
+  f.channels = uint16_t(sfInfo.channels);
+  f.samplesPerSec = uint32_t(sfInfo.samplerate);
+  f.bitsPerSample = bits;
+  f.validBitsPerSample = bits;
+  f.blockAlign = uint16_t(f.channels * bits / 8);
+  f.avgBytesPerSec = f.samplesPerSec * f.blockAlign;
+  info->format = f;
+  info->frames = sfInfo.frames;
+  info->dataBytes = sfInfo.frames * f.blockAlign;
+  *file = new WavFile{sf, f.blockAlign, f.channels, false};
+  return WavResult::Ok;
+}
+
+int64_t WavReadBytes(WavFile* file, void* buffer, int64_t bytes) {
+  if (!file || file->writing || !buffer || bytes < 0) return -1;
+  const int64_t whole = bytes - bytes % file->blockAlign;
+  if (whole == 0) return 0;
+  const sf_count_t n = sf_read_raw(file->sf, buffer, whole);
+  if (n < whole && sf_error(file->sf) != SF_ERR_NO_ERROR) return -1;
+  return n - n % file->blockAlign;
+}
+
+int64_t WavReadFrames32(WavFile* file, int32_t* samples, int64_t frames) {
+  if (!file || file->writing || !samples || frames < 0) return -1;
+  const sf_count_t n = sf_readf_int(file->sf, samples, frames);
+  if (n < frames && sf_error(file->sf) != SF_ERR_NO_ERROR) return -1;
+  return n;
+}
+
+bool WavSeekFrame(WavFile* file, int64_t frame) {
+  if (!file || file->writing) return false;
+  return sf_seek(file->sf, frame, SEEK_SET) == frame;
+}
+
+WavResult WavOpenWrite16Stereo(const std::string& path, uint32_t rate, WavFile** file) {
+  if (!file) return WavResult::OpenFailed;
+  *file = nullptr;
+  SF_INFO sfInfo{};
+  sfInfo.samplerate = int(rate);
+  sfInfo.channels = 2;
+  sfInfo.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  if (rate == 0 || !sf_format_check(&sfInfo)) return WavResult::UnsupportedFormat;
+  SNDFILE* sf = sf_open(path.c_str(), SFM_WRITE, &sfInfo);
+  if (!sf) return WavResult::OpenFailed;
+  *file = new WavFile{sf, 4, 2, true};
+  return WavResult::Ok;
+}
+
+WavResult WavWriteFrames16(WavFile* file, const int16_t* frames, int64_t count) {
+  if (!file || !file->writing || (!frames && count > 0) || count < 0) return WavResult::WriteError;
+  return sf_writef_short(file->sf, frames, count) == count ? WavResult::Ok : WavResult::WriteError;
+}
+
+WavResult WavClose(WavFile* file) {
+  if (!file) return WavResult::Ok;
+  const int err = sf_close(file->sf);
+  const bool writing = file->writing;
+  delete file;
+  return err == 0 || !writing ? WavResult::Ok : WavResult::WriteError;
+}
+
+}  // namespace plat
