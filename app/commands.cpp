@@ -1,20 +1,201 @@
-// Dispatch of the menu commands. Only the shell's own commands act here so
-// far; the commands of screens that are not built yet do nothing, and every
-// command goes on to the default frame procedure in FrameWndProc.
+// Dispatch of the menu commands: the file, project and import commands go to
+// their modules, every other command to its action in the command tables.
+// Commands whose screens are not built yet have no action and do nothing;
+// every command goes on to the default frame procedure in FrameWndProc.
 #include "app/commands.h"
 
-#include "app/shutdown.h"
+#include <cstring>
+#include <string>
+
+#include "app/child_creators.h"
+#include "app/commands_blocks.h"
+#include "app/frame.h"
+#include "app/global_store.h"
+#include "app/window_handles.h"
+#include "data/file_commands.h"
+#include "data/import_commands.h"
+#include "data/project_file.h"
+#include "platform/controls.h"
 #include "resources/command_ids.h"
 
 namespace kv {
 
-void RunFrameCommand(plat::Hwnd frame, int32_t id) {
+bool IsOpen(int32_t id) {
+  const plat::Hwnd window = WindowHandle(id);
+  return window != nullptr && plat::IsWindow(window);
+}
+
+void CloseGroups(std::initializer_list<Workspace> groups) {
+  for (Workspace group : groups) {
+    switch (group) {
+      case Workspace::Cad:
+        CloseCadWorkspace();
+        break;
+      case Workspace::Driver:
+        CloseDriverWorkspace();
+        break;
+      case Workspace::System:
+        CloseSystemWorkspace();
+        break;
+      case Workspace::Measurement:
+        CloseMeasurementWorkspace();
+        break;
+      case Workspace::Dsp:
+        CloseDspWorkspace();
+        break;
+    }
+  }
+}
+
+void CloseWindows(std::initializer_list<int32_t> ids) {
+  for (int32_t id : ids) {
+    const plat::Hwnd window = WindowHandle(id);
+    if (window == nullptr) continue;
+    if (plat::IsWindow(window)) plat::DestroyWindow(window);
+    // A child has emptied its entry while it was destroyed; a dialog's entry,
+    // or one left behind by a window already gone, is emptied here.
+    if (WindowHandleTable[id] == window) WindowHandleTable[id] = nullptr;
+  }
+}
+
+void EnsureWindow(int32_t childId) {
+  if (IsOpen(childId)) return;
+  if (ChildCreator create = ChildCreatorOf(childId)) create();
+}
+
+void RefreshWindow(int32_t childId) {
+  if (IsOpen(childId))
+    plat::InvalidateWindow(WindowHandle(childId), true);
+  else
+    EnsureWindow(childId);
+}
+
+void InvalidateIfOpen(int32_t id) {
+  if (IsOpen(id)) plat::InvalidateWindow(WindowHandle(id), true);
+}
+
+void BringToTop(int32_t id) {
+  if (IsOpen(id)) plat::BringWindowToTop(WindowHandle(id));
+}
+
+void OpenContainer(TabContainerId container, int32_t height) {
+  OpenTabContainer(container, height);
+}
+
+void ReopenContainer(TabContainerId container) {
+  const int32_t id = TabContainer(container).handleId;
+  if (!IsOpen(id)) return;
+  CloseWindows({id});
+  OpenTabContainer(container);
+}
+
+void RefreshComponentList() {
+  constexpr int32_t kComponentListBox = 202;
+  constexpr int32_t kComponentLabelCount = 256;
+  constexpr size_t kComponentLabelBytes = 128;
+  if (CurrentTabPageKind != kPageKindFrequencyPlots || ComponentLabels == nullptr) return;
+  if (CurrentTabPage == nullptr || !plat::IsWindow(CurrentTabPage)) return;
+  for (int32_t i = 0; i < kComponentLabelCount; ++i) {
+    plat::ListDeleteString(CurrentTabPage, kComponentListBox, i);
+    const char* label = ComponentLabels[i];
+    const std::string text =
+        label != nullptr ? std::string(label, strnlen(label, kComponentLabelBytes)) : std::string();
+    plat::ListInsertString(CurrentTabPage, kComponentListBox, i, text);
+  }
+}
+
+void ShowScreensAfterNew() {
+  CloseGroups({Workspace::Driver, Workspace::Cad, Workspace::System, Workspace::Measurement,
+               Workspace::Dsp});
+  OpenContainer(kTabEditorControl);
+}
+
+void ShowScreensAfterDriverLoad() {
+  CloseGroups({Workspace::Driver, Workspace::Measurement, Workspace::System, Workspace::Dsp});
+  CloseWindows({kWinCadOptimizer, kWinOptimization, kWinDigiEqualizer, kWinDigitalEqualizerDesign,
+                kWinDigiFilter, kWinDigitalFilterDesign});
+  if (IsOpen(kWinCadEditor))
+    InvalidateIfOpen(kWinCadEditor);
+  else
+    OpenContainer(kTabEditorControl);
+  RefreshComponentList();
+}
+
+void ShowScreensAfterProjectOpen() {
+  CloseGroups({Workspace::Driver, Workspace::System, Workspace::Measurement, Workspace::Cad,
+               Workspace::Dsp});
+  RefreshComponentList();
+}
+
+namespace {
+
+// "Make Project 1 Active" .. "Make Project 3 Active": the slot of the command.
+int32_t ProjectSwitchSlot(int32_t id) {
+  if (id >= cmd::kMakeProject1Active && id <= cmd::kMakeProject3Active)
+    return id - cmd::kMakeProject1Active;
+  return -1;
+}
+
+// The window work that follows a file command which went on, or null.
+void (*FileCommandScreens(int32_t id))() {
   switch (id) {
-    case cmd::kExit:
-      RunExitPath(frame);
-      break;
+    case cmd::kNew:
+      return ShowScreensAfterNew;
+    case cmd::kOpenDriverFile:
+    case cmd::kLastDriverFile:
+      return ShowScreensAfterDriverLoad;
+    case cmd::kOpenProject1:
+    case cmd::kOpenProject2:
+    case cmd::kOpenProject3:
+    case cmd::kLastProjectFile:
+      return ShowScreensAfterProjectOpen;
     default:
-      break;
+      return nullptr;
+  }
+}
+
+const CommandAction* FindAction(std::span<const CommandAction> table, int32_t id) {
+  for (const CommandAction& action : table)
+    if (action.id == id) return &action;
+  return nullptr;
+}
+
+}  // namespace
+
+void RunFrameCommand(plat::Hwnd frame, int32_t id) {
+  const int32_t activeBefore = ActiveProjectSlot;
+  if (void (*screens)() = FileCommandScreens(id)) {
+    // These handlers say that they went on (question answered, file read,
+    // project dialog not cancelled) only by writing the frame title, which
+    // they do last. The title buffer is emptied while one runs: written again
+    // means the screens follow, still empty means it stopped and the title
+    // is put back.
+    char title[kFrameTitleSize];
+    std::memcpy(title, FrameTitle, sizeof title);
+    FrameTitle[0] = '\0';
+    RunFileCommand(frame, id);
+    if (FrameTitle[0] == '\0') {
+      std::memcpy(FrameTitle, title, sizeof title);
+      return;
+    }
+    screens();
+    return;
+  }
+  if (RunFileCommand(frame, id)) {
+    // A project switch that took place (it does nothing for the active slot,
+    // and keeps the old slot when a driver file was refused) refreshes the
+    // screens that show the project.
+    const int32_t slot = ProjectSwitchSlot(id);
+    if (slot >= 0 && activeBefore != slot && ActiveProjectSlot == slot)
+      RefreshScreensAfterProjectSwitch();
+    return;
+  }
+  if (RunImportCommand(frame, id)) return;
+  for (std::span<const CommandAction> table : {FileCommandActions(), ToolCommandActions()}) {
+    if (const CommandAction* action = FindAction(table, id)) {
+      action->run(frame);
+      return;
+    }
   }
 }
 

@@ -1,11 +1,15 @@
-// The chooser records are filled by the driver, project and room-correction
-// file modules, which are not written yet; until then these set up nothing.
+// The frame's start-up fills the shared chooser records through these; the
+// driver, project and room-correction file modules own the records.
 #include "data/file_chooser_setup.h"
+
+#include "data/driver_file.h"
+#include "data/project_file.h"
+#include "data/side_files_room.h"
 
 namespace kv {
 
-void SetDriverFileFilter(plat::Hwnd) {}
-void SetProjectFileFilter(plat::Hwnd) {}
-void SetRoomFileFilter(plat::Hwnd) {}
+void SetDriverFileFilter(plat::Hwnd owner) { FillDriverFileDialogRecord(owner); }
+void SetProjectFileFilter(plat::Hwnd owner) { FillProjectFileDialogRecord(owner); }
+void SetRoomFileFilter(plat::Hwnd owner) { FillRoomFileDialogRecord(owner); }
 
 }  // namespace kv

@@ -11,6 +11,7 @@
 
 #include "app/shared_gdi.h"
 #include "app/tests/startup_fixture.h"
+#include "app/window_handles.h"
 #include "platform/menu.h"
 
 namespace kv {
@@ -258,18 +259,34 @@ TEST_F(FrameWindowTest, OpenChildWindowsAreListedAtTheEndOfFileFromId40) {
 }
 
 TEST_F(FrameWindowTest, CommandsWithoutScreensDoNothing) {
+  // Commands that open a screen, print, show a box or change a shell value;
+  // each has its own tests. Every other command either has no screen yet or
+  // runs a chooser or dialog that the test cancels: it changes nothing.
+  // "New" starts afresh on the driver editor, "Last Project File" asks about
+  // the drivers' paths of its missing file, and "Make Project n Active"
+  // applies the project of that slot.
+  const std::set<int32_t> acting = {101,  107, 108, 109, 110, 111, 112, 114,  115,  118,  119, 120,
+                                    1602, 201, 203, 205, 207, 208, 209, 210,  211,  212,  310, 409,
+                                    802,  804, 811, 812, 813, 905, 907, 1002, 1003, 1102, 1201};
   const plat::Hwnd frame = Start();
   plat::ClearMessageBoxRecord();
   for (const PopupCase& popup : kExpectedMenu) {
     for (const auto& [text, id] : popup.items) {
-      if (id == 108) continue;  // "Exit" has its own tests
+      if (acting.count(id) != 0) continue;
       SCOPED_TRACE(id);
+      // Nothing unsaved, so the loaders ask no last-chance question.
+      DataStateFlag = 0;
+      plat::ClearMessageBoxRecord();
+      std::vector<plat::Hwnd> windows(std::begin(WindowHandleTable), std::end(WindowHandleTable));
       EXPECT_TRUE(plat::ChooseMenuItem(frame, id));
       plat::PumpMessages();
       EXPECT_TRUE(plat::IsWindow(frame));
       EXPECT_TRUE(plat::ShownMessageBoxes().empty());
       EXPECT_FALSE(TeardownDone());
       EXPECT_EQ(plat::GetWindowText(frame), "Kelvanora V31.0");
+      EXPECT_EQ(std::vector<plat::Hwnd>(std::begin(WindowHandleTable), std::end(WindowHandleTable)),
+                windows)
+          << "no window opened or closed";
     }
   }
 }

@@ -1,0 +1,174 @@
+// The commands of the popups "File" and "Import/Export Data" that the frame
+// carries out itself: printing, the About box, the clipboard commands,
+// preferences and their defaults, and the window work around the directivity,
+// export and wavelet routines.
+#include <string>
+
+#include "app/commands_blocks.h"
+#include "app/enter_scales.h"
+#include "app/frame.h"
+#include "app/global_store.h"
+#include "app/preferences.h"
+#include "app/preferences_window.h"
+#include "app/print_capture.h"
+#include "app/print_reports.h"
+#include "app/screen_copy.h"
+#include "app/shutdown.h"
+#include "app/window_handles.h"
+#include "data/export_commands.h"
+#include "platform/msgbox.h"
+#include "resources/command_ids.h"
+
+namespace kv {
+namespace {
+
+constexpr const char* kAboutTitle = "About Kelvanora";
+constexpr const char* kAboutText =
+    "Kelvanora is the property of its developers. All rights reserved.\n"
+    "Release: Kelvanora 31 MME\n"
+    "Platform: Linux/64bit (Qt 6)";
+static_assert(sizeof(void*) == 8, "the About box names a 64-bit platform");
+
+constexpr const char* kCopyScreenHint =
+    "To Copy Any Screen/Dialogue Box to Clipboard\n\nClick RIGHT Mouse Button";
+
+void Warn(plat::Hwnd frame, const char* text) {
+  plat::MessageBox(frame, text, kFrameMessageTitle, plat::MbIcon::Warning);
+}
+
+// ---- "File" ------------------------------------------------------------------
+
+void Print(plat::Hwnd) {
+  if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, nullptr);
+}
+
+// The reports ask for their layout in the "Printout Control" dialog.
+void PrintReportWithLayout(int32_t mode) {
+  SetReportPrintoutDialog(RunReportPrintoutDialog);
+  PrintReport(FrameWindow, mode);
+}
+
+void PrintDriver(plat::Hwnd) {
+  PrintReportWithLayout(kReportDriver);
+}
+void PrintProjectDrivers(plat::Hwnd) {
+  PrintReportWithLayout(kReportProjectDrivers);
+}
+
+void PrintSchematic(plat::Hwnd frame) {
+  if (IsOpen(kWinCadEditor))
+    PrintWindowCapture(WindowHandle(kWinCadEditor), nullptr);
+  else
+    Warn(frame, "Please Open CAD Window To Print Schematic");
+}
+
+void PrintPartsList(plat::Hwnd frame) {
+  SetReportPrintoutDialog(RunReportPrintoutDialog);
+  RunPrintPartsListCommand(frame, IsOpen(kWinCadEditor));
+}
+
+void Exit(plat::Hwnd frame) {
+  RunExitPath(frame);
+}
+
+void About(plat::Hwnd frame) {
+  plat::MessageBox(frame, kAboutText, kAboutTitle, plat::MbIcon::Information);
+}
+
+void CopySelectedArea(plat::Hwnd) {
+  SelectedAreaArmed = 1;
+}
+
+void CopyScreenHint(plat::Hwnd frame) {
+  plat::MessageBox(frame, kCopyScreenHint, kFrameMessageTitle, plat::MbIcon::Information);
+}
+
+void OpenPreferences(plat::Hwnd) {
+  CloseGroups({Workspace::Driver, Workspace::Cad, Workspace::System, Workspace::Measurement,
+               Workspace::Dsp});
+  RunPreferencesCommand();
+}
+
+// Only the record's defaults: the working values it writes (the window
+// rectangles among them) apply from now on, and the last driver and project
+// paths keep the defaults into the file written at exit.
+void RestoreDefaults(plat::Hwnd) {
+  if (PreferencesRecordPtr != nullptr) SetDefaultPreferences(*PreferencesRecordPtr);
+}
+
+// ---- "Import/Export Data" ------------------------------------------------------
+
+void ImportClioDirectivity(plat::Hwnd frame) {
+  CloseWindows({kWinEnclosureDesign, kWinEnclosureTimeDomain, kWinTabEnclosureControl,
+                kWinEnclosureOptimizer, kWinEnclosureOptimizationBox, kWinTransferFunction});
+  CloseGroups({Workspace::Cad, Workspace::System, Workspace::Measurement});
+  ImportClioDirectivityCommand(frame);
+}
+
+void ExportDirectivity(plat::Hwnd frame) {
+  ExportDirectivityCommand(frame);
+}
+
+// Whatever the chooser returned, the measurement screen opens on its
+// directivity page (index 9), asked for as any other screen asks.
+void ImportBalloon(plat::Hwnd frame) {
+  ImportBalloonCommand(frame);
+  CloseGroups({Workspace::Driver, Workspace::Cad, Workspace::System, Workspace::Dsp});
+  CloseWindows({kWinTsFrequencyDomain, kWinBlCasParameters, kWinVolterra, kWinThdAnalog,
+                kWinOscilloscope, kWinSpectrumAnalyser, kWinNonCoherenceAnalyser, kWinInverseHbt});
+  OpenContainer(kTabMlsControl);
+  RequestContainerPage(kTabMlsControl, 9, MdiClientWindow);
+}
+
+void ExportSplPhase(plat::Hwnd frame) {
+  ExportSplPhaseCommand(frame);
+}
+void ExportImpedancePhase(plat::Hwnd frame) {
+  ExportImpedancePhaseCommand(frame);
+}
+void ExportTarget(plat::Hwnd frame) {
+  ExportTargetCommand(frame);
+}
+void ExportAbTarget(plat::Hwnd frame) {
+  ExportAbTargetCommand(frame);
+}
+void SaveWavelet(plat::Hwnd frame) {
+  SaveWaveletCommand(frame);
+}
+
+void OpenWavelet(plat::Hwnd frame) {
+  if (OpenWaveletCommand(frame) == 1)
+    plat::SendMessage(frame, plat::Msg::Command, plat::WParam(cmd::kMeasurementSystems), 0);
+  InvalidateIfOpen(kWinWaveletSpectrogram);
+}
+
+constexpr CommandAction kFileActions[] = {
+    {cmd::kPrint, Print},
+    {cmd::kPrintDriver, PrintDriver},
+    {cmd::kPrintProjectDrivers, PrintProjectDrivers},
+    {cmd::kPrintSchematic, PrintSchematic},
+    {cmd::kPrintPartsList, PrintPartsList},
+    {cmd::kExit, Exit},
+    {cmd::kAbout, About},
+    {cmd::kCopySelectedArea, CopySelectedArea},
+    {cmd::kCopyScreen, CopyScreenHint},
+    {cmd::kPreferences, OpenPreferences},
+    {cmd::kRestoreDefaults, RestoreDefaults},
+    {cmd::kImportClioDirectivity, ImportClioDirectivity},
+    {cmd::kExportDirectivity, ExportDirectivity},
+    {cmd::kImportBalloon, ImportBalloon},
+    {cmd::kExportSplPhase, ExportSplPhase},
+    {cmd::kExportImpedancePhase, ExportImpedancePhase},
+    {cmd::kExportTarget, ExportTarget},
+    {cmd::kExportAbTarget, ExportAbTarget},
+    {cmd::kSaveWaveletFile, SaveWavelet},
+    {cmd::kOpenWaveletFile, OpenWavelet},
+};
+
+}  // namespace
+
+std::span<const CommandAction> FileCommandActions() {
+  return kFileActions;
+}
+
+}  // namespace kv

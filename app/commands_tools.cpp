@@ -1,0 +1,290 @@
+// The commands of the tool popups whose screens exist: the driver editor and
+// data sheet, the enclosure design and optimizer screens, pen colours, the
+// crossover and system plot and optimizer screens, the room models' tab
+// containers, the measurement laboratory, help, notes and the room file, and
+// the screen refresh after a project switch. Each runs the building blocks in
+// the order of its screen: groups closed, single windows closed, child
+// windows ensured or refreshed, the control container opened.
+#include <string>
+
+#include "app/child_creators.h"
+#include "app/commands_blocks.h"
+#include "app/data_sheet.h"
+#include "app/frame.h"
+#include "app/global_store.h"
+#include "app/pen_colours_window.h"
+#include "app/window_handles.h"
+#include "data/driver_editor_page.h"
+#include "data/export_commands.h"
+#include "data/record_text.h"
+#include "platform/help.h"
+#include "platform/msgbox.h"
+#include "resources/command_ids.h"
+
+namespace kv {
+namespace {
+
+constexpr const char* kHelpFile = "Kelvanora_Help.CHM";
+constexpr const char* kHelpMissing = "Unable To Locate Kelvanora_Help.CHM File";
+
+using W = Workspace;
+
+// The title names the chooser pair the DEL model shares with the
+// room-correction files.
+void SetRoomFileTitle() {
+  const std::string name(FieldText(RoomCorrectionFileName, sizeof RoomCorrectionFileName));
+  SetFrameTitleToPath(name.c_str());
+}
+
+// ---- "Driver Tools" ---------------------------------------------------------
+
+void DriverEditor(plat::Hwnd frame) {
+  DriverEditorCommand(frame);
+}
+void EditDriverNotes(plat::Hwnd frame) {
+  EditDriverNotesCommand(frame);
+}
+
+// The data sheet always comes back at its remembered rectangle.
+template <int32_t kDriver>
+void ShowDriverData(plat::Hwnd) {
+  SelectDataSheetDriver(kDriver);
+  CloseWindows({kWinDriverCharacteristics});
+  CreateDriverCharacteristicsWindow();
+}
+
+// ---- "Enclosure Tools" --------------------------------------------------------
+
+void EnclosureDesign(plat::Hwnd) {
+  CloseGroups({W::Cad, W::System, W::Dsp, W::Measurement});
+  CloseWindows({kWinEnclosureDiffraction, kWinDiffractionCalculator, kWinManualDiffractionEntry,
+                kWinEnclosureOptimizer, kWinEnclosureOptimizationBox, kWinDriverEditor,
+                kWinTransferFunction, kWinTabEditorControl});
+  RefreshWindow(kWinEnclosureTimeDomain);
+  RefreshWindow(kWinEnclosureDesign);
+  OpenContainer(kTabEnclosureControl);
+}
+
+void EnclosureOptimization(plat::Hwnd) {
+  CloseGroups({W::Cad, W::System, W::Measurement});
+  CloseWindows({kWinEnclosureDesign, kWinEnclosureTimeDomain, kWinTabEnclosureControl,
+                kWinTabEditorControl, kWinDriverEditor, kWinTransferFunction});
+  EnsureWindow(kWinEnclosureOptimizer);
+  OpenContainer(kTabEnclosureOptimization);
+}
+
+void PenColours(plat::Hwnd) {
+  RunPenColoursCommand();
+}
+
+// ---- "Crossover Design" ---------------------------------------------------------
+
+void CadFrequencyTimeDomain(plat::Hwnd) {
+  CloseGroups({W::Driver, W::System, W::Measurement, W::Dsp});
+  CloseWindows({kWinDigiEqualizer, kWinDigitalEqualizerDesign, kWinDigiFilter,
+                kWinDigitalFilterDesign, kWinOptimization, kWinCadOptimizer, kWinCadTimeDomain});
+  RefreshWindow(kWinCadEditor);
+  RefreshWindow(kWinCadFrequencyDomain);
+  OpenContainer(kTabCadPlotControl);
+}
+
+void CrossoverOptimizer(plat::Hwnd) {
+  CloseGroups({W::Driver, W::System, W::Measurement, W::Dsp});
+  CloseWindows({kWinDigiEqualizer, kWinDigitalEqualizerDesign, kWinDigiFilter,
+                kWinDigitalFilterDesign, kWinCadPlotControl, kWinCadTimeDomain,
+                kWinCadFrequencyDomain, kWinZoom});
+  RefreshWindow(kWinCadEditor);
+  RefreshWindow(kWinCadOptimizer);
+  OpenContainer(kTabOptimization);
+}
+
+// ---- "System Tools" ---------------------------------------------------------------
+
+// The system screens close everything of the crossover, digital filter,
+// polar and room screens that is not theirs.
+void SystemFrequencyTimeDomain(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Measurement, W::Dsp});
+  CloseWindows({kWinSystemPolar,
+                kWinSystemPolarPlots,
+                kWinCadPlotControl,
+                kWinCadFrequencyDomain,
+                kWinZoom,
+                kWinCadTimeDomain,
+                kWinDigiEqualizer,
+                kWinDigitalEqualizerDesign,
+                kWinDigiFilter,
+                kWinDigitalFilterDesign,
+                kWinCadOptimizer,
+                kWinOptimization,
+                kWinTabFemControl,
+                kWinFemFloorPlan,
+                kWinFemWireMesh,
+                kWinFemSolidModel,
+                kWinFemFrequencyResponse,
+                kWinTabDelControl,
+                kWinDelaunayFloorMesh,
+                kWinDelaunayFloorPlan,
+                kWinDelaunayModes,
+                kWinDelaunayFrequencyResponse,
+                kWinSystemCadOptimizer,
+                kWinImageMethodAnalyser,
+                kWinCornerLocation,
+                kWinSystemTimeDomain,
+                kWinSystemOptimization});
+  OpenContainer(kTabSystemPlotControl);
+  EnsureWindow(kWinSystemFrequencyDomain);
+  if (!IsOpen(kWinCadEditor)) return;
+  // With the schematic open the front panel comes along; its layout dialog
+  // belongs to a screen that is not built yet, so only its window is shown.
+  CloseWindows({kWinComponentCadSelection});
+  RefreshWindow(kWinFrontRotation);
+  BringToTop(kWinCadEditor);
+  BringToTop(kWinSystemFrequencyDomain);
+}
+
+void SystemOptimizer(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Measurement, W::Dsp});
+  CloseWindows({kWinSystemPolar,
+                kWinSystemPolarPlots,
+                kWinCadPlotControl,
+                kWinCadFrequencyDomain,
+                kWinZoom,
+                kWinCadTimeDomain,
+                kWinDigiEqualizer,
+                kWinDigitalEqualizerDesign,
+                kWinDigiFilter,
+                kWinDigitalFilterDesign,
+                kWinCadOptimizer,
+                kWinOptimization,
+                kWinTabFemControl,
+                kWinFemFloorPlan,
+                kWinFemWireMesh,
+                kWinFemSolidModel,
+                kWinFemFrequencyResponse,
+                kWinTabDelControl,
+                kWinDelaunayFloorMesh,
+                kWinDelaunayFloorPlan,
+                kWinDelaunayModes,
+                kWinDelaunayFrequencyResponse,
+                kWinSystemFrequencyDomain,
+                kWinSystemTimeDomain,
+                kWinSystemPlotControl,
+                kWinImageMethodAnalyser,
+                kWinCornerLocation});
+  OpenContainer(kTabSystemOptimization);
+  EnsureWindow(kWinSystemCadOptimizer);
+}
+
+void EditProjectNotes(plat::Hwnd frame) {
+  EditProjectNotesCommand(frame);
+}
+
+// ---- "Room/Car Acoustics" ---------------------------------------------------------
+
+// The title names the last DEL or room-correction file (empty before any).
+void RoomDel3d(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::Measurement, W::System, W::Dsp});
+  EnsureWindow(kWinDelaunayFloorMesh);
+  EnsureWindow(kWinDelaunayModes);
+  EnsureWindow(kWinDelaunayFloorPlan);
+  EnsureWindow(kWinDelaunayFrequencyResponse);
+  OpenContainer(kTabDelControl);
+  SetRoomFileTitle();
+}
+
+void RoomFem3d(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::Measurement, W::System, W::Dsp});
+  EnsureWindow(kWinFemFloorPlan);
+  EnsureWindow(kWinFemWireMesh);
+  EnsureWindow(kWinFemSolidModel);
+  EnsureWindow(kWinFemFrequencyResponse);
+  OpenContainer(kTabFemControl);
+}
+
+// ---- "Mervane" ---------------------------------------------------------------------
+
+void MeasurementSystems(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::System, W::Dsp});
+  CloseWindows({kWinTsFrequencyDomain, kWinBlCasParameters, kWinVolterra, kWinThdAnalog,
+                kWinOscilloscope, kWinSpectrumAnalyser, kWinNonCoherenceAnalyser, kWinInverseHbt});
+  OpenContainer(kTabMlsControl);
+}
+
+// ---- "User Help" -------------------------------------------------------------------
+
+void Help(plat::Hwnd frame) {
+  const std::string path = std::string(FieldText(BaseDirectory, sizeof BaseDirectory)) + kHelpFile;
+  CopyFieldText(PathBuffer, sizeof PathBuffer, path);
+  if (plat::HelpFileExists(path) && plat::OpenWithViewer(path)) return;
+  plat::MessageBox(frame, kHelpMissing, kFrameMessageTitle, plat::MbIcon::None);
+}
+
+// ---- "DSP Tools" -------------------------------------------------------------------
+
+// The room-correction screen itself is not built yet: the file is read and
+// named in the title, and no window changes.
+void OpenRoomFile(plat::Hwnd frame) {
+  if (OpenRoomFileCommand(frame) != 1) return;
+  SetRoomFileTitle();
+}
+
+void SaveRoomFile(plat::Hwnd frame) {
+  if (SaveRoomFileCommand(frame) != 1) return;
+  SetRoomFileTitle();
+}
+
+constexpr CommandAction kToolActions[] = {
+    {cmd::kDriverEditor, DriverEditor},
+    {cmd::kEditDriverNotes, EditDriverNotes},
+    {cmd::kShowWooferData, ShowDriverData<0>},
+    {cmd::kShowUpperBassData, ShowDriverData<1>},
+    {cmd::kShowMidrangeData, ShowDriverData<2>},
+    {cmd::kShowTweeterData, ShowDriverData<3>},
+    {cmd::kShowSuperTweeterData, ShowDriverData<4>},
+    {cmd::kShowDefaultDriverData, ShowDriverData<5>},
+    {cmd::kEnclosureDesign, EnclosureDesign},
+    {cmd::kEnclosureOptimization, EnclosureOptimization},
+    {cmd::kPenColours, PenColours},
+    {cmd::kCadFrequencyTimeDomain, CadFrequencyTimeDomain},
+    {cmd::kCrossoverOptimizer, CrossoverOptimizer},
+    {cmd::kSystemFrequencyTimeDomain, SystemFrequencyTimeDomain},
+    {cmd::kSystemOptimizer, SystemOptimizer},
+    {cmd::kEditProjectNotes, EditProjectNotes},
+    {cmd::kRoomDel3d, RoomDel3d},
+    {cmd::kRoomFem3d, RoomFem3d},
+    {cmd::kMeasurementSystems, MeasurementSystems},
+    {cmd::kKelvanoraHelp, Help},
+    {cmd::kOpenRoomFile, OpenRoomFile},
+    {cmd::kSaveRoomFile, SaveRoomFile},
+};
+
+}  // namespace
+
+std::span<const CommandAction> ToolCommandActions() {
+  return kToolActions;
+}
+
+void RefreshScreensAfterProjectSwitch() {
+  const bool schematic = IsOpen(kWinCadEditor);
+  if (schematic && (IsOpen(kWinCadPlotControl) || IsOpen(kWinOptimization))) {
+    CloseGroups({W::Driver, W::System, W::Measurement, W::Dsp});
+    CloseWindows(
+        {kWinDigiEqualizer, kWinDigitalEqualizerDesign, kWinDigiFilter, kWinDigitalFilterDesign});
+    InvalidateIfOpen(kWinCadEditor);
+    ReopenContainer(kTabCadPlotControl);
+    ReopenContainer(kTabOptimization);
+  } else if (schematic && IsOpen(kWinSystemPlotControl) && IsOpen(kWinSystemFrequencyDomain)) {
+    CloseGroups({W::Driver, W::Measurement, W::Dsp});
+    CloseWindows({kWinDigiEqualizer, kWinDigitalEqualizerDesign, kWinDigiFilter,
+                  kWinDigitalFilterDesign, kWinComponentCadSelection});
+    RefreshWindow(kWinFrontRotation);
+    BringToTop(kWinCadEditor);
+    BringToTop(kWinSystemFrequencyDomain);
+  } else if (IsOpen(kWinSystemPlotControl) || IsOpen(kWinSystemOptimization)) {
+    CloseGroups({W::Driver, W::Measurement, W::Cad, W::Dsp});
+    ReopenContainer(kTabSystemPlotControl);
+    ReopenContainer(kTabSystemOptimization);
+  }
+}
+
+}  // namespace kv

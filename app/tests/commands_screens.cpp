@@ -1,0 +1,419 @@
+// The menu commands that open screens, sent as the menu sends them: which
+// windows exist afterwards and which were closed, the control container at
+// its remembered place with its fixed size, the measurement screen opened on
+// a requested page, the data sheet recreated at its remembered rectangle, the
+// pen colour window held back by the preferences window, the screens that
+// follow a project switch, and the screens of the file commands, shown only
+// when the command went on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/child_creators.h"
+#include "app/commands.h"
+#include "app/data_sheet.h"
+#include "app/frame.h"
+#include "app/preferences.h"
+#include "app/startup.h"
+#include "app/tab_pages.h"
+#include "app/tests/startup_fixture.h"
+#include "app/window_handles.h"
+#include "data/driver_file.h"
+#include "data/project_file.h"
+#include "platform/controls.h"
+#include "platform/filedialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "resources/command_ids.h"
+
+namespace kv {
+namespace {
+
+bool Open(int32_t id) {
+  return WindowHandle(id) != nullptr && plat::IsWindow(WindowHandle(id));
+}
+
+class CommandScreenTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    frame_ = Start();
+  }
+  // As the user does: the menu item, then whatever the command posted.
+  void Choose(int32_t id) {
+    ASSERT_TRUE(plat::ChooseMenuItem(frame_, id)) << id;
+    plat::PumpMessages();
+  }
+  plat::Hwnd frame_ = nullptr;
+};
+
+struct ContainerAt {
+  int32_t id;  // entry of WindowHandleTable
+  int32_t geometryEntry;
+  int32_t width;
+  int32_t height;
+};
+
+struct ScreenCase {
+  const char* name;
+  std::vector<int32_t> before;  // commands that make the screen the case starts from
+  int32_t command;
+  std::vector<int32_t> opened;  // entries that exist afterwards
+  std::vector<int32_t> closed;  // entries the command closed
+  ContainerAt container;
+};
+
+const ScreenCase kScreenCases[] = {
+    {"DriverEditorClosesEnclosureScreen",
+     {cmd::kEnclosureDesign},
+     cmd::kDriverEditor,
+     {kWinDriverEditor, kWinTabEditorControl},
+     {kWinEnclosureDesign, kWinEnclosureTimeDomain, kWinTabEnclosureControl},
+     {kWinTabEditorControl, 1, 833, 289}},
+    {"EnclosureDesignClosesDriverEditor",
+     {},
+     cmd::kEnclosureDesign,
+     {kWinEnclosureDesign, kWinEnclosureTimeDomain, kWinTabEnclosureControl},
+     {kWinDriverEditor, kWinTabEditorControl},
+     {kWinTabEnclosureControl, 6, 375, 580}},
+    {"EnclosureOptimizationClosesEnclosureDesign",
+     {cmd::kEnclosureDesign},
+     cmd::kEnclosureOptimization,
+     {kWinEnclosureOptimizer, kWinEnclosureOptimizationBox},
+     {kWinEnclosureDesign, kWinEnclosureTimeDomain, kWinTabEnclosureControl},
+     {kWinEnclosureOptimizationBox, 8, 815, 277}},
+    {"PreferencesClosesEveryGroup",
+     {cmd::kEnclosureDesign},
+     cmd::kPreferences,
+     {kWinSystemPreferences},
+     {kWinEnclosureDesign, kWinEnclosureTimeDomain, kWinTabEnclosureControl},
+     {-1, 0, 0, 0}},
+    {"CrossoverPlotsCloseMeasurementScreen",
+     {cmd::kMeasurementSystems},
+     cmd::kCadFrequencyTimeDomain,
+     {kWinCadEditor, kWinCadFrequencyDomain, kWinCadPlotControl},
+     {kWinTabMlsControl},
+     {kWinCadPlotControl, 12, 375, 408}},
+    {"CrossoverOptimizerReplacesCrossoverPlots",
+     {cmd::kCadFrequencyTimeDomain},
+     cmd::kCrossoverOptimizer,
+     {kWinCadEditor, kWinCadOptimizer, kWinOptimization},
+     {kWinCadPlotControl, kWinCadFrequencyDomain},
+     {kWinOptimization, 14, 375, 423}},
+    {"SystemPlotsKeepTheSchematicAndBringTheFrontPanel",
+     {cmd::kCadFrequencyTimeDomain},
+     cmd::kSystemFrequencyTimeDomain,
+     {kWinSystemPlotControl, kWinSystemFrequencyDomain, kWinCadEditor, kWinFrontRotation},
+     {kWinCadPlotControl, kWinCadFrequencyDomain},
+     {kWinSystemPlotControl, 24, 375, 408}},
+    {"SystemOptimizerReplacesSystemPlots",
+     {cmd::kSystemFrequencyTimeDomain},
+     cmd::kSystemOptimizer,
+     {kWinSystemOptimization, kWinSystemCadOptimizer},
+     {kWinSystemPlotControl, kWinSystemFrequencyDomain},
+     {kWinSystemOptimization, 23, 375, 423}},
+    {"DelModelOpensItsFourWindows",
+     {},
+     cmd::kRoomDel3d,
+     {kWinDelaunayFloorMesh, kWinDelaunayModes, kWinDelaunayFloorPlan,
+      kWinDelaunayFrequencyResponse, kWinTabDelControl},
+     {kWinDriverEditor, kWinTabEditorControl},
+     {kWinTabDelControl, 56, 353, 413}},
+    {"FemModelReplacesDelModel",
+     {cmd::kRoomDel3d},
+     cmd::kRoomFem3d,
+     {kWinFemFloorPlan, kWinFemWireMesh, kWinFemSolidModel, kWinFemFrequencyResponse,
+      kWinTabFemControl},
+     {kWinTabDelControl, kWinDelaunayFloorMesh, kWinDelaunayFrequencyResponse},
+     {kWinTabFemControl, 29, 353, 413}},
+    {"MeasurementClosesEnclosureScreen",
+     {cmd::kEnclosureDesign},
+     cmd::kMeasurementSystems,
+     {kWinTabMlsControl},
+     {kWinEnclosureDesign, kWinEnclosureTimeDomain, kWinTabEnclosureControl},
+     {kWinTabMlsControl, 35, 300, 800}},
+};
+
+TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {
+  for (const ScreenCase& c : kScreenCases) {
+    SCOPED_TRACE(c.name);
+    // Every case starts from the screen of start-up: the driver editor.
+    Choose(cmd::kDriverEditor);
+    for (int32_t before : c.before) Choose(before);
+    for (int32_t id : c.closed) ASSERT_TRUE(Open(id)) << WindowHandleName(id) << " open before";
+    // Where the container goes: its entry as the command finds it (a place
+    // beyond the screen is remembered as 0 once the container stands there).
+    const WindowRect at =
+        c.container.id < 0 ? WindowRect{} : WindowGeometryTable[c.container.geometryEntry];
+    Choose(c.command);
+    for (int32_t id : c.opened) EXPECT_TRUE(Open(id)) << WindowHandleName(id);
+    for (int32_t id : c.closed) {
+      EXPECT_FALSE(Open(id)) << WindowHandleName(id);
+      EXPECT_EQ(WindowHandle(id), nullptr) << WindowHandleName(id) << " entry emptied";
+    }
+    if (c.container.id < 0) continue;
+    const plat::Rect r = plat::GetWindowRect(WindowHandle(c.container.id));
+    EXPECT_EQ(r.left, at.x);
+    EXPECT_EQ(r.top, at.y);
+    EXPECT_EQ(r.Width(), c.container.width);
+    EXPECT_EQ(r.Height(), c.container.height);
+  }
+}
+
+TEST_F(CommandScreenTest, OpenScreenIsRepaintedNotCreatedAgain) {
+  Choose(cmd::kEnclosureDesign);
+  const plat::Hwnd design = WindowHandle(kWinEnclosureDesign);
+  const plat::Hwnd container = WindowHandle(kWinTabEnclosureControl);
+  Choose(cmd::kEnclosureDesign);
+  EXPECT_EQ(WindowHandle(kWinEnclosureDesign), design);
+  EXPECT_EQ(WindowHandle(kWinTabEnclosureControl), container);
+  EXPECT_TRUE(plat::IsWindow(design));
+}
+
+TEST_F(CommandScreenTest, BalloonImportOpensMeasurementScreenOnTurntablePage) {
+  // The chooser is cancelled; the screen opens regardless.
+  Choose(cmd::kImportBalloon);
+  ASSERT_TRUE(Open(kWinTabMlsControl));
+  EXPECT_FALSE(Open(kWinTabEditorControl));
+  EXPECT_FALSE(Open(kWinDriverEditor));
+  EXPECT_EQ(plat::TabGetCurSel(WindowHandle(kWinTabMlsControl), kContainerTabControlId), 9);
+  ASSERT_NE(MeasurementTabPage, nullptr);
+  EXPECT_EQ(plat::GetClassName(MeasurementTabPage), "TAB_MLS_Turntable");
+}
+
+TEST_F(CommandScreenTest, DriverDataCommandsRecreateTheDataSheetAtItsRememberedRectangle) {
+  constexpr int32_t kDataSheetEntry = 67;
+  const int32_t commands[] = {cmd::kShowWooferData,       cmd::kShowUpperBassData,
+                              cmd::kShowMidrangeData,     cmd::kShowTweeterData,
+                              cmd::kShowSuperTweeterData, cmd::kShowDefaultDriverData};
+  plat::Hwnd previous = nullptr;
+  for (int32_t driver = 0; driver < 6; ++driver) {
+    SCOPED_TRACE(driver);
+    // The user moves the open sheet; the new place is remembered.
+    if (previous != nullptr)
+      plat::MoveWindow(previous, 30 + 10 * driver, 40 + 5 * driver, 520, 610);
+    const WindowRect remembered = WindowGeometryTable[kDataSheetEntry];
+    Choose(commands[driver]);
+    EXPECT_EQ(DataSheetDriver, driver);
+    const plat::Hwnd sheet = WindowHandle(kWinDriverCharacteristics);
+    ASSERT_TRUE(Open(kWinDriverCharacteristics));
+    if (previous != nullptr) {
+      EXPECT_FALSE(plat::IsWindow(previous)) << "closed and made again";
+      EXPECT_EQ(remembered.x, 30 + 10 * driver);
+      EXPECT_EQ(remembered.y, 40 + 5 * driver);
+    }
+    const plat::Rect r = plat::GetWindowRect(sheet);
+    EXPECT_EQ(r.left, remembered.x);
+    EXPECT_EQ(r.top, remembered.y);
+    EXPECT_EQ(r.Width(), remembered.width);
+    EXPECT_EQ(r.Height(), remembered.height);
+    previous = sheet;
+  }
+  // The sheet belongs to no workspace: another screen leaves it open.
+  Choose(cmd::kEnclosureDesign);
+  EXPECT_TRUE(Open(kWinDriverCharacteristics));
+}
+
+TEST_F(CommandScreenTest, PenColoursWaitForThePreferencesWindowToClose) {
+  Choose(cmd::kPreferences);
+  ASSERT_TRUE(Open(kWinSystemPreferences));
+  Choose(cmd::kPenColours);
+  EXPECT_EQ(plat::FindWindow("Child_22"), nullptr);
+
+  plat::DestroyWindow(WindowHandle(kWinSystemPreferences));
+  Choose(cmd::kPenColours);
+  const plat::Hwnd pens = plat::FindWindow("Child_22");
+  ASSERT_NE(pens, nullptr);
+  // Once open it stays the one window, and another screen leaves it open.
+  Choose(cmd::kPenColours);
+  EXPECT_EQ(plat::FindWindow("Child_22"), pens);
+  Choose(cmd::kCadFrequencyTimeDomain);
+  EXPECT_TRUE(plat::IsWindow(pens));
+}
+
+struct ProjectSwitchCase {
+  const char* name;
+  int32_t screen;    // command that opens the screen the switch finds
+  int32_t reopened;  // container made again by the switch
+  int32_t kept;      // window the switch keeps as it is, or -1
+  std::vector<int32_t> closed;
+};
+
+const ProjectSwitchCase kProjectSwitchCases[] = {
+    {"CrossoverPlotsWithSchematic",
+     cmd::kCadFrequencyTimeDomain,
+     kWinCadPlotControl,
+     kWinCadEditor,
+     {}},
+    {"CrossoverOptimizerWithSchematic",
+     cmd::kCrossoverOptimizer,
+     kWinOptimization,
+     kWinCadOptimizer,
+     {}},
+    {"SystemOptimizerClosesCrossoverDesign",
+     cmd::kSystemOptimizer,
+     kWinSystemOptimization,
+     kWinSystemCadOptimizer,
+     {kWinCadEditor}},
+};
+
+TEST_F(CommandScreenTest, ProjectSwitchReopensTheScreensThatShowTheProject) {
+  for (const ProjectSwitchCase& c : kProjectSwitchCases) {
+    SCOPED_TRACE(c.name);
+    Choose(cmd::kDriverEditor);
+    // The slot the next switch leaves, with a schematic window open beside
+    // the screen (the system optimizer case closes it with the crossover group).
+    ActiveProjectSlot = 0;
+    Choose(c.screen);
+    if (!Open(kWinCadEditor)) CreateChildWindow(kWinCadEditor);
+    const plat::Hwnd container = WindowHandle(c.reopened);
+    const plat::Hwnd kept = WindowHandle(c.kept);
+    ASSERT_TRUE(Open(c.reopened));
+
+    Choose(cmd::kMakeProject2Active);
+    ASSERT_EQ(ActiveProjectSlot, 1);
+    EXPECT_TRUE(Open(c.reopened));
+    EXPECT_NE(WindowHandle(c.reopened), container) << "made again";
+    EXPECT_FALSE(plat::IsWindow(container));
+    EXPECT_EQ(WindowHandle(c.kept), kept);
+    for (int32_t id : c.closed) EXPECT_FALSE(Open(id)) << WindowHandleName(id);
+
+    // The active slot again: nothing happens.
+    const plat::Hwnd again = WindowHandle(c.reopened);
+    Choose(cmd::kMakeProject2Active);
+    EXPECT_EQ(WindowHandle(c.reopened), again);
+  }
+}
+
+TEST_F(CommandScreenTest, ProjectSwitchLeavesOtherScreensAlone) {
+  ActiveProjectSlot = 0;
+  const plat::Hwnd editor = WindowHandle(kWinTabEditorControl);
+  ASSERT_NE(editor, nullptr);
+  Choose(cmd::kMakeProject3Active);
+  ASSERT_EQ(ActiveProjectSlot, 2);
+  EXPECT_EQ(WindowHandle(kWinTabEditorControl), editor);
+  EXPECT_TRUE(Open(kWinDriverEditor));
+}
+
+TEST_F(CommandScreenTest, FileCommandScreensAfterNewAndDriverLoad) {
+  // "New": every group closed, the driver editor container at its place.
+  Choose(cmd::kCadFrequencyTimeDomain);
+  ShowScreensAfterNew();
+  EXPECT_FALSE(Open(kWinCadEditor));
+  EXPECT_FALSE(Open(kWinCadPlotControl));
+  ASSERT_TRUE(Open(kWinTabEditorControl));
+  const plat::Rect r = plat::GetWindowRect(WindowHandle(kWinTabEditorControl));
+  EXPECT_EQ(r.Width(), 833);
+  EXPECT_EQ(r.Height(), 289);
+
+  // A driver loaded beside the schematic keeps the crossover screen and
+  // opens no driver editor.
+  Choose(cmd::kCrossoverOptimizer);
+  const plat::Hwnd optimization = WindowHandle(kWinOptimization);
+  ASSERT_NE(optimization, nullptr);
+  ShowScreensAfterDriverLoad();
+  EXPECT_TRUE(Open(kWinCadEditor));
+  EXPECT_FALSE(Open(kWinOptimization)) << "the crossover optimizer does not show a new driver";
+  EXPECT_FALSE(Open(kWinCadOptimizer));
+  EXPECT_FALSE(Open(kWinTabEditorControl));
+
+  // Without the schematic the driver editor opens, and the enclosure screen
+  // closes.
+  Choose(cmd::kEnclosureDesign);
+  ShowScreensAfterDriverLoad();
+  EXPECT_TRUE(Open(kWinTabEditorControl));
+  EXPECT_FALSE(Open(kWinTabEnclosureControl));
+  EXPECT_FALSE(Open(kWinEnclosureDesign));
+
+  // A project opened: every group closed.
+  ShowScreensAfterProjectOpen();
+  EXPECT_FALSE(Open(kWinTabEditorControl));
+  EXPECT_FALSE(Open(kWinDriverEditor));
+}
+
+TEST_F(CommandScreenTest, FileCommandsShowTheirScreensOnlyWhenTheyWentOn) {
+  const std::string driver = folder_ + "/woofer.WFR";
+  ASSERT_EQ(SaveDriverFile(frame_, driver.c_str()), 1);
+  const std::string title = "Kelvanora V31.0 - " + driver;
+
+  // Cancelled chooser: the enclosure screen and the title stay.
+  Choose(cmd::kEnclosureDesign);
+  DataStateFlag = 3;
+  plat::QueueFileAnswer(std::nullopt);
+  Choose(cmd::kOpenDriverFile);
+  EXPECT_TRUE(Open(kWinTabEnclosureControl));
+  EXPECT_EQ(plat::GetWindowText(frame_), "Kelvanora V31.0");
+  EXPECT_EQ(std::string(FrameTitle), "Kelvanora V31.0");
+
+  // Loaded: the enclosure screen gives way to the driver editor.
+  plat::QueueFileAnswer(driver);
+  Choose(cmd::kOpenDriverFile);
+  EXPECT_EQ(plat::GetWindowText(frame_), title);
+  EXPECT_FALSE(Open(kWinTabEnclosureControl));
+  EXPECT_FALSE(Open(kWinEnclosureDesign));
+  EXPECT_TRUE(Open(kWinTabEditorControl));
+
+  // Loaded beside the schematic: the crossover plots stay, no driver editor.
+  Choose(cmd::kCadFrequencyTimeDomain);
+  DataStateFlag = 3;
+  plat::QueueFileAnswer(driver);
+  Choose(cmd::kOpenDriverFile);
+  EXPECT_TRUE(Open(kWinCadEditor));
+  EXPECT_TRUE(Open(kWinCadPlotControl));
+  EXPECT_FALSE(Open(kWinTabEditorControl));
+
+  // "New" answered No keeps everything; Yes closes every group and opens the
+  // driver editor.
+  DataStateFlag = 1;
+  plat::ClearMessageBoxRecord();
+  plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+  Choose(cmd::kNew);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_TRUE(Open(kWinCadPlotControl));
+  EXPECT_EQ(plat::GetWindowText(frame_), title);
+  EXPECT_EQ(std::string(FrameTitle), title);
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+  Choose(cmd::kNew);
+  EXPECT_FALSE(Open(kWinCadPlotControl));
+  EXPECT_FALSE(Open(kWinCadEditor));
+  EXPECT_TRUE(Open(kWinTabEditorControl));
+  EXPECT_EQ(plat::GetWindowText(frame_), "Kelvanora V31.0");
+}
+
+TEST_F(CommandScreenTest, SideFileCommandsOpenTheirScreenAndNameTheFile) {
+  // A wavelet file written and read back opens the measurement screen.
+  const std::string wavelet = folder_ + "/burst.wvl";
+  plat::QueueFileAnswer(wavelet);
+  Choose(cmd::kSaveWaveletFile);
+  ASSERT_TRUE(std::filesystem::exists(wavelet));
+  EXPECT_FALSE(Open(kWinTabMlsControl));
+  plat::QueueFileAnswer(std::nullopt);
+  Choose(cmd::kOpenWaveletFile);
+  EXPECT_FALSE(Open(kWinTabMlsControl)) << "cancelled: no screen";
+  plat::QueueFileAnswer(wavelet);
+  Choose(cmd::kOpenWaveletFile);
+  EXPECT_TRUE(Open(kWinTabMlsControl));
+  EXPECT_FALSE(Open(kWinTabEditorControl));
+
+  // The room-correction file names the title, and so does the DEL model,
+  // which shares its chooser buffers.
+  const std::string room = folder_ + "/lounge.cor";
+  plat::QueueFileAnswer(room);
+  Choose(cmd::kSaveRoomFile);
+  ASSERT_TRUE(std::filesystem::exists(room));
+  EXPECT_EQ(plat::GetWindowText(frame_), "Kelvanora V31.0 - " + room);
+  Choose(cmd::kDriverEditor);
+  plat::QueueFileAnswer(room);
+  Choose(cmd::kOpenRoomFile);
+  EXPECT_EQ(plat::GetWindowText(frame_), "Kelvanora V31.0 - " + room);
+  ResetFrameTitle();
+  Choose(cmd::kRoomDel3d);
+  EXPECT_EQ(plat::GetWindowText(frame_), "Kelvanora V31.0 - " + room);
+}
+
+}  // namespace
+}  // namespace kv
