@@ -129,31 +129,6 @@ void ShowScreensAfterProjectOpen() {
 
 namespace {
 
-// "Make Project 1 Active" .. "Make Project 3 Active": the slot of the command.
-int32_t ProjectSwitchSlot(int32_t id) {
-  if (id >= cmd::kMakeProject1Active && id <= cmd::kMakeProject3Active)
-    return id - cmd::kMakeProject1Active;
-  return -1;
-}
-
-// The window work that follows a file command which went on, or null.
-void (*FileCommandScreens(int32_t id))() {
-  switch (id) {
-    case cmd::kNew:
-      return ShowScreensAfterNew;
-    case cmd::kOpenDriverFile:
-    case cmd::kLastDriverFile:
-      return ShowScreensAfterDriverLoad;
-    case cmd::kOpenProject1:
-    case cmd::kOpenProject2:
-    case cmd::kOpenProject3:
-    case cmd::kLastProjectFile:
-      return ShowScreensAfterProjectOpen;
-    default:
-      return nullptr;
-  }
-}
-
 const CommandAction* FindAction(std::span<const CommandAction> table, int32_t id) {
   for (const CommandAction& action : table)
     if (action.id == id) return &action;
@@ -163,33 +138,7 @@ const CommandAction* FindAction(std::span<const CommandAction> table, int32_t id
 }  // namespace
 
 void RunFrameCommand(plat::Hwnd frame, int32_t id) {
-  const int32_t activeBefore = ActiveProjectSlot;
-  if (void (*screens)() = FileCommandScreens(id)) {
-    // These handlers say that they went on (question answered, file read,
-    // project dialog not cancelled) only by writing the frame title, which
-    // they do last. The title buffer is emptied while one runs: written again
-    // means the screens follow, still empty means it stopped and the title
-    // is put back.
-    char title[kFrameTitleSize];
-    std::memcpy(title, FrameTitle, sizeof title);
-    FrameTitle[0] = '\0';
-    RunFileCommand(frame, id);
-    if (FrameTitle[0] == '\0') {
-      std::memcpy(FrameTitle, title, sizeof title);
-      return;
-    }
-    screens();
-    return;
-  }
-  if (RunFileCommand(frame, id)) {
-    // A project switch that took place (it does nothing for the active slot,
-    // and keeps the old slot when a driver file was refused) refreshes the
-    // screens that show the project.
-    const int32_t slot = ProjectSwitchSlot(id);
-    if (slot >= 0 && activeBefore != slot && ActiveProjectSlot == slot)
-      RefreshScreensAfterProjectSwitch();
-    return;
-  }
+  if (RunFileCommand(frame, id)) return;
   if (RunImportCommand(frame, id)) return;
   for (std::span<const CommandAction> table : {FileCommandActions(), ToolCommandActions()}) {
     if (const CommandAction* action = FindAction(table, id)) {

@@ -1,12 +1,14 @@
 // The File-menu driver and project commands. Each asks the last-chance question where data
-// would be replaced, runs the chooser and the reader or writer, and sets the frame title
-// after success. Closing the workspace groups and opening the screens that a command shows
-// afterwards belong to screens that are not built yet; those steps do nothing so far.
+// would be replaced, runs the chooser and the reader or writer, closes the screens that no
+// longer fit and opens the ones that show the new data, and sets the frame title after
+// success.
 #include "data/file_commands.h"
 
 #include <cstdio>
 #include <string>
 
+#include "app/commands.h"
+#include "app/commands_blocks.h"
 #include "app/frame.h"
 #include "app/global_store.h"
 #include "app/preferences.h"
@@ -61,6 +63,7 @@ void FinishProjectOpening(plat::Hwnd frame, int32_t slot) {
     if (result == 2 || result < 0) return;
     if (result != 0) break;
   }
+  ShowScreensAfterProjectOpen();
   SetFrameTitleToPath(ProjectFileName);
   const std::string name = Text(ProjectFileName, sizeof ProjectFileName);
   if (ProjectRecord* record = ProjectSlotRecord(slot)) {
@@ -108,6 +111,7 @@ void FileNewCommand(plat::Hwnd frame) {
   for (int32_t s = 0; s < kProjectSlotCount; ++s)
     if (ProjectRecord* p = ProjectSlotRecord(s))
       SetDefaultProjectRecord(*p, projects, DataStateFlag);
+  ShowScreensAfterNew();
   ResetFrameTitle();
 }
 
@@ -122,6 +126,7 @@ void OpenDriverFileCommand(plat::Hwnd frame) {
     TransferFunctionCurves[0][750] = 1.0f;
     for (int32_t c = 1; c < 10; ++c) TransferFunctionCurves[c][750] = 0.0f;
   }
+  ShowScreensAfterDriverLoad();
   SetFrameTitleToPath(DriverFileName);
   if (PreferencesRecordPtr != nullptr) {
     CopyFieldText(PreferencesRecordPtr->lastDriverPath, kLastPathBytes,
@@ -213,6 +218,7 @@ void MakeProjectActiveCommand(plat::Hwnd frame, int32_t slot) {
   CopyFieldText(ActiveProjectPath, sizeof ActiveProjectPath,
                 FieldText(record->project_path, sizeof record->project_path));
   ActiveProjectSlot = slot;
+  RefreshScreensAfterProjectSwitch();
 }
 
 bool RunFileCommand(plat::Hwnd frame, int32_t id) {
