@@ -12,6 +12,7 @@
 #include "app/shared_gdi.h"
 #include "app/tests/startup_fixture.h"
 #include "app/window_handles.h"
+#include "app/workspace_groups.h"
 #include "platform/menu.h"
 
 namespace kv {
@@ -190,6 +191,9 @@ TEST_F(FrameWindowTest, OverlongPathIsCutToTheTitleBuffer) {
 TEST_F(FrameWindowTest, MenuBarHoldsEveryPopupItemAndCommandId) {
   const plat::Hwnd frame = Start();
   ASSERT_NE(plat::GetMenu(frame), nullptr);
+  // Without the windows start-up opens, File holds its own items only.
+  CloseDriverWorkspace();
+  plat::PumpMessages();
   const std::vector<plat::MenuItemInfo> bar = plat::ReadMenu(plat::GetMenu(frame));
   ASSERT_EQ(bar.size(), kExpectedMenu.size());
 
@@ -222,6 +226,8 @@ TEST_F(FrameWindowTest, MenuBarHoldsEveryPopupItemAndCommandId) {
 TEST_F(FrameWindowTest, OpenChildWindowsAreListedAtTheEndOfFileFromId40) {
   const plat::Hwnd frame = Start();
   ASSERT_NE(MdiClientWindow, nullptr);
+  CloseDriverWorkspace();  // the windows start-up opens
+  plat::PumpMessages();
   const plat::Hwnd editor =
       plat::CreateMdiChild(MdiClientWindow, "Child_4", "Driver Editor", 0, 0, 400, 300);
   const plat::Hwnd schematic =
@@ -229,6 +235,8 @@ TEST_F(FrameWindowTest, OpenChildWindowsAreListedAtTheEndOfFileFromId40) {
   ASSERT_NE(editor, nullptr);
   ASSERT_NE(schematic, nullptr);
   plat::PumpMessages();
+  // The schematic window puts its scroll offsets into its title.
+  const std::string schematicTitle = plat::GetWindowText(schematic);
 
   std::vector<plat::MenuItemInfo> file = plat::ReadMenu(plat::GetMenu(frame))[0].popup;
   ASSERT_GE(file.size(), 3u);
@@ -237,7 +245,7 @@ TEST_F(FrameWindowTest, OpenChildWindowsAreListedAtTheEndOfFileFromId40) {
   EXPECT_TRUE(IsSeparator(file[file.size() - 3]));
   EXPECT_EQ(first.text, "1 Driver Editor");
   EXPECT_EQ(first.id, 40);
-  EXPECT_EQ(second.text, "2 CAD Editor");
+  EXPECT_EQ(second.text, "2 " + schematicTitle);
   EXPECT_EQ(second.id, 41);
   // The last file items stay in front of the list.
   EXPECT_EQ(file[file.size() - 4].id, 114);
