@@ -1,19 +1,27 @@
 // The window procedures of the 54 MDI child classes, in registration order.
 // Each handles what its class adds and leaves the rest to the shared rules
-// (child_window_rules.h). "Child_21" and "Child_22" keep their handle entry
-// here and pass every message to the preferences and pen colour windows.
+// (child_window_rules.h); a class that adds nothing is a PlainChildProc.
+// "Child_21" and "Child_22" keep their handle entry here and pass every
+// message to the preferences and pen colour windows.
 #pragma once
 
+#include "app/child_window_rules.h"
 #include "platform/window.h"
 
 namespace kv {
 
-plat::LResult EnclosureDesignWindowProc(plat::Hwnd window, plat::Message message,
-                                        plat::WParam wParam, plat::LParam lParam);
-plat::LResult EnclosureTimeDomainWindowProc(plat::Hwnd window, plat::Message message,
-                                            plat::WParam wParam, plat::LParam lParam);
-plat::LResult EnclosureOptimizerWindowProc(plat::Hwnd window, plat::Message message,
-                                           plat::WParam wParam, plat::LParam lParam);
+// A class that adds nothing: the shared rules alone, for its own id.
+template <int32_t kId>
+plat::LResult PlainChildProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
+                             plat::LParam lParam) {
+  return ChildWindowDefault(kId, window, message, wParam, lParam);
+}
+
+inline constexpr plat::WndProc EnclosureDesignWindowProc = PlainChildProc<kWinEnclosureDesign>;
+inline constexpr plat::WndProc EnclosureTimeDomainWindowProc =
+    PlainChildProc<kWinEnclosureTimeDomain>;
+inline constexpr plat::WndProc EnclosureOptimizerWindowProc =
+    PlainChildProc<kWinEnclosureOptimizer>;
 plat::LResult DriverEditorWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
                                      plat::LParam lParam);
 plat::LResult TransferFunctionWindowProc(plat::Hwnd window, plat::Message message,
@@ -30,72 +38,60 @@ plat::LResult CadOptimizerWindowProc(plat::Hwnd window, plat::Message message, p
                                      plat::LParam lParam);
 plat::LResult TiltWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
                              plat::LParam lParam);
-plat::LResult SystemFrequencyDomainWindowProc(plat::Hwnd window, plat::Message message,
-                                              plat::WParam wParam, plat::LParam lParam);
-plat::LResult SystemTimeDomainWindowProc(plat::Hwnd window, plat::Message message,
-                                         plat::WParam wParam, plat::LParam lParam);
-plat::LResult SystemCadOptimizerWindowProc(plat::Hwnd window, plat::Message message,
-                                           plat::WParam wParam, plat::LParam lParam);
-plat::LResult ImageMethodAnalyserWindowProc(plat::Hwnd window, plat::Message message,
-                                            plat::WParam wParam, plat::LParam lParam);
-plat::LResult FemSolidModelWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
-                                      plat::LParam lParam);
+inline constexpr plat::WndProc SystemFrequencyDomainWindowProc =
+    PlainChildProc<kWinSystemFrequencyDomain>;
+inline constexpr plat::WndProc SystemTimeDomainWindowProc = PlainChildProc<kWinSystemTimeDomain>;
+inline constexpr plat::WndProc SystemCadOptimizerWindowProc =
+    PlainChildProc<kWinSystemCadOptimizer>;
+inline constexpr plat::WndProc ImageMethodAnalyserWindowProc =
+    PlainChildProc<kWinImageMethodAnalyser>;
+inline constexpr plat::WndProc FemSolidModelWindowProc = PlainChildProc<kWinFemSolidModel>;
 plat::LResult SystemPreferencesEntryProc(plat::Hwnd window, plat::Message message,
                                          plat::WParam wParam, plat::LParam lParam);
 plat::LResult PenColoursEntryProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
                                   plat::LParam lParam);
 plat::LResult DigitalFilterDesignWindowProc(plat::Hwnd window, plat::Message message,
                                             plat::WParam wParam, plat::LParam lParam);
-plat::LResult DigitalEqualizerDesignWindowProc(plat::Hwnd window, plat::Message message,
-                                               plat::WParam wParam, plat::LParam lParam);
-plat::LResult MlsFrequencyDomainWindowProc(plat::Hwnd window, plat::Message message,
-                                           plat::WParam wParam, plat::LParam lParam);
+inline constexpr plat::WndProc DigitalEqualizerDesignWindowProc =
+    PlainChildProc<kWinDigitalEqualizerDesign>;
+inline constexpr plat::WndProc MlsFrequencyDomainWindowProc =
+    PlainChildProc<kWinMlsFrequencyDomain>;
 plat::LResult MlsImpulseResponseWindowProc(plat::Hwnd window, plat::Message message,
                                            plat::WParam wParam, plat::LParam lParam);
 plat::LResult CsdFrequencyDomainWindowProc(plat::Hwnd window, plat::Message message,
                                            plat::WParam wParam, plat::LParam lParam);
 plat::LResult TsFrequencyDomainWindowProc(plat::Hwnd window, plat::Message message,
                                           plat::WParam wParam, plat::LParam lParam);
-plat::LResult TsImpulseResponseWindowProc(plat::Hwnd window, plat::Message message,
-                                          plat::WParam wParam, plat::LParam lParam);
+inline constexpr plat::WndProc TsImpulseResponseWindowProc = PlainChildProc<kWinTsImpulseResponse>;
 plat::LResult FemFloorPlanWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
                                      plat::LParam lParam);
-plat::LResult FemWireMeshWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
-                                    plat::LParam lParam);
-plat::LResult FemFrequencyResponseWindowProc(plat::Hwnd window, plat::Message message,
-                                             plat::WParam wParam, plat::LParam lParam);
+inline constexpr plat::WndProc FemWireMeshWindowProc = PlainChildProc<kWinFemWireMesh>;
+inline constexpr plat::WndProc FemFrequencyResponseWindowProc =
+    PlainChildProc<kWinFemFrequencyResponse>;
 plat::LResult EnclosureDiffractionWindowProc(plat::Hwnd window, plat::Message message,
                                              plat::WParam wParam, plat::LParam lParam);
 plat::LResult SystemPolarWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
                                     plat::LParam lParam);
-plat::LResult DipolePolarWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
-                                    plat::LParam lParam);
+inline constexpr plat::WndProc DipolePolarWindowProc = PlainChildProc<kWinDipolePolar>;
 plat::LResult CsdToneBurstWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
                                      plat::LParam lParam);
 plat::LResult DelaunayFloorPlanWindowProc(plat::Hwnd window, plat::Message message,
                                           plat::WParam wParam, plat::LParam lParam);
-plat::LResult DelaunayFloorMeshWindowProc(plat::Hwnd window, plat::Message message,
-                                          plat::WParam wParam, plat::LParam lParam);
-plat::LResult DelaunayModesWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
-                                      plat::LParam lParam);
-plat::LResult ZoomWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
-                             plat::LParam lParam);
+inline constexpr plat::WndProc DelaunayFloorMeshWindowProc = PlainChildProc<kWinDelaunayFloorMesh>;
+inline constexpr plat::WndProc DelaunayModesWindowProc = PlainChildProc<kWinDelaunayModes>;
+inline constexpr plat::WndProc ZoomWindowProc = PlainChildProc<kWinZoom>;
 plat::LResult RoomCorrectionWindowProc(plat::Hwnd window, plat::Message message,
                                        plat::WParam wParam, plat::LParam lParam);
-plat::LResult FilterPreviewWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
-                                      plat::LParam lParam);
-plat::LResult CrossoverPreviewWindowProc(plat::Hwnd window, plat::Message message,
-                                         plat::WParam wParam, plat::LParam lParam);
-plat::LResult DelaunayFrequencyResponseWindowProc(plat::Hwnd window, plat::Message message,
-                                                  plat::WParam wParam, plat::LParam lParam);
-plat::LResult Rt60WindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
-                             plat::LParam lParam);
-plat::LResult DriverCharacteristicsWindowProc(plat::Hwnd window, plat::Message message,
-                                              plat::WParam wParam, plat::LParam lParam);
+inline constexpr plat::WndProc FilterPreviewWindowProc = PlainChildProc<kWinFilterPreview>;
+inline constexpr plat::WndProc CrossoverPreviewWindowProc = PlainChildProc<kWinCrossoverPreview>;
+inline constexpr plat::WndProc DelaunayFrequencyResponseWindowProc =
+    PlainChildProc<kWinDelaunayFrequencyResponse>;
+inline constexpr plat::WndProc Rt60WindowProc = PlainChildProc<kWinRt60>;
+inline constexpr plat::WndProc DriverCharacteristicsWindowProc =
+    PlainChildProc<kWinDriverCharacteristics>;
 plat::LResult FrontRotationWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
                                       plat::LParam lParam);
-plat::LResult CepstrumAnalysisWindowProc(plat::Hwnd window, plat::Message message,
-                                         plat::WParam wParam, plat::LParam lParam);
+inline constexpr plat::WndProc CepstrumAnalysisWindowProc = PlainChildProc<kWinCepstrumAnalysis>;
 plat::LResult CepstrumEditorWindowProc(plat::Hwnd window, plat::Message message,
                                        plat::WParam wParam, plat::LParam lParam);
 plat::LResult HorizontalPolarWindowProc(plat::Hwnd window, plat::Message message,
@@ -108,13 +104,9 @@ plat::LResult VerticalPolarWindowProc(plat::Hwnd window, plat::Message message, 
                                       plat::LParam lParam);
 plat::LResult BalloonRotationWindowProc(plat::Hwnd window, plat::Message message,
                                         plat::WParam wParam, plat::LParam lParam);
-plat::LResult CsdHorizontalWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
-                                      plat::LParam lParam);
-plat::LResult CsdVerticalWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
-                                    plat::LParam lParam);
-plat::LResult PerformanceSplWindowProc(plat::Hwnd window, plat::Message message,
-                                       plat::WParam wParam, plat::LParam lParam);
-plat::LResult PolarSplWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
-                                 plat::LParam lParam);
+inline constexpr plat::WndProc CsdHorizontalWindowProc = PlainChildProc<kWinCsdHorizontal>;
+inline constexpr plat::WndProc CsdVerticalWindowProc = PlainChildProc<kWinCsdVertical>;
+inline constexpr plat::WndProc PerformanceSplWindowProc = PlainChildProc<kWinPerformanceSpl>;
+inline constexpr plat::WndProc PolarSplWindowProc = PlainChildProc<kWinPolarSpl>;
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 // Window procedures of the driver, enclosure, crossover, system, front-panel
 // and room screens' MDI children. Each handles what its class adds; the shared
 // rules (child_window_rules.h) do the rest.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/child_procs.h"
@@ -55,36 +56,25 @@ bool CurveValue(float** rows, int32_t row, int32_t rowLength, int32_t index, flo
   return true;
 }
 
+// The driver editor's cursor follows the SPL plot (mode 0) or the impedance plot.
+const CursorPlot kDriverCursorPlot = {
+    "Driver Editor",
+    [](uint32_t key) {
+      return DriverPlotMode() == 0 ? HandleSplPlotCursorKey(key)
+                                   : HandleImpedancePlotCursorKey(key);
+    },
+    [](Message message, LParam lParam) {
+      if (DriverPlotMode() == 0)
+        HandleSplPlotCursorClick(message, lParam);
+      else
+        HandleImpedancePlotCursorClick(message, lParam);
+    },
+    SetDriverReadout,
+};
+
 bool IsOpen(int32_t id) {
   plat::Hwnd w = WindowHandle(id);
   return w != nullptr && plat::IsWindow(w);
-}
-
-// New scroll position for a scroll message: line and page steps, the thumb
-// position for thumb messages (rounded down to `thumbUnit`), else unchanged.
-int32_t ScrollTarget(int32_t current, WParam wParam, int32_t line, int32_t page,
-                     int32_t thumbUnit) {
-  const uint32_t code = plat::LowWord(wParam);
-  const int32_t thumb = int32_t(plat::HighWord(wParam));
-  switch (code) {
-    case plat::kScrollLineUp:
-      return current - line;
-    case plat::kScrollLineDown:
-      return current + line;
-    case plat::kScrollPageUp:
-      return current - page;
-    case plat::kScrollPageDown:
-      return current + page;
-    case plat::kScrollThumbPosition:
-    case plat::kScrollThumbTrack:
-      return thumb / thumbUnit * thumbUnit;
-    default:
-      return current;
-  }
-}
-
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) {
-  return v < lo ? lo : (v > hi ? hi : v);
 }
 
 // ---- Rotation windows ------------------------------------------------------
@@ -122,8 +112,8 @@ void AnglesFromPointer(plat::Hwnd window, RotationWindow& r, LParam lParam) {
   const ClientSize& c = ChildClientSize[r.id];
   const int32_t x = plat::LowSigned(uintptr_t(lParam));
   const int32_t y = plat::HighSigned(uintptr_t(lParam));
-  r.view->horizontal = Clamp(90 + (c.width / 2 - x) / 4, 0, kAngleMax);
-  r.view->vertical = Clamp(90 + (y - c.height / 2) / 4, 0, kAngleMax);
+  r.view->horizontal = std::clamp(90 + (c.width / 2 - x) / 4, 0, kAngleMax);
+  r.view->vertical = std::clamp(90 + (y - c.height / 2) / 4, 0, kAngleMax);
   SetRotationBars(window, *r.view);
   DrawRotation(window, r);
 }
@@ -160,7 +150,7 @@ LResult RotationWindowProc(RotationWindow& r, plat::Hwnd window, Message message
     case Msg::HScroll:
     case Msg::VScroll: {
       int32_t& angle = message == Msg::HScroll ? v.horizontal : v.vertical;
-      angle = Clamp(ScrollTarget(angle, wParam, 1, 10, 1), 0, kAngleMax);
+      angle = std::clamp(ScrollTarget(angle, wParam, 1, 10, 1), 0, kAngleMax);
       plat::SetScrollPos(
           window, message == Msg::HScroll ? plat::kBarHorizontal : plat::kBarVertical, angle);
       DrawRotation(window, r);
@@ -216,60 +206,12 @@ LResult TrackedWindowProc(int32_t id, plat::WndProc proc, plat::Hwnd window, Mes
 
 // ---- Driver and enclosure ------------------------------------------------------
 
-LResult EnclosureDesignWindowProc(plat::Hwnd window, Message message, WParam wParam,
-                                  LParam lParam) {
-  return ChildWindowDefault(kWinEnclosureDesign, window, message, wParam, lParam);
-}
-
-LResult EnclosureTimeDomainWindowProc(plat::Hwnd window, Message message, WParam wParam,
-                                      LParam lParam) {
-  return ChildWindowDefault(kWinEnclosureTimeDomain, window, message, wParam, lParam);
-}
-
-LResult EnclosureOptimizerWindowProc(plat::Hwnd window, Message message, WParam wParam,
-                                     LParam lParam) {
-  return ChildWindowDefault(kWinEnclosureOptimizer, window, message, wParam, lParam);
-}
-
 LResult DriverEditorWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
   constexpr int32_t id = kWinDriverEditor;
-  constexpr const char* kTitle = "Driver Editor";
-  switch (message) {
-    case Msg::KeyDown: {
-      const uint32_t key = plat::LowWord(wParam);
-      const int32_t bin =
-          DriverPlotMode() == 0 ? HandleSplPlotCursorKey(key) : HandleImpedancePlotCursorKey(key);
-      if (bin >= 0 && bin <= 749)
-        SetDriverReadout(window, kTitle, bin);
-      else
-        plat::SetWindowText(window, kTitle);
-      return plat::DefWindowProc(window, message, wParam, lParam);
-    }
-    case Msg::MouseMove:
-    case Msg::LButtonDown:
-    case Msg::LButtonUp: {
-      LResult result = 0;
-      if (HandleAreaCopy(id, window, message, wParam, lParam, &result)) return result;
-      if (DriverPlotMode() == 0)
-        HandleSplPlotCursorClick(message, lParam);
-      else
-        HandleImpedancePlotCursorClick(message, lParam);
-      if (message == Msg::MouseMove) {
-        const int32_t bin = FrequencyReadoutBin(id, plat::LowSigned(uintptr_t(lParam)),
-                                                plat::HighSigned(uintptr_t(lParam)));
-        if (bin >= 0)
-          SetDriverReadout(window, kTitle, bin);
-        else
-          plat::SetWindowText(window, kTitle);
-      }
-      return 0;
-    }
-    case Msg::Command:
-      ForwardFloatingMenuCommand(wParam);
-      break;
-    default:
-      break;
-  }
+  LResult result = 0;
+  if (HandleCursorPlot(id, kDriverCursorPlot, window, message, wParam, lParam, &result))
+    return result;
+  if (message == Msg::Command) ForwardFloatingMenuCommand(wParam);
   return ChildWindowDefault(id, window, message, wParam, lParam);
 }
 
@@ -277,8 +219,7 @@ LResult TransferFunctionWindowProc(plat::Hwnd window, Message message, WParam wP
                                    LParam lParam) {
   constexpr int32_t id = kWinTransferFunction;
   if (message != Msg::MouseMove) return ChildWindowDefault(id, window, message, wParam, lParam);
-  const int32_t bin = FrequencyReadoutBin(id, plat::LowSigned(uintptr_t(lParam)),
-                                          plat::HighSigned(uintptr_t(lParam)));
+  const int32_t bin = FrequencyReadoutBin(id, lParam);
   if (bin < 0) return 0;  // outside the plot the title stays
   const int32_t mode = DriverPlotMode();
   if (mode != 0) {
@@ -325,7 +266,7 @@ LResult CadEditorWindowProc(plat::Hwnd window, Message message, WParam wParam, L
     case Msg::VScroll: {
       const bool horizontal = message == Msg::HScroll;
       int32_t& offset = CadScrollOffsets[horizontal ? 0 : 1];
-      offset = Clamp(ScrollTarget(offset, wParam, 10, 100, 10), 0, kCadScrollMax);
+      offset = std::clamp(ScrollTarget(offset, wParam, 10, 100, 10), 0, kCadScrollMax);
       plat::SetScrollPos(window, horizontal ? plat::kBarHorizontal : plat::kBarVertical, offset);
       // Drawn straight onto the window without erasing, so scrolling does not flash:
       // PaintCadSchematic, DrawCircuitValueLabels, PaintCadNodeNumbers.
@@ -392,8 +333,7 @@ LResult CadOptimizerWindowProc(plat::Hwnd window, Message message, WParam wParam
   if (message != Msg::MouseMove) return ChildWindowDefault(id, window, message, wParam, lParam);
   LResult result = 0;
   if (HandleAreaCopy(id, window, message, wParam, lParam, &result)) return result;
-  const int32_t bin = FrequencyReadoutBin(id, plat::LowSigned(uintptr_t(lParam)),
-                                          plat::HighSigned(uintptr_t(lParam)));
+  const int32_t bin = FrequencyReadoutBin(id, lParam);
   float spl = 0.0f, filter = 0.0f, zin = 0.0f;
   if (bin >= 0 && CurveValue(CrossoverOptimizerCurveSlots, 7, 751, bin + 90, &spl) &&
       CurveValue(CrossoverOptimizerCurveSlots, 8, 751, bin, &filter) &&
@@ -407,39 +347,11 @@ LResult CadOptimizerWindowProc(plat::Hwnd window, Message message, WParam wParam
   return 0;
 }
 
-LResult ZoomWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
-  return ChildWindowDefault(kWinZoom, window, message, wParam, lParam);
-}
-
-LResult FilterPreviewWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
-  return ChildWindowDefault(kWinFilterPreview, window, message, wParam, lParam);
-}
-
-LResult CrossoverPreviewWindowProc(plat::Hwnd window, Message message, WParam wParam,
-                                   LParam lParam) {
-  return ChildWindowDefault(kWinCrossoverPreview, window, message, wParam, lParam);
-}
-
 // ---- System and front panel ------------------------------------------------------
 
 LResult TiltWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
   if (message == Msg::Command) ForwardFloatingMenuCommand(wParam);
   return ChildWindowDefault(kWinTilt, window, message, wParam, lParam);
-}
-
-LResult SystemFrequencyDomainWindowProc(plat::Hwnd window, Message message, WParam wParam,
-                                        LParam lParam) {
-  return ChildWindowDefault(kWinSystemFrequencyDomain, window, message, wParam, lParam);
-}
-
-LResult SystemTimeDomainWindowProc(plat::Hwnd window, Message message, WParam wParam,
-                                   LParam lParam) {
-  return ChildWindowDefault(kWinSystemTimeDomain, window, message, wParam, lParam);
-}
-
-LResult SystemCadOptimizerWindowProc(plat::Hwnd window, Message message, WParam wParam,
-                                     LParam lParam) {
-  return ChildWindowDefault(kWinSystemCadOptimizer, window, message, wParam, lParam);
 }
 
 LResult SystemPolarWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
@@ -482,15 +394,6 @@ LResult EnclosureDiffractionWindowProc(plat::Hwnd window, Message message, WPara
   return ChildWindowDefault(kWinEnclosureDiffraction, window, message, wParam, lParam);
 }
 
-LResult DipolePolarWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
-  return ChildWindowDefault(kWinDipolePolar, window, message, wParam, lParam);
-}
-
-LResult DriverCharacteristicsWindowProc(plat::Hwnd window, Message message, WParam wParam,
-                                        LParam lParam) {
-  return ChildWindowDefault(kWinDriverCharacteristics, window, message, wParam, lParam);
-}
-
 LResult SystemPreferencesEntryProc(plat::Hwnd window, Message message, WParam wParam,
                                    LParam lParam) {
   return TrackedWindowProc(kWinSystemPreferences, SystemPreferencesWindowProc, window, message,
@@ -503,30 +406,12 @@ LResult PenColoursEntryProc(plat::Hwnd window, Message message, WParam wParam, L
 
 // ---- Room models -----------------------------------------------------------------
 
-LResult ImageMethodAnalyserWindowProc(plat::Hwnd window, Message message, WParam wParam,
-                                      LParam lParam) {
-  return ChildWindowDefault(kWinImageMethodAnalyser, window, message, wParam, lParam);
-}
-
-LResult FemSolidModelWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
-  return ChildWindowDefault(kWinFemSolidModel, window, message, wParam, lParam);
-}
-
 LResult FemFloorPlanWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
   if (message == Msg::LButtonDown || message == Msg::RButtonDown) {
     MarkFloorPlanCellAtCursor(message, lParam);
     return 0;
   }
   return ChildWindowDefault(kWinFemFloorPlan, window, message, wParam, lParam);
-}
-
-LResult FemWireMeshWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
-  return ChildWindowDefault(kWinFemWireMesh, window, message, wParam, lParam);
-}
-
-LResult FemFrequencyResponseWindowProc(plat::Hwnd window, Message message, WParam wParam,
-                                       LParam lParam) {
-  return ChildWindowDefault(kWinFemFrequencyResponse, window, message, wParam, lParam);
 }
 
 LResult DelaunayFloorPlanWindowProc(plat::Hwnd window, Message message, WParam wParam,
@@ -537,20 +422,6 @@ LResult DelaunayFloorPlanWindowProc(plat::Hwnd window, Message message, WParam w
     return 0;
   }
   return ChildWindowDefault(kWinDelaunayFloorPlan, window, message, wParam, lParam);
-}
-
-LResult DelaunayFloorMeshWindowProc(plat::Hwnd window, Message message, WParam wParam,
-                                    LParam lParam) {
-  return ChildWindowDefault(kWinDelaunayFloorMesh, window, message, wParam, lParam);
-}
-
-LResult DelaunayModesWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
-  return ChildWindowDefault(kWinDelaunayModes, window, message, wParam, lParam);
-}
-
-LResult DelaunayFrequencyResponseWindowProc(plat::Hwnd window, Message message, WParam wParam,
-                                            LParam lParam) {
-  return ChildWindowDefault(kWinDelaunayFrequencyResponse, window, message, wParam, lParam);
 }
 
 }  // namespace kv

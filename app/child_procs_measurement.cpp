@@ -1,6 +1,7 @@
 // Window procedures of the measurement laboratory's MDI children and of the
 // digital filter, equalizer and room-correction screens. Each handles what its
 // class adds; the shared rules (child_window_rules.h) do the rest.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/child_procs.h"
@@ -25,36 +26,19 @@ constexpr int32_t kCepstrumScrollMax = 700;
 constexpr int32_t kCepstrumBlock = 750;  // samples per shown block
 constexpr double kCepstrumSampleRate = 48000.0;
 
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) {
-  return v < lo ? lo : (v > hi ? hi : v);
-}
-
-int32_t ScrollTarget(int32_t current, WParam wParam, int32_t line, int32_t page) {
-  switch (plat::LowWord(wParam)) {
-    case plat::kScrollLineUp:
-      return current - line;
-    case plat::kScrollLineDown:
-      return current + line;
-    case plat::kScrollPageUp:
-      return current - page;
-    case plat::kScrollPageDown:
-      return current + page;
-    case plat::kScrollThumbPosition:
-    case plat::kScrollThumbTrack:
-      return int32_t(plat::HighWord(wParam));
-    default:
-      return current;
-  }
-}
-
-int32_t PointerBin(int32_t id, LParam lParam) {
-  return FrequencyReadoutBin(id, plat::LowSigned(uintptr_t(lParam)),
-                             plat::HighSigned(uintptr_t(lParam)));
-}
-
 float CurrentSplAt(int32_t bin) {
   return CurrentDriverRecord != nullptr ? CurrentDriverRecord->curves.spl_db[bin] : 0.0f;
 }
+
+// The room-correction plot's cursor reads the current driver's SPL.
+const CursorPlot kRoomCorrectionCursorPlot = {
+    "Digital Room Correction",
+    DrawRoomCorrectionCursorA,
+    DrawRoomCorrectionCursorB,
+    [](plat::Hwnd window, const char* title, int32_t bin) {
+      SetAmplitudeReadoutTitle(window, title, "Amplitude", CurrentSplAt(bin), "dB", bin);
+    },
+};
 
 // The CSD, tone-burst and spectrogram windows: the hourglass while a saved
 // buffer is being measured.
@@ -93,16 +77,6 @@ LResult DigitalFilterDesignWindowProc(plat::Hwnd window, Message message, WParam
   return ChildWindowDefault(id, window, message, wParam, lParam);
 }
 
-LResult DigitalEqualizerDesignWindowProc(plat::Hwnd window, Message message, WParam wParam,
-                                         LParam lParam) {
-  return ChildWindowDefault(kWinDigitalEqualizerDesign, window, message, wParam, lParam);
-}
-
-LResult MlsFrequencyDomainWindowProc(plat::Hwnd window, Message message, WParam wParam,
-                                     LParam lParam) {
-  return ChildWindowDefault(kWinMlsFrequencyDomain, window, message, wParam, lParam);
-}
-
 LResult MlsImpulseResponseWindowProc(plat::Hwnd window, Message message, WParam wParam,
                                      LParam lParam) {
   constexpr int32_t id = kWinMlsImpulseResponse;
@@ -114,7 +88,7 @@ LResult MlsImpulseResponseWindowProc(plat::Hwnd window, Message message, WParam 
       break;
     case Msg::HScroll:
       view.scrollOrigin =
-          Clamp(ScrollTarget(view.scrollOrigin, wParam, 50, 750), 0, kImpulseScrollMax);
+          std::clamp(ScrollTarget(view.scrollOrigin, wParam, 50, 750), 0, kImpulseScrollMax);
       if (view.scrollOrigin != plat::GetScrollPos(window, plat::kBarHorizontal)) {
         RefreshImpulseWindow();
         plat::SetScrollPos(window, plat::kBarHorizontal, view.scrollOrigin);
@@ -155,15 +129,11 @@ LResult WaveletSpectrogramWindowProc(plat::Hwnd window, Message message, WParam 
   return ChildWindowDefault(kWinWaveletSpectrogram, window, message, wParam, lParam);
 }
 
-LResult Rt60WindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
-  return ChildWindowDefault(kWinRt60, window, message, wParam, lParam);
-}
-
 LResult TsFrequencyDomainWindowProc(plat::Hwnd window, Message message, WParam wParam,
                                     LParam lParam) {
   constexpr int32_t id = kWinTsFrequencyDomain;
   if (message != Msg::MouseMove) return ChildWindowDefault(id, window, message, wParam, lParam);
-  const int32_t bin = PointerBin(id, lParam);
+  const int32_t bin = FrequencyReadoutBin(id, lParam);
   char text[256];
   if (bin >= 0 && CurrentDriverRecord != nullptr) {
     const DriverRecordCurves& c = CurrentDriverRecord->curves;
@@ -177,47 +147,12 @@ LResult TsFrequencyDomainWindowProc(plat::Hwnd window, Message message, WParam w
   return 0;
 }
 
-LResult TsImpulseResponseWindowProc(plat::Hwnd window, Message message, WParam wParam,
-                                    LParam lParam) {
-  return ChildWindowDefault(kWinTsImpulseResponse, window, message, wParam, lParam);
-}
-
 LResult RoomCorrectionWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
   constexpr int32_t id = kWinRoomCorrectionPlot;
-  constexpr const char* kTitle = "Digital Room Correction";
-  switch (message) {
-    case Msg::KeyDown: {
-      const int32_t bin = DrawRoomCorrectionCursorA(plat::LowWord(wParam));
-      if (bin >= 0 && bin <= 749)
-        SetAmplitudeReadoutTitle(window, kTitle, "Amplitude", CurrentSplAt(bin), "dB", bin);
-      else
-        plat::SetWindowText(window, kTitle);
-      return plat::DefWindowProc(window, message, wParam, lParam);
-    }
-    case Msg::MouseMove:
-    case Msg::LButtonDown:
-    case Msg::LButtonUp: {
-      LResult result = 0;
-      if (HandleAreaCopy(id, window, message, wParam, lParam, &result)) return result;
-      DrawRoomCorrectionCursorB(message, lParam);
-      if (message == Msg::MouseMove) {
-        const int32_t bin = PointerBin(id, lParam);
-        if (bin >= 0)
-          SetAmplitudeReadoutTitle(window, kTitle, "Amplitude", CurrentSplAt(bin), "dB", bin);
-        else
-          plat::SetWindowText(window, kTitle);
-      }
-      return 0;
-    }
-    default:
-      break;
-  }
+  LResult result = 0;
+  if (HandleCursorPlot(id, kRoomCorrectionCursorPlot, window, message, wParam, lParam, &result))
+    return result;
   return ChildWindowDefault(id, window, message, wParam, lParam);
-}
-
-LResult CepstrumAnalysisWindowProc(plat::Hwnd window, Message message, WParam wParam,
-                                   LParam lParam) {
-  return ChildWindowDefault(kWinCepstrumAnalysis, window, message, wParam, lParam);
 }
 
 LResult CepstrumEditorWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
@@ -230,7 +165,7 @@ LResult CepstrumEditorWindowProc(plat::Hwnd window, Message message, WParam wPar
       break;
     case Msg::HScroll:
       edit.scrollOrigin =
-          Clamp(ScrollTarget(edit.scrollOrigin, wParam, 1, 1), 0, kCepstrumScrollMax);
+          std::clamp(ScrollTarget(edit.scrollOrigin, wParam, 1, 1), 0, kCepstrumScrollMax);
       if (edit.scrollOrigin == plat::GetScrollPos(window, plat::kBarHorizontal)) return 0;
       plat::SetScrollPos(window, plat::kBarHorizontal, edit.scrollOrigin);
       plat::InvalidateWindow(window, true);
@@ -258,22 +193,6 @@ LResult CepstrumEditorWindowProc(plat::Hwnd window, Message message, WParam wPar
       break;
   }
   return ChildWindowDefault(id, window, message, wParam, lParam);
-}
-
-LResult CsdHorizontalWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
-  return ChildWindowDefault(kWinCsdHorizontal, window, message, wParam, lParam);
-}
-
-LResult CsdVerticalWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
-  return ChildWindowDefault(kWinCsdVertical, window, message, wParam, lParam);
-}
-
-LResult PerformanceSplWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
-  return ChildWindowDefault(kWinPerformanceSpl, window, message, wParam, lParam);
-}
-
-LResult PolarSplWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
-  return ChildWindowDefault(kWinPolarSpl, window, message, wParam, lParam);
 }
 
 }  // namespace kv

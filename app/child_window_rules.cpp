@@ -414,6 +414,63 @@ int32_t FrequencyReadoutBin(int32_t id, int32_t x, int32_t y) {
   return int32_t(bin);
 }
 
+int32_t FrequencyReadoutBin(int32_t id, plat::LParam lParam) {
+  return FrequencyReadoutBin(id, plat::LowSigned(uintptr_t(lParam)),
+                             plat::HighSigned(uintptr_t(lParam)));
+}
+
+bool HandleCursorPlot(int32_t id, const CursorPlot& plot, plat::Hwnd window, plat::Message message,
+                      plat::WParam wParam, plat::LParam lParam, plat::LResult* result) {
+  switch (message) {
+    case plat::Msg::KeyDown: {
+      const int32_t bin = plot.moveByKey(plat::LowWord(wParam));
+      if (bin >= 0 && bin <= 749)
+        plot.setReadout(window, plot.title, bin);
+      else
+        plat::SetWindowText(window, plot.title);
+      *result = plat::DefWindowProc(window, message, wParam, lParam);
+      return true;
+    }
+    case plat::Msg::MouseMove:
+    case plat::Msg::LButtonDown:
+    case plat::Msg::LButtonUp: {
+      *result = 0;
+      if (HandleAreaCopy(id, window, message, wParam, lParam, result)) return true;
+      plot.moveByPointer(message, lParam);
+      if (message == plat::Msg::MouseMove) {
+        const int32_t bin = FrequencyReadoutBin(id, lParam);
+        if (bin >= 0)
+          plot.setReadout(window, plot.title, bin);
+        else
+          plat::SetWindowText(window, plot.title);
+      }
+      *result = 0;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+int32_t ScrollTarget(int32_t current, plat::WParam wParam, int32_t line, int32_t page,
+                     int32_t thumbUnit) {
+  switch (plat::LowWord(wParam)) {
+    case plat::kScrollLineUp:
+      return current - line;
+    case plat::kScrollLineDown:
+      return current + line;
+    case plat::kScrollPageUp:
+      return current - page;
+    case plat::kScrollPageDown:
+      return current + page;
+    case plat::kScrollThumbPosition:
+    case plat::kScrollThumbTrack:
+      return int32_t(plat::HighWord(wParam)) / thumbUnit * thumbUnit;
+    default:
+      return current;
+  }
+}
+
 void SetAmplitudeReadoutTitle(plat::Hwnd window, const char* title, const char* quantity,
                               float value, const char* unit, int32_t bin) {
   char text[256];

@@ -125,11 +125,33 @@ void SetChildTitle(int32_t id, plat::Hwnd window);
 // class's ChildClientSize (W, H); -1 unless 0 <= bin <= 749, y >= 20 and
 // y < H - 20.
 int32_t FrequencyReadoutBin(int32_t id, int32_t x, int32_t y);
+// The same for the pointer position packed in a mouse message's lParam.
+int32_t FrequencyReadoutBin(int32_t id, plat::LParam lParam);
 
 // Sets the title "<title>  <quantity> = %.2f <unit>, Freq = %.1f Hz, Bin = %d"
 // for a bin 0..749 of the frequency grid.
 void SetAmplitudeReadoutTitle(plat::Hwnd window, const char* title, const char* quantity,
                               float value, const char* unit, int32_t bin);
+
+// A plot with a frequency cursor: the cursor keys move it, the pointer drags
+// it (after the selected-area copy had its turn), and the title reads the
+// value under it, or is the bare `title` off the plot.
+struct CursorPlot {
+  const char* title;
+  int32_t (*moveByKey)(uint32_t key);  // the cursor's bin after the key, -1 if none
+  void (*moveByPointer)(plat::Message message, plat::LParam lParam);
+  void (*setReadout)(plat::Hwnd window, const char* title, int32_t bin);
+};
+
+// The key and pointer messages of a cursor plot of class `id`. True when it
+// handled the message, with the result in *result.
+bool HandleCursorPlot(int32_t id, const CursorPlot& plot, plat::Hwnd window, plat::Message message,
+                      plat::WParam wParam, plat::LParam lParam, plat::LResult* result);
+
+// New scroll position for a scroll message: line and page steps, the thumb
+// position for thumb messages (rounded down to `thumbUnit`), else unchanged.
+int32_t ScrollTarget(int32_t current, plat::WParam wParam, int32_t line, int32_t page,
+                     int32_t thumbUnit = 1);
 
 // f[i] = start * (stop / start)^((i + 1) / 750) for the system range codes
 // (0..7 each), with the pixel columns of a plot `width` pixels wide.

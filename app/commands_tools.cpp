@@ -101,8 +101,9 @@ void CrossoverOptimizer(plat::Hwnd) {
 // ---- "System Tools" ---------------------------------------------------------------
 
 // The system screens close everything of the crossover, digital filter,
-// polar and room screens that is not theirs.
-void SystemFrequencyTimeDomain(plat::Hwnd) {
+// polar and room screens that is not theirs: first what both close, then
+// (by the caller) the other system screen's windows.
+void CloseForSystemScreen() {
   CloseGroups({W::Driver, W::Measurement, W::Dsp});
   CloseWindows({kWinSystemPolar,
                 kWinSystemPolarPlots,
@@ -125,12 +126,13 @@ void SystemFrequencyTimeDomain(plat::Hwnd) {
                 kWinDelaunayFloorMesh,
                 kWinDelaunayFloorPlan,
                 kWinDelaunayModes,
-                kWinDelaunayFrequencyResponse,
-                kWinSystemCadOptimizer,
-                kWinImageMethodAnalyser,
-                kWinCornerLocation,
-                kWinSystemTimeDomain,
-                kWinSystemOptimization});
+                kWinDelaunayFrequencyResponse});
+}
+
+void SystemFrequencyTimeDomain(plat::Hwnd) {
+  CloseForSystemScreen();
+  CloseWindows({kWinSystemCadOptimizer, kWinImageMethodAnalyser, kWinCornerLocation,
+                kWinSystemTimeDomain, kWinSystemOptimization});
   OpenContainer(kTabSystemPlotControl);
   EnsureWindow(kWinSystemFrequencyDomain);
   if (!IsOpen(kWinCadEditor)) return;
@@ -143,34 +145,9 @@ void SystemFrequencyTimeDomain(plat::Hwnd) {
 }
 
 void SystemOptimizer(plat::Hwnd) {
-  CloseGroups({W::Driver, W::Measurement, W::Dsp});
-  CloseWindows({kWinSystemPolar,
-                kWinSystemPolarPlots,
-                kWinCadPlotControl,
-                kWinCadFrequencyDomain,
-                kWinZoom,
-                kWinCadTimeDomain,
-                kWinDigiEqualizer,
-                kWinDigitalEqualizerDesign,
-                kWinDigiFilter,
-                kWinDigitalFilterDesign,
-                kWinCadOptimizer,
-                kWinOptimization,
-                kWinTabFemControl,
-                kWinFemFloorPlan,
-                kWinFemWireMesh,
-                kWinFemSolidModel,
-                kWinFemFrequencyResponse,
-                kWinTabDelControl,
-                kWinDelaunayFloorMesh,
-                kWinDelaunayFloorPlan,
-                kWinDelaunayModes,
-                kWinDelaunayFrequencyResponse,
-                kWinSystemFrequencyDomain,
-                kWinSystemTimeDomain,
-                kWinSystemPlotControl,
-                kWinImageMethodAnalyser,
-                kWinCornerLocation});
+  CloseForSystemScreen();
+  CloseWindows({kWinSystemFrequencyDomain, kWinSystemTimeDomain, kWinSystemPlotControl,
+                kWinImageMethodAnalyser, kWinCornerLocation});
   OpenContainer(kTabSystemOptimization);
   EnsureWindow(kWinSystemCadOptimizer);
 }

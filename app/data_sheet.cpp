@@ -295,6 +295,16 @@ void MountingEntry(const DriverRecord& record, int32_t i, char* text, int32_t si
                 double(FloatAt(record, kMountingOffsets[i])));
 }
 
+int32_t WriteListingEntries(plat::Dc& dc, const DriverRecord& record, ListingEntry entry,
+                            int32_t count, int32_t x, int32_t y, int32_t step) {
+  char text[kListingTextSize];
+  for (int32_t i = 0; i < count; ++i, y += step) {
+    entry(record, i, text, sizeof text);
+    Text(dc, x, y, text);
+  }
+  return y;
+}
+
 double DriverSensitivity(const DriverRecord& record) {
   return ParseFieldNumber(record.parameters.efficiency);
 }
@@ -362,10 +372,7 @@ int32_t PaintDriverDataSheet(plat::Dc& dc, int32_t width, int32_t height) {
   int32_t y = y0;
   Text(dc, 10, y, "Driver T/S Parameters");
   y += 20;
-  for (int32_t i = 0; i < kTsEntryCount; ++i, y += 10) {
-    TsEntry(*record, i, text, sizeof text);
-    Text(dc, 10, y, text);
-  }
+  y = WriteListingEntries(dc, *record, TsEntry, kTsEntryCount, 10, y, 10);
   Text(dc, 10, y, "Driver Files");
   y += 10;
   if (const ProjectRecord* project = ProjectSlotRecord(0)) {
@@ -383,25 +390,16 @@ int32_t PaintDriverDataSheet(plat::Dc& dc, int32_t width, int32_t height) {
   y = y0;
   Text(dc, 300, y, "Driver Volterra Parameters");
   y += 20;
-  for (int32_t i = 0; i < kVolterraEntryCount; ++i, y += 10) {
-    VolterraEntry(*record, i, text, sizeof text);
-    Text(dc, 300, y, text);
-  }
+  y = WriteListingEntries(dc, *record, VolterraEntry, kVolterraEntryCount, 300, y, 10);
   y += 10;  // 20 below the last entry
   Text(dc, 300, y, "Non-Linear Diff-EQ Parameters");
   y += 20;
-  for (int32_t i = 0; i < kMotorEntryCount; ++i, y += 10) {
-    MotorModelEntry(*record, i, text, sizeof text);
-    Text(dc, 300, y, text);
-  }
+  y = WriteListingEntries(dc, *record, MotorModelEntry, kMotorEntryCount, 300, y, 10);
 
   y = y0;
   Text(dc, 600, y, "Mounting In The System");
   y += 20;
-  for (int32_t i = 0; i < kMountingEntryCount; ++i, y += 10) {
-    MountingEntry(*record, i, text, sizeof text);
-    Text(dc, 600, y, text);
-  }
+  WriteListingEntries(dc, *record, MountingEntry, kMountingEntryCount, 600, y, 10);
   return 0;
 }
 

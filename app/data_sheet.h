@@ -74,6 +74,12 @@ constexpr int32_t kMotorEntryCount = 8;
 void MotorModelEntry(const DriverRecord& record, int32_t i, char* text, int32_t size);
 constexpr int32_t kMountingEntryCount = 3;
 void MountingEntry(const DriverRecord& record, int32_t i, char* text, int32_t size);
+
+// Writes entries 0..count-1 of one listing column at x, each `step` below the
+// one before, the first at y; returns y + count * step.
+using ListingEntry = void (*)(const DriverRecord& record, int32_t i, char* text, int32_t size);
+int32_t WriteListingEntries(plat::Dc& dc, const DriverRecord& record, ListingEntry entry,
+                            int32_t count, int32_t x, int32_t y, int32_t step);
 // The sensitivity text (dB at 1 W / 1 m) as a number.
 double DriverSensitivity(const DriverRecord& record);
 

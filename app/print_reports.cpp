@@ -158,17 +158,11 @@ int32_t PrintDriverParameterListing(const DriverRecord& record, plat::Dc& dc, in
   y += a;
   Text(dc, 800, y, "Driver Volterra Parameters");
   y += 2 * a;
-  for (int32_t i = 0; i < kVolterraEntryCount; ++i, y += a) {
-    VolterraEntry(record, i, text, sizeof text);
-    Text(dc, x, y, text);
-  }
+  y = WriteListingEntries(dc, record, VolterraEntry, kVolterraEntryCount, x, y, a);
   y += a;
   Text(dc, 800, y, "Non-Linear Diff-EQ Parameters");
   y += 2 * a;
-  for (int32_t i = 0; i < kMotorEntryCount; ++i, y += a) {
-    MotorModelEntry(record, i, text, sizeof text);
-    Text(dc, x, y, text);
-  }
+  WriteListingEntries(dc, record, MotorModelEntry, kMotorEntryCount, x, y, a);
   return 0;
 }
 

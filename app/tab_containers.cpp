@@ -238,8 +238,11 @@ void EndNodesContainer(const TabContainerDef& def) {
   NodeListsFilled = 0;
 }
 
-plat::LResult OptimizerContainer(const TabContainerDef& def, plat::Hwnd dialog,
-                                 plat::Message message, plat::WParam wParam, plat::LParam lParam) {
+// A container whose pages only switch: the page made at the start, switched on
+// each tab notification, and `end` when the container goes.
+plat::LResult SwitchingContainer(const TabContainerDef& def, void (*end)(const TabContainerDef&),
+                                 plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                                 plat::LParam lParam) {
   if (HandleMoveAndClose(def, dialog, message, lParam)) return 0;
   switch (message) {
     case plat::Msg::InitDialog:
@@ -249,12 +252,16 @@ plat::LResult OptimizerContainer(const TabContainerDef& def, plat::Hwnd dialog,
       SwitchSharedSlotPage(def, wParam, lParam);
       break;
     case plat::Msg::Destroy:
-      EndNodesContainer(def);
+      end(def);
       break;
     default:
       break;
   }
   return 0;
+}
+
+void EndEnclosureContainer(const TabContainerDef& def) {
+  if (EndSharedSlotContainer(def)) CurrentTabPageKind = 0;
 }
 
 // Windows of a plot control: the frequency window with every tab but "Time",
@@ -348,22 +355,8 @@ const TabContainerDef& TabContainer(TabContainerId container) {
 
 plat::LResult TAB_Enclosure_Control(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                     plat::LParam lParam) {
-  const TabContainerDef& def = kContainers[kTabEnclosureControl];
-  if (HandleMoveAndClose(def, dialog, message, lParam)) return 0;
-  switch (message) {
-    case plat::Msg::InitDialog:
-      InitSharedSlotContainer(def, dialog);
-      break;
-    case plat::Msg::Notify:
-      SwitchSharedSlotPage(def, wParam, lParam);
-      break;
-    case plat::Msg::Destroy:
-      if (EndSharedSlotContainer(def)) CurrentTabPageKind = 0;
-      break;
-    default:
-      break;
-  }
-  return 0;
+  return SwitchingContainer(kContainers[kTabEnclosureControl], EndEnclosureContainer, dialog,
+                            message, wParam, lParam);
 }
 
 plat::LResult TAB_FEM_Control(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
@@ -378,12 +371,14 @@ plat::LResult TAB_DEL_Control(plat::Hwnd dialog, plat::Message message, plat::WP
 
 plat::LResult SystemOptimization(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                  plat::LParam lParam) {
-  return OptimizerContainer(kContainers[kTabSystemOptimization], dialog, message, wParam, lParam);
+  return SwitchingContainer(kContainers[kTabSystemOptimization], EndNodesContainer, dialog, message,
+                            wParam, lParam);
 }
 
 plat::LResult Optimization(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                            plat::LParam lParam) {
-  return OptimizerContainer(kContainers[kTabOptimization], dialog, message, wParam, lParam);
+  return SwitchingContainer(kContainers[kTabOptimization], EndNodesContainer, dialog, message,
+                            wParam, lParam);
 }
 
 plat::LResult CadPlotControlProc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
