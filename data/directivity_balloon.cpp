@@ -189,22 +189,13 @@ int32_t ReadBalloonFile(plat::Hwnd owner, const char* path) {
 }
 
 void SetBalloonFileFilter(plat::Hwnd owner) {
-  FileDialogRecord& r = BalloonFileDialogRecord;
-  r = FileDialogRecord{};
-  r.structure_size = kFileDialogRecordSize;
-  r.owner = owner;
-  r.filters = {{"Balloon Files (*.BAL)", "*.bal"}};
-  r.filter_index = 1;
-  r.name_buffer_size = 2048;
-  r.title_buffer_size = 2048;
-  r.default_extension = "*.*";
+  FillFileDialogRecord(BalloonFileDialogRecord, owner, {{"Balloon Files (*.BAL)", "*.bal"}}, 2048,
+                       2048, "*.*", 1);
 }
 
 int32_t ChooseAndImportBalloon(plat::Hwnd owner, char* file_name, char* file_title) {
-  if (BalloonFileDialogRecord.structure_size == 0) SetBalloonFileFilter(owner);
-  BalloonFileDialogRecord.owner = owner;
-  BalloonFileDialogRecord.flags = kChooserOpenFlags;
-  const int32_t chosen = RunFileDialog(BalloonFileDialogRecord, false, file_name, file_title);
+  const int32_t chosen = RunFileChooser(BalloonFileDialogRecord, SetBalloonFileFilter, owner, false,
+                                        file_name, file_title);
   if (chosen != 1) return chosen;
   return ReadBalloonFile(owner, file_name);
 }

@@ -31,9 +31,6 @@ namespace {
 ClioSearchReport g_report;
 std::string g_folder;  // the folder searched last, with its final "/"
 
-constexpr int32_t kCorrectionTextLength = 10;
-constexpr int32_t kEraseLinesWord = 5;
-constexpr int32_t kTotalColumnsWord = 6;
 constexpr size_t kFirstColumnLines = 36;
 
 int32_t* SettingsWords() {
@@ -42,54 +39,13 @@ int32_t* SettingsWords() {
 }
 
 ImportColumnSettings ColumnSettings() {
-  const int32_t* words = SettingsWords();
-  ImportColumnSettings s;
-  for (int32_t i = 0; i < 5; ++i) s.include[i] = words[i];
-  s.erase_lines = words[kEraseLinesWord];
-  s.total_columns = words[kTotalColumnsWord];
-  return s;
-}
-
-// Steps 1 and 2 of a curve import: the column edits into the settings.
-void TakeColumnEdits(plat::Hwnd dialog) {
-  int32_t* words = SettingsWords();
-  words[kTotalColumnsWord] = plat::GetDlgItemInt(dialog, kImportTotalColumnsEdit);
-  words[kEraseLinesWord] = plat::GetDlgItemInt(dialog, kImportEraseLinesEdit);
-}
-
-struct TypedCorrections {
-  std::string efficiency, delay, scale;
-  CorrectionTexts View() const { return {efficiency, delay, scale}; }
-};
-TypedCorrections ReadCorrections(plat::Hwnd dialog) {
-  auto cut = [&](int32_t id) {
-    return plat::GetDlgItemText(dialog, id).substr(0, kCorrectionTextLength);
-  };
-  return {cut(kImportEfficiencyEdit), cut(kImportDelayEdit), cut(kImportScaleEdit)};
+  return ColumnSettingsOf(SettingsWords());
 }
 
 std::string Format2(double v) {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", v);
   return text;
-}
-
-void ShowRefusal(plat::Hwnd dialog, ImportStatus status, const std::string& path) {
-  switch (status) {
-    case ImportStatus::kBadColumns:
-      WarnMessage(dialog,
-                  "Check Imported Data Format Corrections:\nInclude Column 1, 2 or 3 For The "
-                  "Frequency\nTotal Number of Columns (2...5)");
-      return;
-    case ImportStatus::kNoRows:
-      WarnMessage(dialog, "No Data Found In File\n" + path);
-      return;
-    case ImportStatus::kNoDataInRange:
-      WarnMessage(dialog, "No Data Within The Frequency Range In File\n" + path);
-      return;
-    default:
-      return;
-  }
 }
 
 void ShowPlaneChecks(plat::Hwnd dialog) {
@@ -107,21 +63,8 @@ void FillNameList(plat::Hwnd dialog, int32_t plane) {
 }
 
 void Init(plat::Hwnd dialog) {
-  plat::SetDlgItemText(dialog, kImportLengthReadout,
-                       std::to_string(ClioBalloonFileBuffer.size()).substr(0, 6));
-  if (const DriverRecord* record = CurrentDriverRecord) {
-    plat::SetDlgItemText(dialog, kImportDelayEdit,
-                         std::string(FieldText(record->import_adjust_texts[0])));
-    plat::SetDlgItemText(dialog, kImportScaleEdit,
-                         std::string(FieldText(record->import_adjust_texts[1])));
-    plat::SetDlgItemText(dialog, kImportEfficiencyEdit,
-                         std::string(FieldText(record->parameters.efficiency)));
-  }
-  const int32_t* words = SettingsWords();
-  plat::SetDlgItemInt(dialog, kImportEraseLinesEdit, words[kEraseLinesWord]);
-  plat::SetDlgItemInt(dialog, kImportTotalColumnsEdit, words[kTotalColumnsWord]);
-  for (int32_t i = 0; i < 5; ++i)
-    plat::CheckDlgButton(dialog, kImportIncludeColumn1 + i, words[i] == 1);
+  ShowLengthAndCorrections(dialog, int64_t(ClioBalloonFileBuffer.size()));
+  ShowColumnEdits(dialog, SettingsWords());
   ShowPlaneChecks(dialog);
   plat::CheckDlgButton(dialog, kClioAutoRepairCheck, ClioImportChoice.auto_repair != 0);
   FillNameList(dialog, 0);
@@ -213,8 +156,8 @@ void GetFileNames(plat::Hwnd dialog) {
 void LoadPlane(plat::Hwnd dialog, int32_t plane) {
   DriverRecord* driver = CurrentDriverRecord;
   if (driver == nullptr) return;
-  const TypedCorrections typed = ReadCorrections(dialog);
-  TakeColumnEdits(dialog);
+  const TypedCorrections typed = ReadTypedCorrections(dialog);
+  TakeColumnEdits(dialog, SettingsWords());
   if (g_folder.empty()) {
     const size_t slash = ClioBalloonFilePath.find_last_of('/');
     if (slash != std::string::npos) g_folder = ClioBalloonFilePath.substr(0, slash + 1);
@@ -234,7 +177,7 @@ void LoadPlane(plat::Hwnd dialog, int32_t plane) {
     return;
   }
   if (series.status != ImportStatus::kImported) {
-    ShowRefusal(dialog, series.status, series.failed_path);
+    ShowImportRefusal(dialog, series.status, series.failed_path);
     return;
   }
   if (series.files.empty()) return;
@@ -251,14 +194,14 @@ void LoadPlane(plat::Hwnd dialog, int32_t plane) {
 void ImportAmplitude(plat::Hwnd dialog) {
   DriverRecord* record = CurrentDriverRecord;
   if (record == nullptr) return;
-  const TypedCorrections typed = ReadCorrections(dialog);
-  TakeColumnEdits(dialog);
+  const TypedCorrections typed = ReadTypedCorrections(dialog);
+  TakeColumnEdits(dialog, SettingsWords());
   ImportReadout readout;
   const ImportStatus status =
       ImportColumnCurve(ColumnConverter::kClio, true, ClioBalloonFileBuffer, ColumnSettings(),
                         typed.View(), SystemFrequencyGrid(), *record, &readout);
   if (status != ImportStatus::kImported) {
-    ShowRefusal(dialog, status, ClioBalloonFilePath);
+    ShowImportRefusal(dialog, status, ClioBalloonFilePath);
     return;
   }
   plat::SetDlgItemText(dialog, kImportFrequencyReadout, Format2(readout.frequency));
@@ -269,7 +212,7 @@ void ImportAmplitude(plat::Hwnd dialog) {
 
 void Exit(plat::Hwnd dialog) {
   if (DriverRecord* record = CurrentDriverRecord)
-    StoreCorrectionTexts(*record, ReadCorrections(dialog).View());
+    StoreCorrectionTexts(*record, ReadTypedCorrections(dialog).View());
   plat::EndDialog(dialog, 0);
 }
 
@@ -280,21 +223,13 @@ const ClioSearchReport& ClioSearchReportShown() {
 }
 
 void SetClioBalloonFileFilter(plat::Hwnd owner) {
-  FileDialogRecord& r = ClioBalloonFileDialogRecord;
-  r = FileDialogRecord{};
-  r.structure_size = kFileDialogRecordSize;
-  r.owner = owner;
-  r.filters = {{"CLIO Files (*.TXT)", "*.txt"}, {"All Files (*.*)", "*.*"}};
-  r.name_buffer_size = 2048;
-  r.title_buffer_size = 2048;
-  r.default_extension = "*.*";
+  FillFileDialogRecord(ClioBalloonFileDialogRecord, owner,
+                       {{"CLIO Files (*.TXT)", "*.txt"}, {"All Files (*.*)", "*.*"}}, 2048, 2048);
 }
 
 int32_t ChooseClioBalloonFiles(plat::Hwnd owner, char* file_name, char* file_title) {
-  if (ClioBalloonFileDialogRecord.structure_size == 0) SetClioBalloonFileFilter(owner);
-  ClioBalloonFileDialogRecord.owner = owner;
-  ClioBalloonFileDialogRecord.flags = kChooserOpenFlags;
-  const int32_t chosen = RunFileDialog(ClioBalloonFileDialogRecord, false, file_name, file_title);
+  const int32_t chosen = RunFileChooser(ClioBalloonFileDialogRecord, SetClioBalloonFileFilter,
+                                        owner, false, file_name, file_title);
   if (chosen != 1) return chosen;
   return OpenClioBalloonImportDialog(owner, file_name);
 }

@@ -134,21 +134,14 @@ int32_t ExportDirectivityFiles(plat::Hwnd owner, plat::Hwnd progress, const std:
 }
 
 void SetDirectivityExportFilter(plat::Hwnd owner) {
-  FileDialogRecord& r = DirectivityExportDialogRecord;
-  r = FileDialogRecord{};
-  r.structure_size = kFileDialogRecordSize;
-  r.owner = owner;
-  r.filters = {{"Export SPL/Phase (*.TXT)", "*.txt"}, {"All Files (*.*)", "*.*"}};
-  r.name_buffer_size = 2048;
-  r.title_buffer_size = 2048;
-  r.default_extension = "*.*";
+  FillFileDialogRecord(DirectivityExportDialogRecord, owner,
+                       {{"Export SPL/Phase (*.TXT)", "*.txt"}, {"All Files (*.*)", "*.*"}}, 2048,
+                       2048);
 }
 
 int32_t ChooseAndExportDirectivity(plat::Hwnd owner, char* file_name, char* file_title) {
-  if (DirectivityExportDialogRecord.structure_size == 0) SetDirectivityExportFilter(owner);
-  DirectivityExportDialogRecord.owner = owner;
-  DirectivityExportDialogRecord.flags = kChooserOverwritePrompt;
-  const int32_t chosen = RunFileDialog(DirectivityExportDialogRecord, true, file_name, file_title);
+  const int32_t chosen = RunFileChooser(DirectivityExportDialogRecord, SetDirectivityExportFilter,
+                                        owner, true, file_name, file_title);
   if (chosen != 1) return chosen;
   CopyFieldText(DirectivityExportName, FieldText(file_name, 2048));
   CopyFieldText(DirectivityExportTitle, FieldText(file_title, 2048));

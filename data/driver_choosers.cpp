@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "data/record_text.h"
 
@@ -44,18 +45,34 @@ int32_t RunFileDialog(const FileDialogRecord& record, bool save, char* name_buff
   return 1;
 }
 
+void FillFileDialogRecord(FileDialogRecord& record, plat::Hwnd owner,
+                          std::vector<plat::FileFilter> filters, int32_t name_buffer_size,
+                          int32_t title_buffer_size, const char* default_extension,
+                          int32_t filter_index) {
+  record = FileDialogRecord{};
+  record.structure_size = kFileDialogRecordSize;
+  record.owner = owner;
+  record.filters = std::move(filters);
+  record.filter_index = filter_index;
+  record.name_buffer_size = name_buffer_size;
+  record.title_buffer_size = title_buffer_size;
+  record.default_extension = default_extension;
+  record.flags = 0;
+}
+
+int32_t RunFileChooser(FileDialogRecord& record, void (*set_up)(plat::Hwnd), plat::Hwnd owner,
+                       bool save, char* name_buffer, char* title_buffer) {
+  if (record.structure_size == 0) set_up(owner);
+  record.owner = owner;
+  record.flags = save ? kChooserOverwritePrompt : kChooserOpenFlags;
+  return RunFileDialog(record, save, name_buffer, title_buffer);
+}
+
 void SetDriverKindFileFilter(int32_t kind, plat::Hwnd owner) {
   if (kind < 0 || kind >= kDriverSlotCount) return;
-  FileDialogRecord& r = DriverKindDialogRecords[kind];
-  r = FileDialogRecord{};
-  r.structure_size = kFileDialogRecordSize;
-  r.owner = owner;
-  r.filters = {{kDriverFileFilters[kind].text, kDriverFileFilters[kind].pattern}};
-  r.filter_index = 0;
-  r.name_buffer_size = kDriverChooserBufferSize;
-  r.title_buffer_size = kDriverChooserBufferSize;
-  r.default_extension = "*.*";
-  r.flags = 0;
+  FillFileDialogRecord(DriverKindDialogRecords[kind], owner,
+                       {{kDriverFileFilters[kind].text, kDriverFileFilters[kind].pattern}},
+                       kDriverChooserBufferSize, kDriverChooserBufferSize);
 }
 
 int32_t ChooseDriverKindFile(int32_t kind, plat::Hwnd owner, char* file_name, char* file_title) {

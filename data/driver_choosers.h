@@ -41,6 +41,20 @@ constexpr int32_t kFileDialogRecordSize = 88;
 int32_t RunFileDialog(const FileDialogRecord& record, bool save, char* name_buffer,
                       char* title_buffer);
 
+// Resets `record` and fills it as every chooser does: size, owner, filters, the sizes of the
+// caller's name and title buffers, default extension ("*.*" means none), the filter shown first
+// (1-based, 0 = the first); flags start at 0.
+void FillFileDialogRecord(FileDialogRecord& record, plat::Hwnd owner,
+                          std::vector<plat::FileFilter> filters, int32_t name_buffer_size,
+                          int32_t title_buffer_size, const char* default_extension = "*.*",
+                          int32_t filter_index = 0);
+
+// Runs the chooser of `record` as the file menus do: fills it with `set_up` first when it was
+// never filled, takes `owner` and the open flags (or, with `save`, the overwrite prompt), then
+// runs RunFileDialog and returns its result.
+int32_t RunFileChooser(FileDialogRecord& record, void (*set_up)(plat::Hwnd), plat::Hwnd owner,
+                       bool save, char* name_buffer, char* title_buffer);
+
 // ---- The ProjectFile dialog's driver-file choosers ---------------------------------
 constexpr int32_t kDriverChooserBufferSize = 2048;
 

@@ -245,8 +245,17 @@ void OnCommand(plat::Hwnd page, int32_t id) {
 // rectangle. A release with no extent copies nothing and leaves the copy armed.
 SelectionDrag PageSelection = {};
 
-void OnAreaCopyMouse(plat::Hwnd page, plat::Message message, plat::LParam lParam) {
-  SelectionDrag& s = PageSelection;
+void CloseDialogEntry(int32_t id) {
+  plat::Hwnd dialog = WindowHandleTable[id];
+  if (dialog == nullptr) return;
+  plat::DestroyWindow(dialog);
+  WindowHandleTable[id] = nullptr;
+}
+
+}  // namespace
+
+void TrackPageAreaCopy(SelectionDrag& s, plat::Hwnd page, plat::Message message,
+                       plat::LParam lParam) {
   const int32_t x = plat::LowSigned(uintptr_t(lParam));
   const int32_t y = plat::HighSigned(uintptr_t(lParam));
   if (message == plat::Msg::LButtonDown) {
@@ -277,15 +286,6 @@ void OnAreaCopyMouse(plat::Hwnd page, plat::Message message, plat::LParam lParam
     SelectedAreaArmed = 0;
   }
 }
-
-void CloseDialogEntry(int32_t id) {
-  plat::Hwnd dialog = WindowHandleTable[id];
-  if (dialog == nullptr) return;
-  plat::DestroyWindow(dialog);
-  WindowHandleTable[id] = nullptr;
-}
-
-}  // namespace
 
 int32_t DriverTypeRow(const char* type_text, size_t capacity) {
   const std::string_view text = FieldText(type_text, capacity);
@@ -330,7 +330,7 @@ plat::LResult DriverEditor(plat::Hwnd page, plat::Message message, plat::WParam 
     case plat::Msg::MouseMove:
     case plat::Msg::LButtonUp:
       if (SelectedAreaArmed == 0) return 0;
-      OnAreaCopyMouse(page, message, lParam);
+      TrackPageAreaCopy(PageSelection, page, message, lParam);
       return 1;
     case plat::Msg::Destroy:
       if (plat::GetCapture() == page) plat::ReleaseCapture();

@@ -13,6 +13,8 @@
 
 namespace kv {
 
+struct SelectionDrag;
+
 // The dialog procedure; it reacts to the control id alone, whatever the notification.
 plat::LResult DriverEditor(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                            plat::LParam lParam);
@@ -24,6 +26,12 @@ int32_t ClearDriverForEditor();
 // and the enclosure and diffraction windows, ensures the driver plot window and opens the
 // driver editor container.
 void DriverEditorCommand(plat::Hwnd frame);
+
+// The selected-area copy of a page, fed its left presses, mouse moves and left releases:
+// the first press takes the mouse, the second starts the drag, the release copies the
+// dragged rectangle and disarms the copy; a release with no extent copies nothing.
+void TrackPageAreaCopy(SelectionDrag& drag, plat::Hwnd page, plat::Message message,
+                       plat::LParam lParam);
 
 // The rows of the Type list, in order.
 inline constexpr const char* kDriverTypeNames[5] = {"Midrange", "Super Tweeter", "Tweeter",

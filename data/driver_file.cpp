@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/frame.h"
 #include "app/global_store.h"
@@ -34,18 +36,6 @@ const char* const kRangeStartTexts[] = {"1.0 Hz",  "2.0 Hz",   "5.0 Hz",   "10.0
 const char* const kRangeStopTexts[] = {"500.0 Hz",   "1000.0 Hz",  "2000.0 Hz",  "5000.0 Hz",
                                        "10000.0 Hz", "20000.0 Hz", "50000.0 Hz", "100000.0 Hz"};
 
-template <size_t N, size_t M>
-void CopyText(char (&to)[N], const char (&from)[M]) {
-  CopyFieldText(to, N, FieldText(from, M));
-}
-template <size_t R, size_t N, size_t M>
-void CopyTexts(char (&to)[R][N], const char (&from)[R][M]) {
-  for (size_t i = 0; i < R; ++i) CopyText(to[i], from[i]);
-}
-template <typename T, size_t N>
-void CopyArray(T (&to)[N], const T (&from)[N]) {
-  std::memcpy(to, from, sizeof to);
-}
 // Copies `size` bytes at `offset` between two images of the same layout.
 void CopyBytes(void* to, const void* from, size_t offset, size_t size) {
   std::memcpy(static_cast<uint8_t*>(to) + offset, static_cast<const uint8_t*>(from) + offset, size);
@@ -112,7 +102,7 @@ void UnpackSchematicBlock(const CircuitSchematicBlock& s) {
   WorkingDesign.node_count = s.node_count;
   WorkingDesign.element_count = s.element_count;
   WorkingDesign.wire_count = s.wire_count;
-  CopyArray(WorkingDesign.optimize_flags, s.optimize_flags);
+  CopyWords(WorkingDesign.optimize_flags, s.optimize_flags);
   if (!WorkingSchematicExists()) return;
   for (int32_t i = 0; i < kCadMaxElements; ++i) {
     std::memcpy(CadValueRecords[i]->parameters, s.values[i].parameters,
@@ -133,7 +123,7 @@ void PackSchematicBlock(CircuitSchematicBlock& s) {
   s.node_count = WorkingDesign.node_count;
   s.element_count = WorkingDesign.element_count;
   s.wire_count = WorkingDesign.wire_count;
-  CopyArray(s.optimize_flags, WorkingDesign.optimize_flags);
+  CopyWords(s.optimize_flags, WorkingDesign.optimize_flags);
   if (!WorkingSchematicExists()) return;
   for (int32_t i = 0; i < kCadMaxElements; ++i) {
     std::memcpy(s.values[i].parameters, CadValueRecords[i]->parameters,
@@ -180,12 +170,12 @@ DriverDefaultSources WorkingDriverDefaultSources() {
   s.cad_auto_mode = WorkingCadAutoMode();
   s.report_scale = w.report_scale;
   s.orientation = w.orientation;
-  CopyArray(s.printout_scale_rows, w.printout_scale_rows);
-  CopyArray(s.slot_driver_kinds, w.slot_driver_kinds);
-  CopyArray(s.slot_on_flags, w.slot_on_flags);
+  CopyWords(s.printout_scale_rows, w.printout_scale_rows);
+  CopyWords(s.slot_driver_kinds, w.slot_driver_kinds);
+  CopyWords(s.slot_on_flags, w.slot_on_flags);
   std::memcpy(s.ripple_values, w.ripple_values, sizeof s.ripple_values);
-  CopyArray(s.digital_filter_selections, w.digital_filter_selections);
-  CopyArray(s.digital_equalizer_selections, w.digital_equalizer_selections);
+  CopyWords(s.digital_filter_selections, w.digital_filter_selections);
+  CopyWords(s.digital_equalizer_selections, w.digital_equalizer_selections);
   return s;
 }
 
@@ -198,17 +188,17 @@ ProjectDefaultSources WorkingProjectDefaultSources() {
   s.front_view_zoom = w.front_view_zoom;
   s.front_view_angle_1 = w.front_view_angles[0];
   s.front_view_angle_2 = w.front_view_angles[1];
-  CopyArray(s.slot_driver_kinds, w.slot_driver_kinds);
-  CopyArray(s.slot_on_flags, w.slot_on_flags);
+  CopyWords(s.slot_driver_kinds, w.slot_driver_kinds);
+  CopyWords(s.slot_on_flags, w.slot_on_flags);
   std::memcpy(s.crossover_ripple_values, w.ripple_values, sizeof s.crossover_ripple_values);
   std::memcpy(s.system_ripple_values, w.system_ripple_values, sizeof s.system_ripple_values);
-  CopyArray(s.optimizer_switches, w.optimizer_switches);
+  CopyWords(s.optimizer_switches, w.optimizer_switches);
   std::copy_n(FrequencyRangeCodes, 4, s.range_codes);
   s.report_scale = w.report_scale;
   s.orientation = w.orientation;
-  CopyArray(s.printout_scale_rows, w.printout_scale_rows);
-  CopyArray(s.digital_filter_selections, w.digital_filter_selections);
-  CopyArray(s.digital_equalizer_selections, w.digital_equalizer_selections);
+  CopyWords(s.printout_scale_rows, w.printout_scale_rows);
+  CopyWords(s.digital_filter_selections, w.digital_filter_selections);
+  CopyWords(s.digital_equalizer_selections, w.digital_equalizer_selections);
   s.baffle = BaffleRecord;
   return s;
 }
@@ -275,7 +265,7 @@ void UnpackBaffleImage(const BaffleImage& image) {
     b.edit_mode = image.edit_mode;
     CopyText(b.text_1724, image.text_1724);
     CopyText(b.text_1744, image.text_1744);
-    CopyArray(b.words, image.words);
+    CopyWords(b.words, image.words);
   }
   WorkingDesign.listening_offset_words[0] = uint32_t(image.words[BaffleWord(1804)]);
   WorkingDesign.listening_offset_words[1] = uint32_t(image.words[BaffleWord(1808)]);
@@ -311,22 +301,22 @@ void UnpackDriverRecord(const DriverRecord& r) {
   DesignWorkingState& w = WorkingDesign;
   UnpackSchematicBlock(r.circuit.schematic);
   CopyTexts(w.node_texts, r.circuit.node_texts);
-  CopyArray(w.slot_driver_kinds, r.circuit.slot_driver_kinds);
-  CopyArray(w.slot_on_flags, r.circuit.slot_on_flags);
+  CopyWords(w.slot_driver_kinds, r.circuit.slot_driver_kinds);
+  CopyWords(w.slot_on_flags, r.circuit.slot_on_flags);
   CopyText(w.filter_high_frequency, r.circuit.filter_high_frequency);
   CopyText(w.filter_low_frequency, r.circuit.filter_low_frequency);
-  CopyArray(w.designer_selections, r.circuit.designer_selections);
+  CopyWords(w.designer_selections, r.circuit.designer_selections);
   for (int32_t i = 0; i < 12; ++i) CopyText(w.cad_scale_texts[i], r.cad_scale_texts[i]);
   CopyText(w.cad_scale_texts[13], r.cad_scale_texts[13]);
-  CopyArray(w.plot_mode_words, r.plot_mode_words);
+  CopyWords(w.plot_mode_words, r.plot_mode_words);
   CopyText(w.plot_text, r.plot_text);
   CopyText(w.time_response_text, r.time_response_text);
   CopyTexts(w.optimizer_target_texts, r.optimizer_target_texts);
-  CopyArray(w.target_selections, r.target_selections);
+  CopyWords(w.target_selections, r.target_selections);
   CopyText(w.optimizer_text_a, r.optimizer_text_a);
-  CopyArray(w.ripple_values[0], r.ripple1);
-  CopyArray(w.ripple_values[1], r.ripple2);
-  CopyArray(w.ripple_values[2], r.ripple3);
+  CopyWords(w.ripple_values[0], r.ripple1);
+  CopyWords(w.ripple_values[1], r.ripple2);
+  CopyWords(w.ripple_values[2], r.ripple3);
   CopyText(w.ripple_frequencies[0], r.ripple1_frequency);
   CopyText(w.ripple_frequencies[1], r.ripple2_frequency);
   CopyText(w.optimizer_text_b, r.optimizer_text_b);
@@ -341,12 +331,12 @@ void UnpackDriverRecord(const DriverRecord& r) {
   CopyText(w.printout_texts[0], r.printout_x_offset);
   CopyText(w.printout_texts[1], r.printout_y_offset);
   CopyText(w.printout_texts[2], r.printout_third_text);
-  CopyArray(w.printout_scale_rows, r.printout_scale_rows);
-  CopyArray(w.enclosure_plot_selection, r.enclosure_plot_selection);
+  CopyWords(w.printout_scale_rows, r.printout_scale_rows);
+  CopyWords(w.enclosure_plot_selection, r.enclosure_plot_selection);
   CopyText(w.measurement_text_b, r.measurement_page_texts.settings.text_b);
   CopyText(w.measurement_text_c, r.measurement_page_texts.settings.text_c);
-  CopyArray(w.digital_filter_selections, r.digital_filter_selections);
-  CopyArray(w.digital_equalizer_selections, r.digital_equalizer_selections);
+  CopyWords(w.digital_filter_selections, r.digital_filter_selections);
+  CopyWords(w.digital_equalizer_selections, r.digital_equalizer_selections);
   if (CalibrationCurveWork[0] != nullptr)
     std::memcpy(CalibrationCurveWork[0], r.calibration_first, sizeof r.calibration_first);
   if (CalibrationCurveWork[1] != nullptr)
@@ -368,23 +358,23 @@ void PackDriverRecord(DriverRecord& r) {
   std::copy_n(FrequencyRangeCodes, 4, r.range_codes);
   PackSchematicBlock(r.circuit.schematic);
   CopyTexts(r.circuit.node_texts, w.node_texts);
-  CopyArray(r.circuit.slot_driver_kinds, w.slot_driver_kinds);
-  CopyArray(r.circuit.slot_on_flags, w.slot_on_flags);
+  CopyWords(r.circuit.slot_driver_kinds, w.slot_driver_kinds);
+  CopyWords(r.circuit.slot_on_flags, w.slot_on_flags);
   CopyText(r.circuit.filter_high_frequency, w.filter_high_frequency);
   CopyText(r.circuit.filter_low_frequency, w.filter_low_frequency);
-  CopyArray(r.circuit.designer_selections, w.designer_selections);
+  CopyWords(r.circuit.designer_selections, w.designer_selections);
   for (int32_t i = 0; i < 12; ++i) CopyText(r.cad_scale_texts[i], w.cad_scale_texts[i]);
   CopyText(r.cad_scale_texts[13], w.cad_scale_texts[13]);
-  CopyArray(r.plot_mode_words, w.plot_mode_words);
+  CopyWords(r.plot_mode_words, w.plot_mode_words);
   r.cad_auto_mode = WorkingCadAutoMode();
   CopyText(r.plot_text, w.plot_text);
   CopyText(r.time_response_text, w.time_response_text);
   CopyTexts(r.optimizer_target_texts, w.optimizer_target_texts);
-  CopyArray(r.target_selections, w.target_selections);
+  CopyWords(r.target_selections, w.target_selections);
   CopyText(r.optimizer_text_a, w.optimizer_text_a);
-  CopyArray(r.ripple1, w.ripple_values[0]);
-  CopyArray(r.ripple2, w.ripple_values[1]);
-  CopyArray(r.ripple3, w.ripple_values[2]);
+  CopyWords(r.ripple1, w.ripple_values[0]);
+  CopyWords(r.ripple2, w.ripple_values[1]);
+  CopyWords(r.ripple3, w.ripple_values[2]);
   CopyText(r.ripple1_frequency, w.ripple_frequencies[0]);
   CopyText(r.ripple2_frequency, w.ripple_frequencies[1]);
   CopyText(r.optimizer_text_b, w.optimizer_text_b);
@@ -396,16 +386,16 @@ void PackDriverRecord(DriverRecord& r) {
   PackBaffleImage(r.baffle, PlacementSlot(0));
   CopyText(r.measurement_page_texts.settings.text_b, w.measurement_text_b);
   CopyText(r.measurement_page_texts.settings.text_c, w.measurement_text_c);
-  CopyArray(r.digital_filter_selections, w.digital_filter_selections);
-  CopyArray(r.digital_equalizer_selections, w.digital_equalizer_selections);
-  CopyArray(r.enclosure_plot_selection, w.enclosure_plot_selection);
+  CopyWords(r.digital_filter_selections, w.digital_filter_selections);
+  CopyWords(r.digital_equalizer_selections, w.digital_equalizer_selections);
+  CopyWords(r.enclosure_plot_selection, w.enclosure_plot_selection);
   CopyText(r.report_scale_text, w.report_scale_text);
   r.report_scale = w.report_scale;
   r.orientation = w.orientation;
   CopyText(r.printout_x_offset, w.printout_texts[0]);
   CopyText(r.printout_y_offset, w.printout_texts[1]);
   CopyText(r.printout_third_text, w.printout_texts[2]);
-  CopyArray(r.printout_scale_rows, w.printout_scale_rows);
+  CopyWords(r.printout_scale_rows, w.printout_scale_rows);
   if (CalibrationCurveWork[0] != nullptr)
     std::memcpy(r.calibration_first, CalibrationCurveWork[0], sizeof r.calibration_first);
   if (CalibrationCurveWork[1] != nullptr)
@@ -551,50 +541,44 @@ int32_t OpenDriverFile(plat::Hwnd owner, const char* path) {
 
 // ---- Save and choosers ---------------------------------------------------------------
 
-int32_t SaveDriverFile(plat::Hwnd owner, const char* path) {
-  DriverRecord* scratch = DriverFileCheckRecord;
-  DriverRecord* current = CurrentDriverRecord;
+int32_t SaveThroughScratch(plat::Hwnd owner, const char* path, void* scratch, void* current,
+                           size_t size, void (*pack)(void* image)) {
   if (path == nullptr || scratch == nullptr || current == nullptr) {
     Warn(owner, path != nullptr ? path : "");
     return 0;
   }
-  std::memcpy(scratch, current, sizeof(DriverRecord));
-  PackDriverRecord(*scratch);
-  if (plat::WriteWholeFileAtomic(path, scratch, sizeof(DriverRecord)) != plat::FileStatus::Ok) {
+  std::memcpy(scratch, current, size);
+  pack(scratch);
+  if (plat::WriteWholeFileAtomic(path, scratch, size) != plat::FileStatus::Ok) {
     Warn(owner, path);
     return 0;
   }
-  std::memcpy(current, scratch, sizeof(DriverRecord));
+  std::memcpy(current, scratch, size);
   return 1;
 }
 
+int32_t SaveDriverFile(plat::Hwnd owner, const char* path) {
+  return SaveRecordThroughScratch<DriverRecord, PackDriverRecord>(
+      owner, path, DriverFileCheckRecord, CurrentDriverRecord);
+}
+
 void FillDriverFileDialogRecord(plat::Hwnd owner) {
-  FileDialogRecord& r = DriverFileDialogRecord;
-  r = FileDialogRecord{};
-  r.structure_size = kFileDialogRecordSize;
-  r.owner = owner;
-  for (const DriverFileFilter& f : kDriverFileFilters) r.filters.push_back({f.text, f.pattern});
-  r.filter_index = 1;
-  r.name_buffer_size = kDriverChooserBufferSize;
-  r.title_buffer_size = kDriverChooserBufferSize;
-  r.default_extension = "*.*";
-  r.flags = 0;
+  std::vector<plat::FileFilter> filters;
+  for (const DriverFileFilter& f : kDriverFileFilters) filters.push_back({f.text, f.pattern});
+  FillFileDialogRecord(DriverFileDialogRecord, owner, std::move(filters), kDriverChooserBufferSize,
+                       kDriverChooserBufferSize, "*.*", 1);
 }
 
 int32_t ChooseAndOpenDriverFile(plat::Hwnd owner, char* path, char* title) {
-  if (DriverFileDialogRecord.structure_size == 0) FillDriverFileDialogRecord(owner);
-  DriverFileDialogRecord.owner = owner;
-  DriverFileDialogRecord.flags = kChooserOpenFlags;
-  const int32_t chosen = RunFileDialog(DriverFileDialogRecord, false, path, title);
+  const int32_t chosen =
+      RunFileChooser(DriverFileDialogRecord, FillDriverFileDialogRecord, owner, false, path, title);
   if (chosen != 1) return chosen;
   return OpenDriverFile(owner, path);
 }
 
 int32_t ChooseAndSaveDriverFile(plat::Hwnd owner, char* path, char* title) {
-  if (DriverFileDialogRecord.structure_size == 0) FillDriverFileDialogRecord(owner);
-  DriverFileDialogRecord.owner = owner;
-  DriverFileDialogRecord.flags = kChooserOverwritePrompt;
-  const int32_t chosen = RunFileDialog(DriverFileDialogRecord, true, path, title);
+  const int32_t chosen =
+      RunFileChooser(DriverFileDialogRecord, FillDriverFileDialogRecord, owner, true, path, title);
   if (chosen != 1) return chosen;
   return SaveDriverFile(owner, path);
 }

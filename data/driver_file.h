@@ -4,6 +4,7 @@
 // read into the scratch record and checked whole before anything of the program changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -137,6 +138,19 @@ void PackBaffleImage(BaffleImage& image, const SlotPlacement* slot0);
 void UnpackDriverRecord(const DriverRecord& record);
 // Copies every saved working value into the record.
 void PackDriverRecord(DriverRecord& record);
+
+// Saves a record image through its scratch copy: copies `current` into `scratch`, lets `pack`
+// fill it from the working state, writes its `size` bytes atomically to `path` and, when the
+// whole file was written, copies the packed image back into `current`; 1 then. Otherwise 0
+// after a warning naming the path (an empty one when a pointer is missing), `current` unchanged.
+int32_t SaveThroughScratch(plat::Hwnd owner, const char* path, void* scratch, void* current,
+                           size_t size, void (*pack)(void* image));
+template <typename Record, void (*Pack)(Record&)>
+int32_t SaveRecordThroughScratch(plat::Hwnd owner, const char* path, Record* scratch,
+                                 Record* current) {
+  return SaveThroughScratch(owner, path, scratch, current, sizeof(Record),
+                            [](void* image) { Pack(*static_cast<Record*>(image)); });
+}
 
 // ---- Files ---------------------------------------------------------------------------
 // Reads a driver file into the current record and restores the working state. 1 when a file

@@ -2,37 +2,11 @@
 #include "data/driver_record.h"
 
 #include <cstring>
-#include <initializer_list>
 
 #include "data/record_text.h"
 
 namespace kv {
 namespace {
-
-// Writes a row of texts into consecutive fields; the list must match the row.
-template <size_t N, size_t W>
-void SetTexts(char (&row)[N][W], std::initializer_list<const char*> texts) {
-  size_t i = 0;
-  for (const char* t : texts) {
-    if (i == N) break;
-    CopyFieldText(row[i++], t);
-  }
-}
-
-template <size_t N, size_t W>
-void FillTexts(char (&row)[N][W], const char* text) {
-  for (size_t i = 0; i < N; ++i) CopyFieldText(row[i], text);
-}
-
-template <typename T, size_t N>
-void CopyWords(T (&to)[N], const T (&from)[N]) {
-  std::memcpy(to, from, sizeof to);
-}
-
-template <typename T, size_t N>
-void FillWords(T (&to)[N], T value) {
-  for (size_t i = 0; i < N; ++i) to[i] = value;
-}
 
 void SetDriverCircuitDefaults(CircuitImage& image, const DriverDefaultSources& working) {
   CircuitSchematicBlock& s = image.schematic;

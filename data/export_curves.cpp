@@ -66,13 +66,8 @@ double Efficiency(const DriverRecord& driver) {
 }
 
 void FillSaveRecord(FileDialogRecord& r, plat::Hwnd owner, const char* text) {
-  r = FileDialogRecord{};
-  r.structure_size = kFileDialogRecordSize;
-  r.owner = owner;
-  r.filters = {{text, "*.txt"}, {"All Files (*.*)", "*.*"}};
-  r.name_buffer_size = kCurveFileNameSize;
-  r.title_buffer_size = kCurveFileNameSize;
-  r.default_extension = "*.*";
+  FillFileDialogRecord(r, owner, {{text, "*.txt"}, {"All Files (*.*)", "*.*"}}, kCurveFileNameSize,
+                       kCurveFileNameSize);
 }
 
 int32_t WriteCurveFile(plat::Hwnd owner, const char* path, const CurvePoints& points,
@@ -105,10 +100,7 @@ int32_t WriteFromWindows(plat::Hwnd owner, const char* path, ValueSource source,
 
 int32_t SaveThen(FileDialogRecord& record, void (*set_up)(plat::Hwnd), plat::Hwnd owner,
                  char* file_name, char* file_title, int32_t (*writer)(plat::Hwnd, const char*)) {
-  if (record.structure_size == 0) set_up(owner);
-  record.owner = owner;
-  record.flags = kChooserOverwritePrompt;
-  const int32_t chosen = RunFileDialog(record, true, file_name, file_title);
+  const int32_t chosen = RunFileChooser(record, set_up, owner, true, file_name, file_title);
   if (chosen != 1) return chosen;
   return writer(owner, file_name);
 }

@@ -15,6 +15,7 @@
 #include "app/screen_copy.h"
 #include "app/shared_gdi.h"
 #include "app/window_handles.h"
+#include "data/driver_editor_page.h"
 #include "data/driver_plot_curves.h"
 #include "data/record_text.h"
 #include "platform/controls.h"
@@ -376,34 +377,7 @@ void OnCommand(plat::Hwnd page, int32_t id) {
 // second starts the drag, the release copies the spanned rectangle.
 void OnAreaMouse(plat::Hwnd page, plat::Message message, plat::LParam lParam) {
   if (SelectedAreaArmed == 0) return;
-  SelectionDrag& s = PageDrag;
-  const int32_t x = plat::LowSigned(uintptr_t(lParam));
-  const int32_t y = plat::HighSigned(uintptr_t(lParam));
-  if (message == plat::Msg::LButtonDown) {
-    if (!s.armed) {
-      s.armed = 1;
-      plat::SetCapture(page);
-      plat::SetCursor(page, plat::Cursor::Cross);
-    } else if (!s.dragging) {
-      s = SelectionDrag{1, 1, x, y, 0, 0};
-    }
-  } else if (message == plat::Msg::MouseMove) {
-    if (s.dragging) {
-      s.dx = x - s.x0;
-      s.dy = y - s.y0;
-      DrawSelectionRectangle(page, s.x0, s.y0, s.dx, s.dy);
-      DrawSelectionRectangle(page, s.x0, s.y0, s.dx, s.dy);
-    }
-  } else if (message == plat::Msg::LButtonUp && s.dragging) {
-    s.dragging = 0;
-    s.armed = 0;
-    plat::SetCursor(page, plat::Cursor::Arrow);
-    plat::ReleaseCapture();
-    if (s.dx != 0 && s.dy != 0) {
-      CopyClientAreaToClipboard(page, s.x0, s.y0, s.dx, s.dy);
-      SelectedAreaArmed = 0;
-    }
-  }
+  TrackPageAreaCopy(PageDrag, page, message, lParam);
 }
 
 }  // namespace

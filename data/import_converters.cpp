@@ -29,15 +29,8 @@ namespace {
 constexpr int32_t kImportNameBufferSize = 2048;  // the frame's chooser buffers
 
 void FillRecord(FileDialogRecord& record, plat::Hwnd owner, std::vector<plat::FileFilter> filters) {
-  record = FileDialogRecord{};
-  record.structure_size = kFileDialogRecordSize;
-  record.owner = owner;
-  record.filters = std::move(filters);
-  record.filter_index = 0;
-  record.name_buffer_size = kImportNameBufferSize;
-  record.title_buffer_size = kImportNameBufferSize;
-  record.default_extension = "*.*";
-  record.flags = 0;
+  FillFileDialogRecord(record, owner, std::move(filters), kImportNameBufferSize,
+                       kImportNameBufferSize);
 }
 
 int32_t Choose(FileDialogRecord& record, plat::Hwnd owner, char* file_name, char* file_title,

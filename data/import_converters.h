@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "data/driver_choosers.h"
+#include "data/import_parse.h"
+#include "data/import_record.h"
 #include "platform/window.h"
 
 namespace kv {
@@ -68,5 +70,31 @@ plat::LResult ImportClioBox(plat::Hwnd dialog, plat::Message message, plat::WPar
                             plat::LParam lParam);
 plat::LResult ImportDaasBox(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                             plat::LParam lParam);
+
+// ---- Steps shared by the converter dialogs and the CLIO balloon importer -------------------
+// The column settings words (include 0..4, erase lines, total columns) of the preferences
+// record that the dialogs read and write.
+constexpr int32_t kImportEraseLinesWord = 5;
+constexpr int32_t kImportTotalColumnsWord = 6;
+ImportColumnSettings ColumnSettingsOf(const int32_t* words);
+// The column edits (erase lines, total columns, the five include checks) from the words.
+void ShowColumnEdits(plat::Hwnd dialog, const int32_t* words);
+// The total columns and erase lines edits into the words.
+void TakeColumnEdits(plat::Hwnd dialog, int32_t* words);
+
+// The three correction edits as typed, cut to their record texts' length.
+struct TypedCorrections {
+  std::string efficiency, delay, scale;
+  CorrectionTexts View() const { return {efficiency, delay, scale}; }
+};
+TypedCorrections ReadTypedCorrections(plat::Hwnd dialog);
+
+// The length readout (the file's length, cut to 6 characters) and the correction edits from
+// the current driver record.
+void ShowLengthAndCorrections(plat::Hwnd dialog, int64_t file_length);
+
+// The warning of a refused import, naming `path` where the file is at fault; nothing for
+// kImported.
+void ShowImportRefusal(plat::Hwnd dialog, ImportStatus status, const std::string& path);
 
 }  // namespace kv

@@ -32,16 +32,9 @@ int32_t* SettingsWords() {
   static int32_t fallback[10] = {1, 1, 1, 0, 0, 0, 3, 0, 0, 0};
   return PreferencesRecordPtr != nullptr ? PreferencesRecordPtr->importSettings : fallback;
 }
-constexpr int32_t kEraseLinesWord = 5;
-constexpr int32_t kTotalColumnsWord = 6;
 
 ImportColumnSettings CurrentColumnSettings() {
-  const int32_t* words = SettingsWords();
-  ImportColumnSettings s;
-  for (int32_t i = 0; i < 5; ++i) s.include[i] = words[i];
-  s.erase_lines = words[kEraseLinesWord];
-  s.total_columns = words[kTotalColumnsWord];
-  return s;
+  return ColumnSettingsOf(SettingsWords());
 }
 
 std::span<const char> FileText() {
@@ -59,63 +52,6 @@ std::string Short(double value) {
   return Format("%f", value).substr(0, 7);
 }
 
-void Warn(plat::Hwnd dialog, const std::string& text) {
-  plat::MessageBox(dialog, text, kFrameMessageTitle, plat::MbIcon::Warning);
-}
-
-// The message of a refused import, naming the file where the file is at fault.
-void ShowRefusal(plat::Hwnd dialog, ImportStatus status) {
-  switch (status) {
-    case ImportStatus::kImported:
-      return;
-    case ImportStatus::kNoEfficiency:
-      Warn(dialog, "Enter Reference Efficiency");
-      return;
-    case ImportStatus::kBadColumns:
-      Warn(dialog,
-           "Check Imported Data Format Corrections:\nInclude Column 1, 2 or 3 For The "
-           "Frequency\nTotal Number of Columns (2...5)");
-      return;
-    case ImportStatus::kNoRows:
-      Warn(dialog, "No Data Found In File\n" + ImportFilePath);
-      return;
-    case ImportStatus::kNoDataInRange:
-      Warn(dialog, "No Data Within The Frequency Range In File\n" + ImportFilePath);
-      return;
-    case ImportStatus::kNoParameters:
-      Warn(dialog, "No Small/Thiele Parameters Found In File\n" + ImportFilePath);
-      return;
-    case ImportStatus::kTooFewNumbers:
-      Warn(dialog, "Fewer Than 12 Small/Thiele Values In File\n" + ImportFilePath);
-      return;
-  }
-}
-
-// The three correction edits as typed, cut to their record texts' length.
-struct TypedCorrections {
-  std::string efficiency, delay, scale;
-  CorrectionTexts View() const { return {efficiency, delay, scale}; }
-};
-TypedCorrections ReadCorrections(plat::Hwnd dialog) {
-  auto cut = [&](int32_t id) {
-    return plat::GetDlgItemText(dialog, id).substr(0, kCorrectionTextLength);
-  };
-  return {cut(kImportEfficiencyEdit), cut(kImportDelayEdit), cut(kImportScaleEdit)};
-}
-
-// Steps shared by both dialog kinds: the length readout and the correction edits.
-void ShowStatisticsAndCorrections(plat::Hwnd dialog) {
-  plat::SetDlgItemText(dialog, kImportLengthReadout, std::to_string(ImportFileLength).substr(0, 6));
-  if (const DriverRecord* record = CurrentDriverRecord) {
-    plat::SetDlgItemText(dialog, kImportDelayEdit,
-                         std::string(FieldText(record->import_adjust_texts[0])));
-    plat::SetDlgItemText(dialog, kImportScaleEdit,
-                         std::string(FieldText(record->import_adjust_texts[1])));
-    plat::SetDlgItemText(dialog, kImportEfficiencyEdit,
-                         std::string(FieldText(record->parameters.efficiency)));
-  }
-}
-
 // The right button copies the frame to the clipboard; "Print" prints by screen capture.
 void CopyFrameToClipboard() {
   if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
@@ -126,7 +62,7 @@ void PrintDialog(plat::Hwnd dialog) {
 
 void Cancel(plat::Hwnd dialog) {
   if (DriverRecord* record = CurrentDriverRecord) {
-    const TypedCorrections typed = ReadCorrections(dialog);
+    const TypedCorrections typed = ReadTypedCorrections(dialog);
     StoreCorrectionTexts(*record, typed.View());
   }
   plat::EndDialog(dialog, kImportResultNone);
@@ -171,12 +107,8 @@ void PaintPreview(plat::Hwnd dialog) {
 }
 
 void InitColumnDialog(plat::Hwnd dialog) {
-  ShowStatisticsAndCorrections(dialog);
-  const int32_t* words = SettingsWords();
-  plat::SetDlgItemInt(dialog, kImportEraseLinesEdit, words[kEraseLinesWord]);
-  plat::SetDlgItemInt(dialog, kImportTotalColumnsEdit, words[kTotalColumnsWord]);
-  for (int32_t i = 0; i < 5; ++i)
-    plat::CheckDlgButton(dialog, kImportIncludeColumn1 + i, words[i] == 1);
+  ShowLengthAndCorrections(dialog, ImportFileLength);
+  ShowColumnEdits(dialog, SettingsWords());
   plat::SetWindowText(dialog, ImportFilePath);
 }
 
@@ -190,17 +122,15 @@ void ToggleColumn(plat::Hwnd dialog, int32_t column) {
 void ImportColumn(plat::Hwnd dialog, ColumnConverter converter, bool amplitude) {
   DriverRecord* record = CurrentDriverRecord;
   if (record == nullptr) return;
-  const TypedCorrections typed = ReadCorrections(dialog);
-  int32_t* words = SettingsWords();
-  words[kTotalColumnsWord] = plat::GetDlgItemInt(dialog, kImportTotalColumnsEdit);
-  words[kEraseLinesWord] = plat::GetDlgItemInt(dialog, kImportEraseLinesEdit);
+  const TypedCorrections typed = ReadTypedCorrections(dialog);
+  TakeColumnEdits(dialog, SettingsWords());
 
   ImportReadout readout;
   const ImportStatus status =
       ImportColumnCurve(converter, amplitude, FileText(), CurrentColumnSettings(), typed.View(),
                         SystemFrequencyGrid(), *record, &readout);
   if (status != ImportStatus::kImported) {
-    ShowRefusal(dialog, status);
+    ShowImportRefusal(dialog, status, ImportFilePath);
     return;
   }
   const char* format = amplitude && converter == ColumnConverter::kImp ? "%.1f" : "%.2f";
@@ -215,7 +145,7 @@ void ImportThieleSmall(plat::Hwnd dialog, ColumnConverter converter, int32_t res
   if (record == nullptr) return;
   const ImportStatus status = ImportKeyedThieleSmall(converter, FileText(), *record);
   if (status != ImportStatus::kImported) {
-    ShowRefusal(dialog, status);
+    ShowImportRefusal(dialog, status, ImportFilePath);
     return;
   }
   plat::EndDialog(dialog, result);
@@ -275,11 +205,11 @@ plat::LResult ColumnBox(ColumnConverter converter, plat::Hwnd dialog, plat::Mess
 void ImportDaas(plat::Hwnd dialog, DaasCurve curve) {
   DriverRecord* record = CurrentDriverRecord;
   if (record == nullptr) return;
-  const TypedCorrections typed = ReadCorrections(dialog);
+  const TypedCorrections typed = ReadTypedCorrections(dialog);
   const FrequencyGridArray grid = SystemFrequencyGrid();
   const ImportStatus status = ImportDaasCurve(curve, FileText(), typed.View(), grid, *record);
   if (status != ImportStatus::kImported) {
-    ShowRefusal(dialog, status);
+    ShowImportRefusal(dialog, status, ImportFilePath);
     return;
   }
   const bool spl = curve == DaasCurve::kSplMagnitude || curve == DaasCurve::kSplPhase;
@@ -314,7 +244,7 @@ plat::LResult ImportDaasBox(plat::Hwnd dialog, plat::Message message, plat::WPar
                             plat::LParam) {
   switch (message) {
     case plat::Msg::InitDialog:
-      ShowStatisticsAndCorrections(dialog);
+      ShowLengthAndCorrections(dialog, ImportFileLength);
       return 1;
     case plat::Msg::RButtonDown:
       CopyFrameToClipboard();
@@ -348,7 +278,7 @@ plat::LResult ImportDaasBox(plat::Hwnd dialog, plat::Message message, plat::WPar
       if (record == nullptr) return 1;
       const ImportStatus status = ImportDaasThieleSmall(FileText(), *record);
       if (status != ImportStatus::kImported) {
-        ShowRefusal(dialog, status);
+        ShowImportRefusal(dialog, status, ImportFilePath);
         return 1;
       }
       plat::EndDialog(dialog, kImportResultDaasThieleSmall);
@@ -356,6 +286,80 @@ plat::LResult ImportDaasBox(plat::Hwnd dialog, plat::Message message, plat::WPar
     }
     default:
       return 0;
+  }
+}
+
+// ---- Steps shared with the CLIO balloon importer ----------------------------------------------
+
+ImportColumnSettings ColumnSettingsOf(const int32_t* words) {
+  ImportColumnSettings s;
+  for (int32_t i = 0; i < 5; ++i) s.include[i] = words[i];
+  s.erase_lines = words[kImportEraseLinesWord];
+  s.total_columns = words[kImportTotalColumnsWord];
+  return s;
+}
+
+void ShowColumnEdits(plat::Hwnd dialog, const int32_t* words) {
+  plat::SetDlgItemInt(dialog, kImportEraseLinesEdit, words[kImportEraseLinesWord]);
+  plat::SetDlgItemInt(dialog, kImportTotalColumnsEdit, words[kImportTotalColumnsWord]);
+  for (int32_t i = 0; i < 5; ++i)
+    plat::CheckDlgButton(dialog, kImportIncludeColumn1 + i, words[i] == 1);
+}
+
+void TakeColumnEdits(plat::Hwnd dialog, int32_t* words) {
+  words[kImportTotalColumnsWord] = plat::GetDlgItemInt(dialog, kImportTotalColumnsEdit);
+  words[kImportEraseLinesWord] = plat::GetDlgItemInt(dialog, kImportEraseLinesEdit);
+}
+
+namespace {
+void WarnImport(plat::Hwnd dialog, const std::string& text) {
+  plat::MessageBox(dialog, text, kFrameMessageTitle, plat::MbIcon::Warning);
+}
+}  // namespace
+
+void ShowImportRefusal(plat::Hwnd dialog, ImportStatus status, const std::string& path) {
+  switch (status) {
+    case ImportStatus::kImported:
+      return;
+    case ImportStatus::kNoEfficiency:
+      WarnImport(dialog, "Enter Reference Efficiency");
+      return;
+    case ImportStatus::kBadColumns:
+      WarnImport(dialog,
+                 "Check Imported Data Format Corrections:\nInclude Column 1, 2 or 3 For The "
+                 "Frequency\nTotal Number of Columns (2...5)");
+      return;
+    case ImportStatus::kNoRows:
+      WarnImport(dialog, "No Data Found In File\n" + path);
+      return;
+    case ImportStatus::kNoDataInRange:
+      WarnImport(dialog, "No Data Within The Frequency Range In File\n" + path);
+      return;
+    case ImportStatus::kNoParameters:
+      WarnImport(dialog, "No Small/Thiele Parameters Found In File\n" + path);
+      return;
+    case ImportStatus::kTooFewNumbers:
+      WarnImport(dialog, "Fewer Than 12 Small/Thiele Values In File\n" + path);
+      return;
+  }
+}
+
+TypedCorrections ReadTypedCorrections(plat::Hwnd dialog) {
+  auto cut = [&](int32_t id) {
+    return plat::GetDlgItemText(dialog, id).substr(0, kCorrectionTextLength);
+  };
+  return {cut(kImportEfficiencyEdit), cut(kImportDelayEdit), cut(kImportScaleEdit)};
+}
+
+void ShowLengthAndCorrections(plat::Hwnd dialog, int64_t file_length) {
+  plat::SetDlgItemText(dialog, kImportLengthReadout, std::to_string(file_length).substr(0, 6));
+  if (const DriverRecord* record = CurrentDriverRecord) {
+    plat::SetDlgItemText(dialog, kImportDelayEdit,
+                         std::string(FieldText(record->import_adjust_texts[0])));
+    plat::SetDlgItemText(dialog, kImportScaleEdit,
+                         std::string(FieldText(record->import_adjust_texts[1])));
+    plat::SetDlgItemText(dialog, kImportEfficiencyEdit,
+                         std::string(FieldText(record->parameters.efficiency)));
   }
 }
 

@@ -37,19 +37,6 @@ constexpr const char* kCannotOpen[kDriverSlotCount] = {
     "Cannot Open Woofer file", "Cannot Open Upper Bass File", "Cannot Open Midrange file",
     "Cannot Open Tweeter file", "Cannot Open Super Tweeter file"};
 
-template <size_t N, size_t M>
-void CopyText(char (&to)[N], const char (&from)[M]) {
-  CopyFieldText(to, N, FieldText(from, M));
-}
-template <size_t R, size_t N, size_t M>
-void CopyTexts(char (&to)[R][N], const char (&from)[R][M]) {
-  for (size_t i = 0; i < R; ++i) CopyText(to[i], from[i]);
-}
-template <typename T, size_t N>
-void CopyArray(T (&to)[N], const T (&from)[N]) {
-  std::memcpy(to, from, sizeof to);
-}
-
 void Warn(plat::Hwnd owner, const std::string& text, const char* title = kFrameMessageTitle) {
   plat::MessageBox(owner, text, title, plat::MbIcon::Warning, plat::MbButtons::Ok);
 }
@@ -91,8 +78,8 @@ void RestoreSchematic(const ProjectRecord& r) {
 
 void RestoreSlots(const ProjectRecord& r) {
   CopyTexts(WorkingDesign.node_texts, r.node_texts);
-  CopyArray(WorkingDesign.slot_driver_kinds, r.slot_driver_kinds);
-  CopyArray(WorkingDesign.slot_on_flags, r.slot_on_flags);
+  CopyWords(WorkingDesign.slot_driver_kinds, r.slot_driver_kinds);
+  CopyWords(WorkingDesign.slot_on_flags, r.slot_on_flags);
 }
 
 void RestoreListening(const ProjectRecord& r) {
@@ -125,41 +112,41 @@ void RestorePlacements(const ProjectRecord& r) {
 
 void RestoreSettings(const ProjectRecord& r) {
   DesignWorkingState& w = WorkingDesign;
-  CopyArray(w.plot_mode_words, r.plot_mode_words);
+  CopyWords(w.plot_mode_words, r.plot_mode_words);
   CopyText(w.plot_text, r.plot_mode_text);
   CopyText(w.time_response_text, r.time_response_text);
   w.designer_selections[0] = r.crossover_designer_type_order[0];
   w.designer_selections[1] = r.crossover_designer_type_order[1];
   CopyTexts(w.optimizer_target_texts, r.optimizer_target_texts);
   CopyText(w.optimizer_text_a, r.optimizer_text_a);
-  CopyArray(w.ripple_values[0], r.ripple1);
-  CopyArray(w.ripple_values[1], r.ripple2);
-  CopyArray(w.ripple_values[2], r.ripple3);
+  CopyWords(w.ripple_values[0], r.ripple1);
+  CopyWords(w.ripple_values[1], r.ripple2);
+  CopyWords(w.ripple_values[2], r.ripple3);
   CopyText(w.ripple_frequencies[0], r.ripple1_frequency);
   CopyText(w.ripple_frequencies[1], r.ripple2_frequency);
   CopyText(w.optimizer_text_b, r.optimizer_text_b);
   CopyTexts(w.system_target_texts, r.system_target_texts);
-  CopyArray(w.system_target_choices, r.target_choices);
+  CopyWords(w.system_target_choices, r.target_choices);
   CopyText(w.system_ripple_frequencies[0], r.system_ripple1_frequency);
   CopyText(w.system_ripple_frequencies[1], r.system_ripple2_frequency);
   CopyText(w.system_ripple_frequencies[2], r.system_ripple3_frequency);
-  CopyArray(w.system_ripple_values[0], r.system_ripple1);
-  CopyArray(w.system_ripple_values[1], r.system_ripple2);
-  CopyArray(w.system_ripple_values[2], r.system_ripple3);
+  CopyWords(w.system_ripple_values[0], r.system_ripple1);
+  CopyWords(w.system_ripple_values[1], r.system_ripple2);
+  CopyWords(w.system_ripple_values[2], r.system_ripple3);
   CopyTexts(w.optimizer_control_texts, r.optimizer_control_texts);
-  CopyArray(w.optimizer_switches, r.optimizer_switches);
+  CopyWords(w.optimizer_switches, r.optimizer_switches);
   CopyTexts(w.time_response_texts, r.time_response_texts);
   CopyTexts(w.crossover_designer_texts, r.crossover_designer_texts);
   CopyTexts(w.filter_designer_texts, r.filter_designer_texts);
   CopyTexts(w.crossover_frequency_texts, r.crossover_frequency_texts);
   CopyTexts(w.rectangular_box_texts, r.rectangular_box_texts);
-  CopyArray(w.digital_filter_selections, r.digital_filter_selections);
-  CopyArray(w.digital_equalizer_selections, r.digital_equalizer_selections);
+  CopyWords(w.digital_filter_selections, r.digital_filter_selections);
+  CopyWords(w.digital_equalizer_selections, r.digital_equalizer_selections);
   CopyText(w.report_scale_text, r.report_scale_text);
   w.report_scale = r.report_scale;
   w.orientation = r.orientation;
   CopyTexts(w.printout_texts, r.printout_texts);
-  CopyArray(w.printout_scale_rows, r.printout_scale_rows);
+  CopyWords(w.printout_scale_rows, r.printout_scale_rows);
 }
 
 // One driver file named by a project, read and checked.
@@ -239,45 +226,45 @@ void PackProjectRecord(ProjectRecord& r) {
   PackSchematicBlock(r.schematic);
   for (int32_t i = 0; i < 12; ++i) CopyText(r.cad_scale_texts[i], w.cad_scale_texts[i]);
   CopyText(r.scale_text_14, w.cad_scale_texts[13]);
-  CopyArray(r.plot_mode_words, w.plot_mode_words);
+  CopyWords(r.plot_mode_words, w.plot_mode_words);
   CopyText(r.plot_mode_text, w.plot_text);
   CopyText(r.time_response_text, w.time_response_text);
   r.crossover_designer_type_order[0] = w.designer_selections[0];
   r.crossover_designer_type_order[1] = w.designer_selections[1];
   r.cad_auto_mode = WorkingCadAutoMode();
   CopyTexts(r.node_texts, w.node_texts);
-  CopyArray(r.slot_driver_kinds, w.slot_driver_kinds);
-  CopyArray(r.slot_on_flags, w.slot_on_flags);
+  CopyWords(r.slot_driver_kinds, w.slot_driver_kinds);
+  CopyWords(r.slot_on_flags, w.slot_on_flags);
   CopyTexts(r.optimizer_target_texts, w.optimizer_target_texts);
   CopyText(r.optimizer_text_a, w.optimizer_text_a);
-  CopyArray(r.ripple1, w.ripple_values[0]);
-  CopyArray(r.ripple2, w.ripple_values[1]);
-  CopyArray(r.ripple3, w.ripple_values[2]);
+  CopyWords(r.ripple1, w.ripple_values[0]);
+  CopyWords(r.ripple2, w.ripple_values[1]);
+  CopyWords(r.ripple3, w.ripple_values[2]);
   CopyText(r.ripple1_frequency, w.ripple_frequencies[0]);
   CopyText(r.ripple2_frequency, w.ripple_frequencies[1]);
   CopyText(r.optimizer_text_b, w.optimizer_text_b);
   CopyTexts(r.system_target_texts, w.system_target_texts);
-  CopyArray(r.target_choices, w.system_target_choices);
+  CopyWords(r.target_choices, w.system_target_choices);
   CopyText(r.system_ripple1_frequency, w.system_ripple_frequencies[0]);
   CopyText(r.system_ripple2_frequency, w.system_ripple_frequencies[1]);
   CopyText(r.system_ripple3_frequency, w.system_ripple_frequencies[2]);
-  CopyArray(r.system_ripple1, w.system_ripple_values[0]);
-  CopyArray(r.system_ripple2, w.system_ripple_values[1]);
-  CopyArray(r.system_ripple3, w.system_ripple_values[2]);
+  CopyWords(r.system_ripple1, w.system_ripple_values[0]);
+  CopyWords(r.system_ripple2, w.system_ripple_values[1]);
+  CopyWords(r.system_ripple3, w.system_ripple_values[2]);
   CopyTexts(r.optimizer_control_texts, w.optimizer_control_texts);
-  CopyArray(r.optimizer_switches, w.optimizer_switches);
+  CopyWords(r.optimizer_switches, w.optimizer_switches);
   CopyTexts(r.time_response_texts, w.time_response_texts);
   CopyTexts(r.crossover_designer_texts, w.crossover_designer_texts);
   CopyTexts(r.filter_designer_texts, w.filter_designer_texts);
   CopyTexts(r.crossover_frequency_texts, w.crossover_frequency_texts);
   CopyTexts(r.rectangular_box_texts, w.rectangular_box_texts);
-  CopyArray(r.digital_filter_selections, w.digital_filter_selections);
-  CopyArray(r.digital_equalizer_selections, w.digital_equalizer_selections);
+  CopyWords(r.digital_filter_selections, w.digital_filter_selections);
+  CopyWords(r.digital_equalizer_selections, w.digital_equalizer_selections);
   CopyText(r.report_scale_text, w.report_scale_text);
   r.report_scale = w.report_scale;
   r.orientation = w.orientation;
   CopyTexts(r.printout_texts, w.printout_texts);
-  CopyArray(r.printout_scale_rows, w.printout_scale_rows);
+  CopyWords(r.printout_scale_rows, w.printout_scale_rows);
   r.listening_vertical_angle = w.listening_vertical_angle;
   r.listening_horizontal_angle = w.listening_horizontal_angle;
   r.listening_distance = w.listening_distance;
@@ -471,48 +458,25 @@ int32_t OpenProjectFile(plat::Hwnd owner, const char* path) {
 }
 
 int32_t SaveProjectFile(plat::Hwnd owner, const char* path) {
-  ProjectRecord* scratch = AsProject(ProjectCheckRecord);
-  ProjectRecord* active = ProjectSlotRecord(ActiveProjectSlot);
-  if (path == nullptr || scratch == nullptr || active == nullptr) {
-    Warn(owner, path != nullptr ? path : "");
-    return 0;
-  }
-  std::memcpy(scratch, active, sizeof(ProjectRecord));
-  PackProjectRecord(*scratch);
-  if (plat::WriteWholeFileAtomic(path, scratch, sizeof(ProjectRecord)) != plat::FileStatus::Ok) {
-    Warn(owner, path);
-    return 0;
-  }
-  std::memcpy(active, scratch, sizeof(ProjectRecord));
-  return 1;
+  return SaveRecordThroughScratch<ProjectRecord, PackProjectRecord>(
+      owner, path, AsProject(ProjectCheckRecord), ProjectSlotRecord(ActiveProjectSlot));
 }
 
 void FillProjectFileDialogRecord(plat::Hwnd owner) {
-  FileDialogRecord& r = ProjectFileDialogRecord;
-  r = FileDialogRecord{};
-  r.structure_size = kFileDialogRecordSize;
-  r.owner = owner;
-  r.filters = {{"Project Files (*.HIF)", "*.hif"}};
-  r.filter_index = 0;
-  r.name_buffer_size = kProjectNameBufferSize;
-  r.title_buffer_size = kProjectTitleBufferSize;
-  r.default_extension = "hif";
-  r.flags = 0;
+  FillFileDialogRecord(ProjectFileDialogRecord, owner, {{"Project Files (*.HIF)", "*.hif"}},
+                       kProjectNameBufferSize, kProjectTitleBufferSize, "hif");
 }
 
 int32_t ChooseAndOpenProject(plat::Hwnd owner, char* name, char* title) {
-  if (ProjectFileDialogRecord.structure_size == 0) FillProjectFileDialogRecord(owner);
-  ProjectFileDialogRecord.owner = owner;
-  ProjectFileDialogRecord.flags = kChooserOpenFlags;
-  if (RunFileDialog(ProjectFileDialogRecord, false, name, title) != 1) return 2;
+  if (RunFileChooser(ProjectFileDialogRecord, FillProjectFileDialogRecord, owner, false, name,
+                     title) != 1)
+    return 2;
   return OpenProjectFile(owner, name);
 }
 
 int32_t ChooseAndSaveProject(plat::Hwnd owner, char* name, char* title) {
-  if (ProjectFileDialogRecord.structure_size == 0) FillProjectFileDialogRecord(owner);
-  ProjectFileDialogRecord.owner = owner;
-  ProjectFileDialogRecord.flags = kChooserOverwritePrompt;
-  const int32_t chosen = RunFileDialog(ProjectFileDialogRecord, true, name, title);
+  const int32_t chosen = RunFileChooser(ProjectFileDialogRecord, FillProjectFileDialogRecord, owner,
+                                        true, name, title);
   if (chosen != 1) return chosen;
   return SaveProjectFile(owner, name);
 }

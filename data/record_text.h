@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 namespace kv {
@@ -34,6 +36,46 @@ std::string_view FieldText(const char (&field)[N]) {
 template <size_t N>
 double ParseFieldNumber(const char (&field)[N]) {
   return ParseFieldNumber(field, N);
+}
+
+// Writes a row of texts into consecutive fields; texts beyond the row are ignored.
+template <size_t N, size_t W>
+void SetTexts(char (&row)[N][W], std::initializer_list<const char*> texts) {
+  size_t i = 0;
+  for (const char* t : texts) {
+    if (i == N) break;
+    CopyFieldText(row[i++], t);
+  }
+}
+
+// Writes the same text into every field of a row.
+template <size_t N, size_t W>
+void FillTexts(char (&row)[N][W], const char* text) {
+  for (size_t i = 0; i < N; ++i) CopyFieldText(row[i], text);
+}
+
+// Copies the text of one field into another, cut to the receiving field.
+template <size_t N, size_t M>
+void CopyText(char (&to)[N], const char (&from)[M]) {
+  CopyFieldText(to, N, FieldText(from, M));
+}
+
+// Copies a row of fields into a row of the same length, each cut to its receiving field.
+template <size_t R, size_t N, size_t M>
+void CopyTexts(char (&to)[R][N], const char (&from)[R][M]) {
+  for (size_t i = 0; i < R; ++i) CopyText(to[i], from[i]);
+}
+
+// Copies a whole array of words of the same length.
+template <typename T, size_t N>
+void CopyWords(T (&to)[N], const T (&from)[N]) {
+  std::memcpy(to, from, sizeof to);
+}
+
+// Sets every word of an array to one value.
+template <typename T, size_t N>
+void FillWords(T (&to)[N], T value) {
+  for (size_t i = 0; i < N; ++i) to[i] = value;
 }
 
 }  // namespace kv

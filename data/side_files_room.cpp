@@ -61,30 +61,20 @@ int32_t WriteRoomCorrectionFile(plat::Hwnd owner, const char* path) {
 }
 
 void FillRoomFileDialogRecord(plat::Hwnd owner) {
-  FileDialogRecord& r = RoomFileDialogRecord;
-  r = FileDialogRecord{};
-  r.structure_size = kFileDialogRecordSize;
-  r.owner = owner;
-  r.filters = {{"ROOM Files (*.cor)", "*.cor"}};
-  r.name_buffer_size = kRoomFileNameSize;
-  r.title_buffer_size = kRoomFileNameSize;
-  r.default_extension = "*.*";
+  FillFileDialogRecord(RoomFileDialogRecord, owner, {{"ROOM Files (*.cor)", "*.cor"}},
+                       kRoomFileNameSize, kRoomFileNameSize);
 }
 
 int32_t ChooseAndOpenRoomFile(plat::Hwnd owner, char* file_name, char* file_title) {
-  if (RoomFileDialogRecord.structure_size == 0) FillRoomFileDialogRecord(owner);
-  RoomFileDialogRecord.owner = owner;
-  RoomFileDialogRecord.flags = kChooserOpenFlags;
-  const int32_t chosen = RunFileDialog(RoomFileDialogRecord, false, file_name, file_title);
+  const int32_t chosen = RunFileChooser(RoomFileDialogRecord, FillRoomFileDialogRecord, owner,
+                                        false, file_name, file_title);
   if (chosen != 1) return chosen;
   return ReadRoomCorrectionFile(owner, file_name);
 }
 
 int32_t ChooseAndSaveRoomFile(plat::Hwnd owner, char* file_name, char* file_title) {
-  if (RoomFileDialogRecord.structure_size == 0) FillRoomFileDialogRecord(owner);
-  RoomFileDialogRecord.owner = owner;
-  RoomFileDialogRecord.flags = kChooserOverwritePrompt;
-  const int32_t chosen = RunFileDialog(RoomFileDialogRecord, true, file_name, file_title);
+  const int32_t chosen = RunFileChooser(RoomFileDialogRecord, FillRoomFileDialogRecord, owner, true,
+                                        file_name, file_title);
   if (chosen != 1) return chosen;
   return WriteRoomCorrectionFile(owner, file_name);
 }

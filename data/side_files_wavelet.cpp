@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frame.h"
@@ -40,6 +41,26 @@ void TakeText(char (&text)[kWaveletTextSize], const char (&field)[32]) {
   CopyFieldText(text, FieldText(field));
 }
 
+// The settings that travel with a wavelet file, as (file field, settings field) pairs: the
+// five texts through `text`, the eight words through `word`. Reading and writing the file
+// visit them alike, in opposite directions.
+template <typename Image, typename Settings, typename Text, typename Word>
+void VisitWaveletSettings(Image& image, Settings& s, Text text, Word word) {
+  text(image.base_level, s.base_level);
+  text(image.increment, s.increment);
+  text(image.shift_ir, s.shift_ir);
+  text(image.constant_width, s.constant_width);
+  text(image.constant_q_scale, s.constant_q_scale);
+  word(image.time_step_row, s.time_step_row);
+  word(image.width_mode, s.width_mode);
+  word(image.spare_word, s.spare_word);
+  word(image.self_test, s.self_test);
+  word(image.wavelet_kind, s.wavelet_kind);
+  word(image.scale, s.scale);
+  word(image.show_measured_spl, s.show_measured_spl);
+  word(image.show_wavelet_spl, s.show_wavelet_spl);
+}
+
 }  // namespace
 
 int32_t ReadWaveletFile(plat::Hwnd owner, const char* path) {
@@ -70,20 +91,9 @@ int32_t ReadWaveletFile(plat::Hwnd owner, const char* path) {
   const WaveletFileLayout& image = *Image();
   for (int32_t r = 0; r < kWaveletRows; ++r)
     std::memcpy(WaveletResultMap[r], image.map[r], kWaveletStoredValues * sizeof(float));
-  WaveletSettingsValues& s = WaveletSettings;
-  TakeText(s.base_level, image.base_level);
-  TakeText(s.increment, image.increment);
-  TakeText(s.shift_ir, image.shift_ir);
-  TakeText(s.constant_width, image.constant_width);
-  TakeText(s.constant_q_scale, image.constant_q_scale);
-  s.time_step_row = image.time_step_row;
-  s.width_mode = image.width_mode;
-  s.spare_word = image.spare_word;
-  s.self_test = image.self_test;
-  s.wavelet_kind = image.wavelet_kind;
-  s.scale = image.scale;
-  s.show_measured_spl = image.show_measured_spl;
-  s.show_wavelet_spl = image.show_wavelet_spl;
+  VisitWaveletSettings(
+      image, WaveletSettings, [](const auto& field, auto& text) { TakeText(text, field); },
+      [](const auto& from, auto& to) { to = from; });
   SampleRateIndex = rate;
   if (start != FrequencyRangeCodes[0] || stop != FrequencyRangeCodes[1]) {
     plat::MessageBox(FrameWindow,
@@ -100,20 +110,10 @@ int32_t WriteWaveletFile(plat::Hwnd owner, const char* path) {
   WaveletFileLayout& image = *Image();
   for (int32_t r = 0; r < kWaveletRows; ++r)
     std::memcpy(image.map[r], WaveletResultMap[r], kWaveletStoredValues * sizeof(float));
-  const WaveletSettingsValues& s = WaveletSettings;
-  PutText(image.base_level, s.base_level);
-  PutText(image.increment, s.increment);
-  PutText(image.shift_ir, s.shift_ir);
-  PutText(image.constant_width, s.constant_width);
-  PutText(image.constant_q_scale, s.constant_q_scale);
-  image.time_step_row = s.time_step_row;
-  image.width_mode = s.width_mode;
-  image.spare_word = s.spare_word;
-  image.self_test = s.self_test;
-  image.wavelet_kind = s.wavelet_kind;
-  image.scale = s.scale;
-  image.show_measured_spl = s.show_measured_spl;
-  image.show_wavelet_spl = s.show_wavelet_spl;
+  VisitWaveletSettings(
+      image, std::as_const(WaveletSettings),
+      [](auto& field, const auto& text) { PutText(field, text); },
+      [](auto& to, const auto& from) { to = from; });
   image.sample_rate_index = SampleRateIndex;
   image.system_start_code = FrequencyRangeCodes[0];
   image.system_stop_code = FrequencyRangeCodes[1];
@@ -126,30 +126,20 @@ int32_t WriteWaveletFile(plat::Hwnd owner, const char* path) {
 }
 
 void SetWaveletFileFilter(plat::Hwnd owner) {
-  FileDialogRecord& r = WaveletFileDialogRecord;
-  r = FileDialogRecord{};
-  r.structure_size = kFileDialogRecordSize;
-  r.owner = owner;
-  r.filters = {{"Wavelets (*.wvl)", "*.wvl"}, {"All Files (*.*)", "*.*"}};
-  r.name_buffer_size = 2048;
-  r.title_buffer_size = 2048;
-  r.default_extension = "*.*";
+  FillFileDialogRecord(WaveletFileDialogRecord, owner,
+                       {{"Wavelets (*.wvl)", "*.wvl"}, {"All Files (*.*)", "*.*"}}, 2048, 2048);
 }
 
 int32_t ChooseAndReadWavelet(plat::Hwnd owner, char* file_name, char* file_title) {
-  if (WaveletFileDialogRecord.structure_size == 0) SetWaveletFileFilter(owner);
-  WaveletFileDialogRecord.owner = owner;
-  WaveletFileDialogRecord.flags = kChooserOpenFlags;
-  const int32_t chosen = RunFileDialog(WaveletFileDialogRecord, false, file_name, file_title);
+  const int32_t chosen = RunFileChooser(WaveletFileDialogRecord, SetWaveletFileFilter, owner, false,
+                                        file_name, file_title);
   if (chosen != 1) return chosen == 0 ? 2 : chosen;
   return ReadWaveletFile(owner, file_name);
 }
 
 int32_t ChooseAndWriteWavelet(plat::Hwnd owner, char* file_name, char* file_title) {
-  if (WaveletFileDialogRecord.structure_size == 0) SetWaveletFileFilter(owner);
-  WaveletFileDialogRecord.owner = owner;
-  WaveletFileDialogRecord.flags = kChooserOverwritePrompt;
-  const int32_t chosen = RunFileDialog(WaveletFileDialogRecord, true, file_name, file_title);
+  const int32_t chosen = RunFileChooser(WaveletFileDialogRecord, SetWaveletFileFilter, owner, true,
+                                        file_name, file_title);
   if (chosen != 1) return chosen == 0 ? 2 : chosen;
   return WriteWaveletFile(owner, file_name);
 }

@@ -46,16 +46,11 @@ bool NextNumber(std::span<const char> text, size_t& pos, double& value) {
 }  // namespace
 
 void SetTargetFileFilter(plat::Hwnd owner) {
-  FileDialogRecord& r = TargetFileDialogRecord;
-  r = FileDialogRecord{};
-  r.structure_size = kFileDialogRecordSize;
-  r.owner = owner;
-  r.filters = {{"Export/Import SPL Target (*.TRG)", "*.trg"},
-               {"Export/Import SPL Text (*.TXT)", "*.txt"},
-               {"All Files (*.*)", "*.*"}};
-  r.name_buffer_size = kCurveFileNameSize;
-  r.title_buffer_size = kCurveFileNameSize;
-  r.default_extension = "*.*";
+  FillFileDialogRecord(TargetFileDialogRecord, owner,
+                       {{"Export/Import SPL Target (*.TRG)", "*.trg"},
+                        {"Export/Import SPL Text (*.TXT)", "*.txt"},
+                        {"All Files (*.*)", "*.*"}},
+                       kCurveFileNameSize, kCurveFileNameSize);
 }
 
 std::string CurveTextLine(double frequency, double value, double phase, bool four_decimals) {
@@ -103,10 +98,8 @@ int32_t ReadTargetText(plat::Hwnd owner, const char* path) {
 }
 
 int32_t ChooseAndImportTarget(plat::Hwnd owner, char* file_name, char* file_title) {
-  if (TargetFileDialogRecord.structure_size == 0) SetTargetFileFilter(owner);
-  TargetFileDialogRecord.owner = owner;
-  TargetFileDialogRecord.flags = kChooserOpenFlags;
-  const int32_t chosen = RunFileDialog(TargetFileDialogRecord, false, file_name, file_title);
+  const int32_t chosen = RunFileChooser(TargetFileDialogRecord, SetTargetFileFilter, owner, false,
+                                        file_name, file_title);
   if (chosen != 1) return chosen;
   return ReadTargetText(owner, file_name);
 }
