@@ -8,8 +8,14 @@
 
 namespace kv {
 
-void SetDriverFileFilter(plat::Hwnd owner) { FillDriverFileDialogRecord(owner); }
-void SetProjectFileFilter(plat::Hwnd owner) { FillProjectFileDialogRecord(owner); }
-void SetRoomFileFilter(plat::Hwnd owner) { FillRoomFileDialogRecord(owner); }
+void SetDriverFileFilter(plat::Hwnd owner) {
+  FillDriverFileDialogRecord(owner);
+}
+void SetProjectFileFilter(plat::Hwnd owner) {
+  FillProjectFileDialogRecord(owner);
+}
+void SetRoomFileFilter(plat::Hwnd owner) {
+  FillRoomFileDialogRecord(owner);
+}
 
 }  // namespace kv

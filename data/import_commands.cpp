@@ -4,9 +4,9 @@
 // Window steps need the frame: without one (tests of the converters) only the chooser runs.
 #include "data/import_commands.h"
 
+#include "app/global_store.h"
 #include "app/tab_pages.h"
 #include "app/window_handles.h"
-#include "app/global_store.h"
 #include "app/workspace_groups.h"
 #include "data/driver_plot_curves.h"
 #include "data/import_converters.h"

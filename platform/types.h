@@ -26,8 +26,14 @@ using Colour = uint32_t;  // 0x00BBGGRR
 constexpr Colour Rgb(uint32_t r, uint32_t g, uint32_t b) {
   return (r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16);
 }
-constexpr uint32_t RedOf(Colour c) { return c & 0xFFu; }
-constexpr uint32_t GreenOf(Colour c) { return (c >> 8) & 0xFFu; }
-constexpr uint32_t BlueOf(Colour c) { return (c >> 16) & 0xFFu; }
+constexpr uint32_t RedOf(Colour c) {
+  return c & 0xFFu;
+}
+constexpr uint32_t GreenOf(Colour c) {
+  return (c >> 8) & 0xFFu;
+}
+constexpr uint32_t BlueOf(Colour c) {
+  return (c >> 16) & 0xFFu;
+}
 
 }  // namespace plat

@@ -118,7 +118,9 @@ struct BrokenDriver {
   const char* message;
 };
 
-void PrintTo(const BrokenDriver& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BrokenDriver& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BrokenDriverFiles : public DriverFileTest,
                           public ::testing::WithParamInterface<BrokenDriver> {};
@@ -201,7 +203,9 @@ struct RangeCase {
   std::vector<std::string> questions;
 };
 
-void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DriverRangeQuestions : public DriverFileTest,
                              public ::testing::WithParamInterface<RangeCase> {};

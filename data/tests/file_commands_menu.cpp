@@ -68,7 +68,9 @@ struct LastChance {
   const char* question;
 };
 
-void PrintTo(const LastChance& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LastChance& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const LastChance kLastChanceCommands[] = {
     {"OpenDriver", OpenDriverFileCommand,

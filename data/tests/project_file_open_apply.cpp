@@ -136,7 +136,9 @@ struct BrokenProject {
   const char* message;
 };
 
-void PrintTo(const BrokenProject& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BrokenProject& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BrokenProjectFiles : public ProjectFileTest,
                            public ::testing::WithParamInterface<BrokenProject> {};
@@ -264,7 +266,9 @@ struct BadDriver {
   std::vector<std::string> messages;
 };
 
-void PrintTo(const BadDriver& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadDriver& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ProjectsWithABadDriver : public ProjectFileTest,
                                public ::testing::WithParamInterface<BadDriver> {};
