@@ -152,7 +152,7 @@ using RC = RightClick;
 constexpr plat::Colour kBg = kSharedBackground;
 
 // clang-format off
-const std::array<ChildClassSpec, kChildWindowCount> kSpecs = {{
+const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   // title, formatter, slot, dblclk, scroll, +width, +height, area, right click, painter, client size, tabs, bounds, proc, background
   {"Enclosure Design", nullptr, 4, false, 0, kNo, kNo, true, RC::None, nullptr, true, &kEnclosureTabHost, nullptr, EnclosureDesignWindowProc, kBg},
   {"Enclosure Time Domain", nullptr, 5, false, 0, kNo, kNo, true, RC::VerticalResolution, PaintPendingEnclosureView /* DrawTimeDomainPlotFrame */, true, nullptr, nullptr, EnclosureTimeDomainWindowProc, kBg},
@@ -213,12 +213,12 @@ const std::array<ChildClassSpec, kChildWindowCount> kSpecs = {{
 
 }  // namespace
 
-const ChildClassSpec& ChildSpec(int32_t id) {
-  return kSpecs[size_t(id)];
+const ChildClassRow& ChildRow(int32_t id) {
+  return kRows[size_t(id)];
 }
 
 plat::Colour ChildBackground(int32_t id) {
-  const plat::Colour c = kSpecs[size_t(id)].background;
+  const plat::Colour c = kRows[size_t(id)].background;
   return c == kSharedBackground ? BackgroundBrush.colour : c;
 }
 

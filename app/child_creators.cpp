@@ -24,12 +24,12 @@ const char* PlaceholderTitle(int32_t id) {
 
 plat::Hwnd CreateChildWindow(int32_t id) {
   if (!IsChildWindowId(id)) return nullptr;
-  const ChildClassSpec& spec = ChildSpec(id);
-  if (spec.slot < 0 || spec.slot >= kWindowGeometryCount) return nullptr;
-  const WindowRect r = WindowGeometryTable[spec.slot];
+  const ChildClassRow& row = ChildRow(id);
+  if (row.slot < 0 || row.slot >= kWindowGeometryCount) return nullptr;
+  const WindowRect r = WindowGeometryTable[row.slot];
   WindowHandleTable[id] =
       plat::CreateMdiChild(MdiClientWindow, WindowHandleName(id), PlaceholderTitle(id), r.x, r.y,
-                           r.width, r.height, spec.scrollStyle);
+                           r.width, r.height, row.scrollStyle);
   return WindowHandleTable[id];
 }
 

@@ -58,7 +58,7 @@ int32_t MetricValue(SlotMetric metric) {
 }
 
 WindowRect* Slot(int32_t id) {
-  const int32_t slot = ChildSpec(id).slot;
+  const int32_t slot = ChildRow(id).slot;
   return slot >= 0 && slot < kWindowGeometryCount ? &WindowGeometryTable[slot] : nullptr;
 }
 
@@ -101,10 +101,10 @@ Decoration ChildDecoration(plat::Hwnd window) {
 // tab host).
 void SlotSizeFromClient(int32_t id, plat::Hwnd window, WindowRect& r, int32_t cx, int32_t cy,
                         int32_t sides) {
-  const ChildClassSpec& spec = ChildSpec(id);
+  const ChildClassRow& row = ChildRow(id);
   const Decoration d = ChildDecoration(window);
-  r.width = cx + sides * d.side + MetricValue(spec.addWidth);
-  r.height = cy + d.top + d.side + MetricValue(spec.addHeight);
+  r.width = cx + sides * d.side + MetricValue(row.addWidth);
+  r.height = cy + d.top + d.side + MetricValue(row.addHeight);
 }
 
 void OnMove(int32_t id, plat::Hwnd window, plat::LParam lParam) {
@@ -123,7 +123,7 @@ void PlaceTabPage(int32_t id) {
   const WindowRect* r = Slot(id);
   plat::Hwnd page = TabHostPage[id];
   if (r == nullptr || page == nullptr || !plat::IsWindow(page)) return;
-  const bool enclosure = ChildSpec(id).tabs->enclosure;
+  const bool enclosure = ChildRow(id).tabs->enclosure;
   const bool maximized = TabWindowMaximized == 1;
   const int32_t top = enclosure ? 40 : 30;
   const int32_t dw = enclosure ? (maximized ? -4 : -10) : (maximized ? -8 : -13);
@@ -133,7 +133,7 @@ void PlaceTabPage(int32_t id) {
 }
 
 void OnTabHostSize(int32_t id, plat::Hwnd window, plat::WParam wParam, plat::LParam lParam) {
-  const bool enclosure = ChildSpec(id).tabs->enclosure;
+  const bool enclosure = ChildRow(id).tabs->enclosure;
   const int32_t cx = int32_t(plat::LowWord(uintptr_t(lParam)));
   const int32_t cy = int32_t(plat::HighWord(uintptr_t(lParam)));
   WindowRect* r = Slot(id);
@@ -159,18 +159,18 @@ void OnTabHostSize(int32_t id, plat::Hwnd window, plat::WParam wParam, plat::LPa
 }
 
 void OnSize(int32_t id, plat::Hwnd window, plat::WParam wParam, plat::LParam lParam) {
-  const ChildClassSpec& spec = ChildSpec(id);
-  if (spec.tabs != nullptr) {
+  const ChildClassRow& row = ChildRow(id);
+  if (row.tabs != nullptr) {
     OnTabHostSize(id, window, wParam, lParam);
     return;
   }
   const int32_t cx = int32_t(plat::LowWord(uintptr_t(lParam)));
   const int32_t cy = int32_t(plat::HighWord(uintptr_t(lParam)));
-  if (spec.keepsClientSize) ChildClientSize[id] = {cx, cy};
+  if (row.keepsClientSize) ChildClientSize[id] = {cx, cy};
   WindowRect* r = Slot(id);
   if (r == nullptr) return;
   SlotSizeFromClient(id, window, *r, cx, cy, 2);
-  if (const SizeBounds* b = spec.bounds) {
+  if (const SizeBounds* b = row.bounds) {
     if (b->maxWidth > 0) r->width = std::min(r->width, b->maxWidth);
     if (b->minHeight > 0) r->height = std::max(r->height, b->minHeight);
     if (b->maxHeight > 0) r->height = std::min(r->height, b->maxHeight);
@@ -181,25 +181,25 @@ void OnSize(int32_t id, plat::Hwnd window, plat::WParam wParam, plat::LParam lPa
 }
 
 void OnPaint(int32_t id, plat::Hwnd window) {
-  const ChildClassSpec& spec = ChildSpec(id);
-  if (spec.bounds != nullptr) {
+  const ChildClassRow& row = ChildRow(id);
+  if (row.bounds != nullptr) {
     // A size beyond the bounds springs back here, to the remembered rectangle.
     if (const WindowRect* r = Slot(id)) plat::MoveWindow(window, r->x, r->y, r->width, r->height);
   }
   plat::Dc* dc = plat::BeginPaint(window);
   if (dc != nullptr) {
     // Every paint redraws the whole client area from the stores.
-    if (spec.bounds == nullptr)
+    if (row.bounds == nullptr)
       dc->FillRect(plat::GetClientRect(window),
                    plat::Brush{plat::BrushStyle::Solid, ChildBackground(id)});
-    if (spec.painter != nullptr) spec.painter(window, *dc);
+    if (row.painter != nullptr) row.painter(window, *dc);
   }
   plat::EndPaint(window);
 }
 
 plat::LResult OnRightClick(int32_t id, plat::Hwnd window, plat::Message message,
                            plat::WParam wParam, plat::LParam lParam) {
-  switch (ChildSpec(id).rightClick) {
+  switch (ChildRow(id).rightClick) {
     case RightClick::ScreenCopy:
       CopyScreenToClipboard(FrameWindow);
       break;
@@ -225,14 +225,14 @@ plat::LResult OnRightClick(int32_t id, plat::Hwnd window, plat::Message message,
 }
 
 void CreateTabPage(int32_t id, int32_t index) {
-  const TabHostSpec& tabs = *ChildSpec(id).tabs;
+  const TabHostSpec& tabs = *ChildRow(id).tabs;
   plat::Hwnd control = TabHostControl[id];
   if (control == nullptr || index < 0 || index >= tabs.tabCount) return;
   TabHostPage[id] = plat::CreateDialog(*tabs.page, control, tabs.pageProcs[index]);
 }
 
 void OnTabHostCreate(int32_t id, plat::Hwnd window) {
-  const TabHostSpec& tabs = *ChildSpec(id).tabs;
+  const TabHostSpec& tabs = *ChildRow(id).tabs;
   const uint32_t style = tabs.enclosure ? uint32_t(plat::kCtlMultiline) : 0u;
   plat::Hwnd control = plat::CreateControl(window, plat::ControlKind::TabControl, kTabControlId, "",
                                            plat::GetClientRect(window), style);
@@ -260,7 +260,7 @@ plat::LResult OnTabHostNotify(int32_t id, plat::Hwnd window, plat::Message messa
   } else {
     index = int32_t(plat::LowWord(wParam));
   }
-  if (ChildSpec(id).tabs->enclosure)
+  if (ChildRow(id).tabs->enclosure)
     EnclosureSelectedTabIndex = index;
   else
     SelectedTabIndex = index;
@@ -274,7 +274,7 @@ plat::LResult OnTabHostNotify(int32_t id, plat::Hwnd window, plat::Message messa
 void OnDestroy(int32_t id, plat::Hwnd window) {
   // Only this window's own entry: a newer window of the class keeps its handle.
   if (WindowHandleTable[id] == window) WindowHandleTable[id] = nullptr;
-  if (ChildSpec(id).tabs != nullptr) {
+  if (ChildRow(id).tabs != nullptr) {
     if (TabHostControl[id] != nullptr) plat::DestroyWindow(TabHostControl[id]);
     TabHostControl[id] = nullptr;
     TabHostPage[id] = nullptr;
@@ -311,10 +311,10 @@ constexpr int32_t kCopyScreenId = 9999;
 
 plat::LResult ChildWindowDefault(int32_t id, plat::Hwnd window, plat::Message message,
                                  plat::WParam wParam, plat::LParam lParam) {
-  const ChildClassSpec& spec = ChildSpec(id);
+  const ChildClassRow& row = ChildRow(id);
   switch (message) {
     case plat::Msg::Create:
-      if (spec.tabs != nullptr) OnTabHostCreate(id, window);
+      if (row.tabs != nullptr) OnTabHostCreate(id, window);
       break;
     case plat::Msg::Move:
       OnMove(id, window, lParam);
@@ -323,18 +323,18 @@ plat::LResult ChildWindowDefault(int32_t id, plat::Hwnd window, plat::Message me
       OnSize(id, window, wParam, lParam);
       break;
     case plat::Msg::Paint:
-      if (spec.tabs == nullptr) OnPaint(id, window);
+      if (row.tabs == nullptr) OnPaint(id, window);
       break;
     case plat::Msg::RButtonDown:
       return OnRightClick(id, window, message, wParam, lParam);
     case plat::Msg::Notify:
-      if (spec.tabs != nullptr) return OnTabHostNotify(id, window, message, wParam, lParam);
+      if (row.tabs != nullptr) return OnTabHostNotify(id, window, message, wParam, lParam);
       break;
     case plat::Msg::Destroy:
       OnDestroy(id, window);
       break;
     default:
-      if (spec.areaCopy && IsAreaMouseMessage(message)) {
+      if (row.areaCopy && IsAreaMouseMessage(message)) {
         plat::LResult result = 0;
         if (HandleAreaCopy(id, window, message, wParam, lParam, &result)) return result;
         return 0;
@@ -346,7 +346,7 @@ plat::LResult ChildWindowDefault(int32_t id, plat::Hwnd window, plat::Message me
 
 bool HandleAreaCopy(int32_t id, plat::Hwnd window, plat::Message message, plat::WParam wParam,
                     plat::LParam lParam, plat::LResult* result) {
-  if (!ChildSpec(id).areaCopy || SelectedAreaArmed == 0 || !IsAreaMouseMessage(message))
+  if (!ChildRow(id).areaCopy || SelectedAreaArmed == 0 || !IsAreaMouseMessage(message))
     return false;
   SelectionDrag& s = SelectionDragState[id];
   const int32_t x = plat::LowSigned(uintptr_t(lParam));
@@ -394,13 +394,13 @@ bool HandleAreaCopy(int32_t id, plat::Hwnd window, plat::Message message, plat::
 }
 
 void SetChildTitle(int32_t id, plat::Hwnd window) {
-  const ChildClassSpec& spec = ChildSpec(id);
-  if (spec.formatTitle == nullptr) {
-    plat::SetWindowText(window, spec.title);
+  const ChildClassRow& row = ChildRow(id);
+  if (row.formatTitle == nullptr) {
+    plat::SetWindowText(window, row.title);
     return;
   }
   char text[512];
-  spec.formatTitle(text, sizeof text);
+  row.formatTitle(text, sizeof text);
   plat::SetWindowText(window, text);
 }
 

@@ -1,5 +1,5 @@
 // The behaviour every MDI child window procedure shares, driven by one row per
-// class (`ChildClassSpec`): the remembered rectangle written on every move and
+// class (`ChildClassRow`): the remembered rectangle written on every move and
 // resize and clamped to the usable extents, the title, painting through the
 // owner's painter, the right-click action, the selected-area copy, tab
 // hosting and size limits. The per-class procedures handle only what their
@@ -82,7 +82,7 @@ struct SizeBounds {
   bool clientFromSlot;  // ChildClientSize = (slot width - 13, slot height - 40)
 };
 
-struct ChildClassSpec {
+struct ChildClassRow {
   const char* title;           // the title, or the first text of a formatted one
   TitleFormatter formatTitle;  // null: the plain title
   int32_t slot;                // WindowGeometryTable entry; -1 for none
@@ -106,7 +106,7 @@ constexpr plat::Colour kSharedBackground = 0xFFFFFFFFu;
 plat::Colour ChildBackground(int32_t id);
 
 // The row of a child id (child_classes.cpp); ids out of range are not allowed.
-const ChildClassSpec& ChildSpec(int32_t id);
+const ChildClassRow& ChildRow(int32_t id);
 
 // Everything a class procedure leaves to the shared rules, ending in the
 // default procedure.

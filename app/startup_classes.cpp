@@ -30,11 +30,11 @@ void RegisterWindowClasses() {
   // for the enclosure, driver-editor, transfer-function, crossover
   // frequency/time, system frequency/time and image-method windows.
   for (int32_t id = 0; id < ChildClassCount(); ++id) {
-    const ChildClassSpec& spec = ChildSpec(id);
+    const ChildClassRow& row = ChildRow(id);
     plat::WindowClass wc;
     wc.name = WindowHandleName(id);
-    wc.proc = spec.proc;
-    wc.style = plat::kClassRedrawOnSize | (spec.doubleClicks ? plat::kClassDblClks : 0u);
+    wc.proc = row.proc;
+    wc.style = plat::kClassRedrawOnSize | (row.doubleClicks ? plat::kClassDblClks : 0u);
     wc.extraWords = 2;
     wc.background = ChildBackground(id);  // white for the circuit previews
     plat::RegisterClass(wc);
