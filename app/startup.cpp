@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/fem_warnings.h"
 #include "app/frame.h"
 #include "app/global_store.h"
 #include "app/preferences.h"
@@ -174,6 +175,7 @@ plat::Hwnd StartKelvanora(plat::ShowCommand show) {
   SetUsableExtents();
   LoadMainMenu();
   CreateFrameWindow(show);
+  InstallFemWarningSink();
   SetBaseDirectory();
   RoomModelCapacity[0] = 3000;
   RoomModelCapacity[1] = 1350;
