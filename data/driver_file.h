@@ -12,6 +12,7 @@
 #include "data/driver_choosers.h"
 #include "data/driver_record.h"
 #include "data/project_record.h"
+#include "data/record_text.h"
 #include "platform/window.h"
 
 namespace kv {
@@ -91,6 +92,46 @@ struct DesignWorkingState {
   int32_t front_view_angles[2] = {};
 };
 extern DesignWorkingState WorkingDesign;
+
+// The design settings that driver and project records both keep under the same
+// names, visited as (record field, working field) pairs; packing copies one way,
+// unpacking the other.
+template <typename Record, typename Working, typename Visit>
+void VisitSharedDesignFields(Record& r, Working& w, Visit visit) {
+  visit(r.plot_mode_words, w.plot_mode_words);
+  visit(r.time_response_text, w.time_response_text);
+  visit(r.optimizer_target_texts, w.optimizer_target_texts);
+  visit(r.optimizer_text_a, w.optimizer_text_a);
+  visit(r.ripple1, w.ripple_values[0]);
+  visit(r.ripple2, w.ripple_values[1]);
+  visit(r.ripple3, w.ripple_values[2]);
+  visit(r.ripple1_frequency, w.ripple_frequencies[0]);
+  visit(r.ripple2_frequency, w.ripple_frequencies[1]);
+  visit(r.optimizer_text_b, w.optimizer_text_b);
+  visit(r.time_response_texts, w.time_response_texts);
+  visit(r.crossover_designer_texts, w.crossover_designer_texts);
+  visit(r.filter_designer_texts, w.filter_designer_texts);
+  visit(r.crossover_frequency_texts, w.crossover_frequency_texts);
+  visit(r.rectangular_box_texts, w.rectangular_box_texts);
+  visit(r.digital_filter_selections, w.digital_filter_selections);
+  visit(r.digital_equalizer_selections, w.digital_equalizer_selections);
+  visit(r.report_scale_text, w.report_scale_text);
+  visit(r.report_scale, w.report_scale);
+  visit(r.orientation, w.orientation);
+  visit(r.printout_scale_rows, w.printout_scale_rows);
+}
+
+// Copies the working design settings into a record, or a record's into them.
+template <typename Record>
+void PackSharedDesignFields(Record& r) {
+  VisitSharedDesignFields(r, static_cast<const DesignWorkingState&>(WorkingDesign),
+                          [](auto& to, const auto& from) { CopyField(to, from); });
+}
+template <typename Record>
+void UnpackSharedDesignFields(const Record& r) {
+  VisitSharedDesignFields(r, WorkingDesign,
+                          [](const auto& from, auto& to) { CopyField(to, from); });
+}
 
 // The crossover node-assignment mode (1 AUTO, 0 MANUAL), kept among the preferences.
 int32_t WorkingCadAutoMode();

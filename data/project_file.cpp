@@ -95,36 +95,28 @@ void RestoreListening(const ProjectRecord& r) {
   w.front_view_angles[1] = r.front_view_angle_2;
 }
 
+// The placement words a project keeps of one slot.
+void CopyPlacement(SlotPlacement& to, const SlotPlacement& from) {
+  CopyText(to.name, from.name);
+  to.offset = from.offset;
+  to.x = from.x;
+  to.y = from.y;
+  to.z = from.z;
+  to.word_36 = from.word_36;
+  to.word_40 = from.word_40;
+}
+
 void RestorePlacements(const ProjectRecord& r) {
   if (SlotPlacements == nullptr) return;
-  for (int32_t i = 0; i < kSavedPlacements; ++i) {
-    SlotPlacement& p = *SlotPlacements[i];
-    const SlotPlacement& from = r.placements[i];
-    CopyText(p.name, from.name);
-    p.offset = from.offset;
-    p.x = from.x;
-    p.y = from.y;
-    p.z = from.z;
-    p.word_36 = from.word_36;
-    p.word_40 = from.word_40;
-  }
+  for (int32_t i = 0; i < kSavedPlacements; ++i) CopyPlacement(*SlotPlacements[i], r.placements[i]);
 }
 
 void RestoreSettings(const ProjectRecord& r) {
   DesignWorkingState& w = WorkingDesign;
-  CopyWords(w.plot_mode_words, r.plot_mode_words);
+  UnpackSharedDesignFields(r);
   CopyText(w.plot_text, r.plot_mode_text);
-  CopyText(w.time_response_text, r.time_response_text);
   w.designer_selections[0] = r.crossover_designer_type_order[0];
   w.designer_selections[1] = r.crossover_designer_type_order[1];
-  CopyTexts(w.optimizer_target_texts, r.optimizer_target_texts);
-  CopyText(w.optimizer_text_a, r.optimizer_text_a);
-  CopyWords(w.ripple_values[0], r.ripple1);
-  CopyWords(w.ripple_values[1], r.ripple2);
-  CopyWords(w.ripple_values[2], r.ripple3);
-  CopyText(w.ripple_frequencies[0], r.ripple1_frequency);
-  CopyText(w.ripple_frequencies[1], r.ripple2_frequency);
-  CopyText(w.optimizer_text_b, r.optimizer_text_b);
   CopyTexts(w.system_target_texts, r.system_target_texts);
   CopyWords(w.system_target_choices, r.target_choices);
   CopyText(w.system_ripple_frequencies[0], r.system_ripple1_frequency);
@@ -135,18 +127,7 @@ void RestoreSettings(const ProjectRecord& r) {
   CopyWords(w.system_ripple_values[2], r.system_ripple3);
   CopyTexts(w.optimizer_control_texts, r.optimizer_control_texts);
   CopyWords(w.optimizer_switches, r.optimizer_switches);
-  CopyTexts(w.time_response_texts, r.time_response_texts);
-  CopyTexts(w.crossover_designer_texts, r.crossover_designer_texts);
-  CopyTexts(w.filter_designer_texts, r.filter_designer_texts);
-  CopyTexts(w.crossover_frequency_texts, r.crossover_frequency_texts);
-  CopyTexts(w.rectangular_box_texts, r.rectangular_box_texts);
-  CopyWords(w.digital_filter_selections, r.digital_filter_selections);
-  CopyWords(w.digital_equalizer_selections, r.digital_equalizer_selections);
-  CopyText(w.report_scale_text, r.report_scale_text);
-  w.report_scale = r.report_scale;
-  w.orientation = r.orientation;
   CopyTexts(w.printout_texts, r.printout_texts);
-  CopyWords(w.printout_scale_rows, r.printout_scale_rows);
 }
 
 // One driver file named by a project, read and checked.
@@ -226,23 +207,14 @@ void PackProjectRecord(ProjectRecord& r) {
   PackSchematicBlock(r.schematic);
   for (int32_t i = 0; i < 12; ++i) CopyText(r.cad_scale_texts[i], w.cad_scale_texts[i]);
   CopyText(r.scale_text_14, w.cad_scale_texts[13]);
-  CopyWords(r.plot_mode_words, w.plot_mode_words);
+  PackSharedDesignFields(r);
   CopyText(r.plot_mode_text, w.plot_text);
-  CopyText(r.time_response_text, w.time_response_text);
   r.crossover_designer_type_order[0] = w.designer_selections[0];
   r.crossover_designer_type_order[1] = w.designer_selections[1];
   r.cad_auto_mode = WorkingCadAutoMode();
   CopyTexts(r.node_texts, w.node_texts);
   CopyWords(r.slot_driver_kinds, w.slot_driver_kinds);
   CopyWords(r.slot_on_flags, w.slot_on_flags);
-  CopyTexts(r.optimizer_target_texts, w.optimizer_target_texts);
-  CopyText(r.optimizer_text_a, w.optimizer_text_a);
-  CopyWords(r.ripple1, w.ripple_values[0]);
-  CopyWords(r.ripple2, w.ripple_values[1]);
-  CopyWords(r.ripple3, w.ripple_values[2]);
-  CopyText(r.ripple1_frequency, w.ripple_frequencies[0]);
-  CopyText(r.ripple2_frequency, w.ripple_frequencies[1]);
-  CopyText(r.optimizer_text_b, w.optimizer_text_b);
   CopyTexts(r.system_target_texts, w.system_target_texts);
   CopyWords(r.target_choices, w.system_target_choices);
   CopyText(r.system_ripple1_frequency, w.system_ripple_frequencies[0]);
@@ -253,18 +225,7 @@ void PackProjectRecord(ProjectRecord& r) {
   CopyWords(r.system_ripple3, w.system_ripple_values[2]);
   CopyTexts(r.optimizer_control_texts, w.optimizer_control_texts);
   CopyWords(r.optimizer_switches, w.optimizer_switches);
-  CopyTexts(r.time_response_texts, w.time_response_texts);
-  CopyTexts(r.crossover_designer_texts, w.crossover_designer_texts);
-  CopyTexts(r.filter_designer_texts, w.filter_designer_texts);
-  CopyTexts(r.crossover_frequency_texts, w.crossover_frequency_texts);
-  CopyTexts(r.rectangular_box_texts, w.rectangular_box_texts);
-  CopyWords(r.digital_filter_selections, w.digital_filter_selections);
-  CopyWords(r.digital_equalizer_selections, w.digital_equalizer_selections);
-  CopyText(r.report_scale_text, w.report_scale_text);
-  r.report_scale = w.report_scale;
-  r.orientation = w.orientation;
   CopyTexts(r.printout_texts, w.printout_texts);
-  CopyWords(r.printout_scale_rows, w.printout_scale_rows);
   r.listening_vertical_angle = w.listening_vertical_angle;
   r.listening_horizontal_angle = w.listening_horizontal_angle;
   r.listening_distance = w.listening_distance;
@@ -275,17 +236,8 @@ void PackProjectRecord(ProjectRecord& r) {
   r.front_view_angle_1 = w.front_view_angles[0];
   r.front_view_angle_2 = w.front_view_angles[1];
   if (SlotPlacements != nullptr) {
-    for (int32_t i = 0; i < kSavedPlacements; ++i) {
-      SlotPlacement& to = r.placements[i];
-      const SlotPlacement& from = *SlotPlacements[i];
-      CopyText(to.name, from.name);
-      to.offset = from.offset;
-      to.x = from.x;
-      to.y = from.y;
-      to.z = from.z;
-      to.word_36 = from.word_36;
-      to.word_40 = from.word_40;
-    }
+    for (int32_t i = 0; i < kSavedPlacements; ++i)
+      CopyPlacement(r.placements[i], *SlotPlacements[i]);
   }
   PackBaffleImage(r.baffle, nullptr);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <type_traits>
 
 namespace kv {
 
@@ -76,6 +77,27 @@ void CopyWords(T (&to)[N], const T (&from)[N]) {
 template <typename T, size_t N>
 void FillWords(T (&to)[N], T value) {
   for (size_t i = 0; i < N; ++i) to[i] = value;
+}
+
+// One copy for any record field, chosen by its type: texts and rows of texts are
+// cut to the receiving field, arrays of words copied whole, single words assigned.
+template <size_t N, size_t M>
+void CopyField(char (&to)[N], const char (&from)[M]) {
+  CopyText(to, from);
+}
+template <size_t R, size_t N, size_t M>
+void CopyField(char (&to)[R][N], const char (&from)[R][M]) {
+  CopyTexts(to, from);
+}
+template <typename T, size_t N>
+requires(std::is_arithmetic_v<T> && !std::is_same_v<T, char>) void CopyField(T (&to)[N],
+                                                                             const T (&from)[N]) {
+  CopyWords(to, from);
+}
+template <typename T>
+requires std::is_arithmetic_v<T>
+void CopyField(T& to, const T& from) {
+  to = from;
 }
 
 }  // namespace kv
