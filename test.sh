@@ -3,6 +3,7 @@
 # UndefinedBehaviorSanitizer, and runs every test headless.
 set -euo pipefail
 cd "$(dirname "$0")"
+./scripts/check-layers.sh
 ./scripts/install-deps.sh
 
 build=${KV_TEST_BUILD_DIR:-build-test}

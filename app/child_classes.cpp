@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "app/child_procs.h"
-#include "app/child_window_rules.h"
 #include "app/data_sheet.h"
-#include "app/global_store.h"
-#include "app/preferences.h"
-#include "app/shared_gdi.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/shared_gdi.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
 #include "baffle/baffle_view_painter.h"
 #include "crossover/crossover_view_painter.h"
 #include "data/driver_plot_painter.h"
@@ -213,13 +213,8 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
 
 }  // namespace
 
-const ChildClassRow& ChildRow(int32_t id) {
-  return kRows[size_t(id)];
-}
-
-plat::Colour ChildBackground(int32_t id) {
-  const plat::Colour c = kRows[size_t(id)].background;
-  return c == kSharedBackground ? BackgroundBrush.colour : c;
+const ChildClassRow* ChildClassRows() {
+  return kRows.data();
 }
 
 }  // namespace kv

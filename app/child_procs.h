@@ -5,10 +5,13 @@
 // message to the preferences and pen colour windows.
 #pragma once
 
-#include "app/child_window_rules.h"
+#include "app/shell/child_window_rules.h"
 #include "platform/window.h"
 
 namespace kv {
+
+// The rows of the child classes in child-id order (child_classes.cpp).
+const ChildClassRow* ChildClassRows();
 
 // A class that adds nothing: the shared rules alone, for its own id.
 template <int32_t kId>

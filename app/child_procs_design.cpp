@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "app/child_procs.h"
-#include "app/child_window_rules.h"
-#include "app/frame.h"
-#include "app/global_store.h"
 #include "app/pen_colours_window.h"
 #include "app/preferences_window.h"
-#include "app/screen_copy.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/frame.h"
+#include "app/shell/screen_copy.h"
+#include "app/store/global_store.h"
 #include "baffle/baffle_view_painter.h"
 #include "crossover/crossover_view_painter.h"
 #include "data/driver_plot_painter.h"

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "app/child_procs.h"
-#include "app/child_window_rules.h"
-#include "app/global_store.h"
-#include "app/preferences.h"
+#include "app/shell/child_window_rules.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
 #include "data/driver_record.h"
 #include "dsp/dsp_view_painter.h"
 #include "measurement/measurement_view_painter.h"

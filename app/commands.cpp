@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/child_creators.h"
 #include "app/commands_blocks.h"
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/window_handles.h"
+#include "app/shell/child_creators.h"
+#include "app/shell/frame.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
 #include "data/file_commands.h"
 #include "data/import_commands.h"
 #include "data/project_file.h"
@@ -19,113 +19,6 @@
 #include "resources/command_ids.h"
 
 namespace kv {
-
-bool IsOpen(int32_t id) {
-  const plat::Hwnd window = WindowHandle(id);
-  return window != nullptr && plat::IsWindow(window);
-}
-
-void CloseGroups(std::initializer_list<Workspace> groups) {
-  for (Workspace group : groups) {
-    switch (group) {
-      case Workspace::Cad:
-        CloseCadWorkspace();
-        break;
-      case Workspace::Driver:
-        CloseDriverWorkspace();
-        break;
-      case Workspace::System:
-        CloseSystemWorkspace();
-        break;
-      case Workspace::Measurement:
-        CloseMeasurementWorkspace();
-        break;
-      case Workspace::Dsp:
-        CloseDspWorkspace();
-        break;
-    }
-  }
-}
-
-void CloseWindows(std::initializer_list<int32_t> ids) {
-  for (int32_t id : ids) {
-    const plat::Hwnd window = WindowHandle(id);
-    if (window == nullptr) continue;
-    if (plat::IsWindow(window)) plat::DestroyWindow(window);
-    // A child has emptied its entry while it was destroyed; a dialog's entry,
-    // or one left behind by a window already gone, is emptied here.
-    if (WindowHandleTable[id] == window) WindowHandleTable[id] = nullptr;
-  }
-}
-
-void EnsureWindow(int32_t childId) {
-  if (IsOpen(childId)) return;
-  if (ChildCreator create = ChildCreatorOf(childId)) create();
-}
-
-void RefreshWindow(int32_t childId) {
-  if (IsOpen(childId))
-    plat::InvalidateWindow(WindowHandle(childId), true);
-  else
-    EnsureWindow(childId);
-}
-
-void InvalidateIfOpen(int32_t id) {
-  if (IsOpen(id)) plat::InvalidateWindow(WindowHandle(id), true);
-}
-
-void BringToTop(int32_t id) {
-  if (IsOpen(id)) plat::BringWindowToTop(WindowHandle(id));
-}
-
-void OpenContainer(TabContainerId container, int32_t height) {
-  OpenTabContainer(container, height);
-}
-
-void ReopenContainer(TabContainerId container) {
-  const int32_t id = TabContainer(container).handleId;
-  if (!IsOpen(id)) return;
-  CloseWindows({id});
-  OpenTabContainer(container);
-}
-
-void RefreshComponentList() {
-  constexpr int32_t kComponentListBox = 202;
-  constexpr int32_t kComponentLabelCount = 256;
-  constexpr size_t kComponentLabelBytes = 128;
-  if (CurrentTabPageKind != kPageKindFrequencyPlots || ComponentLabels == nullptr) return;
-  if (CurrentTabPage == nullptr || !plat::IsWindow(CurrentTabPage)) return;
-  for (int32_t i = 0; i < kComponentLabelCount; ++i) {
-    plat::ListDeleteString(CurrentTabPage, kComponentListBox, i);
-    const char* label = ComponentLabels[i];
-    const std::string text =
-        label != nullptr ? std::string(label, strnlen(label, kComponentLabelBytes)) : std::string();
-    plat::ListInsertString(CurrentTabPage, kComponentListBox, i, text);
-  }
-}
-
-void ShowScreensAfterNew() {
-  CloseGroups({Workspace::Driver, Workspace::Cad, Workspace::System, Workspace::Measurement,
-               Workspace::Dsp});
-  OpenContainer(kTabEditorControl);
-}
-
-void ShowScreensAfterDriverLoad() {
-  CloseGroups({Workspace::Driver, Workspace::Measurement, Workspace::System, Workspace::Dsp});
-  CloseWindows({kWinCadOptimizer, kWinOptimization, kWinDigiEqualizer, kWinDigitalEqualizerDesign,
-                kWinDigiFilter, kWinDigitalFilterDesign});
-  if (IsOpen(kWinCadEditor))
-    InvalidateIfOpen(kWinCadEditor);
-  else
-    OpenContainer(kTabEditorControl);
-  RefreshComponentList();
-}
-
-void ShowScreensAfterProjectOpen() {
-  CloseGroups({Workspace::Driver, Workspace::System, Workspace::Measurement, Workspace::Cad,
-               Workspace::Dsp});
-  RefreshComponentList();
-}
 
 namespace {
 

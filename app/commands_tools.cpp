@@ -7,13 +7,13 @@
 // windows ensured or refreshed, the control container opened.
 #include <string>
 
-#include "app/child_creators.h"
 #include "app/commands_blocks.h"
 #include "app/data_sheet.h"
-#include "app/frame.h"
-#include "app/global_store.h"
 #include "app/pen_colours_window.h"
-#include "app/window_handles.h"
+#include "app/shell/child_creators.h"
+#include "app/shell/frame.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
 #include "data/driver_editor_page.h"
 #include "data/export_commands.h"
 #include "data/record_text.h"
@@ -239,29 +239,6 @@ constexpr CommandAction kToolActions[] = {
 
 std::span<const CommandAction> ToolCommandActions() {
   return kToolActions;
-}
-
-void RefreshScreensAfterProjectSwitch() {
-  const bool schematic = IsOpen(kWinCadEditor);
-  if (schematic && (IsOpen(kWinCadPlotControl) || IsOpen(kWinOptimization))) {
-    CloseGroups({W::Driver, W::System, W::Measurement, W::Dsp});
-    CloseWindows(
-        {kWinDigiEqualizer, kWinDigitalEqualizerDesign, kWinDigiFilter, kWinDigitalFilterDesign});
-    InvalidateIfOpen(kWinCadEditor);
-    ReopenContainer(kTabCadPlotControl);
-    ReopenContainer(kTabOptimization);
-  } else if (schematic && IsOpen(kWinSystemPlotControl) && IsOpen(kWinSystemFrequencyDomain)) {
-    CloseGroups({W::Driver, W::Measurement, W::Dsp});
-    CloseWindows({kWinDigiEqualizer, kWinDigitalEqualizerDesign, kWinDigiFilter,
-                  kWinDigitalFilterDesign, kWinComponentCadSelection});
-    RefreshWindow(kWinFrontRotation);
-    BringToTop(kWinCadEditor);
-    BringToTop(kWinSystemFrequencyDomain);
-  } else if (IsOpen(kWinSystemPlotControl) || IsOpen(kWinSystemOptimization)) {
-    CloseGroups({W::Driver, W::Measurement, W::Cad, W::Dsp});
-    ReopenContainer(kTabSystemPlotControl);
-    ReopenContainer(kTabSystemOptimization);
-  }
 }
 
 }  // namespace kv

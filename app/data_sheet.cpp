@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/preferences.h"
+#include "app/shell/frame.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
 #include "data/project_file.h"
 #include "data/record_text.h"
 #include "platform/window.h"

@@ -2,10 +2,10 @@
 // editing rules are the shared ones of app/pen_rules.
 #include "app/pen_colours_window.h"
 
-#include "app/frame.h"
 #include "app/pen_rules.h"
 #include "app/preferences_window.h"
-#include "app/screen_copy.h"
+#include "app/shell/frame.h"
+#include "app/shell/screen_copy.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/dialog_pen_colours.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/preferences.h"
+#include "app/store/preferences.h"
 #include "platform/draw.h"
 #include "platform/window.h"
 

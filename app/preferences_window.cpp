@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/child_window_rules.h"
-#include "app/frame.h"
-#include "app/global_store.h"
 #include "app/pen_rules.h"
-#include "app/preferences.h"
-#include "app/screen_copy.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/frame.h"
+#include "app/shell/screen_copy.h"
 #include "app/startup.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
 #include "data/project_file.h"
 #include "data/record_text.h"
 #include "platform/audio.h"

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "app/data_sheet.h"
-#include "app/frame.h"
-#include "app/global_store.h"
+#include "app/shell/enter_scales.h"
+#include "app/shell/frame.h"
+#include "app/shell/print_capture.h"
+#include "app/store/global_store.h"
 #include "data/record_text.h"
 #include "platform/msgbox.h"
 #include "platform/print.h"
@@ -262,6 +264,17 @@ void RunPrintPartsListCommand(plat::Hwnd frame, bool schematicOpen) {
     return;
   }
   PrintReport(frame, kReportPartsList);
+}
+
+int32_t RunReportPrintoutDialog(plat::Hwnd owner) {
+  PreparePrintoutDialog();
+  const int32_t result = RunEnterScales(owner);
+  // Orientation is kept on "Cancel" too; the offsets only change on "Done".
+  ReportPrintout.orientation = PrintoutSettings.orientation;
+  CopyFieldText(ReportPrintout.xOffset, FieldText(PrintoutSettings.xOffset));
+  CopyFieldText(ReportPrintout.yOffset, FieldText(PrintoutSettings.yOffset));
+  ReportPrintout.reportScale = PrintoutSettings.reportScale;
+  return result;
 }
 
 }  // namespace kv

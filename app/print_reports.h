@@ -65,4 +65,9 @@ int32_t DefaultLineHeight(plat::Dc& dc);
 // open, otherwise "Please Open CAD Window To Print Parts List".
 void RunPrintPartsListCommand(plat::Hwnd frame, bool schematicOpen);
 
+// The "Printout Control" dialog of the printed reports: refreshes the printer
+// texts, runs the dialog and hands the layout to the reports. For
+// SetReportPrintoutDialog.
+int32_t RunReportPrintoutDialog(plat::Hwnd owner);
+
 }  // namespace kv

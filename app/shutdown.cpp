@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/preferences.h"
-#include "app/shared_gdi.h"
+#include "app/shell/frame.h"
+#include "app/shell/shared_gdi.h"
 #include "app/startup.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
 #include "platform/msgbox.h"
 #include "room/room_store.h"
 

@@ -10,14 +10,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/fem_warnings.h"
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/preferences.h"
-#include "app/shared_gdi.h"
+#include "app/shell/fem_warnings.h"
+#include "app/shell/frame.h"
+#include "app/shell/shared_gdi.h"
+#include "app/shell/tab_pages.h"
+#include "app/shell/window_handles.h"
 #include "app/shutdown.h"
-#include "app/tab_pages.h"
-#include "app/window_handles.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
 #include "data/driver_record.h"
 #include "data/project_record.h"
 #include "platform/app.h"
@@ -27,11 +27,6 @@
 #include "room/room_store.h"
 
 namespace kv {
-
-int32_t UsableWidth = 0;
-int32_t UsableHeight = 0;
-int32_t RoomModelCapacity[2] = {3000, 1350};
-int32_t DataStateFlag = 3;
 
 namespace {
 

@@ -9,16 +9,6 @@
 
 namespace kv {
 
-// Usable screen extents in pixels: every window clamps its remembered
-// rectangle against them.
-extern int32_t UsableWidth;
-extern int32_t UsableHeight;
-// Element and node capacity of the finite-element matrices (3000, 1350).
-extern int32_t RoomModelCapacity[2];
-// Where the current data came from: 1 a driver, 2 a project, 3 the schematic
-// edited. Start-up leaves 3, so the first load asks no question.
-extern int32_t DataStateFlag;
-
 // Registers "Frame" and the 54 child classes "Child_1".."Child_72" in the
 // fixed order.
 void RegisterWindowClasses();

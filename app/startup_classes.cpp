@@ -1,11 +1,12 @@
 // Registration of the window classes: "Frame" first, then the 54 child classes
 // in their fixed order, each with its window procedure from the child class
 // table (child_classes.cpp).
-#include "app/child_window_rules.h"
-#include "app/frame.h"
-#include "app/shared_gdi.h"
+#include "app/program_hooks.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/frame.h"
+#include "app/shell/shared_gdi.h"
+#include "app/shell/window_handles.h"
 #include "app/startup.h"
-#include "app/window_handles.h"
 
 namespace kv {
 
@@ -18,6 +19,8 @@ const char* ChildClassName(int32_t index) {
 }
 
 void RegisterWindowClasses() {
+  InstallProgramHooks();
+
   plat::WindowClass frame;
   frame.name = kFrameClassName;
   frame.proc = FrameWndProc;

@@ -8,10 +8,10 @@
 #include <array>
 #include <cstring>
 
-#include "app/child_window_rules.h"
-#include "app/global_store.h"
-#include "app/tab_pages.h"
-#include "app/window_handles.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/tab_pages.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
 #include "crossover/cad_freq_plots_page.h"
 #include "crossover/cad_opt_targets_main_page.h"
 #include "crossover/cad_opt_targets_page.h"
@@ -349,8 +349,8 @@ void ShowEditorWindowsFor(int32_t tab) {
 
 }  // namespace
 
-const TabContainerDef& TabContainer(TabContainerId container) {
-  return kContainers[size_t(container)];
+const TabContainerDef* TabContainerTable() {
+  return kContainers.data();
 }
 
 plat::LResult TAB_Enclosure_Control(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,

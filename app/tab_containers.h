@@ -11,6 +11,11 @@
 
 namespace kv {
 
+struct TabContainerDef;
+// The definitions of the ten containers in TabContainerId order, for
+// InstallTabContainers.
+const TabContainerDef* TabContainerTable();
+
 plat::LResult TAB_Enclosure_Control(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                     plat::LParam lParam);
 plat::LResult EnclosureOptimizationBox(plat::Hwnd dialog, plat::Message message,

@@ -4,11 +4,11 @@
 // the driver editor is left in the view of the last acquisition.
 #include <array>
 
-#include "app/child_window_rules.h"
-#include "app/global_store.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/tab_pages.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
 #include "app/tab_containers.h"
-#include "app/tab_pages.h"
-#include "app/window_handles.h"
 #include "measurement/last_measurement_flags.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"

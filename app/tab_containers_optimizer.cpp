@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/print_capture.h"
+#include "app/shell/frame.h"
+#include "app/shell/print_capture.h"
+#include "app/shell/tab_pages.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
 #include "app/tab_containers.h"
-#include "app/tab_pages.h"
-#include "app/window_handles.h"
 #include "data/record_text.h"
 #include "enclosure/enclosure_optimizer_runs.h"
 #include "platform/controls.h"

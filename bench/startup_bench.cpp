@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/frame.h"
+#include "app/shell/frame.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "platform/app.h"

@@ -1,7 +1,8 @@
 # Helpers shared by the folder CMakeLists.
 #
 # kv_library(NAME DIR [LINKS ...]) builds a static library from DIR/*.cpp
-# (not recursing, so tests/ stays out).
+# (not recursing, so tests/ stays out), leaving out the record modules of
+# KV_RECORD_SOURCES, which kv_records builds below every other layer.
 # kv_tests(DIR LINKS ...) builds one test program per DIR/tests/*.cpp, so a
 # test file only needs the libraries it names, and registers its cases with
 # CTest. Each test file is its own executable: a test that cannot build does
@@ -10,6 +11,9 @@
 function(kv_library name dir)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(srcs AND KV_RECORD_SOURCES)
+    list(REMOVE_ITEM srcs ${KV_RECORD_SOURCES})
+  endif()
   if(NOT srcs)
     set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()

@@ -8,10 +8,10 @@
 #include <array>
 #include <cmath>
 
-#include "app/child_window_rules.h"
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/window_handles.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/frame.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
 #include "data/driver_plot_mapping.h"
 #include "data/record_text.h"
 #include "platform/msgbox.h"

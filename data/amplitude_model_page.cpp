@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/child_window_rules.h"
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/preferences.h"
-#include "app/screen_copy.h"
-#include "app/window_handles.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/frame.h"
+#include "app/shell/screen_copy.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
 #include "data/amplitude_model.h"
 #include "data/curve_repair.h"
 #include "data/driver_file.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <complex>
 
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/window_handles.h"
+#include "app/shell/frame.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
 #include "data/driver_plot_curves.h"
 #include "data/record_text.h"
 #include "platform/msgbox.h"

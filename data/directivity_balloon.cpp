@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/global_store.h"
-#include "app/preferences.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
+#include "app/store/side_files_state.h"
 #include "data/project_file.h"
 #include "data/record_text.h"
 #include "data/side_files_io.h"
-#include "data/side_files_state.h"
 
 namespace kv {
 

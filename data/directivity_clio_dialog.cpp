@@ -5,16 +5,16 @@
 
 #include <cstdio>
 
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/shared_gdi.h"
+#include "app/shell/frame.h"
+#include "app/shell/shared_gdi.h"
+#include "app/store/global_store.h"
+#include "app/store/side_files_state.h"
 #include "data/directivity_clio.h"
 #include "data/import_converters.h"
 #include "data/import_record.h"
 #include "data/project_file.h"
 #include "data/record_text.h"
 #include "data/side_files_io.h"
-#include "data/side_files_state.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"

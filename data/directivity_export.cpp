@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/global_store.h"
+#include "app/store/global_store.h"
+#include "app/store/side_files_state.h"
 #include "data/directivity_balloon.h"
 #include "data/import_resample.h"
 #include "data/project_file.h"
 #include "data/record_text.h"
 #include "data/side_files_io.h"
-#include "data/side_files_state.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/file_io.h"

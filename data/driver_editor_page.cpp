@@ -8,15 +8,14 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "app/child_window_rules.h"
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/print_capture.h"
-#include "app/screen_copy.h"
-#include "app/startup.h"
-#include "app/tab_pages.h"
-#include "app/window_handles.h"
-#include "app/workspace_groups.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/frame.h"
+#include "app/shell/print_capture.h"
+#include "app/shell/screen_copy.h"
+#include "app/shell/tab_pages.h"
+#include "app/shell/window_handles.h"
+#include "app/shell/workspace_groups.h"
+#include "app/store/global_store.h"
 #include "data/curve_repair.h"
 #include "data/driver_efficiency.h"
 #include "data/driver_file.h"

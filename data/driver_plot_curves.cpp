@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "app/child_window_rules.h"
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/preferences.h"
-#include "app/shared_gdi.h"
-#include "app/window_handles.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/frame.h"
+#include "app/shell/shared_gdi.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
 #include "data/amplitude_model.h"
 #include "data/curve_repair.h"
 #include "data/driver_efficiency.h"

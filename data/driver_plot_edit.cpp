@@ -2,7 +2,7 @@
 // cursor dot drawn over the curve and the edited point repainted.
 #include "data/driver_plot_edit.h"
 
-#include "app/shared_gdi.h"
+#include "app/shell/shared_gdi.h"
 #include "data/driver_plot_mapping.h"
 
 namespace kv {

@@ -2,8 +2,8 @@
 // through a device context of the window, when the window exists.
 #include "data/driver_plot_painter.h"
 
-#include "app/global_store.h"
-#include "app/window_handles.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
 #include "data/driver_plot_curves.h"
 #include "data/driver_plot_edit.h"
 

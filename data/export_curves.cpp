@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/global_store.h"
+#include "app/store/global_store.h"
 #include "data/import_resample.h"
 #include "data/record_text.h"
 #include "data/side_files_io.h"

@@ -7,12 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/commands.h"
-#include "app/commands_blocks.h"
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/preferences.h"
-#include "app/startup.h"
+#include "app/shell/frame.h"
+#include "app/shell/window_blocks.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
 #include "data/driver_file.h"
 #include "data/project_file.h"
 #include "data/project_file_dialog.h"

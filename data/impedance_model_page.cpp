@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <string>
 
-#include "app/child_window_rules.h"
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/print_capture.h"
-#include "app/screen_copy.h"
-#include "app/shared_gdi.h"
-#include "app/window_handles.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/frame.h"
+#include "app/shell/print_capture.h"
+#include "app/shell/screen_copy.h"
+#include "app/shell/shared_gdi.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
 #include "data/driver_editor_page.h"
 #include "data/driver_plot_curves.h"
 #include "data/record_text.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/frame.h"
+#include "app/shell/frame.h"
 #include "platform/dialog.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"

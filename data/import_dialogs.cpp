@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/print_capture.h"
-#include "app/screen_copy.h"
-#include "app/shared_gdi.h"
+#include "app/shell/frame.h"
+#include "app/shell/print_capture.h"
+#include "app/shell/screen_copy.h"
+#include "app/shell/shared_gdi.h"
+#include "app/store/global_store.h"
 #include "data/import_converters.h"
 #include "data/import_record.h"
 #include "data/record_text.h"

@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/preferences.h"
+#include "app/store/preferences.h"
 
 namespace kv {
 

@@ -9,10 +9,9 @@
 #include <cstring>
 #include <memory>
 
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/preferences.h"
-#include "app/startup.h"
+#include "app/shell/frame.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
 #include "data/driver_file.h"
 #include "data/record_text.h"
 #include "platform/file_io.h"

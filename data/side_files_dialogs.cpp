@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/global_store.h"
+#include "app/store/global_store.h"
+#include "app/store/side_files_state.h"
 #include "data/project_file.h"
 #include "data/record_text.h"
-#include "data/side_files_state.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/dialog_import_txt_ir.h"

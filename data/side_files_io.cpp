@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/frame.h"
+#include "app/shell/frame.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 

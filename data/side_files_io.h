@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/preferences.h"
+#include "app/store/preferences.h"
 #include "platform/window.h"
 
 namespace kv {

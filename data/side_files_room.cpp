@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/frame.h"
-#include "app/preferences.h"
+#include "app/shell/frame.h"
+#include "app/store/preferences.h"
 #include "data/side_files_io.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/preferences.h"
+#include "app/shell/frame.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
+#include "app/store/side_files_state.h"
 #include "data/record_text.h"
 #include "data/side_files_io.h"
-#include "data/side_files_state.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 

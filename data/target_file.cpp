@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/global_store.h"
+#include "app/store/global_store.h"
 #include "data/import_parse.h"
 #include "data/side_files_io.h"
 

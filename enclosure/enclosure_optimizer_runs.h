@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "app/child_window_rules.h"
-#include "app/window_handles.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/window_handles.h"
 #include "platform/window.h"
 
 namespace kv {

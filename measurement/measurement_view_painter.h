@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/window_handles.h"
+#include "app/shell/window_handles.h"
 #include "platform/draw.h"
 #include "platform/window.h"
 

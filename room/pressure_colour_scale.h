@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/shared_gdi.h"
+#include "app/shell/shared_gdi.h"
 #include "platform/draw.h"
 
 namespace kv {

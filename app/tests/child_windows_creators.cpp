@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/child_creators.h"
-#include "app/child_window_rules.h"
 #include "app/pen_colours_window.h"
-#include "app/preferences.h"
+#include "app/shell/child_creators.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/window_handles.h"
 #include "app/startup.h"
-#include "app/tests/startup_fixture.h"
-#include "app/window_handles.h"
+#include "app/store/preferences.h"
+#include "app/testing/startup_fixture.h"
 #include "platform/app.h"
 
 namespace kv {

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/child_creators.h"
-#include "app/child_window_rules.h"
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/preferences.h"
-#include "app/screen_copy.h"
+#include "app/shell/child_creators.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/frame.h"
+#include "app/shell/screen_copy.h"
+#include "app/shell/window_handles.h"
 #include "app/startup.h"
-#include "app/tests/startup_fixture.h"
-#include "app/window_handles.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
+#include "app/testing/startup_fixture.h"
 #include "baffle/baffle_view_painter.h"
 #include "data/driver_record.h"
 #include "measurement/measurement_view_painter.h"

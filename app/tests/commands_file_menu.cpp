@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/global_store.h"
-#include "app/preferences.h"
-#include "app/screen_copy.h"
-#include "app/tests/startup_fixture.h"
-#include "app/window_handles.h"
+#include "app/shell/screen_copy.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
+#include "app/testing/startup_fixture.h"
 #include "data/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"

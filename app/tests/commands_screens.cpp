@@ -13,15 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "app/child_creators.h"
 #include "app/commands.h"
 #include "app/data_sheet.h"
-#include "app/frame.h"
-#include "app/preferences.h"
+#include "app/shell/child_creators.h"
+#include "app/shell/frame.h"
+#include "app/shell/tab_pages.h"
+#include "app/shell/window_blocks.h"
+#include "app/shell/window_handles.h"
 #include "app/startup.h"
-#include "app/tab_pages.h"
-#include "app/tests/startup_fixture.h"
-#include "app/window_handles.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
+#include "app/testing/startup_fixture.h"
 #include "data/driver_file.h"
 #include "data/project_file.h"
 #include "platform/controls.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/tests/startup_fixture.h"
+#include "app/testing/startup_fixture.h"
 #include "numerics/fem_kernel.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/shared_gdi.h"
+#include "app/shell/shared_gdi.h"
 
 namespace kv {
 namespace {

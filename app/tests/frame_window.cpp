@@ -9,10 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/shared_gdi.h"
-#include "app/tests/startup_fixture.h"
-#include "app/window_handles.h"
-#include "app/workspace_groups.h"
+#include "app/shell/shared_gdi.h"
+#include "app/shell/window_handles.h"
+#include "app/shell/workspace_groups.h"
+#include "app/store/global_store.h"
+#include "app/testing/startup_fixture.h"
 #include "platform/menu.h"
 
 namespace kv {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/pen_rules.h"
-#include "app/preferences.h"
 #include "app/preferences_window.h"
 #include "app/shutdown.h"
-#include "app/tests/startup_fixture.h"
+#include "app/store/preferences.h"
+#include "app/testing/startup_fixture.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"

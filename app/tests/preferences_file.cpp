@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/global_store.h"
-#include "app/preferences.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
 #include "platform/file_io.h"
 
 namespace kv {

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/global_store.h"
 #include "app/pen_rules.h"
-#include "app/preferences.h"
 #include "app/preferences_window.h"
-#include "app/screen_copy.h"
+#include "app/shell/screen_copy.h"
 #include "app/shutdown.h"
-#include "app/tests/startup_fixture.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
+#include "app/testing/startup_fixture.h"
 #include "data/project_file.h"
 #include "platform/audio.h"
 #include "platform/controls.h"

@@ -9,11 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/enter_scales.h"
-#include "app/frame.h"
-#include "app/print_capture.h"
 #include "app/print_reports.h"
+#include "app/shell/enter_scales.h"
+#include "app/shell/frame.h"
+#include "app/shell/print_capture.h"
 #include "app/startup.h"
+#include "app/store/global_store.h"
 #include "data/record_text.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"

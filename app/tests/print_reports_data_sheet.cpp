@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "app/data_sheet.h"
-#include "app/global_store.h"
-#include "app/preferences.h"
-#include "app/tests/startup_fixture.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
+#include "app/testing/startup_fixture.h"
 #include "data/project_file.h"
 #include "data/record_text.h"
 #include "platform/draw.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/data_sheet.h"
-#include "app/global_store.h"
-#include "app/preferences.h"
 #include "app/print_reports.h"
-#include "app/tests/startup_fixture.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
+#include "app/testing/startup_fixture.h"
 #include "data/record_text.h"
 #include "platform/draw.h"
 #include "platform/msgbox.h"

@@ -4,9 +4,10 @@
 // two inversions undo.
 #include <gtest/gtest.h>
 
-#include "app/frame.h"
-#include "app/screen_copy.h"
+#include "app/shell/frame.h"
+#include "app/shell/screen_copy.h"
 #include "app/startup.h"
+#include "app/store/global_store.h"
 #include "platform/clipboard.h"
 #include "platform/draw.h"
 #include "platform/msgbox.h"

@@ -12,10 +12,10 @@
 #include <iterator>
 #include <vector>
 
-#include "app/global_store.h"
-#include "app/preferences.h"
-#include "app/shared_gdi.h"
-#include "app/tests/startup_fixture.h"
+#include "app/shell/shared_gdi.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
+#include "app/testing/startup_fixture.h"
 #include "platform/file_io.h"
 #include "platform/menu.h"
 #include "resources/command_ids.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/global_store.h"
-#include "app/preferences.h"
-#include "app/tests/startup_fixture.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
+#include "app/testing/startup_fixture.h"
 #include "data/driver_record.h"
 #include "platform/app.h"
 #include "platform/menu.h"

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "app/child_window_rules.h"
-#include "app/global_store.h"
-#include "app/shared_gdi.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/shared_gdi.h"
+#include "app/shell/tab_pages.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
 #include "app/tab_containers.h"
-#include "app/tab_pages.h"
-#include "app/tests/startup_fixture.h"
-#include "app/window_handles.h"
+#include "app/testing/startup_fixture.h"
 #include "data/record_text.h"
 #include "enclosure/enclosure_optimizer_runs.h"
 #include "measurement/last_measurement_flags.h"

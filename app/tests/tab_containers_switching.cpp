@@ -7,14 +7,14 @@
 
 #include <string>
 
-#include "app/child_window_rules.h"
-#include "app/global_store.h"
-#include "app/preferences.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/tab_pages.h"
+#include "app/shell/window_handles.h"
 #include "app/startup.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
 #include "app/tab_containers.h"
-#include "app/tab_pages.h"
-#include "app/tests/startup_fixture.h"
-#include "app/window_handles.h"
+#include "app/testing/startup_fixture.h"
 #include "data/driver_record.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"

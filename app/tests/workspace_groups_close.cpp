@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/child_creators.h"
-#include "app/frame.h"
-#include "app/tests/startup_fixture.h"
-#include "app/window_handles.h"
-#include "app/workspace_groups.h"
+#include "app/shell/child_creators.h"
+#include "app/shell/frame.h"
+#include "app/shell/window_handles.h"
+#include "app/shell/workspace_groups.h"
+#include "app/testing/startup_fixture.h"
 #include "platform/dialog.h"
 
 namespace kv {

@@ -10,8 +10,8 @@
 #include <limits>
 #include <string>
 
-#include "app/global_store.h"
-#include "data/side_files_state.h"
+#include "app/store/global_store.h"
+#include "app/store/side_files_state.h"
 #include "data/tests/driver_file_fixture.h"
 
 namespace kv::testing {

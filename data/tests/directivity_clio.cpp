@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/global_store.h"
+#include "app/store/global_store.h"
+#include "app/store/side_files_state.h"
 #include "data/directivity_clio_dialog.h"
 #include "data/project_file.h"
-#include "data/side_files_state.h"
 #include "data/tests/driver_file_fixture.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"

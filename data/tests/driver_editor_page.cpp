@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/screen_copy.h"
-#include "app/tab_pages.h"
-#include "app/tests/startup_fixture.h"
-#include "app/window_handles.h"
+#include "app/shell/frame.h"
+#include "app/shell/screen_copy.h"
+#include "app/shell/tab_pages.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
+#include "app/testing/startup_fixture.h"
 #include "data/driver_efficiency.h"
 #include "data/driver_file.h"
 #include "data/file_commands.h"

@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/global_store.h"
-#include "app/preferences.h"
-#include "app/startup.h"
-#include "app/tests/startup_fixture.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
+#include "app/testing/startup_fixture.h"
 #include "data/driver_file.h"
 #include "data/driver_record.h"
 #include "data/file_commands.h"

@@ -10,12 +10,12 @@
 #include <cmath>
 #include <memory>
 
-#include "app/child_creators.h"
-#include "app/child_window_rules.h"
-#include "app/global_store.h"
-#include "app/preferences.h"
-#include "app/tests/startup_fixture.h"
-#include "app/window_handles.h"
+#include "app/shell/child_creators.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
+#include "app/testing/startup_fixture.h"
 #include "data/amplitude_model.h"
 #include "data/driver_record.h"
 #include "data/record_text.h"

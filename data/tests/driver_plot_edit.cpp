@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/child_creators.h"
-#include "app/child_window_rules.h"
-#include "app/global_store.h"
-#include "app/preferences.h"
-#include "app/tests/startup_fixture.h"
-#include "app/window_handles.h"
+#include "app/shell/child_creators.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
+#include "app/testing/startup_fixture.h"
 #include "data/driver_plot_curves.h"
 #include "data/driver_plot_painter.h"
 #include "data/driver_record.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/global_store.h"
+#include "app/store/global_store.h"
 #include "data/target_file.h"
 #include "data/tests/driver_file_fixture.h"
 #include "platform/dialog.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/frame.h"
+#include "app/shell/frame.h"
 #include "data/driver_choosers.h"
 #include "data/tests/driver_file_fixture.h"
 #include "platform/controls.h"

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/screen_copy.h"
-#include "app/tests/startup_fixture.h"
-#include "app/window_handles.h"
+#include "app/shell/frame.h"
+#include "app/shell/screen_copy.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
+#include "app/testing/startup_fixture.h"
 #include "data/record_text.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/global_store.h"
-#include "app/tests/startup_fixture.h"
-#include "app/window_handles.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
+#include "app/testing/startup_fixture.h"
 #include "data/import_converters.h"
 #include "data/import_resample.h"
 #include "import_fixture.h"

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/global_store.h"
-#include "app/preferences.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
 #include "data/import_commands.h"
 #include "data/import_converters.h"
 #include "data/import_record.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/global_store.h"
+#include "app/store/global_store.h"
 #include "data/tests/driver_file_fixture.h"
 #include "room/room_store.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/frame.h"
-#include "app/global_store.h"
-#include "app/tests/startup_fixture.h"
+#include "app/shell/frame.h"
+#include "app/store/global_store.h"
+#include "app/testing/startup_fixture.h"
 #include "data/driver_editor_page.h"
 #include "data/record_text.h"
 #include "data/ts_wizard.h"

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "app/preferences.h"
+#include "app/store/preferences.h"
 
 namespace kv {
 namespace {

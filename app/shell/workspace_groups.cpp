@@ -1,9 +1,9 @@
 // The member lists of the workspace groups, in closing order, and the closers.
-#include "app/workspace_groups.h"
+#include "app/shell/workspace_groups.h"
 
 #include <array>
 
-#include "app/window_handles.h"
+#include "app/shell/window_handles.h"
 #include "platform/window.h"
 
 namespace kv {

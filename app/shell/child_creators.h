@@ -67,6 +67,9 @@ int32_t CreatePolarSplWindow();
 // The creator of a child id, or null for the classes no creator makes.
 using ChildCreator = int32_t (*)();
 ChildCreator ChildCreatorOf(int32_t id);
+// The creators of the shell's own windows ("Child_21", "Child_22") live with
+// those windows above; the program installs them at start-up.
+void InstallChildCreator(int32_t id, ChildCreator create);
 
 // Makes the window of a child id (its creator pattern) and returns the stored
 // handle, null when the class has no creator or the creation failed.

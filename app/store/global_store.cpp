@@ -2,7 +2,7 @@
 // comes zero-filled from one counting allocator (the test hook can make any
 // attempt fail); each allocator keeps a list of what it took, so its free
 // routine releases exactly that, blocks before their pointer tables.
-#include "app/global_store.h"
+#include "app/store/global_store.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +10,11 @@
 #include <vector>
 
 namespace kv {
+
+int32_t UsableWidth = 0;
+int32_t UsableHeight = 0;
+int32_t RoomModelCapacity[2] = {3000, 1350};
+int32_t DataStateFlag = 3;
 
 char BaseDirectory[kBaseDirectorySize] = "./";
 char PathBuffer[kBaseDirectorySize] = {};

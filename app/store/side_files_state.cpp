@@ -1,5 +1,5 @@
 // Start-up values of the measurement screens' working values used by the file routines.
-#include "data/side_files_state.h"
+#include "app/store/side_files_state.h"
 
 #include "data/record_text.h"
 

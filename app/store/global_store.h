@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/preferences.h"
+#include "app/store/preferences.h"
 #include "crossover/circuit_image.h"
 #include "data/driver_record.h"
 #include "data/project_record.h"
@@ -223,5 +223,17 @@ int32_t StoreAllocationAttemptsForTest();
 // Test hook: the `occurrence`-th attempt (1 = first) to take a block of
 // exactly `bytes` fails; bytes 0 disarms.
 void SetStoreAllocationFailureBySizeForTest(size_t bytes, int32_t occurrence);
+
+// ---- Program-wide state set at start-up ----------------------------------
+
+// Usable screen extents in pixels: every window clamps its remembered
+// rectangle against them.
+extern int32_t UsableWidth;
+extern int32_t UsableHeight;
+// Element and node capacity of the finite-element matrices (3000, 1350).
+extern int32_t RoomModelCapacity[2];
+// Where the current data came from: 1 a driver, 2 a project, 3 the schematic
+// edited. Start-up leaves 3, so the first load asks no question.
+extern int32_t DataStateFlag;
 
 }  // namespace kv

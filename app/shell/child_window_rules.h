@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/global_store.h"
-#include "app/window_handles.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
 #include "platform/menu.h"
@@ -105,8 +105,17 @@ constexpr plat::Colour kSharedBackground = 0xFFFFFFFFu;
 // The colour a class erases with.
 plat::Colour ChildBackground(int32_t id);
 
-// The row of a child id (child_classes.cpp); ids out of range are not allowed.
+// The rows of the child classes, one per child id in order. The program
+// installs its table at start-up (it names every subsystem's painters and
+// procedures); ChildRow may be asked only after that, for ids in range.
+void InstallChildClassRows(const ChildClassRow* rows);
 const ChildClassRow& ChildRow(int32_t id);
+
+// The dialogs a right click opens on the plots that offer them: the shared
+// scale dialog and the enclosure plots' vertical resolution. The program
+// installs them at start-up; until then a right click only repaints.
+using RightClickDialog = void (*)(plat::Hwnd owner);
+void InstallRightClickDialogs(RightClickDialog scales, RightClickDialog verticalResolution);
 
 // Everything a class procedure leaves to the shared rules, ending in the
 // default procedure.

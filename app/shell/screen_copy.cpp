@@ -1,11 +1,11 @@
 // Clipboard copies of the frame and of a dragged rectangle. A copy counts
 // only when the clipboard really holds the picture afterwards.
-#include "app/screen_copy.h"
+#include "app/shell/screen_copy.h"
 
 #include <cstdlib>
 
-#include "app/frame.h"
-#include "app/startup.h"
+#include "app/shell/frame.h"
+#include "app/store/global_store.h"
 #include "platform/clipboard.h"
 #include "platform/msgbox.h"
 

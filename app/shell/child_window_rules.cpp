@@ -1,20 +1,19 @@
 // The shared rules of the child window procedures: geometry and title on move
 // and size, painting, right clicks, the selected-area copy, tab hosting, size
 // limits and the frequency read-out bin.
-#include "app/child_window_rules.h"
+#include "app/shell/child_window_rules.h"
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 
-#include "app/frame.h"
-#include "app/preferences.h"
-#include "app/screen_copy.h"
-#include "app/shared_gdi.h"
-#include "app/startup.h"
-#include "crossover/crossover_view_painter.h"
-#include "enclosure/enclosure_view_painter.h"
+#include "app/shell/frame.h"
+#include "app/shell/screen_copy.h"
+#include "app/shell/shared_gdi.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 
@@ -35,6 +34,14 @@ float FrequencyGrid[kGridPoints] = {};
 int32_t FrequencyGridColumns[kGridPoints] = {};
 
 namespace {
+
+const ChildClassRow* ChildRows = nullptr;
+RightClickDialog ScalesDialog = nullptr;
+RightClickDialog VerticalResolutionDialog = nullptr;
+
+void RunDialog(RightClickDialog dialog, plat::Hwnd owner) {
+  if (dialog != nullptr) dialog(owner);
+}
 
 constexpr int32_t kTabControlId = 1;
 constexpr int32_t kDefaultPlotWidth = 830;  // grid columns before any window sized one
@@ -204,15 +211,15 @@ plat::LResult OnRightClick(int32_t id, plat::Hwnd window, plat::Message message,
       CopyScreenToClipboard(FrameWindow);
       break;
     case RightClick::CadScales:
-      RunCadScalesDialog(window);
+      RunDialog(ScalesDialog, window);
       RepaintChild(id);
       return 1;
     case RightClick::VerticalResolution:
-      RunVerticalResolutionDialog(window);
+      RunDialog(VerticalResolutionDialog, window);
       RepaintChild(id);
       return 1;
     case RightClick::CadScalesThenDefault:
-      RunCadScalesDialog(window);
+      RunDialog(ScalesDialog, window);
       RepaintChild(id);
       break;
     case RightClick::FloatingMenu:
@@ -308,6 +315,25 @@ constexpr plat::MenuDef kFloatingMenu = {"KelvanoraFloatingMenu", kFloatingMenuI
 constexpr int32_t kCopyScreenId = 9999;
 
 }  // namespace
+
+void InstallChildClassRows(const ChildClassRow* rows) {
+  ChildRows = rows;
+}
+
+const ChildClassRow& ChildRow(int32_t id) {
+  assert(ChildRows != nullptr && IsChildWindowId(id));
+  return ChildRows[size_t(id)];
+}
+
+plat::Colour ChildBackground(int32_t id) {
+  const plat::Colour c = ChildRow(id).background;
+  return c == kSharedBackground ? BackgroundBrush.colour : c;
+}
+
+void InstallRightClickDialogs(RightClickDialog scales, RightClickDialog verticalResolution) {
+  ScalesDialog = scales;
+  VerticalResolutionDialog = verticalResolution;
+}
 
 plat::LResult ChildWindowDefault(int32_t id, plat::Hwnd window, plat::Message message,
                                  plat::WParam wParam, plat::LParam lParam) {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/frame.h"
+#include "app/shell/frame.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "platform/msgbox.h"

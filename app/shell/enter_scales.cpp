@@ -1,12 +1,11 @@
 // "EnterScales": fills the printer texts, the scale rows, the orientation
 // pair and the three texts from `PrintoutSettings`; stores orientation and
 // scale rows at once and the texts on "Done". A right click copies the frame.
-#include "app/enter_scales.h"
+#include "app/shell/enter_scales.h"
 
-#include "app/frame.h"
-#include "app/print_capture.h"
-#include "app/print_reports.h"
-#include "app/screen_copy.h"
+#include "app/shell/frame.h"
+#include "app/shell/print_capture.h"
+#include "app/shell/screen_copy.h"
 #include "data/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -115,17 +114,6 @@ plat::LResult EnterScales(plat::Hwnd dialog, plat::Message message, plat::WParam
 int32_t RunEnterScales(plat::Hwnd owner) {
   const intptr_t result = plat::DialogBox(EnterScalesTemplate(), owner, EnterScales);
   return result == kEnterScalesDone ? kEnterScalesDone : kEnterScalesCancel;
-}
-
-int32_t RunReportPrintoutDialog(plat::Hwnd owner) {
-  PreparePrintoutDialog();
-  const int32_t result = RunEnterScales(owner);
-  // Orientation is kept on "Cancel" too; the offsets only change on "Done".
-  ReportPrintout.orientation = PrintoutSettings.orientation;
-  CopyFieldText(ReportPrintout.xOffset, FieldText(PrintoutSettings.xOffset));
-  CopyFieldText(ReportPrintout.yOffset, FieldText(PrintoutSettings.yOffset));
-  ReportPrintout.reportScale = PrintoutSettings.reportScale;
-  return result;
 }
 
 }  // namespace kv

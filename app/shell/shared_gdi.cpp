@@ -1,6 +1,6 @@
 // The shared drawing objects: their exact colours, widths, styles and font
 // parameters, made in one fixed order.
-#include "app/shared_gdi.h"
+#include "app/shell/shared_gdi.h"
 
 #include <cstring>
 

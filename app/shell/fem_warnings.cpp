@@ -1,8 +1,8 @@
 // The finite-element kernel's warning sink: a warning box with the kernel's
 // caption (none for the model window's boxes), owned by the frame.
-#include "app/fem_warnings.h"
+#include "app/shell/fem_warnings.h"
 
-#include "app/frame.h"
+#include "app/shell/frame.h"
 #include "numerics/fem_kernel.h"
 #include "platform/msgbox.h"
 

@@ -25,10 +25,22 @@ extern plat::Hmenu CrossoverDesignMenu;  // popup 4, "Crossover Design"
 // The frame's title; always begins with "Kelvanora V31.0".
 extern char FrameTitle[kFrameTitleSize];
 
+// The program's own steps of the frame, installed at start-up (each may be
+// null): after the MDI client and the shared drawing objects exist (the
+// file-chooser records), a menu command, Close (the exit path) and Destroy
+// (the teardown).
+struct FrameSteps {
+  void (*created)(plat::Hwnd frame);
+  void (*command)(plat::Hwnd frame, int32_t id);
+  void (*close)(plat::Hwnd frame);
+  void (*destroyed)();
+};
+void InstallFrameSteps(const FrameSteps& steps);
+
 // The frame's window procedure: Create (MDI client, shared drawing objects,
-// file choosers), Command (menu commands, then the default procedure), Close
-// (the exit path), Destroy (the teardown); everything else to the default
-// procedure.
+// then the created step), Command (the command step, then the default
+// procedure), Close (the close step), Destroy (the destroyed step);
+// everything else to the default procedure.
 plat::LResult FrameWndProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
                            plat::LParam lParam);
 

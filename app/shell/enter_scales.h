@@ -25,9 +25,4 @@ int32_t RunEnterScales(plat::Hwnd owner);
 // The row of the scale list whose label is exactly `text`, or -1.
 int32_t ScaleRowOfText(const std::string& text);
 
-// The "Printout Control" dialog of the printed reports: refreshes the printer
-// texts, runs the dialog and hands the layout to the reports. For
-// SetReportPrintoutDialog.
-int32_t RunReportPrintoutDialog(plat::Hwnd owner);
-
 }  // namespace kv

@@ -1,16 +1,17 @@
 // Shared rules of the tab containers. Every container keeps its own page
 // handle besides the shared slot, so a switch only ever destroys its own page
 // and the shared slot never names a page that is gone.
-#include "app/tab_pages.h"
+#include "app/shell/tab_pages.h"
 
+#include <cassert>
 #include <cstdio>
 
-#include "app/child_creators.h"
-#include "app/frame.h"
-#include "app/preferences.h"
-#include "app/shared_gdi.h"
-#include "app/startup.h"
-#include "app/window_handles.h"
+#include "app/shell/child_creators.h"
+#include "app/shell/frame.h"
+#include "app/shell/shared_gdi.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -36,7 +37,18 @@ bool IsLive(plat::Hwnd window) {
   return window != nullptr && plat::IsWindow(window);
 }
 
+const TabContainerDef* ContainerTable = nullptr;
+
 }  // namespace
+
+void InstallTabContainers(const TabContainerDef* table) {
+  ContainerTable = table;
+}
+
+const TabContainerDef& TabContainer(TabContainerId container) {
+  assert(ContainerTable != nullptr && container >= 0 && container < kTabContainerCount);
+  return ContainerTable[size_t(container)];
+}
 
 plat::Font SmallContainerFont() {
   if (SharedGdiObjects.created) return SharedGdiObjects.FontHelv;

@@ -1,13 +1,13 @@
 // Preferences record: built-in working values, defaults, the copy rules
 // between record and working values, the checks a record read from disk must
 // pass, and the file "KV_Pref_10.pre" in the base directory.
-#include "app/preferences.h"
+#include "app/store/preferences.h"
 
 #include <cmath>
 #include <cstring>
 #include <memory>
 
-#include "app/global_store.h"
+#include "app/store/global_store.h"
 #include "platform/file_io.h"
 
 namespace kv {

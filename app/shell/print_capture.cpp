@@ -1,7 +1,7 @@
 // Printing by screen capture: the layout dialog, the capture of what the
 // window shows on the screen, the print set-up dialog and one page with the
 // image stretched onto the rectangle the layout gives.
-#include "app/print_capture.h"
+#include "app/shell/print_capture.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/enter_scales.h"
-#include "app/frame.h"
+#include "app/shell/enter_scales.h"
+#include "app/shell/frame.h"
 #include "data/record_text.h"
 #include "platform/app.h"
 #include "platform/clipboard.h"

@@ -2,17 +2,12 @@
 // the shared drawing objects, the file-chooser records), the dispatch of the
 // menu commands, the exit path on Close and the teardown on Destroy, and the
 // title convention.
-#include "app/frame.h"
+#include "app/shell/frame.h"
 
 #include <cstdio>
 
-#include "app/commands.h"
-#include "app/shared_gdi.h"
-#include "app/shutdown.h"
-#include "crossover/circuit_file_dialog.h"
-#include "data/file_chooser_setup.h"
+#include "app/shell/shared_gdi.h"
 #include "resources/command_ids.h"
-#include "room/room_file_filters.h"
 
 namespace kv {
 
@@ -25,6 +20,8 @@ char FrameTitle[kFrameTitleSize] = "Kelvanora V31.0";
 
 namespace {
 
+FrameSteps Steps = {};
+
 void OnCreate(plat::Hwnd frame) {
   // The menu bar belongs to the frame from its creation; the MDI client lists
   // the open child windows at the end of "File", numbered from 40.
@@ -33,16 +30,14 @@ void OnCreate(plat::Hwnd frame) {
   if (FileMenu != nullptr) plat::SetWindowListMenu(frame, FileMenu, cmd::kFirstMdiChild);
 
   CreateSharedGdiObjects();
-
-  SetDriverFileFilter(frame);
-  SetProjectFileFilter(frame);
-  SetFemFileFilter(frame);
-  SetDelFileFilter(frame);
-  SetRoomFileFilter(frame);
-  InitCircuitFileDialog(frame);
+  if (Steps.created != nullptr) Steps.created(frame);
 }
 
 }  // namespace
+
+void InstallFrameSteps(const FrameSteps& steps) {
+  Steps = steps;
+}
 
 plat::LResult FrameWndProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
                            plat::LParam lParam) {
@@ -51,14 +46,14 @@ plat::LResult FrameWndProc(plat::Hwnd window, plat::Message message, plat::WPara
       OnCreate(window);
       break;
     case plat::Msg::Command:
-      RunFrameCommand(window, int32_t(plat::LowWord(wParam)));
+      if (Steps.command != nullptr) Steps.command(window, int32_t(plat::LowWord(wParam)));
       break;  // every command also reaches the default frame procedure
     case plat::Msg::Close:
       // No keeps the frame open; Yes has torn down and asked the loop to end.
-      RunExitPath(window);
+      if (Steps.close != nullptr) Steps.close(window);
       return 0;
     case plat::Msg::Destroy:
-      Teardown();
+      if (Steps.destroyed != nullptr) Steps.destroyed();
       if (window == FrameWindow) {
         FrameWindow = nullptr;
         MdiClientWindow = nullptr;

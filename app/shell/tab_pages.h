@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "app/window_handles.h"
-#include "data/side_files_state.h"
+#include "app/shell/window_handles.h"
+#include "app/store/side_files_state.h"
 #include "platform/draw.h"
 #include "platform/window.h"
 #include "resources/dialog_tab_pages.h"
@@ -18,7 +18,7 @@ namespace kv {
 // ---- Page slots ------------------------------------------------------------
 // `CurrentTabPage` and `CurrentTabPageKind` (window_handles.h): the page shown
 // by whichever of the nine containers other than "TAB_MLS_Control" is open,
-// and its kind. `MeasurementPageKind` (data/side_files_state.h): the method
+// and its kind. `MeasurementPageKind` (app/store/side_files_state.h): the method
 // the measurement pages work with, 0 MLS, 1 ESS, 2 T/S, 5 RLC.
 //
 // The measurement container's own page, and the same page while it is one
@@ -91,7 +91,10 @@ struct TabContainerDef {
   bool smallTabFont;     // the shared "Helv" 6 x 4 font on the tab control
 };
 
-// The definition of a container (tab_containers.cpp).
+// The definitions of the containers, one per TabContainerId in order. The
+// program installs its table at start-up (it names every subsystem's pages);
+// TabContainer may be asked only after that.
+void InstallTabContainers(const TabContainerDef* table);
 const TabContainerDef& TabContainer(TabContainerId container);
 
 // Per container: its tab control and the page it shows (null when none).

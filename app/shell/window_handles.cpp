@@ -1,5 +1,5 @@
 // The window handle table and the names of its entries.
-#include "app/window_handles.h"
+#include "app/shell/window_handles.h"
 
 #include <array>
 

@@ -1,14 +1,12 @@
 // The creators of the MDI child windows and their table by child id.
-#include "app/child_creators.h"
+#include "app/shell/child_creators.h"
 
 #include <array>
 
-#include "app/child_window_rules.h"
-#include "app/frame.h"
-#include "app/pen_colours_window.h"
-#include "app/preferences.h"
-#include "app/preferences_window.h"
-#include "app/window_handles.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/frame.h"
+#include "app/shell/window_handles.h"
+#include "app/store/preferences.h"
 
 namespace kv {
 namespace {
@@ -285,7 +283,7 @@ int32_t CreatePolarSplWindow() {
 
 namespace {
 
-constexpr std::array<ChildCreator, kChildWindowCount> kCreators = {
+std::array<ChildCreator, kChildWindowCount> kCreators = {
     CreateEnclosureDesignWindow,            // kWinEnclosureDesign
     CreateEnclosureTimeDomainWindow,        // kWinEnclosureTimeDomain
     CreateEnclosureOptimizerWindow,         // kWinEnclosureOptimizer
@@ -302,8 +300,8 @@ constexpr std::array<ChildCreator, kChildWindowCount> kCreators = {
     CreateSystemCadOptimizerWindow,         // kWinSystemCadOptimizer
     CreateImageMethodAnalyserWindow,        // kWinImageMethodAnalyser
     CreateFemSolidModelWindow,              // kWinFemSolidModel
-    CreateSystemPreferencesWindow,          // kWinSystemPreferences
-    CreatePenColoursWindow,                 // kWinPenColours
+    nullptr,                                // kWinSystemPreferences, installed
+    nullptr,                                // kWinPenColours, installed
     CreateDigitalFilterDesignWindow,        // kWinDigitalFilterDesign
     CreateDigitalEqualizerDesignWindow,     // kWinDigitalEqualizerDesign
     CreateMlsFrequencyDomainWindow,         // kWinMlsFrequencyDomain
@@ -343,6 +341,10 @@ constexpr std::array<ChildCreator, kChildWindowCount> kCreators = {
 };
 
 }  // namespace
+
+void InstallChildCreator(int32_t id, ChildCreator create) {
+  if (IsChildWindowId(id)) kCreators[size_t(id)] = create;
+}
 
 ChildCreator ChildCreatorOf(int32_t id) {
   return IsChildWindowId(id) ? kCreators[size_t(id)] : nullptr;

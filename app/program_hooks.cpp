@@ -1,0 +1,51 @@
+// The composition root's hooks: what the shell's window machinery needs of
+// the program above it (the tables that name every subsystem's screens, the
+// frame's own steps, the windows of the shell's own screens), installed
+// before the first window class is registered.
+#include "app/program_hooks.h"
+
+#include "app/child_procs.h"
+#include "app/commands.h"
+#include "app/pen_colours_window.h"
+#include "app/preferences_window.h"
+#include "app/shell/child_creators.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/frame.h"
+#include "app/shell/tab_pages.h"
+#include "app/shell/window_handles.h"
+#include "app/shutdown.h"
+#include "app/tab_containers.h"
+#include "crossover/circuit_file_dialog.h"
+#include "crossover/crossover_view_painter.h"
+#include "data/file_chooser_setup.h"
+#include "enclosure/enclosure_view_painter.h"
+#include "room/room_file_filters.h"
+
+namespace kv {
+namespace {
+
+// The file-chooser records, made once the frame exists.
+void OnFrameCreated(plat::Hwnd frame) {
+  SetDriverFileFilter(frame);
+  SetProjectFileFilter(frame);
+  SetFemFileFilter(frame);
+  SetDelFileFilter(frame);
+  SetRoomFileFilter(frame);
+  InitCircuitFileDialog(frame);
+}
+
+}  // namespace
+
+void InstallProgramHooks() {
+  InstallChildClassRows(ChildClassRows());
+  InstallTabContainers(TabContainerTable());
+  InstallRightClickDialogs(RunCadScalesDialog, RunVerticalResolutionDialog);
+  InstallChildCreator(kWinSystemPreferences, CreateSystemPreferencesWindow);
+  InstallChildCreator(kWinPenColours, CreatePenColoursWindow);
+  // The exit path and the teardown report whether they ran; the frame does
+  // not need to know.
+  InstallFrameSteps({OnFrameCreated, RunFrameCommand, [](plat::Hwnd frame) { RunExitPath(frame); },
+                     [] { Teardown(); }});
+}
+
+}  // namespace kv

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The layer check: every #include "..." of the sources points down the table
+# of docs/architecture.md. Prints each include that points up, naming the
+# file and the line, and fails when there is one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+find platform numerics resources app data crossover baffle enclosure measurement system dsp \
+     room tools fuzz -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort |
+  xargs grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' /dev/null |
+  awk '
+    BEGIN {
+      # Layers, lowest first. A file may include its own layer and those below.
+      n = split("platform numerics resources records app/store app/shell data crossover " \
+                "baffle enclosure measurement system dsp room app tools fuzz", layer, " ")
+      for (i = 1; i <= n; ++i) rank[layer[i]] = i
+      # The record layouts every layer shares: they stand on numerics/ and
+      # platform/types.h alone and are included from app/store/ upwards.
+      records = "^(data/(record_text|driver_record|project_record)|crossover/circuit_image|room/room_store)\\.(h|cpp)$"
+      bad = 0
+    }
+    function rank_of(p,   top) {
+      if (p ~ records) return rank["records"]
+      if (p ~ /^app\/store\//) return rank["app/store"]
+      if (p ~ /^app\/shell\//) return rank["app/shell"]
+      top = p; sub(/\/.*/, "", top)
+      return (top in rank) ? rank[top] : 0
+    }
+    {
+      # file:line:#include "target"
+      file = $0; sub(/:.*/, "", file)
+      rest = substr($0, length(file) + 2)
+      line = rest; sub(/:.*/, "", line)
+      target = rest; sub(/^[^"]*"/, "", target); sub(/".*/, "", target)
+      if (target !~ /\//) next
+      own = rank_of(file); to = rank_of(target)
+      if (own == 0 || to == 0) next
+      up = 0
+      if (file ~ records) {
+        up = !(target == "platform/types.h" || target ~ /^numerics\// || target ~ records)
+      } else if (to > own) {
+        up = 1
+        # Test programs and their fixtures may start the whole program
+        # through app/testing/.
+        if ((file ~ /\/tests\// || file ~ /\/testing\//) && target ~ /^app\/testing\//) up = 0
+      }
+      if (up) {
+        printf "%s:%s: includes \"%s\", which lies above it\n", file, line, target > "/dev/stderr"
+        bad = 1
+      }
+    }
+    END {
+      if (bad) { print "layer check: an include points up (docs/architecture.md)" > "/dev/stderr"; exit 1 }
+      print "layer check: every include points down"
+    }'
