@@ -12,6 +12,8 @@
 #include "app/store/global_store.h"
 #include "app/store/preferences.h"
 #include "baffle/baffle_view_painter.h"
+#include "baffle/diffraction_plot_painter.h"
+#include "crossover/cad_undo.h"
 #include "crossover/crossover_view_painter.h"
 #include "data/driver_plot_painter.h"
 #include "dsp/dsp_view_painter.h"
@@ -136,8 +138,8 @@ void PaintDataSheetWindow(plat::Hwnd, plat::Dc& dc) {
 }
 
 // The tilt window draws the front panel, then refreshes the slot delays.
-void PaintTiltWindow(plat::Hwnd window, plat::Dc& dc) {
-  PaintPendingBaffleView(window, dc);  // DrawFrontPanel
+void PaintTiltWindow(plat::Hwnd, plat::Dc& dc) {
+  DrawFrontPanel(dc);
   UpdateSlotDelayList();
 }
 
@@ -160,7 +162,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Driver Editor", nullptr, 0, false, 0, kNo, kNo, true, RC::FloatingMenu, PaintPendingDriverPlot /* PaintDriverEditorPlot */, true, nullptr, nullptr, DriverEditorWindowProc, kBg},
   {"Driver Transfer Function", nullptr, 2, false, 0, kNo, kNo, false, RC::CadScales, PaintPendingDspView /* PaintDriverTransferFunctionPlot */, true, nullptr, nullptr, TransferFunctionWindowProc, kBg},
   {"", nullptr, -1, true, 0, kNo, kNo, false, RC::None, nullptr, true, nullptr, nullptr, EnclosureControlClassProc, kBg},
-  {"CAD Editor", CadEditorTitle, 9, true, kHV, kVW, kHH, true, RC::None, PaintPendingCrossoverView /* RefreshCadEditor */, true, nullptr, nullptr, CadEditorWindowProc, kBg},
+  {"CAD Editor", CadEditorTitle, 9, true, kHV, kVW, kHH, true, RC::None, PaintCadEditorWindow, true, nullptr, nullptr, CadEditorWindowProc, kBg},
   {"CAD Frequency Domain ", nullptr, 10, false, 0, kNo, kNo, true, RC::None, nullptr, true, &kCadTabHost, nullptr, CadFrequencyDomainWindowProc, kBg},
   {"CAD Time Domain ", nullptr, 11, false, 0, kNo, kNo, true, RC::CadScales, PaintPendingCrossoverView /* PaintCadTimePlot */, true, nullptr, nullptr, CadTimeDomainWindowProc, kBg},
   {"CAD Optimizer", nullptr, 13, true, 0, kNo, kNo, true, RC::CadScales, PaintPendingCrossoverView /* PaintCadOptimizerPlot */, true, nullptr, nullptr, CadOptimizerWindowProc, kBg},
@@ -182,7 +184,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"FEM Floor Plan", nullptr, 25, true, 0, kNo, kNo, false, RC::None, PaintPendingRoomView /* DrawFloorPlanLayer, DrawElementLayerGrid */, true, nullptr, nullptr, FemFloorPlanWindowProc, kBg},
   {"FEM 3D Wire Mesh Model", nullptr, 26, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* BuildFemMeshAndDrawWireModel */, true, nullptr, nullptr, FemWireMeshWindowProc, kBg},
   {"FEM Frequency Response", nullptr, 28, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintFemResponsePlot */, true, nullptr, nullptr, FemFrequencyResponseWindowProc, kBg},
-  {"Enclosure Diffraction Modeling", nullptr, 49, true, 0, kNo, kNo, false, RC::VerticalResolution, PaintPendingBaffleView /* DrawDiffractionPlotFrame */, true, nullptr, nullptr, EnclosureDiffractionWindowProc, kBg},
+  {"Enclosure Diffraction Modeling", nullptr, 49, true, 0, kNo, kNo, false, RC::VerticalResolution, PaintDiffractionPlotWindow, true, nullptr, nullptr, EnclosureDiffractionWindowProc, kBg},
   {"System Polar Plots", nullptr, 52, true, 0, kNo, kNo, false, RC::None, PaintPendingSystemView /* PaintFrontBaffleViews */, true, nullptr, nullptr, SystemPolarWindowProc, kBg},
   {"Dipole Box Polar Plots", nullptr, 53, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingEnclosureView /* PaintDipolePolarWindow */, true, nullptr, nullptr, DipolePolarWindowProc, kBg},
   {"CSD Tone Burst", nullptr, 54, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingMeasurementView /* PaintToneBurst */, true, nullptr, nullptr, CsdToneBurstWindowProc, kBg},

@@ -11,9 +11,14 @@
 #include "app/data_sheet.h"
 #include "app/pen_colours_window.h"
 #include "app/shell/child_creators.h"
+#include "app/shell/child_window_rules.h"
 #include "app/shell/frame.h"
 #include "app/shell/window_handles.h"
 #include "app/store/global_store.h"
+#include "crossover/cad_commands.h"
+#include "crossover/circuit_commands.h"
+#include "baffle/diffraction_calculator_dialog.h"
+#include "baffle/front_panel_dialog.h"
 #include "data/driver_editor_page.h"
 #include "data/export_commands.h"
 #include "data/record_text.h"
@@ -71,6 +76,13 @@ void EnclosureOptimization(plat::Hwnd) {
                 kWinTabEditorControl, kWinDriverEditor, kWinTransferFunction});
   EnsureWindow(kWinEnclosureOptimizer);
   OpenContainer(kTabEnclosureOptimization);
+}
+
+// "Front Baffle Design / Diffraction": the plot window and the calculator.
+void FrontBaffleDesign(plat::Hwnd) {
+  CloseGroups({W::Cad, W::System, W::Measurement, W::Driver, W::Dsp});
+  EnsureWindow(kWinEnclosureDiffraction);
+  OpenDiffractionCalculator();
 }
 
 void PenColours(plat::Hwnd) {
@@ -136,12 +148,42 @@ void SystemFrequencyTimeDomain(plat::Hwnd) {
   OpenContainer(kTabSystemPlotControl);
   EnsureWindow(kWinSystemFrequencyDomain);
   if (!IsOpen(kWinCadEditor)) return;
-  // With the schematic open the front panel comes along; its layout dialog
-  // belongs to a screen that is not built yet, so only its window is shown.
+  // With the schematic open the front panel comes along.
   CloseWindows({kWinComponentCadSelection});
+  OpenFrontPanelLayout();
   RefreshWindow(kWinFrontRotation);
   BringToTop(kWinCadEditor);
   BringToTop(kWinSystemFrequencyDomain);
+}
+
+// "Front Panel Layout": the 3-D view and the layout dialog, made again.
+void FrontPanelLayout(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::Measurement, W::Dsp});
+  CloseWindows({kWinTabFemControl, kWinFemFloorPlan, kWinFemWireMesh, kWinFemSolidModel,
+                kWinFemFrequencyResponse, kWinTabDelControl, kWinDelaunayFloorMesh,
+                kWinDelaunayFloorPlan, kWinDelaunayModes, kWinDelaunayFrequencyResponse,
+                kWinImageMethodAnalyser, kWinCornerLocation});
+  EnsureWindow(kWinFrontRotation);
+  OpenFrontPanelLayout();
+  BringToTop(kWinSystemCadOptimizer);
+}
+
+// "System Polar Plots": the polar window and the polar views its "Show" boxes ask for. The
+// "SystemPolar" control dialog belongs to a screen that is not built yet.
+void SystemPolarPlots(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Measurement, W::Dsp});
+  CloseWindows({kWinSystemPlotControl, kWinCadPlotControl, kWinCadFrequencyDomain, kWinZoom,
+                kWinCadTimeDomain, kWinDigiEqualizer, kWinDigitalEqualizerDesign, kWinDigiFilter,
+                kWinDigitalFilterDesign, kWinCadOptimizer, kWinOptimization, kWinTabFemControl,
+                kWinFemFloorPlan, kWinFemWireMesh, kWinFemSolidModel, kWinFemFrequencyResponse,
+                kWinTabDelControl, kWinDelaunayFloorMesh, kWinDelaunayFloorPlan,
+                kWinDelaunayModes, kWinDelaunayFrequencyResponse, kWinSystemCadOptimizer,
+                kWinImageMethodAnalyser, kWinCornerLocation, kWinSystemTimeDomain,
+                kWinSystemFrequencyDomain, kWinSystemOptimization});
+  EnsureWindow(kWinSystemPolarPlots);
+  if (SystemPolarShowFlags[0] == 1) RefreshWindow(kWinHorizontalPolar);
+  if (SystemPolarShowFlags[1] == 1) RefreshWindow(kWinVerticalPolar);
+  if (SystemPolarShowFlags[2] == 1) RefreshWindow(kWinBalloonRotation);
 }
 
 void SystemOptimizer(plat::Hwnd) {
@@ -221,9 +263,18 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kShowDefaultDriverData, ShowDriverData<5>},
     {cmd::kEnclosureDesign, EnclosureDesign},
     {cmd::kEnclosureOptimization, EnclosureOptimization},
+    {cmd::kFrontBaffleDesign, FrontBaffleDesign},
     {cmd::kPenColours, PenColours},
+    {cmd::kClearCad, ClearCadCommand},
+    {cmd::kClearAllData, ClearAllDataCommand},
+    {cmd::kUseE12Series, UseE12SeriesCommand},
+    {cmd::kUseE24Series, UseE24SeriesCommand},
+    {cmd::kSaveCircuit, SaveCircuitCommand},
+    {cmd::kLoadCircuit, LoadCircuitCommand},
     {cmd::kCadFrequencyTimeDomain, CadFrequencyTimeDomain},
     {cmd::kCrossoverOptimizer, CrossoverOptimizer},
+    {cmd::kFrontPanelLayout, FrontPanelLayout},
+    {cmd::kSystemPolarPlots, SystemPolarPlots},
     {cmd::kSystemFrequencyTimeDomain, SystemFrequencyTimeDomain},
     {cmd::kSystemOptimizer, SystemOptimizer},
     {cmd::kEditProjectNotes, EditProjectNotes},

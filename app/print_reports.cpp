@@ -208,8 +208,13 @@ int32_t PrintReport(plat::Hwnd owner, int32_t mode) {
     plat::InvalidateWindow(owner);
     plat::UpdateWindow(owner);
   }
-  std::unique_ptr<plat::Printer> printer = plat::PrintSetup(owner);
-  if (!printer) return 1;  // cancelled
+  plat::PrintSetupOutcome setup = plat::PrintSetupOutcome::Chosen;
+  std::unique_ptr<plat::Printer> printer = plat::PrintSetup(owner, &setup);
+  if (!printer) {
+    // A cancel ends the report silently; a printer that cannot be drawn on says so.
+    if (setup != plat::PrintSetupOutcome::Cancelled) Warn(owner, "Unable To Locate Printer Handle");
+    return 1;
+  }
 
   static constexpr const char* kStartErrors[3] = {"Printer Error No 11", "Printer Error No 5",
                                                   "Printer Error No 3"};

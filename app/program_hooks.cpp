@@ -12,9 +12,11 @@
 #include "app/shell/child_window_rules.h"
 #include "app/shell/frame.h"
 #include "app/shell/tab_pages.h"
+#include "app/shell/window_blocks.h"
 #include "app/shell/window_handles.h"
 #include "app/shutdown.h"
 #include "app/tab_containers.h"
+#include "baffle/front_panel_dialog.h"
 #include "crossover/circuit_file_dialog.h"
 #include "crossover/crossover_view_painter.h"
 #include "data/file_chooser_setup.h"
@@ -42,6 +44,7 @@ void InstallProgramHooks() {
   InstallRightClickDialogs(RunCadScalesDialog, RunVerticalResolutionDialog);
   InstallChildCreator(kWinSystemPreferences, CreateSystemPreferencesWindow);
   InstallChildCreator(kWinPenColours, CreatePenColoursWindow);
+  InstallFrontPanelOpener([] { OpenFrontPanelLayout(); });
   // The exit path and the teardown report whether they ran; the frame does
   // not need to know.
   InstallFrameSteps({OnFrameCreated, RunFrameCommand, [](plat::Hwnd frame) { RunExitPath(frame); },

@@ -22,6 +22,7 @@
 #include "data/project_record.h"
 #include "platform/app.h"
 #include "platform/msgbox.h"
+#include "resources/app_icon.h"
 #include "resources/command_ids.h"
 #include "resources/menu_editbox.h"
 #include "room/room_store.h"
@@ -167,6 +168,7 @@ plat::Hwnd StartKelvanora(plat::ShowCommand show) {
   ArmTeardown();
   CreateBackgroundBrushes();
   RegisterWindowClasses();
+  plat::SetAppIcon(AppIconImages());  // the frame, its children and dialogs wear it
   SetUsableExtents();
   LoadMainMenu();
   CreateFrameWindow(show);

@@ -1,60 +1,85 @@
-// ComplexFft at the sizes the program uses most: 2,048 points (one block of
-// the real-time filters), 65,536 and 524,288 points (the largest transform),
-// in both directions, on the shared work areas with the table already built.
-// Only the transform is timed; the input is restored between runs so that
-// repeated transforms neither overflow nor sink into denormals.
-#include <benchmark/benchmark.h>
+// ComplexFft beside the bare FFTW call on the same arrays, from 256 to 524,288
+// points (2,048 is one block of the real-time filters, 524,288 the largest
+// transform), in both directions. The library runs a plan made with
+// FFTW_MEASURE. Run in a folder with the wisdom of scripts/fft-wisdom.sh (as
+// scripts/bench.sh does), ComplexFft runs the same plans and the ratio is the
+// cost of the wrapper (plan look-up and, going back, the 2/n scaling);
+// without it, ComplexFft's plans are estimated and the ratio shows what that
+// costs. Small sizes transform a batch of arrays per timing so that the
+// clock's own cost stays out of the figure.
+#include <fftw3.h>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "bench/pair_timing.h"
 #include "numerics/fft.h"
 
 namespace {
 
-void BM_ComplexFft(benchmark::State& state, int32_t isgn) {
-  const int32_t points = static_cast<int32_t>(state.range(0));
-  const int32_t n = 2 * points;
-  std::vector<float> input(n);
-  std::mt19937 gen(1);
-  std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-  for (float& v : input) v = dist(gen);
-  std::vector<float> a = input;
-  kv::FftWorkAreas& work = kv::SharedFftWorkAreas;
-  kv::ComplexFft(n, isgn, a.data(), work.ip, work.w);  // builds the table
+constexpr int32_t kBatchPoints = 262144;  // points per timed batch at small sizes
 
-  for (auto _ : state) {
-    std::memcpy(a.data(), input.data(), sizeof(float) * n);
-    const auto start = std::chrono::steady_clock::now();
-    kv::ComplexFft(n, isgn, a.data(), work.ip, work.w);
-    const auto stop = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(a.data());
-    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+struct FftArrays {
+  int32_t points, batch;
+  std::vector<float> input;
+  std::vector<fftwf_complex*> arrays;
+
+  explicit FftArrays(int32_t p) : points(p), batch(std::max(1, kBatchPoints / p)) {
+    std::mt19937 gen(1);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    input.resize(2 * size_t(points));
+    for (float& v : input) v = dist(gen);
+    for (int32_t b = 0; b < batch; b++) arrays.push_back(fftwf_alloc_complex(points));
   }
-  state.SetItemsProcessed(state.iterations() * points);
+  ~FftArrays() {
+    for (fftwf_complex* a : arrays) fftwf_free(a);
+  }
+  void Restore() {
+    for (fftwf_complex* a : arrays) std::memcpy(a, input.data(), sizeof(float) * input.size());
+  }
+  float* Floats(int32_t b) { return reinterpret_cast<float*>(arrays[b]); }
+};
+
+void RunPair(benchmark::State& state, int32_t isgn) {
+  FftArrays f(static_cast<int32_t>(state.range(0)));
+  const int32_t n = 2 * f.points;
+  kv::FftWorkAreas& work = kv::SharedFftWorkAreas;
+  kv::ComplexFft(n, isgn, f.Floats(0), work.ip, work.w);  // makes its plan
+  fftwf_plan plan = fftwf_plan_dft_1d(f.points, f.arrays[0], f.arrays[0],
+                                      isgn < 0 ? FFTW_FORWARD : FFTW_BACKWARD, FFTW_MEASURE);
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, f.batch, [&] { f.Restore(); },
+        [&] {
+          for (int32_t b = 0; b < f.batch; b++)
+            kv::ComplexFft(n, isgn, f.Floats(b), work.ip, work.w);
+        },
+        [&] {
+          for (int32_t b = 0; b < f.batch; b++) fftwf_execute_dft(plan, f.arrays[b], f.arrays[b]);
+        });
+    benchmark::DoNotOptimize(f.arrays[0][0][0]);
+  }
+  timing.Report(state);
+  state.SetItemsProcessed(state.iterations() * f.batch * f.points);
+  fftwf_destroy_plan(plan);
 }
 
 void BM_ComplexFftForward(benchmark::State& state) {
-  BM_ComplexFft(state, -1);
+  RunPair(state, -1);
 }
 void BM_ComplexFftInverse(benchmark::State& state) {
-  BM_ComplexFft(state, 1);
+  RunPair(state, 1);
 }
 
-BENCHMARK(BM_ComplexFftForward)
-    ->Arg(2048)
-    ->Arg(65536)
-    ->Arg(524288)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ComplexFftInverse)
-    ->Arg(2048)
-    ->Arg(65536)
-    ->Arg(524288)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int64_t p : {256, 1024, 2048, 4096, 16384, 65536, 262144, 524288}) b->Arg(p);
+  b->UseManualTime()->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_ComplexFftForward)->Apply(Sizes);
+BENCHMARK(BM_ComplexFftInverse)->Apply(Sizes);
 
 }  // namespace
 

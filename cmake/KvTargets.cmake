@@ -2,17 +2,18 @@
 #
 # kv_library(NAME DIR [LINKS ...]) builds a static library from DIR/*.cpp
 # (not recursing, so tests/ stays out), leaving out the record modules of
-# KV_RECORD_SOURCES, which kv_records builds below every other layer.
+# KV_RECORD_SOURCES, which kv_records builds below every other layer, and of
+# KV_STORE_EXTRA_SOURCES, which kv_store builds.
 # kv_tests(DIR LINKS ...) builds one test program per DIR/tests/*.cpp, so a
-# test file only needs the libraries it names, and registers its cases with
-# CTest. Each test file is its own executable: a test that cannot build does
+# test file only needs the libraries it names, and registers each program
+# with CTest. Each test file is its own executable: a test that cannot build does
 # not take the others down with it.
 
 function(kv_library name dir)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(srcs AND KV_RECORD_SOURCES)
-    list(REMOVE_ITEM srcs ${KV_RECORD_SOURCES})
+    list(REMOVE_ITEM srcs ${KV_RECORD_SOURCES} ${KV_STORE_EXTRA_SOURCES})
   endif()
   if(NOT srcs)
     set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
@@ -35,9 +36,14 @@ function(kv_tests dir)
     add_executable(${exe} ${src})
     target_link_libraries(${exe} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
-    gtest_discover_tests(${exe}
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-                 LABELS ${folder})
+    # One CTest test per program: a program pays its start (loading, the
+    # sanitizers' set-up, the toolkit) once for all its cases instead of once
+    # per case. A failure prints the program's output, which names the case.
+    # OpenBLAS would otherwise start a spinning thread per core in every
+    # program of a parallel run.
+    add_test(NAME ${exe} COMMAND ${exe})
+    set_tests_properties(${exe} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OPENBLAS_NUM_THREADS=1"
+      LABELS ${folder})
   endforeach()
 endfunction()

@@ -1,4 +1,5 @@
-// Do-nothing crossover view painter, schematic input and scale dialog.
+// Do-nothing crossover view painter and scale dialog. The schematic's input handler lives in
+// cad_edit_input.cpp.
 #include "crossover/crossover_view_painter.h"
 
 namespace kv {
@@ -7,8 +8,6 @@ void PaintPendingCrossoverView(plat::Hwnd, plat::Dc&) {}
 plat::LResult PendingCrossoverPageProc(plat::Hwnd, plat::Message, plat::WParam, plat::LParam) {
   return 0;
 }
-void HandleCadSchematicInput(plat::Message, plat::LParam) {}
-void ClearCadSchematicInputState() {}
 void DrawComponentValueList(plat::Hwnd, int32_t) {}
 void RunCadScalesDialog(plat::Hwnd) {}
 

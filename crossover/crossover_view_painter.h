@@ -18,9 +18,10 @@ void PaintPendingCrossoverView(plat::Hwnd window, plat::Dc& dc);
 // window: an empty page yet.
 plat::LResult PendingCrossoverPageProc(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                                        plat::LParam lParam);
-// Mouse input of the schematic window (moves, presses, double clicks).
+// Mouse input of the schematic window (moves, presses, double clicks, right button), by
+// CadEditorMode (cad_edit_input.cpp).
 void HandleCadSchematicInput(plat::Message message, plat::LParam lParam);
-// Sets the three input-state flags of the schematic handler to 0.
+// Sets the input-state flags of the schematic handler to 0 and removes an unfinished paste.
 void ClearCadSchematicInputState();
 // Redraws the component value list (control `controlId`) of an optimizer page.
 void DrawComponentValueList(plat::Hwnd page, int32_t controlId);

@@ -8,6 +8,7 @@
 #include "app/shell/window_handles.h"
 #include "app/store/global_store.h"
 #include "data/driver_plot_curves.h"
+#include "data/driver_plot_mapping.h"
 #include "data/record_text.h"
 #include "platform/msgbox.h"
 
@@ -18,6 +19,7 @@ namespace {
 constexpr int32_t kLast = kDriverCurvePoints - 1;
 constexpr double kDegreesPerRadian = 57.288;  // the factor the stored phases are made with
 constexpr double kEfficiencyFloorDb = 50.0;
+constexpr int32_t kDiffractionUsedFlag = 750;  // word of a diffraction buffer: 1.0 when written
 
 // Leading and trailing fill, then the linear bridges, with a good-value test per step.
 template <typename LeadingGood, typename OtherGood>
@@ -95,7 +97,13 @@ void ApplyDiffractionToSpl(DriverRecord& record, const float* diffraction_db,
 bool LatestDiffractionCurves(const float** level_db, const float** phase_deg) {
   *level_db = nullptr;
   *phase_deg = nullptr;
-  return false;
+  if (DiffractionCurveStore == nullptr) return false;
+  const float* level = DiffractionCurveStore[LatestDiffractionSlot(DiffractionNextSlots[0])];
+  const float* phase = DiffractionCurveStore[5 + LatestDiffractionSlot(DiffractionNextSlots[1])];
+  if (level[kDiffractionUsedFlag] != 1.0f) return false;  // no run has written it
+  *level_db = level;
+  *phase_deg = phase;
+  return true;
 }
 
 int32_t DriverDiffractionCommand(plat::Hwnd owner, bool divide) {

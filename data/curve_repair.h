@@ -39,8 +39,9 @@ void ApplyDiffractionToSpl(DriverRecord& record, const float* diffraction_db,
                            const float* diffraction_phase, bool divide);
 
 // The most recently computed diffraction level and phase curves of the baffle diffraction
-// calculator, or false when there are none. The calculator is not part of the program yet,
-// so there are none: this always answers false until it arrives.
+// calculator: the level buffer just before the store's level next-slot index and the phase
+// buffer just before its phase index. False (both null) when that level buffer holds no
+// computed curve (its used word is not 1.0), as before the first run or after "Clear".
 bool LatestDiffractionCurves(const float** level_db, const float** phase_deg);
 
 // "-Diffract" (divide) and "+Diffract": nothing while the driver editor plot window is

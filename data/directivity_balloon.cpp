@@ -3,6 +3,7 @@
 // again with another level offset replaces the earlier result.
 #include "data/directivity_balloon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/store/global_store.h"
 #include "app/store/preferences.h"
 #include "app/store/side_files_state.h"
+#include "data/import_record.h"
 #include "data/project_file.h"
 #include "data/record_text.h"
 #include "data/side_files_io.h"
@@ -82,6 +84,29 @@ void ConvertCurrent(bool ten_degree_steps) {
                       PolarTargets{CurrentDriverRecord, ProjectSlotRecord(0)});
 }
 
+// The largest pressure value of an image row, 1.0 being 90 dB: the level kMaxImportLevelDb.
+const double kMaxImageValue = std::pow(10.0, (kMaxImportLevelDb - 90.0) / 20.0);
+// Level offsets of "Add" beyond this are taken at it, so that a converted pressure stays
+// finite in float (at most kMaxImportLevelDb + 200 dB, 10^35).
+constexpr double kMaxLevelOffsetDb = 200.0;
+
+// True when every value the conversion of `ten_degree_steps` reads is finite and within
+// kMaxImageValue.
+bool ImageValuesUsable(const uint8_t* image, bool ten_degree_steps) {
+  const int32_t steps = ten_degree_steps ? 36 : 72;
+  for (const int32_t first : {0, ten_degree_steps ? kBalloonVerticalRow10 : kBalloonVerticalRow5}) {
+    for (int32_t row = first; row <= first + steps; ++row) {
+      for (int32_t i = 0; i < kDriverCurvePoints; ++i) {
+        const ComplexFloat v = ImageValue(image, row, i);
+        if (!std::isfinite(v.re) || !std::isfinite(v.im) ||
+            !(std::hypot(double(v.re), double(v.im)) <= kMaxImageValue))
+          return false;
+      }
+    }
+  }
+  return true;
+}
+
 bool TrailerIndex(float value, int32_t count, int32_t& index) {
   if (!std::isfinite(value) || value < 0.0f || value >= float(count)) return false;
   index = int32_t(value);
@@ -133,7 +158,9 @@ void StorePolarPoint(const PolarTargets& targets, bool horizontal, int32_t row, 
 
 void ConvertBalloonImage(const uint8_t* image, bool ten_degree_steps, double add_db,
                          bool use_for_cad, const PolarTargets& targets) {
-  const double gain = std::pow(10.0, add_db / 20.0);
+  const double offset_db =
+      std::isfinite(add_db) ? std::clamp(add_db, -kMaxLevelOffsetDb, kMaxLevelOffsetDb) : 0.0;
+  const double gain = std::pow(10.0, offset_db / 20.0);
   if (ten_degree_steps) {
     ConvertSweep(image, 0, 36, 2, true, gain, use_for_cad, targets);
     ConvertSweep(image, kBalloonVerticalRow10, 36, 2, false, gain, use_for_cad, targets);
@@ -158,7 +185,7 @@ int32_t ReadBalloonFile(plat::Hwnd owner, const char* path) {
     WarnFileName(owner, path);
     return 0;
   }
-  const std::string refused = std::string("This Balloon File is NOT Recognized\n") + path;
+  const std::string refused = "This Balloon File is NOT Recognized";
   if (status == FileReadStatus::kTooLarge || size != kBalloonFileSize) {
     WarnMessage(owner, refused);
     return 0;
@@ -169,7 +196,9 @@ int32_t ReadBalloonFile(plat::Hwnd owner, const char* path) {
   if (!TrailerIndex(trailer.time_window_type, kTimeWindowTypeCount, window) ||
       !TrailerIndex(trailer.sample_rate_index, kSampleRateIndexCount, rate) ||
       !TrailerIndex(trailer.smoothing_index, kSmoothingIndexCount, smoothing) ||
-      !ValidRangeCode(trailer.system_start_code) || !ValidRangeCode(trailer.system_stop_code)) {
+      !ValidRangeCode(trailer.system_start_code) || !ValidRangeCode(trailer.system_stop_code) ||
+      !ImageValuesUsable(reinterpret_cast<const uint8_t*>(bytes.data()),
+                         trailer.stride_word != 0)) {
     WarnMessage(owner, refused);
     return 0;
   }

@@ -50,7 +50,8 @@ struct PolarTargets {
 
 // 5-degree (rows 0..72 and 1,332..1,404) and 10-degree (rows 0..36 and 666..702, stored at
 // the even 5-degree rows) conversions of a balloon image, with the level offset
-// `add_db` and "Use For CAD" `use_for_cad`. `image` holds kBalloonFileSize bytes.
+// `add_db` (not finite: 0; beyond +-200 dB: taken at the limit) and "Use For CAD"
+// `use_for_cad`. `image` holds kBalloonFileSize bytes.
 void ConvertBalloonImage(const uint8_t* image, bool ten_degree_steps, double add_db,
                          bool use_for_cad, const PolarTargets& targets);
 
@@ -62,7 +63,8 @@ void ConvertBalloonToCurvesAlt(plat::Hwnd owner);
 // Reads and converts: the file whole, checked by its size and by the codes of its trailer,
 // into BalloonBuffer; then the trailer's choices into the working values and the
 // conversion by its stride. Messages: the file name when it cannot be opened or read, "This
-// Balloon File is NOT Recognized" for another size or codes out of range (nothing changes).
+// Balloon File is NOT Recognized" for another size, codes out of range, or a pressure the
+// conversion reads that is not finite or above 500 dB (nothing changes).
 // Always 0.
 int32_t ReadBalloonFile(plat::Hwnd owner, const char* path);
 

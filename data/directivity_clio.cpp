@@ -162,6 +162,8 @@ ClioSeriesResult ConvertClioSeries(const std::string& folder, int32_t plane,
         status = ImportStatus::kNoRows;
       else if (ResampleAmplitude(rows, grid, correction, file.level, file.phase) == 0)
         status = ImportStatus::kNoDataInRange;
+      else if (!LevelsWithinRange(file.level))
+        status = ImportStatus::kLevelOutOfRange;
     }
     if (status != ImportStatus::kImported) {
       result.status = status;

@@ -198,6 +198,8 @@ void OnCommand(plat::Hwnd page, int32_t id) {
       ClearDriverForEditor();
       FillFields(page);
       if (plat::Hwnd plot = PlotWindow()) plat::InvalidateWindow(plot);
+      // The defaults belong to no file: the frame stops naming the last one.
+      ResetFrameTitle();
       break;
     case kDeEditAmplitude:
       PaintPlot([](plat::Dc& dc) { PaintDriverSplCurve(dc, 0); });

@@ -6,8 +6,10 @@
 #include "data/driver_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -52,11 +54,6 @@ int32_t AsWord(T value) {
   return word;
 }
 
-bool WorkingSchematicExists() {
-  return CadValueRecords != nullptr && CadWires != nullptr && CadJointRows != nullptr &&
-         CadElements != nullptr;
-}
-
 void Warn(plat::Hwnd owner, const std::string& text) {
   plat::MessageBox(owner, text, kFrameMessageTitle, plat::MbIcon::Warning, plat::MbButtons::Ok);
 }
@@ -98,11 +95,11 @@ void NoticeRange(plat::Hwnd owner, const char* format, const int32_t* current,
 }  // namespace
 
 void UnpackSchematicBlock(const CircuitSchematicBlock& s) {
-  WorkingDesign.node_count = s.node_count;
-  WorkingDesign.element_count = s.element_count;
-  WorkingDesign.wire_count = s.wire_count;
-  CopyWords(WorkingDesign.optimize_flags, s.optimize_flags);
-  if (!WorkingSchematicExists()) return;
+  CadNodeCount = s.node_count;
+  CadElementCount = s.element_count;
+  CadWireCount = s.wire_count;
+  CopyWords(ComponentOptimizeFlags, s.optimize_flags);
+  if (!CadTablesExist()) return;
   for (int32_t i = 0; i < kCadMaxElements; ++i) {
     std::memcpy(CadValueRecords[i]->parameters, s.values[i].parameters,
                 sizeof(float) * kSavedValueParameters);
@@ -119,11 +116,11 @@ void UnpackSchematicBlock(const CircuitSchematicBlock& s) {
 }
 
 void PackSchematicBlock(CircuitSchematicBlock& s) {
-  s.node_count = WorkingDesign.node_count;
-  s.element_count = WorkingDesign.element_count;
-  s.wire_count = WorkingDesign.wire_count;
-  CopyWords(s.optimize_flags, WorkingDesign.optimize_flags);
-  if (!WorkingSchematicExists()) return;
+  s.node_count = CadNodeCount;
+  s.element_count = CadElementCount;
+  s.wire_count = CadWireCount;
+  CopyWords(s.optimize_flags, ComponentOptimizeFlags);
+  if (!CadTablesExist()) return;
   for (int32_t i = 0; i < kCadMaxElements; ++i) {
     std::memcpy(s.values[i].parameters, CadValueRecords[i]->parameters,
                 sizeof(float) * kSavedValueParameters);
@@ -144,24 +141,6 @@ void SetWorkingCadAutoMode(int32_t mode) {
   Preferences.integerSettings[kCadAutoMode] = mode;
 }
 
-void ClearCad() {
-  WorkingDesign.node_count = 0;
-  WorkingDesign.element_count = 0;
-  WorkingDesign.wire_count = 0;
-  std::fill(std::begin(WorkingDesign.optimize_flags), std::end(WorkingDesign.optimize_flags), 0);
-  if (!WorkingSchematicExists()) return;
-  for (int32_t i = 0; i < kCadMaxElements; ++i) {
-    SetDefaultCadValueRecord(*CadValueRecords[i]);
-    *CadElements[i] = CadElementRecord{};
-    CadElements[i]->node1 = -1;
-    CadElements[i]->node2 = -1;
-    CadElements[i]->node3 = -1;
-  }
-  for (int32_t i = 0; i < kCadMaxWires; ++i) *CadWires[i] = CadWire{};
-  for (int32_t r = 0; r < kCadMaxNets; ++r)
-    std::memset(CadJointRows[r], 0, sizeof(CadJointPoint) * kCadMaxNetPoints);
-}
-
 DriverDefaultSources WorkingDriverDefaultSources() {
   const DesignWorkingState& w = WorkingDesign;
   DriverDefaultSources s;
@@ -170,8 +149,8 @@ DriverDefaultSources WorkingDriverDefaultSources() {
   s.report_scale = w.report_scale;
   s.orientation = w.orientation;
   CopyWords(s.printout_scale_rows, w.printout_scale_rows);
-  CopyWords(s.slot_driver_kinds, w.slot_driver_kinds);
-  CopyWords(s.slot_on_flags, w.slot_on_flags);
+  CopyWords(s.slot_driver_kinds, SystemDriverSlots.driver_kinds);
+  CopyWords(s.slot_on_flags, SystemDriverSlots.on_flags);
   std::memcpy(s.ripple_values, w.ripple_values, sizeof s.ripple_values);
   CopyWords(s.digital_filter_selections, w.digital_filter_selections);
   CopyWords(s.digital_equalizer_selections, w.digital_equalizer_selections);
@@ -187,8 +166,8 @@ ProjectDefaultSources WorkingProjectDefaultSources() {
   s.front_view_zoom = w.front_view_zoom;
   s.front_view_angle_1 = w.front_view_angles[0];
   s.front_view_angle_2 = w.front_view_angles[1];
-  CopyWords(s.slot_driver_kinds, w.slot_driver_kinds);
-  CopyWords(s.slot_on_flags, w.slot_on_flags);
+  CopyWords(s.slot_driver_kinds, SystemDriverSlots.driver_kinds);
+  CopyWords(s.slot_on_flags, SystemDriverSlots.on_flags);
   std::memcpy(s.crossover_ripple_values, w.ripple_values, sizeof s.crossover_ripple_values);
   std::memcpy(s.system_ripple_values, w.system_ripple_values, sizeof s.system_ripple_values);
   CopyWords(s.optimizer_switches, w.optimizer_switches);
@@ -231,9 +210,68 @@ std::string CheckSchematicContent(const CircuitSchematicBlock& s) {
   return {};
 }
 
+std::string CheckFiniteValues(const char* what, const float* values, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (!std::isfinite(values[i])) {
+      char text[160];
+      std::snprintf(text, sizeof text, "%s Point %zu Not Finite", what, i);
+      return text;
+    }
+  }
+  return {};
+}
+
+std::string CheckFiniteSchematicValues(const CircuitSchematicBlock& s) {
+  for (int32_t i = 0; i < kCadMaxElements; ++i) {
+    const std::string what = "Value Record " + std::to_string(i + 1);
+    std::string problem =
+        CheckFiniteValues(what.c_str(), s.values[i].parameters, sizeof s.values[i] / sizeof(float));
+    if (!problem.empty()) return problem;
+  }
+  return {};
+}
+
+std::string CheckFiniteTurntable(const TurntablePolarData& t) {
+  const struct {
+    const char* what;
+    const float* values;
+    size_t count;
+  } kBlocks[] = {
+      {"Horizontal Polar Response", &t.horizontal_complex[0][0].re,
+       sizeof t.horizontal_complex / sizeof(float)},
+      {"Horizontal Polar Level", &t.horizontal_db[0][0], sizeof t.horizontal_db / sizeof(float)},
+      {"Vertical Polar Response", &t.vertical_complex[0][0].re,
+       sizeof t.vertical_complex / sizeof(float)},
+      {"Vertical Polar Level", &t.vertical_db[0][0], sizeof t.vertical_db / sizeof(float)},
+      {"Polar Result Curve", &t.result_curves[0][0], sizeof t.result_curves / sizeof(float)},
+  };
+  for (const auto& block : kBlocks) {
+    std::string problem = CheckFiniteValues(block.what, block.values, block.count);
+    if (!problem.empty()) return problem;
+  }
+  return {};
+}
+
+std::string CheckFiniteBaffle(const BaffleImage& b) {
+  std::string problem =
+      CheckFiniteValues("Baffle Node", &b.nodes[0].x, std::size(b.nodes) * 6);  // 6 floats a node
+  for (int32_t i = 0; problem.empty() && i < int32_t(std::size(b.points)); ++i)
+    problem = CheckFiniteValues("Baffle Point", &b.points[i].x, 3);
+  if (problem.empty()) {
+    float placement[5];  // image words 1764..1783: slot 0's placement floats
+    std::memcpy(placement, &b.words[BaffleWord(1764)], sizeof placement);
+    problem = CheckFiniteValues("Baffle Placement", placement, 5);
+  }
+  return problem;
+}
+
 std::string CheckLegacyDriverContent(const DriverRecord& r) {
   std::string problem = CheckRangeCodes(r.range_codes, 4);
   if (problem.empty()) problem = CheckSchematicContent(r.circuit.schematic);
+  if (problem.empty())
+    problem = CheckFiniteValues("Driver Curve", reinterpret_cast<const float*>(&r.curves),
+                                sizeof r.curves / sizeof(float));
+  if (problem.empty()) problem = CheckFiniteSchematicValues(r.circuit.schematic);
   return problem;
 }
 
@@ -245,7 +283,21 @@ std::string CheckDriverContent(const DriverRecord& r) {
       return OutOfRange("Driver Slot Kind", kind, 0, kSlotKindLimit - 1);
   if (r.baffle.word_1540 < 0 || r.baffle.word_1540 > kBaffleNodeLimit)
     return OutOfRange("Baffle Node Count", r.baffle.word_1540, 0, kBaffleNodeLimit);
-  return {};
+  if (r.cad_auto_mode != 0 && r.cad_auto_mode != 1)
+    return OutOfRange("CAD Mode", r.cad_auto_mode, 0, 1);
+  problem = CheckFiniteValues("Calibration Curve", &r.calibration_first[0][0],
+                              sizeof r.calibration_first / sizeof(float));
+  if (problem.empty())
+    problem = CheckFiniteValues("Calibration Curve", &r.calibration_second[0][0],
+                                sizeof r.calibration_second / sizeof(float));
+  if (problem.empty())
+    problem = CheckFiniteValues("Model Curve", &r.volterra_curves[0][0],
+                                sizeof r.volterra_curves / sizeof(float));
+  for (const float* ripple : {r.ripple1, r.ripple2, r.ripple3})
+    if (problem.empty()) problem = CheckFiniteValues("Ripple", ripple, 2);
+  if (problem.empty()) problem = CheckFiniteBaffle(r.baffle);
+  if (problem.empty()) problem = CheckFiniteTurntable(r.turntable);
+  return problem;
 }
 
 // ---- Pack and unpack -----------------------------------------------------------------
@@ -299,9 +351,9 @@ SlotPlacement* PlacementSlot(int32_t i) {
 void UnpackDriverRecord(const DriverRecord& r) {
   DesignWorkingState& w = WorkingDesign;
   UnpackSchematicBlock(r.circuit.schematic);
-  CopyTexts(w.node_texts, r.circuit.node_texts);
-  CopyWords(w.slot_driver_kinds, r.circuit.slot_driver_kinds);
-  CopyWords(w.slot_on_flags, r.circuit.slot_on_flags);
+  CopyTexts(SystemDriverSlots.node_texts, r.circuit.node_texts);
+  CopyWords(SystemDriverSlots.driver_kinds, r.circuit.slot_driver_kinds);
+  CopyWords(SystemDriverSlots.on_flags, r.circuit.slot_on_flags);
   CopyText(w.filter_high_frequency, r.circuit.filter_high_frequency);
   CopyText(w.filter_low_frequency, r.circuit.filter_low_frequency);
   CopyWords(w.designer_selections, r.circuit.designer_selections);
@@ -336,9 +388,9 @@ void PackDriverRecord(DriverRecord& r) {
   const DesignWorkingState& w = WorkingDesign;
   std::copy_n(FrequencyRangeCodes, 4, r.range_codes);
   PackSchematicBlock(r.circuit.schematic);
-  CopyTexts(r.circuit.node_texts, w.node_texts);
-  CopyWords(r.circuit.slot_driver_kinds, w.slot_driver_kinds);
-  CopyWords(r.circuit.slot_on_flags, w.slot_on_flags);
+  CopyTexts(r.circuit.node_texts, SystemDriverSlots.node_texts);
+  CopyWords(r.circuit.slot_driver_kinds, SystemDriverSlots.driver_kinds);
+  CopyWords(r.circuit.slot_on_flags, SystemDriverSlots.on_flags);
   CopyText(r.circuit.filter_high_frequency, w.filter_high_frequency);
   CopyText(r.circuit.filter_low_frequency, w.filter_low_frequency);
   CopyWords(r.circuit.designer_selections, w.designer_selections);
@@ -410,7 +462,7 @@ void ImportLegacyDriver(const DriverRecord& old, DriverRecord& current) {
     }
   }
   UnpackSchematicBlock(current.circuit.schematic);
-  CopyTexts(WorkingDesign.node_texts, current.circuit.node_texts);
+  CopyTexts(SystemDriverSlots.node_texts, current.circuit.node_texts);
   for (int32_t i = 0; i < 12; ++i)
     CopyText(WorkingDesign.cad_scale_texts[i], current.cad_scale_texts[i]);
   CopyText(WorkingDesign.cad_scale_texts[13], current.cad_scale_texts[13]);

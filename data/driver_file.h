@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "crossover/cad_store.h"
 #include "crossover/circuit_image.h"
 #include "data/driver_choosers.h"
 #include "data/driver_record.h"
@@ -18,18 +19,10 @@
 namespace kv {
 
 // The working values that driver and project files carry for the screens that edit them
-// (schematic editor, plots, designers, optimizers, digital filters, printout, front view).
-// Those screens read and write them here; the schematic's element, value, wire and joint
-// tables themselves are the global store's.
+// (plots, designers, optimizers, digital filters, printout, front view). Those screens read
+// and write them here; the schematic itself (tables, counts, optimise flags, trace slots) is
+// the schematic store's (crossover/cad_store.h).
 struct DesignWorkingState {
-  // Schematic.
-  int32_t node_count = 0;
-  int32_t element_count = 0;
-  int32_t wire_count = 0;
-  int32_t optimize_flags[kCadMaxElements] = {};
-  char node_texts[kCadNodeTexts][kCadNodeTextBytes] = {};
-  int32_t slot_driver_kinds[kCadTraceSlots] = {};  // 0..6
-  int32_t slot_on_flags[kCadTraceSlots] = {};
   // Filter and crossover designers.
   char filter_high_frequency[11] = "550.0";
   char filter_low_frequency[11] = "50.0";
@@ -83,13 +76,13 @@ struct DesignWorkingState {
   int32_t listening_vertical_angle = 90;
   int32_t listening_horizontal_angle = 90;
   int32_t listening_distance = 1000;  // 0.1 cm
-  int32_t reference_distance_mode = 0;
-  int32_t piston_source = 0;  // 1 PISTON, 0 POINT
+  int32_t reference_distance_mode = 1;  // acoustic delay mode 0, 1, 2
+  int32_t piston_source = 1;            // 1 PISTON, 0 POINT
   int32_t system_plot_setting = 0;
-  uint32_t listening_offset_words[2] = {};  // X and Y offsets (cm) as the files keep them
+  uint32_t listening_offset_words[2] = {25, 55};  // pivot X and Y (cm) as the files keep them
   int32_t piston_segment_count = 0;
-  int32_t front_view_zoom = 0;
-  int32_t front_view_angles[2] = {};
+  int32_t front_view_zoom = 100;             // 1..200
+  int32_t front_view_angles[2] = {90, 90};  // horizontal, vertical; 90 head-on
 };
 extern DesignWorkingState WorkingDesign;
 
@@ -140,10 +133,6 @@ void SetWorkingCadAutoMode(int32_t mode);
 // first ("CAD System Will be Switched to MANUAL MODE" or "... AUTO MODE").
 void TakeCadAutoMode(int32_t mode);
 
-// Empties the working schematic: counts 0, wires and joints zeroed, element records 0 with
-// the node words -1, value records at their defaults, optimise flags cleared.
-void ClearCad();
-
 // The working values that the driver and project defaults copy.
 DriverDefaultSources WorkingDriverDefaultSources();
 ProjectDefaultSources WorkingProjectDefaultSources();
@@ -160,6 +149,14 @@ const char* RangeStopText(int32_t code);
 // returns an empty text when the content may be used, else what is out of range, e.g.
 // "Element Count 300 Out Of Range (0-256)".
 std::string CheckSchematicContent(const CircuitSchematicBlock& schematic);
+// Values that no measurement or design can hold: each float of the span must be finite.
+// Empty when all are, else e.g. "SPL Curve Point 12 Not Finite".
+std::string CheckFiniteValues(const char* what, const float* values, size_t count);
+// Every float of the value records (component values, polar slots) and of the turntable sets.
+std::string CheckFiniteSchematicValues(const CircuitSchematicBlock& schematic);
+std::string CheckFiniteTurntable(const TurntablePolarData& data);
+// The node and point coordinates of a baffle image and slot 0's placement words 1764..1783.
+std::string CheckFiniteBaffle(const BaffleImage& baffle);
 std::string CheckDriverContent(const DriverRecord& record);        // current layout
 std::string CheckLegacyDriverContent(const DriverRecord& record);  // the older part only
 

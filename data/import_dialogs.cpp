@@ -78,16 +78,9 @@ void PaintPreview(plat::Hwnd dialog) {
   const plat::Pen pen = dc->SelectPen(plat::SolidPen(1, plat::Rgb(0, 0, 0)));
   const plat::Brush brush = dc->SelectBrush(plat::HollowBrush());
   dc->Rectangle(area.left, area.top, area.right, area.bottom);
-  plat::Font helv{};
-  if (SharedGdiObjects.created) {
-    helv = SharedGdiObjects.FontHelv;
-  } else {
-    std::snprintf(helv.face, sizeof helv.face, "Helv");
-    helv.height = 6;
-    helv.width = 4;
-    helv.weight = 100;
-  }
-  const plat::Font font = dc->SelectFont(helv);
+  // The file's characters stand in cells 8 pixels wide and 12 high: a fixed-pitch face that
+  // fills them reads as the text it is.
+  const plat::Font font = dc->SelectFont(plat::Font{"Courier New", 12, 7, 400});
   dc->SetBkMode(plat::BkMode::Transparent);
   dc->SetClipRect(area);
   const PreviewLayout layout = LayoutPreview(FileText());
@@ -340,6 +333,9 @@ void ShowImportRefusal(plat::Hwnd dialog, ImportStatus status, const std::string
       return;
     case ImportStatus::kTooFewNumbers:
       WarnImport(dialog, "Fewer Than 12 Small/Thiele Values In File\n" + path);
+      return;
+    case ImportStatus::kLevelOutOfRange:
+      WarnImport(dialog, "Levels Above 500 dB In File\n" + path);
       return;
   }
 }

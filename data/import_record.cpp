@@ -49,6 +49,12 @@ void CopyCurve(float (&to)[kDriverCurvePoints],
 
 }  // namespace
 
+bool LevelsWithinRange(std::span<const float> level_db) {
+  for (const float level : level_db)
+    if (!(level <= kMaxImportLevelDb)) return false;
+  return true;
+}
+
 void StoreCorrectionTexts(DriverRecord& record, const CorrectionTexts& texts) {
   CopyFieldText(record.parameters.efficiency, texts.efficiency);
   CopyFieldText(record.import_adjust_texts[0], texts.delay);
@@ -71,6 +77,7 @@ ImportStatus ImportColumnCurve(ColumnConverter converter, bool amplitude,
   const int32_t filled = amplitude ? ResampleAmplitude(rows, grid, correction, magnitude, phase)
                                    : ResampleImpedance(rows, grid, magnitude, phase);
   if (filled == 0) return ImportStatus::kNoDataInRange;
+  if (amplitude && !LevelsWithinRange(magnitude)) return ImportStatus::kLevelOutOfRange;
 
   if (amplitude) {
     StoreCorrectionTexts(record, corrections);
@@ -98,6 +105,8 @@ ImportStatus ImportDaasCurve(DaasCurve curve, std::span<const char> text,
   std::array<float, kFrequencyGridPoints> values;
   if (ResampleDaas(pairs, grid, curve, CorrectionsOf(corrections, false), values) == 0)
     return ImportStatus::kNoDataInRange;
+  if (curve == DaasCurve::kSplMagnitude && !LevelsWithinRange(values))
+    return ImportStatus::kLevelOutOfRange;
 
   if (spl) StoreCorrectionTexts(record, corrections);
   switch (curve) {

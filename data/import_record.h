@@ -29,13 +29,20 @@ constexpr int32_t kImportSourceLmsThieleSmall = 8;
 
 enum class ImportStatus : int32_t {
   kImported = 0,
-  kNoEfficiency,   // IMP amplitude import with an efficiency of 0 or less
-  kBadColumns,     // no frequency column within total columns 2..5
-  kNoRows,         // the text holds no complete row (or pair)
-  kNoDataInRange,  // rows exist, but none lies on the frequency grid
-  kNoParameters,   // no Thiele-Small key with a value
-  kTooFewNumbers,  // fewer than twelve numbers for the DAAS Thiele-Small import
+  kNoEfficiency,     // IMP amplitude import with an efficiency of 0 or less
+  kBadColumns,       // no frequency column within total columns 2..5
+  kNoRows,           // the text holds no complete row (or pair)
+  kNoDataInRange,    // rows exist, but none lies on the frequency grid
+  kNoParameters,     // no Thiele-Small key with a value
+  kTooFewNumbers,    // fewer than twelve numbers for the DAAS Thiele-Small import
+  kLevelOutOfRange,  // a level above kMaxImportLevelDb: no measurement holds it
 };
+
+// The highest level an import takes, dB: far above any sound a measurement can record, and
+// low enough that its pressure 10^(L/20) stays finite in float and its square in double.
+constexpr double kMaxImportLevelDb = 500.0;
+// True when every level of the curve is at most kMaxImportLevelDb.
+bool LevelsWithinRange(std::span<const float> level_db);
 
 // The correction edits as typed; each is cut to the 10 characters of its record text
 // before it is converted.

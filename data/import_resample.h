@@ -1,6 +1,7 @@
 // The frequency grid of every frequency-domain curve (750 points, logarithmic between the
 // start and stop of the range codes) and the resampling of imported rows onto it: bin
-// averages with the level, delay and phase corrections of the converters. Pure functions.
+// averages with the level, delay and phase corrections of the converters, and the bins a
+// file sparser than the grid leaves empty bridged between its rows. Pure functions.
 #pragma once
 
 #include <array>
@@ -36,10 +37,23 @@ struct ImportBin {
   int32_t count = 0;
   double sum = 0.0;         // of the magnitudes
   double last_phase = 0.0;  // phase of the last counted row
+  ImportRow lowest;         // the counted rows of lowest and highest frequency
+  ImportRow highest;
+  // No row of its own: the bin lies in a stretch of the file without rows between two
+  // bins that have rows, and holds (count 1) the value on the line between those rows.
+  bool bridged = false;
 };
 // Bins 0..748 of the rows over the grid.
 void CollectImportBins(std::span<const ImportRow> rows, const FrequencyGridArray& grid,
                        std::span<ImportBin, kFrequencyGridPoints - 1> bins);
+
+// A file sparser than the grid leaves bins without rows inside the range it covers. Each
+// run of such bins between two bins with rows, where no row of the file lies between the
+// highest row of the bin below and the lowest row of the bin above, is bridged: bin k takes
+// the magnitude at f[k] on the straight line, in log frequency, between those two rows, and
+// the phase likewise along the shorter way round. Bins outside the rows' span stay empty.
+void BridgeEmptyBins(std::span<const ImportRow> rows, const FrequencyGridArray& grid,
+                     std::span<ImportBin, kFrequencyGridPoints - 1> bins);
 
 // Corrections of an amplitude import: the level is average + scale (+ efficiency when
 // `add_efficiency`), the phase last phase + 0.001 * delay * 360 * f[k], wrapped.
@@ -50,17 +64,19 @@ struct AmplitudeCorrection {
   bool add_efficiency = false;
 };
 
-// Amplitude import of the column converters into two 750-point curves: empty bins and
-// point 749 read 1.0 dB and 0 degrees, levels below 1.0 dB become 1.0. Returns the number
-// of bins that held rows.
+// Amplitude import of the column converters into two 750-point curves: bins inside the
+// rows' span are bridged (BridgeEmptyBins), empty bins outside it and point 749 read 1.0 dB
+// and 0 degrees, levels below 1.0 dB become 1.0. Returns the number of bins that held rows
+// of their own.
 int32_t ResampleAmplitude(std::span<const ImportRow> rows, const FrequencyGridArray& grid,
                           const AmplitudeCorrection& correction,
                           std::span<float, kFrequencyGridPoints> level_db,
                           std::span<float, kFrequencyGridPoints> phase_degrees);
 
-// Impedance import: average magnitude (ohm) and last phase per bin; empty bins 0.1 ohm
-// and 0 degrees, magnitudes below 0.1 become 0.1; point 749 reads 1.0 ohm and 0 degrees.
-// Returns the number of bins that held rows.
+// Impedance import: average magnitude (ohm) and last phase per bin, bridged inside the
+// rows' span; empty bins outside it 0.1 ohm and 0 degrees, magnitudes below 0.1 become 0.1;
+// point 749 reads 1.0 ohm and 0 degrees. Returns the number of bins that held rows of their
+// own.
 int32_t ResampleImpedance(std::span<const ImportRow> rows, const FrequencyGridArray& grid,
                           std::span<float, kFrequencyGridPoints> magnitude_ohm,
                           std::span<float, kFrequencyGridPoints> phase_degrees);
@@ -75,10 +91,11 @@ enum class DaasCurve : int32_t {
 
 // DAAS resampling of (frequency, value) pairs into one curve: the read position persists
 // from bin to bin and each bin starts again at the pair that ended the previous one; a
-// bin counts its own pairs (k < 748) and, for k < 746, also pairs up to f[k+3]. Point 748
-// never collects; point 749 is 1.0 for the SPL magnitude and a copy of point 748
-// otherwise. `correction` is used by the SPL curves only (no efficiency). Returns the
-// number of bins that held pairs.
+// bin counts its own pairs (k < 748) and, for k < 746, also pairs up to f[k+3]. Bins still
+// without pairs inside the pairs' span are bridged as BridgeEmptyBins does (a phase curve
+// the shorter way round). Point 748 never collects; point 749 is 1.0 for the SPL magnitude
+// and a copy of point 748 otherwise. `correction` is used by the SPL curves only (no
+// efficiency). Returns the number of bins that held pairs.
 int32_t ResampleDaas(std::span<const ImportPair> pairs, const FrequencyGridArray& grid,
                      DaasCurve curve, const AmplitudeCorrection& correction,
                      std::span<float, kFrequencyGridPoints> out);

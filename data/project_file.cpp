@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "app/shell/frame.h"
@@ -76,9 +77,9 @@ void RestoreSchematic(const ProjectRecord& r) {
 }
 
 void RestoreSlots(const ProjectRecord& r) {
-  CopyTexts(WorkingDesign.node_texts, r.node_texts);
-  CopyWords(WorkingDesign.slot_driver_kinds, r.slot_driver_kinds);
-  CopyWords(WorkingDesign.slot_on_flags, r.slot_on_flags);
+  CopyTexts(SystemDriverSlots.node_texts, r.node_texts);
+  CopyWords(SystemDriverSlots.driver_kinds, r.slot_driver_kinds);
+  CopyWords(SystemDriverSlots.on_flags, r.slot_on_flags);
 }
 
 void RestoreListening(const ProjectRecord& r) {
@@ -196,7 +197,27 @@ std::string CheckProjectContent(const ProjectRecord& r) {
       return OutOfRange("Driver Slot Kind", kind, 0, kSlotKindLimit - 1);
   if (r.baffle.word_1540 < 0 || r.baffle.word_1540 > kBaffleNodeLimit)
     return OutOfRange("Baffle Node Count", r.baffle.word_1540, 0, kBaffleNodeLimit);
-  return {};
+  problem = CheckFiniteSchematicValues(r.schematic);
+  for (int32_t k = 0; problem.empty() && k < int32_t(std::size(r.horizontal_polar_rows)); ++k)
+    problem = CheckFiniteValues("Horizontal Polar Row", r.horizontal_polar_rows[k].values,
+                                std::size(r.horizontal_polar_rows[k].values));
+  for (const float* ripple :
+       {r.ripple1, r.ripple2, r.ripple3, r.system_ripple1, r.system_ripple2, r.system_ripple3})
+    if (problem.empty()) problem = CheckFiniteValues("Ripple", ripple, 2);
+  if (problem.empty()) problem = CheckFiniteBaffle(r.baffle);
+  return problem;
+}
+
+std::string CheckCurrentProjectContent(const ProjectRecord& r) {
+  std::string problem = CheckProjectContent(r);
+  if (!problem.empty()) return problem;
+  if (r.cad_auto_mode != 0 && r.cad_auto_mode != 1)
+    return OutOfRange("CAD Mode", r.cad_auto_mode, 0, 1);
+  for (int32_t i = 0; i < kSavedPlacements; ++i) {
+    problem = CheckFiniteValues("Driver Placement", &r.placements[i].offset, 6);
+    if (!problem.empty()) return problem;
+  }
+  return CheckFiniteTurntable(r.turntable);
 }
 
 void PackProjectRecord(ProjectRecord& r) {
@@ -211,9 +232,9 @@ void PackProjectRecord(ProjectRecord& r) {
   r.crossover_designer_type_order[0] = w.designer_selections[0];
   r.crossover_designer_type_order[1] = w.designer_selections[1];
   r.cad_auto_mode = WorkingCadAutoMode();
-  CopyTexts(r.node_texts, w.node_texts);
-  CopyWords(r.slot_driver_kinds, w.slot_driver_kinds);
-  CopyWords(r.slot_on_flags, w.slot_on_flags);
+  CopyTexts(r.node_texts, SystemDriverSlots.node_texts);
+  CopyWords(r.slot_driver_kinds, SystemDriverSlots.driver_kinds);
+  CopyWords(r.slot_on_flags, SystemDriverSlots.on_flags);
   CopyTexts(r.system_target_texts, w.system_target_texts);
   CopyWords(r.target_choices, w.system_target_choices);
   CopyText(r.system_ripple1_frequency, w.system_ripple_frequencies[0]);
@@ -369,7 +390,7 @@ int32_t OpenProjectFile(plat::Hwnd owner, const char* path) {
   }
 
   if (read.fileSize == kProjectRecordSize) {
-    const std::string problem = CheckProjectContent(*scratch);
+    const std::string problem = CheckCurrentProjectContent(*scratch);
     if (!problem.empty()) {
       Warn(owner, "This Project File Is NOT Recognized\n\n" + problem);
       return 2;
@@ -390,7 +411,16 @@ int32_t OpenProjectFile(plat::Hwnd owner, const char* path) {
                      "Save Imported Project As V28 Project File\nAnd Then Use It As Normal, To "
                      "Load All Associated Driver Files",
                      kFrameMessageTitle, plat::MbIcon::Information, plat::MbButtons::Ok);
-    const std::string problem = CheckProjectContent(*scratch);
+    std::string problem = CheckProjectContent(*scratch);
+    // The older layout keeps its placements where the current one keeps the turntable data.
+    for (int32_t i = 0; problem.empty() && i < kSavedPlacements; ++i) {
+      SlotPlacement placement;
+      std::memcpy(&placement,
+                  reinterpret_cast<const uint8_t*>(scratch) + kProjectLegacyPlacementOffset +
+                      i * sizeof(SlotPlacement),
+                  sizeof placement);
+      problem = CheckFiniteValues("Driver Placement", &placement.offset, 6);
+    }
     if (!problem.empty()) {
       Warn(owner, "This Project File Is NOT Recognized\n\n" + problem);
       return 2;

@@ -23,6 +23,9 @@ ProjectRecord* ProjectSlotRecord(int32_t slot);
 // table; empty when it may be used, else what is out of range. The older layout is checked
 // over the part it shares with the current one.
 std::string CheckProjectContent(const ProjectRecord& record);
+// The same for a file of the current layout, with what only it carries: the crossover mode
+// (0 or 1) and the turntable sets (finite).
+std::string CheckCurrentProjectContent(const ProjectRecord& record);
 
 // Copies every saved working value into the record.
 void PackProjectRecord(ProjectRecord& record);

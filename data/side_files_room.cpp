@@ -2,7 +2,9 @@
 // was read and its range codes checked.
 #include "data/side_files_room.h"
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,23 @@ FileDialogRecord RoomFileDialogRecord;
 
 static_assert(sizeof(RoomCorrectionRecord) == kRoomCorrectionFileSize);
 
+namespace {
+
+bool Finite(const float* values, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) return false;
+  return true;
+}
+
+// True when every float of the record (settings, delays, curves) is finite.
+bool ValuesFinite(const RoomCorrectionRecord& r) {
+  return Finite(r.eqSettings, std::size(r.eqSettings)) && Finite(&r.leftDelayMs, 1) &&
+         Finite(&r.rightDelayMs, 1) && Finite(&r.curves[0][0], sizeof r.curves / sizeof(float)) &&
+         Finite(r.settings30100, std::size(r.settings30100));
+}
+
+}  // namespace
+
 int32_t ReadRoomCorrectionFile(plat::Hwnd owner, const char* path) {
   std::vector<char> bytes;
   int64_t size = -1;
@@ -27,14 +46,15 @@ int32_t ReadRoomCorrectionFile(plat::Hwnd owner, const char* path) {
     WarnFileName(owner, path);
     return 0;
   }
-  const std::string refused = std::string("This File is NOT Recognized\n") + path;
+  const std::string refused = "This File is NOT Recognized";
   if (status == FileReadStatus::kTooLarge || size != kRoomCorrectionFileSize) {
     WarnMessage(owner, refused);
     return 0;
   }
   RoomCorrectionRecord loaded;
   std::memcpy(&loaded, bytes.data(), sizeof loaded);
-  if (!ValidRangeCode(loaded.rangeCodes[0]) || !ValidRangeCode(loaded.rangeCodes[1])) {
+  if (!ValidRangeCode(loaded.rangeCodes[0]) || !ValidRangeCode(loaded.rangeCodes[1]) ||
+      !ValuesFinite(loaded)) {
     WarnMessage(owner, refused);
     return 0;
   }

@@ -15,8 +15,8 @@ constexpr int32_t kRoomFileNameSize = 256;
 
 // 1 = the record was loaded (also after the range notice; the system range stays); 0 = not
 // loaded: the file could not be opened or read (a warning names it), or its size or range
-// codes are not those of a room-correction file ("This File is NOT Recognized"); the record
-// is then unchanged.
+// codes are not those of a room-correction file, or a float of it is not finite ("This File
+// is NOT Recognized"); the record is then unchanged.
 int32_t ReadRoomCorrectionFile(plat::Hwnd owner, const char* path);
 // 1 written, 0 not creatable (a warning names the file; an old file stays as it was).
 int32_t WriteRoomCorrectionFile(plat::Hwnd owner, const char* path);

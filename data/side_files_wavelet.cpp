@@ -2,6 +2,7 @@
 // the image, the map or the settings change; texts are copied within their 32-byte fields.
 #include "data/side_files_wavelet.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -61,6 +62,14 @@ void VisitWaveletSettings(Image& image, Settings& s, Text text, Word word) {
   word(image.show_wavelet_spl, s.show_wavelet_spl);
 }
 
+// True when the values a read takes into the map (0..746 of each row) are all finite.
+bool MapValuesFinite(const WaveletFileLayout& file) {
+  for (int32_t r = 0; r < kWaveletRows; ++r)
+    for (int32_t i = 0; i < kWaveletStoredValues; ++i)
+      if (!std::isfinite(file.map[r][i])) return false;
+  return true;
+}
+
 }  // namespace
 
 int32_t ReadWaveletFile(plat::Hwnd owner, const char* path) {
@@ -71,7 +80,7 @@ int32_t ReadWaveletFile(plat::Hwnd owner, const char* path) {
     WarnFileName(owner, path);
     return 0;
   }
-  const std::string refused = std::string("This Wavelet File is NOT Recognized\n") + path;
+  const std::string refused = "This Wavelet File is NOT Recognized";
   if (status == FileReadStatus::kTooLarge || size != kWaveletFileImageSize) {
     WarnMessage(owner, refused);
     return 1;
@@ -82,7 +91,7 @@ int32_t ReadWaveletFile(plat::Hwnd owner, const char* path) {
   std::memcpy(&stop, &file->system_stop_code, 4);
   std::memcpy(&rate, &file->sample_rate_index, 4);
   if (!ValidRangeCode(start) || !ValidRangeCode(stop) || rate < 0 ||
-      rate >= kSampleRateIndexCount) {
+      rate >= kSampleRateIndexCount || !MapValuesFinite(*file)) {
     WarnMessage(owner, refused);
     return 1;
   }

@@ -56,8 +56,9 @@ static_assert(offsetof(WaveletFileLayout, constant_width) == 1817188);
 static_assert(offsetof(WaveletFileLayout, constant_q_scale) == 1817220);
 
 // Reads the wavelet file at `path`: 0 when it cannot be opened or read (a warning names
-// it); 1 otherwise, also after refusing a file of another size or with range codes or a
-// sample-rate index out of range ("This Wavelet File is NOT Recognized", nothing changes).
+// it); 1 otherwise, also after refusing a file of another size, with range codes or a
+// sample-rate index out of range, or with a map value that is not finite ("This Wavelet File
+// is NOT Recognized", nothing changes).
 // A file saved with another system range shows the range notice (owner: the frame) and the
 // system range becomes the file's.
 int32_t ReadWaveletFile(plat::Hwnd owner, const char* path);

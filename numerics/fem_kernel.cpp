@@ -1,9 +1,15 @@
-// The finite-element matrix kernel. The partitioned inversions copy the four
-// quarters of the row-pointer matrix into contiguous blocks, invert through
-// the Schur complement and write the quarters back; all products run row by
-// row over contiguous rows, each entry summed in float from index 0 upward.
-// Nothing here allocates: the block workspace and the row buffers are static.
+// The finite-element matrix kernel. Inversions, Cholesky and the symmetric
+// eigen-solver copy the row-pointer matrices into static column-major work
+// arrays, call LAPACK (OpenBLAS) there and copy the results back only when
+// they are sound; the products run row by row over contiguous rows, each
+// entry summed in float from index 0 upward. Nothing here allocates.
 #include "numerics/fem_kernel.h"
+
+#include <complex>
+#define lapack_complex_float std::complex<float>
+#define lapack_complex_double std::complex<double>
+#include <cblas.h>
+#include <lapacke.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace kv {
 
@@ -19,8 +26,28 @@ FemElementWorkStore FemElementWork;
 
 namespace {
 
+using Complex = std::complex<float>;
+
 constexpr char kMessageCaption[] = "Kelvanora Message";
-constexpr int32_t kRowBuffer = kFeMaxOrder + 2;
+constexpr size_t kSquare = size_t{kFeMaxOrder} * kFeMaxOrder;
+constexpr int32_t kWorkPerColumn = 128;  // room for the blocked algorithms' panels
+
+// Column-major work of the LAPACK calls, for orders up to kFeMaxOrder (one
+// solve at a time, like FeBlockWorkspace).
+struct LapackWorkStore {
+  float a[kSquare];  // the matrix being factorised; Q of the reduction
+  float b[kSquare];  // eigenvectors of the tridiagonal matrix; blocks B and C
+  float c[kSquare];  // product of the eigenvectors
+  Complex z[kSquare];
+  float work[1 + 4 * kFeMaxOrder + kSquare];  // sstedc needs 1 + 4n + n^2
+  Complex cwork[kWorkPerColumn * kFeMaxOrder];
+  lapack_int ipiv[kFeMaxOrder];
+  lapack_int iwork[3 + 5 * kFeMaxOrder];
+  float d[kFeMaxOrder], e[kFeMaxOrder], tau[kFeMaxOrder];
+};
+LapackWorkStore lw;
+constexpr lapack_int kRealWork = sizeof lw.work / sizeof lw.work[0];
+constexpr lapack_int kComplexWork = sizeof lw.cwork / sizeof lw.cwork[0];
 
 std::atomic<FemWarningSink> warning_sink{nullptr};
 
@@ -28,9 +55,21 @@ void Warn(FemWarningOwner owner, const char* caption, const char* text) {
   if (FemWarningSink sink = warning_sink.load()) sink(owner, caption, text);
 }
 
-// Row buffers of the products (one solve at a time).
-ComplexPair complex_row[kRowBuffer];
-float real_row[kRowBuffer];
+// OpenBLAS spreads a call over the cores only for orders where that pays: the
+// sweeps' matrices of several hundred to 1,360 rows run on every core but one
+// (left to the user-interface thread, which paints the sweep's progress), the
+// Jacobians and small blocks on the calling thread alone, where waking the
+// library's threads costs more than the work. "Every core" is OpenBLAS's own
+// count: the machine's, or OPENBLAS_NUM_THREADS when that is set.
+constexpr int32_t kThreadedOrder = 192;
+
+void UseLibraryThreads(int32_t order) {
+  static const int all_cores = openblas_get_num_threads();
+  static const int threaded = all_cores > 2 ? all_cores - 1 : all_cores;
+  static std::atomic<int> current{all_cores};
+  const int wanted = order >= kThreadedOrder ? threaded : 1;
+  if (current.exchange(wanted) != wanted) openblas_set_num_threads(wanted);
+}
 
 inline ComplexPair Mul(ComplexPair a, ComplexPair b) {
   return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
@@ -38,21 +77,6 @@ inline ComplexPair Mul(ComplexPair a, ComplexPair b) {
 
 int32_t HalfOrder(int32_t n) {
   return (n % 2 == 0) ? n / 2 : (n + 1) / 2;
-}
-
-// out[j] = sum over k < inner of a[k] x b(k)[j], for j < cols. b(k) returns
-// row k of the right operand; out must not alias it.
-template <class RowB>
-void ComplexRowTimes(const ComplexPair* a, RowB b, int32_t inner, int32_t cols, ComplexPair* out) {
-  for (int32_t j = 0; j < cols; j++) out[j] = {0.0f, 0.0f};
-  for (int32_t k = 0; k < inner; k++) {
-    const float ar = a[k].re, ai = a[k].im;
-    const ComplexPair* bk = b(k);
-    for (int32_t j = 0; j < cols; j++) {
-      out[j].re += ar * bk[j].re - ai * bk[j].im;
-      out[j].im += ar * bk[j].im + ai * bk[j].re;
-    }
-  }
 }
 
 template <class RowB>
@@ -65,65 +89,76 @@ void RealRowTimes(const float* a, RowB b, int32_t inner, int32_t cols, float* ou
   }
 }
 
-inline ComplexPair* CBlockRow(ComplexPair* block, int32_t r) {
-  return block + r * kFeBlockSize;
+bool AllFinite(const float* x, int32_t stride, int32_t rows, int32_t cols) {
+  for (int32_t i = 0; i < rows; i++)
+    for (int32_t j = 0; j < cols; j++)
+      if (!std::isfinite(x[size_t(i) * stride + j])) return false;
+  return true;
 }
+
+bool AllFinite(const Complex* x, int32_t stride, int32_t rows, int32_t cols) {
+  for (int32_t i = 0; i < rows; i++)
+    for (int32_t j = 0; j < cols; j++) {
+      const Complex v = x[size_t(i) * stride + j];
+      if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) return false;
+    }
+  return true;
+}
+
+// A row-major h x h matrix read as column-major is its transpose, and the
+// inverse of the transpose is the transpose of the inverse: so getrf and getri
+// on the rows as they lie give the inverse in the same row-major layout.
+//
+// x (row stride `stride`) becomes the negative of its inverse. 1, with x left
+// as it was, when it has an entry that is not finite, is singular or has an
+// LU pivot of magnitude below min_pivot.
+int32_t InvertRealNegated(float* x, int32_t stride, int32_t h, double min_pivot) {
+  if (!AllFinite(x, stride, h, h)) return 1;
+  for (int32_t i = 0; i < h; i++)
+    std::memcpy(lw.a + size_t(i) * h, x + size_t(i) * stride, sizeof(float) * h);
+  if (LAPACKE_sgetrf_work(LAPACK_COL_MAJOR, h, h, lw.a, h, lw.ipiv) != 0) return 1;
+  for (int32_t i = 0; i < h; i++) {
+    if (!(std::fabs(double{lw.a[size_t(i) * h + i]}) >= min_pivot)) return 1;
+  }
+  if (LAPACKE_sgetri_work(LAPACK_COL_MAJOR, h, lw.a, h, lw.ipiv, lw.work, kRealWork) != 0) return 1;
+  for (int32_t i = 0; i < h; i++) {
+    const float* from = lw.a + size_t(i) * h;
+    float* to = x + size_t(i) * stride;
+    for (int32_t j = 0; j < h; j++) to[j] = -from[j];
+  }
+  return 0;
+}
+
+// x (row stride kFeBlockSize) becomes the negative of its inverse; an LU pivot
+// with |p|^2 below 1e-10 is replaced by one of that size and the same phase.
+void InvertComplexBlockNegated(ComplexPair* x, int32_t h) {
+  for (int32_t i = 0; i < h; i++)
+    std::memcpy(static_cast<void*>(lw.z + size_t(i) * h), x + size_t(i) * kFeBlockSize,
+                sizeof(ComplexPair) * h);
+  LAPACKE_cgetrf_work(LAPACK_COL_MAJOR, h, h, lw.z, h, lw.ipiv);  // a zero pivot is floored below
+  constexpr float kFloor = 1e-5f;                                 // |p|^2 = 1e-10
+  for (int32_t i = 0; i < h; i++) {
+    Complex& p = lw.z[size_t(i) * h + i];
+    const double size2 = double{p.real()} * p.real() + double{p.imag()} * p.imag();
+    if (size2 < 1e-10)
+      p = size2 > 0.0 ? p * static_cast<float>(kFloor / std::sqrt(size2)) : Complex(kFloor, 0.0f);
+  }
+  LAPACKE_cgetri_work(LAPACK_COL_MAJOR, h, lw.z, h, lw.ipiv, lw.cwork, kComplexWork);
+  for (int32_t i = 0; i < h; i++) {
+    const Complex* from = lw.z + size_t(i) * h;
+    ComplexPair* to = x + size_t(i) * kFeBlockSize;
+    for (int32_t j = 0; j < h; j++) to[j] = {-from[j].real(), -from[j].imag()};
+  }
+}
+
 inline float* RBlockRow(float* block, int32_t r) {
   return block + r * kFeBlockSize;
 }
 
-int32_t GaussJordanComplex(ComplexPair* x, int32_t h) {
-  for (int32_t i = 0; i < h; i++) {
-    ComplexPair* row_i = CBlockRow(x, i);
-    const double pr = row_i[i].re, pi = row_i[i].im;
-    double e = pr * pr + pi * pi;
-    if (e < 1e-10) e = 1e-10;
-    row_i[i] = {static_cast<float>(-pr / e), static_cast<float>(pi / e)};
-    const ComplexPair d = row_i[i];
-    for (int32_t j = 0; j < h; j++) {
-      if (j != i) CBlockRow(x, j)[i] = Mul(CBlockRow(x, j)[i], d);
-    }
-    for (int32_t j = 0; j < h; j++) {
-      if (j == i) continue;
-      ComplexPair* row_j = CBlockRow(x, j);
-      const float fr = row_j[i].re, fi = row_j[i].im;
-      for (int32_t k = 0; k < h; k++) {
-        if (k == i) continue;
-        row_j[k].re += fr * row_i[k].re - fi * row_i[k].im;
-        row_j[k].im += fr * row_i[k].im + fi * row_i[k].re;
-      }
-    }
-    for (int32_t j = 0; j < h; j++) {
-      if (j != i) row_i[j] = Mul(row_i[j], d);
-    }
-  }
-  return 0;
-}
-
-// The sweep shared by the real blocks and the Jacobian; x has row stride
-// `stride`. A pivot with |p| < min_pivot (compared in double) ends it with 1.
-int32_t GaussJordanReal(float* x, int32_t stride, int32_t h, double min_pivot, bool exact_zero) {
-  for (int32_t i = 0; i < h; i++) {
-    float* row_i = x + i * stride;
-    const double p = row_i[i];
-    if (exact_zero ? p == 0.0 : std::fabs(p) < min_pivot) return 1;
-    const float c = -1.0f / row_i[i];
-    row_i[i] = c;
-    for (int32_t j = 0; j < h; j++) {
-      if (j != i) x[j * stride + i] *= c;
-    }
-    for (int32_t j = 0; j < h; j++) {
-      if (j == i) continue;
-      float* row_j = x + j * stride;
-      const float f = row_j[i];
-      for (int32_t k = 0; k < i; k++) row_j[k] += f * row_i[k];
-      for (int32_t k = i + 1; k < h; k++) row_j[k] += f * row_i[k];
-    }
-    for (int32_t j = 0; j < h; j++) {
-      if (j != i) row_i[j] *= c;
-    }
-  }
-  return 0;
+// C = alpha A B + beta C on h x h row-major blocks of row stride kFeBlockSize.
+void BlockProduct(float alpha, const float* a, const float* b, float beta, float* c, int32_t h) {
+  cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, h, h, h, alpha, a, kFeBlockSize, b,
+              kFeBlockSize, beta, c, kFeBlockSize);
 }
 
 }  // namespace
@@ -133,33 +168,39 @@ void SetFemWarningSink(FemWarningSink sink) {
 }
 
 int32_t GaussJordanComplexBlockA(int32_t h) {
-  return GaussJordanComplex(FeBlockWorkspace.P, h);
+  UseLibraryThreads(h);
+  InvertComplexBlockNegated(FeBlockWorkspace.P, h);
+  return 0;
 }
 int32_t GaussJordanComplexBlockD(int32_t h) {
-  return GaussJordanComplex(FeBlockWorkspace.S, h);
+  UseLibraryThreads(h);
+  InvertComplexBlockNegated(FeBlockWorkspace.S, h);
+  return 0;
 }
 
 int32_t GaussJordanRealBlockA(int32_t h) {
-  return GaussJordanReal(FeBlockWorkspace.RA, kFeBlockSize, h, 1e-9, false);
+  UseLibraryThreads(h);
+  return InvertRealNegated(FeBlockWorkspace.RA, kFeBlockSize, h, 1e-9);
 }
 int32_t GaussJordanRealBlockD(int32_t h) {
-  return GaussJordanReal(FeBlockWorkspace.RD, kFeBlockSize, h, 1e-9, false);
+  UseLibraryThreads(h);
+  return InvertRealNegated(FeBlockWorkspace.RD, kFeBlockSize, h, 1e-9);
 }
 
 int32_t InvertJacobian3x3(int32_t size) {
+  UseLibraryThreads(size);
   float* x = &FemElementWork.Jacobian[0][0];
-  if (GaussJordanReal(x, 8, size, 0.0, true) != 0) return 1;
+  constexpr int32_t kStride = 8;
+  // The smallest positive float: only an exactly zero pivot fails.
+  if (InvertRealNegated(x, kStride, size, std::numeric_limits<float>::denorm_min()) != 0) return 1;
   for (int32_t i = 0; i < size; i++)
-    for (int32_t j = 0; j < size; j++)
-      FemElementWork.Jacobian[i][j] = -FemElementWork.Jacobian[i][j];
+    for (int32_t j = 0; j < size; j++) x[i * kStride + j] = -x[i * kStride + j];
   return 0;
 }
 
 int32_t InvertComplexMatrixPartitioned(RoomFemMatrices& fem, int32_t n) {
   if (n < 1 || n > kFeMaxOrder) return 1;
   ComplexPair** m = fem.SystemMatrix;
-  FeBlockWorkspaceStore& ws = FeBlockWorkspace;
-
   for (int32_t i = 0; i <= n + 1; i++) {
     m[i][n] = {0.0f, 0.0f};
     m[n][i] = {0.0f, 0.0f};
@@ -168,138 +209,74 @@ int32_t InvertComplexMatrixPartitioned(RoomFemMatrices& fem, int32_t n) {
     m[i][i] = {static_cast<float>(0.001 + (std::rand() % 10) * 1e-5), 0.0f};
   }
 
-  const int32_t h = HalfOrder(n);
-  const size_t row_bytes = sizeof(ComplexPair) * h;
-  for (int32_t i = 0; i < h; i++) {
-    std::memcpy(CBlockRow(ws.P, i), m[i], row_bytes);
-    std::memcpy(CBlockRow(ws.Q, i), m[i] + h, row_bytes);
-    std::memcpy(CBlockRow(ws.R, i), m[h + i], row_bytes);
-    std::memcpy(CBlockRow(ws.S, i), m[h + i] + h, row_bytes);
-    std::memset(CBlockRow(ws.T, i), 0, row_bytes);
-    std::memset(CBlockRow(ws.U, i), 0, row_bytes);
-  }
-
-  GaussJordanComplexBlockA(h);  // P = -A^-1
-  auto rows_of = [](ComplexPair* block) {
-    return [block](int32_t k) -> const ComplexPair* { return CBlockRow(block, k); };
-  };
-  for (int32_t i = 0; i < h; i++)  // T = R x P = -C A^-1
-    ComplexRowTimes(CBlockRow(ws.R, i), rows_of(ws.P), h, h, CBlockRow(ws.T, i));
-  for (int32_t i = 0; i < h; i++) {  // S = D - C A^-1 B
-    ComplexRowTimes(CBlockRow(ws.T, i), rows_of(ws.Q), h, h, complex_row);
-    ComplexPair* s = CBlockRow(ws.S, i);
-    for (int32_t j = 0; j < h; j++) {
-      s[j].re += complex_row[j].re;
-      s[j].im += complex_row[j].im;
-    }
-  }
-  GaussJordanComplexBlockD(h);  // S = -(Schur complement)^-1
-  for (int32_t i = 0; i < h; i++) {
-    const ComplexPair* s = CBlockRow(ws.S, i);
-    ComplexPair* out = m[h + i] + h;
-    for (int32_t j = 0; j < h; j++) out[j] = {-s[j].re, -s[j].im};
-  }
-  for (int32_t i = 0; i < h; i++) {  // bottom left = -(S x T)
-    ComplexRowTimes(CBlockRow(ws.S, i), rows_of(ws.T), h, h, complex_row);
-    ComplexPair* out = m[h + i];
-    for (int32_t j = 0; j < h; j++) out[j] = {-complex_row[j].re, -complex_row[j].im};
-  }
-  for (int32_t i = 0; i < h; i++)  // U = P x Q = -A^-1 B
-    ComplexRowTimes(CBlockRow(ws.P, i), rows_of(ws.Q), h, h, CBlockRow(ws.U, i));
-  for (int32_t i = 0; i < h; i++) {  // top right = -(U x S); U = top right
-    ComplexRowTimes(CBlockRow(ws.U, i), rows_of(ws.S), h, h, complex_row);
-    ComplexPair* out = m[i] + h;
-    for (int32_t j = 0; j < h; j++) out[j] = {-complex_row[j].re, -complex_row[j].im};
-  }
-  for (int32_t i = 0; i < h; i++) std::memcpy(CBlockRow(ws.U, i), m[i] + h, row_bytes);
-  for (int32_t i = 0; i < h; i++) {  // top left = U x T - P
-    ComplexRowTimes(CBlockRow(ws.U, i), rows_of(ws.T), h, h, complex_row);
-    const ComplexPair* p = CBlockRow(ws.P, i);
-    ComplexPair* out = m[i];
-    for (int32_t j = 0; j < h; j++)
-      out[j] = {complex_row[j].re - p[j].re, complex_row[j].im - p[j].im};
-  }
+  // The padded order: with an odd n, row and column n join and decouple.
+  const int32_t order = 2 * HalfOrder(n);
+  UseLibraryThreads(order);
+  const size_t row_bytes = sizeof(ComplexPair) * order;
+  for (int32_t i = 0; i < order; i++)
+    std::memcpy(static_cast<void*>(lw.z + size_t(i) * order), m[i], row_bytes);
+  if (!AllFinite(lw.z, order, order, order)) return 1;
+  if (LAPACKE_cgetrf_work(LAPACK_COL_MAJOR, order, order, lw.z, order, lw.ipiv) != 0) return 1;
+  if (LAPACKE_cgetri_work(LAPACK_COL_MAJOR, order, lw.z, order, lw.ipiv, lw.cwork, kComplexWork) !=
+      0)
+    return 1;
+  if (!AllFinite(lw.z, order, order, order)) return 1;
+  for (int32_t i = 0; i < order; i++) std::memcpy(m[i], lw.z + size_t(i) * order, row_bytes);
   return 0;
 }
 
+// The blocks: A, B / C, D are the quarters of H; RA, RD, R1, R2 those of
+// FeBlockWorkspace, RB and RC contiguous copies of B and C in lw.b. With
+// RA = -A^-1 and S = D - C A^-1 B, RD = -S^-1:
+//   bottom left = -S^-1 C A^-1 = RD (-R1)  with R1 = C RA,
+//   top right = -A^-1 B S^-1 = R2 RD  with R2 = RA (-B),
+//   top left = A^-1 + A^-1 B S^-1 C A^-1 = -(RA - top right R1),
+//   bottom right = S^-1 = -RD.
 int32_t InvertRealMatrixPartitioned(RoomFemMatrices& fem, int32_t n) {
   if (n < 1 || n > kFeMaxOrder) return 1;
   float** hm = fem.H;
   FeBlockWorkspaceStore& ws = FeBlockWorkspace;
   const int32_t h = HalfOrder(n);
+  UseLibraryThreads(2 * h);
   const size_t row_bytes = sizeof(float) * h;
-
+  float* rb = lw.b;
+  float* rc = lw.b + size_t{kFeBlockSize} * kFeBlockSize;
   for (int32_t i = 0; i < h; i++) {
     std::memcpy(RBlockRow(ws.RA, i), hm[i], row_bytes);
+    std::memcpy(RBlockRow(rb, i), hm[i] + h, row_bytes);
+    std::memcpy(RBlockRow(rc, i), hm[h + i], row_bytes);
     std::memcpy(RBlockRow(ws.RD, i), hm[h + i] + h, row_bytes);
   }
 
   char text[64];
-  int32_t code = GaussJordanRealBlockA(h);
+  int32_t code = InvertRealNegated(ws.RA, kFeBlockSize, h, 1e-9);
   if (code >= 1) {
     std::snprintf(text, sizeof text, "Error, Invert_A1( n ),  %d", code);
     Warn(FemWarningOwner::Frame, kMessageCaption, text);
     return 1;
   }
-  auto block_rows = [](float* block) {
-    return [block](int32_t k) -> const float* { return RBlockRow(block, k); };
-  };
-  auto top_right_rows = [hm, h](int32_t k) -> const float* { return hm[k] + h; };
-
-  for (int32_t i = 0; i < h; i++)  // R1 = C x RA = -C A^-1
-    RealRowTimes(hm[h + i], block_rows(ws.RA), h, h, RBlockRow(ws.R1, i));
-  for (int32_t i = 0; i < h; i++)  // R2 = R1 x B
-    RealRowTimes(RBlockRow(ws.R1, i), top_right_rows, h, h, RBlockRow(ws.R2, i));
-  for (int32_t i = 0; i < h; i++) {  // RD = D - C A^-1 B
-    float* rd = RBlockRow(ws.RD, i);
-    const float* r2 = RBlockRow(ws.R2, i);
-    for (int32_t j = 0; j < h; j++) rd[j] += r2[j];
-  }
-
-  code = GaussJordanRealBlockD(h);
+  BlockProduct(1.0f, rc, ws.RA, 0.0f, ws.R1, h);  // R1 = C RA = -C A^-1
+  BlockProduct(1.0f, ws.R1, rb, 1.0f, ws.RD, h);  // RD = D - C A^-1 B
+  code = InvertRealNegated(ws.RD, kFeBlockSize, h, 1e-9);
   if (code >= 1) {
     std::snprintf(text, sizeof text, "Error, Invert_D( n ),  %d", code);
     Warn(FemWarningOwner::Frame, kMessageCaption, text);
     return 1;
   }
-
-  // Bottom left = RD x (-R1).
-  for (int32_t i = 0; i < h; i++) {
-    const float* rd = RBlockRow(ws.RD, i);
-    float* out = hm[h + i];
-    for (int32_t j = 0; j < h; j++) out[j] = 0.0f;
-    for (int32_t k = 0; k < h; k++) {
-      const float a = rd[k];
-      const float* r1 = RBlockRow(ws.R1, k);
-      for (int32_t j = 0; j < h; j++) out[j] += a * -r1[j];
-    }
-  }
-  // R2 = RA x (-B) = A^-1 B, B still in the top-right quarter.
-  for (int32_t i = 0; i < h; i++) {
-    const float* ra = RBlockRow(ws.RA, i);
-    float* out = RBlockRow(ws.R2, i);
-    for (int32_t j = 0; j < h; j++) out[j] = 0.0f;
-    for (int32_t k = 0; k < h; k++) {
-      const float a = ra[k];
-      const float* b = hm[k] + h;
-      for (int32_t j = 0; j < h; j++) out[j] += a * -b[j];
-    }
-  }
-  for (int32_t i = 0; i < h; i++)  // top right = R2 x RD
-    RealRowTimes(RBlockRow(ws.R2, i), block_rows(ws.RD), h, h, hm[i] + h);
-  for (int32_t i = 0; i < h; i++) {  // RA = RA - top right x R1
-    RealRowTimes(hm[i] + h, block_rows(ws.R1), h, h, real_row);
-    float* ra = RBlockRow(ws.RA, i);
-    for (int32_t j = 0; j < h; j++) ra[j] -= real_row[j];
-  }
+  BlockProduct(-1.0f, ws.RD, ws.R1, 0.0f, rc, h);  // bottom left
+  BlockProduct(-1.0f, ws.RA, rb, 0.0f, ws.R2, h);  // R2 = A^-1 B
+  BlockProduct(1.0f, ws.R2, ws.RD, 0.0f, rb, h);   // top right
+  BlockProduct(-1.0f, rb, ws.R1, 1.0f, ws.RA, h);  // RA - top right R1
   for (int32_t i = 0; i < h; i++) {
     const float* ra = RBlockRow(ws.RA, i);
     const float* rd = RBlockRow(ws.RD, i);
     float* top = hm[i];
-    float* bottom = hm[h + i] + h;
+    float* bottom = hm[h + i];
+    std::memcpy(top + h, RBlockRow(rb, i), row_bytes);
+    std::memcpy(bottom, RBlockRow(rc, i), row_bytes);
     for (int32_t j = 0; j < h; j++) {
       top[j] = -ra[j];
-      bottom[j] = -rd[j];
+      bottom[h + j] = -rd[j];
     }
   }
   return 0;
@@ -364,18 +341,46 @@ float CholeskyDotProduct(int32_t lo, int32_t hi, int32_t a, int32_t b, float** p
   return sum;
 }
 
-void CholeskyDecompose(float** p, int32_t n) {
+// The upper triangle of p by rows is the lower triangle of a column-major
+// matrix: spotrf('L') there gives L = U^T, whose columns are the rows of U.
+// Row i of U depends only on the rows up to i, so after a stop at row s the
+// first s columns of L are the rows the caller keeps.
+int32_t CholeskyDecompose(float** p, int32_t n) {
+  if (n < 1) return 0;
+  if (n > kFeMaxOrder) return 1;
+  UseLibraryThreads(n);
   float dmax = 0.0f;
   for (int32_t i = 0; i < n; i++) dmax = std::max(dmax, p[i][i]);
   const float threshold = static_cast<float>(1e-8 * dmax);
-  for (int32_t i = 0; i < n; i++) {
-    const float b = p[i][i] - CholeskyDotProduct(0, i - 1, i, i, p, p);
-    // Written so that a NaN pivot stops as well.
-    if (!(b > threshold)) return;
-    p[i][i] = std::sqrt(b);
-    for (int32_t j = i + 1; j < n; j++)
-      p[i][j] = (p[i][j] - CholeskyDotProduct(0, i - 1, j, i, p, p)) / p[i][i];
+  auto copy_in = [&] {
+    for (int32_t i = 0; i < n; i++)
+      std::memcpy(lw.a + size_t(i) * n + i, p[i] + i, sizeof(float) * (n - i));
+  };
+  copy_in();
+  const lapack_int info = LAPACKE_spotrf_work(LAPACK_COL_MAJOR, 'L', n, lw.a, n);
+  int32_t rows = n;
+  if (info > 0) {
+    // The leading minor of order info - 1 is positive definite: factorise it
+    // again from the input and solve for the rest of its columns.
+    rows = info - 1;
+    copy_in();
+    if (rows > 0) {
+      LAPACKE_spotrf_work(LAPACK_COL_MAJOR, 'L', rows, lw.a, n);
+      cblas_strsm(CblasColMajor, CblasRight, CblasLower, CblasTrans, CblasNonUnit, n - rows, rows,
+                  1.0f, lw.a, n, lw.a + rows, n);
+    }
   }
+  // Written so that a NaN pivot stops as well.
+  for (int32_t i = 0; i < rows; i++) {
+    const float l = lw.a[size_t(i) * n + i];
+    if (!(l * l > threshold)) {
+      rows = i;
+      break;
+    }
+  }
+  for (int32_t i = 0; i < rows; i++)
+    std::memcpy(p[i] + i, lw.a + size_t(i) * n + i, sizeof(float) * (n - i));
+  return rows < n ? 1 : 0;
 }
 
 void NormalizeEigenvectorColumns(float** p, int32_t rows, int32_t first, int32_t last) {
@@ -400,111 +405,62 @@ float Pythag(float a, float b) {
   return absb * std::sqrt(1.0f + q * q);
 }
 
-void HouseholderTridiagonalize(float** a, int32_t n, float* d, float* e) {
-  for (int32_t i = n; i >= 2; i--) {
-    const int32_t l = i - 1;
-    float h = 0.0f, scale = 0.0f;
-    if (l > 1) {
-      for (int32_t k = 1; k <= l; k++) scale += std::fabs(a[i][k]);
-      if (scale == 0.0f) {
-        e[i] = a[i][l];
-      } else {
-        for (int32_t k = 1; k <= l; k++) {
-          a[i][k] /= scale;
-          h += a[i][k] * a[i][k];
-        }
-        float f = a[i][l];
-        float g = f >= 0.0f ? -std::sqrt(h) : std::sqrt(h);
-        e[i] = scale * g;
-        h -= f * g;
-        a[i][l] = f - g;
-        f = 0.0f;
-        for (int32_t j = 1; j <= l; j++) {
-          a[j][i] = a[i][j] / h;
-          g = 0.0f;
-          for (int32_t k = 1; k <= j; k++) g += a[j][k] * a[i][k];
-          for (int32_t k = j + 1; k <= l; k++) g += a[k][j] * a[i][k];
-          e[j] = g / h;
-          f += e[j] * a[i][j];
-        }
-        const float hh = f / (h + h);
-        for (int32_t j = 1; j <= l; j++) {
-          f = a[i][j];
-          e[j] = g = e[j] - hh * f;
-          for (int32_t k = 1; k <= j; k++) a[j][k] -= (f * e[k] + g * a[i][k]);
-        }
+// LAPACK's reduction gives A = Q T Q^T with Q column-major; the caller's a
+// receives Q by rows.
+int32_t HouseholderTridiagonalize(float** a, int32_t n, float* d, float* e) {
+  if (n < 1 || n > kFeMaxOrder) return 1;
+  UseLibraryThreads(n);
+  for (int32_t i = 0; i < n; i++)
+    std::memcpy(lw.a + size_t(i) * n, a[i + 1] + 1, sizeof(float) * n);
+  LAPACKE_ssytrd_work(LAPACK_COL_MAJOR, 'L', n, lw.a, n, lw.d, lw.e, lw.tau, lw.work, kRealWork);
+  LAPACKE_sorgtr_work(LAPACK_COL_MAJOR, 'L', n, lw.a, n, lw.tau, lw.work, kRealWork);
+  constexpr int32_t kTile = 32;  // transpose in tiles that stay in the cache
+  for (int32_t i0 = 0; i0 < n; i0 += kTile)
+    for (int32_t j0 = 0; j0 < n; j0 += kTile)
+      for (int32_t i = i0; i < std::min(n, i0 + kTile); i++) {
+        float* row = a[i + 1] + 1;
+        for (int32_t j = j0; j < std::min(n, j0 + kTile); j++) row[j] = lw.a[size_t(j) * n + i];
       }
-    } else {
-      e[i] = a[i][l];
-    }
-    d[i] = h;
-  }
-  d[1] = 0.0f;
   e[1] = 0.0f;
-  for (int32_t i = 1; i <= n; i++) {
-    const int32_t l = i - 1;
-    if (d[i] != 0.0f) {
-      for (int32_t j = 1; j <= l; j++) {
-        float g = 0.0f;
-        for (int32_t k = 1; k <= l; k++) g += a[i][k] * a[k][j];
-        for (int32_t k = 1; k <= l; k++) a[k][j] -= g * a[k][i];
-      }
-    }
-    d[i] = a[i][i];
-    a[i][i] = 1.0f;
-    for (int32_t j = 1; j <= l; j++) a[j][i] = a[i][j] = 0.0f;
+  for (int32_t i = 0; i < n; i++) {
+    d[i + 1] = lw.d[i];
+    if (i > 0) e[i + 1] = lw.e[i - 1];
   }
+  return 0;
 }
 
-void TridiagonalQLImplicit(float* d, float* e, int32_t n, float** z) {
-  for (int32_t i = 2; i <= n; i++) e[i - 1] = e[i];
-  e[n] = 0.0f;
-  for (int32_t l = 1; l <= n; l++) {
-    int32_t iter = 0;
-    int32_t m;
-    do {
-      for (m = l; m <= n - 1; m++) {
-        const float dd = std::fabs(d[m]) + std::fabs(d[m + 1]);
-        if (static_cast<float>(std::fabs(e[m]) + dd) == dd) break;
-      }
-      if (m != l) {
-        if (iter == kQlIterationLimit) return;
-        if (iter++ == 30) {
-          Warn(FemWarningOwner::FemModelWindow, nullptr, "Too many iterations");
-        }
-        float g = static_cast<float>((d[l + 1] - d[l]) / (2.0 * e[l]));
-        float r = Pythag(g, 1.0f);
-        g = d[m] - d[l] + e[l] / (g + (g >= 0.0f ? std::fabs(r) : -std::fabs(r)));
-        float s = 1.0f, c = 1.0f, p = 0.0f;
-        int32_t i;
-        for (i = m - 1; i >= l; i--) {
-          float f = s * e[i];
-          const float b = c * e[i];
-          e[i + 1] = (r = Pythag(f, g));
-          if (r == 0.0f) {
-            d[i + 1] -= p;
-            e[m] = 0.0f;
-            break;
-          }
-          s = f / r;
-          c = g / r;
-          g = d[i + 1] - p;
-          r = static_cast<float>((d[i] - g) * s + 2.0 * c * b);
-          d[i + 1] = g + (p = s * r);
-          g = c * r - b;
-          for (int32_t k = 1; k <= n; k++) {
-            f = z[k][i + 1];
-            z[k][i + 1] = s * z[k][i] + c * f;
-            z[k][i] = c * z[k][i] - s * f;
-          }
-        }
-        if (r == 0.0f && i >= l) continue;
-        d[l] -= p;
-        e[l] = g;
-        e[m] = 0.0f;
-      }
-    } while (m != l);
+// With V the eigenvectors of T (column-major) and z holding Z by rows, which
+// read column-major is Z^T, the new z by rows is (Z V)^T = V^T Z^T.
+int32_t TridiagonalQLImplicit(float* d, float* e, int32_t n, float** z) {
+  if (n < 1 || n > kFeMaxOrder) return 1;
+  UseLibraryThreads(n);
+  bool finite = true;
+  for (int32_t i = 1; i <= n && finite; i++) {
+    finite = std::isfinite(d[i]) && (i == 1 || std::isfinite(e[i]));
+    for (int32_t j = 1; j <= n && finite; j++) finite = std::isfinite(z[i][j]);
   }
+  lapack_int info = 1;
+  if (finite) {
+    for (int32_t i = 0; i < n; i++) {
+      lw.d[i] = d[i + 1];
+      if (i + 1 < n) lw.e[i] = e[i + 2];
+    }
+    info = LAPACKE_sstedc_work(LAPACK_COL_MAJOR, 'I', n, lw.d, lw.e, lw.b, n, lw.work, kRealWork,
+                               lw.iwork, 3 + 5 * kFeMaxOrder);
+  }
+  if (info != 0) {
+    Warn(FemWarningOwner::FemModelWindow, nullptr, "Too many iterations");
+    return 1;
+  }
+  for (int32_t i = 0; i < n; i++)
+    std::memcpy(lw.a + size_t(i) * n, z[i + 1] + 1, sizeof(float) * n);
+  cblas_sgemm(CblasColMajor, CblasTrans, CblasNoTrans, n, n, n, 1.0f, lw.b, n, lw.a, n, 0.0f, lw.c,
+              n);
+  for (int32_t i = 0; i < n; i++) {
+    std::memcpy(z[i + 1] + 1, lw.c + size_t(i) * n, sizeof(float) * n);
+    d[i + 1] = lw.d[i];
+  }
+  return 0;
 }
 
 int32_t SetGaussPoints2x2x2() {

@@ -1,9 +1,11 @@
 // Dense linear algebra of the finite-element room, cabin and box models:
-// partitioned inversion of the complex system matrix and of the real matrices
-// of the modal analysis, products, Cholesky, Householder and QL eigen-solver,
-// and the Gauss points, shape derivatives and Jacobian of the 8-node brick.
-// The kernel shows no user interface: its warnings go to a sink the
-// application sets, which may be called from the frequency-sweep worker.
+// inversion of the complex system matrix and of the real matrices of the
+// modal analysis, products, Cholesky, the symmetric eigen-solver (tridiagonal
+// reduction, then the tridiagonal eigenproblem), and the Gauss points, shape
+// derivatives and Jacobian of the 8-node brick. The factorisations and the
+// eigen-solver run on LAPACK (OpenBLAS). The kernel shows no user interface:
+// its warnings go to a sink the application sets, which may be called from
+// the frequency-sweep worker.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +32,10 @@ struct RoomFemMatrices {
 
 // Block workspace of the partitioned inversions: complex blocks P, Q, R, S,
 // T, U and real blocks RA, RD, R1, R2, each kFeBlockSize x kFeBlockSize with
-// that row stride. A block holds h = ceil(n / 2) rows, so n <= 1,360.
+// that row stride. A block holds h = ceil(n / 2) rows, so n <= 1,360. The
+// real inversion works in RA, RD, R1 and R2; the complex one inverts the whole
+// matrix at once, so only the block routines use P and S, and Q, R, T, U are
+// free.
 constexpr int32_t kFeBlockSize = 680;
 constexpr int32_t kFeMaxOrder = 2 * kFeBlockSize;
 
@@ -72,25 +77,32 @@ using FemWarningSink = void (*)(FemWarningOwner owner, const char* caption, cons
 void SetFemWarningSink(FemWarningSink sink);
 
 // ---- Inversions ---------------------------------------------------------------
+// The inversions factorise with partial pivoting (LAPACK getrf/getri) in
+// static column-major work arrays; the matrices keep their row-pointer layout.
+//
 // Pads row and column n (zero, diagonal 0.001 + (rand() % 10) x 1e-5 at n and
-// n + 1), then inverts the 2h x 2h top-left block of SystemMatrix in place;
-// near-zero pivots are floored, not reported. 0, or 1 when n > kFeMaxOrder.
+// n + 1), then inverts the 2h x 2h top-left block of SystemMatrix in place.
+// 0; 1 when n > kFeMaxOrder (nothing touched), or when an entry is not finite
+// or the matrix is singular (only the padding written).
 int32_t InvertComplexMatrixPartitioned(RoomFemMatrices& m, int32_t n);
 // Block P (A) or S (D) of FeBlockWorkspace becomes the negative of its inverse;
 // a pivot with |p|^2 below 1e-10 is taken as 1e-10 in size. Always 0.
 int32_t GaussJordanComplexBlockA(int32_t h);
 int32_t GaussJordanComplexBlockD(int32_t h);
-// Inverts the 2h x 2h top-left block of H in place (with odd n the caller has
-// set row and column n). 0; 1 after the warning "Error, Invert_A1( n ),  %d"
-// or "Error, Invert_D( n ),  %d" when a block pivot is below 1e-9, leaving H
-// partly transformed; 1 without a warning when n > kFeMaxOrder.
+// Inverts the 2h x 2h top-left block of H in place through the blocks A, D and
+// the Schur complement D - C A^-1 B (with odd n the caller has set row and
+// column n). 0; 1 after the warning "Error, Invert_A1( n ),  %d" or
+// "Error, Invert_D( n ),  %d" when that block is singular, has a pivot below
+// 1e-9 in magnitude or an entry that is not finite (H untouched); 1 without a
+// warning when n > kFeMaxOrder.
 int32_t InvertRealMatrixPartitioned(RoomFemMatrices& m, int32_t n);
-// Block RA (A) or RD (D) becomes the negative of its inverse; 1 at the first
-// pivot of magnitude below 1e-9, else 0.
+// Block RA (A) or RD (D) becomes the negative of its inverse; 1 (block
+// untouched) when it is singular, has a pivot of magnitude below 1e-9 or an
+// entry that is not finite, else 0.
 int32_t GaussJordanRealBlockA(int32_t h);
 int32_t GaussJordanRealBlockD(int32_t h);
-// Inverts FemElementWork.Jacobian (size is 3) in place; 1 on an exactly zero
-// pivot, else 0.
+// Inverts FemElementWork.Jacobian (size is 3) in place; 1 (untouched) when it
+// is singular or not finite, else 0.
 int32_t InvertJacobian3x3(int32_t size);
 
 // ---- Products (sums from index 0 upward, float) --------------------------------
@@ -105,25 +117,29 @@ int32_t MultiplyComplexMatrixComplexVector(RoomFemMatrices& m, int32_t rows, int
 
 // ---- Cholesky and eigenvectors --------------------------------------------------
 // Upper factor U with U^T U = p over the upper triangle of p (the lower one is
-// neither read nor written); stops silently at the first reduced pivot at or
-// below 1e-8 times the largest diagonal entry, leaving the rest as it was.
-void CholeskyDecompose(float** p, int32_t n);
+// neither read nor written). At the first reduced pivot at or below 1e-8 times
+// the largest diagonal entry (or not a number) it stops: the rows above it
+// hold U, the rest stay as they were, and the result is 1. 0 when every row
+// is factorised; 1 (nothing written) when n > kFeMaxOrder.
+int32_t CholeskyDecompose(float** p, int32_t n);
 // sum over k = lo .. hi of p[k][a] x q[k][b].
 float CholeskyDotProduct(int32_t lo, int32_t hi, int32_t a, int32_t b, float** p, float** q);
 // Divides each column first .. last-1 by its entry of largest magnitude over
 // rows 0 .. rows-1 (the first on ties, sign kept); a zero column stays.
 void NormalizeEigenvectorColumns(float** p, int32_t rows, int32_t first, int32_t last);
-// Householder reduction of the symmetric a[1..n][1..n] to tridiagonal form:
-// diagonal into d[1..n], sub-diagonal into e[2..n] (e[1] = 0), a replaced by
-// the orthogonal transformation. 1-based: a has n + 1 rows and columns.
-void HouseholderTridiagonalize(float** a, int32_t n, float* d, float* e);
-// QL with implicit shifts: eigenvalues into d[1..n], eigenvectors accumulated
-// into the columns of z[1..n][1..n]. An eigenvalue that reaches its 30th
-// iteration warns "Too many iterations" once and goes on; one that has not
-// converged after kQlIterationLimit iterations (non-finite input) ends the
-// routine, leaving the remaining eigenvalues as they are.
-constexpr int32_t kQlIterationLimit = 300;
-void TridiagonalQLImplicit(float* d, float* e, int32_t n, float** z);
+// Householder reduction of the symmetric a[1..n][1..n] to tridiagonal form,
+// a = Q T Q^T: diagonal of T into d[1..n], sub-diagonal into e[2..n] (e[1] = 0),
+// a replaced by Q. 1-based: a has n + 1 rows and columns. 0; 1 (nothing
+// written) when n < 1 or n > kFeMaxOrder.
+int32_t HouseholderTridiagonalize(float** a, int32_t n, float* d, float* e);
+// The eigenproblem of the tridiagonal matrix (d[1..n], e[2..n]): eigenvalues
+// into d[1..n] (in ascending order), and z[1..n][1..n] multiplied by its
+// eigenvectors, so that with z = Q from HouseholderTridiagonalize column j
+// becomes the unit eigenvector of the original matrix for d[j]; e is kept.
+// 0; when an entry of d, e or z is not finite or the iteration does not
+// converge, the warning "Too many iterations" once and 1, with d and z
+// untouched; 1 without a warning when n < 1 or n > kFeMaxOrder.
+int32_t TridiagonalQLImplicit(float* d, float* e, int32_t n, float** z);
 float Pythag(float a, float b);
 
 // ---- Brick element --------------------------------------------------------------

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "platform/types.h"
 
@@ -16,6 +17,11 @@ void StartApplication(int& argc, char** argv);
 // Destroys every window left and stops the toolkit.
 void StopApplication();
 bool ApplicationStarted();
+
+// The program's icon, for the frame, its children and its dialogs (and the
+// desktop's task list): PNG images of one drawing at several sizes. Returns
+// false, leaving the icon as it was, when none of them decodes.
+bool SetAppIcon(std::span<const std::span<const uint8_t>> pngImages);
 
 // Test mode: message boxes, choosers, modal dialogs and the viewer take queued
 // answers instead of waiting for a person.

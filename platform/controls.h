@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/dialog.h"
 #include "platform/draw.h"
 #include "platform/window.h"
 
@@ -105,6 +107,22 @@ void SetControlFont(Hwnd control, const Font& font);
 // handling; input it does not is swallowed. A null procedure ends it.
 bool SubclassControl(Hwnd control, WndProc proc);
 LResult CallControlDefault(Hwnd control, Message message, WParam wParam, LParam lParam);
+
+// ---- Text that does not fit -------------------------------------------------
+// A control of a window whose text, in the control's font, is wider than the
+// room the control gives it as the layer lays it out: a static's width (each
+// word, and the lines a wrapping static needs, its height); a button's face
+// inside its frame; a check box's or radio button's width right of its box; a
+// group box's width between its caption insets; a single-line edit's text area
+// (its current text must show whole, without scrolling).
+struct ClippedText {
+  int32_t id = 0;
+  ControlKind kind = ControlKind::Static;
+  std::string text;
+  int32_t needed = 0;  // pixels: the text's width (or, for a wrapping static, height)
+  int32_t room = 0;    // pixels the control gives it
+};
+std::vector<ClippedText> FindClippedTexts(Hwnd window);
 
 // ---- For tests: acting as the user ------------------------------------------
 // Each returns false when the control is missing, hidden or disabled.

@@ -77,10 +77,11 @@ struct DialogTemplate {
 inline constexpr int32_t kIdOk = 1;
 inline constexpr int32_t kIdCancel = 2;
 
-// Dialog units to pixels for a template's font: x * 6 / 4 and y * 13 / 8 at 8
-// points (the base units scale with the point size), each coordinate rounded
-// to the nearest pixel. Templates place a dialog or control by converting its
-// position and its size each this way.
+// Dialog units to pixels for a template's font: x * baseX / 4 and y * baseY / 8,
+// each rounded to the nearest pixel, with the base units measured from the font
+// the dialog is drawn in (the average width of the letters A-Z a-z and the line
+// height; 6 x 13 for the default 8-point dialog font). Templates place a dialog
+// or control by converting its position and its size each this way.
 Rect DialogUnitsToPixels(const DialogTemplate& tmpl, Rect dialogUnits);
 // The same for a live dialog (its template's font).
 Rect MapDialogRect(Hwnd dialog, Rect dialogUnits);

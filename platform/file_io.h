@@ -1,7 +1,7 @@
 // Whole-file reading and writing of the program's record files. A save writes
-// a temporary file beside the target, flushes it to disk and renames it over
-// the old file, so a failed save leaves the old file as it was and no
-// temporary file behind. Every record file of the program is written here.
+// a temporary file beside the target, flushes it to disk, renames it over the
+// old file and flushes the folder, so a failed save or a killed program leaves
+// the old file or the new one, whole. Every record file is written here.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +32,9 @@ ReadResult ReadWholeFile(const char* path, void* buffer, size_t capacity);
 
 // Writes exactly `size` bytes as the whole new content of `path`, atomically:
 // either the file afterwards holds these bytes, or the result is not Ok, the
-// old file (if any) is unchanged and no temporary file is left.
+// old file (if any) is unchanged and no temporary file is left. A program
+// killed during a save leaves the old file or the new one, whole, and perhaps
+// a temporary beside it, which the next successful save of the file removes.
 FileStatus WriteWholeFileAtomic(const char* path, const void* data, size_t size);
 
 // True when a file (or anything else) exists at `path`.
@@ -41,10 +43,11 @@ bool FileExists(const char* path);
 // Test hook: the steps of a save or a read that can be made to fail.
 enum class FileStep { None = 0, Open, Read, Write, ShortWrite, Flush, Rename };
 
-// Makes the next operation that reaches `step` fail as the system would (a
-// ShortWrite writes half the data and reports success from the system call, so
-// the length check must catch it). The hook disarms itself after firing once;
-// None disarms it. Tests only.
+// Makes the next system call that reaches `step` fail as the system would:
+// it returns an error (Open: EACCES; Read, Write, Flush, Rename: EIO), or, for
+// ShortWrite, a write accepts half of its data and the write after it finds
+// the disk full (ENOSPC). The hook disarms itself after firing once; None
+// disarms it. Tests only (platform/files/file_calls.h replaces the calls).
 void SetFileFailureForTest(FileStep step);
 
 }  // namespace plat

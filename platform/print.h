@@ -55,10 +55,14 @@ class Printer {
   std::unique_ptr<Impl> impl_;
 };
 
+// Why a print set-up gave no printer: the user cancelled, or the printer
+// picked cannot be drawn on (no device context to be had).
+enum class PrintSetupOutcome : int32_t { Chosen, Cancelled, NoDevice };
 // The print set-up dialog, modal to the owner: the user picks the printer,
-// paper and orientation. Null when cancelled (or asked inside a paint or off
-// the user-interface thread).
-std::unique_ptr<Printer> PrintSetup(Hwnd owner);
+// paper and orientation. Null when cancelled, when the printer picked cannot
+// be used, or when asked inside a paint or off the user-interface thread (no
+// device); `outcome`, when given, says which.
+std::unique_ptr<Printer> PrintSetup(Hwnd owner, PrintSetupOutcome* outcome = nullptr);
 // The default printer, without asking (a PDF file when there is none).
 std::unique_ptr<Printer> DefaultPrinter();
 
@@ -89,8 +93,9 @@ struct AskedPrintSetup {
 const std::vector<AskedPrintSetup>& AskedPrintSetups();
 void ClearPrintSetupRecord();  // also drops queued answers and planned failures
 
-// Makes the next such step of any printer fail, once.
-enum class PrintStep : int32_t { StartDoc, StartPage, EndPage, EndDoc };
+// Makes the next such step of any printer fail, once. Setup: the next print
+// set-up the user accepts gives no device (PrintSetupOutcome::NoDevice).
+enum class PrintStep : int32_t { StartDoc, StartPage, EndPage, EndDoc, Setup };
 void FailNextPrintStep(PrintStep step);
 
 // Pages of a PDF file written by the printer (counted from the file itself);

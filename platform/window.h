@@ -306,5 +306,11 @@ enum class Cursor { Arrow, Cross, Wait, IBeam, SizeAll, Hand };
 void SetCursor(Hwnd window, Cursor cursor);
 // A wait cursor over the whole program while a long computation runs.
 void SetWaitCursor(bool on);
+// Puts the mouse pointer at a screen position (an editor snapping the pointer
+// onto the object it picked). Tests read back the last position asked for
+// and how many were asked since start.
+void SetCursorPos(Point screen);
+Point LastCursorWarp();
+int32_t CursorWarpCount();
 
 }  // namespace plat

@@ -16,18 +16,18 @@ constexpr auto kControls = JoinControls(
     ImportStatisticsControls("DAAS File Statistics", 4, 2, 157),
     std::array<ControlDef, 6>{{
         {ControlKind::GroupBox, -1, "SPL", 4, 62, 76, 30},
-        {ControlKind::Button, kImportAmplitudeButton, "Magnitude", 8, 73, 34, 14},
-        {ControlKind::Button, kImportDaasSplPhaseButton, "Phase", 44, 73, 32, 14},
+        {ControlKind::Button, kImportAmplitudeButton, "Magnitude", 8, 73, 40, 14},
+        {ControlKind::Button, kImportDaasSplPhaseButton, "Phase", 50, 73, 26, 14},
         {ControlKind::GroupBox, -1, "Impedance", 85, 62, 76, 30},
-        {ControlKind::Button, kImportImpedanceButton, "Magnitude", 89, 73, 34, 14},
-        {ControlKind::Button, kImportDaasImpedancePhaseButton, "Phase", 125, 73, 32, 14},
+        {ControlKind::Button, kImportImpedanceButton, "Magnitude", 89, 73, 40, 14},
+        {ControlKind::Button, kImportDaasImpedancePhaseButton, "Phase", 131, 73, 26, 14},
     }},
     ImportCorrectionControls(4, 94, 157),
     std::array<ControlDef, 3>{{
         {ControlKind::Button, kImportDaasThieleSmallButton, "Import Small/Thiele From DAAS32", 4,
-         144, 105, 14},
-        {ControlKind::Button, kImportPrintButton, "Print", 111, 144, 24, 14},
-        {ControlKind::Button, plat::kIdCancel, "Cancel", 137, 144, 24, 14},
+         144, 111, 14},
+        {ControlKind::Button, kImportPrintButton, "Print", 117, 144, 20, 14},
+        {ControlKind::Button, plat::kIdCancel, "Cancel", 139, 144, 23, 14},
     }});
 
 }  // namespace

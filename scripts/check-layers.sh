@@ -5,8 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-find platform numerics resources app data crossover baffle enclosure measurement system dsp \
-     room tools fuzz -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort |
+folders=()
+for f in platform numerics resources app data crossover baffle enclosure measurement system dsp \
+         room tools fuzz; do
+  [[ -d $f ]] && folders+=("$f")
+done
+
+find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | sort |
   xargs grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' /dev/null |
   awk '
     BEGIN {
@@ -21,7 +26,7 @@ find platform numerics resources app data crossover baffle enclosure measurement
     }
     function rank_of(p,   top) {
       if (p ~ records) return rank["records"]
-      if (p ~ /^app\/store\//) return rank["app/store"]
+      if (p ~ /^app\/store\// || p ~ /^crossover\/cad_(store|labels)\.(h|cpp)$/) return rank["app/store"]
       if (p ~ /^app\/shell\//) return rank["app/shell"]
       top = p; sub(/\/.*/, "", top)
       return (top in rank) ? rank[top] : 0

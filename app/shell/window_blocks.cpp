@@ -7,11 +7,24 @@
 #include "app/shell/child_creators.h"
 #include "app/shell/window_handles.h"
 #include "app/store/global_store.h"
+#include "crossover/cad_labels.h"
 #include "platform/controls.h"
 
 namespace kv {
 
 using W = Workspace;
+
+namespace {
+
+ScreenOpener g_frontPanelOpener = nullptr;
+
+// Destroys an open front panel layout dialog and makes it again (nothing before the program
+// installed the opener).
+void ReopenFrontPanelLayout() {
+  if (g_frontPanelOpener != nullptr) g_frontPanelOpener();
+}
+
+}  // namespace
 
 bool IsOpen(int32_t id) {
   const plat::Hwnd window = WindowHandle(id);
@@ -114,9 +127,16 @@ void ShowScreensAfterDriverLoad() {
   RefreshComponentList();
 }
 
+void InstallFrontPanelOpener(ScreenOpener open) {
+  g_frontPanelOpener = open;
+}
+
 void ShowScreensAfterProjectOpen() {
   CloseGroups({Workspace::Driver, Workspace::System, Workspace::Measurement, Workspace::Cad,
                Workspace::Dsp});
+  BuildComponentLabels();
+  EnsureWindow(kWinFrontRotation);
+  ReopenFrontPanelLayout();
   RefreshComponentList();
 }
 
@@ -133,11 +153,17 @@ void RefreshScreensAfterProjectSwitch() {
     CloseGroups({W::Driver, W::Measurement, W::Dsp});
     CloseWindows({kWinDigiEqualizer, kWinDigitalEqualizerDesign, kWinDigiFilter,
                   kWinDigitalFilterDesign, kWinComponentCadSelection});
+    ReopenFrontPanelLayout();
     RefreshWindow(kWinFrontRotation);
     BringToTop(kWinCadEditor);
     BringToTop(kWinSystemFrequencyDomain);
-  } else if (IsOpen(kWinSystemPlotControl) || IsOpen(kWinSystemOptimization)) {
+  } else if (IsOpen(kWinFrontPanelLayout) || IsOpen(kWinSystemPlotControl) ||
+             IsOpen(kWinSystemOptimization)) {
     CloseGroups({W::Driver, W::Measurement, W::Cad, W::Dsp});
+    if (IsOpen(kWinFrontPanelLayout)) {
+      EnsureWindow(kWinFrontRotation);
+      ReopenFrontPanelLayout();
+    }
     ReopenContainer(kTabSystemPlotControl);
     ReopenContainer(kTabSystemOptimization);
   }

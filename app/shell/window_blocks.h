@@ -34,6 +34,11 @@ void OpenContainer(TabContainerId container, int32_t height = 0);
 // stays closed.
 void ReopenContainer(TabContainerId container);
 
+// The opener of the front panel layout dialog (a screen above the shell), installed at
+// start-up: it re-creates the dialog at its remembered place. The project commands call it.
+using ScreenOpener = void (*)();
+void InstallFrontPanelOpener(ScreenOpener open);
+
 // Screens of the "Make Project n Active" commands, after the active project
 // has changed: the first of the crossover, system-with-schematic and system
 // cases that applies.
@@ -48,7 +53,8 @@ void ShowScreensAfterNew();
 // when it is open, else the driver editor container opened; the component
 // list of an open frequency-plot page refilled.
 void ShowScreensAfterDriverLoad();
-// Opening a project: every group closed and the component list refilled.
+// Opening a project: every group closed, the component labels rebuilt, the front panel's
+// 3-D window and layout dialog made again and the component list refilled.
 void ShowScreensAfterProjectOpen();
 // The component list (list box 202) of the shown page, when it is a
 // frequency-plot page, refilled with the 256 component labels.

@@ -70,9 +70,12 @@ float** DigitalFilterCurves = nullptr;
 float** EqualizerCurves = nullptr;
 float** DipolePolarStore = nullptr;
 float** EnclosureCurveStore = nullptr;
+int32_t EnclosureNextSlot[kEnclosureCurveKinds] = {};
+int32_t EnclosureLastWrittenSlot = 0;
 float** EnclosureTimeCurves = nullptr;
 float** EnclosureOptimizerCurves = nullptr;
 float** DiffractionCurveStore = nullptr;
+int32_t DiffractionNextSlots[3] = {0, 0, 0};
 float** MeasurementCurveSlots = nullptr;
 float** EssCurveSlots = nullptr;
 float** ProcessBuffers = nullptr;
@@ -297,6 +300,7 @@ static int32_t TakeGlobalBuffers() {
   KV_TRY(Curves(r, EqualizerCurves, 35, 758));
   KV_TRY(Curves(r, DipolePolarStore, 10, 760, [](float* b, int32_t) { Fill(b, 0, 757, 90.0f); }));
   KV_TRY(Curves(r, EnclosureCurveStore, 110, 760));
+  for (int32_t& slot : EnclosureNextSlot) slot = 0;
   KV_TRY(Texts(r, EnclosureCurveLegends, 110, kLegendBytes));
   KV_TRY(Texts(r, EnclosureCurveTitles, 110, kLegendBytes));
   KV_TRY(Texts(r, SystemComponentLegends, 10, kLegendBytes));
@@ -317,6 +321,7 @@ static int32_t TakeGlobalBuffers() {
   KV_TRY(Curves(r, EnclosureTimeCurves, 14, 760));
   KV_TRY(Curves(r, EnclosureOptimizerCurves, 24, 760));
   KV_TRY(Curves(r, DiffractionCurveStore, 17, 760));
+  for (int32_t& slot : DiffractionNextSlots) slot = 0;
   KV_TRY(Texts(r, MeasurementLegendsA, 10, kLegendBytes));
   KV_TRY(Texts(r, MeasurementLegendsB, 10, kLegendBytes));
   KV_TRY(Curves(r, MeasurementCurveSlots, 135, 760));

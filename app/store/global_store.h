@@ -103,9 +103,16 @@ extern float** DigitalFilterCurves;           // 25 x 758
 extern float** EqualizerCurves;               // 35 x 758
 extern float** DipolePolarStore;              // 10 x 760
 extern float** EnclosureCurveStore;           // 110 x 760
+// Next-slot index 0..4 of each of the 22 enclosure curve kinds (slot kind x 5 + index), and
+// the slot that the last writer of the store wrote.
+constexpr int32_t kEnclosureCurveKinds = 22;
+extern int32_t EnclosureNextSlot[kEnclosureCurveKinds];
+extern int32_t EnclosureLastWrittenSlot;
 extern float** EnclosureTimeCurves;           // 14 x 760
 extern float** EnclosureOptimizerCurves;      // 24 x 760
 extern float** DiffractionCurveStore;         // 17 x 760
+// Next-slot indices 0..4 of DiffractionCurveStore: level, phase, interference.
+extern int32_t DiffractionNextSlots[3];
 extern float** MeasurementCurveSlots;         // 135 x 760
 extern float** EssCurveSlots;                 // 14 x 760
 extern float** ProcessBuffers;                // 18 x 760

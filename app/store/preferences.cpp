@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "app/store/global_store.h"
 #include "platform/file_io.h"
@@ -415,6 +416,16 @@ class Repairer {
       if (first[i] < lo || first[i] > hi) Restore(first + i, sizeof(int32_t), label);
     }
   }
+  // Floats [first, first + count): when one is not finite the whole field takes its
+  // previous bytes.
+  void Floats(const float* first, size_t count, const char* label) {
+    for (size_t i = 0; i < count; ++i) {
+      if (!std::isfinite(first[i])) {
+        Restore(first, count * sizeof(float), label);
+        return;
+      }
+    }
+  }
   void Sign(const int32_t* word, const char* label) {
     if (*word != 1 && *word != -1) Restore(word, sizeof(int32_t), label);
   }
@@ -497,6 +508,20 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
     }
   }
 
+  fix.Floats(&r.calibrationCurves[0][0][0], sizeof r.calibrationCurves / sizeof(float),
+             "Calibration Curves");
+  fix.Floats(&r.measurementFactor, 1, "Measurement Settings");
+  fix.Floats(r.volterraFitted, 4, "Non-Linear Parameters");
+  fix.Floats(&r.blCasSetting1, 1, "Non-Linear Parameters");
+  fix.Floats(&r.blCasRange0.value, 1, "Non-Linear Parameters");
+  fix.Floats(&r.blCasRange1.value, 1, "Non-Linear Parameters");
+  for (int32_t i = 0; i < 24; ++i) {
+    if (!kBlCasModelDefaults[i].isFloat) continue;
+    float value;
+    std::memcpy(&value, &r.blCasModelWords[i], sizeof value);
+    if (!std::isfinite(value)) fix.Restore(&r.blCasModelWords[i], 4, "Non-Linear Parameters");
+  }
+
   for (int32_t i = 0; i < kWindowGeometryCount; ++i) {
     WindowRect& w = r.windowGeometry[i];
     if (w.x < 0 || w.y < 0 || w.width < 0 || w.height < 0 || w.x > kGeometryLimit ||
@@ -539,6 +564,38 @@ static bool BuildPreferencesPath() {
   return true;
 }
 
+int32_t CheckPreferencesImage(std::span<const uint8_t> bytes, const PreferencesRecord& previous,
+                              int32_t usableWidth, int32_t usableHeight, PreferencesRecord& checked,
+                              std::string* message) {
+  if (message) message->clear();
+  if (bytes.size() > sizeof(PreferencesRecord)) {
+    if (message) {
+      *message = "Preferences File Is NOT Recognized\n(" + std::to_string(bytes.size()) +
+                 " Bytes Instead Of " + std::to_string(kPreferencesRecordSize) +
+                 ")\n\nDefault Settings Are Used";
+    }
+    return kPreferencesRefused;
+  }
+  // A short file fills what it has; the rest keeps the previous values.
+  checked = previous;
+  if (!bytes.empty()) std::memcpy(&checked, bytes.data(), bytes.size());
+  const std::string repaired =
+      RepairPreferencesRecord(checked, previous, usableWidth, usableHeight);
+  if (message) {
+    if (bytes.size() < sizeof(PreferencesRecord)) {
+      *message = "Preferences File Is Incomplete\n(" + std::to_string(bytes.size()) + " Of " +
+                 std::to_string(kPreferencesRecordSize) +
+                 " Bytes)\n\nMissing Settings Keep Their Defaults";
+    }
+    if (!repaired.empty()) {
+      if (!message->empty()) *message += "\n\n";
+      *message +=
+          "Preferences File Holds Invalid Settings:\n" + repaired + "\nThese Keep Their Defaults";
+    }
+  }
+  return kPreferencesRead;
+}
+
 int32_t ReadPreferencesFile(PreferencesRecord& record, int32_t usableWidth, int32_t usableHeight,
                             std::string* message) {
   if (message) message->clear();
@@ -546,11 +603,8 @@ int32_t ReadPreferencesFile(PreferencesRecord& record, int32_t usableWidth, int3
     if (message) *message = "Unable To OPEN Preferences File";
     return kPreferencesNotOpened;
   }
-  // Read over a copy, so that a refused file leaves the record untouched and
-  // a short one leaves the rest of it as it was.
-  auto previous = std::make_unique<PreferencesRecord>(record);
-  auto incoming = std::make_unique<PreferencesRecord>(record);
-  plat::ReadResult got = plat::ReadWholeFile(PathBuffer, incoming.get(), sizeof(PreferencesRecord));
+  std::vector<uint8_t> bytes(sizeof(PreferencesRecord));
+  const plat::ReadResult got = plat::ReadWholeFile(PathBuffer, bytes.data(), bytes.size());
   if (got.status != plat::FileStatus::Ok) {
     if (message) *message = "Unable To OPEN Preferences File";
     return kPreferencesNotOpened;
@@ -563,21 +617,13 @@ int32_t ReadPreferencesFile(PreferencesRecord& record, int32_t usableWidth, int3
     }
     return kPreferencesRefused;
   }
-  std::string repaired = RepairPreferencesRecord(*incoming, *previous, usableWidth, usableHeight);
-  record = *incoming;
+  bytes.resize(got.bytesRead);
+  auto checked = std::make_unique<PreferencesRecord>();
+  const int32_t result =
+      CheckPreferencesImage(bytes, record, usableWidth, usableHeight, *checked, message);
+  if (result != kPreferencesRead) return result;
+  record = *checked;
   UnpackPreferences(record);
-  if (message) {
-    if (got.bytesRead < sizeof(PreferencesRecord)) {
-      *message = "Preferences File Is Incomplete\n(" + std::to_string(got.bytesRead) + " Of " +
-                 std::to_string(kPreferencesRecordSize) +
-                 " Bytes)\n\nMissing Settings Keep Their Defaults";
-    }
-    if (!repaired.empty()) {
-      if (!message->empty()) *message += "\n\n";
-      *message +=
-          "Preferences File Holds Invalid Settings:\n" + repaired + "\nThese Keep Their Defaults";
-    }
-  }
   return kPreferencesRead;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <type_traits>
 
@@ -277,6 +278,15 @@ enum PreferencesReadResult : int32_t {
 // to show ("Unable To OPEN Preferences File" and the others), or stays empty.
 int32_t ReadPreferencesFile(PreferencesRecord& record, int32_t usableWidth, int32_t usableHeight,
                             std::string* message);
+
+// The pure part of the read: the bytes of a preferences file (at most the record's size;
+// a shorter file fills what it has, the rest keeps `previous`) checked and repaired into
+// `checked` as the read would take them. Returns kPreferencesRead, or kPreferencesRefused for
+// more bytes than the record has (`checked` then untouched); `message` as for the read. No
+// working value changes.
+int32_t CheckPreferencesImage(std::span<const uint8_t> bytes, const PreferencesRecord& previous,
+                              int32_t usableWidth, int32_t usableHeight, PreferencesRecord& checked,
+                              std::string* message);
 
 // Writes the record whole as BaseDirectory + "KV_Pref_10.pre" (the caller
 // packs first). Returns 1 when written, else 0 with the message

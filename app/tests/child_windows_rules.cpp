@@ -514,7 +514,8 @@ TEST_F(ChildRulesTest, RotationDragTakesBothAnglesFromThePointer) {
   EXPECT_EQ(FrontViewState.vertical, 90);
   plat::SendMessage(w, plat::Msg::VScroll, plat::MakeWParam(plat::kScrollPageUp, 0), 0);
   EXPECT_EQ(FrontViewState.vertical, 80);
-  FrontViewState = RotationViewState{};
+  FrontViewState.horizontal = 90;
+  FrontViewState.vertical = 90;
 }
 
 TEST_F(ChildRulesTest, ImpulseViewScrollsInItsRangeAndTitlesItsTimeWindow) {

@@ -268,12 +268,19 @@ TEST_P(PrintJobFailures, ReportedWithTheirMessage) {
   EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
 }
 
+// Case names of the failing steps.
+std::string PrintStepName(const ::testing::TestParamInfo<JobFailure>& info) {
+  static constexpr const char* kSteps[] = {"StartDoc", "StartPage", "EndPage", "EndDoc", "Setup"};
+  return kSteps[int32_t(info.param.step)];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Steps, PrintJobFailures,
     ::testing::Values(JobFailure{plat::PrintStep::StartDoc, 2, "Unable To Start Print Job"},
                       JobFailure{plat::PrintStep::StartPage, 2, "Unable To Start Print Job"},
                       JobFailure{plat::PrintStep::EndPage, 3, "Error Closing Print Job"},
-                      JobFailure{plat::PrintStep::EndDoc, 3, "Error Closing Print Job"}));
+                      JobFailure{plat::PrintStep::EndDoc, 3, "Error Closing Print Job"}),
+    PrintStepName);
 
 TEST_F(PrintCaptureTest, RightClickInPrintoutControlCopiesTheFrame) {
   const plat::Hwnd savedFrame = FrameWindow;

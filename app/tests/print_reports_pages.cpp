@@ -102,6 +102,9 @@ TEST_F(PrintReportTest, FailedStepShowsItsMessageAndEndsTheJob) {
       {kReportPartsList, plat::PrintStep::EndPage, "Printer Error No 4"},
       {kReportDriver, plat::PrintStep::StartPage, "Printer Error No 12"},
       {kReportPartsList, plat::PrintStep::EndDoc, "Error Closing Print Job"},
+      {kReportDriver, plat::PrintStep::Setup, "Unable To Locate Printer Handle"},
+      {kReportProjectDrivers, plat::PrintStep::Setup, "Unable To Locate Printer Handle"},
+      {kReportPartsList, plat::PrintStep::Setup, "Unable To Locate Printer Handle"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

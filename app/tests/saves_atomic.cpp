@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,10 +27,14 @@ using Bytes = std::vector<uint8_t>;
 using plat::testing::CountSaveTemps;
 using plat::testing::FileBytes;
 
+// Each kill forks the whole started program, so the real save paths are killed fewer times
+// here than the seam in platform/tests/file_io_kill (KV_CRASH_KILLS raises both).
+constexpr int kAppKills = 25;
+
 // Two recognisable working states for each save.
 void SetProjectContent(int k) {
   WorkingDesign.listening_vertical_angle = k == 0 ? 30 : 45;
-  std::strcpy(WorkingDesign.node_texts[1], k == 0 ? "first" : "second");
+  std::strcpy(SystemDriverSlots.node_texts[1], k == 0 ? "first" : "second");
 }
 void SetPreferencesContent(int k) {
   FrequencyRangeCodes[1] = k == 0 ? 5 : 6;
@@ -41,7 +44,14 @@ class SavesTest : public FileModuleTest {
  protected:
   void TearDown() override {
     plat::SetFileCallsForTest(nullptr);
+    if (!memoryFolder_.empty()) std::filesystem::remove_all(memoryFolder_);
     FileModuleTest::TearDown();
+  }
+
+  // The folder of a kill loop (in memory where the machine allows it), with a slash.
+  std::string KillFolder() {
+    if (memoryFolder_.empty()) memoryFolder_ = plat::testing::MakeKillLoopFolder();
+    return memoryFolder_ + "/";
   }
 
   // Kills a child that saves `target` through `save` over and over, `kills` times, and
@@ -55,58 +65,52 @@ class SavesTest : public FileModuleTest {
     ASSERT_TRUE(FileBytes(target) == first) << "a save of the same state differs";
     ASSERT_FALSE(first == second);
 
-    // Kill within about three saves of the child's start, so that kills land before, inside
-    // and between saves.
-    const auto begin = std::chrono::steady_clock::now();
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(save(i & 1));
-    const auto perSave = std::chrono::duration_cast<std::chrono::microseconds>(
-                             std::chrono::steady_clock::now() - begin) /
-                         4;
-    const auto window = std::max(3 * perSave, std::chrono::microseconds(2000));
-
     const plat::testing::KillLoopResult r =
-        plat::testing::RunKillLoop(target, first, second, save, kills, window, 20240917u);
+        plat::testing::RunKillLoop(target, first, second, save, kills, 20240917u);
     std::printf(
-        "%s: %d kills (%lld us per save), %d left the first content, %d the second, "
+        "%s: %d kills, %d left the first content, %d the second, "
         "%d a temporary beside it (at most %d at once)%s\n",
-        target.substr(target.rfind('/') + 1).c_str(), r.kills,
-        static_cast<long long>(perSave.count()), r.foundFirst, r.foundSecond, r.tempLeft,
-        r.maxTempsSeen, r.failure.empty() ? "; every file whole" : "");
+        target.substr(target.rfind('/') + 1).c_str(), r.kills, r.foundFirst, r.foundSecond,
+        r.tempLeft, r.maxTempsSeen, r.failure.empty() ? "; every file whole" : "");
     EXPECT_EQ(r.failure, "");
     EXPECT_EQ(r.kills, kills);
-    // The kills fell on both contents and inside saves, or the loop proved nothing.
+    // The kills fell on both contents, or the loop proved nothing. (That kills land inside
+    // saves, too, is checked over the longer loops of platform/tests/file_io_kill.)
     EXPECT_GT(r.foundFirst, 0);
     EXPECT_GT(r.foundSecond, 0);
-    EXPECT_GT(r.tempLeft, 0);
 
     // The next save in this process removes what the killed ones left.
     ASSERT_TRUE(save(1));
     EXPECT_TRUE(FileBytes(target) == second);
     EXPECT_EQ(CountSaveTemps(target), 0);
   }
+
+  std::string memoryFolder_;
 };
 
 TEST_F(SavesTest, AProjectSaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
-  const std::string target = PathOf("design.HIF");
+  const std::string target = KillFolder() + "design.HIF";
   KillWhileSaving(
       target,
       [&](int k) {
         SetProjectContent(k);
         return SaveProjectFile(FrameWindow, target.c_str()) == 1;
       },
-      plat::testing::KillCount(300));
+      plat::testing::KillCount(kAppKills));
   EXPECT_EQ(FileBytes(target).size(), 3674224u);
 }
 
 TEST_F(SavesTest, APreferencesSaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
+  std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s", KillFolder().c_str());
+  const std::string target = KillFolder() + "KV_Pref_10.pre";
   KillWhileSaving(
-      PreferencesPath(),
+      target,
       [](int k) {
         SetPreferencesContent(k);
         return SavePreferencesFile(FrameWindow);
       },
-      plat::testing::KillCount(300));
-  EXPECT_EQ(FileBytes(PreferencesPath()).size(), 15952u);
+      plat::testing::KillCount(kAppKills));
+  EXPECT_EQ(FileBytes(target).size(), 15952u);
 }
 
 TEST_F(SavesTest, ATemporaryOfAKilledSaveIsIgnoredAtTheNextStartAndRemovedAtExit) {

@@ -162,7 +162,13 @@ INSTANTIATE_TEST_SUITE_P(Flags, MeasurementEnd,
                          ::testing::Values(EndCase{0, 1, 0, 1},  // impedance
                                            EndCase{1, 0, 1, 0},  // SPL
                                            EndCase{0, 0, 1, 1},  // neither: unchanged
-                                           EndCase{0, 0, 0, 0}));
+                                           EndCase{0, 0, 0, 0}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) {
+                           const EndCase& c = info.param;
+                           return "Spl" + std::to_string(c.spl) + "Impedance" +
+                                  std::to_string(c.impedance) + "Mode" +
+                                  std::to_string(c.modeBefore);
+                         });
 
 // ---- Enclosure optimizer ------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/dialog_drivereditor.h"
+#include "platform/testing/param_names.h"
 
 namespace kv {
 namespace {
@@ -151,7 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PlotTabCase{kTabSystemPlotControl, 2, "SelectSystemTimePlots", 0, false,
                                   kWinSystemTimeDomain, kWinSystemFrequencyDomain},
                       PlotTabCase{kTabSystemPlotControl, 3, "CAD_Opt_Targets", 0, false,
-                                  kWinSystemFrequencyDomain, kWinSystemTimeDomain}));
+                                  kWinSystemFrequencyDomain, kWinSystemTimeDomain}),
+    [](const ::testing::TestParamInfo<PlotTabCase>& info) {
+      const PlotTabCase& c = info.param;
+      return std::string(c.container == kTabCadPlotControl ? "Crossover" : "System") +
+             std::to_string(c.tab) + plat::testing::CaseNameOf(c.page);
+    });
 
 TEST_F(TabContainerTest, OptimizerAndEnclosureKindsAndTheirEnd) {
   plat::Hwnd optimizer = OpenTabContainer(kTabOptimization);

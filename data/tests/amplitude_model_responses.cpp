@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <complex>
 #include <cstring>
 #include <memory>
@@ -91,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(Orders, ModelSlopes,
                          ::testing::Values(SlopeCase{1, 1e-9}, SlopeCase{2, 0.005},
                                            SlopeCase{3, 1e-9}, SlopeCase{4, 0.02},
                                            SlopeCase{5, 0.002}, SlopeCase{6, 0.005},
-                                           SlopeCase{7, 0.25}, SlopeCase{8, 0.005}));
+                                           SlopeCase{7, 0.25}, SlopeCase{8, 0.005}),
+                         [](const ::testing::TestParamInfo<SlopeCase>& info) {
+                           return "Order" + std::to_string(info.param.order);
+                         });
 
 TEST(ModelSlopes, FirstOrderPhaseIsThatOfOnePole) {
   // Low-pass 1/(1 + j u): -atan(u); high-pass j u / (1 + j u): 90 deg - atan(u).

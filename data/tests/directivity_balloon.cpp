@@ -180,7 +180,7 @@ TEST_F(BalloonTest, BrokenFilesAreRefusedAndNothingChanges) {
     plat::ClearMessageBoxRecord();
     EXPECT_EQ(ReadBalloonFile(FrameWindow, path.c_str()), 0);
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << c.name;
-    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "This Balloon File is NOT Recognized\n" + path);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "This Balloon File is NOT Recognized");
     EXPECT_TRUE(BytesOf(Driver()) == driver_before) << c.name;
     EXPECT_TRUE(BytesOf(Project()) == project_before) << c.name;
     EXPECT_EQ(FrequencyRangeCodes[0], 2) << c.name;

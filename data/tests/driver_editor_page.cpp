@@ -1,7 +1,8 @@
 // The "T/S Editor" page offscreen: typed fields stored at their record offsets (cut to the
 // field's characters), the imperial and efficiency read-outs against hand values, the Type
-// list, the buttons' messages, "New", "Save File" through the driver file writer with the
-// frame's new title, "Help", and the menu command that opens the driver editor.
+// list, the buttons' messages, "New" (also the frame title it resets after an opened driver),
+// "Save File" through the driver file writer with the frame's new title, "Help", and the menu
+// command that opens the driver editor.
 #include "data/driver_editor_page.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@
 #include "platform/help.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "resources/command_ids.h"
 #include "resources/dialog_drivereditor.h"
 
 namespace kv {
@@ -378,6 +380,26 @@ TEST_F(EditorPage, NewClearsTheDriverAndRefillsTheFields) {
   EXPECT_EQ(plat::GetDlgItemText(page_, kDeRe), re_default);
   EXPECT_EQ(plat::GetDlgItemText(page_, kDeModel), RecordTextAt(1383));
   EXPECT_EQ(CurrentDriverRecord->curves.spl_db[10], 90.0f);
+}
+
+TEST_F(EditorPage, NewAfterAnOpenedDriverResetsTheFrameTitle) {
+  // A driver file opened through the File menu names itself in the frame title.
+  const std::string path = folder_ + "/opened.WFR";
+  ASSERT_EQ(SaveDriverFile(FrameWindow, path.c_str()), 1);
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);  // the last-chance question, if asked
+  plat::QueueFileAnswer(path);
+  plat::SendMessage(FrameWindow, plat::Msg::Command, plat::WParam(cmd::kOpenDriverFile), 0);
+  ASSERT_EQ(plat::GetWindowText(FrameWindow), "Kelvanora V31.0 - " + path);
+
+  // The editor page of the "Driver Editor" command: its "New" leaves no file to name.
+  plat::ClearMessageBoxRecord();
+  plat::SendMessage(FrameWindow, plat::Msg::Command, plat::WParam(cmd::kDriverEditor), 0);
+  ASSERT_NE(CurrentTabPage, nullptr);
+  ASSERT_EQ(plat::GetClassName(CurrentTabPage), "DriverEditor");
+  ASSERT_TRUE(plat::PressButton(CurrentTabPage, kDeNew));
+  EXPECT_EQ(plat::GetWindowText(FrameWindow), "Kelvanora V31.0");
+  EXPECT_STREQ(FrameTitle, "Kelvanora V31.0");
+  EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(EditorPage, SaveFileWritesTheDriverAndRetitlesTheFrame) {

@@ -28,9 +28,9 @@ using DriverFileTest = FileModuleTest;
 
 // A small schematic, plot settings and front-panel state in the working values.
 void SetSomeWorkingState() {
-  WorkingDesign.node_count = 3;
-  WorkingDesign.element_count = 2;
-  WorkingDesign.wire_count = 1;
+  CadNodeCount = 3;
+  CadElementCount = 2;
+  CadWireCount = 1;
   *CadElements[0] = CadElementRecord{};
   CadElements[0]->type = kCadResistorH;
   CadElements[0]->node1 = 0;
@@ -38,7 +38,7 @@ void SetSomeWorkingState() {
   CadValueRecords[0]->parameters[0] = 4.7f;
   *CadWires[0] = CadWire{10, 20, 30, 40, 0, 0};
   CadJointRows[1][0] = {10, 20};
-  std::strcpy(WorkingDesign.node_texts[0], "3");
+  std::strcpy(SystemDriverSlots.node_texts[0], "3");
   for (int32_t k = 0; k < 40; ++k) WorkingDesign.enclosure_plot_selection[k] = k + 1;
   std::strcpy(WorkingDesign.cad_scale_texts[0], "85");
   std::strcpy(WorkingDesign.report_scale_text, "60 %");
@@ -79,12 +79,12 @@ TEST_F(DriverFileTest, SaveOpenSaveIsByteIdenticalAndRestoresTheWorkingState) {
   ASSERT_EQ(OpenDriverFile(FrameWindow, a.c_str()), 1);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   EXPECT_EQ(DataStateFlag, 1);
-  EXPECT_EQ(WorkingDesign.element_count, 2);
+  EXPECT_EQ(CadElementCount, 2);
   EXPECT_EQ(CadElements[0]->node2, 1);
   EXPECT_FLOAT_EQ(CadValueRecords[0]->parameters[0], 4.7f);
   EXPECT_EQ(CadWires[0]->y2, 40);
   EXPECT_EQ(CadJointRows[1][0].y, 20);
-  EXPECT_STREQ(WorkingDesign.node_texts[0], "3");
+  EXPECT_STREQ(SystemDriverSlots.node_texts[0], "3");
   for (int32_t k = 0; k < 40; ++k) EXPECT_EQ(WorkingDesign.enclosure_plot_selection[k], k + 1);
   EXPECT_STREQ(WorkingDesign.cad_scale_texts[0], "85");
   EXPECT_STREQ(WorkingDesign.report_scale_text, "60 %");
@@ -134,7 +134,7 @@ TEST_P(BrokenDriverFiles, AreRefusedWithTheirMessageAndChangeNothing) {
   const std::string path = PathOf("broken.WFR");
   WriteBytes(path, bytes.data(), bytes.size());
 
-  WorkingDesign.element_count = 7;
+  CadElementCount = 7;
   const std::vector<uint8_t> before = BytesOf(*CurrentDriverRecord);
   const int32_t codes[4] = {FrequencyRangeCodes[0], FrequencyRangeCodes[1], FrequencyRangeCodes[2],
                             FrequencyRangeCodes[3]};
@@ -145,7 +145,7 @@ TEST_P(BrokenDriverFiles, AreRefusedWithTheirMessageAndChangeNothing) {
   EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
   EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
   EXPECT_TRUE(BytesOf(*CurrentDriverRecord) == before);
-  EXPECT_EQ(WorkingDesign.element_count, 7);
+  EXPECT_EQ(CadElementCount, 7);
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(FrequencyRangeCodes[i], codes[i]);
 }
 
@@ -309,7 +309,7 @@ TEST_F(DriverFileTest, AnOlderFileImportsItsPartAndKeepsTheRest) {
   EXPECT_FLOAT_EQ(CalibrationCurveWork[0][0], 1.25f);
   EXPECT_FLOAT_EQ(r.baffle.nodes[0].x, baffle_x);
   EXPECT_STREQ(r.report_scale_text, "55 %");
-  EXPECT_EQ(WorkingDesign.element_count, 1);
+  EXPECT_EQ(CadElementCount, 1);
   EXPECT_EQ(CadElements[0]->type, kCadCapacitorH);
   EXPECT_EQ(DataStateFlag, 1);
 }
@@ -336,7 +336,7 @@ TEST_P(DriverSaveFailures, ReportTheFailureAndKeepTheOldFile) {
   const std::vector<uint8_t> record_before = BytesOf(*CurrentDriverRecord);
   plat::ClearMessageBoxRecord();
 
-  WorkingDesign.element_count = 5;
+  CadElementCount = 5;
   plat::SetFileFailureForTest(GetParam());
   EXPECT_EQ(SaveDriverFile(FrameWindow, path.c_str()), 0);
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
@@ -351,10 +351,18 @@ TEST_P(DriverSaveFailures, ReportTheFailureAndKeepTheOldFile) {
   EXPECT_EQ(files, 1);  // no temporary file left behind
 }
 
+// Case names of the failing steps.
+std::string FileStepName(const ::testing::TestParamInfo<plat::FileStep>& info) {
+  static constexpr const char* kSteps[] = {"None",       "Open",  "Read",  "Write",
+                                           "ShortWrite", "Flush", "Rename"};
+  return kSteps[int(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Steps, DriverSaveFailures,
                          ::testing::Values(plat::FileStep::Open, plat::FileStep::Write,
                                            plat::FileStep::ShortWrite, plat::FileStep::Flush,
-                                           plat::FileStep::Rename));
+                                           plat::FileStep::Rename),
+                         FileStepName);
 
 TEST_F(DriverFileTest, ADifferingCrossoverModeIsAnnouncedAndTaken) {
   for (const int32_t mode : {1, 0}) {

@@ -175,14 +175,14 @@ TEST_F(FileCommandTest, NewAfterYesDefaultsEverythingAndResetsTheTitle) {
   DataStateFlag = 1;
   std::strcpy(ProjectSlotLabels[1], "/p2.HIF");
   std::strcpy(CurrentDriverRecord->notes, "edited");
-  WorkingDesign.element_count = 3;
+  CadElementCount = 3;
   plat::QueueMessageBoxAnswer(plat::kAnswerYes);
   EXPECT_TRUE(RunFileCommand(FrameWindow, cmd::kNew));
   EXPECT_EQ(ShownTitle(), "Kelvanora V31.0");
   EXPECT_STREQ(ProjectSlotLabels[1], "Project 2");
   EXPECT_EQ(MenuText(CrossoverDesignMenu, cmd::kMakeProject2Active), "Make Project 2 Active");
   EXPECT_EQ(std::string(CurrentDriverRecord->notes, 10), "##########");
-  EXPECT_EQ(WorkingDesign.element_count, 0);
+  EXPECT_EQ(CadElementCount, 0);
   EXPECT_EQ(std::string(ProjectSlotRecord(0)->notes), "**********");
 }
 
@@ -210,7 +210,7 @@ TEST_F(FileCommandTest, ALoadedNewProjectBecomesTheActiveOne) {
 
 TEST_F(FileCommandTest, OpenProjectTwoPacksTheActiveOneThenLoadsAndNamesSlotTwo) {
   const std::string path = WriteProjectFile("two.HIF", "from two");
-  WorkingDesign.element_count = 4;  // the active project's schematic, packed first
+  CadElementCount = 4;  // the active project's schematic, packed first
   plat::QueueFileAnswer(path);
   PressLoad();
   EXPECT_TRUE(RunFileCommand(FrameWindow, cmd::kOpenProject2));
@@ -278,16 +278,16 @@ TEST_F(FileCommandTest, MakeProjectActiveSwitchesOnlyToAnotherSlot) {
   std::strcpy(ProjectSlotRecord(1)->project_path, "/p/two.HIF");
   std::strcpy(ProjectSlotRecord(1)->woofer_path, WriteDriver("two.WFR", "slot two woofer").c_str());
   ProjectSlotRecord(1)->schematic.element_count = 2;
-  WorkingDesign.element_count = 6;
+  CadElementCount = 6;
 
   const std::vector<uint8_t> first_before = BytesOf(*ProjectSlotRecord(0));
   MakeProjectActiveCommand(FrameWindow, 0);  // already active: nothing at all
   EXPECT_TRUE(BytesOf(*ProjectSlotRecord(0)) == first_before);
-  EXPECT_EQ(WorkingDesign.element_count, 6);
+  EXPECT_EQ(CadElementCount, 6);
 
   EXPECT_TRUE(RunFileCommand(FrameWindow, cmd::kMakeProject2Active));
   EXPECT_EQ(ProjectSlotRecord(0)->schematic.element_count, 6);  // packed first
-  EXPECT_EQ(WorkingDesign.element_count, 2);
+  EXPECT_EQ(CadElementCount, 2);
   EXPECT_STREQ(DriverSlotRecords[0]->notes, "slot two woofer");
   EXPECT_EQ(ActiveProjectSlot, 1);
   EXPECT_EQ(std::string(ActiveProjectPath), "/p/two.HIF");
@@ -299,12 +299,12 @@ TEST_F(FileCommandTest, MakeProjectActiveWithARefusedDriverStaysOnTheActiveProje
   const std::string bad = PathOf("bad.TWE");
   WriteBytes(bad, "short", 5);
   std::strcpy(ProjectSlotRecord(2)->tweeter_path, bad.c_str());
-  WorkingDesign.element_count = 6;
+  CadElementCount = 6;
   CadElements[0]->type = kCadGround;
   MakeProjectActiveCommand(FrameWindow, 2);
   EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Tweeter File is NOT Recognized"});
   EXPECT_EQ(ActiveProjectSlot, 0);
-  EXPECT_EQ(WorkingDesign.element_count, 6);
+  EXPECT_EQ(CadElementCount, 6);
   EXPECT_EQ(CadElements[0]->type, kCadGround);  // the schematic was not cleared
 }
 

@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,14 +68,51 @@ TEST(ImportNumbers, LongRunIsCutTo31CharactersButConsumedWhole) {
   EXPECT_DOUBLE_EQ(n.value, 5.0);
 }
 
+// Puts the whole process under a locale for the scope, and back afterwards.
+class LocaleScope {
+ public:
+  explicit LocaleScope(const char* name) : saved_(std::setlocale(LC_ALL, nullptr)) {
+    active_ = std::setlocale(LC_ALL, name) != nullptr;
+  }
+  ~LocaleScope() { std::setlocale(LC_ALL, saved_.c_str()); }
+  bool active() const { return active_; }
+
+ private:
+  std::string saved_;
+  bool active_ = false;
+};
+
+// Files hold numbers with a decimal point; a user whose locale writes a decimal comma reads
+// them the same. scripts/install-deps.sh generates the locale, so it is there to run under.
 TEST(ImportNumbers, DecimalPointWhateverTheUserLocale) {
-  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = previous != nullptr ? previous : "C";
-  // A locale with a decimal comma, when the machine has one.
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE locale";
-  const double value = ParseImportNumber("2.907");
-  std::setlocale(LC_NUMERIC, saved.c_str());
-  EXPECT_DOUBLE_EQ(value, 2.907);
+  LocaleScope german("de_DE.UTF-8");
+  ASSERT_TRUE(german.active()) << "no de_DE.UTF-8 locale: run scripts/install-deps.sh";
+  // The locale really reads a comma: a reader that followed it would get these wrong.
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  ASSERT_DOUBLE_EQ(std::strtod("2,907", nullptr), 2.907);
+  ASSERT_DOUBLE_EQ(std::strtod("2.907", nullptr), 2.0);
+
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {"2.907", 2.907}, {"-3.25e2", -325.0}, {"1.5E+3", 1500.0},
+      {"0.001", 0.001}, {"2,907", 2.0},  // a comma ends the number, as in the C notation
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_DOUBLE_EQ(ParseImportNumber(c.text), c.value);
+  }
+
+  const std::string line = "100.5\t-3.25\t45.75";
+  const double expected[] = {100.5, -3.25, 45.75};
+  size_t pos = 0;
+  for (double value : expected) {
+    ScannedNumber n;
+    ASSERT_TRUE(ScanNumber(Span(line), pos, NumberChars::kWithExponent, n));
+    EXPECT_DOUBLE_EQ(n.value, value);
+  }
 }
 
 TEST(ImportLines, EveryLineEndCountsOnceAndEmptyLinesCount) {

@@ -1,6 +1,7 @@
 // The frequency grid against its closed formula, and imported rows resampled onto it: bin
 // averages worked out by hand, the level and delay corrections, the floors and empty
-// bins, and the DAAS reader's extended bins and persistent read position.
+// bins, the bins a sparse file leaves empty bridged on the line between its rows, and the
+// DAAS reader's extended bins and persistent read position.
 #include "data/import_resample.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,103 @@ TEST(ImportBins, RowsOutOfOrderOrOutsideTheGrid) {
   EXPECT_EQ(ResampleAmplitude(glitch, grid, {}, level, phase), 4);  // bins 4, 5, 599, 600
   EXPECT_FLOAT_EQ(level[100], 1.0f);
   EXPECT_FLOAT_EQ(level[599], 90.0f);
+}
+
+// A file sparser than the grid: one row on every tenth grid frequency from f[100] to
+// f[600], on the line level = 70 + 12 log10(f / 100 Hz) dB and phase = 150 + 25 log10(f /
+// 100 Hz) degrees (so the phase passes +180 and goes on at -180).
+double LineLevel(double f) {
+  return 70.0 + 12.0 * std::log10(f / 100.0);
+}
+double LinePhase(double f) {
+  return 150.0 + 25.0 * std::log10(f / 100.0);
+}
+std::vector<ImportRow> SparseLineRows(const FrequencyGridArray& grid) {
+  std::vector<ImportRow> rows;
+  for (size_t i = 100; i <= 600; i += 10) {
+    const double phase = LinePhase(grid[i]);
+    rows.push_back({grid[i], LineLevel(grid[i]), phase > 180.0 ? phase - 360.0 : phase});
+  }
+  return rows;
+}
+
+TEST(ImportBins, BinsBetweenTheRowsOfASparseFileLieOnTheLineBetweenThem) {
+  const FrequencyGridArray grid = MakeFrequencyGridFromCodes(2, 7);
+  const std::vector<ImportRow> rows = SparseLineRows(grid);
+  std::array<float, 750> level, phase;
+  // Only the bins that hold a row of their own count: two per row, but one below the first.
+  EXPECT_EQ(ResampleAmplitude(rows, grid, {}, level, phase), int32_t(2 * rows.size()));
+  for (size_t k = 0; k < 750; ++k) {
+    SCOPED_TRACE(k);
+    if (k < 99 || k > 600) {  // outside the rows' span: the empty bin
+      ASSERT_FLOAT_EQ(level[k], 1.0f);
+      ASSERT_FLOAT_EQ(phase[k], 0.0f);
+    } else if (k % 10 != 0 && k % 10 != 9) {  // no row of its own: on the line at f[k]
+      ASSERT_NEAR(level[k], LineLevel(grid[k]), 1e-4);
+      ASSERT_NEAR(phase[k], ExpectedWrap(LinePhase(grid[k])), 1e-3);
+    } else {  // the row on f[k] or f[k + 1]
+      const double f = grid[k % 10 == 0 ? k : k + 1];
+      ASSERT_NEAR(level[k], LineLevel(f), 1e-4);
+    }
+  }
+  // The phase (132 degrees at f[100]) went the short way through 180 degrees, never near 0.
+  for (size_t k = 100; k <= 600; ++k) ASSERT_GT(std::fabs(phase[k]), 120.0f) << k;
+
+  std::array<float, 750> ohms, ohm_phase;
+  std::vector<ImportRow> impedance = rows;
+  for (ImportRow& r : impedance) r.magnitude = r.magnitude - 61.5;  // -0.2 .. 34 ohm
+  EXPECT_EQ(ResampleImpedance(impedance, grid, ohms, ohm_phase), int32_t(2 * rows.size()));
+  for (size_t k = 101; k < 109; ++k) {
+    const double expected = LineLevel(grid[k]) - 61.5;
+    ASSERT_NEAR(ohms[k], expected < 0.1 ? 0.1 : expected, 1e-4) << k;  // the floor holds
+  }
+  EXPECT_NEAR(ohms[355], LineLevel(grid[355]) - 61.5, 1e-4);
+  EXPECT_NEAR(ohm_phase[355], LinePhase(grid[355]), 1e-3);  // impedance phases are not wrapped
+  EXPECT_FLOAT_EQ(ohms[700], 0.1f);
+}
+
+TEST(ImportBins, AFileOutOfOrderIsNotBridgedOverTheRowsItSkipped) {
+  const FrequencyGridArray grid = MakeFrequencyGridFromCodes(2, 7);
+  // The bins read rows in file order and stop at the first row above them, so the row at
+  // f[300] is never read; the stretch from f[200] to f[400] is no gap of the file.
+  const std::vector<ImportRow> rows = {
+      {grid[200], 80.0, 0.0}, {grid[400], 60.0, 0.0}, {grid[300], 90.0, 0.0}};
+  std::array<float, 750> level, phase;
+  ResampleAmplitude(rows, grid, {}, level, phase);
+  EXPECT_FLOAT_EQ(level[200], 80.0f);
+  EXPECT_FLOAT_EQ(level[300], 1.0f);
+  EXPECT_FLOAT_EQ(level[400], 60.0f);
+  // In order, the same rows bridge both stretches.
+  const std::vector<ImportRow> sorted = {
+      {grid[200], 80.0, 0.0}, {grid[300], 90.0, 0.0}, {grid[400], 60.0, 0.0}};
+  ResampleAmplitude(sorted, grid, {}, level, phase);
+  EXPECT_NEAR(level[250], 85.0, 1e-3);
+  EXPECT_NEAR(level[350], 75.0, 1e-3);
+}
+
+TEST(DaasResample, BinsBeyondTheThreeStepReachAreBridged) {
+  const FrequencyGridArray grid = MakeFrequencyGridFromCodes(2, 7);
+  std::vector<ImportPair> pairs;
+  for (const ImportRow& r : SparseLineRows(grid)) pairs.push_back({r.frequency, r.magnitude});
+  std::array<float, 750> spl;
+  ResampleDaas(pairs, grid, DaasCurve::kSplMagnitude, {}, spl);
+  for (size_t k = 100; k < 600; ++k) {
+    SCOPED_TRACE(k);
+    const size_t step = k % 10;
+    if (step >= 1 && step <= 6) {  // more than three steps below the next pair: bridged
+      ASSERT_NEAR(spl[k], LineLevel(grid[k]), 1e-4);
+    } else if (step >= 7) {  // the next pair, within three steps
+      ASSERT_NEAR(spl[k], LineLevel(grid[k - step + 10]), 1e-4);
+    }
+  }
+  EXPECT_FLOAT_EQ(spl[96], 1.0f);  // below the first pair's reach
+  EXPECT_FLOAT_EQ(spl[650], 1.0f);
+
+  std::array<float, 750> phase;
+  for (ImportPair& p : pairs) p.value = 170.0;
+  pairs[10].value = -170.0;  // on f[200]
+  ResampleDaas(pairs, grid, DaasCurve::kImpedancePhase, {}, phase);
+  EXPECT_NEAR(std::fabs(phase[195]), 180.0, 1e-3);  // half way, through 180 degrees
 }
 
 TEST(DaasResample, EachBinAlsoTakesThePairUpToThreeStepsAbove) {

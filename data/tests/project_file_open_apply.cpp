@@ -46,13 +46,13 @@ class ProjectFileTest : public FileModuleTest {
   }
   // Marks the working state and the driver slots so that a change shows.
   void MarkWorkingState() {
-    WorkingDesign.element_count = 7;
+    CadElementCount = 7;
     CadElements[0]->type = kCadGround;
     for (int32_t k = 0; k < 5; ++k) std::strcpy(DriverSlotRecords[k]->notes, "before");
     BaffleRecord->nodes[0].x = 1.75f;
   }
   void ExpectWorkingStateUnchanged() {
-    EXPECT_EQ(WorkingDesign.element_count, 7);
+    EXPECT_EQ(CadElementCount, 7);
     EXPECT_EQ(CadElements[0]->type, kCadGround);
     for (int32_t k = 0; k < 5; ++k) EXPECT_STREQ(DriverSlotRecords[k]->notes, "before") << k;
     EXPECT_FLOAT_EQ(BaffleRecord->nodes[0].x, 1.75f);
@@ -67,11 +67,11 @@ TEST_F(ProjectFileTest, SaveOpenSaveIsByteIdenticalAndLoadsTheFiveDrivers) {
   ProjectRecord& slot = *ProjectSlotRecord(1);
   for (int32_t k = 0; k < 5; ++k)
     std::strcpy(ProjectDriverPath(slot, k), ProjectDriverPath(*named, k));
-  WorkingDesign.node_count = 4;
-  WorkingDesign.element_count = 3;
+  CadNodeCount = 4;
+  CadElementCount = 3;
   CadElements[2]->type = kCadDriver;
   CadElements[2]->node1 = 3;
-  std::strcpy(WorkingDesign.node_texts[1], "2");
+  std::strcpy(SystemDriverSlots.node_texts[1], "2");
   WorkingDesign.listening_vertical_angle = 45;
   std::strcpy(WorkingDesign.system_ripple_frequencies[2], "9000.0");
   SlotPlacements[3]->x = 77.0f;
@@ -99,9 +99,9 @@ TEST_F(ProjectFileTest, SaveOpenSaveIsByteIdenticalAndLoadsTheFiveDrivers) {
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   for (int32_t k = 0; k < 5; ++k) EXPECT_STREQ(DriverSlotRecords[k]->notes, kKindNotes[k]);
   EXPECT_EQ(DataStateFlag, 2);
-  EXPECT_EQ(WorkingDesign.element_count, 3);
+  EXPECT_EQ(CadElementCount, 3);
   EXPECT_EQ(CadElements[2]->node1, 3);
-  EXPECT_STREQ(WorkingDesign.node_texts[1], "2");
+  EXPECT_STREQ(SystemDriverSlots.node_texts[1], "2");
   EXPECT_EQ(WorkingDesign.listening_vertical_angle, 45);
   EXPECT_FLOAT_EQ(SlotPlacements[3]->x, 77.0f);
   EXPECT_STREQ(SlotPlacements[3]->name, "Tweeter");
@@ -240,7 +240,7 @@ TEST_F(ProjectFileTest, AProjectWithoutDriverPathsAppliesAndReportsFiveMissing) 
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
             "Unable to Detect Any Driver Files\nPlease Check the Directory Path for Completness");
   EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Missing 5 Files");
-  EXPECT_EQ(WorkingDesign.node_count, 9);
+  EXPECT_EQ(CadNodeCount, 9);
   EXPECT_EQ(DataStateFlag, 2);
 }
 
@@ -367,7 +367,7 @@ TEST_F(ProjectFileTest, AnOlderProjectLandsInProjectOneWithoutItsDrivers) {
   EXPECT_FLOAT_EQ(first.horizontal_polar_rows[0].values[0], -12.0f);
   EXPECT_FLOAT_EQ(first.schematic.values[20].transfer_real[5], -7.0f);
   EXPECT_STREQ(SlotPlacements[0]->name, "Legacy");
-  EXPECT_EQ(WorkingDesign.element_count, 2);
+  EXPECT_EQ(CadElementCount, 2);
   EXPECT_EQ(WorkingDesign.listening_vertical_angle, 30);
   EXPECT_FLOAT_EQ(BaffleRecord->nodes[0].x, 3.0f);
   EXPECT_STREQ(DriverSlotRecords[0]->notes, "before");
@@ -382,7 +382,7 @@ TEST_P(ProjectSaveFailures, ReportTheFailureAndKeepTheOldFile) {
   const std::vector<uint8_t> old = ReadBytes(path);
   const std::vector<uint8_t> slot_before = BytesOf(*ProjectSlotRecord(0));
   plat::ClearMessageBoxRecord();
-  WorkingDesign.element_count = 5;
+  CadElementCount = 5;
   plat::SetFileFailureForTest(GetParam());
   EXPECT_EQ(SaveProjectFile(FrameWindow, path.c_str()), 0);
   EXPECT_EQ(ShownTexts(), std::vector<std::string>{path});
@@ -390,10 +390,18 @@ TEST_P(ProjectSaveFailures, ReportTheFailureAndKeepTheOldFile) {
   EXPECT_TRUE(BytesOf(*ProjectSlotRecord(0)) == slot_before);
 }
 
+// Case names of the failing steps.
+std::string FileStepName(const ::testing::TestParamInfo<plat::FileStep>& info) {
+  static constexpr const char* kSteps[] = {"None",       "Open",  "Read",  "Write",
+                                           "ShortWrite", "Flush", "Rename"};
+  return kSteps[int(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Steps, ProjectSaveFailures,
                          ::testing::Values(plat::FileStep::Open, plat::FileStep::Write,
                                            plat::FileStep::ShortWrite, plat::FileStep::Flush,
-                                           plat::FileStep::Rename));
+                                           plat::FileStep::Rename),
+                         FileStepName);
 
 TEST_F(ProjectFileTest, TheProjectChooserAnswersTwoWhenCancelled) {
   char name[2048] = "";

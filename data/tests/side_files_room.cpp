@@ -74,7 +74,7 @@ TEST_F(RoomFileTest, BrokenFilesAreRefusedAndTheRecordStays) {
     plat::ClearMessageBoxRecord();
     EXPECT_EQ(ReadRoomCorrectionFile(FrameWindow, path.c_str()), 0) << c.name;
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << c.name;
-    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "This File is NOT Recognized\n" + path);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "This File is NOT Recognized");
     EXPECT_TRUE(BytesOf(*RoomCorrection) == before) << c.name;
   }
   plat::ClearMessageBoxRecord();

@@ -118,7 +118,7 @@ TEST_F(WaveletFileTest, BrokenFilesAreRefusedAndNothingChanges) {
     // A refused file still reports 1 (the frame goes on to the measurement screen).
     EXPECT_EQ(ReadWaveletFile(FrameWindow, path.c_str()), 1) << c.name;
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << c.name;
-    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "This Wavelet File is NOT Recognized\n" + path);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "This Wavelet File is NOT Recognized");
     EXPECT_EQ(WaveletResultMap[0][0], -1.0f) << c.name;
     EXPECT_STREQ(WaveletSettings.base_level, "20.0") << c.name;
     EXPECT_EQ(FrequencyRangeCodes[0], 2) << c.name;

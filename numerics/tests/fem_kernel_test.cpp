@@ -1,8 +1,10 @@
 // The finite-element kernel against known answers: inverses checked by
-// M x M^-1 = I in double, products and factorisations of hand-made matrices,
+// M x M^-1 = I in double, also at the sweeps' orders and for matrices that
+// need row exchanges; products and factorisations of hand-made matrices,
 // eigenvalues of the second-difference matrix in closed form, the brick
-// element's Jacobian for affine bricks; and the warnings its sink receives
-// (failed block pivots, a QL iteration that cannot converge on NaN input).
+// element's Jacobian for affine bricks; and the refusals with the warnings its
+// sink receives (singular blocks, values that are not numbers), each warning
+// given once and the matrix left as it was.
 #include "numerics/fem_kernel.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +246,167 @@ TEST_F(FemKernelTest, RealInversionFailuresWarnThroughTheSink) {
   EXPECT_EQ(warnings.size(), 2u);
 }
 
+// Orders past the point where the library runs on several threads, checked
+// by M x M^-1 = I in double: a complex matrix that is not diagonally dominant
+// (random entries plus a moderate diagonal, as near a room resonance), and a
+// symmetric positive definite real one, I + B B^T / n, as the modal analysis
+// inverts.
+TEST_F(FemKernelTest, InversesAtTheSweepsOrders) {
+  for (int32_t n : {201, 300}) {
+    SCOPED_TRACE(n);
+    Allocate(n);
+    std::mt19937 gen(900 + n);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<std::vector<cd>> m(n, std::vector<cd>(n));
+    std::vector<std::vector<double>> b(n, std::vector<double>(n)), a(n, std::vector<double>(n));
+    for (int32_t i = 0; i < n; i++) {
+      for (int32_t j = 0; j < n; j++) {
+        ComplexPair v{dist(gen), dist(gen)};
+        if (i == j) v.re += 0.25f * std::sqrt(float(n));
+        (*complex_)[i][j] = v;
+        m[i][j] = cd(v.re, v.im);
+        b[i][j] = dist(gen);
+      }
+    }
+    for (int32_t i = 0; i < n; i++)
+      for (int32_t j = 0; j < n; j++) {
+        double sum = i == j ? 1.0 : 0.0;
+        for (int32_t k = 0; k < n; k++) sum += b[i][k] * b[j][k] / n;
+        (*h_)[i][j] = static_cast<float>(sum);
+        a[i][j] = (*h_)[i][j];
+      }
+    if (n % 2 == 1) {
+      for (int32_t i = 0; i <= n + 1; i++) (*h_)[i][n] = (*h_)[n][i] = 0.0f;
+      (*h_)[n][n] = (*h_)[n + 1][n + 1] = 1.0f;
+    }
+    ASSERT_EQ(InvertComplexMatrixPartitioned(fem_, n), 0);
+    ASSERT_EQ(InvertRealMatrixPartitioned(fem_, n), 0);
+    double complex_err = 0, real_err = 0;
+    for (int32_t i = 0; i < n; i++) {
+      for (int32_t j = 0; j < n; j++) {
+        cd sum = 0;
+        double real_sum = 0;
+        for (int32_t k = 0; k < n; k++) {
+          sum += m[i][k] * cd((*complex_)[k][j].re, (*complex_)[k][j].im);
+          real_sum += a[i][k] * (*h_)[k][j];
+        }
+        complex_err = std::max(complex_err, std::abs(sum - (i == j ? 1.0 : 0.0)));
+        real_err = std::max(real_err, std::abs(real_sum - (i == j ? 1.0 : 0.0)));
+      }
+    }
+    EXPECT_LT(complex_err, 2e-4);
+    EXPECT_LT(real_err, 2e-5);
+    EXPECT_TRUE(warnings.empty());
+  }
+}
+
+// Zeros on the diagonal need row exchanges: the complex anti-diagonal matrix
+// with entries a_i at (i, n-1-i) has the anti-diagonal inverse 1 / a_i at
+// (n-1-i, i); the real matrix with A = (0 2; 3 0), B = C = 0, D = (0 1; 1 0)
+// has the inverse A^-1 = (0 1/3; 1/2 0), D^-1 = D.
+TEST_F(FemKernelTest, ZeroDiagonalsAreInvertedByRowExchanges) {
+  constexpr int32_t n = 4;
+  Allocate(n);
+  for (int32_t i = 0; i < n; i++)
+    for (int32_t j = 0; j < n; j++) (*complex_)[i][j] = {0.0f, 0.0f};
+  const cd entries[n] = {cd(1, 1), cd(0, 2), cd(-4, 0), cd(0.5, -0.5)};
+  for (int32_t i = 0; i < n; i++)
+    (*complex_)[i][n - 1 - i] = {float(entries[i].real()), float(entries[i].imag())};
+  ASSERT_EQ(InvertComplexMatrixPartitioned(fem_, n), 0);
+  for (int32_t i = 0; i < n; i++) {
+    for (int32_t j = 0; j < n; j++) {
+      const cd expected = (i == n - 1 - j) ? 1.0 / entries[j] : cd(0, 0);
+      const cd got((*complex_)[i][j].re, (*complex_)[i][j].im);
+      EXPECT_NEAR(std::abs(got - expected), 0.0, 1e-6) << i << "," << j;
+    }
+  }
+
+  const float h[n][n] = {{0, 2, 0, 0}, {3, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}};
+  const float inverse[n][n] = {{0, 1 / 3.0f, 0, 0}, {0.5f, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}};
+  for (int32_t i = 0; i < n; i++)
+    for (int32_t j = 0; j < n; j++) (*h_)[i][j] = h[i][j];
+  ASSERT_EQ(InvertRealMatrixPartitioned(fem_, n), 0);
+  for (int32_t i = 0; i < n; i++)
+    for (int32_t j = 0; j < n; j++) EXPECT_NEAR((*h_)[i][j], inverse[i][j], 1e-7) << i << "," << j;
+  EXPECT_TRUE(warnings.empty());
+}
+
+// A singular block or an entry that is not a number fails with the message of
+// the block where it shows, once, and leaves H as it was.
+TEST_F(FemKernelTest, RealInversionRefusalsLeaveTheMatrixAsItWas) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    int32_t row, col;  // where `value` goes into a well-conditioned matrix
+    float value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"NaN in A", 1, 2, kNaN, "Error, Invert_A1( n ),  1"},
+      {"NaN in B", 0, 5, kNaN, "Error, Invert_D( n ),  1"},
+      {"NaN in C", 4, 0, kNaN, "Error, Invert_D( n ),  1"},
+      {"infinity in D", 6, 6, kInf, "Error, Invert_D( n ),  1"},
+  };
+  constexpr int32_t n = 8;
+  auto fill = [&] {
+    for (int32_t i = 0; i < n + 2; i++)
+      for (int32_t j = 0; j < n + 2; j++) (*h_)[i][j] = i == j ? 4.0f : 1.0f / (1 + i + j);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Allocate(n);
+    warnings.clear();
+    fill();
+    (*h_)[c.row][c.col] = c.value;
+    const RowMatrix<float> before = *h_;
+    EXPECT_EQ(InvertRealMatrixPartitioned(fem_, n), 1);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text, c.message);
+    for (int32_t i = 0; i < n + 2; i++)
+      for (int32_t j = 0; j < n + 2; j++) {
+        const float was = const_cast<RowMatrix<float>&>(before)[i][j];
+        EXPECT_TRUE((*h_)[i][j] == was || (std::isnan(was) && std::isnan((*h_)[i][j])));
+      }
+  }
+
+  // Rows 0 and 1 of A equal: A is singular although no diagonal entry is small.
+  Allocate(n);
+  warnings.clear();
+  fill();
+  for (int32_t j = 0; j < n / 2; j++) (*h_)[1][j] = (*h_)[0][j];
+  EXPECT_EQ(InvertRealMatrixPartitioned(fem_, n), 1);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].text, "Error, Invert_A1( n ),  1");
+}
+
+// A complex matrix that holds a NaN or an all-zero row is refused with 1 and
+// no result: only the padding row and column are written.
+TEST_F(FemKernelTest, ComplexInversionRefusesNaNAndSingularMatrices) {
+  constexpr int32_t n = 6;
+  for (const char* name : {"NaN", "zero row"}) {
+    SCOPED_TRACE(name);
+    Allocate(n);
+    for (int32_t i = 0; i < n; i++)
+      for (int32_t j = 0; j < n; j++)
+        (*complex_)[i][j] = i == j ? ComplexPair{3.0f, 1.0f} : ComplexPair{0.5f, -0.25f};
+    if (std::string(name) == "NaN") {
+      (*complex_)[4][1] = {1.0f, kNaN};
+    } else {
+      for (int32_t j = 0; j < n; j++) (*complex_)[2][j] = {0.0f, 0.0f};
+    }
+    std::vector<std::vector<ComplexPair>> before(n, std::vector<ComplexPair>(n));
+    for (int32_t i = 0; i < n; i++)
+      for (int32_t j = 0; j < n; j++) before[i][j] = (*complex_)[i][j];
+    EXPECT_EQ(InvertComplexMatrixPartitioned(fem_, n), 1);
+    for (int32_t i = 0; i < n; i++)
+      for (int32_t j = 0; j < n; j++) {
+        const ComplexPair got = (*complex_)[i][j], was = before[i][j];
+        EXPECT_TRUE(got.re == was.re && (got.im == was.im || std::isnan(was.im))) << i << "," << j;
+      }
+    EXPECT_TRUE(warnings.empty());
+  }
+}
+
 TEST_F(FemKernelTest, OrdersBeyondTheBlockWorkspaceAreRefused) {
   Allocate(1);
   EXPECT_EQ(InvertComplexMatrixPartitioned(fem_, kFeMaxOrder + 1), 1);
@@ -348,6 +511,78 @@ TEST(Cholesky, StopsAtTheFirstNonPositivePivot) {
   EXPECT_EQ(q[1][1], 4.0f);
 }
 
+// A known factor at an order where the library runs on several threads:
+// P = U^T U in double for a random upper U with a diagonal in [1, 2].
+TEST(Cholesky, RecoversALargeKnownFactor) {
+  constexpr int32_t n = 300;
+  std::mt19937 gen(5);
+  std::uniform_real_distribution<double> dist(-1.0, 1.0);
+  std::vector<std::vector<double>> u(n, std::vector<double>(n, 0.0));
+  for (int32_t i = 0; i < n; i++) {
+    u[i][i] = 1.5 + 0.5 * dist(gen);
+    for (int32_t j = i + 1; j < n; j++) u[i][j] = 0.1 * dist(gen);
+  }
+  RowMatrix<float> p(n, n, 0.0f);
+  for (int32_t i = 0; i < n; i++)
+    for (int32_t j = i; j < n; j++) {
+      double sum = 0;
+      for (int32_t k = 0; k <= i; k++) sum += u[k][i] * u[k][j];
+      p[i][j] = static_cast<float>(sum);
+    }
+  EXPECT_EQ(CholeskyDecompose(p.get(), n), 0);
+  double err = 0;
+  for (int32_t i = 0; i < n; i++)
+    for (int32_t j = i; j < n; j++) err = std::max(err, std::abs(p[i][j] - u[i][j]));
+  EXPECT_LT(err, 2e-5);
+  EXPECT_EQ(p[n - 1][0], 0.0f);  // the lower triangle is not written
+}
+
+// Where the factorisation stops: a negative reduced pivot deep in a large
+// matrix (the library fails there), and a positive pivot below 1e-8 times the
+// largest diagonal entry (the library succeeds, the kernel stops). The rows
+// above the stop hold U, the rest are as they were, and the result is 1.
+TEST(Cholesky, StopsAtANegativeOrTinyPivot) {
+  {
+    constexpr int32_t n = 300, stop = 250;
+    std::vector<std::vector<double>> u(n, std::vector<double>(n, 0.0));
+    std::mt19937 gen(6);
+    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    for (int32_t i = 0; i < n; i++) {
+      u[i][i] = 1.5 + 0.5 * dist(gen);
+      for (int32_t j = i + 1; j < n; j++) u[i][j] = 0.1 * dist(gen);
+    }
+    RowMatrix<float> p(n, n, 0.0f);
+    for (int32_t i = 0; i < n; i++)
+      for (int32_t j = i; j < n; j++) {
+        double sum = 0;
+        for (int32_t k = 0; k <= i; k++) sum += u[k][i] * u[k][j];
+        p[i][j] = static_cast<float>(sum - (i == stop && j == stop ? 10.0 : 0.0));
+      }
+    const RowMatrix<float> before = p;
+    EXPECT_EQ(CholeskyDecompose(p.get(), n), 1);
+    double err = 0;
+    for (int32_t i = 0; i < stop; i++)
+      for (int32_t j = i; j < n; j++) err = std::max(err, std::abs(p[i][j] - u[i][j]));
+    EXPECT_LT(err, 2e-5);
+    int changed = 0;
+    for (int32_t i = stop; i < n; i++)
+      for (int32_t j = 0; j < n; j++)
+        changed += p[i][j] != const_cast<RowMatrix<float>&>(before)[i][j];
+    EXPECT_EQ(changed, 0);
+  }
+  {
+    RowMatrix<float> p(3, 3, 0.0f);
+    p[0][0] = 4.0f;
+    p[1][1] = 1e-9f;  // below 1e-8 x 4
+    p[2][2] = 1.0f;
+    p[0][1] = 0.0f;
+    EXPECT_EQ(CholeskyDecompose(p.get(), 3), 1);
+    EXPECT_EQ(p[0][0], 2.0f);
+    EXPECT_EQ(p[1][1], 1e-9f);
+    EXPECT_EQ(p[2][2], 1.0f);
+  }
+}
+
 TEST(NormalizeEigenvectors, LargestEntryBecomesPlusOne) {
   RowMatrix<float> p(3, 4, 0.0f);
   const float cols[4][3] = {{2, -4, 3}, {0, 0, 0}, {3, -3, 1}, {5, 6, 7}};
@@ -450,6 +685,48 @@ TEST_F(EigenTest, DiagonalAndRandomSymmetricMatrices) {
   for (int32_t j = 1; j <= n; j++) sum += d[j];
   EXPECT_NEAR(sum, trace, 1e-4);
   EXPECT_TRUE(warnings.empty());
+}
+
+// The second-difference matrix at orders 1, 2 and past the library's
+// threading point: eigenvalues 2 - 2 cos(k pi / (n + 1)), unit orthogonal
+// eigenvectors, no warning.
+TEST_F(EigenTest, SecondDifferenceEigenvaluesAtSeveralOrders) {
+  for (int32_t n : {1, 2, 300}) {
+    SCOPED_TRACE(n);
+    std::vector<std::vector<double>> a(n, std::vector<double>(n, 0.0));
+    for (int32_t i = 0; i < n; i++) {
+      a[i][i] = 2.0;
+      if (i > 0) a[i][i - 1] = a[i - 1][i] = -1.0;
+    }
+    RowMatrix<float> z(n + 1, n + 1, 0.0f);
+    std::vector<float> d = Solve(a, z);
+    std::vector<float> found(d.begin() + 1, d.end());
+    std::sort(found.begin(), found.end());
+    double err = 0;
+    for (int32_t k = 1; k <= n; k++)
+      err = std::max(
+          err, std::abs(found[k - 1] - (2.0 - 2.0 * std::cos(k * std::numbers::pi / (n + 1)))));
+    EXPECT_LT(err, 4e-6);
+    ExpectEigenpairs(a, d, z, 5e-5);
+  }
+  EXPECT_TRUE(warnings.empty());
+}
+
+// A NaN in the transformation matrix gives the warning once and result 1, and
+// leaves the eigenvalues and z as they were.
+TEST_F(EigenTest, NaNInTheTransformationIsRefusedOnce) {
+  constexpr int32_t n = 4;
+  RowMatrix<float> z(n + 1, n + 1, 0.0f);
+  for (int32_t i = 1; i <= n; i++) z[i][i] = 1.0f;
+  z[2][3] = kNaN;
+  std::vector<float> d = {0, 1, 2, 3, 4}, e = {0, 0, 1, 1, 1};
+  EXPECT_EQ(TridiagonalQLImplicit(d.data(), e.data(), n, z.get()), 1);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].text, "Too many iterations");
+  EXPECT_EQ(d, (std::vector<float>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(z[1][1], 1.0f);
+  EXPECT_EQ(z[1][2], 0.0f);
+  EXPECT_TRUE(std::isnan(z[2][3]));
 }
 
 // A NaN never deflates: the iteration warns once, then ends instead of

@@ -1,18 +1,20 @@
 // ComplexFft against a direct double-precision DFT at small sizes and against
 // closed-form spectra (impulses, tones, real even signals) up to 524,288
-// points; the bit reversals against the reversed index; and the table rules
-// (built on a fresh work area, kept for smaller transforms, rebuilt for
-// larger ones).
+// points; arrays of every float alignment; the work areas, which the transform
+// neither reads nor writes; and transforms on several threads at once, the
+// first of which make their plans concurrently.
 #include "numerics/fft.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <complex>
 #include <cstring>
 #include <numbers>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace kv {
@@ -197,37 +199,83 @@ TEST_P(LargeSizes, RealEvenInputGivesRealOutput) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ComplexFft, LargeSizes, testing::ValuesIn(PowersOfTwo(2, 524288)));
+INSTANTIATE_TEST_SUITE_P(ComplexFft, LargeSizes, testing::ValuesIn(PowersOfTwo(2, 524288)),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                           return "N" + std::to_string(info.param);
+                         });
 
-TEST(ComplexFft, FreshWorkAreaBuildsTheTableEvenForTwoPoints) {
+// Work areas full of garbage give the same results and stay as they were.
+TEST(ComplexFft, WorkAreasAreNeitherReadNorWritten) {
   WorkAreas work;
-  float a[4] = {1, 0, 0, 0};
-  ComplexFft(4, -1, a, work.ip.data(), work.w.data());
-  EXPECT_EQ(work.ip[0], 1);
-  EXPECT_EQ(work.ip[1], 1);
+  std::fill(work.ip.begin(), work.ip.end(), -7);
+  std::fill(work.w.begin(), work.w.end(), 1e30f);
+  for (int32_t points : {2, 8, 1024}) {
+    for (int isgn : {-1, 1}) {
+      SCOPED_TRACE(testing::Message() << points << " points, isgn " << isgn);
+      const std::vector<float> x = RandomSignal(points, 23u + points);
+      std::vector<float> a = x;
+      ComplexFft(2 * points, isgn, a.data(), work.ip.data(), work.w.data());
+      const double tol = Tolerance(points, Norm(x)) / (isgn < 0 ? 1.0 : points);
+      EXPECT_LE(MaxError(a, DirectDft(x, isgn)), tol);
+    }
+  }
+  EXPECT_TRUE(std::all_of(work.ip.begin(), work.ip.end(), [](int32_t v) { return v == -7; }));
+  EXPECT_TRUE(std::all_of(work.w.begin(), work.w.end(), [](float v) { return v == 1e30f; }));
 }
 
-TEST(ComplexFft, SmallerTransformReusesTheTableAndLargerRebuildsIt) {
-  WorkAreas work;
-  std::vector<float> a = RandomSignal(8192, 3u);
-  ComplexFft(16384, -1, a.data(), work.ip.data(), work.w.data());
-  EXPECT_EQ(work.ip[0], 4096);
-  const std::vector<float> table(work.w.begin(), work.w.begin() + 4096);
+// An array that starts 4, 8 or 12 bytes past a 16-byte boundary is served by a
+// plan of its own alignment, in both directions; the floats around it stay.
+TEST(ComplexFft, AnyFloatAlignment) {
+  constexpr int32_t points = 512;
+  const std::vector<float> x = RandomSignal(points, 31u);
+  for (int isgn : {-1, 1}) {
+    const std::vector<cd> expected = DirectDft(x, isgn);
+    const double tol = Tolerance(points, Norm(x)) / (isgn < 0 ? 1.0 : points);
+    for (size_t offset = 0; offset < 4; offset++) {
+      SCOPED_TRACE(testing::Message() << "offset " << offset << " floats, isgn " << isgn);
+      alignas(16) static float storage[2 * points + 8];
+      std::fill(std::begin(storage), std::end(storage), -3.0f);
+      float* a = storage + offset;
+      std::copy(x.begin(), x.end(), a);
+      ComplexFft(2 * points, isgn, a, nullptr, nullptr);
+      EXPECT_LE(MaxError(std::vector<float>(a, a + 2 * points), expected), tol);
+      for (size_t i = 0; i < offset; i++) EXPECT_EQ(storage[i], -3.0f);
+      for (size_t i = offset + 2 * points; i < std::size(storage); i++)
+        EXPECT_EQ(storage[i], -3.0f);
+    }
+  }
+}
 
-  // Poison the unused part of the table: a rebuild for a smaller size would
-  // not touch it, but reading it would spoil the result.
-  std::fill(work.w.begin() + 4096, work.w.end(), 1e30f);
-  const std::vector<float> x = RandomSignal(256, 4u);
-  std::vector<float> b = x;
-  ComplexFft(512, -1, b.data(), work.ip.data(), work.w.data());
-  EXPECT_EQ(work.ip[0], 4096);
-  EXPECT_TRUE(std::equal(table.begin(), table.end(), work.w.begin()));
-  EXPECT_LE(MaxError(b, DirectDft(x, -1)), Tolerance(256, Norm(x)));
-
-  std::vector<float> c = RandomSignal(16384, 5u);
-  ComplexFft(32768, 1, c.data(), work.ip.data(), work.w.data());
-  EXPECT_EQ(work.ip[0], 8192);
-  EXPECT_NE(work.w[4096], 1e30f);
+// Twelve threads, two on each size and direction, transform at once; run
+// alone (as CTest runs every case) they also make their plans at the same
+// moment. Every result matches the direct DFT.
+TEST(ComplexFft, ConcurrentCallsOnSeveralThreads) {
+  constexpr int kThreads = 12;
+  constexpr int32_t kSizes[] = {64, 128, 256};
+  auto points_of = [&](int t) { return kSizes[t % 3]; };
+  auto isgn_of = [](int t) { return (t / 3) % 2 ? 1 : -1; };
+  std::vector<std::vector<float>> inputs;
+  std::vector<std::vector<cd>> expected;
+  for (int t = 0; t < kThreads; t++) {
+    inputs.push_back(RandomSignal(points_of(t), 41u + t));
+    expected.push_back(DirectDft(inputs.back(), isgn_of(t)));
+  }
+  std::vector<double> errors(kThreads, 0.0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; t++) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 50; round++) {
+        std::vector<float> a = inputs[t];
+        ComplexFft(2 * points_of(t), isgn_of(t), a.data(), nullptr, nullptr);
+        errors[t] = std::max(errors[t], MaxError(a, expected[t]));
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; t++) {
+    const double scale = isgn_of(t) < 0 ? 1.0 : points_of(t);
+    EXPECT_LE(errors[t], Tolerance(points_of(t), Norm(inputs[t])) / scale) << "thread " << t;
+  }
 }
 
 TEST(ComplexFft, UnsupportedSizesLeaveEverythingUntouched) {
@@ -238,35 +286,6 @@ TEST(ComplexFft, UnsupportedSizesLeaveEverythingUntouched) {
     ComplexFft(n, -1, a, work.ip.data(), work.w.data());
     for (int i = 0; i < 24; i++) EXPECT_EQ(a[i], static_cast<float>(i)) << "n " << n;
     EXPECT_EQ(work.ip[0], 0) << "n " << n;
-  }
-}
-
-uint32_t ReverseBits(uint32_t v, int bits) {
-  uint32_t r = 0;
-  for (int b = 0; b < bits; b++) r |= ((v >> b) & 1u) << (bits - 1 - b);
-  return r;
-}
-
-// Both branches of the permutation (log2 N odd and even), up to 2^19 points.
-TEST(BitReversal, MovesEveryPointToItsReversedIndex) {
-  std::vector<int32_t> ip(kFftWorkIntCount);
-  for (int bits = 1; bits <= 19; bits++) {
-    const int32_t points = 1 << bits;
-    std::vector<float> a(2 * static_cast<size_t>(points));
-    for (int32_t k = 0; k < points; k++) {
-      a[2 * k] = static_cast<float>(k);
-      a[2 * k + 1] = static_cast<float>(k + 1);
-    }
-    std::vector<float> b = a;
-    BitReverseFft(2 * points, ip.data(), a.data());
-    BitReverseConjFft(2 * points, ip.data(), b.data());
-    int wrong = 0;
-    for (int32_t k = 0; k < points; k++) {
-      const float src = static_cast<float>(ReverseBits(k, bits));
-      wrong += a[2 * k] != src || a[2 * k + 1] != src + 1;
-      wrong += b[2 * k] != src || b[2 * k + 1] != -(src + 1);
-    }
-    EXPECT_EQ(wrong, 0) << points << " points";
   }
 }
 

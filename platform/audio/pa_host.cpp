@@ -3,10 +3,13 @@
 // The stream callback hands every block to the engine and reports the host's
 // underflow and overflow flags; a stream that ends on its own is a lost device.
 #include <alsa/asoundlib.h>
+#include <jack/jack.h>
 #include <portaudio.h>
 
 #include <chrono>
 #include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -22,10 +25,25 @@ bool g_initialised = false;
 // own messages instead.
 void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
+// The JACK client library, probed by PortAudio, prints several lines when no
+// JACK server runs; that is the normal case, not an error. It is silenced for
+// the probe and speaks again afterwards, so that a server lost during a stream
+// is still reported.
+void SilentJackMessage(const char*) {}
+void JackMessageToStderr(const char* message) {
+  std::fprintf(stderr, "%s\n", message);
+}
+
 bool EnsureInitialised() {
   if (g_initialised) return true;
   snd_lib_error_set_handler(SilentAlsaError);
+  // Listing devices must not start a sound server as a side effect.
+  setenv("JACK_NO_START_SERVER", "1", 0);
+  jack_set_error_function(SilentJackMessage);
+  jack_set_info_function(SilentJackMessage);
   g_initialised = Pa_Initialize() == paNoError;
+  jack_set_error_function(JackMessageToStderr);
+  jack_set_info_function(SilentJackMessage);
   return g_initialised;
 }
 

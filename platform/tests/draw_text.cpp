@@ -95,6 +95,66 @@ TEST_F(TextCanvas, SystemFontIsTheDefaultAndReadable) {
   EXPECT_GT(extent.cx, 0);
 }
 
+// The system font has the native one's proportions: 16 pixels high, its 52
+// letters averaging 8 pixels (dialog base units 8 x 16).
+TEST_F(TextCanvas, SystemFontLettersAverageEightPixels) {
+  dc->SelectFont(SystemFont());
+  const Size letters = dc->TextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(letters.cy, 16);
+  EXPECT_NEAR(letters.cx / 52.0, 8.0, 0.25);
+}
+
+// A face's average width is its frequency-weighted lowercase and space, so a
+// metric-compatible stand-in reports the named face's own: Arial's is 904/2048
+// of the em, 44.1 pixels at 100.
+TEST_F(TextCanvas, AverageWidthIsTheNamedFacesOwn) {
+  dc->SelectFont(Font{"Arial", -100, 0, 400});
+  EXPECT_NEAR(dc->FontAverageWidth(), 44, 1);
+  // So a font asked 12 x 5 keeps about its natural proportions, as Arial does
+  // at that size (12 pixels high, 10.7 to the em, average 4.7).
+  dc->SelectFont(Font{"Arial", 12, 0, 400});
+  const int natural = dc->TextExtent("Frequency 1000 Hz").cx;
+  dc->SelectFont(Font{"Arial", 12, 5, 100});
+  EXPECT_NEAR(dc->TextExtent("Frequency 1000 Hz").cx, natural, natural / 10);
+}
+
+// The scale columns of the driver data sheet: dB values at x = 1, ohm values
+// at x = 20 and degrees at x = 37 in the label font "Arial" 12 x 5. Three
+// digits of dB and two of ohms end before the next column starts, and are not
+// squeezed below the face's own digit width (0.556 em, 11 pixels to the em).
+TEST_F(TextCanvas, LabelFontColumnsStayApart) {
+  dc->SelectFont(Font{"Arial", 12, 5, 100});
+  dc->SetBkMode(BkMode::Transparent);
+  struct Column {
+    const char* text;
+    int x, next;
+  };
+  const Column columns[] = {{"125", 1, 20}, {"100", 1, 20}, {"48", 20, 37}, {"88", 20, 37}};
+  for (const Column& c : columns) {
+    SCOPED_TRACE(c.text);
+    Clear(kWhite);
+    dc->TextOut(c.x, 10, c.text);
+    const Box ink = Ink(kWhite);
+    EXPECT_LT(ink.right, c.next);
+    EXPECT_GE(dc->TextExtent(c.text).cx, int(std::strlen(c.text)) * 6);
+  }
+}
+
+// The named faces have no cut lighter than regular: weight 100 draws as 400,
+// not as a thin grey.
+TEST_F(TextCanvas, LightWeightsDrawAsRegular) {
+  auto inkCount = [&](int32_t weight) {
+    Clear(kWhite);
+    dc->SelectFont(Font{"Helv", 13, 0, weight});
+    dc->TextOut(10, 10, "Frequency Response 20 Hz");
+    int dark = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) dark += image.Pixel(x, y) != kWhite;
+    return dark;
+  };
+  EXPECT_EQ(inkCount(100), inkCount(400));
+}
+
 TEST_F(TextCanvas, TextDrawsInTheTextColourInsideItsExtent) {
   dc->SelectFont(Font{"Arial", 20, 0, 700});
   dc->SetTextColour(kRed);

@@ -176,6 +176,28 @@ TEST_F(PrintToPdf, PrintSetupTakesTheQueuedAnswers) {
   EXPECT_EQ(CountPdfPages(path), 1);
 }
 
+TEST_F(PrintToPdf, PrintSetupTellsACancelFromAPrinterWithoutDevice) {
+  struct Case {
+    bool answer;
+    bool failSetup;
+    PrintSetupOutcome outcome;
+  };
+  const Case cases[] = {{true, false, PrintSetupOutcome::Chosen},
+                        {false, false, PrintSetupOutcome::Cancelled},
+                        {true, true, PrintSetupOutcome::NoDevice},
+                        {false, true, PrintSetupOutcome::Cancelled}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.outcome));
+    ClearPrintSetupRecord();
+    QueuePrintSetupAnswer(c.answer);
+    if (c.failSetup) FailNextPrintStep(PrintStep::Setup);
+    PrintSetupOutcome outcome = PrintSetupOutcome::Chosen;
+    const auto printer = PrintSetup(nullptr, &outcome);
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(printer != nullptr, c.outcome == PrintSetupOutcome::Chosen);
+  }
+}
+
 TEST_F(PrintToPdf, WithoutAnOutputFileTheDocumentNamesTheFile) {
   SetPrintOutputFile("");
   const std::string named = (QDir::tempPath() + "/Kelvanora Test Report.pdf").toStdString();

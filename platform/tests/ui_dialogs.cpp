@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -506,7 +507,8 @@ TEST(DialogUnits, ConvertWithTheBaseUnitsOfTheFont) {
     Rect du;
     Rect px;
   };
-  // 8 points: 6 x 13 pixel base units, a quarter and an eighth of them per unit.
+  // The dialog font, 8 points: 6 x 13 pixel base units as with the native
+  // dialog face; a quarter and an eighth of them per unit, rounded.
   const Case cases[] = {{{0, 0, 4, 8}, {0, 0, 6, 13}},
                         {{0, 0, 466, 120}, {0, 0, 699, 195}},
                         {{10, 10, 11, 11}, {15, 16, 17, 18}}};
@@ -517,10 +519,59 @@ TEST(DialogUnits, ConvertWithTheBaseUnitsOfTheFont) {
     EXPECT_EQ(r.right, c.px.right);
     EXPECT_EQ(r.bottom, c.px.bottom);
   }
+  // Base units measured from the face named, by hand from its metrics: Times
+  // New Roman 10 points is 13 pixels to the em, its 52 letters 384 pixels wide
+  // (average 7.4 -> 7), its lines 1.149 em apart (14.9 -> 15); the system
+  // font's are 8 x 16.
+  struct FaceCase {
+    const char* face;
+    int16_t points;
+    int32_t baseX, baseY;
+  };
+  const FaceCase faces[] = {{"Times New Roman", 10, 7, 15}, {"System", 10, 8, 16}};
+  for (const FaceCase& f : faces) {
+    SCOPED_TRACE(f.face);
+    DialogTemplate t = kTemplate;
+    t.fontFace = f.face;
+    t.fontPoints = f.points;
+    EXPECT_EQ(DialogUnitsToPixels(t, {0, 0, 4, 8}).right, f.baseX);
+    EXPECT_EQ(DialogUnitsToPixels(t, {0, 0, 4, 8}).bottom, f.baseY);
+  }
+  // A larger size has larger units.
   DialogTemplate big = kTemplate;
-  big.fontPoints = 16;  // base units 12 x 26
-  EXPECT_EQ(DialogUnitsToPixels(big, {0, 0, 4, 8}).right, 12);
-  EXPECT_EQ(DialogUnitsToPixels(big, {0, 0, 4, 8}).bottom, 26);
+  big.fontPoints = 16;
+  EXPECT_GE(DialogUnitsToPixels(big, {0, 0, 4, 8}).right, 11);
+  EXPECT_GE(DialogUnitsToPixels(big, {0, 0, 4, 8}).bottom, 24);
+}
+
+// A dialog and its controls draw in the template's face at its size, so text
+// measured in dialog units keeps its room: the same label is as many dialog
+// units wide in a serif and in a sans template.
+TEST(DialogUnits, ControlsDrawInTheTemplateFont) {
+  static constexpr ControlDef kLabel[] = {
+      {ControlKind::Static, 7, "Speed of Sound [m/s]", 4, 4, 120, 8}};
+  double unitsWide[2] = {};
+  const char* faces[2] = {"", "Times New Roman"};
+  for (int i = 0; i < 2; ++i) {
+    DialogTemplate t{"FontDialog", "Font", 0, 0, 200, 40, faces[i], 10, kDlgSysMenu, kLabel};
+    Hwnd dlg = CreateDialog(t, nullptr, TestProc);
+    ASSERT_NE(dlg, nullptr);
+    QWidget* label = ui::Lookup(GetDlgItem(dlg, 7))->outer;
+    const QFontInfo info(label->font());
+    if (i == 0) {
+      EXPECT_NE(info.family().indexOf("Sans"), -1) << info.family().toStdString();
+    } else {
+      EXPECT_NE(info.family().indexOf("Serif"), -1) << info.family().toStdString();
+      EXPECT_EQ(info.family().indexOf("Sans"), -1) << info.family().toStdString();
+    }
+    EXPECT_EQ(info.pixelSize(), 13) << "10 points at 96 dots per inch";
+    const int32_t baseX = MapDialogRect(dlg, {0, 0, 4, 0}).right;
+    unitsWide[i] =
+        4.0 * QFontMetrics(label->font()).horizontalAdvance("Speed of Sound [m/s]") / baseX;
+    DestroyWindow(dlg);
+  }
+  EXPECT_NEAR(unitsWide[0], unitsWide[1], 0.15 * unitsWide[1]);
+  PumpMessages();
 }
 
 TEST(DialogUnits, ControlsArePlacedInPixelsOfTheirRectangle) {

@@ -3,13 +3,19 @@
 #include "platform/app.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QScreen>
 #include <QStyle>
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "platform/ui/window_internal.h"
 
@@ -22,10 +28,26 @@ namespace plat {
 namespace {
 std::unique_ptr<QApplication> g_app;
 bool g_testMode = false;
+std::string g_privateRuntimeDir;  // made here, removed at the stop
+
+// The toolkit keeps its per-user runtime files in XDG_RUNTIME_DIR and warns on
+// stderr when a session does not set it. Then the program makes a private one
+// (owner only, as the variable's contract asks) before the toolkit starts.
+void EnsureRuntimeDir() {
+  const char* set = std::getenv("XDG_RUNTIME_DIR");
+  if (set && *set) return;
+  char path[] = "/tmp/kelvanora-runtime-XXXXXX";
+  if (!mkdtemp(path)) return;  // the toolkit then falls back and says so
+  g_privateRuntimeDir = path;
+  setenv("XDG_RUNTIME_DIR", path, 1);
+}
 }  // namespace
 
 void StartApplication(int& argc, char** argv) {
-  if (!QApplication::instance()) g_app = std::make_unique<QApplication>(argc, argv);
+  if (!QApplication::instance()) {
+    EnsureRuntimeDir();
+    g_app = std::make_unique<QApplication>(argc, argv);
+  }
   // The program ends when it posts its quit, not when Qt sees no window left.
   QApplication::setQuitOnLastWindowClosed(false);
   // Qt sets the locale from the environment; numbers in texts always use a point.
@@ -43,6 +65,24 @@ void StopApplication() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ui::StopMessageQueue();
   g_app.reset();
+  if (!g_privateRuntimeDir.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(g_privateRuntimeDir, ignored);
+    unsetenv("XDG_RUNTIME_DIR");
+    g_privateRuntimeDir.clear();
+  }
+}
+
+bool SetAppIcon(std::span<const std::span<const uint8_t>> pngImages) {
+  if (!QCoreApplication::instance()) return false;
+  QIcon icon;
+  for (std::span<const uint8_t> png : pngImages) {
+    QPixmap pixmap;
+    if (pixmap.loadFromData(png.data(), uint(png.size()), "PNG")) icon.addPixmap(pixmap);
+  }
+  if (icon.isNull()) return false;
+  QApplication::setWindowIcon(icon);
+  return true;
 }
 
 bool ApplicationStarted() {

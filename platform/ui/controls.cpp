@@ -82,7 +82,11 @@ void SetControlText(WindowData* c, const std::string& text) {
   if (!w) return;
   const QString q = FromLatin1(text);
   if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-    FromCode(c, [&] { edit->setText(q); });
+    // A text set from code is shown from its start, the caret before it.
+    FromCode(c, [&] {
+      edit->setText(q);
+      edit->setCursorPosition(0);
+    });
     SendEditChange(c);  // set by code notifies as typing does, also for the same text
   } else if (auto* multi = qobject_cast<QPlainTextEdit*>(w)) {
     FromCode(c, [&] { multi->setPlainText(ToWidgetLines(text)); });

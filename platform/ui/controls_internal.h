@@ -35,6 +35,11 @@ class TabBox : public QWidget {
   QFrame* pane_;
 };
 
+// Margins of a single-line edit's text inside the style's own (pixels; negative
+// narrows them): the text starts one pixel inside the frame and may run to it.
+inline constexpr int kEditTextMarginLeft = -1;
+inline constexpr int kEditTextMarginRight = -2;
+
 // Creates one control in the parent's client area; radioGroup numbers the
 // radio groups of a template.
 Hwnd AddControl(Hwnd parent, ControlKind kind, int32_t id, const char* text, Rect pixels,

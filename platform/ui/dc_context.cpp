@@ -745,7 +745,7 @@ int32_t Dc::FontExternalLeading() const {
   return QFontMetrics(impl_->QtFont(), impl_->device).leading();
 }
 int32_t Dc::FontAverageWidth() const {
-  return QFontMetrics(impl_->QtFont(), impl_->device).averageCharWidth();
+  return AverageCharWidth(impl_->QtFont(), impl_->device);
 }
 
 void Dc::SetPixel(int32_t x, int32_t y, Colour c) {

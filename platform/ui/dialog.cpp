@@ -28,6 +28,7 @@
 
 #include "platform/app.h"
 #include "platform/ui/controls_internal.h"
+#include "platform/ui/dc_font.h"
 #include "platform/ui/surface_events.h"
 #include "platform/ui/window_internal.h"
 
@@ -80,10 +81,12 @@ class DialogWidget : public QWidget {
   bool child_;
 };
 
+QFont TemplateFont(const DialogTemplate& tmpl) {
+  return ResolveFont(DialogFontOf(tmpl.fontFace, tmpl.fontPoints), nullptr);
+}
+
 void BaseUnits(const DialogTemplate& tmpl, int32_t* bx, int32_t* by) {
-  const int32_t points = tmpl.fontPoints > 0 ? tmpl.fontPoints : 8;
-  *bx = int32_t(std::lround(6.0 * points / 8.0));
-  *by = int32_t(std::lround(13.0 * points / 8.0));
+  DialogBaseUnits(TemplateFont(tmpl), nullptr, bx, by);
 }
 
 Rect ToPixels(int32_t bx, int32_t by, Rect du) {
@@ -192,6 +195,11 @@ QWidget* MakeControlWidget(Hwnd h, ControlKind kind, const QString& text, uint32
         return edit;
       }
       auto* edit = new QLineEdit(text, parent);
+      // Text one pixel inside the sunken frame, as the native edit has it: the
+      // style's own margins (two pixels more per side) would scroll numbers
+      // that fit the template's narrow fields.
+      edit->setTextMargins(kEditTextMarginLeft, 0, kEditTextMarginRight, 0);
+      edit->setCursorPosition(0);
       edit->setReadOnly(style & kCtlReadOnly);
       if (style & kCtlRight) edit->setAlignment(Qt::AlignRight);
       edit->setMaxLength(32767);
@@ -334,6 +342,10 @@ Hwnd AddControl(Hwnd parent, ControlKind kind, int32_t id, const char* text, Rec
   QWidget* w = MakeControlWidget(h, kind, QString::fromLatin1(text ? text : ""), style, host);
   c->settingFromCode = false;
   TagWidget(w, h);
+  // Controls of a dialog take the template's font from it; those of a plain
+  // window draw in the system font.
+  if (p->kind != Kind::Dialog && p->kind != Kind::ChildDialog)
+    w->setFont(ResolveFont(SystemFont(), w));
   int32_t height = px.Height();
   if (kind == ControlKind::ComboBox || kind == ControlKind::ComboEdit)
     height = std::min(height, w->sizeHint().height());  // the template height includes the list
@@ -384,10 +396,7 @@ static Hwnd BuildDialog(const DialogTemplate& tmpl, Hwnd parent, WndProc proc, L
   else if (p && p->outer)
     host = p->outer->window();
   auto* w = new DialogWidget(host, h, child);
-  QFont font = w->font();
-  if (tmpl.fontFace && *tmpl.fontFace) font.setFamily(QString::fromLatin1(tmpl.fontFace));
-  font.setPointSize(tmpl.fontPoints > 0 ? tmpl.fontPoints : 8);
-  w->setFont(font);
+  w->setFont(TemplateFont(tmpl));
   w->setWindowTitle(QString::fromLatin1(tmpl.caption ? tmpl.caption : ""));
   if (!child) {
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;

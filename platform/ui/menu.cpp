@@ -148,15 +148,35 @@ void AddItems(QMenu* menu, const std::vector<MenuItemInfo>& items, Hwnd frame) {
   }
 }
 
+// A title of the bar without a marked letter is reached with Alt and its
+// first letter, as the menus of the program expect (Alt+F opens "File").
+QString BarTitle(const std::string& text) {
+  QString title = QString::fromLatin1(text.data(), qsizetype(text.size()));
+  if (!title.isEmpty() && !title.contains(QLatin1Char('&'))) title.prepend(QLatin1Char('&'));
+  return title;
+}
+
+// The bar is refilled, never replaced: a new bar is shown only a moment after
+// it is set, and meanwhile the frame lays out its client area without one, which
+// moves the minimised children lined up along its bottom. Children that name
+// themselves again when moved would then rebuild the bar without end, and the
+// frame would never show its menu.
 void RebuildMenuBar(Hwnd frame) {
   PendingRebuilds().erase(frame);
   WindowData* d = Lookup(frame);
   auto* main = d ? qobject_cast<QMainWindow*>(d->outer.data()) : nullptr;
   if (!main) return;
-  auto* bar = new QMenuBar;
+  auto* bar = qobject_cast<QMenuBar*>(main->menuWidget());
+  if (!bar) {
+    bar = new QMenuBar;
+    main->setMenuBar(bar);
+  }
+  for (QAction* a : bar->actions())
+    if (QMenu* popup = a->menu(); popup && popup->parent() == bar) popup->deleteLater();
+  bar->clear();
   if (MenuNode* root = NodeOf(d->menu)) {
     for (const MenuItemInfo& item : Read(root)) {
-      const QString text = QString::fromLatin1(item.text.data(), qsizetype(item.text.size()));
+      const QString text = BarTitle(item.text);
       if (!item.popup.empty() || (item.id == 0 && !(item.flags & kMenuSeparator))) {
         AddItems(bar->addMenu(text), item.popup, frame);
       } else if (!(item.flags & kMenuSeparator)) {
@@ -170,7 +190,6 @@ void RebuildMenuBar(Hwnd frame) {
       }
     }
   }
-  main->setMenuBar(bar);  // the old bar is deleted by the main window
 }
 
 void ScheduleRebuild(Hwnd frame) {

@@ -21,7 +21,7 @@ namespace {
 std::string g_outputFile;
 std::deque<bool> g_setupAnswers;
 std::vector<AskedPrintSetup> g_askedSetups;
-std::array<bool, 4> g_failNext{};
+std::array<bool, 5> g_failNext{};  // one per PrintStep
 
 // True (once) when a failure of this step was planned by a test.
 bool PlannedFailure(PrintStep step) {
@@ -164,7 +164,10 @@ std::unique_ptr<Printer> DefaultPrinter() {
               false);
 }
 
-std::unique_ptr<Printer> PrintSetup(Hwnd owner) {
+std::unique_ptr<Printer> PrintSetup(Hwnd owner, PrintSetupOutcome* outcome) {
+  PrintSetupOutcome ignored;
+  PrintSetupOutcome& result = outcome ? *outcome : ignored;
+  result = PrintSetupOutcome::NoDevice;
   if (IsTestMode()) {
     bool ok = false;
     if (!g_setupAnswers.empty()) {
@@ -172,7 +175,13 @@ std::unique_ptr<Printer> PrintSetup(Hwnd owner) {
       g_setupAnswers.pop_front();
     }
     g_askedSetups.push_back(AskedPrintSetup{owner, ok});
-    return ok ? DefaultPrinter() : nullptr;
+    if (!ok) {
+      result = PrintSetupOutcome::Cancelled;
+      return nullptr;
+    }
+    if (PlannedFailure(PrintStep::Setup)) return nullptr;
+    result = PrintSetupOutcome::Chosen;
+    return DefaultPrinter();
   }
   if (!ui::IsUiThread() || InsidePaint()) return nullptr;
   auto printer = DefaultPrinter();
@@ -183,7 +192,12 @@ std::unique_ptr<Printer> PrintSetup(Hwnd owner) {
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
   dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
-  if (dialog.exec() != QDialog::Accepted) return nullptr;
+  if (dialog.exec() != QDialog::Accepted) {
+    result = PrintSetupOutcome::Cancelled;
+    return nullptr;
+  }
+  // A printer that went away while the dialog was open cannot be drawn on.
+  if (!q.isValid() || PlannedFailure(PrintStep::Setup)) return nullptr;
   // The dialog may have switched between a printer and its own PDF entry.
   const bool toFile = !g_outputFile.empty() || q.outputFormat() == QPrinter::PdfFormat;
   printer->impl()->toFile = toFile;
@@ -192,6 +206,7 @@ std::unique_ptr<Printer> PrintSetup(Hwnd owner) {
     if (g_outputFile.empty() && !q.outputFileName().isEmpty())
       printer->impl()->chosenFile = q.outputFileName().toStdString();
   }
+  result = PrintSetupOutcome::Chosen;
   return printer;
 }
 

@@ -5,6 +5,7 @@
 // procedure that destroys its own window never leaves the layer with a
 // dangling record.
 #include <QApplication>
+#include <QCursor>
 #include <QGridLayout>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -608,7 +609,9 @@ void SetWindowText(Hwnd window, const std::string& text) {
     return;
   }
   if (!d->outer) return;
-  d->outer->setWindowTitle(QString::fromLatin1(text.data(), qsizetype(text.size())));
+  const QString title = QString::fromLatin1(text.data(), qsizetype(text.size()));
+  if (title == d->outer->windowTitle()) return;  // the window list shows it already
+  d->outer->setWindowTitle(title);
   if (d->kind == Kind::MdiChild) WindowListChanged(FrameOf(window));
 }
 
@@ -761,6 +764,25 @@ bool IsKeyDown(uint32_t key) {
   if (key == Key::Shift) return mods & Qt::ShiftModifier;
   if (key == Key::Control) return mods & Qt::ControlModifier;
   return false;
+}
+
+namespace {
+Point g_lastCursorWarp;
+int32_t g_cursorWarps = 0;
+}  // namespace
+
+void SetCursorPos(Point screen) {
+  g_lastCursorWarp = screen;
+  ++g_cursorWarps;
+  if (QGuiApplication::instance()) QCursor::setPos(screen.x, screen.y);
+}
+
+Point LastCursorWarp() {
+  return g_lastCursorWarp;
+}
+
+int32_t CursorWarpCount() {
+  return g_cursorWarps;
 }
 
 void SetWaitCursor(bool on) {

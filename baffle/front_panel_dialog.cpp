@@ -1,0 +1,520 @@
+// The layout dialog's procedure: creation from the records, the eleven scroll bars, the edits
+// of the driver sizes, the mode boxes and buttons, the slot list's click and the floating
+// menu. Edits write through as they change (at most 10 characters).
+#include "baffle/front_panel_dialog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/shell/child_creators.h"
+#include "app/shell/child_window_rules.h"
+#include "app/shell/frame.h"
+#include "app/shell/print_capture.h"
+#include "app/shell/screen_copy.h"
+#include "app/shell/window_blocks.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
+#include "baffle/front_panel_drawing.h"
+#include "baffle/front_panel_state.h"
+#include "baffle/front_scene.h"
+#include "data/record_text.h"
+#include "platform/app.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "resources/dialog_frontpanel.h"
+
+namespace kv {
+
+namespace {
+
+// What a scroll bar edits.
+enum class BarTarget { Placement, MicH, MicV, Distance, PivotX, PivotY, Zoom };
+struct BarDef {
+  int32_t id;
+  int32_t minimum, maximum, page;
+  BarTarget target;
+  int32_t placementIndex;  // SlotScrollPositions index of a placement bar
+};
+constexpr BarDef kBars[] = {
+    {kFpXBar, 0, 2000, 100, BarTarget::Placement, 0},
+    {kFpYBar, 0, 2300, 100, BarTarget::Placement, 1},
+    {kFpZBar, 0, 1000, 100, BarTarget::Placement, 2},
+    {kFpTiltBar, 0, 120, 5, BarTarget::Placement, 3},
+    {kFpRotationBar, 0, 120, 5, BarTarget::Placement, 4},
+    {kFpMicHBar, 0, 180, 10, BarTarget::MicH, -1},
+    {kFpMicVBar, 0, 180, 10, BarTarget::MicV, -1},
+    {kFpMicDistanceBar, 1, 5000, 100, BarTarget::Distance, -1},
+    {kFpPivotXBar, 0, 120, 10, BarTarget::PivotX, -1},
+    {kFpPivotYBar, 0, 160, 10, BarTarget::PivotY, -1},
+    {kFpZoomBar, 1, 200, 10, BarTarget::Zoom, -1},
+};
+
+struct ListColumn {
+  const char* title;
+  int32_t width;
+};
+constexpr ListColumn kSlotColumns[7] = {{"Type", 100},  {"AC[mm]", 70},      {"X[cm]", 69},
+                                        {"Y[cm]", 69},  {"Z[cm]", 69},       {"V_Tilt[deg]", 70},
+                                        {"H_Rot[deg]", 70}};
+constexpr ListColumn kDelayColumns[6] = {{"Type", 100},     {"Mk[m]", 78},
+                                         {"Mk-ACe[m]", 85}, {"Mk-ACd[m]", 85},
+                                         {"Mk-CtX[deg]", 85}, {"Mk-CtY[deg]", 85}};
+
+constexpr int32_t kCopyScreen = 9999;  // "Copy Screen" of the floating menu
+
+bool g_initialising = false;
+
+// A placement word as a scroll position, truncated toward zero (a word a file left out of any
+// range counts as 0).
+int32_t TruncPosition(float v) {
+  return v > -1e6f && v < 1e6f ? int32_t(v) : 0;
+}
+
+bool Open(int32_t id) {
+  plat::Hwnd w = WindowHandle(id);
+  return w != nullptr && plat::IsWindow(w);
+}
+
+template <typename... Args>
+void SetText(plat::Hwnd dialog, int32_t id, const char* format, Args... args) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, args...);
+  plat::SetDlgItemText(dialog, id, text);
+}
+
+// The driver text an edit shows, null when its record is missing.
+char* EditedText(int32_t id) {
+  for (int32_t k = 0; k < 6; ++k)
+    if (id == kFpDiameters[k]) {
+      DriverRecord* r = SlotKindRecord(k == 5 ? 0 : k + 1);
+      return r != nullptr ? r->parameters.diameter : nullptr;
+    }
+  if (id == kFpPort) {
+    DriverRecord* r = SlotKindRecord(1);
+    return r != nullptr ? r->port_diameter : nullptr;
+  }
+  for (int32_t k = 0; k < 8; ++k)
+    if (id == kFpRibbons[k]) {
+      static constexpr int32_t kKinds[4] = {3, 4, 5, 0};
+      DriverRecord* r = SlotKindRecord(kKinds[k / 2]);
+      if (r == nullptr) return nullptr;
+      return k % 2 == 0 ? r->parameters.ribbon_width : r->parameters.ribbon_height;
+    }
+  return nullptr;
+}
+
+void WriteMicLabels(plat::Hwnd dialog) {
+  SetText(dialog, kFpMxLabel, "Mx = %d deg", int(ListeningHorizontal() - 90));
+  SetText(dialog, kFpMyLabel, "My = %d deg", int(ListeningVertical() - 90));
+  SetText(dialog, kFpMzLabel, "Mz = %.1f cm", double(ListeningDistanceMm()) / 10.0);
+  SetText(dialog, kFpZoomLabel, "Zoom = %.2f ", double(FrontViewState.zoom) / 100.0);
+  SetText(dialog, kFpPivotXLabel, "Pivot X = %d cm ", int(PivotXCm()));
+  SetText(dialog, kFpPivotYLabel, "Pivot Y = %d cm ", int(PivotYCm()));
+}
+
+int32_t BarValue(const BarDef& b) {
+  switch (b.target) {
+    case BarTarget::Placement:
+      return SlotScrollPositions[b.placementIndex];
+    case BarTarget::MicH:
+      return ListeningHorizontal();
+    case BarTarget::MicV:
+      return ListeningVertical();
+    case BarTarget::Distance:
+      return ListeningDistanceMm();
+    case BarTarget::PivotX:
+      return PivotXCm();
+    case BarTarget::PivotY:
+      return PivotYCm();
+    case BarTarget::Zoom:
+      return FrontViewState.zoom;
+  }
+  return 0;
+}
+
+void LoadPlacementPositions(int32_t slot) {
+  const SlotPlacement* p = SlotPlacementOf(slot);
+  if (p == nullptr) return;
+  SlotScrollPositions[0] = TruncPosition(p->x);
+  SlotScrollPositions[1] = TruncPosition(p->y);
+  SlotScrollPositions[2] = TruncPosition(p->z + 500.0f);
+  SlotScrollPositions[3] = TruncPosition(p->word_36 + 60.0f);
+  SlotScrollPositions[4] = TruncPosition(p->word_40 + 60.0f);
+}
+
+void SetBars(plat::Hwnd dialog, bool placementsOnly) {
+  for (const BarDef& b : kBars) {
+    if (placementsOnly && b.target != BarTarget::Placement) continue;
+    plat::ScrollBarSetRange(dialog, b.id, b.minimum, b.maximum);
+    plat::ScrollBarSetPos(dialog, b.id, std::clamp(BarValue(b), b.minimum, b.maximum));
+  }
+}
+
+void SetCaption(plat::Hwnd dialog) {
+  char caption[64];
+  std::snprintf(caption, sizeof caption, "Front Panel - Driver %d", int(SelectedSlotIndex));
+  plat::SetWindowText(dialog, caption);
+}
+
+void TickModes(plat::Hwnd dialog) {
+  const int32_t mode = AcousticDelayMode();
+  plat::CheckDlgButton(dialog, kFpDelayAll, mode == 1);
+  plat::CheckDlgButton(dialog, kFpDelayNone, mode == 0);
+  plat::CheckDlgButton(dialog, kFpDelayRelative, mode == 2);
+  plat::CheckDlgButton(dialog, kFpPiston, SourceModel() == 1);
+  plat::CheckDlgButton(dialog, kFpPoint, SourceModel() == 0);
+}
+
+void CreateList(plat::Hwnd dialog, int32_t id, plat::Rect pixels, const ListColumn* columns,
+                int32_t count) {
+  plat::CreateControl(dialog, plat::ControlKind::ListView, id, "", pixels);
+  for (int32_t c = 0; c < count; ++c)
+    plat::ListViewInsertColumn(dialog, id, c, columns[c].title, columns[c].width);
+}
+
+void ZeroDelayRow(int32_t slot) {
+  const SlotPlacement* p = SlotPlacementOf(slot);
+  char(&row)[6][kSlotCellBytes] = DelayListCells[slot];
+  CopyFieldText(row[0], kSlotNameCellChars + 1, p != nullptr ? FieldText(p->name) : "");
+  const char* zeros[5] = {"0.00", "0.00000", "0.00000", "0.00", "0.00"};
+  for (int32_t c = 1; c < 6; ++c) CopyFieldText(row[c], zeros[c - 1]);
+}
+
+void Initialise(plat::Hwnd dialog) {
+  WindowHandleTable[kWinFrontPanelLayout] = dialog;
+  g_initialising = true;
+  if (const float* depth = EnclosureDepthCm()) SetText(dialog, kFpDepth, "%.2f", double(*depth));
+  for (int32_t id : kFpDiameters)
+    if (const char* t = EditedText(id)) SetText(dialog, id, "%.1f", ParseFieldNumber(t, 11));
+  for (int32_t id : kFpRibbons)
+    if (const char* t = EditedText(id)) SetText(dialog, id, "%.1f", ParseFieldNumber(t, 11));
+  if (const char* t = EditedText(kFpPort)) SetText(dialog, kFpPort, "%.1f", ParseFieldNumber(t, 11));
+  plat::SetDlgItemText(dialog, kFpBraceX, std::string(FieldText(BraceXText())));
+  plat::SetDlgItemText(dialog, kFpBraceY, std::string(FieldText(BraceYText())));
+  g_initialising = false;
+
+  SelectedSlotIndex = std::clamp(SelectedSlotIndex, 0, kSlotPlacementCount - 1);
+  LoadPlacementPositions(SelectedSlotIndex);
+  CreateList(dialog, kFpSlotList, plat::Rect{1, 20, 540, 130}, kSlotColumns, 7);
+  for (int32_t r = 0; r < kSlotPlacementCount; ++r) FillSlotListRow(r);
+  ResetListViewRows(kFpSlotList);
+  CreateList(dialog, kFpDelayList, plat::Rect{1, 290, 540, 400}, kDelayColumns, 6);
+  for (int32_t r = 0; r < kSlotPlacementCount; ++r) ZeroDelayRow(r);
+  ResetListViewRows(kFpDelayList);
+  SetBars(dialog, false);
+  WriteMicLabels(dialog);
+  TickModes(dialog);
+  for (int32_t k = 0; k < kSystemSlotCount; ++k) Front3DScene.slotPaintOrder[k] = 0;
+  plat::SetFocus(plat::GetDlgItem(dialog, kFpSlotList));
+  SetCaption(dialog);
+}
+
+// The selected slot from the placement positions.
+void WriteSelectedSlot() {
+  SlotPlacement* p = SlotPlacementOf(SelectedSlotIndex);
+  if (p == nullptr) return;
+  p->x = float(SlotScrollPositions[0]);
+  p->y = float(SlotScrollPositions[1]);
+  p->z = float(SlotScrollPositions[2] - 500);
+  p->word_36 = float(SlotScrollPositions[3] - 60);
+  p->word_40 = float(SlotScrollPositions[4] - 60);
+}
+
+void Scroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
+  const int32_t id = plat::GetDlgCtrlId(reinterpret_cast<plat::Hwnd>(lParam));
+  const BarDef* bar = nullptr;
+  for (const BarDef& b : kBars)
+    if (b.id == id) bar = &b;
+  if (bar == nullptr) return;
+  const uint32_t code = plat::LowWord(wParam);
+  int32_t pos = plat::ScrollBarGetPos(dialog, id);
+  switch (code) {
+    case plat::kScrollLineUp:
+      pos -= 1;
+      break;
+    case plat::kScrollLineDown:
+      pos += 1;
+      break;
+    case plat::kScrollPageUp:
+      pos -= bar->page;
+      break;
+    case plat::kScrollPageDown:
+      pos += bar->page;
+      break;
+    case plat::kScrollThumbPosition:
+    case plat::kScrollThumbTrack:
+      pos = int32_t(plat::HighWord(wParam));
+      break;
+    case plat::kScrollTop:
+      pos = bar->minimum;
+      break;
+    case plat::kScrollBottom:
+      pos = bar->maximum;
+      break;
+    default:
+      break;
+  }
+  pos = std::clamp(pos, bar->minimum, bar->maximum);
+  plat::ScrollBarSetPos(dialog, id, pos);
+  switch (bar->target) {
+    case BarTarget::Placement:
+      SlotScrollPositions[bar->placementIndex] = pos;
+      break;
+    case BarTarget::MicH:
+      ListeningHorizontal() = pos;
+      break;
+    case BarTarget::MicV:
+      ListeningVertical() = pos;
+      break;
+    case BarTarget::Distance:
+      ListeningDistanceMm() = pos;
+      break;
+    case BarTarget::PivotX:
+      SetPivotCm(pos, PivotYCm());
+      break;
+    case BarTarget::PivotY:
+      SetPivotCm(PivotXCm(), pos);
+      break;
+    case BarTarget::Zoom:
+      FrontViewState.zoom = pos;
+      break;
+  }
+  WriteMicLabels(dialog);
+  WriteSelectedSlot();
+  RefreshFrontViews();
+}
+
+void EditChanged(plat::Hwnd dialog, int32_t id) {
+  if (g_initialising) return;
+  char text[11] = {};
+  if (id == kFpDepth) {
+    plat::GetDlgItemText(dialog, id, text, sizeof text);
+    if (float* depth = EnclosureDepthCm()) *depth = float(ParseFieldNumber(text));
+    RefreshFrontViews();
+    return;
+  }
+  if (id == kFpBraceX || id == kFpBraceY) {
+    plat::GetDlgItemText(dialog, id, text, sizeof text);
+    CopyFieldText(id == kFpBraceX ? BraceXText() : BraceYText(), text);
+    return;
+  }
+  char* field = EditedText(id);
+  if (field == nullptr) return;
+  plat::EnableDlgItem(dialog, id, true);
+  plat::GetDlgItemText(dialog, id, text, sizeof text);
+  CopyFieldText(field, 11, text);
+  RefreshFrontViews();
+}
+
+void SetDelayMode(plat::Hwnd dialog, int32_t mode) {
+  AcousticDelayMode() = mode;
+  TickModes(dialog);
+  UpdateSlotDelayList();
+}
+
+void ResetAll(plat::Hwnd dialog) {
+  SelectedSlotIndex = 0;
+  ListeningVertical() = 90;
+  ListeningHorizontal() = 90;
+  ListeningDistanceMm() = 1000;
+  for (int32_t i = 0; i < kSlotPlacementCount; ++i) {
+    SlotPlacement* p = SlotPlacementOf(i);
+    if (p == nullptr) continue;
+    p->x = 250.0f;
+    p->y = 400.0f;
+    p->z = 0.0f;
+    p->word_36 = 0.0f;
+    p->word_40 = 0.0f;
+    CopyFieldText(p->name, "Driver");
+    FillSlotListRow(i);
+    char name[24];
+    std::snprintf(name, sizeof name, "%s %d", "Driver", int(i));
+    CopyFieldText(SlotListCells[i][0], name);
+    ZeroDelayRow(i);
+    CopyFieldText(DelayListCells[i][0], name);
+  }
+  ResetListViewRows(kFpSlotList);
+  ResetListViewRows(kFpDelayList);
+  LoadPlacementPositions(0);
+  SetBars(dialog, false);
+  WriteMicLabels(dialog);
+  RefreshFrontViews();
+}
+
+void ShowTilt() {
+  if (!Open(kWinTilt)) {
+    CreateTiltWindow();
+    return;
+  }
+  plat::Hwnd tilt = WindowHandle(kWinTilt);
+  if (plat::Dc* dc = plat::GetDc(tilt)) {
+    DrawFrontPanel(*dc, plat::GetClientRect(tilt));
+    UpdateSlotDelayList();
+    plat::ReleaseDc(tilt, dc);
+  }
+}
+
+void SlotListClicked(plat::Hwnd dialog) {
+  const int32_t row = plat::ListViewGetSelected(dialog, kFpSlotList);
+  if (row < 0 || row >= kSlotPlacementCount) return;
+  SelectedSlotIndex = row;
+  plat::SetFocus(plat::GetDlgItem(dialog, kFpSlotList));
+  plat::ListViewSetSelected(dialog, kFpSlotList, row);
+  ResetListViewRows(kFpDelayList);
+  SetCaption(dialog);
+  LoadPlacementPositions(row);
+  SetBars(dialog, true);
+}
+
+void CloseLayout(plat::Hwnd dialog) {
+  CloseWindows({kWinFrontRotation, kWinTilt});
+  plat::DestroyWindow(dialog);
+  if (WindowHandleTable[kWinFrontPanelLayout] == dialog)
+    WindowHandleTable[kWinFrontPanelLayout] = nullptr;
+}
+
+void RememberPosition(plat::LParam lParam) {
+  const plat::ScreenMetrics m = plat::GetScreenMetrics();
+  int32_t x = int32_t(plat::LowWord(uintptr_t(lParam))) - m.edgeWidth - 1;
+  int32_t y = int32_t(plat::HighWord(uintptr_t(lParam))) - m.captionHeight - m.edgeHeight - 1;
+  if (x > UsableWidth || x < 0) x = 0;
+  if (y > UsableHeight || y < 0) y = 0;
+  WindowGeometryTable[kFrontPanelGeometryEntry].x = x;
+  WindowGeometryTable[kFrontPanelGeometryEntry].y = y;
+}
+
+plat::LResult Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  if (code == plat::Notification::EditChange) {
+    EditChanged(dialog, id);
+    return 1;
+  }
+  switch (id) {
+    case kFpDelayAll:
+      SetDelayMode(dialog, 1);
+      break;
+    case kFpDelayNone:
+      SetDelayMode(dialog, 0);
+      break;
+    case kFpDelayRelative:
+      SetDelayMode(dialog, 2);
+      break;
+    case kFpPiston:
+    case kFpPoint:
+      SourceModel() = id == kFpPiston ? 1 : 0;
+      TickModes(dialog);
+      break;
+    case kFpResetAll:
+      ResetAll(dialog);
+      break;
+    case kFpShowTilt:
+      ShowTilt();
+      break;
+    case kFpConfigureSystem:
+      if (!Open(kWinSystemPlotControl)) OpenContainer(kTabSystemPlotControl);
+      break;
+    case kFpPrint:
+      PrintWindowCapture(dialog, nullptr);
+      break;
+    case 901:
+      // The frame re-creates this dialog: asked for after this message, not inside it.
+      if (FrameWindow != nullptr)
+        plat::PostMessage(FrameWindow, plat::Msg::Command, plat::MakeWParam(901, 0), 0);
+      break;
+    case 201:
+    case 203:
+    case 801:
+    case 904:
+    case 1102:
+    case kCopyScreen:
+      ForwardFloatingMenuCommand(plat::MakeWParam(uint32_t(id), 0));
+      break;
+    case kFpCancel:
+      CloseLayout(dialog);
+      break;
+    default:
+      return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+void RefreshFrontViews() {
+  if (Open(kWinFrontRotation)) {
+    RefreshSlotDrivers();
+    UpdateSlotDelayList();
+    plat::InvalidateWindow(WindowHandle(kWinFrontRotation), true);
+  }
+  if (Open(kWinTilt)) {
+    plat::Hwnd tilt = WindowHandle(kWinTilt);
+    if (plat::Dc* dc = plat::GetDc(tilt)) {
+      DrawFrontPanel(*dc, plat::GetClientRect(tilt));
+      UpdateSlotDelayList();
+      plat::ReleaseDc(tilt, dc);
+    }
+  }
+}
+
+plat::LResult FrontPanelLayoutProc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                                   plat::LParam lParam) {
+  switch (message) {
+    case plat::Msg::InitDialog:
+      Initialise(dialog);
+      return 1;
+    case plat::Msg::Move:
+      RememberPosition(lParam);
+      return 0;
+    case plat::Msg::HScroll:
+    case plat::Msg::VScroll:
+      Scroll(dialog, wParam, lParam);
+      return 1;
+    case plat::Msg::Command:
+      return Command(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
+    case plat::Msg::Notify: {
+      const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
+      if (header != nullptr && header->id == uintptr_t(kFpSlotList) &&
+          header->code == plat::NotifyCode::Click)
+        SlotListClicked(dialog);
+      return 1;
+    }
+    case plat::Msg::RButtonDown:
+      ShowFloatingMenu(dialog, lParam);
+      return 1;
+    case plat::Msg::Close:
+      CloseLayout(dialog);
+      return 1;
+    case plat::Msg::Destroy:
+      // A dialog being made again (its entry already cleared) leaves the views open.
+      if (WindowHandleTable[kWinFrontPanelLayout] == dialog) {
+        WindowHandleTable[kWinFrontPanelLayout] = nullptr;
+        CloseWindows({kWinFrontRotation, kWinTilt});
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+plat::Hwnd OpenFrontPanelLayout() {
+  const WindowRect at = WindowGeometryTable[kFrontPanelGeometryEntry];
+  plat::Hwnd open = WindowHandle(kWinFrontPanelLayout);
+  if (open != nullptr && plat::IsWindow(open)) {
+    // Only the dialog is made again: its front views stay open.
+    WindowHandleTable[kWinFrontPanelLayout] = nullptr;
+    plat::DestroyWindow(open);
+  }
+  plat::Hwnd dialog = plat::CreateDialog(FrontPanelLayoutTemplate(), FrameWindow, FrontPanelLayoutProc);
+  WindowHandleTable[kWinFrontPanelLayout] = dialog;
+  if (dialog == nullptr) return nullptr;
+  plat::MoveWindow(dialog, at.x, at.y, kFrontPanelWidth, kFrontPanelHeight);
+  plat::ShowWindow(dialog, plat::kShowNormal);
+  const plat::Rect shown = plat::GetWindowRect(dialog);
+  if (shown.Width() != kFrontPanelWidth || shown.Height() != kFrontPanelHeight)
+    plat::MoveWindow(dialog, shown.left, shown.top, kFrontPanelWidth, kFrontPanelHeight);
+  return dialog;
+}
+
+}  // namespace kv

@@ -1,0 +1,69 @@
+// The front views' program-wide state and the records the slot kinds read.
+#include "baffle/front_panel_state.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "app/store/global_store.h"
+#include "baffle/diffraction_options.h"
+#include "data/project_file.h"
+
+namespace kv {
+
+BalloonViewOptions BalloonOptions;
+RotationViewState FrontViewState{WorkingDesign.front_view_angles[0],
+                                 WorkingDesign.front_view_angles[1],
+                                 WorkingDesign.front_view_zoom};
+RotationViewState BalloonViewState{BalloonOptions.horizontalRotation,
+                                   BalloonOptions.verticalRotation, BalloonOptions.zoom};
+MicrophonePoint MicrophonePosition;
+
+int32_t SelectedSlotIndex = 0;
+int32_t SlotScrollPositions[5] = {};
+char SlotListCells[kSlotPlacementCount][7][kSlotCellBytes] = {};
+char DelayListCells[kSlotPlacementCount][6][kSlotCellBytes] = {};
+
+float* EnclosureDepthCm() {
+  ProjectRecord* first = ProjectSlotRecord(0);
+  return first != nullptr ? &first->box_dimensions[2] : nullptr;
+}
+
+DriverRecord* SlotKindRecord(int32_t kind) {
+  if (kind == 0) return CurrentDriverRecord;
+  if (kind >= 1 && kind <= kDriverSlotCount) return DriverSlotRecords[kind - 1];
+  return nullptr;
+}
+
+DriverRecord* RibbonRecordOfKind(int32_t kind) {
+  return kind == 0 || (kind >= 3 && kind <= 5) ? SlotKindRecord(kind) : nullptr;
+}
+
+SlotPlacement* SlotPlacementOf(int32_t slot) {
+  if (SlotPlacements == nullptr || slot < 0 || slot >= kSlotPlacementCount) return nullptr;
+  return SlotPlacements[slot];
+}
+
+MicrophoneCm ComputeMicrophonePosition() {
+  constexpr double k = 1.0 / 57.288;  // radians per degree as the front panel takes it
+  const double d = ListeningDistanceMm() / 10.0;
+  const double v = (ListeningVertical() - 90) * k;
+  const double h = (ListeningHorizontal() - 90) * k;
+  const double spherical = ListeningSphericalFlag == 1 ? std::cos(v) : 1.0;
+  MicrophoneCm m;
+  m.x = std::sin(h) * d * spherical + PivotXCm() + 1e-7;
+  m.y = std::sin(v) * d + PivotYCm() + 1e-7;
+  m.z = std::cos(v) * d * std::cos(h) + 1e-7;
+  MicrophonePosition = {float(m.x), float(m.y), float(m.z)};
+  return m;
+}
+
+void ResetFrontPanelState() {
+  SelectedSlotIndex = 0;
+  std::memset(SlotScrollPositions, 0, sizeof SlotScrollPositions);
+  std::memset(SlotListCells, 0, sizeof SlotListCells);
+  std::memset(DelayListCells, 0, sizeof DelayListCells);
+  MicrophonePosition = MicrophonePoint{};
+  BalloonOptions = BalloonViewOptions{};
+}
+
+}  // namespace kv

@@ -1,0 +1,279 @@
+// "ManualDiffractionEntry": the corner table (list view 10235, created here),
+// "Update This Node", "Update Driver Location", "Update Mike Location" and
+// "Close". Refusals show their warning owned by this dialog and keep what was
+// stored before them.
+#include "baffle/node_entry_dialog.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/shell/frame.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
+#include "baffle/baffle_edges.h"
+#include "baffle/diffraction_options.h"
+#include "baffle/outline_editor.h"
+#include "platform/app.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/msgbox.h"
+#include "resources/dialog_diffraction.h"
+
+namespace kv {
+
+int32_t NodeEntryCurrentRow = 0;
+
+namespace {
+
+constexpr float kMaxXCm = 603.0f;
+constexpr float kMaxYCm = 806.0f;
+constexpr int32_t kRows = kBaffleNodeSlots;
+constexpr int32_t kColumnWidth = 40;
+
+constexpr float kHalfSteps[2] = {0.5f, 1.0f};
+constexpr float kFifthSteps[5] = {0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
+constexpr float kTenthSteps[10] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f};
+
+// The row texts of the table: corner number, x and y.
+char g_rowTexts[3][kRows][36];
+
+void Warn(plat::Hwnd dialog, const std::string& text) {
+  plat::MessageBox(dialog, text, kFrameMessageTitle, plat::MbIcon::Warning);
+}
+
+float ReadNumber(plat::Hwnd dialog, int32_t id) {
+  return float(std::atof(plat::GetDlgItemText(dialog, id).c_str()));
+}
+
+void SetNumber(plat::Hwnd dialog, int32_t id, const char* format, float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, double(value));
+  plat::SetDlgItemText(dialog, id, text);
+}
+
+void FillRowTexts(int32_t row) {
+  const BaffleNode& n = BaffleRecord->nodes[row];
+  std::snprintf(g_rowTexts[0][row], 36, "%d", int(row));
+  std::snprintf(g_rowTexts[1][row], 36, "%.1f", double(n.x));
+  std::snprintf(g_rowTexts[2][row], 36, "%.1f", double(n.y));
+}
+
+// The 64 rows with the row texts, then the current row selected. Rows are
+// made once and rewritten in place afterwards, so that a reset from inside
+// the list's own click notification never removes the row being clicked.
+void ResetRows(plat::Hwnd dialog) {
+  if (plat::ListViewRowCount(dialog, kNeList) != kRows) {
+    plat::ListViewDeleteAll(dialog, kNeList);
+    for (int32_t row = 0; row < kRows; ++row)
+      plat::ListViewInsertRow(dialog, kNeList, row, g_rowTexts[0][row]);
+  }
+  for (int32_t row = 0; row < kRows; ++row) {
+    plat::ListViewSetCell(dialog, kNeList, row, 0, g_rowTexts[0][row]);
+    plat::ListViewSetCell(dialog, kNeList, row, 1, g_rowTexts[1][row]);
+    plat::ListViewSetCell(dialog, kNeList, row, 2, g_rowTexts[2][row]);
+  }
+  plat::ListViewSetSelected(dialog, kNeList, NodeEntryCurrentRow);
+}
+
+void ShowCurrentCorner(plat::Hwnd dialog) {
+  const BaffleNode& n = BaffleRecord->nodes[NodeEntryCurrentRow];
+  SetNumber(dialog, kNeNodeX, "%.1f", n.x);
+  SetNumber(dialog, kNeNodeY, "%.1f", n.y);
+}
+
+void InvalidateCalculator() {
+  plat::Hwnd calculator = WindowHandle(kWinDiffractionCalculator);
+  if (calculator != nullptr && plat::IsWindow(calculator)) plat::InvalidateWindow(calculator);
+}
+
+void Initialise(plat::Hwnd dialog) {
+  plat::CreateControl(dialog, plat::ControlKind::ListView, kNeList, "", plat::Rect{2, 2, 143, 402});
+  plat::ListViewInsertColumn(dialog, kNeList, 0, "Node", kColumnWidth);
+  plat::ListViewInsertColumn(dialog, kNeList, 1, "X[cm]", kColumnWidth);
+  plat::ListViewInsertColumn(dialog, kNeList, 2, "Y[cm]", kColumnWidth);
+  if (NodeEntryCurrentRow < 0 || NodeEntryCurrentRow >= kRows) NodeEntryCurrentRow = 0;
+  for (int32_t row = 0; row < kRows; ++row) FillRowTexts(row);
+  ResetRows(dialog);
+  ShowCurrentCorner(dialog);
+  const BaffleImage& b = *BaffleRecord;
+  for (int32_t k = 0; k < kBaffleDriverPoints; ++k) {
+    if (b.points[k].placed != 1) continue;
+    SetNumber(dialog, kNeDriverEdits[2 * k], "%.2f", b.points[k].x);
+    SetNumber(dialog, kNeDriverEdits[2 * k + 1], "%.2f", b.points[k].y);
+  }
+  if (b.points[kBaffleMicPoint].placed == 1) {
+    SetNumber(dialog, kNeMicX, "%.2f", b.points[kBaffleMicPoint].x);
+    SetNumber(dialog, kNeMicY, "%.2f", b.points[kBaffleMicPoint].y);
+  }
+}
+
+void SelectRow(plat::Hwnd dialog) {
+  const int32_t row = plat::ListViewGetSelected(dialog, kNeList);
+  if (row < 0) return;
+  NodeEntryCurrentRow = row;
+  if (row >= BaffleNodeCount(*BaffleRecord)) {
+    Warn(dialog, "Selected Row Exceeds Number of Nodes");
+    return;
+  }
+  ShowCurrentCorner(dialog);
+  char label[16];
+  std::snprintf(label, sizeof label, " N %d ", int(row));
+  plat::SetDlgItemText(dialog, kNeRowLabel, label);
+  plat::SetFocus(plat::GetDlgItem(dialog, kNeList));
+  ResetRows(dialog);
+}
+
+void UpdateNode(plat::Hwnd dialog) {
+  BaffleImage& b = *BaffleRecord;
+  float x = ReadNumber(dialog, kNeNodeX);
+  if (x < 0.0f) return Warn(dialog, "Selected X-Coordinate Is Negative");
+  if (x > kMaxXCm) return Warn(dialog, "Selected X-Coordinate Is Exceeds The Baffle Size");
+  float y = ReadNumber(dialog, kNeNodeY);
+  if (y < 0.0f) return Warn(dialog, "Selected Y-Coordinate Is Negative");
+  if (y > kMaxYCm) return Warn(dialog, "Selected Y-Coordinate Is Exceeds The Baffle Size");
+  x = std::fmin(RoundToRaster(x, DiffractionOptions.drawScale), kMaxXCm);
+  y = std::fmin(RoundToRaster(y, DiffractionOptions.drawScale), kMaxYCm);
+  const int32_t row = NodeEntryCurrentRow;
+  b.nodes[row].x = x;
+  b.nodes[row].y = y;
+  FillRowTexts(row);
+  const int32_t count = BaffleNodeCount(b);
+  if (count >= 0 && count < kBaffleNodeSlots) {
+    b.nodes[count].x = b.nodes[0].x;
+    b.nodes[count].y = b.nodes[0].y;
+    FillRowTexts(count);
+  }
+  ResetRows(dialog);
+  InvalidateCalculator();
+}
+
+void UpdateDrivers(plat::Hwnd dialog) {
+  BaffleImage& b = *BaffleRecord;
+  for (int32_t k = 0; k < 2 * kBaffleDriverPoints; ++k) {
+    const float v = ReadNumber(dialog, kNeDriverEdits[k]);
+    if (v < 0.0f) {
+      char text[64];
+      std::snprintf(text, sizeof text, "Selected DR%d %c-Coordinate Is Negative", int(k / 2 + 1),
+                    k % 2 == 0 ? 'X' : 'Y');
+      return Warn(dialog, text);
+    }
+    (k % 2 == 0 ? b.points[k / 2].x : b.points[k / 2].y) = v;
+  }
+  InvalidateCalculator();
+  WriteDriverLabels(WindowHandle(kWinDiffractionCalculator));
+}
+
+void UpdateMicrophone(plat::Hwnd dialog) {
+  BafflePointBlock& mk = BaffleRecord->points[kBaffleMicPoint];
+  const float x = ReadNumber(dialog, kNeMicX);
+  if (x < 0.0f) return Warn(dialog, "Selected MK X-Coordinate Is Negative");
+  const float y = ReadNumber(dialog, kNeMicY);
+  if (y < 0.0f) return Warn(dialog, "Selected MK Y-Coordinate Is Negative");
+  mk.x = x;
+  mk.y = y;
+  mk.placed = 1;
+  InvalidateCalculator();
+  WriteMicrophoneLabel(WindowHandle(kWinDiffractionCalculator));
+}
+
+void RememberPosition(plat::LParam lParam) {
+  const plat::ScreenMetrics m = plat::GetScreenMetrics();
+  int32_t x = int32_t(plat::LowWord(uintptr_t(lParam))) - m.edgeWidth - 1;
+  int32_t y = int32_t(plat::HighWord(uintptr_t(lParam))) - m.captionHeight - m.edgeHeight - 1;
+  if (x > UsableWidth || x < 0) x = 0;
+  if (y > UsableHeight || y < 0) y = 0;
+  WindowGeometryTable[kNodeEntryGeometryEntry].x = x;
+  WindowGeometryTable[kNodeEntryGeometryEntry].y = y;
+}
+
+}  // namespace
+
+float RoundToRaster(float value, float drawScale) {
+  const float whole = std::floor(value);
+  const float q = value - whole;
+  if (q == 0.0f) return value;
+  const float* steps = kTenthSteps;
+  int32_t count = 10;
+  if (drawScale == 1.0f || drawScale == 2.0f) {
+    steps = kHalfSteps;
+    count = 2;
+  } else if (drawScale == 5.0f) {
+    steps = kFifthSteps;
+    count = 5;
+  }
+  for (int32_t k = 0; k < count; ++k)
+    if (q <= steps[k]) return whole + steps[k];
+  return whole + 1.0f;
+}
+
+plat::LResult NodeEntryDialogProc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                                  plat::LParam lParam) {
+  if (BaffleRecord == nullptr) return 0;
+  switch (message) {
+    case plat::Msg::InitDialog:
+      Initialise(dialog);
+      return 1;
+    case plat::Msg::Notify: {
+      const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
+      if (int32_t(wParam) == kNeList && header != nullptr &&
+          header->code == plat::NotifyCode::Click)
+        SelectRow(dialog);
+      return 1;
+    }
+    case plat::Msg::Command:
+      switch (int32_t(plat::LowWord(wParam))) {
+        case kNeUpdateNode:
+          UpdateNode(dialog);
+          return 1;
+        case kNeUpdateDrivers:
+          UpdateDrivers(dialog);
+          return 1;
+        case kNeUpdateMic:
+          UpdateMicrophone(dialog);
+          return 1;
+        case kNeClose:
+          plat::DestroyWindow(dialog);
+          return 1;
+        default:
+          return 0;
+      }
+    case plat::Msg::Move:
+      RememberPosition(lParam);
+      return 0;
+    case plat::Msg::Close:
+      plat::DestroyWindow(dialog);
+      return 1;
+    case plat::Msg::Destroy:
+      if (WindowHandleTable[kWinManualDiffractionEntry] == dialog)
+        WindowHandleTable[kWinManualDiffractionEntry] = nullptr;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+plat::Hwnd OpenNodeEntryDialog(plat::Hwnd calculator) {
+  plat::Hwnd open = WindowHandle(kWinManualDiffractionEntry);
+  if (open != nullptr && plat::IsWindow(open)) return open;
+  const WindowRect at = WindowGeometryTable[kNodeEntryGeometryEntry];  // before it reports
+  plat::Hwnd dialog =
+      plat::CreateDialog(ManualDiffractionEntryTemplate(), calculator, NodeEntryDialogProc);
+  if (dialog == nullptr) return nullptr;
+  WindowHandleTable[kWinManualDiffractionEntry] = dialog;
+  plat::MoveWindow(dialog, at.x, at.y, kNodeEntryWidth, kNodeEntryHeight);
+  plat::ShowWindow(dialog, plat::kShowNormal);
+  return dialog;
+}
+
+void CloseNodeEntryDialog() {
+  plat::Hwnd open = WindowHandle(kWinManualDiffractionEntry);
+  if (open != nullptr && plat::IsWindow(open))
+    plat::SendMessage(open, plat::Msg::Command, plat::MakeWParam(kNeClose, 0), 0);
+  else
+    WindowHandleTable[kWinManualDiffractionEntry] = nullptr;
+}
+
+}  // namespace kv

@@ -1,0 +1,264 @@
+// The calculator's runs through its buttons: what they write into the curve
+// store (slots, pens, wrap-around, interference), their refusals (nothing
+// written), the room-gain term against its closed form, the polar sweep's
+// on-axis curve against the on-axis run, the restore after a sweep, and the
+// driver editor's seam that reads the latest curves.
+#include "baffle/diffraction_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/store/preferences.h"
+#include "baffle/diffraction_sums.h"
+#include "baffle/tests/calculator_fixture.h"
+#include "data/curve_repair.h"
+#include "data/driver_file.h"
+#include "data/project_file.h"
+#include "data/record_text.h"
+
+namespace kv {
+namespace {
+
+using testing::CalculatorTest;
+
+class DiffractionRunTest : public CalculatorTest {
+ protected:
+  void SetUp() override {
+    CalculatorTest::SetUp();
+    FrequencyRangeCodes[0] = 4;  // 20 Hz
+    FrequencyRangeCodes[1] = 5;  // 20 kHz
+    SetPistonSegments(0);        // the driver centre alone
+  }
+  float* Buffer(int32_t k) { return DiffractionCurveStore[k]; }
+  bool Used(int32_t k) { return Buffer(k)[750] == 1.0f; }
+};
+
+TEST_F(DiffractionRunTest, FrequencyTableSpansTheSystemRange) {
+  FillDiffractionFrequencyTable();
+  EXPECT_NEAR(DiffractionFrequencyTable[0], 20.0 * std::pow(1000.0, 1.0 / 750.0), 1e-4);
+  EXPECT_FLOAT_EQ(DiffractionFrequencyTable[749], 20000.0f);
+}
+
+TEST_F(DiffractionRunTest, PlotWritesLevelAndPhaseWithTheirPensAndAdvancesTheSlots) {
+  Press(kDcExample1);
+  Press(kDcPlot);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kDcSegmentsLabel), "Segments = 80");
+  ASSERT_TRUE(Used(0));
+  ASSERT_TRUE(Used(5));
+  EXPECT_FALSE(Used(10));  // one driver: no interference curve
+  EXPECT_EQ(DiffractionNextSlots[0], 1);
+  EXPECT_EQ(DiffractionNextSlots[1], 1);
+  EXPECT_EQ(DiffractionNextSlots[2], 0);
+  // Level pen: colour of pen row 0, width and style of row 0; phase: colour row 1, row 1.
+  EXPECT_EQ(Buffer(0)[751], float(PenColourTable[0].red));
+  EXPECT_EQ(Buffer(0)[754], float(PenColourTable[0].thickness));
+  EXPECT_EQ(Buffer(5)[752], float(PenColourTable[1].green));
+  EXPECT_EQ(Buffer(5)[755], float(PenColourTable[1].style));
+  // The front size went to the driver record.
+  EXPECT_EQ(std::string(FieldText(FrontWidthText(*CurrentDriverRecord))), "80.00");
+  EXPECT_EQ(std::string(FieldText(FrontHeightText(*CurrentDriverRecord))), "80.00");
+  // Far above the step the level averages the free-field +6 dB of 2 / r0 (r0 = 1 m).
+  double power = 0.0;
+  for (int32_t i = 600; i < 750; ++i) power += std::pow(10.0, Buffer(0)[i] / 10.0);
+  EXPECT_NEAR(10.0 * std::log10(power / 150.0), 20.0 * std::log10(2.0), 1.0);
+}
+
+TEST_F(DiffractionRunTest, SixPlotsWrapToTheFirstSlot) {
+  Press(kDcExample1);
+  for (int32_t run = 0; run < 5; ++run) Press(kDcPlot);
+  Buffer(0)[0] = -999.0f;
+  Buffer(5)[0] = -999.0f;
+  Press(kDcPlot);
+  EXPECT_NE(Buffer(0)[0], -999.0f);
+  EXPECT_NE(Buffer(5)[0], -999.0f);
+  EXPECT_EQ(DiffractionNextSlots[0], 1);
+  EXPECT_EQ(DiffractionNextSlots[1], 1);
+}
+
+TEST_F(DiffractionRunTest, TwoDriversAddTheInterferenceCurveOfTheirSpacing) {
+  Press(kDcExample2);  // DR1 (20, 40), DR2 (60, 40): 0.4 m apart
+  Press(kDcPlot);
+  ASSERT_TRUE(Used(10));
+  EXPECT_EQ(DiffractionNextSlots[2], 1);
+  EXPECT_EQ(Buffer(10)[751], float(PenColourTable[5].red));
+  EXPECT_EQ(Buffer(10)[754], float(PenColourTable[2].thickness));
+  for (int32_t i : {0, 200, 400, 749}) {
+    const double q = 6.284 * DiffractionFrequencyTable[i] * 0.4 / 344.0;
+    EXPECT_NEAR(Buffer(10)[i], 10.0 * std::log10(1.0 + std::sin(q) / q), 1e-4) << i;
+  }
+  // Two drivers at 0.73 each, in phase on the axis between them, sum to 1.46
+  // times one of them: +3.3 dB at the lowest frequency over a single driver there.
+  const float twoDrivers = Buffer(0)[0];
+  DriverConfiguration(*CurrentDriverRecord) = 0;
+  Press(kDcPlot);
+  EXPECT_NEAR(twoDrivers - Buffer(1)[0], 20.0 * std::log10(2 * 0.73), 0.05);
+}
+
+TEST_F(DiffractionRunTest, RoomGainAddsItsClosedFormTerm) {
+  Press(kDcExample1);
+  Press(kDcPlot);
+  std::vector<float> without(Buffer(0), Buffer(0) + 750);
+  // Beta 0: G = 1, the level is unchanged.
+  CopyFieldText(ProjectSlotRecord(ActiveProjectSlot)->wall_reflection_text, "0.0");
+  Press(kDcIncludeRoomGain);
+  ASSERT_EQ(DiffractionOptions.roomGainOn, 1);
+  Press(kDcPlot);
+  for (int32_t i : {0, 300, 749}) EXPECT_FLOAT_EQ(Buffer(1)[i], without[i]) << i;
+  // Beta 0.5 with the speaker at (1.5, 2.3, 1.0) m.
+  ASSERT_TRUE(plat::TypeText(dialog_, kDcReflectionEdit, "0.5"));
+  RoomGainSpeaker = {1.5f, 2.3f, 1.0f};
+  Press(kDcPlot);
+  const double xs = 1.5, ys = 2.3, zs = 1.0;
+  const double d[7] = {xs,
+                       ys,
+                       zs,
+                       std::hypot(xs, ys),
+                       std::hypot(xs, zs),
+                       std::hypot(ys, zs),
+                       std::sqrt(xs * xs + ys * ys + zs * zs)};
+  for (int32_t i : {0, 120, 300, 749}) {
+    const double k = 4.0 * 3.141592653589793 * DiffractionFrequencyTable[i] / 344.0;
+    double g = 1.0;
+    for (double di : d) g += 0.25 * std::sin(k * di) / (k * di);
+    EXPECT_NEAR(Buffer(2)[i] - without[i], 10.0 * std::log10(g * g), 1e-3) << i;
+  }
+}
+
+struct Refusal {
+  const char* name;
+  void (*arrange)(plat::Hwnd dialog);
+  const char* message;
+};
+
+const Refusal kRefusals[] = {
+    {"DriverTooSmall",
+     [](plat::Hwnd) { CopyFieldText(CurrentDriverRecord->parameters.diameter, "0.9"); },
+     kDiameterError},
+    {"MicrophoneOnTheBaffle", [](plat::Hwnd) { MicDistanceCm(*CurrentDriverRecord) = 0.005f; },
+     kMicDistanceError},
+    {"BevelTooWide",
+     [](plat::Hwnd) {
+       DiffractionOptions.edgeProfile = kEdgeBevel;
+       DiffractionOptions.bevelWidth = 5.5f;
+     },
+     kBevelTooWide},
+    {"NarrowTriangle",
+     [](plat::Hwnd) {
+       BaffleImage& b = *BaffleRecord;
+       b.nodes[0] = {0, 0, 0, 0, 0, 0};
+       b.nodes[1] = {0.5f, 0, 0, 0, 0, 0};
+       b.nodes[2] = {0.5f, 30, 0, 0, 0, 0};
+       b.nodes[3] = {0, 0, 0, 0, 0, 0};
+       BaffleNodeCount(b) = 3;
+     },
+     kGeometryError},
+    {"DriversOnTopOfEachOther",
+     [](plat::Hwnd) {
+       BaffleRecord->points[1] = BaffleRecord->points[0];
+       DriverConfiguration(*CurrentDriverRecord) = 1;
+     },
+     kDriverDistanceError},
+    {"RoomGainSpeakerAtZero",
+     [](plat::Hwnd) {
+       DiffractionOptions.roomGainOn = 1;
+       RoomGainSpeaker = {1.0f, 0.0f, 1.0f};
+     },
+     kRoomGainPositionError},
+};
+
+class RunRefusals : public DiffractionRunTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RunRefusals, ShowTheirMessageAndWriteNoCurve) {
+  GetParam().arrange(dialog_);
+  Press(kDcPlot);
+  EXPECT_EQ(Shown(), std::vector<std::string>{GetParam().message});
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+  for (int32_t k = 0; k < 15; ++k) EXPECT_FALSE(Used(k)) << k;
+  EXPECT_EQ(DiffractionNextSlots[0], 0);
+  for (int32_t i = 0; i < 750; ++i) ASSERT_FALSE(std::isnan(Buffer(0)[i]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunRefusals, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DiffractionRunTest, NoToTheZeroQuestionLeavesTheFrontTextsAsTheyWere) {
+  BaffleImage& b = *BaffleRecord;
+  for (int32_t k = 0; k < 4; ++k) b.nodes[k].y += 2.0f;  // lowest corner at y = 2 cm
+  CopyFieldText(FrontWidthText(*CurrentDriverRecord), "12.34");
+  CopyFieldText(FrontHeightText(*CurrentDriverRecord), "56.78");
+  plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+  Press(kDcPlot);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0], kStartAtZeroQuestion);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].buttons, plat::MbButtons::YesNo);
+  EXPECT_EQ(std::string(FieldText(FrontWidthText(*CurrentDriverRecord))), "12.34");
+  EXPECT_EQ(std::string(FieldText(FrontHeightText(*CurrentDriverRecord))), "56.78");
+  EXPECT_FALSE(Used(0));
+
+  plat::ClearMessageBoxRecord();
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+  Press(kDcPlot);
+  EXPECT_EQ(std::string(FieldText(FrontWidthText(*CurrentDriverRecord))), "50.00");
+  EXPECT_TRUE(Used(0));
+}
+
+TEST_F(DiffractionRunTest, RefusedOutlineEndsTheRunWithoutMore) {
+  BaffleRecord->closed_state = 0;
+  EXPECT_EQ(RunDiffractionPlot(dialog_), 0);
+  EXPECT_EQ(Shown(), std::vector<std::string>{kBaffleNotClosed});
+  EXPECT_FALSE(Used(0));
+}
+
+TEST_F(DiffractionRunTest, PolarSweepRestoresTheListeningPointAndMatchesThePlotAtEachAngle) {
+  Press(kDcExample4);  // 25 x 46 cm, DR1 and MK at (13, 34), MK 100 cm out
+  DesignWorkingState& g = WorkingDesign;
+  g.listening_distance = 1000;  // mm
+  g.listening_offset_words[0] = 13;
+  g.listening_offset_words[1] = 34;
+  g.listening_horizontal_angle = 90;
+  g.listening_vertical_angle = 95;
+  const BafflePointBlock mic = BaffleRecord->points[kBaffleMicPoint];
+  Press(kDcPolarY);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(g.listening_horizontal_angle, 90);
+  EXPECT_EQ(g.listening_vertical_angle, 95);
+  EXPECT_EQ(BaffleRecord->points[kBaffleMicPoint].x, mic.x);
+  EXPECT_EQ(BaffleRecord->points[kBaffleMicPoint].y, mic.y);
+  EXPECT_EQ(BaffleRecord->points[kBaffleMicPoint].z, mic.z);
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kDcSegmentsLabel), "Seg = 34,34");
+  EXPECT_EQ(plat::GetWindowText(WindowHandle(kWinEnclosureDiffraction)),
+            "Enclosure Diffraction Modeling  V. Angle = 90 deg");
+  // 37 curves from slot 0: the last five angles (+70 .. +90 degrees) stay.
+  EXPECT_EQ(DiffractionNextSlots[0], 37 % 5);
+  // Angle 160 (70 degrees up) was curve 32, in slot 2: the microphone 100 cm
+  // away, 70 degrees above the axis through (13, 34).
+  std::vector<float> polar(Buffer(2), Buffer(2) + 750);
+  const double up = 70.0 / 57.288;
+  BaffleRecord->points[kBaffleMicPoint] = {13.0f, float(34.0 + 100.0 * std::sin(up)), 0.0f, 1};
+  MicDistanceCm(*CurrentDriverRecord) = float(100.0 * std::cos(up));
+  Press(kDcPlot);
+  for (int32_t i : {0, 250, 500, 749}) EXPECT_NEAR(Buffer(2)[i], polar[i], 2e-3) << i;
+}
+
+TEST_F(DiffractionRunTest, LatestCurvesSeamFollowsTheRunsAndTheClearButton) {
+  const float* level = nullptr;
+  const float* phase = nullptr;
+  EXPECT_FALSE(LatestDiffractionCurves(&level, &phase));
+  Press(kDcExample1);
+  Press(kDcPlot);
+  Press(kDcPlot);
+  ASSERT_TRUE(LatestDiffractionCurves(&level, &phase));
+  EXPECT_EQ(level, Buffer(1));
+  EXPECT_EQ(phase, Buffer(6));
+  Press(kDcClear);
+  EXPECT_FALSE(LatestDiffractionCurves(&level, &phase));
+  EXPECT_EQ(DiffractionNextSlots[0], 0);
+  EXPECT_EQ(Buffer(1)[100], 0.0f);
+}
+
+}  // namespace
+}  // namespace kv

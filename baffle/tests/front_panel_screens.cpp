@@ -1,0 +1,251 @@
+// The front panel's screens driven through the program: "Front Panel Layout" opens the layout
+// dialog and the 3-D view; its scroll bars move the selected slot and the microphone, and the
+// lists show the rows the records give; "Show Tilt Wndow" draws the flat panel with the
+// drivers where the slot positions put them; the 3-D view, head-on, puts them at the same
+// spacing; "Cancel" closes all three. Opening a project makes the 3-D view and the dialog
+// again; "System Polar Plots" shows the balloon when its "Show" flag is set.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/shell/child_window_rules.h"
+#include "app/shell/window_blocks.h"
+#include "app/shell/window_handles.h"
+#include "app/store/global_store.h"
+#include "app/testing/startup_fixture.h"
+#include "baffle/directivity_balloon_painter.h"
+#include "baffle/front_panel_dialog.h"
+#include "baffle/front_panel_state.h"
+#include "crossover/cad_store.h"
+#include "data/driver_file.h"
+#include "data/record_text.h"
+#include "platform/clipboard.h"
+#include "platform/controls.h"
+#include "platform/menu.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_frontpanel.h"
+
+namespace kv {
+namespace {
+
+constexpr plat::Colour kMidGrey = plat::Rgb(128, 128, 128);
+constexpr plat::Colour kDarkGrey = plat::Rgb(64, 64, 64);
+
+struct Centroid {
+  double x = 0, y = 0;
+  int32_t count = 0;
+};
+// Centroid of the pixels of one colour in the columns [x0, x1).
+Centroid CentroidOf(const plat::Image& image, plat::Colour c, int32_t x0, int32_t x1) {
+  Centroid m;
+  for (int32_t y = 0; y < image.Height(); ++y)
+    for (int32_t x = x0; x < x1; ++x)
+      if (image.Pixel(x, y) == c) {
+        m.x += x;
+        m.y += y;
+        ++m.count;
+      }
+  if (m.count > 0) {
+    m.x /= m.count;
+    m.y /= m.count;
+  }
+  return m;
+}
+
+class FrontPanelScreensTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    frame_ = Start();
+    ResetFrontPanelState();
+    WorkingDesign = DesignWorkingState{};
+    SystemDriverSlots = SystemDriverSlotsRecord{};
+    for (DriverRecord* d : {CurrentDriverRecord, DriverSlotRecords[0], DriverSlotRecords[1]}) {
+      CopyFieldText(d->parameters.ribbon_width, "0.0");
+      CopyFieldText(d->parameters.ribbon_height, "0.0");
+      CopyFieldText(d->parameters.offset, "0");
+    }
+    CopyFieldText(DriverSlotRecords[0]->parameters.diameter, "8");  // woofer: D 9.6 cm
+  }
+  void TearDown() override {
+    SystemDriverSlots = SystemDriverSlotsRecord{};
+    WorkingDesign = DesignWorkingState{};
+    StartedProgram::TearDown();
+  }
+  void Open() {
+    ASSERT_TRUE(plat::ChooseMenuItem(frame_, cmd::kFrontPanelLayout));
+    plat::PumpMessages();
+    dialog_ = WindowHandle(kWinFrontPanelLayout);
+    ASSERT_NE(dialog_, nullptr);
+  }
+  void Woofers(std::initializer_list<std::pair<int32_t, float>> slots) {
+    for (const auto& [slot, x] : slots) {
+      SystemDriverSlots.on_flags[slot] = 1;
+      SystemDriverSlots.driver_kinds[slot] = 1;
+      SlotPlacements[slot]->x = x;
+      SlotPlacements[slot]->y = 400.0f;
+      SlotPlacements[slot]->z = 0.0f;
+    }
+  }
+  std::string Cell(int32_t list, int32_t row, int32_t column) {
+    return plat::ListViewGetCell(dialog_, list, row, column);
+  }
+
+  plat::Hwnd frame_ = nullptr;
+  plat::Hwnd dialog_ = nullptr;
+};
+
+TEST_F(FrontPanelScreensTest, LayoutCommandBarsAndLists) {
+  Woofers({{0, 250.0f}});
+  Open();
+  EXPECT_TRUE(IsOpen(kWinFrontRotation));
+  EXPECT_EQ(plat::GetWindowText(dialog_), "Front Panel - Driver 0");
+  EXPECT_EQ(plat::ListViewRowCount(dialog_, kFpSlotList), 20);
+  EXPECT_EQ(plat::ListViewRowCount(dialog_, kFpDelayList), 20);
+  EXPECT_EQ(Cell(kFpSlotList, 0, 0), "Woofer");
+  EXPECT_EQ(Cell(kFpDelayList, 0, 1), "0.00");  // zeros until the first change
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kFpDelayAll));
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kFpPiston));
+
+  // X to 100 mm: the slot moves, and its row gives sqrt(15^2 + 15^2 + 100^2) / 100 m.
+  ASSERT_TRUE(plat::DragSlider(dialog_, kFpXBar, 100));
+  EXPECT_FLOAT_EQ(SlotPlacements[0]->x, 100.0f);
+  EXPECT_EQ(Cell(kFpSlotList, 0, 2), "10.0");
+  EXPECT_EQ(Cell(kFpDelayList, 0, 1), "1.00");
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "%.5f", std::sqrt(450.0 + 10000.0) / 100.0);
+  EXPECT_EQ(Cell(kFpDelayList, 0, 3), expected);
+
+  // The microphone 30 degrees to the side; the distance bar's left end is 1 (0.1 cm).
+  ASSERT_TRUE(plat::DragSlider(dialog_, kFpMicHBar, 120));
+  EXPECT_EQ(ListeningHorizontal(), 120);
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kFpMxLabel), "Mx = 30 deg");
+  plat::SendMessage(dialog_, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollTop, 0),
+                    plat::LParam(plat::GetDlgItem(dialog_, kFpMicDistanceBar)));
+  EXPECT_EQ(ListeningDistanceMm(), 1);
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kFpMzLabel), "Mz = 0.1 cm");
+
+  // Mode boxes: one ticked at a time.
+  ASSERT_TRUE(plat::PressButton(dialog_, kFpDelayRelative));
+  EXPECT_EQ(AcousticDelayMode(), 2);
+  EXPECT_FALSE(plat::IsDlgButtonChecked(dialog_, kFpDelayAll));
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kFpDelayRelative));
+
+  // A row clicked in the slot list becomes the selected slot.
+  ASSERT_TRUE(plat::SelectRow(dialog_, kFpSlotList, 3));
+  EXPECT_EQ(SelectedSlotIndex, 3);
+  EXPECT_EQ(plat::GetWindowText(dialog_), "Front Panel - Driver 3");
+  ASSERT_TRUE(plat::DragSlider(dialog_, kFpTiltBar, 80));
+  EXPECT_FLOAT_EQ(SlotPlacements[3]->word_36, 20.0f);
+  EXPECT_FLOAT_EQ(SlotPlacements[0]->word_36, 0.0f);
+
+  // A diameter typed into the woofer's edit goes into its record.
+  ASSERT_TRUE(plat::TypeText(dialog_, kFpDiameters[0], "12.5"));
+  EXPECT_EQ(FieldText(DriverSlotRecords[0]->parameters.diameter), "12.5");
+
+  ASSERT_TRUE(plat::PressButton(dialog_, kFpCancel));
+  plat::PumpMessages();
+  EXPECT_FALSE(IsOpen(kWinFrontPanelLayout));
+  EXPECT_FALSE(IsOpen(kWinFrontRotation));
+}
+
+TEST_F(FrontPanelScreensTest, TiltWindowAndThe3dViewPutTheDriversWhereTheGeometrySays) {
+  Woofers({{0, 150.0f}, {1, 350.0f}});
+  Open();
+  ASSERT_TRUE(plat::PressButton(dialog_, kFpShowTilt));
+  plat::PumpMessages();
+  plat::Hwnd tilt = WindowHandle(kWinTilt);
+  ASSERT_NE(tilt, nullptr);
+  plat::InvalidateWindow(tilt, true);
+  plat::PumpMessages();
+  const plat::Image flat = plat::CaptureClientArea(tilt);
+  ASSERT_FALSE(flat.IsNull());
+  const int32_t h = plat::GetClientRect(tilt).Height();
+  // Zoom 100: slots at 30.4 / 101 px per mm from the lower-left corner; the baffle's
+  // centimetre is 2.43 x 500 / 404 px.
+  const double s = 30.4 / 101.0;
+  const Centroid left = CentroidOf(flat, kMidGrey, 0, 75);
+  const Centroid right = CentroidOf(flat, kMidGrey, 75, 200);
+  ASSERT_GT(left.count, 20);
+  ASSERT_GT(right.count, 20);
+  EXPECT_NEAR(left.x, s * 150.0, 1.5);
+  EXPECT_NEAR(left.y, h - s * 400.0, 1.5);
+  EXPECT_NEAR(right.x, s * 350.0, 1.5);
+  const double cm = 2.43 * 500.0 / 404.0;
+  EXPECT_EQ(flat.Pixel(int32_t(45 * cm), h - int32_t(75 * cm)), plat::Rgb(220, 220, 220));
+  EXPECT_EQ(flat.Pixel(int32_t(56 * cm), h - int32_t(65 * cm)), plat::Rgb(158, 194, 216));
+
+  // The 3-D view, head-on: the slots at the same spacing about the view centre, the baffle's
+  // front edge red at 60.75 scene units x 500 / 404 from it.
+  plat::Hwnd view = WindowHandle(kWinFrontRotation);
+  ASSERT_NE(view, nullptr);
+  plat::InvalidateWindow(view, true);
+  plat::PumpMessages();
+  EXPECT_EQ(plat::GetWindowText(view), "Front 3D Rotation - Horizontal 0deg, Vertical 0deg");
+  const plat::Image turned = plat::CaptureClientArea(view);
+  const plat::Rect client = plat::GetClientRect(view);
+  const int32_t cx = client.Width() / 2, cy = client.Height() / 2;
+  const Centroid l3 = CentroidOf(turned, kMidGrey, 0, cx);
+  const Centroid r3 = CentroidOf(turned, kMidGrey, cx, client.Width());
+  ASSERT_GT(l3.count, 20);
+  ASSERT_GT(r3.count, 20);
+  EXPECT_NEAR(r3.x - l3.x, right.x - left.x, 2.0);
+  EXPECT_NEAR((l3.x + r3.x) / 2.0, cx, 2.0);
+  const int32_t edge = int32_t(60.75 * 500.0 / 404.0);
+  bool red = false;
+  for (int32_t dx = -2; dx <= 2; ++dx) red |= turned.Pixel(cx + edge + dx, cy + 60) == plat::Rgb(192, 0, 0);
+  EXPECT_TRUE(red);
+  (void)kDarkGrey;
+}
+
+TEST_F(FrontPanelScreensTest, ProjectOpeningMakesTheViewAndTheDialogAgain) {
+  ShowScreensAfterProjectOpen();
+  EXPECT_TRUE(IsOpen(kWinFrontRotation));
+  plat::Hwnd first = WindowHandle(kWinFrontPanelLayout);
+  ASSERT_NE(first, nullptr);
+  // "Front Panel Layout" again: the dialog is made anew, the 3-D view stays.
+  plat::Hwnd view = WindowHandle(kWinFrontRotation);
+  ASSERT_TRUE(plat::ChooseMenuItem(frame_, cmd::kFrontPanelLayout));
+  plat::PumpMessages();
+  EXPECT_TRUE(IsOpen(kWinFrontPanelLayout));
+  EXPECT_FALSE(plat::IsWindow(first));
+  EXPECT_EQ(WindowHandle(kWinFrontRotation), view);
+}
+
+TEST_F(FrontPanelScreensTest, SystemPolarPlotsShowsTheBalloonAndKeepsItsDrawing) {
+  for (auto& row : DirectivityBalloonGrid)
+    for (float& v : row) v = -45.0f;
+  DirectivityBalloonGrid[90][120] = 0.0f;
+  BalloonOptions.showMesh = 0;
+  SystemPolarShowFlags[2] = 1;
+  ASSERT_TRUE(plat::ChooseMenuItem(frame_, cmd::kSystemPolarPlots));
+  plat::PumpMessages();
+  plat::Hwnd balloon = WindowHandle(kWinBalloonRotation);
+  ASSERT_NE(balloon, nullptr);
+  plat::InvalidateWindow(balloon, true);
+  plat::PumpMessages();
+  const plat::Image shown = plat::CaptureClientArea(balloon);
+  const plat::Rect client = plat::GetClientRect(balloon);
+  const int32_t cx = client.Width() / 2, cy = client.Height() / 2;
+  // The one loud direction, 30 degrees to the side at 0 dB, lies at radius 4 (0 + 40) = 160:
+  // (80, 0, 138.56) mirrored to depth 524 - 138.56, so 500 x 80 / 385.44 = 103.8 px right of
+  // the centre. Every other point, 45 dB down at the centre, is not drawn.
+  const plat::Colour dark = plat::Rgb(128, 0, 0);
+  EXPECT_EQ(shown.Pixel(cx + 103, cy), dark);
+  EXPECT_EQ(shown.Pixel(cx + 102, cy - 1), dark);
+  EXPECT_NE(shown.Pixel(cx + 105, cy), dark);
+  EXPECT_NE(shown.Pixel(cx - 103, cy), dark);
+  EXPECT_NE(shown.Pixel(cx, cy), dark);
+  EXPECT_EQ(plat::GetWindowText(balloon), "Baloon 3D Rotation - Horizontal 0deg, Vertical 0deg");
+  const int32_t made = BalloonDrawingsMade();
+  plat::InvalidateWindow(balloon, true);
+  plat::PumpMessages();
+  EXPECT_EQ(BalloonDrawingsMade(), made) << "nothing changed: the kept drawing is shown";
+  plat::SendMessage(balloon, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollLineDown, 0), 0);
+  EXPECT_EQ(BalloonDrawingsMade(), made + 1);
+  SystemPolarShowFlags[2] = 0;
+}
+
+}  // namespace
+}  // namespace kv

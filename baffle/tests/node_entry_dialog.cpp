@@ -1,0 +1,136 @@
+// The node entry dialog: the raster rounding pinned in float, opened by a
+// right click on the calculator, its row check, "Update This Node" with the
+// rounding and the size limits, drivers stored up to the first negative value,
+// and the microphone.
+#include "baffle/node_entry_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "baffle/tests/calculator_fixture.h"
+
+namespace kv {
+namespace {
+
+using testing::CalculatorTest;
+
+struct RoundCase {
+  float scale;
+  const char* typed;
+  float stored;
+};
+
+// Expected values by hand from the float forms of the typed numbers: 12.4f is
+// 12.3999996, fraction 0.39999962 <= 0.4f, so it stays 12.4 (in double the
+// fraction 0.40000000000000036 would pass 0.4 and give 12.6); 12.1f is
+// 12.1000004, fraction above 0.1f, so 12.1 goes up to 12.2 at the 1 mm raster.
+const RoundCase kRoundCases[] = {
+    {5, "12.3", 12.4f},  {5, "12.4", 12.4f},     {5, "12.0", 12.0f},   {5, "12.9", 13.0f},
+    {1, "12.7", 13.0f},  {1, "12.3", 12.5f},     {2, "12.5", 12.5f},   {2, "0.2", 0.5f},
+    {10, "12.1", 12.2f}, {10, "602.95", 603.0f}, {10, "12.05", 12.1f}, {10, "7.0", 7.0f},
+};
+
+TEST(NodeEntryRounding, RoundsUpToTheRasterInFloat) {
+  for (const RoundCase& c : kRoundCases) {
+    const float typed = float(std::atof(c.typed));
+    EXPECT_FLOAT_EQ(RoundToRaster(typed, c.scale), c.stored) << c.scale << " " << c.typed;
+  }
+}
+
+class NodeEntryTest : public CalculatorTest {
+ protected:
+  plat::Hwnd OpenEntry() {
+    plat::SendMessage(dialog_, plat::Msg::RButtonDown, 0, plat::MakeLParam(400, 300));
+    return WindowHandle(kWinManualDiffractionEntry);
+  }
+};
+
+TEST_F(NodeEntryTest, RightClickOnTheBaffleOpensOneEntryDialog) {
+  plat::SendMessage(dialog_, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 300));
+  EXPECT_EQ(WindowHandle(kWinManualDiffractionEntry), nullptr);  // left of the area
+  plat::Hwnd entry = OpenEntry();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(plat::GetWindowText(entry), "Edit Location Of Node");
+  EXPECT_EQ(plat::ListViewRowCount(entry, kNeList), 64);
+  EXPECT_EQ(plat::ListViewGetCell(entry, kNeList, 2, 1), "50.0");
+  EXPECT_EQ(plat::ListViewGetCell(entry, kNeList, 2, 2), "80.0");
+  EXPECT_EQ(OpenEntry(), entry);
+  // A left click on the calculator closes it.
+  plat::SendMessage(dialog_, plat::Msg::LButtonDown, 0, plat::MakeLParam(400, 300));
+  EXPECT_EQ(WindowHandle(kWinManualDiffractionEntry), nullptr);
+  EXPECT_FALSE(plat::IsWindow(entry));
+}
+
+TEST_F(NodeEntryTest, UpdateThisNodeRoundsToTheRasterAndRefusesBeyondTheBaffle) {
+  plat::Hwnd entry = OpenEntry();
+  ASSERT_TRUE(plat::SelectRow(entry, kNeList, 1));
+  EXPECT_EQ(plat::GetDlgItemText(entry, kNeNodeX), "50.0");
+  EXPECT_EQ(plat::GetDlgItemText(entry, kNeRowLabel), " N 1 ");
+  ASSERT_TRUE(plat::TypeText(entry, kNeNodeX, "52.3"));
+  ASSERT_TRUE(plat::TypeText(entry, kNeNodeY, "0.0"));
+  ASSERT_TRUE(plat::PressButton(entry, kNeUpdateNode));  // raster 2 mm (scale 5)
+  EXPECT_FLOAT_EQ(BaffleRecord->nodes[1].x, 52.4f);
+  EXPECT_EQ(plat::ListViewGetCell(entry, kNeList, 1, 1), "52.4");
+  EXPECT_EQ(BaffleRecord->nodes[4].x, 0.0f);  // closing copy of corner 0
+
+  const std::pair<const char*, const char*> refused[] = {
+      {"603.5", "Selected X-Coordinate Is Exceeds The Baffle Size"},
+      {"-1", "Selected X-Coordinate Is Negative"}};
+  for (const auto& [typed, message] : refused) {
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::TypeText(entry, kNeNodeX, typed));
+    ASSERT_TRUE(plat::PressButton(entry, kNeUpdateNode));
+    EXPECT_EQ(Shown(), std::vector<std::string>{message});
+    EXPECT_FLOAT_EQ(BaffleRecord->nodes[1].x, 52.4f);
+  }
+  DiffractionOptions.drawScale = 10.0f;
+  ASSERT_TRUE(plat::TypeText(entry, kNeNodeX, "602.95"));
+  ASSERT_TRUE(plat::PressButton(entry, kNeUpdateNode));
+  EXPECT_FLOAT_EQ(BaffleRecord->nodes[1].x, 603.0f);
+}
+
+TEST_F(NodeEntryTest, RowBeyondTheCornersIsRefused) {
+  plat::Hwnd entry = OpenEntry();
+  ASSERT_TRUE(plat::SelectRow(entry, kNeList, 10));
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Selected Row Exceeds Number of Nodes"});
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+}
+
+TEST_F(NodeEntryTest, DriversAreStoredUpToTheFirstNegativeValue) {
+  plat::Hwnd entry = OpenEntry();
+  const char* typed[8] = {"10", "11", "20", "21", "30", "-31", "40", "41"};
+  for (int32_t k = 0; k < 8; ++k) ASSERT_TRUE(plat::TypeText(entry, kNeDriverEdits[k], typed[k]));
+  ASSERT_TRUE(plat::PressButton(entry, kNeUpdateDrivers));
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Selected DR3 Y-Coordinate Is Negative"});
+  const BafflePointBlock* p = BaffleRecord->points;
+  EXPECT_EQ(p[0].x, 10.0f);
+  EXPECT_EQ(p[1].y, 21.0f);
+  EXPECT_EQ(p[2].x, 30.0f);
+  EXPECT_NE(p[2].y, -31.0f);
+  EXPECT_NE(p[3].x, 40.0f);
+
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::TypeText(entry, kNeDriverEdits[5], "31.5"));
+  ASSERT_TRUE(plat::PressButton(entry, kNeUpdateDrivers));
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(p[3].y, 41.0f);
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kDcDriverLabels[0]), "DR1 X=10.00, Y=11.00");
+}
+
+TEST_F(NodeEntryTest, MicrophoneIsPlacedAndLabelled) {
+  plat::Hwnd entry = OpenEntry();
+  ASSERT_TRUE(plat::TypeText(entry, kNeMicX, "-2"));
+  ASSERT_TRUE(plat::PressButton(entry, kNeUpdateMic));
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Selected MK X-Coordinate Is Negative"});
+  ASSERT_TRUE(plat::TypeText(entry, kNeMicX, "12.5"));
+  ASSERT_TRUE(plat::TypeText(entry, kNeMicY, "40"));
+  ASSERT_TRUE(plat::PressButton(entry, kNeUpdateMic));
+  EXPECT_EQ(BaffleRecord->points[kBaffleMicPoint].x, 12.5f);
+  EXPECT_EQ(BaffleRecord->points[kBaffleMicPoint].placed, 1);
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kDcMicPointLabel), "MK X=12.50,  Y=40.00 [cm]");
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,25 @@
+// The schematic window's mouse editing: HandleCadSchematicInput (declared with the crossover
+// view seam) dispatches on CadEditorMode. The value dialogs are reached through two hooks that
+// the value-dialog code installs; until then a right click only highlights the element.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace kv {
+
+// The value dialog of element `element` (EditComponentValue) and the group editor
+// ("EditGroupComponent") owned by the schematic window; null = none installed.
+extern void (*CadValueEditorHook)(int32_t element);
+extern void (*CadGroupEditorHook)(plat::Hwnd owner);
+
+// Ends a paste, move or group drag that has not been released (a palette button, the window
+// closing): the preview slots past the counts are cleared and the flags dropped.
+void AbandonCadEditorDrag();
+
+// The row of `element`'s first entry in a page's component list: the rows of the elements
+// before it, by type.
+int32_t CadComponentListRow(int32_t element);
+
+}  // namespace kv

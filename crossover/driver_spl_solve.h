@@ -1,0 +1,72 @@
+// SolveCadSplResponse: the schematic loaded with the project's drivers, solved at every grid
+// point, its trace voltages combined with the drivers' responses by the plot mode into the
+// acoustic response H: SPL, phase and group delay into the next slots of the crossover curve
+// rings, H itself into EnclosureTransferBuffer. Also the preparation and the driver-type
+// switch that the sound-power solve shares.
+#pragma once
+
+#include <complex>
+#include <cstdint>
+
+#include "data/driver_record.h"
+#include "numerics/solver_kernel.h"
+
+namespace kv {
+
+// ---- Shared with the sound-power solve ----------------------------------------------------
+inline constexpr const char* kVariableElementsRefused = "Variable R and L Are Not Allowed";
+inline constexpr const char* kDriverTypeNotNominated =
+    "Plot INCLUDING Driver(s) Frequency Response Is Being Requested\n"
+    "However 'Driver Type Is' Has Not Been Nominated\n"
+    "Please Enter: 1, 2, 3, 4 or 5 For 'Driver Type Is'";
+constexpr float kDriverSolveSourceResistance = 0.00001f;  // ohm, the driver solves' input
+
+// 1 when the traces combine with the drivers of their own kinds (the per-trace path), 0 when
+// the trace sum meets the current driver (the single path). Every driver element sets it as it
+// is stamped, kind 0 to 0 and kinds 1..5 to 1, so the last such element of the list decides;
+// without one it is 1 when some driver element has a kind of 1 or more.
+int32_t DriverTypeSwitch();
+
+// True when every trace's driver kind is 0.
+bool NoDriverTypeNominated();
+
+// Parses the traces, refuses a variable R or L ("Variable R and L Are Not Allowed", owned by
+// the crossover plot window) and builds the network with the drivers as loads behind a 10
+// micro-ohm source. 0, or 1 after the warning.
+int32_t PrepareDriverLoadedNetwork();
+
+// The record a driver kind selects (0 the current driver, 1..5 the slots); null otherwise.
+const DriverRecord* DriverOfKind(int32_t kind);
+
+// ---- The factors of the listening geometry ------------------------------------------------
+// The direct factor (distance law and propagation from the trace slot's place on the front
+// panel to the listening point) and the baffle-edge diffraction factor of the driver of trace
+// slot `slot` (1..10) and record kind `kind` (0..5) at grid point `bin`. The system solver
+// provides them; until it is installed, the plot modes that need them are refused.
+struct DriverPathFactorHooks {
+  ComplexPair (*direct)(float f_hz, int32_t slot, int32_t kind) = nullptr;
+  ComplexPair (*diffracted)(int32_t bin, int32_t slot, int32_t kind) = nullptr;
+};
+void InstallDriverPathFactorHooks(const DriverPathFactorHooks& hooks);
+inline constexpr const char* kPathFactorsNotAvailable =
+    "The off-axis plot modes need the system solver, which is not available yet";
+
+// ---- The solve ----------------------------------------------------------------------------
+// Runs PrecomputeSuperElements and the preparation, then the 750 points. legend_flag 1 (a plot)
+// ends with the closing steps of the curve history (legends, pens, ring advance); 0 writes the
+// curves, EnclosureTransferBuffer and the per-slot trace records only. 0 on success; 1 after a
+// warning: a refused super-component or variable element, the per-trace path without a
+// nominated driver type, an off-axis mode without the system solver, or a singular network
+// ("Please reconnect network differently 0" / "1", owned by the frame) at some point, whose
+// earlier points stay written. The caller has run CheckNetlist.
+int32_t SolveCadSplResponse(int32_t legend_flag);
+
+// The complex factor of polar slot q (0..255) of a driver record at grid point i:
+// 10^(L/20) (cos P + j sin P) with L dB and P degrees as stored.
+std::complex<double> PolarFactor(const DriverRecord& record, int32_t q, int32_t i);
+
+// The level gain of a record: 10^((E - 90)/20) with E its efficiency text, when its SPL curves
+// hold data; 1 otherwise.
+double DriverLevelGain(const DriverRecord* record);
+
+}  // namespace kv

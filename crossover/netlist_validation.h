@@ -1,0 +1,16 @@
+// CheckNetlist: whether the schematic may be solved. It reads the element and value records,
+// the trace node texts and the include-driver option of project slot 1, changes nothing, and
+// either returns 0 or shows exactly one warning ("Kelvanora Message", owned by the frame) and
+// returns 1. Every solve of the schematic runs it first.
+#pragma once
+
+#include <cstdint>
+
+namespace kv {
+
+// The include-driver option: the int at byte 2,117,692 of project slot 1's record.
+constexpr int32_t kIncludeDriverWord = 0;  // index in ProjectRecord::spare_2117692
+
+int32_t CheckNetlist();
+
+}  // namespace kv

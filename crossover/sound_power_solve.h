@@ -1,0 +1,35 @@
+// SolveCadAnsiResponse: the sound power (plot mode 10) and the listening window (plot mode 11)
+// of the schematic loaded with the drivers' measured turntable polars: the complex pressure of
+// all traces in the horizontal and vertical plane at 37 angles (0..360 degrees in 10-degree
+// steps) at every grid point, averaged over the mode's directions into one level curve of the
+// SPL ring; its phase and group delay curves are 0.
+#pragma once
+
+#include <cstdint>
+
+#include "data/driver_record.h"
+
+namespace kv {
+
+constexpr int32_t kAnsiAngleRows = 37;  // row j: 10 j degrees, read from turntable row 2 j
+
+// Weight of angle row j in the sound power (0..180 degrees in 10-degree steps, mirrored about
+// 180 degrees so that rows 0 and 36 both weigh the on-axis direction).
+extern const float SoundPowerWeights[kAnsiAngleRows];
+
+// The complex pressure of every angle row and grid point in each plane, written by a run
+// before it is read.
+struct AnsiPlane {
+  ComplexFloat rows[kAnsiAngleRows][kTurntablePoints];
+};
+extern AnsiPlane AnsiPlanePressures[2];  // 0 horizontal, 1 vertical
+
+// Runs CheckNetlist, PrecomputeSuperElements and the preparation of the driver-loaded solve,
+// then fills the plane pressures and writes the average of the plot mode (10 or 11; any other
+// mode counts as 10) minus 90 dB plus the "Offset" into the current SPL slot, 0 into the phase
+// and group delay slots, the per-slot trace records and, with legend_flag 1, the closing steps
+// with the beam legend "ANSI Sound Power" or "ANSI Listening Window". 0 on success; 1 after a
+// warning, with nothing of the curve history written.
+int32_t SolveCadAnsiResponse(int32_t legend_flag);
+
+}  // namespace kv

@@ -1,0 +1,117 @@
+// Super-element precomputation: for each super-component the reference filter settings are
+// borrowed, set from the element, handed to its alignment's reference generator, and restored;
+// the generated sub-network is solved with the ordinary engine under the sub-network rules
+// (single-precision admittances, super-components inside it as unit delays).
+#include "crossover/super_elements.h"
+
+#include <cmath>
+
+#include "app/shell/child_window_rules.h"
+#include "app/shell/frame.h"
+#include "app/store/global_store.h"
+#include "crossover/cad_store.h"
+#include "crossover/network_model.h"
+#include "crossover/nodal_solve.h"
+#include "crossover/reference_network.h"
+#include "data/record_text.h"
+#include "platform/msgbox.h"
+
+namespace kv {
+
+namespace {
+
+using Generator = int32_t (*)();
+
+// The generator of each alignment code 0..15: null for the codes handled without one.
+constexpr Generator kGenerators[16] = {
+    GenerateAllPassReference,        GenerateBesselReference,     GenerateBullockReference,
+    GenerateButterworthReference,    GenerateLinkwitzReference,   GenerateButterworthTypeReference,
+    GenerateBesselTypeReference,     nullptr,                     nullptr,
+    nullptr,                         nullptr,                     nullptr,
+    GenerateButterworthQoReference,  nullptr,                     nullptr,
+    nullptr};
+
+bool NotImplemented(int32_t alignment) {
+  return (alignment >= 7 && alignment <= 11) || alignment == 13;
+}
+
+// A parameter as a code, truncated toward zero; a value that is no number in the int range
+// gives -1.
+int32_t CodeOf(float value) {
+  if (!(value > -1e9f && value < 1e9f)) return -1;
+  return static_cast<int32_t>(value);
+}
+
+int32_t Ask(const char* text) {
+  plat::MessageBox(FrameWindow, text, "Kelvanora Message", plat::MbIcon::Question);
+  return 1;
+}
+
+// Builds element e's table; 0, or 1 after a message.
+int32_t PrepareSuperComponent(int32_t e) {
+  const float* p = CadValueRecords[e]->parameters;
+  const ReferenceFilterSettingsRecord saved_settings = ReferenceFilterSettings;
+  const FilterDesignInputsRecord saved_inputs = FilterDesignInputs;
+
+  FilterDesignInputs.ro_active = p[7];
+  FilterDesignInputs.co_active = p[8];
+  FilterDesignInputs.qo = p[9];
+  FilterDesignInputs.r_load = 8.0f;
+  FormatFieldText(ReferenceFilterSettings.low_pass, sizeof ReferenceFilterSettings.low_pass,
+                  "%.1f", static_cast<double>(p[6]));
+  FormatFieldText(ReferenceFilterSettings.high_pass, sizeof ReferenceFilterSettings.high_pass,
+                  "%.1f", static_cast<double>(p[5]));
+  ReferenceFilterSettings.filter_type = CodeOf(p[4]);
+  const int32_t alignment = CodeOf(p[3]);
+  ReferenceFilterSettings.alignment = alignment;
+
+  int32_t result = 0;
+  if (NotImplemented(alignment)) {
+    result = Ask("Option Not Implemented In Super-Element");
+  } else if (alignment == kSuperDelayElement) {
+    CadValueRecord& record = *CadValueRecords[e];
+    for (int32_t i = 0; i < kCadGridPoints; i++) {
+      record.transfer_real[i] = 1.0f;
+      record.transfer_imag[i] = 0.0f;
+    }
+  } else if (alignment >= 0 && alignment < 16 && kGenerators[alignment] != nullptr) {
+    // A generator that refuses its inputs has shown why; the old table is not used.
+    result = kGenerators[alignment]() != 0 ? 1 : SolveSuperElementNetwork(e);
+  }
+  ReferenceFilterSettings = saved_settings;
+  FilterDesignInputs = saved_inputs;
+  return result;
+}
+
+}  // namespace
+
+int32_t PrecomputeSuperElements() {
+  for (int32_t e = 0; e < kCadMaxElements; e++) {
+    if (CadElements[e]->type == kCadSuperComponent && PrepareSuperComponent(e) != 0) return 1;
+    if (e + 1 > kSuperElementLimit) return Ask("Too Many Elements In Schematic");
+    if (e + 1 >= kCadMaxElements || CadElements[e + 1]->type < 1) return 0;
+  }
+  return 0;
+}
+
+int32_t SolveSuperElementNetwork(int32_t element) {
+  NetworkVariant variant;
+  variant.source = NetworkSource::Reference;
+  variant.single_precision_admittances = true;
+  variant.branch_currents = false;
+  if (BuildNetworkModel(variant) != kNetworkBuilt) return Ask("Too Many Elements In Schematic");
+  CadValueRecord& record = *CadValueRecords[element];
+  for (int32_t i = 0; i < kCadGridPoints; i++) {
+    const int32_t result = SolveNetworkAtBin(i);
+    if (result != kBinSolved) {
+      ShowSingularNetworkWarning(result, FrameWindow);
+      return 1;
+    }
+    const ComplexPair v = NodeVoltage(ActiveNetwork.output_row);
+    record.transfer_real[i] = v.re;
+    record.transfer_imag[i] = v.im;
+  }
+  return 0;
+}
+
+}  // namespace kv

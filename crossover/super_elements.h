@@ -1,0 +1,30 @@
+// Super-component tables: before a solve, every super-component ("T" block, type 27) gets its
+// 750-point complex transfer (value record words 15..1514) from the built-in filter its
+// alignment names, solved as a sub-network in ReferenceNetwork, or a flat table for a "Delay
+// Element"; an imported target keeps its table. A refused element stops the solve instead of
+// leaving it a stale table.
+#pragma once
+
+#include <cstdint>
+
+namespace kv {
+
+constexpr int32_t kSuperElementLimit = 214;  // longest element list the precomputation takes
+
+// Alignment codes of a super-component (parameter 3).
+constexpr int32_t kSuperSavedTarget = 14;
+constexpr int32_t kSuperDelayElement = 15;
+
+// 0: every table is ready. 1 after one warning: an alignment the super-component does not
+// offer ("Option Not Implemented In Super-Element"), a list longer than 214 elements ("Too
+// Many Elements In Schematic"), a generator that refused its inputs (its own message), or a
+// singular sub-network ("Please reconnect network differently 0" or "1"). The callers stop on
+// 1. The reference filter settings are as before the call on every path.
+int32_t PrecomputeSuperElements();
+
+// Solves ReferenceNetwork at the 750 grid points and stores its output node's voltage as the
+// transfer table of element `element`. 0, or 1 after its warning (a singular sub-network, or
+// one too large for the workspace); points before a failing one keep their new values.
+int32_t SolveSuperElementNetwork(int32_t element);
+
+}  // namespace kv

@@ -1,0 +1,319 @@
+// The shared part of the reader fuzz targets: stores started as start-up starts them, the
+// working folder, baseline regions, compact image inputs and the independent scans for
+// values that are not finite.
+#include "fuzz/harness.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
+#include "app/store/side_files_state.h"
+#include "crossover/cad_store.h"
+#include "data/driver_file.h"
+#include "data/project_file.h"
+#include "platform/app.h"
+#include "platform/msgbox.h"
+#include "room/room_store.h"
+
+namespace kv::fuzz {
+
+namespace {
+
+std::string g_folder;
+
+// Screen extents of a common desktop, so that the window geometry checks run.
+constexpr int32_t kFuzzUsableWidth = 1600;
+constexpr int32_t kFuzzUsableHeight = 1000;
+
+void RemoveWorkFolder() {
+  if (g_folder.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(g_folder, ignored);
+}
+
+std::string MakeWorkFolder() {
+  for (const char* parent : {"/dev/shm", "/tmp"}) {
+    std::string pattern = std::string(parent) + "/kv_fuzz_XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) return pattern + "/";
+  }
+  std::fprintf(stderr, "fuzz: no working folder could be made\n");
+  std::abort();
+}
+
+// The record defaults in start-up's order (the program's own routines).
+void SetStartupRecordDefaults() {
+  DriverDefaultSources drivers;
+  for (int32_t i = 0; i < 4; ++i) drivers.range_codes[i] = FrequencyRangeCodes[i];
+  drivers.cad_auto_mode = Preferences.integerSettings[kCadAutoMode];
+  SetDefaultDriverRecord(*CurrentDriverRecord, drivers, DataStateFlag);
+  for (DriverRecord* slot : DriverSlotRecords)
+    SetDefaultDriverRecord(*slot, drivers, DataStateFlag);
+  SetDefaultBaffleRecord();
+  ProjectDefaultSources projects;
+  for (int32_t i = 0; i < 4; ++i) projects.range_codes[i] = FrequencyRangeCodes[i];
+  projects.baffle = BaffleRecord;
+  for (int32_t s = 0; s < 3; ++s)
+    SetDefaultProjectRecord(*ProjectSlotRecord(s), projects, DataStateFlag);
+  SetStartupDriverDiameter(*CurrentDriverRecord, kDriverSlotDefault);
+  for (int32_t s = 0; s < kDriverSlotCount; ++s) SetStartupDriverDiameter(*DriverSlotRecords[s], s);
+}
+
+}  // namespace
+
+std::vector<Target>& Targets() {
+  static std::vector<Target> targets;
+  return targets;
+}
+
+TargetRegistration::TargetRegistration(const char* name, TargetFunction run) {
+  Targets().push_back({name, run});
+}
+
+void StartProgramStores() {
+  static const bool started = [] {
+    if (!plat::ApplicationStarted()) {
+      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      static int argc = 1;
+      static char name[] = "kv_fuzz";
+      static char* argv[] = {name, nullptr};
+      plat::StartApplication(argc, argv);
+    }
+    plat::SetTestMode(true);
+    g_folder = MakeWorkFolder();
+    std::atexit(RemoveWorkFolder);
+    std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s", g_folder.c_str());
+    std::snprintf(PathBuffer, sizeof PathBuffer, "%s", BaseDirectory);
+    UsableWidth = kFuzzUsableWidth;
+    UsableHeight = kFuzzUsableHeight;
+    // Small finite-element capacities: the readers need the room-correction record only.
+    if (AllocateGlobalBuffers() != 0 || AllocateRoomModels(8, 8) != 0 ||
+        AllocateMeasurementBuffers() != 0) {
+      std::fprintf(stderr, "fuzz: the stores could not be allocated\n");
+      std::abort();
+    }
+    InitPreferenceWorkingValues();
+    SetDefaultPreferences(*PreferencesRecordPtr);
+    SetStartupRecordDefaults();
+    InitRoomModelDefaults();
+    DataStateFlag = 3;
+    return true;
+  }();
+  (void)started;
+}
+
+const std::string& WorkFolder() {
+  return g_folder;
+}
+
+std::string WriteWorkFile(const std::string& name, const void* data, size_t size) {
+  const std::string path = g_folder + name;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (size > 0) out.write(static_cast<const char*>(data), std::streamsize(size));
+  return path;
+}
+
+std::string WriteWorkFile(const std::string& name, std::span<const uint8_t> bytes) {
+  return WriteWorkFile(name, bytes.data(), bytes.size());
+}
+
+// ---- Regions ------------------------------------------------------------------------
+
+void Regions::Add(const char* name, const void* data, size_t size) {
+  if (data == nullptr || size == 0) return;
+  regions_.push_back({name, static_cast<uint8_t*>(const_cast<void*>(data)), size, {}});
+}
+
+void Regions::TakeBaseline() {
+  for (Region& r : regions_) r.baseline.assign(r.data, r.data + r.size);
+}
+
+const char* Regions::FirstChanged() const {
+  for (const Region& r : regions_)
+    if (std::memcmp(r.data, r.baseline.data(), r.size) != 0) return r.name;
+  return nullptr;
+}
+
+void Regions::RestoreBaseline() {
+  for (Region& r : regions_)
+    if (std::memcmp(r.data, r.baseline.data(), r.size) != 0)
+      std::memcpy(r.data, r.baseline.data(), r.size);
+}
+
+void AddWorkingStateRegions(Regions& regions) {
+  regions.AddObject("working design values", WorkingDesign);
+  regions.AddObject("frequency range codes", FrequencyRangeCodes);
+  regions.AddObject("preference working values", Preferences);
+  regions.AddObject("window geometry", WindowGeometryTable);
+  regions.AddObject("data state", DataStateFlag);
+  regions.AddObject("active project slot", ActiveProjectSlot);
+  regions.Add("preferences record", PreferencesRecordPtr, sizeof(PreferencesRecord));
+  regions.Add("baffle", BaffleRecord, sizeof(BaffleImage));
+  for (float* curve : CalibrationCurveWork)
+    regions.Add("calibration curve", curve, sizeof(float) * 2 * kGridPoints);
+  for (int32_t i = 0; i < kSlotPlacementCount; ++i)
+    regions.Add("slot placement", SlotPlacements[i], sizeof(SlotPlacement));
+  for (int32_t i = 0; i < kCadMaxElements; ++i) {
+    regions.Add("schematic value record", CadValueRecords[i], sizeof(CadValueRecord));
+    regions.Add("schematic element", CadElements[i], sizeof(CadElementRecord));
+    regions.Add("schematic wire", CadWires[i], sizeof(CadWire));
+  }
+  for (int32_t r = 0; r < kCadMaxNets; ++r)
+    regions.Add("schematic joints", CadJointRows[r], sizeof(CadJointPoint) * kCadMaxNetPoints);
+  regions.AddObject("schematic element count", CadElementCount);
+  regions.AddObject("schematic wire count", CadWireCount);
+  regions.AddObject("schematic node count", CadNodeCount);
+  regions.AddObject("optimise flags", ComponentOptimizeFlags);
+  regions.AddObject("system driver slots", SystemDriverSlots);
+}
+
+// ---- Image inputs ---------------------------------------------------------------------
+
+ImageInput SplitImageInput(const uint8_t* data, size_t size) {
+  ImageInput in;
+  if (size == 0) return in;
+  in.raw = (data[0] & 1) != 0;
+  in.base = uint8_t(data[0] >> 1);
+  if (in.raw) {
+    in.rest = std::span<const uint8_t>(data + 1, size - 1);
+    return in;
+  }
+  if (size >= 2) in.answers = data[1];
+  if (size > 2) in.rest = std::span<const uint8_t>(data + 2, size - 2);
+  return in;
+}
+
+void ApplyEdits(std::span<const uint8_t> edits, std::vector<uint8_t>& image) {
+  if (image.empty()) return;
+  size_t pos = 0;
+  while (pos + 5 <= edits.size()) {
+    uint32_t offset;
+    std::memcpy(&offset, edits.data() + pos, 4);
+    const size_t length = edits[pos + 4];
+    pos += 5;
+    size_t at = offset % image.size();
+    for (size_t i = 0; i < length && pos < edits.size() && at < image.size(); ++i)
+      image[at++] = edits[pos++];
+  }
+}
+
+void QueueAnswers(uint8_t answers) {
+  for (int32_t i = 0; i < 8; ++i)
+    plat::QueueMessageBoxAnswer((answers >> i) & 1 ? plat::kAnswerNo : plat::kAnswerYes);
+}
+
+std::string InputCursor::Text(size_t max_length) {
+  const size_t length = Byte() % (max_length + 1);
+  const std::span<const uint8_t> bytes = Take(length);
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::span<const uint8_t> InputCursor::Take(size_t count) {
+  const size_t n = std::min(count, size_ - pos_);
+  const std::span<const uint8_t> bytes(data_ + pos_, n);
+  pos_ += n;
+  return bytes;
+}
+
+// ---- Scans -----------------------------------------------------------------------------
+
+std::string NonFiniteIn(const char* what, const float* values, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) return std::string(what) + " " + std::to_string(i);
+  return {};
+}
+
+namespace {
+
+std::string NonFiniteInTurntable(const TurntablePolarData& t) {
+  std::string found = NonFiniteIn("turntable horizontal response", &t.horizontal_complex[0][0].re,
+                                  sizeof t.horizontal_complex / sizeof(float));
+  if (found.empty())
+    found = NonFiniteIn("turntable horizontal level", &t.horizontal_db[0][0],
+                        sizeof t.horizontal_db / sizeof(float));
+  if (found.empty())
+    found = NonFiniteIn("turntable vertical response", &t.vertical_complex[0][0].re,
+                        sizeof t.vertical_complex / sizeof(float));
+  if (found.empty())
+    found = NonFiniteIn("turntable vertical level", &t.vertical_db[0][0],
+                        sizeof t.vertical_db / sizeof(float));
+  if (found.empty())
+    found = NonFiniteIn("turntable result curves", &t.result_curves[0][0],
+                        sizeof t.result_curves / sizeof(float));
+  return found;
+}
+
+std::string NonFiniteInValues(const CircuitSchematicBlock& s) {
+  for (const CadValueRecord& v : s.values) {
+    std::string found = NonFiniteIn("value record", v.parameters, sizeof v / sizeof(float));
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string NonFiniteInDriver(const DriverRecord& r) {
+  std::string found =
+      NonFiniteIn("driver curves", reinterpret_cast<const float*>(&r.curves), sizeof r.curves / 4);
+  if (found.empty())
+    found = NonFiniteIn("driver calibration", &r.calibration_first[0][0],
+                        sizeof r.calibration_first / 4);
+  if (found.empty())
+    found = NonFiniteIn("driver calibration", &r.calibration_second[0][0],
+                        sizeof r.calibration_second / 4);
+  if (found.empty()) found = NonFiniteInValues(r.circuit.schematic);
+  if (found.empty()) found = NonFiniteInTurntable(r.turntable);
+  return found;
+}
+
+std::string NonFiniteInProject(const ProjectRecord& r) {
+  std::string found = NonFiniteInValues(r.schematic);
+  for (const ProjectPolarRow& row : r.horizontal_polar_rows)
+    if (found.empty()) found = NonFiniteIn("project polar row", row.values, std::size(row.values));
+  if (found.empty()) found = NonFiniteInTurntable(r.turntable);
+  for (const SlotPlacement& p : r.placements)
+    if (found.empty()) found = NonFiniteIn("project placement", &p.offset, 6);
+  return found;
+}
+
+std::string NonFiniteInWorkingState() {
+  std::string found;
+  for (const float* curve : CalibrationCurveWork)
+    if (found.empty()) found = NonFiniteIn("working calibration", curve, 2 * kGridPoints);
+  for (int32_t i = 0; found.empty() && i < kCadMaxElements; ++i)
+    found = NonFiniteIn("working value record", CadValueRecords[i]->parameters,
+                        sizeof(CadValueRecord) / sizeof(float));
+  for (int32_t i = 0; found.empty() && i < kSlotPlacementCount; ++i)
+    found = NonFiniteIn("working placement", &SlotPlacements[i]->offset, 6);
+  for (int32_t i = 0; found.empty() && i < 64; ++i)
+    found = NonFiniteIn("working baffle node", &BaffleRecord->nodes[i].x, 6);
+  if (found.empty()) found = NonFiniteIn("working ripples", &WorkingDesign.ripple_values[0][0], 6);
+  if (found.empty())
+    found = NonFiniteIn("working system ripples", &WorkingDesign.system_ripple_values[0][0], 6);
+  return found;
+}
+
+std::string ShownMessages() {
+  std::string all;
+  for (const auto& box : plat::ShownMessageBoxes()) {
+    if (!all.empty()) all += " | ";
+    all += box.text;
+  }
+  return all;
+}
+
+bool MessageShown(const char* part) {
+  for (const auto& box : plat::ShownMessageBoxes())
+    if (box.text.find(part) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace kv::fuzz

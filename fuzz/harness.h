@@ -1,0 +1,121 @@
+// What every fuzz target of the file readers shares: the program's stores started once (Qt
+// offscreen in test mode, the global store allocated and defaulted as start-up does, a
+// private working folder as the base directory), the regions of memory a reader may touch
+// with their baseline copies, the expansion of a compact input into a file image, and the
+// table of targets that the libFuzzer entry and the corpus replay test both run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "data/driver_record.h"
+#include "data/project_record.h"
+
+namespace kv::fuzz {
+
+// A target runs one input through its reader and returns an empty text, or what went wrong
+// (a refused input that changed a record, a non-finite value that reached one). The caller
+// aborts (fuzzer) or fails (replay test) on a non-empty text.
+using TargetFunction = std::string (*)(const uint8_t* data, size_t size);
+struct Target {
+  const char* name;
+  TargetFunction run;
+};
+std::vector<Target>& Targets();
+struct TargetRegistration {
+  TargetRegistration(const char* name, TargetFunction run);
+};
+#define KV_FUZZ_TARGET(name)                                                                     \
+  static std::string FuzzTarget_##name(const uint8_t* data, size_t size);                        \
+  static const ::kv::fuzz::TargetRegistration kFuzzTargetRegistration_##name(#name,              \
+                                                                             FuzzTarget_##name); \
+  static std::string FuzzTarget_##name(const uint8_t* data, size_t size)
+
+// Starts the stores once per process; later calls do nothing. Safe inside a test program
+// whose main started the application already.
+void StartProgramStores();
+// The private working folder (ends in "/"); files a target writes live there.
+const std::string& WorkFolder();
+// Writes `bytes` as the file `name` of the working folder and returns its full path.
+std::string WriteWorkFile(const std::string& name, std::span<const uint8_t> bytes);
+std::string WriteWorkFile(const std::string& name, const void* data, size_t size);
+
+// Memory a reader may change: named spans with a copy taken when the baseline was set.
+class Regions {
+ public:
+  void Add(const char* name, const void* data, size_t size);
+  template <typename T>
+  void AddObject(const char* name, const T& object) {
+    Add(name, &object, sizeof object);
+  }
+  // Takes the baseline copies of every region (once, after the last Add).
+  void TakeBaseline();
+  // The name of the first region that differs from its baseline, or null.
+  const char* FirstChanged() const;
+  // Puts the baseline back into every region that differs.
+  void RestoreBaseline();
+
+ private:
+  struct Region {
+    const char* name;
+    uint8_t* data;
+    size_t size;
+    std::vector<uint8_t> baseline;
+  };
+  std::vector<Region> regions_;
+};
+
+// The working state that driver and project files restore: design values, schematic
+// tables and counts, baffle, placements, range codes, preferences and calibration curves.
+void AddWorkingStateRegions(Regions& regions);
+
+// Compact inputs for files of a fixed large size. Byte 0 chooses the base image: an even
+// value the program's own image, an odd value the raw rest of the input as the whole file
+// (any size). Byte 1 gives the answers of the first eight questions (bit set: No). After
+// them, edits of the base image: a 4-byte little-endian offset (taken modulo the size), a
+// length byte and that many bytes, repeated; a cut edit writes what it has.
+struct ImageInput {
+  bool raw = false;
+  uint8_t base = 0;               // byte 0 >> 1: which of the target's base images
+  uint8_t answers = 0;            // byte 1
+  std::span<const uint8_t> rest;  // edits, or the raw file
+};
+ImageInput SplitImageInput(const uint8_t* data, size_t size);
+void ApplyEdits(std::span<const uint8_t> edits, std::vector<uint8_t>& image);
+// Queues Yes or No for the next eight message boxes from the answer bits.
+void QueueAnswers(uint8_t answers);
+
+// Takes the leading fields of an input one by one; what is missing reads as zero bytes
+// and empty texts.
+class InputCursor {
+ public:
+  InputCursor(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  uint16_t Word() { return uint16_t(Byte() | (Byte() << 8)); }
+  // A text of a length byte (taken modulo max_length + 1) and that many bytes.
+  std::string Text(size_t max_length);
+  std::span<const uint8_t> Take(size_t count);
+  std::span<const uint8_t> Rest() { return Take(size_ - pos_); }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+// The first non-finite float of the spans that a reader fills with measured values, as
+// "<what> <index>", or empty. Independent of the readers' own checks.
+std::string NonFiniteIn(const char* what, const float* values, size_t count);
+std::string NonFiniteInDriver(const DriverRecord& record);
+std::string NonFiniteInProject(const ProjectRecord& record);
+std::string NonFiniteInWorkingState();
+
+// Texts of the message boxes shown since the last clear, joined by " | ".
+std::string ShownMessages();
+// True when a shown message box's text contains `part`.
+bool MessageShown(const char* part);
+
+}  // namespace kv::fuzz

@@ -1,0 +1,83 @@
+// Driver files as the File menu opens them, in the current and the older size. The input
+// edits the file the program itself writes from its defaults (or is the raw file, see
+// ImageInput); its second byte answers the range questions. A file that is not loaded
+// changes nothing; a loaded one brings no value that is not finite and a crossover mode of
+// 0 or 1.
+#include "data/driver_file.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/store/global_store.h"
+#include "fuzz/harness.h"
+#include "platform/file_io.h"
+#include "platform/msgbox.h"
+
+namespace kv::fuzz {
+namespace {
+
+struct DriverFixture {
+  Regions regions;
+  std::vector<uint8_t> image;  // the file the program writes from its defaults
+};
+
+DriverFixture& Fixture() {
+  static DriverFixture* fixture = [] {
+    auto* f = new DriverFixture;
+    const std::string path = WorkFolder() + "defaults.WFR";
+    // The save packs the working state into the current record; the record is put back, so
+    // that making the image changes nothing another target has taken as its baseline.
+    const std::vector<uint8_t> current(reinterpret_cast<uint8_t*>(CurrentDriverRecord),
+                                       reinterpret_cast<uint8_t*>(CurrentDriverRecord + 1));
+    if (SaveDriverFile(nullptr, path.c_str()) != 1) std::abort();
+    std::memcpy(CurrentDriverRecord, current.data(), current.size());
+    f->image.resize(sizeof(DriverRecord));
+    if (plat::ReadWholeFile(path.c_str(), f->image.data(), f->image.size()).status !=
+        plat::FileStatus::Ok)
+      std::abort();
+    f->regions.Add("current driver record", CurrentDriverRecord, sizeof(DriverRecord));
+    AddWorkingStateRegions(f->regions);
+    f->regions.TakeBaseline();
+    return f;
+  }();
+  return *fixture;
+}
+
+}  // namespace
+}  // namespace kv::fuzz
+
+KV_FUZZ_TARGET(driver_file) {
+  using namespace kv;
+  using namespace kv::fuzz;
+  StartProgramStores();
+  DriverFixture& f = Fixture();
+  const ImageInput in = SplitImageInput(data, size);
+  std::vector<uint8_t> file;
+  if (in.raw) {
+    file.assign(in.rest.begin(), in.rest.end());
+  } else {
+    file = f.image;
+    if (in.base % 2 == 1) file.resize(size_t(kDriverFileLegacySize));
+    ApplyEdits(in.rest, file);
+  }
+  const std::string path = WriteWorkFile("fuzz.WFR", file);
+  plat::ClearMessageBoxRecord();
+  QueueAnswers(in.answers);
+  const int32_t result = OpenDriverFile(nullptr, path.c_str());
+  std::string problem;
+  if (result != 1) {
+    if (const char* changed = f.regions.FirstChanged())
+      problem = std::string("a driver file that was not loaded changed the ") + changed + " (" +
+                ShownMessages() + ")";
+  } else {
+    problem = NonFiniteInDriver(*CurrentDriverRecord);
+    if (problem.empty()) problem = NonFiniteInWorkingState();
+    if (problem.empty() && WorkingCadAutoMode() != 0 && WorkingCadAutoMode() != 1)
+      problem = "crossover mode " + std::to_string(WorkingCadAutoMode());
+    if (!problem.empty()) problem = "loaded driver file: " + problem;
+  }
+  plat::ClearMessageBoxRecord();
+  f.regions.RestoreBaseline();
+  return problem;
+}

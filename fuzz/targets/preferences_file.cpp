@@ -1,0 +1,137 @@
+// The preferences file as start-up reads it, as "KV_Pref_10.pre" in the base directory. The
+// input edits the file the program writes from its defaults (or is the raw file, of any
+// size; see ImageInput). A refused file changes nothing; a read one leaves only checked
+// values in the record and the working values, and the pure check gives the same record as
+// the read.
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/store/global_store.h"
+#include "app/store/preferences.h"
+#include "fuzz/harness.h"
+
+namespace kv::fuzz {
+namespace {
+
+constexpr size_t kDriverPlotResolutionOffset = 28807;
+
+struct PreferencesFixture {
+  Regions regions;
+  std::vector<uint8_t> image;
+};
+
+PreferencesFixture& Fixture() {
+  static PreferencesFixture* fixture = [] {
+    auto* f = new PreferencesFixture;
+    auto packed = std::make_unique<PreferencesRecord>(*PreferencesRecordPtr);
+    // The pack repairs the working window rectangles in place; they are put back.
+    WindowRect geometry[kWindowGeometryCount];
+    std::memcpy(geometry, WindowGeometryTable, sizeof geometry);
+    PackPreferences(*packed, UsableWidth, UsableHeight);
+    std::memcpy(WindowGeometryTable, geometry, sizeof geometry);
+    std::string message;
+    if (WritePreferencesFile(*packed, &message) != 1) std::abort();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(packed.get());
+    f->image.assign(bytes, bytes + sizeof(PreferencesRecord));
+    Regions* r = &f->regions;
+    r->Add("preferences record", PreferencesRecordPtr, sizeof(PreferencesRecord));
+    r->AddObject("preference working values", Preferences);
+    r->AddObject("window geometry", WindowGeometryTable);
+    r->AddObject("frequency range codes", FrequencyRangeCodes);
+    r->AddObject("room plot range codes", RoomPlotRangeCodes);
+    r->AddObject("room node limit", RoomNodeLimit);
+    r->AddObject("pen colours", PenColourTable);
+    r->AddObject("pen selection", PenSelection);
+    for (float* curve : CalibrationCurveWork)
+      r->Add("calibration curve", curve, sizeof(float) * 2 * kGridPoints);
+    r->Add("driver plot resolution",
+           reinterpret_cast<uint8_t*>(CurrentDriverRecord) + kDriverPlotResolutionOffset, 11);
+    r->TakeBaseline();
+    return f;
+  }();
+  return *fixture;
+}
+
+bool Terminated(const char* field, size_t size) {
+  return std::memchr(field, 0, size) != nullptr;
+}
+
+// What a read record may hold, checked field by field.
+std::string CheckReadRecord(const PreferencesRecord& r) {
+  for (const int32_t code : r.rangeCodes)
+    if (code < 0 || code > 7) return "range code " + std::to_string(code);
+  for (const PenEntry& p : r.pens)
+    if (p.red < 0 || p.red > 255 || p.green < 0 || p.green > 255 || p.blue < 0 || p.blue > 255 ||
+        p.thickness < 1 || p.thickness > 4 || p.style < 0 || p.style > 3)
+      return "pen out of range";
+  for (const WindowRect& w : r.windowGeometry)
+    if (w.x < 0 || w.y < 0 || w.width < 0 || w.height < 0 || w.x > UsableWidth ||
+        w.y > UsableHeight || w.width > UsableWidth || w.height > UsableHeight)
+      return "window rectangle beyond the screen";
+  if (r.waveInDevice < 0 || r.waveInDevice > 63 || r.waveOutDevice < 0 || r.waveOutDevice > 63)
+    return "sound device out of range";
+  if (r.roomNodeLimit < 1 || r.roomNodeLimit > kRoomNodeCapacity) return "room node limit";
+  std::string found = NonFiniteIn("calibration curves", &r.calibrationCurves[0][0][0],
+                                  sizeof r.calibrationCurves / sizeof(float));
+  if (found.empty()) found = NonFiniteIn("measurement factor", &r.measurementFactor, 1);
+  if (found.empty()) found = NonFiniteIn("Volterra values", r.volterraFitted, 4);
+  if (!found.empty()) return found;
+  for (const float v : r.integerSettings)
+    if (!std::isfinite(v)) return "integer setting not finite";
+  if (!Terminated(r.lastDriverPath, sizeof r.lastDriverPath) ||
+      !Terminated(r.lastProjectPath, sizeof r.lastProjectPath) ||
+      !Terminated(r.mlsTargetFilePath, sizeof r.mlsTargetFilePath) ||
+      !Terminated(r.calibrationFilePath, sizeof r.calibrationFilePath))
+    return "path text without its end";
+  for (const auto& text : r.generalTexts)
+    if (!Terminated(text, sizeof text)) return "general text without its end";
+  for (const auto& text : r.volterraTexts)
+    if (!Terminated(text, sizeof text)) return "Volterra text without its end";
+  return {};
+}
+
+}  // namespace
+}  // namespace kv::fuzz
+
+KV_FUZZ_TARGET(preferences_file) {
+  using namespace kv;
+  using namespace kv::fuzz;
+  StartProgramStores();
+  PreferencesFixture& f = Fixture();
+  Regions& regions = f.regions;
+  const ImageInput in = SplitImageInput(data, size);
+  std::vector<uint8_t> file;
+  if (in.raw) {
+    file.assign(in.rest.begin(), in.rest.end());
+  } else {
+    file = f.image;
+    ApplyEdits(in.rest, file);
+  }
+  WriteWorkFile(kPreferencesFile, file);
+  auto before = std::make_unique<PreferencesRecord>(*PreferencesRecordPtr);
+  std::string message;
+  const int32_t result =
+      ReadPreferencesFile(*PreferencesRecordPtr, UsableWidth, UsableHeight, &message);
+  std::string problem;
+  if (result != kPreferencesRead) {
+    if (const char* changed = regions.FirstChanged())
+      problem = std::string("a refused preferences file changed the ") + changed;
+  } else {
+    problem = CheckReadRecord(*PreferencesRecordPtr);
+    if (problem.empty()) problem = NonFiniteInWorkingState();
+    if (problem.empty()) {
+      auto checked = std::make_unique<PreferencesRecord>();
+      std::string pure_message;
+      CheckPreferencesImage(file, *before, UsableWidth, UsableHeight, *checked, &pure_message);
+      if (std::memcmp(checked.get(), PreferencesRecordPtr, sizeof(PreferencesRecord)) != 0 ||
+          pure_message != message)
+        problem = "the pure check and the read disagree";
+    }
+    if (!problem.empty()) problem = "read preferences file: " + problem;
+  }
+  regions.RestoreBaseline();
+  return problem;
+}

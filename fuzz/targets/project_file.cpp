@@ -1,0 +1,140 @@
+// Project files as the File menu opens them, in the current and the older size, with the
+// five driver files they name. The input edits the file the program writes from its
+// defaults (base 0: its drivers are five valid files of the working folder, named by their
+// full paths; base 1: the older size; base 2: no driver paths; or the raw file, see
+// ImageInput); its second byte answers the questions. A project refused, or refused because
+// of one of its drivers, changes nothing; a loaded one brings no value that is not finite.
+#include "data/project_file.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/store/global_store.h"
+#include "data/driver_file.h"
+#include "fuzz/harness.h"
+#include "platform/file_io.h"
+#include "platform/msgbox.h"
+
+namespace kv::fuzz {
+namespace {
+
+constexpr const char* kDriverNames[kDriverSlotCount] = {"w.WFR", "u.UBA", "m.MRD", "t.TWE",
+                                                        "s.STW"};
+
+struct ProjectFixture {
+  Regions regions;
+  std::vector<uint8_t> image;         // five valid drivers named
+  std::vector<uint8_t> legacy_image;  // the older layout of the same project
+  std::vector<uint8_t> no_drivers;    // no driver paths
+};
+
+std::vector<uint8_t> BytesOf(const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  return std::vector<uint8_t>(p, p + size);
+}
+
+ProjectFixture& Fixture() {
+  static ProjectFixture* fixture = [] {
+    auto* f = new ProjectFixture;
+    ProjectRecord* slot = ProjectSlotRecord(ActiveProjectSlot);
+    const std::vector<uint8_t> saved_slot = BytesOf(slot, sizeof(ProjectRecord));
+    const std::vector<uint8_t> saved_driver = BytesOf(CurrentDriverRecord, sizeof(DriverRecord));
+    for (const char* name : kDriverNames)
+      if (SaveDriverFile(nullptr, (WorkFolder() + name).c_str()) != 1) std::abort();
+    const std::string path = WorkFolder() + "defaults.HIF";
+    if (SaveProjectFile(nullptr, path.c_str()) != 1) std::abort();
+    f->image.resize(sizeof(ProjectRecord));
+    if (plat::ReadWholeFile(path.c_str(), f->image.data(), f->image.size()).status !=
+        plat::FileStatus::Ok)
+      std::abort();
+    std::memcpy(slot, saved_slot.data(), saved_slot.size());
+    std::memcpy(CurrentDriverRecord, saved_driver.data(), saved_driver.size());
+
+    auto* record = reinterpret_cast<ProjectRecord*>(f->image.data());
+    f->no_drivers = f->image;
+    for (int32_t kind = 0; kind < kDriverSlotCount; ++kind) {
+      char* named = ProjectDriverPath(*record, kind);
+      const std::string driver = WorkFolder() + kDriverNames[kind];
+      std::memset(named, 0, kProjectPathBytes);
+      std::memcpy(named, driver.data(), driver.size());
+      std::memset(ProjectDriverPath(*reinterpret_cast<ProjectRecord*>(f->no_drivers.data()), kind),
+                  0, kProjectPathBytes);
+    }
+    // The older layout: the shared part, then the placements where the turntable data begins.
+    f->legacy_image.assign(f->image.begin(), f->image.begin() + kProjectLegacyPlacementOffset);
+    const auto* placements = reinterpret_cast<const uint8_t*>(record->placements);
+    f->legacy_image.insert(f->legacy_image.end(), placements,
+                           placements + sizeof(SlotPlacement) * kSlotPlacementCount);
+
+    for (int32_t s = 0; s < 3; ++s)
+      f->regions.Add("project slot record", ProjectSlotRecord(s), sizeof(ProjectRecord));
+    for (DriverRecord* d : DriverSlotRecords)
+      f->regions.Add("driver slot record", d, sizeof(DriverRecord));
+    AddWorkingStateRegions(f->regions);
+    f->regions.TakeBaseline();
+    return f;
+  }();
+  return *fixture;
+}
+
+// True when the messages say the project was refused for one of its drivers (nothing applied).
+bool RefusedForADriver() {
+  for (const auto& box : plat::ShownMessageBoxes()) {
+    if (box.text.find(" File is NOT Recognized") != std::string::npos) return true;
+    if (box.buttons == plat::MbButtons::YesNo && box.answer != plat::kAnswerYes &&
+        box.text.find("File Frequency Range Mismatch") != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+}  // namespace kv::fuzz
+
+KV_FUZZ_TARGET(project_file) {
+  using namespace kv;
+  using namespace kv::fuzz;
+  StartProgramStores();
+  ProjectFixture& f = Fixture();
+  const ImageInput in = SplitImageInput(data, size);
+  std::vector<uint8_t> file;
+  if (in.raw) {
+    file.assign(in.rest.begin(), in.rest.end());
+  } else {
+    switch (in.base % 3) {
+      case 0:
+        file = f.image;
+        break;
+      case 1:
+        file = f.legacy_image;
+        break;
+      default:
+        file = f.no_drivers;
+        break;
+    }
+    ApplyEdits(in.rest, file);
+  }
+  const std::string path = WriteWorkFile("fuzz.HIF", file);
+  plat::ClearMessageBoxRecord();
+  QueueAnswers(in.answers);
+  const int32_t result = OpenProjectFile(nullptr, path.c_str());
+  std::string problem;
+  if (result == 2 || (result == 0 && RefusedForADriver())) {
+    if (const char* changed = f.regions.FirstChanged())
+      problem = std::string("a refused project file changed the ") + changed + " (" +
+                ShownMessages() + ")";
+  } else {
+    for (int32_t s = 0; problem.empty() && s < 3; ++s)
+      problem = NonFiniteInProject(*ProjectSlotRecord(s));
+    for (DriverRecord* d : DriverSlotRecords)
+      if (problem.empty()) problem = NonFiniteInDriver(*d);
+    if (problem.empty()) problem = NonFiniteInWorkingState();
+    if (problem.empty() && WorkingCadAutoMode() != 0 && WorkingCadAutoMode() != 1)
+      problem = "crossover mode " + std::to_string(WorkingCadAutoMode());
+    if (!problem.empty()) problem = "loaded project file: " + problem;
+  }
+  plat::ClearMessageBoxRecord();
+  f.regions.RestoreBaseline();
+  return problem;
+}

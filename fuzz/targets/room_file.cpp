@@ -1,0 +1,73 @@
+// Room-correction files as "Open Room File" reads them. The input edits the file the
+// program writes from its start-up record (or is the raw file, see ImageInput). A file not
+// loaded leaves the record as it was; a loaded one holds only finite values.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/side_files_room.h"
+#include "fuzz/harness.h"
+#include "platform/file_io.h"
+#include "platform/msgbox.h"
+#include "room/room_store.h"
+
+namespace kv::fuzz {
+namespace {
+
+struct RoomFixture {
+  Regions regions;
+  std::vector<uint8_t> image;
+};
+
+RoomFixture& Fixture() {
+  static RoomFixture* fixture = [] {
+    auto* f = new RoomFixture;
+    const std::string path = WorkFolder() + "defaults.cor";
+    if (WriteRoomCorrectionFile(nullptr, path.c_str()) != 1) std::abort();
+    f->image.resize(size_t(kRoomCorrectionFileSize));
+    if (plat::ReadWholeFile(path.c_str(), f->image.data(), f->image.size()).status !=
+        plat::FileStatus::Ok)
+      std::abort();
+    f->regions.Add("room-correction record", RoomCorrection, sizeof(RoomCorrectionRecord));
+    f->regions.TakeBaseline();
+    return f;
+  }();
+  return *fixture;
+}
+
+}  // namespace
+}  // namespace kv::fuzz
+
+KV_FUZZ_TARGET(room_file) {
+  using namespace kv;
+  using namespace kv::fuzz;
+  StartProgramStores();
+  RoomFixture& f = Fixture();
+  const ImageInput in = SplitImageInput(data, size);
+  std::vector<uint8_t> file;
+  if (in.raw) {
+    file.assign(in.rest.begin(), in.rest.end());
+  } else {
+    file = f.image;
+    ApplyEdits(in.rest, file);
+  }
+  const std::string path = WriteWorkFile("fuzz.cor", file);
+  plat::ClearMessageBoxRecord();
+  const int32_t result = ReadRoomCorrectionFile(nullptr, path.c_str());
+  std::string problem;
+  if (result != 1) {
+    if (const char* changed = f.regions.FirstChanged())
+      problem = std::string("a room file that was not loaded changed the ") + changed;
+  } else {
+    const RoomCorrectionRecord& r = *RoomCorrection;
+    problem = NonFiniteIn("curve value", &r.curves[0][0], sizeof r.curves / sizeof(float));
+    if (problem.empty()) problem = NonFiniteIn("EQ setting", r.eqSettings, 7);
+    if (problem.empty()) problem = NonFiniteIn("delay", &r.leftDelayMs, 1);
+    if (problem.empty()) problem = NonFiniteIn("delay", &r.rightDelayMs, 1);
+    if (problem.empty()) problem = NonFiniteIn("setting", r.settings30100, 3);
+    if (!problem.empty()) problem = "loaded room file: " + problem;
+  }
+  plat::ClearMessageBoxRecord();
+  f.regions.RestoreBaseline();
+  return problem;
+}

@@ -1,0 +1,77 @@
+// Wavelet files as "Open Wavelet File" reads them. The input edits the file the program
+// writes from its start-up state (or is the raw file, see ImageInput). A refused file
+// changes nothing; a read one brings only finite map values.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/store/global_store.h"
+#include "app/store/side_files_state.h"
+#include "data/side_files_wavelet.h"
+#include "fuzz/harness.h"
+#include "platform/file_io.h"
+#include "platform/msgbox.h"
+
+namespace kv::fuzz {
+namespace {
+
+struct WaveletFixture {
+  Regions regions;
+  std::vector<uint8_t> image;
+};
+
+WaveletFixture& Fixture() {
+  static WaveletFixture* fixture = [] {
+    auto* f = new WaveletFixture;
+    const std::vector<uint8_t> saved(WaveletFileImage, WaveletFileImage + kWaveletFileImageSize);
+    const std::string path = WorkFolder() + "defaults.wvl";
+    if (WriteWaveletFile(nullptr, path.c_str()) != 1) std::abort();
+    std::memcpy(WaveletFileImage, saved.data(), saved.size());
+    f->image.resize(size_t(kWaveletFileImageSize));
+    if (plat::ReadWholeFile(path.c_str(), f->image.data(), f->image.size()).status !=
+        plat::FileStatus::Ok)
+      std::abort();
+    f->regions.Add("wavelet file image", WaveletFileImage, size_t(kWaveletFileImageSize));
+    for (int32_t r = 0; r < kWaveletRows; ++r)
+      f->regions.Add("wavelet map row", WaveletResultMap[r], sizeof(float) * kWaveletRowFloats);
+    f->regions.AddObject("wavelet settings", WaveletSettings);
+    f->regions.AddObject("sample rate index", SampleRateIndex);
+    f->regions.AddObject("frequency range codes", FrequencyRangeCodes);
+    f->regions.TakeBaseline();
+    return f;
+  }();
+  return *fixture;
+}
+
+}  // namespace
+}  // namespace kv::fuzz
+
+KV_FUZZ_TARGET(wavelet_file) {
+  using namespace kv;
+  using namespace kv::fuzz;
+  StartProgramStores();
+  WaveletFixture& f = Fixture();
+  const ImageInput in = SplitImageInput(data, size);
+  std::vector<uint8_t> file;
+  if (in.raw) {
+    file.assign(in.rest.begin(), in.rest.end());
+  } else {
+    file = f.image;
+    ApplyEdits(in.rest, file);
+  }
+  const std::string path = WriteWorkFile("fuzz.wvl", file);
+  plat::ClearMessageBoxRecord();
+  ReadWaveletFile(nullptr, path.c_str());
+  std::string problem;
+  if (MessageShown("NOT Recognized") || MessageShown(path.c_str())) {
+    if (const char* changed = f.regions.FirstChanged())
+      problem = std::string("a refused wavelet file changed the ") + changed;
+  } else {
+    for (int32_t r = 0; problem.empty() && r < kWaveletRows; ++r)
+      problem = NonFiniteIn("wavelet map value", WaveletResultMap[r], kWaveletStoredValues);
+    if (!problem.empty()) problem = "read wavelet file: " + problem;
+  }
+  plat::ClearMessageBoxRecord();
+  f.regions.RestoreBaseline();
+  return problem;
+}

@@ -1,0 +1,70 @@
+// Every file kept under fuzz/corpus/<target>/ (the minimised corpus and every input that
+// once made a reader crash, change a record it refused, or let a value that is not finite
+// through) goes through its target again, as libFuzzer fed it; one test per target. A
+// regression fails here without a fuzzer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz/harness.h"
+
+namespace kv::fuzz {
+namespace {
+
+std::vector<std::filesystem::path> CorpusFiles(const std::string& target) {
+  std::vector<std::filesystem::path> files;
+  const std::filesystem::path folder = std::filesystem::path(KV_FUZZ_CORPUS_DIR) / target;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+class CorpusReplay : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CorpusReplay, EveryKeptInputPassesItsReader) {
+  StartProgramStores();
+  const auto& targets = Targets();
+  const auto target = std::find_if(targets.begin(), targets.end(), [&](const Target& t) {
+    return std::string(t.name) == GetParam();
+  });
+  ASSERT_NE(target, targets.end());
+  const std::vector<std::filesystem::path> files = CorpusFiles(GetParam());
+  ASSERT_FALSE(files.empty()) << "no corpus for " << GetParam();
+  for (const auto& file : files) {
+    const std::vector<uint8_t> bytes = ReadFile(file);
+    EXPECT_EQ(target->run(bytes.data(), bytes.size()), "") << file.filename();
+  }
+}
+
+// The targets by name; a target without a line here has no replay and fails the check below.
+constexpr const char* kTargetNames[] = {
+    "preferences_file", "driver_file",       "project_file",     "import_columns",
+    "import_daas",      "thiele_small_keys", "clio_directivity", "balloon_file",
+    "target_file",      "wavelet_file",      "room_file",        "txt_impulse",
+};
+
+INSTANTIATE_TEST_SUITE_P(Readers, CorpusReplay, ::testing::ValuesIn(kTargetNames),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST(CorpusReplayTable, EveryTargetIsReplayed) {
+  for (const Target& t : Targets())
+    EXPECT_NE(std::find_if(std::begin(kTargetNames), std::end(kTargetNames),
+                           [&](const char* name) { return std::string(name) == t.name; }),
+              std::end(kTargetNames))
+        << t.name;
+}
+
+}  // namespace
+}  // namespace kv::fuzz

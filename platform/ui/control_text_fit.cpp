@@ -1,0 +1,139 @@
+// Texts that do not fit their controls: each text control of a window is measured in its own
+// font against the room the style gives its text at the control's size, the way the widget
+// itself will draw it.
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
+
+#include "platform/controls.h"
+#include "platform/ui/window_internal.h"
+
+namespace plat {
+namespace {
+
+// The line edit keeps its text this far inside its contents rectangle on
+// each side, beyond the text margins, and needs one pixel more for the caret.
+constexpr int kLineEditInnerMargin = 2;
+constexpr int kCaretWidth = 1;
+
+// Button texts show "&x" as an underlined x and "&&" as "&".
+QString WithoutMnemonics(const QString& text) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+int WidestLine(const QFontMetrics& fm, const QString& text) {
+  int widest = 0;
+  for (const QString& line : text.split(QLatin1Char('\n')))
+    widest = std::max(widest, fm.horizontalAdvance(line));
+  return widest;
+}
+
+// Needed and available pixels of one control's text; needed 0: nothing to show.
+struct Fit {
+  int needed = 0;
+  int room = 0;
+};
+
+Fit LabelFit(QLabel* label) {
+  const QString text = label->text();
+  if (text.isEmpty()) return {};
+  const QFontMetrics fm(label->font());
+  const QRect box = label->contentsRect();
+  if (!label->wordWrap()) return {WidestLine(fm, text), box.width()};
+  // A wrapping static: no word may be cut, and its lines must fit its height.
+  for (const QString& word :
+       text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    const int w = fm.horizontalAdvance(word);
+    if (w > box.width()) return {w, box.width()};
+  }
+  const QRect wrapped =
+      fm.boundingRect(QRect(0, 0, box.width(), 1 << 20), Qt::TextWordWrap | Qt::AlignLeft, text);
+  if (wrapped.height() > box.height()) return {wrapped.height(), box.height()};
+  return {};
+}
+
+Fit ButtonFit(QAbstractButton* button) {
+  const QString text = WithoutMnemonics(button->text());
+  if (text.isEmpty()) return {};
+  QStyleOptionButton opt;
+  opt.initFrom(button);
+  opt.text = text;
+  QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+  if (qobject_cast<QCheckBox*>(button)) contents = QStyle::SE_CheckBoxContents;
+  if (qobject_cast<QRadioButton*>(button)) contents = QStyle::SE_RadioButtonContents;
+  if (auto* push = qobject_cast<QPushButton*>(button); push && push->isDefault())
+    opt.features |= QStyleOptionButton::DefaultButton;
+  const QRect room = button->style()->subElementRect(contents, &opt, button);
+  return {WidestLine(QFontMetrics(button->font()), text), room.width()};
+}
+
+Fit GroupFit(QGroupBox* box) {
+  const QString text = WithoutMnemonics(box->title());
+  if (text.isEmpty()) return {};
+  QStyleOptionGroupBox opt;
+  opt.initFrom(box);
+  opt.text = box->title();
+  opt.lineWidth = 1;
+  opt.textAlignment = box->alignment();
+  opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  const QRect label =
+      box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
+  // The caption keeps the same inset from the right edge as from the left.
+  const int inset = std::max(0, label.left());
+  return {QFontMetrics(box->font()).horizontalAdvance(text), box->width() - 2 * inset};
+}
+
+Fit EditFit(QLineEdit* edit) {
+  const QString text = edit->text();
+  if (text.isEmpty()) return {};
+  QStyleOptionFrame opt;
+  opt.initFrom(edit);
+  opt.rect = edit->rect();
+  opt.lineWidth =
+      edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+  opt.state |= QStyle::State_Sunken;
+  QRect area = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
+  area = area.marginsRemoved(edit->textMargins());
+  return {QFontMetrics(edit->font()).horizontalAdvance(text) + kCaretWidth,
+          area.width() - 2 * kLineEditInnerMargin};
+}
+
+}  // namespace
+
+std::vector<ClippedText> FindClippedTexts(Hwnd window) {
+  std::vector<ClippedText> clipped;
+  for (ui::WindowData* c : ui::ChildrenOf(window)) {
+    if (c->kind != ui::Kind::Control || !c->outer) continue;
+    QWidget* w = c->outer;
+    Fit fit;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      fit = LabelFit(label), text = label->text();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      fit = ButtonFit(button), text = button->text();
+    } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+      fit = GroupFit(box), text = box->title();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+      fit = EditFit(edit), text = edit->text();
+    }
+    if (fit.needed > fit.room)
+      clipped.push_back(
+          {c->controlId, c->controlKind, text.toLatin1().toStdString(), fit.needed, fit.room});
+  }
+  return clipped;
+}
+
+}  // namespace plat

@@ -1,0 +1,229 @@
+// Every text of every dialog template, and of the control tables of the windows that build their
+// own controls, fits its control as the platform layer lays it out: each template is built for
+// real, the number fields that show values get typical values, and a text wider (or a wrapped
+// static taller) than its control's room fails with the template, the control and the sizes. The
+// captions the preferences and pen-colour windows paint beside their controls must end before them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/app.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/draw.h"
+#include "platform/window.h"
+#include "resources/dialog_amplitudemodel.h"
+#include "resources/dialog_diffraction.h"
+#include "resources/dialog_drivereditor.h"
+#include "resources/dialog_enterscales.h"
+#include "resources/dialog_export_kv_balloon.h"
+#include "resources/dialog_frontpanel.h"
+#include "resources/dialog_impedancemodel.h"
+#include "resources/dialog_import_clio_balloon.h"
+#include "resources/dialog_import_column.h"
+#include "resources/dialog_import_daas.h"
+#include "resources/dialog_import_txt_ir.h"
+#include "resources/dialog_notes.h"
+#include "resources/dialog_pen_colours.h"
+#include "resources/dialog_preferences.h"
+#include "resources/dialog_projectfile.h"
+#include "resources/dialog_tab_containers.h"
+#include "resources/dialog_tab_pages.h"
+
+namespace kv {
+namespace {
+
+plat::LResult QuietProc(plat::Hwnd h, plat::Message m, plat::WParam w, plat::LParam l) {
+  if (m == plat::Msg::InitDialog) return 1;
+  if (m == plat::Msg::Command) return 0;  // no button ends or changes anything here
+  return plat::DefWindowProc(h, m, w, l);
+}
+
+// Values the number fields show in use, the widest of their kind: the driver
+// page's diameter and area as the wizard writes them ("%.4f", "%.3f"), and the
+// imperial read-outs beside them.
+struct TypicalText {
+  int32_t id;
+  const char* text;
+};
+constexpr TypicalText kDriverEditorValues[] = {
+    {kDeRe, "6.4000"},
+    {kDeQe, "0.3800"},
+    {kDeQt, "0.3500"},
+    {kDeLe, "0.8500"},
+    {kDeBl, "10.500"},
+    {kDeEddy, "0.1000"},
+    {kDePower, "100.00"},
+    {kDeEfficiency, "89.500"},
+    {kDeQm, "4.5000"},
+    {kDeVas, "123.456"},
+    {kDeDiameter, "25.0000"},
+    {kDeArea, "490.874"},
+    {kDeXmax, "12.500"},
+    {kDeMass, "45.000"},
+    {kDeFs, "28.000"},
+    {kDeOffset, "2.0000"},
+    {kDeGapHeight, "8.0000"},
+    {kDeCoilHeight, "32.000"},
+    {kDeRibbonWidth, "1.0000"},
+    {kDeRibbonHeight, "5.0000"},
+    {kDeVasImperial, "4.36 ft^3"},
+    {kDeDiameterImperial, "9.84 in"},
+    {kDeAreaImperial, "76.09 in^2"},
+    {kDeXmaxImperial, "0.492 in"},
+    {kDeMassImperial, "1.59 ounc"},
+};
+
+struct NamedTemplate {
+  std::string name;
+  const plat::DialogTemplate* tmpl;
+  std::vector<TypicalText> values;
+};
+
+std::vector<NamedTemplate> AllTemplates() {
+  std::vector<NamedTemplate> all = {
+      {"AmplitudeModel", &AmplitudeModelTemplate(), {}},
+      {"DriverEditor",
+       &DriverEditorTemplate(),
+       {std::begin(kDriverEditorValues), std::end(kDriverEditorValues)}},
+      {"EnterScales", &EnterScalesTemplate(), {}},
+      {"DiffractionCalculator", &DiffractionCalculatorTemplate(), {}},
+      {"ManualDiffractionEntry", &ManualDiffractionEntryTemplate(), {}},
+      {"FrontPanelLayout", &FrontPanelLayoutTemplate(), {}},
+      {"ExportKVBaloonData", &ExportKVBaloonDataTemplate(), {}},
+      {"FrontPanelLayout",
+       &FrontPanelLayoutTemplate(),
+       {{kFpDepth, "120.00"},
+        {kFpDiameters[0], "38.0"},
+        {kFpPort, "100.0"},
+        {kFpRibbons[0], "12.0"},
+        {kFpMzLabel, "Mz = 500.0 cm"},
+        {kFpMxLabel, "Mx = -90 deg"},
+        {kFpPivotYLabel, "Pivot Y = 160 cm "}}},
+      {"ImpedanceModel", &ImpedanceModelTemplate(), {}},
+      {"ImportClioBaloonBox", &ImportClioBaloonTemplate(), {}},
+      {"ImportImpBox", &ImportImpTemplate(), {}},
+      {"ImportLmsBox", &ImportLmsTemplate(), {}},
+      {"ImportClioBox", &ImportClioTemplate(), {}},
+      {"ImportDaasBox", &ImportDaasTemplate(), {}},
+      {"ImportTxtIrBox", &ImportTxtIrTemplate(), {}},
+      {"ProjectNotes", &ProjectNotesTemplate(), {}},
+      {"DriverNotes", &DriverNotesTemplate(), {}},
+      {"ProjectFile", &ProjectFileTemplate(), {}},
+      {"TabEnclosureControl", &TabEnclosureControlTemplate(), {}},
+      {"EnclosureOptimizationBox", &EnclosureOptimizationBoxTemplate(), {}},
+      {"TabFemControl", &TabFemControlTemplate(), {}},
+      {"TabDelControl", &TabDelControlTemplate(), {}},
+      {"TabMlsControl", &TabMlsControlTemplate(), {}},
+      {"SystemOptimization", &SystemOptimizationTemplate(), {}},
+      {"Optimization", &OptimizationTemplate(), {}},
+      {"TabCadControl", &TabCadControlTemplate(), {}},
+      {"TabEditorControl", &TabEditorControlTemplate(), {}},
+  };
+  for (int32_t p = 0; p < kTabPageCount; ++p) {
+    const plat::DialogTemplate& page = TabPageTemplate(TabPageId(p));
+    all.push_back({std::string("page ") + (page.name ? page.name : "?"), &page, {}});
+  }
+  return all;
+}
+
+std::string Describe(const std::vector<plat::ClippedText>& clipped) {
+  std::string out;
+  for (const plat::ClippedText& c : clipped)
+    out += "  control " + std::to_string(c.id) + " \"" + c.text + "\": needs " +
+           std::to_string(c.needed) + " px, has " + std::to_string(c.room) + " px\n";
+  return out;
+}
+
+class TextFit : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    plat::RegisterClass({"TextFitWindow", QuietProc, 0, 0, plat::Rgb(212, 208, 200)});
+  }
+  void TearDown() override { plat::PumpMessages(); }
+};
+
+TEST_F(TextFit, EveryTemplateTextFitsItsControl) {
+  for (const NamedTemplate& t : AllTemplates()) {
+    SCOPED_TRACE(t.name);
+    plat::DialogTemplate tmpl = *t.tmpl;
+    tmpl.style &= ~uint32_t(plat::kDlgChild);  // a page stands on its own here
+    plat::Hwnd dialog = plat::CreateDialog(tmpl, nullptr, QuietProc);
+    ASSERT_NE(dialog, nullptr);
+    for (const TypicalText& v : t.values) {
+      ASSERT_NE(plat::GetDlgItem(dialog, v.id), nullptr) << v.id;
+      plat::SetDlgItemText(dialog, v.id, v.text);
+    }
+    const auto clipped = plat::FindClippedTexts(dialog);
+    EXPECT_TRUE(clipped.empty()) << "template \"" << t.name << "\":\n" << Describe(clipped);
+    plat::DestroyWindow(dialog);
+  }
+}
+
+// The windows that create their controls from tables in client pixels.
+TEST_F(TextFit, EveryControlTableTextFitsItsControl) {
+  const std::pair<const char*, std::span<const plat::ControlDef>> tables[] = {
+      {"System-Wide Preferences", PreferencesControls()},
+      {"Pen Colours", PenColoursControls()},
+  };
+  for (const auto& [name, controls] : tables) {
+    SCOPED_TRACE(name);
+    plat::Hwnd window =
+        plat::CreateWindow("TextFitWindow", name, plat::kStyleVisible, 0, 0, 1024, 720, nullptr);
+    ASSERT_NE(window, nullptr);
+    for (const plat::ControlDef& c : controls)
+      plat::CreateControl(window, c.kind, c.id, c.text,
+                          plat::Rect{c.x, c.y, c.x + c.width, c.y + c.height}, c.style);
+    const auto clipped = plat::FindClippedTexts(window);
+    EXPECT_TRUE(clipped.empty()) << "window \"" << name << "\":\n" << Describe(clipped);
+    plat::DestroyWindow(window);
+  }
+}
+
+// Captions painted in the system font at (x, y) must end before the first
+// control or frame edge to their right on their line.
+TEST_F(TextFit, PaintedCaptionsEndBeforeTheControlsBesideThem) {
+  auto leftOf = [](std::span<const plat::ControlDef> table, int32_t id) {
+    for (const plat::ControlDef& c : table)
+      if (c.id == id) return int32_t(c.x);
+    ADD_FAILURE() << "no control " << id;
+    return int32_t(0);
+  };
+  const auto prefs = PreferencesControls();
+  const auto pens = PenColoursControls();
+  plat::Image image(400, 50, plat::Rgb(255, 255, 255));
+  auto dc = plat::MakeImageDc(image);
+  dc->SelectFont(plat::SystemFont());
+  struct Caption {
+    const char* window;
+    const char* text;
+    int32_t x;
+    int32_t limit;  // the first pixel taken by what stands right of it
+  };
+  const Caption captions[] = {
+      {"System-Wide Preferences", "System From:", 10, leftOf(prefs, kIdSystemStartList)},
+      {"System-Wide Preferences", "Box From:", 10, leftOf(prefs, kIdBoxStartList)},
+      {"System-Wide Preferences", "FEM From:", 10, leftOf(prefs, kIdFemStartList)},
+      {"System-Wide Preferences", "Speed of Sound", 765, leftOf(prefs, kIdSpeedOfSoundEdit)},
+      {"System-Wide Preferences", "Calibration", 765, leftOf(prefs, kIdCalibrationEdit)},
+      {"System-Wide Preferences", "Thickness", 10, leftOf(prefs, kIdThicknessList)},
+      {"System-Wide Preferences", "Thick / Type", 315, 400},  // the group's frame
+      {"System-Wide Preferences", "FEM Node Limit", 765, leftOf(prefs, kIdFemNodeLimitEdit)},
+      {"System-Wide Preferences", "Delay Output By [samples]", 415,
+       leftOf(prefs, kIdOutputDelayEdit)},
+      {"Pen Colours", "Thickness", 10, leftOf(pens, kIdThicknessList)},
+      {"Pen Colours", "Thick / Type", 315,
+       kPenColoursWidth - 2 * plat::GetScreenMetrics().frameWidth},  // the client's right edge
+  };
+  for (const Caption& c : captions) {
+    const int32_t width = dc->TextExtent(c.text).cx;
+    EXPECT_LE(c.x + width, c.limit)
+        << c.window << ": \"" << c.text << "\" is " << width << " px wide from x = " << c.x;
+  }
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of the file readers with clang (libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for the given seconds (default
+# 60), at low priority and at most KV_FUZZ_JOBS (3) at a time. Each run starts from the kept
+# corpus fuzz/corpus/<target>/ and writes what it finds to build-fuzz/corpus/<target>/;
+# afterwards the two are merged (-merge=1) back into fuzz/corpus/<target>/, keeping every
+# crash-*, leak-*, timeout-* and regression-* input. A crash is copied there too and fails
+# the script. Usage: scripts/fuzz.sh [seconds] [target ...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+shift || true
+jobs=${KV_FUZZ_JOBS:-3}
+build=${KV_FUZZ_BUILD_DIR:-build-fuzz}
+
+./scripts/install-deps.sh
+packages=(clang libclang-rt-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${as_root[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for src in fuzz/targets/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+fi
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKV_SANITIZE=ON -DKV_FUZZ=ON -DKV_TESTS=OFF -DKV_BENCH=OFF >/dev/null
+nice -n 19 cmake --build "$build" -j "${KV_FUZZ_BUILD_JOBS:-4}" \
+  --target $(printf 'fuzz_%s ' "${targets[@]}")
+
+# Longest input per target: compact image edits are short, text files longer.
+max_len() {
+  case "$1" in
+    preferences_file) echo 16384 ;;
+    import_columns | import_daas | thiele_small_keys | clio_directivity | target_file) echo 65536 ;;
+    txt_impulse) echo 512 ;;
+    *) echo 4096 ;;
+  esac
+}
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+run_one() {
+  local t=$1 exe="$build/fuzz/fuzz_$1" work="$build/corpus/$1" art="$build/artifacts/$1/"
+  mkdir -p "$work" "$art" "fuzz/corpus/$t"
+  local status=0
+  nice -n 19 "$exe" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=60 \
+    -rss_limit_mb=6144 -dict="fuzz/dict/$t.dict" -artifact_prefix="$art" -print_final_stats=1 \
+    "$work" "fuzz/corpus/$t" >"$build/fuzz-$t.log" 2>&1 || status=$?
+  for found in "$art"crash-* "$art"leak-* "$art"timeout-* "$art"oom-*; do
+    [ -e "$found" ] && cp "$found" "fuzz/corpus/$t/"
+  done
+  # Minimise: the inputs of both corpora that add coverage, plus every kept input.
+  local merged="$build/merged/$t"
+  rm -rf "$merged" && mkdir -p "$merged"
+  find "fuzz/corpus/$t" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
+    -o -name 'regression-*' \) -exec cp {} "$merged/" \;
+  nice -n 19 "$exe" -merge=1 -max_len="$(max_len "$t")" -rss_limit_mb=6144 \
+    "$merged" "fuzz/corpus/$t" "$work" >>"$build/fuzz-$t.log" 2>&1 || true
+  if [ "$(ls -A "$merged")" ]; then
+    find "fuzz/corpus/$t" -type f ! -name 'crash-*' ! -name 'leak-*' ! -name 'timeout-*' \
+      ! -name 'regression-*' -delete
+    cp "$merged"/* "fuzz/corpus/$t/"
+  fi
+  local execs cov
+  execs=$(grep -oE 'number_of_executed_units: [0-9]+' "$build/fuzz-$t.log" | tail -1 || true)
+  cov=$(grep -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE|INITED)' "$build/fuzz-$t.log" |
+    tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
+  echo "$t: exit $status; ${execs:-no runs}; ${cov:-no coverage line}"
+  return "$status"
+}
+
+failed=0
+running=0
+for t in "${targets[@]}"; do
+  run_one "$t" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+[ "$failed" -eq 0 ] || { echo "fuzz: a target found a fault; see $build/fuzz-*.log"; exit 1; }
