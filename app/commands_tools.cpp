@@ -91,6 +91,15 @@ void PenColours(plat::Hwnd) {
 
 // ---- "Crossover Design" ---------------------------------------------------------
 
+// "CAD Schematic Editor": the schematic window. The component palette that
+// comes with it ("ComponentCADSelection") is not built yet.
+void CadSchematicEditor(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Measurement, W::System, W::Dsp});
+  CloseWindows({kWinDigiEqualizer, kWinDigitalEqualizerDesign, kWinDigiFilter,
+                kWinDigitalFilterDesign, kWinCadOptimizer});
+  EnsureWindow(kWinCadEditor);
+}
+
 void CadFrequencyTimeDomain(plat::Hwnd) {
   CloseGroups({W::Driver, W::System, W::Measurement, W::Dsp});
   CloseWindows({kWinDigiEqualizer, kWinDigitalEqualizerDesign, kWinDigiFilter,
@@ -271,6 +280,7 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kUseE24Series, UseE24SeriesCommand},
     {cmd::kSaveCircuit, SaveCircuitCommand},
     {cmd::kLoadCircuit, LoadCircuitCommand},
+    {cmd::kCadSchematicEditor, CadSchematicEditor},
     {cmd::kCadFrequencyTimeDomain, CadFrequencyTimeDomain},
     {cmd::kCrossoverOptimizer, CrossoverOptimizer},
     {cmd::kFrontPanelLayout, FrontPanelLayout},

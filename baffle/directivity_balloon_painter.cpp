@@ -145,7 +145,8 @@ struct DrawingKey {
 uint64_t GridChecksum() {
   uint64_t hash = 1469598103934665603ull;
   const auto* bytes = reinterpret_cast<const unsigned char*>(DirectivityBalloonGrid);
-  for (size_t i = 0; i < sizeof DirectivityBalloonGrid; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  for (size_t i = 0; i < sizeof DirectivityBalloonGrid; ++i)
+    hash = (hash ^ bytes[i]) * 1099511628211ull;
   return hash;
 }
 
@@ -194,13 +195,12 @@ void PaintDirectivityBalloon(plat::Dc& dc, const plat::Rect& client, float a, fl
   std::memset(BalloonScreenPoints, 0, sizeof BalloonScreenPoints);
   const BalloonView view{MakeRotationMatrix(a, b, c), centreX, centreY, viewDistance};
   const plat::Font font = dc.SelectFont(plat::SystemFont());
-  const plat::BkMode mode = dc.SetBkMode(plat::BkMode::Transparent);
-  (void)mode;
+  dc.SetBkMode(plat::BkMode::Transparent);
   const plat::Pen axisPen = plat::SolidPen(2, plat::Rgb(0, 0, 192));
 
   ProjectedPoint axes[6];
   if (o.showAxes == 1) {
-    static constexpr float kAxes[6][3] = {{-200, 0, 0}, {200, 0, 0},  {0, -200, 0},
+    static constexpr float kAxes[6][3] = {{-200, 0, 0}, {200, 0, 0}, {0, -200, 0},
                                           {0, 200, 0},  {0, 0, -50}, {0, 0, 265}};
     for (int32_t i = 0; i < 6; ++i) axes[i] = view.Project(kAxes[i][0], kAxes[i][1], kAxes[i][2]);
     const plat::Pen pen = dc.SelectPen(axisPen);
@@ -213,8 +213,11 @@ void PaintDirectivityBalloon(plat::Dc& dc, const plat::Rect& client, float a, fl
       const char* text;
       int32_t point, dx, dy;
     };
-    static constexpr AxisLabel kLabels[5] = {
-        {"-X", 0, -15, -8}, {"+X", 1, 5, -8}, {"+Y", 2, -5, 5}, {"-Y", 3, -5, -20}, {"+Z", 5, 5, -5}};
+    static constexpr AxisLabel kLabels[5] = {{"-X", 0, -15, -8},
+                                             {"+X", 1, 5, -8},
+                                             {"+Y", 2, -5, 5},
+                                             {"-Y", 3, -5, -20},
+                                             {"+Z", 5, 5, -5}};
     for (const AxisLabel& l : kLabels)
       dc.TextOut(TruncPixel(axes[l.point].sx + float(l.dx)),
                  TruncPixel(axes[l.point].sy + float(l.dy)), l.text);
@@ -234,7 +237,8 @@ void PaintDirectivityBalloon(plat::Dc& dc, const plat::Rect& client, float a, fl
 
   if (o.showAxes == 1) {
     const plat::Pen pen = dc.SelectPen(axisPen);
-    dc.MoveTo(TruncPixel(BalloonScreenPoints[90][90][0]), TruncPixel(BalloonScreenPoints[90][90][1]));
+    dc.MoveTo(TruncPixel(BalloonScreenPoints[90][90][0]),
+              TruncPixel(BalloonScreenPoints[90][90][1]));
     dc.LineTo(TruncPixel(axes[5].sx), TruncPixel(axes[5].sy));
     dc.SelectPen(pen);
   }
@@ -311,8 +315,8 @@ void DrawDirectivityBalloon(plat::Hwnd window, float a, float b, float c, float 
   KeptDrawing& kept = Kept();
   if (!kept.valid || kept.key != key || kept.image.Width() != client.Width() ||
       kept.image.Height() != client.Height()) {
-    kept.image = plat::Image(std::max(client.Width(), 1), std::max(client.Height(), 1),
-                             kBalloonBackground);
+    kept.image =
+        plat::Image(std::max(client.Width(), 1), std::max(client.Height(), 1), kBalloonBackground);
     std::unique_ptr<plat::Dc> image = plat::MakeImageDc(kept.image);
     PaintDirectivityBalloon(*image, client, a, b, c, centreX, centreY, viewDistance);
     image->Flush();

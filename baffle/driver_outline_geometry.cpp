@@ -27,31 +27,33 @@ struct CircleBand {
 
 // The flat circular outlines of each kind, in band order.
 constexpr CircleBand kCone02[] = {
-    {0, kThird, 0.4f, 1.0f, 0.5f},  {1, 0.5f, 0.5f, 1.0f, 0.7f},       {2, kThird, 0.7f, 1.0f, 0.8f},
-    {3, 0.5f, 0.5f, 0.5f, 0.5f},    {4, 1.0f, 0.0f, kThird, 0.4f},     {5, 0.6f, 0.2f, 0.5f, 0.1f},
-    {6, 0.3f, 0.1f, kFifteenth, 0.06f}, {7, 1.2f, 0.0f, 0.833f, 0.0f}, {8, 1.2f, 0.0f, 1.0f, -0.05f},
-    {9, 1.2f, -0.05f, 0.833f, -0.05f}};
+    {0, kThird, 0.4f, 1.0f, 0.5f},      {1, 0.5f, 0.5f, 1.0f, 0.7f},
+    {2, kThird, 0.7f, 1.0f, 0.8f},      {3, 0.5f, 0.5f, 0.5f, 0.5f},
+    {4, 1.0f, 0.0f, kThird, 0.4f},      {5, 0.6f, 0.2f, 0.5f, 0.1f},
+    {6, 0.3f, 0.1f, kFifteenth, 0.06f}, {7, 1.2f, 0.0f, 0.833f, 0.0f},
+    {8, 1.2f, 0.0f, 1.0f, -0.05f},      {9, 1.2f, -0.05f, 0.833f, -0.05f}};
 constexpr CircleBand kCone1[] = {
-    {0, kThird, 0.4f, 1.0f, 0.5f},  {1, 0.5f, 0.5f, 1.0f, 0.7f},   {2, kThird, 0.7f, 1.0f, 0.8f},
-    {3, 0.5f, 0.5f, 0.533f, 0.5f},  {4, 1.0f, 0.0f, kThird, 0.4f},
-    {5, 0.4f, kThird, 0.05f, kThird - 0.05f},                     {7, 1.2f, 0.0f, 0.833f, 0.0f},
-    {8, 1.2f, 0.0f, 1.0f, -0.05f},  {9, 1.2f, -0.05f, 0.833f, -0.05f}};
-constexpr CircleBand kCone3[] = {
-    {0, kThird, 0.4f, 1.0f, 0.5f}, {1, 0.5f, 0.5f, 1.0f, 0.7f},    {2, kThird, 0.7f, 1.0f, 0.8f},
-    {3, 0.5f, 0.5f, 0.5f, 0.5f},   {4, 1.0f, 0.0f, kThird, 0.4f},  {5, 0.8f, 0.1f, 0.8f, 0.0f},
-    {6, 0.64f, 0.0f, 0.05f, -0.1f}, {7, 1.2f, 0.0f, 0.833f, 0.0f}, {8, 1.2f, 0.0f, 1.0f, -0.05f},
+    {0, kThird, 0.4f, 1.0f, 0.5f},    {1, 0.5f, 0.5f, 1.0f, 0.7f},
+    {2, kThird, 0.7f, 1.0f, 0.8f},    {3, 0.5f, 0.5f, 0.533f, 0.5f},
+    {4, 1.0f, 0.0f, kThird, 0.4f},    {5, 0.4f, kThird, 0.05f, kThird - 0.05f},
+    {7, 1.2f, 0.0f, 0.833f, 0.0f},    {8, 1.2f, 0.0f, 1.0f, -0.05f},
     {9, 1.2f, -0.05f, 0.833f, -0.05f}};
+constexpr CircleBand kCone3[] = {{0, kThird, 0.4f, 1.0f, 0.5f},  {1, 0.5f, 0.5f, 1.0f, 0.7f},
+                                 {2, kThird, 0.7f, 1.0f, 0.8f},  {3, 0.5f, 0.5f, 0.5f, 0.5f},
+                                 {4, 1.0f, 0.0f, kThird, 0.4f},  {5, 0.8f, 0.1f, 0.8f, 0.0f},
+                                 {6, 0.64f, 0.0f, 0.05f, -0.1f}, {7, 1.2f, 0.0f, 0.833f, 0.0f},
+                                 {8, 1.2f, 0.0f, 1.0f, -0.05f},  {9, 1.2f, -0.05f, 0.833f, -0.05f}};
 constexpr CircleBand kDome4[] = {
-    {0, kThird, 0.0f, 1.0f, 0.1f},     {1, 0.5f, 0.1f, 1.0f, 0.3f},
-    {2, kThird, 0.3f, 1.0f, 0.4f},     {3, 0.5f, 0.1f, 0.5f, 0.1f},
-    {4, 0.6f, -0.05f, 0.5f, -0.15f},   {5, 0.3f, -0.15f, kFifteenth, -0.19f},
-    {7, 1.2f, 0.0f, 0.5f, 0.0f},       {8, 1.2f, 0.0f, 1.0f, -0.05f},
+    {0, kThird, 0.0f, 1.0f, 0.1f},   {1, 0.5f, 0.1f, 1.0f, 0.3f},
+    {2, kThird, 0.3f, 1.0f, 0.4f},   {3, 0.5f, 0.1f, 0.5f, 0.1f},
+    {4, 0.6f, -0.05f, 0.5f, -0.15f}, {5, 0.3f, -0.15f, kFifteenth, -0.19f},
+    {7, 1.2f, 0.0f, 0.5f, 0.0f},     {8, 1.2f, 0.0f, 1.0f, -0.05f},
     {9, 1.2f, -0.05f, 0.5f, -0.05f}};
 constexpr CircleBand kDome5[] = {
-    {0, kThird, 0.0f, 1.0f, 0.1f},     {1, 0.5f, 0.1f, 1.0f, 0.3f},
-    {2, kThird, 0.3f, 1.0f, 0.4f},     {3, 0.5f, 0.1f, 0.5f, 0.1f},
-    {4, 0.4f, -0.05f, 0.5f, -0.15f},   {5, 0.2f, -0.15f, kFifteenth, -0.19f},
-    {7, 1.2f, 0.0f, kThird, 0.0f},     {8, 1.2f, 0.0f, 1.0f, -0.05f},
+    {0, kThird, 0.0f, 1.0f, 0.1f},    {1, 0.5f, 0.1f, 1.0f, 0.3f},
+    {2, kThird, 0.3f, 1.0f, 0.4f},    {3, 0.5f, 0.1f, 0.5f, 0.1f},
+    {4, 0.4f, -0.05f, 0.5f, -0.15f},  {5, 0.2f, -0.15f, kFifteenth, -0.19f},
+    {7, 1.2f, 0.0f, kThird, 0.0f},    {8, 1.2f, 0.0f, 1.0f, -0.05f},
     {9, 1.2f, -0.05f, kThird, -0.05f}};
 constexpr CircleBand kPort6[] = {{0, 1.0f, 2.0f, 1.0f, 0.0f},
                                  {7, 1.2f, 0.0f, 0.833f, 0.0f},
@@ -164,9 +166,10 @@ void BuildRibbonBand(const Placement& p, const RibbonBand& b, float d, float wr,
 
 void BuildRibbon(const Placement& p, int32_t kind, float d, float wr, float hr) {
   const bool dome = kind == 4 || kind == 5;
-  const RibbonBand diaphragm = kind == 4   ? RibbonBand{4, 1.0f / 16, 1.0f / 6, 0.5f, 2.0f, -0.2f, 0, 0.5f, 0}
-                               : kind == 5 ? RibbonBand{4, 1.0f / 16, 1.0f / 6, 0.5f, 1.0f, -0.2f, 0, 0.5f, 0}
-                                           : RibbonBand{4, 1.0f / 6, 1.0f / 6, 1.0f, 2.0f, -0.2f, 0, 0.5f, 0};
+  const RibbonBand diaphragm =
+      kind == 4   ? RibbonBand{4, 1.0f / 16, 1.0f / 6, 0.5f, 2.0f, -0.2f, 0, 0.5f, 0}
+      : kind == 5 ? RibbonBand{4, 1.0f / 16, 1.0f / 6, 0.5f, 1.0f, -0.2f, 0, 0.5f, 0}
+                  : RibbonBand{4, 1.0f / 6, 1.0f / 6, 1.0f, 2.0f, -0.2f, 0, 0.5f, 0};
   const RibbonBand bands[] = {
       {0, 0.5f, 0.5f, 1.0f, 1.0f, 0.5f, 0.0f, 0.5f, 0.5f},
       {1, 0.5f, 0.5f, 2.0f, 2.0f, 0.0f, 0.5f, 0.5f, 0.0f},

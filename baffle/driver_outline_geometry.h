@@ -10,8 +10,8 @@ namespace kv {
 
 constexpr int32_t kOutlineSlots = 10;
 constexpr int32_t kOutlineBands = 10;
-constexpr int32_t kOutlineRingPoints = 32;   // N of every build
-constexpr int32_t kOutlineBandPoints = 64;   // first ring 0..N-1, second ring N..2N-1
+constexpr int32_t kOutlineRingPoints = 32;  // N of every build
+constexpr int32_t kOutlineBandPoints = 64;  // first ring 0..N-1, second ring N..2N-1
 
 struct OutlineBandArrays {
   float x[kOutlineSlots][kOutlineBandPoints];

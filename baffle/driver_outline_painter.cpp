@@ -33,10 +33,10 @@ struct PaintScheme {
   int32_t count;
 };
 
-constexpr SchemeRun kConeRuns[] = {{0, {2}, 1},       {2, {1, 3}, 2}, {0, {0}, 1},
-                                   {1, {4}, 1},       {0, {5, 6}, 2}, {2, {7, 8, 9}, 3}};
-constexpr SchemeRun kTweeterRuns[] = {{0, {2}, 1}, {2, {1, 3}, 2},    {0, {0}, 1},
-                                      {0, {7, 8, 9}, 3}, {1, {4, 5, 6}, 3}};
+constexpr SchemeRun kConeRuns[] = {{0, {2}, 1}, {2, {1, 3}, 2}, {0, {0}, 1},
+                                   {1, {4}, 1}, {0, {5, 6}, 2}, {2, {7, 8, 9}, 3}};
+constexpr SchemeRun kTweeterRuns[] = {
+    {0, {2}, 1}, {2, {1, 3}, 2}, {0, {0}, 1}, {0, {7, 8, 9}, 3}, {1, {4, 5, 6}, 3}};
 constexpr SchemeRun kRibbonRuns[] = {{2, {0}, 1}, {2, {2}, 1}, {2, {1}, 1}, {2, {8}, 1},
                                      {2, {7}, 1}, {0, {9}, 1}, {-1, {4}, 1}};
 constexpr SchemeRun kPortRuns[] = {{0, {0}, 1}, {2, {7, 8, 9}, 3}};
@@ -79,7 +79,8 @@ void PaintBand(plat::Dc& dc, const RotationMatrix& r, int32_t slot, int32_t band
   ProjectionScratch& s = OutlineProjectionScratch;
   for (int32_t i = 0; i < 2 * n; ++i) {
     const int32_t at = i < n ? i : kOutlineRingPoints + (i - n);
-    const ProjectedPoint p = ProjectPoint(r, a.x[slot][at], a.y[slot][at], a.z[slot][at], cx, cy, vd);
+    const ProjectedPoint p =
+        ProjectPoint(r, a.x[slot][at], a.y[slot][at], a.z[slot][at], cx, cy, vd);
     s.rotX[i] = p.x;
     s.rotY[i] = p.y;
     s.depth[i] = p.depth;
@@ -97,7 +98,7 @@ void PaintBand(plat::Dc& dc, const RotationMatrix& r, int32_t slot, int32_t band
 }
 
 void PaintRuns(plat::Dc& dc, const PaintScheme& scheme, int32_t kind, const RotationMatrix& r,
-                  int32_t slot, float cx, float cy, float vd) {
+               int32_t slot, float cx, float cy, float vd) {
   for (int32_t k = 0; k < scheme.count; ++k) {
     const SchemeRun& run = scheme.runs[k];
     const plat::Brush previous = dc.SelectBrush(RunBrush(run.brush, kind));
@@ -113,12 +114,33 @@ int32_t LabelCountOf(int32_t type, const CadValueRecord* values) {
     return std::isfinite(v) && std::fabs(v) < 1e9f ? int64_t(v) : -1;
   };
   switch (type) {
-    case 1: case 2: case 3: case 4: case 14: case 16: case 19: case 20: case 21: case 28:
-    case 30: case 31: case 32:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 14:
+    case 16:
+    case 19:
+    case 20:
+    case 21:
+    case 28:
+    case 30:
+    case 31:
+    case 32:
       return 1;
-    case 5: case 6: case 7: case 8: case 10: case 22: case 23: case 24:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 10:
+    case 22:
+    case 23:
+    case 24:
       return 2;
-    case 9: case 11: case 12: case 13:
+    case 9:
+    case 11:
+    case 12:
+    case 13:
       return 3;
     case 27: {
       const int64_t v = value3();
@@ -236,8 +258,7 @@ void PaintRotatedDriverOutline(plat::Dc& dc, float horizontalTilt, float vertica
       return;
   }
   const RotationMatrix r = MakeRotationMatrix(horizontalTilt, verticalTilt, roll);
-  PaintRuns(dc, *scheme, outlineKind, r, slot, float(centreX), float(centreY),
-               float(viewDistance));
+  PaintRuns(dc, *scheme, outlineKind, r, slot, float(centreX), float(centreY), float(viewDistance));
 }
 
 int32_t LookupSlotDriverLabel(int32_t n) {

@@ -56,11 +56,11 @@ struct ListColumn {
   const char* title;
   int32_t width;
 };
-constexpr ListColumn kSlotColumns[7] = {{"Type", 100},  {"AC[mm]", 70},      {"X[cm]", 69},
-                                        {"Y[cm]", 69},  {"Z[cm]", 69},       {"V_Tilt[deg]", 70},
+constexpr ListColumn kSlotColumns[7] = {{"Type", 100},     {"AC[mm]", 70}, {"X[cm]", 69},
+                                        {"Y[cm]", 69},     {"Z[cm]", 69},  {"V_Tilt[deg]", 70},
                                         {"H_Rot[deg]", 70}};
-constexpr ListColumn kDelayColumns[6] = {{"Type", 100},     {"Mk[m]", 78},
-                                         {"Mk-ACe[m]", 85}, {"Mk-ACd[m]", 85},
+constexpr ListColumn kDelayColumns[6] = {{"Type", 100},       {"Mk[m]", 78},
+                                         {"Mk-ACe[m]", 85},   {"Mk-ACd[m]", 85},
                                          {"Mk-CtX[deg]", 85}, {"Mk-CtY[deg]", 85}};
 
 constexpr int32_t kCopyScreen = 9999;  // "Copy Screen" of the floating menu
@@ -191,7 +191,8 @@ void Initialise(plat::Hwnd dialog) {
     if (const char* t = EditedText(id)) SetText(dialog, id, "%.1f", ParseFieldNumber(t, 11));
   for (int32_t id : kFpRibbons)
     if (const char* t = EditedText(id)) SetText(dialog, id, "%.1f", ParseFieldNumber(t, 11));
-  if (const char* t = EditedText(kFpPort)) SetText(dialog, kFpPort, "%.1f", ParseFieldNumber(t, 11));
+  if (const char* t = EditedText(kFpPort))
+    SetText(dialog, kFpPort, "%.1f", ParseFieldNumber(t, 11));
   plat::SetDlgItemText(dialog, kFpBraceX, std::string(FieldText(BraceXText())));
   plat::SetDlgItemText(dialog, kFpBraceY, std::string(FieldText(BraceYText())));
   g_initialising = false;
@@ -506,7 +507,8 @@ plat::Hwnd OpenFrontPanelLayout() {
     WindowHandleTable[kWinFrontPanelLayout] = nullptr;
     plat::DestroyWindow(open);
   }
-  plat::Hwnd dialog = plat::CreateDialog(FrontPanelLayoutTemplate(), FrameWindow, FrontPanelLayoutProc);
+  plat::Hwnd dialog =
+      plat::CreateDialog(FrontPanelLayoutTemplate(), FrameWindow, FrontPanelLayoutProc);
   WindowHandleTable[kWinFrontPanelLayout] = dialog;
   if (dialog == nullptr) return nullptr;
   plat::MoveWindow(dialog, at.x, at.y, kFrontPanelWidth, kFrontPanelHeight);

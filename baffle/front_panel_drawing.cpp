@@ -240,7 +240,8 @@ int32_t FillSlotDelayRow(int32_t kind, int32_t slot) {
   const SlotPlacement* p = SlotPlacementOf(slot);
   if (p == nullptr) return 0;
   const double pivotX = PivotXCm(), pivotY = PivotYCm();
-  const double l0 = std::sqrt((m.x - pivotX) * (m.x - pivotX) + (m.y - pivotY) * (m.y - pivotY) + 1e-7);
+  const double l0 =
+      std::sqrt((m.x - pivotX) * (m.x - pivotX) + (m.y - pivotY) * (m.y - pivotY) + 1e-7);
   const double mk = std::sqrt(l0 * l0 + m.z * m.z + 1e-7) * 0.01 + 1e-7;
   const double xs = p->x / 10.0, ys = p->y / 10.0;
   const double l = std::sqrt((m.x - xs) * (m.x - xs) + (m.y - ys) * (m.y - ys) + 1e-7);
@@ -292,7 +293,8 @@ int32_t ResetListViewRows(int32_t listId) {
       plat::ListViewSetCell(dialog, listId, r, c, std::string(FieldText(cell, kSlotCellBytes)));
     }
   }
-  plat::ListViewSetSelected(dialog, listId, std::clamp(SelectedSlotIndex, 0, kSlotPlacementCount - 1));
+  plat::ListViewSetSelected(dialog, listId,
+                            std::clamp(SelectedSlotIndex, 0, kSlotPlacementCount - 1));
   return 1;
 }
 

@@ -12,8 +12,7 @@ namespace kv {
 
 BalloonViewOptions BalloonOptions;
 RotationViewState FrontViewState{WorkingDesign.front_view_angles[0],
-                                 WorkingDesign.front_view_angles[1],
-                                 WorkingDesign.front_view_zoom};
+                                 WorkingDesign.front_view_angles[1], WorkingDesign.front_view_zoom};
 RotationViewState BalloonViewState{BalloonOptions.horizontalRotation,
                                    BalloonOptions.verticalRotation, BalloonOptions.zoom};
 MicrophonePoint MicrophonePosition;

@@ -13,11 +13,11 @@
 
 namespace kv {
 
-constexpr int32_t kSystemSlotCount = 10;   // system driver slots 0..9
-constexpr int32_t kSlotKindCount = 7;      // kinds 0..6
+constexpr int32_t kSystemSlotCount = 10;  // system driver slots 0..9
+constexpr int32_t kSlotKindCount = 7;     // kinds 0..6
 constexpr int32_t kSlotKindPort = 6;
-constexpr int32_t kSlotCellBytes = 12;     // one list cell
-constexpr int32_t kSlotNameCellChars = 11; // a name is cut to this in a cell
+constexpr int32_t kSlotCellBytes = 12;      // one list cell
+constexpr int32_t kSlotNameCellChars = 11;  // a name is cut to this in a cell
 
 // Labels of the slot kinds 0..6.
 inline constexpr const char* SlotKindNames[kSlotKindCount] = {
@@ -45,7 +45,7 @@ struct BalloonViewOptions {
   int32_t showTop = 1;
   int32_t showBottom = 1;
   int32_t showMesh = 1;
-  int32_t cutAngle = 90;         // 0..180
+  int32_t cutAngle = 90;           // 0..180
   char meshLevelText[11] = "0.0";  // dB
   friend bool operator==(const BalloonViewOptions&, const BalloonViewOptions&) = default;
 };
@@ -61,21 +61,39 @@ struct MicrophonePoint {
 extern MicrophonePoint MicrophonePosition;
 
 // ---- Listening geometry, as the working design keeps it -----------------------------------
-inline int32_t& ListeningVertical() { return WorkingDesign.listening_vertical_angle; }
-inline int32_t& ListeningHorizontal() { return WorkingDesign.listening_horizontal_angle; }
-inline int32_t& ListeningDistanceMm() { return WorkingDesign.listening_distance; }
-inline int32_t& AcousticDelayMode() { return WorkingDesign.reference_distance_mode; }
-inline int32_t& SourceModel() { return WorkingDesign.piston_source; }  // 1 PISTON, 0 POINT
+inline int32_t& ListeningVertical() {
+  return WorkingDesign.listening_vertical_angle;
+}
+inline int32_t& ListeningHorizontal() {
+  return WorkingDesign.listening_horizontal_angle;
+}
+inline int32_t& ListeningDistanceMm() {
+  return WorkingDesign.listening_distance;
+}
+inline int32_t& AcousticDelayMode() {
+  return WorkingDesign.reference_distance_mode;
+}
+inline int32_t& SourceModel() {
+  return WorkingDesign.piston_source;
+}  // 1 PISTON, 0 POINT
 // Pivot X and Y in cm (the files keep them as unsigned words).
-inline int32_t PivotXCm() { return int32_t(WorkingDesign.listening_offset_words[0]); }
-inline int32_t PivotYCm() { return int32_t(WorkingDesign.listening_offset_words[1]); }
+inline int32_t PivotXCm() {
+  return int32_t(WorkingDesign.listening_offset_words[0]);
+}
+inline int32_t PivotYCm() {
+  return int32_t(WorkingDesign.listening_offset_words[1]);
+}
 inline void SetPivotCm(int32_t x, int32_t y) {
   WorkingDesign.listening_offset_words[0] = uint32_t(x);
   WorkingDesign.listening_offset_words[1] = uint32_t(y);
 }
 // Brace X and Y texts (cm) of the 3-D front view.
-inline auto& BraceXText() { return WorkingDesign.rectangular_box_texts[0]; }
-inline auto& BraceYText() { return WorkingDesign.rectangular_box_texts[1]; }
+inline auto& BraceXText() {
+  return WorkingDesign.rectangular_box_texts[0];
+}
+inline auto& BraceYText() {
+  return WorkingDesign.rectangular_box_texts[1];
+}
 // The enclosure depth (cm) kept in the first project record; null before the store exists.
 float* EnclosureDepthCm();
 
@@ -96,8 +114,8 @@ struct MicrophoneCm {
 MicrophoneCm ComputeMicrophonePosition();
 
 // ---- The layout dialog's tables ------------------------------------------------------------
-extern int32_t SelectedSlotIndex;         // 0..19
-extern int32_t SlotScrollPositions[5];    // X, Y, Z + 500, tilt + 60, rotation + 60
+extern int32_t SelectedSlotIndex;       // 0..19
+extern int32_t SlotScrollPositions[5];  // X, Y, Z + 500, tilt + 60, rotation + 60
 extern char SlotListCells[kSlotPlacementCount][7][kSlotCellBytes];
 extern char DelayListCells[kSlotPlacementCount][6][kSlotCellBytes];
 

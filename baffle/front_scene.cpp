@@ -29,21 +29,21 @@ void Warn(const char* text) {
 
 // Ring radius, first depth and how the second ring follows of each segment (storage order).
 struct SegmentShape {
-  float radius;      // x M
-  float firstDepth;  // pz + this x M
-  float scale;       // second ring = scale x first + (1 - scale) x centre
+  float radius;       // x M
+  float firstDepth;   // pz + this x M
+  float scale;        // second ring = scale x first + (1 - scale) x centre
   float secondDepth;  // pz + this x M
 };
 
 void BuildMicrophoneModel(float px, float py, float pz, float m) {
   const SegmentShape shapes[kMicSegments] = {
-      {0.1f, -1.0f / 3.0f, 1.0f, -1.0f / 3.0f - 0.5f},  // Body
-      {0.1f, -0.833f, 0.01f, -0.833f},                  // EndCap
-      {1.0f / 5.5f, 0.0f, 0.01f, 0.0f},                 // HeadFace
-      {0.25f, -0.1f, 1.0f, -0.1f - 1.0f / 7.0f},        // Collar
-      {1.0f / 5.5f, -1.0f / 3.0f, 0.01f, -1.0f / 3.0f}, // TaperCap
-      {0.25f, -0.245f, 0.73f, -1.0f / 3.0f},            // Taper
-      {1.0f / 5.5f, 0.0f, 1.37f, -0.1f},                // HeadFlare
+      {0.1f, -1.0f / 3.0f, 1.0f, -1.0f / 3.0f - 0.5f},   // Body
+      {0.1f, -0.833f, 0.01f, -0.833f},                   // EndCap
+      {1.0f / 5.5f, 0.0f, 0.01f, 0.0f},                  // HeadFace
+      {0.25f, -0.1f, 1.0f, -0.1f - 1.0f / 7.0f},         // Collar
+      {1.0f / 5.5f, -1.0f / 3.0f, 0.01f, -1.0f / 3.0f},  // TaperCap
+      {0.25f, -0.245f, 0.73f, -1.0f / 3.0f},             // Taper
+      {1.0f / 5.5f, 0.0f, 1.37f, -0.1f},                 // HeadFlare
   };
   SlotOutlineGeometry.ringPointCount = kOutlineRingPoints;
   for (int32_t s = 0; s < kMicSegments; ++s) {

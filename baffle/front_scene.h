@@ -8,7 +8,7 @@
 
 namespace kv {
 
-constexpr int32_t kScenePoints = 128;   // 2N points of an outline of N <= 63 corners
+constexpr int32_t kScenePoints = 128;  // 2N points of an outline of N <= 63 corners
 constexpr int32_t kMicSegments = 7;
 
 // Four corners of a brace: (outline x, outline y), (inset x, outline y), (inset x, inset y),

@@ -132,8 +132,7 @@ void SlotLabel(plat::Dc& dc, int32_t slot, int32_t y, double w, double h) {
 }
 
 void SlotLabels(plat::Dc& dc) {
-  const plat::BkMode mode = dc.SetBkMode(plat::BkMode::Transparent);
-  (void)mode;
+  dc.SetBkMode(plat::BkMode::Transparent);
   if (!SchematicAssignsDriverSlots()) {
     const DriverRecord* r = CurrentDriverRecord;
     SlotLabel(dc, 0, 10, r ? ParseFieldNumber(r->parameters.ribbon_width) : 0.0,
@@ -156,12 +155,12 @@ void MicrophoneModel(plat::Dc& dc, const View& v) {
     plat::Colour colour;
   };
   static constexpr Piece kFront[kMicSegments] = {
-      {kMicHeadFace, kMicRed},          {kMicHeadFlare, kDarkGreyFill}, {kMicCollar, kMicYellow},
-      {kMicTaper, kDarkGreyFill},       {kMicTaperCap, kLightGreyFill}, {kMicBody, kDarkGreyFill},
+      {kMicHeadFace, kMicRed},    {kMicHeadFlare, kDarkGreyFill}, {kMicCollar, kMicYellow},
+      {kMicTaper, kDarkGreyFill}, {kMicTaperCap, kLightGreyFill}, {kMicBody, kDarkGreyFill},
       {kMicEndCap, kMicCyan}};
   static constexpr Piece kBack[kMicSegments] = {
-      {kMicEndCap, kMicCyan},           {kMicBody, kDarkGreyFill},      {kMicTaperCap, kLightGreyFill},
-      {kMicTaper, kDarkGreyFill},       {kMicCollar, kMicYellow},       {kMicHeadFlare, kDarkGreyFill},
+      {kMicEndCap, kMicCyan},     {kMicBody, kDarkGreyFill}, {kMicTaperCap, kLightGreyFill},
+      {kMicTaper, kDarkGreyFill}, {kMicCollar, kMicYellow},  {kMicHeadFlare, kDarkGreyFill},
       {kMicHeadFace, kMicCyan}};
   SlotOutlineGeometry.ringPointCount = kOutlineRingPoints;
   const int32_t turn = FrontViewState.horizontal - 90;
@@ -209,7 +208,8 @@ void PaintFront3DRotation(plat::Dc& dc, const plat::Rect& client, float a, float
   InsetRings(dc, v, s.rearBraceZ, t.rearX, t.rearY, n);
 
   plat::Point outline[kScenePoints];
-  for (int32_t i = 0; i < 2 * n; ++i) outline[i] = v.At(s.outlineX[i], s.outlineY[i], s.outlineZ[i]);
+  for (int32_t i = 0; i < 2 * n; ++i)
+    outline[i] = v.At(s.outlineX[i], s.outlineY[i], s.outlineZ[i]);
   dc.SelectPen(kGreen2);
   Ring(dc, outline + n, n);
   dc.SelectPen(kBlue2);
@@ -248,12 +248,11 @@ void PaintFront3DRotation(plat::Dc& dc, const plat::Rect& client, float a, float
   MicrophoneModel(dc, v);
 }
 
-void DrawFront3DRotation(plat::Hwnd window, float a, float b, float c, float centreX,
-                         float centreY, float viewDistance) {
+void DrawFront3DRotation(plat::Hwnd window, float a, float b, float c, float centreX, float centreY,
+                         float viewDistance) {
   if (window == nullptr || !plat::IsWindow(window)) return;
   if (plat::Dc* dc = plat::GetDc(window)) {
-    PaintFront3DRotation(*dc, plat::GetClientRect(window), a, b, c, centreX, centreY,
-                         viewDistance);
+    PaintFront3DRotation(*dc, plat::GetClientRect(window), a, b, c, centreX, centreY, viewDistance);
     plat::ReleaseDc(window, dc);
   }
   plat::Hwnd rotation = WindowHandle(kWinFrontRotation);

@@ -29,7 +29,7 @@ bool BaffleIsRectangle();
 void PaintFront3DRotation(plat::Dc& dc, const plat::Rect& client, float a, float b, float c,
                           float centreX, float centreY, float viewDistance);
 // The same on the window through its own device context, then the angle read-out in its title.
-void DrawFront3DRotation(plat::Hwnd window, float a, float b, float c, float centreX,
-                         float centreY, float viewDistance);
+void DrawFront3DRotation(plat::Hwnd window, float a, float b, float c, float centreX, float centreY,
+                         float viewDistance);
 
 }  // namespace kv

@@ -5,11 +5,11 @@
 // inversion on the same network. Reported per solve of 750 points.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstring>
 
 #include "app/shell/child_window_rules.h"
 #include "app/store/global_store.h"
+#include "bench/crossover_network.h"
 #include "crossover/cad_store.h"
 #include "crossover/network_model.h"
 #include "crossover/nodal_solve.h"
@@ -17,39 +17,13 @@
 namespace {
 
 using namespace kv;
-
-int32_t Add(int32_t type, int32_t a, int32_t b, float r = 0, float l = 0, float c = 0) {
-  const int32_t i = CadElementCount++;
-  CadElements[i]->type = type;
-  CadElements[i]->node1 = a;
-  CadElements[i]->node2 = b;
-  float* p = CadValueRecords[i]->parameters;
-  p[0] = r;
-  p[1] = l;
-  p[2] = c;
-  p[14] = 0;
-  CadNodeCount = std::max({CadNodeCount, a + 1, b + 1});
-  return i;
-}
-
-void FillDriver(DriverRecord& d, double re, double le_mh) {
-  for (int32_t i = 0; i < kGridPoints; i++) {
-    d.curves.impedance_real[i] = static_cast<float>(re);
-    d.curves.impedance_imag[i] = static_cast<float>(6.284 * FrequencyGrid[i] * le_mh * 1e-3);
-  }
-}
+using namespace kv::bench_network;
 
 void SetUpThreeWay() {
   static bool done = false;
   if (done) return;
   done = true;
-  AllocateGlobalBuffers();
-  ClearCad();
-  for (int32_t i = 0; i < kGridPoints; i++)
-    FrequencyGrid[i] = static_cast<float>(20.0 * std::pow(1000.0, i / 749.0));
-  FillDriver(*DriverSlotRecords[0], 5.6, 1.2);
-  FillDriver(*DriverSlotRecords[2], 6.2, 0.4);
-  FillDriver(*DriverSlotRecords[3], 4.8, 0.05);
+  StartThreeWayStore();
   Add(kCadInput, -1, 1);
   Add(kCadGround, 0, -1);
   // Woofer: baffle step, fourth-order low-pass, Zobel, impedance peak equaliser, driver.
@@ -138,7 +112,8 @@ void DenseKernelSweep750(benchmark::State& state) {
       ComputeSourceInjection(ws, n, l);
       MultiplySourceAdmittanceByIncidenceT(ws, b, l, n);
       MultiplyComplexMatrices(ws, n, l, n);
-      for (int32_t r = 0; r < n; r++) std::memcpy(static_cast<void*>(ws.C2[r]), ws.C3[r], sizeof(ComplexPair) * n);
+      for (int32_t r = 0; r < n; r++)
+        std::memcpy(static_cast<void*>(ws.C2[r]), ws.C3[r], sizeof(ComplexPair) * n);
       for (int32_t r = 0; r < b + n; r++) {
         std::memset(static_cast<void*>(ws.C3[r]), 0, sizeof(ComplexPair) * (b + n));
         std::memset(static_cast<void*>(ws.C4[r]), 0, sizeof(ComplexPair) * (b + n));

@@ -4,11 +4,11 @@
 // every plot. Reported per solve of 750 points.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "app/shell/child_window_rules.h"
 #include "app/store/global_store.h"
+#include "bench/crossover_network.h"
 #include "crossover/cad_plot_settings.h"
 #include "crossover/cad_store.h"
 #include "crossover/driver_spl_solve.h"
@@ -18,28 +18,13 @@
 namespace {
 
 using namespace kv;
+using namespace kv::bench_network;
 
-int32_t Add(int32_t type, int32_t a, int32_t b, float r = 0, float l = 0, float c = 0) {
-  const int32_t i = CadElementCount++;
-  CadElements[i]->type = type;
-  CadElements[i]->node1 = a;
-  CadElements[i]->node2 = b;
-  float* p = CadValueRecords[i]->parameters;
-  p[0] = r;
-  p[1] = l;
-  p[2] = c;
-  p[14] = 0;
-  CadNodeCount = std::max({CadNodeCount, a + 1, b + 1});
-  return i;
-}
-
-// A driver of Re and Le with a second-order high-pass response at fs, and polar slots that
-// narrow with frequency.
-void FillDriver(DriverRecord& d, double re, double le_mh, double fs) {
+// A driver's second-order high-pass response at fs, and polar slots that narrow with
+// frequency.
+void FillDriverResponse(DriverRecord& d, double fs) {
   for (int32_t i = 0; i < kGridPoints; i++) {
     const double f = FrequencyGrid[i];
-    d.curves.impedance_real[i] = static_cast<float>(re);
-    d.curves.impedance_imag[i] = static_cast<float>(6.284 * f * le_mh * 1e-3);
     const double x = f / fs;
     d.curves.spl_real[i] = static_cast<float>(x * x / (1.0 + x * x));
     d.curves.spl_imag[i] = static_cast<float>(x / (1.0 + x * x));
@@ -57,13 +42,10 @@ void SetUpThreeWay() {
   static bool done = false;
   if (done) return;
   done = true;
-  AllocateGlobalBuffers();
-  ClearCad();
-  for (int32_t i = 0; i < kGridPoints; i++)
-    FrequencyGrid[i] = static_cast<float>(20.0 * std::pow(1000.0, i / 749.0));
-  FillDriver(*DriverSlotRecords[0], 5.6, 1.2, 35.0);
-  FillDriver(*DriverSlotRecords[2], 6.2, 0.4, 300.0);
-  FillDriver(*DriverSlotRecords[3], 4.8, 0.05, 1200.0);
+  StartThreeWayStore();
+  FillDriverResponse(*DriverSlotRecords[0], 35.0);
+  FillDriverResponse(*DriverSlotRecords[2], 300.0);
+  FillDriverResponse(*DriverSlotRecords[3], 1200.0);
   Add(kCadInput, -1, 1);
   Add(kCadGround, 0, -1);
   // Woofer: fourth-order low-pass, Zobel, driver.

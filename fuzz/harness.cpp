@@ -20,6 +20,7 @@
 #include "data/driver_file.h"
 #include "data/project_file.h"
 #include "platform/app.h"
+#include "platform/file_io.h"
 #include "platform/msgbox.h"
 #include "room/room_store.h"
 
@@ -202,6 +203,26 @@ void ApplyEdits(std::span<const uint8_t> edits, std::vector<uint8_t>& image) {
     for (size_t i = 0; i < length && pos < edits.size() && at < image.size(); ++i)
       image[at++] = edits[pos++];
   }
+}
+
+std::vector<uint8_t> FileOfInput(const ImageInput& in, const std::vector<uint8_t>& image) {
+  return FileOfInput(in, image, image.size());
+}
+
+std::vector<uint8_t> FileOfInput(const ImageInput& in, const std::vector<uint8_t>& image,
+                                 size_t size) {
+  if (in.raw) return std::vector<uint8_t>(in.rest.begin(), in.rest.end());
+  std::vector<uint8_t> file = image;
+  file.resize(size);
+  ApplyEdits(in.rest, file);
+  return file;
+}
+
+std::vector<uint8_t> ReadBaseImage(const std::string& path, size_t size) {
+  std::vector<uint8_t> image(size);
+  if (plat::ReadWholeFile(path.c_str(), image.data(), image.size()).status != plat::FileStatus::Ok)
+    std::abort();
+  return image;
 }
 
 void QueueAnswers(uint8_t answers) {

@@ -85,6 +85,14 @@ struct ImageInput {
 };
 ImageInput SplitImageInput(const uint8_t* data, size_t size);
 void ApplyEdits(std::span<const uint8_t> edits, std::vector<uint8_t>& image);
+// The file an input stands for: its raw rest, or the base image with its edits applied; the
+// image cut (or padded with zeros) to `size` bytes first when a size is given.
+std::vector<uint8_t> FileOfInput(const ImageInput& in, const std::vector<uint8_t>& image);
+std::vector<uint8_t> FileOfInput(const ImageInput& in, const std::vector<uint8_t>& image,
+                                 size_t size);
+// The first `size` bytes of a file the target's set-up has just written, as its base image;
+// aborts when they cannot be read.
+std::vector<uint8_t> ReadBaseImage(const std::string& path, size_t size);
 // Queues Yes or No for the next eight message boxes from the answer bits.
 void QueueAnswers(uint8_t answers);
 

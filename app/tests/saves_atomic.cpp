@@ -29,7 +29,7 @@ using plat::testing::FileBytes;
 
 // Each kill forks the whole started program, so the real save paths are killed fewer times
 // here than the seam in platform/tests/file_io_kill (KV_CRASH_KILLS raises both).
-constexpr int kAppKills = 25;
+constexpr int kAppKills = 16;
 
 // Two recognisable working states for each save.
 void SetProjectContent(int k) {

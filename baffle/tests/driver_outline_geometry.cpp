@@ -2,11 +2,12 @@
 // formulas: circles C(r, z) of radius r D at depth z D with the point order of each builder,
 // rounded rectangles for ribbons, second rings scaled about the slot centre; the bands a build
 // must leave alone; the ribbon test per kind. Tolerance 0.001 (the ring angles use 3.1416).
+#include "baffle/driver_outline_geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "baffle/driver_outline_geometry.h"
 #include "baffle/tests/front_panel_fixture.h"
 
 namespace kv {
@@ -98,13 +99,13 @@ TEST_F(OutlineGeometryTest, RibbonTestPerKind) {
     float wr, hr;
   };
   const Case cases[] = {
-      {4, 4, "2", "6", true, 1.0f, 3.0f},       // tweeter: both halved
-      {3, 3, "2", "6", true, 2.0f, 4.0f},       // midrange: width, 2/3 height
+      {4, 4, "2", "6", true, 1.0f, 3.0f},  // tweeter: both halved
+      {3, 3, "2", "6", true, 2.0f, 4.0f},  // midrange: width, 2/3 height
       {5, 5, "0.01", "0.01", true, 0.005f, 0.005f},
-      {4, 4, "5", "0.0", false, 0.0f, 0.0f},    // one size missing
+      {4, 4, "5", "0.0", false, 0.0f, 0.0f},  // one size missing
       {3, 3, "-2", "6", false, 0.0f, 0.0f},
-      {5, 5, "abc", "6", false, 0.0f, 0.0f},    // not a number reads 0
-      {1, 1, "2", "6", false, 0.0f, 0.0f},      // woofer and upper bass are never ribbons
+      {5, 5, "abc", "6", false, 0.0f, 0.0f},  // not a number reads 0
+      {1, 1, "2", "6", false, 0.0f, 0.0f},    // woofer and upper bass are never ribbons
       {2, 2, "2", "6", false, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {

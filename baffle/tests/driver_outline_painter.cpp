@@ -4,13 +4,15 @@
 // label starts at the truncated point; the placed outline seen through the identity rotation
 // is the flat drawing; and the label lookup counts the schematic's labels and keeps a long one
 // inside the 20-byte name.
+#include "baffle/baffle_sketch_painter.h"
+#include "baffle/driver_outline_painter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
 #include "baffle/driver_outline_geometry.h"
-#include "baffle/driver_outline_painter.h"
 #include "baffle/tests/front_panel_fixture.h"
 
 namespace kv {
@@ -111,7 +113,8 @@ TEST_F(OutlinePainterTest, UnknownKindWritesOnlyTheLabelAndKeepsTheBrush) {
     PaintDriverOutline(*dc, 0, 0, 0, 200.0f, 200.0f, 500.0f, kind, 0);
     EXPECT_EQ(dc->CurrentBrush(), plat::SolidBrush(plat::Rgb(1, 2, 3)));
     dc->Flush();
-    EXPECT_EQ(Count(image, kDarkGreyFill) + Count(image, kLightGreyFill) + Count(image, kMidGreyFill), 0);
+    EXPECT_EQ(
+        Count(image, kDarkGreyFill) + Count(image, kLightGreyFill) + Count(image, kMidGreyFill), 0);
     EXPECT_GT(Count(image, kYellow), 0) << "the label is black on yellow";
   }
 }
@@ -164,8 +167,25 @@ TEST_F(OutlinePainterTest, RotatedPainterPortAndUnknownKinds) {
     for (int32_t x = 0; x < 200; ++x) painted += image.Pixel(x, y) != kWhite;
   EXPECT_GT(painted, 0);
   EXPECT_EQ(image.Pixel(100 + 10, 100), kDarkGreyFill);  // flange 10..12 px
-  EXPECT_EQ(image.Pixel(100 + 5, 100), kWhite);           // looking into the open tube
+  EXPECT_EQ(image.Pixel(100 + 5, 100), kWhite);          // looking into the open tube
   EXPECT_EQ(image.Pixel(20, 20), kWhite);
+}
+
+TEST_F(OutlinePainterTest, DiffractionSketchDrawsTheDriverOutlineAtItsMarker) {
+  // DR1 at (25, 30) cm, drawing scale 5: centre (130, 660). A 25 cm driver is drawn at
+  // D = 25 x 1.2 x 0.4 x 5 = 60 units, view distance 620: its flange's front face lies
+  // between 0.9996 x 60 and 72 units at depth 617, 48.6 to 58.3 px from the centre.
+  CopyFieldText(Driver(0).parameters.diameter, "25");
+  plat::Image image(614, 816, kWhite);
+  std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
+  DrawBaffleAndDrivers(*dc);
+  dc->Flush();
+  const double a = 5.6 * 3.14159265 / 180.0;
+  EXPECT_EQ(image.Pixel(int32_t(130 - 53 * std::cos(a)), int32_t(660 - 53 * std::sin(a))),
+            kDarkGreyFill);
+  EXPECT_EQ(image.Pixel(int32_t(130 + 53 * std::cos(a)), int32_t(660 - 53 * std::sin(a))),
+            kDarkGreyFill);
+  EXPECT_NE(image.Pixel(130 - 64, 657), kDarkGreyFill);
 }
 
 class LabelLookupTest : public FrontPanelRecords {};
@@ -190,9 +210,9 @@ TEST_F(LabelLookupTest, LabelCountsOfTheModuleTypes) {
     float value3;
     int32_t labels;
   };
-  const Case cases[] = {{27, 15.0f, 2}, {27, 14.9f, 1}, {27, 0.0f, 1},  {27, 16.0f, 0},
-                        {27, -1.0f, 0}, {29, 3.0f, 5},  {29, 7.0f, 4},  {29, 8.0f, 3},
-                        {5, 0.0f, 2},   {12, 0.0f, 3},  {15, 0.0f, 0},  {40, 0.0f, 0}};
+  const Case cases[] = {{27, 15.0f, 2}, {27, 14.9f, 1}, {27, 0.0f, 1}, {27, 16.0f, 0},
+                        {27, -1.0f, 0}, {29, 3.0f, 5},  {29, 7.0f, 4}, {29, 8.0f, 3},
+                        {5, 0.0f, 2},   {12, 0.0f, 3},  {15, 0.0f, 0}, {40, 0.0f, 0}};
   for (const Case& c : cases) {
     Element(0).type = c.type;
     CadValueRecords[0]->parameters[3] = c.value3;

@@ -30,7 +30,6 @@ namespace kv {
 namespace {
 
 constexpr plat::Colour kMidGrey = plat::Rgb(128, 128, 128);
-constexpr plat::Colour kDarkGrey = plat::Rgb(64, 64, 64);
 
 struct Centroid {
   double x = 0, y = 0;
@@ -194,9 +193,9 @@ TEST_F(FrontPanelScreensTest, TiltWindowAndThe3dViewPutTheDriversWhereTheGeometr
   EXPECT_NEAR((l3.x + r3.x) / 2.0, cx, 2.0);
   const int32_t edge = int32_t(60.75 * 500.0 / 404.0);
   bool red = false;
-  for (int32_t dx = -2; dx <= 2; ++dx) red |= turned.Pixel(cx + edge + dx, cy + 60) == plat::Rgb(192, 0, 0);
+  for (int32_t dx = -2; dx <= 2; ++dx)
+    red |= turned.Pixel(cx + edge + dx, cy + 60) == plat::Rgb(192, 0, 0);
   EXPECT_TRUE(red);
-  (void)kDarkGrey;
 }
 
 TEST_F(FrontPanelScreensTest, ProjectOpeningMakesTheViewAndTheDialogAgain) {

@@ -1,11 +1,12 @@
 // The 3-D front scene against the worked example of the default 50 x 80 cm baffle (centre,
 // inset factors, depths, brace quads), the microphone on axis, the brace checks and their
 // warnings, the refusal of an outline without width or height, and the slot paint order.
+#include "baffle/front_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "baffle/front_scene.h"
 #include "baffle/tests/front_panel_fixture.h"
 
 namespace kv {
@@ -157,7 +158,8 @@ TEST_F(FrontSceneTest, SlotsArePaintedFarToNearAlongX) {
   for (const Case& c : {Case{120, {5, 2, 7}}, Case{90, {2, 7, 5}}, Case{60, {2, 7, 5}}}) {
     FrontViewState.horizontal = c.rotation;
     ASSERT_EQ(BuildFront3DScene(), 1);
-    for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(Front3DScene.slotPaintOrder[k], c.order[k]) << c.rotation;
+    for (int32_t k = 0; k < 3; ++k)
+      EXPECT_EQ(Front3DScene.slotPaintOrder[k], c.order[k]) << c.rotation;
     for (int32_t k = 3; k < 10; ++k) EXPECT_EQ(Front3DScene.slotPaintOrder[k], 19);
   }
   // The outlines are placed at the slots: slot 5 (X 0, Y 400 mm) lies 25 cm left of centre.

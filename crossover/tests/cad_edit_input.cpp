@@ -2,6 +2,8 @@
 // sent its mouse messages, and the store (elements, values, wires, nodes, counts), the undo
 // points, the messages and the window's picture checked afterwards. Removal, move, placement,
 // wiring, cut, copy, paste (with its refusal and abandonment) and the group move.
+#include "crossover/cad_edit_input.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,19 +13,19 @@
 #include "app/shell/window_handles.h"
 #include "app/store/global_store.h"
 #include "app/testing/startup_fixture.h"
-#include "crossover/cad_edit_input.h"
 #include "crossover/cad_edit_ops.h"
 #include "crossover/cad_nets.h"
 #include "crossover/cad_store.h"
 #include "crossover/cad_undo.h"
+#include "crossover/tests/cad_test_support.h"
 #include "platform/clipboard.h"
 #include "platform/msgbox.h"
 
 namespace kv {
 namespace {
 
-constexpr plat::Colour kBlack = plat::Rgb(0, 0, 0);
-constexpr plat::Colour kWhite = plat::Rgb(255, 255, 255);
+using cad_test::kBlack;
+using cad_test::kWhite;
 
 class CadEditInput : public testing::StartedProgram {
  protected:
@@ -187,8 +189,8 @@ TEST_F(CadEditInput, WipeWireHitsAllThreeLinesOfAWireAndFreesItsPins) {
 }
 
 TEST_F(CadEditInput, MoveTakesTheWireEndsAlongAndJoinsNetsWhereItLands) {
-  Put(kCadResistorH, 20, 20);   // 0: pins (20,20) (60,20)
-  Put(kCadResistorH, 100, 20);  // 1: pins (100,20) (140,20)
+  Put(kCadResistorH, 20, 20);    // 0: pins (20,20) (60,20)
+  Put(kCadResistorH, 100, 20);   // 1: pins (100,20) (140,20)
   Put(kCadResistorV, 200, 100);  // 2: pins (200,100) (200,140)
   PutWire(60, 20, 100, 20);
   Renumber();
@@ -223,9 +225,9 @@ TEST_F(CadEditInput, PlacingTakesTwoUndosAndTheCarriedSymbolLeavesNoTrace) {
   CadEditorMode = kCadModeDraw;
   CadPlaceType = kCadResistorH;
   CadPlacingFlag = 1;
-  Send(plat::Msg::MouseMove, 52, 48);  // snaps to (50, 50)
+  Send(plat::Msg::MouseMove, 52, 48);                   // snaps to (50, 50)
   EXPECT_EQ(Picture().Pixel(50 + 20, 50 - 3), kBlack);  // the plain symbol follows the pointer
-  Send(plat::Msg::MouseMove, 104, 101);  // (100, 100): the first preview is erased
+  Send(plat::Msg::MouseMove, 104, 101);                 // (100, 100): the first preview is erased
   plat::Image picture = Picture();
   EXPECT_EQ(picture.Pixel(50 + 20, 50 - 3), kWhite);
   EXPECT_EQ(picture.Pixel(100 + 20, 100 - 3), kBlack);

@@ -14,6 +14,7 @@
 #include "app/testing/startup_fixture.h"
 #include "crossover/cad_nets.h"
 #include "crossover/cad_store.h"
+#include "crossover/tests/cad_test_support.h"
 #include "platform/clipboard.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
@@ -22,51 +23,11 @@
 namespace kv {
 namespace {
 
-constexpr plat::Colour kBlack = plat::Rgb(0, 0, 0);
-constexpr plat::Colour kWhite = plat::Rgb(255, 255, 255);
+using cad_test::kBlack;
+using cad_test::kWhite;
 constexpr plat::Colour kWire = plat::Rgb(0, 0, 192);
 
-class CadEditorCommands : public testing::StartedProgram {
- protected:
-  void SetUp() override {
-    StartedProgram::SetUp();
-    frame_ = Start();
-    ASSERT_NE(frame_, nullptr);
-  }
-
-  // Two horizontal resistors joined by a wire, as the editor leaves them.
-  static void DrawTwoResistors() {
-    for (int32_t i = 0; i < 2; ++i) {
-      CadElementRecord& e = *CadElements[i];
-      e.type = kCadResistorH;
-      e.pin1_x = 60 + 100 * i;
-      e.pin1_y = 80;
-      e.pin2_x = e.pin1_x + 40;
-      e.pin2_y = 80;
-    }
-    CadValueRecords[1]->parameters[0] = 8.2f;
-    CadElementCount = 2;
-    *CadWires[0] = {100, 80, 160, 80, 0, 0};
-    CadWireCount = 1;
-    ResetElementNodes();
-    RebuildJointTable();
-  }
-
-  plat::Image Picture() {
-    const plat::Hwnd editor = WindowHandle(kWinCadEditor);
-    plat::InvalidateWindow(editor);
-    plat::UpdateWindow(editor);
-    plat::PumpMessages();
-    return plat::CaptureClientArea(editor);
-  }
-
-  void Choose(int32_t id) {
-    ASSERT_TRUE(plat::ChooseMenuItem(frame_, id)) << id;
-    plat::PumpMessages();
-  }
-
-  plat::Hwnd frame_ = nullptr;
-};
+using CadEditorCommands = cad_test::CadProgramTest;
 
 TEST_F(CadEditorCommands, ClearCadAsksThenEmptiesTheSchematicAndItsPicture) {
   CreateCadEditorWindow();

@@ -2,13 +2,11 @@
 // through ClearCad that gives the same bytes again; files of another size and files with
 // counts past the tables refused without touching the paste buffer; a failed save that
 // leaves the old file; the chooser's Save and Load.
+#include "crossover/cad_group_file.h"
+
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -16,8 +14,8 @@
 #include <vector>
 
 #include "app/store/global_store.h"
-#include "crossover/cad_group_file.h"
 #include "crossover/cad_store.h"
+#include "crossover/tests/cad_test_support.h"
 #include "platform/file_io.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
@@ -25,52 +23,20 @@
 namespace kv {
 namespace {
 
+using namespace cad_test;
+
 constexpr size_t kFileSize = 1570832;
 constexpr size_t kWiresAt = 16;
 constexpr size_t kElementsAt = 4112;
 constexpr size_t kValuesAt = 19472;
 constexpr size_t kValueSlot = 6060;
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-int32_t IntAt(const std::vector<uint8_t>& b, size_t offset) {
-  int32_t v;
-  std::memcpy(&v, b.data() + offset, 4);
-  return v;
-}
-float FloatAt(const std::vector<uint8_t>& b, size_t offset) {
-  float v;
-  std::memcpy(&v, b.data() + offset, 4);
-  return v;
-}
-void PutInt(std::vector<uint8_t>& b, size_t offset, int32_t v) {
-  std::memcpy(b.data() + offset, &v, 4);
-}
-
-class CadGroupFile : public ::testing::Test {
+class CadGroupFile : public CadFileTest {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(AllocateGlobalBuffers(), 0);
-    ASSERT_EQ(AllocateOptimizerBuffers(), 0);
-  }
   void SetUp() override {
-    ClearCad();
-    plat::ClearMessageBoxRecord();
+    CadFileTest::SetUp();
     plat::ClearFileDialogRecord();
-    char pattern[] = "/tmp/kv_cadgroup_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    path_ = folder_ + "/group.cad";
-  }
-  void TearDown() override {
-    plat::SetFileFailureForTest(plat::FileStep::None);
-    std::filesystem::remove_all(folder_);
+    MakeFolder("kv_cadgroup", "group.cad");
   }
 
   // A copied group: a resistor of 4.7 ohm (state short, a transfer value) and a capacitor
@@ -93,9 +59,6 @@ class CadGroupFile : public ::testing::Test {
     b.values[1].parameters[2] = 2.2f;
     b.values[255].parameters[13] = 42.0f;
   }
-
-  std::string folder_;
-  std::string path_;
 };
 
 TEST_F(CadGroupFile, SaveWritesTheLayoutAtItsOffsets) {
@@ -114,7 +77,7 @@ TEST_F(CadGroupFile, SaveWritesTheLayoutAtItsOffsets) {
   EXPECT_EQ(IntAt(b, kElementsAt + 60 * 1 + 48), 1);  // element 1, inverted
   EXPECT_EQ(FloatAt(b, kValuesAt), 4.7f);
   EXPECT_EQ(FloatAt(b, kValuesAt + 13 * 4), -6.5f);
-  EXPECT_EQ(FloatAt(b, kValuesAt + 14 * 4), 0.0f);  // the state is not kept
+  EXPECT_EQ(FloatAt(b, kValuesAt + 14 * 4), 0.0f);       // the state is not kept
   EXPECT_EQ(FloatAt(b, kValuesAt + 60 + 10 * 4), 0.0f);  // nor the transfer function
   EXPECT_EQ(FloatAt(b, kValuesAt + kValueSlot + 2 * 4), 2.2f);
   EXPECT_EQ(FloatAt(b, kValuesAt + kValueSlot * 255 + 13 * 4), 42.0f);
@@ -155,8 +118,8 @@ TEST_F(CadGroupFile, EmptyBufferSavesZeroCounts) {
 
 struct Refusal {
   const char* name;
-  size_t size;         // bytes of the file
-  size_t count_at;     // offset of a count to spoil (0: none)
+  size_t size;      // bytes of the file
+  size_t count_at;  // offset of a count to spoil (0: none)
   int32_t count;
   const char* message;
 };
@@ -205,9 +168,8 @@ TEST_F(CadGroupFile, FailedSaveKeepsTheOldFile) {
   ASSERT_EQ(WriteCadGroupFile(nullptr, path_.c_str()), 1);
   const std::vector<uint8_t> old = ReadBytes(path_);
   FillBuffer();
-  for (const plat::FileStep step :
-       {plat::FileStep::Open, plat::FileStep::ShortWrite, plat::FileStep::Flush,
-        plat::FileStep::Rename}) {
+  for (const plat::FileStep step : {plat::FileStep::Open, plat::FileStep::ShortWrite,
+                                    plat::FileStep::Flush, plat::FileStep::Rename}) {
     plat::ClearMessageBoxRecord();
     plat::SetFileFailureForTest(step);
     EXPECT_EQ(WriteCadGroupFile(nullptr, path_.c_str()), 0) << int(step);

@@ -1,6 +1,8 @@
 // Nets and node numbers: drawings whose connectivity an independent union-find of the wire
 // ends decides, numbered by the rule that a net's number is its rank by the first wire that
 // touches it; the overflow message; and the wire acceptance test.
+#include "crossover/cad_nets.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,8 +15,8 @@
 #include <vector>
 
 #include "app/store/global_store.h"
-#include "crossover/cad_nets.h"
 #include "crossover/cad_store.h"
+#include "crossover/tests/cad_test_support.h"
 #include "platform/msgbox.h"
 
 namespace kv {
@@ -51,7 +53,8 @@ std::map<Pt, int32_t> ExpectedNodes(const std::vector<Wire>& wires) {
     if (a != b) parent[std::max(a, b)] = std::min(a, b);
   }
   std::map<int32_t, int32_t> first_wire;  // root -> first wire index
-  for (size_t i = 0; i < wires.size(); ++i) first_wire.try_emplace(find(id[wires[i].a]), int32_t(i));
+  for (size_t i = 0; i < wires.size(); ++i)
+    first_wire.try_emplace(find(id[wires[i].a]), int32_t(i));
   std::vector<std::pair<int32_t, int32_t>> order;  // (first wire, root)
   for (auto [root, w] : first_wire) order.push_back({w, root});
   std::sort(order.begin(), order.end());
@@ -62,17 +65,8 @@ std::map<Pt, int32_t> ExpectedNodes(const std::vector<Wire>& wires) {
   return result;
 }
 
-class CadNets : public ::testing::Test {
+class CadNets : public cad_test::CadStoreTest {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(AllocateGlobalBuffers(), 0);
-    ASSERT_EQ(AllocateOptimizerBuffers(), 0);
-  }
-  void SetUp() override {
-    ClearCad();
-    plat::ClearMessageBoxRecord();
-  }
-
   void Draw(const std::vector<Element>& elements, const std::vector<Wire>& wires) {
     for (const Element& e : elements) {
       CadElementRecord& r = *CadElements[CadElementCount++];
@@ -208,7 +202,8 @@ TEST_F(CadNets, RandomDrawingsMatchUnionFind) {
       wires.push_back({{coordinate(random) * 10, coordinate(random) * 10},
                        {coordinate(random) * 10, coordinate(random) * 10}});
     for (int32_t x = 1; x <= 6; ++x)
-      for (int32_t y = 1; y <= 6; y += 2) elements.push_back({kCadResistorV, {x * 10, y * 10}, {x * 10, y * 10 + 10}});
+      for (int32_t y = 1; y <= 6; y += 2)
+        elements.push_back({kCadResistorV, {x * 10, y * 10}, {x * 10, y * 10 + 10}});
     Draw(elements, wires);
     SCOPED_TRACE(round);
     ExpectPinNodes(elements, wires);
@@ -216,10 +211,10 @@ TEST_F(CadNets, RandomDrawingsMatchUnionFind) {
 }
 
 TEST_F(CadNets, RemovingTheFirstWireRenumbersTheOthers) {
-  const std::vector<Element> elements = {RH(100, 100), RH(200, 100), RH(300, 200), RH(400, 200),
-                                         RH(100, 300), RH(200, 300)};
-  std::vector<Wire> wires = {{{140, 100}, {200, 100}}, {{340, 200}, {400, 200}},
-                             {{140, 300}, {200, 300}}};
+  const std::vector<Element> elements = {RH(100, 100), RH(200, 100), RH(300, 200),
+                                         RH(400, 200), RH(100, 300), RH(200, 300)};
+  std::vector<Wire> wires = {
+      {{140, 100}, {200, 100}}, {{340, 200}, {400, 200}}, {{140, 300}, {200, 300}}};
   Draw(elements, wires);
   EXPECT_EQ(CadNodeCount, 3);
   EXPECT_EQ(CadElements[4]->node2, 2);

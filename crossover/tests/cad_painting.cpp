@@ -17,16 +17,16 @@
 #include "crossover/cad_painter.h"
 #include "crossover/cad_store.h"
 #include "crossover/cad_symbols.h"
+#include "crossover/tests/cad_test_support.h"
 #include "platform/draw.h"
 
 namespace kv {
 namespace {
 
+using cad_test::kBlack;
+using cad_test::kWhite;
 using plat::Colour;
 using plat::Rgb;
-
-constexpr Colour kWhite = Rgb(255, 255, 255);
-constexpr Colour kBlack = Rgb(0, 0, 0);
 
 struct PinOffset {
   int32_t dx, dy;
@@ -35,9 +35,21 @@ struct PinOffset {
 // The pins of each type relative to pin 1 (the element type table), written out by hand.
 std::vector<PinOffset> PinsOf(int32_t type) {
   switch (type) {
-    case 1: case 3: case 5: case 7: case 11: case 13: case 14: case 23: case 24:
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 11:
+    case 13:
+    case 14:
+    case 23:
+    case 24:
       return {{0, 0}, {0, 40}};
-    case 15: case 17: case 18: case 25: case 26:
+    case 15:
+    case 17:
+    case 18:
+    case 25:
+    case 26:
       return {{0, 0}};
     case 28:
       return {{0, 0}, {40, 10}, {0, 20}};
@@ -80,7 +92,8 @@ bool AnyPixelNear(const plat::Image& image, int32_t left, int32_t top, int32_t r
     for (int32_t y = top; y <= bottom; ++y) {
       const Colour p = image.Pixel(x, y);
       int32_t far = 0;
-      for (const int shift : {0, 8, 16}) far = std::max(far, std::abs(channel(p, shift) - channel(colour, shift)));
+      for (const int shift : {0, 8, 16})
+        far = std::max(far, std::abs(channel(p, shift) - channel(colour, shift)));
       if (far <= 60) return true;
     }
   return false;
@@ -134,14 +147,10 @@ TEST(CadSymbolCodes, PlainInputTerminalStrokesItsLetters) {
   EXPECT_FALSE(AnyPixel(plain, 86, 104, 100, 118, kBlack));
 }
 
-class CadSchematicPainting : public ::testing::Test {
+class CadSchematicPainting : public cad_test::CadStoreTest {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(AllocateGlobalBuffers(), 0);
-    ASSERT_EQ(AllocateOptimizerBuffers(), 0);
-  }
   void SetUp() override {
-    ClearCad();
+    CadStoreTest::SetUp();
     ChildClientSize[kWinCadEditor] = {300, 300};
     CadScrollOffsets[0] = 0;
     CadScrollOffsets[1] = 0;
@@ -289,7 +298,7 @@ TEST_F(CadSchematicPainting, ElementAndNodeNumbers) {
   CadElements[0]->node1 = 0;
   CadElements[0]->node2 = 3;
   image = Paint(PaintCadNodeNumbers);
-  EXPECT_TRUE(AnyPixelNear(image, 102, 95, 110, 108, kNode));  // node 1 at pin 1 + (2, -5)
+  EXPECT_TRUE(AnyPixelNear(image, 102, 95, 110, 108, kNode));   // node 1 at pin 1 + (2, -5)
   EXPECT_TRUE(AnyPixelNear(image, 102, 134, 110, 147, kNode));  // node 2 at pin 2 + (2, -6)
   CadShowSchematicNodes = 0;
   image = Paint(PaintCadNodeNumbers);

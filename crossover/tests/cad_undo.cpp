@@ -1,11 +1,13 @@
 // Undo and redo sequences: the four-deep stack, the repeated oldest snapshot, Redo once after
 // each Undo, an edit after Undo invalidating Redo, the selection cleared by a restore, and
 // ClearCad emptying the stack.
+#include "crossover/cad_undo.h"
+
 #include <gtest/gtest.h>
 
 #include "app/store/global_store.h"
 #include "crossover/cad_store.h"
-#include "crossover/cad_undo.h"
+#include "crossover/tests/cad_test_support.h"
 #include "platform/msgbox.h"
 
 namespace kv {
@@ -13,17 +15,8 @@ namespace {
 
 constexpr const char* kRedoWarning = "REDO Button Should Be Used to UNDO the LAST UNDO Button";
 
-class CadUndo : public ::testing::Test {
+class CadUndo : public cad_test::CadStoreTest {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(AllocateGlobalBuffers(), 0);
-    ASSERT_EQ(AllocateOptimizerBuffers(), 0);
-  }
-  void SetUp() override {
-    ClearCad();
-    plat::ClearMessageBoxRecord();
-  }
-
   // Edit number k as the editor does: a snapshot, then the change (a resistor placed with the
   // value k, and a wire).
   static void Edit(int32_t k) {

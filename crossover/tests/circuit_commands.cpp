@@ -16,6 +16,7 @@
 #include "crossover/cad_nets.h"
 #include "crossover/cad_store.h"
 #include "crossover/circuit_file_dialog.h"
+#include "crossover/tests/cad_test_support.h"
 #include "platform/clipboard.h"
 #include "platform/filedialog.h"
 #include "platform/menu.h"
@@ -25,53 +26,24 @@
 namespace kv {
 namespace {
 
-constexpr plat::Colour kBlack = plat::Rgb(0, 0, 0);
-constexpr plat::Colour kWhite = plat::Rgb(255, 255, 255);
+using cad_test::kBlack;
+using cad_test::kWhite;
 
-class CircuitCommands : public testing::StartedProgram {
+class CircuitCommands : public cad_test::CadProgramTest {
  protected:
   void SetUp() override {
-    StartedProgram::SetUp();
-    frame_ = Start();
-    ASSERT_NE(frame_, nullptr);
+    CadProgramTest::SetUp();
     plat::ClearMessageBoxRecord();  // a fresh folder has no preferences file to report
     plat::ClearFileDialogRecord();
     path_ = folder_ + "/two.cir";
   }
 
-  // A horizontal resistor with its left pin at (60, 80) and a second one at (160, 80).
+  // The two resistors with the first one of `first_ohm`.
   static void DrawTwoResistors(float first_ohm) {
-    for (int32_t i = 0; i < 2; ++i) {
-      CadElementRecord& e = *CadElements[i];
-      e.type = kCadResistorH;
-      e.pin1_x = 60 + 100 * i;
-      e.pin1_y = 80;
-      e.pin2_x = e.pin1_x + 40;
-      e.pin2_y = 80;
-    }
     CadValueRecords[0]->parameters[0] = first_ohm;
-    CadValueRecords[1]->parameters[0] = 8.2f;
-    CadElementCount = 2;
-    *CadWires[0] = {100, 80, 160, 80, 0, 0};
-    CadWireCount = 1;
-    ResetElementNodes();
-    RebuildJointTable();
+    CadProgramTest::DrawTwoResistors();
   }
 
-  plat::Image Picture() {
-    const plat::Hwnd editor = WindowHandle(kWinCadEditor);
-    plat::InvalidateWindow(editor);
-    plat::UpdateWindow(editor);
-    plat::PumpMessages();
-    return plat::CaptureClientArea(editor);
-  }
-
-  void Choose(int32_t id) {
-    ASSERT_TRUE(plat::ChooseMenuItem(frame_, id)) << id;
-    plat::PumpMessages();
-  }
-
-  plat::Hwnd frame_ = nullptr;
   std::string path_;
 };
 

@@ -3,13 +3,12 @@
 // node numbers, element types or slot kinds lie outside the tables refused with their
 // message and the schematic untouched; a node text without its NUL; a failed save that keeps
 // the old file.
-#include <gtest/gtest.h>
+#include "crossover/circuit_file.h"
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -17,12 +16,14 @@
 
 #include "app/store/global_store.h"
 #include "crossover/cad_store.h"
-#include "crossover/circuit_file.h"
+#include "crossover/tests/cad_test_support.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 
 namespace kv {
 namespace {
+
+using namespace cad_test;
 
 // The file layout, written out independently of the record declarations.
 constexpr size_t kFileSize = 2096612;
@@ -36,45 +37,11 @@ constexpr size_t kTextsAt = 2096140;
 constexpr size_t kKindsAt = 2096384;
 constexpr size_t kOnFlagsAt = 2096428;
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-int32_t IntAt(const std::vector<uint8_t>& b, size_t offset) {
-  int32_t v;
-  std::memcpy(&v, b.data() + offset, 4);
-  return v;
-}
-float FloatAt(const std::vector<uint8_t>& b, size_t offset) {
-  float v;
-  std::memcpy(&v, b.data() + offset, 4);
-  return v;
-}
-void PutInt(std::vector<uint8_t>& b, size_t offset, int32_t v) {
-  std::memcpy(b.data() + offset, &v, 4);
-}
-
-class CircuitFile : public ::testing::Test {
+class CircuitFile : public CadFileTest {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(AllocateGlobalBuffers(), 0);
-    ASSERT_EQ(AllocateOptimizerBuffers(), 0);
-  }
   void SetUp() override {
-    ClearCad();
-    plat::ClearMessageBoxRecord();
-    char pattern[] = "/tmp/kv_circuit_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    path_ = folder_ + "/net.cir";
-  }
-  void TearDown() override {
-    plat::SetFileFailureForTest(plat::FileStep::None);
-    std::filesystem::remove_all(folder_);
+    CadFileTest::SetUp();
+    MakeFolder("kv_circuit", "net.cir");
   }
 
   // A resistor of 4.7 ohm into a driver across nodes 1 and 0, a super-element transfer
@@ -110,9 +77,6 @@ class CircuitFile : public ::testing::Test {
     PackCircuitFileImage(*image);
     return image;
   }
-
-  std::string folder_;
-  std::string path_;
 };
 
 TEST_F(CircuitFile, SaveWritesTheLayoutAtItsOffsets) {
@@ -130,7 +94,7 @@ TEST_F(CircuitFile, SaveWritesTheLayoutAtItsOffsets) {
   EXPECT_EQ(FloatAt(b, kValuesAt + kValueSlot + 3060), 3.5f);
   EXPECT_EQ(FloatAt(b, kValuesAt + kValueSlot * 255 + 13 * 4), 42.0f);
   EXPECT_EQ(FloatAt(b, kValuesAt + kValueSlot * 7 + 10 * 4), 8.0f);  // a default parameter
-  EXPECT_EQ(IntAt(b, kWiresAt + 16 * 0 + 8), 80);  // wire 0, x2
+  EXPECT_EQ(IntAt(b, kWiresAt + 16 * 0 + 8), 80);                    // wire 0, x2
   EXPECT_EQ(IntAt(b, kWiresAt + 16 * 1 + 4), 40);  // wire 1, y1 (no selection word between)
   EXPECT_EQ(IntAt(b, kJointsAt + 2048 * 1 + 8 * 1), 80);
   EXPECT_EQ(IntAt(b, kJointsAt + 2048 * 255 + 8 * 255 + 4), 12);
@@ -189,8 +153,8 @@ TEST_F(CircuitFile, SaveClearLoadRestoresEverythingByteForByte) {
 
 struct Refusal {
   const char* name;
-  size_t size;     // bytes of the file
-  size_t at;       // offset of a word to spoil (0: none)
+  size_t size;  // bytes of the file
+  size_t at;    // offset of a word to spoil (0: none)
   int32_t value;
   const char* message;
 };
@@ -205,8 +169,7 @@ const Refusal kRefusals[] = {
     {"WireCountPastTable", kFileSize, 8, 1000000, "Wire Count 1000000 Out Of Range (0-256)"},
     {"NodePastJointTable", kFileSize, kElementsAt + 60 * 0 + 24, 256,
      "Node 256 Out Of Range (-1-255)"},
-    {"NodeBelowUnwired", kFileSize, kElementsAt + 60 * 0 + 20, -2,
-     "Node -2 Out Of Range (-1-255)"},
+    {"NodeBelowUnwired", kFileSize, kElementsAt + 60 * 0 + 20, -2, "Node -2 Out Of Range (-1-255)"},
     {"ThirdNodeOfUnusedSlot", kFileSize, kElementsAt + 60 * 255 + 40, 99999,
      "Node 99999 Out Of Range (-1-255)"},
     {"UnknownElementType", kFileSize, kElementsAt + 60 * 0 + 16, 33,

@@ -52,6 +52,17 @@ inline Cd PolarOf(double level_db, double phase) {
   return std::polar(std::pow(10.0, level_db / 20.0), phase * 0.0174532863);
 }
 
+// A cleared schematic and message record, then the smallest network the solves accept: the
+// input on net 1, 8 ohm from net 1 to ground, trace 0 from net 1.
+inline void ClearToEightOhmLoad() {
+  ClearCad();
+  plat::ClearMessageBoxRecord();
+  AddInput(1);
+  AddR(1, 0, 8);
+  AddGround(0);
+  SetTrace(0, "1");
+}
+
 class DriverLoadedTest : public SolverTest {
  protected:
   void SetUp() override {
@@ -66,7 +77,8 @@ class DriverLoadedTest : public SolverTest {
       std::memset(&r.turntable, 0, sizeof r.turntable);
       for (int32_t q = 0; q < kPolarAngles; q++) {
         std::memset(&r.circuit.schematic.values[kPolarVerticalBase + q], 0, sizeof(CadValueRecord));
-        std::memset(&r.circuit.schematic.values[kPolarHorizontalBase + q], 0, sizeof(CadValueRecord));
+        std::memset(&r.circuit.schematic.values[kPolarHorizontalBase + q], 0,
+                    sizeof(CadValueRecord));
       }
       r.spl_complex_valid = 0;
       CopyFieldText(r.parameters.efficiency, "90.0");

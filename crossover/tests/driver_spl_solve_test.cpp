@@ -1,9 +1,10 @@
 // SolveCadSplResponse: the driver-loaded network against an independent nodal analysis times
 // the drivers' responses, per plot mode and path; the group delay of a Butterworth section
 // against its closed form; the refusals and failures.
+#include "crossover/driver_spl_solve.h"
+
 #include <gtest/gtest.h>
 
-#include "crossover/driver_spl_solve.h"
 #include "crossover/tests/driver_loaded_support.h"
 
 namespace kv::solver_test {
@@ -37,10 +38,14 @@ void ExpectCurves(const std::function<Cd(int32_t)>& want, double db_tol = 0.01) 
 // on-axis index, H is the driver's node voltage times its response times 10^(3/20).
 TEST_F(DriverSpl, DriverBehindALowPassIsTheNetworkTimesTheDriverResponse) {
   const DriverModel eight{8.0, 0.0};
-  const std::vector<Part> parts = {{15, -1, 1}, {5, 1, 2, {{0, 0.1f}, {1, 1.8f}}},
-                                   {3, 2, 0, {{2, 14}}}, {14, 2, 0}, {18, 0, -1}};
+  const std::vector<Part> parts = {{15, -1, 1},
+                                   {5, 1, 2, {{0, 0.1f}, {1, 1.8f}}},
+                                   {3, 2, 0, {{2, 14}}},
+                                   {14, 2, 0},
+                                   {18, 0, -1}};
   PlaceParts(parts);
-  SetDriver(0, [](double f) { return SecondOrderHighPass(f, 60.0, 0.7); }, "93", eight);
+  SetDriver(
+      0, [](double f) { return SecondOrderHighPass(f, 60.0, 0.7); }, "93", eight);
   SetTrace(0, "2");
   SystemDriverSlots.polar_angle_indexes[0] = 37;
   ResponsePlotMode = kPlotHorizontalMeasured;
@@ -49,7 +54,8 @@ TEST_F(DriverSpl, DriverBehindALowPassIsTheNetworkTimesTheDriverResponse) {
   const double gain = std::pow(10.0, 0.15);
   ExpectCurves([&](int32_t i) {
     const double f = FrequencyGrid[i];
-    return ReferenceOf(parts, f, eight, kSource).Solve()[2] * SecondOrderHighPass(f, 60.0, 0.7) * gain;
+    return ReferenceOf(parts, f, eight, kSource).Solve()[2] * SecondOrderHighPass(f, 60.0, 0.7) *
+           gain;
   });
 }
 
@@ -59,7 +65,8 @@ TEST_F(DriverSpl, GainOffsetAndCrossoverOnly) {
   const DriverModel eight{8.0, 0.0};
   const std::vector<Part> parts = {{15, -1, 1}, {1, 1, 2, {{0, 2.0f}}}, {14, 2, 0}, {18, 0, -1}};
   PlaceParts(parts);
-  SetDriver(0, [](double) { return Cd(0.5, 0.5); }, "96", eight);
+  SetDriver(
+      0, [](double) { return Cd(0.5, 0.5); }, "96", eight);
   RecordOfKind(0).spl_complex_valid = 0;
   SetTrace(0, "2");
   SystemDriverSlots.polar_angle_indexes[0] = 37;
@@ -80,8 +87,11 @@ TEST_F(DriverSpl, GroupDelayOfAButterworthSectionFollowsItsClosedForm) {
   const double r = 8.0, w0 = 6.284 * 1000.0;
   const float l_mh = static_cast<float>(std::sqrt(2.0) * r / w0 * 1000.0);
   const float c_uf = static_cast<float>(1.0 / (std::sqrt(2.0) * r * w0) * 1e6);
-  PlaceParts({{15, -1, 1}, {5, 1, 2, {{0, 1e-5f}, {1, l_mh}}}, {3, 2, 0, {{2, c_uf}}},
-              {1, 2, 0, {{0, 8.0f}}}, {18, 0, -1}});
+  PlaceParts({{15, -1, 1},
+              {5, 1, 2, {{0, 1e-5f}, {1, l_mh}}},
+              {3, 2, 0, {{2, c_uf}}},
+              {1, 2, 0, {{0, 8.0f}}},
+              {18, 0, -1}});
   SetTrace(0, "2");
   ResponsePlotMode = kPlotCrossoverOnly;
   ASSERT_EQ(SolveCadSplResponse(1), 0);
@@ -105,9 +115,14 @@ TEST_F(DriverSpl, GroupDelayUnwrapsThePhase) {
   const float l_mh = static_cast<float>(std::sqrt(2.0) * r / w0 * 1000.0);
   const float c_uf = static_cast<float>(1.0 / (std::sqrt(2.0) * r * w0) * 1e6);
   // Two buffered sections: the amplifier (gain 1) isolates them.
-  PlaceParts({{15, -1, 1}, {5, 1, 2, {{0, 1e-5f}, {1, l_mh}}}, {3, 2, 0, {{2, c_uf}}},
-              {1, 2, 0, {{0, 8.0f}}}, {21, 2, 3, {{0, 1.0f}, {1, 1.0f}, {2, 1e-5f}}},
-              {5, 3, 4, {{0, 1e-5f}, {1, l_mh}}}, {3, 4, 0, {{2, c_uf}}}, {1, 4, 0, {{0, 8.0f}}},
+  PlaceParts({{15, -1, 1},
+              {5, 1, 2, {{0, 1e-5f}, {1, l_mh}}},
+              {3, 2, 0, {{2, c_uf}}},
+              {1, 2, 0, {{0, 8.0f}}},
+              {21, 2, 3, {{0, 1.0f}, {1, 1.0f}, {2, 1e-5f}}},
+              {5, 3, 4, {{0, 1e-5f}, {1, l_mh}}},
+              {3, 4, 0, {{2, c_uf}}},
+              {1, 4, 0, {{0, 8.0f}}},
               {18, 0, -1}});
   SetTrace(0, "4");
   ResponsePlotMode = kPlotCrossoverOnly;
@@ -129,7 +144,8 @@ TEST_F(DriverSpl, GroupDelayUnwrapsThePhase) {
 TEST_F(DriverSpl, PolarModesReadTheirSlots) {
   PlaceParts({{15, -1, 1}, {1, 1, 0, {{0, 8.0f}}}, {18, 0, -1}});
   SetTrace(0, "1");
-  SetDriver(0, [](double) { return Cd(1.0, 0.0); }, "90");
+  SetDriver(
+      0, [](double) { return Cd(1.0, 0.0); }, "90");
   auto level = [](int32_t q) { return [q](int32_t i) { return -0.5 * q - i * 0.01; }; };
   auto phase = [](int32_t q) { return [q](int32_t i) { return 3.0 * q + i * 0.1; }; };
   for (int32_t q = 0; q < kPolarAngles; q++) {
@@ -174,15 +190,21 @@ TEST_F(DriverSpl, PolarModesReadTheirSlots) {
 // voltage and gain; a trace of kind 0 adds 1, a port nothing, an off trace 1e-13 (1 + j).
 TEST_F(DriverSpl, PerTracePathSumsTheTracesWithTheirRecords) {
   const DriverModel woofer{6.0, 0.8}, tweeter{4.0, 0.05};
-  const std::vector<Part> parts = {
-      {15, -1, 1},        {5, 1, 2, {{0, 0.2f}, {1, 2.2f}}}, {3, 2, 0, {{2, 20}}},
-      {14, 2, 0},         {3, 1, 3, {{2, 6.8f}}},            {5, 3, 0, {{0, 0.1f}, {1, 0.3f}}},
-      {14, 3, 0},         {18, 0, -1}};
+  const std::vector<Part> parts = {{15, -1, 1},
+                                   {5, 1, 2, {{0, 0.2f}, {1, 2.2f}}},
+                                   {3, 2, 0, {{2, 20}}},
+                                   {14, 2, 0},
+                                   {3, 1, 3, {{2, 6.8f}}},
+                                   {5, 3, 0, {{0, 0.1f}, {1, 0.3f}}},
+                                   {14, 3, 0},
+                                   {18, 0, -1}};
   PlaceParts(parts);
   CadElements[3]->driver_kind = 1;
   CadElements[6]->driver_kind = 4;
-  SetDriver(1, [](double f) { return SecondOrderHighPass(f, 40.0, 0.5); }, "88", woofer);
-  SetDriver(4, [](double f) { return SecondOrderHighPass(f, 1500.0, 0.8); }, "92", tweeter);
+  SetDriver(
+      1, [](double f) { return SecondOrderHighPass(f, 40.0, 0.5); }, "88", woofer);
+  SetDriver(
+      4, [](double f) { return SecondOrderHighPass(f, 1500.0, 0.8); }, "92", tweeter);
   SetTrace(0, "2");
   SystemDriverSlots.driver_kinds[0] = 1;
   SetTrace(1, "3");
@@ -225,7 +247,8 @@ TEST_F(DriverSpl, LastDriverElementDecidesThePath) {
     std::vector<int32_t> kinds;
     int32_t path;
   };
-  const Case cases[] = {{{}, 0}, {{0}, 0}, {{1}, 1}, {{2, 0}, 0}, {{0, 2}, 1}, {{6}, 1}, {{0, 6}, 0}};
+  const Case cases[] = {{{}, 0},     {{0}, 0}, {{1}, 1},   {{2, 0}, 0},
+                        {{0, 2}, 1}, {{6}, 1}, {{0, 6}, 0}};
   for (const Case& c : cases) {
     ClearCad();
     for (int32_t kind : c.kinds) CadElements[AddElement(kCadDriver, 1, 0)]->driver_kind = kind;
@@ -233,7 +256,9 @@ TEST_F(DriverSpl, LastDriverElementDecidesThePath) {
   }
 }
 
-ComplexPair TestDirect(float f, int32_t slot, int32_t kind) { return {0.5f, 0.0f}; }
+ComplexPair TestDirect(float f, int32_t slot, int32_t kind) {
+  return {0.5f, 0.0f};
+}
 ComplexPair TestDiffracted(int32_t bin, int32_t slot, int32_t kind) {
   return {0.0f, static_cast<float>(slot + kind)};
 }
@@ -243,7 +268,8 @@ ComplexPair TestDiffracted(int32_t bin, int32_t slot, int32_t kind) {
 TEST_F(DriverSpl, OffAxisModesUseThePathFactorsOrSayTheyAreMissing) {
   PlaceParts({{15, -1, 1}, {1, 1, 0, {{0, 8.0f}}}, {18, 0, -1}});
   SetTrace(0, "1");
-  SetDriver(0, [](double) { return Cd(0.0, 2.0); }, "90");
+  SetDriver(
+      0, [](double) { return Cd(0.0, 2.0); }, "90");
   const Cd v = 8.0 / (8.0 + kSource);
   struct Case {
     int32_t mode;
@@ -276,24 +302,27 @@ struct Refusal {
 // Each refusal shows its one warning, returns 1 and moves no ring.
 TEST_F(DriverSpl, RefusalsAndFailures) {
   const Refusal cases[] = {
-      {"variable R", [] { AddElement(kCadVariableResistorH, 1, 0, {{0, 1}, {1, 1}}); },
+      {"variable R",
+       [] {
+         AddElement(kCadVariableResistorH, 1, 0, {{0, 1}, {1, 1}});
+       },
        kVariableElementsRefused},
-      {"variable L", [] { AddElement(kCadVariableInductorH, 1, 0, {{0, 1}, {1, 1}}); },
+      {"variable L",
+       [] {
+         AddElement(kCadVariableInductorH, 1, 0, {{0, 1}, {1, 1}});
+       },
        kVariableElementsRefused},
       {"drivers without a nominated type",
        [] { CadElements[AddElement(kCadDriver, 1, 0)]->driver_kind = 3; }, kDriverTypeNotNominated},
       {"an amplifier without output resistance",
-       [] { AddElement(kCadNonInvertingAmpRight, 1, 2, {{0, 1}, {1, 1}, {2, 0}}); },
+       [] {
+         AddElement(kCadNonInvertingAmpRight, 1, 2, {{0, 1}, {1, 1}, {2, 0}});
+       },
        "Please reconnect network differently 0"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.name);
-    ClearCad();
-    plat::ClearMessageBoxRecord();
-    AddInput(1);
-    AddR(1, 0, 8);
-    AddGround(0);
-    SetTrace(0, "1");
+    ClearToEightOhmLoad();
     c.build();
     ResponsePlotMode = kPlotCrossoverOnly;
     EXPECT_EQ(SolveCadSplResponse(1), 1);

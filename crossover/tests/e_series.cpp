@@ -3,6 +3,8 @@
 // mantissa, decade edges), each expected value worked out by hand from the series and the
 // float nearest to the value; then the walk over the schematic: which parameters of which
 // element types are snapped, checked or left, the saved copy, and the one warning.
+#include "crossover/e_series.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +12,7 @@
 
 #include "app/store/global_store.h"
 #include "crossover/cad_store.h"
-#include "crossover/e_series.h"
+#include "crossover/tests/cad_test_support.h"
 #include "platform/msgbox.h"
 
 namespace kv {
@@ -26,7 +28,7 @@ const Rounding kRoundings[] = {
     {4.7f, 4.7f, 4.7f},
     {2.4f, 2.2f, 2.4f},
     {9.3f, 10.0f, 9.1f},
-    {2.0f, 2.2f, 2.0f},   // 2.0 opens the 2.2 bin of E-12
+    {2.0f, 2.2f, 2.0f},  // 2.0 opens the 2.2 bin of E-12
     {1.0f, 1.0f, 1.0f},
     {10.0f, 10.0f, 10.0f},
     // Already in the series, but 10^e x r in single precision moves the last bit.
@@ -44,9 +46,10 @@ const Rounding kRoundings[] = {
     {7.5f, 8.2f, 7.5f},  // exact bound of E-12
     {7.4999f, 6.8f, 7.5f},
     // The printed mantissa is cut at four decimals, not rounded.
-    {1.34999f, 1.2f, 1.3f},   // 1.349990E+00 -> 1.3499
+    {1.34999f, 1.2f, 1.3f},    // 1.349990E+00 -> 1.3499
     {1.3499996f, 1.5f, 1.5f},  // 1.350000E+00
-    // E-24 bounds: exact (1.25, 3.75, 4.5), a float below (1.05, 4.1, 5.35, 8.65), above (1.7, 9.55).
+    // E-24 bounds: exact (1.25, 3.75, 4.5), a float below (1.05, 4.1, 5.35, 8.65), above
+    // (1.7, 9.55).
     {1.05f, 1.0f, 1.0f},
     {1.0501f, 1.0f, 1.1f},
     {1.25f, 1.2f, 1.3f},
@@ -75,16 +78,11 @@ TEST(ESeriesNearest, TableOfValuesAroundTheBounds) {
   }
 }
 
-class ESeriesSchematic : public ::testing::Test {
+class ESeriesSchematic : public cad_test::CadStoreTest {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(AllocateGlobalBuffers(), 0);
-    ASSERT_EQ(AllocateOptimizerBuffers(), 0);
-  }
   void SetUp() override {
-    ClearCad();
+    CadStoreTest::SetUp();
     for (int32_t i = 0; i < kCadMaxElements; ++i) SetDefaultCadValueRecord(*BackupValueRecords[i]);
-    plat::ClearMessageBoxRecord();
   }
   static float* Place(int32_t slot, int32_t type) {
     CadElements[slot]->type = type;
@@ -181,17 +179,28 @@ struct CheckCase {
 
 // Checked types: whether one value at or past its limit warns. Nothing of them changes.
 const CheckCase kChecks[] = {
-    {kCadDriver, 2, 6.0f, true},          {kCadDriver, 2, -1.0f, true},
-    {kCadDriver, 2, 5.0f, false},         {kCadDriver, 2, 0.0f, false},
-    {kCadVariableResistorH, 0, 0.0f, true}, {kCadVariableResistorH, 1, -1.0f, true},
-    {kCadVariableInductorH, 1, 0.0f, true}, {kCadVariableInductorH, 2, -1.0f, false},
-    {kCadInvertingAmpRight, 2, 0.0f, true}, {kCadNonInvertingAmpRight, 1, -1.0f, true},
-    {kCadDifferentialAmpRight, 0, 0.0f, true}, {kCadDifferentialAmpLeft, 0, 0.0f, true},
-    {kCadInvertingAmpLeft, 11, -1.0f, false}, {kCadNonInvertingAmpLeft, 2, 0.0f, true},
-    {kCadSuperComponent, 2, 0.0f, true},  {kCadSuperComponent, 1, 0.0f, true},
-    {kCadSuperComponent, 0, -0.5f, true}, {kCadSuperComponent, 0, 0.0f, false},
-    {kCadSuperComponent, 11, -1.0f, true}, {kCadSuperComponent, 11, 0.0f, false},
-    {kCadGround, 0, -1.0f, false},        {kCadInput, 0, 0.0f, false},
+    {kCadDriver, 2, 6.0f, true},
+    {kCadDriver, 2, -1.0f, true},
+    {kCadDriver, 2, 5.0f, false},
+    {kCadDriver, 2, 0.0f, false},
+    {kCadVariableResistorH, 0, 0.0f, true},
+    {kCadVariableResistorH, 1, -1.0f, true},
+    {kCadVariableInductorH, 1, 0.0f, true},
+    {kCadVariableInductorH, 2, -1.0f, false},
+    {kCadInvertingAmpRight, 2, 0.0f, true},
+    {kCadNonInvertingAmpRight, 1, -1.0f, true},
+    {kCadDifferentialAmpRight, 0, 0.0f, true},
+    {kCadDifferentialAmpLeft, 0, 0.0f, true},
+    {kCadInvertingAmpLeft, 11, -1.0f, false},
+    {kCadNonInvertingAmpLeft, 2, 0.0f, true},
+    {kCadSuperComponent, 2, 0.0f, true},
+    {kCadSuperComponent, 1, 0.0f, true},
+    {kCadSuperComponent, 0, -0.5f, true},
+    {kCadSuperComponent, 0, 0.0f, false},
+    {kCadSuperComponent, 11, -1.0f, true},
+    {kCadSuperComponent, 11, 0.0f, false},
+    {kCadGround, 0, -1.0f, false},
+    {kCadInput, 0, 0.0f, false},
     {kCadMonitorNode, 2, -3.0f, false},
 };
 

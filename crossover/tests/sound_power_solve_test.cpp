@@ -1,10 +1,11 @@
 // SolveCadAnsiResponse on synthetic turntable polar sets whose averages are known by hand: the
 // weighted sum of pressure magnitudes over both planes (sound power) and the mean level of the
 // nine listening-window directions, on both paths; the trace terms; the refusals.
+#include "crossover/sound_power_solve.h"
+
 #include <gtest/gtest.h>
 
 #include "crossover/driver_spl_solve.h"
-#include "crossover/sound_power_solve.h"
 #include "crossover/tests/driver_loaded_support.h"
 
 namespace kv::solver_test {
@@ -15,7 +16,9 @@ constexpr double kWeights[19] = {0.000604486, 0.004730189, 0.008955027, 0.012387
                                  0.016868154, 0.018165962, 0.019006744, 0.019477787, 0.019629373,
                                  0.019477787, 0.019006744, 0.018165962, 0.016868154, 0.014989611,
                                  0.012387354, 0.008955027, 0.004730189, 0.000604486};
-double Weight(int32_t row) { return kWeights[row <= 18 ? row : 36 - row]; }
+double Weight(int32_t row) {
+  return kWeights[row <= 18 ? row : 36 - row];
+}
 
 class SoundPower : public DriverLoadedTest {
  protected:
@@ -58,8 +61,10 @@ TEST_F(SoundPower, SinglePathAveragesOfAKnownPolarSet) {
     return -0.5 * a - 0.004 * i;
   };
   auto v_level = [](int32_t j, int32_t i) { return j == 1 || j == 35 ? -2.0 : -30.0 - 0.01 * i; };
-  SetPolars(0, [&](int32_t j, int32_t i) { return std::polar(std::pow(10.0, h_level(j, i) / 20), 0.3 * j); },
-            [&](int32_t j, int32_t i) { return std::polar(std::pow(10.0, v_level(j, i) / 20), -1.0); });
+  SetPolars(
+      0,
+      [&](int32_t j, int32_t i) { return std::polar(std::pow(10.0, h_level(j, i) / 20), 0.3 * j); },
+      [&](int32_t j, int32_t i) { return std::polar(std::pow(10.0, v_level(j, i) / 20), -1.0); });
   const double v = 8.0 / (8.0 + 1e-5);
   CopyFieldText(PlotControlOptions.plot_offset, "1.5");
 
@@ -68,7 +73,8 @@ TEST_F(SoundPower, SinglePathAveragesOfAKnownPolarSet) {
   for (int32_t i : {0, 123, 749}) {
     double s = 0.0;
     for (int32_t j = 0; j < kAnsiAngleRows; j++)
-      s += Weight(j) * v * (std::pow(10.0, h_level(j, i) / 20) + std::pow(10.0, v_level(j, i) / 20));
+      s +=
+          Weight(j) * v * (std::pow(10.0, h_level(j, i) / 20) + std::pow(10.0, v_level(j, i) / 20));
     EXPECT_NEAR(Spl(i), 20.0 * std::log10(s) + 1.5 - 90.0, 1e-3) << i;
     EXPECT_EQ(Phase(i), 0.0f);
     EXPECT_EQ(Delay(i), 0.0f);
@@ -102,8 +108,8 @@ TEST_F(SoundPower, TraceOfKindZeroIsFlat) {
 // Per-trace path with two drivers of their own records and polars: the pressure of a direction
 // is the sum of each trace's pair voltage times its record's value; a port adds nothing.
 TEST_F(SoundPower, PerTracePathSumsTheDriversPressures) {
-  const std::vector<Part> parts = {{15, -1, 1}, {1, 1, 2, {{0, 2}}}, {14, 2, 0},
-                                   {1, 1, 3, {{0, 4}}}, {14, 3, 0},  {18, 0, -1}};
+  const std::vector<Part> parts = {{15, -1, 1},         {1, 1, 2, {{0, 2}}}, {14, 2, 0},
+                                   {1, 1, 3, {{0, 4}}}, {14, 3, 0},          {18, 0, -1}};
   PlaceParts(parts);
   CadElements[2]->driver_kind = 1;
   CadElements[4]->driver_kind = 4;
@@ -160,21 +166,22 @@ TEST_F(SoundPower, RefusalsWriteNothing) {
   const Case cases[] = {
       {"zero resistance", [] { AddR(1, 0, 0); }, "Component R1 Value Error"},
       {"super-component of an alignment it does not offer",
-       [] { AddElement(kCadSuperComponent, 1, 2, {{0, 1}, {1, 1}, {2, 1}, {3, 9}}); AddR(2, 0, 8); },
+       [] {
+         AddElement(kCadSuperComponent, 1, 2, {{0, 1}, {1, 1}, {2, 1}, {3, 9}});
+         AddR(2, 0, 8);
+       },
        "Option Not Implemented In Super-Element"},
-      {"variable R", [] { AddElement(kCadVariableResistorH, 1, 0, {{0, 1}, {1, 1}}); },
+      {"variable R",
+       [] {
+         AddElement(kCadVariableResistorH, 1, 0, {{0, 1}, {1, 1}});
+       },
        kVariableElementsRefused},
       {"no driver type", [] { CadElements[AddElement(kCadDriver, 1, 0)]->driver_kind = 2; },
        kDriverTypeNotNominated},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ClearCad();
-    plat::ClearMessageBoxRecord();
-    AddInput(1);
-    AddR(1, 0, 8);
-    AddGround(0);
-    SetTrace(0, "1");
+    ClearToEightOhmLoad();
     c.build();
     CadCurve(0)[10] = 5.0f;
     EXPECT_EQ(Run(kPlotAnsiSoundPower), 1);

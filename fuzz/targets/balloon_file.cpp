@@ -62,13 +62,7 @@ KV_FUZZ_TARGET(balloon_file) {
   StartProgramStores();
   BalloonFixture& f = Fixture();
   const ImageInput in = SplitImageInput(data, size);
-  std::vector<uint8_t> file;
-  if (in.raw) {
-    file.assign(in.rest.begin(), in.rest.end());
-  } else {
-    file = f.image[in.base % 2];
-    ApplyEdits(in.rest, file);
-  }
+  const std::vector<uint8_t> file = FileOfInput(in, f.image[in.base % 2]);
   const std::string path = WriteWorkFile("fuzz.BAL", file);
   plat::ClearMessageBoxRecord();
   const int32_t use_for_cad = TurntableUseForCad;

@@ -11,7 +11,6 @@
 
 #include "app/store/global_store.h"
 #include "fuzz/harness.h"
-#include "platform/file_io.h"
 #include "platform/msgbox.h"
 
 namespace kv::fuzz {
@@ -32,10 +31,7 @@ DriverFixture& Fixture() {
                                        reinterpret_cast<uint8_t*>(CurrentDriverRecord + 1));
     if (SaveDriverFile(nullptr, path.c_str()) != 1) std::abort();
     std::memcpy(CurrentDriverRecord, current.data(), current.size());
-    f->image.resize(sizeof(DriverRecord));
-    if (plat::ReadWholeFile(path.c_str(), f->image.data(), f->image.size()).status !=
-        plat::FileStatus::Ok)
-      std::abort();
+    f->image = ReadBaseImage(path, sizeof(DriverRecord));
     f->regions.Add("current driver record", CurrentDriverRecord, sizeof(DriverRecord));
     AddWorkingStateRegions(f->regions);
     f->regions.TakeBaseline();
@@ -53,14 +49,9 @@ KV_FUZZ_TARGET(driver_file) {
   StartProgramStores();
   DriverFixture& f = Fixture();
   const ImageInput in = SplitImageInput(data, size);
-  std::vector<uint8_t> file;
-  if (in.raw) {
-    file.assign(in.rest.begin(), in.rest.end());
-  } else {
-    file = f.image;
-    if (in.base % 2 == 1) file.resize(size_t(kDriverFileLegacySize));
-    ApplyEdits(in.rest, file);
-  }
+  // An odd base: the file in the older size.
+  const std::vector<uint8_t> file =
+      FileOfInput(in, f.image, in.base % 2 == 1 ? size_t(kDriverFileLegacySize) : f.image.size());
   const std::string path = WriteWorkFile("fuzz.WFR", file);
   plat::ClearMessageBoxRecord();
   QueueAnswers(in.answers);

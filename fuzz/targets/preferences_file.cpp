@@ -103,13 +103,7 @@ KV_FUZZ_TARGET(preferences_file) {
   PreferencesFixture& f = Fixture();
   Regions& regions = f.regions;
   const ImageInput in = SplitImageInput(data, size);
-  std::vector<uint8_t> file;
-  if (in.raw) {
-    file.assign(in.rest.begin(), in.rest.end());
-  } else {
-    file = f.image;
-    ApplyEdits(in.rest, file);
-  }
+  const std::vector<uint8_t> file = FileOfInput(in, f.image);
   WriteWorkFile(kPreferencesFile, file);
   auto before = std::make_unique<PreferencesRecord>(*PreferencesRecordPtr);
   std::string message;

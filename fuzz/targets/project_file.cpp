@@ -13,7 +13,6 @@
 #include "app/store/global_store.h"
 #include "data/driver_file.h"
 #include "fuzz/harness.h"
-#include "platform/file_io.h"
 #include "platform/msgbox.h"
 
 namespace kv::fuzz {
@@ -44,10 +43,7 @@ ProjectFixture& Fixture() {
       if (SaveDriverFile(nullptr, (WorkFolder() + name).c_str()) != 1) std::abort();
     const std::string path = WorkFolder() + "defaults.HIF";
     if (SaveProjectFile(nullptr, path.c_str()) != 1) std::abort();
-    f->image.resize(sizeof(ProjectRecord));
-    if (plat::ReadWholeFile(path.c_str(), f->image.data(), f->image.size()).status !=
-        plat::FileStatus::Ok)
-      std::abort();
+    f->image = ReadBaseImage(path, sizeof(ProjectRecord));
     std::memcpy(slot, saved_slot.data(), saved_slot.size());
     std::memcpy(CurrentDriverRecord, saved_driver.data(), saved_driver.size());
 
@@ -98,23 +94,8 @@ KV_FUZZ_TARGET(project_file) {
   StartProgramStores();
   ProjectFixture& f = Fixture();
   const ImageInput in = SplitImageInput(data, size);
-  std::vector<uint8_t> file;
-  if (in.raw) {
-    file.assign(in.rest.begin(), in.rest.end());
-  } else {
-    switch (in.base % 3) {
-      case 0:
-        file = f.image;
-        break;
-      case 1:
-        file = f.legacy_image;
-        break;
-      default:
-        file = f.no_drivers;
-        break;
-    }
-    ApplyEdits(in.rest, file);
-  }
+  const std::vector<uint8_t>* const bases[3] = {&f.image, &f.legacy_image, &f.no_drivers};
+  const std::vector<uint8_t> file = FileOfInput(in, *bases[in.base % 3]);
   const std::string path = WriteWorkFile("fuzz.HIF", file);
   plat::ClearMessageBoxRecord();
   QueueAnswers(in.answers);

@@ -7,7 +7,6 @@
 
 #include "data/side_files_room.h"
 #include "fuzz/harness.h"
-#include "platform/file_io.h"
 #include "platform/msgbox.h"
 #include "room/room_store.h"
 
@@ -24,10 +23,7 @@ RoomFixture& Fixture() {
     auto* f = new RoomFixture;
     const std::string path = WorkFolder() + "defaults.cor";
     if (WriteRoomCorrectionFile(nullptr, path.c_str()) != 1) std::abort();
-    f->image.resize(size_t(kRoomCorrectionFileSize));
-    if (plat::ReadWholeFile(path.c_str(), f->image.data(), f->image.size()).status !=
-        plat::FileStatus::Ok)
-      std::abort();
+    f->image = ReadBaseImage(path, size_t(kRoomCorrectionFileSize));
     f->regions.Add("room-correction record", RoomCorrection, sizeof(RoomCorrectionRecord));
     f->regions.TakeBaseline();
     return f;
@@ -44,13 +40,7 @@ KV_FUZZ_TARGET(room_file) {
   StartProgramStores();
   RoomFixture& f = Fixture();
   const ImageInput in = SplitImageInput(data, size);
-  std::vector<uint8_t> file;
-  if (in.raw) {
-    file.assign(in.rest.begin(), in.rest.end());
-  } else {
-    file = f.image;
-    ApplyEdits(in.rest, file);
-  }
+  const std::vector<uint8_t> file = FileOfInput(in, f.image);
   const std::string path = WriteWorkFile("fuzz.cor", file);
   plat::ClearMessageBoxRecord();
   const int32_t result = ReadRoomCorrectionFile(nullptr, path.c_str());

@@ -9,7 +9,6 @@
 #include "app/store/side_files_state.h"
 #include "data/side_files_wavelet.h"
 #include "fuzz/harness.h"
-#include "platform/file_io.h"
 #include "platform/msgbox.h"
 
 namespace kv::fuzz {
@@ -27,10 +26,7 @@ WaveletFixture& Fixture() {
     const std::string path = WorkFolder() + "defaults.wvl";
     if (WriteWaveletFile(nullptr, path.c_str()) != 1) std::abort();
     std::memcpy(WaveletFileImage, saved.data(), saved.size());
-    f->image.resize(size_t(kWaveletFileImageSize));
-    if (plat::ReadWholeFile(path.c_str(), f->image.data(), f->image.size()).status !=
-        plat::FileStatus::Ok)
-      std::abort();
+    f->image = ReadBaseImage(path, size_t(kWaveletFileImageSize));
     f->regions.Add("wavelet file image", WaveletFileImage, size_t(kWaveletFileImageSize));
     for (int32_t r = 0; r < kWaveletRows; ++r)
       f->regions.Add("wavelet map row", WaveletResultMap[r], sizeof(float) * kWaveletRowFloats);
@@ -52,13 +48,7 @@ KV_FUZZ_TARGET(wavelet_file) {
   StartProgramStores();
   WaveletFixture& f = Fixture();
   const ImageInput in = SplitImageInput(data, size);
-  std::vector<uint8_t> file;
-  if (in.raw) {
-    file.assign(in.rest.begin(), in.rest.end());
-  } else {
-    file = f.image;
-    ApplyEdits(in.rest, file);
-  }
+  const std::vector<uint8_t> file = FileOfInput(in, f.image);
   const std::string path = WriteWorkFile("fuzz.wvl", file);
   plat::ClearMessageBoxRecord();
   ReadWaveletFile(nullptr, path.c_str());

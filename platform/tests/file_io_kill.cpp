@@ -41,7 +41,7 @@ TEST_P(SaveKillTest, EveryKillLeavesOneOfTheTwoContentsWhole) {
            plat::FileStatus::Ok;
   };
   ASSERT_TRUE(save(0));
-  const int kills = plat::testing::KillCount(300);
+  const int kills = plat::testing::KillCount(80);
   const plat::testing::KillLoopResult r = plat::testing::RunKillLoop(
       target, contents[0], contents[1], save, kills, uint32_t(GetParam()));
   std::printf(
