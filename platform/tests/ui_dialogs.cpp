@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QWheelEvent>
 #include <cstring>
 #include <string>
@@ -347,6 +348,22 @@ TEST_F(Dialogs, ASubclassedListSeesItsInputFirst) {
   QCoreApplication::sendEvent(widget, &down);
   EXPECT_EQ(g_subclassLog.size(), 3u);
   EXPECT_EQ(ListGetCurSel(dlg_, kList), 2);
+}
+
+// A dialog fills its list views' columns while it is still hidden (at its
+// initialisation): every column must stay, not only the last one inserted.
+TEST_F(Dialogs, ListViewColumnsInsertedWhileHiddenAllStay) {
+  ShowWindow(dlg_, kShowHide);
+  ListViewInsertColumn(dlg_, kView, 0, "Slot", 60);
+  ListViewInsertColumn(dlg_, kView, 1, "X[cm]", 50);
+  ListViewInsertColumn(dlg_, kView, 2, "H_Rot[deg]", 70);
+  auto* view = static_cast<QTreeWidget*>(ui::Lookup(GetDlgItem(dlg_, kView))->outer.data());
+  ASSERT_EQ(view->columnCount(), 3);
+  EXPECT_EQ(view->headerItem()->text(0).toStdString(), "Slot");
+  EXPECT_EQ(view->headerItem()->text(1).toStdString(), "X[cm]");
+  EXPECT_EQ(view->headerItem()->text(2).toStdString(), "H_Rot[deg]");
+  EXPECT_EQ(view->columnWidth(1), 50);
+  ShowWindow(dlg_, kShowNormal);
 }
 
 TEST_F(Dialogs, ListViewRowsAndColumns) {

@@ -336,8 +336,10 @@ void ListViewInsertColumn(Hwnd dialog, int32_t id, int32_t column, const std::st
   WindowData* c = nullptr;
   auto* view = WidgetOf<QTreeWidget>(dialog, id, &c);
   if (!view) return;
-  // The first column replaces the placeholder column the view starts with.
-  const bool fresh = !view->header()->isVisible();
+  // The first column replaces the placeholder column the view starts with
+  // (its header hidden until then). Asked of the header itself, not of what is
+  // on screen: a dialog fills its columns while it is still hidden.
+  const bool fresh = view->header()->isHidden();
   QStringList titles;
   if (!fresh)
     for (int i = 0; i < view->columnCount(); ++i) titles << view->headerItem()->text(i);
