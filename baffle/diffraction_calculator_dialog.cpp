@@ -11,6 +11,7 @@
 
 #include "app/shell/frame.h"
 #include "app/shell/print_capture.h"
+#include "app/shell/window_blocks.h"
 #include "app/shell/window_handles.h"
 #include "app/store/global_store.h"
 #include "app/store/preferences.h"
@@ -457,12 +458,7 @@ plat::Hwnd OpenDiffractionCalculator() {
     WindowHandleTable[kWinDiffractionCalculator] = open;
     if (open == nullptr) return nullptr;
   }
-  plat::MoveWindow(open, at.x, at.y, kCalculatorWidth, kCalculatorHeight);
-  plat::ShowWindow(open, plat::kShowNormal);
-  // The desktop's frame is known only once shown: the outer size is set again.
-  const plat::Rect shown = plat::GetWindowRect(open);
-  if (shown.Width() != kCalculatorWidth || shown.Height() != kCalculatorHeight)
-    plat::MoveWindow(open, shown.left, shown.top, kCalculatorWidth, kCalculatorHeight);
+  ShowWindowAt(open, at.x, at.y, kCalculatorWidth, kCalculatorHeight);
   return open;
 }
 

@@ -511,11 +511,7 @@ plat::Hwnd OpenFrontPanelLayout() {
       plat::CreateDialog(FrontPanelLayoutTemplate(), FrameWindow, FrontPanelLayoutProc);
   WindowHandleTable[kWinFrontPanelLayout] = dialog;
   if (dialog == nullptr) return nullptr;
-  plat::MoveWindow(dialog, at.x, at.y, kFrontPanelWidth, kFrontPanelHeight);
-  plat::ShowWindow(dialog, plat::kShowNormal);
-  const plat::Rect shown = plat::GetWindowRect(dialog);
-  if (shown.Width() != kFrontPanelWidth || shown.Height() != kFrontPanelHeight)
-    plat::MoveWindow(dialog, shown.left, shown.top, kFrontPanelWidth, kFrontPanelHeight);
+  ShowWindowAt(dialog, at.x, at.y, kFrontPanelWidth, kFrontPanelHeight);
   return dialog;
 }
 

@@ -9,6 +9,7 @@
 #include "app/shell/child_creators.h"
 #include "app/shell/frame.h"
 #include "app/shell/shared_gdi.h"
+#include "app/shell/window_blocks.h"
 #include "app/shell/window_handles.h"
 #include "app/store/global_store.h"
 #include "app/store/preferences.h"
@@ -178,15 +179,7 @@ plat::Hwnd OpenTabContainer(TabContainerId container, int32_t height) {
   plat::Hwnd& handle = WindowHandleTable[def.handleId];
   if (!IsLive(handle)) handle = plat::CreateDialog(def.containerTemplate(), FrameWindow, def.proc);
   if (handle == nullptr) return nullptr;
-  // Placed before it is shown: a desktop then puts the outer corner of its frame at x, y.
-  // Moved only after it is shown, before the desktop has framed it, the client area would
-  // land at x, y with the title bar above it, over the frame's menu bar. Once the frame
-  // is known at the show, the move is made again so that the outer size comes out as asked.
-  const int32_t h = height > 0 ? height : def.height;
-  plat::MoveWindow(handle, at.x, at.y, def.width, h);
-  plat::ShowWindow(handle, plat::kShowNormal);
-  if (plat::ClientToScreen(handle, {0, 0}).y > plat::GetWindowRect(handle).top)
-    plat::MoveWindow(handle, at.x, at.y, def.width, h);
+  ShowWindowAt(handle, at.x, at.y, def.width, height > 0 ? height : def.height);
   return handle;
 }
 

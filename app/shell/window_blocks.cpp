@@ -76,6 +76,13 @@ void RefreshWindow(int32_t childId) {
     EnsureWindow(childId);
 }
 
+void ShowWindowAt(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height) {
+  plat::MoveWindow(window, x, y, width, height);
+  plat::ShowWindow(window, plat::kShowNormal);
+  if (plat::ClientToScreen(window, {0, 0}).y > plat::GetWindowRect(window).top)
+    plat::MoveWindow(window, x, y, width, height);
+}
+
 void InvalidateIfOpen(int32_t id) {
   if (IsOpen(id)) plat::InvalidateWindow(WindowHandle(id), true);
 }

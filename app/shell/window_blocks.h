@@ -27,6 +27,13 @@ void RefreshWindow(int32_t childId);
 // Repaints an open window (child or dialog); nothing when it is closed.
 void InvalidateIfOpen(int32_t id);
 void BringToTop(int32_t id);
+// Shows a top-level window (a modeless dialog or container) with the outer
+// corner of its frame at x, y and the outer size width x height. It is placed
+// before it is shown, so that a desktop frames it there; moved only after,
+// before the desktop had framed it, its client area would land at x, y with
+// the title bar above, over the frame's menu bar. Once the frame is known at
+// the show, the move is made again so that the outer size comes out as asked.
+void ShowWindowAt(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height);
 // Opens a container when it is not open, at the x and y of its geometry entry
 // with its fixed size (height 0: the container's own).
 void OpenContainer(TabContainerId container, int32_t height = 0);
