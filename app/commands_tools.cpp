@@ -15,10 +15,12 @@
 #include "app/shell/frame.h"
 #include "app/shell/window_handles.h"
 #include "app/store/global_store.h"
-#include "crossover/cad_commands.h"
-#include "crossover/circuit_commands.h"
 #include "baffle/diffraction_calculator_dialog.h"
 #include "baffle/front_panel_dialog.h"
+#include "crossover/cad_commands.h"
+#include "crossover/circuit_commands.h"
+#include "crossover/component_palette.h"
+#include "crossover/dcx_link.h"
 #include "data/driver_editor_page.h"
 #include "data/export_commands.h"
 #include "data/record_text.h"
@@ -91,13 +93,22 @@ void PenColours(plat::Hwnd) {
 
 // ---- "Crossover Design" ---------------------------------------------------------
 
-// "CAD Schematic Editor": the schematic window. The component palette that
-// comes with it ("ComponentCADSelection") is not built yet.
+// "DCX2496 Defaults" and "Synch DCX2496 to MC": the processor over the serial port.
+void Dcx2496Defaults(plat::Hwnd) {
+  RunDcx2496DefaultsCommand();
+}
+
+void SyncDcx2496(plat::Hwnd) {
+  RunDcx2496SyncCommand();
+}
+
+// "CAD Schematic Editor": the schematic window and its component palette.
 void CadSchematicEditor(plat::Hwnd) {
   CloseGroups({W::Driver, W::Measurement, W::System, W::Dsp});
   CloseWindows({kWinDigiEqualizer, kWinDigitalEqualizerDesign, kWinDigiFilter,
                 kWinDigitalFilterDesign, kWinCadOptimizer});
   EnsureWindow(kWinCadEditor);
+  OpenComponentPalette();
 }
 
 void CadFrequencyTimeDomain(plat::Hwnd) {
@@ -181,14 +192,33 @@ void FrontPanelLayout(plat::Hwnd) {
 // "SystemPolar" control dialog belongs to a screen that is not built yet.
 void SystemPolarPlots(plat::Hwnd) {
   CloseGroups({W::Driver, W::Measurement, W::Dsp});
-  CloseWindows({kWinSystemPlotControl, kWinCadPlotControl, kWinCadFrequencyDomain, kWinZoom,
-                kWinCadTimeDomain, kWinDigiEqualizer, kWinDigitalEqualizerDesign, kWinDigiFilter,
-                kWinDigitalFilterDesign, kWinCadOptimizer, kWinOptimization, kWinTabFemControl,
-                kWinFemFloorPlan, kWinFemWireMesh, kWinFemSolidModel, kWinFemFrequencyResponse,
-                kWinTabDelControl, kWinDelaunayFloorMesh, kWinDelaunayFloorPlan,
-                kWinDelaunayModes, kWinDelaunayFrequencyResponse, kWinSystemCadOptimizer,
-                kWinImageMethodAnalyser, kWinCornerLocation, kWinSystemTimeDomain,
-                kWinSystemFrequencyDomain, kWinSystemOptimization});
+  CloseWindows({kWinSystemPlotControl,
+                kWinCadPlotControl,
+                kWinCadFrequencyDomain,
+                kWinZoom,
+                kWinCadTimeDomain,
+                kWinDigiEqualizer,
+                kWinDigitalEqualizerDesign,
+                kWinDigiFilter,
+                kWinDigitalFilterDesign,
+                kWinCadOptimizer,
+                kWinOptimization,
+                kWinTabFemControl,
+                kWinFemFloorPlan,
+                kWinFemWireMesh,
+                kWinFemSolidModel,
+                kWinFemFrequencyResponse,
+                kWinTabDelControl,
+                kWinDelaunayFloorMesh,
+                kWinDelaunayFloorPlan,
+                kWinDelaunayModes,
+                kWinDelaunayFrequencyResponse,
+                kWinSystemCadOptimizer,
+                kWinImageMethodAnalyser,
+                kWinCornerLocation,
+                kWinSystemTimeDomain,
+                kWinSystemFrequencyDomain,
+                kWinSystemOptimization});
   EnsureWindow(kWinSystemPolarPlots);
   if (SystemPolarShowFlags[0] == 1) RefreshWindow(kWinHorizontalPolar);
   if (SystemPolarShowFlags[1] == 1) RefreshWindow(kWinVerticalPolar);
@@ -281,6 +311,8 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kSaveCircuit, SaveCircuitCommand},
     {cmd::kLoadCircuit, LoadCircuitCommand},
     {cmd::kCadSchematicEditor, CadSchematicEditor},
+    {cmd::kDcx2496Defaults, Dcx2496Defaults},
+    {cmd::kSyncDcx2496, SyncDcx2496},
     {cmd::kCadFrequencyTimeDomain, CadFrequencyTimeDomain},
     {cmd::kCrossoverOptimizer, CrossoverOptimizer},
     {cmd::kFrontPanelLayout, FrontPanelLayout},

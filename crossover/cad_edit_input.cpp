@@ -20,6 +20,7 @@
 #include "crossover/cad_trace_nodes.h"
 #include "crossover/cad_undo.h"
 #include "crossover/cad_value_labels.h"
+#include "crossover/component_palette.h"
 #include "crossover/crossover_view_painter.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
@@ -593,6 +594,17 @@ void HandleCadSchematicInput(plat::Message message, plat::LParam lParam) {
   if (State.pasting && CadEditorMode != kCadModePaste) AbandonCadEditorDrag();
   const Point client{std::max(plat::LowSigned(lParam), 0), std::max(plat::HighSigned(lParam), 0)};
   const EditorDc dc;
+  // The palette follows a mode the handler set itself and drops its highlight once the carried
+  // element was placed or cancelled.
+  const int32_t modeBefore = CadEditorMode;
+  const int32_t carriedBefore = CadPlaceType != 0 && CadPlacingFlag == 1;
+  struct PaletteFollows {
+    int32_t mode, carried;
+    ~PaletteFollows() {
+      if (CadEditorMode != mode || (carried && CadPlacingFlag != 1))
+        RefreshComponentPaletteAfterEdit();
+    }
+  } follows{modeBefore, carriedBefore};
   if (message == plat::Msg::RButtonDown) {
     RightButton(dc, client);
     return;

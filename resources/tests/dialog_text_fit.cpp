@@ -16,6 +16,7 @@
 #include "platform/draw.h"
 #include "platform/window.h"
 #include "resources/dialog_amplitudemodel.h"
+#include "resources/dialog_component_palette.h"
 #include "resources/dialog_diffraction.h"
 #include "resources/dialog_drivereditor.h"
 #include "resources/dialog_enterscales.h"
@@ -122,6 +123,7 @@ std::vector<NamedTemplate> AllTemplates() {
       {"Optimization", &OptimizationTemplate(), {}},
       {"TabCadControl", &TabCadControlTemplate(), {}},
       {"TabEditorControl", &TabEditorControlTemplate(), {}},
+      {"ComponentCADSelection", &ComponentCadSelectionTemplate(), {}},
   };
   for (int32_t p = 0; p < kTabPageCount; ++p) {
     const plat::DialogTemplate& page = TabPageTemplate(TabPageId(p));
