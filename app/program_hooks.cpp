@@ -18,6 +18,7 @@
 #include "app/tab_containers.h"
 #include "baffle/front_panel_dialog.h"
 #include "crossover/circuit_file_dialog.h"
+#include "crossover/component_value_dialogs.h"
 #include "crossover/crossover_view_painter.h"
 #include "data/file_chooser_setup.h"
 #include "enclosure/enclosure_view_painter.h"
@@ -44,6 +45,7 @@ void InstallProgramHooks() {
   InstallRightClickDialogs(RunCadScalesDialog, RunVerticalResolutionDialog);
   InstallChildCreator(kWinSystemPreferences, CreateSystemPreferencesWindow);
   InstallChildCreator(kWinPenColours, CreatePenColoursWindow);
+  InstallComponentValueDialogs();
   InstallFrontPanelOpener([] { OpenFrontPanelLayout(); });
   // The exit path and the teardown report whether they ran; the frame does
   // not need to know.

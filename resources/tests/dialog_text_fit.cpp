@@ -17,6 +17,7 @@
 #include "platform/window.h"
 #include "resources/dialog_amplitudemodel.h"
 #include "resources/dialog_component_palette.h"
+#include "resources/dialog_component_values.h"
 #include "resources/dialog_diffraction.h"
 #include "resources/dialog_drivereditor.h"
 #include "resources/dialog_enterscales.h"
@@ -124,6 +125,16 @@ std::vector<NamedTemplate> AllTemplates() {
       {"TabCadControl", &TabCadControlTemplate(), {}},
       {"TabEditorControl", &TabEditorControlTemplate(), {}},
       {"ComponentCADSelection", &ComponentCadSelectionTemplate(), {}},
+      {"EnterR", &EnterRTemplate(), {{kValueEditParam0, "100000.000000"}}},
+      {"EnterC", &EnterCTemplate(), {{kValueEditParam2, "100000.000000"}}},
+      {"EnterRL", &EnterRLTemplate(), {{kValueEditParam0, "100000.000000"}}},
+      {"EnterRC", &EnterRCTemplate(), {{kValueEditParam2, "100000.000000"}}},
+      {"EnterRLC", &EnterRLCTemplate(), {{kValueEditParam1, "100000.000000"}}},
+      {"EnterVR", &EnterVRTemplate(), {}},
+      {"EnterVL", &EnterVLTemplate(), {}},
+      {"EnterAmp", &EnterAmpTemplate(), {{kValueEditParam0, "100000.00"}}},
+      {"EnterDR", &EnterDRTemplate(), {}},
+      {"MonitorNode", &MonitorNodeTemplate(), {}},
   };
   for (int32_t p = 0; p < kTabPageCount; ++p) {
     const plat::DialogTemplate& page = TabPageTemplate(TabPageId(p));

@@ -1,0 +1,33 @@
+// The value dialogs of the schematic's elements: EditComponentValue runs the dialog of the
+// element's type on EditedElementIndex and afterwards refreshes the labels, the trace
+// assignment, the trial value set and the plot controls' component list. The dialogs write
+// into the element's records as the user acts; typed values take effect on "Done".
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace kv {
+
+// The dialog of element `element`'s type, modal, owned by the schematic window. Returns 0.
+int32_t EditComponentValue(int32_t element);
+
+// Installs EditComponentValue as the editor's right-click value editor.
+void InstallComponentValueDialogs();
+
+// The rows of the "EnterDR" list, row n = driver kind n.
+constexpr int32_t kDriverKindRows = 6;
+extern const char* const kDriverKindTexts[kDriverKindRows];
+
+// The dialog procedures.
+plat::LResult EnterValueDialog(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                               plat::LParam lParam);
+plat::LResult EnterAmp(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                       plat::LParam lParam);
+plat::LResult EnterDR(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                      plat::LParam lParam);
+plat::LResult MonitorNode(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                          plat::LParam lParam);
+
+}  // namespace kv
