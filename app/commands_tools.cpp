@@ -132,14 +132,10 @@ void CrossoverOptimizer(plat::Hwnd) {
 
 // ---- "System Tools" ---------------------------------------------------------------
 
-// The system screens close everything of the crossover, digital filter,
-// polar and room screens that is not theirs: first what both close, then
-// (by the caller) the other system screen's windows.
-void CloseForSystemScreen() {
-  CloseGroups({W::Driver, W::Measurement, W::Dsp});
-  CloseWindows({kWinSystemPolar,
-                kWinSystemPolarPlots,
-                kWinCadPlotControl,
+// The crossover plot and optimizer windows, the digital filter and equalizer
+// windows and the room models' windows: the system screens close them all.
+void CloseCrossoverDspAndRoomWindows() {
+  CloseWindows({kWinCadPlotControl,
                 kWinCadFrequencyDomain,
                 kWinZoom,
                 kWinCadTimeDomain,
@@ -159,6 +155,15 @@ void CloseForSystemScreen() {
                 kWinDelaunayFloorPlan,
                 kWinDelaunayModes,
                 kWinDelaunayFrequencyResponse});
+}
+
+// The system screens close everything of the crossover, digital filter,
+// polar and room screens that is not theirs: first what both close, then
+// (by the caller) the other system screen's windows.
+void CloseForSystemScreen() {
+  CloseGroups({W::Driver, W::Measurement, W::Dsp});
+  CloseWindows({kWinSystemPolar, kWinSystemPolarPlots});
+  CloseCrossoverDspAndRoomWindows();
 }
 
 void SystemFrequencyTimeDomain(plat::Hwnd) {
@@ -192,33 +197,10 @@ void FrontPanelLayout(plat::Hwnd) {
 // "SystemPolar" control dialog belongs to a screen that is not built yet.
 void SystemPolarPlots(plat::Hwnd) {
   CloseGroups({W::Driver, W::Measurement, W::Dsp});
-  CloseWindows({kWinSystemPlotControl,
-                kWinCadPlotControl,
-                kWinCadFrequencyDomain,
-                kWinZoom,
-                kWinCadTimeDomain,
-                kWinDigiEqualizer,
-                kWinDigitalEqualizerDesign,
-                kWinDigiFilter,
-                kWinDigitalFilterDesign,
-                kWinCadOptimizer,
-                kWinOptimization,
-                kWinTabFemControl,
-                kWinFemFloorPlan,
-                kWinFemWireMesh,
-                kWinFemSolidModel,
-                kWinFemFrequencyResponse,
-                kWinTabDelControl,
-                kWinDelaunayFloorMesh,
-                kWinDelaunayFloorPlan,
-                kWinDelaunayModes,
-                kWinDelaunayFrequencyResponse,
-                kWinSystemCadOptimizer,
-                kWinImageMethodAnalyser,
-                kWinCornerLocation,
-                kWinSystemTimeDomain,
-                kWinSystemFrequencyDomain,
-                kWinSystemOptimization});
+  CloseWindows({kWinSystemPlotControl});
+  CloseCrossoverDspAndRoomWindows();
+  CloseWindows({kWinSystemCadOptimizer, kWinImageMethodAnalyser, kWinCornerLocation,
+                kWinSystemTimeDomain, kWinSystemFrequencyDomain, kWinSystemOptimization});
   EnsureWindow(kWinSystemPolarPlots);
   if (SystemPolarShowFlags[0] == 1) RefreshWindow(kWinHorizontalPolar);
   if (SystemPolarShowFlags[1] == 1) RefreshWindow(kWinVerticalPolar);
