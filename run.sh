@@ -8,10 +8,15 @@ cd "$(dirname "$0")"
 
 build=${KV_RUN_BUILD_DIR:-build-release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target kelvanora
+cmake --build "$build" -j "$(nproc)" --target kelvanora kv_templates
 
 work=${KELVANORA_HOME:-$HOME/Kelvanora}
 mkdir -p "$work"
+# The shipped filter and crossover templates, where the working folder lacks them.
+for template in "$build"/templates/*.FLT "$build"/templates/*.CRS; do
+  [ -e "$template" ] || continue
+  [ -e "$work/${template##*/}" ] || cp "$template" "$work/"
+done
 exe="$PWD/$build/app/kelvanora"
 cd "$work"
 exec "$exe" "$@"

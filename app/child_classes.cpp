@@ -13,8 +13,13 @@
 #include "app/store/preferences.h"
 #include "baffle/baffle_view_painter.h"
 #include "baffle/diffraction_plot_painter.h"
+#include "crossover/cad_compare_page.h"
+#include "crossover/cad_plot_pages.h"
 #include "crossover/cad_undo.h"
+#include "crossover/circuit_previews.h"
 #include "crossover/crossover_view_painter.h"
+#include "crossover/time_plot_painter.h"
+#include "crossover/zoom_painter.h"
 #include "data/driver_plot_painter.h"
 #include "dsp/dsp_view_painter.h"
 #include "enclosure/enclosure_view_painter.h"
@@ -77,7 +82,9 @@ constexpr std::array<WndProc, N> Pages(WndProc proc) {
   return a;
 }
 constexpr auto kEnclosurePageProcs = Pages<22>(PendingEnclosurePageProc);
-constexpr auto kCadPageProcs = Pages<9>(PendingCrossoverPageProc);
+constexpr std::array<WndProc, 9> kCadPageProcs = {
+    TabCadSplPage,     TabCadPhasePage,   TabCadZinPage,   TabCadZinPhasePage, TabCadGroupDelayPage,
+    TabCadOverlapPage, TabCadComparePage, TabCadPowerPage, TabCadPpdrPage};
 constexpr auto kSystemPageProcs = Pages<9>(PendingSystemPageProc);
 constexpr auto kMlsPageProcs = Pages<7>(PendingMeasurementPageProc);
 
@@ -164,11 +171,11 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"", nullptr, -1, true, 0, kNo, kNo, false, RC::None, nullptr, true, nullptr, nullptr, EnclosureControlClassProc, kBg},
   {"CAD Editor", CadEditorTitle, 9, true, kHV, kVW, kHH, true, RC::None, PaintCadEditorWindow, true, nullptr, nullptr, CadEditorWindowProc, kBg},
   {"CAD Frequency Domain ", nullptr, 10, false, 0, kNo, kNo, true, RC::None, nullptr, true, &kCadTabHost, nullptr, CadFrequencyDomainWindowProc, kBg},
-  {"CAD Time Domain ", nullptr, 11, false, 0, kNo, kNo, true, RC::CadScales, PaintPendingCrossoverView /* PaintCadTimePlot */, true, nullptr, nullptr, CadTimeDomainWindowProc, kBg},
+  {"CAD Time Domain ", nullptr, 11, false, 0, kNo, kNo, true, RC::CadScales, PaintCadTimeWindow, true, nullptr, nullptr, CadTimeDomainWindowProc, kBg},
   {"CAD Optimizer", nullptr, 13, true, 0, kNo, kNo, true, RC::CadScales, PaintPendingCrossoverView /* PaintCadOptimizerPlot */, true, nullptr, nullptr, CadOptimizerWindowProc, kBg},
   {"Show Tilt Window", nullptr, 19, true, 0, kNo, kNo, true, RC::FloatingMenu, PaintTiltWindow, false, nullptr, nullptr, TiltWindowProc, kBg},
   {"System Frequency Domain", nullptr, 20, false, 0, kNo, kNo, true, RC::None, nullptr, true, &kSystemTabHost, nullptr, SystemFrequencyDomainWindowProc, kBg},
-  {"System Time Domain", nullptr, 21, false, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingCrossoverView /* PaintSystemTimePlot */, true, nullptr, nullptr, SystemTimeDomainWindowProc, kBg},
+  {"System Time Domain", nullptr, 21, false, 0, kNo, kNo, true, RC::ScreenCopy, PaintSystemTimeWindow, true, nullptr, nullptr, SystemTimeDomainWindowProc, kBg},
   {"System CAD Optimizer", nullptr, 22, true, 0, kNo, kNo, true, RC::CadScales, PaintPendingSystemView /* PaintSystemOptimizerPlot */, true, nullptr, nullptr, SystemCadOptimizerWindowProc, kBg},
   {"Image Method Analyser", nullptr, 31, false, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingRoomView /* DrawImageMethodPlot */, true, nullptr, nullptr, ImageMethodAnalyserWindowProc, kBg},
   {"FEM 3D Solid Model", nullptr, 27, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* DrawFemSolidModelPressure or DrawFemSolidModelModes */, true, nullptr, nullptr, FemSolidModelWindowProc, kBg},
@@ -191,10 +198,10 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Delaunay 2D Floor Plan", nullptr, 55, true, 0, kNo, kNo, false, RC::None, PaintPendingRoomView /* PaintFloorPlanFrame, PaintFloorPlanEdges */, true, nullptr, nullptr, DelaunayFloorPlanWindowProc, kBg},
   {"Delaunay 2D Floor Mesh", nullptr, 57, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintFloorMesh */, true, nullptr, nullptr, DelaunayFloorMeshWindowProc, kBg},
   {"Delaunay 3D Modes", nullptr, 58, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* ProjectRoomMesh3d or PaintRoomModes */, true, nullptr, nullptr, DelaunayModesWindowProc, kBg},
-  {"Zoom Window", nullptr, 59, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingCrossoverView /* PaintZoomPlot */, true, nullptr, nullptr, ZoomWindowProc, kBg},
+  {"Zoom Window", nullptr, 59, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintZoomWindow, true, nullptr, nullptr, ZoomWindowProc, kBg},
   {"Digital Room Correction", nullptr, 60, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingDspView /* PaintRoomCorrectionPlot */, true, nullptr, nullptr, RoomCorrectionWindowProc, kBg},
-  {"Filter Circuit Preview", nullptr, 62, true, 0, kNo, kNo, false, RC::None, PaintPendingCrossoverView /* DrawFilterCircuitPreview */, true, nullptr, nullptr, FilterPreviewWindowProc, kWhite},
-  {"Crossover Circuit Preview", nullptr, 63, true, 0, kNo, kNo, false, RC::None, PaintPendingCrossoverView /* PaintCrossoverPreview */, true, nullptr, nullptr, CrossoverPreviewWindowProc, kWhite},
+  {"Filter Circuit Preview", nullptr, 62, true, 0, kNo, kNo, false, RC::None, PaintFilterPreviewWindow, true, nullptr, nullptr, FilterPreviewWindowProc, kWhite},
+  {"Crossover Circuit Preview", nullptr, 63, true, 0, kNo, kNo, false, RC::None, PaintCrossoverPreviewWindow, true, nullptr, nullptr, CrossoverPreviewWindowProc, kWhite},
   {"Delaunay 3D Frequency Response", nullptr, 30, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintDel3dResponse */, true, nullptr, nullptr, DelaunayFrequencyResponseWindowProc, kBg},
   {"RT60", nullptr, 64, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingMeasurementView /* PaintEnergyDecayPlot */, true, nullptr, nullptr, Rt60WindowProc, kBg},
   {"Driver Characteristics", nullptr, 67, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDataSheetWindow, true, nullptr, nullptr, DriverCharacteristicsWindowProc, kBg},

@@ -82,7 +82,8 @@ plat::LResult DelaunayFloorPlanWindowProc(plat::Hwnd window, plat::Message messa
                                           plat::WParam wParam, plat::LParam lParam);
 inline constexpr plat::WndProc DelaunayFloorMeshWindowProc = PlainChildProc<kWinDelaunayFloorMesh>;
 inline constexpr plat::WndProc DelaunayModesWindowProc = PlainChildProc<kWinDelaunayModes>;
-inline constexpr plat::WndProc ZoomWindowProc = PlainChildProc<kWinZoom>;
+plat::LResult ZoomWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
+                             plat::LParam lParam);
 plat::LResult RoomCorrectionWindowProc(plat::Hwnd window, plat::Message message,
                                        plat::WParam wParam, plat::LParam lParam);
 inline constexpr plat::WndProc FilterPreviewWindowProc = PlainChildProc<kWinFilterPreview>;

@@ -12,6 +12,7 @@
 #include "app/shell/screen_copy.h"
 #include "app/store/global_store.h"
 #include "baffle/baffle_view_painter.h"
+#include "crossover/cad_plot_settings.h"
 #include "crossover/crossover_view_painter.h"
 #include "data/driver_plot_painter.h"
 #include "data/driver_record.h"
@@ -320,6 +321,12 @@ LResult CadFrequencyDomainWindowProc(plat::Hwnd window, Message message, WParam 
     if (IsOpen(kWinZoom)) plat::DestroyWindow(WindowHandle(kWinZoom));
   }
   return ChildWindowDefault(kWinCadFrequencyDomain, window, message, wParam, lParam);
+}
+
+// Closing the Zoom Window unticks the Frequency page's "Show" box (the flag it keeps).
+LResult ZoomWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  if (message == Msg::Destroy) PlotControlOptions.zoom_shown = 0;
+  return ChildWindowDefault(kWinZoom, window, message, wParam, lParam);
 }
 
 LResult CadTimeDomainWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {

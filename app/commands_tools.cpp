@@ -20,7 +20,11 @@
 #include "crossover/cad_commands.h"
 #include "crossover/circuit_commands.h"
 #include "crossover/component_palette.h"
+#include "crossover/crossover_selector.h"
+#include "crossover/crossover_view_painter.h"
 #include "crossover/dcx_link.h"
+#include "crossover/filter_selector.h"
+#include "crossover/network_calculators.h"
 #include "data/driver_editor_page.h"
 #include "data/export_commands.h"
 #include "data/record_text.h"
@@ -102,6 +106,13 @@ void SyncDcx2496(plat::Hwnd) {
   RunDcx2496SyncCommand();
 }
 
+// The network calculators, owned by the schematic window (none when it is closed).
+template <int32_t (*kOpen)(plat::Hwnd)>
+void NetworkCalculator(plat::Hwnd frame) {
+  kOpen(WindowHandle(kWinCadEditor));
+  plat::UpdateWindow(frame);
+}
+
 // "CAD Schematic Editor": the schematic window and its component palette.
 void CadSchematicEditor(plat::Hwnd) {
   CloseGroups({W::Driver, W::Measurement, W::System, W::Dsp});
@@ -118,6 +129,15 @@ void CadFrequencyTimeDomain(plat::Hwnd) {
   RefreshWindow(kWinCadEditor);
   RefreshWindow(kWinCadFrequencyDomain);
   OpenContainer(kTabCadPlotControl);
+}
+
+// "Plotting Scale Resolution": the shared scale dialog, then every plot window that draws by
+// its scales repaints. (The THD/IMD analyser, which also follows it, is not built.)
+void PlottingScaleResolution(plat::Hwnd frame) {
+  RunCadScalesDialog(frame);
+  for (const int32_t number :
+       {9, 51, 11, 5, 10, 13, 14, 15, 25, 29, 64, 67, 31, 46, 35, 57, 58, 44, 65, 66, 71})
+    if (const int32_t id = ChildWindowIdOfNumber(number); id >= 0) InvalidateIfOpen(id);
 }
 
 void CrossoverOptimizer(plat::Hwnd) {
@@ -288,6 +308,14 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kPenColours, PenColours},
     {cmd::kClearCad, ClearCadCommand},
     {cmd::kClearAllData, ClearAllDataCommand},
+    {cmd::kBuiltInFilter, BuiltInFilterCommand},
+    {cmd::kBuiltInCrossover, BuiltInCrossoverCommand},
+    {cmd::kTwoWayBlock, TpTwoWayBlockCommand},
+    {cmd::kResistiveLPad, NetworkCalculator<ShowLPadEntry>},
+    {cmd::kZobelNetwork, NetworkCalculator<ShowZobelEntry>},
+    {cmd::kParallelNotch, NetworkCalculator<ShowNotchEntry>},
+    {cmd::kBumpCompensation, NetworkCalculator<ShowBumpEntry>},
+    {cmd::kLatticeNetwork, NetworkCalculator<ShowLatticeEntry>},
     {cmd::kUseE12Series, UseE12SeriesCommand},
     {cmd::kUseE24Series, UseE24SeriesCommand},
     {cmd::kSaveCircuit, SaveCircuitCommand},
@@ -296,6 +324,7 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kDcx2496Defaults, Dcx2496Defaults},
     {cmd::kSyncDcx2496, SyncDcx2496},
     {cmd::kCadFrequencyTimeDomain, CadFrequencyTimeDomain},
+    {cmd::kPlottingScaleResolution, PlottingScaleResolution},
     {cmd::kCrossoverOptimizer, CrossoverOptimizer},
     {cmd::kFrontPanelLayout, FrontPanelLayout},
     {cmd::kSystemPolarPlots, SystemPolarPlots},

@@ -16,10 +16,14 @@
 #include "app/shell/window_handles.h"
 #include "app/shutdown.h"
 #include "app/tab_containers.h"
+#include "baffle/baffle_edges.h"
+#include "baffle/diffraction_sums.h"
 #include "baffle/front_panel_dialog.h"
+#include "crossover/cad_freq_plots_page.h"
 #include "crossover/circuit_file_dialog.h"
 #include "crossover/component_value_dialogs.h"
 #include "crossover/crossover_view_painter.h"
+#include "crossover/value_stepping.h"
 #include "data/file_chooser_setup.h"
 #include "enclosure/enclosure_view_painter.h"
 #include "room/room_file_filters.h"
@@ -37,6 +41,26 @@ void OnFrameCreated(plat::Hwnd frame) {
   InitCircuitFileDialog(frame);
 }
 
+// What the live re-solve of the plot windows needs of the baffle: the outline check and the
+// grid copied into the diffraction sums' frequency table.
+CadResolveHooks ResolveHooks() {
+  CadResolveHooks h;
+  h.prepare_baffle_edges = PrepareBaffleEdges;
+  h.fill_diffraction_frequencies = [] {
+    for (int32_t i = 0; i < kGridPoints; ++i) DiffractionFrequencyTable[i] = FrequencyGrid[i];
+  };
+  return h;
+}
+
+// Plot modes 2 and 4 of the crossover "Frequency" page: the baffle checked and the diffraction
+// table set to the plot grid. Dividing the drivers by the diffraction at the listening point is
+// the system solver's, which is not built; the crossover solves refuse those modes meanwhile.
+int32_t BeginOffAxisPlot() {
+  if (PrepareBaffleEdges() != 0) return 1;
+  for (int32_t i = 0; i < kGridPoints; ++i) DiffractionFrequencyTable[i] = FrequencyGrid[i];
+  return 0;
+}
+
 }  // namespace
 
 void InstallProgramHooks() {
@@ -46,6 +70,8 @@ void InstallProgramHooks() {
   InstallChildCreator(kWinSystemPreferences, CreateSystemPreferencesWindow);
   InstallChildCreator(kWinPenColours, CreatePenColoursWindow);
   InstallComponentValueDialogs();
+  InstallOffAxisPlotSteps({BeginOffAxisPlot, nullptr});
+  InstallCadResolveHooks(ResolveHooks());
   InstallFrontPanelOpener([] { OpenFrontPanelLayout(); });
   // The exit path and the teardown report whether they ran; the frame does
   // not need to know.

@@ -22,13 +22,13 @@
 #include "crossover/cad_value_labels.h"
 #include "crossover/component_palette.h"
 #include "crossover/crossover_view_painter.h"
+#include "crossover/group_component_editor.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 
 namespace kv {
 
 void (*CadValueEditorHook)(int32_t element) = nullptr;
-void (*CadGroupEditorHook)(plat::Hwnd owner) = nullptr;
 
 namespace {
 
@@ -301,7 +301,7 @@ void RightButton(const EditorDc& dc, Point client) {
   HighlightElement(dc, e);
   CadLastEditedElement = e;
   if (CadElements[e]->selected == 1) {
-    if (CadGroupEditorHook != nullptr) CadGroupEditorHook(dc.window());
+    OpenGroupComponentEditor(dc.window());
     CadEditorMode = kCadModeDraw;
   } else {
     EditedElementIndex = e;

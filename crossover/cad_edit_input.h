@@ -1,6 +1,6 @@
 // The schematic window's mouse editing: HandleCadSchematicInput (declared with the crossover
-// view seam) dispatches on CadEditorMode. The value dialogs are reached through two hooks that
-// the value-dialog code installs; until then a right click only highlights the element.
+// view seam) dispatches on CadEditorMode. A right click opens the group editor on a selected
+// element, otherwise the value dialog through the hook that the value-dialog code installs.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,9 @@
 
 namespace kv {
 
-// The value dialog of element `element` (EditComponentValue) and the group editor
-// ("EditGroupComponent") owned by the schematic window; null = none installed.
+// The value dialog of element `element` (EditComponentValue), owned by the schematic window;
+// null = none installed. A selected element opens the group editor instead.
 extern void (*CadValueEditorHook)(int32_t element);
-extern void (*CadGroupEditorHook)(plat::Hwnd owner);
 
 // Ends a paste, move or group drag that has not been released (a palette button, the window
 // closing): the preview slots past the counts are cleared and the flags dropped.

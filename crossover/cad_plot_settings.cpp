@@ -8,6 +8,8 @@ namespace kv {
 PlotControlOptionsRecord PlotControlOptions;
 int32_t ListeningWindowIndex = 0;
 float CadReferenceResistance = 5.4f;
+int32_t OverlapCurveFlags[kOverlapCurveCount] = {};
+int32_t SharedPlotKind = 0;
 
 namespace {
 
@@ -36,6 +38,8 @@ void ResetCadPlotSettings() {
   ListeningWindowIndex = 0;
   CadReferenceResistance = 5.4f;
   ResponsePlotMode = 1;
+  for (int32_t& flag : OverlapCurveFlags) flag = 0;
+  SharedPlotKind = 0;
 }
 
 }  // namespace kv

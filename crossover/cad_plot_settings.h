@@ -53,6 +53,22 @@ PolarSlotRange ListeningWindowRange();
 // The window's name; the name of window 0 for an index outside the list.
 const char* ListeningWindowName(int32_t index);
 
+// OverlapCurveFlags: the curves the Overlap page and the Zoom Window draw, set by the "Overlap /
+// Zoom" boxes of the "Frequency" page (int flags 0/1).
+enum OverlapCurve : int32_t {
+  kOverlapAmplitude = 0,
+  kOverlapPhase,
+  kOverlapImpedance,
+  kOverlapImpedancePhase,
+  kOverlapGroupDelay,
+  kOverlapCurveCount
+};
+extern int32_t OverlapCurveFlags[kOverlapCurveCount];
+
+// SharedPlotKind: which view's pages were shown last (1 the crossover and system frequency pages);
+// it titles the Zoom Window.
+extern int32_t SharedPlotKind;
+
 // The "Reference Resistor" of the scale dialog, ohm: the R of the PPDR curve.
 extern float CadReferenceResistance;
 

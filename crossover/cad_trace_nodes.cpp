@@ -48,7 +48,9 @@ int32_t AutoAssignDriverNodes() {
       SystemDriverSlots.driver_kinds[slot] = el.driver_kind;
       ++slot;
     } else if (el.type == kCadMonitorNode && el.monitor_on == 1) {
-      NodeText(SystemDriverSlots.node_texts[2 * slot], el.node1, inverted);
+      // A marker names its node as a signed number: node 0 inverted stays "0".
+      std::snprintf(SystemDriverSlots.node_texts[2 * slot], kCadNodeTextBytes, "%d",
+                    inverted ? -el.node1 : el.node1);
       CopyFieldText(SystemDriverSlots.node_texts[2 * slot + 1], "*");
       ++slot;
     }

@@ -12,20 +12,28 @@
 #include <string>
 
 #include "app/shell/frame.h"
+#include "app/shell/shared_gdi.h"
 #include "app/shell/tab_pages.h"
 #include "app/shell/window_handles.h"
 #include "crossover/cad_edit_input.h"
 #include "crossover/cad_labels.h"
 #include "crossover/cad_painter.h"
 #include "crossover/cad_store.h"
+#include "crossover/cad_symbols.h"
 #include "crossover/cad_trace_nodes.h"
 #include "crossover/cad_value_labels.h"
+#include "crossover/calculator_sketches.h"
+#include "crossover/filter_module_dialog.h"
+#include "crossover/network_calculators.h"
+#include "crossover/super_component_dialog.h"
+#include "crossover/value_stepping.h"
 #include "data/driver_file.h"
 #include "data/project_record.h"
 #include "data/record_text.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "resources/dialog_component_values.h"
+#include "resources/dialog_module_values.h"
 
 namespace kv {
 
@@ -41,6 +49,7 @@ const char* const kDriverKindTexts[kDriverKindRows] = {
 namespace {
 
 constexpr int32_t kStateParameter = 14;
+plat::Hwnd AmpPreviewFrame = nullptr;  // the open "EnterAmp" dialog's preview
 constexpr const char* kDataError = "Data Error";
 constexpr std::array<int32_t, 3> kValueEdits{kValueEditParam0, kValueEditParam1, kValueEditParam2};
 
@@ -177,6 +186,68 @@ void RebuildTweakList() {
   }
 }
 
+void DataError(plat::Hwnd dialog) {
+  plat::MessageBox(dialog, kDataError, kFrameMessageTitle, plat::MbIcon::Warning,
+                   plat::MbButtons::Ok);
+}
+
+double InputText(const char* text) {
+  return ParseFieldNumber(text, sizeof CalculatorInputTexts.re);
+}
+
+// R, L and C of a calculator into parameters 0, 1 and 2 (L < 0: no L), the edits refilled.
+void StoreDesign(plat::Hwnd dialog, double r, double l, double c) {
+  float* p = Values().parameters;
+  p[0] = float(r);
+  if (l >= 0.0) p[1] = float(l);
+  p[2] = float(c);
+  for (const int32_t id : kValueEdits)
+    if (plat::GetDlgItem(dialog, id) != nullptr) ShowParameter(dialog, id);
+}
+
+// "Zobel": the Zobel calculator, then its Re, Le and Rel design the R-C element.
+void ZobelButton(plat::Hwnd dialog) {
+  ShowZobelEntry(dialog);
+  const CalculatorInputTextsRecord& t = CalculatorInputTexts;
+  ZobelDesign d;
+  if (DesignZobel(InputText(t.re), InputText(t.le), InputText(t.rel), &d) != kCalcDesigned) {
+    DataError(dialog);
+    return;
+  }
+  StoreDesign(dialog, d.rz, -1.0, d.cz_uf);
+  plat::SetFocus(plat::GetDlgItem(dialog, kValueEditParam0));
+}
+
+// "Notch": the impedance-peak equaliser designs the R-L-C element.
+void NotchButton(plat::Hwnd dialog) {
+  ShowNotchEntry(dialog);
+  const CalculatorInputTextsRecord& t = CalculatorInputTexts;
+  NotchDesign d;
+  if (DesignNotch(InputText(t.fs), InputText(t.qm), InputText(t.qe), InputText(t.re), &d) !=
+      kCalcDesigned) {
+    DataError(dialog);
+    return;
+  }
+  StoreDesign(dialog, d.rs, d.ls_mh, d.cs_uf);
+}
+
+// "Bump": the amplitude-peak equaliser designs the tank; without a real solution the value
+// dialog closes with 2 and nothing is stored.
+void BumpButton(plat::Hwnd dialog) {
+  ShowBumpEntry(dialog);
+  const CalculatorInputTextsRecord& t = CalculatorInputTexts;
+  BumpDesign d;
+  const int32_t r = DesignBump(InputText(t.re), InputText(t.ao), InputText(t.fl), InputText(t.fh),
+                               InputText(t.alh), &d);
+  if (r == kCalcDataError) {
+    DataError(dialog);
+  } else if (r == kCalcNoSolution) {
+    plat::EndDialog(dialog, 2);
+  } else {
+    StoreDesign(dialog, d.rp, d.lp_mh, d.cp_uf);
+  }
+}
+
 const plat::DialogTemplate* ValueTemplateOf(int32_t type) {
   switch (type) {
     case kCadResistorV:
@@ -218,9 +289,13 @@ plat::LResult EnterValueDialog(plat::Hwnd dialog, plat::Message message, plat::W
       for (const int32_t id : kValueEdits)
         if (plat::GetDlgItem(dialog, id) != nullptr) ShowParameter(dialog, id);
       ShowState(dialog);
+      SubclassValueEdits(dialog);
       return 1;
     case plat::Msg::Close:  // the close box: typed texts are dropped
       plat::EndDialog(dialog, 1);
+      return 0;
+    case plat::Msg::Destroy:
+      RestoreValueEdits(dialog);
       return 0;
     case plat::Msg::Command: {
       const int32_t id = int32_t(plat::LowWord(wParam));
@@ -231,6 +306,12 @@ plat::LResult EnterValueDialog(plat::Hwnd dialog, plat::Message message, plat::W
         ShowState(dialog);
       } else if (id == kValueEditParam0 || id == kValueEditParam1 || id == kValueEditParam2) {
         plat::EnableDlgItem(dialog, id, true);
+      } else if (id == kValueZobel) {
+        ZobelButton(dialog);
+      } else if (id == kValueNotch) {
+        NotchButton(dialog);
+      } else if (id == kValueBump) {
+        BumpButton(dialog);
       } else if (id == plat::kIdOk) {
         std::array<float, 3> read{};
         if (!ReadEdits(dialog, TextLimit(dialog), &read)) return 0;
@@ -255,10 +336,19 @@ plat::LResult EnterAmp(plat::Hwnd dialog, plat::Message message, plat::WParam wP
       plat::SetDlgItemText(dialog, kValueEditParam0, text);
       ShowParameter(dialog, kValueEditParam1);
       ShowParameter(dialog, kValueEditParam2);
+      SubclassValueEdits(dialog);
+      AmpPreviewFrame = MakeSketchFrame(dialog, kAmpPreviewFrame, DrawAmplifierPreview);
       return 1;
     }
+    case plat::Msg::Paint:
+      DrawAmplifierPreview(AmpPreviewFrame);
+      return plat::DefWindowProc(dialog, message, wParam, lParam);
     case plat::Msg::Close:
       plat::EndDialog(dialog, 1);
+      return 0;
+    case plat::Msg::Destroy:
+      RestoreValueEdits(dialog);
+      AmpPreviewFrame = nullptr;
       return 0;
     case plat::Msg::Command: {
       const int32_t id = int32_t(plat::LowWord(wParam));
@@ -345,6 +435,91 @@ plat::LResult MonitorNode(plat::Hwnd dialog, plat::Message message, plat::WParam
   }
 }
 
+namespace {
+
+// The preview's shared parts: the equivalence mark, the input and output lines and the
+// amplifier triangle.
+void AmplifierBody(plat::Dc& dc) {
+  for (const int32_t y : {60, 65, 70}) {
+    dc.MoveTo(45, y);
+    dc.LineTo(55, y);
+  }
+  dc.MoveTo(70, 65);
+  dc.LineTo(150, 65);
+  static constexpr plat::Point kTriangle[] = {{150, 45}, {150, 105}, {200, 75}, {150, 45}};
+  dc.Polyline(kTriangle, 4);
+  dc.MoveTo(200, 75);
+  dc.LineTo(260, 75);
+}
+
+void NodeDot(plat::Dc& dc, int32_t x, int32_t y) {
+  const plat::Brush old = dc.SelectBrush(plat::SolidBrush(plat::Rgb(0, 0, 0)));
+  dc.Ellipse(x - 2, y - 2, x + 3, y + 3);
+  dc.SelectBrush(old);
+}
+
+}  // namespace
+
+int32_t DrawAmplifierPreview(plat::Hwnd frame) {
+  if (frame == nullptr || !plat::IsWindow(frame) || !CadTablesExist() || EditedElementIndex < 0 ||
+      EditedElementIndex >= kCadMaxElements)
+    return 0;
+  plat::Dc* dc = plat::GetDc(frame);
+  if (dc == nullptr) return 0;
+  const plat::Rect r = plat::GetClientRect(frame);
+  const plat::Brush fill = plat::SolidBrush(kSketchFill);
+  dc->FillRect(r, fill);
+  dc->FillRect({r.left + 80, r.top + 10, r.right - 20, r.bottom - 10}, fill);
+  const plat::Pen oldPen = dc->SelectPen(SharedGdiObjects.PenBlack1);
+  const plat::Font oldFont = dc->SelectFont(SharedGdiObjects.FontHelv);
+  const plat::BkMode oldMode = dc->SetBkMode(plat::BkMode::Transparent);
+  dc->SetTextColour(plat::Rgb(0, 0, 0));
+  const int32_t type = Element().type;
+  if (type == kCadDifferentialAmpRight || type == kCadDifferentialAmpLeft) {
+    DrawDifferentialAmp(*dc, 140, 70);
+    dc->TextOut(100, 12, "DIFFERENTIAL AMPLIFIER");
+    dc->TextOut(100, 25, "GAIN = OPEN LOOP GAIN");
+  } else if (type == kCadInvertingAmpRight || type == kCadInvertingAmpLeft) {
+    DrawInvertingAmpRight(*dc, 10, 50);
+    AmplifierBody(*dc);
+    dc->MoveTo(150, 80);
+    dc->LineTo(134, 80);
+    dc->LineTo(134, 115);
+    DrawGround(*dc, 134, 114);
+    dc->TextOut(155, 53, "_");
+    dc->TextOut(155, 73, "+");
+    dc->TextOut(110, 12, "INVERTING AMPLIFIER");
+    dc->TextOut(100, 25, "GAIN = OPEN LOOP GAIN");
+  } else if (type == kCadNonInvertingAmpRight || type == kCadNonInvertingAmpLeft) {
+    DrawNonInvertingAmpRight(*dc, 10, 50);
+    AmplifierBody(*dc);
+    DrawResistorH(*dc, 86, 114);
+    DrawGround(*dc, 86, 114);
+    DrawResistorH(*dc, 160, 114);
+    dc->MoveTo(127, 114);
+    dc->LineTo(158, 114);
+    dc->MoveTo(134, 115);
+    dc->LineTo(134, 80);
+    dc->LineTo(150, 80);
+    NodeDot(*dc, 134, 114);
+    dc->MoveTo(202, 114);
+    dc->LineTo(210, 114);
+    dc->LineTo(210, 75);
+    NodeDot(*dc, 211, 75);
+    dc->TextOut(155, 57, "+");
+    dc->TextOut(155, 69, "_");
+    dc->TextOut(105, 95, "R2");
+    dc->TextOut(170, 95, "R1");
+    dc->TextOut(90, 12, "NON-INVERTING AMPLIFIER");
+    dc->TextOut(110, 25, "GAIN = R1/R2 + 1");
+  }
+  dc->SetBkMode(oldMode);
+  dc->SelectFont(oldFont);
+  dc->SelectPen(oldPen);
+  plat::ReleaseDc(frame, dc);
+  return 0;
+}
+
 int32_t EditComponentValue(int32_t element) {
   if (element < 0 || element >= kCadMaxElements || !CadTablesExist()) return 0;
   EditedElementIndex = element;
@@ -367,9 +542,14 @@ int32_t EditComponentValue(int32_t element) {
     AutoAssignDriverNodes();
     for (const plat::Hwnd page : {CadNodesPage, SystemNodesPage})
       if (page != nullptr) plat::SendMessage(page, plat::Msg::InitDialog, 0, 0);
+  } else if (type == kCadSuperComponent || type == kCadFilterModule) {
+    const intptr_t result = type == kCadSuperComponent
+                                ? plat::DialogBox(EnterTDelTemplate(), owner, EnterTDel)
+                                : plat::DialogBox(EnterBehringerTemplate(), owner, EnterBehringer);
+    RepaintSchematic();
+    if (result == 2) return 0;
+    if (type == kCadSuperComponent && FinishSuperComponentEdit(element, owner) != 0) return 1;
   }
-  // The super-component and the filter module have dialogs of their own, not built yet: they
-  // open nothing here, like the terminals and grounds.
   for (int32_t i = 0; i < kCadMaxElements; ++i) *ZoomValueRecords[i] = *CadValueRecords[i];
   RebuildTweakList();
   return 0;

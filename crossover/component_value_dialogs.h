@@ -10,7 +10,8 @@
 
 namespace kv {
 
-// The dialog of element `element`'s type, modal, owned by the schematic window. Returns 0.
+// The dialog of element `element`'s type, modal, owned by the schematic window. Returns 0,
+// or 1 when a super-component was given an alignment it cannot hold.
 int32_t EditComponentValue(int32_t element);
 
 // Installs EditComponentValue as the editor's right-click value editor.
@@ -19,6 +20,10 @@ void InstallComponentValueDialogs();
 // The rows of the "EnterDR" list, row n = driver kind n.
 constexpr int32_t kDriverKindRows = 6;
 extern const char* const kDriverKindTexts[kDriverKindRows];
+
+// Paints the amplifier diagram of element EditedElementIndex's type into the "EnterAmp"
+// preview frame. Returns 0.
+int32_t DrawAmplifierPreview(plat::Hwnd frame);
 
 // The dialog procedures.
 plat::LResult EnterValueDialog(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,

@@ -1,7 +1,7 @@
 // Seam of the crossover screens' views: one painter for the schematic, the
 // crossover plots, previews and optimizer plot, the schematic's input handler,
-// the component value list and the shared scale dialog "CAD_Scales". Until
-// those are built they draw and do nothing.
+// the component value list and the shared scale dialog "CAD_Scales". Those not
+// built yet draw and do nothing.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +14,6 @@ namespace kv {
 // Painter of every crossover view window. Draws nothing yet.
 void PaintPendingCrossoverView(plat::Hwnd window, plat::Dc& dc);
 
-// Page procedure of every "TAB_CAD_Spl" page of the crossover frequency
-// window: an empty page yet.
-plat::LResult PendingCrossoverPageProc(plat::Hwnd page, plat::Message message, plat::WParam wParam,
-                                       plat::LParam lParam);
 // Mouse input of the schematic window (moves, presses, double clicks, right button), by
 // CadEditorMode (cad_edit_input.cpp).
 void HandleCadSchematicInput(plat::Message message, plat::LParam lParam);
@@ -25,7 +21,7 @@ void HandleCadSchematicInput(plat::Message message, plat::LParam lParam);
 void ClearCadSchematicInputState();
 // Redraws the component value list (control `controlId`) of an optimizer page.
 void DrawComponentValueList(plat::Hwnd page, int32_t controlId);
-// The modal scale dialog "CAD_Scales", owned by `owner`. Shows nothing yet.
+// The modal scale dialog "CAD_Scales", owned by `owner` (cad_scales.cpp).
 void RunCadScalesDialog(plat::Hwnd owner);
 
 }  // namespace kv

@@ -3,7 +3,9 @@
 // legend names a value by the number the lists show for it.
 #include "crossover/curve_history.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "app/store/preferences.h"
 #include "crossover/cad_plot_settings.h"
@@ -15,6 +17,10 @@ namespace kv {
 
 int32_t CadRingIndices[kCadRingCount] = {};
 int32_t CadRingLastWritten[kCadRingCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
+char CompareCurveLegends[kCompareSlots][kLegendBytes] = {};
+char CompareCurveLabels[kCompareSlots][kCompareLabelBytes] = {};
+int32_t CadCompareCount = 0;
+int32_t CadSelectedBranch = 0;
 
 namespace {
 
@@ -158,6 +164,53 @@ void ResetCadRings() {
     CadRingIndices[r] = 0;
     CadRingLastWritten[r] = -1;
   }
+}
+
+float* CompareCurve(int32_t j) {
+  return CadCurve(kCompareBase + (j < 0 ? 0 : (j >= kCompareSlots ? kCompareSlots - 1 : j)));
+}
+
+int32_t CompareKindOf(const float* record) {
+  const float k = record[kCurveCompareKindWord];
+  return k >= 1.0f && k < 7.0f ? static_cast<int32_t>(k) : kCompareEmpty;
+}
+
+int32_t CopyCurveToCompare(int32_t source, int32_t kind, const char* legend) {
+  if (source < 0 || source >= 70) return -1;
+  int32_t c = CadCompareCount;
+  c = c < 0 ? 0 : (c >= kCompareSlots ? kCompareSlots - 1 : c);
+  float* to = CompareCurve(c);
+  const float* from = CadCurve(source);
+  if (to != from) std::memmove(to, from, sizeof(float) * kCompareCopyWords);
+  to[kCurveCompareKindWord] = static_cast<float>(kind);
+  if (legend != nullptr) CopyFieldText(CompareCurveLegends[c], legend);
+  CadCompareCount = std::min(c + 1, kCompareSlots - 1);
+  return c;
+}
+
+void EraseCompareCurve(int32_t j) {
+  if (j < 0 || j >= kCompareSlots) return;
+  for (int32_t i = j; i < kCompareSlots - 1; i++)
+    std::memcpy(CompareCurve(i), CompareCurve(i + 1), sizeof(float) * kCompareCopyWords);
+  std::fill_n(CompareCurve(kCompareSlots - 1), kCompareCopyWords, 0.0f);
+  CadCompareCount = std::max(CadCompareCount - 1, 0);
+}
+
+void ClearCompareStore() {
+  for (int32_t j = 0; j < kCompareSlots; j++) {
+    CompareCurve(j)[kCurveValidWord] = 0.0f;
+    CopyFieldText(CompareCurveLabels[j], "   ");
+  }
+  CadCompareCount = 0;
+}
+
+void ResetCompareTables() {
+  for (int32_t j = 0; j < kCompareSlots; j++) {
+    CompareCurveLegends[j][0] = '\0';
+    CompareCurveLabels[j][0] = '\0';
+  }
+  CadCompareCount = 0;
+  CadSelectedBranch = 0;
 }
 
 void WriteCurvePen(float* curve, int32_t pen) {

@@ -1,8 +1,9 @@
 // The crossover curve history as the crossover solves write it: the five-slot rings of
 // CadCurveHistory with their next-slot indexes, the side tables of each SPL ring position (the
 // component-value legend, the beam legend, the polar angle index of every trace), the pens a
-// solve copies into its slots, and the closing steps that every SPL run ends with. A ring's
-// latest curve is the slot a solve wrote last, whatever the index has done since.
+// solve copies into its slots, the closing steps that every SPL run ends with, and the compare
+// store (slots 40..54) with its legends, labels and count. A ring's latest curve is the slot a
+// solve wrote last, whatever the index has done since.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,8 @@ namespace kv {
 constexpr int32_t kCurveValidWord = 750;
 constexpr int32_t kCurvePenWord = 751;  // red, green, blue, width, style
 constexpr int32_t kCurvePlotModeWord = 756;
-constexpr int32_t kCurveTraceOnWord = 760;  // + trace 0..9, SPL slots only
+constexpr int32_t kCurveCompareKindWord = 757;  // compare slots only
+constexpr int32_t kCurveTraceOnWord = 760;      // + trace 0..9, SPL slots only
 constexpr int32_t kCadRingSize = 5;
 
 // The rings, in the order of CadRingIndices.
@@ -35,6 +37,30 @@ enum CadRing : int32_t {
 constexpr int32_t kCadRingBase[kCadRingCount] = {0, 5, 20, 10, 15, 65, 25, 30};
 constexpr int32_t kBranchPowerBase = 55;  // ten buffers 55..64, no ring
 constexpr int32_t kBranchPowerCount = 10;
+
+// The compare store: compare slot j (0..14) is history slot 40 + j. A copy takes the first 758
+// words of its source (values, visible flag, pen, plot-mode word, compare kind), never the
+// driver flags.
+constexpr int32_t kCompareBase = 40;
+constexpr int32_t kCompareSlots = 15;
+constexpr int32_t kCompareCopyWords = 758;
+constexpr size_t kCompareLabelBytes = 128;  // 127 characters and the NUL
+enum CompareKind : int32_t {
+  kCompareEmpty = 0,
+  kCompareSpl,
+  kComparePhase,
+  kCompareImpedance,
+  kCompareImpedancePhase,
+  kCompareGroupDelay,
+  kComparePpdr
+};
+// The legend taken along with each compared curve, the user's label of each (three blanks
+// after a Clear), the compare slot the next copy fills (0..14) and the branch (0..9) whose
+// dissipation the Dissipated Power page reads out.
+extern char CompareCurveLegends[kCompareSlots][kLegendBytes];
+extern char CompareCurveLabels[kCompareSlots][kCompareLabelBytes];
+extern int32_t CadCompareCount;
+extern int32_t CadSelectedBranch;
 
 // Next-slot index (0..4) of each ring, and the position each ring was last written at (-1
 // before the first write). Start at 0 and -1.
@@ -62,6 +88,24 @@ void NoteRingWritten(int32_t ring);
 void AdvanceRing(int32_t ring);
 // All indexes 0, nothing written.
 void ResetCadRings();
+
+// Compare slot j's record (j limited to 0..14).
+float* CompareCurve(int32_t j);
+// The compare kind of a compare record: words 757 truncated, 0 outside 1..6.
+int32_t CompareKindOf(const float* record);
+// Copies history slot `source` into the compare slot numbered by the count, sets its compare
+// kind and, when `legend` is not null, its legend; the count then moves on by one, at most to
+// 14 (a full store keeps overwriting slot 14). Returns the compare slot written, -1 for a
+// source outside 0..69.
+int32_t CopyCurveToCompare(int32_t source, int32_t kind, const char* legend);
+// Removes compare slot j: slots j+1..14 move down one (758 words each), slot 14 is zero-
+// filled and the count drops by one, not below 0. Legends and labels stay with their rows.
+void EraseCompareCurve(int32_t j);
+// The Compare page's Clear: every compare slot hidden, every label three blanks, count 0;
+// values, kinds and legends stay.
+void ClearCompareStore();
+// Start-up state of the compare tables: labels and legends empty, count and branch 0.
+void ResetCompareTables();
 
 // Copies pen record `pen` (0..18) of PenColourTable into words 751..755 of a curve.
 void WriteCurvePen(float* curve, int32_t pen);

@@ -1,12 +1,18 @@
+// The DCX2496 serial link and its two commands: the port, the paced bytes, the frame series
+// and the progress bar each command shows on the frame window while it sends.
 #include "crossover/dcx_link.h"
 
 #include "app/shell/frame.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/msgbox.h"
 #include "platform/serial.h"
 
 namespace kv {
 
 std::string Dcx2496PortName = kDcx2496DefaultPort;
+plat::Hwnd Dcx2496DefaultsProgress = nullptr;
+plat::Hwnd Dcx2496SyncProgress = nullptr;
 
 namespace {
 
@@ -22,7 +28,22 @@ bool BuildSettings(plat::SerialSettings& settings) {
   return plat::ParseSerialSettings(kDcx2496PortSettings, settings);
 }
 
+void DestroyProgress(plat::Hwnd& bar) {
+  if (bar != nullptr) plat::DestroyWindow(bar);
+  bar = nullptr;
+}
+
 }  // namespace
+
+plat::Hwnd CreateDcx2496Progress(int32_t width, int32_t step) {
+  if (FrameWindow == nullptr) return nullptr;
+  constexpr int32_t kLeft = 300, kTop = 80, kHeight = 20;
+  const plat::Hwnd bar =
+      plat::CreateControl(FrameWindow, plat::ControlKind::ProgressBar, kDcx2496ProgressId, "",
+                          plat::Rect{kLeft, kTop, kLeft + width, kTop + kHeight});
+  if (bar != nullptr) plat::ProgressSetStep(FrameWindow, kDcx2496ProgressId, step);
+  return bar;
+}
 
 int32_t WaitMilliseconds(int32_t n) {
   const uint32_t start = plat::TickCountMs();
@@ -68,27 +89,38 @@ void CloseDcx2496Port() {
   if (!closed) ShowLinkMessage("Error Closing Port", kDcx2496CloseBoxTitle);
 }
 
-bool SendDcx2496Frames(const std::vector<DcxFrame>& frames) {
+bool SendDcx2496Frames(const std::vector<DcxFrame>& frames, plat::Hwnd progress) {
   for (const DcxFrame& frame : frames) {
     for (uint8_t byte : frame.bytes) {
       if (!SendDcx2496Byte(byte)) return false;
     }
     WaitMilliseconds(1);
+    if (frame.step_after && progress != nullptr)
+      plat::ProgressStepIt(plat::GetParent(progress), plat::GetDlgCtrlId(progress));
   }
   return true;
 }
 
 int32_t SendDcx2496Defaults() {
-  return SendDcx2496Frames(BuildDcx2496Defaults()) ? 0 : 2;
+  constexpr int32_t kWidth = 280, kStep = 8;
+  Dcx2496DefaultsProgress = CreateDcx2496Progress(kWidth, kStep);
+  const bool sent = SendDcx2496Frames(BuildDcx2496Defaults(), Dcx2496DefaultsProgress);
+  DestroyProgress(Dcx2496DefaultsProgress);
+  return sent ? 0 : 2;
 }
 
 int32_t SyncDcx2496ToCad(std::string* refusal) {
+  constexpr int32_t kWidth = 320, kStep = 5;
+  Dcx2496SyncProgress = CreateDcx2496Progress(kWidth, kStep);
   const DcxSyncSeries series = BuildDcx2496Sync();
   if (series.result != 0) {
+    DestroyProgress(Dcx2496SyncProgress);
     if (refusal != nullptr) *refusal = series.message;
     return 1;
   }
-  return SendDcx2496Frames(series.frames) ? 0 : 2;
+  const bool sent = SendDcx2496Frames(series.frames, Dcx2496SyncProgress);
+  DestroyProgress(Dcx2496SyncProgress);
+  return sent ? 0 : 2;
 }
 
 void RunDcx2496DefaultsCommand() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "crossover/dcx_frames.h"
+#include "platform/window.h"
 
 namespace kv {
 
@@ -32,15 +33,27 @@ bool SendDcx2496Byte(uint8_t byte);
 // when the close fails.
 void CloseDcx2496Port();
 
-// Sends the frames byte by byte, waiting 1 ms more after each frame. Stops at the first byte
-// that cannot be sent (one message for the whole transfer) and returns false then.
-bool SendDcx2496Frames(const std::vector<DcxFrame>& frames);
+// The progress bars of the two commands: children of the frame window at (300, 80), 20 pixels
+// high, range 0..100; 280 pixels wide with step 8 for the defaults, 320 wide with step 5 for
+// the synchronisation. Each handle is set only while its command runs (null without a frame).
+inline constexpr int32_t kDcx2496ProgressId = 9601;
+extern plat::Hwnd Dcx2496DefaultsProgress;
+extern plat::Hwnd Dcx2496SyncProgress;
+// Creates a command's bar on the frame window, `width` pixels wide, stepping by `step`; null
+// without a frame window.
+plat::Hwnd CreateDcx2496Progress(int32_t width, int32_t step);
 
-// `SendDcx2496Defaults`: sends the defaults series; 0 when all went out, 2 when the transfer
-// stopped at a failed byte.
+// Sends the frames byte by byte, waiting 1 ms more after each frame and stepping `progress`
+// (when given) after each frame marked to step. Stops at the first byte that cannot be sent
+// (one message for the whole transfer) and returns false then.
+bool SendDcx2496Frames(const std::vector<DcxFrame>& frames, plat::Hwnd progress = nullptr);
+
+// `SendDcx2496Defaults`: sends the defaults series under its progress bar; 0 when all went out,
+// 2 when the transfer stopped at a failed byte.
 int32_t SendDcx2496Defaults();
-// `SyncDcx2496ToCad`: 1 when the schematic cannot be sent (nothing sent; `refusal` receives the
-// reason), 2 when the transfer stopped at a failed byte, 0 when all frames went out.
+// `SyncDcx2496ToCad`: under its progress bar, 1 when the schematic cannot be sent (nothing sent,
+// the bar removed first; `refusal` receives the reason), 2 when the transfer stopped at a
+// failed byte, 0 when all frames went out.
 int32_t SyncDcx2496ToCad(std::string* refusal = nullptr);
 
 // The two menu commands: open, send, close; the synchronisation's refusal is shown (title

@@ -1,14 +1,18 @@
-// Page "EnterBranches" (tab "Branches" of the crossover plot control): an empty page of its
-// template's size until the crossover plots is built; its procedure handles nothing yet.
-// Header-only until the page is built.
+// Page "EnterBranches" (tab "Branches" of the crossover plot control): up to ten branches of the
+// schematic and the input voltage; its "Plot" computes the power dissipated in each chosen
+// branch into history slots 55..64, and each ON box shows or hides that branch's last curve.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/window.h"
 
 namespace kv {
 
-inline plat::LResult EnterBranches(plat::Hwnd, plat::Message, plat::WParam, plat::LParam) {
-  return 0;
-}
+constexpr int32_t kBranchTextTyped = 4;   // characters a branch edit keeps
+constexpr int32_t kVoltageTextTyped = 7;  // characters the input voltage edit keeps
+
+plat::LResult EnterBranches(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                            plat::LParam lParam);
 
 }  // namespace kv

@@ -1,14 +1,24 @@
 // Page "EnterNode" (tab "Nodes" of the crossover plot control and of the crossover optimizer
-// container): an empty page of its template's size until the crossover plots is built; its
-// procedure handles nothing yet. Header-only until the page is built.
+// container): the ten driver traces of SystemDriverSlots, each with the two nodes its voltage is
+// taken between, its driver kind, its ON flag and its polar angle; "Auto Nodes" lets the
+// schematic fill the nodes and kinds.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/window.h"
 
 namespace kv {
 
-inline plat::LResult EnterNode(plat::Hwnd, plat::Message, plat::WParam, plat::LParam) {
-  return 0;
-}
+constexpr int32_t kDriverKindCount = 7;    // "Default" .. "Port"
+constexpr int32_t kPolarChoiceCount = 38;  // "-90deg" .. "+90deg", "Standard"
+constexpr int32_t kNodeTextTyped = 4;      // characters a node edit keeps
+
+// Text of driver kind k (0..6) and of polar angle index i (0..37).
+const char* DriverKindText(int32_t kind);
+const char* PolarChoiceText(int32_t index);
+
+plat::LResult EnterNode(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                        plat::LParam lParam);
 
 }  // namespace kv

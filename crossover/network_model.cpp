@@ -327,8 +327,9 @@ int32_t BuildNetworkModel(const NetworkVariant& variant) {
     const BranchClass c = ClassOf(e.type, variant);
     if (c == BranchClass::Passive) {
       PassiveBranch& b = m.passive[m.K++];
-      b = {i, e.type, -1, -1, e.params, nullptr};
-      if (e.type == kCadDriver) b.driver = DriverRecordOfKind(e.driver_kind);
+      b = {i, e.type, -1, -1, e.params, nullptr, e.driver_kind};
+      if (e.type == kCadDriver && variant.curves == nullptr)
+        b.driver = DriverRecordOfKind(e.driver_kind);
       if (OnNet(e.node1, nets) && OnNet(e.node2, nets) && e.node1 != e.node2) {
         b.row_plus = row(std::min(e.node1, e.node2));
         b.row_minus = row(std::max(e.node1, e.node2));
@@ -337,6 +338,7 @@ int32_t BuildNetworkModel(const NetworkVariant& variant) {
       const Ports p = PortsOf(e);
       SourceElement& s = m.sources[m.source_count++];
       s = {i, e.type, p.input_count, {row(p.inputs[0]), -1}, row(p.output), e.params, e.record};
+      if (variant.curves != nullptr && e.record != nullptr) s.record = variant.curves->transfers[i];
       if (p.input_count == 2) s.input_rows[1] = row(p.inputs[1]);
       ports += p.input_count + 1;
     }

@@ -38,6 +38,16 @@ void ParseTraceNodeTexts();
 // (the super-component's sub-network, with its own branch rules).
 enum class NetworkSource : uint8_t { Schematic, Reference };
 
+// The curves of a solve on another frequency list than FrequencyGrid (the Zoom Window): a
+// driver element of kind d (0..5) takes its impedance from impedance_real[d] and
+// impedance_imag[d] at the point, and a schematic super-component its transfer from the record
+// of its element position in `transfers`. A null array leaves the driver open.
+struct PointCurveSet {
+  const float* impedance_real[kDriverSlotCount + 1];
+  const float* impedance_imag[kDriverSlotCount + 1];
+  CadValueRecord* const* transfers;
+};
+
 // What distinguishes the solves that share the engine.
 struct NetworkVariant {
   NetworkSource source = NetworkSource::Schematic;
@@ -47,6 +57,7 @@ struct NetworkVariant {
   bool variable_elements_are_branches = false;  // types 16 and 19 (input impedance solve)
   bool single_precision_admittances = false;    // input impedance and sub-network solves
   bool branch_currents = true;                  // fill VectorV4 at every bin
+  const PointCurveSet* curves = nullptr;  // null: the records' own curves on FrequencyGrid
 };
 
 // ---- The model ----------------------------------------------------------------------------
@@ -57,6 +68,7 @@ struct PassiveBranch {
   int32_t row_minus;  // row of the higher-numbered net (-1 in the incidence), -1 none
   const float* params;
   const DriverRecord* driver;  // the record a driver element's kind selects, else null
+  int32_t driver_kind;         // a driver element's kind (the PointCurveSet's group)
 };
 
 // A controlled source: its input ports and its output port, each a row (-1 when the port's

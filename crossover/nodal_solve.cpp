@@ -321,15 +321,31 @@ bool StampSources(const NetworkModel& m, SolverWorkspaceStore& ws, float f, int3
   return true;
 }
 
+// A driver element's admittance from the curve set of the solve: the inverse of its kind's
+// impedance at the point; exactly 0 ohm is a short, a kind without curves an open.
+ComplexPair DriverFromCurveSet(const PointCurveSet& set, const PassiveBranch& b, int32_t bin) {
+  const int32_t d = b.driver_kind;
+  if (d < 0 || d > kDriverSlotCount || bin < 0 || bin >= kCadGridPoints ||
+      set.impedance_real[d] == nullptr || set.impedance_imag[d] == nullptr)
+    return {static_cast<float>(kOpenSiemens), 0.0f};
+  const double r = set.impedance_real[d][bin], x = set.impedance_imag[d][bin];
+  const double m = r * r + x * x;
+  if (m == 0.0) return {static_cast<float>(kShortSiemens), 0.0f};
+  return {static_cast<float>(r / m), static_cast<float>(-x / m)};
+}
+
 void StampPassive(const NetworkModel& m, SolverWorkspaceStore& ws, float f, int32_t bin) {
   const bool single = m.variant.single_precision_admittances;
+  const PointCurveSet* curves = m.variant.curves;
   const double fd = f, inv_fd = 1.0 / fd;
   const float inv_f = 1.0f / f;
   for (int32_t j = 0; j < m.K; j++) {
     const PassiveBranch& b = m.passive[j];
     const ComplexPair y =
-        single ? g_prepared_single[j].evaluate(g_prepared_single[j].k, f, inv_f, b.driver, bin)
-               : g_prepared[j].evaluate(g_prepared[j].k, fd, inv_fd, b.driver, bin);
+        curves != nullptr && b.type == kCadDriver
+            ? DriverFromCurveSet(*curves, b, bin)
+        : single ? g_prepared_single[j].evaluate(g_prepared_single[j].k, f, inv_f, b.driver, bin)
+                 : g_prepared[j].evaluate(g_prepared[j].k, fd, inv_fd, b.driver, bin);
     const float g = y.re, s = y.im;
     ws.C4[j][j] = y;
     const int32_t p = b.row_plus, q = b.row_minus;

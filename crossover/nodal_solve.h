@@ -41,7 +41,8 @@ Admittance PassiveAdmittanceSingle(int32_t type, const float* params, float f_hz
 // VectorV4[0..K) the passive branch currents. MatrixC3 holds the factors of the nodal matrix.
 int32_t SolveNetworkAtBin(int32_t bin);
 // The same at an arbitrary frequency; `bin` still selects the driver curves and the stored
-// super-component transfers (0..749; outside that range a stored transfer counts as 1).
+// super-component transfers (0..749; outside that range a stored transfer counts as 1), taken
+// from the variant's PointCurveSet when the network was built with one.
 int32_t SolveNetworkAtFrequency(int32_t bin, float f_hz);
 
 // The voltage of a row after a solved bin; row -1 reads 0.

@@ -1,14 +1,13 @@
-// Page "SelectSystemTimePlots" (tab "Time" of the system plot control): an empty page of its
-// template's size until the crossover plots is built; its procedure handles nothing yet.
-// Header-only until the page is built.
+// Page "SelectSystemTimePlots" (tab "Time" of the system plot control): the system's
+// frequency-route response ("System"), its Test curve, the plot mode and test frequency, "Clear"
+// of the system time window, the scale dialog and printing. It keeps no state of its own.
 #pragma once
 
 #include "platform/window.h"
 
 namespace kv {
 
-inline plat::LResult SelectSystemTimePlots(plat::Hwnd, plat::Message, plat::WParam, plat::LParam) {
-  return 0;
-}
+plat::LResult SelectSystemTimePlots(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                                    plat::LParam lParam);
 
 }  // namespace kv

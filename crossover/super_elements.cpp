@@ -31,10 +31,6 @@ constexpr Generator kGenerators[16] = {
     GenerateButterworthQoReference,  nullptr,                     nullptr,
     nullptr};
 
-bool NotImplemented(int32_t alignment) {
-  return (alignment >= 7 && alignment <= 11) || alignment == 13;
-}
-
 // A parameter as a code, truncated toward zero; a value that is no number in the int range
 // gives -1.
 int32_t CodeOf(float value) {
@@ -49,24 +45,12 @@ int32_t Ask(const char* text) {
 
 // Builds element e's table; 0, or 1 after a message.
 int32_t PrepareSuperComponent(int32_t e) {
-  const float* p = CadValueRecords[e]->parameters;
   const ReferenceFilterSettingsRecord saved_settings = ReferenceFilterSettings;
   const FilterDesignInputsRecord saved_inputs = FilterDesignInputs;
-
-  FilterDesignInputs.ro_active = p[7];
-  FilterDesignInputs.co_active = p[8];
-  FilterDesignInputs.qo = p[9];
-  FilterDesignInputs.r_load = 8.0f;
-  FormatFieldText(ReferenceFilterSettings.low_pass, sizeof ReferenceFilterSettings.low_pass,
-                  "%.1f", static_cast<double>(p[6]));
-  FormatFieldText(ReferenceFilterSettings.high_pass, sizeof ReferenceFilterSettings.high_pass,
-                  "%.1f", static_cast<double>(p[5]));
-  ReferenceFilterSettings.filter_type = CodeOf(p[4]);
-  const int32_t alignment = CodeOf(p[3]);
-  ReferenceFilterSettings.alignment = alignment;
+  const int32_t alignment = LoadSuperComponentInputs(CadValueRecords[e]->parameters);
 
   int32_t result = 0;
-  if (NotImplemented(alignment)) {
+  if (SuperAlignmentRefused(alignment)) {
     result = Ask("Option Not Implemented In Super-Element");
   } else if (alignment == kSuperDelayElement) {
     CadValueRecord& record = *CadValueRecords[e];
@@ -74,9 +58,9 @@ int32_t PrepareSuperComponent(int32_t e) {
       record.transfer_real[i] = 1.0f;
       record.transfer_imag[i] = 0.0f;
     }
-  } else if (alignment >= 0 && alignment < 16 && kGenerators[alignment] != nullptr) {
+  } else if (ReferenceGeneratorOf(alignment) != nullptr) {
     // A generator that refuses its inputs has shown why; the old table is not used.
-    result = kGenerators[alignment]() != 0 ? 1 : SolveSuperElementNetwork(e);
+    result = ReferenceGeneratorOf(alignment)() != 0 ? 1 : SolveSuperElementNetwork(e);
   }
   ReferenceFilterSettings = saved_settings;
   FilterDesignInputs = saved_inputs;
@@ -95,14 +79,39 @@ int32_t PrecomputeSuperElements() {
 }
 
 int32_t SolveSuperElementNetwork(int32_t element) {
+  return SolveReferenceNetworkInto(*CadValueRecords[element], FrequencyGrid);
+}
+
+ReferenceGenerator ReferenceGeneratorOf(int32_t alignment) {
+  return alignment >= 0 && alignment < 16 ? kGenerators[alignment] : nullptr;
+}
+
+bool SuperAlignmentRefused(int32_t alignment) {
+  return (alignment >= 7 && alignment <= 11) || alignment == 13;
+}
+
+int32_t LoadSuperComponentInputs(const float* p) {
+  FilterDesignInputs.ro_active = p[7];
+  FilterDesignInputs.co_active = p[8];
+  FilterDesignInputs.qo = p[9];
+  FilterDesignInputs.r_load = 8.0f;
+  FormatFieldText(ReferenceFilterSettings.low_pass, sizeof ReferenceFilterSettings.low_pass,
+                  "%.1f", static_cast<double>(p[6]));
+  FormatFieldText(ReferenceFilterSettings.high_pass, sizeof ReferenceFilterSettings.high_pass,
+                  "%.1f", static_cast<double>(p[5]));
+  ReferenceFilterSettings.filter_type = CodeOf(p[4]);
+  ReferenceFilterSettings.alignment = CodeOf(p[3]);
+  return ReferenceFilterSettings.alignment;
+}
+
+int32_t SolveReferenceNetworkInto(CadValueRecord& record, const float* grid) {
   NetworkVariant variant;
   variant.source = NetworkSource::Reference;
   variant.single_precision_admittances = true;
   variant.branch_currents = false;
   if (BuildNetworkModel(variant) != kNetworkBuilt) return Ask("Too Many Elements In Schematic");
-  CadValueRecord& record = *CadValueRecords[element];
   for (int32_t i = 0; i < kCadGridPoints; i++) {
-    const int32_t result = SolveNetworkAtBin(i);
+    const int32_t result = SolveNetworkAtFrequency(i, grid[i]);
     if (result != kBinSolved) {
       ShowSingularNetworkWarning(result, FrameWindow);
       return 1;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "crossover/circuit_image.h"
+
 namespace kv {
 
 constexpr int32_t kSuperElementLimit = 214;  // longest element list the precomputation takes
@@ -26,5 +28,19 @@ int32_t PrecomputeSuperElements();
 // transfer table of element `element`. 0, or 1 after its warning (a singular sub-network, or
 // one too large for the workspace); points before a failing one keep their new values.
 int32_t SolveSuperElementNetwork(int32_t element);
+
+// ---- Shared with the zoom tables ----------------------------------------------------------
+// The reference generator of an alignment code, null for the codes handled without one.
+using ReferenceGenerator = int32_t (*)();
+ReferenceGenerator ReferenceGeneratorOf(int32_t alignment);
+// The alignments a super-component does not offer (7..11 and 13).
+bool SuperAlignmentRefused(int32_t alignment);
+// Sets the generator inputs from a super-component's parameters (Ro, Co, Qo, R(load) 8 ohm,
+// the cut-off texts, filter type and alignment) and returns its alignment code; a parameter
+// that is no number in the int range gives code -1. The caller saves and restores the inputs.
+int32_t LoadSuperComponentInputs(const float* params);
+// Solves ReferenceNetwork at the 750 frequencies of `grid` and stores its output node's voltage
+// as `record`'s transfer table; 0, or 1 after its warning, as SolveSuperElementNetwork.
+int32_t SolveReferenceNetworkInto(CadValueRecord& record, const float* grid);
 
 }  // namespace kv

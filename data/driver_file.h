@@ -24,9 +24,10 @@ namespace kv {
 // the schematic store's (crossover/cad_store.h).
 struct DesignWorkingState {
   // Filter and crossover designers.
-  char filter_high_frequency[11] = "550.0";
-  char filter_low_frequency[11] = "50.0";
-  int32_t designer_selections[4] = {2, 3, 2, 3};  // crossover type, order; filter type, order
+  // The filter selector's start-up values: fH, fL, alignment 3 and type 3.
+  char filter_high_frequency[11] = "500.0";
+  char filter_low_frequency[11] = "5000.0";
+  int32_t designer_selections[4] = {2, 3, 3, 3};  // crossover type, order; filter type, order
   char time_response_texts[13][11] = {"0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "1.0",
                                       "0.0", "0.0", "0.0", "0.0", "0.0", "0.0"};
   char crossover_designer_texts[7][11] = {"1000.0", "2.00",  "0.40", "2000.0",

@@ -85,9 +85,17 @@ int32_t TabGetCurSel(Hwnd dialog, int32_t id);
 // ---- Progress bar, trackbar, scroll bar ------------------------------------
 // Trackbars and scroll bars moved by the user send HScroll or VScroll to their
 // parent with the control as lParam; from code they do not.
+// A progress bar starts at range 0..100, position 0 and step 10. A position set
+// is held inside the range. Stepping adds the step; a position that passes the
+// maximum (or, with a negative step, the minimum) starts over from the other end
+// of the range, carrying what it passed by. StepIt returns the position before
+// the step.
 void ProgressSetRange(Hwnd dialog, int32_t id, int32_t minimum, int32_t maximum);
 void ProgressSetPos(Hwnd dialog, int32_t id, int32_t position);
 int32_t ProgressGetPos(Hwnd dialog, int32_t id);
+void ProgressSetStep(Hwnd dialog, int32_t id, int32_t step);
+int32_t ProgressGetStep(Hwnd dialog, int32_t id);
+int32_t ProgressStepIt(Hwnd dialog, int32_t id);
 void TrackbarSetRange(Hwnd dialog, int32_t id, int32_t minimum, int32_t maximum);
 void TrackbarSetPos(Hwnd dialog, int32_t id, int32_t position);
 int32_t TrackbarGetPos(Hwnd dialog, int32_t id);

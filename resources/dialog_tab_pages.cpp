@@ -9,8 +9,10 @@
 #include <cassert>
 
 #include "resources/dialog_amplitudemodel.h"
+#include "resources/dialog_cad_control_pages.h"
 #include "resources/dialog_drivereditor.h"
 #include "resources/dialog_impedancemodel.h"
+#include "resources/dialog_time_pages.h"
 
 namespace kv {
 
@@ -74,6 +76,11 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageDriverEditor) return DriverEditorTemplate();
   if (page == kPageAmplitudeModel) return AmplitudeModelTemplate();
   if (page == kPageImpedanceModel) return ImpedanceModelTemplate();
+  if (page == kPageCadFreqPlots) return CadFreqPlotsTemplate();
+  if (page == kPageEnterNode) return EnterNodeTemplate();
+  if (page == kPageEnterBranches) return EnterBranchesTemplate();
+  if (page == kPageSelectTimePlots) return SelectTimePlotsTemplate();
+  if (page == kPageSelectSystemTimePlots) return SelectSystemTimePlotsTemplate();
   return kPages[size_t(page)];
 }
 

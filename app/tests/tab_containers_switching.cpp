@@ -128,7 +128,8 @@ TEST_P(PlotControlTabs, PageKindNodesSlotAndWindows) {
   ASSERT_NE(CurrentTabPage, nullptr);
   EXPECT_EQ(plat::GetClassName(CurrentTabPage), c.page);
   EXPECT_EQ(CurrentTabPageKind, c.kind);
-  EXPECT_EQ(NodeListsFilled, 0);
+  // The switch clears the flag; the crossover "Nodes" page then fills its lists and sets it.
+  EXPECT_EQ(NodeListsFilled, std::string(c.page) == "EnterNode" ? 1 : 0);
   plat::Hwnd nodes = c.container == kTabCadPlotControl ? CadNodesPage : SystemNodesPage;
   EXPECT_EQ(nodes, c.nodesPage ? CurrentTabPage : nullptr);
   EXPECT_TRUE(Open(c.openWindow));

@@ -1,6 +1,8 @@
 // Super-component tables: the sub-network solve against the closed form of the network it
 // holds, the flat "Delay Element" table and its delay in a solve, stored tables with and
 // without their phase, and every refusal with the reference settings restored.
+#include "crossover/super_elements.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include "crossover/network_model.h"
 #include "crossover/nodal_solve.h"
 #include "crossover/reference_network.h"
-#include "crossover/super_elements.h"
 #include "crossover/tests/solver_test_support.h"
 
 namespace kv::solver_test {
@@ -25,8 +26,8 @@ class SuperElements : public SolverTest {
     reference_count_ = 0;
     ReferenceNetworkNodeCount = 0;
   }
-  void AddReference(int32_t type, int32_t n1, int32_t n2, float p0 = 0, float p1 = 0,
-                    float p2 = 0, float p11 = 0) {
+  void AddReference(int32_t type, int32_t n1, int32_t n2, float p0 = 0, float p1 = 0, float p2 = 0,
+                    float p11 = 0) {
     int32_t* row = ReferenceNetworkElements[reference_count_];
     row[kRowType] = type;
     row[kRowNode1] = n1;
@@ -41,9 +42,9 @@ class SuperElements : public SolverTest {
   // A super-component between nets 1 and 2 of a schematic with an 8-ohm load.
   int32_t PlaceSuperComponent(float alignment, float gain, float delay_ms, float mode) {
     AddInput(1);
-    const int32_t e = AddElement(kCadSuperComponent, 1, 2,
-                                 {{0, gain}, {1, 1.0f}, {2, 0.001f}, {3, alignment}, {11, delay_ms},
-                                  {12, mode}});
+    const int32_t e =
+        AddElement(kCadSuperComponent, 1, 2,
+                   {{0, gain}, {1, 1.0f}, {2, 0.001f}, {3, alignment}, {11, delay_ms}, {12, mode}});
     AddR(2, 0, 8.0f);
     AddGround(0);
     return e;
@@ -142,11 +143,15 @@ TEST_F(SuperElements, RefusalsRestoreTheReferenceSettings) {
     float alignment;
     const char* message;
     plat::MbIcon icon;
+    float type = 0.0f;      // parameter 4
+    float low_pass = 0.0f;  // parameter 6
   };
   const Case cases[] = {
       {8.0f, "Option Not Implemented In Super-Element", plat::MbIcon::Question},
       {13.0f, "Option Not Implemented In Super-Element", plat::MbIcon::Question},
-      {3.0f, "Option Not Implemented", plat::MbIcon::Warning},  // no generator yet
+      {3.0f, "Please enter Low-Pass cut-off frequency", plat::MbIcon::Warning},
+      // Butterworth-Type active low-pass with Ro (parameter 7) 0: refused, no infinite value.
+      {5.0f, "Please enter Ro(active)", plat::MbIcon::Warning, 12.0f, 1000.0f},
   };
   for (const Case& c : cases) {
     ClearCad();
@@ -155,6 +160,10 @@ TEST_F(SuperElements, RefusalsRestoreTheReferenceSettings) {
     ReferenceFilterSettings = {4, 7, "1234.5", "67.0"};
     FilterDesignInputs = {1.0f, 2.0f, 3.0f, 4.0f};
     const int32_t e = PlaceSuperComponent(c.alignment, 1.0f, 0.0f, 1.0f);
+    CadValueRecords[e]->parameters[4] = c.type;
+    CadValueRecords[e]->parameters[6] = c.low_pass;
+    CadValueRecords[e]->parameters[7] = 0.0f;  // Ro
+    CadValueRecords[e]->parameters[8] = 0.02f;  // Co
     CadValueRecords[e]->transfer_real[0] = 0.25f;
     EXPECT_EQ(PrecomputeSuperElements(), 1) << c.alignment;
     ASSERT_EQ(Messages().size(), 1u);

@@ -53,6 +53,7 @@ constexpr const char* kTargetNames[] = {
     "preferences_file", "driver_file",       "project_file",     "import_columns",
     "import_daas",      "thiele_small_keys", "clio_directivity", "balloon_file",
     "target_file",      "wavelet_file",      "room_file",        "txt_impulse",
+    "filter_template",  "crossover_template",
 };
 
 INSTANTIATE_TEST_SUITE_P(Readers, CorpusReplay, ::testing::ValuesIn(kTargetNames),

@@ -474,6 +474,37 @@ int32_t ProgressGetPos(Hwnd dialog, int32_t id) {
   return bar ? bar->value() : 0;
 }
 
+// The step lives on the widget as a property; a bar that never had one steps by 10.
+static constexpr const char* kProgressStepProperty = "kvProgressStep";
+static constexpr int32_t kProgressDefaultStep = 10;
+
+void ProgressSetStep(Hwnd dialog, int32_t id, int32_t step) {
+  if (auto* bar = WidgetOf<QProgressBar>(dialog, id)) bar->setProperty(kProgressStepProperty, step);
+}
+int32_t ProgressGetStep(Hwnd dialog, int32_t id) {
+  auto* bar = WidgetOf<QProgressBar>(dialog, id);
+  if (!bar) return 0;
+  const QVariant step = bar->property(kProgressStepProperty);
+  return step.isValid() ? step.toInt() : kProgressDefaultStep;
+}
+int32_t ProgressStepIt(Hwnd dialog, int32_t id) {
+  auto* bar = WidgetOf<QProgressBar>(dialog, id);
+  if (!bar) return 0;
+  const int64_t before = bar->value();
+  const int64_t lo = bar->minimum(), hi = bar->maximum();
+  const int64_t span = hi - lo;
+  int64_t next = before + ProgressGetStep(dialog, id);
+  if (span == 0) {
+    next = lo;
+  } else if (next > hi) {
+    next = lo + (next - lo) % span;
+  } else if (next < lo) {
+    next = hi - (hi - next) % span;
+  }
+  bar->setValue(int32_t(next));
+  return int32_t(before);
+}
+
 static void SliderRange(Hwnd dialog, int32_t id, int32_t minimum, int32_t maximum) {
   WindowData* c = nullptr;
   if (auto* s = WidgetOf<QAbstractSlider>(dialog, id, &c))

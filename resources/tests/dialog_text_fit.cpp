@@ -16,10 +16,13 @@
 #include "platform/draw.h"
 #include "platform/window.h"
 #include "resources/dialog_amplitudemodel.h"
+#include "resources/dialog_cad_plots.h"
+#include "resources/dialog_calculators.h"
 #include "resources/dialog_component_palette.h"
 #include "resources/dialog_component_values.h"
 #include "resources/dialog_diffraction.h"
 #include "resources/dialog_drivereditor.h"
+#include "resources/dialog_editcrossover.h"
 #include "resources/dialog_enterscales.h"
 #include "resources/dialog_export_kv_balloon.h"
 #include "resources/dialog_frontpanel.h"
@@ -92,6 +95,7 @@ std::vector<NamedTemplate> AllTemplates() {
        &DriverEditorTemplate(),
        {std::begin(kDriverEditorValues), std::end(kDriverEditorValues)}},
       {"EnterScales", &EnterScalesTemplate(), {}},
+      {"EditCrossover", &EditCrossoverTemplate(), {}},
       {"DiffractionCalculator", &DiffractionCalculatorTemplate(), {}},
       {"ManualDiffractionEntry", &ManualDiffractionEntryTemplate(), {}},
       {"FrontPanelLayout", &FrontPanelLayoutTemplate(), {}},
@@ -125,6 +129,11 @@ std::vector<NamedTemplate> AllTemplates() {
       {"TabCadControl", &TabCadControlTemplate(), {}},
       {"TabEditorControl", &TabEditorControlTemplate(), {}},
       {"ComponentCADSelection", &ComponentCadSelectionTemplate(), {}},
+      {"CAD_SCALES",
+       &CadScalesTemplate(),
+       {{kCadScalesImpulseDuration, "1.23456"}, {kCadScalesReferenceResistor, "1000.00"},
+        {kCadScalesPhaseDriverA, "10"}}},
+      {"CAD_Overlap_Curves_Control", &CadOverlapCurvesControlTemplate(), {}},
       {"EnterR", &EnterRTemplate(), {{kValueEditParam0, "100000.000000"}}},
       {"EnterC", &EnterCTemplate(), {{kValueEditParam2, "100000.000000"}}},
       {"EnterRL", &EnterRLTemplate(), {{kValueEditParam0, "100000.000000"}}},
@@ -135,6 +144,25 @@ std::vector<NamedTemplate> AllTemplates() {
       {"EnterAmp", &EnterAmpTemplate(), {{kValueEditParam0, "100000.00"}}},
       {"EnterDR", &EnterDRTemplate(), {}},
       {"MonitorNode", &MonitorNodeTemplate(), {}},
+      {"LPadEntry",
+       &LPadEntryTemplate(),
+       {{kLPadRe, "123456789"},
+        {kLPadRp, "L-Pad Rp = 19.3921 ohm"},
+        {kLPadRs, "L-Pad Rs = 2.33643 ohm"}}},
+      {"ZobelEntry",
+       &ZobelEntryTemplate(),
+       {{kZobelRel, "123456789"},
+        {kZobelRz, "Zobel Rz = 8.98461 ohm"},
+        {kZobelCz, "Zobel Cz = 18.5819 uF"}}},
+      {"NotchEntry",
+       &NotchEntryTemplate(),
+       {{kNotchFs, "123456789"}, {kNotchCs, "Notch Cs = 922.624 uF"}}},
+      {"BumpEntry",
+       &BumpEntryTemplate(),
+       {{kBumpFh, "123456789"}, {kBumpCp, "Tank Cp = 27.1044 uF"}}},
+      {"LatticeEntry",
+       &LatticeEntryTemplate(),
+       {{kLatticeFo, "123456789"}, {6014, "155.0303"}, {6020, "28.0957"}}},
   };
   for (int32_t p = 0; p < kTabPageCount; ++p) {
     const plat::DialogTemplate& page = TabPageTemplate(TabPageId(p));

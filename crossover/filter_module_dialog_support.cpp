@@ -1,0 +1,48 @@
+// The shared steps of the block elements' value dialogs.
+#include "crossover/filter_module_dialog_support.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include "app/shell/frame.h"
+#include "app/store/preferences.h"
+#include "data/record_text.h"
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+
+namespace kv {
+
+std::string FormatValueText(const char* format, float value) {
+  char text[64];  // "%f" of the largest float is 46 characters
+  std::snprintf(text, sizeof text, format, double(value));
+  return text;
+}
+
+std::string DelayDistanceText(float delay_ms) {
+  const double c = ParseFieldNumber(Preferences.generalTexts[kSpeedOfSoundText]);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.4f", c * 0.1 * double(delay_ms));
+  return text;
+}
+
+int32_t ListRowOf(float code, int32_t rows) {
+  if (!(code > -1.0f && code < float(rows))) return -1;
+  return int32_t(code);
+}
+
+bool ReadValueEdit(plat::Hwnd dialog, int32_t id, int32_t limit, float* value) {
+  char text[32] = {};
+  plat::GetDlgItemText(dialog, id, text, limit + 1);
+  const double v = ParseFieldNumber(text, sizeof text);
+  if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) {
+    plat::MessageBox(dialog, "Data Error", kFrameMessageTitle, plat::MbIcon::Warning,
+                     plat::MbButtons::Ok);
+    plat::SetFocus(plat::GetDlgItem(dialog, id));
+    return false;
+  }
+  *value = float(v);
+  return true;
+}
+
+}  // namespace kv

@@ -1,0 +1,208 @@
+// The super-component's dialog. On opening it completes a negative gain (1.0), a Rin or Rout
+// of 0 or below (1000 megohm, 0.0001 ohm) and a negative delay (0.0001 ms); while it is open
+// the delay edit keeps parameter 11 and the distance readout current; "Done" reads the other
+// edits, replacing a negative gain by 0.001 and a Rin or Rout of 0 or below by 10 and 100. A
+// typed number that no 32-bit float holds is refused with "Data Error" on "Done" and ignored
+// while the delay is being typed.
+#include "crossover/super_component_dialog.h"
+
+#include <array>
+#include <cfloat>
+#include <cmath>
+
+#include "app/shell/frame.h"
+#include "app/shell/screen_copy.h"
+#include "crossover/cad_store.h"
+#include "crossover/filter_module_dialog_support.h"
+#include "crossover/super_elements.h"
+#include "crossover/target_import.h"
+#include "data/record_text.h"
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "resources/dialog_module_values.h"
+
+namespace kv {
+
+const char* const SuperAlignmentTexts[kSuperAlignmentRows] = {
+    "All-Pass selected",      "Bessel selected",      "Bullock selected",
+    "Butterworth selected",   "Linkwitz selected",    "Butterworth-Type selected",
+    "Bessel-Type selected",   "TP Active 2-nd Order", "Linkwitz Transformer",
+    "Active Time Delay 1-ST", "Passive Lattice 1-ST", "Passive Lattice 2-ND",
+    "Butterworth Qo/Fo-Type", "Q-Boost Active",       "Saved SPL Target",
+    "Delay Element"};
+
+const char* const SuperFilterTypeTexts[kSuperFilterTypeRows] = {
+    "L-P Passive, -6dB/oct",      "L-P Passive, -12dB/oct",     "L-P Passive, -18dB/oct",
+    "L-P Passive, -24dB/oct",     "H-P Passive, +6dB/oct",      "H-P Passive, +12dB/oct",
+    "H-P Passive, +18dB/oct",     "H-P Passive, +24dB/oct",     "B-P Passive,+/-6dB/oct",
+    "B-P Passive,+/-12dB/oct",    "B-P Passive,+/-18dB/oct",    "B-P Passive,+/-24dB/oct",
+    "L-P Active, -12dB/oct",      "L-P Active, -18dB/oct",      "L-P Active, -24dB/oct",
+    "H-P Active, +12dB/oct",      "H-P Active, +18dB/oct",      "H-P Active, +24dB/oct",
+    "B-P Active, +/-12dB/oct",    "B-P Active, +/-18dB/oct",    "B-P Active, +/-24dB/oct",
+    "L-P Passive, -30dB/oct",     "L-P Passive, -36dB/oct",     "H-P Passive, +30dB/oct",
+    "H-P Passive, +36dB/oct",     "B-P Passive, +/-30dB/oct",   "B-P Passive, +/-36dB/oct",
+    "H-P Passive, +42dB/oct",     "L-P Passive, -42dB/oct",     "B-P Passive, +6/-12dB/oct",
+    "B-P Passive, +6/-18dB/oct",  "B-P Passive, +6/-24dB/oct",  "B-P Passive, +12/-6dB/oct",
+    "B-P Passive, +12/-18dB/oct", "B-P Passive, +12/-24dB/oct", "B-P Passive, +18/-6dB/oct",
+    "B-P Passive, +18/-12dB/oct", "B-P Passive, +18/-24dB/oct", "B-P Passive, +24/-6dB/oct",
+    "B-P Passive, +24/-12dB/oct", "B-P Passive, +24/-18dB/oct"};
+
+namespace {
+
+// Parameters of a type-27 value record.
+constexpr int32_t kParamGain = 0;
+constexpr int32_t kParamRin = 1;
+constexpr int32_t kParamRout = 2;
+constexpr int32_t kParamAlignment = 3;
+constexpr int32_t kParamFilterType = 4;
+constexpr int32_t kParamHighPass = 5;
+constexpr int32_t kParamLowPass = 6;
+constexpr int32_t kParamRo = 7;
+constexpr int32_t kParamCo = 8;
+constexpr int32_t kParamQo = 9;
+constexpr int32_t kParamDelay = 11;
+constexpr int32_t kParamMinPhase = 12;
+constexpr int32_t kParamInvertPhase = 14;
+
+float* Values() {
+  return CadValueRecords[EditedElementIndex]->parameters;
+}
+
+void ShowChecks(plat::Hwnd dialog) {
+  plat::CheckDlgButton(dialog, kSuperInvertPhase, Values()[kParamInvertPhase] == 1.0f);
+  plat::CheckDlgButton(dialog, kSuperMinPhase, Values()[kParamMinPhase] == 1.0f);
+}
+
+// The delay edit while the dialog is open: parameter 11 and the readout follow the text.
+void OnDelayEdit(plat::Hwnd dialog) {
+  char text[20] = {};
+  plat::GetDlgItemText(dialog, kSuperDelayEdit, text, sizeof text);
+  const double v = ParseFieldNumber(text, sizeof text);
+  if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) return;  // refused on "Done"
+  float& delay = Values()[kParamDelay];
+  delay = v < 0.0 ? 0.001f : float(v);
+  plat::SetDlgItemText(dialog, kSuperDistance, DelayDistanceText(delay));
+}
+
+void OnInit(plat::Hwnd dialog) {
+  float* v = Values();
+  plat::SetDlgItemText(dialog, kSuperHighPassEdit, FormatValueText("%.1f", v[kParamHighPass]));
+  plat::SetDlgItemText(dialog, kSuperLowPassEdit, FormatValueText("%.1f", v[kParamLowPass]));
+  plat::SetDlgItemText(dialog, kSuperRoEdit, FormatValueText("%f", v[kParamRo]));
+  plat::SetDlgItemText(dialog, kSuperCoEdit, FormatValueText("%f", v[kParamCo]));
+  plat::SetDlgItemText(dialog, kSuperQoEdit, FormatValueText("%f", v[kParamQo]));
+  plat::SetDlgItemText(dialog, kSuperDistance, DelayDistanceText(v[kParamDelay]));
+  ShowChecks(dialog);
+  for (const char* text : SuperAlignmentTexts)
+    plat::ListAddString(dialog, kSuperAlignmentList, text);
+  for (const char* text : SuperFilterTypeTexts)
+    plat::ListAddString(dialog, kSuperFilterTypeList, text);
+  plat::ListSetCurSel(dialog, kSuperAlignmentList,
+                      ListRowOf(v[kParamAlignment], kSuperAlignmentRows));
+  plat::ListSetCurSel(dialog, kSuperFilterTypeList,
+                      ListRowOf(v[kParamFilterType], kSuperFilterTypeRows));
+  if (v[kParamGain] < 0.0f) v[kParamGain] = 1.0f;
+  plat::SetDlgItemText(dialog, kSuperGainEdit, FormatValueText("%f", v[kParamGain]).substr(0, 9));
+  if (v[kParamRin] <= 0.0f) v[kParamRin] = 1000.0f;
+  plat::SetDlgItemText(dialog, kSuperRinEdit, FormatValueText("%f", v[kParamRin]).substr(0, 6));
+  if (v[kParamRout] <= 0.0f) v[kParamRout] = 0.0001f;
+  plat::SetDlgItemText(dialog, kSuperRoutEdit, FormatValueText("%f", v[kParamRout]).substr(0, 6));
+  if (v[kParamDelay] < 0.0f) v[kParamDelay] = 0.0001f;
+  plat::SetDlgItemText(dialog, kSuperDelayEdit, FormatValueText("%f", v[kParamDelay]));
+}
+
+// The edits "Done" reads, in its order, with the characters it reads of each.
+struct DoneEdit {
+  int32_t id;
+  int32_t parameter;
+  int32_t limit;
+};
+constexpr std::array<DoneEdit, 9> kDoneEdits{{{kSuperGainEdit, kParamGain, 19},
+                                              {kSuperRinEdit, kParamRin, 19},
+                                              {kSuperRoutEdit, kParamRout, 19},
+                                              {kSuperRoEdit, kParamRo, 7},
+                                              {kSuperCoEdit, kParamCo, 7},
+                                              {kSuperQoEdit, kParamQo, 7},
+                                              {kSuperDelayEdit, kParamDelay, 7},
+                                              {kSuperHighPassEdit, kParamHighPass, 9},
+                                              {kSuperLowPassEdit, kParamLowPass, 9}}};
+
+void OnDone(plat::Hwnd dialog) {
+  std::array<float, kDoneEdits.size()> read{};
+  for (size_t k = 0; k < kDoneEdits.size(); ++k)
+    if (!ReadValueEdit(dialog, kDoneEdits[k].id, kDoneEdits[k].limit, &read[k])) return;
+  float* v = Values();
+  for (size_t k = 0; k < kDoneEdits.size(); ++k) v[kDoneEdits[k].parameter] = read[k];
+  if (v[kParamGain] < 0.0f) v[kParamGain] = 0.001f;
+  if (v[kParamRin] <= 0.0f) v[kParamRin] = 10.0f;
+  if (v[kParamRout] <= 0.0f) v[kParamRout] = 100.0f;
+  plat::EndDialog(dialog, 1);
+}
+
+float Toggled(float flag) {
+  return flag == 1.0f ? 0.0f : 1.0f;
+}
+
+// Alignments the block does not offer.
+bool IsRefusedAlignment(int32_t code) {
+  return (code >= 7 && code <= 11) || code == 13;
+}
+
+}  // namespace
+
+plat::LResult EnterTDel(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                        plat::LParam lParam) {
+  switch (message) {
+    case plat::Msg::InitDialog:
+      OnInit(dialog);
+      return 1;
+    case plat::Msg::Close:  // the close box: typed texts are dropped
+      plat::EndDialog(dialog, 1);
+      return 0;
+    case plat::Msg::RButtonDown:
+      CopyScreenToClipboard(FrameWindow);
+      return 0;
+    case plat::Msg::Command: {
+      const int32_t id = int32_t(plat::LowWord(wParam));
+      float* v = Values();
+      if (id == kSuperDelayEdit) {
+        OnDelayEdit(dialog);
+      } else if (id == kSuperAlignmentList || id == kSuperFilterTypeList) {
+        const int32_t row = plat::ListGetCaretIndex(dialog, id);
+        if (row >= 0)
+          v[id == kSuperAlignmentList ? kParamAlignment : kParamFilterType] = float(row);
+      } else if (id == kSuperMinPhase) {
+        v[kParamMinPhase] = Toggled(v[kParamMinPhase]);
+        ShowChecks(dialog);
+      } else if (id == kSuperInvertPhase) {
+        v[kParamInvertPhase] = Toggled(v[kParamInvertPhase]);
+        ShowChecks(dialog);
+      } else if (id == kSuperGainEdit || id == kSuperRinEdit || id == kSuperRoutEdit ||
+                 id == kSuperHighPassEdit || id == kSuperLowPassEdit || id == kSuperRoEdit ||
+                 id == kSuperCoEdit || id == kSuperQoEdit) {
+        plat::EnableDlgItem(dialog, id, true);
+      } else if (id == plat::kIdOk) {
+        OnDone(dialog);
+      } else if (id == plat::kIdCancel) {
+        plat::EndDialog(dialog, 2);
+      }
+      return 0;
+    }
+    default:
+      return plat::DefWindowProc(dialog, message, wParam, lParam);
+  }
+}
+
+int32_t FinishSuperComponentEdit(int32_t element, plat::Hwnd owner) {
+  const float code = CadValueRecords[element]->parameters[kParamAlignment];
+  const int32_t alignment = std::isfinite(code) && std::fabs(code) < 1e9f ? int32_t(code) : -1;
+  if (IsRefusedAlignment(alignment)) {
+    plat::MessageBox(FrameWindow, "Option Not Implemented In Super-Element", kFrameMessageTitle,
+                     plat::MbIcon::Question, plat::MbButtons::Ok);
+    return 1;
+  }
+  if (alignment == kSuperSavedTarget) ImportSuperComponentTarget(element, owner);
+  return 0;
+}
+
+}  // namespace kv
