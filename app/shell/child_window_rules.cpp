@@ -349,7 +349,10 @@ plat::LResult ChildWindowDefault(int32_t id, plat::Hwnd window, plat::Message me
       OnSize(id, window, wParam, lParam);
       break;
     case plat::Msg::Paint:
-      if (row.tabs == nullptr) OnPaint(id, window);
+      if (row.tabs == nullptr)
+        OnPaint(id, window);
+      else if (TabHostPage[id] != nullptr && plat::IsWindow(TabHostPage[id]))
+        plat::InvalidateWindow(TabHostPage[id], true);  // the page shown draws the picture
       break;
     case plat::Msg::RButtonDown:
       return OnRightClick(id, window, message, wParam, lParam);

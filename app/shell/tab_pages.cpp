@@ -119,6 +119,15 @@ int32_t RequestedPageIndex(const TabContainerDef& def, plat::WParam wParam, plat
 
 void InitSharedSlotContainer(const TabContainerDef& def, plat::Hwnd container) {
   if (def.caption != nullptr) plat::SetWindowText(container, def.caption);
+  if (IsLive(TabContainerControl[def.container])) {
+    // Initialised again while open (the schematic editor asks the open plot controls to
+    // reread the schematic): the tabs stay as they are and the page shown is built afresh.
+    const int32_t index = plat::TabGetCurSel(container, kContainerTabControlId);
+    DestroyContainerPage(def);
+    if (def.clearsNodeLists) NodeListsFilled = 0;
+    CreateContainerPage(def, index);
+    return;
+  }
   CreateContainerTabControl(def, container);
   CreateContainerPage(def, 0);
 }

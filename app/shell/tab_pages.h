@@ -127,7 +127,8 @@ bool IsTabSelectionChange(plat::LParam lParam);
 int32_t RequestedPageIndex(const TabContainerDef& def, plat::WParam wParam, plat::LParam lParam);
 
 // Initialisation of a container that shows its pages in `CurrentTabPage`:
-// caption, tab control and the page of tab 0 with its kind.
+// caption, tab control and the page of tab 0 with its kind. Initialised again
+// while open, it keeps its tabs and builds the page shown afresh.
 void InitSharedSlotContainer(const TabContainerDef& def, plat::Hwnd container);
 
 // The page switch of such a container on a selection-change notification:

@@ -95,6 +95,28 @@ TEST_F(TabContainerTest, SwitchingDestroysTheOldPageAndCreatesTheNewOne) {
   EXPECT_EQ(pagesFound, 1);
 }
 
+// The schematic editor asks an open plot control to initialise again after every edit: the
+// control keeps its one tab strip and its selection, builds the page shown afresh, and its tabs
+// still switch pages.
+TEST_F(TabContainerTest, PlotControlInitialisedAgainKeepsItsTabsAndStillSwitches) {
+  plat::Hwnd container = OpenTabContainer(kTabCadPlotControl);
+  ASSERT_NE(container, nullptr);
+  ClickTab(kTabCadPlotControl, 2);
+  plat::Hwnd before = CurrentTabPage;
+  plat::SendMessage(container, plat::Msg::InitDialog, 0, 0);
+  plat::SendMessage(container, plat::Msg::InitDialog, 0, 0);
+  EXPECT_EQ(plat::TabGetCount(container, kContainerTabControlId), 5);
+  EXPECT_EQ(plat::TabGetCurSel(container, kContainerTabControlId), 2);
+  EXPECT_FALSE(plat::IsWindow(before));
+  ASSERT_NE(CurrentTabPage, nullptr);
+  EXPECT_EQ(plat::GetClassName(CurrentTabPage), "SelectTimePlots");
+  ClickTab(kTabCadPlotControl, 1);
+  EXPECT_EQ(plat::GetClassName(CurrentTabPage), "CAD_FreqPlots");
+  ClickTab(kTabCadPlotControl, 0);
+  EXPECT_EQ(plat::GetClassName(CurrentTabPage), "EnterNode");
+  EXPECT_EQ(CadNodesPage, CurrentTabPage);
+}
+
 TEST_F(TabContainerTest, SelectingTheShownTabKeepsThePage) {
   ClickTab(kTabEditorControl, 2);
   plat::Hwnd page = CurrentTabPage;

@@ -247,6 +247,16 @@ TEST_F(CadPlotWindow, PlotFillsTheHistoryAndEveryPageDrawsItsCurve) {
   ExpectCurveAt(Picture(), zin, ImpedanceRow);
 }
 
+// "Plot" invalidates the window; the page it shows must draw the new curves without being
+// asked itself.
+TEST_F(CadPlotWindow, PlotRedrawsThePageShown) {
+  ShowTab(0);
+  Picture();
+  PressPlot();
+  plat::PumpMessages();
+  ExpectCurveAt(plat::CaptureClientArea(page_), LatestCurveSlot(kRingSpl), SplRow);
+}
+
 // The read-out, a copy into the compare store, the compare page's picture, read-out and erase.
 TEST_F(CadPlotWindow, ReadOutCopyCompareAndErase) {
   PressPlot();

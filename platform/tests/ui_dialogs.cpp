@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/ui/window_internal.h"
@@ -470,6 +471,30 @@ TEST(Tabs, SelectionChangeNotifiesTheContainerAndReplacesThePage) {
   Hwnd page = g_page;
   DestroyWindow(dlg);
   EXPECT_FALSE(IsWindow(page)) << "the page goes with its container";
+  PumpMessages();
+}
+
+// A tab control made inside a window already on screen, at its final size, gets its tabs
+// afterwards: the strip must still take their height and show their texts.
+TEST(Tabs, TabsInsertedAfterTheControlIsShownAreDrawn) {
+  const DialogTemplate tmpl{"Shown", "Shown", 0, 0, 140, 90, "", 8, kDlgSysMenu, {}};
+  Hwnd dlg = CreateDialog(tmpl, nullptr, [](Hwnd, Message, WParam, LParam) -> LResult { return 0; });
+  ASSERT_NE(dlg, nullptr);
+  ShowWindow(dlg, kShowNormal);
+  PumpMessages();
+  ASSERT_NE(CreateControl(dlg, ControlKind::TabControl, kTab, "", {0, 0, 200, 120}), nullptr);
+  PumpMessages();
+  for (const char* t : {"SPL", "Phase", "Zin"}) TabInsertItem(dlg, kTab, 99, t);
+  PumpMessages();
+  const Image shown = CaptureClientArea(dlg, {0, 0, 200, 24});
+  int32_t dark = 0;
+  for (int32_t y = 0; y < 24; ++y)
+    for (int32_t x = 0; x < 200; ++x) {
+      const Colour c = shown.Pixel(x, y);
+      if ((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 200) ++dark;
+    }
+  EXPECT_GT(dark, 20) << "no tab text in the strip";
+  DestroyWindow(dlg);
   PumpMessages();
 }
 

@@ -425,6 +425,7 @@ int32_t TabInsertItem(Hwnd dialog, int32_t id, int32_t index, const std::string&
   if (!box) return -1;
   int32_t at = index;
   FromCode(c, [&] { at = box->bar()->insertTab(index, FromLatin1(text)); });
+  box->Relayout();
   return at;
 }
 
@@ -445,6 +446,7 @@ void TabDeleteAll(Hwnd dialog, int32_t id) {
   FromCode(c, [&] {
     while (box->bar()->count() > 0) box->bar()->removeTab(0);
   });
+  box->Relayout();
 }
 
 void TabSetCurSel(Hwnd dialog, int32_t id, int32_t index) {

@@ -22,13 +22,17 @@ class TabBox : public QWidget {
   }
   QTabBar* bar() const { return bar_; }
 
- protected:
-  void resizeEvent(QResizeEvent*) override {
+  // The bar takes the height its tabs ask for: laid out again when the box is resized and
+  // when tabs come or go (a box created at its final size gets its tabs afterwards).
+  void Relayout() {
     const int h = bar_->sizeHint().height();
     bar_->setGeometry(0, 0, width(), h);
     pane_->setGeometry(0, h - 1, width(), std::max(0, height() - h + 1));
     pane_->lower();
   }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { Relayout(); }
 
  private:
   QTabBar* bar_;
