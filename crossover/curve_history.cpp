@@ -213,14 +213,28 @@ void ResetCompareTables() {
   CadSelectedBranch = 0;
 }
 
-void WriteCurvePen(float* curve, int32_t pen) {
-  if (curve == nullptr || pen < 0 || pen >= kPenCount) return;
-  const PenEntry& p = PenColourTable[pen];
+namespace {
+
+void WritePen(float* curve, const PenEntry& p) {
   curve[kCurvePenWord + 0] = static_cast<float>(p.red);
   curve[kCurvePenWord + 1] = static_cast<float>(p.green);
   curve[kCurvePenWord + 2] = static_cast<float>(p.blue);
   curve[kCurvePenWord + 3] = static_cast<float>(p.thickness);
   curve[kCurvePenWord + 4] = static_cast<float>(p.style);
+}
+
+}  // namespace
+
+void WriteCurvePen(float* curve, int32_t pen) {
+  constexpr int32_t kCurvePenCount = 23;
+  constexpr PenEntry kBlack{0, 0, 0, 1, 1};
+  if (curve == nullptr || pen < 0 || pen >= kCurvePenCount) return;
+  WritePen(curve, pen + 1 < kPenCount ? PenColourTable[pen + 1] : kBlack);
+}
+
+void WritePenTableRow(float* curve, int32_t row) {
+  if (curve == nullptr || row < 0 || row >= kPenCount) return;
+  WritePen(curve, PenColourTable[row]);
 }
 
 bool ComponentValueLegend(char* text, size_t capacity) {

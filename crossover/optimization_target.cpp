@@ -107,17 +107,17 @@ int32_t ImportedTarget() {
       SystemPlotHistory[sys_phase][k] = ComplexScratchBuffer[k].im;
   }
   if (Open(kWinCadFrequencyDomain)) {
-    WriteCurvePen(CadCurveHistory[cad_level], 10);
+    WritePenTableRow(CadCurveHistory[cad_level], 10);
     NoteRingWritten(kRingTargetSpl);
     AdvanceRing(kRingTargetSpl);
-    WriteCurvePen(CadCurveHistory[cad_phase], 9);
+    WritePenTableRow(CadCurveHistory[cad_phase], 9);
     NoteRingWritten(kRingTargetPhase);
     AdvanceRing(kRingTargetPhase);
   }
   if (Open(kWinSystemFrequencyDomain)) {
-    WriteCurvePen(SystemPlotHistory[sys_level], 10);
+    WritePenTableRow(SystemPlotHistory[sys_level], 10);
     Advance(TargetRings.system_level);
-    WriteCurvePen(SystemPlotHistory[sys_phase], 9);
+    WritePenTableRow(SystemPlotHistory[sys_phase], 9);
     Advance(TargetRings.system_phase);
   }
   return kTargetSolved;
@@ -173,12 +173,12 @@ int32_t NetworkTarget(int32_t mode) {
     if (Open(kWinCadOptimizer)) EnclosureTransferBuffer[k] = {level[k], 0.0f};
   }
   if (Open(kWinCadFrequencyDomain)) {
-    WriteCurvePen(CadCurveHistory[cad_level], 10);
+    WritePenTableRow(CadCurveHistory[cad_level], 10);
     NoteRingWritten(kRingTargetSpl);
     AdvanceRing(kRingTargetSpl);
   }
   if (Open(kWinSystemFrequencyDomain)) {
-    WriteCurvePen(SystemPlotHistory[sys_level], 9);
+    WritePenTableRow(SystemPlotHistory[sys_level], 9);
     Advance(TargetRings.system_level);
   }
   if (mode == 1) ComputeTargetMinimumPhase();

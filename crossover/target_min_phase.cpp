@@ -119,7 +119,7 @@ int32_t ComputeTargetMinimumPhase() {
   if (cad) {
     float* slot = CadCurveHistory[kTargetPhaseBase + RingPosition(kRingTargetPhase)];
     for (int32_t k = 0; k < 750; ++k) slot[k] = phase[k];
-    WriteCurvePen(slot, 14);
+    WritePenTableRow(slot, 14);
     NoteRingWritten(kRingTargetPhase);
     AdvanceRing(kRingTargetPhase);
   }
@@ -127,7 +127,7 @@ int32_t ComputeTargetMinimumPhase() {
     int32_t& ring = TargetRings.system_phase;
     float* slot = SystemPlotHistory[kTargetPhaseBase + (ring % 5 + 5) % 5];
     for (int32_t k = 0; k < 750; ++k) slot[k] = phase[k];
-    WriteCurvePen(slot, 14);
+    WritePenTableRow(slot, 14);
     ring = ((ring % 5 + 5) % 5 + 1) % 5;
   }
   return 0;

@@ -1,4 +1,4 @@
-// "EditFilter": 330 x 230 dialog units. The two lists side by side on top, the limits and
+// "EditFilter": 344 x 230 dialog units. The two lists side by side on top, the limits and
 // passive load below the type list, the seeds of the active networks below the alignment list.
 #include "resources/dialog_editfilter.h"
 
@@ -34,7 +34,7 @@ constexpr std::array<ControlDef, 33> kControls{{
     {ControlKind::Static, kLabel, "[ohm]", 124, 180, 24, 8},
 
     {ControlKind::GroupBox, kLabel, "4. Active Networks / Time Delay (Seed Components)", 170, 118,
-     150, 98},
+     168, 98},
     {ControlKind::Static, kLabel, "Ro", 176, 130, 60, 8},
     {ControlKind::Edit, kEditFilterRo, "", 240, 128, 44, 12, plat::kCtlBorder},
     {ControlKind::Static, kLabel, "[ohm]", 288, 130, 24, 8},
@@ -58,7 +58,7 @@ constexpr std::array<ControlDef, 33> kControls{{
 
 const plat::DialogTemplate& EditFilterTemplate() {
   static const plat::DialogTemplate kTemplate{
-      "EditFilter", "Build-in Filter Selector", 40, 20, 330, 230, "", 8, plat::kDlgSysMenu,
+      "EditFilter", "Build-in Filter Selector", 40, 20, 344, 230, "", 8, plat::kDlgSysMenu,
       kControls};
   return kTemplate;
 }

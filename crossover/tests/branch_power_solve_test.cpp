@@ -161,7 +161,7 @@ TEST_F(BranchPower, EntriesAndBranchNumbers) {
   EXPECT_EQ(Figure(5, 300), 0.0f);
   EXPECT_NEAR(Figure(9, 300), p24, 1e-4 * p24);
   for (int32_t k = 0; k < kBranchEntries; k++)
-    EXPECT_EQ(CadCurve(kBranchPowerBase + k)[kCurvePenWord], float(PenColourTable[k].red)) << k;
+    EXPECT_EQ(CadCurve(kBranchPowerBase + k)[kCurvePenWord], float(PenColourTable[k + 1].red)) << k;
 }
 
 TEST_F(BranchPower, RefusalsLeaveTheBuffers) {

@@ -83,31 +83,47 @@ TEST_F(CurveHistory, ComponentValueLegendNamesTheEditedValues) {
   const LegendCase cases[] = {
       {"third value, resistor",
        {{15, -1, 1}, {5, 1, 2, {{0, 1}, {1, 1}}}, {1, 2, 0, {{0, 4.7f}}}, {18, 0, -1}},
-       2, "R2 = 4.7 ohm"},
+       2,
+       "R2 = 4.7 ohm"},
       {"shorted resistor",
        {{15, -1, 1}, {5, 1, 2, {{0, 1}, {1, 1}}}, {1, 2, 0, {{0, 4.7f}, {14, 1}}}, {18, 0, -1}},
-       2, "R2 = Short"},
+       2,
+       "R2 = Short"},
       {"open capacitor", {{15, -1, 1}, {3, 1, 0, {{2, 1}, {14, 2}}}, {18, 0, -1}}, 1, "C0 = Open"},
       {"inductor with resistance holding 3 and 4",
-       {{15, -1, 1}, {5, 1, 2, {{0, 1}, {1, 1}}}, {1, 2, 3, {{0, 1}}}, {5, 3, 0, {{0, 0.35f}, {1, 1.2f}}},
+       {{15, -1, 1},
+        {5, 1, 2, {{0, 1}, {1, 1}}},
+        {1, 2, 3, {{0, 1}}},
+        {5, 3, 0, {{0, 0.35f}, {1, 1.2f}}},
         {18, 0, -1}},
-       3, "R4 = 0.350 ohm, L3 = 1.20 mH"},
+       3,
+       "R4 = 0.350 ohm, L3 = 1.20 mH"},
       {"R, L and C in parallel",
        {{15, -1, 1}, {12, 1, 0, {{0, 8}, {1, 1.5f}, {2, 22}}}, {18, 0, -1}},
-       1, "R2 = 8.000 ohm, L1 = 1.50 mH, C0 = 22.0 uF"},
+       1,
+       "R2 = 8.000 ohm, L1 = 1.50 mH, C0 = 22.0 uF"},
       {"R and C in series, shorted",
-       {{15, -1, 1}, {7, 1, 0, {{0, 8}, {2, 22}, {14, 1}}}, {18, 0, -1}}, 1, "R1/C0 = Short"},
+       {{15, -1, 1}, {7, 1, 0, {{0, 8}, {2, 22}, {14, 1}}}, {18, 0, -1}},
+       1,
+       "R1/C0 = Short"},
       {"filter module of type 3 holding 0..4",
        {{15, -1, 1},
         {29, 1, 2, {{1, 1}, {2, 1}, {3, 3}, {6, 1000}, {9, 0.7f}, {10, -3}, {11, 0.5f}, {13, 2}}},
-        {1, 2, 0, {{0, 8}}}, {18, 0, -1}},
-       1, "F4=-3.0, F3=0.7, F2=0.5ms, F1=1000.0Hz, F0=2.0"},
-      {"amplifier", {{15, -1, 1}, {21, 1, 2, {{0, 2}, {1, 1}, {2, 1}}}, {1, 2, 0, {{0, 8}}}, {18, 0, -1}},
-       1, "Ku0 = 2.0"},
-      {"delay element",
-       {{15, -1, 1}, {27, 1, 2, {{0, 1.5f}, {1, 1}, {2, 1}, {3, 15}, {11, 0.3f}}}, {1, 2, 0, {{0, 8}}},
+        {1, 2, 0, {{0, 8}}},
         {18, 0, -1}},
-       1, "T1 = 0.3, A0 = 1.5"},
+       1,
+       "F4=-3.0, F3=0.7, F2=0.5ms, F1=1000.0Hz, F0=2.0"},
+      {"amplifier",
+       {{15, -1, 1}, {21, 1, 2, {{0, 2}, {1, 1}, {2, 1}}}, {1, 2, 0, {{0, 8}}}, {18, 0, -1}},
+       1,
+       "Ku0 = 2.0"},
+      {"delay element",
+       {{15, -1, 1},
+        {27, 1, 2, {{0, 1.5f}, {1, 1}, {2, 1}, {3, 15}, {11, 0.3f}}},
+        {1, 2, 0, {{0, 8}}},
+        {18, 0, -1}},
+       1,
+       "T1 = 0.3, A0 = 1.5"},
   };
   for (const LegendCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,7 +150,8 @@ TEST_F(CurveHistory, LegendsOfARun) {
 
   ResponsePlotMode = kPlotHorizontalWindow;
   ListeningWindowIndex = 0;
-  SetDriver(0, [](double) { return Cd(1.0, 0.0); }, "90");
+  SetDriver(
+      0, [](double) { return Cd(1.0, 0.0); }, "90");
   RunWithTopResistor(2.0f);
   EXPECT_STREQ(CadBeamLabels[2], "+/- 0deg");
   ResponsePlotMode = kPlotVerticalWindow;
@@ -170,10 +187,12 @@ TEST_F(CurveHistory, GroupDelayStart) {
   EXPECT_EQ(CadCurve(20)[0], CadCurve(20)[1]);
 }
 
-float PenRed(int32_t slot) { return CadCurve(slot)[kCurvePenWord]; }
+float PenRed(int32_t slot) {
+  return CadCurve(slot)[kCurvePenWord];
+}
 
-// Pens: records 0, 1, 4 without "Cycle Colour"; with it by the SPL ring position, and the
-// impedance solve's by the impedance position.
+// Pens: curve pens 0, 1, 4 (table rows 1, 2, 5) without "Cycle Colour"; with it by the SPL ring
+// position, and the impedance solve's by the impedance position.
 TEST_F(CurveHistory, PensFollowCycleColour) {
   PenEntry saved[kPenCount];
   std::copy(std::begin(PenColourTable), std::end(PenColourTable), saved);
@@ -181,11 +200,11 @@ TEST_F(CurveHistory, PensFollowCycleColour) {
     PenColourTable[p] = {p + 100, 2 * p, 3 * p, 1 + p % 4, 1 + p % 3};
   }
   RunWithTopResistor(1.0f);
-  EXPECT_EQ(PenRed(0), 100.0f);
-  EXPECT_EQ(PenRed(5), 101.0f);
-  EXPECT_EQ(PenRed(20), 104.0f);
-  EXPECT_EQ(CadCurve(0)[kCurvePenWord + 1], 0.0f);
-  EXPECT_EQ(CadCurve(20)[kCurvePenWord + 4], 1.0f + 4 % 3);
+  EXPECT_EQ(PenRed(0), 101.0f);  // curve pen 0 is table row 1
+  EXPECT_EQ(PenRed(5), 102.0f);
+  EXPECT_EQ(PenRed(20), 105.0f);
+  EXPECT_EQ(CadCurve(0)[kCurvePenWord + 1], 2.0f);
+  EXPECT_EQ(CadCurve(20)[kCurvePenWord + 4], 1.0f + 5 % 3);
 
   Preferences.integerSettings[kCycleColour] = 1;
   const int32_t spl_pens[5][3] = {{0, 1, 4}, {1, 2, 3}, {5, 6, 7}, {8, 9, 10}, {11, 12, 13}};
@@ -194,18 +213,18 @@ TEST_F(CurveHistory, PensFollowCycleColour) {
   for (int32_t s = 0; s < 5; s++) {
     RunWithTopResistor(1.0f);
     SolveCadImpedance();
-    EXPECT_EQ(PenRed(s), 100.0f + spl_pens[s][0]) << s;
-    EXPECT_EQ(PenRed(5 + s), 100.0f + spl_pens[s][1]) << s;
-    EXPECT_EQ(PenRed(20 + s), 100.0f + spl_pens[s][2]) << s;
-    EXPECT_EQ(PenRed(10 + s), 100.0f + z_pens[s][0]) << s;
-    EXPECT_EQ(PenRed(15 + s), 100.0f + z_pens[s][1]) << s;
-    EXPECT_EQ(PenRed(65 + s), 100.0f + z_pens[s][2]) << s;
+    EXPECT_EQ(PenRed(s), 101.0f + spl_pens[s][0]) << s;
+    EXPECT_EQ(PenRed(5 + s), 101.0f + spl_pens[s][1]) << s;
+    EXPECT_EQ(PenRed(20 + s), 101.0f + spl_pens[s][2]) << s;
+    EXPECT_EQ(PenRed(10 + s), 101.0f + z_pens[s][0]) << s;
+    EXPECT_EQ(PenRed(15 + s), 101.0f + z_pens[s][1]) << s;
+    EXPECT_EQ(PenRed(65 + s), 101.0f + z_pens[s][2]) << s;
   }
   Preferences.integerSettings[kCycleColour] = 0;
   SolveCadImpedance();
-  EXPECT_EQ(PenRed(10), 102.0f);
-  EXPECT_EQ(PenRed(15), 103.0f);
-  EXPECT_EQ(PenRed(65), 113.0f);
+  EXPECT_EQ(PenRed(10), 103.0f);
+  EXPECT_EQ(PenRed(15), 104.0f);
+  EXPECT_EQ(PenRed(65), 114.0f);
   std::copy(std::begin(saved), std::end(saved), PenColourTable);
 }
 

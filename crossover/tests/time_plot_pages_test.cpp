@@ -257,8 +257,8 @@ TEST_F(TimePages, FftNodalAndTestCurvesReachTheWindowWhereTheGeometrySays) {
   const TimePlotArea area = MakeTimePlotArea(client.right, client.bottom);
   ASSERT_TRUE(area.HasArea());
   const plat::Colour mnm =
-      plat::Rgb(PenColourTable[kTimeMnmPen].red, PenColourTable[kTimeMnmPen].green,
-                PenColourTable[kTimeMnmPen].blue);
+      plat::Rgb(PenColourTable[kTimeMnmPen + 1].red, PenColourTable[kTimeMnmPen + 1].green,
+                PenColourTable[kTimeMnmPen + 1].blue);
   int32_t hits = 0, tried = 0;
   for (int32_t j = 10; j <= 100; j += 10) {
     const int32_t x = TimePointColumn(j, area);

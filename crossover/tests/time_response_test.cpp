@@ -108,7 +108,7 @@ TEST_F(TimeTest, TestCurveReproducesEveryGthStimulusSample) {
       for (int32_t j = 0; j < kTimeCurvePoints; j++)
         ASSERT_NEAR(curve[j], x[2 * scale * j], 1e-4f)
             << "g " << scale << " kind " << kind << " j " << j;
-      EXPECT_EQ(curve[kTimePenWord], PenColourTable[kTimeFftPen].red);
+      EXPECT_EQ(curve[kTimePenWord], PenColourTable[kTimeFftPen + 1].red);
     }
   }
   ASSERT_EQ(BuildSystemTimeStimulus(), 0);
@@ -203,14 +203,14 @@ TEST_F(TimeTest, FftRunsFillTheRingAndFiveStoreColumnsThenWarn) {
   EXPECT_EQ(CadTimeCurve(0)[kTimeDriverFlagWord], 1.0f);
   EXPECT_EQ(CadTimeCurve(0)[kTimeDriverFlagWord + 1], 0.0f);
   EXPECT_EQ(TimeCurveAngleTable[0][0], 20);
-  EXPECT_EQ(CadTimeCurve(3)[kTimePenWord], PenColourTable[kTimeFftPen].red);
-  EXPECT_EQ(CadTimeCurve(3)[kTimePenWord + 3], PenColourTable[kTimeFftPen].thickness);
+  EXPECT_EQ(CadTimeCurve(3)[kTimePenWord], PenColourTable[kTimeFftPen + 1].red);
+  EXPECT_EQ(CadTimeCurve(3)[kTimePenWord + 3], PenColourTable[kTimeFftPen + 1].thickness);
 }
 
 TEST_F(TimeTest, CycleColourTakesThePenOfTheRingIndex) {
   PlaceRcLowPass(10.0f, 100.0f);
   Preferences.integerSettings[kCycleColour] = 1;
-  PenColourTable[2].red = 77;
+  PenColourTable[3].red = 77;  // curve pen 2
   TimeRingIndices.cad_fft = 2;
   ASSERT_EQ(RunCadTimeResponse(), 0);
   EXPECT_EQ(CadTimeCurve(2)[kTimePenWord], 77.0f);
@@ -269,7 +269,7 @@ TEST_F(TimeTest, SumsWeighColumnsByPhasingAndPlot) {
     int32_t weight = 0;
     for (int32_t k = 0; k < 5; k++) weight += c.phasing[k] * c.plot[k];
     EXPECT_EQ(CadTimeCurve(slot)[749], c.row0 + weight * static_cast<float>(749 % 3));
-    EXPECT_EQ(CadTimeCurve(slot)[kTimePenWord], PenColourTable[kTimeFftPen].red);
+    EXPECT_EQ(CadTimeCurve(slot)[kTimePenWord], PenColourTable[kTimeFftPen + 1].red);
     slot++;
   }
   // Two more sums wrap: 20, then slot 16 again.
@@ -284,7 +284,8 @@ TEST_F(TimeTest, SumsWeighColumnsByPhasingAndPlot) {
   TimeSumWeights.phasing[kTimeStoreNodal][4] = -1;
   ASSERT_EQ(SumDriverTimeCurvesAlt(), 0);
   EXPECT_EQ(CadTimeCurve(kTimeSumNodalBase)[300], -5.0f);
-  EXPECT_EQ(CadTimeCurve(kTimeSumNodalBase)[kTimePenWord + 1], PenColourTable[kTimeMnmPen].green);
+  EXPECT_EQ(CadTimeCurve(kTimeSumNodalBase)[kTimePenWord + 1],
+            PenColourTable[kTimeMnmPen + 1].green);
   // Clearing empties both stores and resets the counts; the curves stay until the next sum.
   TimeStoreCounts[kTimeStoreFft] = 4;
   TimeStoreCounts[kTimeStoreNodal] = 6;

@@ -142,13 +142,13 @@ TEST_F(ZoomSolvers, EveryPointOfEverySlotIsWritten) {
     for (int32_t k = 0; k < kGridPoints; k++) ASSERT_NE(Slot(s, k), kSentinel) << s << " " << k;
   EXPECT_EQ(Slot(kZoomGroupDelaySlot, 0), Slot(kZoomGroupDelaySlot, 1));
   EXPECT_GT(Slot(kZoomGroupDelaySlot, 0), 0.0f);
-  // Slot 35 + n carries pen n of the pen colour table.
+  // Slot 35 + n carries curve pen n: row n + 1 of the pen colour table.
   for (int32_t n = 0; n < kZoomSlotCount; n++) {
     const float* curve = CadCurve(kZoomSplSlot + n);
-    EXPECT_EQ(curve[kCurvePenWord], float(PenColourTable[n].red)) << n;
-    EXPECT_EQ(curve[kCurvePenWord + 1], float(PenColourTable[n].green)) << n;
-    EXPECT_EQ(curve[kCurvePenWord + 2], float(PenColourTable[n].blue)) << n;
-    EXPECT_EQ(curve[kCurvePenWord + 4], float(PenColourTable[n].style)) << n;
+    EXPECT_EQ(curve[kCurvePenWord], float(PenColourTable[n + 1].red)) << n;
+    EXPECT_EQ(curve[kCurvePenWord + 1], float(PenColourTable[n + 1].green)) << n;
+    EXPECT_EQ(curve[kCurvePenWord + 2], float(PenColourTable[n + 1].blue)) << n;
+    EXPECT_EQ(curve[kCurvePenWord + 4], float(PenColourTable[n + 1].style)) << n;
   }
 }
 

@@ -32,7 +32,7 @@ bool AnyInk(const plat::Image& image, int32_t left, int32_t top, int32_t right, 
 }
 
 plat::Colour PenColour(int32_t pen) {
-  const PenEntry& p = PenColourTable[pen];
+  const PenEntry& p = PenColourTable[pen + 1];  // curve pens start at table row 1
   return plat::Rgb(uint32_t(p.red), uint32_t(p.green), uint32_t(p.blue));
 }
 

@@ -23,14 +23,18 @@
 #include "resources/dialog_diffraction.h"
 #include "resources/dialog_drivereditor.h"
 #include "resources/dialog_editcrossover.h"
+#include "resources/dialog_editfilter.h"
 #include "resources/dialog_enterscales.h"
 #include "resources/dialog_export_kv_balloon.h"
+#include "resources/dialog_filter_blocks.h"
 #include "resources/dialog_frontpanel.h"
+#include "resources/dialog_group_component.h"
 #include "resources/dialog_impedancemodel.h"
 #include "resources/dialog_import_clio_balloon.h"
 #include "resources/dialog_import_column.h"
 #include "resources/dialog_import_daas.h"
 #include "resources/dialog_import_txt_ir.h"
+#include "resources/dialog_module_values.h"
 #include "resources/dialog_notes.h"
 #include "resources/dialog_pen_colours.h"
 #include "resources/dialog_preferences.h"
@@ -131,7 +135,8 @@ std::vector<NamedTemplate> AllTemplates() {
       {"ComponentCADSelection", &ComponentCadSelectionTemplate(), {}},
       {"CAD_SCALES",
        &CadScalesTemplate(),
-       {{kCadScalesImpulseDuration, "1.23456"}, {kCadScalesReferenceResistor, "1000.00"},
+       {{kCadScalesImpulseDuration, "1.23456"},
+        {kCadScalesReferenceResistor, "1000.00"},
         {kCadScalesPhaseDriverA, "10"}}},
       {"CAD_Overlap_Curves_Control", &CadOverlapCurvesControlTemplate(), {}},
       {"EnterR", &EnterRTemplate(), {{kValueEditParam0, "100000.000000"}}},
@@ -160,6 +165,12 @@ std::vector<NamedTemplate> AllTemplates() {
       {"BumpEntry",
        &BumpEntryTemplate(),
        {{kBumpFh, "123456789"}, {kBumpCp, "Tank Cp = 27.1044 uF"}}},
+      {"EditFilter", &EditFilterTemplate(), {}},
+      {"TPCrossover", &TPCrossoverTemplate(), {}},
+      {"LinkwitzRiley", &LinkwitzRileyTemplate(), {}},
+      {"EditGroupComponent", &EditGroupComponentTemplate(), {}},
+      {"EnterBehringer", &EnterBehringerTemplate(), {}},
+      {"EnterTDel", &EnterTDelTemplate(), {}},
       {"LatticeEntry",
        &LatticeEntryTemplate(),
        {{kLatticeFo, "123456789"}, {6014, "155.0303"}, {6020, "28.0957"}}},
