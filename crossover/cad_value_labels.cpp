@@ -73,14 +73,20 @@ const PassiveLayout* PassiveLayoutOf(int32_t type) {
   return nullptr;
 }
 
-// Where and how one element's texts go.
+// Where and how one element's texts go: drawn on `dc`, or collected into `lines` when there
+// is no context.
 struct LabelSpot {
-  plat::Dc& dc;
+  plat::Dc* dc;
   int32_t x;  // pin 1 after scrolling
   int32_t y;
   bool show;  // false: designators of an element too far right
+  std::vector<ValueLabelText>* lines = nullptr;
   void Text(int32_t dx, int32_t dy, const char* text) const {
-    if (show) dc.TextOut(x + dx, y + dy, text);
+    if (!show) return;
+    if (dc != nullptr)
+      dc->TextOut(x + dx, y + dy, text);
+    else if (lines != nullptr && text[0] != '\0')
+      lines->push_back({dx, dy, text});
   }
   template <typename... Args>
   void Line(int32_t dx, int32_t dy, const char* format, Args... args) const {
@@ -225,15 +231,6 @@ void DrawElement(const LabelSpot& pen, const CadElementRecord& e, const float* p
   }
 }
 
-plat::Font LabelFont() {
-  plat::Font f{};
-  std::strncpy(f.face, "Arial", sizeof f.face - 1);
-  f.height = 12;
-  f.width = 5;
-  f.weight = 100;
-  return f;
-}
-
 // The palette's component list and caption, when the palette exists.
 void RefreshPalette(int32_t components) {
   const plat::Hwnd palette = WindowHandle(kWinComponentCadSelection);
@@ -250,10 +247,27 @@ void RefreshPalette(int32_t components) {
 
 }  // namespace
 
+plat::Font ValueLabelFont() {
+  plat::Font f{};
+  std::strncpy(f.face, "Arial", sizeof f.face - 1);
+  f.height = 12;
+  f.width = 5;
+  f.weight = 100;
+  return f;
+}
+
+std::vector<ValueLabelText> ElementValueLabels(const CadElementRecord& e, const float* p,
+                                               int32_t first, bool values) {
+  std::vector<ValueLabelText> lines;
+  const LabelSpot pen{nullptr, 0, 0, true, &lines};
+  DrawElement(pen, e, p, first, values);
+  return lines;
+}
+
 int32_t DrawCircuitValueLabels(plat::Dc& dc) {
   if (!CadTablesExist()) return BuildComponentLabels();
   dc.SelectPen(plat::Pen{plat::PenStyle::Solid, 1, plat::Rgb(0, 0, 0)});
-  const plat::Font previous = dc.SelectFont(LabelFont());
+  const plat::Font previous = dc.SelectFont(ValueLabelFont());
   dc.SetTextColour(kLabelColour);
   dc.SetBkMode(plat::BkMode::Transparent);
 
@@ -265,7 +279,7 @@ int32_t DrawCircuitValueLabels(plat::Dc& dc) {
     const CadElementRecord& e = *CadElements[i];
     if (e.type > kCadLastType) continue;
     const bool show = values || e.pin1_x - sx < width - kDesignatorMargin;
-    const LabelSpot pen{dc, e.pin1_x - sx, e.pin1_y - sy, show};
+    const LabelSpot pen{&dc, e.pin1_x - sx, e.pin1_y - sy, show};
     const float* p = CadValueRecords[i]->parameters;
     DrawElement(pen, e, p, n, values);
     n += ComponentNumbersOf(e.type, p);

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "crossover/circuit_image.h"
 #include "platform/draw.h"
 
 namespace kv {
@@ -15,5 +18,19 @@ namespace kv {
 // (the count that guards placement). Leaves the black pen selected and the font, text colour
 // (black) and background mode (opaque) restored.
 int32_t DrawCircuitValueLabels(plat::Dc& dc);
+
+// One line of an element's label: its text and where its top-left corner sits relative to
+// the element's pin 1.
+struct ValueLabelText {
+  int32_t dx = 0;
+  int32_t dy = 0;
+  std::string text;
+};
+// The lines DrawCircuitValueLabels draws for element `e` with values `p`, its components
+// numbered from `first`, in value mode or designator mode; empty texts are left out.
+std::vector<ValueLabelText> ElementValueLabels(const CadElementRecord& e, const float* p,
+                                               int32_t first, bool values);
+// The font the labels are drawn in.
+plat::Font ValueLabelFont();
 
 }  // namespace kv

@@ -178,7 +178,8 @@ TEST_F(PreviewProgram, NoticeAndMissingFile) {
 }
 
 // The template drawn where its own coordinates put it: the input wire of every crossover runs
-// from (40, 100) to (60, 100), the bus down the left edge to way 2's line at y 220.
+// from (40, 100) to (60, 100); way 2's feed is the wire that ends on its line at (60, 220),
+// read from the file: its vertical run, halfway up, is black.
 TEST_F(PreviewProgram, DrawsTheTemplateAtItsCoordinates) {
   CrossoverAlignment = kXoverButterworth;
   CrossoverConfiguration = 1;
@@ -186,7 +187,25 @@ TEST_F(PreviewProgram, DrawsTheTemplateAtItsCoordinates) {
   const plat::Image image = Paint(true, &result);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(image.Pixel(50, 100), kBlack);
-  EXPECT_EQ(image.Pixel(60, 160), kBlack);
+
+  std::ifstream in(
+      std::filesystem::path(folder_) / CrossoverPreviewTemplateName(kXoverButterworth, 1),
+      std::ios::binary);
+  const std::vector<char> file{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
+  ASSERT_EQ(file.size(), 83056u);
+  int32_t wires = 0;
+  std::memcpy(&wires, file.data() + 8, 4);
+  bool fed = false;
+  for (int32_t k = 0; k < wires && !fed; k++) {
+    int32_t w[4];  // x1, y1, x2, y2 of a crossover file's wire rows at byte 112
+    std::memcpy(w, file.data() + 112 + 16 * k, sizeof w);
+    const bool ends_on_way2 = (w[0] == 60 && w[1] == 220) || (w[2] == 60 && w[3] == 220);
+    if (!ends_on_way2 || w[1] == w[3]) continue;
+    fed = true;  // across at y1, then down or up at x2
+    EXPECT_EQ(image.Pixel(w[2], (w[1] + w[3]) / 2), kBlack) << w[2];
+  }
+  EXPECT_TRUE(fed);
   EXPECT_GT(DarkPixels(image, 60, 80, 300, 200), 100);  // way 1's symbols and labels
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 }

@@ -33,11 +33,11 @@ struct Drawing {
     sheet.Wire(at, kLine + 60, at, kRail);
     rail.push_back(at);
   }
-  // A series part from the current end, then a wire to the new end 20 pixels on.
+  // A series part from the current end, then a wire to the new end, clear of its label.
   void Series(int32_t row, int32_t type) {
     sheet.Put(row, type, x, kLine);
-    sheet.Wire(x + 40, kLine, x + 60, kLine);
-    x += 60;
+    sheet.Wire(x + 40, kLine, x + kLabelRoom, kLine);
+    x += kLabelRoom;
   }
   // A feedback part above the line from the line point `from` to the line point `to`.
   void Feedback(int32_t row, int32_t type, int32_t from, int32_t to) {

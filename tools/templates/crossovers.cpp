@@ -19,7 +19,8 @@ namespace {
 
 using namespace kv;
 
-constexpr int32_t kBusX = 60;           // x of the input bus every way starts from
+constexpr int32_t kInputX = 40;         // x of the input terminal and of the feed down the edge
+constexpr int32_t kBusX = 60;           // x where every way's line starts
 constexpr int32_t kFirstLine = 100;     // y of way 1's signal line
 constexpr int32_t kPassivePitch = 120;  // between the lines of passive ways
 constexpr int32_t kActivePitch = 220;   // between the lines of active ways
@@ -35,21 +36,30 @@ class Way {
       : s_(sheet), line_(line), rail_(line + rail_depth) {}
 
   void Series(int32_t row, int32_t type) {
+    if (last_shunt_ != 0) {
+      const int32_t lead = LeadAfterShunt(last_shunt_, type);
+      s_.Wire(x_, line_, x_ + lead, line_);
+      x_ += lead;
+    }
     s_.Put(row, type, x_, line_);
-    s_.Wire(x_ + 40, line_, x_ + 60, line_);
-    x_ += 60;
-    after_shunt_ = false;
+    s_.Wire(x_ + 40, line_, x_ + kLabelRoom, line_);
+    x_ += kLabelRoom;
+    last_shunt_ = 0;
+    last_series_ = type;
   }
   void Shunt(int32_t row, int32_t type) {
-    if (after_shunt_) {
-      s_.Wire(x_, line_, x_ + 40, line_);
-      x_ += 40;
+    const int32_t lead =
+        last_shunt_ != 0 ? ShuntAfterShunt(last_shunt_, type) : LeadBeforeShunt(last_series_, type);
+    if (lead != 0) {
+      s_.Wire(x_, line_, x_ + lead, line_);
+      x_ += lead;
     }
     s_.Wire(x_, line_, x_, line_ + 20);
     s_.Put(row, type, x_, line_ + 20);
     s_.Wire(x_, line_ + 60, x_, rail_);
     rails_.push_back(x_);
-    after_shunt_ = true;
+    last_shunt_ = type;
+    last_series_ = 0;
   }
   // Unity-gain Sallen-Key section in rows first..first+4: two series parts, the shunt part at
   // their far end, the buffer, the feedback part from the middle node to the buffer's output.
@@ -89,21 +99,24 @@ class Way {
   int32_t line_;
   int32_t rail_;
   int32_t x_ = kBusX;
-  bool after_shunt_ = false;
+  int32_t last_shunt_ = 0;   // type of the shunt branch at x_, 0 when a series part ends there
+  int32_t last_series_ = 0;  // type of the series part ending at x_, 0 when a branch is there
   std::vector<int32_t> rails_;
 };
 
-// A crossover under way: the sheet with the input terminal in row 0 and the bus down the
+// A crossover under way: the sheet with the input terminal in row 0 and the feed down the
 // left edge, one Way per output.
 class Drawing {
  public:
   Drawing(int32_t pitch, int32_t rail_depth) : pitch_(pitch), rail_depth_(rail_depth) {
-    sheet_.Put(0, kCadInput, 40, kFirstLine);
-    sheet_.Wire(40, kFirstLine, kBusX, kFirstLine);
+    sheet_.Put(0, kCadInput, kInputX, kFirstLine);
+    sheet_.Wire(kInputX, kFirstLine, kBusX, kFirstLine);
   }
   Way& NextWay() {
     const int32_t line = kFirstLine + pitch_ * static_cast<int32_t>(ways_.size());
-    if (!ways_.empty()) sheet_.Wire(kBusX, line - pitch_, kBusX, line);
+    // Every later way is fed from the input point by a wire that comes up the left edge and
+    // turns into the way's line: nothing hangs down from where a way's first part starts.
+    if (!ways_.empty()) sheet_.Wire(kBusX, line, kInputX, kFirstLine);
     ways_.emplace_back(sheet_, line, rail_depth_);
     return ways_.back();
   }
@@ -221,12 +234,17 @@ void DrawNetlist(TemplateSet& set, const char* name, const std::vector<NetPart>&
       route(p.net1, kPartX, y, y - 20);
       route(p.net2, kPartX, y + 40, y + 50);
     } else if (IsHorizontalTwoPinType(p.type)) {
+      // Pin 2 runs straight across to its bus: a lane below it would cross the label written
+      // under the part.
       route(p.net1, kPartX, y, y + 50);
-      route(p.net2, kPartX + 40, y, y + 60);
+      t.Wire(kPartX + 40, y, bus(p.net2), y);
+      lanes[p.net2].push_back(y);
     } else if (p.type == kCadDifferentialAmpRight) {
+      // The output runs straight across to its bus, as pin 2 of the horizontal parts.
       route(p.net1, kPartX, y, y - 20);
       route(p.net3, kPartX, y + 20, y + 50);
-      route(p.net2, kPartX + 40, y + 10, y + 60);
+      t.Wire(kPartX + 40, y + 10, bus(p.net2), y + 10);
+      lanes[p.net2].push_back(y + 10);
     } else {
       route(p.net1, kPartX, y, y + 50);
     }

@@ -7,9 +7,41 @@
 #include <string>
 #include <vector>
 
+#include "crossover/circuit_image.h"
 #include "tools/templates/template_builder.h"
 
 namespace kvtpl {
+
+// The schematic writes a part's value label right of and below its pin 1, up to about 90
+// pixels wide (a two-digit designator and the longest value text). Parts along one line keep
+// their pins 1 this far apart, and a branch leaves the line no nearer than this to the right
+// of a part's pin 1, so that no label runs into the next part, its label or its wires.
+constexpr int32_t kLabelRoom = 100;
+
+// The line from a shunt branch's drop to pin 1 of the series part after it: 20 pixels, so a
+// designator written right at the series part's pin 1 stays off the drop; a label's room more
+// where the series part's three-line label reaches down to the branch's label (all branches
+// but a capacitor write theirs within 30 pixels below the line).
+inline int32_t LeadAfterShunt(int32_t shunt_type, int32_t series_type) {
+  const bool deep = series_type == kv::kCadSeriesLRCH && shunt_type != kv::kCadCapacitorV;
+  return deep ? kLabelRoom + 10 : 20;
+}
+
+// Parallel branches stand up to 15 pixels beside their lead, and the label of a vertical one
+// starts 14 pixels right of it.
+inline bool IsParallelBranch(int32_t type) {
+  return type == kv::kCadParallelRLV || type == kv::kCadParallelRCV || type == kv::kCadParallelRLCV;
+}
+// The line from pin 1 of a shunt branch's drop to the next drop: a label's room, 20 pixels more
+// where either branch is a parallel one.
+inline int32_t ShuntAfterShunt(int32_t first_type, int32_t next_type) {
+  return kLabelRoom + (IsParallelBranch(first_type) || IsParallelBranch(next_type) ? 20 : 0);
+}
+// The line from the end of a series part to a shunt branch's drop: none, or 20 pixels where a
+// three-line series label would reach a parallel branch beside its lead.
+inline int32_t LeadBeforeShunt(int32_t series_type, int32_t shunt_type) {
+  return series_type == kv::kCadSeriesLRCH && IsParallelBranch(shunt_type) ? 20 : 0;
+}
 
 class Sheet {
  public:

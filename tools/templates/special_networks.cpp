@@ -65,12 +65,17 @@ void Draw(TemplateSet& set, const char* name, std::vector<Part> parts,
       route(p.net1, kPartX, y, y - 20);
       route(p.net2, kPartX, y + 40, y + 50);
     } else if (IsHorizontalTwoPinType(p.type)) {
+      // Pin 2 runs straight across to its bus: a lane below it would cross the label written
+      // under the part.
       route(p.net1, kPartX, y, y + 50);
-      route(p.net2, kPartX + 40, y, y + 60);
+      t.Wire(kPartX + 40, y, BusX(p.net2), y);
+      lanes[p.net2].push_back(y);
     } else if (p.type == kCadDifferentialAmpRight) {
+      // The output runs straight across to its bus, as pin 2 of the horizontal parts.
       route(p.net1, kPartX, y, y - 20);
       route(p.net3, kPartX, y + 20, y + 50);
-      route(p.net2, kPartX + 40, y + 10, y + 60);
+      t.Wire(kPartX + 40, y + 10, BusX(p.net2), y + 10);
+      lanes[p.net2].push_back(y + 10);
     } else {  // terminals and grounds: one point
       route(p.net1, kPartX, y, y + 50);
     }
@@ -135,8 +140,8 @@ KVTPL_FAMILY(SpecialNetworks) {
         kLoad1k(15)},
        {6, -1});
   // The sum needs both outputs: slot 1 reads the low-pass output plus the high-pass output.
-  set.all().back().DriverNodes(1, NodeAt(BusX(6), kFirstY + kPitch * 6 + 60),
-                               NodeAt(BusX(9), kFirstY + kPitch * 11 + 60));
+  set.all().back().DriverNodes(1, NodeAt(BusX(6), kFirstY + kPitch * 6),
+                               NodeAt(BusX(9), kFirstY + kPitch * 11));
 
   // First-order active all-pass: the input through R to the non-inverting input with C to
   // ground, and through R to the inverting input with an equal feedback R.
