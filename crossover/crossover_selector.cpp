@@ -7,20 +7,13 @@
 #include "app/shell/child_creators.h"
 #include "app/shell/frame.h"
 #include "app/shell/print_capture.h"
-#include "app/shell/screen_copy.h"
 #include "app/shell/window_handles.h"
-#include "app/shell/workspace_groups.h"
-#include "app/store/global_store.h"
-#include "crossover/cad_store.h"
-#include "crossover/cad_undo.h"
-#include "crossover/component_palette.h"
 #include "crossover/crossover_generators.h"
 #include "crossover/crossover_templates.h"
 #include "crossover/filter_inputs.h"
-#include "data/record_text.h"
+#include "crossover/selector_steps.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
-#include "platform/msgbox.h"
 #include "resources/dialog_editcrossover.h"
 
 namespace kv {
@@ -28,16 +21,11 @@ namespace kv {
 namespace {
 
 void DestroyPreview() {
-  const plat::Hwnd preview = WindowHandle(kWinCrossoverPreview);
-  if (preview != nullptr && plat::IsWindow(preview)) plat::DestroyWindow(preview);
+  DestroySelectorPreview(kWinCrossoverPreview);
 }
 
 void CreateOrRepaintPreview() {
-  const plat::Hwnd preview = WindowHandle(kWinCrossoverPreview);
-  if (preview == nullptr || !plat::IsWindow(preview))
-    CreateCrossoverPreviewWindow();
-  else
-    plat::InvalidateWindow(preview, true);
+  ShowSelectorPreview(kWinCrossoverPreview, CreateCrossoverPreviewWindow);
 }
 
 void ApplyEnablingRule(plat::Hwnd dialog) {
@@ -46,13 +34,6 @@ void ApplyEnablingRule(plat::Hwnd dialog) {
   const int32_t ways = EnabledCrossoverEdits(CrossoverConfiguration);
   for (int32_t k = 0; k + 1 < ways; ++k) plat::EnableDlgItem(dialog, kEditXoverF1 + k, true);
   for (int32_t k = 0; k < ways; ++k) plat::EnableDlgItem(dialog, kEditXoverRl1 + k, true);
-}
-
-// Reads an edit's text (at most `chars` characters) into its persistent buffer.
-void ReadBack(plat::Hwnd dialog, int32_t id, char (&buffer)[kCrossoverTextBytes], int32_t chars) {
-  char text[kCrossoverTextBytes] = {};
-  plat::GetDlgItemText(dialog, id, text, chars + 1);
-  CopyFieldText(buffer, text);
 }
 
 void InitDialog(plat::Hwnd dialog) {
@@ -76,13 +57,15 @@ void InitDialog(plat::Hwnd dialog) {
 
 void Done(plat::Hwnd dialog) {
   DestroyPreview();
-  for (int32_t k = 0; k < 4; ++k) ReadBack(dialog, kEditXoverF1 + k, CrossoverFrequencyTexts[k], 9);
-  ReadBack(dialog, kEditXoverLoad, FilterLoadText, 7);
-  ReadBack(dialog, kEditXoverRo, FilterRoText, 7);
-  ReadBack(dialog, kEditXoverCo, FilterCoText, 7);
-  ReadBack(dialog, kEditXoverRatio, FilterQoText, 7);
+  for (int32_t k = 0; k < 4; ++k)
+    ReadSelectorText(dialog, kEditXoverF1 + k, CrossoverFrequencyTexts[k], 9);
+  ReadSelectorText(dialog, kEditXoverLoad, FilterLoadText, 7);
+  ReadSelectorText(dialog, kEditXoverRo, FilterRoText, 7);
+  ReadSelectorText(dialog, kEditXoverCo, FilterCoText, 7);
+  ReadSelectorText(dialog, kEditXoverRatio, FilterQoText, 7);
   ConvertFilterDesignTexts();
-  for (int32_t k = 0; k < 5; ++k) ReadBack(dialog, kEditXoverRl1 + k, CrossoverLoadTexts[k], 7);
+  for (int32_t k = 0; k < 5; ++k)
+    ReadSelectorText(dialog, kEditXoverRl1 + k, CrossoverLoadTexts[k], 7);
   plat::EndDialog(dialog, 1);
 }
 
@@ -129,23 +112,7 @@ int32_t EnabledCrossoverEdits(int32_t configuration) {
 
 plat::LResult EditCrossoverProc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                 plat::LParam) {
-  switch (message) {
-    case plat::Msg::InitDialog:
-      InitDialog(dialog);
-      return 0;
-    case plat::Msg::RButtonDown:
-      CopyScreenToClipboard(FrameWindow);
-      return 1;
-    case plat::Msg::Command:
-      Command(dialog, static_cast<int32_t>(plat::LowWord(wParam)));
-      return 1;
-    case plat::Msg::Close:
-      DestroyPreview();
-      plat::EndDialog(dialog, 2);
-      return 1;
-    default:
-      return 0;
-  }
+  return SelectorDialogMessage(dialog, message, wParam, kWinCrossoverPreview, InitDialog, Command);
 }
 
 intptr_t EditCrossover(plat::Hwnd owner) {
@@ -182,42 +149,8 @@ int32_t RunCrossoverAlignment() {
 
 void BuiltInCrossoverCommand(plat::Hwnd frame) {
   if (EditCrossover(frame) != 1) return;
-  CloseDriverWorkspace();
-  CloseSystemWorkspace();
-  CloseMeasurementWorkspace();
-  if (plat::Hwnd optimizer = WindowHandle(kWinCadOptimizer); optimizer != nullptr)
-    plat::DestroyWindow(optimizer);
-  if (WindowHandle(kWinCadEditor) == nullptr) CreateCadEditorWindow();
-  OpenComponentPalette();
-  const int32_t mode_before = CadEditorMode;
-  if (CadEditorMode != kCadModeAdd) {
-    bool add = true;
-    if (CadElementCount > 0) {
-      const int32_t answer = plat::MessageBox(
-          frame,
-          "        Your Schematic Is About To Be Erased\n        Select 'No' Button To ADD New "
-          "Network\nSelect 'Yes' Button To ERASE and Then INSERT New Network",
-          kFrameMessageTitle, plat::MbIcon::Warning, plat::MbButtons::YesNo);
-      if (answer == plat::kAnswerYes) {
-        ClearCad();
-        add = false;
-      }
-    }
-    if (add) CadEditorMode = kCadModeAdd;
-  }
-  // Only a network whose template was read goes into Paste mode: after a refusal, a
-  // placeholder alignment or a template that could not be read the buffer holds nothing new.
-  const uint32_t reads_before = CrossoverTemplateReadCount;
-  RunCrossoverAlignment();
-  CadEditorMode = CrossoverTemplateReadCount != reads_before ? kCadModePaste : mode_before;
-  DataStateFlag = 3;
-  const plat::Hwnd editor = WindowHandle(kWinCadEditor);
-  if (editor == nullptr) return;
-  plat::SetFocus(editor);
-  if (plat::Dc* dc = plat::GetDc(editor)) {
-    RefreshCadEditor(*dc);
-    plat::ReleaseDc(editor, dc);
-  }
+  InsertSelectedNetwork(frame, CrossoverTemplateReadCount,
+                        [](plat::Hwnd) { RunCrossoverAlignment(); });
 }
 
 void TpTwoWayBlockCommand(plat::Hwnd frame) {

@@ -35,28 +35,6 @@ void HighPass(FilterPlan& p, const Symbols& s, int32_t first, std::initializer_l
   }
 }
 
-// 30 to 42 dB/oct ladders with the cut-off frequency itself: L = a R / f, C = b / (R f).
-void LowPassF(FilterPlan& p, const Symbols& s, int32_t first, std::initializer_list<Ld> coeff) {
-  int32_t row = first;
-  for (Ld c : coeff) {
-    if ((row - first) % 2 == 0)
-      Ind(p, row, 0.0001L, c * s.R / s.fL);
-    else
-      p.C(row, c / (s.R * s.fL));
-    ++row;
-  }
-}
-void HighPassF(FilterPlan& p, const Symbols& s, int32_t first, std::initializer_list<Ld> coeff) {
-  int32_t row = first;
-  for (Ld c : coeff) {
-    if ((row - first) % 2 == 0)
-      p.C(row, c / (s.R * s.fH));
-    else
-      Ind(p, row, 0.0001L, c * s.R / s.fH);
-    ++row;
-  }
-}
-
 // Active sections: equal resistors Ro (low-pass, C = k / (wL Ro) in uF with k given x 1e6) and
 // equal capacitors Co (high-pass, R = k / (wH Co) with k given x 1e6).
 Ld LowC(const Symbols& s, Ld k) {
@@ -94,23 +72,6 @@ const Ld kLp30[] = {240.7, 162794, 119.8, 7.53e4, 25.7};
 const Ld kLp36[] = {240.6, 164385.7, 129.4, 96594.5, 60.3, 2.052e4};
 const Ld kHp30[] = {105177.9, 155.6, 211333.7, 336.4, 982310.5};
 const Ld kHp36[] = {105247.5, 154.1, 195737.1, 262.2, 419879.4, 1233.6};
-
-void LowPassF(FilterPlan& p, const Symbols& s, int32_t first, const Ld* c, int32_t n) {
-  for (int32_t k = 0; k < n; ++k) {
-    if (k % 2 == 0)
-      Ind(p, first + k, 0.0001L, c[k] * s.R / s.fL);
-    else
-      p.C(first + k, c[k] / (s.R * s.fL));
-  }
-}
-void HighPassF(FilterPlan& p, const Symbols& s, int32_t first, const Ld* c, int32_t n) {
-  for (int32_t k = 0; k < n; ++k) {
-    if (k % 2 == 0)
-      p.C(first + k, c[k] / (s.R * s.fH));
-    else
-      Ind(p, first + k, 0.0001L, c[k] * s.R / s.fH);
-  }
-}
 
 // The types both alignments build alike (all but the passive band-passes 8 to 11, 25, 26).
 void CommonBessel(FilterPlan& p, int32_t type, const Symbols& s) {
@@ -243,36 +204,37 @@ void CommonBessel(FilterPlan& p, int32_t type, const Symbols& s) {
       return;
     case 21:
       p.template_name = "LP_P30_12.FLT";
-      LowPassF(p, s, 1, kLp30, 5);
+      FrequencyLowPass(p, s, 1, kLp30, 5);
       p.R(6, s.R);
       return;
     case 22:
       p.template_name = "LP_P36_12.FLT";
-      LowPassF(p, s, 1, kLp36, 6);
+      FrequencyLowPass(p, s, 1, kLp36, 6);
       p.R(7, s.R);
       return;
     case 23:
       p.template_name = "HP_P30_12.FLT";
-      HighPassF(p, s, 1, kHp30, 5);
+      FrequencyHighPass(p, s, 1, kHp30, 5);
       p.R(6, s.R);
       return;
     case 24:
       p.template_name = "HP_P36_12.FLT";
-      HighPassF(p, s, 1, kHp36, 6);
+      FrequencyHighPass(p, s, 1, kHp36, 6);
       p.R(7, s.R);
       return;
     case 27:
       p.template_name = "HP_P42_12.FLT";
-      HighPassF(p, s, 1,
-                {105456.79877872592, 154.64947459387503, 190580.01120610465, 235.75453238088502,
-                 316370.3963361777, 511.68588217716206, 1515564.8510199753});
+      FrequencyHighPass(
+          p, s, 1,
+          {105456.79877872592, 154.64947459387503, 190580.01120610465, 235.75453238088502,
+           316370.3963361777, 511.68588217716206, 1515564.8510199753});
       p.R(8, s.R);
       return;
     case 28:
       p.template_name = "LP_P42_12.FLT";
-      LowPassF(p, s, 1,
-               {240.13367281985998, 163749.2043284532, 132.87714831317632, 107415.65881604074,
-                80.04455760661999, 49490.77021005729});
+      FrequencyLowPass(p, s, 1,
+                       {240.13367281985998, 163749.2043284532, 132.87714831317632,
+                        107415.65881604074, 80.04455760661999, 49490.77021005729});
       p.L(7, 16.709102482495226L * s.R / s.fL);  // its series resistance stays the template's
       p.R(8, s.R);
       return;
@@ -359,14 +321,14 @@ FilterPlan PlanBesselTypeFilter(int32_t type, FilterGenInputs& in) {
       return p;
     case 25:
       p.template_name = "BP_P30_12.FLT";
-      HighPassF(p, s, 1, kHp30, 5);
-      LowPassF(p, s, 6, kLp30, 5);
+      FrequencyHighPass(p, s, 1, kHp30, 5);
+      FrequencyLowPass(p, s, 6, kLp30, 5);
       p.R(11, s.R);
       return p;
     case 26:
       p.template_name = "BP_P36_12.FLT";
-      HighPassF(p, s, 1, kHp36, 6);
-      LowPassF(p, s, 7, kLp36, 6);
+      FrequencyHighPass(p, s, 1, kHp36, 6);
+      FrequencyLowPass(p, s, 7, kLp36, 6);
       p.R(13, s.R);
       return p;
     default:

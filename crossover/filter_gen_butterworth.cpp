@@ -161,23 +161,6 @@ const Ld kLp36[] = {247.2, 2.779e5, 247.2, 1.913e5, 120.6, 4.21e4};
 const Ld kHp30[] = {1.029e5, 93.9, 1.151e5, 177.9, 5.15e5};
 const Ld kHp36[] = {1.038e5, 90.5, 1.025e5, 132.4, 2.099e5, 614.8};
 
-void LowPassArray(FilterPlan& p, const Symbols& s, int32_t first, const Ld* c, int32_t n) {
-  for (int32_t k = 0; k < n; ++k) {
-    if (k % 2 == 0)
-      Ind(p, first + k, 0.0001L, c[k] * s.R / s.fL);
-    else
-      p.C(first + k, c[k] / (s.R * s.fL));
-  }
-}
-void HighPassArray(FilterPlan& p, const Symbols& s, int32_t first, const Ld* c, int32_t n) {
-  for (int32_t k = 0; k < n; ++k) {
-    if (k % 2 == 0)
-      p.C(first + k, c[k] / (s.R * s.fH));
-    else
-      Ind(p, first + k, 0.0001L, c[k] * s.R / s.fH);
-  }
-}
-
 void Butterworth(FilterPlan& p, int32_t type, const Symbols& s) {
   switch (type) {
     case 0:
@@ -305,22 +288,22 @@ void Butterworth(FilterPlan& p, int32_t type, const Symbols& s) {
       return;
     case 21:
       p.template_name = "LP_P30_12.FLT";
-      LowPassArray(p, s, 1, kLp30, 5);
+      FrequencyLowPass(p, s, 1, kLp30, 5);
       p.R(6, s.R);
       return;
     case 22:
       p.template_name = "LP_P36_12.FLT";
-      LowPassArray(p, s, 1, kLp36, 6);
+      FrequencyLowPass(p, s, 1, kLp36, 6);
       p.R(7, s.R);
       return;
     case 23:
       p.template_name = "HP_P30_12.FLT";
-      HighPassArray(p, s, 1, kHp30, 5);
+      FrequencyHighPass(p, s, 1, kHp30, 5);
       p.R(6, s.R);
       return;
     case 24:
       p.template_name = "HP_P36_12.FLT";
-      HighPassArray(p, s, 1, kHp36, 6);
+      FrequencyHighPass(p, s, 1, kHp36, 6);
       p.R(7, s.R);
       return;
     case 25:
@@ -582,14 +565,14 @@ FilterPlan PlanButterworthTypeFilter(int32_t type, FilterGenInputs& in) {
     }
     case 25:
       p.template_name = "BP_P30_12.FLT";
-      HighPassArray(p, s, 1, kHp30, 5);
-      LowPassArray(p, s, 6, kLp30, 5);
+      FrequencyHighPass(p, s, 1, kHp30, 5);
+      FrequencyLowPass(p, s, 6, kLp30, 5);
       p.R(11, s.R);
       return p;
     case 26:
       p.template_name = "BP_P36_12.FLT";
-      HighPassArray(p, s, 1, kHp36, 6);
-      LowPassArray(p, s, 7, kLp36, 6);
+      FrequencyHighPass(p, s, 1, kHp36, 6);
+      FrequencyLowPass(p, s, 7, kLp36, 6);
       p.R(13, s.R);
       return p;
     case 28: {

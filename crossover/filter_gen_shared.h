@@ -1,6 +1,6 @@
 // Helpers of the Bessel and Butterworth value tables: the symbols of the tables as extended
-// precision numbers and the row forms (ladder inductor and capacitor, coupled resonators,
-// unity-gain buffer) that both families write.
+// precision numbers and the row forms (ladder inductor and capacitor, ladders at the cut-off
+// frequency, coupled resonators, unity-gain buffer) that both families write.
 #pragma once
 
 #include <initializer_list>
@@ -38,6 +38,36 @@ inline void Ind(FilterPlan& p, int32_t row, Ld series_r, Ld l_mh) {
 // Unity-gain buffer (gain 1, Rin 1000 Mohm, Rout 0.0001 ohm).
 inline void Buffer(FilterPlan& p, int32_t row) {
   p.Amp(row, 1.0f, 1000.0f, 0.0001f);
+}
+
+// Ladders with the cut-off frequency itself, `n` coefficients from row `first`: inductors
+// L = a R / f (mH, 0.0001 ohm), capacitors C = b / (R f) (uF). A low-pass (at fL) starts with an
+// inductor, a high-pass (at fH) with a capacitor.
+inline void FrequencyLowPass(FilterPlan& p, const Symbols& s, int32_t first, const Ld* c,
+                             int32_t n) {
+  for (int32_t k = 0; k < n; ++k) {
+    if (k % 2 == 0)
+      Ind(p, first + k, 0.0001L, c[k] * s.R / s.fL);
+    else
+      p.C(first + k, c[k] / (s.R * s.fL));
+  }
+}
+inline void FrequencyHighPass(FilterPlan& p, const Symbols& s, int32_t first, const Ld* c,
+                              int32_t n) {
+  for (int32_t k = 0; k < n; ++k) {
+    if (k % 2 == 0)
+      p.C(first + k, c[k] / (s.R * s.fH));
+    else
+      Ind(p, first + k, 0.0001L, c[k] * s.R / s.fH);
+  }
+}
+inline void FrequencyLowPass(FilterPlan& p, const Symbols& s, int32_t first,
+                             std::initializer_list<Ld> c) {
+  FrequencyLowPass(p, s, first, c.begin(), static_cast<int32_t>(c.size()));
+}
+inline void FrequencyHighPass(FilterPlan& p, const Symbols& s, int32_t first,
+                              std::initializer_list<Ld> c) {
+  FrequencyHighPass(p, s, first, c.begin(), static_cast<int32_t>(c.size()));
 }
 
 // Coupled band-pass branches of coefficient g: the series resonator (R 0.0001 ohm) and the

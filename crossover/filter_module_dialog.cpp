@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/shell/frame.h"
-#include "app/shell/screen_copy.h"
 #include "app/shell/window_handles.h"
 #include "crossover/cad_store.h"
 #include "crossover/filter_module_dialog_support.h"
@@ -131,47 +130,32 @@ plat::LResult StepEdit(const SteppingEdit& s, plat::Hwnd edit, plat::Message mes
   return plat::CallControlDefault(edit, message, wParam, lParam);  // the arrow moves on
 }
 
+void OnCommand(plat::Hwnd dialog, int32_t id) {
+  float* v = Values();
+  if (id == kModuleChannelList || id == kModuleConfigList || id == kModuleTypeList) {
+    const int32_t row = plat::ListGetCaretIndex(dialog, id);
+    if (row < 0) return;
+    const int32_t parameter = id == kModuleChannelList  ? kParamChannel
+                              : id == kModuleConfigList ? kFilterParamConfig
+                                                        : kFilterParamType;
+    v[parameter] = float(row);
+  } else if (id == kModuleReversePhase) {
+    v[kFilterParamPolarity] = v[kFilterParamPolarity] == 1.0f ? 0.0f : 1.0f;
+    ShowPolarity(dialog);
+  }
+}
+
+void OnDestroy(plat::Hwnd dialog) {
+  for (const SteppingEdit& s : kSteppingEdits)
+    plat::SubclassControl(plat::GetDlgItem(dialog, s.id), nullptr);
+}
+
 }  // namespace
 
 plat::LResult EnterBehringer(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                              plat::LParam lParam) {
-  switch (message) {
-    case plat::Msg::InitDialog:
-      OnInit(dialog);
-      return 1;
-    case plat::Msg::Close:  // the close box: typed texts are dropped
-      plat::EndDialog(dialog, 1);
-      return 0;
-    case plat::Msg::Destroy:
-      for (const SteppingEdit& s : kSteppingEdits)
-        plat::SubclassControl(plat::GetDlgItem(dialog, s.id), nullptr);
-      return 0;
-    case plat::Msg::RButtonDown:
-      CopyScreenToClipboard(FrameWindow);
-      return 0;
-    case plat::Msg::Command: {
-      const int32_t id = int32_t(plat::LowWord(wParam));
-      float* v = Values();
-      if (id == kModuleChannelList || id == kModuleConfigList || id == kModuleTypeList) {
-        const int32_t row = plat::ListGetCaretIndex(dialog, id);
-        if (row < 0) return 0;
-        const int32_t parameter = id == kModuleChannelList  ? kParamChannel
-                                  : id == kModuleConfigList ? kFilterParamConfig
-                                                            : kFilterParamType;
-        v[parameter] = float(row);
-      } else if (id == kModuleReversePhase) {
-        v[kFilterParamPolarity] = v[kFilterParamPolarity] == 1.0f ? 0.0f : 1.0f;
-        ShowPolarity(dialog);
-      } else if (id == plat::kIdOk) {
-        OnDone(dialog);
-      } else if (id == plat::kIdCancel) {
-        plat::EndDialog(dialog, 2);
-      }
-      return 0;
-    }
-    default:
-      return plat::DefWindowProc(dialog, message, wParam, lParam);
-  }
+  static const BlockDialogSteps steps{OnInit, OnDone, OnCommand, OnDestroy};
+  return BlockDialogMessage(steps, dialog, message, wParam, lParam);
 }
 
 plat::LResult DcxModuleFreqEditProc(plat::Hwnd edit, plat::Message message, plat::WParam wParam,

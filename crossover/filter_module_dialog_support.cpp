@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/shell/frame.h"
+#include "app/shell/screen_copy.h"
 #include "app/store/preferences.h"
 #include "data/record_text.h"
 #include "platform/controls.h"
@@ -43,6 +44,38 @@ bool ReadValueEdit(plat::Hwnd dialog, int32_t id, int32_t limit, float* value) {
   }
   *value = float(v);
   return true;
+}
+
+plat::LResult BlockDialogMessage(const BlockDialogSteps& steps, plat::Hwnd dialog,
+                                 plat::Message message, plat::WParam wParam, plat::LParam lParam) {
+  switch (message) {
+    case plat::Msg::InitDialog:
+      steps.init(dialog);
+      return 1;
+    case plat::Msg::Close:  // the close box: typed texts are dropped
+      plat::EndDialog(dialog, 1);
+      return 0;
+    case plat::Msg::Destroy:
+      if (steps.destroy == nullptr) break;
+      steps.destroy(dialog);
+      return 0;
+    case plat::Msg::RButtonDown:
+      CopyScreenToClipboard(FrameWindow);
+      return 0;
+    case plat::Msg::Command: {
+      const int32_t id = int32_t(plat::LowWord(wParam));
+      if (id == plat::kIdOk)
+        steps.done(dialog);
+      else if (id == plat::kIdCancel)
+        plat::EndDialog(dialog, 2);
+      else
+        steps.command(dialog, id);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return plat::DefWindowProc(dialog, message, wParam, lParam);
 }
 
 }  // namespace kv

@@ -1,6 +1,6 @@
 // Small steps the block elements' value dialogs share: a value written with a printf format,
-// the distance a delay stands for at the preferences' speed of sound, the list row of a code
-// and the bounded read of a typed number.
+// the distance a delay stands for at the preferences' speed of sound, the list row of a code,
+// the bounded read of a typed number and the dialogs' common message handling.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +24,19 @@ int32_t ListRowOf(float code, int32_t rows);
 // gives 0) as a 32-bit float. False, after "Data Error" and with the focus on the edit, when no
 // 32-bit float holds it (beyond the range, "inf", "nan").
 bool ReadValueEdit(plat::Hwnd dialog, int32_t id, int32_t limit, float* value);
+
+// What a block dialog does on its messages.
+struct BlockDialogSteps {
+  void (*init)(plat::Hwnd dialog) = nullptr;
+  void (*done)(plat::Hwnd dialog) = nullptr;                 // "Done" (IDOK)
+  void (*command)(plat::Hwnd dialog, int32_t id) = nullptr;  // any other control
+  void (*destroy)(plat::Hwnd dialog) = nullptr;              // optional
+};
+// The block dialogs' message handling: InitDialog runs `init`; the close box ends the dialog
+// with 1, dropping typed texts; a right click copies the screen; "Done" runs `done`, "Cancel"
+// ends with 2 and other controls go to `command`; Destroy runs `destroy` when given; the rest
+// goes to the default procedure.
+plat::LResult BlockDialogMessage(const BlockDialogSteps& steps, plat::Hwnd dialog,
+                                 plat::Message message, plat::WParam wParam, plat::LParam lParam);
 
 }  // namespace kv

@@ -8,16 +8,11 @@
 #include "app/shell/child_creators.h"
 #include "app/shell/frame.h"
 #include "app/shell/print_capture.h"
-#include "app/shell/screen_copy.h"
 #include "app/shell/window_handles.h"
-#include "app/shell/workspace_groups.h"
-#include "app/store/global_store.h"
-#include "crossover/cad_store.h"
-#include "crossover/cad_undo.h"
-#include "crossover/component_palette.h"
 #include "crossover/filter_generators.h"
 #include "crossover/filter_inputs.h"
 #include "crossover/filter_templates.h"
+#include "crossover/selector_steps.h"
 #include "data/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -32,16 +27,11 @@ constexpr int32_t kSeedEdits[] = {kEditFilterLoad, kEditFilterRo, kEditFilterCo,
                                   kEditFilterGo};
 
 void DestroyPreview() {
-  const plat::Hwnd preview = WindowHandle(kWinFilterPreview);
-  if (preview != nullptr && plat::IsWindow(preview)) plat::DestroyWindow(preview);
+  DestroySelectorPreview(kWinFilterPreview);
 }
 
 void CreateOrRepaintPreview() {
-  const plat::Hwnd preview = WindowHandle(kWinFilterPreview);
-  if (preview == nullptr || !plat::IsWindow(preview))
-    CreateFilterPreviewWindow();
-  else
-    plat::InvalidateWindow(preview, true);
+  ShowSelectorPreview(kWinFilterPreview, CreateFilterPreviewWindow);
 }
 
 void ApplyFrequencyRule(plat::Hwnd dialog) {
@@ -58,19 +48,12 @@ void ShowTimeConstant(plat::Hwnd dialog) {
     plat::SetDlgItemText(dialog, kEditFilterHalfFrequency, HalfFrequencyText(ro, co));
 }
 
-// Reads an edit's text (at most `chars` characters) into its persistent buffer.
-void ReadBack(plat::Hwnd dialog, int32_t id, char (&buffer)[kFilterTextBytes], int32_t chars) {
-  char text[kFilterTextBytes] = {};
-  plat::GetDlgItemText(dialog, id, text, chars + 1);
-  CopyFieldText(buffer, text);
-}
-
 void ReadSeed(plat::Hwnd dialog, int32_t id) {
   if (id == kEditFilterRo) {
-    ReadBack(dialog, id, FilterRoText, 8);
+    ReadSelectorText(dialog, id, FilterRoText, 8);
     FilterDesignInputs.ro_active = static_cast<float>(ParseFieldNumber(FilterRoText));
   } else {
-    ReadBack(dialog, id, FilterCoText, 8);
+    ReadSelectorText(dialog, id, FilterCoText, 8);
     FilterDesignInputs.co_active = static_cast<float>(ParseFieldNumber(FilterCoText));
   }
 }
@@ -99,13 +82,13 @@ void InitDialog(plat::Hwnd dialog) {
 
 void Done(plat::Hwnd dialog) {
   DestroyPreview();
-  ReadBack(dialog, kEditFilterHighPass, FilterHighPassText, 10);
-  ReadBack(dialog, kEditFilterLowPass, FilterLowPassText, 10);
-  ReadBack(dialog, kEditFilterLoad, FilterLoadText, 8);
-  ReadBack(dialog, kEditFilterRo, FilterRoText, 8);
-  ReadBack(dialog, kEditFilterCo, FilterCoText, 8);
-  ReadBack(dialog, kEditFilterQo, FilterQoText, 8);
-  ReadBack(dialog, kEditFilterGo, FilterGoText, 8);
+  ReadSelectorText(dialog, kEditFilterHighPass, FilterHighPassText, 10);
+  ReadSelectorText(dialog, kEditFilterLowPass, FilterLowPassText, 10);
+  ReadSelectorText(dialog, kEditFilterLoad, FilterLoadText, 8);
+  ReadSelectorText(dialog, kEditFilterRo, FilterRoText, 8);
+  ReadSelectorText(dialog, kEditFilterCo, FilterCoText, 8);
+  ReadSelectorText(dialog, kEditFilterQo, FilterQoText, 8);
+  ReadSelectorText(dialog, kEditFilterGo, FilterGoText, 8);
   ConvertFilterDesignTexts();
   plat::EndDialog(dialog, 1);
 }
@@ -221,23 +204,7 @@ int32_t FrequencyEditsOfType(int32_t type) {
 
 plat::LResult EditFilterProc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                              plat::LParam) {
-  switch (message) {
-    case plat::Msg::InitDialog:
-      InitDialog(dialog);
-      return 0;
-    case plat::Msg::RButtonDown:
-      CopyScreenToClipboard(FrameWindow);
-      return 1;
-    case plat::Msg::Command:
-      Command(dialog, static_cast<int32_t>(plat::LowWord(wParam)));
-      return 1;
-    case plat::Msg::Close:
-      DestroyPreview();
-      plat::EndDialog(dialog, 2);
-      return 1;
-    default:
-      return 0;
-  }
+  return SelectorDialogMessage(dialog, message, wParam, kWinFilterPreview, InitDialog, Command);
 }
 
 intptr_t EditFilter(plat::Hwnd owner) {
@@ -301,45 +268,8 @@ void BuiltInFilterCommand(plat::Hwnd frame) {
   const intptr_t result = EditFilter(frame);
   plat::UpdateWindow(frame);
   if (result != 1) return;
-  CloseDriverWorkspace();
-  CloseSystemWorkspace();
-  CloseMeasurementWorkspace();
-  if (plat::Hwnd optimizer = WindowHandle(kWinCadOptimizer); optimizer != nullptr)
-    plat::DestroyWindow(optimizer);
-  if (WindowHandle(kWinCadEditor) == nullptr) CreateCadEditorWindow();
-  OpenComponentPalette();
-  const int32_t mode_before = CadEditorMode;
-  if (CadEditorMode != kCadModeAdd) {
-    bool add = true;
-    if (CadElementCount > 0) {
-      const int32_t answer = plat::MessageBox(
-          frame,
-          "        Your Schematic Is About To Be Erased\n        Select 'No' Button To ADD New "
-          "Network\nSelect 'Yes' Button To ERASE and Then INSERT New Network",
-          kFrameMessageTitle, plat::MbIcon::Warning, plat::MbButtons::YesNo);
-      if (answer == plat::kAnswerYes) {
-        ClearCad();
-        add = false;
-      }
-    }
-    if (add) CadEditorMode = kCadModeAdd;
-  }
-  // Only a network whose template was read goes into Paste mode: after a refusal, "Option
-  // Not Implemented" or a template that could not be read the buffer holds nothing new.
-  const uint32_t reads_before = FilterTemplateReadCount;
-  RunFilterAlignment(frame, false);
-  if (FilterTemplateReadCount != reads_before)
-    CadEditorMode = kCadModePaste;
-  else
-    CadEditorMode = mode_before;
-  DataStateFlag = 3;
-  const plat::Hwnd editor = WindowHandle(kWinCadEditor);
-  if (editor == nullptr) return;
-  plat::SetFocus(editor);
-  if (plat::Dc* dc = plat::GetDc(editor)) {
-    RefreshCadEditor(*dc);
-    plat::ReleaseDc(editor, dc);
-  }
+  InsertSelectedNetwork(frame, FilterTemplateReadCount,
+                        [](plat::Hwnd owner) { RunFilterAlignment(owner, false); });
 }
 
 }  // namespace kv

@@ -44,20 +44,6 @@ bool ScalarMode() {
   return ResponsePlotMode == kPlotAnsiSoundPower || ResponsePlotMode == kPlotAnsiListenWindow;
 }
 
-// The checks of "FFT" and "Test Pulse"; false after the warning.
-bool FrequencyRouteAllowed() {
-  if (ScalarMode()) {
-    Warn(kTimeScalarModes);
-    return false;
-  }
-  const int32_t g = TimeScaleFactor();
-  if (g < 1 || g > 10) {
-    Warn(kTimeScaleTo10);
-    return false;
-  }
-  return true;
-}
-
 void MarkVisible(int32_t slot) {
   CadTimeCurve(slot)[kTimeVisibleWord] = 1.0f;
 }
@@ -65,10 +51,7 @@ void MarkVisible(int32_t slot) {
 // Marks `slot` visible, runs `compute`, and takes the mark back when the run failed: a failed
 // run has written nothing, and its slot must not show a stale or empty curve as its result.
 void RunMarked(int32_t slot, int32_t (*compute)()) {
-  float& visible = CadTimeCurve(slot)[kTimeVisibleWord];
-  const float before = visible;
-  visible = 1.0f;
-  if (compute() != 0) visible = before;
+  RunTimeCurveMarked(CadTimeCurve(slot), compute);
   Repaint();
 }
 
@@ -123,17 +106,15 @@ void ClearScreen(plat::Hwnd page) {
 }
 
 void Initialise(plat::Hwnd page) {
-  for (int32_t mode = 0; mode < kPlotModeCount; mode++)
-    plat::ComboAddString(page, kTimePlotMode, PlotModeText(mode));
-  plat::ComboSetCurSel(page, kTimePlotMode, ResponsePlotMode);
-  plat::SetDlgItemText(page, kTimeTestFrequency, TimeDomainSettings.test_frequency);
+  InitTimePageControls(page);
   ShowWeights(page);
 }
 
 void Command(plat::Hwnd page, int32_t id) {
+  if (TimePageSharedCommand(page, id, kWinCadTimeDomain)) return;
   switch (id) {
     case kTimeFft:
-      if (!FrequencyRouteAllowed()) return;
+      if (!TimeFrequencyRouteAllowed()) return;
       RunMarked(kTimeFftBase + TimeRingPosition(TimeRingIndices.cad_fft), RunCadTimeResponse);
       return;
     case kTimeSumFft:
@@ -144,7 +125,7 @@ void Command(plat::Hwnd page, int32_t id) {
       Repaint();
       return;
     case kTimeTestPulse:
-      if (!FrequencyRouteAllowed()) return;
+      if (!TimeFrequencyRouteAllowed()) return;
       MarkVisible(kCadTestSlot);
       BuildTimeStimulus();
       Repaint();
@@ -169,25 +150,6 @@ void Command(plat::Hwnd page, int32_t id) {
     case kTimeClearScreen:
       ClearScreen(page);
       return;
-    case kTimeTestFrequency: {
-      char text[kTestFrequencyChars + 1] = {};
-      plat::GetDlgItemText(page, id, text, sizeof text);
-      CopyFieldText(TimeDomainSettings.test_frequency, text);
-      return;
-    }
-    case kTimePlotMode: {
-      const int32_t mode = plat::ComboGetCurSel(page, id);
-      if (mode >= 0 && mode < kPlotModeCount) ResponsePlotMode = mode;
-      return;
-    }
-    case kTimeSelectScales:
-      RunCadScalesDialog(FrameWindow);
-      Repaint();
-      return;
-    case kTimePrint:
-      if (FrameWindow != nullptr && plat::IsWindow(FrameWindow))
-        PrintWindowCapture(FrameWindow, page);
-      return;
     default:
       WeightBox(page, id);
       return;
@@ -195,6 +157,62 @@ void Command(plat::Hwnd page, int32_t id) {
 }
 
 }  // namespace
+
+bool TimeFrequencyRouteAllowed() {
+  if (ScalarMode()) {
+    Warn(kTimeScalarModes);
+    return false;
+  }
+  const int32_t g = TimeScaleFactor();
+  if (g < 1 || g > 10) {
+    Warn(kTimeScaleTo10);
+    return false;
+  }
+  return true;
+}
+
+void RunTimeCurveMarked(float* curve, int32_t (*compute)()) {
+  float& visible = curve[kTimeVisibleWord];
+  const float before = visible;
+  visible = 1.0f;
+  if (compute() != 0) visible = before;
+}
+
+void InitTimePageControls(plat::Hwnd page) {
+  for (int32_t mode = 0; mode < kPlotModeCount; mode++)
+    plat::ComboAddString(page, kTimePlotMode, PlotModeText(mode));
+  plat::ComboSetCurSel(page, kTimePlotMode, ResponsePlotMode);
+  plat::SetDlgItemText(page, kTimeTestFrequency, TimeDomainSettings.test_frequency);
+}
+
+bool TimePageSharedCommand(plat::Hwnd page, int32_t id, int32_t window) {
+  switch (id) {
+    case kTimeTestFrequency: {
+      char text[kTestFrequencyChars + 1] = {};
+      plat::GetDlgItemText(page, id, text, sizeof text);
+      CopyFieldText(TimeDomainSettings.test_frequency, text);
+      return true;
+    }
+    case kTimePlotMode: {
+      const int32_t mode = plat::ComboGetCurSel(page, id);
+      if (mode >= 0 && mode < kPlotModeCount) ResponsePlotMode = mode;
+      return true;
+    }
+    case kTimeSelectScales: {
+      RunCadScalesDialog(FrameWindow);
+      const plat::Hwnd time_window = WindowHandle(window);
+      if (time_window != nullptr && plat::IsWindow(time_window))
+        plat::InvalidateWindow(time_window);
+      return true;
+    }
+    case kTimePrint:
+      if (FrameWindow != nullptr && plat::IsWindow(FrameWindow))
+        PrintWindowCapture(FrameWindow, page);
+      return true;
+    default:
+      return false;
+  }
+}
 
 plat::LResult SelectTimePlots(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                               plat::LParam) {

@@ -4,12 +4,26 @@
 // stores; opens the scale dialog. It keeps no state of its own.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/window.h"
 
 namespace kv {
 
 plat::LResult SelectTimePlots(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                               plat::LParam lParam);
+
+// Steps this page shares with the system Time page.
+// The checks of the frequency-route commands ("FFT", "Test Pulse", "System"): neither scalar
+// plot mode and a time scale factor of 1 to 10; false after the warning.
+bool TimeFrequencyRouteAllowed();
+// Marks `curve` visible and runs `compute`; a failed run takes the mark back.
+void RunTimeCurveMarked(float* curve, int32_t (*compute)());
+// The plot-mode list with its selection and the test frequency text.
+void InitTimePageControls(plat::Hwnd page);
+// The test frequency edit, the plot-mode list, "Select Scales" (then the Time window `window`,
+// a kWin* handle id, repainted) and "Print"; false for any other control.
+bool TimePageSharedCommand(plat::Hwnd page, int32_t id, int32_t window);
 
 // The page's refusals ("Kelvanora Message", warning icon, owned by the frame window).
 inline constexpr const char* kTimeScalarModes =

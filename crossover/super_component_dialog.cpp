@@ -11,8 +11,8 @@
 #include <cmath>
 
 #include "app/shell/frame.h"
-#include "app/shell/screen_copy.h"
 #include "crossover/cad_store.h"
+#include "crossover/filter_inputs.h"
 #include "crossover/filter_module_dialog_support.h"
 #include "crossover/super_elements.h"
 #include "crossover/target_import.h"
@@ -31,21 +31,8 @@ const char* const SuperAlignmentTexts[kSuperAlignmentRows] = {
     "Butterworth Qo/Fo-Type", "Q-Boost Active",       "Saved SPL Target",
     "Delay Element"};
 
-const char* const SuperFilterTypeTexts[kSuperFilterTypeRows] = {
-    "L-P Passive, -6dB/oct",      "L-P Passive, -12dB/oct",     "L-P Passive, -18dB/oct",
-    "L-P Passive, -24dB/oct",     "H-P Passive, +6dB/oct",      "H-P Passive, +12dB/oct",
-    "H-P Passive, +18dB/oct",     "H-P Passive, +24dB/oct",     "B-P Passive,+/-6dB/oct",
-    "B-P Passive,+/-12dB/oct",    "B-P Passive,+/-18dB/oct",    "B-P Passive,+/-24dB/oct",
-    "L-P Active, -12dB/oct",      "L-P Active, -18dB/oct",      "L-P Active, -24dB/oct",
-    "H-P Active, +12dB/oct",      "H-P Active, +18dB/oct",      "H-P Active, +24dB/oct",
-    "B-P Active, +/-12dB/oct",    "B-P Active, +/-18dB/oct",    "B-P Active, +/-24dB/oct",
-    "L-P Passive, -30dB/oct",     "L-P Passive, -36dB/oct",     "H-P Passive, +30dB/oct",
-    "H-P Passive, +36dB/oct",     "B-P Passive, +/-30dB/oct",   "B-P Passive, +/-36dB/oct",
-    "H-P Passive, +42dB/oct",     "L-P Passive, -42dB/oct",     "B-P Passive, +6/-12dB/oct",
-    "B-P Passive, +6/-18dB/oct",  "B-P Passive, +6/-24dB/oct",  "B-P Passive, +12/-6dB/oct",
-    "B-P Passive, +12/-18dB/oct", "B-P Passive, +12/-24dB/oct", "B-P Passive, +18/-6dB/oct",
-    "B-P Passive, +18/-12dB/oct", "B-P Passive, +18/-24dB/oct", "B-P Passive, +24/-6dB/oct",
-    "B-P Passive, +24/-12dB/oct", "B-P Passive, +24/-18dB/oct"};
+// The type list is the head of the filter selector's types.
+static_assert(kSuperFilterTypeRows <= kFilterTypeCount);
 
 namespace {
 
@@ -95,8 +82,8 @@ void OnInit(plat::Hwnd dialog) {
   ShowChecks(dialog);
   for (const char* text : SuperAlignmentTexts)
     plat::ListAddString(dialog, kSuperAlignmentList, text);
-  for (const char* text : SuperFilterTypeTexts)
-    plat::ListAddString(dialog, kSuperFilterTypeList, text);
+  for (int32_t row = 0; row < kSuperFilterTypeRows; ++row)
+    plat::ListAddString(dialog, kSuperFilterTypeList, kFilterTypeTexts[row]);
   plat::ListSetCurSel(dialog, kSuperAlignmentList,
                       ListRowOf(v[kParamAlignment], kSuperAlignmentRows));
   plat::ListSetCurSel(dialog, kSuperFilterTypeList,
@@ -148,49 +135,32 @@ bool IsRefusedAlignment(int32_t code) {
   return (code >= 7 && code <= 11) || code == 13;
 }
 
+void OnCommand(plat::Hwnd dialog, int32_t id) {
+  float* v = Values();
+  if (id == kSuperDelayEdit) {
+    OnDelayEdit(dialog);
+  } else if (id == kSuperAlignmentList || id == kSuperFilterTypeList) {
+    const int32_t row = plat::ListGetCaretIndex(dialog, id);
+    if (row >= 0) v[id == kSuperAlignmentList ? kParamAlignment : kParamFilterType] = float(row);
+  } else if (id == kSuperMinPhase) {
+    v[kParamMinPhase] = Toggled(v[kParamMinPhase]);
+    ShowChecks(dialog);
+  } else if (id == kSuperInvertPhase) {
+    v[kParamInvertPhase] = Toggled(v[kParamInvertPhase]);
+    ShowChecks(dialog);
+  } else if (id == kSuperGainEdit || id == kSuperRinEdit || id == kSuperRoutEdit ||
+             id == kSuperHighPassEdit || id == kSuperLowPassEdit || id == kSuperRoEdit ||
+             id == kSuperCoEdit || id == kSuperQoEdit) {
+    plat::EnableDlgItem(dialog, id, true);
+  }
+}
+
 }  // namespace
 
 plat::LResult EnterTDel(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                         plat::LParam lParam) {
-  switch (message) {
-    case plat::Msg::InitDialog:
-      OnInit(dialog);
-      return 1;
-    case plat::Msg::Close:  // the close box: typed texts are dropped
-      plat::EndDialog(dialog, 1);
-      return 0;
-    case plat::Msg::RButtonDown:
-      CopyScreenToClipboard(FrameWindow);
-      return 0;
-    case plat::Msg::Command: {
-      const int32_t id = int32_t(plat::LowWord(wParam));
-      float* v = Values();
-      if (id == kSuperDelayEdit) {
-        OnDelayEdit(dialog);
-      } else if (id == kSuperAlignmentList || id == kSuperFilterTypeList) {
-        const int32_t row = plat::ListGetCaretIndex(dialog, id);
-        if (row >= 0)
-          v[id == kSuperAlignmentList ? kParamAlignment : kParamFilterType] = float(row);
-      } else if (id == kSuperMinPhase) {
-        v[kParamMinPhase] = Toggled(v[kParamMinPhase]);
-        ShowChecks(dialog);
-      } else if (id == kSuperInvertPhase) {
-        v[kParamInvertPhase] = Toggled(v[kParamInvertPhase]);
-        ShowChecks(dialog);
-      } else if (id == kSuperGainEdit || id == kSuperRinEdit || id == kSuperRoutEdit ||
-                 id == kSuperHighPassEdit || id == kSuperLowPassEdit || id == kSuperRoEdit ||
-                 id == kSuperCoEdit || id == kSuperQoEdit) {
-        plat::EnableDlgItem(dialog, id, true);
-      } else if (id == plat::kIdOk) {
-        OnDone(dialog);
-      } else if (id == plat::kIdCancel) {
-        plat::EndDialog(dialog, 2);
-      }
-      return 0;
-    }
-    default:
-      return plat::DefWindowProc(dialog, message, wParam, lParam);
-  }
+  static const BlockDialogSteps steps{OnInit, OnDone, OnCommand};
+  return BlockDialogMessage(steps, dialog, message, wParam, lParam);
 }
 
 int32_t FinishSuperComponentEdit(int32_t element, plat::Hwnd owner) {

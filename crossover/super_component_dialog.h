@@ -10,10 +10,10 @@
 
 namespace kv {
 
-constexpr int32_t kSuperAlignmentRows = 16;   // FilterAlignment codes 0..15, list 1512
-constexpr int32_t kSuperFilterTypeRows = 41;  // FilterType codes 0..40, list 1509
+constexpr int32_t kSuperAlignmentRows = 16;  // FilterAlignment codes 0..15, list 1512
+// FilterType codes 0..40, list 1509: the first rows of the filter selector's kFilterTypeTexts.
+constexpr int32_t kSuperFilterTypeRows = 41;
 extern const char* const SuperAlignmentTexts[kSuperAlignmentRows];
-extern const char* const SuperFilterTypeTexts[kSuperFilterTypeRows];
 
 // The dialog procedure, on element EditedElementIndex. Ends with 1 ("Done", the close box) or
 // 2 ("Cancel").

@@ -16,6 +16,7 @@
 #include "crossover/cad_store.h"
 #include "crossover/cad_symbols.h"
 #include "crossover/tests/cad_test_support.h"
+#include "crossover/tests/value_dialog_test_support.h"
 #include "data/driver_file.h"
 #include "data/project_record.h"
 #include "platform/controls.h"
@@ -26,42 +27,9 @@
 namespace kv {
 namespace {
 
-class ValueDialogs : public cad_test::CadProgramTest {
+class ValueDialogs : public cad_test::ValueDialogTest {
  protected:
-  void SetUp() override {
-    CadProgramTest::SetUp();
-    CreateCadEditorWindow();
-    editor_ = WindowHandle(kWinCadEditor);
-    ASSERT_NE(editor_, nullptr);
-    plat::PumpMessages();
-    ClearCad();
-    CadClickGuard = 1;
-    CadEditorMode = kCadModeDraw;
-    plat::ClearMessageBoxRecord();
-  }
-  // Element of `type` with pin 1 at (x, y); returns its index.
-  static int32_t Put(int32_t type, int32_t x, int32_t y) {
-    const int32_t e = CadElementCount++;
-    CadElements[e]->type = type;
-    LayCadElement(e, x, y);
-    return e;
-  }
-  // Right click on pin 1 of element e with `action` queued as the dialog's user; returns the
-  // caption and template name the dialog stood with.
-  std::string RightClick(int32_t e, std::function<void(plat::Hwnd)> action) {
-    std::string caption = "(none)";
-    plat::QueueDialogAction([&caption, action](plat::Hwnd d) {
-      caption = plat::GetWindowText(d);
-      action(d);
-    });
-    plat::SendMessage(editor_, plat::Msg::RButtonDown, 0,
-                      plat::MakeLParam(CadElements[e]->pin1_x + 5, CadElements[e]->pin1_y));
-    plat::PumpMessages();
-    return caption;
-  }
   float P(int32_t e, int32_t k) const { return CadValueRecords[e]->parameters[k]; }
-
-  plat::Hwnd editor_ = nullptr;
 };
 
 TEST_F(ValueDialogs, TypedResistorValueOnDoneReachesRecordLabelAndTrialSet) {

@@ -21,6 +21,7 @@
 #include "crossover/filter_gen_blocks.h"
 #include "crossover/filter_inputs.h"
 #include "crossover/tests/solver_test_support.h"
+#include "crossover/tests/template_test_support.h"
 #include "platform/testing/param_names.h"
 
 namespace kv::solver_test {
@@ -60,16 +61,12 @@ Cd LrHighPass(int n, Cd s) {
   return std::pow(HighPass(n / 2, s), 2);
 }
 
-class CrossoverHarness : public SolverTest {
+class CrossoverHarness : public GeneratorTest {
  protected:
   void SetUp() override {
-    SolverTest::SetUp();
-    std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s", KV_TEMPLATE_DIR);
-    CadEditorMode = kCadModeDraw;
-    SetDefaultFilterDesignInputs();
+    GeneratorTest::SetUp();
     SetDefaultCrossoverInputs();
     SetDefaultTpCrossoverParameters();
-    CurrentDriverRecord->eq_switch = 0;
   }
 
   void Inputs(int32_t configuration, std::vector<double> f, std::vector<double> rl = {}) {
@@ -89,17 +86,11 @@ class CrossoverHarness : public SolverTest {
     EXPECT_EQ(CrossoverTemplateReadCount, reads + 1);
     EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : Messages()[0]);
     CommitCadPaste(100, 100);
-    for (int32_t i = 0; i < kGridPoints; ++i)
-      FrequencyGrid[i] = static_cast<float>(probes[std::min<size_t>(i, probes.size() - 1)]);
     std::vector<std::vector<Cd>> out;
     for (int32_t w = 0; w <= ways; ++w) {
       for (int32_t k = 0; k < kCadTraceSlots; ++k)
         SystemDriverSlots.on_flags[k] = (w == ways ? k < ways : k == w) ? 1 : 0;
-      EXPECT_EQ(SolveCircuitResponse(), 0) << (Messages().empty() ? "" : Messages().back());
-      std::vector<Cd> h;
-      for (size_t i = 0; i < probes.size(); ++i)
-        h.emplace_back(CircuitTransferBuffer[i].re, CircuitTransferBuffer[i].im);
-      out.push_back(h);
+      out.push_back(SolveAtProbes(probes));
     }
     return out;
   }

@@ -23,6 +23,7 @@
 #include "crossover/filter_gen_blocks.h"
 #include "crossover/filter_inputs.h"
 #include "crossover/tests/cad_test_support.h"
+#include "crossover/tests/template_test_support.h"
 #include "data/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -36,17 +37,11 @@ namespace {
 
 constexpr plat::Colour kWire = plat::Rgb(0, 0, 192);
 
-class CrossoverSelector : public cad_test::CadProgramTest {
+class CrossoverSelector : public cad_test::TemplateProgramTest {
  protected:
   void SetUp() override {
-    CadProgramTest::SetUp();
-    for (const auto& entry : std::filesystem::directory_iterator(KV_TEMPLATE_DIR))
-      std::filesystem::copy_file(entry.path(),
-                                 std::filesystem::path(folder_) / entry.path().filename(),
-                                 std::filesystem::copy_options::overwrite_existing);
-    SetDefaultFilterDesignInputs();
+    TemplateProgramTest::SetUp();
     SetDefaultCrossoverInputs();
-    plat::ClearMessageBoxRecord();
   }
 
   intptr_t Open(std::function<void(plat::Hwnd)> user) {
@@ -54,13 +49,7 @@ class CrossoverSelector : public cad_test::CadProgramTest {
     return EditCrossover(frame_);
   }
 
-  static bool Enabled(plat::Hwnd d, int32_t id) {
-    return plat::IsWindowEnabled(plat::GetDlgItem(d, id));
-  }
-  static bool PreviewOpen() {
-    const plat::Hwnd p = WindowHandle(kWinCrossoverPreview);
-    return p != nullptr && plat::IsWindow(p);
-  }
+  static bool PreviewOpen() { return WindowOpen(kWinCrossoverPreview); }
 };
 
 TEST_F(CrossoverSelector, OpensWithTheKeptTextsAndSelections) {

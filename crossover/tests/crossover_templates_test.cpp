@@ -17,44 +17,16 @@
 #include <vector>
 
 #include "crossover/tests/solver_test_support.h"
+#include "crossover/tests/template_test_support.h"
 
 namespace kv::solver_test {
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void PutWord(std::vector<uint8_t>& b, size_t at, int32_t v) {
-  std::memcpy(b.data() + at, &v, 4);
-}
-int32_t WordOf(const std::vector<uint8_t>& b, size_t at) {
-  int32_t v = 0;
-  std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
-
-class CrossoverReader : public SolverTest {
+class CrossoverReader : public TemplateReaderTest {
  protected:
   void SetUp() override {
-    SolverTest::SetUp();
-    folder_ = std::filesystem::temp_directory_path() / ("kv_crs_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s", KV_TEMPLATE_DIR);
-    for (int32_t t = 0; t < kCadNodeTexts; ++t)
-      CopyFieldText(SystemDriverSlots.node_texts[t], "t" + std::to_string(t));
-    CadElementCount = 3;
-    CadWireCount = 4;
-    CadNodeCount = 5;
+    TemplateReaderTest::SetUp();
     CadEditorMode = kCadModeDraw;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  void UseScratch(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(folder_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", folder_.c_str());
   }
 
   // A paste buffer full of marks, to see what a read clears.
@@ -70,8 +42,6 @@ class CrossoverReader : public SolverTest {
     }
     for (auto& v : CadPasteBuffer.values) std::fill_n(v.parameters, kCadValueParameters, 5.0f);
   }
-
-  std::filesystem::path folder_;
 };
 
 const std::vector<uint8_t> TwoWay12() {

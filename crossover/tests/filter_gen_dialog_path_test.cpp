@@ -16,6 +16,7 @@
 #include "crossover/filter_gen_blocks.h"
 #include "crossover/filter_inputs.h"
 #include "crossover/tests/cad_test_support.h"
+#include "crossover/tests/template_test_support.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
@@ -28,17 +29,11 @@ namespace {
 
 constexpr plat::Colour kWire = plat::Rgb(0, 0, 192);
 
-class TransformerPath : public cad_test::CadProgramTest {
+class TransformerPath : public cad_test::TemplateProgramTest {
  protected:
   void SetUp() override {
-    CadProgramTest::SetUp();
-    for (const auto& entry : std::filesystem::directory_iterator(KV_TEMPLATE_DIR))
-      std::filesystem::copy_file(entry.path(),
-                                 std::filesystem::path(folder_) / entry.path().filename(),
-                                 std::filesystem::copy_options::overwrite_existing);
-    SetDefaultFilterDesignInputs();
+    TemplateProgramTest::SetUp();
     LinkwitzTransformerFigures = {};
-    plat::ClearMessageBoxRecord();
   }
 };
 

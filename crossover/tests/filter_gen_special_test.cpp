@@ -20,6 +20,7 @@
 #include "crossover/filter_templates.h"
 #include "crossover/network_calculators.h"
 #include "crossover/tests/solver_test_support.h"
+#include "crossover/tests/template_test_support.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/testing/param_names.h"
@@ -104,15 +105,11 @@ std::vector<double> Band(double fh, double fl) {
   return {fh / 4, fh / 2, fh, std::sqrt(fh * fl), fl, fl * 2, fl * 4};
 }
 
-class SpecialNetworks : public SolverTest, public ::testing::WithParamInterface<Case> {
+class SpecialNetworks : public GeneratorTest, public ::testing::WithParamInterface<Case> {
  protected:
   void SetUp() override {
-    SolverTest::SetUp();
-    std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s", KV_TEMPLATE_DIR);
-    CadEditorMode = kCadModeDraw;
-    SetDefaultFilterDesignInputs();
+    GeneratorTest::SetUp();
     SetDefaultTpCrossoverParameters();
-    CurrentDriverRecord->eq_switch = 0;
   }
 };
 
@@ -122,15 +119,7 @@ std::vector<Cd> GenerateAndSolve(const Case& c) {
   EXPECT_EQ(c.build(), 0);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty())
       << (plat::ShownMessageBoxes().empty() ? "" : plat::ShownMessageBoxes()[0].text);
-  CommitCadPaste(100, 100);
-  SystemDriverSlots.on_flags[0] = 1;
-  for (int32_t i = 0; i < kGridPoints; ++i)
-    FrequencyGrid[i] = static_cast<float>(c.probes[std::min<size_t>(i, c.probes.size() - 1)]);
-  EXPECT_EQ(SolveCircuitResponse(), 0);
-  std::vector<Cd> h;
-  for (size_t i = 0; i < c.probes.size(); ++i)
-    h.emplace_back(CircuitTransferBuffer[i].re, CircuitTransferBuffer[i].im);
-  return h;
+  return PasteAndSolve(c.probes);
 }
 
 double PhaseDiffDeg(Cd a, Cd b) {
@@ -297,16 +286,12 @@ Cd NonInvertingStage(Cd gain, double a) {
   return gain / (1.0 + gain / a);
 }
 
-class SpecialPaths : public SolverTest {
+class SpecialPaths : public GeneratorTest {
  protected:
   void SetUp() override {
-    SolverTest::SetUp();
-    std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s", KV_TEMPLATE_DIR);
-    CadEditorMode = kCadModeDraw;
-    SetDefaultFilterDesignInputs();
+    GeneratorTest::SetUp();
     SetDefaultTpCrossoverParameters();
     LinkwitzTransformerFigures = {};
-    CurrentDriverRecord->eq_switch = 0;
   }
   void Check(const Case& c) {
     const std::vector<Cd> h = GenerateAndSolve(c);

@@ -20,6 +20,7 @@
 #include "crossover/filter_inputs.h"
 #include "crossover/filter_templates.h"
 #include "crossover/tests/solver_test_support.h"
+#include "crossover/tests/template_test_support.h"
 #include "platform/testing/param_names.h"
 
 namespace kv::solver_test {
@@ -133,16 +134,8 @@ std::string NameOf(const ::testing::TestParamInfo<Case>& info) {
   return plat::testing::CaseNameOf(info.param.name);
 }
 
-class FilterHarness : public SolverTest, public ::testing::WithParamInterface<Case> {
+class FilterHarness : public GeneratorTest, public ::testing::WithParamInterface<Case> {
  protected:
-  void SetUp() override {
-    SolverTest::SetUp();
-    std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s", KV_TEMPLATE_DIR);
-    CadEditorMode = kCadModeDraw;
-    SetDefaultFilterDesignInputs();
-    CurrentDriverRecord->eq_switch = 0;
-  }
-
   // Generates, reads, pastes at (100, 100) and solves at the probe frequencies.
   std::vector<Cd> Solve(const Case& c, const std::vector<double>& probes) {
     CopyFieldText(FilterHighPassText, std::to_string(c.fh));
@@ -153,15 +146,7 @@ class FilterHarness : public SolverTest, public ::testing::WithParamInterface<Ca
     EXPECT_STREQ(plan.template_name, c.template_name);
     EXPECT_EQ(ApplyFilterPlan(plan), 0);
     EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : Messages()[0]);
-    CommitCadPaste(100, 100);
-    SystemDriverSlots.on_flags[0] = 1;
-    for (int32_t i = 0; i < kGridPoints; ++i)
-      FrequencyGrid[i] = static_cast<float>(probes[std::min<size_t>(i, probes.size() - 1)]);
-    EXPECT_EQ(SolveCircuitResponse(), 0);
-    std::vector<Cd> h;
-    for (size_t i = 0; i < probes.size(); ++i)
-      h.emplace_back(CircuitTransferBuffer[i].re, CircuitTransferBuffer[i].im);
-    return h;
+    return PasteAndSolve(probes);
   }
 };
 

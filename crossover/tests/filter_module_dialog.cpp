@@ -21,6 +21,7 @@
 #include "crossover/filter_module_transfer.h"
 #include "crossover/tests/cad_test_support.h"
 #include "crossover/tests/solver_test_support.h"
+#include "crossover/tests/value_dialog_test_support.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
@@ -29,25 +30,17 @@
 namespace kv {
 namespace {
 
-class FilterModuleDialog : public cad_test::CadProgramTest {
+class FilterModuleDialog : public cad_test::ValueDialogTest {
  protected:
   void SetUp() override {
-    CadProgramTest::SetUp();
-    CreateCadEditorWindow();
-    editor_ = WindowHandle(kWinCadEditor);
-    ASSERT_NE(editor_, nullptr);
-    plat::PumpMessages();
-    ClearCad();
-    CadClickGuard = 1;
-    CadEditorMode = kCadModeDraw;
-    plat::ClearMessageBoxRecord();
+    ValueDialogTest::SetUp();
     CopyFieldText(Preferences.generalTexts[kSpeedOfSoundText], "344.00");
     module_ = Put(kCadFilterModule, 100, 100);
   }
   void TearDown() override {
     if (probe_ != nullptr) plat::DestroyWindow(probe_);
     WindowHandleTable[kWinCadFrequencyDomain] = nullptr;
-    CadProgramTest::TearDown();
+    ValueDialogTest::TearDown();
   }
   // A window standing in for the crossover plot window, so that a step re-solves. The
   // schematic of the module alone has no input terminal: every re-solve shows the netlist
@@ -61,25 +54,8 @@ class FilterModuleDialog : public cad_test::CadProgramTest {
                                 nullptr);
     WindowHandleTable[kWinCadFrequencyDomain] = probe_;
   }
-  static int32_t Put(int32_t type, int32_t x, int32_t y) {
-    const int32_t e = CadElementCount++;
-    CadElements[e]->type = type;
-    LayCadElement(e, x, y);
-    return e;
-  }
   // Right click on the module with `action` as the dialog's user; the caption it stood with.
-  std::string Open(std::function<void(plat::Hwnd)> action) {
-    std::string caption = "(none)";
-    plat::QueueDialogAction([&caption, action](plat::Hwnd d) {
-      caption = plat::GetWindowText(d);
-      action(d);
-    });
-    plat::SendMessage(
-        editor_, plat::Msg::RButtonDown, 0,
-        plat::MakeLParam(CadElements[module_]->pin1_x + 5, CadElements[module_]->pin1_y));
-    plat::PumpMessages();
-    return caption;
-  }
+  std::string Open(std::function<void(plat::Hwnd)> action) { return RightClick(module_, action); }
   // The dialog run on the module as EditComponentValue runs it; its result. An action that
   // leaves the dialog open is followed by Escape, which ends it with 2.
   intptr_t Run(std::function<void(plat::Hwnd)> action) {
@@ -89,7 +65,6 @@ class FilterModuleDialog : public cad_test::CadProgramTest {
   }
   float& P(int32_t k) { return CadValueRecords[module_]->parameters[k]; }
 
-  plat::Hwnd editor_ = nullptr;
   plat::Hwnd probe_ = nullptr;
   int32_t module_ = -1;
 };

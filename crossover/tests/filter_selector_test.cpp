@@ -23,6 +23,7 @@
 #include "crossover/circuit_transfer.h"
 #include "crossover/filter_inputs.h"
 #include "crossover/tests/cad_test_support.h"
+#include "crossover/tests/template_test_support.h"
 #include "data/driver_file.h"
 #include "data/project_file.h"
 #include "platform/controls.h"
@@ -36,31 +37,15 @@ namespace {
 
 constexpr plat::Colour kWire = plat::Rgb(0, 0, 192);
 
-class FilterSelector : public cad_test::CadProgramTest {
+class FilterSelector : public cad_test::TemplateProgramTest {
  protected:
-  void SetUp() override {
-    CadProgramTest::SetUp();
-    for (const auto& entry : std::filesystem::directory_iterator(KV_TEMPLATE_DIR))
-      std::filesystem::copy_file(entry.path(),
-                                 std::filesystem::path(folder_) / entry.path().filename(),
-                                 std::filesystem::copy_options::overwrite_existing);
-    SetDefaultFilterDesignInputs();
-    plat::ClearMessageBoxRecord();
-  }
-
   // Opens "EditFilter", lets `user` act, and returns the dialog's result.
   intptr_t Open(std::function<void(plat::Hwnd)> user) {
     plat::QueueDialogAction(std::move(user));
     return EditFilter(frame_);
   }
 
-  static bool Enabled(plat::Hwnd d, int32_t id) {
-    return plat::IsWindowEnabled(plat::GetDlgItem(d, id));
-  }
-  static bool PreviewOpen() {
-    const plat::Hwnd p = WindowHandle(kWinFilterPreview);
-    return p != nullptr && plat::IsWindow(p);
-  }
+  static bool PreviewOpen() { return WindowOpen(kWinFilterPreview); }
 };
 
 TEST_F(FilterSelector, OpensWithTheKeptTextsAndSelections) {

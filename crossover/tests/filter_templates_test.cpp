@@ -20,45 +20,12 @@
 #include "crossover/filter_generators.h"
 #include "crossover/filter_inputs.h"
 #include "crossover/tests/solver_test_support.h"
+#include "crossover/tests/template_test_support.h"
 
 namespace kv::solver_test {
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-int32_t WordOf(const std::vector<uint8_t>& b, size_t at) {
-  int32_t v = 0;
-  std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
-
-class TemplateReader : public SolverTest {
- protected:
-  void SetUp() override {
-    SolverTest::SetUp();
-    folder_ = std::filesystem::temp_directory_path() / ("kv_flt_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s", KV_TEMPLATE_DIR);
-    for (int32_t t = 0; t < kCadNodeTexts; ++t)
-      CopyFieldText(SystemDriverSlots.node_texts[t], "t" + std::to_string(t));
-    CadElementCount = 3;
-    CadWireCount = 4;
-    CadNodeCount = 5;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  // Writes `bytes` as `name` into the scratch folder and makes it the base directory.
-  void UseScratch(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(folder_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", folder_.c_str());
-  }
-
-  std::filesystem::path folder_;
-};
+using TemplateReader = TemplateReaderTest;
 
 const std::vector<uint8_t> Lp12() {
   return Bytes(std::string(KV_TEMPLATE_DIR) + "LP_P12_12.FLT");

@@ -22,6 +22,7 @@
 #include "crossover/cad_undo.h"
 #include "crossover/filter_inputs.h"
 #include "crossover/tests/cad_test_support.h"
+#include "crossover/tests/template_test_support.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -52,10 +53,7 @@ class GroupEditing : public cad_test::CadProgramTest {
  protected:
   void SetUp() override {
     CadProgramTest::SetUp();
-    for (const auto& entry : std::filesystem::directory_iterator(KV_TEMPLATE_DIR))
-      std::filesystem::copy_file(entry.path(),
-                                 std::filesystem::path(folder_) / entry.path().filename(),
-                                 std::filesystem::copy_options::overwrite_existing);
+    cad_test::CopyShippedTemplates(folder_);
     Choose(cmd::kCadSchematicEditor);
     editor_ = WindowHandle(kWinCadEditor);
     palette_ = WindowHandle(kWinComponentCadSelection);

@@ -28,6 +28,7 @@
 #include "crossover/target_import.h"
 #include "crossover/tests/cad_test_support.h"
 #include "crossover/tests/solver_test_support.h"
+#include "crossover/tests/value_dialog_test_support.h"
 #include "data/target_file.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -48,40 +49,23 @@ double TargetPhase(int32_t i) {
   return -90.0 + 0.2 * i;
 }
 
-class SuperComponentDialog : public cad_test::CadProgramTest {
+class SuperComponentDialog : public cad_test::ValueDialogTest {
  protected:
   void SetUp() override {
-    CadProgramTest::SetUp();
-    CreateCadEditorWindow();
-    editor_ = WindowHandle(kWinCadEditor);
-    ASSERT_NE(editor_, nullptr);
-    plat::PumpMessages();
-    ClearCad();
-    CadClickGuard = 1;
-    CadEditorMode = kCadModeDraw;
-    plat::ClearMessageBoxRecord();
+    ValueDialogTest::SetUp();
     plat::ClearFileDialogRecord();
     CopyFieldText(Preferences.generalTexts[kSpeedOfSoundText], "344.00");
-    const int32_t e = CadElementCount++;
-    CadElements[e]->type = kCadSuperComponent;
-    LayCadElement(e, 100, 100);
-    block_ = e;
+    block_ = Put(kCadSuperComponent, 100, 100);
     std::string pattern = "/tmp/kv_trg_XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
   }
   void TearDown() override {
     std::filesystem::remove_all(folder_);
-    CadProgramTest::TearDown();
+    ValueDialogTest::TearDown();
   }
   // A right click on the block with `action` as the dialog's user; EditComponentValue's path.
-  void Open(std::function<void(plat::Hwnd)> action) {
-    plat::QueueDialogAction(std::move(action));
-    plat::SendMessage(
-        editor_, plat::Msg::RButtonDown, 0,
-        plat::MakeLParam(CadElements[block_]->pin1_x + 5, CadElements[block_]->pin1_y));
-    plat::PumpMessages();
-  }
+  void Open(std::function<void(plat::Hwnd)> action) { RightClick(block_, std::move(action)); }
   // The dialog alone, as EditComponentValue runs it; its result (Escape after an action that
   // leaves it open ends it with 2).
   intptr_t Run(std::function<void(plat::Hwnd)> action) {
@@ -121,7 +105,6 @@ class SuperComponentDialog : public cad_test::CadProgramTest {
     });
   }
 
-  plat::Hwnd editor_ = nullptr;
   int32_t block_ = -1;
   std::string folder_;
 };

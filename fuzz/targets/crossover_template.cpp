@@ -2,14 +2,13 @@
 // edits a small 2-way 6 dB/oct template (or is the raw file, see ImageInput). A refused file
 // leaves the paste buffer, the schematic counts and the driver slot texts as they were; a
 // loaded one puts no value into the paste buffer and keeps its counts within the 128 rows.
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "crossover/cad_store.h"
 #include "crossover/crossover_templates.h"
 #include "fuzz/harness.h"
-#include "platform/msgbox.h"
+#include "fuzz/template_session.h"
 
 namespace kv::fuzz {
 namespace {
@@ -19,25 +18,21 @@ struct TemplateFixture {
   std::vector<uint8_t> image;
 };
 
-void Put(std::vector<uint8_t>& b, size_t at, const void* v, size_t n) {
-  std::memcpy(&b[at], v, n);
-}
-
 // Input terminal, a series coil into way 1's load, a series capacitor into way 2's load, one
 // ground; outputs "2" and "3".
 std::vector<uint8_t> TwoWayImage() {
   std::vector<uint8_t> b(kCrossoverTemplateSize, 0);
   const int32_t counts[3] = {6, 4, 4};
-  Put(b, 0, counts, sizeof counts);
+  PutBytes(b, 0, counts, sizeof counts);
   const char* texts[10] = {"2", "*", "3", "*", "*", "*", "*", "*", "*", "*"};
-  for (int32_t t = 0; t < 10; ++t) Put(b, kCrsNodeTexts + 10 * t, texts[t], 2);
+  for (int32_t t = 0; t < 10; ++t) PutBytes(b, kCrsNodeTexts + 10 * t, texts[t], 2);
   const int32_t wires[4][4] = {
       {40, 100, 60, 100}, {60, 100, 60, 220}, {100, 100, 120, 100}, {100, 220, 120, 220}};
-  Put(b, kCrsWires, wires, sizeof wires);
+  PutBytes(b, kCrsWires, wires, sizeof wires);
   const int32_t rows[6][7] = {{40, 100, 40, 100, 15, 0, 1},  {60, 100, 100, 100, 6, 1, 2},
                               {120, 120, 120, 160, 1, 2, 0}, {60, 220, 100, 220, 4, 1, 3},
                               {120, 240, 120, 280, 1, 3, 0}, {120, 180, 120, 180, 18, 0, 0}};
-  for (int32_t k = 0; k < 6; ++k) Put(b, kCrsElements + k * 60, rows[k], sizeof rows[k]);
+  for (int32_t k = 0; k < 6; ++k) PutBytes(b, kCrsElements + k * 60, rows[k], sizeof rows[k]);
   return b;
 }
 
@@ -45,15 +40,19 @@ TemplateFixture& Fixture() {
   static TemplateFixture* fixture = [] {
     auto* f = new TemplateFixture;
     f->image = TwoWayImage();
-    f->regions.AddObject("paste buffer", CadPasteBuffer);
-    f->regions.AddObject("driver slots", SystemDriverSlots);
-    f->regions.AddObject("element count", CadElementCount);
-    f->regions.AddObject("wire count", CadWireCount);
-    f->regions.AddObject("node count", CadNodeCount);
+    AddTemplateRegions(f->regions);
     f->regions.TakeBaseline();
     return f;
   }();
   return *fixture;
+}
+
+// A loaded crossover template takes no value from the file.
+std::string ValueTakenFromFile() {
+  for (int32_t k = 0; k < kCadMaxElements; ++k)
+    for (int32_t p = 0; p < kCadValueParameters; ++p)
+      if (CadPasteBuffer.values[k].parameters[p] != 0.0f) return "a value taken from the file";
+  return "";
 }
 
 }  // namespace
@@ -64,28 +63,7 @@ KV_FUZZ_TARGET(crossover_template) {
   using namespace kv::fuzz;
   StartProgramStores();
   TemplateFixture& f = Fixture();
-  const ImageInput in = SplitImageInput(data, size);
-  const std::vector<uint8_t> file = FileOfInput(in, f.image);
-  WriteWorkFile("FUZZ.CRS", file);
-  plat::ClearMessageBoxRecord();
-  CadEditorMode = (in.answers & 1) != 0 ? kCadModeAdd : kCadModeDraw;
-  const int32_t result = ReadCrossoverTemplate("FUZZ.CRS");
-  std::string problem;
-  if (result != 0) {
-    if (const char* changed = f.regions.FirstChanged())
-      problem = std::string("a template that was not loaded changed the ") + changed;
-  } else {
-    for (int32_t k = 0; k < kCadMaxElements && problem.empty(); ++k)
-      for (int32_t p = 0; p < kCadValueParameters && problem.empty(); ++p)
-        if (CadPasteBuffer.values[k].parameters[p] != 0.0f) problem = "a value taken from the file";
-    if (problem.empty() &&
-        (CadPasteBuffer.element_count < 0 ||
-         CadPasteBuffer.element_count > kCrossoverTemplateRows || CadPasteBuffer.wire_count < 0 ||
-         CadPasteBuffer.wire_count > kCrossoverTemplateRows))
-      problem = "paste counts outside the template's rows";
-    if (!problem.empty()) problem = "loaded template: " + problem;
-  }
-  plat::ClearMessageBoxRecord();
-  f.regions.RestoreBaseline();
-  return problem;
+  const TemplateSession session{"FUZZ.CRS", ReadCrossoverTemplate, kCrossoverTemplateRows,
+                                ValueTakenFromFile};
+  return RunTemplateSession(session, data, size, f.image, f.regions);
 }

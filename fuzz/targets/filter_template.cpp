@@ -2,14 +2,13 @@
 // a small second-order low-pass template (or is the raw file, see ImageInput). A refused file
 // leaves the paste buffer, the schematic counts and the driver slot texts as they were; a
 // loaded one puts only finite values into the paste buffer.
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "crossover/cad_store.h"
 #include "crossover/filter_templates.h"
 #include "fuzz/harness.h"
-#include "platform/msgbox.h"
+#include "fuzz/template_session.h"
 
 namespace kv::fuzz {
 namespace {
@@ -19,29 +18,25 @@ struct TemplateFixture {
   std::vector<uint8_t> image;
 };
 
-void Put(std::vector<uint8_t>& b, size_t at, const void* v, size_t n) {
-  std::memcpy(&b[at], v, n);
-}
-
 // Input terminal, series coil, shunt capacitor and load over one ground, output node "1".
 std::vector<uint8_t> LowPassImage() {
   std::vector<uint8_t> b(kFilterTemplateSize, 0);
   const int32_t counts[3] = {5, 3, 6};
-  Put(b, 0, counts, sizeof counts);
-  Put(b, 12, "1", 2);
-  Put(b, 22, "*", 2);
+  PutBytes(b, 0, counts, sizeof counts);
+  PutBytes(b, 12, "1", 2);
+  PutBytes(b, 22, "*", 2);
   const int32_t wires[6][4] = {{40, 100, 60, 100},   {100, 100, 120, 100}, {120, 100, 120, 120},
                                {120, 100, 160, 120}, {120, 160, 120, 180}, {160, 160, 120, 180}};
-  Put(b, kFltWires, wires, sizeof wires);
+  PutBytes(b, kFltWires, wires, sizeof wires);
   const float values[5][3] = {
       {1, 10, 0.1f}, {0.0001f, 0.36f, 0.1f}, {1, 10, 2.8f}, {8, 10, 0.1f}, {1, 10, 0.1f}};
-  for (int32_t k = 0; k < 5; ++k) Put(b, kFltValues + k * 60, values[k], sizeof values[k]);
+  for (int32_t k = 0; k < 5; ++k) PutBytes(b, kFltValues + k * 60, values[k], sizeof values[k]);
   const int32_t rows[5][7] = {{40, 100, 40, 100, 15, 0, 0},
                               {60, 100, 100, 100, 6, 0, 1},
                               {120, 120, 120, 160, 3, 1, 2},
                               {160, 120, 160, 160, 1, 1, 2},
                               {120, 180, 120, 180, 18, 2, 2}};
-  for (int32_t k = 0; k < 5; ++k) Put(b, kFltElements + k * 60, rows[k], sizeof rows[k]);
+  for (int32_t k = 0; k < 5; ++k) PutBytes(b, kFltElements + k * 60, rows[k], sizeof rows[k]);
   return b;
 }
 
@@ -49,15 +44,18 @@ TemplateFixture& Fixture() {
   static TemplateFixture* fixture = [] {
     auto* f = new TemplateFixture;
     f->image = LowPassImage();
-    f->regions.AddObject("paste buffer", CadPasteBuffer);
-    f->regions.AddObject("driver slots", SystemDriverSlots);
-    f->regions.AddObject("element count", CadElementCount);
-    f->regions.AddObject("wire count", CadWireCount);
-    f->regions.AddObject("node count", CadNodeCount);
+    AddTemplateRegions(f->regions);
     f->regions.TakeBaseline();
     return f;
   }();
   return *fixture;
+}
+
+std::string NonFinitePasteValue() {
+  std::string problem;
+  for (int32_t k = 0; k < kCadMaxElements && problem.empty(); ++k)
+    problem = NonFiniteIn("paste value", CadPasteBuffer.values[k].parameters, kCadValueParameters);
+  return problem;
 }
 
 }  // namespace
@@ -68,27 +66,7 @@ KV_FUZZ_TARGET(filter_template) {
   using namespace kv::fuzz;
   StartProgramStores();
   TemplateFixture& f = Fixture();
-  const ImageInput in = SplitImageInput(data, size);
-  const std::vector<uint8_t> file = FileOfInput(in, f.image);
-  WriteWorkFile("FUZZ.FLT", file);
-  plat::ClearMessageBoxRecord();
-  CadEditorMode = (in.answers & 1) != 0 ? kCadModeAdd : kCadModeDraw;
-  const int32_t result = ReadFilterTemplate("FUZZ.FLT");
-  std::string problem;
-  if (result != 0) {
-    if (const char* changed = f.regions.FirstChanged())
-      problem = std::string("a template that was not loaded changed the ") + changed;
-  } else {
-    for (int32_t k = 0; k < kCadMaxElements && problem.empty(); ++k)
-      problem =
-          NonFiniteIn("paste value", CadPasteBuffer.values[k].parameters, kCadValueParameters);
-    if (problem.empty() &&
-        (CadPasteBuffer.element_count < 0 || CadPasteBuffer.element_count > kFilterTemplateRows ||
-         CadPasteBuffer.wire_count < 0 || CadPasteBuffer.wire_count > kFilterTemplateRows))
-      problem = "paste counts outside the template's rows";
-    if (!problem.empty()) problem = "loaded template: " + problem;
-  }
-  plat::ClearMessageBoxRecord();
-  f.regions.RestoreBaseline();
-  return problem;
+  const TemplateSession session{"FUZZ.FLT", ReadFilterTemplate, kFilterTemplateRows,
+                                NonFinitePasteValue};
+  return RunTemplateSession(session, data, size, f.image, f.regions);
 }
