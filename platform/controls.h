@@ -1,5 +1,5 @@
 // The controls of a dialog, reached by the dialog and the control's id. Setting
-// a value from code does what the Parts expect of the controls: an edit text set
+// a value from code does what the screens expect of the controls: an edit text set
 // here notifies the dialog (EditChange) before the call returns, as typing does;
 // selections and positions set here do not notify. Texts are Latin-1.
 #pragma once
