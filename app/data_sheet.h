@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "data/driver_record.h"
+#include "numerics/frequency_ranges.h"
 #include "platform/draw.h"
 
 namespace kv {
@@ -16,8 +17,6 @@ namespace kv {
 extern int32_t DataSheetDriver;
 
 // Start and stop frequencies of the system range codes 0..7 (Hz).
-inline constexpr double kRangeStartHz[8] = {1, 2, 5, 10, 20, 50, 100, 200};
-inline constexpr double kRangeStopHz[8] = {500, 1000, 2000, 5000, 10000, 20000, 50000, 100000};
 
 // A plot box in device pixels. On paper the frame and the traces start one
 // pixel further left.

@@ -26,6 +26,7 @@
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
 #include "resources/dialog_diffraction.h"
+#include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
 #include "shell/window_blocks.h"
@@ -164,34 +165,8 @@ void Scroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
   for (const ScrollBarDef& d : kScrollBars)
     if (d.bar == id) s = &d;
   if (s == nullptr) return;
-  int32_t pos = plat::ScrollBarGetPos(dialog, id);
-  switch (plat::LowWord(wParam)) {
-    case plat::kScrollLineUp:
-      pos -= 1;
-      break;
-    case plat::kScrollLineDown:
-      pos += 1;
-      break;
-    case plat::kScrollPageUp:
-      pos -= 10;
-      break;
-    case plat::kScrollPageDown:
-      pos += 10;
-      break;
-    case plat::kScrollThumbPosition:
-    case plat::kScrollThumbTrack:
-      pos = int32_t(plat::HighWord(wParam));
-      break;
-    case plat::kScrollTop:
-      pos = 1;
-      break;
-    case plat::kScrollBottom:
-      pos = s->maximum;
-      break;
-    default:
-      break;
-  }
-  pos = std::clamp(pos, 1, s->maximum);
+  const int32_t pos =
+      ScrollTargetWithin(plat::ScrollBarGetPos(dialog, id), wParam, 1, 10, 1, s->maximum);
   plat::ScrollBarSetPos(dialog, id, pos);
   if (s->projectWord < 0) {
     if (CurrentDriverRecord != nullptr) CurrentDriverRecord->mic_distance = float(pos);

@@ -12,6 +12,7 @@
 #include "baffle/diffraction_runs.h"
 #include "baffle/diffraction_sums.h"
 #include "data/record_text.h"
+#include "numerics/frequency_ranges.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
@@ -22,13 +23,11 @@ namespace kv {
 
 namespace {
 
-constexpr double kRangeStartHz[8] = {1, 2, 5, 10, 20, 50, 100, 200};
-constexpr double kRangeStopHz[8] = {500, 1000, 2000, 5000, 10000, 20000, 50000, 100000};
 constexpr plat::Colour kGridGreen = plat::Rgb(0, 128, 0);
 constexpr double kDefaultStepDb = 5.0;
 
-double RangeHz(const double (&table)[8], int32_t code) {
-  return table[code >= 0 && code <= 7 ? code : 0];
+double RangeHz(const std::array<double, 8>& table, int32_t code) {
+  return table[code >= 0 && code <= 7 ? size_t(code) : 0];
 }
 
 plat::Font LabelFont() {

@@ -16,6 +16,7 @@
 #include "data/driver_file.h"
 #include "data/project_file.h"
 #include "data/record_text.h"
+#include "numerics/frequency_ranges.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
@@ -28,8 +29,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kRangeStartHz[8] = {1, 2, 5, 10, 20, 50, 100, 200};
-constexpr double kRangeStopHz[8] = {500, 1000, 2000, 5000, 10000, 20000, 50000, 100000};
 constexpr double kDegreesPerRadian = 57.288;
 constexpr double kFourPi = 12.566370614359172;
 constexpr int32_t kSegmentsLabel = 9998;
@@ -37,8 +36,8 @@ constexpr float kMaxWidthCm = 603.0f;
 constexpr float kMaxHeightCm = 806.0f;
 constexpr int32_t kPolarRunSteps = 37;  // 0, 5, .. 180 degrees
 
-int32_t RangeCode(int32_t code) {
-  return code >= 0 && code <= 7 ? code : 0;
+size_t RangeCode(int32_t code) {
+  return code >= 0 && code <= 7 ? size_t(code) : 0;
 }
 
 void Warn(plat::Hwnd dialog, const char* text) {

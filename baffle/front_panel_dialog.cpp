@@ -231,35 +231,8 @@ void Scroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
   for (const BarDef& b : kBars)
     if (b.id == id) bar = &b;
   if (bar == nullptr) return;
-  const uint32_t code = plat::LowWord(wParam);
-  int32_t pos = plat::ScrollBarGetPos(dialog, id);
-  switch (code) {
-    case plat::kScrollLineUp:
-      pos -= 1;
-      break;
-    case plat::kScrollLineDown:
-      pos += 1;
-      break;
-    case plat::kScrollPageUp:
-      pos -= bar->page;
-      break;
-    case plat::kScrollPageDown:
-      pos += bar->page;
-      break;
-    case plat::kScrollThumbPosition:
-    case plat::kScrollThumbTrack:
-      pos = int32_t(plat::HighWord(wParam));
-      break;
-    case plat::kScrollTop:
-      pos = bar->minimum;
-      break;
-    case plat::kScrollBottom:
-      pos = bar->maximum;
-      break;
-    default:
-      break;
-  }
-  pos = std::clamp(pos, bar->minimum, bar->maximum);
+  const int32_t pos = ScrollTargetWithin(plat::ScrollBarGetPos(dialog, id), wParam, 1, bar->page,
+                                         bar->minimum, bar->maximum);
   plat::ScrollBarSetPos(dialog, id, pos);
   switch (bar->target) {
     case BarTarget::Placement:

@@ -7,18 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "numerics/frequency_ranges.h"
+
 namespace kv {
 namespace {
 
-constexpr std::array<float, 8> kStartHz = {1, 2, 5, 10, 20, 50, 100, 200};
-constexpr std::array<float, 8> kStopHz = {500, 1000, 2000, 5000, 10000, 20000, 50000, 100000};
 constexpr float kMarkerMinHz = 1.0f;
 constexpr float kMarkerMaxHz = 98686.91f;
 constexpr size_t kLabelChars = 4;  // level and phase labels are cut to this
-
-int32_t LimitCode(int32_t code) {
-  return code < 0 ? 0 : (code > 7 ? 7 : code);
-}
 
 // Limits a row to 19..H-21 and truncates; non-finite rows go to the bottom.
 int32_t LimitRow(float y, int32_t height) {
@@ -90,11 +86,11 @@ float DriverPlotImpedanceAtRow(int32_t y, float ohmStep, int32_t height) {
 }
 
 float DriverPlotStartFrequency(int32_t startCode) {
-  return kStartHz[size_t(LimitCode(startCode))];
+  return float(RangeStartHz(startCode));
 }
 
 float DriverPlotStopFrequency(int32_t stopCode) {
-  return kStopHz[size_t(LimitCode(stopCode))];
+  return float(RangeStopHz(stopCode));
 }
 
 DriverPlotAxis MakeDriverPlotAxis(int32_t startCode, int32_t stopCode, int32_t width) {

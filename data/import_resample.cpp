@@ -11,18 +11,11 @@ namespace kv {
 
 namespace {
 
-constexpr double kRangeStartsHz[8] = {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0};
-constexpr double kRangeStopsHz[8] = {500.0,   1000.0,  2000.0,  5000.0,
-                                     10000.0, 20000.0, 50000.0, 100000.0};
 constexpr double kRadiansPerDegree = 0.0174532863;  // 1 / 57.2958
 constexpr double kDegreesPerRadian = 57.288;
 constexpr float kEmptyLevelDb = 1.0f;         // empty bin and floor of a level
 constexpr float kEmptyImpedanceOhm = 0.1f;    // empty bin and floor of an impedance
 constexpr float kClearedImpedanceOhm = 1.0f;  // the cleared value point 749 keeps
-
-int32_t ClampCode(int32_t code) {
-  return code < 0 ? 0 : (code > 7 ? 7 : code);
-}
 
 // A curve value from a double: finite and within float's range.
 float CurveValue(double v) {
@@ -68,13 +61,6 @@ void BridgeRun(std::span<const ImportRow> rows, const FrequencyGridArray& grid,
 }
 
 }  // namespace
-
-double RangeStartHz(int32_t start_code) {
-  return kRangeStartsHz[ClampCode(start_code)];
-}
-double RangeStopHz(int32_t stop_code) {
-  return kRangeStopsHz[ClampCode(stop_code)];
-}
 
 FrequencyGridArray MakeFrequencyGrid(double start_hz, double stop_hz) {
   FrequencyGridArray grid{};

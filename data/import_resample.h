@@ -9,6 +9,7 @@
 #include <span>
 
 #include "data/import_parse.h"
+#include "numerics/frequency_ranges.h"
 
 namespace kv {
 
@@ -17,8 +18,6 @@ using FrequencyGridArray = std::array<float, kFrequencyGridPoints>;
 
 // Start and stop of the range codes 0..7 (1 .. 200 Hz, 500 .. 100000 Hz); a code outside
 // the lists is clamped into them.
-double RangeStartHz(int32_t start_code);
-double RangeStopHz(int32_t stop_code);
 
 // f[i] = start * (stop / start)^((i + 1) / 750), i = 0..749, so f[749] = stop.
 FrequencyGridArray MakeFrequencyGrid(double start_hz, double stop_hz);

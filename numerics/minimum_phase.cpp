@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numerics/frequency_ranges.h"
 #include "numerics/signals.h"
 
 namespace kv {
@@ -16,8 +17,6 @@ HilbertBodeTables SharedHilbertBodeTables{};
 
 namespace {
 
-constexpr float kStartFrequencies[8] = {1, 2, 5, 10, 20, 50, 100, 200};
-constexpr float kStopFrequencies[8] = {500, 1000, 2000, 5000, 10000, 20000, 50000, 100000};
 
 constexpr float kTwoPi = 6.284f;
 constexpr double kDbToNeper = 0.11512779184895233;
@@ -54,8 +53,8 @@ int32_t ComputeHilbertBodeMlsCurve(const HilbertBodeSettings& settings,
       complexOut.size() < 2 * size_t{kHilbertBodeCurvePoints})
     return 1;
 
-  const float fstart = kStartFrequencies[settings.startCode];
-  const float fstop = kStopFrequencies[settings.stopCode];
+  const float fstart = float(kRangeStartHz[size_t(settings.startCode)]);
+  const float fstop = float(kRangeStopHz[size_t(settings.stopCode)]);
   auto& grid = tables.grid;
   auto& level = tables.level;
 

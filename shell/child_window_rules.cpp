@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "numerics/frequency_ranges.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "shell/frame.h"
@@ -500,6 +501,23 @@ int32_t ScrollTarget(int32_t current, plat::WParam wParam, int32_t line, int32_t
   }
 }
 
+int32_t ScrollTargetWithin(int32_t current, plat::WParam wParam, int32_t line, int32_t page,
+                           int32_t minimum, int32_t maximum) {
+  int32_t target = current;
+  switch (plat::LowWord(wParam)) {
+    case plat::kScrollTop:
+      target = minimum;
+      break;
+    case plat::kScrollBottom:
+      target = maximum;
+      break;
+    default:
+      target = ScrollTarget(current, wParam, line, page);
+      break;
+  }
+  return std::clamp(target, minimum, maximum);
+}
+
 void SetAmplitudeReadoutTitle(plat::Hwnd window, const char* title, const char* quantity,
                               float value, const char* unit, int32_t bin) {
   char text[256];
@@ -509,11 +527,8 @@ void SetAmplitudeReadoutTitle(plat::Hwnd window, const char* title, const char* 
 }
 
 void ComputeSystemFrequencyGrid(int32_t startCode, int32_t stopCode, int32_t width) {
-  static constexpr std::array<float, 8> kStart = {1, 2, 5, 10, 20, 50, 100, 200};
-  static constexpr std::array<float, 8> kStop = {500,   1000,  2000,  5000,
-                                                 10000, 20000, 50000, 100000};
-  const float start = kStart[size_t(std::clamp(startCode, 0, 7))];
-  const float stop = kStop[size_t(std::clamp(stopCode, 0, 7))];
+  const float start = float(RangeStartHz(startCode));
+  const float stop = float(RangeStopHz(stopCode));
   const float w = float(width - 80);
   const float k = w / std::log10(stop / start);
   const float offset = 60.0f - std::log10(start) * k;

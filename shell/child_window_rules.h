@@ -162,6 +162,11 @@ bool HandleCursorPlot(int32_t id, const CursorPlot& plot, plat::Hwnd window, pla
 int32_t ScrollTarget(int32_t current, plat::WParam wParam, int32_t line, int32_t page,
                      int32_t thumbUnit = 1);
 
+// The same for a bar that runs from `minimum` to `maximum`: top and bottom go
+// to its ends, and the result stays within them.
+int32_t ScrollTargetWithin(int32_t current, plat::WParam wParam, int32_t line, int32_t page,
+                           int32_t minimum, int32_t maximum);
+
 // f[i] = start * (stop / start)^((i + 1) / 750) for the system range codes
 // (0..7 each), with the pixel columns of a plot `width` pixels wide.
 void ComputeSystemFrequencyGrid(int32_t startCode, int32_t stopCode, int32_t width);

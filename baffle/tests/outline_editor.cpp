@@ -79,6 +79,26 @@ TEST_F(CalculatorTest, MicrophoneBarShowsADistanceBeyondItsRangeAtItsEnd) {
   }
 }
 
+// Every scroll code moves the microphone bar within 1..2000 and the record follows.
+TEST_F(CalculatorTest, MicrophoneBarFollowsEveryScrollCodeWithinItsRange) {
+  const struct {
+    uint32_t code;
+    int32_t thumb;
+    int32_t position;
+  } steps[] = {{plat::kScrollBottom, 0, 2000},        {plat::kScrollLineDown, 0, 2000},
+               {plat::kScrollPageUp, 0, 1990},        {plat::kScrollLineUp, 0, 1989},
+               {plat::kScrollTop, 0, 1},              {plat::kScrollLineUp, 0, 1},
+               {plat::kScrollPageDown, 0, 11},        {plat::kScrollThumbTrack, 777, 777},
+               {plat::kScrollThumbPosition, 1234, 1234}, {plat::kScrollEnd, 0, 1234}};
+  const plat::LParam bar = plat::LParam(plat::GetDlgItem(dialog_, kDcMicBar));
+  for (const auto& s : steps) {
+    plat::SendMessage(dialog_, plat::Msg::HScroll, plat::MakeWParam(s.code, uint32_t(s.thumb)),
+                      bar);
+    EXPECT_EQ(plat::ScrollBarGetPos(dialog_, kDcMicBar), s.position) << s.code;
+    EXPECT_EQ(CurrentDriverRecord->mic_distance, float(s.position)) << s.code;
+  }
+}
+
 // Two hints name the right click: one under the outline buttons, one under
 // the baffle drawing, both inside the dialog.
 TEST(CalculatorTemplate, TwoHintsNameTheRightClick) {

@@ -11,6 +11,7 @@
 #include "crossover/networks/optimization_target.h"
 #include "crossover/solver/curve_history.h"
 #include "crossover/solver/reference_network.h"
+#include "numerics/frequency_ranges.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -26,8 +27,6 @@ constexpr TargetSlopeOrders kOrders[47] = {
     {6, 0}, {5, 5}, {6, 6}, {7, 0}, {0, 7}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {2, 3},  {2, 4}, {3, 1},
     {3, 2}, {3, 4}, {4, 1}, {4, 2}, {4, 3}, {8, 0}, {0, 8}, {4, 2}, {2, 4}, {16, 0}, {0, 16}};
 
-constexpr float kStartHz[8] = {1, 2, 5, 10, 20, 50, 100, 200};
-constexpr float kStopHz[8] = {500, 1000, 2000, 5000, 10000, 20000, 50000, 100000};
 
 }  // namespace
 
@@ -111,8 +110,8 @@ int32_t ComputeTargetMinimumPhase() {
   std::array<float, 750> phase{};
   for (int32_t k = 0; k < 750; ++k) level[k] = RaisedTargetCurve[k] - 90.0f;
   const int32_t start = FrequencyRangeCodes[0], stop = FrequencyRangeCodes[1];
-  const float start_hz = kStartHz[start >= 0 && start < 8 ? start : 4];
-  const float stop_hz = kStopHz[stop >= 0 && stop < 8 ? stop : 5];
+  const float start_hz = float(kRangeStartHz[start >= 0 && start < 8 ? size_t(start) : 4]);
+  const float stop_hz = float(kRangeStopHz[stop >= 0 && stop < 8 ? size_t(stop) : 5]);
   ComputeMinimumPhaseOfTarget(level.data(),
                               TargetSlopeOrdersOf(ReferenceFilterSettings.filter_type), start_hz,
                               stop_hz, phase.data());

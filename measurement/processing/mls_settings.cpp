@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "numerics/frequency_ranges.h"
 #include "platform/audio.h"
 
 namespace kv {
@@ -147,10 +148,8 @@ float& DelayReadMs(PreferencesRecord& record) {
 namespace kv {
 
 void FillLogDisplayFrequencyTable(int32_t startCode, int32_t stopCode) {
-  static constexpr double kStart[8] = {1, 2, 5, 10, 20, 50, 100, 200};
-  static constexpr double kStop[8] = {500, 1000, 2000, 5000, 10000, 20000, 50000, 100000};
-  const double start = kStart[std::clamp(startCode, 0, 7)];
-  const double stop = kStop[std::clamp(stopCode, 0, 7)];
+  const double start = RangeStartHz(startCode);
+  const double stop = RangeStopHz(stopCode);
   for (int32_t i = 0; i < kLogDisplayPoints; ++i)
     LogDisplayFrequencyTable[i] = float(start * std::pow(stop / start, (i - 79) / 750.0));
 }
