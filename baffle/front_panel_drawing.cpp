@@ -49,18 +49,8 @@ void LabelRibbonSizes(int32_t kind, double* w, double* h) {
 }
 
 void WriteSlotLabel(plat::Dc& dc, int32_t kind, int32_t slot) {
-  const SlotPlacement* p = SlotPlacementOf(slot);
-  const std::string_view name = p != nullptr ? FieldText(p->name) : std::string_view();
-  double w = 0.0, h = 0.0;
-  LabelRibbonSizes(kind, &w, &h);
-  char text[96];
-  if (w > 0.0 && h > 0.0)
-    std::snprintf(text, sizeof text, "%.*s X=%.2f, Y=%.2f cm", int(name.size()), name.data(), w, h);
-  else
-    std::snprintf(text, sizeof text, "%.*s dia = %.2f cm", int(name.size()), name.data(),
-                  double(SlotOutlineGeometry.outlineSize[slot]));
   dc.SetBkMode(plat::BkMode::Transparent);
-  dc.TextOut(10, 20 * slot + 10, text);
+  DrawSlotLabel(dc, kind, slot, 20 * slot + 10);
   dc.SetBkMode(plat::BkMode::Opaque);
 }
 
@@ -75,6 +65,20 @@ void ResetSlotListAfterRow(int32_t slot) {
 }
 
 }  // namespace
+
+void DrawSlotLabel(plat::Dc& dc, int32_t kind, int32_t slot, int32_t y) {
+  const SlotPlacement* p = SlotPlacementOf(slot);
+  const std::string_view name = p != nullptr ? FieldText(p->name) : std::string_view();
+  double w = 0.0, h = 0.0;
+  LabelRibbonSizes(kind, &w, &h);
+  char text[96];
+  if (w > 0.0 && h > 0.0)
+    std::snprintf(text, sizeof text, "%.*s X=%.2f, Y=%.2f cm", int(name.size()), name.data(), w, h);
+  else
+    std::snprintf(text, sizeof text, "%.*s dia = %.2f cm", int(name.size()), name.data(),
+                  double(SlotOutlineGeometry.outlineSize[slot]));
+  dc.TextOut(10, y, text);
+}
 
 int32_t FrontZoom() {
   return std::clamp(FrontViewState.zoom, 1, 200);

@@ -34,6 +34,10 @@ int32_t DrawFrontPanel(plat::Dc& dc);
 // Places, draws and labels one slot, and writes its slot-list row. Returns 0.
 int32_t DrawFrontPanelSlot(plat::Dc& dc, const plat::Rect& client, int32_t kind, int32_t slot);
 
+// A slot's label at (10, y): its name with the ribbon's X and Y, or the outline's diameter,
+// the ribbon taken as LabelRibbonSizes does for the slot's kind.
+void DrawSlotLabel(plat::Dc& dc, int32_t kind, int32_t slot, int32_t y);
+
 // The slot bookkeeping without drawing (the 3-D view's): sizes back to 30, bands cleared, all
 // 20 names "Driver", then SetupSlotDriver for every switched-on slot. Returns 0.
 int32_t RefreshSlotDrivers();

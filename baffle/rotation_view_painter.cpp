@@ -11,6 +11,7 @@
 #include "baffle/baffle_edges.h"
 #include "baffle/driver_outline_geometry.h"
 #include "baffle/driver_outline_painter.h"
+#include "baffle/front_panel_drawing.h"
 #include "baffle/front_panel_state.h"
 #include "baffle/front_scene.h"
 #include "crossover/schematic/cad_store.h"
@@ -109,32 +110,14 @@ void CrossArms(plat::Dc& dc, const View& v) {
   Line(dc, v.At(m[2][0], m[2][1], m[2][2]), v.At(m[3][0], m[3][1], m[3][2]));
 }
 
-void SlotLabel(plat::Dc& dc, int32_t slot, int32_t y, double w, double h) {
-  const SlotPlacement* p = SlotPlacementOf(slot);
-  const std::string_view name = p != nullptr ? FieldText(p->name) : std::string_view();
-  char text[96];
-  if (w > 0.0 && h > 0.0)
-    std::snprintf(text, sizeof text, "%.*s X=%.2f, Y=%.2f cm", int(name.size()), name.data(), w, h);
-  else
-    std::snprintf(text, sizeof text, "%.*s dia = %.2f cm", int(name.size()), name.data(),
-                  double(SlotOutlineGeometry.outlineSize[slot]));
-  dc.TextOut(10, y, text);
-}
-
 void SlotLabels(plat::Dc& dc) {
   dc.SetBkMode(plat::BkMode::Transparent);
   if (!SchematicAssignsDrivers()) {
-    const DriverRecord* r = CurrentDriverRecord;
-    SlotLabel(dc, 0, 10, r ? ParseFieldNumber(r->parameters.ribbon_width) : 0.0,
-              r ? ParseFieldNumber(r->parameters.ribbon_height) : 0.0);
+    DrawSlotLabel(dc, 0, 0, 10);
   } else {
-    for (int32_t j = 0; j < kSystemSlotCount; ++j) {
-      if (SystemDriverSlots.on_flags[j] != 1) continue;
-      const int32_t kind = SystemDriverSlots.driver_kinds[j];
-      const DriverRecord* r = kind >= 3 && kind <= 5 ? SlotKindRecord(kind) : nullptr;
-      SlotLabel(dc, j, 10 + 20 * j, r ? ParseFieldNumber(r->parameters.ribbon_width) : 0.0,
-                r ? ParseFieldNumber(r->parameters.ribbon_height) : 0.0);
-    }
+    for (int32_t j = 0; j < kSystemSlotCount; ++j)
+      if (SystemDriverSlots.on_flags[j] == 1)
+        DrawSlotLabel(dc, SystemDriverSlots.driver_kinds[j], j, 10 + 20 * j);
   }
   dc.SetBkMode(plat::BkMode::Opaque);
 }
