@@ -14,6 +14,11 @@ namespace {
 using plat::ControlDef;
 using K = plat::ControlKind;
 
+// The pictures are drawn in pixels at about two pixels per dialog unit (the vent sketch reaches
+// x = 940 in a frame of 445 units, the cabinet y = 875 in 450): the three dialogs use the
+// dialog face at 12 points, whose units are 2.25 pixels.
+constexpr int16_t kPicturePoints = 12;
+
 constexpr ControlDef Label(const char* text, int16_t x, int16_t y, int16_t w = 12) {
   return {K::Static, -1, text, x, int16_t(y + 2), w, 8};
 }
@@ -189,12 +194,13 @@ constexpr auto kBox = std::to_array<ControlDef>({
 
 const plat::DialogTemplate& VentCalculatorTemplate() {
   static const plat::DialogTemplate t{"VentCalculator", "Vent/PR Calculator", 10, 10, 452, 293,
-                                      "", 8, plat::kDlgSysMenu, kVent};
+                                      "", kPicturePoints, plat::kDlgSysMenu, kVent};
   return t;
 }
 const plat::DialogTemplate& EnclosureCalculatorTemplate() {
   static const plat::DialogTemplate t{
-      "EnclosureCalculator", "Enclosure Calculator", 10, 10, 408, 158, "", 8, plat::kDlgSysMenu,
+      "EnclosureCalculator", "Enclosure Calculator", 10, 10, 408, 158, "", kPicturePoints,
+      plat::kDlgSysMenu,
       kShapes};
   return t;
 }
@@ -206,7 +212,7 @@ const plat::DialogTemplate& RectangularBoxCalculatorTemplate() {
                                       500,
                                       450,
                                       "",
-                                      8,
+                                      kPicturePoints,
                                       plat::kDlgSysMenu,
                                       kBox};
   return t;
