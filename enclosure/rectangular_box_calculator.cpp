@@ -332,8 +332,8 @@ void DrawViews(plat::Dc& dc, const RectangularBoxInputs& in, const RectangularBo
   const int32_t right = Px(30 + wi3 + t3);
   Line(dc, Px(30 + wi3 - bx3 / 2), Px(30 + hi3 / 2), right + 12, Px(30 + hi3 / 2));
   dc.TextOut(right + 14, Px(30 + hi3 / 2) - 6, "Brace 1");
-  Line(dc, Px(30 + wi3 / 2), Px(30 + by3 / 2), Px(30 + wi3 / 2), 12);
-  dc.TextOut(Px(30 + wi3 / 2) + 3, 4, "Brace 2");
+  Line(dc, Px(30 + wi3 / 2), Px(30 + by3 / 2), right + 12, 64);
+  dc.TextOut(right + 14, 58, "Brace 2");
   Line(dc, Px(30 + wi3 - bx3 / 2), Px(30 + by3 / 2), right + 12, 18);
   dc.TextOut(right + 14, 12, "Brace 3");
   // Side view with the inner faces of the front and back panels.
@@ -364,10 +364,10 @@ void DrawViews(plat::Dc& dc, const RectangularBoxInputs& in, const RectangularBo
   }
   const BafflePointBlock& d1 = BaffleRecord->points[0];
   const double cx = 30.0 + 3.0 * (d1.x - b.t), cy = 30.0 + 3.0 * (b.hi - (d1.y - b.t));
-  Line(dc, Px(cx + 3.0 * in.cr), Px(cy), right + 12, Px(cy) + 30);
+  Line(dc, Px(cx + 3.0 * in.cr), Px(cy), right + 12, Px(cy) - 20);
   dc.SelectPen(old);
-  dc.TextOut(right + 14, Px(cy) + 24, "Driver Cutout");
-  Put(dc, right + 14, Px(cy) + 36, "Dia=%.2f cm", 2.0 * in.cr);
+  dc.TextOut(right + 14, Px(cy) - 26, "Driver Cutout");
+  Put(dc, right + 14, Px(cy) - 14, "Dia=%.2f cm", 2.0 * in.cr);
   DottedLine(dc, 30, Px(cy), Px(cx), Px(cy), kGrey);
   DottedLine(dc, Px(cx), Px(cy), Px(cx), Px(30 + hi3), kGrey);
   dc.TextOut(Px((30.0 + cx) / 2.0), Px(cy) - 12, "X");
@@ -377,7 +377,7 @@ void DrawViews(plat::Dc& dc, const RectangularBoxInputs& in, const RectangularBo
   Put(dc, 390, Px(30 + hi3 / 2), "%.2f", b.hi);
   Put(dc, Px(30 + wi3 / 2) - 20, Px(30 + hi3 + t3) + 6, "%.2f", b.wi);
   Put(dc, Px(30 + wi3 + t3) + 6, Px(580 + (d3 + 2 * t3) / 2), "%.2f", b.depth + 2.0 * b.t);
-  Put(dc, Px(30 + wi3 / 2) - 20, 562, "%.2f", b.wi + 2.0 * b.t);
+  Put(dc, Px(30 + wi3 + t3) + 6, 562, "%.2f", b.wi + 2.0 * b.t);
 }
 
 }  // namespace

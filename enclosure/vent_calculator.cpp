@@ -367,8 +367,8 @@ void DrawSketch(plat::Dc& dc) {
   dc.SetTextColour(plat::Rgb(196, 0, 0));
   for (const auto& [text, x, y] :
        {std::tuple{"d", 25, 20}, {"L", 63, 50}, {"d", 160, 5}, {"Y", 278, 20}, {"X", 310, 37},
-        {"d", 420, 2}, {"d", 555, 40}, {"Rt=Throat radius", 760, 2},
-        {"Rm=Mouth radius", 620, 62}, {"Rf=Flare radius", 760, 62}, {"L=Length", 760, 34},
+        {"d", 420, 2}, {"d", 555, 40}, {"Rt=Throat radius", 700, 2},
+        {"Rm=Mouth radius", 800, 2}, {"Rf=Flare radius", 760, 62}, {"L=Length", 760, 34},
         {"Vb=Box Volume", 5, 75}, {"Fb=Box Tuning", 90, 75}, {"d=Vent Diameter", 175, 75},
         {"dmin=Min Vent d", 275, 75}, {"d=PR Diameter", 625, 75}})
     dc.TextOut(x, y, text);

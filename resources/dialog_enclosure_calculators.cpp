@@ -110,7 +110,7 @@ constexpr auto kVent = std::to_array<ControlDef>({
 
 // ---- "EnclosureCalculator", 408 x 158 -----------------------------------------------------
 constexpr ControlDef ShapeEdit(int32_t id, int16_t x, int16_t y) {
-  return Edit(id, x, y, 30);
+  return Edit(id, x, y, 34);
 }
 
 constexpr auto kShapes = std::to_array<ControlDef>({
@@ -119,8 +119,8 @@ constexpr auto kShapes = std::to_array<ControlDef>({
     Label("Vb2", 172, 0, 14), Edit(kShapeVb2, 187, 2, 34), Label("lt", 223, 0, 10),
     Frame(kShapeSketch, 3, 17, 401, 55),
     // Shape 1.
-    Label("w", 7, 73, 9), ShapeEdit(kShape1W, 17, 74), Label("cm", 49, 73, 12),
-    Label("h", 7, 86, 9), ShapeEdit(kShape1H, 17, 87), Label("cm", 49, 86, 12),
+    Label("w", 7, 73, 9), ShapeEdit(kShape1W, 17, 74), Label("cm", 53, 73, 12),
+    Label("h", 7, 86, 9), ShapeEdit(kShape1H, 17, 87), Label("cm", 53, 86, 12),
     Out(kShape1Result, 5, 102, 62),
     // Shape 2.
     Label("w1", 70, 73, 11), ShapeEdit(kShape2W1, 82, 74), Label("h", 70, 86, 11),
@@ -135,7 +135,7 @@ constexpr auto kShapes = std::to_array<ControlDef>({
     Label("h", 201, 73, 8), ShapeEdit(kShape4H, 209, 74), Out(kShape4ResultW, 201, 89, 62),
     Out(kShape4ResultX, 201, 102, 62),
     // Shape 5.
-    Label("d", 260, 73, 8), ShapeEdit(kShape5D, 268, 74), Out(kShape5Result, 265, 89, 62),
+    Label("d", 260, 73, 8), ShapeEdit(kShape5D, 268, 74), Out(kShape5Result, 265, 89, 44),
     // Horn.
     {K::Static, -1, "Length [m]:", 330, 75, 44, 8}, Out(kHornLength, 375, 75, 30),
     {K::Static, -1, "Throat St [m^2]:", 310, 88, 64, 8}, Out(kHornThroat, 375, 88, 30),
