@@ -338,7 +338,8 @@ TEST_F(EnclosureCalculatorScreens, RectangularBoxRefusals) {
 }
 
 // Two port positions without a two-vent diameter: one warning for the press of "Calculate",
-// none for the repaints that follow, the warning box's own included.
+// none for the repaints that follow, the warning box's own included; nor do the repaints write
+// the enclosure depth.
 TEST_F(EnclosureCalculatorScreens, TwoPortWarningOnceNotPerRepaint) {
   SetDriverText(*CurrentDriverRecord, kFieldDualPortDiameter, "0.0");
   Run(cmd::kRectangularBox, [](plat::Hwnd d) {
@@ -347,12 +348,14 @@ TEST_F(EnclosureCalculatorScreens, TwoPortWarningOnceNotPerRepaint) {
     plat::ReplaceText(d, kBoxPort2X, "30");
     plat::ReplaceText(d, kBoxPort2Y, "20");
     plat::PressButton(d, plat::kIdOk);
+    *EnclosureDepthCm() = 1.0f;  // repaints draw; they do not write the depth
     for (int k = 0; k < 10; ++k) {
       plat::InvalidateWindow(d);
       plat::SendMessage(d, plat::Msg::Paint, 0, 0);
       plat::PumpMessages();
     }
   });
+  EXPECT_EQ(*EnclosureDepthCm(), 1.0f);
   EXPECT_EQ(Messages(), std::vector<std::string>{
                             "Enter Two-Port Configuration Port Diameter from Vent/PR Dimensions "
                             "Dialogue"});
