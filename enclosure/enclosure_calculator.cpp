@@ -41,9 +41,9 @@ constexpr int32_t kCutoffText = 28080;
 constexpr double kPi = 3.142;
 
 constexpr std::pair<int32_t, int32_t> kFields[] = {
-    {kShapeVb1, kFieldRearVb}, {kShapeVb2, kVb2},   {kShape1W, kS1W},   {kShape1H, kS1H},
-    {kShape2W1, kS2W1},        {kShape2H, kS2H},    {kShape2D, kS2D},   {kShape3W, kS3W},
-    {kShape3H, kS3H},          {kShape3D1, kS3D1},  {kShape3D2, kS3D2}, {kShape4H, kS4H},
+    {kShapeVb1, kFieldRearVb}, {kShapeVb2, kVb2},  {kShape1W, kS1W},   {kShape1H, kS1H},
+    {kShape2W1, kS2W1},        {kShape2H, kS2H},   {kShape2D, kS2D},   {kShape3W, kS3W},
+    {kShape3H, kS3H},          {kShape3D1, kS3D1}, {kShape3D2, kS3D2}, {kShape4H, kS4H},
     {kShape5D, kS5D}};
 
 constexpr const char* kFlareNames[] = {"Conical", "Exponential", "Tractrix", "Hyperbolic"};
@@ -77,7 +77,7 @@ void ShowHorn(plat::Hwnd dialog) {
   const double m = V(kFlareText);
   const double k = V(kRatioText);
   const double r = 0.005 * V(kFieldDiameter);
-  if (!AllPositive({length, m, k, r})) return;
+  if (!CalculatorInputsPositive({length, m, k, r})) return;
   const double st = kPi * r * r * k;
   ShowText(dialog, kHornLength, kHornLengthText);
   plat::SetDlgItemText(dialog, kHornThroat, FormatValue("%.4f", st));
@@ -96,50 +96,54 @@ void Calculate(plat::Hwnd dialog) {
   for (const auto& [id, offset] : kFields) StoreEdit(dialog, id, offset);
   const double v1 = V(kFieldRearVb);
   // 1: rectangular box; a typed height is kept.
-  if (V(kS1H) == 0.0 && AllPositive({V(kS1W), v1})) {
+  if (V(kS1H) == 0.0 && CalculatorInputsPositive({V(kS1W), v1})) {
     Propose(kS1H, Height(v1, V(kS1W)));
     ShowText(dialog, kShape1H, kS1H);
   }
-  if (AllPositive({V(kS1W), V(kS1H), v1}))
+  if (CalculatorInputsPositive({V(kS1W), V(kS1H), v1}))
     Result(dialog, kShape1Result, "d = ", CutValue(1000.0 * v1 / (V(kS1H) * V(kS1W))));
   // 2: two chambers of common height and depth.
-  if (AllPositive({V(kS2W1), v1})) {
+  if (CalculatorInputsPositive({V(kS2W1), v1})) {
     Propose(kS2H, Height(v1, V(kS2W1)));
     ShowText(dialog, kShape2H, kS2H);
   }
-  if (AllPositive({V(kS2D), V(kS2H), V(kVb2)}))
+  if (CalculatorInputsPositive({V(kS2D), V(kS2H), V(kVb2)}))
     Result(dialog, kShape2Result, "w2= ", Two(1000.0 * V(kVb2) / (V(kS2H) * V(kS2D))));
   // 3: slanted face.
-  if (AllPositive({V(kS3W), v1})) {
+  if (CalculatorInputsPositive({V(kS3W), v1})) {
     Propose(kS3H, Height(v1, V(kS3W)));
     Propose(kS3D1, 0.3 * V(kS3W));
-    if (AllPositive({V(kS3W), V(kS3H), V(kS3D1), v1}))
+    if (CalculatorInputsPositive({V(kS3W), V(kS3H), V(kS3D1), v1}))
       Propose(kS3D2, 2000.0 * v1 / (V(kS3H) * V(kS3W)) - V(kS3D1));
     for (const auto& [id, offset] :
          {std::pair{kShape3H, kS3H}, {kShape3D1, kS3D1}, {kShape3D2, kS3D2}})
       ShowText(dialog, id, offset);
   }
-  if (AllPositive({V(kS3W), V(kS3H), V(kS3D1), v1})) {
+  if (CalculatorInputsPositive({V(kS3W), V(kS3H), V(kS3D1), v1})) {
     const double slant = std::hypot(V(kS3D2) - V(kS3D1), V(kS3H));
     Result(dialog, kShape3Result, "x = ", Two(slant));
   }
   // 4: square pyramid.
-  if (AllPositive({V(kS4H), v1})) {
+  if (CalculatorInputsPositive({V(kS4H), v1})) {
     const double w = std::sqrt(3000.0 * v1 / V(kS4H));
     Result(dialog, kShape4ResultW, "w = ", Two(w));
     Result(dialog, kShape4ResultX, "x = ", Two(std::sqrt(w * w / 2.0 + V(kS4H) * V(kS4H))));
   }
   // 5: cylinder.
-  if (AllPositive({V(kS5D), v1}))
+  if (CalculatorInputsPositive({V(kS5D), v1}))
     Result(dialog, kShape5Result, "h = ", Two(1000.0 * v1 / (0.7855 * V(kS5D) * V(kS5D))));
   ShowHorn(dialog);
   DrawHornShape(SketchPanel);
 }
 
 void Example(plat::Hwnd dialog) {
-  for (const auto& [offset, text] :
-       {std::pair<int32_t, const char*>{kFieldRearVb, "170.0"}, {kVb2, "100.0"}, {kS1W, "50.0"}, {kS2W1, "45.0"},
-        {kS3W, "45.0"}, {kS4H, "100.0"}, {kS5D, "45.0"}})
+  for (const auto& [offset, text] : {std::pair<int32_t, const char*>{kFieldRearVb, "170.0"},
+                                     {kVb2, "100.0"},
+                                     {kS1W, "50.0"},
+                                     {kS2W1, "45.0"},
+                                     {kS3W, "45.0"},
+                                     {kS4H, "100.0"},
+                                     {kS5D, "45.0"}})
     SetDriverText(*CurrentDriverRecord, offset, text);
   const double v1 = 170.0;
   Propose(kS2H, Height(v1, V(kS2W1)));
@@ -162,8 +166,10 @@ void Example(plat::Hwnd dialog) {
 void Lines(plat::Dc& dc, std::initializer_list<plat::Point> points) {
   bool first = true;
   for (const plat::Point& p : points) {
-    if (first) dc.MoveTo(p.x, p.y);
-    else dc.LineTo(p.x, p.y);
+    if (first)
+      dc.MoveTo(p.x, p.y);
+    else
+      dc.LineTo(p.x, p.y);
     first = false;
   }
 }
@@ -202,11 +208,12 @@ void DrawPanel(plat::Dc& dc) {
   dc.Ellipse(530, 10, 591, 30);
   dc.Ellipse(530, 70, 591, 90);
   for (const auto& [text, x, y] :
-       {std::tuple{"h", 9, 48}, {"w", 40, 82}, {"d", 82, 68}, {"Vb1", 47, 40}, {"h", 135, 48},
-        {"w1", 160, 82}, {"w2", 200, 82}, {"d", 232, 68}, {"Vb1", 167, 45}, {"Vb2", 198, 45},
-        {"x", 267, 48}, {"w", 295, 85}, {"d2", 345, 70}, {"d1", 276, 10}, {"Vb1", 300, 40},
-        {"h", 365, 35}, {"h", 440, 48}, {"w", 438, 82}, {"w", 482, 68}, {"Vb1", 426, 67},
-        {"x", 420, 43}, {"h", 520, 48}, {"d", 555, 68}, {"Vb1", 550, 40}})
+       {std::tuple{"h", 9, 48}, {"w", 40, 82},    {"d", 82, 68},    {"Vb1", 47, 40},
+        {"h", 135, 48},         {"w1", 160, 82},  {"w2", 200, 82},  {"d", 232, 68},
+        {"Vb1", 167, 45},       {"Vb2", 198, 45}, {"x", 267, 48},   {"w", 295, 85},
+        {"d2", 345, 70},        {"d1", 276, 10},  {"Vb1", 300, 40}, {"h", 365, 35},
+        {"h", 440, 48},         {"w", 438, 82},   {"w", 482, 68},   {"Vb1", 426, 67},
+        {"x", 420, 43},         {"h", 520, 48},   {"d", 555, 68},   {"Vb1", 550, 40}})
     dc.TextOut(x, y, text);
   // The horn frame: axes, 2 m radius guides, 10 m and 20 m marks.
   dc.TextOut(650, 4, "Horn Shape");
@@ -227,7 +234,7 @@ void DrawPanel(plat::Dc& dc) {
   const double m = V(kFlareText);
   const double k = V(kRatioText);
   const int32_t flare = DriverInt(*CurrentDriverRecord, kFlareType);
-  if (!AllPositive({length, m, k}) || flare == kFlareTractrix) return;
+  if (!CalculatorInputsPositive({length, m, k}) || flare == kFlareTractrix) return;
   const double r = 0.005 * V(kFieldDiameter);
   const double st = kPi * r * r * k;
   for (int32_t i = 0; i < 128; ++i) {

@@ -113,14 +113,17 @@ void Calculate() {
 }
 
 void Example(plat::Hwnd dialog) {
-  for (const auto& [offset, text] :
-       {std::pair<int32_t, const char*>{kFieldRearVb, "300.0"}, {kFrontWidthText, "50.00"}, {kFrontHeightText, "80.00"},
-        {kFieldRearFb, "25.0"}, {kFieldPortDiameter, "120.0"}})
+  for (const auto& [offset, text] : {std::pair<int32_t, const char*>{kFieldRearVb, "300.0"},
+                                     {kFrontWidthText, "50.00"},
+                                     {kFrontHeightText, "80.00"},
+                                     {kFieldRearFb, "25.0"},
+                                     {kFieldPortDiameter, "120.0"}})
     SetDriverText(*CurrentDriverRecord, offset, text);
   const char* settings[] = {"3.0", "3.0", "2.0", "6.0", "13.0", "14.0", "10.0", "*", "*"};
   for (int32_t k = 0; k < 9; ++k) CopyFieldText(Setting(k), 11, settings[k]);
   SetDriverInt(*CurrentDriverRecord, kFieldConfiguration, 1);
-  const BafflePointBlock drivers[4] = {{25, 30, 0, 1}, {25, 60, 0, 1}, {70, 35, 0, 0}, {70, 70, 0, 0}};
+  const BafflePointBlock drivers[4] = {
+      {25, 30, 0, 1}, {25, 60, 0, 1}, {70, 35, 0, 0}, {70, 70, 0, 0}};
   for (int32_t k = 0; k < 4; ++k) {
     BaffleRecord->points[k].x = drivers[k].x;
     BaffleRecord->points[k].y = drivers[k].y;
@@ -138,15 +141,30 @@ void OnScroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
   const int32_t field = bar == kBoxWidthBar ? kBoxWidth : kBoxHeight;
   int32_t pos = plat::ScrollBarGetPos(dialog, bar);
   switch (plat::LowWord(wParam)) {
-    case plat::kScrollLineUp: pos -= 1; break;
-    case plat::kScrollLineDown: pos += 1; break;
-    case plat::kScrollPageUp: pos -= 10; break;
-    case plat::kScrollPageDown: pos += 10; break;
+    case plat::kScrollLineUp:
+      pos -= 1;
+      break;
+    case plat::kScrollLineDown:
+      pos += 1;
+      break;
+    case plat::kScrollPageUp:
+      pos -= 10;
+      break;
+    case plat::kScrollPageDown:
+      pos += 10;
+      break;
     case plat::kScrollThumbPosition:
-    case plat::kScrollThumbTrack: pos = int32_t(plat::HighWord(wParam)); break;
-    case plat::kScrollTop: pos = kBarMinimum; break;
-    case plat::kScrollBottom: pos = kBarMaximum; break;
-    default: break;
+    case plat::kScrollThumbTrack:
+      pos = int32_t(plat::HighWord(wParam));
+      break;
+    case plat::kScrollTop:
+      pos = kBarMinimum;
+      break;
+    case plat::kScrollBottom:
+      pos = kBarMaximum;
+      break;
+    default:
+      break;
   }
   pos = std::clamp(pos, kBarMinimum, kBarMaximum);
   FormatFieldText(RecordText(offset), kDriverTextBytes, "%.3f", pos * 0.1);

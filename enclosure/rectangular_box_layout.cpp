@@ -15,7 +15,7 @@ RectangularBoxLayout LayOutRectangularBox(const RectangularBoxInputs& in) {
     return b;
   }
   b.rp = 0.05 * in.d;
-  if (in.p1x > 0.0 && in.p1y > 0.0 && AllPositive({in.vb, in.fb, in.d})) {
+  if (in.p1x > 0.0 && in.p1y > 0.0 && CalculatorInputsPositive({in.vb, in.fb, in.d})) {
     b.port1 = true;
     b.lp = RoundVentLengthMm(in.d, in.vb, in.fb);
     b.vp = RoundVentVolumeLitres(b.lp, in.d);
@@ -32,9 +32,10 @@ RectangularBoxLayout LayOutRectangularBox(const RectangularBoxInputs& in) {
     }
   }
   b.t = in.t > 10.0 ? 10.0 : in.t;
-  const int32_t factor = in.configuration == 3 ? 4 : (in.configuration == 1 || in.configuration == 2 ? 2 : 1);
+  const int32_t factor =
+      in.configuration == 3 ? 4 : (in.configuration == 1 || in.configuration == 2 ? 2 : 1);
   b.vd = in.vd * factor;
-  if (!AllPositive({b.wi, b.hi, in.bx, in.by, b.t})) {
+  if (!CalculatorInputsPositive({b.wi, b.hi, in.bx, in.by, b.t})) {
     b.status = kBoxNotDrawn;
     return b;
   }

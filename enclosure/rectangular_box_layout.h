@@ -17,9 +17,9 @@ struct RectangularBoxInputs {
   double cr;        // driver cut-out radius, cm
   double p1x, p1y;  // port positions on the inside front face, cm (0: none)
   double p2x, p2y;
-  double fb;         // tuning, Hz
-  double d;          // port diameter, mm
-  double d_two;      // diameter of each of two vents, mm
+  double fb;              // tuning, Hz
+  double d;               // port diameter, mm
+  double d_two;           // diameter of each of two vents, mm
   int32_t configuration;  // 0 single, 1 and 2 two drivers, 3 four drivers
 };
 
@@ -32,17 +32,17 @@ enum RectangularBoxStatus : int32_t {
 
 struct RectangularBoxLayout {
   RectangularBoxStatus status = kBoxNotDrawn;
-  double wi = 0, hi = 0;     // inside front face, cm (with the wall as entered)
-  double t = 0;              // wall thickness, at most 10 cm
-  double vd = 0;             // driver volume after the configuration factor, litres
-  bool port1 = false;        // port 1 placed and dimensioned
-  double lp = 0, vp = 0;     // port 1 length (mm) and volume (litres)
-  double rp = 0;             // port radius, cm
-  bool port2 = false;        // port 2 placed
+  double wi = 0, hi = 0;          // inside front face, cm (with the wall as entered)
+  double t = 0;                   // wall thickness, at most 10 cm
+  double vd = 0;                  // driver volume after the configuration factor, litres
+  bool port1 = false;             // port 1 placed and dimensioned
+  double lp = 0, vp = 0;          // port 1 length (mm) and volume (litres)
+  double rp = 0;                  // port radius, cm
+  bool port2 = false;             // port 2 placed
   bool two_port_missing = false;  // port 2 placed without a two-vent diameter
   double d2 = 0, l2 = 0, v2 = 0;  // two-port equivalent diameter (mm), length (mm), volume
-  double depth = 0;          // internal depth D, cm
-  double braces = 0;         // brace volume, litres
+  double depth = 0;               // internal depth D, cm
+  double braces = 0;              // brace volume, litres
 };
 
 // Lays out the cabinet; the depth and braces only when the face, braces and wall are usable.

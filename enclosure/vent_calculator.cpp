@@ -48,11 +48,16 @@ struct EditText {
   int32_t offset;
 };
 constexpr EditText kEditTexts[] = {
-    {kVentVb1, kFieldRearVb},         {kVentFb1, kFieldRearFb},
-    {kVentVb2, kFrontVb},             {kVentFb2, kFrontFb},
-    {kVentSingleD, kFieldPortDiameter}, {kVentDoubleD, kFieldDualPortDiameter},
-    {kVentQuadD, kFieldQuadPortDiameter}, {kVentSquareX, kSquareX},
-    {kVentSquareY, kSquareY},         {kVentRadiatorD, kFieldRadiatorDiameter},
+    {kVentVb1, kFieldRearVb},
+    {kVentFb1, kFieldRearFb},
+    {kVentVb2, kFrontVb},
+    {kVentFb2, kFrontFb},
+    {kVentSingleD, kFieldPortDiameter},
+    {kVentDoubleD, kFieldDualPortDiameter},
+    {kVentQuadD, kFieldQuadPortDiameter},
+    {kVentSquareX, kSquareX},
+    {kVentSquareY, kSquareY},
+    {kVentRadiatorD, kFieldRadiatorDiameter},
 };
 constexpr int32_t kBoxEditCount = 4;
 
@@ -84,8 +89,8 @@ constexpr RadiusField kRadii[] = {
     {kVentFlareRf, kFlareRf, kVentInFlareRf, "Rf=%.2f in"},
 };
 
-constexpr int32_t kRadiatorFields[] = {kVentPrMd,         kVentPrMech,    kVentPrAir,
-                                       kVentPrCompliance, kVentPrTotal,   kVentPrCheckFp,
+constexpr int32_t kRadiatorFields[] = {kVentPrMd,         kVentPrMech,  kVentPrAir,
+                                       kVentPrCompliance, kVentPrTotal, kVentPrCheckFp,
                                        kVentPrCheckFb};
 
 plat::Hwnd SketchFrame = nullptr;
@@ -93,6 +98,11 @@ plat::Hwnd PlotFrame = nullptr;
 
 float RecordFloat(int32_t offset) {
   return DriverFloat(*CurrentDriverRecord, offset);
+}
+// The number an edit shows (atof semantics).
+double EditValue(plat::Hwnd dialog, int32_t id) {
+  const std::string text = plat::GetDlgItemText(dialog, id);
+  return ParseFieldNumber(text.c_str(), text.size() + 1);
 }
 void Show(plat::Hwnd dialog, int32_t id, const std::string& text) {
   plat::SetDlgItemText(dialog, id, text);
@@ -106,13 +116,13 @@ void RefreshInchReadout(plat::Hwnd dialog, int32_t edit) {
     if (e.id != edit) continue;
     StoreEdit(dialog, e.id, e.offset);
     for (const InchReadout& r : kTextReadouts)
-      if (r.edit == edit) Show(dialog, r.field, FormatValue(r.format, r.factor * RecordValue(e.offset)));
+      if (r.edit == edit)
+        Show(dialog, r.field, FormatValue(r.format, r.factor * RecordValue(e.offset)));
   }
 }
 
 void RefreshRadius(plat::Hwnd dialog, const RadiusField& r) {
-  SetDriverFloat(*CurrentDriverRecord, r.offset,
-                 float(ParseFieldNumber(plat::GetDlgItemText(dialog, r.edit).c_str(), 64)));
+  SetDriverFloat(*CurrentDriverRecord, r.offset, float(EditValue(dialog, r.edit)));
   Show(dialog, r.field, FormatValue(r.format, kMmToInch * RecordFloat(r.offset)));
 }
 
@@ -142,7 +152,7 @@ struct VentRun {
 // One round vent group: false when its length is not positive (the calculation stops).
 bool RoundVent(const VentRun& run, double d, double vb, double fb, int32_t l_id, int32_t v_id,
                int32_t l_in, int32_t v_in, const char* negative) {
-  if (!AllPositive({vb, fb, d})) {
+  if (!CalculatorInputsPositive({vb, fb, d})) {
     Show(run.dialog, l_id, "ERROR");
     return true;
   }
@@ -177,20 +187,19 @@ bool Flared(const VentRun& run, double vb, double fb, double c) {
   const double rm = RecordFloat(kFlareRm);
   const double rt = RecordFloat(kFlareRt);
   if (!FlareRadiiAgree(rm, rt, RecordFloat(kFlareRf))) {
-    const int32_t answer =
-        plat::MessageBox(run.dialog, "Rm Is NOT equal To (Rt + Rf)\n\n Do You Wish To Calculate Rf ?",
-                         kFrameMessageTitle, plat::MbIcon::Question, plat::MbButtons::YesNo);
+    const int32_t answer = plat::MessageBox(
+        run.dialog, "Rm Is NOT equal To (Rt + Rf)\n\n Do You Wish To Calculate Rf ?",
+        kFrameMessageTitle, plat::MbIcon::Question, plat::MbButtons::YesNo);
     if (answer != plat::kAnswerYes) return false;
     SetDriverFloat(*CurrentDriverRecord, kFlareRf, float(rm - rt));
     Show(run.dialog, kVentFlareRf, FormatValue("%.1f", RecordFloat(kFlareRf)));
   }
   FlaredVent f;
   if (!ComputeFlaredVent(rm, rt, RecordFloat(kFlareRf), RecordFloat(kFlareQty), vb, fb, c, &f)) {
-    for (const int32_t id : {kVentFlareSingle, kVentFlareDouble})
-      Show(run.dialog, id, "ERROR");
+    for (const int32_t id : {kVentFlareSingle, kVentFlareDouble}) Show(run.dialog, id, "ERROR");
     if (run.box == 0)
-      for (const int32_t id : {kVentFlareVolume, kVentInFlareSingle, kVentInFlareDouble,
-                               kVentInFlareVolume})
+      for (const int32_t id :
+           {kVentFlareVolume, kVentInFlareSingle, kVentInFlareDouble, kVentInFlareVolume})
         Show(run.dialog, id, "ERROR");
     return true;
   }
@@ -232,7 +241,7 @@ void Calculate(plat::Hwnd dialog, int32_t box) {
     return;
   const double x = RecordValue(kSquareX);
   const double y = RecordValue(kSquareY);
-  if (AllPositive({vb, fb, x, y})) {
+  if (CalculatorInputsPositive({vb, fb, x, y})) {
     const double length = SquareVentLengthMm(x, y, vb, fb);
     run.Length(kVentSquareL, kVentInSquareL, length);
     run.Volume(kVentSquareVol, kVentInSquareVol, SquareVentVolumeLitres(length, x, y));
@@ -252,8 +261,8 @@ void Calculate(plat::Hwnd dialog, int32_t box) {
       Show(dialog, kVentSingleDmin, "dmin= " + CutValue(dmin) + " mm");
     }
   }
-  if (!RoundVent(run, 2.0 * RecordValue(kFieldQuadPortDiameter), vb, fb, kVentQuadL,
-                 kVentQuadVol, kVentInQuadL, kVentInQuadVol, "Quad Vent Has NEGATIVE Length"))
+  if (!RoundVent(run, 2.0 * RecordValue(kFieldQuadPortDiameter), vb, fb, kVentQuadL, kVentQuadVol,
+                 kVentInQuadL, kVentInQuadVol, "Quad Vent Has NEGATIVE Length"))
     return;
   Radiator(run, vb, fb, c);
   if (!Flared(run, vb, fb, c)) return;
@@ -268,12 +277,16 @@ void ShowRecord(plat::Hwnd dialog) {
 }
 
 void Example(plat::Hwnd dialog) {
-  const std::pair<int32_t, const char*> texts[] = {
-      {kFieldRearVb, "100.0"},         {kFieldRearFb, "40.0"},
-      {kFieldPortDiameter, "100.0"},   {kFieldDualPortDiameter, "100.0"},
-      {kSquareX, "110.0"},             {kSquareY, "71.0"},
-      {kFieldQuadPortDiameter, "100.0"}, {kFieldRadiatorDiameter, "30.0"},
-      {kFieldRadiatorFp, "15.0"},      {kFieldRadiatorVap, "630.0"}};
+  const std::pair<int32_t, const char*> texts[] = {{kFieldRearVb, "100.0"},
+                                                   {kFieldRearFb, "40.0"},
+                                                   {kFieldPortDiameter, "100.0"},
+                                                   {kFieldDualPortDiameter, "100.0"},
+                                                   {kSquareX, "110.0"},
+                                                   {kSquareY, "71.0"},
+                                                   {kFieldQuadPortDiameter, "100.0"},
+                                                   {kFieldRadiatorDiameter, "30.0"},
+                                                   {kFieldRadiatorFp, "15.0"},
+                                                   {kFieldRadiatorVap, "630.0"}};
   for (const auto& [offset, text] : texts) SetDriverText(*CurrentDriverRecord, offset, text);
   SetDriverFloat(*CurrentDriverRecord, kFlareRm, 90.0f);
   SetDriverFloat(*CurrentDriverRecord, kFlareRt, 60.0f);
@@ -286,16 +299,23 @@ void Example(plat::Hwnd dialog) {
 void OnInit(plat::Hwnd dialog) {
   ResetCalculatorAreaCopy();
   ShowRecord(dialog);
-  for (const auto& [id, text] :
-       {std::pair{kVentFlareSingle, "L(single) = "}, {kVentFlareDouble, "L(double) = "},
-        {kVentFlareVolume, "Vol = "}, {kVentInFlareSingle, "L(single) = "},
-        {kVentInFlareDouble, "L(double) = "}, {kVentInFlareVolume, "Vol = "},
-        {kVentPrMd, "PR Md="}, {kVentPrMech, "Mech. Mass ="}, {kVentPrAir, "Air Load ="},
-        {kVentPrCompliance, "Compliance ="}, {kVentPrTotal, "Total Md ="},
-        {kVentPrCheckFp, "CHECK FOR Fp ="}, {kVentPrCheckFb, "CHECK FOR Fb ="}})
+  for (const auto& [id, text] : {std::pair{kVentFlareSingle, "L(single) = "},
+                                 {kVentFlareDouble, "L(double) = "},
+                                 {kVentFlareVolume, "Vol = "},
+                                 {kVentInFlareSingle, "L(single) = "},
+                                 {kVentInFlareDouble, "L(double) = "},
+                                 {kVentInFlareVolume, "Vol = "},
+                                 {kVentPrMd, "PR Md="},
+                                 {kVentPrMech, "Mech. Mass ="},
+                                 {kVentPrAir, "Air Load ="},
+                                 {kVentPrCompliance, "Compliance ="},
+                                 {kVentPrTotal, "Total Md ="},
+                                 {kVentPrCheckFp, "CHECK FOR Fp ="},
+                                 {kVentPrCheckFb, "CHECK FOR Fb ="}})
     Show(dialog, id, text);
   SketchFrame = MakeSketchFrame(dialog, kVentSketch, DrawVentSketch);
-  PlotFrame = MakeSketchFrame(dialog, kVentPlot, [](plat::Hwnd w) { return PlotPortImpedance(w, 0); });
+  PlotFrame =
+      MakeSketchFrame(dialog, kVentPlot, [](plat::Hwnd w) { return PlotPortImpedance(w, 0); });
   plat::SetFocus(plat::GetDlgItem(dialog, kVentVb1));
 }
 
@@ -321,8 +341,7 @@ void OnCommand(plat::Hwnd dialog, int32_t id) {
       plat::EndDialog(dialog, plat::kIdCancel);
       return;
     case kVentFlareQty:
-      SetDriverFloat(*CurrentDriverRecord, kFlareQty,
-                     float(ParseFieldNumber(plat::GetDlgItemText(dialog, id).c_str(), 64)));
+      SetDriverFloat(*CurrentDriverRecord, kFlareQty, float(EditValue(dialog, id)));
       return;
     default:
       break;
@@ -365,12 +384,22 @@ void DrawSketch(plat::Dc& dc) {
   dc.Arc(820, 10, 900, 30, 900, 20, 860, 30);
   dc.Arc(820, 50, 900, 70, 860, 50, 900, 60);
   dc.SetTextColour(plat::Rgb(196, 0, 0));
-  for (const auto& [text, x, y] :
-       {std::tuple{"d", 25, 20}, {"L", 63, 50}, {"d", 160, 5}, {"Y", 278, 20}, {"X", 310, 37},
-        {"d", 420, 2}, {"d", 555, 40}, {"Rt=Throat radius", 700, 2},
-        {"Rm=Mouth radius", 800, 2}, {"Rf=Flare radius", 760, 62}, {"L=Length", 760, 34},
-        {"Vb=Box Volume", 5, 75}, {"Fb=Box Tuning", 90, 75}, {"d=Vent Diameter", 175, 75},
-        {"dmin=Min Vent d", 275, 75}, {"d=PR Diameter", 625, 75}})
+  for (const auto& [text, x, y] : {std::tuple{"d", 25, 20},
+                                   {"L", 63, 50},
+                                   {"d", 160, 5},
+                                   {"Y", 278, 20},
+                                   {"X", 310, 37},
+                                   {"d", 420, 2},
+                                   {"d", 555, 40},
+                                   {"Rt=Throat radius", 700, 2},
+                                   {"Rm=Mouth radius", 800, 2},
+                                   {"Rf=Flare radius", 760, 62},
+                                   {"L=Length", 760, 34},
+                                   {"Vb=Box Volume", 5, 75},
+                                   {"Fb=Box Tuning", 90, 75},
+                                   {"d=Vent Diameter", 175, 75},
+                                   {"dmin=Min Vent d", 275, 75},
+                                   {"d=PR Diameter", 625, 75}})
     dc.TextOut(x, y, text);
 }
 
@@ -399,10 +428,16 @@ void DrawPlot(plat::Dc& dc) {
   for (int32_t v = 1; v <= 7; ++v) dc.TextOut(column(v) - 3, 275, FormatValue("%.0f", v).c_str());
   for (const double v : {10.0, 20.0, 30.0, 40.0, 60.0, 100.0, 200.0, 300.0, 500.0})
     dc.TextOut(column(v) - 7, 275, FormatValue("%.0f", v).c_str());
-  for (const auto& [text, x, y] :
-       {std::tuple{"10", 10, 212}, {"100", 10, 159}, {"1k", 10, 106}, {"10k", 10, 53},
-        {"100k", 5, 2}, {"ohm", 3, 275}, {"H", 27, 275}, {"m/s", 469, 273}, {"R", 3, 263},
-        {"M", 27, 263}})
+  for (const auto& [text, x, y] : {std::tuple{"10", 10, 212},
+                                   {"100", 10, 159},
+                                   {"1k", 10, 106},
+                                   {"10k", 10, 53},
+                                   {"100k", 5, 2},
+                                   {"ohm", 3, 275},
+                                   {"H", 27, 275},
+                                   {"m/s", 469, 273},
+                                   {"R", 3, 263},
+                                   {"M", 27, 263}})
     dc.TextOut(x, y, text);
   dc.Rectangle(45, 4, 245, 64);
   dc.TextOut(48, 6, "Z(v)=R(v)+jwM(v), v=Port Air Velocity");
@@ -458,8 +493,8 @@ int32_t DrawVentSketch(plat::Hwnd window) {
 int32_t PlotPortImpedance(plat::Hwnd window, int32_t box) {
   PlotBox = box;
   const PenEntry& bg = PenColourTable[0];
-  return PaintCalculatorPicture(window, plat::Rgb(uint8_t(bg.red), uint8_t(bg.green), uint8_t(bg.blue)),
-                                DrawPlot);
+  return PaintCalculatorPicture(
+      window, plat::Rgb(uint8_t(bg.red), uint8_t(bg.green), uint8_t(bg.blue)), DrawPlot);
 }
 
 int32_t ShowVentCalculator(plat::Hwnd owner) {

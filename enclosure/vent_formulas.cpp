@@ -23,7 +23,7 @@ constexpr double kKinematicViscosity = 1.56e-5;  // m^2/s
 
 }  // namespace
 
-bool AllPositive(std::initializer_list<double> values) {
+bool CalculatorInputsPositive(std::initializer_list<double> values) {
   for (const double v : values)
     if (!(v > 0.0) || !std::isfinite(v)) return false;
   return true;
@@ -51,9 +51,9 @@ double MinimumVentDiameterMm(double driver_cm) {
 
 bool ComputeRadiatorMasses(double n, double fp, double vap, double dpr_cm, double vb, double fb,
                            double c, RadiatorMasses* out) {
-  if (!AllPositive({n, fp, vap, dpr_cm, vb, fb, c})) return false;
+  if (!CalculatorInputsPositive({n, fp, vap, dpr_cm, vb, fb, c})) return false;
   const double deq = std::sqrt(n) * 10.0 * dpr_cm;  // mm
-  const double vap_total = n * 0.001 * vap;          // m^3
+  const double vap_total = n * 0.001 * vap;         // m^3
   const double rho_c2 = kVentAirDensity * c * c;
   const double sd = kPi * std::pow(0.0005 * deq, 2.0);
   const double wp = kTwoPi * fp;
@@ -83,7 +83,7 @@ bool FlareRadiiAgree(double rm, double rt, double rf) {
 
 bool ComputeFlaredVent(double rm_mm, double rt_mm, double rf_mm, double qty, double vb, double fb,
                        double c, FlaredVent* out) {
-  if (!AllPositive({rm_mm, rt_mm, rf_mm, qty, vb, fb})) return false;
+  if (!CalculatorInputsPositive({rm_mm, rt_mm, rf_mm, qty, vb, fb})) return false;
   const double rm = 0.001 * rm_mm;
   const double rt = 0.001 * rt_mm;
   const double rf = rm - rt;
@@ -98,7 +98,7 @@ bool ComputeFlaredVent(double rm_mm, double rt_mm, double rf_mm, double qty, dou
 }
 
 bool ComputePortImpedance(double vb, double fb, double d_mm, double qp, PortImpedance* out) {
-  if (!AllPositive({vb, fb, d_mm, qp})) return false;
+  if (!CalculatorInputsPositive({vb, fb, d_mm, qp})) return false;
   PortImpedance p{};
   p.length_m = 0.001 * RoundVentLengthMm(d_mm, vb, fb);
   p.diameter_m = 0.001 * d_mm;

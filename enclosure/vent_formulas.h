@@ -12,7 +12,7 @@ namespace kv {
 constexpr double kVentAirDensity = 1.21;  // kg/m^3, vent and radiator sizing
 
 // True when every value is a finite number above zero.
-bool AllPositive(std::initializer_list<double> values);
+bool CalculatorInputsPositive(std::initializer_list<double> values);
 
 // Length (mm) of a round vent of diameter d (mm): d (2354 d / (Vb Fb^2) - 0.7311). Two and four
 // equal vents use the equivalent diameters 1.414 d and 2 d.

@@ -138,8 +138,8 @@ TEST(PortImpedance, ResistanceAndMassLaws) {
   EXPECT_NEAR(p.mo, rho * (0.6 * 0.05 + 0.074015) / s, 1e-6 * p.mo);
   EXPECT_NEAR(PortResistance(p, 0.0), p.rl + p.rq, 1e-9 * p.rq);
   // Each m/s adds sqrt(8 nu rho w) / S.
-  EXPECT_NEAR(PortResistance(p, 2.0) - PortResistance(p, 1.0),
-              std::sqrt(8 * 1.56e-5 * rho * w) / s, 1e-9);
+  EXPECT_NEAR(PortResistance(p, 2.0) - PortResistance(p, 1.0), std::sqrt(8 * 1.56e-5 * rho * w) / s,
+              1e-9);
   EXPECT_NEAR(PortMass(p, 0.0), p.mo, 1e-12);
   EXPECT_NEAR(PortMass(p, 1e4), p.mo / 1.2, 1e-6 * p.mo);
   EXPECT_FALSE(ComputePortImpedance(100, 40, 100, 0, &p));
@@ -150,8 +150,15 @@ TEST(PortImpedance, PlotRows) {
     double value;
     int32_t row;
   };
-  for (const Case& k : {Case{10.0, 217}, {1000.0, 111}, {1e5, 5}, {1e6, 2}, {1.0, 270},
-                        {0.5, 270}, {0.0, 270}, {-4.0, 270}, {std::nan(""), 270}})
+  for (const Case& k : {Case{10.0, 217},
+                        {1000.0, 111},
+                        {1e5, 5},
+                        {1e6, 2},
+                        {1.0, 270},
+                        {0.5, 270},
+                        {0.0, 270},
+                        {-4.0, 270},
+                        {std::nan(""), 270}})
     EXPECT_EQ(PortPlotRow(k.value), k.row) << k.value;
 }
 

@@ -108,8 +108,8 @@ TEST_F(EnclosureCalculatorScreens, VentExampleShowsItsFiguresAndPlotsThePort) {
     // the record's Qp of 30, drawn at y = 270 - 53 log10 R.
     const double w = 2 * 3.142 * 40, s = 3.142 * 0.05 * 0.05;
     const double cab = 0.1 / (1.18 * 344.0 * 344.0);
-    const double r = std::sqrt(8 * 1.56e-5 * 1.18 * w) * (0.074015 / 0.1 + 1.0) / s +
-                     1.0 / (30 * w * cab);
+    const double r =
+        std::sqrt(8 * 1.56e-5 * 1.18 * w) * (0.074015 / 0.1 + 1.0) / s + 1.0 / (30 * w * cab);
     const plat::Image plot = Picture(d, kVentPlot);
     EXPECT_TRUE(Near(plot, 152, int32_t(270 - 53 * std::log10(r)), kNavy));
     EXPECT_EQ(plot.Pixel(100, 250), kWhite);  // inside the plot, below the curves
