@@ -373,7 +373,7 @@ void DrawSketch(plat::Dc& dc) {
   dc.Rectangle(282, 32, 338, 58);
   for (const int32_t cx : {425, 472})
     for (const int32_t cy : {22, 52}) DoubleCircle(dc, cx, cy, 14);
-  DoubleCircle(dc, 600, 40, 30);
+  DoubleCircle(dc, 600, 36, 34);
   // Flared vent in section: throat tube with quarter-circle flares at both ends.
   dc.MoveTo(700, 30);
   dc.LineTo(860, 30);

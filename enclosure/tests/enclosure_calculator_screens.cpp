@@ -238,6 +238,25 @@ TEST_F(EnclosureCalculatorScreens, CopyButtonCopiesTheDraggedArea) {
   EXPECT_EQ(SelectedAreaArmed, 0);
 }
 
+// "Print" runs the frame's print capture ("Printout Control" first); a right click anywhere in
+// the dialog copies the frame to the clipboard.
+TEST_F(EnclosureCalculatorScreens, PrintAndRightClickInEveryCalculator) {
+  for (const auto& [command, print] : {std::pair{cmd::kVentDimensions, kVentPrint},
+                                       {cmd::kEnclosureShapes, kShapePrint},
+                                       {cmd::kRectangularBox, kBoxPrint}}) {
+    SCOPED_TRACE(command);
+    plat::ClearMessageBoxRecord();
+    std::string printCaption;
+    Run(command, [&, print = print](plat::Hwnd d) {
+      plat::QueueDialogAction([&](plat::Hwnd p) { printCaption = plat::GetWindowText(p); });
+      plat::PressButton(d, print);
+      plat::SendMessage(d, plat::Msg::RButtonDown, 0, plat::MakeLParam(5, 5));
+    });
+    EXPECT_EQ(printCaption, "Printout Control");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Screen Copied"});
+  }
+}
+
 // ---- "Enclosure Shapes" ----------------------------------------------------------------------
 
 TEST_F(EnclosureCalculatorScreens, ShapesExampleAndTheHornProfile) {
