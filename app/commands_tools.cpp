@@ -23,6 +23,9 @@
 #include "data/driver_editor_page.h"
 #include "data/export_commands.h"
 #include "data/record_text.h"
+#include "enclosure/enclosure_calculator.h"
+#include "enclosure/rectangular_box_calculator.h"
+#include "enclosure/vent_calculator.h"
 #include "platform/help.h"
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"
@@ -82,6 +85,28 @@ void EnclosureOptimization(plat::Hwnd) {
                 kWinTabEditorControl, kWinDriverEditor, kWinTransferFunction});
   EnsureWindow(kWinEnclosureOptimizer);
   OpenContainer(kTabEnclosureOptimization);
+}
+
+// "Vent/PR Dimensions/Box FEM": the vent calculator; an open enclosure container is made
+// again so that its pages show what the calculator stored.
+void VentDimensions(plat::Hwnd frame) {
+  CloseGroups({W::Cad, W::System, W::Measurement});
+  ShowVentCalculator(frame);
+  plat::UpdateWindow(frame);
+  if (!IsOpen(kWinTabEnclosureControl)) return;
+  CloseWindows({kWinTabEnclosureControl});
+  OpenContainer(kTabEnclosureControl, 588);
+}
+
+void EnclosureShapes(plat::Hwnd frame) {
+  CloseGroups({W::Cad, W::System, W::Measurement});
+  ShowEnclosureCalculator(frame);
+  plat::UpdateWindow(frame);
+}
+
+void RectangularBox(plat::Hwnd frame) {
+  OpenRectangularBoxCalculator(frame);
+  plat::UpdateWindow(frame);
 }
 
 // "Front Baffle Design / Diffraction": the plot window and the calculator.
@@ -305,6 +330,9 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kEnclosureDesign, EnclosureDesign},
     {cmd::kEnclosureOptimization, EnclosureOptimization},
     {cmd::kFrontBaffleDesign, FrontBaffleDesign},
+    {cmd::kVentDimensions, VentDimensions},
+    {cmd::kEnclosureShapes, EnclosureShapes},
+    {cmd::kRectangularBox, RectangularBox},
     {cmd::kPenColours, PenColours},
     {cmd::kClearCad, ClearCadCommand},
     {cmd::kClearAllData, ClearAllDataCommand},

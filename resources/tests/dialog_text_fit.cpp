@@ -24,6 +24,7 @@
 #include "resources/dialog_drivereditor.h"
 #include "resources/dialog_editcrossover.h"
 #include "resources/dialog_editfilter.h"
+#include "resources/dialog_enclosure_calculators.h"
 #include "resources/dialog_enterscales.h"
 #include "resources/dialog_export_kv_balloon.h"
 #include "resources/dialog_filter_blocks.h"
@@ -174,6 +175,36 @@ std::vector<NamedTemplate> AllTemplates() {
       {"LatticeEntry",
        &LatticeEntryTemplate(),
        {{kLatticeFo, "123456789"}, {6014, "155.0303"}, {6020, "28.0957"}}},
+      {"VentCalculator",
+       &VentCalculatorTemplate(),
+       {{kVentVb1, "123456789"},
+        {kVentSingleD, "123456789"},
+        {kVentFlareRm, "123456789"},
+        {kVentSingleL, "L=1442.3 mm"},
+        {kVentSingleVol, "Vol=13.90 lt"},
+        {kVentInSingleVol, "Vol=10.49 ft^3"},
+        {kVentSingleDmin, "dmin= 94.61 mm"},
+        {kVentInSquareL, "L=12.91 in"},
+        {kVentInFlareRm, "Rm=13.54 in"},
+        {kVentPrMd, "PR Md=1127.85 gm"},
+        {kVentPrCompliance, "Compliance = 118.0gm"},
+        {kVentPrCheckFp, "CHECK FOR Fp = 14.6Hz"},
+        {kVentFlareSingle, "L(single) = 124.3 mm"},
+        {kVentInFlareDouble, "L(double) = 10.23 in"},
+        {kVentInFlareVolume, "V(flr) = 0.42 ft^3"}}},
+      {"EnclosureCalculator",
+       &EnclosureCalculatorTemplate(),
+       {{kShapeVb1, "123456789"},
+        {kShape3D2, "123456789"},
+        {kShape2Result, "w2= 126.4 cm"},
+        {kShape4ResultW, "w = 171.4 cm"},
+        {kShape5Result, "h = 106.8 cm"},
+        {kHornThroat, "0.0982"},
+        {kHornMouth, "112.86"},
+        {kHornExpansion, "Exponential"}}},
+      {"RectangularBoxCalculator",
+       &RectangularBoxCalculatorTemplate(),
+       {{kBoxVolume, "123456789"}, {kBoxWidth, "200.000"}, {kBoxPort1X, "123456789"}}},
   };
   for (int32_t p = 0; p < kTabPageCount; ++p) {
     const plat::DialogTemplate& page = TabPageTemplate(TabPageId(p));
