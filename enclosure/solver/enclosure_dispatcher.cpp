@@ -317,8 +317,9 @@ void ResetEnclosureFamilies() {
   EnclosureFamilies[kTypeTLine] = {ComputeTLineResponseCurves, ComputeTLineConeCurves,
                                    ComputeTLineImpedanceCurves, ComputeTLineTerminalCurves};
   EnclosureFamilies[kTypeTLVented] = {
-      ComputeTlVentedResponseCurves, ComputeTlVentedConeCurves,      ComputeTlVentedImpedanceCurves,
-      nullptr,                       ComputeTlVentedFrontVentCurves, ComputeTlVentedRearVentCurves};
+      ComputeTlVentedResponseCurves,  ComputeTlVentedConeCurves,
+      ComputeTlVentedImpedanceCurves, nullptr,
+      ComputeTlVentedFrontVentCurves, ComputeTlVentedRearVentCurves};
   EnclosureDispatch = EnclosureDispatchHooks{};
   EnclosureDispatch.repaintCurvePage = RepaintEnclosureDesign;
 }

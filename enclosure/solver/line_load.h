@@ -36,9 +36,8 @@ struct LineLoad {
     return length > T(0) && taper > T(0) && stuffed;
   }
   const char* LimitMessage(double stuffingLimit) const {
-    return double(stuffing) > stuffingLimit || double(length) > kLineLengthLimit
-               ? kLineOverstuffed
-               : nullptr;
+    return double(stuffing) > stuffingLimit || double(length) > kLineLengthLimit ? kLineOverstuffed
+                                                                                 : nullptr;
   }
   T SoundSpeed(T c0) const { return StuffingConstants(stuffing, c0).c; }
   // Once per run, from the cone area Sd (m^2).
@@ -53,7 +52,8 @@ struct LineLoad {
     const DuctSpan<T> duct = Duct(line, length, area);
     const std::complex<T> zr = OpeningRadiationImpedance(air.c, line.k, mouthRadius);
     const std::complex<T> zl = DuctInputImpedance(duct, zr);
-    const std::complex<T> mouth = DuctFarEnd(duct, zr, zl, std::complex<T>(T(1), T(0))).volumeVelocity;
+    const std::complex<T> mouth =
+        DuctFarEnd(duct, zr, zl, std::complex<T>(T(1), T(0))).volumeVelocity;
     p.zl = {zl.real(), zl.imag()};
     p.mouth = {mouth.real(), mouth.imag()};
   }

@@ -28,10 +28,10 @@ LineStuffing<T> StuffingConstants(T density, T c0, T porosityDivisor) {
   s.c = c0 - T(kSpeedDropPerDensity) * density;
   s.porosity = T(1) - density / porosityDivisor;
   const T solid = T(1) - s.porosity;
-  const T drag = (T(1) - (T(4) / pi) * solid) /
-                     std::log(T(kDragLogFactor) * mu * s.porosity /
-                              (T(2) * b * T(kAirDensity) * T(kFlowSpeed))) +
-                 (T(6) / pi) * solid;
+  const T drag =
+      (T(1) - (T(4) / pi) * solid) / std::log(T(kDragLogFactor) * mu * s.porosity /
+                                              (T(2) * b * T(kAirDensity) * T(kFlowSpeed))) +
+      (T(6) / pi) * solid;
   s.sigma = drag * T(4) * mu * solid / (s.porosity * b * b);
   return s;
 }
@@ -82,8 +82,8 @@ DuctEnd<T> DuctFarEnd(const DuctSpan<T>& duct, std::complex<T> zload, std::compl
                       std::complex<T> uin) {
   // zload ch + Zs sh = ((zload + Zs) + (zload - Zs) e^2) / (2 e), and the far end receives
   // zin uin / (zload ch + Zs sh).
-  const std::complex<T> u = zin * uin * (T(2) * duct.e) /
-                            ((zload + duct.zs) + (zload - duct.zs) * (duct.e * duct.e));
+  const std::complex<T> u =
+      zin * uin * (T(2) * duct.e) / ((zload + duct.zs) + (zload - duct.zs) * (duct.e * duct.e));
   return {zload * u, u};
 }
 
@@ -93,15 +93,15 @@ std::complex<T> PathDelay(T c, T f, T distance) {
   return {std::cos(phase), -std::sin(phase)};
 }
 
-#define KV_LINE_MODEL(T)                                                                     \
-  template LineStuffing<T> StuffingConstants<T>(T, T, T);                                    \
-  template LineConstants<T> LineAtFrequency<T>(const LineStuffing<T>&, T);                   \
-  template LineCoshSinh<T> LineFunctions<T>(const LineConstants<T>&, T);                     \
-  template DuctSpan<T> Duct<T>(const LineConstants<T>&, T, T);                               \
-  template std::complex<T> OpeningRadiationImpedance<T>(T, T, T);                            \
-  template std::complex<T> DuctInputImpedance<T>(const DuctSpan<T>&, std::complex<T>);       \
-  template DuctEnd<T> DuctFarEnd<T>(const DuctSpan<T>&, std::complex<T>, std::complex<T>,    \
-                                    std::complex<T>);                                        \
+#define KV_LINE_MODEL(T)                                                                  \
+  template LineStuffing<T> StuffingConstants<T>(T, T, T);                                 \
+  template LineConstants<T> LineAtFrequency<T>(const LineStuffing<T>&, T);                \
+  template LineCoshSinh<T> LineFunctions<T>(const LineConstants<T>&, T);                  \
+  template DuctSpan<T> Duct<T>(const LineConstants<T>&, T, T);                            \
+  template std::complex<T> OpeningRadiationImpedance<T>(T, T, T);                         \
+  template std::complex<T> DuctInputImpedance<T>(const DuctSpan<T>&, std::complex<T>);    \
+  template DuctEnd<T> DuctFarEnd<T>(const DuctSpan<T>&, std::complex<T>, std::complex<T>, \
+                                    std::complex<T>);                                     \
   template std::complex<T> PathDelay<T>(T, T, T);
 
 KV_LINE_MODEL(float)

@@ -34,11 +34,11 @@ LineStuffing<T> StuffingConstants(T density, T c0 = T(kLineBaseSoundSpeed),
 template <typename T>
 struct LineConstants {
   T f{};
-  T k{};                // wave number w / c (1/m)
-  T q{};                // relative flow resistance sigma / f
-  std::complex<T> zc;   // characteristic (specific) impedance, Pa s/m
-  T alpha{};            // attenuation, 1/m
-  T beta{};             // phase constant, 1/m
+  T k{};               // wave number w / c (1/m)
+  T q{};               // relative flow resistance sigma / f
+  std::complex<T> zc;  // characteristic (specific) impedance, Pa s/m
+  T alpha{};           // attenuation, 1/m
+  T beta{};            // phase constant, 1/m
 };
 
 template <typename T>

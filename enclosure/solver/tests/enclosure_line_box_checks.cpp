@@ -49,8 +49,10 @@ struct Snapshot {
   static Snapshot Take() {
     Snapshot s;
     for (int32_t k = 0; k < kEnclosureCurveKinds * kEnclosureSlotsPerKind; ++k) {
-      s.curves.insert(s.curves.end(), EnclosureCurveStore[k], EnclosureCurveStore[k] + kEnclosureSlotWords);
-      s.legends.insert(s.legends.end(), EnclosureCurveLegends[k], EnclosureCurveLegends[k] + kLegendBytes);
+      s.curves.insert(s.curves.end(), EnclosureCurveStore[k],
+                      EnclosureCurveStore[k] + kEnclosureSlotWords);
+      s.legends.insert(s.legends.end(), EnclosureCurveLegends[k],
+                       EnclosureCurveLegends[k] + kLegendBytes);
     }
     s.next.assign(EnclosureNextSlot, EnclosureNextSlot + kEnclosureCurveKinds);
     s.transfer.assign(EnclosureTransferBuffer, EnclosureTransferBuffer + kGridPoints);
@@ -125,11 +127,8 @@ TEST_F(LineBoxChecksTest, StuffingAndLengthLimits) {
     double stuffing, length;
     bool lineRefuses, tlVentedRefuses;
   } rows[] = {
-      {5.0, 10.0, false, false},
-      {5.1, 1.5, false, true},
-      {90.0, 1.5, false, true},
-      {90.1, 1.5, true, true},
-      {2.0, 10.1, true, true},
+      {5.0, 10.0, false, false}, {5.1, 1.5, false, true}, {90.0, 1.5, false, true},
+      {90.1, 1.5, true, true},   {2.0, 10.1, true, true},
   };
   for (const auto& row : rows)
     for (const Member& m : kMembers) {

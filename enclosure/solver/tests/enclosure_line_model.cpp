@@ -157,7 +157,8 @@ TEST(LineModel, StuffingMovesThePeakToTheSlowerSound) {
     return 2.0 * kPiExact * f / 320.0 * (1.0 + 0.0858 * std::pow(210.272 / f, 0.7)) * length;
   };
   double lo = 400.0, hi = 1200.0;
-  for (int i = 0; i < 60; ++i) (betaL(0.5 * (lo + hi)) < 0.5 * kPiExact ? lo : hi) = 0.5 * (lo + hi);
+  for (int i = 0; i < 60; ++i)
+    (betaL(0.5 * (lo + hi)) < 0.5 * kPiExact ? lo : hi) = 0.5 * (lo + hi);
   EXPECT_NEAR(peaks[0], lo, 0.01 * lo);
   EXPECT_NEAR(peaks[0], 320.0 / (4.0 * length), 0.05 * 800.0);
   EXPECT_LT(peaks[0], 0.92 * 344.0 / (4.0 * length));

@@ -58,7 +58,8 @@ TEST_F(TLineFamilyTest, ResponseFollowsTheLineCircuit) {
     EXPECT_LT(WorstShapeError(LastCurve(kKindDriverSpl), driver, ref), 0.1);
   }
   char legend[128];
-  std::snprintf(legend, sizeof legend, "T-Line DrSPL Taper=0.8T/D, Length=1.8m, Stuffing=30.0kg/m3");
+  std::snprintf(legend, sizeof legend,
+                "T-Line DrSPL Taper=0.8T/D, Length=1.8m, Stuffing=30.0kg/m3");
   EXPECT_EQ(LastLegend(kKindDriverSpl), legend);
   EXPECT_EQ(DriverInt(Driver(), kFieldLastType), 9);
 }

@@ -100,8 +100,8 @@ inline cd DriverBranch(const VentedDesign& v, double c, double w) {
   const double cas = v.vasLitres * 0.001 / (kRho * c * c);
   const double ws = 1.0 / std::sqrt(mas * cas);
   const double bl = v.Bl();
-  const double rat =
-      std::sqrt(mas / cas) / v.qms + bl * bl / (v.re * sd * sd) + kRho * ws * ws / (kModelTwoPi * c);
+  const double rat = std::sqrt(mas / cas) / v.qms + bl * bl / (v.re * sd * sd) +
+                     kRho * ws * ws / (kModelTwoPi * c);
   return {rat, w * mas - 1.0 / (w * cas)};
 }
 
@@ -114,8 +114,8 @@ inline CircuitFlows LineBoxFlows(const VentedDesign& v, const LineDesign& l, dou
 }
 
 // The line box with the vented front chamber; `c0` the line's base speed of sound.
-inline CircuitFlows TlVentedFlows(const VentedDesign& v, const LineDesign& l,
-                                  const FrontChamber& f, double c0, double w) {
+inline CircuitFlows TlVentedFlows(const VentedDesign& v, const LineDesign& l, const FrontChamber& f,
+                                  double c0, double w) {
   const double c = c0 - 2.4 * l.stuffing;
   const double c344 = 344.0;
   const double vb = f.litres * 0.001;
