@@ -4,6 +4,7 @@
 // order against the semi-inductance entry; and both boxes through the dispatcher.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -128,6 +129,7 @@ TEST_F(LineBoxChecksTest, StuffingAndLengthLimits) {
     bool lineRefuses, tlVentedRefuses;
   } rows[] = {
       {5.0, 10.0, false, false}, {5.1, 1.5, false, true}, {90.0, 1.5, false, true},
+      {90.0, 10.0, false, true},  // alpha L about 200 at 2 kHz, where cosh overflows a float
       {90.1, 1.5, true, true},   {2.0, 10.1, true, true},
   };
   for (const auto& row : rows)
@@ -143,6 +145,12 @@ TEST_F(LineBoxChecksTest, StuffingAndLengthLimits) {
       if (!refuses) {
         EXPECT_TRUE(Shown().empty());
         EXPECT_EQ(DriverInt(Driver(), kFieldLastType), m.tlVented ? 11 : 9);
+        const float* written = nullptr;
+        for (int32_t k = 0; k < kEnclosureCurveKinds; ++k)
+          if (EnclosureNextSlot[k] != before.next[size_t(k)])
+            written = EnclosureSlot(k, EnclosureNextSlot[k] + 4);
+        ASSERT_NE(written, nullptr);
+        for (int32_t i = 0; i < kGridPoints; ++i) ASSERT_TRUE(std::isfinite(written[i])) << i;
         continue;
       }
       ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
