@@ -5,85 +5,21 @@
 // pass loops). One iteration computes the whole set.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdio>
-#include <memory>
-
+#include "bench/enclosure_bench_driver.h"
 #include "enclosure/solver/enclosure_dispatcher.h"
-#include "enclosure/solver/enclosure_driver_fields.h"
-#include "enclosure/solver/enclosure_services.h"
 #include "enclosure/solver/vented_family.h"
-#include "shell/child_window_rules.h"
-#include "store/global_store.h"
-#include "store/preferences.h"
 
 namespace {
 
-void Text(kv::DriverRecord& r, int32_t offset, double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.6g", value);
-  kv::SetDriverText(r, offset, buffer);
-}
-
-struct Setup {
-  std::unique_ptr<kv::DriverRecord> driver = std::make_unique<kv::DriverRecord>();
-
+// The benchmark driver in a 60-litre box tuned to 30 Hz.
+struct Setup : bench::EnclosureBenchDriver {
   Setup() {
-    if (kv::EnclosureCurveStore == nullptr) kv::AllocateGlobalBuffers();
-    kv::InitPreferenceWorkingValues();
-    kv::ResetEnclosureServices();
-    kv::CurrentDriverRecord = driver.get();
-    for (int32_t i = 0; i < kv::kGridPoints; ++i)
-      kv::FrequencyGrid[i] = float(2.0 * std::pow(1000.0, double(i + 1) / kv::kGridPoints));
-    kv::DriverRecord& r = *driver;
-    // A 12-inch woofer in a 60-litre box tuned to 30 Hz, driven with 100 W.
-    const struct {
-      int32_t field;
-      double value;
-    } texts[] = {
-        {kv::kFieldRe, 5.6},
-        {kv::kFieldQes, 0.38},
-        {kv::kFieldQms, 4.5},
-        {kv::kFieldLe, 1.2},
-        {kv::kFieldBl, 12.5},
-        {kv::kFieldEfficiency, 90.0},
-        {kv::kFieldVas, 110.0},
-        {kv::kFieldDiameter, 25.0},
-        {kv::kFieldXmax, 6.0},
-        {kv::kFieldMms, 60.0},
-        {kv::kFieldFs, 28.0},
-        {kv::kFieldGapHeight, 8.0},
-        {kv::kFieldCoilHeight, 18.0},
-        {kv::kFieldRvc, 1.0},
-        {kv::kFieldRmt, 0.28},
-        {kv::kFieldRtot, 1.28},
-        {kv::kFieldKtmp, 0.00393},
-        {kv::kFieldZmin, 6.0},
-        {kv::kFieldPin, 100.0},
-        {kv::kFieldRg, 0.2},
-        {kv::kFieldRearVb, 60.0},
-        {kv::kFieldRearQb, 10.0},
-        {kv::kFieldRearFb, 30.0},
-        {kv::kFieldPortQp, 30.0},
-        {kv::kFieldPortDiameter, 100.0},
-        {kv::kFieldModelLe1k, 0.9},
-        {kv::kFieldModelZe10k, 9.0},
-        {kv::kFieldModelR5, 110.0},
+    const bench::FieldValue box[] = {
+        {kv::kFieldRearVb, 60.0}, {kv::kFieldRearQb, 10.0},        {kv::kFieldRearFb, 30.0},
+        {kv::kFieldPortQp, 30.0}, {kv::kFieldPortDiameter, 100.0},
     };
-    for (const auto& t : texts) Text(r, t.field, t.value);
-    for (int32_t n = 0; n < 4; ++n) {
-      Text(r, kv::kFieldModelR1 + 22 * n, 20.0 + 10.0 * n);
-      Text(r, kv::kFieldModelL1 + 22 * n, 15.0 + 5.0 * n);
-    }
-    kv::CopyFieldText(kv::DriverField(r, kv::kFieldMagnetType), kv::kMagnetTypeBytes, "Ceramic 5");
-    for (int32_t f : {kv::kFieldIncludeBl, kv::kFieldIncludeCas, kv::kFieldIncludePortZ,
-                      kv::kFieldIncludeTemperature, kv::kFieldIncludeLe})
-      kv::SetDriverInt(r, f, 1);
-    kv::SetDriverInt(r, kv::kFieldBlSlope, 1);
-    kv::SetDriverInt(r, kv::kFieldCasSlope, 1);
-    kv::SetDriverInt(r, kv::kFieldCasType, 0);
+    Set(box);
   }
-  ~Setup() { kv::CurrentDriverRecord = nullptr; }
 };
 
 void BM_VentedCurveSet(benchmark::State& state) {

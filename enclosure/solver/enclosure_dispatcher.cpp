@@ -12,6 +12,8 @@
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/passive_radiator_family.h"
 #include "enclosure/solver/sealed_family.h"
+#include "enclosure/solver/tl_vented_family.h"
+#include "enclosure/solver/transmission_line_family.h"
 #include "enclosure/solver/vented_family.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_blocks.h"
@@ -312,6 +314,12 @@ void ResetEnclosureFamilies() {
   EnclosureFamilies[kTypePassiveRadiator] = {
       ComputePassiveRadiatorResponseCurves, ComputePassiveRadiatorConeCurves,
       ComputePassiveRadiatorImpedanceCurves, ComputePassiveRadiatorDiaphragmCurves};
+  EnclosureFamilies[kTypeTLine] = {ComputeTLineResponseCurves, ComputeTLineConeCurves,
+                                   ComputeTLineImpedanceCurves, ComputeTLineTerminalCurves};
+  EnclosureFamilies[kTypeTLVented] = {
+      ComputeTlVentedResponseCurves,  ComputeTlVentedConeCurves,
+      ComputeTlVentedImpedanceCurves, nullptr,
+      ComputeTlVentedFrontVentCurves, ComputeTlVentedRearVentCurves};
   EnclosureDispatch = EnclosureDispatchHooks{};
   EnclosureDispatch.repaintCurvePage = RepaintEnclosureDesign;
 }

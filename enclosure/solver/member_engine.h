@@ -11,6 +11,10 @@
 //   Split(pass)          the load zb || zp of this pass and the parts of the cone volume
 //                        velocity that radiate and that leave through the port
 //   PortArea(), LegendValues(out[3])
+// and where it has them:
+//   LimitMessage()       the message of a box value beyond the box's own limits, or null
+//   ScaleDriver(driver)  the family's own scaling of the driver by the configuration
+//   SoundSpeed()         the speed of sound of the driver's compliance and radiation term
 #pragma once
 
 #include <algorithm>
@@ -90,6 +94,7 @@ template <typename T>
 struct DriverValues {
   T rg{}, fs{}, qms{}, qes{}, vas{}, bl{}, re{}, pin{}, mms{}, le{}, zmin{};
   T a{}, aCm{}, sd{}, mas{}, cas0{};
+  T c = T(kSoundSpeed);  // speed of sound of the compliance Cas0 and of the radiation term
   T leb{}, ke{}, rss{};
   int32_t configuration = 0;
   bool isobaric = false;
@@ -114,6 +119,10 @@ struct PassState {
   Cx<T> zf;        // finite-element box impedance of the bin
   Cx<T> zbLumped;  // the lumped box at the bin's frequency
   Cx<T> zb, zp, d, ud;
+  // A line behind the cone: its input impedance, the volume velocity leaving its terminus per
+  // unit cone volume velocity, and the reactance of the port's resonance branch of the bin.
+  Cx<T> zl, mouth;
+  T portReactance{};
 };
 
 inline const DriverRecord& Record() {
@@ -149,6 +158,18 @@ void FemVolume(DriverValues<T>& d, Box& box) {
     if (EnclosureServices.wedgeBoxVolume)
       box.Volume() = static_cast<T>(EnclosureServices.wedgeBoxVolume());
   }
+}
+
+// The box's limit test: its message shown and true when a value is beyond the box's limits.
+template <typename Box>
+bool BoxBeyondLimits(const Box& box) {
+  if constexpr (requires { box.LimitMessage(); }) {
+    if (const char* message = box.LimitMessage()) {
+      ShowEnclosureMessage(message);
+      return true;
+    }
+  }
+  return false;
 }
 
 inline float DriverDistance(int32_t a, int32_t b) {
@@ -189,6 +210,7 @@ int32_t PrepareMember(const MemberStages& st, DriverValues<T>& d, Box& box) {
   for (T v : {d.fs, d.qes, d.qms, d.vas, d.a, d.bl, d.re, d.pin, d.mms, d.le, d.zmin})
     if (!(v > T(0))) return 1;
   if (!box.Valid() || !(d.rg >= T(0)) || d.pin > T(10000)) return 1;
+  if (!st.lateLimitTest && BoxBeyondLimits(box)) return 1;
 
   // [Semi-inductance entry]
   d.coilModel = DriverInt(r, kFieldVoiceCoilModel);
@@ -202,6 +224,7 @@ int32_t PrepareMember(const MemberStages& st, DriverValues<T>& d, Box& box) {
       return 1;
     }
   }
+  if (st.lateLimitTest && BoxBeyondLimits(box)) return 1;
 
   d.configuration = DriverInt(r, kFieldConfiguration);
   d.diffraction = DriverInt(r, kFieldBoxDiffraction) == 1;
@@ -237,6 +260,7 @@ int32_t PrepareMember(const MemberStages& st, DriverValues<T>& d, Box& box) {
     d.pin *= static_cast<T>(st.pinFactor[d.configuration]);
     box.Volume() *= static_cast<T>(st.volumeFactor[d.configuration]);
   }
+  if constexpr (requires { box.ScaleDriver(d); }) box.ScaleDriver(d);
 
   ComputeMotorNonlinearity();
   d.motor = CurrentMotorModelTerms(DriverInt(r, kFieldMotorModel));
@@ -249,7 +273,8 @@ int32_t PrepareMember(const MemberStages& st, DriverValues<T>& d, Box& box) {
 
   d.sd = T(kPi) * d.a * d.a;
   d.mas = d.mms / (d.sd * d.sd);
-  d.cas0 = d.vas / (T(kAirDensity) * T(kSoundSpeed) * T(kSoundSpeed));
+  if constexpr (requires { box.SoundSpeed(); }) d.c = box.SoundSpeed();
+  d.cas0 = d.vas / (T(kAirDensity) * d.c * d.c);
   box.Constants(d);
   return 0;
 }
@@ -304,7 +329,7 @@ PassFactors<T> BinPassFactors(const DriverValues<T>& d, T re, T w) {
   f.invW = T(1) / w;
   f.invQms = T(1) / d.qms;
   f.invMmsRt = T(1) / (d.mms * (re + d.rg));
-  f.radiation = T(kAirDensity) / (T(kTwoPi) * T(kSoundSpeed));
+  f.radiation = T(kAirDensity) / (T(kTwoPi) * d.c);
   return f;
 }
 
@@ -520,7 +545,7 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
 
   T binRe, binBl0;
   BinDriverValues(d, binRe, binBl0);
-  const T le = d.isobaric && st.readLe ? d.le * T(0.5) : d.le;
+  const T le = d.isobaric && st.readLe && st.isobaricHalvesLe ? d.le * T(0.5) : d.le;
   float* out = CodeSlot(member, code);
   const Cx<T> quarterTurn{std::cos(1.5707f), std::sin(1.5707f)};
   const bool driverOnly = code == 3 || code == 4;
@@ -564,8 +589,9 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
       const Cx<T> g = (driverOnly ? Cx<T>{T(1), T(0)} : load.radiated) / (zt * b.zvc);
       b.sum = b.sum + (p.pg * p.f * T(280000)) * (g * quarterTurn);
     } else {
-      const Cx<T> g = load.vent / (zt * b.zvc);
-      b.sum = b.sum - ((p.pg / box.PortArea()) * g) * quarterTurn;
+      const Cx<T> g = load.vent / (member.ventThroughCoil ? zt * b.zvc : zt);
+      const Cx<T> u = (p.pg / box.PortArea()) * g;
+      b.sum = member.ventQuarterTurn ? b.sum - u * quarterTurn : b.sum + u;
     }
     return true;
   };
@@ -606,11 +632,12 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
     const Cx<T> xc = T(0.1) * b.coneSum;
     if (d.isobaric) u = T(1.4142) * u;
     if (d.configuration >= 0 && d.configuration <= 3) u = T(st.outputFactor[d.configuration]) * u;
-    const Cx<T> uv = T(5.6) * u;
+    const Cx<T> uv = T(member.ventGain) * u;
     if (!out) return;
     const T sv = box.PortArea();
     const T vb = box.Volume();
-    switch (code) {
+    // Excursion, velocity, SPL, phase; the box pressure at the member's own code.
+    switch (code == member.ventPressureCode ? 4 : code) {
       case 0:
         out[i] = T(1.414) * p.hxAbs * Abs((T(1000) / p.w) * uv);
         break;

@@ -42,6 +42,8 @@ struct MemberStages {
   bool voiceCoil = false;        // the voice coil by "Include Le"
   bool transferBuffer = false;   // leaves the complex pressure in EnclosureTransferBuffer
   bool ratAfterUpdate = false;   // the response's driver resistance from the updated BL, Cas
+  bool isobaricHalvesLe = true;  // an isobaric pair halves Le per bin
+  bool lateLimitTest = false;    // the box's limit test after the semi-inductance entry
   float pinFactor[4] = {1.0f, 1.0f, 0.25f, 0.25f};    // by configuration 0..3
   float volumeFactor[4] = {1.0f, 0.5f, 0.5f, 0.25f};  // by configuration 0..3
   float outputFactor[4] = {1.0f, 2.0f, 2.0f, 4.0f};   // drivers summed, without diffraction
@@ -58,6 +60,13 @@ struct MemberTable {
   int32_t cyclePens[kEnclosureCodesPerGroup][kEnclosureSlotsPerKind] = {};  // on, by code, slot
   const char* legends[kEnclosureCodesPerGroup] = {};  // printf formats, by code
   double impedanceFloor = 0.0;  // added to |Z|^2 before the root of the stored magnitude
+  // Vent output: each pass's port (or terminus) volume velocity per unit area, through the
+  // voice coil's impedance or not, turned back by a quarter turn (a port) or taken as it is
+  // (a line's terminus); the factor of the particle velocity; the code of the box pressure.
+  bool ventThroughCoil = true;
+  bool ventQuarterTurn = true;
+  float ventGain = 5.6f;
+  int32_t ventPressureCode = 4;
 };
 
 // Pens of a member's codes: the fixed group of each code's kind with "Cycle Colour" off; with

@@ -1,0 +1,112 @@
+#include "enclosure/solver/line_model.h"
+
+#include <cmath>
+
+#include "enclosure/solver/member_skeleton.h"
+
+namespace kv {
+
+namespace {
+
+// Air and fibre of the drag law of the stuffing.
+constexpr double kAirViscosityDynamic = 1.84e-5;  // Pa s
+constexpr double kFibreRadius = 2e-5;             // m
+constexpr double kFlowSpeed = 0.03;               // m/s, reference flow of the drag law
+constexpr double kDragLogFactor = 7.3984;
+constexpr double kSpeedDropPerDensity = 2.4;  // m/s per kg/m^3
+// The mouth's radiation mass factor 8/3, as the double it is written as.
+constexpr double kMouthMassFactor = 2.6666666666666665;
+
+}  // namespace
+
+template <typename T>
+LineStuffing<T> StuffingConstants(T density, T c0, T porosityDivisor) {
+  const T pi = T(kPi);
+  const T mu = T(kAirViscosityDynamic);
+  const T b = T(kFibreRadius);
+  LineStuffing<T> s;
+  s.c = c0 - T(kSpeedDropPerDensity) * density;
+  s.porosity = T(1) - density / porosityDivisor;
+  const T solid = T(1) - s.porosity;
+  const T drag =
+      (T(1) - (T(4) / pi) * solid) / std::log(T(kDragLogFactor) * mu * s.porosity /
+                                              (T(2) * b * T(kAirDensity) * T(kFlowSpeed))) +
+      (T(6) / pi) * solid;
+  s.sigma = drag * T(4) * mu * solid / (s.porosity * b * b);
+  return s;
+}
+
+template <typename T>
+LineConstants<T> LineAtFrequency(const LineStuffing<T>& stuffing, T f) {
+  LineConstants<T> l;
+  const T rhoC = T(kAirDensity) * stuffing.c;
+  l.f = f;
+  l.k = T(kTwoPi) * f / stuffing.c;
+  l.q = stuffing.sigma / f;
+  l.zc = {rhoC * (T(1) + T(0.0511) * std::pow(l.q, T(0.75))),
+          -rhoC * T(0.0768) * std::pow(l.q, T(0.73))};
+  l.alpha = l.k * T(0.175) * std::pow(l.q, T(0.59));
+  l.beta = l.k * (T(1) + T(0.0858) * std::pow(l.q, T(0.7)));
+  return l;
+}
+
+template <typename T>
+LineCoshSinh<T> LineFunctions(const LineConstants<T>& line, T length) {
+  const T a = line.alpha * length, b = line.beta * length;
+  const T ca = std::cosh(a), sa = std::sinh(a), cb = std::cos(b), sb = std::sin(b);
+  return {{ca * cb, sa * sb}, {sa * cb, ca * sb}};
+}
+
+template <typename T>
+DuctSpan<T> Duct(const LineConstants<T>& line, T length, T area) {
+  const T a = line.alpha * length, b = line.beta * length;
+  const T decay = std::exp(-a);
+  return {line.zc / area, {decay * std::cos(b), -decay * std::sin(b)}};
+}
+
+template <typename T>
+std::complex<T> OpeningRadiationImpedance(T c, T k, T radius) {
+  const T pi = T(kPi);
+  const T rhoC = T(kAirDensity) * c;
+  return {rhoC * k * k / (T(2) * pi), rhoC * T(kMouthMassFactor) * k / (pi * pi * radius)};
+}
+
+template <typename T>
+std::complex<T> DuctInputImpedance(const DuctSpan<T>& duct, std::complex<T> zload) {
+  const std::complex<T> ge2 = (zload - duct.zs) / (zload + duct.zs) * (duct.e * duct.e);
+  return duct.zs * (T(1) + ge2) / (T(1) - ge2);
+}
+
+template <typename T>
+DuctEnd<T> DuctFarEnd(const DuctSpan<T>& duct, std::complex<T> zload, std::complex<T> zin,
+                      std::complex<T> uin) {
+  // zload ch + Zs sh = ((zload + Zs) + (zload - Zs) e^2) / (2 e), and the far end receives
+  // zin uin / (zload ch + Zs sh).
+  const std::complex<T> u =
+      zin * uin * (T(2) * duct.e) / ((zload + duct.zs) + (zload - duct.zs) * (duct.e * duct.e));
+  return {zload * u, u};
+}
+
+template <typename T>
+std::complex<T> PathDelay(T c, T f, T distance) {
+  const T phase = T(2) * T(kPi) * f * distance / c;
+  return {std::cos(phase), -std::sin(phase)};
+}
+
+#define KV_LINE_MODEL(T)                                                                  \
+  template LineStuffing<T> StuffingConstants<T>(T, T, T);                                 \
+  template LineConstants<T> LineAtFrequency<T>(const LineStuffing<T>&, T);                \
+  template LineCoshSinh<T> LineFunctions<T>(const LineConstants<T>&, T);                  \
+  template DuctSpan<T> Duct<T>(const LineConstants<T>&, T, T);                            \
+  template std::complex<T> OpeningRadiationImpedance<T>(T, T, T);                         \
+  template std::complex<T> DuctInputImpedance<T>(const DuctSpan<T>&, std::complex<T>);    \
+  template DuctEnd<T> DuctFarEnd<T>(const DuctSpan<T>&, std::complex<T>, std::complex<T>, \
+                                    std::complex<T>);                                     \
+  template std::complex<T> PathDelay<T>(T, T, T);
+
+KV_LINE_MODEL(float)
+KV_LINE_MODEL(double)
+
+#undef KV_LINE_MODEL
+
+}  // namespace kv
