@@ -9,6 +9,9 @@
 #include <iterator>
 
 #include "data/file_commands.h"
+#include "enclosure/solver/bp1_family.h"
+#include "enclosure/solver/bp2_family.h"
+#include "enclosure/solver/bp3_family.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/passive_radiator_family.h"
 #include "enclosure/solver/sealed_family.h"
@@ -312,6 +315,14 @@ void ResetEnclosureFamilies() {
   EnclosureFamilies[kTypePassiveRadiator] = {
       ComputePassiveRadiatorResponseCurves, ComputePassiveRadiatorConeCurves,
       ComputePassiveRadiatorImpedanceCurves, ComputePassiveRadiatorDiaphragmCurves};
+  EnclosureFamilies[kTypeBP1] = {ComputeBP1ResponseCurves, ComputeBP1ConeCurves,
+                                 ComputeBP1ImpedanceCurves, nullptr, ComputeBP1PortCurves};
+  EnclosureFamilies[kTypeBP2] = {ComputeBP2ResponseCurves,  ComputeBP2ConeCurves,
+                                 ComputeBP2ImpedanceCurves, nullptr,
+                                 ComputeBP2FrontVentCurves, ComputeBP2RearVentCurves};
+  EnclosureFamilies[kTypeBP3] = {ComputeBP3ResponseCurves,  ComputeBP3ConeCurves,
+                                 ComputeBP3ImpedanceCurves, nullptr,
+                                 ComputeBP3FrontVentCurves, ComputeBP3RearVentCurves};
   EnclosureDispatch = EnclosureDispatchHooks{};
   EnclosureDispatch.repaintCurvePage = RepaintEnclosureDesign;
 }
