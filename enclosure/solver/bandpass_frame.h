@@ -10,6 +10,8 @@
 //                        volume velocity of each vent (tv[kRear], tv[kFront]), the volume
 //                        velocity that radiates and the box load zbox, all per unit source
 //                        pressure
+//   Outflow(s, b)        the flow that leaves the chamber of vent b through the vents (its
+//                        compression is the cone's flow less this)
 //   kRotation            sign of the quarter turn the response puts on the radiated flow
 // Included only by the band-pass family sources.
 #pragma once
@@ -234,7 +236,7 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
     VentState<T> vents;
     ResetVents(box, vents);
     T x = 0;
-    Cx<T> sum, coneSum;
+    Cx<T> sum, outSum, coneSum;
     for (int32_t k = 0; k < kDrivePasses; ++k) {
       const Solution<T> head = PassHead<Net>(d, box, m, p, f, e, vents, bl0, bl, x, true);
       coneSum = coneSum + (T(1000) * p.pg / (d.sd * p.w)) * head.y;
@@ -246,8 +248,10 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
       const Solution<T> sol = Net::Solve(e);
       if (table.output == kOutputResponse)
         sum = sum + (p.pg * p.f * T(50000)) * (sol.radiated * turn);
-      else
+      else {
         sum = sum + (p.pg / box.sp) * sol.tv[m.vent];
+        outSum = outSum + (p.pg / box.sp) * Net::Outflow(sol, m.vent);
+      }
     }
 
     if (table.output == kOutputCone) {
@@ -281,8 +285,9 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
         out[i] = member_engine::Db(double(member_engine::Norm((p.f * box.sp * T(50000)) * v * h)), 1e-13);
         break;
       case 3: {
-        // Volume the vent's air moved out less the volume the cone moved in (both mm x m^2).
-        const Cx<T> dv = ((T(1000) / p.w) * box.sp) * v - d.sd * xi;
+        // Volume the vents' air moved out of the chamber less the volume the cone moved in
+        // (both mm x m^2).
+        const Cx<T> dv = ((T(1000) / p.w) * box.sp * T(0.1) * gain) * outSum - d.sd * xi;
         out[i] = peak * member_engine::Abs((T(101.351) / (T(1000) * ventVolume)) * dv);
         break;
       }

@@ -27,6 +27,10 @@ struct Bp1Network {
     s.radiated = s.tv[kFront];
     return s;
   }
+  template <typename T>
+  static Cx<T> Outflow(const bandpass::Solution<T>& s, bandpass::Vent) {
+    return s.tv[kFront];
+  }
 };
 
 #define KV_BP1_LEGEND(name) \

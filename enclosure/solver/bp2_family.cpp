@@ -32,6 +32,10 @@ struct Bp2Network {
     s.radiated = s.tv[kRear] - s.tv[kFront];
     return s;
   }
+  template <typename T>
+  static Cx<T> Outflow(const bandpass::Solution<T>& s, bandpass::Vent b) {
+    return s.tv[b];
+  }
 };
 
 #define KV_BP2_LEGEND(name) \

@@ -30,6 +30,11 @@ struct Bp3Network {
     s.radiated = s.tv[kFront];
     return s;
   }
+  // The rear vent carries its flow out of the rear chamber into the front chamber.
+  template <typename T>
+  static Cx<T> Outflow(const bandpass::Solution<T>& s, bandpass::Vent b) {
+    return b == kRear ? s.tv[kRear] : s.tv[kFront] + s.tv[kRear];
+  }
 };
 
 #define KV_BP3_LEGEND(name) \
