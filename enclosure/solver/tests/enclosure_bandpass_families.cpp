@@ -256,8 +256,10 @@ TEST_F(BandpassTest, Bp2PassBandLiesBetweenTheTuningsWithTheCircuitsSkirts) {
   EXPECT_LT(FrequencyGrid[peak], b.frontF);
   EXPECT_GT(std::min(At(spl, b.rearF), At(spl, b.frontF)), spl[peak] - 1.5);
   for (int32_t i = 0; i < kGridPoints; ++i) {
-    if (FrequencyGrid[i] < 0.5 * b.rearF) ASSERT_LT(spl[i], spl[peak] - 20.0) << "bin " << i;
-    if (FrequencyGrid[i] > 2.0 * b.frontF) ASSERT_LT(spl[i], spl[peak] - 15.0) << "bin " << i;
+    const double limit = FrequencyGrid[i] < 0.5 * b.rearF    ? spl[peak] - 20.0
+                         : FrequencyGrid[i] > 2.0 * b.frontF ? spl[peak] - 15.0
+                                                             : spl[peak] + 0.1;
+    ASSERT_LT(spl[i], limit) << "bin " << i;
   }
   // The two vents' flows cancel to s^2 below both tunings and the cone's flow rises as s: the
   // pressure rises as s^4 (24 dB per octave); above both, it falls as s^-2 (12 dB per octave).
@@ -292,6 +294,24 @@ TEST_F(BandpassTest, Bp3FrontVentSplIsTheSystemSpl) {
   const std::vector<float> spl = LastCurve(kKindSystemSpl);
   const std::vector<float> vent = LastCurve(kKindFrontVentSpl);
   for (int32_t i = 0; i < kGridPoints; ++i) ASSERT_NEAR(vent[i], spl[i], 0.01) << "bin " << i;
+}
+
+TEST_F(BandpassTest, GroupDelayIsTheCircuitsPhaseSlopeBetweenNeighbouringPoints) {
+  for (const NetworkRow& row : kNetworks) {
+    SCOPED_TRACE(row.name);
+    const BandpassDesign b = DesignOf(row);
+    SetBandpass(b);
+    ASSERT_EQ(row.response(2), 0);
+    const std::vector<float> gd = LastCurve(kKindGroupDelay);
+    cx previous = Solve(row.type, b, FrequencyGrid[0]).radiated;
+    for (int32_t i = 1; i < kGridPoints; ++i) {
+      const cx now = Solve(row.type, b, FrequencyGrid[i]).radiated;
+      const double dw = 2.0 * kTestPi * (double(FrequencyGrid[i]) - FrequencyGrid[i - 1]);
+      const double truth = -std::arg(now / previous) / dw * 1000.0;
+      ASSERT_NEAR(gd[i], truth, 0.01 * std::fabs(truth) + 0.01) << "bin " << i;
+      previous = now;
+    }
+  }
 }
 
 // ---- Vent members ---------------------------------------------------------------------------
@@ -460,6 +480,58 @@ TEST_F(BandpassTest, TwoDriversInParallelHaveHalfTheImpedanceOfOneInHalfTheVolum
   }
 }
 
+struct CoilRow {
+  const char* name;
+  int32_t model;
+};
+
+const CoilRow kCoils[] = {{"expanded L-R", 0}, {"motor impedance", 1}, {"semi-inductance", 2}};
+
+TEST_F(BandpassTest, VoiceCoilModelsAddTheirClosedForms) {
+  const NetworkRow& net = kNetworks[1];
+  BandpassDesign b = DesignOf(net);
+  b.driver.qms = 8.0;
+  const double kr = 0.02, xr = 0.7, ki = 0.03, xi = 0.8;  // the motor impedance model
+  const double leb = 0.099e-3, ke = 0.252, le = 5.37e-3, rss = 508.7;  // fixture's semi-inductance
+  for (const CoilRow& row : kCoils) {
+    SCOPED_TRACE(row.name);
+    SetBandpass(b);
+    DriverRecord& r = Driver();
+    Text(r, kFieldModelLe1k, 1.5);
+    Text(r, kFieldModelZe10k, 20.0);
+    for (int32_t n = 0; n < 4; ++n) {
+      Text(r, kFieldModelR1 + 22 * n, 40.0 + 10.0 * n);
+      Text(r, kFieldModelL1 + 22 * n, 25.0);
+    }
+    Text(r, kFieldModelR5, 90.0);
+    const double motor[4] = {kr, xr, ki, xi};
+    for (int32_t n = 0; n < 4; ++n) Text(r, kFieldModelKr + 11 * n, motor[n]);
+    SetDriverInt(r, kFieldVoiceCoilModel, row.model);
+    ASSERT_EQ(ComputeBP2ImpedanceCurves(0), 0);
+    for (int32_t i = 0; i < kGridPoints; i += 3) {
+      const double f = FrequencyGrid[i], w = 2.0 * kTestPi * f;
+      const cx j(0.0, 1.0);
+      const cx motional = ElectricalImpedance(net.type, b, f) - b.driver.re;
+      cx coil;
+      if (row.model == 0) {
+        coil = 0.9 * b.driver.re;
+        for (int32_t n = 0; n < 4; ++n) {
+          const cx rn = 20.0 * (40.0 + 10.0 * n) / 100.0, ln = j * w * 1.5e-3 * 0.25;
+          coil += rn * ln / (rn + ln);
+        }
+      } else if (row.model == 1) {
+        coil = b.driver.re + kr * std::pow(w, xr) + j * ki * std::pow(w, xi);
+      } else {
+        coil = b.driver.re + j * w * leb +
+               1.0 / (1.0 / (ke * std::sqrt(j * w)) + 1.0 / (j * w * le) + 1.0 / rss);
+      }
+      const cx truth = motional + coil;
+      const cx got(ImpedanceTransferBuffer[i].re, ImpedanceTransferBuffer[i].im);
+      ASSERT_NEAR(std::abs(got - truth), 0.0, 0.005 * std::abs(truth)) << "bin " << i;
+    }
+  }
+}
+
 // ---- Refusals -------------------------------------------------------------------------------
 
 struct RefusalRow {
@@ -532,6 +604,88 @@ TEST_F(BandpassTest, ARelaxationStoppedInItsFirstPassGivesTheFloors) {
   for (float v : LastCurve(kKindSystemSpl)) ASSERT_NEAR(v, -160.0f, 1e-3f);
   for (float v : LastCurve(kKindFrontVentSpl)) ASSERT_NEAR(v, -130.0f, 1e-3f);
   for (float v : LastCurve(kKindFrontVentVelocity)) ASSERT_EQ(v, 0.0f);
+}
+
+struct MessageRow {
+  const char* name;
+  int32_t (*member)(int32_t);
+  const char* message;  // null: computes without one
+};
+
+// "2 Drivers-Parallel" with drivers 1 and 2 at one place; the semi-inductance model chosen
+// with its Leb at 0.
+const MessageRow kMessages[] = {
+    {"BP1 response", ComputeBP1ResponseCurves, "Driver's Distance Data Error"},
+    {"BP1 port", ComputeBP1PortCurves, "Driver's Distance Data Error"},
+    {"BP2 rear vent", ComputeBP2RearVentCurves, "Driver's Distance Data Error"},
+    {"BP3 front vent", ComputeBP3FrontVentCurves, "Driver's Distance Data Error"},
+    {"BP2 cone", ComputeBP2ConeCurves, nullptr},
+    {"BP3 impedance", ComputeBP3ImpedanceCurves, "Semi-Inductance Model Is Incomplete"},
+    {"BP1 impedance", ComputeBP1ImpedanceCurves, "Semi-Inductance Model Is Incomplete"},
+};
+
+TEST_F(BandpassTest, PlacementAndCoilChecksShowTheirMessagesOnlyWhereTheyRun) {
+  for (const MessageRow& row : kMessages) {
+    SCOPED_TRACE(row.name);
+    SetBandpass(DesignOf(kNetworks[1]));
+    DriverRecord& r = Driver();
+    SetDriverInt(r, kFieldConfiguration, 1);
+    BaffleRecord->points[1] = BaffleRecord->points[0];
+    SetDriverInt(r, kFieldVoiceCoilModel, 2);
+    SetDriverFloat(r, kFieldSemiLeb, 0.0f);
+    plat::ClearMessageBoxRecord();
+    if (row.message == nullptr) {
+      EXPECT_EQ(row.member(0), 0);
+      EXPECT_TRUE(Shown().empty());
+    } else {
+      EXPECT_EQ(row.member(0), 1);
+      EXPECT_EQ(Shown(), std::vector<std::string>{row.message});
+    }
+  }
+}
+
+struct RadiusRow {
+  const char* name;
+  int32_t network;  // row of kNetworks
+  int32_t (*member)(int32_t);
+  int32_t kind;
+  double dual, quad;  // the second and third vent diameter (mm), "Port Diameter" 0
+  double radius;      // the vent radius the member computes with (m)
+};
+
+const RadiusRow kRadii[] = {
+    {"BP1 port, second diameter", 0, ComputeBP1PortCurves, kKindFrontVentVelocity, 100.0, 0.0,
+     0.05},
+    {"BP2 rear vent, third diameter", 1, ComputeBP2RearVentCurves, kKindRearVentVelocity, 0.0,
+     100.0, 0.05},
+    {"BP3 front vent, second diameter", 2, ComputeBP3FrontVentCurves, kKindFrontVentVelocity,
+     100.0, 0.0, 0.07071},
+    {"BP3 rear vent, third diameter", 2, ComputeBP3RearVentCurves, kKindRearVentVelocity, 0.0,
+     50.0, 0.05},
+};
+
+TEST_F(BandpassTest, VentRadiusFallsBackOnTheCalculatorsDiametersByTheMembersFactors) {
+  for (const RadiusRow& row : kRadii) {
+    SCOPED_TRACE(row.name);
+    const NetworkRow& net = kNetworks[row.network];
+    const BandpassDesign b = DesignOf(net);
+    SetBandpass(b);
+    Text(Driver(), kFieldPortDiameter, 0.0);
+    Text(Driver(), kFieldDualPortDiameter, row.dual);
+    Text(Driver(), kFieldQuadPortDiameter, row.quad);
+    ASSERT_EQ(row.member(1), 0);
+    const std::vector<float> v = LastCurve(row.kind);
+    const int32_t i = 400;
+    const Circuit c = Solve(net.type, b, FrequencyGrid[i]);
+    const cx flow = row.kind == kKindRearVentVelocity ? c.rearVent : c.frontVent;
+    EXPECT_NEAR(v[i] * kTestPi * row.radius * row.radius / (std::sqrt(2.0) * std::abs(flow)), 1.0,
+                2e-3);
+  }
+  // All three diameters 0: refused.
+  SetBandpass(DesignOf(kNetworks[0]));
+  for (int32_t field : {kFieldPortDiameter, kFieldDualPortDiameter, kFieldQuadPortDiameter})
+    Text(Driver(), field, 0.0);
+  EXPECT_EQ(ComputeBP1ResponseCurves(0), 1);
 }
 
 // ---- Legends, type marks and the dispatcher ---------------------------------------------------
