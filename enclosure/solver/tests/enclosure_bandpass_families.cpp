@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "crossover/solver/curve_history.h"
 #include "enclosure/solver/bp1_family.h"
 #include "enclosure/solver/bp2_family.h"
 #include "enclosure/solver/bp3_family.h"
@@ -766,6 +767,68 @@ TEST_F(BandpassTest, ParallelPairInTwiceTheVolumeIsSixDecibelsUp) {
   ASSERT_EQ(ComputeBP1ResponseCurves(0), 0);
   const std::vector<float> pair = LastCurve(kKindSystemSpl);
   for (int32_t i = 0; i < kGridPoints; i += 7) ASSERT_NEAR(pair[i] - one[i], 6.02, 0.01) << i;
+}
+
+TEST_F(BandpassTest, EachMemberPensEveryKindOfItsGroup) {
+  auto penOf = [](int32_t kind, int32_t slot) {
+    const float* s = EnclosureSlot(kind, slot);
+    return std::vector<float>(s + kSlotPenWord, s + kSlotPenWord + 5);
+  };
+  auto group = [](int32_t g) {
+    float words[kEnclosureSlotWords] = {};
+    WriteCurvePen(words, g);
+    return std::vector<float>(words + kSlotPenWord, words + kSlotPenWord + 5);
+  };
+  SetBandpass(DesignOf(kNetworks[1]));
+  // "Cycle Colour" off: the fixed entry of each kind, also for the kinds not computed.
+  ASSERT_EQ(ComputeBP1PortCurves(0), 0);
+  EXPECT_EQ(penOf(kKindFrontVentExcursion, 0), group(7));
+  EXPECT_EQ(penOf(kKindFrontVentSpl, 0), group(9));
+  EXPECT_EQ(penOf(kKindFrontBoxPressure, 0), group(10));
+  EXPECT_EQ(penOf(kKindRearBoxPressure, 0), group(10));
+  ASSERT_EQ(ComputeBP2RearVentCurves(3), 0);
+  EXPECT_EQ(penOf(kKindRearVentExcursion, 0), group(7));
+  EXPECT_EQ(penOf(kKindRearVentVelocity, 0), group(8));
+  EXPECT_EQ(penOf(kKindRearVentSpl, 0), group(9));
+  ASSERT_EQ(ComputeBP3ImpedanceCurves(2), 0);
+  EXPECT_EQ(penOf(kKindZin, 0), group(2));
+  EXPECT_EQ(penOf(kKindPowerDemand, 0), group(11));
+  EXPECT_EQ(penOf(kKindZinPhase, 0), group(3));
+  // On: the slot's entry, the phase kind's first two exchanged; a phase call pens the SPL and
+  // group-delay slots next in turn.
+  Preferences.integerSettings[kCycleColour] = 1;
+  EnclosureNextSlot[kKindSystemSpl] = 2;
+  ASSERT_EQ(ComputeBP3ResponseCurves(1), 0);
+  ASSERT_EQ(ComputeBP3ResponseCurves(1), 0);
+  EXPECT_EQ(penOf(kKindSystemPhase, 0), group(1));
+  EXPECT_EQ(penOf(kKindSystemPhase, 1), group(0));
+  EXPECT_EQ(penOf(kKindSystemSpl, 2), group(2));
+  EXPECT_EQ(penOf(kKindGroupDelay, 0), group(0));
+  EXPECT_EQ(EnclosureNextSlot[kKindSystemSpl], 2);
+  // A code the member does not have computes nothing and advances nothing.
+  ASSERT_EQ(ComputeBP3ResponseCurves(7), 0);
+  EXPECT_EQ(EnclosureNextSlot[kKindSystemPhase], 2);
+  EXPECT_EQ(DriverInt(Driver(), kFieldLastType), 5);
+}
+
+TEST_F(BandpassTest, Bp3ResponseTakesALesserShareOfTheRearVentsNonLinearity) {
+  BandpassDesign b = DesignOf(kNetworks[2]);
+  b.driver.pin = 200.0;
+  SetBandpass(b);
+  SetDriverInt(Driver(), kFieldIncludePortZ, 1);
+  ASSERT_EQ(ComputeBP3ResponseCurves(0), 0);
+  ASSERT_EQ(ComputeBP3FrontVentCurves(2), 0);
+  const std::vector<float> spl = LastCurve(kKindSystemSpl);
+  const std::vector<float> vent = LastCurve(kKindFrontVentSpl);
+  double largest = 0.0;
+  for (int32_t i = 0; i < kGridPoints; ++i)
+    largest = std::max(largest, std::fabs(double(vent[i]) - spl[i]));
+  EXPECT_GT(largest, 0.05);
+  // The vents' losses grow with the drive: the level at the front tuning falls below the
+  // linear one.
+  SetDriverInt(Driver(), kFieldIncludePortZ, 0);
+  ASSERT_EQ(ComputeBP3ResponseCurves(0), 0);
+  EXPECT_LT(At(spl, b.frontF), At(LastCurve(kKindSystemSpl), b.frontF) - 0.1);
 }
 
 TEST_F(BandpassTest, DispatcherRunsTheThreeTypesUnderTheirTags) {
