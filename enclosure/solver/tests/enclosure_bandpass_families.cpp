@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "crossover/solver/circuit_transfer.h"
 #include "crossover/solver/curve_history.h"
 #include "enclosure/solver/bp1_family.h"
 #include "enclosure/solver/bp2_family.h"
@@ -687,6 +688,70 @@ TEST_F(BandpassTest, VentRadiusFallsBackOnTheCalculatorsDiametersByTheMembersFac
   for (int32_t field : {kFieldPortDiameter, kFieldDualPortDiameter, kFieldQuadPortDiameter})
     Text(Driver(), field, 0.0);
   EXPECT_EQ(ComputeBP1ResponseCurves(0), 1);
+}
+
+// The crossover's transfer 0.5 j at every point, from a solve that succeeds.
+int32_t HalfQuarterTurn() {
+  for (int32_t i = 0; i < kGridPoints; ++i) CircuitTransferBuffer[i] = {0.0f, 0.5f};
+  return 0;
+}
+
+enum class Change { kLevel, kPhase, kHalf, kQuarter, kNone };
+
+struct CrossoverRow {
+  const char* name;
+  int32_t (*member)(int32_t);
+  int32_t code, kind;
+  Change change;
+};
+
+const CrossoverRow kCrossover[] = {
+    {"BP1 SPL", ComputeBP1ResponseCurves, 0, kKindSystemSpl, Change::kLevel},
+    {"BP2 phase", ComputeBP2ResponseCurves, 1, kKindSystemPhase, Change::kPhase},
+    {"BP3 cone excursion", ComputeBP3ConeCurves, 0, kKindConeExcursion, Change::kHalf},
+    {"BP1 front-vent SPL", ComputeBP1PortCurves, 2, kKindFrontVentSpl, Change::kLevel},
+    {"BP1 rear box pressure", ComputeBP1PortCurves, 4, kKindRearBoxPressure, Change::kHalf},
+    {"BP2 rear-vent velocity", ComputeBP2RearVentCurves, 1, kKindRearVentVelocity, Change::kHalf},
+    {"BP3 front box pressure", ComputeBP3FrontVentCurves, 3, kKindFrontBoxPressure, Change::kHalf},
+    {"BP2 Zin", ComputeBP2ImpedanceCurves, 0, kKindZin, Change::kNone},
+    {"BP3 power demand", ComputeBP3ImpedanceCurves, 1, kKindPowerDemand, Change::kQuarter},
+};
+
+TEST_F(BandpassTest, EveryMemberCarriesTheCrossoverTransfer) {
+  EnclosureServices.solveCircuitResponse = HalfQuarterTurn;
+  for (const CrossoverRow& row : kCrossover) {
+    SCOPED_TRACE(row.name);
+    SetBandpass(DesignOf(kNetworks[1]));
+    SetDriverInt(Driver(), kFieldCrossoverOn, 0);
+    ASSERT_EQ(row.member(row.code), 0);
+    const std::vector<float> plain = LastCurve(row.kind);
+    SetDriverInt(Driver(), kFieldCrossoverOn, 1);
+    ASSERT_EQ(row.member(row.code), 0);
+    const std::vector<float> filtered = LastCurve(row.kind);
+    for (int32_t i = 10; i < kGridPoints; i += 37) {
+      switch (row.change) {
+        case Change::kLevel:
+          EXPECT_NEAR(filtered[i] - plain[i], -6.0206, 1e-3) << i;
+          break;
+        case Change::kPhase:
+          // A quarter turn in the frame's degrees (57.288 per radian, so a turn is 359.95).
+          EXPECT_NEAR(std::remainder(filtered[i] - plain[i] - 0.5 * kTestPi * 57.288,
+                                     2.0 * kTestPi * 57.288),
+                      0.0, 0.002)
+              << i;
+          break;
+        case Change::kHalf:
+          EXPECT_NEAR(filtered[i] / plain[i], 0.5, 1e-4) << i;
+          break;
+        case Change::kQuarter:
+          EXPECT_NEAR(filtered[i] / plain[i], 0.25, 1e-4) << i;
+          break;
+        case Change::kNone:
+          EXPECT_NEAR(filtered[i] / plain[i], 1.0, 1e-6) << i;
+          break;
+      }
+    }
+  }
 }
 
 // ---- Legends, type marks and the dispatcher ---------------------------------------------------
