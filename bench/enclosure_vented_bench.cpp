@@ -115,15 +115,21 @@ void BM_BandpassCurveSet(benchmark::State& state) {
     Member member;
     int32_t codes;
   };
-  const Group types[3][5] = {
-      {{kv::ComputeBP1ResponseCurves, 3}, {kv::ComputeBP1ConeCurves, 3},
-       {kv::ComputeBP1PortCurves, 5}, {kv::ComputeBP1ImpedanceCurves, 3}, {nullptr, 0}},
-      {{kv::ComputeBP2ResponseCurves, 3}, {kv::ComputeBP2ConeCurves, 3},
-       {kv::ComputeBP2FrontVentCurves, 4}, {kv::ComputeBP2RearVentCurves, 4},
-       {kv::ComputeBP2ImpedanceCurves, 3}},
-      {{kv::ComputeBP3ResponseCurves, 3}, {kv::ComputeBP3ConeCurves, 3},
-       {kv::ComputeBP3FrontVentCurves, 4}, {kv::ComputeBP3RearVentCurves, 4},
-       {kv::ComputeBP3ImpedanceCurves, 3}}};
+  const Group types[3][5] = {{{kv::ComputeBP1ResponseCurves, 3},
+                              {kv::ComputeBP1ConeCurves, 3},
+                              {kv::ComputeBP1PortCurves, 5},
+                              {kv::ComputeBP1ImpedanceCurves, 3},
+                              {nullptr, 0}},
+                             {{kv::ComputeBP2ResponseCurves, 3},
+                              {kv::ComputeBP2ConeCurves, 3},
+                              {kv::ComputeBP2FrontVentCurves, 4},
+                              {kv::ComputeBP2RearVentCurves, 4},
+                              {kv::ComputeBP2ImpedanceCurves, 3}},
+                             {{kv::ComputeBP3ResponseCurves, 3},
+                              {kv::ComputeBP3ConeCurves, 3},
+                              {kv::ComputeBP3FrontVentCurves, 4},
+                              {kv::ComputeBP3RearVentCurves, 4},
+                              {kv::ComputeBP3ImpedanceCurves, 3}}};
   int32_t failures = 0, curves = 0;
   for (auto _ : state) {
     curves = 0;

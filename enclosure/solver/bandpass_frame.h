@@ -45,18 +45,18 @@ struct Elements {
 // What a solve gives per unit source pressure.
 template <typename T>
 struct Solution {
-  Cx<T> y;          // cone volume velocity
-  Cx<T> tv[2];      // volume velocity of the rear and the front vent
-  Cx<T> radiated;   // the volume velocity the system radiates
-  Cx<T> zbox;       // the load behind the driver branch
+  Cx<T> y;         // cone volume velocity
+  Cx<T> tv[2];     // volume velocity of the rear and the front vent
+  Cx<T> radiated;  // the volume velocity the system radiates
+  Cx<T> zbox;      // the load behind the driver branch
 };
 
 // What distinguishes the members of a type.
 struct BandpassMember {
   MemberTable table;
-  float k1 = 1.414f, k2 = 2.0f;       // vent-radius fallbacks on the second and third diameter
-  float kappa[2] = {0.1f, 0.1f};      // share of the vent velocity the port non-linearity adds
-  Vent vent = kFront;                 // the vent a vent member reports
+  float k1 = 1.414f, k2 = 2.0f;   // vent-radius fallbacks on the second and third diameter
+  float kappa[2] = {0.1f, 0.1f};  // share of the vent velocity the port non-linearity adds
+  Vent vent = kFront;             // the vent a vent member reports
 };
 
 // The two chambers and their vents. The engine scales "the" volume by the configuration: here
@@ -70,7 +70,7 @@ struct BandpassBox {
   T portDiameter{}, dualDiameter{}, quadDiameter{};
   // Derived.
   T rp{}, sp{};
-  T cb[2]{}, rb[2]{}, wq[2]{};                 // chamber compliance, leak, reference
+  T cb[2]{}, rb[2]{}, wq[2]{};  // chamber compliance, leak, reference
   T rp0[2]{}, mp0[2]{}, lv[2]{}, lt[2]{}, viscous[2]{}, rsh[2]{};
 
   BandpassBox(bool withRearVent, const BandpassMember& m)
@@ -122,7 +122,9 @@ struct BandpassBox {
     }
   }
   // Leak resistance in parallel with the compliance.
-  Cx<T> Chamber(int32_t b, T w) const { return Cx<T>{rb[b], T(0)} / Cx<T>{T(1), w * cb[b] * rb[b]}; }
+  Cx<T> Chamber(int32_t b, T w) const {
+    return Cx<T>{rb[b], T(0)} / Cx<T>{T(1), w * cb[b] * rb[b]};
+  }
   // The vent as a pipe with its resonances.
   Cx<T> Pipe(int32_t b, T w, T rpNow) const {
     const Cx<T> rw{(T(1) + T(0.0005) * std::pow(w, T(1.3))) * rpNow,
@@ -167,8 +169,8 @@ void SetVents(const BandpassBox<T>& box, const VentState<T>& s, T w, bool pipe, 
 // The port non-linearity: every vent's velocity state grows by its share of the peak air
 // velocity of this solve, and its resistance and mass follow.
 template <typename Net, typename T>
-void UpdateVents(const BandpassBox<T>& box, const BandpassMember& m, const Solution<T>& sol,
-                 T pg, T hxAbs, VentState<T>& s) {
+void UpdateVents(const BandpassBox<T>& box, const BandpassMember& m, const Solution<T>& sol, T pg,
+                 T hxAbs, VentState<T>& s) {
   for (int32_t b = Net::kRearVent ? 0 : 1; b < 2; ++b) {
     const T vel = member_engine::Abs(pg * sol.tv[b]) / box.sp * T(1.414) * hxAbs;
     s.vs[b] += T(m.kappa[b]) * vel;
@@ -282,7 +284,8 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
         out[i] = peak * member_engine::Abs(v);
         break;
       case 2:
-        out[i] = member_engine::Db(double(member_engine::Norm((p.f * box.sp * T(50000)) * v * h)), 1e-13);
+        out[i] = member_engine::Db(double(member_engine::Norm((p.f * box.sp * T(50000)) * v * h)),
+                                   1e-13);
         break;
       case 3: {
         // Volume the vents' air moved out of the chamber less the volume the cone moved in
@@ -370,8 +373,9 @@ int32_t RunImpedanceMember(const BandpassMember& m, int32_t code) {
     switch (d.coilModel) {
       case kCoilExpandedLR:
         for (int32_t n = 0; n < 4; ++n)
-          sections = sections + member_engine::Parallel(Cx<T>{SemiInductanceCoefficients[n], 0.0},
-                                                        Cx<T>{0.0, p.w * SemiInductanceCoefficients[4 + n]});
+          sections = sections +
+                     member_engine::Parallel(Cx<T>{SemiInductanceCoefficients[n], 0.0},
+                                             Cx<T>{0.0, p.w * SemiInductanceCoefficients[4 + n]});
         z = z + Cx<T>{r5 * re, 0.0};
         break;
       case kCoilMotorImpedance:

@@ -41,8 +41,8 @@ struct Bp2Network {
 #define KV_BP2_LEGEND(name) \
   name " Rear V=%.1fLt, Rear F=%.1fHz, Rear Q=%.1f, Front V=%.1fLt, Front F=%.1fHz, Front Q=%.1f"
 
-BandpassMember VentMember(EnclosureMemberGroup group, const char* a, const char* b,
-                          const char* c, const char* d) {
+BandpassMember VentMember(EnclosureMemberGroup group, const char* a, const char* b, const char* c,
+                          const char* d) {
   BandpassMember m = bandpass::MakeMember(kTypeBP2, group, kOutputVent, {a, b, c, d});
   m.k1 = m.k2 = 1.0f;
   return m;

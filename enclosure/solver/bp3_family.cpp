@@ -48,12 +48,12 @@ BandpassMember Member(EnclosureMemberGroup group, MemberOutput output,
   return m;
 }
 
-const BandpassMember kResponse =
-    Member(kGroupResponse, kOutputResponse,
-           {KV_BP3_LEGEND("BP3 SPL  "), KV_BP3_LEGEND("BP3 Phase  "), KV_BP3_LEGEND("BP3 GrDel  ")});
-const BandpassMember kCone =
-    Member(kGroupCone, kOutputCone,
-           {KV_BP3_LEGEND("BP3 ConeEx "), KV_BP3_LEGEND("BP3 ConeVel "), KV_BP3_LEGEND("BP3 BackEMF ")});
+const BandpassMember kResponse = Member(
+    kGroupResponse, kOutputResponse,
+    {KV_BP3_LEGEND("BP3 SPL  "), KV_BP3_LEGEND("BP3 Phase  "), KV_BP3_LEGEND("BP3 GrDel  ")});
+const BandpassMember kCone = Member(
+    kGroupCone, kOutputCone,
+    {KV_BP3_LEGEND("BP3 ConeEx "), KV_BP3_LEGEND("BP3 ConeVel "), KV_BP3_LEGEND("BP3 BackEMF ")});
 const BandpassMember kFrontVent =
     Member(kGroupFrontVent, kOutputVent,
            {KV_BP3_LEGEND("BP3 FrVeExc "), KV_BP3_LEGEND("BP3 FrVeVel "),

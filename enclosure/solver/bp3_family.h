@@ -1,5 +1,5 @@
-// The band-pass box BP3 (the rear vent opens into the vented front chamber): its members, called with an
-// enclosure curve code. Each returns 0 after writing its curve into the next slot of the
+// The band-pass box BP3 (the rear vent opens into the vented front chamber): its members, called
+// with an enclosure curve code. Each returns 0 after writing its curve into the next slot of the
 // code's kind (pens, legend, slot advanced, last simulated type 5), or 1 after a data error
 // (silently for a value out of range, after a "Kelvanora Message" for the errors that have one).
 //   response  0 SPL, 1 phase, 2 group delay

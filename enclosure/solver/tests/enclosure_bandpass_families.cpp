@@ -39,12 +39,12 @@ struct BandpassDesign {
 
 // The test's circuit at one frequency, at the full drive sqrt(Pin Re) (RMS).
 struct Circuit {
-  cx u;              // cone volume velocity
-  cx pr, pf;         // chamber pressures (Pa)
-  cx rearVent;       // volume velocity through the rear vent (out of the rear chamber)
-  cx frontVent;      // out of the front vent
-  cx radiated;       // what leaves the box to the outside
-  cx load;           // the acoustic load across the cone
+  cx u;          // cone volume velocity
+  cx pr, pf;     // chamber pressures (Pa)
+  cx rearVent;   // volume velocity through the rear vent (out of the rear chamber)
+  cx frontVent;  // out of the front vent
+  cx radiated;   // what leaves the box to the outside
+  cx load;       // the acoustic load across the cone
 };
 
 struct DriverElements {
@@ -81,8 +81,7 @@ Circuit Solve(Bp type, const BandpassDesign& b, double f, bool radiation = true)
     return 1.0 / (wb * c * b.q) + j * w / (wb * wb * c);
   };
   // The closed rear chamber of BP1 takes the closed-box resonance as its leak's reference.
-  const double rearRef =
-      type == Bp::k1 ? v.fs * std::sqrt(1.0 + v.vasLitres / b.rearV) : b.rearF;
+  const double rearRef = type == Bp::k1 ? v.fs * std::sqrt(1.0 + v.vasLitres / b.rearV) : b.rearF;
   const cx zbr = chamber(b.rearV, rearRef), zbf = chamber(b.frontV, b.frontF);
   const cx zpr = vent(b.rearV, b.rearF), zpf = vent(b.frontV, b.frontF);
 
@@ -142,7 +141,8 @@ class BandpassTest : public EnclosureTest {
   double At(const std::vector<float>& curve, double f) const {
     int32_t k = 0;
     while (k + 2 < kGridPoints && FrequencyGrid[k + 1] < f) ++k;
-    const double t = std::log(f / FrequencyGrid[k]) / std::log(FrequencyGrid[k + 1] / FrequencyGrid[k]);
+    const double t =
+        std::log(f / FrequencyGrid[k]) / std::log(FrequencyGrid[k + 1] / FrequencyGrid[k]);
     return curve[k] + t * (curve[k + 1] - curve[k]);
   }
 };
@@ -162,7 +162,7 @@ VentedDesign Driver30() {
 TEST_F(BandpassTest, Bp1IsTheSymmetricFourthOrderBandPassWhenBothResonancesMeet) {
   BandpassDesign b;
   b.driver = Driver30();
-  b.rearV = 100.0 / 3.0;   // Fs sqrt(1 + Vas / Vr) = 60 Hz
+  b.rearV = 100.0 / 3.0;  // Fs sqrt(1 + Vas / Vr) = 60 Hz
   b.frontF = 60.0;
   b.frontV = 25.0;
   SetBandpass(b);
@@ -178,7 +178,8 @@ TEST_F(BandpassTest, Bp1IsTheSymmetricFourthOrderBandPassWhenBothResonancesMeet)
     for (int32_t k = 0; k + 1 < kGridPoints; ++k) {
       const double a = spl[k] - top + 3.0, c = spl[k + 1] - top + 3.0;
       if (FrequencyGrid[k] >= from && FrequencyGrid[k + 1] <= to && a * c <= 0.0)
-        return FrequencyGrid[k] * std::pow(double(FrequencyGrid[k + 1]) / FrequencyGrid[k], a / (a - c));
+        return FrequencyGrid[k] *
+               std::pow(double(FrequencyGrid[k + 1]) / FrequencyGrid[k], a / (a - c));
     }
     return 0.0;
   };
@@ -476,7 +477,8 @@ TEST_F(BandpassTest, TwoDriversInParallelHaveHalfTheImpedanceOfOneInHalfTheVolum
     const std::vector<cx> single = run(0, 0.5);
     const std::vector<cx> pair = run(1, 1.0);
     for (int32_t i = 0; i < kGridPoints; ++i)
-      ASSERT_NEAR(std::abs(pair[i] - 0.5 * single[i]), 0.0, 1e-4 * std::abs(single[i])) << "bin " << i;
+      ASSERT_NEAR(std::abs(pair[i] - 0.5 * single[i]), 0.0, 1e-4 * std::abs(single[i]))
+          << "bin " << i;
     // The sections are a real part of the result: far up they outweigh Re.
     EXPECT_GT(std::abs(single[kGridPoints - 1]), 1.5 * b.driver.re);
   }
@@ -493,7 +495,7 @@ TEST_F(BandpassTest, VoiceCoilModelsAddTheirClosedForms) {
   const NetworkRow& net = kNetworks[1];
   BandpassDesign b = DesignOf(net);
   b.driver.qms = 8.0;
-  const double kr = 0.02, xr = 0.7, ki = 0.03, xi = 0.8;  // the motor impedance model
+  const double kr = 0.02, xr = 0.7, ki = 0.03, xi = 0.8;               // the motor impedance model
   const double leb = 0.099e-3, ke = 0.252, le = 5.37e-3, rss = 508.7;  // fixture's semi-inductance
   for (const CoilRow& row : kCoils) {
     SCOPED_TRACE(row.name);
@@ -660,10 +662,10 @@ const RadiusRow kRadii[] = {
      0.05},
     {"BP2 rear vent, third diameter", 1, ComputeBP2RearVentCurves, kKindRearVentVelocity, 0.0,
      100.0, 0.05},
-    {"BP3 front vent, second diameter", 2, ComputeBP3FrontVentCurves, kKindFrontVentVelocity,
-     100.0, 0.0, 0.07071},
-    {"BP3 rear vent, third diameter", 2, ComputeBP3RearVentCurves, kKindRearVentVelocity, 0.0,
-     50.0, 0.05},
+    {"BP3 front vent, second diameter", 2, ComputeBP3FrontVentCurves, kKindFrontVentVelocity, 100.0,
+     0.0, 0.07071},
+    {"BP3 rear vent, third diameter", 2, ComputeBP3RearVentCurves, kKindRearVentVelocity, 0.0, 50.0,
+     0.05},
 };
 
 TEST_F(BandpassTest, VentRadiusFallsBackOnTheCalculatorsDiametersByTheMembersFactors) {
