@@ -289,14 +289,21 @@ TEST_F(BandpassTest, Bp2WithIdenticalChambersRadiatesNothing) {
   }
 }
 
-TEST_F(BandpassTest, Bp3FrontVentSplIsTheSystemSpl) {
-  const NetworkRow& row = kNetworks[2];
-  SetBandpass(DesignOf(row));
-  ASSERT_EQ(ComputeBP3ResponseCurves(0), 0);
-  ASSERT_EQ(ComputeBP3FrontVentCurves(2), 0);
-  const std::vector<float> spl = LastCurve(kKindSystemSpl);
-  const std::vector<float> vent = LastCurve(kKindFrontVentSpl);
-  for (int32_t i = 0; i < kGridPoints; ++i) ASSERT_NEAR(vent[i], spl[i], 0.01) << "bin " << i;
+TEST_F(BandpassTest, FrontVentSplIsTheSystemSplWhereTheFrontVentAloneRadiates) {
+  const struct {
+    int32_t network;
+    int32_t (*vent)(int32_t);
+  } rows[] = {{0, ComputeBP1PortCurves}, {2, ComputeBP3FrontVentCurves}};
+  for (const auto& row : rows) {
+    const NetworkRow& net = kNetworks[row.network];
+    SCOPED_TRACE(net.name);
+    SetBandpass(DesignOf(net));
+    ASSERT_EQ(net.response(0), 0);
+    ASSERT_EQ(row.vent(2), 0);
+    const std::vector<float> spl = LastCurve(kKindSystemSpl);
+    const std::vector<float> vent = LastCurve(kKindFrontVentSpl);
+    for (int32_t i = 0; i < kGridPoints; ++i) ASSERT_NEAR(vent[i], spl[i], 0.01) << "bin " << i;
+  }
 }
 
 TEST_F(BandpassTest, GroupDelayIsTheCircuitsPhaseSlopeBetweenNeighbouringPoints) {
