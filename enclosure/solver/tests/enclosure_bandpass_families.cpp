@@ -324,6 +324,31 @@ TEST_F(BandpassTest, GroupDelayIsTheCircuitsPhaseSlopeBetweenNeighbouringPoints)
   }
 }
 
+TEST_F(BandpassTest, PortResonancesNotchTheOutputAtTheVentsQuarterWave) {
+  const NetworkRow& net = kNetworks[0];
+  const BandpassDesign b = DesignOf(net);
+  SetBandpass(b);
+  ASSERT_EQ(ComputeBP1ResponseCurves(0), 0);
+  const std::vector<float> plain = LastCurve(kKindSystemSpl);
+  SetDriverInt(Driver(), kFieldPortResonances, 1);
+  ASSERT_EQ(ComputeBP1ResponseCurves(0), 0);
+  const std::vector<float> pipe = LastCurve(kKindSystemSpl);
+  // The vent's pipe length c atan2(Map Sp / (rho c), 1.05), Map = 1 / (wb^2 Cf): the pipe's
+  // reactance rho c tan(w L / c) / Sp blocks its flow where w L / c = pi / 2.
+  const double cf = b.frontV * 0.001 / (kRho * kC * kC);
+  const double wb = 2.0 * kTestPi * b.frontF;
+  const double sp = kTestPi * 0.05 * 0.05;
+  const double length = kC * std::atan2(sp / (wb * wb * cf) / (kRho * kC), 1.05);
+  const double quarterWave = kC / (4.0 * length);
+  int32_t deepest = 0;
+  for (int32_t i = 0; i < kGridPoints; ++i)
+    if (pipe[i] - plain[i] < pipe[deepest] - plain[deepest]) deepest = i;
+  EXPECT_NEAR(FrequencyGrid[deepest] / quarterWave, 1.0, 0.01);
+  EXPECT_LT(pipe[deepest] - plain[deepest], -20.0);
+  // Far below it the pipe is the lumped vent.
+  EXPECT_NEAR(pipe[100], plain[100], 0.05);
+}
+
 // ---- Vent members ---------------------------------------------------------------------------
 
 struct VentRow {
