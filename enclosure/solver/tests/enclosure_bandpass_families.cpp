@@ -356,15 +356,15 @@ struct VentRow {
   int32_t network;  // row of kNetworks
   int32_t (*member)(int32_t);
   bool front;
-  int32_t boxCode;  // code of this member's box pressure
+  bool closedRear;  // also reports the closed rear chamber's pressure (code 4)
 };
 
 const VentRow kVents[] = {
-    {"BP1 front", 0, ComputeBP1PortCurves, true, 3},
-    {"BP2 front", 1, ComputeBP2FrontVentCurves, true, 3},
-    {"BP2 rear", 1, ComputeBP2RearVentCurves, false, 3},
-    {"BP3 front", 2, ComputeBP3FrontVentCurves, true, 3},
-    {"BP3 rear", 2, ComputeBP3RearVentCurves, false, 3},
+    {"BP1 front", 0, ComputeBP1PortCurves, true, true},
+    {"BP2 front", 1, ComputeBP2FrontVentCurves, true, false},
+    {"BP2 rear", 1, ComputeBP2RearVentCurves, false, false},
+    {"BP3 front", 2, ComputeBP3FrontVentCurves, true, false},
+    {"BP3 rear", 2, ComputeBP3RearVentCurves, false, false},
 };
 
 TEST_F(BandpassTest, VentVelocityExcursionSplAndBoxPressureFollowTheCircuit) {
@@ -385,6 +385,11 @@ TEST_F(BandpassTest, VentVelocityExcursionSplAndBoxPressureFollowTheCircuit) {
            kKindFrontBoxPressure}};
       out[code] = LastCurve(kinds[row.front][code]);
     }
+    std::vector<float> rear;
+    if (row.closedRear) {
+      ASSERT_EQ(row.member(4), 0);
+      rear = LastCurve(kKindRearBoxPressure);
+    }
     // The front chamber of BP3 takes the difference of three flows: float rounding of the
     // largest of them sets the floor of its pressure.
     const float largest = *std::max_element(out[3].begin(), out[3].end());
@@ -401,20 +406,11 @@ TEST_F(BandpassTest, VentVelocityExcursionSplAndBoxPressureFollowTheCircuit) {
       }
       const double p = kpa * std::abs(row.front ? c.pf : c.pr);
       ASSERT_NEAR(out[3][i], p, 0.01 * p + 1e-3 * largest) << "box pressure, bin " << i;
+      if (row.closedRear) {
+        const double pr = kpa * std::abs(c.pr);
+        ASSERT_NEAR(rear[i], pr, 0.01 * pr) << "rear box pressure, bin " << i;
+      }
     }
-  }
-}
-
-TEST_F(BandpassTest, Bp1RearBoxPressureIsTheConeStrokeInTheRearChamber) {
-  const NetworkRow& net = kNetworks[0];
-  const BandpassDesign b = DesignOf(net);
-  SetBandpass(b);
-  ASSERT_EQ(ComputeBP1PortCurves(4), 0);
-  const std::vector<float> rear = LastCurve(kKindRearBoxPressure);
-  const double kpa = std::sqrt(2.0) * 101.351 / (kRho * kC * kC);
-  for (int32_t i = 0; i < kGridPoints; ++i) {
-    const double p = kpa * std::abs(Solve(net.type, b, FrequencyGrid[i]).pr);
-    ASSERT_NEAR(rear[i], p, 0.01 * p) << "bin " << i;
   }
 }
 
