@@ -2,10 +2,14 @@
 // impedance curves) at the 750 grid points, with BL(x), Cas(x), the port non-linearity,
 // the power compression and the voice coil switched on: up to 100 drive passes per grid
 // point, that is at most 75,000 pass evaluations per curve (the impedance curves run two
-// pass loops). One iteration computes the whole set.
+// pass loops). One iteration computes the whole set. The band-pass types BP1 to BP3 run on
+// the same driver with the rear box as their rear chamber and a 30-litre front chamber.
 #include <benchmark/benchmark.h>
 
 #include "bench/enclosure_bench_driver.h"
+#include "enclosure/solver/bp1_family.h"
+#include "enclosure/solver/bp2_family.h"
+#include "enclosure/solver/bp3_family.h"
 #include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/solver/vented_family.h"
 
@@ -17,6 +21,7 @@ struct Setup : bench::EnclosureBenchDriver {
     const bench::FieldValue box[] = {
         {kv::kFieldRearVb, 60.0}, {kv::kFieldRearQb, 10.0},        {kv::kFieldRearFb, 30.0},
         {kv::kFieldPortQp, 30.0}, {kv::kFieldPortDiameter, 100.0},
+        {kv::kFieldFrontVb, 30.0}, {kv::kFieldFrontQb, 10.0},      {kv::kFieldFrontFb, 70.0},
     };
     Set(box);
   }
@@ -35,6 +40,40 @@ void BM_VentedCurveSet(benchmark::State& state) {
   state.counters["failures"] = failures;
 }
 BENCHMARK(BM_VentedCurveSet)->Unit(benchmark::kMillisecond);
+
+// Every curve of a band-pass type: range 0 BP1 (14 curves), 1 BP2 and 2 BP3 (17 each).
+void BM_BandpassCurveSet(benchmark::State& state) {
+  Setup setup;
+  using Member = int32_t (*)(int32_t);
+  struct Group {
+    Member member;
+    int32_t codes;
+  };
+  const Group types[3][5] = {{{kv::ComputeBP1ResponseCurves, 3},
+                              {kv::ComputeBP1ConeCurves, 3},
+                              {kv::ComputeBP1PortCurves, 5},
+                              {kv::ComputeBP1ImpedanceCurves, 3},
+                              {nullptr, 0}},
+                             {{kv::ComputeBP2ResponseCurves, 3},
+                              {kv::ComputeBP2ConeCurves, 3},
+                              {kv::ComputeBP2FrontVentCurves, 4},
+                              {kv::ComputeBP2RearVentCurves, 4},
+                              {kv::ComputeBP2ImpedanceCurves, 3}},
+                             {{kv::ComputeBP3ResponseCurves, 3},
+                              {kv::ComputeBP3ConeCurves, 3},
+                              {kv::ComputeBP3FrontVentCurves, 4},
+                              {kv::ComputeBP3RearVentCurves, 4},
+                              {kv::ComputeBP3ImpedanceCurves, 3}}};
+  int32_t failures = 0, curves = 0;
+  for (auto _ : state) {
+    curves = 0;
+    for (const Group& g : types[state.range(0)])
+      for (int32_t code = 0; code < g.codes; ++code, ++curves) failures += g.member(code);
+  }
+  state.counters["curves"] = curves;
+  state.counters["failures"] = failures;
+}
+BENCHMARK(BM_BandpassCurveSet)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // One curve of each member alone, for the cost of a single member run.
 void BM_VentedMember(benchmark::State& state) {

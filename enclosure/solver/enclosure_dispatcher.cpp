@@ -9,6 +9,9 @@
 #include <iterator>
 
 #include "data/file_commands.h"
+#include "enclosure/solver/bp1_family.h"
+#include "enclosure/solver/bp2_family.h"
+#include "enclosure/solver/bp3_family.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/passive_radiator_family.h"
 #include "enclosure/solver/sealed_family.h"
@@ -166,9 +169,10 @@ constexpr Call kSweepCalls[] = {
     {kSwitchImpedance, I, 0}, {kSwitchImpPhase, I, 2},    {kSwitchConeExcursion, C, 0},
 };
 
-constexpr int32_t kRearVb = 27516, kRearQb = 27538, kRearFb = 27560;
-constexpr int32_t kFrontVb = 27527, kFrontQb = 27549, kFrontFb = 27571;
-constexpr int32_t kLineLength = 27626, kLineStuffing = 27637, kLineTaper = 27648;
+constexpr int32_t kRearVb = kFieldRearVb, kRearQb = kFieldRearQb, kRearFb = kFieldRearFb;
+constexpr int32_t kFrontVb = kFieldFrontVb, kFrontQb = kFieldFrontQb, kFrontFb = kFieldFrontFb;
+constexpr int32_t kLineLength = kFieldLineLength, kLineStuffing = kFieldLineStuffing,
+                  kLineTaper = kFieldLineTaper;
 constexpr int32_t kFrameWidth = 27688;
 
 constexpr Sweep kSealedSweeps[] = {{kFamilyRearVb, kRearVb}, {kFamilyRearQb, kRearQb}};
@@ -320,6 +324,14 @@ void ResetEnclosureFamilies() {
       ComputeTlVentedResponseCurves,  ComputeTlVentedConeCurves,
       ComputeTlVentedImpedanceCurves, nullptr,
       ComputeTlVentedFrontVentCurves, ComputeTlVentedRearVentCurves};
+  EnclosureFamilies[kTypeBP1] = {ComputeBP1ResponseCurves, ComputeBP1ConeCurves,
+                                 ComputeBP1ImpedanceCurves, nullptr, ComputeBP1PortCurves};
+  EnclosureFamilies[kTypeBP2] = {ComputeBP2ResponseCurves,  ComputeBP2ConeCurves,
+                                 ComputeBP2ImpedanceCurves, nullptr,
+                                 ComputeBP2FrontVentCurves, ComputeBP2RearVentCurves};
+  EnclosureFamilies[kTypeBP3] = {ComputeBP3ResponseCurves,  ComputeBP3ConeCurves,
+                                 ComputeBP3ImpedanceCurves, nullptr,
+                                 ComputeBP3FrontVentCurves, ComputeBP3RearVentCurves};
   EnclosureDispatch = EnclosureDispatchHooks{};
   EnclosureDispatch.repaintCurvePage = RepaintEnclosureDesign;
 }

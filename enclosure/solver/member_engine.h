@@ -10,7 +10,7 @@
 //   ImpedanceBox(pass)   zb and zp of the impedance model
 //   Split(pass)          the load zb || zp of this pass and the parts of the cone volume
 //                        velocity that radiate and that leave through the port
-//   PortArea(), LegendValues(out[3])
+//   PortArea(), LegendValues(out[6])  the values its legends show, in order
 // and where it has them:
 //   LimitMessage()       the message of a box value beyond the box's own limits, or null
 //   ScaleDriver(driver)  the family's own scaling of the driver by the configuration
@@ -491,10 +491,10 @@ int32_t FinishMember(const MemberTable& member, const Box& box, int32_t code) {
   if (code >= 0 && code < member.codeCount) {
     const int32_t kind = EnclosureGroupKind(member.group, code);
     const int32_t slot = EnclosureCurrentSlot(kind);
-    double v[3];
+    double v[6] = {};  // a legend shows up to six box values
     box.LegendValues(v);
     std::snprintf(EnclosureSlotLegend(kind, slot), kLegendBytes, member.legends[code], v[0], v[1],
-                  v[2]);
+                  v[2], v[3], v[4], v[5]);
     EnclosureLastWrittenSlot = slot;
     AdvanceEnclosureSlot(kind);
   }

@@ -1,0 +1,422 @@
+// The band-pass frame on the member engine: a driver in the wall between a rear and a front
+// chamber, with one or two vents. The engine's stages (parse and check, configuration
+// scaling, motor, pens, legends, slots) run unchanged; this header adds what the band-pass
+// types share: the two chambers and their vents as one box model, the relaxation of each grid
+// point with BL carried on to the next point, the port non-linearity of each vent, and the
+// outputs of the response, cone, vent and impedance members. Each type supplies its network
+// as a policy:
+//   kRearVent            whether the rear chamber has a vent (else it is closed)
+//   Solve(e)             from the elements of one solve: the cone volume velocity y, the
+//                        volume velocity of each vent (tv[kRear], tv[kFront]), the volume
+//                        velocity that radiates and the box load zbox, all per unit source
+//                        pressure
+//   Outflow(s, b)        the flow that leaves the chamber of vent b through the vents (its
+//                        compression is the cone's flow less this)
+//   kRotation            sign of the quarter turn the response puts on the radiated flow
+// Included only by the band-pass family sources.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <initializer_list>
+
+#include "enclosure/solver/member_engine.h"
+
+namespace kv::bandpass {
+
+using member_engine::Cx;
+using member_engine::DriverValues;
+
+enum Vent : int32_t { kRear = 0, kFront = 1 };
+
+// The elements of one solve: driver branch, chambers, vents.
+template <typename T>
+struct Elements {
+  Cx<T> zd;
+  Cx<T> zb[2];  // rear, front chamber
+  Cx<T> zp[2];  // rear, front vent (the rear one unused by a closed rear chamber)
+};
+
+// What a solve gives per unit source pressure.
+template <typename T>
+struct Solution {
+  Cx<T> y;         // cone volume velocity
+  Cx<T> tv[2];     // volume velocity of the rear and the front vent
+  Cx<T> radiated;  // the volume velocity the system radiates
+  Cx<T> zbox;      // the load behind the driver branch
+};
+
+// What distinguishes the members of a type.
+struct BandpassMember {
+  MemberTable table;
+  float k1 = 1.414f, k2 = 2.0f;   // vent-radius fallbacks on the second and third diameter
+  float kappa[2] = {0.1f, 0.1f};  // share of the vent velocity the port non-linearity adds
+  Vent vent = kFront;             // the vent a vent member reports
+};
+
+// The two chambers and their vents. The engine scales "the" volume by the configuration: here
+// that is a factor which Constants applies to both chambers.
+template <typename T>
+struct BandpassBox {
+  bool rearVent = false;
+  T k1{}, k2{};
+  T volumeScale{1};
+  T v[2]{}, q[2]{}, fb[2]{}, qp{};
+  T portDiameter{}, dualDiameter{}, quadDiameter{};
+  // Derived.
+  T rp{}, sp{};
+  T cb[2]{}, rb[2]{}, wq[2]{};  // chamber compliance, leak, reference
+  T rp0[2]{}, mp0[2]{}, lv[2]{}, lt[2]{}, viscous[2]{}, rsh[2]{};
+
+  BandpassBox(bool withRearVent, const BandpassMember& m)
+      : rearVent(withRearVent), k1(T(m.k1)), k2(T(m.k2)) {}
+
+  void Parse(const DriverRecord& r) {
+    v[kRear] = T(DriverTextValue(r, kFieldRearVb)) * T(0.001);
+    v[kFront] = T(DriverTextValue(r, kFieldFrontVb)) * T(0.001);
+    q[kRear] = T(DriverTextValue(r, kFieldRearQb));
+    q[kFront] = T(DriverTextValue(r, kFieldFrontQb));
+    fb[kRear] = rearVent ? T(DriverTextValue(r, kFieldRearFb)) : T(1);
+    fb[kFront] = T(DriverTextValue(r, kFieldFrontFb));
+    qp = T(DriverTextValue(r, kFieldPortQp));
+    portDiameter = T(DriverTextValue(r, kFieldPortDiameter));
+    dualDiameter = T(DriverTextValue(r, kFieldDualPortDiameter));
+    quadDiameter = T(DriverTextValue(r, kFieldQuadPortDiameter));
+  }
+  T& Volume() { return volumeScale; }
+  T Volume() const { return volumeScale; }
+  void VentRadius() {
+    rp = portDiameter * T(0.0005);
+    if (rp <= T(0)) rp = T(0.0005) * k1 * dualDiameter;
+    if (rp <= T(0)) rp = T(0.0005) * k2 * quadDiameter;
+  }
+  bool Valid() const {
+    for (T x : {v[kRear], v[kFront], q[kRear], q[kFront], fb[kRear], fb[kFront], qp, rp})
+      if (!(x > T(0))) return false;
+    return true;
+  }
+  void Constants(const DriverValues<T>& d) {
+    const T rc2 = T(kAirDensity) * T(kSoundSpeed) * T(kSoundSpeed);
+    sp = T(kPi) * rp * rp;
+    for (int32_t b = 0; b < 2; ++b) {
+      v[b] *= volumeScale;
+      cb[b] = v[b] / rc2;
+      wq[b] = T(kTwoPi) * fb[b];
+    }
+    // A closed rear chamber takes the driver's closed-box resonance as its reference.
+    if (!rearVent) wq[kRear] = T(kTwoPi) * d.fs * std::sqrt(d.vas / v[kRear] + T(1));
+    for (int32_t b = 0; b < 2; ++b) {
+      rb[b] = q[b] / (wq[b] * cb[b]);
+      rp0[b] = T(1) / (wq[b] * cb[b] * qp);
+      mp0[b] = T(1) / (wq[b] * wq[b] * cb[b]);
+      const T dv = T(2) * rp;
+      lv[b] = dv * (T(2354) * dv / (v[b] * fb[b] * fb[b]) - T(0.7311)) + T(0.5) * rp;
+      lt[b] = T(kSoundSpeed) * std::atan2(mp0[b] * sp / (T(kAirDensity) * T(kSoundSpeed)), T(1.05));
+      viscous[b] = std::sqrt(T(8) * T(kAirViscosity) * T(kAirDensity) * wq[b]);
+      rsh[b] = T(2) * qp / (wq[b] * cb[b]);
+    }
+  }
+  // Leak resistance in parallel with the compliance.
+  Cx<T> Chamber(int32_t b, T w) const {
+    return Cx<T>{rb[b], T(0)} / Cx<T>{T(1), w * cb[b] * rb[b]};
+  }
+  // The vent as a pipe with its resonances.
+  Cx<T> Pipe(int32_t b, T w, T rpNow) const {
+    const Cx<T> rw{(T(1) + T(0.0005) * std::pow(w, T(1.3))) * rpNow,
+                   std::tan(w * lt[b] / T(kSoundSpeed)) * T(kAirDensity) * T(kSoundSpeed) / sp};
+    return member_engine::Parallel(Cx<T>{rsh[b], T(0)}, rw);
+  }
+  T PortArea() const { return sp; }
+  void LegendValues(double* out) const {
+    // BP1 shows no rear tuning; the types with a rear vent show it after the rear volume.
+    int32_t n = 0;
+    out[n++] = double(v[kRear]) * 1000.0;
+    if (rearVent) out[n++] = double(fb[kRear]);
+    out[n++] = double(q[kRear]);
+    out[n++] = double(v[kFront]) * 1000.0;
+    out[n++] = double(fb[kFront]);
+    out[n++] = double(q[kFront]);
+  }
+};
+
+// The relaxation state of one grid point: the vents' resistance, mass and velocity state.
+template <typename T>
+struct VentState {
+  T rp[2]{}, mp[2]{}, vs[2]{};
+};
+
+template <typename T>
+void ResetVents(const BandpassBox<T>& box, VentState<T>& s) {
+  for (int32_t b = 0; b < 2; ++b) {
+    s.rp[b] = box.rp0[b];
+    s.mp[b] = box.mp0[b];
+    s.vs[b] = T(0);
+  }
+}
+
+// The vents as resistance and mass, or as pipes (the member step with "Enable Port Resonances").
+template <typename T>
+void SetVents(const BandpassBox<T>& box, const VentState<T>& s, T w, bool pipe, Elements<T>& e) {
+  for (int32_t b = 0; b < 2; ++b)
+    e.zp[b] = pipe ? box.Pipe(b, w, s.rp[b]) : Cx<T>{s.rp[b], w * s.mp[b]};
+}
+
+// The port non-linearity: every vent's velocity state grows by its share of the peak air
+// velocity of this solve, and its resistance and mass follow.
+template <typename Net, typename T>
+void UpdateVents(const BandpassBox<T>& box, const BandpassMember& m, const Solution<T>& sol, T pg,
+                 T hxAbs, VentState<T>& s) {
+  for (int32_t b = Net::kRearVent ? 0 : 1; b < 2; ++b) {
+    const T vel = member_engine::Abs(pg * sol.tv[b]) / box.sp * T(1.414) * hxAbs;
+    s.vs[b] += T(m.kappa[b]) * vel;
+    const T v3 = s.vs[b] * s.vs[b] * s.vs[b];
+    s.rp[b] = box.viscous[b] * (box.lv[b] / (T(2) * box.rp) + s.vs[b]) / box.sp +
+              T(1) / (box.wq[b] * box.cb[b] * box.qp);
+    s.mp[b] = box.mp0[b] * (v3 + T(500)) / (T(1.2) * v3 + T(500));
+  }
+}
+
+// Sub-steps 1 to 4 of a pass shared by every member: driver branch and drive, port
+// non-linearity, excursion, motor. Returns the solve of the excursion; `bl` and `cas` are
+// updated, `x` grows.
+template <typename Net, typename T>
+Solution<T> PassHead(const DriverValues<T>& d, const BandpassBox<T>& box, const BandpassMember& m,
+                     member_engine::PassState<T>& p, const member_engine::PassFactors<T>& f,
+                     Elements<T>& e, VentState<T>& vents, T bl0, T& bl, T& x, bool casFollows) {
+  member_engine::TopOfPass(d, p, bl, f);
+  e.zd = p.za;
+  SetVents(box, vents, p.w, false, e);
+  if (d.portNonlinear) {
+    UpdateVents<Net>(box, m, Net::Solve(e), p.pg, p.hxAbs, vents);
+    SetVents(box, vents, p.w, false, e);
+  }
+  const Solution<T> sol = Net::Solve(e);
+  x += T(0.1) * T(1.414) * p.hxAbs * T(1000) * member_engine::Abs(p.pg * sol.y) / (p.w * d.sd);
+  member_engine::MotorAtExcursion(d, x, bl0, bl, p.cas, casFollows);
+  return sol;
+}
+
+// ---- Response, cone and vent members (single precision) ------------------------------------
+template <typename Net>
+int32_t RunPassMember(const BandpassMember& m, int32_t code) {
+  using T = float;
+  const MemberTable& table = m.table;
+  BandpassBox<T> box(Net::kRearVent, m);
+  const ComplexPair* hx = member_engine::CrossoverTransfer();
+  DriverValues<T> d;
+  if (member_engine::PrepareMember(table.stages, d, box) != 0) return 1;
+  float* out = member_engine::CodeSlot(table, code);
+  if (out == nullptr) return member_engine::FinishMember(table, box, code);
+
+  T re, bl0;
+  member_engine::BinDriverValues(d, re, bl0);
+  const Cx<T> turn{std::cos(1.5707f), Net::kRotation * std::sin(1.5707f)};
+  // The radiated flow of the pair and of the drivers of the configuration.
+  const int32_t drivers =
+      d.configuration == 3 ? 4 : (d.configuration == 1 || d.configuration == 2 ? 2 : 1);
+  const T gain = (d.isobaric ? T(1.4142) : T(1)) * T(drivers);
+  const T rearVolume = box.v[kRear];
+  const T ventVolume = box.v[m.vent];
+  member_engine::GroupDelayState gd;
+  T bl = d.bl;  // the force factor carries from one grid point to the next
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    member_engine::PassState<T> p;
+    p.f = FrequencyGrid[i];
+    p.w = T(kTwoPi) * p.f;
+    const Cx<T> h{hx[i].re, hx[i].im};
+    p.hxAbs = member_engine::Abs(h);
+    p.cas = d.cas0;
+    const member_engine::PassFactors<T> f = member_engine::BinPassFactors(d, re, p.w);
+    Elements<T> e;
+    e.zb[kRear] = box.Chamber(kRear, p.w);
+    e.zb[kFront] = box.Chamber(kFront, p.w);
+    VentState<T> vents;
+    ResetVents(box, vents);
+    T x = 0;
+    Cx<T> sum, outSum, coneSum;
+    for (int32_t k = 0; k < kDrivePasses; ++k) {
+      const Solution<T> head = PassHead<Net>(d, box, m, p, f, e, vents, bl0, bl, x, true);
+      coneSum = coneSum + (T(1000) * p.pg / (d.sd * p.w)) * head.y;
+      if (member_engine::PassesEnd(bl, p.cas)) break;
+      if (table.output == kOutputCone) continue;
+      // Member step: the driver branch from the updated BL and Cas, the source as it was.
+      e.zd = {member_engine::PassRat(d, p.cas, bl, f), p.w * d.mas - f.invW / p.cas};
+      SetVents(box, vents, p.w, d.portResonances, e);
+      const Solution<T> sol = Net::Solve(e);
+      if (table.output == kOutputResponse)
+        sum = sum + (p.pg * p.f * T(50000)) * (sol.radiated * turn);
+      else {
+        sum = sum + (p.pg / box.sp) * sol.tv[m.vent];
+        outSum = outSum + (p.pg / box.sp) * Net::Outflow(sol, m.vent);
+      }
+    }
+
+    if (table.output == kOutputCone) {
+      const T xc = d.isobaric ? x * T(1.4142) : x;
+      out[i] = code == 0 ? xc : (code == 1 ? T(0.001) * p.w * xc : T(0.001) * p.w * bl * xc);
+      continue;
+    }
+    if (table.output == kOutputResponse) {
+      const Cx<T> pr = (T(0.1) * gain * sum) * h;
+      EnclosureTransferBuffer[i] = {pr.re, pr.im};
+      if (code == 0)
+        out[i] = member_engine::Db(double(member_engine::Norm(pr)), 1e-16);
+      else if (code == 1)
+        out[i] = std::atan2(pr.im, pr.re) * kDegreesPerRadian;
+      else
+        member_engine::StoreGroupDelay(gd, out, i, pr.re, pr.im);
+      continue;
+    }
+    // Vent member: the air velocity of the vent and the cone displacement (mm) of the passes.
+    const Cx<T> v = (T(0.1) * gain) * sum;
+    const Cx<T> xi = T(0.1) * coneSum;
+    const T peak = T(1.414) * p.hxAbs;
+    switch (code) {
+      case 0:
+        out[i] = peak * T(1000) * member_engine::Abs(v) / p.w;
+        break;
+      case 1:
+        out[i] = peak * member_engine::Abs(v);
+        break;
+      case 2:
+        out[i] = member_engine::Db(double(member_engine::Norm((p.f * box.sp * T(50000)) * v * h)),
+                                   1e-13);
+        break;
+      case 3: {
+        // Volume the vents' air moved out of the chamber less the volume the cone moved in
+        // (both mm x m^2).
+        const Cx<T> dv = ((T(1000) / p.w) * box.sp * T(0.1) * gain) * outSum - d.sd * xi;
+        out[i] = peak * member_engine::Abs((T(101.351) / (T(1000) * ventVolume)) * dv);
+        break;
+      }
+      default:  // the closed rear chamber of BP1, from the cone excursion alone
+        out[i] = T(101.351) * d.sd * x / (T(1000) * rearVolume);
+        break;
+    }
+  }
+  return member_engine::FinishMember(table, box, code);
+}
+
+// ---- Impedance member (double precision) ----------------------------------------------------
+template <typename Net>
+int32_t RunImpedanceMember(const BandpassMember& m, int32_t code) {
+  using T = double;
+  const MemberTable& table = m.table;
+  BandpassBox<T> box(Net::kRearVent, m);
+  const ComplexPair* hx = member_engine::CrossoverTransfer();
+  DriverValues<T> d;
+  if (member_engine::PrepareMember(table.stages, d, box) != 0) return 1;
+  if (ComputeSemiInductanceModel() != 0) return 1;
+  const T pinTyped = member_engine::Text<T>(kFieldPin);
+  const T r5 = member_engine::Text<T>(kFieldModelR5) * 0.01;
+  const T factor = d.configuration == 1 ? 0.5 : (d.configuration == 2 ? 2.0 : 1.0);
+  float* out = member_engine::CodeSlot(table, code);
+  if (out == nullptr) return member_engine::FinishMember(table, box, code);
+  T re, bl0;
+  member_engine::BinDriverValues(d, re, bl0);
+
+  // Every point is computed before anything is written, so that a point whose first
+  // relaxation ends at once refuses the whole curve.
+  std::array<Cx<T>, kGridPoints> zin;
+  T bl = d.bl;
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    member_engine::PassState<T> p;
+    p.f = FrequencyGrid[i];
+    p.w = T(kTwoPi) * p.f;
+    p.hxAbs = std::sqrt(double(hx[i].re) * hx[i].re + double(hx[i].im) * hx[i].im);
+    p.cas = d.cas0;
+    const member_engine::PassFactors<T> f = member_engine::BinPassFactors(d, re, p.w);
+    Elements<T> e;
+    e.zb[kRear] = box.Chamber(kRear, p.w);
+    e.zb[kFront] = box.Chamber(kFront, p.w);
+    VentState<T> vents;
+    ResetVents(box, vents);
+
+    // Relaxation A: the compliance the drive sees, averaged over the passes.
+    T x = 0, casSum = 0;
+    for (int32_t k = 0; k < kDrivePasses; ++k) {
+      PassHead<Net>(d, box, m, p, f, e, vents, bl0, bl, x, true);
+      if (member_engine::PassesEnd(bl, p.cas)) break;
+      casSum += p.cas;
+    }
+    const T casEff = 0.01 * casSum;
+    if (!(casEff > 0)) return 1;
+
+    // Relaxation B: the motional impedance with that compliance held.
+    ResetVents(box, vents);
+    x = 0;
+    p.cas = casEff;
+    Cx<T> zsum;
+    const T sd2 = d.sd * d.sd;
+    for (int32_t k = 0; k < kDrivePasses; ++k) {
+      const T qe = member_engine::PassQe(d, p, re, bl);
+      PassHead<Net>(d, box, m, p, f, e, vents, bl0, bl, x, false);
+      if (member_engine::PassesEnd(bl, p.cas)) break;
+      const T res = re * d.qms / qe;
+      const T cmes = d.mas * sd2 / (bl * bl);
+      const T lces = casEff * bl * bl / sd2;
+      SetVents(box, vents, p.w, d.portResonances, e);
+      const Cx<T> zbox = Net::Solve(e).zbox;
+      const Cx<T> ym = Cx<T>{1.0 / res, p.w * cmes - 1.0 / (p.w * lces)} + (sd2 / (bl * bl)) * zbox;
+      zsum = zsum + member_engine::Inverse(ym);
+    }
+    Cx<T> z = 0.01 * zsum;
+
+    // The voice coil. The expanded L-R sections come scaled for the configuration already,
+    // so they join after the configuration factor.
+    Cx<T> sections;
+    switch (d.coilModel) {
+      case kCoilExpandedLR:
+        for (int32_t n = 0; n < 4; ++n)
+          sections = sections +
+                     member_engine::Parallel(Cx<T>{SemiInductanceCoefficients[n], 0.0},
+                                             Cx<T>{0.0, p.w * SemiInductanceCoefficients[4 + n]});
+        z = z + Cx<T>{r5 * re, 0.0};
+        break;
+      case kCoilMotorImpedance:
+      case kCoilSemiInductance:
+        z = z + member_engine::VoiceCoil(d, p.w, re, d.le, true);
+        break;
+      default:
+        break;
+    }
+    zin[i] = factor * z + sections;
+  }
+
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const Cx<T> z = zin[i];
+    ImpedanceTransferBuffer[i] = {float(z.re), float(z.im)};
+    const T magnitude = member_engine::Abs(z);
+    const T h2 = double(hx[i].re) * hx[i].re + double(hx[i].im) * hx[i].im;
+    if (code == 0)
+      out[i] = float(magnitude);
+    else if (code == 1)
+      out[i] = float(pinTyped * d.zmin * h2 / magnitude);
+    else
+      out[i] = float(std::atan2(z.im, z.re) * kDegreesPerRadian);
+  }
+  return member_engine::FinishMember(table, box, code);
+}
+
+// One member of a type: its group, output stage and legends (one per code); the vent-radius
+// fallbacks and the non-linearity shares at their usual values.
+inline BandpassMember MakeMember(EnclosureType type, EnclosureMemberGroup group,
+                                 MemberOutput output, std::initializer_list<const char*> legends) {
+  BandpassMember m;
+  MemberTable& t = m.table;
+  t.type = type;
+  t.group = group;
+  t.output = output;
+  t.codeCount = int32_t(legends.size());
+  int32_t c = 0;
+  for (const char* legend : legends) t.legends[c++] = legend;
+  t.stages.placementChecks = output == kOutputResponse || output == kOutputVent;
+  t.stages.transferBuffer = output == kOutputResponse;
+  t.stages.readZmin = output == kOutputImpedance;
+  t.stages.semiInductanceEntry = output == kOutputImpedance;
+  SetMemberPens(t);
+  if (group == kGroupRearVent) m.vent = kRear;
+  return m;
+}
+
+}  // namespace kv::bandpass
