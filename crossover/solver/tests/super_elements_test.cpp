@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <limits>
 
 #include "app/testing/program_hooks.h"
 #include "crossover/schematic/tests/solver_test_support.h"
@@ -130,6 +132,37 @@ TEST_F(SuperElements, ZeroResistanceIsRefusedAndTheTableKept) {
     ASSERT_EQ(CadValueRecords[e]->transfer_real[i], 0.25f) << i;
     ASSERT_EQ(CadValueRecords[e]->transfer_imag[i], -0.5f) << i;
   }
+}
+
+// A network that solves at the first 600 points and fails at the next keeps the whole table
+// as it was: no point is written before every point has solved.
+TEST_F(SuperElements, ASolveFailingPartwayWritesNoPoint) {
+  AddReference(kCadInput, -1, 1);
+  AddReference(kCadResistorV, 1, 2, 8.0f);
+  AddReference(kCadCapacitorV, 2, 0, 0, 0, 10.0f);
+  AddReference(kCadGround, 0, -1);
+  ReferenceNetworkOutputNode = 2;
+  const int32_t e = PlaceSuperComponent(3, 1, 0, 1);
+  CadValueRecord& r = *CadValueRecords[e];
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    r.transfer_real[i] = 0.25f;
+    r.transfer_imag[i] = -0.5f;
+  }
+  std::array<float, kCadGridPoints> grid{};
+  for (int32_t i = 0; i < kCadGridPoints; i++) grid[size_t(i)] = FrequencyGrid[i];
+  grid[600] = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(SolveReferenceNetworkInto(r, grid.data()), 1);
+  EXPECT_EQ(Messages().size(), 1u);
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    ASSERT_EQ(r.transfer_real[i], 0.25f) << i;
+    ASSERT_EQ(r.transfer_imag[i], -0.5f) << i;
+  }
+  // The same network on the whole grid solves and writes every point.
+  grid[600] = FrequencyGrid[600];
+  EXPECT_EQ(SolveReferenceNetworkInto(r, grid.data()), 0);
+  const double w = kOmegaPerHz * FrequencyGrid[600];
+  EXPECT_NEAR(Db(Cd(r.transfer_real[600], r.transfer_imag[600])),
+              Db(1.0 / Cd(1.0, w * 8.001 * 10e-6)), 0.01);
 }
 
 // "Delay Element": a flat table, so the solve gives gain x e^(-j 2 pi f T) into the load.
