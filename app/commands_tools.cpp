@@ -23,6 +23,7 @@
 #include "data/driver_editor_page.h"
 #include "data/export_commands.h"
 #include "data/record_text.h"
+#include "enclosure/vertical_resolution_dialog.h"
 #include "platform/help.h"
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"
@@ -93,6 +94,16 @@ void FrontBaffleDesign(plat::Hwnd) {
 
 void PenColours(plat::Hwnd) {
   RunPenColoursCommand();
+}
+
+// "Scale Resolution + Pin": the enclosure plots' scale dialog, then every window that draws by
+// those scales repaints.
+void ScaleResolution(plat::Hwnd frame) {
+  RunVerticalResolutionDialog(frame);
+  plat::UpdateWindow(frame);
+  for (const int32_t id : {kWinDriverEditor, kWinEnclosureTimeDomain, kWinEnclosureDesign,
+                           kWinEnclosureDiffraction, kWinTilt, kWinBlCasParameters})
+    InvalidateIfOpen(id);
 }
 
 // ---- "Crossover Design" ---------------------------------------------------------
@@ -306,6 +317,7 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kEnclosureOptimization, EnclosureOptimization},
     {cmd::kFrontBaffleDesign, FrontBaffleDesign},
     {cmd::kPenColours, PenColours},
+    {cmd::kScaleResolution, ScaleResolution},
     {cmd::kClearCad, ClearCadCommand},
     {cmd::kClearAllData, ClearAllDataCommand},
     {cmd::kBuiltInFilter, BuiltInFilterCommand},

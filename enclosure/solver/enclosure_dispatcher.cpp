@@ -10,6 +10,7 @@
 
 #include "data/file_commands.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
+#include "enclosure/solver/enclosure_time_response.h"
 #include "enclosure/solver/passive_radiator_family.h"
 #include "enclosure/solver/sealed_family.h"
 #include "enclosure/solver/vented_family.h"
@@ -257,6 +258,8 @@ struct Run {
       failed = true;
       slot[kSlotVisibleWord] = visible;
       slot[kSlotTagWord] = tag;
+    } else if (call.letter == R) {
+      KeepEnclosureTypeTransfer(block.type);  // the type's own transfer for its time response
     }
   }
 
