@@ -49,6 +49,8 @@ class EnclosureWindowTest : public StartedProgram {
     ASSERT_GT(geo_.w, 600);
     ASSERT_GT(geo_.h, 200);
     Preferences.integerSettings[kCycleColour] = 0;
+    ResetBoxCurveSelections();
+    ForgetEnclosureTypeTransfers();
     WriteVentedDesign(*CurrentDriverRecord, VentedDesign{});
     int32_t* selection = CurrentDriverRecord->enclosure_plot_selection;
     std::memset(selection, 0, sizeof(int32_t) * kSelectionWords);
@@ -320,6 +322,26 @@ TEST_F(EnclosureWindowTest, TimeDomainWindowDrawsEachBoxOwnResponse) {
   plat::SendMessage(time, plat::Msg::RButtonDown, 0, plat::MakeLParam(200, 200));
   plat::PumpMessages();
   EXPECT_TRUE(ran);
+}
+
+// The diffraction plot's level axis follows the same dialog: a right click there opens it, and
+// the typed centre redraws the plot's labels.
+TEST_F(EnclosureWindowTest, DiffractionPlotRightClickSetsItsLevelAxis) {
+  Choose(cmd::kFrontBaffleDesign);
+  const plat::Hwnd plot = WindowHandle(kWinEnclosureDiffraction);
+  ASSERT_NE(plot, nullptr);
+  plat::InvalidateWindow(plot);
+  plat::PumpMessages();
+  const plat::Image before = plat::CaptureClientArea(plot);
+  plat::QueueDialogAction([](plat::Hwnd d) {
+    EXPECT_EQ(plat::GetDlgItemText(d, kVresSplCentre), "90");
+    ASSERT_TRUE(plat::ReplaceText(d, kVresSplCentre, "70"));
+    ASSERT_TRUE(plat::PressButton(d, kVresDone));
+  });
+  plat::SendMessage(plot, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 200));
+  plat::PumpMessages();
+  EXPECT_EQ(DriverTextValue(*CurrentDriverRecord, kFieldSplCentre), 70.0);
+  EXPECT_FALSE(plat::CaptureClientArea(plot) == before);
 }
 
 }  // namespace
