@@ -53,38 +53,12 @@ int32_t LabelRow(int32_t s, const BoxPlotArea& a) {
 
 void ValueAxis(plat::Dc& dc, int32_t page, const BoxPlotArea& a) {
   const EnclosureScaleValues s = ReadEnclosureScales(false);
-  const BoxPageRow& row = kBoxPages[page];
-  const double r = ScaleResolution(row.scale, s);
-  const char* format = "%.0f";
-  const char* caption = row.unit;
   for (int32_t j = 0; j <= 18; j++) {
-    double v = 0;
-    switch (row.scale.form) {
-      case BoxScaleForm::Level:
-        v = 7 * r + s.centre - j * r;
-        caption = "dB";
-        break;
-      case BoxScaleForm::Eq:
-        v = 7 * r - j * r;
-        caption = "dB";
-        break;
-      case BoxScaleForm::Phase:
-        v = 180 - 20 * j;
-        caption = "Deg";
-        break;
-      case BoxScaleForm::Delay:
-        v = 9 * r - j * r;
-        format = "%.2f";
-        caption = "ms";
-        break;
-      case BoxScaleForm::Magnitude:
-        v = (18 - j) * r;
-        format = row.labelFormat;
-        break;
-    }
-    AxisLabel(dc, 21, LabelRow(j, a), format, v);
+    char text[8];
+    BoxValueAxisLabel(page, j, s, text);
+    dc.TextOut(21, LabelRow(j, a), text);
   }
-  dc.TextOut(21, a.height - 15, caption);
+  dc.TextOut(21, a.height - 15, BoxValueAxisCaption(page));
 }
 
 void CompareAxes(plat::Dc& dc, const BoxPlotArea& a) {
@@ -138,6 +112,69 @@ plat::Pen SlotPen(const float* slot) {
   return pen;
 }
 
+int32_t BoxFrequencyLabels(double start, double stop, const BoxPlotArea& a,
+                           BoxFrequencyLabel* labels, int32_t capacity) {
+  const double k = double(a.span) / std::log10(stop / start);
+  const double b = 60.0 - std::log10(start) * k;
+  int32_t count = 0;
+  for (double f = start; f < stop && count < capacity; f = NextGridFrequency(f)) {
+    const double fx = std::log10(f) * k + b;
+    if (!Labelled(f, start) || !(fx < a.width - 20)) continue;
+    BoxFrequencyLabel& l = labels[count++];
+    l.x = int32_t(fx - 1.0);
+    if (f >= 1000)
+      std::snprintf(l.text, sizeof l.text, "%.0fk", f / 1000.0);
+    else
+      std::snprintf(l.text, sizeof l.text, "%.0f", f);
+  }
+  return count;
+}
+
+void BoxValueAxisLabel(int32_t page, int32_t j, const EnclosureScaleValues& s, char text[8]) {
+  const BoxPageRow& row = kBoxPages[page < 0 || page > 20 ? 0 : page];
+  const double r = ScaleResolution(row.scale, s);
+  const char* format = "%.0f";
+  double v = 0;
+  switch (row.scale.form) {
+    case BoxScaleForm::Level:
+      v = 7 * r + s.centre - j * r;
+      break;
+    case BoxScaleForm::Eq:
+      v = 7 * r - j * r;
+      break;
+    case BoxScaleForm::Phase:
+      v = 180 - 20 * j;
+      break;
+    case BoxScaleForm::Delay:
+      v = 9 * r - j * r;
+      format = "%.2f";
+      break;
+    case BoxScaleForm::Magnitude:
+      v = (18 - j) * r;
+      format = row.labelFormat;
+      break;
+  }
+  char full[64];
+  std::snprintf(full, sizeof full, format, v);
+  std::snprintf(text, 8, "%.4s", full);
+}
+
+const char* BoxValueAxisCaption(int32_t page) {
+  const BoxPageRow& row = kBoxPages[page < 0 || page > 20 ? 0 : page];
+  switch (row.scale.form) {
+    case BoxScaleForm::Level:
+    case BoxScaleForm::Eq:
+      return "dB";
+    case BoxScaleForm::Phase:
+      return "Deg";
+    case BoxScaleForm::Delay:
+      return "ms";
+    case BoxScaleForm::Magnitude:
+      break;
+  }
+  return row.unit;
+}
+
 int32_t PaintBoxCurvePage(plat::Dc& dc, int32_t page, int32_t width, int32_t height) {
   const BoxPlotArea a = MakeBoxPlotArea(width, height);
   const int32_t w = width, h = height;
@@ -176,16 +213,9 @@ int32_t PaintBoxCurvePage(plat::Dc& dc, int32_t page, int32_t width, int32_t hei
 
   dc.SetBkMode(plat::BkMode::Transparent);
   plat::Font oldFont = dc.SelectFont(BoxLabelFont());
-  for (double f = start; f < stop; f = NextGridFrequency(f)) {
-    const double fx = std::log10(f) * k + b;
-    if (!Labelled(f, start) || !(fx < w - 20)) continue;
-    char text[16];
-    if (f >= 1000)
-      std::snprintf(text, sizeof text, "%.0fk", f / 1000.0);
-    else
-      std::snprintf(text, sizeof text, "%.0f", f);
-    dc.TextOut(int32_t(fx - 1.0), h - 15, text);
-  }
+  BoxFrequencyLabel labels[64];
+  const int32_t count = BoxFrequencyLabels(start, stop, a, labels, 64);
+  for (int32_t n = 0; n < count; n++) dc.TextOut(labels[n].x, h - 15, labels[n].text);
   dc.TextOut(w - 29, h - 15, "Hz");
   dc.SelectFont(oldFont);
 

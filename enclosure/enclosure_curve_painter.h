@@ -21,6 +21,20 @@ double EnclosureStopFrequency();
 // truncated, style 2 dotted, 3 dashed, anything else solid.
 plat::Pen SlotPen(const float* slot);
 
+// The frequency labels of the range on a plot: each label's left edge and text ("%.0f", or
+// "%.0fk" from 1 kHz); the stop frequency and labels at or right of W - 20 are not written.
+// Returns the count (at most `capacity`).
+struct BoxFrequencyLabel {
+  int32_t x;
+  char text[12];
+};
+int32_t BoxFrequencyLabels(double start, double stop, const BoxPlotArea& a,
+                           BoxFrequencyLabel* labels, int32_t capacity);
+// The value-axis label of division line s (0..18) of page 0..20 with the scales as typed, cut
+// after its fourth character; the unit caption of the page.
+void BoxValueAxisLabel(int32_t page, int32_t s, const EnclosureScaleValues& typed, char text[8]);
+const char* BoxValueAxisCaption(int32_t page);
+
 // The whole page `page` (0..21; above 21 only frame, grids, labels and the panel) on a plot of
 // W x H pixels. Returns 0.
 int32_t PaintBoxCurvePage(plat::Dc& dc, int32_t page, int32_t width, int32_t height);

@@ -236,6 +236,66 @@ TEST_F(PainterTest, XmaxLineOnTheConeExcursionPageOnly) {
   EXPECT_EQ(Paint(5).Pixel(kGeo.X(300), kH - 21), kFrame);
 }
 
+std::vector<std::string> FrequencyLabelTexts(double start, double stop, int32_t w) {
+  BoxFrequencyLabel labels[64];
+  const int32_t n = BoxFrequencyLabels(start, stop, MakeBoxPlotArea(w, kH), labels, 64);
+  std::vector<std::string> texts;
+  for (int32_t i = 0; i < n; i++) texts.push_back(labels[i].text);
+  return texts;
+}
+
+// The labels of a range: never its stop, its start only from 10 Hz when it is in a label set,
+// a label's left edge at the log position less one pixel.
+TEST_F(PainterTest, FrequencyLabels) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(FrequencyLabelTexts(2, 2000, kW),
+            (V{"3", "4", "5", "6", "8", "10", "20", "30", "40", "60", "80", "100", "200", "300",
+               "400", "600", "800", "1k"}));
+  EXPECT_EQ(FrequencyLabelTexts(10, 1000, kW).front(), "10");
+  EXPECT_EQ(FrequencyLabelTexts(200, 20000, kW).front(), "200");
+  EXPECT_EQ(FrequencyLabelTexts(1, 500, kW).front(), "2");
+  EXPECT_EQ(FrequencyLabelTexts(5, 500, kW).front(), "6");
+  EXPECT_EQ(FrequencyLabelTexts(20, 100000, kW).back(), "80k");
+  // 1k at 60 + 800 log10(500) / 3 = 779.7, its left edge one pixel before.
+  BoxFrequencyLabel labels[64];
+  const int32_t n = BoxFrequencyLabels(2, 2000, MakeBoxPlotArea(kW, kH), labels, 64);
+  EXPECT_EQ(labels[n - 1].x, 778);
+}
+
+// Value-axis labels are cut after their fourth character.
+TEST_F(PainterTest, ValueAxisLabelsAreCutToFourCharacters) {
+  EnclosureScaleValues s;
+  const struct {
+    const char* name;
+    int32_t page, line;
+    void (*set)(EnclosureScaleValues&);
+    const char* want;
+  } rows[] = {
+      {"impedance 100: 1800.0", 3, 0, [](EnclosureScaleValues& v) { v.impedance = 100; }, "1800"},
+      {"delay 2 bottom: -18.00", 2, 18, [](EnclosureScaleValues& v) { v.groupDelay = 2; }, "-18."},
+      {"level -120 whole", 0, 18, [](EnclosureScaleValues& v) { v.centre = -65; v.spl = 5; },
+       "-120"},
+      {"level -1200 cut", 0, 18, [](EnclosureScaleValues& v) { v.centre = -1145; v.spl = 5; },
+       "-120"},
+      {"centre on line 7", 0, 7, [](EnclosureScaleValues& v) { v.centre = 90; v.spl = 5; }, "90"},
+      {"EQ ignores the centre", 20, 7, [](EnclosureScaleValues& v) { v.centre = 90; }, "0"},
+      {"phase line 9", 14, 9, [](EnclosureScaleValues&) {}, "0"},
+      {"phase top", 1, 0, [](EnclosureScaleValues&) {}, "180"},
+      {"velocity %.0f", 6, 0, [](EnclosureScaleValues& v) { v.velocity = 0.5; }, "9"},
+      {"zero resolution as typed", 3, 0, [](EnclosureScaleValues& v) { v.impedance = 0; }, "0.0"},
+  };
+  for (const auto& r : rows) {
+    EnclosureScaleValues v = s;
+    r.set(v);
+    char text[8];
+    BoxValueAxisLabel(r.page, r.line, v, text);
+    EXPECT_STREQ(text, r.want) << r.name;
+  }
+  EXPECT_STREQ(BoxValueAxisCaption(12), "kPa");
+  EXPECT_STREQ(BoxValueAxisCaption(4), "Deg");
+  EXPECT_STREQ(BoxValueAxisCaption(20), "dB");
+}
+
 std::vector<std::string> PanelTexts(const ProposedBoxFigures& p) {
   PanelLine lines[8];
   const int32_t n = ProposedBoxLines(p, lines);
