@@ -42,6 +42,12 @@ int32_t LimitRow(double y, int32_t h) {
 
 }  // namespace
 
+void TimeLevelLabel(int32_t i, double percent, char text[8]) {
+  char full[64];
+  std::snprintf(full, sizeof full, "%.2f", 9.0 * percent - i * percent);
+  std::snprintf(text, 8, "%.4s", full);
+}
+
 int32_t DrawTimeDomainPlotFrameAt(plat::Dc& dc, int32_t width, int32_t height) {
   const TimeArea a = MakeArea(width, height);
   const int32_t wc = width, hc = height;
@@ -88,9 +94,8 @@ int32_t DrawTimeDomainPlotFrameAt(plat::Dc& dc, int32_t width, int32_t height) {
   }
   const double p = Setting(kFieldTimePercentPerDivision);
   for (int32_t i = 0; i <= 18; i++) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", 9.0 * p - i * p);
-    text[4] = '\0';
+    char text[8];
+    TimeLevelLabel(i, p, text);
     dc.TextOut(10, int32_t(i * a.sy + 10.0), text);
   }
   dc.TextOut(15, hc - 15, "[ % ]");

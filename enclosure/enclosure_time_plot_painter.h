@@ -13,6 +13,9 @@ namespace kv {
 // The legends of the 14 buffers.
 extern const char* const kEnclosureTimeLegends[14];
 
+// Level label i (0..18) of p percent per division: "%.2f" of 9p - ip cut to four characters.
+void TimeLevelLabel(int32_t i, double percent, char text[8]);
+
 // On a client area of W x H pixels. Both return 0; the frame ends with the curves.
 int32_t DrawTimeDomainPlotFrameAt(plat::Dc& dc, int32_t width, int32_t height);
 int32_t DrawTimeDomainCurvesAt(plat::Dc& dc, int32_t width, int32_t height);

@@ -102,5 +102,19 @@ TEST_F(TimePlotTest, UnknownPenStyleDrawsSolid) {
   }
 }
 
+TEST_F(TimePlotTest, LevelLabelsCountThePercentagePerDivision) {
+  const struct {
+    int32_t i;
+    double p;
+    const char* want;
+  } rows[] = {{0, 50, "450."}, {9, 50, "0.00"}, {18, 50, "-450"}, {0, 0.5, "4.50"},
+              {17, 0.5, "-4.0"}};
+  for (const auto& r : rows) {
+    char text[8];
+    TimeLevelLabel(r.i, r.p, text);
+    EXPECT_STREQ(text, r.want) << r.i << " " << r.p;
+  }
+}
+
 }  // namespace
 }  // namespace kv::testing
