@@ -136,6 +136,22 @@ TEST_F(TimeResponseTest, EachTypeGetsTheResponseOfItsOwnTransfer) {
   EXPECT_GT(difference, 0.05 * largest);
 }
 
+// A response member that leaves no transfer (a family that does not write one) keeps none for
+// its type, and the buffer keeps what it held.
+TEST_F(TimeResponseTest, ResponseWithoutTransferKeepsNone) {
+  int32_t* selection = Driver().enclosure_plot_selection;
+  std::memset(selection, 0, sizeof(int32_t) * kSelectionWords);
+  selection[kSelectionTypeFlags + kTypeSealed] = 1;
+  selection[kSelectionCurveSwitches + kSwitchSystemSpl] = 1;
+  EnclosureFamilies[kTypeSealed].response = [](int32_t) { return 0; };
+  EnclosureTransferBuffer[0] = {0.5f, -0.5f};
+  EXPECT_EQ(DispatchEnclosureCurves(0.0f, 0.0f), 0);
+  ResetEnclosureFamilies();
+  EXPECT_FALSE(HasEnclosureTypeTransfer(kTypeSealed));
+  EXPECT_EQ(EnclosureTransferBuffer[0].re, 0.5f);
+  EXPECT_EQ(EnclosureTransferBuffer[0].im, -0.5f);
+}
+
 // A type whose response never ran, a time scale outside 1..10 and a kind outside 1..13 store
 // nothing; the type's buffer is hidden so that no stale curve shows under its legend.
 TEST_F(TimeResponseTest, RefusalsStoreNothing) {
