@@ -18,6 +18,8 @@
 #include "crossover/schematic/crossover_view_painter.h"
 #include "data/driver_plot_painter.h"
 #include "dsp/dsp_view_painter.h"
+#include "enclosure/enclosure_curve_pages.h"
+#include "enclosure/enclosure_time_plot_painter.h"
 #include "enclosure/enclosure_view_painter.h"
 #include "measurement/measurement_view_painter.h"
 #include "measurement/screens/impulse_window.h"
@@ -73,16 +75,14 @@ constexpr const char* kMlsTabs[] = {"SPL + PH + GD",  "Zin + Phase", "Step Respo
                                     "Mike + Preamp",  "RLC",         "Compare in Freq",
                                     "Post Processing"};
 
-// The pages' procedures (BoxCurveProcSysSPL .. BoxCurveProcCompare,
-// TabCadSplPage .., SystemSplTabProc .., SplPhaseGroupDelayTabProc ..) are
-// their owners' empty page procedure until those screens are built.
+// The pages' procedures (SystemSplTabProc .., SplPhaseGroupDelayTabProc ..)
+// are their owners' empty page procedure until those screens are built.
 template <size_t N>
 constexpr std::array<WndProc, N> Pages(WndProc proc) {
   std::array<WndProc, N> a{};
   for (WndProc& p : a) p = proc;
   return a;
 }
-constexpr auto kEnclosurePageProcs = Pages<22>(PendingEnclosurePageProc);
 constexpr std::array<WndProc, 9> kCadPageProcs = {
     TabCadSplPage,     TabCadPhasePage,   TabCadZinPage,   TabCadZinPhasePage, TabCadGroupDelayPage,
     TabCadOverlapPage, TabCadComparePage, TabCadPowerPage, TabCadPpdrPage};
@@ -90,7 +90,7 @@ constexpr auto kSystemPageProcs = Pages<9>(PendingSystemPageProc);
 constexpr auto kMlsPageProcs = Pages<7>(PendingMeasurementPageProc);
 
 constexpr TabHostRow kEnclosureTabHost = {kEnclosureTabs, 22, &kBoxCurvePage,
-                                           kEnclosurePageProcs.data(), true};
+                                           kBoxCurvePageProcs, true};
 constexpr TabHostRow kCadTabHost = {kCadTabs, 9, &kCadPlotPage, kCadPageProcs.data(), false};
 constexpr TabHostRow kSystemTabHost = {kSystemTabs, 9, &kCadPlotPage, kSystemPageProcs.data(),
                                         false};
@@ -156,7 +156,7 @@ constexpr plat::Colour kBg = kSharedBackground;
 const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   // title, formatter, slot, dblclk, scroll, +width, +height, area, right click, painter, client size, tabs, bounds, proc, background
   {"Enclosure Design", nullptr, 4, false, 0, kNo, kNo, true, RC::None, nullptr, true, &kEnclosureTabHost, nullptr, EnclosureDesignWindowProc, kBg},
-  {"Enclosure Time Domain", nullptr, 5, false, 0, kNo, kNo, true, RC::VerticalResolution, PaintPendingEnclosureView /* DrawTimeDomainPlotFrame */, true, nullptr, nullptr, EnclosureTimeDomainWindowProc, kBg},
+  {"Enclosure Time Domain", nullptr, 5, false, 0, kNo, kNo, true, RC::VerticalResolution, PaintEnclosureTimeDomainWindow, true, nullptr, nullptr, EnclosureTimeDomainWindowProc, kBg},
   {"Enclosure Optimizer", nullptr, 7, false, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingEnclosureView /* PaintEnclosureOptimizerPlot */, true, nullptr, nullptr, EnclosureOptimizerWindowProc, kBg},
   {"Driver Editor", nullptr, 0, false, 0, kNo, kNo, true, RC::FloatingMenu, PaintPendingDriverPlot /* PaintDriverEditorPlot */, true, nullptr, nullptr, DriverEditorWindowProc, kBg},
   {"Driver Transfer Function", nullptr, 2, false, 0, kNo, kNo, false, RC::CadScales, PaintPendingDspView /* PaintDriverTransferFunctionPlot */, true, nullptr, nullptr, TransferFunctionWindowProc, kBg},

@@ -26,6 +26,7 @@
 #include "enclosure/enclosure_calculator.h"
 #include "enclosure/rectangular_box_calculator.h"
 #include "enclosure/vent_calculator.h"
+#include "enclosure/vertical_resolution_dialog.h"
 #include "platform/help.h"
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"
@@ -118,6 +119,16 @@ void FrontBaffleDesign(plat::Hwnd) {
 
 void PenColours(plat::Hwnd) {
   RunPenColoursCommand();
+}
+
+// "Scale Resolution + Pin": the enclosure plots' scale dialog, then every window that draws by
+// those scales repaints.
+void ScaleResolution(plat::Hwnd frame) {
+  RunVerticalResolutionDialog(frame);
+  plat::UpdateWindow(frame);
+  for (const int32_t id : {kWinDriverEditor, kWinEnclosureTimeDomain, kWinEnclosureDesign,
+                           kWinEnclosureDiffraction, kWinTilt, kWinBlCasParameters})
+    InvalidateIfOpen(id);
 }
 
 // ---- "Crossover Design" ---------------------------------------------------------
@@ -334,6 +345,7 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kEnclosureShapes, EnclosureShapes},
     {cmd::kRectangularBox, RectangularBox},
     {cmd::kPenColours, PenColours},
+    {cmd::kScaleResolution, ScaleResolution},
     {cmd::kClearCad, ClearCadCommand},
     {cmd::kClearAllData, ClearAllDataCommand},
     {cmd::kBuiltInFilter, BuiltInFilterCommand},

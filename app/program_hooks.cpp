@@ -25,7 +25,7 @@
 #include "crossover/solver/circuit_file_dialog.h"
 #include "crossover/solver/driver_spl_solve.h"
 #include "data/file_chooser_setup.h"
-#include "enclosure/enclosure_view_painter.h"
+#include "enclosure/vertical_resolution_dialog.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
 #include "room/room_file_filters.h"

@@ -1,8 +1,5 @@
-// Seam of the enclosure screens' views: one painter (time domain, optimizer
-// and dipole polar windows), one page procedure for the curve pages of the
-// enclosure design window, and the scale dialog "VerticalResolution". Until
-// the enclosure screens are built they draw and do nothing. Header-only while
-// this folder has no library of its own.
+// Seam of the enclosure screens' views not built yet: one painter for the optimizer and dipole
+// polar windows, which draws nothing until those screens are built.
 #pragma once
 
 #include "platform/draw.h"
@@ -10,14 +7,7 @@
 
 namespace kv {
 
-// Painter of the enclosure view windows. Draws nothing yet.
+// Painter of the enclosure view windows not built yet. Draws nothing.
 inline void PaintPendingEnclosureView(plat::Hwnd, plat::Dc&) {}
-// Page procedure of every "TAB_BOX_Spl" curve page: an empty page yet.
-inline plat::LResult PendingEnclosurePageProc(plat::Hwnd, plat::Message, plat::WParam,
-                                              plat::LParam) {
-  return 0;
-}
-// The modal scale dialog "VerticalResolution", owned by `owner`. Shows nothing yet.
-inline void RunVerticalResolutionDialog(plat::Hwnd) {}
 
 }  // namespace kv

@@ -13,6 +13,7 @@
 #include "enclosure/solver/bp2_family.h"
 #include "enclosure/solver/bp3_family.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
+#include "enclosure/solver/enclosure_time_response.h"
 #include "enclosure/solver/passive_radiator_family.h"
 #include "enclosure/solver/sealed_family.h"
 #include "enclosure/solver/tl_vented_family.h"
@@ -259,11 +260,19 @@ struct Run {
     const float tag = slot[kSlotTagWord];
     slot[kSlotVisibleWord] = 1.0f;
     slot[kSlotTagWord] = float(kEnclosureTagOfType[block.type]);
+    // A response member leaves the type's transfer for its time response; a mark in the first
+    // bin tells whether it wrote one.
+    const bool response = call.letter == R;
+    const ComplexPair first = EnclosureTransferBuffer[0];
+    if (response) EnclosureTransferBuffer[0] = {NAN, NAN};
     if (member(call.code) != 0) {
       failed = true;
       slot[kSlotVisibleWord] = visible;
       slot[kSlotTagWord] = tag;
+    } else if (response && !std::isnan(EnclosureTransferBuffer[0].re)) {
+      KeepEnclosureTypeTransfer(block.type);
     }
+    if (response && std::isnan(EnclosureTransferBuffer[0].re)) EnclosureTransferBuffer[0] = first;
   }
 
   // The five values of a sweep over [start, stop] written as the text's format does, or

@@ -42,6 +42,7 @@
 #include "resources/dialog_projectfile.h"
 #include "resources/dialog_tab_containers.h"
 #include "resources/dialog_tab_pages.h"
+#include "resources/dialog_vertical_resolution.h"
 
 namespace kv {
 namespace {
@@ -140,6 +141,10 @@ std::vector<NamedTemplate> AllTemplates() {
         {kCadScalesReferenceResistor, "1000.00"},
         {kCadScalesPhaseDriverA, "10"}}},
       {"CAD_Overlap_Curves_Control", &CadOverlapCurvesControlTemplate(), {}},
+      {"VerticalResolution",
+       &VerticalResolutionTemplate(),
+       {{kVresSplCentre, "90"}, {kVresSplResolution, "5"}, {kVresPin, "100.0"},
+        {kVresPolarOffset, "0.00"}, {kVresImpulseDuration, "1.0"}}},
       {"EnterR", &EnterRTemplate(), {{kValueEditParam0, "100000.000000"}}},
       {"EnterC", &EnterCTemplate(), {{kValueEditParam2, "100000.000000"}}},
       {"EnterRL", &EnterRLTemplate(), {{kValueEditParam0, "100000.000000"}}},

@@ -64,6 +64,48 @@ inline void Text(DriverRecord& r, int32_t offset, double value) {
   SetDriverText(r, offset, buffer);
 }
 
+// Writes a vented design into a driver record: every option off, Le present but not included.
+inline void WriteVentedDesign(DriverRecord& r, const VentedDesign& v) {
+  Text(r, kFieldRe, v.re);
+  Text(r, kFieldQes, v.qes);
+  Text(r, kFieldQms, v.qms);
+  Text(r, kFieldLe, 1.0);
+  Text(r, kFieldBl, v.Bl());
+  Text(r, kFieldVas, v.vasLitres);
+  Text(r, kFieldDiameter, v.diameterCm);
+  Text(r, kFieldMms, v.Mms() * 1000.0);
+  Text(r, kFieldFs, v.fs);
+  Text(r, kFieldPin, v.pin);
+  Text(r, kFieldRg, 0.0);
+  Text(r, kFieldZmin, v.re);
+  Text(r, kFieldRearVb, v.VbLitres());
+  Text(r, kFieldRearQb, v.ql);
+  Text(r, kFieldRearFb, v.Fb());
+  Text(r, kFieldPortQp, v.qp);
+  Text(r, kFieldPortDiameter, 100.0);
+  Text(r, kFieldDualPortDiameter, 100.0);
+  Text(r, kFieldQuadPortDiameter, 100.0);
+  // Voice-coil sections of the impedance model that add nothing below 2 kHz.
+  Text(r, kFieldModelLe1k, 0.001);
+  Text(r, kFieldModelZe10k, 1.0);
+  for (int32_t n = 0; n < 4; ++n) {
+    Text(r, kFieldModelR1 + 22 * n, 1.0);
+    Text(r, kFieldModelL1 + 22 * n, 1.0);
+  }
+  Text(r, kFieldModelR5, 100.0);
+  SetDriverInt(r, kFieldIncludeLe, 0);
+  SetDriverFloat(r, kFieldSemiLeb, 0.099f);
+  SetDriverFloat(r, kFieldSemiKe, 0.252f);
+  SetDriverFloat(r, kFieldSemiLe, 5.37f);
+  SetDriverFloat(r, kFieldSemiRss, 508.7f);
+  // Driver places DR1..DR4 apart.
+  if (BaffleRecord != nullptr)
+    for (int32_t k = 0; k < 4; ++k) {
+      BaffleRecord->points[k].x = 20.0f + 30.0f * float(k);
+      BaffleRecord->points[k].y = 40.0f;
+    }
+}
+
 class EnclosureTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -93,47 +135,7 @@ class EnclosureTest : public ::testing::Test {
   DriverRecord& Driver() { return *driver_; }
 
   // Writes a vented design: every option off, Le present but not included.
-  void SetVented(const VentedDesign& v) {
-    DriverRecord& r = Driver();
-    Text(r, kFieldRe, v.re);
-    Text(r, kFieldQes, v.qes);
-    Text(r, kFieldQms, v.qms);
-    Text(r, kFieldLe, 1.0);
-    Text(r, kFieldBl, v.Bl());
-    Text(r, kFieldVas, v.vasLitres);
-    Text(r, kFieldDiameter, v.diameterCm);
-    Text(r, kFieldMms, v.Mms() * 1000.0);
-    Text(r, kFieldFs, v.fs);
-    Text(r, kFieldPin, v.pin);
-    Text(r, kFieldRg, 0.0);
-    Text(r, kFieldZmin, v.re);
-    Text(r, kFieldRearVb, v.VbLitres());
-    Text(r, kFieldRearQb, v.ql);
-    Text(r, kFieldRearFb, v.Fb());
-    Text(r, kFieldPortQp, v.qp);
-    Text(r, kFieldPortDiameter, 100.0);
-    Text(r, kFieldDualPortDiameter, 100.0);
-    Text(r, kFieldQuadPortDiameter, 100.0);
-    // Voice-coil sections of the impedance model that add nothing below 2 kHz.
-    Text(r, kFieldModelLe1k, 0.001);
-    Text(r, kFieldModelZe10k, 1.0);
-    for (int32_t n = 0; n < 4; ++n) {
-      Text(r, kFieldModelR1 + 22 * n, 1.0);
-      Text(r, kFieldModelL1 + 22 * n, 1.0);
-    }
-    Text(r, kFieldModelR5, 100.0);
-    SetDriverInt(r, kFieldIncludeLe, 0);
-    SetDriverFloat(r, kFieldSemiLeb, 0.099f);
-    SetDriverFloat(r, kFieldSemiKe, 0.252f);
-    SetDriverFloat(r, kFieldSemiLe, 5.37f);
-    SetDriverFloat(r, kFieldSemiRss, 508.7f);
-    // Driver places DR1..DR4 apart.
-    if (BaffleRecord != nullptr)
-      for (int32_t k = 0; k < 4; ++k) {
-        BaffleRecord->points[k].x = 20.0f + 30.0f * float(k);
-        BaffleRecord->points[k].y = 40.0f;
-      }
-  }
+  void SetVented(const VentedDesign& v) { WriteVentedDesign(Driver(), v); }
 
   // The values of the slot a kind's last curve went to.
   std::vector<float> LastCurve(int32_t kind) const {
