@@ -200,6 +200,19 @@ std::vector<MlsLabel> MlsTimeLabels(double rate, int32_t width, int32_t height) 
   return out;
 }
 
+bool MlsFrequencyLabel(double f, char* text, size_t size) {
+  text[0] = '\0';
+  const bool plain = f < 7 || f == 8 || (f >= 10 && f < 50) || f == 60 || f == 80 ||
+                     (f >= 100 && f < 500) || f == 600 || f == 800;
+  const bool kilo = (f >= 1000 && f < 5000) || f == 6000 || f == 8000 ||
+                    (f >= 10000 && f < 50000) || f == 60000 || f == 80000;
+  if (plain)
+    std::snprintf(text, size, "%.0f", f);
+  else if (kilo)
+    std::snprintf(text, size, "%.0fk", f / 1000.0);
+  return plain || kilo;
+}
+
 int32_t MlsShadingLimit(const float* grid, double rate, double widthSamples) {
   const double limit = rate / (widthSamples != 0.0 ? widthSamples : 1.0);
   for (int32_t n = 0; n < 749; ++n)

@@ -7,6 +7,7 @@
 // (data/driver_plot_mapping.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -75,6 +76,11 @@ std::vector<MlsLabel> MlsLabelColumns(int32_t page, int32_t resultKind, const Ml
 // The step page's time labels: "%.2f" of (n - 80) x 1000 / rate for n = 0,
 // 40, .. 680 at (70 + n (W - 80) / 750, H - 15).
 std::vector<MlsLabel> MlsTimeLabels(double rate, int32_t width, int32_t height);
+
+// Label of a vertical grid line: "%.0f" for f below 7 and 8, 10..40, 60, 80,
+// 100..400, 600, 800; "%.0fk" of f / 1000 for 1000..4000, 6000, 8000,
+// 10000..40000, 60000, 80000. Other lines get none: false and "".
+bool MlsFrequencyLabel(double hz, char* text, size_t size);
 
 // The first grid index 0..748 whose frequency lies above rate / width, else 749.
 int32_t MlsShadingLimit(const float* grid, double rate, double widthSamples);

@@ -244,7 +244,7 @@ void FrequencyAxis(plat::Dc& dc, MlsPlotSize size) {
     const int32_t x = int32_t(DriverPlotFrequencyColumn(axis, lines[i]));
     for (int32_t y = 19; y < size.height - 22; y += 2) dc.SetPixel(x, y, kGridGreen);
     char text[32];
-    if (lines[i] < axis.stop && DriverPlotFrequencyLabel(lines[i], text, sizeof text))
+    if (lines[i] < axis.stop && MlsFrequencyLabel(lines[i], text, sizeof text))
       Text(dc, x - 1, size.height - 15, text);
   }
   Text(dc, size.width - 20, size.height - 15, "Hz");

@@ -15,6 +15,7 @@
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
 #include "numerics/soundcard/level_meter.h"
 #include "numerics/soundcard/sound_card.h"
@@ -346,6 +347,7 @@ void OnInitDialog(Hwnd page) {
   SetMlsRecordingBuffer(g_recording.get());
   MlsCycle.processed = AfterProcessing;
   MlsCycle.autoConvert = AutoConvert;
+  ShowFrequencyWindowFirstPage = SelectMlsFrequencyFirstPage;
   MlsCycle.settingsChanged = SettingsChanged;
   RegenerateWindow();
   if (s.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
