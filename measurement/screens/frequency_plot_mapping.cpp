@@ -69,10 +69,17 @@ int32_t MlsPointColumn(int32_t j, int32_t width) {
 int32_t MlsPointAt(int32_t x, int32_t y, int32_t width, int32_t height) {
   if (width <= 80 || y < 20 || y >= height - 20) return -1;
   if (x < MlsPointColumn(0, width) || x > MlsPointColumn(749, width)) return -1;
-  // The estimate from the inverse, then the exact columns around it.
+  // The estimate from the inverse, then the point whose column lies nearest
+  // (the first of the points that share a column).
   int32_t j = std::clamp(int32_t((x - 60) * 750.0 / (width - 80)) - 1, 0, 749);
   while (j > 0 && MlsPointColumn(j, width) > x) --j;
   while (j < 749 && MlsPointColumn(j + 1, width) <= x) ++j;
+  const int32_t column = MlsPointColumn(j, width);
+  while (j > 0 && MlsPointColumn(j - 1, width) == column) --j;
+  if (j < 749 && column < x) {
+    int32_t next = j + 1;
+    if (MlsPointColumn(next, width) - x < x - column) j = next;
+  }
   return j;
 }
 

@@ -48,8 +48,9 @@ double MlsDivision(int32_t height);
 // Column of curve point j (0..749), at its own frequency:
 // trunc(60 + (j + 1)(W - 80) / 750).
 int32_t MlsPointColumn(int32_t j, int32_t width);
-// The point drawn at column x (the last j with MlsPointColumn(j) <= x), or -1
-// outside 0..749 or for y outside 20 <= y < H - 20.
+// The point drawn nearest column x (the first of points sharing a column;
+// of two equally near the left one), or -1 left of point 0, right of point
+// 749, or for y outside 20 <= y < H - 20.
 int32_t MlsPointAt(int32_t x, int32_t y, int32_t width, int32_t height);
 
 enum class MlsScale : uint8_t { Spl, Phase, GroupDelay, Impedance, Step, Thd, PhaseDifference };

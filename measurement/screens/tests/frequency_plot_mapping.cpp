@@ -41,12 +41,20 @@ TEST(MlsPlotMapping, PointsSitAtTheirOwnFrequenciesAndTheInverseFindsThem) {
       ASSERT_NEAR(MlsPointColumn(i, width), std::trunc(x), 1.0) << width << " " << i;
     }
     EXPECT_EQ(MlsPointColumn(749, width), width - 20);
-    // The inverse: the point drawn at a column is the last one at or left of it.
+    // The inverse: the point drawn nearest the column, the first of those sharing it.
     for (int32_t x = MlsPointColumn(0, width); x <= width - 20; ++x) {
       const int32_t j = MlsPointAt(x, 100, width, 600);
       ASSERT_GE(j, 0) << x;
-      ASSERT_LE(MlsPointColumn(j, width), x);
-      if (j < 749) ASSERT_GT(MlsPointColumn(j + 1, width), x);
+      int32_t nearest = 0;
+      for (int32_t i = 1; i < 750; ++i)
+        if (std::abs(MlsPointColumn(i, width) - x) < std::abs(MlsPointColumn(nearest, width) - x))
+          nearest = i;
+      ASSERT_EQ(j, nearest) << width << " " << x;
+    }
+    for (int32_t j = 0; j < 750; ++j) {
+      const int32_t back = MlsPointAt(MlsPointColumn(j, width), 100, width, 600);
+      ASSERT_EQ(MlsPointColumn(back, width), MlsPointColumn(j, width));
+      ASSERT_LE(back, j);
     }
     EXPECT_EQ(MlsPointAt(MlsPointColumn(0, width) - 1, 100, width, 600), -1);
     EXPECT_EQ(MlsPointAt(width - 19, 100, width, 600), -1);
