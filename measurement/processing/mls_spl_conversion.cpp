@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -256,13 +257,16 @@ void SmoothGridCurve(const float* in, int32_t m, float* out) {
 
 void RotateSpectrum(float* x, int32_t n, double df, double tau) {
   if (tau == 0.0) return;
+  // e^(j theta k) by a running product in double, set exactly every 1024 bins.
   const double step = kTwoPiRotation * df * tau;
+  const std::complex<double> w = std::polar(1.0, step);
+  std::complex<double> z = 1.0;
   for (int32_t k = 0; k < n; ++k) {
-    const double theta = step * k;
-    const double c = std::cos(theta), s = std::sin(theta);
+    if ((k & 1023) == 0) z = std::polar(1.0, step * k);
     const double re = x[2 * k], im = x[2 * k + 1];
-    x[2 * k] = float(re * c - im * s);
-    x[2 * k + 1] = float(re * s + im * c);
+    x[2 * k] = float(re * z.real() - im * z.imag());
+    x[2 * k + 1] = float(re * z.imag() + im * z.real());
+    z *= w;
   }
 }
 
