@@ -74,15 +74,12 @@ struct Conversion {
   int32_t m;
   bool symmetric;
   float* fft;
-  float* re;
-  float* im;
 };
 
-void ClearWork(const Conversion& c) {
-  std::fill_n(c.fft, 2 * c.n, 0.0f);
-  std::fill_n(c.re, c.n, 0.0f);
-  std::fill_n(c.im, c.n, 0.0f);
-  std::fill_n(CepstrumWorkArrays[2], c.n, 0.0f);
+// Each pass overwrites the whole transform buffer and averages the bins
+// straight from it, so between the passes only the grid spectrum starts
+// anew; the spectrum blocks are cleared once, at the end.
+void ClearWork() {
   std::fill_n(g_h, 2 * kGridCount, 0.0f);
 }
 
@@ -95,11 +92,8 @@ void ReferencePass(const Conversion& c) {
   }
   ComplexFft(2 * c.n, -1, c.fft, nullptr, nullptr);
   if (c.symmetric) RotateSpectrum(c.fft, c.n, c.df, kSymmetricRefAdvance / c.rate);
-  for (int32_t k = 0; k < c.n; ++k) {
-    c.re[k] = c.fft[2 * k];
-    c.im[k] = c.fft[2 * k + 1];
-  }
-  AverageBinsOntoGrid(c.re, c.im, c.n, c.rate, FrequencyGrid, AboveNyquist::RealAt1k, g_h);
+  AverageBinsOntoGrid(c.fft, c.fft + 1, 2, c.n, c.rate, FrequencyGrid, AboveNyquist::RealAt1k,
+                      g_h);
   GridLevelAndPhase(g_h, c.m, g_refLevel, g_refPhase);
   float top = kRefLevelFloor;
   for (int32_t i = 0; i < kGridCount; ++i) top = std::max(top, std::max(g_refLevel[i], kRefLevelFloor));
@@ -107,7 +101,7 @@ void ReferencePass(const Conversion& c) {
   for (int32_t i = 0; i < kGridCount; ++i)
     g_correction[i] =
         double(FrequencyGrid[i]) >= nyquist ? 0.0f : top - std::max(g_refLevel[i], kRefLevelFloor);
-  ClearWork(c);
+  ClearWork();
   std::fill_n(g_inLevel, kGridCount, 0.0f);
   std::fill_n(g_inPhase, kGridCount, 0.0f);
   std::fill_n(CepstrumWorkArrays[3], kClearedImpulseValues, 0.0f);
@@ -126,11 +120,7 @@ void MeasurementPass(const Conversion& c) {
   }
   ComplexFft(2 * c.n, -1, c.fft, nullptr, nullptr);
   RotateSpectrum(c.fft, c.n, c.df, std::atof(MlsSettings.pulseDelayText) / 1000.0);
-  for (int32_t k = 0; k < c.n; ++k) {
-    c.re[k] = c.fft[2 * k];
-    c.im[k] = c.fft[2 * k + 1];
-  }
-  AverageBinsOntoGrid(c.re, c.im, c.n, c.rate, FrequencyGrid, AboveNyquist::Zero, g_h);
+  AverageBinsOntoGrid(c.fft, c.fft + 1, 2, c.n, c.rate, FrequencyGrid, AboveNyquist::Zero, g_h);
   GridLevelAndPhase(g_h, c.m, g_inLevel, g_inPhase);
 }
 
@@ -185,6 +175,11 @@ BinRange GridBinRange(const float* grid, int32_t i, double df, int32_t n) {
 
 void AverageBinsOntoGrid(const float* re, const float* im, int32_t n, double rate,
                          const float* grid, AboveNyquist rule, float* h) {
+  AverageBinsOntoGrid(re, im, 1, n, rate, grid, rule, h);
+}
+
+void AverageBinsOntoGrid(const float* re, const float* im, int32_t stride, int32_t n, double rate,
+                         const float* grid, AboveNyquist rule, float* h) {
   const double df = rate / n;
   const double nyquist = rate / 2.0;
   int32_t at1k = -1;
@@ -193,8 +188,8 @@ void AverageBinsOntoGrid(const float* re, const float* im, int32_t n, double rat
       const BinRange b = GridBinRange(grid, i, df, n);
       double sr = 0.0, si = 0.0;
       for (int32_t k = b.lo; k <= b.hi; ++k) {
-        sr += re[k];
-        si += im[k];
+        sr += re[size_t(k) * size_t(stride)];
+        si += im[size_t(k) * size_t(stride)];
       }
       const double count = b.hi - b.lo + 1;
       h[2 * i] = float(sr / count);
@@ -345,9 +340,7 @@ bool ConvertImpulseToSpl(plat::Hwnd owner) {
   c.m = SmoothingHalfWidth(SmoothingSpan);
   c.symmetric = IsSymmetric(MlsSettings.windowType);
   c.fft = ImpulseWorkArray;
-  c.re = CepstrumWorkArrays[0];
-  c.im = CepstrumWorkArrays[1];
-  ClearWork(c);
+  ClearWork();
   std::fill_n(g_correction, kGridCount, 0.0f);
   std::fill_n(g_refLevel, kGridCount, 0.0f);
   std::fill_n(g_refPhase, kGridCount, 0.0f);

@@ -61,6 +61,10 @@ BinRange GridBinRange(const float* grid, int32_t i, double df, int32_t n);
 enum class AboveNyquist : uint8_t { Zero, RealAt1k };
 void AverageBinsOntoGrid(const float* re, const float* im, int32_t n, double rate,
                          const float* grid, AboveNyquist rule, float* h);
+// The same over bins `stride` floats apart (re = X, im = X + 1, stride 2 for
+// an interleaved spectrum).
+void AverageBinsOntoGrid(const float* re, const float* im, int32_t stride, int32_t n, double rate,
+                         const float* grid, AboveNyquist rule, float* h);
 
 // Level 10 log10(re^2 + im^2 + 1e-13) and phase atan2(im, re) x 57.288
 // (re = 0 taken as 1e-9) of a complex value.
