@@ -338,6 +338,36 @@ TEST_F(SplConversion, TheOutputStageFilesSlotsRowsAndRoomCorrection) {
   EXPECT_EQ(CurrentDriverRecord->spl_complex_valid, 1);
 }
 
+TEST_F(SplConversion, ARefusedRunLeavesNoImpulseToConvert) {
+  struct Fault {
+    const char* name;
+    void (*arrange)(plat::VirtualDutSettings&);
+  };
+  const Fault faults[] = {
+      {"dead measurement channel", [](plat::VirtualDutSettings& d) { d.deadChannelFromFrame = 10000; }},
+      {"underrun", [](plat::VirtualDutSettings& d) { d.underrunAtFrame = 5000; }},
+  };
+  MlsSettings.windowType = kWindowRectangular;
+  for (const Fault& f : faults) {
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    ASSERT_TRUE(RunSpl()) << f.name;
+    ASSERT_NE(MlsRun.inPeakIndex, 0) << f.name;
+    ASSERT_TRUE(ConvertImpulseToSpl(nullptr)) << f.name;
+    plat::VirtualDutSettings dut;
+    f.arrange(dut);
+    plat::SetVirtualDutSettings(dut);
+    ASSERT_TRUE(RunSpl()) << f.name;
+    EXPECT_EQ(MlsRun.refPeakIndex, 0) << f.name;
+    EXPECT_EQ(MlsRun.inPeakIndex, 0) << f.name;
+    plat::ClearMessageBoxRecord();
+    const std::string before = Snapshot();
+    EXPECT_FALSE(ConvertImpulseToSpl(nullptr)) << f.name;
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, kNoImpulseText) << f.name;
+    EXPECT_TRUE(Snapshot() == before) << f.name;
+  }
+}
+
 // ---- Differential measurement through the virtual device -------------------------
 
 // Second-order bilinear sections (Q = 1/sqrt 2): a high-pass at 100 Hz and a

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -176,6 +177,28 @@ TEST_F(MlsFrequencyWindowTest, AWooferRunConvertedDrawnReadCopiedAndLabelled) {
             PenColour(spl));
   for (int32_t lx = 65; lx < 100; ++lx)  // the label's sample line (to its end, excluded)
     EXPECT_EQ(PixelOf(compare, lx, 30), PenColour(spl)) << lx;
+}
+
+TEST_F(MlsFrequencyWindowTest, AutoConvertsEveryRunAndStartsTheNextASecondLater) {
+  ChooseVirtualDevice();
+  ClearMeasuredCurves();
+  ASSERT_TRUE(plat::PressButton(acquire_, 10234));  // "Auto"
+  ASSERT_EQ(MlsSettings.autoRun, 1);
+  ASSERT_TRUE(plat::PressButton(acquire_, 10102));
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return CurveRings[kGroupSpl] >= 1; }, 60000));
+  const auto first = std::chrono::steady_clock::now();
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return CurveRings[kGroupSpl] >= 2; }, 60000));
+  const double pause =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+  EXPECT_GE(pause, 1.0);  // the timer's second between a conversion and the next run
+  EXPECT_EQ(CurveSlot(1)[kShownWord], 1.0f);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  ASSERT_TRUE(plat::PressButton(acquire_, 10234));  // "Auto" off: the loop ends
+  ASSERT_TRUE(WaitForRun());
+  plat::uitest::PumpUntil([] { return false; }, 1500);
+  const int32_t rings = CurveRings[kGroupSpl];
+  plat::uitest::PumpUntil([] { return false; }, 1500);
+  EXPECT_EQ(CurveRings[kGroupSpl], rings);
 }
 
 // ---- Bookkeeping and read-outs on curves written into the slots -----------------
