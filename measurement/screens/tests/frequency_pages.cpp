@@ -114,7 +114,8 @@ TEST_F(MlsFrequencyWindowTest, AWooferRunConvertedDrawnReadCopiedAndLabelled) {
   plat::SetVirtualDutSettings(woofer);
   ASSERT_TRUE(plat::PressButton(acquire_, 10102));  // "Run MLS"
   ASSERT_TRUE(WaitForRun());
-  ASSERT_TRUE(plat::PressButton(acquire_, 10151));  // "IR -> SPL"
+  ShowTab(kPageMikePreamp);
+  ASSERT_TRUE(plat::PressButton(acquire_, 10151));  // "IR -> SPL": back to the first page
   plat::PumpMessages();
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   plat::Hwnd page = TabHostPage[kWinMlsFrequencyDomain];
@@ -244,6 +245,8 @@ TEST_F(MlsPagesTable, CopiesWhereAnSplAndAHilbertBodeCurveMeet) {
     plat::SetWindowText(WindowHandle(kWinMlsFrequencyDomain), "before");
     Click(page, 300, y);
     EXPECT_EQ(CopiedCurveCount, c.after) << c.used;
+    if (c.used < 19)  // the copied curve highlighted in magenta until the next repaint
+      EXPECT_EQ(PixelOf(page, MlsPointColumn(300, W()), y), plat::Rgb(255, 0, 255)) << c.used;
     if (c.used == 16) {  // both pairs: SPL then Hilbert-Bode
       EXPECT_EQ(CurveSlot(105 + 16)[757], 1.0f);
       EXPECT_EQ(CurveSlot(105 + 19)[300], 30.0f);
