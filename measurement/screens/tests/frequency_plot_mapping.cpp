@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -250,6 +251,76 @@ TEST_F(MlsPainterTest, CurvesAtTheirMappedPixelsAndClippedToTheFrame) {
   EXPECT_EQ(Paint(kPageSplPhaseGd).Pixel(xp, yp), plat::Rgb(10, 150, 20));
   // The frame: the 2-pixel blue rectangle's left edge.
   EXPECT_EQ(image.Pixel(59, 300), plat::Rgb(0, 0, 192));
+}
+
+// Every row of the curve table: the record's pen (or the fixed pen) at the
+// point its scale maps, and the legend line where the table puts it.
+TEST_F(MlsPainterTest, EveryCurveOfEveryPageWithItsPenAndLegendLine) {
+  const plat::Colour own = plat::Rgb(10, 200, 30);
+  const plat::Colour black = plat::Rgb(0, 0, 0), red = plat::Rgb(192, 0, 0),
+                     blue = plat::Rgb(0, 0, 192), green = plat::Rgb(0, 128, 0);
+  struct Case {
+    int32_t page;
+    int32_t slot;
+    MlsScale scale;
+    float value;
+    plat::Colour colour;
+    int32_t legendY;  // of the line at x = W - 40; 0: none
+    float kind;       // copy buffers: the kind word
+  };
+  const int32_t h = 600;
+  const Case cases[] = {
+      {kPageSplPhaseGd, 3, MlsScale::Spl, -7.0f, own, 30 + 45, 0},
+      {kPageSplPhaseGd, 13, MlsScale::Phase, 55.0f, own, 0, 0},
+      {kPageSplPhaseGd, 126, MlsScale::GroupDelay, 2.5f, own, 0, 0},
+      {kPageSplPhaseGd, 29, MlsScale::Spl, -13.0f, black, 0, 0},
+      {kPageSplPhaseGd, 100, MlsScale::Spl, -3.0f, red, 0, 0},
+      {kPageSplPhaseGd, 103, MlsScale::Phase, -70.0f, blue, 0, 0},
+      {kPageSplPhaseGd, 52, MlsScale::Spl, -17.0f, own, 3 * 52 - 85, 0},
+      {kPageSplPhaseGd, 61, MlsScale::Phase, 120.0f, own, 3 * 61 - 95, 0},
+      {kPageZinPhase, 32, MlsScale::Impedance, 23.0f, own, 30 + 30, 0},
+      {kPageZinPhase, 41, MlsScale::Phase, -35.0f, own, 0, 0},
+      {kPageZinPhase, 80, MlsScale::Impedance, 47.0f, black, 0, 0},
+      {kPageZinPhase, 90, MlsScale::Phase, 75.0f, green, 0, 0},
+      {kPageZinPhase, 101, MlsScale::Impedance, 61.0f, green, 0, 0},
+      {kPageStep, 71, MlsScale::Step, 0.7f, own, 3 * 71 - 185, 0},
+      {kPageStep, 76, MlsScale::Step, -0.6f, own, 3 * 76 - 175, 0},
+      {kPageMikePreamp, 25, MlsScale::Spl, -9.0f, own, 25, 0},
+      {kPageMikePreamp, 28, MlsScale::Phase, 100.0f, own, 51, 0},
+      {kPageRlc, 102, MlsScale::Impedance, 33.0f, own, 65, 0},
+      {kPageRlc, 31, MlsScale::Impedance, 71.0f, own, 3 * 31 - 25, 0},
+      {kPageCompare, 105, MlsScale::Spl, -11.0f, own, 25, 1.0f},
+      {kPageCompare, 108, MlsScale::Impedance, 41.0f, own, 145 + 9, 3.0f},
+      {kPageCompare, 110, MlsScale::Phase, -100.0f, own, 85 + 15, 2.0f},
+  };
+  MlsSettings.showPhase = 1;
+  MlsSettings.showGroupDelay = 1;
+  const MlsPlotScales s = CurrentMlsPlotScales();
+  for (const Case& c : cases) {
+    ClearMeasuredCurves();
+    for (int32_t k = 0; k < 20; ++k) std::fill_n(CurveSlot(105 + k), 760, 0.0f);
+    float* r = CurveSlot(c.slot);
+    std::fill_n(r, 750, c.value);
+    r[kShownWord] = 1.0f;
+    PutPenWords(r + 751, PenEntry{10, 200, 30, 1, 1});
+    r[757] = c.kind;
+    const plat::Image image = Paint(c.page);
+    const int32_t x = MlsPointColumn(400, 830), y = MlsRow(c.scale, c.value, s, h);
+    EXPECT_EQ(image.Pixel(x, y), c.colour) << c.page << " slot " << c.slot;
+    if (c.legendY != 0)
+      EXPECT_EQ(image.Pixel(830 - 40, c.legendY), own) << c.page << " slot " << c.slot;
+    // A hidden record draws nothing (green could be a grid dot).
+    r[kShownWord] = 0.0f;
+    if (c.colour != green) EXPECT_NE(Paint(c.page).Pixel(x, y), c.colour) << c.page << " slot " << c.slot;
+  }
+  // Post processing: the level of buffer 1's complex pair, 0 dB re 90 at 7 divisions.
+  std::fill_n(ProcessBuffers[2], 750, 1.0f);
+  std::fill_n(ProcessBuffers[3], 750, 0.0f);
+  ProcessBuffers[2][kShownWord] = 1.0f;
+  PutPenWords(ProcessBuffers[2] + 751, PenEntry{10, 200, 30, 1, 1});
+  const plat::Image post = Paint(kPagePostProcessing);
+  EXPECT_EQ(post.Pixel(MlsPointColumn(400, 830), MlsRow(MlsScale::Spl, 0.0, s, h)), own);
+  EXPECT_EQ(post.Pixel(830 - 40, 25 + 6), own);
 }
 
 }  // namespace
