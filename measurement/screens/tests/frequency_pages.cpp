@@ -310,6 +310,25 @@ TEST_F(MlsPagesTable, RlcPairEraseAndClearOnTheComparisonPage) {
   EXPECT_EQ(Title(), "MLS Frequency Domain");
 }
 
+TEST_F(MlsPagesTable, TheLabelDialogShowsHidesAndLabelsEachBuffer) {
+  CurveSlot(105)[kShownWord] = 1.0f;
+  std::strcpy(ComparisonLabels[15], "old");
+  plat::Hwnd compare = ShowTab(kPageCompare);
+  plat::QueueDialogAction([](plat::Hwnd dialog) {
+    EXPECT_TRUE(plat::IsDlgButtonChecked(dialog, 10420));
+    EXPECT_FALSE(plat::IsDlgButtonChecked(dialog, 10421));
+    EXPECT_EQ(plat::GetDlgItemText(dialog, 10455), "old");
+    EXPECT_TRUE(plat::PressButton(dialog, 10420));  // hide buffer 105
+    EXPECT_TRUE(plat::PressButton(dialog, 10421));  // show buffer 106
+    EXPECT_FALSE(plat::IsDlgButtonChecked(dialog, 10420));
+    EXPECT_TRUE(plat::ReplaceText(dialog, 10455, "tweeter"));
+    EXPECT_STREQ(ComparisonLabels[15], "tweeter");  // at once, while the dialog stands
+  });
+  EXPECT_EQ(plat::SendMessage(compare, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 100)), 1);
+  EXPECT_EQ(CurveSlot(105)[kShownWord], 0.0f);
+  EXPECT_EQ(CurveSlot(106)[kShownWord], 1.0f);
+}
+
 TEST_F(MlsPagesTable, ReadOutOfEveryPage) {
   Flat(kGroupSpl, -12.5f);
   Flat(kGroupPhase, 33.0f);
