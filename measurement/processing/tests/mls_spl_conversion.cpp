@@ -223,6 +223,40 @@ TEST_F(SplConversion, OffsetsAndFlatCalibrationCurves) {
   }
 }
 
+TEST_F(SplConversion, SymmetricWindowsCentreOnTheStartAndAdvanceTheReference) {
+  // Width 30: the In window is read from start - 31; the Ref spectrum is
+  // advanced by 9.5 samples. A Ref spike at window sample 8 and an In spike
+  // at window sample 31 leave a delay of 31 + 1.5 = 32.5 samples.
+  FillGrid(2, 5);
+  WriteSpikes(1.0f, 40);
+  ImpulseViewState.windowStart = 100;
+  MlsSettings.windowType = kWindowRectangularSymm;
+  std::strcpy(MlsSettings.windowWidthText, "30");
+  ASSERT_TRUE(ConvertImpulseToSpl(nullptr));
+  const double df = 48000.0 / 32768;
+  for (int32_t i = 1; FrequencyGrid[i] < 20000.0f; ++i) {
+    // The phase of the In spike's bins averaged (31 samples late) less that
+    // of the Ref's (8 samples late, advanced 9.5).
+    const int32_t lo = int32_t(FrequencyGrid[i - 1] / df);
+    const int32_t hi = std::min(int32_t(FrequencyGrid[i] / df), lo + 5);
+    std::complex<double> in = 0.0, ref = 0.0;
+    for (int32_t k = lo; k <= hi; ++k) {
+      in += std::polar(1.0, -2 * kPi * k * 31.0 / 32768);
+      ref += std::polar(1.0, 2 * kPi * k * 1.5 / 32768);
+    }
+    // In the conversion's own degrees: 57.288 a radian, so each turn the
+    // unwrapping adds (360 of those degrees) is 360 / 57.288 radians.
+    auto unwrapped = [](std::complex<double> mean, double samples, double f) {
+      const double turns = std::round((-2 * kPi * f * samples / 48000.0 - std::arg(mean)) / (2 * kPi));
+      return std::arg(mean) + turns * 360.0 / 57.288;
+    };
+    const double f = FrequencyGrid[i];
+    const double expected =
+        std::remainder(unwrapped(in, 31.0, f) - unwrapped(ref, -1.5, f), 2 * kPi) * 57.288;
+    ASSERT_NEAR(CurrentDriverRecord->curves.spl_phase[i], expected, 0.01) << FrequencyGrid[i];
+  }
+}
+
 TEST_F(SplConversion, ACalibrationCurveIsDividedOut) {
   WriteSpikes(1.0f);
   MlsSettings.mikeCalibrationOn = 1;
