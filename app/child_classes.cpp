@@ -22,6 +22,7 @@
 #include "enclosure/enclosure_time_plot_painter.h"
 #include "enclosure/enclosure_view_painter.h"
 #include "measurement/measurement_view_painter.h"
+#include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
 #include "room/room_view_painter.h"
 #include "shell/child_window_rules.h"
@@ -87,7 +88,10 @@ constexpr std::array<WndProc, 9> kCadPageProcs = {
     TabCadSplPage,     TabCadPhasePage,   TabCadZinPage,   TabCadZinPhasePage, TabCadGroupDelayPage,
     TabCadOverlapPage, TabCadComparePage, TabCadPowerPage, TabCadPpdrPage};
 constexpr auto kSystemPageProcs = Pages<9>(PendingSystemPageProc);
-constexpr auto kMlsPageProcs = Pages<7>(PendingMeasurementPageProc);
+constexpr std::array<WndProc, 7> kMlsPageProcs = {
+    SplPhaseGroupDelayTabProc, ZinPhaseTabProc,       StepResponseTabProc,
+    MikePreampTabProc,         RlcTabProc,            CompareInFreqTabProc,
+    PostProcessingPlotTabProc};
 
 constexpr TabHostRow kEnclosureTabHost = {kEnclosureTabs, 22, &kBoxCurvePage,
                                            kBoxCurvePageProcs, true};

@@ -1,8 +1,7 @@
 // Seam of the measurement screens' views that are not built yet: one
-// painter, one page procedure for the pages of the MLS frequency-domain
-// window, and the cepstrum editor's handlers and state. Until those screens
-// are built they draw and do nothing. The impulse window is built
-// (measurement/screens/impulse_window.h).
+// painter and the cepstrum editor's handlers and state. Until those screens
+// are built they draw and do nothing. The impulse window and the MLS
+// frequency-domain pages are built (measurement/screens/).
 #pragma once
 
 #include <cstdint>
@@ -29,11 +28,6 @@ inline CepstrumEdit CepstrumEditState;
 
 // Painter of the measurement view windows. Draws nothing yet.
 inline void PaintPendingMeasurementView(plat::Hwnd, plat::Dc&) {}
-// Page procedure of every "TAB_MLS_Spl" page: an empty page yet.
-inline plat::LResult PendingMeasurementPageProc(plat::Hwnd, plat::Message, plat::WParam,
-                                                plat::LParam) {
-  return 0;
-}
 
 // Cepstrum editing tools; each returns the cursor offset within the shown
 // block (unchanged while the editor is not built).

@@ -152,6 +152,12 @@ void RegenerateTimeWindow(const MlsWorkBuffers& b) {
                      std::span<float>(b.timeWindowIn, kMlsChannelValues));
 }
 
+// A refused capture leaves no impulse: the conversions ask for a new run.
+void ForgetImpulses() {
+  MlsRun.refPeakIndex = 0;
+  MlsRun.inPeakIndex = 0;
+}
+
 // Processes the recording of a finished capture; false when it was refused.
 bool ProcessRecording(const MlsWorkBuffers& b) {
   std::fill_n(b.ref, 2 * kMlsTableValues, 0.0f);
@@ -355,6 +361,7 @@ void OnMlsCaptureDone(plat::Hwnd page, plat::LParam header) {
 
   if (g_run.underruns != 0 || g_run.overruns != 0) {
     g_run.refused = true;
+    ForgetImpulses();
     s.deviceBusy = 0;
     char text[256];
     std::snprintf(text, sizeof text,
@@ -365,6 +372,7 @@ void OnMlsCaptureDone(plat::Hwnd page, plat::LParam header) {
   } else if (g_recording != nullptr) {
     const MlsWorkBuffers b = StoreMlsBuffers();
     g_run.refused = !ProcessRecording(b);
+    if (g_run.refused) ForgetImpulses();
     s.deviceBusy = 0;
     if (MlsCycle.processed != nullptr) MlsCycle.processed(page);
   }
@@ -395,6 +403,7 @@ void OnMlsStreamProblem(plat::Hwnd, plat::WParam, plat::LParam) {
                      plat::WaveOutGetStatus(WaveIoState.waveOut, &out) == 0 && out.deviceLost);
   if (!lost) return;  // an underrun or overrun refuses the capture when it arrives
   g_run.refused = true;
+  ForgetImpulses();
   CloseStreams();
   WaveIoState.deviceBusy = 0;
   WarnWave(plat::WaveError::DeviceLost, true);

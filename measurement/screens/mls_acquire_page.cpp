@@ -14,6 +14,8 @@
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
 #include "numerics/soundcard/level_meter.h"
 #include "numerics/soundcard/sound_card.h"
@@ -53,6 +55,8 @@ enum : int32_t {
   kIdPulseDelay = 10147,
   kIdWindowType = 10148,
   kIdWidth = 10149,
+  kIdClearIr = 10150,
+  kIdIrToSpl = 10151,
   kIdSmoothing = 10158,
   kIdAddDb = 10170,
   kIdCalMode = 10173,
@@ -171,15 +175,7 @@ void ShowCycleCount(Hwnd page) {
 }
 
 void RegenerateWindow() {
-  TimeWindowSettings w;
-  w.type = MlsSettings.windowType;
-  w.windowLengthText = MlsSettings.windowWidthText;
-  w.preWindowLengthText = MlsSettings.frontWindowText;
-  w.preWindowOn = MlsSettings.frontWindowOn;
-  w.mlsOrder = MlsOrderOf(MlsSettings);
-  if (TimeWindowA != nullptr && TimeWindowB != nullptr)
-    GenerateTimeWindow(w, std::span<float>(TimeWindowA, kMlsChannelValues),
-                       std::span<float>(TimeWindowB, kMlsChannelValues));
+  GenerateMlsTimeWindows();
 }
 
 // The width in samples as the time field shows it ("%f" cut to 7 characters).
@@ -263,10 +259,10 @@ void AfterProcessing(Hwnd page) {
   if (Hwnd w = WindowHandle(kWinMlsImpulseResponse)) plat::InvalidateWindow(w, true);
 }
 
-// "Auto": the conversion IR -> SPL and, at its end, the next run a second later.
+// "Auto": the conversion IR -> SPL, which re-arms the next run a second later
+// when it converted.
 void AutoConvert(Hwnd page) {
-  plat::SendMessage(page, Msg::Command, plat::MakeWParam(10151, 0), 0);
-  if (MlsSettings.autoRun == 1) plat::SetTimer(page, kTimerRunMls, 1000);
+  plat::SendMessage(page, Msg::Command, plat::MakeWParam(kIdIrToSpl, 0), 0);
 }
 
 void SettingsChanged(Hwnd page) {
@@ -351,6 +347,7 @@ void OnInitDialog(Hwnd page) {
   SetMlsRecordingBuffer(g_recording.get());
   MlsCycle.processed = AfterProcessing;
   MlsCycle.autoConvert = AutoConvert;
+  ShowFrequencyWindowFirstPage = SelectMlsFrequencyFirstPage;
   MlsCycle.settingsChanged = SettingsChanged;
   RegenerateWindow();
   if (s.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
@@ -439,6 +436,13 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdClear:
       ClearSplZin();
+      break;
+    case kIdClearIr:
+      ClearImpulseResponses();
+      PaintMeter();
+      break;
+    case kIdIrToSpl:
+      ConvertImpulseToSpl(page);
       break;
     case kIdPrint:
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);

@@ -1,0 +1,146 @@
+// IR -> SPL at N = 2^18 (both passes, the grid stages, the output stage)
+// beside two bare single-precision FFTW forward transforms of the same
+// length; the grid stage alone (at most six bin reads per point); and the
+// SPL page painted with ten SPL, ten phase and ten group-delay curves at
+// 830 x 600.
+#include <fftw3.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "bench/pair_timing.h"
+#include "data/driver_plot_mapping.h"
+#include "measurement/processing/curve_slots.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/screens/frequency_plot_painter.h"
+#include "platform/app.h"
+#include "platform/draw.h"
+#include "shell/child_window_rules.h"
+#include "shell/shared_gdi.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace {
+
+constexpr int32_t kPoints = 1 << 18;
+
+// The store with a decaying impulse on both channels and the order-18 settings.
+struct SplBench {
+  SplBench() {
+    kv::AllocateGlobalBuffers();
+    kv::AllocateMeasurementBuffers();
+    kv::InitPreferenceWorkingValues();
+    kv::ComputeDriverPlotFrequencyGrid(2, 7, 830, kv::FrequencyGrid, kv::FrequencyGridColumns);
+    kv::MlsSettings = kv::MlsAcquisitionSettings{};
+    kv::MlsSettings.length = 5;  // "262143"
+    kv::MlsSettings.smoothing = 2;
+    kv::SmoothingSpan = 4;
+    for (int32_t k = 0; k < 4000; ++k) {
+      const float v = float(std::exp(-k / 300.0) * std::cos(k * 0.3));
+      kv::ImpulseRefChannel[60 + k] = k == 0 ? 2.0f : 0.0f;
+      kv::ImpulseInChannel[60 + k] = 2.0f * v;
+    }
+    kv::MlsRun.refPeakIndex = 60;
+    kv::MlsRun.inPeakIndex = 60;
+  }
+  ~SplBench() {
+    kv::FreeMeasurementBuffers();
+    kv::FreeGlobalBuffers();
+  }
+};
+
+void BM_IrToSplOrder18VsTwoFftwForward(benchmark::State& state) {
+  SplBench b;
+  fftwf_complex* a = fftwf_alloc_complex(kPoints);
+  fftwf_complex* c = fftwf_alloc_complex(kPoints);
+  fftwf_plan pa = fftwf_plan_dft_1d(kPoints, a, a, FFTW_FORWARD, FFTW_MEASURE);
+  fftwf_plan pc = fftwf_plan_dft_1d(kPoints, c, c, FFTW_FORWARD, FFTW_MEASURE);
+  kv::ConvertImpulseToSpl(nullptr);  // plans made
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1,
+        [&] {
+          for (int32_t k = 0; k < kPoints; ++k) {
+            a[k][0] = c[k][0] = kv::ImpulseInChannel[52 + k];
+            a[k][1] = c[k][1] = 0.0f;
+          }
+          kv::ClearMeasuredCurves();
+        },
+        [&] { benchmark::DoNotOptimize(kv::ConvertImpulseToSpl(nullptr)); },
+        [&] {
+          fftwf_execute(pa);
+          fftwf_execute(pc);
+          benchmark::DoNotOptimize(a[1][0] + c[1][0]);
+        });
+  }
+  timing.Report(state);
+  fftwf_destroy_plan(pa);
+  fftwf_destroy_plan(pc);
+  fftwf_free(a);
+  fftwf_free(c);
+}
+BENCHMARK(BM_IrToSplOrder18VsTwoFftwForward)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The grid stage of one pass: 750 points from the bin columns of 2^18 bins.
+void BM_AverageBinsOntoGridOrder18(benchmark::State& state) {
+  SplBench b;
+  std::vector<float> re(kPoints), im(kPoints), h(1500);
+  for (int32_t k = 0; k < kPoints; ++k) {
+    re[size_t(k)] = std::cos(k * 0.001f);
+    im[size_t(k)] = std::sin(k * 0.001f);
+  }
+  for (auto _ : state) {
+    kv::AverageBinsOntoGrid(re.data(), im.data(), kPoints, 48000.0, kv::FrequencyGrid,
+                            kv::AboveNyquist::Zero, h.data());
+    benchmark::DoNotOptimize(h[700]);
+  }
+}
+BENCHMARK(BM_AverageBinsOntoGridOrder18)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintSplPage30Curves830x600(benchmark::State& state) {
+  SplBench b;
+  kv::CreateSharedGdiObjects();
+  kv::TabPlotArea[kv::kWinMlsFrequencyDomain] = {830, 600};
+  kv::MlsSettings.showPhase = 1;
+  kv::MlsSettings.showGroupDelay = 1;
+  kv::LastResultKind = 1;
+  for (int32_t r = 0; r < 10; ++r) {
+    float spl[750], phase[750], gd[750];
+    for (int32_t j = 0; j < 750; ++j) {
+      spl[j] = float(-10.0 + 5 * std::sin(j * 0.02 + r));
+      phase[j] = float(std::remainder(-j * 3.0 - r * 20.0, 360.0));
+      gd[j] = float(1.0 + 0.5 * std::cos(j * 0.05 + r));
+    }
+    kv::StoreRingResult(kv::kGroupSpl, spl, "MLS Sam=48kHz, Len=262144, Smo=1/12 oct",
+                        kv::PenColourTable[r]);
+    kv::StoreRingResult(kv::kGroupPhase, phase, nullptr, kv::PenColourTable[1]);
+    kv::StoreRingResult(kv::kGroupGroupDelay, gd, nullptr, kv::PenColourTable[4]);
+  }
+  plat::Image image(850, 640, plat::Rgb(158, 194, 216));
+  std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
+  for (auto _ : state) {
+    kv::PaintFrequencyDomainPlot(*dc, kv::kPageSplPhaseGd);
+    dc->Flush();
+    benchmark::ClobberMemory();
+  }
+  dc.reset();
+  kv::DeleteSharedGdiObjects();
+}
+BENCHMARK(BM_PaintSplPage30Curves830x600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  plat::StartApplication(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  plat::StopApplication();
+  return 0;
+}

@@ -1,0 +1,563 @@
+// IR -> SPL against truths the test computes itself: a device under test
+// whose transfer is the transform of its own taps, measured through the
+// virtual loopback; impulses written into the arrays where a case needs an
+// exact array; closed-form group delays; the refusals compared byte for
+// byte with what they must leave alone.
+#include "measurement/processing/mls_spl_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/driver_plot_mapping.h"
+#include "data/driver_record.h"
+#include "data/project_record.h"
+#include "measurement/processing/tests/mls_run_fixture.h"
+#include "numerics/time_windows.h"
+#include "room/room_store.h"
+#include "shell/child_window_rules.h"
+
+namespace kv {
+namespace {
+
+using testing::MlsRunTest;
+constexpr double kPi = 3.14159265358979323846;
+
+void FillGrid(int32_t startCode, int32_t stopCode) {
+  ComputeDriverPlotFrequencyGrid(startCode, stopCode, 830, FrequencyGrid, FrequencyGridColumns);
+}
+
+// ---- Grid stages ----------------------------------------------------------------
+
+TEST(SplGridStages, BinsAreAveragedAtMostSixToAPointAndTheEndsCopied) {
+  FillGrid(2, 7);  // 5 Hz .. 100 kHz
+  const int32_t n = 32768;
+  const double rate = 48000.0, df = rate / n;
+  std::vector<float> re(static_cast<size_t>(n)), im(static_cast<size_t>(n));
+  for (int32_t k = 0; k < n; ++k) {
+    re[size_t(k)] = float(k);
+    im[size_t(k)] = float(-2 * k);
+  }
+  std::vector<float> h(1500);
+  for (AboveNyquist rule : {AboveNyquist::Zero, AboveNyquist::RealAt1k}) {
+    AverageBinsOntoGrid(re.data(), im.data(), n, rate, FrequencyGrid, rule, h.data());
+    int32_t at1k = 1;
+    while (FrequencyGrid[at1k] < 1000.0f) ++at1k;
+    for (int32_t i = 1; i < 749; ++i) {
+      if (FrequencyGrid[i] >= 24000.0f) {
+        // Above Nyquist: 0, or the real part at the first point of 1 kHz or above.
+        EXPECT_EQ(h[size_t(2 * i)], rule == AboveNyquist::Zero ? 0.0f : h[size_t(2 * at1k)]) << i;
+        EXPECT_EQ(h[size_t(2 * i + 1)], 0.0f);
+        continue;
+      }
+      const int32_t lo = int32_t(FrequencyGrid[i - 1] / df);
+      const int32_t hi = std::min(int32_t(FrequencyGrid[i] / df), lo + 5);
+      // The mean of the ramp k over lo..hi is (lo + hi) / 2.
+      EXPECT_NEAR(h[size_t(2 * i)], (lo + hi) / 2.0, 1e-3) << i;
+      EXPECT_NEAR(h[size_t(2 * i + 1)], -(lo + hi), 2e-3) << i;
+      EXPECT_LE(hi - lo + 1, 6);
+    }
+    EXPECT_EQ(h[0], h[2]);
+    EXPECT_EQ(h[1498], h[1496]);
+  }
+}
+
+TEST(SplGridStages, UnwrapAndSmoothing) {
+  // A phase falling 90 degrees a point, wrapped into -180..180: unwrapped
+  // at 260 degrees it falls straight again.
+  std::vector<float> wrapped(750), out(750);
+  for (int32_t i = 0; i < 750; ++i)
+    wrapped[size_t(i)] = float(std::remainder(-90.0 * i, 360.0));
+  UnwrapPhaseDegrees(wrapped.data(), kUnwrapThresholdSpl, out.data());
+  for (int32_t i = 1; i < 750; ++i) EXPECT_NEAR(out[size_t(i)] - out[1], -90.0 * (i - 1), 1e-2);
+  EXPECT_EQ(out[0], out[1]);
+
+  // Smoothing a step: the mean of 2M + 1 values, the ends copied inward.
+  std::vector<float> step(750, 0.0f), smooth(750);
+  for (int32_t i = 400; i < 750; ++i) step[size_t(i)] = 11.0f;
+  struct {
+    int32_t span, m;
+  } spans[] = {{16, 5}, {8, 4}, {4, 3}, {2, 2}, {1, 1}, {0, 0}};
+  for (auto s : spans) {
+    ASSERT_EQ(SmoothingHalfWidth(s.span), s.m);
+    SmoothGridCurve(step.data(), s.m, smooth.data());
+    // Point 400 sees m + 1 of its 2m + 1 neighbours at 11.
+    EXPECT_NEAR(smooth[400], 11.0 * (s.m + 1) / (2 * s.m + 1), 1e-5) << s.span;
+    EXPECT_EQ(smooth[0], 0.0f);
+    EXPECT_EQ(smooth[749], 11.0f);
+  }
+}
+
+TEST(SplGridStages, GroupDelayOfLinearPhases) {
+  FillGrid(2, 5);  // 5 Hz .. 20 kHz: at most 80 degrees of a 1 ms delay between points
+  struct Case {
+    const char* name;
+    double slopeDegPerHz;  // phase = -slope x f
+    double expectedMs;
+    double tolerance;
+    int32_t span;
+  };
+  const Case cases[] = {
+      // 48 samples at 48 kHz: 1 ms; the constants give 360 / 57.288 / 6.284 x 1000 / 1000.
+      {"delay 48 samples, None", 360.0 * 48 / 48000.0, 1.0000056, 1e-3, 0},
+      {"delay 48 samples, 1/3 oct", 360.0 * 48 / 48000.0, 1.0000056, 1e-3, 16},
+      {"360 deg per 1000 Hz", 0.36, 1.00001, 1e-5, 4},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> phase(750), gd(750);
+    for (int32_t i = 0; i < 750; ++i)
+      phase[size_t(i)] = float(std::remainder(-c.slopeDegPerHz * FrequencyGrid[i], 360.0));
+    ComputeGroupDelayCurve(phase.data(), FrequencyGrid, c.span, gd.data());
+    const int32_t g = 2 * c.span;
+    for (int32_t i = std::max(1, g); i < 749 - g; ++i)
+      ASSERT_NEAR(gd[size_t(i)], c.expectedMs, c.expectedMs * c.tolerance + 1e-4)
+          << c.name << " at " << i;
+    EXPECT_EQ(gd[0], gd[1]) << c.name;
+    EXPECT_EQ(gd[749], gd[748]) << c.name;
+  }
+}
+
+// ---- Conversion on exact arrays -------------------------------------------------
+
+class SplConversion : public MlsRunTest {
+ protected:
+  void SetUp() override {
+    MlsRunTest::SetUp();
+    FillGrid(2, 7);
+    std::memset(&room_, 0, sizeof room_);
+    savedRoom_ = RoomCorrection;
+    RoomCorrection = &room_;
+    ClearMeasuredCurves();
+    MlsSettings.windowType = kWindowRectangular;
+    MlsSettings.smoothing = 5;  // "None"
+    SmoothingSpan = 0;
+    MlsSettings.mikeCalibrationOn = 0;
+    MlsSettings.preampCalibrationOn = 0;
+    std::strcpy(Preferences.generalTexts[kCalibrationDbText], "0.00");
+  }
+  void TearDown() override {
+    RoomCorrection = savedRoom_;
+    MlsRunTest::TearDown();
+  }
+
+  // Ref: a spike of 2 at 60; In: a spike of `a` at 60 + `delay`.
+  void WriteSpikes(float a, int32_t delay = 0) {
+    std::fill_n(ImpulseRefChannel, kMlsChannelValues, 0.0f);
+    std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
+    ImpulseRefChannel[60] = 2.0f;
+    ImpulseInChannel[60 + delay] = a;
+    MlsRun.refPeakIndex = 60;
+    MlsRun.inPeakIndex = 60 + delay;
+  }
+  std::vector<float> Spl() const {
+    return {CurrentDriverRecord->curves.spl_db, CurrentDriverRecord->curves.spl_db + 750};
+  }
+
+  // Everything a refused conversion must leave alone, as bytes.
+  std::string Snapshot() const {
+    std::string s(reinterpret_cast<const char*>(CurrentDriverRecord), sizeof(DriverRecord));
+    for (int32_t slot = 0; slot < kCurveSlotCount; ++slot)
+      s.append(reinterpret_cast<const char*>(CurveSlot(slot)), kCurveSlotWords * sizeof(float));
+    s.append(reinterpret_cast<const char*>(CurveRings), sizeof CurveRings);
+    const auto* project = reinterpret_cast<const ProjectRecord*>(ProjectSlotRecords[0]->bytes);
+    s.append(reinterpret_cast<const char*>(project->curve_rows), sizeof project->curve_rows);
+    s.append(reinterpret_cast<const char*>(&room_), sizeof room_);
+    s.append(reinterpret_cast<const char*>(ImpulseInChannel), 400000 * sizeof(float));
+    return s;
+  }
+
+  RoomCorrectionRecord room_;
+  RoomCorrectionRecord* savedRoom_ = nullptr;
+};
+
+TEST_F(SplConversion, ASpikeGivesItsOwnFlatLevelAndMinus127dBAboveNyquist) {
+  FillGrid(2, 6);  // 5 Hz .. 50 kHz at 48 kHz
+  WriteSpikes(0.5f);
+  ASSERT_TRUE(ConvertImpulseToSpl(nullptr));
+  const std::vector<float> spl = Spl();
+  for (int32_t i = 0; i < 750; ++i) {
+    if (FrequencyGrid[i] < 24000.0f)
+      ASSERT_NEAR(spl[size_t(i)], 20 * std::log10(0.5), 1e-3) << i;
+    else  // In level -130 dB and a correction of 0: |Y|^2 = 1e-13, plus the floor again.
+      ASSERT_NEAR(spl[size_t(i)], 10 * std::log10(2e-13), 1e-3) << i;
+  }
+  EXPECT_EQ(LastResultKind, 1);
+}
+
+TEST_F(SplConversion, OffsetsAndFlatCalibrationCurves) {
+  WriteSpikes(0.5f, 7);
+  ASSERT_TRUE(ConvertImpulseToSpl(nullptr));
+  const std::vector<float> plain = Spl();
+  const std::vector<float> plainPhase(CurrentDriverRecord->curves.spl_phase,
+                                      CurrentDriverRecord->curves.spl_phase + 750);
+  struct Case {
+    const char* name;
+    const char* addDb;
+    const char* calibrationDb;
+    int32_t calibrationCurves;
+    double expectedShift;
+  };
+  const Case cases[] = {{"Add 3 dB", "3.0", "0.00", 0, 3.0},
+                        {"preferences' offset -1.5 dB", "0.0", "-1.50", 0, -1.5},
+                        {"both offsets", "3.0", "-1.50", 0, 1.5},
+                        {"flat 0 dB / 0 deg calibration curves", "0.0", "0.00", 1, 0.0}};
+  for (const Case& c : cases) {
+    std::strcpy(MlsSettings.addDbText, c.addDb);
+    std::strcpy(Preferences.generalTexts[kCalibrationDbText], c.calibrationDb);
+    MlsSettings.mikeCalibrationOn = MlsSettings.preampCalibrationOn = c.calibrationCurves;
+    std::fill_n(CalibrationCurveWork[0], 1500, 0.0f);
+    std::fill_n(CalibrationCurveWork[1], 1500, 0.0f);
+    ASSERT_TRUE(ConvertImpulseToSpl(nullptr)) << c.name;
+    for (int32_t i = 0; i < 750; ++i) {
+      if (FrequencyGrid[i] >= 24000.0f) continue;
+      ASSERT_NEAR(CurrentDriverRecord->curves.spl_db[i] - plain[size_t(i)], c.expectedShift, 1e-4)
+          << c.name << " at " << i;
+      ASSERT_NEAR(CurrentDriverRecord->curves.spl_phase[i], plainPhase[size_t(i)], 1e-3)
+          << c.name << " at " << i;
+    }
+  }
+}
+
+TEST_F(SplConversion, SymmetricWindowsCentreOnTheStartAndAdvanceTheReference) {
+  // Width 30: the In window is read from start - 31; the Ref spectrum is
+  // advanced by 9.5 samples. A Ref spike at window sample 8 and an In spike
+  // at window sample 31 leave a delay of 31 + 1.5 = 32.5 samples.
+  FillGrid(2, 5);
+  WriteSpikes(1.0f, 40);
+  ImpulseViewState.windowStart = 100;
+  MlsSettings.windowType = kWindowRectangularSymm;
+  std::strcpy(MlsSettings.windowWidthText, "30");
+  ASSERT_TRUE(ConvertImpulseToSpl(nullptr));
+  const double df = 48000.0 / 32768;
+  for (int32_t i = 1; FrequencyGrid[i] < 20000.0f; ++i) {
+    // The phase of the In spike's bins averaged (31 samples late) less that
+    // of the Ref's (8 samples late, advanced 9.5).
+    const int32_t lo = int32_t(FrequencyGrid[i - 1] / df);
+    const int32_t hi = std::min(int32_t(FrequencyGrid[i] / df), lo + 5);
+    std::complex<double> in = 0.0, ref = 0.0;
+    for (int32_t k = lo; k <= hi; ++k) {
+      in += std::polar(1.0, -2 * kPi * k * 31.0 / 32768);
+      ref += std::polar(1.0, 2 * kPi * k * 1.5 / 32768);
+    }
+    // In the conversion's own degrees: 57.288 a radian, so each turn the
+    // unwrapping adds (360 of those degrees) is 360 / 57.288 radians.
+    auto unwrapped = [](std::complex<double> mean, double samples, double f) {
+      const double turns = std::round((-2 * kPi * f * samples / 48000.0 - std::arg(mean)) / (2 * kPi));
+      return std::arg(mean) + turns * 360.0 / 57.288;
+    };
+    const double f = FrequencyGrid[i];
+    const double expected =
+        std::remainder(unwrapped(in, 31.0, f) - unwrapped(ref, -1.5, f), 2 * kPi) * 57.288;
+    ASSERT_NEAR(CurrentDriverRecord->curves.spl_phase[i], expected, 0.01) << FrequencyGrid[i];
+  }
+}
+
+TEST_F(SplConversion, ACalibrationCurveIsDividedOut) {
+  WriteSpikes(1.0f);
+  MlsSettings.mikeCalibrationOn = 1;
+  MlsSettings.preampCalibrationOn = 1;
+  for (int32_t i = 0; i < 750; ++i) {
+    CalibrationCurveWork[0][2 * i] = 2.0f;  // microphone +2 dB, +10 degrees
+    CalibrationCurveWork[0][2 * i + 1] = 10.0f;
+    CalibrationCurveWork[1][2 * i] = -0.5f;  // preamplifier -0.5 dB, 0 degrees
+    CalibrationCurveWork[1][2 * i + 1] = 0.0f;
+  }
+  ASSERT_TRUE(ConvertImpulseToSpl(nullptr));
+  // A spike on both channels at the same place: 0 dB and 0 degrees, divided
+  // by 1.5 dB and 10 degrees.
+  for (int32_t i = 0; FrequencyGrid[i] < 24000.0f; ++i) {
+    ASSERT_NEAR(CurrentDriverRecord->curves.spl_db[i], -1.5, 1e-3) << i;
+    ASSERT_NEAR(CurrentDriverRecord->curves.spl_phase[i], -10.0, 1e-2) << i;
+  }
+}
+
+TEST_F(SplConversion, EveryRefusalComesBeforeAnyChange) {
+  struct Case {
+    const char* name;
+    void (*arrange)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no impulse", [] { MlsRun.inPeakIndex = 0; }, kNoImpulseText},
+      {"Clear IR", [] { ClearImpulseResponses(); }, kNoImpulseText},
+      {"width 30000 with length 8191",
+       [] { MlsSettings.length = 0; }, kWidthTooLongText},
+      {"width 30000 with length 16383",
+       [] { MlsSettings.length = 1; }, kWidthTooLongText},
+      {"symmetric window wider than its start",
+       [] {
+         MlsSettings.windowType = kWindowHanningSymm;
+         std::strcpy(MlsSettings.windowWidthText, "52");
+       },
+       kSymmetricStartText},
+      {"matched filter active", [] { MlsSettings.matchedFilterActive = 1; },
+       kMatchedFilterPendingText},
+  };
+  room_.leftChannel = 1;
+  room_.bothChannels = 1;
+  for (const Case& c : cases) {
+    WriteSpikes(1.0f);
+    MlsSettings = MlsAcquisitionSettings{};
+    MlsSettings.windowType = kWindowRectangular;
+    ASSERT_TRUE(ConvertImpulseToSpl(nullptr)) << c.name;  // something to keep
+    c.arrange();
+    const std::string before = Snapshot();
+    plat::ClearMessageBoxRecord();
+    EXPECT_FALSE(ConvertImpulseToSpl(nullptr)) << c.name;
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << c.name;
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, c.message) << c.name;
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+    EXPECT_TRUE(Snapshot() == before) << c.name;
+  }
+  // Longer sequences take the default width.
+  WriteSpikes(1.0f);
+  MlsSettings = MlsAcquisitionSettings{};
+  MlsSettings.length = 2;
+  EXPECT_TRUE(ConvertImpulseToSpl(nullptr));
+}
+
+TEST_F(SplConversion, TheOutputStageFilesSlotsRowsAndRoomCorrection) {
+  FillGrid(2, 5);
+  WriteSpikes(0.5f, 48);  // 1 ms at 48 kHz
+  Preferences.integerSettings[kCycleColour] = 1;
+  Preferences.useMlsAsTransfer = 1;
+  MlsSettings.saveAsSystem = 0;
+  room_.rightChannel = 1;
+  auto* project = reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes);
+  std::fill_n(project->curve_rows[0].values, 750, 7.0f);
+  std::fill_n(project->curve_rows[1].values, 750, 8.0f);
+  for (int32_t run = 0; run < 11; ++run) {
+    ASSERT_TRUE(ConvertImpulseToSpl(nullptr));
+    const int32_t r = run % 10;
+    const float* spl = CurveSlot(r);
+    EXPECT_EQ(spl[kShownWord], 1.0f);
+    EXPECT_EQ(spl[751], float(PenColourTable[r].red)) << run;
+    EXPECT_EQ(spl[752], float(PenColourTable[r].green)) << run;
+    EXPECT_EQ(CurveSlot(10 + r)[751], float(PenColourTable[(r + 1) % 10].red)) << run;
+    const int32_t gdPens[10] = {4, 0, 9, 7, 6, 10, 8, 1, 3, 2};
+    EXPECT_EQ(CurveSlot(125 + r)[753], float(PenColourTable[gdPens[r]].blue)) << run;
+    EXPECT_EQ(CurveSlot(125 + r)[754], float(PenColourTable[4].thickness)) << run;
+  }
+  EXPECT_EQ(CurveRings[kGroupSpl], 1);
+  EXPECT_STREQ(SplLegends()[0], "MLS Sam=48kHz, Len=32768, Smo=None");
+  // The slot holds SPL - 90; the spike's level is -6.02 dB.
+  EXPECT_NEAR(CurveSlot(0)[300], 20 * std::log10(0.5) - 90.0, 1e-3);
+  // A 1 ms delay: 1 ms of group delay on average (the bins averaged onto a
+  // point centre a little off its frequency, so single points scatter).
+  double sum = 0.0;
+  int32_t count = 0;
+  for (int32_t i = 1; i < 750; ++i)
+    if (FrequencyGrid[i] > 1000.0f && FrequencyGrid[i] < 10000.0f) {
+      sum += CurveSlot(125)[i];
+      ++count;
+    }
+  EXPECT_NEAR(sum / count, 1.0, 0.02);
+  // "Save As System" off: rows 0 and 1 keep their values, row 2 takes the delay.
+  EXPECT_EQ(project->curve_rows[0].values[300], 7.0f);
+  EXPECT_EQ(project->curve_rows[1].values[300], 8.0f);
+  EXPECT_TRUE(std::equal(CurveSlot(125), CurveSlot(125) + 750, project->curve_rows[2].values));
+  // Room correction: the right block only, level minus its 200 Hz..2 kHz mean.
+  EXPECT_NEAR(room_.curves[5][300], 0.0, 1e-3);
+  EXPECT_EQ(room_.curves[0][300], 0.0f);
+  // The complex SPL: 10^((SPL - 90) / 20) at the phase.
+  const double a = 0.5 * std::pow(10.0, -90.0 / 20.0);
+  const double ph = CurrentDriverRecord->curves.spl_phase[300] * kPi / 180.0;
+  EXPECT_NEAR(CurrentDriverRecord->curves.spl_real[300], a * std::cos(ph), a * 1e-3);
+  EXPECT_NEAR(CurrentDriverRecord->curves.spl_imag[300], a * std::sin(ph), a * 1e-3);
+  EXPECT_EQ(CurrentDriverRecord->spl_complex_valid, 1);
+}
+
+TEST_F(SplConversion, ARefusedRunLeavesNoImpulseToConvert) {
+  struct Fault {
+    const char* name;
+    void (*arrange)(plat::VirtualDutSettings&);
+  };
+  const Fault faults[] = {
+      {"dead measurement channel", [](plat::VirtualDutSettings& d) { d.deadChannelFromFrame = 10000; }},
+      {"underrun", [](plat::VirtualDutSettings& d) { d.underrunAtFrame = 5000; }},
+  };
+  MlsSettings.windowType = kWindowRectangular;
+  for (const Fault& f : faults) {
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    ASSERT_TRUE(RunSpl()) << f.name;
+    ASSERT_NE(MlsRun.inPeakIndex, 0) << f.name;
+    ASSERT_TRUE(ConvertImpulseToSpl(nullptr)) << f.name;
+    plat::VirtualDutSettings dut;
+    f.arrange(dut);
+    plat::SetVirtualDutSettings(dut);
+    ASSERT_TRUE(RunSpl()) << f.name;
+    EXPECT_EQ(MlsRun.refPeakIndex, 0) << f.name;
+    EXPECT_EQ(MlsRun.inPeakIndex, 0) << f.name;
+    plat::ClearMessageBoxRecord();
+    const std::string before = Snapshot();
+    EXPECT_FALSE(ConvertImpulseToSpl(nullptr)) << f.name;
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, kNoImpulseText) << f.name;
+    EXPECT_TRUE(Snapshot() == before) << f.name;
+  }
+}
+
+// ---- Differential measurement through the virtual device -------------------------
+
+// Second-order bilinear sections (Q = 1/sqrt 2): a high-pass at 100 Hz and a
+// low-pass at 8 kHz, times 0.5, behind a delay of 1 ms.
+std::vector<double> DeviceTaps(double rate, int32_t count) {
+  auto section = [rate](double f0, bool highPass) {
+    const double w = 2 * kPi * f0 / rate, alpha = std::sin(w) / (2 / std::sqrt(2.0));
+    const double c = std::cos(w), a0 = 1 + alpha;
+    std::vector<double> b = highPass ? std::vector<double>{(1 + c) / 2, -(1 + c), (1 + c) / 2}
+                                     : std::vector<double>{(1 - c) / 2, 1 - c, (1 - c) / 2};
+    for (double& v : b) v /= a0;
+    return std::pair{b, std::vector<double>{1.0, -2 * c / a0, (1 - alpha) / a0}};
+  };
+  const int32_t delay = int32_t(rate / 1000);
+  std::vector<double> x(size_t(count), 0.0);
+  x[size_t(delay)] = 0.5;
+  for (auto [b, a] : {section(100.0, true), section(8000.0, false)}) {
+    std::vector<double> y(x.size(), 0.0);
+    for (size_t n = 0; n < x.size(); ++n) {
+      y[n] = b[0] * x[n] + (n >= 1 ? b[1] * x[n - 1] - a[1] * y[n - 1] : 0.0) +
+             (n >= 2 ? b[2] * x[n - 2] - a[2] * y[n - 2] : 0.0);
+    }
+    x = y;
+  }
+  return x;
+}
+
+std::complex<double> TapsAt(const std::vector<double>& taps, double f, double rate) {
+  std::complex<double> sum = 0.0;
+  const std::complex<double> step = std::polar(1.0, -2 * kPi * f / rate);
+  std::complex<double> z = 1.0;
+  for (double t : taps) {
+    sum += t * z;
+    z *= step;
+  }
+  return sum;
+}
+
+struct DeviceCase {
+  int32_t length;     // 2: order 15, 5: order 18
+  int32_t rateIndex;  // 5: 48 kHz, 6: 96 kHz
+};
+
+class SplDifferential : public SplConversion, public ::testing::WithParamInterface<DeviceCase> {
+ protected:
+  struct Curves {
+    std::vector<float> none, phase, twelfth;
+    int32_t peak = 0;         // the In peak's place in the time window
+    double constant = 0.0;    // the level far from the peak, per unit of the peak's excess
+  };
+  // One run, converted with "None" and with "1/12 oct".
+  Curves Measure(const char* pulseDelay) {
+    MlsSettings.length = GetParam().length;
+    MlsSettings.sampleRate = GetParam().rateIndex;
+    MlsSettings.windowType = kWindowRectangular;
+    std::strcpy(MlsSettings.windowWidthText, "30000");
+    MlsSettings.outputLevel = 50;
+    EXPECT_TRUE(RunSpl(120000));
+    std::strcpy(MlsSettings.pulseDelayText, pulseDelay);
+    Curves c;
+    const float* in = ImpulseInChannel;
+    const int32_t start = ImpulseViewState.windowStart;
+    int32_t p = start;
+    for (int32_t k = start; k < start + 2000; ++k)
+      if (std::fabs(in[k]) > std::fabs(in[p])) p = k;
+    c.peak = p - start;
+    const double far = in[p + 20000];
+    c.constant = far / (in[p] - far);
+    const float* spl = CurrentDriverRecord->curves.spl_db;
+    const float* phase = CurrentDriverRecord->curves.spl_phase;
+    MlsSettings.smoothing = 5;
+    SmoothingSpan = 0;
+    EXPECT_TRUE(ConvertImpulseToSpl(nullptr));
+    c.none.assign(spl, spl + 750);
+    c.phase.assign(phase, phase + 750);
+    MlsSettings.smoothing = 2;
+    SmoothingSpan = 4;
+    EXPECT_TRUE(ConvertImpulseToSpl(nullptr));
+    c.twelfth.assign(spl, spl + 750);
+    return c;
+  }
+};
+
+TEST_P(SplDifferential, DeviceMinusIdentityIsTheDevicesOwnTransfer) {
+  const double rate = plat::kSampleRates[size_t(GetParam().rateIndex)];
+  const int32_t n = 1 << (13 + GetParam().length);
+  const double df = rate / n;
+  const Curves identity = Measure("0.0");
+  plat::VirtualDutSettings dut;
+  const std::vector<double> taps = DeviceTaps(rate, plat::VirtualDutSettings::kMaxFirTaps);
+  dut.firTaps = int32_t(taps.size());
+  for (size_t k = 0; k < taps.size(); ++k) dut.fir[k] = float(taps[k]);
+  plat::SetVirtualDutSettings(dut);
+  const Curves device = Measure("1.0");
+
+  // The truth: per grid point, the mean of 20 log10 |H| over the point's bins,
+  // and the phase of H without its 1 ms; both less the identity's own
+  // measured transfer, which a sequence correlation leaves as the spike plus
+  // a constant -1 / (L + 1) over the whole period (here measured), windowed
+  // by the 30,000 samples: I = e^(-jwp) + c sum_{n<30000} e^(-jwn).
+  const int32_t width = 30000;
+  auto identityAt = [&](double w) {
+    const std::complex<double> sum =
+        (1.0 - std::polar(1.0, -w * width)) / (1.0 - std::polar(1.0, -w));
+    return std::polar(1.0, -w * identity.peak) + identity.constant * sum;
+  };
+  std::vector<float> truth(750, 0.0f);
+  std::vector<double> truthPhase(750, 0.0);
+  for (int32_t i = 1; i < 750; ++i) {
+    if (FrequencyGrid[i] >= rate / 2) continue;
+    const int32_t lo = int32_t(FrequencyGrid[i - 1] / df);
+    const int32_t hi = std::min({int32_t(FrequencyGrid[i] / df), lo + 5, n / 2});
+    double level = 0.0;
+    std::complex<double> mean = 0.0, meanIdentity = 0.0, meanIdentityAligned = 0.0;
+    for (int32_t k = lo; k <= hi; ++k) {
+      const std::complex<double> h = TapsAt(taps, k * df, rate);
+      const double w = 2 * kPi * k / n;
+      level += 20 * std::log10(std::abs(h));
+      mean += h * std::polar(1.0, 2 * kPi * k * df * 0.001);
+      meanIdentity += identityAt(w);
+      meanIdentityAligned += identityAt(w) * std::polar(1.0, w * identity.peak);
+    }
+    truth[size_t(i)] = float(level / (hi - lo + 1) -
+                             20 * std::log10(std::abs(meanIdentity) / (hi - lo + 1)));
+    truthPhase[size_t(i)] = (std::arg(mean) - std::arg(meanIdentityAligned)) * 180 / kPi;
+  }
+  truth[0] = truth[1];
+  std::vector<float> smoothedTruth(750);
+  SmoothGridCurve(truth.data(), 3, smoothedTruth.data());
+
+  int32_t checked = 0;
+  for (int32_t i = 5; i < 745; ++i) {
+    const double f = FrequencyGrid[i];
+    if (f < 30.0 || f > 0.4 * rate) continue;
+    ++checked;
+    ASSERT_NEAR(device.none[size_t(i)] - identity.none[size_t(i)], truth[size_t(i)], 0.05)
+        << f << " Hz";
+    const double dPhase =
+        std::remainder(double(device.phase[size_t(i)]) - identity.phase[size_t(i)] -
+                           truthPhase[size_t(i)],
+                       360.0);
+    ASSERT_NEAR(dPhase, 0.0, 0.5) << f << " Hz";
+    ASSERT_NEAR(device.twelfth[size_t(i)] - identity.twelfth[size_t(i)],
+                smoothedTruth[size_t(i)], 0.1)
+        << f << " Hz";
+  }
+  EXPECT_GT(checked, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(OrdersAndRates, SplDifferential,
+                         ::testing::Values(DeviceCase{2, 5}, DeviceCase{2, 6}, DeviceCase{5, 5},
+                                           DeviceCase{5, 6}),
+                         [](const auto& info) {
+                           return "order" + std::to_string(13 + info.param.length) + "_" +
+                                  std::to_string(plat::kSampleRates[size_t(info.param.rateIndex)]);
+                         });
+
+}  // namespace
+}  // namespace kv

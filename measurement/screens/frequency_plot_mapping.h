@@ -1,0 +1,89 @@
+// Geometry of the MLS frequency-domain plots: the column of a curve point
+// and its inverse, the seven vertical scales, the label columns of each page,
+// the time axis of the step page and the limit of the resolution shading.
+// Pure functions of the plot size (W, H) and the scale values; the renderer
+// draws what they return, and the pages' read-outs and hit tests invert the
+// same functions. The frequency axis and its labels are the driver plot's
+// (data/driver_plot_mapping.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+// The pages of the window, in tab order.
+enum MlsPage : int32_t {
+  kPageSplPhaseGd = 0,
+  kPageZinPhase = 1,
+  kPageStep = 2,
+  kPageMikePreamp = 3,
+  kPageRlc = 4,
+  kPageCompare = 5,
+  kPagePostProcessing = 6,
+  kMlsPageCount = 7
+};
+
+// The scale texts' values: c dB at grid line 7, r dB, z ohm, g ms per
+// division, M the step scale, the THD scale index 0..3. Steps of 0 or below
+// (the scale dialog takes "0") are read as 0.001.
+struct MlsPlotScales {
+  double centre = 90.0;
+  double dbStep = 5.0;
+  double ohmStep = 10.0;
+  double msStep = 1.0;
+  double stepScale = 50.0;
+  int32_t thdIndex = 0;
+};
+MlsPlotScales MakeMlsPlotScales(double centre, double dbStep, double ohmStep, double msStep,
+                                double stepScale, int32_t thdIndex);
+// The scales of the shared scale texts as they stand.
+MlsPlotScales CurrentMlsPlotScales();
+
+// One division: (H - 40) / 18.
+double MlsDivision(int32_t height);
+
+// Column of curve point j (0..749), at its own frequency:
+// trunc(60 + (j + 1)(W - 80) / 750).
+int32_t MlsPointColumn(int32_t j, int32_t width);
+// The point drawn nearest column x (the first of points sharing a column;
+// of two equally near the left one), or -1 left of point 0, right of point
+// 749, or for y outside 20 <= y < H - 20.
+int32_t MlsPointAt(int32_t x, int32_t y, int32_t width, int32_t height);
+
+enum class MlsScale : uint8_t { Spl, Phase, GroupDelay, Impedance, Step, Thd, PhaseDifference };
+// Row of value v before limiting (not truncated); NaN stays NaN.
+double MlsRowExact(MlsScale scale, double v, const MlsPlotScales& s, int32_t height);
+// The row drawn: truncated and limited to 19 .. H - 21; a NaN goes to H - 21.
+int32_t MlsRow(MlsScale scale, double v, const MlsPlotScales& s, int32_t height);
+// True when the row of v, truncated and not limited, lies strictly within 3
+// pixels of y (a non-finite row is never hit).
+bool MlsRowHit(MlsScale scale, double v, const MlsPlotScales& s, int32_t height, int32_t y);
+
+// A text of the vertical label columns, with the font it is written in.
+struct MlsLabel {
+  int32_t x;
+  int32_t y;
+  std::string text;
+  bool arial;  // the 12 x 5 "Arial" font, else "Helv"
+};
+// Every label column of a page and their unit texts; `resultKind` is
+// LastResultKind. Row texts are cut to four characters.
+std::vector<MlsLabel> MlsLabelColumns(int32_t page, int32_t resultKind, const MlsPlotScales& s,
+                                      int32_t width, int32_t height);
+
+// The step page's time labels: "%.2f" of (n - 80) x 1000 / rate for n = 0,
+// 40, .. 680 at (70 + n (W - 80) / 750, H - 15).
+std::vector<MlsLabel> MlsTimeLabels(double rate, int32_t width, int32_t height);
+
+// Label of a vertical grid line: "%.0f" for f below 7 and 8, 10..40, 60, 80,
+// 100..400, 600, 800; "%.0fk" of f / 1000 for 1000..4000, 6000, 8000,
+// 10000..40000, 60000, 80000. Other lines get none: false and "".
+bool MlsFrequencyLabel(double hz, char* text, size_t size);
+
+// The first grid index 0..748 whose frequency lies above rate / width, else 749.
+int32_t MlsShadingLimit(const float* grid, double rate, double widthSamples);
+
+}  // namespace kv

@@ -1,0 +1,406 @@
+// The "MLS Frequency Domain" window in the running program: a woofer run
+// converted with IR -> SPL and drawn where the mapping puts it, its
+// read-out, a copy by a click and the copy on the comparison page with the
+// label typed into the floating label dialog; then the pages' bookkeeping
+// and read-outs as tables over curves written into the slots.
+#include "measurement/screens/frequency_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/testing/startup_fixture.h"
+#include "crossover/plots/cad_scales.h"
+#include "data/driver_record.h"
+#include "measurement/processing/curve_slots.h"
+#include "measurement/processing/mls_cycle.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/screens/frequency_plot_mapping.h"
+#include "measurement/screens/frequency_plot_painter.h"
+#include "numerics/soundcard/sound_card.h"
+#include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_preferences.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+namespace {
+
+class MlsFrequencyWindowTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    plat::ClearMessageBoxRecord();
+    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    OpenMeasurementScreen();
+  }
+  void TearDown() override {
+    AbandonMlsRun();
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    StartedProgram::TearDown();
+  }
+  void OpenMeasurementScreen() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
+    plat::PumpMessages();
+    acquire_ = MeasurementTabPage;
+    ASSERT_NE(acquire_, nullptr);
+    ASSERT_NE(WindowHandle(kWinMlsFrequencyDomain), nullptr);
+  }
+  void ChooseVirtualDevice() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
+    plat::PumpMessages();
+    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_TRUE(plat::SelectRow(prefs, kIdInputDeviceList, plat::VirtualLoopbackInDevice()));
+    ASSERT_TRUE(plat::SelectRow(prefs, kIdOutputDeviceList, plat::VirtualLoopbackOutDevice()));
+    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
+    plat::PumpMessages();
+    OpenMeasurementScreen();
+  }
+  bool WaitForRun() {
+    return plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 60000);
+  }
+  // A click on tab `index` of the window's tab control; the page shown then.
+  plat::Hwnd ShowTab(int32_t index) {
+    plat::Hwnd tabs = TabHostControl[kWinMlsFrequencyDomain];
+    EXPECT_TRUE(plat::SelectRow(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), index));
+    plat::PumpMessages();
+    return TabHostPage[kWinMlsFrequencyDomain];
+  }
+  plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
+    plat::UpdateWindow(w);
+    plat::Dc* dc = plat::GetDc(w);
+    const plat::Colour c = dc->GetPixel(x, y);
+    plat::ReleaseDc(w, dc);
+    return c;
+  }
+  static plat::Colour PenColour(const float* record) {
+    return plat::Rgb(uint32_t(record[751]), uint32_t(record[752]), uint32_t(record[753]));
+  }
+  std::string Title() { return plat::GetWindowText(WindowHandle(kWinMlsFrequencyDomain)); }
+  int32_t W() const { return TabPlotArea[kWinMlsFrequencyDomain].width; }
+  int32_t H() const { return TabPlotArea[kWinMlsFrequencyDomain].height; }
+  // The first point at or above `hz`.
+  static int32_t PointAt(double hz) {
+    int32_t j = 0;
+    while (j < 749 && FrequencyGrid[j] < hz) ++j;
+    return j;
+  }
+
+  plat::Hwnd acquire_ = nullptr;
+};
+
+TEST_F(MlsFrequencyWindowTest, AWooferRunConvertedDrawnReadCopiedAndLabelled) {
+  ChooseVirtualDevice();
+  plat::VirtualDutSettings woofer;
+  ASSERT_TRUE(plat::VirtualDutPreset("woofer", &woofer));
+  plat::SetVirtualDutSettings(woofer);
+  ASSERT_TRUE(plat::PressButton(acquire_, 10102));  // "Run MLS"
+  ASSERT_TRUE(WaitForRun());
+  ShowTab(kPageMikePreamp);
+  ASSERT_TRUE(plat::PressButton(acquire_, 10151));  // "IR -> SPL": back to the first page
+  plat::PumpMessages();
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  plat::Hwnd page = TabHostPage[kWinMlsFrequencyDomain];
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(plat::TabGetCurSel(WindowHandle(kWinMlsFrequencyDomain),
+                               plat::GetDlgCtrlId(TabHostControl[kWinMlsFrequencyDomain])),
+            0);
+  // The driver record and slot 0 hold the same curve 90 dB apart.
+  const float* spl = CurveSlot(0);
+  EXPECT_FLOAT_EQ(spl[400] + 90.0f, CurrentDriverRecord->curves.spl_db[400]);
+  EXPECT_EQ(spl[kShownWord], 1.0f);
+
+  // The SPL pen where the mapping puts the curve: flat (2 kHz) and steep (30 Hz).
+  plat::InvalidateWindow(page, true);
+  plat::UpdateWindow(page);  // the grid of this plot's width
+  const MlsPlotScales s = CurrentMlsPlotScales();
+  const int32_t flat = PointAt(2000.0), steep = PointAt(30.0);
+  EXPECT_GT(std::fabs(spl[steep + 5] - spl[steep - 5]), 0.5);  // the high-pass's slope
+  for (int32_t j : {flat, steep}) {
+    const int32_t x = MlsPointColumn(j, W()), y = MlsRow(MlsScale::Spl, spl[j], s, H());
+    EXPECT_EQ(PixelOf(page, x, y), PenColour(spl)) << FrequencyGrid[j] << " Hz";
+  }
+  // "Phase" ticked: the phase pen at its points.
+  ASSERT_TRUE(plat::PressButton(acquire_, 10192));
+  plat::PumpMessages();
+  const float* phase = CurveSlot(10);
+  const int32_t xp = MlsPointColumn(flat, W()), yp = MlsRow(MlsScale::Phase, phase[flat], s, H());
+  EXPECT_EQ(PixelOf(page, xp, yp), PenColour(phase));
+
+  // The read-out of the point under the pointer: the slot's value plus 90.
+  const int32_t x = MlsPointColumn(flat, W()), y = MlsRow(MlsScale::Spl, spl[flat], s, H());
+  plat::SendMessage(page, plat::Msg::MouseMove, 0, plat::MakeLParam(x, y));
+  char ampl[64];
+  std::snprintf(ampl, sizeof ampl, "Ampl = %.2f dB,", double(spl[flat]) + 90.0);
+  EXPECT_NE(Title().find(ampl), std::string::npos) << Title();
+  char freq[64];
+  std::snprintf(freq, sizeof freq, "Freq = %.1f Hz", double(FrequencyGrid[flat]));
+  EXPECT_NE(Title().find(freq), std::string::npos) << Title();
+
+  // A click on the curve copies the pair.
+  plat::SendMessage(page, plat::Msg::LButtonDown, 0, plat::MakeLParam(x, y));
+  EXPECT_EQ(Title(), "MLS Frequency Domain  Copied Curve 1, 18 Buffer(s) Left");
+  EXPECT_EQ(CopiedCurveCount, 2);
+  EXPECT_EQ(CurveSlot(105)[757], 1.0f);
+  EXPECT_EQ(CurveSlot(106)[757], 2.0f);
+  EXPECT_EQ(std::memcmp(CurveSlot(105), spl, 757 * sizeof(float)), 0);
+
+  // "Compare in Freq": the copy, and the label typed in the floating label dialog.
+  ASSERT_TRUE(plat::PressButton(acquire_, 10192));  // "Phase" off: the phase copy hides
+  plat::Hwnd compare = ShowTab(kPageCompare);
+  ASSERT_NE(compare, nullptr);
+  plat::QueueDialogAction([](plat::Hwnd dialog) {
+    EXPECT_TRUE(plat::IsDlgButtonChecked(dialog, 10420));
+    EXPECT_TRUE(plat::ReplaceText(dialog, 10440, "woofer"));
+  });
+  plat::SendMessage(compare, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 300));
+  EXPECT_STREQ(ComparisonLabels[0], "woofer");
+  plat::InvalidateWindow(compare, true);
+  EXPECT_EQ(PixelOf(compare, MlsPointColumn(flat, W()), MlsRow(MlsScale::Spl, spl[flat], s, H())),
+            PenColour(spl));
+  for (int32_t lx = 65; lx < 100; ++lx)  // the label's sample line (to its end, excluded)
+    EXPECT_EQ(PixelOf(compare, lx, 30), PenColour(spl)) << lx;
+}
+
+TEST_F(MlsFrequencyWindowTest, AutoConvertsEveryRunAndStartsTheNextASecondLater) {
+  ChooseVirtualDevice();
+  ClearMeasuredCurves();
+  ASSERT_TRUE(plat::PressButton(acquire_, 10234));  // "Auto"
+  ASSERT_EQ(MlsSettings.autoRun, 1);
+  ASSERT_TRUE(plat::PressButton(acquire_, 10102));
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return CurveRings[kGroupSpl] >= 1; }, 60000));
+  const auto first = std::chrono::steady_clock::now();
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return CurveRings[kGroupSpl] >= 2; }, 60000));
+  const double pause =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+  EXPECT_GE(pause, 1.0);  // the timer's second between a conversion and the next run
+  EXPECT_EQ(CurveSlot(1)[kShownWord], 1.0f);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  ASSERT_TRUE(plat::PressButton(acquire_, 10234));  // "Auto" off: the loop ends
+  ASSERT_TRUE(WaitForRun());
+  plat::uitest::PumpUntil([] { return false; }, 1500);
+  const int32_t rings = CurveRings[kGroupSpl];
+  plat::uitest::PumpUntil([] { return false; }, 1500);
+  EXPECT_EQ(CurveRings[kGroupSpl], rings);
+}
+
+// ---- Bookkeeping and read-outs on curves written into the slots -----------------
+
+class MlsPagesTable : public MlsFrequencyWindowTest {
+ protected:
+  void SetUp() override {
+    MlsFrequencyWindowTest::SetUp();
+    ClearMeasuredCurves();
+    for (int32_t k = 0; k < 20; ++k) std::fill_n(CurveSlot(105 + k), kCurveSlotWords, 0.0f);
+    CopiedCurveCount = 0;
+    LastResultKind = 1;
+    ShowTab(0);
+    plat::UpdateWindow(TabHostPage[kWinMlsFrequencyDomain]);  // the grid for this size
+  }
+  // A flat curve of `value` into the group's next ring record.
+  void Flat(CurveGroup group, float value) {
+    float v[750];
+    std::fill_n(v, 750, value);
+    StoreRingResult(group, v, nullptr, PenColourTable[0]);
+  }
+  void Click(plat::Hwnd page, int32_t j, int32_t y) {
+    plat::SendMessage(page, plat::Msg::LButtonDown, 0, plat::MakeLParam(MlsPointColumn(j, W()), y));
+  }
+};
+
+TEST_F(MlsPagesTable, CopiesWhereAnSplAndAHilbertBodeCurveMeet) {
+  const struct {
+    int32_t used;  // buffers in use before the click
+    int32_t after;
+    const char* title;
+  } cases[] = {{16, 20, "MLS Frequency Domain  Copied Curve 1, 0 Buffer(s) Left"},
+               {18, 20, "MLS Frequency Domain  Copied Curve 1, 0 Buffer(s) Left"},
+               {19, 19, ""}};
+  Flat(kGroupSpl, -10.0f);
+  Flat(kGroupPhase, 45.0f);
+  Flat(kGroupHbtSpl, -10.0f);
+  Flat(kGroupHbtPhase, 30.0f);
+  const int32_t y = MlsRow(MlsScale::Spl, -10.0, CurrentMlsPlotScales(), H());
+  plat::Hwnd page = TabHostPage[kWinMlsFrequencyDomain];
+  for (const auto& c : cases) {
+    CopiedCurveCount = c.used;
+    plat::SetWindowText(WindowHandle(kWinMlsFrequencyDomain), "before");
+    Click(page, 300, y);
+    EXPECT_EQ(CopiedCurveCount, c.after) << c.used;
+    if (c.used < 19)  // the copied curve highlighted in magenta until the next repaint
+      EXPECT_EQ(PixelOf(page, MlsPointColumn(300, W()), y), plat::Rgb(255, 0, 255)) << c.used;
+    if (c.used == 16) {  // both pairs: SPL then Hilbert-Bode
+      EXPECT_EQ(CurveSlot(105 + 16)[757], 1.0f);
+      EXPECT_EQ(CurveSlot(105 + 19)[300], 30.0f);
+      EXPECT_EQ(CurveSlot(105 + 19)[757], 2.0f);
+    }
+    if (c.used == 18) EXPECT_EQ(CurveSlot(105 + 19)[300], 45.0f);  // the SPL pair only
+    if (*c.title != '\0')
+      EXPECT_EQ(Title(), c.title) << c.used;
+    else  // a full store: the idle title
+      EXPECT_EQ(Title().rfind("MLS Frequency Domain  ", 0), 0u) << Title();
+  }
+}
+
+TEST_F(MlsPagesTable, RlcPairEraseAndClearOnTheComparisonPage) {
+  // The RLC page copies the impedance and a hidden, empty phase.
+  float* rlc = CurveSlot(102);
+  std::fill_n(rlc, 750, 8.0f);
+  rlc[kShownWord] = 1.0f;
+  plat::Hwnd page = ShowTab(kPageRlc);
+  const int32_t yz = MlsRow(MlsScale::Impedance, 8.0, CurrentMlsPlotScales(), H());
+  Click(page, 200, yz);
+  ASSERT_EQ(CopiedCurveCount, 2);
+  EXPECT_EQ(CurveSlot(105)[757], 3.0f);
+  EXPECT_EQ(CurveSlot(106)[757], 4.0f);
+  EXPECT_EQ(CurveSlot(106)[kShownWord], 0.0f);
+  EXPECT_EQ(CurveSlot(106)[200], 0.0f);
+
+  // Three pairs with labels; erase pair 0 (hidden copies are hit too).
+  for (int32_t p = 1; p < 3; ++p) {
+    std::fill_n(CurveSlot(105 + 2 * p), 750, -20.0f * p);
+    CurveSlot(105 + 2 * p)[757] = 1.0f;
+    CurveSlot(106 + 2 * p)[757] = 2.0f;
+  }
+  CopiedCurveCount = 6;
+  const char* labels[6] = {"z0", "p0", "a1", "b1", "a2", "b2"};
+  for (int32_t k = 0; k < 6; ++k) std::strcpy(ComparisonLabels[k], labels[k]);
+  plat::Hwnd compare = ShowTab(kPageCompare);
+  plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+  Click(compare, 200, yz);
+  EXPECT_EQ(CopiedCurveCount, 6);  // "No" keeps it
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+  Click(compare, 200, yz);
+  ASSERT_EQ(plat::ShownMessageBoxes().back().text, "Do You Wish To Erase This Curve ?");
+  EXPECT_EQ(CopiedCurveCount, 4);
+  EXPECT_EQ(CurveSlot(105)[100], -20.0f);
+  EXPECT_EQ(CurveSlot(107)[100], -40.0f);
+  EXPECT_EQ(CurveSlot(109)[757], 0.0f);
+  EXPECT_STREQ(ComparisonLabels[0], "a1");
+  EXPECT_STREQ(ComparisonLabels[3], "b2");
+  EXPECT_STREQ(ComparisonLabels[4], "");
+
+  // "Clear": all hidden, labels three blanks, count 0; the next copy goes to 105.
+  CurveSlot(105)[kShownWord] = 1.0f;
+  ASSERT_TRUE(plat::PressButton(compare, 2164));
+  EXPECT_EQ(CopiedCurveCount, 0);
+  EXPECT_EQ(CurveSlot(105)[kShownWord], 0.0f);
+  EXPECT_EQ(CurveSlot(105)[100], -20.0f);
+  EXPECT_STREQ(ComparisonLabels[7], "   ");
+  // Outside the plot: the plain title.
+  plat::SendMessage(compare, plat::Msg::LButtonDown, 0, plat::MakeLParam(10, 10));
+  EXPECT_EQ(Title(), "MLS Frequency Domain");
+}
+
+TEST_F(MlsPagesTable, TheLabelDialogShowsHidesAndLabelsEachBuffer) {
+  CurveSlot(105)[kShownWord] = 1.0f;
+  std::strcpy(ComparisonLabels[15], "old");
+  plat::Hwnd compare = ShowTab(kPageCompare);
+  plat::QueueDialogAction([](plat::Hwnd dialog) {
+    EXPECT_TRUE(plat::IsDlgButtonChecked(dialog, 10420));
+    EXPECT_FALSE(plat::IsDlgButtonChecked(dialog, 10421));
+    EXPECT_EQ(plat::GetDlgItemText(dialog, 10455), "old");
+    EXPECT_TRUE(plat::PressButton(dialog, 10420));  // hide buffer 105
+    EXPECT_TRUE(plat::PressButton(dialog, 10421));  // show buffer 106
+    EXPECT_FALSE(plat::IsDlgButtonChecked(dialog, 10420));
+    EXPECT_TRUE(plat::ReplaceText(dialog, 10455, "tweeter"));
+    EXPECT_STREQ(ComparisonLabels[15], "tweeter");  // at once, while the dialog stands
+  });
+  EXPECT_EQ(plat::SendMessage(compare, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 100)), 1);
+  EXPECT_EQ(CurveSlot(105)[kShownWord], 0.0f);
+  EXPECT_EQ(CurveSlot(106)[kShownWord], 1.0f);
+}
+
+TEST_F(MlsPagesTable, ReadOutOfEveryPage) {
+  Flat(kGroupSpl, -12.5f);
+  Flat(kGroupPhase, 33.0f);
+  Flat(kGroupGroupDelay, 1.25f);
+  for (int32_t i = 0; i < 10; ++i) Flat(kGroupZin, 5.0f + i);  // ring back at 0: record 9 latest
+  for (int32_t i = 0; i < 10; ++i) Flat(kGroupZinPhase, -7.0f - i);
+  Flat(kGroupStep, 0.5f);
+  std::fill_n(CurveSlot(25), 750, -3.0f);
+  std::fill_n(CurveSlot(26), 750, 12.0f);
+  std::fill_n(CurveSlot(102), 750, 6.5f);
+  const int32_t j = 300;
+  char f[32];
+  std::snprintf(f, sizeof f, "%.1f", double(FrequencyGrid[j]));
+  const int32_t x = MlsPointColumn(j, W());
+  const struct {
+    int32_t page;
+    std::string text;
+  } cases[] = {
+      {kPageSplPhaseGd, std::string("MLS Frequency Domain, Ampl = 77.50 dB, Phase = 33.00 deg, GD = "
+                                    "1.25 ms, Freq = ") + f + " Hz, Selected Curve = 1"},
+      {kPageZinPhase,
+       std::string("MLS Frequency Domain, Imped = 14.00 ohm, Phase = -16.00 deg, Freq = ") + f +
+           " Hz"},
+      {kPageStep, std::string("MLS Frequency Domain  Level = 50.00 , Freq = ") + f + " Hz"},
+      {kPageMikePreamp,
+       std::string("MLS Frequency Domain, Ampl = 87.00 dB, Phase = 12.00 deg, Freq = ") + f +
+           " Hz"},
+      {kPageRlc, std::string("MLS Frequency Domain, Imped = 6.50 ohm, Freq = ") + f + " Hz"},
+  };
+  for (const auto& c : cases) {
+    plat::Hwnd page = ShowTab(c.page);
+    plat::SendMessage(page, plat::Msg::MouseMove, 0, plat::MakeLParam(x, H() / 2));
+    EXPECT_EQ(Title(), c.text) << c.page;
+  }
+  // Outside the plot the step page shows the plain title, the others the idle one.
+  plat::Hwnd step = ShowTab(kPageStep);
+  plat::SendMessage(step, plat::Msg::MouseMove, 0, plat::MakeLParam(10, H() / 2));
+  EXPECT_EQ(Title(), "MLS Frequency Domain");
+  plat::Hwnd rlc = ShowTab(kPageRlc);
+  plat::SendMessage(rlc, plat::Msg::MouseMove, 0, plat::MakeLParam(10, H() / 2));
+  EXPECT_EQ(Title().rfind("MLS Frequency Domain  ", 0), 0u);
+  // Post processing without merge buffers: the title stays.
+  plat::Hwnd post = ShowTab(kPagePostProcessing);
+  plat::SetWindowText(WindowHandle(kWinMlsFrequencyDomain), "kept");
+  plat::SendMessage(post, plat::Msg::MouseMove, 0, plat::MakeLParam(x, H() / 2));
+  EXPECT_EQ(Title(), "kept");
+}
+
+TEST_F(MlsPagesTable, ZeroScalesFromTheScaleDialogPaintAndHitWithoutFault) {
+  // "CAD_Scales" takes 0 for the impedance, group-delay and step texts.
+  plat::Hwnd page = ShowTab(kPageZinPhase);
+  plat::QueueDialogAction([](plat::Hwnd dialog) {
+    EXPECT_TRUE(plat::ReplaceText(dialog, 1803, "0"));
+    EXPECT_TRUE(plat::ReplaceText(dialog, 1804, "0"));
+    EXPECT_TRUE(plat::ReplaceText(dialog, 1806, "0"));
+    EXPECT_TRUE(plat::PressButton(dialog, 1));
+  });
+  plat::SendMessage(page, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 300));
+  EXPECT_EQ(ScaleNumber(kScaleImpedance), 0.0);
+  Flat(kGroupZin, 8.0f);
+  plat::InvalidateWindow(page, true);
+  plat::UpdateWindow(page);
+  // 8 ohm at 0.001 ohm per division lies far above the plot: drawn on row 19.
+  EXPECT_EQ(PixelOf(page, MlsPointColumn(300, W()), 19), plat::Rgb(PenColourTable[0].red,
+                                                                    PenColourTable[0].green,
+                                                                    PenColourTable[0].blue));
+  Click(page, 300, 19);  // the truncated row lies far above: no hit
+  EXPECT_EQ(CopiedCurveCount, 0);
+  ShowTab(kPageStep);
+  ShowTab(kPageSplPhaseGd);
+  plat::UpdateWindow(TabHostPage[kWinMlsFrequencyDomain]);
+}
+
+}  // namespace
+}  // namespace kv
