@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "crossover/schematic/circuit_image.h"
 #include "crossover/schematic/value_stepping.h"
 #include "platform/draw.h"
 #include "platform/window.h"
@@ -56,6 +57,13 @@ void ComputeDelayTransfer(int32_t element);
 // host installs it; null runs ResolveAndRefreshCadPlots. Returns 1 when the netlist check
 // refused.
 extern int32_t (*TweakReplotHook)();
+
+// The backup "Global Restore" returns to: the first `words` floats of value records
+// 0..records-1 copied into BackupValueRecords, with the type each element had then
+// (BackupElementTypes). Global Restore copies back only the records whose element still has
+// that type.
+void BackUpComponentValues(int32_t records, int32_t words);
+extern int32_t BackupElementTypes[kCadMaxElements];
 
 // ---- Host page calls ----------------------------------------------------------------------
 // Page opening: fills the list with the 256 component labels, selects the selected row,
