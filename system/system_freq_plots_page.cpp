@@ -51,8 +51,10 @@ bool ZoomSplMode() {
 void WriteModeWord(int32_t record) {
   SystemCurve(record)[kCurvePlotModeWord] = float(ResponsePlotMode);
 }
+// The current SPL record and the Zoom Window's SPL record, which places the zoom curve by it.
 void WriteCurrentModeWord() {
   WriteModeWord(CurrentRingSlot(SystemHistory(), kRingSpl));
+  CadCurve(kZoomSplSlot)[kCurvePlotModeWord] = float(ResponsePlotMode);
 }
 
 void SetZoomSlotsVisible(float visible) {

@@ -66,11 +66,12 @@ inline Ladder Values() {
 }
 
 // The slot voltages of the two drivers (nets 3 and 5) by the test's own nodal analysis, behind
-// the driver solves' 10 micro-ohm source.
+// the source resistance `rs` (the driver solves' 10 micro-ohm by default), the tweeter's first
+// series capacitor scaled by `hc1_scale`.
 struct Voltages {
   Cd woofer, tweeter;
 };
-inline Voltages LadderVoltages(double f) {
+inline Voltages LadderVoltages(double f, double hc1_scale = 1.0, double rs = 1e-5) {
   const Ladder v = Values();
   const Cd jw(0.0, kOmega * f);
   auto zl = [&](float mh) { return kCoilR + jw * (mh * 1e-3); };
@@ -78,13 +79,13 @@ inline Voltages LadderVoltages(double f) {
   Reference ref;
   ref.nets = 6;
   ref.input = 1;
-  ref.rs = 1e-5;
+  ref.rs = rs;
   ref.Impedance(1, 2, zl(v.l1));
   ref.Impedance(2, 0, zc(v.c1));
   ref.Impedance(2, 3, zl(v.l2));
   ref.Impedance(3, 0, zc(v.c2));
   ref.Impedance(3, 0, kLoad);
-  ref.Impedance(1, 4, zc(v.hc1));
+  ref.Impedance(1, 4, zc(float(v.hc1 * hc1_scale)));
   ref.Impedance(4, 0, zl(v.hl1));
   ref.Impedance(4, 5, zc(v.hc2));
   ref.Impedance(5, 0, zl(v.hl2));

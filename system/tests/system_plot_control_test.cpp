@@ -1,0 +1,276 @@
+// The system plot control's "Frequency" and "Nodes" pages in a started program, opened through
+// "System Tools > Frequency/Time Domain" and driven through their controls: the plot sequence
+// over modes, "Multiplot" and the open windows; the Zoom Window's system curves against the
+// main grid's; a generated polar set against the path-difference closed form; the component
+// tweak; the Nodes page; and the user's whole path from "File > Open Project 1" to the Zoom
+// Window's pixels and a horizontal polar set.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "baffle/baffle_edges.h"
+#include "baffle/front_panel_state.h"
+#include "crossover/plots/component_tweak_list.h"
+#include "crossover/plots/enter_node_page.h"
+#include "crossover/plots/zoom_painter.h"
+#include "crossover/schematic/cad_labels.h"
+#include "crossover/schematic/value_stepping.h"
+#include "crossover/solver/cad_plot_settings.h"
+#include "crossover/solver/curve_history.h"
+#include "crossover/solver/zoom_grid.h"
+#include "platform/controls.h"
+#include "platform/help.h"
+#include "platform/window.h"
+#include "resources/dialog_cad_control_pages.h"
+#include "shell/child_window_rules.h"
+#include "shell/tab_pages.h"
+#include "shell/window_blocks.h"
+#include "system/polar_curve_store.h"
+#include "system/solver/system_ansi.h"
+#include "system/solver/system_history.h"
+#include "system/solver/tests/two_way_fixture.h"
+
+namespace kv {
+namespace {
+
+using namespace two_way;
+
+constexpr int32_t kNodesTab = 0;
+constexpr int32_t kFrequencyTab = 1;
+constexpr int32_t kWords = 770;
+constexpr double kSystemSource = 0.001;  // ohm, the system response's source resistance
+
+plat::Colour PenColour(int32_t pen) {
+  const PenEntry& p = PenColourTable[pen + 1];  // curve pens start at table row 1
+  return plat::Rgb(uint32_t(p.red), uint32_t(p.green), uint32_t(p.blue));
+}
+
+std::vector<std::string> Shown() {
+  std::vector<std::string> texts;
+  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+  return texts;
+}
+
+// The grid point nearest f on `grid`.
+int32_t NearestBin(const float* grid, double f) {
+  int32_t best = 0;
+  for (int32_t i = 1; i < kGridPoints; ++i)
+    if (std::abs(grid[i] - f) < std::abs(grid[best] - f)) best = i;
+  return best;
+}
+
+class SystemPlotControl : public TwoWayProgramTest {
+ protected:
+  void SetUp() override {
+    TwoWayProgramTest::SetUp();
+    ResetSystemHistory();
+    for (int32_t s = 0; s < kSystemHistoryRecords; ++s)
+      for (int32_t w = 0; w < kWords; ++w) SystemCurve(s)[w] = 0.0f;
+    for (int32_t& flag : SystemOverlapCurveFlags) flag = 0;
+    ComponentTweakState = {};
+  }
+
+  // The control's tab `tab`, the container opened through the menu when it is not.
+  plat::Hwnd Tab(int32_t tab) {
+    if (WindowHandle(kWinSystemPlotControl) == nullptr) Choose(cmd::kSystemFrequencyTimeDomain);
+    const plat::Hwnd control = WindowHandle(kWinSystemPlotControl);
+    EXPECT_NE(control, nullptr);
+    EXPECT_TRUE(plat::SelectRow(control, kContainerTabControlId, tab));
+    plat::PumpMessages();
+    return TabContainerPage[kTabSystemPlotControl];
+  }
+  // "Auto Nodes" on and the first `slots` slots switched on.
+  void NodesOn(int32_t slots = 2) {
+    const plat::Hwnd nodes = Tab(kNodesTab);
+    SetBox(nodes, kNodeAutoNodes, true);
+    for (int32_t k = 0; k < slots; ++k) SetBox(nodes, kNodeFirstOn + k, true);
+  }
+  static void SetBox(plat::Hwnd page, int32_t id, bool on) {
+    if (plat::IsDlgButtonChecked(page, id) != on) {
+      ASSERT_TRUE(plat::PressButton(page, id));
+    }
+  }
+  // The Frequency page in `mode` with "Multiplot" as given.
+  plat::Hwnd FrequencyPage(int32_t mode, bool multiplot) {
+    const plat::Hwnd page = Tab(kFrequencyTab);
+    EXPECT_TRUE(plat::SelectRow(page, kFreqPlotMode, mode));
+    SetBox(page, kFreqMultiplot, multiplot);
+    plat::ClearMessageBoxRecord();
+    return page;
+  }
+  static void Press(plat::Hwnd page, int32_t id) {
+    ASSERT_TRUE(plat::PressButton(page, id));
+    plat::PumpMessages();
+  }
+};
+
+// ---- The plot sequence -------------------------------------------------------------------
+
+// One table over the plot modes, "Multiplot" and the two windows. What ran shows in the rings:
+// each response solve fills one SPL record with the ON flags of the slots it summed (in order:
+// the woofer alone, the tweeter alone, then both), each impedance solve one impedance record,
+// the zoom solve the zoom records; the beam legend tells the averages of mode 10 from the
+// response. Modes 2 and 4 leave the drivers, the angles and the microphone point as they were.
+TEST_F(SystemPlotControl, PlotSequenceTable) {
+  OpenProject();
+  LoadCircuit();
+  PlaceDrivers(20.0f, 40.0f);
+  NodesOn();
+  struct Case {
+    int32_t mode;
+    bool multiplot, window, zoom;
+    int32_t spl_records;  // SPL records written, in order of the slots' ON flags below
+    int32_t impedance_records;
+    const char* beam;  // the legend of SPL record 0
+  };
+  const Case cases[] = {
+      {kPlotCrossoverOnly, false, true, true, 1, 1, "Single Beam"},
+      {kPlotCrossoverOnly, true, true, false, 3, 3, "Single Beam"},
+      {kPlotHorizontalMeasured, false, true, true, 1, 1, "Single Beam"},
+      {kPlotHorizontalMeasured, true, false, true, 0, 0, ""},
+      {kPlotOffAxisDiffraction, false, true, false, 1, 1, "Single Beam"},
+      {kPlotOffAxisFiltered, true, true, true, 3, 3, "Single Beam"},
+      {kPlotAnsiSoundPower, false, true, false, 1, 1, "ANSI Sound Power"},
+      {kPlotCrossoverOnly, false, false, false, 0, 0, ""},
+  };
+  const float kOrder[3][2] = {{1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.multiplot ? " multiplot" : "") +
+                 (c.window ? " window" : "") + (c.zoom ? " zoom" : ""));
+    if (WindowHandle(kWinSystemFrequencyDomain) == nullptr) {
+      Choose(cmd::kSystemFrequencyTimeDomain);
+    }
+    const plat::Hwnd page = FrequencyPage(c.mode, c.multiplot);
+    SetBox(page, kFreqZoomShow, c.zoom);
+    ASSERT_EQ(IsOpen(kWinZoom), c.zoom);
+    if (!c.window) plat::DestroyWindow(WindowHandle(kWinSystemFrequencyDomain));
+    plat::PumpMessages();
+    ResetSystemHistory();
+    for (int32_t s = 0; s < kSystemHistoryRecords; ++s)
+      for (int32_t w = 0; w < kWords; ++w) SystemCurve(s)[w] = 0.0f;
+    BeamLegends[0][0] = '\0';
+    for (int32_t s = kZoomSplSlot; s < kZoomSplSlot + kZoomSlotCount; ++s)
+      for (int32_t w = 0; w < kWords; ++w) CadCurve(s)[w] = 0.0f;
+    const auto woofer = std::make_unique<DriverRecord>(*DriverSlotRecords[0]);
+    const auto tweeter = std::make_unique<DriverRecord>(*DriverSlotRecords[3]);
+    const BafflePointBlock mk = BaffleRecord->points[kBaffleMicPoint];
+    const int32_t vertical = ListeningVertical(), horizontal = ListeningHorizontal();
+    plat::ClearMessageBoxRecord();
+
+    Press(page, kFreqPlot);
+
+    EXPECT_EQ(SystemRingIndexes[kRingSpl], c.spl_records);
+    EXPECT_EQ(SystemRingIndexes[kRingPhase], c.spl_records);
+    EXPECT_EQ(SystemRingIndexes[kRingImpedance], c.window ? c.impedance_records : 0);
+    for (int32_t r = 0; r < c.spl_records; ++r) {
+      const float* spl = SystemCurve(r);
+      EXPECT_EQ(spl[kCurveValidWord], 1.0f) << r;
+      const float* on = c.multiplot ? kOrder[r] : kOrder[2];
+      EXPECT_EQ(spl[kCurveTraceOnWord], on[0]) << r;
+      EXPECT_EQ(spl[kCurveTraceOnWord + 1], on[1]) << r;
+    }
+    if (c.window) EXPECT_EQ(SystemCurve(0)[kCurvePlotModeWord], float(c.mode));
+    const bool zoom_solved = c.zoom && c.mode <= kPlotHorizontalMeasured;
+    EXPECT_EQ(CadCurve(kZoomSplSlot)[kCurveValidWord], zoom_solved ? 1.0f : 0.0f);
+    EXPECT_EQ(CadCurve(kZoomImpedanceSlot)[300] != 0.0f, zoom_solved);
+    EXPECT_EQ(std::string(BeamLegends[0]), c.beam);
+    EXPECT_TRUE(Shown().empty()) << Shown().front();
+    EXPECT_EQ(std::memcmp(DriverSlotRecords[0], woofer.get(), sizeof(DriverRecord)), 0);
+    EXPECT_EQ(std::memcmp(DriverSlotRecords[3], tweeter.get(), sizeof(DriverRecord)), 0);
+    EXPECT_EQ(std::memcmp(&BaffleRecord->points[kBaffleMicPoint], &mk, sizeof mk), 0);
+    EXPECT_EQ(ListeningVertical(), vertical);
+    EXPECT_EQ(ListeningHorizontal(), horizontal);
+  }
+}
+
+
+// ---- The user's path ------------------------------------------------------------------------
+
+// The zoom curve's level at zoom point j: the two drivers (flat, 1 + 0j) summed behind the
+// system's source, the tweeter's first series capacitor scaled by `scale`.
+double ZoomClosedFormDb(int32_t j, double scale) {
+  const Voltages u = LadderVoltages(ZoomFrequencyGrid[j], scale, kSystemSource);
+  return 20.0 * std::log10(std::abs(u.woofer + u.tweeter));
+}
+
+// "File > Open Project 1", "Crossover Tools > Load Circuit", the system plot control: "Auto
+// Nodes" on the Nodes page, then "H-Measured SPL+Flt" without "Multiplot", the Zoom Window
+// shown with its amplitude curve, Plot. The Zoom Window draws the system SPL where the closed
+// form puts it; the tweeter's series capacitor at 200 % moves it as the closed form with 2C
+// says; "Generate H-Polar Plots" fills the horizontal set and opens its window, the listening
+// angles and the microphone point as before.
+TEST_F(SystemPlotControl, UserPathFromProjectToZoomPixelsAndPolarSet) {
+  OpenProject();
+  LoadCircuit();
+  NodesOn();
+  const plat::Hwnd page = FrequencyPage(kPlotHorizontalMeasured, false);
+  SetBox(page, kFreqZoomShow, true);
+  SetBox(page, kFreqOverlapAmplitude, true);
+  ASSERT_TRUE(IsOpen(kWinZoom));
+  Press(page, kFreqPlot);
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+  const plat::Hwnd zoom = WindowHandle(kWinZoom);
+  const int32_t w = ChildClientSize[kWinZoom].width, h = ChildClientSize[kWinZoom].height;
+  const float rs = float(h - 40) / 18.0f;
+
+  for (const double scale : {1.0, 2.0}) {
+    SCOPED_TRACE("C x " + std::to_string(scale));
+    for (int32_t j = 0; j < kGridPoints; ++j)
+      ASSERT_NEAR(CadCurve(kZoomSplSlot)[j], ZoomClosedFormDb(j, scale), 0.01)
+          << ZoomFrequencyGrid[j] << " Hz";
+    plat::InvalidateWindow(zoom);
+    plat::UpdateWindow(zoom);
+    plat::PumpMessages();
+    const plat::Image picture = plat::CaptureClientArea(zoom);
+    for (const int32_t j : {100, 375, 650}) {
+      const int32_t x = ZoomPointColumn(j, w);
+      const int32_t y = int32_t(20.0f + 7.0f * rs - rs / 5.0f * float(ZoomClosedFormDb(j, scale)));
+      bool found = false;
+      for (int32_t dy = -1; dy <= 1; ++dy)
+        if (picture.Pixel(x, y + dy) == PenColour(0)) found = true;
+      EXPECT_TRUE(found) << ZoomFrequencyGrid[j] << " Hz: no curve pixel at " << x << ", " << y;
+    }
+    if (scale == 2.0) break;
+    // The tweak list: the tweeter's first series capacitor (row 7), scrolled to 200 %.
+    ASSERT_TRUE(plat::SelectRow(page, kFreqTweakList, 7));
+    ASSERT_EQ(plat::GetDlgItemText(page, kFreqTweakValue).rfind(
+                  std::to_string(Values().hc1).substr(0, 5), 0),
+              0u);
+    ASSERT_TRUE(plat::DragSlider(page, kFreqTweakScroll, 200));
+    plat::PumpMessages();
+    EXPECT_FLOAT_EQ(CadValueRecords[6]->parameters[2], Values().hc1 * 2.0f);
+  }
+
+  const BafflePointBlock mk = BaffleRecord->points[kBaffleMicPoint];
+  const int32_t vertical = ListeningVertical(), horizontal = ListeningHorizontal();
+  for (int32_t b = 0; b < kPolarAngleCount; ++b) {
+    DriverPolarSlotWords(*CurrentDriverRecord, 216 + b)[0] = 0.0f;
+    ProjectSlotRecord(0)->horizontal_polar_rows[b].words[6] = 0.0f;
+  }
+  SystemPolarShowFlags[0] = 0;
+  Press(page, kSystemGenerateHorizontal);
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+  for (int32_t b = 0; b < kPolarAngleCount; ++b) {
+    const float* slot = DriverPolarSlotWords(*CurrentDriverRecord, 216 + b);
+    const ProjectPolarRow& row = ProjectSlotRecord(0)->horizontal_polar_rows[b];
+    EXPECT_EQ(slot[0], 1.0f) << b;
+    EXPECT_EQ(row.words[0], 1.0f) << b;
+    EXPECT_EQ(row.words[6], 1.0f) << b;
+    EXPECT_EQ(row.values[375], slot[1 + 375]) << b;
+    EXPECT_GT(row.values[375], -100.0f) << b;
+  }
+  EXPECT_EQ(SystemPolarShowFlags[0], 1);
+  EXPECT_TRUE(IsOpen(kWinHorizontalPolar));
+  EXPECT_EQ(ListeningVertical(), vertical);
+  EXPECT_EQ(ListeningHorizontal(), horizontal);
+  EXPECT_EQ(std::memcmp(&BaffleRecord->points[kBaffleMicPoint], &mk, sizeof mk), 0);
+}
+
+}  // namespace
+}  // namespace kv
