@@ -33,6 +33,7 @@
 #include "shell/window_blocks.h"
 #include "system/polar_curve_store.h"
 #include "system/solver/system_ansi.h"
+#include "system/solver/listening_factors.h"
 #include "system/solver/system_history.h"
 #include "system/solver/tests/two_way_fixture.h"
 
@@ -189,6 +190,151 @@ TEST_F(SystemPlotControl, PlotSequenceTable) {
   }
 }
 
+
+// ---- Polar set generation ----------------------------------------------------------------
+
+// Two drivers fed from the input node: woofer and tweeter, no filter.
+void LoadParallelPair() {
+  ClearCad();
+  CadNodeCount = 0;
+  solver_test::PlaceParts(
+      {{kCadInput, -1, 1, {}}, {kCadDriver, 1, 0, {}}, {kCadDriver, 1, 0, {}}, {kCadGround, 0, -1, {}}});
+  CadElements[1]->driver_kind = 1;
+  CadElements[2]->driver_kind = 4;
+}
+
+// The angle (degrees off axis, on the side of `sign`) where two point sources at (x, y1) and
+// (x, y2) cm, driven alike, cancel most at f, heard on the listening sphere of the front panel.
+double NullAngle(double f, double x, double y1, double y2, int32_t sign) {
+  double best = 0.0, lowest = 1e300;
+  for (double a = 0.0; a <= 90.0; a += 0.01) {
+    // Off axis by a degrees in the vertical plane, about the front panel's pivot.
+    const double b = sign * a / 57.288;
+    const double d = ListeningDistanceMm() / 10.0;
+    const Point p{WorkingDesign.pivot_cm[0], d * std::sin(b) + WorkingDesign.pivot_cm[1],
+                  d * std::cos(b)};
+    auto e = [&](double y) {
+      const double r = std::sqrt((p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) + p.z * p.z);
+      return 100.0 / r * std::exp(Cd(0.0, -kOmega * f * r / 34400.0));
+    };
+    const double level = std::abs(e(y1) + e(y2));
+    if (level < lowest) lowest = level, best = a;
+  }
+  return sign * best;
+}
+
+// Mode 4, two POINT drivers 20 cm apart vertically on one node, placed symmetrically on the
+// default baffle with the listening point turning about their middle, "Generate V-Polar
+// Plots": at 1 kHz the lowest stored level on each side lies where the path difference puts the
+// first null (about 59 degrees at 1 m), within the 5-degree step. (Placed off the baffle's
+// middle, the edges' diffraction moves the two minima apart.) The set is flagged, its window made,
+// and the drivers, the angles and the microphone point are as before; the SPL, phase and group
+// delay rings stay in step.
+TEST_F(SystemPlotControl, GeneratedVerticalSetHasThePathDifferenceNull) {
+  OpenProject();
+  LoadParallelPair();
+  // 10 cm below and above the point the listening point turns about ("Pivot X", "Pivot Y").
+  const float centre = 40.0f;  // the default baffle's middle height
+  PlaceDrivers(centre - 10.0f, centre + 10.0f);
+  ASSERT_TRUE(plat::DragSlider(dialog_, kFpPivotXBar, 25));
+  ASSERT_TRUE(plat::DragSlider(dialog_, kFpPivotYBar, int32_t(centre)));
+  ASSERT_EQ(WorkingDesign.pivot_cm[1], 40);
+  NodesOn();
+  const plat::Hwnd page = FrequencyPage(kPlotOffAxisFiltered, false);
+  const auto woofer = std::make_unique<DriverRecord>(*DriverSlotRecords[0]);
+  const auto tweeter = std::make_unique<DriverRecord>(*DriverSlotRecords[3]);
+  const BafflePointBlock mk = BaffleRecord->points[kBaffleMicPoint];
+  const int32_t vertical = ListeningVertical(), horizontal = ListeningHorizontal();
+  SystemRingIndexes[kRingSpl] = SystemRingIndexes[kRingPhase] = 3;
+  SystemRingIndexes[kRingGroupDelay] = 2;
+  SystemPolarShowFlags[1] = 0;
+  Press(page, kSystemGenerateVertical);
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+
+  const int32_t bin = NearestBin(FrequencyGrid, 1000.0);
+  const double f = FrequencyGrid[bin];
+  for (const int32_t sign : {-1, 1}) {
+    int32_t lowest = -1;
+    for (int32_t b = 0; b < kPolarAngleCount; ++b) {
+      const int32_t angle = 5 * b - 90;
+      if (angle * sign <= 0) continue;
+      const float level = DriverPolarSlotWords(*CurrentDriverRecord, 16 + b)[1 + bin];
+      if (lowest < 0 || level < DriverPolarSlotWords(*CurrentDriverRecord, 16 + lowest)[1 + bin])
+        lowest = b;
+    }
+    const double null_angle = NullAngle(f, 25.0, centre - 10.0, centre + 10.0, sign);
+    EXPECT_NEAR(std::abs(null_angle), 59.0, 2.0);
+    EXPECT_LE(std::abs((5 * lowest - 90) - null_angle), 5.0) << "side " << sign << ": lowest at "
+                                                              << 5 * lowest - 90;
+  }
+  for (int32_t b = 0; b < kPolarAngleCount; ++b) {
+    EXPECT_EQ(DriverPolarSlotWords(*CurrentDriverRecord, 16 + b)[0], 1.0f) << b;
+    EXPECT_EQ(ProjectVerticalPolarRow(*ProjectSlotRecord(0), b)[0], 1.0f) << b;
+    EXPECT_EQ(ProjectVerticalPolarRow(*ProjectSlotRecord(0), b)[1 + bin],
+              DriverPolarSlotWords(*CurrentDriverRecord, 16 + b)[1 + bin]);
+  }
+  EXPECT_EQ(SystemPolarShowFlags[1], 1);
+  EXPECT_TRUE(IsOpen(kWinVerticalPolar));
+  EXPECT_EQ(std::memcmp(DriverSlotRecords[0], woofer.get(), sizeof(DriverRecord)), 0);
+  EXPECT_EQ(std::memcmp(DriverSlotRecords[3], tweeter.get(), sizeof(DriverRecord)), 0);
+  EXPECT_EQ(std::memcmp(&BaffleRecord->points[kBaffleMicPoint], &mk, sizeof mk), 0);
+  EXPECT_EQ(ListeningVertical(), vertical);
+  EXPECT_EQ(ListeningHorizontal(), horizontal);
+  // The curve at the listening point went into position 0 of the three rings, which moved on
+  // together; the other positions are hidden.
+  EXPECT_EQ(SystemRingIndexes[kRingSpl], 1);
+  EXPECT_EQ(SystemRingIndexes[kRingPhase], 1);
+  EXPECT_EQ(SystemRingIndexes[kRingGroupDelay], 1);
+  EXPECT_EQ(SystemCurve(0)[kCurveValidWord], 1.0f);
+  EXPECT_EQ(SystemCurve(5)[kCurveValidWord], 1.0f);
+  for (int32_t k = 1; k < kCadRingSize; ++k) {
+    EXPECT_EQ(SystemCurve(k)[kCurveValidWord], 0.0f) << k;
+    EXPECT_EQ(SystemCurve(5 + k)[kCurveValidWord], 0.0f) << k;
+  }
+}
+
+// Modes 10 and 11 refuse before anything is solved; a netlist the check refuses stores nothing
+// of the set (its own message), the set-shown flag stays clear and the angles come back; mode 1
+// does not depend on the listening angle, so its 37 curves are equal.
+TEST_F(SystemPlotControl, GenerationRefusalsAndAngleFreeModes) {
+  OpenProject();
+  LoadParallelPair();
+  PlaceDrivers(20.0f, 40.0f);
+  NodesOn();
+  const auto before = std::make_unique<DriverRecord>(*CurrentDriverRecord);
+  const int32_t vertical = ListeningVertical(), horizontal = ListeningHorizontal();
+  for (const int32_t mode : {kPlotAnsiSoundPower, kPlotAnsiListenWindow}) {
+    const plat::Hwnd page = FrequencyPage(mode, false);
+    Press(page, kSystemGenerateHorizontal);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Option Not Implemented"});
+    ASSERT_FALSE(plat::ShownMessageBoxes().empty());
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+    EXPECT_EQ(std::memcmp(CurrentDriverRecord, before.get(), sizeof(DriverRecord)), 0);
+  }
+  // A node text the netlist check refuses.
+  const plat::Hwnd nodes = Tab(kNodesTab);
+  SetBox(nodes, kNodeAutoNodes, false);
+  ASSERT_TRUE(plat::TypeText(nodes, kNodeFirstEdit, "a"));
+  const plat::Hwnd page = FrequencyPage(kPlotOffAxisDiffraction, false);
+  Press(page, kSystemGenerateVertical);
+  EXPECT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(std::memcmp(CurrentDriverRecord, before.get(), sizeof(DriverRecord)), 0);
+  EXPECT_EQ(SystemPolarShowFlags[1], 0);
+  EXPECT_EQ(ListeningVertical(), vertical);
+  EXPECT_EQ(ListeningHorizontal(), horizontal);
+  EXPECT_FALSE(ListeningGeometryCopiesPending());
+  // Mode 1: 37 equal curves.
+  SetBox(Tab(kNodesTab), kNodeAutoNodes, true);
+  const plat::Hwnd again = FrequencyPage(kPlotHorizontalMeasured, false);
+  Press(again, kSystemGenerateHorizontal);
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+  const float* on_axis = DriverPolarSlotWords(*CurrentDriverRecord, 234);
+  for (int32_t b = 0; b < kPolarAngleCount; ++b)
+    EXPECT_EQ(std::memcmp(DriverPolarSlotWords(*CurrentDriverRecord, 216 + b) + 1, on_axis + 1,
+                          1500 * sizeof(float)),
+              0)
+        << b;
+}
 
 // ---- The user's path ------------------------------------------------------------------------
 
