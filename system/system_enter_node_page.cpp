@@ -47,7 +47,7 @@ void RefreshFrontViews() {
 plat::LResult SystemEnterNode(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                               plat::LParam lParam) {
   static const EnterNodePageKind kSystem = {Opening, RefreshFrontViews, kHelpFiles, 2,
-                                            "Unable To Locate NODES.CHM"};
+                                            "Unable To Locate NODES.CHM", true};
   return EnterNodePageProc(kSystem, page, message, wParam, lParam);
 }
 

@@ -7,6 +7,7 @@
 
 #include "crossover/schematic/cad_store.h"
 #include "crossover/schematic/cad_trace_nodes.h"
+#include "crossover/schematic/value_stepping.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_file.h"
 #include "data/record_text.h"
@@ -80,7 +81,9 @@ void OpenHelp(const EnterNodePageKind& kind, plat::Hwnd page) {
 
 plat::LResult Command(const EnterNodePageKind& kind, plat::Hwnd page, int32_t id) {
   if (id >= kNodeFirstEdit && id <= kNodeLastEdit) {
-    plat::EnableDlgItem(page, id, true);
+    // With "Auto Nodes" on the edits stay read-only: the focus leaving an edit that was just
+    // disabled notifies too.
+    if (WorkingCadAutoMode() == 0) plat::EnableDlgItem(page, id, true);
     char text[kNodeTextTyped + 1] = {};
     plat::GetDlgItemText(page, id, text, sizeof text);
     CopyFieldText(SystemDriverSlots.node_texts[id - kNodeFirstEdit], text);
@@ -136,6 +139,7 @@ plat::LResult EnterNodePageProc(const EnterNodePageKind& kind, plat::Hwnd page,
       Initialise(kind, page);
       return 1;
     case plat::Msg::Command:
+      if (kind.frozen_by_value_dialog && ValueEditsSubclassed()) return 0;
       return Command(kind, page, static_cast<int32_t>(wParam & 0xFFFF));
     case plat::Msg::Destroy:
     case plat::Msg::Close:
@@ -152,7 +156,7 @@ plat::LResult EnterNodePageProc(const EnterNodePageKind& kind, plat::Hwnd page,
 plat::LResult EnterNode(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                         plat::LParam lParam) {
   static const EnterNodePageKind kCrossover = {nullptr, nullptr, kHelpFiles, 1,
-                                               "Unable To Locate NODES.CHM File"};
+                                               "Unable To Locate NODES.CHM File", false};
   return EnterNodePageProc(kCrossover, page, message, wParam, lParam);
 }
 

@@ -25,6 +25,7 @@ struct EnterNodePageKind {
   const char* const* help_files;  // tried in order in the base directory
   int32_t help_file_count;
   const char* help_missing;  // shown when none opens
+  bool frozen_by_value_dialog;  // commands ignored while a value dialog steps its edits
 };
 plat::LResult EnterNodePageProc(const EnterNodePageKind& kind, plat::Hwnd page,
                                 plat::Message message, plat::WParam wParam, plat::LParam lParam);

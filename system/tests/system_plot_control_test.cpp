@@ -89,6 +89,7 @@ class SystemPlotControl : public TwoWayProgramTest {
   // "Auto Nodes" on and the first `slots` slots switched on.
   void NodesOn(int32_t slots = 2) {
     const plat::Hwnd nodes = Tab(kNodesTab);
+    SetBox(nodes, kNodeAutoNodes, false);  // pressed again, it traces the schematic as it is now
     SetBox(nodes, kNodeAutoNodes, true);
     for (int32_t k = 0; k < slots; ++k) SetBox(nodes, kNodeFirstOn + k, true);
   }
@@ -176,7 +177,9 @@ TEST_F(SystemPlotControl, PlotSequenceTable) {
       EXPECT_EQ(spl[kCurveTraceOnWord], on[0]) << r;
       EXPECT_EQ(spl[kCurveTraceOnWord + 1], on[1]) << r;
     }
-    if (c.window) EXPECT_EQ(SystemCurve(0)[kCurvePlotModeWord], float(c.mode));
+    if (c.window) {
+      EXPECT_EQ(SystemCurve(0)[kCurvePlotModeWord], float(c.mode));
+    }
     const bool zoom_solved = c.zoom && c.mode <= kPlotHorizontalMeasured;
     EXPECT_EQ(CadCurve(kZoomSplSlot)[kCurveValidWord], zoom_solved ? 1.0f : 0.0f);
     EXPECT_EQ(CadCurve(kZoomImpedanceSlot)[300] != 0.0f, zoom_solved);
@@ -190,6 +193,305 @@ TEST_F(SystemPlotControl, PlotSequenceTable) {
   }
 }
 
+
+// ---- The Zoom Window against the main grid ------------------------------------------------
+
+// "Crossover ONLY" and "H-Measured SPL+Flt" with both windows open: the Zoom Window's system SPL
+// equals the main grid's at the frequencies the two grids share.
+TEST_F(SystemPlotControl, ZoomCurveMatchesTheMainGrid) {
+  OpenProject();
+  LoadCircuit();
+  NodesOn();
+  for (const int32_t mode : {kPlotCrossoverOnly, kPlotHorizontalMeasured}) {
+    SCOPED_TRACE(mode);
+    const plat::Hwnd page = FrequencyPage(mode, false);
+    SetBox(page, kFreqZoomShow, true);
+    ResetSystemHistory();
+    Press(page, kFreqPlot);
+    EXPECT_TRUE(Shown().empty()) << Shown().front();
+    const float* main = SystemCurve(0);
+    int32_t shared = 0;
+    for (int32_t j = 0; j < kGridPoints; ++j) {
+      const int32_t i = NearestBin(FrequencyGrid, ZoomFrequencyGrid[j]);
+      if (std::abs(FrequencyGrid[i] / ZoomFrequencyGrid[j] - 1.0f) > 1e-5f) continue;
+      ++shared;
+      EXPECT_NEAR(CadCurve(kZoomSplSlot)[j], main[i], 0.01) << FrequencyGrid[i] << " Hz";
+    }
+    EXPECT_GE(shared, 2);
+  }
+}
+
+// ---- The component tweak ----------------------------------------------------------------
+
+// The divider: input, 1 + 1 + 2 ohm in series (rows 0..2), 8 ohm to ground (row 3) beside the
+// woofer (row 4, flat 8 ohm).
+void LoadDivider() {
+  ClearCad();
+  CadNodeCount = 0;
+  solver_test::PlaceParts({{kCadInput, -1, 1, {}},
+                           {kCadResistorH, 1, 2, {{0, 1.0f}}},
+                           {kCadResistorH, 2, 3, {{0, 1.0f}}},
+                           {kCadResistorH, 3, 4, {{0, 2.0f}}},
+                           {kCadResistorV, 4, 0, {{0, 8.0f}}},
+                           {kCadDriver, 4, 0, {}},
+                           {kCadGround, 0, -1, {}}});
+  CadElements[5]->driver_kind = 1;
+  BuildComponentLabels();
+}
+// Two "T" blocks: a delay block (sub-kind 15: rows 0 gain, 1 delay) and one of sub-kind 8
+// (row 2, "Not Implemented").
+void LoadDelayBlocks() {
+  ClearCad();
+  CadNodeCount = 0;
+  solver_test::AddElement(kCadSuperComponent, 1, 0, {{0, 1.0f}, {3, 15.0f}, {11, 0.25f}});
+  solver_test::AddElement(kCadSuperComponent, 1, 0, {{0, 2.0f}, {3, 8.0f}});
+  BuildComponentLabels();
+}
+
+// The level (dB) at the driver of the divider with `r3` ohm, behind the system's source.
+double DividerDb(double r3) {
+  const double load = r3 * 8.0 / (r3 + 8.0);
+  return 20.0 * std::log10(load / (kSystemSource + 4.0 + load));
+}
+
+// One table: what a pick and a scroll do to the picked parameter, the "Value" text, the row's
+// label and the Zoom curve.
+TEST_F(SystemPlotControl, TweakTable) {
+  OpenProject();
+  struct Scroll {
+    int32_t code, position;
+  };
+  struct Case {
+    const char* what;
+    void (*load)();
+    int32_t row;
+    std::vector<Scroll> scrolls;
+    int32_t element, word;  // the parameter the row edits
+    float value;            // its value afterwards
+    const char* shown;      // the start of "Value"
+  };
+  const Case cases[] = {
+      {"250 %", LoadDivider, 3, {{plat::kScrollThumbPosition, 250}}, 4, 0, 20.0f,
+       "20.000000   250%"},
+      {"thumb track", LoadDivider, 3, {{plat::kScrollThumbTrack, 400}}, 4, 0, 8.0f,
+       "8.000000   100%"},
+      {"995 % and a page", LoadDivider, 3,
+       {{plat::kScrollThumbPosition, 995}, {plat::kScrollPageDown, 0}}, 4, 0, 80.0f,
+       "80.000000   1000%"},
+      {"1 % less a line", LoadDivider, 3,
+       {{plat::kScrollThumbPosition, 1}, {plat::kScrollLineUp, 0}}, 4, 0, 0.08f,
+       "0.080000   1%"},
+      {"driver row", LoadDivider, 4, {{plat::kScrollThumbPosition, 300}}, 4, 0, 8.0f, ""},
+      {"delay 0.5 ms", LoadDelayBlocks, 1, {{plat::kScrollThumbPosition, 200}}, 0, 11, 0.5f,
+       "0.500000   200%"},
+      {"not implemented", LoadDelayBlocks, 2, {{plat::kScrollThumbPosition, 300}}, 1, 0, 2.0f,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.load();
+    const bool divider = c.load == LoadDivider;
+    if (divider) NodesOn(1);
+    const plat::Hwnd page = FrequencyPage(kPlotCrossoverOnly, false);
+    SetBox(page, kFreqZoomShow, divider);
+    SetBox(page, kFreqOverlapAmplitude, true);
+    if (IsOpen(kWinSystemFrequencyDomain)) {
+      plat::DestroyWindow(WindowHandle(kWinSystemFrequencyDomain));
+    }
+    ASSERT_TRUE(plat::SelectRow(page, kFreqTweakList, c.row));
+    std::vector<CadValueRecord> others;
+    others.resize(size_t(CadElementCount));
+    for (int32_t e = 0; e < CadElementCount; ++e) others[size_t(e)] = *CadValueRecords[e];
+    const plat::LParam bar = reinterpret_cast<plat::LParam>(plat::GetDlgItem(page, kFreqTweakScroll));
+    for (const Scroll& s : c.scrolls)
+      plat::SendMessage(page, plat::Msg::HScroll, plat::MakeWParam(s.code, s.position), bar);
+    plat::PumpMessages();
+    EXPECT_FLOAT_EQ(CadValueRecords[c.element]->parameters[c.word], c.value);
+    if (*c.shown != '\0') {
+      EXPECT_EQ(plat::GetDlgItemText(page, kFreqTweakValue), c.shown);
+    }
+    // Every other parameter as it was.
+    others[size_t(c.element)].parameters[c.word] = c.value;
+    for (int32_t e = 0; e < CadElementCount; ++e)
+      for (int32_t w = 0; w < 15; ++w)
+        EXPECT_EQ(CadValueRecords[e]->parameters[w], others[size_t(e)].parameters[w]) << e << "," << w;
+    if (c.value == 20.0f) {
+      EXPECT_EQ(plat::ListGetText(page, kFreqTweakList, 3), "R3 = 20.00000 ohm");
+      for (int32_t j = 0; j < kGridPoints; j += 50)
+        EXPECT_NEAR(CadCurve(kZoomSplSlot)[j], DividerDb(20.0), 0.01) << j;
+    }
+    if (c.word == 11) {
+      for (int32_t i = 0; i < kGridPoints; ++i) {
+        const double f = FrequencyGrid[i];
+        ASSERT_NEAR(CadValueRecords[0]->transfer_real[i], std::cos(3.14159265358979 * f / 1000.0),
+                    1e-6) << f;
+        ASSERT_NEAR(CadValueRecords[0]->transfer_imag[i], -std::sin(3.14159265358979 * f / 1000.0),
+                    1e-6) << f;
+      }
+    }
+    EXPECT_TRUE(Shown().empty()) << Shown().front();
+    plat::DestroyWindow(WindowHandle(kWinSystemPlotControl));
+    plat::PumpMessages();
+  }
+}
+
+// "Global Restore" gives back the value records of the moment the page opened, byte for byte,
+// after tweaks on the page and a change made elsewhere.
+TEST_F(SystemPlotControl, GlobalRestoreGivesBackTheValuesOfTheOpening) {
+  OpenProject();
+  LoadCircuit();
+  NodesOn();
+  const plat::Hwnd page = FrequencyPage(kPlotCrossoverOnly, false);
+  std::vector<CadValueRecord> opened(kCadMaxElements);
+  for (int32_t e = 0; e < kCadMaxElements; ++e) opened[size_t(e)] = *CadValueRecords[e];
+  ASSERT_TRUE(plat::SelectRow(page, kFreqTweakList, 7));
+  ASSERT_TRUE(plat::DragSlider(page, kFreqTweakScroll, 300));
+  ASSERT_TRUE(plat::SelectRow(page, kFreqTweakList, 0));
+  ASSERT_TRUE(plat::DragSlider(page, kFreqTweakScroll, 50));
+  CadValueRecords[4]->parameters[2] = 99.0f;
+  Press(page, kFreqGlobalRestore);
+  for (int32_t e = 0; e < kCadMaxElements; ++e)
+    ASSERT_EQ(std::memcmp(CadValueRecords[e], &opened[size_t(e)], sizeof(CadValueRecord)), 0) << e;
+  EXPECT_EQ(ComponentTweakState.selected_row, 0);
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+}
+
+// While a value dialog steps its edits, the Frequency page's commands and scrolls and the Nodes
+// page's commands change nothing.
+TEST_F(SystemPlotControl, ValueDialogOpenFreezesBothPages) {
+  OpenProject();
+  LoadCircuit();
+  NodesOn();
+  const plat::Hwnd page = FrequencyPage(kPlotCrossoverOnly, false);
+  ASSERT_TRUE(plat::SelectRow(page, kFreqTweakList, 0));
+  const float before = CadValueRecords[1]->parameters[1];
+  ValueEditSavedProcs[0] = ComponentValueEditProc;
+  plat::SendMessage(page, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollThumbPosition, 300),
+                    reinterpret_cast<plat::LParam>(plat::GetDlgItem(page, kFreqTweakScroll)));
+  plat::SendMessage(page, plat::Msg::Command, plat::MakeWParam(kFreqPlot, 0), 0);
+  plat::SendMessage(page, plat::Msg::Command, plat::MakeWParam(kFreqMultiplot, 0), 0);
+  ValueEditSavedProcs[0] = nullptr;
+  EXPECT_EQ(CadValueRecords[1]->parameters[1], before);
+  EXPECT_EQ(SystemRingIndexes[kRingSpl], 0);
+  EXPECT_EQ(PlotControlOptions.multiplot, 0);
+  const plat::Hwnd nodes = Tab(kNodesTab);
+  ValueEditSavedProcs[0] = ComponentValueEditProc;
+  plat::SendMessage(nodes, plat::Msg::Command, plat::MakeWParam(kNodeFirstOn + 5, 0), 0);
+  ValueEditSavedProcs[0] = nullptr;
+  EXPECT_EQ(SystemDriverSlots.on_flags[5], 0);
+}
+
+// ---- The Nodes page --------------------------------------------------------------------------
+
+// A tab round trip lists each combo's entries once; "Auto Nodes" fills the nodes and kinds from
+// the schematic and disables their controls; a node typed with its sign keeps it, a text is
+// kept to four characters; "Standard" stores 37; every opening refreshes the first three
+// parameters of the value backup.
+TEST_F(SystemPlotControl, NodesPageStoresWhatIsTyped) {
+  OpenProject();
+  LoadCircuit();
+  Tab(kNodesTab);
+  for (const int32_t tab : {kFrequencyTab, 2, 3, kNodesTab, kFrequencyTab, kNodesTab}) Tab(tab);
+  plat::Hwnd nodes = TabContainerPage[kTabSystemPlotControl];
+  EXPECT_EQ(plat::GetClassName(nodes), "SystemEnterNode");
+  for (int32_t k = 0; k < 10; ++k) {
+    EXPECT_EQ(plat::ComboGetCount(nodes, kNodeFirstKind + k), 7) << k;
+    EXPECT_EQ(plat::ComboGetCount(nodes, kNodeFirstPolar + k), 38) << k;
+  }
+  SetBox(nodes, kNodeAutoNodes, false);
+  ASSERT_TRUE(plat::TypeText(nodes, kNodeFirstEdit + 2, "-3"));
+  EXPECT_STREQ(SystemDriverSlots.node_texts[2], "-3");
+  ASSERT_TRUE(plat::TypeText(nodes, kNodeFirstEdit + 3, "12345"));
+  EXPECT_STREQ(SystemDriverSlots.node_texts[3], "1234");
+  ASSERT_TRUE(plat::SelectRow(nodes, kNodeFirstPolar + 4, 37));
+  EXPECT_EQ(SystemDriverSlots.polar_angle_indexes[4], 37);
+  EXPECT_EQ(plat::ComboGetText(nodes, kNodeFirstPolar + 4, 37), "Standard");
+
+  Press(nodes, kNodeAutoNodes);
+  nodes = TabContainerPage[kTabSystemPlotControl];
+  EXPECT_STREQ(SystemDriverSlots.node_texts[0], "3");
+  EXPECT_STREQ(SystemDriverSlots.node_texts[2], "5");
+  EXPECT_EQ(SystemDriverSlots.driver_kinds[0], 1);
+  EXPECT_EQ(SystemDriverSlots.driver_kinds[1], 4);
+  for (int32_t t = 0; t < 20; ++t)
+    EXPECT_FALSE(plat::IsWindowEnabled(plat::GetDlgItem(nodes, kNodeFirstEdit + t))) << t;
+  for (int32_t k = 0; k < 10; ++k) {
+    EXPECT_FALSE(plat::IsWindowEnabled(plat::GetDlgItem(nodes, kNodeFirstKind + k)));
+    EXPECT_EQ(plat::ComboGetCount(nodes, kNodeFirstKind + k), 7) << k;
+  }
+  EXPECT_EQ(plat::GetDlgItemText(nodes, kNodeFirstEdit + 2), "5");
+
+  // The backup: the first three parameters at every opening, the rest as they were.
+  BackupValueRecords[1]->parameters[1] = -1.0f;
+  BackupValueRecords[1]->parameters[5] = -1.0f;
+  Tab(kFrequencyTab);
+  Tab(kNodesTab);
+  EXPECT_EQ(BackupValueRecords[1]->parameters[1], CadValueRecords[1]->parameters[1]);
+}
+
+// Bad node texts are stored as typed; Plot then shows the netlist check's own message and
+// nothing else changes. "Help" with no file says so; with "NODES.CHM" alone, it opens that.
+TEST_F(SystemPlotControl, NodesPageBadTextsAndHelp) {
+  OpenProject();
+  LoadCircuit();
+  NodesOn();
+  plat::Hwnd nodes = Tab(kNodesTab);
+  SetBox(nodes, kNodeAutoNodes, false);
+  for (const char* text : {"a", "-", "999"}) {
+    SCOPED_TRACE(text);
+    nodes = Tab(kNodesTab);
+    ASSERT_TRUE(plat::ReplaceText(nodes, kNodeFirstEdit, text));
+    EXPECT_STREQ(SystemDriverSlots.node_texts[0], text);
+    const plat::Hwnd page = FrequencyPage(kPlotCrossoverOnly, false);
+    Press(page, kFreqPlot);
+    EXPECT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(SystemRingIndexes[kRingSpl], 0);
+    EXPECT_EQ(SystemRingIndexes[kRingImpedance], 0);
+  }
+  plat::ClearOpenedDocuments();
+  nodes = Tab(kNodesTab);
+  plat::ClearMessageBoxRecord();
+  Press(nodes, kNodeHelp);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Unable To Locate NODES.CHM"});
+  cad_test::WriteBytes(PathOf("NODES.CHM"), {1, 2, 3});
+  plat::ClearMessageBoxRecord();
+  Press(nodes, kNodeHelp);
+  EXPECT_TRUE(Shown().empty());
+  ASSERT_EQ(plat::OpenedDocuments().size(), 1u);
+  EXPECT_EQ(plat::OpenedDocuments()[0], PathOf("NODES.CHM"));
+  cad_test::WriteBytes(PathOf("Nodes.CHM"), {1, 2, 3});
+  Press(nodes, kNodeHelp);
+  ASSERT_EQ(plat::OpenedDocuments().size(), 2u);
+  EXPECT_EQ(plat::OpenedDocuments()[1], PathOf("Nodes.CHM"));
+  const plat::Hwnd page = FrequencyPage(kPlotCrossoverOnly, false);
+  Press(page, kFreqHelp);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Unable To Locate CAD_PLOTTING.CHM File"});
+}
+
+// Ticking an ON box redraws the open "Front 3D Rotation" window with the slot added.
+TEST_F(SystemPlotControl, OnBoxRedrawsTheFrontRotation) {
+  OpenProject();
+  LoadCircuit();
+  PlaceDrivers(20.0f, 40.0f);
+  ASSERT_TRUE(IsOpen(kWinFrontRotation));
+  const plat::Hwnd rotation = WindowHandle(kWinFrontRotation);
+  plat::Hwnd nodes = Tab(kNodesTab);
+  SetBox(nodes, kNodeAutoNodes, true);
+  SetBox(nodes, kNodeFirstOn, true);
+  SetBox(nodes, kNodeFirstOn + 1, false);
+  plat::UpdateWindow(rotation);
+  plat::PumpMessages();
+  const plat::Image before = plat::CaptureClientArea(rotation);
+  Press(nodes, kNodeFirstOn + 1);
+  plat::UpdateWindow(rotation);
+  plat::PumpMessages();
+  const plat::Image after = plat::CaptureClientArea(rotation);
+  int32_t changed = 0;
+  for (int32_t y = 0; y < after.Height(); ++y)
+    for (int32_t x = 0; x < after.Width(); ++x)
+      if (after.Pixel(x, y) != before.Pixel(x, y)) ++changed;
+  EXPECT_GT(changed, 20);
+}
 
 // ---- Polar set generation ----------------------------------------------------------------
 
