@@ -194,6 +194,79 @@ TEST_F(SystemPlotControl, PlotSequenceTable) {
 }
 
 
+// "Clear" empties the system rings and hides the zoom curves; "Disable History" switched on
+// leaves position 0 of each ring visible with the indexes at 0, switched off changes nothing but
+// the flag; the offset edit keeps nine characters.
+TEST_F(SystemPlotControl, ClearDisableHistoryAndOffset) {
+  for (int32_t s = 0; s < kSystemHistoryRecords; ++s)
+    for (int32_t w = 0; w < kWords; ++w) SystemCurve(s)[w] = 2.0f;
+  for (int32_t s = kZoomSplSlot; s < kZoomSplSlot + kZoomSlotCount; ++s)
+    CadCurve(s)[kCurveValidWord] = 1.0f;
+  for (int32_t k = 0; k < 10; ++k) std::strcpy(BeamLegends[k], "Single Beam");
+  for (int32_t& index : SystemRingIndexes) index = 3;
+  ResponsePlotMode = kPlotHorizontalWindow;
+  const plat::Hwnd page = Tab(kFrequencyTab);
+  EXPECT_EQ(plat::GetClassName(page), "SYSTEM_FreqPlots");
+  Press(page, kFreqClear);
+  for (int32_t s = 0; s < 25; ++s) {
+    for (int32_t w = 0; w < 758; ++w) ASSERT_EQ(SystemCurve(s)[w], 0.0f) << s << "," << w;
+    EXPECT_EQ(SystemCurve(s)[760], 2.0f) << s;
+  }
+  for (int32_t s = 70; s < 75; ++s) EXPECT_EQ(SystemCurve(s)[kCurveValidWord], 0.0f) << s;
+  for (int32_t k = 0; k < 10; ++k) EXPECT_STREQ(BeamLegends[k], "") << k;
+  for (int32_t r = 0; r < kCadRingCount; ++r) EXPECT_EQ(SystemRingIndexes[r], 0) << r;
+  for (int32_t s = kZoomSplSlot; s < kZoomSplSlot + kZoomSlotCount; ++s)
+    EXPECT_EQ(CadCurve(s)[kCurveValidWord], 0.0f) << s;
+
+  for (int32_t s = 0; s < kSystemHistoryRecords; ++s) SystemCurve(s)[kCurveValidWord] = 1.0f;
+  for (int32_t& index : SystemRingIndexes) index = 2;
+  SetBox(page, kFreqDisableHistory, false);
+  Press(page, kFreqDisableHistory);
+  EXPECT_EQ(SystemDisableHistory, 1);
+  const int32_t bases[] = {0, 5, 10, 15, 20, 70};
+  for (const int32_t base : bases) {
+    EXPECT_EQ(SystemCurve(base)[kCurveValidWord], 1.0f) << base;
+    for (int32_t k = 1; k < 5; ++k) EXPECT_EQ(SystemCurve(base + k)[kCurveValidWord], 0.0f);
+  }
+  for (int32_t k = 0; k < 5; ++k)
+    EXPECT_EQ(SystemCurve(k)[kCurvePlotModeWord], float(kPlotHorizontalWindow)) << k;
+  for (const int32_t ring : {kRingSpl, kRingPhase, kRingImpedance, kRingImpedancePhase,
+                             kRingGroupDelay, kRingPpdr})
+    EXPECT_EQ(SystemRingIndexes[ring], 0) << ring;
+  EXPECT_EQ(SystemRingIndexes[kRingTargetSpl], 2);
+  for (int32_t s = 0; s < kSystemHistoryRecords; ++s) SystemCurve(s)[kCurveValidWord] = 1.0f;
+  Press(page, kFreqDisableHistory);
+  EXPECT_EQ(SystemDisableHistory, 0);
+  EXPECT_EQ(SystemCurve(3)[kCurveValidWord], 1.0f);
+
+  ASSERT_TRUE(plat::ReplaceText(page, kFreqOffset, "-12.345678901"));
+  EXPECT_STREQ(PlotControlOptions.plot_offset, "-12.34567");
+}
+
+// In plot mode 2 an outline that is not closed shows the baffle's warning and stops the plot
+// and the polar generation before anything is divided or solved.
+TEST_F(SystemPlotControl, RefusedBaffleStopsPlotAndGeneration) {
+  OpenProject();
+  LoadCircuit();
+  NodesOn();
+  BaffleNodeCount(*BaffleRecord) = 2;
+  BaffleRecord->closed_state = 0;
+  const auto woofer = std::make_unique<DriverRecord>(*DriverSlotRecords[0]);
+  const auto current = std::make_unique<DriverRecord>(*CurrentDriverRecord);
+  const plat::Hwnd page = FrequencyPage(kPlotOffAxisDiffraction, false);
+  for (const int32_t button : {kFreqPlot, kSystemGenerateHorizontal}) {
+    SCOPED_TRACE(button);
+    plat::ClearMessageBoxRecord();
+    Press(page, button);
+    EXPECT_EQ(Shown(), std::vector<std::string>{kBaffleNotClosed});
+    EXPECT_FALSE(ListeningGeometryCopiesPending());
+    EXPECT_EQ(std::memcmp(DriverSlotRecords[0], woofer.get(), sizeof(DriverRecord)), 0);
+    EXPECT_EQ(std::memcmp(CurrentDriverRecord, current.get(), sizeof(DriverRecord)), 0);
+    EXPECT_EQ(SystemRingIndexes[kRingSpl], 0);
+    EXPECT_EQ(SystemRingIndexes[kRingImpedance], 0);
+  }
+}
+
 // ---- The Zoom Window against the main grid ------------------------------------------------
 
 // "Crossover ONLY" and "H-Measured SPL+Flt" with both windows open: the Zoom Window's system SPL
