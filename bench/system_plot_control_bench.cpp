@@ -1,6 +1,7 @@
 // The system "Frequency" page's two costly actions in a started program, offscreen, on the
 // 3-way of the system solver benchmark: a whole polar set ("Generate H-Polar Plots", 37 solves
-// and stores) in plot modes 1 and 4 on the default baffle (N = 0), timed beside one mode-1
+// and stores) in plot modes 1 and 4 on the default baffle (N = 0), with the front 3-D view
+// closed and open, timed beside one mode-1
 // response solve (library_us; the ratio is the set's cost in response solves); and one step of
 // the component tweak's scroll bar (value, label, list row, schematic repaint into its backing
 // image, the system and zoom re-solves), with the Zoom Window closed (0) and open (1).
@@ -77,8 +78,15 @@ plat::Hwnd FrequencyPage(int32_t mode) {
   return page;
 }
 
+// Arguments: the plot mode; 1 with the "Front 3D Rotation" window open (it follows the sweep),
+// 0 with it closed.
 void PolarSetBesideOneResponse(benchmark::State& state) {
   FrequencyPage(static_cast<int32_t>(state.range(0)));
+  const plat::Hwnd rotation = WindowHandle(kWinFrontRotation);
+  if (state.range(1) == 0 && rotation != nullptr) plat::DestroyWindow(rotation);
+  if (state.range(1) == 1 && rotation == nullptr)
+    plat::ChooseMenuItem(FrameWindow, cmd::kFrontPanelLayout);
+  plat::PumpMessages();
   if (GeneratePolarSet(true) != 1) state.SkipWithError("generation refused");
   kvbench::PairTiming timing;
   for (auto _ : state) {
@@ -94,8 +102,10 @@ void PolarSetBesideOneResponse(benchmark::State& state) {
   timing.Report(state);
 }
 BENCHMARK(PolarSetBesideOneResponse)
-    ->Arg(kPlotHorizontalMeasured)
-    ->Arg(kPlotOffAxisFiltered)
+    ->Args({kPlotHorizontalMeasured, 0})
+    ->Args({kPlotHorizontalMeasured, 1})
+    ->Args({kPlotOffAxisFiltered, 0})
+    ->Args({kPlotOffAxisFiltered, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -178,6 +178,7 @@ plat::LResult SYSTEM_FreqPlots(plat::Hwnd page, plat::Message message, plat::WPa
       &SystemExcludeSystem,
       &SystemDisableHistory,
       9,  // the offset text's characters
+      kWinSystemFrequencyDomain,
       Opening,
       OwnCommand,
   };

@@ -218,7 +218,7 @@ void Command(const FreqPlotsPageKind& kind, plat::Hwnd page, int32_t id, uint32_
       return;
     case kFreqSelectScale:
       RunCadScalesDialog(FrameWindow);
-      Invalidate(kWinCadFrequencyDomain);
+      Invalidate(kind.plot_window);
       return;
     case kFreqTweakList:
     case kFreqGlobalRestore:
@@ -293,7 +293,7 @@ void Command(const FreqPlotsPageKind& kind, plat::Hwnd page, int32_t id, uint32_
       return;
     case kFreqSavedMeasurement:
       Toggle(page, id, PlotControlOptions.saved_measurement);
-      Invalidate(kWinCadFrequencyDomain);
+      Invalidate(kind.plot_window);
       return;
     default:
       if (id >= kFreqOverlapAmplitude && id <= kFreqOverlapGroupDelay)
@@ -406,6 +406,7 @@ plat::LResult CAD_FreqPlots(plat::Hwnd page, plat::Message message, plat::WParam
       &PlotControlOptions.exclude_system_plot,
       &PlotControlOptions.disable_history,
       kPlotOffsetTyped,
+      kWinCadFrequencyDomain,
       nullptr,
       nullptr,
   };

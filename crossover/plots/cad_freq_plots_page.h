@@ -58,6 +58,7 @@ struct FreqPlotsPageKind {
   int32_t* exclude_system;
   int32_t* disable_history;
   int32_t offset_typed;  // characters of the "Offset" edit kept
+  int32_t plot_window;   // the window "Select Scale" and "Saved Measurement" repaint
   // The page's own steps: at the opening, before the shared controls are filled; and the
   // commands of its own controls (true when `id` was one).
   void (*opening)();

@@ -267,6 +267,26 @@ TEST_F(SystemPlotControl, RefusedBaffleStopsPlotAndGeneration) {
   }
 }
 
+// The schematic's value stepping re-solves the open System Frequency Domain window through the
+// installed resolver: the new value shows in the next SPL record; a refused netlist gives 1.
+TEST_F(SystemPlotControl, ValueSteppingResolvesTheSystemWindow) {
+  OpenProject();
+  LoadCircuit();
+  NodesOn();
+  const plat::Hwnd page = FrequencyPage(kPlotHorizontalMeasured, false);
+  Press(page, kFreqPlot);
+  ASSERT_EQ(SystemRingIndexes[kRingSpl], 1);
+  const int32_t i = NearestBin(FrequencyGrid, 3000.0);
+  CadValueRecords[6]->parameters[2] = Values().hc1 * 2.0f;  // the tweeter's series capacitor
+  EXPECT_EQ(ResolveAndRefreshCadPlots(), 0);
+  EXPECT_EQ(SystemRingIndexes[kRingSpl], 2);
+  const Voltages u = LadderVoltages(FrequencyGrid[i], 2.0, kSystemSource);
+  EXPECT_NEAR(SystemCurve(1)[i], 20.0 * std::log10(std::abs(u.woofer + u.tweeter)), 0.01);
+  CopyFieldText(SystemDriverSlots.node_texts[0], "a");
+  EXPECT_EQ(ResolveAndRefreshCadPlots(), 1);
+  EXPECT_EQ(SystemRingIndexes[kRingSpl], 2);
+}
+
 // ---- The Zoom Window against the main grid ------------------------------------------------
 
 // "Crossover ONLY" and "H-Measured SPL+Flt" with both windows open: the Zoom Window's system SPL
