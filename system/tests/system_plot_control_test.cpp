@@ -70,6 +70,7 @@ class SystemPlotControl : public TwoWayProgramTest {
  protected:
   void SetUp() override {
     TwoWayProgramTest::SetUp();
+    ResetCadPlotSettings();  // the settings outlive a start of the program
     ResetSystemHistory();
     for (int32_t s = 0; s < kSystemHistoryRecords; ++s)
       for (int32_t w = 0; w < kWords; ++w) SystemCurve(s)[w] = 0.0f;
