@@ -388,11 +388,16 @@ void OnTweakRestoreValue(plat::Hwnd page) {
 void BackUpComponentValues(int32_t records, int32_t words) {
   if (!CadTablesExist() || BackupValueRecords == nullptr) return;
   records = std::clamp(records, 0, int32_t(kCadMaxElements));
-  words = std::clamp(words, 0, int32_t(sizeof(CadValueRecord) / sizeof(float)));
+  constexpr int32_t kFullRecord = int32_t(sizeof(CadValueRecord) / sizeof(float));
+  words = std::clamp(words, 0, kFullRecord);
   for (int32_t i = 0; i < records; ++i) {
     if (BackupValueRecords[i] == nullptr) continue;
     std::memcpy(BackupValueRecords[i], CadValueRecords[i], size_t(words) * sizeof(float));
-    BackupElementTypes[i] = CadElements[i]->type;
+    // A part of a record makes no record restorable that was not backed up whole as it is.
+    if (words == kFullRecord)
+      BackupElementTypes[i] = CadElements[i]->type;
+    else if (BackupElementTypes[i] != CadElements[i]->type)
+      BackupElementTypes[i] = 0;
   }
 }
 

@@ -59,9 +59,10 @@ void ComputeDelayTransfer(int32_t element);
 extern int32_t (*TweakReplotHook)();
 
 // The backup "Global Restore" returns to: the first `words` floats of value records
-// 0..records-1 copied into BackupValueRecords, with the type each element had then
-// (BackupElementTypes). Global Restore copies back only the records whose element still has
-// that type.
+// 0..records-1 copied into BackupValueRecords. A whole-record backup notes the type each
+// element had (BackupElementTypes); a partial one keeps the notes of unchanged elements and
+// drops the others. Global Restore copies back only the records whose element still has the
+// noted type.
 void BackUpComponentValues(int32_t records, int32_t words);
 extern int32_t BackupElementTypes[kCadMaxElements];
 

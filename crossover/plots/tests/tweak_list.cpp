@@ -270,8 +270,8 @@ TEST_F(TweakList, GlobalRestoreBringsEveryValueBack) {
 }
 
 // Elements drawn after the backup, or replaced by another type at the same index, keep their
-// own values and delay transfers: the backup holds nothing of them. The ones backed up with
-// the same type come back.
+// own values and delay transfers: the backup holds nothing of them, also after a backup of the
+// first three parameters. The ones backed up with the same type come back.
 TEST_F(TweakList, GlobalRestoreLeavesElementsTheBackupDidNotHold) {
   solver_test::AddInput(1);
   const int32_t r = solver_test::AddR(1, 2, 3.3f);
@@ -285,6 +285,8 @@ TEST_F(TweakList, GlobalRestoreLeavesElementsTheBackupDidNotHold) {
   ComputeDelayTransfer(t);
   const CadValueRecord added = *CadValueRecords[t];
   const CadValueRecord replaced = *CadValueRecords[c];
+  // A later backup of the first three parameters (a "Nodes" page opening) makes neither whole.
+  BackUpComponentValues(kCadMaxElements, 3);
   CadValueRecords[r]->parameters[0] = 9.0f;
   Open();
   ASSERT_TRUE(plat::PressButton(page_, kTweakGlobalRestore));
