@@ -50,16 +50,43 @@ constexpr plat::ControlDef kFreqPlotsControls[] = {
     {K::ListBox, kFreqListeningWindow, "", 176, 128, 56, 76, plat::kCtlVScroll},
 };
 
-// The system page: the crossover page's controls and the two polar set buttons below them.
+// The system page: the crossover page's controls with the tweak group and the listening window
+// 16 units shorter, and the two polar set buttons in the room below them.
 constexpr plat::ControlDef kSystemPolarButtons[] = {
-    {K::Button, kSystemGenerateHorizontal, "Generate H-Polar Plots", 2, 208, 112, 12, 0},
-    {K::Button, kSystemGenerateVertical, "Generate V-Polar Plots", 120, 208, 112, 12, 0},
+    {K::Button, kSystemGenerateHorizontal, "Generate H-Polar Plots", 2, 192, 112, 12, 0},
+    {K::Button, kSystemGenerateVertical, "Generate V-Polar Plots", 118, 192, 114, 12, 0},
 };
+constexpr plat::ControlDef SystemLayout(plat::ControlDef c) {
+  switch (c.id) {
+    case kFreqTweakGroup:
+      c.height = 80;
+      break;
+    case kFreqTweakList:
+      c.height = 28;
+      break;
+    case kFreqTweakScroll:
+      c.y = 148;
+      break;
+    case kFreqTweakValue:
+      c.y = 160;
+      break;
+    case kFreqRestoreValue:
+    case kFreqGlobalRestore:
+      c.y = 172;
+      break;
+    case kFreqListeningWindow:
+      c.height = 60;
+      break;
+    default:
+      break;
+  }
+  return c;
+}
 constexpr auto kSystemFreqPlotsControls = [] {
   std::array<plat::ControlDef, std::size(kFreqPlotsControls) + std::size(kSystemPolarButtons)>
       all{};
   size_t n = 0;
-  for (const plat::ControlDef& c : kFreqPlotsControls) all[n++] = c;
+  for (const plat::ControlDef& c : kFreqPlotsControls) all[n++] = SystemLayout(c);
   for (const plat::ControlDef& c : kSystemPolarButtons) all[n++] = c;
   return all;
 }();
@@ -174,7 +201,7 @@ const plat::DialogTemplate& CadFreqPlotsTemplate() {
 
 const plat::DialogTemplate& SystemFreqPlotsTemplate() {
   static const plat::DialogTemplate kTemplate{
-      "SYSTEM_FreqPlots", "", 2, 16, 234, 222, "", 8, plat::kDlgChild, kSystemFreqPlotsControls};
+      "SYSTEM_FreqPlots", "", 2, 16, 234, 206, "", 8, plat::kDlgChild, kSystemFreqPlotsControls};
   return kTemplate;
 }
 

@@ -195,6 +195,23 @@ TEST_F(SystemPlotControl, PlotSequenceTable) {
 }
 
 
+// The page shows every control whole inside its tab: the polar set buttons below the tweak
+// group are not cut off by the container's tab control.
+TEST_F(SystemPlotControl, PageFitsItsTab) {
+  const plat::Hwnd page = Tab(kFrequencyTab);
+  EXPECT_TRUE(plat::FindClippedTexts(page).empty());
+  const plat::Hwnd control = WindowHandle(kWinSystemPlotControl);
+  const plat::Hwnd tabs = plat::GetDlgItem(control, kContainerTabControlId);
+  const plat::Rect t = plat::GetWindowRect(tabs);
+  const plat::Point tab_bottom = plat::ClientToScreen(control, {t.right, t.bottom});
+  for (const int32_t id : {kSystemGenerateHorizontal, kSystemGenerateVertical, kFreqGlobalRestore}) {
+    const plat::Rect b = plat::GetWindowRect(plat::GetDlgItem(page, id));
+    const plat::Point corner = plat::ClientToScreen(page, {b.right, b.bottom});
+    EXPECT_LE(corner.y, tab_bottom.y) << id;
+    EXPECT_LE(corner.x, tab_bottom.x) << id;
+  }
+}
+
 // "Clear" empties the system rings and hides the zoom curves; "Disable History" switched on
 // leaves position 0 of each ring visible with the indexes at 0, switched off changes nothing but
 // the flag; the offset edit keeps nine characters.
