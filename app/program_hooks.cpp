@@ -38,6 +38,7 @@
 #include "store/global_store.h"
 #include "system/solver/listening_factors.h"
 #include "system/solver/system_response.h"
+#include "system/system_freq_plots_page.h"
 
 namespace kv {
 namespace {
@@ -63,6 +64,7 @@ CadResolveHooks ResolveHooks() {
     for (int32_t i = 0; i < kGridPoints; ++i) DiffractionFrequencyTable[i] = FrequencyGrid[i];
   };
   h.apply_listening_geometry = [](int32_t divide) { ApplyListeningGeometryToDrivers(divide); };
+  h.resolve_system_plots = ReplotSystemCurves;
   return h;
 }
 

@@ -12,6 +12,7 @@
 #include "crossover/networks/cad_opt_targets_page.h"
 #include "crossover/networks/cad_optimization_main_page.h"
 #include "crossover/plots/cad_freq_plots_page.h"
+#include "crossover/plots/component_tweak_list.h"
 #include "crossover/plots/enter_branches_page.h"
 #include "crossover/plots/enter_node_page.h"
 #include "crossover/plots/select_system_time_plots_page.h"
@@ -227,10 +228,7 @@ plat::LResult FiniteElementContainer(const TabContainerDef& def, plat::Hwnd dial
 constexpr int32_t kBackedUpValueRows = 214;
 
 void BackUpValueRecords() {
-  if (CadValueRecords == nullptr || BackupValueRecords == nullptr) return;
-  for (int32_t row = 0; row < kBackedUpValueRows; ++row)
-    if (CadValueRecords[row] != nullptr && BackupValueRecords[row] != nullptr)
-      std::memcpy(BackupValueRecords[row], CadValueRecords[row], sizeof(CadValueRecord));
+  BackUpComponentValues(kBackedUpValueRows, int32_t(sizeof(CadValueRecord) / sizeof(float)));
 }
 
 void EndNodesContainer(const TabContainerDef& def) {

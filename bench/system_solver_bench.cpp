@@ -9,6 +9,7 @@
 
 #include "bench/crossover_network.h"
 #include "bench/pair_timing.h"
+#include "bench/system_drivers.h"
 #include "crossover/schematic/cad_store.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/driver_spl_solve.h"
@@ -27,35 +28,14 @@ namespace {
 using namespace kv;
 using namespace kv::bench_network;
 
-void FillDriver(DriverRecord& d, double fs) {
-  for (int32_t i = 0; i < kGridPoints; i++) {
-    const double f = FrequencyGrid[i];
-    const double x = f / fs;
-    d.curves.spl_real[i] = static_cast<float>(x * x / (1.0 + x * x));
-    d.curves.spl_imag[i] = static_cast<float>(x / (1.0 + x * x));
-    for (int32_t q = 0; q < kPolarAngles; q++) {
-      CadValueRecord& slot = d.circuit.schematic.values[kPolarHorizontalBase + q];
-      slot.transfer_real[i] = static_cast<float>(-std::abs(q - 18) * f * 1e-4);
-      slot.transfer_imag[i] = static_cast<float>(-std::abs(q - 18) * 2.0);
-    }
-    for (int32_t row = 0; row < kTurntableAngleSlots; row++) {
-      const float level = static_cast<float>(std::pow(10.0, -std::abs(row - 36) * f * 2e-6));
-      d.turntable.horizontal_complex[row][i] = {level, 0.1f};
-      d.turntable.vertical_complex[row][i] = {level, -0.1f};
-    }
-  }
-  CopyFieldText(d.parameters.efficiency, "88");
-  d.spl_complex_valid = 1;
-}
-
 void SetUpThreeWay() {
   static bool done = false;
   if (done) return;
   done = true;
   StartThreeWayStore();
-  FillDriver(*DriverSlotRecords[0], 35.0);
-  FillDriver(*DriverSlotRecords[2], 300.0);
-  FillDriver(*DriverSlotRecords[3], 1200.0);
+  FillSystemDriver(*DriverSlotRecords[0], 35.0);
+  FillSystemDriver(*DriverSlotRecords[2], 300.0);
+  FillSystemDriver(*DriverSlotRecords[3], 1200.0);
   PlaceThreeWayWithDrivers();
   PlotControlOptions.disable_history = 1;
   SystemDisableHistory = 1;

@@ -2,6 +2,9 @@
 // "EnterBranches": child dialogs placed below the tab strip of the container's tab control.
 #include "resources/dialog_cad_control_pages.h"
 
+#include <array>
+#include <iterator>
+
 namespace kv {
 
 namespace {
@@ -46,6 +49,47 @@ constexpr plat::ControlDef kFreqPlotsControls[] = {
     {K::Static, -1, "Window", 176, 118, 56, 8, 0},
     {K::ListBox, kFreqListeningWindow, "", 176, 128, 56, 76, plat::kCtlVScroll},
 };
+
+// The system page: the crossover page's controls with the tweak group and the listening window
+// 16 units shorter, and the two polar set buttons in the room below them.
+constexpr plat::ControlDef kSystemPolarButtons[] = {
+    {K::Button, kSystemGenerateHorizontal, "Generate H-Polar Plots", 2, 192, 112, 12, 0},
+    {K::Button, kSystemGenerateVertical, "Generate V-Polar Plots", 118, 192, 114, 12, 0},
+};
+constexpr plat::ControlDef SystemLayout(plat::ControlDef c) {
+  switch (c.id) {
+    case kFreqTweakGroup:
+      c.height = 80;
+      break;
+    case kFreqTweakList:
+      c.height = 28;
+      break;
+    case kFreqTweakScroll:
+      c.y = 148;
+      break;
+    case kFreqTweakValue:
+      c.y = 160;
+      break;
+    case kFreqRestoreValue:
+    case kFreqGlobalRestore:
+      c.y = 172;
+      break;
+    case kFreqListeningWindow:
+      c.height = 60;
+      break;
+    default:
+      break;
+  }
+  return c;
+}
+constexpr auto kSystemFreqPlotsControls = [] {
+  std::array<plat::ControlDef, std::size(kFreqPlotsControls) + std::size(kSystemPolarButtons)>
+      all{};
+  size_t n = 0;
+  for (const plat::ControlDef& c : kFreqPlotsControls) all[n++] = SystemLayout(c);
+  for (const plat::ControlDef& c : kSystemPolarButtons) all[n++] = c;
+  return all;
+}();
 
 constexpr plat::ControlDef kEnterNodeControls[] = {
     {K::Static, -1, "Connected Between Nodes", 4, 2, 96, 8, 0},
@@ -152,6 +196,18 @@ constexpr plat::ControlDef kEnterBranchesControls[] = {
 const plat::DialogTemplate& CadFreqPlotsTemplate() {
   static const plat::DialogTemplate kTemplate{
       "CAD_FreqPlots", "", 2, 16, 234, 206, "", 8, plat::kDlgChild, kFreqPlotsControls};
+  return kTemplate;
+}
+
+const plat::DialogTemplate& SystemFreqPlotsTemplate() {
+  static const plat::DialogTemplate kTemplate{
+      "SYSTEM_FreqPlots", "", 2, 16, 234, 206, "", 8, plat::kDlgChild, kSystemFreqPlotsControls};
+  return kTemplate;
+}
+
+const plat::DialogTemplate& SystemEnterNodeTemplate() {
+  static const plat::DialogTemplate kTemplate{
+      "SystemEnterNode", "", 2, 16, 205, 182, "", 8, plat::kDlgChild, kEnterNodeControls};
   return kTemplate;
 }
 

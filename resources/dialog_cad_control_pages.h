@@ -37,6 +37,8 @@ enum CadFreqPlotsControl : int32_t {
   kFreqGlobalRestore = 10216,
   kFreqRestoreValue = 10217,
   kFreqSavedMeasurement = 10219,
+  kSystemGenerateHorizontal = 2171,  // the system page only
+  kSystemGenerateVertical = 2172,
 };
 
 enum EnterNodeControl : int32_t {
@@ -59,6 +61,10 @@ enum EnterBranchesControl : int32_t {
 
 const plat::DialogTemplate& CadFreqPlotsTemplate();
 const plat::DialogTemplate& EnterNodeTemplate();
+// The system plot control's twins: "SYSTEM_FreqPlots" adds the polar set buttons 2171 and 2172,
+// "SystemEnterNode" is "EnterNode" under its own name.
+const plat::DialogTemplate& SystemFreqPlotsTemplate();
+const plat::DialogTemplate& SystemEnterNodeTemplate();
 const plat::DialogTemplate& EnterBranchesTemplate();
 
 }  // namespace kv

@@ -80,6 +80,8 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageMlsAcquire) return MlsAcquireTemplate();
   if (page == kPageCadFreqPlots) return CadFreqPlotsTemplate();
   if (page == kPageEnterNode) return EnterNodeTemplate();
+  if (page == kPageSystemFreqPlots) return SystemFreqPlotsTemplate();
+  if (page == kPageSystemEnterNode) return SystemEnterNodeTemplate();
   if (page == kPageEnterBranches) return EnterBranchesTemplate();
   if (page == kPageSelectTimePlots) return SelectTimePlotsTemplate();
   if (page == kPageSelectSystemTimePlots) return SelectSystemTimePlotsTemplate();

@@ -1,14 +1,14 @@
 // Page "SystemEnterNode" (tab "Nodes" of the system plot control and of the system optimizer
-// container): an empty page of its template's size until the system plots is built; its procedure
-// handles nothing yet. Header-only until the page is built.
+// container): the crossover "Nodes" page over the same SystemDriverSlots. Its own steps: every
+// opening refreshes the first three parameters of the value backup, a kind or ON change
+// refreshes the open front views, and "Help" opens "Nodes.CHM" (or "NODES.CHM").
 #pragma once
 
 #include "platform/window.h"
 
 namespace kv {
 
-inline plat::LResult SystemEnterNode(plat::Hwnd, plat::Message, plat::WParam, plat::LParam) {
-  return 0;
-}
+plat::LResult SystemEnterNode(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                              plat::LParam lParam);
 
 }  // namespace kv

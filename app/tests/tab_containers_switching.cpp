@@ -150,8 +150,9 @@ TEST_P(PlotControlTabs, PageKindNodesSlotAndWindows) {
   ASSERT_NE(CurrentTabPage, nullptr);
   EXPECT_EQ(plat::GetClassName(CurrentTabPage), c.page);
   EXPECT_EQ(CurrentTabPageKind, c.kind);
-  // The switch clears the flag; the crossover "Nodes" page then fills its lists and sets it.
-  EXPECT_EQ(NodeListsFilled, std::string(c.page) == "EnterNode" ? 1 : 0);
+  // The switch clears the flag; a "Nodes" page then fills its lists and sets it.
+  const std::string page = c.page;
+  EXPECT_EQ(NodeListsFilled, page == "EnterNode" || page == "SystemEnterNode" ? 1 : 0);
   plat::Hwnd nodes = c.container == kTabCadPlotControl ? CadNodesPage : SystemNodesPage;
   EXPECT_EQ(nodes, c.nodesPage ? CurrentTabPage : nullptr);
   EXPECT_TRUE(Open(c.openWindow));

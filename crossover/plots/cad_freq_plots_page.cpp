@@ -4,6 +4,7 @@
 // failures; the page then stops without a message of its own.
 #include "crossover/plots/cad_freq_plots_page.h"
 
+#include <algorithm>
 #include <string>
 
 #include "crossover/plots/component_tweak_list.h"
@@ -170,22 +171,22 @@ void OpenHelp(plat::Hwnd page) {
   plat::MessageBox(page, kHelpMissing, kFrameMessageTitle, plat::MbIcon::None);
 }
 
-void Initialise(plat::Hwnd page) {
+void Initialise(const FreqPlotsPageKind& kind, plat::Hwnd page) {
   SharedPlotKind = 1;
+  if (kind.opening != nullptr) kind.opening();
   for (const char* text : kModeTexts) plat::ComboAddString(page, kFreqPlotMode, text);
   plat::ComboSetCurSel(page, kFreqPlotMode, ResponsePlotMode);
-  WriteModeWord(CurrentRingSlot(kRingSpl));
-  WriteModeWord(kZoomSplSlot);
-  TweakReplotHook = TweakReplot;
+  kind.write_mode_word();
+  TweakReplotHook = kind.tweak_replot;
   OpenTweakList(page);
 
   PlotControlOptions.multiplot = Preferences.automaticMultiplot;
   for (int32_t k = 0; k < kOverlapCurveCount; ++k)
-    plat::CheckDlgButton(page, kFreqOverlapAmplitude + k, OverlapCurveFlags[k] == 1);
+    plat::CheckDlgButton(page, kFreqOverlapAmplitude + k, kind.overlap_flags[k] == 1);
   plat::CheckDlgButton(page, kFreqSavedMeasurement, PlotControlOptions.saved_measurement == 1);
   plat::CheckDlgButton(page, kFreqMultiplot, Preferences.automaticMultiplot == 1);
-  plat::CheckDlgButton(page, kFreqDisableHistory, PlotControlOptions.disable_history == 1);
-  plat::CheckDlgButton(page, kFreqExcludeSystem, PlotControlOptions.exclude_system_plot == 1);
+  plat::CheckDlgButton(page, kFreqDisableHistory, *kind.disable_history == 1);
+  plat::CheckDlgButton(page, kFreqExcludeSystem, *kind.exclude_system == 1);
   plat::SetDlgItemText(page, kFreqOffset,
                        std::string(FieldText(PlotControlOptions.plot_offset,
                                              sizeof PlotControlOptions.plot_offset)));
@@ -208,15 +209,16 @@ void Initialise(plat::Hwnd page) {
   ShowTweakValue(page);
 }
 
-void Command(plat::Hwnd page, int32_t id, uint32_t code) {
+void Command(const FreqPlotsPageKind& kind, plat::Hwnd page, int32_t id, uint32_t code) {
+  if (kind.own_command != nullptr && kind.own_command(page, id)) return;
   switch (id) {
     case kFreqPlot:
       SyncShowBox(page);
-      ReplotCadCurves(ReplotVariant::kPlot);
+      kind.replot(ReplotVariant::kPlot);
       return;
     case kFreqSelectScale:
       RunCadScalesDialog(FrameWindow);
-      Invalidate(kWinCadFrequencyDomain);
+      Invalidate(kind.plot_window);
       return;
     case kFreqTweakList:
     case kFreqGlobalRestore:
@@ -224,21 +226,21 @@ void Command(plat::Hwnd page, int32_t id, uint32_t code) {
       HandleTweakCommand(page, id, code);
       return;
     case kFreqClear:
-      ClearCadCurves();
+      kind.clear();
       return;
     case kFreqPlotMode: {
       SyncShowBox(page);
       const int32_t mode = plat::ComboGetCurSel(page, kFreqPlotMode);
       if (mode >= 0 && mode < kPlotModeCount) ResponsePlotMode = mode;
-      WriteModeWord(CurrentRingSlot(kRingSpl));
-      WriteModeWord(kZoomSplSlot);
+      kind.write_mode_word();
       return;
     }
     case kFreqOffset: {
       SyncShowBox(page);
       plat::EnableDlgItem(page, id, true);
-      char text[kPlotOffsetTyped + 1] = {};
-      plat::GetDlgItemText(page, id, text, sizeof text);
+      char text[sizeof PlotControlOptions.plot_offset] = {};
+      const int32_t typed = std::min<int32_t>(kind.offset_typed, sizeof text - 1);
+      plat::GetDlgItemText(page, id, text, typed + 1);
       CopyFieldText(PlotControlOptions.plot_offset, text);
       return;
     }
@@ -248,7 +250,7 @@ void Command(plat::Hwnd page, int32_t id, uint32_t code) {
       const int32_t index = plat::ListGetCaretIndex(page, id);
       if (index >= 0 && index < kZoomBandCodeCount)
         (id == kFreqZoomFrom ? ZoomRangeCodes.start_code : ZoomRangeCodes.stop_code) = index;
-      RefreshZoom();
+      kind.refresh_zoom(true);
       return;
     }
     case kFreqZoomShow:
@@ -264,7 +266,7 @@ void Command(plat::Hwnd page, int32_t id, uint32_t code) {
       return;
     case kFreqZoomLinear:
       Toggle(page, id, ZoomRangeCodes.linear);
-      RefreshZoom();
+      kind.refresh_zoom(false);
       return;
     case kFreqListeningWindow: {
       const int32_t index = plat::ListGetCaretIndex(page, id);
@@ -283,19 +285,19 @@ void Command(plat::Hwnd page, int32_t id, uint32_t code) {
       PlotControlOptions.multiplot = Preferences.automaticMultiplot;
       return;
     case kFreqExcludeSystem:
-      Toggle(page, id, PlotControlOptions.exclude_system_plot);
+      Toggle(page, id, *kind.exclude_system);
       return;
     case kFreqDisableHistory:
-      Toggle(page, id, PlotControlOptions.disable_history);
-      if (PlotControlOptions.disable_history == 1) RestartCadHistory();
+      Toggle(page, id, *kind.disable_history);
+      if (*kind.disable_history == 1) kind.restart_history();
       return;
     case kFreqSavedMeasurement:
       Toggle(page, id, PlotControlOptions.saved_measurement);
-      Invalidate(kWinCadFrequencyDomain);
+      Invalidate(kind.plot_window);
       return;
     default:
       if (id >= kFreqOverlapAmplitude && id <= kFreqOverlapGroupDelay)
-        Toggle(page, id, OverlapCurveFlags[id - kFreqOverlapAmplitude]);
+        Toggle(page, id, kind.overlap_flags[id - kFreqOverlapAmplitude]);
       return;
   }
 }
@@ -360,15 +362,16 @@ void RestartCadHistory() {
   WriteModeWord(kCadRingBase[kRingSpl]);
 }
 
-plat::LResult CAD_FreqPlots(plat::Hwnd page, plat::Message message, plat::WParam wParam,
-                            plat::LParam lParam) {
+plat::LResult FreqPlotsPageProc(const FreqPlotsPageKind& kind, plat::Hwnd page,
+                                plat::Message message, plat::WParam wParam, plat::LParam lParam) {
   switch (message) {
     case plat::Msg::InitDialog:
-      Initialise(page);
+      Initialise(kind, page);
       return 0;
     case plat::Msg::Command:
       if (ValueEditsSubclassed()) return 0;
-      Command(page, static_cast<int32_t>(wParam & 0xFFFF), static_cast<uint32_t>(wParam >> 16));
+      Command(kind, page, static_cast<int32_t>(wParam & 0xFFFF),
+              static_cast<uint32_t>(wParam >> 16));
       return 0;
     case plat::Msg::HScroll:
       if (ValueEditsSubclassed()) return 0;
@@ -380,11 +383,34 @@ plat::LResult CAD_FreqPlots(plat::Hwnd page, plat::Message message, plat::WParam
       CopyScreenToClipboard(FrameWindow);
       return 0;
     case plat::Msg::Destroy:
-      if (TweakReplotHook == TweakReplot) TweakReplotHook = nullptr;
+      if (TweakReplotHook == kind.tweak_replot) TweakReplotHook = nullptr;
       return 0;
     default:
       return 0;
   }
+}
+
+plat::LResult CAD_FreqPlots(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                            plat::LParam lParam) {
+  static const FreqPlotsPageKind kCrossover = {
+      ReplotCadCurves,
+      ClearCadCurves,
+      RestartCadHistory,
+      [] {
+        WriteModeWord(CurrentRingSlot(kRingSpl));
+        WriteModeWord(kZoomSplSlot);
+      },
+      [](bool) { RefreshZoom(); },
+      TweakReplot,
+      OverlapCurveFlags,
+      &PlotControlOptions.exclude_system_plot,
+      &PlotControlOptions.disable_history,
+      kPlotOffsetTyped,
+      kWinCadFrequencyDomain,
+      nullptr,
+      nullptr,
+  };
+  return FreqPlotsPageProc(kCrossover, page, message, wParam, lParam);
 }
 
 }  // namespace kv

@@ -43,6 +43,30 @@ void ClearCadCurves();
 // position 0 visible again, the plot mode written into the SPL positions.
 void RestartCadHistory();
 
+// What a plot control's "Frequency" page does its own way. The crossover and the system pages
+// share the template's controls, the settings they edit and the procedure below; the rings
+// they solve into, their overlap boxes and their own buttons differ.
+struct FreqPlotsPageKind {
+  int32_t (*replot)(ReplotVariant variant);  // "Plot" (kPlot)
+  void (*clear)();                           // "Clear"
+  void (*restart_history)();                 // "Disable History" switched on
+  void (*write_mode_word)();                 // the plot mode into the current SPL record(s)
+  // A new zoom band (lists, with the netlist check) or axis ("Linear", without).
+  void (*refresh_zoom)(bool check_netlist);
+  int32_t (*tweak_replot)();  // installed as TweakReplotHook while the page is open
+  int32_t* overlap_flags;     // the five "Overlap /  Zoom" boxes
+  int32_t* exclude_system;
+  int32_t* disable_history;
+  int32_t offset_typed;  // characters of the "Offset" edit kept
+  int32_t plot_window;   // the window "Select Scale" and "Saved Measurement" repaint
+  // The page's own steps: at the opening, before the shared controls are filled; and the
+  // commands of its own controls (true when `id` was one).
+  void (*opening)();
+  bool (*own_command)(plat::Hwnd page, int32_t id);
+};
+plat::LResult FreqPlotsPageProc(const FreqPlotsPageKind& kind, plat::Hwnd page,
+                                plat::Message message, plat::WParam wParam, plat::LParam lParam);
+
 plat::LResult CAD_FreqPlots(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                             plat::LParam lParam);
 

@@ -28,6 +28,7 @@
 namespace kv {
 
 ComponentTweakStateRecord ComponentTweakState;
+int32_t BackupElementTypes[kCadMaxElements] = {};
 int32_t (*TweakReplotHook)() = nullptr;
 
 namespace {
@@ -384,11 +385,30 @@ void OnTweakRestoreValue(plat::Hwnd page) {
   Apply(page);
 }
 
+void BackUpComponentValues(int32_t records, int32_t words) {
+  if (!CadTablesExist() || BackupValueRecords == nullptr) return;
+  records = std::clamp(records, 0, int32_t(kCadMaxElements));
+  constexpr int32_t kFullRecord = int32_t(sizeof(CadValueRecord) / sizeof(float));
+  words = std::clamp(words, 0, kFullRecord);
+  for (int32_t i = 0; i < records; ++i) {
+    if (BackupValueRecords[i] == nullptr) continue;
+    std::memcpy(BackupValueRecords[i], CadValueRecords[i], size_t(words) * sizeof(float));
+    // A part of a record makes no record restorable that was not backed up whole as it is.
+    if (words == kFullRecord)
+      BackupElementTypes[i] = CadElements[i]->type;
+    else if (BackupElementTypes[i] != CadElements[i]->type)
+      BackupElementTypes[i] = 0;
+  }
+}
+
 void OnTweakGlobalRestore(plat::Hwnd page) {
   if (!CadTablesExist()) return;
+  // An element drawn (or replaced by another type) since the backup keeps its own values: the
+  // backup holds nothing of it.
   if (BackupValueRecords != nullptr)
     for (int32_t i = 0; i < kCadMaxElements; ++i)
-      if (BackupValueRecords[i] != nullptr)
+      if (BackupValueRecords[i] != nullptr && BackupElementTypes[i] >= 1 &&
+          BackupElementTypes[i] == CadElements[i]->type)
         std::memcpy(CadValueRecords[i], BackupValueRecords[i], sizeof(CadValueRecord));
   BuildComponentLabels();
   for (int32_t i = 0; i < kComponentLabelCount; ++i)

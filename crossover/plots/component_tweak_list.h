@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "crossover/schematic/circuit_image.h"
 #include "crossover/schematic/value_stepping.h"
 #include "platform/draw.h"
 #include "platform/window.h"
@@ -56,6 +57,14 @@ void ComputeDelayTransfer(int32_t element);
 // host installs it; null runs ResolveAndRefreshCadPlots. Returns 1 when the netlist check
 // refused.
 extern int32_t (*TweakReplotHook)();
+
+// The backup "Global Restore" returns to: the first `words` floats of value records
+// 0..records-1 copied into BackupValueRecords. A whole-record backup notes the type each
+// element had (BackupElementTypes); a partial one keeps the notes of unchanged elements and
+// drops the others. Global Restore copies back only the records whose element still has the
+// noted type.
+void BackUpComponentValues(int32_t records, int32_t words);
+extern int32_t BackupElementTypes[kCadMaxElements];
 
 // ---- Host page calls ----------------------------------------------------------------------
 // Page opening: fills the list with the 256 component labels, selects the selected row,

@@ -7,6 +7,7 @@
 
 #include "crossover/schematic/cad_store.h"
 #include "crossover/schematic/cad_trace_nodes.h"
+#include "crossover/schematic/value_stepping.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_file.h"
 #include "data/record_text.h"
@@ -31,13 +32,13 @@ constexpr const char* kPolarTexts[kPolarChoiceCount] = {
     "+30deg", "+35deg", "+40deg", "+45deg", "+50deg", "+55deg",  "+60deg", "+65deg",
     "+70deg", "+75deg", "+80deg", "+85deg", "+90deg", "Standard"};
 
-constexpr const char* kHelpFile = "NODES.CHM";
-constexpr const char* kHelpMissing = "Unable To Locate NODES.CHM File";
+constexpr const char* kHelpFiles[] = {"NODES.CHM"};
 constexpr const char* kNoTraceElementsText =
     "No Driver Or Active Monitoring Node In The Schematic:\nThe Traces Are Kept As They Are";
 
-void Initialise(plat::Hwnd page) {
+void Initialise(const EnterNodePageKind& kind, plat::Hwnd page) {
   SharedPlotKind = 1;
+  if (kind.opening != nullptr) kind.opening();
   for (int32_t t = 0; t < kCadNodeTexts; ++t)
     plat::SetDlgItemText(
         page, kNodeFirstEdit + t,
@@ -65,15 +66,24 @@ void Initialise(plat::Hwnd page) {
   }
 }
 
-void OpenHelp(plat::Hwnd page) {
-  const std::string path = std::string(FieldText(BaseDirectory, sizeof BaseDirectory)) + kHelpFile;
-  if (plat::HelpFileExists(path) && plat::OpenWithViewer(path)) return;
-  plat::MessageBox(page, kHelpMissing, kFrameMessageTitle, plat::MbIcon::None);
+// The first of the names that exists opens; the message when none does (or the viewer fails).
+void OpenHelp(const EnterNodePageKind& kind, plat::Hwnd page) {
+  const std::string base(FieldText(BaseDirectory, sizeof BaseDirectory));
+  for (int32_t k = 0; k < kind.help_file_count; ++k) {
+    const std::string path = base + kind.help_files[k];
+    if (plat::HelpFileExists(path)) {
+      if (plat::OpenWithViewer(path)) return;
+      break;
+    }
+  }
+  plat::MessageBox(page, kind.help_missing, kFrameMessageTitle, plat::MbIcon::None);
 }
 
-plat::LResult Command(plat::Hwnd page, int32_t id) {
+plat::LResult Command(const EnterNodePageKind& kind, plat::Hwnd page, int32_t id) {
   if (id >= kNodeFirstEdit && id <= kNodeLastEdit) {
-    plat::EnableDlgItem(page, id, true);
+    // With "Auto Nodes" on the edits stay read-only: the focus leaving an edit that was just
+    // disabled notifies too.
+    if (WorkingCadAutoMode() == 0) plat::EnableDlgItem(page, id, true);
     char text[kNodeTextTyped + 1] = {};
     plat::GetDlgItemText(page, id, text, sizeof text);
     CopyFieldText(SystemDriverSlots.node_texts[id - kNodeFirstEdit], text);
@@ -81,12 +91,14 @@ plat::LResult Command(plat::Hwnd page, int32_t id) {
   }
   if (id >= kNodeFirstKind && id < kNodeFirstKind + kCadTraceSlots) {
     SystemDriverSlots.driver_kinds[id - kNodeFirstKind] = plat::ComboGetCurSel(page, id);
+    if (kind.slots_changed != nullptr) kind.slots_changed();
     return 1;
   }
   if (id >= kNodeFirstOn && id < kNodeFirstOn + kCadTraceSlots) {
     int32_t& on = SystemDriverSlots.on_flags[id - kNodeFirstOn];
     on = on == 1 ? 0 : 1;
     plat::CheckDlgButton(page, id, on == 1);
+    if (kind.slots_changed != nullptr) kind.slots_changed();
     return 1;
   }
   if (id >= kNodeFirstPolar && id < kNodeFirstPolar + kCadTraceSlots) {
@@ -94,7 +106,7 @@ plat::LResult Command(plat::Hwnd page, int32_t id) {
     return 1;
   }
   if (id == kNodeHelp) {
-    OpenHelp(page);
+    OpenHelp(kind, page);
     return 1;
   }
   if (id == kNodeAutoNodes) {
@@ -120,13 +132,15 @@ const char* PolarChoiceText(int32_t index) {
   return index >= 0 && index < kPolarChoiceCount ? kPolarTexts[index] : "";
 }
 
-plat::LResult EnterNode(plat::Hwnd page, plat::Message message, plat::WParam wParam, plat::LParam) {
+plat::LResult EnterNodePageProc(const EnterNodePageKind& kind, plat::Hwnd page,
+                                plat::Message message, plat::WParam wParam, plat::LParam) {
   switch (message) {
     case plat::Msg::InitDialog:
-      Initialise(page);
+      Initialise(kind, page);
       return 1;
     case plat::Msg::Command:
-      return Command(page, static_cast<int32_t>(wParam & 0xFFFF));
+      if (kind.frozen_by_value_dialog && ValueEditsSubclassed()) return 0;
+      return Command(kind, page, static_cast<int32_t>(wParam & 0xFFFF));
     case plat::Msg::Destroy:
     case plat::Msg::Close:
       NodeListsFilled = 0;
@@ -137,6 +151,13 @@ plat::LResult EnterNode(plat::Hwnd page, plat::Message message, plat::WParam wPa
     default:
       return 0;
   }
+}
+
+plat::LResult EnterNode(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                        plat::LParam lParam) {
+  static const EnterNodePageKind kCrossover = {nullptr, nullptr, kHelpFiles, 1,
+                                               "Unable To Locate NODES.CHM File", false};
+  return EnterNodePageProc(kCrossover, page, message, wParam, lParam);
 }
 
 }  // namespace kv

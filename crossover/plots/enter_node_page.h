@@ -18,6 +18,18 @@ constexpr int32_t kNodeTextTyped = 4;      // characters a node edit keeps
 const char* DriverKindText(int32_t kind);
 const char* PolarChoiceText(int32_t index);
 
+// What a "Nodes" page does its own way; the crossover and system pages share the rest.
+struct EnterNodePageKind {
+  void (*opening)();        // at every opening, before the controls are filled
+  void (*slots_changed)();  // after a kind or ON change
+  const char* const* help_files;  // tried in order in the base directory
+  int32_t help_file_count;
+  const char* help_missing;  // shown when none opens
+  bool frozen_by_value_dialog;  // commands ignored while a value dialog steps its edits
+};
+plat::LResult EnterNodePageProc(const EnterNodePageKind& kind, plat::Hwnd page,
+                                plat::Message message, plat::WParam wParam, plat::LParam lParam);
+
 plat::LResult EnterNode(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                         plat::LParam lParam);
 

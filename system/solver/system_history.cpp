@@ -1,11 +1,13 @@
 // The system instance of the curve history.
 #include "system/solver/system_history.h"
 
+#include "crossover/solver/cad_plot_settings.h"
+
 namespace kv {
 
 int32_t SystemRingIndexes[kCadRingCount] = {};
 int32_t SystemRingLastWritten[kCadRingCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
-int32_t SystemDisableHistory = 0;
+int32_t& SystemDisableHistory = PlotControlOptions.disable_history;
 int32_t SlotAngleSnapshot[10][6] = {
     {37, 37, 37, 37, 37, 37}, {37, 37, 37, 37, 37, 37}, {37, 37, 37, 37, 37, 37},
     {37, 37, 37, 37, 37, 37}, {37, 37, 37, 37, 37, 37}, {37, 37, 37, 37, 37, 37},

@@ -15,8 +15,9 @@ constexpr int32_t kSystemHistoryRecords = 75;
 
 extern int32_t SystemRingIndexes[kCadRingCount];
 extern int32_t SystemRingLastWritten[kCadRingCount];
-// The "Disable History" flag of the system "Frequency" page.
-extern int32_t SystemDisableHistory;
+// The "Disable History" flag of the system "Frequency" page: the crossover page's own flag,
+// the two pages editing one setting.
+extern int32_t& SystemDisableHistory;
 // Entry [slot n][SPL position s]: the polar angle index slot n had when SPL position s was
 // solved (37 on axis). Start-up 37.
 extern int32_t SlotAngleSnapshot[10][6];

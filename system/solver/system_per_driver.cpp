@@ -2,6 +2,7 @@
 #include "system/solver/system_per_driver.h"
 
 #include "crossover/plots/multiplot_curves.h"
+#include "crossover/solver/cad_plot_settings.h"
 #include "shell/window_handles.h"
 #include "system/solver/system_ansi.h"
 #include "system/solver/system_history.h"
@@ -10,7 +11,7 @@
 
 namespace kv {
 
-int32_t SystemExcludeSystem = 0;
+int32_t& SystemExcludeSystem = PlotControlOptions.exclude_system_plot;
 
 int32_t SolveSystemPerDriver(int32_t store) {
   const MultiplotSolvers solvers{&SystemHistory(),

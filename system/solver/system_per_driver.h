@@ -6,8 +6,9 @@
 
 namespace kv {
 
-// The "Exclude System" option of the system plot control.
-extern int32_t SystemExcludeSystem;
+// The "Exclude System" option of the system plot control: the crossover page's own option, the
+// two pages editing one setting.
+extern int32_t& SystemExcludeSystem;
 
 // One response and impedance solve per switched-on slot, then the combined system; `store` is
 // the response solves' store flag. The ON flags are restored on every way out; the first

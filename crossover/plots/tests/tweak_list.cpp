@@ -248,7 +248,7 @@ TEST_F(TweakList, GlobalRestoreBringsEveryValueBack) {
   const int32_t r = solver_test::AddR(1, 2, 3.3f);
   const int32_t c = solver_test::AddC(2, 0, 4.7f);
   solver_test::AddGround(0);
-  for (int32_t i = 0; i < kCadMaxElements; ++i) *BackupValueRecords[i] = *CadValueRecords[i];
+  BackUpComponentValues(kCadMaxElements, int32_t(sizeof(CadValueRecord) / sizeof(float)));
   Open();
   Select(1);
   Key(plat::Key::Right);
@@ -267,6 +267,32 @@ TEST_F(TweakList, GlobalRestoreBringsEveryValueBack) {
   EXPECT_EQ(ValueText(), "3.300000   100%");
   EXPECT_EQ(CadRingLastWritten[kRingImpedance], written);
   EXPECT_TRUE(Messages().empty());
+}
+
+// Elements drawn after the backup, or replaced by another type at the same index, keep their
+// own values and delay transfers: the backup holds nothing of them, also after a backup of the
+// first three parameters. The ones backed up with the same type come back.
+TEST_F(TweakList, GlobalRestoreLeavesElementsTheBackupDidNotHold) {
+  solver_test::AddInput(1);
+  const int32_t r = solver_test::AddR(1, 2, 3.3f);
+  const int32_t c = solver_test::AddC(2, 0, 4.7f);
+  BackUpComponentValues(kCadMaxElements, int32_t(sizeof(CadValueRecord) / sizeof(float)));
+  // After the backup: the capacitor becomes an inductor-resistor, a delay block is drawn.
+  CadElements[c]->type = kCadSeriesLRV;
+  CadValueRecords[c]->parameters[0] = 1.5f;
+  CadValueRecords[c]->parameters[1] = 2.2f;
+  const int32_t t = solver_test::AddElement(kCadSuperComponent, 2, 0, {{3, 15.0f}, {11, 0.5f}});
+  ComputeDelayTransfer(t);
+  const CadValueRecord added = *CadValueRecords[t];
+  const CadValueRecord replaced = *CadValueRecords[c];
+  // A later backup of the first three parameters (a "Nodes" page opening) makes neither whole.
+  BackUpComponentValues(kCadMaxElements, 3);
+  CadValueRecords[r]->parameters[0] = 9.0f;
+  Open();
+  ASSERT_TRUE(plat::PressButton(page_, kTweakGlobalRestore));
+  EXPECT_FLOAT_EQ(P(r, 0), 3.3f);
+  EXPECT_EQ(std::memcmp(&replaced, CadValueRecords[c], sizeof replaced), 0);
+  EXPECT_EQ(std::memcmp(&added, CadValueRecords[t], sizeof added), 0);
 }
 
 // While a value dialog steps its edits, the list swallows keys and wheel.
