@@ -45,6 +45,7 @@ enum class CadQuantity : int32_t {
   GroupDelay,  // ms
   Ppdr,        // PPDR x 20
   Power,       // dissipated power level of a branch
+  Directivity,  // directivity index, dB: 2.5 divisions per R dB above the bottom row, C-shifted
 };
 
 // True when an SPL curve computed under `plotMode` is a relative level shown as stored
