@@ -153,8 +153,8 @@ void Targets(Paint& p, int32_t base, CadQuantity quantity, const char* name, int
 void DrawRingPage(Paint& p, int32_t kind) {
   const RingPage& page = kRingPages[kind];
   SavedRowCurve(p, page.saved_row, page.saved_quantity, page.saved_pen);
-  const bool power = ResponsePlotMode == kPlotHorizontalWindow ||
-                     ResponsePlotMode == kPlotVerticalWindow;
+  const bool power =
+      ResponsePlotMode == kPlotHorizontalWindow || ResponsePlotMode == kPlotVerticalWindow;
   for (int32_t s = 0; s < kCadRingSize; s++) {
     const float* r = SystemCurve(page.base + s);
     if (!Shown(r)) continue;
@@ -226,8 +226,7 @@ void DrawComparePage(Paint& p) {
     Text(p, 110, 23 + 15 * c, CompareCurveNames[c]);
     Curve(p, r, CompareKindQuantity(code), SystemRecordPlotMode(r));
     Text(p, p.w() - 310, 25 + 15 * c, kCopyNames[code]);
-    Text(p, p.w() - (code == kComparePpdr ? 280 : 285), 25 + 15 * c,
-         Legend(CompareLegends, c));
+    Text(p, p.w() - (code == kComparePpdr ? 280 : 285), 25 + 15 * c, Legend(CompareLegends, c));
     Stroke(p, p.w() - 50, p.w() - 25, y);
   }
 }
