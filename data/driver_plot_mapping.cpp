@@ -117,13 +117,11 @@ void ComputeDriverPlotFrequencyGrid(int32_t startCode, int32_t stopCode, int32_t
   float x = float(kDriverPlotLeft);
   for (int32_t i = 0; i < kDriverPlotPoints; ++i) {
     x = x + step;
-    if (a.k > 0.0f) {
-      frequencies[i] = std::pow(10.0f, (x - a.x0) / a.k);
-      columns[i] = int32_t(x);
-    } else {
-      frequencies[i] = a.start * std::pow(a.stop / a.start, float(i + 1) / kDriverPlotPoints);
-      columns[i] = kDriverPlotLeft;
-    }
+    // The frequency of column x from the closed form, exact to the float: the running sum of
+    // the columns would carry its rounding into every frequency.
+    frequencies[i] = float(double(a.start) * std::pow(double(a.stop) / double(a.start),
+                                                      double(i + 1) / kDriverPlotPoints));
+    columns[i] = a.k > 0.0f ? int32_t(x) : kDriverPlotLeft;
   }
 }
 

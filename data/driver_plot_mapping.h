@@ -64,10 +64,10 @@ DriverPlotAxis MakeDriverPlotAxis(int32_t startCode, int32_t stopCode, int32_t w
 float DriverPlotFrequencyColumn(const DriverPlotAxis& axis, float hz);
 
 // The frequency grid and its pixel columns: x runs from 60 in steps of
-// (W - 80) / 750 accumulated in single precision, f[i] = 10^((x - x0) / k) and
-// column[i] = trunc(x), so f[749] is the stop frequency and column i lies at
-// 60 + (i + 1)(W - 80) / 750. With W <= 80 the frequencies still follow the
-// range geometrically and every column is 60.
+// (W - 80) / 750 accumulated in single precision, column[i] = trunc(x), and
+// f[i] = start (stop / start)^((i + 1) / 750), the frequency of that x, computed
+// in double; so f[749] is the stop frequency and column i lies at
+// 60 + (i + 1)(W - 80) / 750. With W <= 80 every column is 60.
 void ComputeDriverPlotFrequencyGrid(int32_t startCode, int32_t stopCode, int32_t width,
                                     float* frequencies, int32_t* columns);
 

@@ -516,13 +516,14 @@ void ComputeSystemFrequencyGrid(int32_t startCode, int32_t stopCode, int32_t wid
   const float stop = kStop[size_t(std::clamp(stopCode, 0, 7))];
   const float w = float(width - 80);
   const float k = w / std::log10(stop / start);
-  const float offset = 60.0f - std::log10(start) * k;
   float x = 60.0f;
   for (int32_t i = 0; i < kGridPoints; ++i) {
     x = x + w / 750.0f;
-    FrequencyGrid[i] = k != 0.0f ? std::pow(10.0f, (x - offset) / k)
-                                 : start * std::pow(stop / start, float(i + 1) / 750.0f);
-    FrequencyGridColumns[i] = int32_t(x);
+    // The closed form in double: the running sum of the columns would carry its rounding into
+    // every frequency.
+    FrequencyGrid[i] =
+        float(double(start) * std::pow(double(stop) / double(start), double(i + 1) / 750.0));
+    FrequencyGridColumns[i] = k != 0.0f ? int32_t(x) : 60;
   }
 }
 
