@@ -71,6 +71,7 @@ void HitAndCopy(int32_t kind, plat::Hwnd page, plat::Point p) {
   for (int32_t j = 0; j < kCadRingSize; j++) {
     const int32_t slot = kSystemRingBase[rule.ring] + j;
     const float* r = SystemCurve(slot);
+    if (r[kCurveValidWord] != 1.0f) continue;  // only a drawn curve can be clicked
     const int32_t mode = SystemRecordPlotMode(r);
     const float exact = CadCurveRowExact(rule.quantity, r[n], mode, s, a);
     if (!std::isfinite(exact) || std::fabs(exact) > 1e9f) continue;

@@ -75,7 +75,7 @@ inline plat::Image PaintKind(int32_t kind, int32_t w, int32_t h) {
 // Glyph ink: black text or its grey edges (not grid dots, frame or curve colours).
 inline bool Glyph(plat::Colour c) {
   const int32_t r = plat::RedOf(c), g = plat::GreenOf(c), b = plat::BlueOf(c);
-  return c != kWhite && std::abs(r - g) < 24 && std::abs(g - b) < 24;
+  return r < 200 && std::abs(r - g) < 24 && std::abs(g - b) < 24;
 }
 // No text in the box [x0, x1) x [y0, y1).
 inline bool NoText(const plat::Image& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
@@ -90,8 +90,8 @@ inline bool NoText(const plat::Image& image, int32_t x0, int32_t y0, int32_t x1,
 inline ::testing::AssertionResult TextAt(const plat::Image& image, int32_t x, int32_t y,
                                          const char* text,
                                          const plat::Font& font = kCadHelvFont,
-                                         int32_t tail = 4) {
-  plat::Image alone(image.Width(), image.Height(), kWhite);
+                                         int32_t tail = 4, plat::Colour paper = kWhite) {
+  plat::Image alone(image.Width(), image.Height(), paper);
   {
     auto dc = plat::MakeImageDc(alone);
     dc->SetBkMode(plat::BkMode::Transparent);
@@ -102,7 +102,7 @@ inline ::testing::AssertionResult TextAt(const plat::Image& image, int32_t x, in
   int32_t left = image.Width(), right = -1, top = image.Height(), bottom = -1;
   for (int32_t py = 0; py < image.Height(); py++)
     for (int32_t px = 0; px < image.Width(); px++)
-      if (alone.Pixel(px, py) != kWhite) {
+      if (alone.Pixel(px, py) != paper) {
         left = std::min(left, px), right = std::max(right, px);
         top = std::min(top, py), bottom = std::max(bottom, py);
       }
@@ -111,7 +111,7 @@ inline ::testing::AssertionResult TextAt(const plat::Image& image, int32_t x, in
   for (int32_t py = top; py <= bottom; py++)
     for (int32_t px = left; px <= std::min(right + tail, image.Width() - 1); px++)
       if (px > right ? Glyph(image.Pixel(px, py))
-                     : (alone.Pixel(px, py) == kWhite) != (image.Pixel(px, py) == kWhite))
+                     : (alone.Pixel(px, py) == paper) != (image.Pixel(px, py) == paper))
         return ::testing::AssertionFailure()
                << "'" << text << "' at (" << x << ", " << y << ") differs at (" << px << ", "
                << py << ") image " << std::hex << image.Pixel(px, py) << " alone "
