@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/child_window_rules.h"
+
 namespace kv {
 namespace {
 
@@ -49,12 +51,11 @@ int32_t DriverPlotGridRow(int32_t line, int32_t height) {
 }
 
 float DriverPlotPointColumn(int32_t bin, int32_t width) {
-  return float(kDriverPlotLeft) + float(bin) * float(width - 80) / float(kDriverPlotPoints);
+  return GridPointColumn(bin, width);
 }
 
 int32_t DriverPlotBinAtColumn(int32_t x, int32_t width) {
-  if (width <= 80) return -1;
-  return int32_t(double(x - kDriverPlotLeft) * kDriverPlotPoints / double(width - 80));
+  return GridBinAtColumn(x, width);
 }
 
 int32_t DriverPlotSplRow(float spl, float reference, float dbStep, int32_t height) {

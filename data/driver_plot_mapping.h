@@ -26,11 +26,14 @@ float DriverPlotDivision(int32_t height);
 // Row of horizontal grid line i (0 = top line, 18 = bottom): 20 + i e, truncated.
 int32_t DriverPlotGridRow(int32_t line, int32_t height);
 
-// Pixel column of curve point i: 60 + i (W - 80) / 750, before truncation.
+// Pixel column of curve point i, at its own frequency on the logarithmic axis:
+// 60 + (i + 1)(W - 80) / 750, before truncation (the column table of the
+// frequency grid). Every frequency plot of the program draws its points here.
 float DriverPlotPointColumn(int32_t bin, int32_t width);
 
-// The grid bin under pixel column x: trunc((x - 60) * 750 / (W - 80)); may lie
-// outside 0..749 (the caller tests), and is -1 when W <= 80.
+// The grid bin drawn at pixel column x: ceil((x - 60) * 750 / (W - 80)) - 1, the
+// inverse of the truncated point column; column 60, left of point 0, gives 0. May
+// lie outside 0..749 (the caller tests), and is -1 when W <= 80 or x < 60.
 int32_t DriverPlotBinAtColumn(int32_t x, int32_t width);
 
 // Rows of the curves, limited to 19..H-21 and truncated, with R the reference

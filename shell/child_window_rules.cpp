@@ -433,14 +433,23 @@ void SetChildTitle(int32_t id, plat::Hwnd window) {
   plat::SetWindowText(window, text);
 }
 
+float GridPointColumn(int32_t i, int32_t width) {
+  return float(60.0 + double(i + 1) * double(width - 80) / 750.0);
+}
+
+int32_t GridBinAtColumn(int32_t x, int32_t width) {
+  // A plot no wider than its margins has no bins.
+  if (width <= 80) return -1;
+  const int32_t bin = int32_t(std::ceil(double(x - 60) * 750.0 / double(width - 80))) - 1;
+  return x >= 60 ? std::max(bin, 0) : -1;
+}
+
 int32_t FrequencyReadoutBin(int32_t id, int32_t x, int32_t y) {
   const ClientSize& c = ChildClientSize[id];
-  // A plot no wider than its margins has no bins.
-  if (c.width - 80 <= 0) return -1;
-  const double bin = std::trunc(double(x - 60) * 750.0 / double(c.width - 80));
-  if (bin < 0.0 || bin > 749.0) return -1;
+  const int32_t bin = GridBinAtColumn(x, c.width);
+  if (bin < 0 || bin > 749) return -1;
   if (y < 20 || y >= c.height - 20) return -1;
-  return int32_t(bin);
+  return bin;
 }
 
 int32_t FrequencyReadoutBin(int32_t id, plat::LParam lParam) {

@@ -105,16 +105,12 @@ class SystemWindow : public cad_test::CadProgramTest {
   }
 
   double Q() const { return (area_.height - 40) / 18.0; }
-  // A pointer column whose grid index is n.
-  int32_t XAt(int32_t n) const {
-    int32_t x = X(n);
-    while (CadPlotIndexAt(x, 200, area_) < n) x++;
-    EXPECT_EQ(CadPlotIndexAt(x, 200, area_), n);
-    return x;
-  }
-  // Point i's column: 60 + i (W - 80) / 750, truncated.
+  // A pointer column on point n's own column (its index is n, or n's neighbour where two
+  // points share a column).
+  int32_t XAt(int32_t n) const { return X(n); }
+  // Point i's column, at its own frequency: 60 + (i + 1)(W - 80) / 750, truncated.
   int32_t X(int32_t i) const {
-    return int32_t(60.0f + float(i) * float(area_.width - 80) / 750.0f);
+    return int32_t(60.0 + double(i + 1) * double(area_.width - 80) / 750.0);
   }
   // The shifted level row of a stored SPL value with centre c and resolution r.
   double SplRow(double v, double c = 90, double r = 5) const {
@@ -154,7 +150,8 @@ TEST_F(SystemWindow, PlotCopyCompareEraseAndRescale) {
   EXPECT_TRUE(TextAt(image, 65, 25, "D1 OnAxis"));
 
   // The read-out, then a click on the curve.
-  const int32_t n = 500, x = XAt(n);
+  const int32_t x = XAt(500), n = CadPlotIndexAt(x, 200, area_);
+  ASSERT_NEAR(n, 500, 1);
   Send(plat::Msg::MouseMove, x, 200);
   char want[128];
   std::snprintf(want, sizeof want, "System Frequency Domain  Ampl = %.2f dB, Freq = %.1f Hz",

@@ -313,7 +313,7 @@ TEST_F(SystemPainter, BadScalesValuesAndPensStayInTheFrame) {
   r[300] = std::nanf("");
   r[301] = INFINITY;
   const plat::Image image = PaintKind(kPageSpl, kW, kH);
-  const int32_t x = int32_t(60.0 + 300 * 1120.0 / 750.0);
+  const int32_t x = int32_t(60.0 + 301 * 1120.0 / 750.0);  // point 300 at its own frequency
   EXPECT_EQ(image.Pixel(x, kH - 21), kRed);
 
   for (float style : {7.0f, -3.0f, 1.0f}) {
