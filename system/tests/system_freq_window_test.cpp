@@ -14,9 +14,9 @@
 #include "baffle/front_panel_state.h"
 #include "crossover/plots/cad_compare_page.h"
 #include "crossover/plots/cad_plot_pages.h"
-#include "data/project_record.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/solver/tests/driver_loaded_support.h"
+#include "data/project_record.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
@@ -24,6 +24,7 @@
 #include "resources/dialog_cad_plots.h"
 #include "shell/window_handles.h"
 #include "store/preferences.h"
+#include "system/solver/listening_factors.h"
 #include "system/solver/system_impedance.h"
 #include "system/solver/system_response.h"
 #include "system/system_freq_pages.h"
@@ -77,8 +78,8 @@ class SystemWindow : public cad_test::CadProgramTest {
   // What the system plot control's "Plot" does with "Multiplot" off.
   void Plot() {
     const CurveHistory& h = SystemHistory();
-    for (int32_t ring : {kRingSpl, kRingPhase, kRingGroupDelay, kRingImpedance,
-                         kRingImpedancePhase, kRingPpdr})
+    for (int32_t ring :
+         {kRingSpl, kRingPhase, kRingGroupDelay, kRingImpedance, kRingImpedancePhase, kRingPpdr})
       SystemCurve(CurrentRingSlot(h, ring))[kCurveValidWord] = 1.0f;
     SystemCurve(CurrentRingSlot(h, kRingSpl))[kCurvePlotModeWord] = float(ResponsePlotMode);
     ASSERT_EQ(SolveSystemResponse(1), 0);
@@ -299,14 +300,16 @@ TEST_F(SystemWindow, MeasuredPowerOfAPiston) {
                      kPowerVerticalBox, kPowerVerticalCalculate, kPowerClearButton})
     ASSERT_NE(plat::GetDlgItem(page_, id), nullptr) << id;
   // Rows 20 log10 |2 J1(x) / x|, x = k a sin(theta), a = 12.5 cm, theta = -90..90 in 5 steps.
-  auto& rows = reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes)->horizontal_polar_rows;
+  auto& rows =
+      reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes)->horizontal_polar_rows;
   auto level = [](int32_t k, double f) {
     const double x =
         std::fabs(2 * M_PI * f / 343.0 * 0.125 * std::sin((5.0 * k - 90.0) * M_PI / 180.0));
     return x < 1e-9 ? 0.0 : 20.0 * std::log10(std::fabs(2 * std::cyl_bessel_j(1, x) / x));
   };
   for (int32_t k = 0; k < 37; k++)
-    for (int32_t m = 0; m < 750; m++) rows[k].values[m] = float(std::max(level(k, FrequencyGrid[m]), -150.0));
+    for (int32_t m = 0; m < 750; m++)
+      rows[k].values[m] = float(std::max(level(k, FrequencyGrid[m]), -150.0));
   ASSERT_TRUE(plat::PressButton(page_, kPowerMeasuredBox));
   EXPECT_TRUE(plat::IsDlgButtonChecked(page_, kPowerMeasuredBox));
   EXPECT_EQ(PowerCurveFlags[kPowerMeasured], 1);
@@ -363,6 +366,45 @@ TEST_F(SystemWindow, CalculateOnAnAngleFreeSystemGivesZeroIndex) {
   const plat::Image image = Picture();
   EXPECT_TRUE(TextAt(image, area_.width - 140, 70, "Calculated H-SPL"));
   EXPECT_TRUE(TextAt(image, area_.width - 125, 85, "Horiz Pwr Calc"));
+  EXPECT_TRUE(TextAt(image, area_.width - 125, 100, "Directivity Ind"));
+  // The vertical twin into 62..64, the vertical angle restored.
+  ListeningVertical() = 95;
+  ASSERT_TRUE(plat::PressButton(page_, kPowerVerticalCalculate));
+  EXPECT_EQ(ListeningVertical(), 95);
+  EXPECT_EQ(PowerCurveFlags[kPowerVertical], 1);
+  for (int32_t m : {0, 400, 749}) {
+    EXPECT_NEAR(SystemCurve(64)[m], 0.0, 1e-6) << m;
+    EXPECT_NEAR(SystemCurve(62)[m], SystemCurve(59)[m], 1e-6) << m;  // the floors differ
+  }
+}
+
+// "Calculate" in "Off-Axis SPL+Dif+Flt" on the default baffle with N = 0 (the driver one point
+// on the baffle): the driver's response divided and put back bit for bit, the baffle's own
+// index (about 0 dB where the wavelength dwarfs the baffle), on-axis less power equal to the
+// index at the unsmoothed ends, three curves on the page.
+TEST_F(SystemWindow, CalculateOffAxisOnTheDefaultBaffle) {
+  ResponsePlotMode = kPlotOffAxisFiltered;
+  ListeningHorizontal() = 90;
+  ListeningVertical() = 90;
+  SetDefaultBaffleRecord();
+  SourceModel() = 1;
+  CopyFieldText(DriverSlotRecords[0]->parameters.diameter, "20");
+  SlotPlacementOf(0)->x = 250.0f;
+  SlotPlacementOf(0)->y = 400.0f;
+  const std::vector<float> before(DriverSlotRecords[0]->curves.spl_real,
+                                  DriverSlotRecords[0]->curves.spl_real + kGridPoints);
+  ShowTab(5);
+  ASSERT_TRUE(plat::PressButton(page_, kPowerHorizontalCalculate));
+  ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes().front().text;
+  EXPECT_EQ(std::memcmp(before.data(), DriverSlotRecords[0]->curves.spl_real,
+                        sizeof(float) * kGridPoints),
+            0);
+  EXPECT_FALSE(ListeningGeometryCopiesPending());
+  const float* di = SystemCurve(61);
+  EXPECT_NEAR(di[0], 0.0, 0.5);  // 5 Hz
+  for (int32_t m : {0, 749}) EXPECT_NEAR(SystemCurve(59)[m] - SystemCurve(60)[m], di[m], 1e-4) << m;
+  const plat::Image image = Picture();
+  EXPECT_TRUE(TextAt(image, area_.width - 140, 70, "Calculated H-SPL"));
   EXPECT_TRUE(TextAt(image, area_.width - 125, 100, "Directivity Ind"));
 }
 

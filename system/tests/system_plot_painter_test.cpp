@@ -38,7 +38,10 @@ TEST_F(SystemPainter, FrequencyLabelsFollowTheRange) {
     std::vector<std::pair<double, const char*>> labels;
     std::vector<double> unlabelled;
   } cases[] = {
-      {2, 7, 5.0, 100000.0,
+      {2,
+       7,
+       5.0,
+       100000.0,
        {{5, "5"},     {6, "6"},     {8, "8"},     {10, "10"},   {20, "20"},   {30, "30"},
         {40, "40"},   {60, "60"},   {80, "80"},   {100, "100"}, {200, "200"}, {300, "300"},
         {400, "400"}, {600, "600"}, {1e3, "1k"},  {2e3, "2k"},  {3e3, "3k"},  {4e3, "4k"},
@@ -79,11 +82,19 @@ TEST_F(SystemPainter, ValueAxesReadTheScaleTexts) {
     const char *c, *r, *z, *g;
     std::vector<Label> labels;
   } cases[] = {
-      {kPageSpl, "90", "5", "10", "1",
+      {kPageSpl,
+       "90",
+       "5",
+       "10",
+       "1",
        {{21, 0, "125"}, {21, 7, "90"}, {21, 9, "80"}, {21, 18, "35"}}},
       {kPageSpl, "92.5", "2.5", "10", "1", {{21, 0, "106"}, {21, 7, "92"}, {21, 18, "70"}}},
-      {kPageZin, "90", "5", "10", "1", {{21, 0, "180."}, {21, 1, "170."}, {21, 17, "10.0"},
-                                        {21, 18, "0.0"}}},
+      {kPageZin,
+       "90",
+       "5",
+       "10",
+       "1",
+       {{21, 0, "180."}, {21, 1, "170."}, {21, 17, "10.0"}, {21, 18, "0.0"}}},
       {kPageZin, "90", "5", "2.5", "1", {{21, 0, "45.0"}, {21, 1, "42.5"}, {21, 18, "0.0"}}},
       {kPageGroupDelay, "90", "5", "10", "1", {{21, 0, "9.0"}, {21, 9, "0.0"}, {21, 18, "-9.0"}}},
       {kPageGroupDelay, "90", "5", "10", "2", {{21, 0, "18"}, {21, 18, "-18"}}},
@@ -163,13 +174,13 @@ TEST_F(SystemPainter, EachPageMapsItsQuantity) {
     const char* impedance_text;
     int32_t row;
   } cases[] = {
-      {kPagePhase, 5, 200.0f, "10", 19},            // above the frame
-      {kPagePhase, 6, -200.0f, "10", kH - 21},      // below it
-      {kPageZin, 10, 10.0f, "2.5", Row(14)},        // on the label 10.0
+      {kPagePhase, 5, 200.0f, "10", 19},              // above the frame
+      {kPagePhase, 6, -200.0f, "10", kH - 21},        // below it
+      {kPageZin, 10, 10.0f, "2.5", Row(14)},          // on the label 10.0
       {kPageZinPhase, 15, 30.0f, "10", Row(9) - 30},  // 20 degrees per division
       {kPageGroupDelay, 20, 2.0f, "10", Row(7)},
-      {kPagePpdr, 70, 25.0f, "10", 380 - 100},       // 0.2 q per unit
-      {kPagePpdr, 15, -20.0f, "10", Row(10)},        // impedance phase on the PPDR page
+      {kPagePpdr, 70, 25.0f, "10", 380 - 100},  // 0.2 q per unit
+      {kPagePpdr, 15, -20.0f, "10", Row(10)},   // impedance phase on the PPDR page
   };
   for (const Case& c : cases) {
     ClearSystemPlots();
@@ -193,7 +204,7 @@ TEST_F(SystemPainter, DriverLabelsNameTheSlotAngles) {
   EXPECT_TRUE(TextAt(image, 65, 55, "D1 OnAxis"));
   EXPECT_TRUE(TextAt(image, 201, 55, "D3 30deg"));
   EXPECT_EQ(image.Pixel(65 + 52 + 5, 60), kRed);  // its stroke
-  EXPECT_TRUE(NoText(image, 133, 55, 190, 62));    // no slot 2
+  EXPECT_TRUE(NoText(image, 133, 55, 190, 62));   // no slot 2
   // Row A: "SPL" at W - 265, the geometry at W - 240; row C: the beam legend at 90.
   EXPECT_TRUE(TextAt(image, kW - 265, 55, "SPL"));
   EXPECT_TRUE(TextAt(image, kW - 240, 55, "Mx=0 deg, My=0 deg, Mz=100.0 cm"));
@@ -234,8 +245,8 @@ TEST_F(SystemPainter, CompareCopiesByTheirCode) {
     float value;
     int32_t row;  // -1: not drawn
     const char* name;
-  } cases[] = {{1, 0.0f, Row(7), "SPL"},  {3, 20.0f, Row(16), "Zin"}, {5, 1.0f, Row(8), "GDL"},
-               {6, 50.0f, Row(8), "PPDR"}, {0, 0.0f, -1, nullptr},    {7, 0.0f, -1, nullptr}};
+  } cases[] = {{1, 0.0f, Row(7), "SPL"},   {3, 20.0f, Row(16), "Zin"}, {5, 1.0f, Row(8), "GDL"},
+               {6, 50.0f, Row(8), "PPDR"}, {0, 0.0f, -1, nullptr},     {7, 0.0f, -1, nullptr}};
   for (const Case& c : cases) {
     ClearSystemPlots();
     float* r = SetRecord(kCompareBase + 2, kTeal, c.value);
@@ -266,7 +277,7 @@ TEST_F(SystemPainter, PowerPageDrawsTheFlaggedTriples) {
   EXPECT_TRUE(TextAt(image, kW - 140, 70, "Calculated H-SPL"));
   EXPECT_TRUE(TextAt(image, kW - 125, 85, "Horiz Pwr Calc"));
   EXPECT_TRUE(TextAt(image, kW - 125, 100, "Directivity Ind"));
-  EXPECT_TRUE(NoText(image, kW - 125, 25, kW - 60, 33));   // no "Measured Pwr"
+  EXPECT_TRUE(NoText(image, kW - 125, 25, kW - 60, 33));    // no "Measured Pwr"
   EXPECT_TRUE(NoText(image, kW - 140, 115, kW - 60, 123));  // no "Calculated V-SPL"
   EXPECT_EQ(image.Pixel(401, Row(9)), plat::Rgb(0, 128, 0));
   EXPECT_EQ(image.Pixel(401, Row(11)), plat::Rgb(192, 0, 0));

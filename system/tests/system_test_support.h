@@ -88,8 +88,7 @@ inline bool NoText(const plat::Image& image, int32_t x0, int32_t y0, int32_t x1,
 // True when `text`, drawn alone in `font` at (x, y), has every pixel of its box (and `tail`
 // columns to its right, so that a longer text fails) as in `image`.
 inline ::testing::AssertionResult TextAt(const plat::Image& image, int32_t x, int32_t y,
-                                         const char* text,
-                                         const plat::Font& font = kCadHelvFont,
+                                         const char* text, const plat::Font& font = kCadHelvFont,
                                          int32_t tail = 4, plat::Colour paper = kWhite) {
   plat::Image alone(image.Width(), image.Height(), paper);
   {
@@ -113,9 +112,9 @@ inline ::testing::AssertionResult TextAt(const plat::Image& image, int32_t x, in
       if (px > right ? Glyph(image.Pixel(px, py))
                      : (alone.Pixel(px, py) == paper) != (image.Pixel(px, py) == paper))
         return ::testing::AssertionFailure()
-               << "'" << text << "' at (" << x << ", " << y << ") differs at (" << px << ", "
-               << py << ") image " << std::hex << image.Pixel(px, py) << " alone "
-               << alone.Pixel(px, py) << std::dec << " box " << left << ".." << right;
+               << "'" << text << "' at (" << x << ", " << y << ") differs at (" << px << ", " << py
+               << ") image " << std::hex << image.Pixel(px, py) << " alone " << alone.Pixel(px, py)
+               << std::dec << " box " << left << ".." << right;
   return ::testing::AssertionSuccess();
 }
 
