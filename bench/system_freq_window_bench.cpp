@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "baffle/baffle_edges.h"
@@ -74,7 +75,12 @@ void SetUpCurves() {
       SystemCurve(s)[761] = CadCurve(s)[761] = 1.0f;
     }
   for (int32_t r = 56; r <= 64; r++) Fill(SystemCurve(r), r - 56, r % 3 == 1 ? 5.0f : -10.0f, 5);
-  for (int32_t b = 0; b < 9; b++) Fill(CadCurve(kBranchPowerBase + b), b, 3, 2);
+  // The branch curves with the widths of the power page's fixed pens.
+  constexpr float kPowerPenWidths[9] = {2, 1, 2, 1, 2, 2, 1, 2, 2};
+  for (int32_t b = 0; b < 9; b++) {
+    Fill(CadCurve(kBranchPowerBase + b), b, 3, 2);
+    CadCurve(kBranchPowerBase + b)[754] = kPowerPenWidths[b];
+  }
   for (int32_t& f : PowerCurveFlags) f = 1;
   for (int32_t g = 0; g < 5; g++) SystemOverlapCurveFlags[g] = OverlapCurveFlags[g] = 1;
   FrequencyRangeCodes[0] = 2;
@@ -167,7 +173,8 @@ BENCHMARK(Calculate)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The painter's fonts need the application object.
+  // The painter's fonts need the application object, offscreen.
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   plat::StartApplication(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

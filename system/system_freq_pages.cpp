@@ -112,13 +112,6 @@ plat::LResult PageProc(int32_t kind, plat::Hwnd page, plat::Message message, pla
 
 }  // namespace
 
-int32_t SystemPageKindOfTab(int32_t tab) {
-  constexpr int32_t kKinds[9] = {kPageSpl,      kPagePhase,      kPageZin,
-                                 kPageZinPhase, kPageGroupDelay, kPagePower,
-                                 kPageOverlap,  kPageCompare,    kPagePpdr};
-  return tab >= 0 && tab < 9 ? kKinds[tab] : -1;
-}
-
 std::string SystemPageReadout(int32_t kind, int32_t n) {
   const double f = FrequencyGrid[n];
   const char* t = kSystemFrequencyTitle;

@@ -16,9 +16,6 @@ namespace kv {
 // The pages' background.
 constexpr plat::Colour kSystemPageBackground = plat::Rgb(158, 194, 216);
 
-// The painter's page kind of tab 0..8 (Power / Directivity 7, Overlap 5, Compare 6).
-int32_t SystemPageKindOfTab(int32_t tab);
-
 // The messages every page handles alike: paint (with `kind`), erase background, left button up
 // (a repaint that removes a highlight; not on the Overlap page) and right button (the scale
 // dialog, then a repaint). True when handled, with the result in *result.
