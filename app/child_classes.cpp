@@ -29,6 +29,7 @@
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
+#include "system/system_freq_pages.h"
 #include "system/system_view_painter.h"
 
 namespace kv {
@@ -87,7 +88,10 @@ constexpr std::array<WndProc, N> Pages(WndProc proc) {
 constexpr std::array<WndProc, 9> kCadPageProcs = {
     TabCadSplPage,     TabCadPhasePage,   TabCadZinPage,   TabCadZinPhasePage, TabCadGroupDelayPage,
     TabCadOverlapPage, TabCadComparePage, TabCadPowerPage, TabCadPpdrPage};
-constexpr auto kSystemPageProcs = Pages<9>(PendingSystemPageProc);
+constexpr std::array<WndProc, 9> kSystemPageProcs = {
+    SystemSplTabProc,      SystemPhaseTabProc,      SystemZinTabProc,
+    SystemZinPhaseTabProc, SystemGroupDelayTabProc, SystemPowerTabProc,
+    SystemOverlapTabProc,  SystemCompareTabProc,    SystemPpdrTabProc};
 constexpr std::array<WndProc, 7> kMlsPageProcs = {
     SplPhaseGroupDelayTabProc, ZinPhaseTabProc,       StepResponseTabProc,
     MikePreampTabProc,         RlcTabProc,            CompareInFreqTabProc,
@@ -97,7 +101,7 @@ constexpr TabHostRow kEnclosureTabHost = {kEnclosureTabs, 22, &kBoxCurvePage,
                                            kBoxCurvePageProcs, true};
 constexpr TabHostRow kCadTabHost = {kCadTabs, 9, &kCadPlotPage, kCadPageProcs.data(), false};
 constexpr TabHostRow kSystemTabHost = {kSystemTabs, 9, &kCadPlotPage, kSystemPageProcs.data(),
-                                        false};
+                                       false};
 constexpr TabHostRow kMlsTabHost = {kMlsTabs, 7, &kMlsPlotPage, kMlsPageProcs.data(), false};
 
 // ---- Size limits ------------------------------------------------------------

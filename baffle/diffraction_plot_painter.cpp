@@ -11,6 +11,7 @@
 #include "baffle/diffraction_options.h"
 #include "baffle/diffraction_runs.h"
 #include "baffle/diffraction_sums.h"
+#include "data/driver_plot_mapping.h"
 #include "data/record_text.h"
 #include "numerics/frequency_ranges.h"
 #include "shell/child_window_rules.h"
@@ -78,7 +79,7 @@ DiffractionPlotScale MakeDiffractionPlotScale(int32_t width, int32_t height) {
 }
 
 int32_t DiffractionCurveColumn(int32_t j, int32_t width) {
-  return int32_t(60.0 + double(j + 1) * (width - 80) / 750.0);
+  return int32_t(DriverPlotPointColumn(j, width));
 }
 
 static int32_t ClampRow(const DiffractionPlotScale& s, double y) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "numerics/frequency_ranges.h"
+#include "shell/child_window_rules.h"
 
 namespace kv {
 namespace {
@@ -45,12 +46,11 @@ int32_t DriverPlotGridRow(int32_t line, int32_t height) {
 }
 
 float DriverPlotPointColumn(int32_t bin, int32_t width) {
-  return float(kDriverPlotLeft) + float(bin) * float(width - 80) / float(kDriverPlotPoints);
+  return GridPointColumn(bin, width);
 }
 
 int32_t DriverPlotBinAtColumn(int32_t x, int32_t width) {
-  if (width <= 80) return -1;
-  return int32_t(double(x - kDriverPlotLeft) * kDriverPlotPoints / double(width - 80));
+  return GridBinAtColumn(x, width);
 }
 
 int32_t DriverPlotSplRow(float spl, float reference, float dbStep, int32_t height) {
@@ -113,13 +113,11 @@ void ComputeDriverPlotFrequencyGrid(int32_t startCode, int32_t stopCode, int32_t
   float x = float(kDriverPlotLeft);
   for (int32_t i = 0; i < kDriverPlotPoints; ++i) {
     x = x + step;
-    if (a.k > 0.0f) {
-      frequencies[i] = std::pow(10.0f, (x - a.x0) / a.k);
-      columns[i] = int32_t(x);
-    } else {
-      frequencies[i] = a.start * std::pow(a.stop / a.start, float(i + 1) / kDriverPlotPoints);
-      columns[i] = kDriverPlotLeft;
-    }
+    // The frequency of column x from the closed form, exact to the float: the running sum of
+    // the columns would carry its rounding into every frequency.
+    frequencies[i] = float(double(a.start) * std::pow(double(a.stop) / double(a.start),
+                                                      double(i + 1) / kDriverPlotPoints));
+    columns[i] = a.k > 0.0f ? int32_t(x) : kDriverPlotLeft;
   }
 }
 

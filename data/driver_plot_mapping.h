@@ -26,11 +26,14 @@ float DriverPlotDivision(int32_t height);
 // Row of horizontal grid line i (0 = top line, 18 = bottom): 20 + i e, truncated.
 int32_t DriverPlotGridRow(int32_t line, int32_t height);
 
-// Pixel column of curve point i: 60 + i (W - 80) / 750, before truncation.
+// Pixel column of curve point i, at its own frequency on the logarithmic axis:
+// 60 + (i + 1)(W - 80) / 750, before truncation (the column table of the
+// frequency grid). Every frequency plot of the program draws its points here.
 float DriverPlotPointColumn(int32_t bin, int32_t width);
 
-// The grid bin under pixel column x: trunc((x - 60) * 750 / (W - 80)); may lie
-// outside 0..749 (the caller tests), and is -1 when W <= 80.
+// The grid bin drawn at pixel column x: ceil((x - 60) * 750 / (W - 80)) - 1, the
+// inverse of the truncated point column; column 60, left of point 0, gives 0. May
+// lie outside 0..749 (the caller tests), and is -1 when W <= 80 or x < 60.
 int32_t DriverPlotBinAtColumn(int32_t x, int32_t width);
 
 // Rows of the curves, limited to 19..H-21 and truncated, with R the reference
@@ -64,10 +67,10 @@ DriverPlotAxis MakeDriverPlotAxis(int32_t startCode, int32_t stopCode, int32_t w
 float DriverPlotFrequencyColumn(const DriverPlotAxis& axis, float hz);
 
 // The frequency grid and its pixel columns: x runs from 60 in steps of
-// (W - 80) / 750 accumulated in single precision, f[i] = 10^((x - x0) / k) and
-// column[i] = trunc(x), so f[749] is the stop frequency and column i lies at
-// 60 + (i + 1)(W - 80) / 750. With W <= 80 the frequencies still follow the
-// range geometrically and every column is 60.
+// (W - 80) / 750 accumulated in single precision, column[i] = trunc(x), and
+// f[i] = start (stop / start)^((i + 1) / 750), the frequency of that x, computed
+// in double; so f[749] is the stop frequency and column i lies at
+// 60 + (i + 1)(W - 80) / 750. With W <= 80 every column is 60.
 void ComputeDriverPlotFrequencyGrid(int32_t startCode, int32_t stopCode, int32_t width,
                                     float* frequencies, int32_t* columns);
 

@@ -434,14 +434,23 @@ void SetChildTitle(int32_t id, plat::Hwnd window) {
   plat::SetWindowText(window, text);
 }
 
+float GridPointColumn(int32_t i, int32_t width) {
+  return float(60.0 + double(i + 1) * double(width - 80) / 750.0);
+}
+
+int32_t GridBinAtColumn(int32_t x, int32_t width) {
+  // A plot no wider than its margins has no bins.
+  if (width <= 80) return -1;
+  const int32_t bin = int32_t(std::ceil(double(x - 60) * 750.0 / double(width - 80))) - 1;
+  return x >= 60 ? std::max(bin, 0) : -1;
+}
+
 int32_t FrequencyReadoutBin(int32_t id, int32_t x, int32_t y) {
   const ClientSize& c = ChildClientSize[id];
-  // A plot no wider than its margins has no bins.
-  if (c.width - 80 <= 0) return -1;
-  const double bin = std::trunc(double(x - 60) * 750.0 / double(c.width - 80));
-  if (bin < 0.0 || bin > 749.0) return -1;
+  const int32_t bin = GridBinAtColumn(x, c.width);
+  if (bin < 0 || bin > 749) return -1;
   if (y < 20 || y >= c.height - 20) return -1;
-  return int32_t(bin);
+  return bin;
 }
 
 int32_t FrequencyReadoutBin(int32_t id, plat::LParam lParam) {
@@ -531,13 +540,14 @@ void ComputeSystemFrequencyGrid(int32_t startCode, int32_t stopCode, int32_t wid
   const float stop = float(RangeStopHz(stopCode));
   const float w = float(width - 80);
   const float k = w / std::log10(stop / start);
-  const float offset = 60.0f - std::log10(start) * k;
   float x = 60.0f;
   for (int32_t i = 0; i < kGridPoints; ++i) {
     x = x + w / 750.0f;
-    FrequencyGrid[i] = k != 0.0f ? std::pow(10.0f, (x - offset) / k)
-                                 : start * std::pow(stop / start, float(i + 1) / 750.0f);
-    FrequencyGridColumns[i] = int32_t(x);
+    // The closed form in double: the running sum of the columns would carry its rounding into
+    // every frequency.
+    FrequencyGrid[i] =
+        float(double(start) * std::pow(double(stop) / double(start), double(i + 1) / 750.0));
+    FrequencyGridColumns[i] = k != 0.0f ? int32_t(x) : 60;
   }
 }
 

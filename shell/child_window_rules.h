@@ -130,9 +130,15 @@ bool HandleAreaCopy(int32_t id, plat::Hwnd window, plat::Message message, plat::
 // Sets the class title (formatted where the class formats one).
 void SetChildTitle(int32_t id, plat::Hwnd window);
 
-// The grid bin under the pointer: trunc((x - 60) * 750 / (W - 80)) for the
-// class's ChildClientSize (W, H); -1 unless 0 <= bin <= 749, y >= 20 and
-// y < H - 20.
+// The one mapping of every frequency plot between grid points and pixel columns: point i lies
+// at its own frequency, x = 60 + (i + 1)(W - 80) / 750 (before truncation), and the point drawn
+// at column x is ceil((x - 60) 750 / (W - 80)) - 1, column 60 giving 0; -1 left of 60 or when
+// W <= 80 (beyond 749 at the right the caller tests).
+float GridPointColumn(int32_t i, int32_t width);
+int32_t GridBinAtColumn(int32_t x, int32_t width);
+
+// The grid bin under the pointer, GridBinAtColumn for the class's
+// ChildClientSize (W, H); -1 unless 0 <= bin <= 749, y >= 20 and y < H - 20.
 int32_t FrequencyReadoutBin(int32_t id, int32_t x, int32_t y);
 // The same for the pointer position packed in a mouse message's lParam.
 int32_t FrequencyReadoutBin(int32_t id, plat::LParam lParam);

@@ -70,14 +70,14 @@ class ChildRulesTest : public testing::StartedProgram {
 TEST_F(ChildRulesTest, DriverEditorShowsTheCurveUnderThePointerOnlyInsideThePlot) {
   plat::Hwnd w = Open(kWinDriverEditor);
   ASSERT_NE(w, nullptr);
-  // 5 Hz .. 100 kHz; with a client 830 wide the bin is x - 60.
+  // 5 Hz .. 100 kHz; with a client 830 wide bin b is drawn at x = 61 + b, at its own frequency.
   ComputeSystemFrequencyGrid(2, 7, 830);
   SetClientSize(w, 830, 400);
   CurrentDriverRecord->driver_plot_mode = 0;
   CurrentDriverRecord->curves.spl_db[100] = 87.5f;
   CurrentDriverRecord->curves.impedance[5] = 6.25f;
 
-  EXPECT_EQ(Mouse(w, plat::Msg::MouseMove, 160, 200), 0);
+  EXPECT_EQ(Mouse(w, plat::Msg::MouseMove, 161, 200), 0);
   const std::string title = plat::GetWindowText(w);
   EXPECT_EQ(title.rfind("Driver Editor  Amplitude = 87.50 dB, Freq = ", 0), 0u) << title;
   EXPECT_NE(title.find(" Hz, Bin = 100"), std::string::npos) << title;
@@ -88,8 +88,9 @@ TEST_F(ChildRulesTest, DriverEditorShowsTheCurveUnderThePointerOnlyInsideThePlot
     int32_t x, y, bin;  // bin -1: outside the plot
   };
   const std::vector<Case> cases = {
-      {60 + 749, 200, 749}, {60 + 750, 200, -1}, {160, 19, -1}, {160, 20, 100},
-      {160, 400 - 21, 100}, {160, 400 - 20, -1}, {60, 200, 0},  {59, 200, -1},
+      {61 + 749, 200, 749}, {61 + 750, 200, -1}, {161, 19, -1}, {161, 20, 100},
+      {161, 400 - 21, 100}, {161, 400 - 20, -1}, {60, 200, 0},  {61, 200, 0},
+      {59, 200, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -104,17 +105,19 @@ TEST_F(ChildRulesTest, DriverEditorShowsTheCurveUnderThePointerOnlyInsideThePlot
     }
   }
 
-  // The division truncates toward zero: on a plot 1500 pixels wide a pointer
-  // half a bin left of x = 60 still reads bin 0.
+  // On a plot 1500 pixels wide (two columns a bin) column 63 holds bin 1, 62 bin 0; left of the
+  // frame nothing.
   SetClientSize(w, 1580, 400);
-  Mouse(w, plat::Msg::MouseMove, 59, 200);
+  Mouse(w, plat::Msg::MouseMove, 63, 200);
+  EXPECT_NE(plat::GetWindowText(w).find("Bin = 1"), std::string::npos) << plat::GetWindowText(w);
+  Mouse(w, plat::Msg::MouseMove, 62, 200);
   EXPECT_NE(plat::GetWindowText(w).find("Bin = 0"), std::string::npos) << plat::GetWindowText(w);
-  Mouse(w, plat::Msg::MouseMove, 58, 200);
+  Mouse(w, plat::Msg::MouseMove, 59, 200);
   EXPECT_EQ(plat::GetWindowText(w), "Driver Editor");
 
   SetClientSize(w, 830, 400);
   CurrentDriverRecord->driver_plot_mode = 1;
-  Mouse(w, plat::Msg::MouseMove, 65, 200);
+  Mouse(w, plat::Msg::MouseMove, 66, 200);
   EXPECT_EQ(plat::GetWindowText(w).rfind("Driver Editor  Impedance = 6.25 ohm, Freq = ", 0), 0u)
       << plat::GetWindowText(w);
 
@@ -140,7 +143,7 @@ TEST_F(ChildRulesTest, TsWindowReadsImpedanceAndPhaseAndKeepsATrailingBlankOutsi
   SetClientSize(w, 830, 400);
   CurrentDriverRecord->curves.impedance[10] = 12.5f;
   CurrentDriverRecord->curves.impedance_phase[10] = -31.25f;
-  Mouse(w, plat::Msg::MouseMove, 70, 100);
+  Mouse(w, plat::Msg::MouseMove, 71, 100);  // bin 10 at its own column
   const std::string t = plat::GetWindowText(w);
   EXPECT_EQ(t.rfind("TS Frequency Domain, Zin = 12.50 Ohm, Phase = -31.25 deg, Freq = ", 0), 0u)
       << t;

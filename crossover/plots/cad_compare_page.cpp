@@ -17,16 +17,45 @@
 #include "platform/msgbox.h"
 #include "resources/dialog_cad_plots.h"
 #include "shell/child_window_rules.h"
+#include "shell/window_handles.h"
 
 namespace kv {
 namespace {
 
 constexpr const char* kEraseQuestion = "Do You Wish To Erase This Curve ?";
 
-std::string Piece(int32_t kind, float v) {
+int32_t RecordMode(const float* r) {
+  return static_cast<int32_t>(r[kCurvePlotModeWord]);
+}
+
+void Erase(plat::Hwnd page, plat::Point p) {
+  const CadPlotArea a = CadPageArea();
+  const int32_t n = CadPlotIndexAt(p.x, p.y, a);
+  if (n < 0) {
+    SetCadPlotTitle(kCadFrequencyTitle);
+    return;
+  }
+  if (PickAndEraseCompareCurve(CadHistory(), page, n, p.y, CurrentCadScaleValues(), a,
+                               RecordMode) >= 0)
+    InvalidateCadPlotWindow(page);
+}
+
+void Clear(plat::Hwnd page) {
+  ClearCompareStore();
+  InvalidateCadPlotWindow(page);
+}
+
+void RunLabelDialog(plat::Hwnd page) {
+  plat::DialogBox(CadOverlapCurvesControlTemplate(), page, CadOverlapCurvesControlProc);
+  InvalidateCadPlotWindow(page);
+}
+
+}  // namespace
+
+std::string CompareReadoutPiece(int32_t kind, float v, bool relativeSpl) {
   switch (kind) {
     case kCompareSpl:
-      return FormatText("SPL=%.1f  ", double(SplIsRelative(ResponsePlotMode) ? v : v + 90.0f));
+      return FormatText("SPL=%.1f  ", double(relativeSpl ? v : v + 90.0f));
     case kComparePhase:
       return FormatText("Ph=%.1f  ", double(v));
     case kCompareImpedance:
@@ -42,52 +71,35 @@ std::string Piece(int32_t kind, float v) {
   }
 }
 
-void Erase(plat::Hwnd page, plat::Point p) {
-  const CadPlotArea a = CadPageArea();
-  const int32_t n = CadPlotIndexAt(p.x, p.y, a);
-  if (n < 0) {
-    SetCadPlotTitle(kCadFrequencyTitle);
-    return;
-  }
-  const CadScaleValues s = CurrentCadScaleValues();
+int32_t PickAndEraseCompareCurve(const CurveHistory& h, plat::Hwnd page, int32_t n, int32_t y,
+                                 const CadScaleValues& s, const CadPlotArea& a,
+                                 int32_t (*plotMode)(const float*)) {
   for (int32_t j = 0; j < kCompareSlots; j++) {
-    const float* r = CompareCurve(j);
+    const float* r = CompareCurve(h, j);
     const int32_t kind = CompareKindOf(r);
     if (kind == kCompareEmpty) continue;
     const CadQuantity quantity = CompareKindQuantity(kind);
-    const int32_t mode = static_cast<int32_t>(r[kCurvePlotModeWord]);
-    const float y = CadCurveRowExact(quantity, r[n], mode, s, a);
-    if (!(float(p.y) - 3.0f < y && y < float(p.y) + 3.0f)) continue;
+    const int32_t mode = plotMode(r);
+    const float row = CadCurveRowExact(quantity, r[n], mode, s, a);
+    if (!(float(y) - 3.0f < row && row < float(y) + 3.0f)) continue;
     if (plat::Dc* dc = plat::GetDc(page)) {
       DrawHighlightedCurve(*dc, r, quantity, mode, s, a);
       plat::ReleaseDc(page, dc);
     }
     const int32_t answer = plat::MessageBox(page, kEraseQuestion, "Kelvanora Message",
                                             plat::MbIcon::Question, plat::MbButtons::YesNo);
-    if (answer == plat::kAnswerYes) EraseCompareCurve(j);
-    InvalidateCadPlotWindow(page);
-    return;
+    if (answer == plat::kAnswerYes) EraseCompareCurve(h, j);
+    return j;
   }
+  return -1;
 }
-
-void Clear(plat::Hwnd page) {
-  ClearCompareStore();
-  InvalidateCadPlotWindow(page);
-}
-
-void RunLabelDialog(plat::Hwnd page) {
-  plat::DialogBox(CadOverlapCurvesControlTemplate(), page, CadOverlapCurvesControlProc);
-  InvalidateCadPlotWindow(page);
-}
-
-}  // namespace
 
 std::string CompareReadout(int32_t n) {
   std::string text = std::string(kCadFrequencyTitle) + "  ";
   if (n < 0 || n >= kGridPoints) return text;
   for (int32_t j = 0; j < kCompareSlots; j++) {
     const float* r = CompareCurve(j);
-    text += Piece(CompareKindOf(r), r[n]);
+    text += CompareReadoutPiece(CompareKindOf(r), r[n], SplIsRelative(ResponsePlotMode));
   }
   text += FormatText("Freq=%.1f Hz", double(FrequencyGrid[n]));
   return text;
@@ -124,14 +136,14 @@ plat::LResult TabCadComparePage(plat::Hwnd page, plat::Message message, plat::WP
   }
 }
 
-plat::LResult CadOverlapCurvesControlProc(plat::Hwnd dialog, plat::Message message,
-                                          plat::WParam wParam, plat::LParam) {
+plat::LResult CompareCurvesControl(const CurveHistory& h, int32_t window, plat::Hwnd dialog,
+                                   plat::Message message, plat::WParam wParam, plat::LParam) {
   switch (message) {
     case plat::Msg::InitDialog:
       for (int32_t j = 0; j < kCompareSlots; j++) {
         plat::CheckDlgButton(dialog, kCompareShowBoxBase + j,
-                             CompareCurve(j)[kCurveValidWord] == 1.0f);
-        plat::SetDlgItemText(dialog, kCompareLabelEditBase + j, CompareCurveLabels[j]);
+                             CompareCurve(h, j)[kCurveValidWord] == 1.0f);
+        plat::SetDlgItemText(dialog, kCompareLabelEditBase + j, h.compare_name(j));
       }
       return 1;
     case plat::Msg::EraseBackground: {
@@ -139,7 +151,7 @@ plat::LResult CadOverlapCurvesControlProc(plat::Hwnd dialog, plat::Message messa
       if (dc == nullptr) return 1;
       dc->FillRect(plat::GetClientRect(dialog), plat::SolidBrush(plat::Rgb(240, 240, 240)));
       for (int32_t j = 0; j < kCompareSlots; j++) {
-        const plat::Pen old = dc->SelectPen(CurveRecordPen(CompareCurve(j)));
+        const plat::Pen old = dc->SelectPen(CurveRecordPen(CompareCurve(h, j)));
         dc->MoveTo(2, 25 + 19 * j);
         dc->LineTo(30, 25 + 19 * j);
         dc->SelectPen(old);
@@ -149,17 +161,18 @@ plat::LResult CadOverlapCurvesControlProc(plat::Hwnd dialog, plat::Message messa
     case plat::Msg::Command: {
       const int32_t id = int32_t(plat::LowWord(wParam));
       if (id >= kCompareShowBoxBase && id < kCompareShowBoxBase + kCompareSlots) {
-        float& flag = CompareCurve(id - kCompareShowBoxBase)[kCurveValidWord];
+        float& flag = CompareCurve(h, id - kCompareShowBoxBase)[kCurveValidWord];
         flag = flag == 1.0f ? 0.0f : 1.0f;
         plat::CheckDlgButton(dialog, id, flag == 1.0f);
-        InvalidateCadPlotWindow(nullptr);
-        if (plat::Hwnd page = TabHostPage[kWinCadFrequencyDomain])
+        if (plat::Hwnd host = WindowHandle(window))
+          if (plat::IsWindow(host)) plat::InvalidateWindow(host, true);
+        if (plat::Hwnd page = TabHostPage[window])
           if (plat::IsWindow(page)) plat::InvalidateWindow(page, true);
       } else if (id >= kCompareLabelEditBase && id < kCompareLabelEditBase + kCompareSlots) {
         plat::EnableDlgItem(dialog, id, true);
         char text[kCompareLabelBytes] = {};
         plat::GetDlgItemText(dialog, id, text, int32_t(kCompareLabelBytes));
-        CopyFieldText(CompareCurveLabels[id - kCompareLabelEditBase], text);
+        CopyFieldText(h.compare_name(id - kCompareLabelEditBase), kCompareLabelBytes, text);
       }
       return 1;
     }
@@ -172,6 +185,12 @@ plat::LResult CadOverlapCurvesControlProc(plat::Hwnd dialog, plat::Message messa
     default:
       return 0;
   }
+}
+
+plat::LResult CadOverlapCurvesControlProc(plat::Hwnd dialog, plat::Message message,
+                                          plat::WParam wParam, plat::LParam lParam) {
+  return CompareCurvesControl(CadHistory(), kWinCadFrequencyDomain, dialog, message, wParam,
+                              lParam);
 }
 
 }  // namespace kv

@@ -24,16 +24,8 @@ constexpr plat::Pen kFramePen = plat::SolidPen(2, plat::Rgb(0, 0, 192));
 constexpr plat::Pen kRow9Pen = plat::SolidPen(1, plat::Rgb(192, 0, 0));
 constexpr plat::Pen kRowsPen = plat::SolidPen(1, plat::Rgb(0, 0, 164));
 
-plat::Font MakeFont(const char* face, int32_t height, int32_t width) {
-  plat::Font f{};
-  std::snprintf(f.face, sizeof f.face, "%s", face);
-  f.height = height;
-  f.width = width;
-  f.weight = 100;
-  return f;
-}
-const plat::Font kHelv = MakeFont("Helv", 6, 4);
-const plat::Font kArial = MakeFont("Arial", 12, 5);
+const plat::Font& kHelv = kCadHelvFont;
+const plat::Font& kArial = kCadArialFont;
 
 // What a paint needs beyond the device context.
 struct PaintState {
@@ -76,12 +68,7 @@ void Text(plat::Dc& dc, int32_t x, int32_t y, const char* text) {
 // One curve as a polyline through its 750 points with `pen`.
 void Curve(plat::Dc& dc, const float* r, CadQuantity quantity, const PaintState& s,
            const plat::Pen& pen) {
-  const int32_t mode = PlotModeOf(r);
-  const plat::Pen old = dc.SelectPen(pen);
-  dc.MoveTo(CadPointColumn(0, s.area), CadCurveRow(quantity, r[0], mode, s.scales, s.area));
-  for (int32_t i = 0; i < kGridPoints; i++)
-    dc.LineTo(CadPointColumn(i, s.area), CadCurveRow(quantity, r[i], mode, s.scales, s.area));
-  dc.SelectPen(old);
+  DrawCadCurve(dc, r, quantity, PlotModeOf(r), s.scales, s.area, pen);
 }
 void Curve(plat::Dc& dc, const float* r, CadQuantity quantity, const PaintState& s) {
   Curve(dc, r, quantity, s, CurveRecordPen(r));
@@ -307,11 +294,11 @@ void DrawPpdrPage(plat::Dc& dc, const PaintState& s) {
 }
 
 // Dotted rows and columns of the grid.
-void Grid(plat::Dc& dc, int32_t kind, const CadPlotArea& a, const DriverPlotAxis& axis) {
+void Grid(plat::Dc& dc, bool powerRows, const CadPlotArea& a, const DriverPlotAxis& axis) {
   const int32_t w = a.width, h = a.height;
-  const int32_t rows = kind == kPagePower ? 20 : 17;
+  const int32_t rows = powerRows ? 20 : 17;
   for (int32_t i = 1; i <= rows; i++) {
-    const int32_t y = kind == kPagePower ? int32_t(30.0f + float(i) * (5.0f / 6.0f) * a.q)
+    const int32_t y = powerRows ? int32_t(30.0f + float(i) * (5.0f / 6.0f) * a.q)
                                          : int32_t(20.0f + float(i) * a.q);
     for (int32_t x = 60; x < w - 20; x += 2) dc.SetPixel(x, y, kGridDot);
   }
@@ -335,39 +322,11 @@ void FrequencyLabels(plat::Dc& dc, const CadPlotArea& a, const DriverPlotAxis& a
   Text(dc, a.width - 20, a.height - 15, "Hz");
 }
 
-int32_t LabelRow(int32_t i, const CadPlotArea& a) {
-  return int32_t(12.0f + float(i) * a.q);
-}
-
-void SplLabels(plat::Dc& dc, int32_t x, const CadPlotArea& a) {
-  // The labels take the whole-number parts of the centre and resolution texts.
-  const float c = float(std::trunc(ScaleNumber(kScaleSplCentre)));
-  const float r = float(std::trunc(ScaleNumber(kScaleSplResolution)));
-  char text[16];
-  for (int32_t i = 0; i <= 18; i++) {
-    DriverPlotSplLabel(i, c, r, text, sizeof text);
-    Text(dc, x, LabelRow(i, a), text);
-  }
-}
-void PhaseLabels(plat::Dc& dc, int32_t x, int32_t xLower, const CadPlotArea& a) {
-  char text[16];
-  for (int32_t i = 0; i <= 18; i++) {
-    DriverPlotPhaseLabel(i, text, sizeof text);
-    Text(dc, i <= 9 ? x : xLower, LabelRow(i, a), text);
-  }
-}
-void ImpedanceLabels(plat::Dc& dc, int32_t x, const CadPlotArea& a, const CadScaleValues& s) {
-  char text[16];
-  for (int32_t i = 0; i <= 18; i++) {
-    DriverPlotImpedanceLabel(i, s.impedance, text, sizeof text);
-    Text(dc, x, LabelRow(i, a), text);
-  }
-}
 void GroupDelayLabels(plat::Dc& dc, int32_t x, const CadPlotArea& a, const CadScaleValues& s) {
   char text[16];
   for (int32_t i = 0; i <= 18; i++) {
     GroupDelayAxisLabel(i, s.groupDelay, text, sizeof text);
-    Text(dc, x, LabelRow(i, a), text);
+    Text(dc, x, CadAxisLabelRow(i, a), text);
   }
 }
 
@@ -376,16 +335,16 @@ void ValueLabels(plat::Dc& dc, int32_t kind, const PaintState& s) {
   const int32_t w = a.width;
   switch (kind) {
     case kPageSpl:
-      SplLabels(dc, 21, a);
+      DrawCadSplAxis(dc, 21, a);
       Text(dc, 21, 1, "dB");
       break;
     case kPagePhase:
     case kPageZinPhase:
-      PhaseLabels(dc, 21, 21, a);
+      DrawCadPhaseAxis(dc, 21, 21, a);
       Text(dc, 21, 1, "deg");
       break;
     case kPageZin:
-      ImpedanceLabels(dc, 21, a, s.scales);
+      DrawCadImpedanceAxis(dc, 21, a, s.scales);
       Text(dc, 20, 1, "ohm");
       break;
     case kPageGroupDelay:
@@ -395,13 +354,13 @@ void ValueLabels(plat::Dc& dc, int32_t kind, const PaintState& s) {
     case kPageOverlap:
     case kPageCompare: {
       const plat::Font old = dc.SelectFont(kArial);
-      SplLabels(dc, 1, a);
+      DrawCadSplAxis(dc, 1, a);
       Text(dc, 1, 1, "dB");
-      ImpedanceLabels(dc, 21, a, s.scales);
+      DrawCadImpedanceAxis(dc, 21, a, s.scales);
       Text(dc, 20, 1, "ohm");
       GroupDelayLabels(dc, 40, a, s.scales);
       Text(dc, 41, 1, "ms");
-      PhaseLabels(dc, w - 16, w - 18, a);
+      DrawCadPhaseAxis(dc, w - 16, w - 18, a);
       Text(dc, w - 16, 1, "deg");
       dc.SelectFont(old);
       break;
@@ -416,9 +375,9 @@ void ValueLabels(plat::Dc& dc, int32_t kind, const PaintState& s) {
       break;
     }
     case kPagePpdr: {
-      ImpedanceLabels(dc, 5, a, s.scales);
+      DrawCadImpedanceAxis(dc, 5, a, s.scales);
       Text(dc, 5, 1, "ohm");
-      PhaseLabels(dc, 35, 35, a);
+      DrawCadPhaseAxis(dc, 35, 35, a);
       Text(dc, 35, 1, "deg");
       char text[16];
       for (int32_t i = 0; i <= 3; i++) {
@@ -434,6 +393,19 @@ void ValueLabels(plat::Dc& dc, int32_t kind, const PaintState& s) {
 }
 
 }  // namespace
+
+namespace {
+plat::Font MakeFont(const char* face, int32_t height, int32_t width) {
+  plat::Font f{};
+  std::snprintf(f.face, sizeof f.face, "%s", face);
+  f.height = height;
+  f.width = width;
+  f.weight = 100;
+  return f;
+}
+}  // namespace
+const plat::Font kCadHelvFont = MakeFont("Helv", 6, 4);
+const plat::Font kCadArialFont = MakeFont("Arial", 12, 5);
 
 plat::Pen CurveRecordPen(const float* r) {
   auto byte = [](float v) { return static_cast<uint8_t>(static_cast<int32_t>(v) & 0xFF); };
@@ -466,16 +438,50 @@ CadQuantity CompareKindQuantity(int32_t kind) {
 void DrawHighlightedCurve(plat::Dc& dc, const float* record, CadQuantity quantity, int32_t plotMode,
                           const CadScaleValues& scales, const CadPlotArea& area) {
   if (!area.HasArea()) return;
-  const plat::Pen old = dc.SelectPen(plat::SolidPen(2, kHighlightColour));
-  dc.MoveTo(CadPointColumn(0, area), CadCurveRow(quantity, record[0], plotMode, scales, area));
+  DrawCadCurve(dc, record, quantity, plotMode, scales, area, plat::SolidPen(2, kHighlightColour));
+}
+
+void DrawCadCurve(plat::Dc& dc, const float* values, CadQuantity quantity, int32_t plotMode,
+                  const CadScaleValues& scales, const CadPlotArea& area, const plat::Pen& pen) {
+  const plat::Pen old = dc.SelectPen(pen);
+  dc.MoveTo(CadPointColumn(0, area), CadCurveRow(quantity, values[0], plotMode, scales, area));
   for (int32_t i = 0; i < kGridPoints; i++)
-    dc.LineTo(CadPointColumn(i, area), CadCurveRow(quantity, record[i], plotMode, scales, area));
+    dc.LineTo(CadPointColumn(i, area), CadCurveRow(quantity, values[i], plotMode, scales, area));
   dc.SelectPen(old);
 }
 
-int32_t PaintCadPlotFrame(plat::Dc& dc, int32_t kind, int32_t width, int32_t height) {
-  const PaintState s = CurrentState(width, height);
-  if (!s.area.HasArea()) return 0;
+int32_t CadAxisLabelRow(int32_t i, const CadPlotArea& a) {
+  return int32_t(12.0f + float(i) * a.q);
+}
+
+void DrawCadSplAxis(plat::Dc& dc, int32_t x, const CadPlotArea& a) {
+  // The labels take the whole-number parts of the centre and resolution texts.
+  const float c = float(std::trunc(ScaleNumber(kScaleSplCentre)));
+  const float r = float(std::trunc(ScaleNumber(kScaleSplResolution)));
+  char text[16];
+  for (int32_t i = 0; i <= 18; i++) {
+    DriverPlotSplLabel(i, c, r, text, sizeof text);
+    dc.TextOut(x, CadAxisLabelRow(i, a), text);
+  }
+}
+void DrawCadPhaseAxis(plat::Dc& dc, int32_t x, int32_t xLower, const CadPlotArea& a) {
+  char text[16];
+  for (int32_t i = 0; i <= 18; i++) {
+    DriverPlotPhaseLabel(i, text, sizeof text);
+    dc.TextOut(i <= 9 ? x : xLower, CadAxisLabelRow(i, a), text);
+  }
+}
+void DrawCadImpedanceAxis(plat::Dc& dc, int32_t x, const CadPlotArea& a, const CadScaleValues& s) {
+  char text[16];
+  for (int32_t i = 0; i <= 18; i++) {
+    DriverPlotImpedanceLabel(i, s.impedance, text, sizeof text);
+    dc.TextOut(x, CadAxisLabelRow(i, a), text);
+  }
+}
+
+
+void PaintCadFrameGrid(plat::Dc& dc, const CadPlotArea& area, const CadFrameLines& lines) {
+  const int32_t width = area.width, height = area.height;
   const plat::Pen oldPen = dc.SelectPen(kFramePen);
   dc.Rectangle(60, 18, width - 19, height - 20);
   dc.SelectPen(oldPen);
@@ -483,22 +489,33 @@ int32_t PaintCadPlotFrame(plat::Dc& dc, int32_t kind, int32_t width, int32_t hei
       MakeDriverPlotAxis(FrequencyRangeCodes[0], FrequencyRangeCodes[1], width);
   ComputeDriverPlotFrequencyGrid(FrequencyRangeCodes[0], FrequencyRangeCodes[1], width,
                                  FrequencyGrid, FrequencyGridColumns);
-  Grid(dc, kind, s.area, axis);
-  if (kind != kPagePower) {
+  Grid(dc, lines.power_rows, area, axis);
+  if (lines.centre_line) {
     dc.SelectPen(kRow9Pen);
-    Line(dc, 60, int32_t(20.0f + 9.0f * s.area.q), width - 20, int32_t(20.0f + 9.0f * s.area.q));
+    Line(dc, 60, int32_t(20.0f + 9.0f * area.q), width - 20, int32_t(20.0f + 9.0f * area.q));
   }
-  if (kind == kPageOverlap || kind == kPageCompare || kind == kPagePpdr) {
+  if (lines.quarter_lines) {
     dc.SelectPen(kRowsPen);
     for (int32_t row : {2, 6, 10, 14}) {
-      const int32_t y = int32_t(20.0f + float(row) * s.area.q);
+      const int32_t y = int32_t(20.0f + float(row) * area.q);
       Line(dc, 60, y, width - 20, y);
     }
   }
   dc.SelectPen(oldPen);
   dc.SetBkMode(plat::BkMode::Transparent);
   const plat::Font oldFont = dc.SelectFont(kHelv);
-  FrequencyLabels(dc, s.area, axis);
+  FrequencyLabels(dc, area, axis);
+  dc.SelectFont(oldFont);
+}
+
+int32_t PaintCadPlotFrame(plat::Dc& dc, int32_t kind, int32_t width, int32_t height) {
+  const PaintState s = CurrentState(width, height);
+  if (!s.area.HasArea()) return 0;
+  PaintCadFrameGrid(dc, s.area,
+                    {kind == kPagePower, kind != kPagePower,
+                     kind == kPageOverlap || kind == kPageCompare || kind == kPagePpdr});
+  dc.SetBkMode(plat::BkMode::Transparent);
+  const plat::Font oldFont = dc.SelectFont(kHelv);
   ValueLabels(dc, kind, s);
   dc.SelectFont(oldFont);
   dc.SetBkMode(plat::BkMode::Opaque);

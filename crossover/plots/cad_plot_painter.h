@@ -44,4 +44,36 @@ constexpr plat::Colour kHighlightColour = plat::Rgb(255, 0, 255);
 void DrawHighlightedCurve(plat::Dc& dc, const float* record, CadQuantity quantity, int32_t plotMode,
                           const CadScaleValues& scales, const CadPlotArea& area);
 
+// ---- Steps the crossover and system frequency windows share ------------------------------
+// The legend and label fonts: "Helv" (6 x 4) and "Arial" (12 x 5), weight 100.
+extern const plat::Font kCadHelvFont;
+extern const plat::Font kCadArialFont;
+
+// Which lines a page's frame draws besides the dotted grid: the power page's 20 dotted rows
+// from y = 30 instead of 17 from y = 20, the red centre line on row 9, the blue quarter lines on
+// rows 2, 6, 10 and 14.
+struct CadFrameLines {
+  bool power_rows;
+  bool centre_line;
+  bool quarter_lines;
+};
+// The frame rectangle, the dotted rows and frequency columns, the lines asked for and the
+// frequency labels with "Hz" of a page with a plot area; recomputes FrequencyGrid and its pixel
+// columns from the system range codes. Every pen and font it selects is restored; the
+// background mode is left transparent.
+void PaintCadFrameGrid(plat::Dc& dc, const CadPlotArea& area, const CadFrameLines& lines);
+// Row of the value-axis label of grid row i: trunc(12 + i q), its top 8 pixels above the row.
+int32_t CadAxisLabelRow(int32_t i, const CadPlotArea& area);
+// The value-axis labels of grid rows 0..18 at column x, in the font selected: level (the
+// whole-number parts of the centre and resolution texts), phase (rows 10..18 at `xLower`) and
+// impedance.
+void DrawCadSplAxis(plat::Dc& dc, int32_t x, const CadPlotArea& area);
+void DrawCadPhaseAxis(plat::Dc& dc, int32_t x, int32_t xLower, const CadPlotArea& area);
+void DrawCadImpedanceAxis(plat::Dc& dc, int32_t x, const CadPlotArea& area,
+                          const CadScaleValues& scales);
+// One curve as a polyline through its 750 points with `pen`: point i at (CadPointColumn(i), the
+// limited row of values[i]); the previous pen is restored.
+void DrawCadCurve(plat::Dc& dc, const float* values, CadQuantity quantity, int32_t plotMode,
+                  const CadScaleValues& scales, const CadPlotArea& area, const plat::Pen& pen);
+
 }  // namespace kv

@@ -42,6 +42,9 @@ float CadCurveRowExact(CadQuantity quantity, float v, int32_t plotMode, const Ca
       return h - 20.0f - 0.2f * q * v;
     case CadQuantity::Power:
       return 30.0f + 17.5f * q - (q / CurvePowerScale(s.power)) * v;
+    case CadQuantity::Directivity:
+      return 20.0f + 18.0f * q - 2.5f * (q / s.resolution) * v +
+             (q / s.resolution) * (s.centre - 90.0f);
   }
   return h - 21.0f;
 }

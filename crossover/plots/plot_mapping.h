@@ -45,6 +45,7 @@ enum class CadQuantity : int32_t {
   GroupDelay,  // ms
   Ppdr,        // PPDR x 20
   Power,       // dissipated power level of a branch
+  Directivity,  // directivity index, dB: 2.5 divisions per R dB above the bottom row, C-shifted
 };
 
 // True when an SPL curve computed under `plotMode` is a relative level shown as stored
@@ -58,11 +59,11 @@ float CadCurveRowExact(CadQuantity quantity, float v, int32_t plotMode, const Ca
 // 19..H-21; a row that is not finite (a scale of 0) lies on H - 21.
 int32_t CadCurveRow(CadQuantity quantity, float v, int32_t plotMode, const CadScaleValues& s,
                     const CadPlotArea& area);
-// The pixel column of point i: trunc(60 + i (W - 80) / 750).
+// The pixel column of point i: trunc(60 + (i + 1)(W - 80) / 750), the driver plot's.
 int32_t CadPointColumn(int32_t i, const CadPlotArea& area);
 
-// The grid index under the pointer, trunc((x - 60) 750 / (W - 80)), or -1 when the pointer is
-// outside the plot (index outside 0..749, y < 20 or y >= H - 20, or no plot area).
+// The grid index drawn at the pointer's column (DriverPlotBinAtColumn), or -1 when the pointer
+// is outside the plot (index outside 0..749, y < 20 or y >= H - 20, or no plot area).
 int32_t CadPlotIndexAt(int32_t x, int32_t y, const CadPlotArea& area);
 
 // Watt per stored unit of a dissipated-power curve, as its axis reads: the axis puts i P / 10

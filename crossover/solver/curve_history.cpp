@@ -4,6 +4,7 @@
 #include "crossover/solver/curve_history.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 
@@ -210,7 +211,27 @@ void EraseCompareCurve(const CurveHistory& h, int32_t j) {
   for (int32_t i = j; i < kCompareSlots - 1; i++)
     std::memcpy(CompareCurve(h, i), CompareCurve(h, i + 1), sizeof(float) * kCompareCopyWords);
   std::fill_n(CompareCurve(h, kCompareSlots - 1), kCompareCopyWords, 0.0f);
+  // The legend and the name go with their curve.
+  for (auto text : {std::pair{h.compare_legend, size_t(kLegendBytes)},
+                    std::pair{h.compare_name, kCompareLabelBytes}}) {
+    if (text.first == nullptr) continue;
+    for (int32_t i = j; i < kCompareSlots - 1; i++) {
+      char* to = text.first(i);
+      const char* from = text.first(i + 1);
+      if (to != nullptr && from != nullptr) std::memcpy(to, from, text.second);
+    }
+    if (char* last = text.first(kCompareSlots - 1)) std::memset(last, 0, text.second);
+  }
   *h.compare_count = std::max(*h.compare_count - 1, 0);
+}
+
+void ClearCompareStore(const CurveHistory& h) {
+  for (int32_t j = 0; j < kCompareSlots; j++) {
+    CompareCurve(h, j)[kCurveValidWord] = 0.0f;
+    if (char* name = h.compare_name != nullptr ? h.compare_name(j) : nullptr)
+      CopyFieldText(name, kCompareLabelBytes, "   ");
+  }
+  *h.compare_count = 0;
 }
 
 void WriteSplRunPens(const CurveHistory& h) {
@@ -243,7 +264,8 @@ const CurveHistory& CadHistory() {
       SolverPenIndexRows,
       &PlotControlOptions.disable_history,
       [](int32_t c) -> char* { return CompareCurveLegends[c]; },
-      &CadCompareCount};
+      &CadCompareCount,
+      [](int32_t c) -> char* { return CompareCurveLabels[c]; }};
   return history;
 }
 
@@ -289,11 +311,7 @@ void EraseCompareCurve(int32_t j) {
 }
 
 void ClearCompareStore() {
-  for (int32_t j = 0; j < kCompareSlots; j++) {
-    CompareCurve(j)[kCurveValidWord] = 0.0f;
-    CopyFieldText(CompareCurveLabels[j], "   ");
-  }
-  CadCompareCount = 0;
+  ClearCompareStore(CadHistory());
 }
 
 void ResetCompareTables() {

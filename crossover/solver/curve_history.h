@@ -95,6 +95,7 @@ struct CurveHistory {
   const int32_t* disable_history;
   char* (*compare_legend)(int32_t c);  // the legend text (kLegendBytes) of compare slot c
   int32_t* compare_count;
+  char* (*compare_name)(int32_t c);  // the user's name (kCompareLabelBytes) of compare slot c
 };
 const CurveHistory& CadHistory();
 
@@ -111,6 +112,7 @@ float* CompareCurve(const CurveHistory& h, int32_t j);
 int32_t CopyCurveToCompare(const CurveHistory& h, int32_t source, int32_t kind,
                            const char* legend);
 void EraseCompareCurve(const CurveHistory& h, int32_t j);
+void ClearCompareStore(const CurveHistory& h);
 void RecordSplTraceSlots(const CurveHistory& h);
 // The pens of the current SPL, phase and group delay records by "Cycle Colour" and the SPL
 // position.
@@ -139,8 +141,9 @@ int32_t CompareKindOf(const float* record);
 // 14 (a full store keeps overwriting slot 14). Returns the compare slot written, -1 for a
 // source outside 0..69.
 int32_t CopyCurveToCompare(int32_t source, int32_t kind, const char* legend);
-// Removes compare slot j: slots j+1..14 move down one (758 words each), slot 14 is zero-
-// filled and the count drops by one, not below 0. Legends and labels stay with their rows.
+// Removes compare slot j: slots j+1..14 move down one (758 words each) with their legends and
+// labels, slot 14 is zero-filled with an empty legend and label, and the count drops by one,
+// not below 0.
 void EraseCompareCurve(int32_t j);
 // The Compare page's Clear: every compare slot hidden, every label three blanks, count 0;
 // values, kinds and legends stay.

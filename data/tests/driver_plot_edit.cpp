@@ -89,9 +89,9 @@ TEST_F(DriverPlotEditTest, ArrowKeysMoveTheCursorAndWrapAtTheEnds) {
   };
   for (const Step& s : steps) {
     EXPECT_EQ(Key(false, s.key), s.bin);
-    EXPECT_FLOAT_EQ(EditorCursor.column, 60.0f + float(s.bin));
+    EXPECT_FLOAT_EQ(EditorCursor.column, 61.0f + float(s.bin));  // the point's own column
   }
-  EditorCursor = EditorCursorState{749, 809.0f};
+  EditorCursor = EditorCursorState{749, 810.0f};
   EXPECT_EQ(Key(true, plat::Key::Right), 0);  // shared by both views
   // Moving changes no value.
   for (int32_t i = 0; i < 750; ++i) ASSERT_EQ(r_->curves.spl_db[i], 80.0f);
@@ -141,10 +141,10 @@ TEST_F(DriverPlotEditTest, CursorDotIsDrawnAtTheBinsValueAndTheOldOneRepainted) 
 TEST_F(DriverPlotEditTest, DragWritesExactlyTheBinsItPassesWithTheLevelUnderThePointer) {
   // Press at bin 100, drag right to bin 140 while the pointer descends one
   // row per bin, release, then move on without the button.
-  Mouse(false, plat::Msg::LButtonDown, 160, 100);
+  Mouse(false, plat::Msg::LButtonDown, 161, 100);
   EXPECT_EQ(EditorDragFlags.spl, 1);
-  for (int32_t b = 101; b <= 140; ++b) Mouse(false, plat::Msg::MouseMove, 60 + b, b);
-  Mouse(false, plat::Msg::LButtonUp, 200, 140);
+  for (int32_t b = 101; b <= 140; ++b) Mouse(false, plat::Msg::MouseMove, 61 + b, b);
+  Mouse(false, plat::Msg::LButtonUp, 201, 140);
   EXPECT_EQ(EditorDragFlags.spl, 0);
   Mouse(false, plat::Msg::MouseMove, 300, 50);  // button released: nothing
 
@@ -154,31 +154,31 @@ TEST_F(DriverPlotEditTest, DragWritesExactlyTheBinsItPassesWithTheLevelUnderTheP
     ASSERT_FLOAT_EQ(r_->curves.spl_db[b], expected) << b;
   }
   EXPECT_EQ(EditorCursor.bin, 140);
-  EXPECT_FLOAT_EQ(EditorCursor.column, 200.0f);
+  EXPECT_FLOAT_EQ(EditorCursor.column, 201.0f);
   for (float v : r_->curves.impedance) ASSERT_EQ(v, 6.0f);
   EXPECT_EQ(r_->curves.spl_phase[120], 12.0f);
   // The cursor dot sits at the last point drawn.
   dc_->Flush();
-  EXPECT_EQ(image_.Pixel(200, 140), kBlack);
+  EXPECT_EQ(image_.Pixel(201, 140), kBlack);
 }
 
 TEST_F(DriverPlotEditTest, ImpedanceClicksAndPositionsOutsideThePlot) {
   // One row above the bottom edge reads one pixel's worth: 10 ohm / 20.
-  Mouse(true, plat::Msg::LButtonDown, 260, kH - 21);
+  Mouse(true, plat::Msg::LButtonDown, 261, kH - 21);
   EXPECT_FLOAT_EQ(r_->curves.impedance[200], 0.5f);
-  Mouse(true, plat::Msg::LButtonUp, 260, kH - 21);
+  Mouse(true, plat::Msg::LButtonUp, 261, kH - 21);
   EXPECT_EQ(EditorDragFlags.impedance, 0);
-  Mouse(true, plat::Msg::LButtonDown, 300, 360);
+  Mouse(true, plat::Msg::LButtonDown, 301, 360);
   EXPECT_FLOAT_EQ(r_->curves.impedance[240], 10.0f);
-  Mouse(true, plat::Msg::LButtonUp, 300, 360);
+  Mouse(true, plat::Msg::LButtonUp, 301, 360);
 
-  // Outside 59 < x < W - 19 and 19 < y < H - 20, or beyond bin 749 at the
-  // area's right edge, nothing is written.
+  // Outside 59 < x < W - 19 and 19 < y < H - 20 nothing is written (the area's
+  // right edge, W - 20, holds bin 749).
   struct Pos {
     int32_t x, y;
   };
   for (const Pos& p :
-       std::vector<Pos>{{59, 200}, {kW - 19, 200}, {kW - 20, 200}, {300, 19}, {300, kH - 20}}) {
+       std::vector<Pos>{{59, 200}, {kW - 19, 200}, {300, 19}, {300, kH - 20}}) {
     Mouse(true, plat::Msg::LButtonDown, p.x, p.y);
     Mouse(true, plat::Msg::LButtonUp, p.x, p.y);
   }
@@ -219,9 +219,9 @@ TEST_F(DriverPlotEditTest, TheDriverEditorWindowEditsAndReadsOutThroughItsHandle
 
   // A drag in the impedance view writes the impedance curve.
   r_->driver_plot_mode = 1;
-  plat::SendMessage(w, plat::Msg::LButtonDown, plat::kMouseLeft, plat::MakeLParam(160, 360));
-  plat::SendMessage(w, plat::Msg::MouseMove, plat::kMouseLeft, plat::MakeLParam(161, 340));
-  plat::SendMessage(w, plat::Msg::LButtonUp, 0, plat::MakeLParam(161, 340));
+  plat::SendMessage(w, plat::Msg::LButtonDown, plat::kMouseLeft, plat::MakeLParam(161, 360));
+  plat::SendMessage(w, plat::Msg::MouseMove, plat::kMouseLeft, plat::MakeLParam(162, 340));
+  plat::SendMessage(w, plat::Msg::LButtonUp, 0, plat::MakeLParam(162, 340));
   EXPECT_FLOAT_EQ(r_->curves.impedance[100], 10.0f);
   EXPECT_FLOAT_EQ(r_->curves.impedance[101], 20.0f);
   EXPECT_EQ(r_->curves.spl_db[100], 80.0f);

@@ -61,19 +61,23 @@ TEST(DriverPlotMapping, InverseRowsGiveTheValueUnderThePointer) {
     EXPECT_EQ(DriverPlotSplRow(DriverPlotSplAtRow(y, 90.0f, 5.0f, kH), 90.0f, 5.0f, kH), y);
 }
 
+// Point i lies at its own frequency, 60 + (i + 1)(W - 80) / 750, as the frequency grid's
+// column table; the bin at a column is the point drawn there.
 TEST(DriverPlotMapping, ColumnsAndBins) {
-  EXPECT_FLOAT_EQ(DriverPlotPointColumn(0, kW), 60.0f);
-  EXPECT_FLOAT_EQ(DriverPlotPointColumn(749, kW), 809.0f);
-  EXPECT_FLOAT_EQ(DriverPlotPointColumn(300, 1580), 660.0f);  // 2 pixels per bin
+  EXPECT_FLOAT_EQ(DriverPlotPointColumn(0, kW), 61.0f);
+  EXPECT_FLOAT_EQ(DriverPlotPointColumn(749, kW), 810.0f);
+  EXPECT_FLOAT_EQ(DriverPlotPointColumn(300, 1580), 662.0f);  // 2 pixels per bin
   struct Case {
     int32_t x, width, bin;
   };
-  for (const Case& c : std::vector<Case>{{60, kW, 0},
-                                         {809, kW, 749},
-                                         {810, kW, 750},  // the area's right edge
+  for (const Case& c : std::vector<Case>{{60, kW, 0},  // the frame edge, left of point 0
+                                         {61, kW, 0},
+                                         {810, kW, 749},  // the area's right edge
+                                         {811, kW, 750},
                                          {59, kW, -1},
-                                         {59, 1580, 0},  // -0.5 truncates toward zero
+                                         {59, 1580, -1},
                                          {661, 1580, 300},
+                                         {662, 1580, 300},
                                          {100, 80, -1}})
     EXPECT_EQ(DriverPlotBinAtColumn(c.x, c.width), c.bin) << c.x << " on " << c.width;
 }

@@ -14,10 +14,7 @@ int32_t SlotAngleSnapshot[10][6] = {
     {37, 37, 37, 37, 37, 37}, {37, 37, 37, 37, 37, 37}, {37, 37, 37, 37, 37, 37},
     {37, 37, 37, 37, 37, 37}};
 char CompareCurveNames[kCompareSlots][kCompareLabelBytes] = {};
-
-namespace {
-int32_t g_compare_count = 0;
-}  // namespace
+int32_t SystemCompareCount = 0;
 
 const CurveHistory& SystemHistory() {
   static const CurveHistory history{
@@ -32,14 +29,15 @@ const CurveHistory& SystemHistory() {
       SlotAngleSnapshot,
       &SystemDisableHistory,
       [](int32_t c) -> char* { return SystemPlotLegends ? SystemPlotLegends[c] : nullptr; },
-      &g_compare_count};
+      &SystemCompareCount,
+      [](int32_t c) -> char* { return CompareCurveNames[c]; }};
   return history;
 }
 
 void ResetSystemHistory() {
   ResetRings(SystemHistory());
   SystemDisableHistory = 0;
-  g_compare_count = 0;
+  SystemCompareCount = 0;
   for (auto& row : SlotAngleSnapshot)
     for (int32_t& e : row) e = 37;
   for (auto& name : CompareCurveNames) name[0] = '\0';

@@ -23,6 +23,8 @@ extern int32_t& SystemDisableHistory;
 extern int32_t SlotAngleSnapshot[10][6];
 // The user's name of each compare copy.
 extern char CompareCurveNames[kCompareSlots][kCompareLabelBytes];
+// NextCompareCopy: the compare copy (0..14) the next copied curve fills.
+extern int32_t SystemCompareCount;
 
 // The legend tables of the SPL ring positions (265-byte texts, entries 0..4 used).
 inline char**& SystemComponentValueLegends = SystemComponentLegends;  // the component examined

@@ -81,20 +81,28 @@ TEST(CadPlotMapping, ZeroResolutionPutsTheCurveOnTheBottomRow) {
   EXPECT_EQ(CadCurveRow(CadQuantity::GroupDelay, 0.0f, 0, Scales(90, 5, 10, 0, 1), kArea), 379);
 }
 
+// Point i at its own frequency: the column table's trunc(60 + (i + 1) 500 / 750).
 TEST(CadPlotMapping, PointColumnsSpanThePlot) {
-  EXPECT_EQ(CadPointColumn(0, kArea), 60);
-  EXPECT_EQ(CadPointColumn(375, kArea), 310);  // 60 + 375 x 500 / 750
-  EXPECT_EQ(CadPointColumn(749, kArea), 559);  // 60 + 499.33
+  EXPECT_EQ(CadPointColumn(0, kArea), 60);     // 60.67
+  EXPECT_EQ(CadPointColumn(375, kArea), 310);  // 60 + 376 x 500 / 750 = 310.67
+  EXPECT_EQ(CadPointColumn(749, kArea), 560);  // the stop frequency on the right edge
 }
 
+// The index drawn at the pointer's column: ceil((x - 60) 750 / 500) - 1.
 TEST(CadPlotMapping, PointerIndexAndItsEdges) {
   EXPECT_EQ(CadPlotIndexAt(60, 20, kArea), 0);
-  EXPECT_EQ(CadPlotIndexAt(310, 200, kArea), 375);
-  EXPECT_EQ(CadPlotIndexAt(559, 379, kArea), 748);  // (499 x 750) / 500 = 748.5
+  EXPECT_EQ(CadPlotIndexAt(310, 200, kArea), 374);  // ceil(375) - 1; point 374 at 310.0
+  EXPECT_EQ(CadPlotIndexAt(559, 379, kArea), 748);  // ceil(748.5) - 1
+  EXPECT_EQ(CadPlotIndexAt(560, 100, kArea), 749);  // the right edge holds the last point
   EXPECT_EQ(CadPlotIndexAt(60, 19, kArea), -1);     // above the plot
   EXPECT_EQ(CadPlotIndexAt(60, 380, kArea), -1);    // y = H - 20
-  EXPECT_EQ(CadPlotIndexAt(560, 100, kArea), -1);   // index 750
-  EXPECT_EQ(CadPlotIndexAt(50, 100, kArea), -1);    // index -15
+  EXPECT_EQ(CadPlotIndexAt(561, 100, kArea), -1);   // index 751
+  EXPECT_EQ(CadPlotIndexAt(50, 100, kArea), -1);    // left of the plot
+  // Every point's own column gives it back.
+  for (int32_t i = 0; i < 750; i += 3)
+    EXPECT_EQ(CadPlotIndexAt(CadPointColumn(i, kArea), 200, kArea),
+              i == 0 ? 0 : i - (CadPointColumn(i - 1, kArea) == CadPointColumn(i, kArea)))
+        << i;
 }
 
 TEST(CadPlotMapping, NoPlotAreaLeavesNoPointerInside) {

@@ -27,9 +27,9 @@ constexpr plat::Colour kWhite = plat::Rgb(255, 255, 255);
 constexpr plat::Colour kRed = plat::Rgb(255, 0, 0);
 constexpr plat::Colour kTeal = plat::Rgb(0, 120, 120);
 
-// Column of point i: 60 + i x 500 / 750, truncated.
+// Column of point i, at its own frequency: 60 + (i + 1) x 500 / 750, truncated.
 int32_t Column(int32_t i) {
-  return int32_t(60.0 + i * 500.0 / 750.0);
+  return int32_t(60.0 + (i + 1) * 500.0 / 750.0);
 }
 
 class CadPainter : public cad_test::CadStoreTest {

@@ -160,9 +160,9 @@ class CadPlotWindow : public cad_test::CadProgramTest {
   }
 
   // Point i's column and the row a value maps to by the page's scale, both written out here:
-  // x = 60 + i (W - 80) / 750; rows limited to 19..H-21.
+  // x = 60 + (i + 1)(W - 80) / 750, the point at its own frequency; rows limited to 19..H-21.
   int32_t X(int32_t i) const {
-    return int32_t(60.0f + float(i) * float(area_.width - 80) / 750.0f);
+    return int32_t(60.0 + double(i + 1) * double(area_.width - 80) / 750.0);
   }
   int32_t Limit(double y) const {
     return y < 19.0 ? 19 : (y > area_.height - 21 ? area_.height - 21 : int32_t(y));
@@ -262,7 +262,7 @@ TEST_F(CadPlotWindow, ReadOutCopyCompareAndErase) {
   PressPlot();
   ShowTab(0);
   const int32_t n = 400;
-  const int32_t x = X(n) + 1;  // a column whose grid index is n
+  const int32_t x = X(n);  // the column of grid index n
   ASSERT_EQ(CadPlotIndexAt(x, 200, area_), n);
   const int32_t spl = LatestCurveSlot(kRingSpl), zin = LatestCurveSlot(kRingImpedance);
   const float v = CadCurve(spl)[n];
@@ -380,7 +380,7 @@ TEST_F(CadPlotWindow, PowerPageSelectsABranchAndReadsOutTheAxisWatt) {
   for (int32_t i = 0; i < kGridPoints; i++) branch3[i] = 5.0f;  // 0.30 W
   branch3[kCurveValidWord] = 1.0f;
   ShowTab(7);
-  const int32_t x = X(300) + 1;
+  const int32_t x = X(300);
   const int32_t y = int32_t(30 + 17.5 * Q() - Q() * 5.0);  // power scale 1
   plat::SendMessage(page_, plat::Msg::LButtonDown, 0, plat::MakeLParam(x, y));
   EXPECT_EQ(CadSelectedBranch, 3);
@@ -423,7 +423,7 @@ TEST_F(CadPlotWindow, ReadOutShowsTheCurveWrittenLastAfterTheRingWraps) {
   EXPECT_EQ(RingPosition(kRingSpl), 0);
   ShowTab(0);
   const int32_t n = 500;
-  plat::SendMessage(page_, plat::Msg::MouseMove, 0, plat::MakeLParam(X(n) + 1, 200));
+  plat::SendMessage(page_, plat::Msg::MouseMove, 0, plat::MakeLParam(X(n), 200));
   const double db = 20.0 * std::log10(std::abs(AcousticSum(FrequencyGrid[n]))) + 90.0 + 4.0;
   float shown = 0.0f;
   ASSERT_EQ(std::sscanf(plat::GetWindowText(window_).c_str(), "CAD Frequency Domain   Ampl = %f dB",

@@ -57,22 +57,29 @@ TEST_F(CompareStore, CopiesFillByCountUntilTheLastSlot) {
   EXPECT_EQ(CopyCurveToCompare(70, kCompareSpl, nullptr), -1);
 }
 
-// Erasing compare slot 3 of five: 4..14 move down one, slot 14 is zero, the count drops to 4,
-// and label 3 now sits by the curve that was in slot 4.
+// Erasing compare slot 3 of five: 4..14 move down one with their legends and labels, slot 14
+// is zero with an empty legend and label, and the count drops to 4.
 TEST_F(CompareStore, EraseMovesTheSlotsAboveDown) {
   for (int32_t j = 0; j < 5; j++) {
     Fill(j, float(j + 1));
     CopyCurveToCompare(j, kCompareSpl, nullptr);
     std::snprintf(CompareCurveLabels[j], kCompareLabelBytes, "label %d", j);
+    std::snprintf(CompareCurveLegends[j], kLegendBytes, "legend %d", j);
   }
   CompareCurve(14)[7] = 9.0f;
+  CopyFieldText(CompareCurveLabels[14], "last");
   EraseCompareCurve(3);
   EXPECT_EQ(CadCompareCount, 4);
   for (int32_t j = 0; j < 3; j++) EXPECT_FLOAT_EQ(CompareCurve(j)[0], float(j + 1)) << j;
   EXPECT_FLOAT_EQ(CompareCurve(3)[0], 5.0f);
   EXPECT_FLOAT_EQ(CompareCurve(13)[7], 9.0f);
   for (int32_t w = 0; w < kCompareCopyWords; w++) ASSERT_EQ(CompareCurve(14)[w], 0.0f) << w;
-  EXPECT_STREQ(CompareCurveLabels[3], "label 3");
+  EXPECT_STREQ(CompareCurveLabels[3], "label 4");
+  EXPECT_STREQ(CompareCurveLegends[3], "legend 4");
+  EXPECT_STREQ(CompareCurveLabels[2], "label 2");
+  EXPECT_STREQ(CompareCurveLabels[13], "last");
+  EXPECT_STREQ(CompareCurveLabels[14], "");
+  EXPECT_STREQ(CompareCurveLegends[14], "");
 
   // An erase at count 0 leaves it 0.
   CadCompareCount = 0;

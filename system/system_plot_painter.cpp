@@ -1,0 +1,445 @@
+// PaintSystemPlotFrame and DrawSystemPlotCurves. Every paint redraws everything from the
+// stores; nothing is cached. A record is drawn only when its visible word is exactly 1.
+#include "system/system_plot_painter.h"
+
+#include <cstdio>
+
+#include "crossover/plots/cad_scales.h"
+#include "crossover/solver/cad_plot_settings.h"
+#include "crossover/solver/zoom_grid.h"
+#include "data/project_record.h"
+#include "shell/child_window_rules.h"
+#include "store/global_store.h"
+#include "system/solver/system_history.h"
+#include "system/system_plot_state.h"
+
+namespace kv {
+namespace {
+
+constexpr plat::Pen kFramePen = plat::SolidPen(2, plat::Rgb(0, 0, 192));
+constexpr plat::Pen kRed1 = plat::SolidPen(1, plat::Rgb(192, 0, 0));
+constexpr plat::Pen kBlue1 = plat::SolidPen(1, plat::Rgb(0, 0, 164));
+constexpr plat::Pen kBlack1 = plat::SolidPen(1, plat::Rgb(0, 0, 0));
+constexpr plat::Pen kMagenta1 = plat::SolidPen(1, plat::Rgb(192, 0, 192));
+constexpr plat::Pen kGreen1 = plat::SolidPen(1, plat::Rgb(0, 128, 0));
+constexpr plat::Pen kGrey1 = plat::SolidPen(1, plat::Rgb(164, 164, 164));
+constexpr plat::Pen kGreen2 = plat::SolidPen(2, plat::Rgb(0, 164, 0));
+constexpr plat::Pen kMagenta2 = plat::SolidPen(2, plat::Rgb(255, 0, 255));
+constexpr plat::Pen kRed2 = plat::SolidPen(2, plat::Rgb(192, 0, 0));
+constexpr plat::Pen kRose2 = plat::SolidPen(2, plat::Rgb(164, 128, 128));
+constexpr plat::Pen kBlack2 = plat::SolidPen(2, plat::Rgb(0, 0, 0));
+constexpr plat::Pen kBlue2 = plat::SolidPen(2, plat::Rgb(0, 0, 164));
+
+struct Paint {
+  plat::Dc& dc;
+  CadPlotArea area;
+  CadScaleValues scales;
+  int32_t w() const { return area.width; }
+};
+
+bool Shown(const float* r) {
+  return r[kCurveValidWord] == 1.0f;
+}
+
+void Stroke(Paint& p, int32_t x0, int32_t x1, int32_t y) {
+  p.dc.MoveTo(x0, y);
+  p.dc.LineTo(x1, y);
+}
+
+void Text(Paint& p, int32_t x, int32_t y, const char* text) {
+  p.dc.TextOut(x, y, text);
+}
+
+const char* Legend(char** table, int32_t s) {
+  return table != nullptr && table[s] != nullptr ? table[s] : "";
+}
+
+// The values with the pen already selected.
+void Curve(Paint& p, const float* values, CadQuantity quantity, int32_t mode) {
+  DrawCadCurve(p.dc, values, quantity, mode, p.scales, p.area, p.dc.CurrentPen());
+}
+
+// A record drawn with its own pen: selected with "Helv" for the curve and its legend strokes,
+// deselected afterwards.
+class RecordPen {
+ public:
+  RecordPen(plat::Dc& dc, const float* r) : dc_(dc) {
+    old_pen_ = dc.SelectPen(CurveRecordPen(r));
+    old_font_ = dc.SelectFont(kCadHelvFont);
+  }
+  ~RecordPen() {
+    dc_.SelectFont(old_font_);
+    dc_.SelectPen(old_pen_);
+  }
+
+ private:
+  plat::Dc& dc_;
+  plat::Pen old_pen_;
+  plat::Font old_font_;
+};
+
+// A saved measurement row of the first project record, with its fixed pen and no legend.
+enum SavedRow : int32_t { kSavedSpl = 0, kSavedPhase, kSavedGroupDelay, kSavedZin, kSavedZinPhase };
+void SavedRowCurve(Paint& p, int32_t row, CadQuantity quantity, const plat::Pen& pen) {
+  if (SystemSavedMeasurementFlag != 1 || ProjectSlotRecords[0] == nullptr) return;
+  const auto* project = reinterpret_cast<const ProjectRecord*>(ProjectSlotRecords[0]->bytes);
+  DrawCadCurve(p.dc, project->curve_rows[row].values, quantity, 0, p.scales, p.area, pen);
+}
+
+// ---- Single-quantity pages (kinds 0..4) --------------------------------------------------
+
+struct RingPage {
+  int32_t base;
+  CadQuantity quantity;
+  const char* name;
+  int32_t saved_row;
+  plat::Pen saved_pen;
+  CadQuantity saved_quantity;
+};
+constexpr RingPage kRingPages[5] = {
+    {0, CadQuantity::Spl, "SPL", kSavedSpl, kRed1, CadQuantity::TargetSpl},
+    {5, CadQuantity::Phase, "PH", kSavedPhase, kBlue1, CadQuantity::Phase},
+    {10, CadQuantity::Impedance, "Zin", kSavedZin, kBlack1, CadQuantity::Impedance},
+    {15, CadQuantity::Phase, "ZPH", kSavedZinPhase, kMagenta1, CadQuantity::Phase},
+    {20, CadQuantity::GroupDelay, "GDL", kSavedGroupDelay, kGreen1, CadQuantity::GroupDelay}};
+
+void DriverLabels(Paint& p, int32_t s, int32_t y) {
+  const float* spl = SystemCurve(s);
+  for (int32_t n = 1; n <= 10; n++) {
+    if (spl[kCurveTraceOnWord + n - 1] != 1.0f) continue;
+    const int32_t index = SlotAngleSnapshot[n - 1][s];
+    char text[32];
+    if (index == 37)
+      std::snprintf(text, sizeof text, "D%d OnAxis", n);
+    else
+      std::snprintf(text, sizeof text, "D%d %ddeg", n, 5 * index - 90);
+    const int32_t x = 65 + 68 * (n - 1);
+    Text(p, x, y, text);
+    Stroke(p, x + 52, x + 62, y + 5);
+  }
+}
+
+void RowA(Paint& p, const char* name, int32_t s, int32_t y) {
+  Text(p, p.w() - 265, y, name);
+  Text(p, p.w() - 240, y, Legend(GeometryLegends, s));
+  Stroke(p, p.w() - 50, p.w() - 25, y + 5);
+}
+void RowB(Paint& p, const char* name, int32_t s, int32_t y) {
+  Text(p, p.w() - 310, y, name);
+  Text(p, p.w() - 285, y, Legend(SystemComponentValueLegends, s));
+  Stroke(p, p.w() - 50, p.w() - 25, y + 5);
+}
+void RowC(Paint& p, int32_t s, int32_t yB) {
+  Stroke(p, 65, 85, yB);
+  Text(p, 90, yB - 5, Legend(BeamLegends, s));
+}
+void PowerRow(Paint& p, int32_t s, int32_t yB) {
+  Text(p, 65, yB - 5, "Power");
+  Text(p, 130, yB - 5, Legend(BeamLegends, s));
+  Stroke(p, 105, 125, yB);
+}
+
+void Targets(Paint& p, int32_t base, CadQuantity quantity, const char* name, int32_t top) {
+  for (int32_t t = 0; t < kCadRingSize; t++) {
+    const float* r = SystemCurve(base + t);
+    if (!Shown(r)) continue;
+    RecordPen pen(p.dc, r);
+    Curve(p, r, quantity, 0);
+    Text(p, p.w() - 310, top + 15 * t, name);
+    Stroke(p, p.w() - 50, p.w() - 25, top + 5 + 15 * t);
+  }
+}
+
+void DrawRingPage(Paint& p, int32_t kind) {
+  const RingPage& page = kRingPages[kind];
+  SavedRowCurve(p, page.saved_row, page.saved_quantity, page.saved_pen);
+  const bool power =
+      ResponsePlotMode == kPlotHorizontalWindow || ResponsePlotMode == kPlotVerticalWindow;
+  for (int32_t s = 0; s < kCadRingSize; s++) {
+    const float* r = SystemCurve(page.base + s);
+    if (!Shown(r)) continue;
+    RecordPen pen(p.dc, r);
+    const int32_t yA = 25 + 15 * s, yB = 105 + 15 * s;
+    auto curve = [&] { Curve(p, r, page.quantity, SystemRecordPlotMode(r)); };
+    switch (kind) {
+      case kPageSpl:
+        RowA(p, page.name, s, yA);
+        RowB(p, page.name, s, yB);
+        RowC(p, s, yB);
+        DriverLabels(p, s, yA);
+        curve();
+        break;
+      case kPagePhase:
+        DriverLabels(p, s, yA);
+        curve();
+        RowA(p, page.name, s, yA);
+        RowB(p, page.name, s, yB);
+        RowC(p, s, yB);
+        break;
+      case kPageGroupDelay:
+        DriverLabels(p, s, yA);
+        curve();
+        RowA(p, page.name, s, yA);
+        RowB(p, page.name, s, yB);
+        if (power) PowerRow(p, s, yB);
+        break;
+      default:
+        RowA(p, page.name, s, yA);
+        RowB(p, page.name, s, yB);
+        curve();
+        break;
+    }
+  }
+  if (kind == kPageSpl) Targets(p, 25, CadQuantity::Spl, "Target SPL", 180);
+  if (kind == kPagePhase) Targets(p, 30, CadQuantity::Phase, "Target Phase", 255);
+}
+
+// ---- Overlap, Compare, Power / Directivity, PPDR ----------------------------------------
+
+void DrawOverlapPage(Paint& p) {
+  for (int32_t g = 0; g < 5; g++) {
+    if (SystemOverlapCurveFlags[g] != 1) continue;
+    const RingPage& ring = kRingPages[g];
+    for (int32_t s = 0; s < kCadRingSize; s++) {
+      const int32_t j = ring.base + s;
+      const float* r = SystemCurve(j);
+      if (!Shown(r)) continue;
+      RecordPen pen(p.dc, r);
+      if (g != 0) Curve(p, r, ring.quantity, SystemRecordPlotMode(r));
+      RowA(p, "SPL", s, 25 + 15 * s);
+      RowB(p, ring.name, s, 100 + 15 * j);
+      if (g == 0) Curve(p, r, ring.quantity, SystemRecordPlotMode(r));
+    }
+  }
+}
+
+constexpr const char* kCopyNames[7] = {"", "SPL", "PH", "Zin", "ZPH", "GDL", "PPDR"};
+
+void DrawComparePage(Paint& p) {
+  for (int32_t c = 0; c < kCompareSlots; c++) {
+    const float* r = SystemCurve(kCompareBase + c);
+    const int32_t code = CompareKindOf(r);
+    if (!Shown(r) || code == kCompareEmpty) continue;
+    RecordPen pen(p.dc, r);
+    const int32_t y = 30 + 15 * c;
+    Stroke(p, 65, 100, y);
+    Text(p, 110, 23 + 15 * c, CompareCurveNames[c]);
+    Curve(p, r, CompareKindQuantity(code), SystemRecordPlotMode(r));
+    Text(p, p.w() - 310, 25 + 15 * c, kCopyNames[code]);
+    Text(p, p.w() - (code == kComparePpdr ? 280 : 285), 25 + 15 * c, Legend(CompareLegends, c));
+    Stroke(p, p.w() - 50, p.w() - 25, y);
+  }
+}
+
+struct PowerCurve {
+  int32_t triple;
+  int32_t record;
+  const char* legend;
+  int32_t right;  // the legend's x is W - right
+  int32_t y;
+  plat::Pen pen;
+  CadQuantity quantity;
+};
+constexpr PowerCurve kPowerCurves[9] = {
+    {kPowerMeasured, 57, "Measured Pwr", 125, 25, kGreen2, CadQuantity::TargetSpl},
+    {kPowerMeasured, 56, "On-Axis SPL", 115, 40, kGrey1, CadQuantity::TargetSpl},
+    {kPowerMeasured, 58, "Directivity Ind", 125, 55, kMagenta2, CadQuantity::Directivity},
+    {kPowerHorizontal, 59, "Calculated H-SPL", 140, 70, kGreen1, CadQuantity::TargetSpl},
+    {kPowerHorizontal, 60, "Horiz Pwr Calc", 125, 85, kRed2, CadQuantity::TargetSpl},
+    {kPowerHorizontal, 61, "Directivity Ind", 125, 100, kRose2, CadQuantity::Directivity},
+    {kPowerVertical, 62, "Calculated V-SPL", 140, 115, kRed1, CadQuantity::TargetSpl},
+    {kPowerVertical, 63, "Vert Pwr Calc", 125, 130, kBlack2, CadQuantity::TargetSpl},
+    {kPowerVertical, 64, "Directivity Ind", 125, 145, kBlue2, CadQuantity::Directivity}};
+
+void DrawPowerPage(Paint& p) {
+  for (const PowerCurve& c : kPowerCurves) {
+    if (PowerCurveFlags[c.triple] != 1) continue;
+    const plat::Pen old = p.dc.SelectPen(c.pen);
+    Text(p, p.w() - c.right, c.y, c.legend);
+    Stroke(p, p.w() - 50, p.w() - 25, c.y + 4);
+    Curve(p, SystemCurve(c.record), c.quantity, 0);
+    p.dc.SelectPen(old);
+  }
+}
+
+void DrawPpdrPage(Paint& p) {
+  struct Group {
+    int32_t base;
+    CadQuantity quantity;
+    const char* name;
+    int32_t top;
+  };
+  constexpr Group kGroups[3] = {{10, CadQuantity::Impedance, "Zin", 25},
+                                {15, CadQuantity::Phase, "ZPH", 100},
+                                {70, CadQuantity::Ppdr, "PPDR", 175}};
+  SavedRowCurve(p, kSavedZin, CadQuantity::Impedance, kBlack1);
+  for (const Group& g : kGroups) {
+    if (g.base == 15) SavedRowCurve(p, kSavedZinPhase, CadQuantity::Phase, kMagenta1);
+    for (int32_t s = 0; s < kCadRingSize; s++) {
+      const float* r = SystemCurve(g.base + s);
+      if (!Shown(r)) continue;
+      RecordPen pen(p.dc, r);
+      const int32_t y = g.top + 15 * s;
+      if (g.base == 70) {
+        char text[48];
+        std::snprintf(text, sizeof text, "Res = %.2f ohm", double(CadReferenceResistance));
+        Text(p, p.w() - 310, y, g.name);
+        Text(p, p.w() - 275, y, text);
+        Stroke(p, p.w() - 50, p.w() - 25, y + 5);
+        Curve(p, r, g.quantity, 0);
+      } else {
+        Curve(p, r, g.quantity, 0);
+        Text(p, p.w() - 310, y, g.name);
+        Text(p, p.w() - 285, y, Legend(SystemComponentValueLegends, s));
+        Stroke(p, p.w() - 50, p.w() - 25, y + 5);
+      }
+    }
+  }
+}
+
+// ---- Value axes ---------------------------------------------------------------------------
+
+// Group delay row i: 9G - iG, "%.0f" when G > 1, else "%.1f", cut to four characters.
+void GroupDelayAxis(Paint& p, int32_t x) {
+  const float g = p.scales.groupDelay;
+  for (int32_t i = 0; i <= 18; i++) {
+    char text[64];
+    std::snprintf(text, sizeof text, g > 1.0f ? "%.0f" : "%.1f", double(9.0f * g - float(i) * g));
+    text[4] = '\0';
+    Text(p, x, CadAxisLabelRow(i, p.area), text);
+  }
+}
+
+void DirectivityAxis(Paint& p, int32_t x) {
+  for (int32_t i = 0; i <= 18; i++) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", double(36 - 2 * i));
+    text[4] = '\0';
+    Text(p, x, CadAxisLabelRow(i, p.area), text);
+  }
+}
+
+void ValueAxes(Paint& p, int32_t kind) {
+  const int32_t w = p.w();
+  const plat::Font old = p.dc.SelectFont(kCadHelvFont);
+  switch (kind) {
+    case kPageSpl:
+      DrawCadSplAxis(p.dc, 21, p.area);
+      Text(p, 21, 1, "dB");
+      break;
+    case kPagePhase:
+    case kPageZinPhase:
+      DrawCadPhaseAxis(p.dc, 21, 21, p.area);
+      Text(p, 21, 1, "deg");
+      break;
+    case kPageZin:
+      DrawCadImpedanceAxis(p.dc, 21, p.area, p.scales);
+      Text(p, 20, 1, "ohm");
+      break;
+    case kPageGroupDelay:
+      GroupDelayAxis(p, 21);
+      Text(p, 21, 1, "ms");
+      break;
+    case kPageOverlap:
+    case kPageCompare:
+      p.dc.SelectFont(kCadArialFont);
+      DrawCadSplAxis(p.dc, 1, p.area);
+      Text(p, 1, 1, "dB");
+      DrawCadImpedanceAxis(p.dc, 21, p.area, p.scales);
+      Text(p, 20, 1, "ohm");
+      GroupDelayAxis(p, 40);
+      Text(p, 41, 1, "ms");
+      DrawCadPhaseAxis(p.dc, w - 16, w - 18, p.area);
+      Text(p, w - 16, 1, "deg");
+      break;
+    case kPagePower:
+      DrawCadSplAxis(p.dc, 21, p.area);
+      Text(p, 21, 1, "dB");
+      p.dc.SelectFont(kCadArialFont);
+      DirectivityAxis(p, w - 18);
+      Text(p, w - 16, 1, "Dir");
+      break;
+    case kPagePpdr:
+      DrawCadImpedanceAxis(p.dc, 5, p.area, p.scales);
+      Text(p, 5, 1, "ohm");
+      DrawCadPhaseAxis(p.dc, 35, 35, p.area);
+      Text(p, 35, 1, "deg");
+      for (int32_t m = 0; m <= 3; m++) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", 4 - m);
+        Text(p, w - 16, int32_t(float(4 * m + 2) * p.area.q + 12.0f), text);
+      }
+      Text(p, w - 30, 1, "Pd(rel)");
+      break;
+    default:
+      break;
+  }
+  p.dc.SelectFont(old);
+}
+
+bool RangeCodesValid() {
+  return FrequencyRangeCodes[0] >= 0 && FrequencyRangeCodes[0] <= 7 &&
+         FrequencyRangeCodes[1] >= 0 && FrequencyRangeCodes[1] <= 7;
+}
+
+}  // namespace
+
+int32_t PaintSystemPlotFrame(plat::Dc& dc, int32_t kind) {
+  const CadPlotArea a = SystemPageArea();
+  return PaintSystemPlotFrame(dc, kind, a.width, a.height);
+}
+
+int32_t PaintSystemPlotFrame(plat::Dc& dc, int32_t kind, int32_t width, int32_t height) {
+  Paint p{dc, MakeCadPlotArea(width, height), SystemScaleValues()};
+  if (!p.area.HasArea() || !RangeCodesValid()) {
+    // The frame alone; the grid still follows the (limited) range, from its closed form.
+    const plat::Pen old = dc.SelectPen(kFramePen);
+    dc.Rectangle(60, 18, width - 19, height - 20);
+    dc.SelectPen(old);
+    ComputeDriverPlotFrequencyGrid(FrequencyRangeCodes[0], FrequencyRangeCodes[1], width,
+                                   FrequencyGrid, FrequencyGridColumns);
+    return 0;
+  }
+  PaintCadFrameGrid(dc, p.area,
+                    {false, kind != kPagePower,
+                     kind == kPageOverlap || kind == kPageCompare || kind == kPagePpdr});
+  dc.SetBkMode(plat::BkMode::Transparent);
+  ValueAxes(p, kind);
+  dc.SetBkMode(plat::BkMode::Opaque);
+  return DrawSystemPlotCurves(dc, kind, width, height);
+}
+
+int32_t DrawSystemPlotCurves(plat::Dc& dc, int32_t kind) {
+  const CadPlotArea a = SystemPageArea();
+  return DrawSystemPlotCurves(dc, kind, a.width, a.height);
+}
+
+int32_t DrawSystemPlotCurves(plat::Dc& dc, int32_t kind, int32_t width, int32_t height) {
+  Paint p{dc, MakeCadPlotArea(width, height), SystemScaleValues()};
+  if (!p.area.HasArea() || SystemPlotHistory == nullptr || kind < 0 || kind >= kCadPageCount)
+    return 0;
+  dc.SetBkMode(plat::BkMode::Opaque);
+  const plat::Font old = dc.SelectFont(kCadHelvFont);
+  switch (kind) {
+    case kPageOverlap:
+      DrawOverlapPage(p);
+      break;
+    case kPageCompare:
+      DrawComparePage(p);
+      break;
+    case kPagePower:
+      DrawPowerPage(p);
+      break;
+    case kPagePpdr:
+      DrawPpdrPage(p);
+      break;
+    default:
+      DrawRingPage(p, kind);
+      break;
+  }
+  dc.SelectFont(old);
+  dc.SetBkMode(plat::BkMode::Transparent);
+  return 0;
+}
+
+}  // namespace kv
