@@ -308,7 +308,8 @@ TEST_F(SystemPlotControl, ValueSteppingResolvesTheSystemWindow) {
 // ---- The Zoom Window against the main grid ------------------------------------------------
 
 // "Crossover ONLY" and "H-Measured SPL+Flt" with both windows open: the Zoom Window's system SPL
-// equals the main grid's at the frequencies the two grids share.
+// equals the main grid's at the frequencies the two grids share (within 1e-4, as each grid
+// is computed on its own).
 TEST_F(SystemPlotControl, ZoomCurveMatchesTheMainGrid) {
   OpenProject();
   LoadCircuit();
@@ -324,7 +325,7 @@ TEST_F(SystemPlotControl, ZoomCurveMatchesTheMainGrid) {
     int32_t shared = 0;
     for (int32_t j = 0; j < kGridPoints; ++j) {
       const int32_t i = NearestBin(FrequencyGrid, ZoomFrequencyGrid[j]);
-      if (std::abs(FrequencyGrid[i] / ZoomFrequencyGrid[j] - 1.0f) > 1e-5f) continue;
+      if (std::abs(FrequencyGrid[i] / ZoomFrequencyGrid[j] - 1.0f) > 1e-4f) continue;
       ++shared;
       EXPECT_NEAR(CadCurve(kZoomSplSlot)[j], main[i], 0.01) << FrequencyGrid[i] << " Hz";
     }
