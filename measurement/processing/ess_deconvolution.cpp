@@ -221,7 +221,7 @@ EssDeconvolutionResult DeconvolveEssCapture(const EssDeconvolutionOptions& o, co
   std::fill_n(b.refProduct, floats, 0.0f);
   Convolve(b.refSpectrum, b.inverse, b.refProduct, points);
   r.refPeakIndex = PeakIndex(b.refProduct);
-  r.refFlag = refPassed ? r.refPeakIndex : 0;
+  r.refFlag = refPassed ? std::max(r.refPeakIndex, 1) : 0;
   const float scale = zin ? 0.25f : 1.0f;
   Align(b.refProduct, points, r.refPeakIndex, scale, b.ref);
 
@@ -234,7 +234,7 @@ EssDeconvolutionResult DeconvolveEssCapture(const EssDeconvolutionOptions& o, co
   std::fill_n(b.inProduct, floats, 0.0f);
   Convolve(b.inSpectrum, b.inverse, b.inProduct, points);
   r.inPeakIndex = PeakIndex(b.inProduct);
-  r.inFlag = inPassed ? r.inPeakIndex : 0;
+  r.inFlag = inPassed ? std::max(r.inPeakIndex, 1) : 0;
   if (o.harmonics && !zin && b.harmonics != nullptr) {
     if (CutHarmonics(b.inProduct, points, r.inPeakIndex, o, b.harmonics))
       r.harmonicsCut = 1;

@@ -74,7 +74,9 @@ struct EssDeconvolutionOptions {
 
 struct EssDeconvolutionResult {
   bool inverseFilter = false;  // false: a silent sweep, nothing deconvolved
-  int32_t refFlag = 0;         // the peak index (in floats) when the channel passed its threshold
+  // The peak index (in floats) when the channel passed its threshold, at
+  // least 1 (a loop-back without latency peaks at 0); 0 without an impulse.
+  int32_t refFlag = 0;
   int32_t inFlag = 0;
   int32_t refPeakIndex = 0;
   int32_t inPeakIndex = 0;
