@@ -9,6 +9,7 @@
 #include <complex>
 
 #include "measurement/processing/tests/ess_fixture.h"
+#include "numerics/fft.h"
 
 namespace kv::testing {
 namespace {
@@ -236,6 +237,91 @@ TEST_F(EssTest, ConversionRefusalsChangeNothing) {
   EXPECT_EQ(EssImpulseToSpl(s), nullptr);
   s.zinCalibrationFactor = 2.01f;
   EXPECT_STREQ(EssImpulseToZin(s), kEssZinFactorText);
+}
+
+}  // namespace
+}  // namespace kv::testing
+
+namespace kv::testing {
+namespace {
+
+// A driver (Re 6.2 ohm, Le 0.35 mH, Fs 52 Hz, Qms 2.8, Qes 0.42) behind
+// 180 ohm, as a discrete system: the analog impedance through the bilinear
+// map s = 2 fs tan(pi f / fs) j, so that the divider H = Z / (180 + Z) is a
+// causal rational response whose 8,192 taps (the inverse transform of H on
+// a dense grid) hold all of it. Z is that discrete driver's exact impedance.
+Cd DriverZ(double f, double rate) {
+  const double re = 6.2, le = 0.35e-3, fs = 52.0, qms = 2.8, qes = 0.42;
+  const double res = re * qms / qes;
+  const double w = 2.0 * rate * std::tan(M_PI * f / rate);
+  const Cd s(0.0, w / (2.0 * M_PI * fs));
+  return re + Cd(0.0, w * le) + res * (s / qms) / (s * s + s / qms + 1.0);
+}
+
+void ApplyDivider(std::vector<double>& x, double fs, double channelGain) {
+  const int32_t taps = 8192, dense = 65536;
+  std::vector<float> h(2 * dense);
+  for (int32_t k = 0; k < dense; ++k) {
+    const double f = (k <= dense / 2 ? k : k - dense) * fs / dense;
+    const Cd z = std::fabs(f) < fs / 2 ? DriverZ(std::fabs(f), fs) : Cd(1e12, 0.0);
+    Cd v = z / (180.0 + z);
+    if (f < 0) v = std::conj(v);
+    h[2 * k] = float(v.real());
+    h[2 * k + 1] = float(v.imag());
+  }
+  ComplexFft(2 * dense, 1, h.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  const int32_t points = 262144;
+  std::vector<float> a(2 * points), b(2 * points);
+  for (int32_t i = 0; i < points && i < int32_t(x.size()); ++i) a[2 * i] = float(x[i]);
+  for (int32_t i = 0; i < taps; ++i) b[2 * i] = h[2 * i];
+  ComplexFft(2 * points, -1, a.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  ComplexFft(2 * points, -1, b.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  for (int32_t k = 0; k < points; ++k) {
+    const Cd p = Cd(a[2 * k], a[2 * k + 1]) * Cd(b[2 * k], b[2 * k + 1]);
+    a[2 * k] = float(p.real());
+    a[2 * k + 1] = float(p.imag());
+  }
+  ComplexFft(2 * points, 1, a.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  for (size_t i = 0; i < x.size(); ++i)
+    x[i] = i < size_t(points) ? channelGain * a[2 * i] : 0.0;
+}
+
+TEST_F(EssTest, ImpedanceOfADriverBehindItsDivider) {
+  for (double gain : {1.0, 1.05}) {
+    SCOPED_TRACE(gain);
+    Record(1, 0, 30, [gain](std::vector<double>& x) { ApplyDivider(x, 48000.0, gain); });
+    EssDeconvolutionOptions o;
+    o.kind = EssRunKind::Impedance;
+    o.rateIndex = 1;
+    o.lengthIndex = 0;
+    const EssDeconvolutionResult r = DeconvolveEssCapture(o, b_);
+    ASSERT_NE(r.refFlag, 0);
+    ASSERT_NE(r.inFlag, 0);
+    EssConversionSettings s = Conversion(1, 0, r);
+    s.zinCalibrationFactor = float(gain);
+    ASSERT_EQ(EssImpulseToZin(s), nullptr);
+    int32_t checked = 0;
+    for (int32_t j = 1; j < kGridPoints; ++j) {
+      const double f = FrequencyGrid[j];
+      if (f < 20.0 || f > 10000.0) continue;
+      // The divider averaged over the grid point's bins, as the grid sees it.
+      const double df = 48000.0 / 65536.0;
+      int64_t k0 = int64_t(FrequencyGrid[j - 1] / df), k1 = int64_t(f / df);
+      if (k1 - k0 >= 6) k1 = k0 + 5;
+      Cd mean = 0.0;
+      for (int64_t k = k0; k <= k1; ++k) {
+        const Cd zk = DriverZ(k * df, 48000.0);
+        mean += zk / (180.0 + zk);
+      }
+      mean /= double(k1 - k0 + 1);
+      const Cd z = 180.0 * mean / (1.0 - mean);
+      ASSERT_NEAR(CurrentDriverRecord->curves.impedance[j] / std::abs(z), 1.0, 0.01) << f;
+      ASSERT_NEAR(CurrentDriverRecord->curves.impedance_phase[j], std::arg(z) * 180.0 / M_PI, 1.0)
+          << f;
+      ++checked;
+    }
+    EXPECT_GT(checked, 300);
+  }
 }
 
 }  // namespace
