@@ -57,6 +57,7 @@ struct EssRunState {
   int32_t busy = 0;
   int32_t refImpulseFlag = 0;  // the peak index once a reference impulse exists, else 0
   int32_t inImpulseFlag = 0;
+  int32_t harmonicsCut = 0;  // the last SPL run cut out the harmonic impulses
   float refPeakLevel = 0.0f;  // the level meter's two values
   float inPeakLevel = 0.0f;
   float meterScale = 0.001f;
