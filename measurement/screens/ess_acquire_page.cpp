@@ -139,11 +139,13 @@ LResult MeterProc(Hwnd w, plat::Message m, WParam wp, LParam lp) {
   return plat::DefWindowProc(w, m, wp, lp);
 }
 
+void DrawStrip(Hwnd strip, int32_t state);
+
 LResult StripProc(Hwnd w, plat::Message m, WParam wp, LParam lp) {
   if (m == Msg::Paint) {
     plat::BeginPaint(w);
     plat::EndPaint(w);
-    PaintEssProgressStrip(w, g_stripState);
+    DrawStrip(w, g_stripState);
     return 0;
   }
   return plat::DefWindowProc(w, m, wp, lp);
@@ -160,7 +162,6 @@ Hwnd Overlay(Hwnd page, int32_t id, const char* cls, plat::WndProc proc) {
 }
 
 void ShowStrip(int32_t state) {
-  g_stripState = state;
   if (g_strip != nullptr) PaintEssProgressStrip(g_strip, state);
 }
 
@@ -760,11 +761,7 @@ void OnCommand(Hwnd page, WParam wParam) {
   }
 }
 
-}  // namespace
-
-void PaintEssProgressStrip(Hwnd strip, int32_t state) {
-  plat::InvalidateWindow(strip, true);
-  plat::UpdateWindow(strip);
+void DrawStrip(Hwnd strip, int32_t state) {
   plat::Dc* dc = plat::GetDc(strip);
   if (dc == nullptr) return;
   const plat::Rect r = plat::GetClientRect(strip);
@@ -791,6 +788,14 @@ void PaintEssProgressStrip(Hwnd strip, int32_t state) {
     dc->TextOut(150, 100, "In");
   }
   plat::ReleaseDc(strip, dc);
+}
+
+}  // namespace
+
+void PaintEssProgressStrip(Hwnd strip, int32_t state) {
+  g_stripState = state;
+  plat::InvalidateWindow(strip, true);
+  plat::UpdateWindow(strip);
 }
 
 LResult TAB_ESS_Acquire(Hwnd page, plat::Message message, WParam wParam, LParam lParam) {

@@ -1,0 +1,293 @@
+// The sweep page in the running program: the measurement screen's "ESS" tab,
+// runs through the virtual device as the user starts them, the conversions,
+// the harmonics of the "distortion" device, capture files through the
+// chooser, and the refusals.
+#include "measurement/screens/ess_acquire_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/testing/startup_fixture.h"
+#include "measurement/processing/curve_slots.h"
+#include "measurement/processing/ess_conversions.h"
+#include "measurement/processing/ess_deconvolution.h"
+#include "measurement/processing/ess_file.h"
+#include "measurement/processing/ess_run.h"
+#include "measurement/processing/ess_settings.h"
+#include "measurement/processing/last_measurement_flags.h"
+#include "measurement/processing/mls_cycle.h"
+#include "measurement/processing/mls_settings.h"
+#include "numerics/soundcard/sound_card.h"
+#include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/file_io.h"
+#include "platform/filedialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
+#include "resources/command_ids.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+namespace {
+
+class EssPageTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    plat::ClearMessageBoxRecord();
+    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
+    Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
+    EssSettings = EssAcquisitionSettings{};
+    EssRun = EssRunState{};
+  }
+  void TearDown() override {
+    AbandonEssRun();
+    FailEssWorkBlocksForTest = false;
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    StartedProgram::TearDown();
+  }
+
+  // The measurement screen from its menu command, then its "ESS" tab.
+  void OpenEssPage() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
+    plat::PumpMessages();
+    plat::Hwnd container = WindowHandle(kWinTabMlsControl);
+    ASSERT_NE(container, nullptr);
+    ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, 1));
+    plat::PumpMessages();
+    page_ = MeasurementTabPage;
+    ASSERT_NE(page_, nullptr);
+    ASSERT_EQ(plat::GetDlgItemText(page_, 10102), "Run ESS");
+  }
+
+  bool Press(int32_t id) {
+    const bool pressed = plat::PressButton(page_, id);
+    plat::PumpMessages();
+    return pressed;
+  }
+  bool WaitForRun() {
+    return plat::uitest::PumpUntil([] { return EssRun.busy == 0 && !EssRunUnderWay(); }, 120000);
+  }
+  std::string Text(int32_t id) { return plat::GetDlgItemText(page_, id); }
+  std::string LastMessage() {
+    const auto& shown = plat::ShownMessageBoxes();
+    return shown.empty() ? std::string() : shown.back().text;
+  }
+
+  plat::Hwnd page_ = nullptr;
+};
+
+TEST_F(EssPageTest, OpensWithItsOwnRateAndLengthAndSharesTheWindowSettings) {
+  OpenEssPage();
+  EXPECT_EQ(plat::ComboGetCurSel(page_, 10120), 1);
+  EXPECT_EQ(plat::ListGetCurSel(page_, 10144), 1);
+  EXPECT_EQ(plat::ComboGetCurSel(page_, 10148), MlsSettings.windowType);
+  ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));
+  EXPECT_EQ(MlsSettings.windowType, 2);
+  EXPECT_EQ(Text(10174), "20.0");
+  EXPECT_EQ(Text(10129), "1.000000");
+  EXPECT_TRUE(EssWorkBlocksAllocated());
+  ASSERT_TRUE(plat::SelectRow(page_, 10120, 2));
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));
+  EXPECT_EQ(EssSettings.rateIndex, 2);
+  EXPECT_EQ(EssSettings.lengthIndex, 0);
+  ASSERT_TRUE(plat::ReplaceText(page_, 10149, "960"));
+  EXPECT_EQ(Text(10230), "10.0000");  // 960 samples at 96 kHz
+  EXPECT_STREQ(MlsSettings.windowWidthText, "960");
+}
+
+TEST_F(EssPageTest, DistortionRunGivesTheClosedFormHarmonics) {
+  plat::VirtualDutSettings dut;
+  ASSERT_TRUE(plat::VirtualDutPreset("distortion", &dut));
+  plat::SetVirtualDutSettings(dut);
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  ASSERT_TRUE(plat::SelectRow(page_, 10120, 1));
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 1));
+  ASSERT_TRUE(plat::DragSlider(page_, 10125, 50));
+  ASSERT_TRUE(Press(10124));  // "Harmonics"
+  ASSERT_TRUE(plat::ReplaceText(page_, 10149, "2000"));
+  ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // "None"
+  ASSERT_TRUE(Press(10102));
+  ASSERT_TRUE(WaitForRun());
+  ASSERT_NE(EssRun.refImpulseFlag, 0);
+  ASSERT_NE(EssRun.inImpulseFlag, 0);
+  ASSERT_EQ(EssRun.harmonicsCut, 1) << LastMessage();
+  ASSERT_TRUE(Press(10151));  // "IR -> SPL"
+  // The woofer is a 60 Hz high-pass at -6 dB; the harmonics ride on it.
+  const double a = 50 * 83386.0 * 256.0 / 2147483648.0;
+  const double h2 = 0.01 * a / 2.0 / (1.0 + 0.015 * a * a);
+  int32_t checked = 0;
+  for (int32_t m = 0; m < kGridPoints; ++m) {
+    const double f = FrequencyGrid[m];
+    if (f < 300.0 || f > 2000.0) continue;
+    const double fund = CurrentDriverRecord->curves.spl_db[m] - 90.0;
+    EXPECT_NEAR(EssCurveSlots[0][m] - fund, 20.0 * std::log10(h2) + 20.0, 0.5) << f;
+    ++checked;
+  }
+  EXPECT_GT(checked, 30);
+  EXPECT_EQ(EssCurveSlots[0][kShownWord], 1.0f);
+  EXPECT_EQ(EssCurveSlots[1][kShownWord], 1.0f);
+  EXPECT_EQ(LastMeasurementWasSpl, 1);
+}
+
+TEST_F(EssPageTest, CaptureFileSavesReloadsAndRefusesStrangers) {
+  plat::VirtualDutSettings dut;
+  ASSERT_TRUE(plat::VirtualDutPreset("woofer", &dut));
+  plat::SetVirtualDutSettings(dut);
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  ASSERT_TRUE(plat::SelectRow(page_, 10120, 2));
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 2));
+  ASSERT_TRUE(plat::ReplaceText(page_, 10129, "10.5"));
+  ASSERT_TRUE(Press(10102));
+  ASSERT_TRUE(WaitForRun());
+  ASSERT_NE(EssRun.inImpulseFlag, 0);
+  const std::vector<float> in(ImpulseInChannel, ImpulseInChannel + 4000);
+  const std::string path = (folder_ + "/" + "run.ess");
+  plat::QueueFileAnswer(path);
+  ASSERT_TRUE(Press(10196));  // "Save IR"
+  std::vector<uint8_t> first(kEssFileBytes + 1);
+  ASSERT_EQ(plat::ReadWholeFile(path.c_str(), first.data(), first.size()).fileSize,
+            int64_t(kEssFileBytes));
+  EXPECT_EQ(std::memcmp(first.data() + 4962818, "2\0", 2), 0);
+  EXPECT_EQ(std::memcmp(first.data() + 4962822, "2\0", 2), 0);
+  EXPECT_EQ(std::memcmp(first.data() + 4962830, "180.00\0", 7), 0);
+  EXPECT_EQ(std::memcmp(first.data() + 4962838, "10.50000", 8), 0);
+
+  // Another rate and length, Clear IR, then the file in place of a run.
+  ASSERT_TRUE(plat::SelectRow(page_, 10120, 0));
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));
+  ASSERT_TRUE(Press(10150));
+  EXPECT_EQ(EssRun.inImpulseFlag, 0);
+  ASSERT_TRUE(Press(10199));  // "Use Saved Buffer"
+  plat::QueueFileAnswer(path);
+  ASSERT_TRUE(Press(10102));
+  EXPECT_EQ(plat::ComboGetCurSel(page_, 10120), 2);
+  EXPECT_EQ(plat::ListGetCurSel(page_, 10144), 2);
+  EXPECT_EQ(Text(10129), "10.500000");
+  ASSERT_NE(EssRun.inImpulseFlag, 0);
+  for (int32_t i = 0; i < 4000; ++i) ASSERT_EQ(ImpulseInChannel[i], in[i]) << i;
+  const std::string again = (folder_ + "/" + "again.ess");
+  plat::QueueFileAnswer(again);
+  ASSERT_TRUE(Press(10196));
+  std::vector<uint8_t> second(kEssFileBytes + 1);
+  ASSERT_EQ(plat::ReadWholeFile(again.c_str(), second.data(), second.size()).fileSize,
+            int64_t(kEssFileBytes));
+  EXPECT_EQ(std::memcmp(first.data(), second.data(), kEssFileBytes), 0);
+
+  // A file of another size, and a slot out of range: refused, nothing changed.
+  const std::string shortFile = (folder_ + "/" + "short.ess");
+  ASSERT_EQ(plat::WriteWholeFileAtomic(shortFile.c_str(), first.data(), 1000), plat::FileStatus::Ok);
+  first[4962818] = '7';
+  const std::string badSlot = (folder_ + "/" + "bad.ess");
+  ASSERT_EQ(plat::WriteWholeFileAtomic(badSlot.c_str(), first.data(), kEssFileBytes),
+            plat::FileStatus::Ok);
+  std::fill_n(CurrentDriverRecord->curves.spl_db, kGridPoints, 55.0f);
+  for (const std::string& p : {shortFile, badSlot}) {
+    plat::ClearMessageBoxRecord();
+    plat::QueueFileAnswer(p);
+    ASSERT_TRUE(Press(10102));
+    EXPECT_EQ(LastMessage(), kEssNotRecognizedText) << p;
+    EXPECT_EQ(CurrentDriverRecord->curves.spl_db[300], 55.0f);
+    EXPECT_NE(EssRun.inImpulseFlag, 0);
+  }
+  // A cancelled chooser changes nothing either.
+  plat::QueueFileAnswer(std::nullopt);
+  ASSERT_TRUE(Press(10102));
+  EXPECT_EQ(CurrentDriverRecord->curves.spl_db[300], 55.0f);
+}
+
+TEST_F(EssPageTest, FailuresLeaveThePageIdleAndTheCurvesAlone) {
+  plat::VirtualDutSettings dut;
+  dut.failOutputOpen = plat::WaveError::BadDeviceId;
+  plat::SetVirtualDutSettings(dut);
+  OpenEssPage();
+  std::fill_n(CurrentDriverRecord->curves.spl_db, kGridPoints, 55.0f);
+  ASSERT_TRUE(Press(10102));
+  EXPECT_EQ(EssRun.busy, 0);
+  EXPECT_FALSE(LastMessage().empty());
+  EXPECT_EQ(CurrentDriverRecord->curves.spl_db[10], 55.0f);
+
+  // A measurement channel that dies during the sweep: nothing is stored.
+  dut = plat::VirtualDutSettings{};
+  dut.deadChannelFromFrame = 20000;
+  plat::SetVirtualDutSettings(dut);
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(Press(10102));
+  ASSERT_TRUE(WaitForRun());
+  EXPECT_EQ(LastMessage(), kMlsSilentChannelText);
+  EXPECT_EQ(EssRun.inImpulseFlag, 0);
+  EXPECT_EQ(CurrentDriverRecord->curves.spl_db[10], 55.0f);
+  ASSERT_TRUE(Press(10151));
+  EXPECT_EQ(LastMessage(), kEssGenerateFirstText);
+
+  // Level 0: silence, no flag, no division by a zero peak.
+  plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+  ASSERT_TRUE(plat::DragSlider(page_, 10125, 0));
+  ASSERT_TRUE(Press(10102));
+  ASSERT_TRUE(WaitForRun());
+  EXPECT_EQ(EssRun.refImpulseFlag, 0);
+  EXPECT_EQ(EssRun.inImpulseFlag, 0);
+}
+
+TEST_F(EssPageTest, WorkBlocksThatCannotBeHadRefuseTheRuns) {
+  FailEssWorkBlocksForTest = true;
+  OpenEssPage();
+  EXPECT_FALSE(EssWorkBlocksAllocated());
+  EXPECT_EQ(LastMessage(), kEssBlocksMissingText);
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(Press(10102));
+  EXPECT_EQ(LastMessage(), kEssBlocksMissingText);
+  EXPECT_EQ(EssRun.busy, 0);
+}
+
+TEST_F(EssPageTest, CalibrateMeasuresTheChannelGainRatio) {
+  plat::VirtualDutSettings dut;
+  dut.gain = 1.05;
+  plat::SetVirtualDutSettings(dut);
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  ASSERT_TRUE(Press(10138));
+  ASSERT_TRUE(WaitForRun());
+  EXPECT_NEAR(EssSettings.zinCalibrationFactor, 1.05, 0.0005);
+  EXPECT_EQ(Text(10129).substr(0, 5), "1.050");
+}
+
+TEST_F(EssPageTest, ChannelDifferenceAndStepOfTheWoofer) {
+  plat::VirtualDutSettings dut;
+  ASSERT_TRUE(plat::VirtualDutPreset("woofer", &dut));
+  plat::SetVirtualDutSettings(dut);
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  ASSERT_TRUE(Press(10102));
+  ASSERT_TRUE(WaitForRun());
+  ASSERT_TRUE(Press(10173));  // "In1 - In2"
+  std::vector<float> ncd(1526);
+  const std::string path = std::string(BaseDirectory) + "NCD_Calibration.ncd";
+  ASSERT_EQ(plat::ReadWholeFile(path.c_str(), ncd.data(), 6104).bytesRead, size_t(6104));
+  // In - Ref: the woofer's -6 dB in its pass band.
+  for (int32_t j = 0; j < 749; ++j)
+    if (FrequencyGrid[j] > 1000.0f && FrequencyGrid[j] < 10000.0f)
+      EXPECT_NEAR(ncd[2 + j], -6.0, 0.1) << FrequencyGrid[j];
+  ASSERT_TRUE(Press(10200));  // "FR -> Step"
+  EXPECT_EQ(CurveRings[kGroupStep], 1);
+  EXPECT_EQ(CurveSlot(70)[kShownWord], 1.0f);
+}
+
+}  // namespace
+}  // namespace kv
