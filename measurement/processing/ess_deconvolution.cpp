@@ -44,12 +44,15 @@ int32_t PeakIndex(const float* product) {
 // magnitude of the real parts below P.
 float FadedChannel(const uint8_t* capture, int32_t channel, int32_t frameOffset, double factor,
                    int32_t rateIndex, int32_t points, float* spectrum) {
-  std::fill_n(spectrum, 2 * size_t(points) + 8192, 0.0f);
+  int32_t fadeLength = 0;
+  const double* fade = EssSecondFadeInTable(rateIndex, &fadeLength);
   float peak = 0.0f;
-  for (int32_t i = 0; i < points + 8192; ++i) {
-    const float v =
-        float(Word(capture, i + frameOffset, channel) * EssSecondFadeIn(rateIndex, i) * factor);
+  const int32_t n = points + 8192;
+  for (int32_t i = 0; i < n; ++i) {
+    const double e = i < fadeLength ? fade[i] : 1.0;
+    const float v = float(Word(capture, i + frameOffset, channel) * e * factor);
     spectrum[2 * size_t(i)] = v;
+    spectrum[2 * size_t(i) + 1] = 0.0f;
     if (i < points) peak = std::max(peak, std::fabs(v));
   }
   return peak;
@@ -71,12 +74,17 @@ void Convolve(float* spectrum, const float* inverse, float* product, int32_t poi
 // zero where the read falls outside the transform.
 void Align(const float* product, int32_t points, int32_t peak, float scale, float* channel) {
   const int32_t floats = 2 * points;
-  std::fill_n(channel, std::min(floats, kChannelValues), 0.0f);
-  for (int32_t k = 51; k < floats && k < kChannelValues; ++k) {
-    const int64_t at = int64_t(peak) - 18 + 2 * int64_t(k - 51);
-    if (at >= floats) break;
-    if (at >= 0) channel[k] = scale * product[at];
+  const int32_t end = std::min(floats, kChannelValues);
+  std::fill_n(channel, end, 0.0f);
+  // The first k whose read is at or after index 0, and the last before 2P.
+  int32_t k = 51;
+  int64_t at = int64_t(peak) - 18;
+  if (at < 0) {
+    const int32_t skip = int32_t((-at + 1) / 2);
+    k += skip;
+    at += 2 * int64_t(skip);
   }
+  for (; k < end && at < floats; ++k, at += 2) channel[k] = scale * product[at];
 }
 
 // Cuts the impulses of harmonics 2..7 out of the measurement product; false
@@ -218,7 +226,6 @@ EssDeconvolutionResult DeconvolveEssCapture(const EssDeconvolutionOptions& o, co
   r.inverseFilter = BuildEssInverseFilter(b.sweepCopy, b.inverse, o.rateIndex, points, zin);
   if (!r.inverseFilter) return r;  // a silent sweep: no impulse, no flag
   const bool refPassed = zin ? refPeak > 67108864.0f : refPeak > 256.0f;
-  std::fill_n(b.refProduct, floats, 0.0f);
   Convolve(b.refSpectrum, b.inverse, b.refProduct, points);
   r.refPeakIndex = PeakIndex(b.refProduct);
   r.refFlag = refPassed ? std::max(r.refPeakIndex, 1) : 0;
@@ -231,7 +238,6 @@ EssDeconvolutionResult DeconvolveEssCapture(const EssDeconvolutionOptions& o, co
   const float inPeak =
       FadedChannel(b.capture, 1, delay / 2, inFactor, o.rateIndex, points, b.inSpectrum);
   const bool inPassed = zin ? inPeak > 4194304.0f : inPeak > 256.0f;
-  std::fill_n(b.inProduct, floats, 0.0f);
   Convolve(b.inSpectrum, b.inverse, b.inProduct, points);
   r.inPeakIndex = PeakIndex(b.inProduct);
   r.inFlag = inPassed ? std::max(r.inPeakIndex, 1) : 0;

@@ -81,27 +81,38 @@ double EssSecondFadeIn(int32_t rateIndex, int32_t i) {
   return Lookup(Fade(g_secondFade, rateIndex, kEssSecondFadeInWidth), i);
 }
 
+const double* EssSecondFadeInTable(int32_t rateIndex, int32_t* length) {
+  const std::vector<double>& t = Fade(g_secondFade, rateIndex, kEssSecondFadeInWidth);
+  *length = int32_t(t.size());
+  return t.data();
+}
+
 bool BuildEssInverseFilter(float* copy, float* inverse, int32_t rateIndex, int32_t points,
                            bool impedanceRun) {
   const size_t floats = 2 * size_t(points);
-  std::fill_n(inverse, floats + 8192, 0.0f);
   const std::vector<double>& fade = Fade(g_secondFade, rateIndex, kEssSecondFadeInWidth);
-  for (int32_t i = 0; i < points + 8192; ++i)
-    copy[2 * size_t(i)] = float(copy[2 * size_t(i)] * Lookup(fade, i) * (1.0 / 512.0));
+  const int32_t faded = std::min(int32_t(fade.size()), points + 8192);
+  for (int32_t i = 0; i < faded; ++i)
+    copy[2 * size_t(i)] = float(copy[2 * size_t(i)] * fade[size_t(i)] * (1.0 / 512.0));
+  for (int32_t i = faded; i < points + 8192; ++i)
+    copy[2 * size_t(i)] = float(copy[2 * size_t(i)] * (1.0 / 512.0));
   float peak = 0.0f;
   for (int32_t i = 0; i < points; ++i) peak = std::max(peak, std::fabs(copy[2 * size_t(i)]));
-  if (!(peak > 0.0f)) return false;
+  if (!(peak > 0.0f)) {
+    std::fill_n(inverse, floats + 8192, 0.0f);
+    return false;
+  }
   if (impedanceRun) {
     const float factor = 8192.0f / peak;
     for (int32_t i = 0; i < points; ++i) copy[2 * size_t(i)] *= factor;
   } else {
     for (int32_t i = 0; i < points; ++i) copy[2 * size_t(i)] /= peak;
   }
-  std::copy_n(copy, floats, inverse);
-  ComplexFft(int32_t(floats), -1, inverse, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  // The copy is transformed in place: it serves one processing only.
+  ComplexFft(int32_t(floats), -1, copy, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
   for (size_t k = 0; k < floats; k += 2) {
-    const float re = inverse[k];
-    const float im = inverse[k + 1];
+    const float re = copy[k];
+    const float im = copy[k + 1];
     float d = re * re + im * im;
     if (d == 0.0f) d = 1e-10f;
     inverse[k] = re / d;

@@ -28,12 +28,15 @@ void GenerateExponentialSweep(uint8_t* play, float* copy, float f1, float f2,
 // The processing's fade-in (1 - exp(-(t^2/2)/s2^2))^4 at sample i of a rate;
 // the table behind it is built once per rate and reused.
 double EssSecondFadeIn(int32_t rateIndex, int32_t i);
+// The table itself: its `length` entries below 1 (the fade is 1 beyond).
+const double* EssSecondFadeInTable(int32_t rateIndex, int32_t* length);
 
 // Builds the inverse filter from the sweep copy over P points: the copy's
 // first P + 8192 real parts are faded in and divided by 512, the first P
 // normalised (peak 1, or 8192 for an impedance run), transformed, and
 // inverse[k] = 1 / S[k] with |S|^2 = 0 replaced by 1e-10. Returns false and
-// leaves the inverse filter zero when the copy is silent (level 0).
+// leaves the inverse filter zero when the copy is silent (level 0). The copy
+// is left transformed.
 bool BuildEssInverseFilter(float* copy, float* inverse, int32_t rateIndex, int32_t points,
                            bool impedanceRun);
 
