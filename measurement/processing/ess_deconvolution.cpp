@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -109,16 +110,26 @@ bool CutHarmonics(float* product, int32_t points, int32_t inPeak, const EssDecon
   return true;
 }
 
+// Blocks aligned for the vector units the transforms use, zero-filled.
+struct FreeBlock {
+  void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Block = std::unique_ptr<T[], FreeBlock>;
+
 struct WorkBlocks {
-  std::unique_ptr<uint8_t[]> play;
-  std::unique_ptr<float[]> sweepCopy, inverse, refSpectrum, inSpectrum, refProduct, inProduct;
+  Block<uint8_t> play;
+  Block<float> sweepCopy, inverse, refSpectrum, inSpectrum, refProduct, inProduct;
 };
 WorkBlocks g_blocks;
 
 template <typename T>
-std::unique_ptr<T[]> Take(size_t count) {
+Block<T> Take(size_t count) {
   if (FailEssWorkBlocksForTest) return nullptr;
-  return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
+  const size_t bytes = (count * sizeof(T) + 63) / 64 * 64;
+  void* p = std::aligned_alloc(64, bytes);
+  if (p != nullptr) std::memset(p, 0, bytes);
+  return Block<T>(static_cast<T*>(p));
 }
 
 }  // namespace
@@ -216,15 +227,16 @@ EssDeconvolutionResult DeconvolveEssCapture(const EssDeconvolutionOptions& o, co
   const bool zin = o.kind == EssRunKind::Impedance;
   const int32_t points = EssDeconvolutionPoints(o.lengthIndex);
   const size_t floats = 2 * size_t(points);
-  std::fill_n(b.ref, floats, 0.0f);
-  std::fill_n(b.in, floats, 0.0f);
-
   // Reference channel.
   const double refFactor = zin ? 1.0 : 1.0 / 36000.0;
   const float refPeak =
       FadedChannel(b.capture, 0, 0, refFactor, o.rateIndex, points, b.refSpectrum);
   r.inverseFilter = BuildEssInverseFilter(b.sweepCopy, b.inverse, o.rateIndex, points, zin);
-  if (!r.inverseFilter) return r;  // a silent sweep: no impulse, no flag
+  if (!r.inverseFilter) {  // a silent sweep: no impulse, no flag
+    std::fill_n(b.ref, floats, 0.0f);
+    std::fill_n(b.in, floats, 0.0f);
+    return r;
+  }
   const bool refPassed = zin ? refPeak > 67108864.0f : refPeak > 256.0f;
   Convolve(b.refSpectrum, b.inverse, b.refProduct, points);
   r.refPeakIndex = PeakIndex(b.refProduct);
