@@ -77,10 +77,6 @@ void GenerateExponentialSweep(uint8_t* play, float* copy, float f1, float f2,
   }
 }
 
-double EssSecondFadeIn(int32_t rateIndex, int32_t i) {
-  return Lookup(Fade(g_secondFade, rateIndex, kEssSecondFadeInWidth), i);
-}
-
 const double* EssSecondFadeInTable(int32_t rateIndex, int32_t* length) {
   const std::vector<double>& t = Fade(g_secondFade, rateIndex, kEssSecondFadeInWidth);
   *length = int32_t(t.size());

@@ -25,10 +25,8 @@ struct EssSweepSettings {
 void GenerateExponentialSweep(uint8_t* play, float* copy, float f1, float f2,
                               const EssSweepSettings& settings);
 
-// The processing's fade-in (1 - exp(-(t^2/2)/s2^2))^4 at sample i of a rate;
-// the table behind it is built once per rate and reused.
-double EssSecondFadeIn(int32_t rateIndex, int32_t i);
-// The table itself: its `length` entries below 1 (the fade is 1 beyond).
+// The processing's fade-in (1 - exp(-(t^2/2)/s2^2))^4 of a rate as a table,
+// built once per rate: its `length` entries below 1 (the fade is 1 beyond).
 const double* EssSecondFadeInTable(int32_t rateIndex, int32_t* length);
 
 // Builds the inverse filter from the sweep copy over P points: the copy's
