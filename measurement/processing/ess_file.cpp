@@ -1,5 +1,6 @@
 #include "measurement/processing/ess_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -84,6 +85,28 @@ bool EssNameIsCapture(const char* path) {
 
 bool EssNameIsText(const char* path) {
   return EndsWith(path, "txt");
+}
+
+int32_t ScanTextImpulse(const char* text, size_t size, float* values, int32_t max) {
+  auto part = [](char c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
+  };
+  int32_t count = 0;
+  size_t i = 0;
+  char token[64];
+  while (i < size && count < max) {
+    while (i < size && !part(text[i])) ++i;
+    const size_t start = i;
+    bool digit = false;
+    while (i < size && part(text[i])) digit |= text[i++] >= '0' && text[i - 1] <= '9';
+    const size_t n = std::min(i - start, sizeof token - 1);
+    if (!digit || n == 0) continue;
+    std::memcpy(token, text + start, n);
+    token[n] = '\0';
+    const double v = std::atof(token);
+    values[count++] = std::isfinite(float(v)) ? float(v) : 0.0f;
+  }
+  return count;
 }
 
 plat::FileStatus WriteEssFile(const char* path, const uint8_t* capture, const EssFileSlots& slots) {

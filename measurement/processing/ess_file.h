@@ -38,6 +38,12 @@ bool EssNameIsText(const char* path);     // "txt"
 // Writes the capture and the slots through the atomic seam.
 plat::FileStatus WriteEssFile(const char* path, const uint8_t* capture, const EssFileSlots& slots);
 
+// The numbers of a text impulse file, in order, at most `max`: a number is a
+// run of digits, signs, points and exponent letters that holds a digit; any
+// other character separates numbers. Returns the count.
+int32_t ScanTextImpulse(const char* text, size_t size, float* values, int32_t max);
+constexpr int32_t kTextImpulseMaxValues = 256000;
+
 inline constexpr const char* kEssNotRecognizedText = "This File is NOT Recognized";
 
 }  // namespace kv

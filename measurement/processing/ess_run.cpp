@@ -265,6 +265,30 @@ bool ProcessEssCapture(EssRunKind kind, bool sixteenBit) {
   return true;
 }
 
+void ApplyTextImpulse(const float* values, int32_t count, float inputFactor,
+                      float referenceFactor, int32_t bin) {
+  const EssBlocks b = StoreEssBlocks();
+  if (b.ref == nullptr || b.in == nullptr) return;
+  std::fill_n(b.ref, kChannelClear, 0.0f);
+  std::fill_n(b.in, kChannelClear, 0.0f);
+  const float inGain = float(Preferences.dataChannelSign);
+  for (int32_t i = 0; i < count && i < kChannelClear; ++i) b.in[i] = values[i] * inGain * inputFactor;
+  b.ref[std::clamp(bin, 0, kChannelClear - 1)] =
+      float(Preferences.referenceChannelSign) * referenceFactor;
+  EssRun.refImpulseFlag = EssRun.inImpulseFlag = 1;
+  EssRun.harmonicsCut = 0;
+  float refPeak = 0.0f, inPeak = 0.0f;
+  for (int32_t i = 0; i < 526998; ++i) {
+    refPeak = std::max(refPeak, std::fabs(b.ref[i]));
+    inPeak = std::max(inPeak, std::fabs(b.in[i]));
+  }
+  EssRun.refPeakLevel = refPeak;
+  EssRun.inPeakLevel = inPeak;
+  EssRun.meterScale = 1.0f / 670.0f;
+  EssRun.kind = EssRunKind::Spl;
+  WriteImpulsePreviews(b.ref, b.in, 0);
+}
+
 bool ApplyEssFile(const uint8_t* bytes, size_t size, EssRunKind kind) {
   EssFileSlots slots;
   if (!ParseEssFile(bytes, size, &slots)) return false;

@@ -42,6 +42,12 @@ bool ProcessEssCapture(EssRunKind kind, bool sixteenBit);
 // not a capture.
 bool ApplyEssFile(const uint8_t* bytes, size_t size, EssRunKind kind);
 
+// A text impulse (the numbers of a text file) as the In channel: In[i] =
+// value x In gain x `inputFactor`, Ref a single Ref gain x `referenceFactor`
+// at `bin`; both flags set, the meter and the previews from the array start.
+void ApplyTextImpulse(const float* values, int32_t count, float inputFactor,
+                      float referenceFactor, int32_t bin);
+
 // The slots a save writes.
 EssFileSlots CurrentEssFileSlots();
 

@@ -20,6 +20,7 @@
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/impulse_window.h"
 #include "measurement/screens/mls_acquire_page.h"
+#include "data/side_files_dialogs.h"
 #include "numerics/fft.h"
 #include "numerics/soundcard/level_meter.h"
 #include "numerics/soundcard/sound_card.h"
@@ -481,6 +482,27 @@ void ShowLoadedSettings(Hwnd page) {
   plat::SetDlgItemText(page, kIdCalFactor, text);
 }
 
+// A text impulse read into In through "ImportTXTIRBox"; nothing changes
+// unless its "Import" ends it.
+void ImportTextImpulse(Hwnd page, const char* path) {
+  constexpr size_t kLargest = 16 << 20;
+  std::unique_ptr<char[]> text(new char[kLargest]);
+  const plat::ReadResult r = plat::ReadWholeFile(path, text.get(), kLargest);
+  if (r.fileSize < 0) {
+    Warn(page, path, "Unable To Open");
+    return;
+  }
+  std::unique_ptr<float[]> values(new float[kTextImpulseMaxValues]);
+  const int32_t count =
+      ScanTextImpulse(text.get(), r.bytesRead, values.get(), kTextImpulseMaxValues);
+  TxtImpulseImportValues.file_length = r.fileSize;
+  TxtImpulseImportValues.point_count = count;
+  if (RunImportTxtIrDialog(page) != 1) return;
+  const TxtImpulseImportRecord& v = TxtImpulseImportValues;
+  ApplyTextImpulse(values.get(), count, v.input_factor, v.reference_factor, v.fft_bin);
+  AfterProcessing(page);
+}
+
 // "Use Saved Buffer": a capture file processed in place of a run. Nothing
 // changes unless a capture file was read and checked.
 void RunFromFile(Hwnd page, EssRunKind kind) {
@@ -494,6 +516,10 @@ void RunFromFile(Hwnd page, EssRunKind kind) {
     return;
   }
   const char* path = choice->path.c_str();
+  if (kind == EssRunKind::Spl && EssNameIsText(path)) {
+    ImportTextImpulse(page, path);
+    return;
+  }
   if (!EssNameIsCapture(path)) {
     Warn(page, kEssNotRecognizedText);
     return;

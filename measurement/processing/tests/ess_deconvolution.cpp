@@ -326,3 +326,22 @@ TEST_F(EssTest, ImpedanceOfADriverBehindItsDivider) {
 
 }  // namespace
 }  // namespace kv::testing
+
+namespace kv::testing {
+namespace {
+
+// "Delay Read": the measurement channel read d/2 frames later moves its
+// impulse d/2 samples earlier.
+TEST_F(EssTest, DelayReadShiftsTheMeasurementChannel) {
+  Record(1, 0, 30, [](std::vector<double>& x) { DelayAndScale(x, 300, 0.5); });
+  EssDeconvolutionOptions o;
+  o.rateIndex = 1;
+  o.lengthIndex = 0;
+  o.delayValues = 2 * 200;
+  const EssDeconvolutionResult r = DeconvolveEssCapture(o, b_);
+  ASSERT_NE(r.inFlag, 0);
+  EXPECT_EQ(LargestAt(b_.in, 20000), 60 + 300 - 200);
+}
+
+}  // namespace
+}  // namespace kv::testing

@@ -31,6 +31,9 @@
 #include "platform/msgbox.h"
 #include "platform/testing/ui_test_support.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_import_txt_ir.h"
+#include "platform/dialog.h"
+#include "store/side_files_state.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/tab_pages.h"
@@ -210,6 +213,35 @@ TEST_F(EssPageTest, CaptureFileSavesReloadsAndRefusesStrangers) {
   plat::QueueFileAnswer(std::nullopt);
   ASSERT_TRUE(Press(10102));
   EXPECT_EQ(CurrentDriverRecord->curves.spl_db[300], 55.0f);
+}
+
+TEST_F(EssPageTest, TextImpulseImportsThroughItsDialog) {
+  OpenEssPage();
+  const std::string path = folder_ + "/impulse.TXT";
+  const std::string text = "0.0\n0.25\n-1.5e1\n2\n";
+  ASSERT_EQ(plat::WriteWholeFileAtomic(path.c_str(), text.data(), text.size()),
+            plat::FileStatus::Ok);
+  ASSERT_TRUE(Press(10199));  // "Use Saved Buffer"
+  // Cancel first: nothing changes.
+  plat::QueueFileAnswer(path);
+  plat::QueueDialogAction([](plat::Hwnd d) { plat::SendMessage(d, plat::Msg::Close, 0, 0); });
+  ASSERT_TRUE(Press(10102));
+  EXPECT_EQ(EssRun.inImpulseFlag, 0);
+  plat::QueueFileAnswer(path);
+  plat::QueueDialogAction([](plat::Hwnd d) {
+    EXPECT_EQ(plat::GetDlgItemText(d, kTxtIrPointsStatic).find('4') != std::string::npos, true);
+    plat::ReplaceText(d, kTxtIrInputEdit, "2");
+    plat::PressButton(d, kTxtIrImportButton);
+  });
+  ASSERT_TRUE(Press(10102));
+  EXPECT_EQ(EssRun.refImpulseFlag, 1);
+  EXPECT_EQ(EssRun.inImpulseFlag, 1);
+  EXPECT_FLOAT_EQ(ImpulseInChannel[1], 0.5f);
+  EXPECT_FLOAT_EQ(ImpulseInChannel[2], -30.0f);
+  EXPECT_FLOAT_EQ(ImpulseInChannel[3], 4.0f);
+  EXPECT_FLOAT_EQ(ImpulseRefChannel[TxtImpulseImportValues.fft_bin],
+                  TxtImpulseImportValues.reference_factor);
+  EXPECT_FLOAT_EQ(CurveSlot(21)[3], 0.04f);
 }
 
 TEST_F(EssPageTest, FailuresLeaveThePageIdleAndTheCurvesAlone) {
