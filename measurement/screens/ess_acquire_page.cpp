@@ -86,6 +86,7 @@ enum : int32_t {
   kIdPreampUse = 10223,
   kIdShowCal = 10225,
   kIdTime = 10230,
+  kIdExportAscii = 10231,
   kIdFrontWnd = 10235,
   kIdFrontText = 10236,
   kIdStrip = 10320,
@@ -473,6 +474,33 @@ void SaveIr(Hwnd page) {
     Warn(page, choice->path.c_str());
 }
 
+// "Export IR in ASCII": the In channel, 1,048,576 values of "%.6f" a line
+// (the single-column layout; the formatting choices come with their dialog).
+void ExportImpulseText(Hwnd page) {
+  if (EssRun.refImpulseFlag == 0 || EssRun.inImpulseFlag == 0 || ImpulseInChannel == nullptr) {
+    Warn(page, "Please Ggenerate Impulse Response");
+    return;
+  }
+  plat::FileRequest request;
+  request.owner = FrameWindow;
+  request.filters = {{"Text Files (*.txt)", "*.txt"}};
+  request.defaultExtension = "txt";
+  const auto choice = plat::ChooseSaveFile(request);
+  if (!choice) return;
+  constexpr int32_t kValues = 1048576;
+  std::string text;
+  text.reserve(size_t(kValues) * 12);
+  char line[64];
+  for (int32_t i = 0; i < kValues; ++i) {
+    const int n = std::snprintf(line, sizeof line, "%.6f\r\n",
+                                double(i < 1072000 ? ImpulseInChannel[i] : 0.0f));
+    text.append(line, size_t(n));
+  }
+  if (plat::WriteWholeFileAtomic(choice->path.c_str(), text.data(), text.size()) !=
+      plat::FileStatus::Ok)
+    Warn(page, choice->path.c_str());
+}
+
 void ShowLoadedSettings(Hwnd page) {
   plat::ComboSetCurSel(page, kIdRate, EssSettings.rateIndex);
   plat::ListSetCurSel(page, kIdLength, EssSettings.lengthIndex);
@@ -670,6 +698,7 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdClearSplZin: ClearSplZin(); break;
     case kIdClearIr: ClearIr(); break;
     case kIdSaveIr: SaveIr(page); break;
+    case kIdExportAscii: ExportImpulseText(page); break;
     case kIdCalculate: CalculateLeadResistance(page); break;
     case kIdShowCal: ShowCalibrationFiles(); break;
     case kIdReset: ResetCalibration(); break;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -213,6 +214,42 @@ TEST_F(EssPageTest, CaptureFileSavesReloadsAndRefusesStrangers) {
   plat::QueueFileAnswer(std::nullopt);
   ASSERT_TRUE(Press(10102));
   EXPECT_EQ(CurrentDriverRecord->curves.spl_db[300], 55.0f);
+}
+
+TEST_F(EssPageTest, SixteenBitRunOfTheIdentityIsFlatAndExportsItsImpulse) {
+  Preferences.sampleWidth = 0;
+  OpenEssPage();
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));
+  ASSERT_TRUE(plat::DragSlider(page_, 10125, 60));
+  ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // "None"
+  ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"
+  ASSERT_TRUE(Press(10102));
+  ASSERT_TRUE(WaitForRun());
+  ASSERT_NE(EssRun.inImpulseFlag, 0) << LastMessage();
+  ASSERT_TRUE(Press(10151));
+  double reference = 0.0;
+  for (int32_t j = 0; j < kGridPoints; ++j)
+    if (FrequencyGrid[j] >= 1000.0f) {
+      reference = CurrentDriverRecord->curves.spl_db[j];
+      break;
+    }
+  for (int32_t j = 0; j < kGridPoints; ++j)
+    if (FrequencyGrid[j] >= 40.0f && FrequencyGrid[j] <= 18000.0f)
+      ASSERT_NEAR(CurrentDriverRecord->curves.spl_db[j], reference, 0.1) << FrequencyGrid[j];
+
+  const std::string path = folder_ + "/impulse_export.txt";
+  plat::QueueFileAnswer(path);
+  ASSERT_TRUE(Press(10231));  // "Export IR in ASCII"
+  std::vector<char> text(20 << 20);
+  const plat::ReadResult r = plat::ReadWholeFile(path.c_str(), text.data(), text.size());
+  ASSERT_GT(r.fileSize, 0);
+  const std::string written(text.data(), r.bytesRead);
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1048576);
+  char line[64];
+  std::snprintf(line, sizeof line, "%.6f\r\n", double(ImpulseInChannel[60]));
+  size_t at = 0;
+  for (int i = 0; i < 60; ++i) at = written.find('\n', at) + 1;
+  EXPECT_EQ(written.substr(at, std::strlen(line)), line);
 }
 
 TEST_F(EssPageTest, TextImpulseImportsThroughItsDialog) {
