@@ -347,8 +347,8 @@ void ChannelDifference(Hwnd page) {
   float* ncd = NcdCalibrationRecord;
   if (d == nullptr || ncd == nullptr) return;
   EssRun.lastConversion = EssConversion::ChannelDifference;
-  // The conversion left V - R in the driver's curves (the reference pass
-  // corrected by its own level); the record takes them as they are.
+  // The record holds In - Ref, the gain that turns the reference channel
+  // into the measurement channel, whichever page wrote it.
   std::memcpy(ncd, &FrequencyRangeCodes[0], 4);
   std::memcpy(ncd + 1, &FrequencyRangeCodes[1], 4);
   for (int32_t j = 0; j < 749; ++j) {
@@ -361,6 +361,15 @@ void ChannelDifference(Hwnd page) {
   }
   d->curves.spl_db[749] = 1.0f;
   d->curves.spl_phase[749] = 0.0f;
+  // The rings show the differences ten times magnified; no group delay.
+  float* level = CurveSlot(LatestRecord(kGroupSpl));
+  float* phase = CurveSlot(LatestRecord(kGroupPhase));
+  if (level != nullptr && phase != nullptr)
+    for (int32_t j = 0; j < 749; ++j) {
+      level[j] = 10.0f * d->curves.spl_db[j];
+      phase[j] = 10.0f * d->curves.spl_phase[j];
+    }
+  ShowCurveSlot(LatestRecord(kGroupGroupDelay), false);
   const std::string path = std::string(BaseDirectory) + "NCD_Calibration.ncd";
   if (plat::WriteWholeFileAtomic(path.c_str(), ncd, 6104) != plat::FileStatus::Ok)
     Warn(page, "Unable To SAVE NCD Calibration File");

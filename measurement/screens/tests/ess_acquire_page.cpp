@@ -147,6 +147,39 @@ TEST_F(EssPageTest, DistortionRunGivesTheClosedFormHarmonics) {
   EXPECT_EQ(EssCurveSlots[0][kShownWord], 1.0f);
   EXPECT_EQ(EssCurveSlots[1][kShownWord], 1.0f);
   EXPECT_EQ(LastMeasurementWasSpl, 1);
+  ASSERT_TRUE(Press(10137));  // "Clear SPL/Zin" clears the harmonic blocks too
+  for (int32_t b = 0; b < 14; ++b) {
+    EXPECT_EQ(EssCurveSlots[b][100], 0.0f) << b;
+    EXPECT_EQ(EssCurveSlots[b][kShownWord], 0.0f) << b;
+  }
+}
+
+TEST_F(EssPageTest, SixteenBitSettingAsksBeforeLoadingAndKeepsItsFormat) {
+  Preferences.sampleWidth = 0;
+  OpenEssPage();
+  std::vector<uint8_t> bytes(kEssFileBytes, 0);
+  uint8_t tail[28];
+  FormatEssFileSlots({2, 2, 1, 150.0f, 1.25f}, tail);
+  std::memcpy(bytes.data() + kEssFileSlotsOffset, tail, sizeof tail);
+  const std::string path = folder_ + "/silent.ess";
+  ASSERT_EQ(plat::WriteWholeFileAtomic(path.c_str(), bytes.data(), bytes.size()),
+            plat::FileStatus::Ok);
+  ASSERT_TRUE(Press(10199));
+  plat::QueueFileAnswer(path);
+  plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+  ASSERT_TRUE(Press(10102));
+  ASSERT_FALSE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(plat::ShownMessageBoxes().back().buttons, plat::MbButtons::YesNo);
+  EXPECT_EQ(EssSettings.rateIndex, 1);
+  plat::QueueFileAnswer(path);
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+  ASSERT_TRUE(Press(10102));
+  EXPECT_EQ(plat::ComboGetCurSel(page_, 10120), 2);
+  EXPECT_EQ(plat::ListGetCurSel(page_, 10144), 2);
+  EXPECT_EQ(Text(10139), "150.00");
+  EXPECT_EQ(Preferences.sampleWidth, 0);  // the file's flag leaves the live setting
+  EXPECT_EQ(EssRun.inImpulseFlag, 0);     // an empty capture holds no impulse
+  EXPECT_EQ(EssRun.busy, 0);
 }
 
 TEST_F(EssPageTest, CaptureFileSavesReloadsAndRefusesStrangers) {
