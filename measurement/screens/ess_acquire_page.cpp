@@ -85,6 +85,7 @@ enum : int32_t {
   kIdZoom = 10221,
   kIdPreampUse = 10223,
   kIdShowCal = 10225,
+  kIdSystem = 10226,
   kIdTime = 10230,
   kIdExportAscii = 10231,
   kIdFrontWnd = 10235,
@@ -445,6 +446,21 @@ void ShowCalibrationFiles() {
   SelectFrequencyPage(3);
 }
 
+// "System": the newest system SPL and impedance curves into slots 29 and 101.
+void CopySystemCurves() {
+  if (LatestSystemHistoryRecord != nullptr && SystemPlotHistory != nullptr) {
+    const int32_t slots[2] = {kSystemSplSlot, kSystemZinSlot};
+    for (int32_t kind = 0; kind < 2; ++kind) {
+      const int32_t record = LatestSystemHistoryRecord(kind);
+      float* slot = CurveSlot(slots[kind]);
+      if (record < 0 || record >= 75 || slot == nullptr) continue;
+      std::copy_n(SystemPlotHistory[record], kGridPoints, slot);
+      ShowCurveSlot(slots[kind], true);
+    }
+  }
+  RepaintChild(kWinMlsFrequencyDomain);
+}
+
 void ResetCalibration() {
   if (PreferencesRecordPtr != nullptr)
     std::memset(PreferencesRecordPtr->calibrationCurves, 0,
@@ -711,6 +727,7 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdCalculate: CalculateLeadResistance(page); break;
     case kIdShowCal: ShowCalibrationFiles(); break;
     case kIdReset: ResetCalibration(); break;
+    case kIdSystem: CopySystemCurves(); break;
     case kIdPrint:
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
       break;
