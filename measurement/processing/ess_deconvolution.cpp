@@ -49,13 +49,14 @@ float FadedChannel(const uint8_t* capture, int32_t channel, int32_t frameOffset,
   const double* fade = EssSecondFadeInTable(rateIndex, &fadeLength);
   float peak = 0.0f;
   const int32_t n = points + 8192;
+  const int32_t faded = std::min(fadeLength, n);
   for (int32_t i = 0; i < n; ++i) {
-    const double e = i < fadeLength ? fade[i] : 1.0;
+    const double e = i < faded ? fade[i] : 1.0;
     const float v = float(Word(capture, i + frameOffset, channel) * e * factor);
     spectrum[2 * size_t(i)] = v;
     spectrum[2 * size_t(i) + 1] = 0.0f;
-    if (i < points) peak = std::max(peak, std::fabs(v));
   }
+  for (int32_t i = 0; i < points; ++i) peak = std::max(peak, std::fabs(spectrum[2 * size_t(i)]));
   return peak;
 }
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "data/record_text.h"
+
 namespace kv {
 
 namespace {
@@ -59,7 +61,7 @@ void FormatEssFileSlots(const EssFileSlots& s, uint8_t (&tail)[28]) {
   const int32_t words[3] = {s.rateIndex, s.lengthIndex, s.format24};
   for (int32_t i = 0; i < 3; ++i) {
     std::snprintf(text, sizeof text, "%d", words[i]);
-    std::strncpy(reinterpret_cast<char*>(tail + 4 * i), text, 3);  // NUL within the slot
+    CopyFieldText(reinterpret_cast<char*>(tail + 4 * i), 4, text);  // NUL within the slot
   }
   std::snprintf(text, sizeof text, "%.2f", double(s.referenceResistor));
   std::memcpy(tail + 12, text, std::min<size_t>(std::strlen(text), 8));

@@ -88,12 +88,17 @@ bool BuildEssInverseFilter(float* copy, float* inverse, int32_t rateIndex, int32
   const size_t floats = 2 * size_t(points);
   const std::vector<double>& fade = Fade(g_secondFade, rateIndex, kEssSecondFadeInWidth);
   const int32_t faded = std::min(int32_t(fade.size()), points + 8192);
-  for (int32_t i = 0; i < faded; ++i)
-    copy[2 * size_t(i)] = float(copy[2 * size_t(i)] * fade[size_t(i)] * (1.0 / 512.0));
-  for (int32_t i = faded; i < points + 8192; ++i)
-    copy[2 * size_t(i)] = float(copy[2 * size_t(i)] * (1.0 / 512.0));
   float peak = 0.0f;
-  for (int32_t i = 0; i < points; ++i) peak = std::max(peak, std::fabs(copy[2 * size_t(i)]));
+  for (int32_t i = 0; i < faded; ++i) {
+    const float v = float(copy[2 * size_t(i)] * fade[size_t(i)] * (1.0 / 512.0));
+    copy[2 * size_t(i)] = v;
+    if (i < points) peak = std::max(peak, std::fabs(v));
+  }
+  for (int32_t i = faded; i < points + 8192; ++i) {
+    const float v = float(copy[2 * size_t(i)] * (1.0 / 512.0));
+    copy[2 * size_t(i)] = v;
+    if (i < points) peak = std::max(peak, std::fabs(v));
+  }
   if (!(peak > 0.0f)) {
     std::fill_n(inverse, floats + 8192, 0.0f);
     return false;
@@ -111,8 +116,9 @@ bool BuildEssInverseFilter(float* copy, float* inverse, int32_t rateIndex, int32
     const float im = copy[k + 1];
     float d = re * re + im * im;
     if (d == 0.0f) d = 1e-10f;
-    inverse[k] = re / d;
-    inverse[k + 1] = -im / d;
+    const float r = 1.0f / d;
+    inverse[k] = re * r;
+    inverse[k + 1] = -im * r;
   }
   return true;
 }

@@ -20,6 +20,7 @@
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/impulse_window.h"
 #include "measurement/screens/mls_acquire_page.h"
+#include "data/record_text.h"
 #include "data/side_files_dialogs.h"
 #include "numerics/fft.h"
 #include "numerics/soundcard/level_meter.h"
@@ -121,8 +122,7 @@ template <size_t N>
 void ReadEdit(Hwnd page, int32_t id, char (&field)[N]) {
   char text[16] = {};
   plat::GetDlgItemText(page, id, text, 11);
-  std::memset(field, 0, N);
-  std::strncpy(field, text, N - 1);
+  CopyFieldText(field, text);
 }
 
 double Rate() {
@@ -196,8 +196,7 @@ void ShowWindowTime(Hwnd page) {
   char text[64];
   std::snprintf(text, sizeof text, "%f", std::atof(MlsSettings.windowWidthText) * 1000.0 / Rate());
   text[7] = '\0';
-  std::memset(MlsSettings.windowTimeText, 0, sizeof MlsSettings.windowTimeText);
-  std::strncpy(MlsSettings.windowTimeText, text, kMlsTextSize - 1);
+  CopyFieldText(MlsSettings.windowTimeText, text);
   g_timeGuard = 0;
   plat::SetDlgItemText(page, kIdTime, MlsSettings.windowTimeText);
   g_timeGuard = 1;
@@ -219,8 +218,7 @@ void WindowTimeChanged(Hwnd page) {
   char text[32];
   std::snprintf(text, sizeof text, "%d", width);
   text[7] = '\0';
-  std::memset(MlsSettings.windowWidthText, 0, sizeof MlsSettings.windowWidthText);
-  std::strncpy(MlsSettings.windowWidthText, text, kMlsTextSize - 1);
+  CopyFieldText(MlsSettings.windowWidthText, text);
   g_widthGuard = 0;
   plat::SetDlgItemText(page, kIdWidth, MlsSettings.windowWidthText);
   g_widthGuard = 1;
