@@ -338,6 +338,22 @@ TEST_F(EssPageTest, FailuresLeaveThePageIdleAndTheCurvesAlone) {
   ASSERT_TRUE(Press(10151));
   EXPECT_EQ(LastMessage(), kEssGenerateFirstText);
 
+  // Lost samples and a lost device: a message, nothing stored, the page idle.
+  for (int32_t fault = 0; fault < 3; ++fault) {
+    SCOPED_TRACE(fault);
+    dut = plat::VirtualDutSettings{};
+    (fault == 0 ? dut.underrunAtFrame : fault == 1 ? dut.overrunAtFrame : dut.lostAtFrame) = 5000;
+    plat::SetVirtualDutSettings(dut);
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(Press(10102));
+    ASSERT_TRUE(WaitForRun());
+    EXPECT_FALSE(LastMessage().empty());
+    EXPECT_EQ(EssRun.inImpulseFlag, 0);
+    EXPECT_EQ(CurrentDriverRecord->curves.spl_db[10], 55.0f);
+    EXPECT_EQ(WaveIoState.waveIn, nullptr);
+    EXPECT_EQ(WaveIoState.waveOut, nullptr);
+  }
+
   // Level 0: silence, no flag, no division by a zero peak.
   plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
   ASSERT_TRUE(plat::DragSlider(page_, 10125, 0));
