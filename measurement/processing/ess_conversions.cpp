@@ -10,6 +10,7 @@
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_settings.h"
+#include "data/project_record.h"
 #include "numerics/fft.h"
 #include "numerics/time_windows.h"
 #include "shell/child_window_rules.h"
@@ -94,6 +95,19 @@ Cd Calibrate(Cd y, const float (*curve)[2], int32_t j) {
 }
 
 }  // namespace
+
+float* MeasuredSystemRow(int32_t row) {
+  if (ProjectSlotRecords[0] == nullptr || row < 0 || row >= 10) return nullptr;
+  return reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes)->curve_rows[row].values;
+}
+
+void ClearMeasuredSystemRows() {
+  if (ProjectSlotRecords[0] == nullptr) return;
+  for (ProjectPolarRow& r : reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes)->curve_rows) {
+    std::fill(std::begin(r.values), std::end(r.values), 1e-16f);
+    std::fill(std::begin(r.words), std::end(r.words), 0.0f);
+  }
+}
 
 void BuildEssTimeWindows(const EssConversionSettings& s) {
   if (TimeWindowA == nullptr || TimeWindowB == nullptr) return;
@@ -211,6 +225,12 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   }
   gd[0] = gd[1];
   gd[749] = gd[748];
+  if (s.saveAsSystem && MeasuredSystemRow(0) != nullptr) {
+    std::copy_n(spl, kGridPoints, MeasuredSystemRow(0));
+    std::copy_n(d->curves.spl_phase, kGridPoints, MeasuredSystemRow(1));
+  }
+  // The group delay goes to the measured system whatever "Save As System" says.
+  if (float* row = MeasuredSystemRow(2)) std::copy_n(gd, kGridPoints, row);
   if (s.complexWrite) {
     for (int32_t j = 0; j < kGridPoints; ++j) {
       const double a = std::pow(10.0, (d->curves.spl_db[j] - 90.0) / 20.0);
@@ -278,6 +298,10 @@ const char* EssImpulseToZin(const EssConversionSettings& s) {
     }
   }
   if (s.complexWrite) d->impedance_complex_valid = 1;
+  if (s.saveAsSystem && MeasuredSystemRow(3) != nullptr) {
+    std::copy_n(z, kGridPoints, MeasuredSystemRow(3));
+    std::copy_n(angle, kGridPoints, MeasuredSystemRow(4));
+  }
   char legend[96];
   std::snprintf(legend, sizeof legend, "ESS Sam=%dkHz, Len=%d, Smo=%s", int32_t(fs) / 1000, n / 2,
                 kSmoothingTexts[std::clamp(s.smoothing, 0, kSmoothingCount - 1)]);

@@ -30,6 +30,7 @@ struct EssConversionSettings {
   const float (*mike)[2] = nullptr;    // 750 (dB, degrees)
   const float (*preamp)[2] = nullptr;  // 750 (dB, degrees)
   bool complexWrite = false;
+  bool saveAsSystem = false;  // also the measured-system rows of project slot 1
   bool cycleColour = false;
   double referenceResistor = 180.0;
   double leadResistance = 0.0;
@@ -44,6 +45,12 @@ extern GridPairs EssReferenceGrid;
 extern GridPairs EssMeasurementGrid;
 extern GridPairs EssWorkGrid;
 extern float ReferenceCorrectionCurve[kGridPoints];
+
+// The measured-system rows of project slot 1 (0 SPL - 90, 1 phase, 2 group
+// delay, 3 impedance, 4 its phase; ten rows), null without the store.
+float* MeasuredSystemRow(int32_t row);
+// "Clear SPL/Zin": values 1e-16, the seven words after them 0.
+void ClearMeasuredSystemRows();
 
 // Builds the time windows of the conversions (N = 65,536 M samples).
 void BuildEssTimeWindows(const EssConversionSettings& s);

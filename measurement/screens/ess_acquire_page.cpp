@@ -247,6 +247,7 @@ EssConversionSettings ConversionSettings() {
     s.preamp = PreferencesRecordPtr->calibrationCurves[1];
   }
   s.cycleColour = Preferences.integerSettings[kCycleColour] != 0;
+  s.saveAsSystem = EssSettings.saveAsSystem == 1;
   s.referenceResistor = std::atof(EssSettings.referenceResistorText);
   s.leadResistance = std::atof(EssSettings.leadResistanceText);
   s.zinCalibrationFactor = EssSettings.zinCalibrationFactor;
@@ -299,6 +300,7 @@ void ClearSplZin() {
   ClearMeasuredCurves();
   if (EssCurveSlots != nullptr)
     for (int32_t b = 0; b < 14; ++b) std::fill_n(EssCurveSlots[b], 760, 0.0f);
+  ClearMeasuredSystemRows();
   RepaintChild(kWinMlsFrequencyDomain);
 }
 
@@ -334,6 +336,7 @@ void ChannelDifference(Hwnd page) {
   EssConversionSettings s = ConversionSettings();
   s.pulseDelayMs = 0.0;
   s.harmonics = false;
+  s.saveAsSystem = false;
   s.mikeOn = s.preampOn = false;
   s.smoothing = 5;
   s.addDb = 0.0;

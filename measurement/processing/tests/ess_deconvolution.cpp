@@ -345,3 +345,29 @@ TEST_F(EssTest, DelayReadShiftsTheMeasurementChannel) {
 
 }  // namespace
 }  // namespace kv::testing
+
+namespace kv::testing {
+namespace {
+
+// "Save As System" writes the measured system's SPL and phase; the group
+// delay goes there in any case.
+TEST_F(EssTest, MeasuredSystemRowsFollowSaveAsSystem) {
+  Record(1, 0, 30, [](std::vector<double>& x) { DelayAndScale(x, 48, 0.5); });
+  const EssDeconvolutionResult r = Deconvolve(1, 0);
+  for (bool save : {false, true}) {
+    SCOPED_TRACE(save);
+    ClearMeasuredSystemRows();
+    EssConversionSettings s = Conversion(1, 0, r);
+    s.saveAsSystem = save;
+    ASSERT_EQ(EssImpulseToSpl(s), nullptr);
+    const int32_t j = 400;
+    EXPECT_EQ(MeasuredSystemRow(0)[j],
+              save ? CurrentDriverRecord->curves.spl_db[j] - 90.0f : 1e-16f);
+    EXPECT_EQ(MeasuredSystemRow(1)[j], save ? CurrentDriverRecord->curves.spl_phase[j] : 1e-16f);
+    // 48 samples late at 48 kHz: 1 ms of group delay.
+    EXPECT_NEAR(MeasuredSystemRow(2)[j], 1.0, 0.02);
+  }
+}
+
+}  // namespace
+}  // namespace kv::testing
