@@ -363,6 +363,29 @@ TEST_F(EssPageTest, FailuresLeaveThePageIdleAndTheCurvesAlone) {
   EXPECT_EQ(EssRun.inImpulseFlag, 0);
 }
 
+TEST_F(EssPageTest, CalibrationCurvesAndLeadResistance) {
+  OpenEssPage();
+  for (int32_t j = 0; j < kGridPoints; ++j) {
+    PreferencesRecordPtr->calibrationCurves[0][j][0] = 1.5f;
+    PreferencesRecordPtr->calibrationCurves[0][j][1] = -10.0f;
+    PreferencesRecordPtr->calibrationCurves[1][j][0] = -2.0f;
+    CurrentDriverRecord->curves.impedance[j] = FrequencyGrid[j] > 50.0f && FrequencyGrid[j] < 5000.0f
+                                                   ? 8.0f
+                                                   : 100.0f;
+  }
+  ASSERT_TRUE(Press(10225));  // "Show Cal. Files"
+  EXPECT_EQ(CurveSlot(25)[300], 1.5f);
+  EXPECT_EQ(CurveSlot(26)[300], -10.0f);
+  EXPECT_EQ(CurveSlot(27)[300], -2.0f);
+  for (int32_t slot = 25; slot <= 28; ++slot) EXPECT_TRUE(CurveSlotShown(slot)) << slot;
+  ASSERT_TRUE(Press(10602));  // "Reset"
+  EXPECT_EQ(PreferencesRecordPtr->calibrationCurves[0][300][0], 0.0f);
+  EXPECT_EQ(CurveSlot(25)[300], 0.0f);
+  EXPECT_TRUE(CurveSlotShown(27));
+  ASSERT_TRUE(Press(10379));  // "Calculate"
+  EXPECT_EQ(Text(10380), "8.0000");
+}
+
 TEST_F(EssPageTest, WorkBlocksThatCannotBeHadRefuseTheRuns) {
   FailEssWorkBlocksForTest = true;
   OpenEssPage();
