@@ -22,6 +22,7 @@
 #include "measurement/screens/mls_acquire_page.h"
 #include "data/record_text.h"
 #include "data/side_files_dialogs.h"
+#include "data/target_file.h"
 #include "numerics/fft.h"
 #include "numerics/soundcard/level_meter.h"
 #include "numerics/soundcard/sound_card.h"
@@ -85,6 +86,8 @@ enum : int32_t {
   kIdStep = 10200,
   kIdZoom = 10221,
   kIdPreampUse = 10223,
+  kIdMikeFile = 10163,
+  kIdPreampFile = 10224,
   kIdShowCal = 10225,
   kIdSystem = 10226,
   kIdTime = 10230,
@@ -447,6 +450,37 @@ void ShowCalibrationFiles() {
   SelectFrequencyPage(3);
 }
 
+// "Cal. Mike File" (curve 0) and "Cal. Preamp File" (curve 1): a text curve of
+// frequency, level and phase triples by grid point into the calibration
+// curve and its copy in the driver record, then "Show Cal. Files".
+void LoadCalibrationFile(Hwnd page, int32_t curve) {
+  if (PreferencesRecordPtr == nullptr) return;
+  ComplexPair points[kCurveTextPoints] = {};
+  if (ChooseAndImportTargetInto(page, CurveFileName, CurveFileTitle,
+                                std::span<ComplexPair, kCurveTextPoints>(points)) != 1)
+    return;
+  float(*cal)[2] = PreferencesRecordPtr->calibrationCurves[curve];
+  for (int32_t j = 0; j < kGridPoints; ++j) {
+    cal[j][0] = points[j].re;
+    cal[j][1] = points[j].im;
+  }
+  if (DriverRecord* d = CurrentDriverRecord) {
+    std::memcpy(curve == 0 ? d->calibration_first : d->calibration_second, cal,
+                sizeof d->calibration_first);
+    CopyFieldText(curve == 0 ? d->calibration_name_first : d->calibration_name_second,
+                  CurveFileName);
+  }
+  if (curve == 0) {
+    CopyFieldText(PreferencesRecordPtr->calibrationFilePath, CurveFileName);
+    if (Hwnd w = WindowHandle(kWinMlsFrequencyDomain)) {
+      char title[2200];
+      std::snprintf(title, sizeof title, "%s  %s", "MLS Frequency Domain", CurveFileName);
+      plat::SetWindowText(w, title);
+    }
+  }
+  ShowCalibrationFiles();
+}
+
 // "System": the newest system SPL and impedance curves into slots 29 and 101.
 void CopySystemCurves() {
   if (LatestSystemHistoryRecord != nullptr && SystemPlotHistory != nullptr) {
@@ -729,6 +763,8 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdShowCal: ShowCalibrationFiles(); break;
     case kIdReset: ResetCalibration(); break;
     case kIdSystem: CopySystemCurves(); break;
+    case kIdMikeFile: LoadCalibrationFile(page, 0); break;
+    case kIdPreampFile: LoadCalibrationFile(page, 1); break;
     case kIdPrint:
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
       break;

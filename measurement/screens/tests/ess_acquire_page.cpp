@@ -384,6 +384,20 @@ TEST_F(EssPageTest, CalibrationCurvesAndLeadResistance) {
   EXPECT_TRUE(CurveSlotShown(27));
   ASSERT_TRUE(Press(10379));  // "Calculate"
   EXPECT_EQ(Text(10380), "8.0000");
+
+  // "Cal. Mike File": a text curve, one triple a grid point.
+  std::string text;
+  for (int32_t j = 0; j < kGridPoints; ++j) text += std::to_string(j) + " 2.5 -7.25\r\n";
+  const std::string path = folder_ + "/mike.txt";
+  ASSERT_EQ(plat::WriteWholeFileAtomic(path.c_str(), text.data(), text.size()),
+            plat::FileStatus::Ok);
+  plat::QueueFileAnswer(path);
+  ASSERT_TRUE(Press(10163));
+  EXPECT_EQ(PreferencesRecordPtr->calibrationCurves[0][700][0], 2.5f);
+  EXPECT_EQ(PreferencesRecordPtr->calibrationCurves[0][700][1], -7.25f);
+  EXPECT_EQ(CurrentDriverRecord->calibration_first[700][0], 2.5f);
+  EXPECT_EQ(CurveSlot(25)[700], 2.5f);
+  EXPECT_STREQ(PreferencesRecordPtr->calibrationFilePath, path.c_str());
 }
 
 TEST_F(EssPageTest, WorkBlocksThatCannotBeHadRefuseTheRuns) {
