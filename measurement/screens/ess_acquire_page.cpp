@@ -87,6 +87,8 @@ enum : int32_t {
   kIdZoom = 10221,
   kIdPreampUse = 10223,
   kIdMikeFile = 10163,
+  kIdExportSpl = 10176,
+  kIdExportZin = 10177,
   kIdPreampFile = 10224,
   kIdShowCal = 10225,
   kIdSystem = 10226,
@@ -97,6 +99,7 @@ enum : int32_t {
   kIdStrip = 10320,
   kIdCalculate = 10379,
   kIdLeadR = 10380,
+  kIdExportCal = 10601,
   kIdReset = 10602,
   kIdPrint = 1825,
 };
@@ -481,6 +484,42 @@ void LoadCalibrationFile(Hwnd page, int32_t curve) {
   ShowCalibrationFiles();
 }
 
+// 750 lines "%.2f    %.2f    %.2f" CR LF of frequency, level and phase into
+// a file the user chooses ("Export SPL/Phase (*.TXT)").
+void ExportCurveText(Hwnd page, const float* level, const float* phase, size_t stride) {
+  plat::FileRequest request;
+  request.owner = FrameWindow;
+  request.title = "Export SPL/Phase (*.TXT)";
+  request.filters = {{"Text Files (*.TXT)", "*.txt"}};
+  request.defaultExtension = "TXT";
+  const auto choice = plat::ChooseSaveFile(request);
+  if (!choice) return;
+  std::string text;
+  char line[96];
+  for (int32_t j = 0; j < kGridPoints; ++j) {
+    const int n = std::snprintf(line, sizeof line, "%.2f    %.2f    %.2f\r\n",
+                                double(FrequencyGrid[j]), double(level[j * stride]),
+                                double(phase[j * stride]));
+    text.append(line, size_t(n));
+  }
+  if (plat::WriteWholeFileAtomic(choice->path.c_str(), text.data(), text.size()) !=
+      plat::FileStatus::Ok)
+    Warn(page, choice->path.c_str());
+}
+
+// "Export": the calibration curve whose "Use It" box alone is ticked.
+void ExportCalibration(Hwnd page) {
+  const bool mike = MlsSettings.mikeCalibrationOn == 1, preamp = MlsSettings.preampCalibrationOn == 1;
+  if (mike && preamp) {
+    Warn(page, "Please Select Either Mike File Or Preamp File For Saving");
+    return;
+  }
+  if ((!mike && !preamp) || CurrentDriverRecord == nullptr) return;
+  const float(*curve)[2] =
+      mike ? CurrentDriverRecord->calibration_first : CurrentDriverRecord->calibration_second;
+  ExportCurveText(page, &curve[0][0], &curve[0][1], 2);
+}
+
 // "System": the newest system SPL and impedance curves into slots 29 and 101.
 void CopySystemCurves() {
   if (LatestSystemHistoryRecord != nullptr && SystemPlotHistory != nullptr) {
@@ -763,6 +802,19 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdShowCal: ShowCalibrationFiles(); break;
     case kIdReset: ResetCalibration(); break;
     case kIdSystem: CopySystemCurves(); break;
+    case kIdExportCal: ExportCalibration(page); break;
+    case kIdExportSpl:
+      if (CurrentDriverRecord != nullptr)
+        ExportCurveText(page, CurrentDriverRecord->curves.spl_db,
+                        CurrentDriverRecord->curves.spl_phase, 1);
+      break;
+    case kIdExportZin:
+      if (EssRun.refImpulseFlag == 0 || EssRun.inImpulseFlag == 0)
+        Warn(page, "Please Generate Impulse Response");
+      else if (CurrentDriverRecord != nullptr)
+        ExportCurveText(page, CurrentDriverRecord->curves.impedance,
+                        CurrentDriverRecord->curves.impedance_phase, 1);
+      break;
     case kIdMikeFile: LoadCalibrationFile(page, 0); break;
     case kIdPreampFile: LoadCalibrationFile(page, 1); break;
     case kIdPrint:

@@ -398,6 +398,23 @@ TEST_F(EssPageTest, CalibrationCurvesAndLeadResistance) {
   EXPECT_EQ(CurrentDriverRecord->calibration_first[700][0], 2.5f);
   EXPECT_EQ(CurveSlot(25)[700], 2.5f);
   EXPECT_STREQ(PreferencesRecordPtr->calibrationFilePath, path.c_str());
+
+  // "Export" with both boxes ticked refuses; with the microphone's alone it
+  // writes the microphone curve.
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(Press(10601));
+  EXPECT_EQ(LastMessage(), "Please Select Either Mike File Or Preamp File For Saving");
+  ASSERT_TRUE(Press(10223));  // the preamplifier's "Use It" off
+  const std::string out = folder_ + "/mike_out.txt";
+  plat::QueueFileAnswer(out);
+  ASSERT_TRUE(Press(10601));
+  std::vector<char> written(100000);
+  const plat::ReadResult r = plat::ReadWholeFile(out.c_str(), written.data(), written.size());
+  const std::string lines(written.data(), r.bytesRead);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), kGridPoints);
+  char first[96];
+  std::snprintf(first, sizeof first, "%.2f    2.50    -7.25\r\n", double(FrequencyGrid[0]));
+  EXPECT_EQ(lines.substr(0, std::strlen(first)), first);
 }
 
 TEST_F(EssPageTest, WorkBlocksThatCannotBeHadRefuseTheRuns) {
