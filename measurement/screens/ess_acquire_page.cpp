@@ -601,6 +601,7 @@ void ExportImpulseText(Hwnd page) {
 }
 
 void ShowLoadedSettings(Hwnd page) {
+  if (PreferencesRecordPtr != nullptr) PreferencesRecordPtr->essSampleRate = EssSettings.rateIndex;
   plat::ComboSetCurSel(page, kIdRate, EssSettings.rateIndex);
   plat::ListSetCurSel(page, kIdLength, EssSettings.lengthIndex);
   plat::SetDlgItemText(page, kIdResistor, EssSettings.referenceResistorText);
@@ -697,6 +698,12 @@ void OnInitDialog(Hwnd page) {
   AcquisitionSource = 1;
   g_meter = Overlay(page, kIdMeter, "KvEssLevelMeter", MeterProc);
   g_strip = Overlay(page, kIdStrip, "KvEssProgressStrip", StripProc);
+  // The rate index is kept in the preferences record; the first opening takes it.
+  static bool rateLoaded = false;
+  if (!rateLoaded && PreferencesRecordPtr != nullptr) {
+    EssSettings.rateIndex = PreferencesRecordPtr->essSampleRate;
+    rateLoaded = true;
+  }
   EssSettings.rateIndex = std::clamp(EssSettings.rateIndex, 0, kEssRateCount - 1);
   EssSettings.lengthIndex = std::clamp(EssSettings.lengthIndex, 0, kEssLengthCount - 1);
   for (const char* rate : kEssRateTexts) plat::ComboAddString(page, kIdRate, rate);
@@ -823,6 +830,7 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdRate:
       if (!sel || EssRun.busy != 0) break;
       e.rateIndex = std::clamp(plat::ComboGetCurSel(page, kIdRate), 0, kEssRateCount - 1);
+      if (PreferencesRecordPtr != nullptr) PreferencesRecordPtr->essSampleRate = e.rateIndex;
       RedrawImpulseDistanceMarker();
       break;
     case kIdLength:

@@ -108,6 +108,7 @@ TEST_F(EssPageTest, OpensWithItsOwnRateAndLengthAndSharesTheWindowSettings) {
   ASSERT_TRUE(plat::SelectRow(page_, 10120, 2));
   ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));
   EXPECT_EQ(EssSettings.rateIndex, 2);
+  EXPECT_EQ(PreferencesRecordPtr->essSampleRate, 2);  // kept with the preferences
   EXPECT_EQ(EssSettings.lengthIndex, 0);
   ASSERT_TRUE(plat::ReplaceText(page_, 10149, "960"));
   EXPECT_EQ(Text(10230), "10.0000");  // 960 samples at 96 kHz
