@@ -25,7 +25,10 @@
 #include "crossover/solver/circuit_file_dialog.h"
 #include "crossover/solver/driver_spl_solve.h"
 #include "data/file_chooser_setup.h"
+#include "enclosure/enclosure_view_painter.h"
 #include "enclosure/vertical_resolution_dialog.h"
+#include "measurement/processing/ess_run.h"
+#include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
 #include "room/room_file_filters.h"
@@ -37,6 +40,7 @@
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "system/solver/listening_factors.h"
+#include "system/solver/system_history.h"
 #include "system/solver/system_response.h"
 #include "system/system_freq_plots_page.h"
 
@@ -95,6 +99,9 @@ void InstallProgramHooks() {
   InstallDriverPathFactorHooks({ComputeDriverDirectResponse, ComputeDriverDiffractedResponse});
   InstallSystemResponseSolver(SolveSystemResponse);
   InstallFrontPanelOpener([] { OpenFrontPanelLayout(); });
+  LatestSystemHistoryRecord = [](int32_t kind) {
+    return SystemRingLastWritten[kind == 0 ? kRingSpl : kRingImpedance];
+  };
   // The exit path and the teardown report whether they ran; the frame does
   // not need to know.
   InstallFrameSteps({OnFrameCreated, RunFrameCommand,
@@ -104,11 +111,13 @@ void InstallProgramHooks() {
                          PackMlsSettings(MlsSettings, *PreferencesRecordPtr);
                        // A run under way ends: its buffers go with the teardown.
                        AbandonMlsRun();
+                       AbandonEssRun();
                        RunExitPath(frame);
                      },
                      [] {
                        // No stream may outlive the buffers it plays and records.
                        AbandonMlsRun();
+                       AbandonEssRun();
                        Teardown();
                      }});
 }

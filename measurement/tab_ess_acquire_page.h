@@ -1,14 +1,5 @@
-// Page "TAB_ESS_Acquire" (tab "ESS" of the measurement container): an empty page of its template's
-// size until the sweep measurement is built; its procedure handles nothing yet. Header-only until
-// the page is built.
+// Page "TAB_ESS_Acquire" (tab "ESS" of the measurement container): built in
+// measurement/screens/ess_acquire_page.h.
 #pragma once
 
-#include "platform/window.h"
-
-namespace kv {
-
-inline plat::LResult TAB_ESS_Acquire(plat::Hwnd, plat::Message, plat::WParam, plat::LParam) {
-  return 0;
-}
-
-}  // namespace kv
+#include "measurement/screens/ess_acquire_page.h"

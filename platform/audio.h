@@ -208,7 +208,8 @@ VirtualDutSettings GetVirtualDutSettings();
 // the environment variable KELVANORA_VIRTUAL_DUT (read when the sound layer
 // is first used): "identity" (the measurement channel equals the played
 // signal) and "woofer" (a second-order high-pass at 60 Hz, Q 0.7, -6 dB,
-// 1 ms late; the filter is laid out for 48 kHz). False for an unknown name
+// 1 ms late; the filter is laid out for 48 kHz) and "distortion" (the woofer
+// with y = x + 0.01 x^2 + 0.02 x^3). False for an unknown name
 // (the settings are left as they are).
 bool VirtualDutPreset(const char* name, VirtualDutSettings* settings);
 inline constexpr const char* kVirtualDutVariable = "KELVANORA_VIRTUAL_DUT";

@@ -12,6 +12,7 @@
 #include "resources/dialog_cad_control_pages.h"
 #include "resources/dialog_drivereditor.h"
 #include "resources/dialog_impedancemodel.h"
+#include "resources/dialog_ess_acquire.h"
 #include "resources/dialog_mls_acquire.h"
 #include "resources/dialog_time_pages.h"
 
@@ -78,6 +79,7 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageAmplitudeModel) return AmplitudeModelTemplate();
   if (page == kPageImpedanceModel) return ImpedanceModelTemplate();
   if (page == kPageMlsAcquire) return MlsAcquireTemplate();
+  if (page == kPageEssAcquire) return EssAcquireTemplate();
   if (page == kPageCadFreqPlots) return CadFreqPlotsTemplate();
   if (page == kPageEnterNode) return EnterNodeTemplate();
   if (page == kPageSystemFreqPlots) return SystemFreqPlotsTemplate();

@@ -10,6 +10,7 @@
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/wave_run.h"
 #include "numerics/mls.h"
 #include "numerics/signals.h"
 #include "numerics/soundcard/sound_card.h"
@@ -53,47 +54,19 @@ void Warn(const std::string& text) {
   plat::MessageBox(Frame(), text, kTitle, plat::MbIcon::Warning);
 }
 
-void WarnWave(plat::WaveResult result, bool input, const char* suffix = "") {
-  char text[128];
-  if (input)
-    plat::WaveInGetErrorText(result, text, sizeof text);
-  else
-    plat::WaveOutGetErrorText(result, text, sizeof text);
-  Warn(std::string(text) + suffix);
-}
-
 // Closes the streams of this run that are open, without messages.
 void CloseStreams() {
-  WaveIoStateRecord& s = WaveIoState;
-  if (s.waveIn != nullptr) {
-    plat::WaveInStop(s.waveIn);
-    plat::WaveInReset(s.waveIn);
-    plat::WaveInUnprepareHeader(s.waveIn, &s.inputHeader1);
-    plat::WaveInClose(s.waveIn);
-    s.waveIn = nullptr;
-    s.inputRunning = 0;
-  }
-  if (s.waveOut != nullptr) {
-    plat::WaveOutReset(s.waveOut);
-    plat::WaveOutUnprepareHeader(s.waveOut, &s.outputHeader1);
-    plat::WaveOutClose(s.waveOut);
-    s.waveOut = nullptr;
-    s.outputRunning = 0;
-  }
+  CloseWaveRunInput();
+  CloseWaveRunOutput();
   g_run.captureOut = g_run.playOut = false;
 }
 
 // Counts the stream problems of both open streams.
 void CollectProblems() {
-  plat::WaveStreamStatus st;
-  if (WaveIoState.waveIn != nullptr && plat::WaveInGetStatus(WaveIoState.waveIn, &st) == 0) {
-    g_run.overruns = std::max(g_run.overruns, st.overruns);
-    g_run.underruns = std::max(g_run.underruns, st.underruns);
-  }
-  if (WaveIoState.waveOut != nullptr && plat::WaveOutGetStatus(WaveIoState.waveOut, &st) == 0) {
-    g_run.underruns = std::max(g_run.underruns, st.underruns);
-    g_run.overruns = std::max(g_run.overruns, st.overruns);
-  }
+  WaveRunProblems p{g_run.underruns, g_run.overruns};
+  CollectWaveRunProblems(p);
+  g_run.underruns = p.underruns;
+  g_run.overruns = p.overruns;
 }
 
 bool GenerateSignal(MlsRunKind kind, const MlsWorkBuffers& b, int32_t format24) {
@@ -283,60 +256,21 @@ bool StartMlsRun(plat::Hwnd page, MlsRunKind kind, bool fromButton) {
   g_run.format24 = Preferences.sampleWidth != 0 ? 1 : 0;
   if (!GenerateSignal(kind, b, g_run.format24)) return false;
 
-  const uint32_t rate = MlsRateHz(MlsSettings);
-  const plat::WaveFormat format =
-      g_run.format24 != 0 ? plat::MakePcm24In32Format(2, rate) : plat::MakePcm16Format(2, rate);
-  WaveIoStateRecord& s = WaveIoState;
-  s.outputFormat16 = plat::MakePcm16Format(2, rate);
-  s.inputFormat16 = s.outputFormat16;
   const uint32_t scale = g_run.format24 != 0 ? 2 : 1;
-  const uint32_t playBytes = kPlayBytes16 * scale;
+  WaveRunRequest q;
+  q.page = page;
+  q.rate = MlsRateHz(MlsSettings);
+  q.format24 = g_run.format24;
+  q.play = b.play;
+  q.playBytes = kPlayBytes16 * scale;
+  q.capture = b.capture;
   // The calibration run records 1,054,000 bytes in both formats.
-  const uint32_t captureBytes =
-      kind == MlsRunKind::Calibration ? kCaptureBytes16 : kCaptureBytes16 * scale;
-
-  // A failure closes what this run opened, so the next run can open again.
-  auto fail = [&](plat::WaveResult r, bool input, const char* suffix = "") {
-    CloseStreams();
-    WarnWave(r, input, suffix);
-    return false;
-  };
-  plat::WaveHeader& play = s.outputHeader1;
-  plat::WaveHeader& capture = s.inputHeader1;
-  plat::WaveResult r = plat::WaveOutOpen(&s.waveOut, Preferences.waveOutDevice, &format, page);
-  if (r != 0) {
-    s.waveOut = nullptr;
-    return fail(r, false);
-  }
-  s.outputRunning = 1;
-  play.data = reinterpret_cast<char*>(b.play);
-  play.bufferLength = playBytes;
-  play.bytesRecorded = 0;
-  play.user = 0;
-  play.flags.store(0);
-  play.loops = 1;
-  if ((r = plat::WaveOutPrepareHeader(s.waveOut, &play)) != 0) return fail(r, false);
-  r = plat::WaveInOpen(&s.waveIn, Preferences.waveInDevice, &format, page);
-  if (r != 0) {
-    s.waveIn = nullptr;
-    return fail(r, true);
-  }
-  s.inputRunning = 1;
-  capture.data = reinterpret_cast<char*>(b.capture);
-  capture.bufferLength = captureBytes;
-  capture.bytesRecorded = 0;
-  capture.user = 0;
-  capture.flags.store(0);
-  capture.loops = 1;
-  if ((r = plat::WaveInPrepareHeader(s.waveIn, &capture)) != 0) return fail(r, true);
-  const bool plainSuffix = kind == MlsRunKind::Calibration && g_run.format24 != 0;
-  if ((r = plat::WaveInAddBuffer(s.waveIn, &capture)) != 0)
-    return fail(r, true, plainSuffix ? "" : " 7");
+  q.captureBytes = kind == MlsRunKind::Calibration ? kCaptureBytes16 : kCaptureBytes16 * scale;
+  q.addBufferSuffix = kind == MlsRunKind::Calibration && g_run.format24 != 0 ? "" : " 7";
+  if (!OpenWaveRun(q)) return false;
   g_run.captureOut = true;
-  if ((r = plat::WaveInStart(s.waveIn)) != 0) return fail(r, true);
-  if ((r = plat::WaveOutWrite(s.waveOut, &play)) != 0) return fail(r, false);
   g_run.playOut = true;
-  s.deviceBusy = 1;
+  WaveIoState.deviceBusy = 1;
   return true;
 }
 
@@ -352,23 +286,13 @@ void OnMlsCaptureDone(plat::Hwnd page, plat::LParam header) {
     std::memset(g_recording + recorded, 0, kRecordingBytes - recorded);
   }
   CollectProblems();
-  plat::WaveInStop(s.waveIn);
-  plat::WaveInReset(s.waveIn);
-  plat::WaveInUnprepareHeader(s.waveIn, &s.inputHeader1);
-  plat::WaveInClose(s.waveIn);
-  s.waveIn = nullptr;
-  s.inputRunning = 0;
+  CloseWaveRunInput();
 
   if (g_run.underruns != 0 || g_run.overruns != 0) {
     g_run.refused = true;
     ForgetImpulses();
     s.deviceBusy = 0;
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "The Sound Card Lost Samples During The Measurement (Underruns %u, Overruns "
-                  "%u)\nNothing Was Stored: Measure Again",
-                  g_run.underruns, g_run.overruns);
-    Warn(text);
+    WarnLostSamples({g_run.underruns, g_run.overruns});
   } else if (g_recording != nullptr) {
     const MlsWorkBuffers b = StoreMlsBuffers();
     g_run.refused = !ProcessRecording(b);
@@ -385,28 +309,19 @@ void OnMlsPlayDone(plat::Hwnd, plat::LParam header) {
   if (!g_run.playOut || !IsOurs(header, s.outputHeader1) || s.waveOut == nullptr) return;
   g_run.playOut = false;
   CollectProblems();
-  plat::WaveOutReset(s.waveOut);
-  plat::WaveOutUnprepareHeader(s.waveOut, &s.outputHeader1);
-  plat::WaveOutClose(s.waveOut);
-  s.waveOut = nullptr;
-  s.outputRunning = 0;
+  CloseWaveRunOutput();
   if (!g_run.captureOut) DecideNext();
 }
 
 void OnMlsStreamProblem(plat::Hwnd, plat::WParam, plat::LParam) {
   if (!g_run.captureOut && !g_run.playOut) return;
   CollectProblems();
-  plat::WaveStreamStatus in, out;
-  const bool lost = (WaveIoState.waveIn != nullptr &&
-                     plat::WaveInGetStatus(WaveIoState.waveIn, &in) == 0 && in.deviceLost) ||
-                    (WaveIoState.waveOut != nullptr &&
-                     plat::WaveOutGetStatus(WaveIoState.waveOut, &out) == 0 && out.deviceLost);
-  if (!lost) return;  // an underrun or overrun refuses the capture when it arrives
+  if (!WaveRunDeviceLost()) return;  // an underrun or overrun refuses the capture when it arrives
   g_run.refused = true;
   ForgetImpulses();
   CloseStreams();
   WaveIoState.deviceBusy = 0;
-  WarnWave(plat::WaveError::DeviceLost, true);
+  WarnWaveResult(plat::WaveError::DeviceLost, true);
 }
 
 void AbandonMlsRun() {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "measurement/processing/curve_slots.h"
+#include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"
 #include "platform/audio.h"
@@ -61,8 +62,7 @@ float Sample(const float* channel, int32_t index) {
 double PageRate() {
   if (MeasurementTabPage == nullptr) return 0.0;
   if (MeasurementPageKind == 0) return double(MlsRateHz(MlsSettings));
-  if (MeasurementPageKind == 1 && PreferencesRecordPtr != nullptr)
-    return double(plat::SampleRateOfIndex(std::clamp(PreferencesRecordPtr->essSampleRate, 0, 7)));
+  if (MeasurementPageKind == 1) return EssRateHz(EssSettings.rateIndex);
   return 0.0;
 }
 

@@ -50,6 +50,12 @@ bool VirtualDutPreset(const char* name, VirtualDutSettings* settings) {
     *settings = s;
     return true;
   }
+  if (std::strcmp(name, "distortion") == 0) {
+    // The woofer driven into its non-linearity: y = x + 0.01 x^2 + 0.02 x^3.
+    VirtualDutPreset("woofer", settings);
+    settings->polynomial = {0.0, 1.0, 0.01, 0.02, 0.0, 0.0};
+    return true;
+  }
   return false;
 }
 

@@ -21,163 +21,16 @@
 #include <thread>
 #include <vector>
 
+#include "measurement/processing/tests/jack_loopback.h"
 #include "measurement/processing/tests/mls_run_fixture.h"
 
 namespace kv {
 namespace {
 
+using testing::JackDevice;
+using testing::PortLooper;
+using testing::PrivateJackServer;
 namespace fs = std::filesystem;
-
-// Output of a command line run to its end.
-std::string Output(const std::string& command, int* status) {
-  std::string text;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (p == nullptr) {
-    *status = -1;
-    return text;
-  }
-  char line[512];
-  while (std::fgets(line, sizeof line, p)) text += line;
-  *status = pclose(p);
-  return text;
-}
-
-// A jackd with the dummy driver at 48 kHz under the first free name of the
-// slots the sound-card tests share (a lock file per slot keeps parallel test
-// programs apart; JACK's table of servers is small).
-class PrivateJackServer {
- public:
-  explicit PrivateJackServer(const fs::path& home) : home_(home) {
-    for (int slot = 0; slot < 4 && pid_ <= 0; ++slot) {
-      const fs::path lock =
-          fs::temp_directory_path() / ("kelvanora_jack_" + std::to_string(slot) + ".lock");
-      lock_ = ::open(lock.c_str(), O_CREAT | O_RDWR, 0644);
-      if (lock_ >= 0 && ::flock(lock_, LOCK_EX | LOCK_NB) == 0) {
-        name_ = "kelvanora_test_" + std::to_string(slot);
-        if (Launch()) return;
-      }
-      if (lock_ >= 0) ::close(lock_);
-      lock_ = -1;
-    }
-  }
-  ~PrivateJackServer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      for (int i = 0; i < 500 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (::waitpid(pid_, nullptr, WNOHANG) == 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-      }
-    }
-    if (lock_ >= 0) ::close(lock_);
-  }
-  bool Running() const { return pid_ > 0; }
-
- private:
-  bool Launch() {
-    const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (::getppid() != parent) _exit(1);
-      const int log = ::open((home_ / "jackd.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (log >= 0) {
-        ::dup2(log, 1);
-        ::dup2(log, 2);
-      }
-      ::setenv("HOME", home_.c_str(), 1);
-      ::setenv("TMPDIR", home_.c_str(), 1);
-      ::execlp("jackd", "jackd", "-n", name_.c_str(), "--no-realtime", "-d", "dummy", "-r", "48000",
-               "-p", "1024", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (child < 0) return false;
-    ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-    for (int i = 0; i < 200; ++i) {
-      if (::waitpid(child, nullptr, WNOHANG) == child) return false;
-      int status = 0;
-      if (Output("jack_lsp", &status).find("system:playback_1") != std::string::npos &&
-          status == 0) {
-        pid_ = child;
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    return false;
-  }
-
-  fs::path home_;
-  std::string name_;
-  pid_t pid_ = -1;
-  int lock_ = -1;
-};
-
-int32_t JackDevice(bool input) {
-  const int32_t n = input ? plat::WaveInDeviceCount() : plat::WaveOutDeviceCount();
-  for (int32_t i = 0; i < n; ++i) {
-    plat::WaveDeviceCaps caps;
-    const plat::WaveResult r =
-        input ? plat::WaveInGetCaps(i, &caps) : plat::WaveOutGetCaps(i, &caps);
-    if (r == plat::WaveError::Ok && std::strstr(caps.name, "JACK") != nullptr) return i;
-  }
-  return -1;
-}
-
-// A client of the test's own that joins the graph before the run and, once
-// the run's ports appear, connects the program's playback ports to its
-// capture ports within one JACK cycle, so both channels start together.
-class PortLooper {
- public:
-  PortLooper() {
-    client_ = jack_client_open("kv_mls_looper", JackNoStartServer, nullptr);
-    if (client_ != nullptr) jack_activate(client_);
-  }
-  ~PortLooper() {
-    if (watcher_.joinable()) watcher_.join();
-    if (client_ != nullptr) jack_client_close(client_);
-  }
-  bool Open() const { return client_ != nullptr; }
-  void Watch() {
-    watcher_ = std::thread([this] {
-      for (int tries = 0; tries < 1000 && !done_; ++tries) {
-        std::vector<std::string> outs = Ports(JackPortIsOutput), ins = Ports(JackPortIsInput);
-        if (outs.size() >= 2 && ins.size() >= 2) {
-          connected_ = jack_connect(client_, outs[0].c_str(), ins[0].c_str()) == 0 &&
-                       jack_connect(client_, outs[1].c_str(), ins[1].c_str()) == 0;
-          done_ = true;
-          return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
-    });
-  }
-  bool Connected() {
-    if (watcher_.joinable()) watcher_.join();
-    return connected_;
-  }
-
- private:
-  // The audio ports of clients other than the server's and this one.
-  std::vector<std::string> Ports(unsigned long flags) {
-    std::vector<std::string> names;
-    const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, flags);
-    for (const char** p = ports; p != nullptr && *p != nullptr; ++p) {
-      const std::string name = *p;
-      if (name.rfind("system:", 0) != 0 && name.rfind("kv_mls_looper:", 0) != 0)
-        names.push_back(name);
-    }
-    if (ports != nullptr) jack_free(ports);
-    return names;
-  }
-
-  jack_client_t* client_ = nullptr;
-  std::thread watcher_;
-  bool done_ = false;
-  bool connected_ = false;
-};
 
 class MlsJackRun : public testing::MlsRunTest {
  protected:

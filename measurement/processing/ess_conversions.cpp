@@ -1,0 +1,397 @@
+#include "measurement/processing/ess_conversions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+
+#include "measurement/processing/curve_slots.h"
+#include "measurement/processing/ess_settings.h"
+#include "measurement/processing/mls_settings.h"
+#include "data/project_record.h"
+#include "numerics/fft.h"
+#include "numerics/time_windows.h"
+#include "shell/child_window_rules.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+
+GridPairs EssReferenceGrid;
+GridPairs EssMeasurementGrid;
+GridPairs EssWorkGrid;
+float ReferenceCorrectionCurve[kGridPoints];
+
+namespace {
+
+using Cd = std::complex<double>;
+constexpr double kDeg = 57.288;
+constexpr int32_t kWindowFloats = 1072000;
+constexpr int32_t kHarmonicStart = 52;
+
+double Db(double re, double im, double floor) {
+  return 10.0 * std::log10(re * re + im * im + floor);
+}
+double Angle(double re, double im, double zeroReal) {
+  return std::atan2(im, re == 0.0 ? zeroReal : re) * kDeg;
+}
+Cd Polar(double db, double degrees) {
+  return std::polar(std::pow(10.0, db / 20.0), degrees / kDeg);
+}
+
+int32_t LogTwo(int32_t n) {
+  int32_t order = 0;
+  while ((1 << order) < n) ++order;
+  return order;
+}
+
+// The windowed impulse from `start` (zero outside the array), transformed:
+// N points into ImpulseWorkArray.
+float* WindowedSpectrum(const float* channel, int32_t start, const float* window, int32_t n) {
+  float* c = ImpulseWorkArray;
+  std::fill_n(c, 2 * size_t(n), 0.0f);
+  for (int32_t k = 0; k < n; ++k) {
+    const int64_t at = int64_t(start) + k;
+    const float v = at >= 0 && at < kWindowFloats ? channel[at] : 0.0f;
+    c[2 * size_t(k)] = v * window[k];
+  }
+  ComplexFft(2 * n, -1, c, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  return c;
+}
+
+// Multiplies bin k by exp(+j 2 pi k df seconds).
+void Advance(float* c, int32_t n, double df, double seconds) {
+  for (int32_t k = 0; k < n; ++k) {
+    const Cd r = Cd(c[2 * k], c[2 * k + 1]) * std::polar(1.0, 2.0 * M_PI * k * df * seconds);
+    c[2 * k] = float(r.real());
+    c[2 * k + 1] = float(r.imag());
+  }
+}
+
+void ClearGrid(GridPairs& g, float a, float b) {
+  for (auto& p : g) {
+    p[0] = a;
+    p[1] = b;
+  }
+}
+
+// The common refusals of the conversions, in the order of the checks.
+const char* CheckWindows(const EssConversionSettings& s) {
+  if (std::atoi(s.frontWindowText) > 64) return kEssFrontWindowText;
+  if (std::atoi(s.windowWidthText) > EssAnalysisPoints(s.lengthIndex) - 1)
+    return kEssRearWindowText;
+  return nullptr;
+}
+
+const PenEntry& Pen(int32_t i) {
+  return PenColourTable[std::clamp(i, 0, kPenCount - 1)];
+}
+
+// Y divided by a calibration curve point.
+Cd Calibrate(Cd y, const float (*curve)[2], int32_t j) {
+  return y / Polar(curve[j][0], curve[j][1]);
+}
+
+}  // namespace
+
+float* MeasuredSystemRow(int32_t row) {
+  if (ProjectSlotRecords[0] == nullptr || row < 0 || row >= 10) return nullptr;
+  return reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes)->curve_rows[row].values;
+}
+
+void ClearMeasuredSystemRows() {
+  if (ProjectSlotRecords[0] == nullptr) return;
+  for (ProjectPolarRow& r : reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes)->curve_rows) {
+    std::fill(std::begin(r.values), std::end(r.values), 1e-16f);
+    std::fill(std::begin(r.words), std::end(r.words), 0.0f);
+  }
+}
+
+void BuildEssTimeWindows(const EssConversionSettings& s) {
+  if (TimeWindowA == nullptr || TimeWindowB == nullptr) return;
+  TimeWindowSettings w;
+  w.type = s.windowType;
+  w.windowLengthText = s.windowWidthText;
+  w.preWindowLengthText = s.frontWindowText;
+  w.preWindowOn = s.frontWindowOn;
+  w.mlsOrder = LogTwo(EssAnalysisPoints(s.lengthIndex));
+  GenerateTimeWindow(w, std::span<float>(TimeWindowA, kWindowFloats),
+                     std::span<float>(TimeWindowB, kWindowFloats));
+}
+
+const char* EssImpulseToSpl(const EssConversionSettings& s) {
+  DriverRecord* d = CurrentDriverRecord;
+  if (d == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr) return nullptr;
+  if (s.refFlag == 0 || s.inFlag == 0) return kEssGenerateFirstText;
+  if (const char* refusal = CheckWindows(s)) return refusal;
+  const int32_t width = std::atoi(s.windowWidthText);
+  const bool symmetric = s.windowType >= 5;
+  if (symmetric && s.windowStart < width + 1) return kEssSymmetricStartText;
+
+  const int32_t n = EssAnalysisPoints(s.lengthIndex);
+  const double fs = EssRateHz(s.rateIndex);
+  const double df = fs / n;
+  const double fTop = fs / 2.0;
+  std::fill_n(d->curves.spl_db, kGridPoints, 1.0f);
+  std::fill_n(d->curves.spl_phase, kGridPoints, 0.0f);
+  ClearGrid(EssReferenceGrid, -150.0f, 0.0f);
+  ClearGrid(EssMeasurementGrid, -150.0f, 0.0f);
+  ClearGrid(EssWorkGrid, 0.0f, 0.0f);
+  std::fill_n(ReferenceCorrectionCurve, kGridPoints, 0.0f);
+  if (EssCurveSlots != nullptr)
+    for (int32_t b = 0; b < 6; ++b) std::fill_n(EssCurveSlots[b], kGridPoints, -210.0f);
+  BuildEssTimeWindows(s);
+  const int32_t h = GridSmoothingHalfWidth(s.smoothing);
+
+  // Reference pass.
+  float* c = WindowedSpectrum(ImpulseRefChannel, 52, TimeWindowA, n);
+  if (symmetric) Advance(c, n, df, 9.5 / fs);
+  AverageSpectrumOntoGrid(c, n, fs, fTop, n / 2.0, GridAveraging::ReferenceAt1kHz, EssWorkGrid);
+  float level[kGridPoints], phase[kGridPoints];
+  for (int32_t j = 0; j < kGridPoints; ++j) {
+    level[j] = float(Db(EssWorkGrid[j][0], EssWorkGrid[j][1], 1e-13));
+    phase[j] = float(Angle(EssWorkGrid[j][0], EssWorkGrid[j][1], 1e-9));
+  }
+  UnwrapGridPhase(phase, 260.0f);
+  SmoothGridValues(level, h);
+  SmoothGridValues(phase, h);
+  for (int32_t j = 0; j < kGridPoints; ++j) {
+    EssReferenceGrid[j][0] = level[j];
+    EssReferenceGrid[j][1] = phase[j];
+  }
+  float m = 0.0f;
+  for (int32_t j = 0; j < kGridPoints; ++j) m = std::max(m, std::fabs(std::max(level[j], 1e-4f)));
+  for (int32_t j = 0; j < kGridPoints; ++j)
+    ReferenceCorrectionCurve[j] = FrequencyGrid[j] >= fTop ? 0.0f : m - std::max(level[j], 1e-4f);
+
+  // Measurement pass.
+  const int32_t start = symmetric ? s.windowStart - width - 1 : s.windowStart;
+  c = WindowedSpectrum(ImpulseInChannel, start, TimeWindowB, n);
+  Advance(c, n, df, s.pulseDelayMs / 1000.0);
+  ClearGrid(EssWorkGrid, 0.0f, 0.0f);
+  AverageSpectrumOntoGrid(c, n, fs, fTop, n / 2.0, GridAveraging::Plain, EssWorkGrid);
+  for (int32_t j = 0; j < kGridPoints; ++j) {
+    level[j] = float(Db(EssWorkGrid[j][0], EssWorkGrid[j][1], 1e-13));
+    phase[j] = float(Angle(EssWorkGrid[j][0], EssWorkGrid[j][1], 1e-9));
+  }
+  UnwrapGridPhase(phase, 260.0f);
+  SmoothGridValues(level, h);
+  SmoothGridValues(phase, h);
+  for (int32_t j = 0; j < kGridPoints; ++j) {
+    EssMeasurementGrid[j][0] = level[j];
+    EssMeasurementGrid[j][1] = phase[j];
+  }
+
+  // Combination and calibration.
+  for (int32_t j = 0; j < kGridPoints; ++j) {
+    const Cd q = std::polar(std::pow(10.0, ReferenceCorrectionCurve[j] / 20.0),
+                            -EssReferenceGrid[j][1] / kDeg);
+    Cd y = q * Polar(EssMeasurementGrid[j][0], EssMeasurementGrid[j][1]);
+    double db = Db(y.real(), y.imag(), 1e-13) + s.addDb + s.splOffset;
+    double deg = Angle(y.real(), y.imag(), 1e-9);
+    for (int32_t cal = 0; cal < 2; ++cal) {
+      const bool on = cal == 0 ? s.mikeOn : s.preampOn;
+      const float(*curve)[2] = cal == 0 ? s.mike : s.preamp;
+      if (!on || curve == nullptr) continue;
+      y = Calibrate(Polar(db, deg), curve, j);
+      db = Db(y.real(), y.imag(), 1e-13);
+      deg = Angle(y.real(), y.imag(), 1e-9);
+    }
+    d->curves.spl_db[j] = float(db);
+    d->curves.spl_phase[j] = float(deg);
+  }
+
+  // Slots, group delay, complex curves, legends.
+  float spl[kGridPoints], gd[kGridPoints], unwrapped[kGridPoints];
+  for (int32_t j = 0; j < kGridPoints; ++j) spl[j] = d->curves.spl_db[j] - 90.0f;
+  std::copy_n(d->curves.spl_phase, kGridPoints, unwrapped);
+  UnwrapGridPhase(unwrapped, 250.0f);
+  gd[0] = 0.0f;
+  for (int32_t j = 1; j < kGridPoints; ++j) {
+    const float p1 = unwrapped[j] / float(kDeg), p0 = unwrapped[j - 1] / float(kDeg);
+    gd[j] = float(-(p1 - p0) * 1000.0 * (1.0 / 6.284) / (FrequencyGrid[j] - FrequencyGrid[j - 1]));
+  }
+  const int32_t g = 2 * SmoothingSpanOf(std::clamp(s.smoothing, 0, 5));
+  if (g > 0) {
+    float copy[kGridPoints];
+    std::copy_n(gd, kGridPoints, copy);
+    for (int32_t j = g; j <= kGridPoints - 1 - g; ++j) {
+      double sum = 0.0;
+      for (int32_t i = j - g; i <= j + g; ++i) sum += copy[i];
+      gd[j] = float(sum / (2 * g + 1));
+    }
+  }
+  gd[0] = gd[1];
+  gd[749] = gd[748];
+  if (s.saveAsSystem && MeasuredSystemRow(0) != nullptr) {
+    std::copy_n(spl, kGridPoints, MeasuredSystemRow(0));
+    std::copy_n(d->curves.spl_phase, kGridPoints, MeasuredSystemRow(1));
+  }
+  // The group delay goes to the measured system whatever "Save As System" says.
+  if (float* row = MeasuredSystemRow(2)) std::copy_n(gd, kGridPoints, row);
+  if (s.complexWrite) {
+    for (int32_t j = 0; j < kGridPoints; ++j) {
+      const double a = std::pow(10.0, (d->curves.spl_db[j] - 90.0) / 20.0);
+      d->curves.spl_real[j] = float(a * std::cos(d->curves.spl_phase[j] * 0.0174532863));
+      d->curves.spl_imag[j] = float(a * std::sin(d->curves.spl_phase[j] * 0.0174532863));
+    }
+    d->spl_complex_valid = 1;
+  }
+  char legend[96];
+  std::snprintf(legend, sizeof legend, "ESS Sam=%dkHz, Len=%d, Smo=%s", int32_t(fs) / 1000, n / 2,
+                kSmoothingTexts[std::clamp(s.smoothing, 0, kSmoothingCount - 1)]);
+  constexpr int32_t kGdPens[10] = {4, 0, 9, 7, 6, 10, 8, 1, 3, 2};
+  const int32_t ring = CurveRings[kGroupSpl];
+  StoreRingResult(kGroupSpl, spl, legend, Pen(ring));
+  StoreRingResult(kGroupPhase, d->curves.spl_phase, nullptr, Pen((CurveRings[kGroupPhase] + 1) % 10));
+  StoreRingResult(kGroupGroupDelay, gd, nullptr, Pen(kGdPens[CurveRings[kGroupGroupDelay] % 10]));
+  if (s.harmonics) ComputeEssHarmonicResponses(s);
+  return nullptr;
+}
+
+const char* EssImpulseToZin(const EssConversionSettings& s) {
+  DriverRecord* d = CurrentDriverRecord;
+  if (d == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr) return nullptr;
+  if (s.refFlag == 0 || s.inFlag == 0) return kEssRegenerateText;
+  if (!(s.zinCalibrationFactor >= 0.5f && s.zinCalibrationFactor <= 2.0f)) return kEssZinFactorText;
+  if (const char* refusal = CheckWindows(s)) return refusal;
+
+  const int32_t n = EssAnalysisPoints(s.lengthIndex);
+  const double fs = EssRateHz(s.rateIndex);
+  constexpr double kTops[3] = {21000.0, 22500.0, 44000.0};
+  constexpr int32_t kBins[3] = {3000, 4000, 8000};
+  const int32_t r = std::clamp(s.rateIndex, 0, 2);
+  std::fill_n(d->curves.impedance, kGridPoints, 8.0f);
+  std::fill_n(d->curves.impedance_phase, kGridPoints, 0.0f);
+  ClearGrid(EssReferenceGrid, 0.0f, 0.0f);
+  ClearGrid(EssMeasurementGrid, 0.0f, 0.0f);
+  BuildEssTimeWindows(s);
+  float* c = WindowedSpectrum(ImpulseRefChannel, 52, TimeWindowA, n);
+  AverageSpectrumOntoGrid(c, n, fs, kTops[r], n / 2.0 - kBins[r], GridAveraging::Plain,
+                          EssReferenceGrid);
+  c = WindowedSpectrum(ImpulseInChannel, 52, TimeWindowA, n);
+  AverageSpectrumOntoGrid(c, n, fs, kTops[r], n / 2.0 - kBins[r],
+                          GridAveraging::ImpedanceMeasurement, EssMeasurementGrid);
+  float z[kGridPoints], angle[kGridPoints];
+  for (int32_t j = 0; j < kGridPoints; ++j) {
+    // Z = R V / (f Ref - V): the factor f = In gain / Ref gain scales the
+    // reference channel onto the measurement channel before the difference.
+    const Cd ref(EssReferenceGrid[j][0], EssReferenceGrid[j][1]);
+    const Cd v(EssMeasurementGrid[j][0], EssMeasurementGrid[j][1]);
+    const Cd diff = double(s.zinCalibrationFactor) * ref - v;
+    double den = std::norm(diff);
+    if (den == 0.0) den = 1e-10;
+    const Cd q = v * std::conj(diff) / den;
+    const double mag = std::sqrt(std::norm(q) + 1e-10) * s.referenceResistor;
+    double deg = Angle(q.real(), q.imag(), 1e-8);
+    if (deg > 170.0 || deg < -170.0) deg = 0.0;
+    const double value = mag - s.leadResistance;
+    z[j] = value > 0.0 ? float(value) : 1e-9f;
+    angle[j] = float(deg);
+    d->curves.impedance[j] = z[j];
+    d->curves.impedance_phase[j] = angle[j];
+    if (s.complexWrite) {
+      d->curves.impedance_real[j] = float(mag * std::cos(deg * 0.0174532863));
+      d->curves.impedance_imag[j] = float(mag * std::sin(deg * 0.0174532863));
+    }
+  }
+  if (s.complexWrite) d->impedance_complex_valid = 1;
+  if (s.saveAsSystem && MeasuredSystemRow(3) != nullptr) {
+    std::copy_n(z, kGridPoints, MeasuredSystemRow(3));
+    std::copy_n(angle, kGridPoints, MeasuredSystemRow(4));
+  }
+  char legend[96];
+  std::snprintf(legend, sizeof legend, "ESS Sam=%dkHz, Len=%d, Smo=%s", int32_t(fs) / 1000, n / 2,
+                kSmoothingTexts[std::clamp(s.smoothing, 0, kSmoothingCount - 1)]);
+  StoreRingResult(kGroupZin, z, legend, Pen(CurveRings[kGroupZin]));
+  StoreRingResult(kGroupZinPhase, angle, nullptr, Pen((CurveRings[kGroupZinPhase] + 1) % 10));
+  return nullptr;
+}
+
+int32_t ComputeEssHarmonicResponses(const EssConversionSettings& s) {
+  if (EssCurveSlots == nullptr || EssHarmonicArrays == nullptr || CurrentDriverRecord == nullptr)
+    return 1;
+  if (s.windowType >= 5) return 1;  // the page shows kEssSymmetricHarmonicsText
+  const int32_t n = EssAnalysisPoints(s.lengthIndex);
+  const double fs = EssRateHz(s.rateIndex);
+  const double fTop = fs / 2.0;
+  const int32_t h = GridSmoothingHalfWidth(s.smoothing);
+  for (int32_t j = 0; j < 6; ++j) {
+    const int32_t k = j + 2;
+    int32_t ik = 9999;
+    for (int32_t i = 0; i < kGridPoints; ++i)
+      if (FrequencyGrid[i] >= k * FrequencyGrid[0]) {
+        ik = i;
+        break;
+      }
+    GridPairs grid{};
+    const float* c = WindowedSpectrum(EssHarmonicArrays[j], kHarmonicStart, TimeWindowB, n);
+    AverageSpectrumOntoGrid(c, n, fs, fTop, n / 2.0, GridAveraging::Plain, grid);
+    grid[0][0] = 0.0f;  // point 0 is not copied from point 1
+    grid[0][1] = 0.0f;
+    float level[kGridPoints], phase[kGridPoints];
+    for (int32_t l = h; l <= kGridPoints - 1 - h; ++l) {
+      double re = 0.0, im = 0.0;
+      for (int32_t i = l - h; i <= l + h; ++i) {
+        re += grid[i][0];
+        im += grid[i][1];
+      }
+      re /= 2 * h + 1;
+      im /= 2 * h + 1;
+      level[l] = float(Db(re, im, 1e-17));
+      phase[l] = float(Angle(re, im, 1e-9));
+    }
+    for (int32_t l = 0; l < h; ++l) {
+      level[l] = level[h];
+      phase[l] = phase[h];
+    }
+    for (int32_t l = kGridPoints - h; l < kGridPoints; ++l) {
+      level[l] = level[kGridPoints - 1 - h];
+      phase[l] = phase[kGridPoints - 1 - h];
+    }
+    for (int32_t l = 0; l < kGridPoints; ++l) {
+      const Cd q = std::polar(std::pow(10.0, ReferenceCorrectionCurve[l] / 20.0),
+                              -EssReferenceGrid[l][1] / kDeg);
+      Cd y = q * Polar(level[l], phase[l]);
+      double db = Db(y.real(), y.imag(), 1e-17) + s.harmonicsAddDb + s.splOffset;
+      double deg = Angle(y.real(), y.imag(), 1e-9);
+      for (int32_t cal = 0; cal < 2; ++cal) {
+        const bool on = cal == 0 ? s.mikeOn : s.preampOn;
+        const float(*curve)[2] = cal == 0 ? s.mike : s.preamp;
+        if (!on || curve == nullptr) continue;
+        y = Calibrate(Polar(db, deg), curve, l);
+        db = Db(y.real(), y.imag(), 1e-17);
+        deg = Angle(y.real(), y.imag(), 1e-9);
+      }
+      level[l] = float(db);
+      phase[l] = float(deg);
+    }
+    float* lb = EssCurveSlots[j];
+    float* pb = EssCurveSlots[j + 7];
+    PutPenWords(lb + 751, Pen(j + 2));
+    PutPenWords(pb + 751, Pen(j + 2));
+    lb[kShownWord] = 1.0f;
+    pb[kShownWord] = 1.0f;
+    for (int32_t m = 0; ik < kGridPoints && m <= kGridPoints - 1 - ik; ++m) {
+      lb[m] = level[m + ik] - 90.0f;
+      pb[m] = phase[m + ik];
+    }
+  }
+  float* thd = EssCurveSlots[6];
+  const float* spl = CurrentDriverRecord->curves.spl_db;
+  for (int32_t m = 0; m < kGridPoints; ++m) {
+    const double f = std::pow(10.0, (spl[m] - s.addDb + s.splOffset - 90.0) * 0.1);
+    double sum = 0.0;
+    for (int32_t j = 0; j < 6; ++j)
+      sum += std::pow(10.0, (EssCurveSlots[j][m] - s.harmonicsAddDb + s.splOffset) * 0.1);
+    thd[m] = EssCurveSlots[0][m] > -100.0f ? float(std::sqrt(sum / (f + sum) + 1e-13) * 100.0)
+                                           : 0.0f;
+  }
+  thd[kShownWord] = 1.0f;
+  PutPenWords(thd + 751, Pen(8));
+  return 0;
+}
+
+}  // namespace kv

@@ -1,0 +1,270 @@
+#include "measurement/processing/ess_deconvolution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "measurement/processing/ess_sweep.h"
+#include "numerics/fft.h"
+#include "store/global_store.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int32_t kChannelClear = 536000;
+constexpr int32_t kChannelValues = 1072000;
+constexpr int32_t kHarmonicStart = 52;
+constexpr int32_t kBlockFrames = int32_t(kEssCaptureBlockBytes / 8);
+
+int32_t Word(const uint8_t* capture, int32_t frame, int32_t channel) {
+  if (frame < 0 || frame >= kBlockFrames) return 0;
+  int32_t v;
+  std::memcpy(&v, capture + 8 * size_t(frame) + 4 * size_t(channel), 4);
+  return v;
+}
+
+// Index (in floats) of the first largest magnitude among the first 10,000.
+int32_t PeakIndex(const float* product) {
+  int32_t best = 0;
+  float m = -1.0f;
+  for (int32_t i = 0; i < kEssPeakSearchFloats; ++i) {
+    const float a = std::fabs(product[i]);
+    if (a > m) {
+      m = a;
+      best = i;
+    }
+  }
+  return best;
+}
+
+// One channel's faded spectrum from the capture; returns the largest
+// magnitude of the real parts below P.
+float FadedChannel(const uint8_t* capture, int32_t channel, int32_t frameOffset, double factor,
+                   int32_t rateIndex, int32_t points, float* spectrum) {
+  int32_t fadeLength = 0;
+  const double* fade = EssSecondFadeInTable(rateIndex, &fadeLength);
+  float peak = 0.0f;
+  const int32_t n = points + 8192;
+  const int32_t faded = std::min(fadeLength, n);
+  for (int32_t i = 0; i < n; ++i) {
+    const double e = i < faded ? fade[i] : 1.0;
+    const float v = float(Word(capture, i + frameOffset, channel) * e * factor);
+    spectrum[2 * size_t(i)] = v;
+    spectrum[2 * size_t(i) + 1] = 0.0f;
+  }
+  for (int32_t i = 0; i < points; ++i) peak = std::max(peak, std::fabs(spectrum[2 * size_t(i)]));
+  return peak;
+}
+
+void Convolve(float* spectrum, const float* inverse, float* product, int32_t points) {
+  const int32_t floats = 2 * points;
+  ComplexFft(floats, -1, spectrum, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  for (int32_t k = 0; k < floats; k += 2) {
+    const float a = spectrum[k], bb = spectrum[k + 1];
+    const float c = inverse[k], d = inverse[k + 1];
+    product[k] = a * c - bb * d;
+    product[k + 1] = a * d + bb * c;
+  }
+  ComplexFft(floats, 1, product, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+}
+
+// channel[k] = scale x product[peak - 18 + 2 (k - 51)] for k = 51 .. 2P - 1,
+// zero where the read falls outside the transform.
+void Align(const float* product, int32_t points, int32_t peak, float scale, float* channel) {
+  const int32_t floats = 2 * points;
+  const int32_t end = std::min(floats, kChannelValues);
+  std::fill_n(channel, end, 0.0f);
+  // The first k whose read is at or after index 0, and the last before 2P.
+  int32_t k = 51;
+  int64_t at = int64_t(peak) - 18;
+  if (at < 0) {
+    const int32_t skip = int32_t((-at + 1) / 2);
+    k += skip;
+    at += 2 * int64_t(skip);
+  }
+  for (; k < end && at < floats; ++k, at += 2) channel[k] = scale * product[at];
+}
+
+// Cuts the impulses of harmonics 2..7 out of the measurement product; false
+// (nothing cut) when two of them lie closer than the window.
+bool CutHarmonics(float* product, int32_t points, int32_t inPeak, const EssDeconvolutionOptions& o,
+                  float* const* harmonics) {
+  const int32_t floats = 2 * points;
+  int32_t prev = 0;
+  int32_t dist[6];
+  for (int32_t k = 2; k <= 7; ++k) {
+    dist[k - 2] = EssHarmonicDistance(k, o.rateIndex, o.lengthIndex, inPeak);
+    if (dist[k - 2] - prev < o.windowWidth || dist[k - 2] > floats) return false;
+    prev = dist[k - 2];
+  }
+  for (int32_t j = 0; j < 6; ++j) {
+    float* h = harmonics[j];
+    const int32_t start = floats - dist[j];
+    for (int32_t at = start, m = kHarmonicStart; at < floats && m < kChannelValues; at += 2, ++m)
+      h[m] = product[at];
+    std::fill(product + start, product + floats, 0.0f);
+  }
+  return true;
+}
+
+// Blocks aligned for the vector units the transforms use, zero-filled.
+struct FreeBlock {
+  void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Block = std::unique_ptr<T[], FreeBlock>;
+
+struct WorkBlocks {
+  Block<uint8_t> play;
+  Block<float> sweepCopy, inverse, refSpectrum, inSpectrum, refProduct, inProduct;
+};
+WorkBlocks g_blocks;
+
+template <typename T>
+Block<T> Take(size_t count) {
+  if (FailEssWorkBlocksForTest) return nullptr;
+  const size_t bytes = (count * sizeof(T) + 63) / 64 * 64;
+  void* p = std::aligned_alloc(64, bytes);
+  if (p != nullptr) std::memset(p, 0, bytes);
+  return Block<T>(static_cast<T*>(p));
+}
+
+}  // namespace
+
+bool AllocateEssWorkBlocks() {
+  if (EssWorkBlocksAllocated()) return true;
+  WorkBlocks w;
+  w.play = Take<uint8_t>(kEssPlayBytes);
+  w.sweepCopy = Take<float>(kEssSpectrumFloats);
+  w.inverse = Take<float>(kEssSpectrumFloats);
+  w.refSpectrum = Take<float>(kEssCaptureSpectrumFloats);
+  w.inSpectrum = Take<float>(kEssCaptureSpectrumFloats);
+  w.refProduct = Take<float>(kEssSpectrumFloats);
+  w.inProduct = Take<float>(kEssSpectrumFloats);
+  if (!w.play || !w.sweepCopy || !w.inverse || !w.refSpectrum || !w.inSpectrum || !w.refProduct ||
+      !w.inProduct)
+    return false;
+  g_blocks = std::move(w);
+  return true;
+}
+
+void FreeEssWorkBlocks() {
+  g_blocks = WorkBlocks{};
+}
+
+bool EssWorkBlocksAllocated() {
+  return g_blocks.play != nullptr;
+}
+
+EssBlocks StoreEssBlocks() {
+  EssBlocks b;
+  b.play = g_blocks.play.get();
+  b.sweepCopy = g_blocks.sweepCopy.get();
+  b.inverse = g_blocks.inverse.get();
+  b.refSpectrum = g_blocks.refSpectrum.get();
+  b.inSpectrum = g_blocks.inSpectrum.get();
+  b.refProduct = g_blocks.refProduct.get();
+  b.inProduct = g_blocks.inProduct.get();
+  b.capture = EssCaptureBuffer;
+  b.ref = ImpulseRefChannel;
+  b.in = ImpulseInChannel;
+  b.harmonics = EssHarmonicArrays;
+  return b;
+}
+
+void WidenEssCapture(uint8_t* capture) {
+  // From the end, so no sample is overwritten before it is read.
+  for (int32_t s = 2 * kEssCaptureFrames - 1; s >= 0; --s) {
+    int16_t v;
+    std::memcpy(&v, capture + 2 * size_t(s), 2);
+    const int32_t w = int32_t(uint32_t(int32_t(v)) << 16);
+    std::memcpy(capture + 4 * size_t(s), &w, 4);
+  }
+  std::memset(capture + 8 * size_t(kEssCaptureFrames), 0,
+              kEssCaptureBytes - 8 * size_t(kEssCaptureFrames));
+}
+
+void SwapEssCaptureChannels(uint8_t* capture) {
+  for (int32_t f = 0; f < kEssCaptureFrames; ++f) {
+    uint8_t t[4];
+    std::memcpy(t, capture + 8 * size_t(f), 4);
+    std::memmove(capture + 8 * size_t(f), capture + 8 * size_t(f) + 4, 4);
+    std::memcpy(capture + 8 * size_t(f) + 4, t, 4);
+  }
+}
+
+EssLevels ScaleEssCapture(const uint8_t* capture, bool impedanceRun, float refGain, float inGain,
+                          float* ref, float* in) {
+  std::fill_n(ref, kChannelClear, 0.0f);
+  std::fill_n(in, kChannelClear, 0.0f);
+  EssLevels peaks;
+  for (int32_t f = 0; f < kEssCaptureFrames && f < kChannelValues; ++f) {
+    const int32_t l = Word(capture, f, 0);
+    const int32_t r = Word(capture, f, 1);
+    const float a = impedanceRun ? float(l / 41000.0) : float((l >> 8) / 205.0);
+    const float c = impedanceRun ? float(r / 41000.0) : float((r >> 8) / 205.0);
+    ref[f] = refGain * a;
+    in[f] = inGain * c;
+    peaks.ref = std::max(peaks.ref, std::fabs(a));
+    peaks.in = std::max(peaks.in, std::fabs(c));
+  }
+  return peaks;
+}
+
+int32_t EssHarmonicDistance(int32_t k, int32_t rateIndex, int32_t lengthIndex, int32_t inPeak) {
+  const float fs = float(EssRateHz(rateIndex));
+  const float t = float(EssLengthFactor(lengthIndex)) * 65536.0f / fs;
+  const double ls = std::log(double(EssStopFrequency(rateIndex)) / double(kEssStartFrequency));
+  const int32_t shift = int32_t(std::log(double(k)) / ls * double(t) * double(fs));
+  return (rateIndex == 2 ? 4 : 2) * shift - inPeak + 30;
+}
+
+EssDeconvolutionResult DeconvolveEssCapture(const EssDeconvolutionOptions& o, const EssBlocks& b) {
+  EssDeconvolutionResult r;
+  const bool zin = o.kind == EssRunKind::Impedance;
+  const int32_t points = EssDeconvolutionPoints(o.lengthIndex);
+  const size_t floats = 2 * size_t(points);
+  // Reference channel.
+  const double refFactor = zin ? 1.0 : 1.0 / 36000.0;
+  const float refPeak =
+      FadedChannel(b.capture, 0, 0, refFactor, o.rateIndex, points, b.refSpectrum);
+  r.inverseFilter = BuildEssInverseFilter(b.sweepCopy, b.inverse, o.rateIndex, points, zin);
+  if (!r.inverseFilter) {  // a silent sweep: no impulse, no flag
+    std::fill_n(b.ref, floats, 0.0f);
+    std::fill_n(b.in, floats, 0.0f);
+    return r;
+  }
+  const bool refPassed = zin ? refPeak > 67108864.0f : refPeak > 256.0f;
+  Convolve(b.refSpectrum, b.inverse, b.refProduct, points);
+  r.refPeakIndex = PeakIndex(b.refProduct);
+  r.refFlag = refPassed ? std::max(r.refPeakIndex, 1) : 0;
+  const float scale = zin ? 0.25f : 1.0f;
+  Align(b.refProduct, points, r.refPeakIndex, scale, b.ref);
+
+  // Measurement channel, `delayValues / 2` frames later.
+  const int32_t delay = std::clamp(o.delayValues, 0, kEssMaxDelayValues);
+  const double inFactor = zin ? 1.0 : o.inGain / 36000.0;
+  const float inPeak =
+      FadedChannel(b.capture, 1, delay / 2, inFactor, o.rateIndex, points, b.inSpectrum);
+  const bool inPassed = zin ? inPeak > 4194304.0f : inPeak > 256.0f;
+  Convolve(b.inSpectrum, b.inverse, b.inProduct, points);
+  r.inPeakIndex = PeakIndex(b.inProduct);
+  r.inFlag = inPassed ? std::max(r.inPeakIndex, 1) : 0;
+  if (o.harmonics && !zin && b.harmonics != nullptr) {
+    if (CutHarmonics(b.inProduct, points, r.inPeakIndex, o, b.harmonics))
+      r.harmonicsCut = 1;
+    else
+      r.harmonicWindowTooWide = true;
+  }
+  Align(b.inProduct, points, r.refPeakIndex, scale, b.in);
+  float m = 0.01f;
+  for (int32_t i = 0; i < 1048576; ++i) m = std::max(m, std::fabs(b.in[i]));
+  r.inImpulseMaximum = m;
+  return r;
+}
+
+}  // namespace kv

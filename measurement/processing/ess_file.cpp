@@ -1,0 +1,123 @@
+#include "measurement/processing/ess_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "data/record_text.h"
+
+namespace kv {
+
+namespace {
+
+// A slot's text: up to its first NUL or its end.
+void SlotText(const uint8_t* slot, size_t size, char* text) {
+  size_t n = 0;
+  while (n < size && slot[n] != 0) {
+    text[n] = char(slot[n]);
+    ++n;
+  }
+  text[n] = '\0';
+}
+
+// A slot that is a whole decimal number in 0..max.
+bool IndexSlot(const uint8_t* slot, int32_t max, int32_t* value) {
+  char text[8];
+  SlotText(slot, 4, text);
+  if (text[0] == '\0') return false;
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (*end != '\0' || v < 0 || v > max) return false;
+  *value = int32_t(v);
+  return true;
+}
+
+bool NumberSlot(const uint8_t* slot, float* value) {
+  char text[12];
+  SlotText(slot, 8, text);
+  const double v = std::atof(text);
+  if (!std::isfinite(v) || !std::isfinite(float(v))) return false;
+  *value = float(v);
+  return true;
+}
+
+bool EndsWith(const char* path, const char* ext) {
+  const size_t n = std::strlen(path);
+  if (n < 3) return false;
+  for (size_t i = 0; i < 3; ++i)
+    if (std::tolower(static_cast<unsigned char>(path[n - 3 + i])) != ext[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+void FormatEssFileSlots(const EssFileSlots& s, uint8_t (&tail)[28]) {
+  std::memset(tail, 0, sizeof tail);
+  char text[64];
+  const int32_t words[3] = {s.rateIndex, s.lengthIndex, s.format24};
+  for (int32_t i = 0; i < 3; ++i) {
+    std::snprintf(text, sizeof text, "%d", words[i]);
+    CopyFieldText(reinterpret_cast<char*>(tail + 4 * i), 4, text);  // NUL within the slot
+  }
+  std::snprintf(text, sizeof text, "%.2f", double(s.referenceResistor));
+  std::memcpy(tail + 12, text, std::min<size_t>(std::strlen(text), 8));
+  std::snprintf(text, sizeof text, "%f", double(s.zinCalibrationFactor));
+  std::memcpy(tail + 20, text, std::min<size_t>(std::strlen(text), 8));
+}
+
+bool ParseEssFile(const uint8_t* bytes, size_t size, EssFileSlots* slots) {
+  if (size != kEssFileBytes) return false;
+  const uint8_t* t = bytes + kEssFileSlotsOffset;
+  EssFileSlots s;
+  if (!IndexSlot(t, 2, &s.rateIndex) || !IndexSlot(t + 4, 2, &s.lengthIndex) ||
+      !IndexSlot(t + 8, 1, &s.format24) || !NumberSlot(t + 12, &s.referenceResistor) ||
+      !NumberSlot(t + 20, &s.zinCalibrationFactor))
+    return false;
+  *slots = s;
+  return true;
+}
+
+bool EssNameIsCapture(const char* path) {
+  return EndsWith(path, "ess");
+}
+
+bool EssNameIsText(const char* path) {
+  return EndsWith(path, "txt");
+}
+
+int32_t ScanTextImpulse(const char* text, size_t size, float* values, int32_t max) {
+  auto part = [](char c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
+  };
+  int32_t count = 0;
+  size_t i = 0;
+  char token[64];
+  while (i < size && count < max) {
+    while (i < size && !part(text[i])) ++i;
+    const size_t start = i;
+    bool digit = false;
+    while (i < size && part(text[i])) digit |= text[i++] >= '0' && text[i - 1] <= '9';
+    const size_t n = std::min(i - start, sizeof token - 1);
+    if (!digit || n == 0) continue;
+    std::memcpy(token, text + start, n);
+    token[n] = '\0';
+    const double v = std::atof(token);
+    values[count++] = std::isfinite(float(v)) ? float(v) : 0.0f;
+  }
+  return count;
+}
+
+plat::FileStatus WriteEssFile(const char* path, const uint8_t* capture, const EssFileSlots& slots) {
+  std::unique_ptr<uint8_t[]> image(new uint8_t[kEssFileBytes]);
+  std::memcpy(image.get(), capture, kEssFileSlotsOffset);
+  uint8_t tail[28];
+  FormatEssFileSlots(slots, tail);
+  std::memcpy(image.get() + kEssFileSlotsOffset, tail, sizeof tail);
+  return plat::WriteWholeFileAtomic(path, image.get(), kEssFileBytes);
+}
+
+}  // namespace kv

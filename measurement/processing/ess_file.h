@@ -1,0 +1,49 @@
+// The sweep capture file "*.ESS": exactly 4,962,846 bytes, the capture as
+// 32-bit stereo words (4,962,818 bytes) and five text slots: the rate index
+// and the length index ("%d", 4 bytes each), the 24-bit flag (4 bytes), the
+// reference resistor ("%.2f", 8 bytes) and the Zin calibration factor ("%f"
+// cut to 8 bytes). Recognised by its size and name; every slot is checked
+// before anything is taken.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/file_io.h"
+
+namespace kv {
+
+constexpr size_t kEssFileBytes = 4962846;
+constexpr size_t kEssFileSlotsOffset = 4962818;
+
+struct EssFileSlots {
+  int32_t rateIndex = 1;
+  int32_t lengthIndex = 1;
+  int32_t format24 = 1;
+  float referenceResistor = 180.0f;
+  float zinCalibrationFactor = 1.0f;
+};
+
+// The 28 bytes after the capture.
+void FormatEssFileSlots(const EssFileSlots& slots, uint8_t (&tail)[28]);
+// Reads and checks the slots of a whole file; false (nothing written) for
+// another size or a slot out of range (rate 0..2, length 0..2, format 0/1,
+// a resistor and a factor that are finite).
+bool ParseEssFile(const uint8_t* bytes, size_t size, EssFileSlots* slots);
+
+// The file name's last three characters, in any case.
+bool EssNameIsCapture(const char* path);  // "ess"
+bool EssNameIsText(const char* path);     // "txt"
+
+// Writes the capture and the slots through the atomic seam.
+plat::FileStatus WriteEssFile(const char* path, const uint8_t* capture, const EssFileSlots& slots);
+
+// The numbers of a text impulse file, in order, at most `max`: a number is a
+// run of digits, signs, points and exponent letters that holds a digit; any
+// other character separates numbers. Returns the count.
+int32_t ScanTextImpulse(const char* text, size_t size, float* values, int32_t max);
+constexpr int32_t kTextImpulseMaxValues = 256000;
+
+inline constexpr const char* kEssNotRecognizedText = "This File is NOT Recognized";
+
+}  // namespace kv

@@ -1,0 +1,32 @@
+#include "measurement/processing/ess_settings.h"
+
+#include <algorithm>
+
+namespace kv {
+
+const char* const kEssRateTexts[kEssRateCount] = {"44100", "48000", "96000"};
+const char* const kEssLengthTexts[kEssLengthCount] = {"65536", "131072", "262144"};
+
+EssAcquisitionSettings EssSettings;
+EssRunState EssRun;
+
+double EssRateHz(int32_t rateIndex) {
+  constexpr double kRates[kEssRateCount] = {44100.0, 48000.0, 96000.0};
+  return kRates[std::clamp(rateIndex, 0, kEssRateCount - 1)];
+}
+
+float EssStopFrequency(int32_t rateIndex) {
+  constexpr float kStops[kEssRateCount] = {21500.0f, 23500.0f, 47500.0f};
+  return kStops[std::clamp(rateIndex, 0, kEssRateCount - 1)];
+}
+
+int32_t EssLengthFactor(int32_t lengthIndex) {
+  return 1 << std::clamp(lengthIndex, 0, kEssLengthCount - 1);
+}
+
+int32_t EssSweepSamples(int32_t rateIndex, int32_t lengthIndex) {
+  const int32_t n0 = 65536 * EssLengthFactor(lengthIndex);
+  return std::clamp(rateIndex, 0, kEssRateCount - 1) == 2 ? 2 * n0 : n0;
+}
+
+}  // namespace kv

@@ -1,0 +1,41 @@
+// The exponential sweep that the sweep page plays, its floating copy, the
+// second fade-in that the processing applies to the copy and to the recorded
+// channels, and the inverse filter 1/S built from the faded copy.
+#pragma once
+
+#include <cstdint>
+
+namespace kv {
+
+// Gaussian widths of the sweep's fade-in and of the processing's fade-in, s.
+constexpr double kEssFadeInWidth = 0.023873241618275642;
+constexpr double kEssSecondFadeInWidth = 0.047746482927568605;
+
+struct EssSweepSettings {
+  int32_t rateIndex = 1;
+  int32_t lengthIndex = 1;
+  int32_t format24 = 0;  // 1: 24 valid bits in 32-bit words
+  int32_t level = 10;    // per cent
+};
+
+// Clears the play buffer (4,194,816 bytes) and the copy (4,194,816 floats),
+// then writes the sweep from f1 to f2 into both channels of the play buffer
+// (16-bit samples, or 32-bit words with `format24`) and each stored sample,
+// as a float, into the copy's even elements (odd elements stay 0).
+void GenerateExponentialSweep(uint8_t* play, float* copy, float f1, float f2,
+                              const EssSweepSettings& settings);
+
+// The processing's fade-in (1 - exp(-(t^2/2)/s2^2))^4 of a rate as a table,
+// built once per rate: its `length` entries below 1 (the fade is 1 beyond).
+const double* EssSecondFadeInTable(int32_t rateIndex, int32_t* length);
+
+// Builds the inverse filter from the sweep copy over P points: the copy's
+// first P + 8192 real parts are faded in and divided by 512, the first P
+// normalised (peak 1, or 8192 for an impedance run), transformed, and
+// inverse[k] = 1 / S[k] with |S|^2 = 0 replaced by 1e-10. Returns false and
+// leaves the inverse filter zero when the copy is silent (level 0). The copy
+// is left transformed.
+bool BuildEssInverseFilter(float* copy, float* inverse, int32_t rateIndex, int32_t points,
+                           bool impedanceRun);
+
+}  // namespace kv

@@ -1,0 +1,373 @@
+// The deconvolution of recorded sweeps and the conversions of the impulses:
+// a device the test designs (delay, gain, a peaking filter given by its
+// taps) against the transform of those taps, the harmonic impulses of a
+// polynomial against its closed-form harmonics, and the refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+#include "measurement/processing/tests/ess_fixture.h"
+#include "numerics/fft.h"
+
+namespace kv::testing {
+namespace {
+
+using Cd = std::complex<double>;
+
+// A peaking filter (+6 dB at 1 kHz, Q 2) as 8,192 taps.
+std::vector<double> PeakingTaps(double fs) {
+  const double a = std::pow(10.0, 6.0 / 40.0), w0 = 2.0 * M_PI * 1000.0 / fs;
+  const double alpha = std::sin(w0) / (2.0 * 2.0);
+  const double b0 = 1 + alpha * a, b1 = -2 * std::cos(w0), b2 = 1 - alpha * a;
+  const double a0 = 1 + alpha / a, a1 = -2 * std::cos(w0), a2 = 1 - alpha / a;
+  std::vector<double> h(8192);
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  for (size_t n = 0; n < h.size(); ++n) {
+    const double x = n == 0 ? 1.0 : 0.0;
+    const double y = (b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) / a0;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    h[n] = y;
+  }
+  return h;
+}
+
+// Applies the taps (their tail is below 1e-30, so the recursion is used).
+void ApplyPeaking(std::vector<double>& x, double fs) {
+  const double a = std::pow(10.0, 6.0 / 40.0), w0 = 2.0 * M_PI * 1000.0 / fs;
+  const double alpha = std::sin(w0) / (2.0 * 2.0);
+  const double b0 = 1 + alpha * a, b1 = -2 * std::cos(w0), b2 = 1 - alpha * a;
+  const double a0 = 1 + alpha / a, a1 = -2 * std::cos(w0), a2 = 1 - alpha / a;
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  for (double& v : x) {
+    const double y = (b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) / a0;
+    x2 = x1;
+    x1 = v;
+    y2 = y1;
+    y1 = y;
+    v = y;
+  }
+}
+
+Cd Transform(const std::vector<double>& h, double f, double fs) {
+  Cd s = 0.0;
+  for (size_t n = 0; n < h.size(); ++n) s += h[n] * std::polar(1.0, -2.0 * M_PI * f * n / fs);
+  return s;
+}
+
+EssConversionSettings Conversion(int32_t rate, int32_t length, const EssDeconvolutionResult& r) {
+  EssConversionSettings s;
+  s.rateIndex = rate;
+  s.lengthIndex = length;
+  s.windowType = 2;  // "Rectangular"
+  s.windowWidthText = "30000";
+  s.smoothing = 5;  // "None"
+  s.refFlag = r.refFlag;
+  s.inFlag = r.inFlag;
+  return s;
+}
+
+int32_t LargestAt(const float* a, int32_t n) {
+  return int32_t(std::max_element(a, a + n, [](float x, float y) {
+                   return std::fabs(x) < std::fabs(y);
+                 }) -
+                 a);
+}
+
+TEST_F(EssTest, DeviceResponseMatchesTheTransformOfItsTaps) {
+  const struct {
+    int32_t rate, length;
+  } cases[] = {{1, 0}, {1, 1}, {2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "rate " << c.rate << " length " << c.length);
+    const double fs = EssRateHz(c.rate);
+    Record(c.rate, c.length, 30, [](std::vector<double>&) {});
+    EssDeconvolutionResult r = Deconvolve(c.rate, c.length);
+    ASSERT_NE(r.refFlag, 0);
+    ASSERT_NE(r.inFlag, 0);
+    EXPECT_EQ(LargestAt(b_.ref, 20000), 60);
+    ASSERT_EQ(EssImpulseToSpl(Conversion(c.rate, c.length, r)), nullptr);
+    std::vector<float> identityDb(CurrentDriverRecord->curves.spl_db,
+                                  CurrentDriverRecord->curves.spl_db + kGridPoints);
+    std::vector<float> identityDeg(CurrentDriverRecord->curves.spl_phase,
+                                   CurrentDriverRecord->curves.spl_phase + kGridPoints);
+
+    Record(c.rate, c.length, 30, [fs](std::vector<double>& x) {
+      ApplyPeaking(x, fs);
+      DelayAndScale(x, 100, 0.5);
+    });
+    r = Deconvolve(c.rate, c.length);
+    EXPECT_EQ(LargestAt(b_.in, 20000), 160);
+    EssConversionSettings s = Conversion(c.rate, c.length, r);
+    s.pulseDelayMs = 100.0 / fs * 1000.0;
+    ASSERT_EQ(EssImpulseToSpl(s), nullptr);
+
+    const std::vector<double> taps = PeakingTaps(fs);
+    const int32_t n = EssAnalysisPoints(c.length);
+    const double df = fs / n;
+    int32_t checked = 0;
+    for (int32_t j = 1; j < kGridPoints; ++j) {
+      const double f = FrequencyGrid[j];
+      if (f < 40.0 || f > 18000.0) continue;
+      int64_t k0 = int64_t(FrequencyGrid[j - 1] / df), k1 = int64_t(f / df);
+      if (k1 - k0 >= 6) k1 = k0 + 5;
+      double magnitude = 0.0;
+      Cd sum = 0.0;
+      for (int64_t k = k0; k <= k1; ++k) {
+        const Cd h = 0.5 * Transform(taps, k * df, fs);
+        magnitude += std::abs(h);
+        sum += h;
+      }
+      magnitude /= double(k1 - k0 + 1);
+      const double wantDb = 20.0 * std::log10(magnitude);
+      const double wantDeg = std::arg(sum) * 180.0 / M_PI;
+      const double gotDb = CurrentDriverRecord->curves.spl_db[j] - identityDb[j];
+      double gotDeg = CurrentDriverRecord->curves.spl_phase[j] - identityDeg[j];
+      gotDeg = std::remainder(gotDeg - wantDeg, 360.0);
+      ASSERT_NEAR(gotDb, wantDb, 0.1) << f << " Hz";
+      ASSERT_NEAR(gotDeg, 0.0, 1.0) << f << " Hz";
+      ++checked;
+    }
+    EXPECT_GT(checked, 300);
+  }
+}
+
+TEST_F(EssTest, HarmonicsOfAPolynomialFollowTheClosedForm) {
+  const double level = 50;
+  const double amplitude = level * 83386.0 * 256.0 / 2147483648.0;
+  Record(0, 0, int32_t(level), [](std::vector<double>& x) {
+    for (double& v : x) v = v + 0.01 * v * v + 0.02 * v * v * v;
+  });
+  const EssDeconvolutionResult r = Deconvolve(0, 0, true, 2000);
+  ASSERT_EQ(r.harmonicsCut, 1);
+  EssConversionSettings s = Conversion(0, 0, r);
+  s.windowType = 1;  // "Hanning"
+  s.windowWidthText = "2000";
+  s.harmonics = true;
+  s.harmonicsAddDb = 20.0;
+  ASSERT_EQ(EssImpulseToSpl(s), nullptr);
+  const double a = amplitude;
+  const double fundamental = a + 0.75 * 0.02 * a * a * a;
+  const double h2 = 0.01 * a * a / 2.0 / fundamental;
+  const double h3 = 0.02 * a * a * a / 4.0 / fundamental;
+  const double thd = std::sqrt((h2 * h2 + h3 * h3) / (1.0 + h2 * h2 + h3 * h3)) * 100.0;
+  int32_t checked = 0;
+  for (int32_t m = 0; m < kGridPoints; ++m) {
+    const double f = FrequencyGrid[m];
+    // Below about 300 Hz the segment's lead of 15 samples cuts the slowly
+    // decaying quadrature part of a harmonic impulse (its phase is (k - 1)
+    // times the sweep's constant), which lowers the level by up to 1 dB at
+    // 100 Hz, and leaves a ripple of about 0.6 dB on the third harmonic
+    // around 400 Hz.
+    if (f < 300.0 || f > 2000.0) continue;
+    const double fund = CurrentDriverRecord->curves.spl_db[m] - 90.0;
+    EXPECT_NEAR(EssCurveSlots[0][m] - fund, 20.0 * std::log10(h2) + 20.0, 0.5) << f;
+    EXPECT_NEAR(EssCurveSlots[1][m] - fund, 20.0 * std::log10(h3) + 20.0, 0.7) << f;
+    EXPECT_NEAR(EssCurveSlots[6][m], thd, 0.05 * thd) << f;
+    ++checked;
+  }
+  EXPECT_GT(checked, 30);
+}
+
+TEST_F(EssTest, HarmonicSegmentDistancesAt44kHz) {
+  const int32_t want[5] = {6188, 4390, 3404, 2782, 2352};
+  for (int32_t k = 3; k <= 7; ++k)
+    EXPECT_EQ(EssHarmonicDistance(k, 0, 0, 0) - EssHarmonicDistance(k - 1, 0, 0, 0), want[k - 3]);
+  EXPECT_EQ(EssHarmonicDistance(2, 0, 0, 100), 10606 - 100);
+}
+
+TEST_F(EssTest, TooWideAHarmonicWindowStillGivesTheLinearImpulse) {
+  Record(0, 0, 40, [](std::vector<double>& x) { DelayAndScale(x, 20, 0.7); });
+  const EssDeconvolutionResult r = Deconvolve(0, 0, true, 30000);
+  EXPECT_TRUE(r.harmonicWindowTooWide);
+  EXPECT_EQ(r.harmonicsCut, 0);
+  EXPECT_NE(r.inFlag, 0);
+  EXPECT_EQ(LargestAt(b_.in, 20000), 80);
+  EXPECT_NEAR(b_.in[80] / b_.ref[60], 0.7, 0.01);
+}
+
+TEST_F(EssTest, SilenceAndLevelZeroSetNoFlag) {
+  Record(1, 0, 0, [](std::vector<double>&) {});
+  EssDeconvolutionResult r = Deconvolve(1, 0);
+  EXPECT_FALSE(r.inverseFilter);
+  EXPECT_EQ(r.refFlag, 0);
+  EXPECT_EQ(r.inFlag, 0);
+  for (int32_t i = 0; i < 262144; ++i) ASSERT_TRUE(std::isfinite(b_.in[i]) && b_.in[i] == 0.0f);
+  EXPECT_STREQ(EssImpulseToSpl(Conversion(1, 0, r)), kEssGenerateFirstText);
+  EXPECT_STREQ(EssImpulseToZin(Conversion(1, 0, r)), kEssRegenerateText);
+
+  // A dead measurement channel: the reference impulse only.
+  Record(1, 0, 30, [](std::vector<double>& x) { std::fill(x.begin(), x.end(), 0.0); });
+  r = Deconvolve(1, 0);
+  EXPECT_NE(r.refFlag, 0);
+  EXPECT_EQ(r.inFlag, 0);
+}
+
+TEST_F(EssTest, ConversionRefusalsChangeNothing) {
+  Record(1, 0, 30, [](std::vector<double>&) {});
+  const EssDeconvolutionResult r = Deconvolve(1, 0);
+  std::fill_n(CurrentDriverRecord->curves.spl_db, kGridPoints, 77.0f);
+  struct Case {
+    int32_t type;
+    const char* width;
+    const char* front;
+    int32_t start;
+    const char* message;
+  } cases[] = {
+      {1, "30000", "65", 52, kEssFrontWindowText},
+      {1, "65536", "6", 52, kEssRearWindowText},
+      {6, "3000", "6", 2000, kEssSymmetricStartText},
+  };
+  for (const Case& c : cases) {
+    EssConversionSettings s = Conversion(1, 0, r);
+    s.windowType = c.type;
+    s.windowWidthText = c.width;
+    s.frontWindowText = c.front;
+    s.windowStart = c.start;
+    EXPECT_STREQ(EssImpulseToSpl(s), c.message);
+    EXPECT_EQ(CurrentDriverRecord->curves.spl_db[100], 77.0f);
+  }
+  EssConversionSettings s = Conversion(1, 0, r);
+  s.frontWindowText = "64";
+  s.windowWidthText = "65535";
+  EXPECT_EQ(EssImpulseToSpl(s), nullptr);
+  s.zinCalibrationFactor = 2.01f;
+  EXPECT_STREQ(EssImpulseToZin(s), kEssZinFactorText);
+}
+
+}  // namespace
+}  // namespace kv::testing
+
+namespace kv::testing {
+namespace {
+
+// A driver (Re 6.2 ohm, Le 0.35 mH, Fs 52 Hz, Qms 2.8, Qes 0.42) behind
+// 180 ohm, as a discrete system: the analog impedance through the bilinear
+// map s = 2 fs tan(pi f / fs) j, so that the divider H = Z / (180 + Z) is a
+// causal rational response whose 8,192 taps (the inverse transform of H on
+// a dense grid) hold all of it. Z is that discrete driver's exact impedance.
+Cd DriverZ(double f, double rate) {
+  const double re = 6.2, le = 0.35e-3, fs = 52.0, qms = 2.8, qes = 0.42;
+  const double res = re * qms / qes;
+  const double w = 2.0 * rate * std::tan(M_PI * f / rate);
+  const Cd s(0.0, w / (2.0 * M_PI * fs));
+  return re + Cd(0.0, w * le) + res * (s / qms) / (s * s + s / qms + 1.0);
+}
+
+void ApplyDivider(std::vector<double>& x, double fs, double channelGain) {
+  const int32_t taps = 8192, dense = 65536;
+  std::vector<float> h(2 * dense);
+  for (int32_t k = 0; k < dense; ++k) {
+    const double f = (k <= dense / 2 ? k : k - dense) * fs / dense;
+    const Cd z = std::fabs(f) < fs / 2 ? DriverZ(std::fabs(f), fs) : Cd(1e12, 0.0);
+    Cd v = z / (180.0 + z);
+    if (f < 0) v = std::conj(v);
+    h[2 * k] = float(v.real());
+    h[2 * k + 1] = float(v.imag());
+  }
+  ComplexFft(2 * dense, 1, h.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  const int32_t points = 262144;
+  std::vector<float> a(2 * points), b(2 * points);
+  for (int32_t i = 0; i < points && i < int32_t(x.size()); ++i) a[2 * i] = float(x[i]);
+  for (int32_t i = 0; i < taps; ++i) b[2 * i] = h[2 * i];
+  ComplexFft(2 * points, -1, a.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  ComplexFft(2 * points, -1, b.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  for (int32_t k = 0; k < points; ++k) {
+    const Cd p = Cd(a[2 * k], a[2 * k + 1]) * Cd(b[2 * k], b[2 * k + 1]);
+    a[2 * k] = float(p.real());
+    a[2 * k + 1] = float(p.imag());
+  }
+  ComplexFft(2 * points, 1, a.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  for (size_t i = 0; i < x.size(); ++i)
+    x[i] = i < size_t(points) ? channelGain * a[2 * i] : 0.0;
+}
+
+TEST_F(EssTest, ImpedanceOfADriverBehindItsDivider) {
+  for (double gain : {1.0, 1.05}) {
+    SCOPED_TRACE(gain);
+    Record(1, 0, 30, [gain](std::vector<double>& x) { ApplyDivider(x, 48000.0, gain); });
+    EssDeconvolutionOptions o;
+    o.kind = EssRunKind::Impedance;
+    o.rateIndex = 1;
+    o.lengthIndex = 0;
+    const EssDeconvolutionResult r = DeconvolveEssCapture(o, b_);
+    ASSERT_NE(r.refFlag, 0);
+    ASSERT_NE(r.inFlag, 0);
+    EssConversionSettings s = Conversion(1, 0, r);
+    s.zinCalibrationFactor = float(gain);
+    ASSERT_EQ(EssImpulseToZin(s), nullptr);
+    int32_t checked = 0;
+    for (int32_t j = 1; j < kGridPoints; ++j) {
+      const double f = FrequencyGrid[j];
+      if (f < 20.0 || f > 10000.0) continue;
+      // The divider averaged over the grid point's bins, as the grid sees it.
+      const double df = 48000.0 / 65536.0;
+      int64_t k0 = int64_t(FrequencyGrid[j - 1] / df), k1 = int64_t(f / df);
+      if (k1 - k0 >= 6) k1 = k0 + 5;
+      Cd mean = 0.0;
+      for (int64_t k = k0; k <= k1; ++k) {
+        const Cd zk = DriverZ(k * df, 48000.0);
+        mean += zk / (180.0 + zk);
+      }
+      mean /= double(k1 - k0 + 1);
+      const Cd z = 180.0 * mean / (1.0 - mean);
+      ASSERT_NEAR(CurrentDriverRecord->curves.impedance[j] / std::abs(z), 1.0, 0.01) << f;
+      ASSERT_NEAR(CurrentDriverRecord->curves.impedance_phase[j], std::arg(z) * 180.0 / M_PI, 1.0)
+          << f;
+      ++checked;
+    }
+    EXPECT_GT(checked, 300);
+  }
+}
+
+}  // namespace
+}  // namespace kv::testing
+
+namespace kv::testing {
+namespace {
+
+// "Delay Read": the measurement channel read d/2 frames later moves its
+// impulse d/2 samples earlier.
+TEST_F(EssTest, DelayReadShiftsTheMeasurementChannel) {
+  Record(1, 0, 30, [](std::vector<double>& x) { DelayAndScale(x, 300, 0.5); });
+  EssDeconvolutionOptions o;
+  o.rateIndex = 1;
+  o.lengthIndex = 0;
+  o.delayValues = 2 * 200;
+  const EssDeconvolutionResult r = DeconvolveEssCapture(o, b_);
+  ASSERT_NE(r.inFlag, 0);
+  EXPECT_EQ(LargestAt(b_.in, 20000), 60 + 300 - 200);
+}
+
+}  // namespace
+}  // namespace kv::testing
+
+namespace kv::testing {
+namespace {
+
+// "Save As System" writes the measured system's SPL and phase; the group
+// delay goes there in any case.
+TEST_F(EssTest, MeasuredSystemRowsFollowSaveAsSystem) {
+  Record(1, 0, 30, [](std::vector<double>& x) { DelayAndScale(x, 48, 0.5); });
+  const EssDeconvolutionResult r = Deconvolve(1, 0);
+  for (bool save : {false, true}) {
+    SCOPED_TRACE(save);
+    ClearMeasuredSystemRows();
+    EssConversionSettings s = Conversion(1, 0, r);
+    s.saveAsSystem = save;
+    ASSERT_EQ(EssImpulseToSpl(s), nullptr);
+    const int32_t j = 400;
+    EXPECT_EQ(MeasuredSystemRow(0)[j],
+              save ? CurrentDriverRecord->curves.spl_db[j] - 90.0f : 1e-16f);
+    EXPECT_EQ(MeasuredSystemRow(1)[j], save ? CurrentDriverRecord->curves.spl_phase[j] : 1e-16f);
+    // 48 samples late at 48 kHz: 1 ms of group delay.
+    EXPECT_NEAR(MeasuredSystemRow(2)[j], 1.0, 0.02);
+  }
+}
+
+}  // namespace
+}  // namespace kv::testing

@@ -1,0 +1,50 @@
+// The sound-card side of a measurement run, shared by the MLS and sweep
+// pages: opening playback and capture in order with one buffer each,
+// counting stream problems, and closing what is open. Messages go to a
+// warning box "Kelvanora Message" owned by the frame.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/audio.h"
+#include "platform/window.h"
+
+namespace kv {
+
+struct WaveRunRequest {
+  plat::Hwnd page = nullptr;  // receives the completions
+  uint32_t rate = 48000;
+  int32_t format24 = 0;  // 1: 24 valid bits in 32-bit words
+  uint8_t* play = nullptr;
+  uint32_t playBytes = 0;
+  uint8_t* capture = nullptr;
+  uint32_t captureBytes = 0;
+  // Appended to the error text when the capture buffer cannot be queued.
+  const char* addBufferSuffix = " 7";
+};
+
+// Opens playback, prepares its header, opens capture, prepares, queues and
+// starts it, then writes the playback; true when all of that worked. A
+// failing step shows its error text and closes whatever was opened.
+bool OpenWaveRun(const WaveRunRequest& request);
+
+// Stop, reset, unprepare and close the capture (playback) side, when open;
+// no messages.
+void CloseWaveRunInput();
+void CloseWaveRunOutput();
+
+// Underruns and overruns of the open streams, kept as the largest seen.
+struct WaveRunProblems {
+  uint32_t underruns = 0;
+  uint32_t overruns = 0;
+};
+void CollectWaveRunProblems(WaveRunProblems& problems);
+// True when an open stream reports its device lost.
+bool WaveRunDeviceLost();
+
+// The warning of a failed wave call.
+void WarnWaveResult(plat::WaveResult result, bool input, const char* suffix = "");
+// "The Sound Card Lost Samples During The Measurement ..." of the problems.
+void WarnLostSamples(const WaveRunProblems& problems);
+
+}  // namespace kv

@@ -1,0 +1,1018 @@
+#include "measurement/screens/ess_acquire_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "measurement/processing/curve_slots.h"
+#include "measurement/processing/ess_conversions.h"
+#include "measurement/processing/ess_deconvolution.h"
+#include "measurement/processing/ess_file.h"
+#include "measurement/processing/ess_run.h"
+#include "measurement/processing/ess_settings.h"
+#include "measurement/processing/last_measurement_flags.h"
+#include "measurement/processing/mls_processing.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/screens/impulse_window.h"
+#include "measurement/screens/mls_acquire_page.h"
+#include "data/record_text.h"
+#include "data/side_files_dialogs.h"
+#include "data/target_file.h"
+#include "numerics/fft.h"
+#include "numerics/soundcard/level_meter.h"
+#include "numerics/soundcard/sound_card.h"
+#include "numerics/time_windows.h"
+#include "platform/controls.h"
+#include "platform/file_io.h"
+#include "platform/filedialog.h"
+#include "platform/msgbox.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/print_capture.h"
+#include "shell/shared_gdi.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+#include "store/side_files_state.h"
+
+namespace kv {
+
+namespace {
+
+using plat::Hwnd;
+using plat::LParam;
+using plat::LResult;
+using plat::WParam;
+namespace Msg = plat::Msg;
+
+enum : int32_t {
+  kIdOutputText = 108,
+  kIdRate = 10120,
+  kIdHarmonics = 10124,
+  kIdOutputLevel = 10125,
+  kIdMeter = 10128,
+  kIdCalFactor = 10129,
+  kIdRunSpl = 10102,
+  kIdClearSplZin = 10137,
+  kIdCalibrate = 10138,
+  kIdResistor = 10139,
+  kIdRunZin = 10140,
+  kIdLength = 10144,
+  kIdPulseDelay = 10147,
+  kIdWindowType = 10148,
+  kIdWidth = 10149,
+  kIdClearIr = 10150,
+  kIdIrToSpl = 10151,
+  kIdSmoothing = 10158,
+  kIdIrToZin = 10159,
+  kIdAddDb = 10170,
+  kIdChannelDifference = 10173,
+  kIdHarmonicsAddDb = 10174,
+  kIdDelayRead = 10188,
+  kIdDelayMs = 10189,
+  kIdSaveAsSystem = 10190,
+  kIdPhase = 10192,
+  kIdShow = 10193,
+  kIdGrDel = 10194,
+  kIdSaveIr = 10196,
+  kIdMikeUse = 10198,
+  kIdSavedBuffer = 10199,
+  kIdStep = 10200,
+  kIdZoom = 10221,
+  kIdPreampUse = 10223,
+  kIdMikeFile = 10163,
+  kIdExportSpl = 10176,
+  kIdExportZin = 10177,
+  kIdPreampFile = 10224,
+  kIdShowCal = 10225,
+  kIdSystem = 10226,
+  kIdTime = 10230,
+  kIdExportAscii = 10231,
+  kIdFrontWnd = 10235,
+  kIdFrontText = 10236,
+  kIdStrip = 10320,
+  kIdCalculate = 10379,
+  kIdLeadR = 10380,
+  kIdExportCal = 10601,
+  kIdReset = 10602,
+  kIdPrint = 1825,
+};
+
+Hwnd g_meter = nullptr;
+Hwnd g_strip = nullptr;
+int32_t g_stripState = 2;
+// Guards of the two mirrored width fields: 1 while a change is the user's.
+int32_t g_widthGuard = 1;
+int32_t g_timeGuard = 1;
+
+void Warn(Hwnd owner, const char* text, const char* title = "Kelvanora Message") {
+  plat::MessageBox(owner, text, title, plat::MbIcon::Warning);
+}
+
+void SetCheck(Hwnd page, int32_t id, int32_t flag) {
+  plat::CheckDlgButton(page, id, flag == 1);
+}
+
+void Toggle(Hwnd page, int32_t id, int32_t& flag) {
+  flag = flag == 1 ? 0 : 1;
+  SetCheck(page, id, flag);
+}
+
+template <size_t N>
+void ReadEdit(Hwnd page, int32_t id, char (&field)[N]) {
+  char text[16] = {};
+  plat::GetDlgItemText(page, id, text, 11);
+  CopyFieldText(field, text);
+}
+
+double Rate() {
+  return EssRateHz(EssSettings.rateIndex);
+}
+
+// ---- The level meter and the preview strip: windows over their statics ----
+
+LResult MeterProc(Hwnd w, plat::Message m, WParam wp, LParam lp) {
+  if (m == Msg::Paint) {
+    plat::BeginPaint(w);
+    plat::EndPaint(w);
+    PaintLevelMeterWithMark(w, EssRun.refPeakLevel * EssRun.meterScale,
+                            EssRun.inPeakLevel * EssRun.meterScale);
+    return 0;
+  }
+  return plat::DefWindowProc(w, m, wp, lp);
+}
+
+void DrawStrip(Hwnd strip, int32_t state);
+
+LResult StripProc(Hwnd w, plat::Message m, WParam wp, LParam lp) {
+  if (m == Msg::Paint) {
+    plat::BeginPaint(w);
+    plat::EndPaint(w);
+    DrawStrip(w, g_stripState);
+    return 0;
+  }
+  return plat::DefWindowProc(w, m, wp, lp);
+}
+
+Hwnd Overlay(Hwnd page, int32_t id, const char* cls, plat::WndProc proc) {
+  plat::WindowClass wc;
+  wc.name = cls;
+  wc.proc = proc;
+  plat::RegisterClass(wc);  // a second registration of the class is refused, harmlessly
+  const plat::Rect r = plat::GetWindowRect(plat::GetDlgItem(page, id));
+  return plat::CreateWindow(cls, "", plat::kStyleVisible, r.left, r.top, r.right - r.left,
+                            r.bottom - r.top, page);
+}
+
+void ShowStrip(int32_t state) {
+  if (g_strip != nullptr) PaintEssProgressStrip(g_strip, state);
+}
+
+void PaintMeter() {
+  if (g_meter != nullptr)
+    PaintLevelMeterWithMark(g_meter, EssRun.refPeakLevel * EssRun.meterScale,
+                            EssRun.inPeakLevel * EssRun.meterScale);
+}
+
+// ---- Settings ----
+
+void ShowOutputLevel(Hwnd page) {
+  char text[64];
+  OutputLevelText(EssSettings.outputLevel, text, sizeof text);
+  plat::SetDlgItemText(page, kIdOutputText, text);
+}
+
+void RegenerateWindow() {
+  EssConversionSettings s;
+  s.lengthIndex = EssSettings.lengthIndex;
+  s.windowType = MlsSettings.windowType;
+  s.windowWidthText = MlsSettings.windowWidthText;
+  s.frontWindowText = MlsSettings.frontWindowText;
+  s.frontWindowOn = MlsSettings.frontWindowOn;
+  BuildEssTimeWindows(s);
+}
+
+void ShowWindowTime(Hwnd page) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%f", std::atof(MlsSettings.windowWidthText) * 1000.0 / Rate());
+  text[7] = '\0';
+  CopyFieldText(MlsSettings.windowTimeText, text);
+  g_timeGuard = 0;
+  plat::SetDlgItemText(page, kIdTime, MlsSettings.windowTimeText);
+  g_timeGuard = 1;
+}
+
+void ApplyWindow() {
+  ImpulseViewState.windowEnd =
+      ImpulseViewState.windowStart + std::atoi(MlsSettings.windowWidthText);
+  RegenerateWindow();
+  if (MlsSettings.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
+  RefreshImpulseWindow();
+}
+
+void WindowTimeChanged(Hwnd page) {
+  if (g_timeGuard != 1) return;
+  ReadEdit(page, kIdTime, MlsSettings.windowTimeText);
+  const int32_t width =
+      int32_t(std::trunc(std::atof(MlsSettings.windowTimeText) * Rate() * 0.001)) + 1;
+  char text[32];
+  std::snprintf(text, sizeof text, "%d", width);
+  text[7] = '\0';
+  CopyFieldText(MlsSettings.windowWidthText, text);
+  g_widthGuard = 0;
+  plat::SetDlgItemText(page, kIdWidth, MlsSettings.windowWidthText);
+  g_widthGuard = 1;
+  ApplyWindow();
+}
+
+// What the conversions read of the page.
+EssConversionSettings ConversionSettings() {
+  EssConversionSettings s;
+  s.rateIndex = EssSettings.rateIndex;
+  s.lengthIndex = EssSettings.lengthIndex;
+  s.windowType = MlsSettings.windowType;
+  s.windowStart = ImpulseViewState.windowStart;
+  s.windowWidthText = MlsSettings.windowWidthText;
+  s.frontWindowText = MlsSettings.frontWindowText;
+  s.frontWindowOn = MlsSettings.frontWindowOn;
+  s.pulseDelayMs = std::atof(MlsSettings.pulseDelayText);
+  s.smoothing = MlsSettings.smoothing;
+  s.addDb = std::atof(MlsSettings.addDbText);
+  s.harmonicsAddDb = std::atof(EssSettings.harmonicsAddDbText);
+  s.harmonics = EssSettings.harmonics == 1 && EssRun.harmonicsCut == 1;
+  if (PreferencesRecordPtr != nullptr) {
+    s.mikeOn = MlsSettings.mikeCalibrationOn == 1;
+    s.preampOn = MlsSettings.preampCalibrationOn == 1;
+    s.mike = PreferencesRecordPtr->calibrationCurves[0];
+    s.preamp = PreferencesRecordPtr->calibrationCurves[1];
+  }
+  s.cycleColour = Preferences.integerSettings[kCycleColour] != 0;
+  s.saveAsSystem = EssSettings.saveAsSystem == 1;
+  s.referenceResistor = std::atof(EssSettings.referenceResistorText);
+  s.leadResistance = std::atof(EssSettings.leadResistanceText);
+  s.zinCalibrationFactor = EssSettings.zinCalibrationFactor;
+  s.refFlag = EssRun.refImpulseFlag;
+  s.inFlag = EssRun.inImpulseFlag;
+  return s;
+}
+
+// Shows a page of the measurement frequency window (0 SPL, 1 Zin, 2 step,
+// 3 calibration): the window repaints; its pages and their selection come
+// with the window's own tab control.
+void SelectFrequencyPage(int32_t index) {
+  (void)index;
+  RepaintChild(kWinMlsFrequencyDomain);
+}
+
+// ---- After a capture ----
+
+void AfterProcessing(Hwnd page) {
+  (void)page;
+  LastMeasurementWasSpl = EssRun.kind == EssRunKind::Spl ? 1 : 0;
+  LastMeasurementWasImpedance = EssRun.kind == EssRunKind::Impedance ? 1 : 0;
+  PaintMeter();
+  ShowStrip(EssRun.refImpulseFlag != 0 && EssRun.inImpulseFlag != 0 ? 0 : 2);
+  if (EssRun.kind == EssRunKind::Calibration) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%f", double(EssSettings.zinCalibrationFactor));
+    plat::SetDlgItemText(page, kIdCalFactor, text);
+  }
+  ApplyWindow();
+  SetImpulseWindowTitle();
+  RedrawImpulseDistanceMarker();
+  if (Hwnd w = WindowHandle(kWinMlsImpulseResponse)) plat::InvalidateWindow(w, true);
+}
+
+// ---- Commands ----
+
+void ClearIr() {
+  EssRun.refImpulseFlag = EssRun.inImpulseFlag = 0;
+  for (int32_t slot = 20; slot <= 24; ++slot)
+    if (float* w = CurveSlot(slot)) std::fill_n(w, 751, 0.0f);
+  if (ImpulseRefChannel != nullptr) std::fill_n(ImpulseRefChannel, 268000, 0.0f);
+  if (ImpulseInChannel != nullptr) std::fill_n(ImpulseInChannel, 268000, 0.0f);
+  if (Hwnd w = WindowHandle(kWinMlsImpulseResponse)) plat::InvalidateWindow(w, true);
+  EssRun.refPeakLevel = EssRun.inPeakLevel = 0.0f;
+  PaintMeter();
+}
+
+void ClearSplZin() {
+  ClearMeasuredCurves();
+  if (EssCurveSlots != nullptr)
+    for (int32_t b = 0; b < 14; ++b) std::fill_n(EssCurveSlots[b], 760, 0.0f);
+  ClearMeasuredSystemRows();
+  RepaintChild(kWinMlsFrequencyDomain);
+}
+
+void IrToSpl(Hwnd page) {
+  const char* refusal = EssImpulseToSpl(ConversionSettings());
+  if (refusal != nullptr) {
+    Warn(page, refusal);
+    return;
+  }
+  EssRun.lastConversion = EssConversion::Spl;
+  if (EssSettings.harmonics == 1 && MlsSettings.windowType >= 5)
+    Warn(page, kEssSymmetricHarmonicsText);
+  SelectFrequencyPage(0);
+  RepaintChild(kWinMlsFrequencyDomain);
+  RepaintChild(kWinDriverEditor);
+}
+
+void IrToZin(Hwnd page) {
+  const char* refusal = EssImpulseToZin(ConversionSettings());
+  if (refusal != nullptr) {
+    Warn(refusal == kEssRegenerateText ? FrameWindow : page, refusal);
+    return;
+  }
+  EssRun.lastConversion = EssConversion::Impedance;
+  SelectFrequencyPage(1);
+  RepaintChild(kWinMlsFrequencyDomain);
+  RepaintChild(kWinDriverEditor);
+}
+
+// "In1 - In2": the gain that turns the reference channel into the
+// measurement channel (In - Ref), on the grid, into NCD_Calibration.ncd.
+void ChannelDifference(Hwnd page) {
+  EssConversionSettings s = ConversionSettings();
+  s.pulseDelayMs = 0.0;
+  s.harmonics = false;
+  s.saveAsSystem = false;
+  s.mikeOn = s.preampOn = false;
+  s.smoothing = 5;
+  s.addDb = 0.0;
+  const char* refusal = EssImpulseToSpl(s);
+  if (refusal != nullptr) {
+    Warn(page, refusal);
+    return;
+  }
+  DriverRecord* d = CurrentDriverRecord;
+  float* ncd = NcdCalibrationRecord;
+  if (d == nullptr || ncd == nullptr) return;
+  EssRun.lastConversion = EssConversion::ChannelDifference;
+  // The record holds In - Ref, the gain that turns the reference channel
+  // into the measurement channel, whichever page wrote it.
+  std::memcpy(ncd, &FrequencyRangeCodes[0], 4);
+  std::memcpy(ncd + 1, &FrequencyRangeCodes[1], 4);
+  for (int32_t j = 0; j < 749; ++j) {
+    const float level = float(EssMeasurementGrid[j][0] - EssReferenceGrid[j][0]);
+    const float phase = float(EssMeasurementGrid[j][1] - EssReferenceGrid[j][1]);
+    d->curves.spl_db[j] = level;
+    d->curves.spl_phase[j] = phase;
+    ncd[2 + j] = level;
+    ncd[759 + j] = phase;
+  }
+  d->curves.spl_db[749] = 1.0f;
+  d->curves.spl_phase[749] = 0.0f;
+  // The rings show the differences ten times magnified; no group delay.
+  float* level = CurveSlot(LatestRecord(kGroupSpl));
+  float* phase = CurveSlot(LatestRecord(kGroupPhase));
+  if (level != nullptr && phase != nullptr)
+    for (int32_t j = 0; j < 749; ++j) {
+      level[j] = 10.0f * d->curves.spl_db[j];
+      phase[j] = 10.0f * d->curves.spl_phase[j];
+    }
+  ShowCurveSlot(LatestRecord(kGroupGroupDelay), false);
+  const std::string path = std::string(BaseDirectory) + "NCD_Calibration.ncd";
+  if (plat::WriteWholeFileAtomic(path.c_str(), ncd, 6104) != plat::FileStatus::Ok)
+    Warn(page, "Unable To SAVE NCD Calibration File");
+  SelectFrequencyPage(0);
+}
+
+// "FR -> Step": the driver's response divided by j f, spread over 16,384
+// bins, transformed back; slots 70..74 receive 100 x the first 650 samples.
+void StepResponse() {
+  DriverRecord* d = CurrentDriverRecord;
+  float* work = ImpulseWorkArray;
+  if (d == nullptr || work == nullptr) return;
+  EssRun.lastConversion = EssConversion::Step;
+  const double df = Rate() / 16384.0;
+  std::complex<double> x[kGridPoints];
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const double phase = d->curves.spl_phase[i] / 57.288;
+    const double m = std::pow(10.0, (d->curves.spl_db[i] - 30.0) * 0.05) / FrequencyGrid[i];
+    x[i] = {m * std::sin(phase), -m * std::cos(phase)};
+  }
+  std::fill_n(work, 2 * 16384, 0.0f);
+  for (int32_t i = 0; i < kGridPoints - 1; ++i) {
+    const int64_t k0 = int64_t(FrequencyGrid[i] / df);
+    const int64_t k1 = std::min<int64_t>(int64_t(FrequencyGrid[i + 1] / df), 16384);
+    if (k0 >= k1 || k0 < 0) continue;
+    const std::complex<double> step = (x[i + 1] - x[i]) / double(k1 - k0);
+    for (int64_t k = k0; k < k1; ++k) {
+      const std::complex<double> v = x[i] + step * double(k - k0);
+      work[2 * k] = float(v.real());
+      work[2 * k + 1] = float(v.imag());
+    }
+  }
+  std::fill(work + 16384, work + 32768, 0.0f);  // bins 8,192 .. 16,383
+  ComplexFft(32768, 1, work, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  float values[kGridPoints] = {};
+  for (int32_t m = 0; m < 650; ++m) values[std::min(m + 100, 749)] = 100.0f * work[2 * m];
+  StoreRingResult(kGroupStep, values, nullptr, PenColourTable[0]);
+  SelectFrequencyPage(2);
+}
+
+void CalculateLeadResistance(Hwnd page) {
+  DriverRecord* d = CurrentDriverRecord;
+  if (d == nullptr) return;
+  double sum = 0.0;
+  int32_t n = 0;
+  for (int32_t j = 0; j < kGridPoints; ++j)
+    if (FrequencyGrid[j] > 50.0f && FrequencyGrid[j] < 5000.0f) {
+      sum += d->curves.impedance[j];
+      ++n;
+    }
+  std::snprintf(EssSettings.leadResistanceText, sizeof EssSettings.leadResistanceText, "%.4f",
+                n > 0 ? sum / n : 0.0);
+  plat::SetDlgItemText(page, kIdLeadR, EssSettings.leadResistanceText);
+}
+
+void ShowCalibrationFiles() {
+  if (PreferencesRecordPtr == nullptr) return;
+  const float(*curves[2])[2] = {PreferencesRecordPtr->calibrationCurves[0],
+                                PreferencesRecordPtr->calibrationCurves[1]};
+  const bool on[2] = {MlsSettings.mikeCalibrationOn == 1, MlsSettings.preampCalibrationOn == 1};
+  for (int32_t c = 0; c < 2; ++c) {
+    if (!on[c]) continue;
+    float* level = CurveSlot(25 + 2 * c);
+    float* phase = CurveSlot(26 + 2 * c);
+    if (level == nullptr || phase == nullptr) continue;
+    for (int32_t j = 0; j < kGridPoints; ++j) {
+      level[j] = curves[c][j][0];
+      phase[j] = curves[c][j][1];
+    }
+    ShowCurveSlot(25 + 2 * c, true);
+    ShowCurveSlot(26 + 2 * c, true);
+  }
+  SelectFrequencyPage(3);
+}
+
+// "Cal. Mike File" (curve 0) and "Cal. Preamp File" (curve 1): a text curve of
+// frequency, level and phase triples by grid point into the calibration
+// curve and its copy in the driver record, then "Show Cal. Files".
+void LoadCalibrationFile(Hwnd page, int32_t curve) {
+  if (PreferencesRecordPtr == nullptr) return;
+  ComplexPair points[kCurveTextPoints] = {};
+  if (ChooseAndImportTargetInto(page, CurveFileName, CurveFileTitle,
+                                std::span<ComplexPair, kCurveTextPoints>(points)) != 1)
+    return;
+  float(*cal)[2] = PreferencesRecordPtr->calibrationCurves[curve];
+  for (int32_t j = 0; j < kGridPoints; ++j) {
+    cal[j][0] = points[j].re;
+    cal[j][1] = points[j].im;
+  }
+  if (DriverRecord* d = CurrentDriverRecord) {
+    std::memcpy(curve == 0 ? d->calibration_first : d->calibration_second, cal,
+                sizeof d->calibration_first);
+    CopyFieldText(curve == 0 ? d->calibration_name_first : d->calibration_name_second,
+                  CurveFileName);
+  }
+  if (curve == 0) {
+    CopyFieldText(PreferencesRecordPtr->calibrationFilePath, CurveFileName);
+    if (Hwnd w = WindowHandle(kWinMlsFrequencyDomain)) {
+      char title[2200];
+      std::snprintf(title, sizeof title, "%s  %s", "MLS Frequency Domain", CurveFileName);
+      plat::SetWindowText(w, title);
+    }
+  }
+  ShowCalibrationFiles();
+}
+
+// 750 lines "%.2f    %.2f    %.2f" CR LF of frequency, level and phase into
+// a file the user chooses ("Export SPL/Phase (*.TXT)").
+void ExportCurveText(Hwnd page, const float* level, const float* phase, size_t stride) {
+  plat::FileRequest request;
+  request.owner = FrameWindow;
+  request.title = "Export SPL/Phase (*.TXT)";
+  request.filters = {{"Text Files (*.TXT)", "*.txt"}};
+  request.defaultExtension = "TXT";
+  const auto choice = plat::ChooseSaveFile(request);
+  if (!choice) return;
+  std::string text;
+  char line[96];
+  for (int32_t j = 0; j < kGridPoints; ++j) {
+    const int n = std::snprintf(line, sizeof line, "%.2f    %.2f    %.2f\r\n",
+                                double(FrequencyGrid[j]), double(level[j * stride]),
+                                double(phase[j * stride]));
+    text.append(line, size_t(n));
+  }
+  if (plat::WriteWholeFileAtomic(choice->path.c_str(), text.data(), text.size()) !=
+      plat::FileStatus::Ok)
+    Warn(page, choice->path.c_str());
+}
+
+// "Export": the calibration curve whose "Use It" box alone is ticked.
+void ExportCalibration(Hwnd page) {
+  const bool mike = MlsSettings.mikeCalibrationOn == 1, preamp = MlsSettings.preampCalibrationOn == 1;
+  if (mike && preamp) {
+    Warn(page, "Please Select Either Mike File Or Preamp File For Saving");
+    return;
+  }
+  if ((!mike && !preamp) || CurrentDriverRecord == nullptr) return;
+  const float(*curve)[2] =
+      mike ? CurrentDriverRecord->calibration_first : CurrentDriverRecord->calibration_second;
+  ExportCurveText(page, &curve[0][0], &curve[0][1], 2);
+}
+
+// "System": the newest system SPL and impedance curves into slots 29 and 101.
+void CopySystemCurves() {
+  if (LatestSystemHistoryRecord != nullptr && SystemPlotHistory != nullptr) {
+    const int32_t slots[2] = {kSystemSplSlot, kSystemZinSlot};
+    for (int32_t kind = 0; kind < 2; ++kind) {
+      const int32_t record = LatestSystemHistoryRecord(kind);
+      float* slot = CurveSlot(slots[kind]);
+      if (record < 0 || record >= 75 || slot == nullptr) continue;
+      std::copy_n(SystemPlotHistory[record], kGridPoints, slot);
+      ShowCurveSlot(slots[kind], true);
+    }
+  }
+  RepaintChild(kWinMlsFrequencyDomain);
+}
+
+void ResetCalibration() {
+  if (PreferencesRecordPtr != nullptr)
+    std::memset(PreferencesRecordPtr->calibrationCurves, 0,
+                sizeof PreferencesRecordPtr->calibrationCurves);
+  if (CurrentDriverRecord != nullptr) {
+    std::memset(CurrentDriverRecord->calibration_first, 0,
+                sizeof CurrentDriverRecord->calibration_first);
+    std::memset(CurrentDriverRecord->calibration_second, 0,
+                sizeof CurrentDriverRecord->calibration_second);
+  }
+  for (int32_t slot = 25; slot <= 28; ++slot) {
+    if (float* w = CurveSlot(slot)) std::fill_n(w, kGridPoints, 0.0f);
+    ShowCurveSlot(slot, true);
+  }
+  SelectFrequencyPage(3);
+}
+
+void SaveIr(Hwnd page) {
+  if (EssRun.busy != 0 || EssRun.kind == EssRunKind::None ||
+      EssRun.kind == EssRunKind::Calibration) {
+    Warn(page, "Please Generate Impulse Response 1");
+    return;
+  }
+  if (EssRun.refImpulseFlag == 0 || EssRun.inImpulseFlag == 0) {
+    Warn(page, "Please Regenerate Impulse Response");
+    return;
+  }
+  plat::FileRequest request;
+  request.owner = FrameWindow;
+  request.filters = {{"ESS Impulse (*.ESS)", "*.ess"}, {"Text Files (*.txt)", "*.txt"}};
+  request.defaultExtension = "ESS";
+  const auto choice = plat::ChooseSaveFile(request);
+  if (!choice) return;
+  if (WriteEssFile(choice->path.c_str(), EssCaptureBuffer, CurrentEssFileSlots()) !=
+      plat::FileStatus::Ok)
+    Warn(page, choice->path.c_str());
+}
+
+// "Export IR in ASCII": the In channel, 1,048,576 values of "%.6f" a line
+// (the single-column layout; the formatting choices come with their dialog).
+void ExportImpulseText(Hwnd page) {
+  if (EssRun.refImpulseFlag == 0 || EssRun.inImpulseFlag == 0 || ImpulseInChannel == nullptr) {
+    Warn(page, "Please Ggenerate Impulse Response");
+    return;
+  }
+  plat::FileRequest request;
+  request.owner = FrameWindow;
+  request.filters = {{"Text Files (*.txt)", "*.txt"}};
+  request.defaultExtension = "txt";
+  const auto choice = plat::ChooseSaveFile(request);
+  if (!choice) return;
+  constexpr int32_t kValues = 1048576;
+  std::string text;
+  text.reserve(size_t(kValues) * 12);
+  char line[64];
+  for (int32_t i = 0; i < kValues; ++i) {
+    const int n = std::snprintf(line, sizeof line, "%.6f\r\n",
+                                double(i < 1072000 ? ImpulseInChannel[i] : 0.0f));
+    text.append(line, size_t(n));
+  }
+  if (plat::WriteWholeFileAtomic(choice->path.c_str(), text.data(), text.size()) !=
+      plat::FileStatus::Ok)
+    Warn(page, choice->path.c_str());
+}
+
+void ShowLoadedSettings(Hwnd page) {
+  if (PreferencesRecordPtr != nullptr) PreferencesRecordPtr->essSampleRate = EssSettings.rateIndex;
+  plat::ComboSetCurSel(page, kIdRate, EssSettings.rateIndex);
+  plat::ListSetCurSel(page, kIdLength, EssSettings.lengthIndex);
+  plat::SetDlgItemText(page, kIdResistor, EssSettings.referenceResistorText);
+  char text[32];
+  std::snprintf(text, sizeof text, "%f", double(EssSettings.zinCalibrationFactor));
+  plat::SetDlgItemText(page, kIdCalFactor, text);
+}
+
+// A text impulse read into In through "ImportTXTIRBox"; nothing changes
+// unless its "Import" ends it.
+void ImportTextImpulse(Hwnd page, const char* path) {
+  constexpr size_t kLargest = 16 << 20;
+  std::unique_ptr<char[]> text(new char[kLargest]);
+  const plat::ReadResult r = plat::ReadWholeFile(path, text.get(), kLargest);
+  if (r.fileSize < 0) {
+    Warn(page, path, "Unable To Open");
+    return;
+  }
+  std::unique_ptr<float[]> values(new float[kTextImpulseMaxValues]);
+  const int32_t count =
+      ScanTextImpulse(text.get(), r.bytesRead, values.get(), kTextImpulseMaxValues);
+  TxtImpulseImportValues.file_length = r.fileSize;
+  TxtImpulseImportValues.point_count = count;
+  if (RunImportTxtIrDialog(page) != 1) return;
+  const TxtImpulseImportRecord& v = TxtImpulseImportValues;
+  ApplyTextImpulse(values.get(), count, v.input_factor, v.reference_factor, v.fft_bin);
+  AfterProcessing(page);
+}
+
+// "Use Saved Buffer": a capture file processed in place of a run. Nothing
+// changes unless a capture file was read and checked.
+void RunFromFile(Hwnd page, EssRunKind kind) {
+  plat::FileRequest request;
+  request.owner = FrameWindow;
+  request.filters = {{"ESS Impulse (*.ESS)", "*.ess"}, {"Text Files (*.txt)", "*.txt"}};
+  const auto choice = plat::ChooseOpenFile(request);
+  if (!choice) {
+    if (kind == EssRunKind::Impedance)
+      if (Hwnd w = WindowHandle(kWinMlsImpulseResponse)) plat::InvalidateWindow(w, true);
+    return;
+  }
+  const char* path = choice->path.c_str();
+  if (kind == EssRunKind::Spl && EssNameIsText(path)) {
+    ImportTextImpulse(page, path);
+    return;
+  }
+  if (!EssNameIsCapture(path)) {
+    Warn(page, kEssNotRecognizedText);
+    return;
+  }
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[kEssFileBytes + 1]);
+  const plat::ReadResult r = plat::ReadWholeFile(path, bytes.get(), kEssFileBytes + 1);
+  if (r.status != plat::FileStatus::Ok && r.fileSize < 0) {
+    Warn(page, path, "Unable To Open");
+    return;
+  }
+  EssFileSlots slots;
+  if (r.fileSize != int64_t(kEssFileBytes) || !ParseEssFile(bytes.get(), r.bytesRead, &slots)) {
+    Warn(page, kEssNotRecognizedText);
+    return;
+  }
+  if (Preferences.sampleWidth == 0 &&
+      plat::MessageBox(page,
+                       "ESS  Is Set To 16bit\n\nThe Saved IR File Is ALWAYS Translated Into "
+                       "'24bit in 32bit container' Prior Saving\n\nDo You Wish To Proceed?",
+                       "Kelvanora Message", plat::MbIcon::Question,
+                       plat::MbButtons::YesNo) != plat::kAnswerYes)
+    return;
+  ApplyEssFile(bytes.get(), r.bytesRead, kind);
+  ShowLoadedSettings(page);
+  AfterProcessing(page);
+}
+
+void Run(Hwnd page, EssRunKind kind) {
+  if (EssRun.busy != 0) return;
+  if (!EssWorkBlocksAllocated()) {
+    Warn(page, kEssBlocksMissingText);
+    return;
+  }
+  if (kind != EssRunKind::Calibration && EssSettings.useSavedBuffer == 1) {
+    RunFromFile(page, kind);
+    return;
+  }
+  if (StartEssRun(page, kind)) ShowStrip(1);
+}
+
+void OnInitDialog(Hwnd page) {
+  if (!MlsSettingsLoaded && PreferencesRecordPtr != nullptr) {
+    UnpackMlsSettings(*PreferencesRecordPtr, MlsSettings);
+    MlsSettingsLoaded = true;
+  }
+  FillLogDisplayFrequencyTable(FrequencyRangeCodes[0], FrequencyRangeCodes[1]);
+  MeasurementPageKind = 1;
+  AcquisitionSource = 1;
+  g_meter = Overlay(page, kIdMeter, "KvEssLevelMeter", MeterProc);
+  g_strip = Overlay(page, kIdStrip, "KvEssProgressStrip", StripProc);
+  // The rate index is kept in the preferences record; the first opening takes it.
+  static bool rateLoaded = false;
+  if (!rateLoaded && PreferencesRecordPtr != nullptr) {
+    EssSettings.rateIndex = PreferencesRecordPtr->essSampleRate;
+    rateLoaded = true;
+  }
+  EssSettings.rateIndex = std::clamp(EssSettings.rateIndex, 0, kEssRateCount - 1);
+  EssSettings.lengthIndex = std::clamp(EssSettings.lengthIndex, 0, kEssLengthCount - 1);
+  for (const char* rate : kEssRateTexts) plat::ComboAddString(page, kIdRate, rate);
+  plat::ComboSetCurSel(page, kIdRate, EssSettings.rateIndex);
+  for (const char* length : kEssLengthTexts) plat::ListAddString(page, kIdLength, length);
+  plat::ListSetCurSel(page, kIdLength, EssSettings.lengthIndex);
+  for (const char* zoom : kImpulseZoomTexts) plat::ComboAddString(page, kIdZoom, zoom);
+  plat::ComboSetCurSel(page, kIdZoom, MlsSettings.impulseZoom);
+  for (const char* name : kTimeWindowTypeNames) plat::ComboAddString(page, kIdWindowType, name);
+  plat::ComboSetCurSel(page, kIdWindowType, MlsSettings.windowType);
+  for (const char* smoothing : kSmoothingTexts) plat::ComboAddString(page, kIdSmoothing, smoothing);
+  plat::ComboSetCurSel(page, kIdSmoothing, MlsSettings.smoothing);
+  g_widthGuard = 0;
+  plat::SetDlgItemText(page, kIdWidth, MlsSettings.windowWidthText);
+  g_widthGuard = 1;
+  plat::SetDlgItemText(page, kIdFrontText, MlsSettings.frontWindowText);
+  plat::SetDlgItemText(page, kIdPulseDelay, MlsSettings.pulseDelayText);
+  plat::SetDlgItemText(page, kIdAddDb, MlsSettings.addDbText);
+  plat::SetDlgItemText(page, kIdHarmonicsAddDb, EssSettings.harmonicsAddDbText);
+  ShowWindowTime(page);
+  const int32_t delayOn = PreferencesRecordPtr != nullptr ? DelayReadOn(*PreferencesRecordPtr) : 0;
+  const struct {
+    int32_t id, flag;
+  } checks[] = {{kIdMikeUse, MlsSettings.mikeCalibrationOn},
+                {kIdPreampUse, MlsSettings.preampCalibrationOn},
+                {kIdSavedBuffer, EssSettings.useSavedBuffer},
+                {kIdPhase, EssSettings.showPhase},
+                {kIdGrDel, EssSettings.showGroupDelay},
+                {kIdSaveAsSystem, EssSettings.saveAsSystem},
+                {kIdFrontWnd, MlsSettings.frontWindowOn},
+                {kIdShow, MlsSettings.showTimeWindow},
+                {kIdHarmonics, EssSettings.harmonics},
+                {kIdDelayRead, delayOn}};
+  for (const auto& c : checks) SetCheck(page, c.id, c.flag);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f",
+                PreferencesRecordPtr != nullptr ? double(DelayReadMs(*PreferencesRecordPtr)) : 3.0);
+  plat::SetDlgItemText(page, kIdDelayMs, text);
+  std::snprintf(text, sizeof text, "%f", double(EssSettings.zinCalibrationFactor));
+  plat::SetDlgItemText(page, kIdCalFactor, text);
+  plat::SetDlgItemText(page, kIdResistor, EssSettings.referenceResistorText);
+  plat::SetDlgItemText(page, kIdLeadR, EssSettings.leadResistanceText);
+  plat::ScrollBarSetRange(page, kIdOutputLevel, 0, 100);
+  plat::ScrollBarSetPos(page, kIdOutputLevel, EssSettings.outputLevel);
+  ShowOutputLevel(page);
+  if (Preferences.mixerControl == 1 && SetupMixerLines() == 1)
+    Warn(FrameWindow, kMixerWarningText);
+  EssRun.busy = 0;
+  WaveIoState.deviceBusy = 0;
+  ImpulseViewState.windowEnd =
+      std::atoi(MlsSettings.windowWidthText) + ImpulseViewState.windowStart;
+  SmoothingSpan = SmoothingSpanOf(MlsSettings.smoothing);
+  EssRunEvents.processed = AfterProcessing;
+  if (!AllocateEssWorkBlocks()) Warn(FrameWindow, kEssBlocksMissingText);
+  ApplyWindow();
+}
+
+void OnDestroy() {
+  AbandonEssRun();
+  EssRunEvents = EssRunHooks{};
+  FreeEssWorkBlocks();
+  g_meter = g_strip = nullptr;
+}
+
+void OnOutputScroll(Hwnd page, WParam wParam) {
+  int32_t level = plat::ScrollBarGetPos(page, kIdOutputLevel);
+  switch (plat::LowWord(wParam)) {
+    case plat::kScrollLineUp: level -= 1; break;
+    case plat::kScrollLineDown: level += 1; break;
+    case plat::kScrollPageUp: level -= 10; break;
+    case plat::kScrollPageDown: level += 10; break;
+    case plat::kScrollThumbPosition:
+    case plat::kScrollThumbTrack: level = int32_t(int16_t(plat::HighWord(wParam))); break;
+    case plat::kScrollTop: level = 0; break;
+    case plat::kScrollBottom: level = 100; break;
+    default: return;
+  }
+  EssSettings.outputLevel = std::clamp(level, 0, 100);
+  plat::ScrollBarSetPos(page, kIdOutputLevel, EssSettings.outputLevel);
+  ShowOutputLevel(page);
+}
+
+void OnCommand(Hwnd page, WParam wParam) {
+  const int32_t id = int32_t(plat::LowWord(wParam));
+  const uint32_t code = plat::HighWord(wParam);
+  const bool edit = code == plat::Notification::EditChange;
+  const bool sel = code == plat::Notification::SelChange;
+  MlsAcquisitionSettings& m = MlsSettings;
+  EssAcquisitionSettings& e = EssSettings;
+  switch (id) {
+    case kIdRunSpl: Run(page, EssRunKind::Spl); break;
+    case kIdRunZin: Run(page, EssRunKind::Impedance); break;
+    case kIdCalibrate: Run(page, EssRunKind::Calibration); break;
+    case kIdIrToSpl: IrToSpl(page); break;
+    case kIdIrToZin: IrToZin(page); break;
+    case kIdStep: StepResponse(); break;
+    case kIdChannelDifference: ChannelDifference(page); break;
+    case kIdClearSplZin: ClearSplZin(); break;
+    case kIdClearIr: ClearIr(); break;
+    case kIdSaveIr: SaveIr(page); break;
+    case kIdExportAscii: ExportImpulseText(page); break;
+    case kIdCalculate: CalculateLeadResistance(page); break;
+    case kIdShowCal: ShowCalibrationFiles(); break;
+    case kIdReset: ResetCalibration(); break;
+    case kIdSystem: CopySystemCurves(); break;
+    case kIdExportCal: ExportCalibration(page); break;
+    case kIdExportSpl:
+      if (CurrentDriverRecord != nullptr)
+        ExportCurveText(page, CurrentDriverRecord->curves.spl_db,
+                        CurrentDriverRecord->curves.spl_phase, 1);
+      break;
+    case kIdExportZin:
+      if (EssRun.refImpulseFlag == 0 || EssRun.inImpulseFlag == 0)
+        Warn(page, "Please Generate Impulse Response");
+      else if (CurrentDriverRecord != nullptr)
+        ExportCurveText(page, CurrentDriverRecord->curves.impedance,
+                        CurrentDriverRecord->curves.impedance_phase, 1);
+      break;
+    case kIdMikeFile: LoadCalibrationFile(page, 0); break;
+    case kIdPreampFile: LoadCalibrationFile(page, 1); break;
+    case kIdPrint:
+      if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
+      break;
+    case kIdRate:
+      if (!sel || EssRun.busy != 0) break;
+      e.rateIndex = std::clamp(plat::ComboGetCurSel(page, kIdRate), 0, kEssRateCount - 1);
+      if (PreferencesRecordPtr != nullptr) PreferencesRecordPtr->essSampleRate = e.rateIndex;
+      RedrawImpulseDistanceMarker();
+      break;
+    case kIdLength:
+      if (sel) e.lengthIndex = std::clamp(plat::ListGetCaretIndex(page, kIdLength), 0, 2);
+      break;
+    case kIdWindowType:
+      if (!sel) break;
+      m.windowType = std::clamp(plat::ComboGetCurSel(page, kIdWindowType), 0, 9);
+      ShowWindowTime(page);
+      ApplyWindow();
+      break;
+    case kIdSmoothing:
+      if (!sel) break;
+      m.smoothing = std::clamp(plat::ComboGetCurSel(page, kIdSmoothing), 0, kSmoothingCount - 1);
+      SmoothingSpan = SmoothingSpanOf(m.smoothing);
+      break;
+    case kIdZoom:
+      if (!sel) break;
+      m.impulseZoom = std::clamp(plat::ComboGetCurSel(page, kIdZoom), 0, kImpulseZoomCount - 1);
+      RefreshImpulseWindow();
+      break;
+    case kIdWidth:
+      if (!edit || g_widthGuard != 1) break;
+      ReadEdit(page, kIdWidth, m.windowWidthText);
+      ShowWindowTime(page);
+      ApplyWindow();
+      break;
+    case kIdTime:
+      if (edit) WindowTimeChanged(page);
+      break;
+    case kIdFrontText:
+      if (!edit) break;
+      ReadEdit(page, kIdFrontText, m.frontWindowText);
+      ApplyWindow();
+      break;
+    case kIdFrontWnd:
+      Toggle(page, id, m.frontWindowOn);
+      ApplyWindow();
+      break;
+    case kIdShow:
+      Toggle(page, id, m.showTimeWindow);
+      ShowCurveSlot(kTimeWindowSlot, m.showTimeWindow == 1);
+      ApplyWindow();
+      break;
+    case kIdPulseDelay:
+      if (!edit) break;
+      ReadEdit(page, kIdPulseDelay, m.pulseDelayText);
+      RedrawImpulseDistanceMarker();
+      break;
+    case kIdAddDb:
+      if (edit) ReadEdit(page, kIdAddDb, m.addDbText);
+      break;
+    case kIdHarmonicsAddDb:
+      if (edit) ReadEdit(page, kIdHarmonicsAddDb, e.harmonicsAddDbText);
+      break;
+    case kIdResistor:
+      if (edit) ReadEdit(page, kIdResistor, e.referenceResistorText);
+      break;
+    case kIdLeadR:
+      if (edit) ReadEdit(page, kIdLeadR, e.leadResistanceText);
+      break;
+    case kIdCalFactor:
+      if (edit) {
+        char text[kEssTextSize];
+        ReadEdit(page, kIdCalFactor, text);
+        e.zinCalibrationFactor = float(std::atof(text));
+      }
+      break;
+    case kIdDelayMs:
+      if (edit && PreferencesRecordPtr != nullptr) {
+        char text[kEssTextSize];
+        ReadEdit(page, kIdDelayMs, text);
+        DelayReadMs(*PreferencesRecordPtr) = float(std::atof(text));
+      }
+      break;
+    case kIdDelayRead:
+      if (PreferencesRecordPtr != nullptr) Toggle(page, id, DelayReadOn(*PreferencesRecordPtr));
+      break;
+    case kIdHarmonics:
+      Toggle(page, id, e.harmonics);
+      RepaintChild(kWinMlsFrequencyDomain);
+      break;
+    case kIdPhase:
+      Toggle(page, id, e.showPhase);
+      RepaintChild(kWinMlsFrequencyDomain);
+      break;
+    case kIdGrDel:
+      Toggle(page, id, e.showGroupDelay);
+      RepaintChild(kWinMlsFrequencyDomain);
+      break;
+    case kIdSaveAsSystem: Toggle(page, id, e.saveAsSystem); break;
+    case kIdSavedBuffer: Toggle(page, id, e.useSavedBuffer); break;
+    case kIdMikeUse: Toggle(page, id, m.mikeCalibrationOn); break;
+    case kIdPreampUse: Toggle(page, id, m.preampCalibrationOn); break;
+    case 201:
+    case 203:
+    case 801:
+    case 901:
+    case 904:
+    case 1102:
+    case 9999:
+      ForwardFloatingMenuCommand(wParam);
+      break;
+    default:
+      break;  // the calibration-curve dialogs, the exports and "Target" come with their screens
+  }
+}
+
+void DrawStrip(Hwnd strip, int32_t state) {
+  plat::Dc* dc = plat::GetDc(strip);
+  if (dc == nullptr) return;
+  const plat::Rect r = plat::GetClientRect(strip);
+  dc->Rectangle(r.left, r.top, r.right, r.bottom);
+  if (state == 1 || state == 2) {
+    dc->SelectFont(SharedGdiObjects.FontHelv);
+    dc->SetTextColour(plat::Rgb(164, 0, 0));
+    dc->TextOut(5, 50 * r.bottom / 100, state == 1 ? "Working" : "Ready..");
+  } else if (EssCaptureBuffer != nullptr) {
+    const int32_t m = EssLengthFactor(EssSettings.lengthIndex);
+    const plat::Pen pens[2] = {SharedGdiObjects.PenNavy2, SharedGdiObjects.PenDarkRed2};
+    const int32_t base[2] = {40, 110};
+    for (int32_t c = 0; c < 2; ++c) {
+      dc->SelectPen(pens[c]);
+      dc->MoveTo(2, base[c]);
+      for (int32_t i = 0; i < 131072 * m; i += 4) {
+        int32_t w;
+        std::memcpy(&w, EssCaptureBuffer + 8 * size_t(i) + 4 * size_t(c), 4);
+        const int32_t x = int32_t(i / (800.0 * m) + 2);
+        dc->LineTo(x, (c == 0 ? w : -w) / 55000000 + base[c]);
+      }
+    }
+    dc->TextOut(142, 30, "Ref");
+    dc->TextOut(150, 100, "In");
+  }
+  plat::ReleaseDc(strip, dc);
+}
+
+}  // namespace
+
+void PaintEssProgressStrip(Hwnd strip, int32_t state) {
+  g_stripState = state;
+  plat::InvalidateWindow(strip, true);
+  plat::UpdateWindow(strip);
+}
+
+LResult TAB_ESS_Acquire(Hwnd page, plat::Message message, WParam wParam, LParam lParam) {
+  switch (message) {
+    case Msg::InitDialog:
+      OnInitDialog(page);
+      return 1;
+    case Msg::Command:
+      OnCommand(page, wParam);
+      return 0;
+    case Msg::HScroll:
+      if (plat::GetDlgCtrlId(reinterpret_cast<Hwnd>(lParam)) == kIdOutputLevel)
+        OnOutputScroll(page, wParam);
+      return 0;
+    case Msg::Paint:
+      PaintMeter();
+      return 0;
+    case Msg::MouseMove:
+      if (EssSettings.useSavedBuffer == 1 && EssRun.busy != 0)
+        plat::SetCursor(page, plat::Cursor::Wait);
+      return 0;
+    case Msg::RButtonDown:
+      ShowFloatingMenu(page, lParam);
+      return 0;
+    case Msg::Destroy:
+      OnDestroy();
+      return 0;
+    case Msg::WaveInData:
+      OnEssCaptureDone(page, lParam);
+      return 0;
+    case Msg::WaveOutDone:
+      OnEssPlayDone(page, lParam);
+      return 0;
+    case plat::kMsgWaveProblem:
+      OnEssStreamProblem(page);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace kv
