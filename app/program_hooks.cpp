@@ -25,7 +25,6 @@
 #include "crossover/solver/circuit_file_dialog.h"
 #include "crossover/solver/driver_spl_solve.h"
 #include "data/file_chooser_setup.h"
-#include "enclosure/enclosure_view_painter.h"
 #include "enclosure/vertical_resolution_dialog.h"
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/ess_settings.h"
