@@ -27,7 +27,7 @@
 #include "data/file_chooser_setup.h"
 #include "enclosure/vertical_resolution_dialog.h"
 #include "measurement/processing/ess_run.h"
-#include "measurement/processing/ess_settings.h"
+#include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
 #include "room/room_file_filters.h"

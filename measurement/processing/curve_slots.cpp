@@ -116,4 +116,16 @@ bool CurveSlotShown(int32_t slot) {
   return r != nullptr && r[ShownWordOf(slot)] == 1.0f;
 }
 
+void CopyLatestSystemCurves() {
+  if (LatestSystemHistoryRecord == nullptr || SystemPlotHistory == nullptr) return;
+  const int32_t slots[2] = {kSystemSplSlot, kSystemZinSlot};
+  for (int32_t kind = 0; kind < 2; ++kind) {
+    const int32_t record = LatestSystemHistoryRecord(kind);
+    float* slot = CurveSlot(slots[kind]);
+    if (record < 0 || record >= 75 || slot == nullptr) continue;
+    std::copy_n(SystemPlotHistory[record], kGridPoints, slot);
+    ShowCurveSlot(slots[kind], true);
+  }
+}
+
 }  // namespace kv

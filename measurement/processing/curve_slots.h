@@ -78,6 +78,15 @@ int32_t LatestRecord(CurveGroup group);
 // the SPL and impedance legends; the previews, the time-window curve, the
 // calibration traces, the copy buffers and their labels stay.
 void ClearMeasuredCurves();
+
+// The record of the system plot history written last by the system's SPL
+// (kind 0) or impedance (kind 1) solves, -1 when none; installed at start-up
+// (the history's rings belong to the system solver, above this layer).
+inline int32_t (*LatestSystemHistoryRecord)(int32_t kind) = nullptr;
+// "System" of the measurement pages: the latest system SPL curve into slot 29
+// and the latest system impedance curve into slot 101, each shown, where the
+// system has solved one.
+void CopyLatestSystemCurves();
 // Sets the shown word (750, or 752 for slots 20..22) to 1.0 or 0.0.
 void ShowCurveSlot(int32_t slot, bool shown);
 bool CurveSlotShown(int32_t slot);

@@ -66,11 +66,6 @@ struct EssRunState {
 };
 extern EssRunState EssRun;
 
-// The record of the system plot history written last by the system's SPL
-// (kind 0) or impedance (kind 1) solves, -1 when none; installed at start-up
-// (the history's rings belong to the system solver, above this layer).
-inline int32_t (*LatestSystemHistoryRecord)(int32_t kind) = nullptr;
-
 // The rate in Hz of a rate index (clamped into 0..2).
 double EssRateHz(int32_t rateIndex);
 // The stop frequency of the sweep at a rate index: 21500, 23500, 47500 Hz.

@@ -522,16 +522,7 @@ void ExportCalibration(Hwnd page) {
 
 // "System": the newest system SPL and impedance curves into slots 29 and 101.
 void CopySystemCurves() {
-  if (LatestSystemHistoryRecord != nullptr && SystemPlotHistory != nullptr) {
-    const int32_t slots[2] = {kSystemSplSlot, kSystemZinSlot};
-    for (int32_t kind = 0; kind < 2; ++kind) {
-      const int32_t record = LatestSystemHistoryRecord(kind);
-      float* slot = CurveSlot(slots[kind]);
-      if (record < 0 || record >= 75 || slot == nullptr) continue;
-      std::copy_n(SystemPlotHistory[record], kGridPoints, slot);
-      ShowCurveSlot(slots[kind], true);
-    }
-  }
+  CopyLatestSystemCurves();
   RepaintChild(kWinMlsFrequencyDomain);
 }
 

@@ -238,6 +238,7 @@ void SetMatchedMode(Hwnd page, int32_t mode) {
 // 29 and 101 once the system plots keep their rings; until then there is
 // nothing to copy.
 void CopySystemCurvesToMeasurement() {
+  CopyLatestSystemCurves();
   RepaintChild(kWinMlsFrequencyDomain);
 }
 
