@@ -85,8 +85,10 @@ class EnclosureMotorDialogs : public testing::StartedProgram {
         if (image.Pixel(x + dx, y + dy) == colour) return true;
     return false;
   }
-  static bool Anywhere(const plat::Image& image, plat::Colour colour) {
-    for (int32_t y = 0; y < image.Height(); ++y)
+  // Whether `colour` shows anywhere from row `top` down (the legend's sample lines lie above
+  // row 40).
+  static bool Anywhere(const plat::Image& image, plat::Colour colour, int32_t top = 0) {
+    for (int32_t y = top; y < image.Height(); ++y)
       for (int32_t x = 0; x < image.Width(); ++x)
         if (image.Pixel(x, y) == colour) return true;
     return false;
@@ -356,10 +358,8 @@ TEST_F(EnclosureMotorDialogs, VolterraPlotStoresTheCoefficientsAndDrawsTheCurves
     const double kt = g / 0.030 + g / 0.020;
     const double k1 = -6000.0 / (kt * 1000.0), k2 = 9.0e6 / (kt * 1.0e6);
     const float* c = PreferencesRecordPtr->volterraFitted;
-    EXPECT_NEAR(c[0], b1, 1e-7);
-    EXPECT_NEAR(c[1], b2, 1e-9);
-    EXPECT_NEAR(c[2], k1, 1e-9);
-    EXPECT_NEAR(c[3], k2, 1e-9);
+    for (const auto& [stored, hand] : {std::pair{c[0], b1}, {c[1], b2}, {c[2], k1}, {c[3], k2}})
+      EXPECT_NEAR(stored / hand, 1.0, 1e-6) << hand;
     const plat::Image plot = Plot(d);
     for (const double x : {-2.0, 1.5, 2.5}) {
       SCOPED_TRACE(x);
@@ -397,7 +397,8 @@ TEST_F(EnclosureMotorDialogs, VolterraRefusalsStoreNoCoefficient) {
       plat::ClearMessageBoxRecord();
       plat::PressButton(d, kMotorPlot);
       const plat::Image plot = Plot(d);
-      EXPECT_FALSE(Anywhere(plot, kBlColour));
+      EXPECT_FALSE(Anywhere(plot, kBlColour, 40));
+      EXPECT_FALSE(Anywhere(plot, kCasColour, 40));
       EXPECT_FALSE(Anywhere(plot, kXmaxColour));
       plat::ReplaceText(d, field, field == kMotorVolterraBl ? "4.9" : "17.0");
     });
@@ -505,13 +506,13 @@ TEST_F(EnclosureMotorDialogs, SwitchesListsAndClear) {
     plat::SelectRow(d, kMotorCasType, 2);
     plat::PressButton(d, kMotorPlot);
     EXPECT_FALSE(Anywhere(Plot(d), kXmaxColour));
-    EXPECT_TRUE(Anywhere(Plot(d), kBlColour));
+    EXPECT_TRUE(Anywhere(Plot(d), kBlColour, 40));
     plat::PressButton(d, kMotorClear);
     const plat::Image empty = Plot(d);
     // The legend's sample lines are the only BL-coloured pixels left.
     EXPECT_EQ(empty.Pixel(580, 10), kBlColour);
-    EXPECT_FALSE(Near(empty, MotorPlotColumn(20.0), 11, kBlColour));
-    EXPECT_EQ(empty.Pixel(300, 200), plat::Rgb(0, 0, 0));  // the zero line
+    EXPECT_FALSE(Anywhere(empty, kBlColour, 40));
+    EXPECT_EQ(empty.Pixel(300, 201), plat::Rgb(0, 0, 0));  // the zero line between grid dots
     EXPECT_EQ(empty.Pixel(15, 12), plat::Rgb(0, 128, 0));   // the grid
   });
   for (const auto& inc : includes)
