@@ -520,5 +520,23 @@ TEST_F(EnclosureMotorDialogs, SwitchesListsAndClear) {
   EXPECT_EQ(DriverInt(*CurrentDriverRecord, kFieldCasType), 2);
 }
 
+// Every label, unit, result and field shows whole, with the results of a calculation and the
+// differential equation coefficients in their "%.8f" texts.
+TEST_F(EnclosureMotorDialogs, NoTextIsClipped) {
+  SetThermalDriver();
+  std::vector<plat::ClippedText> clipped;
+  Thermal([&](plat::Hwnd d) {
+    plat::PressButton(d, kThermalCalculate);
+    clipped = plat::FindClippedTexts(d);
+  });
+  auto report = [&clipped] {
+    for (const auto& c : clipped)
+      ADD_FAILURE() << c.id << " '" << c.text << "' " << c.needed << " > " << c.room;
+  };
+  report();
+  Motor([&](plat::Hwnd d) { clipped = plat::FindClippedTexts(d); });
+  report();
+}
+
 }  // namespace
 }  // namespace kv
