@@ -57,7 +57,7 @@ constexpr auto kThermal = std::to_array<ControlDef>({
     Edit(kThermalRgen, 24, ThermalRow(6), 34),
     Label("[ohm], Total Series Resistance", 61, ThermalRow(6), 150),
     Label("Magnet type:", 4, 90, 50),
-    {K::ListBox, kThermalMagnet, "", 56, 88, 62, 38, plat::kCtlBorder},
+    {K::ListBox, kThermalMagnet, "", 56, 88, 62, 32, plat::kCtlBorder},
     Button(kThermalCalculate, "Calculate", 124, 88, 42),
     Button(kThermalCancel, "Cancel", 168, 88, 42),
     Button(kThermalPrint, "Print", 124, 106, 42),

@@ -295,9 +295,21 @@ TEST_F(EnclosureMotorDialogs, CopyPrintAndRightClick) {
     plat::SendMessage(d, plat::Msg::MouseMove, 0, plat::MakeLParam(130, 120));
     plat::SendMessage(d, plat::Msg::LButtonUp, 0, plat::MakeLParam(130, 120));
   });
-  SetClipboardWriterForTest(nullptr);
   EXPECT_EQ(copied.Width(), 30);
   EXPECT_EQ(copied.Height(), 20);
+  EXPECT_EQ(SelectedAreaArmed, 0);
+  // The motor dialog has no "Copy" button but honours a copy armed elsewhere; a drag to the
+  // left and upward copies the mirrored area.
+  Motor([](plat::Hwnd d) {
+    SelectedAreaArmed = 1;
+    plat::SendMessage(d, plat::Msg::LButtonDown, 0, plat::MakeLParam(600, 300));
+    plat::SendMessage(d, plat::Msg::LButtonDown, 0, plat::MakeLParam(600, 300));
+    plat::SendMessage(d, plat::Msg::MouseMove, 0, plat::MakeLParam(550, 260));
+    plat::SendMessage(d, plat::Msg::LButtonUp, 0, plat::MakeLParam(550, 260));
+  });
+  SetClipboardWriterForTest(nullptr);
+  EXPECT_EQ(copied.Width(), 50);
+  EXPECT_EQ(copied.Height(), 40);
   EXPECT_EQ(SelectedAreaArmed, 0);
 
   for (const auto& [command, print, close] :
