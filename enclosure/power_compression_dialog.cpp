@@ -1,7 +1,7 @@
-// The power compression analyser. Its thermal model is the simulation's own (HeatVoiceCoil):
-// the dialog asks it for BL > 0 instead of Rvc > 0 and for half of Pin per driver of the series
-// configurations, and adds what only the dialog shows: PC(tot), SPL(max) and the configuration
-// increment of the levels.
+// The power compression analyser. Its thermal model is the simulation's own (HeatVoiceCoil),
+// with the same power per driver, so both heat the same coil: the dialog asks it for BL > 0
+// instead of Rvc > 0, and adds what only the dialog shows: PC(tot), SPL(max) and the
+// configuration increment of the levels.
 #include "enclosure/power_compression_dialog.h"
 
 #include <cmath>
@@ -42,8 +42,7 @@ struct Magnet {
 constexpr Magnet kMagnets[] = {
     {"Alnico 5", 'n'}, {"Ceramic 5", 'r'}, {"Crumax 355", 'u'}, {"Default", 'f'}};
 
-// The dialog's share of Pin per driver in "2 Drivers-Series" and "4 Parallel/Series".
-constexpr ThermalModelOptions kDialogModel{false, true, 0.5f};
+constexpr ThermalModelOptions kDialogModel{false, true};
 
 void ShowVin(plat::Hwnd dialog, const char* unit) {
   const double zmin = RecordValue(kFieldZmin);

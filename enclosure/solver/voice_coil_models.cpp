@@ -41,8 +41,9 @@ int32_t HeatVoiceCoil(const DriverRecord& r, const ThermalModelOptions& options,
   if (options.requireRvc && !(rvc > 0.0f)) return 3;
   if (options.requireBl && !(bl > 0.0f)) return 3;
 
+  // Each driver of a series pair takes a quarter of the power, as the members simulate it.
   const int32_t configuration = DriverInt(r, kFieldConfiguration);
-  if (configuration == 2 || configuration == 3) pin *= options.seriesPowerShare;
+  if (configuration == 2 || configuration == 3) pin *= 0.25f;
 
   const float v = std::sqrt(pin * zmin);
   const float a = zmin / re;
@@ -68,7 +69,6 @@ int32_t HeatVoiceCoil(const DriverRecord& r, const ThermalModelOptions& options,
   return 0;
 }
 
-// Each driver of a series pair takes a quarter of the power, as the members simulate it.
 int32_t ComputePowerCompression(const DriverRecord& r) {
   VoiceCoilHeat h;
   if (HeatVoiceCoil(r, ThermalModelOptions{}, h) != 0) return 3;

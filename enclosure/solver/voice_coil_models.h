@@ -33,15 +33,15 @@ struct VoiceCoilHeat {
 };
 
 // Where the callers of the thermal model differ: which inputs must be above 0 besides Pin,
-// Zmin, Ktmp, Rtot, Rmt, Re, efficiency and Qes, and the share of Pin each driver of the
-// series and series-parallel configurations takes.
+// Zmin, Ktmp, Rtot, Rmt, Re, efficiency and Qes (the simulation needs Rvc, the power
+// compression analyser BL).
 struct ThermalModelOptions {
   bool requireRvc = true;
   bool requireBl = false;
-  float seriesPowerShare = 0.25f;
 };
 
-// The thermal model of the current record's texts: 0 with `out` filled, or 3 (`out` untouched)
+// The thermal model of the record's texts at the power each driver takes (a quarter of Pin in
+// the series and series-parallel configurations): 0 with `out` filled, or 3 (`out` untouched)
 // when a needed input is not above 0.
 int32_t HeatVoiceCoil(const DriverRecord& record, const ThermalModelOptions& options,
                       VoiceCoilHeat& out);

@@ -153,8 +153,8 @@ TEST_F(EnclosureMotorDialogs, CalculateGivesTheHandFiguresInEveryConfiguration) 
   };
   const Case cases[] = {{"Single Driver", 0, 1.0, 0.0},
                         {"2 Drivers-Parallel", 1, 1.0, 6.0},
-                        {"2 Drivers-Series", 2, 0.5, 3.0},
-                        {"4 Parallel/Series", 3, 0.5, 6.0}};
+                        {"2 Drivers-Series", 2, 0.25, 3.0},
+                        {"4 Parallel/Series", 3, 0.25, 6.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetThermalDriver();
@@ -184,35 +184,38 @@ TEST_F(EnclosureMotorDialogs, CalculateGivesTheHandFiguresInEveryConfiguration) 
     EXPECT_EQ(Text(kFieldPin), "50");
   }
   // The series pair: SPL(max) is 3 dB above the single driver's, and SPL(Pin) 3 dB above that
-  // of a single driver fed half the power.
-  const Heat single = HeatByHand(25.0, 1.0, 0.0, 0.175);
-  const Heat series = HeatByHand(50.0, 0.5, 3.0, 0.175);
+  // of a single driver at the voltage each driver of the pair sees (a quarter of the power).
+  const Heat single = HeatByHand(12.5, 1.0, 0.0, 0.175);
+  const Heat series = HeatByHand(50.0, 0.25, 3.0, 0.175);
   EXPECT_NEAR(series.splPin - single.splPin, 3.0, 1e-12);
   EXPECT_NEAR(series.splMax - single.splMax, 3.0, 1e-12);
 }
 
 // The dialog and the simulation's ComputePowerCompression heat the same coil: the same hot Re
-// and BL for the record the dialog leaves.
+// and BL for the record the dialog leaves, in a parallel and in a series configuration.
 TEST_F(EnclosureMotorDialogs, DialogAndSimulationAgreeOnTheHotCoil) {
-  SetThermalDriver();
-  SetDriverInt(*CurrentDriverRecord, kFieldConfiguration, 1);
-  double reHot = 0.0, blHot = 0.0;
-  Thermal([&](plat::Hwnd d) {
-    plat::TypeText(d, kThermalRvc, "1.5");
-    plat::ReplaceText(d, kThermalRmt, "0.5");
-    plat::ReplaceText(d, kThermalPin, "50");
-    plat::SelectRow(d, kThermalMagnet, 2);  // "Crumax 355"
-    plat::PressButton(d, kThermalCalculate);
-    reHot = Shown(d, kThermalReHot);
-    blHot = Shown(d, kThermalBlHot);
-  });
-  EXPECT_STREQ(DriverField(*CurrentDriverRecord, kFieldMagnetType), "Crumax 355");
-  ASSERT_EQ(ComputePowerCompression(), 0);
-  const Heat h = HeatByHand(50.0, 1.0, 0.0, 0.11);
-  EXPECT_NEAR(PowerCompressionResult.reHot, h.re, 1e-4);
-  EXPECT_NEAR(PowerCompressionResult.blHot, h.bl, 1e-4);
-  EXPECT_NEAR(reHot, PowerCompressionResult.reHot, 0.011);
-  EXPECT_NEAR(blHot, PowerCompressionResult.blHot, 0.011);
+  for (const auto& [configuration, share] : {std::pair{1, 1.0}, {2, 0.25}}) {
+    SCOPED_TRACE(configuration);
+    SetThermalDriver();
+    SetDriverInt(*CurrentDriverRecord, kFieldConfiguration, configuration);
+    double reHot = 0.0, blHot = 0.0;
+    Thermal([&](plat::Hwnd d) {
+      plat::TypeText(d, kThermalRvc, "1.5");
+      plat::ReplaceText(d, kThermalRmt, "0.5");
+      plat::ReplaceText(d, kThermalPin, "50");
+      plat::SelectRow(d, kThermalMagnet, 2);  // "Crumax 355"
+      plat::PressButton(d, kThermalCalculate);
+      reHot = Shown(d, kThermalReHot);
+      blHot = Shown(d, kThermalBlHot);
+    });
+    EXPECT_STREQ(DriverField(*CurrentDriverRecord, kFieldMagnetType), "Crumax 355");
+    ASSERT_EQ(ComputePowerCompression(), 0);
+    const Heat h = HeatByHand(50.0, share, 0.0, 0.11);
+    EXPECT_NEAR(PowerCompressionResult.reHot, h.re, 1e-4);
+    EXPECT_NEAR(PowerCompressionResult.blHot, h.bl, 1e-4);
+    EXPECT_NEAR(reHot, PowerCompressionResult.reHot, 0.011);
+    EXPECT_NEAR(blHot, PowerCompressionResult.blHot, 0.011);
+  }
 }
 
 // "Default" (and any unnamed magnet) takes the simulation's g of 0: the flux stays, BL(hot) is
@@ -428,11 +431,15 @@ TEST_F(EnclosureMotorDialogs, DiffEqFieldsKeepTheirFloatsAndPlotTheLaw) {
   const float values[8] = {-0.00051234f, 3.5e-8f, -1.23456789e-3f, 0.123456789f,
                            -4.2e-9f,     -2.5e-5f, 1.0e-3f,        -7.654321f};
   for (int32_t i = 0; i < 8; ++i) SetModelWord(kModelWords[i], values[i]);
+  // A Volterra text longer than a field gives, as the Volterra measurement writes it.
+  CopyFieldText(PreferencesRecordPtr->volterraTexts[1], "81.987654321");
   Motor([](plat::Hwnd d) {
     for (const int32_t id : kDiffEqIds) plat::SetFocus(plat::GetDlgItem(d, id));
+    plat::SetFocus(plat::GetDlgItem(d, kMotorVolterraB1));
     plat::SetFocus(plat::GetDlgItem(d, kMotorVolterraBl));
     EXPECT_EQ(plat::GetDlgItemText(d, kMotorA1), "-0.00051234");
   });
+  EXPECT_STREQ(PreferencesRecordPtr->volterraTexts[1], "81.987654321");
   for (int32_t i = 0; i < 8; ++i) {
     const float v = ModelWord(kModelWords[i]);
     EXPECT_EQ(std::memcmp(&v, &values[i], sizeof v), 0) << i;
