@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "data/record_text.h"
-#include "crossover/schematic/calculator_sketches.h"
 #include "enclosure/calculator_pictures.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/motor_nonlinearity.h"
@@ -286,6 +285,44 @@ int32_t PaintPlot(plat::Hwnd plot) {
   return PlotMotorNonLinearity(plot);
 }
 
+// The plot window over the static 1902: it paints the axes and the model's curves, and passes
+// the mouse to the dialog in the dialog's coordinates, so that a right click or an area copy
+// works on the plot as on the rest of the dialog.
+constexpr const char* kPlotClass = "NonLinearityPlot";
+
+plat::LResult PlotProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
+                       plat::LParam lParam) {
+  if (message == plat::Msg::Paint) {
+    plat::BeginPaint(window);
+    plat::EndPaint(window);
+    PaintPlot(window);
+    return 0;
+  }
+  if (message == plat::Msg::RButtonDown || message == plat::Msg::LButtonDown ||
+      message == plat::Msg::MouseMove || message == plat::Msg::LButtonUp) {
+    const plat::Rect r = plat::GetWindowRect(window);
+    return plat::SendMessage(plat::GetParent(window), message, wParam,
+                             plat::MakeLParam(plat::LowSigned(lParam) + r.left,
+                                              plat::HighSigned(lParam) + r.top));
+  }
+  return plat::DefWindowProc(window, message, wParam, lParam);
+}
+
+plat::Hwnd MakePlotWindow(plat::Hwnd dialog) {
+  const plat::Hwnd place = plat::GetDlgItem(dialog, kMotorPlotArea);
+  if (place == nullptr) return nullptr;
+  if (!plat::IsClassRegistered(kPlotClass)) {
+    plat::WindowClass c;
+    c.name = kPlotClass;
+    c.proc = PlotProc;
+    c.background = plat::Rgb(255, 255, 255);
+    plat::RegisterClass(c);
+  }
+  const plat::Rect r = plat::GetWindowRect(place);
+  return plat::CreateWindow(kPlotClass, "", plat::kStyleVisible, r.left, r.top, r.Width(),
+                            r.Height(), dialog);
+}
+
 void ShowField(plat::Hwnd dialog, int32_t id, std::string& shown, std::string text) {
   shown = text;
   plat::SetDlgItemText(dialog, id, text);
@@ -311,7 +348,7 @@ void OnInit(plat::Hwnd dialog) {
     plat::CheckDlgButton(dialog, s.id, DriverInt(Record(), s.offset) == 1);
   const int32_t model = DriverInt(Record(), kFieldMotorModel);
   for (int32_t i = 0; i < 3; ++i) plat::CheckDlgButton(dialog, kModelButtons[i], model == i);
-  PlotFrame = MakeSketchFrame(dialog, kMotorPlotArea, PaintPlot);
+  PlotFrame = MakePlotWindow(dialog);
 }
 
 // A Volterra or differential equation field: what the user typed since it was last shown.

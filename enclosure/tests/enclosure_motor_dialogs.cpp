@@ -332,6 +332,15 @@ TEST_F(EnclosureMotorDialogs, CopyPrintAndRightClick) {
     EXPECT_EQ(printCaption, "Printout Control");
     EXPECT_EQ(Messages(), std::vector<std::string>{"Screen Copied"});
   }
+
+  // A right click on the motor dialog's plot copies the screen too.
+  plat::ClearMessageBoxRecord();
+  Motor([](plat::Hwnd) {
+    const plat::Hwnd plot = plat::FindWindow("NonLinearityPlot");
+    ASSERT_NE(plot, nullptr);
+    plat::SendMessage(plot, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 200));
+  });
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Screen Copied"});
 }
 
 // ---- "Non-Linear Motor" --------------------------------------------------------------------------
