@@ -107,9 +107,10 @@ void Warn(const char* text) {
                    plat::MbButtons::Ok);
 }
 
-// The row of a value, kept inside the integer range for values far off the picture.
+// The row of a relative value (1.0 is 100 %), truncated; values far off the picture are kept
+// inside the integer range.
 int32_t Row(double relative) {
-  return MotorPlotRow(std::clamp(relative, -1.0e6, 1.0e6));
+  return int32_t(411.0 - 400.0 * std::clamp(relative, -1.0e6, 1.0e6));
 }
 
 void Curve(plat::Dc& dc, const plat::Pen& pen, const std::vector<plat::Point>& points) {
@@ -418,14 +419,6 @@ void OnCommand(plat::Hwnd dialog, int32_t id) {
 }
 
 }  // namespace
-
-int32_t MotorPlotColumn(double mm) {
-  return int32_t(300.0 + 10.0 * mm);
-}
-
-int32_t MotorPlotRow(double relative) {
-  return int32_t(411.0 - 400.0 * relative);
-}
 
 int32_t DrawNonLinearityAxes(plat::Hwnd plot) {
   OnPlot(plot, DrawAxes);

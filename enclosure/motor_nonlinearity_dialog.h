@@ -18,9 +18,8 @@ int32_t ShowNonLinearityData(plat::Hwnd owner);
 plat::LResult NonLinearityData(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                plat::LParam lParam);
 
-// The plot mapping: x = 300 + 10 mm, y = 411 - 400 r (r = 1.0 is 100 %), truncated.
-int32_t MotorPlotColumn(double mm);
-int32_t MotorPlotRow(double relative);
+// The plot maps x (mm) to the column 300 + 10 x and a relative value r (1.0 is 100 %) to the
+// row 411 - 400 r, truncated.
 
 // Erases the plot window and draws its axes, grid, labels and legend; returns 0.
 int32_t DrawNonLinearityAxes(plat::Hwnd plot);

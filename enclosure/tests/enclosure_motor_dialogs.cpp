@@ -12,7 +12,6 @@
 
 #include "app/testing/startup_fixture.h"
 #include "data/record_text.h"
-#include "enclosure/motor_nonlinearity_dialog.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/voice_coil_models.h"
 #include "platform/clipboard.h"
@@ -28,6 +27,11 @@
 
 namespace kv {
 namespace {
+
+// The plot's column of an excursion: 10 pixels per mm, 0 mm at x = 300.
+int32_t Column(double mm) {
+  return int32_t(300.0 + 10.0 * mm);
+}
 
 constexpr plat::Colour kBlColour = plat::Rgb(0, 0, 164);
 constexpr plat::Colour kCasColour = plat::Rgb(164, 0, 0);
@@ -387,13 +391,13 @@ TEST_F(EnclosureMotorDialogs, VolterraPlotStoresTheCoefficientsAndDrawsTheCurves
     const plat::Image plot = Plot(d);
     for (const double x : {-2.0, 1.5, 2.5}) {
       SCOPED_TRACE(x);
-      EXPECT_TRUE(Near(plot, MotorPlotColumn(x), int32_t(411 - 400 * (1 + b1 * x + b2 * x * x)),
+      EXPECT_TRUE(Near(plot, Column(x), int32_t(411 - 400 * (1 + b1 * x + b2 * x * x)),
                        kBlColour));
-      EXPECT_TRUE(Near(plot, MotorPlotColumn(x), int32_t(411 - 400 * (1 - k1 * x - k2 * x * x)),
+      EXPECT_TRUE(Near(plot, Column(x), int32_t(411 - 400 * (1 - k1 * x - k2 * x * x)),
                        kCasColour));
     }
     // At 8 mm BL(x) = 1 + 0.128 - 5.12 < 0: drawn at 0 %, row 411.
-    EXPECT_TRUE(Near(plot, MotorPlotColumn(8.0), 411, kBlColour));
+    EXPECT_TRUE(Near(plot, Column(8.0), 411, kBlColour));
   });
   EXPECT_EQ(caption, "BL(x) and Cas(x) Estimation");
   EXPECT_TRUE(Messages().empty());
@@ -467,9 +471,9 @@ TEST_F(EnclosureMotorDialogs, DiffEqFieldsKeepTheirFloatsAndPlotTheLaw) {
     for (const double x : {-12.0, 6.0, 15.0}) {
       SCOPED_TRACE(x);
       const double a = x - 1.5, b = x + 2.0;
-      EXPECT_TRUE(Near(plot, MotorPlotColumn(x),
+      EXPECT_TRUE(Near(plot, Column(x),
                        int32_t(411 - 400 * std::exp(-0.01 * a * a + 0.02 * a)), kBlColour));
-      EXPECT_TRUE(Near(plot, MotorPlotColumn(x),
+      EXPECT_TRUE(Near(plot, Column(x),
                        int32_t(411 - 400 * std::exp(-1e-5 * b * b * b * b - 0.004 * b * b)),
                        kCasColour));
     }
@@ -505,8 +509,8 @@ TEST_F(EnclosureMotorDialogs, MechanicalModelCurvesAndXmaxLines) {
       const double bl = (std::pow(x, m2) * m4 + 1.0) / (std::pow(x, m3) * m4 + 1.0);
       const double cas = (1.0 - std::pow(x, m6) * m8) / (std::pow(x, m7) * m8 + 1.0);
       for (const double side : {-x, x}) {
-        EXPECT_TRUE(Near(plot, MotorPlotColumn(side), int32_t(411 - 400 * bl), kBlColour));
-        EXPECT_TRUE(Near(plot, MotorPlotColumn(side), int32_t(411 - 400 * cas), kCasColour));
+        EXPECT_TRUE(Near(plot, Column(side), int32_t(411 - 400 * bl), kBlColour));
+        EXPECT_TRUE(Near(plot, Column(side), int32_t(411 - 400 * cas), kCasColour));
       }
     }
     for (const int32_t column : {270, 330}) EXPECT_EQ(plot.Pixel(column, 300), kXmaxColour);
