@@ -64,15 +64,14 @@ constexpr int32_t kModelButtons[3] = {kMotorUseMechanical, kMotorUseVolterra, kM
 enum VolterraSlot : int32_t { kSlotBl = 0, kSlotB1, kSlotB2, kSlotVas, kSlotK1, kSlotK2 };
 constexpr int32_t kSlotVb = 13;
 constexpr int32_t kSlotDia = 14;
-constexpr Switch kVolterraFields[] = {
-    {kMotorVolterraBl, kSlotBl}, {kMotorVolterraB1, kSlotB1},   {kMotorVolterraB2, kSlotB2},
-    {kMotorVolterraVas, kSlotVas}, {kMotorVolterraK1, kSlotK1}, {kMotorVolterraK2, kSlotK2},
-    {kMotorVolterraVb, kSlotVb},   {kMotorVolterraDia, kSlotDia}};
+constexpr Switch kVolterraFields[] = {{kMotorVolterraBl, kSlotBl}, {kMotorVolterraB1, kSlotB1},
+                                      {kMotorVolterraB2, kSlotB2}, {kMotorVolterraVas, kSlotVas},
+                                      {kMotorVolterraK1, kSlotK1}, {kMotorVolterraK2, kSlotK2},
+                                      {kMotorVolterraVb, kSlotVb}, {kMotorVolterraDia, kSlotDia}};
 
 // The differential equation fields and their words of the preferences' BlCasModel.
-constexpr Switch kDiffEqFields[] = {{kMotorA1, 3},  {kMotorA2, 5},  {kMotorA4, 9},
-                                    {kMotorAS, 11}, {kMotorB1, 14}, {kMotorB2, 16},
-                                    {kMotorB4, 20}, {kMotorBS, 22}};
+constexpr Switch kDiffEqFields[] = {{kMotorA1, 3},  {kMotorA2, 5},  {kMotorA4, 9},  {kMotorAS, 11},
+                                    {kMotorB1, 14}, {kMotorB2, 16}, {kMotorB4, 20}, {kMotorBS, 22}};
 constexpr int32_t kFieldCount = 8;
 
 // What each Volterra and differential equation field showed last: a notification whose text
@@ -123,7 +122,8 @@ void Curve(plat::Dc& dc, const plat::Pen& pen, const std::vector<plat::Point>& p
 template <typename Law>
 void FullCurve(plat::Dc& dc, const plat::Pen& pen, Law law) {
   std::vector<plat::Point> points;
-  for (int32_t i = -300; i < 300; ++i) points.push_back({300 + i, Row(std::max(0.0, law(0.1 * i)))});
+  for (int32_t i = -300; i < 300; ++i)
+    points.push_back({300 + i, Row(std::max(0.0, law(0.1 * i)))});
   Curve(dc, pen, points);
 }
 
@@ -302,9 +302,9 @@ plat::LResult PlotProc(plat::Hwnd window, plat::Message message, plat::WParam wP
   if (message == plat::Msg::RButtonDown || message == plat::Msg::LButtonDown ||
       message == plat::Msg::MouseMove || message == plat::Msg::LButtonUp) {
     const plat::Rect r = plat::GetWindowRect(window);
-    return plat::SendMessage(plat::GetParent(window), message, wParam,
-                             plat::MakeLParam(plat::LowSigned(lParam) + r.left,
-                                              plat::HighSigned(lParam) + r.top));
+    return plat::SendMessage(
+        plat::GetParent(window), message, wParam,
+        plat::MakeLParam(plat::LowSigned(lParam) + r.left, plat::HighSigned(lParam) + r.top));
   }
   return plat::DefWindowProc(window, message, wParam, lParam);
 }

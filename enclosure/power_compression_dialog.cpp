@@ -30,8 +30,8 @@ struct EditText {
   int32_t offset;
 };
 constexpr EditText kEdits[] = {
-    {kThermalRvc, kFieldRvc},   {kThermalRmt, kFieldRmt},   {kThermalRtot, kFieldRtot},
-    {kThermalPin, kFieldPin},   {kThermalKtmp, kFieldKtmp}, {kThermalZmin, kFieldZmin},
+    {kThermalRvc, kFieldRvc}, {kThermalRmt, kFieldRmt},   {kThermalRtot, kFieldRtot},
+    {kThermalPin, kFieldPin}, {kThermalKtmp, kFieldKtmp}, {kThermalZmin, kFieldZmin},
     {kThermalRgen, kFieldRg},
 };
 
@@ -99,14 +99,16 @@ void Calculate(plat::Hwnd dialog) {
                                                                     : 0.0;
   const double t1 = h.coilRise;
   const double flux = h.flux;
-  const double pcTotal =
-      10.0 * std::log10(h.heat * h.power * rtot / t1) + 20.0 * std::log10(flux);
+  const double pcTotal = 10.0 * std::log10(h.heat * h.power * rtot / t1) + 20.0 * std::log10(flux);
   const double splMax = 10.0 * std::log10(1.0 / (rtot * k)) + e + increment;
-  const std::pair<int32_t, double> results[] = {
-      {kThermalQeHot, h.hot.qesHot},       {kThermalPcTotal, pcTotal},
-      {kThermalSplPin, h.hot.levelDb + increment}, {kThermalSplMax, splMax},
-      {kThermalCoilRise, t1},              {kThermalMagnetRise, h.magnetRise},
-      {kThermalReHot, h.hot.reHot},        {kThermalBlHot, h.hot.blHot}};
+  const std::pair<int32_t, double> results[] = {{kThermalQeHot, h.hot.qesHot},
+                                                {kThermalPcTotal, pcTotal},
+                                                {kThermalSplPin, h.hot.levelDb + increment},
+                                                {kThermalSplMax, splMax},
+                                                {kThermalCoilRise, t1},
+                                                {kThermalMagnetRise, h.magnetRise},
+                                                {kThermalReHot, h.hot.reHot},
+                                                {kThermalBlHot, h.hot.blHot}};
   for (const auto& [id, value] : results) plat::SetDlgItemText(dialog, id, CutValue(value, 6));
 }
 

@@ -162,15 +162,22 @@ constexpr auto kMotor = std::to_array<ControlDef>({
 
 const plat::DialogTemplate& TemperatureDataTemplate() {
   static const plat::DialogTemplate t{
-      "TemperatureData", "Power Compression Analyser", 10, 10, 213, 192, "", 8,
-      plat::kDlgSysMenu, kThermal};
+      "TemperatureData", "Power Compression Analyser", 10, 10, 213, 192, "", 8, plat::kDlgSysMenu,
+      kThermal};
   return t;
 }
 
 const plat::DialogTemplate& NonLinearityDataTemplate() {
-  static const plat::DialogTemplate t{
-      "NonLinearityData", "BL(x) and Cas(x) Estimation", 10, 10, 475, 229, "", 12,
-      plat::kDlgSysMenu, kMotor};
+  static const plat::DialogTemplate t{"NonLinearityData",
+                                      "BL(x) and Cas(x) Estimation",
+                                      10,
+                                      10,
+                                      475,
+                                      229,
+                                      "",
+                                      12,
+                                      plat::kDlgSysMenu,
+                                      kMotor};
   return t;
 }
 

@@ -64,8 +64,8 @@ int32_t HeatVoiceCoil(const DriverRecord& r, const ThermalModelOptions& options,
   out.hot.qesHot = heat * qes / (flux * flux);
   out.hot.reHot = heat * re;
   out.hot.blHot = flux * bl;
-  out.hot.levelDb = static_cast<float>(
-      e + 10.0 * std::log10(double(t1) / (double(heat) * rtot)) - 20.0 * std::log10(double(flux)));
+  out.hot.levelDb = static_cast<float>(e + 10.0 * std::log10(double(t1) / (double(heat) * rtot)) -
+                                       20.0 * std::log10(double(flux)));
   return 0;
 }
 

@@ -143,8 +143,7 @@ void SetThermalDriver() {
                                      {kFieldKtmp, "0.00393"},
                                      {kFieldZmin, "8.0"}})
     SetDriverText(*CurrentDriverRecord, offset, text);
-  CopyFieldText(DriverField(*CurrentDriverRecord, kFieldMagnetType), kMagnetTypeBytes,
-                "Alnico 5");
+  CopyFieldText(DriverField(*CurrentDriverRecord, kFieldMagnetType), kMagnetTypeBytes, "Alnico 5");
 }
 
 // Typed as a user does: Rvc (which has the focus), Rmt, Pin, then Calculate; Rtot becomes the
@@ -347,7 +346,8 @@ TEST_F(EnclosureMotorDialogs, CopyPrintAndRightClick) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"Screen Copied"});
 }
 
-// ---- "Non-Linear Motor" --------------------------------------------------------------------------
+// ---- "Non-Linear Motor"
+// --------------------------------------------------------------------------
 
 float ModelWord(int32_t word) {
   float v;
@@ -391,10 +391,9 @@ TEST_F(EnclosureMotorDialogs, VolterraPlotStoresTheCoefficientsAndDrawsTheCurves
     const plat::Image plot = Plot(d);
     for (const double x : {-2.0, 1.5, 2.5}) {
       SCOPED_TRACE(x);
-      EXPECT_TRUE(Near(plot, Column(x), int32_t(411 - 400 * (1 + b1 * x + b2 * x * x)),
-                       kBlColour));
-      EXPECT_TRUE(Near(plot, Column(x), int32_t(411 - 400 * (1 - k1 * x - k2 * x * x)),
-                       kCasColour));
+      EXPECT_TRUE(Near(plot, Column(x), int32_t(411 - 400 * (1 + b1 * x + b2 * x * x)), kBlColour));
+      EXPECT_TRUE(
+          Near(plot, Column(x), int32_t(411 - 400 * (1 - k1 * x - k2 * x * x)), kCasColour));
     }
     // At 8 mm BL(x) = 1 + 0.128 - 5.12 < 0: drawn at 0 %, row 411.
     EXPECT_TRUE(Near(plot, Column(8.0), 411, kBlColour));
@@ -441,8 +440,8 @@ TEST_F(EnclosureMotorDialogs, VolterraRefusalsStoreNoCoefficient) {
 // BlCasModel float bit for bit, also those whose "%.8f" text is longer than a field gives; a
 // typed value is stored and plotted by the exponential law.
 TEST_F(EnclosureMotorDialogs, DiffEqFieldsKeepTheirFloatsAndPlotTheLaw) {
-  const float values[8] = {-0.00051234f, 3.5e-8f, -1.23456789e-3f, 0.123456789f,
-                           -4.2e-9f,     -2.5e-5f, 1.0e-3f,        -7.654321f};
+  const float values[8] = {-0.00051234f, 3.5e-8f,  -1.23456789e-3f, 0.123456789f,
+                           -4.2e-9f,     -2.5e-5f, 1.0e-3f,         -7.654321f};
   for (int32_t i = 0; i < 8; ++i) SetModelWord(kModelWords[i], values[i]);
   // A Volterra text longer than a field gives, as the Volterra measurement writes it.
   CopyFieldText(PreferencesRecordPtr->volterraTexts[1], "81.987654321");
@@ -460,9 +459,14 @@ TEST_F(EnclosureMotorDialogs, DiffEqFieldsKeepTheirFloatsAndPlotTheLaw) {
 
   // BL(x) = exp(A4 d^4 + A2 d^2 + A1 d), d = x - AS; Cas(x) likewise with B1, B2, B4, BS.
   Motor([](plat::Hwnd d) {
-    for (const auto& [id, text] :
-         {std::pair{kMotorA1, "0.02"}, {kMotorA2, "-0.01"}, {kMotorA4, "0"}, {kMotorAS, "1.5"},
-          {kMotorB1, "0"}, {kMotorB2, "-0.004"}, {kMotorB4, "-0.00001"}, {kMotorBS, "-2"}})
+    for (const auto& [id, text] : {std::pair{kMotorA1, "0.02"},
+                                   {kMotorA2, "-0.01"},
+                                   {kMotorA4, "0"},
+                                   {kMotorAS, "1.5"},
+                                   {kMotorB1, "0"},
+                                   {kMotorB2, "-0.004"},
+                                   {kMotorB4, "-0.00001"},
+                                   {kMotorBS, "-2"}})
       ASSERT_TRUE(plat::ReplaceText(d, id, text));
     plat::PressButton(d, kMotorUseDiffEq);
     plat::PressButton(d, kMotorClear);
@@ -471,8 +475,8 @@ TEST_F(EnclosureMotorDialogs, DiffEqFieldsKeepTheirFloatsAndPlotTheLaw) {
     for (const double x : {-12.0, 6.0, 15.0}) {
       SCOPED_TRACE(x);
       const double a = x - 1.5, b = x + 2.0;
-      EXPECT_TRUE(Near(plot, Column(x),
-                       int32_t(411 - 400 * std::exp(-0.01 * a * a + 0.02 * a)), kBlColour));
+      EXPECT_TRUE(Near(plot, Column(x), int32_t(411 - 400 * std::exp(-0.01 * a * a + 0.02 * a)),
+                       kBlColour));
       EXPECT_TRUE(Near(plot, Column(x),
                        int32_t(411 - 400 * std::exp(-1e-5 * b * b * b * b - 0.004 * b * b)),
                        kCasColour));
@@ -545,7 +549,7 @@ TEST_F(EnclosureMotorDialogs, SwitchesListsAndClear) {
     EXPECT_EQ(empty.Pixel(580, 10), kBlColour);
     EXPECT_FALSE(Anywhere(empty, kBlColour, 40));
     EXPECT_EQ(empty.Pixel(300, 201), plat::Rgb(0, 0, 0));  // the zero line between grid dots
-    EXPECT_EQ(empty.Pixel(15, 12), plat::Rgb(0, 128, 0));   // the grid
+    EXPECT_EQ(empty.Pixel(15, 12), plat::Rgb(0, 128, 0));  // the grid
   });
   for (const auto& inc : includes)
     EXPECT_EQ(DriverInt(*CurrentDriverRecord, inc[1]), inc[0] % 2 == 1 ? 0 : 1) << inc[0];
