@@ -80,9 +80,10 @@ void Calculate(plat::Hwnd dialog) {
     SetDriverText(*CurrentDriverRecord, kFieldRtot, FormatValue("%.2f", rvc + rmt).c_str());
     ShowText(dialog, kThermalRtot, kFieldRtot);
   }
-  for (const int32_t id : {kThermalRtot, kThermalPin, kThermalKtmp, kThermalZmin})
-    for (const EditText& e : kEdits)
-      if (e.id == id) StoreEdit(dialog, e.id, e.offset);
+  StoreEdit(dialog, kThermalRtot, kFieldRtot);
+  StoreEdit(dialog, kThermalPin, kFieldPin);
+  StoreEdit(dialog, kThermalKtmp, kFieldKtmp);
+  StoreEdit(dialog, kThermalZmin, kFieldZmin);
 
   VoiceCoilHeat h;
   if (HeatVoiceCoil(*CurrentDriverRecord, kDialogModel, h) != 0) {
