@@ -24,6 +24,8 @@
 #include "data/export_commands.h"
 #include "data/record_text.h"
 #include "enclosure/enclosure_calculator.h"
+#include "enclosure/motor_nonlinearity_dialog.h"
+#include "enclosure/power_compression_dialog.h"
 #include "enclosure/rectangular_box_calculator.h"
 #include "enclosure/vent_calculator.h"
 #include "enclosure/vertical_resolution_dialog.h"
@@ -102,6 +104,14 @@ void VentDimensions(plat::Hwnd frame) {
 void EnclosureShapes(plat::Hwnd frame) {
   CloseGroups({W::Cad, W::System, W::Measurement});
   ShowEnclosureCalculator(frame);
+  plat::UpdateWindow(frame);
+}
+
+// "Power Compression/Rgen" and "Non-Linear Motor": the driver's thermal and motor dialogs.
+template <int32_t (*kShow)(plat::Hwnd)>
+void DriverModelDialog(plat::Hwnd frame) {
+  CloseGroups({W::Cad, W::System, W::Measurement, W::Dsp});
+  kShow(frame);
   plat::UpdateWindow(frame);
 }
 
@@ -344,6 +354,8 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kVentDimensions, VentDimensions},
     {cmd::kEnclosureShapes, EnclosureShapes},
     {cmd::kRectangularBox, RectangularBox},
+    {cmd::kPowerCompression, DriverModelDialog<ShowTemperatureData>},
+    {cmd::kNonLinearMotor, DriverModelDialog<ShowNonLinearityData>},
     {cmd::kPenColours, PenColours},
     {cmd::kScaleResolution, ScaleResolution},
     {cmd::kClearCad, ClearCadCommand},

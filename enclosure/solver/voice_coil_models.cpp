@@ -24,7 +24,8 @@ int32_t ComputePowerCompression() {
   return ComputePowerCompression(*CurrentDriverRecord);
 }
 
-int32_t ComputePowerCompression(const DriverRecord& r) {
+int32_t HeatVoiceCoil(const DriverRecord& r, const ThermalModelOptions& options,
+                      VoiceCoilHeat& out) {
   const float re = static_cast<float>(DriverTextValue(r, kFieldRe));
   const float qes = static_cast<float>(DriverTextValue(r, kFieldQes));
   const float bl = static_cast<float>(DriverTextValue(r, kFieldBl));
@@ -35,8 +36,10 @@ int32_t ComputePowerCompression(const DriverRecord& r) {
   const float k = static_cast<float>(DriverTextValue(r, kFieldKtmp));
   const float zmin = static_cast<float>(DriverTextValue(r, kFieldZmin));
   float pin = static_cast<float>(DriverTextValue(r, kFieldPin));
-  for (float v : {pin, zmin, k, rtot, rmt, rvc, re, e, qes})
+  for (float v : {pin, zmin, k, rtot, rmt, re, e, qes})
     if (!(v > 0.0f)) return 3;
+  if (options.requireRvc && !(rvc > 0.0f)) return 3;
+  if (options.requireBl && !(bl > 0.0f)) return 3;
 
   // Each driver of a series pair takes a quarter of the power, as the members simulate it.
   const int32_t configuration = DriverInt(r, kFieldConfiguration);
@@ -46,16 +49,30 @@ int32_t ComputePowerCompression(const DriverRecord& r) {
   const float a = zmin / re;
   const float g = MagnetFluxCoefficient(DriverField(r, kFieldMagnetType));
   const float ak = a / k;
+  // The positive roots of k T^2 + a T = R V^2 / Re for the coil (Rtot) and the magnet (Rmt).
   const float t1 = 0.5f * (std::sqrt(ak * ak + 4.0f * rtot * v * v / (k * re)) - ak);
   const float t2 = 0.5f * (std::sqrt(ak * ak + 4.0f * rmt * v * v / (k * re)) - ak);
   const float flux = 1.0f - 0.01f * g * t2;
   const float heat = 1.0f + k * t1;
 
-  PowerCompressionResult.qesHot = heat * qes / (flux * flux);
-  PowerCompressionResult.reHot = heat * re;
-  PowerCompressionResult.blHot = flux * bl;
-  PowerCompressionResult.levelDb = static_cast<float>(
-      e + 10.0 * std::log10(double(t1) / (double(heat) * rtot)) - 20.0 * std::log10(double(flux)));
+  out.power = pin;
+  out.volts = v;
+  out.coilRise = t1;
+  out.magnetRise = t2;
+  out.flux = flux;
+  out.heat = heat;
+  out.hot.qesHot = heat * qes / (flux * flux);
+  out.hot.reHot = heat * re;
+  out.hot.blHot = flux * bl;
+  out.hot.levelDb = static_cast<float>(e + 10.0 * std::log10(double(t1) / (double(heat) * rtot)) -
+                                       20.0 * std::log10(double(flux)));
+  return 0;
+}
+
+int32_t ComputePowerCompression(const DriverRecord& r) {
+  VoiceCoilHeat h;
+  if (HeatVoiceCoil(r, ThermalModelOptions{}, h) != 0) return 3;
+  PowerCompressionResult = h.hot;
   return 0;
 }
 

@@ -18,6 +18,34 @@ struct PowerCompressionValues {
 };
 extern PowerCompressionValues PowerCompressionResult;
 
+// The heated voice coil and magnet of one calculation: the power each driver takes (W), the
+// drive voltage (V), the coil and magnet temperature rises (deg C above ambient), the flux
+// factor F = 1 - 0.01 g T2, the resistance factor 1 + k T1, and the hot values with the level
+// (dB, without any configuration increment).
+struct VoiceCoilHeat {
+  float power = 0.0f;
+  float volts = 0.0f;
+  float coilRise = 0.0f;
+  float magnetRise = 0.0f;
+  float flux = 1.0f;
+  float heat = 1.0f;
+  PowerCompressionValues hot;
+};
+
+// Where the callers of the thermal model differ: which inputs must be above 0 besides Pin,
+// Zmin, Ktmp, Rtot, Rmt, Re, efficiency and Qes (the simulation needs Rvc, the power
+// compression analyser BL).
+struct ThermalModelOptions {
+  bool requireRvc = true;
+  bool requireBl = false;
+};
+
+// The thermal model of the record's texts at the power each driver takes (a quarter of Pin in
+// the series and series-parallel configurations): 0 with `out` filled, or 3 (`out` untouched)
+// when a needed input is not above 0.
+int32_t HeatVoiceCoil(const DriverRecord& record, const ThermalModelOptions& options,
+                      VoiceCoilHeat& out);
+
 // Heats the coil at the input power each driver takes (a quarter of Pin for the series and the
 // series-parallel configurations) and writes PowerCompressionResult; returns 0, or 3 with
 // nothing written when a needed value is missing (Pin, Zmin, Ktmp, Rtot, Rmt, Rvc, Re,
