@@ -12,6 +12,8 @@
 #include "enclosure/solver/bp1_family.h"
 #include "enclosure/solver/bp2_family.h"
 #include "enclosure/solver/bp3_family.h"
+#include "enclosure/solver/bp4_family.h"
+#include "enclosure/solver/bp5_family.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_time_response.h"
 #include "enclosure/solver/passive_radiator_family.h"
@@ -341,6 +343,11 @@ void ResetEnclosureFamilies() {
   EnclosureFamilies[kTypeBP3] = {ComputeBP3ResponseCurves,  ComputeBP3ConeCurves,
                                  ComputeBP3ImpedanceCurves, nullptr,
                                  ComputeBP3FrontVentCurves, ComputeBP3RearVentCurves};
+  EnclosureFamilies[kTypeBP4] = {ComputeBP4ResponseCurves, ComputeBP4ConeCurves,
+                                 ComputeBP4ImpedanceCurves, nullptr, ComputeBP4PortCurves};
+  EnclosureFamilies[kTypeBP5] = {ComputeBP5ResponseCurves,  ComputeBP5ConeCurves,
+                                 ComputeBP5ImpedanceCurves, nullptr,
+                                 ComputeBP5FrontVentCurves, ComputeBP5RearVentCurves};
   EnclosureDispatch = EnclosureDispatchHooks{};
   EnclosureDispatch.repaintCurvePage = RepaintEnclosureDesign;
 }
