@@ -17,12 +17,6 @@ namespace {
 
 using member_engine::Cx;
 
-// Texts and the list word of the horn on the design page.
-constexpr int32_t kFieldHornFlare = 27659;   // m (1/m) or the hyperbolic T
-constexpr int32_t kFieldHornThroat = 27670;  // throat area / cone area
-constexpr int32_t kFieldHornType = 27684;    // HornFlareType
-constexpr int32_t kFieldHornF3 = 28080;      // Hz, cut-off of the hyperbolic law
-
 constexpr double kHornStuffingLimit = 90.0;  // kg/m^3
 constexpr double kHornLengthLimit = 20.0;    // m
 // The response member's stuffing keeps more of its porosity than the other members'.

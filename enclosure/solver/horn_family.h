@@ -24,6 +24,13 @@ int32_t ComputeHornImpedanceCurves(int32_t code);
 // The start of a plot: the next refusal of the "Tractrix" law shows its message again.
 void ResetHornRefusalNotice();
 
+// The horn's texts and list word in the driver record (the rear chamber, length and stuffing
+// are the box's and the line's).
+constexpr int32_t kFieldHornFlare = 27659;   // m (1/m) of the exponential law, T of the hyperbolic
+constexpr int32_t kFieldHornThroat = 27670;  // throat area / cone area
+constexpr int32_t kFieldHornType = 27684;    // int, HornFlareType
+constexpr int32_t kFieldHornF3 = 28080;      // Hz, cut-off of the hyperbolic law
+
 inline constexpr const char* kHornOverstuffed = "Horn Overstuffed or Too Long";
 inline constexpr const char* kOptionNotImplemented = "Option Not Implemented In This Release";
 

@@ -21,8 +21,6 @@ namespace {
 
 using cx = std::complex<double>;
 
-constexpr int32_t kFlareText = 27659, kThroatText = 27670, kHornTypeWord = 27684, kF3Text = 28080;
-
 // ---- Segment table ----------------------------------------------------------------------
 
 TEST(HornSegmentTableTest, FlareLawsFollowTheirClosedForms) {
@@ -135,10 +133,10 @@ class HornTest : public EnclosureTest {
     Text(r, kFieldRearQb, h.qb);
     Text(r, kFieldLineLength, h.length);
     Text(r, kFieldLineStuffing, h.stuffing);
-    Text(r, kFlareText, h.flare);
-    Text(r, kThroatText, h.throatRatio);
-    Text(r, kF3Text, 20.0);
-    SetDriverInt(r, kHornTypeWord, h.law);
+    Text(r, kFieldHornFlare, h.flare);
+    Text(r, kFieldHornThroat, h.throatRatio);
+    Text(r, kFieldHornF3, 20.0);
+    SetDriverInt(r, kFieldHornType, h.law);
   }
   // Every slot, legend and counter filled with earlier values; true when all are as they were.
   void FillStore() {
@@ -282,9 +280,9 @@ const RefusalRow kRefusals[] = {
     {"length at the limit", ComputeHornImpedanceCurves, kFieldLineLength, 20.0, 0, nullptr},
     {"length beyond it", ComputeHornResponseCurves, kFieldLineLength, 20.01, 1,
      "Horn Overstuffed or Too Long"},
-    {"conical law without a flare text", ComputeHornConeCurves, kFlareText, 0.0, 1, nullptr},
-    {"no throat", ComputeHornResponseCurves, kThroatText, 0.0, 1, nullptr},
-    {"hyperbolic law without its cut-off", ComputeHornResponseCurves, kF3Text, 0.0, 1, nullptr},
+    {"conical law without a flare text", ComputeHornConeCurves, kFieldHornFlare, 0.0, 1, nullptr},
+    {"no throat", ComputeHornResponseCurves, kFieldHornThroat, 0.0, 1, nullptr},
+    {"hyperbolic law without its cut-off", ComputeHornResponseCurves, kFieldHornF3, 0.0, 1, nullptr},
     {"response without Le", ComputeHornResponseCurves, kFieldLe, 0.0, 1, nullptr},
     {"impedance without Z min", ComputeHornImpedanceCurves, kFieldZmin, 0.0, 1, nullptr},
     {"no rear chamber", ComputeHornConeCurves, kFieldRearVb, 0.0, 1, nullptr},
@@ -303,7 +301,9 @@ TEST_F(HornTest, RefusalsReturnOneShowTheirMessageAndLeaveTheStore) {
     FillStore();
     plat::ClearMessageBoxRecord();
     EXPECT_EQ(row.member(0), row.result);
-    if (row.result == 1) EXPECT_TRUE(StoreUnchanged());
+    if (row.result == 1) {
+      EXPECT_TRUE(StoreUnchanged());
+    }
     if (row.message)
       EXPECT_EQ(Shown(), std::vector<std::string>{row.message});
     else
