@@ -215,8 +215,9 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
   const ComplexPair* hx = member_engine::CrossoverTransfer();
   DriverValues<T> d;
   if (member_engine::PrepareMember(table.stages, d, box) != 0) return 1;
+  // A code the member does not have runs the whole grid (and leaves the transfer buffers)
+  // without storing a curve.
   float* out = member_engine::CodeSlot(table, code);
-  if (out == nullptr) return member_engine::FinishMember(table, box, code);
 
   T re, bl0;
   member_engine::BinDriverValues(d, re, bl0);
@@ -266,12 +267,13 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
     if (table.output == kOutputCone) {
       const T xc = d.isobaric ? x * T(1.4142) : x;
       const T scale = T(m.coneScale);
-      out[i] = code == 0 ? xc : (code == 1 ? scale * p.w * xc : scale * p.w * bl * xc);
+      if (out) out[i] = code == 0 ? xc : (code == 1 ? scale * p.w * xc : scale * p.w * bl * xc);
       continue;
     }
     if (table.output == kOutputResponse) {
       const Cx<T> pr = (T(0.1) * gain * sum) * h;
       EnclosureTransferBuffer[i] = {pr.re, pr.im};
+      if (!out) continue;
       if (code == 0)
         out[i] = member_engine::Db(double(member_engine::Norm(pr)), 1e-16);
       else if (code == 1)
@@ -283,6 +285,7 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
     // Vent member: the air velocity of the vent and the cone displacement (mm) of the passes.
     const Cx<T> v = (T(0.1) * gain) * sum;
     const Cx<T> xi = T(0.1) * coneSum;
+    if (!out) continue;
     const T peak = T(1.414) * p.hxAbs;
     switch (code) {
       case 0:
@@ -324,8 +327,9 @@ int32_t RunImpedanceMember(const BandpassMember& m, int32_t code) {
   const T pinTyped = member_engine::Text<T>(kFieldPin);
   const T r5 = member_engine::Text<T>(kFieldModelR5) * 0.01;
   const T factor = d.configuration == 1 ? 0.5 : (d.configuration == 2 ? 2.0 : 1.0);
+  // A code the member does not have runs the whole grid (and leaves the transfer buffers)
+  // without storing a curve.
   float* out = member_engine::CodeSlot(table, code);
-  if (out == nullptr) return member_engine::FinishMember(table, box, code);
   T re, bl0;
   member_engine::BinDriverValues(d, re, bl0);
 
@@ -400,6 +404,7 @@ int32_t RunImpedanceMember(const BandpassMember& m, int32_t code) {
   for (int32_t i = 0; i < kGridPoints; ++i) {
     const Cx<T> z = zin[i];
     ImpedanceTransferBuffer[i] = {float(z.re), float(z.im)};
+    if (!out) continue;
     const T magnitude = member_engine::Abs(z);
     const T h2 = double(hx[i].re) * hx[i].re + double(hx[i].im) * hx[i].im;
     if (code == 0)

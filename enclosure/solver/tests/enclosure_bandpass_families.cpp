@@ -1215,6 +1215,33 @@ TEST_F(BandpassTest, ImpedanceStoppedInItsFirstPassIsRefusedAndWritesNothing) {
   }
 }
 
+TEST_F(BandpassTest, AnUnknownCodeStillLeavesTheTransferPensAndTypeButNoCurve) {
+  const struct {
+    const char* name;
+    int32_t (*member)(int32_t);
+    int32_t code, kind, type;
+    bool impedance;
+  } rows[] = {{"BP4 response", ComputeBP4ResponseCurves, 3, kKindSystemSpl, 6, false},
+              {"BP5 response", ComputeBP5ResponseCurves, 3, kKindSystemSpl, 7, false},
+              {"BP5 impedance", ComputeBP5ImpedanceCurves, 5, kKindZin, 7, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetBandpass(PairDesign());
+    SetDriverInt(Driver(), kFieldLastType, 0);
+    for (int32_t i = 0; i < kGridPoints; ++i)
+      EnclosureTransferBuffer[i] = ImpedanceTransferBuffer[i] = {0.0f, 0.0f};
+    float* slot = EnclosureSlot(row.kind, 0);
+    slot[kSlotPenWord] = -1.0f;
+    ASSERT_EQ(row.member(row.code), 0);
+    EXPECT_EQ(DriverInt(Driver(), kFieldLastType), row.type);
+    EXPECT_NE(slot[kSlotPenWord], -1.0f);  // the kind's pen written
+    EXPECT_EQ(EnclosureNextSlot[row.kind], 0);
+    for (int32_t i = 0; i < kGridPoints; ++i) ASSERT_EQ(slot[i], 0.0f);
+    const ComplexPair* buffer = row.impedance ? ImpedanceTransferBuffer : EnclosureTransferBuffer;
+    for (int32_t i = 0; i < kGridPoints; i += 50) EXPECT_NE(buffer[i].re, 0.0f) << "bin " << i;
+  }
+}
+
 TEST_F(BandpassTest, DispatcherRunsBp4AndBp5UnderTheirTags) {
   SetBandpass(PairDesign());
   int32_t* selection = Driver().enclosure_plot_selection;
