@@ -16,8 +16,8 @@ namespace {
 struct Setup : bench::EnclosureBenchDriver {
   Setup() {
     const bench::FieldValue box[] = {
-        {kv::kFieldRearVb, 20.0},      {kv::kFieldRearQb, 10.0},     {kv::kFieldLineLength, 2.5},
-        {kv::kFieldLineStuffing, 2.0}, {kv::kFieldHornFlare, 2.2},   {kv::kFieldHornThroat, 0.3},
+        {kv::kFieldRearVb, 20.0},      {kv::kFieldRearQb, 10.0},   {kv::kFieldLineLength, 2.5},
+        {kv::kFieldLineStuffing, 2.0}, {kv::kFieldHornFlare, 2.2}, {kv::kFieldHornThroat, 0.3},
         {kv::kFieldHornF3, 20.0},
     };
     Set(box);

@@ -48,19 +48,16 @@ BandpassMember Bp4Member(EnclosureMemberGroup group, MemberOutput output,
   return m;
 }
 
-const BandpassMember kResponse =
-    Bp4Member(kGroupResponse, kOutputResponse,
-              {KV_BP4_LEGEND("BP4 SPL  "), KV_BP4_LEGEND("BP4 Phase  "),
-               KV_BP4_LEGEND("BP4 GrDel  ")});
-const BandpassMember kCone =
-    Bp4Member(kGroupCone, kOutputCone,
-              {KV_BP4_LEGEND("BP4 ConeEx "), KV_BP4_LEGEND("BP4 ConeVel "),
-               KV_BP4_LEGEND("BP4 BackEMF ")});
-const BandpassMember kPort =
-    Bp4Member(kGroupPort, kOutputVent,
-              {KV_BP4_LEGEND("BP4 FrAirEx "), KV_BP4_LEGEND("BP4 FrAirVel"),
-               KV_BP4_LEGEND("BP4 FrVeSPL "), KV_BP4_LEGEND("BP4 FrEnPre "),
-               KV_BP4_LEGEND("BP4 ReEnPre ")});
+const BandpassMember kResponse = Bp4Member(
+    kGroupResponse, kOutputResponse,
+    {KV_BP4_LEGEND("BP4 SPL  "), KV_BP4_LEGEND("BP4 Phase  "), KV_BP4_LEGEND("BP4 GrDel  ")});
+const BandpassMember kCone = Bp4Member(
+    kGroupCone, kOutputCone,
+    {KV_BP4_LEGEND("BP4 ConeEx "), KV_BP4_LEGEND("BP4 ConeVel "), KV_BP4_LEGEND("BP4 BackEMF ")});
+const BandpassMember kPort = Bp4Member(
+    kGroupPort, kOutputVent,
+    {KV_BP4_LEGEND("BP4 FrAirEx "), KV_BP4_LEGEND("BP4 FrAirVel"), KV_BP4_LEGEND("BP4 FrVeSPL "),
+     KV_BP4_LEGEND("BP4 FrEnPre "), KV_BP4_LEGEND("BP4 ReEnPre ")});
 // The power-demand legend has no "Rear" before its first volume.
 const BandpassMember kImpedance =
     Bp4Member(kGroupImpedance, kOutputImpedance,

@@ -55,14 +55,12 @@ BandpassMember Bp5Member(EnclosureMemberGroup group, MemberOutput output,
   return m;
 }
 
-const BandpassMember kResponse =
-    Bp5Member(kGroupResponse, kOutputResponse,
-              {KV_BP5_LEGEND("BP5 SPL  "), KV_BP5_LEGEND("BP5 Phase  "),
-               KV_BP5_LEGEND("BP5 GrDel  ")});
-const BandpassMember kCone =
-    Bp5Member(kGroupCone, kOutputCone,
-              {KV_BP5_LEGEND("BP5 ConeEx "), KV_BP5_LEGEND("BP5 ConeVel "),
-               KV_BP5_LEGEND("BP5 BackEMF ")});
+const BandpassMember kResponse = Bp5Member(
+    kGroupResponse, kOutputResponse,
+    {KV_BP5_LEGEND("BP5 SPL  "), KV_BP5_LEGEND("BP5 Phase  "), KV_BP5_LEGEND("BP5 GrDel  ")});
+const BandpassMember kCone = Bp5Member(
+    kGroupCone, kOutputCone,
+    {KV_BP5_LEGEND("BP5 ConeEx "), KV_BP5_LEGEND("BP5 ConeVel "), KV_BP5_LEGEND("BP5 BackEMF ")});
 const BandpassMember kFrontVent =
     Bp5Member(kGroupFrontVent, kOutputVent,
               {KV_BP5_LEGEND("BP5 FrVeExc "), KV_BP5_LEGEND("BP5 FrVeVel "),
@@ -71,10 +69,9 @@ const BandpassMember kRearVent =
     Bp5Member(kGroupRearVent, kOutputVent,
               {KV_BP5_LEGEND("BP5 ReVeExc "), KV_BP5_LEGEND("BP5 ReVeVel "),
                KV_BP5_LEGEND("BP5 ReVeSPL "), KV_BP5_LEGEND("BP5 ReEnPre ")});
-const BandpassMember kImpedance =
-    Bp5Member(kGroupImpedance, kOutputImpedance,
-              {KV_BP5_LEGEND("BP5 Zin "), KV_BP5_LEGEND("BP5 PowDem "),
-               KV_BP5_LEGEND("BP5 ZinPha ")});
+const BandpassMember kImpedance = Bp5Member(
+    kGroupImpedance, kOutputImpedance,
+    {KV_BP5_LEGEND("BP5 Zin "), KV_BP5_LEGEND("BP5 PowDem "), KV_BP5_LEGEND("BP5 ZinPha ")});
 
 #undef KV_BP5_LEGEND
 

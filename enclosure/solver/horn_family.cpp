@@ -52,8 +52,7 @@ struct HornBox {
   // no model and is refused by every member.
   bool Valid() const {
     const bool stuffed = stuffingRequired ? stuffing > T(0) : stuffing >= T(0);
-    return vb > T(0) && qb > T(0) && length > T(0) && flare > T(0) && throatRatio > T(0) &&
-           stuffed;
+    return vb > T(0) && qb > T(0) && length > T(0) && flare > T(0) && throatRatio > T(0) && stuffed;
   }
   // In order: a hyperbolic law without its cut-off (no message), too much stuffing or too
   // long a horn, and the law that is not built (its message once per plot).
@@ -138,18 +137,16 @@ MemberTable HornTable(EnclosureMemberGroup group, MemberOutput output,
   return s;
 }
 
-const MemberTable kResponse =
-    HornTable(kGroupResponse, kOutputResponse,
-              {KV_HORN_LEGEND("Horn SPL  "), KV_HORN_LEGEND("Horn Phase  "),
-               KV_HORN_LEGEND("Horn GrDel  ")});
+const MemberTable kResponse = HornTable(
+    kGroupResponse, kOutputResponse,
+    {KV_HORN_LEGEND("Horn SPL  "), KV_HORN_LEGEND("Horn Phase  "), KV_HORN_LEGEND("Horn GrDel  ")});
 const MemberTable kCone =
     HornTable(kGroupCone, kOutputCone,
               {KV_HORN_LEGEND("Horn ConeEx "), KV_HORN_LEGEND("Horn ConeVel "),
                KV_HORN_LEGEND("Horn BackEMF  "), KV_HORN_LEGEND("Horn EncPres  ")});
-const MemberTable kImpedance =
-    HornTable(kGroupImpedance, kOutputImpedance,
-              {KV_HORN_LEGEND("Horn Zin "), KV_HORN_LEGEND("Horn PowDem "),
-               KV_HORN_LEGEND("Horn ZinPha  ")});
+const MemberTable kImpedance = HornTable(
+    kGroupImpedance, kOutputImpedance,
+    {KV_HORN_LEGEND("Horn Zin "), KV_HORN_LEGEND("Horn PowDem "), KV_HORN_LEGEND("Horn ZinPha  ")});
 
 #undef KV_HORN_LEGEND
 

@@ -46,9 +46,9 @@ constexpr int32_t kHornSegments = 32;
 
 template <typename T>
 struct HornSegmentTable {
-  T length{};                   // of every segment, L / 32 (m)
-  T area[kHornSegments]{};      // at the segment's start x_j = j L / 32 (m^2)
-  T radius[kHornSegments]{};    // of the circle of that area (m); the last is the mouth's
+  T length{};                 // of every segment, L / 32 (m)
+  T area[kHornSegments]{};    // at the segment's start x_j = j L / 32 (m^2)
+  T radius[kHornSegments]{};  // of the circle of that area (m); the last is the mouth's
 };
 
 // The table of a horn of length L (m) and throat area St (m^2) by the law: conical

@@ -95,13 +95,16 @@ TEST(HornThroatTest, ExponentialHornFollowsWebsterAndTheInfiniteHornAboveCutOff)
   // horn's resistance over a band of several ripples.
   for (double f = 1.2 * fc; f < 400.0; f *= 1.01) {
     const cx zth = SolveHorn(table, air, f).throat;
-    const cx fine = WebsterThroat(st, m, length, f, MouthLoad(2.0 * kTestPi * f / kC, table.radius[31]), 2000);
+    const cx fine =
+        WebsterThroat(st, m, length, f, MouthLoad(2.0 * kTestPi * f / kC, table.radius[31]), 2000);
     ASSERT_LT(std::fabs(std::log(std::abs(zth) / std::abs(fine))), 0.3) << f << " Hz";
   }
   double chain = 0.0, fine = 0.0, infinite = 0.0;
   for (double f = 2.0 * fc; f < 7.0 * fc; f += 0.25) {
     chain += SolveHorn(table, air, f).throat.real();
-    fine += WebsterThroat(st, m, length, f, MouthLoad(2.0 * kTestPi * f / kC, table.radius[31]), 2000).real();
+    fine +=
+        WebsterThroat(st, m, length, f, MouthLoad(2.0 * kTestPi * f / kC, table.radius[31]), 2000)
+            .real();
     infinite += rhoCs * std::sqrt(1.0 - (fc / f) * (fc / f));
   }
   EXPECT_NEAR(fine / infinite, 1.0, 0.05);
@@ -282,7 +285,8 @@ const RefusalRow kRefusals[] = {
      "Horn Overstuffed or Too Long"},
     {"conical law without a flare text", ComputeHornConeCurves, kFieldHornFlare, 0.0, 1, nullptr},
     {"no throat", ComputeHornResponseCurves, kFieldHornThroat, 0.0, 1, nullptr},
-    {"hyperbolic law without its cut-off", ComputeHornResponseCurves, kFieldHornF3, 0.0, 1, nullptr},
+    {"hyperbolic law without its cut-off", ComputeHornResponseCurves, kFieldHornF3, 0.0, 1,
+     nullptr},
     {"response without Le", ComputeHornResponseCurves, kFieldLe, 0.0, 1, nullptr},
     {"impedance without Z min", ComputeHornImpedanceCurves, kFieldZmin, 0.0, 1, nullptr},
     {"no rear chamber", ComputeHornConeCurves, kFieldRearVb, 0.0, 1, nullptr},
@@ -293,7 +297,7 @@ TEST_F(HornTest, RefusalsReturnOneShowTheirMessageAndLeaveTheStore) {
     SCOPED_TRACE(row.name);
     HornDesign h = TubeDesign();
     h.stuffing = 10.0;
-    h.law = std::string(row.name).rfind("conical", 0) == 0 ? int32_t(kHornConical)
+    h.law = std::string(row.name).rfind("conical", 0) == 0      ? int32_t(kHornConical)
             : std::string(row.name).rfind("hyperbolic", 0) == 0 ? int32_t(kHornHyperbolic)
                                                                 : int32_t(kHornExponential);
     SetHorn(h);
