@@ -989,7 +989,8 @@ PairCircuit SolvePair(bool rearVent, const BandpassDesign& b, double f) {
   const cx zpf = vent(b.frontV, b.frontF);
   const cx zpr = rearVent ? vent(b.rearV, b.rearF) : cx(1e300);
   const double ws = 2.0 * kTestPi * v.fs;
-  const double rat = d.bl * d.bl / (d.re * d.sd * d.sd) + d.ras + kRho * ws * ws / (2.0 * kTestPi * kC);
+  const double rat =
+      d.bl * d.bl / (d.re * d.sd * d.sd) + d.ras + kRho * ws * ws / (2.0 * kTestPi * kC);
   const cx zd = rat + j * w * d.mas + 1.0 / (j * w * d.cas);
   PairCircuit c;
   c.zrear = rearVent ? par(zbr, zpr) : zbr;
@@ -1083,7 +1084,8 @@ TEST_F(BandpassTest, Bp4AndBp5CurvesFollowTheDriverPairCircuit) {
     const DriverElements d = Elements(b.driver);
     double top = -1e9;
     for (int32_t i = 0; i < kGridPoints; ++i)
-      top = std::max(top, Level(FrequencyGrid[i], SolvePair(row.rearVent, b, FrequencyGrid[i]).radiated));
+      top = std::max(
+          top, Level(FrequencyGrid[i], SolvePair(row.rearVent, b, FrequencyGrid[i]).radiated));
     for (int32_t i = 0; i < kGridPoints; ++i) {
       const double f = FrequencyGrid[i], w = 2.0 * kTestPi * f;
       const PairCircuit c = SolvePair(row.rearVent, b, f);
@@ -1209,7 +1211,8 @@ TEST_F(BandpassTest, ImpedanceStoppedInItsFirstPassIsRefusedAndWritesNothing) {
     for (int32_t k = 0; k < kEnclosureSlotWords; ++k) EnclosureSlot(kKindZin, 0)[k] = 3.0f;
     SetDriverInt(Driver(), kFieldLastType, 77);
     EXPECT_EQ(member(0), 1);
-    for (int32_t k = 0; k < kEnclosureSlotWords; ++k) ASSERT_EQ(EnclosureSlot(kKindZin, 0)[k], 3.0f);
+    for (int32_t k = 0; k < kEnclosureSlotWords; ++k)
+      ASSERT_EQ(EnclosureSlot(kKindZin, 0)[k], 3.0f);
     EXPECT_EQ(EnclosureNextSlot[kKindZin], 0);
     EXPECT_EQ(DriverInt(Driver(), kFieldLastType), 77);
   }
