@@ -262,6 +262,59 @@ TEST_F(HornTest, SystemLevelFallsBelowTheExponentialHornsCutOff) {
   EXPECT_LT(at(fc / 2.0), at(2.0 * fc) - 6.0);
 }
 
+TEST_F(HornTest, IncludeLeDividesTheResponseByTheCoilsImpedance) {
+  SetHorn(TubeDesign());
+  ASSERT_EQ(ComputeHornResponseCurves(0), 0);
+  const std::vector<float> plain = LastCurve(kKindSystemSpl);
+  SetDriverInt(Driver(), kFieldIncludeLe, 1);
+  Text(Driver(), kFieldLe, 2.0);  // mH
+  // The isobaric pair halves Re, not this Le.
+  SetDriverInt(Driver(), kFieldIsobaric, 1);
+  ASSERT_EQ(ComputeHornResponseCurves(0), 0);
+  const std::vector<float> withLe = LastCurve(kKindSystemSpl);
+  SetDriverInt(Driver(), kFieldIncludeLe, 0);
+  ASSERT_EQ(ComputeHornResponseCurves(0), 0);
+  const std::vector<float> isobaric = LastCurve(kKindSystemSpl);
+  const double re = TubeDesign().driver.re * 0.5;
+  for (int32_t i = 0; i < kGridPoints; i += 10) {
+    const double w = 6.284 * FrequencyGrid[i];
+    ASSERT_NEAR(withLe[i] - isobaric[i], -20.0 * std::log10(std::abs(cx(re, w * 0.002)) / re), 0.01)
+        << "bin " << i;
+  }
+  EXPECT_GT(isobaric[400], plain[400]);
+}
+
+TEST_F(HornTest, ConfigurationsScaleTheResponseAndImpedanceOfTheScaledBox) {
+  // Each configuration against one driver typed with the configuration's own Pin and volume.
+  const struct {
+    int32_t configuration;
+    double pinShare, volumeShare;
+    double level;  // dB of the response over the single driver's
+    double impedance;
+  } rows[] = {
+      {1, 1.0, 0.5, 6.0206, 0.5}, {2, 0.25, 0.5, 6.0206, 2.0}, {3, 0.25, 0.25, 12.0412, 1.0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.configuration);
+    HornDesign single = TubeDesign();
+    single.driver.pin *= row.pinShare;
+    single.vb *= row.volumeShare;
+    SetHorn(single);
+    SetDriverInt(Driver(), kFieldConfiguration, 0);
+    ASSERT_EQ(ComputeHornResponseCurves(0), 0);
+    ASSERT_EQ(ComputeHornImpedanceCurves(0), 0);
+    const std::vector<float> spl = LastCurve(kKindSystemSpl), z = LastCurve(kKindZin);
+    SetHorn(TubeDesign());
+    SetDriverInt(Driver(), kFieldConfiguration, row.configuration);
+    ASSERT_EQ(ComputeHornResponseCurves(0), 0);
+    ASSERT_EQ(ComputeHornImpedanceCurves(0), 0);
+    const std::vector<float> spl2 = LastCurve(kKindSystemSpl), z2 = LastCurve(kKindZin);
+    for (int32_t i = 0; i < kGridPoints; i += 10) {
+      ASSERT_NEAR(spl2[i] - spl[i], row.level, 1e-3) << "bin " << i;
+      ASSERT_NEAR(z2[i], row.impedance * z[i], 1e-5 * z2[i]) << "bin " << i;
+    }
+  }
+}
+
 // ---- Refusals and messages ----------------------------------------------------------------
 
 struct RefusalRow {
