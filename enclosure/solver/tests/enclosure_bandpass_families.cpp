@@ -1075,7 +1075,13 @@ TEST_F(BandpassTest, Bp4AndBp5CurvesFollowTheDriverPairCircuit) {
     ASSERT_EQ(row.impedance(0), 0);
     // The front vent of BP5 runs 200 passes on half the power: sqrt(2) x the frame's 10 passes.
     ASSERT_EQ(row.frontVent(1), 0);
+    ASSERT_EQ(row.frontVent(3), 0);
     const double ventGain = row.rearVent ? std::sqrt(2.0) : 1.0;
+    // The front chamber's pressure takes the cones' term conjugated: both cones in BP4, one
+    // in BP5.
+    const double cones = row.rearVent ? 1.0 : 2.0;
+    const std::vector<float> pf = LastCurve(kKindFrontBoxPressure);
+    const float pfTop = *std::max_element(pf.begin(), pf.end());
     const std::vector<float> spl = LastCurve(kKindSystemSpl);
     const std::vector<float> x = LastCurve(kKindConeExcursion);
     const std::vector<float> vel = LastCurve(kKindConeVelocity);
@@ -1099,6 +1105,9 @@ TEST_F(BandpassTest, Bp4AndBp5CurvesFollowTheDriverPairCircuit) {
       ASSERT_NEAR(vel[i], 0.002 * w * x[i], 5e-4 * vel[i]) << "bin " << i;
       const double v = ventGain * std::sqrt(2.0) * std::abs(c.frontVent) / sp;
       ASSERT_NEAR(vv[i], v, 0.005 * v) << "bin " << i;
+      const double p = std::sqrt(2.0) * 101.351 / (b.frontV * 0.001) *
+                       std::abs(ventGain * (c.frontVent - cones * std::conj(c.u)) / w);
+      ASSERT_NEAR(pf[i], p, 0.01 * p + 1e-4 * pfTop) << "bin " << i;
       // Without the pair's halving: Re and the cone on one rear chamber and the front load.
       const cx za = d.ras + cx(0.0, w * d.mas) + 1.0 / cx(0.0, w * d.cas) + c.load;
       const double zt = std::abs(d.re + d.bl * d.bl / (d.sd * d.sd * za));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "crossover/solver/circuit_transfer.h"
 #include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/solver/horn_family.h"
 #include "enclosure/solver/tests/enclosure_fixture.h"
@@ -357,7 +358,11 @@ TEST_F(HornTest, RefusalsReturnOneShowTheirMessageAndLeaveTheStore) {
     Text(Driver(), row.field, row.value);
     FillStore();
     plat::ClearMessageBoxRecord();
+    // The crossover transfer is refreshed before any check (1 + 0j with the crossover off).
+    for (int32_t i = 0; i < kGridPoints; ++i) CircuitTransferBuffer[i] = {0.5f, 0.5f};
     EXPECT_EQ(row.member(0), row.result);
+    EXPECT_EQ(CircuitTransferBuffer[kGridPoints - 1].re, 1.0f);
+    EXPECT_EQ(CircuitTransferBuffer[0].im, 0.0f);
     if (row.result == 1) {
       EXPECT_TRUE(StoreUnchanged());
     }
