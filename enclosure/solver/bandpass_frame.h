@@ -52,6 +52,15 @@ struct BandpassMember {
   float k1 = 1.414f, k2 = 2.0f;   // vent-radius fallbacks on the second and third diameter
   float kappa[2] = {0.1f, 0.1f};  // share of the vent velocity the port non-linearity adds
   Vent vent = kFront;             // the vent a vent member reports
+  // The excursion's scale in the cone velocity, back EMF and closed-rear pressure (mm to m,
+  // doubled where the network halves the driver branch), and in the cone term of a chamber
+  // pressure.
+  float coneScale = 0.001f;
+  float chamberConeScale = 0.001f;
+  bool conjugateCone = false;  // the cone term of a chamber pressure taken conjugated
+  bool testRearFb = false;     // a closed rear chamber whose "Rear Box Fb" must still be set
+  int32_t passes = kDrivePasses;
+  float powerShare = 0.01f;  // share of Pin (Re + Rg) in the square of the drive
 };
 
 // The two chambers and their vents. The engine scales "the" volume by the configuration: here
@@ -59,6 +68,7 @@ struct BandpassMember {
 template <typename T>
 struct BandpassBox {
   bool rearVent = false;
+  bool testRearFb = false;
   T k1{}, k2{};
   T volumeScale{1};
   T v[2]{}, q[2]{}, fb[2]{}, qp{};
@@ -69,14 +79,14 @@ struct BandpassBox {
   T rp0[2]{}, mp0[2]{}, lv[2]{}, lt[2]{}, viscous[2]{}, rsh[2]{};
 
   BandpassBox(bool withRearVent, const BandpassMember& m)
-      : rearVent(withRearVent), k1(T(m.k1)), k2(T(m.k2)) {}
+      : rearVent(withRearVent), testRearFb(m.testRearFb), k1(T(m.k1)), k2(T(m.k2)) {}
 
   void Parse(const DriverRecord& r) {
     v[kRear] = T(DriverTextValue(r, kFieldRearVb)) * T(0.001);
     v[kFront] = T(DriverTextValue(r, kFieldFrontVb)) * T(0.001);
     q[kRear] = T(DriverTextValue(r, kFieldRearQb));
     q[kFront] = T(DriverTextValue(r, kFieldFrontQb));
-    fb[kRear] = rearVent ? T(DriverTextValue(r, kFieldRearFb)) : T(1);
+    fb[kRear] = rearVent || testRearFb ? T(DriverTextValue(r, kFieldRearFb)) : T(1);
     fb[kFront] = T(DriverTextValue(r, kFieldFrontFb));
     qp = T(DriverTextValue(r, kFieldPortQp));
     portDiameter = T(DriverTextValue(r, kFieldPortDiameter));
@@ -205,8 +215,9 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
   const ComplexPair* hx = member_engine::CrossoverTransfer();
   DriverValues<T> d;
   if (member_engine::PrepareMember(table.stages, d, box) != 0) return 1;
+  // A code the member does not have runs the whole grid (and leaves the transfer buffers)
+  // without storing a curve.
   float* out = member_engine::CodeSlot(table, code);
-  if (out == nullptr) return member_engine::FinishMember(table, box, code);
 
   T re, bl0;
   member_engine::BinDriverValues(d, re, bl0);
@@ -226,7 +237,8 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
     const Cx<T> h{hx[i].re, hx[i].im};
     p.hxAbs = member_engine::Abs(h);
     p.cas = d.cas0;
-    const member_engine::PassFactors<T> f = member_engine::BinPassFactors(d, re, p.w);
+    member_engine::PassFactors<T> f = member_engine::BinPassFactors(d, re, p.w);
+    if (m.powerShare != 0.01f) f.drive *= std::sqrt(T(m.powerShare) / T(0.01));
     Elements<T> e;
     e.zb[kRear] = box.Chamber(kRear, p.w);
     e.zb[kFront] = box.Chamber(kFront, p.w);
@@ -234,9 +246,10 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
     ResetVents(box, vents);
     T x = 0;
     Cx<T> sum, outSum, coneSum;
-    for (int32_t k = 0; k < kDrivePasses; ++k) {
+    for (int32_t k = 0; k < m.passes; ++k) {
       const Solution<T> head = PassHead<Net>(d, box, m, p, f, e, vents, bl0, bl, x, true);
-      coneSum = coneSum + (T(1000) * p.pg / (d.sd * p.w)) * head.y;
+      const Cx<T> cone = m.conjugateCone ? Cx<T>{head.y.re, -head.y.im} : head.y;
+      coneSum = coneSum + (T(1000) * p.pg / (d.sd * p.w)) * cone;
       if (member_engine::PassesEnd(bl, p.cas)) break;
       if (table.output == kOutputCone) continue;
       // Member step: the driver branch from the updated BL and Cas, the source as it was.
@@ -253,12 +266,14 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
 
     if (table.output == kOutputCone) {
       const T xc = d.isobaric ? x * T(1.4142) : x;
-      out[i] = code == 0 ? xc : (code == 1 ? T(0.001) * p.w * xc : T(0.001) * p.w * bl * xc);
+      const T scale = T(m.coneScale);
+      if (out) out[i] = code == 0 ? xc : (code == 1 ? scale * p.w * xc : scale * p.w * bl * xc);
       continue;
     }
     if (table.output == kOutputResponse) {
       const Cx<T> pr = (T(0.1) * gain * sum) * h;
       EnclosureTransferBuffer[i] = {pr.re, pr.im};
+      if (!out) continue;
       if (code == 0)
         out[i] = member_engine::Db(double(member_engine::Norm(pr)), 1e-16);
       else if (code == 1)
@@ -270,6 +285,7 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
     // Vent member: the air velocity of the vent and the cone displacement (mm) of the passes.
     const Cx<T> v = (T(0.1) * gain) * sum;
     const Cx<T> xi = T(0.1) * coneSum;
+    if (!out) continue;
     const T peak = T(1.414) * p.hxAbs;
     switch (code) {
       case 0:
@@ -285,12 +301,13 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
       case 3: {
         // Volume the vents' air moved out of the chamber less the volume the cone moved in
         // (both mm x m^2).
-        const Cx<T> dv = ((T(1000) / p.w) * box.sp * T(0.1) * gain) * outSum - d.sd * xi;
+        const Cx<T> dv = ((T(1000) / p.w) * box.sp * T(0.1) * gain) * outSum -
+                         (T(1000) * T(m.chamberConeScale) * d.sd) * xi;
         out[i] = peak * member_engine::Abs((T(101.351) / (T(1000) * ventVolume)) * dv);
         break;
       }
-      default:  // the closed rear chamber of BP1, from the cone excursion alone
-        out[i] = T(101.351) * d.sd * x / (T(1000) * rearVolume);
+      default:  // a closed rear chamber, from the cone excursion alone
+        out[i] = T(101.351) * T(m.coneScale) * d.sd * x / rearVolume;
         break;
     }
   }
@@ -310,8 +327,9 @@ int32_t RunImpedanceMember(const BandpassMember& m, int32_t code) {
   const T pinTyped = member_engine::Text<T>(kFieldPin);
   const T r5 = member_engine::Text<T>(kFieldModelR5) * 0.01;
   const T factor = d.configuration == 1 ? 0.5 : (d.configuration == 2 ? 2.0 : 1.0);
+  // A code the member does not have runs the whole grid (and leaves the transfer buffers)
+  // without storing a curve.
   float* out = member_engine::CodeSlot(table, code);
-  if (out == nullptr) return member_engine::FinishMember(table, box, code);
   T re, bl0;
   member_engine::BinDriverValues(d, re, bl0);
 
@@ -386,6 +404,7 @@ int32_t RunImpedanceMember(const BandpassMember& m, int32_t code) {
   for (int32_t i = 0; i < kGridPoints; ++i) {
     const Cx<T> z = zin[i];
     ImpedanceTransferBuffer[i] = {float(z.re), float(z.im)};
+    if (!out) continue;
     const T magnitude = member_engine::Abs(z);
     const T h2 = double(hx[i].re) * hx[i].re + double(hx[i].im) * hx[i].im;
     if (code == 0)

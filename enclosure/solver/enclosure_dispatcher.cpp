@@ -12,8 +12,11 @@
 #include "enclosure/solver/bp1_family.h"
 #include "enclosure/solver/bp2_family.h"
 #include "enclosure/solver/bp3_family.h"
+#include "enclosure/solver/bp4_family.h"
+#include "enclosure/solver/bp5_family.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_time_response.h"
+#include "enclosure/solver/horn_family.h"
 #include "enclosure/solver/passive_radiator_family.h"
 #include "enclosure/solver/sealed_family.h"
 #include "enclosure/solver/tl_vented_family.h"
@@ -341,6 +344,13 @@ void ResetEnclosureFamilies() {
   EnclosureFamilies[kTypeBP3] = {ComputeBP3ResponseCurves,  ComputeBP3ConeCurves,
                                  ComputeBP3ImpedanceCurves, nullptr,
                                  ComputeBP3FrontVentCurves, ComputeBP3RearVentCurves};
+  EnclosureFamilies[kTypeHorn] = {ComputeHornResponseCurves, ComputeHornConeCurves,
+                                  ComputeHornImpedanceCurves};
+  EnclosureFamilies[kTypeBP4] = {ComputeBP4ResponseCurves, ComputeBP4ConeCurves,
+                                 ComputeBP4ImpedanceCurves, nullptr, ComputeBP4PortCurves};
+  EnclosureFamilies[kTypeBP5] = {ComputeBP5ResponseCurves,  ComputeBP5ConeCurves,
+                                 ComputeBP5ImpedanceCurves, nullptr,
+                                 ComputeBP5FrontVentCurves, ComputeBP5RearVentCurves};
   EnclosureDispatch = EnclosureDispatchHooks{};
   EnclosureDispatch.repaintCurvePage = RepaintEnclosureDesign;
 }
@@ -351,6 +361,7 @@ const bool kFamiliesInstalled = (ResetEnclosureFamilies(), true);
 }  // namespace
 
 int32_t DispatchEnclosureCurves(float familyStart, float familyStop) {
+  ResetHornRefusalNotice();
   for (int32_t k = 0; k < kEnclosureCurveKinds; ++k)
     CopyFieldText(EnclosureSlotTitle(k, EnclosureCurrentSlot(k)), kLegendBytes, DriverFileTitle);
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -164,8 +165,9 @@ void FemVolume(DriverValues<T>& d, Box& box) {
 template <typename Box>
 bool BoxBeyondLimits(const Box& box) {
   if constexpr (requires { box.LimitMessage(); }) {
+    // An empty message is a refusal without one.
     if (const char* message = box.LimitMessage()) {
-      ShowEnclosureMessage(message);
+      if (*message != '\0') ShowEnclosureMessage(message);
       return true;
     }
   }
@@ -548,7 +550,8 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
   const T le = d.isobaric && st.readLe && st.isobaricHalvesLe ? d.le * T(0.5) : d.le;
   float* out = CodeSlot(member, code);
   const Cx<T> quarterTurn{std::cos(1.5707f), std::sin(1.5707f)};
-  const bool driverOnly = code == 3 || code == 4;
+  const bool driverOnly = (code == 3 || code == 4) && code < member.codeCount;
+  T carriedBl = binBl0;  // the BL the previous bin ended on (stages.carryBl)
   GroupDelayState gd;
 
   auto startBin = [&](BinWork<T>& b, int32_t i) {
@@ -563,7 +566,7 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
     b.excursionScale = T(1000) / (d.sd * p.w);
     box.BinStart(p);
     p.cas = d.cas0;
-    b.bl = b.bl0;
+    b.bl = st.carryBl ? carriedBl : b.bl0;
     if (!FemSolve(d, p, i)) return false;
     b.zvc = VoiceCoil(d, p.w, b.re, le, st.voiceCoil && d.includeLe);
     return true;
@@ -660,7 +663,8 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
     }
   };
 
-  const int32_t lanes = fem ? 1 : kPassLanes;
+  // A BL carried from bin to bin runs the bins one after the other.
+  const int32_t lanes = fem || st.carryBl ? 1 : kPassLanes;
   BinWork<T> work[kPassLanes];
   for (int32_t first = 0; first < kGridPoints; first += lanes) {
     const int32_t n = std::min(lanes, kGridPoints - first);
@@ -676,6 +680,7 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
       if (!any) break;
     }
     for (int32_t j = 0; j < n; ++j) finishBin(work[j], first + j);
+    carriedBl = work[n - 1].bl;
   }
   if (fem && EnclosureServices.progressEnd) EnclosureServices.progressEnd();
   return FinishMember(member, box, code);
@@ -699,6 +704,21 @@ int32_t RunImpedanceMember(const MemberTable& member, Box& box, int32_t code) {
   BinDriverValues(d, binRe, binBl0);
   float* out = CodeSlot(member, code);
   const T r5 = Text<T>(kFieldModelR5) * 0.01;
+  T carriedBl = binBl0;
+  // With stages.refuseStalledBin every bin is computed before anything is written.
+  std::array<Cx<T>, kGridPoints> held;
+  auto store = [&](int32_t i, Cx<T> zin) {
+    ImpedanceTransferBuffer[i] = {float(zin.re), float(zin.im)};
+    if (!out) return;
+    const T hx2 = double(hx[i].re) * hx[i].re + double(hx[i].im) * hx[i].im;
+    const T magnitude = std::sqrt(Norm(zin) + member.impedanceFloor);
+    if (code == 0)
+      out[i] = float(magnitude);
+    else if (code == 1)
+      out[i] = float(voltage * voltage * hx2 / magnitude);
+    else
+      out[i] = float(std::atan2(zin.im, zin.re) * kDegreesPerRadian);
+  };
   for (int32_t i = 0; i < kGridPoints; ++i) {
     PassState<T> p;
     p.f = FrequencyGrid[i];
@@ -712,7 +732,7 @@ int32_t RunImpedanceMember(const MemberTable& member, Box& box, int32_t code) {
     if (!FemSolve(d, p, i)) return 1;
 
     // First loop: the compliance the drive ramp sees, summed over the passes that count.
-    T bl = bl0, x = 0, casSum = 0;
+    T bl = st.carryBl ? carriedBl : bl0, x = 0, casSum = 0;
     for (int32_t k = 0; k < kDrivePasses; ++k) {
       TopOfPass(d, p, bl, factors);
       box.Excursion(p, d.portNonlinear);
@@ -721,12 +741,13 @@ int32_t RunImpedanceMember(const MemberTable& member, Box& box, int32_t code) {
       if (PassesEnd(bl, p.cas)) break;
       casSum += p.cas;
     }
+    if (st.refuseStalledBin && !(casSum > 0)) return 1;
 
     // Second loop: the motional impedance with that compliance held.
     box.BinStart(p);
     p.cas = 0.01 * casSum;
     p.portVelocity = 0;
-    bl = bl0;
+    if (!st.carryBl) bl = bl0;
     x = 0;
     Cx<T> zsum;
     for (int32_t k = 0; k < kDrivePasses && p.cas > 0; ++k) {
@@ -767,16 +788,14 @@ int32_t RunImpedanceMember(const MemberTable& member, Box& box, int32_t code) {
     }
     if (d.configuration == 1) zin = 0.5 * zin;
     if (d.configuration == 2) zin = 2.0 * zin;
-    ImpedanceTransferBuffer[i] = {float(zin.re), float(zin.im)};
-    if (!out) continue;
-    const T magnitude = std::sqrt(Norm(zin) + member.impedanceFloor);
-    if (code == 0)
-      out[i] = float(magnitude);
-    else if (code == 1)
-      out[i] = float(voltage * voltage * p.hxAbs * p.hxAbs / magnitude);
+    carriedBl = bl;
+    if (st.refuseStalledBin)
+      held[i] = zin;
     else
-      out[i] = float(std::atan2(zin.im, zin.re) * kDegreesPerRadian);
+      store(i, zin);
   }
+  if (st.refuseStalledBin)
+    for (int32_t i = 0; i < kGridPoints; ++i) store(i, held[i]);
   if (fem && EnclosureServices.progressEnd) EnclosureServices.progressEnd();
   return FinishMember(member, box, code);
 }

@@ -44,6 +44,12 @@ struct MemberStages {
   bool ratAfterUpdate = false;   // the response's driver resistance from the updated BL, Cas
   bool isobaricHalvesLe = true;  // an isobaric pair halves Le per bin
   bool lateLimitTest = false;    // the box's limit test after the semi-inductance entry
+
+  // Each bin's passes start from the BL the bin before ended on.
+  bool carryBl = false;
+  // Impedance: a bin whose first loop ends in its first pass refuses the whole curve.
+  bool refuseStalledBin = false;
+
   float pinFactor[4] = {1.0f, 1.0f, 0.25f, 0.25f};    // by configuration 0..3
   float volumeFactor[4] = {1.0f, 0.5f, 0.5f, 0.25f};  // by configuration 0..3
   float outputFactor[4] = {1.0f, 2.0f, 2.0f, 4.0f};   // drivers summed, without diffraction

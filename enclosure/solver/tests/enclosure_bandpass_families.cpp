@@ -1,4 +1,4 @@
-// The band-pass members BP1, BP2 and BP3 in their linear limit (non-linear options off, box,
+// The band-pass members BP1 to BP5 in their linear limit (non-linear options off, box,
 // leak and vent Q 1000) against the analogous circuit the test solves itself: the impedance
 // analogy with volume velocities, the cone as a pressure source behind its own acoustic
 // impedance between the rear node R and the front node F, the chambers and vents as branches
@@ -19,6 +19,8 @@
 #include "enclosure/solver/bp1_family.h"
 #include "enclosure/solver/bp2_family.h"
 #include "enclosure/solver/bp3_family.h"
+#include "enclosure/solver/bp4_family.h"
+#include "enclosure/solver/bp5_family.h"
 #include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/solver/tests/enclosure_fixture.h"
 
@@ -947,6 +949,330 @@ TEST_F(BandpassTest, DispatcherRunsTheThreeTypesUnderTheirTags) {
     EXPECT_GT(*std::max_element(spl, spl + kGridPoints), 60.0f);
   }
   EXPECT_EQ(DriverInt(Driver(), kFieldLastType), 5);
+}
+
+// ---- BP4 and BP5: a driver pair, each behind its own rear chamber, into one front chamber ----
+
+// The test's circuit of BP4 (closed rear chambers) and BP5 (vented rear chambers): two drivers
+// in parallel, each a source pg behind its cone and its own rear-chamber load, feed the front
+// node F loaded by the front chamber and its vent. Flow u per driver; what radiates is the
+// front vent, and for BP5 also both rear vents (drawn in where the front one blows out).
+struct PairCircuit {
+  cx u;          // one cone's volume velocity
+  cx zrear;      // one rear chamber's load
+  cx pf;         // front chamber pressure
+  cx frontVent;  // out of the front vent
+  cx rearVent;   // out of one rear vent (BP5)
+  cx radiated;
+  cx load;  // the load behind the cone the impedance sees (one rear chamber, the front load)
+};
+
+PairCircuit SolvePair(bool rearVent, const BandpassDesign& b, double f) {
+  const VentedDesign& v = b.driver;
+  const DriverElements d = Elements(v);
+  const double w = 2.0 * kTestPi * f;
+  const cx j(0.0, 1.0);
+  const double rc2 = kRho * kC * kC;
+  auto chamber = [&](double litres, double tuning) {
+    const double c = litres * 0.001 / rc2;
+    const double r = b.q / (2.0 * kTestPi * tuning * c);
+    return r / (1.0 + j * w * c * r);
+  };
+  auto vent = [&](double litres, double tuning) {
+    const double c = litres * 0.001 / rc2;
+    const double wb = 2.0 * kTestPi * tuning;
+    return 1.0 / (wb * c * b.q) + j * w / (wb * wb * c);
+  };
+  auto par = [](cx a, cx c) { return a * c / (a + c); };
+  const double rearRef = rearVent ? b.rearF : v.fs * std::sqrt(1.0 + v.vasLitres / b.rearV);
+  const cx zbr = chamber(b.rearV, rearRef), zbf = chamber(b.frontV, b.frontF);
+  const cx zpf = vent(b.frontV, b.frontF);
+  const cx zpr = rearVent ? vent(b.rearV, b.rearF) : cx(1e300);
+  const double ws = 2.0 * kTestPi * v.fs;
+  const double rat =
+      d.bl * d.bl / (d.re * d.sd * d.sd) + d.ras + kRho * ws * ws / (2.0 * kTestPi * kC);
+  const cx zd = rat + j * w * d.mas + 1.0 / (j * w * d.cas);
+  PairCircuit c;
+  c.zrear = rearVent ? par(zbr, zpr) : zbr;
+  const cx zfront = par(zbf, zpf);
+  // Both cones' flows meet in F: pg = u (zd + zrear) + pf with pf = 2 u zfront.
+  c.u = d.pg / (zd + c.zrear + 2.0 * zfront);
+  c.pf = 2.0 * c.u * zfront;
+  c.frontVent = c.pf / zpf;
+  c.rearVent = rearVent ? -c.u * c.zrear / zpr : cx(0.0);
+  c.radiated = c.frontVent + 2.0 * c.rearVent;
+  c.load = c.zrear + zfront;
+  return c;
+}
+
+TEST_F(BandpassTest, Bp4IsTheSymmetricFourthOrderBandPassWhenTheRearResonanceIsTheTuning) {
+  BandpassDesign b;
+  b.driver = Driver30();
+  b.rearV = 100.0 / 3.0;  // Fs sqrt(1 + Vas / Vr) = 60 Hz
+  b.frontF = 60.0;
+  b.frontV = 50.0;  // the pair halves the cone's share against the front chamber
+  SetBandpass(b);
+  ASSERT_EQ(ComputeBP4ResponseCurves(0), 0);
+  const std::vector<float> spl = LastCurve(kKindSystemSpl);
+  const double f0 = 60.0;
+  for (double r : {1.2, 1.5, 2.0, 3.0, 5.0, 10.0})
+    EXPECT_NEAR(At(spl, f0 * r), At(spl, f0 / r), 0.1) << "r " << r;
+  const double top = *std::max_element(spl.begin(), spl.end());
+  auto crossing = [&](double from, double to) {
+    for (int32_t k = 0; k + 1 < kGridPoints; ++k) {
+      const double a = spl[k] - top + 3.0, c = spl[k + 1] - top + 3.0;
+      if (FrequencyGrid[k] >= from && FrequencyGrid[k + 1] <= to && a * c <= 0.0)
+        return FrequencyGrid[k] *
+               std::pow(double(FrequencyGrid[k + 1]) / FrequencyGrid[k], a / (a - c));
+    }
+    return 0.0;
+  };
+  const double fl = crossing(2.0, f0), fh = crossing(f0, 2000.0);
+  ASSERT_GT(fl, 0.0);
+  ASSERT_GT(fh, 0.0);
+  EXPECT_NEAR(fl * fh / (f0 * f0), 1.0, 0.01);
+  EXPECT_NEAR(At(spl, f0 / 8.0) - At(spl, f0 / 16.0), 12.04, 0.3);
+  EXPECT_NEAR(At(spl, 8.0 * f0) - At(spl, 16.0 * f0), 12.04, 0.3);
+}
+
+struct PairRow {
+  const char* name;
+  bool rearVent;
+  int32_t (*response)(int32_t);
+  int32_t (*cone)(int32_t);
+  int32_t (*frontVent)(int32_t);
+  int32_t (*impedance)(int32_t);
+};
+
+const PairRow kPairs[] = {
+    {"BP4", false, ComputeBP4ResponseCurves, ComputeBP4ConeCurves, ComputeBP4PortCurves,
+     ComputeBP4ImpedanceCurves},
+    {"BP5", true, ComputeBP5ResponseCurves, ComputeBP5ConeCurves, ComputeBP5FrontVentCurves,
+     ComputeBP5ImpedanceCurves},
+};
+
+BandpassDesign PairDesign() {
+  BandpassDesign b;
+  b.driver = Driver30();
+  b.driver.pin = 10.0;
+  b.driver.qms = 8.0;
+  b.rearV = 50.0;
+  b.frontV = 30.0;
+  b.rearF = 40.0;
+  b.frontF = 80.0;
+  return b;
+}
+
+TEST_F(BandpassTest, Bp4AndBp5CurvesFollowTheDriverPairCircuit) {
+  const double sp = kTestPi * 0.05 * 0.05;  // "Port Diameter" 100 mm
+  for (const PairRow& row : kPairs) {
+    SCOPED_TRACE(row.name);
+    const BandpassDesign b = PairDesign();
+    SetBandpass(b);
+    ASSERT_EQ(row.response(0), 0);
+    ASSERT_EQ(row.cone(0), 0);
+    ASSERT_EQ(row.cone(1), 0);
+    ASSERT_EQ(row.impedance(0), 0);
+    // The front vent of BP5 runs 200 passes on half the power: sqrt(2) x the frame's 10 passes.
+    ASSERT_EQ(row.frontVent(1), 0);
+    ASSERT_EQ(row.frontVent(3), 0);
+    const double ventGain = row.rearVent ? std::sqrt(2.0) : 1.0;
+    // The front chamber's pressure takes the cones' term conjugated: both cones in BP4, one
+    // in BP5.
+    const double cones = row.rearVent ? 1.0 : 2.0;
+    const std::vector<float> pf = LastCurve(kKindFrontBoxPressure);
+    const float pfTop = *std::max_element(pf.begin(), pf.end());
+    const std::vector<float> spl = LastCurve(kKindSystemSpl);
+    const std::vector<float> x = LastCurve(kKindConeExcursion);
+    const std::vector<float> vel = LastCurve(kKindConeVelocity);
+    const std::vector<float> z = LastCurve(kKindZin);
+    const std::vector<float> vv = LastCurve(kKindFrontVentVelocity);
+    const DriverElements d = Elements(b.driver);
+    double top = -1e9;
+    for (int32_t i = 0; i < kGridPoints; ++i)
+      top = std::max(
+          top, Level(FrequencyGrid[i], SolvePair(row.rearVent, b, FrequencyGrid[i]).radiated));
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      const double f = FrequencyGrid[i], w = 2.0 * kTestPi * f;
+      const PairCircuit c = SolvePair(row.rearVent, b, f);
+      const double level = Level(f, c.radiated);
+      if (level > top - 60.0) {
+        ASSERT_NEAR(spl[i], level, 0.1) << "bin " << i;
+      }
+      const double ex = std::sqrt(2.0) * 1000.0 * std::abs(c.u) / (w * d.sd);
+      ASSERT_NEAR(x[i], ex, 0.005 * ex) << "bin " << i;
+      // The cone speed of the pair's members: 0.002 w X.
+      ASSERT_NEAR(vel[i], 0.002 * w * x[i], 5e-4 * vel[i]) << "bin " << i;
+      const double v = ventGain * std::sqrt(2.0) * std::abs(c.frontVent) / sp;
+      ASSERT_NEAR(vv[i], v, 0.005 * v) << "bin " << i;
+      const double p = std::sqrt(2.0) * 101.351 / (b.frontV * 0.001) *
+                       std::abs(ventGain * (c.frontVent - cones * std::conj(c.u)) / w);
+      ASSERT_NEAR(pf[i], p, 0.01 * p + 1e-4 * pfTop) << "bin " << i;
+      // Without the pair's halving: Re and the cone on one rear chamber and the front load.
+      const cx za = d.ras + cx(0.0, w * d.mas) + 1.0 / cx(0.0, w * d.cas) + c.load;
+      const double zt = std::abs(d.re + d.bl * d.bl / (d.sd * d.sd * za));
+      ASSERT_NEAR(z[i], zt, 0.005 * zt) << "bin " << i;
+    }
+  }
+}
+
+TEST_F(BandpassTest, Bp4RearChamberPressureIsTheConeVolumeOverTheRearVolume) {
+  const BandpassDesign b = PairDesign();
+  SetBandpass(b);
+  ASSERT_EQ(ComputeBP4ConeCurves(0), 0);
+  ASSERT_EQ(ComputeBP4PortCurves(4), 0);
+  const std::vector<float> x = LastCurve(kKindConeExcursion);
+  const std::vector<float> pr = LastCurve(kKindRearBoxPressure);
+  // 101.351 kPa x (2 x Sd x X in mm x 0.001) / Vr.
+  const double k = 101.351 * 0.002 * b.driver.Sd() / (b.rearV * 0.001);
+  for (int32_t i = 0; i < kGridPoints; i += 7) ASSERT_NEAR(pr[i], k * x[i], 5e-4 * k * x[i]);
+}
+
+// Six reactances (cone, two chambers, two vents' masses and the suspension) and the radiated
+// difference of the vents' flows: below both tunings that difference rises as s^2 and the
+// cone flow as s, the pressure as s^4; above both it falls as s^-2. The skirts add up to the
+// 36 dB per octave of a sixth-order system.
+TEST_F(BandpassTest, Bp5IsSixthOrderWithItsSkirtsOfTwentyFourAndTwelveDecibels) {
+  BandpassDesign b = PairDesign();
+  b.rearV = 80.0;
+  b.frontV = 20.0;
+  b.rearF = 35.0;
+  b.frontF = 90.0;
+  SetBandpass(b);
+  ASSERT_EQ(ComputeBP5ResponseCurves(0), 0);
+  const std::vector<float> spl = LastCurve(kKindSystemSpl);
+  EXPECT_NEAR(At(spl, 4.0) - At(spl, 2.0), 24.08, 0.5);
+  EXPECT_NEAR(At(spl, 1000.0) - At(spl, 2000.0), 12.04, 0.3);
+}
+
+TEST_F(BandpassTest, Bp5WithIdenticalChambersRadiatesNothingAndItsFrontVentIsLouder) {
+  BandpassDesign b = PairDesign();
+  b.rearV = b.frontV = 40.0;
+  b.rearF = b.frontF = 50.0;
+  SetBandpass(b);
+  ASSERT_EQ(ComputeBP5ResponseCurves(0), 0);
+  for (float v : LastCurve(kKindSystemSpl)) ASSERT_NEAR(v, -160.0f, 1e-3f);
+  ASSERT_EQ(ComputeBP5FrontVentCurves(2), 0);
+  ASSERT_EQ(ComputeBP5RearVentCurves(2), 0);
+  const std::vector<float> front = LastCurve(kKindFrontVentSpl);
+  const std::vector<float> rear = LastCurve(kKindRearVentSpl);
+  for (int32_t i = 0; i < kGridPoints; i += 25) {
+    EXPECT_GT(rear[i], -100.0f);
+    EXPECT_NEAR(front[i] - rear[i], 20.0 * std::log10(1.414), 0.01) << "bin " << i;
+  }
+}
+
+TEST_F(BandpassTest, Bp4AndBp5LegendsPensAndTypeWords) {
+  const struct {
+    int32_t (*member)(int32_t);
+    int32_t code, kind, type;
+    const char* legend;
+  } rows[] = {
+      {ComputeBP4ResponseCurves, 0, kKindSystemSpl, 6,
+       "BP4 SPL  Rear V=10.0Lt, Rear Q=7.0, Front V=10.0Lt, Front F=60.0Hz, Front Q=5.0"},
+      {ComputeBP4PortCurves, 1, kKindFrontVentVelocity, 6,
+       "BP4 FrAirVelRear V=10.0Lt, Rear Q=7.0, Front V=10.0Lt, Front F=60.0Hz, Front Q=5.0"},
+      {ComputeBP4ImpedanceCurves, 1, kKindPowerDemand, 6,
+       "BP4 PowDem V=10.0Lt, Rear Q=7.0, Front V=10.0Lt, Front F=60.0Hz, Front Q=5.0"},
+      {ComputeBP5ResponseCurves, 1, kKindSystemPhase, 7,
+       "BP5 Phase  Rear V=10.0Lt, Rear F=40.0Hz, Rear Q=7.0, Front V=10.0Lt, Front F=60.0Hz, "
+       "Front Q=5.0"},
+      {ComputeBP5RearVentCurves, 3, kKindRearBoxPressure, 7,
+       "BP5 ReEnPre Rear V=10.0Lt, Rear F=40.0Hz, Rear Q=7.0, Front V=10.0Lt, Front F=60.0Hz, "
+       "Front Q=5.0"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.legend);
+    BandpassDesign b = PairDesign();
+    b.rearV = b.frontV = 20.0;
+    b.frontF = 60.0;
+    SetBandpass(b);
+    Text(Driver(), kFieldRearQb, 7.0);
+    Text(Driver(), kFrontQb, 5.0);
+    SetDriverInt(Driver(), kFieldConfiguration, 1);  // "2 Drivers-Parallel": half each
+    SetDriverInt(Driver(), kFieldLastType, 0);
+    const int32_t slot = EnclosureNextSlot[row.kind];
+    ASSERT_EQ(row.member(row.code), 0);
+    EXPECT_STREQ(EnclosureSlotLegend(row.kind, slot), row.legend);
+    EXPECT_EQ(DriverInt(Driver(), kFieldLastType), row.type);
+  }
+}
+
+TEST_F(BandpassTest, Bp4TestsTheUnusedRearTuningOnlyInItsConeAndImpedanceMembers) {
+  const struct {
+    int32_t (*member)(int32_t);
+    int32_t result;
+  } rows[] = {{ComputeBP4ResponseCurves, 0},
+              {ComputeBP4PortCurves, 0},
+              {ComputeBP4ConeCurves, 1},
+              {ComputeBP4ImpedanceCurves, 1}};
+  for (const auto& row : rows) {
+    SetBandpass(PairDesign());
+    Text(Driver(), kFieldRearFb, 0.0);
+    EXPECT_EQ(row.member(0), row.result);
+  }
+}
+
+TEST_F(BandpassTest, ImpedanceStoppedInItsFirstPassIsRefusedAndWritesNothing) {
+  for (auto member : {ComputeBP4ImpedanceCurves, ComputeBP5ImpedanceCurves}) {
+    SetBandpass(PairDesign());
+    Text(Driver(), kFieldBl, 0.005);
+    for (int32_t k = 0; k < kEnclosureSlotWords; ++k) EnclosureSlot(kKindZin, 0)[k] = 3.0f;
+    SetDriverInt(Driver(), kFieldLastType, 77);
+    EXPECT_EQ(member(0), 1);
+    for (int32_t k = 0; k < kEnclosureSlotWords; ++k)
+      ASSERT_EQ(EnclosureSlot(kKindZin, 0)[k], 3.0f);
+    EXPECT_EQ(EnclosureNextSlot[kKindZin], 0);
+    EXPECT_EQ(DriverInt(Driver(), kFieldLastType), 77);
+  }
+}
+
+TEST_F(BandpassTest, AnUnknownCodeStillLeavesTheTransferPensAndTypeButNoCurve) {
+  const struct {
+    const char* name;
+    int32_t (*member)(int32_t);
+    int32_t code, kind, type;
+    bool impedance;
+  } rows[] = {{"BP4 response", ComputeBP4ResponseCurves, 3, kKindSystemSpl, 6, false},
+              {"BP5 response", ComputeBP5ResponseCurves, 3, kKindSystemSpl, 7, false},
+              {"BP5 impedance", ComputeBP5ImpedanceCurves, 5, kKindZin, 7, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetBandpass(PairDesign());
+    SetDriverInt(Driver(), kFieldLastType, 0);
+    for (int32_t i = 0; i < kGridPoints; ++i)
+      EnclosureTransferBuffer[i] = ImpedanceTransferBuffer[i] = {0.0f, 0.0f};
+    float* slot = EnclosureSlot(row.kind, 0);
+    slot[kSlotPenWord] = -1.0f;
+    ASSERT_EQ(row.member(row.code), 0);
+    EXPECT_EQ(DriverInt(Driver(), kFieldLastType), row.type);
+    EXPECT_NE(slot[kSlotPenWord], -1.0f);  // the kind's pen written
+    EXPECT_EQ(EnclosureNextSlot[row.kind], 0);
+    for (int32_t i = 0; i < kGridPoints; ++i) ASSERT_EQ(slot[i], 0.0f);
+    const ComplexPair* buffer = row.impedance ? ImpedanceTransferBuffer : EnclosureTransferBuffer;
+    for (int32_t i = 0; i < kGridPoints; i += 50) EXPECT_NE(buffer[i].re, 0.0f) << "bin " << i;
+  }
+}
+
+TEST_F(BandpassTest, DispatcherRunsBp4AndBp5UnderTheirTags) {
+  SetBandpass(PairDesign());
+  int32_t* selection = Driver().enclosure_plot_selection;
+  for (EnclosureType t : {kTypeBP4, kTypeBP5}) selection[kSelectionTypeFlags + t] = 1;
+  selection[kSelectionCurveSwitches + kSwitchSystemSpl] = 1;
+  selection[kSelectionCurveSwitches + kSwitchRearBoxPressure] = 1;
+  ASSERT_EQ(DispatchEnclosureCurves(0.0f, 0.0f), 0);
+  const char* names[2] = {"BP4 SPL  ", "BP5 SPL  "};
+  const char* boxes[2] = {"BP4 ReEnPre ", "BP5 ReEnPre "};
+  for (int32_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(names[k]);
+    const float* spl = EnclosureSlot(kKindSystemSpl, k);
+    EXPECT_EQ(spl[kSlotTagWord], float(9 + k));
+    EXPECT_EQ(EnclosureSlot(kKindRearBoxPressure, k)[kSlotTagWord], float(9 + k));
+    EXPECT_EQ(std::string(EnclosureSlotLegend(kKindSystemSpl, k)).rfind(names[k], 0), 0u);
+    EXPECT_EQ(std::string(EnclosureSlotLegend(kKindRearBoxPressure, k)).rfind(boxes[k], 0), 0u);
+    EXPECT_GT(*std::max_element(spl, spl + kGridPoints), 60.0f);
+  }
+  EXPECT_EQ(DriverInt(Driver(), kFieldLastType), 7);
 }
 
 }  // namespace

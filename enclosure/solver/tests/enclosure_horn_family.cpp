@@ -1,0 +1,439 @@
+// The horn-loaded box: its segment table against the flare laws' identities, its throat
+// against an independent fine-step solution of Webster's horn equation and the infinite
+// exponential horn, its members in a uniform-tube limit against the test's own circuit
+// (driver, closed rear chamber, the tube's closed-form transfer), the refusals and messages,
+// and the dispatcher's horn block.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "crossover/solver/circuit_transfer.h"
+#include "enclosure/solver/enclosure_dispatcher.h"
+#include "enclosure/solver/horn_family.h"
+#include "enclosure/solver/tests/enclosure_fixture.h"
+
+namespace kv::testing {
+namespace {
+
+using cx = std::complex<double>;
+
+// ---- Segment table ----------------------------------------------------------------------
+
+TEST(HornSegmentTableTest, FlareLawsFollowTheirClosedForms) {
+  const double st = 0.01, length = 2.4;
+  HornSegmentTable<double> conical, exponential, hyperbolic;
+  ASSERT_TRUE(BuildHornSegmentTable(int32_t(kHornConical), length, st, 7.0, 1.0, conical));
+  // cosh u + sinh u = e^u: the hyperbolic law with T = 1 is the exponential one with m = 2/x0.
+  const double x0 = 0.8;
+  ASSERT_TRUE(BuildHornSegmentTable(int32_t(kHornHyperbolic), length, st, 1.0, x0, hyperbolic));
+  ASSERT_TRUE(
+      BuildHornSegmentTable(int32_t(kHornExponential), length, st, 2.0 / x0, 1.0, exponential));
+  EXPECT_DOUBLE_EQ(conical.length, length / 32.0);
+  for (int32_t j = 0; j < kHornSegments; ++j) {
+    const double x = j * length / 32.0;
+    EXPECT_NEAR(conical.area[j], st * (1.0 + x) * (1.0 + x), 1e-12) << "row " << j;
+    EXPECT_NEAR(exponential.area[j], st * std::exp(2.0 * x / x0), 1e-12 * exponential.area[j]);
+    EXPECT_NEAR(hyperbolic.area[j], exponential.area[j], 1e-10 * exponential.area[j]);
+    EXPECT_NEAR(conical.radius[j], std::sqrt(conical.area[j] / 3.142), 1e-7 * conical.radius[j]);
+  }
+  // The mouth row begins at 31 L / 32, not at L.
+  EXPECT_NEAR(exponential.area[31], st * std::exp(2.0 * length * 31.0 / 32.0 / x0), 1e-9);
+  HornSegmentTable<double> none;
+  EXPECT_FALSE(BuildHornSegmentTable(int32_t(kHornTractrix), length, st, 1.0, 1.0, none));
+  EXPECT_FALSE(BuildHornSegmentTable(7, length, st, 1.0, 1.0, none));
+}
+
+// ---- Throat of a long exponential horn -----------------------------------------------------
+
+// Webster's equation for an exponential horn S(x) = St e^(m x), integrated by fourth-order
+// Runge-Kutta in n steps from the mouth (p = Zm U) back to the throat:
+// dp/dx = -j w rho U / S, dU/dx = -j w S p / (rho c^2). Returns p / U at the throat.
+cx WebsterThroat(double st, double m, double length, double f, cx zm, int32_t n) {
+  const double w = 2.0 * kTestPi * f;
+  const cx j(0.0, 1.0);
+  auto deriv = [&](double x, cx p, cx u, cx& dp, cx& du) {
+    const double s = st * std::exp(m * x);
+    dp = -j * w * kRho * u / s;
+    du = -j * w * s * p / (kRho * kC * kC);
+  };
+  cx p = zm, u = 1.0;
+  const double h = -length / n;
+  double x = length;
+  for (int32_t k = 0; k < n; ++k) {
+    cx dp1, du1, dp2, du2, dp3, du3, dp4, du4;
+    deriv(x, p, u, dp1, du1);
+    deriv(x + 0.5 * h, p + 0.5 * h * dp1, u + 0.5 * h * du1, dp2, du2);
+    deriv(x + 0.5 * h, p + 0.5 * h * dp2, u + 0.5 * h * du2, dp3, du3);
+    deriv(x + h, p + h * dp3, u + h * du3, dp4, du4);
+    p += h / 6.0 * (dp1 + 2.0 * dp2 + 2.0 * dp3 + dp4);
+    u += h / 6.0 * (du1 + 2.0 * du2 + 2.0 * du3 + du4);
+    x += h;
+  }
+  return p / u;
+}
+
+// The baffled-piston mouth load at the low-frequency limit, wave number k and mouth radius a,
+// with the value taken for pi.
+cx MouthLoad(double k, double a, double pi = kTestPi) {
+  return cx(kRho * kC * k * k / (2.0 * pi), kRho * kC * 8.0 / 3.0 * k / (pi * pi * a));
+}
+
+TEST(HornThroatTest, ExponentialHornFollowsWebsterAndTheInfiniteHornAboveCutOff) {
+  const double st = 0.005, m = 2.0, length = 3.0;
+  const double fc = m * kC / (4.0 * kTestPi);  // 54.75 Hz
+  HornSegmentTable<double> table;
+  ASSERT_TRUE(BuildHornSegmentTable(int32_t(kHornExponential), length, st, m, 1.0, table));
+  const LineStuffing<double> air = StuffingConstants(0.0);
+  const double rhoCs = kRho * kC / st;
+  // The Part's mouth (the low-frequency piston load) reflects strongly, so the throat ripples
+  // about the infinite horn with the horn's round trip. Point by point the 32 steps follow the
+  // continuous flare within the shift of their resonances; both average to the infinite
+  // horn's resistance over a band of several ripples.
+  for (double f = 1.2 * fc; f < 400.0; f *= 1.01) {
+    const cx zth = SolveHorn(table, air, f).throat;
+    const cx fine =
+        WebsterThroat(st, m, length, f, MouthLoad(2.0 * kTestPi * f / kC, table.radius[31]), 2000);
+    ASSERT_LT(std::fabs(std::log(std::abs(zth) / std::abs(fine))), 0.3) << f << " Hz";
+  }
+  double chain = 0.0, fine = 0.0, infinite = 0.0;
+  for (double f = 2.0 * fc; f < 7.0 * fc; f += 0.25) {
+    chain += SolveHorn(table, air, f).throat.real();
+    fine +=
+        WebsterThroat(st, m, length, f, MouthLoad(2.0 * kTestPi * f / kC, table.radius[31]), 2000)
+            .real();
+    infinite += rhoCs * std::sqrt(1.0 - (fc / f) * (fc / f));
+  }
+  EXPECT_NEAR(fine / infinite, 1.0, 0.05);
+  EXPECT_NEAR(chain / infinite, 1.0, 0.12);
+  // Below the cut-off the horn hardly loads the cone.
+  for (double f : {5.0, 10.0, 20.0}) {
+    const cx zth = SolveHorn(table, air, f).throat;
+    EXPECT_LT(zth.real(), 0.1 * rhoCs) << f;
+  }
+}
+
+// ---- Members in the uniform-tube limit ------------------------------------------------------
+
+struct HornDesign {
+  VentedDesign driver;
+  double vb = 40.0, qb = 1000.0;  // rear chamber (litres)
+  double length = 1.5, stuffing = 0.0;
+  double throatRatio = 0.5;  // St / Sd
+  double flare = 1e-6;       // exponential: a tube of the throat's area
+  int32_t law = kHornExponential;
+};
+
+class HornTest : public EnclosureTest {
+ protected:
+  void SetHorn(const HornDesign& h) {
+    SetVented(h.driver);
+    DriverRecord& r = Driver();
+    Text(r, kFieldRearVb, h.vb);
+    Text(r, kFieldRearQb, h.qb);
+    Text(r, kFieldLineLength, h.length);
+    Text(r, kFieldLineStuffing, h.stuffing);
+    Text(r, kFieldHornFlare, h.flare);
+    Text(r, kFieldHornThroat, h.throatRatio);
+    Text(r, kFieldHornF3, 20.0);
+    SetDriverInt(r, kFieldHornType, h.law);
+  }
+  // Every slot, legend and counter filled with earlier values; true when all are as they were.
+  void FillStore() {
+    for (int32_t s = 0; s < kEnclosureCurveKinds * kEnclosureSlotsPerKind; ++s) {
+      for (int32_t k = 0; k < kEnclosureSlotWords; ++k) EnclosureCurveStore[s][k] = float(s - k);
+      std::snprintf(EnclosureCurveLegends[s], kLegendBytes, "earlier %d", int(s));
+    }
+    for (int32_t k = 0; k < kEnclosureCurveKinds; ++k) EnclosureNextSlot[k] = 0;
+    SetDriverInt(Driver(), kFieldLastType, 77);
+  }
+  bool StoreUnchanged() const {
+    for (int32_t s = 0; s < kEnclosureCurveKinds * kEnclosureSlotsPerKind; ++s) {
+      for (int32_t k = 0; k < kEnclosureSlotWords; ++k)
+        if (EnclosureCurveStore[s][k] != float(s - k)) return false;
+      if (std::string(EnclosureCurveLegends[s]) != "earlier " + std::to_string(s)) return false;
+    }
+    for (int32_t k = 0; k < kEnclosureCurveKinds; ++k)
+      if (EnclosureNextSlot[k] != 0) return false;
+    return DriverInt(*CurrentDriverRecord, kFieldLastType) == 77;
+  }
+};
+
+// The test's circuit at f: the cone between its source and the sum of the tube's throat
+// impedance and the rear chamber, the tube's mouth flow by its transfer matrix.
+struct HornCircuit {
+  cx u;      // cone volume velocity at full drive sqrt(Pin Re) BL / (Re Sd)
+  cx mouth;  // volume velocity leaving the mouth
+  cx zin;    // electrical input impedance
+};
+
+HornCircuit SolveTube(const HornDesign& h, double f) {
+  const VentedDesign& v = h.driver;
+  // The frame's own 2 pi (6.284) and pi (3.142): the tube's quarter-wave resonance is sharp
+  // enough that the rounding would show.
+  const double w = 6.284 * f, k = w / kC;
+  const cx j(0.0, 1.0);
+  const double radius = v.diameterCm * 0.005;
+  const double sd = 3.142 * radius * radius, mas = v.Mms() / (sd * sd);
+  const double cas = v.vasLitres * 0.001 / (kRho * kC * kC);
+  const double ws = 1.0 / std::sqrt(mas * cas);
+  const double ras = ws * v.Mms() / v.qms / (sd * sd);
+  const double bl = v.Bl();
+  const double st = h.throatRatio * sd;
+  const cx zm = MouthLoad(k, std::sqrt(st / 3.142), 3.142);
+  const double zs = kRho * kC / st;
+  // Uniform tube: p0 = pL cos kL + j Zs UL sin kL, U0 = UL cos kL + j (pL / Zs) sin kL.
+  const double ckl = std::cos(k * h.length), skl = std::sin(k * h.length);
+  const cx p0 = zm * ckl + j * zs * skl;  // per unit mouth flow
+  const cx u0 = ckl + j * (zm / zs) * skl;
+  const cx zth = p0 / u0;
+  const double cab = h.vb * 0.001 / (kRho * kC * kC);
+  const double wc = ws * std::sqrt(v.vasLitres / h.vb + 1.0);
+  const double rab = h.qb / (wc * cab);
+  const cx zb = rab / (1.0 + j * w * cab * rab);
+  const cx zcone = ras + j * w * mas + 1.0 / (j * w * cas);
+  const double rad = kRho * ws * ws / (6.284 * kC);
+  const double pg = std::sqrt(v.pin * v.re) * bl / (v.re * sd);
+  HornCircuit c;
+  c.u = pg / (zcone + bl * bl / (v.re * sd * sd) + rad + zth + zb);
+  c.mouth = c.u / u0;
+  c.zin = v.re + bl * bl / (sd * sd * (zcone + zth + zb));
+  return c;
+}
+
+HornDesign TubeDesign() {
+  HornDesign h;
+  h.driver.fs = 30.0;
+  h.driver.qes = 0.5;
+  h.driver.qms = 8.0;
+  h.driver.pin = 10.0;
+  // The cone and impedance members want stuffing: this much is no loss, not even at the sharp
+  // peak of the driver's resonance.
+  h.stuffing = 1e-6;
+  return h;
+}
+
+TEST_F(HornTest, MembersFollowTheCircuitOfADriverOnAUniformTube) {
+  const HornDesign h = TubeDesign();
+  SetHorn(h);
+  ASSERT_EQ(ComputeHornResponseCurves(0), 0);
+  ASSERT_EQ(ComputeHornConeCurves(0), 0);
+  ASSERT_EQ(ComputeHornConeCurves(3), 0);
+  ASSERT_EQ(ComputeHornImpedanceCurves(0), 0);
+  const std::vector<float> spl = LastCurve(kKindSystemSpl);
+  const std::vector<float> x = LastCurve(kKindConeExcursion);
+  const std::vector<float> box = LastCurve(kKindRearBoxPressure);
+  const std::vector<float> z = LastCurve(kKindZin);
+  const double radius = h.driver.diameterCm * 0.005, sd = 3.142 * radius * radius;
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const double f = FrequencyGrid[i];
+    const HornCircuit c = SolveTube(h, f);
+    // The pressure 280000 f U / Re of the mouth's flow, through the coil's Re.
+    const double level = 20.0 * std::log10(280000.0 * f * std::abs(c.mouth) / h.driver.re);
+    ASSERT_NEAR(spl[i], level, 0.1) << "bin " << i;
+    const double ex = std::sqrt(2.0) * 1000.0 * std::abs(c.u) / (6.284 * f * sd);
+    ASSERT_NEAR(x[i], ex, 0.005 * ex) << "bin " << i;
+    // 101.351 kPa x the swept volume 0.001 Sd X over Vb.
+    const double p = 101.351 * 0.001 * sd * x[i] / (h.vb * 0.001);
+    ASSERT_NEAR(box[i], p, 5e-4 * p) << "bin " << i;
+    ASSERT_NEAR(z[i], std::abs(c.zin), 0.005 * std::abs(c.zin)) << "bin " << i;
+  }
+}
+
+TEST_F(HornTest, SystemLevelFallsBelowTheExponentialHornsCutOff) {
+  HornDesign h = TubeDesign();
+  h.length = 3.0;
+  h.flare = 2.0;  // fc = m c / (4 pi) = 54.75 Hz
+  h.throatRatio = 0.1;
+  h.vb = 20.0;
+  SetHorn(h);
+  ASSERT_EQ(ComputeHornResponseCurves(0), 0);
+  const std::vector<float> spl = LastCurve(kKindSystemSpl);
+  auto at = [&](double f) {
+    int32_t k = 0;
+    while (k + 1 < kGridPoints && FrequencyGrid[k] < f) ++k;
+    return double(spl[k]);
+  };
+  const double fc = 2.0 * kC / (4.0 * kTestPi);
+  EXPECT_LT(at(fc / 4.0), at(2.0 * fc) - 15.0);
+  EXPECT_LT(at(fc / 2.0), at(2.0 * fc) - 6.0);
+}
+
+TEST_F(HornTest, IncludeLeDividesTheResponseByTheCoilsImpedance) {
+  SetHorn(TubeDesign());
+  ASSERT_EQ(ComputeHornResponseCurves(0), 0);
+  const std::vector<float> plain = LastCurve(kKindSystemSpl);
+  SetDriverInt(Driver(), kFieldIncludeLe, 1);
+  Text(Driver(), kFieldLe, 2.0);  // mH
+  // The isobaric pair halves Re, not this Le.
+  SetDriverInt(Driver(), kFieldIsobaric, 1);
+  ASSERT_EQ(ComputeHornResponseCurves(0), 0);
+  const std::vector<float> withLe = LastCurve(kKindSystemSpl);
+  SetDriverInt(Driver(), kFieldIncludeLe, 0);
+  ASSERT_EQ(ComputeHornResponseCurves(0), 0);
+  const std::vector<float> isobaric = LastCurve(kKindSystemSpl);
+  const double re = TubeDesign().driver.re * 0.5;
+  for (int32_t i = 0; i < kGridPoints; i += 10) {
+    const double w = 6.284 * FrequencyGrid[i];
+    ASSERT_NEAR(withLe[i] - isobaric[i], -20.0 * std::log10(std::abs(cx(re, w * 0.002)) / re), 0.01)
+        << "bin " << i;
+  }
+  EXPECT_GT(isobaric[400], plain[400]);
+}
+
+TEST_F(HornTest, ConfigurationsScaleTheResponseAndImpedanceOfTheScaledBox) {
+  // Each configuration against one driver typed with the configuration's own Pin and volume.
+  const struct {
+    int32_t configuration;
+    double pinShare, volumeShare;
+    double level;  // dB of the response over the single driver's
+    double impedance;
+  } rows[] = {
+      {1, 1.0, 0.5, 6.0206, 0.5}, {2, 0.25, 0.5, 6.0206, 2.0}, {3, 0.25, 0.25, 12.0412, 1.0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.configuration);
+    HornDesign single = TubeDesign();
+    single.driver.pin *= row.pinShare;
+    single.vb *= row.volumeShare;
+    SetHorn(single);
+    SetDriverInt(Driver(), kFieldConfiguration, 0);
+    ASSERT_EQ(ComputeHornResponseCurves(0), 0);
+    ASSERT_EQ(ComputeHornImpedanceCurves(0), 0);
+    const std::vector<float> spl = LastCurve(kKindSystemSpl), z = LastCurve(kKindZin);
+    SetHorn(TubeDesign());
+    SetDriverInt(Driver(), kFieldConfiguration, row.configuration);
+    ASSERT_EQ(ComputeHornResponseCurves(0), 0);
+    ASSERT_EQ(ComputeHornImpedanceCurves(0), 0);
+    const std::vector<float> spl2 = LastCurve(kKindSystemSpl), z2 = LastCurve(kKindZin);
+    for (int32_t i = 0; i < kGridPoints; i += 10) {
+      ASSERT_NEAR(spl2[i] - spl[i], row.level, 1e-3) << "bin " << i;
+      ASSERT_NEAR(z2[i], row.impedance * z[i], 1e-5 * z2[i]) << "bin " << i;
+    }
+  }
+}
+
+// ---- Refusals and messages ----------------------------------------------------------------
+
+struct RefusalRow {
+  const char* name;
+  int32_t (*member)(int32_t);
+  int32_t field;  // a text, or -1 for the law word
+  double value;
+  int32_t result;
+  const char* message;  // null: none
+};
+
+const RefusalRow kRefusals[] = {
+    {"cone, empty horn", ComputeHornConeCurves, kFieldLineStuffing, 0.0, 1, nullptr},
+    {"impedance, empty horn", ComputeHornImpedanceCurves, kFieldLineStuffing, 0.0, 1, nullptr},
+    {"response, empty horn", ComputeHornResponseCurves, kFieldLineStuffing, 0.0, 0, nullptr},
+    {"stuffing at the limit", ComputeHornConeCurves, kFieldLineStuffing, 90.0, 0, nullptr},
+    {"stuffing beyond it", ComputeHornConeCurves, kFieldLineStuffing, 90.01, 1,
+     "Horn Overstuffed or Too Long"},
+    {"length at the limit", ComputeHornImpedanceCurves, kFieldLineLength, 20.0, 0, nullptr},
+    {"length beyond it", ComputeHornResponseCurves, kFieldLineLength, 20.01, 1,
+     "Horn Overstuffed or Too Long"},
+    {"conical law without a flare text", ComputeHornConeCurves, kFieldHornFlare, 0.0, 1, nullptr},
+    {"no throat", ComputeHornResponseCurves, kFieldHornThroat, 0.0, 1, nullptr},
+    {"hyperbolic law without its cut-off", ComputeHornResponseCurves, kFieldHornF3, 0.0, 1,
+     nullptr},
+    {"response without Le", ComputeHornResponseCurves, kFieldLe, 0.0, 1, nullptr},
+    {"impedance without Z min", ComputeHornImpedanceCurves, kFieldZmin, 0.0, 1, nullptr},
+    {"no rear chamber", ComputeHornConeCurves, kFieldRearVb, 0.0, 1, nullptr},
+};
+
+TEST_F(HornTest, RefusalsReturnOneShowTheirMessageAndLeaveTheStore) {
+  for (const RefusalRow& row : kRefusals) {
+    SCOPED_TRACE(row.name);
+    HornDesign h = TubeDesign();
+    h.stuffing = 10.0;
+    h.law = std::string(row.name).rfind("conical", 0) == 0      ? int32_t(kHornConical)
+            : std::string(row.name).rfind("hyperbolic", 0) == 0 ? int32_t(kHornHyperbolic)
+                                                                : int32_t(kHornExponential);
+    SetHorn(h);
+    Text(Driver(), row.field, row.value);
+    FillStore();
+    plat::ClearMessageBoxRecord();
+    // The crossover transfer is refreshed before any check (1 + 0j with the crossover off).
+    for (int32_t i = 0; i < kGridPoints; ++i) CircuitTransferBuffer[i] = {0.5f, 0.5f};
+    EXPECT_EQ(row.member(0), row.result);
+    EXPECT_EQ(CircuitTransferBuffer[kGridPoints - 1].re, 1.0f);
+    EXPECT_EQ(CircuitTransferBuffer[0].im, 0.0f);
+    if (row.result == 1) {
+      EXPECT_TRUE(StoreUnchanged());
+    }
+    if (row.message)
+      EXPECT_EQ(Shown(), std::vector<std::string>{row.message});
+    else
+      EXPECT_TRUE(Shown().empty());
+  }
+}
+
+TEST_F(HornTest, ImpedanceWhosePassesStopAtOnceIsRefusedAndWritesNothing) {
+  SetHorn(TubeDesign());
+  Text(Driver(), kFieldBl, 0.005);
+  FillStore();
+  EXPECT_EQ(ComputeHornImpedanceCurves(0), 1);
+  EXPECT_TRUE(StoreUnchanged());
+  // The response's passes end at once too: its level is the floor.
+  EXPECT_EQ(ComputeHornResponseCurves(0), 0);
+  for (float v : LastCurve(kKindSystemSpl)) ASSERT_NEAR(v, -160.0f, 1e-3f);
+}
+
+TEST_F(HornTest, TractrixIsRefusedWithOneMessagePerPlot) {
+  HornDesign h = TubeDesign();
+  h.law = kHornTractrix;
+  SetHorn(h);
+  int32_t* selection = Driver().enclosure_plot_selection;
+  selection[kSelectionTypeFlags + kTypeHorn] = 1;
+  for (int32_t sw : {kSwitchSystemSpl, kSwitchImpedance, kSwitchConeExcursion, kSwitchBackEmf})
+    selection[kSelectionCurveSwitches + sw] = 1;
+  for (int32_t plot = 0; plot < 2; ++plot) {
+    SCOPED_TRACE(plot);
+    FillStore();
+    plat::ClearMessageBoxRecord();
+    // The dispatcher marks its slots visible and tagged before each call: look at values only.
+    EXPECT_EQ(DispatchEnclosureCurves(0.0f, 0.0f), 1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Option Not Implemented In This Release"});
+    for (int32_t kind : {kKindSystemSpl, kKindZin, kKindConeExcursion, kKindBackEmf}) {
+      const float* s = EnclosureSlot(kind, 0);
+      const int32_t n = kind * kEnclosureSlotsPerKind;
+      for (int32_t i = 0; i < kGridPoints; ++i) ASSERT_EQ(s[i], float(n - i)) << kind;
+      EXPECT_EQ(EnclosureNextSlot[kind], 0);
+    }
+    EXPECT_EQ(DriverInt(Driver(), kFieldLastType), 77);
+  }
+}
+
+TEST_F(HornTest, DispatcherRunsTheHornUnderItsTagWithItsLegends) {
+  HornDesign h = TubeDesign();
+  h.vb = 30.0;
+  h.qb = 7.0;
+  SetHorn(h);
+  SetDriverInt(Driver(), kFieldConfiguration, 1);  // two drivers: half the volume each
+  int32_t* selection = Driver().enclosure_plot_selection;
+  selection[kSelectionTypeFlags + kTypeHorn] = 1;
+  for (int32_t sw : {kSwitchSystemSpl, kSwitchBackEmf, kSwitchImpPhase})
+    selection[kSelectionCurveSwitches + sw] = 1;
+  ASSERT_EQ(DispatchEnclosureCurves(0.0f, 0.0f), 0);
+  const struct {
+    int32_t kind;
+    const char* legend;
+  } rows[] = {{kKindSystemSpl, "Horn SPL  Rear V=15.0Lt, Rear Q=7.0"},
+              {kKindBackEmf, "Horn BackEMF  Rear V=15.0Lt, Rear Q=7.0"},
+              {kKindZinPhase, "Horn ZinPha  Rear V=15.0Lt, Rear Q=7.0"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.legend);
+    EXPECT_EQ(EnclosureSlot(row.kind, 0)[kSlotTagWord], 5.0f);
+    EXPECT_STREQ(EnclosureSlotLegend(row.kind, 0), row.legend);
+    EXPECT_EQ(EnclosureNextSlot[row.kind], 1);
+  }
+  EXPECT_EQ(DriverInt(Driver(), kFieldLastType), 10);
+}
+
+}  // namespace
+}  // namespace kv::testing
