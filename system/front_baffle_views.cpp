@@ -219,7 +219,8 @@ void PaintDiagram(plat::Dc& dc, const BaffleViewGeometry& g, PolarPlane plane, d
   dc.SelectBrush(plat::HollowBrush());
   for (int32_t k = 9; k >= 1; k--) {
     const int32_t rx = Round(k * g.q), ry = Round(k * g.r);
-    dc.Arc(cx - rx, cy - ry, cx + rx, cy + ry, cx, cy + ry, cx, cy - ry);
+    // The box's right and bottom edges lie outside the ellipse: one pixel more reaches them.
+    dc.Arc(cx - rx, cy - ry, cx + rx + 1, cy + ry + 1, cx, cy + ry, cx, cy - ry);
   }
   dc.SelectBrush(old_brush);
   // Rays and their labels: negative angles up, positive down.
