@@ -30,6 +30,7 @@
 #include "system/solver/system_response.h"
 #include "system/front_baffle_views.h"
 #include "system/polar_curve_store.h"
+#include "system/polar_set_generation.h"
 #include "system/solver/system_power_at_bin.h"
 #include "system/solver/tests/two_way_fixture.h"
 #include "system/system_polar_dialog.h"
@@ -391,6 +392,51 @@ TEST_F(PolarDialog, UserPathSweepTweakAndClear) {
   for (int32_t y = 0; y < client.Height(); ++y)
     for (int32_t x = 0; x < client.Width() / 2; ++x)
       ASSERT_NE(cleared.Pixel(x, y), PenColour(0)) << x << ", " << y;
+}
+
+// In modes 2 and 4 the sweep at Fo and the generated vertical set agree at the 36 listening
+// angles they share (0 to 175 in 5-degree steps), and the project curve of that set, drawn at Fo,
+// lies on the sweep's trace.
+TEST_F(PolarDialog, SweepMeetsTheGeneratedSet) {
+  Prepare();
+  const plat::Hwnd dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  Press(dialog, kSpVertical);
+  Press(dialog, kSpHorizontal);
+  ASSERT_TRUE(plat::TypeText(dialog, kSpFo, "1500"));
+  const int32_t n = FoBin();
+  const plat::Hwnd window = WindowHandle(kWinSystemPolarPlots);
+  for (const int32_t mode : {kPlotOffAxisDiffraction, kPlotOffAxisFiltered}) {
+    SCOPED_TRACE(mode);
+    ResponsePlotMode = mode;
+    plat::ClearMessageBoxRecord();
+    ASSERT_EQ(GeneratePolarSet(false), 1);
+    ASSERT_TRUE(plat::SelectRow(dialog, kSpPlotMode, mode));
+    Press(dialog, kSpClear);
+    Press(dialog, kSpCalculate);
+    ASSERT_TRUE(Shown().empty()) << Shown().front();
+    const double s = PolarRingResolution();
+    for (int32_t k = 0; k < 36; ++k) {
+      const double project = ProjectVerticalPolarRow(*ProjectSlotRecord(0), k)[1 + n];
+      if (project < -35.0) continue;  // the sweep's radius stops at the centre
+      const double swept = (PolarOverlayCurves[0][5 * k] - 160.0) * s / 20.0;
+      EXPECT_NEAR(swept, project, 0.01) << 5 * k;
+    }
+    plat::InvalidateWindow(window);
+    plat::UpdateWindow(window);
+    plat::PumpMessages();
+    plat::Dc* dc = plat::GetDc(window);
+    ASSERT_NE(dc, nullptr);
+    const plat::Rect client = plat::GetClientRect(window);
+    DrawProjectPolarCurves(*dc, client.Width(), client.Height(), 1);
+    plat::ReleaseDc(window, dc);
+    const plat::Image image = plat::CaptureClientArea(window);
+    const BaffleViewGeometry g = BaffleViewGeometryOf(client.Width(), client.Height());
+    for (const int32_t k : {4, 12, 18, 24, 32}) {
+      const plat::Point p = g.At(PolarPlane::Vertical, PolarOverlayCurves[0][5 * k], 5 * k - 90.0);
+      EXPECT_TRUE(InkNear(image, p.x, p.y, plat::Rgb(0, 0, 164))) << "project at " << 5 * k;
+    }
+  }
 }
 
 // The dialog's commands as one table of effects.
