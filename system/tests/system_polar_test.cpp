@@ -439,6 +439,35 @@ TEST_F(PolarDialog, SweepMeetsTheGeneratedSet) {
   }
 }
 
+// Bad texts: a Fo that does not parse selects bin 0, one above the grid bin 749, each legend
+// naming its bin; a resolution below 0.1 leaves the sweeps without effect.
+TEST_F(PolarDialog, BadTexts) {
+  Prepare();
+  const plat::Hwnd dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  Press(dialog, kSpVertical);
+  Press(dialog, kSpHorizontal);
+  struct Case {
+    const char* fo;
+    int32_t bin;
+  };
+  int32_t record = 0;
+  for (const Case c : {Case{"abc", 0}, Case{"999999", 749}}) {
+    ASSERT_TRUE(plat::ReplaceText(dialog, kSpFo, c.fo));
+    Press(dialog, kSpCalculate);
+    char legend[64];
+    std::snprintf(legend, sizeof legend, "SPL at %.1f Hz", double(FrequencyGrid[c.bin]));
+    EXPECT_STREQ(VerticalPolarLegends[record], legend) << c.fo;
+    record++;
+  }
+  for (const char* resolution : {"0", "abc", "0.05"}) {
+    CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplResolution], resolution);
+    Press(dialog, kSpCalculate);
+    EXPECT_EQ(NextPolarOverlaySlot[0], record) << resolution;
+    EXPECT_STREQ(VerticalPolarLegends[record], "") << resolution;
+  }
+}
+
 // The dialog's commands as one table of effects.
 TEST_F(PolarDialog, CommandTable) {
   Prepare();
