@@ -1,6 +1,9 @@
 // The polar plots dialog.
 #include "system/system_polar_dialog.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -40,6 +43,8 @@ namespace kv {
 int32_t PolarDataSource = 6;
 int32_t PolarTrackComponent = 0;
 int32_t PolarTweakHost = 0;
+char PolarLowestLevelText[11] = "45.0";
+char PolarStepUpText[11] = "1.3";
 const int32_t kPolarMarkTops[19] = {2,   20,  40,  58,  76,  95,  114, 133, 152, 171,
                                     190, 209, 228, 247, 266, 284, 303, 321, 339};
 
@@ -92,46 +97,67 @@ void ShowSourceModel(plat::Hwnd dialog, int32_t first, int32_t second) {
   plat::CheckDlgButton(dialog, second, SourceModel() != 1);
 }
 
-void DrawMarks(plat::Dc& left, plat::Dc& right, bool horizontal) {
-  for (const bool is_left : {true, false}) {
-    plat::Dc& dc = is_left ? left : right;
-    const plat::Brush old = dc.CurrentBrush();
-    for (int32_t row = 0; row < (is_left ? 19 : 18); row++) {
-      const int32_t b = is_left ? 18 - row : 19 + row;
-      dc.SelectBrush(plat::SolidBrush(
-          ColourRampColour(PolarDataFlag(horizontal, b) == 1.0f ? kMarkRed : kMarkGreen)));
-      dc.Rectangle(0, kPolarMarkTops[row], 10, kPolarMarkTops[row] + 10);
+// One column: the left one 0 deg down to -90 deg, the right one +5 deg to +90 deg.
+void DrawMarkColumn(plat::Dc& dc, bool horizontal, bool is_left) {
+  const plat::Brush old = dc.CurrentBrush();
+  for (int32_t row = 0; row < (is_left ? 19 : 18); row++) {
+    const int32_t b = is_left ? 18 - row : 19 + row;
+    dc.SelectBrush(plat::SolidBrush(
+        ColourRampColour(PolarDataFlag(horizontal, b) == 1.0f ? kMarkRed : kMarkGreen)));
+    dc.Rectangle(0, kPolarMarkTops[row], 10, kPolarMarkTops[row] + 10);
+  }
+  dc.SelectBrush(old);
+}
+
+// Each mark static is covered by a window of its own that paints the marks of its column on
+// every paint, so the marks stay whatever repaints the dialog. Its user data: 1 + the index of
+// its static in kMarkStatics.
+constexpr const char* kMarkClass = "KvPolarMarks";
+constexpr int32_t kMarkStatics[4] = {kSpHorizontalMarksLeft, kSpHorizontalMarksRight,
+                                     kSpVerticalMarksLeft, kSpVerticalMarksRight};
+plat::Hwnd g_mark_windows[4] = {};
+
+plat::LResult MarkWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
+                             plat::LParam lParam) {
+  if (message != plat::Msg::Paint) return plat::DefWindowProc(window, message, wParam, lParam);
+  const int32_t k = int32_t(plat::GetUserData(window)) - 1;
+  if (plat::Dc* dc = plat::BeginPaint(window)) {
+    if (k >= 0 && k < 4) DrawMarkColumn(*dc, k < 2, k % 2 == 0);
+  }
+  plat::EndPaint(window);
+  return 0;
+}
+
+void MakeMarkWindows(plat::Hwnd dialog) {
+  if (!plat::IsClassRegistered(kMarkClass)) {
+    plat::WindowClass c;
+    c.name = kMarkClass;
+    c.proc = MarkWindowProc;
+    c.background = plat::Rgb(240, 240, 240);
+    plat::RegisterClass(c);
+  }
+  for (int32_t k = 0; k < 4; k++) {
+    const plat::Hwnd place = plat::GetDlgItem(dialog, kMarkStatics[k]);
+    g_mark_windows[k] = nullptr;
+    if (place == nullptr) continue;
+    const plat::Rect r = plat::GetWindowRect(place);
+    g_mark_windows[k] = plat::CreateWindow(kMarkClass, "", plat::kStyleVisible, r.left, r.top,
+                                           std::max(r.Width(), 12), std::max(r.Height(), 352), dialog);
+    if (g_mark_windows[k] != nullptr) plat::SetUserData(g_mark_windows[k], k + 1);
+  }
+}
+
+void PaintAllMarks() {
+  for (const plat::Hwnd w : g_mark_windows)
+    if (w != nullptr && plat::IsWindow(w)) {
+      plat::InvalidateWindow(w);
+      plat::UpdateWindow(w);
     }
-    dc.SelectBrush(old);
-  }
-}
-
-// Paints the marks of one plane on its two statics.
-void PaintPlaneMarks(plat::Hwnd dialog, bool horizontal) {
-  const plat::Hwnd left =
-      plat::GetDlgItem(dialog, horizontal ? kSpHorizontalMarksLeft : kSpVerticalMarksLeft);
-  const plat::Hwnd right =
-      plat::GetDlgItem(dialog, horizontal ? kSpHorizontalMarksRight : kSpVerticalMarksRight);
-  if (left == nullptr || right == nullptr) return;
-  plat::Dc* l = plat::GetDc(left);
-  plat::Dc* r = plat::GetDc(right);
-  if (l != nullptr && r != nullptr) {
-    if (horizontal)
-      DrawHorizontalPolarDataMarks(*l, *r);
-    else
-      DrawVerticalPolarDataMarks(*l, *r);
-  }
-  if (l != nullptr) plat::ReleaseDc(left, l);
-  if (r != nullptr) plat::ReleaseDc(right, r);
-}
-
-void PaintAllMarks(plat::Hwnd dialog) {
-  PaintPlaneMarks(dialog, true);
-  PaintPlaneMarks(dialog, false);
 }
 
 void Initialise(plat::Hwnd dialog) {
   PolarTweakHost = 1;
+  MakeMarkWindows(dialog);
   ShowSourceModel(dialog, kSpPiston, kSpPoint);
   for (const char* t : kModeTexts) plat::ComboAddString(dialog, kSpPlotMode, t);
   plat::ComboSetCurSel(dialog, kSpPlotMode, ResponsePlotMode);
@@ -164,6 +190,15 @@ void Initialise(plat::Hwnd dialog) {
     plat::SetDlgItemText(dialog, kSpTo, p->polar_view_texts[1]);
     plat::SetDlgItemText(dialog, kSpStep, p->polar_view_texts[2]);
     plat::SetDlgItemText(dialog, kSpFo, p->polar_reference_text);
+  }
+  plat::SetDlgItemText(dialog, kSpLowestLevel, PolarLowestLevelText);
+  plat::SetDlgItemText(dialog, kSpStepUp, PolarStepUpText);
+  {
+    const float base = float(std::atof(PolarLowestLevelText)), step = float(std::atof(PolarStepUpText));
+    char range[64];
+    std::snprintf(range, sizeof range, "Range: %.1f To %.1f[dB]", double(base),
+                  double(base + 36.0f * step));
+    plat::SetDlgItemText(dialog, kSpRangeText, range);
   }
   for (const char* t : kSourceTexts) plat::ComboAddString(dialog, kSpDataSource, t);
   plat::ComboSetCurSel(dialog, kSpDataSource, PolarDataSource);
@@ -339,11 +374,13 @@ float PolarDataFlag(bool horizontal, int32_t b) {
 }
 
 int32_t DrawHorizontalPolarDataMarks(plat::Dc& left, plat::Dc& right) {
-  DrawMarks(left, right, true);
+  DrawMarkColumn(left, true, true);
+  DrawMarkColumn(right, true, false);
   return 0;
 }
 int32_t DrawVerticalPolarDataMarks(plat::Dc& left, plat::Dc& right) {
-  DrawMarks(left, right, false);
+  DrawMarkColumn(left, false, true);
+  DrawMarkColumn(right, false, false);
   return 0;
 }
 
@@ -369,8 +406,8 @@ plat::LResult SystemPolarDialogProc(plat::Hwnd dialog, plat::Message message, pl
       RememberDialogPosition(kSystemPolarGeometryEntry, lParam);
       return 0;
     case plat::Msg::Paint:
-      PaintAllMarks(dialog);
-      return 0;
+      PaintAllMarks();
+      return plat::DefWindowProc(dialog, message, wParam, lParam);
     case plat::Msg::Command:
       if (ValueEditsSubclassed()) return 0;
       Command(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));

@@ -17,6 +17,9 @@ namespace kv {
 extern int32_t PolarDataSource;
 // "Track Component": the tweak also re-solves the crossover and system frequency windows.
 extern int32_t PolarTrackComponent;
+// "Lowest Level [dB]" and "Step Up [dB]" of the polar views' colour scale.
+extern char PolarLowestLevelText[11];
+extern char PolarStepUpText[11];
 // 1 while the dialog hosts the component tweak list.
 extern int32_t PolarTweakHost;
 
