@@ -29,6 +29,7 @@
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
+#include "system/front_baffle_views.h"
 #include "system/system_freq_pages.h"
 #include "system/system_view_painter.h"
 
@@ -192,7 +193,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"FEM 3D Wire Mesh Model", nullptr, 26, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* BuildFemMeshAndDrawWireModel */, true, nullptr, nullptr, FemWireMeshWindowProc, kBg},
   {"FEM Frequency Response", nullptr, 28, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintFemResponsePlot */, true, nullptr, nullptr, FemFrequencyResponseWindowProc, kBg},
   {"Enclosure Diffraction Modeling", nullptr, 49, true, 0, kNo, kNo, false, RC::VerticalResolution, PaintDiffractionPlotWindow, true, nullptr, nullptr, EnclosureDiffractionWindowProc, kBg},
-  {"System Polar Plots", nullptr, 52, true, 0, kNo, kNo, false, RC::None, PaintPendingSystemView /* PaintFrontBaffleViews */, true, nullptr, nullptr, SystemPolarWindowProc, kBg},
+  {"System Polar Plots", nullptr, 52, true, 0, kNo, kNo, false, RC::None, PaintFrontBaffleViewsWindow, true, nullptr, nullptr, SystemPolarWindowProc, kBg},
   {"Dipole Box Polar Plots", nullptr, 53, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingEnclosureView /* PaintDipolePolarWindow */, true, nullptr, nullptr, DipolePolarWindowProc, kBg},
   {"CSD Tone Burst", nullptr, 54, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingMeasurementView /* PaintToneBurst */, true, nullptr, nullptr, CsdToneBurstWindowProc, kBg},
   {"Delaunay 2D Floor Plan", nullptr, 55, true, 0, kNo, kNo, false, RC::None, PaintPendingRoomView /* PaintFloorPlanFrame, PaintFloorPlanEdges */, true, nullptr, nullptr, DelaunayFloorPlanWindowProc, kBg},

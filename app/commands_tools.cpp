@@ -37,6 +37,7 @@
 #include "shell/frame.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
+#include "system/system_polar_dialog.h"
 
 namespace kv {
 namespace {
@@ -259,14 +260,15 @@ void FrontPanelLayout(plat::Hwnd) {
   BringToTop(kWinSystemCadOptimizer);
 }
 
-// "System Polar Plots": the polar window and the polar views its "Show" boxes ask for. The
-// "SystemPolar" control dialog belongs to a screen that is not built yet.
+// "System Polar Plots": the "Polar Plots" dialog, the polar window and the polar views its
+// "Show" boxes ask for.
 void SystemPolarPlots(plat::Hwnd) {
   CloseGroups({W::Driver, W::Measurement, W::Dsp});
   CloseWindows({kWinSystemPlotControl});
   CloseCrossoverDspAndRoomWindows();
   CloseWindows({kWinSystemCadOptimizer, kWinImageMethodAnalyser, kWinCornerLocation,
                 kWinSystemTimeDomain, kWinSystemFrequencyDomain, kWinSystemOptimization});
+  OpenSystemPolarDialog();
   EnsureWindow(kWinSystemPolarPlots);
   if (SystemPolarShowFlags[0] == 1) RefreshWindow(kWinHorizontalPolar);
   if (SystemPolarShowFlags[1] == 1) RefreshWindow(kWinVerticalPolar);

@@ -42,6 +42,7 @@
 #include "system/solver/system_history.h"
 #include "system/solver/system_response.h"
 #include "system/system_freq_plots_page.h"
+#include "system/system_polar_dialog.h"
 
 namespace kv {
 namespace {
@@ -68,6 +69,7 @@ CadResolveHooks ResolveHooks() {
   };
   h.apply_listening_geometry = [](int32_t divide) { ApplyListeningGeometryToDrivers(divide); };
   h.resolve_system_plots = ReplotSystemCurves;
+  h.resolve_system_polars = SweepTickedPlanes;
   return h;
 }
 

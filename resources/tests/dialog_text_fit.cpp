@@ -25,6 +25,7 @@
 #include "resources/dialog_editcrossover.h"
 #include "resources/dialog_editfilter.h"
 #include "resources/dialog_enclosure_calculators.h"
+#include "resources/dialog_system_polar.h"
 #include "resources/dialog_enterscales.h"
 #include "resources/dialog_export_kv_balloon.h"
 #include "resources/dialog_filter_blocks.h"
@@ -106,6 +107,9 @@ std::vector<NamedTemplate> AllTemplates() {
       {"ManualDiffractionEntry", &ManualDiffractionEntryTemplate(), {}},
       {"FrontPanelLayout", &FrontPanelLayoutTemplate(), {}},
       {"ExportKVBaloonData", &ExportKVBaloonDataTemplate(), {}},
+      {"SystemPolar",
+       &SystemPolarTemplate(),
+       {{kSpFo, "20000.0"}, {kSpOffset, "-10.0"}, {kSpFrom, "1000"}, {kSpMeshLevel, "0.0"}}},
       {"FrontPanelLayout",
        &FrontPanelLayoutTemplate(),
        {{kFpDepth, "120.00"},
