@@ -155,7 +155,58 @@ constexpr ControlDef kPlottingControls[] = {
     {ControlKind::Button, kEncTimeClear, "Clear", 140, 264, 25, 10},
 };
 
+constexpr ControlDef kEqControls[] = {
+    {ControlKind::GroupBox, 101, "Double-Click On List Box", 4, 2, 98, 138},
+    {ControlKind::Static, kEqValueStatic, "Value", 14, 14, 71, 8},
+    {ControlKind::ScrollBar, kEqSlider, "", 14, 29, 70, 8},
+    {ControlKind::ListBox, kEqList, "", 9, 42, 87, 80, kB},
+    {ControlKind::Button, kEqRestore, "Restore Component", 14, 123, 76, 10},
+    {ControlKind::DefButton, kEncPlot, "Plot", 134, 111, 25, 20},
+    {ControlKind::Button, kEncClear, "Clear", 134, 137, 25, 10},
+    {ControlKind::Button, kEqPrint, "Print", 134, 152, 25, 10},
+    {ControlKind::Button, kEqHelp, "Help", 133, 167, 27, 12},
+    {ControlKind::CheckBox, kEqInclude, "Include EQ Circuit In System", 4, 147, 100, 8},
+    {ControlKind::CheckBox, kEqShowOnly, "Show EQ Circuit Only", 4, 161, 80, 8},
+    {ControlKind::Button, kEqLoad, "Load Simple EQ", 3, 177, 100, 12},
+    {ControlKind::GroupBox, 103, "Loaded Circuit Is", 3, 194, 157, 26},
+    {ControlKind::Static, kEqPath, "Path", 8, 206, 147, 8},
+};
+
+constexpr ControlDef kFcompControls[] = {
+    {ControlKind::GroupBox, 103, "Filter Configuration --------------------- Filter Type", 2, 1,
+     200, 50},
+    {ControlKind::ListBox, kFcompConfiguration, "", 5, 10, 85, 38, kB},
+    {ControlKind::ListBox, kFcompFilterType, "", 112, 10, 85, 38, kB},
+    {ControlKind::GroupBox, 104, "Element cut-off/center frequency", 2, 53, 118, 25},
+    {ControlKind::Edit, kFcompFrequency, "", 7, 63, 40, 12, kB},
+    {ControlKind::Static, 30, "Hz", 50, 65, 15, 8},
+    {ControlKind::GroupBox, 102, "Element Gain ", 3, 80, 117, 25},
+    {ControlKind::Edit, kFcompGain, "", 7, 89, 40, 12, kB},
+    {ControlKind::Static, 107, "dB", 50, 91, 15, 8},
+    {ControlKind::GroupBox, 106, "Q-Circuit and Shelving", 122, 53, 80, 52},
+    {ControlKind::Static, 111, "Gain", 126, 65, 16, 8},
+    {ControlKind::Edit, kFcompShelvingGain, "", 143, 63, 40, 11, kB},
+    {ControlKind::Static, 108, "dB", 185, 65, 12, 8},
+    {ControlKind::Static, 116, "Q", 126, 79, 16, 8},
+    {ControlKind::Edit, kFcompQ, "", 143, 77, 40, 11, kB},
+    {ControlKind::DefButton, kFcompDone, "Done", 171, 111, 30, 15},
+};
+
 }  // namespace
+
+const plat::DialogTemplate& BoxEqPlotsTemplate() {
+  static const plat::DialogTemplate kTemplate{"TAB_BOX_EQ_Plots", "", 2, 16, 165, 234,
+                                              "Times New Roman", 10, plat::kDlgChild,
+                                              kEqControls};
+  return kTemplate;
+}
+
+const plat::DialogTemplate& EnterEqFcompTemplate() {
+  static const plat::DialogTemplate kTemplate{"Enter_EQ_Fcomp", "Enter Modular-Component Data",
+                                              40, 30, 205, 131, "Times New Roman", 10,
+                                              plat::kDlgSysMenu, kFcompControls};
+  return kTemplate;
+}
 
 const plat::DialogTemplate& EnclosureDesignTemplate() {
   static const plat::DialogTemplate kTemplate{"TAB_Enclosure_Design", "", 2, 16, 207, 279,

@@ -1,7 +1,9 @@
 // The templates of the enclosure screen's first two pages: "TAB_Enclosure_Design" (box
 // fields with their imperial read-outs, type switches, arrangement, options, buttons and the
 // sketch frame) and "TAB_Enclosure_Plotting" (curve switches, type switches, family
-// parameters with start and stop, the time-domain group and the sketch frame).
+// parameters with start and stop, the time-domain group and the sketch frame),
+// "TAB_BOX_EQ_Plots" (component list, slider, EQ switches, "Load Simple EQ") and the modal
+// "Enter_EQ_Fcomp" of the equalizer's filter element.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +47,30 @@ constexpr int32_t kEncCurveSwitchIds[21] = {1501, 1502, 1505, 1105, 1506, 1504, 
 // Family parameter switches in the order of the family flags.
 constexpr int32_t kEncFamilyIds[6] = {1507, 1508, 1509, 1510, 1511, 1512};
 
+// Equalizer page.
+constexpr int32_t kEqValueStatic = 120;
+constexpr int32_t kEqSlider = 10215;
+constexpr int32_t kEqList = 202;
+constexpr int32_t kEqRestore = 10217;
+constexpr int32_t kEqLoad = 10216;
+constexpr int32_t kEqPath = 102;
+constexpr int32_t kEqPrint = 4306;
+constexpr int32_t kEqHelp = 4346;
+constexpr int32_t kEqInclude = 6020;
+constexpr int32_t kEqShowOnly = 6021;
+
+// "Enter_EQ_Fcomp".
+constexpr int32_t kFcompDone = 1;
+constexpr int32_t kFcompConfiguration = 1509;
+constexpr int32_t kFcompFilterType = 1512;
+constexpr int32_t kFcompFrequency = 1506;
+constexpr int32_t kFcompGain = 1020;
+constexpr int32_t kFcompShelvingGain = 1515;
+constexpr int32_t kFcompQ = 1517;
+
 const plat::DialogTemplate& EnclosureDesignTemplate();
 const plat::DialogTemplate& EnclosurePlottingTemplate();
+const plat::DialogTemplate& BoxEqPlotsTemplate();
+const plat::DialogTemplate& EnterEqFcompTemplate();
 
 }  // namespace kv

@@ -79,6 +79,7 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageDriverEditor) return DriverEditorTemplate();
   if (page == kPageEnclosureDesign) return EnclosureDesignTemplate();
   if (page == kPageEnclosurePlotting) return EnclosurePlottingTemplate();
+  if (page == kPageBoxEqPlots) return BoxEqPlotsTemplate();
   if (page == kPageAmplitudeModel) return AmplitudeModelTemplate();
   if (page == kPageImpedanceModel) return ImpedanceModelTemplate();
   if (page == kPageMlsAcquire) return MlsAcquireTemplate();
