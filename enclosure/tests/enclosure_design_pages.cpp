@@ -259,7 +259,7 @@ TEST_F(EnclosurePagesTest, PlotVentedFromThePlottingPage) {
   EXPECT_EQ(plat::ShownMessageBoxes().back().title, "Kelvanora Message");
 }
 
-// "Clear" on each page, then six plots of system SPL, impedance phase and driver SPL: each
+// "Clear" on each of the three pages, then six plots of system SPL, impedance phase and driver SPL: each
 // kind starts again at slot 0, and the sixth curve lands in slot 0 again.
 TEST_F(EnclosurePagesTest, ClearRestartsEveryKindButCompare) {
   int32_t* selection = CurrentDriverRecord->enclosure_plot_selection;
@@ -268,7 +268,7 @@ TEST_F(EnclosurePagesTest, ClearRestartsEveryKindButCompare) {
   selection[kSelectionCurveSwitches + kSwitchImpPhase] = 1;
   selection[kSelectionCurveSwitches + kSwitchDriverSpl] = 1;
   const int32_t kinds[] = {kKindSystemSpl, kKindZinPhase, kKindDriverSpl};
-  for (int32_t tab : {0, 1}) {
+  for (int32_t tab : {0, 1, 2}) {
     const plat::Hwnd page = Page(tab);
     for (int32_t k : kinds) EnclosureNextSlot[k] = 3;
     EnclosureNextSlot[kKindCompare] = 2;
@@ -279,9 +279,10 @@ TEST_F(EnclosurePagesTest, ClearRestartsEveryKindButCompare) {
     EXPECT_EQ(EnclosureSlot(kKindDriverSpl, 3)[kSlotVisibleWord], 0.0f);
     EXPECT_EQ(EnclosureSlot(kKindCompare, 0)[kSlotVisibleWord], 1.0f);  // Compare untouched
     EXPECT_STREQ(EnclosureSlotLegend(kKindCompare, 0), "kept");
-    // The design page keeps legends; the plotting page empties them and the Compare count.
-    EXPECT_STREQ(EnclosureSlotLegend(kKindDriverSpl, 3), tab == 0 ? "old" : "");
-    EXPECT_EQ(EnclosureNextSlot[kKindCompare], tab == 0 ? 2 : 0);
+    // The design and equalizer pages keep legends; the plotting page empties them and
+    // restarts the Compare count.
+    EXPECT_STREQ(EnclosureSlotLegend(kKindDriverSpl, 3), tab == 1 ? "" : "old");
+    EXPECT_EQ(EnclosureNextSlot[kKindCompare], tab == 1 ? 0 : 2);
     EXPECT_EQ(ResponsePlotKind, 1);
   }
   const plat::Hwnd page = Page(1);
