@@ -5,6 +5,7 @@
 #include "crossover/schematic/calculator_sketches.h"
 #include "enclosure/enclosure_sketches.h"
 #include "enclosure/solver/enclosure_curve_store.h"
+#include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/vertical_resolution_dialog.h"
 #include "platform/controls.h"
@@ -150,6 +151,12 @@ void ClearEnclosureCurves(EnclosureClearForm form) {
       std::memset(DipolePolarStore[run], 0, sizeof(float) * (kSlotVisibleWord + 1));
   ResponsePlotKind = 1;
   RepaintEnclosureCurves();
+}
+
+int32_t PlotEnclosureCurves(float start, float stop) {
+  const int32_t result = DispatchEnclosureCurves(start, stop);
+  RepaintEnclosureCurves();
+  return result;
 }
 
 void ScaleEnclosurePlots() {

@@ -62,6 +62,10 @@ void ClearEnclosureCurves(EnclosureClearForm form);
 void ScaleEnclosurePlots();
 void PrintEnclosurePage(plat::Hwnd page);
 
+// "Plot": the enclosure simulations of the selection (a family sweep between `start` and
+// `stop` when one is chosen), then the curve page shown repainted. The dispatcher's result.
+int32_t PlotEnclosureCurves(float start, float stop);
+
 // The data-error message of "Plot", owned by `owner`.
 void ShowEnclosureDataError(plat::Hwnd owner);
 

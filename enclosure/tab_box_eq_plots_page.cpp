@@ -16,7 +16,6 @@
 #include "data/record_text.h"
 #include "enclosure/enclosure_design_common.h"
 #include "enclosure/solver/enclosure_curve_store.h"
-#include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_scale_fields.h"
 #include "platform/controls.h"
@@ -117,7 +116,7 @@ plat::LResult Plot(plat::Hwnd page) {
     s[kSlotTagWord] = 1.0f;
     SolveCircuitResponse();
     RepaintEnclosureCurves();
-  } else if (DispatchEnclosureCurves(0.0f, 0.0f) == 1) {
+  } else if (PlotEnclosureCurves(0.0f, 0.0f) == 1) {
     ShowEnclosureDataError(page);
   }
   return 0;

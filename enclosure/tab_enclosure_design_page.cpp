@@ -7,7 +7,6 @@
 #include "data/record_text.h"
 #include "enclosure/enclosure_design_common.h"
 #include "enclosure/solver/enclosure_curve_store.h"
-#include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -151,6 +150,13 @@ void OnInit(plat::Hwnd page) {
   ShowFields(page);
 }
 
+bool IsBoxEdit(int32_t id) {
+  if (id == kEncRadiatorCount) return true;
+  for (const BoxText& t : kBoxTexts)
+    if (t.id == id) return true;
+  return false;
+}
+
 bool OnBoxText(plat::Hwnd page, int32_t id) {
   for (const BoxText& t : kBoxTexts) {
     if (t.id != id) continue;
@@ -186,7 +192,11 @@ void OnFemBox(plat::Hwnd page) {
                        std::string(FieldText(DriverField(Driver(), kFieldRearVb), kDriverTextBytes)));
 }
 
-plat::LResult OnCommand(plat::Hwnd page, int32_t id) {
+plat::LResult OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
+  // An edit's text is taken when it changes: a focus notification would put the edit's old
+  // text back over a value another screen (a calculator) wrote meanwhile.
+  const bool edit = IsBoxEdit(id);
+  if (edit && code != plat::Notification::EditChange) return 0;
   if (OnBoxText(page, id)) return 0;
   const int32_t type = EnclosureTypeOfSwitch(id);
   if (type >= 0) {
@@ -223,7 +233,7 @@ plat::LResult OnCommand(plat::Hwnd page, int32_t id) {
     }
     case kEncPlot:
       // A member that meets bad data has shown its own message.
-      if (EnclosureCurveWindowOpen()) DispatchEnclosureCurves(FamilyCurveStart, FamilyCurveStop);
+      if (EnclosureCurveWindowOpen()) PlotEnclosureCurves(FamilyCurveStart, FamilyCurveStop);
       return 0;
     case kEncClear:
       ClearEnclosureCurves(EnclosureClearForm::Design);
@@ -270,7 +280,7 @@ plat::LResult TAB_Enclosure_Design(plat::Hwnd page, plat::Message message, plat:
       OnInit(page);
       return 0;
     case plat::Msg::Command:
-      return OnCommand(page, int32_t(plat::LowWord(wParam)));
+      return OnCommand(page, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
     case plat::Msg::RButtonDown:
       ShowFloatingMenu(page, lParam);
       return 1;

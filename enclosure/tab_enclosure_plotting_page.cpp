@@ -9,7 +9,6 @@
 #include "enclosure/enclosure_design_common.h"
 #include "enclosure/enclosure_time_plot_painter.h"
 #include "enclosure/solver/enclosure_curve_store.h"
-#include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_scale_fields.h"
 #include "enclosure/solver/enclosure_time_response.h"
@@ -110,8 +109,7 @@ void RunTimeResponses() {
 }
 
 void OnPlot(plat::Hwnd page) {
-  if (EnclosureCurveWindowOpen() &&
-      DispatchEnclosureCurves(FamilyCurveStart, FamilyCurveStop) == 1)
+  if (EnclosureCurveWindowOpen() && PlotEnclosureCurves(FamilyCurveStart, FamilyCurveStop) == 1)
     ShowEnclosureDataError(page);
   RunTimeResponses();
 }
@@ -145,7 +143,11 @@ float ReadFloat(plat::Hwnd page, int32_t id) {
   return float(std::atof(text));
 }
 
-plat::LResult OnCommand(plat::Hwnd page, int32_t id) {
+plat::LResult OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
+  // Edits are read when their text changes, not on focus notifications.
+  if ((id == kEncFamilyStart || id == kEncFamilyStop || id == kEncTimePolarFrequency) &&
+      code != plat::Notification::EditChange)
+    return 0;
   const int32_t type = EnclosureTypeOfSwitch(id);
   if (type >= 0) {
     ToggleEnclosureType(page, type);
@@ -223,7 +225,7 @@ plat::LResult TAB_Enclosure_Plotting(plat::Hwnd page, plat::Message message, pla
       OnInit(page);
       return 0;
     case plat::Msg::Command:
-      return OnCommand(page, int32_t(plat::LowWord(wParam)));
+      return OnCommand(page, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
     case plat::Msg::RButtonDown:
       CopyScreenToClipboard(FrameWindow);
       return 1;

@@ -23,7 +23,9 @@
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_enclosure_calculators.h"
 #include "resources/dialog_enclosure_design.h"
+#include "enclosure/enclosure_sketches.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/tab_pages.h"
@@ -82,13 +84,6 @@ class EnclosurePagesTest : public StartedProgram {
   void Type(plat::Hwnd page, int32_t id, const std::string& text) {
     ASSERT_TRUE(plat::ReplaceText(page, id, text)) << id;
     plat::PumpMessages();
-  }
-  plat::Image CurvePicture() {
-    const plat::Hwnd page = TabHostPage[kWinEnclosureDesign];
-    plat::InvalidateWindow(curves_);
-    plat::InvalidateWindow(page);
-    plat::PumpMessages();
-    return plat::CaptureClientArea(page);
   }
   static plat::Colour PenOf(const float* s) {
     return plat::Rgb(uint32_t(s[751]), uint32_t(s[752]), uint32_t(s[753]));
@@ -244,9 +239,8 @@ TEST_F(EnclosurePagesTest, PlotVentedFromThePlottingPage) {
   EXPECT_NE(std::string(EnclosureSlotLegend(kKindSystemSpl, 0)), "");
   EXPECT_EQ(EnclosureSlot(kKindSystemSpl, 1)[kSlotVisibleWord], 0.0f);
   EXPECT_EQ(EnclosureSlot(kKindZin, 0)[kSlotVisibleWord], 0.0f);
-  // Far above the tuning the vented response lies within a fraction of a dB of its
-  // passband level, 2 pi^2/c^3 ... checked by the families; here the pixels.
-  const plat::Image image = CurvePicture();
+  // "Child_1" repainted by the run itself: the curve on the rows the level scale gives.
+  const plat::Image image = plat::CaptureClientArea(TabHostPage[kWinEnclosureDesign]);
   for (int32_t i = 250; i < 700; i += 75)
     EXPECT_EQ(image.Pixel(geo_.X(i), geo_.Y(SplRow(slot[i]))), PenOf(slot)) << i;
 
@@ -378,6 +372,72 @@ TEST_F(EnclosurePagesTest, TimeDomainPeriodsChecked) {
   Press(page, kEncTimeClear);
   EXPECT_EQ(EnclosureTimeCurves[kTypeSealed][kSlotVisibleWord], 0.0f);
   EXPECT_EQ(TimeResponsePenCounter, 0);
+}
+
+// The type switches' dipole rules and the sketch frame of the page: a dipole switched on marks
+// its current polar run visible and opens the dipole polar window, which stays while the other
+// dipole is on; the frame shows the last selected type's sketch only.
+TEST_F(EnclosurePagesTest, TypeSwitchesDipoleWindowAndSketch) {
+  const plat::Hwnd page = Page(0);
+  const auto sketch = [&] {
+    plat::PumpMessages();
+    return plat::CaptureClientArea(page, plat::GetWindowRect(plat::GetDlgItem(page, 1400)));
+  };
+  // Sealed at (35, 5): the magnet (50, 13)-(57, 28).
+  EXPECT_EQ(sketch().Pixel(35 + 18, 5 + 15), kSketchMagnet);
+  Press(page, 1032);  // Vented: its tube (50, 33)-(65, 39)
+  EXPECT_EQ(sketch().Pixel(35 + 20, 5 + 31), kSketchTube);
+  Press(page, 1037);  // BP 4 at (7, 5) hides both: its floor tube (48, 42)-(55, 55)
+  plat::Image image = sketch();
+  EXPECT_EQ(image.Pixel(7 + 44, 5 + 44), kSketchTube);
+  EXPECT_EQ(image.Pixel(7 + 71, 5 + 15), kSketchMagnet);
+  Press(page, 1037);  // off again: the vented sketch is back
+  EXPECT_EQ(sketch().Pixel(35 + 20, 5 + 31), kSketchTube);
+
+  DipoleRunIndex[0] = 2;
+  DipoleRunIndex[1] = 1;
+  DipolePolarStore[1][kSlotVisibleWord] = 0.0f;
+  DipolePolarStore[7][kSlotVisibleWord] = 0.0f;
+  Press(page, 1991);  // H-Dipole: runs 0..4
+  EXPECT_EQ(DipolePolarStore[1][kSlotVisibleWord], 1.0f);
+  ASSERT_NE(WindowHandle(kWinDipolePolar), nullptr);
+  Press(page, 1990);  // U-Dipole: runs 5..9
+  EXPECT_EQ(DipolePolarStore[7][kSlotVisibleWord], 1.0f);
+  Press(page, 1991);
+  EXPECT_NE(WindowHandle(kWinDipolePolar), nullptr);
+  Press(page, 1990);
+  EXPECT_EQ(WindowHandle(kWinDipolePolar), nullptr);
+}
+
+// The floating menu of the design page sends its window commands on to the frame.
+TEST_F(EnclosurePagesTest, FloatingMenuOfTheDesignPage) {
+  const plat::Hwnd page = Page(0);
+  plat::QueuePopupMenuChoice(cmd::kDriverEditor);
+  plat::SendMessage(page, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 300));
+  plat::PumpMessages();
+  EXPECT_NE(WindowHandle(kWinDriverEditor), nullptr);
+}
+
+// The rectangular box calculator's " Example " writes the box volume, tuning, port and
+// configuration into the record, "OK" keeps them; the design page shows them when the
+// calculator closes, and the focus coming back to the page's volume edit does not put its old
+// text back.
+TEST_F(EnclosurePagesTest, RectangularBoxValuesOnTheDesignPage) {
+  const plat::Hwnd page = Page(0);
+  plat::SetFocus(plat::GetDlgItem(page, 1013));
+  plat::QueueDialogAction([](plat::Hwnd d) {
+    ASSERT_TRUE(plat::PressButton(d, kBoxExample));
+    ASSERT_TRUE(plat::PressButton(d, plat::kIdOk));
+  });
+  ASSERT_TRUE(plat::ChooseMenuItem(frame_, cmd::kRectangularBox));
+  plat::PumpMessages();
+  EXPECT_EQ(RecordText(kFieldRearVb), "300.0");
+  EXPECT_EQ(plat::GetDlgItemText(page, 1013), "300.0");
+  EXPECT_EQ(plat::GetDlgItemText(page, 3050), "10.59 ft^3");  // 300 l x 0.0353147
+  EXPECT_EQ(plat::GetDlgItemText(page, 1014), "25.0");
+  EXPECT_EQ(plat::GetDlgItemText(page, 1024), "120.0");
+  EXPECT_EQ(plat::GetDlgItemText(page, 3054), "4.72 in");  // 120 mm x 0.0393701
+  EXPECT_EQ(plat::ListGetCurSel(page, kEncConfiguration), 1);
 }
 
 }  // namespace
