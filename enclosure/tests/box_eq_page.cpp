@@ -184,6 +184,16 @@ TEST_F(BoxEqPageTest, EqSwitchesAndTheCurvePage) {
   EXPECT_EQ(EnclosureSelectedTabIndex, 0);
   ASSERT_TRUE(plat::PressButton(page, kEqInclude));
   EXPECT_EQ(DriverInt(*CurrentDriverRecord, kFieldCrossoverOn), 1);
+  // The page opened again shows both switches from the record.
+  plat::SelectRow(WindowHandle(kWinTabEnclosureControl), kContainerTabControlId, 0);
+  plat::PumpMessages();
+  const plat::Hwnd again = OpenEqPage();
+  EXPECT_TRUE(plat::IsDlgButtonChecked(again, kEqInclude));
+  EXPECT_FALSE(plat::IsDlgButtonChecked(again, kEqShowOnly));
+  // No help file in the program's folder.
+  ASSERT_TRUE(plat::PressButton(again, kEqHelp));
+  ASSERT_FALSE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(plat::ShownMessageBoxes().back().text, "Unable to Locate WORKINGS.CHM");
 }
 
 }  // namespace

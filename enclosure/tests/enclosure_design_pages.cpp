@@ -369,6 +369,16 @@ TEST_F(EnclosurePagesTest, TimeDomainPeriodsChecked) {
   Press(page, kEncPlot);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   EXPECT_EQ(EnclosureTimeCurves[kTypeSealed][kSlotVisibleWord], 1.0f);
+  Press(page, kEncPulse);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(EnclosureTimeCurves[kEnclosureTimeTestBuffer][kSlotVisibleWord], 1.0f);
+  // "Scale" runs the scale dialog owned by the frame.
+  bool scaled = false;
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    scaled = plat::GetWindowText(d) == "Vertical Resolution Control";
+  });
+  Press(page, kEncScale);
+  EXPECT_TRUE(scaled);
   Press(page, kEncTimeClear);
   EXPECT_EQ(EnclosureTimeCurves[kTypeSealed][kSlotVisibleWord], 0.0f);
   EXPECT_EQ(TimeResponsePenCounter, 0);
