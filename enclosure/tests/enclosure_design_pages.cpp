@@ -251,6 +251,14 @@ TEST_F(EnclosurePagesTest, PlotVentedFromThePlottingPage) {
   EXPECT_EQ(plat::ShownMessageBoxes().back().text, kDataError);
   EXPECT_EQ(plat::ShownMessageBoxes().back().icon, plat::MbIcon::Warning);
   EXPECT_EQ(plat::ShownMessageBoxes().back().title, "Kelvanora Message");
+
+  // A refused driver text: a resonance frequency of 0.
+  SetDriverText(*CurrentDriverRecord, kFieldRearVb, "70.0");
+  SetDriverText(*CurrentDriverRecord, kFieldFs, "0");
+  plat::ClearMessageBoxRecord();
+  Press(page, kEncPlot);
+  ASSERT_FALSE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(plat::ShownMessageBoxes().back().text, kDataError);
 }
 
 // "Clear" on each of the three pages, then six plots of system SPL, impedance phase and driver SPL: each
