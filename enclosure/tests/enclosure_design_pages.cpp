@@ -55,6 +55,14 @@ class EnclosurePagesTest : public StartedProgram {
     ResetEnclosureDesignState();
     ForgetEnclosureTypeTransfers();
     DriverRecord& r = *CurrentDriverRecord;
+    // At program start only the sealed box and its system SPL are chosen.
+    const int32_t* start = r.enclosure_plot_selection;
+    for (int32_t w = 0; w < kSelectionWords; ++w)
+      EXPECT_EQ(start[w], w == kSelectionTypeFlags + kTypeSealed ||
+                                  w == kSelectionCurveSwitches + kSwitchSystemSpl
+                              ? 1
+                              : 0)
+          << w;
     SetDefaultScaleTexts(r);
     WriteVentedDesign(r, VentedDesign{});
     int32_t* selection = r.enclosure_plot_selection;
