@@ -15,6 +15,7 @@
 #include "app/shutdown.h"
 #include "data/driver_record.h"
 #include "data/project_record.h"
+#include "enclosure/solver/enclosure_curve_store.h"
 #include "numerics/fft_plans.h"
 #include "platform/app.h"
 #include "platform/msgbox.h"
@@ -125,8 +126,13 @@ void SetRecordDefaults() {
   for (int32_t s = 0; s < 3; ++s)
     if (ProjectRecord* p = ProjectSlot(s)) SetDefaultProjectRecord(*p, projects, DataStateFlag);
 
-  if (CurrentDriverRecord != nullptr)
+  if (CurrentDriverRecord != nullptr) {
     SetStartupDriverDiameter(*CurrentDriverRecord, kDriverSlotDefault);
+    // The enclosure screen starts with a sealed box and its system SPL.
+    int32_t* selection = CurrentDriverRecord->enclosure_plot_selection;
+    selection[kSelectionTypeFlags + kTypeSealed] = 1;
+    selection[kSelectionCurveSwitches + kSwitchSystemSpl] = 1;
+  }
   for (int32_t s = 0; s < kDriverSlotCount; ++s)
     if (DriverSlotRecords[s] != nullptr) SetStartupDriverDiameter(*DriverSlotRecords[s], s);
 }

@@ -16,6 +16,7 @@
 #include "data/record_text.h"
 #include "enclosure/calculator_pictures.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
+#include "enclosure/tab_enclosure_design_page.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
@@ -461,8 +462,9 @@ int32_t ComputeRectangularBox(plat::Hwnd picture) {
 
 int32_t OpenRectangularBoxCalculator(plat::Hwnd owner) {
   plat::DialogBox(RectangularBoxCalculatorTemplate(), owner, RectangularBoxCalculator);
-  // The enclosure design page would show the record's box volume, tuning, port diameter and
-  // configuration here; that page is not built yet.
+  // The design page shows the box volume, tuning, port diameter and configuration the
+  // calculator left in the record.
+  RefreshEnclosureDesignPage();
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "resources/dialog_amplitudemodel.h"
 #include "resources/dialog_cad_control_pages.h"
 #include "resources/dialog_drivereditor.h"
+#include "resources/dialog_enclosure_design.h"
 #include "resources/dialog_impedancemodel.h"
 #include "resources/dialog_ess_acquire.h"
 #include "resources/dialog_mls_acquire.h"
@@ -76,6 +77,9 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   assert(page >= 0 && page < kTabPageCount);
   // Pages that are built carry their controls in their own template.
   if (page == kPageDriverEditor) return DriverEditorTemplate();
+  if (page == kPageEnclosureDesign) return EnclosureDesignTemplate();
+  if (page == kPageEnclosurePlotting) return EnclosurePlottingTemplate();
+  if (page == kPageBoxEqPlots) return BoxEqPlotsTemplate();
   if (page == kPageAmplitudeModel) return AmplitudeModelTemplate();
   if (page == kPageImpedanceModel) return ImpedanceModelTemplate();
   if (page == kPageMlsAcquire) return MlsAcquireTemplate();

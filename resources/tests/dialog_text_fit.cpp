@@ -25,6 +25,7 @@
 #include "resources/dialog_editcrossover.h"
 #include "resources/dialog_editfilter.h"
 #include "resources/dialog_enclosure_calculators.h"
+#include "resources/dialog_enclosure_design.h"
 #include "resources/dialog_system_polar.h"
 #include "resources/dialog_enterscales.h"
 #include "resources/dialog_export_kv_balloon.h"
@@ -149,6 +150,9 @@ std::vector<NamedTemplate> AllTemplates() {
        &VerticalResolutionTemplate(),
        {{kVresSplCentre, "90"}, {kVresSplResolution, "5"}, {kVresPin, "100.0"},
         {kVresPolarOffset, "0.00"}, {kVresImpulseDuration, "1.0"}}},
+      {"Enter_EQ_Fcomp",
+       &EnterEqFcompTemplate(),
+       {{kFcompFrequency, "20000.0"}, {kFcompGain, "-12.00000"}, {kFcompQ, "0.707000"}}},
       {"EnterR", &EnterRTemplate(), {{kValueEditParam0, "100000.000000"}}},
       {"EnterC", &EnterCTemplate(), {{kValueEditParam2, "100000.000000"}}},
       {"EnterRL", &EnterRLTemplate(), {{kValueEditParam0, "100000.000000"}}},
