@@ -322,7 +322,10 @@ int32_t OptimizeEnclosureBox(int32_t box, const OptimizerSearchHooks& hooks) {
           } else {
             evaluate(0);
             ++trials;
-            if (x[1] > 100000.0f) return finish(kSearchRunaway, 0);
+            if (x[1] > 100000.0f) {
+              if (F.error < F.bestError) keepBest();
+              return finish(kSearchRunaway, 0);
+            }
             if (F.error < 1.0) {
               keepBest();
               return finish(kSearchFinished, 1);
