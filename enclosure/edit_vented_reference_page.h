@@ -1,5 +1,6 @@
-// Page "EditVentedReference" (tab "Vented" of the enclosure optimizer): the reference alignment, the proposed
-// box, and the Reference, Optimise and Abort buttons (enclosure/enclosure_optimizer_pages.cpp).
+// Page "EditVentedReference" (tab "Vented" of the enclosure optimizer): the reference alignment,
+// the proposed box, and the Reference, Optimise and Abort buttons
+// (enclosure/enclosure_optimizer_pages.cpp).
 #pragma once
 
 #include "platform/window.h"
@@ -7,6 +8,6 @@
 namespace kv {
 
 plat::LResult EditVentedReference(plat::Hwnd page, plat::Message message, plat::WParam wParam,
-                         plat::LParam lParam);
+                                  plat::LParam lParam);
 
 }  // namespace kv

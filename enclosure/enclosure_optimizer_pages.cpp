@@ -37,11 +37,22 @@ struct PageLayout {
   int32_t fieldCount;
 };
 constexpr PageLayout kLayouts[3] = {
-    {kOptSealed, kSealedList, kSealedReference, kSealedOptimise,
-     {{kSealedF3, kTextF3}, {kSealedVbox, kTextVbox}}, 2},
-    {kOptVented, kVentedList, kVentedReference, kVentedOptimise,
-     {{kVentedF3, kTextF3}, {kVentedFbox, kTextFbox}, {kVentedVbox, kTextVbox}}, 3},
-    {kOptBandpass, kBandpassList, kBandpassReference, kBandpassOptimise,
+    {kOptSealed,
+     kSealedList,
+     kSealedReference,
+     kSealedOptimise,
+     {{kSealedF3, kTextF3}, {kSealedVbox, kTextVbox}},
+     2},
+    {kOptVented,
+     kVentedList,
+     kVentedReference,
+     kVentedOptimise,
+     {{kVentedF3, kTextF3}, {kVentedFbox, kTextFbox}, {kVentedVbox, kTextVbox}},
+     3},
+    {kOptBandpass,
+     kBandpassList,
+     kBandpassReference,
+     kBandpassOptimise,
      {{kBandpassRearF3, kTextF3},
       {kBandpassRearFbox, kTextFbox},
       {kBandpassRearVbox, kTextVbox},
@@ -64,12 +75,18 @@ void Propose(plat::Hwnd page, int32_t id, int32_t text, double value) {
 // The vented corner of an alignment that fixes it from Fs; other alignments keep `corner`.
 double VentedCorner(int32_t alignment, double fs, double corner) {
   switch (alignment) {
-    case 2: return 0.8 * fs;
-    case 4: return 0.65 * fs;
-    case 7: return 0.46 * fs;
-    case 11: return 1.0 * fs;
-    case 12: return 1.77 * fs;
-    default: return corner;
+    case 2:
+      return 0.8 * fs;
+    case 4:
+      return 0.65 * fs;
+    case 7:
+      return 0.46 * fs;
+    case 11:
+      return 1.0 * fs;
+    case 12:
+      return 1.77 * fs;
+    default:
+      return corner;
   }
 }
 
@@ -103,8 +120,8 @@ void OnInit(plat::Hwnd page, const PageLayout& p) {
   } else if (p.box == kOptVented) {
     Propose(page, kVentedVbox, kTextVbox, 15.0 * vas * std::pow(qts, 2.87));
     Propose(page, kVentedFbox, kTextFbox, 0.42 * fs / std::pow(qts, 0.9));
-    EnclosureFit.corner = float(VentedCorner(EnclosureOptimizerAlignment[kOptVented], fs,
-                                             0.28 * fs / std::pow(qts, 1.4)));
+    EnclosureFit.corner = float(
+        VentedCorner(EnclosureOptimizerAlignment[kOptVented], fs, 0.28 * fs / std::pow(qts, 1.4)));
     Propose(page, kVentedF3, kTextF3, EnclosureFit.corner);
   } else {
     Propose(page, kBandpassRearVbox, kTextVbox, 15.0 * vas * std::pow(qts, 2.87));

@@ -53,8 +53,8 @@ double NextAxisFrequency(double f) {
 
 // The label of axis frequency f, or false where the axis writes none.
 bool AxisLabel(double start, double f, char* text, size_t size) {
-  const bool plain = (f > start && f < 7.0) || f == 8.0 || (f >= 10.0 && f < 50.0) ||
-                     f == 60.0 || f == 80.0 || (f >= 100.0 && f < 500.0) || f == 600.0;
+  const bool plain = (f > start && f < 7.0) || f == 8.0 || (f >= 10.0 && f < 50.0) || f == 60.0 ||
+                     f == 80.0 || (f >= 100.0 && f < 500.0) || f == 600.0;
   const bool kilo = (f >= 1000.0 && f < 5000.0) || f == 6000.0 || f == 8000.0 ||
                     (f >= 10000.0 && f < 50000.0) || f == 60000.0 || f == 80000.0;
   if (plain) std::snprintf(text, size, "%.0f", f);
@@ -63,8 +63,7 @@ bool AxisLabel(double start, double f, char* text, size_t size) {
 }
 
 void ShowOptimizerMessage(const char* text) {
-  plat::MessageBox(EnclosureOptimizerPlotWindow(), text, kFrameMessageTitle,
-                   plat::MbIcon::Warning);
+  plat::MessageBox(EnclosureOptimizerPlotWindow(), text, kFrameMessageTitle, plat::MbIcon::Warning);
 }
 
 // The search's redraws go to the plot window as it stands at that moment.
@@ -283,8 +282,8 @@ int32_t RefreshEnclosureOptimizerPlot() {
   std::fill(std::begin(EnclosureOptimizerSlotCounter), std::end(EnclosureOptimizerSlotCounter), 0);
   if (EnclosureOptimizerCurves != nullptr)
     for (int32_t s = 0; s < kOptimizerCurveSlots; ++s)
-      std::fill(EnclosureOptimizerCurves[s], EnclosureOptimizerCurves[s] + kOptimizerVisibleWord + 1,
-                0.0f);
+      std::fill(EnclosureOptimizerCurves[s],
+                EnclosureOptimizerCurves[s] + kOptimizerVisibleWord + 1, 0.0f);
   plat::InvalidateWindow(plot, true);
   return 0;
 }

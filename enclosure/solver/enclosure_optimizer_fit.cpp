@@ -24,10 +24,10 @@ constexpr int32_t kColumns[kOptimizerResultValues] = {0, 15, 30, 45, 60, 75, 90,
 // Beyond this many trials a run ends on its best point, so that a tick always ends.
 constexpr int32_t kTrialLimit = 20000;
 
-constexpr const char* kSealedAlignments[] = {
-    "Chebyshev, 2-nd, 0.5dB", "Chebyshev, 2-nd, 1.0dB", "Chebyshev, 2-nd, 2.0dB",
-    "Chebyshev, 2-nd, 3.0dB", "Bessel,    2-nd",        "Butterworth, 2-nd",
-    "Variable-Qtc 2nd Order"};
+constexpr const char* kSealedAlignments[] = {"Chebyshev, 2-nd, 0.5dB", "Chebyshev, 2-nd, 1.0dB",
+                                             "Chebyshev, 2-nd, 2.0dB", "Chebyshev, 2-nd, 3.0dB",
+                                             "Bessel,    2-nd",        "Butterworth, 2-nd",
+                                             "Variable-Qtc 2nd Order"};
 constexpr const char* kVentedAlignments[] = {
     "Chebyshev, 3-rd, 0.5dB", "Chebyshev, 3-rd, 1.0dB", "Chebyshev, 3-rd, 2.0dB",
     "Chebyshev, 3-rd, 3.0dB", "Chebyshev, 4-th, 0.5dB", "Chebyshev, 4-th, 1.0dB",
@@ -49,13 +49,18 @@ struct Fourth {
 };
 // The 2 dB fourth-order row carries the Chebyshev value 6.7462 of g^2: the value 6.97462
 // gives a ripple of 2.9 dB with unequal peaks.
-constexpr Fourth kVentedRows[12] = {
-    {2.3863, 0, 2.5038, 2.2235},       {2.4114, 0, 2.7598, 2.6713},
-    {2.4072, 0, 3.2294, 3.3694},       {2.3844, 0, 3.7055, 3.9937},
-    {5.5438, 3.9523, 2.993, 4.2776},   {6.087, 4.831, 2.8943, 4.285},
-    {6.7462, 5.9316, 2.6399, 4.0417},  {7.164, 6.6457, 2.3817, 3.7112},
-    {1.2332, 0, 1.7556, 0.361},        {1.9149, 0.1902, 2.114, 0.8994},
-    {2.0, 0, 2.0, 1.0},                {3.4156, 1.0, 2.614, 2.614}};
+constexpr Fourth kVentedRows[12] = {{2.3863, 0, 2.5038, 2.2235},
+                                    {2.4114, 0, 2.7598, 2.6713},
+                                    {2.4072, 0, 3.2294, 3.3694},
+                                    {2.3844, 0, 3.7055, 3.9937},
+                                    {5.5438, 3.9523, 2.993, 4.2776},
+                                    {6.087, 4.831, 2.8943, 4.285},
+                                    {6.7462, 5.9316, 2.6399, 4.0417},
+                                    {7.164, 6.6457, 2.3817, 3.7112},
+                                    {1.2332, 0, 1.7556, 0.361},
+                                    {1.9149, 0.1902, 2.114, 0.8994},
+                                    {2.0, 0, 2.0, 1.0},
+                                    {3.4156, 1.0, 2.614, 2.614}};
 struct Bandpass {
   double l4, l1, hc2, hc1, k;
 };
@@ -133,8 +138,8 @@ const char* const* OptimizerAlignmentTexts(int32_t box, int32_t* count) {
   return kBandpassAlignments;
 }
 
-double OptimizerReferenceDb(int32_t box, int32_t alignment, double f, double corner,
-                            double upper, double qtc) {
+double OptimizerReferenceDb(int32_t box, int32_t alignment, double f, double corner, double upper,
+                            double qtc) {
   const double g = corner / f;
   const double g2 = g * g;
   if (box == kOptSealed) {
@@ -204,8 +209,8 @@ bool EvaluateOptimizerModel(int32_t box, int32_t mode) {
   float* slot = Slot(mode == 0 ? OptimizerTrialSlot(box) : OptimizerFinalSlot(box));
 
   // Coefficients that do not depend on frequency.
-  double tc = 0, qt = 0;  // sealed
-  double a1 = 0, a2 = 0, a3 = 0, a4 = 0, n3 = 0;  // vented
+  double tc = 0, qt = 0;                                                  // sealed
+  double a1 = 0, a2 = 0, a3 = 0, a4 = 0, n3 = 0;                          // vented
   double c1 = 0, c2 = 0, c3 = 0, c4 = 0, c5 = 0, c6 = 0, m4 = 0, m3 = 0;  // band-pass
   if (box == kOptSealed) {
     const double vb = x[0], qb = x[1];

@@ -25,18 +25,18 @@ enum EnclosureOptimizerVariable : int32_t { kOptVb1, kOptQb1, kOptFb1, kOptVb2, 
 inline float EnclosureOptimizerVariables[6] = {};
 
 // Series state shared by the pages, the container and the runs.
-inline int32_t EnclosureOptimizerBoxType = 0;      // box type of the last Optimise
-inline int32_t EnclosureOptimizerRun = 0;          // index of the next run, 0..31
-inline int32_t EnclosureOptimizerSelectedRow = 0;  // row last picked in the list
+inline int32_t EnclosureOptimizerBoxType = 0;          // box type of the last Optimise
+inline int32_t EnclosureOptimizerRun = 0;              // index of the next run, 0..31
+inline int32_t EnclosureOptimizerSelectedRow = 0;      // row last picked in the list
 inline int32_t EnclosureOptimizerSlotCounter[3] = {};  // next reference slot per type, 0..4
 inline int32_t EnclosureOptimizerAlignment[3] = {};    // remembered list index per page
 
 // The six page texts (20 bytes each), kept as typed and read with atof ("50,0" reads 50).
 enum OptimizerPageText : int32_t {
-  kTextF3 = 0,      // sealed/vented F[3dB], band-pass rear (lower) F[3dB]
-  kTextVbox = 1,    // sealed/vented Vbox, band-pass rear Vbox
-  kTextFbox = 2,    // vented Fbox, band-pass rear Fbox
-  kTextUpperF3 = 3, // band-pass front (upper) F[3dB]
+  kTextF3 = 0,       // sealed/vented F[3dB], band-pass rear (lower) F[3dB]
+  kTextVbox = 1,     // sealed/vented Vbox, band-pass rear Vbox
+  kTextFbox = 2,     // vented Fbox, band-pass rear Fbox
+  kTextUpperF3 = 3,  // band-pass front (upper) F[3dB]
   kTextFrontFbox = 4,
   kTextFrontVbox = 5
 };
@@ -81,8 +81,8 @@ constexpr int32_t kFieldVariableQtc = 27948;  // 5-character text of the driver 
 const char* const* OptimizerAlignmentTexts(int32_t box, int32_t* count);
 
 // -10 log10 |D|^2 of an alignment at frequency f (the reference without the S - 90 offset).
-double OptimizerReferenceDb(int32_t box, int32_t alignment, double f, double corner,
-                            double upper, double qtc);
+double OptimizerReferenceDb(int32_t box, int32_t alignment, double f, double corner, double upper,
+                            double qtc);
 
 // Fills the reference curve and the type's reference slot at its counter from the current
 // alignment and corner(s); false (nothing written) when a corner is <= 0.
@@ -108,7 +108,11 @@ struct OptimizerSearchHooks {
   bool (*abortRequested)(void* context) = nullptr;
 };
 
-enum OptimizerSearchResult : int32_t { kSearchFinished = 0, kSearchAborted = 1, kSearchRunaway = 3 };
+enum OptimizerSearchResult : int32_t {
+  kSearchFinished = 0,
+  kSearchAborted = 1,
+  kSearchRunaway = 3
+};
 // One run's search from the variables as loaded. Ends on the best point found.
 int32_t OptimizeEnclosureBox(int32_t box, const OptimizerSearchHooks& hooks);
 
@@ -128,7 +132,6 @@ void ClearOptimizerRows();
 // The list line of one result row: 158 blanks; value i formatted "%.2f" and cut to 8
 // characters, starting at column c(i) plus the sum of (8 - length) of the values before it,
 // c = 0, 15, 30, 45, 60, 75, 90, 105, 115. NUL-terminated in `text` (at least 159 bytes).
-void FormatOptimizerResultRow(const float values[kOptimizerResultValues], char* text,
-                              int32_t size);
+void FormatOptimizerResultRow(const float values[kOptimizerResultValues], char* text, int32_t size);
 
 }  // namespace kv

@@ -119,7 +119,8 @@ TEST_F(OptimizerScreens, SealedPageProposesReferencesAndRunsASeries) {
   const float* final = EnclosureOptimizerCurves[17];
   ASSERT_EQ(final[kOptimizerVisibleWord], 1.0f);
   // The final curve is the best row's box: its sealed response by hand.
-  const double vb = EnclosureOptimizerResultRows[best][2], qb = EnclosureOptimizerResultRows[best][3];
+  const double vb = EnclosureOptimizerResultRows[best][2],
+               qb = EnclosureOptimizerResultRows[best][3];
   const double r = std::sqrt((100.0 + vb) / vb), qtc = 0.35 * r, qt = qb * qtc / (qb + qtc);
   const double tc = 1.0 / (6.284 * 30.0) / r;
   for (int32_t j : {200, 500}) {

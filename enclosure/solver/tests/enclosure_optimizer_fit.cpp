@@ -2,6 +2,8 @@
 // against the textbook Butterworth, Bessel and Chebyshev polynomials, the fits against the
 // closed-form sealed and vented alignments, and the series' bookkeeping (repeatable rows, the
 // best point kept, the final choice after an abort).
+#include "enclosure/solver/enclosure_optimizer_fit.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <cstring>
 #include <vector>
 
-#include "enclosure/solver/enclosure_optimizer_fit.h"
 #include "enclosure/solver/tests/enclosure_fixture.h"
 
 namespace kv {
@@ -32,8 +33,8 @@ double HighPassDb(const std::vector<double>& a, double g) {
 std::vector<double> BesselPolynomial(int n) {
   std::vector<double> a(n + 1);
   for (int k = 0; k <= n; ++k)
-    a[k] = std::tgamma(2 * n - k + 1) / (std::pow(2.0, n - k) * std::tgamma(k + 1) *
-                                          std::tgamma(n - k + 1));
+    a[k] = std::tgamma(2 * n - k + 1) /
+           (std::pow(2.0, n - k) * std::tgamma(k + 1) * std::tgamma(n - k + 1));
   for (int k = n; k >= 0; --k) a[k] /= a[0];
   double lo = 0.1, hi = 10.0;  // the -3 dB frequency of the unscaled low-pass
   for (int i = 0; i < 200; ++i) {
@@ -93,8 +94,7 @@ TEST(OptimizerReference, ChebyshevRippleEqualsItsNameAndMinusThreeAtTheCorner) {
               {kOptVented, 2, 2.0}, {kOptVented, 3, 3.0}, {kOptVented, 4, 0.5},
               {kOptVented, 5, 1.0}, {kOptVented, 6, 2.0}, {kOptVented, 7, 3.0}};
   for (const auto& row : rows) {
-    EXPECT_NEAR(Ripple([&](double g) { return Ref(row.box, row.alignment, g); }), row.ripple,
-                0.05)
+    EXPECT_NEAR(Ripple([&](double g) { return Ref(row.box, row.alignment, g); }), row.ripple, 0.05)
         << row.box << " " << row.alignment;
     EXPECT_NEAR(Ref(row.box, row.alignment, 1.0), -3.0103, 0.05) << row.alignment;
   }
