@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "app/testing/startup_fixture.h"
 #include "enclosure/enclosure_optimizer_runs.h"
@@ -131,6 +132,64 @@ TEST_F(OptimizerScreens, SealedPageProposesReferencesAndRunsASeries) {
   }
   Pixel(500, final[500], &x, &y);
   EXPECT_TRUE(Near(Plot(), x, y, kFinalSealed));
+}
+
+std::string Fixed(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  return text;
+}
+
+TEST_F(OptimizerScreens, VentedAndBandpassPagesProposeFromTheDriver) {
+  // Vented, "Bessel,    3-rd" remembered: the Qts formulas for every field.
+  EnclosureOptimizerAlignment[kOptVented] = 8;
+  ASSERT_TRUE(plat::SelectRow(box_, kContainerTabControlId, 1));
+  EXPECT_EQ(plat::ListGetCurSel(Page(), kVentedList), 8);
+  EXPECT_EQ(plat::GetDlgItemText(Page(), kVentedVbox), Fixed(15.0 * 100.0 * std::pow(0.35, 2.87)));
+  EXPECT_EQ(plat::GetDlgItemText(Page(), kVentedFbox), Fixed(0.42 * 30.0 / std::pow(0.35, 0.9)));
+  EXPECT_EQ(plat::GetDlgItemText(Page(), kVentedF3), Fixed(0.28 * 30.0 / std::pow(0.35, 1.4)));
+  // "Chebyshev, 4-th, 3.0dB" puts F[3dB] at 0.46 Fs.
+  ASSERT_TRUE(plat::SelectRow(Page(), kVentedList, 7));
+  EXPECT_EQ(plat::GetDlgItemText(Page(), kVentedF3), "13.80");
+
+  // Band-pass "Medium (Chebyshev)": rear 0.5 / 0.6 Fs, front 7.5 / 6.5 Fs.
+  ASSERT_TRUE(plat::SelectRow(box_, kContainerTabControlId, 2));
+  ASSERT_TRUE(plat::SelectRow(Page(), kBandpassList, 1));
+  const std::pair<int32_t, const char*> fields[] = {{kBandpassRearF3, "15.00"},
+                                                    {kBandpassFrontF3, "225.00"},
+                                                    {kBandpassRearFbox, "18.00"},
+                                                    {kBandpassFrontFbox, "195.00"}};
+  for (const auto& [id, text] : fields) EXPECT_EQ(plat::GetDlgItemText(Page(), id), text) << id;
+  EXPECT_EQ(plat::GetDlgItemText(Page(), kBandpassFrontVbox),
+            Fixed(5.0 * 100.0 * std::pow(0.35, 2.87)));
+  // Typed fields are the page texts the runs read; a comma ends the number.
+  ASSERT_TRUE(plat::ReplaceText(Page(), kBandpassRearFbox, "50,0"));
+  EXPECT_STREQ(EnclosureOptimizerPageTexts[kTextFbox], "50,0");
+  EXPECT_EQ(OptimizerPageValue(kTextFbox), 50.0);
+}
+
+TEST_F(OptimizerScreens, ReferenceWithoutACornerWarnsAndTheSixthReusesTheFirstSlot) {
+  ASSERT_TRUE(plat::ReplaceText(Page(), kSealedF3, "0"));
+  ASSERT_TRUE(plat::PressButton(Page(), kSealedReference));
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Unable to Proceed");
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+  EXPECT_EQ(EnclosureOptimizerCurves[0][300], 0.0f);  // nothing written
+
+  // The failed press took slot 0; five more fill slots 1..4 and 0.
+  ASSERT_TRUE(plat::ReplaceText(Page(), kSealedF3, "40"));
+  for (int32_t press = 0; press < 5; ++press)
+    ASSERT_TRUE(plat::PressButton(Page(), kSealedReference));
+  EXPECT_EQ(EnclosureOptimizerSlotCounter[kOptSealed], 1);
+  EXPECT_LT(EnclosureOptimizerCurves[0][300], 0.0f);
+  const float before = EnclosureOptimizerCurves[0][300];
+  for (int32_t press = 0; press < 4; ++press)
+    ASSERT_TRUE(plat::PressButton(Page(), kSealedReference));
+  EXPECT_EQ(EnclosureOptimizerSlotCounter[kOptSealed], 0);
+  ASSERT_TRUE(plat::ReplaceText(Page(), kSealedF3, "80"));
+  ASSERT_TRUE(plat::PressButton(Page(), kSealedReference));
+  EXPECT_LT(EnclosureOptimizerCurves[0][300], before);  // the higher corner, in slot 0 again
+  EXPECT_EQ(EnclosureOptimizerSlotCounter[kOptSealed], 1);
 }
 
 // A helper window whose timer clicks the page's Abort button once the fourth run of a vented
