@@ -67,11 +67,12 @@ void ShowOptimizerMessage(const char* text) {
 }
 
 // The search's redraws go to the plot window as it stands at that moment.
-void DrawAfterStep(void*, int32_t) {
+void DrawAfterStep(void* context, int32_t what) {
   plat::Hwnd plot = EnclosureOptimizerPlotWindow();
   if (plot == nullptr) return;
   if (plat::Dc* dc = plat::GetDc(plot)) {
-    DrawOptimizerCurve(*dc);
+    const ClientSize& c = ChildClientSize[kWinEnclosureOptimizer];
+    DrawOptimizerStep(*dc, *static_cast<const int32_t*>(context), what, c.width, c.height);
     plat::ReleaseDc(plot, dc);
   }
 }
@@ -99,7 +100,8 @@ int32_t RunBoxOptimization(int32_t box, int32_t run) {
   if (run < 0 || run >= kOptimizerRuns - 1 || EnclosureOptimizerSearching) return 0;
   EnclosureOptimizerAbortRequested = false;
   EnclosureOptimizerSearching = true;
-  const OptimizerSearchHooks hooks{nullptr, DrawAfterStep, PollAbort};
+  int32_t type = box;
+  const OptimizerSearchHooks hooks{&type, DrawAfterStep, PollAbort};
   const OptimizerRunOutcome outcome = RunOptimizerFit(box, run, hooks);
   EnclosureOptimizerSearching = false;
   EnclosureOptimizerAbortRequested = false;
@@ -190,11 +192,13 @@ int32_t OptimizerPlotRow(float v, int32_t height) {
   return int32_t(y);
 }
 
-int32_t DrawOptimizerCurveAt(plat::Dc& dc, int32_t width, int32_t height) {
-  if (EnclosureOptimizerCurves == nullptr) return 0;
+// Draws the slots first..last that are visible, each with the pen of its row.
+void DrawSlots(plat::Dc& dc, int32_t first, int32_t last, int32_t width, int32_t height) {
+  if (EnclosureOptimizerCurves == nullptr) return;
   for (const SlotPenRow& row : kSlotPens) {
+    if (row.last < first || row.first > last) continue;
     const plat::Pen old = dc.SelectPen(row.pen);
-    for (int32_t s = row.first; s <= row.last; ++s) {
+    for (int32_t s = std::max(row.first, first); s <= std::min(row.last, last); ++s) {
       const float* slot = EnclosureOptimizerCurves[s];
       if (slot[kOptimizerVisibleWord] != 1.0f) continue;
       dc.MoveTo(OptimizerPlotColumn(0, width), OptimizerPlotRow(slot[0], height));
@@ -203,7 +207,25 @@ int32_t DrawOptimizerCurveAt(plat::Dc& dc, int32_t width, int32_t height) {
     }
     dc.SelectPen(old);
   }
+}
+
+int32_t DrawOptimizerCurveAt(plat::Dc& dc, int32_t width, int32_t height) {
+  DrawSlots(dc, 0, kOptimizerCurveSlots - 1, width, height);
   return 0;
+}
+
+// The references and the box stay as they are during a search, so a step redraws only the curve
+// it changed; the full redraw would cost a tick's time on every trial.
+void DrawOptimizerStep(plat::Dc& dc, int32_t box, int32_t what, int32_t width, int32_t height) {
+  if (what == 0) {
+    const int32_t slot = OptimizerTrialSlot(box);
+    DrawSlots(dc, slot, slot, width, height);
+  } else if (what < 0) {
+    const int32_t slot = OptimizerReferenceSlot(box, EnclosureOptimizerSlotCounter[box]);
+    DrawSlots(dc, slot, slot, width, height);
+  } else {
+    DrawOptimizerCurveAt(dc, width, height);
+  }
 }
 
 int32_t DrawOptimizerCurve(plat::Dc& dc) {

@@ -45,6 +45,9 @@ int32_t ComputeOptimizerReferenceShown(int32_t box);
 int32_t PaintEnclosureOptimizerPlotAt(plat::Dc& dc, int32_t width, int32_t height);
 int32_t DrawOptimizerCurveAt(plat::Dc& dc, int32_t width, int32_t height);
 int32_t DrawOptimizerCurve(plat::Dc& dc);
+// The redraw after one step of a search of type `box`: after a reference (what -1) its slot,
+// after a trial (0) the trial slot, after the final evaluation (1) every visible curve.
+void DrawOptimizerStep(plat::Dc& dc, int32_t box, int32_t what, int32_t width, int32_t height);
 void PaintEnclosureOptimizerPlot(plat::Hwnd window, plat::Dc& dc);
 // The column of grid point j and the row of a stored value v on a W x H plot.
 int32_t OptimizerPlotColumn(int32_t j, int32_t width);
