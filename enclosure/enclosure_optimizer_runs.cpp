@@ -77,11 +77,14 @@ void DrawAfterStep(void* context, int32_t what) {
   }
 }
 
+// Set when the program is asked to end during a run: the run stops without a message.
+bool QuitDuringRun = false;
+
 // Between trials every pending message is handled as usual; the Abort button raises the
 // flag this reads.
 bool PollAbort(void*) {
-  if (plat::PumpMessages()) EnclosureOptimizerAbortRequested = true;
-  return EnclosureOptimizerAbortRequested;
+  if (plat::PumpMessages()) QuitDuringRun = true;
+  return EnclosureOptimizerAbortRequested || QuitDuringRun;
 }
 
 void ReplaceListLine(int32_t row) {
@@ -99,6 +102,7 @@ int32_t RunBoxOptimization(int32_t box, int32_t run) {
   }
   if (run < 0 || run >= kOptimizerRuns - 1 || EnclosureOptimizerSearching) return 0;
   EnclosureOptimizerAbortRequested = false;
+  QuitDuringRun = false;
   EnclosureOptimizerSearching = true;
   int32_t type = box;
   const OptimizerSearchHooks hooks{&type, DrawAfterStep, PollAbort};
@@ -110,6 +114,7 @@ int32_t RunBoxOptimization(int32_t box, int32_t run) {
       ShowOptimizerMessage("Unable to Proceed");
       return 0;
     case OptimizerRunOutcome::Aborted:
+      if (QuitDuringRun) return 1;
       ShowOptimizerMessage("Process Aborted!");
       ChooseEnclosureOptimizerResult(box);
       return 1;
