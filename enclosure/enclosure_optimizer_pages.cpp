@@ -98,8 +98,16 @@ void ProposeBandpassCorners(plat::Hwnd page, double fs) {
   Propose(page, kBandpassFrontFbox, kTextFrontFbox, m[3] * fs);
 }
 
+// The corners a page proposes; a run under way keeps its own (the page may open while the run
+// handles its messages between trials).
+void SetCorners(double corner, double upper) {
+  if (EnclosureOptimizerSearching) return;
+  EnclosureFit.corner = float(corner);
+  EnclosureFit.upperCorner = float(upper);
+}
+
 void OnInit(plat::Hwnd page, const PageLayout& p) {
-  ResetEnclosureFit();
+  if (!EnclosureOptimizerSearching) ResetEnclosureFit();
   const OptimizerDriverValues dv = ReadOptimizerDriver();
   if (p.box == kOptSealed && CurrentDriverRecord != nullptr) {
     char qtc[kQtcChars + 1] = {};
@@ -114,21 +122,22 @@ void OnInit(plat::Hwnd page, const PageLayout& p) {
 
   const double fs = dv.fs, qts = dv.qts, vas = dv.vas;
   if (p.box == kOptSealed) {
-    EnclosureFit.corner = float(fs / std::sqrt(qts));
-    Propose(page, kSealedF3, kTextF3, EnclosureFit.corner);
+    const double corner = fs / std::sqrt(qts);
+    SetCorners(corner, EnclosureFit.upperCorner);
+    Propose(page, kSealedF3, kTextF3, corner);
     Propose(page, kSealedVbox, kTextVbox, 10.0 * vas * qts * qts);
   } else if (p.box == kOptVented) {
     Propose(page, kVentedVbox, kTextVbox, 15.0 * vas * std::pow(qts, 2.87));
     Propose(page, kVentedFbox, kTextFbox, 0.42 * fs / std::pow(qts, 0.9));
-    EnclosureFit.corner = float(
-        VentedCorner(EnclosureOptimizerAlignment[kOptVented], fs, 0.28 * fs / std::pow(qts, 1.4)));
-    Propose(page, kVentedF3, kTextF3, EnclosureFit.corner);
+    const double corner =
+        VentedCorner(EnclosureOptimizerAlignment[kOptVented], fs, 0.28 * fs / std::pow(qts, 1.4));
+    SetCorners(corner, EnclosureFit.upperCorner);
+    Propose(page, kVentedF3, kTextF3, corner);
   } else {
     Propose(page, kBandpassRearVbox, kTextVbox, 15.0 * vas * std::pow(qts, 2.87));
     Propose(page, kBandpassFrontVbox, kTextFrontVbox, 5.0 * vas * std::pow(qts, 2.87));
     ProposeBandpassCorners(page, fs);
-    EnclosureFit.corner = float(OptimizerPageValue(kTextF3));
-    EnclosureFit.upperCorner = float(OptimizerPageValue(kTextUpperF3));
+    SetCorners(OptimizerPageValue(kTextF3), OptimizerPageValue(kTextUpperF3));
   }
 }
 
@@ -145,8 +154,9 @@ void OnListChange(plat::Hwnd page, const PageLayout& p) {
   EnclosureOptimizerAlignment[p.box] = index;
   const double fs = ReadOptimizerDriver().fs;
   if (p.box == kOptVented) {
-    EnclosureFit.corner = float(VentedCorner(index, fs, EnclosureFit.corner));
-    Propose(page, kVentedF3, kTextF3, EnclosureFit.corner);
+    const double corner = VentedCorner(index, fs, EnclosureFit.corner);
+    SetCorners(corner, EnclosureFit.upperCorner);
+    Propose(page, kVentedF3, kTextF3, corner);
   } else if (p.box == kOptBandpass) {
     ProposeBandpassCorners(page, fs);
   }
