@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -192,15 +194,54 @@ TEST_F(OptimizerScreens, ReferenceWithoutACornerWarnsAndTheSixthReusesTheFirstSl
   EXPECT_EQ(EnclosureOptimizerSlotCounter[kOptSealed], 1);
 }
 
-// A helper window whose timer clicks the page's Abort button once the fourth run of a vented
-// series is searching: the click arrives while the run handles the messages between trials.
-plat::LResult AbortClicker(plat::Hwnd window, plat::Message message, plat::WParam, plat::LParam) {
-  if (message == plat::Msg::Timer && EnclosureOptimizerSearching && EnclosureOptimizerRun == 3 &&
-      EnclosureOptimizerBoxType == kOptVented) {
+// A helper window whose timer acts once, as the user would, while run `run` of a series of
+// `box` is searching: the action arrives while the run handles the messages between trials.
+struct MidRunAction {
+  int32_t box, run;
+  std::function<void()> act;
+};
+MidRunAction* PendingAction = nullptr;
+
+plat::LResult MidRunActor(plat::Hwnd window, plat::Message message, plat::WParam, plat::LParam) {
+  MidRunAction* a = PendingAction;
+  if (message == plat::Msg::Timer && a != nullptr && EnclosureOptimizerSearching &&
+      EnclosureOptimizerRun == a->run && EnclosureOptimizerBoxType == a->box) {
     plat::KillTimer(window, 1);
-    plat::PressButton(TabContainerPage[kTabEnclosureOptimization], kOptimizerPageAbort);
+    PendingAction = nullptr;
+    a->act();
   }
   return 0;
+}
+
+// Runs `action` during run `run` of the series the page's Optimise button `optimise` starts.
+bool SeriesWithActionDuring(int32_t optimise, MidRunAction action) {
+  plat::RegisterClass({"OptimizerMidRunActor", MidRunActor});
+  plat::Hwnd actor = plat::CreateWindow("OptimizerMidRunActor", "", 0, 0, 0, 10, 10, nullptr);
+  if (actor == nullptr) return false;
+  PendingAction = &action;
+  plat::SetTimer(actor, 1, 1);
+  const bool pressed = plat::PressButton(TabContainerPage[kTabEnclosureOptimization], optimise);
+  const bool ended =
+      plat::uitest::PumpUntil([] { return EnclosureOptimizerRun >= kOptimizerRuns; }, 60000);
+  PendingAction = nullptr;
+  plat::DestroyWindow(actor);
+  return pressed && ended;
+}
+
+TEST_F(OptimizerScreens, ChangingTheTabDuringARunKeepsTheSeriesReference) {
+  ASSERT_TRUE(plat::ReplaceText(Page(), kSealedF3, "60"));
+  ASSERT_TRUE(SeriesWithActionDuring(
+      kSealedOptimise,
+      {kOptSealed, 2, [this] { plat::SelectRow(box_, kContainerTabControlId, 1); }}));
+  EXPECT_EQ(plat::GetClassName(Page()), "EditVentedReference");
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  // The run under way keeps its corner; the next runs read the shared F[3dB] text, which the
+  // vented page rewrote with its proposal when it opened.
+  for (int32_t r = 0; r <= 2; ++r)
+    EXPECT_NEAR(EnclosureOptimizerResultRows[r][1], 60.0 * (0.8 + 0.05 * r), 1e-3) << r;
+  const double proposed = std::atof(Fixed(0.28 * 30.0 / std::pow(0.35, 1.4)).c_str());
+  for (int32_t r = 3; r < kOptimizerRuns - 1; ++r)
+    EXPECT_NEAR(EnclosureOptimizerResultRows[r][1], proposed * (0.8 + 0.05 * r), 1e-3) << r;
 }
 
 TEST_F(OptimizerScreens, AbortInAVentedSeriesAfterASealedOneChoosesAVentedRow) {
@@ -213,13 +254,11 @@ TEST_F(OptimizerScreens, AbortInAVentedSeriesAfterASealedOneChoosesAVentedRow) {
   ASSERT_TRUE(plat::SelectRow(Page(), kVentedList, 11));
   EXPECT_EQ(plat::GetDlgItemText(Page(), kVentedF3), "30.00");
 
-  plat::RegisterClass({"OptimizerAbortClicker", AbortClicker});
-  plat::Hwnd clicker = plat::CreateWindow("OptimizerAbortClicker", "", 0, 0, 0, 10, 10, nullptr);
-  ASSERT_NE(clicker, nullptr);
-  ASSERT_TRUE(plat::SetTimer(clicker, 1, 1));
-  ASSERT_TRUE(plat::PressButton(Page(), kVentedOptimise));
-  ASSERT_TRUE(RunSeries());
-  plat::DestroyWindow(clicker);
+  ASSERT_TRUE(SeriesWithActionDuring(
+      kVentedOptimise, {kOptVented, 3, [] {
+                          plat::PressButton(TabContainerPage[kTabEnclosureOptimization],
+                                            kOptimizerPageAbort);
+                        }}));
 
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Process Aborted!");
