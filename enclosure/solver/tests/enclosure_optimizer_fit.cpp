@@ -256,6 +256,56 @@ TEST_F(OptimizerFit, BandpassCornersMoveWithTheRunAndTheRowHoldsBothChambers) {
   for (int c : {2, 3, 4, 6, 7, 8}) EXPECT_GT(Row(6)[c], 0.0f) << c;
 }
 
+TEST_F(OptimizerFit, RotatedDirectionsStayOrthonormalForSixVariables) {
+  Page(kTextF3, 40.0);
+  Page(kTextUpperF3, 200.0);
+  Page(kTextVbox, 60.0);
+  Page(kTextFbox, 35.0);
+  Page(kTextFrontVbox, 20.0);
+  Page(kTextFrontFbox, 120.0);
+  // Count the rotations: a direction set other than the axes after a run.
+  int rotated = 0;
+  for (int run = 0; run < 6; ++run) {
+    ASSERT_NE(RunOptimizerFit(kOptBandpass, run, {}), OptimizerRunOutcome::GuardFailed);
+    const auto& v = EnclosureFit.v;
+    bool axes = true;
+    for (int i = 0; i < 6; ++i)
+      for (int k = 0; k < 6; ++k) {
+        double dot = 0.0;
+        for (int j = 0; j < 6; ++j) dot += double(v[i][j]) * v[k][j];
+        EXPECT_NEAR(dot, i == k ? 1.0 : 0.0, 1e-4) << "run " << run << " rows " << i << "," << k;
+        axes = axes && v[i][k] == (i == k ? 1.0f : 0.0f);
+      }
+    rotated += axes ? 0 : 1;
+  }
+  EXPECT_GT(rotated, 0);
+}
+
+TEST_F(OptimizerFit, AnEarlierHistoryCannotStopARun) {
+  EnclosureOptimizerAlignment[kOptVented] = 11;
+  Page(kTextF3, 30.0);
+  Page(kTextVbox, 50.0);
+  Page(kTextFbox, 35.0);
+  // The error of the first trial (the second trial-mode evaluation, after the start point).
+  struct Seen {
+    int evaluations = 0;
+    double firstTrial = 0.0;
+  } seen;
+  OptimizerSearchHooks hooks;
+  hooks.context = &seen;
+  hooks.drawn = [](void* c, int32_t what) {
+    auto* s = static_cast<Seen*>(c);
+    if (what == 0 && ++s->evaluations == 2) s->firstTrial = EnclosureFit.error;
+  };
+  ASSERT_EQ(RunOptimizerFit(kOptVented, 2, hooks), OptimizerRunOutcome::Stored);
+  const std::vector<float> alone(Row(2), Row(2) + 9);
+  // A history that the first trial would complete into a stop.
+  const float e = float(seen.firstTrial);
+  std::fill(std::begin(EnclosureFit.history), std::end(EnclosureFit.history), e);
+  ASSERT_EQ(RunOptimizerFit(kOptVented, 2, {}), OptimizerRunOutcome::Stored);
+  for (int c = 0; c < 9; ++c) EXPECT_EQ(Row(2)[c], alone[size_t(c)]) << c;
+}
+
 TEST_F(OptimizerFit, RowTextShiftsAfterLongValues) {
   float values[9] = {123456.78f, 45.0f, 1, 2, 3, 0, 0, 0, 0};
   char text[kOptimizerRowTextBytes];
