@@ -19,6 +19,7 @@
 #include "data/driver_plot_painter.h"
 #include "dsp/dsp_view_painter.h"
 #include "enclosure/enclosure_curve_pages.h"
+#include "enclosure/enclosure_optimizer_runs.h"
 #include "enclosure/enclosure_time_plot_painter.h"
 #include "enclosure/enclosure_view_painter.h"
 #include "measurement/measurement_view_painter.h"
@@ -166,7 +167,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   // title, formatter, slot, dblclk, scroll, +width, +height, area, right click, painter, client size, tabs, bounds, proc, background
   {"Enclosure Design", nullptr, 4, false, 0, kNo, kNo, true, RC::None, nullptr, true, &kEnclosureTabHost, nullptr, EnclosureDesignWindowProc, kBg},
   {"Enclosure Time Domain", nullptr, 5, false, 0, kNo, kNo, true, RC::VerticalResolution, PaintEnclosureTimeDomainWindow, true, nullptr, nullptr, EnclosureTimeDomainWindowProc, kBg},
-  {"Enclosure Optimizer", nullptr, 7, false, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingEnclosureView /* PaintEnclosureOptimizerPlot */, true, nullptr, nullptr, EnclosureOptimizerWindowProc, kBg},
+  {"Enclosure Optimizer", nullptr, 7, false, 0, kNo, kNo, false, RC::ScreenCopy, PaintEnclosureOptimizerPlot, true, nullptr, nullptr, EnclosureOptimizerWindowProc, kBg},
   {"Driver Editor", nullptr, 0, false, 0, kNo, kNo, true, RC::FloatingMenu, PaintPendingDriverPlot /* PaintDriverEditorPlot */, true, nullptr, nullptr, DriverEditorWindowProc, kBg},
   {"Driver Transfer Function", nullptr, 2, false, 0, kNo, kNo, false, RC::CadScales, PaintPendingDspView /* PaintDriverTransferFunctionPlot */, true, nullptr, nullptr, TransferFunctionWindowProc, kBg},
   {"", nullptr, -1, true, 0, kNo, kNo, false, RC::None, nullptr, true, nullptr, nullptr, EnclosureControlClassProc, kBg},

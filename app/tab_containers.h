@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "enclosure/enclosure_optimizer_runs.h"
 #include "platform/window.h"
 
 namespace kv {
@@ -38,29 +39,11 @@ plat::LResult TAB_EDITOR_Control(plat::Hwnd dialog, plat::Message message, plat:
                                  plat::LParam lParam);
 
 // ---- Enclosure optimizer results (owned by "EnclosureOptimizationBox") -------
-constexpr int32_t kOptimizerRuns = 30;
-constexpr int32_t kOptimizerResultValues = 9;
-constexpr int32_t kOptimizerRowChars = 158;
+// The series state, the result rows and their list lines: enclosure/enclosure_optimizer_runs.h.
 constexpr int32_t kSealedOptimizerTimer = 3028;
 constexpr int32_t kVentedOptimizerTimer = 3029;
 constexpr int32_t kBandpassOptimizerTimer = 3030;
 constexpr uint32_t kOptimizerTickMs = 100;
-
-// 0 sealed, 1 vented, 2 band-pass: set by the page that starts a run series.
-extern int32_t EnclosureOptimizerBoxType;
-// Index of the next run, 0..30.
-extern int32_t EnclosureOptimizerRun;
-// Row last applied from the list.
-extern int32_t EnclosureOptimizerSelectedRow;
-// The container that owns the result list, recorded by it at initialisation
-// and on every notification; the runs write their texts through it.
-extern plat::Hwnd EnclosureOptimizerListOwner;
-
-// The list line of one result row: 158 blanks; value i formatted "%.2f" and
-// cut to 8 characters, starting at column c(i) plus the sum of (8 - length)
-// of the values before it, c = 0, 15, 30, 45, 60, 75, 90, 105, 115. The text
-// is NUL-terminated in `text` (at least 159 bytes).
-void FormatOptimizerResultRow(const float values[kOptimizerResultValues], char* text, int32_t size);
 
 // A value as the driver record takes it from the list: fixed-point with six
 // decimals, cut to its first 7 characters (0.25 gives "0.25000").

@@ -20,17 +20,9 @@
 
 namespace kv {
 
-int32_t EnclosureOptimizerBoxType = 0;
-int32_t EnclosureOptimizerRun = 0;
-int32_t EnclosureOptimizerSelectedRow = 0;
-plat::Hwnd EnclosureOptimizerListOwner = nullptr;
-
 namespace {
 
-// Columns of the nine values before the shift of the shorter values ahead.
-constexpr int32_t kColumns[kOptimizerResultValues] = {0, 15, 30, 45, 60, 75, 90, 105, 115};
-constexpr int32_t kValueChars = 8;
-constexpr int32_t kRowTextBytes = 196;  // EnclosureOptimizerResultTexts
+constexpr int32_t kRowTextBytes = kOptimizerRowTextBytes;
 
 // Values of a row: error, reference F(-3 dB), Vb1, Qb1, Fb1, second
 // reference, Vb2, Qb2, Fb2.
@@ -166,24 +158,6 @@ void OnCommand(plat::Hwnd dialog, int32_t id) {
 }
 
 }  // namespace
-
-void FormatOptimizerResultRow(const float values[kOptimizerResultValues], char* text,
-                              int32_t size) {
-  if (text == nullptr || size <= 0) return;
-  const int32_t length = std::min(kOptimizerRowChars, size - 1);
-  std::memset(text, ' ', size_t(length));
-  text[length] = '\0';
-  int32_t shift = 0;
-  for (int32_t i = 0; i < kOptimizerResultValues; ++i) {
-    char value[64];
-    std::snprintf(value, sizeof value, "%.2f", double(values[i]));
-    const int32_t copied = std::min(int32_t(std::strlen(value)), kValueChars);
-    const int32_t start = kColumns[i] + shift;
-    const int32_t room = std::max(0, std::min(copied, length - start));
-    std::memcpy(text + start, value, size_t(room));
-    shift += kValueChars - copied;
-  }
-}
 
 void FormatOptimizerValueText(float value, char (&text)[11]) {
   char full[64];

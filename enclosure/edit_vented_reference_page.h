@@ -1,14 +1,13 @@
-// Page "EditVentedReference" (tab "Vented" of the enclosure optimizer): an empty page of its
-// template's size until the enclosure alignment optimizer is built; its procedure handles nothing
-// yet. Header-only until the page is built.
+// Page "EditVentedReference" (tab "Vented" of the enclosure optimizer): the reference alignment,
+// the proposed box, and the Reference, Optimise and Abort buttons
+// (enclosure/enclosure_optimizer_pages.cpp).
 #pragma once
 
 #include "platform/window.h"
 
 namespace kv {
 
-inline plat::LResult EditVentedReference(plat::Hwnd, plat::Message, plat::WParam, plat::LParam) {
-  return 0;
-}
+plat::LResult EditVentedReference(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                                  plat::LParam lParam);
 
 }  // namespace kv

@@ -1,4 +1,4 @@
-// Seam of the enclosure screens' views not built yet: one painter for the optimizer and dipole
+// Seam of the enclosure screens' views not built yet: one painter for the dipole
 // polar windows, which draws nothing until those screens are built.
 #pragma once
 

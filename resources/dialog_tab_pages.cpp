@@ -15,6 +15,7 @@
 #include "resources/dialog_impedancemodel.h"
 #include "resources/dialog_ess_acquire.h"
 #include "resources/dialog_mls_acquire.h"
+#include "resources/dialog_optimizer_pages.h"
 #include "resources/dialog_time_pages.h"
 
 namespace kv {
@@ -33,9 +34,9 @@ constexpr std::array<plat::DialogTemplate, kTabPageCount> kPages{{
     Page("TAB_Enclosure_Design", 207, 279),
     Page("TAB_Enclosure_Plotting", 207, 279),
     Page("TAB_BOX_EQ_Plots", 165, 234),
-    Page("EditSealedReference", 134, 130),  // chosen
-    Page("EditVentedReference", 134, 130),  // chosen
-    Page("EditBP2Reference", 134, 130),     // chosen
+    Page("EditSealedReference", 116, 114),
+    Page("EditVentedReference", 116, 114),
+    Page("EditBP2Reference", 116, 114),
     Page("TAB_FEM_Mesh", 156, 185),
     Page("TAB_FEM_Modes", 156, 185),     // chosen
     Page("TAB_FEM_Freq", 156, 185),      // chosen
@@ -91,6 +92,9 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageEnterBranches) return EnterBranchesTemplate();
   if (page == kPageSelectTimePlots) return SelectTimePlotsTemplate();
   if (page == kPageSelectSystemTimePlots) return SelectSystemTimePlotsTemplate();
+  if (page == kPageEditSealedReference) return EditSealedReferenceTemplate();
+  if (page == kPageEditVentedReference) return EditVentedReferenceTemplate();
+  if (page == kPageEditBp2Reference) return EditBP2ReferenceTemplate();
   return kPages[size_t(page)];
 }
 

@@ -5,11 +5,13 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "app/tab_containers.h"
 #include "app/testing/startup_fixture.h"
 #include "data/record_text.h"
 #include "enclosure/enclosure_optimizer_runs.h"
+#include "enclosure/solver/enclosure_driver_fields.h"
 #include "measurement/processing/last_measurement_flags.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
@@ -233,6 +235,13 @@ TEST_F(OptimizerBoxTest, ListShowsThirtyRowsAndClearResetsEverything) {
 }
 
 TEST_F(OptimizerBoxTest, ATimerSeriesMakesThirtyRunsOnePerTick) {
+  // A driver the vented runs can fit (a failing guard would end the series at once).
+  ASSERT_NE(CurrentDriverRecord, nullptr);
+  for (const auto& [field, text] : {std::pair<int32_t, const char*>{kFieldFs, "30"},
+                                    {kFieldQts, "0.4"},
+                                    {kFieldVas, "80"},
+                                    {kFieldEfficiency, "88"}})
+    SetDriverText(*CurrentDriverRecord, field, text);
   EnclosureOptimizerRun = 0;
   ASSERT_TRUE(plat::SetTimer(box_, kVentedOptimizerTimer, kOptimizerTickMs));
   // Switching the tab does not stop the series.
