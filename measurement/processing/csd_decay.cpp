@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "measurement/processing/ess_settings.h"
+#include "measurement/processing/mls_settings.h"
 #include "numerics/fft.h"
 #include "numerics/time_windows.h"
 #include "store/preferences.h"
@@ -26,6 +28,26 @@ int32_t CsdTimeStepSamples(int32_t index) {
 double CsdAnalysisLimitHz(int32_t rateIndex) {
   static constexpr double kLimits[8] = {5510, 6000, 11025, 12000, 22050, 24000, 48000, 96000};
   return kLimits[std::clamp(rateIndex, 0, 7)];
+}
+
+bool CsdImpulsePairReady() {
+  return (MlsRun.refPeakIndex != 0 && MlsRun.inPeakIndex != 0) ||
+         (EssRun.refImpulseFlag != 0 && EssRun.inImpulseFlag != 0);
+}
+
+int32_t CsdSourceRateIndex() {
+  const bool mls = MlsRun.refPeakIndex != 0 && MlsRun.inPeakIndex != 0;
+  const bool ess = EssRun.refImpulseFlag != 0 && EssRun.inImpulseFlag != 0;
+  if (ess && !mls) {
+    static constexpr int32_t kFromEss[kEssRateCount] = {4, 5, 6};  // 44100, 48000, 96000
+    return kFromEss[std::clamp(EssSettings.rateIndex, 0, kEssRateCount - 1)];
+  }
+  return std::clamp(MlsSettings.sampleRate, 0, 7);
+}
+
+double CsdRateHz(int32_t rateIndex) {
+  static constexpr double kRates[8] = {11025, 12000, 22050, 24000, 44100, 48000, 96000, 192000};
+  return kRates[std::clamp(rateIndex, 0, 7)];
 }
 
 int32_t& CsdWindowWidth() {

@@ -38,6 +38,14 @@ int32_t CsdTimeStepSamples(int32_t index);
 // The analysis limit of a SampleRateIndex: 5510, 6000, 11025, ... 96000 Hz.
 double CsdAnalysisLimitHz(int32_t rateIndex);
 
+// Both channels of one method are there: the MLS pair or the sweep pair.
+bool CsdImpulsePairReady();
+// The SampleRateIndex (0..7) of the impulses: the sweep's rate when only the
+// sweep pair is there, else the MLS page's.
+int32_t CsdSourceRateIndex();
+// The rate in Hz of a SampleRateIndex.
+double CsdRateHz(int32_t rateIndex);
+
 enum CsdDisplayModes : int32_t {
   kCsdShowSlices = 0,
   kCsdShowDifference = 1,
