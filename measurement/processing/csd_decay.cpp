@@ -18,7 +18,15 @@ const char* const kCsdTimeStepTexts[kCsdTimeStepCount] = {
     "1 sample",  "2 samples", "3 samples", "4 samples",  "5 samples",  "6 samples",  "7 samples",
     "8 samples", "9 samples", "10 samples", "20 samples", "50 samples", "100 samples"};
 
-CsdDecaySettings CsdSettings;
+CsdPageSettings CsdSettings;
+float ExtendedFrequencyGrid[kExtendedGridPoints] = {};
+
+void BuildExtendedFrequencyGrid(double start, double stop) {
+  const double a = 750.0 / std::log10(stop / start);
+  const double b = 80.0 - a * std::log10(start);
+  for (int32_t i = 0; i < kExtendedGridPoints; ++i)
+    ExtendedFrequencyGrid[i] = float(std::pow(10.0, (i + 1 - b) / a));
+}
 
 int32_t CsdTimeStepSamples(int32_t index) {
   static constexpr int32_t kSteps[kCsdTimeStepCount] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20, 50, 100};

@@ -53,17 +53,51 @@ enum CsdDisplayModes : int32_t {
   kCsdShowSet2 = 3,
 };
 
-// The decay group's settings (program-wide; they outlive the page). The
-// window width is kept in the preferences record itself (CsdWindowWidth).
-struct CsdDecaySettings {
-  int32_t timeStepIndex = 0;  // "1 sample"
+// The decay page's settings (program-wide; they outlive the page): the decay,
+// the tone burst, the STFT and the wavelet groups. Texts are NUL-terminated
+// decimal texts of up to 9 typed characters. The CSD window width is kept in
+// the preferences record itself (CsdWindowWidth).
+struct CsdPageSettings {
+  int32_t timeStepIndex = 0;  // CsdTimeStepIndex, "1 sample"
   int32_t sliceOn = 0;
   float sliceFrequency = 1000.0f;
   char sliceFrequencyText[kCsdTextSize] = "1000.0";
-  int32_t displayMode = kCsdShowSlices;
-  int32_t invert = 0;
+  int32_t displayMode = kCsdShowSlices;  // CsdDisplayMode
+  int32_t invert = 0;                    // CsdInvert
+  // Tone burst.
+  char burstFrequencyText[kCsdTextSize] = "1000.0";
+  char burstCyclesText[kCsdTextSize] = "3";
+  int32_t burstSweep = 0;
+  int32_t burstEnvelope = 1;
+  int32_t burstResolution = 4;  // samples per column: 1..10, 20, 50, 100
+  int32_t burstTimeScale = 1;
+  // STFT.
+  int32_t stftTimeStepIndex = 4;  // "5 samples"
+  char stftBaseText[kCsdTextSize] = "20.0";
+  char stftIncrementText[kCsdTextSize] = "2.0";
+  // Wavelets.
+  int32_t waveletTimeStepIndex = 0;
+  char waveletBaseText[kCsdTextSize] = "20.0";
+  char waveletIncrementText[kCsdTextSize] = "2.0";
+  char irShiftText[kCsdTextSize] = "0.0";
+  char waveletWidthText[kCsdTextSize] = "1.0";
+  char waveletScaleText[kCsdTextSize] = "1.0";
+  int32_t constantQ = 1;
+  int32_t complexWavelet = 1;
+  int32_t selfTest = 0;  // 0 none, 1 "Self-Test IR", 2 "S-Test Echo", 3 "S-Test Sine"
+  int32_t waveletLinScale = 0;
+  int32_t showMeasuredSpl = 0;
+  int32_t showWaveletSpl = 0;
+  int32_t waveletRotate = 0;
+  int32_t waveletAborted = 0;
 };
-extern CsdDecaySettings CsdSettings;
+extern CsdPageSettings CsdSettings;
+
+// 910 points: entry i = start (stop / start)^((i + 1 - 80) / 750), so that
+// entries 80..829 are the frequency grid, 79 the start and 829 the stop.
+constexpr int32_t kExtendedGridPoints = 910;
+extern float ExtendedFrequencyGrid[kExtendedGridPoints];
+void BuildExtendedFrequencyGrid(double start, double stop);
 // The CSD window width in samples (the preferences record's int at byte
 // 1016; 1000 without a record).
 int32_t& CsdWindowWidth();
