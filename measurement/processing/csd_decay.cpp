@@ -165,7 +165,18 @@ CsdRunReport ComputeCsdSlices(const CsdInputs& in, float* const* rows) {
   std::fill_n(correction, kGridPoints, 0.0f);
   std::vector<float> weights(static_cast<size_t>(in.n));
   float* x = in.fftWork.data();
-  const auto clearCount = std::min<size_t>(536000, in.windowA.size());
+  const int64_t sizeA = static_cast<int64_t>(in.windowA.size());
+  const int64_t sizeB = static_cast<int64_t>(in.windowB.size());
+  // Zero the windows' first 536,000 entries once; later slices zero only what
+  // the slice before them wrote, which leaves the same arrays.
+  std::fill_n(in.windowA.begin(), std::min<int64_t>(536000, sizeA), 0.0f);
+  std::fill_n(in.windowB.begin(), std::min<int64_t>(536000, sizeB), 0.0f);
+  int64_t prevLength = 0, prevShift = 0;
+  auto put = [](std::span<float> array, int64_t from, int64_t count, const float* values) {
+    const int64_t size = static_cast<int64_t>(array.size());
+    for (int64_t t = std::max<int64_t>(0, -from); t < count && from + t < size; ++t)
+      array[size_t(from + t)] = values ? values[t] : 0.0f;
+  };
   for (int32_t k = 0; k < kCsdSliceCount; ++k) {
     const double w = static_cast<double>(in.width) - static_cast<double>(k) * in.step;
     if (w < 1.0) {
@@ -173,26 +184,20 @@ CsdRunReport ComputeCsdSlices(const CsdInputs& in, float* const* rows) {
       return report;
     }
     const int64_t shift = c + static_cast<int64_t>(k) * in.step;
-    for (int32_t t = 0; t < in.n; ++t)
+    // The window's non-zero part: n < W and n < N.
+    const int64_t length = std::min<int64_t>(static_cast<int64_t>(std::ceil(w)), in.n);
+    for (int64_t t = 0; t < length; ++t)
       weights[size_t(t)] = static_cast<float>(OneSidedWindowWeight(in.windowType, w, t));
-    std::fill_n(in.windowA.begin(), clearCount, 0.0f);
-    std::fill_n(in.windowB.begin(), std::min<size_t>(536000, in.windowB.size()), 0.0f);
-    for (int32_t t = 0; t < in.n; ++t) {
-      if (size_t(t) < in.windowA.size()) in.windowA[size_t(t)] = weights[size_t(t)];
-      const int64_t at = shift + t;
-      if (at >= 0 && at < static_cast<int64_t>(in.windowB.size())) in.windowB[size_t(at)] = weights[size_t(t)];
-    }
-    // The measurement window a[] read back as placed: a[c + n] = w(n - k s).
-    auto a = [&](int64_t t) -> float {
-      const int64_t rel = t - shift;
-      return rel >= 0 && rel < in.n ? weights[size_t(rel)] : 0.0f;
-    };
+    put(in.windowA, 0, prevLength, nullptr);
+    put(in.windowB, prevShift, prevLength, nullptr);
+    put(in.windowA, 0, length, weights.data());
+    put(in.windowB, shift, length, weights.data());
+    prevLength = length;
+    prevShift = shift;
     if (in.onSlice) in.onSlice(k, w, report.kappa);
 
-    for (int32_t t = 0; t < in.n; ++t) {
-      x[2 * t] = At(in.ref, pR - 8 + t) * weights[size_t(t)];
-      x[2 * t + 1] = 0.0f;
-    }
+    std::fill_n(x, 2 * size_t(in.n), 0.0f);
+    for (int64_t t = 0; t < length; ++t) x[2 * t] = At(in.ref, pR - 8 + t) * weights[size_t(t)];
     TransformToGrid(in, refCurve);
     if (k == 0) {
       float top = -1e30f;
@@ -207,10 +212,17 @@ CsdRunReport ComputeCsdSlices(const CsdInputs& in, float* const* rows) {
     for (int32_t i = 0; i < kGridPoints; ++i)
       if (in.grid[i] >= in.fMax) correction[i] = 0.0f;
 
-    for (int32_t t = 0; t < in.n; ++t) {
-      x[2 * t] = k == 0 ? At(in.in, pI - 8 + t) * a(c + t)
-                        : (At(in.in, c + t) - kappa * At(in.ref, c + t)) * a(c + t);
-      x[2 * t + 1] = 0.0f;
+    // Measurement: the samples under the window placed at c + k s (for slice
+    // 0 from 8 samples before the In peak).
+    std::fill_n(x, 2 * size_t(in.n), 0.0f);
+    const int64_t first = shift - c;
+    for (int64_t r = 0; r < length && first + r < in.n; ++r) {
+      const int64_t t = first + r;
+      // kappa may be huge for a faint reference: a reference sample of 0 adds nothing.
+      const float refSample = k == 0 ? 0.0f : At(in.ref, c + t);
+      const float sample = k == 0 ? At(in.in, pI - 8 + t)
+                                  : At(in.in, c + t) - (refSample != 0.0f ? kappa * refSample : 0.0f);
+      x[2 * t] = sample * weights[size_t(r)];
     }
     TransformToGrid(in, measured);
     for (int32_t i = 0; i < kGridPoints; ++i)
