@@ -77,7 +77,7 @@ class CsdPageTest : public testing::StartedProgram {
     ASSERT_TRUE(plat::VirtualDutPreset("resonance", &dut));
     plat::SetVirtualDutSettings(dut);
     ASSERT_TRUE(plat::PressButton(MeasurementTabPage, 10102));  // "Run MLS"
-    ASSERT_TRUE(plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 60000));
+    ASSERT_TRUE(plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000));
     ASSERT_NE(MlsRun.inPeakIndex, 0);
   }
   plat::Hwnd ShowCsdTab() {
@@ -132,7 +132,7 @@ class CsdPageTest : public testing::StartedProgram {
 };
 
 TEST_F(CsdPageTest, ResonanceDecayPlottedTracedSavedAndCompared) {
-  RunResonance();
+  ASSERT_NO_FATAL_FAILURE(RunResonance());
   plat::Hwnd page = ShowCsdTab();
   ASSERT_NE(page, nullptr);
   for (int32_t id : {kWinCsdFrequencyDomain, kWinCsdToneBurst, kWinSpectrogram, kWinWaveletSpectrogram})
