@@ -22,13 +22,16 @@
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/csd_waterfall.h"
 #include "platform/audio.h"
+#include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/file_io.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/print.h"
 #include "platform/testing/ui_test_support.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_enterscales.h"
 #include "resources/dialog_preferences.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -301,6 +304,24 @@ TEST_F(CsdPageTest, PreviewOfATwoSidedWindowReadsZerosBeforeTheChannel) {
   auto dc1 = plat::MakeImageDc(one);
   DrawCsdImpulsePreview(*dc1, plat::Rect{0, 0, 230, 50}, 1, nullptr);
   EXPECT_EQ(one.Pixel(100, 9), plat::Rgb(0, 0, 164));
+}
+
+TEST_F(CsdPageTest, PrintPrintsTheFrameAndARightClickCopiesIt) {
+  plat::Hwnd page = ShowCsdTab();
+  ASSERT_NE(page, nullptr);
+  const std::string pdf = folder_ + "/csd_print.pdf";
+  plat::SetPrintOutputFile(pdf);
+  plat::QueueDialogAction([](plat::Hwnd d) { plat::PressButton(d, kScalesDone); });
+  plat::QueuePrintSetupAnswer(true);
+  ASSERT_TRUE(plat::PressButton(page, 1825));  // "Print"
+  plat::SetPrintOutputFile("");
+  EXPECT_EQ(plat::CountPdfPages(pdf), 1);
+  EXPECT_TRUE(Messages().empty());
+  // A right click on the page copies the whole frame.
+  plat::ClearMessageBoxRecord();
+  plat::SendMessage(page, plat::Msg::RButtonDown, 0, plat::MakeLParam(5, 5));
+  EXPECT_FALSE(plat::ClipboardImage().IsNull());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Screen Copied"});
 }
 
 }  // namespace
