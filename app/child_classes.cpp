@@ -23,6 +23,7 @@
 #include "enclosure/enclosure_time_plot_painter.h"
 #include "enclosure/enclosure_view_painter.h"
 #include "measurement/measurement_view_painter.h"
+#include "measurement/screens/csd_waterfall.h"
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
 #include "room/room_view_painter.h"
@@ -187,7 +188,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Digital Equalizer Design", nullptr, 18, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingDspView /* DrawEqSplPhasePlot */, true, nullptr, nullptr, DigitalEqualizerDesignWindowProc, kBg},
   {"MLS Frequency Domain", MlsFrequencyTitle, 34, true, 0, kNo, kNo, false, RC::CadScales, nullptr, true, &kMlsTabHost, nullptr, MlsFrequencyDomainWindowProc, kBg},
   {"MLS Impulse Response", MlsImpulseTitle, 33, true, kH, kNo, kHH, false, RC::None, PaintImpulseWindow, true, nullptr, nullptr, MlsImpulseResponseWindowProc, kBg},
-  {"CSD Frequency Domain", nullptr, 40, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingMeasurementView /* PaintCsdWaterfall */, true, nullptr, nullptr, CsdFrequencyDomainWindowProc, kBg},
+  {"CSD Frequency Domain", nullptr, 40, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintCsdWaterfall, true, nullptr, nullptr, CsdFrequencyDomainWindowProc, kBg},
   {"TS Frequency Domain", nullptr, 43, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingMeasurementView /* PaintTsImpedancePlot */, true, nullptr, nullptr, TsFrequencyDomainWindowProc, kBg},
   {"TS Impulse Response", TsImpulseTitle, 42, true, 0, kNo, kNo, false, RC::ScreenCopy, nullptr, true, nullptr, nullptr, TsImpulseResponseWindowProc, kBg},
   {"FEM Floor Plan", nullptr, 25, true, 0, kNo, kNo, false, RC::None, PaintPendingRoomView /* DrawFloorPlanLayer, DrawElementLayerGrid */, true, nullptr, nullptr, FemFloorPlanWindowProc, kBg},

@@ -106,6 +106,29 @@ void TwoSidedSemiRectangle(WindowWriter& out, const Geometry& g) {
 
 }  // namespace
 
+double OneSidedWindowWeight(int32_t type, double width, int64_t n) {
+  if (n < 0 || !(static_cast<double>(n) < width)) return 0.0;
+  const double t = 2.0 * kPi / (2.0 * width - 1.0);
+  switch (type) {
+    case kWindowBlackmanHarris:
+      return FallingBlackmanHarris(Angle(t, n));
+    case kWindowHanning:
+      return FallingHann(Angle(t, n));
+    case kWindowRectangular:
+      return 1.0;
+    case kWindowKaiserBessel:
+      return FallingKaiserBessel(Angle(t, n));
+    case kWindowSemiRectangular: {
+      const int64_t taperStart = static_cast<int64_t>(std::trunc(width - width / 8.0));
+      return n < taperStart && static_cast<double>(n) < width - width / 8.0
+                 ? 1.0
+                 : CosineTaper(Angle(16.0 * kPi / (2.0 * width - 1.0), n));
+    }
+    default:
+      return 0.0;
+  }
+}
+
 int32_t GenerateTimeWindow(const TimeWindowSettings& settings, std::span<float> windowA,
                            std::span<float> windowB) {
   std::fill_n(windowA.begin(), std::min(windowA.size(), kTimeWindowClearCount), 0.0f);

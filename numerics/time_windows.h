@@ -47,6 +47,11 @@ struct TimeWindowSettings {
   int32_t mlsOrder = 16;                   // N = 2^order samples are filled
 };
 
+// The weight of a one-sided window type (0..4) of `width` samples at sample
+// n, from the same shapes as the windows above (no pre-window): 0 from n =
+// width on, and 0 for a two-sided or unknown type.
+double OneSidedWindowWeight(int32_t type, double width, int64_t n);
+
 // Clears the first 804,000 entries of both windows (fewer if a span is
 // shorter) and fills entries 0 .. N-1 for the settings; entries from N on stay
 // 0, and an unknown type or an order outside 1..24 leaves both cleared. The

@@ -10,6 +10,7 @@
 
 #include "resources/dialog_amplitudemodel.h"
 #include "resources/dialog_cad_control_pages.h"
+#include "resources/dialog_csd_page.h"
 #include "resources/dialog_drivereditor.h"
 #include "resources/dialog_enclosure_design.h"
 #include "resources/dialog_impedancemodel.h"
@@ -85,6 +86,7 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageImpedanceModel) return ImpedanceModelTemplate();
   if (page == kPageMlsAcquire) return MlsAcquireTemplate();
   if (page == kPageEssAcquire) return EssAcquireTemplate();
+  if (page == kPageMlsCsd) return CsdPageTemplate();
   if (page == kPageCadFreqPlots) return CadFreqPlotsTemplate();
   if (page == kPageEnterNode) return EnterNodeTemplate();
   if (page == kPageSystemFreqPlots) return SystemFreqPlotsTemplate();

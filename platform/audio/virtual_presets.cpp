@@ -50,6 +50,18 @@ bool VirtualDutPreset(const char* name, VirtualDutSettings* settings) {
     *settings = s;
     return true;
   }
+  if (std::strcmp(name, "resonance") == 0) {
+    // A 1 kHz resonance decaying with a time constant of 5 ms (240 samples):
+    // the 8,192 taps hold 34 time constants. Scaled so that the gain at
+    // 1 kHz, tau fs / 2 = 120, comes to about 1.
+    VirtualDutSettings s;
+    s.firTaps = VirtualDutSettings::kMaxFirTaps;
+    for (int32_t n = 0; n < s.firTaps; ++n)
+      s.fir[size_t(n)] = float(std::exp(-n / (0.005 * kPresetRate)) *
+                               std::sin(2.0 * M_PI * 1000.0 * n / kPresetRate) / 120.0);
+    *settings = s;
+    return true;
+  }
   if (std::strcmp(name, "distortion") == 0) {
     // The woofer driven into its non-linearity: y = x + 0.01 x^2 + 0.02 x^3.
     VirtualDutPreset("woofer", settings);

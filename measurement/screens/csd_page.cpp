@@ -1,0 +1,640 @@
+#include "measurement/screens/csd_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "data/record_text.h"
+#include "measurement/processing/csd_decay.h"
+#include "measurement/processing/mls_buffers.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/screens/csd_waterfall.h"
+#include "measurement/screens/impulse_window.h"
+#include "numerics/frequency_ranges.h"
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/print_capture.h"
+#include "shell/screen_copy.h"
+#include "shell/shared_gdi.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+
+namespace {
+
+using plat::Hwnd;
+using plat::LParam;
+using plat::LResult;
+using plat::WParam;
+namespace Msg = plat::Msg;
+
+enum : int32_t {
+  kIdRunStatus = 104,
+  kIdStftRange = 110,
+  kIdWaveletRange = 115,
+  kIdStftRun = 30,
+  kIdWaveletProgress1 = 35,
+  kIdWaveletProgress2 = 36,
+  kIdWaveletUnits1 = 55,
+  kIdWaveletUnits2 = 75,
+  kIdPrint = 1825,
+  kIdClear = 10137,
+  kIdCsdPlots = 10151,
+  kIdTimeStep = 10171,
+  kIdBurstFrequency = 10180,
+  kIdBurstCycles = 10181,
+  kIdStftPlot = 10183,
+  kIdShowBurst = 10184,
+  kIdEnvelope = 10185,
+  kIdStftTimeStep = 10186,
+  kIdSingleFrequency = 10188,
+  kIdSweep = 10189,
+  kIdHalfWidth = 10191,
+  kIdCsdWidth = 10192,
+  kIdBurstResolution = 10193,
+  kIdStftBase = 10194,
+  kIdStftIncrement = 10195,
+  kIdTimeScale = 10196,
+  kIdPeriodScale = 10197,
+  kIdRunWavelets = 10250,
+  kIdWaveletTimeStep = 10251,
+  kIdWaveletBase = 10252,
+  kIdWaveletIncrement = 10253,
+  kIdWaveletReplot = 10254,
+  kIdStftReplot = 10255,
+  kIdConstantQ = 10256,
+  kIdConstantWidth = 10257,
+  kIdWaveletWidth = 10258,
+  kIdSelfTestIr = 10260,
+  kIdComplexGauss = 10261,
+  kIdWaveletScale = 10262,
+  kIdSelfTestEcho = 10263,
+  kIdSelfTestSine = 10264,
+  kIdLinScale = 10265,
+  kIdDbScale = 10266,
+  kIdShowMeasuredSpl = 10267,
+  kIdShowWaveletSpl = 10268,
+  kIdIrShift = 10269,
+  kIdAbort = 10270,
+  kIdPreview = 10271,
+  kIdRealGauss = 10272,
+  kIdRotate = 10273,
+  kIdSliceOn = 10650,
+  kIdSliceFrequency = 10651,
+  kIdReplot = 10652,
+  kIdSave1 = 10653,
+  kIdSave2 = 10654,
+  kIdCompare = 10655,
+  kIdInvert = 10656,
+  kIdShow1 = 10657,
+  kIdShow2 = 10658,
+};
+
+constexpr char kTitle[] = "Kelvanora Message";
+constexpr int32_t kPreviewSamples = 545;
+
+Hwnd g_preview = nullptr;
+
+void Warn(Hwnd owner, const char* text) {
+  plat::MessageBox(owner, text, kTitle, plat::MbIcon::Warning);
+}
+
+void Repaint(int32_t id) {
+  RepaintChild(id);
+}
+
+// Paints "CSD Frequency Domain" at once on a context of its own.
+void PaintCsdWindowNow() {
+  Hwnd window = WindowHandle(kWinCsdFrequencyDomain);
+  if (window == nullptr) return;
+  plat::Dc* dc = plat::GetDc(window);
+  if (dc == nullptr) return;
+  PaintCsdWaterfall(window, *dc);
+  plat::ReleaseDc(window, dc);
+}
+
+template <size_t N>
+void ReadEdit(Hwnd page, int32_t id, char (&field)[N]) {
+  char text[16] = {};
+  plat::GetDlgItemText(page, id, text, 10);  // at most 9 characters
+  CopyFieldText(field, text);
+}
+
+void ShowRanges(Hwnd page) {
+  const CsdPageSettings& s = CsdSettings;
+  char text[96];
+  const double b = std::atof(s.stftBaseText), d = std::atof(s.stftIncrementText);
+  std::snprintf(text, sizeof text, "Range: %.1f To %.1f[dB]", b, b + 36.0 * d);
+  plat::SetDlgItemText(page, kIdStftRange, text);
+  const double wb = std::atof(s.waveletBaseText), wd = std::atof(s.waveletIncrementText);
+  std::snprintf(text, sizeof text, "Range: %.1f-%.1f", wb, wb + 36.0 * wd);
+  plat::SetDlgItemText(page, kIdWaveletRange, text);
+}
+
+void ShowUnits(Hwnd page) {
+  const char* units = CsdSettings.waveletLinScale == 1 ? "Units" : "dB";
+  plat::SetDlgItemText(page, kIdWaveletUnits1, units);
+  plat::SetDlgItemText(page, kIdWaveletUnits2, units);
+}
+
+void FillTimeSteps(Hwnd page, int32_t id, int32_t selected) {
+  plat::ListResetContent(page, id);
+  for (const char* text : kCsdTimeStepTexts) plat::ListAddString(page, id, text);
+  plat::ListSetCurSel(page, id, std::clamp(selected, 0, kCsdTimeStepCount - 1));
+}
+
+// The combo entry of a burst resolution value, -1 for a value not listed.
+int32_t ResolutionEntry(int32_t value) {
+  for (int32_t k = 0; k < kCsdTimeStepCount; ++k)
+    if (CsdTimeStepSamples(k) == value) return k;
+  return -1;
+}
+
+bool SliceFrequencyAllowed(double f) {
+  return f >= FrequencyGrid[1] && f <= FrequencyGrid[748];
+}
+
+LResult PreviewProc(Hwnd w, plat::Message m, WParam wp, LParam lp) {
+  if (m == Msg::Paint) {
+    plat::BeginPaint(w);
+    plat::EndPaint(w);
+    PaintCsdImpulsePreview(w, 1);
+    return 0;
+  }
+  return plat::DefWindowProc(w, m, wp, lp);
+}
+
+Hwnd PreviewOverlay(Hwnd page) {
+  plat::WindowClass wc;
+  wc.name = "KvCsdPreview";
+  wc.proc = PreviewProc;
+  plat::RegisterClass(wc);  // a second registration is refused, harmlessly
+  const plat::Rect r = plat::GetWindowRect(plat::GetDlgItem(page, kIdPreview));
+  return plat::CreateWindow("KvCsdPreview", "", plat::kStyleVisible, r.left, r.top,
+                            r.right - r.left, r.bottom - r.top, page);
+}
+
+void OnInitDialog(Hwnd page) {
+  CsdPageSettings& s = CsdSettings;
+  BuildExtendedFrequencyGrid(RangeStartHz(FrequencyRangeCodes[0]),
+                             RangeStopHz(FrequencyRangeCodes[1]));
+  FillTimeSteps(page, kIdTimeStep, s.timeStepIndex);
+  if (s.sliceOn == 1 && !SliceFrequencyAllowed(s.sliceFrequency)) s.sliceOn = 0;
+  plat::CheckDlgButton(page, kIdSliceOn, s.sliceOn == 1);
+  plat::SetDlgItemText(page, kIdSliceFrequency, s.sliceFrequencyText);
+
+  plat::ComboResetContent(page, kIdBurstResolution);
+  for (const char* text : kCsdTimeStepTexts) plat::ComboAddString(page, kIdBurstResolution, text);
+  if (const int32_t entry = ResolutionEntry(s.burstResolution); entry >= 0)
+    plat::ComboSetCurSel(page, kIdBurstResolution, entry);
+  plat::SetDlgItemText(page, kIdBurstFrequency, s.burstFrequencyText);
+  plat::SetDlgItemText(page, kIdBurstCycles, s.burstCyclesText);
+  FillTimeSteps(page, kIdStftTimeStep, s.stftTimeStepIndex);
+  plat::SetDlgItemText(page, kIdStftBase, s.stftBaseText);
+  plat::SetDlgItemText(page, kIdStftIncrement, s.stftIncrementText);
+
+  plat::CheckDlgButton(page, kIdSingleFrequency, s.burstSweep == 0);
+  plat::CheckDlgButton(page, kIdSweep, s.burstSweep == 1);
+  plat::CheckDlgButton(page, kIdEnvelope, s.burstEnvelope == 1);
+  plat::CheckDlgButton(page, kIdTimeScale, s.burstTimeScale == 1);
+  plat::CheckDlgButton(page, kIdPeriodScale, s.burstTimeScale != 1);
+  plat::CheckDlgButton(page, kIdRotate, s.waveletRotate == 1);
+
+  FillTimeSteps(page, kIdWaveletTimeStep, s.waveletTimeStepIndex);
+  plat::SetDlgItemText(page, kIdWaveletBase, s.waveletBaseText);
+  plat::SetDlgItemText(page, kIdWaveletIncrement, s.waveletIncrementText);
+  plat::SetDlgItemText(page, kIdIrShift, s.irShiftText);
+  plat::SetDlgItemText(page, kIdWaveletWidth, s.waveletWidthText);
+  plat::SetDlgItemText(page, kIdWaveletScale, s.waveletScaleText);
+  plat::CheckDlgButton(page, kIdConstantQ, s.constantQ == 1);
+  plat::CheckDlgButton(page, kIdConstantWidth, s.constantQ != 1);
+  plat::CheckDlgButton(page, kIdSelfTestIr, s.selfTest == 1);
+  plat::CheckDlgButton(page, kIdSelfTestEcho, s.selfTest == 2);
+  plat::CheckDlgButton(page, kIdSelfTestSine, s.selfTest == 3);
+  plat::CheckDlgButton(page, kIdShowMeasuredSpl, s.showMeasuredSpl == 1);
+  plat::CheckDlgButton(page, kIdShowWaveletSpl, s.showWaveletSpl == 1);
+  plat::CheckDlgButton(page, kIdLinScale, s.waveletLinScale == 1);
+  plat::CheckDlgButton(page, kIdDbScale, s.waveletLinScale != 1);
+  ShowUnits(page);
+  plat::CheckDlgButton(page, kIdComplexGauss, s.complexWavelet == 1);
+  plat::CheckDlgButton(page, kIdRealGauss, s.complexWavelet != 1);
+  plat::CheckDlgButton(page, kIdInvert, s.invert == 1);
+
+  plat::SetDlgItemText(page, kIdHalfWidth, MlsSettings.windowWidthText);
+  char text[32];
+  std::snprintf(text, sizeof text, "%d", CsdWindowWidth());
+  plat::SetDlgItemText(page, kIdCsdWidth, text);
+  ShowRanges(page);
+
+  for (ComplexPair* curve : {EqualizerResponseBuffer, ComplexScratch750B, ComplexWork1025,
+                             ComplexScratchBuffer})
+    if (curve != nullptr) std::fill_n(curve, kGridPoints, ComplexPair{});
+  s.waveletAborted = 0;
+  g_preview = PreviewOverlay(page);
+}
+
+// The window of one slice drawn over the impulse window's picture.
+void DrawWindowTrace(const float* window, int32_t start) {
+  Hwnd impulse = WindowHandle(kWinMlsImpulseResponse);
+  if (impulse == nullptr || window == nullptr || !SharedGdiObjects.created) return;
+  plat::Dc* dc = plat::GetDc(impulse);
+  if (dc == nullptr) return;
+  const ClientSize size = ChildClientSize[kWinMlsImpulseResponse];
+  const double v = (size.height - 40) / 18.0;
+  const double x0 = ImpulseViewState.cursorX;
+  const plat::Pen old = dc->SelectPen(SharedGdiObjects.PenPurple1);
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const int64_t at = int64_t(start) + i;
+    const float a = at >= 0 && at < kMlsChannelValues ? window[at] : 0.0f;
+    const int32_t x = std::min(int32_t(x0 + i * (size.width - 80) / 752.0), size.width - 18);
+    const int32_t y = std::clamp(int32_t(20 + v * (9 - 7 * a)), 19, std::max(19, size.height - 21));
+    if (i == 0)
+      dc->MoveTo(x, y);
+    else
+      dc->LineTo(x, y);
+  }
+  dc->SelectPen(old);
+  plat::ReleaseDc(impulse, dc);
+}
+
+void EndRun() {
+  plat::SetWaitCursor(false);
+  Repaint(kWinCsdFrequencyDomain);
+  GenerateMlsTimeWindows();
+  RefreshImpulseWindow();
+}
+
+// "Save CSD1" / "Save CSD2".
+void SaveSet(int32_t set) {
+  CsdSettings.displayMode = kCsdShowSlices;
+  if (CsdSliceCurves == nullptr || CsdComparisonBlock == nullptr) return;
+  std::snprintf(PathBuffer, sizeof PathBuffer, "%s%s", BaseDirectory, kCsdFileName);
+  if (SaveCsdSet(set, CsdSliceCurves, CsdComparisonBlock, PathBuffer) != plat::FileStatus::Ok)
+    Warn(FrameWindow, kCsdSaveFailedText);
+}
+
+// "Show CSD1" (1), "Show CSD2" (2) and "Compare CSDs" (0): a file that cannot
+// be read whole leaves the slices, the block and the display as they were.
+void ShowFromFile(int32_t which) {
+  if (CsdSliceCurves == nullptr || CsdComparisonBlock == nullptr) return;
+  std::snprintf(PathBuffer, sizeof PathBuffer, "%s%s", BaseDirectory, kCsdFileName);
+  if (!LoadCsdFile(PathBuffer, CsdComparisonBlock)) {
+    Warn(FrameWindow, kCsdOpenFailedText);
+    return;
+  }
+  CopyCsdSetToRows(which == 2 ? 2 : 1, CsdComparisonBlock, CsdSliceCurves);
+  CsdSettings.displayMode = which == 0 ? kCsdShowDifference : which == 1 ? kCsdShowSet1 : kCsdShowSet2;
+  PaintCsdWindowNow();
+}
+
+void ToggleSlice(Hwnd page) {
+  CsdPageSettings& s = CsdSettings;
+  if (s.sliceOn == 1) {
+    s.sliceOn = 0;
+  } else if (SliceFrequencyAllowed(s.sliceFrequency)) {
+    s.sliceOn = 1;
+  } else {
+    Warn(page, kCsdSliceFrequencyText);
+  }
+  plat::CheckDlgButton(page, kIdSliceOn, s.sliceOn == 1);
+}
+
+void NotAvailable(Hwnd page, const char* analysis) {
+  if (!CsdImpulsePairReady()) {
+    Warn(page, kCsdNoImpulseText);
+    return;
+  }
+  plat::MessageBox(page, std::string(analysis) + " is not available yet", kTitle,
+                   plat::MbIcon::Information);
+}
+
+void SetSelfTest(Hwnd page, int32_t mode) {
+  CsdPageSettings& s = CsdSettings;
+  s.selfTest = s.selfTest == mode ? 0 : mode;
+  plat::CheckDlgButton(page, kIdSelfTestIr, s.selfTest == 1);
+  plat::CheckDlgButton(page, kIdSelfTestEcho, s.selfTest == 2);
+  plat::CheckDlgButton(page, kIdSelfTestSine, s.selfTest == 3);
+}
+
+void Pair(Hwnd page, int32_t& flag, int32_t value, int32_t on, int32_t off) {
+  flag = value;
+  plat::CheckDlgButton(page, on, true);
+  plat::CheckDlgButton(page, off, false);
+}
+
+bool InRange(const char* text) {
+  const double v = std::atof(text);
+  return v >= 0.1 && v <= 90000000.0;
+}
+
+void OnCommand(Hwnd page, WParam wParam) {
+  const int32_t id = int32_t(plat::LowWord(wParam));
+  const uint32_t code = plat::HighWord(wParam);
+  const bool edit = code == plat::Notification::EditChange;
+  CsdPageSettings& s = CsdSettings;
+  switch (id) {
+    case kIdTimeStep:
+      s.timeStepIndex = std::clamp(plat::ListGetCaretIndex(page, id), 0, kCsdTimeStepCount - 1);
+      Repaint(kWinCsdFrequencyDomain);
+      break;
+    case kIdCsdWidth:
+      if (edit) {
+        char text[16] = {};
+        plat::GetDlgItemText(page, id, text, 10);
+        CsdWindowWidth() = int32_t(std::atol(text));
+      }
+      break;
+    case kIdCsdPlots:
+      if (const char* refused = RunCsdPlots(page)) Warn(page, refused);
+      break;
+    case kIdReplot:
+      s.displayMode = kCsdShowSlices;
+      Repaint(kWinCsdFrequencyDomain);
+      break;
+    case kIdSliceOn: ToggleSlice(page); break;
+    case kIdSliceFrequency:
+      if (edit) {
+        ReadEdit(page, id, s.sliceFrequencyText);
+        s.sliceFrequency = float(std::atof(s.sliceFrequencyText));
+      }
+      break;
+    case kIdSave1: SaveSet(1); break;
+    case kIdSave2: SaveSet(2); break;
+    case kIdShow1: ShowFromFile(1); break;
+    case kIdShow2: ShowFromFile(2); break;
+    case kIdCompare: ShowFromFile(0); break;
+    case kIdInvert:
+      s.invert = s.invert == 1 ? 0 : 1;
+      plat::CheckDlgButton(page, kIdInvert, s.invert == 1);
+      s.displayMode = kCsdShowDifference;
+      PaintCsdWindowNow();
+      break;
+    // Tone burst.
+    case kIdEnvelope:
+      s.burstEnvelope = s.burstEnvelope == 1 ? 0 : 1;
+      plat::CheckDlgButton(page, id, s.burstEnvelope == 1);
+      break;
+    case kIdSingleFrequency:
+      Pair(page, s.burstSweep, 0, kIdSingleFrequency, kIdSweep);
+      Repaint(kWinCsdToneBurst);
+      break;
+    case kIdSweep:
+      Pair(page, s.burstSweep, 1, kIdSweep, kIdSingleFrequency);
+      Repaint(kWinCsdToneBurst);
+      break;
+    case kIdBurstResolution:
+      if (code == plat::Notification::SelChange) {
+        const int32_t entry = plat::ComboGetCurSel(page, id);
+        if (entry >= 0 && entry < kCsdTimeStepCount) s.burstResolution = CsdTimeStepSamples(entry);
+      }
+      break;
+    case kIdTimeScale: Pair(page, s.burstTimeScale, 1, kIdTimeScale, kIdPeriodScale); break;
+    case kIdPeriodScale: Pair(page, s.burstTimeScale, 0, kIdPeriodScale, kIdTimeScale); break;
+    case kIdBurstCycles:
+      if (edit) ReadEdit(page, id, s.burstCyclesText);
+      break;
+    case kIdBurstFrequency:
+      if (edit) ReadEdit(page, id, s.burstFrequencyText);
+      break;
+    case kIdShowBurst: NotAvailable(page, "The tone burst"); break;
+    // STFT.
+    case kIdStftPlot: NotAvailable(page, "The STFT spectrogram"); break;
+    case kIdHalfWidth:
+      if (edit) {
+        ReadEdit(page, id, MlsSettings.windowWidthText);
+        GenerateMlsTimeWindows();
+        RefreshImpulseWindow();
+      }
+      break;
+    case kIdStftBase:
+      if (edit) {
+        ReadEdit(page, id, s.stftBaseText);
+        ShowRanges(page);
+      }
+      break;
+    case kIdStftIncrement:
+      if (edit) {
+        ReadEdit(page, id, s.stftIncrementText);
+        ShowRanges(page);
+      }
+      break;
+    case kIdStftReplot: Repaint(kWinSpectrogram); break;
+    case kIdStftTimeStep:
+      s.stftTimeStepIndex = std::clamp(plat::ListGetCaretIndex(page, id), 0, kCsdTimeStepCount - 1);
+      break;
+    // Wavelets.
+    case kIdRunWavelets:
+      if (s.selfTest != 0)
+        plat::MessageBox(page, "The wavelet analysis is not available yet", kTitle,
+                         plat::MbIcon::Information);
+      else
+        NotAvailable(page, "The wavelet analysis");
+      break;
+    case kIdWaveletTimeStep:
+      s.waveletTimeStepIndex =
+          std::clamp(plat::ListGetCaretIndex(page, id), 0, kCsdTimeStepCount - 1);
+      break;
+    case kIdAbort: break;
+    case kIdWaveletReplot:
+      if (!InRange(s.waveletBaseText))
+        Warn(page, "Base Level Out Of Range ( 0.1 - 90000000 )");
+      else if (!InRange(s.waveletIncrementText))
+        Warn(page, "Increment Out Of Range ( 0.1 - 90000000 )");
+      else
+        Repaint(kWinWaveletSpectrogram);
+      break;
+    case kIdWaveletBase:
+      if (edit) {
+        ReadEdit(page, id, s.waveletBaseText);
+        ShowRanges(page);
+      }
+      break;
+    case kIdWaveletIncrement:
+      if (edit) {
+        ReadEdit(page, id, s.waveletIncrementText);
+        ShowRanges(page);
+      }
+      break;
+    case kIdLinScale:
+      Pair(page, s.waveletLinScale, 1, kIdLinScale, kIdDbScale);
+      ShowUnits(page);
+      Repaint(kWinWaveletSpectrogram);
+      break;
+    case kIdDbScale:
+      Pair(page, s.waveletLinScale, 0, kIdDbScale, kIdLinScale);
+      ShowUnits(page);
+      Repaint(kWinWaveletSpectrogram);
+      break;
+    case kIdRotate:
+      s.waveletRotate = s.waveletRotate == 1 ? 0 : 1;
+      plat::CheckDlgButton(page, id, s.waveletRotate == 1);
+      Repaint(kWinWaveletSpectrogram);
+      break;
+    case kIdComplexGauss: Pair(page, s.complexWavelet, 1, kIdComplexGauss, kIdRealGauss); break;
+    case kIdRealGauss: Pair(page, s.complexWavelet, 0, kIdRealGauss, kIdComplexGauss); break;
+    case kIdIrShift:
+      if (edit) ReadEdit(page, id, s.irShiftText);
+      break;
+    case kIdConstantQ: Pair(page, s.constantQ, 1, kIdConstantQ, kIdConstantWidth); break;
+    case kIdConstantWidth: Pair(page, s.constantQ, 0, kIdConstantWidth, kIdConstantQ); break;
+    case kIdWaveletScale:
+      if (edit) ReadEdit(page, id, s.waveletScaleText);
+      break;
+    case kIdWaveletWidth:
+      if (edit) ReadEdit(page, id, s.waveletWidthText);
+      break;
+    case kIdShowMeasuredSpl:
+      s.showMeasuredSpl = s.showMeasuredSpl == 1 ? 0 : 1;
+      plat::CheckDlgButton(page, id, s.showMeasuredSpl == 1);
+      Repaint(kWinWaveletSpectrogram);
+      break;
+    case kIdShowWaveletSpl:
+      s.showWaveletSpl = s.showWaveletSpl == 1 ? 0 : 1;
+      plat::CheckDlgButton(page, id, s.showWaveletSpl == 1);
+      Repaint(kWinWaveletSpectrogram);
+      break;
+    case kIdSelfTestIr: SetSelfTest(page, 1); break;
+    case kIdSelfTestEcho: SetSelfTest(page, 2); break;
+    case kIdSelfTestSine: SetSelfTest(page, 3); break;
+    // Outside the groups.
+    case kIdPrint:
+      if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
+      break;
+    case kIdClear: ClearCsdResultStores(); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void DrawCsdImpulsePreview(plat::Dc& dc, const plat::Rect& client, int32_t mode,
+                           const float* source) {
+  if (!SharedGdiObjects.created) return;
+  const plat::Brush oldBrush = dc.SelectBrush(GreyBackgroundBrush);
+  dc.Rectangle(client.left, client.top, client.right, client.bottom);
+  dc.SelectBrush(oldBrush);
+  const plat::Pen oldPen = dc.SelectPen(SharedGdiObjects.PenNavy1);
+  const int32_t type = MlsSettings.windowType;
+  const int64_t start = int64_t(ImpulseViewState.windowStart) -
+                        (type >= 5 ? int64_t(std::atol(MlsSettings.windowWidthText)) + 1 : 0);
+  const double zoom = std::ldexp(1.0, std::clamp(MlsSettings.impulseZoom, 0, 30));
+  for (int32_t i = 0; i < kPreviewSamples; ++i) {
+    double y = 19.0;
+    if (mode == 1) {
+      const int64_t at = start + i;
+      const float sample =
+          ImpulseInChannel != nullptr && at >= 0 && at < kMlsChannelValues ? ImpulseInChannel[at] : 0.0f;
+      y = 19.0 - zoom * sample * 0.00125;
+    } else if (source != nullptr) {
+      y = 19.0 - source[i] / 650.0;
+    }
+    y = std::clamp(y, 0.0, 45.0);
+    const int32_t px = client.left + 1 + int32_t(i * 5.0 / 12.0), py = client.top + int32_t(y);
+    if (i == 0)
+      dc.MoveTo(px, py);
+    else
+      dc.LineTo(px, py);
+  }
+  dc.SelectPen(oldPen);
+}
+
+int32_t PaintCsdImpulsePreview(Hwnd window, int32_t mode, const float* source) {
+  if (window == nullptr) return 0;
+  plat::Dc* dc = plat::GetDc(window);
+  if (dc == nullptr) return 0;
+  DrawCsdImpulsePreview(*dc, plat::GetClientRect(window), mode, source);
+  plat::ReleaseDc(window, dc);
+  return 0;
+}
+
+void ClearCsdResultStores() {
+  if (CsdSliceCurves != nullptr)
+    for (int32_t r = 0; r < kCsdRowCount; ++r) std::fill_n(CsdSliceCurves[r], 751, kCsdNoValue);
+  Repaint(kWinCsdFrequencyDomain);
+  if (ToneBurstMap != nullptr)
+    for (int32_t r = 0; r < 751; ++r) {
+      std::fill_n(ToneBurstMap[r], 400, -120.0f);
+      ToneBurstMap[r][400] = 0.0f;
+    }
+  Repaint(kWinCsdToneBurst);
+  if (StftCurves != nullptr)
+    for (int32_t r = 0; r < 80; ++r) std::fill_n(StftCurves[r], 751, -150.0f);
+  Repaint(kWinSpectrogram);
+  if (WaveletResultMap != nullptr)
+    for (int32_t r = 0; r < 600; ++r) std::fill_n(WaveletResultMap[r], 751, 0.0f);
+  Repaint(kWinWaveletSpectrogram);
+}
+
+const char* RunCsdPlots(Hwnd page) {
+  if (!CsdImpulsePairReady()) return kCsdNoImpulseText;
+  if (MlsSettings.windowType < 0 || MlsSettings.windowType > 4) return kCsdOneSidedText;
+  if (CsdSliceCurves == nullptr || ImpulseRefChannel == nullptr || ImpulseInChannel == nullptr ||
+      TimeWindowA == nullptr || TimeWindowB == nullptr || ImpulseWorkArray == nullptr)
+    return nullptr;
+  plat::SetWaitCursor(true);
+  const int32_t rateIndex = CsdSourceRateIndex();
+  CsdInputs in;
+  in.ref = std::span<const float>(ImpulseRefChannel, kMlsChannelValues);
+  in.in = std::span<const float>(ImpulseInChannel, kMlsChannelValues);
+  in.n = 1 << MlsOrderOf(MlsSettings);
+  in.rate = CsdRateHz(rateIndex);
+  in.fMax = CsdAnalysisLimitHz(rateIndex);
+  in.width = CsdWindowWidth();
+  in.step = CsdTimeStepSamples(CsdSettings.timeStepIndex);
+  in.start = ImpulseViewState.windowStart;
+  in.windowType = MlsSettings.windowType;
+  in.levelOffset = std::atof(MlsSettings.addDbText);
+  in.passes = SmoothingSpanOf(std::clamp(MlsSettings.smoothing, 0, 5));
+  in.calibration = MlsSettings.mikeCalibrationOn == 1 ? CalibrationCurveWork[0] : nullptr;
+  in.grid = FrequencyGrid;
+  in.windowA = std::span<float>(TimeWindowA, kMlsChannelValues);
+  in.windowB = std::span<float>(TimeWindowB, kMlsChannelValues);
+  in.fftWork = std::span<float>(ImpulseWorkArray, kMlsChannelValues);
+  const int32_t start = in.start;
+  in.onSlice = [page, start](int32_t k, double w, double kappa) {
+    DrawWindowTrace(TimeWindowB, start);
+    char text[128];
+    std::snprintf(text, sizeof text, "Run: %d of 36 Corr. = %f  W=%.0f  CP=%d", k + 1, kappa, w,
+                  start);
+    plat::SetDlgItemText(page, kIdRunStatus, text);
+  };
+  const CsdRunReport report = ComputeCsdSlices(in, CsdSliceCurves);
+  EndRun();
+  // The run has gone on over a window far from the In peak; it says so.
+  if (report.farFromPeak) Warn(page, kCsdFarWindowText);
+  return nullptr;
+}
+
+LResult TAB_MLS_CSD(Hwnd page, plat::Message message, WParam wParam, LParam lParam) {
+  switch (message) {
+    case Msg::InitDialog:
+      OnInitDialog(page);
+      return 1;
+    case Msg::Command:
+      OnCommand(page, wParam);
+      return 1;
+    case Msg::Paint:
+      if (g_preview != nullptr) PaintCsdImpulsePreview(g_preview, 1);
+      return 0;
+    case Msg::RButtonDown:
+      if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
+      return 1;
+    case Msg::Destroy:
+      g_preview = nullptr;
+      return 0;
+    default:
+      (void)lParam;
+      return 0;
+  }
+}
+
+}  // namespace kv
