@@ -14,6 +14,7 @@
 #include "resources/dialog_impedancemodel.h"
 #include "resources/dialog_ess_acquire.h"
 #include "resources/dialog_mls_acquire.h"
+#include "resources/dialog_mls_process.h"
 #include "resources/dialog_time_pages.h"
 
 namespace kv {
@@ -80,6 +81,8 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageImpedanceModel) return ImpedanceModelTemplate();
   if (page == kPageMlsAcquire) return MlsAcquireTemplate();
   if (page == kPageEssAcquire) return EssAcquireTemplate();
+  if (page == kPageMlsProcess) return MlsProcessTemplate();
+  if (page == kPageReflection) return ReflectionTemplate();
   if (page == kPageCadFreqPlots) return CadFreqPlotsTemplate();
   if (page == kPageEnterNode) return EnterNodeTemplate();
   if (page == kPageSystemFreqPlots) return SystemFreqPlotsTemplate();
