@@ -462,13 +462,19 @@ int32_t PaintProcessBufferThumbnail(int32_t n, Hwnd window) {
   for (int32_t i = 0; i < kGridPoints; ++i) {
     const double p = double(re[i]) * re[i] + double(im[i]) * im[i] + 1e-13;
     const double v = std::clamp(15.0 - 5.0 * std::log10(p), 0.0, 45.0);
-    const int32_t x = int32_t(r.left + 2 + 0.16 * i), y = int32_t(r.top + v);
+    // The row is rounded: truncating would put an exact 90 dB (v just below
+    // 15 from the 1e-13 floor) one pixel above its 15.
+    const int32_t x = int32_t(r.left + 2 + 0.16 * i), y = r.top + int32_t(std::lround(v));
     if (i == 0) dc->MoveTo(x, y);
     dc->LineTo(x, y);
   }
   dc->SelectPen(old);
   plat::ReleaseDc(window, dc);
   return 0;
+}
+
+plat::Hwnd ProcessThumbnailWindow(int32_t n) {
+  return n >= 1 && n <= 5 ? g_thumbs[n - 1] : nullptr;
 }
 
 PortReduction PortSplReduction(double coneCm, double portCm) {

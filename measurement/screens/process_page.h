@@ -37,8 +37,12 @@ plat::LResult TAB_MLS_Process(plat::Hwnd page, plat::Message message, plat::WPar
 
 // Paints buffer n (1..5) into a thumbnail window: a frame over the client
 // rectangle, then the level at 2 dB per pixel (90 dB 15 pixels below the
-// top, limited to 0..45), 750 points over 120 pixels from x = 2.
+// top, limited to 0..45, rounded to the pixel), 750 points over 120 pixels
+// from x = 2.
 int32_t PaintProcessBufferThumbnail(int32_t n, plat::Hwnd window);
+
+// The window of thumbnail n (1..5) while the page exists, else null.
+plat::Hwnd ProcessThumbnailWindow(int32_t n);
 
 // "Required Port SPL Reduction [dB] = ": the message of a refused diameter,
 // or the result "%.1f" of 20 log10(cone / port) (empty refusal).

@@ -91,6 +91,10 @@ void Line(plat::Dc& dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 
 }  // namespace
 
+plat::Hwnd ReflectionSketchWindow() {
+  return g_sketch;
+}
+
 std::string ReflectionResultText(double distance, double height) {
   const double half = distance * 0.5;
   if (!(half > 0 && height > 0)) return "Reflection Path = ERROR";

@@ -24,6 +24,9 @@ std::string ReflectionResultText(double distance, double height);
 // The sketch at the coordinates of the page's table, into `dc` over `client`.
 void DrawReflectionSketch(plat::Dc& dc, const plat::Rect& client);
 
+// The sketch's window while the page exists, else null.
+plat::Hwnd ReflectionSketchWindow();
+
 plat::LResult TAB_REFLECTION(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                              plat::LParam lParam);
 
