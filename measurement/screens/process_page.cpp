@@ -444,19 +444,16 @@ void OnCommand(Hwnd page, WParam wParam) {
 
 }  // namespace
 
-int32_t PaintProcessBufferThumbnail(int32_t n, Hwnd window) {
+void DrawProcessBufferThumbnail(plat::Dc& dc, const plat::Rect& r, int32_t n) {
   const float* re = BufferReal(n);
   const float* im = BufferImag(n);
-  if (re == nullptr || window == nullptr || !plat::IsWindow(window)) return 0;
-  plat::Dc* dc = plat::GetDc(window);
-  if (dc == nullptr) return 0;
-  const plat::Rect r = plat::GetClientRect(window);
-  dc->Rectangle(r.left, r.top, r.right, r.bottom);
+  if (re == nullptr) return;
+  dc.Rectangle(r.left, r.top, r.right, r.bottom);
   const int32_t style = int32_t(re[755]);
   const plat::PenStyle ps = style == 2   ? plat::PenStyle::Dot
                             : style == 3 ? plat::PenStyle::Dash
                                          : plat::PenStyle::Solid;
-  const plat::Pen old = dc->SelectPen(
+  const plat::Pen old = dc.SelectPen(
       plat::Pen{ps, 1, plat::Rgb(uint8_t(int32_t(re[751])), uint8_t(int32_t(re[752])),
                                  uint8_t(int32_t(re[753])))});
   for (int32_t i = 0; i < kGridPoints; ++i) {
@@ -465,10 +462,17 @@ int32_t PaintProcessBufferThumbnail(int32_t n, Hwnd window) {
     // The row is rounded: truncating would put an exact 90 dB (v just below
     // 15 from the 1e-13 floor) one pixel above its 15.
     const int32_t x = int32_t(r.left + 2 + 0.16 * i), y = r.top + int32_t(std::lround(v));
-    if (i == 0) dc->MoveTo(x, y);
-    dc->LineTo(x, y);
+    if (i == 0) dc.MoveTo(x, y);
+    dc.LineTo(x, y);
   }
-  dc->SelectPen(old);
+  dc.SelectPen(old);
+}
+
+int32_t PaintProcessBufferThumbnail(int32_t n, Hwnd window) {
+  if (BufferReal(n) == nullptr || window == nullptr || !plat::IsWindow(window)) return 0;
+  plat::Dc* dc = plat::GetDc(window);
+  if (dc == nullptr) return 0;
+  DrawProcessBufferThumbnail(*dc, plat::GetClientRect(window), n);
   plat::ReleaseDc(window, dc);
   return 0;
 }

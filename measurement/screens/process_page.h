@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/types.h"
 #include "platform/window.h"
 
 namespace kv {
@@ -40,6 +41,8 @@ plat::LResult TAB_MLS_Process(plat::Hwnd page, plat::Message message, plat::WPar
 // top, limited to 0..45, rounded to the pixel), 750 points over 120 pixels
 // from x = 2.
 int32_t PaintProcessBufferThumbnail(int32_t n, plat::Hwnd window);
+// The same drawing into `dc` over the rectangle `client`.
+void DrawProcessBufferThumbnail(plat::Dc& dc, const plat::Rect& client, int32_t n);
 
 // The window of thumbnail n (1..5) while the page exists, else null.
 plat::Hwnd ProcessThumbnailWindow(int32_t n);
