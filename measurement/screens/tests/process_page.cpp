@@ -15,6 +15,7 @@
 #include "app/testing/startup_fixture.h"
 #include "data/driver_record.h"
 #include "measurement/processing/curve_slots.h"
+#include "measurement/processing/hbt_transform.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/process_buffers.h"
@@ -49,6 +50,7 @@ class ProcessPageTest : public testing::StartedProgram {
     plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
     plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
     ProcessPageTexts = ProcessPageTextSet{};
+    PostProcessTexts = PostProcessTextSet{};
     OpenMeasurementScreen();
   }
   void TearDown() override {
@@ -237,6 +239,35 @@ TEST_F(ProcessPageTest, RefusalsShowTheirMessageAndChangeNothing) {
   MlsRun.splRunFlag = MlsRun.zinRunFlag = 0;
   ASSERT_TRUE(Press(post, 10156));
   EXPECT_EQ(LastMessage(), "No Data Available To Perform Hilber Transform");
+}
+
+TEST_F(ProcessPageTest, HbTextsReachTheDriverAndClearHbtClearsTheMeasuredSlots) {
+  plat::Hwnd post = Tab(kTabPost);
+  const struct {
+    int32_t id;
+    const char* text;
+    int32_t driverText;  // LP roll-off, LP start, HP roll-off, HP stop at 1403 + 11 k
+  } texts[] = {{10152, "25.0", 3}, {10154, "6.0", 2}, {10153, "12000", 1}, {10155, "24.0", 0}};
+  for (const auto& t : texts) {
+    ASSERT_TRUE(plat::ReplaceText(post, t.id, t.text));
+    EXPECT_STREQ(CurrentDriverRecord->transfer_function_texts[t.driverText], t.text);
+  }
+  EXPECT_STREQ(PostProcessTexts.lpStart, "12000");
+  // "Clear HBT" clears what "Clear SPL/Zin" clears: slots 0..19, 25..104 and
+  // 125..134 with every ring, never the time-layout slots 20..24.
+  for (int32_t slot = 0; slot < kCurveSlotCount; ++slot) {
+    std::fill_n(CurveSlot(slot), 753, 5.0f);
+    CurveSlot(slot)[kShownWord] = 1.0f;
+  }
+  std::fill(std::begin(CurveRings), std::end(CurveRings), 3);
+  ASSERT_TRUE(Press(post, 10137));
+  for (int32_t slot = 0; slot < kCurveSlotCount; ++slot) {
+    const bool cleared = slot < 20 || (slot >= 25 && slot < 105) || slot >= 125;
+    EXPECT_EQ(CurveSlot(slot)[10], cleared ? 0.0f : 5.0f) << slot;
+    EXPECT_EQ(CurveSlot(slot)[kShownWord], cleared ? 0.0f : 1.0f) << slot;
+    EXPECT_EQ(CurveSlot(slot)[752], 5.0f) << slot;  // pens and the time layout's shown word stay
+  }
+  for (int32_t ring : CurveRings) EXPECT_EQ(ring, 0);
 }
 
 TEST_F(ProcessPageTest, PortLevelAndThumbnailRows) {
