@@ -109,13 +109,14 @@ constexpr plat::ControlDef kProcessControls[] = {
 };
 
 constexpr plat::ControlDef kReflectionControls[] = {
-    {K::Static, 10138, "", 5, 5, 153, 149, plat::kCtlBorder},
-    {K::Static, 124, "Mike - Speaker Distance [m]", 5, 162, 110, 8, kNone},
-    {K::Edit, 10200, "", 118, 160, 40, 11, kNone},
-    {K::Static, 101, "Driver - Reflection Distance [m]", 5, 177, 112, 8, kNone},
-    {K::Edit, 10147, "", 118, 175, 40, 11, kNone},
-    {K::Static, 102, "Reflected Path  ", 5, 194, 153, 8, kNone},
-    {K::Button, 1825, "Print", 5, 208, 30, 12, kNone},
+    // The sketch is drawn to (265, 265) pixels: the frame takes the page's width.
+    {K::Static, 10138, "", 2, 2, 159, 168, plat::kCtlBorder},
+    {K::Static, 124, "Mike - Speaker Distance [m]", 5, 178, 110, 8, kNone},
+    {K::Edit, 10200, "", 118, 176, 40, 11, kNone},
+    {K::Static, 101, "Driver - Reflection Distance [m]", 5, 193, 112, 8, kNone},
+    {K::Edit, 10147, "", 118, 191, 40, 11, kNone},
+    {K::Static, 102, "Reflected Path  ", 5, 210, 153, 8, kNone},
+    {K::Button, 1825, "Print", 5, 224, 30, 12, kNone},
 };
 
 constexpr plat::DialogTemplate kProcess{"TAB_MLS_Process", "",       2, 16, 163, 394, "", 8,
