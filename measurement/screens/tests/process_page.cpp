@@ -270,6 +270,37 @@ TEST_F(ProcessPageTest, HbTextsReachTheDriverAndClearHbtClearsTheMeasuredSlots) 
   for (int32_t ring : CurveRings) EXPECT_EQ(ring, 0);
 }
 
+TEST_F(ProcessPageTest, HbtToDriverFileAndCopyHbtToMaster) {
+  plat::Hwnd post = Tab(kTabPost);
+  DriverRecord& d = *CurrentDriverRecord;
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const std::complex<double> h = std::polar(0.5, -0.002 * i);  // -6.02 dB
+    d.curves.spl_real[i] = float(h.real());
+    d.curves.spl_imag[i] = float(h.imag());
+    d.curves.impedance_real[i] = 6.0f;
+    d.curves.impedance_imag[i] = 8.0f;
+  }
+  d.curves.spl_real[7] = 0.0f;  // exactly 0: the phase of +1e-9
+  d.curves.spl_imag[7] = 0.5f;
+  MlsRun.splRunFlag = 1;
+  MlsRun.zinRunFlag = 0;
+  const float zin = d.curves.impedance[3];
+  ASSERT_TRUE(Press(post, 10157));  // "HBT->Driver File"
+  for (int32_t i = 0; i < kGridPoints; i += 37) {
+    if (i == 7) continue;
+    EXPECT_NEAR(d.curves.spl_db[i], 90.0 + 20 * std::log10(0.5), 1e-4) << i;
+    EXPECT_NEAR(d.curves.spl_phase[i], -0.002 * i * 57.288, 1e-3) << i;
+  }
+  EXPECT_NEAR(d.curves.spl_phase[7], 90.0 * 57.288 / 57.29577951, 1e-3);
+  EXPECT_EQ(d.curves.impedance[3], zin);  // no impedance run: untouched
+  ASSERT_TRUE(Press(post, 10347));  // "Copy HBT To Master Buffer"
+  for (int32_t i = 0; i < kGridPoints; i += 37) {
+    EXPECT_EQ(BufferReal(kMasterBuffer)[i], d.curves.spl_real[i]);
+    EXPECT_EQ(BufferImag(kMasterBuffer)[i], d.curves.spl_imag[i]);
+  }
+  EXPECT_EQ(BufferReal(kMasterBuffer)[751], float(PenColourTable[0].red));
+}
+
 TEST_F(ProcessPageTest, PortLevelAndThumbnailRows) {
   plat::Hwnd post = Tab(kTabPost);
   EXPECT_EQ(plat::GetDlgItemText(post, 10358), "10.1");
