@@ -34,9 +34,10 @@ void ToComplex(double db, double deg, float& re, float& im) {
   im = float(m * std::sin(deg / kDeg));
 }
 
-void ToSpl(double re, double im, float& db, float& deg) {
+// `zeroRe` stands for a real part of exactly 0 in the phase.
+void ToSpl(double re, double im, float& db, float& deg, double zeroRe = 1e-9) {
   db = float(10.0 * std::log10(re * re + im * im + 1e-16) + 90.0);
-  deg = float(std::atan2(im, re == 0.0 ? 1e-9 : re) * kDeg);
+  deg = float(std::atan2(im, re == 0.0 ? zeroRe : re) * kDeg);
 }
 
 // Only with "Use It As Transfer Function": the driver's complex SPL from
@@ -63,6 +64,11 @@ void DriverIntoLatestSlots(bool phaseToo) {
   }
 }
 
+struct Pair {
+  double re;
+  double im;
+};
+
 bool InRange(int32_t v, int32_t lo, int32_t hi) {
   return v >= lo && v <= hi;
 }
@@ -70,7 +76,7 @@ bool InRange(int32_t v, int32_t lo, int32_t hi) {
 // Buffer c (1..6) times w[i] (complex) at every point, or the driver (0)
 // through its SPL and phase as a complex value.
 template <typename W>
-void MultiplyInto(int32_t c, W w) {
+void MultiplyInto(int32_t c, W w, double zeroRe = 1e-9) {
   if (c >= 1) {
     float* re = BufferReal(c);
     float* im = BufferImag(c);
@@ -89,16 +95,11 @@ void MultiplyInto(int32_t c, W w) {
     ToComplex(d->curves.spl_db[i], d->curves.spl_phase[i], re, im);
     const auto [wr, wi] = w(i);
     const double qr = re * wr - im * wi, qi = re * wi + im * wr;
-    ToSpl(qr, qi, d->curves.spl_db[i], d->curves.spl_phase[i]);
+    ToSpl(qr, qi, d->curves.spl_db[i], d->curves.spl_phase[i], zeroRe);
   }
   DriverIntoLatestSlots(true);
   RefreshComplexSpl();
 }
-
-struct Pair {
-  double re;
-  double im;
-};
 
 }  // namespace
 
@@ -202,7 +203,8 @@ const char* AddLevel(int32_t c, double db) {
   if (!InRange(c, 0, 6)) return kSaveDestinationText;
   if (c >= 1) {
     const double g = std::pow(10.0, 0.05 * db);
-    return MultiplyInto(c, [g](int32_t) { return Pair{g, 0.0}; }), nullptr;
+    MultiplyInto(c, [g](int32_t) { return Pair{g, 0.0}; });
+    return nullptr;
   }
   DriverRecord* d = CurrentDriverRecord;
   if (d == nullptr) return nullptr;
@@ -233,7 +235,7 @@ const char* AddDiffraction(int32_t c, bool subtract) {
     if (!subtract) return dv;
     const double n = dv.re * dv.re + dv.im * dv.im;
     return Pair{dv.re / n, -dv.im / n};
-  });
+  }, 1e-12);
   return nullptr;
 }
 
