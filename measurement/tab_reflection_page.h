@@ -1,14 +1,4 @@
-// Page "TAB_REFLECTION" (tab "Calculator" of the measurement container): an empty page of its
-// template's size until the MLS measurement screen is built; its procedure handles nothing yet.
-// Header-only until the page is built.
+// Page "TAB_REFLECTION" (tab "Calculator" of the measurement container).
 #pragma once
 
-#include "platform/window.h"
-
-namespace kv {
-
-inline plat::LResult TAB_REFLECTION(plat::Hwnd, plat::Message, plat::WParam, plat::LParam) {
-  return 0;
-}
-
-}  // namespace kv
+#include "measurement/screens/reflection_page.h"

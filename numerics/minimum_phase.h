@@ -32,6 +32,37 @@ struct HilbertBodeSettings {
   const char* orderText = "4.0";    // high-pass order (6 dB per octave each)
 };
 
+// The shape of one caller's Bode integral. The singular point's moved
+// neighbour lies `singularShift` x (grid step in Hz) above it in angular
+// frequency (a step in Hz added to rad/s, as the measurement screens do);
+// the asymptotes beyond the grid fall by `lowSlope` and `highSlope` nepers per
+// unit of ln w (a roll-off in dB per octave over 6; 0 is flat).
+struct BodeIntegralShape {
+  float singularShift = 0.12f;
+  double lowSlope = 0.0;
+  double highSlope = 0.0;
+};
+
+// The Bode gain-phase integral over the extended grid: from tables.grid (Hz)
+// and tables.level (dB, already extended by the caller) the phase in radians
+// at every one of the 910 points, by the trapezoid rule in w = 6.284 f with
+// both singular neighbours moved, plus the closed-form power-law tails
+// through points 0/44 and 865/909 (3.142 for pi). The table values and the
+// running sum are single precision; products and transcendental functions
+// are evaluated in extended precision between them.
+void BodePhaseOnExtendedGrid(const HilbertBodeTables& tables, const BodeIntegralShape& shape,
+                             std::array<float, kHilbertBodePoints>& phase);
+
+// Grid points per octave of a range (750 over the octaves, the last fraction
+// of an octave counted linearly): 75.35 for 20 Hz to 20 kHz.
+double HilbertBodePointsPerOctave(double fstart, double fstop);
+// Index before the first grid point above v (0 if that is point 0, 909 if no
+// point lies above v).
+int32_t HilbertBodeIndexBelow(const std::array<float, kHilbertBodePoints>& grid, float v);
+// v kept inside the range: at least 1.02 fstart (also when v is no number),
+// then at most 0.98 fstop.
+float HilbertBodeLimitToRange(double v, float fstart, float fstop);
+
 // Reads the level (dB) from the real parts of `levelCurve` (750 complex
 // values, imaginary parts unused) and writes the complex minimum-phase
 // response of the extended curve into complexOut[0 .. 1499] (750 complex

@@ -16,6 +16,7 @@
 #include "resources/dialog_impedancemodel.h"
 #include "resources/dialog_ess_acquire.h"
 #include "resources/dialog_mls_acquire.h"
+#include "resources/dialog_mls_process.h"
 #include "resources/dialog_optimizer_pages.h"
 #include "resources/dialog_time_pages.h"
 
@@ -87,6 +88,8 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageMlsAcquire) return MlsAcquireTemplate();
   if (page == kPageEssAcquire) return EssAcquireTemplate();
   if (page == kPageMlsCsd) return CsdPageTemplate();
+  if (page == kPageMlsProcess) return MlsProcessTemplate();
+  if (page == kPageReflection) return ReflectionTemplate();
   if (page == kPageCadFreqPlots) return CadFreqPlotsTemplate();
   if (page == kPageEnterNode) return EnterNodeTemplate();
   if (page == kPageSystemFreqPlots) return SystemFreqPlotsTemplate();

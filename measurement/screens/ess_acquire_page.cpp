@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,12 +17,12 @@
 #include "measurement/processing/last_measurement_flags.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/step_response.h"
 #include "measurement/screens/impulse_window.h"
 #include "measurement/screens/mls_acquire_page.h"
 #include "data/record_text.h"
 #include "data/side_files_dialogs.h"
 #include "data/target_file.h"
-#include "numerics/fft.h"
 #include "numerics/soundcard/level_meter.h"
 #include "numerics/soundcard/sound_card.h"
 #include "numerics/time_windows.h"
@@ -384,38 +383,11 @@ void ChannelDifference(Hwnd page) {
   SelectFrequencyPage(0);
 }
 
-// "FR -> Step": the driver's response divided by j f, spread over 16,384
-// bins, transformed back; slots 70..74 receive 100 x the first 650 samples.
+// "FR -> Step": the step of the driver's response into slots 70..74.
 void StepResponse() {
-  DriverRecord* d = CurrentDriverRecord;
-  float* work = ImpulseWorkArray;
-  if (d == nullptr || work == nullptr) return;
+  if (CurrentDriverRecord == nullptr || ImpulseWorkArray == nullptr) return;
   EssRun.lastConversion = EssConversion::Step;
-  const double df = Rate() / 16384.0;
-  std::complex<double> x[kGridPoints];
-  for (int32_t i = 0; i < kGridPoints; ++i) {
-    const double phase = d->curves.spl_phase[i] / 57.288;
-    const double m = std::pow(10.0, (d->curves.spl_db[i] - 30.0) * 0.05) / FrequencyGrid[i];
-    x[i] = {m * std::sin(phase), -m * std::cos(phase)};
-  }
-  std::fill_n(work, 2 * 16384, 0.0f);
-  for (int32_t i = 0; i < kGridPoints - 1; ++i) {
-    const int64_t k0 = int64_t(FrequencyGrid[i] / df);
-    const int64_t k1 = std::min<int64_t>(int64_t(FrequencyGrid[i + 1] / df), 16384);
-    if (k0 >= k1 || k0 < 0) continue;
-    const std::complex<double> step = (x[i + 1] - x[i]) / double(k1 - k0);
-    for (int64_t k = k0; k < k1; ++k) {
-      const std::complex<double> v = x[i] + step * double(k - k0);
-      work[2 * k] = float(v.real());
-      work[2 * k + 1] = float(v.imag());
-    }
-  }
-  std::fill(work + 16384, work + 32768, 0.0f);  // bins 8,192 .. 16,383
-  ComplexFft(32768, 1, work, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
-  float values[kGridPoints] = {};
-  for (int32_t m = 0; m < 650; ++m) values[std::min(m + 100, 749)] = 100.0f * work[2 * m];
-  StoreRingResult(kGroupStep, values, nullptr, PenColourTable[0]);
-  SelectFrequencyPage(2);
+  if (StepFromDriverResponse(Rate(), PenColourTable[0]) >= 0) SelectFrequencyPage(2);
 }
 
 void CalculateLeadResistance(Hwnd page) {

@@ -371,13 +371,18 @@ std::string MlsReadoutText(int32_t page, int32_t x, int32_t y) {
   }
 }
 
-void SelectMlsFrequencyFirstPage() {
+void ShowMlsFrequencyPage(int32_t page) {
   plat::Hwnd w = Host();
   plat::Hwnd tabs = TabHostControl[kWinMlsFrequencyDomain];
   if (w == nullptr || tabs == nullptr || !plat::IsWindow(tabs)) return;
-  plat::TabSetCurSel(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), 0);
-  const plat::NotifyHeader header{w, 0, plat::NotifyCode::TabSelChange};
-  plat::SendMessage(w, plat::Msg::Notify, plat::WParam(0), reinterpret_cast<plat::LParam>(&header));
+  plat::TabSetCurSel(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), page);
+  const plat::NotifyHeader header{w, uintptr_t(page), plat::NotifyCode::TabSelChange};
+  plat::SendMessage(w, plat::Msg::Notify, plat::WParam(page),
+                    reinterpret_cast<plat::LParam>(&header));
+}
+
+void SelectMlsFrequencyFirstPage() {
+  ShowMlsFrequencyPage(0);
 }
 
 plat::LResult SplPhaseGroupDelayTabProc(plat::Hwnd h, plat::Message m, plat::WParam w,

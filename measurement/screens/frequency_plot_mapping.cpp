@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "crossover/plots/cad_scales.h"
+#include "measurement/processing/step_response.h"
 
 namespace kv {
 
@@ -132,7 +133,7 @@ std::vector<MlsLabel> MlsLabelColumns(int32_t page, int32_t resultKind, const Ml
   switch (page) {
     case kPageSplPhaseGd:
     case kPageMikePreamp:
-      if (resultKind == 1) {
+      if (resultKind == 1 || resultKind == kResultKindStep) {  // a step is labelled as SPL
         AddColumn(out, {2, true, 10, 1, 19}, d, spl);
         out.push_back({2, bottom, "dB", true});
         AddColumn(out, {21, true, 10, 1, 19}, d, degrees);

@@ -15,6 +15,7 @@
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/step_response.h"
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
 #include "numerics/soundcard/level_meter.h"
@@ -78,6 +79,7 @@ enum : int32_t {
   kIdAuto = 10234,
   kIdFrontWnd = 10235,
   kIdFrontText = 10236,
+  kIdStep = 10200,
   kIdCutoff = 10370,
   kIdQ = 10371,
   kIdSlope = 10372,
@@ -441,6 +443,11 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdClearIr:
       ClearImpulseResponses();
       PaintMeter();
+      break;
+    case kIdStep:
+      if (ImpulseWorkArray != nullptr &&
+          StepFromDriverResponse(MlsRateHz(MlsSettings), PenColourTable[0]) >= 0)
+        ShowMlsFrequencyPage(2);
       break;
     case kIdIrToSpl:
       ConvertImpulseToSpl(page);

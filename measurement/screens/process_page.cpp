@@ -1,0 +1,512 @@
+#include "measurement/screens/process_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "data/driver_record.h"
+#include "data/record_text.h"
+#include "measurement/processing/curve_slots.h"
+#include "measurement/processing/hbt_transform.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/process_buffers.h"
+#include "measurement/processing/step_response.h"
+#include "measurement/screens/frequency_pages.h"
+#include "platform/controls.h"
+#include "platform/draw.h"
+#include "platform/msgbox.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/screen_copy.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+
+namespace {
+
+using plat::Hwnd;
+using plat::LParam;
+using plat::LResult;
+using plat::WParam;
+namespace Msg = plat::Msg;
+
+enum : int32_t {
+  kIdPlusFirst = 10300,     // 10300, 10302, .. ("-" one above)
+  kIdSplToFirst = 10310,    // 10310, 10312, .. ("Clear Buffer n" one above)
+  kIdThumbFirst = 10320,    // 10320 .. 10324
+  kIdShowFirst = 10340,     // 10340 .. 10344
+  kIdExecute = 10325,
+  kIdMerge = 10326,
+  kIdMergeA = 10327,
+  kIdMergeB = 10328,
+  kIdAddLevel = 10330,
+  kIdLevel = 10331,
+  kIdLevelDest = 10332,
+  kIdAddDelay = 10333,
+  kIdDelay = 10334,
+  kIdDelayDest = 10335,
+  kIdCopy = 10336,
+  kIdCopyDest = 10337,
+  kIdClearAll = 10338,
+  kIdRatio = 10339,
+  kIdShowMaster = 10345,
+  kIdDiffDest = 10346,
+  kIdCopyHbt = 10347,
+  kIdShowDriver = 10348,
+  kIdPhaseDiff = 10351,
+  kIdPhase1 = 10352,
+  kIdPhase2 = 10353,
+  kIdClearPhase = 10354,
+  kIdCone = 10355,
+  kIdPort = 10356,
+  kIdPortCompute = 10357,
+  kIdPortResult = 10358,
+  kIdMergeHz = 10172,
+  kIdShowPhase = 10192,
+  kIdAddDiff = 10162,
+  kIdSubtractDiff = 10179,
+  kIdHpStop = 10152,
+  kIdLpStart = 10153,
+  kIdHpRoll = 10154,
+  kIdLpRoll = 10155,
+  kIdHbt = 10156,
+  kIdHbtToDriver = 10157,
+  kIdHbtDelay = 10161,
+  kIdStep = 10133,
+  kIdClearHbt = 10137,
+  kIdSketch = 10138,
+};
+
+constexpr int32_t kPostProcessingPlotPage = 6;
+
+Hwnd g_thumbs[5] = {};
+Hwnd g_sketch = nullptr;
+
+void Warn(Hwnd owner, const char* text, const char* title = kFrameMessageTitle) {
+  plat::MessageBox(owner, text, title, plat::MbIcon::Warning);
+}
+
+// The plot window repaints whole.
+void InvalidatePlot() {
+  if (Hwnd w = WindowHandle(kWinMlsFrequencyDomain)) plat::InvalidateWindow(w, true);
+}
+
+void RepaintThumbnails() {
+  for (int32_t n = 0; n < 5; ++n)
+    if (g_thumbs[n] != nullptr) PaintProcessBufferThumbnail(n + 1, g_thumbs[n]);
+}
+
+// The edit's text into its field: at most `chars` characters.
+template <size_t N>
+void ReadEdit(Hwnd page, int32_t id, char (&field)[N], int32_t chars) {
+  plat::EnableWindow(plat::GetDlgItem(page, id), true);
+  char text[64] = {};
+  plat::GetDlgItemText(page, id, text, std::min<int32_t>(chars + 1, int32_t(sizeof text)));
+  std::memset(field, 0, N);
+  std::strncpy(field, text, N - 1);
+}
+
+// The thumbnails and the sketch are windows of their own over their static
+// frames (a static has no picture to paint on).
+LResult ThumbnailProc(Hwnd w, plat::Message m, WParam wp, LParam lp) {
+  if (m == Msg::Paint) {
+    plat::BeginPaint(w);
+    plat::EndPaint(w);
+    for (int32_t n = 0; n < 5; ++n)
+      if (g_thumbs[n] == w) PaintProcessBufferThumbnail(n + 1, w);
+    return 0;
+  }
+  if (m == Msg::RButtonDown) {
+    CopyScreenToClipboard(FrameWindow);
+    return 0;
+  }
+  return plat::DefWindowProc(w, m, wp, lp);
+}
+
+void PaintSpeakerSketch(Hwnd window) {
+  if (window == nullptr || !plat::IsWindow(window)) return;
+  plat::Dc* dc = plat::GetDc(window);
+  if (dc == nullptr) return;
+  const plat::Rect r = plat::GetClientRect(window);
+  dc->Rectangle(r.left, r.top, r.right, r.bottom);
+  dc->SetBkMode(plat::BkMode::Transparent);
+  if (DrawVentedBoxSketchHook != nullptr) DrawVentedBoxSketchHook(*dc, 35, 5);
+  dc->SetBkMode(plat::BkMode::Opaque);
+  plat::ReleaseDc(window, dc);
+}
+
+LResult SketchProc(Hwnd w, plat::Message m, WParam wp, LParam lp) {
+  if (m == Msg::Paint) {
+    plat::BeginPaint(w);
+    plat::EndPaint(w);
+    PaintSpeakerSketch(w);
+    return 0;
+  }
+  return plat::DefWindowProc(w, m, wp, lp);
+}
+
+Hwnd CreateOver(Hwnd page, int32_t id, const char* cls, plat::WndProc proc) {
+  static bool registered[2] = {};
+  const int32_t k = proc == ThumbnailProc ? 0 : 1;
+  if (!registered[k]) {
+    plat::WindowClass wc;
+    wc.name = cls;
+    wc.proc = proc;
+    registered[k] = plat::RegisterClass(wc);
+  }
+  const plat::Rect r = plat::GetWindowRect(plat::GetDlgItem(page, id));
+  return plat::CreateWindow(cls, "", plat::kStyleVisible, r.left, r.top, r.right - r.left,
+                            r.bottom - r.top, page);
+}
+
+void SetCheck(Hwnd page, int32_t id, bool on) {
+  plat::CheckDlgButton(page, id, on);
+}
+
+void ShowPortResult(Hwnd page) {
+  const double cone = std::atof(PostProcessTexts.coneCm), port = std::atof(PostProcessTexts.portCm);
+  if (cone > 0 && port > 0)
+    plat::SetDlgItemText(page, kIdPortResult, PortSplReduction(cone, port).text);
+  else
+    plat::SetDlgItemText(page, kIdPortResult, "No Data");
+}
+
+void OnInitDialog(Hwnd page) {
+  ProcessPageTextSet& t = ProcessPageTexts;
+  for (int32_t n = 0; n < 5; ++n) {
+    SetCheck(page, kIdPlusFirst + 2 * n, t.plus[n] == 1);
+    SetCheck(page, kIdPlusFirst + 2 * n + 1, t.minus[n] == 1);
+    if (BufferReal(n + 1) != nullptr)
+      SetCheck(page, kIdShowFirst + n, BufferReal(n + 1)[kShownWord] == 1.0f);
+  }
+  if (BufferReal(kMasterBuffer) != nullptr)
+    SetCheck(page, kIdShowMaster, BufferReal(kMasterBuffer)[kShownWord] == 1.0f);
+  SetCheck(page, kIdShowPhase, MlsSettings.showPhase == 1);
+  SetCheck(page, kIdShowDriver, CurveSlotShown(LatestMeasuredSplSlot()));
+  for (int32_t n = 0; n < 5; ++n)
+    g_thumbs[n] = CreateOver(page, kIdThumbFirst + n, "KvProcessThumbnail", ThumbnailProc);
+  g_sketch = CreateOver(page, kIdSketch, "KvProcessSketch", SketchProc);
+  const struct {
+    int32_t id;
+    const char* text;
+  } texts[] = {{kIdCopyDest, t.copyDest},   {kIdLevel, t.levelDb},      {kIdLevelDest, t.levelDest},
+               {kIdDelay, t.delayMs},       {kIdDelayDest, t.delayDest}, {kIdMergeHz, t.mergeHz},
+               {kIdMergeA, t.mergeA},       {kIdMergeB, t.mergeB},       {kIdDiffDest, t.diffDest},
+               {kIdPhase1, t.phase1},       {kIdPhase2, t.phase2},
+               {kIdHpStop, PostProcessTexts.hpStop}, {kIdHpRoll, PostProcessTexts.hpRollOff},
+               {kIdLpStart, PostProcessTexts.lpStart}, {kIdLpRoll, PostProcessTexts.lpRollOff},
+               {kIdHbtDelay, PostProcessTexts.delayMs}, {kIdCone, PostProcessTexts.coneCm},
+               {kIdPort, PostProcessTexts.portCm}};
+  // Setting a text notifies the page, which reads it back: copy first.
+  for (const auto& e : texts) {
+    char copy[16];
+    std::snprintf(copy, sizeof copy, "%s", e.text);
+    plat::SetDlgItemText(page, e.id, copy);
+  }
+  ShowPortResult(page);
+  LastResultKind = 1;
+  ShowMlsFrequencyPage(kPostProcessingPlotPage);
+}
+
+void ToggleShown(Hwnd page, int32_t id, float* words) {
+  if (words == nullptr) return;
+  const bool on = words[kShownWord] != 1.0f;
+  words[kShownWord] = on ? 1.0f : 0.0f;
+  SetCheck(page, id, on);
+  InvalidatePlot();
+}
+
+void RowBox(Hwnd page, int32_t n, bool plusBox) {
+  int32_t& flag = plusBox ? ProcessPageTexts.plus[n] : ProcessPageTexts.minus[n];
+  int32_t& other = plusBox ? ProcessPageTexts.minus[n] : ProcessPageTexts.plus[n];
+  const int32_t id = kIdPlusFirst + 2 * n + (plusBox ? 0 : 1);
+  const int32_t otherId = kIdPlusFirst + 2 * n + (plusBox ? 1 : 0);
+  if (flag == 1) {
+    flag = 0;
+    SetCheck(page, id, false);
+    return;
+  }
+  flag = 1;
+  SetCheck(page, id, true);
+  other = 0;
+  SetCheck(page, otherId, false);
+}
+
+// A finished buffer command: its refusal shown (frame-owned), or the plot
+// and, when asked, the thumbnails repainted.
+void Finish(const char* refusal, bool thumbnails, const char* title = kFrameMessageTitle) {
+  if (refusal != nullptr) {
+    Warn(FrameWindow, refusal, title);
+    return;
+  }
+  InvalidatePlot();
+  if (thumbnails) RepaintThumbnails();
+}
+
+void AmplitudePhase() {
+  if (MlsRun.splRunFlag != 1 && MlsRun.zinRunFlag != 1) {
+    Warn(FrameWindow, kNoHbtDataText);
+    return;
+  }
+  auto show = [](CurveGroup group, const PenEntry* pen) {
+    const CurveGroupInfo g = CurveGroupOf(group);
+    float* words = CurveSlot(g.base + CurveRings[group]);
+    if (words != nullptr) {
+      words[kShownWord] = 1.0f;
+      if (pen != nullptr) PutPenWords(words + kShownWord + 1, *pen);
+    }
+    CurveRings[group] = (CurveRings[group] + 1) % g.wrap;
+  };
+  if (MlsRun.splRunFlag == 1) {
+    LastResultKind = 1;
+    ComputeHbtFromMeasuredSpl();
+    show(kGroupHbtSpl, &PenColourTable[2]);
+    show(kGroupHbtPhase, &PenColourTable[3]);
+    ShowMlsFrequencyPage(0);
+  }
+  if (MlsRun.zinRunFlag == 1) {
+    LastResultKind = 2;
+    ComputeHbtFromMeasuredImpedance();
+    show(kGroupHbtZin, nullptr);
+    show(kGroupHbtZinPhase, nullptr);
+    ShowMlsFrequencyPage(1);
+  }
+}
+
+void HbtToDriver() {
+  DriverRecord* d = CurrentDriverRecord;
+  if (d == nullptr) return;
+  auto phase = [](double re, double im) {
+    return float(std::atan2(im, re == 0.0 ? 1e-9 : re) * kDegreesPerRadianMls);
+  };
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const double sr = d->curves.spl_real[i], si = d->curves.spl_imag[i];
+    const double zr = d->curves.impedance_real[i], zi = d->curves.impedance_imag[i];
+    if (MlsRun.splRunFlag == 1) {
+      d->curves.spl_db[i] = float(10.0 * std::log10(sr * sr + si * si + 1e-16) + 90.0);
+      d->curves.spl_phase[i] = phase(sr, si);
+    }
+    if (MlsRun.zinRunFlag == 1) {
+      d->curves.impedance[i] = float(std::sqrt(zr * zr + zi * zi + 1e-10));
+      d->curves.impedance_phase[i] = phase(zr, zi);
+    }
+  }
+}
+
+void CopyHbtToMaster() {
+  float* re = BufferReal(kMasterBuffer);
+  float* im = BufferImag(kMasterBuffer);
+  const DriverRecord* d = CurrentDriverRecord;
+  if (re == nullptr || d == nullptr) return;
+  PutPenWords(re + kShownWord + 1, PenColourTable[0]);
+  PutPenWords(im + kShownWord + 1, PenColourTable[1]);
+  std::copy_n(d->curves.spl_real, kGridPoints, re);
+  std::copy_n(d->curves.spl_imag, kGridPoints, im);
+}
+
+void StepResponse(Hwnd page) {
+  if (CurrentDriverRecord == nullptr || CurrentDriverRecord->spl_complex_valid != 1) {
+    Warn(page, kRunHbtFirstText);
+    return;
+  }
+  if (StepFromDriverComplexSpl(MlsRateHz(MlsSettings), PenColourTable[2]) >= 0)
+    ShowMlsFrequencyPage(2);
+}
+
+// An edit of the HB Transform group: its text, and its copy in the driver.
+void ReadHbtText(Hwnd page, int32_t id, char (&field)[10], int32_t driverText) {
+  ReadEdit(page, id, field, 9);
+  if (driverText >= 0 && CurrentDriverRecord != nullptr)
+    CopyFieldText(CurrentDriverRecord->transfer_function_texts[driverText], field);
+}
+
+void OnCommand(Hwnd page, WParam wParam) {
+  const int32_t id = int32_t(plat::LowWord(wParam));
+  ProcessPageTextSet& t = ProcessPageTexts;
+  if (id >= kIdPlusFirst && id <= kIdPlusFirst + 9) {
+    RowBox(page, (id - kIdPlusFirst) / 2, (id - kIdPlusFirst) % 2 == 0);
+    return;
+  }
+  if (id >= kIdSplToFirst && id <= kIdSplToFirst + 9) {
+    const int32_t n = (id - kIdSplToFirst) / 2 + 1;
+    if ((id - kIdSplToFirst) % 2 == 0)
+      LoadDriverIntoBuffer(n);
+    else
+      ClearBuffer(n);
+    InvalidatePlot();
+    if (g_thumbs[n - 1] != nullptr) PaintProcessBufferThumbnail(n, g_thumbs[n - 1]);
+    return;
+  }
+  if (id >= kIdShowFirst && id <= kIdShowFirst + 4) {
+    ToggleShown(page, id, BufferReal(id - kIdShowFirst + 1));
+    return;
+  }
+  switch (id) {
+    case kIdShowMaster: ToggleShown(page, id, BufferReal(kMasterBuffer)); break;
+    case kIdShowPhase:
+      MlsSettings.showPhase = MlsSettings.showPhase == 1 ? 0 : 1;
+      SetCheck(page, id, MlsSettings.showPhase == 1);
+      InvalidatePlot();
+      break;
+    case kIdShowDriver: {
+      const bool on = !CurveSlotShown(LatestMeasuredSplSlot());
+      ShowCurveSlot(LatestMeasuredSplSlot(), on);
+      ShowCurveSlot(LatestMeasuredPhaseSlot(), on);
+      SetCheck(page, id, on);
+      InvalidatePlot();
+      break;
+    }
+    case kIdExecute: SumIntoMaster(t.plus, t.minus); Finish(nullptr, false); break;
+    case kIdRatio:
+      RatioIntoMaster();
+      SetCheck(page, kIdShowMaster, true);
+      Finish(nullptr, false);
+      break;
+    case kIdMerge:
+      MlsMergeBuffers[0] = std::atoi(t.mergeA);
+      MlsMergeBuffers[1] = std::atoi(t.mergeB);
+      Finish(MergeIntoMaster(std::atoi(t.mergeA), std::atoi(t.mergeB), std::atof(t.mergeHz)), true);
+      break;
+    case kIdAddLevel:
+      Finish(AddLevel(std::atoi(t.levelDest), std::atof(t.levelDb)), true);
+      break;
+    case kIdAddDelay:
+      Finish(AddDelay(std::atoi(t.delayDest), std::atof(t.delayMs)), true);
+      break;
+    case kIdAddDiff:
+    case kIdSubtractDiff:
+      Finish(AddDiffraction(std::atoi(t.diffDest), id == kIdSubtractDiff), false);
+      plat::SetCursor(page, plat::Cursor::Arrow);
+      break;
+    case kIdCopy: {
+      const int32_t c = std::atoi(t.copyDest);
+      const char* refusal = CopyMaster(c);
+      if (refusal == nullptr && c >= 1) {
+        SetCheck(page, kIdShowFirst + c - 1, true);
+        plat::SetFocus(g_thumbs[c - 1]);
+      }
+      Finish(refusal, true);
+      break;
+    }
+    case kIdClearAll:
+      ClearAllBuffers();
+      for (int32_t k = kIdShowFirst; k <= kIdShowMaster; ++k) SetCheck(page, k, false);
+      Finish(nullptr, true);
+      break;
+    case kIdPhaseDiff:
+      Finish(PhaseDifference(std::atoi(t.phase1), std::atoi(t.phase2)), false, "KV Message");
+      break;
+    case kIdClearPhase: ClearPhaseDifference(); InvalidatePlot(); break;
+    case kIdMergeA: ReadEdit(page, id, t.mergeA, 4); break;
+    case kIdMergeB: ReadEdit(page, id, t.mergeB, 4); break;
+    case kIdMergeHz: ReadEdit(page, id, t.mergeHz, 9); break;
+    case kIdDelay: ReadEdit(page, id, t.delayMs, 7); break;
+    case kIdDelayDest: ReadEdit(page, id, t.delayDest, 4); break;
+    case kIdLevel: ReadEdit(page, id, t.levelDb, 4); break;
+    case kIdLevelDest: ReadEdit(page, id, t.levelDest, 4); break;
+    case kIdDiffDest: ReadEdit(page, id, t.diffDest, 4); break;
+    case kIdCopyDest: ReadEdit(page, id, t.copyDest, 4); break;
+    case kIdPhase1: ReadEdit(page, id, t.phase1, 4); break;
+    case kIdPhase2: ReadEdit(page, id, t.phase2, 4); break;
+    // DriverHbtTexts: LP roll-off, LP start, HP roll-off, HP stop.
+    case kIdHpStop: ReadHbtText(page, id, PostProcessTexts.hpStop, 3); break;
+    case kIdHpRoll: ReadHbtText(page, id, PostProcessTexts.hpRollOff, 2); break;
+    case kIdLpStart: ReadHbtText(page, id, PostProcessTexts.lpStart, 1); break;
+    case kIdLpRoll: ReadHbtText(page, id, PostProcessTexts.lpRollOff, 0); break;
+    case kIdHbtDelay: ReadHbtText(page, id, PostProcessTexts.delayMs, -1); break;
+    case kIdCone: ReadEdit(page, id, PostProcessTexts.coneCm, 10); break;
+    case kIdPort: ReadEdit(page, id, PostProcessTexts.portCm, 10); break;
+    case kIdHbt: AmplitudePhase(); break;
+    case kIdHbtToDriver: HbtToDriver(); break;
+    case kIdCopyHbt: CopyHbtToMaster(); break;
+    case kIdStep: StepResponse(page); break;
+    case kIdClearHbt:
+      ClearMeasuredCurves();
+      InvalidatePlot();
+      break;
+    case kIdPortCompute: {
+      const PortReduction r =
+          PortSplReduction(std::atof(PostProcessTexts.coneCm), std::atof(PostProcessTexts.portCm));
+      if (r.refusal != nullptr)
+        Warn(FrameWindow, r.refusal);
+      else
+        plat::SetDlgItemText(page, kIdPortResult, r.text);
+      break;
+    }
+    default: break;
+  }
+}
+
+}  // namespace
+
+void DrawProcessBufferThumbnail(plat::Dc& dc, const plat::Rect& r, int32_t n) {
+  const float* re = BufferReal(n);
+  const float* im = BufferImag(n);
+  if (re == nullptr) return;
+  dc.Rectangle(r.left, r.top, r.right, r.bottom);
+  const int32_t style = int32_t(re[755]);
+  const plat::PenStyle ps = style == 2   ? plat::PenStyle::Dot
+                            : style == 3 ? plat::PenStyle::Dash
+                                         : plat::PenStyle::Solid;
+  const plat::Pen old = dc.SelectPen(
+      plat::Pen{ps, 1, plat::Rgb(uint8_t(int32_t(re[751])), uint8_t(int32_t(re[752])),
+                                 uint8_t(int32_t(re[753])))});
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const double p = double(re[i]) * re[i] + double(im[i]) * im[i] + 1e-13;
+    const double v = std::clamp(15.0 - 5.0 * std::log10(p), 0.0, 45.0);
+    // The row is rounded: truncating would put an exact 90 dB (v just below
+    // 15 from the 1e-13 floor) one pixel above its 15.
+    const int32_t x = int32_t(r.left + 2 + 0.16 * i), y = r.top + int32_t(std::lround(v));
+    if (i == 0) dc.MoveTo(x, y);
+    dc.LineTo(x, y);
+  }
+  dc.SelectPen(old);
+}
+
+int32_t PaintProcessBufferThumbnail(int32_t n, Hwnd window) {
+  if (BufferReal(n) == nullptr || window == nullptr || !plat::IsWindow(window)) return 0;
+  plat::Dc* dc = plat::GetDc(window);
+  if (dc == nullptr) return 0;
+  DrawProcessBufferThumbnail(*dc, plat::GetClientRect(window), n);
+  plat::ReleaseDc(window, dc);
+  return 0;
+}
+
+plat::Hwnd ProcessThumbnailWindow(int32_t n) {
+  return n >= 1 && n <= 5 ? g_thumbs[n - 1] : nullptr;
+}
+
+PortReduction PortSplReduction(double coneCm, double portCm) {
+  if (coneCm < 1) return {"Cone Diameter Too Small", ""};
+  if (coneCm > 100) return {"Cone Diameter Too Large", ""};
+  if (portCm < 1) return {"Port Diameter Too Small", ""};
+  if (portCm > 100) return {"Port Diameter Too Large", ""};
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", 20.0 * std::log10(coneCm / portCm));
+  return {nullptr, text};
+}
+
+LResult TAB_MLS_Process(Hwnd page, plat::Message message, WParam wParam, LParam lParam) {
+  (void)lParam;
+  switch (message) {
+    case Msg::InitDialog: OnInitDialog(page); return 1;
+    case Msg::Paint:
+      RepaintThumbnails();
+      PaintSpeakerSketch(g_sketch);
+      return 0;
+    case Msg::Command: OnCommand(page, wParam); return 0;
+    case Msg::RButtonDown: CopyScreenToClipboard(FrameWindow); return 0;
+    case Msg::Destroy:
+      std::fill(std::begin(g_thumbs), std::end(g_thumbs), nullptr);
+      g_sketch = nullptr;
+      return 0;
+    default: return 0;
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,369 @@
+// The post-processing and reflection pages in the running program: a woofer
+// measured through the virtual device into buffer 1 and drawn where the plot
+// mapping and the thumbnail put it; the minimum phase and the steps; the
+// near-field walk of level, merge and copy into the driver; the refusals;
+// the port level; the reflection calculator and its sketch.
+#include "measurement/screens/process_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <string>
+
+#include "app/testing/startup_fixture.h"
+#include "data/driver_record.h"
+#include "measurement/processing/curve_slots.h"
+#include "measurement/processing/hbt_transform.h"
+#include "measurement/processing/mls_cycle.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/process_buffers.h"
+#include "measurement/screens/frequency_plot_mapping.h"
+#include "measurement/screens/reflection_page.h"
+#include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/draw.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_preferences.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+namespace {
+
+constexpr int32_t kTabMls = 0, kTabPost = 3, kTabCalculator = 6;
+
+class ProcessPageTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    plat::ClearMessageBoxRecord();
+    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    ProcessPageTexts = ProcessPageTextSet{};
+    PostProcessTexts = PostProcessTextSet{};
+    OpenMeasurementScreen();
+  }
+  void TearDown() override {
+    AbandonMlsRun();
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    StartedProgram::TearDown();
+  }
+  void OpenMeasurementScreen() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
+    plat::PumpMessages();
+    ASSERT_NE(MeasurementTabPage, nullptr);
+  }
+  void ChooseVirtualDevice() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
+    plat::PumpMessages();
+    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_TRUE(plat::SelectRow(prefs, kIdInputDeviceList, plat::VirtualLoopbackInDevice()));
+    ASSERT_TRUE(plat::SelectRow(prefs, kIdOutputDeviceList, plat::VirtualLoopbackOutDevice()));
+    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
+    plat::PumpMessages();
+    OpenMeasurementScreen();
+  }
+  // A click on tab `index` of the measurement container; the page shown.
+  plat::Hwnd Tab(int32_t index) {
+    plat::Hwnd container = WindowHandle(kWinTabMlsControl);
+    EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, index));
+    plat::PumpMessages();
+    return MeasurementTabPage;
+  }
+  bool Press(plat::Hwnd page, int32_t id) {
+    const bool pressed = plat::PressButton(page, id);
+    plat::PumpMessages();
+    return pressed;
+  }
+  int32_t PlotTab() {
+    return plat::TabGetCurSel(WindowHandle(kWinMlsFrequencyDomain),
+                              plat::GetDlgCtrlId(TabHostControl[kWinMlsFrequencyDomain]));
+  }
+  plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
+    plat::Dc* dc = plat::GetDc(w);
+    const plat::Colour c = dc->GetPixel(x, y);
+    plat::ReleaseDc(w, dc);
+    return c;
+  }
+  std::string LastMessage() {
+    const auto& shown = plat::ShownMessageBoxes();
+    return shown.empty() ? std::string() : shown.back().text;
+  }
+  // The driver's SPL and phase as a known complex curve.
+  static void PutDriver(double db, double deg) {
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      CurrentDriverRecord->curves.spl_db[i] = float(db + 0.01 * i);
+      CurrentDriverRecord->curves.spl_phase[i] = float(deg);
+    }
+  }
+};
+
+TEST_F(ProcessPageTest, WooferIntoBufferOneDrawnOnPageSixAndItsThumbnail) {
+  ChooseVirtualDevice();
+  plat::VirtualDutSettings woofer;
+  ASSERT_TRUE(plat::VirtualDutPreset("woofer", &woofer));
+  plat::SetVirtualDutSettings(woofer);
+  plat::Hwnd mls = MeasurementTabPage;
+  ASSERT_TRUE(Press(mls, 10102));  // "Run MLS"
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 60000));
+  ASSERT_TRUE(Press(mls, 10151));  // "IR -> SPL"
+  ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+
+  plat::Hwnd post = Tab(kTabPost);
+  ASSERT_EQ(plat::GetClassName(post), "TAB_MLS_Process");
+  EXPECT_EQ(PlotTab(), kPagePostProcessing);
+  ASSERT_TRUE(Press(post, 10310));  // "SPL to Buffer 1"
+  ASSERT_TRUE(Press(post, 10340));  // its show box
+  EXPECT_TRUE(plat::IsDlgButtonChecked(post, 10340));
+  const float* re = BufferReal(1);
+  const float* im = BufferImag(1);
+  ASSERT_EQ(re[kShownWord], 1.0f);
+  const DriverRecord& d = *CurrentDriverRecord;
+  const int32_t j = 400;
+  const double level = 20 * std::log10(std::abs(std::complex<double>(re[j], im[j])));
+  EXPECT_NEAR(level, d.curves.spl_db[j] - 90.0, 1e-3);
+
+  plat::Hwnd page = TabHostPage[kWinMlsFrequencyDomain];
+  plat::InvalidateWindow(page, true);
+  plat::UpdateWindow(page);
+  const int32_t w = TabPlotArea[kWinMlsFrequencyDomain].width;
+  const int32_t h = TabPlotArea[kWinMlsFrequencyDomain].height;
+  const plat::Colour pen = plat::Rgb(uint32_t(re[751]), uint32_t(re[752]), uint32_t(re[753]));
+  EXPECT_EQ(pen, plat::Rgb(uint32_t(PenColourTable[0].red), uint32_t(PenColourTable[0].green),
+                           uint32_t(PenColourTable[0].blue)));
+  EXPECT_EQ(PixelOf(page, MlsPointColumn(j, w),
+                    MlsRow(MlsScale::Spl, level, CurrentMlsPlotScales(), h)),
+            pen);
+  // The thumbnail: 2 dB per pixel, 90 dB at 15 pixels.
+  plat::Hwnd thumb = ProcessThumbnailWindow(1);
+  ASSERT_NE(thumb, nullptr);
+  PaintProcessBufferThumbnail(1, thumb);
+  const int32_t tx = int32_t(2 + 0.16 * j);
+  const int32_t ty = int32_t(std::lround(std::clamp(15.0 - 0.5 * level, 0.0, 45.0)));
+  EXPECT_EQ(PixelOf(thumb, tx, ty), pen) << ty;
+
+  // "Amplitude/Phase": the minimum phase on page 0; "Step Response": page 2.
+  ASSERT_TRUE(Press(post, 10156));
+  EXPECT_EQ(PlotTab(), 0);
+  EXPECT_TRUE(CurveSlotShown(50));
+  EXPECT_TRUE(CurveSlotShown(60));
+  EXPECT_EQ(CurrentDriverRecord->spl_complex_valid, 1);
+  ASSERT_TRUE(Press(post, 10133));
+  EXPECT_EQ(PlotTab(), 2);
+  EXPECT_TRUE(CurveSlotShown(75));
+  EXPECT_NE(CurveSlot(75)[200], 0.0f);
+  // "FR -> Step" of the acquisition page fills slot 70.
+  mls = Tab(kTabMls);
+  ASSERT_TRUE(Press(mls, 10200));
+  EXPECT_TRUE(CurveSlotShown(70));
+  EXPECT_NE(CurveSlot(70)[200], 0.0f);
+  EXPECT_EQ(PlotTab(), 2);
+}
+
+TEST_F(ProcessPageTest, LevelMergeAndCopyIntoTheDriver) {
+  plat::Hwnd post = Tab(kTabPost);
+  PutDriver(80.0, 30.0);
+  ASSERT_TRUE(Press(post, 10310));  // buffer 1
+  PutDriver(95.0, -60.0);
+  ASSERT_TRUE(Press(post, 10312));  // buffer 2
+  // Level buffer 2 by -3.5 dB (typed into the edits as they stand).
+  ASSERT_TRUE(plat::ReplaceText(post, 10331, "-3.5"));
+  ASSERT_TRUE(plat::ReplaceText(post, 10332, "2"));
+  ASSERT_TRUE(Press(post, 10330));
+  const int32_t k = MergeIndex(500.0);
+  ASSERT_TRUE(plat::ReplaceText(post, 10327, "1"));
+  ASSERT_TRUE(plat::ReplaceText(post, 10328, "2"));
+  ASSERT_TRUE(plat::ReplaceText(post, 10172, "500"));
+  ASSERT_TRUE(Press(post, 10326));
+  ASSERT_TRUE(plat::ReplaceText(post, 10337, "0"));
+  ASSERT_TRUE(Press(post, 10336));
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+  const float* spl = CurrentDriverRecord->curves.spl_db;
+  const float* phase = CurrentDriverRecord->curves.spl_phase;
+  for (int32_t i = 0; i < kGridPoints; i += 5) {
+    const bool low = i < k;
+    EXPECT_NEAR(spl[i], (low ? 80.0 : 95.0 - 3.5) + 0.01 * i, 1e-3) << i;
+    EXPECT_NEAR(phase[i], low ? 30.0 : -60.0, 1e-3) << i;
+  }
+  // A level text of more than four characters is cut: "-12.5" reads "-12.".
+  ASSERT_TRUE(plat::ReplaceText(post, 10331, "-12.5"));
+  EXPECT_STREQ(ProcessPageTexts.levelDb, "-12.");
+  // An empty destination is 0: the driver.
+  ASSERT_TRUE(plat::ReplaceText(post, 10332, ""));
+  ASSERT_TRUE(Press(post, 10330));
+  EXPECT_NEAR(spl[0], 80.0 - 12.0, 1e-3);
+}
+
+TEST_F(ProcessPageTest, RefusalsShowTheirMessageAndChangeNothing) {
+  plat::Hwnd post = Tab(kTabPost);
+  const float before = BufferReal(5)[10];
+  const struct {
+    int32_t edit;
+    const char* text;
+    int32_t button;
+    const char* message;
+    const char* title;
+  } cases[] = {
+      {10337, "6", 10336, "Incorrect SAVE Destination", "Kelvanora Message"},
+      {10335, "9", 10333, "Incorrect SAVE Destination", "Kelvanora Message"},
+      {10327, "0", 10326, "Incorrect MERGE 1 Source", "Kelvanora Message"},
+      {10346, "7", 10162, "Incorrect ADD Destination", "Kelvanora Message"},
+      {10346, "7", 10179, "Incorrect SUBTRACT Destination", "Kelvanora Message"},
+      {10352, "x", 10351, "Incorrect PHASE 1 Source", "KV Message"},
+  };
+  for (const auto& c : cases) {
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(post, c.edit, c.text));
+    ASSERT_TRUE(Press(post, c.button));
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << c.message;
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, c.message);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].title, c.title);
+  }
+  EXPECT_EQ(BufferReal(5)[10], before);
+  // "Step Response" without a complex SPL, "Amplitude/Phase" after no run.
+  plat::ClearMessageBoxRecord();
+  CurrentDriverRecord->spl_complex_valid = 0;
+  ASSERT_TRUE(Press(post, 10133));
+  EXPECT_EQ(LastMessage(), "Please Run HBT First, Followed by Step Response");
+  MlsRun.splRunFlag = MlsRun.zinRunFlag = 0;
+  ASSERT_TRUE(Press(post, 10156));
+  EXPECT_EQ(LastMessage(), "No Data Available To Perform Hilber Transform");
+}
+
+TEST_F(ProcessPageTest, HbTextsReachTheDriverAndClearHbtClearsTheMeasuredSlots) {
+  plat::Hwnd post = Tab(kTabPost);
+  const struct {
+    int32_t id;
+    const char* text;
+    int32_t driverText;  // LP roll-off, LP start, HP roll-off, HP stop at 1403 + 11 k
+  } texts[] = {{10152, "25.0", 3}, {10154, "6.0", 2}, {10153, "12000", 1}, {10155, "24.0", 0}};
+  for (const auto& t : texts) {
+    ASSERT_TRUE(plat::ReplaceText(post, t.id, t.text));
+    EXPECT_STREQ(CurrentDriverRecord->transfer_function_texts[t.driverText], t.text);
+  }
+  EXPECT_STREQ(PostProcessTexts.lpStart, "12000");
+  // "Clear HBT" clears what "Clear SPL/Zin" clears: slots 0..19, 25..104 and
+  // 125..134 with every ring, never the time-layout slots 20..24.
+  for (int32_t slot = 0; slot < kCurveSlotCount; ++slot) {
+    std::fill_n(CurveSlot(slot), 753, 5.0f);
+    CurveSlot(slot)[kShownWord] = 1.0f;
+  }
+  std::fill(std::begin(CurveRings), std::end(CurveRings), 3);
+  ASSERT_TRUE(Press(post, 10137));
+  for (int32_t slot = 0; slot < kCurveSlotCount; ++slot) {
+    const bool cleared = slot < 20 || (slot >= 25 && slot < 105) || slot >= 125;
+    EXPECT_EQ(CurveSlot(slot)[10], cleared ? 0.0f : 5.0f) << slot;
+    EXPECT_EQ(CurveSlot(slot)[kShownWord], cleared ? 0.0f : 1.0f) << slot;
+    EXPECT_EQ(CurveSlot(slot)[752], 5.0f) << slot;  // pens and the time layout's shown word stay
+  }
+  for (int32_t ring : CurveRings) EXPECT_EQ(ring, 0);
+}
+
+TEST_F(ProcessPageTest, HbtToDriverFileAndCopyHbtToMaster) {
+  plat::Hwnd post = Tab(kTabPost);
+  DriverRecord& d = *CurrentDriverRecord;
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const std::complex<double> h = std::polar(0.5, -0.002 * i);  // -6.02 dB
+    d.curves.spl_real[i] = float(h.real());
+    d.curves.spl_imag[i] = float(h.imag());
+    d.curves.impedance_real[i] = 6.0f;
+    d.curves.impedance_imag[i] = 8.0f;
+  }
+  d.curves.spl_real[7] = 0.0f;  // exactly 0: the phase of +1e-9
+  d.curves.spl_imag[7] = 0.5f;
+  MlsRun.splRunFlag = 1;
+  MlsRun.zinRunFlag = 0;
+  const float zin = d.curves.impedance[3];
+  ASSERT_TRUE(Press(post, 10157));  // "HBT->Driver File"
+  for (int32_t i = 0; i < kGridPoints; i += 37) {
+    if (i == 7) continue;
+    EXPECT_NEAR(d.curves.spl_db[i], 90.0 + 20 * std::log10(0.5), 1e-4) << i;
+    EXPECT_NEAR(d.curves.spl_phase[i], -0.002 * i * 57.288, 1e-3) << i;
+  }
+  EXPECT_NEAR(d.curves.spl_phase[7], 90.0 * 57.288 / 57.29577951, 1e-3);
+  EXPECT_EQ(d.curves.impedance[3], zin);  // no impedance run: untouched
+  ASSERT_TRUE(Press(post, 10347));  // "Copy HBT To Master Buffer"
+  for (int32_t i = 0; i < kGridPoints; i += 37) {
+    EXPECT_EQ(BufferReal(kMasterBuffer)[i], d.curves.spl_real[i]);
+    EXPECT_EQ(BufferImag(kMasterBuffer)[i], d.curves.spl_imag[i]);
+  }
+  EXPECT_EQ(BufferReal(kMasterBuffer)[751], float(PenColourTable[0].red));
+}
+
+TEST_F(ProcessPageTest, PortLevelAndThumbnailRows) {
+  plat::Hwnd post = Tab(kTabPost);
+  EXPECT_EQ(plat::GetDlgItemText(post, 10358), "10.1");
+  const struct {
+    const char* cone;
+    const char* port;
+    const char* result;  // or the message
+  } cases[] = {{"16", "5", "10.1"},  {"8", "8", "0.0"}, {"100", "1", "40.0"},
+               {"0.5", "5", "Cone Diameter Too Small"}, {"16", "101", "Port Diameter Too Large"}};
+  for (const auto& c : cases) {
+    plat::ClearMessageBoxRecord();
+    plat::SetDlgItemText(post, 10358, "");
+    ASSERT_TRUE(plat::ReplaceText(post, 10355, c.cone));
+    ASSERT_TRUE(plat::ReplaceText(post, 10356, c.port));
+    ASSERT_TRUE(Press(post, 10357));
+    const std::string got =
+        plat::ShownMessageBoxes().empty() ? plat::GetDlgItemText(post, 10358) : LastMessage();
+    EXPECT_EQ(got, c.result) << c.cone << " " << c.port;
+  }
+  // A flat 90 dB buffer 15 pixels below the top; -60 dB relative at 45.
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    BufferReal(2)[i] = 1.0f;
+    BufferImag(2)[i] = 0.0f;
+    BufferReal(3)[i] = 1e-4f;
+    BufferImag(3)[i] = 0.0f;
+  }
+  for (int32_t n : {2, 3}) {
+    const plat::Rect client = plat::GetClientRect(ProcessThumbnailWindow(n));
+    ASSERT_GT(client.bottom - client.top, 46) << "the thumbnail shows rows 0..45";
+    PutPenWords(BufferReal(n) + 751, PenEntry{196, 0, 0, 1, 1});
+    PaintProcessBufferThumbnail(n, ProcessThumbnailWindow(n));
+    const float* r = BufferReal(n);
+    const plat::Colour pen = plat::Rgb(uint32_t(r[751]), uint32_t(r[752]), uint32_t(r[753]));
+    plat::Dc* dc = plat::GetDc(ProcessThumbnailWindow(n));
+    EXPECT_EQ(dc->GetPixel(2 + 50, n == 2 ? 15 : 45), pen) << n;
+    EXPECT_NE(dc->GetPixel(2 + 50, n == 2 ? 17 : 43), pen) << n;
+    plat::ReleaseDc(ProcessThumbnailWindow(n), dc);
+  }
+}
+
+TEST_F(ProcessPageTest, ReflectionCalculatorAndItsSketch) {
+  plat::Hwnd calc = Tab(kTabCalculator);
+  ASSERT_EQ(plat::GetClassName(calc), "TAB_REFLECTION");
+  EXPECT_EQ(plat::GetDlgItemText(calc, 102), "Refl. Free Path = 1.600000[m] / 4.651163[ms]");
+  ASSERT_TRUE(plat::ReplaceText(calc, 10147, "0"));
+  EXPECT_EQ(plat::GetDlgItemText(calc, 102), "Reflection Path = ERROR");
+  ASSERT_TRUE(plat::ReplaceText(calc, 10147, "1.200"));
+  EXPECT_EQ(plat::GetDlgItemText(calc, 102), "Refl. Free Path = 1.600000[m] / 4.651163[ms]");
+
+  plat::Hwnd sketch = ReflectionSketchWindow();
+  ASSERT_NE(sketch, nullptr);
+  plat::InvalidateWindow(sketch, true);
+  plat::UpdateWindow(sketch);
+  plat::Dc* dc = plat::GetDc(sketch);
+  const plat::Colour yellow = plat::Rgb(255, 220, 0), black = plat::Rgb(0, 0, 0);
+  EXPECT_EQ(dc->GetPixel(25, 85), yellow);   // the box
+  EXPECT_EQ(dc->GetPixel(204, 55), yellow);  // the microphone
+  EXPECT_EQ(dc->GetPixel(100, 255), black);  // the surface
+  // Each hatching line crosses row 260 between x - 3 and x - 2.
+  for (int32_t x = 10; x <= 130; x += 20)
+    EXPECT_TRUE(dc->GetPixel(x - 3, 260) == black || dc->GetPixel(x - 2, 260) == black) << x;
+  plat::ReleaseDc(sketch, dc);
+}
+
+}  // namespace
+}  // namespace kv
