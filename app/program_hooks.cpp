@@ -25,13 +25,11 @@
 #include "crossover/solver/circuit_file_dialog.h"
 #include "crossover/solver/driver_spl_solve.h"
 #include "data/file_chooser_setup.h"
-#include "enclosure/enclosure_sketches.h"
 #include "enclosure/vertical_resolution_dialog.h"
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
-#include "measurement/screens/process_page.h"
 #include "room/room_file_filters.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
@@ -102,7 +100,6 @@ void InstallProgramHooks() {
   InstallDriverPathFactorHooks({ComputeDriverDirectResponse, ComputeDriverDiffractedResponse});
   InstallSystemResponseSolver(SolveSystemResponse);
   InstallFrontPanelOpener([] { OpenFrontPanelLayout(); });
-  DrawVentedBoxSketchHook = [](plat::Dc& dc, int32_t x, int32_t y) { DrawVentedBoxSketch(dc, x, y); };
   LatestSystemHistoryRecord = [](int32_t kind) {
     return SystemRingLastWritten[kind == 0 ? kRingSpl : kRingImpedance];
   };

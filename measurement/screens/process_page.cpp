@@ -8,6 +8,7 @@
 
 #include "data/driver_record.h"
 #include "data/record_text.h"
+#include "enclosure/enclosure_sketches.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/hbt_transform.h"
 #include "measurement/processing/mls_settings.h"
@@ -135,7 +136,7 @@ void PaintSpeakerSketch(Hwnd window) {
   const plat::Rect r = plat::GetClientRect(window);
   dc->Rectangle(r.left, r.top, r.right, r.bottom);
   dc->SetBkMode(plat::BkMode::Transparent);
-  if (DrawVentedBoxSketchHook != nullptr) DrawVentedBoxSketchHook(*dc, 35, 5);
+  DrawVentedBoxSketch(*dc, 35, 5);
   dc->SetBkMode(plat::BkMode::Opaque);
   plat::ReleaseDc(window, dc);
 }

@@ -55,8 +55,4 @@ struct PortReduction {
 };
 PortReduction PortSplReduction(double coneCm, double portCm);
 
-// The vented-box sketch of the enclosure screens, drawn at (x, y); installed
-// by the program (null: nothing drawn).
-inline void (*DrawVentedBoxSketchHook)(plat::Dc& dc, int32_t x, int32_t y) = nullptr;
-
 }  // namespace kv
