@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "measurement/processing/mls_buffers.h"
+#include "measurement/processing/mls_impedance.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/wave_run.h"
@@ -181,8 +182,15 @@ bool ProcessRecording(const MlsWorkBuffers& b) {
     MlsRun.inImpulseMaximum = r.inImpulseMaximum;
     RegenerateTimeWindow(b);
   }
-  // The impedance variant and the calibration evaluation leave the
-  // de-interleaved channels until their conversions exist.
+  if (MlsRun.zinRunFlag != 0) {
+    const ZinProcessResult r =
+        ProcessZinCapture(MlsOrderOf(MlsSettings), MlsSettings.cycleCount, MlsRun.cycleCounter,
+                          ImpulseViewState.scrollOrigin, b);
+    MlsRun.refPeakIndex = r.refPeakIndex;
+    MlsRun.inPeakIndex = r.inPeakIndex;
+    RegenerateTimeWindow(b);
+  }
+  if (MlsRun.calibrationRunFlag != 0) EvaluateCalibrationCapture(b);
   return true;
 }
 

@@ -372,10 +372,14 @@ std::string MlsReadoutText(int32_t page, int32_t x, int32_t y) {
 }
 
 void SelectMlsFrequencyFirstPage() {
+  SelectMlsFrequencyPage(0);
+}
+
+void SelectMlsFrequencyPage(int32_t index) {
   plat::Hwnd w = Host();
   plat::Hwnd tabs = TabHostControl[kWinMlsFrequencyDomain];
   if (w == nullptr || tabs == nullptr || !plat::IsWindow(tabs)) return;
-  plat::TabSetCurSel(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), 0);
+  plat::TabSetCurSel(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), index);
   const plat::NotifyHeader header{w, 0, plat::NotifyCode::TabSelChange};
   plat::SendMessage(w, plat::Msg::Notify, plat::WParam(0), reinterpret_cast<plat::LParam>(&header));
 }

@@ -45,5 +45,7 @@ std::string MlsReadoutText(int32_t page, int32_t x, int32_t y);
 
 // Brings the open window to its first page as a tab change does.
 void SelectMlsFrequencyFirstPage();
+// The same to page `index` (1: "Zin + Phase").
+void SelectMlsFrequencyPage(int32_t index);
 
 }  // namespace kv

@@ -12,6 +12,7 @@
 #include "measurement/processing/last_measurement_flags.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_cycle.h"
+#include "measurement/processing/mls_impedance.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
@@ -87,7 +88,10 @@ enum : int32_t {
   kIdInvWind = 10376,
   kIdFwd = 10377,
   kIdCad = 10378,
+  kIdLeadCalc = 10379,
   kIdLeadR = 10380,
+  kIdIrToZin = 10159,
+  kIdBandLabel = 134,
   kIdLong = 10401,
   kIdShort = 10402,
   kIdPrint = 1825,
@@ -249,14 +253,33 @@ void ClearSplZin() {
 }
 
 // What a finished capture shows: meter, impulse title and distance box.
+void ShowCalibrationFactor(Hwnd page) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%f", double(MlsSettings.zinCalibrationFactor));
+  plat::SetDlgItemText(page, kIdCalFactor, text);
+}
+
+// "Fl=%.1f Fh=%.0f" of the long and short windows (ms) under "Var. Windows".
+void ShowBandLimits(Hwnd page) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Fl=%.1f Fh=%.0f",
+                1.8 / (0.22 * std::atof(MlsSettings.longWindowText) / 1000.0),
+                1.8 / (0.22 * std::atof(MlsSettings.shortWindowText) / 1000.0));
+  plat::SetDlgItemText(page, kIdBandLabel, text);
+}
+
+void ShowZinPage() {
+  SelectMlsFrequencyPage(1);
+}
+
 void AfterProcessing(Hwnd page) {
-  (void)page;
   PaintMeter();
   LastMeasurementWasSpl = MlsRun.splRunFlag;
   LastMeasurementWasImpedance = MlsRun.zinRunFlag;
   SetImpulseWindowTitle();
   RedrawImpulseDistanceMarker();
   if (Hwnd w = WindowHandle(kWinMlsImpulseResponse)) plat::InvalidateWindow(w, true);
+  if (MlsRun.calibrationRunFlag != 0) ShowCalibrationFactor(page);
 }
 
 // "Auto": the conversion IR -> SPL, which re-arms the next run a second later
@@ -334,8 +357,7 @@ void OnInitDialog(Hwnd page) {
   ImpulseViewState.windowEnd = std::atoi(s.windowWidthText) + ImpulseViewState.windowStart;
   ImpulseViewState.cursorX = 0;
   SmoothingSpan = SmoothingSpanOf(s.smoothing);
-  std::snprintf(text, sizeof text, "%f", double(s.zinCalibrationFactor));
-  plat::SetDlgItemText(page, kIdCalFactor, text);
+  ShowCalibrationFactor(page);
   plat::SetDlgItemText(page, kIdResistor, s.referenceResistorText);
   plat::SetDlgItemText(page, kIdCutoff, s.filterCutoffText);
   plat::SetDlgItemText(page, kIdQ, s.filterQText);
@@ -343,11 +365,13 @@ void OnInitDialog(Hwnd page) {
   plat::SetDlgItemText(page, kIdLong, s.longWindowText);
   plat::SetDlgItemText(page, kIdShort, s.shortWindowText);
   plat::SetDlgItemText(page, kIdLeadR, s.leadResistanceText);
+  ShowBandLimits(page);
   g_recording.reset(new uint8_t[kRecordingBytes]());
   SetMlsRecordingBuffer(g_recording.get());
   MlsCycle.processed = AfterProcessing;
   MlsCycle.autoConvert = AutoConvert;
   ShowFrequencyWindowFirstPage = SelectMlsFrequencyFirstPage;
+  ShowFrequencyWindowZinPage = ShowZinPage;
   MlsCycle.settingsChanged = SettingsChanged;
   RegenerateWindow();
   if (s.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
@@ -558,10 +582,27 @@ void OnCommand(Hwnd page, WParam wParam) {
       if (edit) ReadEdit(page, id, s.referenceResistorText);
       break;
     case kIdLong:
-      if (edit) ReadEdit(page, id, s.longWindowText);
-      break;
     case kIdShort:
-      if (edit) ReadEdit(page, id, s.shortWindowText);
+      if (!edit) break;
+      if (id == kIdLong)
+        ReadEdit(page, id, s.longWindowText);
+      else
+        ReadEdit(page, id, s.shortWindowText);
+      ShowBandLimits(page);
+      break;
+    case kIdCalFactor:
+      if (edit) {
+        char text[kMlsTextSize];
+        ReadEdit(page, id, text);
+        s.zinCalibrationFactor = float(std::atof(text));
+      }
+      break;
+    case kIdIrToZin:
+      ConvertImpulseToZin(page);
+      break;
+    case kIdLeadCalc:
+      CalculateLeadResistance();
+      plat::SetDlgItemText(page, kIdLeadR, s.leadResistanceText);
       break;
     case kIdLeadR:
       if (edit) ReadEdit(page, id, s.leadResistanceText);
