@@ -134,8 +134,8 @@ plat::LResult LevelMeterProc(Hwnd w, plat::Message m, WParam wp, LParam lp) {
   if (m == Msg::Paint) {
     plat::BeginPaint(w);
     plat::EndPaint(w);
-    PaintLevelMeterWithMark(w, MlsRun.refPeakLevel / kLevelMeterDivisor,
-                            MlsRun.inPeakLevel / kLevelMeterDivisor);
+    PaintLevelMeterWithMark(w, MlsRun.refPeakLevel / MlsRun.meterDivisor,
+                            MlsRun.inPeakLevel / MlsRun.meterDivisor);
     return 0;
   }
   return plat::DefWindowProc(w, m, wp, lp);
@@ -156,8 +156,8 @@ Hwnd CreateLevelMeter(Hwnd page) {
 
 void PaintMeter() {
   if (g_meter != nullptr)
-    PaintLevelMeterWithMark(g_meter, MlsRun.refPeakLevel / kLevelMeterDivisor,
-                            MlsRun.inPeakLevel / kLevelMeterDivisor);
+    PaintLevelMeterWithMark(g_meter, MlsRun.refPeakLevel / MlsRun.meterDivisor,
+                            MlsRun.inPeakLevel / MlsRun.meterDivisor);
 }
 
 void ShowPreEmphasisState(Hwnd page) {
