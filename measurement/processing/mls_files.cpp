@@ -5,9 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "data/record_text.h"
 #include "measurement/processing/ess_file.h"
+#include "measurement/processing/mls_buffers.h"
+#include "numerics/soundcard/sound_card.h"
+#include "platform/msgbox.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
 
 namespace kv {
 
@@ -202,6 +209,102 @@ bool UnpackMeasurementSettings(const uint8_t* bytes, size_t size, MlsAcquisition
   extra->delayReadMs = GetFloat(bytes, kDelayMsOffset);
   extra->inImpulseMaximum = GetFloat(bytes, kInMaximumOffset);
   *out = s;
+  return true;
+}
+
+namespace {
+
+constexpr const char* kTitle = "Kelvanora Message";
+
+void Warn(const std::string& text, const char* title = kTitle) {
+  plat::MessageBox(plat::FindWindow("Frame"), text, title, plat::MbIcon::Warning);
+}
+
+std::optional<std::string> Choose(bool save, std::vector<plat::FileFilter> filters, char* buffer,
+                                  size_t size) {
+  plat::FileRequest request;
+  request.owner = plat::FindWindow("Frame");
+  request.filters = std::move(filters);
+  request.initialName = buffer;
+  request.overwritePrompt = true;
+  request.mustExist = true;
+  const auto choice = save ? plat::ChooseSaveFile(request) : plat::ChooseOpenFile(request);
+  if (!choice) return std::nullopt;
+  CopyFieldText(buffer, size, choice->path);
+  return choice->path;
+}
+
+}  // namespace
+
+bool SaveImpulseResponseFile() {
+  const MlsWorkBuffers b = StoreMlsBuffers();
+  if (WaveIoState.deviceBusy != 0 || (MlsRun.splRunFlag == 0 && MlsRun.zinRunFlag == 0) ||
+      b.savedRecording == nullptr) {
+    Warn(kGenerateImpulseText);
+    return false;
+  }
+  if (MlsRun.refPeakIndex == 0 || MlsRun.inPeakIndex == 0) {
+    Warn(kRegenerateImpulseText);
+    return false;
+  }
+  const auto path = Choose(true, ImpulseFileFilters(), ImpulseFilePath, sizeof ImpulseFilePath);
+  if (!path) return false;
+  const int32_t format24 = Preferences.sampleWidth != 0 ? 1 : 0;
+  if (WriteImpulseFile(path->c_str(), b.savedRecording, format24, MlsSettings) !=
+      plat::FileStatus::Ok) {
+    Warn(*path);
+    return false;
+  }
+  return true;
+}
+
+bool SaveMlsSettingsFile() {
+  MeasurementSettingsExtra e;
+  if (PreferencesRecordPtr != nullptr) {
+    e.delayReadOn = DelayReadOn(*PreferencesRecordPtr);
+    e.delayReadMs = DelayReadMs(*PreferencesRecordPtr);
+  }
+  e.inImpulseMaximum = MlsRun.inImpulseMaximum;
+  uint8_t bytes[kMeasurementSettingsBytes];
+  PackMeasurementSettings(MlsSettings, e, bytes);
+  if (kv::MeasurementSettings != nullptr)
+    std::memcpy(kv::MeasurementSettings, bytes, sizeof bytes);
+  const auto path =
+      Choose(true, SettingsFileFilters(), SettingsFilePath, sizeof SettingsFilePath);
+  if (!path) return false;
+  if (plat::WriteWholeFileAtomic(path->c_str(), bytes, sizeof bytes) != plat::FileStatus::Ok) {
+    Warn(*path);
+    return false;
+  }
+  return true;
+}
+
+bool LoadMlsSettingsFile() {
+  const auto path =
+      Choose(false, SettingsFileFilters(), SettingsFilePath, sizeof SettingsFilePath);
+  if (!path) return false;
+  uint8_t bytes[kMeasurementSettingsBytes + 1];
+  const plat::ReadResult r = plat::ReadWholeFile(path->c_str(), bytes, sizeof bytes);
+  if (r.fileSize < 0 || r.status != plat::FileStatus::Ok) {
+    Warn(*path);
+    return false;
+  }
+  MlsAcquisitionSettings s = MlsSettings;
+  MeasurementSettingsExtra e;
+  if (r.fileSize != int64_t(kMeasurementSettingsBytes) ||
+      !UnpackMeasurementSettings(bytes, r.bytesRead, &s, &e)) {
+    Warn(kNotRecognizedText);
+    return false;
+  }
+  if (kv::MeasurementSettings != nullptr)
+    std::memcpy(kv::MeasurementSettings, bytes, kMeasurementSettingsBytes);
+  MlsSettings = s;
+  if (PreferencesRecordPtr != nullptr) {
+    DelayReadOn(*PreferencesRecordPtr) = e.delayReadOn;
+    DelayReadMs(*PreferencesRecordPtr) = e.delayReadMs;
+  }
+  MlsRun.inImpulseMaximum = e.inImpulseMaximum;
+  SmoothingSpan = SmoothingSpanOf(MlsSettings.smoothing);
   return true;
 }
 

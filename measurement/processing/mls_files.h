@@ -75,6 +75,22 @@ std::vector<plat::FileFilter> ImpulseFileFilters();
 // "MLS/ESS Settings (*.MES)".
 std::vector<plat::FileFilter> SettingsFileFilters();
 
+// ---- Commands of the page ----------------------------------------------------------
+
+// "Save IR": the last run's recording (the chooser on ImpulseFilePath); false
+// after a refusal, a cancel or a failed write (each with its message).
+bool SaveImpulseResponseFile();
+// "Save MLS/ESS Settings": the page's settings into MeasurementSettings and
+// the chosen file.
+bool SaveMlsSettingsFile();
+// "Load MLS/ESS Settings": a checked file applied to the settings, the
+// delay read and InImpulseMaximum; the page shows them. False (nothing
+// applied) for a cancel, an unreadable or unrecognised file.
+bool LoadMlsSettingsFile();
+
+inline constexpr const char* kGenerateImpulseText = "Please Generate Impulse Response";
+inline constexpr const char* kRegenerateImpulseText = "Please Regenerate Impulse Response";
+
 inline constexpr const char* kNotRecognizedText = "This File is NOT Recognized";
 
 }  // namespace kv

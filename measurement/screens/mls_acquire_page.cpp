@@ -12,6 +12,7 @@
 #include "measurement/processing/last_measurement_flags.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_cycle.h"
+#include "measurement/processing/mls_files.h"
 #include "measurement/processing/mls_impedance.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
@@ -91,6 +92,9 @@ enum : int32_t {
   kIdLeadCalc = 10379,
   kIdLeadR = 10380,
   kIdIrToZin = 10159,
+  kIdSaveIr = 10196,
+  kIdSaveSettings = 10000,
+  kIdLoadSettings = 10001,
   kIdBandLabel = 134,
   kIdLong = 10401,
   kIdShort = 10402,
@@ -293,33 +297,21 @@ void SettingsChanged(Hwnd page) {
   SetCheck(page, kIdSavedBuffer, MlsSettings.useSavedBuffer);
 }
 
-void OnInitDialog(Hwnd page) {
-  if (!MlsSettingsLoaded && PreferencesRecordPtr != nullptr) {
-    UnpackMlsSettings(*PreferencesRecordPtr, MlsSettings);
-    MlsSettingsLoaded = true;
-  }
-  FillLogDisplayFrequencyTable(FrequencyRangeCodes[0], FrequencyRangeCodes[1]);
-  g_meter = CreateLevelMeter(page);
-  MlsSettings.sampleRate = std::clamp(MlsSettings.sampleRate, 0, 7);
-  for (uint32_t rate : plat::kSampleRates)
-    plat::ComboAddString(page, kIdRate, std::to_string(rate));
-  plat::ComboSetCurSel(page, kIdRate, MlsSettings.sampleRate);
-  ShowCycleCount(page);
-  for (const char* zoom : kImpulseZoomTexts) plat::ComboAddString(page, kIdZoom, zoom);
-  plat::ComboSetCurSel(page, kIdZoom, MlsSettings.impulseZoom);
-  for (const char* name : kTimeWindowTypeNames) plat::ComboAddString(page, kIdWindowType, name);
-  plat::ComboSetCurSel(page, kIdWindowType, MlsSettings.windowType);
-  g_widthGuard = 0;
-  plat::SetDlgItemText(page, kIdWidth, MlsSettings.windowWidthText);
-  g_widthGuard = 1;
-  plat::SetDlgItemText(page, kIdFrontText, MlsSettings.frontWindowText);
-  plat::SetDlgItemText(page, kIdPulseDelay, MlsSettings.pulseDelayText);
-  ShowWindowTime(page);
-  for (const char* length : kMlsLengthTexts) plat::ListAddString(page, kIdLength, length);
-  plat::ListSetCurSel(page, kIdLength, MlsSettings.length);
-  for (const char* smoothing : kSmoothingTexts) plat::ComboAddString(page, kIdSmoothing, smoothing);
-  plat::ComboSetCurSel(page, kIdSmoothing, MlsSettings.smoothing);
+// Every setting of the page into its control.
+void ShowSettings(Hwnd page) {
   const MlsAcquisitionSettings& s = MlsSettings;
+  plat::ComboSetCurSel(page, kIdRate, s.sampleRate);
+  ShowCycleCount(page);
+  plat::ComboSetCurSel(page, kIdZoom, s.impulseZoom);
+  plat::ComboSetCurSel(page, kIdWindowType, s.windowType);
+  g_widthGuard = 0;
+  plat::SetDlgItemText(page, kIdWidth, s.windowWidthText);
+  g_widthGuard = 1;
+  plat::SetDlgItemText(page, kIdFrontText, s.frontWindowText);
+  plat::SetDlgItemText(page, kIdPulseDelay, s.pulseDelayText);
+  ShowWindowTime(page);
+  plat::ListSetCurSel(page, kIdLength, s.length);
+  plat::ComboSetCurSel(page, kIdSmoothing, s.smoothing);
   const int32_t delayOn = PreferencesRecordPtr != nullptr ? DelayReadOn(*PreferencesRecordPtr) : 0;
   const struct {
     int32_t id, flag;
@@ -346,16 +338,8 @@ void OnInitDialog(Hwnd page) {
   plat::SetDlgItemText(page, kIdPreEmphasis, s.preEmphasisText);
   ShowPreEmphasisState(page);
   plat::SetDlgItemText(page, kIdAddDb, s.addDbText);
-  plat::ScrollBarSetRange(page, kIdOutputLevel, 0, 100);
   plat::ScrollBarSetPos(page, kIdOutputLevel, s.outputLevel);
   ShowOutputLevel(page);
-  if (Preferences.mixerControl == 1 && SetupMixerLines() == 1)
-    plat::MessageBox(FrameWindow, kMixerWarningText, "Kelvanora Message", plat::MbIcon::Warning);
-  MlsRun.cycleCounter = 0;
-  AcquisitionSource = 0;
-  WaveIoState.deviceBusy = 0;
-  ImpulseViewState.windowEnd = std::atoi(s.windowWidthText) + ImpulseViewState.windowStart;
-  ImpulseViewState.cursorX = 0;
   SmoothingSpan = SmoothingSpanOf(s.smoothing);
   ShowCalibrationFactor(page);
   plat::SetDlgItemText(page, kIdResistor, s.referenceResistorText);
@@ -366,6 +350,32 @@ void OnInitDialog(Hwnd page) {
   plat::SetDlgItemText(page, kIdShort, s.shortWindowText);
   plat::SetDlgItemText(page, kIdLeadR, s.leadResistanceText);
   ShowBandLimits(page);
+}
+
+void OnInitDialog(Hwnd page) {
+  if (!MlsSettingsLoaded && PreferencesRecordPtr != nullptr) {
+    UnpackMlsSettings(*PreferencesRecordPtr, MlsSettings);
+    MlsSettingsLoaded = true;
+  }
+  FillLogDisplayFrequencyTable(FrequencyRangeCodes[0], FrequencyRangeCodes[1]);
+  g_meter = CreateLevelMeter(page);
+  MlsSettings.sampleRate = std::clamp(MlsSettings.sampleRate, 0, 7);
+  for (uint32_t rate : plat::kSampleRates)
+    plat::ComboAddString(page, kIdRate, std::to_string(rate));
+  for (const char* zoom : kImpulseZoomTexts) plat::ComboAddString(page, kIdZoom, zoom);
+  for (const char* name : kTimeWindowTypeNames) plat::ComboAddString(page, kIdWindowType, name);
+  for (const char* length : kMlsLengthTexts) plat::ListAddString(page, kIdLength, length);
+  for (const char* smoothing : kSmoothingTexts) plat::ComboAddString(page, kIdSmoothing, smoothing);
+  plat::ScrollBarSetRange(page, kIdOutputLevel, 0, 100);
+  ShowSettings(page);
+  const MlsAcquisitionSettings& s = MlsSettings;
+  if (Preferences.mixerControl == 1 && SetupMixerLines() == 1)
+    plat::MessageBox(FrameWindow, kMixerWarningText, "Kelvanora Message", plat::MbIcon::Warning);
+  MlsRun.cycleCounter = 0;
+  AcquisitionSource = 0;
+  WaveIoState.deviceBusy = 0;
+  ImpulseViewState.windowEnd = std::atoi(s.windowWidthText) + ImpulseViewState.windowStart;
+  ImpulseViewState.cursorX = 0;
   g_recording.reset(new uint8_t[kRecordingBytes]());
   SetMlsRecordingBuffer(g_recording.get());
   MlsCycle.processed = AfterProcessing;
@@ -599,6 +609,19 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdIrToZin:
       ConvertImpulseToZin(page);
+      break;
+    case kIdSaveIr:
+      SaveImpulseResponseFile();
+      break;
+    case kIdSaveSettings:
+      SaveMlsSettingsFile();
+      break;
+    case kIdLoadSettings:
+      if (LoadMlsSettingsFile()) {
+        ShowSettings(page);
+        RegenerateWindow();
+        RefreshImpulseWindow();
+      }
       break;
     case kIdLeadCalc:
       CalculateLeadResistance();
