@@ -17,6 +17,7 @@
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/mls_variable_window.h"
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
 #include "numerics/soundcard/level_meter.h"
@@ -93,6 +94,7 @@ enum : int32_t {
   kIdLeadR = 10380,
   kIdIrToZin = 10159,
   kIdSaveIr = 10196,
+  kIdVariableWindow = 10400,
   kIdSaveSettings = 10000,
   kIdLoadSettings = 10001,
   kIdBandLabel = 134,
@@ -266,9 +268,7 @@ void ShowCalibrationFactor(Hwnd page) {
 // "Fl=%.1f Fh=%.0f" of the long and short windows (ms) under "Var. Windows".
 void ShowBandLimits(Hwnd page) {
   char text[64];
-  std::snprintf(text, sizeof text, "Fl=%.1f Fh=%.0f",
-                1.8 / (0.22 * std::atof(MlsSettings.longWindowText) / 1000.0),
-                1.8 / (0.22 * std::atof(MlsSettings.shortWindowText) / 1000.0));
+  VariableWindowLabel(MlsSettings.longWindowText, MlsSettings.shortWindowText, text, sizeof text);
   plat::SetDlgItemText(page, kIdBandLabel, text);
 }
 
@@ -609,6 +609,14 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdIrToZin:
       ConvertImpulseToZin(page);
+      break;
+    case kIdVariableWindow:
+      if (ComputeVariableWindowSpl(page)) {
+        // The user's width, as the field holds it.
+        ReadEdit(page, kIdWidth, s.windowWidthText);
+        RegenerateWindow();
+        RefreshImpulseWindow();
+      }
       break;
     case kIdSaveIr:
       SaveImpulseResponseFile();
