@@ -381,7 +381,8 @@ void SelectMlsFrequencyPage(int32_t index) {
   if (w == nullptr || tabs == nullptr || !plat::IsWindow(tabs)) return;
   plat::TabSetCurSel(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), index);
   const plat::NotifyHeader header{w, 0, plat::NotifyCode::TabSelChange};
-  plat::SendMessage(w, plat::Msg::Notify, plat::WParam(0), reinterpret_cast<plat::LParam>(&header));
+  plat::SendMessage(w, plat::Msg::Notify, plat::WParam(index),
+                    reinterpret_cast<plat::LParam>(&header));
 }
 
 plat::LResult SplPhaseGroupDelayTabProc(plat::Hwnd h, plat::Message m, plat::WParam w,
