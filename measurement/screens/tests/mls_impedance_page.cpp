@@ -195,5 +195,45 @@ TEST_F(MlsImpedancePage, VariableWindowLabelRefusalAndTheUsersWidth) {
   EXPECT_EQ(std::string(SplLegends()[0]).rfind("Var Win 48kHz", 0), 0u) << SplLegends()[0];
 }
 
+// The popup's "Save MLS/ESS Settings", a change on the page, then "Load
+// MLS/ESS Settings": every control shows the loaded value again.
+TEST_F(MlsImpedancePage, SettingsSavedChangedAndLoadedThroughThePopup) {
+  const std::string path = std::string(::testing::TempDir()) + "kv55_page.mes";
+  auto popup = [&](int32_t id) {
+    plat::QueuePopupMenuChoice(id);
+    plat::SendMessage(page_, plat::Msg::RButtonDown, 0, plat::MakeLParam(20, 20));
+    plat::PumpMessages();
+  };
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 4));  // the fifth sequence length
+  const int32_t length = MlsSettings.length;
+  plat::SetDlgItemText(page_, 10401, "300.0");
+  plat::SetDlgItemText(page_, 10129, "1.05");
+  ASSERT_TRUE(Press(10234));  // "Auto"
+  plat::PumpMessages();
+  ASSERT_EQ(MlsSettings.autoRun, 1);
+  plat::QueueFileAnswer(path);
+  popup(10000);
+  ASSERT_TRUE(plat::ShownMessageBoxes().empty());
+
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));
+  plat::SetDlgItemText(page_, 10401, "50.0");
+  plat::SetDlgItemText(page_, 10129, "1.0");
+  ASSERT_TRUE(Press(10234));
+  ASSERT_EQ(MlsSettings.autoRun, 0);
+
+  plat::QueueFileAnswer(path);
+  popup(10001);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(MlsSettings.length, length);
+  EXPECT_EQ(plat::ListGetCurSel(page_, 10144), length);
+  EXPECT_EQ(plat::GetDlgItemText(page_, 10401), "300.00");
+  EXPECT_STREQ(MlsSettings.longWindowText, "300.00");
+  EXPECT_EQ(plat::GetDlgItemText(page_, 10129), "1.050000");
+  EXPECT_EQ(MlsSettings.zinCalibrationFactor, 1.05f);
+  EXPECT_TRUE(plat::IsDlgButtonChecked(page_, 10234));
+  EXPECT_EQ(MlsSettings.autoRun, 1);
+  EXPECT_EQ(plat::GetDlgItemText(page_, 134), "Fl=27.3 Fh=4091");
+}
+
 }  // namespace
 }  // namespace kv
