@@ -209,8 +209,11 @@ VirtualDutSettings GetVirtualDutSettings();
 // is first used): "identity" (the measurement channel equals the played
 // signal) and "woofer" (a second-order high-pass at 60 Hz, Q 0.7, -6 dB,
 // 1 ms late; the filter is laid out for 48 kHz) and "distortion" (the woofer
-// with y = x + 0.01 x^2 + 0.02 x^3) and "resonance" (a 1 kHz resonance
-// decaying with a time constant of 5 ms, gain about 1 at 1 kHz). False for an unknown name
+// with y = x + 0.01 x^2 + 0.02 x^3), "resonance" (a 1 kHz resonance
+// decaying with a time constant of 5 ms, gain about 1 at 1 kHz) and
+// "driver-180" (the divider of a driver, Re 6.2 ohm, Le 0.35 mH, Fs 52 Hz,
+// Qms 2.8, Qes 0.42, behind a 180 ohm resistor, laid out for 48 kHz). False
+// for an unknown name
 // (the settings are left as they are).
 bool VirtualDutPreset(const char* name, VirtualDutSettings* settings);
 inline constexpr const char* kVirtualDutVariable = "KELVANORA_VIRTUAL_DUT";

@@ -12,7 +12,13 @@
 
 namespace kv {
 
-namespace {
+bool NameEndsWith(const char* path, const char* ext) {
+  const size_t n = std::strlen(path);
+  if (n < 3) return false;
+  for (size_t i = 0; i < 3; ++i)
+    if (std::tolower(static_cast<unsigned char>(path[n - 3 + i])) != ext[i]) return false;
+  return true;
+}
 
 // A slot's text: up to its first NUL or its end.
 void SlotText(const uint8_t* slot, size_t size, char* text) {
@@ -25,7 +31,7 @@ void SlotText(const uint8_t* slot, size_t size, char* text) {
 }
 
 // A slot that is a whole decimal number in 0..max.
-bool IndexSlot(const uint8_t* slot, int32_t max, int32_t* value) {
+bool ReadIndexSlot(const uint8_t* slot, int32_t max, int32_t* value) {
   char text[8];
   SlotText(slot, 4, text);
   if (text[0] == '\0') return false;
@@ -36,7 +42,7 @@ bool IndexSlot(const uint8_t* slot, int32_t max, int32_t* value) {
   return true;
 }
 
-bool NumberSlot(const uint8_t* slot, float* value) {
+bool ReadNumberSlot(const uint8_t* slot, float* value) {
   char text[12];
   SlotText(slot, 8, text);
   const double v = std::atof(text);
@@ -44,16 +50,6 @@ bool NumberSlot(const uint8_t* slot, float* value) {
   *value = float(v);
   return true;
 }
-
-bool EndsWith(const char* path, const char* ext) {
-  const size_t n = std::strlen(path);
-  if (n < 3) return false;
-  for (size_t i = 0; i < 3; ++i)
-    if (std::tolower(static_cast<unsigned char>(path[n - 3 + i])) != ext[i]) return false;
-  return true;
-}
-
-}  // namespace
 
 void FormatEssFileSlots(const EssFileSlots& s, uint8_t (&tail)[28]) {
   std::memset(tail, 0, sizeof tail);
@@ -73,23 +69,24 @@ bool ParseEssFile(const uint8_t* bytes, size_t size, EssFileSlots* slots) {
   if (size != kEssFileBytes) return false;
   const uint8_t* t = bytes + kEssFileSlotsOffset;
   EssFileSlots s;
-  if (!IndexSlot(t, 2, &s.rateIndex) || !IndexSlot(t + 4, 2, &s.lengthIndex) ||
-      !IndexSlot(t + 8, 1, &s.format24) || !NumberSlot(t + 12, &s.referenceResistor) ||
-      !NumberSlot(t + 20, &s.zinCalibrationFactor))
+  if (!ReadIndexSlot(t, 2, &s.rateIndex) || !ReadIndexSlot(t + 4, 2, &s.lengthIndex) ||
+      !ReadIndexSlot(t + 8, 1, &s.format24) || !ReadNumberSlot(t + 12, &s.referenceResistor) ||
+      !ReadNumberSlot(t + 20, &s.zinCalibrationFactor))
     return false;
   *slots = s;
   return true;
 }
 
 bool EssNameIsCapture(const char* path) {
-  return EndsWith(path, "ess");
+  return NameEndsWith(path, "ess");
 }
 
 bool EssNameIsText(const char* path) {
-  return EndsWith(path, "txt");
+  return NameEndsWith(path, "txt");
 }
 
-int32_t ScanTextImpulse(const char* text, size_t size, float* values, int32_t max) {
+int32_t ScanTextImpulse(const char* text, size_t size, float* values, int32_t max,
+                        size_t maxChars) {
   auto part = [](char c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
   };
@@ -101,7 +98,7 @@ int32_t ScanTextImpulse(const char* text, size_t size, float* values, int32_t ma
     const size_t start = i;
     bool digit = false;
     while (i < size && part(text[i])) digit |= text[i++] >= '0' && text[i - 1] <= '9';
-    const size_t n = std::min(i - start, sizeof token - 1);
+    const size_t n = std::min({i - start, sizeof token - 1, maxChars});
     if (!digit || n == 0) continue;
     std::memcpy(token, text + start, n);
     token[n] = '\0';

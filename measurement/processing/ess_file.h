@@ -31,7 +31,15 @@ void FormatEssFileSlots(const EssFileSlots& slots, uint8_t (&tail)[28]);
 // a resistor and a factor that are finite).
 bool ParseEssFile(const uint8_t* bytes, size_t size, EssFileSlots* slots);
 
+// The slot readers of the capture files: the text of a slot up to its first
+// NUL or its end (`text` holds size + 1); a 4-byte slot that is a whole
+// decimal number in 0..max; an 8-byte slot whose atof is finite as a float.
+void SlotText(const uint8_t* slot, size_t size, char* text);
+bool ReadIndexSlot(const uint8_t* slot, int32_t max, int32_t* value);
+bool ReadNumberSlot(const uint8_t* slot, float* value);
+
 // The file name's last three characters, in any case.
+bool NameEndsWith(const char* path, const char* ext);  // ext: three lower-case letters
 bool EssNameIsCapture(const char* path);  // "ess"
 bool EssNameIsText(const char* path);     // "txt"
 
@@ -40,8 +48,10 @@ plat::FileStatus WriteEssFile(const char* path, const uint8_t* capture, const Es
 
 // The numbers of a text impulse file, in order, at most `max`: a number is a
 // run of digits, signs, points and exponent letters that holds a digit; any
-// other character separates numbers. Returns the count.
-int32_t ScanTextImpulse(const char* text, size_t size, float* values, int32_t max);
+// other character separates numbers; a number longer than `maxChars` is cut
+// there. Returns the count.
+int32_t ScanTextImpulse(const char* text, size_t size, float* values, int32_t max,
+                        size_t maxChars = 63);
 constexpr int32_t kTextImpulseMaxValues = 256000;
 
 inline constexpr const char* kEssNotRecognizedText = "This File is NOT Recognized";

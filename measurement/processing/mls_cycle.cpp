@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "measurement/processing/mls_buffers.h"
+#include "measurement/processing/mls_impedance.h"
+#include "measurement/processing/mls_import.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/wave_run.h"
@@ -132,7 +134,7 @@ void ForgetImpulses() {
 }
 
 // Processes the recording of a finished capture; false when it was refused.
-bool ProcessRecording(const MlsWorkBuffers& b) {
+bool ProcessRecording(const MlsWorkBuffers& b, int32_t cycleCount) {
   std::fill_n(b.ref, 2 * kMlsTableValues, 0.0f);
   std::fill_n(b.in, 2 * kMlsTableValues, 0.0f);
   const size_t bytes = g_run.format24 != 0 ? 2 * kCaptureBytes16 : kCaptureBytes16;
@@ -170,7 +172,7 @@ bool ProcessRecording(const MlsWorkBuffers& b) {
     }
     SplProcessOptions opt;
     opt.order = MlsOrderOf(MlsSettings);
-    opt.cycleCount = MlsSettings.cycleCount;
+    opt.cycleCount = cycleCount;
     opt.cycleCounter = MlsRun.cycleCounter;
     opt.frontWindowText = MlsSettings.frontWindowText;
     opt.channelCalibrationMode = MlsSettings.channelCalibrationMode;
@@ -181,8 +183,15 @@ bool ProcessRecording(const MlsWorkBuffers& b) {
     MlsRun.inImpulseMaximum = r.inImpulseMaximum;
     RegenerateTimeWindow(b);
   }
-  // The impedance variant and the calibration evaluation leave the
-  // de-interleaved channels until their conversions exist.
+  if (MlsRun.zinRunFlag != 0) {
+    const ZinProcessResult r =
+        ProcessZinCapture(MlsOrderOf(MlsSettings), cycleCount, MlsRun.cycleCounter,
+                          ImpulseViewState.scrollOrigin, b);
+    MlsRun.refPeakIndex = r.refPeakIndex;
+    MlsRun.inPeakIndex = r.inPeakIndex;
+    RegenerateTimeWindow(b);
+  }
+  if (MlsRun.calibrationRunFlag != 0) EvaluateCalibrationCapture(b);
   return true;
 }
 
@@ -208,6 +217,25 @@ bool IsOurs(plat::LParam header, const plat::WaveHeader& h) {
 
 }  // namespace
 
+bool ProcessStoredRecording(plat::Hwnd page, const uint8_t* recording, size_t bytes,
+                            int32_t format24) {
+  const MlsWorkBuffers b = StoreMlsBuffers();
+  if (!b.Complete() || g_recording == nullptr || bytes > kRecordingBytes) return false;
+  // The sequence's tables of the file's order.
+  if (!GenerateSignal(MlsRunKind::Impedance, b, format24)) return false;
+  std::memcpy(g_recording, recording, bytes);
+  std::memset(g_recording + bytes, 0, kRecordingBytes - bytes);
+  g_run = RunProgress{};
+  g_run.page = page;
+  g_run.format24 = format24;
+  MlsRun.cycleCounter = 1;
+  const bool processed = ProcessRecording(b, 1);
+  if (!processed) ForgetImpulses();
+  MlsRun.meterDivisor = format24 != 0 ? 1100.0f : 904.0f;
+  if (MlsCycle.processed != nullptr) MlsCycle.processed(page);
+  return processed;
+}
+
 void SetMlsRecordingBuffer(uint8_t* recording) {
   g_recording = recording;
 }
@@ -230,7 +258,14 @@ bool StartMlsRun(plat::Hwnd page, MlsRunKind kind, bool fromButton) {
   const MlsWorkBuffers b = StoreMlsBuffers();
   if (!b.Complete() || g_recording == nullptr) return false;
   if (kind != MlsRunKind::Calibration && MlsSettings.useSavedBuffer != 0) {
-    Warn(kMlsImportPendingText);
+    // A run from a file: one cycle, its sums anew; no device opens.
+    MlsRun.cycleCounter = 0;
+    std::fill_n(b.refSum, kMlsTableValues, 0.0f);
+    std::fill_n(b.inSum, kMlsTableValues, 0.0f);
+    MlsRun.splRunFlag = kind == MlsRunKind::Spl ? 1 : 0;
+    MlsRun.zinRunFlag = kind == MlsRunKind::Impedance ? 1 : 0;
+    MlsRun.calibrationRunFlag = 0;
+    RunMlsFromSavedBuffer(page, kind);
     return false;
   }
   if (fromButton) {
@@ -295,7 +330,8 @@ void OnMlsCaptureDone(plat::Hwnd page, plat::LParam header) {
     WarnLostSamples({g_run.underruns, g_run.overruns});
   } else if (g_recording != nullptr) {
     const MlsWorkBuffers b = StoreMlsBuffers();
-    g_run.refused = !ProcessRecording(b);
+    g_run.refused = !ProcessRecording(b, MlsSettings.cycleCount);
+    MlsRun.meterDivisor = kLevelMeterDivisor;
     if (g_run.refused) ForgetImpulses();
     s.deviceBusy = 0;
     if (MlsCycle.processed != nullptr) MlsCycle.processed(page);

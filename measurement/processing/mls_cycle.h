@@ -5,6 +5,7 @@
 // messages to the page on the user-interface thread; the page hands them on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/audio.h"
@@ -40,6 +41,13 @@ void OnMlsCaptureDone(plat::Hwnd page, plat::LParam header);
 void OnMlsPlayDone(plat::Hwnd page, plat::LParam header);
 void OnMlsStreamProblem(plat::Hwnd page, plat::WParam handle, plat::LParam capture);
 
+// Processes a stored recording (`bytes` of it, the rest taken as zeros) of
+// the given sample format as a capture of one cycle of the run flags in
+// force, with the sequence tables of the settings' order; false when it
+// was refused (no impulse then).
+bool ProcessStoredRecording(plat::Hwnd page, const uint8_t* recording, size_t bytes,
+                            int32_t format24);
+
 // Closes whatever a run still has open (the page's destruction).
 void AbandonMlsRun();
 
@@ -52,7 +60,4 @@ bool MlsRunUnderWay();
 inline constexpr const char* kMlsSilentChannelText =
     "The Measurement Channel Went Silent During The Measurement\nCheck The Cable And Measure "
     "Again";
-inline constexpr const char* kMlsImportPendingText =
-    "Measuring From A Saved Buffer Is Not Available Yet";
-
 }  // namespace kv

@@ -105,6 +105,7 @@ struct MlsRunState {
   float refPeakLevel = 0.0f;
   float inPeakLevel = 0.0f;
   float inImpulseMaximum = 0.01f;
+  float meterDivisor = 904.0f;  // the level meter's full scale of the last capture or import
 };
 extern MlsRunState MlsRun;
 

@@ -83,7 +83,29 @@ void ClearWork() {
   std::fill_n(g_h, 2 * kGridCount, 0.0f);
 }
 
-void ReferencePass(const Conversion& c) {
+// Level and phase (not unwrapped) of the complex mean over 2m + 1 grid
+// points, the ends copied inward.
+void ComplexSmoothedLevelAndPhase(const float* h, int32_t m, float* level, float* phase) {
+  for (int32_t i = m; i < kGridCount - m; ++i) {
+    double re = 0.0, im = 0.0;
+    for (int32_t j = i - m; j <= i + m; ++j) {
+      re += h[2 * j];
+      im += h[2 * j + 1];
+    }
+    re /= double(2 * m + 1);
+    im /= double(2 * m + 1);
+    level[i] = LevelDb(re, im);
+    phase[i] = PhaseDeg(re, im);
+  }
+  for (int32_t j = 0; j < m; ++j) {
+    level[j] = level[m];
+    phase[j] = phase[m];
+    level[kGridCount - 1 - j] = level[kGridCount - 1 - m];
+    phase[kGridCount - 1 - j] = phase[kGridCount - 1 - m];
+  }
+}
+
+void ReferencePass(const Conversion& c, bool complexSmoothing) {
   const float* ref = ImpulseRefChannel;
   const float* window = TimeWindowA;
   for (int32_t k = 0; k < c.n; ++k) {
@@ -94,7 +116,10 @@ void ReferencePass(const Conversion& c) {
   if (c.symmetric) RotateSpectrum(c.fft, c.n, c.df, kSymmetricRefAdvance / c.rate);
   AverageBinsOntoGrid(c.fft, c.fft + 1, 2, c.n, c.rate, FrequencyGrid, AboveNyquist::RealAt1k,
                       g_h);
-  GridLevelAndPhase(g_h, c.m, g_refLevel, g_refPhase);
+  if (complexSmoothing)
+    ComplexSmoothedLevelAndPhase(g_h, c.m, g_refLevel, g_refPhase);
+  else
+    GridLevelAndPhase(g_h, c.m, g_refLevel, g_refPhase);
   float top = kRefLevelFloor;
   for (int32_t i = 0; i < kGridCount; ++i) top = std::max(top, std::max(g_refLevel[i], kRefLevelFloor));
   const double nyquist = c.rate / 2.0;
@@ -333,6 +358,19 @@ bool ConvertImpulseToSpl(plat::Hwnd owner) {
   plat::SetWaitCursor(true);
   LastResultKind = 1;
   GenerateMlsTimeWindows();
+  RunSplConversionPasses(false);
+  StoreMeasuredResponse();
+  for (int32_t b = 0; b < 3; ++b) std::fill_n(CepstrumWorkArrays[b], kSpectrumColumnValues, 0.0f);
+  plat::SetWaitCursor(false);
+  RepaintChild(kWinDriverEditor);
+  if (MlsSettings.autoRun == 1 && MlsRun.splRunFlag == 1) {
+    WaveIoState.deviceBusy = 0;
+    if (owner != nullptr) plat::SetTimer(owner, kTimerRunMls, 1000);
+  }
+  return true;
+}
+
+void RunSplConversionPasses(bool complexReferenceSmoothing) {
   Conversion c;
   c.n = FftPoints();
   c.rate = double(MlsRateHz(MlsSettings));
@@ -344,7 +382,7 @@ bool ConvertImpulseToSpl(plat::Hwnd owner) {
   std::fill_n(g_correction, kGridCount, 0.0f);
   std::fill_n(g_refLevel, kGridCount, 0.0f);
   std::fill_n(g_refPhase, kGridCount, 0.0f);
-  ReferencePass(c);
+  ReferencePass(c, complexReferenceSmoothing);
   MeasurementPass(c);
   DriverRecord& record = *CurrentDriverRecord;
   CorrectAndOffset(record);
@@ -354,15 +392,6 @@ bool ConvertImpulseToSpl(plat::Hwnd owner) {
   if (MlsSettings.preampCalibrationOn == 1 && CalibrationCurveWork[1] != nullptr)
     ApplyCalibrationCurve(CalibrationCurveWork[1], record.curves.spl_db,
                           record.curves.spl_phase);
-  StoreMeasuredResponse();
-  for (int32_t b = 0; b < 3; ++b) std::fill_n(CepstrumWorkArrays[b], kSpectrumColumnValues, 0.0f);
-  plat::SetWaitCursor(false);
-  RepaintChild(kWinDriverEditor);
-  if (MlsSettings.autoRun == 1 && MlsRun.splRunFlag == 1) {
-    WaveIoState.deviceBusy = 0;
-    if (owner != nullptr) plat::SetTimer(owner, kTimerRunMls, 1000);
-  }
-  return true;
 }
 
 void StoreMeasuredResponse() {

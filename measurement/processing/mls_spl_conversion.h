@@ -102,6 +102,11 @@ std::string SplConversionRefusal();
 // output stage. True when it converted.
 bool ConvertImpulseToSpl(plat::Hwnd owner);
 
+// Both passes with the time windows as they stand, into the current driver
+// record's SPL and phase (offsets and calibration curves applied); the
+// reference smoothed on its complex values when asked.
+void RunSplConversionPasses(bool complexReferenceSmoothing);
+
 // The output stage (group delay, slots, project rows, room correction,
 // complex curves, the window's first page) from the current driver record.
 void StoreMeasuredResponse();

@@ -371,18 +371,18 @@ std::string MlsReadoutText(int32_t page, int32_t x, int32_t y) {
   }
 }
 
-void ShowMlsFrequencyPage(int32_t page) {
+void SelectMlsFrequencyFirstPage() {
+  SelectMlsFrequencyPage(0);
+}
+
+void SelectMlsFrequencyPage(int32_t index) {
   plat::Hwnd w = Host();
   plat::Hwnd tabs = TabHostControl[kWinMlsFrequencyDomain];
   if (w == nullptr || tabs == nullptr || !plat::IsWindow(tabs)) return;
-  plat::TabSetCurSel(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), page);
-  const plat::NotifyHeader header{w, uintptr_t(page), plat::NotifyCode::TabSelChange};
-  plat::SendMessage(w, plat::Msg::Notify, plat::WParam(page),
+  plat::TabSetCurSel(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), index);
+  const plat::NotifyHeader header{w, 0, plat::NotifyCode::TabSelChange};
+  plat::SendMessage(w, plat::Msg::Notify, plat::WParam(index),
                     reinterpret_cast<plat::LParam>(&header));
-}
-
-void SelectMlsFrequencyFirstPage() {
-  ShowMlsFrequencyPage(0);
 }
 
 plat::LResult SplPhaseGroupDelayTabProc(plat::Hwnd h, plat::Message m, plat::WParam w,

@@ -45,8 +45,8 @@ std::string MlsReadoutText(int32_t page, int32_t x, int32_t y);
 
 // Brings the open window to its first page as a tab change does.
 void SelectMlsFrequencyFirstPage();
-// Brings the open window to page `page` (0 SPL, 1 Zin, 2 step, 6 post
+// Brings the open window to page `index` (0 SPL, 1 Zin, 2 step, 6 post
 // processing) as a tab change does.
-void ShowMlsFrequencyPage(int32_t page);
+void SelectMlsFrequencyPage(int32_t index);
 
 }  // namespace kv

@@ -12,9 +12,12 @@
 #include "measurement/processing/last_measurement_flags.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_cycle.h"
+#include "measurement/processing/mls_files.h"
+#include "measurement/processing/mls_impedance.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/mls_variable_window.h"
 #include "measurement/processing/step_response.h"
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
@@ -89,7 +92,14 @@ enum : int32_t {
   kIdInvWind = 10376,
   kIdFwd = 10377,
   kIdCad = 10378,
+  kIdLeadCalc = 10379,
   kIdLeadR = 10380,
+  kIdIrToZin = 10159,
+  kIdSaveIr = 10196,
+  kIdVariableWindow = 10400,
+  kIdSaveSettings = 10000,
+  kIdLoadSettings = 10001,
+  kIdBandLabel = 134,
   kIdLong = 10401,
   kIdShort = 10402,
   kIdPrint = 1825,
@@ -132,8 +142,8 @@ plat::LResult LevelMeterProc(Hwnd w, plat::Message m, WParam wp, LParam lp) {
   if (m == Msg::Paint) {
     plat::BeginPaint(w);
     plat::EndPaint(w);
-    PaintLevelMeterWithMark(w, MlsRun.refPeakLevel / kLevelMeterDivisor,
-                            MlsRun.inPeakLevel / kLevelMeterDivisor);
+    PaintLevelMeterWithMark(w, MlsRun.refPeakLevel / MlsRun.meterDivisor,
+                            MlsRun.inPeakLevel / MlsRun.meterDivisor);
     return 0;
   }
   return plat::DefWindowProc(w, m, wp, lp);
@@ -154,8 +164,8 @@ Hwnd CreateLevelMeter(Hwnd page) {
 
 void PaintMeter() {
   if (g_meter != nullptr)
-    PaintLevelMeterWithMark(g_meter, MlsRun.refPeakLevel / kLevelMeterDivisor,
-                            MlsRun.inPeakLevel / kLevelMeterDivisor);
+    PaintLevelMeterWithMark(g_meter, MlsRun.refPeakLevel / MlsRun.meterDivisor,
+                            MlsRun.inPeakLevel / MlsRun.meterDivisor);
 }
 
 void ShowPreEmphasisState(Hwnd page) {
@@ -252,14 +262,31 @@ void ClearSplZin() {
 }
 
 // What a finished capture shows: meter, impulse title and distance box.
+void ShowCalibrationFactor(Hwnd page) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%f", double(MlsSettings.zinCalibrationFactor));
+  plat::SetDlgItemText(page, kIdCalFactor, text);
+}
+
+// "Fl=%.1f Fh=%.0f" of the long and short windows (ms) under "Var. Windows".
+void ShowBandLimits(Hwnd page) {
+  char text[64];
+  VariableWindowLabel(MlsSettings.longWindowText, MlsSettings.shortWindowText, text, sizeof text);
+  plat::SetDlgItemText(page, kIdBandLabel, text);
+}
+
+void ShowZinPage() {
+  SelectMlsFrequencyPage(1);
+}
+
 void AfterProcessing(Hwnd page) {
-  (void)page;
   PaintMeter();
   LastMeasurementWasSpl = MlsRun.splRunFlag;
   LastMeasurementWasImpedance = MlsRun.zinRunFlag;
   SetImpulseWindowTitle();
   RedrawImpulseDistanceMarker();
   if (Hwnd w = WindowHandle(kWinMlsImpulseResponse)) plat::InvalidateWindow(w, true);
+  if (MlsRun.calibrationRunFlag != 0) ShowCalibrationFactor(page);
 }
 
 // "Auto": the conversion IR -> SPL, which re-arms the next run a second later
@@ -273,33 +300,21 @@ void SettingsChanged(Hwnd page) {
   SetCheck(page, kIdSavedBuffer, MlsSettings.useSavedBuffer);
 }
 
-void OnInitDialog(Hwnd page) {
-  if (!MlsSettingsLoaded && PreferencesRecordPtr != nullptr) {
-    UnpackMlsSettings(*PreferencesRecordPtr, MlsSettings);
-    MlsSettingsLoaded = true;
-  }
-  FillLogDisplayFrequencyTable(FrequencyRangeCodes[0], FrequencyRangeCodes[1]);
-  g_meter = CreateLevelMeter(page);
-  MlsSettings.sampleRate = std::clamp(MlsSettings.sampleRate, 0, 7);
-  for (uint32_t rate : plat::kSampleRates)
-    plat::ComboAddString(page, kIdRate, std::to_string(rate));
-  plat::ComboSetCurSel(page, kIdRate, MlsSettings.sampleRate);
-  ShowCycleCount(page);
-  for (const char* zoom : kImpulseZoomTexts) plat::ComboAddString(page, kIdZoom, zoom);
-  plat::ComboSetCurSel(page, kIdZoom, MlsSettings.impulseZoom);
-  for (const char* name : kTimeWindowTypeNames) plat::ComboAddString(page, kIdWindowType, name);
-  plat::ComboSetCurSel(page, kIdWindowType, MlsSettings.windowType);
-  g_widthGuard = 0;
-  plat::SetDlgItemText(page, kIdWidth, MlsSettings.windowWidthText);
-  g_widthGuard = 1;
-  plat::SetDlgItemText(page, kIdFrontText, MlsSettings.frontWindowText);
-  plat::SetDlgItemText(page, kIdPulseDelay, MlsSettings.pulseDelayText);
-  ShowWindowTime(page);
-  for (const char* length : kMlsLengthTexts) plat::ListAddString(page, kIdLength, length);
-  plat::ListSetCurSel(page, kIdLength, MlsSettings.length);
-  for (const char* smoothing : kSmoothingTexts) plat::ComboAddString(page, kIdSmoothing, smoothing);
-  plat::ComboSetCurSel(page, kIdSmoothing, MlsSettings.smoothing);
+// Every setting of the page into its control.
+void ShowSettings(Hwnd page) {
   const MlsAcquisitionSettings& s = MlsSettings;
+  plat::ComboSetCurSel(page, kIdRate, s.sampleRate);
+  ShowCycleCount(page);
+  plat::ComboSetCurSel(page, kIdZoom, s.impulseZoom);
+  plat::ComboSetCurSel(page, kIdWindowType, s.windowType);
+  g_widthGuard = 0;
+  plat::SetDlgItemText(page, kIdWidth, s.windowWidthText);
+  g_widthGuard = 1;
+  plat::SetDlgItemText(page, kIdFrontText, s.frontWindowText);
+  plat::SetDlgItemText(page, kIdPulseDelay, s.pulseDelayText);
+  ShowWindowTime(page);
+  plat::ListSetCurSel(page, kIdLength, s.length);
+  plat::ComboSetCurSel(page, kIdSmoothing, s.smoothing);
   const int32_t delayOn = PreferencesRecordPtr != nullptr ? DelayReadOn(*PreferencesRecordPtr) : 0;
   const struct {
     int32_t id, flag;
@@ -326,19 +341,10 @@ void OnInitDialog(Hwnd page) {
   plat::SetDlgItemText(page, kIdPreEmphasis, s.preEmphasisText);
   ShowPreEmphasisState(page);
   plat::SetDlgItemText(page, kIdAddDb, s.addDbText);
-  plat::ScrollBarSetRange(page, kIdOutputLevel, 0, 100);
   plat::ScrollBarSetPos(page, kIdOutputLevel, s.outputLevel);
   ShowOutputLevel(page);
-  if (Preferences.mixerControl == 1 && SetupMixerLines() == 1)
-    plat::MessageBox(FrameWindow, kMixerWarningText, "Kelvanora Message", plat::MbIcon::Warning);
-  MlsRun.cycleCounter = 0;
-  AcquisitionSource = 0;
-  WaveIoState.deviceBusy = 0;
-  ImpulseViewState.windowEnd = std::atoi(s.windowWidthText) + ImpulseViewState.windowStart;
-  ImpulseViewState.cursorX = 0;
   SmoothingSpan = SmoothingSpanOf(s.smoothing);
-  std::snprintf(text, sizeof text, "%f", double(s.zinCalibrationFactor));
-  plat::SetDlgItemText(page, kIdCalFactor, text);
+  ShowCalibrationFactor(page);
   plat::SetDlgItemText(page, kIdResistor, s.referenceResistorText);
   plat::SetDlgItemText(page, kIdCutoff, s.filterCutoffText);
   plat::SetDlgItemText(page, kIdQ, s.filterQText);
@@ -346,11 +352,39 @@ void OnInitDialog(Hwnd page) {
   plat::SetDlgItemText(page, kIdLong, s.longWindowText);
   plat::SetDlgItemText(page, kIdShort, s.shortWindowText);
   plat::SetDlgItemText(page, kIdLeadR, s.leadResistanceText);
+  ShowBandLimits(page);
+}
+
+void OnInitDialog(Hwnd page) {
+  if (!MlsSettingsLoaded && PreferencesRecordPtr != nullptr) {
+    UnpackMlsSettings(*PreferencesRecordPtr, MlsSettings);
+    MlsSettingsLoaded = true;
+  }
+  FillLogDisplayFrequencyTable(FrequencyRangeCodes[0], FrequencyRangeCodes[1]);
+  g_meter = CreateLevelMeter(page);
+  MlsSettings.sampleRate = std::clamp(MlsSettings.sampleRate, 0, 7);
+  for (uint32_t rate : plat::kSampleRates)
+    plat::ComboAddString(page, kIdRate, std::to_string(rate));
+  for (const char* zoom : kImpulseZoomTexts) plat::ComboAddString(page, kIdZoom, zoom);
+  for (const char* name : kTimeWindowTypeNames) plat::ComboAddString(page, kIdWindowType, name);
+  for (const char* length : kMlsLengthTexts) plat::ListAddString(page, kIdLength, length);
+  for (const char* smoothing : kSmoothingTexts) plat::ComboAddString(page, kIdSmoothing, smoothing);
+  plat::ScrollBarSetRange(page, kIdOutputLevel, 0, 100);
+  ShowSettings(page);
+  const MlsAcquisitionSettings& s = MlsSettings;
+  if (Preferences.mixerControl == 1 && SetupMixerLines() == 1)
+    plat::MessageBox(FrameWindow, kMixerWarningText, "Kelvanora Message", plat::MbIcon::Warning);
+  MlsRun.cycleCounter = 0;
+  AcquisitionSource = 0;
+  WaveIoState.deviceBusy = 0;
+  ImpulseViewState.windowEnd = std::atoi(s.windowWidthText) + ImpulseViewState.windowStart;
+  ImpulseViewState.cursorX = 0;
   g_recording.reset(new uint8_t[kRecordingBytes]());
   SetMlsRecordingBuffer(g_recording.get());
   MlsCycle.processed = AfterProcessing;
   MlsCycle.autoConvert = AutoConvert;
   ShowFrequencyWindowFirstPage = SelectMlsFrequencyFirstPage;
+  ShowFrequencyWindowZinPage = ShowZinPage;
   MlsCycle.settingsChanged = SettingsChanged;
   RegenerateWindow();
   if (s.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
@@ -447,7 +481,7 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdStep:
       if (ImpulseWorkArray != nullptr &&
           StepFromDriverResponse(MlsRateHz(MlsSettings), PenColourTable[0]) >= 0)
-        ShowMlsFrequencyPage(2);
+        SelectMlsFrequencyPage(2);
       break;
     case kIdIrToSpl:
       ConvertImpulseToSpl(page);
@@ -566,10 +600,48 @@ void OnCommand(Hwnd page, WParam wParam) {
       if (edit) ReadEdit(page, id, s.referenceResistorText);
       break;
     case kIdLong:
-      if (edit) ReadEdit(page, id, s.longWindowText);
-      break;
     case kIdShort:
-      if (edit) ReadEdit(page, id, s.shortWindowText);
+      if (!edit) break;
+      if (id == kIdLong)
+        ReadEdit(page, id, s.longWindowText);
+      else
+        ReadEdit(page, id, s.shortWindowText);
+      ShowBandLimits(page);
+      break;
+    case kIdCalFactor:
+      if (edit) {
+        char text[kMlsTextSize];
+        ReadEdit(page, id, text);
+        s.zinCalibrationFactor = float(std::atof(text));
+      }
+      break;
+    case kIdIrToZin:
+      ConvertImpulseToZin(page);
+      break;
+    case kIdVariableWindow:
+      if (ComputeVariableWindowSpl(page)) {
+        // The user's width, as the field holds it.
+        ReadEdit(page, kIdWidth, s.windowWidthText);
+        RegenerateWindow();
+        RefreshImpulseWindow();
+      }
+      break;
+    case kIdSaveIr:
+      SaveImpulseResponseFile();
+      break;
+    case kIdSaveSettings:
+      SaveMlsSettingsFile();
+      break;
+    case kIdLoadSettings:
+      if (LoadMlsSettingsFile()) {
+        ShowSettings(page);
+        RegenerateWindow();
+        RefreshImpulseWindow();
+      }
+      break;
+    case kIdLeadCalc:
+      CalculateLeadResistance();
+      plat::SetDlgItemText(page, kIdLeadR, s.leadResistanceText);
       break;
     case kIdLeadR:
       if (edit) ReadEdit(page, id, s.leadResistanceText);

@@ -211,7 +211,7 @@ void OnInitDialog(Hwnd page) {
   }
   ShowPortResult(page);
   LastResultKind = 1;
-  ShowMlsFrequencyPage(kPostProcessingPlotPage);
+  SelectMlsFrequencyPage(kPostProcessingPlotPage);
 }
 
 void ToggleShown(Hwnd page, int32_t id, float* words) {
@@ -268,14 +268,14 @@ void AmplitudePhase() {
     ComputeHbtFromMeasuredSpl();
     show(kGroupHbtSpl, &PenColourTable[2]);
     show(kGroupHbtPhase, &PenColourTable[3]);
-    ShowMlsFrequencyPage(0);
+    SelectMlsFrequencyPage(0);
   }
   if (MlsRun.zinRunFlag == 1) {
     LastResultKind = 2;
     ComputeHbtFromMeasuredImpedance();
     show(kGroupHbtZin, nullptr);
     show(kGroupHbtZinPhase, nullptr);
-    ShowMlsFrequencyPage(1);
+    SelectMlsFrequencyPage(1);
   }
 }
 
@@ -316,7 +316,7 @@ void StepResponse(Hwnd page) {
     return;
   }
   if (StepFromDriverComplexSpl(MlsRateHz(MlsSettings), PenColourTable[2]) >= 0)
-    ShowMlsFrequencyPage(2);
+    SelectMlsFrequencyPage(2);
 }
 
 // An edit of the HB Transform group: its text, and its copy in the driver.

@@ -34,6 +34,56 @@ void HighPassTaps(double f0, double q, VirtualDutSettings* s) {
   }
 }
 
+// The divider H = Z / (R + Z) of a driver (Re, Le, Fs, Qms, Qes) behind a
+// series resistor R, as the bilinear transform (s = 2 fs (1 - 1/z) / (1 + 1/z))
+// of the rational analog H, whose impulse response goes into the taps.
+void DriverDividerTaps(double r, VirtualDutSettings* s) {
+  const double re = 6.2, le = 0.35e-3, fs = 52.0, qms = 2.8, qes = 0.42;
+  const double w0 = 2.0 * M_PI * fs;
+  const double res = re * qms / qes;
+  // Polynomials in s, ascending powers: D the motional denominator, N = Z D.
+  const double d[4] = {1.0, 1.0 / (qms * w0), 1.0 / (w0 * w0), 0.0};
+  const double n[4] = {re * d[0], re * d[1] + le * d[0] + res / (qms * w0), re * d[2] + le * d[1],
+                       le * d[2]};
+  double num[4], den[4];
+  for (int32_t k = 0; k < 4; ++k) {
+    num[k] = n[k];
+    den[k] = n[k] + r * d[k];
+  }
+  // (1 - x)^k (1 + x)^(3 - k) in powers of x = 1/z.
+  auto bilinear = [](const double (&p)[4], double (&out)[4]) {
+    const double kk = 2.0 * kPresetRate;
+    for (double& o : out) o = 0.0;
+    double scale = 1.0;
+    for (int32_t k = 0; k < 4; ++k) {
+      double poly[4] = {1.0, 0.0, 0.0, 0.0};
+      for (int32_t j = 0; j < 3; ++j) {
+        const double sign = j < k ? -1.0 : 1.0;
+        for (int32_t i = 3; i >= 1; --i) poly[i] += sign * poly[i - 1];
+      }
+      for (int32_t i = 0; i < 4; ++i) out[i] += p[k] * scale * poly[i];
+      scale *= kk;
+    }
+  };
+  double b[4], a[4];
+  bilinear(num, b);
+  bilinear(den, a);
+  double x[4] = {}, y[4] = {};
+  s->firTaps = VirtualDutSettings::kMaxFirTaps;
+  for (int32_t t = 0; t < s->firTaps; ++t) {
+    for (int32_t i = 3; i >= 1; --i) {
+      x[i] = x[i - 1];
+      y[i] = y[i - 1];
+    }
+    x[0] = t == 0 ? 1.0 : 0.0;
+    double v = 0.0;
+    for (int32_t i = 0; i < 4; ++i) v += b[i] * x[i];
+    for (int32_t i = 1; i < 4; ++i) v -= a[i] * y[i];
+    y[0] = v / a[0];
+    s->fir[size_t(t)] = float(y[0]);
+  }
+}
+
 }  // namespace
 
 bool VirtualDutPreset(const char* name, VirtualDutSettings* settings) {
@@ -59,6 +109,14 @@ bool VirtualDutPreset(const char* name, VirtualDutSettings* settings) {
     for (int32_t n = 0; n < s.firTaps; ++n)
       s.fir[size_t(n)] = float(std::exp(-n / (0.005 * kPresetRate)) *
                                std::sin(2.0 * M_PI * 1000.0 * n / kPresetRate) / 120.0);
+    *settings = s;
+    return true;
+  }
+  if (std::strcmp(name, "driver-180") == 0) {
+    // A driver (Re 6.2 ohm, Le 0.35 mH, Fs 52 Hz, Qms 2.8, Qes 0.42) behind
+    // 180 ohm: the measurement channel is the voltage across the driver.
+    VirtualDutSettings s;
+    DriverDividerTaps(180.0, &s);
     *settings = s;
     return true;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "measurement/processing/tests/mls_run_fixture.h"
+#include "platform/filedialog.h"
 
 namespace kv {
 namespace {
@@ -157,11 +158,11 @@ TEST_F(MlsRunFaults, ARunButtonPressedWhileBusyDoesNothing) {
   EXPECT_NEAR(ImpulseRefChannel[60], 2.0 * 83386.0 * 256.0 * 10.0 / 65536.0, 0.01);
 }
 
-TEST_F(MlsRunFaults, UseSavedBufferSaysTheImportIsNotAvailableAndChangesNothing) {
+TEST_F(MlsRunFaults, UseSavedBufferWithACancelledChooserChangesNothing) {
   MlsSettings.useSavedBuffer = 1;
+  plat::QueueFileAnswer(std::nullopt);
   EXPECT_FALSE(StartMlsRun(page_, MlsRunKind::Spl, true));
-  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, kMlsImportPendingText);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   EXPECT_TRUE(CurveUntouched());
   EXPECT_FALSE(MlsDeviceBusy());
 }

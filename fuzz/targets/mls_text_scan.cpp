@@ -1,0 +1,31 @@
+// The text impulse scan of the MLS page: every number found is finite, the
+// count stays within the limit, and a text of the numbers written back
+// scans to the same count.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fuzz/harness.h"
+#include "measurement/processing/ess_file.h"
+#include "measurement/processing/mls_import.h"
+
+KV_FUZZ_TARGET(mls_text_scan) {
+  using namespace kv;
+  constexpr int32_t kMax = 4096;
+  std::vector<float> values(kMax);
+  const int32_t count = ScanTextImpulse(reinterpret_cast<const char*>(data), size, values.data(),
+                                        kMax, kTextNumberChars);
+  if (count < 0 || count > kMax) return "count " + std::to_string(count);
+  std::string text;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!std::isfinite(values[size_t(i)])) return std::string("a number that is not finite");
+    char line[64];
+    std::snprintf(line, sizeof line, "%.9g\r\n", double(values[size_t(i)]));
+    text += line;
+  }
+  std::vector<float> again(kMax);
+  if (ScanTextImpulse(text.data(), text.size(), again.data(), kMax, kTextNumberChars) != count)
+    return std::string("the written numbers scanned to another count");
+  return std::string();
+}

@@ -1,0 +1,162 @@
+#include "measurement/processing/mls_variable_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "crossover/plots/cad_scales.h"
+#include "data/driver_record.h"
+#include "measurement/processing/curve_slots.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "numerics/time_windows.h"
+#include "platform/draw.h"
+#include "platform/msgbox.h"
+#include "shell/child_window_rules.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double kPeriodsFactor = 1.8 / 0.22;  // about 8.2 periods
+
+bool IsSymmetricType(int32_t type) {
+  return type >= kWindowBlackmanHarrisSymm && type <= kWindowRectangularSymm;
+}
+
+// The progress drawing into the frequency-domain window (none while it is closed).
+class Progress {
+ public:
+  Progress() {
+    window_ = WindowHandle(kWinMlsFrequencyDomain);
+    if (window_ == nullptr) return;
+    dc_ = plat::GetDc(window_);
+    const plat::Rect r = plat::GetClientRect(window_);
+    width_ = r.right - r.left;
+    height_ = r.bottom - r.top;
+    h_ = (height_ - 40) / 18.0;
+    centre_ = double(std::atol(ScaleText(kScaleSplCentre)));
+    res_ = double(std::atol(ScaleText(kScaleSplResolution)));
+    if (res_ == 0.0) res_ = 5.0;
+  }
+  ~Progress() {
+    if (dc_ != nullptr) plat::ReleaseDc(window_, dc_);
+    if (window_ != nullptr) plat::InvalidateWindow(window_, true);
+  }
+  void Step(int32_t s, double f, double ms, double spl, double phase) {
+    if (dc_ == nullptr) return;
+    char text[96];
+    std::snprintf(text, sizeof text, "Step = %d, F = %.2f[Hz], Window = %.2f[ms]   ", s, f, ms);
+    dc_->TextOut(63, 53, text);
+    const int32_t x = int32_t(60 + s * (width_ - 80) / 750.0);
+    dc_->SetPixel(x, Limit(20 + 7 * h_ - (h_ / res_) * (spl - centre_)) + 30, plat::Rgb(196, 0, 0));
+    if (MlsSettings.showPhase == 1)
+      dc_->SetPixel(x, Limit(20 + 9 * h_ - 0.05 * h_ * phase) + 30, plat::Rgb(0, 0, 196));
+  }
+
+ private:
+  int32_t Limit(double y) const {
+    return int32_t(std::clamp(y, 19.0, double(height_ - 21)));
+  }
+  plat::Hwnd window_ = nullptr;
+  plat::Dc* dc_ = nullptr;
+  int32_t width_ = 0, height_ = 0;
+  double h_ = 0.0, centre_ = 90.0, res_ = 5.0;
+};
+
+}  // namespace
+
+VariableWindowBand VariableWindowBandOf(double longMs, double shortMs) {
+  return {1.8 / (0.22 * longMs / 1000.0), 1.8 / (0.22 * shortMs / 1000.0)};
+}
+
+void VariableWindowLabel(const char* longText, const char* shortText, char* out, int32_t size) {
+  const VariableWindowBand b = VariableWindowBandOf(std::atof(longText), std::atof(shortText));
+  std::snprintf(out, size_t(size), "Fl=%.1f Fh=%.0f", b.fl, b.fh);
+}
+
+double VariableWindowWidth(double f, double longMs, double shortMs, double rate) {
+  const VariableWindowBand b = VariableWindowBandOf(longMs, shortMs);
+  if (f <= b.fl) return longMs * rate / 1000.0;
+  if (f <= b.fh) return rate * kPeriodsFactor / f;
+  return shortMs * rate / 1000.0;
+}
+
+const char* VariableWindowRefusal() {
+  if (MlsRun.refPeakIndex == 0 || MlsRun.inPeakIndex == 0) return kNoImpulseText;
+  const double l = std::atof(MlsSettings.longWindowText);
+  const double s = std::atof(MlsSettings.shortWindowText);
+  if (!(l <= 500.0)) return kReduceLongText;
+  if (l <= 1.0) return kIncreaseLongText;
+  if (!(s <= 50.0)) return kReduceShortText;
+  if (s <= 1.0) return kIncreaseShortText;
+  if (l <= s) return kLongNotAboveShortText;
+  if (IsSymmetricType(MlsSettings.windowType)) {
+    const double first =
+        VariableWindowWidth(FrequencyGrid[0], l, s, double(MlsRateHz(MlsSettings)));
+    if (std::trunc(first) + 1 > ImpulseViewState.windowStart) return kSymmetricStartText;
+  }
+  if (CurrentDriverRecord == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr ||
+      ImpulseWorkArray == nullptr || CepstrumWorkArrays[3] == nullptr)
+    return kNoImpulseText;
+  return nullptr;
+}
+
+bool ComputeVariableWindowSpl(plat::Hwnd owner) {
+  if (const char* refusal = VariableWindowRefusal()) {
+    plat::MessageBox(owner, refusal, "Kelvanora Message", plat::MbIcon::Warning);
+    return false;
+  }
+  plat::SetWaitCursor(true);
+  LastResultKind = 1;
+  if (MlsSettings.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
+  char userWidth[kMlsTextSize];
+  std::memcpy(userWidth, MlsSettings.windowWidthText, sizeof userWidth);
+  const double l = std::atof(MlsSettings.longWindowText);
+  const double sh = std::atof(MlsSettings.shortWindowText);
+  const double rate = double(MlsRateHz(MlsSettings));
+  const VariableWindowBand band = VariableWindowBandOf(l, sh);
+  float spl[kGridCount], phase[kGridCount];
+  {
+    Progress progress;
+    const DriverRecord& record = *CurrentDriverRecord;
+    for (int32_t s = 0; s < kGridCount; ++s) {
+      const double f = FrequencyGrid[s];
+      const double width = VariableWindowWidth(f, l, sh, rate);
+      char text[64];
+      std::snprintf(text, sizeof text, "%f", width);
+      text[7] = '\0';
+      std::memset(MlsSettings.windowWidthText, 0, kMlsTextSize);
+      std::strncpy(MlsSettings.windowWidthText, text, kMlsTextSize - 1);
+      const double ms = f <= band.fl ? l : f <= band.fh ? 1000.0 * kPeriodsFactor / f : sh;
+      GenerateMlsTimeWindows();
+      RunSplConversionPasses(true);
+      spl[s] = record.curves.spl_db[s] - kSlotLevelOffset;
+      phase[s] = record.curves.spl_phase[s];
+      progress.Step(s, f, ms, record.curves.spl_db[s], phase[s]);
+    }
+  }
+  DriverRecord& record = *CurrentDriverRecord;
+  for (int32_t i = 0; i < kGridCount; ++i) {
+    record.curves.spl_db[i] = spl[i] + kSlotLevelOffset;
+    record.curves.spl_phase[i] = phase[i];
+  }
+  char legend[128];
+  std::snprintf(legend, sizeof legend, "Var Win %dkHz, Len=%d, Smo=%s",
+                int32_t(MlsRateHz(MlsSettings) / 1000), 1 << MlsOrderOf(MlsSettings),
+                kSmoothingTexts[std::clamp(MlsSettings.smoothing, 0, kSmoothingCount - 1)]);
+  StoreRingResult(kGroupSpl, spl, legend, PenColourTable[2]);
+  StoreRingResult(kGroupPhase, phase, nullptr, PenColourTable[4]);
+  std::memcpy(MlsSettings.windowWidthText, userWidth, sizeof userWidth);
+  GenerateMlsTimeWindows();
+  if (plat::Hwnd w = WindowHandle(kWinMlsImpulseResponse)) plat::InvalidateWindow(w, true);
+  plat::SetWaitCursor(false);
+  return true;
+}
+
+}  // namespace kv

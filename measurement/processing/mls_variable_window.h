@@ -1,0 +1,42 @@
+// "VariableWin->SPL": the SPL measured with a time window whose length
+// follows the frequency (the long window up to Fl, about 8.2 periods of f
+// between Fl and Fh, the short window above Fh). The conversion runs once
+// per grid point with that point's window and keeps only that point,
+// drawing its progress into the frequency-domain window when it is open.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace kv {
+
+// Fl = 1.8 / (0.22 L / 1000) and Fh likewise of S (ms).
+struct VariableWindowBand {
+  double fl;
+  double fh;
+};
+VariableWindowBand VariableWindowBandOf(double longMs, double shortMs);
+// "Fl=%.1f Fh=%.0f" of the two texts (no range check).
+void VariableWindowLabel(const char* longText, const char* shortText, char* out, int32_t size);
+
+// The window width in samples at f.
+double VariableWindowWidth(double f, double longMs, double shortMs, double rate);
+
+// The refusal with the settings and run as they stand, or null.
+const char* VariableWindowRefusal();
+
+// The command: checks (a refusal shows its warning owned by `owner` and
+// changes nothing), the 750 conversions, the SPL and phase slots and the
+// driver record; WindowWidthText and the time windows as the user had them
+// afterwards. True when it converted.
+bool ComputeVariableWindowSpl(plat::Hwnd owner);
+
+inline constexpr const char* kReduceLongText = "Please Reduce Long Window";
+inline constexpr const char* kIncreaseLongText = "Please Increase Long Window";
+inline constexpr const char* kReduceShortText = "Please Reduce Short Window";
+inline constexpr const char* kIncreaseShortText = "Please Increase Short Window";
+inline constexpr const char* kLongNotAboveShortText =
+    "Long Window Must Be Greater Than Short Window";
+
+}  // namespace kv

@@ -1,0 +1,318 @@
+// The MLS impedance measurement against truths the test computes itself: a
+// driver (Re 6.2 ohm, Le 0.35 mH, Fs 52 Hz, Qms 2.8, Qes 0.42) behind 180 ohm
+// as a discrete system (the analog impedance through the bilinear map, so
+// that the divider H = Z / (180 + Z) is causal), loaded into the virtual
+// device as the inverse transform of H on a dense grid; the channel gain of
+// the device as the mismatch "Calibrate" must find.
+#include "measurement/processing/mls_impedance.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/driver_plot_mapping.h"
+#include "data/driver_record.h"
+#include "measurement/processing/ess_conversions.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/tests/mls_run_fixture.h"
+#include "numerics/fft.h"
+#include "numerics/time_windows.h"
+#include "shell/child_window_rules.h"
+
+namespace kv {
+namespace {
+
+using Cd = std::complex<double>;
+using testing::MlsRunTest;
+
+constexpr double kRate = 48000.0;
+
+Cd DriverZ(double f, double rate) {
+  const double re = 6.2, le = 0.35e-3, fs = 52.0, qms = 2.8, qes = 0.42;
+  const double res = re * qms / qes;
+  const double w = 2.0 * rate * std::tan(M_PI * f / rate);
+  const Cd s(0.0, w / (2.0 * M_PI * fs));
+  return re + Cd(0.0, w * le) + res * (s / qms) / (s * s + s / qms + 1.0);
+}
+
+// The divider's first 8,192 taps: the inverse transform of H on 65,536 bins.
+std::vector<float> DividerTaps(double rate) {
+  const int32_t dense = 65536;
+  std::vector<float> h(2 * dense);
+  for (int32_t k = 0; k < dense; ++k) {
+    const double f = (k <= dense / 2 ? k : k - dense) * rate / dense;
+    const Cd z = std::fabs(f) < rate / 2 ? DriverZ(std::fabs(f), rate) : Cd(1e12, 0.0);
+    Cd v = z / (180.0 + z);
+    if (f < 0) v = std::conj(v);
+    h[2 * k] = float(v.real());
+    h[2 * k + 1] = float(v.imag());
+  }
+  ComplexFft(2 * dense, 1, h.data(), nullptr, nullptr);
+  std::vector<float> taps(plat::VirtualDutSettings::kMaxFirTaps);
+  for (size_t i = 0; i < taps.size(); ++i) taps[i] = h[2 * i];
+  return taps;
+}
+
+plat::VirtualDutSettings Device(const std::vector<float>& taps, double gain) {
+  plat::VirtualDutSettings dut;
+  dut.gain = gain;
+  dut.firTaps = int32_t(taps.size());
+  std::copy(taps.begin(), taps.end(), dut.fir.begin());
+  return dut;
+}
+
+class MlsImpedance : public MlsRunTest {
+ protected:
+  void SetUp() override {
+    MlsRunTest::SetUp();
+    ComputeDriverPlotFrequencyGrid(2, 5, 830, FrequencyGrid, FrequencyGridColumns);  // 5 Hz..20 kHz
+    ClearMeasuredCurves();
+    MlsSettings.windowType = kWindowRectangular;
+    std::strcpy(MlsSettings.windowWidthText, "30000");
+    MlsSettings.outputLevel = 50;
+    MlsSettings.smoothing = 5;
+    SmoothingSpan = 0;
+    Preferences.useMlsAsTransfer = 0;
+    Preferences.integerSettings[kCycleColour] = 0;
+  }
+
+  bool Run(MlsRunKind kind) {
+    if (!StartMlsRun(page_, kind, true)) return false;
+    return WaitForEnd(60000);
+  }
+
+  // The divider's impedance as the grid sees it: H averaged over the grid
+  // point's bins (at most six), then Z = 180 H / (1 - H).
+  static Cd GridTruth(int32_t j, int32_t n) {
+    const double df = kRate / n;
+    const int64_t k0 = int64_t(FrequencyGrid[j - 1] / df);
+    int64_t k1 = int64_t(FrequencyGrid[j] / df);
+    if (k1 - k0 >= 6) k1 = k0 + 5;
+    Cd mean = 0.0;
+    for (int64_t k = k0; k <= k1; ++k) {
+      const Cd z = DriverZ(k * df, kRate);
+      mean += z / (180.0 + z);
+    }
+    mean /= double(k1 - k0 + 1);
+    return 180.0 * mean / (1.0 - mean);
+  }
+};
+
+// Both inputs on the same signal with the measurement channel 5 % hot:
+// "Calibrate" finds 1.05, and the impedance measured through that mismatch
+// lands on the driver's own impedance (the factor scales the reference
+// before the difference).
+TEST_F(MlsImpedance, CalibrateThenMeasureTheDriverBehindItsDivider) {
+  plat::SetVirtualDutSettings(Device({1.0f}, 1.05));
+  ASSERT_TRUE(Run(MlsRunKind::Calibration));
+  EXPECT_NEAR(MlsSettings.zinCalibrationFactor, 1.05, 5e-4);
+  EXPECT_EQ(CurveSlot(kCalibrationRefSlot)[kShownWord], 1.0f);
+  EXPECT_EQ(CurveSlot(kCalibrationInSlot)[kShownWord], 1.0f);
+  EXPECT_NEAR(MlsRun.inPeakLevel / MlsRun.refPeakLevel, 1.05, 5e-4);
+
+  // A period of 65,535: the sequence's correlation leaves a constant of
+  // -1/(L + 1) beside the spike on both channels, which the 30,000-sample
+  // window turns into a ripple of up to 0.5 degrees at 20 Hz.
+  MlsSettings.length = 3;
+  plat::SetVirtualDutSettings(Device(DividerTaps(kRate), 1.05));
+  ASSERT_TRUE(Run(MlsRunKind::Impedance));
+  ASSERT_NE(MlsRun.refPeakIndex, 0);
+  // The impedance variant keeps 10 samples before the Ref peak, undoubled.
+  EXPECT_EQ(std::max_element(ImpulseRefChannel, ImpulseRefChannel + 1000,
+                             [](float a, float b) { return std::fabs(a) < std::fabs(b); }) -
+                ImpulseRefChannel,
+            60);
+  ASSERT_TRUE(ConvertImpulseToZin(nullptr));
+  EXPECT_EQ(LastResultKind, 2);
+  const int32_t n = 1 << MlsOrderOf(MlsSettings);
+  const float* z = CurrentDriverRecord->curves.impedance;
+  const float* phase = CurrentDriverRecord->curves.impedance_phase;
+  int32_t peak = 1, checked = 0;
+  for (int32_t j = 1; j < kGridPoints; ++j) {
+    const double f = FrequencyGrid[j];
+    if (f < 20.0 || f > 10000.0) continue;
+    const Cd truth = GridTruth(j, n);
+    if (std::abs(truth) > std::abs(GridTruth(peak, n))) peak = j;
+    const double tolerance = std::fabs(f - 52.0) < 8.0 ? 0.02 : 0.01;
+    ASSERT_NEAR(z[j] / std::abs(truth), 1.0, tolerance) << f;
+    ASSERT_NEAR(phase[j], std::arg(truth) * 180.0 / M_PI, 1.0) << f;
+    ++checked;
+  }
+  EXPECT_GT(checked, 300);
+  EXPECT_NEAR(FrequencyGrid[peak], 52.0, 3.0);
+  // The first impedance and phase slots hold the record's curves.
+  const float* slot = CurveSlot(30);
+  const float* phaseSlot = CurveSlot(40);
+  EXPECT_EQ(slot[kShownWord], 1.0f);
+  EXPECT_EQ(phaseSlot[kShownWord], 1.0f);
+  EXPECT_EQ(std::memcmp(slot, z, 750 * sizeof(float)), 0);
+  EXPECT_EQ(std::memcmp(phaseSlot, phase, 750 * sizeof(float)), 0);
+  EXPECT_EQ(CurveRings[kGroupZin], 1);
+  EXPECT_STREQ(ZinLegends()[0], "MLS Sam=48kHz, Len=65536, Smo=None");
+  // Saved as system: rows 3 and 4 of the project.
+  EXPECT_EQ(std::memcmp(MeasuredSystemRow(3), z, 750 * sizeof(float)), 0);
+  EXPECT_EQ(std::memcmp(MeasuredSystemRow(4), phase, 750 * sizeof(float)), 0);
+
+  // "Calculate": the mean of |Z| over 50 < f < 5000 Hz.
+  double sum = 0.0;
+  int32_t count = 0;
+  for (int32_t j = 1; j < kGridPoints; ++j)
+    if (FrequencyGrid[j] > 50.0f && FrequencyGrid[j] < 5000.0f) {
+      sum += std::abs(GridTruth(j, n));
+      ++count;
+    }
+  EXPECT_NEAR(CalculateLeadResistance() / (sum / count), 1.0, 5e-4);
+}
+
+// The users' preset "driver-180" (a recursion of the bilinear-transformed
+// divider) against the test's inverse transform of the analytic H.
+TEST(DriverPreset, TheRecursionMatchesTheInverseTransformOfH) {
+  plat::VirtualDutSettings preset;
+  ASSERT_TRUE(plat::VirtualDutPreset("driver-180", &preset));
+  const std::vector<float> taps = DividerTaps(kRate);
+  ASSERT_EQ(preset.firTaps, int32_t(taps.size()));
+  EXPECT_EQ(preset.gain, 1.0);
+  for (size_t i = 0; i < taps.size(); ++i) ASSERT_NEAR(preset.fir[i], taps[i], 2e-6) << i;
+}
+
+// The Part's own formula, In / ((Ref - In) f), reads high at the resonance
+// with a 5 % mismatch; the consistent one does not.
+TEST(ZinFormula, TheFactorScalesTheReferenceBeforeTheDifference) {
+  const Cd z = DriverZ(52.0, kRate);
+  const Cd h = z / (180.0 + z);
+  const Cd in = 1.05 * h;
+  const ZinPoint p = ImpedanceFromSpectra(1.0, 0.0, in.real(), in.imag(), 1.05, 180.0);
+  EXPECT_NEAR(p.magnitude / std::abs(z), 1.0, 1e-6);
+  const Cd partsForm = 180.0 * in / ((1.0 - in) * 1.05);
+  EXPECT_GT(std::abs(partsForm) / std::abs(z), 1.01);
+}
+
+TEST(ZinFormula, EdgeCasesOfOnePoint) {
+  struct Case {
+    const char* name;
+    Cd ref, in;
+    double magnitude, phase;
+  } cases[] = {
+      // Equal spectra (an open circuit): the difference is taken as 1e-10,
+      // which leaves a zero quotient.
+      {"open", {0.5, 0.0}, {0.5, 0.0}, 180.0 * 1e-5, 0.0},
+      // No measurement signal: sqrt(1e-10) x R, the phase with U = 1e-8.
+      {"short", {1.0, 0.0}, {0.0, 0.0}, 180.0 * 1e-5, 0.0},
+      // Resistive half: In = Ref / 2 gives R.
+      {"resistor", {1.0, 0.0}, {0.5, 0.0}, 180.0, 0.0},
+      // 175 degrees is stored as 0.
+      {"wrapped", {1.0, 0.0}, {std::polar(0.3, 175.0 * M_PI / 180.0) / (1.0 + std::polar(0.3, 175.0 * M_PI / 180.0))}, 180.0 * 0.3, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ZinPoint p = ImpedanceFromSpectra(c.ref.real(), c.ref.imag(), c.in.real(), c.in.imag(),
+                                            1.0, 180.0);
+    EXPECT_NEAR(p.magnitude / c.magnitude, 1.0, 1e-4);
+    EXPECT_EQ(p.phase, c.phase);
+  }
+}
+
+// Hand-made impulses: Ref a spike of 2 at 60, In the same spike scaled by
+// `a`; a flat divider a / (1 - a) x 180 ohm.
+class ZinConversionOnSpikes : public MlsImpedance {
+ protected:
+  void Spikes(float a) {
+    std::fill_n(ImpulseRefChannel, kMlsChannelValues, 0.0f);
+    std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
+    ImpulseRefChannel[60] = 2.0f;
+    ImpulseInChannel[60] = 2.0f * a;
+    MlsRun.refPeakIndex = 60;
+    MlsRun.inPeakIndex = 60;
+  }
+  std::string Snapshot() const {
+    std::string s(reinterpret_cast<const char*>(CurrentDriverRecord), sizeof(DriverRecord));
+    for (int32_t slot = 0; slot < kCurveSlotCount; ++slot)
+      s.append(reinterpret_cast<const char*>(CurveSlot(slot)), kCurveSlotWords * sizeof(float));
+    s.append(reinterpret_cast<const char*>(CurveRings), sizeof CurveRings);
+    return s;
+  }
+};
+
+TEST_F(ZinConversionOnSpikes, FlatEightOhmsLeadResistanceAndComplexCurves) {
+  Spikes(8.0f / 188.0f);
+  Preferences.useMlsAsTransfer = 1;
+  ASSERT_TRUE(ConvertImpulseToZin(nullptr));
+  const DriverRecord& d = *CurrentDriverRecord;
+  for (int32_t j : {10, 300, 600}) {
+    EXPECT_NEAR(d.curves.impedance[j], 8.0, 1e-3);
+    EXPECT_NEAR(d.curves.impedance_real[j], 8.0, 1e-3);
+    EXPECT_NEAR(d.curves.impedance_imag[j], 0.0, 1e-3);
+  }
+  EXPECT_EQ(d.impedance_complex_valid, 1);
+  EXPECT_NEAR(CalculateLeadResistance(), 8.0, 1e-3);
+  EXPECT_STREQ(MlsSettings.leadResistanceText, "8.0000");
+
+  // A lead resistance of 3 ohm comes off; one above |Z| leaves 1e-9.
+  std::strcpy(MlsSettings.leadResistanceText, "3.0");
+  ASSERT_TRUE(ConvertImpulseToZin(nullptr));
+  EXPECT_NEAR(d.curves.impedance[300], 5.0, 1e-3);
+  EXPECT_NEAR(CurveSlot(31)[300], 5.0, 1e-3);
+  std::strcpy(MlsSettings.leadResistanceText, "9.0");
+  ASSERT_TRUE(ConvertImpulseToZin(nullptr));
+  EXPECT_EQ(d.curves.impedance[300], 1e-9f);
+}
+
+TEST_F(ZinConversionOnSpikes, EveryRefusalComesBeforeAnyChange) {
+  struct Case {
+    const char* name;
+    int32_t peak;
+    float factor;
+    const char* width;
+    const char* message;
+  } cases[] = {
+      {"no impulse", 0, 1.0f, "30000", kZinRegenerateText},
+      {"factor low", 60, 0.49f, "30000", kZinFactorText},
+      {"factor high", 60, 2.01f, "30000", kZinFactorText},
+      {"factor NaN", 60, NAN, "30000", kZinFactorText},
+      {"width", 60, 1.0f, "32768", kZinWidthText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Spikes(0.5f);
+    MlsRun.refPeakIndex = c.peak;
+    MlsSettings.zinCalibrationFactor = c.factor;
+    std::strcpy(MlsSettings.windowWidthText, c.width);
+    const std::string before = Snapshot();
+    plat::ClearMessageBoxRecord();
+    EXPECT_FALSE(ConvertImpulseToZin(nullptr));
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, c.message);
+    EXPECT_TRUE(Snapshot() == before);
+  }
+}
+
+TEST_F(ZinConversionOnSpikes, TheEleventhConversionOverwritesTheFirstSlot) {
+  Spikes(0.5f);
+  for (int32_t k = 0; k < 11; ++k) {
+    std::snprintf(MlsSettings.referenceResistorText, kMlsTextSize, "%d", 10 + k);
+    ASSERT_TRUE(ConvertImpulseToZin(nullptr));
+  }
+  EXPECT_EQ(CurveRings[kGroupZin], 1);
+  EXPECT_NEAR(CurveSlot(30)[100], 20.0, 1e-3);
+  EXPECT_NEAR(CurveSlot(39)[100], 19.0, 1e-3);
+}
+
+// Calibrating with silence on the reference leaves the factor alone.
+TEST_F(MlsImpedance, CalibrationWithoutAReferenceKeepsTheFactor) {
+  const MlsWorkBuffers b = StoreMlsBuffers();
+  std::fill_n(b.ref, kMlsChannelValues, 0.0f);
+  std::fill_n(b.in, kMlsChannelValues, 0.0f);
+  for (int32_t i = 0; i < 10000; ++i) b.in[i] = 1000.0f * std::sin(i * 0.1f);
+  MlsSettings.zinCalibrationFactor = 1.25f;
+  EXPECT_LT(EvaluateCalibrationCapture(b), 0.0f);
+  EXPECT_EQ(MlsSettings.zinCalibrationFactor, 1.25f);
+  // The trace starts at 3000.
+  EXPECT_EQ(CurveSlot(kCalibrationInSlot)[0], b.in[3000] / 512.0f);
+}
+
+}  // namespace
+}  // namespace kv

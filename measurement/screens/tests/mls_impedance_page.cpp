@@ -1,0 +1,239 @@
+// The impedance walk of the MLS page in the running program: "Calibrate" on
+// the loop-back, "Run MLS " and "IR -> Zin" on the driver behind 180 ohm,
+// the "Zin + Phase" page's pixel at the resonance where the plot mapping
+// puts it, "Save IR", "Clear IR" and a run from that file, "Calculate",
+// and "VariableWin->SPL" with its label and the user's width kept.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/testing/startup_fixture.h"
+#include "data/driver_record.h"
+#include "measurement/processing/curve_slots.h"
+#include "measurement/processing/mls_cycle.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/screens/frequency_pages.h"
+#include "measurement/screens/frequency_plot_mapping.h"
+#include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/filedialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_preferences.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+namespace {
+
+class MlsImpedancePage : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    plat::ClearMessageBoxRecord();
+    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    OpenMeasurementScreen();
+  }
+  void TearDown() override {
+    AbandonMlsRun();
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    StartedProgram::TearDown();
+  }
+  void OpenMeasurementScreen() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
+    plat::PumpMessages();
+    page_ = MeasurementTabPage;
+    ASSERT_NE(page_, nullptr);
+  }
+  void ChooseVirtualDevice() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
+    plat::PumpMessages();
+    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_TRUE(plat::SelectRow(prefs, kIdInputDeviceList, plat::VirtualLoopbackInDevice()));
+    ASSERT_TRUE(plat::SelectRow(prefs, kIdOutputDeviceList, plat::VirtualLoopbackOutDevice()));
+    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
+    plat::PumpMessages();
+    OpenMeasurementScreen();
+  }
+  bool Press(int32_t id) {
+    const bool pressed = plat::PressButton(page_, id);
+    plat::PumpMessages();
+    return pressed;
+  }
+  bool WaitForRun() {
+    return plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 60000);
+  }
+  plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
+    plat::UpdateWindow(w);
+    plat::Dc* dc = plat::GetDc(w);
+    const plat::Colour c = dc->GetPixel(x, y);
+    plat::ReleaseDc(w, dc);
+    return c;
+  }
+  std::vector<float> Impedance() const {
+    return {CurrentDriverRecord->curves.impedance, CurrentDriverRecord->curves.impedance + 750};
+  }
+
+  plat::Hwnd page_ = nullptr;
+};
+
+TEST_F(MlsImpedancePage, CalibrateMeasureDrawSaveReloadAndCalculate) {
+  ChooseVirtualDevice();
+  plat::VirtualDutSettings device;
+  ASSERT_TRUE(plat::VirtualDutPreset("identity", &device));
+  plat::SetVirtualDutSettings(device);
+  ASSERT_TRUE(Press(10138));  // "Calibrate"
+  ASSERT_TRUE(WaitForRun());
+  plat::PumpMessages();
+  EXPECT_EQ(plat::GetDlgItemText(page_, 10129), "1.000000");
+  EXPECT_EQ(MlsSettings.zinCalibrationFactor, 1.0f);
+  EXPECT_EQ(CurveSlot(kCalibrationInSlot)[kShownWord], 1.0f);
+
+  ASSERT_TRUE(plat::VirtualDutPreset("driver-180", &device));
+  plat::SetVirtualDutSettings(device);
+  ASSERT_TRUE(Press(10140));  // "Run MLS "
+  ASSERT_TRUE(WaitForRun());
+  ASSERT_NE(MlsRun.refPeakIndex, 0);
+  ASSERT_TRUE(Press(10159));  // "IR -> Zin"
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  const std::vector<float> z = Impedance();
+  // The driver editor's curve is the slot's.
+  EXPECT_EQ(std::memcmp(z.data(), CurveSlot(30), 750 * sizeof(float)), 0);
+  int32_t peak = 0;
+  for (int32_t j = 0; j < 750; ++j)
+    if (FrequencyGrid[j] > 10.0f && FrequencyGrid[j] < 1000.0f && z[size_t(j)] > z[size_t(peak)])
+      peak = j;
+  EXPECT_NEAR(FrequencyGrid[peak], 52.0, 4.0);
+  // Re (1 + Qms / Qes) = 47.5 ohm at the resonance.
+  EXPECT_NEAR(z[size_t(peak)], 6.2 * (1.0 + 2.8 / 0.42), 2.0);
+
+  // The "Zin + Phase" page is shown, with |Z| where the mapping puts it.
+  plat::Hwnd host = WindowHandle(kWinMlsFrequencyDomain);
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(plat::TabGetCurSel(host, plat::GetDlgCtrlId(TabHostControl[kWinMlsFrequencyDomain])),
+            1);
+  plat::Hwnd zinPage = TabHostPage[kWinMlsFrequencyDomain];
+  plat::InvalidateWindow(zinPage, true);
+  plat::UpdateWindow(zinPage);
+  const int32_t w = TabPlotArea[kWinMlsFrequencyDomain].width;
+  const int32_t h = TabPlotArea[kWinMlsFrequencyDomain].height;
+  const float* slot = CurveSlot(30);
+  const plat::Colour pen =
+      plat::Rgb(uint32_t(slot[751]), uint32_t(slot[752]), uint32_t(slot[753]));
+  const int32_t x = MlsPointColumn(peak, w);
+  const int32_t y = MlsRow(MlsScale::Impedance, z[size_t(peak)], CurrentMlsPlotScales(), h);
+  // y = H - 20 - (d / z) |Z|, d the division and z the ohms per division.
+  const double d = MlsDivision(h);
+  EXPECT_EQ(y, int32_t(h - 20 - d / CurrentMlsPlotScales().ohmStep * z[size_t(peak)]));
+  EXPECT_EQ(PixelOf(zinPage, x, y), pen);
+
+  // "Save IR", "Clear IR", then a run from the saved file gives the same curve.
+  const std::string path = std::string(::testing::TempDir()) + "kv55_walk.res";
+  plat::QueueFileAnswer(path);
+  ASSERT_TRUE(Press(10196));
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  ASSERT_TRUE(Press(10150));  // "Clear IR"
+  EXPECT_EQ(MlsRun.refPeakIndex, 0);
+  ASSERT_TRUE(Press(10199));  // "Use Saved Buffer"
+  EXPECT_EQ(MlsSettings.useSavedBuffer, 1);
+  plat::QueueFileAnswer(path);
+  ASSERT_TRUE(Press(10140));
+  ASSERT_NE(MlsRun.refPeakIndex, 0);
+  ASSERT_TRUE(Press(10159));
+  EXPECT_EQ(Impedance(), z);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+
+  // "Calculate": the mean of |Z| over 50 < f < 5000 Hz into the field.
+  double sum = 0.0;
+  int32_t count = 0;
+  for (int32_t j = 0; j < 750; ++j)
+    if (FrequencyGrid[j] > 50.0f && FrequencyGrid[j] < 5000.0f) {
+      sum += z[size_t(j)];
+      ++count;
+    }
+  ASSERT_TRUE(Press(10379));
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%.4f", sum / count);
+  EXPECT_EQ(plat::GetDlgItemText(page_, 10380), expected);
+  EXPECT_STREQ(MlsSettings.leadResistanceText, expected);
+}
+
+TEST_F(MlsImpedancePage, VariableWindowLabelRefusalAndTheUsersWidth) {
+  EXPECT_EQ(plat::GetDlgItemText(page_, 134), "Fl=20.5 Fh=4091");
+  // Typing into "Short" updates the label.
+  plat::SetDlgItemText(page_, 10402, "4.0");
+  plat::PumpMessages();
+  EXPECT_STREQ(MlsSettings.shortWindowText, "4.0");
+  EXPECT_EQ(plat::GetDlgItemText(page_, 134), "Fl=20.5 Fh=2045");
+  ASSERT_TRUE(Press(10400));  // no impulse yet
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Please Generate Impulse Response First");
+
+  ChooseVirtualDevice();
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(Press(10102));  // "Run MLS" (SPL) on the loop-back
+  ASSERT_TRUE(WaitForRun());
+  const std::string width = plat::GetDlgItemText(page_, 10149);
+  ASSERT_TRUE(Press(10400));
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(plat::GetDlgItemText(page_, 10149), width);
+  EXPECT_EQ(std::string(MlsSettings.windowWidthText), width);
+  EXPECT_EQ(std::string(SplLegends()[0]).rfind("Var Win 48kHz", 0), 0u) << SplLegends()[0];
+}
+
+// The popup's "Save MLS/ESS Settings", a change on the page, then "Load
+// MLS/ESS Settings": every control shows the loaded value again.
+TEST_F(MlsImpedancePage, SettingsSavedChangedAndLoadedThroughThePopup) {
+  const std::string path = std::string(::testing::TempDir()) + "kv55_page.mes";
+  auto popup = [&](int32_t id) {
+    plat::QueuePopupMenuChoice(id);
+    plat::SendMessage(page_, plat::Msg::RButtonDown, 0, plat::MakeLParam(20, 20));
+    plat::PumpMessages();
+  };
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 4));  // the fifth sequence length
+  const int32_t length = MlsSettings.length;
+  plat::SetDlgItemText(page_, 10401, "300.0");
+  plat::SetDlgItemText(page_, 10129, "1.05");
+  ASSERT_TRUE(Press(10234));  // "Auto"
+  plat::PumpMessages();
+  ASSERT_EQ(MlsSettings.autoRun, 1);
+  plat::QueueFileAnswer(path);
+  popup(10000);
+  ASSERT_TRUE(plat::ShownMessageBoxes().empty());
+
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));
+  plat::SetDlgItemText(page_, 10401, "50.0");
+  plat::SetDlgItemText(page_, 10129, "1.0");
+  ASSERT_TRUE(Press(10234));
+  ASSERT_EQ(MlsSettings.autoRun, 0);
+
+  plat::QueueFileAnswer(path);
+  popup(10001);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(MlsSettings.length, length);
+  EXPECT_EQ(plat::ListGetCurSel(page_, 10144), length);
+  EXPECT_EQ(plat::GetDlgItemText(page_, 10401), "300.00");
+  EXPECT_STREQ(MlsSettings.longWindowText, "300.00");
+  EXPECT_EQ(plat::GetDlgItemText(page_, 10129), "1.050000");
+  EXPECT_EQ(MlsSettings.zinCalibrationFactor, 1.05f);
+  EXPECT_TRUE(plat::IsDlgButtonChecked(page_, 10234));
+  EXPECT_EQ(MlsSettings.autoRun, 1);
+  EXPECT_EQ(plat::GetDlgItemText(page_, 134), "Fl=27.3 Fh=4091");
+}
+
+}  // namespace
+}  // namespace kv
