@@ -148,36 +148,14 @@ void Update(plat::Hwnd page) {
 }
 
 void OnScroll(plat::Hwnd page, plat::WParam wParam) {
-  int32_t p = plat::ScrollBarGetPos(page, kEqSlider);
-  switch (plat::LowWord(wParam)) {
-    case plat::kScrollLineUp:
-      p -= 1;
-      break;
-    case plat::kScrollLineDown:
-      p += 1;
-      break;
-    case plat::kScrollPageUp:
-      p -= 10;
-      break;
-    case plat::kScrollPageDown:
-      p += 10;
-      break;
-    case plat::kScrollThumbPosition:
-      p = plat::HighSigned(wParam);
-      break;
-    case plat::kScrollThumbTrack:
-      EqTweakPercent = plat::HighSigned(wParam);
-      return;  // nothing changes while the thumb is dragged
-    case plat::kScrollTop:
-      p = 1;
-      break;
-    case plat::kScrollBottom:
-      p = 1000;
-      break;
-    default:
-      return;
+  const uint32_t code = plat::LowWord(wParam);
+  if (code == plat::kScrollThumbTrack) {
+    EqTweakPercent = plat::HighSigned(wParam);
+    return;  // nothing changes while the thumb is dragged
   }
-  EqTweakPercent = std::clamp(p, 1, 1000);
+  if (code > plat::kScrollBottom) return;  // end of scroll
+  EqTweakPercent =
+      ScrollTargetWithin(plat::ScrollBarGetPos(page, kEqSlider), wParam, 1, 10, 1, 1000);
   EqTweakValue = float(BaseValue() * EqTweakPercent * 0.01);
   Update(page);
 }

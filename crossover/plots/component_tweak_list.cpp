@@ -345,36 +345,14 @@ void ShowTweakValue(plat::Hwnd page) {
 
 void OnTweakScroll(plat::Hwnd page, plat::WParam wParam) {
   ComponentTweakStateRecord& s = ComponentTweakState;
-  int32_t p = plat::ScrollBarGetPos(page, kTweakScrollBar);
-  switch (plat::LowWord(wParam)) {
-    case plat::kScrollLineUp:
-      p -= 1;
-      break;
-    case plat::kScrollLineDown:
-      p += 1;
-      break;
-    case plat::kScrollPageUp:
-      p -= 10;
-      break;
-    case plat::kScrollPageDown:
-      p += 10;
-      break;
-    case plat::kScrollThumbPosition:
-      p = plat::HighSigned(wParam);
-      break;
-    case plat::kScrollThumbTrack:
-      s.percentage = plat::HighSigned(wParam);
-      return;  // nothing changes while the thumb is dragged
-    case plat::kScrollTop:
-      p = kTweakPercentMin;
-      break;
-    case plat::kScrollBottom:
-      p = kTweakPercentMax;
-      break;
-    default:
-      return;  // end of scroll
+  const uint32_t code = plat::LowWord(wParam);
+  if (code == plat::kScrollThumbTrack) {
+    s.percentage = plat::HighSigned(wParam);
+    return;  // nothing changes while the thumb is dragged
   }
-  s.percentage = std::clamp(p, kTweakPercentMin, kTweakPercentMax);
+  if (code > plat::kScrollBottom) return;  // end of scroll
+  s.percentage = ScrollTargetWithin(plat::ScrollBarGetPos(page, kTweakScrollBar), wParam, 1, 10,
+                                    kTweakPercentMin, kTweakPercentMax);
   s.tweak_value = float(BaseValue() * s.percentage * 0.01);
   Apply(page);
 }
