@@ -46,57 +46,72 @@ int32_t Warn(const char* text) {
   return 1;
 }
 
-Cx Polar(const DriverRecord* r, bool vertical, int32_t row, int32_t i) {
-  if (r == nullptr) return 0.0;
-  const ComplexFloat v = vertical ? r->turntable.vertical_complex[2 * row][i]
-                                  : r->turntable.horizontal_complex[2 * row][i];
-  return {v.re, v.im};
-}
-
-// Rounded to the stored floats as the products are.
-Cx StoredProduct(Cx a, Cx b) {
-  const Cx p = a * b;
-  return {double(float(p.real())), double(float(p.imag()))};
-}
-
 void StorePressure(int32_t plane, int32_t row, int32_t i, Cx p) {
   AnsiPlanePressures[plane].rows[row][i] = {static_cast<float>(p.real() + 1e-15),
                                             static_cast<float>(p.imag() + 1e-15)};
 }
 
-// Fills both planes at grid point i from the solved bin.
-void PressuresAt(int32_t i, int32_t driver_type_switch) {
+// What a grid point's solve leaves for the planes: the trace voltages (one sum on the
+// current-driver path).
+struct PointTraces {
+  Cx v[kCadTraceSlots];
+};
+
+// Products rounded to the stored floats as the records hold them, written out rather than
+// through std::complex's checked multiply.
+Cx RoundedProduct(const ComplexFloat& a, const Cx& b) {
+  const double re = double(a.re) * b.real() - double(a.im) * b.imag();
+  const double im = double(a.re) * b.imag() + double(a.im) * b.real();
+  return {double(float(re)), double(float(im))};
+}
+
+// Fills both planes from the traces of every grid point, row by row so that each record row is
+// read in order.
+void FillPlanes(const PointTraces* traces, int32_t driver_type_switch) {
   if (driver_type_switch == 0) {
-    const ComplexPair w = TraceSum();
     const DriverRecord* r = DriverOfKind(0);
-    for (int32_t j = 0; j < kAnsiAngleRows; j++)
-      for (int32_t plane = 0; plane < 2; plane++)
-        StorePressure(plane, j, i, StoredProduct(Polar(r, plane == 1, j, i), {w.re, w.im}));
+    for (int32_t plane = 0; plane < 2; plane++)
+      for (int32_t j = 0; j < kAnsiAngleRows; j++)
+        for (int32_t i = 0; i < kGridPoints; i++)
+          StorePressure(plane, j, i,
+                        r == nullptr ? Cx(0.0)
+                                     : RoundedProduct(plane == 1
+                                                          ? r->turntable.vertical_complex[2 * j][i]
+                                                          : r->turntable.horizontal_complex[2 * j][i],
+                                                      traces[i].v[0]));
     return;
   }
-  Cx traces[kCadTraceSlots];
+  // Slots that are off or of kind 0 add a constant; kinds 1..5 their record's polar value times
+  // the slot's trace; any other kind (a port) nothing.
+  Cx constant = 0.0;
+  struct Term {
+    int32_t slot;
+    const DriverRecord* record;
+  } terms[kCadTraceSlots];
+  int32_t count = 0;
   for (int32_t t = 0; t < kCadTraceSlots; t++) {
-    const ComplexPair u = TracePairVoltage(t);
-    traces[t] = {u.re, u.im};
+    const int32_t kind = SystemDriverSlots.driver_kinds[t];
+    if (SystemDriverSlots.on_flags[t] != 1)
+      constant += Cx(1e-13, 1e-13);
+    else if (kind == 0)
+      constant += 1.0;
+    else if (kind >= 1 && kind <= kDriverSlotCount && DriverOfKind(kind) != nullptr)
+      terms[count++] = {t, DriverOfKind(kind)};
   }
-  for (int32_t j = 0; j < kAnsiAngleRows; j++) {
-    for (int32_t plane = 0; plane < 2; plane++) {
-      long double re = 0.0L, im = 0.0L;
-      for (int32_t t = 0; t < kCadTraceSlots; t++) {
-        const int32_t kind = SystemDriverSlots.driver_kinds[t];
-        Cx term = 0.0;
-        if (SystemDriverSlots.on_flags[t] != 1)
-          term = {1e-13, 1e-13};
-        else if (kind == 0)
-          term = 1.0;
-        else if (kind >= 1 && kind <= kDriverSlotCount)
-          term = StoredProduct(Polar(DriverOfKind(kind), plane == 1, j, i), traces[t]);
-        re += term.real();
-        im += term.imag();
+  for (int32_t plane = 0; plane < 2; plane++)
+    for (int32_t j = 0; j < kAnsiAngleRows; j++) {
+      const ComplexFloat* rows[kCadTraceSlots];
+      for (int32_t k = 0; k < count; k++) {
+        const TurntablePolarData& c = terms[k].record->turntable;
+        rows[k] = plane == 1 ? c.vertical_complex[2 * j] : c.horizontal_complex[2 * j];
       }
-      StorePressure(plane, j, i, {double(float(re)), double(float(im))});
+      for (int32_t i = 0; i < kGridPoints; i++) {
+        Cx sum = constant;
+        for (int32_t k = 0; k < count; k++)
+          sum += RoundedProduct(rows[k][i], traces[i].v[terms[k].slot]);
+        StorePressure(plane, j, i, {double(float(sum.real())), double(float(sum.imag()))});
+      }
     }
-  }
 }
 
 // |p|^2 with the floor that keeps a silent direction finite (-120 dB).
@@ -127,14 +142,24 @@ double AnsiListeningWindowDb(int32_t i) {
 int32_t SolveAnsiPlanesInto(const CurveHistory& h, int32_t mode, int32_t legend_flag,
                             plat::Hwnd owner) {
   const int32_t driver_type_switch = DriverTypeSwitch();
+  static PointTraces traces[kGridPoints];
   for (int32_t i = 0; i < kGridPoints; i++) {
     const int32_t result = SolveNetworkAtBin(i);
     if (result != kBinSolved) {
       ShowSingularNetworkWarning(result, owner);
       return 1;
     }
-    PressuresAt(i, driver_type_switch);
+    if (driver_type_switch == 0) {
+      const ComplexPair w = TraceSum();
+      traces[i].v[0] = {w.re, w.im};
+    } else {
+      for (int32_t t = 0; t < kCadTraceSlots; t++) {
+        const ComplexPair u = TracePairVoltage(t);
+        traces[i].v[t] = {u.re, u.im};
+      }
+    }
   }
+  FillPlanes(traces, driver_type_switch);
   const bool window = mode == kPlotAnsiListenWindow;
   const double offset = PlotOffsetDb();
   float* spl = HistoryCurve(h, CurrentRingSlot(h, kRingSpl));
