@@ -49,37 +49,47 @@ void AverageSpectrumOntoGrid(const float* spectrum, int32_t n, double rate, doub
   grid[0][1] = grid[1][1];
 }
 
-void UnwrapGridPhase(float* phase, float threshold) {
+void UnwrapPhaseDegrees(const float* p, float t, float* out) {
   float offset = 0.0f;
-  float prev = phase[0];
-  for (int32_t j = 1; j < kGridPoints; ++j) {
-    float p = phase[j] + offset;
-    if (std::fabs(prev - p) > threshold) {
-      if (prev < p) {
-        p -= 360.0f;
+  float previous = p[0];
+  for (int32_t i = 1; i < kGridPoints; ++i) {
+    float q = p[i] + offset;
+    if (std::fabs(previous - q) > t) {
+      if (previous < q) {
+        q -= 360.0f;
         offset -= 360.0f;
       } else {
-        p += 360.0f;
+        q += 360.0f;
         offset += 360.0f;
       }
     }
-    phase[j] = p;
-    prev = p;
+    out[i] = q;
+    previous = q;
   }
-  phase[0] = phase[1];
+  out[0] = out[1];
+}
+
+void SmoothGridCurve(const float* in, int32_t m, float* out) {
+  if (m <= 0) {
+    std::copy_n(in, kGridPoints, out);
+    return;
+  }
+  for (int32_t i = m; i <= kGridPoints - 1 - m; ++i) {
+    double sum = 0.0;
+    for (int32_t j = i - m; j <= i + m; ++j) sum += in[j];
+    out[i] = float(sum / (2 * m + 1));
+  }
+  for (int32_t j = 0; j < m; ++j) {
+    out[j] = out[m];
+    out[kGridPoints - 1 - j] = out[kGridPoints - 1 - m];
+  }
 }
 
 void SmoothGridValues(float* values, int32_t h) {
   if (h <= 0) return;
   float copy[kGridPoints];
   std::copy_n(values, kGridPoints, copy);
-  for (int32_t j = h; j <= kGridPoints - 1 - h; ++j) {
-    double s = 0.0;
-    for (int32_t i = j - h; i <= j + h; ++i) s += copy[i];
-    values[j] = float(s / (2 * h + 1));
-  }
-  for (int32_t j = 0; j < h; ++j) values[j] = values[h];
-  for (int32_t j = kGridPoints - h; j < kGridPoints; ++j) values[j] = values[kGridPoints - 1 - h];
+  SmoothGridCurve(copy, h, values);
 }
 
 }  // namespace kv

@@ -13,7 +13,7 @@ using GridPairs = float[kGridPoints][2];
 
 enum class GridAveraging : int32_t {
   Plain,
-  // Points at or above the top take the real part of the first point at or
+  // Points at or above the top take the real value of the first point at or
   // above 1 kHz (the reference pass of the SPL conversion).
   ReferenceAt1kHz,
   // 747 is copied to 748 before the ends are filled (the impedance
@@ -29,12 +29,17 @@ enum class GridAveraging : int32_t {
 void AverageSpectrumOntoGrid(const float* spectrum, int32_t n, double rate, double fTop,
                              double bMax, GridAveraging rule, GridPairs& grid);
 
-// Unwraps degrees in place: a step of more than `threshold` between
-// neighbours is taken as a wrap of 360; point 0 takes the value of point 1.
-void UnwrapGridPhase(float* phase, float threshold);
+// Unwraps 750 degrees: a step of more than `t` between neighbours is taken
+// as a wrap of 360; out[0] = out[1]. `out` may be `p`.
+void UnwrapPhaseDegrees(const float* p, float t, float* out);
+inline void UnwrapGridPhase(float* phase, float threshold) {
+  UnwrapPhaseDegrees(phase, threshold, phase);
+}
 
-// The mean over j - h .. j + h for j = h .. 749 - h; the points below h take
-// the value at h, those above 749 - h the value at 749 - h.
+// The mean over j - m .. j + m for j = m .. 749 - m; the points below m take
+// the value at m, those above 749 - m the value at 749 - m. `out` may not be
+// `in`; SmoothGridValues smooths in place.
+void SmoothGridCurve(const float* in, int32_t m, float* out);
 void SmoothGridValues(float* values, int32_t h);
 
 // The smoothing half-width of a smoothing index: 5, 4, 3, 2, 1, 0.

@@ -239,42 +239,6 @@ float PhaseDeg(double re, double im) {
   return float(std::atan2(im, re == 0.0 ? 1e-9 : re) * kDegreesPerRadianMls);
 }
 
-void UnwrapPhaseDegrees(const float* p, float t, float* out) {
-  float offset = 0.0f;
-  float previous = p[0];
-  for (int32_t i = 1; i < kGridCount; ++i) {
-    float q = p[i] + offset;
-    if (std::fabs(previous - q) > t) {
-      if (previous < q) {
-        q -= 360.0f;
-        offset -= 360.0f;
-      } else {
-        q += 360.0f;
-        offset += 360.0f;
-      }
-    }
-    out[i] = q;
-    previous = q;
-  }
-  out[0] = out[1];
-}
-
-void SmoothGridCurve(const float* in, int32_t m, float* out) {
-  if (m <= 0) {
-    std::copy_n(in, kGridCount, out);
-    return;
-  }
-  for (int32_t i = m; i <= kGridCount - 1 - m; ++i) {
-    double sum = 0.0;
-    for (int32_t j = i - m; j <= i + m; ++j) sum += in[j];
-    out[i] = float(sum / (2 * m + 1));
-  }
-  for (int32_t j = 0; j < m; ++j) {
-    out[j] = out[m];
-    out[kGridCount - 1 - j] = out[kGridCount - 1 - m];
-  }
-}
-
 void RotateSpectrum(float* x, int32_t n, double df, double tau) {
   if (tau == 0.0) return;
   // e^(j theta k) by a running product in double, set exactly every 1024 bins.

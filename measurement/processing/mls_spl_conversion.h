@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "measurement/processing/grid_spectrum.h"
 #include "platform/window.h"
 
 namespace kv {
@@ -71,10 +72,6 @@ void AverageBinsOntoGrid(const float* re, const float* im, int32_t stride, int32
 float LevelDb(double re, double im);
 float PhaseDeg(double re, double im);
 
-// Unwraps 750 degrees with threshold `t` (out[0] = out[1]; in place allowed).
-void UnwrapPhaseDegrees(const float* p, float t, float* out);
-// Mean of 2M + 1 neighbours for M..749-M, the ends copied inward (in place not allowed).
-void SmoothGridCurve(const float* in, int32_t m, float* out);
 
 // X[k] e^(j 2 pi k df tau) over k = 0..n-1 of interleaved pairs.
 void RotateSpectrum(float* x, int32_t n, double df, double tau);
