@@ -175,7 +175,7 @@ TEST_F(MlsImpedancePage, CalibrateMeasureDrawSaveReloadAndCalculate) {
 TEST_F(MlsImpedancePage, VariableWindowLabelRefusalAndTheUsersWidth) {
   EXPECT_EQ(plat::GetDlgItemText(page_, 134), "Fl=20.5 Fh=4091");
   // Typing into "Short" updates the label.
-  plat::SetDlgItemText(page_, 10402, "4.0");
+  ASSERT_TRUE(plat::ReplaceText(page_, 10402, "4.0"));
   plat::PumpMessages();
   EXPECT_STREQ(MlsSettings.shortWindowText, "4.0");
   EXPECT_EQ(plat::GetDlgItemText(page_, 134), "Fl=20.5 Fh=2045");
@@ -206,8 +206,8 @@ TEST_F(MlsImpedancePage, SettingsSavedChangedAndLoadedThroughThePopup) {
   };
   ASSERT_TRUE(plat::SelectRow(page_, 10144, 4));  // the fifth sequence length
   const int32_t length = MlsSettings.length;
-  plat::SetDlgItemText(page_, 10401, "300.0");
-  plat::SetDlgItemText(page_, 10129, "1.05");
+  ASSERT_TRUE(plat::ReplaceText(page_, 10401, "300.0"));
+  ASSERT_TRUE(plat::ReplaceText(page_, 10129, "1.05"));
   ASSERT_TRUE(Press(10234));  // "Auto"
   plat::PumpMessages();
   ASSERT_EQ(MlsSettings.autoRun, 1);
@@ -216,8 +216,8 @@ TEST_F(MlsImpedancePage, SettingsSavedChangedAndLoadedThroughThePopup) {
   ASSERT_TRUE(plat::ShownMessageBoxes().empty());
 
   ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));
-  plat::SetDlgItemText(page_, 10401, "50.0");
-  plat::SetDlgItemText(page_, 10129, "1.0");
+  ASSERT_TRUE(plat::ReplaceText(page_, 10401, "50.0"));
+  ASSERT_TRUE(plat::ReplaceText(page_, 10129, "1.0"));
   ASSERT_TRUE(Press(10234));
   ASSERT_EQ(MlsSettings.autoRun, 0);
 
