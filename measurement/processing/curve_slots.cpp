@@ -51,6 +51,13 @@ float* CurveSlot(int32_t slot) {
   return MeasurementCurveSlots[slot];
 }
 
+PenEntry MeasuredRingPen(int32_t colourRow, int32_t styleRow) {
+  PenEntry p = PenColourTable[colourRow];
+  p.thickness = PenColourTable[styleRow].thickness;
+  p.style = PenColourTable[styleRow].style;
+  return p;
+}
+
 void PutPenWords(float* words, const PenEntry& pen) {
   words[0] = float(pen.red);
   words[1] = float(pen.green);

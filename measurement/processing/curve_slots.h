@@ -92,5 +92,8 @@ void ShowCurveSlot(int32_t slot, bool shown);
 bool CurveSlotShown(int32_t slot);
 // Copies a pen entry as floats into `words[0..4]`.
 void PutPenWords(float* words, const PenEntry& pen);
+// The colour of pen-table row `colourRow` with the width and style of row
+// `styleRow`: the pens of the measured rings.
+PenEntry MeasuredRingPen(int32_t colourRow, int32_t styleRow);
 
 }  // namespace kv

@@ -63,12 +63,6 @@ void ChannelOntoGrid(const float* channel, int32_t n, double rate, GridAveraging
   AverageSpectrumOntoGrid(fft, n, rate, HUGE_VAL, n / 2, rule, grid);
 }
 
-PenEntry ZinPen(int32_t colourRow, int32_t styleRow) {
-  PenEntry p = PenColourTable[colourRow];
-  p.thickness = PenColourTable[styleRow].thickness;
-  p.style = PenColourTable[styleRow].style;
-  return p;
-}
 
 }  // namespace
 
@@ -204,8 +198,8 @@ bool ConvertImpulseToZin(plat::Hwnd owner) {
   const bool cycle = Preferences.integerSettings[kCycleColour] != 0;
   const int32_t rz = std::clamp(CurveRings[kGroupZin], 0, 9);
   const int32_t rp = std::clamp(CurveRings[kGroupZinPhase], 0, 9);
-  StoreRingResult(kGroupZin, z, legend, ZinPen(cycle ? rz : 2, 2));
-  StoreRingResult(kGroupZinPhase, angle, nullptr, ZinPen(cycle ? (rp + 1) % 10 : 3, 3));
+  StoreRingResult(kGroupZin, z, legend, MeasuredRingPen(cycle ? rz : 2, 2));
+  StoreRingResult(kGroupZinPhase, angle, nullptr, MeasuredRingPen(cycle ? (rp + 1) % 10 : 3, 3));
   if (ShowFrequencyWindowZinPage != nullptr) ShowFrequencyWindowZinPage();
   for (float* block : {CepstrumWorkArrays[0], CepstrumWorkArrays[1], CepstrumWorkArrays[2]})
     if (block != nullptr) std::fill_n(block, kSpectrumColumnValues, 0.0f);

@@ -171,12 +171,6 @@ std::string SmoothingName() {
   return kSmoothingTexts[std::clamp(MlsSettings.smoothing, 0, kSmoothingCount - 1)];
 }
 
-PenEntry PenFrom(int32_t colourRow, int32_t styleRow) {
-  PenEntry p = PenColourTable[colourRow];
-  p.thickness = PenColourTable[styleRow].thickness;
-  p.style = PenColourTable[styleRow].style;
-  return p;
-}
 
 }  // namespace
 
@@ -384,9 +378,10 @@ void StoreMeasuredResponse() {
   std::snprintf(legend, sizeof legend, "MLS Sam=%dkHz, Len=%d, Smo=%s",
                 int32_t(MlsRateHz(MlsSettings) / 1000), FftPoints(), SmoothingName().c_str());
   for (int32_t i = 0; i < kGridCount; ++i) values[i] = spl[i] - kSlotLevelOffset;
-  StoreRingResult(kGroupSpl, values, legend, PenFrom(cycle ? r : 0, 0));
-  StoreRingResult(kGroupPhase, phase, nullptr, PenFrom(cycle ? (rp + 1) % 10 : 1, 1));
-  StoreRingResult(kGroupGroupDelay, gd, nullptr, PenFrom(cycle ? kGroupDelayPenRows[rg] : 4, 4));
+  StoreRingResult(kGroupSpl, values, legend, MeasuredRingPen(cycle ? r : 0, 0));
+  StoreRingResult(kGroupPhase, phase, nullptr, MeasuredRingPen(cycle ? (rp + 1) % 10 : 1, 1));
+  StoreRingResult(kGroupGroupDelay, gd, nullptr,
+                  MeasuredRingPen(cycle ? kGroupDelayPenRows[rg] : 4, 4));
 
   if (ProjectSlotRecords[0] != nullptr) {
     auto& project = *reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes);
