@@ -33,7 +33,7 @@ void RepairPhaseCurve(float (&phase)[kDriverCurvePoints]);
 // Divides (`divide`) or multiplies the record's SPL by the diffraction response D given as
 // 750 levels in dB and phases in degrees: P = S x D (or S / D) with S = 10^(0.05 (SPL - 90))
 // at the SPL phase; SPL = 10 log10(|P|^2 + 1e-16) + 90, phase = 57.288 atan2(Im P, Re P)
-// (an exactly zero real part taken as 1e-12); the SPL real and imaginary curves receive P
+// (an exactly zero real component taken as 1e-12); the SPL real and imaginary curves receive P
 // (relative to 90 dB) and `spl_complex_valid` = 1.
 void ApplyDiffractionToSpl(DriverRecord& record, const float* diffraction_db,
                            const float* diffraction_phase, bool divide);

@@ -79,7 +79,7 @@ void DrawPhase(plat::Dc& dc, const DriverPlotScales& s, const float* phase, cons
   DrawCurve(dc, s, pen, [&](int32_t i) { return PhaseY(s, phase[i]); });
 }
 
-// 57.288 atan2(im, re), an exactly zero real part taken as 1e-12.
+// 57.288 atan2(im, re), an exactly zero real component taken as 1e-12.
 float PhaseOf(float re, float im) {
   if (re == 0.0f) re = kZeroRealPart;
   return float(kDegreesPerRadianDraw * std::atan2(double(im), double(re)));

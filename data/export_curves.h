@@ -42,7 +42,7 @@ bool DriverSplExportValues(const OpenPlotWindows& open, const DriverRecord& driv
 bool DriverImpedanceExportValues(const OpenPlotWindows& open, const DriverRecord& driver,
                                  CurvePoints& out);
 bool TargetExportValues(const OpenPlotWindows& open, const DriverRecord& driver, CurvePoints& out);
-// The master buffer's level 10 log10(re^2 + im^2 + 1e-10) and phase (a real part of exactly
+// The master buffer's level 10 log10(re^2 + im^2 + 1e-10) and phase (a real component of exactly
 // 0 taken as 1e-9).
 void AbTargetExportValues(std::span<const float> master_real, std::span<const float> master_imag,
                           CurvePoints& out);

@@ -64,7 +64,7 @@ constexpr AnalogFilterSections DefaultAnalogFilterSections() {
                               0};
 }
 
-// Writes the real and imaginary part of the response at f (Hz) of the section
+// Writes the real and imaginary component of the response at f (Hz) of the section
 // with the given family, configuration and cut-off fc (Hz) into out[0] and
 // out[1], and returns out. The families that need a Q, a gain or a slope
 // (3 to 7, 9 and 10) read them from sections.sections[section]; a section index

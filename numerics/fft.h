@@ -16,7 +16,7 @@ namespace kv {
 //   isgn < 0:  X[k] = sum_j x[j] exp(-2 pi i j k / N), unscaled (forward).
 //   isgn >= 0: X[k] = (1/N) sum_j x[j] exp(+2 pi i j k / N) (inverse); the
 //        factor is applied as (2.0f / n) * a[i] after the transform.
-//   a    n floats, a[2k] real and a[2k+1] imaginary part of point k; in/out,
+//   a    n floats, a[2k] real and a[2k+1] imaginary component of point k; in/out,
 //        natural order on both sides; any float alignment.
 //   ip, w  the work areas callers hand on; neither read nor written (the
 //        library keeps its tables inside its plans).

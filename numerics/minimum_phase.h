@@ -63,8 +63,8 @@ int32_t HilbertBodeIndexBelow(const std::array<float, kHilbertBodePoints>& grid,
 // then at most 0.98 fstop.
 float HilbertBodeLimitToRange(double v, float fstart, float fstop);
 
-// Reads the level (dB) from the real parts of `levelCurve` (750 complex
-// values, imaginary parts unused) and writes the complex minimum-phase
+// Reads the level (dB) from the real components of `levelCurve` (750 complex
+// values, imaginary components unused) and writes the complex minimum-phase
 // response of the extended curve into complexOut[0 .. 1499] (750 complex
 // values; the rest of the buffer is not touched). The level of input point m
 // is placed at extended-grid point 79 + m, whose frequency is

@@ -158,7 +158,7 @@ void FilterPeriod(int32_t order, double corner, const MlsSignalSettings& s, cons
   }
 
   // The spectrum of an impulse, high-passed over the positive-frequency bins
-  // only: the real part of its inverse is the (real) filter's impulse response
+  // only: the real component of its inverse is the (real) filter's impulse response
   // times 1.97 / 2.
   std::fill_n(w.spectrumX.begin(), 2 * size_t(n), 0.0f);
   std::fill_n(w.spectrumY.begin(), 2 * size_t(n), 0.0f);

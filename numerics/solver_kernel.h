@@ -8,7 +8,7 @@
 
 namespace kv {
 
-// A complex value as the program's buffers hold it: real part first.
+// A complex value as the program's buffers hold it: real component first.
 struct ComplexPair {
   float re;
   float im;
@@ -58,7 +58,7 @@ int32_t MultiplyIncidenceByBranchAdmittance(SolverWorkspaceStore& ws, int32_t ro
 // C5 = A2 x C1.
 int32_t MultiplySourceIncidenceByInverse(SolverWorkspaceStore& ws, int32_t rows, int32_t inner,
                                          int32_t cols);
-// V6[i] = (sum_j Re C5[i][j] x F[j], 0): the imaginary parts of C5 do not enter.
+// V6[i] = (sum_j Re C5[i][j] x F[j], 0): the imaginary components of C5 do not enter.
 int32_t ComputeSourceInjection(SolverWorkspaceStore& ws, int32_t rows, int32_t cols);
 // C4 = C2 x A2T.
 int32_t MultiplySourceAdmittanceByIncidenceT(SolverWorkspaceStore& ws, int32_t rows, int32_t inner,

@@ -20,7 +20,7 @@ constexpr float kTimeBinSpacing = 96000.0f / 16384.0f;  // 5.859375 Hz
 
 // ---- Pure steps (tests and both views) --------------------------------------------------------
 // The stimulus of the settings (kind flags in the order square, step, impulse; a later kind
-// overwrites an earlier one) as 16384 interleaved complex samples, imaginary parts 0, samples
+// overwrites an earlier one) as 16384 interleaved complex samples, imaginary components 0, samples
 // 8192..16383 zero. `frequency_hz` is the square wave's, `impulse_ms` the impulse length.
 void FillTimeStimulus(float* samples, const int32_t signal_flags[3], double frequency_hz,
                       float impulse_ms);
@@ -31,7 +31,7 @@ void FillTimeStimulus(float* samples, const int32_t signal_flags[3], double freq
 // above it, bins above the last grid point 0.
 void MapTransferOntoBins(const ComplexPair* transfer, const float* grid, ComplexPair* bins);
 
-// y = real part of IFFT(X H completed to a conjugate-symmetric spectrum): `spectrum` holds X
+// y = real component of IFFT(X H completed to a conjugate-symmetric spectrum): `spectrum` holds X
 // (16384 points, interleaved), `bins` H; `output` (16384 interleaved points) receives the
 // product and then the back transform. Output sample n lies at n / 96000 s.
 void BackTransformProduct(const float* spectrum, const ComplexPair* bins, float* output);

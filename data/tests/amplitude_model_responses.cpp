@@ -69,7 +69,7 @@ int PutFrequency(std::vector<float>& grid, float hz) {
 
 struct SlopeCase {
   int order;
-  double toleranceDb;  // the Part's rounded coefficients; order 7 uses 0.455 for 0.445
+  double toleranceDb;  // the program's rounded coefficients; order 7 uses 0.455 for 0.445
 };
 
 class ModelSlopes : public ::testing::TestWithParam<SlopeCase> {};

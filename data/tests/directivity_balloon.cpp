@@ -53,7 +53,7 @@ class BalloonTest : public FileModuleTest {
     image_.Set(0, 3, 1.0f, 0.0f);          // horizontal 0 degrees ...
     image_.Set(72, 3, 0.0f, 1.0f);         // ... and 360 degrees: their mean
     image_.Set(60, 7, 0.1f, 0.0f);         // horizontal -60 degrees
-    image_.Set(1332 + 3, 0, 0.0f, -0.1f);  // vertical 15 degrees, real part 0
+    image_.Set(1332 + 3, 0, 0.0f, -0.1f);  // vertical 15 degrees, real component 0
     image_.Set(1332, 20, 0.2f, 0.0f);      // vertical 0 and 360 degrees
     image_.Set(1332 + 72, 20, 0.2f, 0.0f);
   }

@@ -63,7 +63,7 @@ class DirectivityExportTest : public FileModuleTest {
 TEST_F(DirectivityExportTest, WritesAHeaderAnd750LinesPerAngle) {
   TurntablePolarData& t = CurrentDriverRecord->turntable;
   t.horizontal_complex[36][0] = {3.0f, 4.0f};      // 13.98 dB; atan2 x 57.288 = 53.12 degrees
-  t.horizontal_complex[36][749] = {0.0f, -1.0f};   // 0 dB; a real part of 0 taken as 1e-9
+  t.horizontal_complex[36][749] = {0.0f, -1.0f};   // 0 dB; a real component of 0 taken as 1e-9
   t.horizontal_complex[5][1] = {31622.77f, 0.0f};  // 90 dB
   const std::string folder = folder_ + "/";
   EXPECT_EQ(ExportDirectivityFiles(FrameWindow, nullptr, folder, "Box", 0, 0), 73);

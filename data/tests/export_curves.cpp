@@ -148,7 +148,7 @@ TEST_F(ExportCurvesTest, TargetExportWritesLevelsRelativeTo0dB) {
 
 TEST_F(ExportCurvesTest, AbTargetUsesTheMasterBufferWhateverWindowsAreOpen) {
   for (int32_t k = 0; k < 750; ++k) {
-    ProcessBuffers[10][k] = 0.0f;  // a real part of exactly 0 is taken as 1e-9
+    ProcessBuffers[10][k] = 0.0f;  // a real component of exactly 0 is taken as 1e-9
     ProcessBuffers[11][k] = -1.0f;
   }
   ProcessBuffers[10][749] = 10.0f;

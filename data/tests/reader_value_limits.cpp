@@ -145,7 +145,7 @@ TEST_F(ReaderValueLimits, ABalloonPressureThatIsNotFiniteOrAbove500DbIsRefused) 
   };
   const Case cases[] = {
       {"NaN", 0, kNaN, 0.0f, true},
-      {"infinite imaginary part, vertical sweep", 1332 + 40, 0.0f, -kInf, true},
+      {"infinite imaginary component, vertical sweep", 1332 + 40, 0.0f, -kInf, true},
       {"800 dB", 10, float(std::pow(10.0, 710.0 / 20.0)), 0.0f, true},
       {"just above 500 dB", 3, float(largest * 1.001), 0.0f, true},
       {"just below 500 dB", 3, float(largest * 0.999), 0.0f, false},

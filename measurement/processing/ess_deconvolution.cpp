@@ -42,7 +42,7 @@ int32_t PeakIndex(const float* product) {
 }
 
 // One channel's faded spectrum from the capture; returns the largest
-// magnitude of the real parts below P.
+// magnitude of the real components below P.
 float FadedChannel(const uint8_t* capture, int32_t channel, int32_t frameOffset, double factor,
                    int32_t rateIndex, int32_t points, float* spectrum) {
   int32_t fadeLength = 0;

@@ -30,7 +30,7 @@ void GenerateExponentialSweep(uint8_t* play, float* copy, float f1, float f2,
 const double* EssSecondFadeInTable(int32_t rateIndex, int32_t* length);
 
 // Builds the inverse filter from the sweep copy over P points: the copy's
-// first P + 8192 real parts are faded in and divided by 512, the first P
+// first P + 8192 real components are faded in and divided by 512, the first P
 // normalised (peak 1, or 8192 for an impedance run), transformed, and
 // inverse[k] = 1 / S[k] with |S|^2 = 0 replaced by 1e-10. Returns false and
 // leaves the inverse filter zero when the copy is silent (level 0). The copy

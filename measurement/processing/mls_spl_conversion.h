@@ -56,7 +56,7 @@ BinRange GridBinRange(const float* grid, int32_t i, double df, int32_t n);
 
 // Averages the bin columns onto the grid, complex, in double precision:
 // h[2i], h[2i+1] the mean of bins lo..hi for grid points below Nyquist; at
-// or above it `aboveRe` + j0 (the reference pass passes the real part of
+// or above it `aboveRe` + j0 (the reference pass passes the real component of
 // the first point at 1 kHz or above, the measurement pass 0). Then
 // h[749] = h[748] and h[0] = h[1].
 enum class AboveNyquist : uint8_t { Zero, RealAt1k };

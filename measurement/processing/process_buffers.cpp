@@ -34,7 +34,7 @@ void ToComplex(double db, double deg, float& re, float& im) {
   im = float(m * std::sin(deg / kDeg));
 }
 
-// `zeroRe` stands for a real part of exactly 0 in the phase.
+// `zeroRe` stands for a real component of exactly 0 in the phase.
 void ToSpl(double re, double im, float& db, float& deg, double zeroRe = 1e-9) {
   db = float(10.0 * std::log10(re * re + im * im + 1e-16) + 90.0);
   deg = float(std::atan2(im, re == 0.0 ? zeroRe : re) * kDeg);

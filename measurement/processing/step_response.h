@@ -21,7 +21,7 @@ constexpr int32_t kStepFirstPoint = 100;
 constexpr int32_t kResultKindStep = 4;
 
 // From `spectrum` (750 complex pairs H/(j f) on FrequencyGrid) and the
-// rate: 100 x the real part of the first 650 time samples into
+// rate: 100 x the real component of the first 650 time samples into
 // slot[100..749]; slot[0..99] are cleared. `work` holds 32,768 floats.
 void StepFromGridSpectrum(const float (*spectrum)[2], double rate, float* work, float* slot);
 

@@ -35,7 +35,7 @@ struct Result {
 };
 
 Result Compute(const HilbertBodeSettings& s, const std::function<Complex(double)>& system) {
-  std::vector<float> level(1500, -777.0f);  // imaginary parts must not be read
+  std::vector<float> level(1500, -777.0f);  // imaginary components must not be read
   for (int32_t m = 0; m < 750; ++m)
     level[2 * size_t(m)] = float(20 * std::log10(std::abs(system(PointFrequency(s, m)))));
   Result run;

@@ -340,7 +340,7 @@ TEST_F(MlsTest, PreEmphasisFiltersThePeriodByTheHighPass) {
   // With the filter's impulse response g, the pre-emphasised period is g (*) s,
   // so its spectrum divided by the sequence's is G: the high-pass
   // j(f/fc) / (1 + j f/fc) times 1.97 / 2 (the filter acts on the positive
-  // frequencies only and the real part keeps half of it). The period keeps L
+  // frequencies only and the real component keeps half of it). The period keeps L
   // of the N samples of the filter's response; the one it drops (about 0.012
   // here) bounds the error.
   MlsSignalSettings settings;

@@ -108,7 +108,7 @@ TEST_F(PolarCurveStore, StoredAnglesLandAtTheirFileBytes) {
 }
 
 // Sources 1 (system model) and 2 (driver's complex SPL) at one bin each, against the formulas
-// with their floors, the zero real part taken as 1e-12 for the phase, and the offset text.
+// with their floors, the zero real component taken as 1e-12 for the phase, and the offset text.
 TEST_F(PolarCurveStore, LevelAndPhaseOfEachSource) {
   struct Case {
     float re, im;

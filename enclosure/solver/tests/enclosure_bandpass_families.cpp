@@ -119,7 +119,7 @@ Circuit Solve(Bp type, const BandpassDesign& b, double f, bool radiation = true)
   return c;
 }
 
-// The Part's level of a volume velocity u at f: the pressure f u in units of 2e-5 Pa.
+// The family's level of a volume velocity u at f: the pressure f u in units of 2e-5 Pa.
 double Level(double f, cx u) {
   return 20.0 * std::log10(f * std::abs(u) / 2e-5);
 }
@@ -509,7 +509,7 @@ TEST_F(BandpassTest, TwoDriversInParallelHaveHalfTheImpedanceOfOneInHalfTheVolum
     for (int32_t i = 0; i < kGridPoints; ++i)
       ASSERT_NEAR(std::abs(pair[i] - 0.5 * single[i]), 0.0, 1e-4 * std::abs(single[i]))
           << "bin " << i;
-    // The sections are a real part of the result: far up they outweigh Re.
+    // The sections are a real component of the result: far up they outweigh Re.
     EXPECT_GT(std::abs(single[kGridPoints - 1]), 1.5 * b.driver.re);
   }
 }

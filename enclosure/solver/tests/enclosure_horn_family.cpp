@@ -90,7 +90,7 @@ TEST(HornThroatTest, ExponentialHornFollowsWebsterAndTheInfiniteHornAboveCutOff)
   ASSERT_TRUE(BuildHornSegmentTable(int32_t(kHornExponential), length, st, m, 1.0, table));
   const LineStuffing<double> air = StuffingConstants(0.0);
   const double rhoCs = kRho * kC / st;
-  // The Part's mouth (the low-frequency piston load) reflects strongly, so the throat ripples
+  // The horn's mouth load (the low-frequency piston load) reflects strongly, so the throat ripples
   // about the infinite horn with the horn's round trip. Point by point the 32 steps follow the
   // continuous flare within the shift of their resonances; both average to the infinite
   // horn's resistance over a band of several ripples.

@@ -1,6 +1,6 @@
 // Minimum phase of the measured SPL and impedance: the phase of known
 // minimum-phase systems recovered from their magnitude, the level kept, the
-// delay's linear phase, and the Part's own figures for the extension slopes.
+// delay's linear phase, and the page's own figures for the extension slopes.
 #include "measurement/processing/hbt_transform.h"
 
 #include <cstring>

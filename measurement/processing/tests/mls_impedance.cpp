@@ -179,7 +179,7 @@ TEST(DriverPreset, TheRecursionMatchesTheInverseTransformOfH) {
   for (size_t i = 0; i < taps.size(); ++i) ASSERT_NEAR(preset.fir[i], taps[i], 2e-6) << i;
 }
 
-// The Part's own formula, In / ((Ref - In) f), reads high at the resonance
+// The uncorrected formula, In / ((Ref - In) f), reads high at the resonance
 // with a 5 % mismatch; the consistent one does not.
 TEST(ZinFormula, TheFactorScalesTheReferenceBeforeTheDifference) {
   const Cd z = DriverZ(52.0, kRate);

@@ -50,7 +50,7 @@ TEST(SplGridStages, BinsAreAveragedAtMostSixToAPointAndTheEndsCopied) {
     while (FrequencyGrid[at1k] < 1000.0f) ++at1k;
     for (int32_t i = 1; i < 749; ++i) {
       if (FrequencyGrid[i] >= 24000.0f) {
-        // Above Nyquist: 0, or the real part at the first point of 1 kHz or above.
+        // Above Nyquist: 0, or the real component at the first point of 1 kHz or above.
         EXPECT_EQ(h[size_t(2 * i)], rule == AboveNyquist::Zero ? 0.0f : h[size_t(2 * at1k)]) << i;
         EXPECT_EQ(h[size_t(2 * i + 1)], 0.0f);
         continue;
