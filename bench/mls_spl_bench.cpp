@@ -117,9 +117,9 @@ void BM_PaintSplPage30Curves830x600(benchmark::State& state) {
       gd[j] = float(1.0 + 0.5 * std::cos(j * 0.05 + r));
     }
     kv::StoreRingResult(kv::kGroupSpl, spl, "MLS Sam=48kHz, Len=262144, Smo=1/12 oct",
-                        kv::PenColourTable[r]);
-    kv::StoreRingResult(kv::kGroupPhase, phase, nullptr, kv::PenColourTable[1]);
-    kv::StoreRingResult(kv::kGroupGroupDelay, gd, nullptr, kv::PenColourTable[4]);
+                        kv::CurvePenEntry(r));
+    kv::StoreRingResult(kv::kGroupPhase, phase, nullptr, kv::CurvePenEntry(1));
+    kv::StoreRingResult(kv::kGroupGroupDelay, gd, nullptr, kv::CurvePenEntry(4));
   }
   plat::Image image(850, 640, plat::Rgb(158, 194, 216));
   std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);

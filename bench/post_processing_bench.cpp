@@ -64,7 +64,7 @@ BENCHMARK(BM_HilbertBodeOfMeasuredSpl)->Unit(benchmark::kMillisecond);
 void BM_StepResponse48k(benchmark::State& state) {
   PostBench b;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(kv::StepFromDriverComplexSpl(48000.0, kv::PenColourTable[2]));
+    benchmark::DoNotOptimize(kv::StepFromDriverComplexSpl(48000.0, kv::CurvePenEntry(2)));
   }
 }
 BENCHMARK(BM_StepResponse48k)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 // pass, and the file "KV_Pref_10.pre" in the base directory.
 #include "store/preferences.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -19,6 +20,10 @@ int32_t RoomNodeLimit = 100;
 WindowRect WindowGeometryTable[kWindowGeometryCount] = {};
 PenEntry PenColourTable[kPenCount] = {};
 int32_t PenSelection[kPenCount] = {};
+
+const PenEntry& CurvePenEntry(int32_t entry) {
+  return PenColourTable[std::clamp(entry + 1, 1, kPenCount - 1)];
+}
 PreferenceSettings Preferences = {};
 
 namespace {

@@ -239,6 +239,9 @@ extern int32_t RoomPlotRangeCodes[2];   // start and stop codes of the room mode
 extern int32_t RoomNodeLimit;           // largest node count the room mesh builders accept
 extern WindowRect WindowGeometryTable[kWindowGeometryCount];
 extern PenEntry PenColourTable[kPenCount];
+// Curve pen k of the table: row k + 1, since row 0 is the plots' background.
+// An entry past the table takes its last row.
+const PenEntry& CurvePenEntry(int32_t entry);
 extern int32_t PenSelection[kPenCount];  // one flag set: the pen being edited
 extern PreferenceSettings Preferences;
 

@@ -52,9 +52,9 @@ float* CurveSlot(int32_t slot) {
 }
 
 PenEntry MeasuredRingPen(int32_t colourRow, int32_t styleRow) {
-  PenEntry p = PenColourTable[colourRow];
-  p.thickness = PenColourTable[styleRow].thickness;
-  p.style = PenColourTable[styleRow].style;
+  PenEntry p = CurvePenEntry(colourRow);
+  p.thickness = CurvePenEntry(styleRow).thickness;
+  p.style = CurvePenEntry(styleRow).style;
   return p;
 }
 

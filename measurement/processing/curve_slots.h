@@ -92,7 +92,7 @@ void ShowCurveSlot(int32_t slot, bool shown);
 bool CurveSlotShown(int32_t slot);
 // Copies a pen entry as floats into `words[0..4]`.
 void PutPenWords(float* words, const PenEntry& pen);
-// The colour of pen-table row `colourRow` with the width and style of row
+// The colour of curve pen `colourRow` with the width and style of curve pen
 // `styleRow`: the pens of the measured rings.
 PenEntry MeasuredRingPen(int32_t colourRow, int32_t styleRow);
 

@@ -86,7 +86,7 @@ const char* CheckWindows(const EssConversionSettings& s) {
 }
 
 const PenEntry& Pen(int32_t i) {
-  return PenColourTable[std::clamp(i, 0, kPenCount - 1)];
+  return CurvePenEntry(i);
 }
 
 // Y divided by a calibration curve point.

@@ -138,7 +138,7 @@ void WriteImpulsePreviews(const float* ref, const float* in, int32_t origin) {
     if (r == nullptr) continue;
     for (int32_t i = 0; i < 752; ++i) r[i] = 0.01f * p.samples[o + i];
     r[kTimeShownWord] = 1.0f;
-    PutPenWords(r + 753, PenColourTable[p.pen]);
+    PutPenWords(r + 753, CurvePenEntry(p.pen));
   }
 }
 

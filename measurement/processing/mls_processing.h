@@ -99,7 +99,7 @@ int32_t ImpulseLead(const char* frontWindowText, int32_t refPeakIndex);
 SplProcessResult ProcessSplCapture(const SplProcessOptions& options, const MlsWorkBuffers& b);
 
 // Slots 20 and 21 from the channels at `origin` (0.01 x sample, 752 samples),
-// shown, with pen rows 17 and 16 of the pen table.
+// shown, with curve pens 17 and 16 of the pen table.
 void WriteImpulsePreviews(const float* ref, const float* in, int32_t origin);
 
 }  // namespace kv

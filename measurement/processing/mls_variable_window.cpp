@@ -150,8 +150,8 @@ bool ComputeVariableWindowSpl(plat::Hwnd owner) {
   std::snprintf(legend, sizeof legend, "Var Win %dkHz, Len=%d, Smo=%s",
                 int32_t(MlsRateHz(MlsSettings) / 1000), 1 << MlsOrderOf(MlsSettings),
                 kSmoothingTexts[std::clamp(MlsSettings.smoothing, 0, kSmoothingCount - 1)]);
-  StoreRingResult(kGroupSpl, spl, legend, PenColourTable[2]);
-  StoreRingResult(kGroupPhase, phase, nullptr, PenColourTable[4]);
+  StoreRingResult(kGroupSpl, spl, legend, CurvePenEntry(2));
+  StoreRingResult(kGroupPhase, phase, nullptr, CurvePenEntry(4));
   std::memcpy(MlsSettings.windowWidthText, userWidth, sizeof userWidth);
   GenerateMlsTimeWindows();
   if (plat::Hwnd w = WindowHandle(kWinMlsImpulseResponse)) plat::InvalidateWindow(w, true);

@@ -25,7 +25,7 @@ bool Store() {
 }
 
 void SetPen(float* a, int32_t entry) {
-  PutPenWords(a + kPenWord, PenColourTable[entry]);
+  PutPenWords(a + kPenWord, CurvePenEntry(entry));
 }
 
 void ToComplex(double db, double deg, float& re, float& im) {

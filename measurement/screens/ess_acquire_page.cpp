@@ -387,7 +387,7 @@ void ChannelDifference(Hwnd page) {
 void StepResponse() {
   if (CurrentDriverRecord == nullptr || ImpulseWorkArray == nullptr) return;
   EssRun.lastConversion = EssConversion::Step;
-  if (StepFromDriverResponse(Rate(), PenColourTable[0]) >= 0) SelectFrequencyPage(2);
+  if (StepFromDriverResponse(Rate(), CurvePenEntry(0)) >= 0) SelectFrequencyPage(2);
 }
 
 void CalculateLeadResistance(Hwnd page) {

@@ -480,7 +480,7 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdStep:
       if (ImpulseWorkArray != nullptr &&
-          StepFromDriverResponse(MlsRateHz(MlsSettings), PenColourTable[0]) >= 0)
+          StepFromDriverResponse(MlsRateHz(MlsSettings), CurvePenEntry(0)) >= 0)
         SelectMlsFrequencyPage(2);
       break;
     case kIdIrToSpl:

@@ -266,8 +266,8 @@ void AmplitudePhase() {
   if (MlsRun.splRunFlag == 1) {
     LastResultKind = 1;
     ComputeHbtFromMeasuredSpl();
-    show(kGroupHbtSpl, &PenColourTable[2]);
-    show(kGroupHbtPhase, &PenColourTable[3]);
+    show(kGroupHbtSpl, &CurvePenEntry(2));
+    show(kGroupHbtPhase, &CurvePenEntry(3));
     SelectMlsFrequencyPage(0);
   }
   if (MlsRun.zinRunFlag == 1) {
@@ -304,8 +304,8 @@ void CopyHbtToMaster() {
   float* im = BufferImag(kMasterBuffer);
   const DriverRecord* d = CurrentDriverRecord;
   if (re == nullptr || d == nullptr) return;
-  PutPenWords(re + kShownWord + 1, PenColourTable[0]);
-  PutPenWords(im + kShownWord + 1, PenColourTable[1]);
+  PutPenWords(re + kShownWord + 1, CurvePenEntry(0));
+  PutPenWords(im + kShownWord + 1, CurvePenEntry(1));
   std::copy_n(d->curves.spl_real, kGridPoints, re);
   std::copy_n(d->curves.spl_imag, kGridPoints, im);
 }
@@ -315,7 +315,7 @@ void StepResponse(Hwnd page) {
     Warn(page, kRunHbtFirstText);
     return;
   }
-  if (StepFromDriverComplexSpl(MlsRateHz(MlsSettings), PenColourTable[2]) >= 0)
+  if (StepFromDriverComplexSpl(MlsRateHz(MlsSettings), CurvePenEntry(2)) >= 0)
     SelectMlsFrequencyPage(2);
 }
 

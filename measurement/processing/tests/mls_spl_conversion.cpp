@@ -189,6 +189,23 @@ TEST_F(SplConversion, ASpikeGivesItsOwnFlatLevelAndMinus127dBAboveNyquist) {
   EXPECT_EQ(LastResultKind, 1);
 }
 
+// Curve pens count from the row after the plots' background: with the built-in
+// table and no colour cycling the SPL curve is red, the phase green and the
+// group delay dark red, never the background's light blue.
+TEST_F(SplConversion, MeasuredCurvesTakeTheCurvePensNotTheBackground) {
+  InitPreferenceWorkingValues();
+  Preferences.integerSettings[kCycleColour] = 0;
+  FillGrid(2, 6);
+  WriteSpikes(0.5f);
+  ASSERT_TRUE(ConvertImpulseToSpl(nullptr));
+  const struct {
+    int32_t slot;
+    float rgb[3];
+  } cases[] = {{0, {196, 0, 0}}, {10, {0, 164, 0}}, {125, {96, 0, 0}}};
+  for (const auto& c : cases)
+    for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(CurveSlot(c.slot)[751 + k], c.rgb[k]) << c.slot;
+}
+
 TEST_F(SplConversion, OffsetsAndFlatCalibrationCurves) {
   WriteSpikes(0.5f, 7);
   ASSERT_TRUE(ConvertImpulseToSpl(nullptr));
@@ -336,12 +353,12 @@ TEST_F(SplConversion, TheOutputStageFilesSlotsRowsAndRoomCorrection) {
     const int32_t r = run % 10;
     const float* spl = CurveSlot(r);
     EXPECT_EQ(spl[kShownWord], 1.0f);
-    EXPECT_EQ(spl[751], float(PenColourTable[r].red)) << run;
-    EXPECT_EQ(spl[752], float(PenColourTable[r].green)) << run;
-    EXPECT_EQ(CurveSlot(10 + r)[751], float(PenColourTable[(r + 1) % 10].red)) << run;
+    EXPECT_EQ(spl[751], float(CurvePenEntry(r).red)) << run;
+    EXPECT_EQ(spl[752], float(CurvePenEntry(r).green)) << run;
+    EXPECT_EQ(CurveSlot(10 + r)[751], float(CurvePenEntry((r + 1) % 10).red)) << run;
     const int32_t gdPens[10] = {4, 0, 9, 7, 6, 10, 8, 1, 3, 2};
-    EXPECT_EQ(CurveSlot(125 + r)[753], float(PenColourTable[gdPens[r]].blue)) << run;
-    EXPECT_EQ(CurveSlot(125 + r)[754], float(PenColourTable[4].thickness)) << run;
+    EXPECT_EQ(CurveSlot(125 + r)[753], float(CurvePenEntry(gdPens[r]).blue)) << run;
+    EXPECT_EQ(CurveSlot(125 + r)[754], float(CurvePenEntry(4).thickness)) << run;
   }
   EXPECT_EQ(CurveRings[kGroupSpl], 1);
   EXPECT_STREQ(SplLegends()[0], "MLS Sam=48kHz, Len=32768, Smo=None");

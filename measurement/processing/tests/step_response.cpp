@@ -32,7 +32,7 @@ double SineIntegral(double x) {
 
 TEST_F(StepTest, HighPassStepFollowsTheClosedForm) {
   PutResponse([](double f) { return HighPass2(f, 100.0, 0.707); });
-  ASSERT_EQ(StepFromDriverResponse(48000.0, PenColourTable[0]), 70);
+  ASSERT_EQ(StepFromDriverResponse(48000.0, CurvePenEntry(0)), 70);
   const float* slot = MeasurementCurveSlots[70];
   // Both normalised to their first peak. The spectrum ends at the last grid
   // point (20 kHz), so the jump at t = 0 comes through an ideal low-pass:
@@ -61,21 +61,21 @@ TEST_F(StepTest, HighPassStepFollowsTheClosedForm) {
 TEST_F(StepTest, BothInputsGiveTheSameSamplesAndClearTheLeadIn) {
   PutResponse([](double f) { return 0.3 * HighPass2(f, 80.0, 1.2) * LowPass2(f, 3000.0, 0.6); });
   std::fill_n(MeasurementCurveSlots[70], 100, 55.0f);  // an earlier result's lead-in
-  ASSERT_EQ(StepFromDriverResponse(48000.0, PenColourTable[0]), 70);
-  ASSERT_EQ(StepFromDriverComplexSpl(48000.0, PenColourTable[2]), 75);
+  ASSERT_EQ(StepFromDriverResponse(48000.0, CurvePenEntry(0)), 70);
+  ASSERT_EQ(StepFromDriverComplexSpl(48000.0, CurvePenEntry(2)), 75);
   const float* a = MeasurementCurveSlots[70];
   const float* b = MeasurementCurveSlots[75];
   double peak = 0.0;
   for (int32_t i = 100; i < kGridPoints; ++i) peak = std::max(peak, double(std::abs(a[i])));
   for (int32_t i = 100; i < kGridPoints; ++i) EXPECT_NEAR(a[i], b[i], 1e-4 * peak) << i;
   for (int32_t i = 0; i < 100; ++i) EXPECT_EQ(a[i], 0.0f) << i;
-  EXPECT_EQ(b[752], float(PenColourTable[2].green));
+  EXPECT_EQ(b[752], float(CurvePenEntry(2).green));
 }
 
 TEST_F(StepTest, SixthStepOverwritesTheFirstSlot) {
   PutResponse([](double f) { return HighPass2(f, 100.0, 0.707); });
   for (int32_t run = 0; run < 6; ++run)
-    EXPECT_EQ(StepFromDriverComplexSpl(44100.0, PenColourTable[2]), 75 + run % 5);
+    EXPECT_EQ(StepFromDriverComplexSpl(44100.0, CurvePenEntry(2)), 75 + run % 5);
   EXPECT_EQ(CurveRings[kGroupStepHbt], 1);
 }
 

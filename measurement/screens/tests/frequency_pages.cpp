@@ -219,7 +219,7 @@ class MlsPagesTable : public MlsFrequencyWindowTest {
   void Flat(CurveGroup group, float value) {
     float v[750];
     std::fill_n(v, 750, value);
-    StoreRingResult(group, v, nullptr, PenColourTable[0]);
+    StoreRingResult(group, v, nullptr, CurvePenEntry(0));
   }
   void Click(plat::Hwnd page, int32_t j, int32_t y) {
     plat::SendMessage(page, plat::Msg::LButtonDown, 0, plat::MakeLParam(MlsPointColumn(j, W()), y));
@@ -392,9 +392,9 @@ TEST_F(MlsPagesTable, ZeroScalesFromTheScaleDialogPaintAndHitWithoutFault) {
   plat::InvalidateWindow(page, true);
   plat::UpdateWindow(page);
   // 8 ohm at 0.001 ohm per division lies far above the plot: drawn on row 19.
-  EXPECT_EQ(PixelOf(page, MlsPointColumn(300, W()), 19), plat::Rgb(PenColourTable[0].red,
-                                                                    PenColourTable[0].green,
-                                                                    PenColourTable[0].blue));
+  EXPECT_EQ(PixelOf(page, MlsPointColumn(300, W()), 19), plat::Rgb(CurvePenEntry(0).red,
+                                                                    CurvePenEntry(0).green,
+                                                                    CurvePenEntry(0).blue));
   Click(page, 300, 19);  // the truncated row lies far above: no hit
   EXPECT_EQ(CopiedCurveCount, 0);
   ShowTab(kPageStep);

@@ -120,7 +120,7 @@ TEST_F(MlsPageTest, RunMlsOnTheWooferDrawsBothImpulsesWhereTheMappingPutsThem) {
   const double vRef = 0.01 * 2.0 * 3200.0;
   const int32_t xRef = int32_t(60 + (60 - o) * (w - 80) / 750.0);
   const int32_t yRef = int32_t(20 + 4 * d - 0.025 * d * vRef);
-  const PenEntry& refPen = PenColourTable[17];
+  const PenEntry& refPen = CurvePenEntry(17);
   EXPECT_EQ(PixelOf(impulse, xRef, yRef), plat::Rgb(refPen.red, refPen.green, refPen.blue));
   // In: the woofer's peak: the high-pass's first sample (b0 = 1 / (1 + k/q + k^2),
   // k = tan(pi 60 / 48000)) at -6 dB, 48 samples (1 ms) after the Ref peak.
@@ -130,7 +130,7 @@ TEST_F(MlsPageTest, RunMlsOnTheWooferDrawsBothImpulsesWhereTheMappingPutsThem) {
   EXPECT_NEAR(ImpulseInChannel[60 + 48], inPeak, 2.0);
   const int32_t xIn = int32_t(60 + (108 - o) * (w - 80) / 750.0);
   const int32_t yIn = int32_t(20 + 9 * d - 0.05 * d * 0.01 * ImpulseInChannel[108]);
-  const PenEntry& inPen = PenColourTable[16];
+  const PenEntry& inPen = CurvePenEntry(16);
   EXPECT_EQ(PixelOf(impulse, xIn, yIn), plat::Rgb(inPen.red, inPen.green, inPen.blue));
   EXPECT_NE(plat::GetWindowText(impulse).find("Bin=52,"), std::string::npos)
       << plat::GetWindowText(impulse);

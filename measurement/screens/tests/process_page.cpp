@@ -140,8 +140,8 @@ TEST_F(ProcessPageTest, WooferIntoBufferOneDrawnOnPageSixAndItsThumbnail) {
   const int32_t w = TabPlotArea[kWinMlsFrequencyDomain].width;
   const int32_t h = TabPlotArea[kWinMlsFrequencyDomain].height;
   const plat::Colour pen = plat::Rgb(uint32_t(re[751]), uint32_t(re[752]), uint32_t(re[753]));
-  EXPECT_EQ(pen, plat::Rgb(uint32_t(PenColourTable[0].red), uint32_t(PenColourTable[0].green),
-                           uint32_t(PenColourTable[0].blue)));
+  EXPECT_EQ(pen, plat::Rgb(uint32_t(CurvePenEntry(0).red), uint32_t(CurvePenEntry(0).green),
+                           uint32_t(CurvePenEntry(0).blue)));
   EXPECT_EQ(PixelOf(page, MlsPointColumn(j, w),
                     MlsRow(MlsScale::Spl, level, CurrentMlsPlotScales(), h)),
             pen);
@@ -298,7 +298,7 @@ TEST_F(ProcessPageTest, HbtToDriverFileAndCopyHbtToMaster) {
     EXPECT_EQ(BufferReal(kMasterBuffer)[i], d.curves.spl_real[i]);
     EXPECT_EQ(BufferImag(kMasterBuffer)[i], d.curves.spl_imag[i]);
   }
-  EXPECT_EQ(BufferReal(kMasterBuffer)[751], float(PenColourTable[0].red));
+  EXPECT_EQ(BufferReal(kMasterBuffer)[751], float(CurvePenEntry(0).red));
 }
 
 TEST_F(ProcessPageTest, PortLevelAndThumbnailRows) {
