@@ -13,7 +13,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,47 @@ TEST_F(MdiFrame, FrameChildrenAndDialogsWearTheProgramsIcon) {
   EXPECT_FALSE(SetAppIcon({}));
   EXPECT_EQ(IconCentre(MainOf(frame_)->windowIcon()), red);
   DestroyWindow(dialog);
+  DestroyWindow(child);
+}
+
+// A dialog's template position counts from the frame's client area, below the
+// menu bar, as it does from an MDI child (whose owner is the frame); whatever
+// the template says, the dialog stays on the screen.
+TEST_F(MdiFrame, DialogsOpenBelowTheMenuBarAndOnTheScreen) {
+  SetMenu(frame_, menu_);
+  MainOf(frame_)->show();
+  Settle();
+  Hwnd child =
+      CreateMdiChild(GetMdiClient(frame_), "MdiTestChild", "Driver Editor", 0, 0, 300, 200);
+  ASSERT_NE(child, nullptr);
+  QMenuBar* bar = MainOf(frame_)->menuBar();
+  const int barBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  auto proc = [](Hwnd h, Message m, WParam w, LParam l) -> LResult {
+    return m == Msg::InitDialog ? 1 : DefWindowProc(h, m, w, l);
+  };
+  const struct {
+    Hwnd owner;
+    int16_t x, y, width, height;
+    const char* what;
+  } cases[] = {{frame_, 0, 0, 100, 50, "at the frame's origin"},
+               {child, 0, 0, 100, 50, "from a child"},
+               {frame_, 0, 2000, 100, 50, "below the screen"},
+               {frame_, 3000, 0, 100, 50, "right of the screen"},
+               {frame_, 0, 0, 100, 2000, "taller than the screen"}};
+  for (const auto& c : cases) {
+    const DialogTemplate tmpl{"PlaceBox", "Place", c.x, c.y, c.width, c.height, "", 8,
+                              kDlgSysMenu, {}};
+    Hwnd dialog = CreateDialog(tmpl, c.owner, proc);
+    ASSERT_NE(dialog, nullptr) << c.what;
+    QWidget* w = ui::Lookup(dialog)->outer;
+    if (c.y == 0 && c.height < 1000) EXPECT_GE(w->pos().y(), barBottom) << c.what;
+    EXPECT_GE(w->pos().x(), area.left()) << c.what;
+    if (c.height < 1000) EXPECT_LE(w->pos().y() + w->height(), area.bottom() + 1) << c.what;
+    else EXPECT_EQ(w->pos().y(), area.top()) << c.what;
+    EXPECT_LE(w->pos().x() + w->width(), area.right() + 1) << c.what;
+    DestroyWindow(dialog);
+  }
   DestroyWindow(child);
 }
 

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -426,9 +427,15 @@ static Hwnd BuildDialog(const DialogTemplate& tmpl, Hwnd parent, WndProc proc, L
   if (child) {
     w->setGeometry(r.left, r.top, std::max(1, r.Width()), std::max(1, r.Height()));
   } else {
+    // A dialog's position counts from the client area of the top-level window
+    // that owns it, which for the frame starts below its menu bar; the dialog
+    // then stays on the screen.
     QPoint at(r.left, r.top);
-    if (host) at += host->geometry().topLeft();
-    w->move(at);
+    if (auto* main = qobject_cast<QMainWindow*>(host); main && main->centralWidget())
+      at += main->centralWidget()->mapToGlobal(QPoint(0, 0));
+    else if (host)
+      at += host->mapToGlobal(QPoint(0, 0));
+    w->move(KeepOnScreen(at, QSize(r.Width(), r.Height())));
     w->resize(std::max(1, r.Width()), std::max(1, r.Height()));
   }
   const QColor bg = w->palette().color(QPalette::Window);

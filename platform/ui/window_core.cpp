@@ -12,6 +12,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <QStyle>
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
@@ -235,6 +237,25 @@ QWidget* ClientWidget(Hwnd window) {
   return ClientWidgetOf(Lookup(window));
 }
 
+QPoint KeepOnScreen(QPoint at, QSize client) {
+  QScreen* screen = QGuiApplication::screenAt(at);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return at;
+  const QRect area = screen->availableGeometry();
+  // The frame is not known before the window is shown: the title bar and a
+  // border of the style's measures stand for it.
+  QStyle* style = QApplication::style();
+  const int title = style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 24;
+  const int border = 2;
+  const int width = client.width() + 2 * border;
+  const int height = client.height() + title + border;
+  int x = std::min(at.x(), area.right() + 1 - width);
+  int y = std::min(at.y(), area.bottom() + 1 - height);
+  x = std::max(x, area.left());
+  y = std::max(y, area.top());
+  return {x, y};
+}
+
 void ReportGeometry(WindowData* d) {
   ReportGeometry(d, true);
 }
@@ -389,7 +410,7 @@ Hwnd CreateWindow(const char* className, const char* title, uint32_t style, int3
     d->kind = Kind::TopLevel;
     QWidget* top = BuildClassClient(d, nullptr);
     top->setWindowTitle(caption);
-    top->move(x, y);
+    top->move(KeepOnScreen(QPoint(x, y), QSize(width, height)));
     top->resize(std::max(1, width), std::max(1, height));
     d->outer = top;
   } else {

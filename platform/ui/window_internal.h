@@ -125,6 +125,11 @@ void BuryDestroyedWindows();
 // The widget that is a window's client area (the MDI area's viewport for the
 // frame), or null.
 QWidget* ClientWidget(Hwnd window);
+// Where a top-level window of the client size given, asked for at `at` on the
+// screen, is put: moved, no more than it must, so that its frame lies inside
+// the screen's work area (a window taller or wider than the area keeps its
+// top or left edge on the area's).
+QPoint KeepOnScreen(QPoint at, QSize client);
 
 // Controls: text as the dialog procedures see it.
 void SetControlText(WindowData* data, const std::string& text);
