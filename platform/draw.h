@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -223,6 +225,13 @@ class Dc {
   // Text in the selected font and text colour; behind it the background
   // colour when the background mode is opaque.
   void TextOut(int32_t x, int32_t y, const char* text, int32_t length = -1);
+  // Tests: while a list is given, every TextOut on a screen target adds its
+  // text and the cell it covers, in the target's pixels.
+  struct TracedText {
+    std::string text;
+    Rect cell;
+  };
+  static void TraceTexts(std::vector<TracedText>* list);
   // Returns the height of the text drawn (or measured with kDtCalcRect).
   int32_t DrawText(const char* text, int32_t length, Rect* rect, uint32_t format);
   Size TextExtent(const char* text, int32_t length = -1) const;

@@ -38,6 +38,44 @@ void Text(plat::Dc& dc, int32_t x, int32_t y, const char* text, bool arial = fal
   dc.TextOut(x, y, text);
 }
 
+// A label no wider than `room` pixels: where the font's own width would run
+// the text into the next column or out of the window, the same face a pixel
+// narrower at a time (down to 2) writes it.
+void FittedText(plat::Dc& dc, int32_t x, int32_t y, const char* text, bool arial, int32_t room) {
+  plat::Font f = arial ? SharedGdiObjects.FontArial : SharedGdiObjects.FontHelv;
+  dc.SelectFont(f);
+  while (f.width > 2 && dc.TextExtent(text).cx > room) {
+    --f.width;
+    dc.SelectFont(f);
+  }
+  dc.TextOut(x, y, text);
+}
+
+// The room of each label of the columns: up to the next column on the left
+// of the frame (or the frame itself at x = 59), up to the window's edge on
+// its right. Texts less than 4 pixels apart belong to one column.
+std::vector<int32_t> LabelRooms(const std::vector<MlsLabel>& labels, int32_t width) {
+  std::vector<int32_t> starts;
+  for (const MlsLabel& l : labels)
+    if (l.x < 59) starts.push_back(l.x);
+  std::sort(starts.begin(), starts.end());
+  std::vector<int32_t> rooms;
+  for (const MlsLabel& l : labels) {
+    if (l.x >= 59) {
+      rooms.push_back(std::max(1, width - l.x));
+      continue;
+    }
+    int32_t next = 59;
+    for (int32_t s : starts)
+      if (s >= l.x + 4) {
+        next = s;
+        break;
+      }
+    rooms.push_back(std::max(1, next - l.x - 1));
+  }
+  return rooms;
+}
+
 void Line(plat::Dc& dc, const plat::Pen& pen, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   const plat::Pen old = dc.SelectPen(pen);
   dc.MoveTo(x0, y0);
@@ -243,11 +281,27 @@ void FrequencyAxis(plat::Dc& dc, MlsPlotSize size) {
   for (int32_t i = 0; i < count; ++i) {
     const int32_t x = int32_t(DriverPlotFrequencyColumn(axis, lines[i]));
     for (int32_t y = 19; y < size.height - 22; y += 2) dc.SetPixel(x, y, kGridGreen);
-    char text[32];
-    if (lines[i] < axis.stop && MlsFrequencyLabel(lines[i], text, sizeof text))
-      Text(dc, x - 1, size.height - 15, text);
   }
-  Text(dc, size.width - 20, size.height - 15, "Hz");
+  // The labels: "Hz" first, then the decades, then the lines between them,
+  // each left out where it would touch a label already written.
+  dc.SelectFont(SharedGdiObjects.FontHelv);
+  std::vector<std::pair<int32_t, int32_t>> taken;  // left and right of each label
+  auto place = [&](int32_t x, const char* text) {
+    const int32_t right = x + dc.TextExtent(text).cx;
+    for (const auto& [l, r] : taken)
+      if (x <= r + 1 && l <= right + 1) return;
+    taken.emplace_back(x, right);
+    Text(dc, x, size.height - 15, text);
+  };
+  place(size.width - 20, "Hz");
+  for (const bool decades : {true, false})
+    for (int32_t i = 0; i < count; ++i) {
+      const double exponent = std::log10(double(lines[i]));
+      if ((std::abs(exponent - std::round(exponent)) < 1e-4) != decades) continue;
+      char text[32];
+      if (lines[i] < axis.stop && MlsFrequencyLabel(lines[i], text, sizeof text))
+        place(int32_t(DriverPlotFrequencyColumn(axis, lines[i])) - 1, text);
+    }
 }
 
 void TimeAxis(plat::Dc& dc, MlsPlotSize size) {
@@ -315,8 +369,10 @@ int32_t PaintFrequencyDomainPlot(plat::Dc& dc, int32_t page) {
     FrequencyAxis(dc, size);
   Line(dc, SharedGdiObjects.PenRed1, 60, int32_t(20 + 9 * d), w - 20, int32_t(20 + 9 * d));
   const MlsPlotScales scales = CurrentMlsPlotScales();
-  for (const MlsLabel& l : MlsLabelColumns(page, LastResultKind, scales, w, h))
-    Text(dc, l.x, l.y, l.text.c_str(), l.arial);
+  const std::vector<MlsLabel> labels = MlsLabelColumns(page, LastResultKind, scales, w, h);
+  const std::vector<int32_t> rooms = LabelRooms(labels, w);
+  for (size_t k = 0; k < labels.size(); ++k)
+    FittedText(dc, labels[k].x, labels[k].y, labels[k].text.c_str(), labels[k].arial, rooms[k]);
   if ((MlsSettings.showTimeWindow == 1 && page == kPageSplPhaseGd) || page == kPageZinPhase) {
     const int32_t n = MlsShadingLimit(FrequencyGrid, MlsRateHz(MlsSettings),
                                       std::atof(MlsSettings.windowWidthText));

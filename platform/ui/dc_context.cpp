@@ -639,6 +639,14 @@ void Dc::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height, Rop3 rop) {
   impl_->Shown();
 }
 
+namespace {
+std::vector<Dc::TracedText>* g_textTrace = nullptr;
+}  // namespace
+
+void Dc::TraceTexts(std::vector<TracedText>* list) {
+  g_textTrace = list;
+}
+
 void Dc::TextOut(int32_t x, int32_t y, const char* text, int32_t length) {
   const QString s = TextOf(text, length);
   if (s.isEmpty()) return;
@@ -669,6 +677,11 @@ void Dc::TextOut(int32_t x, int32_t y, const char* text, int32_t length) {
   p.setBackgroundMode(Qt::TransparentMode);
   p.setPen(ToQColor(impl_->textColour));
   p.drawText(QPoint(dx, top + fm.ascent()), s);
+  if (g_textTrace && impl_->device && impl_->device->devType() != QInternal::Printer) {
+    const QRect cell = p.transform().mapRect(QRect(dx, top, width, fm.height()));
+    g_textTrace->push_back({s.toStdString(),
+                            Rect{cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1}});
+  }
   p.restore();
   impl_->Shown();
 }

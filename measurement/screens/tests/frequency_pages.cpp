@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/testing/startup_fixture.h"
 #include "crossover/plots/cad_scales.h"
@@ -106,6 +107,39 @@ class MlsFrequencyWindowTest : public testing::StartedProgram {
 
   plat::Hwnd acquire_ = nullptr;
 };
+
+// Every text a page paints at the window's first size stays inside the page
+// and clear of every other: frequency labels, label columns and unit texts.
+// Text cells include the font's leading, so cells that share one pixel row or
+// column still leave the letters apart.
+TEST_F(MlsFrequencyWindowTest, NoLabelOfAnyPageOverlapsAnotherOrLeavesThePage) {
+  for (int32_t page = 0; page < 7; ++page) {
+    plat::Hwnd w = ShowTab(page);
+    ASSERT_NE(w, nullptr);
+    std::vector<plat::Dc::TracedText> texts;
+    plat::Dc::TraceTexts(&texts);
+    plat::InvalidateWindow(w);
+    plat::UpdateWindow(w);
+    plat::Dc::TraceTexts(nullptr);
+    ASSERT_FALSE(texts.empty()) << page;
+    const plat::Rect client = plat::GetClientRect(w);
+    for (size_t a = 0; a < texts.size(); ++a) {
+      const plat::Rect& r = texts[a].cell;
+      EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
+          << "page " << page << ": \"" << texts[a].text << "\" leaves the page at " << r.left
+          << "," << r.top << " to " << r.right << "," << r.bottom;
+      for (size_t b = a + 1; b < texts.size(); ++b) {
+        const plat::Rect& q = texts[b].cell;
+        const bool apart = r.right <= q.left + 1 || q.right <= r.left + 1 ||
+                           r.bottom <= q.top + 1 || q.bottom <= r.top + 1;
+        EXPECT_TRUE(apart) << "page " << page << ": \"" << texts[a].text << "\" at "
+                           << r.left << "," << r.top << "-" << r.right << "," << r.bottom << " and \""
+                           << texts[b].text << "\" at " << q.left << "," << q.top << "-"
+                           << q.right << "," << q.bottom;
+      }
+    }
+  }
+}
 
 TEST_F(MlsFrequencyWindowTest, AWooferRunConvertedDrawnReadCopiedAndLabelled) {
   ChooseVirtualDevice();
