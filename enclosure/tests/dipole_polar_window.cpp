@@ -15,6 +15,7 @@
 #include "enclosure/dipole_polar_painter.h"
 #include "enclosure/enclosure_design_common.h"
 #include "enclosure/solver/dipole_polar_runs.h"
+#include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/tests/enclosure_test_support.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
@@ -205,6 +206,17 @@ TEST_F(DipoleWindowTest, PlotAnHFrameAndSeeItsPolarRun) {
   for (int32_t n : {10, 60, 130, 200, 250, 320}) {
     const plat::Point p = HandPoint(c.width, c.height, n, run[n]);
     EXPECT_EQ(image.Pixel(p.x, p.y), colour) << n << " degrees, " << run[n] << " dB";
+  }
+
+  // What the dispatcher calls after a dipole type draws the traces straight into the window's
+  // picture, without a paint: a run written now shows at once.
+  ASSERT_NE(EnclosureDispatch.paintDipolePolar, nullptr);
+  WriteRun(7, 75.0, plat::Rgb(0, 200, 200), 1.0f);
+  EnclosureDispatch.paintDipolePolar();
+  const plat::Image over = plat::CaptureClientArea(window);
+  for (int32_t n : {0, 100, 190, 280}) {
+    const plat::Point p = HandPoint(c.width, c.height, n, 75.0);
+    EXPECT_EQ(over.Pixel(p.x, p.y), plat::Rgb(0, 200, 200)) << n;
   }
 }
 
