@@ -166,6 +166,39 @@ TEST_F(DipoleFamilyTest, ImpedanceIsTheDriverLoadedByItsDucts) {
   }
 }
 
+// A configuration is one equivalent driver in the same frame (Vas and Mms x 2 or x 4, the
+// radius x 1.4142 or x 2, Pin / 4 for 2 and 3) whose pressure counts each driver once without
+// diffraction: +6.02 dB for two, +12.04 dB for four over the equivalent typed as one driver.
+TEST_F(DipoleFamilyTest, ConfigurationsAgainstTheirEquivalentDriver) {
+  struct Case {
+    int32_t configuration;
+    double vas, diameter, pin, gainDb;
+  };
+  const Case cases[] = {{1, 2.0, 1.4142, 1.0, 20.0 * std::log10(2.0)},
+                        {2, 2.0, 1.4142, 0.25, 20.0 * std::log10(2.0)},
+                        {3, 4.0, 2.0, 0.25, 20.0 * std::log10(4.0)}};
+  const VentedDesign v = Woofer();
+  for (const Members* m : {&kU, &kH}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(int(m->kind)) + " configuration " +
+                   std::to_string(c.configuration));
+      SetVented(v);
+      SetDriverInt(Driver(), kFieldConfiguration, c.configuration);
+      ASSERT_EQ(m->response(0), 0);
+      const std::vector<float> group = LastCurve(kKindSystemSpl);
+      SetDriverInt(Driver(), kFieldConfiguration, 0);
+      Text(Driver(), kFieldVas, v.vasLitres * c.vas);
+      Text(Driver(), kFieldMms, v.Mms() * 1000.0 * c.vas);
+      Text(Driver(), kFieldDiameter, v.diameterCm * c.diameter);
+      Text(Driver(), kFieldPin, v.pin * c.pin);
+      ASSERT_EQ(m->response(0), 0);
+      const std::vector<float> single = LastCurve(kKindSystemSpl);
+      for (int32_t i = 0; i < kGridPoints; i += 37)
+        ASSERT_NEAR(group[i] - single[i], c.gainDb, 0.01) << FrequencyGrid[i];
+    }
+  }
+}
+
 TEST_F(DipoleFamilyTest, DataErrorsAndTheirMessages) {
   constexpr const char* kBox = "Box Overstuffed or Too Long";
   constexpr const char* kLine = "Line Overstuffed or Too Long";

@@ -152,6 +152,46 @@ TEST_F(DipolePolarTest, FiveRunsPerFrameInARingWithTheSplPen) {
   EXPECT_EQ(DipolePolarRunIndex[kDipoleRunIndexU], 1);
 }
 
+// The drivers of a configuration act as one equivalent driver (Vas and Mms x 2 or x 4, the
+// radius x 1.4142 or x 2, Pin / 4 for 2 and 3) whose pressure is summed over the drivers: with
+// the ring sum off (1 + 0j per driver) and no diffraction, 2 drivers give 2 x 2 P (+12.04 dB)
+// and 4 give 4 x 4 P (+24.08 dB) over a single driver typed with the equivalent's values. An
+// isobaric pair (Vas / 2, Mms x 2, Re / 2) gives x 1.4142 (+3.01 dB).
+TEST_F(DipolePolarTest, ConfigurationsAndIsobaricPairAgainstTheirEquivalentDriver) {
+  struct Case {
+    const char* name;
+    int32_t configuration;
+    bool isobaric;
+    double vas, mms, diameter, pin, re;  // factors of the equivalent single driver
+    double gainDb;
+  };
+  const Case cases[] = {
+      {"two in parallel", 1, false, 2.0, 2.0, 1.4142, 1.0, 1.0, 20.0 * std::log10(4.0)},
+      {"two in series", 2, false, 2.0, 2.0, 1.4142, 0.25, 1.0, 20.0 * std::log10(4.0)},
+      {"four", 3, false, 4.0, 4.0, 2.0, 0.25, 1.0, 20.0 * std::log10(16.0)},
+      {"isobaric pair", 0, true, 0.5, 2.0, 1.0, 1.0, 0.5, 20.0 * std::log10(1.4142)},
+  };
+  const VentedDesign v = Woofer();
+  PolarFrequency(80.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetVented(v);
+    SetDriverInt(Driver(), kFieldConfiguration, c.configuration);
+    SetDriverInt(Driver(), kFieldIsobaric, c.isobaric ? 1 : 0);
+    const std::vector<float> group = Run(DipoleFrame::H, DipolePolarRunIndex[1]);
+    SetDriverInt(Driver(), kFieldConfiguration, 0);
+    SetDriverInt(Driver(), kFieldIsobaric, 0);
+    Text(Driver(), kFieldVas, v.vasLitres * c.vas);
+    Text(Driver(), kFieldMms, v.Mms() * 1000.0 * c.mms);
+    Text(Driver(), kFieldDiameter, v.diameterCm * c.diameter);
+    Text(Driver(), kFieldPin, v.pin * c.pin);
+    Text(Driver(), kFieldRe, v.re * c.re);
+    const std::vector<float> single = Run(DipoleFrame::H, DipolePolarRunIndex[1]);
+    for (int32_t n : {0, 40, 180, 250})
+      EXPECT_NEAR(group[n] - single[n], c.gainDb, 0.01) << n;
+  }
+}
+
 TEST_F(DipolePolarTest, DataErrorsLeaveTheStoreAndIndexAlone) {
   struct Case {
     const char* name;
