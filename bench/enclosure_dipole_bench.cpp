@@ -19,8 +19,8 @@ namespace {
 struct Setup : bench::EnclosureBenchDriver {
   Setup() {
     const bench::FieldValue frame[] = {
-        {kv::kFieldDipoleWidth, 0.35},      {kv::kFieldLineLength, 0.4},
-        {kv::kFieldDipoleRearLength, 0.25}, {kv::kFieldLineStuffing, 2.0},
+        {kv::kFieldDipoleWidth, 0.35},         {kv::kFieldLineLength, 0.4},
+        {kv::kFieldDipoleRearLength, 0.25},    {kv::kFieldLineStuffing, 2.0},
         {kv::kFieldTimePolarFrequency, 120.0}, {kv::kFieldPolarPlotOffset, 0.0},
     };
     Set(frame);
@@ -42,7 +42,8 @@ struct Setup : bench::EnclosureBenchDriver {
 // Arg 0: the H-frame, 1: the U-frame.
 void BM_DipolePolarRun(benchmark::State& state) {
   Setup setup;
-  const auto run = state.range(0) == 0 ? kv::ComputeHDipolePolarCurves : kv::ComputeUDipolePolarCurves;
+  const auto run =
+      state.range(0) == 0 ? kv::ComputeHDipolePolarCurves : kv::ComputeUDipolePolarCurves;
   int32_t failures = 0;
   for (auto _ : state) failures += run(0);
   state.counters["angles"] = kv::kDipolePolarAngles;

@@ -23,9 +23,9 @@ constexpr plat::Colour kDriverBlue = plat::Rgb(0, 0, 196);
 // 3 dashed; anything else solid too).
 plat::Pen RunPen(const float* run) {
   const auto byte = [](float v) { return uint8_t(int32_t(v)); };
-  plat::Pen pen = plat::SolidPen(int32_t(run[kSlotPenWord + 3]),
-                                 plat::Rgb(byte(run[kSlotPenWord]), byte(run[kSlotPenWord + 1]),
-                                           byte(run[kSlotPenWord + 2])));
+  plat::Pen pen = plat::SolidPen(
+      int32_t(run[kSlotPenWord + 3]),
+      plat::Rgb(byte(run[kSlotPenWord]), byte(run[kSlotPenWord + 1]), byte(run[kSlotPenWord + 2])));
   const int32_t style = int32_t(run[kSlotPenWord + 4]);
   if (style == 2) pen.style = plat::PenStyle::Dot;
   if (style == 3) pen.style = plat::PenStyle::Dash;

@@ -52,8 +52,7 @@ struct DipoleBox {
   bool Valid() const {
     const bool stuffed = stuffingRequired ? stuffing > T(0) : stuffing >= T(0);
     return width > T(0) && length > T(0) && rearLength > T(0) &&
-           HFrameFrontLength(length, frame == DipoleFrame::H ? rearLength : T(0)) > T(0) &&
-           stuffed;
+           HFrameFrontLength(length, frame == DipoleFrame::H ? rearLength : T(0)) > T(0) && stuffed;
   }
   const char* LimitMessage() const {
     return double(stuffing) > kDipoleStuffingLimit || double(length) > kDipoleLengthLimit
@@ -71,8 +70,7 @@ struct DipoleBox {
   // The ducts of the bin: their load, the front opening's share and the rear opening's share
   // delayed by the frame's length.
   void BinStart(member_engine::PassState<T>& p) const {
-    const DipoleDuctLoad<T> load =
-        DipoleDuctLoadAt(frame, air, p.f, width, length, rearLength);
+    const DipoleDuctLoad<T> load = DipoleDuctLoadAt(frame, air, p.f, width, length, rearLength);
     const std::complex<T> delay = PathDelay(air.c, p.f, DipoleRearDelayLength(length));
     p.zl = ToCx(load.zl);
     p.front = ToCx(load.front);
@@ -115,17 +113,17 @@ struct DipoleLegends {
   const char* impedance[3];
 };
 
-#define KV_DIPOLE_LEGENDS(prefix)                                                         \
-  {                                                                                       \
-    {KV_DIPOLE_LEGEND(prefix " SPL"), KV_DIPOLE_LEGEND(prefix " Phase"),                  \
-     KV_DIPOLE_LEGEND(prefix " GrDel"), KV_DIPOLE_LEGEND(prefix " DrSPL"),                \
-     KV_DIPOLE_LEGEND(prefix " DrPhase")},                                                \
-        {KV_DIPOLE_LEGEND(prefix " ConeEx"), KV_DIPOLE_LEGEND(prefix " ConeVel"),         \
-         KV_DIPOLE_LEGEND(prefix " BackEMF")},                                            \
-        {KV_DIPOLE_LEGEND(prefix " TermExc"), KV_DIPOLE_LEGEND(prefix " TermVel"),        \
-         KV_DIPOLE_LEGEND(prefix " TermSPL"), KV_DIPOLE_LEGEND(prefix " TerPhas")},       \
-        {KV_DIPOLE_LEGEND(prefix " Zin"), KV_DIPOLE_LEGEND(prefix " PowDem"),             \
-         KV_DIPOLE_LEGEND(prefix " ZinPha")},                                             \
+#define KV_DIPOLE_LEGENDS(prefix)                                                   \
+  {                                                                                 \
+    {KV_DIPOLE_LEGEND(prefix " SPL"), KV_DIPOLE_LEGEND(prefix " Phase"),            \
+     KV_DIPOLE_LEGEND(prefix " GrDel"), KV_DIPOLE_LEGEND(prefix " DrSPL"),          \
+     KV_DIPOLE_LEGEND(prefix " DrPhase")},                                          \
+        {KV_DIPOLE_LEGEND(prefix " ConeEx"), KV_DIPOLE_LEGEND(prefix " ConeVel"),   \
+         KV_DIPOLE_LEGEND(prefix " BackEMF")},                                      \
+        {KV_DIPOLE_LEGEND(prefix " TermExc"), KV_DIPOLE_LEGEND(prefix " TermVel"),  \
+         KV_DIPOLE_LEGEND(prefix " TermSPL"), KV_DIPOLE_LEGEND(prefix " TerPhas")}, \
+        {KV_DIPOLE_LEGEND(prefix " Zin"), KV_DIPOLE_LEGEND(prefix " PowDem"),       \
+         KV_DIPOLE_LEGEND(prefix " ZinPha")},                                       \
   }
 
 constexpr DipoleLegends kULegends = KV_DIPOLE_LEGENDS("U-Dipole");

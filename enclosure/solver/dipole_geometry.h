@@ -113,7 +113,7 @@ T DipoleRearDelayLength(T totalLength) {
 // The listening point goes round the frame's centre at this distance beyond the openings.
 constexpr double kDipoleListeningMargin = 1.0;  // m
 // The small term that keeps a path away from 0.
-constexpr double kDipolePathFloor = 1e-13;      // m^2
+constexpr double kDipolePathFloor = 1e-13;  // m^2
 
 struct DipolePaths {
   double front = 0.0;  // from the front opening (the U-frame's cone) at (+Lt/2, 0), m

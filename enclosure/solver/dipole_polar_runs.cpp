@@ -83,12 +83,13 @@ cd ConeFactor(int32_t configuration, int32_t i) {
 
 // Diffraction around the drivers (averaged over the frame's opening) or the driver count.
 cd DriverPlacement(bool diffraction, int32_t configuration, float discCm, int32_t i) {
-  const int32_t drivers = configuration == 3 ? 4 : (configuration == 1 || configuration == 2 ? 2 : 1);
+  const int32_t drivers =
+      configuration == 3 ? 4 : (configuration == 1 || configuration == 2 ? 2 : 1);
   if (diffraction) {
     cd sum;
     for (int32_t k = 0; k < drivers; ++k) {
-      const ComplexPair m = member_engine::ConeDiscMean(
-          DriverPositionTable[2 * k], DriverPositionTable[2 * k + 1], discCm, i);
+      const ComplexPair m = member_engine::ConeDiscMean(DriverPositionTable[2 * k],
+                                                        DriverPositionTable[2 * k + 1], discCm, i);
       sum += cd(m.re, m.im);
     }
     return sum;
@@ -175,8 +176,8 @@ int32_t RunPolar(DipoleFrame frame) {
   const double fsp = 1.0 / (kPolarTwoPi * std::sqrt(mas * cas));
   const double wsp = kPolarTwoPi * fsp;
   const double qesp = wsp * mms * re / (bl * bl) * (re + rg) / re;
-  const double ra = 1.0 / (wsp * cas * qms) + 1.0 / (wsp * cas * qesp) +
-                    kPolarTwoPi * fsp * fsp * kRho / air.c;
+  const double ra =
+      1.0 / (wsp * cas * qms) + 1.0 / (wsp * cas * qesp) + kPolarTwoPi * fsp * fsp * kRho / air.c;
   const double w = kPolarTwoPi * f;
   const cd ztot = ra + ducts.zl + cd(0.0, w * mas - 1.0 / (w * cas));
   const cd u = 1.0 / ztot;

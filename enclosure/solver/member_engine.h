@@ -438,15 +438,14 @@ inline ComplexPair ConeDiscMean(float xd, float yd, float aCm, int32_t i) {
 // [Configuration and diffraction] of the response; the diffraction is averaged over a disc of
 // `discCm` around each driver.
 template <typename T>
-Cx<T> PlaceDrivers(const MemberStages& st, const DriverValues<T>& d, Cx<T> p, int32_t i,
-                   T discCm) {
+Cx<T> PlaceDrivers(const MemberStages& st, const DriverValues<T>& d, Cx<T> p, int32_t i, T discCm) {
   const int32_t drivers =
       d.configuration == 3 ? 4 : (d.configuration == 1 || d.configuration == 2 ? 2 : 1);
   if (st.diffractionSums && d.diffraction) {
     Cx<T> sum;
     for (int32_t k = 0; k < drivers; ++k) {
-      const ComplexPair m =
-          ConeDiscMean(DriverPositionTable[2 * k], DriverPositionTable[2 * k + 1], float(discCm), i);
+      const ComplexPair m = ConeDiscMean(DriverPositionTable[2 * k], DriverPositionTable[2 * k + 1],
+                                         float(discCm), i);
       sum = sum + Cx<T>{T(m.re), T(m.im)};
     }
     return p * sum;

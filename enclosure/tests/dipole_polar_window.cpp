@@ -73,8 +73,9 @@ class DipolePainterTest : public EnclosureTest {
 
 TEST_F(DipolePainterTest, FiveRunsOnTheirRadii) {
   const int32_t w = 640, h = 520;
-  const plat::Colour colours[5] = {plat::Rgb(200, 0, 0), plat::Rgb(0, 150, 0), plat::Rgb(200, 0, 200),
-                                   plat::Rgb(0, 150, 150), plat::Rgb(250, 120, 0)};
+  const plat::Colour colours[5] = {plat::Rgb(200, 0, 0), plat::Rgb(0, 150, 0),
+                                   plat::Rgb(200, 0, 200), plat::Rgb(0, 150, 150),
+                                   plat::Rgb(250, 120, 0)};
   // 60, 70, .. 100 dB: rings 4, 6, .. 12.
   const float styles[5] = {0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
   for (int32_t k = 0; k < 5; ++k) WriteRun(k, 60.0 + 10.0 * k, colours[k], styles[k]);
@@ -166,14 +167,14 @@ TEST_F(DipoleWindowTest, PlotAnHFrameAndSeeItsPolarRun) {
   ASSERT_NE(WindowHandle(kWinTabEnclosureControl), nullptr);
   const plat::Hwnd design = Page(0);
   if (r.enclosure_plot_selection[kTypeSealed] == 1) Press(design, 1031);  // Sealed off
-  Press(design, 1991);                                                      // H-Dipole on
+  Press(design, 1991);                                                    // H-Dipole on
   const plat::Hwnd window = WindowHandle(kWinDipolePolar);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(DipolePolarStore[0][kSlotVisibleWord], 1.0f);
-  Type(design, 1025, "0.4");   // TL/H Length
-  Type(design, 1026, "0");     // TL/H Stuffing
-  Type(design, 1992, "0.3");   // W
-  Type(design, 1993, "0.2");   // L: two equal ducts
+  Type(design, 1025, "0.4");  // TL/H Length
+  Type(design, 1026, "0");    // TL/H Stuffing
+  Type(design, 1992, "0.3");  // W
+  Type(design, 1993, "0.2");  // L: two equal ducts
   const plat::Hwnd plotting = Page(1);
   Type(plotting, kEncTimePolarFrequency, "100");
   Press(plotting, kEncPlot);

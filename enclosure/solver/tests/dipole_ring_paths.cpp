@@ -33,7 +33,9 @@ TEST_F(RingPathTest, DirectivityOffIsExactlyOne) {
     double diameter;
   };
   const Case cases[] = {
-      {20.0f, 0, 0, 0, 0, 25.0}, {1000.0f, 10, 5, 40, 70, 25.0}, {20000.0f, -3, 8, 60, 0, 38.0},
+      {20.0f, 0, 0, 0, 0, 25.0},
+      {1000.0f, 10, 5, 40, 70, 25.0},
+      {20000.0f, -3, 8, 60, 0, 38.0},
       {500.0f, 0, 0, 0, 0, 0.0},
   };
   DiffractionOptions.directivity = 0;

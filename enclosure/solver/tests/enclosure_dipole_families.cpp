@@ -70,8 +70,7 @@ TEST_F(DipoleFamilyTest, SystemLessDriverIsTheTwoSourceDifference) {
       const cd mf = FrameDuct(c.frame, front, sd, 344.0, w).share;
       const cd mr = FrameDuct(c.frame, rear, sd, 344.0, w).share;
       const double truth = std::abs(1.0 - mr / mf * std::exp(cd(0.0, -w * c.frame.length / 344.0)));
-      ASSERT_NEAR(Ratio(system[i] - driver[i]), truth, 0.003 + 0.003 * truth)
-          << FrequencyGrid[i];
+      ASSERT_NEAR(Ratio(system[i] - driver[i]), truth, 0.003 + 0.003 * truth) << FrequencyGrid[i];
       ++checked;
     }
     EXPECT_GT(checked, 200);
@@ -156,7 +155,8 @@ TEST_F(DipoleFamilyTest, ImpedanceIsTheDriverLoadedByItsDucts) {
     for (int32_t i = 0; i < kGridPoints; i += 7) {
       const double w = kModelTwoPi * FrequencyGrid[i];
       cd load = FrameDuct(frame, RearDuct(m->kind, frame), sd, c, w).zin;
-      if (m->kind == DipoleFrame::H) load += FrameDuct(frame, FrontDuct(m->kind, frame), sd, c, w).zin;
+      if (m->kind == DipoleFrame::H)
+        load += FrameDuct(frame, FrontDuct(m->kind, frame), sd, c, w).zin;
       // The suspension alone (no electrical damping, no radiation term), and the ducts.
       const double mas = v.Mms() / (sd * sd), cas = v.vasLitres * 0.001 / (kRho * c * c);
       const cd branch(std::sqrt(mas / cas) / v.qms, w * mas - 1.0 / (w * cas));

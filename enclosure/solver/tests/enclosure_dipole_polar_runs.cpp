@@ -187,8 +187,7 @@ TEST_F(DipolePolarTest, ConfigurationsAndIsobaricPairAgainstTheirEquivalentDrive
     Text(Driver(), kFieldPin, v.pin * c.pin);
     Text(Driver(), kFieldRe, v.re * c.re);
     const std::vector<float> single = Run(DipoleFrame::H, DipolePolarRunIndex[1]);
-    for (int32_t n : {0, 40, 180, 250})
-      EXPECT_NEAR(group[n] - single[n], c.gainDb, 0.01) << n;
+    for (int32_t n : {0, 40, 180, 250}) EXPECT_NEAR(group[n] - single[n], c.gainDb, 0.01) << n;
   }
 }
 
@@ -210,8 +209,8 @@ TEST_F(DipolePolarTest, DataErrorsLeaveTheStoreAndIndexAlone) {
     SCOPED_TRACE(c.name);
     plat::ClearMessageBoxRecord();
     SetFrame(c.frame);
-    const int32_t result = c.kind == DipoleFrame::H ? ComputeHDipolePolarCurves(0)
-                                                    : ComputeUDipolePolarCurves(0);
+    const int32_t result =
+        c.kind == DipoleFrame::H ? ComputeHDipolePolarCurves(0) : ComputeUDipolePolarCurves(0);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(DipolePolarRunIndex[0], 0);
     EXPECT_EQ(DipolePolarRunIndex[1], 0);
