@@ -219,6 +219,27 @@ TEST_F(DipoleWindowTest, PlotAnHFrameAndSeeItsPolarRun) {
     const plat::Point p = HandPoint(c.width, c.height, n, 75.0);
     EXPECT_EQ(over.Pixel(p.x, p.y), plat::Rgb(0, 200, 200)) << n;
   }
+
+  // The U-frame alone: ticked on the design page (the window stays), the H-frame off, "Plot".
+  // Its run goes to buffer 5 and the title counts the U-frame's own runs.
+  Press(Page(0), 1990);
+  Press(Page(0), 1991);
+  ASSERT_NE(WindowHandle(kWinDipolePolar), nullptr);
+  Press(Page(1), kEncPlot);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(DipolePolarRunIndex[kDipoleRunIndexU], 1);
+  EXPECT_EQ(DipolePolarRunIndex[kDipoleRunIndexH], 1);
+  const float* u = DipolePolarStore[5];
+  ASSERT_EQ(u[kSlotVisibleWord], 1.0f);
+  std::snprintf(title, sizeof title, "Dipole Box Polar Plots, SPL = %.1fdB, Angle = 359, Run = 0",
+                double(u[359]));
+  EXPECT_EQ(plat::GetWindowText(window), title);
+  plat::PumpMessages();
+  const plat::Image after = plat::CaptureClientArea(window);
+  for (int32_t n : {20, 160, 340}) {
+    const plat::Point p = HandPoint(c.width, c.height, n, u[n]);
+    EXPECT_EQ(after.Pixel(p.x, p.y), colour) << n << " degrees, " << u[n] << " dB";
+  }
 }
 
 }  // namespace
