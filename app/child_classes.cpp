@@ -18,6 +18,7 @@
 #include "crossover/schematic/crossover_view_painter.h"
 #include "data/driver_plot_painter.h"
 #include "dsp/dsp_view_painter.h"
+#include "enclosure/dipole_polar_painter.h"
 #include "enclosure/enclosure_curve_pages.h"
 #include "enclosure/enclosure_optimizer_runs.h"
 #include "enclosure/enclosure_time_plot_painter.h"
@@ -196,7 +197,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"FEM Frequency Response", nullptr, 28, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintFemResponsePlot */, true, nullptr, nullptr, FemFrequencyResponseWindowProc, kBg},
   {"Enclosure Diffraction Modeling", nullptr, 49, true, 0, kNo, kNo, false, RC::VerticalResolution, PaintDiffractionPlotWindow, true, nullptr, nullptr, EnclosureDiffractionWindowProc, kBg},
   {"System Polar Plots", nullptr, 52, true, 0, kNo, kNo, false, RC::None, PaintFrontBaffleViewsWindow, true, nullptr, nullptr, SystemPolarWindowProc, kBg},
-  {"Dipole Box Polar Plots", nullptr, 53, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingEnclosureView /* PaintDipolePolarWindow */, true, nullptr, nullptr, DipolePolarWindowProc, kBg},
+  {"Dipole Box Polar Plots", nullptr, 53, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDipolePolarChild, true, nullptr, nullptr, DipolePolarWindowProc, kBg},
   {"CSD Tone Burst", nullptr, 54, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingMeasurementView /* PaintToneBurst */, true, nullptr, nullptr, CsdToneBurstWindowProc, kBg},
   {"Delaunay 2D Floor Plan", nullptr, 55, true, 0, kNo, kNo, false, RC::None, PaintPendingRoomView /* PaintFloorPlanFrame, PaintFloorPlanEdges */, true, nullptr, nullptr, DelaunayFloorPlanWindowProc, kBg},
   {"Delaunay 2D Floor Mesh", nullptr, 57, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintFloorMesh */, true, nullptr, nullptr, DelaunayFloorMeshWindowProc, kBg},

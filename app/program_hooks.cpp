@@ -25,6 +25,8 @@
 #include "crossover/solver/circuit_file_dialog.h"
 #include "crossover/solver/driver_spl_solve.h"
 #include "data/file_chooser_setup.h"
+#include "enclosure/dipole_polar_painter.h"
+#include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/vertical_resolution_dialog.h"
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/curve_slots.h"
@@ -100,6 +102,7 @@ void InstallProgramHooks() {
   InstallDriverPathFactorHooks({ComputeDriverDirectResponse, ComputeDriverDiffractedResponse});
   InstallSystemResponseSolver(SolveSystemResponse);
   InstallFrontPanelOpener([] { OpenFrontPanelLayout(); });
+  EnclosureDispatch.paintDipolePolar = DrawDipolePolarTraces;
   LatestSystemHistoryRecord = [](int32_t kind) {
     return SystemRingLastWritten[kind == 0 ? kRingSpl : kRingImpedance];
   };

@@ -4,6 +4,7 @@
 
 #include "crossover/schematic/calculator_sketches.h"
 #include "enclosure/enclosure_sketches.h"
+#include "enclosure/solver/dipole_polar_runs.h"
 #include "enclosure/solver/enclosure_curve_store.h"
 #include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
@@ -25,14 +26,13 @@ int32_t ResponsePlotKind = 0;
 float FamilyCurveStart = 0.0f;
 float FamilyCurveStop = 0.0f;
 int32_t TimeDomainOption = 0;
-int32_t DipoleRunIndex[2] = {0, 0};
 
 void ResetEnclosureDesignState() {
   ResponsePlotKind = 0;
   FamilyCurveStart = 0.0f;
   FamilyCurveStop = 0.0f;
   TimeDomainOption = 0;
-  DipoleRunIndex[0] = DipoleRunIndex[1] = 0;
+  DipolePolarRunIndex[kDipoleRunIndexU] = DipolePolarRunIndex[kDipoleRunIndexH] = 0;
 }
 
 namespace {
@@ -105,8 +105,8 @@ void ToggleEnclosureType(plat::Hwnd page, int32_t type) {
   plat::CheckDlgButton(page, kEncTypeSwitchIds[type], flags[type] == 1);
   if (type != kTypeUDipole && type != kTypeHDipole) return;
   if (flags[type] == 1) {
-    const int32_t which = type == kTypeUDipole ? 0 : 1;
-    const int32_t run = (which == 0 ? 5 : 0) + (DipoleRunIndex[which] % 5 + 5) % 5;
+    const int32_t run =
+        CurrentDipolePolarBuffer(type == kTypeUDipole ? DipoleFrame::U : DipoleFrame::H);
     if (DipolePolarStore != nullptr) DipolePolarStore[run][kSlotVisibleWord] = 1.0f;
     if (!IsOpen(kWinDipolePolar)) CreateDipolePolarWindow();
   } else if (flags[kTypeUDipole] != 1 && flags[kTypeHDipole] != 1 && IsOpen(kWinDipolePolar)) {
@@ -129,7 +129,7 @@ void ClearEnclosureCurves(EnclosureClearForm form) {
   // Every kind restarts at its first slot; the Compare kind keeps its own fill count.
   for (int32_t k = 0; k < kEnclosureCurveKinds; ++k)
     if (k != kKindCompare) EnclosureNextSlot[k] = 0;
-  DipoleRunIndex[0] = DipoleRunIndex[1] = 0;
+  DipolePolarRunIndex[kDipoleRunIndexU] = DipolePolarRunIndex[kDipoleRunIndexH] = 0;
   if (form != EnclosureClearForm::Design) {
     int32_t* family = EnclosureSelection() + kSelectionFamilyFlags;
     for (int32_t f = 0; f < kFamilyFlagCount; ++f) family[f] = 0;

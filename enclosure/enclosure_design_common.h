@@ -17,9 +17,8 @@ extern float FamilyCurveStart;
 extern float FamilyCurveStop;
 // 1 = "Plot" on the plotting page also computes the time responses.
 extern int32_t TimeDomainOption;
-// The current run (0..4) of each dipole type in DipolePolarStore: [0] U-dipole (runs 5..9),
-// [1] H-dipole (runs 0..4).
-extern int32_t DipoleRunIndex[2];
+// The current run of each dipole type in DipolePolarStore is DipolePolarRunIndex
+// (enclosure/solver/dipole_polar_runs.h).
 // Start-up values of the state above.
 void ResetEnclosureDesignState();
 

@@ -14,6 +14,7 @@
 #include "enclosure/solver/bp3_family.h"
 #include "enclosure/solver/bp4_family.h"
 #include "enclosure/solver/bp5_family.h"
+#include "enclosure/solver/dipole_families.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_time_response.h"
 #include "enclosure/solver/horn_family.h"
@@ -351,6 +352,10 @@ void ResetEnclosureFamilies() {
   EnclosureFamilies[kTypeBP5] = {ComputeBP5ResponseCurves,  ComputeBP5ConeCurves,
                                  ComputeBP5ImpedanceCurves, nullptr,
                                  ComputeBP5FrontVentCurves, ComputeBP5RearVentCurves};
+  EnclosureFamilies[kTypeUDipole] = {ComputeUDipoleResponseCurves, ComputeUDipoleConeCurves,
+                                     ComputeUDipoleImpedanceCurves, ComputeUDipoleTerminalCurves};
+  EnclosureFamilies[kTypeHDipole] = {ComputeHDipoleResponseCurves, ComputeHDipoleConeCurves,
+                                     ComputeHDipoleImpedanceCurves, ComputeHDipoleTerminalCurves};
   EnclosureDispatch = EnclosureDispatchHooks{};
   EnclosureDispatch.repaintCurvePage = RepaintEnclosureDesign;
 }

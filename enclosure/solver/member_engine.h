@@ -15,6 +15,7 @@
 //   LimitMessage()       the message of a box value beyond the box's own limits, or null
 //   ScaleDriver(driver)  the family's own scaling of the driver by the configuration
 //   SoundSpeed()         the speed of sound of the driver's compliance and radiation term
+//   DiscRadiusCm()       the radius (cm) of the diffraction average, where it is not the cone
 #pragma once
 
 #include <algorithm>
@@ -84,10 +85,12 @@ inline Cx<T> Parallel(Cx<T> a, Cx<T> b) {
 }
 
 // The load of the cone branch: zb || zp, and the shares of the cone volume velocity that
-// radiate (with the port's) and that leave through the port.
+// radiate (with the port's), that leave through the port, and that the driver curves show
+// (the cone itself, or the front opening of a frame in front of it).
 template <typename T>
 struct LoadSplit {
   Cx<T> zpar, radiated, vent;
+  Cx<T> driver{T(1), T(0)};
 };
 
 // ---- Values of one run -------------------------------------------------------------------
@@ -124,6 +127,8 @@ struct PassState {
   // unit cone volume velocity, and the reactance of the port's resonance branch of the bin.
   Cx<T> zl, mouth;
   T portReactance{};
+  // A frame's front opening: the volume velocity leaving it per unit cone volume velocity.
+  Cx<T> front{T(1), T(0)};
 };
 
 inline const DriverRecord& Record() {
@@ -430,16 +435,17 @@ inline ComplexPair ConeDiscMean(float xd, float yd, float aCm, int32_t i) {
   return {DiffractionAccumulator.re / float(count), DiffractionAccumulator.im / float(count)};
 }
 
-// [Configuration and diffraction] of the response.
+// [Configuration and diffraction] of the response; the diffraction is averaged over a disc of
+// `discCm` around each driver.
 template <typename T>
-Cx<T> PlaceDrivers(const MemberStages& st, const DriverValues<T>& d, Cx<T> p, int32_t i) {
+Cx<T> PlaceDrivers(const MemberStages& st, const DriverValues<T>& d, Cx<T> p, int32_t i, T discCm) {
   const int32_t drivers =
       d.configuration == 3 ? 4 : (d.configuration == 1 || d.configuration == 2 ? 2 : 1);
   if (st.diffractionSums && d.diffraction) {
     Cx<T> sum;
     for (int32_t k = 0; k < drivers; ++k) {
-      const ComplexPair m =
-          ConeDiscMean(DriverPositionTable[2 * k], DriverPositionTable[2 * k + 1], float(d.aCm), i);
+      const ComplexPair m = ConeDiscMean(DriverPositionTable[2 * k], DriverPositionTable[2 * k + 1],
+                                         float(discCm), i);
       sum = sum + Cx<T>{T(m.re), T(m.im)};
     }
     return p * sum;
@@ -551,6 +557,9 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
   float* out = CodeSlot(member, code);
   const Cx<T> quarterTurn{std::cos(1.5707f), std::sin(1.5707f)};
   const bool driverOnly = (code == 3 || code == 4) && code < member.codeCount;
+  // The disc of the diffraction average: the cone, or the box's own opening where it has one.
+  T discCm = d.aCm;
+  if constexpr (requires { box.DiscRadiusCm(); }) discCm = box.DiscRadiusCm();
   T carriedBl = binBl0;  // the BL the previous bin ended on (stages.carryBl)
   GroupDelayState gd;
 
@@ -589,7 +598,7 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
     const Cx<T> zt = Cx<T>{rat, p.w * d.mas - b.factors.invW / p.cas} + load.zpar;
     // G = H / Zvc with H = share / Zt, in one division.
     if (member.output == kOutputResponse) {
-      const Cx<T> g = (driverOnly ? Cx<T>{T(1), T(0)} : load.radiated) / (zt * b.zvc);
+      const Cx<T> g = (driverOnly ? load.driver : load.radiated) / (zt * b.zvc);
       b.sum = b.sum + (p.pg * p.f * T(280000)) * (g * quarterTurn);
     } else {
       const Cx<T> g = load.vent / (member.ventThroughCoil ? zt * b.zvc : zt);
@@ -619,7 +628,7 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
     if (member.output == kOutputResponse) {
       Cx<T> pr = T(0.1) * b.sum;
       if (d.isobaric) pr = T(1.4142) * pr;
-      pr = PlaceDrivers(st, d, pr, i) * h;
+      pr = PlaceDrivers(st, d, pr, i, discCm) * h;
       if (st.transferBuffer) EnclosureTransferBuffer[i] = {pr.re, pr.im};
       if (!out) return;
       if (code == 0 || code == 3)

@@ -14,6 +14,7 @@
 #include "app/testing/startup_fixture.h"
 #include "enclosure/enclosure_curve_pages.h"
 #include "enclosure/enclosure_design_common.h"
+#include "enclosure/solver/dipole_polar_runs.h"
 #include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/solver/enclosure_time_response.h"
 #include "enclosure/tests/enclosure_test_support.h"
@@ -420,8 +421,8 @@ TEST_F(EnclosurePagesTest, TypeSwitchesDipoleWindowAndSketch) {
   Press(page, 1037);  // off again: the vented sketch is back
   EXPECT_EQ(sketch().Pixel(35 + 20, 5 + 31), kSketchTube);
 
-  DipoleRunIndex[0] = 2;
-  DipoleRunIndex[1] = 1;
+  DipolePolarRunIndex[kDipoleRunIndexU] = 2;
+  DipolePolarRunIndex[kDipoleRunIndexH] = 1;
   DipolePolarStore[1][kSlotVisibleWord] = 0.0f;
   DipolePolarStore[7][kSlotVisibleWord] = 0.0f;
   Press(page, 1991);  // H-Dipole: runs 0..4

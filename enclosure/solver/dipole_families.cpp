@@ -1,0 +1,268 @@
+// The dipole frames on the member frame. The ducts take the box's place: the cone works into
+// their input impedances in series with its own branch (both ducts of the H-frame, the channel
+// of the U-frame), and the listener hears the front opening (the U-frame's cone) less the rear
+// opening, delayed by the frame's length. The drivers of a configuration act as one equivalent
+// driver (more moving mass, compliance and cone area) in the same frame, and the stuffed speed
+// of sound replaces the free-air one in the driver's compliance and radiation term.
+#include "enclosure/solver/dipole_families.h"
+
+#include "enclosure/solver/dipole_geometry.h"
+#include "enclosure/solver/dipole_polar_runs.h"
+#include "enclosure/solver/enclosure_driver_fields.h"
+#include "enclosure/solver/member_engine.h"
+#include "store/global_store.h"
+
+namespace kv {
+
+namespace {
+
+using member_engine::Cx;
+
+inline constexpr const char* kBoxOverstuffed = "Box Overstuffed or Too Long";
+inline constexpr const char* kLineOverstuffed = "Line Overstuffed or Too Long";
+
+// The equivalent driver by configuration 0..3.
+constexpr float kComplianceFactor[4] = {1.0f, 2.0f, 2.0f, 4.0f};  // Vas and Mms
+constexpr float kRadiusFactor[4] = {1.0f, 1.4142f, 1.4142f, 2.0f};
+
+template <typename T>
+Cx<T> ToCx(std::complex<T> z) {
+  return {z.real(), z.imag()};
+}
+
+template <typename T>
+struct DipoleBox {
+  DipoleFrame frame = DipoleFrame::U;
+  const char* limitMessage = kLineOverstuffed;
+  bool stuffingRequired = false;  // the impedance members refuse an empty frame
+  T width{}, length{}, rearLength{}, stuffing{};
+  LineStuffing<T> air;
+  T noVolume{};  // the frame has no box volume to scale
+
+  void Parse(const DriverRecord& r) {
+    width = T(DriverTextValue(r, kFieldDipoleWidth));
+    length = T(DriverTextValue(r, kFieldLineLength));
+    stuffing = T(DriverTextValue(r, kFieldLineStuffing));
+    rearLength = frame == DipoleFrame::H ? T(DriverTextValue(r, kFieldDipoleRearLength)) : T(1);
+  }
+  T& Volume() { return noVolume; }
+  T Volume() const { return noVolume; }
+  void VentRadius() {}
+  // A negative density has no stuffing model (a porosity above 1): refused like a width of 0.
+  bool Valid() const {
+    const bool stuffed = stuffingRequired ? stuffing > T(0) : stuffing >= T(0);
+    return width > T(0) && length > T(0) && rearLength > T(0) &&
+           HFrameFrontLength(length, frame == DipoleFrame::H ? rearLength : T(0)) > T(0) && stuffed;
+  }
+  const char* LimitMessage() const {
+    return double(stuffing) > kDipoleStuffingLimit || double(length) > kDipoleLengthLimit
+               ? limitMessage
+               : nullptr;
+  }
+  void ScaleDriver(member_engine::DriverValues<T>& d) {
+    if (d.configuration < 0 || d.configuration > 3) return;
+    d.vas *= T(kComplianceFactor[d.configuration]);
+    d.mms *= T(kComplianceFactor[d.configuration]);
+    d.a *= T(kRadiusFactor[d.configuration]);
+  }
+  T SoundSpeed() const { return StuffingConstants(stuffing).c; }
+  void Constants(const member_engine::DriverValues<T>&) { air = StuffingConstants(stuffing); }
+  // The ducts of the bin: their load, the front opening's share and the rear opening's share
+  // delayed by the frame's length.
+  void BinStart(member_engine::PassState<T>& p) const {
+    const DipoleDuctLoad<T> load = DipoleDuctLoadAt(frame, air, p.f, width, length, rearLength);
+    const std::complex<T> delay = PathDelay(air.c, p.f, DipoleRearDelayLength(length));
+    p.zl = ToCx(load.zl);
+    p.front = ToCx(load.front);
+    p.mouth = ToCx(load.rear * delay);
+  }
+  void Excursion(member_engine::PassState<T>& p, bool) const {
+    p.d = p.za + p.zl;
+    p.ud = p.pg * member_engine::Inverse(p.d);
+  }
+  void ResponseBox(member_engine::PassState<T>&, bool) const {}
+  void ImpedanceBox(member_engine::PassState<T>&) const {}
+  // The listener hears the front less the delayed rear; the driver curves the front alone.
+  member_engine::LoadSplit<T> Split(const member_engine::PassState<T>& p) const {
+    return {p.zl, p.front - p.mouth, p.mouth, p.front};
+  }
+  T PortArea() const { return DipoleDuctArea(width); }
+  // The diffraction is averaged over the frame's opening, not over the cone.
+  T DiscRadiusCm() const { return DipoleDuctRadiusCm(width); }
+  void LegendValues(double v[3]) const {
+    v[0] = double(width);
+    v[1] = double(length);
+    v[2] = double(stuffing);
+  }
+};
+
+#define KV_DIPOLE_LEGEND(name) name " Width=%.3fm, Length=%.2fm, Stuffing=%.1fkg/m3"
+
+// No box volume: the configuration scales the driver instead (DipoleBox::ScaleDriver). Both
+// frames mark the last simulated type 12, the U-frame's.
+void DipoleStages(MemberTable& s) {
+  s.type = kTypeUDipole;
+  for (float& v : s.stages.volumeFactor) v = 1.0f;
+}
+
+// The legends of a frame's members by code.
+struct DipoleLegends {
+  const char* response[5];
+  const char* cone[3];
+  const char* terminal[4];
+  const char* impedance[3];
+};
+
+#define KV_DIPOLE_LEGENDS(prefix)                                                   \
+  {                                                                                 \
+    {KV_DIPOLE_LEGEND(prefix " SPL"), KV_DIPOLE_LEGEND(prefix " Phase"),            \
+     KV_DIPOLE_LEGEND(prefix " GrDel"), KV_DIPOLE_LEGEND(prefix " DrSPL"),          \
+     KV_DIPOLE_LEGEND(prefix " DrPhase")},                                          \
+        {KV_DIPOLE_LEGEND(prefix " ConeEx"), KV_DIPOLE_LEGEND(prefix " ConeVel"),   \
+         KV_DIPOLE_LEGEND(prefix " BackEMF")},                                      \
+        {KV_DIPOLE_LEGEND(prefix " TermExc"), KV_DIPOLE_LEGEND(prefix " TermVel"),  \
+         KV_DIPOLE_LEGEND(prefix " TermSPL"), KV_DIPOLE_LEGEND(prefix " TerPhas")}, \
+        {KV_DIPOLE_LEGEND(prefix " Zin"), KV_DIPOLE_LEGEND(prefix " PowDem"),       \
+         KV_DIPOLE_LEGEND(prefix " ZinPha")},                                       \
+  }
+
+constexpr DipoleLegends kULegends = KV_DIPOLE_LEGENDS("U-Dipole");
+constexpr DipoleLegends kHLegends = KV_DIPOLE_LEGENDS("H-Dipole");
+
+#undef KV_DIPOLE_LEGENDS
+#undef KV_DIPOLE_LEGEND
+
+template <size_t N>
+void SetLegends(MemberTable& s, const char* const (&legends)[N]) {
+  s.codeCount = int32_t(N);
+  for (size_t c = 0; c < kEnclosureCodesPerGroup; ++c) s.legends[c] = c < N ? legends[c] : nullptr;
+  SetMemberPens(s);
+}
+
+MemberTable ResponseTable(const DipoleLegends& l) {
+  MemberTable s;
+  s.group = kGroupResponse;
+  s.output = kOutputResponse;
+  DipoleStages(s);
+  s.stages.readLe = true;
+  s.stages.semiInductanceEntry = true;
+  s.stages.placementChecks = true;
+  s.stages.diffractionSums = true;
+  s.stages.voiceCoil = true;
+  s.stages.transferBuffer = true;
+  SetLegends(s, l.response);
+  return s;
+}
+
+MemberTable ConeTable(const DipoleLegends& l) {
+  MemberTable s;
+  s.group = kGroupCone;
+  s.output = kOutputCone;
+  DipoleStages(s);
+  SetLegends(s, l.cone);
+  return s;
+}
+
+// The rear opening's particle velocity through the voice coil, turned back, x 5.6.
+MemberTable TerminalTable(const DipoleLegends& l) {
+  MemberTable s = ResponseTable(l);
+  s.group = kGroupVent;
+  s.output = kOutputVent;
+  s.stages.diffractionSums = false;
+  s.stages.transferBuffer = false;
+  SetLegends(s, l.terminal);
+  return s;
+}
+
+MemberTable ImpedanceTable(const DipoleLegends& l) {
+  MemberTable s;
+  s.group = kGroupImpedance;
+  s.output = kOutputImpedance;
+  DipoleStages(s);
+  s.stages.readZmin = true;
+  s.stages.semiInductanceEntry = true;
+  s.stages.lateLimitTest = true;
+  SetLegends(s, l.impedance);
+  return s;
+}
+
+const MemberTable kUResponse = ResponseTable(kULegends);
+const MemberTable kUCone = ConeTable(kULegends);
+const MemberTable kUTerminal = TerminalTable(kULegends);
+const MemberTable kUImpedance = ImpedanceTable(kULegends);
+const MemberTable kHResponse = ResponseTable(kHLegends);
+const MemberTable kHCone = ConeTable(kHLegends);
+const MemberTable kHTerminal = TerminalTable(kHLegends);
+const MemberTable kHImpedance = ImpedanceTable(kHLegends);
+
+// The frame's overstuffing message by member: the H-frame says "Box" except in its impedance
+// member, the U-frame only in its response member.
+enum class Member { Response, Cone, Terminal, Impedance };
+
+const char* LimitMessageOf(DipoleFrame frame, Member member) {
+  if (member == Member::Response) return kBoxOverstuffed;
+  if (member == Member::Impedance) return kLineOverstuffed;
+  return frame == DipoleFrame::H ? kBoxOverstuffed : kLineOverstuffed;
+}
+
+template <typename T>
+DipoleBox<T> MakeBox(DipoleFrame frame, Member member) {
+  DipoleBox<T> box;
+  box.frame = frame;
+  box.limitMessage = LimitMessageOf(frame, member);
+  box.stuffingRequired = member == Member::Impedance;
+  return box;
+}
+
+// The response member, then the frame's polar run on its current buffer.
+int32_t RunResponse(DipoleFrame frame, const MemberTable& table, int32_t code) {
+  DipoleBox<float> box = MakeBox<float>(frame, Member::Response);
+  if (member_engine::RunPassMember(table, box, code) != 0) return 1;
+  if (DipolePolarStore != nullptr)
+    DipolePolarStore[CurrentDipolePolarBuffer(frame)][kSlotVisibleWord] = 1.0f;
+  if (frame == DipoleFrame::H)
+    ComputeHDipolePolarCurves(0);
+  else
+    ComputeUDipolePolarCurves(0);
+  return 0;
+}
+
+int32_t RunPass(DipoleFrame frame, Member member, const MemberTable& table, int32_t code) {
+  DipoleBox<float> box = MakeBox<float>(frame, member);
+  return member_engine::RunPassMember(table, box, code);
+}
+
+int32_t RunImpedance(DipoleFrame frame, const MemberTable& table, int32_t code) {
+  DipoleBox<double> box = MakeBox<double>(frame, Member::Impedance);
+  return member_engine::RunImpedanceMember(table, box, code);
+}
+
+}  // namespace
+
+int32_t ComputeUDipoleResponseCurves(int32_t code) {
+  return RunResponse(DipoleFrame::U, kUResponse, code);
+}
+int32_t ComputeUDipoleConeCurves(int32_t code) {
+  return RunPass(DipoleFrame::U, Member::Cone, kUCone, code);
+}
+int32_t ComputeUDipoleTerminalCurves(int32_t code) {
+  return RunPass(DipoleFrame::U, Member::Terminal, kUTerminal, code);
+}
+int32_t ComputeUDipoleImpedanceCurves(int32_t code) {
+  return RunImpedance(DipoleFrame::U, kUImpedance, code);
+}
+
+int32_t ComputeHDipoleResponseCurves(int32_t code) {
+  return RunResponse(DipoleFrame::H, kHResponse, code);
+}
+int32_t ComputeHDipoleConeCurves(int32_t code) {
+  return RunPass(DipoleFrame::H, Member::Cone, kHCone, code);
+}
+int32_t ComputeHDipoleTerminalCurves(int32_t code) {
+  return RunPass(DipoleFrame::H, Member::Terminal, kHTerminal, code);
+}
+int32_t ComputeHDipoleImpedanceCurves(int32_t code) {
+  return RunImpedance(DipoleFrame::H, kHImpedance, code);
+}
+
+}  // namespace kv
