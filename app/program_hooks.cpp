@@ -25,6 +25,8 @@
 #include "crossover/solver/circuit_file_dialog.h"
 #include "crossover/solver/driver_spl_solve.h"
 #include "data/file_chooser_setup.h"
+#include "data/impedance_model_page.h"
+#include "enclosure/solver/impedance_models.h"
 #include "enclosure/vertical_resolution_dialog.h"
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/curve_slots.h"
@@ -100,6 +102,8 @@ void InstallProgramHooks() {
   InstallDriverPathFactorHooks({ComputeDriverDirectResponse, ComputeDriverDiffractedResponse});
   InstallSystemResponseSolver(SolveSystemResponse);
   InstallFrontPanelOpener([] { OpenFrontPanelLayout(); });
+  for (int32_t type = 0; type < kImpedanceModelTypeCount; ++type)
+    SetImpedanceModelRoutine(type, kImpedanceModelRoutines[type]);
   LatestSystemHistoryRecord = [](int32_t kind) {
     return SystemRingLastWritten[kind == 0 ? kRingSpl : kRingImpedance];
   };
