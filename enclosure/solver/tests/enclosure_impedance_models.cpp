@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "baffle/diffraction_sums.h"
 #include "crossover/solver/circuit_transfer.h"
+#include "enclosure/solver/enclosure_services.h"
 #include "enclosure/solver/horn_family.h"
 #include "enclosure/solver/tests/line_fixture.h"
 #include "numerics/frequency_ranges.h"
@@ -83,6 +85,9 @@ std::vector<double> Extrema(const std::vector<double>& y, bool maxima) {
   return hz;
 }
 
+constexpr int32_t kFieldDipoleWidth = 27688;
+constexpr int32_t kFieldDipoleRearLength = 27699;
+
 class ImpedanceModelTest : public LineBoxTest {
  protected:
   void SetUp() override {
@@ -118,6 +123,33 @@ class ImpedanceModelTest : public LineBoxTest {
     const cd zd(rms, w * mas - 1.0 / (w * cas));
     return design_.re + 1.0 / ((sd * sd / bl2) * zd + (area * area / bl2) * zl);
   }
+
+  // Valid texts of every box: chambers of 30 l (Q 7, tuned 35 Hz) behind and 20 l (Q 10,
+  // tuned 60 Hz) in front, ports of 80 mm (Qp 50); a radiator of Fp 20 Hz, Vap 50 l; lines
+  // of 2.5 m, nearly empty, of the cone's area; dipole frames 0.3 m wide with a rear duct of
+  // 0.4 m; an exponential horn of throat 0.5 Sd and flare 2 /m.
+  void SetEveryBox() {
+    DriverRecord& r = Driver();
+    Text(r, kFieldRearVb, 30.0);
+    Text(r, kFieldRearQb, 7.0);
+    Text(r, kFieldRearFb, 35.0);
+    Text(r, kFieldFrontVb, 20.0);
+    Text(r, kFieldFrontQb, 10.0);
+    Text(r, kFieldFrontFb, 60.0);
+    Text(r, kFieldPortQp, 50.0);
+    Text(r, kFieldPortDiameter, 80.0);
+    Text(r, kFieldRadiatorFp, 20.0);
+    Text(r, kFieldRadiatorVap, 50.0);
+    Text(r, kFieldRadiatorDiameter, 30.0);
+    SetLine(kLine);
+    Text(r, kFieldDipoleWidth, 0.3);
+    Text(r, kFieldDipoleRearLength, 0.4);
+    Text(r, kFieldHornFlare, 2.0);
+    Text(r, kFieldHornThroat, 0.5);
+    SetDriverInt(r, kFieldHornType, kHornExponential);
+  }
+
+  static constexpr LineDesign kLine{2.5, 0.001, 1.0};
 
   VentedDesign design_;
 };
@@ -290,37 +322,16 @@ struct LoadRow {
 };
 
 TEST_F(ImpedanceModelTest, EveryBoxIsTheDriverOnItsAnalogousCircuit) {
-  DriverRecord& r = Driver();
+  SetEveryBox();
   const double sd = ModelSd(design_);
-  // Chambers: rear 30 l (Q 7, tuned 35 Hz), front 20 l (Q 10, tuned 60 Hz), ports of 80 mm.
-  Text(r, kFieldRearVb, 30.0);
-  Text(r, kFieldRearQb, 7.0);
-  Text(r, kFieldRearFb, 35.0);
-  Text(r, kFieldFrontVb, 20.0);
-  Text(r, kFieldFrontQb, 10.0);
-  Text(r, kFieldFrontFb, 60.0);
-  Text(r, kFieldPortQp, 50.0);
-  Text(r, kFieldPortDiameter, 80.0);
   const double wc = kModelTwoPi * design_.fs * std::sqrt(design_.vasLitres / 30.0 + 1.0);
   const double wr = kModelTwoPi * 35.0, wf = kModelTwoPi * 60.0;
   const TestPort rear(80.0, 30.0, 35.0, wr, 50.0), front(80.0, 20.0, 60.0, wf, 50.0);
   auto zr = [&](double w, double wref) { return BoxZ(30.0, 7.0, wref, w); };
   auto zf = [&](double w) { return BoxZ(20.0, 10.0, wf, w); };
-  // Radiator: Fp 20 Hz, Vap 50 l, Qp 50 (the box loss at the driver's Fs).
-  Text(r, kFieldRadiatorFp, 20.0);
-  Text(r, kFieldRadiatorVap, 50.0);
-  Text(r, kFieldRadiatorDiameter, 30.0);
-  // Lines: 2.5 m, nearly empty, the cone's area; the dipole frames 0.3 m wide.
-  const LineDesign line{2.5, 0.001, 1.0};
-  SetLine(line);
-  Text(r, 27688, 0.3);
-  Text(r, 27699, 0.4);
+  const LineDesign line = kLine;
   const double cLine = 344.0 - 2.4 * line.stuffing;
   const LineDesign rearDuct{0.4, 0.001, 1.0}, frontDuct{2.1, 0.001, 1.0};
-  // The horn: exponential, 1.2 m, throat 0.5 Sd, flare 2 /m, lightly stuffed.
-  Text(r, kFieldHornFlare, 2.0);
-  Text(r, kFieldHornThroat, 0.5);
-  SetDriverInt(r, kFieldHornType, kHornExponential);
   HornSegmentTable<double> horn;
   ASSERT_TRUE(BuildHornSegmentTable(int32_t(kHornExponential), 2.5, 0.5 * sd, 2.0, 1.0, horn));
   const LineStuffing<double> hornAir = StuffingConstants(0.001);
@@ -381,6 +392,254 @@ TEST_F(ImpedanceModelTest, AnEmptyLineHasItsImpedanceMinimumAtTheQuarterWave) {
   ASSERT_FALSE(dips.empty());
   // The open end's radiation mass lengthens the line a little: within 5 %.
   EXPECT_NEAR(dips[0], 344.0 / (4.0 * length), 0.05 * 344.0 / (4.0 * length));
+}
+
+// ---- Refusals and messages -------------------------------------------------------------------
+
+struct RefusalRow {
+  const char* name;
+  int32_t type;
+  std::function<void(DriverRecord&)> change;
+  int32_t result;       // 1 refused; 0 ran (or refused after its message with success)
+  const char* message;  // shown, or null for none
+  bool writes;          // the curves and the flag written
+};
+
+TEST_F(ImpedanceModelTest, RefusalsLeaveTheCurvesAndShowOnlyTheirOwnMessages) {
+  auto text = [](int32_t offset, double v) {
+    return [=](DriverRecord& r) { Text(r, offset, v); };
+  };
+  auto both = [](std::function<void(DriverRecord&)> a, std::function<void(DriverRecord&)> b) {
+    return [=](DriverRecord& r) {
+      a(r);
+      b(r);
+    };
+  };
+  auto semiIncomplete = [](DriverRecord& r) {
+    SetDriverInt(r, kFieldVoiceCoilModel, 2);
+    SetDriverFloat(r, kFieldSemiLeb, 0.0f);
+  };
+  auto pairOnOneSpot = [](DriverRecord& r) {
+    SetDriverInt(r, kFieldConfiguration, 1);
+    BaffleRecord->points[1] = BaffleRecord->points[0];
+  };
+  auto noPorts = both(text(kFieldPortDiameter, 0.0),
+                      both(text(kFieldDualPortDiameter, 0.0), text(kFieldQuadPortDiameter, 0.0)));
+  const RefusalRow rows[] = {
+      {"driver without Fs", 0, text(kFieldFs, 0.0), 1, nullptr, false},
+      {"tweeter without Qes", 8, text(kFieldQes, 0.0), 1, nullptr, false},
+      {"sealed with Qb below 1", 1, text(kFieldRearQb, 0.5), 1, nullptr, false},
+      {"sealed with Qb of 1", 1, text(kFieldRearQb, 1.0), 0, nullptr, true},
+      {"sealed with a negative Rg", 1, text(kFieldRg, -0.1), 1, nullptr, false},
+      {"vented without any port", 2, noPorts, 1, nullptr, false},
+      {"vented on the four-port text", 2,
+       both(text(kFieldPortDiameter, 0.0), text(kFieldDualPortDiameter, 0.0)), 0, nullptr, true},
+      {"BP1 without its rear tuning", 3, text(kFieldRearFb, 0.0), 0, nullptr, true},
+      {"BP2 without its rear tuning", 4, text(kFieldRearFb, 0.0), 1, nullptr, false},
+      {"BP4 without its rear tuning", 6, text(kFieldRearFb, 0.0), 1, nullptr, false},
+      {"BP5 without front tuning", 7, text(kFieldFrontFb, 0.0), 1, nullptr, false},
+      {"BP3 without Mms", 5, text(kFieldMms, 0.0), 1, nullptr, false},
+      {"radiator without its diameter", 9, text(kFieldRadiatorDiameter, 0.0), 1, nullptr, false},
+      {"line without stuffing", 10, text(kFieldLineStuffing, 0.0), 1, nullptr, false},
+      {"line with a negative stuffing", 10, text(kFieldLineStuffing, -5.0), 1, nullptr, false},
+      {"line at its limits", 10, both(text(kFieldLineStuffing, 90.0), text(kFieldLineLength, 5.0)),
+       0, nullptr, true},
+      {"line overstuffed", 10, text(kFieldLineStuffing, 90.5), 1, "Line Overstuffed or Too Long",
+       false},
+      {"line too long", 10, text(kFieldLineLength, 5.01), 1, "Line Overstuffed or Too Long", false},
+      {"TL-vented at its limits", 12,
+       both(text(kFieldLineStuffing, 5.0), text(kFieldLineLength, 10.0)), 0, nullptr, true},
+      {"TL-vented stuffed as a line may be", 12, text(kFieldLineStuffing, 6.0), 1,
+       "Line Overstuffed or Too Long", false},
+      {"horn at its limits", 11, both(text(kFieldLineStuffing, 90.0), text(kFieldLineLength, 20.0)),
+       0, nullptr, true},
+      {"horn overstuffed", 11, text(kFieldLineStuffing, 91.0), 1, "Horn Overstuffed or Too Long",
+       false},
+      {"horn without stuffing", 11, text(kFieldLineStuffing, 0.0), 1, nullptr, false},
+      {"hyperbolic horn without F3", 11,
+       [](DriverRecord& r) { SetDriverInt(r, kFieldHornType, kHornHyperbolic); }, 1, nullptr,
+       false},
+      {"tractrix horn", 11, [](DriverRecord& r) { SetDriverInt(r, kFieldHornType, kHornTractrix); },
+       0, "Option Not Implemented In This Release", false},
+      {"U-dipole without width", 13, text(kFieldDipoleWidth, 0.0), 1, nullptr, false},
+      {"U-dipole at its limit", 13, text(kFieldLineLength, 10.0), 0, nullptr, true},
+      {"U-dipole too long", 13, text(kFieldLineLength, 10.5), 1, "Box Overstuffed or Too Long",
+       false},
+      {"H-dipole too long", 14, text(kFieldLineLength, 10.5), 1, "Box Overstuffed or Too Long",
+       false},
+      {"H-dipole without a front duct", 14, text(kFieldDipoleRearLength, 2.5), 1, nullptr, false},
+      {"driver with an incomplete semi-inductance", 0, semiIncomplete, 1,
+       "Semi-Inductance Model Is Incomplete", false},
+      {"vented with an incomplete semi-inductance", 2, semiIncomplete, 1,
+       "Semi-Inductance Model Is Incomplete", false},
+      {"semi-inductance without the motor terms", 2,
+       [](DriverRecord& r) { SetDriverInt(r, kFieldVoiceCoilModel, 2); }, 0, nullptr, true},
+      {"L-R model without its sections", 2, text(kFieldModelL1, 0.0), 1, nullptr, false},
+      {"pair on one spot", 3, pairOnOneSpot, 1, "Driver's Distance Data Error", false},
+      {"pair on one spot in free air", 0, pairOnOneSpot, 0, nullptr, true},
+  };
+  for (const RefusalRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetVented(design_);
+    SetEveryBox();
+    SetDriverInt(Driver(), kFieldVoiceCoilModel, 0);
+    SetDriverInt(Driver(), kFieldConfiguration, 0);
+    row.change(Driver());
+    DriverRecordCurves& c = Driver().curves;
+    std::fill(std::begin(c.impedance), std::end(c.impedance), 7.0f);
+    std::fill(std::begin(c.impedance_imag), std::end(c.impedance_imag), 7.0f);
+    Driver().impedance_complex_valid = 0;
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(Run(row.type), row.result);
+    const std::vector<std::string> shown = Shown();
+    if (row.message != nullptr) {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0], row.message);
+      EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+      EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+    } else {
+      EXPECT_TRUE(shown.empty()) << shown[0];
+    }
+    EXPECT_EQ(Driver().impedance_complex_valid, row.writes ? 1 : 0);
+    EXPECT_EQ(c.impedance[200] != 7.0f, row.writes);
+    EXPECT_EQ(c.impedance_imag[749] != 7.0f, row.writes);
+  }
+}
+
+// ---- Configurations, the motor and the crossover transfer ------------------------------------
+
+// A motor whose BL and compliance fall with the excursion, driven hard.
+void SetNonlinearMotor(DriverRecord& r) {
+  Text(r, kFieldGapHeight, 6.0);
+  Text(r, kFieldCoilHeight, 12.0);
+  Text(r, kFieldXmax, 4.0);
+  SetDriverInt(r, kFieldBlSlope, 1);
+  SetDriverInt(r, kFieldCasSlope, 1);
+  SetDriverInt(r, kFieldCasType, 0);
+  Text(r, kFieldPin, 40.0);
+}
+
+// The coil's L-R sections, which scale with the wiring themselves, are kept out of the way.
+TEST_F(ImpedanceModelTest, SealedPairInSeriesHasFourTimesTheParallelPairsImpedance) {
+  SetEveryBox();
+  for (int32_t n = 0; n < 4; ++n) Text(Driver(), kFieldModelL1 + 22 * n, 1e-5);
+  SetDriverInt(Driver(), kFieldConfiguration, 1);
+  ASSERT_EQ(Run(1), 0);
+  const std::vector<cd> parallel = ModelCurve();
+  SetDriverInt(Driver(), kFieldConfiguration, 2);
+  ASSERT_EQ(Run(1), 0);
+  const std::vector<cd> series = ModelCurve();
+  for (int32_t i = 0; i < kGridPoints; i += 7)
+    EXPECT_LT(std::abs(series[i] - 4.0 * parallel[i]), 1e-5 * std::abs(series[i])) << i;
+}
+
+TEST_F(ImpedanceModelTest, OnlyTheCoupledModelsFollowTheDriversDistance) {
+  SetEveryBox();
+  SetNonlinearMotor(Driver());
+  SetDriverInt(Driver(), kFieldConfiguration, 1);
+  // Coupled: the sealed, vented, BP5 and horn models; the others work with K = 1.
+  const struct {
+    int32_t type;
+    bool coupled;
+  } rows[] = {{1, true},   {2, true},   {3, false},  {4, false},  {5, false},
+              {6, false},  {7, true},   {9, false},  {10, false}, {11, true},
+              {12, false}, {13, false}, {14, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(kImpedanceModelTypeNames[row.type]);
+    BaffleRecord->points[1].x = BaffleRecord->points[0].x + 10.0f;
+    ASSERT_EQ(Run(row.type), 0);
+    const std::vector<cd> near = ModelCurve();
+    BaffleRecord->points[1].x = BaffleRecord->points[0].x + 150.0f;
+    ASSERT_EQ(Run(row.type), 0);
+    const std::vector<cd> far = ModelCurve();
+    double change = 0.0;
+    for (int32_t i = 0; i < kGridPoints; ++i)
+      change = std::max(change, std::abs(far[i] - near[i]) / std::abs(near[i]));
+    if (row.coupled)
+      EXPECT_GT(change, 1e-4);
+    else
+      EXPECT_EQ(change, 0.0);
+  }
+}
+
+TEST_F(ImpedanceModelTest, AForceFactorBelowTheCutOffLeavesTheVoiceCoilAlone) {
+  SetEveryBox();
+  Text(Driver(), kFieldBl, 0.005);
+  for (int32_t type : {1, 2, 6, 10, 14}) {
+    SCOPED_TRACE(kImpedanceModelTypeNames[type]);
+    ASSERT_EQ(Run(type), 0);
+    // The coil of the fixture is Re, halved by BP4's final factor.
+    const double re = type == 6 ? 0.5 * design_.re : design_.re;
+    for (int32_t i = 0; i < kGridPoints; i += 50)
+      EXPECT_NEAR(Driver().curves.impedance[i], re, 1e-4 * re) << i;
+  }
+}
+
+// The excursion sees the transfer's magnitude times the drive's root: halving the transfer is
+// a quarter of the input power, for every model, those of the lines and the horn included.
+TEST_F(ImpedanceModelTest, EveryLargeSignalModelRunsTheCrossoverStep) {
+  static int32_t Solves = 0;
+  SetEveryBox();
+  SetNonlinearMotor(Driver());
+  for (int32_t type : {1, 2, 3, 7, 9, 10, 11, 12, 13, 14}) {
+    SCOPED_TRACE(kImpedanceModelTypeNames[type]);
+    SetDriverInt(Driver(), kFieldCrossoverOn, 0);
+    Text(Driver(), kFieldPin, 10.0);
+    ASSERT_EQ(Run(type), 0);
+    const std::vector<cd> quarterPower = ModelCurve();
+    Text(Driver(), kFieldPin, 40.0);
+    SetDriverInt(Driver(), kFieldCrossoverOn, 1);
+    EnclosureServices.solveCircuitResponse = [] {
+      ++Solves;
+      for (int32_t i = 0; i < kGridPoints; ++i) CircuitTransferBuffer[i] = {0.0f, -0.5f};
+      return 0;
+    };
+    Solves = 0;
+    ASSERT_EQ(Run(type), 0);
+    EXPECT_EQ(Solves, 1);
+    const std::vector<cd> halfTransfer = ModelCurve();
+    // A solve that fails leaves 1 + 0j, whatever the buffer held.
+    EnclosureServices.solveCircuitResponse = [] {
+      for (int32_t i = 0; i < kGridPoints; ++i) CircuitTransferBuffer[i] = {9.0f, 9.0f};
+      return 1;
+    };
+    ASSERT_EQ(Run(type), 0);
+    const std::vector<cd> failed = ModelCurve();
+    SetDriverInt(Driver(), kFieldCrossoverOn, 0);
+    ASSERT_EQ(Run(type), 0);
+    const std::vector<cd> plain = ModelCurve();
+    double worst = 0.0, failedWorst = 0.0, effect = 0.0;
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      worst = std::max(worst, std::abs(halfTransfer[i] - quarterPower[i]) / std::abs(plain[i]));
+      failedWorst = std::max(failedWorst, std::abs(failed[i] - plain[i]));
+      effect = std::max(effect, std::abs(plain[i] - quarterPower[i]) / std::abs(plain[i]));
+    }
+    EXPECT_LT(worst, 1e-6);
+    EXPECT_EQ(failedWorst, 0.0);
+    EXPECT_GT(effect, 1e-3);  // the power reaches the curve at all
+    ResetEnclosureServices();
+  }
+}
+
+TEST_F(ImpedanceModelTest, ARunAfterAnotherScreensGridAndTransferIsAFreshRun) {
+  SetEveryBox();
+  SetNonlinearMotor(Driver());
+  for (int32_t type = 0; type < kImpedanceModelTypeCount; ++type) {
+    SCOPED_TRACE(kImpedanceModelTypeNames[type]);
+    ASSERT_EQ(Run(type), 0);
+    const std::vector<cd> fresh = ModelCurve();
+    // Another screen's grid (another exponent) and its scratch in the transfer buffer.
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      FrequencyGrid[i] = float(20.0 + 3.0 * i);
+      CircuitTransferBuffer[i] = {float(i % 7), -3.0f};
+    }
+    ASSERT_EQ(Run(type), 0);
+    const std::vector<cd> again = ModelCurve();
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      ASSERT_EQ(again[i], fresh[i]) << i;
+      ASSERT_FLOAT_EQ(FrequencyGrid[i], float(GridHz(i))) << i;
+    }
+  }
 }
 
 }  // namespace
