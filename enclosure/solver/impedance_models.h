@@ -32,7 +32,7 @@ int32_t ComputeImpedanceModelHDipole(plat::Dc& plotDc);
 // The routines in the order of the page's type list ("Driver" .. "H-Dipole").
 extern const ImpedanceModelRoutine kImpedanceModelRoutines[kImpedanceModelTypeCount];
 
-// Messages of the models that bound a line, a horn or a dipole frame.
+// The message of a dipole frame beyond its models' limits.
 inline constexpr const char* kBoxOverstuffed = "Box Overstuffed or Too Long";
 
 }  // namespace kv

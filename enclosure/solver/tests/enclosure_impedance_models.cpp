@@ -225,6 +225,29 @@ TEST_F(ImpedanceModelTest, DriverIsTheMotionalResonanceOnTheCoilResistance) {
               1e-4);
 }
 
+// The free-air driver and the sealed tweeter keep their resonance and Q in every wiring; the
+// whole curve scales as the pair's or quad's coil resistance does: x 0.5 parallel, x 2 series,
+// x 1 for the quad (whose Vas, Sd and BL scale away). The tweeter reads no BL, Vas or diameter.
+TEST_F(ImpedanceModelTest, FreeAirAndTweeterScaleTheirResonanceByTheWiring) {
+  ConsistentFreeAirBl();
+  const double res = design_.re * design_.qms / design_.qes;
+  auto single = [&](double f) {
+    return design_.re + res / cd(1.0, design_.qms * (f / design_.fs - design_.fs / f));
+  };
+  const double factor[4] = {1.0, 0.5, 2.0, 1.0};
+  for (int32_t type : {0, 8}) {
+    SCOPED_TRACE(kImpedanceModelTypeNames[type]);
+    if (type == 8)
+      for (int32_t unread : {kFieldBl, kFieldVas, kFieldDiameter}) Text(Driver(), unread, 0.0);
+    for (int32_t configuration = 0; configuration < 4; ++configuration) {
+      SCOPED_TRACE(configuration);
+      SetDriverInt(Driver(), kFieldConfiguration, configuration);
+      ASSERT_EQ(Run(type), 0);
+      EXPECT_LT(WorstError([&](double f) { return factor[configuration] * single(f); }), 0.005);
+    }
+  }
+}
+
 struct CoilRow {
   const char* name;
   int32_t model;
