@@ -25,8 +25,10 @@
 #include "crossover/solver/circuit_file_dialog.h"
 #include "crossover/solver/driver_spl_solve.h"
 #include "data/file_chooser_setup.h"
+#include "data/impedance_model_page.h"
 #include "enclosure/dipole_polar_painter.h"
 #include "enclosure/solver/enclosure_dispatcher.h"
+#include "enclosure/solver/impedance_models.h"
 #include "enclosure/vertical_resolution_dialog.h"
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/curve_slots.h"
@@ -103,6 +105,8 @@ void InstallProgramHooks() {
   InstallSystemResponseSolver(SolveSystemResponse);
   InstallFrontPanelOpener([] { OpenFrontPanelLayout(); });
   EnclosureDispatch.paintDipolePolar = DrawDipolePolarTraces;
+  for (int32_t type = 0; type < kImpedanceModelTypeCount; ++type)
+    SetImpedanceModelRoutine(type, kImpedanceModelRoutines[type]);
   LatestSystemHistoryRecord = [](int32_t kind) {
     return SystemRingLastWritten[kind == 0 ? kRingSpl : kRingImpedance];
   };

@@ -48,8 +48,7 @@ constexpr int32_t kPicturePreview = 0;   // user data of the picture windows
 constexpr int32_t kPictureCurves = 1;
 constexpr plat::Colour kPictureFill = plat::Rgb(142, 184, 210);
 
-// The enclosure impedance models arrive with the enclosure subsystems; until
-// then no type has a routine (tests put their own in).
+// The enclosure impedance models, installed at start-up (tests put their own in).
 ImpedanceModelRoutine kRoutines[kImpedanceModelTypeCount] = {};
 
 SelectionDrag PageDrag{};
@@ -386,8 +385,12 @@ ImpedanceModelRoutine ImpedanceModelRoutineOf(int32_t type) {
   return type >= 0 && type < kImpedanceModelTypeCount ? kRoutines[type] : nullptr;
 }
 
-void SetImpedanceModelRoutineForTest(int32_t type, ImpedanceModelRoutine routine) {
+void SetImpedanceModelRoutine(int32_t type, ImpedanceModelRoutine routine) {
   if (type >= 0 && type < kImpedanceModelTypeCount) kRoutines[type] = routine;
+}
+
+void SetImpedanceModelRoutineForTest(int32_t type, ImpedanceModelRoutine routine) {
+  SetImpedanceModelRoutine(type, routine);
 }
 
 void ResetImpedanceModelState() {

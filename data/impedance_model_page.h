@@ -39,6 +39,10 @@ extern int32_t ImpedanceModelTypeIndex;
 extern plat::Hwnd ImpedanceModelPreviewFrame;
 extern plat::Hwnd ImpedanceModelCurvesFrame;
 
+// Start-up installs the routine of each type (the enclosure models lie above this page);
+// types outside 0..14 are ignored.
+void SetImpedanceModelRoutine(int32_t type, ImpedanceModelRoutine routine);
+
 // Test hook: the routine of a type (null: not available); types outside
 // 0..14 are ignored.
 void SetImpedanceModelRoutineForTest(int32_t type, ImpedanceModelRoutine routine);

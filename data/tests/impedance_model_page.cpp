@@ -2,7 +2,7 @@
 // fills the texts (taking Le and Ze from the driver when they read 0), typing
 // stores texts cut to 7 characters and values as floats, the radio buttons
 // and the type list choose the model and the enclosure, "Plot" names the
-// model that is not available yet and leaves the record byte-identical,
+// type that has no model and leaves the record byte-identical,
 // "Copy" arms the selected-area copy of the page, and the picture windows draw
 // their circuits.
 #include "data/impedance_model_page.h"
@@ -154,13 +154,17 @@ TEST_F(ImpedancePage, RadioButtonsChooseTheModelAndTickOnlyThemselves) {
   }
 }
 
-TEST_F(ImpedancePage, PlotNamesTheModelNotAvailableAndLeavesTheRecordByteIdentical) {
+TEST_F(ImpedancePage, PlotNamesATypeWithoutItsModelAndLeavesTheRecordByteIdentical) {
+  // Start-up installs a model for every type.
+  for (int type = 0; type < kImpedanceModelTypeCount; ++type)
+    EXPECT_NE(ImpedanceModelRoutineOf(type), nullptr) << kImpedanceModelTypeNames[type];
   CurrentDriverRecord->eq_switch = 1;
   struct Case {
     int row;
     const char* name;
   };
   const Case cases[] = {{-1, "Driver"}, {10, "Transmission Line"}, {14, "H-Dipole"}};
+  for (const Case& c : cases) SetImpedanceModelRoutineForTest(c.row < 0 ? 0 : c.row, nullptr);
   for (const Case& c : cases) {
     if (c.row >= 0) ASSERT_TRUE(plat::SelectRow(page_, kImpTypeList, c.row));
     plat::ClearMessageBoxRecord();
@@ -174,8 +178,6 @@ TEST_F(ImpedancePage, PlotNamesTheModelNotAvailableAndLeavesTheRecordByteIdentic
     EXPECT_TRUE(Bytes(*CurrentDriverRecord) == before) << c.name;
   }
   EXPECT_EQ(ImpedanceModelTypeIndex, 14);
-  for (int type = 0; type < kImpedanceModelTypeCount; ++type)
-    EXPECT_EQ(ImpedanceModelRoutineOf(type), nullptr);
 }
 
 // Stand-ins for an enclosure model routine: they record the EQ switch they see
