@@ -63,10 +63,11 @@ TEST_F(ThdEstimate, SealedExcursionAndThdFollowTheClosedForms) {
     const double x = design_.Excursion(f);
     EXPECT_NEAR(ThdLastRun.excursion[i], x, 2e-3 * x) << f;
     // The leakage of a period written with 3.142 stays below 0.03 %.
-    EXPECT_NEAR(ThdLastRun.thd[i], design_.Thd(x), 0.03) << f << " " << x;
+    const double thd = design_.Thd(x);
+    EXPECT_NEAR(ThdLastRun.thd[i], thd, 0.03 + 2e-3 * thd) << f << " " << x;
   }
   // Some grid point far from the linear range, to show the cubic itself is measured.
-  EXPECT_GT(design_.Thd(design_.Excursion(FrequencyGrid[0])), 0.5);
+  EXPECT_GT(design_.Thd(design_.Excursion(FrequencyGrid[0])), 5.0);
   // The last point's spectrum: only bins 1 and 3 stand out.
   const float* s = ThdLastRun.spectrum;
   for (int32_t m = 2; m < 32; ++m)

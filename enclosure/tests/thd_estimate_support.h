@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "enclosure/solver/enclosure_driver_fields.h"
+#include "store/global_store.h"
 #include "store/preferences.h"
 
 namespace kv::testing {
@@ -16,7 +17,7 @@ namespace kv::testing {
 struct ThdSealedDriver {
   double re = 6.0, qes = 0.4, bl = 10.0, qms = 5.0, vasLitres = 50.0, diameterCm = 20.0;
   double mmsGrams = 30.0, fs = 30.0, pin = 10.0, rg = 0.5, vbLitres = 30.0, qb = 2.0;
-  double h2 = 0.001;  // 1/mm^2
+  double h2 = 0.01;  // 1/mm^2
 
   double F() const { return 1.41 * 1.41 * h2; }
 
