@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <string>
 
+#include "crossover/solver/circuit_transfer.h"
+#include "enclosure/solver/enclosure_services.h"
 #include "enclosure/solver/horn_family.h"
 #include "enclosure/solver/tests/enclosure_fixture.h"
 #include "enclosure/tests/thd_estimate_support.h"
@@ -258,6 +261,122 @@ TEST_F(ThdEstimate, EveryTypeDrawsItsRunWithItsLegendLine) {
   EXPECT_STREQ(ThdLegendState.rows[0].text, "11 U-Dipole, 10.00 W");
   EXPECT_STREQ(ThdLegendState.rows[1].text, "12 H-Dipole, 10.00 W");
   EXPECT_EQ(ThdLegendState.labelThreshold, 140);
+}
+
+// A parallel pair 20 cm apart: twice the compliance volume and the moving mass, 1.4142 times
+// the radius, twice the power, and the mutual coupling sqrt(1 + sin u / u), u = w d / 344.
+TEST_F(ThdEstimate, ParallelPairScalesTheDriverAndCouples) {
+  Text(28003, 20.0);
+  Text(28014, 50.0);
+  SetDriverInt(Driver(), kFieldConfiguration, 1);
+  ASSERT_EQ(Run(0), 0);
+  testing::ThdSealedDriver pair = design_;
+  pair.vasLitres *= 2.0;
+  pair.mmsGrams *= 2.0;
+  pair.diameterCm *= 1.4142;
+  pair.pin *= 2.0;
+  for (int32_t i : {50, 400, 700}) {
+    const double f = FrequencyGrid[i];
+    const double u = 2.0 * 3.14159265358979 * f * 0.2 / 344.0;
+    const double x = pair.Excursion(f) * std::sqrt(1.0 + std::sin(u) / u);
+    EXPECT_NEAR(ThdLastRun.excursion[i], x, 2e-3 * x) << f;
+  }
+}
+
+// The crossover factor scales every pass's step; a solver that fails leaves the flat factor.
+TEST_F(ThdEstimate, CrossoverFactorScalesTheExcursion) {
+  SetDriverInt(Driver(), kFieldCrossoverOn, 1);
+  EnclosureServices.solveCircuitResponse = [] {
+    for (int32_t i = 0; i < kGridPoints; ++i) CircuitTransferBuffer[i] = {0.3f, -0.4f};
+    return 0;
+  };
+  ASSERT_EQ(Run(0), 0);
+  const double x = design_.Excursion(FrequencyGrid[300]);
+  EXPECT_NEAR(ThdLastRun.excursion[300], 0.5 * x, 1e-3 * x);
+  EnclosureServices.solveCircuitResponse = [] { return 1; };
+  ASSERT_EQ(Run(0), 0);
+  EXPECT_NEAR(ThdLastRun.excursion[300], x, 2e-3 * x);
+}
+
+// An empty line is lossless: Zin = Z0 (Zr + j Z0 tan kl) / (Z0 + j Zr tan kl), Z0 = rho c / S,
+// closed by the baffled opening rho c k^2 / (2 pi) + j 8 rho w / (3 pi^2 a).
+TEST_F(ThdEstimate, EmptyTransmissionLineIsTheLosslessLine) {
+  Text(kFieldLineStuffing, 0.0);
+  Text(kFieldLineLength, 2.0);
+  Text(kFieldLineTaper, 0.8);
+  ASSERT_EQ(Run(8), 0);
+  const double pi = 3.14159265358979, rho = 1.18, c = 344.0;
+  const double sd = pi * 0.1 * 0.1, s = 0.8 * sd, a = std::sqrt(s / pi);
+  const double mas = 0.030 / (sd * sd), cas = 0.050 / (rho * c * c), ws = 1.0 / std::sqrt(mas * cas);
+  const double rt = 6.5, bl = 10.0;
+  for (int32_t i : {100, 350, 600}) {
+    const double f = FrequencyGrid[i], w = 2.0 * pi * f, k = w / c;
+    const std::complex<double> j(0.0, 1.0);
+    const std::complex<double> zr(rho * c * k * k / (2.0 * pi), 8.0 * rho * w / (3.0 * pi * pi * a));
+    const double z0 = rho * c / s, t = std::tan(k * 2.0);
+    const std::complex<double> zl = z0 * (zr + j * z0 * t) / (z0 + j * zr * t);
+    const double ra = ws * mas / 5.0 + bl * bl / (sd * sd * rt) + rho * ws * ws / (2.0 * pi * c);
+    const std::complex<double> z = std::complex<double>(ra, w * mas - 1.0 / (w * cas)) + zl;
+    const double x = 1000.0 * std::sqrt(2.0) * std::sqrt(10.0 * rt) * bl / (rt * sd) /
+                     (std::abs(z) * sd * w);
+    EXPECT_NEAR(ThdLastRun.excursion[i], x, 3e-3 * x) << f;
+  }
+}
+
+struct SilentCase {
+  const char* what;
+  int32_t type;
+  int32_t field;
+  double value;
+  int32_t result;
+};
+
+// Checks that differ between the members, none with a message.
+TEST_F(ThdEstimate, MemberChecksWithoutMessages) {
+  const SilentCase cases[] = {
+      {"vented with rear Qb 0.5", 1, kFieldRearQb, 0.5, 0},
+      {"passive radiator with rear Qb 0.5", 7, kFieldRearQb, 0.5, 0},
+      {"BP2 without its rear tuning", 3, kFieldRearFb, 0.0, 1},
+      {"BP1 needs no rear tuning", 2, kFieldRearFb, 0.0, 0},
+      {"conical horn without flare", 9, kFieldHornFlare, 0.0, 1},
+      {"H-frame channel as long as the frame", 12, 27699, 1.5, 1},
+      {"TL-vented without any port size", 10, kFieldDualPortDiameter, 0.0, 1},
+      {"TL-vented on the second port size", 10, kFieldDualPortDiameter, 50.0, 0},
+      {"band-pass without gap and coil heights", 5, kFieldGapHeight, 0.0, 0},
+      {"vented without gap height", 1, kFieldGapHeight, 0.0, 1},
+  };
+  for (const SilentCase& c : cases) {
+    plat::ClearMessageBoxRecord();
+    design_.Write(Driver());
+    const struct {
+      int32_t field;
+      double value;
+    } texts[] = {{kFieldRearFb, 35.0},    {kFieldFrontVb, 20.0},    {kFieldFrontQb, 5.0},
+                 {kFieldFrontFb, 60.0},   {kFieldPortQp, 10.0},     {kFieldRadiatorVap, 40.0},
+                 {kFieldRadiatorFp, 25.0}, {kFieldLineLength, 1.5}, {kFieldLineStuffing, 2.0},
+                 {kFieldLineTaper, 1.0},  {kFieldHornFlare, 1.5},   {kFieldHornThroat, 0.5},
+                 {27688, 0.3},            {27699, 0.5}};
+    for (const auto& t : texts) Text(t.field, t.value);
+    SetDriverInt(Driver(), kFieldHornType, kHornConical);
+    Text(kFieldPortDiameter, c.type == 10 ? 0.0 : 60.0);
+    Text(c.field, c.value);
+    EXPECT_EQ(Run(c.type), c.result) << c.what;
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << c.what;
+  }
+}
+
+// The second port-size text stands for a port 1.414 times its size: 50 there is a 70.7 mm port.
+TEST_F(ThdEstimate, SecondPortSizeIsScaledBySqrtTwo) {
+  Text(kFieldRearFb, 35.0);
+  Text(kFieldPortQp, 10.0);
+  Text(kFieldPortDiameter, 70.7);
+  ASSERT_EQ(Run(1), 0);
+  const ThdRunRecord direct = ThdLastRun;
+  Text(kFieldPortDiameter, 0.0);
+  Text(kFieldDualPortDiameter, 50.0);
+  ASSERT_EQ(Run(1), 0);
+  for (int32_t i : {0, 200, 400, 749})
+    EXPECT_NEAR(ThdLastRun.excursion[i], direct.excursion[i], 1e-5f * direct.excursion[i]) << i;
 }
 
 }  // namespace
