@@ -49,32 +49,6 @@ float Value(const DriverRecord& r, int32_t offset) {
   return float(DriverTextValue(r, offset));
 }
 
-// The shaped sample of v, A = |v|, by the motor model.
-inline float Shape(const MotorModelTerms& t, float v) {
-  const float a = std::fabs(v);
-  switch (t.model) {
-    case 0: {
-      if (a == 0.0f) return 0.0f;
-      const float la = std::log(a);
-      auto term = [la](float factor, float exponent) {
-        return factor == 0.0f ? 0.0f : factor * (exponent == 0.0f ? 1.0f : std::exp(exponent * la));
-      };
-      return v * (1.0f - term(t.m[4], t.m[2])) / (1.0f + term(t.m[5], t.m[3])) *
-             (1.0f - term(t.m[8], t.m[6])) / (1.0f + term(t.m[9], t.m[7]));
-    }
-    case 1: {
-      const float a1 = 1.41f * a;
-      return v * (1.0f + t.volterra.b1 * a1 + t.volterra.b2 * a1 * a1) *
-             (1.0f - t.volterra.k1 * a1 - t.volterra.k2 * a1 * a1);
-    }
-    default: {
-      const float e = a - t.blCas.bs;
-      const float e2 = e * e;
-      return v * std::exp(t.blCas.b1 * e + t.blCas.b2 * e2 + t.blCas.b4 * e2 * e2);
-    }
-  }
-}
-
 // sin(n 2 3.142 / 64), n = 0..64.
 struct SineTable {
   float s[kFftPoints + 1];
@@ -84,6 +58,73 @@ struct SineTable {
   }
 };
 const SineTable kSine;
+
+// The motor's shape of the samples v = X sin_n, A = |v|. The mechanical model's powers
+// A^P = X^P |sin_n|^P split into a factor of the pass and a table of the run, so a sample
+// costs a few products instead of four exponentials.
+class WaveShaper {
+ public:
+  explicit WaveShaper(const MotorModelTerms& t) : t_(t) {
+    if (t_.model != 0) return;
+    for (int32_t q = 0; q < 4; ++q)
+      for (int32_t n = 0; n <= kFftPoints; ++n)
+        power_[q][n] = Power(std::fabs(kSine.s[n]), t_.m[kExponent[q]]);
+  }
+  // The pass's excursion X (mm).
+  void SetExcursion(float x) {
+    x_ = x;
+    if (t_.model != 0) return;
+    for (int32_t q = 0; q < 4; ++q) scale_[q] = t_.m[kFactor[q]] * Power(x, t_.m[kExponent[q]]);
+  }
+  // Adds 0.2 w(v) of every sample to acc[0..64].
+  void Accumulate(float* acc) const {
+    const float* sn = kSine.s;
+    switch (t_.model) {
+      case 0: {
+        const float a0 = scale_[0], a1 = scale_[1], a2 = scale_[2], a3 = scale_[3];
+        const float* p0 = power_[0];
+        const float* p1 = power_[1];
+        const float* p2 = power_[2];
+        const float* p3 = power_[3];
+        for (int32_t n = 0; n <= kFftPoints; ++n)
+          acc[n] += 0.2f * x_ * sn[n] * ((1.0f - a0 * p0[n]) * (1.0f - a2 * p2[n])) /
+                    ((1.0f + a1 * p1[n]) * (1.0f + a3 * p3[n]));
+        return;
+      }
+      case 1: {
+        const VolterraTerms& g = t_.volterra;
+        for (int32_t n = 0; n <= kFftPoints; ++n) {
+          const float v = x_ * sn[n];
+          const float a = 1.41f * std::fabs(v);
+          acc[n] += 0.2f * v * (1.0f + g.b1 * a + g.b2 * a * a) * (1.0f - g.k1 * a - g.k2 * a * a);
+        }
+        return;
+      }
+      default: {
+        const BlCasModelTerms& b = t_.blCas;
+        for (int32_t n = 0; n <= kFftPoints; ++n) {
+          const float v = x_ * sn[n];
+          const float e = std::fabs(v) - b.bs;
+          const float e2 = e * e;
+          acc[n] += 0.2f * v * std::exp(b.b1 * e + b.b2 * e2 + b.b4 * e2 * e2);
+        }
+        return;
+      }
+    }
+  }
+
+ private:
+  // BL numerator and denominator, compliance numerator and denominator: exponent and factor.
+  static constexpr int32_t kExponent[4] = {2, 3, 6, 7};
+  static constexpr int32_t kFactor[4] = {4, 5, 8, 9};
+  // a^p, with a^0 = 1 also at a = 0.
+  static float Power(float a, float p) { return p == 0.0f ? 1.0f : std::pow(a, p); }
+
+  const MotorModelTerms& t_;
+  float x_ = 0.0f;
+  float scale_[4] = {};
+  float power_[4][kFftPoints + 1] = {};
+};
 
 float Coupling(float f, float distance) {
   const float u = kTwoPi * f * distance / 344.0f;
@@ -228,6 +269,7 @@ int32_t RunThdLoop(plat::Dc& curveDc, plat::Dc& barDc, const DriverRecord& r, co
   const MotorModelTerms motor = CurrentMotorModelTerms(DriverInt(r, kFieldMotorModel));
   const bool includeBl = DriverInt(r, kFieldIncludeBl) != 0;
   const bool includeCas = DriverInt(r, kFieldIncludeCas) != 0;
+  WaveShaper shaper(motor);
   // The hot coil does not depend on the frequency: one heating per run.
   float reHot = d.re, blHot = d.bl;
   if (ComputePowerCompression(r) == 0) {
@@ -252,7 +294,7 @@ int32_t RunThdLoop(plat::Dc& curveDc, plat::Dc& barDc, const DriverRecord& r, co
     hooks.bin(hooks.load, d, f, w);
     float cas = d.cas0;
     float excursion = 0.0f;
-    std::memset(waveform, 0, sizeof waveform);
+    float acc[kFftPoints + 1] = {};
     const float gain = crossoverGain[i];
     for (int32_t pass = 0; pass < kPasses; ++pass) {
       const float fsNow = 1.0f / (kTwoPi * std::sqrt(d.mas * cas));
@@ -273,9 +315,10 @@ int32_t RunThdLoop(plat::Dc& curveDc, plat::Dc& barDc, const DriverRecord& r, co
       if (!includeBl) bl = blHot;
       if (!includeCas) cas = d.cas0;
       if (!(bl >= kBlCollapse)) break;
-      for (int32_t n = 0; n <= kFftPoints; ++n)
-        waveform[n].re += 0.2f * Shape(motor, excursion * kSine.s[n]);
+      shaper.SetExcursion(excursion);
+      shaper.Accumulate(acc);
     }
+    for (int32_t n = 0; n <= kFftPoints; ++n) waveform[n] = {acc[n], 0.0f};
     ComputeRadixTwoFft(waveform, kFftPoints, kFftForward);
     const float thd = DrawSpectrum(barDc, f, excursion);
     ThdLastRun.thd[i] = thd;
