@@ -9,7 +9,9 @@
 #include <string>
 
 #include "app/testing/startup_fixture.h"
+#include "crossover/solver/circuit_transfer.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
+#include "enclosure/solver/enclosure_services.h"
 #include "enclosure/tests/thd_estimate_support.h"
 #include "enclosure/thd_dialog.h"
 #include "enclosure/thd_engine.h"
@@ -37,6 +39,7 @@ class ThdDialog : public testing::StartedProgram {
     frame_ = Start();
     ASSERT_NE(frame_, nullptr);
     SetDriverText(*CurrentDriverRecord, kFieldPin, "2.5");
+    ThdSelectedEnclosure = 0;  // kept between openings, so between tests too
     FrequencyRangeCodes[2] = 3;  // the enclosure range 10 Hz .. 2 kHz
     FrequencyRangeCodes[3] = 2;
     plat::ClearMessageBoxRecord();
@@ -121,6 +124,7 @@ TEST_F(ThdDialog, SealedPlotDrawsTheClosedFormCurveBarsAndLegend) {
 
 TEST_F(ThdDialog, RepaintRestartsTheNumberingAndClearKeepsThePictures) {
   Open([&](plat::Hwnd d) {
+    ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 0));
     ASSERT_TRUE(plat::PressButton(d, kThdPlot));
     const int32_t drawn = Count(Area(d, kThdCurveArea), kCurve);
     ASSERT_GT(drawn, 700);
@@ -141,6 +145,7 @@ TEST_F(ThdDialog, RepaintRestartsTheNumberingAndClearKeepsThePictures) {
 
 TEST_F(ThdDialog, CollapsedForceFactorTicksTheTopLineWithoutBars) {
   Open([&](plat::Hwnd d) {
+    ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 0));
     ASSERT_TRUE(plat::PressButton(d, kThdPlot));
     const plat::Image curve = Area(d, kThdCurveArea);
     for (int32_t x : {80, 300, 829}) EXPECT_EQ(curve.Pixel(x, 10), kCurve) << x;
@@ -170,6 +175,29 @@ TEST_F(ThdDialog, ChoicesAndRefusals) {
     EXPECT_EQ(plat::ListGetCurSel(d, kThdEnclosureList), 8);
     EXPECT_EQ(plat::GetDlgItemText(d, kThdPin), "123456789");
   });
+}
+
+// The crossover solve inside a run sees the EQ-curve output switched off, and the driver's
+// choice is back afterwards; the run takes the solved transfer.
+TEST_F(ThdDialog, RunSolvesTheCrossoverWithoutWritingTheEqCurve) {
+  static int32_t flagSeen = -1;
+  EnclosureServices.solveCircuitResponse = [] {
+    flagSeen = DriverInt(*CurrentDriverRecord, 25812);
+    for (int32_t i = 0; i < kGridPoints; ++i) CircuitTransferBuffer[i] = {0.0f, 0.5f};
+    return 0;
+  };
+  Open([&](plat::Hwnd d) {
+    ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 0));
+    ASSERT_TRUE(plat::PressButton(d, kThdPlot));
+  }, [](DriverRecord& r) {
+    SetDriverInt(r, kFieldCrossoverOn, 1);
+    SetDriverInt(r, 25812, 1);
+  });
+  EXPECT_EQ(flagSeen, 0);
+  EXPECT_EQ(DriverInt(*CurrentDriverRecord, 25812), 1);
+  design_.pin = 2.5;
+  const double x = design_.Excursion(10.0 * std::pow(200.0, 301.0 / 750.0));
+  EXPECT_NEAR(ThdLastRun.excursion[300], 0.5 * x, 2e-3 * x);
 }
 
 }  // namespace
