@@ -379,5 +379,46 @@ TEST_F(ThdEstimate, SecondPortSizeIsScaledBySqrtTwo) {
     EXPECT_NEAR(ThdLastRun.excursion[i], direct.excursion[i], 1e-5f * direct.excursion[i]) << i;
 }
 
+// The mechanical motor of an underhung coil (gap 8 mm, coil 8 mm) with the progressive
+// compliance of Xmax 5 mm: the waveform of 100 passes climbing to the closed-form excursion,
+// each sample shaped by v (1 - F1 A^P1) / (1 + F2 A^P2) (1 - F3 A^P3) / (1 + F4 A^P4), and a
+// direct DFT of samples 1..64 with the program's sums.
+TEST_F(ThdEstimate, MechanicalMotorShapesTheWaveform) {
+  SetDriverInt(Driver(), kFieldMotorModel, 0);
+  SetDriverInt(Driver(), kFieldCasType, 0);
+  SetDriverInt(Driver(), kFieldCasSlope, 0);
+  Text(kFieldXmax, 5.0);
+  ASSERT_EQ(Run(0), 0);
+  // The terms by the motor geometry: u = 0.15 hc + (hg - hc) / 2 = 1.2 mm for hg = hc = 8.
+  const double u = 1.2, root = std::sqrt(u + 2.0), rootX = std::sqrt(5.0 + 10.0);
+  const double p1 = 4.0 / root, p2 = 15.0 / root, f1 = 0.025 / (u * u), f2 = 0.00005 / u;
+  const double p3 = 5.0 / rootX, p4 = 15.0 / rootX, f3 = 0.001 / 5.0, f4 = f3;
+  for (int32_t i : {0, 60, 200}) {
+    const double x = design_.Excursion(FrequencyGrid[i]);
+    double wave[65] = {};
+    for (int p = 1; p <= 100; ++p) {
+      const double xp = x * p / 100.0;
+      for (int n = 0; n <= 64; ++n) {
+        const double v = xp * std::sin(n * 2.0 * 3.142 / 64.0), a = std::fabs(v);
+        wave[n] += 0.2 * v * (1.0 - f1 * std::pow(a, p1)) / (1.0 + f2 * std::pow(a, p2)) *
+                   (1.0 - f3 * std::pow(a, p3)) / (1.0 + f4 * std::pow(a, p4));
+      }
+    }
+    double bin[32];
+    for (int m = 0; m < 32; ++m) {
+      std::complex<double> sum;
+      for (int k = 0; k < 64; ++k)
+        sum += wave[k + 1] * std::polar(1.0, -2.0 * testing::kTestPi * m * k / 64.0);
+      bin[m] = std::norm(sum);
+    }
+    double num = 0.0, den = 0.0;
+    for (int m = 2; m <= 30; ++m) num += bin[m];
+    for (int m = 1; m <= 29; ++m) den += bin[m];
+    const double thd = 100.0 * std::sqrt(num / den);
+    EXPECT_GT(thd, 0.5) << i;
+    EXPECT_NEAR(ThdLastRun.thd[i], thd, 0.01 + 5e-3 * thd) << i << " x " << x;
+  }
+}
+
 }  // namespace
 }  // namespace kv
