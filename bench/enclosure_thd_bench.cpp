@@ -25,13 +25,26 @@ struct Setup : bench::EnclosureBenchDriver {
   std::unique_ptr<plat::Dc> barDc = plat::MakeImageDc(bar);
   Setup() {
     const bench::FieldValue box[] = {
-        {kv::kFieldRearVb, 60.0},      {kv::kFieldRearQb, 7.0},       {kv::kFieldRearFb, 30.0},
-        {kv::kFieldFrontVb, 30.0},     {kv::kFieldFrontQb, 7.0},      {kv::kFieldFrontFb, 60.0},
-        {kv::kFieldPortQp, 20.0},      {kv::kFieldPortDiameter, 80.0},
-        {kv::kFieldRadiatorVap, 80.0}, {kv::kFieldRadiatorFp, 22.0},  {kv::kFieldLineLength, 2.5},
-        {kv::kFieldLineStuffing, 2.0}, {kv::kFieldLineTaper, 1.0},    {kv::kFieldHornFlare, 2.2},
-        {kv::kFieldHornThroat, 0.3},   {27688, 0.4},                  {27699, 1.0},
-        {27959, 40.0},                 {27970, 60.0},                 {27981, 20.0},
+        {kv::kFieldRearVb, 60.0},
+        {kv::kFieldRearQb, 7.0},
+        {kv::kFieldRearFb, 30.0},
+        {kv::kFieldFrontVb, 30.0},
+        {kv::kFieldFrontQb, 7.0},
+        {kv::kFieldFrontFb, 60.0},
+        {kv::kFieldPortQp, 20.0},
+        {kv::kFieldPortDiameter, 80.0},
+        {kv::kFieldRadiatorVap, 80.0},
+        {kv::kFieldRadiatorFp, 22.0},
+        {kv::kFieldLineLength, 2.5},
+        {kv::kFieldLineStuffing, 2.0},
+        {kv::kFieldLineTaper, 1.0},
+        {kv::kFieldHornFlare, 2.2},
+        {kv::kFieldHornThroat, 0.3},
+        {27688, 0.4},
+        {27699, 1.0},
+        {27959, 40.0},
+        {27970, 60.0},
+        {27981, 20.0},
         {27992, 30.0},
     };
     Set(box);

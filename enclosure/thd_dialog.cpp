@@ -38,9 +38,9 @@ constexpr plat::Rect kCurvePictureArea{75, 5, 835, 315};
 constexpr plat::Rect kBarPictureArea{0, 0, 450, 170};
 
 constexpr const char* kEnclosureRows[kThdEnclosureTypes] = {
-    "Sealed Enclosure",     "Vented Enclosure",     "B/Pass1 Enclosure",   "B/Pass2 Enclosure",
-    "B/Pass3 Enclosure",    "B/Pass4 Enclosure",    "B/Pass5 Enclosure",   "P/Radiator Enclosure",
-    "T/Line Enclosure",     "Horn Enclosure",       "TL-Vented Enclosure", "U-Dipole Enclosure",
+    "Sealed Enclosure",  "Vented Enclosure",  "B/Pass1 Enclosure",   "B/Pass2 Enclosure",
+    "B/Pass3 Enclosure", "B/Pass4 Enclosure", "B/Pass5 Enclosure",   "P/Radiator Enclosure",
+    "T/Line Enclosure",  "Horn Enclosure",    "TL-Vented Enclosure", "U-Dipole Enclosure",
     "H-Dipole Enclosure"};
 
 plat::Hwnd curveWindow = nullptr;
@@ -243,7 +243,7 @@ int32_t DrawTHDAxis(plat::Hwnd window) {
     dc.SetBkMode(plat::BkMode::Transparent);
     dc.SelectFont(SharedGdiObjects.FontHelv);
     static constexpr const char* kLabels[] = {"100", " 90", " 80", " 70", " 60", " 50",
-                                              " 40",  " 30", " 20", " 10", "0.0"};
+                                              " 40", " 30", " 20", " 10", "0.0"};
     for (int32_t n = 0; n < 11; ++n) dc.TextOut(50, 2 + 30 * n, kLabels[n], 3);
     dc.SelectFont(plat::SystemFont());
     dc.TextOut(5, 150, "%THD");

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "crossover/solver/circuit_transfer.h"
 #include "data/record_text.h"
 #include "enclosure/calculator_pictures.h"
 #include "enclosure/solver/enclosure_services.h"
@@ -16,10 +17,9 @@
 #include "enclosure/thd_engine_core.h"
 #include "numerics/radix_two_fft.h"
 #include "platform/msgbox.h"
+#include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
-#include "crossover/solver/circuit_transfer.h"
-#include "shell/child_window_rules.h"
 
 namespace kv {
 
@@ -147,8 +147,7 @@ float DrawSpectrum(plat::Dc& bar, float f, float x) {
   for (int32_t k = 2; k <= 30; ++k) den += mag[k] * mag[k];
   const float fundamental = mag[2];
   // Without a fundamental the bars and the ratio have no meaning: none are drawn.
-  if (!(fundamental > 0.0f) || !std::isfinite(fundamental) || !(den > 0.0f))
-    return std::nanf("");
+  if (!(fundamental > 0.0f) || !std::isfinite(fundamental) || !(den > 0.0f)) return std::nanf("");
   const plat::Brush oldBrush = bar.SelectBrush(SharedGdiObjects.BrushLightRed);
   for (int32_t k = 2; k <= 15; ++k) {
     const float top = 162.0f - 140.0f * mag[k] / fundamental;
@@ -200,9 +199,8 @@ bool ParseThdDriver(const DriverRecord& r, bool motorGeometry, ThdDriver& d) {
   d.rg = Value(r, kFieldRg);
   d.configuration = DriverInt(r, kFieldConfiguration);
   const int32_t model = DriverInt(r, kFieldMotorModel);
-  const bool positive = d.fs > 0.0f && d.qes > 0.0f && d.qms > 0.0f && d.vas > 0.0f &&
-                        d.r > 0.0f && d.bl > 0.0f && d.re > 0.0f && d.pin > 0.0f &&
-                        d.mms > 0.0f && d.rg >= 0.0f;
+  const bool positive = d.fs > 0.0f && d.qes > 0.0f && d.qms > 0.0f && d.vas > 0.0f && d.r > 0.0f &&
+                        d.bl > 0.0f && d.re > 0.0f && d.pin > 0.0f && d.mms > 0.0f && d.rg >= 0.0f;
   const bool geometry = !motorGeometry || (d.gap > 0.0f && d.coil > 0.0f);
   return positive && geometry && model >= 0 && model <= 2 && d.configuration >= 0 &&
          d.configuration <= 3;
@@ -378,7 +376,7 @@ struct SealedLoad : LoadBase {
 
 int32_t DrawThdRunLegend(plat::Dc& curveDc, plat::Dc& barDc, int32_t legendCode) {
   static constexpr const char* kNames[] = {
-      " Sealed, ", " Vented, ", " BP1, ",  " BP2, ",       " BP3, ",       " BP4, ",      " BP5, ",
+      " Sealed, ", " Vented, ", " BP1, ",  " BP2, ",       " BP3, ",      " BP4, ",     " BP5, ",
       " PR, ",     " T-Line, ", " HORN, ", " TL-Vented, ", " U-Dipole, ", " H-Dipole, "};
   const plat::Pen oldPen = barDc.SelectPen(SharedGdiObjects.PenBlack1);
   barDc.Rectangle(310, 3, 450, 170);
@@ -390,10 +388,9 @@ int32_t DrawThdRunLegend(plat::Dc& curveDc, plat::Dc& barDc, int32_t legendCode)
   ThdLegendTable& t = ThdLegendState;
   ThdLegendRow& row = t.rows[t.rowIndex];
   const char* name = legendCode >= 1 && legendCode <= 13 ? kNames[legendCode - 1] : "";
-  const std::string power =
-      CurrentDriverRecord != nullptr
-          ? CutValue(DriverTextValue(*CurrentDriverRecord, kFieldPin), 5)
-          : CutValue(0.0, 5);
+  const std::string power = CurrentDriverRecord != nullptr
+                                ? CutValue(DriverTextValue(*CurrentDriverRecord, kFieldPin), 5)
+                                : CutValue(0.0, 5);
   std::snprintf(row.text, sizeof row.text, "%d%s%s W", int(t.runCounter), name, power.c_str());
   char number[16];
   for (int32_t s = 0; s < kThdLegendRows; ++s) {
@@ -418,11 +415,19 @@ int32_t ComputeSealedBoxThd(plat::Dc& curveDc, plat::Dc& barDc) {
 }
 
 ThdMember ThdMemberOfType(int32_t type) {
-  static constexpr ThdMember kMembers[kThdEnclosureTypes] = {
-      ComputeSealedBoxThd,        ComputeVentedBoxThd, ComputeBp1Thd,      ComputeBp2Thd,
-      ComputeBp3Thd,              ComputeBp4Thd,       ComputeBp5Thd,      ComputePassiveRadiatorThd,
-      ComputeTransmissionLineThd, ComputeHornThd,      ComputeTlVentedThd, ComputeUDipoleThd,
-      ComputeHDipoleThd};
+  static constexpr ThdMember kMembers[kThdEnclosureTypes] = {ComputeSealedBoxThd,
+                                                             ComputeVentedBoxThd,
+                                                             ComputeBp1Thd,
+                                                             ComputeBp2Thd,
+                                                             ComputeBp3Thd,
+                                                             ComputeBp4Thd,
+                                                             ComputeBp5Thd,
+                                                             ComputePassiveRadiatorThd,
+                                                             ComputeTransmissionLineThd,
+                                                             ComputeHornThd,
+                                                             ComputeTlVentedThd,
+                                                             ComputeUDipoleThd,
+                                                             ComputeHDipoleThd};
   return type >= 0 && type < kThdEnclosureTypes ? kMembers[type] : nullptr;
 }
 

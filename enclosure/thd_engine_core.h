@@ -114,7 +114,8 @@ struct ThdPort {
   void Update(float flowAbs, const ThdPass& p) {
     vp += 0.2f * 1.414f * flowAbs * p.k / sv * p.gain;
     const float v3 = vp * vp * vp;
-    rp = std::sqrt(8.0f * kNu * kRho * wp) * (length / (2.0f * rv) + vp) / sv + 1.0f / (wp * c * qp);
+    rp =
+        std::sqrt(8.0f * kNu * kRho * wp) * (length / (2.0f * rv) + vp) / sv + 1.0f / (wp * c * qp);
     mp = (1.0f / (wp * wp * c)) * (v3 + 500.0f) / (1.2f * v3 + 500.0f);
   }
 };

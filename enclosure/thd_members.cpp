@@ -195,7 +195,9 @@ struct TransmissionLineLoad : StuffedBase {
     area = taper * d.sd;
     return -1;
   }
-  void Bin(const ThdDriver&, float f, float) { zl = OpenDuct(LineAtFrequency(air, f), length, area); }
+  void Bin(const ThdDriver&, float f, float) {
+    zl = OpenDuct(LineAtFrequency(air, f), length, area);
+  }
   float Excursion(const ThdDriver& d, const ThdPass& p) const { return SeriesExcursion(zl, d, p); }
 };
 

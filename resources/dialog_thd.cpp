@@ -28,8 +28,9 @@ constexpr auto kThd = std::to_array<ControlDef>({
 }  // namespace
 
 const plat::DialogTemplate& ThdDataTemplate() {
-  static const plat::DialogTemplate t{"THDData", "Harmonic Distortion Estimation", 10, 10, 427,
-                                      271,       "",  12, plat::kDlgSysMenu, kThd};
+  static const plat::DialogTemplate t{
+      "THDData", "Harmonic Distortion Estimation", 10, 10, 427, 271, "", 12, plat::kDlgSysMenu,
+      kThd};
   return t;
 }
 

@@ -2,6 +2,8 @@
 // does: the sealed box with the cubic motor typed in and plotted, its THD curve at the rows the
 // closed form predicts, the bars, the legend lines of two runs, repaint and "Clear", a collapsed
 // BL, the kept enclosure choice, and the grid the dialog leaves behind.
+#include "enclosure/thd_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +15,6 @@
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_services.h"
 #include "enclosure/tests/thd_estimate_support.h"
-#include "enclosure/thd_dialog.h"
 #include "enclosure/thd_engine.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
@@ -39,7 +40,7 @@ class ThdDialog : public testing::StartedProgram {
     frame_ = Start();
     ASSERT_NE(frame_, nullptr);
     SetDriverText(*CurrentDriverRecord, kFieldPin, "2.5");
-    ThdSelectedEnclosure = 0;  // kept between openings, so between tests too
+    ThdSelectedEnclosure = 0;    // kept between openings, so between tests too
     FrequencyRangeCodes[2] = 3;  // the enclosure range 10 Hz .. 2 kHz
     FrequencyRangeCodes[3] = 2;
     plat::ClearMessageBoxRecord();
@@ -144,33 +145,36 @@ TEST_F(ThdDialog, RepaintRestartsTheNumberingAndClearKeepsThePictures) {
 }
 
 TEST_F(ThdDialog, CollapsedForceFactorTicksTheTopLineWithoutBars) {
-  Open([&](plat::Hwnd d) {
-    ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 0));
-    ASSERT_TRUE(plat::PressButton(d, kThdPlot));
-    const plat::Image curve = Area(d, kThdCurveArea);
-    for (int32_t x : {80, 300, 829}) EXPECT_EQ(curve.Pixel(x, 10), kCurve) << x;
-    EXPECT_NE(curve.Pixel(300, 200), kCurve);
-    EXPECT_EQ(Count(Area(d, kThdBarArea), kBar), 0);
-  }, [](DriverRecord& r) { SetDriverText(r, kFieldBl, "0.005"); });
+  Open(
+      [&](plat::Hwnd d) {
+        ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 0));
+        ASSERT_TRUE(plat::PressButton(d, kThdPlot));
+        const plat::Image curve = Area(d, kThdCurveArea);
+        for (int32_t x : {80, 300, 829}) EXPECT_EQ(curve.Pixel(x, 10), kCurve) << x;
+        EXPECT_NE(curve.Pixel(300, 200), kCurve);
+        EXPECT_EQ(Count(Area(d, kThdBarArea), kBar), 0);
+      },
+      [](DriverRecord& r) { SetDriverText(r, kFieldBl, "0.005"); });
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 }
 
 TEST_F(ThdDialog, ChoicesAndRefusals) {
   // The chosen type survives the dialog; a geometry error of the model shows its message and
   // the dialog stays.
-  Open([&](plat::Hwnd d) {
-    ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 8));
-    ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 0));
-    ASSERT_TRUE(plat::PressButton(d, kThdPlot));
-    EXPECT_TRUE(plat::IsWindow(d));
-    ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 8));
-    // Ten characters typed, nine kept.
-    ASSERT_TRUE(plat::ReplaceText(d, kThdPin, "1234567890"));
-  }, [](DriverRecord& r) { SetDriverText(r, 27959, "4"); });
+  Open(
+      [&](plat::Hwnd d) {
+        ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 8));
+        ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 0));
+        ASSERT_TRUE(plat::PressButton(d, kThdPlot));
+        EXPECT_TRUE(plat::IsWindow(d));
+        ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 8));
+        // Ten characters typed, nine kept.
+        ASSERT_TRUE(plat::ReplaceText(d, kThdPin, "1234567890"));
+      },
+      [](DriverRecord& r) { SetDriverText(r, 27959, "4"); });
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Enclosure Geometry Data Error");
-  EXPECT_EQ(std::string(FieldText(DriverField(*CurrentDriverRecord, kFieldPin), 11)),
-            "123456789");
+  EXPECT_EQ(std::string(FieldText(DriverField(*CurrentDriverRecord, kFieldPin), 11)), "123456789");
   Open([&](plat::Hwnd d) {
     EXPECT_EQ(plat::ListGetCurSel(d, kThdEnclosureList), 8);
     EXPECT_EQ(plat::GetDlgItemText(d, kThdPin), "123456789");
@@ -186,13 +190,15 @@ TEST_F(ThdDialog, RunSolvesTheCrossoverWithoutWritingTheEqCurve) {
     for (int32_t i = 0; i < kGridPoints; ++i) CircuitTransferBuffer[i] = {0.0f, 0.5f};
     return 0;
   };
-  Open([&](plat::Hwnd d) {
-    ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 0));
-    ASSERT_TRUE(plat::PressButton(d, kThdPlot));
-  }, [](DriverRecord& r) {
-    SetDriverInt(r, kFieldCrossoverOn, 1);
-    SetDriverInt(r, 25812, 1);
-  });
+  Open(
+      [&](plat::Hwnd d) {
+        ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 0));
+        ASSERT_TRUE(plat::PressButton(d, kThdPlot));
+      },
+      [](DriverRecord& r) {
+        SetDriverInt(r, kFieldCrossoverOn, 1);
+        SetDriverInt(r, 25812, 1);
+      });
   EXPECT_EQ(flagSeen, 0);
   EXPECT_EQ(DriverInt(*CurrentDriverRecord, 25812), 1);
   design_.pin = 2.5;

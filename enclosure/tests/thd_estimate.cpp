@@ -234,24 +234,33 @@ TEST_F(ThdEstimate, HornRefusals) {
 }
 
 TEST_F(ThdEstimate, EveryTypeDrawsItsRunWithItsLegendLine) {
-  const char* names[kThdEnclosureTypes] = {
-      "Sealed", "Vented",    "BP1",       "BP2",      "BP3",     "BP4",     "BP5",
-      "PR",     "T-Line",    "HORN",      "TL-Vented", "U-Dipole", "H-Dipole"};
+  const char* names[kThdEnclosureTypes] = {"Sealed",    "Vented",   "BP1",     "BP2",    "BP3",
+                                           "BP4",       "BP5",      "PR",      "T-Line", "HORN",
+                                           "TL-Vented", "U-Dipole", "H-Dipole"};
   const struct {
     int32_t field;
     double value;
-  } texts[] = {{kFieldRearFb, 35.0},     {kFieldFrontVb, 20.0},       {kFieldFrontQb, 5.0},
-               {kFieldFrontFb, 60.0},    {kFieldPortQp, 10.0},        {kFieldPortDiameter, 60.0},
-               {kFieldRadiatorVap, 40.0}, {kFieldRadiatorFp, 25.0},   {kFieldLineLength, 1.5},
-               {kFieldLineStuffing, 4.0}, {kFieldLineTaper, 1.0},      {kFieldHornFlare, 1.5},
-               {kFieldHornThroat, 0.5},   {27688, 0.3},                {27699, 0.5}};
+  } texts[] = {{kFieldRearFb, 35.0},
+               {kFieldFrontVb, 20.0},
+               {kFieldFrontQb, 5.0},
+               {kFieldFrontFb, 60.0},
+               {kFieldPortQp, 10.0},
+               {kFieldPortDiameter, 60.0},
+               {kFieldRadiatorVap, 40.0},
+               {kFieldRadiatorFp, 25.0},
+               {kFieldLineLength, 1.5},
+               {kFieldLineStuffing, 4.0},
+               {kFieldLineTaper, 1.0},
+               {kFieldHornFlare, 1.5},
+               {kFieldHornThroat, 0.5},
+               {27688, 0.3},
+               {27699, 0.5}};
   for (const auto& t : texts) Text(t.field, t.value);
   SetDriverInt(Driver(), kFieldHornType, kHornExponential);
   for (int32_t type = 0; type < kThdEnclosureTypes; ++type) {
     ASSERT_EQ(Run(type), 0) << type;
     const std::string line = std::to_string(type) + " " + names[type] + ", 10.00 W";
-    EXPECT_STREQ(ThdLegendState.rows[type % 11].text, line.c_str())
-        << type;
+    EXPECT_STREQ(ThdLegendState.rows[type % 11].text, line.c_str()) << type;
     int32_t finite = 0;
     for (int32_t i = 0; i < kGridPoints; ++i) finite += std::isfinite(ThdLastRun.thd[i]);
     EXPECT_EQ(finite, kGridPoints) << type;
@@ -307,18 +316,20 @@ TEST_F(ThdEstimate, EmptyTransmissionLineIsTheLosslessLine) {
   ASSERT_EQ(Run(8), 0);
   const double pi = 3.14159265358979, rho = 1.18, c = 344.0;
   const double sd = pi * 0.1 * 0.1, s = 0.8 * sd, a = std::sqrt(s / pi);
-  const double mas = 0.030 / (sd * sd), cas = 0.050 / (rho * c * c), ws = 1.0 / std::sqrt(mas * cas);
+  const double mas = 0.030 / (sd * sd), cas = 0.050 / (rho * c * c),
+               ws = 1.0 / std::sqrt(mas * cas);
   const double rt = 6.5, bl = 10.0;
   for (int32_t i : {100, 350, 600}) {
     const double f = FrequencyGrid[i], w = 2.0 * pi * f, k = w / c;
     const std::complex<double> j(0.0, 1.0);
-    const std::complex<double> zr(rho * c * k * k / (2.0 * pi), 8.0 * rho * w / (3.0 * pi * pi * a));
+    const std::complex<double> zr(rho * c * k * k / (2.0 * pi),
+                                  8.0 * rho * w / (3.0 * pi * pi * a));
     const double z0 = rho * c / s, t = std::tan(k * 2.0);
     const std::complex<double> zl = z0 * (zr + j * z0 * t) / (z0 + j * zr * t);
     const double ra = ws * mas / 5.0 + bl * bl / (sd * sd * rt) + rho * ws * ws / (2.0 * pi * c);
     const std::complex<double> z = std::complex<double>(ra, w * mas - 1.0 / (w * cas)) + zl;
-    const double x = 1000.0 * std::sqrt(2.0) * std::sqrt(10.0 * rt) * bl / (rt * sd) /
-                     (std::abs(z) * sd * w);
+    const double x =
+        1000.0 * std::sqrt(2.0) * std::sqrt(10.0 * rt) * bl / (rt * sd) / (std::abs(z) * sd * w);
     EXPECT_NEAR(ThdLastRun.excursion[i], x, 3e-3 * x) << f;
   }
 }
@@ -351,11 +362,20 @@ TEST_F(ThdEstimate, MemberChecksWithoutMessages) {
     const struct {
       int32_t field;
       double value;
-    } texts[] = {{kFieldRearFb, 35.0},    {kFieldFrontVb, 20.0},    {kFieldFrontQb, 5.0},
-                 {kFieldFrontFb, 60.0},   {kFieldPortQp, 10.0},     {kFieldRadiatorVap, 40.0},
-                 {kFieldRadiatorFp, 25.0}, {kFieldLineLength, 1.5}, {kFieldLineStuffing, 2.0},
-                 {kFieldLineTaper, 1.0},  {kFieldHornFlare, 1.5},   {kFieldHornThroat, 0.5},
-                 {27688, 0.3},            {27699, 0.5}};
+    } texts[] = {{kFieldRearFb, 35.0},
+                 {kFieldFrontVb, 20.0},
+                 {kFieldFrontQb, 5.0},
+                 {kFieldFrontFb, 60.0},
+                 {kFieldPortQp, 10.0},
+                 {kFieldRadiatorVap, 40.0},
+                 {kFieldRadiatorFp, 25.0},
+                 {kFieldLineLength, 1.5},
+                 {kFieldLineStuffing, 2.0},
+                 {kFieldLineTaper, 1.0},
+                 {kFieldHornFlare, 1.5},
+                 {kFieldHornThroat, 0.5},
+                 {27688, 0.3},
+                 {27699, 0.5}};
     for (const auto& t : texts) Text(t.field, t.value);
     SetDriverInt(Driver(), kFieldHornType, kHornConical);
     Text(kFieldPortDiameter, c.type == 10 ? 0.0 : 60.0);

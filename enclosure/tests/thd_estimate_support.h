@@ -42,7 +42,7 @@ struct ThdSealedDriver {
     text(kFieldRearVb, vbLitres);
     text(kFieldRearQb, qb);
     text(kFieldRtot, 0.0);  // no thermal data: the run keeps the cold Re and BL
-    text(27959, 40.0);  // baffle 40 x 60 cm, driver 1 in its middle
+    text(27959, 40.0);      // baffle 40 x 60 cm, driver 1 in its middle
     text(27970, 60.0);
     text(27981, 20.0);
     text(27992, 30.0);
