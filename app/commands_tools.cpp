@@ -27,6 +27,7 @@
 #include "enclosure/motor_nonlinearity_dialog.h"
 #include "enclosure/power_compression_dialog.h"
 #include "enclosure/rectangular_box_calculator.h"
+#include "enclosure/thd_dialog.h"
 #include "enclosure/vent_calculator.h"
 #include "enclosure/vertical_resolution_dialog.h"
 #include "platform/help.h"
@@ -108,7 +109,8 @@ void EnclosureShapes(plat::Hwnd frame) {
   plat::UpdateWindow(frame);
 }
 
-// "Power Compression/Rgen" and "Non-Linear Motor": the driver's thermal and motor dialogs.
+// "Power Compression/Rgen", "Non-Linear Motor" and "Total Harmonic Distortion, THD": the
+// driver's thermal and motor dialogs.
 template <int32_t (*kShow)(plat::Hwnd)>
 void DriverModelDialog(plat::Hwnd frame) {
   CloseGroups({W::Cad, W::System, W::Measurement, W::Dsp});
@@ -358,6 +360,7 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kRectangularBox, RectangularBox},
     {cmd::kPowerCompression, DriverModelDialog<ShowTemperatureData>},
     {cmd::kNonLinearMotor, DriverModelDialog<ShowNonLinearityData>},
+    {cmd::kTotalHarmonicDistortion, DriverModelDialog<ShowTHDData>},
     {cmd::kPenColours, PenColours},
     {cmd::kScaleResolution, ScaleResolution},
     {cmd::kClearCad, ClearCadCommand},

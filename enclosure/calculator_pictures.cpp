@@ -96,4 +96,23 @@ void ResetCalculatorAreaCopy() {
   CalculatorDrag = SelectionDrag{};
 }
 
+double NextAxisFrequency(double f) {
+  if (f < 10.0) return f + 1.0;
+  if (f < 100.0) return f + 10.0;
+  if (f < 1000.0) return f + 100.0;
+  if (f < 10000.0) return f + 1000.0;
+  return f + 10000.0;
+}
+
+// The label of axis frequency f, or false where the axis writes none.
+bool AxisLabel(double start, double f, char* text, size_t size) {
+  const bool plain = (f > start && f < 7.0) || f == 8.0 || (f >= 10.0 && f < 50.0) || f == 60.0 ||
+                     f == 80.0 || (f >= 100.0 && f < 500.0) || f == 600.0;
+  const bool kilo = (f >= 1000.0 && f < 5000.0) || f == 6000.0 || f == 8000.0 ||
+                    (f >= 10000.0 && f < 50000.0) || f == 60000.0 || f == 80000.0;
+  if (plain) std::snprintf(text, size, "%.0f", f);
+  if (kilo) std::snprintf(text, size, "%.0fk", f / 1000.0);
+  return plain || kilo;
+}
+
 }  // namespace kv

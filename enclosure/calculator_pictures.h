@@ -4,6 +4,7 @@
 // calculator dialog.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -34,6 +35,11 @@ double RecordValue(int32_t offset);
 void StoreEdit(plat::Hwnd dialog, int32_t id, int32_t offset);
 // Shows the record text at `offset` in an edit.
 void ShowText(plat::Hwnd dialog, int32_t id, int32_t offset);
+
+// The frequency axis of the calculator plots: the next grid frequency after f (steps of 1, 10,
+// 100, ... by decade), and the label of f ("%.0f", "%.0fk"), or false where the axis writes none.
+double NextAxisFrequency(double f);
+bool AxisLabel(double start, double f, char* text, size_t size);
 
 // The selected-area copy of a calculator dialog while the program-wide flag is set: feed it
 // the left presses, mouse moves and left releases. True when it took the message.

@@ -44,6 +44,7 @@
 #include "resources/dialog_projectfile.h"
 #include "resources/dialog_tab_containers.h"
 #include "resources/dialog_tab_pages.h"
+#include "resources/dialog_thd.h"
 #include "resources/dialog_vertical_resolution.h"
 
 namespace kv {
@@ -218,6 +219,7 @@ std::vector<NamedTemplate> AllTemplates() {
       {"RectangularBoxCalculator",
        &RectangularBoxCalculatorTemplate(),
        {{kBoxVolume, "123456789"}, {kBoxWidth, "200.000"}, {kBoxPort1X, "123456789"}}},
+      {"THDData", &ThdDataTemplate(), {{kThdPin, "123456789"}}},
   };
   for (int32_t p = 0; p < kTabPageCount; ++p) {
     const plat::DialogTemplate& page = TabPageTemplate(TabPageId(p));
