@@ -9,6 +9,7 @@
 #include "data/project_file.h"
 #include "data/record_text.h"
 #include "platform/window.h"
+#include "shell/axis_labels.h"
 #include "shell/frame.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -242,12 +243,12 @@ void DrawDriverTrace(plat::Dc& dc, const PlotBox& box, const DriverRecord& recor
 void DrawFrequencyLabels(plat::Dc& dc, const PlotBox& box) {
   dc.SetBkMode(plat::BkMode::Transparent);
   char text[32];
-  for (double f = box.fs; f < box.fe + 1; f = NextGridFrequency(f)) {
-    if (FrequencyLabel(f, text, sizeof text)) {
-      Text(dc, box.ox + FrequencyX(box, f) - 1, box.oy + box.height - 15, text);
-    }
-  }
-  Text(dc, box.ox + box.width - 20, box.oy + box.height - 15, "Hz");
+  AxisLabelRow row(dc, box.oy + box.height - 15);
+  row.Write(box.ox + box.width - 20, "Hz");
+  for (const bool decades : {true, false})
+    for (double f = box.fs; f < box.fe + 1; f = NextGridFrequency(f))
+      if (IsDecadeFrequency(f) == decades && FrequencyLabel(f, text, sizeof text))
+        row.Write(box.ox + FrequencyX(box, f) - 1, text);
 }
 
 void DrawScaleLabels(plat::Dc& dc, const PlotBox& box, Trace trace, int32_t x) {

@@ -14,6 +14,7 @@
 #include "data/driver_plot_mapping.h"
 #include "data/record_text.h"
 #include "numerics/frequency_ranges.h"
+#include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
@@ -130,17 +131,20 @@ void DrawDiffractionPlotFrame(plat::Dc& dc, int32_t w, int32_t h) {
   dc.TextOut(w / 2 - 80, 2, "SPL / Phase vs. Frequency");
 
   char text[32];
-  for (double f = start; f < stop + 1; f += GridStep(f)) {
-    const int32_t x = int32_t(x0 + p * std::log10(f) - 1);
-    if (LabelledFrequency(f)) {
-      std::snprintf(text, sizeof text, "%.0f", f);
-      dc.TextOut(x, h - 15, text);
-    } else if (LabelledKiloFrequency(f)) {
-      std::snprintf(text, sizeof text, "%.0fk", f / 1000.0);
-      dc.TextOut(x, h - 15, text);
+  AxisLabelRow row(dc, h - 15);
+  row.Write(w - 20, "Hz");
+  for (const bool decades : {true, false})
+    for (double f = start; f < stop + 1; f += GridStep(f)) {
+      if (IsDecadeFrequency(f) != decades) continue;
+      const int32_t x = int32_t(x0 + p * std::log10(f) - 1);
+      if (LabelledFrequency(f)) {
+        std::snprintf(text, sizeof text, "%.0f", f);
+        row.Write(x, text);
+      } else if (LabelledKiloFrequency(f)) {
+        std::snprintf(text, sizeof text, "%.0fk", f / 1000.0);
+        row.Write(x, text);
+      }
     }
-  }
-  dc.TextOut(w - 20, h - 15, "Hz");
   for (int32_t i = 0; i <= 18; ++i) {
     Label(dc, 3, int32_t(i * e + 10), 7 * s.step + s.centre - i * s.step);
     Label(dc, 30, int32_t(i * e + 10), 180.0 - 20.0 * i);

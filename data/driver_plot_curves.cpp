@@ -12,6 +12,7 @@
 #include "data/record_text.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
+#include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
@@ -169,11 +170,13 @@ void DrawGrid(plat::Dc& dc, const DriverPlotScales& s, bool impedance) {
   dc.SetBkMode(plat::BkMode::Opaque);
   const plat::Colour oldBk = dc.SetBkColour(kPanel);
   char text[16];
-  for (int32_t n = 0; n < lineCount; ++n) {
-    if (!DriverPlotFrequencyLabel(lines[n], text, sizeof text)) continue;
-    dc.TextOut(int32_t(DriverPlotFrequencyColumn(axis, lines[n])) - 1, H - 15, text);
-  }
-  dc.TextOut(W - 20, H - 15, "Hz");
+  AxisLabelRow row(dc, H - 15);
+  row.Write(W - 20, "Hz");
+  for (const bool decades : {true, false})
+    for (int32_t n = 0; n < lineCount; ++n)
+      if (IsDecadeFrequency(lines[n]) == decades &&
+          DriverPlotFrequencyLabel(lines[n], text, sizeof text))
+        row.Write(int32_t(DriverPlotFrequencyColumn(axis, lines[n])) - 1, text);
   dc.SetBkColour(oldBk);
   dc.SetBkMode(oldMode);
   dc.SelectFont(oldFont);

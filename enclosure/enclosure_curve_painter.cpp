@@ -5,6 +5,7 @@
 
 #include "enclosure/enclosure_curve_legends.h"
 #include "enclosure/solver/enclosure_curve_store.h"
+#include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -122,6 +123,7 @@ int32_t BoxFrequencyLabels(double start, double stop, const BoxPlotArea& a,
     if (!Labelled(f, start) || !(fx < a.width - 20)) continue;
     BoxFrequencyLabel& l = labels[count++];
     l.x = int32_t(fx - 1.0);
+    l.hz = f;
     if (f >= 1000)
       std::snprintf(l.text, sizeof l.text, "%.0fk", f / 1000.0);
     else
@@ -215,8 +217,11 @@ int32_t PaintBoxCurvePage(plat::Dc& dc, int32_t page, int32_t width, int32_t hei
   plat::Font oldFont = dc.SelectFont(BoxLabelFont());
   BoxFrequencyLabel labels[64];
   const int32_t count = BoxFrequencyLabels(start, stop, a, labels, 64);
-  for (int32_t n = 0; n < count; n++) dc.TextOut(labels[n].x, h - 15, labels[n].text);
-  dc.TextOut(w - 29, h - 15, "Hz");
+  AxisLabelRow row(dc, h - 15);
+  row.Write(w - 29, "Hz");
+  for (const bool decades : {true, false})
+    for (int32_t n = 0; n < count; n++)
+      if (IsDecadeFrequency(labels[n].hz) == decades) row.Write(labels[n].x, labels[n].text);
   dc.SelectFont(oldFont);
 
   if (page >= 0 && page < kEnclosureComparePage) {

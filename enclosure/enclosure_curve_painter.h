@@ -27,6 +27,7 @@ plat::Pen SlotPen(const float* slot);
 struct BoxFrequencyLabel {
   int32_t x;
   char text[12];
+  double hz;  // the grid line it names
 };
 int32_t BoxFrequencyLabels(double start, double stop, const BoxPlotArea& a,
                            BoxFrequencyLabel* labels, int32_t capacity);

@@ -10,6 +10,7 @@
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
@@ -282,25 +283,16 @@ void FrequencyAxis(plat::Dc& dc, MlsPlotSize size) {
     const int32_t x = int32_t(DriverPlotFrequencyColumn(axis, lines[i]));
     for (int32_t y = 19; y < size.height - 22; y += 2) dc.SetPixel(x, y, kGridGreen);
   }
-  // The labels: "Hz" first, then the decades, then the lines between them,
-  // each left out where it would touch a label already written.
+  // "Hz" first, then the decades, then the lines between them.
   dc.SelectFont(SharedGdiObjects.FontHelv);
-  std::vector<std::pair<int32_t, int32_t>> taken;  // left and right of each label
-  auto place = [&](int32_t x, const char* text) {
-    const int32_t right = x + dc.TextExtent(text).cx;
-    for (const auto& [l, r] : taken)
-      if (x <= r + 1 && l <= right + 1) return;
-    taken.emplace_back(x, right);
-    Text(dc, x, size.height - 15, text);
-  };
-  place(size.width - 20, "Hz");
+  AxisLabelRow row(dc, size.height - 15);
+  row.Write(size.width - 20, "Hz");
   for (const bool decades : {true, false})
     for (int32_t i = 0; i < count; ++i) {
-      const double exponent = std::log10(double(lines[i]));
-      if ((std::abs(exponent - std::round(exponent)) < 1e-4) != decades) continue;
       char text[32];
-      if (lines[i] < axis.stop && MlsFrequencyLabel(lines[i], text, sizeof text))
-        place(int32_t(DriverPlotFrequencyColumn(axis, lines[i])) - 1, text);
+      if (IsDecadeFrequency(lines[i]) == decades && lines[i] < axis.stop &&
+          MlsFrequencyLabel(lines[i], text, sizeof text))
+        row.Write(int32_t(DriverPlotFrequencyColumn(axis, lines[i])) - 1, text);
     }
 }
 

@@ -1,0 +1,32 @@
+// The labels of a plot's horizontal axis, written along one text row so that
+// none touches another: a label that would is left out. Callers write the
+// unit text and the decades first, so that those are the labels kept where
+// the lines between them stand too close for their texts.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/draw.h"
+
+namespace kv {
+
+class AxisLabelRow {
+ public:
+  // Labels at row y, in the font selected in dc when each is written.
+  AxisLabelRow(plat::Dc& dc, int32_t y) : dc_(dc), y_(y) {}
+  // Writes text with its left edge at x, unless it would touch a label
+  // already written (a column of space between them at least); tells which.
+  bool Write(int32_t x, const char* text);
+
+ private:
+  plat::Dc& dc_;
+  int32_t y_;
+  std::vector<std::pair<int32_t, int32_t>> taken_;  // first and last column
+};
+
+// True for 1, 10, 100 ... Hz (and 0.1, 0.01 ...), within float rounding.
+bool IsDecadeFrequency(double hz);
+
+}  // namespace kv
