@@ -295,6 +295,13 @@ TEST_F(TsPageTest, BoxMethodsFromTheirCurves) {
   Press(10214);
   EXPECT_TRUE(Messages().empty());
   ExpectWithin(std::atof(Readout(1022).c_str() + 3), 5.0, 0.10, "Qb");
+  // The box results come back when the page opens again; Qb keeps its template.
+  const std::string fsb = Readout(1010), fbf = Readout(1023);
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kMlsTab));
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kTsTab));
+  EXPECT_EQ(Readout(1010), fsb);
+  EXPECT_EQ(Readout(1023), fbf);
+  EXPECT_EQ(Readout(1022), "Qb=?");
   // Delta M: a mass that puts the loaded resonance on a grid point.
   const int32_t r =
       testing::NearestGridPoint(FrequencyGrid, d.fs / std::sqrt(1.0 + 0.020 / d.mms));
@@ -320,11 +327,28 @@ TEST_F(TsPageTest, CapturesSurviveOtherTabsAndClearKeepsThePens) {
   for (int32_t i = 0; i < kGridPoints; ++i)
     ASSERT_EQ(TsFreeAirImpedance[size_t(i)].magnitude, captured[size_t(i)].magnitude) << i;
   EXPECT_EQ(TsPlotCurves[0][kTsVisibleWord], 1.0f);
+  // The reopened page reads the data limit (MLS at 48 kHz: 20 kHz, no grid
+  // point above it on this grid: the last) and the low-frequency |Z|.
+  char text[96];
+  const std::string limit = Readout(111);
+  EXPECT_NEAR(std::atof(limit.c_str() + 14), 20000.0, 2.0) << limit;
+  std::snprintf(text, sizeof text, " Hz, Zin = %.2f Ohm ",
+                double(CurrentDriverRecord->curves.impedance[749]));
+  EXPECT_NE(limit.find(text), std::string::npos) << limit;
+  std::snprintf(text, sizeof text, "Re(measured) = %.2f Ohm ",
+                (double(CurrentDriverRecord->curves.impedance[0]) +
+                 CurrentDriverRecord->curves.impedance[1]) / 2.0);
+  EXPECT_EQ(Readout(158), text);
+  EXPECT_EQ(Readout(1002), "Zs[ohm]=?");
+  // "Pen Colours" opens the pen colour window once and raises it after.
+  Press(310);
+  plat::Hwnd pens = WindowHandle(kWinPenColours);
+  ASSERT_NE(pens, nullptr);
+  Press(310);
+  EXPECT_EQ(WindowHandle(kWinPenColours), pens);
   // The phase weight: a step right, a page left, a drag.
-  const std::string start = Readout(119);
   plat::SendMessage(page_, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollLineDown, 0), 0);
   const int32_t w = PreferencesRecordPtr->measurementSwitches[2];
-  char text[32];
   std::snprintf(text, sizeof text, "%d Ph - %d Am", w, 100 - w);
   EXPECT_EQ(Readout(119), text);
   plat::SendMessage(page_, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollPageUp, 0), 0);
