@@ -264,6 +264,38 @@ TEST_F(TsPageTest, SiModelCircuitAndCoefficientEdits) {
   EXPECT_EQ(v[3], 12.5f);
 }
 
+TEST_F(TsPageTest, SiModelFitWritesTheShownCoefficients) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  const TsDriver d = FreeAirDriver();
+  Measure(d);
+  Press(10140);
+  SetFitMotor(true);
+  Type(1046, "0.05");   // Leb
+  Type(1047, "0.02");   // Ke
+  Type(1048, "1.0");    // Le
+  Type(1045, "20.0");   // Rss
+  Press(10136);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_GT(std::atoi(Readout(1100).c_str() + 6), 2) << Readout(1100);
+  EXPECT_EQ(TsPlotCurves[kTsModelPhaseSlot][kTsVisibleWord], 1.0f);
+  // The boxes show the result in their formats, and the driver holds what
+  // they show.
+  const float* v = CurrentDriverRecord->voice_coil_model_values;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", double(v[3]));
+  EXPECT_EQ(Readout(1045), text);
+  std::snprintf(text, sizeof text, "%.5f", double(v[0]));
+  EXPECT_EQ(Readout(1046), text);
+  EXPECT_EQ(v[3], float(std::atof(Readout(1045).c_str())));
+  EXPECT_NE(Readout(1045), "20.000");  // the fit moved it
+  // A non-positive start refuses the fit with its message and keeps the values.
+  Type(1047, "0");
+  plat::ClearMessageBoxRecord();
+  Press(10136);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Leb,Ke,Rss or Le is Equal or Less Than ZERO"});
+  EXPECT_EQ(v[1], 0.0f);
+}
+
 TEST_F(TsPageTest, BoxMethodsFromTheirCurves) {
   ASSERT_NO_FATAL_FAILURE(OpenTsPage());
   const TsDriver d = FreeAirDriver();
