@@ -121,6 +121,9 @@ TEST_F(TsAnalysisTest, DeltaVRecoversVasFromATwentyLitreBox) {
   ExpectWithin(r.vas, driver.vas, 0.08, "Vas");
   ExpectWithin(r.bl, driver.Bl(), 0.05, "BL");
   EXPECT_NEAR(r.spl, 112.2 + 10.0 * std::log10(driver.Eta0()), 0.3);
+  // Rms of the box system is the driver's own, 2 pi Fs Mms / Qms: the box's
+  // compliance in series with the driver's, Vb Vas / (Vb + Vas).
+  ExpectWithin(r.rms, 2.0 * M_PI * driver.fs * driver.mms / driver.qms, 0.10, "Rms");
 }
 
 TEST_F(TsAnalysisTest, DeltaMRecoversMmsAndVas) {
