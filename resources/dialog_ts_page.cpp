@@ -95,7 +95,7 @@ constexpr plat::ControlDef kControls[] = {
     {K::Edit, 1048, "", 110, 375, 48, 10, kNone},
 };
 
-constexpr plat::DialogTemplate kTemplate{"TAB_MLS_TS", "", 2, 16, 163, 395, "", 8,
+constexpr plat::DialogTemplate kTemplate{"TAB_MLS_TS",    "",       2, 16, 163, 395, "", 8,
                                          plat::kDlgChild, kControls};
 
 }  // namespace

@@ -13,9 +13,9 @@ namespace kv {
 constexpr int32_t kOptimizerMaxVariables = 256;
 
 struct OptimizerState {
-  float x[kOptimizerMaxVariables];       // the variables
-  float x0[kOptimizerMaxVariables];      // the variables at the start of the stage
-  float step[kOptimizerMaxVariables];    // step lengths along the directions
+  float x[kOptimizerMaxVariables];     // the variables
+  float x0[kOptimizerMaxVariables];    // the variables at the start of the stage
+  float step[kOptimizerMaxVariables];  // step lengths along the directions
   int32_t success[kOptimizerMaxVariables];
   int32_t failure[kOptimizerMaxVariables];
   float direction[kOptimizerMaxVariables][kOptimizerMaxVariables];  // rows are directions

@@ -31,7 +31,7 @@ struct Search {
     return true;
   }
 
-  void Restart() {
+  void Begin() {
     s.best = 0.0f;
     for (int32_t i = 0; i < n; ++i) {
       std::fill_n(s.move[i], n, 0.0f);
@@ -87,65 +87,60 @@ struct Search {
   }
 
   RosenbrockEnd Run() {
-    for (;;) {  // restart
-      Restart();
-      if (CapReached()) return RosenbrockEnd::Cap;
-      Evaluate();
-      if (s.error < 1.0f) return RosenbrockEnd::ErrorBound;
-      s.best = std::isnan(s.error) ? FLT_MAX : s.error;
-      bool rotated = true;
-      while (rotated) {  // stage
+    Begin();
+    Evaluate();
+    if (s.error < 1.0f) return RosenbrockEnd::ErrorBound;
+    s.best = std::isnan(s.error) ? FLT_MAX : s.error;
+    for (;;) {  // stage
+      for (int32_t i = 0; i < n; ++i) {
+        s.x0[i] = s.x[i];
+        s.step[i] = settings.initialSteps[i];
+        s.work1[i] = 0.0f;
+      }
+      bool allFailed = false;
+      while (!allFailed) {  // sweep
         for (int32_t i = 0; i < n; ++i) {
-          s.x0[i] = s.x[i];
-          s.step[i] = settings.initialSteps[i];
-          s.work1[i] = 0.0f;
-        }
-        bool allFailed = false;
-        while (!allFailed) {  // sweep
-          for (int32_t i = 0; i < n; ++i) {
-            if (CapReached()) return RosenbrockEnd::Cap;
-            ++attempts;
-            for (int32_t j = 0; j < n; ++j) s.x[j] += s.step[i] * s.direction[i][j];
-            bool positive = true;
-            for (int32_t j = 0; j < n; ++j) positive = positive && s.x[j] > 0.0f;
-            float e = s.best;
-            if (positive) {
-              Evaluate();
-              e = s.error;
-              if (e < 1.0f) return RosenbrockEnd::ErrorBound;
-              if (!std::isnan(e)) {
-                s.history[0] = s.history[1];
-                s.history[1] = s.history[2];
-                s.history[2] = e;
-                const double d1 = double(s.history[0]) - s.history[1];
-                const double d2 = double(s.history[1]) - s.history[2];
-                if (d1 * d1 + d2 * d2 < settings.historyThreshold) {
-                  // The search ends on its best point, not on a worse trial.
-                  if (!(e < s.best))
-                    for (int32_t j = 0; j < n; ++j) s.x[j] -= s.step[i] * s.direction[i][j];
-                  return RosenbrockEnd::History;
-                }
+          if (CapReached()) return RosenbrockEnd::Cap;
+          ++attempts;
+          for (int32_t j = 0; j < n; ++j) s.x[j] += s.step[i] * s.direction[i][j];
+          bool positive = true;
+          for (int32_t j = 0; j < n; ++j) positive = positive && s.x[j] > 0.0f;
+          float e = s.best;
+          if (positive) {
+            Evaluate();
+            e = s.error;
+            if (e < 1.0f) return RosenbrockEnd::ErrorBound;
+            if (!std::isnan(e)) {
+              s.history[0] = s.history[1];
+              s.history[1] = s.history[2];
+              s.history[2] = e;
+              const double d1 = double(s.history[0]) - s.history[1];
+              const double d2 = double(s.history[1]) - s.history[2];
+              if (d1 * d1 + d2 * d2 < settings.historyThreshold) {
+                // The search ends on its best point, not on a worse trial.
+                if (!(e < s.best))
+                  for (int32_t j = 0; j < n; ++j) s.x[j] -= s.step[i] * s.direction[i][j];
+                return RosenbrockEnd::History;
               }
             }
-            if (e < s.best) {
-              s.best = e;
-              s.work1[i] += s.step[i];
-              s.step[i] *= 2.0f;
-              s.success[i] = 1;
-            } else {
-              for (int32_t j = 0; j < n; ++j) s.x[j] -= s.step[i] * s.direction[i][j];
-              s.step[i] *= -0.5f;
-              if (s.success[i] == 1) s.failure[i] = 1;
-            }
           }
-          allFailed = std::all_of(s.failure, s.failure + n, [](int32_t f) { return f == 1; });
+          if (e < s.best) {
+            s.best = e;
+            s.work1[i] += s.step[i];
+            s.step[i] *= 2.0f;
+            s.success[i] = 1;
+          } else {
+            for (int32_t j = 0; j < n; ++j) s.x[j] -= s.step[i] * s.direction[i][j];
+            s.step[i] *= -0.5f;
+            if (s.success[i] == 1) s.failure[i] = 1;
+          }
         }
-        rotated = Rotate();
-        // Every direction succeeded, so the stage moved; a move lost to
-        // rounding ends the search on its point.
-        if (!rotated) return RosenbrockEnd::History;
-        for (int32_t i = 0; i < n; ++i) s.success[i] = s.failure[i] = 0;
+        allFailed = std::all_of(s.failure, s.failure + n, [](int32_t f) { return f == 1; });
       }
+      // Every direction succeeded, so the stage moved; a move lost to
+      // rounding ends the search on its point.
+      if (!Rotate()) return RosenbrockEnd::History;
+      for (int32_t i = 0; i < n; ++i) s.success[i] = s.failure[i] = 0;
     }
   }
 };

@@ -172,7 +172,8 @@ TsMethodResult TsDeltaV(const TsFreeAir& fa, const TsCurveQ& box, double vb, dou
   MotorFromMass(fa, re, freeAirCurve, grid, out);
   if (c <= 0.0) return out;
   // The driver's and the box's compliances in series: Vb Vas / (Vb + Vas).
-  const double cmb = 0.001 * (vb * out.vas / (vb + out.vas)) / (kAirDensity * c * c * out.sd * out.sd);
+  const double cmb =
+      0.001 * (vb * out.vas / (vb + out.vas)) / (kAirDensity * c * c * out.sd * out.sd);
   const double qmb = box.qm;
   out.rms = 1.0 / (2.0 * M_PI * box.resonance.f * qmb * cmb);
   out.reached = kTsRms;

@@ -46,7 +46,7 @@ struct TsBoxResultValues {
   float testMass;    // kg
   float fbf, zbf, qmf, qef;
   float ratio, qmc, qb;
-  float boxLower, boxUpper;      // half-power frequencies of the box curve
+  float boxLower, boxUpper;        // half-power frequencies of the box curve
   float filledLower, filledUpper;  // and of the filled-box curve
 };
 extern TsBoxResultValues TsBoxResults;
@@ -93,8 +93,8 @@ struct TsVoiceCoilStart {
   int32_t low = 0, high = 0;  // grid indices of Fl and Fh
   double kr = 0, xr = 0, ki = 0, xi = 0;
 };
-TsVoiceCoilStart VoiceCoilStartValues(const TsCurve& curve, const float* grid, double re,
-                                      double fl, double fh);
+TsVoiceCoilStart VoiceCoilStartValues(const TsCurve& curve, const float* grid, double re, double fl,
+                                      double fh);
 
 // The motional branch as a parallel Cp, Lp, Rp; T = 1 / (6.284 Fs).
 struct TsMotionalCircuit {
@@ -116,7 +116,7 @@ struct TsMethodResult {
   double sd = 0;
 };
 enum TsMethodStep : int32_t {
-  kTsFirstValue = 1,  // Vas (Delta V) or Mms (Delta M)
+  kTsFirstValue = 1,   // Vas (Delta V) or Mms (Delta M)
   kTsSecondValue = 2,  // Mms (Delta V) or Vas (Delta M)
   kTsBl = 3,
   kTsEfficiency = 4,

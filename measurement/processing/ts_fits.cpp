@@ -113,15 +113,17 @@ double SemiInductanceLimit(int32_t mlsRateIndex) {
 TsFitOutcome FitVoiceCoilModel(const TsModelContext& context, const float (&start)[4],
                                const std::function<void(const OptimizerState&)>& after) {
   static constexpr float kSteps[4] = {0.001f, 0.01f, 0.001f, 0.01f};
-  return Fit(start, kSteps, 1e-7,
-             [&](OptimizerState& s) { return EvaluateVoiceCoilModelError(context, s); }, after);
+  return Fit(
+      start, kSteps, 1e-7,
+      [&](OptimizerState& s) { return EvaluateVoiceCoilModelError(context, s); }, after);
 }
 
 TsFitOutcome FitSemiInductanceModel(const TsModelContext& context, const float (&start)[4],
                                     const std::function<void(const OptimizerState&)>& after) {
   static constexpr float kSteps[4] = {0.01f, 0.01f, 0.01f, 0.01f};
-  return Fit(start, kSteps, 0.01,
-             [&](OptimizerState& s) { return EvaluateSemiInductanceModel(context, s); }, after);
+  return Fit(
+      start, kSteps, 0.01,
+      [&](OptimizerState& s) { return EvaluateSemiInductanceModel(context, s); }, after);
 }
 
 }  // namespace kv

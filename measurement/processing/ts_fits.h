@@ -16,7 +16,7 @@ namespace kv {
 
 // What an evaluation reads and writes besides the variables in state.x.
 struct TsModelContext {
-  const float* grid = nullptr;           // the 750 grid frequencies
+  const float* grid = nullptr;            // the 750 grid frequencies
   double fs = 0, qm = 0, qe = 0, re = 0;  // the driver's texts
   double limit = 0;                       // grid points below it enter the error
   int32_t phaseWeight = 10;               // percent; the magnitude weight is 100 - it
@@ -45,15 +45,18 @@ struct TsFitOutcome {
 // The fits from `start` (Kr, Xr, Ki, Xi or Leb, Ke, Le, Rss). `perEvaluation`
 // (may be empty) runs after every evaluation that was not refused, for the
 // page's read-outs.
-TsFitOutcome FitVoiceCoilModel(const TsModelContext& context, const float (&start)[4],
-                               const std::function<void(const OptimizerState&)>& perEvaluation = {});
-TsFitOutcome FitSemiInductanceModel(const TsModelContext& context, const float (&start)[4],
-                                    const std::function<void(const OptimizerState&)>& perEvaluation = {});
+TsFitOutcome FitVoiceCoilModel(
+    const TsModelContext& context, const float (&start)[4],
+    const std::function<void(const OptimizerState&)>& perEvaluation = {});
+TsFitOutcome FitSemiInductanceModel(
+    const TsModelContext& context, const float (&start)[4],
+    const std::function<void(const OptimizerState&)>& perEvaluation = {});
 
 // The messages of the fits.
 constexpr char kTsVoiceCoilNotPositiveText[] = "Kr,Xr,Ki or Xi is Equal or Less Than ZERO";
 constexpr char kTsSemiInductanceNotPositiveText[] = "Leb,Ke,Rss or Le is Equal or Less Than ZERO";
 constexpr char kTsFitCapText[] =
-    "The fit stopped after 20000 evaluations without settling;\nthe best coefficients found are kept";
+    "The fit stopped after 20000 evaluations without settling;\nthe best coefficients found are "
+    "kept";
 
 }  // namespace kv

@@ -166,8 +166,7 @@ void RepaintPlot() {
 
 void ShowModelTexts(Hwnd page) {
   static const char* const kNames[4] = {"Kr", "Xr", "Ki", "Xi"};
-  for (int32_t k = 0; k < 4; ++k)
-    Show(page, kIdKr + k, "%s=%s", kNames[k], ModelText(k));
+  for (int32_t k = 0; k < 4; ++k) Show(page, kIdKr + k, "%s=%s", kNames[k], ModelText(k));
 }
 
 void ShowSemiInductanceBoxes(Hwnd page, const char* rss, const char* leb, const char* ke,
@@ -274,9 +273,9 @@ bool VoiceCoilModel(Hwnd page, Mode mode) {
     ShowModelSlots();
     const float start[4] = {float(Number(ModelText(0))), float(Number(ModelText(1))),
                             float(Number(ModelText(2))), float(Number(ModelText(3)))};
-    const TsFitOutcome fit = FitVoiceCoilModel(
-        ModelContext(TsDataLimit()), start,
-        [page](const OptimizerState& state) { ShowFitProgress(page, state); });
+    const TsFitOutcome fit =
+        FitVoiceCoilModel(ModelContext(TsDataLimit()), start,
+                          [page](const OptimizerState& state) { ShowFitProgress(page, state); });
     if (ReportFitEnd(fit, kTsVoiceCoilNotPositiveText))
       for (int32_t k = 0; k < 4; ++k) Write(ModelText(k), "%f", double(fit.x[k]));
     ShowModelTexts(page);
@@ -307,13 +306,13 @@ void SiModel(Hwnd page) {
   if (*PageSettings().fitMotor == 1) {
     ShowModelSlots();
     const float start[4] = {v[0], v[1], v[2], v[3]};
-    const TsFitOutcome fit = FitSemiInductanceModel(
-        ModelContext(SemiInductanceLimit(MlsSettings.sampleRate)), start,
-        [page](const OptimizerState& state) {
-          ShowFitProgress(page, state);
-          for (int32_t k = 0; k < 4; ++k) SemiInductance()[k] = state.x[k];
-          ShowSemiInductanceBoxes(page, "%.6f", "%.6f", "%.6f", "%.6f");
-        });
+    const TsFitOutcome fit =
+        FitSemiInductanceModel(ModelContext(SemiInductanceLimit(MlsSettings.sampleRate)), start,
+                               [page](const OptimizerState& state) {
+                                 ShowFitProgress(page, state);
+                                 for (int32_t k = 0; k < 4; ++k) SemiInductance()[k] = state.x[k];
+                                 ShowSemiInductanceBoxes(page, "%.6f", "%.6f", "%.6f", "%.6f");
+                               });
     if (ReportFitEnd(fit, kTsSemiInductanceNotPositiveText)) {
       for (int32_t k = 0; k < 4; ++k) v[k] = fit.x[k];
       ShowSemiInductanceBoxes(page, "%.3f", "%.5f", "%.4f", "%.3f");
@@ -408,8 +407,8 @@ void DeltaM(Hwnd page) {
   const double mass = std::atof(PageSettings().texts[1]) * 0.001;
   TsBoxResults.testMass = float(mass);
   ShowMethod(page,
-             TsDeltaM(fa, fsb.f, mass, Number(Texts().re), Number(Texts().diameter),
-                      SpeedOfSound(), TsFreeAirImpedance, FrequencyGrid),
+             TsDeltaM(fa, fsb.f, mass, Number(Texts().re), Number(Texts().diameter), SpeedOfSound(),
+                      TsFreeAirImpedance, FrequencyGrid),
              false);
 }
 
@@ -434,8 +433,9 @@ void CalculateQb(Hwnd page) {
 }
 
 void Capture(int32_t which) {
-  TsCurve& curve =
-      which == 0 ? TsFreeAirImpedance : which == 1 ? TsModifiedImpedance : TsFilledBoxImpedance;
+  TsCurve& curve = which == 0   ? TsFreeAirImpedance
+                   : which == 1 ? TsModifiedImpedance
+                                : TsFilledBoxImpedance;
   float* magnitude = TsPlotCurves[2 * which];
   float* phase = TsPlotCurves[2 * which + 1];
   const auto pen = [](float* slot, const PenEntry& p) {
@@ -482,17 +482,32 @@ void OnScroll(Hwnd page, WParam wParam) {
   const uint32_t code = plat::LowWord(wParam);
   const int32_t position = int32_t(plat::HighWord(wParam));
   switch (code) {
-    case plat::kScrollLineUp: weight -= 1; break;
-    case plat::kScrollLineDown: weight += 1; break;
-    case plat::kScrollPageUp: weight -= 10; break;
-    case plat::kScrollPageDown: weight += 10; break;
-    case plat::kScrollTop: weight = 0; break;
-    case plat::kScrollBottom: weight = 100; break;
-    case plat::kScrollThumbPosition: weight = position; break;
+    case plat::kScrollLineUp:
+      weight -= 1;
+      break;
+    case plat::kScrollLineDown:
+      weight += 1;
+      break;
+    case plat::kScrollPageUp:
+      weight -= 10;
+      break;
+    case plat::kScrollPageDown:
+      weight += 10;
+      break;
+    case plat::kScrollTop:
+      weight = 0;
+      break;
+    case plat::kScrollBottom:
+      weight = 100;
+      break;
+    case plat::kScrollThumbPosition:
+      weight = position;
+      break;
     case plat::kScrollThumbTrack:
       ShowWeight(page, std::clamp(position, 0, 100));
       return;
-    default: return;
+    default:
+      return;
   }
   weight = std::clamp(weight, 0, 100);
   ShowWeight(page, weight);
@@ -573,38 +588,80 @@ void OnCommand(Hwnd page, WParam wParam) {
   const int32_t id = int32_t(plat::LowWord(wParam));
   const Settings s = PageSettings();
   switch (id) {
-    case kIdVolumeEdit: ReadEdit(page, id, s.texts[0]); return;
-    case kIdMassEdit: ReadEdit(page, id, s.texts[1]); return;
-    case kIdFlEdit: ReadEdit(page, id, s.texts[2]); return;
-    case kIdFhEdit: ReadEdit(page, id, s.texts[3]); return;
+    case kIdVolumeEdit:
+      ReadEdit(page, id, s.texts[0]);
+      return;
+    case kIdMassEdit:
+      ReadEdit(page, id, s.texts[1]);
+      return;
+    case kIdFlEdit:
+      ReadEdit(page, id, s.texts[2]);
+      return;
+    case kIdFhEdit:
+      ReadEdit(page, id, s.texts[3]);
+      return;
     case kIdFitMotor:
       *s.fitMotor = *s.fitMotor == 1 ? 0 : 1;
       plat::CheckDlgButton(page, id, *s.fitMotor == 1);
       return;
-    case kIdPenColours: OpenPenColours(); return;
+    case kIdPenColours:
+      OpenPenColours();
+      return;
     case kIdPrint:
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
       return;
-    case kIdClear: ClearPlot(); return;
-    default: break;
+    case kIdClear:
+      ClearPlot();
+      return;
+    default:
+      break;
   }
   if (CurrentDriverRecord == nullptr) return;
   switch (id) {
-    case kIdReEdit: ReadEdit(page, id, Texts().re); break;
-    case kIdDiameterEdit: ReadEdit(page, id, Texts().diameter); break;
-    case kIdRss: ReadCoefficient(page, id, 3); break;
-    case kIdLeb: ReadCoefficient(page, id, 0); break;
-    case kIdKe: ReadCoefficient(page, id, 1); break;
-    case kIdLeSi: ReadCoefficient(page, id, 2); break;
-    case kIdGetFreeAir: Capture(0); break;
-    case kIdGetModified: Capture(1); break;
-    case kIdGetFilled: Capture(2); break;
-    case kIdBasicTs: BasicTs(page); break;
-    case kIdSiModel: SiModel(page); break;
-    case kIdDeltaV: DeltaV(page); break;
-    case kIdDeltaM: DeltaM(page); break;
-    case kIdCalculateQb: CalculateQb(page); break;
-    default: break;
+    case kIdReEdit:
+      ReadEdit(page, id, Texts().re);
+      break;
+    case kIdDiameterEdit:
+      ReadEdit(page, id, Texts().diameter);
+      break;
+    case kIdRss:
+      ReadCoefficient(page, id, 3);
+      break;
+    case kIdLeb:
+      ReadCoefficient(page, id, 0);
+      break;
+    case kIdKe:
+      ReadCoefficient(page, id, 1);
+      break;
+    case kIdLeSi:
+      ReadCoefficient(page, id, 2);
+      break;
+    case kIdGetFreeAir:
+      Capture(0);
+      break;
+    case kIdGetModified:
+      Capture(1);
+      break;
+    case kIdGetFilled:
+      Capture(2);
+      break;
+    case kIdBasicTs:
+      BasicTs(page);
+      break;
+    case kIdSiModel:
+      SiModel(page);
+      break;
+    case kIdDeltaV:
+      DeltaV(page);
+      break;
+    case kIdDeltaM:
+      DeltaM(page);
+      break;
+    case kIdCalculateQb:
+      CalculateQb(page);
+      break;
+    default:
+      break;
   }
 }
 

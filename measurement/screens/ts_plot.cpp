@@ -56,8 +56,8 @@ struct Legend {
   const char* text;
   int32_t textY;
 };
-constexpr Legend kLegends[6] = {{0, false, "Zin", 25}, {1, true, "ZPh", 45},
-                                {2, false, "Zin", 65}, {3, true, "ZPh", 85},
+constexpr Legend kLegends[6] = {{0, false, "Zin", 25},  {1, true, "ZPh", 45},
+                                {2, false, "Zin", 65},  {3, true, "ZPh", 85},
                                 {4, false, "Zin", 105}, {5, true, "ZPh", 125}};
 
 void Curve(plat::Dc& dc, const float* values, bool phase, int32_t scale, int32_t w, int32_t h,

@@ -32,9 +32,7 @@ struct TsDriver {
   }
   double Bl() const { return std::sqrt(2.0 * M_PI * fs * re * mms / qes); }
   // Textbook reference efficiency 4 pi^2 Fs^3 Vas / (c^3 Qes).
-  double Eta0() const {
-    return 4.0 * M_PI * M_PI * fs * fs * fs * vas * 0.001 / (c * c * c * qes);
-  }
+  double Eta0() const { return 4.0 * M_PI * M_PI * fs * fs * fs * vas * 0.001 / (c * c * c * qes); }
 
   std::complex<double> VoiceCoil(double f) const {
     const double w = 2.0 * M_PI * f;

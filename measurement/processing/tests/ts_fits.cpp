@@ -80,9 +80,10 @@ TEST(RosenbrockSearch, NanErrorsAndNonPositiveStepsCountAsFailures) {
   std::copy_n(start, 4, s.x);
   // NaN above x1 = 1.2, minimum at x0 -> 0 (never reached: x stays positive).
   const RosenbrockEnd end = RunRosenbrockSearch(s, Settings(kSteps), [](OptimizerState& st) {
-    st.error = st.x[1] > 1.2f ? std::numeric_limits<float>::quiet_NaN()
-                              : float(2.0 + st.x[0] + (st.x[1] - 1.1) * (st.x[1] - 1.1) +
-                                      (st.x[2] - 1) * (st.x[2] - 1) + (st.x[3] - 1) * (st.x[3] - 1));
+    st.error = st.x[1] > 1.2f
+                   ? std::numeric_limits<float>::quiet_NaN()
+                   : float(2.0 + st.x[0] + (st.x[1] - 1.1) * (st.x[1] - 1.1) +
+                           (st.x[2] - 1) * (st.x[2] - 1) + (st.x[3] - 1) * (st.x[3] - 1));
     return 0;
   });
   EXPECT_NE(end, RosenbrockEnd::Cap);
@@ -97,8 +98,7 @@ TEST(RosenbrockSearch, NonPositiveStartRunsNothing) {
   const float start[4] = {1.0f, 0.0f, 1.0f, 1.0f};
   std::copy_n(start, 4, s.x);
   int32_t calls = 0;
-  EXPECT_EQ(RunRosenbrockSearch(s, Settings(kSteps),
-                                [&](OptimizerState&) { return ++calls, 0; }),
+  EXPECT_EQ(RunRosenbrockSearch(s, Settings(kSteps), [&](OptimizerState&) { return ++calls, 0; }),
             RosenbrockEnd::NotPositive);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(s.x[1], 0.0f);

@@ -177,8 +177,8 @@ TEST_F(TsPageTest, BasicTsWritesTheDriverWithAndWithoutFitMotor) {
   const int32_t i = 650;
   const double u = (size.height - 40) / 18.0;
   const int32_t x = int32_t(60 + (i + 1) * (size.width - 80) / 750.0);
-  const int32_t y = int32_t(size.height - 20 -
-                            TsPlotCurves[kTsModelMagnitudeSlot][i] * u / TsImpedanceScale());
+  const int32_t y =
+      int32_t(size.height - 20 - TsPlotCurves[kTsModelMagnitudeSlot][i] * u / TsImpedanceScale());
   EXPECT_EQ(PixelOf(plot, x, y), plat::Rgb(164, 0, 0));
 }
 
@@ -270,10 +270,10 @@ TEST_F(TsPageTest, SiModelFitWritesTheShownCoefficients) {
   Measure(d);
   Press(10140);
   SetFitMotor(true);
-  Type(1046, "0.05");   // Leb
-  Type(1047, "0.02");   // Ke
-  Type(1048, "1.0");    // Le
-  Type(1045, "20.0");   // Rss
+  Type(1046, "0.05");  // Leb
+  Type(1047, "0.02");  // Ke
+  Type(1048, "1.0");   // Le
+  Type(1045, "20.0");  // Rss
   Press(10136);
   EXPECT_TRUE(Messages().empty());
   EXPECT_GT(std::atoi(Readout(1100).c_str() + 6), 2) << Readout(1100);
@@ -335,8 +335,7 @@ TEST_F(TsPageTest, BoxMethodsFromTheirCurves) {
   EXPECT_EQ(Readout(1023), fbf);
   EXPECT_EQ(Readout(1022), "Qb=?");
   // Delta M: a mass that puts the loaded resonance on a grid point.
-  const int32_t r =
-      testing::NearestGridPoint(FrequencyGrid, d.fs / std::sqrt(1.0 + 0.020 / d.mms));
+  const int32_t r = testing::NearestGridPoint(FrequencyGrid, d.fs / std::sqrt(1.0 + 0.020 / d.mms));
   const double m = d.mms * (std::pow(d.fs / FrequencyGrid[r], 2) - 1.0);
   Measure(d.WithMass(m));
   Press(10102);
@@ -369,7 +368,8 @@ TEST_F(TsPageTest, CapturesSurviveOtherTabsAndClearKeepsThePens) {
   EXPECT_NE(limit.find(text), std::string::npos) << limit;
   std::snprintf(text, sizeof text, "Re(measured) = %.2f Ohm ",
                 (double(CurrentDriverRecord->curves.impedance[0]) +
-                 CurrentDriverRecord->curves.impedance[1]) / 2.0);
+                 CurrentDriverRecord->curves.impedance[1]) /
+                    2.0);
   EXPECT_EQ(Readout(158), text);
   EXPECT_EQ(Readout(1002), "Zs[ohm]=?");
   // "Pen Colours" opens the pen colour window once and raises it after.
@@ -415,8 +415,8 @@ class TsMeasuredWalk : public TsPageTest {
     plat::ClearMessageBoxRecord();
     ASSERT_NO_FATAL_FAILURE(ShowTab(kMlsTab));
     Press(10140);  // "Run MLS "
-    ASSERT_TRUE(plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); },
-                                        120000));
+    ASSERT_TRUE(
+        plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 120000));
     ASSERT_NE(MlsRun.refPeakIndex, 0);
     Press(10159);  // "IR -> Zin"
     ASSERT_TRUE(Messages().empty()) << Messages()[0];
@@ -441,9 +441,9 @@ TEST_F(TsMeasuredWalk, Driver180FreeAirThenDeltaVOnTheTwentyLitreBox) {
   ASSERT_NE(plot, nullptr);
   const ClientSize size = ChildClientSize[kWinTsFrequencyDomain];
   const double u = (size.height - 40) / 18.0;
-  const plat::Colour pen = plat::Rgb(uint32_t(PenColourTable[2].red),
-                                     uint32_t(PenColourTable[2].green),
-                                     uint32_t(PenColourTable[2].blue));
+  const plat::Colour pen =
+      plat::Rgb(uint32_t(PenColourTable[2].red), uint32_t(PenColourTable[2].green),
+                uint32_t(PenColourTable[2].blue));
   const int32_t r = FindTsResonance(TsFreeAirImpedance, FrequencyGrid).index;
   for (int32_t i : {r, 400, 600}) {
     const int32_t x = int32_t(60 + (i + 1) * (size.width - 80) / 750.0);

@@ -58,7 +58,7 @@ class TsPlotTest : public testing::StartedProgram {
 };
 
 TEST_F(TsPlotTest, MagnitudeAndPhaseLieWhereTheMappingPutsThem) {
-  SetSlot(0, 25.0f, 0, 0, 196);    // 25 ohm at 10 ohm per division
+  SetSlot(0, 25.0f, 0, 0, 196);     // 25 ohm at 10 ohm per division
   SetSlot(1, -45.0f, 196, 0, 196);  // -45 degrees
   const plat::Image image = Paint();
   const int32_t yMagnitude = int32_t(kH - 20 - 25.0 * U() / 10.0);
@@ -77,7 +77,8 @@ TEST_F(TsPlotTest, ValuesAboveTheScaleRunAlongTheTopAndLegendsSitBelowTheirTexts
   EXPECT_EQ(image.Pixel(Column(300), 19), plat::Rgb(0, 0, 196));
   EXPECT_EQ(image.Pixel(Column(300), kH - 21), plat::Rgb(0, 150, 0));
   // Slot 0's text at 25, line at 30; slot 3's at 85/90; slot 4's at 105/110.
-  for (auto [y, colour] : {std::pair{30, plat::Rgb(0, 0, 196)}, {90, plat::Rgb(0, 150, 0)},
+  for (auto [y, colour] : {std::pair{30, plat::Rgb(0, 0, 196)},
+                           {90, plat::Rgb(0, 150, 0)},
                            {110, plat::Rgb(200, 100, 0)}}) {
     EXPECT_EQ(image.Pixel(kW - 35, y), colour) << y;
     EXPECT_EQ(image.Pixel(kW - 35, y - 1), kWhite) << y;
@@ -99,10 +100,10 @@ TEST_F(TsPlotTest, ModelCurvesInTheirOwnPens) {
 TEST_F(TsPlotTest, LabelsOfTheWidestAxis) {
   std::vector<std::string> texts;
   for (const TsAxisLabel& l : TsFrequencyLabels(0, 7, kW, kH)) texts.push_back(l.text);
-  const std::vector<std::string> expected = {
-      "1",   "2",   "3",   "4",   "5",   "6",   "8",   "10",  "20",  "30",  "40",  "60",
-      "80",  "100", "200", "300", "400", "600", "1k",  "2k",  "3k",  "4k",  "6k",  "8k",
-      "10k", "20k", "30k", "40k", "60k", "80k"};
+  const std::vector<std::string> expected = {"1",   "2",   "3",   "4",   "5",   "6",   "8",   "10",
+                                             "20",  "30",  "40",  "60",  "80",  "100", "200", "300",
+                                             "400", "600", "1k",  "2k",  "3k",  "4k",  "6k",  "8k",
+                                             "10k", "20k", "30k", "40k", "60k", "80k"};
   EXPECT_EQ(texts, expected);
 }
 
