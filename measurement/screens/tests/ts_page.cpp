@@ -26,11 +26,15 @@
 #include "measurement/processing/ts_fits.h"
 #include "measurement/screens/ts_plot.h"
 #include "platform/audio.h"
+#include "platform/clipboard.h"
 #include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/print.h"
 #include "platform/testing/ui_test_support.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_enterscales.h"
 #include "resources/dialog_preferences.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -393,6 +397,21 @@ TEST_F(TsPageTest, CapturesSurviveOtherTabsAndClearKeepsThePens) {
   EXPECT_EQ(TsPlotCurves[0][kTsVisibleWord], 0.0f);
   EXPECT_EQ(TsPlotCurves[0][100], 0.0f);
   EXPECT_EQ(TsPlotCurves[0][751], pen);
+}
+
+TEST_F(TsPageTest, PrintPrintsTheFrameAndARightClickCopiesIt) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  const std::string pdf = std::string(::testing::TempDir()) + "kv60_ts_print.pdf";
+  plat::SetPrintOutputFile(pdf);
+  plat::QueueDialogAction([](plat::Hwnd d) { plat::PressButton(d, kScalesDone); });
+  plat::QueuePrintSetupAnswer(true);
+  Press(1825);  // "Print"
+  plat::SetPrintOutputFile("");
+  EXPECT_EQ(plat::CountPdfPages(pdf), 1);
+  EXPECT_TRUE(Messages().empty());
+  plat::SendMessage(page_, plat::Msg::RButtonDown, 0, plat::MakeLParam(5, 5));
+  EXPECT_FALSE(plat::ClipboardImage().IsNull());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Screen Copied"});
 }
 
 // The measured walk on the virtual device.
