@@ -32,7 +32,7 @@ struct Fixture {
 
   Fixture() {
     kv::testing::MakeTsGrid(20.0, 20000.0, grid);
-    driver = kv::testing::IssueDriver(grid);
+    driver = kv::testing::ReferenceDriver(grid);
     kv::testing::FillTsCurve(driver, grid, target);
   }
   kv::TsModelContext Context(const kv::TsFreeAir& fa) {

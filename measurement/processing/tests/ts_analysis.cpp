@@ -16,7 +16,7 @@ class TsAnalysisTest : public ::testing::Test {
  protected:
   void SetUp() override {
     MakeTsGrid(20.0, 20000.0, grid);
-    driver = IssueDriver(grid);
+    driver = ReferenceDriver(grid);
     FillTsCurve(driver, grid, freeAir);
   }
   float grid[kGridPoints];
@@ -54,7 +54,7 @@ TEST_F(TsAnalysisTest, FreeAirEndsWhereThePartSays) {
 TEST_F(TsAnalysisTest, StartValuesUseTheTruePartsOfZMinusRe) {
   const TsVoiceCoilStart s = VoiceCoilStartValues(freeAir, grid, driver.re, 5000.0, 10000.0);
   ASSERT_EQ(s.status, TsStartStatus::Done);
-  // The issue's independent computation: Kr 0.01201, Xr 0.6199, Xi 0.7902,
+  // An independent computation for this driver: Kr 0.01201, Xr 0.6199, Xi 0.7902,
   // Ki 0.00312; against the model's own coefficients 2 % and (Ki) 15 %.
   ExpectWithin(s.kr, driver.kr, 0.02, "Kr");
   ExpectWithin(s.xr, driver.xr, 0.02, "Xr");

@@ -93,8 +93,8 @@ inline void FillTsCurve(const TsDriver& d, const float* grid, TsCurve& curve) {
   }
 }
 
-// The issue's driver: Fs on the grid point nearest 45 Hz of 20 Hz .. 20 kHz.
-inline TsDriver IssueDriver(const float* grid) {
+// The reference driver: Fs on the grid point nearest 45 Hz of 20 Hz .. 20 kHz.
+inline TsDriver ReferenceDriver(const float* grid) {
   TsDriver d;
   d.fs = grid[NearestGridPoint(grid, 45.0)];
   return d;

@@ -108,7 +108,7 @@ class TsFitTest : public ::testing::Test {
  protected:
   void SetUp() override {
     MakeTsGrid(20.0, 20000.0, grid);
-    driver = IssueDriver(grid);
+    driver = ReferenceDriver(grid);
     FillTsCurve(driver, grid, target);
     const TsFreeAir fa = AnalyseTsFreeAir(target, grid, driver.re);
     context.grid = grid;

@@ -125,9 +125,9 @@ class TsPageTest : public testing::StartedProgram {
     plat::ReleaseDc(w, dc);
     return c;
   }
-  // The free-air driver of the issue on this grid, with Re typed in.
+  // The reference driver on this grid, with Re and the diameter typed in.
   TsDriver FreeAirDriver() {
-    TsDriver d = testing::IssueDriver(FrequencyGrid);
+    TsDriver d = testing::ReferenceDriver(FrequencyGrid);
     Type(10180, "6.0");
     Type(10181, std::to_string(d.DiameterCm()).substr(0, 9));
     return d;
