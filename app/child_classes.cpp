@@ -27,6 +27,7 @@
 #include "measurement/screens/csd_waterfall.h"
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
+#include "measurement/screens/ts_plot.h"
 #include "room/room_view_painter.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
@@ -190,7 +191,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"MLS Frequency Domain", MlsFrequencyTitle, 34, true, 0, kNo, kNo, false, RC::CadScales, nullptr, true, &kMlsTabHost, nullptr, MlsFrequencyDomainWindowProc, kBg},
   {"MLS Impulse Response", MlsImpulseTitle, 33, true, kH, kNo, kHH, false, RC::None, PaintImpulseWindow, true, nullptr, nullptr, MlsImpulseResponseWindowProc, kBg},
   {"CSD Frequency Domain", nullptr, 40, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintCsdWaterfall, true, nullptr, nullptr, CsdFrequencyDomainWindowProc, kBg},
-  {"TS Frequency Domain", nullptr, 43, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingMeasurementView /* PaintTsImpedancePlot */, true, nullptr, nullptr, TsFrequencyDomainWindowProc, kBg},
+  {"TS Frequency Domain", nullptr, 43, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintTsImpedancePlot, true, nullptr, nullptr, TsFrequencyDomainWindowProc, kBg},
   {"TS Impulse Response", TsImpulseTitle, 42, true, 0, kNo, kNo, false, RC::ScreenCopy, nullptr, true, nullptr, nullptr, TsImpulseResponseWindowProc, kBg},
   {"FEM Floor Plan", nullptr, 25, true, 0, kNo, kNo, false, RC::None, PaintPendingRoomView /* DrawFloorPlanLayer, DrawElementLayerGrid */, true, nullptr, nullptr, FemFloorPlanWindowProc, kBg},
   {"FEM 3D Wire Mesh Model", nullptr, 26, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* BuildFemMeshAndDrawWireModel */, true, nullptr, nullptr, FemWireMeshWindowProc, kBg},

@@ -19,6 +19,7 @@
 #include "resources/dialog_mls_process.h"
 #include "resources/dialog_optimizer_pages.h"
 #include "resources/dialog_time_pages.h"
+#include "resources/dialog_ts_page.h"
 
 namespace kv {
 
@@ -88,6 +89,7 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageMlsAcquire) return MlsAcquireTemplate();
   if (page == kPageEssAcquire) return EssAcquireTemplate();
   if (page == kPageMlsCsd) return CsdPageTemplate();
+  if (page == kPageMlsTs) return TsPageTemplate();
   if (page == kPageMlsProcess) return MlsProcessTemplate();
   if (page == kPageReflection) return ReflectionTemplate();
   if (page == kPageCadFreqPlots) return CadFreqPlotsTemplate();

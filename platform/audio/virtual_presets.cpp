@@ -34,11 +34,31 @@ void HighPassTaps(double f0, double q, VirtualDutSettings* s) {
   }
 }
 
+// The driver of the "driver-180" presets: Re 6.2 ohm, Le 0.35 mH, Fs 52 Hz,
+// Qms 2.8, Qes 0.42 in free air; Vas 40 litres.
+struct PresetDriver {
+  double re = 6.2, le = 0.35e-3, fs = 52.0, qms = 2.8, qes = 0.42;
+};
+
+// The same driver on a closed box of `litres` (compliance ratio 40 / litres:
+// Fs, Qms and Qes times sqrt(1 + ratio)), with a box absorption of quality
+// `boxQ` in parallel with the mechanical losses (0: none).
+PresetDriver DriverInBox(double litres, double boxQ) {
+  PresetDriver d;
+  const double k = std::sqrt(1.0 + 40.0 / litres);
+  d.fs *= k;
+  d.qms *= k;
+  d.qes *= k;
+  if (boxQ > 0.0) d.qms = 1.0 / (1.0 / d.qms + 1.0 / boxQ);
+  return d;
+}
+
 // The divider H = Z / (R + Z) of a driver (Re, Le, Fs, Qms, Qes) behind a
 // series resistor R, as the bilinear transform (s = 2 fs (1 - 1/z) / (1 + 1/z))
 // of the rational analog H, whose impulse response goes into the taps.
-void DriverDividerTaps(double r, VirtualDutSettings* s) {
-  const double re = 6.2, le = 0.35e-3, fs = 52.0, qms = 2.8, qes = 0.42;
+void DriverDividerTaps(double r, const PresetDriver& driver, VirtualDutSettings* s) {
+  const double re = driver.re, le = driver.le, fs = driver.fs, qms = driver.qms,
+               qes = driver.qes;
   const double w0 = 2.0 * M_PI * fs;
   const double res = re * qms / qes;
   // Polynomials in s, ascending powers: D the motional denominator, N = Z D.
@@ -116,7 +136,16 @@ bool VirtualDutPreset(const char* name, VirtualDutSettings* settings) {
     // A driver (Re 6.2 ohm, Le 0.35 mH, Fs 52 Hz, Qms 2.8, Qes 0.42) behind
     // 180 ohm: the measurement channel is the voltage across the driver.
     VirtualDutSettings s;
-    DriverDividerTaps(180.0, &s);
+    DriverDividerTaps(180.0, PresetDriver{}, &s);
+    *settings = s;
+    return true;
+  }
+  if (std::strcmp(name, "driver-180-box") == 0 || std::strcmp(name, "driver-180-filled") == 0) {
+    // The same driver on a closed 20-litre box, empty or filled (the filling
+    // a box absorption of Q 5).
+    const bool filled = std::strcmp(name, "driver-180-filled") == 0;
+    VirtualDutSettings s;
+    DriverDividerTaps(180.0, DriverInBox(20.0, filled ? 5.0 : 0.0), &s);
     *settings = s;
     return true;
   }

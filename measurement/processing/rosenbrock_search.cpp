@@ -1,0 +1,167 @@
+#include "measurement/processing/rosenbrock_search.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace kv {
+
+OptimizerState& SharedOptimizerState() {
+  static OptimizerState state{};
+  return state;
+}
+
+namespace {
+
+struct Search {
+  OptimizerState& s;
+  const RosenbrockSettings& settings;
+  const std::function<int32_t(OptimizerState&)>& evaluate;
+  int32_t n;
+  int64_t attempts = 0;  // steps tried, evaluated or not
+
+  bool CapReached() const {
+    return s.count >= settings.evaluationCap || attempts >= 50 * int64_t(settings.evaluationCap);
+  }
+
+  // One evaluation; false when it was refused (the error stays as it was).
+  bool Evaluate() {
+    if (evaluate(s) != 0) return false;
+    ++s.count;
+    return true;
+  }
+
+  void Begin() {
+    s.best = 0.0f;
+    for (int32_t i = 0; i < n; ++i) {
+      std::fill_n(s.move[i], n, 0.0f);
+      std::fill_n(s.direction[i], n, 0.0f);
+      s.direction[i][i] = 1.0f;
+      s.success[i] = 0;
+      s.failure[i] = 0;
+    }
+  }
+
+  // Turns the directions towards the stage's move: row i of the move matrix
+  // is the move along directions i .. n - 1 (work1 holds the move along each
+  // direction), so row 0 is the whole move x - x0. The rows are
+  // orthogonalised by Gram-Schmidt against all earlier new directions; a row
+  // that adds nothing (a direction that did not move) is replaced by the
+  // first old direction that still adds something. False when the stage did
+  // not move at all.
+  bool Rotate() {
+    for (int32_t i = n - 1; i >= 0; --i)
+      for (int32_t j = 0; j < n; ++j)
+        s.move[i][j] = s.work1[i] * s.direction[i][j] + (i + 1 < n ? s.move[i + 1][j] : 0.0f);
+    double total = 0.0;
+    for (int32_t j = 0; j < n; ++j) total += double(s.move[0][j]) * s.move[0][j];
+    if (!(total > 0.0) || !std::isfinite(total)) return false;
+    static double old[kOptimizerMaxVariables][kOptimizerMaxVariables];
+    static double fresh[kOptimizerMaxVariables][kOptimizerMaxVariables];
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t j = 0; j < n; ++j) old[i][j] = s.direction[i][j];
+    int32_t made = 0;
+    // Candidates: the n move rows, then the n old directions.
+    for (int32_t c = 0; c < 2 * n && made < n; ++c) {
+      double v[kOptimizerMaxVariables];
+      for (int32_t j = 0; j < n; ++j) v[j] = c < n ? double(s.move[c][j]) : old[c - n][j];
+      double length = 0.0;
+      for (int32_t j = 0; j < n; ++j) length += v[j] * v[j];
+      length = std::sqrt(length);
+      if (!(length > 0.0) || !std::isfinite(length)) continue;
+      for (int32_t k = 0; k < made; ++k) {
+        double dot = 0.0;
+        for (int32_t j = 0; j < n; ++j) dot += v[j] * fresh[k][j];
+        for (int32_t j = 0; j < n; ++j) v[j] -= dot * fresh[k][j];
+      }
+      double norm = 0.0;
+      for (int32_t j = 0; j < n; ++j) norm += v[j] * v[j];
+      norm = std::sqrt(norm);
+      if (!(norm > 1e-6 * length)) continue;
+      for (int32_t j = 0; j < n; ++j) fresh[made][j] = v[j] / norm;
+      ++made;
+    }
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t j = 0; j < n; ++j) s.direction[i][j] = float(fresh[i][j]);
+    return true;
+  }
+
+  RosenbrockEnd Run() {
+    Begin();
+    Evaluate();
+    if (s.error < 1.0f) return RosenbrockEnd::ErrorBound;
+    s.best = std::isnan(s.error) ? FLT_MAX : s.error;
+    for (;;) {  // stage
+      for (int32_t i = 0; i < n; ++i) {
+        s.x0[i] = s.x[i];
+        s.step[i] = settings.initialSteps[i];
+        s.work1[i] = 0.0f;
+      }
+      bool allFailed = false;
+      while (!allFailed) {  // sweep
+        for (int32_t i = 0; i < n; ++i) {
+          if (CapReached()) return RosenbrockEnd::Cap;
+          ++attempts;
+          for (int32_t j = 0; j < n; ++j) s.x[j] += s.step[i] * s.direction[i][j];
+          bool positive = true;
+          for (int32_t j = 0; j < n; ++j) positive = positive && s.x[j] > 0.0f;
+          float e = s.best;
+          if (positive) {
+            Evaluate();
+            e = s.error;
+            if (e < 1.0f) return RosenbrockEnd::ErrorBound;
+            if (!std::isnan(e)) {
+              s.history[0] = s.history[1];
+              s.history[1] = s.history[2];
+              s.history[2] = e;
+              const double d1 = double(s.history[0]) - s.history[1];
+              const double d2 = double(s.history[1]) - s.history[2];
+              if (d1 * d1 + d2 * d2 < settings.historyThreshold) {
+                // The search ends on its best point, not on a worse trial.
+                if (!(e < s.best))
+                  for (int32_t j = 0; j < n; ++j) s.x[j] -= s.step[i] * s.direction[i][j];
+                return RosenbrockEnd::History;
+              }
+            }
+          }
+          if (e < s.best) {
+            s.best = e;
+            s.work1[i] += s.step[i];
+            s.step[i] *= 2.0f;
+            s.success[i] = 1;
+          } else {
+            for (int32_t j = 0; j < n; ++j) s.x[j] -= s.step[i] * s.direction[i][j];
+            s.step[i] *= -0.5f;
+            if (s.success[i] == 1) s.failure[i] = 1;
+          }
+        }
+        allFailed = std::all_of(s.failure, s.failure + n, [](int32_t f) { return f == 1; });
+      }
+      // Every direction succeeded, so the stage moved; a move lost to
+      // rounding ends the search on its point.
+      if (!Rotate()) return RosenbrockEnd::History;
+      for (int32_t i = 0; i < n; ++i) s.success[i] = s.failure[i] = 0;
+    }
+  }
+};
+
+}  // namespace
+
+RosenbrockEnd RunRosenbrockSearch(OptimizerState& state, const RosenbrockSettings& settings,
+                                  const std::function<int32_t(OptimizerState&)>& evaluate) {
+  const int32_t n = std::clamp(settings.variables, 1, kOptimizerMaxVariables);
+  state.variables = n;
+  state.count = 0;
+  state.history[0] = 1.0f;
+  state.history[1] = 10.0f;
+  state.history[2] = 100.0f;
+  for (int32_t i = 0; i < n; ++i)
+    if (!(state.x[i] > 0.0f)) return RosenbrockEnd::NotPositive;
+  Search search{state, settings, evaluate, n};
+  const RosenbrockEnd end = search.Run();
+  // The best point is in x: a failed step is always taken back.
+  search.Evaluate();
+  return end;
+}
+
+}  // namespace kv

@@ -1,0 +1,211 @@
+// The rotating-coordinate search and the two voice-coil fits: a bowl with a
+// known minimum, the evaluation cap, NaN errors and non-positive steps, the
+// orthonormal directions after a rotation; the power-law fit from the
+// closed-form start values and the semi-inductance fit of a curve made from
+// known coefficients.
+#include "measurement/processing/ts_fits.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <limits>
+
+#include "measurement/processing/tests/ts_driver_fixture.h"
+
+namespace kv::testing {
+namespace {
+
+RosenbrockSettings Settings(const float* steps, int32_t cap = kFitEvaluationCap) {
+  RosenbrockSettings s;
+  s.variables = 4;
+  s.initialSteps = steps;
+  s.historyThreshold = 1e-12;
+  s.evaluationCap = cap;
+  return s;
+}
+
+constexpr float kSteps[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+
+TEST(RosenbrockSearch, FindsTheMinimumOfACurvedValley) {
+  OptimizerState& s = SharedOptimizerState();
+  const float start[4] = {3.0f, 0.5f, 2.5f, 4.0f};
+  std::copy_n(start, 4, s.x);
+  // 1 + 100 (b - a^2)^2 + (1 - a)^2 + 10 (c - 2)^2 + (d - 1.5)^2: minimum 1 at
+  // (1, 1, 2, 1.5); the bound E < 1 never ends it, the history does.
+  const RosenbrockEnd end = RunRosenbrockSearch(s, Settings(kSteps), [](OptimizerState& st) {
+    const double a = st.x[0], b = st.x[1], c = st.x[2], d = st.x[3];
+    st.error = float(1.0 + 100 * (b - a * a) * (b - a * a) + (1 - a) * (1 - a) +
+                     10 * (c - 2) * (c - 2) + (d - 1.5) * (d - 1.5));
+    return 0;
+  });
+  EXPECT_EQ(end, RosenbrockEnd::History);
+  EXPECT_NEAR(s.x[0], 1.0, 0.02);
+  EXPECT_NEAR(s.x[1], 1.0, 0.04);
+  EXPECT_NEAR(s.x[2], 2.0, 0.01);
+  EXPECT_NEAR(s.x[3], 1.5, 0.01);
+  // The rotated directions are orthonormal.
+  for (int32_t i = 0; i < 4; ++i)
+    for (int32_t k = 0; k < 4; ++k) {
+      double dot = 0;
+      for (int32_t j = 0; j < 4; ++j) dot += double(s.direction[i][j]) * s.direction[k][j];
+      EXPECT_NEAR(dot, i == k ? 1.0 : 0.0, 1e-4) << i << " " << k;
+    }
+}
+
+TEST(RosenbrockSearch, StopsAtTheCapOnTheBestPoint) {
+  OptimizerState& s = SharedOptimizerState();
+  const float start[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  std::copy_n(start, 4, s.x);
+  // An error that never settles (no history flattens, no bound is met): the
+  // cap ends it, and x is the point of the lowest error seen.
+  int32_t calls = 0;
+  float lowest = 1e9f, at[4] = {};
+  const RosenbrockEnd end = RunRosenbrockSearch(s, Settings(kSteps, 500), [&](OptimizerState& st) {
+    st.error = float(2.0 + 0.5 * (1.0 + std::sin(1.7 * ++calls)));
+    if (st.error < lowest) {
+      lowest = st.error;
+      std::copy_n(st.x, 4, at);
+    }
+    return 0;
+  });
+  EXPECT_EQ(end, RosenbrockEnd::Cap);
+  EXPECT_EQ(s.count, 501);  // the cap, then the evaluation of the best point
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(s.x[i], at[i]) << i;
+}
+
+TEST(RosenbrockSearch, NanErrorsAndNonPositiveStepsCountAsFailures) {
+  OptimizerState& s = SharedOptimizerState();
+  const float start[4] = {0.05f, 1.0f, 1.0f, 1.0f};
+  std::copy_n(start, 4, s.x);
+  // NaN above x1 = 1.2, minimum at x0 -> 0 (never reached: x stays positive).
+  const RosenbrockEnd end = RunRosenbrockSearch(s, Settings(kSteps), [](OptimizerState& st) {
+    st.error = st.x[1] > 1.2f
+                   ? std::numeric_limits<float>::quiet_NaN()
+                   : float(2.0 + st.x[0] + (st.x[1] - 1.1) * (st.x[1] - 1.1) +
+                           (st.x[2] - 1) * (st.x[2] - 1) + (st.x[3] - 1) * (st.x[3] - 1));
+    return 0;
+  });
+  EXPECT_NE(end, RosenbrockEnd::Cap);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_GT(s.x[i], 0.0f) << i;
+  EXPECT_LE(s.x[1], 1.2f);
+  EXPECT_NEAR(s.x[1], 1.1f, 0.02f);
+  EXPECT_FALSE(std::isnan(s.error));
+}
+
+TEST(RosenbrockSearch, NonPositiveStartRunsNothing) {
+  OptimizerState& s = SharedOptimizerState();
+  const float start[4] = {1.0f, 0.0f, 1.0f, 1.0f};
+  std::copy_n(start, 4, s.x);
+  int32_t calls = 0;
+  EXPECT_EQ(RunRosenbrockSearch(s, Settings(kSteps), [&](OptimizerState&) { return ++calls, 0; }),
+            RosenbrockEnd::NotPositive);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(s.x[1], 0.0f);
+}
+
+class TsFitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeTsGrid(20.0, 20000.0, grid);
+    driver = ReferenceDriver(grid);
+    FillTsCurve(driver, grid, target);
+    const TsFreeAir fa = AnalyseTsFreeAir(target, grid, driver.re);
+    context.grid = grid;
+    context.fs = fa.fs;
+    context.qm = fa.qm;
+    context.qe = fa.qe;
+    context.re = driver.re;
+    context.limit = 20000.0;
+    context.phaseWeight = 10;
+    context.target = &target;
+    context.model = &model;
+    context.magnitudeSlot = slot9;
+    context.phaseSlot = slot10;
+  }
+  float grid[kGridPoints];
+  TsDriver driver;
+  TsCurve target{}, model{};
+  float slot9[kGridPoints] = {}, slot10[kGridPoints] = {};
+  TsModelContext context;
+};
+
+double ErrorAt(const TsModelContext& c, const float (&x)[4], bool semi = false) {
+  OptimizerState& s = SharedOptimizerState();
+  std::copy_n(x, 4, s.x);
+  if (semi)
+    EvaluateSemiInductanceModel(c, s);
+  else
+    EvaluateVoiceCoilModelError(c, s);
+  return s.error;
+}
+
+TEST_F(TsFitTest, VoiceCoilFitImprovesOnTheStartValues) {
+  const TsVoiceCoilStart st = VoiceCoilStartValues(target, grid, driver.re, 5000.0, 10000.0);
+  ASSERT_EQ(st.status, TsStartStatus::Done);
+  const float start[4] = {float(st.kr), float(st.xr), float(st.ki), float(st.xi)};
+  const double startError = ErrorAt(context, start);
+  const TsFitOutcome fit = FitVoiceCoilModel(context, start);
+  EXPECT_NE(fit.end, RosenbrockEnd::Cap);
+  EXPECT_LT(fit.error, startError);
+  const double truth[4] = {driver.kr, driver.xr, driver.ki, driver.xi};
+  // Ki: the motional branch built from the half-power Qm and Qe is a few per
+  // cent off, and the fit moves Ki to make up for it near resonance; even the
+  // error's true minimum lies about 4 % from the model's Ki.
+  for (int32_t i = 0; i < 4; ++i)
+    EXPECT_NEAR(fit.x[i], truth[i], (i == 2 ? 0.15 : 0.02) * truth[i]) << i;
+  // The model curves cover the grid; the model store only below the limit.
+  EXPECT_NEAR(slot9[700], std::abs(driver.Z(grid[700])), 0.05 * std::abs(driver.Z(grid[700])));
+}
+
+TEST_F(TsFitTest, EvaluationsRefuseANonPositiveDriver) {
+  OptimizerState& s = SharedOptimizerState();
+  s.error = 123.0f;
+  TsModelContext c = context;
+  c.qe = 0.0;
+  EXPECT_EQ(EvaluateVoiceCoilModelError(c, s), 1);
+  EXPECT_EQ(EvaluateSemiInductanceModel(c, s), 1);
+  EXPECT_EQ(s.error, 123.0f);
+  EXPECT_EQ(slot9[0], 0.0f);
+}
+
+TEST_F(TsFitTest, ErrorWeightsAndLimit) {
+  const float x[4] = {0.02f, 0.6f, 0.004f, 0.8f};
+  context.phaseWeight = 0;
+  const double magnitudeOnly = ErrorAt(context, x);
+  context.phaseWeight = 100;
+  const double phaseOnly = ErrorAt(context, x);
+  context.phaseWeight = 30;
+  EXPECT_NEAR(ErrorAt(context, x), 0.7 * magnitudeOnly + 0.3 * phaseOnly, 1e-3 * magnitudeOnly);
+  // Points at or above the limit keep their model values.
+  model.fill({-1.0f, -1.0f});
+  context.limit = 1000.0;
+  ErrorAt(context, x);
+  EXPECT_EQ(model[749].magnitude, -1.0f);
+  EXPECT_NE(model[0].magnitude, -1.0f);
+  EXPECT_NE(slot9[749], 0.0f);
+}
+
+// Ke sqrt(j w) || j w Le || Rss in series with j w Leb, Re and the motional branch.
+TEST_F(TsFitTest, SemiInductanceFitRecoversKnownCoefficients) {
+  const double leb = 0.1e-3, ke = 0.05, le = 2.0e-3, rss = 8.0;
+  const TsMotionalCircuit m = MotionalCircuit(context.fs, driver.re, context.qm, context.qe);
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const double w = 6.284 * grid[i];
+    using C = std::complex<double>;
+    const C j(0.0, 1.0);
+    const C semi = ke * std::sqrt(j * w), coil = j * w * le;
+    const C branch = 1.0 / (1.0 / semi + 1.0 / coil + 1.0 / rss);
+    const C zm = 1.0 / (1.0 / m.rp + j * w * m.cp + 1.0 / (j * w * m.lp));
+    const C z = driver.re + zm + branch + j * w * leb;
+    target[size_t(i)] = {float(std::abs(z)), float(std::arg(z) * 57.288)};
+  }
+  const float start[4] = {0.11f, 0.055f, 2.2f, 7.2f};
+  const TsFitOutcome fit = FitSemiInductanceModel(context, start);
+  EXPECT_NE(fit.end, RosenbrockEnd::Cap);
+  const double truth[4] = {leb * 1000, ke, le * 1000, rss};
+  for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(fit.x[i], truth[i], 0.05 * truth[i]) << i;
+}
+
+}  // namespace
+}  // namespace kv::testing

@@ -1,0 +1,129 @@
+#include "measurement/processing/ts_fits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace kv {
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.288;
+
+using Cx = std::complex<double>;
+
+bool DriverValid(const TsModelContext& c) {
+  return c.fs > 0.0 && c.qm > 0.0 && c.qe > 0.0 && c.re > 0.0 && c.grid != nullptr;
+}
+
+// The motional branch Rp || Lp || Cp at w.
+Cx Motional(const TsMotionalCircuit& m, double w) {
+  const double g = 1.0 / m.rp, b = m.cp * w - 1.0 / (m.lp * w);
+  return Cx(g, -b) / (g * g + b * b);
+}
+
+// Writes the model point and returns its error term.
+double Store(const TsModelContext& c, int32_t i, double r, double x, double magnitude) {
+  const double phase = std::atan2(x, r) * kDegreesPerRadian;
+  if (c.magnitudeSlot != nullptr) c.magnitudeSlot[i] = float(magnitude);
+  if (c.phaseSlot != nullptr) c.phaseSlot[i] = float(phase);
+  if (!(c.grid[i] < c.limit)) return 0.0;
+  if (c.model != nullptr) (*c.model)[size_t(i)] = {float(magnitude), float(phase)};
+  if (c.target == nullptr) return 0.0;
+  const TsPoint t = (*c.target)[size_t(i)];
+  const double dm = t.magnitude - float(magnitude), dp = t.phase - float(phase);
+  return (100 - c.phaseWeight) * 0.01 * dm * dm + c.phaseWeight * 0.01 * dp * dp;
+}
+
+template <class Evaluate>
+TsFitOutcome Fit(const float (&start)[4], const float (&steps)[4], double threshold,
+                 Evaluate evaluate, const std::function<void(const OptimizerState&)>& after) {
+  OptimizerState& s = SharedOptimizerState();
+  std::copy_n(start, 4, s.x);
+  RosenbrockSettings settings;
+  settings.variables = 4;
+  settings.initialSteps = steps;
+  settings.historyThreshold = threshold;
+  settings.evaluationCap = kFitEvaluationCap;
+  TsFitOutcome out;
+  out.end = RunRosenbrockSearch(s, settings, [&](OptimizerState& state) {
+    const int32_t refused = evaluate(state);
+    if (refused == 0 && after) {
+      ++state.count;  // the read-out shows this evaluation's number
+      after(state);
+      --state.count;
+    }
+    return refused;
+  });
+  std::copy_n(s.x, 4, out.x);
+  out.count = s.count;
+  out.error = s.error;
+  return out;
+}
+
+}  // namespace
+
+int32_t EvaluateVoiceCoilModelError(const TsModelContext& c, OptimizerState& s) {
+  if (!DriverValid(c)) return 1;
+  const TsMotionalCircuit m = MotionalCircuit(c.fs, c.re, c.qm, c.qe);
+  const double kr = s.x[0], xr = s.x[1], ki = s.x[2], xi = s.x[3];
+  double e = 0.0;
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const double w = 6.284 * c.grid[i];
+    const Cx zm = Motional(m, w);
+    const double r = c.re + kr * std::pow(w, xr) + zm.real();
+    const double x = zm.imag() + ki * w * std::pow(w, xi - 1.0);
+    e += Store(c, i, r, x, std::sqrt(r * r + x * x + 0.00001));
+  }
+  s.error = float(e);
+  return 0;
+}
+
+int32_t EvaluateSemiInductanceModel(const TsModelContext& c, OptimizerState& s) {
+  if (!DriverValid(c)) return 1;
+  if (!(s.x[0] > 0.0f && s.x[1] > 0.0f && s.x[2] > 0.0f && s.x[3] > 0.0f)) return 1;
+  const TsMotionalCircuit m = MotionalCircuit(c.fs, c.re, c.qm, c.qe);
+  const double leb = s.x[0] * 0.001, ke = s.x[1], le = s.x[2] * 0.001, rss = s.x[3];
+  const double root2 = std::sqrt(2.0);
+  double e = 0.0;
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const double w = 6.284 * c.grid[i];
+    const Cx zm = Motional(m, w);
+    // Ke sqrt(j w) in parallel with j w Le.
+    const double dn = root2 * ke * le * w * std::sqrt(w) + ke * ke * w + le * le * w * w;
+    const double a = (ke / root2) * le * le * w * w * std::sqrt(w);
+    const double rs = a / dn, xs = (a + ke * ke * le * w * w) / dn;
+    // That branch in parallel with Rss.
+    const double q = rs * rs + xs * xs;
+    const double gy = rs / q + 1.0 / rss, by = -xs / q;
+    const double p = gy * gy + by * by;
+    const double r = c.re + zm.real() + gy / p;
+    const double x = zm.imag() - by / p + w * leb;
+    e += Store(c, i, r, x, std::sqrt(r * r + x * x));
+  }
+  s.error = float(e);
+  return 0;
+}
+
+double SemiInductanceLimit(int32_t mlsRateIndex) {
+  static constexpr double kLimits[8] = {5000, 5500, 10000, 11000, 21000, 22000, 44000, 92000};
+  return kLimits[std::clamp(mlsRateIndex, 0, 7)];
+}
+
+TsFitOutcome FitVoiceCoilModel(const TsModelContext& context, const float (&start)[4],
+                               const std::function<void(const OptimizerState&)>& after) {
+  static constexpr float kSteps[4] = {0.001f, 0.01f, 0.001f, 0.01f};
+  return Fit(
+      start, kSteps, 1e-7,
+      [&](OptimizerState& s) { return EvaluateVoiceCoilModelError(context, s); }, after);
+}
+
+TsFitOutcome FitSemiInductanceModel(const TsModelContext& context, const float (&start)[4],
+                                    const std::function<void(const OptimizerState&)>& after) {
+  static constexpr float kSteps[4] = {0.01f, 0.01f, 0.01f, 0.01f};
+  return Fit(
+      start, kSteps, 0.01,
+      [&](OptimizerState& s) { return EvaluateSemiInductanceModel(context, s); }, after);
+}
+
+}  // namespace kv

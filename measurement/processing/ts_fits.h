@@ -1,0 +1,62 @@
+// The voice-coil model fits of the Thiele-Small page: the complete model
+// impedance (voice coil plus the motional branch from Fs, Qm, Qe and Re)
+// against the captured free-air curve, by the rotating-coordinate search on
+// the shared OptimizerState. Two voice-coil models: the power law
+// Re + Kr w^Xr + j Ki w^Xi (x = Kr, Xr, Ki, Xi) and the semi-inductance model
+// (x = Leb mH, Ke semi-henry, Le mH, Rss ohm).
+#pragma once
+
+#include <cstdint>
+
+#include "measurement/processing/optimizer_state.h"
+#include "measurement/processing/rosenbrock_search.h"
+#include "measurement/processing/ts_analysis.h"
+
+namespace kv {
+
+// What an evaluation reads and writes besides the variables in state.x.
+struct TsModelContext {
+  const float* grid = nullptr;            // the 750 grid frequencies
+  double fs = 0, qm = 0, qe = 0, re = 0;  // the driver's texts
+  double limit = 0;                       // grid points below it enter the error
+  int32_t phaseWeight = 10;               // percent; the magnitude weight is 100 - it
+  const TsCurve* target = nullptr;        // TsFitTarget
+  TsCurve* model = nullptr;               // TsModelImpedance, points below the limit
+  float* magnitudeSlot = nullptr;         // plot slot 9, all 750 points (may be null)
+  float* phaseSlot = nullptr;             // plot slot 10
+};
+
+// One evaluation of the model at state.x into the context's outputs and
+// state.error. 1 (refused, nothing changed) when Fs, Qm, Qe or Re is not
+// positive, or (semi-inductance) any coefficient is not positive; else 0.
+int32_t EvaluateVoiceCoilModelError(const TsModelContext& context, OptimizerState& state);
+int32_t EvaluateSemiInductanceModel(const TsModelContext& context, OptimizerState& state);
+
+// The limits of the two evaluations: the voice-coil model's is TsDataLimit;
+// the semi-inductance model's follows the MLS rate index alone.
+double SemiInductanceLimit(int32_t mlsRateIndex);
+
+struct TsFitOutcome {
+  RosenbrockEnd end = RosenbrockEnd::NotPositive;
+  float x[4] = {};
+  int32_t count = 0;
+  float error = 0;
+};
+// The fits from `start` (Kr, Xr, Ki, Xi or Leb, Ke, Le, Rss). `perEvaluation`
+// (may be empty) runs after every evaluation that was not refused, for the
+// page's read-outs.
+TsFitOutcome FitVoiceCoilModel(
+    const TsModelContext& context, const float (&start)[4],
+    const std::function<void(const OptimizerState&)>& perEvaluation = {});
+TsFitOutcome FitSemiInductanceModel(
+    const TsModelContext& context, const float (&start)[4],
+    const std::function<void(const OptimizerState&)>& perEvaluation = {});
+
+// The messages of the fits.
+constexpr char kTsVoiceCoilNotPositiveText[] = "Kr,Xr,Ki or Xi is Equal or Less Than ZERO";
+constexpr char kTsSemiInductanceNotPositiveText[] = "Leb,Ke,Rss or Le is Equal or Less Than ZERO";
+constexpr char kTsFitCapText[] =
+    "The fit stopped after 20000 evaluations without settling;\nthe best coefficients found are "
+    "kept";
+
+}  // namespace kv

@@ -1,0 +1,487 @@
+// The Thiele-Small page in the running program, driven through its controls:
+// a synthetic driver's curves written into the driver record, captured and
+// analysed with and without Fit Motor, the motional circuit, the box
+// methods, the messages of bad input, the captures kept across other tabs,
+// the phase weight and "Clear"; and the measured walk: "driver-180" through
+// "Run MLS " and "IR -> Zin", captured and analysed, drawn in "TS Frequency
+// Domain", then "driver-180-box" and "TS using Delta V".
+#include "measurement/screens/ts_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/testing/startup_fixture.h"
+#include "data/driver_plot_mapping.h"
+#include "data/driver_record.h"
+#include "data/record_text.h"
+#include "measurement/processing/mls_cycle.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/tests/ts_driver_fixture.h"
+#include "measurement/processing/ts_analysis.h"
+#include "measurement/processing/ts_fits.h"
+#include "measurement/screens/ts_plot.h"
+#include "platform/audio.h"
+#include "platform/clipboard.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/print.h"
+#include "platform/testing/ui_test_support.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_enterscales.h"
+#include "resources/dialog_preferences.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+namespace {
+
+using testing::TsDriver;
+
+constexpr int32_t kMlsTab = 0, kEssTab = 1, kTsTab = 2, kCsdTab = 4;
+
+class TsPageTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    FrequencyRangeCodes[0] = 4;  // 20 Hz
+    FrequencyRangeCodes[1] = 5;  // 20 kHz
+    for (float* slot : TsPlotCurves) std::fill_n(slot, kTsPlotWords, 0.0f);
+    TsBoxResults = {};
+    plat::ClearMessageBoxRecord();  // a fresh folder has no preferences file
+  }
+  void TearDown() override {
+    AbandonMlsRun();
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    StartedProgram::TearDown();
+  }
+  void OpenMeasurementScreen() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
+    plat::PumpMessages();
+    ASSERT_NE(MeasurementTabPage, nullptr);
+  }
+  void ShowTab(int32_t tab) {
+    plat::Hwnd tabs = TabContainerControl[kTabMlsControl];
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_TRUE(plat::SelectRow(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), tab));
+    plat::PumpMessages();
+    page_ = MeasurementTabPage;
+    ASSERT_NE(page_, nullptr);
+  }
+  void OpenTsPage() {
+    ASSERT_NO_FATAL_FAILURE(OpenMeasurementScreen());
+    ASSERT_NO_FATAL_FAILURE(ShowTab(kTsTab));
+    ASSERT_NE(WindowHandle(kWinTsFrequencyDomain), nullptr);
+    ComputeDriverPlotFrequencyGrid(4, 5, 900, FrequencyGrid, FrequencyGridColumns);
+  }
+  void Press(int32_t id) {
+    ASSERT_TRUE(plat::PressButton(page_, id));
+    plat::PumpMessages();
+  }
+  void Type(int32_t id, const std::string& text) {
+    ASSERT_TRUE(plat::ReplaceText(page_, id, text));
+    plat::PumpMessages();
+  }
+  void SetFitMotor(bool on) {
+    if (plat::IsDlgButtonChecked(page_, 10210) != on) Press(10210);
+    ASSERT_EQ(plat::IsDlgButtonChecked(page_, 10210), on);
+  }
+  // The driver's curve into the record, as a measurement leaves it.
+  static void Measure(const TsDriver& d) {
+    TsCurve c;
+    FillTsCurve(d, FrequencyGrid, c);
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      CurrentDriverRecord->curves.impedance[i] = c[size_t(i)].magnitude;
+      CurrentDriverRecord->curves.impedance_phase[i] = c[size_t(i)].phase;
+    }
+  }
+  std::string Readout(int32_t id) const { return plat::GetDlgItemText(page_, id); }
+  static double Text(const char (&field)[11]) { return ParseFieldNumber(field); }
+  static DriverParameterTexts& Texts() { return CurrentDriverRecord->parameters; }
+  static char (&Model(int32_t k))[11] { return CurrentDriverRecord->impedance_model_texts[11 + k]; }
+  static std::vector<std::string> Messages() {
+    std::vector<std::string> texts;
+    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+  plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
+    plat::InvalidateWindow(w, true);
+    plat::UpdateWindow(w);
+    plat::Dc* dc = plat::GetDc(w);
+    const plat::Colour c = dc->GetPixel(x, y);
+    plat::ReleaseDc(w, dc);
+    return c;
+  }
+  // The reference driver on this grid, with Re and the diameter typed in.
+  TsDriver FreeAirDriver() {
+    TsDriver d = testing::ReferenceDriver(FrequencyGrid);
+    Type(10180, "6.0");
+    Type(10181, std::to_string(d.DiameterCm()).substr(0, 9));
+    return d;
+  }
+
+  plat::Hwnd page_ = nullptr;
+};
+
+void ExpectWithin(double value, double truth, double fraction, const char* what) {
+  EXPECT_NEAR(value, truth, std::abs(truth) * fraction) << what;
+}
+
+TEST_F(TsPageTest, BasicTsWritesTheDriverWithAndWithoutFitMotor) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  const TsDriver d = FreeAirDriver();
+  Measure(d);
+  Press(10140);  // "Get Current Zin"
+  SetFitMotor(false);
+  Press(10135);  // "Basic TS"
+  EXPECT_TRUE(Messages().empty());
+  char fs[16];
+  std::snprintf(fs, sizeof fs, "%.2f", d.fs);
+  EXPECT_STREQ(Texts().fs, fs);
+  EXPECT_EQ(Readout(1001), std::string("Fs[Hz]=") + fs);
+  EXPECT_EQ(Readout(1000), "Re[ohm]=6.0");
+  ExpectWithin(Text(Texts().qm), d.qms, 0.03, "Qms");
+  ExpectWithin(Text(Texts().qe), d.qes, 0.03, "Qes");
+  ExpectWithin(Text(Texts().qt), d.qms * d.qes / (d.qms + d.qes), 0.03, "Qts");
+  EXPECT_EQ(Readout(1004), std::string("Qe=") + Texts().qe);
+  // Closed-form start values straight into the record ("%f").
+  EXPECT_NEAR(Text(Model(0)), 0.01201, 0.00001);
+  EXPECT_NEAR(Text(Model(3)), 0.7902, 0.0001);
+  EXPECT_EQ(std::string(Model(2)).size(), 8u);  // "0.003120"
+  EXPECT_EQ(Readout(1008), std::string("Ki=") + Model(2));
+  EXPECT_NE(TsPlotCurves[kTsModelMagnitudeSlot][kTsVisibleWord], 1.0f);
+
+  // Fit Motor: the model slots are shown, the count and error run, and the
+  // fitted coefficients are the model's.
+  SetFitMotor(true);
+  Press(10135);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(TsPlotCurves[kTsModelMagnitudeSlot][kTsVisibleWord], 1.0f);
+  const int32_t count = std::atoi(Readout(1100).c_str() + 6);
+  EXPECT_GT(count, 10) << Readout(1100);
+  const double truth[4] = {d.kr, d.xr, d.ki, d.xi};
+  for (int32_t k = 0; k < 4; ++k)
+    EXPECT_NEAR(Text(Model(k)), truth[k], (k == 2 ? 0.15 : 0.02) * truth[k]) << k;
+  // The model magnitude lies on the pixels of the mapping in "TS Frequency Domain".
+  plat::Hwnd plot = WindowHandle(kWinTsFrequencyDomain);
+  const ClientSize size = ChildClientSize[kWinTsFrequencyDomain];
+  const int32_t i = 650;
+  const double u = (size.height - 40) / 18.0;
+  const int32_t x = int32_t(60 + (i + 1) * (size.width - 80) / 750.0);
+  const int32_t y =
+      int32_t(size.height - 20 - TsPlotCurves[kTsModelMagnitudeSlot][i] * u / TsImpedanceScale());
+  EXPECT_EQ(PixelOf(plot, x, y), plat::Rgb(164, 0, 0));
+}
+
+TEST_F(TsPageTest, BadInputGivesThePagesMessagesAndWritesNothingFurther) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  const TsDriver d = FreeAirDriver();
+  SetFitMotor(false);
+  TsDriver inverted = d;  // a capacitive voice coil: negative phase at Fl and Fh
+  inverted.ki = -0.0035;
+  struct Case {
+    const char* name;
+    std::string re, fl, fh;
+    const TsDriver* driver;
+    const char* message;
+  } cases[] = {
+      {"no Re", "0", "5000.0", "10000.0", &d, "Please Enter Re AND/OR modulus Zin Curve"},
+      {"Fl and Fh on one point", "6.0", "5000", "5001", &d,
+       "Unable to Calculate Kr,Xr,Ki,Xi in This Frequency Range \n"
+       "Please try to move marked frequencies higher up"},
+      {"Fh above the grid", "6.0", "5000", "30000", &d,
+       "Unable to Calculate Kr,Xr,Ki,Xi in This Frequency Range \n"
+       "Please try to move marked frequencies higher up"},
+      {"Re above |Z| at Fl", "20", "5000", "10000", &d,
+       "Unable to Calculate Kr,Xr for These Parameters\n1. Re > |Zin| \n"
+       "2. |Zin(F2)| < |Zin(F1)| -> Impedance curve is NOT rising"},
+      {"phase negative", "6.0", "5000", "10000", &inverted,
+       "Unable to Calculate Ki,Xi for These Parameters\n"
+       "Possibly Phase Response is negative at Fl or Fh frequency"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Type(10180, c.re);
+    Type(10215, c.fl);
+    Type(10216, c.fh);
+    Measure(*c.driver);
+    Press(10140);
+    CopyFieldText(Model(2), "marker");
+    plat::ClearMessageBoxRecord();
+    Press(10135);
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    const plat::ShownMessageBox& box = plat::ShownMessageBoxes()[0];
+    EXPECT_EQ(box.text, c.message);
+    EXPECT_EQ(box.title, "Kelvanora Message");
+    EXPECT_EQ(box.icon, plat::MbIcon::Warning);
+    EXPECT_STREQ(Model(2), "marker");  // Ki was not written
+  }
+  // Delta V and Delta M say the range message in its first line only.
+  Type(10180, "6.0");
+  Type(10215, "5000");
+  Type(10216, "5001");
+  Measure(d);
+  Press(10140);
+  plat::ClearMessageBoxRecord();
+  Press(10150);
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"Unable to Calculate Kr,Xr,Ki,Xi in This Frequency Range"});
+}
+
+TEST_F(TsPageTest, SiModelCircuitAndCoefficientEdits) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  const TsDriver d = FreeAirDriver();
+  Measure(d);
+  Press(10140);
+  SetFitMotor(false);
+  Press(10136);  // "S-I Model"
+  EXPECT_TRUE(Messages().empty());
+  const double fs = Text(Texts().fs), re = 6.0, qm = Text(Texts().qm), qe = Text(Texts().qe);
+  const double t = 1.0 / (6.284 * fs);
+  const float* v = CurrentDriverRecord->voice_coil_model_values;
+  EXPECT_EQ(v[4], float(t * qe / re));
+  EXPECT_EQ(v[5], float(t * re / qe));
+  EXPECT_EQ(v[6], float(re * qm / qe));
+  char text[32];
+  std::snprintf(text, sizeof text, "Cp[uF]=%.2f", t * qe / re * 1e6);
+  EXPECT_EQ(Readout(1040), text);
+  std::snprintf(text, sizeof text, "Rp[ohm]=%.2f", re * qm / qe);
+  EXPECT_EQ(Readout(1042), text);
+  EXPECT_EQ(Readout(1035), std::string("Fs[Hz]=") + Texts().fs);
+  // Typing a coefficient stores it at every keystroke.
+  Type(1046, "0.123");
+  EXPECT_EQ(v[0], 0.123f);
+  Type(1045, "12.5");
+  EXPECT_EQ(v[3], 12.5f);
+}
+
+TEST_F(TsPageTest, SiModelFitWritesTheShownCoefficients) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  const TsDriver d = FreeAirDriver();
+  Measure(d);
+  Press(10140);
+  SetFitMotor(true);
+  Type(1046, "0.05");  // Leb
+  Type(1047, "0.02");  // Ke
+  Type(1048, "1.0");   // Le
+  Type(1045, "20.0");  // Rss
+  Press(10136);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_GT(std::atoi(Readout(1100).c_str() + 6), 2) << Readout(1100);
+  EXPECT_EQ(TsPlotCurves[kTsModelPhaseSlot][kTsVisibleWord], 1.0f);
+  // The boxes show the result in their formats, and the driver holds what
+  // they show.
+  const float* v = CurrentDriverRecord->voice_coil_model_values;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", double(v[3]));
+  EXPECT_EQ(Readout(1045), text);
+  std::snprintf(text, sizeof text, "%.5f", double(v[0]));
+  EXPECT_EQ(Readout(1046), text);
+  EXPECT_EQ(v[3], float(std::atof(Readout(1045).c_str())));
+  EXPECT_NE(Readout(1045), "20.000");  // the fit moved it
+  // A non-positive start refuses the fit with its message and keeps the values.
+  Type(1047, "0");
+  plat::ClearMessageBoxRecord();
+  Press(10136);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Leb,Ke,Rss or Le is Equal or Less Than ZERO"});
+  EXPECT_EQ(v[1], 0.0f);
+}
+
+TEST_F(TsPageTest, BoxMethodsFromTheirCurves) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  const TsDriver d = FreeAirDriver();
+  SetFitMotor(false);
+  Measure(d);
+  Press(10140);
+  // Delta V: the free-air curve again as the "box" gives no compliance.
+  Measure(d);
+  Press(10102);
+  Type(10184, "20.0");
+  CopyFieldText(Texts().vas, "keep");
+  Press(10150);
+  EXPECT_EQ(Messages(), std::vector<std::string>{kTsVasNotPositiveText});
+  EXPECT_STREQ(Texts().vas, "keep");
+  // A 20-litre box on the 40-litre driver.
+  plat::ClearMessageBoxRecord();
+  Measure(d.InBox(2.0));
+  Press(10102);
+  Press(10150);
+  EXPECT_TRUE(Messages().empty());
+  ExpectWithin(Text(Texts().vas), d.vas, 0.08, "Vas");
+  ExpectWithin(Text(Texts().bl), d.Bl(), 0.05, "BL");
+  EXPECT_NEAR(Text(Texts().efficiency), 112.2 + 10 * std::log10(d.Eta0()), 0.3);
+  EXPECT_EQ(Readout(1015), std::string("Vas[Lt]=") + Texts().vas);
+  EXPECT_EQ(Readout(1021).rfind("Rms[kg/s]=", 0), 0u);
+  // Calculate Qb: the box filled with an absorption of Q 5.
+  Measure(d.InBox(2.0).WithBoxLoss(5.0));
+  Press(10212);
+  Press(10214);
+  EXPECT_TRUE(Messages().empty());
+  ExpectWithin(std::atof(Readout(1022).c_str() + 3), 5.0, 0.10, "Qb");
+  // The box results come back when the page opens again; Qb keeps its template.
+  const std::string fsb = Readout(1010), fbf = Readout(1023);
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kMlsTab));
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kTsTab));
+  EXPECT_EQ(Readout(1010), fsb);
+  EXPECT_EQ(Readout(1023), fbf);
+  EXPECT_EQ(Readout(1022), "Qb=?");
+  // Delta M: a mass that puts the loaded resonance on a grid point.
+  const int32_t r = testing::NearestGridPoint(FrequencyGrid, d.fs / std::sqrt(1.0 + 0.020 / d.mms));
+  const double m = d.mms * (std::pow(d.fs / FrequencyGrid[r], 2) - 1.0);
+  Measure(d.WithMass(m));
+  Press(10102);
+  Type(10185, std::to_string(m * 1000.0).substr(0, 9));
+  Press(10160);
+  EXPECT_TRUE(Messages().empty());
+  ExpectWithin(Text(Texts().moving_mass), d.mms * 1000.0, 0.02, "Mms");
+  ExpectWithin(Text(Texts().vas), d.vas, 0.03, "Vas");
+}
+
+TEST_F(TsPageTest, CapturesSurviveOtherTabsAndClearKeepsThePens) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  const TsDriver d = FreeAirDriver();
+  Measure(d);
+  Press(10140);
+  const TsCurve captured = TsFreeAirImpedance;
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kEssTab));
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kCsdTab));
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kTsTab));
+  for (int32_t i = 0; i < kGridPoints; ++i)
+    ASSERT_EQ(TsFreeAirImpedance[size_t(i)].magnitude, captured[size_t(i)].magnitude) << i;
+  EXPECT_EQ(TsPlotCurves[0][kTsVisibleWord], 1.0f);
+  // The reopened page reads the data limit (MLS at 48 kHz: 20 kHz, no grid
+  // point above it on this grid: the last) and the low-frequency |Z|.
+  char text[96];
+  const std::string limit = Readout(111);
+  EXPECT_NEAR(std::atof(limit.c_str() + 14), 20000.0, 2.0) << limit;
+  std::snprintf(text, sizeof text, " Hz, Zin = %.2f Ohm ",
+                double(CurrentDriverRecord->curves.impedance[749]));
+  EXPECT_NE(limit.find(text), std::string::npos) << limit;
+  std::snprintf(text, sizeof text, "Re(measured) = %.2f Ohm ",
+                (double(CurrentDriverRecord->curves.impedance[0]) +
+                 CurrentDriverRecord->curves.impedance[1]) /
+                    2.0);
+  EXPECT_EQ(Readout(158), text);
+  EXPECT_EQ(Readout(1002), "Zs[ohm]=?");
+  // "Pen Colours" opens the pen colour window once and raises it after.
+  Press(310);
+  plat::Hwnd pens = WindowHandle(kWinPenColours);
+  ASSERT_NE(pens, nullptr);
+  Press(310);
+  EXPECT_EQ(WindowHandle(kWinPenColours), pens);
+  // The phase weight: a step right, a page left, a drag.
+  plat::SendMessage(page_, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollLineDown, 0), 0);
+  const int32_t w = PreferencesRecordPtr->measurementSwitches[2];
+  std::snprintf(text, sizeof text, "%d Ph - %d Am", w, 100 - w);
+  EXPECT_EQ(Readout(119), text);
+  plat::SendMessage(page_, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollPageUp, 0), 0);
+  EXPECT_EQ(PreferencesRecordPtr->measurementSwitches[2], std::max(w - 10, 0));
+  ASSERT_TRUE(plat::DragSlider(page_, 10211, 100));
+  EXPECT_EQ(Readout(119), "100 Ph - 0 Am");
+  // "Clear": values and flags to zero, pens kept.
+  const float pen = TsPlotCurves[0][751];
+  Press(10137);
+  EXPECT_EQ(TsPlotCurves[0][kTsVisibleWord], 0.0f);
+  EXPECT_EQ(TsPlotCurves[0][100], 0.0f);
+  EXPECT_EQ(TsPlotCurves[0][751], pen);
+}
+
+TEST_F(TsPageTest, PrintPrintsTheFrameAndARightClickCopiesIt) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  const std::string pdf = std::string(::testing::TempDir()) + "kv60_ts_print.pdf";
+  plat::SetPrintOutputFile(pdf);
+  plat::QueueDialogAction([](plat::Hwnd d) { plat::PressButton(d, kScalesDone); });
+  plat::QueuePrintSetupAnswer(true);
+  Press(1825);  // "Print"
+  plat::SetPrintOutputFile("");
+  EXPECT_EQ(plat::CountPdfPages(pdf), 1);
+  EXPECT_TRUE(Messages().empty());
+  plat::SendMessage(page_, plat::Msg::RButtonDown, 0, plat::MakeLParam(5, 5));
+  EXPECT_FALSE(plat::ClipboardImage().IsNull());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Screen Copied"});
+}
+
+// The measured walk on the virtual device.
+class TsMeasuredWalk : public TsPageTest {
+ protected:
+  void ChooseVirtualDevice() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
+    plat::PumpMessages();
+    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_TRUE(plat::SelectRow(prefs, kIdInputDeviceList, plat::VirtualLoopbackInDevice()));
+    ASSERT_TRUE(plat::SelectRow(prefs, kIdOutputDeviceList, plat::VirtualLoopbackOutDevice()));
+    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
+    plat::PumpMessages();
+  }
+  void MeasureImpedance(const char* preset) {
+    plat::VirtualDutSettings device;
+    ASSERT_TRUE(plat::VirtualDutPreset(preset, &device));
+    plat::SetVirtualDutSettings(device);
+    plat::ClearMessageBoxRecord();
+    ASSERT_NO_FATAL_FAILURE(ShowTab(kMlsTab));
+    Press(10140);  // "Run MLS "
+    ASSERT_TRUE(
+        plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 120000));
+    ASSERT_NE(MlsRun.refPeakIndex, 0);
+    Press(10159);  // "IR -> Zin"
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+    ASSERT_NO_FATAL_FAILURE(ShowTab(kTsTab));
+  }
+};
+
+TEST_F(TsMeasuredWalk, Driver180FreeAirThenDeltaVOnTheTwentyLitreBox) {
+  ChooseVirtualDevice();
+  ASSERT_NO_FATAL_FAILURE(OpenMeasurementScreen());
+  ASSERT_NO_FATAL_FAILURE(MeasureImpedance("driver-180"));
+  Type(10180, "6.2");
+  Type(10181, "15.0");
+  SetFitMotor(false);
+  Press(10140);
+  Press(10135);  // the coil of this driver is a plain Le: the model may refuse
+  const double fs = 52.0, qts = 2.8 * 0.42 / (2.8 + 0.42);
+  ExpectWithin(Text(Texts().fs), fs, 0.015, "Fs");
+  ExpectWithin(Text(Texts().qt), qts, 0.04, "Qts");
+  // The free-air curve on its pixels in "TS Frequency Domain".
+  plat::Hwnd plot = WindowHandle(kWinTsFrequencyDomain);
+  ASSERT_NE(plot, nullptr);
+  const ClientSize size = ChildClientSize[kWinTsFrequencyDomain];
+  const double u = (size.height - 40) / 18.0;
+  const plat::Colour pen =
+      plat::Rgb(uint32_t(PenColourTable[2].red), uint32_t(PenColourTable[2].green),
+                uint32_t(PenColourTable[2].blue));
+  const int32_t r = FindTsResonance(TsFreeAirImpedance, FrequencyGrid).index;
+  for (int32_t i : {r, 400, 600}) {
+    const int32_t x = int32_t(60 + (i + 1) * (size.width - 80) / 750.0);
+    const int32_t y = int32_t(size.height - 20 -
+                              TsFreeAirImpedance[size_t(i)].magnitude * u / TsImpedanceScale());
+    EXPECT_EQ(PixelOf(plot, x, y), pen) << i;
+  }
+  // The box. The coil's start values need a rising resistance: below
+  // resonance the motional branch gives one.
+  ASSERT_NO_FATAL_FAILURE(MeasureImpedance("driver-180-box"));
+  Press(10102);
+  Type(10184, "20.0");
+  Type(10215, "20");
+  Type(10216, "30");
+  plat::ClearMessageBoxRecord();
+  Press(10150);
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  ExpectWithin(Text(Texts().vas), 40.0, 0.10, "Vas");
+}
+
+}  // namespace
+}  // namespace kv

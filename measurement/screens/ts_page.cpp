@@ -1,0 +1,697 @@
+#include "measurement/screens/ts_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "data/driver_record.h"
+#include "data/record_text.h"
+#include "measurement/processing/ess_settings.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/ts_analysis.h"
+#include "measurement/processing/ts_fits.h"
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "shell/child_creators.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/print_capture.h"
+#include "shell/screen_copy.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+
+namespace {
+
+using plat::Hwnd;
+using plat::LParam;
+using plat::LResult;
+using plat::WParam;
+namespace Msg = plat::Msg;
+
+enum : int32_t {
+  kIdDataLimit = 111,
+  kIdReMeasured = 158,
+  kIdWeight = 119,
+  kIdPenColours = 310,
+  kIdRe = 1000,
+  kIdFs = 1001,
+  kIdZs = 1002,
+  kIdQm = 1003,
+  kIdQe = 1004,
+  kIdQt = 1005,
+  kIdKr = 1006,
+  kIdFsb = 1010,
+  kIdZsb = 1011,
+  kIdQmb = 1012,
+  kIdQeb = 1013,
+  kIdQtb = 1014,
+  kIdVas = 1015,
+  kIdMms = 1016,
+  kIdBl = 1017,
+  kIdEta = 1018,
+  kIdSpl = 1019,
+  kIdLe = 1020,
+  kIdRms = 1021,
+  kIdQb = 1022,
+  kIdFbf = 1023,
+  kIdZbf = 1024,
+  kIdSiFs = 1035,
+  kIdCp = 1040,
+  kIdLp = 1041,
+  kIdRp = 1042,
+  kIdRss = 1045,
+  kIdLeb = 1046,
+  kIdKe = 1047,
+  kIdLeSi = 1048,
+  kIdCount = 1100,
+  kIdError = 1101,
+  kIdPrint = 1825,
+  kIdGetModified = 10102,
+  kIdBasicTs = 10135,
+  kIdSiModel = 10136,
+  kIdClear = 10137,
+  kIdGetFreeAir = 10140,
+  kIdDeltaV = 10150,
+  kIdDeltaM = 10160,
+  kIdReEdit = 10180,
+  kIdDiameterEdit = 10181,
+  kIdVolumeEdit = 10184,
+  kIdMassEdit = 10185,
+  kIdFitMotor = 10210,
+  kIdWeightBar = 10211,
+  kIdGetFilled = 10212,
+  kIdCalculateQb = 10214,
+  kIdFlEdit = 10215,
+  kIdFhEdit = 10216,
+};
+
+constexpr char kTitle[] = "Kelvanora Message";
+constexpr char kNoCurveText[] = "Please Enter Re AND/OR modulus Zin Curve";
+constexpr char kNoFreeAirText[] = "Please Enter Re AND/OR modulus Zin -Free Air- Curve";
+constexpr char kNoUnfilledText[] = "Please Enter Re AND/OR modulus Zin -Unfilled Box- Curve";
+constexpr char kNoFilledText[] = "Please Enter Re AND/OR modulus Zin -Filled Box- Curve";
+constexpr char kRangeText[] = "Unable to Calculate Kr,Xr,Ki,Xi in This Frequency Range";
+constexpr char kRangeLongText[] =
+    "Unable to Calculate Kr,Xr,Ki,Xi in This Frequency Range \n"
+    "Please try to move marked frequencies higher up";
+constexpr char kNotRisingText[] =
+    "Unable to Calculate Kr,Xr for These Parameters\n1. Re > |Zin| \n"
+    "2. |Zin(F2)| < |Zin(F1)| -> Impedance curve is NOT rising";
+constexpr char kPhaseNegativeText[] =
+    "Unable to Calculate Ki,Xi for These Parameters\n"
+    "Possibly Phase Response is negative at Fl or Fh frequency";
+constexpr char kFilledGreaterText[] =
+    "Qm for Filled Enclosure is GREATER(?) Than Qm for Unfilled Enclosure";
+
+enum class Mode { Basic, SiModel, DeltaV, DeltaM, Qb };
+
+// The page's settings live in the preferences record; a fallback with the
+// same defaults serves when there is none.
+struct Settings {
+  char (*texts)[11];  // test volume, test mass, Fl, Fh
+  int32_t* fitMotor;
+  int32_t* weight;
+};
+Settings PageSettings() {
+  if (PreferencesRecordPtr != nullptr)
+    return {PreferencesRecordPtr->tsPageTexts, &PreferencesRecordPtr->measurementSwitches[1],
+            &PreferencesRecordPtr->measurementSwitches[2]};
+  static char texts[4][11] = {"17.0", "50.0", "5000.0", "10000.0"};
+  static int32_t fitMotor = 1, weight = 10;
+  return {texts, &fitMotor, &weight};
+}
+
+void Warn(const char* text) {
+  plat::MessageBox(FrameWindow, text, kTitle, plat::MbIcon::Warning);
+}
+
+void Show(Hwnd page, int32_t id, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void Show(Hwnd page, int32_t id, const char* format, ...) {
+  char text[160];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  plat::SetDlgItemText(page, id, text);
+}
+
+template <size_t N>
+void Write(char (&field)[N], const char* format, double value) {
+  FormatFieldText(field, N, format, value);
+}
+
+template <size_t N>
+double Number(const char (&field)[N]) {
+  return ParseFieldNumber(field);
+}
+
+DriverParameterTexts& Texts() {
+  return CurrentDriverRecord->parameters;
+}
+char (&ModelText(int32_t k))[11] {
+  return CurrentDriverRecord->impedance_model_texts[11 + k];  // Kr, Xr, Ki, Xi
+}
+float* SemiInductance() {
+  return CurrentDriverRecord->voice_coil_model_values;  // Leb, Ke, Le, Rss, Cp, Lp, Rp
+}
+
+void RepaintPlot() {
+  RepaintChild(kWinTsFrequencyDomain);
+}
+
+void ShowModelTexts(Hwnd page) {
+  static const char* const kNames[4] = {"Kr", "Xr", "Ki", "Xi"};
+  for (int32_t k = 0; k < 4; ++k) Show(page, kIdKr + k, "%s=%s", kNames[k], ModelText(k));
+}
+
+void ShowSemiInductanceBoxes(Hwnd page, const char* rss, const char* leb, const char* ke,
+                             const char* le) {
+  const float* v = SemiInductance();
+  Show(page, kIdRss, rss, double(v[3]));
+  Show(page, kIdLeb, leb, double(v[0]));
+  Show(page, kIdKe, ke, double(v[1]));
+  Show(page, kIdLeSi, le, double(v[2]));
+}
+
+void ShowFitProgress(Hwnd page, const OptimizerState& s) {
+  Show(page, kIdCount, "Count=%d", s.count);
+  Show(page, kIdError, "Error=%.2f", double(s.error));
+}
+
+TsModelContext ModelContext(double limit) {
+  const DriverParameterTexts& t = Texts();
+  TsModelContext c;
+  c.grid = FrequencyGrid;
+  c.fs = Number(t.fs);
+  c.qm = Number(t.qm);
+  c.qe = Number(t.qe);
+  c.re = Number(t.re);
+  c.limit = limit;
+  c.phaseWeight = std::clamp(*PageSettings().weight, 0, 100);
+  c.target = &TsFitTarget;
+  c.model = &TsModelImpedance;
+  c.magnitudeSlot = TsPlotCurves[kTsModelMagnitudeSlot];
+  c.phaseSlot = TsPlotCurves[kTsModelPhaseSlot];
+  return c;
+}
+
+void ShowModelSlots() {
+  TsPlotCurves[kTsModelMagnitudeSlot][kTsVisibleWord] = 1.0f;
+  TsPlotCurves[kTsModelPhaseSlot][kTsVisibleWord] = 1.0f;
+}
+
+// The free-air analysis common to the five commands; true when it got to Qt.
+bool AnalyseFreeAir(Hwnd page, Mode mode, TsFreeAir* out) {
+  TsFitTarget = TsFreeAirImpedance;
+  DriverParameterTexts& t = Texts();
+  if (mode == Mode::Basic || mode == Mode::DeltaV || mode == Mode::DeltaM)
+    Show(page, kIdRe, "Re[ohm]=%s", t.re);
+  *out = AnalyseTsFreeAir(TsFreeAirImpedance, FrequencyGrid, Number(t.re));
+  if (out->reached == 0) {
+    Warn(mode == Mode::Qb ? kNoFreeAirText : kNoCurveText);
+    return false;
+  }
+  const int32_t base = mode == Mode::SiModel ? kIdSiFs : kIdFs;
+  Write(t.fs, "%.2f", out->fs);
+  Show(page, base, "Fs[Hz]=%s", t.fs);
+  Show(page, base + 1, "Zs[ohm]=%.1f", out->zs);
+  if (out->reached >= 2) {
+    Write(t.qm, "%.4f", out->qm);
+    Show(page, base + 2, "Qm=%s", t.qm);
+  }
+  if (out->reached >= 3) {
+    Write(t.qe, "%.4f", out->qe);
+    Show(page, base + 3, "Qe=%s", t.qe);
+  }
+  if (out->reached >= 4) {
+    Write(t.qt, "%.4f", out->qt);
+    Show(page, base + 4, "Qt=%s", t.qt);
+  }
+  return out->reached >= 4;
+}
+
+// Runs a fit and reports its end; the fitted values are in `fit.x`.
+bool ReportFitEnd(const TsFitOutcome& fit, const char* notPositive) {
+  if (fit.end == RosenbrockEnd::NotPositive) {
+    Warn(notPositive);
+    return false;
+  }
+  if (fit.end == RosenbrockEnd::Cap) Warn(kTsFitCapText);
+  return true;
+}
+
+// The voice-coil start values and the optional fit; true when complete.
+bool VoiceCoilModel(Hwnd page, Mode mode) {
+  const Settings s = PageSettings();
+  const double re = Number(Texts().re);
+  const TsVoiceCoilStart st = VoiceCoilStartValues(TsFreeAirImpedance, FrequencyGrid, re,
+                                                   std::atof(s.texts[2]), std::atof(s.texts[3]));
+  if (st.status == TsStartStatus::Range) {
+    Warn(mode == Mode::Basic ? kRangeLongText : kRangeText);
+    return false;
+  }
+  if (st.status == TsStartStatus::NotRising) {
+    Warn(kNotRisingText);
+    return false;
+  }
+  Write(ModelText(0), "%f", st.kr);
+  Write(ModelText(1), "%f", st.xr);
+  if (st.status == TsStartStatus::PhaseNegative) {
+    ShowModelTexts(page);
+    Warn(kPhaseNegativeText);
+    return false;
+  }
+  Write(ModelText(2), "%f", st.ki);
+  Write(ModelText(3), "%f", st.xi);
+  ShowModelTexts(page);
+  if (*s.fitMotor == 1) {
+    ShowModelSlots();
+    const float start[4] = {float(Number(ModelText(0))), float(Number(ModelText(1))),
+                            float(Number(ModelText(2))), float(Number(ModelText(3)))};
+    const TsFitOutcome fit =
+        FitVoiceCoilModel(ModelContext(TsDataLimit()), start,
+                          [page](const OptimizerState& state) { ShowFitProgress(page, state); });
+    if (ReportFitEnd(fit, kTsVoiceCoilNotPositiveText))
+      for (int32_t k = 0; k < 4; ++k) Write(ModelText(k), "%f", double(fit.x[k]));
+    ShowModelTexts(page);
+  }
+  RepaintPlot();
+  return true;
+}
+
+void BasicTs(Hwnd page) {
+  TsFreeAir fa;
+  if (AnalyseFreeAir(page, Mode::Basic, &fa)) VoiceCoilModel(page, Mode::Basic);
+}
+
+void SiModel(Hwnd page) {
+  TsFreeAir fa;
+  if (!AnalyseFreeAir(page, Mode::SiModel, &fa)) return;
+  const DriverParameterTexts& t = Texts();
+  const TsMotionalCircuit m =
+      MotionalCircuit(Number(t.fs), Number(t.re), Number(t.qm), Number(t.qe));
+  if (!m.valid) return;
+  float* v = SemiInductance();
+  v[4] = float(m.cp);
+  v[5] = float(m.lp);
+  v[6] = float(m.rp);
+  Show(page, kIdCp, "Cp[uF]=%.2f", m.cp * 1e6);
+  Show(page, kIdLp, "Lp[mH]=%.2f", m.lp * 1000.0);
+  Show(page, kIdRp, "Rp[ohm]=%.2f", m.rp);
+  if (*PageSettings().fitMotor == 1) {
+    ShowModelSlots();
+    const float start[4] = {v[0], v[1], v[2], v[3]};
+    const TsFitOutcome fit =
+        FitSemiInductanceModel(ModelContext(SemiInductanceLimit(MlsSettings.sampleRate)), start,
+                               [page](const OptimizerState& state) {
+                                 ShowFitProgress(page, state);
+                                 for (int32_t k = 0; k < 4; ++k) SemiInductance()[k] = state.x[k];
+                                 ShowSemiInductanceBoxes(page, "%.6f", "%.6f", "%.6f", "%.6f");
+                               });
+    if (ReportFitEnd(fit, kTsSemiInductanceNotPositiveText)) {
+      for (int32_t k = 0; k < 4; ++k) v[k] = fit.x[k];
+      ShowSemiInductanceBoxes(page, "%.3f", "%.5f", "%.4f", "%.3f");
+    }
+  }
+  RepaintPlot();
+}
+
+// The Q values of a box curve into TsBoxResults and the readouts; the
+// filled box's go to its own fields and only Fbf and Zbf are shown.
+TsCurveQ BoxCurve(Hwnd page, const TsCurve& curve, bool filled) {
+  const TsCurveQ q = AnalyseTsBoxCurve(curve, FrequencyGrid, Number(Texts().re));
+  if (q.reached == 0) return q;
+  TsBoxResultValues& b = TsBoxResults;
+  (filled ? b.fbf : b.fsb) = float(q.resonance.f);
+  (filled ? b.zbf : b.zsb) = float(q.resonance.z);
+  Show(page, filled ? kIdFbf : kIdFsb, filled ? "Fbf[Hz]=%.1f" : "Fsb[Hz]=%.1f", q.resonance.f);
+  Show(page, filled ? kIdZbf : kIdZsb, filled ? "Zbf[ohm]=%.1f" : "Zsb[ohm]=%.1f", q.resonance.z);
+  if (q.reached < 2) return q;
+  (filled ? b.filledLower : b.boxLower) = float(q.lower);
+  (filled ? b.filledUpper : b.boxUpper) = float(q.upper);
+  (filled ? b.qmf : b.qmb) = float(q.qm);
+  if (!filled) Show(page, kIdQmb, "Qmb=%.4f", q.qm);
+  if (q.reached < 3) return q;
+  (filled ? b.qef : b.qeb) = float(q.qe);
+  if (!filled) Show(page, kIdQeb, "Qeb=%.4f", q.qe);
+  return q;
+}
+
+// The texts that follow Vas or Mms, as far as the method got.
+void ShowMethod(Hwnd page, const TsMethodResult& r, bool deltaV) {
+  DriverParameterTexts& t = Texts();
+  const auto vas = [&] {
+    Write(t.vas, "%.2f", r.vas);
+    Show(page, kIdVas, "Vas[Lt]=%s", t.vas);
+    TsBoxResults.vas = float(r.vas);
+  };
+  const auto mms = [&] {
+    Write(t.moving_mass, "%.2f", r.mms * 1000.0);
+    Show(page, kIdMms, "Mms[g]=%s", t.moving_mass);
+  };
+  if (r.reached >= kTsFirstValue) deltaV ? vas() : mms();
+  if (r.reached >= kTsSecondValue) deltaV ? mms() : vas();
+  if (r.reached >= kTsBl) {
+    Write(t.bl, "%.2f", r.bl);
+    Show(page, kIdBl, "BL[N/A]=%s", t.bl);
+  }
+  if (r.reached >= kTsEfficiency) {
+    Show(page, kIdEta, "no[%%]=%.3f", 100.0 * r.eta);
+    Write(t.efficiency, "%.2f", r.spl);
+    Show(page, kIdSpl, "SPL[dB]=%s", t.efficiency);
+  }
+  if (r.reached >= kTsLe) {
+    Write(t.le, "%.2f", r.le);
+    Show(page, kIdLe, "Le[mH]=%s", t.le);
+  }
+  if (r.reached >= kTsRms) Show(page, kIdRms, "Rms[kg/s]=%.2f", r.rms);
+}
+
+double SpeedOfSound() {
+  return std::atof(Preferences.generalTexts[kSpeedOfSoundText]);
+}
+
+void DeltaV(Hwnd page) {
+  TsFreeAir fa;
+  if (!AnalyseFreeAir(page, Mode::DeltaV, &fa) || !VoiceCoilModel(page, Mode::DeltaV)) return;
+  const TsCurveQ box = BoxCurve(page, TsModifiedImpedance, false);
+  if (box.reached < 3 || box.qm + box.qe == 0.0) return;
+  const double qtb = box.qm * box.qe / (box.qm + box.qe);
+  TsBoxResults.qtb = float(qtb);
+  Show(page, kIdQtb, "Qtb=%.4f", qtb);
+  const double vb = std::atof(PageSettings().texts[0]);
+  TsBoxResults.testVolume = float(vb);
+  const TsMethodResult r = TsDeltaV(fa, box, vb, Number(Texts().re), Number(Texts().diameter),
+                                    SpeedOfSound(), TsFreeAirImpedance, FrequencyGrid);
+  if (r.refused) {
+    Warn(kTsVasNotPositiveText);
+    return;
+  }
+  ShowMethod(page, r, true);
+}
+
+void DeltaM(Hwnd page) {
+  TsFreeAir fa;
+  if (!AnalyseFreeAir(page, Mode::DeltaM, &fa) || !VoiceCoilModel(page, Mode::DeltaM)) return;
+  const TsResonance fsb = FindTsResonance(TsModifiedImpedance, FrequencyGrid);
+  if (Number(Texts().re) == 0.0 || fsb.z == 0.0) return;
+  TsBoxResults.fsb = float(fsb.f);
+  TsBoxResults.zsb = float(fsb.z);
+  Show(page, kIdFsb, "Fsb[Hz]=%.1f", fsb.f);
+  Show(page, kIdZsb, "Zsb[ohm]=%.1f", fsb.z);
+  const double mass = std::atof(PageSettings().texts[1]) * 0.001;
+  TsBoxResults.testMass = float(mass);
+  ShowMethod(page,
+             TsDeltaM(fa, fsb.f, mass, Number(Texts().re), Number(Texts().diameter), SpeedOfSound(),
+                      TsFreeAirImpedance, FrequencyGrid),
+             false);
+}
+
+void CalculateQb(Hwnd page) {
+  TsFreeAir fa;
+  if (!AnalyseFreeAir(page, Mode::Qb, &fa)) return;
+  const TsCurveQ box = BoxCurve(page, TsModifiedImpedance, false);
+  if (box.reached == 0) Warn(kNoUnfilledText);
+  if (box.reached < 3) return;
+  const TsCurveQ filled = BoxCurve(page, TsFilledBoxImpedance, true);
+  if (filled.reached == 0) Warn(kNoFilledText);
+  if (filled.reached < 3) return;
+  const TsQbResult q = TsCalculateQb(fa, box, filled);
+  TsBoxResults.ratio = float(q.ratio);
+  TsBoxResults.qmc = float(q.qmc);
+  if (q.filledGreater) {
+    Warn(kFilledGreaterText);
+    return;
+  }
+  TsBoxResults.qb = float(q.qb);
+  Show(page, kIdQb, "Qb=%.4f", q.qb);
+}
+
+void Capture(int32_t which) {
+  TsCurve& curve = which == 0   ? TsFreeAirImpedance
+                   : which == 1 ? TsModifiedImpedance
+                                : TsFilledBoxImpedance;
+  float* magnitude = TsPlotCurves[2 * which];
+  float* phase = TsPlotCurves[2 * which + 1];
+  const auto pen = [](float* slot, const PenEntry& p) {
+    slot[kTsVisibleWord] = 1.0f;
+    slot[751] = float(p.red);
+    slot[752] = float(p.green);
+    slot[753] = float(p.blue);
+    slot[754] = float(p.thickness);
+    slot[755] = float(p.style);
+  };
+  pen(magnitude, PenColourTable[2]);
+  pen(phase, PenColourTable[3]);
+  TsFitTarget.fill({0.0f, 0.0f});
+  TsModelImpedance.fill({0.0f, 0.0f});
+  const DriverRecordCurves& c = CurrentDriverRecord->curves;
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    curve[size_t(i)] = {c.impedance[i], c.impedance_phase[i]};
+    magnitude[i] = c.impedance[i];
+    phase[i] = c.impedance_phase[i];
+  }
+  RepaintPlot();
+}
+
+void ClearPlot() {
+  for (float* slot : TsPlotCurves) std::fill_n(slot, kTsVisibleWord + 1, 0.0f);
+  RepaintPlot();
+}
+
+void OpenPenColours() {
+  if (Hwnd w = WindowHandle(kWinPenColours)) {
+    plat::BringWindowToTop(w);
+    return;
+  }
+  if (ChildCreator create = ChildCreatorOf(kWinPenColours)) create();
+  if (FrameWindow != nullptr) plat::UpdateWindow(FrameWindow);
+}
+
+void ShowWeight(Hwnd page, int32_t weight) {
+  Show(page, kIdWeight, "%d Ph - %d Am", weight, 100 - weight);
+}
+
+void OnScroll(Hwnd page, WParam wParam) {
+  int32_t& weight = *PageSettings().weight;
+  const uint32_t code = plat::LowWord(wParam);
+  const int32_t position = int32_t(plat::HighWord(wParam));
+  switch (code) {
+    case plat::kScrollLineUp:
+      weight -= 1;
+      break;
+    case plat::kScrollLineDown:
+      weight += 1;
+      break;
+    case plat::kScrollPageUp:
+      weight -= 10;
+      break;
+    case plat::kScrollPageDown:
+      weight += 10;
+      break;
+    case plat::kScrollTop:
+      weight = 0;
+      break;
+    case plat::kScrollBottom:
+      weight = 100;
+      break;
+    case plat::kScrollThumbPosition:
+      weight = position;
+      break;
+    case plat::kScrollThumbTrack:
+      ShowWeight(page, std::clamp(position, 0, 100));
+      return;
+    default:
+      return;
+  }
+  weight = std::clamp(weight, 0, 100);
+  ShowWeight(page, weight);
+  plat::ScrollBarSetPos(page, kIdWeightBar, weight);
+}
+
+template <size_t N>
+void ReadEdit(Hwnd page, int32_t id, char (&field)[N]) {
+  char text[16] = {};
+  plat::GetDlgItemText(page, id, text, 10);  // at most 9 characters
+  CopyFieldText(field, text);
+}
+
+void ReadCoefficient(Hwnd page, int32_t id, int32_t index) {
+  char text[16] = {};
+  plat::GetDlgItemText(page, id, text, 10);
+  SemiInductance()[index] = float(std::atof(text));
+}
+
+void ShowDataLimit(Hwnd page) {
+  const double limit = TsDataLimit();
+  int32_t i = kGridPoints - 1;
+  for (int32_t k = 0; k < kGridPoints - 1; ++k)
+    if (FrequencyGrid[k] > limit) {
+      i = k;
+      break;
+    }
+  Show(page, kIdDataLimit, "Data Till F = %.2f Hz, Zin = %.2f Ohm ", double(FrequencyGrid[i]),
+       double(CurrentDriverRecord->curves.impedance[i]));
+  const float* z = CurrentDriverRecord->curves.impedance;
+  Show(page, kIdReMeasured, "Re(measured) = %.2f Ohm ", (double(z[0]) + z[1]) / 2.0);
+}
+
+void OnInitDialog(Hwnd page) {
+  FillLogDisplayFrequencyTable(FrequencyRangeCodes[0], FrequencyRangeCodes[1]);
+  const Settings s = PageSettings();
+  plat::CheckDlgButton(page, kIdFitMotor, *s.fitMotor == 1);
+  plat::ScrollBarSetRange(page, kIdWeightBar, 0, 100);
+  plat::ScrollBarSetPos(page, kIdWeightBar, std::clamp(*s.weight, 0, 100));
+  ShowWeight(page, *s.weight);
+  const OptimizerState& state = SharedOptimizerState();
+  ShowFitProgress(page, state);
+  if (CurrentDriverRecord == nullptr) return;
+  // Each text set here comes back through the edit handler unchanged.
+  plat::SetDlgItemText(page, kIdFlEdit, s.texts[2]);
+  plat::SetDlgItemText(page, kIdFhEdit, s.texts[3]);
+  DriverParameterTexts& t = Texts();
+  plat::SetDlgItemText(page, kIdDiameterEdit, std::string(FieldText(t.diameter)));
+  plat::SetDlgItemText(page, kIdReEdit, std::string(FieldText(t.re)));
+  plat::SetDlgItemText(page, kIdVolumeEdit, s.texts[0]);
+  plat::SetDlgItemText(page, kIdMassEdit, s.texts[1]);
+  Show(page, kIdRe, "Re[ohm]=%s", t.re);
+  Show(page, kIdFs, "Fs[Hz]=%s", t.fs);
+  Show(page, kIdQm, "Qm=%s", t.qm);
+  Show(page, kIdQe, "Qe=%s", t.qe);
+  Show(page, kIdQt, "Qt=%s", t.qt);
+  ShowModelTexts(page);
+  Show(page, kIdVas, "Vas[Lt]=%s", t.vas);
+  Show(page, kIdMms, "Mms[g]=%s", t.moving_mass);
+  Show(page, kIdBl, "BL[N/A]=%s", t.bl);
+  Show(page, kIdSpl, "SPL[dB]=%s", t.efficiency);
+  Show(page, kIdLe, "Le[mH]=%s", t.le);
+  const TsBoxResultValues& b = TsBoxResults;
+  Show(page, kIdFsb, "Fsb[Hz]=%.1f", double(b.fsb));
+  Show(page, kIdZsb, "Zsb[ohm]=%.1f", double(b.zsb));
+  Show(page, kIdQmb, "Qmb=%.4f", double(b.qmb));
+  Show(page, kIdQeb, "Qeb=%.4f", double(b.qeb));
+  Show(page, kIdQtb, "Qtb=%.4f", double(b.qtb));
+  Show(page, kIdFbf, "Fbf[Hz]=%.1f", double(b.fbf));
+  Show(page, kIdZbf, "Zbf[ohm]=%.1f", double(b.zbf));
+  ShowSemiInductanceBoxes(page, "%.3f", "%.5f", "%.4f", "%.3f");
+  ShowDataLimit(page);
+  TsFitTarget.fill({0.0f, 0.0f});
+  TsModelImpedance.fill({0.0f, 0.0f});
+}
+
+void OnCommand(Hwnd page, WParam wParam) {
+  const int32_t id = int32_t(plat::LowWord(wParam));
+  const Settings s = PageSettings();
+  switch (id) {
+    case kIdVolumeEdit:
+      ReadEdit(page, id, s.texts[0]);
+      return;
+    case kIdMassEdit:
+      ReadEdit(page, id, s.texts[1]);
+      return;
+    case kIdFlEdit:
+      ReadEdit(page, id, s.texts[2]);
+      return;
+    case kIdFhEdit:
+      ReadEdit(page, id, s.texts[3]);
+      return;
+    case kIdFitMotor:
+      *s.fitMotor = *s.fitMotor == 1 ? 0 : 1;
+      plat::CheckDlgButton(page, id, *s.fitMotor == 1);
+      return;
+    case kIdPenColours:
+      OpenPenColours();
+      return;
+    case kIdPrint:
+      if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
+      return;
+    case kIdClear:
+      ClearPlot();
+      return;
+    default:
+      break;
+  }
+  if (CurrentDriverRecord == nullptr) return;
+  switch (id) {
+    case kIdReEdit:
+      ReadEdit(page, id, Texts().re);
+      break;
+    case kIdDiameterEdit:
+      ReadEdit(page, id, Texts().diameter);
+      break;
+    case kIdRss:
+      ReadCoefficient(page, id, 3);
+      break;
+    case kIdLeb:
+      ReadCoefficient(page, id, 0);
+      break;
+    case kIdKe:
+      ReadCoefficient(page, id, 1);
+      break;
+    case kIdLeSi:
+      ReadCoefficient(page, id, 2);
+      break;
+    case kIdGetFreeAir:
+      Capture(0);
+      break;
+    case kIdGetModified:
+      Capture(1);
+      break;
+    case kIdGetFilled:
+      Capture(2);
+      break;
+    case kIdBasicTs:
+      BasicTs(page);
+      break;
+    case kIdSiModel:
+      SiModel(page);
+      break;
+    case kIdDeltaV:
+      DeltaV(page);
+      break;
+    case kIdDeltaM:
+      DeltaM(page);
+      break;
+    case kIdCalculateQb:
+      CalculateQb(page);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+double TsDataLimit() {
+  static constexpr double kMls[8] = {5000, 5500, 10000, 11000, 19000, 20000, 40000, 90000};
+  static constexpr double kEss[kEssRateCount] = {19000, 20000, 40000};
+  if (AcquisitionSource == 1) return kEss[std::clamp(EssSettings.rateIndex, 0, kEssRateCount - 1)];
+  return kMls[std::clamp(MlsSettings.sampleRate, 0, 7)];
+}
+
+LResult TAB_MLS_TS(Hwnd page, plat::Message message, WParam wParam, LParam lParam) {
+  switch (message) {
+    case Msg::InitDialog:
+      OnInitDialog(page);
+      return 1;
+    case Msg::Command:
+      OnCommand(page, wParam);
+      return 1;
+    case Msg::HScroll:
+      OnScroll(page, wParam);
+      return 1;
+    case Msg::RButtonDown:
+      if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
+      return 1;
+    default:
+      (void)lParam;
+      return 0;
+  }
+}
+
+}  // namespace kv
