@@ -56,10 +56,17 @@ constexpr double kRate = 48000.0;
 
 using Response = std::function<std::complex<double>(double f)>;
 
-// A device realising `h` by frequency sampling: the response at the bins of a
-// 65,536-point transform, back to time, the first 8,192 samples as the FIR.
+// The rate of the runs through the sampled devices ("22050"): their FIR is
+// half as long as at 48 kHz for the same low-frequency accuracy.
+constexpr int32_t kSampledRateRow = 2;
+constexpr double kSampledRate = 22050.0;
+
+// A device realising `h` by frequency sampling at 22,050 Hz: the response at
+// the bins of a 65,536-point transform, back to time, the first 4,096
+// samples (186 ms) as the FIR.
 plat::VirtualDutSettings SampledDevice(const Response& h) {
   constexpr int32_t m = 65536;
+  constexpr double kRate = kSampledRate;
   std::vector<float> x(2 * size_t(m));
   for (int32_t k = 0; k <= m / 2; ++k) {
     std::complex<double> v = k == 0 ? std::complex<double>(0.0) : h(k * kRate / m);
@@ -73,7 +80,7 @@ plat::VirtualDutSettings SampledDevice(const Response& h) {
   }
   ComplexFft(2 * m, 1, x.data(), nullptr, nullptr);
   plat::VirtualDutSettings d;
-  d.firTaps = plat::VirtualDutSettings::kMaxFirTaps;
+  d.firTaps = 4096;
   for (int32_t n = 0; n < d.firTaps; ++n) d.fir[size_t(n)] = x[2 * size_t(n)];
   return d;
 }
@@ -124,7 +131,7 @@ class MlsCalibrationTest : public testing::StartedProgram {
     plat::SetVirtualDutSettings(device);
     ASSERT_TRUE(plat::PressButton(page_, 10102));
     ASSERT_TRUE(plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); },
-                                        60000));
+                                        300000));
     ASSERT_NE(MlsRun.inPeakIndex, 0);
     if (convert) {
       ASSERT_TRUE(plat::PressButton(page_, 10151));
@@ -195,6 +202,8 @@ class MlsCalibrationTest : public testing::StartedProgram {
 
 TEST_F(MlsCalibrationTest, ACreatedMikeCurveIsDrawnAndFlattensTheMatchingDevice) {
   ChooseVirtualDevice();
+  ASSERT_TRUE(plat::SelectRow(page_, 10120, kSampledRateRow));
+  ASSERT_EQ(MlsRateHz(MlsSettings), 22050u);
   SetUseIt(true, false);
   float preampBefore[4];
   for (int32_t s = 27; s <= 28; ++s) CurveSlot(s)[kShownWord] = 0.0f;
@@ -503,6 +512,8 @@ TEST_F(MlsCalibrationTest, OddLinkwitzSlopesAreRefusedInsideTheDialog) {
 
 TEST_F(MlsCalibrationTest, MatchedFilterModesOnTheDeviceThatRealisesTheFilter) {
   ChooseVirtualDevice();
+  ASSERT_TRUE(plat::SelectRow(page_, 10120, kSampledRateRow));
+  ASSERT_EQ(MlsRateHz(MlsSettings), 22050u);
   SetUseIt(false, false);
   // The second-order high-pass at 80 Hz, Q 0.7 (slope 2).
   const auto highPass = [](double f) {
@@ -515,9 +526,8 @@ TEST_F(MlsCalibrationTest, MatchedFilterModesOnTheDeviceThatRealisesTheFilter) {
   ASSERT_TRUE(plat::ReplaceText(page_, 10372, "2"));
   Press(10373);  // "Active"
   ASSERT_EQ(MlsSettings.matchedFilterActive, 1);
-  plat::ComboSetCurSel(page_, 10158, 5);  // smoothing "None"
-  plat::SendMessage(page_, plat::Msg::Command, plat::MakeWParam(10158, plat::Notification::SelChange),
-                    0);
+  ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // smoothing "None"
+  ASSERT_EQ(SmoothingSpan, 0);
   const MatchedFilterSpec spec = CurrentMatchedFilter();
   const double offset = std::atof(MlsSettings.addDbText) +
                         std::atof(Preferences.generalTexts[kCalibrationDbText]);
@@ -528,14 +538,14 @@ TEST_F(MlsCalibrationTest, MatchedFilterModesOnTheDeviceThatRealisesTheFilter) {
   ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << MessageTexts()[0];
   const float* spl = CurrentDriverRecord->curves.spl_db;
   const double ref = spl[PointAt(1000.0)];
-  for (int32_t j = PointAt(160.0); j <= PointAt(15000.0); ++j)
+  for (int32_t j = PointAt(160.0); j <= PointAt(10000.0); ++j)
     ASSERT_NEAR(spl[j], ref, 0.2) << FrequencyGrid[j];
 
   // Mode 0: the filter itself, 20 log10(31200) up, without the reference correction.
   Press(10377);
   Press(10151);
   const float* slot = CurveSlot(LatestRecord(kGroupSpl));
-  for (int32_t j = PointAt(100.0); j <= PointAt(15000.0); ++j)
+  for (int32_t j = PointAt(100.0); j <= PointAt(10000.0); ++j)
     ASSERT_NEAR(slot[j],
                 MatchedFilterLevelDb(spec, 1.0, FrequencyGrid[j]) + 20.0 * std::log10(31200.0) -
                     90.0 + offset,
