@@ -508,6 +508,27 @@ TEST_F(MlsCalibrationTest, OddLinkwitzSlopesAreRefusedInsideTheDialog) {
   EXPECT_EQ(CalibrationFilterSettings.sections[3].cutoff, 1.0f);
   EXPECT_EQ(CalibrationFilterSettings.sections[0].configuration, 8);
   CalibrationFilterSettings = DefaultAnalogFilterSections();
+
+  // Moved, the dialog opens where it was left.
+  plat::Rect moved{};
+  plat::QueueDialogAction([&](plat::Hwnd dialog) {
+    plat::MoveWindow(dialog, 140, 60, kCreateCalibrationWidth, kCreateCalibrationHeight);
+    plat::PumpMessages();
+    moved = plat::GetWindowRect(dialog);
+    EXPECT_TRUE(plat::PressButton(dialog, 2));
+  });
+  Press(10600);
+  plat::Rect reopened{};
+  plat::QueueDialogAction([&](plat::Hwnd dialog) {
+    reopened = plat::GetWindowRect(dialog);
+    EXPECT_TRUE(plat::PressButton(dialog, 2));
+  });
+  Press(10600);
+  EXPECT_EQ(reopened.left, moved.left);
+  EXPECT_EQ(reopened.top, moved.top);
+  // Its size is the fixed one, not the template's, give or take the frame.
+  EXPECT_NEAR(reopened.right - reopened.left, kCreateCalibrationWidth, 8);
+  EXPECT_NEAR(reopened.bottom - reopened.top, kCreateCalibrationHeight, 40);
 }
 
 TEST_F(MlsCalibrationTest, MatchedFilterModesOnTheDeviceThatRealisesTheFilter) {
