@@ -23,7 +23,7 @@ namespace kv {
 namespace {
 
 constexpr double kDegreesPerRadian = 57.288;
-constexpr int32_t kPenRows[2][2] = {{4, 5}, {2, 3}};  // level, phase pen rows per curve
+constexpr int32_t kPenRows[2][2] = {{4, 5}, {2, 3}};  // level, phase curve pens per curve
 
 // The chosen file names of the two loads (the microphone's chooser keeps 256
 // characters, the preamplifier's 2048).
@@ -54,8 +54,8 @@ void ShowCurve(int32_t c, const float* pairs) {
   }
   level[kShownWord] = 1.0f;
   phase[kShownWord] = 1.0f;
-  PutPenWords(level + kShownWord + 1, PenColourTable[kPenRows[c][0]]);
-  PutPenWords(phase + kShownWord + 1, PenColourTable[kPenRows[c][1]]);
+  PutPenWords(level + kShownWord + 1, CurvePenEntry(kPenRows[c][0]));
+  PutPenWords(phase + kShownWord + 1, CurvePenEntry(kPenRows[c][1]));
 }
 
 float* DriverCopy(int32_t c) {

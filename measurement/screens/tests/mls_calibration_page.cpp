@@ -231,7 +231,7 @@ TEST_F(MlsCalibrationTest, ACreatedMikeCurveIsDrawnAndFlattensTheMatchingDevice)
   plat::Hwnd plot = TabHostPage[kWinMlsFrequencyDomain];
   plat::InvalidateWindow(plot, true);
   const MlsPlotScales s = CurrentMlsPlotScales();
-  const PenEntry& mikePen = PenColourTable[4];
+  const PenEntry& mikePen = CurvePenEntry(4);
   for (double hz : {35.0, 1000.0}) {
     const int32_t j = PointAt(hz);
     EXPECT_EQ(PixelOf(plot, MlsPointColumn(j, W()), MlsRow(MlsScale::Spl, level[j], s, H())),
