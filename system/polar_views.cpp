@@ -599,6 +599,18 @@ void PaintVerticalPolarViewsWindow(plat::Hwnd, plat::Dc& dc) {
   PaintVerticalPolarViews(dc, s.width, s.height);
 }
 
+void PaintDirectivityMapCells(plat::Dc& dc, int32_t width, int32_t height, bool horizontal) {
+  const PolarBandScale s = CurrentScale();
+  const PolarLevelSet set = PolarLevelsOf(horizontal, PolarDataSource);
+  if (ScaleAccepted(s) && set.Valid())
+    MapCells(dc, PlotOf(width, height, horizontal), set, s, SearchPolarMaxima(set));
+}
+void PaintCircularDirectivityCells(plat::Dc& dc, int32_t width, int32_t height, bool horizontal) {
+  const PolarBandScale s = CurrentScale();
+  const PolarLevelSet set = PolarLevelsOf(horizontal, PolarDataSource);
+  if (ScaleAccepted(s) && set.Valid()) DiscCells(dc, PlotOf(width, height, horizontal), set, s);
+}
+
 int32_t DrawHorizontalPolarTraces(plat::Dc& dc, int32_t width, int32_t height) {
   return DrawTraces(dc, PlotOf(width, height, true));
 }

@@ -48,4 +48,10 @@ int32_t DrawVerticalDirectivityMap(plat::Dc& dc, int32_t width, int32_t height);
 int32_t DrawHorizontalCircularDirectivity(plat::Dc& dc, int32_t width, int32_t height);
 int32_t DrawVerticalCircularDirectivity(plat::Dc& dc, int32_t width, int32_t height);
 
+// The cells alone of the map and of the disc for the plane's set in the chosen source, by the
+// current level texts and normalise flag (nothing when they are refused or the source is empty):
+// one direct pass whose picture is that of painting the bands lowest first.
+void PaintDirectivityMapCells(plat::Dc& dc, int32_t width, int32_t height, bool horizontal);
+void PaintCircularDirectivityCells(plat::Dc& dc, int32_t width, int32_t height, bool horizontal);
+
 }  // namespace kv
