@@ -57,20 +57,14 @@ bool PolarStepValid(float step) {
   return !(step < 0.01f || step > 20.0f);
 }
 
-int32_t PolarLevelBand(const PolarBandScale& s, float level) {
-  if (!(level == level)) return -1;
+PolarBandEdges::PolarBandEdges(const PolarBandScale& s)
+    : inverse_step_(1.0f / s.step), top_(0.9999 * 36.0 * double(s.step)), normalised_(s.normalised) {
   const float origin = s.normalised ? 0.0f : s.base;
-  auto edge = [&](int32_t c) { return origin + float(c) * s.step; };
-  if (s.normalised && double(level) > 0.9999 * 36.0 * double(s.step)) return 36;
-  if (level > edge(36)) return 36;
-  if (!(level > edge(0))) return -1;
-  // A first guess from the quotient, then the edges themselves decide.
-  int32_t c = int32_t(std::ceil((level - origin) / s.step)) - 1;
-  if (c < 0) c = 0;
-  if (c > 35) c = 35;
-  while (c > 0 && !(level > edge(c))) c--;
-  while (c < 35 && level > edge(c + 1)) c++;
-  return c;
+  for (int32_t c = 0; c < kPolarBandCount; c++) edge_[c] = origin + float(c) * s.step;
+}
+
+int32_t PolarLevelBand(const PolarBandScale& s, float level) {
+  return PolarBandEdges(s).Band(level);
 }
 
 PolarMaxima SearchPolarMaxima(const PolarLevelSet& set) {

@@ -47,6 +47,29 @@ bool PolarStepValid(float step);
 // compares against.
 int32_t PolarLevelBand(const PolarBandScale& scale, float level);
 
+// The same rule with the edges worked out once, for the painters' many levels per paint.
+class PolarBandEdges {
+ public:
+  explicit PolarBandEdges(const PolarBandScale& scale);
+  int32_t Band(float level) const {
+    if (normalised_ && double(level) > top_) return 36;
+    if (level > edge_[36]) return 36;
+    if (!(level > edge_[0])) return -1;  // also NaN
+    // A first guess from the quotient, then the edges themselves decide.
+    int32_t c = int32_t((level - edge_[0]) * inverse_step_);
+    c = c < 0 ? 0 : c > 35 ? 35 : c;
+    while (c > 0 && !(level > edge_[c])) c--;
+    while (c < 35 && level > edge_[c + 1]) c++;
+    return c;
+  }
+
+ private:
+  float edge_[kPolarBandCount];  // base + c step, or c step when normalised
+  float inverse_step_;
+  double top_;  // 0.9999 x 36 step
+  bool normalised_;
+};
+
 // The loudest points: the on-axis maximum over bins 0..748, the global maximum over angles
 // 0..36 and bins 0..748 (the first found wins a tie: lower angle, then lower bin), and
 // Max_Diff = | |global maximum| - |on-axis level at its bin| |. Stored levels.

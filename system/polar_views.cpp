@@ -210,13 +210,28 @@ class BandCanvas {
       for (int32_t px = l; px < r; px++) row[px] = std::max<int8_t>(row[px], int8_t(c));
     }
   }
+  // A row of bands (one per pixel column, -1 for none) merged into pixel rows top..bottom - 1.
+  void StampLine(const int8_t* line, int32_t top, int32_t bottom) {
+    for (int32_t py = std::max(top, 0); py < std::min(bottom, h_); py++) {
+      int8_t* row = band_.data() + size_t(py) * size_t(w_);
+      for (int32_t px = 0; px < w_; px++) row[px] = std::max(row[px], line[px]);
+    }
+  }
   void Paint(Dc& dc) const {
     plat::Colour colours[kPolarBandCount];
     for (int32_t c = 0; c < kPolarBandCount; c++) colours[c] = ColourRampColour(BandRampEntry(c));
+    std::vector<plat::Colour> run(static_cast<size_t>(w_));
     for (int32_t py = 0; py < h_; py++) {
       const int8_t* row = band_.data() + size_t(py) * size_t(w_);
-      for (int32_t px = 0; px < w_; px++)
-        if (row[px] >= 0) dc.SetPixel(px, py, colours[row[px]]);
+      for (int32_t px = 0; px < w_;) {
+        if (row[px] < 0) {
+          px++;
+          continue;
+        }
+        const int32_t first = px;
+        for (; px < w_ && row[px] >= 0; px++) run[size_t(px - first)] = colours[row[px]];
+        dc.SetPixelRow(first, py, run.data(), px - first);
+      }
     }
   }
 
@@ -242,20 +257,36 @@ CellLevel LevelOf(const PolarLevelSet& set, const PolarBandScale& s, int32_t a, 
   return {level, !(va >= s.base - 115.0f)};
 }
 
+// The map's cells row by row of sub-rows: the bands of one sub-row's 748 cells are merged along
+// x first (each cell 4 pixels wide), then into the 4 rows of pixels the sub-row covers.
 void MapCells(Dc& dc, const Plot& p, const PolarLevelSet& set, const PolarBandScale& s,
               const PolarMaxima& m) {
   BandCanvas canvas(p.w, p.h);
+  const PolarBandEdges edges(s);
   const float dx = float(p.w - 80) / 750.0f;
+  std::vector<int32_t> left(kCellBins), right(kCellBins);
+  for (int32_t j = 0; j < kCellBins; j++) {
+    const float x = 61.0f + float(j) * dx;
+    left[size_t(j)] = std::max(Trunc(x - 2.0f), 0);
+    right[size_t(j)] = std::min(Trunc(x + 2.0f), std::max(p.w, 0));
+  }
+  std::vector<int8_t> line(size_t(std::max(p.w, 0)));
   for (int32_t a = 0; a + 1 < kPolarBandCount; a++)
     for (int32_t n = 0; n < kSubRows; n++) {
       const float y = 19.0f + float(a) * p.q / 2.0f + 0.75f * float(n);
       if (!(y < float(p.h - 22))) continue;
+      std::fill(line.begin(), line.end(), int8_t(-1));
+      bool any = false;
       for (int32_t j = 0; j < kCellBins; j++) {
         const CellLevel l = LevelOf(set, s, a, j, n, m.max_diff);
         if (l.blank) continue;
-        const int32_t c = PolarLevelBand(s, l.level);
-        if (c >= 0) canvas.Stamp(61.0f + float(j) * dx, y, c);
+        const int32_t c = edges.Band(l.level);
+        if (c < 0) continue;
+        any = true;
+        for (int32_t px = left[size_t(j)]; px < right[size_t(j)]; px++)
+          line[size_t(px)] = std::max(line[size_t(px)], int8_t(c));
       }
+      if (any) canvas.StampLine(line.data(), Trunc(y - 2.0f), Trunc(y + 2.0f));
     }
   canvas.Paint(dc);
 }
@@ -272,8 +303,9 @@ Disc DiscOf(const Plot& p) {
 void DiscCells(Dc& dc, const Plot& p, const PolarLevelSet& set, const PolarBandScale& s) {
   BandCanvas canvas(p.w, p.h);
   const Disc d = DiscOf(p);
+  const PolarBandEdges edges(s);
   auto stamp = [&](float sn, float cs, int32_t j, float level) {
-    const int32_t c = PolarLevelBand(s, level);
+    const int32_t c = edges.Band(level);
     if (c < 0) return;
     const float r = float(j) / 2.0f;
     const float x = d.cx + r * sn, y = d.cy + r * cs;
