@@ -208,8 +208,9 @@ void ExpectCellsOfBands(const plat::Image& window, bool disc, bool normalised, f
     for (int32_t x = 70; x < w - 40; x += 17) {
       const plat::Colour c = window.Pixel(x, y);
       if (c == kBlack || c == kGridGreen || c == plat::Rgb(0, 0, 192) || c == plat::Rgb(192, 0, 0)) continue;
-      if (plat::RedOf(c) == plat::GreenOf(c) && plat::GreenOf(c) == plat::BlueOf(c) && c != plat::Rgb(255, 255, 255))
-        continue;  // glyph edges
+      bool ramp_or_paper = c == plat::Rgb(255, 255, 255);
+      for (int32_t e = 0; e < 37; e++) ramp_or_paper = ramp_or_paper || c == ColourRampColour(e);
+      if (!ramp_or_paper) continue;  // a glyph's edge blended into the cells
       EXPECT_EQ(c, reference.Pixel(x, y)) << x << ", " << y;
       probes++;
       coloured += c != plat::Rgb(255, 255, 255);
