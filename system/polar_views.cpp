@@ -210,6 +210,40 @@ class BandCanvas {
       for (int32_t px = l; px < r; px++) row[px] = std::max<int8_t>(row[px], int8_t(c));
     }
   }
+  // The same cell kept by its top-left corner when it is the usual 4 x 4 inside the image; the
+  // corners are spread over their cells once, in Settle.
+  void Mark(float x, float y, int32_t c) {
+    const int32_t l = Trunc(x - 2.0f), t = Trunc(y - 2.0f);
+    if (Trunc(x + 2.0f) - l != 4 || Trunc(y + 2.0f) - t != 4 || l < 0 || t < 0 || l >= w_ || t >= h_) {
+      Stamp(x, y, c);
+      return;
+    }
+    if (corner_.empty()) corner_.assign(band_.size(), -1);
+    int8_t& o = corner_[size_t(t) * size_t(w_) + size_t(l)];
+    o = std::max(o, int8_t(c));
+  }
+  // Pixel (x, y) takes the highest corner in x - 3..x, y - 3..y: along rows, then down columns.
+  void Settle() {
+    if (corner_.empty()) return;
+    std::vector<int8_t> across(corner_.size(), -1);
+    for (int32_t py = 0; py < h_; py++) {
+      const int8_t* in = corner_.data() + size_t(py) * size_t(w_);
+      int8_t* out = across.data() + size_t(py) * size_t(w_);
+      for (int32_t px = 0; px < w_; px++) {
+        int8_t m = in[px];
+        for (int32_t k = 1; k <= 3 && k <= px; k++) m = std::max(m, in[px - k]);
+        out[px] = m;
+      }
+    }
+    for (int32_t py = 0; py < h_; py++) {
+      int8_t* row = band_.data() + size_t(py) * size_t(w_);
+      for (int32_t k = 0; k <= 3 && k <= py; k++) {
+        const int8_t* in = across.data() + size_t(py - k) * size_t(w_);
+        for (int32_t px = 0; px < w_; px++) row[px] = std::max(row[px], in[px]);
+      }
+    }
+    corner_.clear();
+  }
   // A row of bands (one per pixel column, -1 for none) merged into pixel rows top..bottom - 1.
   void StampLine(const int8_t* line, int32_t top, int32_t bottom) {
     for (int32_t py = std::max(top, 0); py < std::min(bottom, h_); py++) {
@@ -238,6 +272,7 @@ class BandCanvas {
  private:
   int32_t w_, h_;
   std::vector<int8_t> band_;
+  std::vector<int8_t> corner_;
 };
 
 // The level of sub-row n between angle indexes a and a + 1 at bin j; `blank` when a normalised
@@ -309,7 +344,7 @@ void DiscCells(Dc& dc, const Plot& p, const PolarLevelSet& set, const PolarBandS
     if (c < 0) return;
     const float r = float(j) / 2.0f;
     const float x = d.cx + r * sn, y = d.cy + r * cs;
-    if (y < float(p.h - 22) && x > 62.0f && x < float(p.w - 22)) canvas.Stamp(x, y, c);
+    if (y < float(p.h - 22) && x > 62.0f && x < float(p.w - 22)) canvas.Mark(x, y, c);
   };
   for (int32_t a = 0; a + 1 < kPolarBandCount; a++)
     for (int32_t n = 0; n < kSubRows; n++) {
@@ -324,6 +359,7 @@ void DiscCells(Dc& dc, const Plot& p, const PolarLevelSet& set, const PolarBandS
     const float sn = std::sin(Disc::Radians(90.0f)), cs = std::cos(Disc::Radians(90.0f));
     for (int32_t j = 0; j < kCellBins; j++) stamp(sn, cs, j, set.Level(36, j) + 90.0f);
   }
+  canvas.Settle();
   canvas.Paint(dc);
 }
 
