@@ -53,7 +53,8 @@ void BM_PolarView(benchmark::State& state) {
     dc->Flush();
   }
   static const char* const kNames[3] = {"stack", "map", "disc"};
-  state.SetLabel(std::string(kNames[state.range(0)]) + (state.range(1) ? " normalised" : "") + ", 847 x 568");
+  state.SetLabel(std::string(kNames[state.range(0)]) + (state.range(1) ? " normalised" : "") +
+                 ", 847 x 568");
 }
 BENCHMARK(BM_PolarView)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
@@ -74,7 +75,8 @@ void BM_PolarCellsBesideBandScan(benchmark::State& state) {
     timing.Iteration(
         state, 1,
         [&] {  // before each of the two runs: white paper for the one about to paint
-          (clear_direct ? direct_dc : scan_dc)->BitBlt(0, 0, kW, kH, white, 0, 0, plat::Rop3::SrcCopy);
+          (clear_direct ? direct_dc : scan_dc)
+              ->BitBlt(0, 0, kW, kH, white, 0, 0, plat::Rop3::SrcCopy);
           clear_direct = !clear_direct;
         },
         [&] {
@@ -91,7 +93,8 @@ void BM_PolarCellsBesideBandScan(benchmark::State& state) {
       for (int32_t y = 0; y < kH; y++)
         for (int32_t x = 0; x < kW; x++)
           if (direct.Pixel(x, y) != scan.Pixel(x, y) && differ++ < 3)
-            std::fprintf(stderr, "differ at %d, %d: %06x %06x\n", x, y, direct.Pixel(x, y), scan.Pixel(x, y));
+            std::fprintf(stderr, "differ at %d, %d: %06x %06x\n", x, y, direct.Pixel(x, y),
+                         scan.Pixel(x, y));
       std::fprintf(stderr, "%d pixels differ\n", differ);
       state.SkipWithError("the direct pass and the band scan differ");
       break;

@@ -36,12 +36,14 @@ PolarLevelSet PolarLevelsOf(bool horizontal, int32_t source) {
     if (r == nullptr) return set;
     for (int32_t a = 0; a < kPolarBandCount; a++)
       set.rows[a] =
-          DriverPolarSlotWords(*r, (horizontal ? kHorizontalDriverSlot : kVerticalDriverSlot) + a) + 1;
+          DriverPolarSlotWords(*r, (horizontal ? kHorizontalDriverSlot : kVerticalDriverSlot) + a) +
+          1;
   } else if (source == 6) {
     ProjectRecord* p = ProjectSlotRecord(0);
     if (p == nullptr) return set;
     for (int32_t a = 0; a < kPolarBandCount; a++)
-      set.rows[a] = horizontal ? p->horizontal_polar_rows[a].values : ProjectVerticalPolarRow(*p, a) + 1;
+      set.rows[a] =
+          horizontal ? p->horizontal_polar_rows[a].values : ProjectVerticalPolarRow(*p, a) + 1;
   }
   return set;
 }
@@ -58,7 +60,9 @@ bool PolarStepValid(float step) {
 }
 
 PolarBandEdges::PolarBandEdges(const PolarBandScale& s)
-    : inverse_step_(1.0f / s.step), top_(0.9999 * 36.0 * double(s.step)), normalised_(s.normalised) {
+    : inverse_step_(1.0f / s.step),
+      top_(0.9999 * 36.0 * double(s.step)),
+      normalised_(s.normalised) {
   const float origin = s.normalised ? 0.0f : s.base;
   for (int32_t c = 0; c < kPolarBandCount; c++) edge_[c] = origin + float(c) * s.step;
 }

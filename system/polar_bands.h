@@ -17,7 +17,9 @@ int32_t LegendColourOrder(int32_t p);
 // the disc): k for 0..17, 36 for 18, 18 for 19, 55 - k for 20..36.
 int32_t BandColourOrder(int32_t k);
 // Ramp entry of band c: BandColourOrder[36 - c], so band 36 is dark red and band 0 dark blue.
-inline int32_t BandRampEntry(int32_t band) { return BandColourOrder(36 - band); }
+inline int32_t BandRampEntry(int32_t band) {
+  return BandColourOrder(36 - band);
+}
 
 // The 37 level curves (750 bins each) of one plane in source 0..6 (0 the current driver, 1..5
 // the driver slots, 6 the first project record); all null when the source is out of range or

@@ -114,10 +114,12 @@ double TickStep(double t) {
 bool TickLabel(double t, double fs, bool stack, char* text, size_t size) {
   const bool plain = (t < 7 && (!stack || t > fs)) || t == 8 || (t >= 10 && t < 50) || t == 60 ||
                      t == 80 || (t >= 100 && t < 500) || t == 600;
-  const bool kilo = (t >= 1000 && t < 5000) || t == 6000 || t == 8000 || (t >= 10000 && t < 50000) ||
-                    t == 60000 || t == 80000;
-  if (plain) std::snprintf(text, size, "%.0f", t);
-  else if (kilo) std::snprintf(text, size, "%.0fk", t / 1000.0);
+  const bool kilo = (t >= 1000 && t < 5000) || t == 6000 || t == 8000 ||
+                    (t >= 10000 && t < 50000) || t == 60000 || t == 80000;
+  if (plain)
+    std::snprintf(text, size, "%.0f", t);
+  else if (kilo)
+    std::snprintf(text, size, "%.0fk", t / 1000.0);
   return plain || kilo;
 }
 
@@ -127,7 +129,8 @@ void ForEachTick(const FrequencyAxis& axis, double below, Each each) {
   for (double t = axis.fs; t < below; t += TickStep(t)) each(t);
 }
 
-void TickLabels(Dc& dc, const FrequencyAxis& axis, double below, int32_t dx, int32_t y, bool stack) {
+void TickLabels(Dc& dc, const FrequencyAxis& axis, double below, int32_t dx, int32_t y,
+                bool stack) {
   ForEachTick(axis, below, [&](double t) {
     char text[16];
     if (TickLabel(t, axis.fs, stack, text, sizeof text)) dc.TextOut(Trunc(axis.X(t)) + dx, y, text);
@@ -153,7 +156,7 @@ bool ScaleAccepted(const PolarBandScale& s) {
 // The checks of views 1 and 2: false (the message shown once per change of the texts) when the
 // level or step is out of range.
 bool CheckScale(const PolarBandScale& s) {
-  const char* message = !PolarBaseValid(s.base) ? kBaseLevelMessage
+  const char* message = !PolarBaseValid(s.base)   ? kBaseLevelMessage
                         : !PolarStepValid(s.step) ? kStepUpMessage
                                                   : nullptr;
   if (message == nullptr) return true;
@@ -214,7 +217,8 @@ class BandCanvas {
   // corners are spread over their cells once, in Settle.
   void Mark(float x, float y, int32_t c) {
     const int32_t l = Trunc(x - 2.0f), t = Trunc(y - 2.0f);
-    if (Trunc(x + 2.0f) - l != 4 || Trunc(y + 2.0f) - t != 4 || l < 0 || t < 0 || l >= w_ || t >= h_) {
+    if (Trunc(x + 2.0f) - l != 4 || Trunc(y + 2.0f) - t != 4 || l < 0 || t < 0 || l >= w_ ||
+        t >= h_) {
       Stamp(x, y, c);
       return;
     }
@@ -281,8 +285,8 @@ struct CellLevel {
   float level;
   bool blank;
 };
-CellLevel LevelOf(const PolarLevelSet& set, const PolarBandScale& s, int32_t a, int32_t j, int32_t n,
-                  float subtract) {
+CellLevel LevelOf(const PolarLevelSet& set, const PolarBandScale& s, int32_t a, int32_t j,
+                  int32_t n, float subtract) {
   if (!s.normalised) {
     const float va = set.Level(a, j) + 90.0f, vb = set.Level(a + 1, j) + 90.0f;
     return {va + float(n) * (vb - va) * 0.05f, false};
@@ -376,110 +380,117 @@ void DbText(Dc& dc, int32_t x, int32_t y, const char* format, float value) {
   dc.TextOut(x, y, text);
 }
 
-int32_t DrawMap(Dc& dc, const Plot& p) {
+// The map and the disc: draw(scale, set, maxima) with the scale accepted and the source filled;
+// 1 when the scale is refused, else 0. The pen, brush and font are as they were afterwards.
+template <typename Draw>
+int32_t WithCellSource(Dc& dc, const Plot& p, Draw draw) {
   const PolarBandScale s = CurrentScale();
   if (!ScaleAccepted(s)) return 1;
   const PolarLevelSet set = PolarLevelsOf(p.horizontal, PolarDataSource);
   if (!set.Valid()) return 0;
-  const PolarMaxima m = SearchPolarMaxima(set);
   const plat::Pen old_pen = dc.CurrentPen();
   const plat::Brush old_brush = dc.CurrentBrush();
-  const plat::Font old_font = dc.SelectFont(kCadHelvFont);
-  MapCells(dc, p, set, s, m);
-  const FrequencyAxis axis = AxisOf(60.0, p.w - 80.0);
-  for (int32_t n = 1; n <= 17; n++) DotRow(dc, Trunc(n * p.q + 20.0f), 60, p.w - 20);
-  ForEachTick(axis, axis.fe + 1, [&](double t) { DotColumn(dc, Trunc(axis.X(t)), 19, p.h - 22); });
-  dc.SetBkMode(plat::BkMode::Transparent);
-  TickLabels(dc, axis, axis.fe, -1, p.h - 15, false);
-  dc.TextOut(p.w - 20, p.h - 15, "Hz");
-  dc.SelectPen(plat::SolidPen(2, kFrameBlue));
-  dc.MoveTo(59, 18);
-  dc.LineTo(p.w - 20, 18);
-  dc.LineTo(p.w - 20, p.h - 21);
-  dc.LineTo(59, p.h - 21);
-  dc.LineTo(59, 17);
-  const float dx = float(p.w - 80) / 750.0f;
-  const float gx = 61.0f + float(m.global_bin) * dx, gy = 19.0f + float(m.global_angle) * p.q / 2.0f;
-  Marker(dc, gx, gy);
-  DbText(dc, Trunc(gx - 30.0f), Trunc(p.horizontal ? gy - 17.0f : gy + 5.0f), "Global_Max = %.1fdB",
-         m.global_max);
-  const float ox = 61.0f + float(m.on_axis_bin) * dx, oy = 19.0f + 18.0f * p.q / 2.0f;
-  Marker(dc, ox, oy);
-  DbText(dc, Trunc(ox - 30.0f), Trunc(oy + 5.0f), "On_Axis_Max = %.1fdB", m.on_axis_max);
-  DbText(dc, 75, 2, "Max_Diff = %.1fdB", m.max_diff);
+  const plat::Font old_font = dc.CurrentFont();
+  draw(s, set, SearchPolarMaxima(set));
   dc.SelectFont(old_font);
   dc.SelectBrush(old_brush);
   dc.SelectPen(old_pen);
   return 0;
 }
 
-int32_t DrawDisc(Dc& dc, const Plot& p) {
-  const PolarBandScale s = CurrentScale();
-  if (!ScaleAccepted(s)) return 1;
-  const PolarLevelSet set = PolarLevelsOf(p.horizontal, PolarDataSource);
-  if (!set.Valid()) return 0;
-  const PolarMaxima m = SearchPolarMaxima(set);
-  const plat::Pen old_pen = dc.CurrentPen();
-  const plat::Brush old_brush = dc.CurrentBrush();
-  DiscCells(dc, p, set, s);
-  dc.SelectPen(plat::SolidPen(2, kRedLine));
-  dc.MoveTo(64, Trunc(p.q + 18.0f));
-  dc.LineTo(p.w - 18, Trunc(p.q + 18.0f));
-  const plat::Font old_font = dc.SelectFont(kCadHelvFont);
-  dc.SetBkMode(plat::BkMode::Transparent);
-  const Disc d = DiscOf(p);
-  auto at = [&](float theta, float r) {
-    return plat::Point{Trunc(d.cx + r * std::sin(Disc::Radians(theta))),
-                       Trunc(d.cy + r * std::cos(Disc::Radians(theta)))};
-  };
-  for (int32_t theta = -90; theta <= 90; theta += 5) {
-    for (int32_t r = 0; r <= 368; r += 4) {
-      const plat::Point pt = at(float(theta), float(r));
-      dc.SetPixel(pt.x, pt.y, kBlack);
-    }
-    char text[16];
-    std::snprintf(text, sizeof text, "%.0f", double(theta));
-    const plat::Point label = at(float(theta), 380.0f);
-    dc.TextOut(Trunc(d.cx - 3.0f + 380.0f * std::sin(Disc::Radians(float(theta)))), label.y, text);
-  }
-  for (int32_t m_ring = 0; m_ring <= 750; m_ring += 50)
-    for (int32_t theta = -90; theta <= 90; theta++) {
-      const plat::Point pt = at(float(theta), float(m_ring) / 2.0f);
-      dc.SetPixel(pt.x, pt.y, kBlack);
-    }
-  for (int32_t ring = 0; ring <= 750; ring += 50) {
-    const int32_t bin = std::min(ring, kBins - 1);
-    const bool right = ring % 100 == 0 && ring < 750;
-    const float x = right ? d.cx - 4.0f + float(ring) / 2.0f : d.cx - 4.0f - float(ring) / 2.0f;
-    DbText(dc, Trunc(x), Trunc(p.q + 5.0f), "%.2f", FrequencyGrid[bin] / 1000.0f);
-  }
-  dc.TextOut(p.w - 42, 18, "[kHz]");
-  for (int32_t slot = 0; slot < 10; slot++) {
-    const SlotPlacement* place = SlotPlacementOf(slot);
-    if (place == nullptr) continue;
-    char name[21] = {}, line[80];
-    std::snprintf(name, sizeof name, "%.20s", place->name);
-    const int32_t y = p.h - 175 + 15 * slot;
-    std::snprintf(line, sizeof line, "%s Y = %.1f cm ", name, double(place->y) / 10.0);
-    dc.TextOut(65, y, line);
-    std::snprintf(line, sizeof line, "%s X = %.1f cm ", name, double(place->x) / 10.0);
-    dc.TextOut(p.w - 120, y, line);
-  }
-  dc.TextOut(p.w / 2 + 5, p.h - 70, "[deg]");
-  dc.TextOut(p.w / 2 - 50, p.h - 40, "View From The Front");
-  const float theta = float(5 * m.global_angle - 90), r = float(m.global_bin) / 2.0f;
-  const float gx = d.cx + r * std::sin(Disc::Radians(theta)), gy = d.cy + r * std::cos(Disc::Radians(theta));
+// The two markers with their texts (the global one's at global_text_y) and "Max_Diff".
+void MaximaMarks(Dc& dc, const PolarMaxima& m, float gx, float gy, float global_text_y, float ox,
+                 float oy) {
   Marker(dc, gx, gy);
-  DbText(dc, Trunc(gx - 30.0f), Trunc(std::max(p.q + 22.0f, gy - 17.0f)), "Global_Max = %.1fdB",
-         m.global_max);
-  const float ox = d.cx, oy = d.cy + float(m.on_axis_bin) / 2.0f;
+  DbText(dc, Trunc(gx - 30.0f), Trunc(global_text_y), "Global_Max = %.1fdB", m.global_max);
   Marker(dc, ox, oy);
   DbText(dc, Trunc(ox - 30.0f), Trunc(oy + 5.0f), "On_Axis_Max = %.1fdB", m.on_axis_max);
   DbText(dc, 75, 2, "Max_Diff = %.1fdB", m.max_diff);
-  dc.SelectFont(old_font);
-  dc.SelectBrush(old_brush);
-  dc.SelectPen(old_pen);
-  return 0;
+}
+
+int32_t DrawMap(Dc& dc, const Plot& p) {
+  return WithCellSource(
+      dc, p, [&](const PolarBandScale& s, const PolarLevelSet& set, const PolarMaxima& m) {
+        dc.SelectFont(kCadHelvFont);
+        MapCells(dc, p, set, s, m);
+        const FrequencyAxis axis = AxisOf(60.0, p.w - 80.0);
+        for (int32_t n = 1; n <= 17; n++) DotRow(dc, Trunc(n * p.q + 20.0f), 60, p.w - 20);
+        ForEachTick(axis, axis.fe + 1,
+                    [&](double t) { DotColumn(dc, Trunc(axis.X(t)), 19, p.h - 22); });
+        dc.SetBkMode(plat::BkMode::Transparent);
+        TickLabels(dc, axis, axis.fe, -1, p.h - 15, false);
+        dc.TextOut(p.w - 20, p.h - 15, "Hz");
+        dc.SelectPen(plat::SolidPen(2, kFrameBlue));
+        dc.MoveTo(59, 18);
+        dc.LineTo(p.w - 20, 18);
+        dc.LineTo(p.w - 20, p.h - 21);
+        dc.LineTo(59, p.h - 21);
+        dc.LineTo(59, 17);
+        const float dx = float(p.w - 80) / 750.0f;
+        const float gx = 61.0f + float(m.global_bin) * dx,
+                    gy = 19.0f + float(m.global_angle) * p.q / 2.0f;
+        MaximaMarks(dc, m, gx, gy, p.horizontal ? gy - 17.0f : gy + 5.0f,
+                    61.0f + float(m.on_axis_bin) * dx, 19.0f + 18.0f * p.q / 2.0f);
+      });
+}
+
+int32_t DrawDisc(Dc& dc, const Plot& p) {
+  return WithCellSource(
+      dc, p, [&](const PolarBandScale& s, const PolarLevelSet& set, const PolarMaxima& m) {
+        DiscCells(dc, p, set, s);
+        dc.SelectPen(plat::SolidPen(2, kRedLine));
+        dc.MoveTo(64, Trunc(p.q + 18.0f));
+        dc.LineTo(p.w - 18, Trunc(p.q + 18.0f));
+        dc.SelectFont(kCadHelvFont);
+        dc.SetBkMode(plat::BkMode::Transparent);
+        const Disc d = DiscOf(p);
+        auto at = [&](float theta, float r) {
+          return plat::Point{Trunc(d.cx + r * std::sin(Disc::Radians(theta))),
+                             Trunc(d.cy + r * std::cos(Disc::Radians(theta)))};
+        };
+        for (int32_t theta = -90; theta <= 90; theta += 5) {
+          for (int32_t r = 0; r <= 368; r += 4) {
+            const plat::Point pt = at(float(theta), float(r));
+            dc.SetPixel(pt.x, pt.y, kBlack);
+          }
+          char text[16];
+          std::snprintf(text, sizeof text, "%.0f", double(theta));
+          const plat::Point label = at(float(theta), 380.0f);
+          dc.TextOut(Trunc(d.cx - 3.0f + 380.0f * std::sin(Disc::Radians(float(theta)))), label.y,
+                     text);
+        }
+        for (int32_t m_ring = 0; m_ring <= 750; m_ring += 50)
+          for (int32_t theta = -90; theta <= 90; theta++) {
+            const plat::Point pt = at(float(theta), float(m_ring) / 2.0f);
+            dc.SetPixel(pt.x, pt.y, kBlack);
+          }
+        for (int32_t ring = 0; ring <= 750; ring += 50) {
+          const int32_t bin = std::min(ring, kBins - 1);
+          const bool right = ring % 100 == 0 && ring < 750;
+          const float x =
+              right ? d.cx - 4.0f + float(ring) / 2.0f : d.cx - 4.0f - float(ring) / 2.0f;
+          DbText(dc, Trunc(x), Trunc(p.q + 5.0f), "%.2f", FrequencyGrid[bin] / 1000.0f);
+        }
+        dc.TextOut(p.w - 42, 18, "[kHz]");
+        for (int32_t slot = 0; slot < 10; slot++) {
+          const SlotPlacement* place = SlotPlacementOf(slot);
+          if (place == nullptr) continue;
+          char name[21] = {}, line[80];
+          std::snprintf(name, sizeof name, "%.20s", place->name);
+          const int32_t y = p.h - 175 + 15 * slot;
+          std::snprintf(line, sizeof line, "%s Y = %.1f cm ", name, double(place->y) / 10.0);
+          dc.TextOut(65, y, line);
+          std::snprintf(line, sizeof line, "%s X = %.1f cm ", name, double(place->x) / 10.0);
+          dc.TextOut(p.w - 120, y, line);
+        }
+        dc.TextOut(p.w / 2 + 5, p.h - 70, "[deg]");
+        dc.TextOut(p.w / 2 - 50, p.h - 40, "View From The Front");
+        const float theta = float(5 * m.global_angle - 90), r = float(m.global_bin) / 2.0f;
+        const float gx = d.cx + r * std::sin(Disc::Radians(theta)),
+                    gy = d.cy + r * std::cos(Disc::Radians(theta));
+        MaximaMarks(dc, m, gx, gy, std::max(p.q + 22.0f, gy - 17.0f), d.cx,
+                    d.cy + float(m.on_axis_bin) / 2.0f);
+      });
 }
 
 // ---- View 0 -------------------------------------------------------------------------------------
@@ -536,9 +547,11 @@ void PaintStack(Dc& dc, const Plot& p) {
   for (int32_t n = 0; n <= 11; n++) DotRow(dc, Trunc(25.0f + float(n) * q), 80, p.w - 45);
   for (int32_t n = 0; n <= 11; n++)
     for (int32_t y = Trunc(yfl); y < yend; y += 2)
-      dc.SetPixel(Trunc(80.0f - (float(y) - yfl) * 12.0f / q), Trunc(float(y) - float(n) * q), kGridGreen);
+      dc.SetPixel(Trunc(80.0f - (float(y) - yfl) * 12.0f / q), Trunc(float(y) - float(n) * q),
+                  kGridGreen);
   DotColumn(dc, 7, Trunc(6.0f * q + 25.0f), yend);
-  for (int32_t i = 11; i <= 17; i++) DotRow(dc, Trunc(float(i) * q + 25.0f), 212 - 12 * i, p.w + 87 - 12 * i);
+  for (int32_t i = 11; i <= 17; i++)
+    DotRow(dc, Trunc(float(i) * q + 25.0f), 212 - 12 * i, p.w + 87 - 12 * i);
   const FrequencyAxis axis = RecomputeGrid(80.0, p.w - 125.0);
   ForEachTick(axis, axis.fe + 1, [&](double t) {
     const double x = axis.X(t);
@@ -557,7 +570,8 @@ void PaintStack(Dc& dc, const Plot& p) {
                                          "+30 deg", "+60 deg", "+90 deg"};
   const bool reversed = ReverseAngles();
   for (int32_t i = 11; i <= 17; i++)
-    dc.TextOut(p.w - 44 - 12 * (i - 11), Trunc(float(i) * q + 20.0f), kAngles[reversed ? 17 - i : i - 11]);
+    dc.TextOut(p.w - 44 - 12 * (i - 11), Trunc(float(i) * q + 20.0f),
+               kAngles[reversed ? 17 - i : i - 11]);
   const long centre = std::atol(WorkingDesign.cad_scale_texts[kScaleSplCentre]);
   const long resolution = std::atol(WorkingDesign.cad_scale_texts[kScaleSplResolution]);
   for (int32_t n = 0; n <= 10; n++) {
@@ -607,7 +621,8 @@ int32_t PaintMapView(Dc& dc, const Plot& p) {
   dc.TextOut(41, 1, "deg");
   dc.SelectFont(old_font);
   if (!TitleChecksLegend(dc, p)) return 1;
-  p.horizontal ? DrawHorizontalDirectivityMap(dc, p.w, p.h) : DrawVerticalDirectivityMap(dc, p.w, p.h);
+  p.horizontal ? DrawHorizontalDirectivityMap(dc, p.w, p.h)
+               : DrawVerticalDirectivityMap(dc, p.w, p.h);
   return 0;
 }
 
@@ -629,7 +644,8 @@ int32_t PaintViews(Dc& dc, const Plot& p) {
   switch (PolarViewMode) {
     case 0:
       PaintStack(dc, p);
-      p.horizontal ? DrawHorizontalPolarTraces(dc, p.w, p.h) : DrawVerticalPolarTraces(dc, p.w, p.h);
+      p.horizontal ? DrawHorizontalPolarTraces(dc, p.w, p.h)
+                   : DrawVerticalPolarTraces(dc, p.w, p.h);
       break;
     case 1:
       result = PaintMapView(dc, p);
@@ -668,15 +684,17 @@ void PaintVerticalPolarViewsWindow(plat::Hwnd, plat::Dc& dc) {
 }
 
 void PaintDirectivityMapCells(plat::Dc& dc, int32_t width, int32_t height, bool horizontal) {
-  const PolarBandScale s = CurrentScale();
-  const PolarLevelSet set = PolarLevelsOf(horizontal, PolarDataSource);
-  if (ScaleAccepted(s) && set.Valid())
-    MapCells(dc, PlotOf(width, height, horizontal), set, s, SearchPolarMaxima(set));
+  const Plot p = PlotOf(width, height, horizontal);
+  WithCellSource(dc, p,
+                 [&](const PolarBandScale& s, const PolarLevelSet& set, const PolarMaxima& m) {
+                   MapCells(dc, p, set, s, m);
+                 });
 }
 void PaintCircularDirectivityCells(plat::Dc& dc, int32_t width, int32_t height, bool horizontal) {
-  const PolarBandScale s = CurrentScale();
-  const PolarLevelSet set = PolarLevelsOf(horizontal, PolarDataSource);
-  if (ScaleAccepted(s) && set.Valid()) DiscCells(dc, PlotOf(width, height, horizontal), set, s);
+  const Plot p = PlotOf(width, height, horizontal);
+  WithCellSource(dc, p, [&](const PolarBandScale& s, const PolarLevelSet& set, const PolarMaxima&) {
+    DiscCells(dc, p, set, s);
+  });
 }
 
 int32_t DrawHorizontalPolarTraces(plat::Dc& dc, int32_t width, int32_t height) {

@@ -15,8 +15,8 @@ namespace kv {
 
 // The settings the "Polar Plots" dialog writes and every paint reads (PolarDataSource and the
 // two level texts live with the dialog).
-extern int32_t PolarViewMode;         // 0 stack, 1 map, 2 disc
-extern int32_t PolarNormalise;        // 1: levels relative to the on-axis level of the bin
+extern int32_t PolarViewMode;   // 0 stack, 1 map, 2 disc
+extern int32_t PolarNormalise;  // 1: levels relative to the on-axis level of the bin
 // The level and step checks of views 1 and 2 speak once per change of the two texts: the
 // dialog's edits and its opening arm the message again; a paint that shows it disarms it.
 void ArmPolarScaleMessage();

@@ -71,6 +71,18 @@ inline void SelectBand(plat::Dc& dc, int32_t c) {
   dc.SelectBrush(plat::SolidBrush(ColourRampColour(RampOfBand(c))));
 }
 
+// Band c's sectors: cell(a, n, j) for every sub-cell whose level lies in band c.
+template <typename Cell>
+void ScanBand(const ScanInput& in, int32_t c, float subtract, Cell cell) {
+  for (int32_t a = 0; a < 36; a++)
+    for (int32_t j = 0; j < 748; j++)
+      for (int32_t n = 0; n < 20; n++) {
+        float L;
+        if (Level(in, a, j, n, subtract, &L) && InBand(c, L, in.base, in.step, in.normalised))
+          cell(a, n, j);
+      }
+}
+
 // The map: x = 61 + j (W - 80) / 750, y = 19 + a q / 2 + 0.75 n, drawn while y < H - 22.
 inline void MapScan(plat::Dc& dc, const ScanInput& in) {
   int32_t ga = 0, gj = 0;
@@ -79,14 +91,10 @@ inline void MapScan(plat::Dc& dc, const ScanInput& in) {
   const float q = float(in.h - 40) / 18.0f, dx = float(in.w - 80) / 750.0f;
   for (int32_t c = 0; c <= 36; c++) {
     SelectBand(dc, c);
-    for (int32_t a = 0; a < 36; a++)
-      for (int32_t j = 0; j < 748; j++)
-        for (int32_t n = 0; n < 20; n++) {
-          float L;
-          if (!Level(in, a, j, n, max_diff, &L) || !InBand(c, L, in.base, in.step, in.normalised)) continue;
-          const float y = 19.0f + float(a) * q / 2.0f + 0.75f * float(n);
-          if (y < float(in.h - 22)) Cell(dc, 61.0f + float(j) * dx, y);
-        }
+    ScanBand(in, c, max_diff, [&](int32_t a, int32_t n, int32_t j) {
+      const float y = 19.0f + float(a) * q / 2.0f + 0.75f * float(n);
+      if (y < float(in.h - 22)) Cell(dc, 61.0f + float(j) * dx, y);
+    });
   }
 }
 
@@ -103,13 +111,9 @@ inline void DiscScan(plat::Dc& dc, const ScanInput& in) {
   };
   for (int32_t c = 0; c <= 36; c++) {
     SelectBand(dc, c);
-    for (int32_t a = 0; a < 36; a++)
-      for (int32_t j = 0; j < 748; j++)
-        for (int32_t n = 0; n < 20; n++) {
-          float L;
-          if (!Level(in, a, j, n, 0.0f, &L) || !InBand(c, L, in.base, in.step, in.normalised)) continue;
-          draw(float(5 * a - 90) + 0.25f * float(n), j);
-        }
+    ScanBand(in, c, 0.0f, [&](int32_t a, int32_t n, int32_t j) {
+      draw(float(5 * a - 90) + 0.25f * float(n), j);
+    });
     if (!in.normalised)
       for (int32_t j = 0; j < 748; j++)
         if (InBand(c, in.rows[36][j] + 90.0f, in.base, in.step, false)) draw(90.0f, j);

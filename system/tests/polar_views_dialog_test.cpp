@@ -79,8 +79,10 @@ class PolarViewsProgram : public TwoWayProgramTest {
     EXPECT_TRUE(plat::SelectRow(control, kContainerTabControlId, 0));
     plat::PumpMessages();
     const plat::Hwnd nodes = TabContainerPage[kTabSystemPlotControl];
-    for (const auto [id, on] : {std::pair<int32_t, bool>{kNodeAutoNodes, false}, std::pair<int32_t, bool>{kNodeAutoNodes, true},
-                                std::pair<int32_t, bool>{kNodeFirstOn, true}, std::pair<int32_t, bool>{kNodeFirstOn + 1, true}})
+    for (const auto [id, on] : {std::pair<int32_t, bool>{kNodeAutoNodes, false},
+                                std::pair<int32_t, bool>{kNodeAutoNodes, true},
+                                std::pair<int32_t, bool>{kNodeFirstOn, true},
+                                std::pair<int32_t, bool>{kNodeFirstOn + 1, true}})
       if (plat::IsDlgButtonChecked(nodes, id) != on) EXPECT_TRUE(plat::PressButton(nodes, id));
     EXPECT_TRUE(plat::SelectRow(control, kContainerTabControlId, 1));
     plat::PumpMessages();
@@ -193,8 +195,10 @@ TEST_F(PolarViewsProgram, ReverseAnglesIsKeptInTheProject) {
 
 // Probe pixels of a view's cells against the band-by-band scan of the stored levels: grid dots,
 // frame, markers and texts over the cells are left out.
-void ExpectCellsOfBands(const plat::Image& window, bool disc, bool normalised, float base, float step) {
-  const int32_t w = ChildClientSize[kWinHorizontalPolar].width, h = ChildClientSize[kWinHorizontalPolar].height;
+void ExpectCellsOfBands(const plat::Image& window, bool disc, bool normalised, float base,
+                        float step) {
+  const int32_t w = ChildClientSize[kWinHorizontalPolar].width,
+                h = ChildClientSize[kWinHorizontalPolar].height;
   const PolarLevelSet set = PolarLevelsOf(true, 6);
   plat::Image reference(w, h);
   {
@@ -207,7 +211,8 @@ void ExpectCellsOfBands(const plat::Image& window, bool disc, bool normalised, f
   for (int32_t y = 40; y < h - 40; y += 13)
     for (int32_t x = 70; x < w - 40; x += 17) {
       const plat::Colour c = window.Pixel(x, y);
-      if (c == kBlack || c == kGridGreen || c == plat::Rgb(0, 0, 192) || c == plat::Rgb(192, 0, 0)) continue;
+      if (c == kBlack || c == kGridGreen || c == plat::Rgb(0, 0, 192) || c == plat::Rgb(192, 0, 0))
+        continue;
       bool ramp_or_paper = c == plat::Rgb(255, 255, 255);
       for (int32_t e = 0; e < 37; e++) ramp_or_paper = ramp_or_paper || c == ColourRampColour(e);
       if (!ramp_or_paper) continue;  // a glyph's edge blended into the cells
@@ -241,7 +246,8 @@ TEST_F(PolarViewsProgram, FromGeneratedSetThroughTheThreeViews) {
   // wide within the frame's usable extent.
   plat::MoveWindow(WindowHandle(kWinHorizontalPolar), 0, 0, 1200, 900);
   plat::PumpMessages();
-  const int32_t w = ChildClientSize[kWinHorizontalPolar].width, h = ChildClientSize[kWinHorizontalPolar].height;
+  const int32_t w = ChildClientSize[kWinHorizontalPolar].width,
+                h = ChildClientSize[kWinHorizontalPolar].height;
   ASSERT_GE(w, 700);
   ASSERT_LE(w, 847);
   ASSERT_EQ(h, 568);
@@ -250,11 +256,14 @@ TEST_F(PolarViewsProgram, FromGeneratedSetThroughTheThreeViews) {
   auto expect_on_axis = [&](const plat::Image& image, float resolution) {
     const float qt = float(h - 40) / 18.0f, kx = float(w - 125) / 750.0f, yf = 11 * qt + 25;
     for (const int32_t j : {100, 375, 600}) {
-      const float y = std::clamp(25 + 2 * qt - on_axis[j] * qt / resolution, 20.0f, yf) + 18 * qt / 6;
+      const float y =
+          std::clamp(25 + 2 * qt - on_axis[j] * qt / resolution, 20.0f, yf) + 18 * qt / 6;
       const int32_t x = int32_t(80 + j * kx - 36);
       bool found = false;
-      for (int32_t dy = -1; dy <= 1; dy++) found = found || image.Pixel(x, int32_t(y) + dy) == kBlack;
-      EXPECT_TRUE(found) << "bin " << j << " level " << on_axis[j] + 90 << " at " << x << ", " << int32_t(y);
+      for (int32_t dy = -1; dy <= 1; dy++)
+        found = found || image.Pixel(x, int32_t(y) + dy) == kBlack;
+      EXPECT_TRUE(found) << "bin " << j << " level " << on_axis[j] + 90 << " at " << x << ", "
+                         << int32_t(y);
     }
   };
   expect_on_axis(Picture(kWinHorizontalPolar), 5.0f);
@@ -263,7 +272,8 @@ TEST_F(PolarViewsProgram, FromGeneratedSetThroughTheThreeViews) {
     plat::TypeText(d, kCadScalesSplResolution, "10");
     plat::PressButton(d, kCadScalesDone);
   });
-  plat::SendMessage(WindowHandle(kWinHorizontalPolar), plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 300));
+  plat::SendMessage(WindowHandle(kWinHorizontalPolar), plat::Msg::RButtonDown, 0,
+                    plat::MakeLParam(300, 300));
   plat::PumpMessages();
   ASSERT_STREQ(WorkingDesign.cad_scale_texts[kScaleSplResolution], "10");
   expect_on_axis(Picture(kWinHorizontalPolar), 10.0f);

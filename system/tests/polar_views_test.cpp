@@ -1,6 +1,8 @@
 // The polar views' painters on images: the band rule against its definition, the direct pass of
 // the map and the disc against the band-by-band scan, a piston's directivity through the map,
 // the perspective stack's rows, the disc's bounds and labels, and the refusals.
+#include "system/polar_views.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,7 +19,6 @@
 #include "shell/shared_gdi.h"
 #include "system/polar_bands.h"
 #include "system/polar_curve_store.h"
-#include "system/polar_views.h"
 #include "system/system_polar_dialog.h"
 #include "system/tests/polar_band_scan.h"
 #include "system/tests/system_test_support.h"
@@ -72,7 +73,8 @@ class PolarViews : public system_test::SystemStoreTest {
     PolarViewMode = mode;
     plat::Image image(w, h, kWhite);
     auto dc = plat::MakeImageDc(image);
-    const int32_t r = horizontal ? PaintHorizontalPolarViews(*dc, w, h) : PaintVerticalPolarViews(*dc, w, h);
+    const int32_t r =
+        horizontal ? PaintHorizontalPolarViews(*dc, w, h) : PaintVerticalPolarViews(*dc, w, h);
     if (result != nullptr) *result = r;
     dc->Flush();
     return image;
@@ -98,12 +100,14 @@ bool Dark(plat::Colour c) {
   }
   int32_t core = 0;
   for (int32_t py = std::max(0, y - 4); py < std::min(image.Height(), y + 16); py++)
-    for (int32_t px = std::max(0, x - 4); px < std::min(image.Width(), x + 8 * int32_t(std::strlen(text)) + 8); px++)
+    for (int32_t px = std::max(0, x - 4);
+         px < std::min(image.Width(), x + 8 * int32_t(std::strlen(text)) + 8); px++)
       if (Dark(alone.Pixel(px, py))) {
         core++;
         if (!Dark(image.Pixel(px, py)))
-          return ::testing::AssertionFailure() << "'" << text << "' at (" << x << ", " << y << ") lacks (" << px
-                                               << ", " << py << ") " << std::hex << image.Pixel(px, py);
+          return ::testing::AssertionFailure()
+                 << "'" << text << "' at (" << x << ", " << y << ") lacks (" << px << ", " << py
+                 << ") " << std::hex << image.Pixel(px, py);
       }
   if (core < 3) return ::testing::AssertionFailure() << "'" << text << "' has no core pixels";
   return ::testing::AssertionSuccess();
@@ -144,7 +148,8 @@ TEST_F(PolarViews, BandRuleAgainstItsDefinition) {
   // And across the whole scale, every level a band test meets.
   for (const bool normalised : {false, true})
     for (float L = -5.0f; L < 100.0f; L += 0.013f)
-      ASSERT_EQ(PolarLevelBand({45.0f, 1.3f, normalised}, L), DefinedBand(L, 45.0f, 1.3f, normalised))
+      ASSERT_EQ(PolarLevelBand({45.0f, 1.3f, normalised}, L),
+                DefinedBand(L, 45.0f, 1.3f, normalised))
           << L << (normalised ? " normalised" : "");
   EXPECT_EQ(ColourRampColour(BandRampEntry(36)), plat::Rgb(128, 0, 0));
   EXPECT_EQ(ColourRampColour(BandRampEntry(0)), plat::Rgb(0, 0, 128));
@@ -172,7 +177,9 @@ TEST_F(PolarViews, NormalisedTopBandAndBlankBelowTheFloor) {
   EXPECT_EQ(map.Pixel(int32_t(61 + 300 * (w - 80) / 750.0f), int32_t(19 + 10 * q / 2)), Band(36));
   // The disc, which subtracts no Max_Diff: the sector from +60 to +65 degrees (angle index 30,
   // stored -71 < 45 - 115) is blank, the one before it (-69) in the top band.
-  Fill([](int32_t a, int32_t) { return a == 18 ? -72.0f : a == 29 ? -69.0f : a == 30 ? -71.0f : -20.0f; });
+  Fill([](int32_t a, int32_t) {
+    return a == 18 ? -72.0f : a == 29 ? -69.0f : a == 30 ? -71.0f : -20.0f;
+  });
   plat::Image disc(w, h, kWhite);
   {
     auto dc = plat::MakeImageDc(disc);
@@ -180,7 +187,8 @@ TEST_F(PolarViews, NormalisedTopBandAndBlankBelowTheFloor) {
   }
   const float cx = 60.0f + (w - 80) / 2.0f, cy = 20.0f + q;
   auto at = [&](double deg, double r) {
-    return disc.Pixel(int32_t(cx + r * std::sin(deg * M_PI / 180)), int32_t(cy + r * std::cos(deg * M_PI / 180)));
+    return disc.Pixel(int32_t(cx + r * std::sin(deg * M_PI / 180)),
+                      int32_t(cy + r * std::cos(deg * M_PI / 180)));
   };
   EXPECT_EQ(at(62.5, 150), kWhite);
   EXPECT_EQ(at(57.0, 150), Band(36));
@@ -236,7 +244,8 @@ TEST_F(PolarViews, DirectPassPaintsWhatTheBandScanPaints) {
         plat::Image direct(w, h, kWhite), scan(w, h, kWhite);
         {
           auto dc = plat::MakeImageDc(direct);
-          disc ? PaintCircularDirectivityCells(*dc, w, h, true) : PaintDirectivityMapCells(*dc, w, h, true);
+          disc ? PaintCircularDirectivityCells(*dc, w, h, true)
+               : PaintDirectivityMapCells(*dc, w, h, true);
           dc->Flush();
         }
         {
@@ -284,7 +293,8 @@ TEST_F(PolarViews, PistonDirectivityThroughTheMap) {
           const float x = 61.0f + j * dx;
           if (int32_t(x - 2) > px) break;
           if (px >= int32_t(x + 2)) continue;
-          const double la = 90 + PistonDb(5.0 * a - 90, GridHz(j)), lb = 90 + PistonDb(5.0 * a - 85, GridHz(j));
+          const double la = 90 + PistonDb(5.0 * a - 90, GridHz(j)),
+                       lb = 90 + PistonDb(5.0 * a - 85, GridHz(j));
           const double L = la + n * (lb - la) * 0.05;
           const double above = (L - 55.0);
           if (std::fabs(above - std::round(above)) < 0.02) return -2;
@@ -299,7 +309,8 @@ TEST_F(PolarViews, PistonDirectivityThroughTheMap) {
     for (int32_t px = 150; px < w - 30 && probes < 20; px += 97) {
       const int32_t band = expected(px, py);
       if (band == -2 || image.Pixel(px, py) == plat::Rgb(0, 128, 0)) continue;
-      EXPECT_EQ(image.Pixel(px, py), band < 0 ? kWhite : Band(band)) << px << ", " << py << " band " << band;
+      EXPECT_EQ(image.Pixel(px, py), band < 0 ? kWhite : Band(band))
+          << px << ", " << py << " band " << band;
       probes++;
     }
   EXPECT_EQ(probes, 20);
@@ -399,7 +410,8 @@ TEST_F(PolarViews, DiscBoundsRingLabelsAndTheGlobalMaximumText) {
   EXPECT_TRUE(InkAt(image, x, int32_t(q + 22), "Global_Max = 5.0dB"));
 }
 
-// ---- Refusals and edges --------------------------------------------------------------------------
+// ---- Refusals and edges
+// --------------------------------------------------------------------------
 
 TEST_F(PolarViews, RefusedScaleSpeaksOnceAndLeavesFrameAndTitle) {
   struct Case {
@@ -407,9 +419,12 @@ TEST_F(PolarViews, RefusedScaleSpeaksOnceAndLeavesFrameAndTitle) {
     const char* step;
     const char* message;  // nullptr: accepted
   };
-  const Case cases[] = {{"100", "1.3", nullptr},       {"1", "20", nullptr},
-                        {"100.5", "1.3", kBaseLevelMessage}, {"0.5", "1.3", kBaseLevelMessage},
-                        {"45", "20.5", kStepUpMessage},      {"45", "0", kStepUpMessage}};
+  const Case cases[] = {{"100", "1.3", nullptr},
+                        {"1", "20", nullptr},
+                        {"100.5", "1.3", kBaseLevelMessage},
+                        {"0.5", "1.3", kBaseLevelMessage},
+                        {"45", "20.5", kStepUpMessage},
+                        {"45", "0", kStepUpMessage}};
   const int32_t w = 847, h = 568;
   const plat::Colour yellow = plat::Rgb(255, 255, 64);
   for (const Case& c : cases)
@@ -447,7 +462,8 @@ TEST_F(PolarViews, SourceOutOfRangeDrawsTheFrameOnlyAndTinyWindowsStayFinite) {
     int32_t ramp = 0;
     for (int32_t y = 30; y < h - 30; y += 3)
       for (int32_t x = 70; x < w - 30; x += 3)
-        for (int32_t e = 0; e < 37; e++) ramp += image.Pixel(x, y) == ColourRampColour(e) && e != 18;
+        for (int32_t e = 0; e < 37; e++)
+          ramp += image.Pixel(x, y) == ColourRampColour(e) && e != 18;
     EXPECT_EQ(ramp, 0) << mode;
   }
   PolarDataSource = 6;
