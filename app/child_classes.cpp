@@ -34,6 +34,7 @@
 #include "store/global_store.h"
 #include "store/preferences.h"
 #include "system/front_baffle_views.h"
+#include "system/polar_views.h"
 #include "system/system_freq_pages.h"
 #include "system/system_view_painter.h"
 
@@ -213,10 +214,10 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Front 3D Rotation", nullptr, 69, true, kHV, kHH, kVW, false, RC::ScreenCopy, nullptr, true, nullptr, nullptr, FrontRotationWindowProc, kBg},
   {"Cepstrum Analysis", nullptr, 70, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingMeasurementView /* DrawCepstrumSplPlot */, true, nullptr, nullptr, CepstrumAnalysisWindowProc, kBg},
   {"Cepstrum Editor", nullptr, 71, true, kH, kNo, kHH, false, RC::ScreenCopy, PaintPendingMeasurementView /* DrawCepstrumTimePlot */, true, nullptr, nullptr, CepstrumEditorWindowProc, kBg},
-  {"Horizontal Polar Plots", nullptr, 76, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingSystemView /* PaintHorizontalPolarViews */, true, nullptr, &kPolarBounds, HorizontalPolarWindowProc, kBg},
+  {"Horizontal Polar Plots", nullptr, 76, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintHorizontalPolarViewsWindow, true, nullptr, &kPolarBounds, HorizontalPolarWindowProc, kBg},
   {"Spectrogram Frequency-Time", nullptr, 77, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingMeasurementView /* PaintStftSpectrogram */, true, nullptr, nullptr, SpectrogramWindowProc, kBg},
   {"Wavelets Spectrogram Frequency-Time", nullptr, 78, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingMeasurementView /* PaintWaveletSpectrogram */, true, nullptr, nullptr, WaveletSpectrogramWindowProc, kBg},
-  {"Vertical Polar Plots", nullptr, 81, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingSystemView /* PaintVerticalPolarViews */, true, nullptr, &kPolarBounds, VerticalPolarWindowProc, kBg},
+  {"Vertical Polar Plots", nullptr, 81, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintVerticalPolarViewsWindow, true, nullptr, &kPolarBounds, VerticalPolarWindowProc, kBg},
   {"Baloon 3D Rotation", nullptr, 82, true, kHV, kHH, kVW, false, RC::ScreenCopy, nullptr, true, nullptr, nullptr, BalloonRotationWindowProc, kBg},
   {"ANSI-CTA-2034 CSD Horizontal Plots", nullptr, 83, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingMeasurementView /* PaintCta2034HorizontalPlot */, true, nullptr, &kCtaCsdBounds, CsdHorizontalWindowProc, kBg},
   {"ANSI-CTA-2034 CSD Vertical Plots", nullptr, 84, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingMeasurementView /* PaintCta2034VerticalPlot */, true, nullptr, &kCtaCsdBounds, CsdVerticalWindowProc, kBg},

@@ -210,7 +210,8 @@ std::string CheckProjectContent(const ProjectRecord& r) {
                    {"Listening Horizontal Angle", r.listening_horizontal_angle, 0, 180},
                    {"Listening Distance", r.listening_distance, 1, 5000},
                    {"Acoustic Delay Mode", r.reference_distance_mode, 0, 2},
-                   {"Source Model", r.piston_source, 0, 1}};
+                   {"Source Model", r.piston_source, 0, 1},
+                   {"Reverse CSD Angles", r.polar_display_switch, 0, 1}};
   for (const auto& word : listening)
     if (word.value < word.low || word.value > word.high)
       return OutOfRange(word.name, word.value, word.low, word.high);

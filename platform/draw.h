@@ -242,6 +242,8 @@ class Dc {
   int32_t FontExternalLeading() const;  // extra space between lines
 
   void SetPixel(int32_t x, int32_t y, Colour c);
+  // `count` pixels of row y from x rightwards, one colour each, within the target and the clip.
+  void SetPixelRow(int32_t x, int32_t y, const Colour* colours, int32_t count);
   Colour GetPixel(int32_t x, int32_t y) const;  // 0 outside the target or on a printer
 
   // Clipping: everything drawn stays inside the clip rectangle.

@@ -34,6 +34,7 @@
 #include "store/global_store.h"
 #include "system/front_baffle_views.h"
 #include "system/polar_curve_store.h"
+#include "system/polar_views.h"
 #include "system/solver/system_history.h"
 #include "system/solver/system_impedance.h"
 #include "system/solver/system_response.h"
@@ -147,12 +148,79 @@ void MakeMarkWindows(plat::Hwnd dialog) {
   }
 }
 
-void PaintAllMarks() {
-  for (const plat::Hwnd w : g_mark_windows)
+// The mark columns first..last - 1 of kMarkStatics painted again at once.
+void PaintMarkColumns(int32_t first, int32_t last) {
+  for (int32_t k = first; k < last; k++) {
+    const plat::Hwnd w = g_mark_windows[k];
     if (w != nullptr && plat::IsWindow(w)) {
       plat::InvalidateWindow(w);
       plat::UpdateWindow(w);
     }
+  }
+}
+
+void PaintAllMarks() {
+  PaintMarkColumns(0, 4);
+}
+
+// "Range: b To b + 36 s[dB]", or "0.0 To -36 s" when normalised: the colour scale's ends.
+void WriteRangeText(plat::Hwnd dialog, bool normalised) {
+  const float base = float(std::atof(PolarLowestLevelText)), step = float(std::atof(PolarStepUpText));
+  char range[64];
+  if (normalised)
+    std::snprintf(range, sizeof range, "Range: %.1f To %.1f[dB]", 0.0, double(-36.0f * step));
+  else
+    std::snprintf(range, sizeof range, "Range: %.1f To %.1f[dB]", double(base),
+                  double(base + 36.0f * step));
+  plat::SetDlgItemText(dialog, kSpRangeText, range);
+}
+
+// One view wanted by its Show flag: created when absent, else painted again.
+void RefreshView(int32_t flag, int32_t window_id, int32_t (*create)()) {
+  if (SystemPolarShowFlags[flag] != 1) return;
+  if (const plat::Hwnd window = OpenWindow(window_id)) plat::InvalidateWindow(window);
+  else create();
+}
+
+void RefreshViews() {
+  RefreshView(0, kWinHorizontalPolar, CreateHorizontalPolarWindow);
+  RefreshView(1, kWinVerticalPolar, CreateVerticalPolarWindow);
+}
+
+void TickViewMode(plat::Hwnd dialog) {
+  plat::CheckDlgButton(dialog, kSpShowCsd, PolarViewMode == 0);
+  plat::CheckDlgButton(dialog, kSpShowXy, PolarViewMode == 1);
+  plat::CheckDlgButton(dialog, kSpShowCircular, PolarViewMode == 2);
+}
+
+// "Show" of a plane: off destroys the window, on creates it when absent or paints it again.
+void ToggleShow(plat::Hwnd dialog, int32_t id, int32_t flag, int32_t window_id, int32_t (*create)()) {
+  if (SystemPolarShowFlags[flag] == 1) {
+    plat::CheckDlgButton(dialog, id, false);
+    SystemPolarShowFlags[flag] = 0;
+    CloseWindows({window_id});
+    return;
+  }
+  plat::CheckDlgButton(dialog, id, true);
+  SystemPolarShowFlags[flag] = 1;
+  RefreshView(flag, window_id, create);
+}
+
+// "Replot": each open view painted and raised, then the wanted ones made or painted and raised.
+void ReplotViews() {
+  const struct {
+    int32_t flag, window_id;
+    int32_t (*create)();
+  } views[2] = {{0, kWinHorizontalPolar, CreateHorizontalPolarWindow},
+                {1, kWinVerticalPolar, CreateVerticalPolarWindow}};
+  for (const auto& v : views) {
+    if (const plat::Hwnd window = OpenWindow(v.window_id)) {
+      plat::InvalidateWindow(window);
+      plat::BringWindowToTop(window);
+    }
+    RefreshView(v.flag, v.window_id, v.create);
+    if (const plat::Hwnd window = OpenWindow(v.window_id)) plat::BringWindowToTop(window);
+  }
 }
 
 void Initialise(plat::Hwnd dialog) {
@@ -193,16 +261,16 @@ void Initialise(plat::Hwnd dialog) {
   }
   plat::SetDlgItemText(dialog, kSpLowestLevel, PolarLowestLevelText);
   plat::SetDlgItemText(dialog, kSpStepUp, PolarStepUpText);
-  {
-    const float base = float(std::atof(PolarLowestLevelText)), step = float(std::atof(PolarStepUpText));
-    char range[64];
-    std::snprintf(range, sizeof range, "Range: %.1f To %.1f[dB]", double(base),
-                  double(base + 36.0f * step));
-    plat::SetDlgItemText(dialog, kSpRangeText, range);
-  }
+  WriteRangeText(dialog, false);
+  ArmPolarScaleMessage();
+  plat::CheckDlgButton(dialog, kSpNormalize, PolarNormalise == 1);
   for (const char* t : kSourceTexts) plat::ComboAddString(dialog, kSpDataSource, t);
   plat::ComboSetCurSel(dialog, kSpDataSource, PolarDataSource);
-  plat::CheckRadioButton(dialog, kSpShowCsd, kSpShowCircular, kSpShowCsd);
+  {
+    const ProjectRecord* p = ProjectSlotRecord(0);
+    plat::CheckDlgButton(dialog, kSpReverseCsd, p != nullptr && p->polar_display_switch == 1);
+  }
+  TickViewMode(dialog);
   // The tweak group: its own position and value of the shared row.
   BackUpComponentValues(kCadMaxElements, 3);
   ComponentTweakState.percentage = g_tweak_percentage = 100;
@@ -346,6 +414,46 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case 1102:
     case 9999:
       ForwardFloatingMenuCommand(plat::MakeWParam(uint32_t(id), 0));
+      return;
+    case kSpShowCsd:
+    case kSpShowXy:
+    case kSpShowCircular:
+      PolarViewMode = id == kSpShowCsd ? 0 : id == kSpShowXy ? 1 : 2;
+      TickViewMode(dialog);
+      RefreshViews();
+      return;
+    case kSpNormalize:
+      Toggle(dialog, id, &PolarNormalise);
+      RefreshViews();
+      return;
+    case kSpReverseCsd:
+      if (ProjectRecord* p = ProjectSlotRecord(0)) {
+        p->polar_display_switch = p->polar_display_switch == 1 ? 0 : 1;
+        plat::CheckDlgButton(dialog, id, p->polar_display_switch == 1);
+      }
+      RefreshViews();
+      return;
+    case kSpDataSource:
+      PolarDataSource = plat::ComboGetCurSel(dialog, kSpDataSource);
+      RefreshView(0, kWinHorizontalPolar, CreateHorizontalPolarWindow);
+      PaintMarkColumns(0, 2);
+      RefreshView(1, kWinVerticalPolar, CreateVerticalPolarWindow);
+      PaintMarkColumns(2, 4);
+      return;
+    case kSpLowestLevel:
+    case kSpStepUp:
+      CopyEdit(dialog, id, id == kSpLowestLevel ? PolarLowestLevelText : PolarStepUpText);
+      WriteRangeText(dialog, PolarNormalise == 1);
+      ArmPolarScaleMessage();
+      return;
+    case kSpShowHorizontal:
+      ToggleShow(dialog, id, 0, kWinHorizontalPolar, CreateHorizontalPolarWindow);
+      return;
+    case kSpShowVertical:
+      ToggleShow(dialog, id, 1, kWinVerticalPolar, CreateVerticalPolarWindow);
+      return;
+    case kSpReplotViews:
+      ReplotViews();
       return;
     case kTweakList:
     case kTweakRestoreValue:

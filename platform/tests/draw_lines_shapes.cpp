@@ -309,6 +309,24 @@ TEST_F(Canvas, SetPixelAndGetPixelRoundTripAndOutsideReadsZero) {
   EXPECT_EQ(At(kW, 0), 0u);
 }
 
+// A run of pixels: each its own colour, cut at the image's edges and at the clip, the rest of
+// the row untouched.
+TEST_F(Canvas, SetPixelRowWritesItsRunWithinImageAndClip) {
+  const Colour run[5] = {Rgb(1, 0, 0), Rgb(2, 0, 0), Rgb(3, 0, 0), Rgb(4, 0, 0), Rgb(5, 0, 0)};
+  dc->SetPixelRow(10, 4, run, 5);
+  for (int x = 9; x <= 15; ++x) EXPECT_EQ(At(x, 4), x >= 10 && x < 15 ? run[x - 10] : kWhite) << x;
+  dc->SetPixelRow(-2, 6, run, 5);
+  EXPECT_EQ(At(0, 6), run[2]);
+  EXPECT_EQ(At(2, 6), run[4]);
+  EXPECT_EQ(At(3, 6), kWhite);
+  dc->SetPixelRow(kW - 2, 8, run, 5);
+  EXPECT_EQ(At(kW - 1, 8), run[1]);
+  dc->SetPixelRow(0, kH, run, 5);  // below the image: nothing
+  dc->SetClipRect(Rect{11, 0, 13, kH});
+  dc->SetPixelRow(10, 12, run, 5);
+  for (int x = 9; x <= 15; ++x) EXPECT_EQ(At(x, 12), x == 11 || x == 12 ? run[x - 10] : kWhite) << x;
+}
+
 // ---- Raster operations ---------------------------------------------------------
 
 TEST_F(Canvas, XorDrawingTwiceRestoresTheImageExactly) {

@@ -781,6 +781,28 @@ void Dc::SetPixel(int32_t x, int32_t y, Colour c) {
   impl_->Shown();
 }
 
+void Dc::SetPixelRow(int32_t x, int32_t y, const Colour* colours, int32_t count) {
+  QImage* image = impl_->image;
+  if (!image || image->isNull() ||
+      (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32 &&
+       image->format() != QImage::Format_ARGB32_Premultiplied)) {
+    for (int32_t i = 0; i < count; i++) SetPixel(x + i, y, colours[i]);
+    return;
+  }
+  QRect bounds = image->rect();
+  if (impl_->clipped) bounds &= impl_->clip;
+  if (y < bounds.top() || y > bounds.bottom()) return;
+  const int32_t first = std::max(x, bounds.left()), last = std::min(x + count - 1, bounds.right());
+  if (first > last) return;
+  if (!image->isDetached()) impl_->End();
+  QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+  for (int32_t px = first; px <= last; px++) {
+    const Colour c = colours[px - x];
+    row[px] = qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+  }
+  impl_->Shown();
+}
+
 Colour Dc::GetPixel(int32_t x, int32_t y) const {
   const QImage* image = impl_->image;
   if (!image || !image->valid(x, y)) return 0;

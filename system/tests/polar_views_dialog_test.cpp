@@ -1,0 +1,301 @@
+// The polar views in a started program: the controls of the "Polar Plots" dialog as one table of
+// effects, "Reverse CSD Angles" kept in the project, and the user's path from the plot control's
+// "Generate H-Polar Plots" through the three views, normalisation and a right click on the
+// scales, each checked at the pixels the views' mappings predict.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "crossover/plots/cad_scales.h"
+#include "crossover/plots/enter_node_page.h"
+#include "crossover/solver/cad_plot_settings.h"
+#include "data/record_text.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/window.h"
+#include "resources/dialog_cad_control_pages.h"
+#include "resources/dialog_cad_plots.h"
+#include "resources/dialog_system_polar.h"
+#include "shell/child_window_rules.h"
+#include "shell/shared_gdi.h"
+#include "shell/tab_pages.h"
+#include "shell/window_blocks.h"
+#include "system/polar_bands.h"
+#include "system/polar_curve_store.h"
+#include "system/polar_views.h"
+#include "system/solver/tests/two_way_fixture.h"
+#include "system/system_polar_dialog.h"
+#include "system/tests/polar_band_scan.h"
+
+namespace kv {
+namespace {
+
+using namespace two_way;
+
+constexpr plat::Colour kBlack = plat::Rgb(0, 0, 0);
+constexpr plat::Colour kGridGreen = plat::Rgb(0, 128, 0);
+
+class PolarViewsProgram : public TwoWayProgramTest {
+ protected:
+  void SetUp() override {
+    TwoWayProgramTest::SetUp();
+    ResetCadPlotSettings();
+    PolarViewMode = 0;
+    PolarNormalise = 0;
+    PolarDataSource = 6;
+    CopyFieldText(PolarLowestLevelText, "45.0");
+    CopyFieldText(PolarStepUpText, "1.3");
+    CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplCentre], "90");
+    CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplResolution], "5");
+    SystemPolarShowFlags[0] = SystemPolarShowFlags[1] = SystemPolarShowFlags[2] = 0;
+  }
+  plat::Hwnd Open() {
+    Choose(cmd::kSystemPolarPlots);
+    plat::PumpMessages();
+    const plat::Hwnd dialog = WindowHandle(kWinSystemPolar);
+    EXPECT_NE(dialog, nullptr);
+    return dialog;
+  }
+  static void Press(plat::Hwnd dialog, int32_t id) {
+    ASSERT_TRUE(plat::PressButton(dialog, id));
+    plat::PumpMessages();
+  }
+  static std::string Range(plat::Hwnd dialog) { return plat::GetDlgItemText(dialog, kSpRangeText); }
+  static plat::Image Picture(int32_t id) {
+    const plat::Hwnd window = WindowHandle(id);
+    plat::InvalidateWindow(window);
+    plat::UpdateWindow(window);
+    plat::PumpMessages();
+    return plat::CaptureClientArea(window);
+  }
+  // The plot control's Nodes page with both slots on, then its Frequency page in `mode`.
+  plat::Hwnd FrequencyPage(int32_t mode) {
+    Choose(cmd::kSystemFrequencyTimeDomain);
+    const plat::Hwnd control = WindowHandle(kWinSystemPlotControl);
+    EXPECT_TRUE(plat::SelectRow(control, kContainerTabControlId, 0));
+    plat::PumpMessages();
+    const plat::Hwnd nodes = TabContainerPage[kTabSystemPlotControl];
+    for (const auto [id, on] : {std::pair<int32_t, bool>{kNodeAutoNodes, false},
+                                std::pair<int32_t, bool>{kNodeAutoNodes, true},
+                                std::pair<int32_t, bool>{kNodeFirstOn, true},
+                                std::pair<int32_t, bool>{kNodeFirstOn + 1, true}})
+      if (plat::IsDlgButtonChecked(nodes, id) != on) EXPECT_TRUE(plat::PressButton(nodes, id));
+    EXPECT_TRUE(plat::SelectRow(control, kContainerTabControlId, 1));
+    plat::PumpMessages();
+    const plat::Hwnd page = TabContainerPage[kTabSystemPlotControl];
+    EXPECT_TRUE(plat::SelectRow(page, kFreqPlotMode, mode));
+    return page;
+  }
+};
+
+// ---- The controls ------------------------------------------------------------------------------
+
+TEST_F(PolarViewsProgram, ControlsAsOneTable) {
+  OpenProject();
+  const plat::Hwnd dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  // The range text: defaults, normalise alone, then a step typed.
+  EXPECT_EQ(Range(dialog), "Range: 45.0 To 91.8[dB]");
+  Press(dialog, kSpNormalize);
+  EXPECT_EQ(PolarNormalise, 1);
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog, kSpNormalize));
+  EXPECT_EQ(Range(dialog), "Range: 45.0 To 91.8[dB]");
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpStepUp, "2.0"));
+  EXPECT_STREQ(PolarStepUpText, "2.0");
+  EXPECT_EQ(Range(dialog), "Range: 0.0 To -72.0[dB]");
+  Press(dialog, kSpNormalize);
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpLowestLevel, "50"));
+  EXPECT_EQ(Range(dialog), "Range: 50.0 To 122.0[dB]");
+  // View modes with both Show flags 0: the setting only.
+  struct Mode {
+    int32_t id, mode;
+  };
+  for (const Mode m : {Mode{kSpShowXy, 1}, Mode{kSpShowCircular, 2}, Mode{kSpShowCsd, 0}}) {
+    Press(dialog, m.id);
+    EXPECT_EQ(PolarViewMode, m.mode);
+    for (const int32_t id : {kSpShowCsd, kSpShowXy, kSpShowCircular})
+      EXPECT_EQ(plat::IsDlgButtonChecked(dialog, id), id == m.id) << m.id << " " << id;
+    EXPECT_FALSE(IsOpen(kWinHorizontalPolar));
+    EXPECT_FALSE(IsOpen(kWinVerticalPolar));
+  }
+  // "Show": on makes the window, the user's close clears the flag and the box, on again makes it.
+  for (const auto [box, flag, window] : {std::tuple{kSpShowHorizontal, 0, kWinHorizontalPolar},
+                                         std::tuple{kSpShowVertical, 1, kWinVerticalPolar}}) {
+    Press(dialog, box);
+    EXPECT_EQ(SystemPolarShowFlags[flag], 1);
+    ASSERT_TRUE(IsOpen(window));
+    plat::SendMessage(WindowHandle(window), plat::Msg::Close, 0, 0);
+    plat::PumpMessages();
+    EXPECT_FALSE(IsOpen(window));
+    EXPECT_EQ(SystemPolarShowFlags[flag], 0);
+    EXPECT_FALSE(plat::IsDlgButtonChecked(dialog, box));
+    Press(dialog, box);
+    EXPECT_TRUE(IsOpen(window));
+    EXPECT_TRUE(plat::IsDlgButtonChecked(dialog, box));
+    Press(dialog, box);
+    EXPECT_FALSE(IsOpen(window));
+    EXPECT_EQ(SystemPolarShowFlags[flag], 0);
+  }
+  // "Replot" with a flag set and no window: the window is made.
+  SystemPolarShowFlags[1] = 1;
+  Press(dialog, kSpReplotViews);
+  EXPECT_TRUE(IsOpen(kWinVerticalPolar));
+  // A source change redraws both columns of marks: the woofer's 0 degree curves of both planes.
+  DriverPolarSlotWords(*DriverSlotRecords[0], 216 + 18)[0] = 1.0f;
+  DriverPolarSlotWords(*DriverSlotRecords[0], 16 + 18)[0] = 1.0f;
+  ASSERT_TRUE(plat::SelectRow(dialog, kSpDataSource, 1));
+  plat::PumpMessages();
+  EXPECT_EQ(PolarDataSource, 1);
+  const plat::Image marks = plat::CaptureClientArea(dialog);
+  for (const int32_t id : {kSpHorizontalMarksLeft, kSpVerticalMarksLeft}) {
+    const plat::Rect r = plat::GetWindowRect(plat::GetDlgItem(dialog, id));
+    EXPECT_EQ(marks.Pixel(r.left + 5, r.top + kPolarMarkTops[0] + 5), ColourRampColour(2)) << id;
+    EXPECT_EQ(marks.Pixel(r.left + 5, r.top + kPolarMarkTops[1] + 5), ColourRampColour(17)) << id;
+  }
+  ASSERT_TRUE(plat::SelectRow(dialog, kSpDataSource, 6));
+  plat::PumpMessages();
+  EXPECT_EQ(PolarDataSource, 6);
+}
+
+// "Reverse CSD Angles" lives in the project: the box writes it, the project saved before brings
+// back its own value, and a file holding 2 is refused.
+TEST_F(PolarViewsProgram, ReverseAnglesIsKeptInTheProject) {
+  OpenProject();  // two.HIF holds 0
+  const plat::Hwnd dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(plat::IsDlgButtonChecked(dialog, kSpReverseCsd));
+  Press(dialog, kSpReverseCsd);
+  EXPECT_EQ(ProjectSlotRecord(0)->polar_display_switch, 1);
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog, kSpReverseCsd));
+  plat::ClearMessageBoxRecord();
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);  // "DO YOU WISH TO LOAD NEW PROJECT ?"
+  plat::QueueFileAnswer(PathOf("two.HIF"));
+  Choose(cmd::kOpenProject1);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << plat::ShownMessageBoxes().back().text;
+  EXPECT_EQ(ProjectSlotRecord(0)->polar_display_switch, 0);
+  // A file holding 2: refused with its field named, the value in memory kept.
+  std::vector<uint8_t> bytes(sizeof(ProjectRecord));
+  std::memcpy(bytes.data(), ProjectSlotRecord(0), bytes.size());
+  reinterpret_cast<ProjectRecord*>(bytes.data())->polar_display_switch = 2;
+  cad_test::WriteBytes(PathOf("two.HIF"), bytes);
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+  plat::QueueFileAnswer(PathOf("two.HIF"));
+  Choose(cmd::kOpenProject1);
+  ASSERT_FALSE(plat::ShownMessageBoxes().empty());
+  EXPECT_NE(plat::ShownMessageBoxes().back().text.find("Reverse CSD Angles"), std::string::npos)
+      << plat::ShownMessageBoxes().back().text;
+  EXPECT_EQ(ProjectSlotRecord(0)->polar_display_switch, 0);
+}
+
+// ---- The user's path ---------------------------------------------------------------------------
+
+// Probe pixels of a view's cells against the band-by-band scan of the stored levels: grid dots,
+// frame, markers and texts over the cells are left out.
+void ExpectCellsOfBands(const plat::Image& window, bool disc, bool normalised, float base,
+                        float step) {
+  const int32_t w = ChildClientSize[kWinHorizontalPolar].width,
+                h = ChildClientSize[kWinHorizontalPolar].height;
+  const PolarLevelSet set = PolarLevelsOf(true, 6);
+  plat::Image reference(w, h);
+  {
+    auto dc = plat::MakeImageDc(reference);
+    const band_scan::ScanInput in{set.rows, base, step, normalised, w, h};
+    disc ? band_scan::DiscScan(*dc, in) : band_scan::MapScan(*dc, in);
+    dc->Flush();
+  }
+  int32_t probes = 0, coloured = 0;
+  for (int32_t y = 40; y < h - 40; y += 13)
+    for (int32_t x = 70; x < w - 40; x += 17) {
+      const plat::Colour c = window.Pixel(x, y);
+      if (c == kBlack || c == kGridGreen || c == plat::Rgb(0, 0, 192) || c == plat::Rgb(192, 0, 0))
+        continue;
+      bool ramp_or_paper = c == plat::Rgb(255, 255, 255);
+      for (int32_t e = 0; e < 37; e++) ramp_or_paper = ramp_or_paper || c == ColourRampColour(e);
+      if (!ramp_or_paper) continue;  // a glyph's edge blended into the cells
+      EXPECT_EQ(c, reference.Pixel(x, y)) << x << ", " << y;
+      probes++;
+      coloured += c != plat::Rgb(255, 255, 255);
+    }
+  EXPECT_GT(probes, 200);
+  EXPECT_GT(coloured, 50);
+}
+
+TEST_F(PolarViewsProgram, FromGeneratedSetThroughTheThreeViews) {
+  OpenProject();
+  LoadCircuit();
+  PlaceDrivers(20.0f, 40.0f);
+  // "System plot control", mode 4, "Generate H-Polar Plots": the set, and its window in view 0.
+  const plat::Hwnd page = FrequencyPage(kPlotOffAxisFiltered);
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(page, kSystemGenerateHorizontal));
+  plat::PumpMessages();
+  ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes().front().text;
+  ASSERT_TRUE(IsOpen(kWinHorizontalPolar));
+  CloseWindows({kWinHorizontalPolar});
+  SystemPolarShowFlags[0] = 0;
+  // "System Tools > System Polar Plots", "Show" under "Horizontal Data".
+  const plat::Hwnd dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  Press(dialog, kSpShowHorizontal);
+  ASSERT_TRUE(IsOpen(kWinHorizontalPolar));
+  // Resized by the user beyond its limits: held at 608 high (a plot 568 high) and at most 860
+  // wide within the frame's usable extent.
+  plat::MoveWindow(WindowHandle(kWinHorizontalPolar), 0, 0, 1200, 900);
+  plat::PumpMessages();
+  const int32_t w = ChildClientSize[kWinHorizontalPolar].width,
+                h = ChildClientSize[kWinHorizontalPolar].height;
+  ASSERT_GE(w, 700);
+  ASSERT_LE(w, 847);
+  ASSERT_EQ(h, 568);
+  const float* on_axis = ProjectSlotRecord(0)->horizontal_polar_rows[18].values;
+  // The on-axis curve (depth 18) on the rows its levels map to at centre c and resolution r.
+  auto expect_on_axis = [&](const plat::Image& image, float resolution) {
+    const float qt = float(h - 40) / 18.0f, kx = float(w - 125) / 750.0f, yf = 11 * qt + 25;
+    for (const int32_t j : {100, 375, 600}) {
+      const float y =
+          std::clamp(25 + 2 * qt - on_axis[j] * qt / resolution, 20.0f, yf) + 18 * qt / 6;
+      const int32_t x = int32_t(80 + j * kx - 36);
+      bool found = false;
+      for (int32_t dy = -1; dy <= 1; dy++)
+        found = found || image.Pixel(x, int32_t(y) + dy) == kBlack;
+      EXPECT_TRUE(found) << "bin " << j << " level " << on_axis[j] + 90 << " at " << x << ", "
+                         << int32_t(y);
+    }
+  };
+  expect_on_axis(Picture(kWinHorizontalPolar), 5.0f);
+  // A right click, "CAD_Scales", resolution 10: the rows move.
+  plat::QueueDialogAction([](plat::Hwnd d) {
+    plat::TypeText(d, kCadScalesSplResolution, "10");
+    plat::PressButton(d, kCadScalesDone);
+  });
+  plat::SendMessage(WindowHandle(kWinHorizontalPolar), plat::Msg::RButtonDown, 0,
+                    plat::MakeLParam(300, 300));
+  plat::PumpMessages();
+  ASSERT_STREQ(WorkingDesign.cad_scale_texts[kScaleSplResolution], "10");
+  expect_on_axis(Picture(kWinHorizontalPolar), 10.0f);
+  // "Show CD XY Plots": the cells in the bands of the stored levels.
+  Press(dialog, kSpShowXy);
+  ExpectCellsOfBands(Picture(kWinHorizontalPolar), false, false, 45.0f, 1.3f);
+  // "Show CD Circular", then "Normalize To On-Axis SPL" with a step of 2 typed.
+  Press(dialog, kSpShowCircular);
+  ExpectCellsOfBands(Picture(kWinHorizontalPolar), true, false, 45.0f, 1.3f);
+  Press(dialog, kSpNormalize);
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpStepUp, "2"));
+  Press(dialog, kSpReplotViews);
+  EXPECT_EQ(Range(dialog), "Range: 0.0 To -72.0[dB]");
+  ExpectCellsOfBands(Picture(kWinHorizontalPolar), true, true, 45.0f, 2.0f);
+  // A step typed out of range: the message once, however often the window paints.
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpStepUp, "25"));
+  Picture(kWinHorizontalPolar);
+  Picture(kWinHorizontalPolar);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, kStepUpMessage);
+}
+
+}  // namespace
+}  // namespace kv
