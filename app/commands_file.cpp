@@ -9,6 +9,7 @@
 #include "app/print_reports.h"
 #include "app/shutdown.h"
 #include "data/export_commands.h"
+#include "measurement/screens/csd_time_frequency_runs.h"
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"
 #include "shell/enter_scales.h"
@@ -133,11 +134,15 @@ void ExportAbTarget(plat::Hwnd frame) {
   ExportAbTargetCommand(frame);
 }
 void SaveWavelet(plat::Hwnd frame) {
+  PutWaveletSettingsForFile();
   SaveWaveletCommand(frame);
 }
 
 void OpenWavelet(plat::Hwnd frame) {
-  if (OpenWaveletCommand(frame) == 1)
+  PutWaveletSettingsForFile();
+  const int32_t opened = OpenWaveletCommand(frame);
+  TakeWaveletSettingsFromFile();
+  if (opened == 1)
     plat::SendMessage(frame, plat::Msg::Command, plat::WParam(cmd::kMeasurementSystems), 0);
   InvalidateIfOpen(kWinWaveletSpectrogram);
 }

@@ -13,8 +13,10 @@
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/screens/csd_time_frequency_runs.h"
 #include "measurement/screens/csd_waterfall.h"
 #include "measurement/screens/impulse_window.h"
+#include "measurement/screens/time_frequency_plots.h"
 #include "numerics/frequency_ranges.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
@@ -207,7 +209,7 @@ void OnInitDialog(Hwnd page) {
   plat::CheckDlgButton(page, kIdEnvelope, s.burstEnvelope == 1);
   plat::CheckDlgButton(page, kIdTimeScale, s.burstTimeScale == 1);
   plat::CheckDlgButton(page, kIdPeriodScale, s.burstTimeScale != 1);
-  plat::CheckDlgButton(page, kIdRotate, s.waveletRotate == 1);
+  plat::CheckDlgButton(page, kIdRotate, WaveletRotateFlag() == 1);
 
   FillTimeSteps(page, kIdWaveletTimeStep, s.waveletTimeStepIndex);
   plat::SetDlgItemText(page, kIdWaveletBase, s.waveletBaseText);
@@ -308,15 +310,6 @@ void ToggleSlice(Hwnd page) {
   plat::CheckDlgButton(page, kIdSliceOn, s.sliceOn == 1);
 }
 
-void NotAvailable(Hwnd page, const char* analysis) {
-  if (!CsdImpulsePairReady()) {
-    Warn(page, kCsdNoImpulseText);
-    return;
-  }
-  plat::MessageBox(page, std::string(analysis) + " is not available yet", kTitle,
-                   plat::MbIcon::Information);
-}
-
 void SetSelfTest(Hwnd page, int32_t mode) {
   CsdPageSettings& s = CsdSettings;
   s.selfTest = s.selfTest == mode ? 0 : mode;
@@ -341,6 +334,11 @@ void OnCommand(Hwnd page, WParam wParam) {
   const uint32_t code = plat::HighWord(wParam);
   const bool edit = code == plat::Notification::EditChange;
   CsdPageSettings& s = CsdSettings;
+  // No other analysis starts while the wavelet workers run (they share the
+  // page's work buffers); only "Abort" acts on the run.
+  if (WaveletAnalysisRunning() && (id == kIdCsdPlots || id == kIdShowBurst || id == kIdStftPlot ||
+                                   id == kIdRunWavelets || id == kIdClear))
+    return;
   switch (id) {
     case kIdTimeStep:
       s.timeStepIndex = std::clamp(plat::ListGetCaretIndex(page, id), 0, kCsdTimeStepCount - 1);
@@ -405,9 +403,9 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdBurstFrequency:
       if (edit) ReadEdit(page, id, s.burstFrequencyText);
       break;
-    case kIdShowBurst: NotAvailable(page, "The tone burst"); break;
+    case kIdShowBurst: RunToneBurst(page); break;
     // STFT.
-    case kIdStftPlot: NotAvailable(page, "The STFT spectrogram"); break;
+    case kIdStftPlot: RunStft(page); break;
     case kIdHalfWidth:
       if (edit) {
         ReadEdit(page, id, MlsSettings.windowWidthText);
@@ -432,18 +430,12 @@ void OnCommand(Hwnd page, WParam wParam) {
       s.stftTimeStepIndex = std::clamp(plat::ListGetCaretIndex(page, id), 0, kCsdTimeStepCount - 1);
       break;
     // Wavelets.
-    case kIdRunWavelets:
-      if (s.selfTest != 0)
-        plat::MessageBox(page, "The wavelet analysis is not available yet", kTitle,
-                         plat::MbIcon::Information);
-      else
-        NotAvailable(page, "The wavelet analysis");
-      break;
+    case kIdRunWavelets: RunWaveletAnalysis(page, g_preview); break;
     case kIdWaveletTimeStep:
       s.waveletTimeStepIndex =
           std::clamp(plat::ListGetCaretIndex(page, id), 0, kCsdTimeStepCount - 1);
       break;
-    case kIdAbort: break;
+    case kIdAbort: AbortWaveletAnalysis(); break;
     case kIdWaveletReplot:
       if (!InRange(s.waveletBaseText))
         Warn(page, "Base Level Out Of Range ( 0.1 - 90000000 )");
@@ -475,8 +467,8 @@ void OnCommand(Hwnd page, WParam wParam) {
       Repaint(kWinWaveletSpectrogram);
       break;
     case kIdRotate:
-      s.waveletRotate = s.waveletRotate == 1 ? 0 : 1;
-      plat::CheckDlgButton(page, id, s.waveletRotate == 1);
+      WaveletRotateFlag() = WaveletRotateFlag() == 1 ? 0 : 1;
+      plat::CheckDlgButton(page, id, WaveletRotateFlag() == 1);
       Repaint(kWinWaveletSpectrogram);
       break;
     case kIdComplexGauss: Pair(page, s.complexWavelet, 1, kIdComplexGauss, kIdRealGauss); break;

@@ -1,7 +1,7 @@
 // The decay page "TAB_MLS_CSD" (tab "CSD" of the measurement container): the
 // settings of its four analyses, the cumulative spectral decay with its
-// comparison file, the impulse preview, "Print" and "Clear". The tone burst,
-// the STFT and the wavelet runs answer that they are not available yet.
+// comparison file, the impulse preview, "Print" and "Clear", and the tone
+// burst, STFT and wavelet runs (csd_time_frequency_runs.h).
 #pragma once
 
 #include <cstdint>
