@@ -32,8 +32,9 @@ bool InRange(double v) {
   return v >= 0.1 && v <= 90000000.0;
 }
 
+// In the map's single precision: a value of 1000 is 30 dB exactly.
 double CellValue(const WaveletView& v, float M) {
-  return v.linScale == 1 ? M + 1e-11 : 10.0 * std::log10(double(M) + 1e-12);
+  return v.linScale == 1 ? M + 1e-11f : 10.0f * std::log10(M + 1e-12f);
 }
 
 }  // namespace
