@@ -10,15 +10,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "data/side_files_wavelet.h"
 #include "measurement/processing/tone_burst.h"
 #include "measurement/processing/wavelet_analysis.h"
 #include "measurement/screens/csd_time_frequency_runs.h"
 #include "measurement/screens/tests/csd_page_fixture.h"
 #include "measurement/screens/time_frequency_plots.h"
+#include "platform/filedialog.h"
 #include "shell/shared_gdi.h"
 
 namespace kv {
@@ -189,6 +192,47 @@ TEST_F(CsdTimeFrequencyTest, AbortMidRunJoinsTheWorkersAndLeavesAPartialMap) {
   EXPECT_TRUE(Messages().empty()) << Messages().front();
   EXPECT_GT(columnMax(401), 0.0f);
   EXPECT_EQ(CsdSettings.waveletAborted, 0);
+}
+
+TEST_F(CsdTimeFrequencyTest, WaveletFileKeepsTheMapTheSettingsAndTheRotateFlag) {
+  plat::Hwnd page = ShowCsdTab();
+  ASSERT_NE(page, nullptr);
+  for (int32_t t = 0; t < 600; ++t) WaveletResultMap[t][300] = 1000.0f;  // 30 dB
+  ASSERT_TRUE(plat::ReplaceText(page, 10252, "22.0"));
+  ASSERT_TRUE(plat::PressButton(page, 10273));  // "Rotate"
+  ASSERT_EQ(WaveletRotateFlag(), 1);
+  const std::string path = folder_ + "/rotated.wvl";
+  plat::QueueFileAnswer(path);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kSaveWaveletFile));
+  plat::PumpMessages();
+  std::vector<uint8_t> bytes(size_t(kWaveletFileImageSize) + 1);
+  ASSERT_EQ(plat::ReadWholeFile(path.c_str(), bytes.data(), bytes.size()).bytesRead, size_t(kWaveletFileImageSize));
+  int32_t rotate = 0;
+  std::memcpy(&rotate, bytes.data() + 1816800, 4);
+  EXPECT_EQ(rotate, 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 1817044), "22.0");
+
+  // Cleared, unrotated, another base; then the file opened again.
+  ASSERT_TRUE(plat::PressButton(page, 10137));
+  ASSERT_TRUE(plat::PressButton(page, 10273));
+  ASSERT_TRUE(plat::ReplaceText(page, 10252, "50.0"));
+  EXPECT_EQ(WaveletRotateFlag(), 0);
+  plat::QueueFileAnswer(path);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kOpenWaveletFile));
+  plat::PumpMessages();
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  EXPECT_EQ(WaveletResultMap[123][300], 1000.0f);
+  EXPECT_EQ(WaveletRotateFlag(), 1);
+  EXPECT_STREQ(CsdSettings.waveletBaseText, "22.0");
+  // Rotated: row 40 across, grid point 300 up; 30 dB in (28, 30], band 3.
+  const ClientSize wave = ChildClientSize[kWinWaveletSpectrogram];
+  WaveletView v;
+  v.width = wave.width, v.height = wave.height;
+  const int32_t x = int32_t(62 + 40 * (wave.width - 80.0) / 576) | 1;
+  // Of the cell's two rows, the odd one: the dotted lines dot even rows.
+  const double yc = WaveletRotatedY(v, 300);
+  const int32_t y = int32_t(yc - 1) % 2 != 0 ? int32_t(yc - 1) : int32_t(yc + 1) - 1;
+  EXPECT_EQ(PaintAndRead(kWinWaveletSpectrogram, x, y), BandColour(3));
 }
 
 }  // namespace
