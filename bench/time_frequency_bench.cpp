@@ -6,6 +6,7 @@
 #include <fftw3.h>
 
 #include <cmath>
+#include <ctime>
 #include <cstdlib>
 #include <numbers>
 #include <vector>
@@ -58,7 +59,9 @@ kv::WaveletJob Job(int32_t step) {
 void BM_WaveletRun(benchmark::State& state) {
   const kv::WaveletJob job = Job(int32_t(state.range(0)));
   Rows map(600, 757, 0.0f);
+  double cpu = 0.0;
   for (auto _ : state) {
+    const std::clock_t start = std::clock();
     if (state.range(1) == 4) {
       kv::StartWaveletWorkers(job, map.pointers.data());
       kv::JoinWaveletWorkers();
@@ -66,7 +69,11 @@ void BM_WaveletRun(benchmark::State& state) {
       kv::ComputeWaveletMapOneThread(job, map.pointers.data());
     }
     benchmark::DoNotOptimize(map.data[1000]);
+    cpu += double(std::clock() - start) / CLOCKS_PER_SEC;
   }
+  // The process's processor seconds of all threads per run: on a loaded
+  // machine the wall time hides how well the four workers divide the work.
+  state.counters["cpu_s"] = cpu / double(state.iterations());
   state.SetLabel(state.range(1) == 4 ? "four workers" : "one thread");
 }
 BENCHMARK(BM_WaveletRun)

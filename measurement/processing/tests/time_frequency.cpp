@@ -1,16 +1,14 @@
 // The tone burst, the STFT and the wavelet workers against independent
 // truths: the burst's own closed form, direct convolutions in double, the
 // spectrum of a delta under the sliding window, the decay rates of two tones,
-// ridges of the self-test sources, and a literal double-precision correlation.
+// ridges of the self-test sources, and a literal double-precision correlation
+// (the workers as threads: wavelet_threads.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
-#include <cstring>
 #include <numbers>
-#include <thread>
 #include <vector>
 
 #include "measurement/processing/stft.h"
@@ -433,46 +431,6 @@ TEST(WaveletTest, LengthIsTheFirstSampleBelowTheThresholdOrThePreviousOne) {
   }
   // A wavelet longer than N keeps the previous length.
   EXPECT_EQ(WaveletLength(job, 1.0, 77), 77);
-}
-
-TEST(WaveletTest, FourWorkersEqualOneThreadBitForBit) {
-  std::vector<float> source(kWaveletSourceSamples, 0.0f);
-  for (int32_t t = 0; t < 3000; ++t)
-    source[size_t(100 + t)] = float(1000.0 * std::exp(-t / 300.0) * std::sin(2 * kPi * 3000.0 * t / kFs));
-  const WaveletJob job = Job(source, 48, 2, false, 2.0);
-  Map one(600, 757, 0.0f), four(600, 757, 0.0f);
-  ComputeWaveletMapOneThread(job, one.rows());
-  ASSERT_EQ(StartWaveletWorkers(job, four.rows()), 0);
-  JoinWaveletWorkers();
-  EXPECT_FALSE(WaveletWorkersRunning());
-  EXPECT_EQ(std::memcmp(one.data.data(), four.data.data(), one.data.size() * sizeof(float)), 0);
-  EXPECT_GT(*std::max_element(four.data.begin(), four.data.end()), 0.0f);
-}
-
-TEST(WaveletTest, AWorkerThatCannotStartIsReportedAndClearsItsFlag) {
-  const WaveletJob job = Job(Source({{288, 40000.0f}}), 0, 1, false, 1.0);
-  Map map(600, 757, 0.0f);
-  WaveletThreadStartHook = [](int32_t worker) { return worker != 2; };
-  EXPECT_EQ(StartWaveletWorkers(job, map.rows()), 1);
-  EXPECT_EQ(WaveletWorkers.running[2].load(), 0);
-  JoinWaveletWorkers();
-  WaveletThreadStartHook = nullptr;
-  EXPECT_FALSE(WaveletWorkersRunning());
-  EXPECT_GT(map[288][701], 0.0f);   // worker 1's column
-  EXPECT_EQ(map[288][702], 0.0f);   // worker 2's column stays empty
-}
-
-TEST(WaveletTest, StoppedWorkersLeaveThePartialMapAndEnd) {
-  // Long constant-Q wavelets: the run takes long enough to stop it midway.
-  const WaveletJob job = Job(Source({{288, 40000.0f}}), 0, 1, true);
-  Map map(600, 757, 0.0f);
-  ASSERT_EQ(StartWaveletWorkers(job, map.rows()), 0);
-  while (WaveletWorkers.progress.load() < 40) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  StopWaveletWorkers();
-  JoinWaveletWorkers();
-  EXPECT_FALSE(WaveletWorkersRunning());
-  EXPECT_GT(map[288][3], 0.0f);   // done before the stop
-  EXPECT_EQ(map[288][747], 0.0f); // never reached
 }
 
 }  // namespace
