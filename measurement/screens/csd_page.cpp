@@ -105,6 +105,7 @@ constexpr char kTitle[] = "Kelvanora Message";
 constexpr int32_t kPreviewSamples = 545;
 
 Hwnd g_preview = nullptr;
+Hwnd g_page = nullptr;
 
 void Warn(Hwnd owner, const char* text) {
   plat::MessageBox(owner, text, kTitle, plat::MbIcon::Warning);
@@ -185,6 +186,32 @@ Hwnd PreviewOverlay(Hwnd page) {
                             r.right - r.left, r.bottom - r.top, page);
 }
 
+// The wavelet group's controls from the settings (at start-up and after a
+// wavelet file was opened).
+void ShowWaveletSettings(Hwnd page) {
+  const CsdPageSettings& s = CsdSettings;
+  plat::CheckDlgButton(page, kIdRotate, WaveletRotateFlag() == 1);
+
+  FillTimeSteps(page, kIdWaveletTimeStep, s.waveletTimeStepIndex);
+  plat::SetDlgItemText(page, kIdWaveletBase, s.waveletBaseText);
+  plat::SetDlgItemText(page, kIdWaveletIncrement, s.waveletIncrementText);
+  plat::SetDlgItemText(page, kIdIrShift, s.irShiftText);
+  plat::SetDlgItemText(page, kIdWaveletWidth, s.waveletWidthText);
+  plat::SetDlgItemText(page, kIdWaveletScale, s.waveletScaleText);
+  plat::CheckDlgButton(page, kIdConstantQ, s.constantQ == 1);
+  plat::CheckDlgButton(page, kIdConstantWidth, s.constantQ != 1);
+  plat::CheckDlgButton(page, kIdSelfTestIr, s.selfTest == 1);
+  plat::CheckDlgButton(page, kIdSelfTestEcho, s.selfTest == 2);
+  plat::CheckDlgButton(page, kIdSelfTestSine, s.selfTest == 3);
+  plat::CheckDlgButton(page, kIdShowMeasuredSpl, s.showMeasuredSpl == 1);
+  plat::CheckDlgButton(page, kIdShowWaveletSpl, s.showWaveletSpl == 1);
+  plat::CheckDlgButton(page, kIdLinScale, s.waveletLinScale == 1);
+  plat::CheckDlgButton(page, kIdDbScale, s.waveletLinScale != 1);
+  ShowUnits(page);
+  plat::CheckDlgButton(page, kIdComplexGauss, s.complexWavelet == 1);
+  plat::CheckDlgButton(page, kIdRealGauss, s.complexWavelet != 1);
+}
+
 void OnInitDialog(Hwnd page) {
   CsdPageSettings& s = CsdSettings;
   BuildExtendedFrequencyGrid(RangeStartHz(FrequencyRangeCodes[0]),
@@ -209,26 +236,7 @@ void OnInitDialog(Hwnd page) {
   plat::CheckDlgButton(page, kIdEnvelope, s.burstEnvelope == 1);
   plat::CheckDlgButton(page, kIdTimeScale, s.burstTimeScale == 1);
   plat::CheckDlgButton(page, kIdPeriodScale, s.burstTimeScale != 1);
-  plat::CheckDlgButton(page, kIdRotate, WaveletRotateFlag() == 1);
-
-  FillTimeSteps(page, kIdWaveletTimeStep, s.waveletTimeStepIndex);
-  plat::SetDlgItemText(page, kIdWaveletBase, s.waveletBaseText);
-  plat::SetDlgItemText(page, kIdWaveletIncrement, s.waveletIncrementText);
-  plat::SetDlgItemText(page, kIdIrShift, s.irShiftText);
-  plat::SetDlgItemText(page, kIdWaveletWidth, s.waveletWidthText);
-  plat::SetDlgItemText(page, kIdWaveletScale, s.waveletScaleText);
-  plat::CheckDlgButton(page, kIdConstantQ, s.constantQ == 1);
-  plat::CheckDlgButton(page, kIdConstantWidth, s.constantQ != 1);
-  plat::CheckDlgButton(page, kIdSelfTestIr, s.selfTest == 1);
-  plat::CheckDlgButton(page, kIdSelfTestEcho, s.selfTest == 2);
-  plat::CheckDlgButton(page, kIdSelfTestSine, s.selfTest == 3);
-  plat::CheckDlgButton(page, kIdShowMeasuredSpl, s.showMeasuredSpl == 1);
-  plat::CheckDlgButton(page, kIdShowWaveletSpl, s.showWaveletSpl == 1);
-  plat::CheckDlgButton(page, kIdLinScale, s.waveletLinScale == 1);
-  plat::CheckDlgButton(page, kIdDbScale, s.waveletLinScale != 1);
-  ShowUnits(page);
-  plat::CheckDlgButton(page, kIdComplexGauss, s.complexWavelet == 1);
-  plat::CheckDlgButton(page, kIdRealGauss, s.complexWavelet != 1);
+  ShowWaveletSettings(page);
   plat::CheckDlgButton(page, kIdInvert, s.invert == 1);
 
   plat::SetDlgItemText(page, kIdHalfWidth, MlsSettings.windowWidthText);
@@ -242,6 +250,7 @@ void OnInitDialog(Hwnd page) {
     if (curve != nullptr) std::fill_n(curve, kGridPoints, ComplexPair{});
   s.waveletAborted = 0;
   g_preview = PreviewOverlay(page);
+  g_page = page;
 }
 
 // The window of one slice drawn over the impulse window's picture.
@@ -548,6 +557,12 @@ int32_t PaintCsdImpulsePreview(Hwnd window, int32_t mode, const float* source) {
   return 0;
 }
 
+void RefreshCsdWaveletControls() {
+  if (g_page == nullptr) return;
+  ShowWaveletSettings(g_page);
+  ShowRanges(g_page);
+}
+
 void ClearCsdResultStores() {
   if (CsdSliceCurves != nullptr)
     for (int32_t r = 0; r < kCsdRowCount; ++r) std::fill_n(CsdSliceCurves[r], 751, kCsdNoValue);
@@ -622,6 +637,7 @@ LResult TAB_MLS_CSD(Hwnd page, plat::Message message, WParam wParam, LParam lPar
       return 1;
     case Msg::Destroy:
       g_preview = nullptr;
+      g_page = nullptr;
       return 0;
     default:
       (void)lParam;

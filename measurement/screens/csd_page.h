@@ -27,6 +27,9 @@ void DrawCsdImpulsePreview(plat::Dc& dc, const plat::Rect& client, int32_t mode,
 // flag; the four windows repainted.
 void ClearCsdResultStores();
 
+// The wavelet group's controls of the open page (if any) from the settings.
+void RefreshCsdWaveletControls();
+
 // The message of a refused CSD run, or null when the run went ahead.
 const char* RunCsdPlots(plat::Hwnd page);
 

@@ -185,6 +185,7 @@ void TakeWaveletSettingsFromFile() {
       WaveletSettings, CsdSettings, [](const auto& file, auto& page) { CopyFieldText(page, FieldText(file)); },
       [](const int32_t& file, int32_t& page) { page = file; });
   CsdSettings.waveletTimeStepIndex = std::clamp(CsdSettings.waveletTimeStepIndex, 0, kCsdTimeStepCount - 1);
+  RefreshCsdWaveletControls();
 }
 
 bool WaveletAnalysisRunning() {
@@ -290,7 +291,8 @@ void RunWaveletAnalysis(Hwnd page, Hwnd preview) {
   int32_t shown = -1;
   char text[96];
   while (WaveletWorkersRunning() && !g_abortRequested) {
-    plat::PumpMessages();
+    // The program is closing: the workers stop without a message.
+    if (plat::PumpMessages()) StopWaveletWorkers();
     const int32_t progress = WaveletWorkers.progress.load();
     if (progress != shown) {
       shown = progress;

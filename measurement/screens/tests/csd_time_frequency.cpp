@@ -224,6 +224,9 @@ TEST_F(CsdTimeFrequencyTest, WaveletFileKeepsTheMapTheSettingsAndTheRotateFlag) 
   EXPECT_EQ(WaveletResultMap[123][300], 1000.0f);
   EXPECT_EQ(WaveletRotateFlag(), 1);
   EXPECT_STREQ(CsdSettings.waveletBaseText, "22.0");
+  // The open page shows what the file holds.
+  EXPECT_EQ(plat::GetDlgItemText(page, 10252), "22.0");
+  EXPECT_TRUE(plat::IsDlgButtonChecked(page, 10273));
   // Rotated: row 40 across, grid point 300 up; 30 dB in (28, 30], band 3.
   const ClientSize wave = ChildClientSize[kWinWaveletSpectrogram];
   WaveletView v;
