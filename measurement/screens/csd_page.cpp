@@ -186,6 +186,12 @@ Hwnd PreviewOverlay(Hwnd page) {
                             r.right - r.left, r.bottom - r.top, page);
 }
 
+// Two radio buttons: the first checked when `first`, else the second.
+void CheckPair(Hwnd page, int32_t firstId, int32_t secondId, bool first) {
+  plat::CheckDlgButton(page, firstId, first);
+  plat::CheckDlgButton(page, secondId, !first);
+}
+
 // The wavelet group's controls from the settings (at start-up and after a
 // wavelet file was opened).
 void ShowWaveletSettings(Hwnd page) {
@@ -198,18 +204,15 @@ void ShowWaveletSettings(Hwnd page) {
   plat::SetDlgItemText(page, kIdIrShift, s.irShiftText);
   plat::SetDlgItemText(page, kIdWaveletWidth, s.waveletWidthText);
   plat::SetDlgItemText(page, kIdWaveletScale, s.waveletScaleText);
-  plat::CheckDlgButton(page, kIdConstantQ, s.constantQ == 1);
-  plat::CheckDlgButton(page, kIdConstantWidth, s.constantQ != 1);
+  CheckPair(page, kIdConstantQ, kIdConstantWidth, s.constantQ == 1);
   plat::CheckDlgButton(page, kIdSelfTestIr, s.selfTest == 1);
   plat::CheckDlgButton(page, kIdSelfTestEcho, s.selfTest == 2);
   plat::CheckDlgButton(page, kIdSelfTestSine, s.selfTest == 3);
   plat::CheckDlgButton(page, kIdShowMeasuredSpl, s.showMeasuredSpl == 1);
   plat::CheckDlgButton(page, kIdShowWaveletSpl, s.showWaveletSpl == 1);
-  plat::CheckDlgButton(page, kIdLinScale, s.waveletLinScale == 1);
-  plat::CheckDlgButton(page, kIdDbScale, s.waveletLinScale != 1);
+  CheckPair(page, kIdLinScale, kIdDbScale, s.waveletLinScale == 1);
   ShowUnits(page);
-  plat::CheckDlgButton(page, kIdComplexGauss, s.complexWavelet == 1);
-  plat::CheckDlgButton(page, kIdRealGauss, s.complexWavelet != 1);
+  CheckPair(page, kIdComplexGauss, kIdRealGauss, s.complexWavelet == 1);
 }
 
 void OnInitDialog(Hwnd page) {
@@ -231,11 +234,9 @@ void OnInitDialog(Hwnd page) {
   plat::SetDlgItemText(page, kIdStftBase, s.stftBaseText);
   plat::SetDlgItemText(page, kIdStftIncrement, s.stftIncrementText);
 
-  plat::CheckDlgButton(page, kIdSingleFrequency, s.burstSweep == 0);
-  plat::CheckDlgButton(page, kIdSweep, s.burstSweep == 1);
+  CheckPair(page, kIdSingleFrequency, kIdSweep, s.burstSweep != 1);
   plat::CheckDlgButton(page, kIdEnvelope, s.burstEnvelope == 1);
-  plat::CheckDlgButton(page, kIdTimeScale, s.burstTimeScale == 1);
-  plat::CheckDlgButton(page, kIdPeriodScale, s.burstTimeScale != 1);
+  CheckPair(page, kIdTimeScale, kIdPeriodScale, s.burstTimeScale == 1);
   ShowWaveletSettings(page);
   plat::CheckDlgButton(page, kIdInvert, s.invert == 1);
 
