@@ -18,6 +18,7 @@
 #include "data/side_files_wavelet.h"
 #include "measurement/processing/tone_burst.h"
 #include "measurement/processing/wavelet_analysis.h"
+#include "measurement/screens/csd_page.h"
 #include "measurement/screens/csd_time_frequency_runs.h"
 #include "measurement/screens/tests/csd_page_fixture.h"
 #include "measurement/screens/time_frequency_plots.h"
@@ -192,6 +193,75 @@ TEST_F(CsdTimeFrequencyTest, AbortMidRunJoinsTheWorkersAndLeavesAPartialMap) {
   EXPECT_TRUE(Messages().empty()) << Messages().front();
   EXPECT_GT(columnMax(401), 0.0f);
   EXPECT_EQ(CsdSettings.waveletAborted, 0);
+}
+
+TEST_F(CsdTimeFrequencyTest, RefusalsOfTheThreeRunsAndTheSelfTestWithoutAMeasurement) {
+  plat::Hwnd page = ShowCsdTab();
+  ASSERT_NE(page, nullptr);
+  MlsRun.refPeakIndex = MlsRun.inPeakIndex = 60;  // a pair (of zeros)
+  struct Case {
+    int32_t button;
+    int32_t edit;  // typed into before the press (0: none)
+    const char* text;
+    int32_t windowType;
+    const char* message;  // null: the run goes ahead
+  } cases[] = {
+      {10184, 0, "", 10, kBurstMorletText},
+      {10184, 0, "", 7, kCsdOneSidedText},
+      {10184, 10181, "0.5", 1, kBurstCyclesText},
+      {10184, 10181, "11", 1, kBurstCyclesText},
+      {10184, 10181, "1.5", 1, nullptr},
+      {10184, 10180, "1", 1, kBurstFrequencyText},
+      {10184, 10180, "1000", 1, nullptr},
+      {10183, 10191, "4", 1, kStftWidthText},
+      {10183, 10191, "1001", 1, kStftWidthText},
+      {10183, 10191, "100", 1, nullptr},
+      {10183, 10194, "89.5", 1, kStftBaseText},
+      {10183, 10194, "20", 1, nullptr},
+      {10183, 10195, "0.5", 1, kStftIncrementText},
+      {10183, 10195, "2", 1, nullptr},
+      {10250, 10258, "0.09", 1, "Wavelet Width Out Of Range ( 0.1ms - 50ms )"},
+      {10250, 10258, "0.1", 1, nullptr},
+      {10250, 10262, "8.01", 1, "Wavelet Scale Out Of Range ( 0.1 - 8.0 )"},
+      {10250, 10262, "8.0", 1, nullptr},
+      {10250, 10252, "0.05", 1, "Base Level Out Of Range ( 0.1 - 90000000 )"},
+      {10250, 10252, "20", 1, nullptr},
+      {10250, 10253, "0", 1, "Increment Out Of Range ( 0.1 - 90000000 )"},
+      {10250, 10253, "2", 1, nullptr},
+      {10250, 10269, "-10.5", 1, "IR Shift Out Of Range ( -10 to +10 )"},
+      {10250, 10269, "0", 1, nullptr},
+  };
+  ASSERT_TRUE(plat::PressButton(page, 10257));  // constant width: quick runs
+  for (const Case& c : cases) {
+    MlsSettings.windowType = c.windowType;
+    if (c.edit != 0) {
+      ASSERT_TRUE(plat::ReplaceText(page, c.edit, c.text));
+    }
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::PressButton(page, c.button));
+    const std::vector<std::string> expected =
+        c.message != nullptr ? std::vector<std::string>{c.message} : std::vector<std::string>{};
+    EXPECT_EQ(Messages(), expected) << c.button << " " << c.text;
+  }
+
+  // "Self-Test IR" needs no measurement: the ridge at row 288 of every column.
+  MlsRun.refPeakIndex = MlsRun.inPeakIndex = 0;
+  ASSERT_TRUE(plat::PressButton(page, 10260));
+  ASSERT_EQ(CsdSettings.selfTest, 1);
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(page, 10250));
+  EXPECT_TRUE(Messages().empty());
+  for (int32_t j : {PointAt(100.0), PointAt(1000.0), PointAt(10000.0)}) {
+    int32_t ridge = 0;
+    for (int32_t t = 0; t < 600; ++t)
+      if (WaveletResultMap[t][j] > WaveletResultMap[ridge][j]) ridge = t;
+    EXPECT_EQ(ridge, 288) << j;
+  }
+  // Columns above the analysis limit stay 0.
+  const int32_t above = PointAt(CsdAnalysisLimitHz(CsdSourceRateIndex()) * 1.05);
+  ASSERT_LT(above, 749);
+  for (int32_t t = 0; t < 600; ++t) ASSERT_EQ(WaveletResultMap[t][above], 0.0f);
+  for (int32_t t = 0; t < 600; ++t) ASSERT_EQ(WaveletResultMap[t][750], 1.0f);
 }
 
 TEST_F(CsdTimeFrequencyTest, WaveletFileKeepsTheMapTheSettingsAndTheRotateFlag) {
