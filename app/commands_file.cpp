@@ -133,12 +133,15 @@ void ExportTarget(plat::Hwnd frame) {
 void ExportAbTarget(plat::Hwnd frame) {
   ExportAbTargetCommand(frame);
 }
+// While the wavelet workers write the map, the files neither read nor replace it.
 void SaveWavelet(plat::Hwnd frame) {
+  if (WaveletAnalysisRunning()) return;
   PutWaveletSettingsForFile();
   SaveWaveletCommand(frame);
 }
 
 void OpenWavelet(plat::Hwnd frame) {
+  if (WaveletAnalysisRunning()) return;
   PutWaveletSettingsForFile();
   const int32_t opened = OpenWaveletCommand(frame);
   TakeWaveletSettingsFromFile();

@@ -168,20 +168,24 @@ TEST_F(CsdTimeFrequencyTest, AbortMidRunJoinsTheWorkersAndLeavesAPartialMap) {
     for (int32_t t = 0; t < 600; ++t) top = std::max(top, WaveletResultMap[t][j]);
     return top;
   };
+  // Worker 3 was past column 40 (its columns 3, 7, .. 39 done) and far from
+  // its last; the other workers' pace depends on the machine.
   EXPECT_GT(columnMax(3), 0.0f);
-  EXPECT_EQ(columnMax(401), 0.0f);  // 1 kHz, where the resonance rings
+  EXPECT_GT(columnMax(39), 0.0f);
   EXPECT_EQ(columnMax(747), 0.0f);
   EXPECT_EQ(CsdSettings.waveletAborted, 1);
-  // One blank paint, then the partial map: column 20 at row 100 in its band
+  // One blank paint, then the partial map: column 39 at row 100 in its band
   // (a base 10 dB below its value).
-  const double level = 10.0 * std::log10(double(WaveletResultMap[100][20]));
+  const double level = 10.0 * std::log10(double(WaveletResultMap[100][39]));
   ASSERT_GT(level, 10.2);
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", level - 10.0);
   ASSERT_TRUE(plat::ReplaceText(page, 10252, text));
   const ClientSize wave = ChildClientSize[kWinWaveletSpectrogram];
   const double uw = (wave.height - 40) / 36.0;
-  const int32_t wx = int32_t(Column(wave.width, 20)) | 1, wy = int32_t(20 + 100 * uw / 16);
+  // Of the cell's two pixel columns the odd one (the dotted rows dot even x).
+  const int32_t cx = int32_t(Column(wave.width, 39));
+  const int32_t wx = cx % 2 != 0 ? cx : cx - 1, wy = int32_t(20 + 100 * uw / 16);
   EXPECT_EQ(PaintAndRead(kWinWaveletSpectrogram, wx, wy), BandColour(-1));
   EXPECT_EQ(CsdSettings.waveletAborted, 0);
   const plat::Colour shown = PaintAndRead(kWinWaveletSpectrogram, wx, wy);
