@@ -27,6 +27,7 @@
 #include "measurement/screens/csd_waterfall.h"
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
+#include "measurement/screens/time_frequency_plots.h"
 #include "measurement/screens/ts_plot.h"
 #include "room/room_view_painter.h"
 #include "shell/child_window_rules.h"
@@ -200,7 +201,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Enclosure Diffraction Modeling", nullptr, 49, true, 0, kNo, kNo, false, RC::VerticalResolution, PaintDiffractionPlotWindow, true, nullptr, nullptr, EnclosureDiffractionWindowProc, kBg},
   {"System Polar Plots", nullptr, 52, true, 0, kNo, kNo, false, RC::None, PaintFrontBaffleViewsWindow, true, nullptr, nullptr, SystemPolarWindowProc, kBg},
   {"Dipole Box Polar Plots", nullptr, 53, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDipolePolarChild, true, nullptr, nullptr, DipolePolarWindowProc, kBg},
-  {"CSD Tone Burst", nullptr, 54, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingMeasurementView /* PaintToneBurst */, true, nullptr, nullptr, CsdToneBurstWindowProc, kBg},
+  {"CSD Tone Burst", nullptr, 54, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintToneBurst, true, nullptr, nullptr, CsdToneBurstWindowProc, kBg},
   {"Delaunay 2D Floor Plan", nullptr, 55, true, 0, kNo, kNo, false, RC::None, PaintPendingRoomView /* PaintFloorPlanFrame, PaintFloorPlanEdges */, true, nullptr, nullptr, DelaunayFloorPlanWindowProc, kBg},
   {"Delaunay 2D Floor Mesh", nullptr, 57, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintFloorMesh */, true, nullptr, nullptr, DelaunayFloorMeshWindowProc, kBg},
   {"Delaunay 3D Modes", nullptr, 58, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* ProjectRoomMesh3d or PaintRoomModes */, true, nullptr, nullptr, DelaunayModesWindowProc, kBg},
@@ -215,8 +216,8 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Cepstrum Analysis", nullptr, 70, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingMeasurementView /* DrawCepstrumSplPlot */, true, nullptr, nullptr, CepstrumAnalysisWindowProc, kBg},
   {"Cepstrum Editor", nullptr, 71, true, kH, kNo, kHH, false, RC::ScreenCopy, PaintPendingMeasurementView /* DrawCepstrumTimePlot */, true, nullptr, nullptr, CepstrumEditorWindowProc, kBg},
   {"Horizontal Polar Plots", nullptr, 76, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintHorizontalPolarViewsWindow, true, nullptr, &kPolarBounds, HorizontalPolarWindowProc, kBg},
-  {"Spectrogram Frequency-Time", nullptr, 77, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingMeasurementView /* PaintStftSpectrogram */, true, nullptr, nullptr, SpectrogramWindowProc, kBg},
-  {"Wavelets Spectrogram Frequency-Time", nullptr, 78, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingMeasurementView /* PaintWaveletSpectrogram */, true, nullptr, nullptr, WaveletSpectrogramWindowProc, kBg},
+  {"Spectrogram Frequency-Time", nullptr, 77, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintStftSpectrogram, true, nullptr, nullptr, SpectrogramWindowProc, kBg},
+  {"Wavelets Spectrogram Frequency-Time", nullptr, 78, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintWaveletSpectrogram, true, nullptr, nullptr, WaveletSpectrogramWindowProc, kBg},
   {"Vertical Polar Plots", nullptr, 81, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintVerticalPolarViewsWindow, true, nullptr, &kPolarBounds, VerticalPolarWindowProc, kBg},
   {"Baloon 3D Rotation", nullptr, 82, true, kHV, kHH, kVW, false, RC::ScreenCopy, nullptr, true, nullptr, nullptr, BalloonRotationWindowProc, kBg},
   {"ANSI-CTA-2034 CSD Horizontal Plots", nullptr, 83, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingMeasurementView /* PaintCta2034HorizontalPlot */, true, nullptr, &kCtaCsdBounds, CsdHorizontalWindowProc, kBg},

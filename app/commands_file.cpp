@@ -9,6 +9,7 @@
 #include "app/print_reports.h"
 #include "app/shutdown.h"
 #include "data/export_commands.h"
+#include "measurement/screens/csd_time_frequency_runs.h"
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"
 #include "shell/enter_scales.h"
@@ -132,12 +133,19 @@ void ExportTarget(plat::Hwnd frame) {
 void ExportAbTarget(plat::Hwnd frame) {
   ExportAbTargetCommand(frame);
 }
+// While the wavelet workers write the map, the files neither read nor replace it.
 void SaveWavelet(plat::Hwnd frame) {
+  if (WaveletAnalysisRunning()) return;
+  PutWaveletSettingsForFile();
   SaveWaveletCommand(frame);
 }
 
 void OpenWavelet(plat::Hwnd frame) {
-  if (OpenWaveletCommand(frame) == 1)
+  if (WaveletAnalysisRunning()) return;
+  PutWaveletSettingsForFile();
+  const int32_t opened = OpenWaveletCommand(frame);
+  TakeWaveletSettingsFromFile();
+  if (opened == 1)
     plat::SendMessage(frame, plat::Msg::Command, plat::WParam(cmd::kMeasurementSystems), 0);
   InvalidateIfOpen(kWinWaveletSpectrogram);
 }

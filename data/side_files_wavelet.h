@@ -17,7 +17,8 @@ constexpr int32_t kWaveletStoredValues = 747;  // values 0..746 of a row are sav
 
 struct WaveletFileLayout {
   float map[kWaveletRows][kWaveletRowFloats];
-  uint8_t unused_1816800[244];
+  int32_t rotate;  // 1: time across and frequency upward ("Rotate")
+  uint8_t unused_1816804[240];
   char base_level[32];
   char increment[32];
   char shift_ir[32];
@@ -37,7 +38,8 @@ struct WaveletFileLayout {
   char constant_q_scale[32];
 };
 static_assert(sizeof(WaveletFileLayout) == 1817252);
-static_assert(offsetof(WaveletFileLayout, unused_1816800) == 1816800);
+static_assert(offsetof(WaveletFileLayout, rotate) == 1816800);
+static_assert(offsetof(WaveletFileLayout, unused_1816804) == 1816804);
 static_assert(offsetof(WaveletFileLayout, base_level) == 1817044);
 static_assert(offsetof(WaveletFileLayout, increment) == 1817076);
 static_assert(offsetof(WaveletFileLayout, shift_ir) == 1817108);

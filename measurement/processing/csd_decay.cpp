@@ -120,7 +120,14 @@ float At(std::span<const float> a, int64_t i) {
   return i >= 0 && i < static_cast<int64_t>(a.size()) ? a[static_cast<size_t>(i)] : 0.0f;
 }
 
-int64_t PeakIndex(std::span<const float> a) {
+// The transform of the filled work array onto the grid, gaps filled.
+void TransformToGrid(const CsdInputs& in, float* curve) {
+  TransformWorkToGrid(in.fftWork.data(), in.n, in.rate, in.fMax, in.grid, curve);
+}
+
+}  // namespace
+
+int64_t LargestMagnitudeIndex(std::span<const float> a) {
   const int64_t end = std::min<int64_t>(268000, static_cast<int64_t>(a.size()));
   int64_t best = 0;
   float top = -1.0f;
@@ -132,14 +139,12 @@ int64_t PeakIndex(std::span<const float> a) {
   return best;
 }
 
-// The transform of the filled work array onto the grid, gaps filled.
-void TransformToGrid(const CsdInputs& in, float* curve) {
-  ComplexFft(2 * in.n, -1, in.fftWork.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
-  MapLinesOntoGrid(in.fftWork.data(), in.n, in.rate / in.n, in.fMax, in.grid, curve);
+void TransformWorkToGrid(float* work, int32_t n, double rate, double fMax, const float* grid,
+                         float* curve) {
+  ComplexFft(2 * n, -1, work, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  MapLinesOntoGrid(work, n, rate / n, fMax, grid, curve);
   FillGridGaps(curve);
 }
-
-}  // namespace
 
 CsdRunReport ComputeCsdSlices(const CsdInputs& in, float* const* rows) {
   CsdRunReport report;
@@ -150,7 +155,7 @@ CsdRunReport ComputeCsdSlices(const CsdInputs& in, float* const* rows) {
   for (int32_t r = 2; r < kCsdRowCount; ++r) std::fill_n(rows[r], kCsdFlagEntry + 1, kCsdNoValue);
   for (int32_t k = 0; k < kCsdSliceCount; ++k) rows[kCsdFirstSliceRow + k][kCsdFlagEntry] = 1.0f;
 
-  const int64_t pR = PeakIndex(in.ref), pI = PeakIndex(in.in);
+  const int64_t pR = LargestMagnitudeIndex(in.ref), pI = LargestMagnitudeIndex(in.in);
   const int64_t c = in.start;
   report.farFromPeak = std::llabs(c - pI) > 500;
   double eR = 0.0, eI = 0.0;

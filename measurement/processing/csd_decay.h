@@ -88,7 +88,6 @@ struct CsdPageSettings {
   int32_t waveletLinScale = 0;
   int32_t showMeasuredSpl = 0;
   int32_t showWaveletSpl = 0;
-  int32_t waveletRotate = 0;
   int32_t waveletAborted = 0;
 };
 extern CsdPageSettings CsdSettings;
@@ -123,6 +122,13 @@ void SmoothGridPasses(float* levels, int32_t passes);
 void ApplyLevelCalibration(float* levels, const float* calibration);
 // r^2 when r > 0.95, else r^4.
 double CsdKappa(double r);
+// The index of the largest |a[i]| among the first 268,000 samples (the first
+// of equal ones).
+int64_t LargestMagnitudeIndex(std::span<const float> a);
+// The n-point transform of `work` (n (re, im) pairs, overwritten) onto the
+// grid (MapLinesOntoGrid with lines rate / n apart), gaps filled.
+void TransformWorkToGrid(float* work, int32_t n, double rate, double fMax, const float* grid,
+                         float* curve);
 
 // ---- The computation ------------------------------------------------------
 

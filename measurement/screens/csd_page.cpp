@@ -13,8 +13,10 @@
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/screens/csd_time_frequency_runs.h"
 #include "measurement/screens/csd_waterfall.h"
 #include "measurement/screens/impulse_window.h"
+#include "measurement/screens/time_frequency_plots.h"
 #include "numerics/frequency_ranges.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
@@ -103,6 +105,7 @@ constexpr char kTitle[] = "Kelvanora Message";
 constexpr int32_t kPreviewSamples = 545;
 
 Hwnd g_preview = nullptr;
+Hwnd g_page = nullptr;
 
 void Warn(Hwnd owner, const char* text) {
   plat::MessageBox(owner, text, kTitle, plat::MbIcon::Warning);
@@ -183,6 +186,35 @@ Hwnd PreviewOverlay(Hwnd page) {
                             r.right - r.left, r.bottom - r.top, page);
 }
 
+// Two radio buttons: the first checked when `first`, else the second.
+void CheckPair(Hwnd page, int32_t firstId, int32_t secondId, bool first) {
+  plat::CheckDlgButton(page, firstId, first);
+  plat::CheckDlgButton(page, secondId, !first);
+}
+
+// The wavelet group's controls from the settings (at start-up and after a
+// wavelet file was opened).
+void ShowWaveletSettings(Hwnd page) {
+  const CsdPageSettings& s = CsdSettings;
+  plat::CheckDlgButton(page, kIdRotate, WaveletRotateFlag() == 1);
+
+  FillTimeSteps(page, kIdWaveletTimeStep, s.waveletTimeStepIndex);
+  plat::SetDlgItemText(page, kIdWaveletBase, s.waveletBaseText);
+  plat::SetDlgItemText(page, kIdWaveletIncrement, s.waveletIncrementText);
+  plat::SetDlgItemText(page, kIdIrShift, s.irShiftText);
+  plat::SetDlgItemText(page, kIdWaveletWidth, s.waveletWidthText);
+  plat::SetDlgItemText(page, kIdWaveletScale, s.waveletScaleText);
+  CheckPair(page, kIdConstantQ, kIdConstantWidth, s.constantQ == 1);
+  plat::CheckDlgButton(page, kIdSelfTestIr, s.selfTest == 1);
+  plat::CheckDlgButton(page, kIdSelfTestEcho, s.selfTest == 2);
+  plat::CheckDlgButton(page, kIdSelfTestSine, s.selfTest == 3);
+  plat::CheckDlgButton(page, kIdShowMeasuredSpl, s.showMeasuredSpl == 1);
+  plat::CheckDlgButton(page, kIdShowWaveletSpl, s.showWaveletSpl == 1);
+  CheckPair(page, kIdLinScale, kIdDbScale, s.waveletLinScale == 1);
+  ShowUnits(page);
+  CheckPair(page, kIdComplexGauss, kIdRealGauss, s.complexWavelet == 1);
+}
+
 void OnInitDialog(Hwnd page) {
   CsdPageSettings& s = CsdSettings;
   BuildExtendedFrequencyGrid(RangeStartHz(FrequencyRangeCodes[0]),
@@ -202,31 +234,10 @@ void OnInitDialog(Hwnd page) {
   plat::SetDlgItemText(page, kIdStftBase, s.stftBaseText);
   plat::SetDlgItemText(page, kIdStftIncrement, s.stftIncrementText);
 
-  plat::CheckDlgButton(page, kIdSingleFrequency, s.burstSweep == 0);
-  plat::CheckDlgButton(page, kIdSweep, s.burstSweep == 1);
+  CheckPair(page, kIdSingleFrequency, kIdSweep, s.burstSweep != 1);
   plat::CheckDlgButton(page, kIdEnvelope, s.burstEnvelope == 1);
-  plat::CheckDlgButton(page, kIdTimeScale, s.burstTimeScale == 1);
-  plat::CheckDlgButton(page, kIdPeriodScale, s.burstTimeScale != 1);
-  plat::CheckDlgButton(page, kIdRotate, s.waveletRotate == 1);
-
-  FillTimeSteps(page, kIdWaveletTimeStep, s.waveletTimeStepIndex);
-  plat::SetDlgItemText(page, kIdWaveletBase, s.waveletBaseText);
-  plat::SetDlgItemText(page, kIdWaveletIncrement, s.waveletIncrementText);
-  plat::SetDlgItemText(page, kIdIrShift, s.irShiftText);
-  plat::SetDlgItemText(page, kIdWaveletWidth, s.waveletWidthText);
-  plat::SetDlgItemText(page, kIdWaveletScale, s.waveletScaleText);
-  plat::CheckDlgButton(page, kIdConstantQ, s.constantQ == 1);
-  plat::CheckDlgButton(page, kIdConstantWidth, s.constantQ != 1);
-  plat::CheckDlgButton(page, kIdSelfTestIr, s.selfTest == 1);
-  plat::CheckDlgButton(page, kIdSelfTestEcho, s.selfTest == 2);
-  plat::CheckDlgButton(page, kIdSelfTestSine, s.selfTest == 3);
-  plat::CheckDlgButton(page, kIdShowMeasuredSpl, s.showMeasuredSpl == 1);
-  plat::CheckDlgButton(page, kIdShowWaveletSpl, s.showWaveletSpl == 1);
-  plat::CheckDlgButton(page, kIdLinScale, s.waveletLinScale == 1);
-  plat::CheckDlgButton(page, kIdDbScale, s.waveletLinScale != 1);
-  ShowUnits(page);
-  plat::CheckDlgButton(page, kIdComplexGauss, s.complexWavelet == 1);
-  plat::CheckDlgButton(page, kIdRealGauss, s.complexWavelet != 1);
+  CheckPair(page, kIdTimeScale, kIdPeriodScale, s.burstTimeScale == 1);
+  ShowWaveletSettings(page);
   plat::CheckDlgButton(page, kIdInvert, s.invert == 1);
 
   plat::SetDlgItemText(page, kIdHalfWidth, MlsSettings.windowWidthText);
@@ -240,6 +251,7 @@ void OnInitDialog(Hwnd page) {
     if (curve != nullptr) std::fill_n(curve, kGridPoints, ComplexPair{});
   s.waveletAborted = 0;
   g_preview = PreviewOverlay(page);
+  g_page = page;
 }
 
 // The window of one slice drawn over the impulse window's picture.
@@ -308,15 +320,6 @@ void ToggleSlice(Hwnd page) {
   plat::CheckDlgButton(page, kIdSliceOn, s.sliceOn == 1);
 }
 
-void NotAvailable(Hwnd page, const char* analysis) {
-  if (!CsdImpulsePairReady()) {
-    Warn(page, kCsdNoImpulseText);
-    return;
-  }
-  plat::MessageBox(page, std::string(analysis) + " is not available yet", kTitle,
-                   plat::MbIcon::Information);
-}
-
 void SetSelfTest(Hwnd page, int32_t mode) {
   CsdPageSettings& s = CsdSettings;
   s.selfTest = s.selfTest == mode ? 0 : mode;
@@ -341,6 +344,11 @@ void OnCommand(Hwnd page, WParam wParam) {
   const uint32_t code = plat::HighWord(wParam);
   const bool edit = code == plat::Notification::EditChange;
   CsdPageSettings& s = CsdSettings;
+  // No other analysis starts while the wavelet workers run (they share the
+  // page's work buffers); only "Abort" acts on the run.
+  if (WaveletAnalysisRunning() && (id == kIdCsdPlots || id == kIdShowBurst || id == kIdStftPlot ||
+                                   id == kIdRunWavelets || id == kIdClear))
+    return;
   switch (id) {
     case kIdTimeStep:
       s.timeStepIndex = std::clamp(plat::ListGetCaretIndex(page, id), 0, kCsdTimeStepCount - 1);
@@ -405,9 +413,9 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdBurstFrequency:
       if (edit) ReadEdit(page, id, s.burstFrequencyText);
       break;
-    case kIdShowBurst: NotAvailable(page, "The tone burst"); break;
+    case kIdShowBurst: RunToneBurst(page); break;
     // STFT.
-    case kIdStftPlot: NotAvailable(page, "The STFT spectrogram"); break;
+    case kIdStftPlot: RunStft(page); break;
     case kIdHalfWidth:
       if (edit) {
         ReadEdit(page, id, MlsSettings.windowWidthText);
@@ -432,18 +440,12 @@ void OnCommand(Hwnd page, WParam wParam) {
       s.stftTimeStepIndex = std::clamp(plat::ListGetCaretIndex(page, id), 0, kCsdTimeStepCount - 1);
       break;
     // Wavelets.
-    case kIdRunWavelets:
-      if (s.selfTest != 0)
-        plat::MessageBox(page, "The wavelet analysis is not available yet", kTitle,
-                         plat::MbIcon::Information);
-      else
-        NotAvailable(page, "The wavelet analysis");
-      break;
+    case kIdRunWavelets: RunWaveletAnalysis(page, g_preview); break;
     case kIdWaveletTimeStep:
       s.waveletTimeStepIndex =
           std::clamp(plat::ListGetCaretIndex(page, id), 0, kCsdTimeStepCount - 1);
       break;
-    case kIdAbort: break;
+    case kIdAbort: AbortWaveletAnalysis(); break;
     case kIdWaveletReplot:
       if (!InRange(s.waveletBaseText))
         Warn(page, "Base Level Out Of Range ( 0.1 - 90000000 )");
@@ -475,8 +477,8 @@ void OnCommand(Hwnd page, WParam wParam) {
       Repaint(kWinWaveletSpectrogram);
       break;
     case kIdRotate:
-      s.waveletRotate = s.waveletRotate == 1 ? 0 : 1;
-      plat::CheckDlgButton(page, id, s.waveletRotate == 1);
+      WaveletRotateFlag() = WaveletRotateFlag() == 1 ? 0 : 1;
+      plat::CheckDlgButton(page, id, WaveletRotateFlag() == 1);
       Repaint(kWinWaveletSpectrogram);
       break;
     case kIdComplexGauss: Pair(page, s.complexWavelet, 1, kIdComplexGauss, kIdRealGauss); break;
@@ -556,6 +558,12 @@ int32_t PaintCsdImpulsePreview(Hwnd window, int32_t mode, const float* source) {
   return 0;
 }
 
+void RefreshCsdWaveletControls() {
+  if (g_page == nullptr) return;
+  ShowWaveletSettings(g_page);
+  ShowRanges(g_page);
+}
+
 void ClearCsdResultStores() {
   if (CsdSliceCurves != nullptr)
     for (int32_t r = 0; r < kCsdRowCount; ++r) std::fill_n(CsdSliceCurves[r], 751, kCsdNoValue);
@@ -630,6 +638,7 @@ LResult TAB_MLS_CSD(Hwnd page, plat::Message message, WParam wParam, LParam lPar
       return 1;
     case Msg::Destroy:
       g_preview = nullptr;
+      g_page = nullptr;
       return 0;
     default:
       (void)lParam;

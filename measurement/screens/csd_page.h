@@ -1,7 +1,7 @@
 // The decay page "TAB_MLS_CSD" (tab "CSD" of the measurement container): the
 // settings of its four analyses, the cumulative spectral decay with its
-// comparison file, the impulse preview, "Print" and "Clear". The tone burst,
-// the STFT and the wavelet runs answer that they are not available yet.
+// comparison file, the impulse preview, "Print" and "Clear", and the tone
+// burst, STFT and wavelet runs (csd_time_frequency_runs.h).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,9 @@ void DrawCsdImpulsePreview(plat::Dc& dc, const plat::Rect& client, int32_t mode,
 // "Clear": every row of the four result stores back to its empty value and
 // flag; the four windows repainted.
 void ClearCsdResultStores();
+
+// The wavelet group's controls of the open page (if any) from the settings.
+void RefreshCsdWaveletControls();
 
 // The message of a refused CSD run, or null when the run went ahead.
 const char* RunCsdPlots(plat::Hwnd page);

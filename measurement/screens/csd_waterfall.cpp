@@ -101,6 +101,12 @@ CsdWaterfallView CurrentCsdWaterfallView(int32_t width, int32_t height) {
 
 void PaintCsdWaterfallView(plat::Dc& dc, const CsdWaterfallView& v) {
   if (!SharedGdiObjects.created || v.rows == nullptr || v.block == nullptr) return;
+  PaintWaterfallFrame(dc, v, false);
+  DrawCsdSlices(dc, v);
+}
+
+void PaintWaterfallFrame(plat::Dc& dc, const CsdWaterfallView& v, bool toneBurst) {
+  if (!SharedGdiObjects.created) return;
   const auto& g = SharedGdiObjects;
   const CsdProjection p = MakeCsdProjection(v);
   const double W = v.width, H = v.height, u = p.u;
@@ -127,8 +133,9 @@ void PaintCsdWaterfallView(plat::Dc& dc, const CsdWaterfallView& v) {
         dc.SetPixel(Px(80 - (l - base) * 12 / u), l - Px(k * u), kGridGreen);
   }
   for (int32_t y = Px(25 + 6 * u); y < 25 + 17 * u; y += 2) dc.SetPixel(7, y, kGridGreen);
+  const double floorEnd = toneBurst ? W - 45 : W - 38;
   for (int32_t i = 11; i <= 17; ++i)
-    for (int32_t px = 80 - 12 * (i - 11); px < W - 38 - 12 * (i - 11); px += 2)
+    for (int32_t px = 80 - 12 * (i - 11); px < floorEnd - 12 * (i - 11); px += 2)
       dc.SetPixel(px, Px(25 + i * u), kGridGreen);
   const std::vector<double> ticks = TickFrequencies(start, stop);
   for (double f : ticks) {
@@ -155,7 +162,14 @@ void PaintCsdWaterfallView(plat::Dc& dc, const CsdWaterfallView& v) {
   const double fs = CsdRateHz(v.rateIndex);
   const double P = CsdTimeStepSamples(v.timeStepIndex);
   char text[64];
-  if (v.mode != kCsdShowDifference) {
+  if (toneBurst) {
+    // Time columns 0, 66.7, 133.3 .. 400 of the burst map.
+    Text(dc, W - 41, Px(11 * u + 20), "0.0 ms");
+    for (int32_t k = 1; k <= 6; ++k) {
+      std::snprintf(text, sizeof text, "%.2f ms ", v.burstResolution * (200.0 * k / 3.0) * 1000.0 / fs);
+      Text(dc, W - 37 - 12 * k, Px((11 + k) * u + 20), text);
+    }
+  } else if (v.mode != kCsdShowDifference) {
     Text(dc, W - 41, Px(11 * u + 20), "0.0 ms");
     for (int32_t k = 1; k <= 6; ++k) {
       std::snprintf(text, sizeof text, "%.2f ms ", P * 6000.0 * k / fs);
@@ -186,18 +200,19 @@ void PaintCsdWaterfallView(plat::Dc& dc, const CsdWaterfallView& v) {
     text[4] = '\0';
     Text(dc, v.mode == kCsdShowDifference ? W - 33 : W - 41, Px(l * u + 19), text);
   }
-  Text(dc, W - 21, 19, "dB");
+  Text(dc, toneBurst ? W - 22 : W - 21, 19, "dB");
 
   const plat::Brush oldBrush = dc.SelectBrush(g.BrushYellow);
   dc.SelectPen(g.PenBlue2);
   dc.RoundRect(v.width / 2 - 150, 1, v.width / 2 + 155, 21, 15, 15);
   dc.SelectFont(g.FontSystem);
-  Text(dc, v.width / 2 - 120, 2, "Cumulative Spectrum vs. Frequency");
+  if (toneBurst)
+    Text(dc, v.width / 2 - 120, 2, "ToneBurst Spectrum vs. Frequency");
+  else
+    Text(dc, v.width / 2 - 120, 2, "Cumulative Spectrum vs. Frequency");
   dc.SelectBrush(oldBrush);
   dc.SelectFont(oldFont);
   dc.SelectPen(oldPen);
-
-  DrawCsdSlices(dc, v);
 }
 
 void DrawCsdSlices(plat::Dc& dc, const CsdWaterfallView& v) {

@@ -24,6 +24,7 @@ struct CsdWaterfallView {
   int32_t startCode = 3, stopCode = 5;
   int32_t centre = 90;            // T, dB
   int32_t resolution = 5;         // R, dB per division (0 or less reads as 1)
+  int32_t burstResolution = 4;    // samples per tone-burst column (its time labels)
 };
 
 // The view of the program's current settings and stores for a client size.
@@ -42,6 +43,10 @@ CsdProjection MakeCsdProjection(const CsdWaterfallView& v);
 
 // Paints the whole window (the frame filled with the current brush).
 void PaintCsdWaterfallView(plat::Dc& dc, const CsdWaterfallView& v);
+// Everything but the slices: frame, grid, grids, labels and title box. With
+// `toneBurst` the tone-burst sweep view's variant (shorter floor rows, its
+// time labels, its title).
+void PaintWaterfallFrame(plat::Dc& dc, const CsdWaterfallView& v, bool toneBurst);
 // The slices and the slice trace; the last step of the paint.
 void DrawCsdSlices(plat::Dc& dc, const CsdWaterfallView& v);
 

@@ -1,0 +1,184 @@
+// The "Spectrogram Frequency-Time" window: the STFT map with frequency across
+// and time downward, the 37-step legend on the left.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "measurement/processing/csd_decay.h"
+#include "measurement/screens/time_frequency_plots.h"
+#include "numerics/frequency_ranges.h"
+#include "shell/child_window_rules.h"
+#include "shell/shared_gdi.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+
+namespace kv {
+
+namespace {
+
+constexpr plat::Colour kGridGreen = plat::Rgb(0, 128, 0);
+
+int32_t Px(double v) {
+  return std::isfinite(v) ? int32_t(std::clamp(v, -1e6, 1e6)) : 0;
+}
+
+}  // namespace
+
+// Shared with the wavelet plot: the ticks, their labels and the dotted grid.
+std::vector<double> MapTickFrequencies(double start, double stop) {
+  std::vector<double> ticks;
+  for (double f = start; f < stop + 1.0;) {
+    ticks.push_back(f);
+    f += f < 10 ? 1 : f < 100 ? 10 : f < 1000 ? 100 : f < 10000 ? 1000 : 10000;
+  }
+  return ticks;
+}
+
+std::string MapTickLabel(double f) {
+  char text[32] = "";
+  if (f < 7 || f == 8 || (f >= 10 && f < 50) || f == 60 || f == 80 || (f >= 100 && f < 500) ||
+      f == 600)
+    std::snprintf(text, sizeof text, "%.0f", f);
+  else if ((f >= 1000 && f < 5000) || f == 6000 || f == 8000 || (f >= 10000 && f < 50000) ||
+           f == 60000 || f == 80000)
+    std::snprintf(text, sizeof text, "%.0fk", f / 1000.0);
+  return text;
+}
+
+// Fills the grid and its pixel columns for a map window of width W.
+void ComputeMapGrid(const MapAxis& m) {
+  float x = 60.0f;
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    x += float(m.Wt / 750.0);
+    FrequencyGrid[i] = float(std::pow(10.0, (x - m.b) / m.a));
+    FrequencyGridColumns[i] = int32_t(x);
+  }
+}
+
+// The legend of the maps: 37 values from the top, each beside its colour.
+void DrawMapLegend(plat::Dc& dc, double base, double inc, double u, int32_t boxLeft,
+                   size_t cut, const char* header, int32_t headerX) {
+  const auto& g = SharedGdiObjects;
+  dc.SelectFont(g.FontArial);
+  char text[64];
+  for (int32_t k = 0; k <= 36; ++k) {
+    const int32_t y = Px(k * u + 12);
+    std::snprintf(text, sizeof text, "%.1f", base + 36.0 * inc - k * inc);
+    text[std::min(cut, sizeof text - 1)] = '\0';
+    dc.TextOut(1, y, text);
+    const int32_t entry = DisplayStepRampEntry(k);
+    const plat::Pen oldPen = dc.SelectPen(g.ColourRampPens[size_t(entry)]);
+    const plat::Brush oldBrush = dc.SelectBrush(g.ColourRampBrushes[size_t(entry)]);
+    dc.Rectangle(boxLeft, y, boxLeft + 15, y + 10);
+    dc.SelectPen(oldPen);
+    dc.SelectBrush(oldBrush);
+  }
+  dc.TextOut(headerX, 1, header);
+}
+
+StftView CurrentStftView(int32_t width, int32_t height) {
+  StftView v;
+  v.width = width;
+  v.height = height;
+  v.map = StftCurves;
+  v.base = std::atof(CsdSettings.stftBaseText);
+  v.increment = std::atof(CsdSettings.stftIncrementText);
+  v.timeStepIndex = CsdSettings.stftTimeStepIndex;
+  v.rateIndex = CsdSourceRateIndex();
+  v.startCode = FrequencyRangeCodes[0];
+  v.stopCode = FrequencyRangeCodes[1];
+  return v;
+}
+
+std::vector<BandCell> StftCells(const StftView& v) {
+  std::vector<BandCell> cells;
+  if (v.map == nullptr || !(v.base >= 1.0 && v.base <= 89.0) ||
+      !(v.increment >= 0.01 && v.increment <= 20.0))
+    return cells;
+  const MapAxis m = MakeMapAxis(v.width, v.startCode, v.stopCode);
+  const double u = (v.height - 40) / 36.0, lo = v.base - 90.0;
+  const int32_t cw = v.width / 650 + 1, ch = v.height / 300 + 1;
+  auto add = [&](double x, double y, double value) {
+    if (!(y < v.height - 25)) return;
+    const int32_t band = ColourBandOf(value, lo, v.increment);
+    if (band >= 0) cells.push_back({Px(x - cw), Px(y - ch), Px(x + cw), Px(y + ch), band});
+  };
+  for (int32_t i = 1; i <= 73; ++i) {
+    const double yi = 20 + i * u / 2, yp = 20 + (i - 1) * u / 2;
+    const double ya = (yi + yp) / 2, yb = (ya + yp) / 2, yc = (ya + yi) / 2;
+    for (int32_t j = 0; j <= 746; ++j) {
+      const double x = m.Column(j);
+      const double value = v.map[i][j], before = v.map[i - 1][j];
+      const double va = (value + before) / 2;
+      add(x, yi, value);
+      add(x, ya, va);
+      add(x, yb, (va + before) / 2);
+      add(x, yc, (va + value) / 2);
+    }
+  }
+  return cells;
+}
+
+int32_t DrawStftCells(plat::Dc& dc, const StftView& v) {
+  if (!(v.base >= 1.0 && v.base <= 89.0) || !(v.increment >= 0.01 && v.increment <= 20.0)) return 1;
+  PaintBandCells(dc, StftCells(v), v.width, v.height);
+  return 0;
+}
+
+void PaintStftView(plat::Dc& dc, const StftView& v) {
+  if (!SharedGdiObjects.created) return;
+  const auto& g = SharedGdiObjects;
+  const double W = v.width, H = v.height, u = (H - 40) / 36.0;
+  const MapAxis m = MakeMapAxis(v.width, v.startCode, v.stopCode);
+  const double start = RangeStartHz(v.startCode), stop = RangeStopHz(v.stopCode);
+  const plat::Pen oldPen = dc.SelectPen(g.PenBlue2);
+  const plat::Brush oldBrush = dc.SelectBrush(g.ColourRampBrushes[size_t(DisplayStepRampEntry(36))]);
+  const plat::Font oldFont = dc.CurrentFont();
+  dc.Rectangle(60, 19, v.width - 19, v.height - 23);
+  const std::vector<double> ticks = MapTickFrequencies(start, stop);
+  auto grid = [&] {
+    for (int32_t k = 1; k <= 35; ++k)
+      for (int32_t x = 60; x < W - 20; x += 2) dc.SetPixel(x, Px(k * u + 20), kGridGreen);
+    for (double f : ticks)
+      for (int32_t y = 20; y < H - 24; y += 2) dc.SetPixel(Px(m.XOf(f)), y, kGridGreen);
+  };
+  ComputeMapGrid(m);
+  grid();
+  dc.SetBkMode(plat::BkMode::Transparent);
+  dc.SelectFont(g.FontHelv);
+  for (double f : ticks)
+    if (f < stop) {
+      const std::string label = MapTickLabel(f);
+      if (!label.empty()) dc.TextOut(Px(m.XOf(f) - 1), Px(H - 15), label.c_str());
+    }
+  dc.TextOut(v.width - 20, v.height - 15, "Hz");
+  dc.SelectBrush(g.BrushYellow);
+  dc.RoundRect(v.width / 2 - 150, 1, v.width / 2 + 155, 21, 15, 15);
+  dc.SelectFont(g.FontSystem);
+  dc.TextOut(v.width / 2 - 100, 2, "STFT Spectrum vs. Frequency");
+  DrawMapLegend(dc, v.base, v.increment, u, 25, 4, "dB", 1);
+  dc.SelectFont(g.FontHelv);
+  const double step = 4000.0 * CsdTimeStepSamples(v.timeStepIndex) / CsdRateHz(v.rateIndex);
+  char text[64];
+  for (int32_t k = 0; k <= 18; ++k) {
+    std::snprintf(text, sizeof text, "%.1f", k * step);
+    text[4] = '\0';
+    dc.TextOut(40, Px(2 * k * u + 14), text);
+  }
+  dc.TextOut(40, 1, "ms");
+  dc.SetBkMode(plat::BkMode::Opaque);
+  DrawStftCells(dc, v);
+  grid();
+  dc.SelectFont(oldFont);
+  dc.SelectBrush(oldBrush);
+  dc.SelectPen(oldPen);
+}
+
+void PaintStftSpectrogram(plat::Hwnd, plat::Dc& dc) {
+  const ClientSize size = ChildClientSize[kWinSpectrogram];
+  PaintStftView(dc, CurrentStftView(size.width, size.height));
+}
+
+}  // namespace kv

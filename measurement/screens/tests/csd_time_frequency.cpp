@@ -1,0 +1,316 @@
+// The decay page's time-frequency views in the running program, after an MLS
+// run of the "resonance" device: "Show Burst" at 1 kHz drawn on the pixels
+// the single-frequency mapping predicts with its caption, "Plot Map" and its
+// cell colours, "Run Analysis" and its ridge, and "Abort" in the middle of a
+// run: the workers joined, a partial map, one blank paint.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/side_files_wavelet.h"
+#include "measurement/processing/tone_burst.h"
+#include "measurement/processing/wavelet_analysis.h"
+#include "measurement/screens/csd_page.h"
+#include "measurement/screens/csd_time_frequency_runs.h"
+#include "measurement/screens/tests/csd_page_fixture.h"
+#include "measurement/screens/time_frequency_plots.h"
+#include "platform/filedialog.h"
+#include "shell/shared_gdi.h"
+
+namespace kv {
+namespace {
+
+class CsdTimeFrequencyTest : public CsdPageTest {
+ protected:
+  plat::Hwnd Measured() {
+    RunResonance();
+    plat::Hwnd page = ShowCsdTab();
+    MlsSettings.windowType = 0;
+    ImpulseViewState.windowStart = InPeak() - 8;
+    return page;
+  }
+  // Paints the window and reads one pixel of it.
+  static plat::Colour PaintAndRead(int32_t id, int32_t x, int32_t y) {
+    plat::Hwnd w = WindowHandle(id);
+    plat::InvalidateWindow(w, true);
+    plat::UpdateWindow(w);
+    plat::Dc* dc = plat::GetDc(w);
+    const plat::Colour c = dc->GetPixel(x, y);
+    plat::ReleaseDc(w, dc);
+    return c;
+  }
+  static plat::Colour BandColour(int32_t band) {
+    return band < 0 ? ColourRampColour(19) : ColourRampColour(DisplayStepRampEntry(36 - band));
+  }
+  // The band rule as written: (lo + b inc, lo + (b + 1) inc], 36 above, -1 at or below lo.
+  static int32_t Band(double v, double lo, double inc) {
+    if (!(v > lo)) return -1;
+    for (int32_t b = 0; b < 36; ++b)
+      if (v <= lo + (b + 1) * inc) return b;
+    return 36;
+  }
+  static double Column(int32_t width, int32_t j) { return 60 + (j + 1) * (width - 80.0) / 750.0; }
+};
+
+TEST_F(CsdTimeFrequencyTest, BurstMapAndWaveletsOfTheResonance) {
+  plat::Hwnd page = Measured();
+  ASSERT_NE(page, nullptr);
+  // "Show Burst" at 1 kHz, single frequency.
+  ASSERT_TRUE(plat::ReplaceText(page, 10192, "1000"));
+  ASSERT_TRUE(plat::ReplaceText(page, 10180, "1000"));
+  ASSERT_TRUE(plat::PressButton(page, 10184));
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  const int32_t idx = ToneBurstGridIndex(FrequencyGrid, 1000.0);
+  EXPECT_EQ(ToneBurstMap[idx][400], 1.0f);
+  const ClientSize burst = ChildClientSize[kWinCsdToneBurst];
+  const ToneBurstView bv = CurrentToneBurstView(burst.width, burst.height);
+  // The response row where it stands clear of the burst row drawn over it.
+  int32_t checked = 0;
+  for (int32_t t = 5; t < 390 && checked < 5; t += 7) {
+    const plat::Point p = ToneBurstPoint(bv, t, ToneBurstMap[idx][t]);
+    const plat::Point q = ToneBurstPoint(bv, t, ToneBurstMap[750][t]);
+    if (std::abs(p.y - q.y) < 4 || p.y <= 26 || p.y >= burst.height - 23) continue;
+    EXPECT_EQ(PaintAndRead(kWinCsdToneBurst, p.x, p.y), plat::Rgb(0, 164, 0)) << t;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+  char caption[96];
+  std::snprintf(caption, sizeof caption, "CSD Tone Burst, Burst at: %.1f Hz ", double(FrequencyGrid[idx]));
+  EXPECT_EQ(plat::GetWindowText(WindowHandle(kWinCsdToneBurst)), caption);
+
+  // "Plot Map": a half width of 100 samples, 5-sample steps.
+  ASSERT_TRUE(plat::ReplaceText(page, 10191, "100"));
+  ASSERT_TRUE(plat::PressButton(page, 10183));
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  EXPECT_EQ(plat::GetDlgItemText(page, 30), "Run: 74 of 74 Loc = 365  Width = 200");
+  const ClientSize spec = ChildClientSize[kWinSpectrogram];
+  const int32_t j = PointAt(1000.0);
+  const double u = (spec.height - 40) / 36.0;
+  // Off the dotted lines: 1 kHz is a tick, and the dots fall on even rows.
+  const int32_t px = int32_t(Column(spec.width, j)) + 1, py = int32_t(20 + u / 2) | 1;
+  // The highest band of the cells of rows 0..2 that cover the pixel.
+  const int32_t cw = spec.width / 650 + 1, ch = spec.height / 300 + 1;
+  int32_t expected = -1;
+  for (int32_t i = 1; i <= 2; ++i)
+    for (int32_t jj = j - 4; jj <= j + 4; ++jj) {
+      const double yi = 20 + i * u / 2, yp = 20 + (i - 1) * u / 2, ya = (yi + yp) / 2;
+      const double v = StftCurves[i][jj], w = StftCurves[i - 1][jj], va = (v + w) / 2;
+      const std::pair<double, double> cells[] = {{yi, v}, {ya, va}, {(ya + yp) / 2, (va + w) / 2}, {(ya + yi) / 2, (va + v) / 2}};
+      const double x = Column(spec.width, jj);
+      for (auto [y, value] : cells)
+        if (int32_t(x - cw) <= px && px < int32_t(x + cw) && int32_t(y - ch) <= py && py < int32_t(y + ch))
+          expected = std::max(expected, Band(value, 20.0 - 90.0, 2.0));
+    }
+  EXPECT_GE(expected, 0);
+  EXPECT_EQ(PaintAndRead(kWinSpectrogram, px, py), BandColour(expected));
+
+  // "Run Analysis" on the measurement, constant width 2 ms.
+  ASSERT_TRUE(plat::PressButton(page, 10257));
+  ASSERT_TRUE(plat::ReplaceText(page, 10258, "2.0"));
+  ASSERT_TRUE(plat::PressButton(page, 10250));
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  EXPECT_FALSE(WaveletWorkersRunning());
+  int32_t ridge = 0;
+  for (int32_t t = 0; t < 600; ++t)
+    if (WaveletResultMap[t][j] > WaveletResultMap[ridge][j]) ridge = t;
+  // The resonance starts 8 samples into the window; its ridge lies early.
+  EXPECT_LT(ridge, 200);
+  const double top = 10.0 * std::log10(double(WaveletResultMap[ridge][j]));
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", top - 20.0);
+  ASSERT_TRUE(plat::ReplaceText(page, 10252, text));
+  ASSERT_TRUE(plat::ReplaceText(page, 10253, "1.0"));
+  ASSERT_TRUE(plat::PressButton(page, 10254));  // "Re-Plot"
+  EXPECT_TRUE(Messages().empty());
+  const ClientSize wave = ChildClientSize[kWinWaveletSpectrogram];
+  const double uw = (wave.height - 40) / 36.0, base = std::atof(text);
+  const int32_t wx = int32_t(Column(wave.width, j)), wy = int32_t(20 + ridge * uw / 16);
+  int32_t band = -1;
+  for (int32_t t = std::max(ridge - 4, 0); t <= ridge + 4; ++t)
+    for (int32_t jj = j - 4; jj <= j + 4; ++jj) {
+      const double x = Column(wave.width, jj), y = 20 + t * uw / 16;
+      if (int32_t(x - 1) <= wx && wx < int32_t(x + 1) && int32_t(y - 1) <= wy && wy < int32_t(y + 1))
+        band = std::max(band, Band(10.0f * std::log10(WaveletResultMap[t][jj] + 1e-12f), base, 1.0));
+    }
+  EXPECT_GE(band, 19);  // the ridge stands about 20 dB above the base
+  EXPECT_EQ(PaintAndRead(kWinWaveletSpectrogram, wx, wy), BandColour(band));
+}
+
+TEST_F(CsdTimeFrequencyTest, AbortMidRunJoinsTheWorkersAndLeavesAPartialMap) {
+  plat::Hwnd page = Measured();
+  ASSERT_NE(page, nullptr);
+  // Constant-Q wavelets of scale 1: long at the lowest columns.
+  std::atomic<bool> posted{false};
+  std::thread presser([&] {
+    while (WaveletWorkers.progress.load() < 40) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The click on "Abort" reaches the page through its message queue.
+    plat::PostMessage(page, plat::Msg::Command, plat::WParam(10270), 0);
+    posted = true;
+  });
+  ASSERT_TRUE(plat::PressButton(page, 10250));
+  presser.join();
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(Messages(), std::vector<std::string>{kAbortedText});
+  EXPECT_FALSE(WaveletWorkersRunning());
+  for (const auto& t : WaveletWorkers.threads) EXPECT_FALSE(t.joinable());
+  EXPECT_FALSE(WaveletAnalysisRunning());
+  // Columns done before the abort stay; the last ones were never reached.
+  auto columnMax = [](int32_t j) {
+    float top = 0.0f;
+    for (int32_t t = 0; t < 600; ++t) top = std::max(top, WaveletResultMap[t][j]);
+    return top;
+  };
+  // Worker 3 was past column 40 (its columns 3, 7, .. 39 done) and far from
+  // its last; the other workers' pace depends on the machine.
+  EXPECT_GT(columnMax(3), 0.0f);
+  EXPECT_GT(columnMax(39), 0.0f);
+  EXPECT_EQ(columnMax(747), 0.0f);
+  EXPECT_EQ(CsdSettings.waveletAborted, 1);
+  // One blank paint, then the partial map: column 39 at row 100 in its band
+  // (a base 10 dB below its value).
+  const double level = 10.0 * std::log10(double(WaveletResultMap[100][39]));
+  ASSERT_GT(level, 10.2);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", level - 10.0);
+  ASSERT_TRUE(plat::ReplaceText(page, 10252, text));
+  const ClientSize wave = ChildClientSize[kWinWaveletSpectrogram];
+  const double uw = (wave.height - 40) / 36.0;
+  // Of the cell's two pixel columns the odd one (the dotted rows dot even x).
+  const int32_t cx = int32_t(Column(wave.width, 39));
+  const int32_t wx = cx % 2 != 0 ? cx : cx - 1, wy = int32_t(20 + 100 * uw / 16);
+  EXPECT_EQ(PaintAndRead(kWinWaveletSpectrogram, wx, wy), BandColour(-1));
+  EXPECT_EQ(CsdSettings.waveletAborted, 0);
+  const plat::Colour shown = PaintAndRead(kWinWaveletSpectrogram, wx, wy);
+  EXPECT_TRUE(shown == BandColour(4) || shown == BandColour(5)) << shown;
+  // A new run may start: it clears the aborted map.
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(page, 10257));  // constant width: short
+  ASSERT_TRUE(plat::PressButton(page, 10250));
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  EXPECT_GT(columnMax(401), 0.0f);
+  EXPECT_EQ(CsdSettings.waveletAborted, 0);
+}
+
+TEST_F(CsdTimeFrequencyTest, RefusalsOfTheThreeRunsAndTheSelfTestWithoutAMeasurement) {
+  plat::Hwnd page = ShowCsdTab();
+  ASSERT_NE(page, nullptr);
+  MlsRun.refPeakIndex = MlsRun.inPeakIndex = 60;  // a pair (of zeros)
+  struct Case {
+    int32_t button;
+    int32_t edit;  // typed into before the press (0: none)
+    const char* text;
+    int32_t windowType;
+    const char* message;  // null: the run goes ahead
+  } cases[] = {
+      {10184, 0, "", 10, kBurstMorletText},
+      {10184, 0, "", 7, kCsdOneSidedText},
+      {10184, 10181, "0.5", 1, kBurstCyclesText},
+      {10184, 10181, "11", 1, kBurstCyclesText},
+      {10184, 10181, "1.5", 1, nullptr},
+      {10184, 10180, "1", 1, kBurstFrequencyText},
+      {10184, 10180, "1000", 1, nullptr},
+      {10183, 10191, "4", 1, kStftWidthText},
+      {10183, 10191, "1001", 1, kStftWidthText},
+      {10183, 10191, "100", 1, nullptr},
+      {10183, 10194, "89.5", 1, kStftBaseText},
+      {10183, 10194, "20", 1, nullptr},
+      {10183, 10195, "0.5", 1, kStftIncrementText},
+      {10183, 10195, "2", 1, nullptr},
+      {10250, 10258, "0.09", 1, "Wavelet Width Out Of Range ( 0.1ms - 50ms )"},
+      {10250, 10258, "0.1", 1, nullptr},
+      {10250, 10262, "8.01", 1, "Wavelet Scale Out Of Range ( 0.1 - 8.0 )"},
+      {10250, 10262, "8.0", 1, nullptr},
+      {10250, 10252, "0.05", 1, "Base Level Out Of Range ( 0.1 - 90000000 )"},
+      {10250, 10252, "20", 1, nullptr},
+      {10250, 10253, "0", 1, "Increment Out Of Range ( 0.1 - 90000000 )"},
+      {10250, 10253, "2", 1, nullptr},
+      {10250, 10269, "-10.5", 1, "IR Shift Out Of Range ( -10 to +10 )"},
+      {10250, 10269, "0", 1, nullptr},
+  };
+  ASSERT_TRUE(plat::PressButton(page, 10257));  // constant width: quick runs
+  for (const Case& c : cases) {
+    MlsSettings.windowType = c.windowType;
+    if (c.edit != 0) {
+      ASSERT_TRUE(plat::ReplaceText(page, c.edit, c.text));
+    }
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::PressButton(page, c.button));
+    const std::vector<std::string> expected =
+        c.message != nullptr ? std::vector<std::string>{c.message} : std::vector<std::string>{};
+    EXPECT_EQ(Messages(), expected) << c.button << " " << c.text;
+  }
+
+  // "Self-Test IR" needs no measurement: the ridge at row 288 of every column.
+  MlsRun.refPeakIndex = MlsRun.inPeakIndex = 0;
+  ASSERT_TRUE(plat::PressButton(page, 10260));
+  ASSERT_EQ(CsdSettings.selfTest, 1);
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(page, 10250));
+  EXPECT_TRUE(Messages().empty());
+  for (int32_t j : {PointAt(100.0), PointAt(1000.0), PointAt(10000.0)}) {
+    int32_t ridge = 0;
+    for (int32_t t = 0; t < 600; ++t)
+      if (WaveletResultMap[t][j] > WaveletResultMap[ridge][j]) ridge = t;
+    EXPECT_EQ(ridge, 288) << j;
+  }
+  // Columns above the analysis limit stay 0.
+  const int32_t above = PointAt(CsdAnalysisLimitHz(CsdSourceRateIndex()) * 1.05);
+  ASSERT_LT(above, 749);
+  for (int32_t t = 0; t < 600; ++t) ASSERT_EQ(WaveletResultMap[t][above], 0.0f);
+  for (int32_t t = 0; t < 600; ++t) ASSERT_EQ(WaveletResultMap[t][750], 1.0f);
+}
+
+TEST_F(CsdTimeFrequencyTest, WaveletFileKeepsTheMapTheSettingsAndTheRotateFlag) {
+  plat::Hwnd page = ShowCsdTab();
+  ASSERT_NE(page, nullptr);
+  for (int32_t t = 0; t < 600; ++t) WaveletResultMap[t][300] = 1000.0f;  // 30 dB
+  ASSERT_TRUE(plat::ReplaceText(page, 10252, "22.0"));
+  ASSERT_TRUE(plat::PressButton(page, 10273));  // "Rotate"
+  ASSERT_EQ(WaveletRotateFlag(), 1);
+  const std::string path = folder_ + "/rotated.wvl";
+  plat::QueueFileAnswer(path);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kSaveWaveletFile));
+  plat::PumpMessages();
+  std::vector<uint8_t> bytes(size_t(kWaveletFileImageSize) + 1);
+  ASSERT_EQ(plat::ReadWholeFile(path.c_str(), bytes.data(), bytes.size()).bytesRead, size_t(kWaveletFileImageSize));
+  int32_t rotate = 0;
+  std::memcpy(&rotate, bytes.data() + 1816800, 4);
+  EXPECT_EQ(rotate, 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 1817044), "22.0");
+
+  // Cleared, unrotated, another base; then the file opened again.
+  ASSERT_TRUE(plat::PressButton(page, 10137));
+  ASSERT_TRUE(plat::PressButton(page, 10273));
+  ASSERT_TRUE(plat::ReplaceText(page, 10252, "50.0"));
+  EXPECT_EQ(WaveletRotateFlag(), 0);
+  plat::QueueFileAnswer(path);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kOpenWaveletFile));
+  plat::PumpMessages();
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  EXPECT_EQ(WaveletResultMap[123][300], 1000.0f);
+  EXPECT_EQ(WaveletRotateFlag(), 1);
+  EXPECT_STREQ(CsdSettings.waveletBaseText, "22.0");
+  // The open page shows what the file holds.
+  EXPECT_EQ(plat::GetDlgItemText(page, 10252), "22.0");
+  EXPECT_TRUE(plat::IsDlgButtonChecked(page, 10273));
+  // Rotated: row 40 across, grid point 300 up; 30 dB in (28, 30], band 3.
+  const ClientSize wave = ChildClientSize[kWinWaveletSpectrogram];
+  WaveletView v;
+  v.width = wave.width, v.height = wave.height;
+  const int32_t x = int32_t(62 + 40 * (wave.width - 80.0) / 576) | 1;
+  // Of the cell's two rows, the odd one: the dotted lines dot even rows.
+  const double yc = WaveletRotatedY(v, 300);
+  const int32_t y = int32_t(yc - 1) % 2 != 0 ? int32_t(yc - 1) : int32_t(yc + 1) - 1;
+  EXPECT_EQ(PaintAndRead(kWinWaveletSpectrogram, x, y), BandColour(3));
+}
+
+}  // namespace
+}  // namespace kv
