@@ -18,6 +18,7 @@
 #include "resources/dialog_mls_acquire.h"
 #include "resources/dialog_mls_process.h"
 #include "resources/dialog_optimizer_pages.h"
+#include "resources/dialog_rlc_page.h"
 #include "resources/dialog_time_pages.h"
 
 namespace kv {
@@ -89,6 +90,7 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageEssAcquire) return EssAcquireTemplate();
   if (page == kPageMlsCsd) return CsdPageTemplate();
   if (page == kPageMlsProcess) return MlsProcessTemplate();
+  if (page == kPageMlsRlc) return RlcPageTemplate();
   if (page == kPageReflection) return ReflectionTemplate();
   if (page == kPageCadFreqPlots) return CadFreqPlotsTemplate();
   if (page == kPageEnterNode) return EnterNodeTemplate();

@@ -1,0 +1,156 @@
+// The component meter in the running program: synthetic impedance curves in
+// the driver record fitted by the page's buttons on the "RLC" tab, the model
+// on the pixels the plot mapping predicts, "Clear" and a record without data.
+#include "measurement/screens/rlc_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "app/testing/startup_fixture.h"
+#include "data/driver_record.h"
+#include "measurement/processing/curve_slots.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/rlc_fit.h"
+#include "measurement/screens/frequency_plot_mapping.h"
+#include "platform/controls.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
+#include "resources/command_ids.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+
+namespace kv {
+namespace {
+
+using Cd = std::complex<double>;
+constexpr int32_t kRlcTab = 5;
+
+struct Component {
+  const char* name;
+  int32_t button;
+  int32_t resultId;
+  double r, l, c;  // ohm, henry, farad (c > 0: a capacitor)
+  double shown;    // the value the result static shows
+  Cd Z(double f) const {
+    const double w = 2.0 * std::numbers::pi * f;
+    return c > 0.0 ? Cd(0.0, -1.0 / (w * c)) : Cd(r, w * l);
+  }
+};
+
+const Component kResistor{"R 8.2", 10164, 112, 8.2, 0.0, 0.0, 8.2};
+const Component kInductor{"R 0.5 + L 1.5 mH", 10165, 110, 0.5, 1.5e-3, 0.0, 1.5};
+const Component kCapacitor{"C 10 uF", 10166, 114, 0.0, 0.0, 10e-6, 10.0};
+
+class RlcPageTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    plat::ClearMessageBoxRecord();
+    RlcFit = RlcFitValues{};
+    OpenMeasurementScreen();
+  }
+  void TearDown() override {
+    StartedProgram::TearDown();
+  }
+  void OpenMeasurementScreen() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
+    plat::PumpMessages();
+    ASSERT_NE(MeasurementTabPage, nullptr);
+  }
+  plat::Hwnd ShowTab(int32_t index) {
+    plat::Hwnd tabs = TabContainerControl[kTabMlsControl];
+    EXPECT_NE(tabs, nullptr);
+    EXPECT_TRUE(plat::SelectRow(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), index));
+    plat::PumpMessages();
+    return MeasurementTabPage;
+  }
+  bool Press(plat::Hwnd page, int32_t id) {
+    const bool pressed = plat::PressButton(page, id);
+    plat::PumpMessages();
+    return pressed;
+  }
+  static double Shown(plat::Hwnd page, int32_t id) {
+    return std::atof(plat::GetDlgItemText(page, id).c_str());
+  }
+  void WriteRecord(const Component& c) {
+    for (int32_t i = 0; i < kGridPoints; ++i)
+      CurrentDriverRecord->curves.impedance[i] = float(std::abs(c.Z(FrequencyGrid[i])));
+  }
+  plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
+    plat::UpdateWindow(w);
+    plat::Dc* dc = plat::GetDc(w);
+    const plat::Colour colour = dc->GetPixel(x, y);
+    plat::ReleaseDc(w, dc);
+    return colour;
+  }
+};
+
+TEST_F(RlcPageTest, FitsSyntheticCurvesOfTheDriverRecord) {
+  struct Case {
+    Component c;
+    double tolerance;
+  } cases[] = {{kResistor, 0.001}, {kCapacitor, 0.01}, {kInductor, 0.01}};
+  plat::Hwnd page = ShowTab(kRlcTab);
+  ASSERT_EQ(plat::GetClassName(page), "TAB_MLS_RLC");
+  // 48 kHz: the fit stops at 20 kHz, and the page names the data there.
+  const int32_t lim = RlcLimitIndex(FrequencyGrid, 20000.0);
+  EXPECT_EQ(plat::GetDlgItemText(page, 111).rfind("Data Till F = ", 0), 0u);
+  for (const Case& k : cases) {
+    WriteRecord(k.c);
+    ASSERT_TRUE(Press(page, k.c.button));
+    EXPECT_NEAR(Shown(page, k.c.resultId) / k.c.shown, 1.0, k.tolerance) << k.c.name;
+    EXPECT_EQ(plat::GetDlgItemText(page, k.c.resultId).size(), 10u);
+    EXPECT_GT(std::atoi(plat::GetDlgItemText(page, 106).c_str()), 0) << k.c.name;
+    EXPECT_EQ(CurveSlot(kRlcModelSlot)[kShownWord], 1.0f);
+    EXPECT_EQ(TsModelImpedanceWork[lim].re, CurveSlot(kRlcModelSlot)[lim]);
+  }
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+
+  // The inductor's model on page 4 ("RLC") of the frequency window.
+  plat::Hwnd host = WindowHandle(kWinMlsFrequencyDomain);
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(plat::TabGetCurSel(host, plat::GetDlgCtrlId(TabHostControl[kWinMlsFrequencyDomain])),
+            4);
+  plat::Hwnd plot = TabHostPage[kWinMlsFrequencyDomain];
+  plat::InvalidateWindow(plot, true);
+  const int32_t w = TabPlotArea[kWinMlsFrequencyDomain].width;
+  const int32_t h = TabPlotArea[kWinMlsFrequencyDomain].height;
+  const float* slot = CurveSlot(kRlcModelSlot);
+  const plat::Colour pen = plat::Rgb(uint32_t(slot[751]), uint32_t(slot[752]), uint32_t(slot[753]));
+  const PenEntry& two = PenColourTable[2];
+  EXPECT_EQ(pen, plat::Rgb(uint32_t(two.red), uint32_t(two.green), uint32_t(two.blue)));
+  int32_t j = 0;
+  while (FrequencyGrid[j] < 1000.0f) ++j;
+  // |Zm| = sqrt(R² + (6.284 f L)²) at that point, from the fitted values.
+  const double zm = std::hypot(double(RlcFit.r), 6.284 * FrequencyGrid[j] * double(RlcFit.l));
+  EXPECT_NEAR(slot[j], zm, 1e-4 * zm);
+  const int32_t x = MlsPointColumn(j, w);
+  const int32_t y = MlsRow(MlsScale::Impedance, zm, CurrentMlsPlotScales(), h);
+  EXPECT_EQ(PixelOf(plot, x, y), pen);
+
+  ASSERT_TRUE(Press(page, 10137));  // "Clear"
+  for (int32_t id : {112, 110, 114}) EXPECT_EQ(plat::GetDlgItemText(page, id), "0.000000  ");
+  EXPECT_EQ(CurveSlot(kRlcModelSlot)[kShownWord], 0.0f);
+
+  // A record without a measurement: the component is 0 and nothing is drawn.
+  for (float& z : CurrentDriverRecord->curves.impedance) z = 0.0f;
+  RlcFit.l = 1.0f;
+  ASSERT_TRUE(Press(page, 10165));
+  EXPECT_EQ(RlcFit.r, 0.0f);
+  EXPECT_EQ(CurveSlot(kRlcModelSlot)[kShownWord], 0.0f);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+}
+
+}  // namespace
+}  // namespace kv
