@@ -26,6 +26,7 @@
 #include "measurement/screens/csd_waterfall.h"
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
+#include "measurement/screens/rt60_plot.h"
 #include "room/room_view_painter.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
@@ -206,7 +207,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Filter Circuit Preview", nullptr, 62, true, 0, kNo, kNo, false, RC::None, PaintFilterPreviewWindow, true, nullptr, nullptr, FilterPreviewWindowProc, kWhite},
   {"Crossover Circuit Preview", nullptr, 63, true, 0, kNo, kNo, false, RC::None, PaintCrossoverPreviewWindow, true, nullptr, nullptr, CrossoverPreviewWindowProc, kWhite},
   {"Delaunay 3D Frequency Response", nullptr, 30, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintDel3dResponse */, true, nullptr, nullptr, DelaunayFrequencyResponseWindowProc, kBg},
-  {"RT60", nullptr, 64, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingMeasurementView /* PaintEnergyDecayPlot */, true, nullptr, nullptr, Rt60WindowProc, kBg},
+  {"RT60", nullptr, 64, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintEnergyDecayPlot, true, nullptr, nullptr, Rt60WindowProc, kBg},
   {"Driver Characteristics", nullptr, 67, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDataSheetWindow, true, nullptr, nullptr, DriverCharacteristicsWindowProc, kBg},
   {"Front 3D Rotation", nullptr, 69, true, kHV, kHH, kVW, false, RC::ScreenCopy, nullptr, true, nullptr, nullptr, FrontRotationWindowProc, kBg},
   {"Cepstrum Analysis", nullptr, 70, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingMeasurementView /* DrawCepstrumSplPlot */, true, nullptr, nullptr, CepstrumAnalysisWindowProc, kBg},

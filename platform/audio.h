@@ -212,7 +212,9 @@ VirtualDutSettings GetVirtualDutSettings();
 // with y = x + 0.01 x^2 + 0.02 x^3), "resonance" (a 1 kHz resonance
 // decaying with a time constant of 5 ms, gain about 1 at 1 kHz) and
 // "driver-180" (the divider of a driver, Re 6.2 ohm, Le 0.35 mH, Fs 52 Hz,
-// Qms 2.8, Qes 0.42, behind a 180 ohm resistor, laid out for 48 kHz). False
+// Qms 2.8, Qes 0.42, behind a 180 ohm resistor, laid out for 48 kHz) and
+// "reverb" (seeded white noise decaying by 60 dB in 100 ms, no direct sound,
+// laid out for 48 kHz). False
 // for an unknown name
 // (the settings are left as they are).
 bool VirtualDutPreset(const char* name, VirtualDutSettings* settings);

@@ -19,6 +19,7 @@
 #include "resources/dialog_mls_process.h"
 #include "resources/dialog_optimizer_pages.h"
 #include "resources/dialog_rlc_page.h"
+#include "resources/dialog_rt60_page.h"
 #include "resources/dialog_time_pages.h"
 
 namespace kv {
@@ -91,6 +92,7 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageMlsCsd) return CsdPageTemplate();
   if (page == kPageMlsProcess) return MlsProcessTemplate();
   if (page == kPageMlsRlc) return RlcPageTemplate();
+  if (page == kPageMlsRt60) return Rt60PageTemplate();
   if (page == kPageReflection) return ReflectionTemplate();
   if (page == kPageCadFreqPlots) return CadFreqPlotsTemplate();
   if (page == kPageEnterNode) return EnterNodeTemplate();
