@@ -27,6 +27,19 @@ void Text(plat::Dc& dc, int32_t x, int32_t y, const char* text) {
 
 }  // namespace
 
+std::string EnergyDecayLevelLabel(int32_t i, long c, long r) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", double(7 * r + c - i * r));
+  text[4] = '\0';
+  return text;
+}
+
+std::string EnergyDecayTimeLabel(int32_t p, int32_t step, double rate) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", p * step * 1000.0 / rate);
+  return text;
+}
+
 int32_t EnergyDecayMapping::X(int32_t j) const {
   return int32_t(j * (width - 80) / 750.0 + 60);
 }
@@ -69,19 +82,13 @@ void PaintEnergyDecayPlotSized(plat::Dc& dc, int32_t W, int32_t H) {
   dc.RoundRect(W / 2 - 120, 1, W / 2 + 135, 21, 15, 15);
   Text(dc, W / 2 - 80, 2, "Energy Decay vs. Time");
   const long c = m.centre, r = m.resolution;
-  char text[32];
-  for (int32_t i = 0; i <= 18; ++i) {
-    std::snprintf(text, sizeof text, "%.0f", double(7 * r + c - i * r));
-    text[4] = '\0';
-    Text(dc, 23, int32_t(i * (H - 40) / 18.0 + 10), text);
-  }
+  for (int32_t i = 0; i <= 18; ++i)
+    Text(dc, 23, int32_t(i * (H - 40) / 18.0 + 10), EnergyDecayLevelLabel(i, c, r).c_str());
   Text(dc, 23, H - 15, "dB");
   const int32_t step = Rt60Step(Rt60Settings.timeScaleIndex);
   const double rate = double(MlsRateHz(MlsSettings));
-  for (int32_t p = 0; p <= 720; p += 40) {
-    std::snprintf(text, sizeof text, "%.1f", p * step * 1000.0 / rate);
-    Text(dc, int32_t(p * (W - 80) / 750.0 + 50), H - 15, text);
-  }
+  for (int32_t p = 0; p <= 720; p += 40)
+    Text(dc, int32_t(p * (W - 80) / 750.0 + 50), H - 15, EnergyDecayTimeLabel(p, step, rate).c_str());
   Text(dc, W - 20, H - 15, "ms");
   dc.SelectPen(old);
   DrawEnergyDecayCurves(dc, m);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/draw.h"
 #include "platform/window.h"
@@ -18,6 +19,11 @@ struct EnergyDecayMapping {
   int32_t Y(double level) const;  // clamped into 19..H - 21
 };
 EnergyDecayMapping CurrentEnergyDecayMapping(int32_t width, int32_t height);
+
+// The level label of grid row i (0..18): "%.0f" of 7r + c - ir, at most 4
+// characters; the time label of display point p: "%.1f" ms.
+std::string EnergyDecayLevelLabel(int32_t i, long centre, long resolution);
+std::string EnergyDecayTimeLabel(int32_t p, int32_t step, double rate);
 
 // Painter of the RT60 window (client size from its window).
 void PaintEnergyDecayPlot(plat::Hwnd window, plat::Dc& dc);
