@@ -23,6 +23,7 @@
 #include "enclosure/enclosure_time_plot_painter.h"
 #include "enclosure/enclosure_view_painter.h"
 #include "measurement/measurement_view_painter.h"
+#include "measurement/screens/cepstrum_plots.h"
 #include "measurement/screens/csd_waterfall.h"
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
@@ -210,8 +211,8 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"RT60", nullptr, 64, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintEnergyDecayPlot, true, nullptr, nullptr, Rt60WindowProc, kBg},
   {"Driver Characteristics", nullptr, 67, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDataSheetWindow, true, nullptr, nullptr, DriverCharacteristicsWindowProc, kBg},
   {"Front 3D Rotation", nullptr, 69, true, kHV, kHH, kVW, false, RC::ScreenCopy, nullptr, true, nullptr, nullptr, FrontRotationWindowProc, kBg},
-  {"Cepstrum Analysis", nullptr, 70, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingMeasurementView /* DrawCepstrumSplPlot */, true, nullptr, nullptr, CepstrumAnalysisWindowProc, kBg},
-  {"Cepstrum Editor", nullptr, 71, true, kH, kNo, kHH, false, RC::ScreenCopy, PaintPendingMeasurementView /* DrawCepstrumTimePlot */, true, nullptr, nullptr, CepstrumEditorWindowProc, kBg},
+  {"Cepstrum Analysis", nullptr, 70, true, 0, kNo, kNo, false, RC::ScreenCopy, DrawCepstrumSplPlot, true, nullptr, nullptr, CepstrumAnalysisWindowProc, kBg},
+  {"Cepstrum Editor", nullptr, 71, true, kH, kNo, kHH, false, RC::ScreenCopy, DrawCepstrumTimePlot, true, nullptr, nullptr, CepstrumEditorWindowProc, kBg},
   {"Horizontal Polar Plots", nullptr, 76, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingSystemView /* PaintHorizontalPolarViews */, true, nullptr, &kPolarBounds, HorizontalPolarWindowProc, kBg},
   {"Spectrogram Frequency-Time", nullptr, 77, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingMeasurementView /* PaintStftSpectrogram */, true, nullptr, nullptr, SpectrogramWindowProc, kBg},
   {"Wavelets Spectrogram Frequency-Time", nullptr, 78, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingMeasurementView /* PaintWaveletSpectrogram */, true, nullptr, nullptr, WaveletSpectrogramWindowProc, kBg},

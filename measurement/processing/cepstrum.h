@@ -35,7 +35,6 @@ struct CepstrumSettingsRecord {
   int32_t averageWidth = 5;
   int32_t amplitudeZoom = 0;  // 0..6
   int32_t timeZoom = 0;       // 0..5
-  int32_t scroll = 0;         // 0..700
   int32_t tool = kToolReference;
   int32_t showPhase = 0;
   int32_t logScale = 0;
