@@ -24,9 +24,11 @@
 #include "enclosure/enclosure_time_plot_painter.h"
 #include "enclosure/enclosure_view_painter.h"
 #include "measurement/measurement_view_painter.h"
+#include "measurement/screens/cepstrum_plots.h"
 #include "measurement/screens/csd_waterfall.h"
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
+#include "measurement/screens/rt60_plot.h"
 #include "measurement/screens/time_frequency_plots.h"
 #include "measurement/screens/ts_plot.h"
 #include "room/room_view_painter.h"
@@ -210,11 +212,11 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Filter Circuit Preview", nullptr, 62, true, 0, kNo, kNo, false, RC::None, PaintFilterPreviewWindow, true, nullptr, nullptr, FilterPreviewWindowProc, kWhite},
   {"Crossover Circuit Preview", nullptr, 63, true, 0, kNo, kNo, false, RC::None, PaintCrossoverPreviewWindow, true, nullptr, nullptr, CrossoverPreviewWindowProc, kWhite},
   {"Delaunay 3D Frequency Response", nullptr, 30, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintDel3dResponse */, true, nullptr, nullptr, DelaunayFrequencyResponseWindowProc, kBg},
-  {"RT60", nullptr, 64, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingMeasurementView /* PaintEnergyDecayPlot */, true, nullptr, nullptr, Rt60WindowProc, kBg},
+  {"RT60", nullptr, 64, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintEnergyDecayPlot, true, nullptr, nullptr, Rt60WindowProc, kBg},
   {"Driver Characteristics", nullptr, 67, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDataSheetWindow, true, nullptr, nullptr, DriverCharacteristicsWindowProc, kBg},
   {"Front 3D Rotation", nullptr, 69, true, kHV, kHH, kVW, false, RC::ScreenCopy, nullptr, true, nullptr, nullptr, FrontRotationWindowProc, kBg},
-  {"Cepstrum Analysis", nullptr, 70, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingMeasurementView /* DrawCepstrumSplPlot */, true, nullptr, nullptr, CepstrumAnalysisWindowProc, kBg},
-  {"Cepstrum Editor", nullptr, 71, true, kH, kNo, kHH, false, RC::ScreenCopy, PaintPendingMeasurementView /* DrawCepstrumTimePlot */, true, nullptr, nullptr, CepstrumEditorWindowProc, kBg},
+  {"Cepstrum Analysis", nullptr, 70, true, 0, kNo, kNo, false, RC::ScreenCopy, DrawCepstrumSplPlot, true, nullptr, nullptr, CepstrumAnalysisWindowProc, kBg},
+  {"Cepstrum Editor", nullptr, 71, true, kH, kNo, kHH, false, RC::ScreenCopy, DrawCepstrumTimePlot, true, nullptr, nullptr, CepstrumEditorWindowProc, kBg},
   {"Horizontal Polar Plots", nullptr, 76, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintHorizontalPolarViewsWindow, true, nullptr, &kPolarBounds, HorizontalPolarWindowProc, kBg},
   {"Spectrogram Frequency-Time", nullptr, 77, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintStftSpectrogram, true, nullptr, nullptr, SpectrogramWindowProc, kBg},
   {"Wavelets Spectrogram Frequency-Time", nullptr, 78, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintWaveletSpectrogram, true, nullptr, nullptr, WaveletSpectrogramWindowProc, kBg},

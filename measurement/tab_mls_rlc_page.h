@@ -1,14 +1,5 @@
-// Page "TAB_MLS_RLC" (tab "RLC" of the measurement container): an empty page of its template's size
-// until the MLS measurement screen is built; its procedure handles nothing yet.
-// Header-only until the page is built.
+// Page "TAB_MLS_RLC" (tab "RLC" of the measurement container): built in
+// measurement/screens/rlc_page.h.
 #pragma once
 
-#include "platform/window.h"
-
-namespace kv {
-
-inline plat::LResult TAB_MLS_RLC(plat::Hwnd, plat::Message, plat::WParam, plat::LParam) {
-  return 0;
-}
-
-}  // namespace kv
+#include "measurement/screens/rlc_page.h"

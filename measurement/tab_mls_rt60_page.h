@@ -1,14 +1,5 @@
-// Page "TAB_MLS_RT60" (tab "RT60" of the measurement container): an empty page of its template's
-// size until the MLS measurement screen is built; its procedure handles nothing yet. Header-only
-// until the page is built.
+// Page "TAB_MLS_RT60" (tab "RT60" of the measurement container): built in
+// measurement/screens/rt60_page.h.
 #pragma once
 
-#include "platform/window.h"
-
-namespace kv {
-
-inline plat::LResult TAB_MLS_RT60(plat::Hwnd, plat::Message, plat::WParam, plat::LParam) {
-  return 0;
-}
-
-}  // namespace kv
+#include "measurement/screens/rt60_page.h"

@@ -215,7 +215,9 @@ VirtualDutSettings GetVirtualDutSettings();
 // Qms 2.8, Qes 0.42, Vas 40 litres, behind a 180 ohm resistor, laid out for
 // 48 kHz), "driver-180-box" (that driver on a closed 20-litre box: Fs, Qms
 // and Qes times sqrt 3) and "driver-180-filled" (the box filled: a box
-// absorption of Q 5 in parallel with the mechanical losses). False
+// absorption of Q 5 in parallel with the mechanical losses) and "reverb" (seeded
+// white noise decaying by 60 dB in 100 ms, no direct sound, laid out for
+// 48 kHz). False
 // for an unknown name
 // (the settings are left as they are).
 bool VirtualDutPreset(const char* name, VirtualDutSettings* settings);

@@ -10,6 +10,7 @@
 
 #include "resources/dialog_amplitudemodel.h"
 #include "resources/dialog_cad_control_pages.h"
+#include "resources/dialog_cepstrum_page.h"
 #include "resources/dialog_csd_page.h"
 #include "resources/dialog_drivereditor.h"
 #include "resources/dialog_enclosure_design.h"
@@ -18,6 +19,8 @@
 #include "resources/dialog_mls_acquire.h"
 #include "resources/dialog_mls_process.h"
 #include "resources/dialog_optimizer_pages.h"
+#include "resources/dialog_rlc_page.h"
+#include "resources/dialog_rt60_page.h"
 #include "resources/dialog_time_pages.h"
 #include "resources/dialog_ts_page.h"
 
@@ -91,6 +94,9 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageMlsCsd) return CsdPageTemplate();
   if (page == kPageMlsTs) return TsPageTemplate();
   if (page == kPageMlsProcess) return MlsProcessTemplate();
+  if (page == kPageMlsRlc) return RlcPageTemplate();
+  if (page == kPageMlsRt60) return Rt60PageTemplate();
+  if (page == kPageMlsCepstrum) return CepstrumPageTemplate();
   if (page == kPageReflection) return ReflectionTemplate();
   if (page == kPageCadFreqPlots) return CadFreqPlotsTemplate();
   if (page == kPageEnterNode) return EnterNodeTemplate();

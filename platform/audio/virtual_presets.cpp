@@ -1,5 +1,6 @@
 // The named devices under test of the virtual loopback device.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/audio.h"
@@ -129,6 +130,23 @@ bool VirtualDutPreset(const char* name, VirtualDutSettings* settings) {
     for (int32_t n = 0; n < s.firTaps; ++n)
       s.fir[size_t(n)] = float(std::exp(-n / (0.005 * kPresetRate)) *
                                std::sin(2.0 * M_PI * 1000.0 * n / kPresetRate) / 120.0);
+    *settings = s;
+    return true;
+  }
+  if (std::strcmp(name, "reverb") == 0) {
+    // A room without a direct sound: seeded white noise whose level falls
+    // 60 dB in 100 ms, so 102 dB over the 8,192 taps (170 ms at 48 kHz).
+    // Taps of 0.05 u (u uniform in -1..1) over 1 / (2 x 1.44e-3) samples of
+    // energy give an rms gain of about 0.5, far from clipping the capture.
+    VirtualDutSettings s;
+    s.firTaps = VirtualDutSettings::kMaxFirTaps;
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    const double fall = std::log(1000.0) / (0.1 * kPresetRate);  // amplitude, per sample
+    for (int32_t n = 0; n < s.firTaps; ++n) {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      const double u = double(state >> 11) * (1.0 / 9007199254740992.0);  // [0, 1)
+      s.fir[size_t(n)] = float(0.05 * (2.0 * u - 1.0) * std::exp(-fall * n));
+    }
     *settings = s;
     return true;
   }

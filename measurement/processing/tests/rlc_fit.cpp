@@ -1,0 +1,143 @@
+// The component fit on its own: the frequency limits of both sources, the
+// limit index, the refusal without data, the evaluation cap and a NaN error,
+// and the fitted values against closed-form impedance curves.
+#include "measurement/processing/rlc_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "measurement/processing/optimizer_blocks.h"
+#include "store/global_store.h"
+
+namespace kv {
+namespace {
+
+class RlcFitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(AllocateOptimizerBuffers(), 0);
+    // A log grid of 750 points from 10 Hz to 40 kHz.
+    for (int32_t i = 0; i < kGridPoints; ++i)
+      grid_[size_t(i)] = float(10.0 * std::pow(4000.0, i / 749.0));
+    in_.measured = z_.data();
+    in_.grid = grid_.data();
+    in_.limitHz = 20000.0;
+    in_.model = model_.data();
+  }
+  void TearDown() override { FreeOptimizerBuffers(); }
+  void Fill(double r, double l, double c) {
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      const double w = 2.0 * std::numbers::pi * grid_[size_t(i)];
+      z_[size_t(i)] = c > 0.0 ? float(1.0 / (w * c)) : float(std::hypot(r, w * l));
+    }
+  }
+  std::vector<float> grid_ = std::vector<float>(kGridPoints);
+  std::vector<float> z_ = std::vector<float>(kGridPoints);
+  std::vector<float> model_ = std::vector<float>(kGridPoints);
+  RlcFitInput in_;
+};
+
+TEST(RlcLimits, TableBySourceAndRateAndFirstGridIndexAbove) {
+  struct Case {
+    int32_t source, rate;
+    double hz;
+  } cases[] = {{0, 0, 5000}, {0, 3, 11000}, {0, 5, 20000}, {0, 7, 90000}, {0, 9, 90000},
+               {1, 0, 19000}, {1, 2, 40000}, {1, 5, 40000}};
+  for (const Case& c : cases)
+    EXPECT_EQ(RlcFrequencyLimit(c.source, c.rate), c.hz) << c.source << " " << c.rate;
+  std::vector<float> grid(kGridPoints);
+  for (int32_t i = 0; i < kGridPoints; ++i) grid[size_t(i)] = float(100 * i);
+  EXPECT_EQ(RlcLimitIndex(grid.data(), 5000.0), 51);  // 5000 itself does not exceed
+  EXPECT_EQ(RlcLimitIndex(grid.data(), 5050.0), 51);
+  EXPECT_EQ(RlcLimitIndex(grid.data(), 1e6), 749);
+}
+
+TEST_F(RlcFitTest, FitsClosedFormCurves) {
+  struct Case {
+    int32_t mode;
+    double r, l, c, expected, tolerance;
+  } cases[] = {
+      {kRlcResistor, 8.2, 0.0, 0.0, 8.2, 0.001},
+      {kRlcInductor, 0.5, 1.5e-3, 0.0, 1.5e-3, 0.01},
+      {kRlcCapacitor, 0.0, 0.0, 10e-6, 10e-6, 0.01},
+  };
+  for (const Case& c : cases) {
+    Fill(c.r, c.l, c.c);
+    RlcFitValues v;
+    ASSERT_TRUE(SetRlcStartValue(c.mode, in_, v));
+    EXPECT_EQ(FitRlcComponent(c.mode, v, in_), RlcFitOutcome::Done);
+    const double got = c.mode == kRlcResistor ? v.r : c.mode == kRlcInductor ? v.l : v.c;
+    EXPECT_NEAR(got / c.expected, 1.0, c.tolerance) << "mode " << c.mode;
+    EXPECT_GT(OptimizerScalars.trialCount, 0);
+    // The model is drawn over the whole grid, also above the limit.
+    const double w = 6.284 * grid_[749];
+    const double top = c.mode == kRlcResistor   ? got
+                       : c.mode == kRlcInductor ? std::hypot(double(v.r), w * got)
+                                                : 1.0 / (w * got);
+    EXPECT_NEAR(model_[749], top, 1e-4 * top);
+  }
+}
+
+TEST_F(RlcFitTest, ResistorFitEvaluatesOnceAndKeepsTheMean) {
+  Fill(8.0, 0.0, 0.0);
+  z_[2] = 7.0f;
+  z_[5] = 9.5f;
+  RlcFitValues v;
+  ASSERT_TRUE(SetRlcStartValue(kRlcResistor, in_, v));
+  EXPECT_EQ(FitRlcComponent(kRlcResistor, v, in_), RlcFitOutcome::Done);
+  EXPECT_FLOAT_EQ(v.r, 8.25f);
+  EXPECT_EQ(OptimizerScalars.trialCount, 1);
+  // 1.25² at points 2 and 5, 0.25² at the others below 20 kHz.
+  int32_t below = 0;
+  for (float f : grid_) below += f < 20000.0f;
+  EXPECT_NEAR(OptimizerScalars.trialError, 2 * 1.5625 + (below - 2) * 0.0625, 1e-3);
+}
+
+TEST_F(RlcFitTest, MissingPointsZeroTheComponent) {
+  Fill(0.5, 1.5e-3, 0.0);
+  RlcFitValues v{1.0f, 2.0f, 3.0f};
+  z_[5] = 0.0f;
+  EXPECT_FALSE(SetRlcStartValue(kRlcInductor, in_, v));
+  EXPECT_EQ(v.r, 0.0f);
+  z_[5] = 1.0f;
+  z_[size_t(RlcLimitIndex(grid_.data(), in_.limitHz))] = -1.0f;
+  v = {1.0f, 2.0f, 3.0f};
+  EXPECT_FALSE(SetRlcStartValue(kRlcInductor, in_, v));
+  EXPECT_EQ(v.l, 0.0f);
+  z_[250] = 0.0f;
+  EXPECT_FALSE(SetRlcStartValue(kRlcCapacitor, in_, v));
+  EXPECT_EQ(v.c, 0.0f);
+}
+
+TEST_F(RlcFitTest, NaNErrorAndUnreachableCurveStopAtTheCapWithTheBestValue) {
+  // A curve the model cannot follow, with a NaN above 1 kHz: every error is
+  // NaN, so no trial ever improves; the search must still end.
+  Fill(0.5, 1.5e-3, 0.0);
+  for (int32_t i = 0; i < kGridPoints; ++i)
+    if (grid_[size_t(i)] > 1000.0f && grid_[size_t(i)] < 2000.0f)
+      z_[size_t(i)] = std::numeric_limits<float>::quiet_NaN();
+  RlcFitValues v;
+  ASSERT_TRUE(SetRlcStartValue(kRlcInductor, in_, v));
+  const float start = v.l;
+  in_.evaluationCap = 500;
+  EXPECT_EQ(FitRlcComponent(kRlcInductor, v, in_), RlcFitOutcome::CapReached);
+  EXPECT_LE(OptimizerScalars.trialCount, 501);
+  EXPECT_EQ(v.l, start);  // nothing improved on the start
+}
+
+TEST_F(RlcFitTest, ExactCapacitorCurveStopsAtTheFirstEvaluation) {
+  for (int32_t i = 0; i < kGridPoints; ++i)
+    z_[size_t(i)] = float(1.0 / (6.284 * grid_[size_t(i)] * 4.7e-6));
+  RlcFitValues v;
+  v.c = 4.7e-6f;  // the start the measurement gives, to float rounding
+  EXPECT_EQ(FitRlcComponent(kRlcCapacitor, v, in_), RlcFitOutcome::Done);
+  EXPECT_EQ(OptimizerScalars.trialCount, 2);  // the first and the final evaluation
+  EXPECT_EQ(v.c, 4.7e-6f);
+}
+
+}  // namespace
+}  // namespace kv

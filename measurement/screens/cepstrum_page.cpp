@@ -1,0 +1,316 @@
+#include "measurement/screens/cepstrum_page.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "measurement/processing/cepstrum.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/screens/cepstrum_plots.h"
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "shell/child_creators.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/print_capture.h"
+#include "shell/screen_copy.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+
+namespace kv {
+
+namespace {
+
+using plat::Hwnd;
+using plat::LParam;
+using plat::LResult;
+using plat::WParam;
+namespace Msg = plat::Msg;
+
+enum : int32_t {
+  kIdDiscontinuity = 110,
+  kIdPenColours = 310,
+  kIdPrint = 1825,
+  kIdQ = 10107,
+  kIdShow = 10135,
+  kIdClear = 10137,
+  kIdLogScale = 10142,
+  kIdAverage = 10150,
+  kIdWidth = 10151,
+  kIdPlotReference = 10159,
+  kIdGain = 10160,
+  kIdFrequency = 10171,
+  kIdSlope = 10172,
+  kIdShowPhase = 10176,
+  kIdTimeZoom = 10177,
+  kIdReference = 10180,
+  kIdLineDraw = 10181,
+  kIdAllPass = 10198,
+  kIdUndo = 10199,
+  kIdAmplitudeZoom = 10210,
+  kIdMinimumPhase = 10211,
+  kIdUnwrap = 10212,
+  kIdComplex = 10213,
+  kIdReplot = 10214,
+  kIdResynthesis = 10215,
+  kIdUseNewSpl = 10216,
+  kIdTilt = 10184,
+  kIdShift = 10185,
+};
+
+constexpr char kTitle[] = "Kelvanora Message";
+constexpr char kWidthText[] = "The Moving Average Width Must Be At Least 1";
+constexpr const char* kAmplitudeTexts[] = {"1xAmpl", "2xAmpl", "4xAmpl", "8xAmpl",
+                                           "16xAmpl", "32xAmpl", "64xAmpl"};
+constexpr const char* kTimeTexts[] = {"1xTime", "2xTime", "4xTime", "8xTime", "16xTime", "32xTime"};
+constexpr const char* kSlopeTexts[] = {"1-st order", "2-nd order", "3-rd order", "4-th order",
+                                       "5-th order", "6-th order", "7-th order"};
+
+float g_discontinuity = 0.0f;
+
+void Warn(Hwnd owner, const char* text) {
+  plat::MessageBox(owner, text, kTitle, plat::MbIcon::Warning);
+}
+
+void SetText(Hwnd page, int32_t id, const char* format, double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, v);
+  plat::SetDlgItemText(page, id, text);
+}
+
+void ShowDiscontinuity(Hwnd page) {
+  SetText(page, kIdDiscontinuity, "Discontinuity = %f", g_discontinuity);
+}
+
+// The editor window's view of the settings.
+void SyncEditor() {
+  const CepstrumBuffers b = StoreCepstrumBuffers();
+  CepstrumEditState.tool = CepstrumSettings.tool;
+  CepstrumEditState.zoom = CepstrumSettings.amplitudeZoom;
+  CepstrumEditState.samples = b.valid() ? b.editor.data() : nullptr;
+  CepstrumEditState.sampleCount = b.valid() ? int32_t(b.editor.size()) : 0;
+}
+
+void ShowTool(Hwnd page) {
+  const int32_t t = CepstrumSettings.tool;
+  plat::CheckDlgButton(page, kIdReference, t == kToolReference);
+  plat::CheckDlgButton(page, kIdLineDraw, t == kToolLineDraw);
+  plat::CheckDlgButton(page, kIdAverage, t == kToolMovingAverage);
+  SyncEditor();
+}
+
+void FillCombo(Hwnd page, int32_t id, const char* const* texts, int32_t count, int32_t sel) {
+  plat::ComboResetContent(page, id);
+  for (int32_t i = 0; i < count; ++i) plat::ComboAddString(page, id, texts[i]);
+  plat::ComboSetCurSel(page, id, sel);
+}
+
+void OnInitDialog(Hwnd page) {
+  const CepstrumSettingsRecord& s = CepstrumSettings;
+  ShowTool(page);
+  plat::CheckDlgButton(page, kIdShowPhase, s.showPhase == 1);
+  plat::CheckDlgButton(page, kIdLogScale, s.logScale == 1);
+  SetText(page, kIdTilt, "%.3f", s.tilt);
+  SetText(page, kIdShift, "%.3f", s.shift);
+  SetText(page, kIdFrequency, "%.2f", s.referenceFrequency);
+  SetText(page, kIdGain, "%.2f", s.referenceGain);
+  SetText(page, kIdQ, "%.4f", s.referenceQ);
+  SetText(page, kIdWidth, "%.0f", s.averageWidth);
+  ShowDiscontinuity(page);
+  FillCombo(page, kIdAmplitudeZoom, kAmplitudeTexts, 7, s.amplitudeZoom);
+  FillCombo(page, kIdTimeZoom, kTimeTexts, 6, s.timeZoom);
+  FillCombo(page, kIdSlope, kSlopeTexts, 7, s.referenceSlope);
+  const CepstrumBuffers b = StoreCepstrumBuffers();
+  if (b.valid()) {
+    std::fill(b.undo.begin(), b.undo.end(), 0.0f);
+    std::fill(b.reference.begin(), b.reference.end(), 0.0f);
+  }
+}
+
+void RepaintAnalysis() {
+  RepaintChild(kWinCepstrumAnalysis);
+}
+void RepaintEditor() {
+  RepaintChild(kWinCepstrumEditor);
+}
+
+double ReadNumber(Hwnd page, int32_t id, int32_t characters) {
+  char text[16] = {};
+  plat::GetDlgItemText(page, id, text, characters + 1);
+  return std::atof(text);
+}
+
+void ShowSplAndPhase(Hwnd page, const CepstrumBuffers& b) {
+  if (MlsRateHz(MlsSettings) != 48000) {
+    Warn(FrameWindow, kCepstrumRateText);
+    return;
+  }
+  if (CurrentDriverRecord == nullptr || CepstrumCurves == nullptr) return;
+  const DriverRecordCurves& c = CurrentDriverRecord->curves;
+  PrepareCepstrumSpectrum(c.spl_real, c.spl_imag, FrequencyGrid, b, CepstrumCurves);
+  SetText(page, kIdTilt, "%.3f", CepstrumSettings.tilt);
+  SetText(page, kIdShift, "%.3f", CepstrumSettings.shift);
+  RepaintAnalysis();
+}
+
+void Unwrap(Hwnd page, const CepstrumBuffers& b) {
+  if (CepstrumCurves == nullptr) return;
+  g_discontinuity = UnwrapCepstrumSpectrum(FrequencyGrid, b, CepstrumCurves);
+  ShowDiscontinuity(page);
+  RepaintAnalysis();
+}
+
+void Reference(Hwnd page, const CepstrumBuffers& b) {
+  (void)page;
+  if (const char* refusal = ReferenceCepstrumRefusal()) {
+    Warn(FrameWindow, refusal);
+    return;
+  }
+  BuildReferenceCepstrumInto(b);
+  RepaintEditor();
+}
+
+void UseNewSpl(const CepstrumBuffers& b) {
+  if (CurrentDriverRecord == nullptr || CepstrumCurves == nullptr) return;
+  DriverRecordCurves& c = CurrentDriverRecord->curves;
+  WriteResynthesisBack(FrequencyGrid, b, CepstrumCurves, c.spl_real, c.spl_imag, c.spl_db,
+                       c.spl_phase);
+  RepaintAnalysis();
+}
+
+void PenColours() {
+  if (Hwnd w = WindowHandle(kWinPenColours)) {
+    plat::BringWindowToTop(w);
+    return;
+  }
+  if (ChildCreator create = ChildCreatorOf(kWinPenColours)) {
+    create();
+    if (FrameWindow != nullptr) plat::UpdateWindow(FrameWindow);
+  }
+}
+
+void OnCommand(Hwnd page, WParam wParam) {
+  const int32_t id = int32_t(plat::LowWord(wParam));
+  const uint32_t code = plat::HighWord(wParam);
+  const bool edit = code == plat::Notification::EditChange;
+  const bool selected = code == plat::Notification::SelChange;
+  CepstrumSettingsRecord& s = CepstrumSettings;
+  const CepstrumBuffers b = StoreCepstrumBuffers();
+  if (!b.valid()) return;
+  switch (id) {
+    case kIdShow: ShowSplAndPhase(page, b); break;
+    case kIdTilt:
+      if (edit) s.tilt = float(ReadNumber(page, id, 5));
+      break;
+    case kIdShift:
+      if (edit) s.shift = float(ReadNumber(page, id, 5));
+      break;
+    case kIdUnwrap: Unwrap(page, b); break;
+    case kIdComplex:
+    case kIdMinimumPhase:
+    case kIdAllPass:
+      ComputeCepstrum(id == kIdComplex ? kCepstrumComplex
+                      : id == kIdMinimumPhase ? kCepstrumMinimumPhase
+                                              : kCepstrumAllPass,
+                      b);
+      RepaintEditor();
+      break;
+    case kIdReplot: RepaintEditor(); break;
+    case kIdUndo:
+      std::copy(b.undo.begin(), b.undo.end(), b.editor.begin());
+      RepaintEditor();
+      break;
+    case kIdAmplitudeZoom:
+      if (selected) {
+        s.amplitudeZoom = std::clamp(plat::ComboGetCurSel(page, id), 0, 6);
+        SyncEditor();
+        RepaintEditor();
+      }
+      break;
+    case kIdTimeZoom:
+      if (selected) {
+        s.timeZoom = std::clamp(plat::ComboGetCurSel(page, id), 0, 5);
+        if (s.timeZoom != 0) {
+          CepstrumEditState.scrollOrigin = 0;
+          if (Hwnd editor = WindowHandle(kWinCepstrumEditor))
+            plat::SetScrollPos(editor, plat::kBarHorizontal, 0);
+        }
+        RepaintEditor();
+      }
+      break;
+    case kIdLineDraw: s.tool = kToolLineDraw; ShowTool(page); break;
+    case kIdAverage: s.tool = kToolMovingAverage; ShowTool(page); break;
+    case kIdReference: s.tool = kToolReference; ShowTool(page); break;
+    case kIdWidth:
+      if (edit) {
+        const int32_t w = int32_t(ReadNumber(page, id, 9));
+        // A width below 1 would divide by zero or reach before the buffer.
+        if (w < 1)
+          Warn(page, kWidthText);
+        else
+          s.averageWidth = w;
+      }
+      break;
+    case kIdPlotReference:
+      if (s.tool == kToolReference) Reference(page, b);
+      break;
+    case kIdGain:
+      if (edit) s.referenceGain = float(ReadNumber(page, id, 5));
+      break;
+    case kIdQ:
+      if (edit) s.referenceQ = float(ReadNumber(page, id, 9));
+      break;
+    case kIdFrequency:
+      if (edit) s.referenceFrequency = float(ReadNumber(page, id, 9));
+      break;
+    case kIdSlope:
+      if (selected) s.referenceSlope = std::clamp(plat::ComboGetCurSel(page, id), 0, 6);
+      break;
+    case kIdLogScale:
+      s.logScale = s.logScale == 1 ? 0 : 1;
+      plat::CheckDlgButton(page, id, s.logScale == 1);
+      Reference(page, b);
+      ComputeCepstrum(kCepstrumMinimumPhase, b);
+      RepaintEditor();
+      break;
+    case kIdResynthesis:
+      if (CepstrumCurves != nullptr) ResynthesizeCepstrum(FrequencyGrid, b, CepstrumCurves);
+      RepaintAnalysis();
+      break;
+    case kIdShowPhase:
+      s.showPhase = s.showPhase == 1 ? 0 : 1;
+      plat::CheckDlgButton(page, id, s.showPhase == 1);
+      break;
+    case kIdUseNewSpl: UseNewSpl(b); break;
+    case kIdPenColours: PenColours(); break;
+    case kIdPrint:
+      if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
+      break;
+    case kIdClear:
+      if (CepstrumCurves != nullptr) ClearCepstrum(b, CepstrumCurves);
+      RepaintAnalysis();
+      RepaintEditor();
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+LResult TAB_MLS_CEPSTRUM(Hwnd page, plat::Message message, WParam wParam, LParam) {
+  switch (message) {
+    case Msg::InitDialog:
+      OnInitDialog(page);
+      return 1;
+    case Msg::Command:
+      OnCommand(page, wParam);
+      return 1;
+    case Msg::RButtonDown:
+      if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,209 @@
+#include "measurement/screens/rt60_page.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "measurement/processing/mls_buffers.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/rt60.h"
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "shell/child_creators.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/print_capture.h"
+#include "shell/screen_copy.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+
+namespace kv {
+
+namespace {
+
+using plat::Hwnd;
+using plat::LParam;
+using plat::LResult;
+using plat::WParam;
+namespace Msg = plat::Msg;
+
+enum : int32_t {
+  kIdNoisePower = 102,
+  kIdImpulseLength = 105,
+  kIdProcessingBin = 109,
+  kIdTruncated = 110,
+  kIdSubtracted = 111,
+  kIdPenColours = 310,
+  kIdPrint = 1825,
+  kIdRun = 10135,
+  kIdClear = 10137,
+  kIdSubtract = 10180,
+  kIdTruncate = 10181,
+  kIdPercent = 10184,
+  kIdTimeScale = 10185,
+  kIdAbort = 10212,
+};
+
+constexpr char kTitle[] = "Kelvanora Message";
+
+bool g_running = false;
+bool g_abort = false;
+
+// The two work arrays of the integration.
+std::vector<float>& Work(int32_t which) {
+  static std::vector<float> arrays[2];
+  std::vector<float>& a = arrays[which];
+  if (a.empty()) a.resize(kRt60WorkValues);
+  return a;
+}
+
+void ShowResults(Hwnd page) {
+  char text[64];
+  std::snprintf(text, sizeof text, "RT60 Truncated = %.1f ms", 2.0 * Rt60Results.truncated);
+  plat::SetDlgItemText(page, kIdTruncated, text);
+  std::snprintf(text, sizeof text, "RT60 Subtracted = %.1f ms", 2.0 * Rt60Results.subtracted);
+  plat::SetDlgItemText(page, kIdSubtracted, text);
+}
+
+void ShowMethod(Hwnd page) {
+  plat::CheckDlgButton(page, kIdSubtract, Rt60Settings.subtractMode == 1);
+  plat::CheckDlgButton(page, kIdTruncate, Rt60Settings.subtractMode != 1);
+}
+
+void OnInitDialog(Hwnd page) {
+  char text[32];
+  const double rate = double(MlsRateHz(MlsSettings));
+  std::snprintf(text, sizeof text, "%.3f", double(1 << MlsOrderOf(MlsSettings)) / rate);
+  plat::SetDlgItemText(page, kIdImpulseLength, text);
+  std::snprintf(text, sizeof text, "%d", Rt60Settings.noiseTailPercent);
+  plat::SetDlgItemText(page, kIdPercent, text);
+  plat::ComboResetContent(page, kIdTimeScale);
+  for (const char* t : kRt60TimeScaleTexts) plat::ComboAddString(page, kIdTimeScale, t);
+  plat::ComboSetCurSel(page, kIdTimeScale, Rt60Settings.timeScaleIndex);
+  ShowMethod(page);
+  ShowResults(page);
+}
+
+void Run(Hwnd page) {
+  if (g_running) return;
+  const int32_t n = 1 << MlsOrderOf(MlsSettings);
+  const int32_t start = std::clamp(ImpulseViewState.windowStart, 0, kMlsChannelValues - 1);
+  Rt60Input in;
+  if (ImpulseInChannel != nullptr)
+    in.in = std::span<const float>(ImpulseInChannel + start, size_t(kMlsChannelValues - start));
+  in.n = n;
+  in.rate = double(MlsRateHz(MlsSettings));
+  in.settings = Rt60Settings;
+  in.e = Work(0);
+  in.s = Work(1);
+  in.curves = EnergyDecayCurves;
+  in.poll = [page](int32_t done) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", done);
+    plat::SetDlgItemText(page, kIdProcessingBin, text);
+    plat::PumpMessages();
+    return g_abort || !plat::IsWindow(page);
+  };
+  g_running = true;
+  g_abort = false;
+  const Rt60Report report = RunRt60(in);
+  g_running = false;
+  switch (report.outcome) {
+    case Rt60Outcome::TooShort:
+      plat::MessageBox(page, kRt60ShortText, kTitle, plat::MbIcon::Warning);
+      return;
+    case Rt60Outcome::BadPercent:
+      plat::MessageBox(page, kRt60PercentText, kTitle, plat::MbIcon::Warning);
+      return;
+    case Rt60Outcome::Aborted:
+      plat::MessageBox(FrameWindow, kRt60AbortText, kTitle, plat::MbIcon::Warning);
+      RepaintChild(kWinRt60);
+      return;
+    case Rt60Outcome::Done: break;
+  }
+  if (!plat::IsWindow(page)) return;
+  if (Rt60Settings.subtractMode == 1) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", double(report.noisePower));
+    plat::SetDlgItemText(page, kIdNoisePower, text);
+  }
+  RepaintChild(kWinRt60);
+  ShowResults(page);
+}
+
+void Clear(Hwnd page) {
+  ClearEnergyDecayCurves(EnergyDecayCurves);
+  plat::SetDlgItemText(page, kIdNoisePower, "0");
+  plat::SetDlgItemText(page, kIdProcessingBin, "1");
+  ShowResults(page);
+  RepaintChild(kWinRt60);
+}
+
+void PenColours() {
+  if (Hwnd w = WindowHandle(kWinPenColours)) {
+    plat::BringWindowToTop(w);
+    return;
+  }
+  if (ChildCreator create = ChildCreatorOf(kWinPenColours)) {
+    create();
+    if (FrameWindow != nullptr) plat::UpdateWindow(FrameWindow);
+  }
+}
+
+void OnCommand(Hwnd page, WParam wParam) {
+  const int32_t id = int32_t(plat::LowWord(wParam));
+  const uint32_t code = plat::HighWord(wParam);
+  switch (id) {
+    case kIdRun: Run(page); break;
+    case kIdAbort: g_abort = g_running; break;
+    case kIdClear:
+      if (!g_running) Clear(page);
+      break;
+    case kIdSubtract:
+    case kIdTruncate:
+      Rt60Settings.subtractMode = id == kIdSubtract ? 1 : 0;
+      ShowMethod(page);
+      break;
+    case kIdPercent:
+      if (code == plat::Notification::EditChange) {
+        char text[16] = {};
+        plat::GetDlgItemText(page, id, text, 5);  // at most 4 characters
+        Rt60Settings.noiseTailPercent = int32_t(std::atol(text));
+      }
+      break;
+    case kIdTimeScale:
+      if (code == plat::Notification::SelChange) {
+        const int32_t sel = plat::ComboGetCurSel(page, id);
+        if (sel >= 0 && sel < kRt60TimeScaleCount) Rt60Settings.timeScaleIndex = sel;
+        RepaintChild(kWinRt60);
+      }
+      break;
+    case kIdPenColours: PenColours(); break;
+    case kIdPrint:
+      if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+LResult TAB_MLS_RT60(Hwnd page, plat::Message message, WParam wParam, LParam) {
+  switch (message) {
+    case Msg::InitDialog:
+      OnInitDialog(page);
+      return 1;
+    case Msg::Command:
+      OnCommand(page, wParam);
+      return 1;
+    case Msg::RButtonDown:
+      if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace kv

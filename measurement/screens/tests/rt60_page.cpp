@@ -1,0 +1,196 @@
+// The reverberation page in the running program: the "reverb" device
+// measured at order 16, the "RT60" tab and its run, the result text, the
+// decay curve on the pixels the plot's mapping predicts in "Energy Decay vs.
+// Time", "Abort" pressed during a run, the refusals, "Clear" and the labels.
+#include "measurement/screens/rt60_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "app/testing/startup_fixture.h"
+#include "measurement/processing/mls_cycle.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/rt60.h"
+#include "measurement/screens/rt60_plot.h"
+#include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_preferences.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+namespace {
+
+constexpr int32_t kRt60Tab = 7;
+
+class Rt60PageTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    plat::ClearMessageBoxRecord();
+    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    Rt60Settings = Rt60SettingsRecord{};
+    Rt60Results = Rt60ResultPair{};
+    OpenMeasurementScreen();
+  }
+  void TearDown() override {
+    AbandonMlsRun();
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    StartedProgram::TearDown();
+  }
+  void OpenMeasurementScreen() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
+    plat::PumpMessages();
+    ASSERT_NE(MeasurementTabPage, nullptr);
+  }
+  void RunReverb() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
+    plat::PumpMessages();
+    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_TRUE(plat::SelectRow(prefs, kIdInputDeviceList, plat::VirtualLoopbackInDevice()));
+    ASSERT_TRUE(plat::SelectRow(prefs, kIdOutputDeviceList, plat::VirtualLoopbackOutDevice()));
+    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
+    plat::PumpMessages();
+    OpenMeasurementScreen();
+    plat::VirtualDutSettings dut;
+    ASSERT_TRUE(plat::VirtualDutPreset("reverb", &dut));
+    plat::SetVirtualDutSettings(dut);
+    ASSERT_TRUE(plat::SelectRow(MeasurementTabPage, 10144, 3));  // "MLS Length": order 16
+    plat::PumpMessages();
+    ASSERT_EQ(MlsOrderOf(MlsSettings), 16);
+    ASSERT_TRUE(plat::PressButton(MeasurementTabPage, 10102));  // "Run MLS"
+    ASSERT_TRUE(plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000));
+    ASSERT_NE(MlsRun.inPeakIndex, 0);
+  }
+  plat::Hwnd ShowRt60Tab() {
+    plat::Hwnd tabs = TabContainerControl[kTabMlsControl];
+    EXPECT_NE(tabs, nullptr);
+    EXPECT_TRUE(plat::SelectRow(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), kRt60Tab));
+    plat::PumpMessages();
+    return MeasurementTabPage;
+  }
+  static double ShownMs(plat::Hwnd page, int32_t id, const char* prefix) {
+    const std::string text = plat::GetDlgItemText(page, id);
+    EXPECT_EQ(text.rfind(prefix, 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 3), " ms");
+    return std::atof(text.c_str() + std::string(prefix).size());
+  }
+  plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
+    plat::Dc* dc = plat::GetDc(w);
+    const plat::Colour c = dc->GetPixel(x, y);
+    plat::ReleaseDc(w, dc);
+    return c;
+  }
+};
+
+TEST_F(Rt60PageTest, ReverbDeviceReadsItsReverberationTimeAndDrawsTheDecay) {
+  RunReverb();
+  plat::Hwnd page = ShowRt60Tab();
+  ASSERT_EQ(plat::GetClassName(page), "TAB_MLS_RT60");
+  EXPECT_EQ(plat::GetDlgItemText(page, 105), "1.365");  // 65,536 / 48,000 s
+  EXPECT_EQ(plat::GetDlgItemText(page, 10184), "40");
+  plat::Hwnd window = WindowHandle(kWinRt60);
+  ASSERT_NE(window, nullptr);
+
+  ASSERT_TRUE(plat::PressButton(page, 10135));  // "RT60"
+  plat::PumpMessages();
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_NEAR(ShownMs(page, 110, "RT60 Truncated = "), 100.0, 2.0);
+  EXPECT_EQ(plat::GetDlgItemText(page, 109), "65534");
+
+  // The decay on the pixels the mapping predicts, in pen 0's colour.
+  plat::InvalidateWindow(window, true);
+  plat::UpdateWindow(window);
+  const ClientSize size = ChildClientSize[kWinRt60];
+  const EnergyDecayMapping m = CurrentEnergyDecayMapping(size.width, size.height);
+  const float* decay = EnergyDecayCurves[kRt60DecayTru];
+  const PenEntry& pen = PenColourTable[0];
+  const plat::Colour colour = plat::Rgb(uint32_t(pen.red), uint32_t(pen.green), uint32_t(pen.blue));
+  int32_t hits = 0;
+  for (int32_t j : {50, 150, 250, 350}) {
+    const int32_t y = m.Y(decay[j]);
+    if (y > 19 && y < size.height - 21) EXPECT_EQ(PixelOf(window, m.X(j), y), colour) << j;
+    ++hits;
+  }
+  EXPECT_EQ(hits, 4);
+
+  // "Subtract" on the same impulse agrees; the noise power is shown.
+  ASSERT_TRUE(plat::PressButton(page, 10180));
+  plat::PumpMessages();
+  ASSERT_TRUE(plat::PressButton(page, 10135));
+  plat::PumpMessages();
+  EXPECT_NEAR(ShownMs(page, 111, "RT60 Subtracted = "), 100.0, 5.0);
+  EXPECT_NE(plat::GetDlgItemText(page, 102), "0");
+
+  // "Clear".
+  ASSERT_TRUE(plat::PressButton(page, 10137));
+  plat::PumpMessages();
+  EXPECT_EQ(plat::GetDlgItemText(page, 110), "RT60 Truncated = 0.0 ms");
+  EXPECT_EQ(plat::GetDlgItemText(page, 109), "1");
+  EXPECT_EQ(EnergyDecayCurves[kRt60DecayTru][750], 0.0f);
+}
+
+TEST_F(Rt60PageTest, AbortDuringTheRunKeepsTheResultAndRefusalsChangeNothing) {
+  RunReverb();
+  plat::Hwnd page = ShowRt60Tab();
+  ASSERT_TRUE(plat::PressButton(page, 10135));
+  plat::PumpMessages();
+  const std::string before = plat::GetDlgItemText(page, 110);
+  const float kept = EnergyDecayCurves[kRt60DecayTru][100];
+  // "Abort" is pressed while the integration runs: its click waits in the
+  // queue and the run's poll takes it.
+  plat::PostMessage(page, plat::Msg::Command, 10212, 0);
+  ASSERT_TRUE(plat::PressButton(page, 10135));
+  plat::PumpMessages();
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Process Aborted");
+  EXPECT_EQ(plat::GetDlgItemText(page, 110), before);
+  EXPECT_EQ(EnergyDecayCurves[kRt60DecayTru][100], kept);
+
+  // A percentage outside 0..100 typed into the edit is refused.
+  plat::ClearMessageBoxRecord();
+  plat::SetFocus(plat::GetDlgItem(page, 10184));
+  plat::SetDlgItemText(page, 10184, "-20");
+  ASSERT_TRUE(plat::PressButton(page, 10135));
+  plat::PumpMessages();
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, kRt60PercentText);
+  EXPECT_EQ(EnergyDecayCurves[kRt60DecayTru][100], kept);
+
+  // An MLS shorter than 16k.
+  plat::ClearMessageBoxRecord();
+  plat::SetDlgItemText(page, 10184, "40");
+  MlsSettings.length = 0;  // 8191
+  ASSERT_TRUE(plat::PressButton(page, 10135));
+  plat::PumpMessages();
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "RT60 Calculations Require MLS Length 16k or greater");
+}
+
+TEST(EnergyDecayLabels, LevelsAndTimesAsThePlotWritesThem) {
+  // SPL resolution 5 and centre 90: row 0 reads 125, row 7 90, row 18 35.
+  EXPECT_EQ(EnergyDecayLevelLabel(0, 90, 5), "125");
+  EXPECT_EQ(EnergyDecayLevelLabel(7, 90, 5), "90");
+  EXPECT_EQ(EnergyDecayLevelLabel(18, 90, 5), "35");
+  EXPECT_EQ(EnergyDecayLevelLabel(0, 10000, 10), "1007");  // cut to 4 characters
+  // Point 40 at 20 samples per point and 48 kHz: 800 samples, 16.7 ms.
+  EXPECT_EQ(EnergyDecayTimeLabel(40, 20, 48000.0), "16.7");
+  EXPECT_EQ(EnergyDecayTimeLabel(720, 320, 48000.0), "4800.0");
+}
+
+}  // namespace
+}  // namespace kv
