@@ -26,7 +26,7 @@ void Fill(float* curve, float value) {
 
 void Show(float* curve, int32_t which, bool shown) {
   curve[kShownWord] = shown ? 1.0f : 0.0f;
-  PutPenWords(curve + kShownWord + 1, PenColourTable[kPens[which]]);
+  PutPenWords(curve + kShownWord + 1, CurvePenEntry(kPens[which]));
 }
 
 float Db(double v) {

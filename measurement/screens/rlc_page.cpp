@@ -93,7 +93,7 @@ void Find(Hwnd page, int32_t mode) {
   ShowResults(page);
   if (slot != nullptr) {
     slot[kShownWord] = 1.0f;
-    PutPenWords(slot + kShownWord + 1, PenColourTable[kRlcPen]);
+    PutPenWords(slot + kShownWord + 1, CurvePenEntry(kRlcPen));
   }
   const RlcFitOutcome outcome = FitRlcComponent(mode, RlcFit, in);
   ShowResults(page);

@@ -186,7 +186,7 @@ TEST_F(RlcPageTest, FitsSyntheticCurvesOfTheDriverRecord) {
   const int32_t h = TabPlotArea[kWinMlsFrequencyDomain].height;
   const float* slot = CurveSlot(kRlcModelSlot);
   const plat::Colour pen = plat::Rgb(uint32_t(slot[751]), uint32_t(slot[752]), uint32_t(slot[753]));
-  const PenEntry& two = PenColourTable[2];
+  const PenEntry& two = CurvePenEntry(2);
   EXPECT_EQ(pen, plat::Rgb(uint32_t(two.red), uint32_t(two.green), uint32_t(two.blue)));
   int32_t j = 0;
   while (FrequencyGrid[j] < 1000.0f) ++j;
