@@ -196,7 +196,7 @@ struct TransmissionLineLoad : StuffedBase {
     return -1;
   }
   void Bin(const ThdDriver&, float f, float) {
-    zl = OpenDuct(LineAtFrequency(air, f), length, area);
+    zl = OpenDuctInputImpedance(LineAtFrequency(air, f), air.c, length, area);
   }
   float Excursion(const ThdDriver& d, const ThdPass& p) const { return SeriesExcursion(zl, d, p); }
 };
@@ -251,7 +251,7 @@ struct HornLoad : StuffedBase {
   void Bin(const ThdDriver&, float f, float w) {
     const LineConstants<float> line = LineAtFrequency(air, f);
     const float l = length / float(kThdHornSegments);
-    Cf z = OpeningRadiationImpedance(air.c, line.k, std::sqrt(area[kThdHornSegments - 1] / kPi));
+    Cf z = OpeningRadiationImpedance(air.c, line.k, OpeningRadius(area[kThdHornSegments - 1]));
     for (int32_t i = kThdHornSegments - 1; i >= 0; --i)
       z = DuctInputImpedance(Duct(line, l, area[i]), z);
     zl = box.Z(w) + z;
@@ -288,7 +288,7 @@ struct TlVentedLoad : StuffedBase {
     return -1;
   }
   void Bin(const ThdDriver&, float f, float w) {
-    zline = OpenDuct(LineAtFrequency(air, f), length, area);
+    zline = OpenDuctInputImpedance(LineAtFrequency(air, f), air.c, length, area);
     zb = box.Z(w);
     port.Reset();
   }

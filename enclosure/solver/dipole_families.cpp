@@ -33,7 +33,7 @@ template <typename T>
 struct DipoleBox {
   const char* limitMessage = kLineOverstuffed;
   bool stuffingRequired = false;  // the impedance members refuse an empty frame
-  DipoleFrameTexts<T> texts;  // its frame set before the run
+  DipoleFrameTexts<T> texts;      // its frame set before the run
   LineStuffing<T> air;
   T noVolume{};  // the frame has no box volume to scale
 

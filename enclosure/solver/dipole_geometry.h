@@ -62,9 +62,6 @@ DipoleFrameTexts<T> ReadDipoleFrameTexts(const DriverRecord& r, DipoleFrame fram
 }
 
 // ---- Duct equivalents --------------------------------------------------------------------
-// The pi of the frame's formulas, as written (3.142).
-constexpr double kDipolePi = 3.142;
-
 template <typename T>
 T DipoleDuctArea(T width) {
   return width * width;
@@ -72,7 +69,7 @@ T DipoleDuctArea(T width) {
 // The radius of the circle whose area is the duct's square, in metres.
 template <typename T>
 T DipoleDuctRadius(T width) {
-  return std::sqrt(DipoleDuctArea(width) / T(kDipolePi));
+  return OpeningRadius(DipoleDuctArea(width));
 }
 // The same radius in centimetres, the unit of the baffle and its diffraction sums.
 template <typename T>
@@ -114,21 +111,6 @@ struct DipoleDuctLoad {
   std::complex<T> front;
   std::complex<T> rear;
 };
-
-// One open duct of length l and area s at line constants `line`, driven with unit volume
-// velocity: its input impedance and the volume velocity leaving its open end.
-template <typename T>
-struct OpenDuct {
-  std::complex<T> zin;
-  std::complex<T> end;
-};
-
-template <typename T>
-OpenDuct<T> OpenDuctAt(const LineConstants<T>& line, std::complex<T> zr, T length, T area) {
-  const DuctSpan<T> duct = Duct(line, length, area);
-  const std::complex<T> zin = DuctInputImpedance(duct, zr);
-  return {zin, DuctFarEnd(duct, zr, zin, std::complex<T>(T(1), T(0))).volumeVelocity};
-}
 
 // `air` from the frame's stuffing; lengths in m. For the U-frame `rearLength` is not used.
 template <typename T>

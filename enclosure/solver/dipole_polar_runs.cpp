@@ -182,7 +182,8 @@ int32_t RunPolar(DipoleFrame frame) {
   // Everything but the opening paths.
   cd common = pg * f * kPolarScale * u * ConeFactor(configuration, bin);
   if (isobaric) common *= 1.4142;
-  common *= DriverPlacement(diffraction, configuration, float(DipoleDuctRadiusCm(texts.width)), bin);
+  common *=
+      DriverPlacement(diffraction, configuration, float(DipoleDuctRadiusCm(texts.width)), bin);
   common *= cd(hx[bin].re, hx[bin].im);
   const double offset = Text(r, kFieldPolarPlotOffset);
 
