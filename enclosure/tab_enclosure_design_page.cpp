@@ -6,6 +6,7 @@
 
 #include "data/record_text.h"
 #include "enclosure/enclosure_design_common.h"
+#include "enclosure/solver/dipole_geometry.h"
 #include "enclosure/solver/enclosure_curve_store.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "platform/controls.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr int32_t kFieldHornSt = 27670;
 constexpr int32_t kFieldFlareConst = 27659;
 constexpr int32_t kFieldHornFlare = 27684;
-constexpr int32_t kFieldDipoleW = 27688;
-constexpr int32_t kFieldDipoleL = 27699;
 constexpr int32_t kFieldHyperbolic3dB = 28080;
 
 // A box text: its edit, record field, the "New" text, and the imperial read-out (0 = none)
@@ -56,8 +55,8 @@ constexpr BoxText kBoxTexts[] = {
     {1028, kFieldFlareConst, "0.0", 0, 0.0f, ""},
     {1029, kFieldHornSt, "0.0", 0, 0.0f, ""},
     {1040, kFieldHyperbolic3dB, "20.0", 0, 0.0f, ""},
-    {1992, kFieldDipoleW, "0.00", 3056, 39.3701f, "%.1f in"},
-    {1993, kFieldDipoleL, "0.00", 3057, 39.3701f, "%.1f in"},
+    {1992, kFieldDipoleWidth, "0.00", 3056, 39.3701f, "%.1f in"},
+    {1993, kFieldDipoleRearLength, "0.00", 3057, 39.3701f, "%.1f in"},
 };
 
 constexpr const char* kConfigurations[] = {"Single Driver", "2 Drivers-Parallel",

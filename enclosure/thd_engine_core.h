@@ -136,11 +136,6 @@ struct StuffedBase : LoadBase {
   // A negative density has no model and is refused.
   bool LineValid() const { return length > 0.0f && stuffing >= 0.0f; }
   float SoundSpeed() const { return air.c; }
-  // The input impedance of a duct of length l and area s closed by its own opening.
-  Cf OpenDuct(const LineConstants<float>& line, float l, float s) const {
-    const Cf zr = OpeningRadiationImpedance(air.c, line.k, std::sqrt(s / kPi));
-    return DuctInputImpedance(Duct(line, l, s), zr);
-  }
 };
 
 // ---- The steps of the skeleton that do not depend on the load (thd_engine.cpp) ------------

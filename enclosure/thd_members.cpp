@@ -19,23 +19,31 @@ float Value(const DriverRecord& r, int32_t offset) {
 }
 
 // ---- Vented and band-pass ------------------------------------------------------------------
-// The texts of the band-pass members: rear box, front box, port.
-struct BandPassTexts {
-  float vr{}, qr{}, fr{}, vf{}, qf{}, ff{}, qp{}, rv{};
-  void Parse(const DriverRecord& r) {
-    vr = Value(r, kFieldRearVb) * 0.001f;
-    qr = Value(r, kFieldRearQb);
-    fr = Value(r, kFieldRearFb);
+// The texts of a ported front chamber (band-pass and TL-vented members): the chamber, its
+// tuning and loss, the port's loss and radius.
+struct FrontBoxTexts {
+  float vf{}, qf{}, ff{}, qp{}, rv{};
+  void ParseFront(const DriverRecord& r) {
     vf = Value(r, kFieldFrontVb) * 0.001f;
     qf = Value(r, kFieldFrontQb);
     ff = Value(r, kFieldFrontFb);
     qp = Value(r, kFieldPortQp);
     rv = ThdPortRadius(r);
   }
-  bool FrontValid() const { return vf > 0.0f && qf > 0.0f && ff > 0.0f; }
+  bool FrontValid() const { return vf > 0.0f && qf > 0.0f && ff > 0.0f && qp > 0.0f && rv > 0.0f; }
+};
+
+// The texts of the band-pass members: rear box, front box, port.
+struct BandPassTexts : FrontBoxTexts {
+  float vr{}, qr{}, fr{};
+  void Parse(const DriverRecord& r) {
+    vr = Value(r, kFieldRearVb) * 0.001f;
+    qr = Value(r, kFieldRearQb);
+    fr = Value(r, kFieldRearFb);
+    ParseFront(r);
+  }
   bool Valid(bool rearTuning) const {
-    return vr > 0.0f && qr > 0.0f && (!rearTuning || fr > 0.0f) && FrontValid() && qp > 0.0f &&
-           rv > 0.0f;
+    return vr > 0.0f && qr > 0.0f && (!rearTuning || fr > 0.0f) && FrontValid();
   }
 };
 
@@ -196,7 +204,7 @@ struct TransmissionLineLoad : StuffedBase {
     return -1;
   }
   void Bin(const ThdDriver&, float f, float) {
-    zl = OpenDuct(LineAtFrequency(air, f), length, area);
+    zl = OpenDuctInputImpedance(LineAtFrequency(air, f), air.c, length, area);
   }
   float Excursion(const ThdDriver& d, const ThdPass& p) const { return SeriesExcursion(zl, d, p); }
 };
@@ -251,7 +259,7 @@ struct HornLoad : StuffedBase {
   void Bin(const ThdDriver&, float f, float w) {
     const LineConstants<float> line = LineAtFrequency(air, f);
     const float l = length / float(kThdHornSegments);
-    Cf z = OpeningRadiationImpedance(air.c, line.k, std::sqrt(area[kThdHornSegments - 1] / kPi));
+    Cf z = OpeningRadiationImpedance(air.c, line.k, OpeningRadius(area[kThdHornSegments - 1]));
     for (int32_t i = kThdHornSegments - 1; i >= 0; --i)
       z = DuctInputImpedance(Duct(line, l, area[i]), z);
     zl = box.Z(w) + z;
@@ -260,22 +268,17 @@ struct HornLoad : StuffedBase {
 };
 
 // ---- TL-vented -----------------------------------------------------------------------------
-struct TlVentedLoad : StuffedBase {
+struct TlVentedLoad : StuffedBase, FrontBoxTexts {
   static constexpr int32_t kLegendCode = 11;
-  float taper{}, vf{}, ff{}, qf{}, qp{}, rv{}, area{};
+  float taper{}, area{};
   BoxRc box;
   ThdPort port;
   Cf zb, zline;
   bool Parse(const DriverRecord& r) {
     ParseLine(r);
     taper = Value(r, kFieldLineTaper);
-    vf = Value(r, kFieldFrontVb) * 0.001f;
-    ff = Value(r, kFieldFrontFb);
-    qf = Value(r, kFieldFrontQb);
-    qp = Value(r, kFieldPortQp);
-    rv = ThdPortRadius(r);
-    return LineValid() && taper > 0.0f && vf > 0.0f && ff > 0.0f && qf > 0.0f && qp > 0.0f &&
-           rv > 0.0f;
+    ParseFront(r);
+    return LineValid() && taper > 0.0f && FrontValid();
   }
   const char* LimitMessage() const {
     return stuffing > 5.0f || length > 10.0f ? kLineOverstuffed : nullptr;
@@ -288,7 +291,7 @@ struct TlVentedLoad : StuffedBase {
     return -1;
   }
   void Bin(const ThdDriver&, float f, float w) {
-    zline = OpenDuct(LineAtFrequency(air, f), length, area);
+    zline = OpenDuctInputImpedance(LineAtFrequency(air, f), air.c, length, area);
     zb = box.Z(w);
     port.Reset();
   }

@@ -18,7 +18,6 @@ namespace {
 
 using member_engine::Cx;
 
-inline constexpr const char* kBoxOverstuffed = "Box Overstuffed or Too Long";
 inline constexpr const char* kLineOverstuffed = "Line Overstuffed or Too Long";
 
 // The equivalent driver by configuration 0..3.
@@ -32,46 +31,31 @@ Cx<T> ToCx(std::complex<T> z) {
 
 template <typename T>
 struct DipoleBox {
-  DipoleFrame frame = DipoleFrame::U;
   const char* limitMessage = kLineOverstuffed;
   bool stuffingRequired = false;  // the impedance members refuse an empty frame
-  T width{}, length{}, rearLength{}, stuffing{};
+  DipoleFrameTexts<T> texts;      // its frame set before the run
   LineStuffing<T> air;
   T noVolume{};  // the frame has no box volume to scale
 
-  void Parse(const DriverRecord& r) {
-    width = T(DriverTextValue(r, kFieldDipoleWidth));
-    length = T(DriverTextValue(r, kFieldLineLength));
-    stuffing = T(DriverTextValue(r, kFieldLineStuffing));
-    rearLength = frame == DipoleFrame::H ? T(DriverTextValue(r, kFieldDipoleRearLength)) : T(1);
-  }
+  void Parse(const DriverRecord& r) { texts = ReadDipoleFrameTexts<T>(r, texts.frame); }
   T& Volume() { return noVolume; }
   T Volume() const { return noVolume; }
   void VentRadius() {}
-  // A negative density has no stuffing model (a porosity above 1): refused like a width of 0.
-  bool Valid() const {
-    const bool stuffed = stuffingRequired ? stuffing > T(0) : stuffing >= T(0);
-    return width > T(0) && length > T(0) && rearLength > T(0) &&
-           HFrameFrontLength(length, frame == DipoleFrame::H ? rearLength : T(0)) > T(0) && stuffed;
-  }
-  const char* LimitMessage() const {
-    return double(stuffing) > kDipoleStuffingLimit || double(length) > kDipoleLengthLimit
-               ? limitMessage
-               : nullptr;
-  }
+  bool Valid() const { return DipoleFrameTextsValid(texts, stuffingRequired); }
+  const char* LimitMessage() const { return DipoleFrameOverLimit(texts) ? limitMessage : nullptr; }
   void ScaleDriver(member_engine::DriverValues<T>& d) {
     if (d.configuration < 0 || d.configuration > 3) return;
     d.vas *= T(kComplianceFactor[d.configuration]);
     d.mms *= T(kComplianceFactor[d.configuration]);
     d.a *= T(kRadiusFactor[d.configuration]);
   }
-  T SoundSpeed() const { return StuffingConstants(stuffing).c; }
-  void Constants(const member_engine::DriverValues<T>&) { air = StuffingConstants(stuffing); }
+  T SoundSpeed() const { return StuffingConstants(texts.stuffing).c; }
+  void Constants(const member_engine::DriverValues<T>&) { air = StuffingConstants(texts.stuffing); }
   // The ducts of the bin: their load, the front opening's share and the rear opening's share
   // delayed by the frame's length.
   void BinStart(member_engine::PassState<T>& p) const {
-    const DipoleDuctLoad<T> load = DipoleDuctLoadAt(frame, air, p.f, width, length, rearLength);
-    const std::complex<T> delay = PathDelay(air.c, p.f, DipoleRearDelayLength(length));
+    const DipoleDuctLoad<T> load = DipoleDuctLoadAt(texts, air, p.f);
+    const std::complex<T> delay = PathDelay(air.c, p.f, DipoleRearDelayLength(texts.length));
     p.zl = ToCx(load.zl);
     p.front = ToCx(load.front);
     p.mouth = ToCx(load.rear * delay);
@@ -86,13 +70,13 @@ struct DipoleBox {
   member_engine::LoadSplit<T> Split(const member_engine::PassState<T>& p) const {
     return {p.zl, p.front - p.mouth, p.mouth, p.front};
   }
-  T PortArea() const { return DipoleDuctArea(width); }
+  T PortArea() const { return DipoleDuctArea(texts.width); }
   // The diffraction is averaged over the frame's opening, not over the cone.
-  T DiscRadiusCm() const { return DipoleDuctRadiusCm(width); }
+  T DiscRadiusCm() const { return DipoleDuctRadiusCm(texts.width); }
   void LegendValues(double v[3]) const {
-    v[0] = double(width);
-    v[1] = double(length);
-    v[2] = double(stuffing);
+    v[0] = double(texts.width);
+    v[1] = double(texts.length);
+    v[2] = double(texts.stuffing);
   }
 };
 
@@ -200,15 +184,15 @@ const MemberTable kHImpedance = ImpedanceTable(kHLegends);
 enum class Member { Response, Cone, Terminal, Impedance };
 
 const char* LimitMessageOf(DipoleFrame frame, Member member) {
-  if (member == Member::Response) return kBoxOverstuffed;
+  if (member == Member::Response) return kDipoleOverstuffed;
   if (member == Member::Impedance) return kLineOverstuffed;
-  return frame == DipoleFrame::H ? kBoxOverstuffed : kLineOverstuffed;
+  return frame == DipoleFrame::H ? kDipoleOverstuffed : kLineOverstuffed;
 }
 
 template <typename T>
 DipoleBox<T> MakeBox(DipoleFrame frame, Member member) {
   DipoleBox<T> box;
-  box.frame = frame;
+  box.texts.frame = frame;
   box.limitMessage = LimitMessageOf(frame, member);
   box.stuffingRequired = member == Member::Impedance;
   return box;

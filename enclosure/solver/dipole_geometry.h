@@ -1,7 +1,9 @@
 // The geometry of the two open-frame dipoles, in one place for every model that needs it (the
-// family members, the polar runs and whatever else loads a driver with a dipole frame):
-//   - the frame's texts and their duct equivalents: the square duct's area, the radius of the
-//     circle of that area (its radiating opening) in metres and in centimetres;
+// family members, the polar runs, the driver editor's impedance models and the distortion
+// estimate):
+//   - the frame's texts, their checks and limits, and their duct equivalents: the square
+//     duct's area, the radius of the circle of that area (its radiating opening) in metres and
+//     in centimetres;
 //   - the duct load the cone works into and the share of its volume velocity that leaves each
 //     opening, at one frequency;
 //   - the listening geometry of a polar run: where the openings stand, the path from each to
@@ -18,6 +20,8 @@
 #include <complex>
 #include <cstdint>
 
+#include "data/driver_record.h"
+#include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/line_model.h"
 #include "numerics/solver_kernel.h"
 
@@ -31,14 +35,33 @@ constexpr int32_t kFieldAcousticOffset = 1189;     // mm
 
 enum class DipoleFrame : int32_t { U, H };
 
-// The frame's limits: a denser stuffing or a longer frame is refused with a message.
+// The frame's limits: a denser stuffing or a longer frame is refused with a message (this one
+// wherever the model does not name another). Both limits pass themselves.
 constexpr double kDipoleStuffingLimit = 90.0;  // kg/m^3
 constexpr double kDipoleLengthLimit = 10.0;    // m
+inline constexpr const char* kDipoleOverstuffed = "Box Overstuffed or Too Long";
+
+// ---- The frame's texts -------------------------------------------------------------------
+// What a run reads of the frame: W, the total length Lt, the H-frame's rear duct L (0 for the
+// U-frame, which has none) and the stuffing density D.
+template <typename T>
+struct DipoleFrameTexts {
+  DipoleFrame frame = DipoleFrame::U;
+  T width{}, length{}, rearLength{}, stuffing{};
+};
+
+template <typename T>
+DipoleFrameTexts<T> ReadDipoleFrameTexts(const DriverRecord& r, DipoleFrame frame) {
+  DipoleFrameTexts<T> t;
+  t.frame = frame;
+  t.width = T(DriverTextValue(r, kFieldDipoleWidth));
+  t.length = T(DriverTextValue(r, kFieldLineLength));
+  t.stuffing = T(DriverTextValue(r, kFieldLineStuffing));
+  if (frame == DipoleFrame::H) t.rearLength = T(DriverTextValue(r, kFieldDipoleRearLength));
+  return t;
+}
 
 // ---- Duct equivalents --------------------------------------------------------------------
-// The pi of the frame's formulas, as written (3.142).
-constexpr double kDipolePi = 3.142;
-
 template <typename T>
 T DipoleDuctArea(T width) {
   return width * width;
@@ -46,7 +69,7 @@ T DipoleDuctArea(T width) {
 // The radius of the circle whose area is the duct's square, in metres.
 template <typename T>
 T DipoleDuctRadius(T width) {
-  return std::sqrt(DipoleDuctArea(width) / T(kDipolePi));
+  return OpeningRadius(DipoleDuctArea(width));
 }
 // The same radius in centimetres, the unit of the baffle and its diffraction sums.
 template <typename T>
@@ -57,6 +80,24 @@ T DipoleDuctRadiusCm(T width) {
 template <typename T>
 T HFrameFrontLength(T totalLength, T rearLength) {
   return totalLength - rearLength;
+}
+
+// The texts every model of the frame accepts: W > 0 and Lt > 0, for the H-frame both ducts
+// L > 0 and Lt - L > 0; no negative stuffing (it has no model: a porosity above 1), and an
+// empty frame only where the model does not ask for stuffing. A value that is not a number is
+// out of range.
+template <typename T>
+bool DipoleFrameTextsValid(const DipoleFrameTexts<T>& t, bool stuffingRequired) {
+  const bool stuffed = stuffingRequired ? t.stuffing > T(0) : t.stuffing >= T(0);
+  const bool ducts = t.frame == DipoleFrame::U ||
+                     (t.rearLength > T(0) && HFrameFrontLength(t.length, t.rearLength) > T(0));
+  return t.width > T(0) && t.length > T(0) && ducts && stuffed;
+}
+
+// Over the stuffing or the length limit.
+template <typename T>
+bool DipoleFrameOverLimit(const DipoleFrameTexts<T>& t) {
+  return double(t.stuffing) > kDipoleStuffingLimit || double(t.length) > kDipoleLengthLimit;
 }
 
 // ---- Duct load at one frequency ----------------------------------------------------------
@@ -70,21 +111,6 @@ struct DipoleDuctLoad {
   std::complex<T> front;
   std::complex<T> rear;
 };
-
-// One open duct of length l and area s at line constants `line`, driven with unit volume
-// velocity: its input impedance and the volume velocity leaving its open end.
-template <typename T>
-struct OpenDuct {
-  std::complex<T> zin;
-  std::complex<T> end;
-};
-
-template <typename T>
-OpenDuct<T> OpenDuctAt(const LineConstants<T>& line, std::complex<T> zr, T length, T area) {
-  const DuctSpan<T> duct = Duct(line, length, area);
-  const std::complex<T> zin = DuctInputImpedance(duct, zr);
-  return {zin, DuctFarEnd(duct, zr, zin, std::complex<T>(T(1), T(0))).volumeVelocity};
-}
 
 // `air` from the frame's stuffing; lengths in m. For the U-frame `rearLength` is not used.
 template <typename T>
@@ -100,6 +126,11 @@ DipoleDuctLoad<T> DipoleDuctLoadAt(DipoleFrame frame, const LineStuffing<T>& air
   const OpenDuct<T> rear = OpenDuctAt(line, zr, rearLength, area);
   const OpenDuct<T> front = OpenDuctAt(line, zr, HFrameFrontLength(totalLength, rearLength), area);
   return {rear.zin + front.zin, front.end, rear.end};
+}
+
+template <typename T>
+DipoleDuctLoad<T> DipoleDuctLoadAt(const DipoleFrameTexts<T>& t, const LineStuffing<T>& air, T f) {
+  return DipoleDuctLoadAt(t.frame, air, f, t.width, t.length, t.rearLength);
 }
 
 // The extra way the rear wave travels to a listener in front, in the family members' model:

@@ -108,16 +108,13 @@ int32_t RunPolar(DipoleFrame frame) {
   double a = diameter * 0.005, bl = Text(r, kFieldBl), re = Text(r, kFieldRe);
   double pin = Text(r, kFieldPin), mms = Text(r, kFieldMms) * 0.001;
   const double le = Text(r, kFieldLe);
-  const double width = Text(r, kFieldDipoleWidth), length = Text(r, kFieldLineLength);
-  const double stuffing = Text(r, kFieldLineStuffing);
-  const double rear = frame == DipoleFrame::H ? Text(r, kFieldDipoleRearLength) : 1.0;
-  const double front = frame == DipoleFrame::H ? HFrameFrontLength(length, rear) : 1.0;
-  // A value that is not a number counts as out of range; a negative stuffing has no model.
-  for (double v : {fs, qes, qms, vas, a, bl, re, pin, width, length, mms, le, rear, front})
+  const DipoleFrameTexts<double> texts = ReadDipoleFrameTexts<double>(r, frame);
+  // A value that is not a number counts as out of range.
+  for (double v : {fs, qes, qms, vas, a, bl, re, pin, mms, le})
     if (!(v > 0.0)) return 1;
-  if (!(rg >= 0.0) || pin > 10000.0 || !(stuffing >= 0.0)) return 1;
-  if (stuffing > kDipoleStuffingLimit || length > kDipoleLengthLimit) {
-    ShowEnclosureMessage("Box Overstuffed or Too Long");
+  if (!(rg >= 0.0) || pin > 10000.0 || !DipoleFrameTextsValid(texts, false)) return 1;
+  if (DipoleFrameOverLimit(texts)) {
+    ShowEnclosureMessage(kDipoleOverstuffed);
     return 1;
   }
 
@@ -165,12 +162,12 @@ int32_t RunPolar(DipoleFrame frame) {
   const double sd = kPolarPi * a * a;
   const double cas = vas / (kRho * kC * kC);
   const double mas = mms / (sd * sd);
-  const LineStuffing<double> air = StuffingConstants(stuffing);
+  const LineStuffing<double> air = StuffingConstants(texts.stuffing);
   const double pg = std::sqrt((re + rg) * pin) * bl / ((re + rg) * sd);
 
   const double f = Text(r, kFieldTimePolarFrequency);
   const int32_t bin = PolarGridIndex(f);
-  const DipoleDuctLoad<double> ducts = DipoleDuctLoadAt(frame, air, f, width, length, rear);
+  const DipoleDuctLoad<double> ducts = DipoleDuctLoadAt(texts, air, f);
 
   // The driver at f: its own resonance from Mas and Cas, the loop through the ducts.
   const double fsp = 1.0 / (kPolarTwoPi * std::sqrt(mas * cas));
@@ -185,7 +182,8 @@ int32_t RunPolar(DipoleFrame frame) {
   // Everything but the opening paths.
   cd common = pg * f * kPolarScale * u * ConeFactor(configuration, bin);
   if (isobaric) common *= 1.4142;
-  common *= DriverPlacement(diffraction, configuration, float(DipoleDuctRadiusCm(width)), bin);
+  common *=
+      DriverPlacement(diffraction, configuration, float(DipoleDuctRadiusCm(texts.width)), bin);
   common *= cd(hx[bin].re, hx[bin].im);
   const double offset = Text(r, kFieldPolarPlotOffset);
 
@@ -193,7 +191,7 @@ int32_t RunPolar(DipoleFrame frame) {
   float* buffer = DipolePolarStore[DipolePolarBuffer(frame, run)];
   const plat::Hwnd window = WindowHandle(kWinDipolePolar);
   for (int32_t n = 0; n < kDipolePolarAngles; ++n) {
-    const DipolePaths paths = DipoleOpeningPaths(length, double(n) / kPolarDegrees);
+    const DipolePaths paths = DipoleOpeningPaths(texts.length, double(n) / kPolarDegrees);
     const cd q = ducts.front * PathDelay(air.c, f, paths.front) -
                  ducts.rear * PathDelay(air.c, f, paths.rear);
     const cd p = common * q;

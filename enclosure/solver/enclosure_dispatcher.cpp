@@ -15,6 +15,7 @@
 #include "enclosure/solver/bp4_family.h"
 #include "enclosure/solver/bp5_family.h"
 #include "enclosure/solver/dipole_families.h"
+#include "enclosure/solver/dipole_geometry.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_time_response.h"
 #include "enclosure/solver/horn_family.h"
@@ -178,7 +179,7 @@ constexpr int32_t kRearVb = kFieldRearVb, kRearQb = kFieldRearQb, kRearFb = kFie
 constexpr int32_t kFrontVb = kFieldFrontVb, kFrontQb = kFieldFrontQb, kFrontFb = kFieldFrontFb;
 constexpr int32_t kLineLength = kFieldLineLength, kLineStuffing = kFieldLineStuffing,
                   kLineTaper = kFieldLineTaper;
-constexpr int32_t kFrameWidth = 27688;
+constexpr int32_t kFrameWidth = kFieldDipoleWidth;
 
 constexpr Sweep kSealedSweeps[] = {{kFamilyRearVb, kRearVb}, {kFamilyRearQb, kRearQb}};
 constexpr Sweep kVentedSweeps[] = {

@@ -76,12 +76,6 @@ double PortRadius(const DriverRecord& r) {
   return rv;
 }
 
-cd OpenDuctImpedance(const LineStuffing<double>& air, double f, double length, double area) {
-  const LineConstants<double> line = LineAtFrequency(air, f);
-  const cd mouth = OpeningRadiationImpedance(air.c, line.k, std::sqrt(area / kModelPi));
-  return DuctInputImpedance(Duct(line, length, area), mouth);
-}
-
 void ShowModelMessage(const char* text) {
   plat::MessageBox(WindowHandle(kWinDriverEditor), text, kFrameMessageTitle,
                    plat::MbIcon::Warning);

@@ -146,9 +146,6 @@ void StorePoint(int32_t i, cd z);
 void FinishRun();
 // A message of the models, owned by the driver editor's plot window.
 void ShowModelMessage(const char* text);
-// The input impedance of a stuffed duct of the given length and cross-section (m, m^2) at
-// f (Hz), open at its far end into the radiation load of a baffled opening of that area.
-cd OpenDuctImpedance(const LineStuffing<double>& air, double f, double length, double area);
 
 template <typename Box>
 int32_t RunModel(Box& box) {

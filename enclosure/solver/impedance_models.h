@@ -32,7 +32,4 @@ int32_t ComputeImpedanceModelHDipole(plat::Dc& plotDc);
 // The routines in the order of the page's type list ("Driver" .. "H-Dipole").
 extern const ImpedanceModelRoutine kImpedanceModelRoutines[kImpedanceModelTypeCount];
 
-// The message of a dipole frame beyond its models' limits.
-inline constexpr const char* kBoxOverstuffed = "Box Overstuffed or Too Long";
-
 }  // namespace kv

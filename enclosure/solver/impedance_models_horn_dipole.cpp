@@ -2,6 +2,7 @@
 // channel behind the cone and the H-frame's two ducts, one on each side. All three load the
 // cone with stuffed air, whose slower speed of sound replaces that of free air from the
 // stuffing on; the frames do not couple the drivers of a pair or a quad (K = 1).
+#include "enclosure/solver/dipole_geometry.h"
 #include "enclosure/solver/horn_family.h"
 #include "enclosure/solver/impedance_model_frame.h"
 #include "enclosure/solver/impedance_models.h"
@@ -11,10 +12,6 @@ namespace kv {
 namespace {
 
 using namespace impedance_frame;
-
-// The dipole frames' width W and the H-frame's rear-duct length L.
-constexpr int32_t kFieldDipoleWidth = 27688;
-constexpr int32_t kFieldDipoleRearLength = 27699;
 
 struct HornBox : BoxBase {
   double vb = 0, qb = 0, length = 0, density = 0, flare = 0, throatRatio = 0, f3 = 0;
@@ -58,35 +55,29 @@ struct HornBox : BoxBase {
   cd Load(double) const { return zth + zb; }
 };
 
-// A dipole frame: square ducts of width W, open at their far ends.
-template <bool kHFrame>
+// A dipole frame, with the geometry and duct load every dipole model shares. Its own policy:
+// an empty frame is refused (no stuffing, no model), and the drivers of a pair or a quad do
+// not couple.
+template <DipoleFrame kFrame>
 struct DipoleBox : BoxBase {
   static constexpr bool kCoupled = false;
-  double width = 0, length = 0, rearLength = 0, density = 0, area = 0;
+  DipoleFrameTexts<double> texts;
   LineStuffing<double> air;
   cd zd;
   bool Parse(const DriverRecord& r) {
-    width = DriverTextValue(r, kFieldDipoleWidth);
-    length = DriverTextValue(r, kFieldLineLength);
-    density = DriverTextValue(r, kFieldLineStuffing);
-    rearLength = kHFrame ? DriverTextValue(r, kFieldDipoleRearLength) : length;
-    // The H-frame's front duct (Lt - L) must not be empty either.
-    return width > 0 && length > 0 && density > 0 && rearLength > 0 &&
-           (!kHFrame || length - rearLength > 0);
+    texts = ReadDipoleFrameTexts<double>(r, kFrame);
+    return DipoleFrameTextsValid(texts, true);
   }
   const char* LimitMessage() const {
-    return density > 90.0 || length > 10.0 ? kBoxOverstuffed : nullptr;
+    return DipoleFrameOverLimit(texts) ? kDipoleOverstuffed : nullptr;
   }
-  double SoundSpeed() const { return StuffingConstants(density).c; }
+  double SoundSpeed() const { return StuffingConstants(texts.stuffing).c; }
   int32_t Constants(const Driver&) {
-    area = width * width;
-    air = StuffingConstants(density);
+    air = StuffingConstants(texts.stuffing);
     return kGoOn;
   }
-  void AtPoint(double, double f) {
-    zd = OpenDuctImpedance(air, f, rearLength, area);
-    if (kHFrame) zd += OpenDuctImpedance(air, f, length - rearLength, area);
-  }
+  // Both ducts of the H-frame, the channel of the U-frame.
+  void AtPoint(double, double f) { zd = DipoleDuctLoadAt(texts, air, f).zl; }
   cd Ztot(cd z) const { return z + zd; }
   cd Load(double) const { return zd; }
 };
@@ -99,12 +90,12 @@ int32_t ComputeImpedanceModelHorn(plat::Dc&) {
 }
 
 int32_t ComputeImpedanceModelUDipole(plat::Dc&) {
-  DipoleBox<false> box;
+  DipoleBox<DipoleFrame::U> box;
   return impedance_frame::RunModel(box);
 }
 
 int32_t ComputeImpedanceModelHDipole(plat::Dc&) {
-  DipoleBox<true> box;
+  DipoleBox<DipoleFrame::H> box;
   return impedance_frame::RunModel(box);
 }
 

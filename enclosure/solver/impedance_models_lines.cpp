@@ -68,7 +68,9 @@ struct StuffedLine : BoxBase {
     area = taper * d.sd;
     air = StuffingConstants(density);
   }
-  void LineAt(double f) { zline = OpenDuctImpedance(air, f, length, area); }
+  void LineAt(double f) {
+    zline = OpenDuctInputImpedance(LineAtFrequency(air, f), air.c, length, area);
+  }
 };
 
 struct LineBox : StuffedLine {

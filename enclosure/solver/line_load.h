@@ -43,19 +43,16 @@ struct LineLoad {
   // Once per run, from the cone area Sd (m^2).
   void Constants(T sd, T c0) {
     area = taper * sd;
-    mouthRadius = std::sqrt(area / T(kPi));
+    mouthRadius = OpeningRadius(area);
     air = StuffingConstants(stuffing, c0);
   }
   // Once per bin, before the passes.
   void AtBin(member_engine::PassState<T>& p) const {
     const LineConstants<T> line = LineAtFrequency(air, p.f);
-    const DuctSpan<T> duct = Duct(line, length, area);
     const std::complex<T> zr = OpeningRadiationImpedance(air.c, line.k, mouthRadius);
-    const std::complex<T> zl = DuctInputImpedance(duct, zr);
-    const std::complex<T> mouth =
-        DuctFarEnd(duct, zr, zl, std::complex<T>(T(1), T(0))).volumeVelocity;
-    p.zl = {zl.real(), zl.imag()};
-    p.mouth = {mouth.real(), mouth.imag()};
+    const OpenDuct<T> duct = OpenDuctAt(line, zr, length, area);
+    p.zl = {duct.zin.real(), duct.zin.imag()};
+    p.mouth = {duct.end.real(), duct.end.imag()};
   }
 };
 

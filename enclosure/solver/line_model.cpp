@@ -16,6 +16,8 @@ constexpr double kDragLogFactor = 7.3984;
 constexpr double kSpeedDropPerDensity = 2.4;  // m/s per kg/m^3
 // The mouth's radiation mass factor 8/3, as the double it is written as.
 constexpr double kMouthMassFactor = 2.6666666666666665;
+// The pi of an opening's equivalent radius, as written.
+constexpr double kOpeningPi = 3.142;
 
 }  // namespace
 
@@ -88,6 +90,24 @@ DuctEnd<T> DuctFarEnd(const DuctSpan<T>& duct, std::complex<T> zload, std::compl
 }
 
 template <typename T>
+T OpeningRadius(T area) {
+  return std::sqrt(area / T(kOpeningPi));
+}
+
+template <typename T>
+OpenDuct<T> OpenDuctAt(const LineConstants<T>& line, std::complex<T> zload, T length, T area) {
+  const DuctSpan<T> duct = Duct(line, length, area);
+  const std::complex<T> zin = DuctInputImpedance(duct, zload);
+  return {zin, DuctFarEnd(duct, zload, zin, std::complex<T>(T(1), T(0))).volumeVelocity};
+}
+
+template <typename T>
+std::complex<T> OpenDuctInputImpedance(const LineConstants<T>& line, T c, T length, T area) {
+  const std::complex<T> zr = OpeningRadiationImpedance(c, line.k, OpeningRadius(area));
+  return DuctInputImpedance(Duct(line, length, area), zr);
+}
+
+template <typename T>
 std::complex<T> PathDelay(T c, T f, T distance) {
   const T phase = T(2) * T(kPi) * f * distance / c;
   return {std::cos(phase), -std::sin(phase)};
@@ -102,6 +122,9 @@ std::complex<T> PathDelay(T c, T f, T distance) {
   template std::complex<T> DuctInputImpedance<T>(const DuctSpan<T>&, std::complex<T>);    \
   template DuctEnd<T> DuctFarEnd<T>(const DuctSpan<T>&, std::complex<T>, std::complex<T>, \
                                     std::complex<T>);                                     \
+  template T OpeningRadius<T>(T);                                                         \
+  template OpenDuct<T> OpenDuctAt<T>(const LineConstants<T>&, std::complex<T>, T, T);     \
+  template std::complex<T> OpenDuctInputImpedance<T>(const LineConstants<T>&, T, T, T);   \
   template std::complex<T> PathDelay<T>(T, T, T);
 
 KV_LINE_MODEL(float)

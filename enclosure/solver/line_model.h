@@ -90,6 +90,27 @@ template <typename T>
 DuctEnd<T> DuctFarEnd(const DuctSpan<T>& duct, std::complex<T> zload, std::complex<T> zin,
                       std::complex<T> uin);
 
+// The radius (m) of the circle of area S (m^2), pi written 3.142: the radius an open end of
+// that cross-section radiates with (a square duct, a tapered line, a horn's mouth).
+template <typename T>
+T OpeningRadius(T area);
+
+// A duct of length l and area S open at its far end into the load zload, driven with unit
+// volume velocity: its input impedance and the volume velocity leaving its open end.
+template <typename T>
+struct OpenDuct {
+  std::complex<T> zin;
+  std::complex<T> end;
+};
+
+template <typename T>
+OpenDuct<T> OpenDuctAt(const LineConstants<T>& line, std::complex<T> zload, T length, T area);
+
+// The input impedance of a duct of length l and area S open into the radiation load of its
+// own opening (radius OpeningRadius(S)), at the stuffed speed of sound c of `line`.
+template <typename T>
+std::complex<T> OpenDuctInputImpedance(const LineConstants<T>& line, T c, T length, T area);
+
 // The delay of a path d (m) at f (Hz) and speed c: cos(6.284 f d / c) - j sin(6.284 f d / c).
 template <typename T>
 std::complex<T> PathDelay(T c, T f, T distance);

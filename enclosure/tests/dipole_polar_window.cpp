@@ -132,23 +132,7 @@ TEST_F(DipolePainterTest, PenStylesOfTheStyleWord) {
   EXPECT_GT(dotted, 0.2 * full);
 }
 
-class DipoleWindowTest : public StartedProgram {
- protected:
-  plat::Hwnd Page(int32_t tab) {
-    const plat::Hwnd container = WindowHandle(kWinTabEnclosureControl);
-    EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
-    plat::PumpMessages();
-    return CurrentTabPage;
-  }
-  void Press(plat::Hwnd page, int32_t id) {
-    ASSERT_TRUE(plat::PressButton(page, id)) << id;
-    plat::PumpMessages();
-  }
-  void Type(plat::Hwnd page, int32_t id, const std::string& text) {
-    ASSERT_TRUE(plat::ReplaceText(page, id, text)) << id;
-    plat::PumpMessages();
-  }
-};
+class DipoleWindowTest : public StartedProgram, protected testing::EnclosurePageInput {};
 
 TEST_F(DipoleWindowTest, PlotAnHFrameAndSeeItsPolarRun) {
   const plat::Hwnd frame = Start();

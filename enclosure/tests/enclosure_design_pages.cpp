@@ -44,7 +44,7 @@ std::string RecordText(int32_t field) {
   return std::string(FieldText(DriverField(*CurrentDriverRecord, field), kDriverTextBytes));
 }
 
-class EnclosurePagesTest : public StartedProgram {
+class EnclosurePagesTest : public StartedProgram, protected testing::EnclosurePageInput {
  protected:
   void SetUp() override {
     StartedProgram::SetUp();
@@ -79,21 +79,6 @@ class EnclosurePagesTest : public StartedProgram {
     geo_ = {c.width, c.height};
   }
 
-  // The page of tab `tab` of the enclosure container, as a click on the tab shows it.
-  plat::Hwnd Page(int32_t tab) {
-    const plat::Hwnd container = WindowHandle(kWinTabEnclosureControl);
-    EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
-    plat::PumpMessages();
-    return CurrentTabPage;
-  }
-  void Press(plat::Hwnd page, int32_t id) {
-    ASSERT_TRUE(plat::PressButton(page, id)) << id;
-    plat::PumpMessages();
-  }
-  void Type(plat::Hwnd page, int32_t id, const std::string& text) {
-    ASSERT_TRUE(plat::ReplaceText(page, id, text)) << id;
-    plat::PumpMessages();
-  }
   static plat::Colour PenOf(const float* s) {
     return plat::Rgb(uint32_t(s[751]), uint32_t(s[752]), uint32_t(s[753]));
   }

@@ -4,15 +4,22 @@
 // the plot geometry, not taken from the code's mapping.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "enclosure/solver/enclosure_curve_store.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_scale_fields.h"
 #include "enclosure/solver/tests/enclosure_fixture.h"
+#include "platform/controls.h"
 #include "platform/draw.h"
+#include "platform/window.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
@@ -50,6 +57,25 @@ float* WriteSlot(int32_t kind, int32_t slot, F value, plat::Colour pen, int32_t 
   std::snprintf(EnclosureSlotTitle(kind, slot), kLegendBytes, "%s", title);
   return s;
 }
+
+// The enclosure container's pages driven as a user drives them: a click on a tab shows its
+// page, a click on a button, text typed into a field, each followed by the messages it posts.
+struct EnclosurePageInput {
+  static plat::Hwnd Page(int32_t tab) {
+    const plat::Hwnd container = WindowHandle(kWinTabEnclosureControl);
+    EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
+    plat::PumpMessages();
+    return CurrentTabPage;
+  }
+  static void Press(plat::Hwnd page, int32_t id) {
+    ASSERT_TRUE(plat::PressButton(page, id)) << id;
+    plat::PumpMessages();
+  }
+  static void Type(plat::Hwnd page, int32_t id, const std::string& text) {
+    ASSERT_TRUE(plat::ReplaceText(page, id, text)) << id;
+    plat::PumpMessages();
+  }
+};
 
 // The plot geometry by hand: column of point i and the row limited to 19..H-21.
 struct HandGeometry {

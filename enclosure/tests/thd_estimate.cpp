@@ -42,6 +42,31 @@ class ThdEstimate : public testing::EnclosureTest {
     std::snprintf(b, sizeof b, "%.6g", v);
     SetDriverText(Driver(), field, b);
   }
+  // Valid texts of every type: a rear tuning of 35 Hz; a front chamber of 20 l (Qb 5, tuned
+  // 60 Hz) with a 60 mm port (Qp 10); a radiator of Vap 40 l tuned 25 Hz; lines and horns of
+  // 1.5 m at the given stuffing, of the cone's area; horns of flare 1.5 and throat 0.5 Sd;
+  // dipole frames 0.3 m wide with an H-frame first channel of 0.5 m.
+  void SetEveryBox(double stuffing) {
+    const struct {
+      int32_t field;
+      double value;
+    } texts[] = {{kFieldRearFb, 35.0},
+                 {kFieldFrontVb, 20.0},
+                 {kFieldFrontQb, 5.0},
+                 {kFieldFrontFb, 60.0},
+                 {kFieldPortQp, 10.0},
+                 {kFieldPortDiameter, 60.0},
+                 {kFieldRadiatorVap, 40.0},
+                 {kFieldRadiatorFp, 25.0},
+                 {kFieldLineLength, 1.5},
+                 {kFieldLineStuffing, stuffing},
+                 {kFieldLineTaper, 1.0},
+                 {kFieldHornFlare, 1.5},
+                 {kFieldHornThroat, 0.5},
+                 {27688, 0.3},
+                 {27699, 0.5}};
+    for (const auto& t : texts) Text(t.field, t.value);
+  }
   static std::string LastMessage() {
     const auto& shown = plat::ShownMessageBoxes();
     return shown.empty() ? "" : shown.back().text;
@@ -183,6 +208,9 @@ TEST_F(ThdEstimate, LimitsOfLinesHornsAndFrames) {
       {"horn of 20.5 m", 9, 2.0, 20.5, 1, "Horn Overstuffed or Too Long"},
       {"U-frame too long", 11, 2.0, 10.5, 1, "Box Overstuffed or Too Long"},
       {"H-frame overstuffed", 12, 91.0, 1.0, 1, "Box Overstuffed or Too Long"},
+      {"H-frame at its limits", 12, 90.0, 10.0, 0, nullptr},
+      {"U-frame without stuffing", 11, 0.0, 2.0, 0, nullptr},
+      {"U-frame with negative stuffing", 11, -1.0, 2.0, 1, nullptr},
   };
   for (const LimitCase& c : cases) {
     plat::ClearMessageBoxRecord();
@@ -237,25 +265,7 @@ TEST_F(ThdEstimate, EveryTypeDrawsItsRunWithItsLegendLine) {
   const char* names[kThdEnclosureTypes] = {"Sealed",    "Vented",   "BP1",     "BP2",    "BP3",
                                            "BP4",       "BP5",      "PR",      "T-Line", "HORN",
                                            "TL-Vented", "U-Dipole", "H-Dipole"};
-  const struct {
-    int32_t field;
-    double value;
-  } texts[] = {{kFieldRearFb, 35.0},
-               {kFieldFrontVb, 20.0},
-               {kFieldFrontQb, 5.0},
-               {kFieldFrontFb, 60.0},
-               {kFieldPortQp, 10.0},
-               {kFieldPortDiameter, 60.0},
-               {kFieldRadiatorVap, 40.0},
-               {kFieldRadiatorFp, 25.0},
-               {kFieldLineLength, 1.5},
-               {kFieldLineStuffing, 4.0},
-               {kFieldLineTaper, 1.0},
-               {kFieldHornFlare, 1.5},
-               {kFieldHornThroat, 0.5},
-               {27688, 0.3},
-               {27699, 0.5}};
-  for (const auto& t : texts) Text(t.field, t.value);
+  SetEveryBox(4.0);
   SetDriverInt(Driver(), kFieldHornType, kHornExponential);
   for (int32_t type = 0; type < kThdEnclosureTypes; ++type) {
     ASSERT_EQ(Run(type), 0) << type;
@@ -359,24 +369,7 @@ TEST_F(ThdEstimate, MemberChecksWithoutMessages) {
   for (const SilentCase& c : cases) {
     plat::ClearMessageBoxRecord();
     design_.Write(Driver());
-    const struct {
-      int32_t field;
-      double value;
-    } texts[] = {{kFieldRearFb, 35.0},
-                 {kFieldFrontVb, 20.0},
-                 {kFieldFrontQb, 5.0},
-                 {kFieldFrontFb, 60.0},
-                 {kFieldPortQp, 10.0},
-                 {kFieldRadiatorVap, 40.0},
-                 {kFieldRadiatorFp, 25.0},
-                 {kFieldLineLength, 1.5},
-                 {kFieldLineStuffing, 2.0},
-                 {kFieldLineTaper, 1.0},
-                 {kFieldHornFlare, 1.5},
-                 {kFieldHornThroat, 0.5},
-                 {27688, 0.3},
-                 {27699, 0.5}};
-    for (const auto& t : texts) Text(t.field, t.value);
+    SetEveryBox(2.0);
     SetDriverInt(Driver(), kFieldHornType, kHornConical);
     Text(kFieldPortDiameter, c.type == 10 ? 0.0 : 60.0);
     Text(c.field, c.value);
