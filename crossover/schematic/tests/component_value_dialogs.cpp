@@ -33,19 +33,6 @@ namespace {
 
 class ValueDialogs : public cad_test::ValueDialogTest {
  protected:
-  // A right click exactly on pin 1 of element e (a one-point marker has no lead to hit beside
-  // it), `action` queued as the dialog's user; returns the dialog's caption.
-  std::string RightClickOnPin(int32_t e, std::function<void(plat::Hwnd)> action) {
-    std::string caption = "(none)";
-    plat::QueueDialogAction([&caption, action](plat::Hwnd d) {
-      caption = plat::GetWindowText(d);
-      action(d);
-    });
-    plat::SendMessage(editor_, plat::Msg::RButtonDown, 0,
-                      plat::MakeLParam(CadElements[e]->pin1_x, CadElements[e]->pin1_y));
-    plat::PumpMessages();
-    return caption;
-  }
   float P(int32_t e, int32_t k) const { return CadValueRecords[e]->parameters[k]; }
 };
 
@@ -228,29 +215,35 @@ TEST_F(ValueDialogs, MonitorNodeDialogTogglesTheMarkerAndItsTraceSlot) {
 
   SetWorkingCadAutoMode(0);
   CadElements[m]->monitor_on = 1;
-  const std::string caption = RightClickOnPin(m, [](plat::Hwnd d) {
-    EXPECT_FALSE(plat::IsDlgButtonChecked(d, kMonitorNodeCheck));
-    EXPECT_FALSE(plat::PressButton(d, kMonitorNodeCheck));
-    EXPECT_FALSE(plat::PressButton(d, kMonitorOutOfPhase));
-    EXPECT_TRUE(plat::PressButton(d, plat::kIdOk));
-  });
+  const std::string caption = RightClick(
+      m,
+      [](plat::Hwnd d) {
+        EXPECT_FALSE(plat::IsDlgButtonChecked(d, kMonitorNodeCheck));
+        EXPECT_FALSE(plat::PressButton(d, kMonitorNodeCheck));
+        EXPECT_FALSE(plat::PressButton(d, kMonitorOutOfPhase));
+        EXPECT_TRUE(plat::PressButton(d, plat::kIdOk));
+      },
+      0);
   EXPECT_EQ(caption, "Mark Monitoring Node");
   EXPECT_EQ(CadElements[m]->monitor_on, 1);
   EXPECT_EQ(CadElements[m]->inverted, 0);
 
   SetWorkingCadAutoMode(1);
   CadElements[m]->monitor_on = 0;
-  RightClickOnPin(m, [](plat::Hwnd d) {
-    EXPECT_FALSE(plat::IsDlgButtonChecked(d, kMonitorNodeCheck));
-    EXPECT_FALSE(plat::IsDlgButtonChecked(d, kMonitorOutOfPhase));
-    EXPECT_TRUE(plat::PressButton(d, kMonitorNodeCheck));
-    EXPECT_TRUE(plat::IsDlgButtonChecked(d, kMonitorNodeCheck));
-    EXPECT_TRUE(plat::PressButton(d, kMonitorOutOfPhase));
-    EXPECT_TRUE(plat::IsDlgButtonChecked(d, kMonitorOutOfPhase));
-    plat::SendMessage(d, plat::Msg::Close, 0, 0);  // the close box does nothing
-    EXPECT_TRUE(plat::IsWindow(d));
-    EXPECT_TRUE(plat::PressButton(d, plat::kIdOk));
-  });
+  RightClick(
+      m,
+      [](plat::Hwnd d) {
+        EXPECT_FALSE(plat::IsDlgButtonChecked(d, kMonitorNodeCheck));
+        EXPECT_FALSE(plat::IsDlgButtonChecked(d, kMonitorOutOfPhase));
+        EXPECT_TRUE(plat::PressButton(d, kMonitorNodeCheck));
+        EXPECT_TRUE(plat::IsDlgButtonChecked(d, kMonitorNodeCheck));
+        EXPECT_TRUE(plat::PressButton(d, kMonitorOutOfPhase));
+        EXPECT_TRUE(plat::IsDlgButtonChecked(d, kMonitorOutOfPhase));
+        plat::SendMessage(d, plat::Msg::Close, 0, 0);  // the close box does nothing
+        EXPECT_TRUE(plat::IsWindow(d));
+        EXPECT_TRUE(plat::PressButton(d, plat::kIdOk));
+      },
+      0);
   EXPECT_EQ(CadElements[m]->monitor_on, 1);
   EXPECT_EQ(CadElements[m]->inverted, 1);
   EXPECT_EQ(std::string(SystemDriverSlots.node_texts[0]),
@@ -263,15 +256,18 @@ TEST_F(ValueDialogs, MonitorNodeDialogTogglesTheMarkerAndItsTraceSlot) {
   EXPECT_GT(blue, 10);  // the dot in the out-of-phase pen
 
   // A click on each again: both fields back to 0 and the ticks with them.
-  RightClickOnPin(m, [](plat::Hwnd d) {
-    EXPECT_TRUE(plat::IsDlgButtonChecked(d, kMonitorNodeCheck));
-    EXPECT_TRUE(plat::IsDlgButtonChecked(d, kMonitorOutOfPhase));
-    plat::PressButton(d, kMonitorOutOfPhase);
-    EXPECT_FALSE(plat::IsDlgButtonChecked(d, kMonitorOutOfPhase));
-    plat::PressButton(d, kMonitorNodeCheck);
-    EXPECT_FALSE(plat::IsDlgButtonChecked(d, kMonitorNodeCheck));
-    plat::PressButton(d, plat::kIdOk);
-  });
+  RightClick(
+      m,
+      [](plat::Hwnd d) {
+        EXPECT_TRUE(plat::IsDlgButtonChecked(d, kMonitorNodeCheck));
+        EXPECT_TRUE(plat::IsDlgButtonChecked(d, kMonitorOutOfPhase));
+        plat::PressButton(d, kMonitorOutOfPhase);
+        EXPECT_FALSE(plat::IsDlgButtonChecked(d, kMonitorOutOfPhase));
+        plat::PressButton(d, kMonitorNodeCheck);
+        EXPECT_FALSE(plat::IsDlgButtonChecked(d, kMonitorNodeCheck));
+        plat::PressButton(d, plat::kIdOk);
+      },
+      0);
   EXPECT_EQ(CadElements[m]->monitor_on, 0);
   EXPECT_EQ(CadElements[m]->inverted, 0);
   SetWorkingCadAutoMode(0);
