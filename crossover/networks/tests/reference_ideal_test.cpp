@@ -168,23 +168,29 @@ std::vector<IdealCase> Cases() {
   using F = Family;
   using K = Kind;
   std::vector<IdealCase> cases;
-  // Butterworth and Butterworth-Type: the same low- and high-passes and active filters.
-  for (const auto& [name, gen] :
-       {std::pair<const char*, int32_t (*)()>{"Butterworth", GenerateButterworthReference},
-        {"Butterworth-Type", GenerateButterworthTypeReference}}) {
-    const struct {
-      int32_t type;
-      K kind;
-      int hp, lp;
-    } rows[] = {
-        {0, K::Low, 0, 1},      {1, K::Low, 0, 2},   {2, K::Low, 0, 3},      {3, K::Low, 0, 4},
-        {4, K::High, 1, 0},     {5, K::High, 2, 0},  {6, K::High, 3, 0},     {7, K::High, 4, 0},
-        {12, K::Low, 0, 2},     {13, K::Low, 0, 3},  {14, K::Low, 0, 4},     {15, K::High, 2, 0},
-        {16, K::High, 3, 0},    {17, K::High, 4, 0}, {18, K::Cascade, 2, 2}, {19, K::Cascade, 3, 3},
-        {20, K::Cascade, 4, 4}, {21, K::Low, 0, 5},  {22, K::Low, 0, 6},     {23, K::High, 5, 0},
-        {24, K::High, 6, 0},    {27, K::High, 7, 0}, {28, K::Low, 0, 7}};
-    for (const auto& r : rows)
-      cases.push_back({name, gen, r.type, F::Butterworth, r.kind, r.hp, r.lp, 0.1});
+  // The four Butterworth and Bessel generators share every low-, high- and active filter; the
+  // Bessel ones have no first-order types (0 and 4).
+  const struct {
+    int32_t type;
+    K kind;
+    int hp, lp;
+  } shared[] = {
+      {0, K::Low, 0, 1},      {1, K::Low, 0, 2},   {2, K::Low, 0, 3},      {3, K::Low, 0, 4},
+      {4, K::High, 1, 0},     {5, K::High, 2, 0},  {6, K::High, 3, 0},     {7, K::High, 4, 0},
+      {12, K::Low, 0, 2},     {13, K::Low, 0, 3},  {14, K::Low, 0, 4},     {15, K::High, 2, 0},
+      {16, K::High, 3, 0},    {17, K::High, 4, 0}, {18, K::Cascade, 2, 2}, {19, K::Cascade, 3, 3},
+      {20, K::Cascade, 4, 4}, {21, K::Low, 0, 5},  {22, K::Low, 0, 6},     {23, K::High, 5, 0},
+      {24, K::High, 6, 0},    {27, K::High, 7, 0}, {28, K::Low, 0, 7}};
+  for (const auto& [name, gen, family] :
+       {std::tuple<const char*, int32_t (*)(), F>{"Butterworth", GenerateButterworthReference,
+                                                  F::Butterworth},
+        {"Butterworth-Type", GenerateButterworthTypeReference, F::Butterworth},
+        {"Bessel", GenerateBesselReference, F::Bessel},
+        {"Bessel-Type", GenerateBesselTypeReference, F::Bessel}}) {
+    for (const auto& r : shared) {
+      if (family == F::Bessel && (r.type == 0 || r.type == 4)) continue;
+      cases.push_back({name, gen, r.type, family, r.kind, r.hp, r.lp, 0.1});
+    }
   }
   const auto bw = GenerateButterworthReference;
   const auto bwt = GenerateButterworthTypeReference;
@@ -216,24 +222,6 @@ std::vector<IdealCase> Cases() {
   for (const auto& [type, n] : {std::pair{9, 2}, {10, 3}, {11, 4}, {25, 5}, {26, 6}})
     cases.push_back({"Butterworth-Type", bwt, type, F::Butterworth, K::Cascade, n, n, 0.1});
 
-  // Bessel and Bessel-Type share every low-, high- and active filter.
-  for (const auto& [name, gen] :
-       {std::pair<const char*, int32_t (*)()>{"Bessel", GenerateBesselReference},
-        {"Bessel-Type", GenerateBesselTypeReference}}) {
-    const struct {
-      int32_t type;
-      K kind;
-      int hp, lp;
-    } rows[] = {{1, K::Low, 0, 2},      {2, K::Low, 0, 3},      {3, K::Low, 0, 4},
-                {5, K::High, 2, 0},     {6, K::High, 3, 0},     {7, K::High, 4, 0},
-                {12, K::Low, 0, 2},     {13, K::Low, 0, 3},     {14, K::Low, 0, 4},
-                {15, K::High, 2, 0},    {16, K::High, 3, 0},    {17, K::High, 4, 0},
-                {18, K::Cascade, 2, 2}, {19, K::Cascade, 3, 3}, {20, K::Cascade, 4, 4},
-                {21, K::Low, 0, 5},     {22, K::Low, 0, 6},     {23, K::High, 5, 0},
-                {24, K::High, 6, 0},    {27, K::High, 7, 0},    {28, K::Low, 0, 7}};
-    for (const auto& r : rows)
-      cases.push_back({name, gen, r.type, F::Bessel, r.kind, r.hp, r.lp, 0.1});
-  }
   const auto be = GenerateBesselReference;
   const auto bet = GenerateBesselTypeReference;
   cases.push_back({"Bessel", be, 8, F::Bessel, K::SeriesResonant, 1, 1, 0.1});
