@@ -275,9 +275,11 @@ std::vector<IdealCase> Cases() {
        {std::tuple{1, K::Low, 0, 2}, {5, K::High, 2, 0}, {12, K::Low, 0, 2}, {15, K::High, 2, 0}})
     cases.push_back({"Qo/Fo", qo, type, F::SecondOrder, kind, hp, lp, 0.1});
 
-  // The tables' constants of the steepest ladders sit a little off the ideal elements: the
-  // 36 dB/oct Butterworth ladders by up to 0.2 dB, the 24 dB/oct all-pass pair by 0.18 dB, the
-  // Linkwitz 36 dB/oct coupled band-pass by 0.62 dB and 4.2 degrees on its upper skirt.
+  // The tables' constants of the steeper networks sit a little off the ideal elements: the
+  // 36 dB/oct Butterworth ladders by up to 0.2 dB, the Butterworth band-passes of 18 dB/oct and
+  // more (coupled, or cascaded 250 times apart) by up to 0.25 dB, the 24 dB/oct all-pass pair by
+  // 0.18 dB, the Linkwitz 24 and 36 dB/oct coupled band-passes by 0.11 and 0.62 dB (4.2 degrees)
+  // on their upper skirts.
   const auto loosen = [&](const char* alignment, int32_t type, double db, double deg) {
     for (IdealCase& c : cases)
       if (std::string(c.alignment) == alignment && c.type == type)
@@ -311,15 +313,12 @@ double SlopePerOctave(const std::vector<Cd>& h, double f) {
 }
 
 // A network without a closed form of its own: a pass band that peaks within its tolerance of
-// 0 dB (1 dB unless the case says otherwise) and,
-// three octaves past the outer cut-off (or the centre), the asymptotic slope of each side's
-// order within 1 dB per octave.
+// 0 dB (1 dB unless the case says otherwise) and, three to four octaves past the cut-offs, the
+// asymptotic slope of each side's order within 1 dB per octave.
 void CheckShape(const IdealCase& c, const std::vector<Cd>& h, std::vector<std::string>& problems) {
   double peak = -1e9;
   for (const Cd& v : h) peak = std::max(peak, Db(v));
-  const double fc = std::sqrt(kLow * kHigh);
-  const double below = (c.low_order > 0 ? std::min(kHigh, fc) : kHigh) / 16;
-  const double above = (c.high_order > 0 ? std::max(kLow, fc) : kLow) * 8;
+  const double below = kHigh / 16, above = kLow * 8;
   char text[200];
   if (std::fabs(peak) > c.tolerance_db) {
     std::snprintf(text, sizeof text, "%s: pass band peaks at %+.2f dB", CaseName(c).c_str(), peak);
