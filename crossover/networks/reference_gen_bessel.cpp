@@ -304,7 +304,10 @@ bool PlanBesselPassive(ReferencePlan& p, ReferenceInputs& in, bool bessel_type) 
       p.C(4, 6.75e5 / (6.284 * r * fl));
       rows.Lw(5, 503.0, 6.284 * fl);
       p.C(6, 3.11e5 / (6.284 * r * fl));
-      p.L(7, 105.0 * r / (6.284 * fl));  // column 0 of row 7 stays 0
+      // The last inductor takes the series resistance of the others: a zero one is refused
+      // by the solve's value check, so the network could never be solved.
+      p.Rs(7);
+      p.L(7, 105.0 * r / (6.284 * fl));
       p.R(8, r);
       return true;
     default:

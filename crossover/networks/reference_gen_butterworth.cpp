@@ -348,7 +348,10 @@ bool PlanButterworthLadder(ReferencePlan& p, const ReferenceInputs& in, double r
       p.Rs(5);
       p.L(5, 1055.0 * r / (6.284 * fl));
       p.C(6, 1000.0 * 656.0 / (6.284 * r * fl));
-      p.L(7, 223.0 * r / (6.284 * fl));  // column 0 of row 7 stays 0
+      // The last inductor takes the series resistance of the others: a zero one is refused
+      // by the solve's value check, so the network could never be solved.
+      p.Rs(7);
+      p.L(7, 223.0 * r / (6.284 * fl));
       p.R(8, r);
       return true;
     case 41:

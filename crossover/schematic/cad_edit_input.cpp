@@ -39,6 +39,7 @@ constexpr const char* kOverlapped = "Overlapped Terminal Detected";
 constexpr const char* kCancelled = "Previous Function Has Been Cancelled";
 constexpr const char* kStillConnected = "Component Is Still Connected";
 constexpr const char* kPasteTooMany = "Unable To PASTE\nToo Many Circuit Elements";
+constexpr const char* kWiresFull = "Unable To Add WIRE\nAll 256 Wires Are In Use";
 constexpr const char* kCutBoxWrong = "Please Select Left-Top -> Right-Bottom Bounding Rectangle";
 constexpr const char* kGroupBoxWrong = "Please Draw Left-Top -> Right-Bottom Bounding Rectangle";
 
@@ -193,14 +194,18 @@ void PlaceCarried(plat::Hwnd window, Point p) {
   CadElementCount = slot + 1;
 }
 
-void AddDrawnWire(Point a, Point b) {
+void AddDrawnWire(plat::Hwnd window, Point a, Point b) {
   const int32_t count = std::clamp(CadWireCount, 0, kCadMaxWires);
-  if (count >= kCadMaxWires) return;  // the table is full: dropped like any refused wire
   for (int32_t w = 0; w < count; ++w) {
     const CadWire& wire = *CadWires[w];
     if (wire.x1 == a.x && wire.y1 == a.y && wire.x2 == b.x && wire.y2 == b.y) return;
   }
   if (FindElementJoinedByWire(a.x, a.y, b.x, b.y) != 1) return;
+  // A wire that would be drawn finds the table full: dropped, and the user told why.
+  if (count >= kCadMaxWires) {
+    Warn(window, kWiresFull);
+    return;
+  }
   *CadWires[count] = CadWire{a.x, a.y, b.x, b.y, 0, 0};
   CadWireCount = count + 1;
   RebuildJointTable();
@@ -269,7 +274,8 @@ void DrawMode(const EditorDc& dc, plat::Message message, Point client) {
     case plat::Msg::LButtonUp:
       State.firstDrawn = false;
       OpenCadUndoStep();
-      if (CadDraggingFlag == 1 && !(grid == State.press)) AddDrawnWire(State.pressSnap, snapped);
+      if (CadDraggingFlag == 1 && !(grid == State.press))
+        AddDrawnWire(window, State.pressSnap, snapped);
       FullRefresh(dc);
       CadDraggingFlag = 0;
       CadPlacingFlag = 0;

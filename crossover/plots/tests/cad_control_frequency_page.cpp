@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "app/testing/program_hooks.h"
 #include "crossover/plots/cad_freq_plots_page.h"
 #include "crossover/plots/enter_node_page.h"
+#include "crossover/schematic/cad_edit_input.h"
 #include "crossover/schematic/cad_edit_ops.h"
 #include "crossover/schematic/cad_nets.h"
 #include "crossover/schematic/cad_store.h"
 #include "crossover/schematic/cad_trace_nodes.h"
-#include "app/testing/program_hooks.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/schematic/tests/solver_test_support.h"
 #include "crossover/solver/cad_plot_settings.h"
@@ -30,6 +31,7 @@
 #include "platform/dialog.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_cad_control_pages.h"
+#include "shell/child_creators.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 #include "store/preferences.h"
@@ -440,6 +442,61 @@ TEST_F(FrequencyPage, DrawnCrossoverPlotsTheClosedFormCurves) {
 
 // A new "To:" band with the Zoom Window open: the window's frequency list follows the band and
 // the ticked "Amplitude" curve is solved on it at once, against the same closed form.
+// The user's path to a part in the tweak list: the schematic open in Draw mode beside the
+// Frequency page, a double click on a part selects that part's first row in the page's
+// component list (rows are dense in element order: the R-L-C before it takes three) and
+// redraws the part in the red highlight pen; a double click on empty paper changes nothing.
+TEST_F(FrequencyPage, DrawModeDoubleClickLocatesThePartInTheTweakList) {
+  ASSERT_EQ(CreateCadEditorWindow(), 0);
+  const plat::Hwnd editor = WindowHandle(kWinCadEditor);
+  ASSERT_NE(editor, nullptr);
+  plat::PumpMessages();
+  ClearCad();
+  CadElements[0]->type = kCadSeriesLRCH;
+  LayCadElement(0, 60, 80);
+  CadValueRecords[0]->parameters[0] = 0.5f;
+  CadValueRecords[0]->parameters[1] = 1.0f;
+  CadValueRecords[0]->parameters[2] = 10.0f;
+  CadElements[1]->type = kCadResistorH;
+  LayCadElement(1, 200, 80);
+  CadValueRecords[1]->parameters[0] = 8.2f;
+  CadElementCount = 2;
+  ResetElementNodes();
+  RebuildJointTable();
+  OpenTab(kFrequencyTab);
+  CadEditorMode = kCadModeDraw;
+  plat::InvalidateWindow(editor);
+  plat::UpdateWindow(editor);
+  plat::PumpMessages();
+  const plat::Hwnd page = CurrentTabPage;  // the page shown now
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(plat::GetClassName(page), "CAD_FreqPlots");
+  ASSERT_EQ(CurrentTabPageKind, kPageKindFrequencyPlots);
+  const auto red_in = [](const plat::Image& image, int32_t x0, int32_t x1) {
+    int32_t n = 0;
+    for (int32_t y = 70; y <= 90; ++y)
+      for (int32_t x = x0; x <= x1; ++x) n += image.Pixel(x, y) == plat::Rgb(192, 0, 0);
+    return n;
+  };
+  EXPECT_EQ(red_in(plat::CaptureClientArea(editor), 195, 245), 0);
+
+  CadClickGuard = 1;  // the schematic already active: the click is not taken to activate it
+  plat::SendMessage(editor, plat::Msg::LButtonDblClk, 0, plat::MakeLParam(220, 80));
+  plat::PumpMessages();
+  const int32_t row = plat::ListGetCurSel(page, kFreqTweakList);
+  EXPECT_EQ(row, 3);
+  EXPECT_EQ(plat::ListGetText(page, kFreqTweakList, row), "R3 = 8.200000 ohm");  // the 8.2-ohm part
+  const plat::Image shown = plat::CaptureClientArea(editor);
+  EXPECT_GT(red_in(shown, 195, 245), 10);  // the resistor in the highlight pen
+  EXPECT_EQ(red_in(shown, 55, 150), 0);    // not the R-L-C
+
+  CadClickGuard = 1;
+  plat::SendMessage(editor, plat::Msg::LButtonDblClk, 0, plat::MakeLParam(400, 300));
+  plat::PumpMessages();
+  EXPECT_EQ(plat::ListGetCurSel(page, kFreqTweakList), 3);
+  EXPECT_EQ(CadElementCount, 2);
+}
+
 TEST_F(FrequencyPage, ZoomBandChangeRecomputesTheTickedCurvesOnTheNewBand) {
   DrawCrossover();
   SetWorkingCadAutoMode(1);

@@ -319,6 +319,31 @@ TEST_F(CadEditInput, WiresJoinPinsOnlyAndRenumberTheNets) {
   EXPECT_EQ(Picture().Pixel(300, 155), kWhite);
 }
 
+// With all 256 wire slots in use a wire that would join two pins is dropped with a message;
+// a refused wire (to no pin) still goes silently, and one slot freed takes the wire again.
+TEST_F(CadEditInput, AFullWireTableDropsTheWireWithAMessage) {
+  for (int32_t i = 0; i < kCadMaxWires; ++i)
+    PutWire(10 * (i % 40) + 10, 10 * (i / 40) + 600, 10 * (i % 40) + 10, 10 * (i / 40) + 605);
+  Place(kCadResistorH, 20, 20);
+  Place(kCadResistorH, 100, 20);
+  Drag(60, 20, 100, 20);
+  EXPECT_EQ(CadWireCount, kCadMaxWires);
+  EXPECT_EQ(Boxes("Unable To Add WIRE\nAll 256 Wires Are In Use"), 1);
+  EXPECT_EQ(CadElements[0]->node2 == CadElements[1]->node1 && CadElements[0]->node2 >= 0, false);
+  EXPECT_NE(Picture().Pixel(80, 20), plat::Rgb(0, 0, 192));  // no wire drawn
+  Drag(60, 20, 300, 300);                                    // to an empty point: no message
+  EXPECT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  *CadWires[kCadMaxWires - 1] = CadWire{};
+  CadWireCount = kCadMaxWires - 1;
+  Drag(60, 20, 100, 20);
+  ASSERT_EQ(CadWireCount, kCadMaxWires);
+  EXPECT_EQ(CadWires[kCadMaxWires - 1]->x1, 60);
+  EXPECT_EQ(CadWires[kCadMaxWires - 1]->x2, 100);
+  EXPECT_EQ(CadElements[0]->node2, CadElements[1]->node1);
+  EXPECT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(Picture().Pixel(80, 20), plat::Rgb(0, 0, 192));
+}
+
 TEST_F(CadEditInput, DrawModeIgnoresTheMouseAt254Elements) {
   for (int32_t i = 0; i < 254; ++i) Put(kCadGround, 10 * (i % 40) + 10, 10 * (i / 40) + 300);
   Place(kCadResistorH, 20, 20);
@@ -421,6 +446,39 @@ TEST_F(CadEditInput, PasteIsRefusedPast255ElementsAndAnAbandonedPasteLeavesNothi
   EXPECT_EQ(CadElementCount, 55);
   ExpectNothingPastCounts();
   EXPECT_EQ(CadPlacingFlag, 0);
+}
+
+// The wires count as the elements do: a paste that would pass 256 wires is refused before
+// anything is written; one that fills the table exactly is dropped whole.
+TEST_F(CadEditInput, PasteIsRefusedPast256Wires) {
+  CadPasteBuffer = CadGroupImage{};
+  CadPasteBuffer.element_count = 2;
+  for (int32_t e = 0; e < 2; ++e) {
+    CadElementRecord& r = CadPasteBuffer.elements[e];
+    r.type = kCadResistorH;
+    r.pin1_x = 40 * e;
+    r.pin2_x = 40 * e + 40;
+  }
+  CadPasteBuffer.wire_count = 6;
+  for (int32_t w = 0; w < 6; ++w) CadPasteBuffer.wires[w] = {40, 0, 40, 10 * w + 10};
+  for (int32_t i = 0; i < 251; ++i)
+    PutWire(10 * (i % 40) + 10, 10 * (i / 40) + 600, 10 * (i % 40) + 10, 10 * (i / 40) + 605);
+  CadEditorMode = kCadModePaste;
+  Send(plat::Msg::LButtonDown, 20, 20);
+  EXPECT_EQ(Boxes("Unable To PASTE\nToo Many Circuit Elements"), 1);
+  EXPECT_EQ(CadPlacingFlag, 0);
+  EXPECT_EQ(CadWireCount, 251);
+  EXPECT_EQ(CadElementCount, 0);
+  ExpectNothingPastCounts();
+  // 250 wires: the six fill the table.
+  *CadWires[250] = CadWire{};
+  CadWireCount = 250;
+  Drag(20, 20, 20, 100);
+  EXPECT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  ASSERT_EQ(CadWireCount, kCadMaxWires);
+  ASSERT_EQ(CadElementCount, 2);
+  EXPECT_EQ(CadElements[1]->pin1_x, 60);
+  EXPECT_EQ(CadWires[255]->y2, 100 + 60);
 }
 
 TEST_F(CadEditInput, GroupMoveSnapsTowardZeroAndStretchesCrossingWires) {

@@ -12,8 +12,10 @@
 
 #include "crossover/schematic/cad_edit_input.h"
 #include "crossover/schematic/cad_edit_ops.h"
+#include "crossover/schematic/cad_nets.h"
 #include "crossover/schematic/cad_store.h"
 #include "crossover/schematic/cad_symbols.h"
+#include "crossover/schematic/cad_trace_nodes.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/schematic/tests/value_dialog_test_support.h"
 #include "data/driver_file.h"
@@ -192,6 +194,83 @@ TEST_F(ValueDialogs, DriverDialogSetsOnlyTheElementsKind) {
   EXPECT_EQ(CadElements[d[2]]->driver_kind, 4);
   EXPECT_FLOAT_EQ(CadValueRecords[d[2]]->parameters[2], 5.0f);
   EXPECT_EQ(std::memcmp(ProjectSlotRecords[0]->bytes, project.data(), project.size()), 0);
+}
+
+// "MonitorNode" on a marker wired to a resistor's second pin: without "Auto Nodes" both boxes
+// are greyed and unticked whatever the marker holds, and nothing changes; with it, each click
+// toggles its field and its tick, the close box leaves the dialog open, and after "Done" the
+// marker takes the first trace slot as its node, negative for out of phase, and is drawn in the
+// out-of-phase pen.
+TEST_F(ValueDialogs, MonitorNodeDialogTogglesTheMarkerAndItsTraceSlot) {
+  Put(kCadGround, 20, 80);
+  const int32_t r = Put(kCadResistorH, 60, 80);
+  const int32_t m = Put(kCadMonitorNode, 160, 80);
+  *CadWires[0] = {20, 80, 60, 80, 0, 0};
+  *CadWires[1] = {100, 80, 160, 80, 0, 0};
+  CadWireCount = 2;
+  ResetElementNodes();
+  RebuildJointTable();
+  ASSERT_GT(CadElements[m]->node1, 0);
+  ASSERT_EQ(CadElements[m]->node1, CadElements[r]->node2);
+
+  SetWorkingCadAutoMode(0);
+  CadElements[m]->monitor_on = 1;
+  const std::string caption = RightClick(
+      m,
+      [](plat::Hwnd d) {
+        EXPECT_FALSE(plat::IsDlgButtonChecked(d, kMonitorNodeCheck));
+        EXPECT_FALSE(plat::PressButton(d, kMonitorNodeCheck));
+        EXPECT_FALSE(plat::PressButton(d, kMonitorOutOfPhase));
+        EXPECT_TRUE(plat::PressButton(d, plat::kIdOk));
+      },
+      0);
+  EXPECT_EQ(caption, "Mark Monitoring Node");
+  EXPECT_EQ(CadElements[m]->monitor_on, 1);
+  EXPECT_EQ(CadElements[m]->inverted, 0);
+
+  SetWorkingCadAutoMode(1);
+  CadElements[m]->monitor_on = 0;
+  RightClick(
+      m,
+      [](plat::Hwnd d) {
+        EXPECT_FALSE(plat::IsDlgButtonChecked(d, kMonitorNodeCheck));
+        EXPECT_FALSE(plat::IsDlgButtonChecked(d, kMonitorOutOfPhase));
+        EXPECT_TRUE(plat::PressButton(d, kMonitorNodeCheck));
+        EXPECT_TRUE(plat::IsDlgButtonChecked(d, kMonitorNodeCheck));
+        EXPECT_TRUE(plat::PressButton(d, kMonitorOutOfPhase));
+        EXPECT_TRUE(plat::IsDlgButtonChecked(d, kMonitorOutOfPhase));
+        plat::SendMessage(d, plat::Msg::Close, 0, 0);  // the close box does nothing
+        EXPECT_TRUE(plat::IsWindow(d));
+        EXPECT_TRUE(plat::PressButton(d, plat::kIdOk));
+      },
+      0);
+  EXPECT_EQ(CadElements[m]->monitor_on, 1);
+  EXPECT_EQ(CadElements[m]->inverted, 1);
+  EXPECT_EQ(std::string(SystemDriverSlots.node_texts[0]),
+            "-" + std::to_string(CadElements[m]->node1));
+  EXPECT_STREQ(SystemDriverSlots.node_texts[1], "*");
+  const plat::Image shown = Picture();
+  int32_t blue = 0;
+  for (int32_t y = 76; y <= 84; ++y)
+    for (int32_t x = 156; x <= 164; ++x) blue += shown.Pixel(x, y) == plat::Rgb(0, 0, 192);
+  EXPECT_GT(blue, 10);  // the dot in the out-of-phase pen
+
+  // A click on each again: both fields back to 0 and the ticks with them.
+  RightClick(
+      m,
+      [](plat::Hwnd d) {
+        EXPECT_TRUE(plat::IsDlgButtonChecked(d, kMonitorNodeCheck));
+        EXPECT_TRUE(plat::IsDlgButtonChecked(d, kMonitorOutOfPhase));
+        plat::PressButton(d, kMonitorOutOfPhase);
+        EXPECT_FALSE(plat::IsDlgButtonChecked(d, kMonitorOutOfPhase));
+        plat::PressButton(d, kMonitorNodeCheck);
+        EXPECT_FALSE(plat::IsDlgButtonChecked(d, kMonitorNodeCheck));
+        plat::PressButton(d, plat::kIdOk);
+      },
+      0);
+  EXPECT_EQ(CadElements[m]->monitor_on, 0);
+  EXPECT_EQ(CadElements[m]->inverted, 0);
+  SetWorkingCadAutoMode(0);
 }
 
 TEST_F(ValueDialogs, GroundOpensNothingButRefreshesTrialSet) {

@@ -434,15 +434,19 @@ TEST_F(CalculatorButtons, RefusedDesignsChangeNothing) {
   EXPECT_FLOAT_EQ(P(rlc, 1), 10.0f);
 }
 
-// The amplifier preview: the frame's fill, the triangle's input line and the caption text's
-// presence for each amplifier family.
+// The amplifier preview: the frame's fill and, at pixels the diagrams' geometry predicts, the
+// input line (70, 65)-(150, 65) and the triangle's base x = 150 from y = 45 to 105 of the
+// inverting and non-inverting diagrams, against the differential symbol drawn at (140, 70),
+// whose base at x = 150 runs from y = 65 to 95 and which has no input line.
 TEST_F(CalculatorButtons, AmplifierPreviewDrawsTheTypesDiagram) {
   struct Case {
     int32_t type;
-    bool inputLine;  // (70, 65)-(150, 65) of the inverting and non-inverting diagrams
+    plat::Colour at_100_65, at_150_90, at_150_100;
   };
-  for (const Case c : {Case{kCadInvertingAmpRight, true}, Case{kCadNonInvertingAmpLeft, true},
-                       Case{kCadDifferentialAmpRight, false}}) {
+  const plat::Colour black = cad_test::kBlack;
+  for (const Case c : {Case{kCadInvertingAmpRight, black, black, black},
+                       Case{kCadNonInvertingAmpLeft, black, black, black},
+                       Case{kCadDifferentialAmpRight, kSketchFill, black, kSketchFill}}) {
     SCOPED_TRACE(c.type);
     ClearCad();
     const int32_t a = Put(c.type);
@@ -455,8 +459,9 @@ TEST_F(CalculatorButtons, AmplifierPreviewDrawsTheTypesDiagram) {
     EditComponentValue(a);
     ASSERT_FALSE(shot.IsNull());
     EXPECT_EQ(shot.Pixel(3, 3), kSketchFill);
-    EXPECT_EQ(shot.Pixel(100, 65) == cad_test::kBlack, c.inputLine);
-    EXPECT_EQ(shot.Pixel(150, 90), c.inputLine ? cad_test::kBlack : shot.Pixel(150, 90));
+    EXPECT_EQ(shot.Pixel(100, 65), c.at_100_65);
+    EXPECT_EQ(shot.Pixel(150, 90), c.at_150_90);
+    EXPECT_EQ(shot.Pixel(150, 100), c.at_150_100);
   }
 }
 

@@ -41,16 +41,17 @@ class ValueDialogTest : public CadProgramTest {
     LayCadElement(e, x, y);
     return e;
   }
-  // Right click on pin 1 of element e with `action` queued as the dialog's user; returns the
-  // caption the dialog stood with ("(none)" when none opened).
-  std::string RightClick(int32_t e, std::function<void(plat::Hwnd)> action) {
+  // Right click `dx` pixels right of pin 1 of element e (on its lead; 0 for a one-point marker)
+  // with `action` queued as the dialog's user; returns the caption the dialog stood with
+  // ("(none)" when none opened).
+  std::string RightClick(int32_t e, std::function<void(plat::Hwnd)> action, int32_t dx = 5) {
     std::string caption = "(none)";
     plat::QueueDialogAction([&caption, action](plat::Hwnd d) {
       caption = plat::GetWindowText(d);
       action(d);
     });
     plat::SendMessage(editor_, plat::Msg::RButtonDown, 0,
-                      plat::MakeLParam(CadElements[e]->pin1_x + 5, CadElements[e]->pin1_y));
+                      plat::MakeLParam(CadElements[e]->pin1_x + dx, CadElements[e]->pin1_y));
     plat::PumpMessages();
     return caption;
   }
