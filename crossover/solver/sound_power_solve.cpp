@@ -63,9 +63,12 @@ struct RowSum {
 // Adds the product of a record row and a trace, each product rounded to the stored floats as
 // the records hold them (written out rather than through std::complex's checked multiply). The
 // rounded products go through float arrays: the rounding is then a store the vectorised loop
-// keeps, in its tail as well.
-__attribute__((target_clones("avx2", "default"))) void AddRoundedProducts(const ComplexFloat* row, const double* trace_re, const double* trace_im,
-                        RowSum& sum) {
+// keeps, in its tail as well. The AVX2 build is chosen where the processor has it: four lanes
+// of the same double operations (no fused multiply-add), so the same values.
+[[gnu::target_clones("avx2", "default")]] void AddRoundedProducts(const ComplexFloat* row,
+                                                                  const double* trace_re,
+                                                                  const double* trace_im,
+                                                                  RowSum& sum) {
   static float product_re[kGridPoints], product_im[kGridPoints];
   for (int32_t i = 0; i < kGridPoints; i++) {
     const double a_re = row[i].re, a_im = row[i].im;
