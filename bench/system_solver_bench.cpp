@@ -2,11 +2,17 @@
 // crossover twin in the same iteration (kelvanora_us the system solve, library_us the twin):
 // the response on axis ("H-Measured SPL+Flt") and in a +/- 30 degree window, the impedance,
 // the sound power against one on-axis response solve (the 37 directions per point reuse one
-// network solution), and the three-slot multiplot against one response-and-impedance pair.
+// network solution), the three-slot multiplot against one response-and-impedance pair, and the
+// response off axis with diffraction ("Off-Axis SPL+Dif+Flt") on the default baffle with one
+// diffraction point per driver (N = 0), beside the crossover's solve with the same factors.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "baffle/baffle_edges.h"
+#include "baffle/diffraction_options.h"
+#include "baffle/diffraction_sums.h"
+#include "baffle/front_panel_state.h"
 #include "bench/crossover_network.h"
 #include "bench/pair_timing.h"
 #include "bench/system_drivers.h"
@@ -17,6 +23,7 @@
 #include "data/record_text.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
+#include "system/solver/listening_factors.h"
 #include "system/solver/system_ansi.h"
 #include "system/solver/system_history.h"
 #include "system/solver/system_impedance.h"
@@ -95,6 +102,33 @@ void MultiplotBesideOnePair(benchmark::State& state) {
       [] { return SolveSystemResponse(1) | SolveSystemImpedance(1); });
 }
 BENCHMARK(MultiplotBesideOnePair)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The three slots at 20, 45 and 65 cm up the middle of the default 50 x 80 cm baffle, heard
+// 15 degrees off both axes at 2 m; the listening-point factors installed as the program does.
+void SystemOffAxisBesideTwin(benchmark::State& state) {
+  SetUpThreeWay();
+  const float y[3] = {200.0f, 450.0f, 650.0f};
+  for (int32_t s = 0; s < 3; s++) {
+    SlotPlacementOf(s)->x = 250.0f;
+    SlotPlacementOf(s)->y = y[s];
+  }
+  ListeningVertical() = 105;
+  ListeningHorizontal() = 105;
+  ListeningDistanceMm() = 2000;
+  SetDefaultBaffleRecord();
+  ResetDiffractionOptions();
+  SetPistonSegments(0);
+  if (PrepareBaffleEdges() != 0) state.SkipWithError("baffle");
+  for (int32_t i = 0; i < kGridPoints; i++) DiffractionFrequencyTable[i] = FrequencyGrid[i];
+  const DriverPathFactorHooks saved = InstalledDriverPathFactorHooks();
+  InstallDriverPathFactorHooks({ComputeDriverDirectResponse, ComputeDriverDiffractedResponse});
+  ResponsePlotMode = kPlotOffAxisFiltered;
+  if (SolveSystemResponse(1) != 0 || SolveCadSplResponse(1) != 0) state.SkipWithError("solve");
+  Pair(state, [] { return SolveSystemResponse(1); }, [] { return SolveCadSplResponse(1); });
+  InstallDriverPathFactorHooks(saved);
+  ResponsePlotMode = kPlotHorizontalMeasured;
+}
+BENCHMARK(SystemOffAxisBesideTwin)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

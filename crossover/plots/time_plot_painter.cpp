@@ -12,6 +12,7 @@
 #include "crossover/solver/curve_history.h"
 #include "data/driver_plot_mapping.h"
 #include "data/record_text.h"
+#include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"
@@ -103,8 +104,10 @@ void PaintFrame(plat::Dc& dc, const TimePlotArea& area) {
   dc.SelectPen(kZeroPen);
   const int32_t y0 = static_cast<int32_t>(20.0f + 9.0f * area.dy);
   Line(dc, 60, y0, w - 20, y0);
+  // The time lines inside the frame (the 40 steps run past its right edge).
   for (int32_t i = 0; i < 40; i++) {
     const int32_t x = static_cast<int32_t>(60.0f + 24.0f * i * area.dx / 750.0f);
+    if (x >= w - 19) break;
     for (int32_t y = 19; y < h - 22; y += 2) dc.SetPixel(x, y, kGridDot);
   }
   ComputeDriverPlotFrequencyGrid(FrequencyRangeCodes[0], FrequencyRangeCodes[1], w, FrequencyGrid,
@@ -125,12 +128,16 @@ void PaintFrame(plat::Dc& dc, const TimePlotArea& area) {
   } else if (f > kMaxTestFrequency) {
     CopyFieldText(frequency, sizeof TimeDomainSettings.test_frequency, "2000.0");
   } else {
+    // The unit first; a time label past the frame, or touching one written, is left out.
     const int32_t g = TimeScaleFactor();
+    AxisLabelRow row(dc, h - 15);
+    row.Write(w - 20, "ms");
     for (int32_t i = 0; i < 20; i++) {
+      const int32_t x = TimeAxisLabelColumn(i, area);
+      if (x >= w - 19) break;
       TimeAxisLabel(i, g, text, sizeof text);
-      dc.TextOut(TimeAxisLabelColumn(i, area), h - 15, text);
+      row.Write(x, text);
     }
-    dc.TextOut(w - 20, h - 15, "ms");
   }
   const float t = TimeLevelPerDivision();
   for (int32_t i = 0; i <= 18; i++) {

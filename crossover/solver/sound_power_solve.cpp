@@ -46,44 +46,68 @@ int32_t Warn(const char* text) {
   return 1;
 }
 
-void StorePressure(int32_t plane, int32_t row, int32_t i, Cx p) {
-  AnsiPlanePressures[plane].rows[row][i] = {static_cast<float>(p.real() + 1e-15),
-                                            static_cast<float>(p.imag() + 1e-15)};
-}
-
-// What a grid point's solve leaves for the planes: the trace voltages (one sum on the
-// current-driver path).
-struct PointTraces {
-  Cx v[kCadTraceSlots];
+// What the grid points' solves leave for the planes: per slot, its trace voltage over the grid
+// (slot 0 holds the sum on the current-driver path), so that the plane sweeps below read it in
+// grid order as they read the record rows.
+struct SlotTraces {
+  double re[kCadTraceSlots][kGridPoints];
+  double im[kCadTraceSlots][kGridPoints];
 };
 
-// Products rounded to the stored floats as the records hold them, written out rather than
-// through std::complex's checked multiply.
-Cx RoundedProduct(const ComplexFloat& a, const Cx& b) {
-  const double re = double(a.re) * b.real() - double(a.im) * b.imag();
-  const double im = double(a.re) * b.imag() + double(a.im) * b.real();
-  return {double(float(re)), double(float(im))};
+// One row's pressure over the grid, summed in double before it is stored.
+struct RowSum {
+  double re[kGridPoints];
+  double im[kGridPoints];
+};
+
+// Adds the product of a record row and a trace, each product rounded to the stored floats as
+// the records hold them (written out rather than through std::complex's checked multiply). The
+// rounded products go through float arrays: the rounding is then a store the vectorised loop
+// keeps, in its tail as well. The AVX2 build is chosen where the processor has it: four lanes
+// of the same double operations (no fused multiply-add), so the same values.
+[[gnu::target_clones("avx2", "default")]] void AddRoundedProducts(const ComplexFloat* row,
+                                                                  const double* trace_re,
+                                                                  const double* trace_im,
+                                                                  RowSum& sum) {
+  static float product_re[kGridPoints], product_im[kGridPoints];
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    const double a_re = row[i].re, a_im = row[i].im;
+    product_re[i] = static_cast<float>(a_re * trace_re[i] - a_im * trace_im[i]);
+    product_im[i] = static_cast<float>(a_re * trace_im[i] + a_im * trace_re[i]);
+  }
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    sum.re[i] += product_re[i];
+    sum.im[i] += product_im[i];
+  }
 }
 
-// Fills both planes from the traces of every grid point, row by row so that each record row is
-// read in order.
-void FillPlanes(const PointTraces* traces, int32_t driver_type_switch) {
+// Stores a row: the sum rounded to float, then the floor that keeps it off exact zero. (A sum of
+// one rounded product is a float already.)
+void StoreRow(const RowSum& sum, ComplexFloat* out) {
+  for (int32_t i = 0; i < kGridPoints; i++)
+    out[i] = {static_cast<float>(double(float(sum.re[i])) + 1e-15),
+              static_cast<float>(double(float(sum.im[i])) + 1e-15)};
+}
+
+// Fills both planes from the slot traces, row by row so that each record row is read in order.
+void FillPlanes(const SlotTraces& traces, int32_t driver_type_switch) {
+  static RowSum sum;
   if (driver_type_switch == 0) {
     const DriverRecord* r = DriverOfKind(0);
     for (int32_t plane = 0; plane < 2; plane++)
-      for (int32_t j = 0; j < kAnsiAngleRows; j++)
-        for (int32_t i = 0; i < kGridPoints; i++)
-          StorePressure(plane, j, i,
-                        r == nullptr ? Cx(0.0)
-                                     : RoundedProduct(plane == 1
-                                                          ? r->turntable.vertical_complex[2 * j][i]
-                                                          : r->turntable.horizontal_complex[2 * j][i],
-                                                      traces[i].v[0]));
+      for (int32_t j = 0; j < kAnsiAngleRows; j++) {
+        for (int32_t i = 0; i < kGridPoints; i++) sum.re[i] = sum.im[i] = 0.0;
+        if (r != nullptr)
+          AddRoundedProducts(plane == 1 ? r->turntable.vertical_complex[2 * j]
+                                        : r->turntable.horizontal_complex[2 * j],
+                             traces.re[0], traces.im[0], sum);
+        StoreRow(sum, AnsiPlanePressures[plane].rows[j]);
+      }
     return;
   }
   // Slots that are off or of kind 0 add a constant; kinds 1..5 their record's polar value times
   // the slot's trace; any other kind (a port) nothing.
-  Cx constant = 0.0;
+  std::complex<double> constant = 0.0;
   struct Term {
     int32_t slot;
     const DriverRecord* record;
@@ -100,17 +124,16 @@ void FillPlanes(const PointTraces* traces, int32_t driver_type_switch) {
   }
   for (int32_t plane = 0; plane < 2; plane++)
     for (int32_t j = 0; j < kAnsiAngleRows; j++) {
-      const ComplexFloat* rows[kCadTraceSlots];
+      for (int32_t i = 0; i < kGridPoints; i++) {
+        sum.re[i] = constant.real();
+        sum.im[i] = constant.imag();
+      }
       for (int32_t k = 0; k < count; k++) {
         const TurntablePolarData& c = terms[k].record->turntable;
-        rows[k] = plane == 1 ? c.vertical_complex[2 * j] : c.horizontal_complex[2 * j];
+        AddRoundedProducts(plane == 1 ? c.vertical_complex[2 * j] : c.horizontal_complex[2 * j],
+                           traces.re[terms[k].slot], traces.im[terms[k].slot], sum);
       }
-      for (int32_t i = 0; i < kGridPoints; i++) {
-        Cx sum = constant;
-        for (int32_t k = 0; k < count; k++)
-          sum += RoundedProduct(rows[k][i], traces[i].v[terms[k].slot]);
-        StorePressure(plane, j, i, {double(float(sum.real())), double(float(sum.imag()))});
-      }
+      StoreRow(sum, AnsiPlanePressures[plane].rows[j]);
     }
 }
 
@@ -121,28 +144,30 @@ double PowerOf(const ComplexFloat& p) {
 
 }  // namespace
 
-double AnsiSoundPowerDb(int32_t i) {
+void AnsiAveragesDb(int32_t mode, double* level) {
   const AnsiPlane& h = AnsiPlanePressures[0];
   const AnsiPlane& v = AnsiPlanePressures[1];
-  double s = 0.0;
-  for (int32_t j = 0; j < kAnsiAngleRows; j++)
-    s += double(SoundPowerWeights[j]) * (PowerOf(h.rows[j][i]) + PowerOf(v.rows[j][i]));
-  return 10.0 * std::log10(s);
-}
-
-double AnsiListeningWindowDb(int32_t i) {
-  const AnsiPlane& h = AnsiPlanePressures[0];
-  const AnsiPlane& v = AnsiPlanePressures[1];
-  double sum = 0.0;
-  for (int32_t j : kWindowHorizontalRows) sum += PowerOf(h.rows[j][i]);
-  for (int32_t j : kWindowVerticalRows) sum += PowerOf(v.rows[j][i]);
-  return 10.0 * std::log10(sum / 9.0);
+  for (int32_t i = 0; i < kGridPoints; i++) level[i] = 0.0;
+  if (mode == kPlotAnsiListenWindow) {
+    for (int32_t j : kWindowHorizontalRows)
+      for (int32_t i = 0; i < kGridPoints; i++) level[i] += PowerOf(h.rows[j][i]);
+    for (int32_t j : kWindowVerticalRows)
+      for (int32_t i = 0; i < kGridPoints; i++) level[i] += PowerOf(v.rows[j][i]);
+    for (int32_t i = 0; i < kGridPoints; i++) level[i] = 10.0 * std::log10(level[i] / 9.0);
+    return;
+  }
+  for (int32_t j = 0; j < kAnsiAngleRows; j++) {
+    const double w = SoundPowerWeights[j];
+    for (int32_t i = 0; i < kGridPoints; i++)
+      level[i] += w * (PowerOf(h.rows[j][i]) + PowerOf(v.rows[j][i]));
+  }
+  for (int32_t i = 0; i < kGridPoints; i++) level[i] = 10.0 * std::log10(level[i]);
 }
 
 int32_t SolveAnsiPlanesInto(const CurveHistory& h, int32_t mode, int32_t legend_flag,
                             plat::Hwnd owner) {
   const int32_t driver_type_switch = DriverTypeSwitch();
-  static PointTraces traces[kGridPoints];
+  static SlotTraces traces;
   for (int32_t i = 0; i < kGridPoints; i++) {
     const int32_t result = SolveNetworkAtBin(i);
     if (result != kBinSolved) {
@@ -151,23 +176,26 @@ int32_t SolveAnsiPlanesInto(const CurveHistory& h, int32_t mode, int32_t legend_
     }
     if (driver_type_switch == 0) {
       const ComplexPair w = TraceSum();
-      traces[i].v[0] = {w.re, w.im};
+      traces.re[0][i] = w.re;
+      traces.im[0][i] = w.im;
     } else {
       for (int32_t t = 0; t < kCadTraceSlots; t++) {
         const ComplexPair u = TracePairVoltage(t);
-        traces[i].v[t] = {u.re, u.im};
+        traces.re[t][i] = u.re;
+        traces.im[t][i] = u.im;
       }
     }
   }
   FillPlanes(traces, driver_type_switch);
   const bool window = mode == kPlotAnsiListenWindow;
   const double offset = PlotOffsetDb();
+  static double level[kGridPoints];
+  AnsiAveragesDb(window ? kPlotAnsiListenWindow : kPlotAnsiSoundPower, level);
   float* spl = HistoryCurve(h, CurrentRingSlot(h, kRingSpl));
   float* phase = HistoryCurve(h, CurrentRingSlot(h, kRingPhase));
   float* delay = HistoryCurve(h, CurrentRingSlot(h, kRingGroupDelay));
   for (int32_t i = 0; i < kGridPoints; i++) {
-    const double level = window ? AnsiListeningWindowDb(i) : AnsiSoundPowerDb(i);
-    spl[i] = static_cast<float>(level + offset - 90.0);
+    spl[i] = static_cast<float>(level[i] + offset - 90.0);
     phase[i] = 0.0f;
     delay[i] = 0.0f;
   }

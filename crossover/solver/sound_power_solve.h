@@ -26,11 +26,11 @@ struct AnsiPlane {
 };
 extern AnsiPlane AnsiPlanePressures[2];  // 0 horizontal, 1 vertical
 
-// The averages on a power basis over the filled planes at grid point i, in dB before the
-// offset and the 90 dB reference: the sound power 10 log10(sum of W_j (|H_j|^2 + |V_j|^2)) over
-// the 2 x 37 rows, the listening window 10 log10 of the mean |p|^2 of its nine directions.
-double AnsiSoundPowerDb(int32_t i);
-double AnsiListeningWindowDb(int32_t i);
+// The averages on a power basis over the filled planes at every grid point, in dB before the
+// offset and the 90 dB reference: for mode 11 the listening window, 10 log10 of the mean |p|^2
+// of its nine directions; for any other mode the sound power, 10 log10(sum of
+// W_j (|H_j|^2 + |V_j|^2)) over the 2 x 37 rows. The planes are read row by row.
+void AnsiAveragesDb(int32_t mode, double* level);
 
 // The steps after a prepared network that both sound-power solves share: the 750 points solved
 // once each into the planes (a singular network shows its warning, owned by `owner`, and

@@ -7,9 +7,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "crossover/plots/cad_scales.h"
 #include "crossover/plots/tests/time_test_support.h"
 #include "crossover/plots/time_curves.h"
+#include "data/record_text.h"
 #include "platform/draw.h"
 
 namespace kv::time_test {
@@ -152,6 +155,44 @@ TEST_F(TimePainter, OutOfRangeTestFrequencyIsCorrectedAndHidesTheTimeLabels) {
   EXPECT_FALSE(labels_inked(Paint()));
   EXPECT_STREQ(TimeDomainSettings.test_frequency, "1.0");
   EXPECT_TRUE(labels_inked(Paint()));
+}
+
+// The time lines and labels stay inside the frame, and no label touches another or the unit:
+// at 880 px the 40 line steps and the 20 label steps run past the frame's right edge
+// (60 + 25.6 i and 60 + 51.2 i); at the desktop window's 600 px with every second sample, "15.00"
+// would run into "ms".
+TEST_F(TimePainter, TimeLinesAndLabelsStayInsideTheFrameApart) {
+  struct Case {
+    int32_t w, h;
+    const char* factor;
+  };
+  for (const Case c : {Case{kW, kH, "1"}, Case{600, 300, "2"}}) {
+    CopyFieldText(ScaleText(kScaleTimeFactor), 11, c.factor);
+    plat::Image image(c.w, c.h, kWhite);
+    auto dc = plat::MakeImageDc(image);
+    std::vector<plat::Dc::TracedText> drawn;
+    plat::Dc::TraceTexts(&drawn);
+    PaintSystemTimePlot(*dc, c.w, c.h);
+    plat::Dc::TraceTexts(nullptr);
+    dc->Flush();
+    for (int32_t x = c.w - 18; x < c.w; x++)
+      for (int32_t y = 22; y < c.h - 22; y++)
+        ASSERT_EQ(image.Pixel(x, y), kWhite) << c.w << ": ink right of the frame at " << x;
+    std::vector<plat::Rect> row;
+    bool unit = false;
+    for (const auto& t : drawn)
+      if (t.cell.top == c.h - 15) {
+        row.push_back(t.cell);
+        unit = unit || t.text == "ms";
+        EXPECT_LE(t.cell.right, c.w) << c.w << ": \"" << t.text << "\" cut off";
+      }
+    EXPECT_TRUE(unit) << c.w;
+    EXPECT_GE(row.size(), 10u) << c.w;
+    for (size_t a = 0; a < row.size(); a++)
+      for (size_t b = a + 1; b < row.size(); b++)
+        EXPECT_TRUE(row[a].right < row[b].left || row[b].right < row[a].left)
+            << c.w << ": labels at " << row[a].left << " and " << row[b].left << " touch";
+  }
 }
 
 TEST_F(TimePainter, SystemWindowDrawsItsOwnTable) {
