@@ -11,15 +11,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "baffle/baffle_edges.h"
-#include "baffle/diffraction_options.h"
-#include "baffle/diffraction_sums.h"
 #include "baffle/front_panel_state.h"
-#include "bench/crossover_network.h"
 #include "bench/pair_timing.h"
-#include "bench/system_drivers.h"
+#include "bench/system_sweep_setup.h"
 #include "crossover/solver/cad_plot_settings.h"
-#include "data/record_text.h"
 #include "platform/app.h"
 #include "platform/window.h"
 #include "shell/child_window_rules.h"
@@ -27,7 +22,6 @@
 #include "store/global_store.h"
 #include "system/balloon_sweep.h"
 #include "system/solver/listening_factors.h"
-#include "system/solver/system_history.h"
 #include "system/solver/system_power_at_bin.h"
 
 namespace {
@@ -36,37 +30,6 @@ using namespace kv;
 using namespace kv::bench_network;
 
 constexpr int32_t kBin = 400;
-
-void SetUp() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  StartThreeWayStore();
-  FillSystemDriver(*DriverSlotRecords[0], 35.0);
-  FillSystemDriver(*DriverSlotRecords[2], 300.0);
-  FillSystemDriver(*DriverSlotRecords[3], 1200.0);
-  PlaceThreeWayWithDrivers();
-  PlotControlOptions.disable_history = 1;
-  SystemDisableHistory = 1;
-  CadNodeCount = 64;
-  InstallDriverPathFactorHooks({ComputeDriverDirectResponse, ComputeDriverDiffractedResponse});
-  const char* sizes[3] = {"20.0", "10.0", "2.5"};
-  const int32_t kinds[3] = {1, 3, 4};
-  const float y[3] = {200.0f, 450.0f, 650.0f};
-  for (int32_t s = 0; s < 3; s++) {
-    CopyFieldText(DriverSlotRecords[kinds[s] - 1]->parameters.diameter, sizes[s]);
-    SlotPlacementOf(s)->x = 250.0f;
-    SlotPlacementOf(s)->y = y[s];
-  }
-  ListeningDistanceMm() = 2000;
-  AcousticDelayMode() = 1;
-  ListeningSphericalFlag = 1;
-  SetDefaultBaffleRecord();
-  ResetDiffractionOptions();
-  SetPistonSegments(0);
-  if (PrepareBaffleEdges() != 0) std::abort();
-  for (int32_t i = 0; i < kGridPoints; i++) DiffractionFrequencyTable[i] = FrequencyGrid[i];
-}
 
 // A plain 640 x 480 window standing for the "Front 3D Rotation" view, or none.
 void SetFrontView(bool open) {
@@ -84,7 +47,7 @@ void SetFrontView(bool open) {
 
 // Args: 0 mode 0 POINT, 1 mode 0 PISTON, 4 mode 4; then 0 front view closed, 1 open.
 void BalloonSweep(benchmark::State& state) {
-  SetUp();
+  SetUpThreeWaySweeps();
   const int32_t arg = int32_t(state.range(0));
   ResponsePlotMode = arg == 4 ? kPlotOffAxisFiltered : kPlotCrossoverOnly;
   SourceModel() = arg == 1 ? 1 : 0;
@@ -119,7 +82,7 @@ void RowSolvedPerDirection(float* levels) {
   }
 }
 void RowBesideSolvePerDirection(benchmark::State& state) {
-  SetUp();
+  SetUpThreeWaySweeps();
   const int32_t arg = int32_t(state.range(0));
   ResponsePlotMode = arg == 4 ? kPlotOffAxisFiltered : kPlotCrossoverOnly;
   SourceModel() = arg == 1 ? 1 : 0;

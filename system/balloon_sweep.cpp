@@ -120,18 +120,6 @@ void ToggleSetting(plat::Hwnd dialog, int32_t id, int32_t* setting) {
   ShowBalloon();
 }
 
-void ToggleShow(plat::Hwnd dialog) {
-  if (SystemPolarShowFlags[kBalloonShown] == 1) {
-    plat::CheckDlgButton(dialog, kSpBalloonShow, false);
-    SystemPolarShowFlags[kBalloonShown] = 0;
-    CloseWindows({kWinBalloonRotation});
-    return;
-  }
-  plat::CheckDlgButton(dialog, kSpBalloonShow, true);
-  SystemPolarShowFlags[kBalloonShown] = 1;
-  ShowBalloon();
-}
-
 void ShowFinishedBalloon(plat::Hwnd dialog) {
   SystemPolarShowFlags[kBalloonShown] = 1;
   if (dialog != nullptr) plat::CheckDlgButton(dialog, kSpBalloonShow, true);
@@ -259,9 +247,6 @@ bool HandleBalloonCommand(plat::Hwnd dialog, int32_t id) {
     case kSpBalloonReplot:
       LoadBalloonGrid();
       ShowFinishedBalloon(dialog);
-      return true;
-    case kSpBalloonShow:
-      ToggleShow(dialog);
       return true;
     case kSpBalloonFill:
       ToggleSetting(dialog, id, &BalloonOptions.fillGaps);

@@ -549,6 +549,9 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kSpShowVertical:
       ToggleShow(dialog, id, 1, kWinVerticalPolar, CreateVerticalPolarWindow);
       return;
+    case kSpBalloonShow:
+      ToggleShow(dialog, id, 2, kWinBalloonRotation, CreateBalloonRotationWindow);
+      return;
     case kSpReplotViews:
       ReplotViews();
       return;

@@ -304,7 +304,8 @@ TEST_F(Balloon, EndingsThatWriteNothing) {
   plat::ClearMessageBoxRecord();
   Press(dialog, kSpBalloonPlots);
   EXPECT_TRUE(Shown().empty());
-  EXPECT_TRUE(GridBytes() == grid);
+  EXPECT_TRUE(GridBytes() == grid);  // on the sphere although the flag was 0 before
+  EXPECT_EQ(ListeningSphericalFlag, 0);
 }
 
 // The user's path: "Baloon Plots" at 1 kHz; "Fill", "Axes" and the dot sizes repaint; the bars
@@ -357,6 +358,13 @@ TEST_F(Balloon, UserPath) {
   }
   EXPECT_TRUE(plat::IsDlgButtonChecked(dialog, kSpMediumDots));
   EXPECT_FALSE(plat::IsDlgButtonChecked(dialog, kSpLargeDots));
+  // The mesh level text: at most 9 characters reach the setting; one that does not parse
+  // counts 0 dB (radius 160).
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpMeshLevel, "10.5"));
+  EXPECT_STREQ(BalloonOptions.meshLevelText, "10.5");
+  EXPECT_EQ(BalloonMeshRadius(), 4.0f * 10.5f + 160.0f);
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpMeshLevel, "abc"));
+  EXPECT_EQ(BalloonMeshRadius(), 160.0f);
   EXPECT_FALSE(plat::IsDlgButtonChecked(dialog, kSpSmallDots));
   // The bars: the zoom's text follows; Home on the data limit gives 1, the ends are held.
   const plat::LParam zoom_bar = reinterpret_cast<plat::LParam>(plat::GetDlgItem(dialog, kSpBalloonZoom));
