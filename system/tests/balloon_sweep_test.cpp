@@ -395,6 +395,9 @@ TEST_F(Balloon, UserPath) {
     EXPECT_EQ(*s.value, s.expect) << s.text;
     EXPECT_EQ(plat::GetDlgItemText(dialog, s.text_id), s.text);
   }
+  // The longest texts show whole.
+  for (const plat::ClippedText& c : plat::FindClippedTexts(dialog))
+    EXPECT_TRUE(c.id != kSpBalloonLimitText && c.id != kSpBalloonZoomText) << c.text;
   // The balloon turned with its own bar: the limit's text says "To" left of the axis.
   plat::SendMessage(window, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollPageUp, 0), 0);
   EXPECT_EQ(BalloonOptions.horizontalRotation, 80);
