@@ -11,20 +11,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "baffle/baffle_edges.h"
-#include "baffle/diffraction_options.h"
-#include "baffle/diffraction_sums.h"
 #include "baffle/front_panel_state.h"
-#include "bench/crossover_network.h"
 #include "bench/pair_timing.h"
-#include "bench/system_drivers.h"
+#include "bench/system_sweep_setup.h"
 #include "crossover/solver/cad_plot_settings.h"
-#include "crossover/solver/driver_spl_solve.h"
-#include "data/record_text.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
 #include "system/solver/listening_factors.h"
-#include "system/solver/system_history.h"
 #include "system/solver/system_power_at_bin.h"
 #include "system/solver/system_response.h"
 
@@ -35,36 +28,6 @@ using namespace kv::bench_network;
 
 constexpr int32_t kBin = 400;
 constexpr int32_t kAngles = 180;
-
-void SetUp() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  StartThreeWayStore();
-  FillSystemDriver(*DriverSlotRecords[0], 35.0);
-  FillSystemDriver(*DriverSlotRecords[2], 300.0);
-  FillSystemDriver(*DriverSlotRecords[3], 1200.0);
-  PlaceThreeWayWithDrivers();
-  PlotControlOptions.disable_history = 1;
-  SystemDisableHistory = 1;
-  CadNodeCount = 64;
-  InstallDriverPathFactorHooks({ComputeDriverDirectResponse, ComputeDriverDiffractedResponse});
-  const char* sizes[3] = {"20.0", "10.0", "2.5"};
-  const int32_t kinds[3] = {1, 3, 4};
-  const float y[3] = {200.0f, 450.0f, 650.0f};
-  for (int32_t s = 0; s < 3; s++) {
-    CopyFieldText(DriverSlotRecords[kinds[s] - 1]->parameters.diameter, sizes[s]);
-    SlotPlacementOf(s)->x = 250.0f;
-    SlotPlacementOf(s)->y = y[s];
-  }
-  ListeningDistanceMm() = 2000;
-  AcousticDelayMode() = 1;
-  SetDefaultBaffleRecord();
-  ResetDiffractionOptions();
-  SetPistonSegments(0);
-  if (PrepareBaffleEdges() != 0) std::abort();
-  for (int32_t i = 0; i < kGridPoints; i++) DiffractionFrequencyTable[i] = FrequencyGrid[i];
-}
 
 // The sweep pair as the dialog's sweeps run it: one preparation per plane.
 void SweepPair(float* levels) {
@@ -94,7 +57,7 @@ void CallPerDirection(float* levels) {
 // Arg: 0 mode 0 POINT, 1 mode 0 PISTON, 4 mode 4 (the drivers divided by the diffraction at the
 // listening point around the run, as the sweeps do).
 void SweepPairBesideCallPerDirection(benchmark::State& state) {
-  SetUp();
+  SetUpThreeWaySweeps();
   const int32_t arg = int32_t(state.range(0));
   ResponsePlotMode = arg == 4 ? kPlotOffAxisFiltered : kPlotCrossoverOnly;
   SourceModel() = arg == 1 ? 1 : 0;
@@ -120,7 +83,7 @@ BENCHMARK(SweepPairBesideCallPerDirection)
 
 // The measure of the aim: one 750-point response solve in mode 1.
 void ResponseSolveMode1(benchmark::State& state) {
-  SetUp();
+  SetUpThreeWaySweeps();
   ResponsePlotMode = kPlotHorizontalMeasured;
   for (auto _ : state)
     if (SolveSystemResponse(0) != 0) state.SkipWithError("solve");

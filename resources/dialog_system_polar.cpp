@@ -101,7 +101,7 @@ constexpr ControlDef kFixed[] = {
     {K::ScrollBar, kSpBalloonZoom, "", 284, 282, 100, 9},
     {K::Static, kSpBalloonZoomText, "Zoom = 0.70 ", 388, 282, 56, 8},
     {K::ScrollBar, kSpBalloonLimit, "", 284, 296, 100, 9},
-    {K::Static, kSpBalloonLimitText, "", 388, 296, 56, 8},
+    {K::Static, kSpBalloonLimitText, "", 284, 307, 156, 8},
 };
 
 constexpr int32_t kAngleButtons = 2 * 37;

@@ -46,16 +46,6 @@ bool OffAxisMode() {
   return ResponsePlotMode == kPlotOffAxisDiffraction || ResponsePlotMode == kPlotOffAxisFiltered;
 }
 
-// The front 3-D view follows the sweep when it is open.
-void RedrawFrontRotation() {
-  const plat::Hwnd window = OpenWindow(kWinFrontRotation);
-  if (window == nullptr || BuildFront3DScene() != 1) return;
-  const plat::Rect client = plat::GetClientRect(window);
-  DrawFront3DRotation(window, float(FrontViewState.horizontal - 90),
-                      float(FrontViewState.vertical - 90), 0.0f, float(client.Width()) * 0.5f,
-                      float(client.Height()) * 0.5f, float(201 - FrontViewState.zoom) * 4.0f);
-}
-
 // What the sweep changes and puts back: the two listening angles, the microphone point and, in
 // the off-axis modes, the drivers divided by the diffraction at the listening point.
 class SweepGeometry {
@@ -112,6 +102,15 @@ void SolveAtListeningPoint() {
 }
 
 }  // namespace
+
+void RedrawFrontRotation() {
+  const plat::Hwnd window = OpenWindow(kWinFrontRotation);
+  if (window == nullptr || BuildFront3DScene() != 1) return;
+  const plat::Rect client = plat::GetClientRect(window);
+  DrawFront3DRotation(window, float(FrontViewState.horizontal - 90),
+                      float(FrontViewState.vertical - 90), 0.0f, float(client.Width()) * 0.5f,
+                      float(client.Height()) * 0.5f, float(201 - FrontViewState.zoom) * 4.0f);
+}
 
 int32_t GeneratePolarSet(bool horizontal) {
   if (ResponsePlotMode == kPlotAnsiSoundPower || ResponsePlotMode == kPlotAnsiListenWindow) {

@@ -32,7 +32,9 @@
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
+#include "system/balloon_sweep.h"
 #include "system/front_baffle_views.h"
+#include "system/polar_collection.h"
 #include "system/polar_curve_store.h"
 #include "system/polar_views.h"
 #include "system/solver/system_history.h"
@@ -61,6 +63,8 @@ constexpr const char* kModeTexts[] = {
     "Crossover ONLY",       "H-Measured SPL+Flt",  "Off-Axis SPL+Diffr",  "H-SPL-Driver Type Is",
     "Off-Axis SPL+Dif+Flt", "Off-Axis Dif ONLY",   "H-Listen Window+Flt", "V-Measured SPL+Flt",
     "V-SPL-Driver Type Is", "V-Listen Window+Flt", "ANSI Sound Power",    "ANSI Listen Window"};
+constexpr const char* kClearCollectedQuestion =
+    "This Action Will Erase All Collected Polar Data !\n\nDO YOU WISH TO CLEAR NOW ?";
 constexpr const char* kSourceTexts[] = {"Default Driver File",   "Woofer Driver File",
                                         "U/Bass Driver File",    "Midrange Driver File",
                                         "Tweeter Driver File",   "S/Tweeter Driver File",
@@ -242,10 +246,6 @@ void Initialise(plat::Hwnd dialog) {
   plat::CheckDlgButton(dialog, kSpBalloonTop, BalloonOptions.showTop == 1);
   plat::CheckDlgButton(dialog, kSpBalloonBottom, BalloonOptions.showBottom == 1);
   plat::CheckDlgButton(dialog, kSpBalloonMesh, BalloonOptions.showMesh == 1);
-  plat::CheckRadioButton(dialog, kSpSmallDots, kSpLargeDots,
-                         BalloonOptions.dotSize == 3   ? kSpLargeDots
-                         : BalloonOptions.dotSize == 2 ? kSpMediumDots
-                                                       : kSpSmallDots);
   plat::CheckDlgButton(dialog, kSpMediumDots, BalloonOptions.dotSize == 2);
   plat::CheckDlgButton(dialog, kSpLargeDots, BalloonOptions.dotSize == 3);
   plat::CheckDlgButton(dialog, kSpSmallDots, BalloonOptions.dotSize != 2 && BalloonOptions.dotSize != 3);
@@ -253,6 +253,9 @@ void Initialise(plat::Hwnd dialog) {
   plat::ScrollBarSetPos(dialog, kSpBalloonZoom, BalloonOptions.zoom);
   plat::ScrollBarSetRange(dialog, kSpBalloonLimit, 0, 180);
   plat::ScrollBarSetPos(dialog, kSpBalloonLimit, BalloonOptions.cutAngle);
+  WriteBalloonBarTexts(dialog);
+  plat::CheckDlgButton(dialog, kSpUseSystemModel, PolarUseSystemModel == 1);
+  plat::CheckDlgButton(dialog, kSpUseHbtData, PolarUseHbtData == 1);
   if (ProjectRecord* p = ProjectSlotRecord(0)) {
     plat::SetDlgItemText(dialog, kSpFrom, p->polar_view_texts[0]);
     plat::SetDlgItemText(dialog, kSpTo, p->polar_view_texts[1]);
@@ -367,7 +370,101 @@ void WithOwnTweak(Run run) {
   ComponentTweakState.tweak_value = shared_value;
 }
 
+// The open views painted again and the marks of both planes redrawn.
+void InvalidatePolarWindows() {
+  for (const int32_t id : {kWinHorizontalPolar, kWinVerticalPolar, kWinSystemPolarPlots})
+    if (const plat::Hwnd window = OpenWindow(id)) plat::InvalidateWindow(window);
+  PaintAllMarks();
+}
+
+// One angle button: the curve stored, the plane's view painted again and its marks redrawn.
+void StoreAngle(const PolarAngleButton& button) {
+  if (StorePolarAngle(button.horizontal, button.angleIndex) != 0) return;
+  if (const plat::Hwnd window =
+          OpenWindow(button.horizontal ? kWinHorizontalPolar : kWinVerticalPolar))
+    plat::InvalidateWindow(window);
+  PaintMarkColumns(button.horizontal ? 0 : 2, button.horizontal ? 2 : 4);
+}
+
+// "Clear Default Driver ->": the driver's curves emptied, normalisation off, the views shown.
+void ClearDefaultDriver(plat::Hwnd dialog) {
+  ClearDriverPolarCurves();
+  PolarNormalise = 0;
+  plat::CheckDlgButton(dialog, kSpNormalize, false);
+  RefreshView(0, kWinHorizontalPolar, CreateHorizontalPolarWindow);
+  PaintMarkColumns(0, 2);
+  RefreshView(1, kWinVerticalPolar, CreateVerticalPolarWindow);
+  PaintMarkColumns(2, 4);
+}
+
+// "Measured Project H/V @ Fo" (mode 1) and "... Sweep" (mode 2): the request marked, then the
+// project curves drawn once onto the "System Polar Plots" window when it is open.
+void PaintProjectCurves(plat::Hwnd dialog, int32_t mode) {
+  if (mode == 2) {
+    if (ProjectRecord* p = ProjectSlotRecord(0)) {
+      CopyEdit(dialog, kSpFrom, p->polar_view_texts[0]);
+      CopyEdit(dialog, kSpTo, p->polar_view_texts[1]);
+      CopyEdit(dialog, kSpStep, p->polar_view_texts[2]);
+    }
+  }
+  RequestProjectPolarCurves(float(mode));
+  const plat::Hwnd window = OpenWindow(kWinSystemPolarPlots);
+  if (window == nullptr) return;
+  if (plat::Dc* dc = plat::GetDc(window)) {
+    const plat::Rect client = plat::GetClientRect(window);
+    DrawProjectPolarCurves(*dc, client.Width(), client.Height(), mode);
+    plat::ReleaseDc(window, dc);
+  }
+}
+
+void ClearCollected() {
+  plat::Beep(plat::BeepKind::Exclamation);
+  if (plat::MessageBox(FrameWindow, kClearCollectedQuestion, kFrameMessageTitle,
+                       plat::MbIcon::Question, plat::MbButtons::YesNo) != plat::kAnswerYes)
+    return;
+  ClearCollectedPolarData();
+  InvalidatePolarWindows();
+}
+
 void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  if (BalloonSweepRunning() && id != kSpAbortPlots) return;
+  PolarAngleButton button{};
+  if (PolarAngleButtonOf(id, &button)) {
+    StoreAngle(button);
+    return;
+  }
+  if (HandleBalloonCommand(dialog, id)) return;
+  switch (id) {
+    case kSpUseSystemModel:
+      Toggle(dialog, id, &PolarUseSystemModel);
+      return;
+    case kSpUseHbtData:
+      Toggle(dialog, id, &PolarUseHbtData);
+      return;
+    case kSpClearDefaultDriver:
+      ClearDefaultDriver(dialog);
+      return;
+    case kSpProjectAtFo:
+      PaintProjectCurves(dialog, 1);
+      return;
+    case kSpProjectSweep:
+      PaintProjectCurves(dialog, 2);
+      return;
+    case kSpFrom:
+    case kSpTo:
+    case kSpStep:
+      if (ProjectRecord* p = ProjectSlotRecord(0)) CopyEdit(dialog, id, p->polar_view_texts[id - kSpFrom]);
+      return;
+    case kSpClearDriverPlot:
+      ClearDefaultDriverPlot();
+      InvalidatePolarWindows();
+      return;
+    case kSpClearCollected:
+      ClearCollected();
+      return;
+    default:
+      break;
+  }
   switch (id) {
     case kSpCancel:
       Close(dialog);
@@ -452,6 +549,9 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kSpShowVertical:
       ToggleShow(dialog, id, 1, kWinVerticalPolar, CreateVerticalPolarWindow);
       return;
+    case kSpBalloonShow:
+      ToggleShow(dialog, id, 2, kWinBalloonRotation, CreateBalloonRotationWindow);
+      return;
     case kSpReplotViews:
       ReplotViews();
       return;
@@ -521,7 +621,8 @@ plat::LResult SystemPolarDialogProc(plat::Hwnd dialog, plat::Message message, pl
       Command(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
       return 0;
     case plat::Msg::HScroll:
-      if (ValueEditsSubclassed()) return 0;
+      if (ValueEditsSubclassed() || BalloonSweepRunning()) return 0;
+      if (HandleBalloonScroll(dialog, wParam, lParam)) return 0;
       if (reinterpret_cast<plat::Hwnd>(lParam) == plat::GetDlgItem(dialog, kTweakScrollBar))
         WithOwnTweak([&] { OnTweakScroll(dialog, wParam); });
       return 0;
@@ -529,7 +630,7 @@ plat::LResult SystemPolarDialogProc(plat::Hwnd dialog, plat::Message message, pl
       ShowFloatingMenu(dialog, lParam);
       return 1;
     case plat::Msg::Close:
-      Close(dialog);
+      if (!BalloonSweepRunning()) Close(dialog);
       return 1;
     default:
       return 0;

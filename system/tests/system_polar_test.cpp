@@ -34,6 +34,7 @@
 #include "system/solver/system_power_at_bin.h"
 #include "system/solver/tests/two_way_fixture.h"
 #include "system/system_polar_dialog.h"
+#include "system/tests/polar_dialog_fixture.h"
 #include "system/tests/system_test_support.h"
 
 namespace kv {
@@ -41,8 +42,6 @@ namespace {
 
 using namespace two_way;
 using system_test::TextAt;
-
-constexpr double kSystemSource = 0.001;  // ohm, the system solves' source resistance
 
 plat::Colour PenColour(int32_t pen) {
   const PenEntry& p = PenColourTable[pen + 1];  // curve pens start at table row 1
@@ -61,17 +60,6 @@ bool InkNear(const plat::Image& image, int32_t x, int32_t y, plat::Colour c) {
     for (int32_t dx = -1; dx <= 1; ++dx)
       if (image.Pixel(x + dx, y + dy) == c) return true;
   return false;
-}
-
-void ResetPolarState() {
-  ClearPolarOverlays();
-  for (int32_t k = 0; k < 20; ++k)
-    for (int32_t w = 0; w < kOverlayRecordWords; ++w) PolarOverlayCurves[k][w] = 0.0f;
-  PolarSweepVertical = 0;
-  PolarSweepHorizontal = 1;
-  PolarTrackComponent = 0;
-  PolarDataSource = 6;
-  ProjectPolarDrawMode = 0;
 }
 
 // ---- The window's geometry ------------------------------------------------------------------
@@ -256,64 +244,6 @@ TEST_F(FrontBaffleViews, DataMarksFollowTheFlagsOfTheChosenSource) {
 }
 
 // ---- The dialog in a started program -----------------------------------------------------------
-
-class PolarDialog : public TwoWayProgramTest {
- protected:
-  void SetUp() override {
-    TwoWayProgramTest::SetUp();
-    ResetCadPlotSettings();
-    ResetPolarState();
-    ComponentTweakState = {};
-    SystemPolarShowFlags[0] = SystemPolarShowFlags[1] = SystemPolarShowFlags[2] = 0;
-  }
-  // The project, the circuit, the drivers at Y = 20 and 40 cm (POINT, all delays) and both
-  // slots on through the Nodes page.
-  void Prepare() {
-    OpenProject();
-    LoadCircuit();
-    PlaceDrivers(20.0f, 40.0f);
-    Choose(cmd::kSystemFrequencyTimeDomain);
-    const plat::Hwnd control = WindowHandle(kWinSystemPlotControl);
-    ASSERT_NE(control, nullptr);
-    ASSERT_TRUE(plat::SelectRow(control, kContainerTabControlId, 0));
-    plat::PumpMessages();
-    const plat::Hwnd nodes = TabContainerPage[kTabSystemPlotControl];
-    SetBox(nodes, kNodeAutoNodes, false);
-    SetBox(nodes, kNodeAutoNodes, true);
-    SetBox(nodes, kNodeFirstOn, true);
-    SetBox(nodes, kNodeFirstOn + 1, true);
-  }
-  plat::Hwnd Open() {
-    Choose(cmd::kSystemPolarPlots);
-    plat::PumpMessages();
-    const plat::Hwnd dialog = WindowHandle(kWinSystemPolar);
-    EXPECT_NE(dialog, nullptr);
-    return dialog;
-  }
-  static void SetBox(plat::Hwnd page, int32_t id, bool on) {
-    if (plat::IsDlgButtonChecked(page, id) != on) {
-      ASSERT_TRUE(plat::PressButton(page, id));
-    }
-  }
-  static void Press(plat::Hwnd dialog, int32_t id) {
-    ASSERT_TRUE(plat::PressButton(dialog, id));
-    plat::PumpMessages();
-  }
-  // The level of the two drivers at listening angle j of the vertical plane, by the ladders'
-  // voltages and two point sources at (25, 20) and (25, 40) cm, the tweeter's capacitor scaled.
-  static double ClosedFormDb(int32_t j, double f, double hc1_scale = 1.0) {
-    const int32_t saved = ListeningVertical();
-    ListeningVertical() = j;
-    const MicrophoneCm l = ComputeMicrophonePosition();
-    ListeningVertical() = saved;
-    const Voltages u = LadderVoltages(f, hc1_scale, kSystemSource);
-    auto e = [&](double y) {
-      const double r = std::sqrt((l.x - 25.0) * (l.x - 25.0) + (l.y - y) * (l.y - y) + l.z * l.z);
-      return 100.0 / r * std::exp(Cd(0.0, -kOmega * f * r / 34400.0));
-    };
-    return 20.0 * std::log10(std::abs(u.woofer * e(20.0) + u.tweeter * e(40.0)));
-  }
-};
 
 // The user's path: a vertical sweep at 1 kHz in "Crossover ONLY" against the two-source closed
 // form (record, legend, the picture's trace), a tweak of the tweeter's capacitor to 50 % making
