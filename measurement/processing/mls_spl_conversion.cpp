@@ -10,6 +10,7 @@
 #include "data/driver_record.h"
 #include "data/project_record.h"
 #include "measurement/processing/curve_slots.h"
+#include "measurement/processing/matched_filter.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"
 #include "numerics/fft.h"
@@ -132,7 +133,34 @@ void ReferencePass(const Conversion& c, bool complexSmoothing) {
   std::fill_n(CepstrumWorkArrays[3], kClearedImpulseValues, 0.0f);
 }
 
+// The matched filter's processed spectrum into the bin columns.
+void MatchedFilterPass(const Conversion& c) {
+  MatchedFilterRun run;
+  run.spec = CurrentMatchedFilter();
+  run.mode = std::clamp(MlsSettings.matchedFilterMode, 0, 3);
+  run.n = c.n;
+  run.rate = c.rate;
+  run.rawIn = LongCaptureArray;
+  run.rawInValues = kRawInImpulseValues;
+  run.windowStart = ImpulseViewState.windowStart;
+  run.refWindow = TimeWindowA;
+  run.pulseDelayMs = std::atof(MlsSettings.pulseDelayText);
+  const MatchedFilterBuffers buffers{HadamardBuffer, c.fft, CepstrumWorkArrays[2]};
+  ApplyMatchedFilter(run, FrequencyGrid, buffers, c.fft);
+}
+
+bool MatchedFilterActive() {
+  return MlsSettings.matchedFilterActive == 1 && LongCaptureArray != nullptr &&
+         HadamardBuffer != nullptr && CepstrumWorkArrays[2] != nullptr;
+}
+
 void MeasurementPass(const Conversion& c) {
+  if (MatchedFilterActive()) {
+    MatchedFilterPass(c);
+    AverageBinsOntoGrid(c.fft, c.fft + 1, 2, c.n, c.rate, FrequencyGrid, AboveNyquist::Zero, g_h);
+    GridLevelAndPhase(g_h, c.m, g_inLevel, g_inPhase);
+    return;
+  }
   const float* in = ImpulseInChannel;
   const float* window = TimeWindowB;
   const int32_t start = ImpulseViewState.windowStart;
@@ -152,10 +180,16 @@ void MeasurementPass(const Conversion& c) {
 void CorrectAndOffset(DriverRecord& record) {
   const double offset = std::atof(MlsSettings.addDbText) +
                         std::atof(Preferences.generalTexts[kCalibrationDbText]);
+  const bool previewFilter = MatchedFilterActive() && MlsSettings.matchedFilterMode == 0;
   for (int32_t i = 0; i < kGridCount; ++i) {
     const double a = std::pow(10.0, 0.05 * g_inLevel[i]);
     const double p = g_inPhase[i] / kDegreesPerRadianMls;
     double re = a * std::cos(p), im = a * std::sin(p);
+    if (previewFilter) {
+      record.curves.spl_db[i] = float(LevelDb(re, im) + offset);
+      record.curves.spl_phase[i] = PhaseDeg(re, im);
+      continue;
+    }
     const double ca = std::pow(10.0, 0.05 * g_correction[i]);
     const double cp = -g_refPhase[i] / kDegreesPerRadianMls;
     const double cre = ca * std::cos(cp), cim = ca * std::sin(cp);
@@ -285,8 +319,10 @@ void ApplyCalibrationCurve(const float* pairs, float* spl, float* phase) {
 std::string SplConversionRefusal() {
   if (MlsRun.refPeakIndex == 0 || MlsRun.inPeakIndex == 0) return kNoImpulseText;
   if (std::atof(MlsSettings.windowWidthText) > FftPoints() - 1) return kWidthTooLongText;
-  if (MlsSettings.matchedFilterActive == 1) return kMatchedFilterPendingText;
-  if (IsSymmetric(MlsSettings.windowType) &&
+  if (MlsSettings.matchedFilterActive == 1) {
+    std::string refusal = MatchedFilterRefusal();
+    if (!refusal.empty()) return refusal;
+  } else if (IsSymmetric(MlsSettings.windowType) &&
       std::atol(MlsSettings.windowWidthText) + 1 > ImpulseViewState.windowStart)
     return kSymmetricStartText;
   if (CurrentDriverRecord == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr ||
@@ -352,6 +388,15 @@ void RunSplConversionPasses(bool complexReferenceSmoothing) {
                           record.curves.spl_phase);
 }
 
+MeasuredRingPens CurrentMeasuredRingPens() {
+  const bool cycle = Preferences.integerSettings[kCycleColour] != 0;
+  const int32_t r = std::clamp(CurveRings[kGroupSpl], 0, 9);
+  const int32_t rp = std::clamp(CurveRings[kGroupPhase], 0, 9);
+  const int32_t rg = std::clamp(CurveRings[kGroupGroupDelay], 0, 9);
+  return {MeasuredRingPen(cycle ? r : 0, 0), MeasuredRingPen(cycle ? (rp + 1) % 10 : 1, 1),
+          MeasuredRingPen(cycle ? kGroupDelayPenRows[rg] : 4, 4)};
+}
+
 void StoreMeasuredResponse() {
   if (CurrentDriverRecord == nullptr) return;
   const DriverRecord& record = *CurrentDriverRecord;
@@ -370,18 +415,14 @@ void StoreMeasuredResponse() {
   const float mean = float(sum / (count > 0 ? count : 1));
   ComputeGroupDelayCurve(phase, FrequencyGrid, SmoothingSpan, gd);
 
-  const bool cycle = Preferences.integerSettings[kCycleColour] != 0;
-  const int32_t r = std::clamp(CurveRings[kGroupSpl], 0, 9);
-  const int32_t rp = std::clamp(CurveRings[kGroupPhase], 0, 9);
-  const int32_t rg = std::clamp(CurveRings[kGroupGroupDelay], 0, 9);
+  const MeasuredRingPens pens = CurrentMeasuredRingPens();
   char legend[128];
   std::snprintf(legend, sizeof legend, "MLS Sam=%dkHz, Len=%d, Smo=%s",
                 int32_t(MlsRateHz(MlsSettings) / 1000), FftPoints(), SmoothingName().c_str());
   for (int32_t i = 0; i < kGridCount; ++i) values[i] = spl[i] - kSlotLevelOffset;
-  StoreRingResult(kGroupSpl, values, legend, MeasuredRingPen(cycle ? r : 0, 0));
-  StoreRingResult(kGroupPhase, phase, nullptr, MeasuredRingPen(cycle ? (rp + 1) % 10 : 1, 1));
-  StoreRingResult(kGroupGroupDelay, gd, nullptr,
-                  MeasuredRingPen(cycle ? kGroupDelayPenRows[rg] : 4, 4));
+  StoreRingResult(kGroupSpl, values, legend, pens.spl);
+  StoreRingResult(kGroupPhase, phase, nullptr, pens.phase);
+  StoreRingResult(kGroupGroupDelay, gd, nullptr, pens.groupDelay);
 
   if (ProjectSlotRecords[0] != nullptr) {
     auto& project = *reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes);

@@ -12,6 +12,7 @@
 
 #include "measurement/processing/grid_spectrum.h"
 #include "platform/window.h"
+#include "store/preferences.h"
 
 namespace kv {
 
@@ -38,8 +39,6 @@ inline constexpr const char* kNoImpulseText = "Please Generate Impulse Response 
 inline constexpr const char* kWidthTooLongText = "Please reduce Timw Window Length";
 inline constexpr const char* kSymmetricStartText =
     "Please reduce Time Window Length\n OR Re-position the Time Window";
-inline constexpr const char* kMatchedFilterPendingText =
-    "The matched filter is not available yet.\nUntick \"Active\" to convert the impulse.";
 
 // ---- Grid stages --------------------------------------------------------------
 
@@ -103,6 +102,15 @@ bool ConvertImpulseToSpl(plat::Hwnd owner);
 // record's SPL and phase (offsets and calibration curves applied); the
 // reference smoothed on its complex values when asked.
 void RunSplConversionPasses(bool complexReferenceSmoothing);
+
+// The pens of the SPL, phase and group-delay ring records written next: by
+// ring index with the "Cycle Colour" option, else pen rows 0, 1 and 4.
+struct MeasuredRingPens {
+  PenEntry spl;
+  PenEntry phase;
+  PenEntry groupDelay;
+};
+MeasuredRingPens CurrentMeasuredRingPens();
 
 // The output stage (group delay, slots, project rows, room correction,
 // complex curves, the window's first page) from the current driver record.

@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "measurement/processing/calibration_curves.h"
+#include "measurement/processing/calibration_text.h"
+#include "measurement/processing/channel_difference.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/last_measurement_flags.h"
 #include "measurement/processing/mls_buffers.h"
@@ -21,9 +24,11 @@
 #include "measurement/processing/step_response.h"
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
+#include "measurement/screens/mls_calibration_dialogs.h"
 #include "numerics/soundcard/level_meter.h"
 #include "numerics/soundcard/sound_card.h"
 #include "numerics/time_windows.h"
+#include "data/target_file.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
@@ -103,6 +108,18 @@ enum : int32_t {
   kIdLong = 10401,
   kIdShort = 10402,
   kIdPrint = 1825,
+  // The calibration files, the exports and the target.
+  kIdMikeFile = 10163,
+  kIdPreampFile = 10224,
+  kIdShowCal = 10225,
+  kIdCreateCal = 10600,
+  kIdExportCal = 10601,
+  kIdResetCal = 10602,
+  kIdChannelDifference = 10222,
+  kIdExportSpl = 10176,
+  kIdExportZin = 10177,
+  kIdExportAscii = 10231,
+  kIdTarget = 10227,
 };
 
 constexpr uintptr_t kTimerSplRun = 10700;
@@ -385,6 +402,7 @@ void OnInitDialog(Hwnd page) {
   MlsCycle.autoConvert = AutoConvert;
   ShowFrequencyWindowFirstPage = SelectMlsFrequencyFirstPage;
   ShowFrequencyWindowZinPage = ShowZinPage;
+  ShowFrequencyWindowPage = SelectMlsFrequencyPage;
   MlsCycle.settingsChanged = SettingsChanged;
   RegenerateWindow();
   if (s.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
@@ -645,6 +663,49 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdLeadR:
       if (edit) ReadEdit(page, id, s.leadResistanceText);
+      break;
+    case kIdMikeUse:
+      Toggle(page, id, s.mikeCalibrationOn);
+      break;
+    case kIdPreampUse:
+      Toggle(page, id, s.preampCalibrationOn);
+      break;
+    case kIdMikeFile:
+      LoadCalibrationCurve(page, 0);
+      break;
+    case kIdPreampFile:
+      LoadCalibrationCurve(page, 1);
+      break;
+    case kIdShowCal:
+      ShowCalibrationCurves();
+      break;
+    case kIdCreateCal:
+      CreateCalibrationCurve();
+      break;
+    case kIdExportCal:
+      ExportCalibrationCurve(FrameWindow);
+      break;
+    case kIdResetCal:
+      ResetCalibrationCurves();
+      break;
+    case kIdChannelDifference:
+      MeasureChannelDifference(page);
+      break;
+    case kIdExportSpl:
+      ChooseAndExportSplPhase(FrameWindow, CurveFileName, CurveFileTitle);
+      break;
+    case kIdExportZin:
+      if (MlsRun.refPeakIndex == 0 || MlsRun.inPeakIndex == 0)
+        plat::MessageBox(FrameWindow, kGenerateImpulseText, "Kelvanora Message",
+                         plat::MbIcon::Warning);
+      else
+        ChooseAndExportImpedance(FrameWindow, CurveFileName, CurveFileTitle);
+      break;
+    case kIdExportAscii:
+      ExportImpulseAscii(0);
+      break;
+    case kIdTarget:
+      RunMlsTargetDialog();
       break;
     case 201:
     case 203:

@@ -446,8 +446,8 @@ void Capture(int32_t which) {
     slot[754] = float(p.thickness);
     slot[755] = float(p.style);
   };
-  pen(magnitude, PenColourTable[2]);
-  pen(phase, PenColourTable[3]);
+  pen(magnitude, CurvePenEntry(2));
+  pen(phase, CurvePenEntry(3));
   TsFitTarget.fill({0.0f, 0.0f});
   TsModelImpedance.fill({0.0f, 0.0f});
   const DriverRecordCurves& c = CurrentDriverRecord->curves;

@@ -37,6 +37,7 @@
 #include "resources/dialog_import_column.h"
 #include "resources/dialog_import_daas.h"
 #include "resources/dialog_import_txt_ir.h"
+#include "resources/dialog_mls_calibration.h"
 #include "resources/dialog_module_values.h"
 #include "resources/dialog_notes.h"
 #include "resources/dialog_pen_colours.h"
@@ -136,6 +137,9 @@ std::vector<NamedTemplate> AllTemplates() {
       {"TabFemControl", &TabFemControlTemplate(), {}},
       {"TabDelControl", &TabDelControlTemplate(), {}},
       {"TabMlsControl", &TabMlsControlTemplate(), {}},
+      {"EnterCreateCalibration", &EnterCreateCalibrationTemplate(), {}},
+      {"ASCII_IR_Formating", &AsciiIrFormatingTemplate(), {}},
+      {"MLS_Opt_Targets", &MlsOptTargetsTemplate(), {}},
       {"SystemOptimization", &SystemOptimizationTemplate(), {}},
       {"Optimization", &OptimizationTemplate(), {}},
       {"TabCadControl", &TabCadControlTemplate(), {}},

@@ -4,6 +4,7 @@
 // exact array; closed-form group delays; the refusals compared byte for
 // byte with what they must leave alone.
 #include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/matched_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -312,8 +313,12 @@ TEST_F(SplConversion, EveryRefusalComesBeforeAnyChange) {
          std::strcpy(MlsSettings.windowWidthText, "52");
        },
        kSymmetricStartText},
-      {"matched filter active", [] { MlsSettings.matchedFilterActive = 1; },
-       kMatchedFilterPendingText},
+      {"matched filter with its corner out of range",
+       [] {
+         MlsSettings.matchedFilterActive = 1;
+         std::strcpy(MlsSettings.filterCutoffText, "4.99");
+       },
+       kFilterCutoffRangeText},
   };
   room_.leftChannel = 1;
   room_.bothChannels = 1;

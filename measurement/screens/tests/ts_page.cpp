@@ -461,8 +461,8 @@ TEST_F(TsMeasuredWalk, Driver180FreeAirThenDeltaVOnTheTwentyLitreBox) {
   const ClientSize size = ChildClientSize[kWinTsFrequencyDomain];
   const double u = (size.height - 40) / 18.0;
   const plat::Colour pen =
-      plat::Rgb(uint32_t(PenColourTable[2].red), uint32_t(PenColourTable[2].green),
-                uint32_t(PenColourTable[2].blue));
+      plat::Rgb(uint32_t(CurvePenEntry(2).red), uint32_t(CurvePenEntry(2).green),
+                uint32_t(CurvePenEntry(2).blue));
   const int32_t r = FindTsResonance(TsFreeAirImpedance, FrequencyGrid).index;
   for (int32_t i : {r, 400, 600}) {
     const int32_t x = int32_t(60 + (i + 1) * (size.width - 80) / 750.0);

@@ -1,0 +1,159 @@
+#include "measurement/processing/channel_difference.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "data/driver_record.h"
+#include "measurement/processing/curve_slots.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "numerics/fft.h"
+#include "platform/file_io.h"
+#include "platform/msgbox.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+
+namespace {
+
+constexpr float kEmptyPoint = -150.0f;
+constexpr int32_t kDifferencePoints = 749;
+
+float g_refGrid[2 * kGridPoints];  // RefGridSpectrum
+float g_inGrid[2 * kGridPoints];   // InGridSpectrum
+
+void Warn(plat::Hwnd owner, const char* text) {
+  plat::MessageBox(owner, text, "Kelvanora Message", plat::MbIcon::Warning);
+}
+
+// The windowed channel from `first` through the forward FFT, averaged onto
+// the grid.
+void ChannelGridSpectrum(const float* channel, int32_t first, const float* window, int32_t n,
+                         double rate, float* fft, float* h) {
+  for (int32_t k = 0; k < n; ++k) {
+    const int64_t at = int64_t(first) + k;
+    fft[2 * k] = at >= 0 && at < 1072000 ? channel[at] * window[k] : 0.0f;
+    fft[2 * k + 1] = 0.0f;
+  }
+  ComplexFft(2 * n, -1, fft, nullptr, nullptr);
+  AverageChannelBinsOntoGrid(fft, n, rate, FrequencyGrid, h);
+}
+
+// Writes a ring's next record with `values` at points 0..748 (the record
+// keeps its point 749), its pen and `shown`, and advances the ring.
+void StoreDifferenceRing(CurveGroup group, const float* values, const PenEntry& pen, bool shown) {
+  const CurveGroupInfo info = CurveGroupOf(group);
+  const float* slot = CurveSlot(info.base + std::clamp(CurveRings[group], 0, info.wrap - 1));
+  if (slot == nullptr) return;
+  float curve[kGridPoints];
+  std::copy_n(slot, kGridPoints, curve);
+  if (values != nullptr) std::copy_n(values, kDifferencePoints, curve);
+  const int32_t written = StoreRingResult(group, curve, nullptr, pen);
+  if (!shown && written >= 0) ShowCurveSlot(written, false);
+}
+
+}  // namespace
+
+void AverageChannelBinsOntoGrid(const float* spectrum, int32_t n, double rate, const float* grid,
+                                float* h) {
+  const double df = rate / n;
+  const int32_t top = n / 2;
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    h[2 * i] = kEmptyPoint;
+    h[2 * i + 1] = 0.0f;
+  }
+  for (int32_t i = 1; i < kGridPoints; ++i) {
+    const int32_t k0 = int32_t(std::trunc(double(grid[i - 1]) / df));
+    const int32_t k1 = int32_t(std::trunc(double(grid[i]) / df));
+    int32_t e = k1 - k0 > 5 ? k0 + 5 : k1;
+    if (e > top) e = top;
+    if (e < k0 || k0 < 0) continue;
+    double re = 0.0, im = 0.0;
+    for (int32_t k = k0; k <= e; ++k) {
+      re += spectrum[2 * k];
+      im += spectrum[2 * k + 1];
+    }
+    h[2 * i] = float(re / (e - k0 + 1));
+    h[2 * i + 1] = float(im / (e - k0 + 1));
+  }
+  h[2 * 749] = h[2 * 748];
+  h[2 * 749 + 1] = h[2 * 748 + 1];
+  h[0] = h[2];
+  h[1] = h[3];
+}
+
+bool MeasureChannelDifference(plat::Hwnd page) {
+  if (MlsRun.refPeakIndex == 0 || MlsRun.inPeakIndex == 0) {
+    Warn(page, kNoImpulseText);
+    return false;
+  }
+  const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
+  if (std::atol(MlsSettings.frontWindowText) > 64) {
+    Warn(page, kReduceFrontWindowText);
+    return false;
+  }
+  if (std::atof(MlsSettings.windowWidthText) > n - 1) {
+    Warn(page, kReduceRearWindowText);
+    return false;
+  }
+  DriverRecord* d = CurrentDriverRecord;
+  float* ncd = NcdCalibrationRecord;
+  if (d == nullptr || ncd == nullptr || ImpulseRefChannel == nullptr ||
+      ImpulseWorkArray == nullptr || TimeWindowA == nullptr || TimeWindowB == nullptr) {
+    Warn(page, kNoImpulseText);
+    return false;
+  }
+
+  LastResultKind = 3;
+  std::fill_n(d->curves.spl_db, kGridPoints, 1.0f);
+  std::fill_n(d->curves.spl_phase, kGridPoints, 0.0f);
+  plat::SetWaitCursor(true);
+  GenerateMlsTimeWindows();
+  const double rate = double(MlsRateHz(MlsSettings));
+  ChannelGridSpectrum(ImpulseRefChannel, kRefFirstSample, TimeWindowA, n, rate, ImpulseWorkArray,
+                      g_refGrid);
+  ChannelGridSpectrum(ImpulseInChannel, ImpulseViewState.windowStart, TimeWindowB, n, rate,
+                      ImpulseWorkArray, g_inGrid);
+
+  float level[kGridPoints];
+  float phase[kGridPoints];
+  for (int32_t i = 0; i < kDifferencePoints; ++i) {
+    const double rr = g_refGrid[2 * i], ri = g_refGrid[2 * i + 1];
+    const double mr = g_inGrid[2 * i], mi = g_inGrid[2 * i + 1];
+    const double l =
+        10.0 * std::log10(mr * mr + mi * mi + 1e-13) - 10.0 * std::log10(rr * rr + ri * ri + 1e-13);
+    const double p = kDegreesPerRadianMls * std::atan2(mi, mr == 0.0 ? 1e-11 : mr) -
+                     kDegreesPerRadianMls * std::atan2(ri, rr == 0.0 ? 1e-11 : rr);
+    d->curves.spl_db[i] = float(l);
+    d->curves.spl_phase[i] = float(p);
+    ncd[kNcdLevelWord + i] = float(l);
+    ncd[kNcdPhaseWord + i] = float(p);
+    level[i] = float(10.0 * l);
+    phase[i] = float(10.0 * p);
+  }
+
+  std::memcpy(ncd, &FrequencyRangeCodes[0], 4);
+  std::memcpy(ncd + 1, &FrequencyRangeCodes[1], 4);
+  std::fill_n(ncd + kNcdReservedWord, kNcdReservedWords, 0.0f);
+  const std::string path = std::string(BaseDirectory) + kNcdFileName;
+  if (plat::WriteWholeFileAtomic(path.c_str(), ncd, size_t(kNcdCalibrationSize)) !=
+      plat::FileStatus::Ok)
+    Warn(FrameWindow, kNcdSaveFailedText);
+
+  const MeasuredRingPens pens = CurrentMeasuredRingPens();
+  StoreDifferenceRing(kGroupSpl, level, pens.spl, true);
+  StoreDifferenceRing(kGroupPhase, phase, pens.phase, true);
+  StoreDifferenceRing(kGroupGroupDelay, nullptr, pens.groupDelay, false);
+  plat::SetWaitCursor(false);
+  if (ShowFrequencyWindowFirstPage != nullptr) ShowFrequencyWindowFirstPage();
+  RepaintChild(kWinMlsFrequencyDomain);
+  return true;
+}
+
+}  // namespace kv

@@ -1,0 +1,39 @@
+// "In1 - In2": the difference between the two capture channels, measured
+// from the reference and measurement impulses of the last run, into the
+// driver record's SPL and phase, the measured rings (ten times magnified)
+// and the program-wide channel-difference record, which is written whole to
+// "NCD_Calibration.ncd" in the base directory.
+//
+// The record (6,104 bytes, the store's NcdCalibrationRecord): int32 start and
+// stop range codes at 0 and 4, float[757] level (dB) at 8, float[757] phase
+// (degrees) at 3,036, 40 reserved bytes at 6,064 (written as zeros).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace kv {
+
+constexpr int32_t kNcdLevelWord = 2;
+constexpr int32_t kNcdPhaseWord = 759;
+constexpr int32_t kNcdReservedWord = 1516;
+constexpr int32_t kNcdReservedWords = 10;
+inline constexpr const char* kNcdFileName = "NCD_Calibration.ncd";
+inline constexpr const char* kNcdSaveFailedText = "Unable To SAVE NCD Calibration File";
+inline constexpr const char* kReduceFrontWindowText = "Please Reduce Front Time Window Length";
+inline constexpr const char* kReduceRearWindowText = "Please Reduce Rear Time Window Length";
+
+// Averages the first n/2 + 1 bins of an interleaved spectrum onto the grid
+// (point i from bin trunc(f[i-1]/df) to trunc(f[i]/df), at most 6 bins, none
+// above n/2): points without a bin keep -150 + 0j; then h[749] = h[748] and
+// h[0] = h[1].
+void AverageChannelBinsOntoGrid(const float* spectrum, int32_t n, double rate, const float* grid,
+                                float* h);
+
+// The command; every refusal (no impulses, a front window over 64 samples, a
+// window width over n - 1) comes before anything changes. True when it
+// measured (a failed file write is reported and the curves stand).
+bool MeasureChannelDifference(plat::Hwnd page);
+
+}  // namespace kv

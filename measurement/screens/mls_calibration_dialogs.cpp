@@ -1,0 +1,380 @@
+#include "measurement/screens/mls_calibration_dialogs.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "baffle/dialog_position.h"
+#include "crossover/networks/filter_inputs.h"
+#include "crossover/networks/optimization_target.h"
+#include "crossover/schematic/filter_codes.h"
+#include "crossover/solver/reference_network.h"
+#include "data/record_text.h"
+#include "data/target_file.h"
+#include "measurement/processing/calibration_curves.h"
+#include "measurement/processing/calibration_text.h"
+#include "measurement/processing/curve_slots.h"
+#include "measurement/processing/ess_settings.h"
+#include "measurement/processing/mls_settings.h"
+#include "numerics/analog_filter.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/msgbox.h"
+#include "resources/dialog_mls_calibration.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/print_capture.h"
+#include "shell/screen_copy.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+
+namespace {
+
+using plat::Hwnd;
+using plat::LParam;
+using plat::LResult;
+using plat::WParam;
+namespace Msg = plat::Msg;
+
+constexpr int32_t kTargetConfigurationRows = 41;
+constexpr int32_t kTargetTypeRows = 15;
+constexpr int32_t kSavedSplTarget = 14;
+
+// True while the dialog itself writes its edits (their notifications then
+// store nothing).
+bool g_showing = false;
+
+char AsciiFileName[kCurveFileNameSize];
+char AsciiFileTitle[kCurveFileNameSize];
+
+// The target dialog's texts that no other record keeps.
+char TargetQoText[8] = "0.333";
+char TargetAttenuationText[kCadNodeTextBytes] = "0.0";
+
+void ShowValue(Hwnd dialog, int32_t id, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  g_showing = true;
+  plat::SetDlgItemText(dialog, id, text);
+  g_showing = false;
+}
+
+double EditValue(Hwnd dialog, int32_t id, int32_t chars) {
+  char text[64] = {};
+  plat::GetDlgItemText(dialog, id, text, chars + 1);
+  return std::atof(text);
+}
+
+// ---- "EnterCreateCalibration" ----
+
+void InitCreateCalibration(Hwnd dialog) {
+  AnalogFilterSections& s = CalibrationFilterSettings;
+  plat::CheckDlgButton(dialog, kIdInvertResponse, s.invert == 1);
+  for (int32_t k = 0; k < 5; ++k) {
+    const CalibrationSectionIds& id = kCalibrationSectionIds[k];
+    for (const char* name : kAnalogFilterFamilyNames) plat::ListAddString(dialog, id.type, name);
+    for (const char* name : kAnalogFilterConfigurationNames)
+      plat::ListAddString(dialog, id.configuration, name);
+    plat::ListSetCurSel(dialog, id.type, s.sections[k].family);
+    plat::ListSetCurSel(dialog, id.configuration, s.sections[k].configuration);
+    ShowValue(dialog, id.cutoff, s.sections[k].cutoff);
+    ShowValue(dialog, id.q, s.sections[k].q);
+    ShowValue(dialog, id.gain, s.sections[k].gain);
+  }
+  const WindowRect& at = WindowGeometryTable[kCreateCalibrationGeometryEntry];
+  plat::MoveWindow(dialog, at.x, at.y, kCreateCalibrationWidth, kCreateCalibrationHeight, true);
+}
+
+bool IsOddLinkwitz(const AnalogFilterSection& s) {
+  return s.family == kFilterLinkwitz &&
+         (s.configuration == 0 || s.configuration == 2 || s.configuration == 5 ||
+          s.configuration == 7);
+}
+
+void ConfirmCreateCalibration(Hwnd dialog) {
+  AnalogFilterSections& s = CalibrationFilterSettings;
+  for (int32_t k = 0; k < 5; ++k)
+    if (s.sections[k].cutoff < 1.0f) {
+      s.sections[k].cutoff = 1.0f;
+      ShowValue(dialog, kCalibrationSectionIds[k].cutoff, 1.0);
+    }
+  for (int32_t k = 0; k < 5; ++k) {
+    if (!IsOddLinkwitz(s.sections[k])) continue;
+    const std::string text =
+        k == 0 ? kLinkwitzHighPassText : std::string(kLinkwitzLowPassText) + " " + std::to_string(k);
+    plat::MessageBox(dialog, text, kLinkwitzBoxTitle, plat::MbIcon::Warning);
+    return;
+  }
+  plat::EndDialog(dialog, 1);
+}
+
+void CreateCalibrationCommand(Hwnd dialog, int32_t id, uint32_t code) {
+  AnalogFilterSections& s = CalibrationFilterSettings;
+  if (id == plat::kIdOk) return ConfirmCreateCalibration(dialog);
+  if (id == plat::kIdCancel) return plat::EndDialog(dialog, 2);
+  if (id == kIdInvertResponse) {
+    s.invert = s.invert == 1 ? 0 : 1;
+    plat::CheckDlgButton(dialog, id, s.invert == 1);
+    return;
+  }
+  for (int32_t k = 0; k < 5; ++k) {
+    const CalibrationSectionIds& ids = kCalibrationSectionIds[k];
+    AnalogFilterSection& section = s.sections[k];
+    if (code == plat::Notification::SelChange) {
+      if (id == ids.type) section.family = plat::ListGetCaretIndex(dialog, id);
+      if (id == ids.configuration) section.configuration = plat::ListGetCaretIndex(dialog, id);
+    } else if (code == plat::Notification::EditChange && !g_showing) {
+      if (id == ids.cutoff) section.cutoff = float(EditValue(dialog, id, 9));
+      if (id == ids.q) section.q = float(EditValue(dialog, id, 9));
+      if (id == ids.gain) section.gain = float(EditValue(dialog, id, 9));
+    }
+  }
+}
+
+// ---- "ASCII_IR_Formating" ----
+
+void ShowMaximum(Hwnd dialog, int32_t id, float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", double(value));
+  g_showing = true;
+  plat::SetDlgItemText(dialog, id, text);
+  g_showing = false;
+}
+
+// ---- "MLS_Opt_Targets" ----
+
+void ReadTargetText(Hwnd dialog, int32_t id, char* field, size_t size, int32_t chars) {
+  char text[64] = {};
+  plat::GetDlgItemText(dialog, id, text, chars + 1);
+  CopyFieldText(field, size, text);
+}
+
+// The texts into the generator inputs, then the generator of the type: 0
+// built, 1 failed or not available (after its message).
+int32_t BuildReference(Hwnd dialog, bool forRipples) {
+  ReferenceFilterSettingsRecord& r = ReferenceFilterSettings;
+  ReadTargetText(dialog, kIdTargetLowPass, r.low_pass, sizeof r.low_pass, 9);
+  ReadTargetText(dialog, kIdTargetHighPass, r.high_pass, sizeof r.high_pass, 9);
+  ReadTargetText(dialog, kIdTargetFrom, TargetShapeTexts.from, sizeof TargetShapeTexts.from, 9);
+  ReadTargetText(dialog, kIdTargetTo, TargetShapeTexts.to, sizeof TargetShapeTexts.to, 9);
+  ReadTargetText(dialog, kIdTargetRolloff, TargetShapeTexts.rolloff,
+                 sizeof TargetShapeTexts.rolloff, 9);
+  ReadTargetText(dialog, kIdTargetAttenuation, TargetAttenuationText,
+                 sizeof TargetAttenuationText, 9);
+  ReadTargetText(dialog, kIdTargetQo, TargetQoText, sizeof TargetQoText, 7);
+  FilterDesignInputs.ro_active = 20000.0f;
+  FilterDesignInputs.co_active = 0.02f;
+  FilterDesignInputs.qo = float(std::atof(TargetQoText));
+  FilterDesignInputs.r_load = 8.0f;
+  TargetLevelOffset = float(std::atof(TargetAttenuationText));
+  const int32_t type = r.alignment;
+  const bool available = (type >= 0 && type <= 7) || type == 12 ||
+                         (type == kSavedSplTarget && !forRipples);
+  if (!available) {
+    plat::MessageBox(dialog, kOptionNotImplementedText, "Kelvanora Message",
+                     plat::MbIcon::Question);
+    return 1;
+  }
+  if (type == kSavedSplTarget) {
+    SetTargetFileFilter(FrameWindow);
+    return ChooseAndImportTarget(FrameWindow, CurveFileName, CurveFileTitle) == 1 ? 0 : 1;
+  }
+  return RunReferenceGenerator(type) == 0 ? 0 : 1;
+}
+
+void SetTargetSlotsShown(float value) {
+  for (int32_t slot : {kMlsTargetLevelSlot, kMlsTargetPhaseSlot})
+    if (float* w = CurveSlot(slot)) w[kShownWord] = value;
+}
+
+void PlotTarget(Hwnd dialog) {
+  if (BuildReference(dialog, false) != 0) return;
+  if (WindowHandle(kWinMlsFrequencyDomain) == nullptr) return;
+  SetTargetSlotsShown(1.0f);
+  ComputeOptimizationTarget(0);
+  RepaintChild(kWinMlsFrequencyDomain);
+}
+
+void ClearTarget() {
+  if (WindowHandle(kWinMlsFrequencyDomain) == nullptr) return;
+  for (int32_t slot : {kMlsTargetLevelSlot, kMlsTargetPhaseSlot})
+    if (float* w = CurveSlot(slot)) std::fill_n(w, kShownWord + 1, 0.0f);
+  RepaintChild(kWinMlsFrequencyDomain);
+}
+
+// The crossover optimizer's ripple dialog: not built yet.
+void AddRipplesSeam() {
+  plat::MessageBox(FrameWindow, kAddRipplesPendingText, "Kelvanora Message",
+                   plat::MbIcon::Information);
+}
+
+void InitTargets(Hwnd dialog) {
+  const struct {
+    int32_t id;
+    const char* text;
+  } edits[] = {{kIdTargetHighPass, ReferenceFilterSettings.high_pass},
+               {kIdTargetLowPass, ReferenceFilterSettings.low_pass},
+               {kIdTargetQo, TargetQoText},
+               {kIdTargetFrom, TargetShapeTexts.from},
+               {kIdTargetTo, TargetShapeTexts.to},
+               {kIdTargetRolloff, TargetShapeTexts.rolloff},
+               {kIdTargetAttenuation, TargetAttenuationText}};
+  for (const auto& e : edits) plat::SetDlgItemText(dialog, e.id, e.text);
+  for (int32_t k = 0; k < kTargetTypeRows; ++k)
+    plat::ListAddString(dialog, kIdTargetType, kFilterAlignmentTexts[k]);
+  for (int32_t k = 0; k < kTargetConfigurationRows; ++k)
+    plat::ListAddString(dialog, kIdTargetConfiguration, kFilterTypeTexts[k]);
+  plat::ListSetCurSel(dialog, kIdTargetType, ReferenceFilterSettings.alignment);
+  plat::ListSetCurSel(dialog, kIdTargetConfiguration, ReferenceFilterSettings.filter_type);
+  plat::SetFocus(plat::GetDlgItem(dialog, kIdTargetHighPass));
+}
+
+}  // namespace
+
+LResult EnterCreateCalibration(Hwnd dialog, plat::Message message, WParam wParam, LParam lParam) {
+  switch (message) {
+    case Msg::InitDialog:
+      InitCreateCalibration(dialog);
+      return 1;
+    case Msg::Move:
+      RememberDialogPosition(kCreateCalibrationGeometryEntry, lParam);
+      return 0;
+    case Msg::Command:
+      CreateCalibrationCommand(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
+      return 1;
+    case Msg::Close:
+      plat::EndDialog(dialog, 2);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+LResult AsciiIrFormating(Hwnd dialog, plat::Message message, WParam wParam, LParam) {
+  switch (message) {
+    case Msg::InitDialog:
+      plat::CheckDlgButton(dialog, kIdAsciiSingleColumn, AsciiFormat.mlssaStyle != 1);
+      plat::CheckDlgButton(dialog, kIdAsciiMlssaStyle, AsciiFormat.mlssaStyle == 1);
+      plat::CheckDlgButton(dialog, kIdAsciiNormalize, AsciiFormat.normalizeOn == 1);
+      ShowMaximum(dialog, kIdAsciiMlsMaximum, MlsRun.inImpulseMaximum);
+      ShowMaximum(dialog, kIdAsciiEssMaximum, EssRun.inImpulseMaximum);
+      return 1;
+    case Msg::Command: {
+      const int32_t id = int32_t(plat::LowWord(wParam));
+      const bool edit = plat::HighWord(wParam) == plat::Notification::EditChange && !g_showing;
+      switch (id) {
+        case kIdAsciiSingleColumn:
+        case kIdAsciiMlssaStyle:
+          AsciiFormat.mlssaStyle = id == kIdAsciiMlssaStyle ? 1 : 0;
+          plat::CheckDlgButton(dialog, kIdAsciiSingleColumn, AsciiFormat.mlssaStyle == 0);
+          plat::CheckDlgButton(dialog, kIdAsciiMlssaStyle, AsciiFormat.mlssaStyle == 1);
+          break;
+        case kIdAsciiNormalize:
+          AsciiFormat.normalizeOn = AsciiFormat.normalizeOn == 1 ? 0 : 1;
+          plat::CheckDlgButton(dialog, id, AsciiFormat.normalizeOn == 1);
+          break;
+        case kIdAsciiMlsMaximum:
+          if (edit) MlsRun.inImpulseMaximum = float(EditValue(dialog, id, 11));
+          break;
+        case kIdAsciiEssMaximum:
+          if (edit) EssRun.inImpulseMaximum = float(EditValue(dialog, id, 11));
+          break;
+        case plat::kIdOk:
+        case plat::kIdCancel:
+          plat::EndDialog(dialog, 1);
+          break;
+        default:
+          break;
+      }
+      return 1;
+    }
+    case Msg::Close:
+      plat::EndDialog(dialog, 1);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+LResult MlsOptTargets(Hwnd dialog, plat::Message message, WParam wParam, LParam) {
+  switch (message) {
+    case Msg::InitDialog:
+      InitTargets(dialog);
+      return 0;
+    case Msg::RButtonDown:
+      CopyScreenToClipboard(FrameWindow);
+      return 0;
+    case Msg::Command: {
+      const int32_t id = int32_t(plat::LowWord(wParam));
+      const uint32_t code = plat::HighWord(wParam);
+      switch (id) {
+        case kIdTargetType:
+          if (code == plat::Notification::SelChange)
+            ReferenceFilterSettings.alignment = plat::ListGetCaretIndex(dialog, id);
+          break;
+        case kIdTargetConfiguration:
+          if (code == plat::Notification::SelChange)
+            ReferenceFilterSettings.filter_type = plat::ListGetCaretIndex(dialog, id);
+          break;
+        case kIdTargetPlot:
+          PlotTarget(dialog);
+          break;
+        case kIdTargetRipples:
+          if (BuildReference(dialog, true) == 0) {
+            AddRipplesSeam();
+            RepaintChild(kWinMlsFrequencyDomain);
+          }
+          break;
+        case kIdTargetClear:
+          ClearTarget();
+          break;
+        case kIdTargetPrint:
+          if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, dialog);
+          break;
+        case plat::kIdCancel:
+          plat::EndDialog(dialog, 0);
+          break;
+        default:
+          break;
+      }
+      return 1;
+    }
+    case Msg::Close:
+      plat::EndDialog(dialog, 0);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void CreateCalibrationCurve() {
+  if (MlsSettings.mikeCalibrationOn == 1 && MlsSettings.preampCalibrationOn == 1) {
+    plat::MessageBox(FrameWindow, kCreateBothText, "Kelvanora Message", plat::MbIcon::Warning);
+    return;
+  }
+  if (plat::DialogBox(EnterCreateCalibrationTemplate(), FrameWindow, EnterCreateCalibration) != 1)
+    return;
+  ApplyCreatedCalibration();
+}
+
+void ExportImpulseAscii(int32_t page) {
+  const bool impulses = page == 1 ? EssRun.refImpulseFlag != 0 && EssRun.inImpulseFlag != 0
+                                  : MlsRun.refPeakIndex != 0 && MlsRun.inPeakIndex != 0;
+  if (!impulses) {
+    plat::MessageBox(FrameWindow, "Please Ggenerate Impulse Response", "Kelvanora Message",
+                     plat::MbIcon::Warning);
+    return;
+  }
+  plat::DialogBox(AsciiIrFormatingTemplate(), FrameWindow, AsciiIrFormating);
+  ChooseAndExportAsciiImpulse(FrameWindow, AsciiFileName, AsciiFileTitle, page);
+}
+
+void RunMlsTargetDialog() {
+  plat::DialogBox(MlsOptTargetsTemplate(), FrameWindow, MlsOptTargets);
+}
+
+}  // namespace kv

@@ -1,0 +1,725 @@
+// The MLS page's calibration, channel-difference, export and target commands
+// in the running program, driven through the page's buttons and the modal
+// dialogs as a user does, measuring through the virtual device: a device of
+// gain and delay, and one that realises an analog high-pass by frequency
+// sampling.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/testing/startup_fixture.h"
+#include "crossover/solver/reference_network.h"
+#include "data/driver_record.h"
+#include "measurement/processing/calibration_curves.h"
+#include "measurement/processing/channel_difference.h"
+#include "measurement/processing/curve_slots.h"
+#include "measurement/processing/matched_filter.h"
+#include "measurement/processing/mls_cycle.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/screens/frequency_plot_mapping.h"
+#include "measurement/screens/mls_calibration_dialogs.h"
+#include "numerics/fft.h"
+#include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/file_io.h"
+#include "platform/filedialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_mls_calibration.h"
+#include "resources/dialog_preferences.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRate = 48000.0;
+
+using Response = std::function<std::complex<double>(double f)>;
+
+// The rate of the runs through the sampled devices ("22050"): their FIR is
+// half as long as at 48 kHz for the same low-frequency accuracy.
+constexpr int32_t kSampledRateRow = 2;
+constexpr double kSampledRate = 22050.0;
+
+// A device realising `h` by frequency sampling at 22,050 Hz: the response at
+// the bins of a 65,536-point transform, back to time, the first 4,096
+// samples (186 ms) as the FIR.
+plat::VirtualDutSettings SampledDevice(const Response& h) {
+  constexpr int32_t m = 65536;
+  constexpr double kRate = kSampledRate;
+  std::vector<float> x(2 * size_t(m));
+  for (int32_t k = 0; k <= m / 2; ++k) {
+    std::complex<double> v = k == 0 ? std::complex<double>(0.0) : h(k * kRate / m);
+    if (k == m / 2) v = std::real(v);
+    x[2 * size_t(k)] = float(v.real());
+    x[2 * size_t(k) + 1] = float(v.imag());
+    if (k > 0 && k < m / 2) {
+      x[2 * size_t(m - k)] = float(v.real());
+      x[2 * size_t(m - k) + 1] = float(-v.imag());
+    }
+  }
+  ComplexFft(2 * m, 1, x.data(), nullptr, nullptr);
+  plat::VirtualDutSettings d;
+  d.firTaps = 4096;
+  for (int32_t n = 0; n < d.firTaps; ++n) d.fir[size_t(n)] = x[2 * size_t(n)];
+  return d;
+}
+
+// The third-order Butterworth high-pass at 30 Hz ("HP +18dB/oct").
+std::complex<double> Butterworth18(double f) {
+  const std::complex<double> s(0.0, f / 30.0);
+  return s * s * s / ((s + 1.0) * (s * s + s + 1.0));
+}
+
+class MlsCalibrationTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    plat::ClearMessageBoxRecord();
+    plat::ClearFileDialogRecord();
+    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    OpenMeasurementScreen();
+  }
+  void TearDown() override {
+    AbandonMlsRun();
+    plat::SetFileFailureForTest(plat::FileStep::None);
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    StartedProgram::TearDown();
+  }
+  void OpenMeasurementScreen() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
+    plat::PumpMessages();
+    page_ = MeasurementTabPage;
+    ASSERT_NE(page_, nullptr);
+    ASSERT_NE(WindowHandle(kWinMlsFrequencyDomain), nullptr);
+  }
+  void ChooseVirtualDevice() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
+    plat::PumpMessages();
+    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_TRUE(plat::SelectRow(prefs, kIdInputDeviceList, plat::VirtualLoopbackInDevice()));
+    ASSERT_TRUE(plat::SelectRow(prefs, kIdOutputDeviceList, plat::VirtualLoopbackOutDevice()));
+    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
+    plat::PumpMessages();
+    OpenMeasurementScreen();
+  }
+  // "Run MLS" through `device`, then "IR -> SPL"; the SPL slot written.
+  void Measure(const plat::VirtualDutSettings& device, bool convert = true) {
+    plat::SetVirtualDutSettings(device);
+    ASSERT_TRUE(plat::PressButton(page_, 10102));
+    ASSERT_TRUE(plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); },
+                                        300000));
+    ASSERT_NE(MlsRun.inPeakIndex, 0);
+    if (convert) {
+      ASSERT_TRUE(plat::PressButton(page_, 10151));
+      plat::PumpMessages();
+    }
+  }
+  void Press(int32_t id) {
+    ASSERT_TRUE(plat::PressButton(page_, id)) << id;
+    plat::PumpMessages();
+  }
+  void SetUseIt(bool mike, bool preamp) {
+    if ((MlsSettings.mikeCalibrationOn == 1) != mike) Press(10198);
+    if ((MlsSettings.preampCalibrationOn == 1) != preamp) Press(10223);
+    ASSERT_EQ(MlsSettings.mikeCalibrationOn, mike ? 1 : 0);
+    ASSERT_EQ(MlsSettings.preampCalibrationOn, preamp ? 1 : 0);
+    EXPECT_EQ(plat::IsDlgButtonChecked(page_, 10198), mike);
+    EXPECT_EQ(plat::IsDlgButtonChecked(page_, 10223), preamp);
+  }
+  // "Create" with the high-pass section at its default and the low-pass
+  // sections clicked to "By-Pass" in the dialog.
+  void CreateHighPassCurve() {
+    plat::QueueDialogAction([](plat::Hwnd dialog) {
+      EXPECT_EQ(plat::GetWindowText(dialog), "Calibration File Data");
+      EXPECT_EQ(plat::GetDlgItemText(dialog, 10605), "30.0");
+      EXPECT_EQ(plat::ListGetCurSel(dialog, 10604), 1);
+      EXPECT_EQ(plat::ListGetCurSel(dialog, 10603), 7);
+      for (int32_t k = 1; k < 5; ++k)
+        EXPECT_TRUE(plat::SelectRow(dialog, kCalibrationSectionIds[k].type, kFilterByPass));
+      EXPECT_TRUE(plat::ReplaceText(dialog, 10605, "30"));
+      EXPECT_TRUE(plat::PressButton(dialog, 1));
+    });
+    Press(10600);
+  }
+  plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
+    plat::UpdateWindow(w);
+    plat::Dc* dc = plat::GetDc(w);
+    const plat::Colour c = dc->GetPixel(x, y);
+    plat::ReleaseDc(w, dc);
+    return c;
+  }
+  static plat::Colour PenColour(const float* record) {
+    return plat::Rgb(uint32_t(record[751]), uint32_t(record[752]), uint32_t(record[753]));
+  }
+  int32_t ShownTab() {
+    return plat::TabGetCurSel(WindowHandle(kWinMlsFrequencyDomain),
+                              plat::GetDlgCtrlId(TabHostControl[kWinMlsFrequencyDomain]));
+  }
+  std::string Title() { return plat::GetWindowText(WindowHandle(kWinMlsFrequencyDomain)); }
+  int32_t W() const { return TabPlotArea[kWinMlsFrequencyDomain].width; }
+  int32_t H() const { return TabPlotArea[kWinMlsFrequencyDomain].height; }
+  static int32_t PointAt(double hz) {
+    int32_t j = 0;
+    while (j < 749 && FrequencyGrid[j] < hz) ++j;
+    return j;
+  }
+  static std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::vector<std::string> MessageTexts() {
+    std::vector<std::string> texts;
+    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+
+  plat::Hwnd page_ = nullptr;
+};
+
+TEST_F(MlsCalibrationTest, ACreatedMikeCurveIsDrawnAndFlattensTheMatchingDevice) {
+  ChooseVirtualDevice();
+  ASSERT_TRUE(plat::SelectRow(page_, 10120, kSampledRateRow));
+  ASSERT_EQ(MlsRateHz(MlsSettings), 22050u);
+  SetUseIt(true, false);
+  float preampBefore[4];
+  for (int32_t s = 27; s <= 28; ++s) CurveSlot(s)[kShownWord] = 0.0f;
+  std::copy_n(CurveSlot(27), 2, preampBefore);
+  CreateHighPassCurve();
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  // The curve, its driver copy and slots 25 and 26 against the closed form.
+  const float* level = CurveSlot(kMikeLevelSlot);
+  const float* phase = CurveSlot(kMikePhaseSlot);
+  for (int32_t i = 0; i < 750; ++i) {
+    const double f = FrequencyGrid[i];
+    ASSERT_NEAR(level[i], -10.0 * std::log10(1.0 + std::pow(30.0 / f, 6)), 0.01) << f;
+    ASSERT_NEAR(std::remainder(phase[i] - std::arg(Butterworth18(f)) * 180.0 / kPi, 360.0), 0.0,
+                0.1)
+        << f;
+    ASSERT_EQ(CalibrationCurveWork[0][2 * i], level[i]);
+    ASSERT_EQ(CurrentDriverRecord->calibration_first[i][0], level[i]);
+    ASSERT_EQ(CurrentDriverRecord->calibration_first[i][1], phase[i]);
+  }
+  EXPECT_EQ(CurveSlot(27)[kShownWord], 0.0f);  // the preamplifier curve is off: untouched
+  EXPECT_EQ(std::memcmp(CurveSlot(27), preampBefore, sizeof(float) * 2), 0);
+
+  // "Mike + Preamp" shows both traces where the mapping puts them.
+  ASSERT_EQ(ShownTab(), kPageMikePreamp);
+  plat::Hwnd plot = TabHostPage[kWinMlsFrequencyDomain];
+  plat::InvalidateWindow(plot, true);
+  const MlsPlotScales s = CurrentMlsPlotScales();
+  const PenEntry& mikePen = CurvePenEntry(4);
+  for (double hz : {35.0, 1000.0}) {
+    const int32_t j = PointAt(hz);
+    EXPECT_EQ(PixelOf(plot, MlsPointColumn(j, W()), MlsRow(MlsScale::Spl, level[j], s, H())),
+              plat::Rgb(mikePen.red, mikePen.green, mikePen.blue))
+        << hz;
+  }
+  const int32_t jp = PointAt(60.0);
+  EXPECT_EQ(PixelOf(plot, MlsPointColumn(jp, W()), MlsRow(MlsScale::Phase, phase[jp], s, H())),
+            PenColour(phase));
+
+  // The identity, uncalibrated, then the high-pass itself with the curve in use.
+  SetUseIt(false, false);
+  Measure(plat::VirtualDutSettings{});
+  ASSERT_TRUE(plat::ShownMessageBoxes().empty());
+  std::vector<float> identity(CurrentDriverRecord->curves.spl_db,
+                              CurrentDriverRecord->curves.spl_db + 750);
+  SetUseIt(true, false);
+  Measure(SampledDevice(Butterworth18));
+  ASSERT_EQ(ShownTab(), kPageSplPhaseGd);
+  const int32_t splSlot = LatestRecord(kGroupSpl);
+  const float* spl = CurveSlot(splSlot);
+  const int32_t from = PointAt(50.0), to = PointAt(10000.0);
+  double lowest = 1e9, highest = -1e9;
+  for (int32_t j = from; j <= to; ++j) {
+    const double d = CurrentDriverRecord->curves.spl_db[j] - identity[size_t(j)];
+    ASSERT_NEAR(d, 0.0, 0.1) << FrequencyGrid[j];
+    lowest = std::min(lowest, double(MlsRow(MlsScale::Spl, spl[j], s, H())));
+    highest = std::max(highest, double(MlsRow(MlsScale::Spl, spl[j], s, H())));
+  }
+  EXPECT_LE(highest - lowest, 1.0);
+  plot = TabHostPage[kWinMlsFrequencyDomain];
+  plat::InvalidateWindow(plot, true);
+  for (int32_t j : {from, PointAt(1000.0), to})
+    EXPECT_EQ(PixelOf(plot, MlsPointColumn(j, W()), MlsRow(MlsScale::Spl, spl[j], s, H())),
+              PenColour(spl))
+        << FrequencyGrid[j];
+}
+
+TEST_F(MlsCalibrationTest, ExportWritesTheDriverCopyAndResetClearsEverything) {
+  SetUseIt(true, false);
+  CreateHighPassCurve();
+  const std::string path = folder_ + "/mike.txt";
+  plat::QueueFileAnswer(path);
+  Press(10601);
+  ASSERT_EQ(plat::AskedFileDialogs().size(), 1u);
+  EXPECT_TRUE(plat::AskedFileDialogs()[0].save);
+  EXPECT_EQ(plat::AskedFileDialogs()[0].request.filters[0].text, "Export SPL/Phase (*.TXT)");
+  std::string bytes = FileBytes(path);
+  // Line by line: the grid frequency, the closed-form level and phase, two decimals.
+  size_t p = 0;
+  for (int32_t i = 0; i < 750; ++i) {
+    const size_t end = bytes.find("  \r\n", p);
+    ASSERT_NE(end, std::string::npos) << i;
+    double f = 0, l = 0, ph = 0;
+    ASSERT_EQ(std::sscanf(bytes.c_str() + p, "%lf    %lf    %lf", &f, &l, &ph), 3) << i;
+    EXPECT_NEAR(f, FrequencyGrid[i], 0.005);
+    EXPECT_NEAR(l, -10.0 * std::log10(1.0 + std::pow(30.0 / FrequencyGrid[i], 6)), 0.016) << i;
+    p = end + 4;
+  }
+  EXPECT_EQ(p, bytes.size());
+
+  // "Reset": slots 25..28, both curves and both copies at 0; the export of
+  // the reset copy is the golden file of zeros.
+  Press(10602);
+  EXPECT_EQ(ShownTab(), kPageMikePreamp);
+  for (int32_t slot = 25; slot <= 28; ++slot) {
+    EXPECT_EQ(CurveSlot(slot)[kShownWord], 1.0f) << slot;
+    for (int32_t i = 0; i < 750; ++i) ASSERT_EQ(CurveSlot(slot)[i], 0.0f) << slot;
+  }
+  for (int32_t i = 0; i < 1500; ++i) {
+    ASSERT_EQ(CalibrationCurveWork[0][i], 0.0f);
+    ASSERT_EQ(CalibrationCurveWork[1][i], 0.0f);
+    ASSERT_EQ((&CurrentDriverRecord->calibration_second[0][0])[i], 0.0f);
+  }
+  plat::QueueFileAnswer(path);
+  Press(10601);
+  std::string golden;
+  char line[64];
+  for (int32_t i = 0; i < 750; ++i) {
+    std::snprintf(line, sizeof line, "%.2f    0.00    0.00  \r\n", double(FrequencyGrid[i]));
+    golden += line;
+  }
+  EXPECT_EQ(FileBytes(path), golden);
+
+  // Both switches on, or neither: refused before any chooser or file.
+  plat::ClearFileDialogRecord();
+  std::filesystem::remove(path);
+  for (bool both : {true, false}) {
+    SetUseIt(both, both);
+    plat::ClearMessageBoxRecord();
+    Press(10601);
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, both ? kExportBothText : kExportNeitherText);
+    EXPECT_TRUE(plat::AskedFileDialogs().empty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  // "Create" with both on is refused before the dialog.
+  SetUseIt(true, true);
+  plat::ClearMessageBoxRecord();
+  Press(10600);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, kCreateBothText);
+}
+
+TEST_F(MlsCalibrationTest, LoadsRememberThePathOnlyWhenTheCurveWasRead) {
+  SetUseIt(true, true);
+  const std::string good = folder_ + "/mic.trg";
+  {
+    std::ofstream out(good, std::ios::binary);
+    for (int32_t i = 0; i < 750; ++i) out << FrequencyGrid[i] << "\t" << -0.5 << "\t" << 10 << "\r\n";
+  }
+  const std::string shortFile = folder_ + "/short.txt";
+  {
+    std::ofstream out(shortFile, std::ios::binary);
+    for (int32_t i = 0; i < 700; ++i) out << "1 2 3\n";
+  }
+  const std::string oldTitle = Title();
+  std::vector<float> before(CalibrationCurveWork[0], CalibrationCurveWork[0] + 1500);
+
+  // Cancelled, then refused: curve, path and title stay.
+  for (const std::optional<std::string>& answer :
+       {std::optional<std::string>(), std::optional<std::string>(shortFile)}) {
+    plat::ClearMessageBoxRecord();
+    plat::QueueFileAnswer(answer);
+    Press(10163);
+    EXPECT_EQ(std::vector<float>(CalibrationCurveWork[0], CalibrationCurveWork[0] + 1500), before);
+    EXPECT_STREQ(PreferencesRecordPtr->mlsTargetFilePath, "");
+    EXPECT_EQ(Title(), oldTitle);
+    EXPECT_EQ(ShownTab(), kPageMikePreamp);  // the display step still runs
+  }
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_NE(plat::ShownMessageBoxes()[0].text.find(shortFile), std::string::npos);
+
+  // A good microphone file: curve, path, title, slots 25 and 26.
+  plat::QueueFileAnswer(good);
+  Press(10163);
+  EXPECT_EQ(plat::AskedFileDialogs().back().request.filters[0].text, "Target Files (*.trg)");
+  EXPECT_FLOAT_EQ(CalibrationCurveWork[0][0], -0.5f);
+  EXPECT_FLOAT_EQ(CalibrationCurveWork[0][1499], 10.0f);
+  EXPECT_EQ(std::string(PreferencesRecordPtr->mlsTargetFilePath), good);
+  EXPECT_EQ(Title(), "MLS Frequency Domain  " + good);
+  EXPECT_FLOAT_EQ(CurveSlot(25)[100], -0.5f);
+  // The load writes the working curve only: the driver copy stays.
+  EXPECT_EQ(CurrentDriverRecord->calibration_first[0][0], before[0]);
+
+  // A preamplifier file of a path too long for the 128-byte field: read,
+  // not remembered, and said so.
+  const std::string deep = folder_ + "/" + std::string(140, 'p') + ".txt";
+  std::filesystem::copy_file(good, deep);
+  plat::ClearMessageBoxRecord();
+  plat::QueueFileAnswer(deep);
+  Press(10224);
+  EXPECT_EQ(plat::AskedFileDialogs().back().request.filters[0].text, "Text Files (*.txt)");
+  EXPECT_FLOAT_EQ(CalibrationCurveWork[1][0], -0.5f);
+  EXPECT_STREQ(PreferencesRecordPtr->calibrationFilePath, "");
+  ASSERT_EQ(MessageTexts(), std::vector<std::string>{kPathNotKeptText});
+  EXPECT_EQ(Title(), "MLS Frequency Domain  " + good);  // the preamplifier leaves the title
+}
+
+TEST_F(MlsCalibrationTest, ChannelDifferenceOfAGainAndDelayDevice) {
+  ChooseVirtualDevice();
+  plat::ClearMessageBoxRecord();
+  Press(10222);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kNoImpulseText});
+  plat::VirtualDutSettings device;
+  device.gain = 0.8;
+  device.delaySamples = 12;
+  Measure(device, false);
+  const std::string path = folder_ + "/NCD_Calibration.ncd";
+  const float splBefore = CurrentDriverRecord->curves.spl_db[300];
+
+  // The window refusals come before anything changes.
+  std::strcpy(MlsSettings.frontWindowText, "65");
+  plat::ClearMessageBoxRecord();
+  Press(10222);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kReduceFrontWindowText});
+  EXPECT_EQ(CurrentDriverRecord->curves.spl_db[300], splBefore);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  std::strcpy(MlsSettings.frontWindowText, "64");
+
+  plat::ClearMessageBoxRecord();
+  const int32_t ring = CurveRings[kGroupSpl];
+  Press(10222);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(LastResultKind, 3);
+  const float* level = CurveSlot(ring);
+  const float* phase = CurveSlot(10 + ring);
+  // A point averages the bins from trunc(f[i-1]/df) to trunc(f[i]/df), at
+  // most six: the delay's phase is the one at their middle frequency.
+  const int32_t n = 1 << MlsOrderOf(MlsSettings);
+  const double df = kRate / n;
+  const auto middle = [&](int32_t i) {
+    if (i == 0) i = 1;
+    const int32_t k0 = int32_t(FrequencyGrid[i - 1] / df);
+    const int32_t e = std::min({int32_t(FrequencyGrid[i] / df), k0 + 5, n / 2});
+    return 0.5 * (k0 + e) * df;
+  };
+  for (int32_t i = 0; i < 749; ++i) {
+    const double l = CurrentDriverRecord->curves.spl_db[i];
+    const double p = CurrentDriverRecord->curves.spl_phase[i];
+    if (int32_t(FrequencyGrid[std::max(i, 1) - 1] / df) > n / 2) {  // no bins: no difference
+      ASSERT_EQ(l, 0.0) << i;
+      ASSERT_EQ(p, 0.0) << i;
+      continue;
+    }
+    ASSERT_NEAR(l, 20.0 * std::log10(0.8), 0.01) << i;
+    ASSERT_NEAR(std::remainder(p + 360.0 * middle(i) * 12.0 / kRate, 360.0), 0.0, 0.2)
+        << FrequencyGrid[i];
+    ASSERT_FLOAT_EQ(level[i], float(10.0 * l));
+    ASSERT_FLOAT_EQ(phase[i], float(10.0 * p));
+  }
+  EXPECT_EQ(CurrentDriverRecord->curves.spl_db[749], 1.0f);
+  EXPECT_EQ(CurrentDriverRecord->curves.spl_phase[749], 0.0f);
+  EXPECT_EQ(level[kShownWord], 1.0f);
+  EXPECT_EQ(CurveSlot(125 + ring)[kShownWord], 0.0f);  // no group delay
+  EXPECT_EQ(ShownTab(), kPageSplPhaseGd);
+
+  // The file: 6,104 bytes, the range codes, the differences, zeroed reserve.
+  const std::string bytes = FileBytes(path);
+  ASSERT_EQ(bytes.size(), 6104u);
+  int32_t codes[2];
+  std::memcpy(codes, bytes.data(), 8);
+  EXPECT_EQ(codes[0], FrequencyRangeCodes[0]);
+  EXPECT_EQ(codes[1], FrequencyRangeCodes[1]);
+  float first[2];
+  std::memcpy(&first[0], bytes.data() + 8, 4);
+  std::memcpy(&first[1], bytes.data() + 3036, 4);
+  EXPECT_EQ(first[0], CurrentDriverRecord->curves.spl_db[0]);
+  EXPECT_EQ(first[1], CurrentDriverRecord->curves.spl_phase[0]);
+  float untouched[2];
+  std::memcpy(&untouched[0], bytes.data() + 8 + 4 * 749, 4);
+  std::memcpy(&untouched[1], bytes.data() + 3036 + 4 * 749, 4);
+  EXPECT_EQ(untouched[0], 1.0f);
+  EXPECT_EQ(untouched[1], 0.0f);
+  EXPECT_EQ(bytes.substr(6064), std::string(40, '\0'));
+
+  // A failed write keeps the old file whole and says so; the curves stand.
+  plat::SetFileFailureForTest(plat::FileStep::Rename);
+  device.gain = 0.5;
+  Measure(device, false);
+  plat::ClearMessageBoxRecord();
+  Press(10222);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kNcdSaveFailedText});
+  EXPECT_EQ(FileBytes(path), bytes);
+  EXPECT_NEAR(CurrentDriverRecord->curves.spl_db[300], 20.0 * std::log10(0.5), 0.01);
+}
+
+TEST_F(MlsCalibrationTest, OddLinkwitzSlopesAreRefusedInsideTheDialog) {
+  SetUseIt(true, false);
+  std::vector<std::string> seen;
+  bool stayedOpen = false;
+  plat::QueueDialogAction([&](plat::Hwnd dialog) {
+    // The high-pass section to Linkwitz "HP +18dB/oct", low-pass 3 to Linkwitz "LP -6dB/oct".
+    EXPECT_TRUE(plat::SelectRow(dialog, 10604, kFilterLinkwitz));
+    EXPECT_TRUE(plat::SelectRow(dialog, 10618, kFilterLinkwitz));
+    EXPECT_TRUE(plat::SelectRow(dialog, 10619, 0));
+    EXPECT_TRUE(plat::ReplaceText(dialog, 10620, "0"));
+    EXPECT_TRUE(plat::PressButton(dialog, 1));
+    EXPECT_EQ(plat::GetDlgItemText(dialog, 10620), "1.0");  // raised on "Done"
+    EXPECT_TRUE(plat::SelectRow(dialog, 10603, 8));          // "HP +24dB/oct"
+    EXPECT_TRUE(plat::PressButton(dialog, 1));
+    stayedOpen = plat::IsWindow(dialog);
+    for (const auto& box : plat::ShownMessageBoxes()) seen.push_back(box.text);
+    EXPECT_TRUE(plat::PressButton(dialog, 2));
+  });
+  std::vector<float> before(CalibrationCurveWork[0], CalibrationCurveWork[0] + 1500);
+  Press(10600);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(seen, (std::vector<std::string>{kLinkwitzHighPassText,
+                                            std::string(kLinkwitzLowPassText) + " 3"}));
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].title, kLinkwitzBoxTitle);
+  EXPECT_EQ(std::vector<float>(CalibrationCurveWork[0], CalibrationCurveWork[0] + 1500), before);
+  // Cancel keeps what was typed.
+  EXPECT_EQ(CalibrationFilterSettings.sections[3].cutoff, 1.0f);
+  EXPECT_EQ(CalibrationFilterSettings.sections[0].configuration, 8);
+  CalibrationFilterSettings = DefaultAnalogFilterSections();
+
+  // Moved, the dialog opens where it was left.
+  plat::Rect moved{};
+  plat::QueueDialogAction([&](plat::Hwnd dialog) {
+    plat::MoveWindow(dialog, 140, 60, kCreateCalibrationWidth, kCreateCalibrationHeight);
+    plat::PumpMessages();
+    moved = plat::GetWindowRect(dialog);
+    EXPECT_TRUE(plat::PressButton(dialog, 2));
+  });
+  Press(10600);
+  plat::Rect reopened{};
+  plat::QueueDialogAction([&](plat::Hwnd dialog) {
+    reopened = plat::GetWindowRect(dialog);
+    EXPECT_TRUE(plat::PressButton(dialog, 2));
+  });
+  Press(10600);
+  EXPECT_EQ(reopened.left, moved.left);
+  EXPECT_EQ(reopened.top, moved.top);
+  // Its size is the fixed one, not the template's, give or take the frame.
+  EXPECT_NEAR(reopened.right - reopened.left, kCreateCalibrationWidth, 8);
+  EXPECT_NEAR(reopened.bottom - reopened.top, kCreateCalibrationHeight, 40);
+}
+
+TEST_F(MlsCalibrationTest, MatchedFilterModesOnTheDeviceThatRealisesTheFilter) {
+  ChooseVirtualDevice();
+  ASSERT_TRUE(plat::SelectRow(page_, 10120, kSampledRateRow));
+  ASSERT_EQ(MlsRateHz(MlsSettings), 22050u);
+  SetUseIt(false, false);
+  // The second-order high-pass at 80 Hz, Q 0.7 (slope 2).
+  const auto highPass = [](double f) {
+    const std::complex<double> p(0.0, f / 80.0);
+    return p * p / (p * p + p / 0.7 + 1.0);
+  };
+  Measure(SampledDevice(highPass), false);
+  ASSERT_TRUE(plat::ReplaceText(page_, 10370, "80"));
+  ASSERT_TRUE(plat::ReplaceText(page_, 10371, "0.7"));
+  ASSERT_TRUE(plat::ReplaceText(page_, 10372, "2"));
+  Press(10373);  // "Active"
+  ASSERT_EQ(MlsSettings.matchedFilterActive, 1);
+  ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // smoothing "None"
+  ASSERT_EQ(SmoothingSpan, 0);
+  const MatchedFilterSpec spec = CurrentMatchedFilter();
+  const double offset = std::atof(MlsSettings.addDbText) +
+                        std::atof(Preferences.generalTexts[kCalibrationDbText]);
+
+  // Mode 1: the device divided by its own filter is flat above 2 fc.
+  Press(10374);
+  Press(10151);
+  ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << MessageTexts()[0];
+  const float* spl = CurrentDriverRecord->curves.spl_db;
+  const double ref = spl[PointAt(1000.0)];
+  for (int32_t j = PointAt(160.0); j <= PointAt(10000.0); ++j)
+    ASSERT_NEAR(spl[j], ref, 0.2) << FrequencyGrid[j];
+
+  // Mode 0: the filter itself, 20 log10(31200) up, without the reference correction.
+  Press(10377);
+  Press(10151);
+  const float* slot = CurveSlot(LatestRecord(kGroupSpl));
+  for (int32_t j = PointAt(100.0); j <= PointAt(10000.0); ++j)
+    ASSERT_NEAR(slot[j],
+                MatchedFilterLevelDb(spec, 1.0, FrequencyGrid[j]) + 20.0 * std::log10(31200.0) -
+                    90.0 + offset,
+                0.05)
+        << FrequencyGrid[j];
+
+  // Mode 2 windows the flat result; mode 3 multiplies the filter back in.
+  const auto levelOf = [&](double f) { return 20.0 * std::log10(std::abs(highPass(f))); };
+  for (int32_t id : {10376, 10375}) {
+    Press(id);
+    Press(10151);
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+    const double at1k = spl[PointAt(1000.0)];
+    for (int32_t j = PointAt(200.0); j <= PointAt(10000.0); ++j) {
+      const double expected = id == 10376 ? 0.0 : levelOf(FrequencyGrid[j]) - levelOf(1000.0);
+      ASSERT_NEAR(spl[j] - at1k, expected, 0.3) << id << " " << FrequencyGrid[j];
+    }
+  }
+  // "CAD" with nothing simulated is refused.
+  std::fill_n(EnclosureTransferBuffer, 750, ComplexPair{0.0f, 0.0f});
+  Press(10378);  // "CAD"
+  plat::ClearMessageBoxRecord();
+  Press(10151);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kFilterCadEmptyText});
+}
+
+TEST_F(MlsCalibrationTest, MatchedFilterRangesAcceptTheirLimits) {
+  MlsRun.refPeakIndex = MlsRun.inPeakIndex = 100;
+  MlsSettings.matchedFilterActive = 1;
+  struct Case {
+    int32_t id;
+    const char* text;
+    const char* refusal;  // "" accepted
+  };
+  const Case cases[] = {
+      {10370, "4.99", kFilterCutoffRangeText}, {10370, "5", ""},
+      {10370, "1000", ""},                     {10370, "1000.1", kFilterCutoffRangeText},
+      {10372, "0.9", kFilterSlopeRangeText},   {10372, "1.0", ""},
+      {10372, "6.0", ""},                      {10372, "6.1", kFilterSlopeRangeText},
+      {10371, "0.24", kFilterQRangeText},      {10371, "0.25", ""},
+      {10371, "2.0", ""},                      {10371, "2.01", kFilterQRangeText},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(plat::ReplaceText(page_, 10370, "80"));
+    ASSERT_TRUE(plat::ReplaceText(page_, 10371, "0.70"));
+    ASSERT_TRUE(plat::ReplaceText(page_, 10372, "4.0"));
+    ASSERT_TRUE(plat::ReplaceText(page_, c.id, c.text));
+    EXPECT_EQ(SplConversionRefusal(), c.refusal) << c.id << " " << c.text;
+  }
+}
+
+TEST_F(MlsCalibrationTest, TargetDialogPlotsAButterworthBandPassAndRefusesWhatIsNotBuilt) {
+  // The reference filters come from the shipped templates in the working folder.
+  for (const auto& entry : std::filesystem::directory_iterator(KV_TEMPLATE_DIR))
+    std::filesystem::copy_file(entry.path(), std::filesystem::path(folder_) / entry.path().filename());
+  const int32_t bandPass = 9;  // "B-P Passive,+/-12dB/oct"
+  plat::QueueDialogAction([&](plat::Hwnd dialog) {
+    EXPECT_EQ(plat::GetWindowText(dialog), "Optimization Control");
+    EXPECT_EQ(plat::ListGetCount(dialog, 1512), 15);
+    EXPECT_EQ(plat::ListGetCount(dialog, 1509), 41);
+    EXPECT_EQ(plat::ListGetCurSel(dialog, 1512), 3);
+    EXPECT_TRUE(plat::SelectRow(dialog, 1509, bandPass));
+    EXPECT_TRUE(plat::ReplaceText(dialog, 1506, "200"));
+    EXPECT_TRUE(plat::ReplaceText(dialog, 1507, "2000"));
+    EXPECT_TRUE(plat::PressButton(dialog, 4307));  // "Plot Target"
+    for (int32_t type : {8, 9, 10, 11, 13}) {
+      EXPECT_TRUE(plat::SelectRow(dialog, 1512, type));
+      EXPECT_TRUE(plat::PressButton(dialog, 4307));
+    }
+    EXPECT_TRUE(plat::SelectRow(dialog, 1512, 14));  // "Saved SPL Target" with "Add Ripples"
+    EXPECT_TRUE(plat::PressButton(dialog, 4312));
+    EXPECT_TRUE(plat::SelectRow(dialog, 1512, 3));
+    EXPECT_TRUE(plat::PressButton(dialog, 2));
+  });
+  Press(10227);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 6u) << ::testing::PrintToString(MessageTexts());
+  for (const auto& box : plat::ShownMessageBoxes()) {
+    EXPECT_EQ(box.text, kOptionNotImplementedText);
+    EXPECT_EQ(box.icon, plat::MbIcon::Question);
+  }
+  const float* level = CurveSlot(100);
+  const float* phase = CurveSlot(103);
+  EXPECT_EQ(level[kShownWord], 1.0f);
+  EXPECT_EQ(phase[kShownWord], 1.0f);
+  EXPECT_EQ(ReferenceFilterSettings.filter_type, bandPass);
+  // A second-order band-pass from 200 Hz to 2 kHz: the band's middle near
+  // its top, a decade outside 40 dB down (the target is 90 dB up).
+  const double middle = level[PointAt(632.0)];
+  EXPECT_NEAR(level[PointAt(20.0)] - middle, -40.0, 3.0);
+  EXPECT_NEAR(level[PointAt(20000.0)] - middle, -40.0, 3.0);
+  EXPECT_GT(phase[PointAt(50.0)], 45.0);
+
+  // "Clear" hides and zeroes both.
+  plat::QueueDialogAction([](plat::Hwnd dialog) {
+    EXPECT_TRUE(plat::PressButton(dialog, 4011));
+    EXPECT_TRUE(plat::PressButton(dialog, 2));
+  });
+  Press(10227);
+  EXPECT_EQ(level[kShownWord], 0.0f);
+  EXPECT_EQ(level[400], 0.0f);
+  EXPECT_EQ(phase[kShownWord], 0.0f);
+}
+
+TEST_F(MlsCalibrationTest, AsciiImpulseExportWithTheHeaderAndTheTextExports) {
+  plat::ClearMessageBoxRecord();
+  Press(10231);
+  Press(10177);
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Please Ggenerate Impulse Response",
+                                                      "Please Generate Impulse Response"}));
+  ChooseVirtualDevice();
+  Measure(plat::VirtualDutSettings{}, false);
+  MlsRun.inImpulseMaximum = 2.0f;
+  const std::string path = folder_ + "/ir.txt";
+  plat::QueueDialogAction([](plat::Hwnd dialog) {
+    EXPECT_EQ(plat::GetDlgItemText(dialog, 10237), "2.000");
+    EXPECT_TRUE(plat::PressButton(dialog, 10381));  // "MLSSA Style "
+    EXPECT_TRUE(plat::PressButton(dialog, 10249));  // "Normalize"
+    EXPECT_TRUE(plat::ReplaceText(dialog, 10237, "4"));
+    EXPECT_TRUE(plat::PressButton(dialog, 1));
+  });
+  plat::QueueFileAnswer(path);
+  Press(10231);
+  const int32_t n = (1 << MlsOrderOf(MlsSettings)) - 1;
+  const std::string bytes = FileBytes(path);
+  char header[96];
+  std::snprintf(header, sizeof header, "0   \r\n0.020833   \r\n%d   \r\n", n);
+  EXPECT_EQ(bytes.substr(0, std::strlen(header)), header);
+  size_t lines = 0;
+  for (char c : bytes) lines += c == '\n';
+  EXPECT_EQ(lines, size_t(n) + 3);
+  // The impulse's peak, sample 50 + lead, divided by 4.
+  double peak = 0;
+  size_t p = std::strlen(header);
+  for (int32_t k = 0; k < 200; ++k) {
+    peak = std::max(peak, std::fabs(std::atof(bytes.c_str() + p)));
+    p = bytes.find('\n', p) + 1;
+  }
+  const double top = *std::max_element(ImpulseInChannel, ImpulseInChannel + 200,
+                                       [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+  EXPECT_NEAR(peak, std::fabs(top) / 4.0, 1e-5);
+
+  // "Export SPL": the driver's SPL and phase, 750 lines.
+  const std::string splPath = folder_ + "/spl.txt";
+  plat::QueueFileAnswer(splPath);
+  Press(10176);
+  const std::string spl = FileBytes(splPath);
+  char first[96];
+  std::snprintf(first, sizeof first, "%.2f    %.2f    %.2f  \r\n", double(FrequencyGrid[0]),
+                double(CurrentDriverRecord->curves.spl_db[0]),
+                double(CurrentDriverRecord->curves.spl_phase[0]));
+  EXPECT_EQ(spl.substr(0, std::strlen(first)), first);
+  EXPECT_EQ(std::count(spl.begin(), spl.end(), '\n'), 750);
+}
+
+}  // namespace
+}  // namespace kv
