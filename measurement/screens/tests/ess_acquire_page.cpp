@@ -114,6 +114,7 @@ TEST_F(EssPageTest, OpensWithItsOwnRateAndLengthAndSharesTheWindowSettings) {
   EXPECT_EQ(EssSettings.rateIndex, 2);
   EXPECT_EQ(PreferencesRecordPtr->essSampleRate, 2);  // kept with the preferences
   EXPECT_EQ(EssSettings.lengthIndex, 0);
+  EXPECT_EQ(PreferencesRecordPtr->essLengthIndex, 0);
   ASSERT_TRUE(plat::ReplaceText(page_, 10149, "960"));
   EXPECT_EQ(Text(10230), "10.0000");  // 960 samples at 96 kHz
   EXPECT_STREQ(MlsSettings.windowWidthText, "960");
