@@ -55,8 +55,8 @@ float FadedChannel(const uint8_t* capture, int32_t channel, int32_t frameOffset,
     const float v = float(Word(capture, i + frameOffset, channel) * e * factor);
     spectrum[2 * size_t(i)] = v;
     spectrum[2 * size_t(i) + 1] = 0.0f;
+    if (i < points) peak = std::max(peak, std::fabs(v));
   }
-  for (int32_t i = 0; i < points; ++i) peak = std::max(peak, std::fabs(spectrum[2 * size_t(i)]));
   return peak;
 }
 
@@ -77,8 +77,8 @@ void Convolve(float* spectrum, const float* inverse, float* product, int32_t poi
 void Align(const float* product, int32_t points, int32_t peak, float scale, float* channel) {
   const int32_t floats = 2 * points;
   const int32_t end = std::min(floats, kChannelValues);
-  std::fill_n(channel, end, 0.0f);
-  // The first k whose read is at or after index 0, and the last before 2P.
+  // The first k whose read is at or after index 0, and the last before 2P;
+  // zeros before and after them.
   int32_t k = 51;
   int64_t at = int64_t(peak) - 18;
   if (at < 0) {
@@ -86,7 +86,9 @@ void Align(const float* product, int32_t points, int32_t peak, float scale, floa
     k += skip;
     at += 2 * int64_t(skip);
   }
+  std::fill_n(channel, std::min(k, end), 0.0f);
   for (; k < end && at < floats; ++k, at += 2) channel[k] = scale * product[at];
+  if (k < end) std::fill(channel + k, channel + end, 0.0f);
 }
 
 // Cuts the impulses of harmonics 2..7 out of the measurement product; false
