@@ -16,6 +16,7 @@
 #include "data/driver_record.h"
 #include "data/project_record.h"
 #include "enclosure/solver/enclosure_curve_store.h"
+#include "measurement/processing/mls_settings.h"
 #include "numerics/fft_plans.h"
 #include "platform/app.h"
 #include "platform/msgbox.h"
@@ -193,6 +194,7 @@ plat::Hwnd StartKelvanora(plat::ShowCommand show) {
   InitRoomModelDefaults();
   DataStateFlag = 3;
   ReadPreferences();
+  if (PreferencesRecordPtr != nullptr) LoadKeptMeasurementSettings(*PreferencesRecordPtr);
   SetLastFileMenuTexts();
   OpenDriverEditorContainer();
   return FrameWindow;

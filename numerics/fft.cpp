@@ -55,4 +55,10 @@ void ComplexFft(int32_t n, int32_t isgn, float* a, int32_t* ip, float* w) {
   if (inverse) Scale(a, n, static_cast<float>(2.0 / n));
 }
 
+void ComplexFftInverseUnscaled(int32_t n, float* a) {
+  if (n < 4 || (n & (n - 1)) != 0) return;
+  fftwf_complex* data = reinterpret_cast<fftwf_complex*>(a);
+  fftwf_execute_dft(FftPlanFor(n / 2, true, a), data, data);
+}
+
 }  // namespace kv

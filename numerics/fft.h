@@ -30,6 +30,11 @@ namespace kv {
 // it; two calls may run at once on different arrays.
 void ComplexFft(int32_t n, int32_t isgn, float* a, int32_t* ip, float* w);
 
+// The inverse transform of ComplexFft (isgn >= 0) without the factor: for a
+// caller that applies it as it reads the result, as (2.0f / n) * a[i], which
+// is the float ComplexFft would have stored. Same refusals and planning.
+void ComplexFftInverseUnscaled(int32_t n, float* a);
+
 // The shared work areas that callers pass on, sized for the largest transform
 // of the program, 1,048,576 floats (524,288 points). Static storage.
 constexpr int32_t kFftWorkIntCount = 655360;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "numerics/signals.h"
 
@@ -129,6 +130,35 @@ double OneSidedWindowWeight(int32_t type, double width, int64_t n) {
   }
 }
 
+namespace {
+
+// The windows a geometry gives, kept from the last generation of this thread:
+// IR -> SPL regenerates them at every conversion, mostly with settings that
+// have not changed, and the tapers' cosines are the bulk of that work. The
+// copies are of what the shapes wrote, so a hit writes the same floats.
+struct WindowKey {
+  int32_t type = -1;
+  bool preWindow = false;
+  int64_t n = 0, e = 0, h = 0;
+  double end = 0.0;
+  size_t sizeA = 0, sizeB = 0;
+  bool operator==(const WindowKey&) const = default;
+};
+struct WindowCache {
+  WindowKey key;
+  std::vector<float> a, b;  // up to the last sample written
+};
+thread_local WindowCache g_windowCache;
+
+// Samples before the first of the trailing zeros (the cleared rest).
+size_t WrittenExtent(std::span<const float> w, int64_t limit) {
+  size_t k = static_cast<size_t>(std::max<int64_t>(limit, 0));
+  while (k > 0 && w[k - 1] == 0.0f && !std::signbit(w[k - 1])) --k;
+  return k;
+}
+
+}  // namespace
+
 int32_t GenerateTimeWindow(const TimeWindowSettings& settings, std::span<float> windowA,
                            std::span<float> windowB) {
   std::fill_n(windowA.begin(), std::min(windowA.size(), kTimeWindowClearCount), 0.0f);
@@ -150,9 +180,17 @@ int32_t GenerateTimeWindow(const TimeWindowSettings& settings, std::span<float> 
   g.m = 16.0 * kPi / (2.0 * g.end - 1.0);
   g.m2 = 16.0 * kPi / static_cast<double>(2 * g.e - 1);
 
+  const bool preWindow = settings.preWindowOn != 0;
+  const WindowKey key{settings.type, preWindow, n, g.e, g.h, g.end, windowA.size(), windowB.size()};
+  WindowCache& cache = g_windowCache;
+  if (cache.key == key) {
+    std::copy(cache.a.begin(), cache.a.end(), windowA.begin());
+    std::copy(cache.b.begin(), cache.b.end(), windowB.begin());
+    return 0;
+  }
+
   WindowWriter a(windowA, n);
   WindowWriter b(windowB, n);
-  const bool preWindow = settings.preWindowOn != 0;
   bool sameWindows = true;
   switch (settings.type) {
     case kWindowBlackmanHarris:
@@ -202,6 +240,10 @@ int32_t GenerateTimeWindow(const TimeWindowSettings& settings, std::span<float> 
     const int64_t count = std::min(a.Limit(), b.Limit());
     std::copy_n(windowA.begin(), count, windowB.begin());
   }
+  cache.key = WindowKey{};  // no half-made entry if an assignment throws
+  cache.a.assign(windowA.begin(), windowA.begin() + WrittenExtent(windowA, a.Limit()));
+  cache.b.assign(windowB.begin(), windowB.begin() + WrittenExtent(windowB, b.Limit()));
+  cache.key = key;
   return 0;
 }
 

@@ -220,6 +220,8 @@ void ResetPreferencesRecord(PreferencesRecord& r) {
   // Settings of screens that keep no working copy of their own: the record
   // is their home, so it starts with their built-in values.
   r.essSampleRate = 1;
+  r.essLengthIndex = 1;
+  r.delayReadMs = 3.0f;
   r.instrumentChoices[0] = 5;
   r.instrumentChoices[1] = 5;
   const char* meas[4] = {"1000.0", "4000.0", "400.0", "2.0"};
@@ -502,6 +504,8 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
   fix.Ints(&r.roomNodeLimit, 1, 1, kRoomNodeCapacity, "FEM Node Limit");
   fix.Ints(&r.nonLinearSwitches[2], 1, 0, 3, "Non-Linear Screen Settings");
   fix.Ints(&r.essSampleRate, 1, 0, 7, "Measurement Settings");
+  fix.Ints(&r.essLengthIndex, 1, 0, 2, "Measurement Settings");
+  fix.Floats(&r.delayReadMs, 1, "Measurement Settings");
   fix.Ints(&r.measurementWords[2], 1, 0, 7, "Measurement Settings");
 
   // These mirror working values that exist before any file is read: a value

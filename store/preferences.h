@@ -77,7 +77,8 @@ struct PreferencesRecord {
   WindowRect windowGeometry[97];       // 1028: WindowGeometryTable
   int32_t swapCardInputs;              // 2580
   int32_t cadCompareLabels;            // 2584
-  uint8_t spare2588[8];                // 2588
+  float delayReadMs;                   // 2588: record only; "Delay Read" of the measurement pages, ms
+  int32_t essLengthIndex;              // 2592: record only; length index of the sweep page
   int32_t roomNodeLimit;               // 2596: RoomNodeLimit
   int32_t sampleWidth;                 // 2600: 0 16-bit, 1 24-bit
   int32_t useMlsAsTransfer;            // 2604
@@ -158,7 +159,8 @@ static_assert(offsetof(PreferencesRecord, windowGeometry) == 1028);
 static_assert(sizeof(WindowRect) * 97 == 1552);
 static_assert(offsetof(PreferencesRecord, swapCardInputs) == 2580);
 static_assert(offsetof(PreferencesRecord, cadCompareLabels) == 2584);
-static_assert(offsetof(PreferencesRecord, spare2588) == 2588);
+static_assert(offsetof(PreferencesRecord, delayReadMs) == 2588);
+static_assert(offsetof(PreferencesRecord, essLengthIndex) == 2592);
 static_assert(offsetof(PreferencesRecord, roomNodeLimit) == 2596);
 static_assert(offsetof(PreferencesRecord, sampleWidth) == 2600);
 static_assert(offsetof(PreferencesRecord, useMlsAsTransfer) == 2604);

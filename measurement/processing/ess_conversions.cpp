@@ -379,7 +379,7 @@ int32_t ComputeEssHarmonicResponses(const EssConversionSettings& s) {
       pb[m] = phase[m + ik];
     }
   }
-  float* thd = EssCurveSlots[6];
+  float* thd = EssCurveSlots[kEssThdBlock];
   const float* spl = CurrentDriverRecord->curves.spl_db;
   for (int32_t m = 0; m < kGridPoints; ++m) {
     const double f = std::pow(10.0, (spl[m] - s.addDb + s.splOffset - 90.0) * 0.1);

@@ -63,6 +63,7 @@ const char* EssImpulseToZin(const EssConversionSettings& s);
 // (dB - 90, against the fundamental's frequency), 6 THD in per cent, 7..12
 // phases. Returns 0, or 1 after the symmetric-window refusal.
 int32_t ComputeEssHarmonicResponses(const EssConversionSettings& s);
+constexpr int32_t kEssThdBlock = 6;
 
 inline constexpr const char* kEssGenerateFirstText = "Please Generate Impulse Response First";
 inline constexpr const char* kEssRegenerateText = "Please Regenerate Impulse Response";

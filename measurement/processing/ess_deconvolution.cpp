@@ -28,11 +28,13 @@ int32_t Word(const uint8_t* capture, int32_t frame, int32_t channel) {
 }
 
 // Index (in floats) of the first largest magnitude among the first 10,000.
-int32_t PeakIndex(const float* product) {
+// The products are kept without the inverse transform's 1/N; every read takes
+// the factor as the transform would have applied it (the same floats).
+int32_t PeakIndex(const float* product, float factor) {
   int32_t best = 0;
   float m = -1.0f;
   for (int32_t i = 0; i < kEssPeakSearchFloats; ++i) {
-    const float a = std::fabs(product[i]);
+    const float a = std::fabs(factor * product[i]);
     if (a > m) {
       m = a;
       best = i;
@@ -47,7 +49,6 @@ float FadedChannel(const uint8_t* capture, int32_t channel, int32_t frameOffset,
                    int32_t rateIndex, int32_t points, float* spectrum) {
   int32_t fadeLength = 0;
   const double* fade = EssSecondFadeInTable(rateIndex, &fadeLength);
-  float peak = 0.0f;
   const int32_t n = points + 8192;
   const int32_t faded = std::min(fadeLength, n);
   for (int32_t i = 0; i < n; ++i) {
@@ -56,11 +57,11 @@ float FadedChannel(const uint8_t* capture, int32_t channel, int32_t frameOffset,
     spectrum[2 * size_t(i)] = v;
     spectrum[2 * size_t(i) + 1] = 0.0f;
   }
-  for (int32_t i = 0; i < points; ++i) peak = std::max(peak, std::fabs(spectrum[2 * size_t(i)]));
-  return peak;
+  return LargestMagnitude(spectrum, points, 2);
 }
 
-void Convolve(float* spectrum, const float* inverse, float* product, int32_t points) {
+// The product's inverse transform, left without its factor (returned).
+float Convolve(float* spectrum, const float* inverse, float* product, int32_t points) {
   const int32_t floats = 2 * points;
   ComplexFft(floats, -1, spectrum, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
   for (int32_t k = 0; k < floats; k += 2) {
@@ -69,16 +70,18 @@ void Convolve(float* spectrum, const float* inverse, float* product, int32_t poi
     product[k] = a * c - bb * d;
     product[k + 1] = a * d + bb * c;
   }
-  ComplexFft(floats, 1, product, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  ComplexFftInverseUnscaled(floats, product);
+  return static_cast<float>(2.0 / floats);
 }
 
 // channel[k] = scale x product[peak - 18 + 2 (k - 51)] for k = 51 .. 2P - 1,
 // zero where the read falls outside the transform.
-void Align(const float* product, int32_t points, int32_t peak, float scale, float* channel) {
+void Align(const float* product, float factor, int32_t points, int32_t peak, float scale,
+           float* channel) {
   const int32_t floats = 2 * points;
   const int32_t end = std::min(floats, kChannelValues);
-  std::fill_n(channel, end, 0.0f);
-  // The first k whose read is at or after index 0, and the last before 2P.
+  // The first k whose read is at or after index 0, and the last before 2P;
+  // zeros before and after them.
   int32_t k = 51;
   int64_t at = int64_t(peak) - 18;
   if (at < 0) {
@@ -86,13 +89,15 @@ void Align(const float* product, int32_t points, int32_t peak, float scale, floa
     k += skip;
     at += 2 * int64_t(skip);
   }
-  for (; k < end && at < floats; ++k, at += 2) channel[k] = scale * product[at];
+  std::fill_n(channel, std::min(k, end), 0.0f);
+  for (; k < end && at < floats; ++k, at += 2) channel[k] = scale * (factor * product[at]);
+  if (k < end) std::fill(channel + k, channel + end, 0.0f);
 }
 
 // Cuts the impulses of harmonics 2..7 out of the measurement product; false
 // (nothing cut) when two of them lie closer than the window.
-bool CutHarmonics(float* product, int32_t points, int32_t inPeak, const EssDeconvolutionOptions& o,
-                  float* const* harmonics) {
+bool CutHarmonics(float* product, float factor, int32_t points, int32_t inPeak,
+                  const EssDeconvolutionOptions& o, float* const* harmonics) {
   const int32_t floats = 2 * points;
   int32_t prev = 0;
   int32_t dist[6];
@@ -105,7 +110,7 @@ bool CutHarmonics(float* product, int32_t points, int32_t inPeak, const EssDecon
     float* h = harmonics[j];
     const int32_t start = floats - dist[j];
     for (int32_t at = start, m = kHarmonicStart; at < floats && m < kChannelValues; at += 2, ++m)
-      h[m] = product[at];
+      h[m] = factor * product[at];
     std::fill(product + start, product + floats, 0.0f);
   }
   return true;
@@ -239,11 +244,11 @@ EssDeconvolutionResult DeconvolveEssCapture(const EssDeconvolutionOptions& o, co
     return r;
   }
   const bool refPassed = zin ? refPeak > 67108864.0f : refPeak > 256.0f;
-  Convolve(b.refSpectrum, b.inverse, b.refProduct, points);
-  r.refPeakIndex = PeakIndex(b.refProduct);
+  const float factor = Convolve(b.refSpectrum, b.inverse, b.refProduct, points);
+  r.refPeakIndex = PeakIndex(b.refProduct, factor);
   r.refFlag = refPassed ? std::max(r.refPeakIndex, 1) : 0;
   const float scale = zin ? 0.25f : 1.0f;
-  Align(b.refProduct, points, r.refPeakIndex, scale, b.ref);
+  Align(b.refProduct, factor, points, r.refPeakIndex, scale, b.ref);
 
   // Measurement channel, `delayValues / 2` frames later.
   const int32_t delay = std::clamp(o.delayValues, 0, kEssMaxDelayValues);
@@ -252,18 +257,16 @@ EssDeconvolutionResult DeconvolveEssCapture(const EssDeconvolutionOptions& o, co
       FadedChannel(b.capture, 1, delay / 2, inFactor, o.rateIndex, points, b.inSpectrum);
   const bool inPassed = zin ? inPeak > 4194304.0f : inPeak > 256.0f;
   Convolve(b.inSpectrum, b.inverse, b.inProduct, points);
-  r.inPeakIndex = PeakIndex(b.inProduct);
+  r.inPeakIndex = PeakIndex(b.inProduct, factor);
   r.inFlag = inPassed ? std::max(r.inPeakIndex, 1) : 0;
   if (o.harmonics && !zin && b.harmonics != nullptr) {
-    if (CutHarmonics(b.inProduct, points, r.inPeakIndex, o, b.harmonics))
+    if (CutHarmonics(b.inProduct, factor, points, r.inPeakIndex, o, b.harmonics))
       r.harmonicsCut = 1;
     else
       r.harmonicWindowTooWide = true;
   }
-  Align(b.inProduct, points, r.refPeakIndex, scale, b.in);
-  float m = 0.01f;
-  for (int32_t i = 0; i < 1048576; ++i) m = std::max(m, std::fabs(b.in[i]));
-  r.inImpulseMaximum = m;
+  Align(b.inProduct, factor, points, r.refPeakIndex, scale, b.in);
+  r.inImpulseMaximum = std::max(0.01f, LargestMagnitude(b.in, 1048576, 1));
   return r;
 }
 

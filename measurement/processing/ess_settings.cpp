@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "store/preferences.h"
+
 namespace kv {
 
 const char* const kEssRateTexts[kEssRateCount] = {"44100", "48000", "96000"};
@@ -27,6 +29,16 @@ int32_t EssLengthFactor(int32_t lengthIndex) {
 int32_t EssSweepSamples(int32_t rateIndex, int32_t lengthIndex) {
   const int32_t n0 = 65536 * EssLengthFactor(lengthIndex);
   return std::clamp(rateIndex, 0, kEssRateCount - 1) == 2 ? 2 * n0 : n0;
+}
+
+void UnpackEssSettings(const PreferencesRecord& record, EssAcquisitionSettings& s) {
+  s.rateIndex = std::clamp(record.essSampleRate, 0, kEssRateCount - 1);
+  s.lengthIndex = std::clamp(record.essLengthIndex, 0, kEssLengthCount - 1);
+}
+
+void PackEssSettings(const EssAcquisitionSettings& s, PreferencesRecord& record) {
+  record.essSampleRate = s.rateIndex;
+  record.essLengthIndex = s.lengthIndex;
 }
 
 }  // namespace kv

@@ -10,6 +10,8 @@
 
 namespace kv {
 
+struct PreferencesRecord;
+
 constexpr int32_t kEssRateCount = 3;
 constexpr int32_t kEssLengthCount = 3;
 constexpr int32_t kEssTextSize = 11;
@@ -82,5 +84,10 @@ inline int32_t EssAnalysisPoints(int32_t lengthIndex) {
 }
 // Sweep samples: 65,536 M, doubled at 96 kHz.
 int32_t EssSweepSamples(int32_t rateIndex, int32_t lengthIndex);
+
+// The rate and length indices the preferences record keeps (bytes 2608 and
+// 2592); Unpack clamps each into its list.
+void UnpackEssSettings(const PreferencesRecord& record, EssAcquisitionSettings& s);
+void PackEssSettings(const EssAcquisitionSettings& s, PreferencesRecord& record);
 
 }  // namespace kv

@@ -83,22 +83,28 @@ const double* EssSecondFadeInTable(int32_t rateIndex, int32_t* length) {
   return t.data();
 }
 
+float LargestMagnitude(const float* x, int32_t count, int32_t stride) {
+  float m[8] = {};
+  const size_t step = size_t(stride);
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8)
+    for (int32_t l = 0; l < 8; ++l) m[l] = std::max(m[l], std::fabs(x[size_t(i + l) * step]));
+  for (; i < count; ++i) m[0] = std::max(m[0], std::fabs(x[size_t(i) * step]));
+  float peak = 0.0f;
+  for (float v : m) peak = std::max(peak, v);
+  return peak;
+}
+
 bool BuildEssInverseFilter(float* copy, float* inverse, int32_t rateIndex, int32_t points,
                            bool impedanceRun) {
   const size_t floats = 2 * size_t(points);
   const std::vector<double>& fade = Fade(g_secondFade, rateIndex, kEssSecondFadeInWidth);
   const int32_t faded = std::min(int32_t(fade.size()), points + 8192);
-  float peak = 0.0f;
-  for (int32_t i = 0; i < faded; ++i) {
-    const float v = float(copy[2 * size_t(i)] * fade[size_t(i)] * (1.0 / 512.0));
-    copy[2 * size_t(i)] = v;
-    if (i < points) peak = std::max(peak, std::fabs(v));
-  }
-  for (int32_t i = faded; i < points + 8192; ++i) {
-    const float v = float(copy[2 * size_t(i)] * (1.0 / 512.0));
-    copy[2 * size_t(i)] = v;
-    if (i < points) peak = std::max(peak, std::fabs(v));
-  }
+  for (int32_t i = 0; i < faded; ++i)
+    copy[2 * size_t(i)] = float(copy[2 * size_t(i)] * fade[size_t(i)] * (1.0 / 512.0));
+  for (int32_t i = faded; i < points + 8192; ++i)
+    copy[2 * size_t(i)] = float(copy[2 * size_t(i)] * (1.0 / 512.0));
+  const float peak = LargestMagnitude(copy, points, 2);
   if (!(peak > 0.0f)) {
     std::fill_n(inverse, floats + 8192, 0.0f);
     return false;

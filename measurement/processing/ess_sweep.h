@@ -29,6 +29,11 @@ void GenerateExponentialSweep(uint8_t* play, float* copy, float f1, float f2,
 // built once per rate: its `length` entries below 1 (the fade is 1 beyond).
 const double* EssSecondFadeInTable(int32_t rateIndex, int32_t* length);
 
+// The largest |x[i * stride]| of `count` values, or 0; NaNs are passed over.
+// The same value as a running std::max from 0, taken in eight independent
+// chains so that a long array is not one chain of dependent comparisons.
+float LargestMagnitude(const float* x, int32_t count, int32_t stride);
+
 // Builds the inverse filter from the sweep copy over P points: the copy's
 // first P + 8192 real components are faded in and divided by 512, the first P
 // normalised (peak 1, or 8192 for an impedance run), transformed, and

@@ -1,5 +1,7 @@
 #include "measurement/processing/mls_settings.h"
 
+#include "measurement/processing/ess_settings.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -134,11 +136,17 @@ void SetDefaultMlsPreferences(PreferencesRecord& record) {
   DelayReadMs(record) = 3.0f;
 }
 
+void LoadKeptMeasurementSettings(const PreferencesRecord& record) {
+  UnpackMlsSettings(record, MlsSettings);
+  MlsSettingsLoaded = true;
+  UnpackEssSettings(record, EssSettings);
+}
+
 int32_t& DelayReadOn(PreferencesRecord& record) {
   return record.nonLinearSwitches[3];
 }
 float& DelayReadMs(PreferencesRecord& record) {
-  return record.integerSettings[0];
+  return record.delayReadMs;
 }
 
 }  // namespace kv

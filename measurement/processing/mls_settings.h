@@ -60,10 +60,13 @@ struct MlsAcquisitionSettings {
 // The working settings (user-interface thread).
 extern MlsAcquisitionSettings MlsSettings;
 // True once the kept settings came from the preferences record in this
-// program run (the acquisition page takes them when it first opens).
+// program run (at start-up, right after the preferences file is read).
 inline bool MlsSettingsLoaded = false;
-// The program's start: built-in settings until the page loads the kept ones.
+// The program's start: built-in settings until the kept ones are loaded.
 void ResetMlsSettings();
+// The kept settings of the MLS and sweep pages out of the preferences record,
+// once, at start-up.
+void LoadKeptMeasurementSettings(const PreferencesRecord& record);
 
 // The impulse view: first sample shown (0..18750), the time window's first
 // and end sample (read by the conversions) and the pixel column of its
@@ -116,7 +119,10 @@ void UnpackMlsSettings(const PreferencesRecord& record, MlsAcquisitionSettings& 
 // The record's own defaults of those places (a fresh preferences record).
 void SetDefaultMlsPreferences(PreferencesRecord& record);
 
-// "Delay Read " and its delay in ms live in the preferences record itself.
+// "Delay Read " and its delay in ms live in the preferences record itself:
+// the flag in the fourth non-linear word (1008), the delay in a float of its
+// own (2588), apart from the Volterra page's rate index at 948, which the
+// record packs from an int at exit.
 int32_t& DelayReadOn(PreferencesRecord& record);
 float& DelayReadMs(PreferencesRecord& record);
 

@@ -564,7 +564,7 @@ void ExportImpulseText(Hwnd page) {
 }
 
 void ShowLoadedSettings(Hwnd page) {
-  if (PreferencesRecordPtr != nullptr) PreferencesRecordPtr->essSampleRate = EssSettings.rateIndex;
+  if (PreferencesRecordPtr != nullptr) PackEssSettings(EssSettings, *PreferencesRecordPtr);
   plat::ComboSetCurSel(page, kIdRate, EssSettings.rateIndex);
   plat::ListSetCurSel(page, kIdLength, EssSettings.lengthIndex);
   plat::SetDlgItemText(page, kIdResistor, EssSettings.referenceResistorText);
@@ -652,21 +652,11 @@ void Run(Hwnd page, EssRunKind kind) {
 }
 
 void OnInitDialog(Hwnd page) {
-  if (!MlsSettingsLoaded && PreferencesRecordPtr != nullptr) {
-    UnpackMlsSettings(*PreferencesRecordPtr, MlsSettings);
-    MlsSettingsLoaded = true;
-  }
   FillLogDisplayFrequencyTable(FrequencyRangeCodes[0], FrequencyRangeCodes[1]);
   MeasurementPageKind = 1;
   AcquisitionSource = 1;
   g_meter = Overlay(page, kIdMeter, "KvEssLevelMeter", MeterProc);
   g_strip = Overlay(page, kIdStrip, "KvEssProgressStrip", StripProc);
-  // The rate index is kept in the preferences record; the first opening takes it.
-  static bool rateLoaded = false;
-  if (!rateLoaded && PreferencesRecordPtr != nullptr) {
-    EssSettings.rateIndex = PreferencesRecordPtr->essSampleRate;
-    rateLoaded = true;
-  }
   EssSettings.rateIndex = std::clamp(EssSettings.rateIndex, 0, kEssRateCount - 1);
   EssSettings.lengthIndex = std::clamp(EssSettings.lengthIndex, 0, kEssLengthCount - 1);
   for (const char* rate : kEssRateTexts) plat::ComboAddString(page, kIdRate, rate);
@@ -793,11 +783,13 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdRate:
       if (!sel || EssRun.busy != 0) break;
       e.rateIndex = std::clamp(plat::ComboGetCurSel(page, kIdRate), 0, kEssRateCount - 1);
-      if (PreferencesRecordPtr != nullptr) PreferencesRecordPtr->essSampleRate = e.rateIndex;
+      if (PreferencesRecordPtr != nullptr) PackEssSettings(e, *PreferencesRecordPtr);
       RedrawImpulseDistanceMarker();
       break;
     case kIdLength:
-      if (sel) e.lengthIndex = std::clamp(plat::ListGetCaretIndex(page, kIdLength), 0, 2);
+      if (!sel) break;
+      e.lengthIndex = std::clamp(plat::ListGetCaretIndex(page, kIdLength), 0, 2);
+      if (PreferencesRecordPtr != nullptr) PackEssSettings(e, *PreferencesRecordPtr);
       break;
     case kIdWindowType:
       if (!sel) break;

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "data/driver_plot_mapping.h"
 #include "measurement/processing/curve_slots.h"
+#include "measurement/processing/ess_conversions.h"
+#include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "shell/axis_labels.h"
@@ -28,6 +31,14 @@ constexpr plat::Colour kShadeGrey = Rgb(128, 128, 128);
 
 int32_t Word(float v) {
   return std::isfinite(v) ? int32_t(std::clamp(double(v), -1e6, 1e6)) : 0;
+}
+
+// The preferences' "Show F2,F3,F4 / F5,F6,F7 ESS Plots" and "Show THD Plots".
+bool SixHarmonicsOn() {
+  return PreferencesRecordPtr != nullptr && PreferencesRecordPtr->nonLinearSwitches[0] == 1;
+}
+bool ThdCurveOn() {
+  return PreferencesRecordPtr != nullptr && PreferencesRecordPtr->nonLinearSwitches[1] == 1;
 }
 
 bool Shown(const float* record) {
@@ -128,6 +139,7 @@ struct Painter {
         if (spl != nullptr) Text(dc, 95, h - 170 + 15 * i, spl[i]);
         Line(dc, PenOf(r), 330, h - 165 + 15 * i, 350, h - 165 + 15 * i);
       }
+    if (EssSettings.harmonics == 1) HarmonicCurves();
     if (Shown(CurveSlot(kSystemSplSlot)))
       Curve(CurveSlot(kSystemSplSlot), MlsScale::Spl, SharedGdiObjects.PenBlack1);
     if (Shown(CurveSlot(100))) Curve(CurveSlot(100), MlsScale::Spl, SharedGdiObjects.PenRed1);
@@ -147,6 +159,27 @@ struct Painter {
         Text(dc, w - 105, 85, "HBT PH");
         LegendLine(dc, PenOf(r), size, 3 * slot - 95);
       }
+  }
+
+  // The sweep page's harmonic levels (F2..F4, or F2..F7 with the six-harmonics
+  // preference) on the SPL scale, and with "Show THD Plots" the THD curve on
+  // its own scale, whatever its shown word says.
+  void HarmonicCurves() {
+    if (EssCurveSlots == nullptr) return;
+    const int32_t count = SixHarmonicsOn() ? 6 : 3;
+    for (int32_t h = 0; h < count; ++h) {
+      const float* r = EssCurveSlots[h];
+      if (!Shown(r)) continue;
+      Curve(r, MlsScale::Spl, PenOf(r));
+      char caption[16];
+      std::snprintf(caption, sizeof caption, "Harmonic F%d", h + 2);
+      Text(dc, 65, 198 + 15 * h, caption);
+      Line(dc, PenOf(r), 130, 205 + 15 * h, 155, 205 + 15 * h);
+    }
+    if (!ThdCurveOn()) return;
+    Curve(EssCurveSlots[kEssThdBlock], MlsScale::Thd, SharedGdiObjects.PenDarkRed2);
+    Text(dc, 65, 183, "THD");
+    Line(dc, SharedGdiObjects.PenDarkRed2, 130, 190, 155, 190);
   }
 
   void ZinPage() {

@@ -12,6 +12,7 @@
 #include "measurement/processing/calibration_text.h"
 #include "measurement/processing/channel_difference.h"
 #include "measurement/processing/curve_slots.h"
+#include "measurement/processing/ess_conversions.h"
 #include "measurement/processing/last_measurement_flags.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_cycle.h"
@@ -271,10 +272,12 @@ void CopySystemCurvesToMeasurement() {
   RepaintChild(kWinMlsFrequencyDomain);
 }
 
-// The measured curves go; the impulse previews, the time-window curve and the
-// impulse arrays stay, so IR -> SPL can run again at once.
+// The measured curves and the project's measured system rows go; the impulse
+// previews, the time-window curve and the impulse arrays stay, so IR -> SPL
+// can run again at once.
 void ClearSplZin() {
   ClearMeasuredCurves();
+  ClearMeasuredSystemRows();
   RepaintChild(kWinMlsFrequencyDomain);
 }
 
@@ -373,10 +376,6 @@ void ShowSettings(Hwnd page) {
 }
 
 void OnInitDialog(Hwnd page) {
-  if (!MlsSettingsLoaded && PreferencesRecordPtr != nullptr) {
-    UnpackMlsSettings(*PreferencesRecordPtr, MlsSettings);
-    MlsSettingsLoaded = true;
-  }
   FillLogDisplayFrequencyTable(FrequencyRangeCodes[0], FrequencyRangeCodes[1]);
   g_meter = CreateLevelMeter(page);
   MlsSettings.sampleRate = std::clamp(MlsSettings.sampleRate, 0, 7);

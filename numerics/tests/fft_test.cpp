@@ -249,5 +249,38 @@ TEST(ComplexFft, UnsupportedSizesLeaveEverythingUntouched) {
   }
 }
 
+// The inverse without its factor: a step in the factor, as the caller reads
+// it, gives the very floats of ComplexFft's inverse; against the direct DFT it
+// is N times the normalised inverse; other sizes leave the array alone.
+TEST(ComplexFft, InverseUnscaledIsTheInverseBeforeItsFactor) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  for (int32_t points : {2, 16, 1024, 262144}) {
+    const int32_t n = 2 * points;
+    std::vector<float> x(size_t(n), 0.0f);
+    for (float& v : x) v = u(rng);
+    std::vector<float> scaled = x, unscaled = x;
+    WorkAreas work;
+    ComplexFft(n, 1, scaled.data(), work.ip.data(), work.w.data());
+    ComplexFftInverseUnscaled(n, unscaled.data());
+    const float factor = static_cast<float>(2.0 / n);
+    for (int32_t i = 0; i < n; ++i)
+      ASSERT_EQ(factor * unscaled[size_t(i)], scaled[size_t(i)]) << points << " at " << i;
+    if (points <= 16) {  // the direct sum, unnormalised
+      for (int32_t k = 0; k < points; ++k) {
+        std::complex<double> sum = 0.0;
+        for (int32_t j = 0; j < points; ++j)
+          sum += std::complex<double>(x[size_t(2 * j)], x[size_t(2 * j + 1)]) *
+                 std::polar(1.0, 2.0 * std::numbers::pi * j * k / points);
+        EXPECT_NEAR(unscaled[size_t(2 * k)], sum.real(), 1e-5) << k;
+        EXPECT_NEAR(unscaled[size_t(2 * k + 1)], sum.imag(), 1e-5) << k;
+      }
+    }
+  }
+  std::vector<float> odd(12, 3.0f);
+  ComplexFftInverseUnscaled(12, odd.data());
+  EXPECT_EQ(odd, std::vector<float>(12, 3.0f));
+}
+
 }  // namespace
 }  // namespace kv

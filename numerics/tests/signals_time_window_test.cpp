@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <numbers>
 #include <vector>
@@ -235,6 +236,34 @@ TEST(TimeWindowTest, ShortSpansAreFilledOnlyAsFarAsTheyReach) {
   EXPECT_EQ(GenerateTimeWindow(s, a, b), 0);
   for (float v : a) ASSERT_EQ(v, 1.0f);
   for (float v : b) ASSERT_EQ(v, 1.0f);
+}
+
+// Generating the same windows again, over arrays another user scribbled on,
+// writes the very floats of the first generation; a setting changed in
+// between gives that setting's windows, and the old ones come back after it.
+TEST(TimeWindowTest, RepeatedGenerationsWriteTheSameFloats) {
+  const struct {
+    int32_t type;
+    const char* width;
+    int32_t preOn;
+  } cases[] = {{kWindowBlackmanHarris, "3000", 1}, {kWindowHanning, "30000", 0},
+               {kWindowRectangular, "999.5", 0},   {kWindowKaiserBessel, "4000", 1},
+               {kWindowSemiRectangular, "2000", 0}, {kWindowHanningSymm, "3000", 0},
+               {kWindowSemiRectangularSymm, "1000", 0}, {kWindowRectangularSymm, "500", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const Windows first = Make(c.type, c.width, "6", c.preOn, 16);
+    const Windows again = Make(c.type, c.width, "6", c.preOn, 16);  // over fresh garbage
+    EXPECT_EQ(first.a, again.a);
+    EXPECT_EQ(first.b, again.b);
+    const Windows other = Make(c.type, "100", "6", c.preOn, 16);
+    EXPECT_NE(other.a, first.a);
+    const Windows back = Make(c.type, c.width, "6", c.preOn, 16);
+    EXPECT_EQ(first.a, back.a);
+    EXPECT_EQ(first.b, back.b);
+    if (std::atof(c.width) > 2047.0)  // order 11 cuts the width to 2047: the order is a setting
+      EXPECT_NE(Make(c.type, c.width, "6", c.preOn, 11).a, first.a);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // extent, and the inverse filter against the faded sweep's own spectrum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -141,6 +142,23 @@ TEST_F(SweepBuffers, SilentSweepGivesNoInverseFilter) {
   for (size_t i = 0; i < kEssPlayBytes; ++i) ASSERT_EQ(play[i], 0);
   EXPECT_FALSE(BuildEssInverseFilter(copy.data(), inverse.data(), 1, 131072, false));
   for (int32_t i = 0; i < 2 * 131072; ++i) ASSERT_EQ(inverse[i], 0.0f);
+}
+
+// The largest magnitude against a plain running maximum: strides 1 and 2,
+// counts that are and are not multiples of eight, the peak in the tail, a
+// NaN passed over, and nothing at all.
+TEST(LargestMagnitude, AgreesWithARunningMaximum) {
+  std::vector<float> x(4003);
+  for (size_t i = 0; i < x.size(); ++i) x[i] = float(std::sin(0.37 * double(i)) * (i % 97));
+  x[4002] = -500.0f;  // in the tail of stride 1
+  x[17] = std::nanf("");
+  for (int32_t stride : {1, 2})
+    for (int32_t count : {0, 5, 8, 2001, 4003 / stride}) {
+      float want = 0.0f;
+      for (int32_t i = 0; i < count; ++i) want = std::max(want, std::fabs(x[size_t(i * stride)]));
+      EXPECT_EQ(LargestMagnitude(x.data(), count, stride), want) << stride << " " << count;
+    }
+  EXPECT_EQ(LargestMagnitude(x.data(), 4003, 1), 500.0f);
 }
 
 }  // namespace

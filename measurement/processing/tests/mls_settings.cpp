@@ -102,5 +102,20 @@ TEST(MlsSettingsDerived, SmoothingSpansAndTheLogDisplayTable) {
   EXPECT_NEAR(LogDisplayFrequencyTable[454], 5.0 * std::sqrt(20000.0), 1e-2);
 }
 
+// The delay read keeps its fraction through the exit's pack, which writes the
+// ten integer settings at 948 from their truncated working values; the
+// Volterra page's value there stays its own.
+TEST(MlsSettingsRecord, TheDelayReadSurvivesThePackOfTheIntegerSettings) {
+  PreferencesRecord record{};
+  SetDefaultMlsPreferences(record);
+  DelayReadMs(record) = 2.75f;
+  DelayReadOn(record) = 1;
+  Preferences.integerSettings[kVolterraSetting1] = 3;
+  PackPreferences(record, 0, 0);
+  EXPECT_EQ(DelayReadMs(record), 2.75f);
+  EXPECT_EQ(DelayReadOn(record), 1);
+  EXPECT_EQ(record.integerSettings[kVolterraSetting1], 3.0f);
+}
+
 }  // namespace
 }  // namespace kv

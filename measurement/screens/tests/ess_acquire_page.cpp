@@ -23,6 +23,7 @@
 #include "measurement/processing/last_measurement_flags.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/screens/frequency_plot_mapping.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
@@ -87,6 +88,9 @@ class EssPageTest : public testing::StartedProgram {
     return plat::uitest::PumpUntil([] { return EssRun.busy == 0 && !EssRunUnderWay(); }, 120000);
   }
   std::string Text(int32_t id) { return plat::GetDlgItemText(page_, id); }
+  static plat::Colour PenColour(const float* record) {
+    return plat::Rgb(uint32_t(record[751]), uint32_t(record[752]), uint32_t(record[753]));
+  }
   std::string LastMessage() {
     const auto& shown = plat::ShownMessageBoxes();
     return shown.empty() ? std::string() : shown.back().text;
@@ -110,6 +114,7 @@ TEST_F(EssPageTest, OpensWithItsOwnRateAndLengthAndSharesTheWindowSettings) {
   EXPECT_EQ(EssSettings.rateIndex, 2);
   EXPECT_EQ(PreferencesRecordPtr->essSampleRate, 2);  // kept with the preferences
   EXPECT_EQ(EssSettings.lengthIndex, 0);
+  EXPECT_EQ(PreferencesRecordPtr->essLengthIndex, 0);
   ASSERT_TRUE(plat::ReplaceText(page_, 10149, "960"));
   EXPECT_EQ(Text(10230), "10.0000");  // 960 samples at 96 kHz
   EXPECT_STREQ(MlsSettings.windowWidthText, "960");
@@ -148,6 +153,51 @@ TEST_F(EssPageTest, DistortionRunGivesTheClosedFormHarmonics) {
   EXPECT_EQ(EssCurveSlots[0][kShownWord], 1.0f);
   EXPECT_EQ(EssCurveSlots[1][kShownWord], 1.0f);
   EXPECT_EQ(LastMeasurementWasSpl, 1);
+
+  // Page 0 of the frequency window, where the conversion left it: the SPL and
+  // the F2 and F3 curves on the pixels of the plot mapping, with their legends.
+  plat::Hwnd window = WindowHandle(kWinMlsFrequencyDomain);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(plat::TabGetCurSel(window, plat::GetDlgCtrlId(TabHostControl[kWinMlsFrequencyDomain])),
+            kPageSplPhaseGd);
+  plat::Hwnd plot = TabHostPage[kWinMlsFrequencyDomain];
+  ASSERT_NE(plot, nullptr);
+  std::vector<plat::Dc::TracedText> texts;
+  plat::Dc::TraceTexts(&texts);
+  plat::InvalidateWindow(plot, true);
+  plat::UpdateWindow(plot);
+  plat::Dc::TraceTexts(nullptr);
+  for (const char* legend : {"Harmonic F2", "Harmonic F3", "Harmonic F4"})
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [&](const plat::Dc::TracedText& t) { return t.text == legend; }))
+        << legend;
+  const int32_t w = TabPlotArea[kWinMlsFrequencyDomain].width;
+  const int32_t h = TabPlotArea[kWinMlsFrequencyDomain].height;
+  const MlsPlotScales scales = CurrentMlsPlotScales();
+  const float* spl = CurveSlot(0);
+  const float* f2 = EssCurveSlots[0];
+  const float* f3 = EssCurveSlots[1];
+  ASSERT_NE(PenColour(spl), PenColour(f2));
+  ASSERT_NE(PenColour(f2), PenColour(f3));
+  plat::Dc* dc = plat::GetDc(plot);
+  for (const double hz : {400.0, 1000.0, 1800.0}) {
+    int32_t j = 0;
+    while (j < 749 && FrequencyGrid[j] < hz) ++j;
+    const int32_t x = MlsPointColumn(j, w);
+    for (const float* curve : {spl, f2, f3})
+      EXPECT_EQ(dc->GetPixel(x, MlsRow(MlsScale::Spl, curve[j], scales, h)), PenColour(curve))
+          << hz << " Hz";
+    // F2 where the closed form puts it: some pixel of its pen in this column
+    // within 0.5 dB of the closed-form row.
+    const double closed = spl[j] + 20.0 * std::log10(h2) + 20.0;
+    const double slack = 0.5 * MlsDivision(h) / scales.dbStep;
+    const int32_t y0 = int32_t(MlsRowExact(MlsScale::Spl, closed, scales, h) - slack);
+    const int32_t y1 = int32_t(MlsRowExact(MlsScale::Spl, closed, scales, h) + slack);
+    bool found = false;
+    for (int32_t y = y0; y <= y1 && !found; ++y) found = dc->GetPixel(x, y) == PenColour(f2);
+    EXPECT_TRUE(found) << hz << " Hz: rows " << y0 << ".." << y1;
+  }
+  plat::ReleaseDc(plot, dc);
   ASSERT_TRUE(Press(10137));  // "Clear SPL/Zin" clears the harmonic blocks too
   for (int32_t b = 0; b < 14; ++b) {
     EXPECT_EQ(EssCurveSlots[b][100], 0.0f) << b;

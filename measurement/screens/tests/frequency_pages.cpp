@@ -18,6 +18,8 @@
 #include "crossover/plots/cad_scales.h"
 #include "data/driver_record.h"
 #include "measurement/processing/curve_slots.h"
+#include "measurement/processing/ess_conversions.h"
+#include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
@@ -409,6 +411,70 @@ TEST_F(MlsPagesTable, ReadOutOfEveryPage) {
   plat::SetWindowText(WindowHandle(kWinMlsFrequencyDomain), "kept");
   plat::SendMessage(post, plat::Msg::MouseMove, 0, plat::MakeLParam(x, H() / 2));
   EXPECT_EQ(Title(), "kept");
+}
+
+// The sweep page's harmonic blocks on the SPL page: F2..F4, or F2..F7 with
+// the six-harmonics preference, on the SPL scale with their pens and
+// legends while "Harmonics" is ticked; the THD block on its scale in the
+// shared dark red with "Show THD Plots", even though its shown word is 0.
+TEST_F(MlsPagesTable, HarmonicAndThdCurvesOfTheSweepPage) {
+  const struct {
+    int32_t harmonics, six, thd, thdIndex;
+  } cases[] = {{1, 0, 0, 0}, {1, 1, 1, 1}, {1, 0, 1, 2}, {0, 1, 1, 0}};
+  // Harmonic h flat at -15 - 5h dB (one division apart at 5 dB per division);
+  // THD at 10 %, 1 % or 0.1 % by the scale index: two divisions above the bottom line.
+  for (int32_t h = 0; h < 6; ++h) {
+    float* r = EssCurveSlots[h];
+    std::fill_n(r, 750, -15.0f - 5.0f * float(h));
+    const float pen[5] = {float(20 + 30 * h), 90.0f, 40.0f, 1.0f, 1.0f};
+    std::copy_n(pen, 5, r + 751);
+    r[kShownWord] = 1.0f;
+  }
+  float* thd = EssCurveSlots[kEssThdBlock];
+  thd[kShownWord] = 0.0f;
+  plat::Hwnd page = TabHostPage[kWinMlsFrequencyDomain];
+  const int32_t j = 400, x = MlsPointColumn(j, W());
+  const plat::Colour thdPen = plat::Rgb(164, 0, 0);
+  for (const auto& c : cases) {
+    EssSettings.harmonics = c.harmonics;
+    PreferencesRecordPtr->nonLinearSwitches[0] = c.six;
+    PreferencesRecordPtr->nonLinearSwitches[1] = c.thd;
+    PreferencesRecordPtr->nonLinearSwitches[2] = c.thdIndex;
+    std::fill_n(thd, 750, float(10.0 / std::pow(10.0, c.thdIndex)));
+    const MlsPlotScales s = CurrentMlsPlotScales();
+    ASSERT_EQ(s.thdIndex, c.thdIndex);
+    std::vector<plat::Dc::TracedText> texts;
+    plat::Dc::TraceTexts(&texts);
+    plat::InvalidateWindow(page, true);
+    plat::UpdateWindow(page);
+    plat::Dc::TraceTexts(nullptr);
+    const auto written = [&](const char* text, int32_t tx, int32_t ty) {
+      for (const auto& t : texts)
+        if (t.text == text && t.cell.left == tx && t.cell.top == ty) return true;
+      return false;
+    };
+    const int32_t shown = c.harmonics == 0 ? 0 : c.six == 1 ? 6 : 3;
+    for (int32_t h = 0; h < 6; ++h) {
+      const float* r = EssCurveSlots[h];
+      const plat::Colour pen = PenColour(r);
+      const int32_t y = MlsRow(MlsScale::Spl, r[j], s, H());
+      char caption[16];
+      std::snprintf(caption, sizeof caption, "Harmonic F%d", h + 2);
+      const bool drawn = h < shown;
+      EXPECT_EQ(PixelOf(page, x, y) == pen, drawn) << c.harmonics << c.six << " F" << h + 2;
+      EXPECT_EQ(PixelOf(page, 140, 205 + 15 * h) == pen, drawn) << "legend line F" << h + 2;
+      EXPECT_EQ(written(caption, 65, 198 + 15 * h), drawn) << caption;
+    }
+    const bool thdDrawn = c.harmonics == 1 && c.thd == 1;
+    // The THD row by its closed form: 20 + 18d - 0.2 d m v, m = 10^index.
+    const double d = (H() - 40) / 18.0;
+    const int32_t ythd =
+        int32_t(20 + 18 * d - 0.2 * d * std::pow(10.0, c.thdIndex) * double(thd[j]));
+    EXPECT_NEAR(ythd, 20 + 16 * d, 1.0) << c.thdIndex;
+    EXPECT_EQ(PixelOf(page, x, ythd) == thdPen, thdDrawn) << c.harmonics << c.thd;
+    EXPECT_EQ(PixelOf(page, 140, 190) == thdPen, thdDrawn);
+    EXPECT_EQ(written("THD", 65, 183), thdDrawn);
+  }
 }
 
 TEST_F(MlsPagesTable, ZeroScalesFromTheScaleDialogPaintAndHitWithoutFault) {

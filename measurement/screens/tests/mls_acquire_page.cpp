@@ -6,20 +6,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/testing/startup_fixture.h"
+#include "data/project_record.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_cycle.h"
+#include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/impulse_window.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
+#include "platform/mixer.h"
+#include "platform/msgbox.h"
 #include "platform/testing/ui_test_support.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_preferences.h"
@@ -236,10 +243,95 @@ TEST_F(MlsPageTest, ThePopupCopiesTheScreenAndClearLeavesThePreviews) {
   ShowCurveSlot(kRefPreviewSlot, true);
   MeasurementCurveSlots[kRefPreviewSlot][10] = 5.0f;
   MeasurementCurveSlots[3][10] = 5.0f;
+  std::strcpy(SplLegends()[3], "MLS Sam=48kHz");
+  // The project's measured system rows: values and their seven words.
+  auto& rows = reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes)->curve_rows;
+  for (ProjectPolarRow& r : rows) {
+    std::fill(std::begin(r.values), std::end(r.values), 4.0f);
+    std::fill(std::begin(r.words), std::end(r.words), 255.0f);
+  }
   ASSERT_TRUE(plat::PressButton(page_, 10137));
   EXPECT_EQ(MeasurementCurveSlots[kRefPreviewSlot][10], 5.0f);
   EXPECT_TRUE(CurveSlotShown(kRefPreviewSlot));
   EXPECT_EQ(MeasurementCurveSlots[3][10], 0.0f);
+  EXPECT_EQ(SplLegends()[3][0], '\0');
+  for (const ProjectPolarRow& r : rows) {
+    for (float v : r.values) ASSERT_EQ(v, 1e-16f);
+    for (float w : r.words) ASSERT_EQ(w, 0.0f);
+  }
+}
+
+// "KV Controls Mixer": a mixer that cannot be set up warns once as the page
+// opens, and the page opens all the same; a mixer that can, or the user's own
+// control of it, warns of nothing.
+TEST_F(MlsPageTest, TheMixerSetUpWarnsWhenItFailsAndThePageOpensAllTheSame) {
+  const struct {
+    const char* name;
+    int32_t kvControls;  // the preferences' radio: 1 "KV Controls Mixer"
+    plat::MixerResult failOpen;
+    bool warned;
+  } cases[] = {{"failing mixer", 1, 5, true},
+               {"mixer without lines", 1, 0, false},
+               {"the user's mixer", 0, 5, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<plat::MixerDeviceModel> mixers(1);
+    mixers[0].failOpen = c.failOpen;
+    plat::SetMixerModelForTest(&mixers);
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
+    plat::PumpMessages();
+    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_TRUE(plat::PressButton(prefs, c.kvControls == 1 ? kIdKvControlsMixer
+                                                            : kIdYouControlMixer));
+    ASSERT_EQ(Preferences.mixerControl, c.kvControls);
+    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
+    plat::PumpMessages();
+    plat::ClearMessageBoxRecord();
+    OpenMeasurementScreen();
+    const auto& boxes = plat::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), c.warned ? 1u : 0u);
+    if (c.warned) {
+      EXPECT_EQ(boxes[0].text, kMixerWarningText);
+      EXPECT_EQ(boxes[0].title, "Kelvanora Message");
+      EXPECT_EQ(boxes[0].icon, plat::MbIcon::Warning);
+    }
+    EXPECT_EQ(Text(10149), "30000");  // initialisation went on
+    EXPECT_EQ(Text(10189), "3.00");
+    plat::SetMixerModelForTest(nullptr);
+  }
+}
+
+// What the user set on the MLS and sweep pages comes back with the
+// preferences at the next start, before either page opens: the MLS length,
+// the delay read (a float of its own), the sweep's rate and length.
+TEST_F(MlsPageTest, KeptSettingsComeBackAtTheNextStartBeforeAnyPageOpens) {
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 4));  // "131071"
+  ASSERT_TRUE(plat::ReplaceText(page_, 10189, "2.75"));
+  plat::Hwnd container = WindowHandle(kWinTabMlsControl);
+  ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, 1));  // "ESS"
+  plat::PumpMessages();
+  plat::Hwnd ess = MeasurementTabPage;
+  ASSERT_TRUE(plat::SelectRow(ess, 10120, 0));  // "44100"
+  ASSERT_TRUE(plat::SelectRow(ess, 10144, 2));  // "262144"
+  // Closing the frame writes the preferences; "No" keeps the program running.
+  plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+  plat::SendMessage(FrameWindow, plat::Msg::Close, 0, 0);
+  plat::PumpMessages();
+  ASSERT_TRUE(std::filesystem::exists(PreferencesPath()));
+  Stop();
+  MlsSettings = MlsAcquisitionSettings{};
+  EssSettings = EssAcquisitionSettings{};
+  Start();
+  EXPECT_TRUE(MlsSettingsLoaded);
+  EXPECT_EQ(MlsSettings.length, 4);
+  EXPECT_EQ(EssSettings.rateIndex, 0);
+  EXPECT_EQ(EssSettings.lengthIndex, 2);
+  EXPECT_EQ(DelayReadMs(*PreferencesRecordPtr), 2.75f);
+  EXPECT_EQ(Preferences.integerSettings[kVolterraSetting1], 3);  // 948 keeps its own value
+  OpenMeasurementScreen();
+  EXPECT_EQ(plat::ListGetCaretIndex(page_, 10144), 4);
+  EXPECT_EQ(Text(10189), "2.75");
 }
 
 }  // namespace
