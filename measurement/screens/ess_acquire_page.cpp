@@ -10,6 +10,7 @@
 
 #include "measurement/processing/calibration_curves.h"
 #include "measurement/processing/calibration_text.h"
+#include "measurement/processing/channel_difference.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_conversions.h"
 #include "measurement/processing/ess_deconvolution.h"
@@ -19,6 +20,7 @@
 #include "measurement/processing/last_measurement_flags.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/step_response.h"
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
@@ -360,10 +362,9 @@ void ChannelDifference(Hwnd page) {
   float* ncd = NcdCalibrationRecord;
   if (d == nullptr || ncd == nullptr) return;
   EssRun.lastConversion = EssConversion::ChannelDifference;
+  LastResultKind = 3;
   // The record holds In - Ref, the gain that turns the reference channel
   // into the measurement channel, whichever page wrote it.
-  std::memcpy(ncd, &FrequencyRangeCodes[0], 4);
-  std::memcpy(ncd + 1, &FrequencyRangeCodes[1], 4);
   for (int32_t j = 0; j < 749; ++j) {
     const float level = float(EssMeasurementGrid[j][0] - EssReferenceGrid[j][0]);
     const float phase = float(EssMeasurementGrid[j][1] - EssReferenceGrid[j][1]);
@@ -383,9 +384,7 @@ void ChannelDifference(Hwnd page) {
       phase[j] = 10.0f * d->curves.spl_phase[j];
     }
   ShowCurveSlot(LatestRecord(kGroupGroupDelay), false);
-  const std::string path = std::string(BaseDirectory) + "NCD_Calibration.ncd";
-  if (plat::WriteWholeFileAtomic(path.c_str(), ncd, 6104) != plat::FileStatus::Ok)
-    Warn(page, "Unable To SAVE NCD Calibration File");
+  SaveChannelDifferenceRecord();
   SelectFrequencyPage(0);
 }
 

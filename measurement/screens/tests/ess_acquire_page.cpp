@@ -25,6 +25,7 @@
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/last_measurement_flags.h"
+#include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/frequency_plot_mapping.h"
@@ -681,13 +682,23 @@ TEST_F(EssPageTest, ChannelDifferenceFileIsTheSameFromBothPages) {
       plat::ClearMessageBoxRecord();
       ASSERT_TRUE(Press(tab == 0 ? 10222 : 10173));
       EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+      EXPECT_EQ(LastResultKind, 3);  // the frequency window labels a difference
+      EXPECT_EQ(ShownTab(), kPageSplPhaseGd);
       files[tab].assign(1526, 0.0f);
       ASSERT_EQ(plat::ReadWholeFile(path.c_str(), files[tab].data(), 6104).bytesRead,
                 size_t(6104));
       std::filesystem::remove(path);
     }
-    for (int32_t j = PointAt(100.0); j <= PointAt(15000.0); ++j)
+    for (int32_t j = PointAt(100.0); j <= PointAt(15000.0); ++j) {
       ASSERT_NEAR(files[1][size_t(2 + j)], files[0][size_t(2 + j)], 0.05) << FrequencyGrid[j];
+      // The phase within 2 degrees: each page averages the bins of its own
+      // transform length onto the grid, which moves the phase of the late
+      // woofer by about a degree (1.04 at 596 Hz).
+      ASSERT_NEAR(std::remainder(files[1][size_t(759 + j)] - files[0][size_t(759 + j)], 360.0),
+                  0.0, 2.0)
+          << FrequencyGrid[j];
+    }
+    EXPECT_EQ(std::memcmp(&files[1][1516], &files[0][1516], 40), 0);  // reserved: zeros
     if (&c == &cases[0])
       EXPECT_NEAR(files[1][size_t(2 + PointAt(1000.0))], 20.0 * std::log10(0.8), 0.01);
   }
