@@ -88,6 +88,18 @@ void AverageChannelBinsOntoGrid(const float* spectrum, int32_t n, double rate, c
   h[1] = h[3];
 }
 
+void SaveChannelDifferenceRecord() {
+  float* ncd = NcdCalibrationRecord;
+  if (ncd == nullptr) return;
+  std::memcpy(ncd, &FrequencyRangeCodes[0], 4);
+  std::memcpy(ncd + 1, &FrequencyRangeCodes[1], 4);
+  std::fill_n(ncd + kNcdReservedWord, kNcdReservedWords, 0.0f);
+  const std::string path = std::string(BaseDirectory) + kNcdFileName;
+  if (plat::WriteWholeFileAtomic(path.c_str(), ncd, size_t(kNcdCalibrationSize)) !=
+      plat::FileStatus::Ok)
+    Warn(FrameWindow, kNcdSaveFailedText);
+}
+
 bool MeasureChannelDifference(plat::Hwnd page) {
   if (MlsRun.refPeakIndex == 0 || MlsRun.inPeakIndex == 0) {
     Warn(page, kNoImpulseText);
@@ -138,13 +150,7 @@ bool MeasureChannelDifference(plat::Hwnd page) {
     phase[i] = float(10.0 * p);
   }
 
-  std::memcpy(ncd, &FrequencyRangeCodes[0], 4);
-  std::memcpy(ncd + 1, &FrequencyRangeCodes[1], 4);
-  std::fill_n(ncd + kNcdReservedWord, kNcdReservedWords, 0.0f);
-  const std::string path = std::string(BaseDirectory) + kNcdFileName;
-  if (plat::WriteWholeFileAtomic(path.c_str(), ncd, size_t(kNcdCalibrationSize)) !=
-      plat::FileStatus::Ok)
-    Warn(FrameWindow, kNcdSaveFailedText);
+  SaveChannelDifferenceRecord();
 
   const MeasuredRingPens pens = CurrentMeasuredRingPens();
   StoreDifferenceRing(kGroupSpl, level, pens.spl, true);

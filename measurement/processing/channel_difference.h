@@ -31,6 +31,12 @@ inline constexpr const char* kReduceRearWindowText = "Please Reduce Rear Time Wi
 void AverageChannelBinsOntoGrid(const float* spectrum, int32_t n, double rate, const float* grid,
                                 float* h);
 
+// The record's range codes (the system's) and reserved words (zeros), then
+// the whole record into "NCD_Calibration.ncd" in the base directory; a
+// failed write is reported and the record stands. Both measurement pages'
+// "In1 - In2" end with it.
+void SaveChannelDifferenceRecord();
+
 // The command; every refusal (no impulses, a front window over 64 samples, a
 // window width over n - 1) comes before anything changes. True when it
 // measured (a failed file write is reported and the curves stand).

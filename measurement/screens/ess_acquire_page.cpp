@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "measurement/processing/calibration_curves.h"
+#include "measurement/processing/calibration_text.h"
+#include "measurement/processing/channel_difference.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_conversions.h"
 #include "measurement/processing/ess_deconvolution.h"
@@ -17,9 +20,12 @@
 #include "measurement/processing/last_measurement_flags.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/step_response.h"
+#include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
 #include "measurement/screens/mls_acquire_page.h"
+#include "measurement/screens/mls_calibration_dialogs.h"
 #include "data/record_text.h"
 #include "data/side_files_dialogs.h"
 #include "data/target_file.h"
@@ -98,8 +104,10 @@ enum : int32_t {
   kIdStrip = 10320,
   kIdCalculate = 10379,
   kIdLeadR = 10380,
+  kIdCreateCal = 10600,
   kIdExportCal = 10601,
   kIdReset = 10602,
+  kIdTarget = 10227,
   kIdPrint = 1825,
 };
 
@@ -245,11 +253,12 @@ EssConversionSettings ConversionSettings() {
   s.addDb = std::atof(MlsSettings.addDbText);
   s.harmonicsAddDb = std::atof(EssSettings.harmonicsAddDbText);
   s.harmonics = EssSettings.harmonics == 1 && EssRun.harmonicsCut == 1;
-  if (PreferencesRecordPtr != nullptr) {
+  // The working curves, which both pages' calibration commands write.
+  if (CalibrationCurveWork[0] != nullptr && CalibrationCurveWork[1] != nullptr) {
     s.mikeOn = MlsSettings.mikeCalibrationOn == 1;
     s.preampOn = MlsSettings.preampCalibrationOn == 1;
-    s.mike = PreferencesRecordPtr->calibrationCurves[0];
-    s.preamp = PreferencesRecordPtr->calibrationCurves[1];
+    s.mike = reinterpret_cast<const float(*)[2]>(CalibrationCurveWork[0]);
+    s.preamp = reinterpret_cast<const float(*)[2]>(CalibrationCurveWork[1]);
   }
   s.cycleColour = Preferences.integerSettings[kCycleColour] != 0;
   s.saveAsSystem = EssSettings.saveAsSystem == 1;
@@ -262,10 +271,9 @@ EssConversionSettings ConversionSettings() {
 }
 
 // Shows a page of the measurement frequency window (0 SPL, 1 Zin, 2 step,
-// 3 calibration): the window repaints; its pages and their selection come
-// with the window's own tab control.
+// 3 calibration) as its tab control would, then repaints it.
 void SelectFrequencyPage(int32_t index) {
-  (void)index;
+  SelectMlsFrequencyPage(index);
   RepaintChild(kWinMlsFrequencyDomain);
 }
 
@@ -354,10 +362,9 @@ void ChannelDifference(Hwnd page) {
   float* ncd = NcdCalibrationRecord;
   if (d == nullptr || ncd == nullptr) return;
   EssRun.lastConversion = EssConversion::ChannelDifference;
+  LastResultKind = 3;
   // The record holds In - Ref, the gain that turns the reference channel
   // into the measurement channel, whichever page wrote it.
-  std::memcpy(ncd, &FrequencyRangeCodes[0], 4);
-  std::memcpy(ncd + 1, &FrequencyRangeCodes[1], 4);
   for (int32_t j = 0; j < 749; ++j) {
     const float level = float(EssMeasurementGrid[j][0] - EssReferenceGrid[j][0]);
     const float phase = float(EssMeasurementGrid[j][1] - EssReferenceGrid[j][1]);
@@ -377,9 +384,7 @@ void ChannelDifference(Hwnd page) {
       phase[j] = 10.0f * d->curves.spl_phase[j];
     }
   ShowCurveSlot(LatestRecord(kGroupGroupDelay), false);
-  const std::string path = std::string(BaseDirectory) + "NCD_Calibration.ncd";
-  if (plat::WriteWholeFileAtomic(path.c_str(), ncd, 6104) != plat::FileStatus::Ok)
-    Warn(page, "Unable To SAVE NCD Calibration File");
+  SaveChannelDifferenceRecord();
   SelectFrequencyPage(0);
 }
 
@@ -405,114 +410,10 @@ void CalculateLeadResistance(Hwnd page) {
   plat::SetDlgItemText(page, kIdLeadR, EssSettings.leadResistanceText);
 }
 
-void ShowCalibrationFiles() {
-  if (PreferencesRecordPtr == nullptr) return;
-  const float(*curves[2])[2] = {PreferencesRecordPtr->calibrationCurves[0],
-                                PreferencesRecordPtr->calibrationCurves[1]};
-  const bool on[2] = {MlsSettings.mikeCalibrationOn == 1, MlsSettings.preampCalibrationOn == 1};
-  for (int32_t c = 0; c < 2; ++c) {
-    if (!on[c]) continue;
-    float* level = CurveSlot(25 + 2 * c);
-    float* phase = CurveSlot(26 + 2 * c);
-    if (level == nullptr || phase == nullptr) continue;
-    for (int32_t j = 0; j < kGridPoints; ++j) {
-      level[j] = curves[c][j][0];
-      phase[j] = curves[c][j][1];
-    }
-    ShowCurveSlot(25 + 2 * c, true);
-    ShowCurveSlot(26 + 2 * c, true);
-  }
-  SelectFrequencyPage(3);
-}
-
-// "Cal. Mike File" (curve 0) and "Cal. Preamp File" (curve 1): a text curve of
-// frequency, level and phase triples by grid point into the calibration
-// curve and its copy in the driver record, then "Show Cal. Files".
-void LoadCalibrationFile(Hwnd page, int32_t curve) {
-  if (PreferencesRecordPtr == nullptr) return;
-  ComplexPair points[kCurveTextPoints] = {};
-  if (ChooseAndImportTargetInto(page, CurveFileName, CurveFileTitle,
-                                std::span<ComplexPair, kCurveTextPoints>(points)) != 1)
-    return;
-  float(*cal)[2] = PreferencesRecordPtr->calibrationCurves[curve];
-  for (int32_t j = 0; j < kGridPoints; ++j) {
-    cal[j][0] = points[j].re;
-    cal[j][1] = points[j].im;
-  }
-  if (DriverRecord* d = CurrentDriverRecord) {
-    std::memcpy(curve == 0 ? d->calibration_first : d->calibration_second, cal,
-                sizeof d->calibration_first);
-    CopyFieldText(curve == 0 ? d->calibration_name_first : d->calibration_name_second,
-                  CurveFileName);
-  }
-  if (curve == 0) {
-    CopyFieldText(PreferencesRecordPtr->calibrationFilePath, CurveFileName);
-    if (Hwnd w = WindowHandle(kWinMlsFrequencyDomain)) {
-      char title[2200];
-      std::snprintf(title, sizeof title, "%s  %s", "MLS Frequency Domain", CurveFileName);
-      plat::SetWindowText(w, title);
-    }
-  }
-  ShowCalibrationFiles();
-}
-
-// 750 lines "%.2f    %.2f    %.2f" CR LF of frequency, level and phase into
-// a file the user chooses ("Export SPL/Phase (*.TXT)").
-void ExportCurveText(Hwnd page, const float* level, const float* phase, size_t stride) {
-  plat::FileRequest request;
-  request.owner = FrameWindow;
-  request.title = "Export SPL/Phase (*.TXT)";
-  request.filters = {{"Text Files (*.TXT)", "*.txt"}};
-  request.defaultExtension = "TXT";
-  const auto choice = plat::ChooseSaveFile(request);
-  if (!choice) return;
-  std::string text;
-  char line[96];
-  for (int32_t j = 0; j < kGridPoints; ++j) {
-    const int n = std::snprintf(line, sizeof line, "%.2f    %.2f    %.2f\r\n",
-                                double(FrequencyGrid[j]), double(level[j * stride]),
-                                double(phase[j * stride]));
-    text.append(line, size_t(n));
-  }
-  if (plat::WriteWholeFileAtomic(choice->path.c_str(), text.data(), text.size()) !=
-      plat::FileStatus::Ok)
-    Warn(page, choice->path.c_str());
-}
-
-// "Export": the calibration curve whose "Use It" box alone is ticked.
-void ExportCalibration(Hwnd page) {
-  const bool mike = MlsSettings.mikeCalibrationOn == 1, preamp = MlsSettings.preampCalibrationOn == 1;
-  if (mike && preamp) {
-    Warn(page, "Please Select Either Mike File Or Preamp File For Saving");
-    return;
-  }
-  if ((!mike && !preamp) || CurrentDriverRecord == nullptr) return;
-  const float(*curve)[2] =
-      mike ? CurrentDriverRecord->calibration_first : CurrentDriverRecord->calibration_second;
-  ExportCurveText(page, &curve[0][0], &curve[0][1], 2);
-}
-
 // "System": the newest system SPL and impedance curves into slots 29 and 101.
 void CopySystemCurves() {
   CopyLatestSystemCurves();
   RepaintChild(kWinMlsFrequencyDomain);
-}
-
-void ResetCalibration() {
-  if (PreferencesRecordPtr != nullptr)
-    std::memset(PreferencesRecordPtr->calibrationCurves, 0,
-                sizeof PreferencesRecordPtr->calibrationCurves);
-  if (CurrentDriverRecord != nullptr) {
-    std::memset(CurrentDriverRecord->calibration_first, 0,
-                sizeof CurrentDriverRecord->calibration_first);
-    std::memset(CurrentDriverRecord->calibration_second, 0,
-                sizeof CurrentDriverRecord->calibration_second);
-  }
-  for (int32_t slot = 25; slot <= 28; ++slot) {
-    if (float* w = CurveSlot(slot)) std::fill_n(w, kGridPoints, 0.0f);
-    ShowCurveSlot(slot, true);
-  }
-  SelectFrequencyPage(3);
 }
 
 void SaveIr(Hwnd page) {
@@ -532,33 +433,6 @@ void SaveIr(Hwnd page) {
   const auto choice = plat::ChooseSaveFile(request);
   if (!choice) return;
   if (WriteEssFile(choice->path.c_str(), EssCaptureBuffer, CurrentEssFileSlots()) !=
-      plat::FileStatus::Ok)
-    Warn(page, choice->path.c_str());
-}
-
-// "Export IR in ASCII": the In channel, 1,048,576 values of "%.6f" a line
-// (the single-column layout; the formatting choices come with their dialog).
-void ExportImpulseText(Hwnd page) {
-  if (EssRun.refImpulseFlag == 0 || EssRun.inImpulseFlag == 0 || ImpulseInChannel == nullptr) {
-    Warn(page, "Please Ggenerate Impulse Response");
-    return;
-  }
-  plat::FileRequest request;
-  request.owner = FrameWindow;
-  request.filters = {{"Text Files (*.txt)", "*.txt"}};
-  request.defaultExtension = "txt";
-  const auto choice = plat::ChooseSaveFile(request);
-  if (!choice) return;
-  constexpr int32_t kValues = 1048576;
-  std::string text;
-  text.reserve(size_t(kValues) * 12);
-  char line[64];
-  for (int32_t i = 0; i < kValues; ++i) {
-    const int n = std::snprintf(line, sizeof line, "%.6f\r\n",
-                                double(i < 1072000 ? ImpulseInChannel[i] : 0.0f));
-    text.append(line, size_t(n));
-  }
-  if (plat::WriteWholeFileAtomic(choice->path.c_str(), text.data(), text.size()) !=
       plat::FileStatus::Ok)
     Warn(page, choice->path.c_str());
 }
@@ -655,6 +529,7 @@ void OnInitDialog(Hwnd page) {
   FillLogDisplayFrequencyTable(FrequencyRangeCodes[0], FrequencyRangeCodes[1]);
   MeasurementPageKind = 1;
   AcquisitionSource = 1;
+  ShowFrequencyWindowPage = SelectMlsFrequencyPage;
   g_meter = Overlay(page, kIdMeter, "KvEssLevelMeter", MeterProc);
   g_strip = Overlay(page, kIdStrip, "KvEssProgressStrip", StripProc);
   EssSettings.rateIndex = std::clamp(EssSettings.rateIndex, 0, kEssRateCount - 1);
@@ -757,26 +632,23 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdClearSplZin: ClearSplZin(); break;
     case kIdClearIr: ClearIr(); break;
     case kIdSaveIr: SaveIr(page); break;
-    case kIdExportAscii: ExportImpulseText(page); break;
+    case kIdExportAscii: ExportImpulseAscii(1); break;
     case kIdCalculate: CalculateLeadResistance(page); break;
-    case kIdShowCal: ShowCalibrationFiles(); break;
-    case kIdReset: ResetCalibration(); break;
+    case kIdShowCal: ShowCalibrationCurves(); break;
+    case kIdCreateCal: CreateCalibrationCurve(); break;
+    case kIdReset: ResetCalibrationCurves(); break;
     case kIdSystem: CopySystemCurves(); break;
-    case kIdExportCal: ExportCalibration(page); break;
-    case kIdExportSpl:
-      if (CurrentDriverRecord != nullptr)
-        ExportCurveText(page, CurrentDriverRecord->curves.spl_db,
-                        CurrentDriverRecord->curves.spl_phase, 1);
-      break;
+    case kIdTarget: RunMlsTargetDialog(); break;
+    case kIdExportCal: ExportCalibrationCurve(FrameWindow); break;
+    case kIdExportSpl: ChooseAndExportSplPhase(FrameWindow, CurveFileName, CurveFileTitle); break;
     case kIdExportZin:
       if (EssRun.refImpulseFlag == 0 || EssRun.inImpulseFlag == 0)
         Warn(page, "Please Generate Impulse Response");
-      else if (CurrentDriverRecord != nullptr)
-        ExportCurveText(page, CurrentDriverRecord->curves.impedance,
-                        CurrentDriverRecord->curves.impedance_phase, 1);
+      else
+        ChooseAndExportImpedance(FrameWindow, CurveFileName, CurveFileTitle);
       break;
-    case kIdMikeFile: LoadCalibrationFile(page, 0); break;
-    case kIdPreampFile: LoadCalibrationFile(page, 1); break;
+    case kIdMikeFile: LoadCalibrationCurve(page, 0); break;
+    case kIdPreampFile: LoadCalibrationCurve(page, 1); break;
     case kIdPrint:
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
       break;

@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
+#include "measurement/processing/calibration_curves.h"
+#include "measurement/processing/calibration_text.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_conversions.h"
 #include "measurement/processing/ess_deconvolution.h"
@@ -21,9 +25,12 @@
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/last_measurement_flags.h"
+#include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/frequency_plot_mapping.h"
+#include "measurement/screens/mls_calibration_dialogs.h"
+#include "numerics/analog_filter.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
@@ -34,6 +41,7 @@
 #include "platform/testing/ui_test_support.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_import_txt_ir.h"
+#include "resources/dialog_mls_calibration.h"
 #include "platform/dialog.h"
 #include "store/side_files_state.h"
 #include "shell/child_window_rules.h"
@@ -94,6 +102,42 @@ class EssPageTest : public testing::StartedProgram {
   std::string LastMessage() {
     const auto& shown = plat::ShownMessageBoxes();
     return shown.empty() ? std::string() : shown.back().text;
+  }
+  // Ticks the two "Use It" boxes of the page shown to the given states.
+  void SetUseIt(bool mike, bool preamp) {
+    if ((MlsSettings.mikeCalibrationOn == 1) != mike) {
+      ASSERT_TRUE(Press(10198));
+    }
+    if ((MlsSettings.preampCalibrationOn == 1) != preamp) {
+      ASSERT_TRUE(Press(10223));
+    }
+    ASSERT_EQ(plat::IsDlgButtonChecked(page_, 10198), mike);
+    ASSERT_EQ(plat::IsDlgButtonChecked(page_, 10223), preamp);
+  }
+  // A sweep run through the identity device, then "IR -> SPL"; the driver's SPL.
+  std::vector<float> SweepSpl() {
+    EXPECT_TRUE(Press(10102));
+    EXPECT_TRUE(WaitForRun());
+    EXPECT_NE(EssRun.inImpulseFlag, 0) << LastMessage();
+    EXPECT_TRUE(Press(10151));
+    return std::vector<float>(CurrentDriverRecord->curves.spl_db,
+                              CurrentDriverRecord->curves.spl_db + kGridPoints);
+  }
+  int32_t ShownTab() {
+    return plat::TabGetCurSel(WindowHandle(kWinMlsFrequencyDomain),
+                              plat::GetDlgCtrlId(TabHostControl[kWinMlsFrequencyDomain]));
+  }
+  plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
+    plat::UpdateWindow(w);
+    plat::Dc* dc = plat::GetDc(w);
+    const plat::Colour c = dc->GetPixel(x, y);
+    plat::ReleaseDc(w, dc);
+    return c;
+  }
+  static int32_t PointAt(double hz) {
+    int32_t j = 0;
+    while (j < 749 && FrequencyGrid[j] < hz) ++j;
+    return j;
   }
 
   plat::Hwnd page_ = nullptr;
@@ -322,6 +366,10 @@ TEST_F(EssPageTest, SixteenBitRunOfTheIdentityIsFlatAndExportsItsImpulse) {
       ASSERT_NEAR(CurrentDriverRecord->curves.spl_db[j], reference, 0.1) << FrequencyGrid[j];
 
   const std::string path = folder_ + "/impulse_export.txt";
+  plat::QueueDialogAction([](plat::Hwnd dialog) {
+    EXPECT_EQ(plat::GetWindowText(dialog), "ASCII Formating Style");
+    EXPECT_TRUE(plat::PressButton(dialog, 1));  // "Single Column", not normalised
+  });
   plat::QueueFileAnswer(path);
   ASSERT_TRUE(Press(10231));  // "Export IR in ASCII"
   std::vector<char> text(20 << 20);
@@ -330,7 +378,7 @@ TEST_F(EssPageTest, SixteenBitRunOfTheIdentityIsFlatAndExportsItsImpulse) {
   const std::string written(text.data(), r.bytesRead);
   EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1048576);
   char line[64];
-  std::snprintf(line, sizeof line, "%.6f\r\n", double(ImpulseInChannel[60]));
+  std::snprintf(line, sizeof line, "%.6f    \r\n", double(ImpulseInChannel[60]));
   size_t at = 0;
   for (int i = 0; i < 60; ++i) at = written.find('\n', at) + 1;
   EXPECT_EQ(written.substr(at, std::strlen(line)), line);
@@ -416,10 +464,11 @@ TEST_F(EssPageTest, FailuresLeaveThePageIdleAndTheCurvesAlone) {
 
 TEST_F(EssPageTest, CalibrationCurvesAndLeadResistance) {
   OpenEssPage();
+  SetUseIt(true, true);
   for (int32_t j = 0; j < kGridPoints; ++j) {
-    PreferencesRecordPtr->calibrationCurves[0][j][0] = 1.5f;
-    PreferencesRecordPtr->calibrationCurves[0][j][1] = -10.0f;
-    PreferencesRecordPtr->calibrationCurves[1][j][0] = -2.0f;
+    CalibrationCurveWork[0][2 * j] = 1.5f;
+    CalibrationCurveWork[0][2 * j + 1] = -10.0f;
+    CalibrationCurveWork[1][2 * j] = -2.0f;
     CurrentDriverRecord->curves.impedance[j] = FrequencyGrid[j] > 50.0f && FrequencyGrid[j] < 5000.0f
                                                    ? 8.0f
                                                    : 100.0f;
@@ -429,8 +478,10 @@ TEST_F(EssPageTest, CalibrationCurvesAndLeadResistance) {
   EXPECT_EQ(CurveSlot(26)[300], -10.0f);
   EXPECT_EQ(CurveSlot(27)[300], -2.0f);
   for (int32_t slot = 25; slot <= 28; ++slot) EXPECT_TRUE(CurveSlotShown(slot)) << slot;
+  EXPECT_EQ(ShownTab(), kPageMikePreamp);
   ASSERT_TRUE(Press(10602));  // "Reset"
-  EXPECT_EQ(PreferencesRecordPtr->calibrationCurves[0][300][0], 0.0f);
+  EXPECT_EQ(CalibrationCurveWork[0][2 * 300], 0.0f);
+  EXPECT_EQ(CurrentDriverRecord->calibration_first[300][0], 0.0f);
   EXPECT_EQ(CurveSlot(25)[300], 0.0f);
   EXPECT_TRUE(CurveSlotShown(27));
   ASSERT_TRUE(Press(10379));  // "Calculate"
@@ -444,18 +495,21 @@ TEST_F(EssPageTest, CalibrationCurvesAndLeadResistance) {
             plat::FileStatus::Ok);
   plat::QueueFileAnswer(path);
   ASSERT_TRUE(Press(10163));
-  EXPECT_EQ(PreferencesRecordPtr->calibrationCurves[0][700][0], 2.5f);
-  EXPECT_EQ(PreferencesRecordPtr->calibrationCurves[0][700][1], -7.25f);
-  EXPECT_EQ(CurrentDriverRecord->calibration_first[700][0], 2.5f);
+  EXPECT_EQ(CalibrationCurveWork[0][2 * 700], 2.5f);
+  EXPECT_EQ(CalibrationCurveWork[0][2 * 700 + 1], -7.25f);
   EXPECT_EQ(CurveSlot(25)[700], 2.5f);
-  EXPECT_STREQ(PreferencesRecordPtr->calibrationFilePath, path.c_str());
+  EXPECT_STREQ(PreferencesRecordPtr->mlsTargetFilePath, path.c_str());
 
   // "Export" with both boxes ticked refuses; with the microphone's alone it
-  // writes the microphone curve.
+  // writes the driver record's microphone copy.
   plat::ClearMessageBoxRecord();
   ASSERT_TRUE(Press(10601));
-  EXPECT_EQ(LastMessage(), "Please Select Either Mike File Or Preamp File For Saving");
-  ASSERT_TRUE(Press(10223));  // the preamplifier's "Use It" off
+  EXPECT_EQ(LastMessage(), kExportBothText);
+  SetUseIt(true, false);
+  for (int32_t j = 0; j < kGridPoints; ++j) {
+    CurrentDriverRecord->calibration_first[j][0] = 1.25f;
+    CurrentDriverRecord->calibration_first[j][1] = -3.5f;
+  }
   const std::string out = folder_ + "/mike_out.txt";
   plat::QueueFileAnswer(out);
   ASSERT_TRUE(Press(10601));
@@ -464,7 +518,7 @@ TEST_F(EssPageTest, CalibrationCurvesAndLeadResistance) {
   const std::string lines(written.data(), r.bytesRead);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), kGridPoints);
   char first[96];
-  std::snprintf(first, sizeof first, "%.2f    2.50    -7.25\r\n", double(FrequencyGrid[0]));
+  std::snprintf(first, sizeof first, "%.2f    1.25    -3.50  \r\n", double(FrequencyGrid[0]));
   EXPECT_EQ(lines.substr(0, std::strlen(first)), first);
 }
 
@@ -510,6 +564,193 @@ TEST_F(EssPageTest, ChannelDifferenceAndStepOfTheWoofer) {
   ASSERT_TRUE(Press(10200));  // "FR -> Step"
   EXPECT_EQ(CurveRings[kGroupStep], 1);
   EXPECT_EQ(CurveSlot(70)[kShownWord], 1.0f);
+}
+
+// "Create" on the sweep page: the dialog's chain (a third-order Butterworth
+// high-pass at 30 Hz, the rest "By-Pass") into the microphone's working curve,
+// its driver copy and slots 25/26, drawn on "Mike + Preamp".
+TEST_F(EssPageTest, CreateBuildsTheMikeCurveThroughTheDialog) {
+  OpenEssPage();
+  SetUseIt(true, true);
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(Press(10600));
+  EXPECT_EQ(LastMessage(), kCreateBothText);
+  SetUseIt(true, false);
+  plat::QueueDialogAction([](plat::Hwnd dialog) {
+    EXPECT_EQ(plat::GetWindowText(dialog), "Calibration File Data");
+    for (int32_t k = 1; k < 5; ++k)
+      EXPECT_TRUE(plat::SelectRow(dialog, kCalibrationSectionIds[k].type, kFilterByPass));
+    EXPECT_TRUE(plat::ReplaceText(dialog, 10605, "30"));
+    EXPECT_TRUE(plat::PressButton(dialog, 1));
+  });
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(Press(10600));
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+  const float* level = CurveSlot(kMikeLevelSlot);
+  const float* phase = CurveSlot(kMikePhaseSlot);
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const double f = FrequencyGrid[i];
+    const std::complex<double> s(0.0, f / 30.0);
+    const std::complex<double> h = s * s * s / ((s + 1.0) * (s * s + s + 1.0));
+    ASSERT_NEAR(level[i], -10.0 * std::log10(1.0 + std::pow(30.0 / f, 6)), 0.01) << f;
+    ASSERT_NEAR(std::remainder(phase[i] - std::arg(h) * 180.0 / 3.14159265358979, 360.0), 0.0,
+                0.1)
+        << f;
+    ASSERT_EQ(CalibrationCurveWork[0][2 * i], level[i]);
+    ASSERT_EQ(CurrentDriverRecord->calibration_first[i][1], phase[i]);
+  }
+  EXPECT_EQ(level[kShownWord], 1.0f);
+  ASSERT_EQ(ShownTab(), kPageMikePreamp);
+  plat::Hwnd plot = TabHostPage[kWinMlsFrequencyDomain];
+  plat::InvalidateWindow(plot, true);
+  const MlsPlotScales scales = CurrentMlsPlotScales();
+  const PenEntry& pen = CurvePenEntry(4);
+  const int32_t w = TabPlotArea[kWinMlsFrequencyDomain].width;
+  const int32_t hgt = TabPlotArea[kWinMlsFrequencyDomain].height;
+  for (double hz : {35.0, 1000.0}) {
+    const int32_t j = PointAt(hz);
+    EXPECT_EQ(PixelOf(plot, MlsPointColumn(j, w), MlsRow(MlsScale::Spl, level[j], scales, hgt)),
+              plat::Rgb(pen.red, pen.green, pen.blue))
+        << hz;
+  }
+}
+
+// The calibration commands of both pages write the working curves, and the
+// sweep page's "IR -> SPL" divides by them: a curve loaded on the sweep page
+// and one created on the MLS page each lower the sweep's SPL by their level.
+TEST_F(EssPageTest, CurvesOfEitherPageAreAppliedBySweepConversion) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));
+  ASSERT_TRUE(plat::DragSlider(page_, 10125, 60));
+  ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // "None"
+  ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"
+  SetUseIt(false, false);
+  const std::vector<float> plain = SweepSpl();
+
+  // "Cal. Mike File": +3 dB and -20 degrees everywhere.
+  std::string text;
+  for (int32_t j = 0; j < kGridPoints; ++j)
+    text += std::to_string(FrequencyGrid[j]) + "  3.0  -20.0\r\n";
+  const std::string path = folder_ + "/mike.trg";
+  ASSERT_EQ(plat::WriteWholeFileAtomic(path.c_str(), text.data(), text.size()),
+            plat::FileStatus::Ok);
+  SetUseIt(true, false);
+  plat::QueueFileAnswer(path);
+  ASSERT_TRUE(Press(10163));
+  ASSERT_EQ(CalibrationCurveWork[0][2 * 400], 3.0f);
+  EXPECT_STREQ(PreferencesRecordPtr->mlsTargetFilePath, path.c_str());
+  EXPECT_EQ(CurveSlot(kMikeLevelSlot)[400], 3.0f);
+  EXPECT_EQ(ShownTab(), kPageMikePreamp);
+  const std::vector<float> loaded = SweepSpl();
+  for (int32_t j = PointAt(40.0); j <= PointAt(18000.0); ++j)
+    ASSERT_NEAR(loaded[size_t(j)] - plain[size_t(j)], -3.0, 0.01) << FrequencyGrid[j];
+
+  // A curve created on the MLS page: the 30 Hz high-pass, -3.01 dB at 30 Hz
+  // and -0.0021 dB at 300 Hz (1/sqrt(1 + (fc/f)^6)), divided out as a gain.
+  plat::Hwnd container = WindowHandle(kWinTabMlsControl);
+  ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, 0));
+  plat::PumpMessages();
+  plat::QueueDialogAction([](plat::Hwnd dialog) {
+    for (int32_t k = 1; k < 5; ++k)
+      EXPECT_TRUE(plat::SelectRow(dialog, kCalibrationSectionIds[k].type, kFilterByPass));
+    EXPECT_TRUE(plat::ReplaceText(dialog, 10605, "30"));
+    EXPECT_TRUE(plat::PressButton(dialog, 1));
+  });
+  ASSERT_TRUE(plat::PressButton(MeasurementTabPage, 10600));
+  plat::PumpMessages();
+  ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, 1));
+  plat::PumpMessages();
+  page_ = MeasurementTabPage;
+  const std::vector<float> created = SweepSpl();
+  for (int32_t j = PointAt(40.0); j <= PointAt(18000.0); ++j) {
+    const double f = FrequencyGrid[j];
+    ASSERT_NEAR(created[size_t(j)] - plain[size_t(j)],
+                10.0 * std::log10(1.0 + std::pow(30.0 / f, 6)), 0.02)
+        << f;
+  }
+}
+
+// "Target" opens the target dialog of the measurement pages: a band-pass
+// plotted into slots 100 and 103.
+TEST_F(EssPageTest, TargetPlotsThroughTheTargetDialog) {
+  for (const auto& entry : std::filesystem::directory_iterator(KV_TEMPLATE_DIR))
+    std::filesystem::copy_file(entry.path(),
+                               std::filesystem::path(folder_) / entry.path().filename());
+  OpenEssPage();
+  plat::QueueDialogAction([&](plat::Hwnd dialog) {
+    EXPECT_EQ(plat::GetWindowText(dialog), "Optimization Control");
+    EXPECT_TRUE(plat::SelectRow(dialog, 1509, 9));  // "B-P Passive,+/-12dB/oct"
+    EXPECT_TRUE(plat::ReplaceText(dialog, 1506, "200"));
+    EXPECT_TRUE(plat::ReplaceText(dialog, 1507, "2000"));
+    EXPECT_TRUE(plat::PressButton(dialog, 4307));  // "Plot Target"
+    EXPECT_TRUE(plat::PressButton(dialog, 2));
+  });
+  ASSERT_TRUE(Press(10227));
+  const float* level = CurveSlot(100);
+  EXPECT_EQ(level[kShownWord], 1.0f);
+  EXPECT_EQ(CurveSlot(103)[kShownWord], 1.0f);
+  // Second order each side: a decade outside the band 40 dB down.
+  const double middle = level[PointAt(632.0)];
+  EXPECT_NEAR(level[PointAt(20.0)] - middle, -40.0, 3.0);
+  EXPECT_NEAR(level[PointAt(20000.0)] - middle, -40.0, 3.0);
+}
+
+// "In1 - In2" of the same device on both pages writes the same file: the
+// gain that turns the reference channel into the measurement channel.
+TEST_F(EssPageTest, ChannelDifferenceFileIsTheSameFromBothPages) {
+  struct Case {
+    const char* name;
+    plat::VirtualDutSettings device;
+  };
+  plat::VirtualDutSettings gainAndDelay;
+  gainAndDelay.gain = 0.8;
+  gainAndDelay.delaySamples = 12;
+  plat::VirtualDutSettings woofer;
+  ASSERT_TRUE(plat::VirtualDutPreset("woofer", &woofer));
+  const Case cases[] = {{"gain 0.8, 12 samples", gainAndDelay}, {"woofer", woofer}};
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  plat::Hwnd container = WindowHandle(kWinTabMlsControl);
+  const std::string path = std::string(BaseDirectory) + "NCD_Calibration.ncd";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::SetVirtualDutSettings(c.device);
+    std::vector<float> files[2];
+    for (int32_t tab : {0, 1}) {
+      ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
+      plat::PumpMessages();
+      page_ = MeasurementTabPage;
+      ASSERT_TRUE(Press(10102));
+      if (tab == 0) {
+        ASSERT_TRUE(plat::uitest::PumpUntil(
+            [] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000));
+      } else {
+        ASSERT_TRUE(WaitForRun());
+      }
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(Press(tab == 0 ? 10222 : 10173));
+      EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+      EXPECT_EQ(LastResultKind, 3);  // the frequency window labels a difference
+      EXPECT_EQ(ShownTab(), kPageSplPhaseGd);
+      files[tab].assign(1526, 0.0f);
+      ASSERT_EQ(plat::ReadWholeFile(path.c_str(), files[tab].data(), 6104).bytesRead,
+                size_t(6104));
+      std::filesystem::remove(path);
+    }
+    for (int32_t j = PointAt(100.0); j <= PointAt(15000.0); ++j) {
+      ASSERT_NEAR(files[1][size_t(2 + j)], files[0][size_t(2 + j)], 0.05) << FrequencyGrid[j];
+      // The phase within 2 degrees: each page averages the bins of its own
+      // transform length onto the grid, which moves the phase of the late
+      // woofer by about a degree (1.04 at 596 Hz).
+      ASSERT_NEAR(std::remainder(files[1][size_t(759 + j)] - files[0][size_t(759 + j)], 360.0),
+                  0.0, 2.0)
+          << FrequencyGrid[j];
+    }
+    EXPECT_EQ(std::memcmp(&files[1][1516], &files[0][1516], 40), 0);  // reserved: zeros
+    if (&c == &cases[0])
+      EXPECT_NEAR(files[1][size_t(2 + PointAt(1000.0))], 20.0 * std::log10(0.8), 0.01);
+  }
 }
 
 }  // namespace
