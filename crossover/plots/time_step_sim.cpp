@@ -166,15 +166,9 @@ int32_t Warn(const char* text) {
   return 1;
 }
 
-int32_t ElementCount() {
-  int32_t count = 0;
-  while (count < kCadMaxElements && CadElements[count]->type >= 1) count++;
-  return count;
-}
-
 // The element walk; 0, or 1 after its warning.
 int32_t CheckElements() {
-  const int32_t count = ElementCount();
+  const int32_t count = CadElementListLength();
   int32_t supers = 0;
   for (int32_t e = 0; e < count; e++) {
     const int32_t type = CadElements[e]->type;

@@ -5,17 +5,6 @@
 
 namespace kv {
 
-namespace {
-
-int32_t ListLength() {
-  if (!CadTablesExist()) return 0;
-  int32_t count = 0;
-  while (count < kCadMaxElements && CadElements[count]->type >= 1) count++;
-  return count;
-}
-
-}  // namespace
-
 int32_t ComponentNumbersOf(int32_t type, const float* p) {
   switch (type) {
     case kCadResistorV:
@@ -64,7 +53,7 @@ int32_t ComponentNumbersOf(int32_t type, const float* p) {
 }
 
 int32_t FirstComponentNumber(int32_t element) {
-  const int32_t count = ListLength();
+  const int32_t count = CadElementListLength();
   if (element < 0 || element >= count) return -1;
   int32_t n = 0;
   for (int32_t e = 0; e < element; e++)
@@ -73,7 +62,7 @@ int32_t FirstComponentNumber(int32_t element) {
 }
 
 bool LocateComponentNumber(int32_t number, int32_t& element, int32_t& position) {
-  const int32_t count = ListLength();
+  const int32_t count = CadElementListLength();
   int32_t n = 0;
   for (int32_t e = 0; e < count && number >= 0; e++) {
     const int32_t numbers =

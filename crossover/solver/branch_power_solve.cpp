@@ -83,8 +83,7 @@ double BranchDissipationFigure(int32_t type, const float* p, double f_hz, double
 int32_t SolveCadBranchPower() {
   if (!CadTablesExist() || CadCurveHistory == nullptr) return 1;
   if (PrecomputeSuperElements() != 0) return 1;
-  int32_t count = 0;
-  while (count < kCadMaxElements && CadElements[count]->type >= 1) count++;
+  const int32_t count = CadElementListLength();
   for (int32_t e = 0; e < count; e++) {
     const int32_t type = CadElements[e]->type;
     if (type == kCadVariableResistorH || type == kCadVariableInductorH)

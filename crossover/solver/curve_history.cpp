@@ -351,8 +351,7 @@ bool ComponentValueLegend(char* text, size_t capacity) {
   if (!CadTablesExist() || text == nullptr || capacity == 0) return false;
   const int32_t last = CadLastEditedElement;
   int32_t n = 0;
-  int32_t count = 0;
-  while (count < kCadMaxElements && CadElements[count]->type >= 1) count++;
+  const int32_t count = CadElementListLength();
   for (int32_t e = 0; e < count; e++) {
     const int32_t numbers =
         ComponentNumbersOf(CadElements[e]->type, CadValueRecords[e]->parameters);

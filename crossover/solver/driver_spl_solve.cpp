@@ -43,12 +43,6 @@ bool IsDriverElement(int32_t e) {
   return CadElements[e]->type == kCadDriver;
 }
 
-int32_t ElementCount() {
-  int32_t count = 0;
-  while (count < kCadMaxElements && CadElements[count]->type >= 1) count++;
-  return count;
-}
-
 bool NeedsPathFactors(int32_t mode) {
   return mode == kPlotOffAxisDiffraction || mode == kPlotOffAxisFiltered ||
          mode == kPlotOffAxisDiffractionOnly;
@@ -168,7 +162,7 @@ Cx PolarFactor(const DriverRecord& record, int32_t q, int32_t i) {
 }
 
 int32_t DriverTypeSwitch() {
-  const int32_t count = ElementCount();
+  const int32_t count = CadElementListLength();
   int32_t sw = 0;
   for (int32_t e = 0; e < count; e++)
     if (IsDriverElement(e) && CadElements[e]->driver_kind >= 1) sw = 1;
@@ -189,7 +183,7 @@ bool NoDriverTypeNominated() {
 
 int32_t PrepareDriverLoadedNetwork() {
   ParseTraceNodeTexts();
-  const int32_t count = ElementCount();
+  const int32_t count = CadElementListLength();
   for (int32_t e = 0; e < count; e++) {
     const int32_t type = CadElements[e]->type;
     if (type == kCadVariableResistorH || type == kCadVariableInductorH)

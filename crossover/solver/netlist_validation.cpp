@@ -140,12 +140,6 @@ bool IsGround(int32_t type) {
   return type == kCadGround || type == kCadGroundLeft || type == kCadGroundRight;
 }
 
-int32_t ElementCount() {
-  int32_t count = 0;
-  while (count < kCadMaxElements && CadElements[count]->type >= 1) count++;
-  return count;
-}
-
 const char* const kGroundedTrace =
     "One of Selected Nodes is GROUNDED\nPlease Change the Node Number or\n"
     "Insert '*' (asterisk) Instead of Node Number";
@@ -176,7 +170,7 @@ int32_t CheckReferenceNetlist() {
 }
 
 int32_t CheckNetlist() {
-  const int32_t count = ElementCount();
+  const int32_t count = CadElementListLength();
 
   int32_t highest = std::max({-1, CadElements[0]->node1, CadElements[0]->node2});
   for (int32_t i = 0; i < count; i++)

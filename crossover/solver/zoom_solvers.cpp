@@ -40,14 +40,8 @@ bool Ready() {
          CadTablesExist() && ZoomSuperElementTables != nullptr;
 }
 
-int32_t ElementCount() {
-  int32_t count = 0;
-  while (count < kCadMaxElements && CadElements[count]->type >= 1) count++;
-  return count;
-}
-
 bool HasVariableElement() {
-  for (int32_t e = 0; e < ElementCount(); e++) {
+  for (int32_t e = 0; e < CadElementListLength(); e++) {
     const int32_t type = CadElements[e]->type;
     if (type == kCadVariableResistorH || type == kCadVariableInductorH) return true;
   }
@@ -55,7 +49,7 @@ bool HasVariableElement() {
 }
 
 bool HasSlotDriverElement() {
-  for (int32_t e = 0; e < ElementCount(); e++)
+  for (int32_t e = 0; e < CadElementListLength(); e++)
     if (CadElements[e]->type == kCadDriver && CadElements[e]->driver_kind > 0) return true;
   return false;
 }
