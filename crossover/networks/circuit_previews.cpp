@@ -18,6 +18,7 @@
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"
 
@@ -157,8 +158,8 @@ int32_t Paint(plat::Dc& dc, int32_t width, int32_t height, const char* name,
   if (const char* fault = layout.load(name, image)) {
     const bool not_opened =
         std::strcmp(fault, kMsgTemplateOpen) == 0 || std::strcmp(fault, kMsgCrossoverOpen) == 0;
-    plat::MessageBox(FrameWindow, not_opened ? layout.open_error : fault, kFrameMessageTitle,
-                     plat::MbIcon::Information, plat::MbButtons::Ok);
+    ShowProgramMessage(FrameWindow, not_opened ? layout.open_error : fault,
+                       plat::MbIcon::Information);
     return 1;
   }
   const plat::Pen black =

@@ -14,6 +14,7 @@
 #include "data/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
@@ -31,8 +32,7 @@ int32_t WordAt(const uint8_t* image, int32_t offset) {
 
 int32_t ReaderMessage(const char* text) {
   const plat::Hwnd owner = WindowHandle(kWinCadEditor);
-  plat::MessageBox(owner != nullptr ? owner : FrameWindow, text, kFrameMessageTitle,
-                   plat::MbIcon::Information, plat::MbButtons::Ok);
+  ShowProgramMessage(owner != nullptr ? owner : FrameWindow, text, plat::MbIcon::Information);
   return 1;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -34,8 +35,7 @@ int32_t WordAt(const uint8_t* image, int32_t offset) {
 }
 
 int32_t TemplateMessage(const char* text) {
-  plat::MessageBox(FrameWindow, text, kFrameMessageTitle, plat::MbIcon::Information,
-                   plat::MbButtons::Ok);
+  ShowProgramMessage(FrameWindow, text, plat::MbIcon::Information);
   return 1;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -140,8 +141,7 @@ int32_t NetworkTarget(int32_t mode) {
   variant.source_resistance = NetworkIsActive() ? 0.1f : 0.001f;
   if (CheckReferenceNetlist() != 0) return kTargetFailed;
   if (BuildNetworkModel(variant) != kNetworkBuilt) {
-    plat::MessageBox(FrameWindow, "Too Many Elements In Schematic", kFrameMessageTitle,
-                     plat::MbIcon::Warning);
+    WarnFromFrame("Too Many Elements In Schematic");
     return kTargetFailed;
   }
   // Every point first: a singular network writes nothing.

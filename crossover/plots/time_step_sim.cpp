@@ -20,6 +20,7 @@
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/super_elements.h"
 #include "platform/msgbox.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
@@ -161,9 +162,7 @@ double g_rhs[kSolverRows];
 float g_stimulus_samples[2 * kTimeFftPoints];
 
 int32_t Warn(const char* text) {
-  plat::MessageBox(WindowHandle(kWinCadTimeDomain), text, "Kelvanora Message",
-                   plat::MbIcon::Warning);
-  return 1;
+  return WarnUser(WindowHandle(kWinCadTimeDomain), text);
 }
 
 // The element walk; 0, or 1 after its warning.

@@ -24,6 +24,7 @@
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -83,10 +84,6 @@ int32_t OffsetX() {
 }
 int32_t OffsetY() {
   return CadScrollOffsets[1];
-}
-
-void Warn(plat::Hwnd owner, const char* text) {
-  plat::MessageBox(owner, text, kFrameMessageTitle, plat::MbIcon::Warning, plat::MbButtons::Ok);
 }
 
 void SetEditorTitle(plat::Hwnd window) {
@@ -173,7 +170,7 @@ bool Retype(int32_t type, int32_t x, int32_t y, int32_t dx, int32_t dy) {
 void PlaceCarried(plat::Hwnd window, Point p) {
   const int32_t type = CadPlaceType;
   if (type == kCadInput && AnyElementOfType(kCadInput)) {
-    Warn(window, kInputExists);
+    WarnUser(window, kInputExists);
     return;
   }
   const bool vertical = IsVerticalTwoPinType(type);
@@ -182,7 +179,7 @@ void PlaceCarried(plat::Hwnd window, Point p) {
   if (horizontal && Retype(type, p.x, p.y, 40, 0)) return;
   if ((horizontal && (AnyPinAt(p.x, p.y) || AnyPinAt(p.x + 40, p.y))) ||
       (vertical && (AnyPinAt(p.x, p.y) || AnyPinAt(p.x, p.y + 40)))) {
-    Warn(window, kOverlapped);
+    WarnUser(window, kOverlapped);
     return;
   }
   if (type < kCadFirstType || type > kCadLastType) return;
@@ -294,7 +291,7 @@ void RightButton(const EditorDc& dc, Point client) {
     CadDraggingFlag = 0;
     State.firstDrawn = false;
     ShortRefresh(dc);
-    Warn(dc.window(), kCancelled);
+    WarnUser(dc.window(), kCancelled);
     return;
   }
   if (State.groupMoving) return;
@@ -346,7 +343,7 @@ void EraseMode(const EditorDc& dc, plat::Message message, Point client) {
       OpenCadUndoStep();
       switch (EraseElementAt(snapped.x, snapped.y)) {
         case EraseElementResult::kStillConnected:
-          Warn(dc.window(), kStillConnected);
+          WarnUser(dc.window(), kStillConnected);
           break;
         case EraseElementResult::kRemoved:
           FullRefresh(dc);
@@ -465,7 +462,7 @@ void BoxMode(const EditorDc& dc, plat::Message message, Point client) {
     if (dragged && rightOrDown) {
       CutCadGroup(box);
     } else if (dragged) {
-      Warn(dc.window(), kCutBoxWrong);
+      WarnUser(dc.window(), kCutBoxWrong);
     }
     ShortRefresh(dc);
     AutoAssignDriverNodes();
@@ -476,7 +473,7 @@ void BoxMode(const EditorDc& dc, plat::Message message, Point client) {
     CadEditorMode = kCadModeGroupMove;
     State.groupMoving = false;
   } else if (dragged) {
-    Warn(dc.window(), kGroupBoxWrong);
+    WarnUser(dc.window(), kGroupBoxWrong);
   }
   CadDraggingFlag = 0;
   if (dc.window() != nullptr) plat::SetCursor(dc.window(), plat::Cursor::Arrow);
@@ -520,7 +517,7 @@ void PasteMode(const EditorDc& dc, plat::Message message, Point client) {
   switch (message) {
     case plat::Msg::LButtonDown:
       if (!CadPasteFits()) {
-        Warn(dc.window(), kPasteTooMany);
+        WarnUser(dc.window(), kPasteTooMany);
         return;
       }
       State.firstDrawn = false;

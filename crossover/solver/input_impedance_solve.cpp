@@ -14,6 +14,7 @@
 #include "crossover/solver/nodal_solve.h"
 #include "crossover/solver/super_elements.h"
 #include "platform/msgbox.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 #include "store/preferences.h"
 
@@ -28,11 +29,6 @@ constexpr int32_t kCyclePens[kCadRingSize][3] = {
     {2, 3, 13}, {4, 5, 16}, {13, 12, 17}, {8, 9, 14}, {10, 11, 15}};
 
 ComplexPair g_scratch[kGridPoints];
-
-int32_t Warn(plat::Hwnd owner, const char* text) {
-  plat::MessageBox(owner, text, "Kelvanora Message", plat::MbIcon::Warning);
-  return 1;
-}
 
 }  // namespace
 
@@ -56,7 +52,7 @@ int32_t SolveImpedanceInto(const CurveHistory& h, plat::Hwnd owner, float refere
   variant.single_precision_admittances = true;
   variant.branch_currents = false;
   if (BuildNetworkModel(variant) != kNetworkBuilt)
-    return Warn(owner, "Too Many Elements In Schematic");
+    return WarnUser(owner, "Too Many Elements In Schematic");
   const int32_t row = ActiveNetwork.input_row;
   const double rs = variant.source_resistance;
   for (int32_t i = 0; i < kGridPoints; i++) {
@@ -69,7 +65,7 @@ int32_t SolveImpedanceInto(const CurveHistory& h, plat::Hwnd owner, float refere
     // The current into the network, and Z = V conj(I) / |I|^2.
     const double ire = (1.0 - double(v.re)) / rs, iim = -double(v.im) / rs;
     const double d = ire * ire + iim * iim;
-    if (d == 0.0) return Warn(owner, kImpedanceAboveLimit);
+    if (d == 0.0) return WarnUser(owner, kImpedanceAboveLimit);
     const double zre = (double(v.re) * ire + double(v.im) * iim) / d + 1e-14;
     const double zim = (double(v.im) * ire - double(v.re) * iim) / d + 1e-14;
     g_scratch[i] = {static_cast<float>(zre), static_cast<float>(zim)};

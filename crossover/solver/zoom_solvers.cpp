@@ -19,6 +19,7 @@
 #include "crossover/solver/zoom_super_elements.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 
@@ -29,11 +30,6 @@ namespace {
 using Cx = std::complex<double>;
 
 constexpr float kZoomSplSourceResistance = 0.001f;  // ohm, behind the 1 V input
-
-int32_t Warn(const char* text) {
-  plat::MessageBox(FrameWindow, text, "Kelvanora Message", plat::MbIcon::Warning);
-  return 1;
-}
 
 bool Ready() {
   return ZoomBandValid() && ZoomResults != nullptr && CadCurveHistory != nullptr &&
@@ -135,7 +131,8 @@ int32_t SolveZoomSplRun(const SplRun& run) {
   variant.drivers_are_branches = true;
   variant.branch_currents = false;
   variant.curves = &curves;
-  if (BuildNetworkModel(variant) != kNetworkBuilt) return Warn("Too Many Elements In Schematic");
+  if (BuildNetworkModel(variant) != kNetworkBuilt)
+    return WarnFromFrame("Too Many Elements In Schematic");
   ZoomSplWriter writer(PlotOffsetDb());
   for (int32_t k = 0; k < kGridPoints; k++) {
     const int32_t result = SolveNetworkAtFrequency(k, ZoomFrequencyGrid[k]);
@@ -165,7 +162,8 @@ int32_t SolveZoomImpedanceRun() {
   variant.single_precision_admittances = true;
   variant.branch_currents = false;
   variant.curves = &curves;
-  if (BuildNetworkModel(variant) != kNetworkBuilt) return Warn("Too Many Elements In Schematic");
+  if (BuildNetworkModel(variant) != kNetworkBuilt)
+    return WarnFromFrame("Too Many Elements In Schematic");
   const double rs = variant.source_resistance;
   const int32_t row = ActiveNetwork.input_row;
   for (int32_t k = 0; k < kGridPoints; k++) {
@@ -177,7 +175,7 @@ int32_t SolveZoomImpedanceRun() {
     const ComplexPair v = NodeVoltage(row);
     const Cx current = (1.0 - Cx(v.re, v.im)) / rs;
     if (std::norm(current) == 0.0) {
-      Warn(kImpedanceAboveLimit);
+      WarnFromFrame(kImpedanceAboveLimit);
       return 0;
     }
     const Cx z = Cx(v.re, v.im) / current;
@@ -217,11 +215,11 @@ int32_t SolveZoomCadSpl(int32_t) {
   LoadGains(run);
   run.start_gain = run.gains[0];
   ParseTraceNodeTexts();
-  if (HasVariableElement()) return Warn(kVariableElementsRefused);
+  if (HasVariableElement()) return WarnFromFrame(kVariableElementsRefused);
   if (driver_switch == 0) {
     run.combination = with_drivers ? Combination::TraceSumDriver : Combination::TraceSum;
   } else {
-    if (with_drivers && NoDriverTypeNominated()) return Warn(kDriverTypeNotNominated);
+    if (with_drivers && NoDriverTypeNominated()) return WarnFromFrame(kDriverTypeNotNominated);
     run.combination = with_drivers ? Combination::PerTraceDriver : Combination::PerTrace;
   }
   return SolveZoomSplRun(run);
@@ -238,21 +236,21 @@ int32_t SolveZoomSystemSpl(int32_t code) {
   const bool gains_only = code >= 1 && code <= 3;
   const bool with_drivers = code >= 5 && code <= 7;
   if (!gains_only && !with_drivers) return 1;
-  if (!HasSlotDriverElement()) return Warn(kZoomSystemSplNeedsDriver);
+  if (!HasSlotDriverElement()) return WarnFromFrame(kZoomSystemSplNeedsDriver);
   StartZoomSolve();
   SplRun run{};
   LoadGains(run);
   run.start_gain = 1.0;
   ParseTraceNodeTexts();
-  if (HasVariableElement()) return Warn(kVariableElementsRefused);
-  if (with_drivers && NoDriverTypeNominated()) return Warn(kDriverTypeNotNominated);
+  if (HasVariableElement()) return WarnFromFrame(kVariableElementsRefused);
+  if (with_drivers && NoDriverTypeNominated()) return WarnFromFrame(kDriverTypeNotNominated);
   run.combination = with_drivers ? Combination::PerTraceDriver : Combination::PerTraceGain;
   return SolveZoomSplRun(run);
 }
 
 int32_t SolveZoomSystemImpedance(int32_t) {
   if (!Ready()) return 1;
-  if (!HasSlotDriverElement()) return Warn(kZoomSystemImpedanceNeedsDriver);
+  if (!HasSlotDriverElement()) return WarnFromFrame(kZoomSystemImpedanceNeedsDriver);
   StartZoomSolve();
   return SolveZoomImpedanceRun();
 }
