@@ -108,14 +108,14 @@ int32_t ElementRows(const CadElementRecord& el, const CadValueRecord& v,
       add(Value(0, "A%d = %.4f Ku"));
       break;
     case kCadSuperComponent: {
-      const int32_t sub = SubKind(v);
-      if ((sub >= 0 && sub <= 7) || sub == 12 || sub == 14) {
+      const SuperComponentEntries entries = SuperComponentEntriesOf(v.parameters[3]);
+      if (entries == SuperComponentEntries::Gain) {
         add(Value(0, "A%d = %.4f Ku"));
-      } else if ((sub >= 8 && sub <= 11) || sub == 13) {
+      } else if (entries == SuperComponentEntries::NotImplemented) {
         TweakRow r = Value(0, "T%d = Not Implemented");
         r.kind = TweakRowKind::NotImplemented;
         add(r);
-      } else if (sub == 15) {
+      } else if (entries == SuperComponentEntries::GainAndDelay) {
         add(Value(0, "A%d = %.4f Ku"));
         TweakRow delay = Value(kDelayWord, "T%d = %.4f ms", StepKind::Delay);
         delay.delay_transfer = true;
@@ -286,15 +286,7 @@ bool FindTweakRow(int32_t row, TweakRow* out) {
 std::string TweakRowLabel(int32_t row, const TweakRow& r) {
   char text[kComponentLabelBytes + 64];
   if (r.kind == TweakRowKind::Driver) {
-    static constexpr char kLetters[] = {'D', 'W', 'U', 'M', 'T', 'S'};
-    const int32_t kind = CadElements[r.element]->driver_kind;
-    if (kind < 0 || kind > 5) return {};
-    const DriverRecord* record = kind == 0 ? CurrentDriverRecord : DriverSlotRecords[kind - 1];
-    std::string name;
-    if (record != nullptr)
-      name = std::string(
-          FieldText(record->parameters.driver_model, sizeof record->parameters.driver_model));
-    std::snprintf(text, sizeof text, "%c%d %s", kLetters[kind], row, name.c_str());
+    return DriverDesignatorText(CadElements[r.element]->driver_kind, row);
   } else if (r.kind == TweakRowKind::NotImplemented) {
     std::snprintf(text, sizeof text, r.format, row);
   } else {

@@ -17,6 +17,7 @@
 #include "crossover/schematic/cad_trace_nodes.h"
 #include "crossover/schematic/cad_undo.h"
 #include "crossover/schematic/cad_value_labels.h"
+#include "crossover/schematic/component_numbers.h"
 #include "crossover/schematic/component_palette.h"
 #include "crossover/schematic/crossover_view_painter.h"
 #include "crossover/schematic/group_component_editor.h"
@@ -557,49 +558,9 @@ int32_t CadComponentListRow(int32_t element) {
   const int32_t width = ChildClientSize[kWinCadEditor].width;
   for (int32_t e = 0; e < std::clamp(element, 0, kCadMaxElements); ++e) {
     const CadElementRecord& r = *CadElements[e];
-    const float p3 = CadValueRecords[e]->parameters[3];
-    switch (r.type) {
-      case 1:
-      case 2:
-      case 3:
-      case 4:
-      case 14:
-      case 16:
-      case 19:
-      case 20:
-      case 21:
-      case 28:
-      case 30:
-      case 31:
-      case 32:
-        row += 1;
-        break;
-      case 5:
-      case 6:
-      case 7:
-      case 8:
-      case 10:
-      case 22:
-      case 23:
-      case 24:
-        row += 2;
-        break;
-      case 9:
-      case 11:
-      case 12:
-      case 13:
-        row += 3;
-        break;
-      case 27:
-        row += int32_t(p3) < 15 ? 1 : int32_t(p3) == 15 ? 2 : 0;
-        break;
-      case 29:
-        if (r.pin1_x >= width) break;
-        row += int32_t(p3) == 3 ? 5 : (int32_t(p3) >= 4 && int32_t(p3) <= 7) ? 4 : 3;
-        break;
-      default:
-        break;
-    }
+    // A filter module right of the window's client area has no rows in the list.
+    if (r.type == kCadFilterModule && r.pin1_x >= width) continue;
+    row += ComponentNumbersOf(r.type, CadValueRecords[e]->parameters);
   }
   return row;
 }

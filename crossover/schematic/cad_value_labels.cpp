@@ -127,20 +127,18 @@ void DesignatorLine(const LabelSpot& pen, const Placed& at, int32_t number) {
 // The driver block (value mode): name and model, then X, Y, Z and the efficiency of the record
 // its kind selects.
 void DriverBlock(const LabelSpot& pen, const CadElementRecord& e, int32_t n) {
-  static constexpr char kLetters[] = {'D', 'W', 'U', 'M', 'T', 'S'};
   const int32_t kind = e.driver_kind;
   if (kind < 0 || kind > kDriverSlotCount) {
     pen.Text(15, 2, "");
     return;
   }
-  const DriverRecord* r = kind == 0 ? CurrentDriverRecord : DriverSlotRecords[kind - 1];
+  const DriverRecord* r = DriverRecordOfKind(kind);
   if (r == nullptr) return;
-  const std::string model(FieldText(r->parameters.driver_model));
   const std::string efficiency(FieldText(r->parameters.efficiency));
   const float x = r->mounting_position[0];
   const float y = r->mounting_position[1];
   const float z = r->mounting_position[2];
-  pen.Line(15, 2, "%c%d %s", kLetters[kind], n, model.c_str());
+  pen.Line(15, 2, "%s", DriverDesignatorText(kind, n).c_str());
   pen.Line(15, 12, "X=%.2fcm", double(x));
   pen.Line(15, 22, "Y=%.2fcm", double(y));
   pen.Line(15, 32, "Z=%.2fcm", double(z));
@@ -149,14 +147,18 @@ void DriverBlock(const LabelSpot& pen, const CadElementRecord& e, int32_t n) {
 
 // A super-component's designator.
 void SuperDesignator(const LabelSpot& pen, const float* p, int32_t n) {
-  const float raw = p[3];
-  const int32_t a = raw > -1.0f && raw < 16.0f ? static_cast<int32_t>(raw) : -1;
-  if ((a >= 0 && a <= 7) || a == 12 || a == 14) {
-    pen.Line(10, 10, "A%d", n);
-  } else if ((a >= 8 && a <= 11) || a == 13) {
-    pen.Line(10, 10, "T%d", n);
-  } else if (a == 15) {
-    pen.Line(6, 10, "A%d,T%d", n, n + 1);
+  switch (SuperComponentEntriesOf(p[3])) {
+    case SuperComponentEntries::Gain:
+      pen.Line(10, 10, "A%d", n);
+      break;
+    case SuperComponentEntries::NotImplemented:
+      pen.Line(10, 10, "T%d", n);
+      break;
+    case SuperComponentEntries::GainAndDelay:
+      pen.Line(6, 10, "A%d,T%d", n, n + 1);
+      break;
+    case SuperComponentEntries::None:
+      break;
   }
 }
 

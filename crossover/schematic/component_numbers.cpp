@@ -1,6 +1,7 @@
 // The component-number table and the walks over the element list that use it.
 #include "crossover/schematic/component_numbers.h"
 
+#include "crossover/schematic/cad_labels.h"
 #include "crossover/schematic/cad_store.h"
 
 namespace kv {
@@ -35,11 +36,15 @@ int32_t ComponentNumbersOf(int32_t type, const float* p) {
     case kCadParallelRLCH:
     case kCadParallelRLCV:
       return 3;
-    case kCadSuperComponent: {
-      const float a = p[3];  // the alignment, truncated toward zero
-      if (!(a > -1.0f && a < 16.0f)) return 0;
-      return static_cast<int32_t>(a) == 15 ? 2 : 1;
-    }
+    case kCadSuperComponent:
+      switch (SuperComponentEntriesOf(p[3])) {
+        case SuperComponentEntries::None:
+          return 0;
+        case SuperComponentEntries::GainAndDelay:
+          return 2;
+        default:
+          return 1;
+      }
     case kCadFilterModule: {
       const float type_code = p[3];
       if (type_code == 3.0f) return 5;

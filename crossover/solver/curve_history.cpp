@@ -4,10 +4,11 @@
 #include "crossover/solver/curve_history.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
+#include "crossover/schematic/cad_labels.h"
 #include "crossover/schematic/cad_store.h"
 #include "crossover/schematic/component_numbers.h"
 #include "crossover/solver/cad_plot_settings.h"
@@ -32,12 +33,6 @@ constexpr int32_t kFixedPens[3] = {0, 1, 4};
 
 bool ValidRing(int32_t ring) {
   return ring >= 0 && ring < kCadRingCount;
-}
-
-// A super-component's alignment (parameter 3 truncated toward zero), -1 outside 0..15.
-int32_t Alignment(const float* p) {
-  const float a = p[3];
-  return a > -1.0f && a < 16.0f ? static_cast<int32_t>(a) : -1;
 }
 
 // A passive element's legend: `normal` with its values in state 0, "<names> = Short" and
@@ -110,16 +105,20 @@ bool LegendOf(const CadElementRecord& e, const float* p, int32_t n, char* text, 
       std::snprintf(text, cap, "Ku%d = %.1f", n - 1, r);
       return true;
     case kCadSuperComponent: {
-      const int32_t a = Alignment(p);
       const double delay = p[11];
-      if ((a >= 0 && a <= 7) || a == 12 || a == 14)
-        std::snprintf(text, cap, "A%d = %.1f", n - 1, r);
-      else if ((a >= 8 && a <= 11) || a == 13)
-        std::snprintf(text, cap, "T%d = %.1f ms", n - 1, delay);
-      else if (a == 15)
-        std::snprintf(text, cap, "T%d = %.1f, A%d = %.1f", n - 1, delay, n - 2, r);
-      else
-        return false;
+      switch (SuperComponentEntriesOf(p[3])) {
+        case SuperComponentEntries::Gain:
+          std::snprintf(text, cap, "A%d = %.1f", n - 1, r);
+          break;
+        case SuperComponentEntries::NotImplemented:
+          std::snprintf(text, cap, "T%d = %.1f ms", n - 1, delay);
+          break;
+        case SuperComponentEntries::GainAndDelay:
+          std::snprintf(text, cap, "T%d = %.1f, A%d = %.1f", n - 1, delay, n - 2, r);
+          break;
+        case SuperComponentEntries::None:
+          return false;
+      }
       return true;
     }
     case kCadFilterModule: {
