@@ -126,11 +126,12 @@ int32_t ElementRows(const CadElementRecord& el, const CadValueRecord& v,
     case kCadFilterModule: {
       const int32_t sub = SubKind(v);
       if (sub < 0 || sub >= 8) break;
+      const int32_t numbers = FilterModuleNumberCount(v.parameters[3]);
       add(Value(13, "F%d = %.2f Ku[dB]", StepKind::SignedDb));
       add(Value(6, "F%d = %.2f Hz[Fo]"));
       add(Value(kDelayWord, "F%d = %f Del[ms]", StepKind::Delay));
-      if (sub == 3) add(Value(9, "F%d = %f [Q]"));
-      if (sub >= 3) add(Value(10, "F%d = %.2f Ku[dB]", StepKind::SignedDb));
+      if (numbers == 5) add(Value(9, "F%d = %f [Q]"));
+      if (numbers >= 4) add(Value(10, "F%d = %.2f Ku[dB]", StepKind::SignedDb));
       break;
     }
     default:

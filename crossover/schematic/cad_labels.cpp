@@ -141,13 +141,9 @@ void ElementEntries(LabelWriter& out, const CadElementRecord& el, const CadValue
       out.Value({'F', 13, true, " Ku[dB]", Flag::Off}, v);
       out.Value({'F', 6, true, " Hz[Fo]", Flag::Off}, v);
       out.Value({'F', 11, false, " Del[ms]", Flag::Fixed}, v);
-      const float type = v.parameters[3];
-      if (type == 3.0f) {
-        out.Value({'F', 9, false, " [Q]", Flag::Off}, v);
-        out.Value({'F', 10, true, " Ku[dB]", Flag::Off}, v);
-      } else if (type == 4.0f || type == 5.0f || type == 6.0f || type == 7.0f) {
-        out.Value({'F', 10, true, " Ku[dB]", Flag::Off}, v);
-      }
+      const int32_t numbers = FilterModuleNumberCount(v.parameters[3]);
+      if (numbers == 5) out.Value({'F', 9, false, " [Q]", Flag::Off}, v);
+      if (numbers >= 4) out.Value({'F', 10, true, " Ku[dB]", Flag::Off}, v);
       break;
     }
     default:
@@ -181,6 +177,16 @@ SuperComponentEntries SuperComponentEntriesOf(float alignment) {
   if (a == 15) return SuperComponentEntries::GainAndDelay;
   if ((a >= 8 && a <= 11) || a == 13) return SuperComponentEntries::NotImplemented;
   return SuperComponentEntries::Gain;
+}
+
+int32_t FilterModuleNumberCount(float type) {
+  if (type == 3.0f) return 5;
+  if (type == 4.0f || type == 5.0f || type == 6.0f || type == 7.0f) return 4;
+  return 3;
+}
+
+bool FilterModuleTypeKnown(float type) {
+  return type >= 0.0f && type <= 7.0f && type == static_cast<float>(static_cast<int32_t>(type));
 }
 
 int32_t BuildComponentLabels() {

@@ -26,6 +26,13 @@ std::string DriverDesignatorText(int32_t kind, int32_t number);
 enum class SuperComponentEntries { None, Gain, NotImplemented, GainAndDelay };
 SuperComponentEntries SuperComponentEntriesOf(float alignment);
 
+// The values of a filter module that take component numbers, by its type code (parameter 3):
+// 5 for type 3 (gain, Fo, delay, Q, Q-circuit gain), 4 for types 4..7 (gain, Fo, delay, shelf
+// gain) and 3 for any other (gain, Fo, delay).
+int32_t FilterModuleNumberCount(float type);
+// A type code the filter module dialog writes: exactly 0..7.
+bool FilterModuleTypeKnown(float type);
+
 // Sets all 256 texts to "***", then walks the element list (to the first record of type
 // below 1) handing out numbers per element type and writing "R4 = 8.200000 ohm"-like texts
 // and the default flags (a flag other than 9999 is kept). Numbers of 256 and above get no text

@@ -169,14 +169,15 @@ void ModuleBlock(const LabelSpot& pen, const float* p, int32_t n, bool values) {
   pen.Line(5, 30, "Fo: %.2f Hz", double(p[6]));
   pen.Line(5, 40, "Delay: %.6f ms", double(p[11]));
   const float type = p[3];
-  if (type == 0.0f || type == 1.0f || type == 2.0f) {
+  const int32_t numbers = FilterModuleTypeKnown(type) ? FilterModuleNumberCount(type) : 0;
+  if (numbers == 3) {
     pen.Line(5, 50, "Type: %s", FilterModuleTypeName(type));
     pen.Line(5, 60, "Config: %s", FilterModuleConfigName(p[4]));
-  } else if (type == 3.0f) {
+  } else if (numbers == 5) {
     pen.Line(5, 50, "Type: %s", FilterModuleTypeName(type));
     pen.Line(5, 60, "Q-factor: %.2f", double(p[9]));
     pen.Line(5, 70, "Gain (Q-Circuit): %.2f", double(p[10]));
-  } else if (type == 4.0f || type == 5.0f || type == 6.0f || type == 7.0f) {
+  } else if (numbers == 4) {
     pen.Line(5, 50, "Type: %s", FilterModuleTypeName(type));
     pen.Line(5, 60, "Shelf Gain: %.2f", double(p[10]));
     pen.Line(5, 70, "DCX 2496 Corrected Fo: %.2f Hz",

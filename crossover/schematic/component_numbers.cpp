@@ -45,13 +45,8 @@ int32_t ComponentNumbersOf(int32_t type, const float* p) {
         default:
           return 1;
       }
-    case kCadFilterModule: {
-      const float type_code = p[3];
-      if (type_code == 3.0f) return 5;
-      if (type_code == 4.0f || type_code == 5.0f || type_code == 6.0f || type_code == 7.0f)
-        return 4;
-      return 3;
-    }
+    case kCadFilterModule:
+      return FilterModuleNumberCount(p[3]);
     default:
       return 0;
   }

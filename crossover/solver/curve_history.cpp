@@ -122,19 +122,18 @@ bool LegendOf(const CadElementRecord& e, const float* p, int32_t n, char* text, 
       return true;
     }
     case kCadFilterModule: {
-      const float type = p[3];
+      if (!FilterModuleTypeKnown(p[3])) return false;
       const double p6 = p[6], p9 = p[9], p10 = p[10], p11 = p[11], p13 = p[13];
-      if (type == 0.0f || type == 1.0f || type == 2.0f)
+      const int32_t numbers = FilterModuleNumberCount(p[3]);
+      if (numbers == 3)
         std::snprintf(text, cap, "F%d=%.2f, F%d=%.1fHz, F%d=%.2f", n - 1, p11, n - 2, p6, n - 3,
                       p13);
-      else if (type == 3.0f)
+      else if (numbers == 5)
         std::snprintf(text, cap, "F%d=%.1f, F%d=%.1f, F%d=%.1fms, F%d=%.1fHz, F%d=%.1f", n - 1, p10,
                       n - 2, p9, n - 3, p11, n - 4, p6, n - 5, p13);
-      else if (type == 4.0f || type == 5.0f || type == 6.0f || type == 7.0f)
+      else
         std::snprintf(text, cap, "F%d=%.2f, F%d=%.2f, F%d=%.1fHz, F%d=%.2f", n - 1, p10, n - 2, p11,
                       n - 3, p6, n - 4, p13);
-      else
-        return false;
       return true;
     }
     default:
