@@ -53,6 +53,10 @@ double TargetRippleDb(double f, double fc, double q1, double q2) {
 
 namespace {
 
+// Curve pens of the targets: the "Port/PR SPL Curve" and "Port/PR Velocity Curve" rows.
+constexpr int32_t kPortSplPen = 9;
+constexpr int32_t kPortVelocityPen = 8;
+
 constexpr int32_t kPoints = 750;
 
 bool Open(int32_t id) {
@@ -109,17 +113,17 @@ int32_t ImportedTarget() {
       SystemPlotHistory[sys_phase][k] = ComplexScratchBuffer[k].im;
   }
   if (Open(kWinCadFrequencyDomain)) {
-    WritePenTableRow(CadCurveHistory[cad_level], 10);
+    WriteCurvePen(CadCurveHistory[cad_level], kPortSplPen);
     NoteRingWritten(kRingTargetSpl);
     AdvanceRing(kRingTargetSpl);
-    WritePenTableRow(CadCurveHistory[cad_phase], 9);
+    WriteCurvePen(CadCurveHistory[cad_phase], kPortVelocityPen);
     NoteRingWritten(kRingTargetPhase);
     AdvanceRing(kRingTargetPhase);
   }
   if (Open(kWinSystemFrequencyDomain)) {
-    WritePenTableRow(SystemPlotHistory[sys_level], 10);
+    WriteCurvePen(SystemPlotHistory[sys_level], kPortSplPen);
     Advance(TargetRings.system_level);
-    WritePenTableRow(SystemPlotHistory[sys_phase], 9);
+    WriteCurvePen(SystemPlotHistory[sys_phase], kPortVelocityPen);
     Advance(TargetRings.system_phase);
   }
   return kTargetSolved;
@@ -179,12 +183,12 @@ int32_t NetworkTarget(int32_t mode) {
     if (Open(kWinCadOptimizer)) EnclosureTransferBuffer[k] = {level[k], 0.0f};
   }
   if (Open(kWinCadFrequencyDomain)) {
-    WritePenTableRow(CadCurveHistory[cad_level], 10);
+    WriteCurvePen(CadCurveHistory[cad_level], kPortSplPen);
     NoteRingWritten(kRingTargetSpl);
     AdvanceRing(kRingTargetSpl);
   }
   if (Open(kWinSystemFrequencyDomain)) {
-    WritePenTableRow(SystemPlotHistory[sys_level], 9);
+    WriteCurvePen(SystemPlotHistory[sys_level], kPortVelocityPen);
     Advance(TargetRings.system_level);
   }
   if (mode == 1) ComputeTargetMinimumPhase();

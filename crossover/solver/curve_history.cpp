@@ -337,7 +337,7 @@ void WriteCurvePen(float* curve, int32_t pen) {
   constexpr int32_t kCurvePenCount = 23;
   constexpr PenEntry kBlack{0, 0, 0, 1, 1};
   if (curve == nullptr || pen < 0 || pen >= kCurvePenCount) return;
-  WritePen(curve, pen + 1 < kPenCount ? PenColourTable[pen + 1] : kBlack);
+  WritePen(curve, pen + 1 < kPenCount ? CurvePenEntry(pen) : kBlack);
 }
 
 void WritePenTableRow(float* curve, int32_t row) {
