@@ -195,7 +195,7 @@ bool ZoomPlotMode() {
   return ResponsePlotMode == kPlotCrossoverOnly || ResponsePlotMode == kPlotHorizontalMeasured;
 }
 
-// The part of Plot both pages share, up to the solvers; false when the solvers do not run.
+// The system page's Plot up to the solvers; false when the solvers do not run.
 bool PrepareZoomPlot() {
   if (!IsOpen(kWinZoom) || !ZoomPlotMode() || CadCurveHistory == nullptr) return false;
   for (int32_t s = kZoomSplSlot; s < kZoomSplSlot + kZoomSlotCount; s++)
@@ -253,16 +253,6 @@ int32_t SolveZoomSystemImpedance(int32_t) {
   if (!HasSlotDriverElement()) return WarnFromFrame(kZoomSystemImpedanceNeedsDriver);
   StartZoomSolve();
   return SolveZoomImpedanceRun();
-}
-
-int32_t PlotZoomCrossover() {
-  if (!PrepareZoomPlot()) return 1;
-  // The crossover page keeps its plot mode in the SPL slot, which places the curve.
-  CadCurve(kZoomSplSlot)[kCurvePlotModeWord] = static_cast<float>(ResponsePlotMode);
-  SolveZoomCadSpl(1);
-  SolveZoomCadImpedance(1);
-  plat::InvalidateWindow(WindowHandle(kWinZoom));
-  return 0;
 }
 
 int32_t PlotZoomSystem() {
