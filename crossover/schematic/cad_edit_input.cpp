@@ -50,14 +50,39 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
-// The handler's state between messages.
+// Each mode's state between messages, in the coordinates that mode works in. Wipe Comp and
+// Wipe Wire act on one double click and Move keeps its drag in the group operations, so they
+// hold none here; Add places through Draw.
+struct DrawState {          // Draw: the carried symbol's preview and a wire's rubber band
+  Point press;              // client pixels on the grid, where the band starts
+  Point pressSnap;          // the same press on the schematic
+  Point previous;           // client pixels on the grid of the preview drawn last
+  bool firstDrawn = false;  // a preview stands at `previous`
+};
+struct EraseState {  // Erase: the stroke that removes a wire
+  Point press;       // client pixels
+  Point pressSnap;   // the press on the schematic's grid
+};
+struct BoxState {           // Cut, Copy and Group: the bounding box
+  Point press;              // schematic pixels
+  Point previous;           // schematic pixels of the corner drawn last
+  bool firstDrawn = false;  // an outline stands at `previous`
+};
+struct GroupMoveState {     // Group move: the marked group dragged
+  Point press;              // client pixels
+  bool moving = false;      // between press and release
+  bool firstDrawn = false;  // the group's picture stands at its offset
+};
+struct PasteState {      // Paste: the preview past the counts
+  Point previous;        // schematic grid point of the preview drawn last
+  bool pasting = false;  // a preview lies past the counts
+};
 struct InputState {
-  Point press;      // meaning by mode: client grid, schematic, or client pixels
-  Point pressSnap;  // the snapped press point with the offsets
-  Point previous;   // where the last preview was drawn
-  bool firstDrawn = false;
-  bool groupMoving = false;  // mode 11 between press and release
-  bool pasting = false;      // a paste preview lies past the counts
+  DrawState draw;
+  EraseState erase;
+  BoxState box;
+  GroupMoveState groupMove;
+  PasteState paste;
 };
 InputState State;
 
@@ -231,32 +256,32 @@ void DrawMode(const EditorDc& dc, plat::Message message, Point client) {
   const Point grid{SnapToGrid(client.x, 0), SnapToGrid(client.y, 0)};
   const Point snapped{grid.x + OffsetX(), grid.y + OffsetY()};
   const plat::Hwnd window = dc.window();
+  DrawState& st = State.draw;
   switch (message) {
     case plat::Msg::MouseMove:
       if (CadPlacingFlag == 1) {
         Inverted(dc, plat::Rop2::NotXorPen, [&](plat::Dc& d) {
-          if (State.firstDrawn)
-            DrawCadSymbolPlain(CadPlaceType, d, State.previous.x, State.previous.y);
+          if (st.firstDrawn) DrawCadSymbolPlain(CadPlaceType, d, st.previous.x, st.previous.y);
           DrawCadSymbolPlain(CadPlaceType, d, grid.x, grid.y);
         });
-        State.previous = grid;
-        State.firstDrawn = true;
+        st.previous = grid;
+        st.firstDrawn = true;
       } else if (CadDraggingFlag == 1) {
         Inverted(dc, plat::Rop2::Not, [&](plat::Dc& d) {
-          if (State.firstDrawn) DrawBand(d, State.press, State.previous);
-          DrawBand(d, State.press, grid);
+          if (st.firstDrawn) DrawBand(d, st.press, st.previous);
+          DrawBand(d, st.press, grid);
         });
-        State.previous = grid;
-        State.firstDrawn = true;
+        st.previous = grid;
+        st.firstDrawn = true;
       }
       return;
     case plat::Msg::LButtonDown:
       if (window != nullptr) plat::SetWindowText(window, "Checking Placement & Connections...");
-      State.firstDrawn = false;
+      st.firstDrawn = false;
       OpenCadUndoStep();
       if (CadPlacingFlag != 1) {
-        State.press = grid;
-        State.pressSnap = snapped;
+        st.press = grid;
+        st.pressSnap = snapped;
         CadDraggingFlag = 1;
       } else {
         PlaceCarried(window, snapped);
@@ -265,9 +290,9 @@ void DrawMode(const EditorDc& dc, plat::Message message, Point client) {
       }
       break;
     case plat::Msg::LButtonUp:
-      State.firstDrawn = false;
+      st.firstDrawn = false;
       OpenCadUndoStep();
-      if (CadDraggingFlag == 1 && !(grid == State.press)) AddDrawnWire(State.pressSnap, snapped);
+      if (CadDraggingFlag == 1 && !(grid == st.press)) AddDrawnWire(st.pressSnap, snapped);
       FullRefresh(dc);
       CadDraggingFlag = 0;
       CadPlacingFlag = 0;
@@ -287,15 +312,15 @@ void DrawMode(const EditorDc& dc, plat::Message message, Point client) {
 
 void RightButton(const EditorDc& dc, Point client) {
   if (CadPlacingFlag == 1) {
-    if (CadEditorMode == kCadModeMove || State.pasting) return;  // a drag is under way
+    if (CadEditorMode == kCadModeMove || State.paste.pasting) return;  // a drag is under way
     CadPlacingFlag = 0;
     CadDraggingFlag = 0;
-    State.firstDrawn = false;
+    State.draw.firstDrawn = false;
     ShortRefresh(dc);
     WarnUser(dc.window(), kCancelled);
     return;
   }
-  if (State.groupMoving) return;
+  if (State.groupMove.moving) return;
   OpenCadUndoStep();
   if (WindowHandle(kWinOptimization) != nullptr || WindowHandle(kWinSystemOptimization) != nullptr)
     return;
@@ -318,10 +343,11 @@ void RightButton(const EditorDc& dc, Point client) {
 
 void EraseMode(const EditorDc& dc, plat::Message message, Point client) {
   const Point snapped{SnapToGrid(client.x, OffsetX()), SnapToGrid(client.y, OffsetY())};
+  EraseState& st = State.erase;
   switch (message) {
     case plat::Msg::LButtonDown:
-      State.press = client;
-      State.pressSnap = snapped;
+      st.press = client;
+      st.pressSnap = snapped;
       CadDraggingFlag = 1;
       return;
     case plat::Msg::MouseMove:
@@ -329,14 +355,14 @@ void EraseMode(const EditorDc& dc, plat::Message message, Point client) {
       PaintCadSchematic(*dc.get());
       {
         const plat::Pen old = dc.get()->SelectPen(kCadElementPen);
-        DrawBand(*dc.get(), State.press, client);
+        DrawBand(*dc.get(), st.press, client);
         dc.get()->SelectPen(old);
       }
       return;
     case plat::Msg::LButtonUp:
-      if (CadDraggingFlag == 1 && !(client == State.press)) {
+      if (CadDraggingFlag == 1 && !(client == st.press)) {
         OpenCadUndoStep();
-        EraseWireStroke(State.pressSnap.x, State.pressSnap.y, snapped.x, snapped.y);
+        EraseWireStroke(st.pressSnap.x, st.pressSnap.y, snapped.x, snapped.y);
       }
       ShortRefresh(dc);
       break;
@@ -389,11 +415,9 @@ void MoveMode(const EditorDc& dc, plat::Message message, Point client) {
   switch (message) {
     case plat::Msg::LButtonDown:
       CadPlacingFlag = 1;
-      State.firstDrawn = false;
       OpenCadUndoStep();
       BeginCadMove(SnapToGrid(client.x, OffsetX()), SnapToGrid(client.y, OffsetY()));
       DrawSelectionInverted(dc);
-      State.firstDrawn = true;
       return;
     case plat::Msg::MouseMove:
       if (CadPlacingFlag != 1) return;
@@ -403,7 +427,6 @@ void MoveMode(const EditorDc& dc, plat::Message message, Point client) {
       return;
     case plat::Msg::LButtonUp:
       if (CadPlacingFlag != 1) return;
-      State.firstDrawn = false;
       DropCadMove(SnapToGrid(client.x, OffsetX()), SnapToGrid(client.y, OffsetY()));
       ShortRefresh(dc);
       CadPlacingFlag = 0;
@@ -423,25 +446,26 @@ Point ClientOf(Point schematic) {
 void BoxMode(const EditorDc& dc, plat::Message message, Point client) {
   const int32_t mode = CadEditorMode;
   const Point pointer{client.x + OffsetX(), client.y + OffsetY()};
+  BoxState& st = State.box;
   switch (message) {
     case plat::Msg::LButtonDown:
-      State.press = pointer;
+      st.press = pointer;
       if (mode == kCadModeGroup)
         BeginCadGroupMoveBox();
       else
         BeginCadGroupBuffer(SnapToGrid(client.x, OffsetX()), SnapToGrid(client.y, OffsetY()));
       CadDraggingFlag = 1;
       if (dc.window() != nullptr) plat::SetCursor(dc.window(), plat::Cursor::Cross);
-      State.firstDrawn = false;
+      st.firstDrawn = false;
       return;
     case plat::Msg::MouseMove:
       if (CadDraggingFlag != 1) return;
       Inverted(dc, plat::Rop2::Not, [&](plat::Dc& d) {
-        if (State.firstDrawn) DrawBoxOutline(d, ClientOf(State.press), ClientOf(State.previous));
-        DrawBoxOutline(d, ClientOf(State.press), client);
+        if (st.firstDrawn) DrawBoxOutline(d, ClientOf(st.press), ClientOf(st.previous));
+        DrawBoxOutline(d, ClientOf(st.press), client);
       });
-      State.previous = pointer;
-      State.firstDrawn = true;
+      st.previous = pointer;
+      st.firstDrawn = true;
       return;
     case plat::Msg::LButtonUp:
       break;
@@ -449,14 +473,13 @@ void BoxMode(const EditorDc& dc, plat::Message message, Point client) {
       return;
   }
   if (mode != kCadModeGroup) OpenCadUndoStep();
-  if (State.firstDrawn)
-    Inverted(dc, plat::Rop2::Not, [&](plat::Dc& d) {
-      DrawBoxOutline(d, ClientOf(State.press), ClientOf(State.previous));
-    });
-  State.firstDrawn = false;
-  const CadBox box{State.press.x, State.press.y, pointer.x, pointer.y};
+  if (st.firstDrawn)
+    Inverted(dc, plat::Rop2::Not,
+             [&](plat::Dc& d) { DrawBoxOutline(d, ClientOf(st.press), ClientOf(st.previous)); });
+  st.firstDrawn = false;
+  const CadBox box{st.press.x, st.press.y, pointer.x, pointer.y};
   const bool dragged = CadDraggingFlag == 1;
-  const bool rightOrDown = State.press.x < pointer.x || State.press.y < pointer.y;
+  const bool rightOrDown = st.press.x < pointer.x || st.press.y < pointer.y;
   if (mode == kCadModeCopy) {
     if (dragged && rightOrDown) CopyCadGroup(box);
   } else if (mode == kCadModeCut) {
@@ -472,7 +495,7 @@ void BoxMode(const EditorDc& dc, plat::Message message, Point client) {
     MarkCadGroupMove(box);
     if (dc.get() != nullptr) PaintCadSelection(*dc.get());
     CadEditorMode = kCadModeGroupMove;
-    State.groupMoving = false;
+    State.groupMove.moving = false;
   } else if (dragged) {
     WarnUser(dc.window(), kGroupBoxWrong);
   }
@@ -481,27 +504,28 @@ void BoxMode(const EditorDc& dc, plat::Message message, Point client) {
 }
 
 void GroupMoveMode(const EditorDc& dc, plat::Message message, Point client) {
+  GroupMoveState& st = State.groupMove;
   switch (message) {
     case plat::Msg::LButtonDown:
-      State.press = client;
+      st.press = client;
       OpenCadUndoStep();
-      State.groupMoving = true;
-      State.firstDrawn = false;
+      st.moving = true;
+      st.firstDrawn = false;
       return;
     case plat::Msg::MouseMove:
-      if (!State.groupMoving) return;
-      if (State.firstDrawn) DrawSelectionInverted(dc);
-      OffsetCadGroup(client.x - State.press.x, client.y - State.press.y);
+      if (!st.moving) return;
+      if (st.firstDrawn) DrawSelectionInverted(dc);
+      OffsetCadGroup(client.x - st.press.x, client.y - st.press.y);
       DrawSelectionInverted(dc);
-      State.firstDrawn = true;
+      st.firstDrawn = true;
       return;
     case plat::Msg::LButtonUp:
-      if (!State.groupMoving) return;
-      DropCadGroup(client.x - State.press.x, client.y - State.press.y);
+      if (!st.moving) return;
+      DropCadGroup(client.x - st.press.x, client.y - st.press.y);
       ShortRefresh(dc);
       CadEditorMode = kCadModeDraw;
-      State.groupMoving = false;
-      State.firstDrawn = false;
+      st.moving = false;
+      st.firstDrawn = false;
       CadCircuitOrigin = kCadOriginEdited;
       return;
     default:
@@ -515,32 +539,32 @@ void DrawPasteInverted(const EditorDc& dc) {
 
 void PasteMode(const EditorDc& dc, plat::Message message, Point client) {
   const Point snapped{SnapToGrid(client.x, OffsetX()), SnapToGrid(client.y, OffsetY())};
+  PasteState& st = State.paste;
   switch (message) {
     case plat::Msg::LButtonDown:
       if (!CadPasteFits()) {
         WarnUser(dc.window(), kPasteTooMany);
         return;
       }
-      State.firstDrawn = false;
       CadPlacingFlag = 1;
-      State.pasting = true;
+      st.pasting = true;
       OpenCadUndoStep();
       WriteCadPastePreview(snapped.x, snapped.y);
       DrawPasteInverted(dc);
-      State.previous = snapped;
+      st.previous = snapped;
       return;
     case plat::Msg::MouseMove:
-      if (!State.pasting) return;
-      WriteCadPastePreview(State.previous.x, State.previous.y);
+      if (!st.pasting) return;
+      WriteCadPastePreview(st.previous.x, st.previous.y);
       DrawPasteInverted(dc);
       WriteCadPastePreview(snapped.x, snapped.y);
       DrawPasteInverted(dc);
-      State.previous = snapped;
+      st.previous = snapped;
       return;
     case plat::Msg::LButtonUp:
-      if (!State.pasting) return;
+      if (!st.pasting) return;
       CommitCadPaste(snapped.x, snapped.y);
-      State.pasting = false;
+      st.pasting = false;
       FullRefresh(dc);
       CadEditorMode = kCadModeDraw;
       CadPlacingFlag = 0;
@@ -566,9 +590,9 @@ int32_t CadComponentListRow(int32_t element) {
 }
 
 void AbandonCadEditorDrag() {
-  if (State.pasting) AbandonCadPaste();
-  if (State.pasting || CadEditorMode == kCadModeMove) CadPlacingFlag = 0;
-  if (State.groupMoving) ClearCadSelectionMarks();
+  if (State.paste.pasting) AbandonCadPaste();
+  if (State.paste.pasting || CadEditorMode == kCadModeMove) CadPlacingFlag = 0;
+  if (State.groupMove.moving) ClearCadSelectionMarks();
   State = InputState{};
 }
 
@@ -612,7 +636,7 @@ void DispatchByMode(const EditorDc& dc, plat::Message message, Point client) {
 void HandleCadSchematicInput(plat::Message message, plat::LParam lParam) {
   if (!CadTablesExist()) return;
   // A paste preview left by a mode change is removed before anything else happens.
-  if (State.pasting && CadEditorMode != kCadModePaste) AbandonCadEditorDrag();
+  if (State.paste.pasting && CadEditorMode != kCadModePaste) AbandonCadEditorDrag();
   const Point client{std::max(plat::LowSigned(lParam), 0), std::max(plat::HighSigned(lParam), 0)};
   const EditorDc dc;
   // The palette follows a mode the handler set itself and drops its highlight once the carried
