@@ -42,15 +42,20 @@ int32_t SolveCadImpedance() {
   return 0;
 }
 
-int32_t SolveImpedanceInto(const CurveHistory& h, plat::Hwnd owner, float reference_ohm) {
-  if (h.records() == nullptr || ComplexImpedanceCurve == nullptr) return 1;
-  if (PrecomputeSuperElements() != 0) return 1;
+NetworkVariant ImpedanceNetworkVariant() {
   NetworkVariant variant;
   variant.source_resistance = kImpedanceSourceResistance;
   variant.drivers_are_branches = true;
   variant.variable_elements_are_branches = true;
   variant.single_precision_admittances = true;
   variant.branch_currents = false;
+  return variant;
+}
+
+int32_t SolveImpedanceInto(const CurveHistory& h, plat::Hwnd owner, float reference_ohm) {
+  if (h.records() == nullptr || ComplexImpedanceCurve == nullptr) return 1;
+  if (PrecomputeSuperElements() != 0) return 1;
+  const NetworkVariant variant = ImpedanceNetworkVariant();
   if (BuildNetworkModel(variant) != kNetworkBuilt)
     return WarnUser(owner, "Too Many Elements In Schematic");
   const int32_t row = ActiveNetwork.input_row;

@@ -155,12 +155,7 @@ void LoadGains(SplRun& run) {
 // I = (1 - V) / 600 the current into the network.
 int32_t SolveZoomImpedanceRun() {
   const PointCurveSet curves = ZoomCurveSet();
-  NetworkVariant variant;
-  variant.source_resistance = kImpedanceSourceResistance;
-  variant.drivers_are_branches = true;
-  variant.variable_elements_are_branches = true;
-  variant.single_precision_admittances = true;
-  variant.branch_currents = false;
+  NetworkVariant variant = ImpedanceNetworkVariant();
   variant.curves = &curves;
   if (BuildNetworkModel(variant) != kNetworkBuilt)
     return WarnFromFrame("Too Many Elements In Schematic");
