@@ -56,6 +56,10 @@ int32_t ElementRows(const CadElementRecord& el, const CadValueRecord& v,
                     TweakRow out[kMaxRowsPerElement]) {
   int32_t n = 0;
   auto add = [&](const TweakRow& r) { out[n++] = r; };
+  if (IsAmplifierType(el.type)) {
+    add(Value(0, "A%d = %.4f Ku"));
+    return n;
+  }
   switch (el.type) {
     case kCadResistorV:
     case kCadResistorH:
@@ -98,14 +102,6 @@ int32_t ElementRows(const CadElementRecord& el, const CadValueRecord& v,
       break;
     case kCadVariableInductorH:
       add(Value(0, "L%d = %f Ki"));
-      break;
-    case kCadInvertingAmpRight:
-    case kCadNonInvertingAmpRight:
-    case kCadDifferentialAmpRight:
-    case kCadInvertingAmpLeft:
-    case kCadNonInvertingAmpLeft:
-    case kCadDifferentialAmpLeft:
-      add(Value(0, "A%d = %.4f Ku"));
       break;
     case kCadSuperComponent: {
       const SuperComponentEntries entries = SuperComponentEntriesOf(v.parameters[3]);

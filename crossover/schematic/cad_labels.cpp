@@ -69,6 +69,10 @@ class LabelWriter {
 };
 
 void ElementEntries(LabelWriter& out, const CadElementRecord& el, const CadValueRecord& v) {
+  if (IsAmplifierType(el.type)) {
+    out.Value(kGain, v);
+    return;
+  }
   switch (el.type) {
     case kCadResistorV:
     case kCadResistorH:
@@ -108,14 +112,6 @@ void ElementEntries(LabelWriter& out, const CadElementRecord& el, const CadValue
       break;
     case kCadVariableInductorH:
       out.Value({'L', 0, false, " Ki", Flag::On}, v);
-      break;
-    case kCadInvertingAmpRight:
-    case kCadNonInvertingAmpRight:
-    case kCadDifferentialAmpRight:
-    case kCadInvertingAmpLeft:
-    case kCadNonInvertingAmpLeft:
-    case kCadDifferentialAmpLeft:
-      out.Value(kGain, v);
       break;
     case kCadSuperComponent: {
       switch (SuperComponentEntriesOf(v.parameters[3])) {

@@ -7,9 +7,18 @@
 #include <cstdint>
 #include <string>
 
+#include "crossover/schematic/circuit_image.h"
 #include "data/driver_record.h"
 
 namespace kv {
+
+// The six amplifier types (inverting, non-inverting and differential, facing right or left);
+// each holds one value, its gain Ku.
+constexpr bool IsAmplifierType(int32_t type) {
+  return type == kCadInvertingAmpRight || type == kCadNonInvertingAmpRight ||
+         type == kCadDifferentialAmpRight || type == kCadInvertingAmpLeft ||
+         type == kCadNonInvertingAmpLeft || type == kCadDifferentialAmpLeft;
+}
 
 // The driver record a driver element's kind selects: kind 0 the current driver, 1..5 the slot
 // records woofer .. super tweeter; null for another kind or a record not loaded.

@@ -7,6 +7,7 @@
 namespace kv {
 
 int32_t ComponentNumbersOf(int32_t type, const float* p) {
+  if (IsAmplifierType(type)) return 1;
   switch (type) {
     case kCadResistorV:
     case kCadResistorH:
@@ -15,12 +16,6 @@ int32_t ComponentNumbersOf(int32_t type, const float* p) {
     case kCadDriver:
     case kCadVariableResistorH:
     case kCadVariableInductorH:
-    case kCadInvertingAmpRight:
-    case kCadNonInvertingAmpRight:
-    case kCadDifferentialAmpRight:
-    case kCadInvertingAmpLeft:
-    case kCadNonInvertingAmpLeft:
-    case kCadDifferentialAmpLeft:
       return 1;
     case kCadSeriesLRV:
     case kCadSeriesLRH:

@@ -56,6 +56,10 @@ bool LegendOf(const CadElementRecord& e, const float* p, int32_t n, char* text, 
   const double r = p[0], l = p[1], c = p[2];
   const float state = p[14];
   char names[48];
+  if (IsAmplifierType(e.type)) {
+    std::snprintf(text, cap, "Ku%d = %.1f", n - 1, r);
+    return true;
+  }
   switch (e.type) {
     case kCadResistorV:
     case kCadResistorH:
@@ -95,14 +99,6 @@ bool LegendOf(const CadElementRecord& e, const float* p, int32_t n, char* text, 
       return true;
     case kCadMonitorNode:
       std::snprintf(text, cap, "Node");
-      return true;
-    case kCadInvertingAmpRight:
-    case kCadNonInvertingAmpRight:
-    case kCadDifferentialAmpRight:
-    case kCadInvertingAmpLeft:
-    case kCadNonInvertingAmpLeft:
-    case kCadDifferentialAmpLeft:
-      std::snprintf(text, cap, "Ku%d = %.1f", n - 1, r);
       return true;
     case kCadSuperComponent: {
       const double delay = p[11];

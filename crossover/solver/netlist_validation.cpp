@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "crossover/schematic/cad_labels.h"
 #include "crossover/schematic/cad_store.h"
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/reference_network.h"
@@ -69,6 +70,7 @@ constexpr TestList List(const ValueTest (&tests)[N]) {
 }
 
 TestList TestsOf(int32_t type) {
+  if (IsAmplifierType(type)) return List(kTestsAmplifier);
   switch (type) {
     case kCadResistorV:
     case kCadResistorH:
@@ -95,13 +97,6 @@ TestList TestsOf(int32_t type) {
       return List(kTestsVariableR);
     case kCadVariableInductorH:
       return List(kTestsVariableL);
-    case kCadInvertingAmpRight:
-    case kCadNonInvertingAmpRight:
-    case kCadDifferentialAmpRight:
-    case kCadInvertingAmpLeft:
-    case kCadNonInvertingAmpLeft:
-    case kCadDifferentialAmpLeft:
-      return List(kTestsAmplifier);
     case kCadSuperComponent:
       return List(kTestsSuper);
     case kCadFilterModule:
