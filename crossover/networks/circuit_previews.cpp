@@ -18,6 +18,7 @@
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"
 
@@ -106,12 +107,6 @@ constexpr LabelRow kFilterLabels[25] = {
     {{{'L', 5, 5}, {'R', 5, 20}}, 2},
 };
 
-int32_t WordAt(const uint8_t* image, int32_t offset) {
-  int32_t v = 0;
-  std::memcpy(&v, image + offset, sizeof v);
-  return v;
-}
-
 uint8_t* FilterImage() {
   return TemplateImage();
 }
@@ -128,14 +123,14 @@ std::vector<PreviewLabel> LabelsOf(const uint8_t* image, int32_t elements_at,
   int32_t n = 0;
   for (int32_t k = 0; k < kRows; ++k) {
     const int32_t at = elements_at + 60 * k;
-    const int32_t type = WordAt(image, at + 16);
+    const int32_t type = TemplateWordAt(image, at + 16);
     if (type < 1) break;
     if (type == 14 || type == 16 || type == 19) {
       ++n;
       continue;
     }
     if (type >= static_cast<int32_t>(std::size(labels))) continue;
-    const int32_t x = WordAt(image, at), y = WordAt(image, at + 4);
+    const int32_t x = TemplateWordAt(image, at), y = TemplateWordAt(image, at + 4);
     const LabelRow& row = labels[type];
     for (int32_t l = 0; l < row.count; ++l) {
       out.push_back(
@@ -157,26 +152,27 @@ int32_t Paint(plat::Dc& dc, int32_t width, int32_t height, const char* name,
   if (const char* fault = layout.load(name, image)) {
     const bool not_opened =
         std::strcmp(fault, kMsgTemplateOpen) == 0 || std::strcmp(fault, kMsgCrossoverOpen) == 0;
-    plat::MessageBox(FrameWindow, not_opened ? layout.open_error : fault, kFrameMessageTitle,
-                     plat::MbIcon::Information, plat::MbButtons::Ok);
+    ShowProgramMessage(FrameWindow, not_opened ? layout.open_error : fault,
+                       plat::MbIcon::Information);
     return 1;
   }
   const plat::Pen black =
       SharedGdiObjects.created ? SharedGdiObjects.PenBlack1 : plat::SolidPen(1, plat::Rgb(0, 0, 0));
   const plat::Pen old_pen = dc.SelectPen(black);
-  const int32_t wires = std::clamp(WordAt(image, 8), 0, kRows);
+  const int32_t wires = std::clamp(TemplateWordAt(image, 8), 0, kRows);
   for (int32_t k = 0; k < wires; ++k) {
     const int32_t at = layout.wires + 16 * k;
-    const int32_t x1 = WordAt(image, at), y1 = WordAt(image, at + 4);
-    const int32_t x2 = WordAt(image, at + 8), y2 = WordAt(image, at + 12);
+    const int32_t x1 = TemplateWordAt(image, at), y1 = TemplateWordAt(image, at + 4);
+    const int32_t x2 = TemplateWordAt(image, at + 8), y2 = TemplateWordAt(image, at + 12);
     dc.MoveTo(x1, y1);
     dc.LineTo(x2, y1);
     dc.LineTo(x2, y2);
   }
-  const int32_t elements = std::clamp(WordAt(image, 0), 0, kRows);
+  const int32_t elements = std::clamp(TemplateWordAt(image, 0), 0, kRows);
   for (int32_t k = 0; k < elements; ++k) {
     const int32_t at = layout.elements + 60 * k;
-    DrawCadSymbol(WordAt(image, at + 16), dc, WordAt(image, at), WordAt(image, at + 4));
+    DrawCadSymbol(TemplateWordAt(image, at + 16), dc, TemplateWordAt(image, at),
+                  TemplateWordAt(image, at + 4));
   }
   dc.SelectPen(old_pen);
 

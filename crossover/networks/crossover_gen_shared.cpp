@@ -16,6 +16,7 @@
 #include "platform/msgbox.h"
 #include "resources/dialog_filter_blocks.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -48,7 +49,7 @@ float Convert(const char (&text)[kCrossoverTextBytes]) {
 
 void Message(const char* text, bool owner_frame) {
   const plat::Hwnd owner = owner_frame ? FrameWindow : WindowHandleTable[kWinCadEditor];
-  plat::MessageBox(owner, text, kFrameMessageTitle, plat::MbIcon::Warning, plat::MbButtons::Ok);
+  WarnUser(owner, text);
 }
 
 }  // namespace

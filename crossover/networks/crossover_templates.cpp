@@ -14,6 +14,7 @@
 #include "data/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
@@ -23,16 +24,9 @@ uint32_t CrossoverTemplateReadCount = 0;
 
 namespace {
 
-int32_t WordAt(const uint8_t* image, int32_t offset) {
-  int32_t v = 0;
-  std::memcpy(&v, image + offset, sizeof v);
-  return v;
-}
-
 int32_t ReaderMessage(const char* text) {
   const plat::Hwnd owner = WindowHandle(kWinCadEditor);
-  plat::MessageBox(owner != nullptr ? owner : FrameWindow, text, kFrameMessageTitle,
-                   plat::MbIcon::Information, plat::MbButtons::Ok);
+  ShowProgramMessage(owner != nullptr ? owner : FrameWindow, text, plat::MbIcon::Information);
   return 1;
 }
 
@@ -59,8 +53,8 @@ const char* LoadCrossoverTemplateImage(const char* name, uint8_t* image) {
 int32_t ReadCrossoverTemplate(const char* name) {
   uint8_t* image = CrossoverTemplateImage();
   if (const char* fault = LoadCrossoverTemplateImage(name, image)) return ReaderMessage(fault);
-  const int32_t elements = WordAt(image, kCrsElementCount);
-  const int32_t wires = WordAt(image, kCrsWireCount);
+  const int32_t elements = TemplateWordAt(image, kCrsElementCount);
+  const int32_t wires = TemplateWordAt(image, kCrsWireCount);
 
   CadGroupImage& paste = CadPasteBuffer;
   std::fill(std::begin(paste.wires), std::end(paste.wires), CadWireEnds{});

@@ -13,22 +13,18 @@
 #include "data/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 
 namespace kv {
 
 namespace {
-
-void ShowFrameMessage(const char* text) {
-  plat::MessageBox(FrameWindow, text, kFrameMessageTitle, plat::MbIcon::Warning,
-                   plat::MbButtons::Ok);
-}
 
 // ApplyFilterPlan with the plan's message shown by the frame when `frame_owned` says so.
 int32_t ApplyPlan(const FilterPlan& plan, bool (*frame_owned)(const char*)) {
   if (!plan.Refused() || frame_owned == nullptr || !frame_owned(plan.message))
     return ApplyFilterPlan(plan);
   if (plan.template_name != nullptr && ReadFilterTemplate(plan.template_name) != 0) return 1;
-  ShowFrameMessage(plan.message);
+  WarnFromFrame(plan.message);
   return 1;
 }
 

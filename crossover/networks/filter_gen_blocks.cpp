@@ -15,6 +15,7 @@
 #include "resources/dialog_filter_blocks.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
+#include "shell/program_messages.h"
 #include "shell/screen_copy.h"
 
 namespace kv {
@@ -42,10 +43,6 @@ float ReadEdit(plat::Hwnd dialog, int32_t id, char (&buffer)[11]) {
 float ReadEdit(plat::Hwnd dialog, int32_t id) {
   char buffer[11] = {};
   return ReadEdit(dialog, id, buffer);
-}
-
-void ShowBox(plat::Hwnd owner, const char* text) {
-  plat::MessageBox(owner, text, kFrameMessageTitle, plat::MbIcon::Warning, plat::MbButtons::Ok);
 }
 
 // ---- TPCrossover --------------------------------------------------------------------------
@@ -89,7 +86,7 @@ void TpDone(plat::Hwnd dialog) {
   if (TpBlockParametersValid(p.values))
     plat::EndDialog(dialog, kTpDone);
   else
-    ShowBox(dialog, kTpParameterError);
+    WarnUser(dialog, kTpParameterError);
 }
 
 // ---- LinkwitzRiley ------------------------------------------------------------------------
@@ -107,7 +104,7 @@ void CalculateLinkwitz(plat::Hwnd dialog) {
   ReadLinkwitzFigures(dialog);
   LinkwitzTransformerValues v{};
   if (!ComputeLinkwitzTransformer(LinkwitzTransformerFigures, v)) {
-    ShowBox(dialog, kMsgDataError);
+    WarnUser(dialog, kMsgDataError);
     return;
   }
   plat::SetDlgItemText(dialog, kLrR23, Format("%.2f", v.r23));
@@ -273,7 +270,7 @@ plat::LResult LinkwitzRiley(plat::Hwnd dialog, plat::Message message, plat::WPar
 int32_t BuildLinkwitzTransformer() {
   const FilterPlan plan = PlanLinkwitzTransformer(LinkwitzTransformerFigures);
   if (plan.Refused()) {
-    ShowBox(FrameWindow, plan.message);
+    WarnUser(FrameWindow, plan.message);
     return 1;
   }
   return ApplyFilterPlan(plan);

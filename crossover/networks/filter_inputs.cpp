@@ -9,6 +9,7 @@
 #include "data/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -91,8 +92,7 @@ void StoreFilterFrequencies(const FilterGenInputs& in) {
 }
 
 void ShowFilterInputMessage(const char* text) {
-  plat::MessageBox(WindowHandleTable[kWinCadEditor], text, kFrameMessageTitle,
-                   plat::MbIcon::Warning, plat::MbButtons::Ok);
+  WarnUser(WindowHandleTable[kWinCadEditor], text);
 }
 
 }  // namespace kv

@@ -17,6 +17,7 @@
 #include "shell/child_creators.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -244,8 +245,7 @@ int32_t RunFilterAlignment(plat::Hwnd owner, bool group_editor) {
       return BuildQBoostActive();
     case kAlignSavedSplTarget:
     case kAlignDelayElement:
-      plat::MessageBox(owner, "Option Not Implemented", kFrameMessageTitle,
-                       plat::MbIcon::Information, plat::MbButtons::Ok);
+      ShowProgramMessage(owner, "Option Not Implemented", plat::MbIcon::Information);
       return 0;
     case kAlignBiquadBandPass:
       return BuildBiquadBandPass();

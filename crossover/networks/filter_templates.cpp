@@ -19,6 +19,7 @@
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -27,15 +28,8 @@ uint32_t FilterTemplateReadCount = 0;
 
 namespace {
 
-int32_t WordAt(const uint8_t* image, int32_t offset) {
-  int32_t v = 0;
-  std::memcpy(&v, image + offset, sizeof v);
-  return v;
-}
-
 int32_t TemplateMessage(const char* text) {
-  plat::MessageBox(FrameWindow, text, kFrameMessageTitle, plat::MbIcon::Information,
-                   plat::MbButtons::Ok);
+  ShowProgramMessage(FrameWindow, text, plat::MbIcon::Information);
   return 1;
 }
 
@@ -78,8 +72,8 @@ const char* LoadFilterTemplateImage(const char* name, uint8_t* image) {
 int32_t ReadFilterTemplate(const char* name) {
   uint8_t* image = TemplateImage();
   if (const char* fault = LoadFilterTemplateImage(name, image)) return TemplateMessage(fault);
-  const int32_t elements = WordAt(image, kFltElementCount);
-  const int32_t wires = WordAt(image, kFltWireCount);
+  const int32_t elements = TemplateWordAt(image, kFltElementCount);
+  const int32_t wires = TemplateWordAt(image, kFltWireCount);
 
   CadGroupImage& paste = CadPasteBuffer;
   paste.wire_count = 0;

@@ -23,6 +23,13 @@ constexpr int32_t kFltWires = 32;
 constexpr int32_t kFltValues = 2080;
 constexpr int32_t kFltElements = 75296;
 
+// The 32-bit word at byte `offset` of a template image (any alignment).
+inline int32_t TemplateWordAt(const uint8_t* image, int32_t offset) {
+  int32_t v = 0;
+  std::memcpy(&v, image + offset, sizeof v);
+  return v;
+}
+
 // Messages of the reader (information icon, owner the frame window).
 inline constexpr const char* kMsgTemplateOpen = "ERROR Reading File";
 inline constexpr const char* kMsgTemplateSize = "ERROR Reading File\nWrong Template Size";

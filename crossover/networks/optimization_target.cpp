@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -51,6 +52,10 @@ double TargetRippleDb(double f, double fc, double q1, double q2) {
 }
 
 namespace {
+
+// Curve pens of the targets: the "Port/PR SPL Curve" and "Port/PR Velocity Curve" rows.
+constexpr int32_t kPortSplPen = 9;
+constexpr int32_t kPortVelocityPen = 8;
 
 constexpr int32_t kPoints = 750;
 
@@ -108,17 +113,17 @@ int32_t ImportedTarget() {
       SystemPlotHistory[sys_phase][k] = ComplexScratchBuffer[k].im;
   }
   if (Open(kWinCadFrequencyDomain)) {
-    WritePenTableRow(CadCurveHistory[cad_level], 10);
+    WriteCurvePen(CadCurveHistory[cad_level], kPortSplPen);
     NoteRingWritten(kRingTargetSpl);
     AdvanceRing(kRingTargetSpl);
-    WritePenTableRow(CadCurveHistory[cad_phase], 9);
+    WriteCurvePen(CadCurveHistory[cad_phase], kPortVelocityPen);
     NoteRingWritten(kRingTargetPhase);
     AdvanceRing(kRingTargetPhase);
   }
   if (Open(kWinSystemFrequencyDomain)) {
-    WritePenTableRow(SystemPlotHistory[sys_level], 10);
+    WriteCurvePen(SystemPlotHistory[sys_level], kPortSplPen);
     Advance(TargetRings.system_level);
-    WritePenTableRow(SystemPlotHistory[sys_phase], 9);
+    WriteCurvePen(SystemPlotHistory[sys_phase], kPortVelocityPen);
     Advance(TargetRings.system_phase);
   }
   return kTargetSolved;
@@ -140,8 +145,7 @@ int32_t NetworkTarget(int32_t mode) {
   variant.source_resistance = NetworkIsActive() ? 0.1f : 0.001f;
   if (CheckReferenceNetlist() != 0) return kTargetFailed;
   if (BuildNetworkModel(variant) != kNetworkBuilt) {
-    plat::MessageBox(FrameWindow, "Too Many Elements In Schematic", kFrameMessageTitle,
-                     plat::MbIcon::Warning);
+    WarnFromFrame("Too Many Elements In Schematic");
     return kTargetFailed;
   }
   // Every point first: a singular network writes nothing.
@@ -179,12 +183,12 @@ int32_t NetworkTarget(int32_t mode) {
     if (Open(kWinCadOptimizer)) EnclosureTransferBuffer[k] = {level[k], 0.0f};
   }
   if (Open(kWinCadFrequencyDomain)) {
-    WritePenTableRow(CadCurveHistory[cad_level], 10);
+    WriteCurvePen(CadCurveHistory[cad_level], kPortSplPen);
     NoteRingWritten(kRingTargetSpl);
     AdvanceRing(kRingTargetSpl);
   }
   if (Open(kWinSystemFrequencyDomain)) {
-    WritePenTableRow(SystemPlotHistory[sys_level], 9);
+    WriteCurvePen(SystemPlotHistory[sys_level], kPortVelocityPen);
     Advance(TargetRings.system_level);
   }
   if (mode == 1) ComputeTargetMinimumPhase();

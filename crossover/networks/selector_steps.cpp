@@ -11,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "shell/child_creators.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/screen_copy.h"
 #include "shell/window_handles.h"
 #include "shell/workspace_groups.h"
@@ -73,11 +74,11 @@ void InsertSelectedNetwork(plat::Hwnd frame, const uint32_t& template_reads,
   if (CadEditorMode != kCadModeAdd) {
     bool add = true;
     if (CadElementCount > 0) {
-      const int32_t answer = plat::MessageBox(
+      const int32_t answer = ShowProgramMessage(
           frame,
           "        Your Schematic Is About To Be Erased\n        Select 'No' Button To ADD New "
           "Network\nSelect 'Yes' Button To ERASE and Then INSERT New Network",
-          kFrameMessageTitle, plat::MbIcon::Warning, plat::MbButtons::YesNo);
+          plat::MbIcon::Warning, plat::MbButtons::YesNo);
       if (answer == plat::kAnswerYes) {
         ClearCad();
         add = false;

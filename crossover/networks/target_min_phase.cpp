@@ -20,6 +20,8 @@ namespace kv {
 
 namespace {
 
+constexpr int32_t kPhaseDifferencePen = 13;  // curve pen of the "Phase Difference Curve" row
+
 // nH and nL of each filter type, in the order of the "Reference Filter Configuration" list.
 constexpr TargetSlopeOrders kOrders[47] = {
     {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {1, 1}, {2, 2},  {3, 3}, {4, 4},
@@ -118,7 +120,7 @@ int32_t ComputeTargetMinimumPhase() {
   if (cad) {
     float* slot = CadCurveHistory[kTargetPhaseBase + RingPosition(kRingTargetPhase)];
     for (int32_t k = 0; k < 750; ++k) slot[k] = phase[k];
-    WritePenTableRow(slot, 14);
+    WriteCurvePen(slot, kPhaseDifferencePen);
     NoteRingWritten(kRingTargetPhase);
     AdvanceRing(kRingTargetPhase);
   }
@@ -126,7 +128,7 @@ int32_t ComputeTargetMinimumPhase() {
     int32_t& ring = TargetRings.system_phase;
     float* slot = SystemPlotHistory[kTargetPhaseBase + (ring % 5 + 5) % 5];
     for (int32_t k = 0; k < 750; ++k) slot[k] = phase[k];
-    WritePenTableRow(slot, 14);
+    WriteCurvePen(slot, kPhaseDifferencePen);
     ring = ((ring % 5 + 5) % 5 + 1) % 5;
   }
   return 0;

@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "resources/dialog_cad_plots.h"
 #include "shell/child_window_rules.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -86,8 +87,8 @@ int32_t PickAndEraseCompareCurve(const CurveHistory& h, plat::Hwnd page, int32_t
       DrawHighlightedCurve(*dc, r, quantity, mode, s, a);
       plat::ReleaseDc(page, dc);
     }
-    const int32_t answer = plat::MessageBox(page, kEraseQuestion, "Kelvanora Message",
-                                            plat::MbIcon::Question, plat::MbButtons::YesNo);
+    const int32_t answer =
+        ShowProgramMessage(page, kEraseQuestion, plat::MbIcon::Question, plat::MbButtons::YesNo);
     if (answer == plat::kAnswerYes) EraseCompareCurve(h, j);
     return j;
   }

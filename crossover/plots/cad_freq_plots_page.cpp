@@ -30,6 +30,7 @@
 #include "shell/child_creators.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
+#include "shell/program_messages.h"
 #include "shell/screen_copy.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -168,7 +169,7 @@ void Toggle(plat::Hwnd page, int32_t id, int32_t& flag) {
 void OpenHelp(plat::Hwnd page) {
   const std::string path = std::string(FieldText(BaseDirectory, sizeof BaseDirectory)) + kHelpFile;
   if (plat::HelpFileExists(path) && plat::OpenWithViewer(path)) return;
-  plat::MessageBox(page, kHelpMissing, kFrameMessageTitle, plat::MbIcon::None);
+  ShowProgramMessage(page, kHelpMissing, plat::MbIcon::None);
 }
 
 void Initialise(const FreqPlotsPageKind& kind, plat::Hwnd page) {
@@ -317,8 +318,7 @@ void InstallOffAxisPlotSteps(const OffAxisPlotSteps& steps) {
 static bool RefusePlotWithoutTraces() {
   for (const int32_t on : SystemDriverSlots.on_flags)
     if (on == 1) return false;
-  plat::MessageBox(FrameWindow, kNoTraceOnText, kFrameMessageTitle, plat::MbIcon::Information,
-                   plat::MbButtons::Ok);
+  ShowProgramMessage(FrameWindow, kNoTraceOnText, plat::MbIcon::Information);
   return true;
 }
 

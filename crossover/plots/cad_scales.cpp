@@ -17,6 +17,7 @@
 #include "resources/dialog_cad_plots.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
+#include "shell/program_messages.h"
 #include "shell/screen_copy.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -89,7 +90,7 @@ void Done(plat::Hwnd dialog) {
   if (ScaleNumber(kScaleSplResolution) < 1.0) {
     CopyFieldText(ScaleText(kScaleSplResolution), 11, "1.0");
     plat::SetDlgItemText(dialog, kCadScalesSplResolution, "1.0");
-    plat::MessageBox(FrameWindow, kResolutionWarning, "Kelvanora Message", plat::MbIcon::Warning);
+    WarnFromFrame(kResolutionWarning);
   }
   if (PreferencesRecordPtr != nullptr)
     CopyFieldText(PreferencesRecordPtr->plotScaleText, ScaleText(kScaleSplResolution));

@@ -56,6 +56,10 @@ int32_t ElementRows(const CadElementRecord& el, const CadValueRecord& v,
                     TweakRow out[kMaxRowsPerElement]) {
   int32_t n = 0;
   auto add = [&](const TweakRow& r) { out[n++] = r; };
+  if (IsAmplifierType(el.type)) {
+    add(Value(0, "A%d = %.4f Ku"));
+    return n;
+  }
   switch (el.type) {
     case kCadResistorV:
     case kCadResistorH:
@@ -99,23 +103,15 @@ int32_t ElementRows(const CadElementRecord& el, const CadValueRecord& v,
     case kCadVariableInductorH:
       add(Value(0, "L%d = %f Ki"));
       break;
-    case kCadInvertingAmpRight:
-    case kCadNonInvertingAmpRight:
-    case kCadDifferentialAmpRight:
-    case kCadInvertingAmpLeft:
-    case kCadNonInvertingAmpLeft:
-    case kCadDifferentialAmpLeft:
-      add(Value(0, "A%d = %.4f Ku"));
-      break;
     case kCadSuperComponent: {
-      const int32_t sub = SubKind(v);
-      if ((sub >= 0 && sub <= 7) || sub == 12 || sub == 14) {
+      const SuperComponentEntries entries = SuperComponentEntriesOf(v.parameters[3]);
+      if (entries == SuperComponentEntries::Gain) {
         add(Value(0, "A%d = %.4f Ku"));
-      } else if ((sub >= 8 && sub <= 11) || sub == 13) {
+      } else if (entries == SuperComponentEntries::NotImplemented) {
         TweakRow r = Value(0, "T%d = Not Implemented");
         r.kind = TweakRowKind::NotImplemented;
         add(r);
-      } else if (sub == 15) {
+      } else if (entries == SuperComponentEntries::GainAndDelay) {
         add(Value(0, "A%d = %.4f Ku"));
         TweakRow delay = Value(kDelayWord, "T%d = %.4f ms", StepKind::Delay);
         delay.delay_transfer = true;
@@ -126,11 +122,12 @@ int32_t ElementRows(const CadElementRecord& el, const CadValueRecord& v,
     case kCadFilterModule: {
       const int32_t sub = SubKind(v);
       if (sub < 0 || sub >= 8) break;
+      const int32_t numbers = FilterModuleNumberCount(v.parameters[3]);
       add(Value(13, "F%d = %.2f Ku[dB]", StepKind::SignedDb));
       add(Value(6, "F%d = %.2f Hz[Fo]"));
       add(Value(kDelayWord, "F%d = %f Del[ms]", StepKind::Delay));
-      if (sub == 3) add(Value(9, "F%d = %f [Q]"));
-      if (sub >= 3) add(Value(10, "F%d = %.2f Ku[dB]", StepKind::SignedDb));
+      if (numbers == 5) add(Value(9, "F%d = %f [Q]"));
+      if (numbers >= 4) add(Value(10, "F%d = %.2f Ku[dB]", StepKind::SignedDb));
       break;
     }
     default:
@@ -286,15 +283,7 @@ bool FindTweakRow(int32_t row, TweakRow* out) {
 std::string TweakRowLabel(int32_t row, const TweakRow& r) {
   char text[kComponentLabelBytes + 64];
   if (r.kind == TweakRowKind::Driver) {
-    static constexpr char kLetters[] = {'D', 'W', 'U', 'M', 'T', 'S'};
-    const int32_t kind = CadElements[r.element]->driver_kind;
-    if (kind < 0 || kind > 5) return {};
-    const DriverRecord* record = kind == 0 ? CurrentDriverRecord : DriverSlotRecords[kind - 1];
-    std::string name;
-    if (record != nullptr)
-      name = std::string(
-          FieldText(record->parameters.driver_model, sizeof record->parameters.driver_model));
-    std::snprintf(text, sizeof text, "%c%d %s", kLetters[kind], row, name.c_str());
+    return DriverDesignatorText(CadElements[r.element]->driver_kind, row);
   } else if (r.kind == TweakRowKind::NotImplemented) {
     std::snprintf(text, sizeof text, r.format, row);
   } else {

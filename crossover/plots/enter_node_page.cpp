@@ -16,6 +16,7 @@
 #include "platform/msgbox.h"
 #include "resources/dialog_cad_control_pages.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/screen_copy.h"
 #include "shell/tab_pages.h"
 
@@ -76,7 +77,7 @@ void OpenHelp(const EnterNodePageKind& kind, plat::Hwnd page) {
       break;
     }
   }
-  plat::MessageBox(page, kind.help_missing, kFrameMessageTitle, plat::MbIcon::None);
+  ShowProgramMessage(page, kind.help_missing, plat::MbIcon::None);
 }
 
 plat::LResult Command(const EnterNodePageKind& kind, plat::Hwnd page, int32_t id) {
@@ -113,8 +114,7 @@ plat::LResult Command(const EnterNodePageKind& kind, plat::Hwnd page, int32_t id
     SetWorkingCadAutoMode(WorkingCadAutoMode() == 1 ? 0 : 1);
     plat::CheckDlgButton(page, id, WorkingCadAutoMode() == 1);
     if (WorkingCadAutoMode() == 1 && !CadHasTraceElements())
-      plat::MessageBox(page, kNoTraceElementsText, kFrameMessageTitle, plat::MbIcon::Information,
-                       plat::MbButtons::Ok);
+      ShowProgramMessage(page, kNoTraceElementsText, plat::MbIcon::Information);
     AutoAssignDriverNodes();
     plat::SendMessage(page, plat::Msg::InitDialog, 0, 0);
     return 1;

@@ -18,6 +18,7 @@
 #include "resources/dialog_time_pages.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
+#include "shell/program_messages.h"
 #include "shell/screen_copy.h"
 #include "shell/window_handles.h"
 
@@ -34,10 +35,6 @@ plat::Hwnd TimeWindow() {
 
 void Repaint() {
   if (const plat::Hwnd window = TimeWindow()) plat::InvalidateWindow(window);
-}
-
-void Warn(const char* text) {
-  plat::MessageBox(FrameWindow, text, kFrameMessageTitle, plat::MbIcon::Warning);
 }
 
 bool ScalarMode() {
@@ -118,7 +115,10 @@ void Command(plat::Hwnd page, int32_t id) {
       RunMarked(kTimeFftBase + TimeRingPosition(TimeRingIndices.cad_fft), RunCadTimeResponse);
       return;
     case kTimeSumFft:
-      if (ScalarMode()) return Warn(kTimeScalarModes);
+      if (ScalarMode()) {
+        WarnFromFrame(kTimeScalarModes);
+        return;
+      }
       if (TimeWindow() == nullptr) return;
       MarkVisible(kTimeSumFftBase + TimeRingPosition(TimeRingIndices.sum_fft));
       SumDriverTimeCurves();
@@ -131,14 +131,23 @@ void Command(plat::Hwnd page, int32_t id) {
       Repaint();
       return;
     case kTimeNodal: {
-      if (ResponsePlotMode != kPlotCrossoverOnly) return Warn(kTimeNodalModeOnly);
+      if (ResponsePlotMode != kPlotCrossoverOnly) {
+        WarnFromFrame(kTimeNodalModeOnly);
+        return;
+      }
       const int32_t g = TimeScaleFactor();
-      if (g < 1 || g > kSimMaxTimeScale) return Warn(kTimeScaleTo5);
+      if (g < 1 || g > kSimMaxTimeScale) {
+        WarnFromFrame(kTimeScaleTo5);
+        return;
+      }
       RunMarked(kTimeNodalBase + TimeRingPosition(TimeRingIndices.nodal), SimulateCadTimeDomain);
       return;
     }
     case kTimeSumNodal:
-      if (ResponsePlotMode != kPlotCrossoverOnly) return Warn(kTimeNodalModeOnly);
+      if (ResponsePlotMode != kPlotCrossoverOnly) {
+        WarnFromFrame(kTimeNodalModeOnly);
+        return;
+      }
       if (TimeWindow() == nullptr) return;
       MarkVisible(kTimeSumNodalBase + TimeRingPosition(TimeRingIndices.sum_nodal));
       SumDriverTimeCurvesAlt();
@@ -160,12 +169,12 @@ void Command(plat::Hwnd page, int32_t id) {
 
 bool TimeFrequencyRouteAllowed() {
   if (ScalarMode()) {
-    Warn(kTimeScalarModes);
+    WarnFromFrame(kTimeScalarModes);
     return false;
   }
   const int32_t g = TimeScaleFactor();
   if (g < 1 || g > 10) {
-    Warn(kTimeScaleTo10);
+    WarnFromFrame(kTimeScaleTo10);
     return false;
   }
   return true;

@@ -17,6 +17,7 @@
 #include "platform/window.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
@@ -70,10 +71,6 @@ void StoreRingCurve(float** table, int32_t& index, int32_t g) {
   WriteCurveSamples(curve, g);
   RecordTimeDriverSlots(curve, position);
   WriteTimeCurvePen(curve, position, kTimeFftPen);
-}
-
-void Warn(plat::Hwnd owner, const char* text) {
-  plat::MessageBox(owner, text, "Kelvanora Message", plat::MbIcon::Warning);
 }
 
 }  // namespace
@@ -172,7 +169,7 @@ int32_t RunCadTimeResponse() {
   AdvanceTimeRing(TimeRingIndices.cad_fft);
   const plat::Hwnd window = WindowHandle(kWinCadTimeDomain);
   if (window != plat::Hwnd{}) plat::SetWindowText(window, "CAD Time Domain ");
-  if (RaiseTimeStoreCount(kTimeStoreFft)) Warn(window, kTimeStoreFull);
+  if (RaiseTimeStoreCount(kTimeStoreFft)) WarnUser(window, kTimeStoreFull);
   return 0;
 }
 
@@ -182,7 +179,7 @@ int32_t ComputeSystemTimeResponse() {
       g > kMaxTimeScale)
     return 1;
   if (g_system_solver == nullptr) {
-    Warn(WindowHandle(kWinSystemTimeDomain), kSystemSolverMissing);
+    WarnUser(WindowHandle(kWinSystemTimeDomain), kSystemSolverMissing);
     return 1;
   }
   PrepareSpectrum();

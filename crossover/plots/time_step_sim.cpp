@@ -20,6 +20,7 @@
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/super_elements.h"
 #include "platform/msgbox.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
@@ -161,20 +162,12 @@ double g_rhs[kSolverRows];
 float g_stimulus_samples[2 * kTimeFftPoints];
 
 int32_t Warn(const char* text) {
-  plat::MessageBox(WindowHandle(kWinCadTimeDomain), text, "Kelvanora Message",
-                   plat::MbIcon::Warning);
-  return 1;
-}
-
-int32_t ElementCount() {
-  int32_t count = 0;
-  while (count < kCadMaxElements && CadElements[count]->type >= 1) count++;
-  return count;
+  return WarnUser(WindowHandle(kWinCadTimeDomain), text);
 }
 
 // The element walk; 0, or 1 after its warning.
 int32_t CheckElements() {
-  const int32_t count = ElementCount();
+  const int32_t count = CadElementListLength();
   int32_t supers = 0;
   for (int32_t e = 0; e < count; e++) {
     const int32_t type = CadElements[e]->type;

@@ -10,6 +10,7 @@
 #include "crossover/solver/zoom_grid.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 
 namespace kv {
 
@@ -29,8 +30,7 @@ int32_t NominatedGroup() {
   }
   if (!any_kind) return 0;
   if (on > 1) {
-    plat::MessageBox(FrameWindow, kOnlyOneDriverTypeNominated, "Kelvanora Message",
-                     plat::MbIcon::Warning);
+    WarnFromFrame(kOnlyOneDriverTypeNominated);
     return -2;
   }
   for (int32_t t = 0; t < kCadTraceSlots; t++) {

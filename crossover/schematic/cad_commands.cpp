@@ -11,6 +11,7 @@
 #include "data/project_file.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
@@ -25,8 +26,8 @@ constexpr const char* kClearAllQuestion =
     "Selecting this option sets default values in ALL program data.\n\nDO YOU WISH TO PROCEED ?";
 
 bool Ask(plat::Hwnd frame, const char* question) {
-  return plat::MessageBox(frame, question, kFrameMessageTitle, plat::MbIcon::Question,
-                          plat::MbButtons::YesNo) == plat::kAnswerYes;
+  return ShowProgramMessage(frame, question, plat::MbIcon::Question, plat::MbButtons::YesNo) ==
+         plat::kAnswerYes;
 }
 
 void RedrawSchematic() {

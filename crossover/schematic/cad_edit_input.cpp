@@ -17,6 +17,7 @@
 #include "crossover/schematic/cad_trace_nodes.h"
 #include "crossover/schematic/cad_undo.h"
 #include "crossover/schematic/cad_value_labels.h"
+#include "crossover/schematic/component_numbers.h"
 #include "crossover/schematic/component_palette.h"
 #include "crossover/schematic/crossover_view_painter.h"
 #include "crossover/schematic/group_component_editor.h"
@@ -24,6 +25,7 @@
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -49,14 +51,39 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
-// The handler's state between messages.
+// Each mode's state between messages, in the coordinates that mode works in. Wipe Comp and
+// Wipe Wire act on one double click and Move keeps its drag in the group operations, so they
+// hold none here; Add places through Draw.
+struct DrawState {          // Draw: the carried symbol's preview and a wire's rubber band
+  Point press;              // client pixels on the grid, where the band starts
+  Point pressSnap;          // the same press on the schematic
+  Point previous;           // client pixels on the grid of the preview drawn last
+  bool firstDrawn = false;  // a preview stands at `previous`
+};
+struct EraseState {  // Erase: the stroke that removes a wire
+  Point press;       // client pixels
+  Point pressSnap;   // the press on the schematic's grid
+};
+struct BoxState {           // Cut, Copy and Group: the bounding box
+  Point press;              // schematic pixels
+  Point previous;           // schematic pixels of the corner drawn last
+  bool firstDrawn = false;  // an outline stands at `previous`
+};
+struct GroupMoveState {     // Group move: the marked group dragged
+  Point press;              // client pixels
+  bool moving = false;      // between press and release
+  bool firstDrawn = false;  // the group's picture stands at its offset
+};
+struct PasteState {      // Paste: the preview past the counts
+  Point previous;        // schematic grid point of the preview drawn last
+  bool pasting = false;  // a preview lies past the counts
+};
 struct InputState {
-  Point press;      // meaning by mode: client grid, schematic, or client pixels
-  Point pressSnap;  // the snapped press point with the offsets
-  Point previous;   // where the last preview was drawn
-  bool firstDrawn = false;
-  bool groupMoving = false;  // mode 11 between press and release
-  bool pasting = false;      // a paste preview lies past the counts
+  DrawState draw;
+  EraseState erase;
+  BoxState box;
+  GroupMoveState groupMove;
+  PasteState paste;
 };
 InputState State;
 
@@ -84,10 +111,6 @@ int32_t OffsetX() {
 }
 int32_t OffsetY() {
   return CadScrollOffsets[1];
-}
-
-void Warn(plat::Hwnd owner, const char* text) {
-  plat::MessageBox(owner, text, kFrameMessageTitle, plat::MbIcon::Warning, plat::MbButtons::Ok);
 }
 
 void SetEditorTitle(plat::Hwnd window) {
@@ -174,7 +197,7 @@ bool Retype(int32_t type, int32_t x, int32_t y, int32_t dx, int32_t dy) {
 void PlaceCarried(plat::Hwnd window, Point p) {
   const int32_t type = CadPlaceType;
   if (type == kCadInput && AnyElementOfType(kCadInput)) {
-    Warn(window, kInputExists);
+    WarnUser(window, kInputExists);
     return;
   }
   const bool vertical = IsVerticalTwoPinType(type);
@@ -183,7 +206,7 @@ void PlaceCarried(plat::Hwnd window, Point p) {
   if (horizontal && Retype(type, p.x, p.y, 40, 0)) return;
   if ((horizontal && (AnyPinAt(p.x, p.y) || AnyPinAt(p.x + 40, p.y))) ||
       (vertical && (AnyPinAt(p.x, p.y) || AnyPinAt(p.x, p.y + 40)))) {
-    Warn(window, kOverlapped);
+    WarnUser(window, kOverlapped);
     return;
   }
   if (type < kCadFirstType || type > kCadLastType) return;
@@ -203,7 +226,7 @@ void AddDrawnWire(plat::Hwnd window, Point a, Point b) {
   if (FindElementJoinedByWire(a.x, a.y, b.x, b.y) != 1) return;
   // A wire that would be drawn finds the table full: dropped, and the user told why.
   if (count >= kCadMaxWires) {
-    Warn(window, kWiresFull);
+    WarnUser(window, kWiresFull);
     return;
   }
   *CadWires[count] = CadWire{a.x, a.y, b.x, b.y, 0, 0};
@@ -238,32 +261,32 @@ void DrawMode(const EditorDc& dc, plat::Message message, Point client) {
   const Point grid{SnapToGrid(client.x, 0), SnapToGrid(client.y, 0)};
   const Point snapped{grid.x + OffsetX(), grid.y + OffsetY()};
   const plat::Hwnd window = dc.window();
+  DrawState& st = State.draw;
   switch (message) {
     case plat::Msg::MouseMove:
       if (CadPlacingFlag == 1) {
         Inverted(dc, plat::Rop2::NotXorPen, [&](plat::Dc& d) {
-          if (State.firstDrawn)
-            DrawCadSymbolPlain(CadPlaceType, d, State.previous.x, State.previous.y);
+          if (st.firstDrawn) DrawCadSymbolPlain(CadPlaceType, d, st.previous.x, st.previous.y);
           DrawCadSymbolPlain(CadPlaceType, d, grid.x, grid.y);
         });
-        State.previous = grid;
-        State.firstDrawn = true;
+        st.previous = grid;
+        st.firstDrawn = true;
       } else if (CadDraggingFlag == 1) {
         Inverted(dc, plat::Rop2::Not, [&](plat::Dc& d) {
-          if (State.firstDrawn) DrawBand(d, State.press, State.previous);
-          DrawBand(d, State.press, grid);
+          if (st.firstDrawn) DrawBand(d, st.press, st.previous);
+          DrawBand(d, st.press, grid);
         });
-        State.previous = grid;
-        State.firstDrawn = true;
+        st.previous = grid;
+        st.firstDrawn = true;
       }
       return;
     case plat::Msg::LButtonDown:
       if (window != nullptr) plat::SetWindowText(window, "Checking Placement & Connections...");
-      State.firstDrawn = false;
+      st.firstDrawn = false;
       OpenCadUndoStep();
       if (CadPlacingFlag != 1) {
-        State.press = grid;
-        State.pressSnap = snapped;
+        st.press = grid;
+        st.pressSnap = snapped;
         CadDraggingFlag = 1;
       } else {
         PlaceCarried(window, snapped);
@@ -272,10 +295,9 @@ void DrawMode(const EditorDc& dc, plat::Message message, Point client) {
       }
       break;
     case plat::Msg::LButtonUp:
-      State.firstDrawn = false;
+      st.firstDrawn = false;
       OpenCadUndoStep();
-      if (CadDraggingFlag == 1 && !(grid == State.press))
-        AddDrawnWire(window, State.pressSnap, snapped);
+      if (CadDraggingFlag == 1 && !(grid == st.press)) AddDrawnWire(window, st.pressSnap, snapped);
       FullRefresh(dc);
       CadDraggingFlag = 0;
       CadPlacingFlag = 0;
@@ -295,15 +317,15 @@ void DrawMode(const EditorDc& dc, plat::Message message, Point client) {
 
 void RightButton(const EditorDc& dc, Point client) {
   if (CadPlacingFlag == 1) {
-    if (CadEditorMode == kCadModeMove || State.pasting) return;  // a drag is under way
+    if (CadEditorMode == kCadModeMove || State.paste.pasting) return;  // a drag is under way
     CadPlacingFlag = 0;
     CadDraggingFlag = 0;
-    State.firstDrawn = false;
+    State.draw.firstDrawn = false;
     ShortRefresh(dc);
-    Warn(dc.window(), kCancelled);
+    WarnUser(dc.window(), kCancelled);
     return;
   }
-  if (State.groupMoving) return;
+  if (State.groupMove.moving) return;
   OpenCadUndoStep();
   if (WindowHandle(kWinOptimization) != nullptr || WindowHandle(kWinSystemOptimization) != nullptr)
     return;
@@ -326,10 +348,11 @@ void RightButton(const EditorDc& dc, Point client) {
 
 void EraseMode(const EditorDc& dc, plat::Message message, Point client) {
   const Point snapped{SnapToGrid(client.x, OffsetX()), SnapToGrid(client.y, OffsetY())};
+  EraseState& st = State.erase;
   switch (message) {
     case plat::Msg::LButtonDown:
-      State.press = client;
-      State.pressSnap = snapped;
+      st.press = client;
+      st.pressSnap = snapped;
       CadDraggingFlag = 1;
       return;
     case plat::Msg::MouseMove:
@@ -337,14 +360,14 @@ void EraseMode(const EditorDc& dc, plat::Message message, Point client) {
       PaintCadSchematic(*dc.get());
       {
         const plat::Pen old = dc.get()->SelectPen(kCadElementPen);
-        DrawBand(*dc.get(), State.press, client);
+        DrawBand(*dc.get(), st.press, client);
         dc.get()->SelectPen(old);
       }
       return;
     case plat::Msg::LButtonUp:
-      if (CadDraggingFlag == 1 && !(client == State.press)) {
+      if (CadDraggingFlag == 1 && !(client == st.press)) {
         OpenCadUndoStep();
-        EraseWireStroke(State.pressSnap.x, State.pressSnap.y, snapped.x, snapped.y);
+        EraseWireStroke(st.pressSnap.x, st.pressSnap.y, snapped.x, snapped.y);
       }
       ShortRefresh(dc);
       break;
@@ -352,7 +375,7 @@ void EraseMode(const EditorDc& dc, plat::Message message, Point client) {
       OpenCadUndoStep();
       switch (EraseElementAt(snapped.x, snapped.y)) {
         case EraseElementResult::kStillConnected:
-          Warn(dc.window(), kStillConnected);
+          WarnUser(dc.window(), kStillConnected);
           break;
         case EraseElementResult::kRemoved:
           FullRefresh(dc);
@@ -397,11 +420,9 @@ void MoveMode(const EditorDc& dc, plat::Message message, Point client) {
   switch (message) {
     case plat::Msg::LButtonDown:
       CadPlacingFlag = 1;
-      State.firstDrawn = false;
       OpenCadUndoStep();
       BeginCadMove(SnapToGrid(client.x, OffsetX()), SnapToGrid(client.y, OffsetY()));
       DrawSelectionInverted(dc);
-      State.firstDrawn = true;
       return;
     case plat::Msg::MouseMove:
       if (CadPlacingFlag != 1) return;
@@ -411,7 +432,6 @@ void MoveMode(const EditorDc& dc, plat::Message message, Point client) {
       return;
     case plat::Msg::LButtonUp:
       if (CadPlacingFlag != 1) return;
-      State.firstDrawn = false;
       DropCadMove(SnapToGrid(client.x, OffsetX()), SnapToGrid(client.y, OffsetY()));
       ShortRefresh(dc);
       CadPlacingFlag = 0;
@@ -431,25 +451,26 @@ Point ClientOf(Point schematic) {
 void BoxMode(const EditorDc& dc, plat::Message message, Point client) {
   const int32_t mode = CadEditorMode;
   const Point pointer{client.x + OffsetX(), client.y + OffsetY()};
+  BoxState& st = State.box;
   switch (message) {
     case plat::Msg::LButtonDown:
-      State.press = pointer;
+      st.press = pointer;
       if (mode == kCadModeGroup)
         BeginCadGroupMoveBox();
       else
         BeginCadGroupBuffer(SnapToGrid(client.x, OffsetX()), SnapToGrid(client.y, OffsetY()));
       CadDraggingFlag = 1;
       if (dc.window() != nullptr) plat::SetCursor(dc.window(), plat::Cursor::Cross);
-      State.firstDrawn = false;
+      st.firstDrawn = false;
       return;
     case plat::Msg::MouseMove:
       if (CadDraggingFlag != 1) return;
       Inverted(dc, plat::Rop2::Not, [&](plat::Dc& d) {
-        if (State.firstDrawn) DrawBoxOutline(d, ClientOf(State.press), ClientOf(State.previous));
-        DrawBoxOutline(d, ClientOf(State.press), client);
+        if (st.firstDrawn) DrawBoxOutline(d, ClientOf(st.press), ClientOf(st.previous));
+        DrawBoxOutline(d, ClientOf(st.press), client);
       });
-      State.previous = pointer;
-      State.firstDrawn = true;
+      st.previous = pointer;
+      st.firstDrawn = true;
       return;
     case plat::Msg::LButtonUp:
       break;
@@ -457,21 +478,20 @@ void BoxMode(const EditorDc& dc, plat::Message message, Point client) {
       return;
   }
   if (mode != kCadModeGroup) OpenCadUndoStep();
-  if (State.firstDrawn)
-    Inverted(dc, plat::Rop2::Not, [&](plat::Dc& d) {
-      DrawBoxOutline(d, ClientOf(State.press), ClientOf(State.previous));
-    });
-  State.firstDrawn = false;
-  const CadBox box{State.press.x, State.press.y, pointer.x, pointer.y};
+  if (st.firstDrawn)
+    Inverted(dc, plat::Rop2::Not,
+             [&](plat::Dc& d) { DrawBoxOutline(d, ClientOf(st.press), ClientOf(st.previous)); });
+  st.firstDrawn = false;
+  const CadBox box{st.press.x, st.press.y, pointer.x, pointer.y};
   const bool dragged = CadDraggingFlag == 1;
-  const bool rightOrDown = State.press.x < pointer.x || State.press.y < pointer.y;
+  const bool rightOrDown = st.press.x < pointer.x || st.press.y < pointer.y;
   if (mode == kCadModeCopy) {
     if (dragged && rightOrDown) CopyCadGroup(box);
   } else if (mode == kCadModeCut) {
     if (dragged && rightOrDown) {
       CutCadGroup(box);
     } else if (dragged) {
-      Warn(dc.window(), kCutBoxWrong);
+      WarnUser(dc.window(), kCutBoxWrong);
     }
     ShortRefresh(dc);
     AutoAssignDriverNodes();
@@ -480,36 +500,37 @@ void BoxMode(const EditorDc& dc, plat::Message message, Point client) {
     MarkCadGroupMove(box);
     if (dc.get() != nullptr) PaintCadSelection(*dc.get());
     CadEditorMode = kCadModeGroupMove;
-    State.groupMoving = false;
+    State.groupMove.moving = false;
   } else if (dragged) {
-    Warn(dc.window(), kGroupBoxWrong);
+    WarnUser(dc.window(), kGroupBoxWrong);
   }
   CadDraggingFlag = 0;
   if (dc.window() != nullptr) plat::SetCursor(dc.window(), plat::Cursor::Arrow);
 }
 
 void GroupMoveMode(const EditorDc& dc, plat::Message message, Point client) {
+  GroupMoveState& st = State.groupMove;
   switch (message) {
     case plat::Msg::LButtonDown:
-      State.press = client;
+      st.press = client;
       OpenCadUndoStep();
-      State.groupMoving = true;
-      State.firstDrawn = false;
+      st.moving = true;
+      st.firstDrawn = false;
       return;
     case plat::Msg::MouseMove:
-      if (!State.groupMoving) return;
-      if (State.firstDrawn) DrawSelectionInverted(dc);
-      OffsetCadGroup(client.x - State.press.x, client.y - State.press.y);
+      if (!st.moving) return;
+      if (st.firstDrawn) DrawSelectionInverted(dc);
+      OffsetCadGroup(client.x - st.press.x, client.y - st.press.y);
       DrawSelectionInverted(dc);
-      State.firstDrawn = true;
+      st.firstDrawn = true;
       return;
     case plat::Msg::LButtonUp:
-      if (!State.groupMoving) return;
-      DropCadGroup(client.x - State.press.x, client.y - State.press.y);
+      if (!st.moving) return;
+      DropCadGroup(client.x - st.press.x, client.y - st.press.y);
       ShortRefresh(dc);
       CadEditorMode = kCadModeDraw;
-      State.groupMoving = false;
-      State.firstDrawn = false;
+      st.moving = false;
+      st.firstDrawn = false;
       CadCircuitOrigin = kCadOriginEdited;
       return;
     default:
@@ -523,32 +544,32 @@ void DrawPasteInverted(const EditorDc& dc) {
 
 void PasteMode(const EditorDc& dc, plat::Message message, Point client) {
   const Point snapped{SnapToGrid(client.x, OffsetX()), SnapToGrid(client.y, OffsetY())};
+  PasteState& st = State.paste;
   switch (message) {
     case plat::Msg::LButtonDown:
       if (!CadPasteFits()) {
-        Warn(dc.window(), kPasteTooMany);
+        WarnUser(dc.window(), kPasteTooMany);
         return;
       }
-      State.firstDrawn = false;
       CadPlacingFlag = 1;
-      State.pasting = true;
+      st.pasting = true;
       OpenCadUndoStep();
       WriteCadPastePreview(snapped.x, snapped.y);
       DrawPasteInverted(dc);
-      State.previous = snapped;
+      st.previous = snapped;
       return;
     case plat::Msg::MouseMove:
-      if (!State.pasting) return;
-      WriteCadPastePreview(State.previous.x, State.previous.y);
+      if (!st.pasting) return;
+      WriteCadPastePreview(st.previous.x, st.previous.y);
       DrawPasteInverted(dc);
       WriteCadPastePreview(snapped.x, snapped.y);
       DrawPasteInverted(dc);
-      State.previous = snapped;
+      st.previous = snapped;
       return;
     case plat::Msg::LButtonUp:
-      if (!State.pasting) return;
+      if (!st.pasting) return;
       CommitCadPaste(snapped.x, snapped.y);
-      State.pasting = false;
+      st.pasting = false;
       FullRefresh(dc);
       CadEditorMode = kCadModeDraw;
       CadPlacingFlag = 0;
@@ -566,57 +587,17 @@ int32_t CadComponentListRow(int32_t element) {
   const int32_t width = ChildClientSize[kWinCadEditor].width;
   for (int32_t e = 0; e < std::clamp(element, 0, kCadMaxElements); ++e) {
     const CadElementRecord& r = *CadElements[e];
-    const float p3 = CadValueRecords[e]->parameters[3];
-    switch (r.type) {
-      case 1:
-      case 2:
-      case 3:
-      case 4:
-      case 14:
-      case 16:
-      case 19:
-      case 20:
-      case 21:
-      case 28:
-      case 30:
-      case 31:
-      case 32:
-        row += 1;
-        break;
-      case 5:
-      case 6:
-      case 7:
-      case 8:
-      case 10:
-      case 22:
-      case 23:
-      case 24:
-        row += 2;
-        break;
-      case 9:
-      case 11:
-      case 12:
-      case 13:
-        row += 3;
-        break;
-      case 27:
-        row += int32_t(p3) < 15 ? 1 : int32_t(p3) == 15 ? 2 : 0;
-        break;
-      case 29:
-        if (r.pin1_x >= width) break;
-        row += int32_t(p3) == 3 ? 5 : (int32_t(p3) >= 4 && int32_t(p3) <= 7) ? 4 : 3;
-        break;
-      default:
-        break;
-    }
+    // A filter module right of the window's client area has no rows in the list.
+    if (r.type == kCadFilterModule && r.pin1_x >= width) continue;
+    row += ComponentNumbersOf(r.type, CadValueRecords[e]->parameters);
   }
   return row;
 }
 
 void AbandonCadEditorDrag() {
-  if (State.pasting) AbandonCadPaste();
-  if (State.pasting || CadEditorMode == kCadModeMove) CadPlacingFlag = 0;
-  if (State.groupMoving) ClearCadSelectionMarks();
+  if (State.paste.pasting) AbandonCadPaste();
+  if (State.paste.pasting || CadEditorMode == kCadModeMove) CadPlacingFlag = 0;
+  if (State.groupMove.moving) ClearCadSelectionMarks();
   State = InputState{};
 }
 
@@ -660,7 +641,7 @@ void DispatchByMode(const EditorDc& dc, plat::Message message, Point client) {
 void HandleCadSchematicInput(plat::Message message, plat::LParam lParam) {
   if (!CadTablesExist()) return;
   // A paste preview left by a mode change is removed before anything else happens.
-  if (State.pasting && CadEditorMode != kCadModePaste) AbandonCadEditorDrag();
+  if (State.paste.pasting && CadEditorMode != kCadModePaste) AbandonCadEditorDrag();
   const Point client{std::max(plat::LowSigned(lParam), 0), std::max(plat::HighSigned(lParam), 0)};
   const EditorDc dc;
   // The palette follows a mode the handler set itself and drops its highlight once the carried

@@ -17,8 +17,8 @@ extern void (*CadValueEditorHook)(int32_t element);
 // closing): the preview slots past the counts are cleared and the flags dropped.
 void AbandonCadEditorDrag();
 
-// The row of `element`'s first entry in a page's component list: the rows of the elements
-// before it, by type.
+// The row of `element`'s first entry in a page's component list: the component numbers of the
+// elements before it, a filter module right of the editor's client area counting none.
 int32_t CadComponentListRow(int32_t element);
 
 }  // namespace kv

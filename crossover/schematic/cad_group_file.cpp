@@ -11,16 +11,13 @@
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 
 namespace kv {
 
 FileDialogRecord CadFileDialogRecord;
 
 namespace {
-
-void Warn(plat::Hwnd owner, const std::string& text) {
-  plat::MessageBox(owner, text, kFrameMessageTitle, plat::MbIcon::Warning, plat::MbButtons::Ok);
-}
 
 }  // namespace
 
@@ -60,7 +57,7 @@ int32_t WriteCadGroupFile(plat::Hwnd owner, const char* path) {
   auto image = std::make_unique<CadGroupImage>();
   PackCadGroupImage(CadPasteBuffer, *image);
   if (plat::WriteWholeFileAtomic(path, image.get(), sizeof *image) != plat::FileStatus::Ok) {
-    Warn(owner, path);
+    WarnUser(owner, path);
     return 0;
   }
   return 1;
@@ -70,19 +67,19 @@ int32_t ReadCadGroupFile(plat::Hwnd owner, const char* path) {
   auto image = std::make_unique<CadGroupImage>();
   const plat::ReadResult read = plat::ReadWholeFile(path, image.get(), sizeof *image);
   if (read.status == plat::FileStatus::OpenFailed) {
-    Warn(owner, path);
+    WarnUser(owner, path);
     return 0;
   }
   if (read.fileSize != kCadGroupFileSize) {
-    Warn(owner, "This File is NOT Recognized");
+    WarnUser(owner, "This File is NOT Recognized");
     return 0;
   }
   if (read.status != plat::FileStatus::Ok || read.bytesRead != sizeof *image) {
-    Warn(owner, path);
+    WarnUser(owner, path);
     return 0;
   }
   if (const std::string fault = CheckCadGroupImage(*image); !fault.empty()) {
-    Warn(owner, fault);
+    WarnUser(owner, fault);
     return 0;
   }
   CadGroupImage& b = CadPasteBuffer;

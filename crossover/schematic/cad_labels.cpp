@@ -68,21 +68,11 @@ class LabelWriter {
   int32_t n_ = 0;
 };
 
-// The driver's text: its record and designator letter by driver kind, then its model text.
-std::string DriverText(int32_t kind, int32_t number) {
-  static constexpr char kLetters[] = {'D', 'W', 'U', 'M', 'T', 'S'};
-  if (kind < 0 || kind > 5) return {};
-  const DriverRecord* record = kind == 0 ? CurrentDriverRecord : DriverSlotRecords[kind - 1];
-  std::string model;
-  if (record != nullptr)
-    model = std::string(
-        FieldText(record->parameters.driver_model, sizeof record->parameters.driver_model));
-  char text[kComponentLabelBytes + 64];
-  std::snprintf(text, sizeof text, "%c%d %s", kLetters[kind], number, model.c_str());
-  return text;
-}
-
 void ElementEntries(LabelWriter& out, const CadElementRecord& el, const CadValueRecord& v) {
+  if (IsAmplifierType(el.type)) {
+    out.Value(kGain, v);
+    return;
+  }
   switch (el.type) {
     case kCadResistorV:
     case kCadResistorH:
@@ -115,7 +105,7 @@ void ElementEntries(LabelWriter& out, const CadElementRecord& el, const CadValue
       out.Value(kR, v);
       break;
     case kCadDriver:
-      out.Fixed(DriverText(el.driver_kind, out.count()));
+      out.Fixed(DriverDesignatorText(el.driver_kind, out.count()));
       break;
     case kCadVariableResistorH:
       out.Value({'R', 0, false, " Kr", Flag::On}, v);
@@ -123,27 +113,23 @@ void ElementEntries(LabelWriter& out, const CadElementRecord& el, const CadValue
     case kCadVariableInductorH:
       out.Value({'L', 0, false, " Ki", Flag::On}, v);
       break;
-    case kCadInvertingAmpRight:
-    case kCadNonInvertingAmpRight:
-    case kCadDifferentialAmpRight:
-    case kCadInvertingAmpLeft:
-    case kCadNonInvertingAmpLeft:
-    case kCadDifferentialAmpLeft:
-      out.Value(kGain, v);
-      break;
     case kCadSuperComponent: {
-      const float raw = v.parameters[3];
-      // Truncated toward zero; anything outside the alignment table takes no number.
-      const int32_t alignment = raw > -1.0f && raw < 16.0f ? int32_t(raw) : -1;
-      if ((alignment >= 0 && alignment <= 7) || alignment == 12 || alignment == 14) {
-        out.Value(kGain, v);
-      } else if ((alignment >= 8 && alignment <= 11) || alignment == 13) {
-        char text[48];
-        std::snprintf(text, sizeof text, "T%d = Not Implemented", out.count());
-        out.Fixed(text);
-      } else if (alignment == 15) {
-        out.Value(kGain, v);
-        out.Value({'T', 11, false, " ms", Flag::Off}, v);
+      switch (SuperComponentEntriesOf(v.parameters[3])) {
+        case SuperComponentEntries::Gain:
+          out.Value(kGain, v);
+          break;
+        case SuperComponentEntries::NotImplemented: {
+          char text[48];
+          std::snprintf(text, sizeof text, "T%d = Not Implemented", out.count());
+          out.Fixed(text);
+          break;
+        }
+        case SuperComponentEntries::GainAndDelay:
+          out.Value(kGain, v);
+          out.Value({'T', 11, false, " ms", Flag::Off}, v);
+          break;
+        case SuperComponentEntries::None:
+          break;
       }
       break;
     }
@@ -151,13 +137,9 @@ void ElementEntries(LabelWriter& out, const CadElementRecord& el, const CadValue
       out.Value({'F', 13, true, " Ku[dB]", Flag::Off}, v);
       out.Value({'F', 6, true, " Hz[Fo]", Flag::Off}, v);
       out.Value({'F', 11, false, " Del[ms]", Flag::Fixed}, v);
-      const float type = v.parameters[3];
-      if (type == 3.0f) {
-        out.Value({'F', 9, false, " [Q]", Flag::Off}, v);
-        out.Value({'F', 10, true, " Ku[dB]", Flag::Off}, v);
-      } else if (type == 4.0f || type == 5.0f || type == 6.0f || type == 7.0f) {
-        out.Value({'F', 10, true, " Ku[dB]", Flag::Off}, v);
-      }
+      const int32_t numbers = FilterModuleNumberCount(v.parameters[3]);
+      if (numbers == 5) out.Value({'F', 9, false, " [Q]", Flag::Off}, v);
+      if (numbers >= 4) out.Value({'F', 10, true, " Ku[dB]", Flag::Off}, v);
       break;
     }
     default:
@@ -166,6 +148,42 @@ void ElementEntries(LabelWriter& out, const CadElementRecord& el, const CadValue
 }
 
 }  // namespace
+
+const DriverRecord* DriverRecordOfKind(int32_t kind) {
+  if (kind < 0 || kind > kDriverSlotCount) return nullptr;
+  return kind == 0 ? CurrentDriverRecord : DriverSlotRecords[kind - 1];
+}
+
+std::string DriverDesignatorText(int32_t kind, int32_t number) {
+  static constexpr char kLetters[kDriverSlotCount + 1] = {'D', 'W', 'U', 'M', 'T', 'S'};
+  if (kind < 0 || kind > kDriverSlotCount) return {};
+  const DriverRecord* record = DriverRecordOfKind(kind);
+  std::string model;
+  if (record != nullptr)
+    model = std::string(
+        FieldText(record->parameters.driver_model, sizeof record->parameters.driver_model));
+  char text[kComponentLabelBytes + 64];
+  std::snprintf(text, sizeof text, "%c%d %s", kLetters[kind], number, model.c_str());
+  return text;
+}
+
+SuperComponentEntries SuperComponentEntriesOf(float alignment) {
+  if (!(alignment > -1.0f && alignment < 16.0f)) return SuperComponentEntries::None;
+  const int32_t a = static_cast<int32_t>(alignment);  // truncated toward zero
+  if (a == 15) return SuperComponentEntries::GainAndDelay;
+  if ((a >= 8 && a <= 11) || a == 13) return SuperComponentEntries::NotImplemented;
+  return SuperComponentEntries::Gain;
+}
+
+int32_t FilterModuleNumberCount(float type) {
+  if (type == 3.0f) return 5;
+  if (type == 4.0f || type == 5.0f || type == 6.0f || type == 7.0f) return 4;
+  return 3;
+}
+
+bool FilterModuleTypeKnown(float type) {
+  return type >= 0.0f && type <= 7.0f && type == static_cast<float>(static_cast<int32_t>(type));
+}
 
 int32_t BuildComponentLabels() {
   if (ComponentLabels == nullptr) return 0;

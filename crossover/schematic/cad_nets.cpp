@@ -10,6 +10,7 @@
 #include "crossover/schematic/cad_store.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -40,8 +41,7 @@ bool RowHolds(const CadJointPoint* row, int32_t x, int32_t y) {
 }
 
 void ShowTooManyJoints() {
-  plat::MessageBox(WindowHandleTable[kWinCadEditor], "Unable to proceed, too many joints !",
-                   kFrameMessageTitle, plat::MbIcon::Warning, plat::MbButtons::Ok);
+  WarnUser(WindowHandleTable[kWinCadEditor], "Unable to proceed, too many joints !");
 }
 
 // The first row holding each point, searched over every slot of every row (so the (0, 0) of

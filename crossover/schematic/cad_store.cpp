@@ -59,6 +59,13 @@ bool CadTablesExist() {
          CadElements != nullptr;
 }
 
+int32_t CadElementListLength() {
+  if (!CadTablesExist()) return 0;
+  int32_t count = 0;
+  while (count < kCadMaxElements && CadElements[count]->type >= 1) count++;
+  return count;
+}
+
 void ResetElementNodes() {
   if (CadElements == nullptr) return;
   for (int32_t i = 0; i < kCadMaxElements; ++i) {

@@ -107,6 +107,11 @@ extern CadGroupImage CadPasteBuffer;
 // True when the global store's schematic tables exist (after AllocateGlobalBuffers).
 bool CadTablesExist();
 
+// The length of the element list as the solvers and the frames walk it: the records from 0 up to
+// the first whose type is below 1 (0 while the tables do not exist). The editor's own count,
+// CadElementCount, may differ after a file brought a list with a gap.
+int32_t CadElementListLength();
+
 // Resets the whole schematic: counts, origin, paste buffer, wires, joints, element records
 // (node fields -1), value records at their defaults in all four sets, labels "***", optimise
 // flags 0, the optimizers' counters, the undo images and depth, the trace slots ("*", kinds

@@ -15,6 +15,7 @@
 #include "crossover/schematic/cad_value_labels.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -145,8 +146,7 @@ int32_t RedoCadEdit(plat::Hwnd window) {
   DropCadUndoStep();
   CircuitImage& redo = Image(kCadRedoImage);
   if (redo.redo_valid != 1) {
-    plat::MessageBox(FrameWindow, kRedoWarning, kFrameMessageTitle, plat::MbIcon::Warning,
-                     plat::MbButtons::Ok);
+    WarnFromFrame(kRedoWarning);
     return 0;
   }
   CadUndoDepth = std::clamp(redo.saved_undo_depth, 0, kCadUndoImages);

@@ -127,20 +127,18 @@ void DesignatorLine(const LabelSpot& pen, const Placed& at, int32_t number) {
 // The driver block (value mode): name and model, then X, Y, Z and the efficiency of the record
 // its kind selects.
 void DriverBlock(const LabelSpot& pen, const CadElementRecord& e, int32_t n) {
-  static constexpr char kLetters[] = {'D', 'W', 'U', 'M', 'T', 'S'};
   const int32_t kind = e.driver_kind;
   if (kind < 0 || kind > kDriverSlotCount) {
     pen.Text(15, 2, "");
     return;
   }
-  const DriverRecord* r = kind == 0 ? CurrentDriverRecord : DriverSlotRecords[kind - 1];
+  const DriverRecord* r = DriverRecordOfKind(kind);
   if (r == nullptr) return;
-  const std::string model(FieldText(r->parameters.driver_model));
   const std::string efficiency(FieldText(r->parameters.efficiency));
   const float x = r->mounting_position[0];
   const float y = r->mounting_position[1];
   const float z = r->mounting_position[2];
-  pen.Line(15, 2, "%c%d %s", kLetters[kind], n, model.c_str());
+  pen.Line(15, 2, "%s", DriverDesignatorText(kind, n).c_str());
   pen.Line(15, 12, "X=%.2fcm", double(x));
   pen.Line(15, 22, "Y=%.2fcm", double(y));
   pen.Line(15, 32, "Z=%.2fcm", double(z));
@@ -149,14 +147,18 @@ void DriverBlock(const LabelSpot& pen, const CadElementRecord& e, int32_t n) {
 
 // A super-component's designator.
 void SuperDesignator(const LabelSpot& pen, const float* p, int32_t n) {
-  const float raw = p[3];
-  const int32_t a = raw > -1.0f && raw < 16.0f ? static_cast<int32_t>(raw) : -1;
-  if ((a >= 0 && a <= 7) || a == 12 || a == 14) {
-    pen.Line(10, 10, "A%d", n);
-  } else if ((a >= 8 && a <= 11) || a == 13) {
-    pen.Line(10, 10, "T%d", n);
-  } else if (a == 15) {
-    pen.Line(6, 10, "A%d,T%d", n, n + 1);
+  switch (SuperComponentEntriesOf(p[3])) {
+    case SuperComponentEntries::Gain:
+      pen.Line(10, 10, "A%d", n);
+      break;
+    case SuperComponentEntries::NotImplemented:
+      pen.Line(10, 10, "T%d", n);
+      break;
+    case SuperComponentEntries::GainAndDelay:
+      pen.Line(6, 10, "A%d,T%d", n, n + 1);
+      break;
+    case SuperComponentEntries::None:
+      break;
   }
 }
 
@@ -167,14 +169,15 @@ void ModuleBlock(const LabelSpot& pen, const float* p, int32_t n, bool values) {
   pen.Line(5, 30, "Fo: %.2f Hz", double(p[6]));
   pen.Line(5, 40, "Delay: %.6f ms", double(p[11]));
   const float type = p[3];
-  if (type == 0.0f || type == 1.0f || type == 2.0f) {
+  const int32_t numbers = FilterModuleTypeKnown(type) ? FilterModuleNumberCount(type) : 0;
+  if (numbers == 3) {
     pen.Line(5, 50, "Type: %s", FilterModuleTypeName(type));
     pen.Line(5, 60, "Config: %s", FilterModuleConfigName(p[4]));
-  } else if (type == 3.0f) {
+  } else if (numbers == 5) {
     pen.Line(5, 50, "Type: %s", FilterModuleTypeName(type));
     pen.Line(5, 60, "Q-factor: %.2f", double(p[9]));
     pen.Line(5, 70, "Gain (Q-Circuit): %.2f", double(p[10]));
-  } else if (type == 4.0f || type == 5.0f || type == 6.0f || type == 7.0f) {
+  } else if (numbers == 4) {
     pen.Line(5, 50, "Type: %s", FilterModuleTypeName(type));
     pen.Line(5, 60, "Shelf Gain: %.2f", double(p[10]));
     pen.Line(5, 70, "DCX 2496 Corrected Fo: %.2f Hz",

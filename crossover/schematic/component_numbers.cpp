@@ -1,22 +1,13 @@
 // The component-number table and the walks over the element list that use it.
 #include "crossover/schematic/component_numbers.h"
 
+#include "crossover/schematic/cad_labels.h"
 #include "crossover/schematic/cad_store.h"
 
 namespace kv {
 
-namespace {
-
-int32_t ListLength() {
-  if (!CadTablesExist()) return 0;
-  int32_t count = 0;
-  while (count < kCadMaxElements && CadElements[count]->type >= 1) count++;
-  return count;
-}
-
-}  // namespace
-
 int32_t ComponentNumbersOf(int32_t type, const float* p) {
+  if (IsAmplifierType(type)) return 1;
   switch (type) {
     case kCadResistorV:
     case kCadResistorH:
@@ -25,12 +16,6 @@ int32_t ComponentNumbersOf(int32_t type, const float* p) {
     case kCadDriver:
     case kCadVariableResistorH:
     case kCadVariableInductorH:
-    case kCadInvertingAmpRight:
-    case kCadNonInvertingAmpRight:
-    case kCadDifferentialAmpRight:
-    case kCadInvertingAmpLeft:
-    case kCadNonInvertingAmpLeft:
-    case kCadDifferentialAmpLeft:
       return 1;
     case kCadSeriesLRV:
     case kCadSeriesLRH:
@@ -46,25 +31,24 @@ int32_t ComponentNumbersOf(int32_t type, const float* p) {
     case kCadParallelRLCH:
     case kCadParallelRLCV:
       return 3;
-    case kCadSuperComponent: {
-      const float a = p[3];  // the alignment, truncated toward zero
-      if (!(a > -1.0f && a < 16.0f)) return 0;
-      return static_cast<int32_t>(a) == 15 ? 2 : 1;
-    }
-    case kCadFilterModule: {
-      const float type_code = p[3];
-      if (type_code == 3.0f) return 5;
-      if (type_code == 4.0f || type_code == 5.0f || type_code == 6.0f || type_code == 7.0f)
-        return 4;
-      return 3;
-    }
+    case kCadSuperComponent:
+      switch (SuperComponentEntriesOf(p[3])) {
+        case SuperComponentEntries::None:
+          return 0;
+        case SuperComponentEntries::GainAndDelay:
+          return 2;
+        default:
+          return 1;
+      }
+    case kCadFilterModule:
+      return FilterModuleNumberCount(p[3]);
     default:
       return 0;
   }
 }
 
 int32_t FirstComponentNumber(int32_t element) {
-  const int32_t count = ListLength();
+  const int32_t count = CadElementListLength();
   if (element < 0 || element >= count) return -1;
   int32_t n = 0;
   for (int32_t e = 0; e < element; e++)
@@ -73,7 +57,7 @@ int32_t FirstComponentNumber(int32_t element) {
 }
 
 bool LocateComponentNumber(int32_t number, int32_t& element, int32_t& position) {
-  const int32_t count = ListLength();
+  const int32_t count = CadElementListLength();
   int32_t n = 0;
   for (int32_t e = 0; e < count && number >= 0; e++) {
     const int32_t numbers =

@@ -33,6 +33,7 @@
 #include "resources/dialog_component_values.h"
 #include "resources/dialog_module_values.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/shared_gdi.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
@@ -85,8 +86,7 @@ bool ReadEdit(plat::Hwnd dialog, int32_t id, int32_t limit, float* value) {
     while (*end == ' ' || *end == '\t') ++end;
   const bool whole = *start == '\0' || (end != start && *end == '\0');
   if (!whole || !std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) {
-    plat::MessageBox(dialog, kDataError, kFrameMessageTitle, plat::MbIcon::Warning,
-                     plat::MbButtons::Ok);
+    WarnUser(dialog, kDataError);
     plat::SetFocus(plat::GetDlgItem(dialog, id));
     return false;
   }
@@ -181,8 +181,7 @@ void RebuildTweakList() {
 }
 
 void DataError(plat::Hwnd dialog) {
-  plat::MessageBox(dialog, kDataError, kFrameMessageTitle, plat::MbIcon::Warning,
-                   plat::MbButtons::Ok);
+  WarnUser(dialog, kDataError);
 }
 
 double InputText(const char* text) {

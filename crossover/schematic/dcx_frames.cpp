@@ -72,12 +72,6 @@ bool IsEqualiser(int32_t type) {
   return type >= kFilterQParametric && type <= kFilterShelvingPlus12;
 }
 
-int32_t ElementListLength() {
-  int32_t n = 0;
-  while (n < kCadMaxElements && CadElements[n]->type >= 1) ++n;
-  return n;
-}
-
 std::string ElementMessage(const char* format, int32_t a, int32_t b) {
   char text[160];
   std::snprintf(text, sizeof text, format, a, b);
@@ -266,7 +260,7 @@ std::vector<DcxFrame> BuildDcx2496Defaults() {
 
 DcxSyncSeries BuildDcx2496Sync() {
   DcxSyncSeries series;
-  const int32_t count = ElementListLength();
+  const int32_t count = CadElementListLength();
   series.message = RefusalOf(count);
   if (!series.message.empty()) {
     series.result = 1;

@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/serial.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 
 namespace kv {
 
@@ -134,7 +135,7 @@ void RunDcx2496SyncCommand() {
   if (OpenDcx2496Port()) result = SyncDcx2496ToCad(&refusal);
   CloseDcx2496Port();
   if (result == 1) {
-    plat::MessageBox(FrameWindow, refusal, kFrameMessageTitle, plat::MbIcon::Information);
+    ShowProgramMessage(FrameWindow, refusal, plat::MbIcon::Information);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/msgbox.h"
 #include "resources/dialog_module_values.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -110,8 +111,7 @@ void OnDone(plat::Hwnd dialog) {
   v[kFilterParamDelay] = delay;
   v[kFilterParamFc] = fc;
   if (IsOddLinkwitz(v)) {
-    plat::MessageBox(WindowHandle(kWinCadEditor), "Option NOT Applicable", kFrameMessageTitle,
-                     plat::MbIcon::Warning, plat::MbButtons::Ok);
+    WarnUser(WindowHandle(kWinCadEditor), "Option NOT Applicable");
     return;
   }
   plat::EndDialog(dialog, 1);

@@ -9,6 +9,7 @@
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/screen_copy.h"
 #include "store/preferences.h"
 
@@ -37,8 +38,7 @@ bool ReadValueEdit(plat::Hwnd dialog, int32_t id, int32_t limit, float* value) {
   plat::GetDlgItemText(dialog, id, text, limit + 1);
   const double v = ParseFieldNumber(text, sizeof text);
   if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) {
-    plat::MessageBox(dialog, "Data Error", kFrameMessageTitle, plat::MbIcon::Warning,
-                     plat::MbButtons::Ok);
+    WarnUser(dialog, "Data Error");
     plat::SetFocus(plat::GetDlgItem(dialog, id));
     return false;
   }

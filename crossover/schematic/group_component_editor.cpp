@@ -16,6 +16,7 @@
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/screen_copy.h"
 
 namespace kv {
@@ -227,8 +228,7 @@ plat::LResult EditGroupComponent(plat::Hwnd dialog, plat::Message message, plat:
 
 intptr_t OpenGroupComponentEditor(plat::Hwnd owner) {
   if (CountGroupValueRows() > kGroupEditRows) {
-    plat::MessageBox(owner, kGroupTooManyRows, kFrameMessageTitle, plat::MbIcon::Warning,
-                     plat::MbButtons::Ok);
+    WarnUser(owner, kGroupTooManyRows);
     ClearCadSelectionMarks();
     return 0;
   }

@@ -16,6 +16,7 @@
 #include "resources/dialog_calculators.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
+#include "shell/program_messages.h"
 #include "shell/screen_copy.h"
 
 namespace kv {
@@ -279,8 +280,7 @@ void Calculate(plat::Hwnd dialog, const CalculatorDef& def) {
   ReadEdits(dialog, def);
   const int32_t r = def.calculate(dialog);
   if (r == kCalcDesigned) return;
-  plat::MessageBox(dialog, r == kCalcDataError ? kCalcDataErrorText : kCalcNoSolutionText,
-                   kFrameMessageTitle, plat::MbIcon::Warning, plat::MbButtons::Ok);
+  WarnUser(dialog, r == kCalcDataError ? kCalcDataErrorText : kCalcNoSolutionText);
 }
 
 void PaintSketches(const CalculatorDef& def) {

@@ -19,6 +19,7 @@
 #include "platform/msgbox.h"
 #include "resources/dialog_module_values.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 
 namespace kv {
 
@@ -166,8 +167,8 @@ int32_t FinishSuperComponentEdit(int32_t element, plat::Hwnd owner) {
   const float code = CadValueRecords[element]->parameters[kParamAlignment];
   const int32_t alignment = std::isfinite(code) && std::fabs(code) < 1e9f ? int32_t(code) : -1;
   if (IsRefusedAlignment(alignment)) {
-    plat::MessageBox(FrameWindow, "Option Not Implemented In Super-Element", kFrameMessageTitle,
-                     plat::MbIcon::Question, plat::MbButtons::Ok);
+    ShowProgramMessage(FrameWindow, "Option Not Implemented In Super-Element",
+                       plat::MbIcon::Question);
     return 1;
   }
   if (alignment == kSuperSavedTarget) ImportSuperComponentTarget(element, owner);

@@ -12,6 +12,7 @@
 #include "data/target_file.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -41,8 +42,7 @@ int32_t ImportSuperComponentTarget(int32_t element, plat::Hwnd owner) {
   std::array<ComplexPair, kCadGridPoints> pairs{};
   if (ChooseAndImportTargetInto(owner, CurveFileName, CurveFileTitle, pairs) != 1) return 0;
   if (!TargetPairsToTable(pairs.data(), *CadValueRecords[element])) {
-    plat::MessageBox(owner, std::string("Target Level Out Of Range In File\n") + CurveFileName,
-                     kFrameMessageTitle, plat::MbIcon::Warning, plat::MbButtons::Ok);
+    WarnUser(owner, std::string("Target Level Out Of Range In File\n") + CurveFileName);
     return 0;
   }
   if (ComplexScratchBuffer != nullptr)

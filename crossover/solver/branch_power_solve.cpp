@@ -16,6 +16,7 @@
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
@@ -31,11 +32,6 @@ constexpr double kFigureScale = 16.65;
 constexpr Cx kShortFactor{0.00001, 0.0};
 constexpr Cx kOpenFactor{100000000.0, 0.0};
 constexpr Cx kCapacitorFigure{1e-9, 1e-9};
-
-int32_t Warn(plat::Hwnd owner, const char* text) {
-  plat::MessageBox(owner, text, "Kelvanora Message", plat::MbIcon::Warning);
-  return 1;
-}
 
 }  // namespace
 
@@ -83,12 +79,11 @@ double BranchDissipationFigure(int32_t type, const float* p, double f_hz, double
 int32_t SolveCadBranchPower() {
   if (!CadTablesExist() || CadCurveHistory == nullptr) return 1;
   if (PrecomputeSuperElements() != 0) return 1;
-  int32_t count = 0;
-  while (count < kCadMaxElements && CadElements[count]->type >= 1) count++;
+  const int32_t count = CadElementListLength();
   for (int32_t e = 0; e < count; e++) {
     const int32_t type = CadElements[e]->type;
     if (type == kCadVariableResistorH || type == kCadVariableInductorH)
-      return Warn(WindowHandle(kWinCadFrequencyDomain), kVariableElementsRefused);
+      return WarnUser(WindowHandle(kWinCadFrequencyDomain), kVariableElementsRefused);
   }
 
   // Branch numbers, and the element each names (-1: none).
@@ -107,7 +102,7 @@ int32_t SolveCadBranchPower() {
   variant.drivers_are_branches = true;
   variant.branch_currents = true;
   if (BuildNetworkModel(variant) != kNetworkBuilt)
-    return Warn(FrameWindow, "Too Many Elements In Schematic");
+    return WarnUser(FrameWindow, "Too Many Elements In Schematic");
   const NetworkModel& m = ActiveNetwork;
   for (int32_t k = 0; k < kBranchEntries; k++)
     if (branch[k] >= 0 && branch[k] < m.K) element[k] = m.passive[branch[k]].element;

@@ -14,16 +14,13 @@
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "store/global_store.h"
 
 namespace kv {
 namespace {
 
 constexpr int32_t kSlotKindLast = 6;  // "Port"
-
-void Warn(plat::Hwnd owner, const std::string& text) {
-  plat::MessageBox(owner, text, kFrameMessageTitle, plat::MbIcon::Warning, plat::MbButtons::Ok);
-}
 
 std::string OutOfRange(const char* what, int32_t value, int32_t low, int32_t high) {
   char text[112];
@@ -65,7 +62,7 @@ int32_t WriteCircuitFile(plat::Hwnd owner, const char* path) {
   ImageBlock block;
   PackCircuitFileImage(*block.image);
   if (plat::WriteWholeFileAtomic(path, block.image, sizeof(CircuitImage)) != plat::FileStatus::Ok) {
-    Warn(owner, path);
+    WarnUser(owner, path);
     return 0;
   }
   return 1;
@@ -76,19 +73,19 @@ int32_t ReadCircuitFile(plat::Hwnd owner, const char* path) {
   CircuitImage& image = *block.image;
   const plat::ReadResult read = plat::ReadWholeFile(path, &image, sizeof image);
   if (read.status == plat::FileStatus::OpenFailed) {
-    Warn(owner, path);
+    WarnUser(owner, path);
     return 0;
   }
   if (read.fileSize != kCircuitImageSize) {
-    Warn(owner, "This File is NOT Recognized");
+    WarnUser(owner, "This File is NOT Recognized");
     return 0;
   }
   if (read.status != plat::FileStatus::Ok || read.bytesRead != sizeof image) {
-    Warn(owner, path);
+    WarnUser(owner, path);
     return 0;
   }
   if (const std::string bad = FirstOutOfRange(image); !bad.empty()) {
-    Warn(owner, bad);
+    WarnUser(owner, bad);
     return 0;
   }
   // The node texts are copied at most 10 characters and terminated, whatever the file holds.

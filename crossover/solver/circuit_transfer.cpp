@@ -13,16 +13,12 @@
 #include "crossover/solver/super_elements.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "store/preferences.h"
 
 namespace kv {
 
 namespace {
-
-int32_t Warn(const char* text) {
-  plat::MessageBox(FrameWindow, text, "Kelvanora Message", plat::MbIcon::Warning);
-  return 1;
-}
 
 bool HasDriverElement() {
   for (int32_t i = 0; i < kCadMaxElements && CadElements[i]->type >= 1; i++)
@@ -46,8 +42,10 @@ int32_t SolveCircuitResponse() {
   bool traced = false;
   for (const TraceNodeEntry& t : TraceNodeTable)
     if (t.sign != 0.0f) traced = true;
-  if (!traced) return Warn("Please switch ON at least one plotting node on the CAD schematic");
-  if (HasDriverElement()) return Warn("Loudspeaker Icon Should NOT Be Included In The Schematic");
+  if (!traced)
+    return WarnFromFrame("Please switch ON at least one plotting node on the CAD schematic");
+  if (HasDriverElement())
+    return WarnFromFrame("Loudspeaker Icon Should NOT Be Included In The Schematic");
   if (BuildNetworkModel() != kNetworkBuilt) return 1;
 
   const bool eq = CurrentDriverRecord != nullptr && CurrentDriverRecord->eq_switch == 1;

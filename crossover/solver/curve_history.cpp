@@ -4,10 +4,11 @@
 #include "crossover/solver/curve_history.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
+#include "crossover/schematic/cad_labels.h"
 #include "crossover/schematic/cad_store.h"
 #include "crossover/schematic/component_numbers.h"
 #include "crossover/solver/cad_plot_settings.h"
@@ -34,12 +35,6 @@ bool ValidRing(int32_t ring) {
   return ring >= 0 && ring < kCadRingCount;
 }
 
-// A super-component's alignment (parameter 3 truncated toward zero), -1 outside 0..15.
-int32_t Alignment(const float* p) {
-  const float a = p[3];
-  return a > -1.0f && a < 16.0f ? static_cast<int32_t>(a) : -1;
-}
-
 // A passive element's legend: `normal` with its values in state 0, "<names> = Short" and
 // "<names> = Open" in states 1 and 2, nothing for any other state.
 template <typename... Args>
@@ -61,6 +56,10 @@ bool LegendOf(const CadElementRecord& e, const float* p, int32_t n, char* text, 
   const double r = p[0], l = p[1], c = p[2];
   const float state = p[14];
   char names[48];
+  if (IsAmplifierType(e.type)) {
+    std::snprintf(text, cap, "Ku%d = %.1f", n - 1, r);
+    return true;
+  }
   switch (e.type) {
     case kCadResistorV:
     case kCadResistorH:
@@ -101,41 +100,36 @@ bool LegendOf(const CadElementRecord& e, const float* p, int32_t n, char* text, 
     case kCadMonitorNode:
       std::snprintf(text, cap, "Node");
       return true;
-    case kCadInvertingAmpRight:
-    case kCadNonInvertingAmpRight:
-    case kCadDifferentialAmpRight:
-    case kCadInvertingAmpLeft:
-    case kCadNonInvertingAmpLeft:
-    case kCadDifferentialAmpLeft:
-      std::snprintf(text, cap, "Ku%d = %.1f", n - 1, r);
-      return true;
     case kCadSuperComponent: {
-      const int32_t a = Alignment(p);
       const double delay = p[11];
-      if ((a >= 0 && a <= 7) || a == 12 || a == 14)
-        std::snprintf(text, cap, "A%d = %.1f", n - 1, r);
-      else if ((a >= 8 && a <= 11) || a == 13)
-        std::snprintf(text, cap, "T%d = %.1f ms", n - 1, delay);
-      else if (a == 15)
-        std::snprintf(text, cap, "T%d = %.1f, A%d = %.1f", n - 1, delay, n - 2, r);
-      else
-        return false;
+      switch (SuperComponentEntriesOf(p[3])) {
+        case SuperComponentEntries::Gain:
+          std::snprintf(text, cap, "A%d = %.1f", n - 1, r);
+          break;
+        case SuperComponentEntries::NotImplemented:
+          std::snprintf(text, cap, "T%d = %.1f ms", n - 1, delay);
+          break;
+        case SuperComponentEntries::GainAndDelay:
+          std::snprintf(text, cap, "T%d = %.1f, A%d = %.1f", n - 1, delay, n - 2, r);
+          break;
+        case SuperComponentEntries::None:
+          return false;
+      }
       return true;
     }
     case kCadFilterModule: {
-      const float type = p[3];
+      if (!FilterModuleTypeKnown(p[3])) return false;
       const double p6 = p[6], p9 = p[9], p10 = p[10], p11 = p[11], p13 = p[13];
-      if (type == 0.0f || type == 1.0f || type == 2.0f)
+      const int32_t numbers = FilterModuleNumberCount(p[3]);
+      if (numbers == 3)
         std::snprintf(text, cap, "F%d=%.2f, F%d=%.1fHz, F%d=%.2f", n - 1, p11, n - 2, p6, n - 3,
                       p13);
-      else if (type == 3.0f)
+      else if (numbers == 5)
         std::snprintf(text, cap, "F%d=%.1f, F%d=%.1f, F%d=%.1fms, F%d=%.1fHz, F%d=%.1f", n - 1, p10,
                       n - 2, p9, n - 3, p11, n - 4, p6, n - 5, p13);
-      else if (type == 4.0f || type == 5.0f || type == 6.0f || type == 7.0f)
+      else
         std::snprintf(text, cap, "F%d=%.2f, F%d=%.2f, F%d=%.1fHz, F%d=%.2f", n - 1, p10, n - 2, p11,
                       n - 3, p6, n - 4, p13);
-      else
-        return false;
       return true;
     }
     default:
@@ -339,7 +333,7 @@ void WriteCurvePen(float* curve, int32_t pen) {
   constexpr int32_t kCurvePenCount = 23;
   constexpr PenEntry kBlack{0, 0, 0, 1, 1};
   if (curve == nullptr || pen < 0 || pen >= kCurvePenCount) return;
-  WritePen(curve, pen + 1 < kPenCount ? PenColourTable[pen + 1] : kBlack);
+  WritePen(curve, pen + 1 < kPenCount ? CurvePenEntry(pen) : kBlack);
 }
 
 void WritePenTableRow(float* curve, int32_t row) {
@@ -351,8 +345,7 @@ bool ComponentValueLegend(char* text, size_t capacity) {
   if (!CadTablesExist() || text == nullptr || capacity == 0) return false;
   const int32_t last = CadLastEditedElement;
   int32_t n = 0;
-  int32_t count = 0;
-  while (count < kCadMaxElements && CadElements[count]->type >= 1) count++;
+  const int32_t count = CadElementListLength();
   for (int32_t e = 0; e < count; e++) {
     const int32_t numbers =
         ComponentNumbersOf(CadElements[e]->type, CadValueRecords[e]->parameters);

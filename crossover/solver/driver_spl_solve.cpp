@@ -16,6 +16,7 @@
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
@@ -34,19 +35,8 @@ constexpr Cx kTraceOff{1e-13, 1e-13};
 
 DriverPathFactorHooks g_path_factors;
 
-int32_t Warn(plat::Hwnd owner, const char* text) {
-  plat::MessageBox(owner, text, "Kelvanora Message", plat::MbIcon::Warning);
-  return 1;
-}
-
 bool IsDriverElement(int32_t e) {
   return CadElements[e]->type == kCadDriver;
-}
-
-int32_t ElementCount() {
-  int32_t count = 0;
-  while (count < kCadMaxElements && CadElements[count]->type >= 1) count++;
-  return count;
 }
 
 bool NeedsPathFactors(int32_t mode) {
@@ -168,7 +158,7 @@ Cx PolarFactor(const DriverRecord& record, int32_t q, int32_t i) {
 }
 
 int32_t DriverTypeSwitch() {
-  const int32_t count = ElementCount();
+  const int32_t count = CadElementListLength();
   int32_t sw = 0;
   for (int32_t e = 0; e < count; e++)
     if (IsDriverElement(e) && CadElements[e]->driver_kind >= 1) sw = 1;
@@ -189,18 +179,18 @@ bool NoDriverTypeNominated() {
 
 int32_t PrepareDriverLoadedNetwork() {
   ParseTraceNodeTexts();
-  const int32_t count = ElementCount();
+  const int32_t count = CadElementListLength();
   for (int32_t e = 0; e < count; e++) {
     const int32_t type = CadElements[e]->type;
     if (type == kCadVariableResistorH || type == kCadVariableInductorH)
-      return Warn(WindowHandle(kWinCadFrequencyDomain), kVariableElementsRefused);
+      return WarnUser(WindowHandle(kWinCadFrequencyDomain), kVariableElementsRefused);
   }
   NetworkVariant variant;
   variant.source_resistance = kDriverSolveSourceResistance;
   variant.drivers_are_branches = true;
   variant.branch_currents = false;
   if (BuildNetworkModel(variant) != kNetworkBuilt)
-    return Warn(FrameWindow, "Too Many Elements In Schematic");
+    return WarnUser(FrameWindow, "Too Many Elements In Schematic");
   return 0;
 }
 
@@ -219,10 +209,10 @@ int32_t SolveCadSplResponse(int32_t legend_flag) {
   const Run run = SplCombinationFor(ResponsePlotMode);
   if (PrepareDriverLoadedNetwork() != 0) return 1;
   if (driver_type_switch == 1 && NoDriverTypeNominated())
-    return Warn(FrameWindow, kDriverTypeNotNominated);
+    return WarnUser(FrameWindow, kDriverTypeNotNominated);
   if (CombinationNeedsPathFactors(run.mode, driver_type_switch) &&
       (g_path_factors.direct == nullptr || g_path_factors.diffracted == nullptr))
-    return Warn(FrameWindow, kPathFactorsNotAvailable);
+    return WarnUser(FrameWindow, kPathFactorsNotAvailable);
 
   float* spl = CadCurve(CurrentRingSlot(kRingSpl));
   float* phase = CadCurve(CurrentRingSlot(kRingPhase));

@@ -12,6 +12,7 @@
 #include "crossover/schematic/circuit_image.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -148,8 +149,7 @@ int32_t RoundComponents(float (*nearest)(float)) {
     if (CheckFails(rule.check, p)) error = true;
   }
   if (!error) return 0;
-  plat::MessageBox(FrameWindow, "Component Value Error (NEGATIVE)", kFrameMessageTitle,
-                   plat::MbIcon::Warning, plat::MbButtons::Ok);
+  WarnFromFrame("Component Value Error (NEGATIVE)");
   return 1;
 }
 

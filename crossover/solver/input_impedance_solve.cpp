@@ -14,6 +14,7 @@
 #include "crossover/solver/nodal_solve.h"
 #include "crossover/solver/super_elements.h"
 #include "platform/msgbox.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 #include "store/preferences.h"
 
@@ -29,11 +30,6 @@ constexpr int32_t kCyclePens[kCadRingSize][3] = {
 
 ComplexPair g_scratch[kGridPoints];
 
-int32_t Warn(plat::Hwnd owner, const char* text) {
-  plat::MessageBox(owner, text, "Kelvanora Message", plat::MbIcon::Warning);
-  return 1;
-}
-
 }  // namespace
 
 float PpdrFigure(float reference_ohm, float magnitude_ohm, float phase_degrees) {
@@ -46,17 +42,22 @@ int32_t SolveCadImpedance() {
   return 0;
 }
 
-int32_t SolveImpedanceInto(const CurveHistory& h, plat::Hwnd owner, float reference_ohm) {
-  if (h.records() == nullptr || ComplexImpedanceCurve == nullptr) return 1;
-  if (PrecomputeSuperElements() != 0) return 1;
+NetworkVariant ImpedanceNetworkVariant() {
   NetworkVariant variant;
   variant.source_resistance = kImpedanceSourceResistance;
   variant.drivers_are_branches = true;
   variant.variable_elements_are_branches = true;
   variant.single_precision_admittances = true;
   variant.branch_currents = false;
+  return variant;
+}
+
+int32_t SolveImpedanceInto(const CurveHistory& h, plat::Hwnd owner, float reference_ohm) {
+  if (h.records() == nullptr || ComplexImpedanceCurve == nullptr) return 1;
+  if (PrecomputeSuperElements() != 0) return 1;
+  const NetworkVariant variant = ImpedanceNetworkVariant();
   if (BuildNetworkModel(variant) != kNetworkBuilt)
-    return Warn(owner, "Too Many Elements In Schematic");
+    return WarnUser(owner, "Too Many Elements In Schematic");
   const int32_t row = ActiveNetwork.input_row;
   const double rs = variant.source_resistance;
   for (int32_t i = 0; i < kGridPoints; i++) {
@@ -69,7 +70,7 @@ int32_t SolveImpedanceInto(const CurveHistory& h, plat::Hwnd owner, float refere
     // The current into the network, and Z = V conj(I) / |I|^2.
     const double ire = (1.0 - double(v.re)) / rs, iim = -double(v.im) / rs;
     const double d = ire * ire + iim * iim;
-    if (d == 0.0) return Warn(owner, kImpedanceAboveLimit);
+    if (d == 0.0) return WarnUser(owner, kImpedanceAboveLimit);
     const double zre = (double(v.re) * ire + double(v.im) * iim) / d + 1e-14;
     const double zim = (double(v.im) * ire - double(v.re) * iim) / d + 1e-14;
     g_scratch[i] = {static_cast<float>(zre), static_cast<float>(zim)};

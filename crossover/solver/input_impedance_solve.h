@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "crossover/solver/curve_history.h"
+#include "crossover/solver/network_model.h"
 #include "platform/window.h"
 #include "store/global_store.h"
 
@@ -19,6 +20,11 @@ inline constexpr const char* kImpedanceAboveLimit = "Impedance well above the sc
 
 // The source resistance behind the 1 V input of the impedance solve, ohm.
 constexpr float kImpedanceSourceResistance = 600.0f;
+
+// The network of both impedance solves (the plot's and the zoom's): the input behind
+// kImpedanceSourceResistance, drivers and variable R and L as branches, single-precision
+// admittances, no branch currents.
+NetworkVariant ImpedanceNetworkVariant();
 
 // The PPDR figure as the curve stores it: 20 (Rref / |Z|) (1 + |0.04 P|), P in degrees.
 float PpdrFigure(float reference_ohm, float magnitude_ohm, float phase_degrees);

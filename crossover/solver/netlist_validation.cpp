@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "crossover/schematic/cad_labels.h"
 #include "crossover/schematic/cad_store.h"
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/reference_network.h"
 #include "data/project_record.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -68,6 +70,7 @@ constexpr TestList List(const ValueTest (&tests)[N]) {
 }
 
 TestList TestsOf(int32_t type) {
+  if (IsAmplifierType(type)) return List(kTestsAmplifier);
   switch (type) {
     case kCadResistorV:
     case kCadResistorH:
@@ -94,13 +97,6 @@ TestList TestsOf(int32_t type) {
       return List(kTestsVariableR);
     case kCadVariableInductorH:
       return List(kTestsVariableL);
-    case kCadInvertingAmpRight:
-    case kCadNonInvertingAmpRight:
-    case kCadDifferentialAmpRight:
-    case kCadInvertingAmpLeft:
-    case kCadNonInvertingAmpLeft:
-    case kCadDifferentialAmpLeft:
-      return List(kTestsAmplifier);
     case kCadSuperComponent:
       return List(kTestsSuper);
     case kCadFilterModule:
@@ -110,15 +106,10 @@ TestList TestsOf(int32_t type) {
   }
 }
 
-int32_t Warn(const char* text) {
-  plat::MessageBox(FrameWindow, text, "Kelvanora Message", plat::MbIcon::Warning);
-  return 1;
-}
-
 int32_t WarnNumbered(const char* format, int32_t n) {
   char text[96];
   std::snprintf(text, sizeof text, format, n);
-  return Warn(text);
+  return WarnFromFrame(text);
 }
 
 bool Fails(const ValueTest& test, float value) {
@@ -138,12 +129,6 @@ bool HasOpenPin(const CadElementRecord& e) {
 
 bool IsGround(int32_t type) {
   return type == kCadGround || type == kCadGroundLeft || type == kCadGroundRight;
-}
-
-int32_t ElementCount() {
-  int32_t count = 0;
-  while (count < kCadMaxElements && CadElements[count]->type >= 1) count++;
-  return count;
 }
 
 const char* const kGroundedTrace =
@@ -176,7 +161,7 @@ int32_t CheckReferenceNetlist() {
 }
 
 int32_t CheckNetlist() {
-  const int32_t count = ElementCount();
+  const int32_t count = CadElementListLength();
 
   int32_t highest = std::max({-1, CadElements[0]->node1, CadElements[0]->node2});
   for (int32_t i = 0; i < count; i++)
@@ -186,7 +171,8 @@ int32_t CheckNetlist() {
   for (const auto& text : SystemDriverSlots.node_texts)
     if (text[0] != '*' && text[0] != ' ' && text[0] != '\0') allocated = true;
   if (!allocated)
-    return Warn("Error, Monitoring Node(s) Not Allocated\nOR Digits Are Not Left-Justified");
+    return WarnFromFrame(
+        "Error, Monitoring Node(s) Not Allocated\nOR Digits Are Not Left-Justified");
 
   int32_t trace_nodes[kCadNodeTexts];
   for (int32_t k = 0; k < kCadNodeTexts; k++) {
@@ -200,7 +186,8 @@ int32_t CheckNetlist() {
     const CadElementRecord& e = *CadElements[i];
     const float* p = CadValueRecords[i]->parameters;
     if (e.type == kCadDriver) {
-      if (e.driver_kind < 0 || e.driver_kind > kDriverSlotCount) return Warn("'Driver Type' Error");
+      if (e.driver_kind < 0 || e.driver_kind > kDriverSlotCount)
+        return WarnFromFrame("'Driver Type' Error");
       n++;
       continue;
     }
@@ -219,33 +206,34 @@ int32_t CheckNetlist() {
   int32_t inputs = 0, grounds = 0, drivers = 0;
   for (int32_t i = 0; i < count; i++) {
     const CadElementRecord& e = *CadElements[i];
-    if (HasOpenPin(e)) return Warn("Network Disjoined");
+    if (HasOpenPin(e)) return WarnFromFrame("Network Disjoined");
     if (e.type == kCadInput && e.node2 != -1) inputs++;
     // A ground symbol on no wire grounds nothing and does not count.
     if (IsGround(e.type) && e.node1 >= 0) grounds++;
     if (e.type == kCadDriver) drivers++;
     if (IsGround(e.type))
       for (int32_t node : trace_nodes)
-        if (node == e.node1) return Warn(kGroundedTrace);
+        if (node == e.node1) return WarnFromFrame(kGroundedTrace);
     if (i == 0)
       for (int32_t node : trace_nodes)
-        if (node > highest) return Warn(kTraceBeyondNodes);
+        if (node > highest) return WarnFromFrame(kTraceBeyondNodes);
   }
 
-  if (inputs < 1) return Warn("Input Terminal Not Connected");
-  if (inputs > 1) return Warn("Too Many Input Terminals");
-  if (grounds == 0) return Warn("There must be at least one GROUND node");
+  if (inputs < 1) return WarnFromFrame("Input Terminal Not Connected");
+  if (inputs > 1) return WarnFromFrame("Too Many Input Terminals");
+  if (grounds == 0) return WarnFromFrame("There must be at least one GROUND node");
   const ProjectRecordBlock* project = ProjectSlotRecords[0];
   if (drivers == 0 && project != nullptr &&
       reinterpret_cast<const ProjectRecord*>(project->bytes)->include_driver == 1)
-    return Warn("Unable to execute [Include Driver] option");
+    return WarnFromFrame("Unable to execute [Include Driver] option");
 
   // The largest network any solve builds from this list: drivers and variable elements as
   // branches.
   NetworkVariant widest;
   widest.drivers_are_branches = true;
   widest.variable_elements_are_branches = true;
-  if (!NetworkFitsWorkspace(MeasureNetwork(widest))) return Warn("Too Many Elements In Schematic");
+  if (!NetworkFitsWorkspace(MeasureNetwork(widest)))
+    return WarnFromFrame("Too Many Elements In Schematic");
   return 0;
 }
 

@@ -298,12 +298,6 @@ void ParseTraceNodeTexts() {
   }
 }
 
-const DriverRecord* DriverRecordOfKind(int32_t kind) {
-  if (kind == 0) return CurrentDriverRecord;
-  if (kind >= 1 && kind <= kDriverSlotCount) return DriverSlotRecords[kind - 1];
-  return nullptr;
-}
-
 NetworkSize MeasureNetwork(const NetworkVariant& variant) {
   LoadElements(variant.source);
   const int32_t node_count = NodeCountOf(variant.source);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "crossover/schematic/cad_labels.h"  // DriverRecordOfKind
 #include "crossover/schematic/circuit_image.h"
 #include "data/driver_record.h"
 #include "numerics/solver_kernel.h"
@@ -161,9 +162,5 @@ bool NetworkFitsWorkspace(NetworkSize size);
 // workspace.
 int32_t BuildNetworkModel(const NetworkVariant& variant);
 int32_t BuildNetworkModel();  // the transfer solve's variant (all defaults)
-
-// The record a driver element's kind selects: 0 the current driver, 1..5 the driver slots;
-// null for any other kind.
-const DriverRecord* DriverRecordOfKind(int32_t kind);
 
 }  // namespace kv

@@ -13,6 +13,7 @@
 #include "crossover/solver/network_model.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
+#include "shell/program_messages.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -541,10 +542,8 @@ ComplexPair TracePairVoltage(int32_t trace) {
 
 void ShowSingularNetworkWarning(int32_t bin_result, plat::Hwnd owner) {
   if (bin_result == kBinSolved) return;
-  plat::MessageBox(owner,
-                   bin_result == kBinSourceBlockFailure ? "Please reconnect network differently 0"
-                                                        : "Please reconnect network differently 1",
-                   "Kelvanora Message", plat::MbIcon::Warning);
+  WarnUser(owner, bin_result == kBinSourceBlockFailure ? "Please reconnect network differently 0"
+                                                       : "Please reconnect network differently 1");
 }
 
 }  // namespace kv

@@ -12,6 +12,7 @@
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -30,11 +31,6 @@ constexpr int32_t kOutputTextAt = 12;
 constexpr int32_t kOutputTextBytes = 10;
 constexpr int32_t kElementRowsAt = 75296;
 constexpr int32_t kWireRowsAt = 32;
-
-int32_t Warn(const char* text) {
-  plat::MessageBox(FrameWindow, text, kFrameMessageTitle, plat::MbIcon::Warning);
-  return 1;
-}
 
 double Number(const char* text) {
   return text == nullptr ? 0.0 : ParseFieldNumber(text, kCadNodeTextBytes);
@@ -67,7 +63,7 @@ int32_t ReadReferenceTemplate(const char* name) {
   const plat::ReadResult read = plat::ReadWholeFile(path, bytes.data(), bytes.size());
   if (read.status != plat::FileStatus::Ok || read.fileSize != kReferenceTemplateBytes ||
       read.bytesRead != static_cast<size_t>(kReferenceTemplateBytes)) {
-    plat::MessageBox(FrameWindow, kRefMsgTemplate, kFrameMessageTitle, plat::MbIcon::Information);
+    ShowProgramMessage(FrameWindow, kRefMsgTemplate, plat::MbIcon::Information);
     return 1;
   }
   // Counts, element types, node words and pins pass the schematic check, and the output node
@@ -80,7 +76,7 @@ int32_t ReadReferenceTemplate(const char* name) {
                           kReferenceTemplateRows)
            .empty() ||
       output_node < 0 || output_node >= kCadMaxNets) {
-    plat::MessageBox(FrameWindow, kRefMsgTemplate, kFrameMessageTitle, plat::MbIcon::Information);
+    ShowProgramMessage(FrameWindow, kRefMsgTemplate, plat::MbIcon::Information);
     return 1;
   }
   ReferenceNetworkNodeCount = node_count;
@@ -142,7 +138,7 @@ int32_t ApplyReferencePlan(const ReferencePlan& plan, const ReferenceInputs& in)
   FilterDesignInputs.co_active = in.co;
   ClearReferenceTables();
   if (plan.template_name == nullptr)
-    return Warn(plan.message != nullptr ? plan.message : kRefMsgNotImplemented);
+    return WarnFromFrame(plan.message != nullptr ? plan.message : kRefMsgNotImplemented);
   const int32_t read = ReadReferenceTemplate(plan.template_name);
   if (ReferenceNetworkValues != nullptr) {
     for (int32_t i = 0; i < plan.count; ++i) {
@@ -152,7 +148,7 @@ int32_t ApplyReferencePlan(const ReferencePlan& plan, const ReferenceInputs& in)
     }
   }
   if (read == 0 && plan.output_node >= 0) ReferenceNetworkOutputNode = plan.output_node;
-  if (plan.message != nullptr) return Warn(plan.message);
+  if (plan.message != nullptr) return WarnFromFrame(plan.message);
   return read;
 }
 
@@ -210,7 +206,7 @@ ReferenceGenerator ReferenceGeneratorOf(int32_t alignment) {
 int32_t RunReferenceGenerator(int32_t alignment) {
   if (alignment == 14 || alignment == 15) return 0;
   const ReferenceGenerator generator = ReferenceGeneratorOf(alignment);
-  return generator != nullptr ? generator() : Warn(kRefMsgNotImplemented);
+  return generator != nullptr ? generator() : WarnFromFrame(kRefMsgNotImplemented);
 }
 
 }  // namespace kv

@@ -17,6 +17,7 @@
 #include "crossover/solver/super_elements.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -40,11 +41,6 @@ using Cx = std::complex<double>;
 // vertical rows 10 and 350 degrees.
 constexpr int32_t kWindowHorizontalRows[] = {0, 1, 2, 3, 35, 34, 33};
 constexpr int32_t kWindowVerticalRows[] = {1, 35};
-
-int32_t Warn(const char* text) {
-  plat::MessageBox(FrameWindow, text, "Kelvanora Message", plat::MbIcon::Warning);
-  return 1;
-}
 
 // What the grid points' solves leave for the planes: per slot, its trace voltage over the grid
 // (slot 0 holds the sum on the current-driver path), so that the plane sweeps below read it in
@@ -213,7 +209,8 @@ int32_t SolveCadAnsiResponse(int32_t legend_flag) {
   if (PrecomputeSuperElements() != 0) return 1;
   const int32_t driver_type_switch = DriverTypeSwitch();
   if (PrepareDriverLoadedNetwork() != 0) return 1;
-  if (driver_type_switch == 1 && NoDriverTypeNominated()) return Warn(kDriverTypeNotNominated);
+  if (driver_type_switch == 1 && NoDriverTypeNominated())
+    return WarnFromFrame(kDriverTypeNotNominated);
   return SolveAnsiPlanesInto(CadHistory(), ResponsePlotMode, legend_flag, FrameWindow);
 }
 

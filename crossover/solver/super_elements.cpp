@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -31,7 +32,7 @@ int32_t CodeOf(float value) {
 }
 
 int32_t Ask(const char* text) {
-  plat::MessageBox(FrameWindow, text, "Kelvanora Message", plat::MbIcon::Question);
+  ShowProgramMessage(FrameWindow, text, plat::MbIcon::Question);
   return 1;
 }
 

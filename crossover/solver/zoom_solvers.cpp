@@ -19,6 +19,7 @@
 #include "crossover/solver/zoom_super_elements.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 
@@ -30,24 +31,13 @@ using Cx = std::complex<double>;
 
 constexpr float kZoomSplSourceResistance = 0.001f;  // ohm, behind the 1 V input
 
-int32_t Warn(const char* text) {
-  plat::MessageBox(FrameWindow, text, "Kelvanora Message", plat::MbIcon::Warning);
-  return 1;
-}
-
 bool Ready() {
   return ZoomBandValid() && ZoomResults != nullptr && CadCurveHistory != nullptr &&
          CadTablesExist() && ZoomSuperElementTables != nullptr;
 }
 
-int32_t ElementCount() {
-  int32_t count = 0;
-  while (count < kCadMaxElements && CadElements[count]->type >= 1) count++;
-  return count;
-}
-
 bool HasVariableElement() {
-  for (int32_t e = 0; e < ElementCount(); e++) {
+  for (int32_t e = 0; e < CadElementListLength(); e++) {
     const int32_t type = CadElements[e]->type;
     if (type == kCadVariableResistorH || type == kCadVariableInductorH) return true;
   }
@@ -55,7 +45,7 @@ bool HasVariableElement() {
 }
 
 bool HasSlotDriverElement() {
-  for (int32_t e = 0; e < ElementCount(); e++)
+  for (int32_t e = 0; e < CadElementListLength(); e++)
     if (CadElements[e]->type == kCadDriver && CadElements[e]->driver_kind > 0) return true;
   return false;
 }
@@ -141,7 +131,8 @@ int32_t SolveZoomSplRun(const SplRun& run) {
   variant.drivers_are_branches = true;
   variant.branch_currents = false;
   variant.curves = &curves;
-  if (BuildNetworkModel(variant) != kNetworkBuilt) return Warn("Too Many Elements In Schematic");
+  if (BuildNetworkModel(variant) != kNetworkBuilt)
+    return WarnFromFrame("Too Many Elements In Schematic");
   ZoomSplWriter writer(PlotOffsetDb());
   for (int32_t k = 0; k < kGridPoints; k++) {
     const int32_t result = SolveNetworkAtFrequency(k, ZoomFrequencyGrid[k]);
@@ -164,14 +155,10 @@ void LoadGains(SplRun& run) {
 // I = (1 - V) / 600 the current into the network.
 int32_t SolveZoomImpedanceRun() {
   const PointCurveSet curves = ZoomCurveSet();
-  NetworkVariant variant;
-  variant.source_resistance = kImpedanceSourceResistance;
-  variant.drivers_are_branches = true;
-  variant.variable_elements_are_branches = true;
-  variant.single_precision_admittances = true;
-  variant.branch_currents = false;
+  NetworkVariant variant = ImpedanceNetworkVariant();
   variant.curves = &curves;
-  if (BuildNetworkModel(variant) != kNetworkBuilt) return Warn("Too Many Elements In Schematic");
+  if (BuildNetworkModel(variant) != kNetworkBuilt)
+    return WarnFromFrame("Too Many Elements In Schematic");
   const double rs = variant.source_resistance;
   const int32_t row = ActiveNetwork.input_row;
   for (int32_t k = 0; k < kGridPoints; k++) {
@@ -183,7 +170,7 @@ int32_t SolveZoomImpedanceRun() {
     const ComplexPair v = NodeVoltage(row);
     const Cx current = (1.0 - Cx(v.re, v.im)) / rs;
     if (std::norm(current) == 0.0) {
-      Warn(kImpedanceAboveLimit);
+      WarnFromFrame(kImpedanceAboveLimit);
       return 0;
     }
     const Cx z = Cx(v.re, v.im) / current;
@@ -203,7 +190,7 @@ bool ZoomPlotMode() {
   return ResponsePlotMode == kPlotCrossoverOnly || ResponsePlotMode == kPlotHorizontalMeasured;
 }
 
-// The part of Plot both pages share, up to the solvers; false when the solvers do not run.
+// The system page's Plot up to the solvers; false when the solvers do not run.
 bool PrepareZoomPlot() {
   if (!IsOpen(kWinZoom) || !ZoomPlotMode() || CadCurveHistory == nullptr) return false;
   for (int32_t s = kZoomSplSlot; s < kZoomSplSlot + kZoomSlotCount; s++)
@@ -223,11 +210,11 @@ int32_t SolveZoomCadSpl(int32_t) {
   LoadGains(run);
   run.start_gain = run.gains[0];
   ParseTraceNodeTexts();
-  if (HasVariableElement()) return Warn(kVariableElementsRefused);
+  if (HasVariableElement()) return WarnFromFrame(kVariableElementsRefused);
   if (driver_switch == 0) {
     run.combination = with_drivers ? Combination::TraceSumDriver : Combination::TraceSum;
   } else {
-    if (with_drivers && NoDriverTypeNominated()) return Warn(kDriverTypeNotNominated);
+    if (with_drivers && NoDriverTypeNominated()) return WarnFromFrame(kDriverTypeNotNominated);
     run.combination = with_drivers ? Combination::PerTraceDriver : Combination::PerTrace;
   }
   return SolveZoomSplRun(run);
@@ -244,33 +231,23 @@ int32_t SolveZoomSystemSpl(int32_t code) {
   const bool gains_only = code >= 1 && code <= 3;
   const bool with_drivers = code >= 5 && code <= 7;
   if (!gains_only && !with_drivers) return 1;
-  if (!HasSlotDriverElement()) return Warn(kZoomSystemSplNeedsDriver);
+  if (!HasSlotDriverElement()) return WarnFromFrame(kZoomSystemSplNeedsDriver);
   StartZoomSolve();
   SplRun run{};
   LoadGains(run);
   run.start_gain = 1.0;
   ParseTraceNodeTexts();
-  if (HasVariableElement()) return Warn(kVariableElementsRefused);
-  if (with_drivers && NoDriverTypeNominated()) return Warn(kDriverTypeNotNominated);
+  if (HasVariableElement()) return WarnFromFrame(kVariableElementsRefused);
+  if (with_drivers && NoDriverTypeNominated()) return WarnFromFrame(kDriverTypeNotNominated);
   run.combination = with_drivers ? Combination::PerTraceDriver : Combination::PerTraceGain;
   return SolveZoomSplRun(run);
 }
 
 int32_t SolveZoomSystemImpedance(int32_t) {
   if (!Ready()) return 1;
-  if (!HasSlotDriverElement()) return Warn(kZoomSystemImpedanceNeedsDriver);
+  if (!HasSlotDriverElement()) return WarnFromFrame(kZoomSystemImpedanceNeedsDriver);
   StartZoomSolve();
   return SolveZoomImpedanceRun();
-}
-
-int32_t PlotZoomCrossover() {
-  if (!PrepareZoomPlot()) return 1;
-  // The crossover page keeps its plot mode in the SPL slot, which places the curve.
-  CadCurve(kZoomSplSlot)[kCurvePlotModeWord] = static_cast<float>(ResponsePlotMode);
-  SolveZoomCadSpl(1);
-  SolveZoomCadImpedance(1);
-  plat::InvalidateWindow(WindowHandle(kWinZoom));
-  return 0;
 }
 
 int32_t PlotZoomSystem() {

@@ -31,11 +31,10 @@ int32_t SolveZoomCadImpedance(int32_t curve);
 int32_t SolveZoomSystemSpl(int32_t code);
 int32_t SolveZoomSystemImpedance(int32_t curve);
 
-// The zoom share of Plot on the crossover (PlotZoomCrossover) or system (PlotZoomSystem)
-// frequency page: with the Zoom Window open and plot mode 0 or 1, the five zoom slots made
-// visible, ZoomResults rebuilt, the schematic checked (stop on a refusal), SPL and impedance
-// solved, the window invalidated. 0 when the solvers ran, 1 otherwise.
-int32_t PlotZoomCrossover();
+// The zoom share of Plot on the system frequency page (the crossover page runs its own, with
+// the tweak list's variants): with the Zoom Window open and plot mode 0 or 1, the five zoom
+// slots made visible, ZoomResults rebuilt, the schematic checked (stop on a refusal), SPL and
+// impedance solved, the window invalidated. 0 when the solvers ran, 1 otherwise.
 int32_t PlotZoomSystem();
 
 }  // namespace kv

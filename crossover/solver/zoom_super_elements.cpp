@@ -9,6 +9,7 @@
 #include "crossover/solver/zoom_grid.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 
 namespace kv {
 
@@ -42,8 +43,7 @@ int32_t PrepareZoomSuperComponent(int32_t e) {
   CadValueRecord& row = *ZoomSuperElementTables[e];
   int32_t result = 0;
   if (SuperAlignmentRefused(alignment)) {
-    plat::MessageBox(FrameWindow, kZoomSuperOptionRefused, "Kelvanora Message",
-                     plat::MbIcon::Question);
+    ShowProgramMessage(FrameWindow, kZoomSuperOptionRefused, plat::MbIcon::Question);
     result = 1;
   } else if (alignment == kSuperSavedTarget) {
     ResampleSavedTarget(*CadValueRecords[e], row);

@@ -19,14 +19,18 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_cad_control_pages.h"
 #include "resources/dialog_cad_plots.h"
 #include "shell/child_creators.h"
 #include "shell/frame.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
 #include "store/preferences.h"
 
 namespace kv::cad_test {
 namespace {
 
+constexpr int32_t kFrequencyTab = 1;  // the plot control's "Frequency" page
 constexpr plat::Colour kGridGreen = plat::Rgb(0, 128, 0);
 constexpr plat::Colour kTitleYellow = plat::Rgb(255, 255, 64);
 
@@ -145,22 +149,29 @@ TEST_F(ZoomWindow, InvalidBandPaintsNothing) {
   EXPECT_EQ(ZoomFrequencyGrid[10], kept);
 }
 
-// The user's path: the plot control open from the menu, the Zoom Window opened, an 8-ohm
-// network plotted on the zoom band; the records hold 8 ohm and about 0 dB, and the window's
-// picture shows the impedance on the row of 8 ohm and the level on the dB centre row.
+// The user's path: the plot control open from the menu, its "Frequency" page, the Zoom Window
+// opened by "Show", "Crossover Only" chosen and an 8-ohm network plotted by "Plot" on the zoom
+// band; the records hold 8 ohm and about 0 dB, and the window's picture shows the impedance on
+// the row of 8 ohm and the level on the dB centre row.
 TEST_F(ZoomWindow, PlotFromTheMenuPathReachesTheWindowPicture) {
-  CreateZoomWindow();
-  const plat::Hwnd zoom = WindowHandle(kWinZoom);
-  ASSERT_NE(zoom, nullptr);
   ClearCad();
   solver_test::AddInput(1);
   solver_test::AddR(1, 0, 8.0f);
   solver_test::AddGround(0);
   solver_test::SetTrace(0, "1");
-  ResponsePlotMode = kPlotCrossoverOnly;
   SharedPlotKind = 1;
   for (int32_t& flag : OverlapCurveFlags) flag = 1;
-  ASSERT_EQ(PlotZoomCrossover(), 0);
+  const plat::Hwnd container = WindowHandle(kWinCadPlotControl);
+  ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, kFrequencyTab));
+  const plat::Hwnd page = CurrentTabPage;
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(plat::PressButton(page, kFreqZoomShow));
+  const plat::Hwnd zoom = WindowHandle(kWinZoom);
+  ASSERT_NE(zoom, nullptr);
+  ASSERT_TRUE(plat::SelectRow(page, kFreqPlotMode, kPlotCrossoverOnly));
+  ASSERT_EQ(ResponsePlotMode, kPlotCrossoverOnly);
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(page, kFreqPlot));
   for (const auto& box : plat::ShownMessageBoxes()) ADD_FAILURE() << box.text;
   EXPECT_NEAR(CadCurve(kZoomImpedanceSlot)[300], 8.0f, 1e-3f);
   EXPECT_NEAR(CadCurve(kZoomSplSlot)[300], 20.0 * std::log10(8.0 / 8.001), 1e-3);
