@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "measurement/processing/optimizer_blocks.h"
+#include "store/optimizer_state.h"
 #include "measurement/processing/rlc_fit.h"
 #include "measurement/processing/rt60.h"
 #include "store/global_store.h"
@@ -69,7 +69,7 @@ void BM_RlcFit(benchmark::State& state) {
     kv::RlcFitValues v;
     kv::SetRlcStartValue(mode, in, v);
     benchmark::DoNotOptimize(kv::FitRlcComponent(mode, v, in));
-    evaluations += kv::OptimizerScalars.trialCount;
+    evaluations += kv::SharedOptimizerState().count;
   }
   state.counters["evaluations"] = double(evaluations) / double(state.iterations());
   state.SetLabel(mode == kv::kRlcInductor ? "R 0.5 + L 1.5 mH" : "C 10 uF");

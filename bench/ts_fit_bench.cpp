@@ -18,6 +18,7 @@
 #include "platform/draw.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
+#include "store/global_store.h"
 #include "store/preferences.h"
 
 namespace {
@@ -31,6 +32,8 @@ struct Fixture {
   float slot9[kv::kGridPoints] = {}, slot10[kv::kGridPoints] = {};
 
   Fixture() {
+    // The fits search on the shared state in the optimizer buffers.
+    if (kv::OptimizerStateVectors[0] == nullptr) kv::AllocateOptimizerBuffers();
     kv::testing::MakeTsGrid(20.0, 20000.0, grid);
     driver = kv::testing::ReferenceDriver(grid);
     kv::testing::FillTsCurve(driver, grid, target);

@@ -6,7 +6,7 @@
 
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_settings.h"
-#include "measurement/processing/optimizer_blocks.h"
+#include "measurement/processing/rosenbrock_search.h"
 
 namespace kv {
 
@@ -19,8 +19,8 @@ constexpr double kOmegaFactor = 6.284;
 constexpr float kGoodEnough = 0.1f;
 constexpr double kFlatHistory = 1e-10;
 
-constexpr double kBaseStep(int32_t mode) {
-  return mode == kRlcInductor ? 1e-5 : 1e-8;
+constexpr float kBaseStep(int32_t mode) {
+  return mode == kRlcInductor ? 1e-5f : 1e-8f;
 }
 
 float Modelled(int32_t mode, double x, double r, double f) {
@@ -76,8 +76,11 @@ bool SetRlcStartValue(int32_t mode, const RlcFitInput& in, RlcFitValues& values)
   return true;
 }
 
-float EvaluateRlcFitError(int32_t mode, float x, const RlcFitValues& values,
-                          const RlcFitInput& in) {
+namespace {
+
+// The model at x into the model curve and the work array, and its error
+// against the measurement below the limit.
+float ModelError(int32_t mode, float x, const RlcFitValues& values, const RlcFitInput& in) {
   double e = 0.0;
   for (int32_t i = 0; i < kGridPoints; ++i) {
     const double f = in.grid[i];
@@ -89,105 +92,48 @@ float EvaluateRlcFitError(int32_t mode, float x, const RlcFitValues& values,
       e += d * d;
     }
   }
-  OptimizerScalars.trialError = float(e);
-  ++OptimizerScalars.trialCount;
-  if (in.onEvaluation) in.onEvaluation(OptimizerScalars.trialCount, float(e));
   return float(e);
 }
 
+}  // namespace
+
+float EvaluateRlcFitError(int32_t mode, float x, const RlcFitValues& values,
+                          const RlcFitInput& in) {
+  OptimizerState& s = SharedOptimizerState();
+  s.error = ModelError(mode, x, values, in);
+  ++s.count;
+  if (in.onEvaluation) in.onEvaluation(s.count, s.error);
+  return s.error;
+}
+
 RlcFitOutcome FitRlcComponent(int32_t mode, RlcFitValues& values, const RlcFitInput& in) {
-  OptimizerWords& w = OptimizerScalars;
-  w.trialCount = 0;
+  OptimizerState& s = SharedOptimizerState();
+  s.count = 0;
   if (mode == kRlcResistor) {
     EvaluateRlcFitError(mode, values.r, values, in);
     return RlcFitOutcome::Done;
   }
-  const OptimizerStateView s = OptimizerState();
-  if (!s.valid()) return RlcFitOutcome::NoState;
+  if (!s.allocated()) return RlcFitOutcome::NoState;
   float& result = mode == kRlcInductor ? values.l : values.c;
-  w.variableCount = 1;
-  float& x = s.variables[0];
-  float& x0 = s.stageStart[0];
-  float& step = s.steps[0];
-  float& d = s.directions[0][0];
-  float& move = s.moves[0][0];
-  int32_t& success = s.successMarks[0];
-  int32_t& failure = s.failureMarks[0];
-  float* h = s.errorHistory;
-  float& best = w.searchBestError;
-  const double base = kBaseStep(mode);
-  double scale = 1.0;
-  x = result;
-  const auto evaluate = [&](float at) { return EvaluateRlcFitError(mode, at, values, in); };
-  // Trials at x <= 0 are not evaluated, so the trials are bounded as well.
-  int64_t trials = 0;
-  const auto capped = [&] {
-    return w.trialCount >= in.evaluationCap || ++trials > 4 * int64_t(in.evaluationCap);
-  };
-  bool atCap = false;
-  for (bool restart = true; restart && !atCap;) {
-    restart = false;
-    best = 0.0f;
-    d = 1.0f;
-    success = failure = 0;
-    const float e0 = evaluate(x);
-    if (e0 < kGoodEnough) break;
-    if (std::isnan(e0)) {  // nothing can improve on a NaN
-      atCap = true;
-      break;
-    }
-    best = e0;
-    bool finished = false;
-    while (!finished) {  // one stage
-      x0 = x;
-      step = float(scale * base);
-      while (failure == 0) {
-        if (capped()) {
-          atCap = true;
-          break;
-        }
-        x = x + step * d;
-        float e = best;
-        if (x > 0.0f) {
-          e = evaluate(x);
-          if (e < kGoodEnough) {
-            finished = true;
-            break;
-          }
-          h[0] = h[1];
-          h[1] = h[2];
-          h[2] = e;
-          const double a = double(h[0]) - h[1], b = double(h[1]) - h[2];
-          if (a * a + b * b < kFlatHistory) {
-            finished = true;
-            break;
-          }
-        }
-        if (e < best) {
-          best = e;
-          step = 2.0f * step;
-          success = 1;
-        } else {
-          x = x - step * d;
-          step = -0.5f * step;
-          // A NaN error ends the stage like a failure after a success.
-          if (success != 0 || std::isnan(e)) failure = 1;
-        }
-      }
-      if (finished || atCap) break;
-      move = x - x0;
-      if (move == 0.0f) {
-        scale *= 2.0;
-        restart = true;
-        break;
-      }
-      d = move > 0.0f ? 1.0f : -1.0f;
-      success = failure = 0;
-    }
-  }
-  result = x;
-  evaluate(x);
-  return atCap ? RlcFitOutcome::CapReached : RlcFitOutcome::Done;
+  // One variable, the meter's own bound, history test and base step; a start
+  // at or below 0 (no measurement) runs nothing and keeps the value.
+  const float step = kBaseStep(mode);
+  RosenbrockSettings settings;
+  settings.variables = 1;
+  settings.initialSteps = &step;
+  settings.errorBound = kGoodEnough;
+  settings.historyThreshold = kFlatHistory;
+  settings.evaluationCap = in.evaluationCap;
+  settings.resetHistory = false;  // the meter continues the shared history
+  if (in.onEvaluation)
+    settings.afterEvaluation = [&](const OptimizerState& st) { in.onEvaluation(st.count, st.error); };
+  s.x[0] = result;
+  const RosenbrockEnd end = RunRosenbrockSearch(s, settings, [&](OptimizerState& st) {
+    st.error = ModelError(mode, st.x[0], values, in);
+    return 0;
+  });
+  result = s.x[0];
+  return end == RosenbrockEnd::Cap ? RlcFitOutcome::CapReached : RlcFitOutcome::Done;
 }
 
 }  // namespace kv

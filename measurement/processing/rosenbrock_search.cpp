@@ -6,11 +6,6 @@
 
 namespace kv {
 
-OptimizerState& SharedOptimizerState() {
-  static OptimizerState state{};
-  return state;
-}
-
 namespace {
 
 struct Search {
@@ -28,6 +23,7 @@ struct Search {
   bool Evaluate() {
     if (evaluate(s) != 0) return false;
     ++s.count;
+    if (settings.afterEvaluation) settings.afterEvaluation(s);
     return true;
   }
 
@@ -87,60 +83,68 @@ struct Search {
   }
 
   RosenbrockEnd Run() {
-    Begin();
-    Evaluate();
-    if (s.error < 1.0f) return RosenbrockEnd::ErrorBound;
-    s.best = std::isnan(s.error) ? FLT_MAX : s.error;
-    for (;;) {  // stage
-      for (int32_t i = 0; i < n; ++i) {
-        s.x0[i] = s.x[i];
-        s.step[i] = settings.initialSteps[i];
-        s.work1[i] = 0.0f;
-      }
-      bool allFailed = false;
-      while (!allFailed) {  // sweep
+    float scale = 1.0f;
+    for (;;) {  // restart
+      Begin();
+      Evaluate();
+      if (s.error < settings.errorBound) return RosenbrockEnd::ErrorBound;
+      s.best = std::isnan(s.error) ? FLT_MAX : s.error;
+      for (;;) {  // stage
         for (int32_t i = 0; i < n; ++i) {
-          if (CapReached()) return RosenbrockEnd::Cap;
-          ++attempts;
-          for (int32_t j = 0; j < n; ++j) s.x[j] += s.step[i] * s.direction[i][j];
-          bool positive = true;
-          for (int32_t j = 0; j < n; ++j) positive = positive && s.x[j] > 0.0f;
-          float e = s.best;
-          if (positive) {
-            Evaluate();
-            e = s.error;
-            if (e < 1.0f) return RosenbrockEnd::ErrorBound;
-            if (!std::isnan(e)) {
-              s.history[0] = s.history[1];
-              s.history[1] = s.history[2];
-              s.history[2] = e;
-              const double d1 = double(s.history[0]) - s.history[1];
-              const double d2 = double(s.history[1]) - s.history[2];
-              if (d1 * d1 + d2 * d2 < settings.historyThreshold) {
-                // The search ends on its best point, not on a worse trial.
-                if (!(e < s.best))
-                  for (int32_t j = 0; j < n; ++j) s.x[j] -= s.step[i] * s.direction[i][j];
-                return RosenbrockEnd::History;
+          s.x0[i] = s.x[i];
+          s.step[i] = scale * settings.initialSteps[i];
+          s.work1[i] = 0.0f;
+        }
+        bool allFailed = false;
+        while (!allFailed) {  // sweep
+          for (int32_t i = 0; i < n; ++i) {
+            if (CapReached()) return RosenbrockEnd::Cap;
+            ++attempts;
+            // The point before the trial, so that a failed trial is taken
+            // back exactly rather than to the rounding of x + s - s.
+            std::copy_n(s.x, n, s.work2);
+            for (int32_t j = 0; j < n; ++j) s.x[j] += s.step[i] * s.direction[i][j];
+            bool positive = true;
+            for (int32_t j = 0; j < n; ++j) positive = positive && s.x[j] > 0.0f;
+            float e = s.best;
+            if (positive) {
+              Evaluate();
+              e = s.error;
+              if (e < settings.errorBound) return RosenbrockEnd::ErrorBound;
+              if (!std::isnan(e)) {
+                s.history[0] = s.history[1];
+                s.history[1] = s.history[2];
+                s.history[2] = e;
+                const double d1 = double(s.history[0]) - s.history[1];
+                const double d2 = double(s.history[1]) - s.history[2];
+                if (d1 * d1 + d2 * d2 < settings.historyThreshold) {
+                  // The search ends on its best point, not on a worse trial.
+                  if (!(e < s.best)) std::copy_n(s.work2, n, s.x);
+                  return RosenbrockEnd::History;
+                }
               }
             }
+            if (e < s.best) {
+              s.best = e;
+              s.work1[i] += s.step[i];
+              s.step[i] *= 2.0f;
+              s.success[i] = 1;
+            } else {
+              std::copy_n(s.work2, n, s.x);
+              s.step[i] *= -0.5f;
+              if (s.success[i] == 1) s.failure[i] = 1;
+            }
           }
-          if (e < s.best) {
-            s.best = e;
-            s.work1[i] += s.step[i];
-            s.step[i] *= 2.0f;
-            s.success[i] = 1;
-          } else {
-            for (int32_t j = 0; j < n; ++j) s.x[j] -= s.step[i] * s.direction[i][j];
-            s.step[i] *= -0.5f;
-            if (s.success[i] == 1) s.failure[i] = 1;
-          }
+          allFailed = std::all_of(s.failure, s.failure + n, [](int32_t f) { return f == 1; });
         }
-        allFailed = std::all_of(s.failure, s.failure + n, [](int32_t f) { return f == 1; });
+        // Every direction succeeded, yet the stage may have come back to its
+        // start (to rounding): start again from here with longer steps.
+        if (!Rotate()) {
+          scale *= 2.0f;
+          break;
+        }
+        for (int32_t i = 0; i < n; ++i) s.success[i] = s.failure[i] = 0;
       }
-      // Every direction succeeded, so the stage moved; a move lost to
-      // rounding ends the search on its point.
-      if (!Rotate()) return RosenbrockEnd::History;
-      for (int32_t i = 0; i < n; ++i) s.success[i] = s.failure[i] = 0;
     }
   }
 };
@@ -149,12 +153,15 @@ struct Search {
 
 RosenbrockEnd RunRosenbrockSearch(OptimizerState& state, const RosenbrockSettings& settings,
                                   const std::function<int32_t(OptimizerState&)>& evaluate) {
+  if (!state.allocated()) return RosenbrockEnd::NoState;
   const int32_t n = std::clamp(settings.variables, 1, kOptimizerMaxVariables);
   state.variables = n;
   state.count = 0;
-  state.history[0] = 1.0f;
-  state.history[1] = 10.0f;
-  state.history[2] = 100.0f;
+  if (settings.resetHistory) {
+    state.history[0] = 1.0f;
+    state.history[1] = 10.0f;
+    state.history[2] = 100.0f;
+  }
   for (int32_t i = 0; i < n; ++i)
     if (!(state.x[i] > 0.0f)) return RosenbrockEnd::NotPositive;
   Search search{state, settings, evaluate, n};

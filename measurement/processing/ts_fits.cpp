@@ -39,22 +39,21 @@ template <class Evaluate>
 TsFitOutcome Fit(const float (&start)[4], const float (&steps)[4], double threshold,
                  Evaluate evaluate, const std::function<void(const OptimizerState&)>& after) {
   OptimizerState& s = SharedOptimizerState();
+  TsFitOutcome out;
+  if (!s.allocated()) {
+    out.end = RosenbrockEnd::NoState;
+    return out;
+  }
   std::copy_n(start, 4, s.x);
   RosenbrockSettings settings;
   settings.variables = 4;
   settings.initialSteps = steps;
+  settings.errorBound = 1.0f;
   settings.historyThreshold = threshold;
   settings.evaluationCap = kFitEvaluationCap;
-  TsFitOutcome out;
-  out.end = RunRosenbrockSearch(s, settings, [&](OptimizerState& state) {
-    const int32_t refused = evaluate(state);
-    if (refused == 0 && after) {
-      ++state.count;  // the read-out shows this evaluation's number
-      after(state);
-      --state.count;
-    }
-    return refused;
-  });
+  settings.resetHistory = true;
+  settings.afterEvaluation = after;
+  out.end = RunRosenbrockSearch(s, settings, evaluate);
   std::copy_n(s.x, 4, out.x);
   out.count = s.count;
   out.error = s.error;

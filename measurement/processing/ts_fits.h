@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-#include "measurement/processing/optimizer_state.h"
 #include "measurement/processing/rosenbrock_search.h"
 #include "measurement/processing/ts_analysis.h"
 

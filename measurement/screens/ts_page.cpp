@@ -237,6 +237,8 @@ bool AnalyseFreeAir(Hwnd page, Mode mode, TsFreeAir* out) {
 
 // Runs a fit and reports its end; the fitted values are in `fit.x`.
 bool ReportFitEnd(const TsFitOutcome& fit, const char* notPositive) {
+  // Without the optimizer buffers (start-up has said so) nothing ran.
+  if (fit.end == RosenbrockEnd::NoState) return false;
   if (fit.end == RosenbrockEnd::NotPositive) {
     Warn(notPositive);
     return false;

@@ -85,21 +85,8 @@ class MlsImpedance : public MlsRunTest {
     return WaitForEnd(60000);
   }
 
-  // The divider's impedance as the grid sees it: H averaged over the grid
-  // point's bins (at most six), then Z = 180 H / (1 - H).
-  static Cd GridTruth(int32_t j, int32_t n) {
-    const double df = kRate / n;
-    const int64_t k0 = int64_t(FrequencyGrid[j - 1] / df);
-    int64_t k1 = int64_t(FrequencyGrid[j] / df);
-    if (k1 - k0 >= 6) k1 = k0 + 5;
-    Cd mean = 0.0;
-    for (int64_t k = k0; k <= k1; ++k) {
-      const Cd z = DriverZ(k * df, kRate);
-      mean += z / (180.0 + z);
-    }
-    mean /= double(k1 - k0 + 1);
-    return 180.0 * mean / (1.0 - mean);
-  }
+  // The divider's impedance at the grid point's own frequency.
+  static Cd GridTruth(int32_t j, int32_t) { return DriverZ(FrequencyGrid[j], kRate); }
 };
 
 // Both inputs on the same signal with the measurement channel 5 % hot:
@@ -259,6 +246,35 @@ TEST_F(ZinConversionOnSpikes, FlatEightOhmsLeadResistanceAndComplexCurves) {
   std::strcpy(MlsSettings.leadResistanceText, "9.0");
   ASSERT_TRUE(ConvertImpulseToZin(nullptr));
   EXPECT_EQ(d.curves.impedance[300], 1e-9f);
+}
+
+// In a one-pole low-pass of the Ref spike, (1 - a) a^t with a time constant
+// of 86 samples: H = (1 - a) / (1 - a e^-jw) and Z = 180 H / (1 - H), which
+// falls like a capacitor's, 3.3 kohm at 5 Hz. Every grid point from 5 Hz to
+// 20 kHz reads |Z| and its phase at its own frequency, also where the grid is
+// finer than the bins (the low end) and where a grid step spans several.
+TEST_F(ZinConversionOnSpikes, OnePoleDividerReadsTheClosedFormImpedance) {
+  Spikes(0.0f);
+  const double a = std::exp(-1.0 / 86.0);
+  for (int32_t t = 0; t < 16000; ++t)
+    ImpulseInChannel[60 + t] = float(2.0 * (1.0 - a) * std::pow(a, t));
+  std::strcpy(MlsSettings.windowWidthText, "16000");
+  for (int32_t length : {1, 3}) {  // the bins 2.9 and 0.73 Hz apart
+    MlsSettings.length = length;
+    ASSERT_TRUE(ConvertImpulseToZin(nullptr));
+    const double fr = 1 << MlsOrderOf(MlsSettings);
+    double worst = 0.0, worstAt = 0.0;
+    for (int32_t j = 0; j < kGridPoints; ++j) {
+      const double w = 2.0 * M_PI * FrequencyGrid[j] / kRate;
+      const Cd h = (1.0 - a) / (1.0 - a * std::exp(Cd(0.0, -w)));
+      const Cd z = 180.0 * h / (1.0 - h);
+      const double d = CurrentDriverRecord->curves.impedance[j] / std::abs(z) - 1.0;
+      if (std::fabs(d) > std::fabs(worst)) worst = d, worstAt = FrequencyGrid[j];
+      EXPECT_NEAR(CurrentDriverRecord->curves.impedance_phase[j], std::arg(z) * 180.0 / M_PI, 0.5)
+          << FrequencyGrid[j] << " Hz, " << fr << " points";
+    }
+    EXPECT_LT(std::fabs(worst), 0.003) << worst << " at " << worstAt << " Hz, " << fr << " points";
+  }
 }
 
 TEST_F(ZinConversionOnSpikes, EveryRefusalComesBeforeAnyChange) {

@@ -10,7 +10,7 @@
 #include <numbers>
 #include <vector>
 
-#include "measurement/processing/optimizer_blocks.h"
+#include "store/optimizer_state.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -72,7 +72,7 @@ TEST_F(RlcFitTest, FitsClosedFormCurves) {
     EXPECT_EQ(FitRlcComponent(c.mode, v, in_), RlcFitOutcome::Done);
     const double got = c.mode == kRlcResistor ? v.r : c.mode == kRlcInductor ? v.l : v.c;
     EXPECT_NEAR(got / c.expected, 1.0, c.tolerance) << "mode " << c.mode;
-    EXPECT_GT(OptimizerScalars.trialCount, 0);
+    EXPECT_GT(SharedOptimizerState().count, 0);
     // The model is drawn over the whole grid, also above the limit.
     const double w = 6.284 * grid_[749];
     const double top = c.mode == kRlcResistor   ? got
@@ -90,11 +90,11 @@ TEST_F(RlcFitTest, ResistorFitEvaluatesOnceAndKeepsTheMean) {
   ASSERT_TRUE(SetRlcStartValue(kRlcResistor, in_, v));
   EXPECT_EQ(FitRlcComponent(kRlcResistor, v, in_), RlcFitOutcome::Done);
   EXPECT_FLOAT_EQ(v.r, 8.25f);
-  EXPECT_EQ(OptimizerScalars.trialCount, 1);
+  EXPECT_EQ(SharedOptimizerState().count, 1);
   // 1.25² at points 2 and 5, 0.25² at the others below 20 kHz.
   int32_t below = 0;
   for (float f : grid_) below += f < 20000.0f;
-  EXPECT_NEAR(OptimizerScalars.trialError, 2 * 1.5625 + (below - 2) * 0.0625, 1e-3);
+  EXPECT_NEAR(SharedOptimizerState().error, 2 * 1.5625 + (below - 2) * 0.0625, 1e-3);
 }
 
 TEST_F(RlcFitTest, MissingPointsZeroTheComponent) {
@@ -125,7 +125,7 @@ TEST_F(RlcFitTest, NaNErrorAndUnreachableCurveStopAtTheCapWithTheBestValue) {
   const float start = v.l;
   in_.evaluationCap = 500;
   EXPECT_EQ(FitRlcComponent(kRlcInductor, v, in_), RlcFitOutcome::CapReached);
-  EXPECT_LE(OptimizerScalars.trialCount, 501);
+  EXPECT_LE(SharedOptimizerState().count, 501);
   EXPECT_EQ(v.l, start);  // nothing improved on the start
 }
 
@@ -135,7 +135,7 @@ TEST_F(RlcFitTest, ExactCapacitorCurveStopsAtTheFirstEvaluation) {
   RlcFitValues v;
   v.c = 4.7e-6f;  // the start the measurement gives, to float rounding
   EXPECT_EQ(FitRlcComponent(kRlcCapacitor, v, in_), RlcFitOutcome::Done);
-  EXPECT_EQ(OptimizerScalars.trialCount, 2);  // the first and the final evaluation
+  EXPECT_EQ(SharedOptimizerState().count, 2);  // the first and the final evaluation
   EXPECT_EQ(v.c, 4.7e-6f);
 }
 

@@ -12,9 +12,18 @@
 #include <limits>
 
 #include "measurement/processing/tests/ts_driver_fixture.h"
+#include "store/global_store.h"
 
 namespace kv::testing {
 namespace {
+
+// The shared search state lives in the optimizer buffers, which start-up takes.
+class OptimizerBuffers : public ::testing::Environment {
+ public:
+  void SetUp() override { ASSERT_EQ(AllocateOptimizerBuffers(), 0); }
+  void TearDown() override { FreeOptimizerBuffers(); }
+};
+const auto* const kOptimizerBuffers = ::testing::AddGlobalTestEnvironment(new OptimizerBuffers);
 
 RosenbrockSettings Settings(const float* steps, int32_t cap = kFitEvaluationCap) {
   RosenbrockSettings s;
@@ -102,6 +111,46 @@ TEST(RosenbrockSearch, NonPositiveStartRunsNothing) {
             RosenbrockEnd::NotPositive);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(s.x[1], 0.0f);
+}
+
+TEST(RosenbrockSearch, HistoryStartsFreshOrContinuesTheLastSearch) {
+  // A flat error of 5: with a fresh history (1, 10, 100) the third trial
+  // flattens it; continuing a history that already ends in (5, 5), the first.
+  struct Case {
+    bool reset;
+    int32_t count;  // the start, the trials, the final evaluation
+  } cases[] = {{true, 1 + 3 + 1}, {false, 1 + 1 + 1}};
+  for (const Case& c : cases) {
+    OptimizerState& s = SharedOptimizerState();
+    s.history[1] = s.history[2] = 5.0f;
+    s.x[0] = 1.0f;
+    const float step = 0.1f;
+    RosenbrockSettings settings = Settings(&step);
+    settings.variables = 1;
+    settings.historyThreshold = 1e-3;
+    settings.resetHistory = c.reset;
+    EXPECT_EQ(RunRosenbrockSearch(s, settings, [](OptimizerState& st) { return st.error = 5, 0; }),
+              RosenbrockEnd::History);
+    EXPECT_EQ(s.count, c.count) << c.reset;
+    EXPECT_EQ(s.x[0], 1.0f) << c.reset;  // no trial improved
+  }
+}
+
+TEST(RosenbrockSearch, IsTheStoresOptimizerBlocksAndRunsNothingWithoutThem) {
+  OptimizerState& s = SharedOptimizerState();
+  EXPECT_EQ(s.x, OptimizerStateVectors[0]);
+  EXPECT_EQ(s.history, OptimizerStateVectors[7]);
+  EXPECT_EQ(s.direction, OptimizerDirectionMatrix);
+  FreeOptimizerBuffers();
+  OptimizerState& none = SharedOptimizerState();
+  EXPECT_FALSE(none.allocated());
+  int32_t calls = 0;
+  EXPECT_EQ(RunRosenbrockSearch(none, Settings(kSteps), [&](OptimizerState&) { return ++calls, 0; }),
+            RosenbrockEnd::NoState);
+  const float start[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  EXPECT_EQ(FitVoiceCoilModel(TsModelContext{}, start).end, RosenbrockEnd::NoState);
+  EXPECT_EQ(calls, 0);
+  ASSERT_EQ(AllocateOptimizerBuffers(), 0);
 }
 
 class TsFitTest : public ::testing::Test {

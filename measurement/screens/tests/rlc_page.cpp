@@ -1,8 +1,8 @@
 // The component meter in the running program: synthetic impedance curves in
 // the driver record fitted by the page's buttons on the "RLC" tab, the model
 // on the pixels the plot mapping predicts, "Clear" and a record without data;
-// then a resistor and an inductor with its winding measured behind the jig's
-// 180 ohm through the virtual device ("Run MLS ", "IR -> Zin").
+// then a resistor, an inductor with its winding and a capacitor measured
+// behind the jig's 180 ohm through the virtual device ("Run MLS ", "IR -> Zin").
 #include "measurement/screens/rlc_page.h"
 
 #include <gtest/gtest.h>
@@ -92,9 +92,17 @@ class RlcPageTest : public testing::StartedProgram {
   static double Shown(plat::Hwnd page, int32_t id) {
     return std::atof(plat::GetDlgItemText(page, id).c_str());
   }
-  // The jig's divider Z / (180 + Z) as the device's taps: minimum phase (as
-  // the divider of an R, an R + L or a C is) from its magnitude on 32,768
-  // bins by the folded real cepstrum, the first 8,192 taps of its impulse.
+  // The jig's divider Z / (180 + Z) as the device's taps. A sampled device
+  // cannot follow the analog divider's phase up to the Nyquist frequency (a
+  // real filter's response is real there), and the divider's minimum phase
+  // taken from |Z / (180 + Z)| alone bends the phase of H towards 0 in the
+  // top octave, where 180 H / (1 - H) then reads far from |Z| (an inductor's
+  // 181 ohm at 19 kHz read as 309). So the component itself is made minimum
+  // phase in sampled form: Zd with |Zd| = |Z| on every bin (folded real
+  // cepstrum of log |Z| on 32,768 bins), and the taps are the first 8,192 of
+  // the impulse of Zd / (180 + Zd), causal because Re Zd >= 0. The jig then
+  // shows exactly |Z| through "IR -> Zin"; the phase follows the component's
+  // below the top octave.
   static plat::VirtualDutSettings Divider(const Component& c) {
     constexpr int32_t n = 32768;
     constexpr double rate = 48000.0;
@@ -103,9 +111,9 @@ class RlcPageTest : public testing::StartedProgram {
       ComplexFft(2 * n, sign, a.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
     };
     for (int32_t k = 0; k < n; ++k) {
-      const double f = std::min(k, n - k) * rate / n;
-      const Cd z = f == 0.0 ? (c.c > 0.0 ? Cd(1e9) : Cd(c.r)) : c.Z(f);
-      a[2 * size_t(k)] = float(std::log(std::abs(z / (kJig + z))));
+      // A capacitor has no finite |Z| at 0 Hz: that bin takes its neighbour's.
+      const double f = std::max(std::min(k, n - k), 1) * rate / n;
+      a[2 * size_t(k)] = float(std::log(std::abs(c.Z(f))));
     }
     fft(1);  // the real cepstrum
     for (int32_t k = 0; k < n; ++k) {
@@ -113,12 +121,12 @@ class RlcPageTest : public testing::StartedProgram {
       a[2 * size_t(k)] *= fold;
       a[2 * size_t(k) + 1] = 0.0f;
     }
-    fft(-1);  // the log of the minimum-phase spectrum
+    fft(-1);  // log Zd
     for (int32_t k = 0; k < n; ++k) {
-      const std::complex<float> h =
-          std::exp(std::complex<float>(a[2 * size_t(k)], a[2 * size_t(k) + 1]));
-      a[2 * size_t(k)] = h.real();
-      a[2 * size_t(k) + 1] = h.imag();
+      const Cd zd = std::exp(Cd(a[2 * size_t(k)], a[2 * size_t(k) + 1]));
+      const Cd h = zd / (kJig + zd);
+      a[2 * size_t(k)] = float(h.real());
+      a[2 * size_t(k) + 1] = float(h.imag());
     }
     fft(1);
     plat::VirtualDutSettings s;
@@ -226,20 +234,25 @@ TEST_F(RlcPageTest, MeasuresThroughTheJig) {
     ASSERT_NE(MlsRun.refPeakIndex, 0);
     ASSERT_TRUE(Press(page, 10159));  // "IR -> Zin"
   };
-  // The resistor: measured and fitted within 2 %.
-  measure(kResistor);
-  plat::Hwnd page = ShowTab(kRlcTab);
-  ASSERT_TRUE(Press(page, kResistor.button));
-  EXPECT_NEAR(Shown(page, kResistor.resultId) / kResistor.shown, 1.0, 0.02);
-  // The inductor's measured curve follows |R + j w L| up to 2 kHz within 3 %.
-  // (Above that the measured magnitude climbs too fast, 309 ohm for 181 at
-  // 19 kHz, and the fitted L comes out 30 % high: not yet understood.)
-  measure(kInductor);
-  for (int32_t j = 0; FrequencyGrid[j] < 2000.0f; ++j)
-    if (FrequencyGrid[j] > 20.0f)
-      EXPECT_NEAR(CurrentDriverRecord->curves.impedance[j] / std::abs(kInductor.Z(FrequencyGrid[j])),
-                  1.0, 0.03)
-          << FrequencyGrid[j];
+  // Each component measured and fitted within 2 %; the measured |Z| follows
+  // the component's own up to the fit's limit (20 kHz at 48 kHz).
+  for (const Component& c : {kResistor, kInductor, kCapacitor}) {
+    SCOPED_TRACE(c.name);
+    measure(c);
+    double worst = 0.0, worstAt = 0.0;
+    for (int32_t j = 0; FrequencyGrid[j] < 20000.0f; ++j) {
+      const double d =
+          CurrentDriverRecord->curves.impedance[j] / std::abs(c.Z(FrequencyGrid[j])) - 1.0;
+      if (FrequencyGrid[j] > 20.0f && std::fabs(d) > std::fabs(worst)) {
+        worst = d;
+        worstAt = FrequencyGrid[j];
+      }
+    }
+    EXPECT_LT(std::fabs(worst), 0.03) << worst << " at " << worstAt << " Hz";
+    plat::Hwnd page = ShowTab(kRlcTab);
+    ASSERT_TRUE(Press(page, c.button));
+    EXPECT_NEAR(Shown(page, c.resultId) / c.shown, 1.0, 0.02);
+  }
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
 }

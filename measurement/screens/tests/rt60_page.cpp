@@ -118,7 +118,7 @@ TEST_F(Rt60PageTest, ReverbDeviceReadsItsReverberationTimeAndDrawsTheDecay) {
   const ClientSize size = ChildClientSize[kWinRt60];
   const EnergyDecayMapping m = CurrentEnergyDecayMapping(size.width, size.height);
   const float* decay = EnergyDecayCurves[kRt60DecayTru];
-  const PenEntry& pen = PenColourTable[0];
+  const PenEntry& pen = CurvePenEntry(0);
   const plat::Colour colour = plat::Rgb(uint32_t(pen.red), uint32_t(pen.green), uint32_t(pen.blue));
   int32_t hits = 0;
   for (int32_t j : {50, 150, 250, 350}) {

@@ -1,0 +1,24 @@
+#include "store/optimizer_state.h"
+
+#include "store/global_store.h"
+
+namespace kv {
+
+OptimizerState& SharedOptimizerState() {
+  static OptimizerState state;
+  float* const* v = OptimizerStateVectors;
+  state.x = v[0];
+  state.x0 = v[1];
+  state.step = v[2];
+  // Blocks 3 and 4 are raw 256-word storage; the marks are whole words.
+  state.success = reinterpret_cast<int32_t*>(v[3]);
+  state.failure = reinterpret_cast<int32_t*>(v[4]);
+  state.work1 = v[5];
+  state.work2 = v[6];
+  state.history = v[7];
+  state.direction = OptimizerDirectionMatrix;
+  state.move = OptimizerMoveMatrix;
+  return state;
+}
+
+}  // namespace kv
