@@ -17,6 +17,7 @@
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
+#include "crossover/plots/tests/text_fit_support.h"
 #include "crossover/solver/tests/driver_loaded_support.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
@@ -245,6 +246,31 @@ TEST_F(CadPlotWindow, PlotFillsTheHistoryAndEveryPageDrawsItsCurve) {
   OverlapCurveFlags[kOverlapImpedance] = 1;
   ShowTab(5);
   ExpectCurveAt(Picture(), zin, ImpedanceRow);
+}
+
+// Every page at the window's default size, with curves, legends and a compared curve on it:
+// no label runs into another or out of the page.
+TEST_F(CadPlotWindow, NoLabelOfAnyPageOverlapsAnotherOrLeavesThePage) {
+  PressPlot();
+  // A copied SPL, impedance and group delay curve for the Compare page's columns.
+  struct Copy {
+    int32_t tab, ring;
+    double (*row)(const CadPlotWindow&, float);
+  } copies[] = {{0, kRingSpl, SplRow}, {2, kRingImpedance, ImpedanceRow},
+                {4, kRingGroupDelay, DelayRow}};
+  for (const Copy& c : copies) {
+    ShowTab(c.tab);
+    Picture();
+    const float v = CadCurve(LatestCurveSlot(c.ring))[400];
+    plat::SendMessage(page_, plat::Msg::LButtonDown, 0,
+                      plat::MakeLParam(X(400), int32_t(c.row(*this, v)) + 1));
+  }
+  EXPECT_EQ(CadCompareCount, 3);
+  for (int32_t k = 0; k < kOverlapCurveCount; k++) OverlapCurveFlags[k] = 1;
+  for (int32_t tab = 0; tab < 9; tab++) {
+    ShowTab(tab);
+    text_fit::ExpectTextsFit(page_, "tab " + std::to_string(tab));
+  }
 }
 
 // "Plot" invalidates the window; the page it shows must draw the new curves without being

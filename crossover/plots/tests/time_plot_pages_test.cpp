@@ -11,6 +11,7 @@
 
 #include "crossover/plots/cad_scales.h"
 #include "crossover/plots/select_time_plots_page.h"
+#include "crossover/plots/tests/text_fit_support.h"
 #include "crossover/plots/tests/time_test_support.h"
 #include "crossover/plots/time_curves.h"
 #include "crossover/plots/time_plot_painter.h"
@@ -274,6 +275,30 @@ TEST_F(TimePages, FftNodalAndTestCurvesReachTheWindowWhereTheGeometrySays) {
   // The Test curve (the step, 100 %) two divisions above the zero line.
   EXPECT_EQ(image.Pixel(TimePointColumn(40, area), TimeCurveRow(1.0f, 50.0f, area)) != 0xFFFFFF,
             true);
+}
+
+// The window at its default size with the FFT, Nodal and Test curves and their legends, on a
+// short and a long time scale and a coarse and a fine level scale: no label runs into another
+// or out of the window.
+TEST_F(TimePages, NoLabelOfTheWindowOverlapsAnotherOrLeavesIt) {
+  PlaceRcLowPass();
+  const plat::Hwnd page = OpenTimeTab(cmd::kCadFrequencyTimeDomain);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(plat::PressButton(page, kTimeFft));
+  ASSERT_TRUE(plat::PressButton(page, kTimeNodal));
+  ASSERT_TRUE(plat::PressButton(page, kTimeTestPulse));
+  const plat::Hwnd window = WindowHandle(kWinCadTimeDomain);
+  ASSERT_NE(window, nullptr);
+  struct Scales {
+    const char* time_factor;
+    const char* level;
+  } cases[] = {{"2", "50"}, {"1", "12.5"}, {"10", "100"}, {"20", "2.5"}};
+  for (const Scales& c : cases) {
+    CopyFieldText(ScaleText(kScaleTimeFactor), 11, c.time_factor);
+    CopyFieldText(ScaleText(kScaleVoutVin), 11, c.level);
+    text_fit::ExpectTextsFit(window, std::string("time factor ") + c.time_factor + ", level " +
+                                         c.level + " %");
+  }
 }
 
 TEST_F(TimePages, SystemPageTestCurveClearAndARefusedSolve) {
