@@ -6,6 +6,7 @@
 // picture, read-out, labels and erase, and the scale dialog from a right click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -14,10 +15,10 @@
 #include "crossover/plots/cad_compare_page.h"
 #include "crossover/plots/cad_plot_pages.h"
 #include "crossover/plots/cad_scales.h"
+#include "crossover/plots/tests/text_fit_support.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
-#include "crossover/plots/tests/text_fit_support.h"
 #include "crossover/solver/tests/driver_loaded_support.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
@@ -256,8 +257,8 @@ TEST_F(CadPlotWindow, NoLabelOfAnyPageOverlapsAnotherOrLeavesThePage) {
   struct Copy {
     int32_t tab, ring;
     double (*row)(const CadPlotWindow&, float);
-  } copies[] = {{0, kRingSpl, SplRow}, {2, kRingImpedance, ImpedanceRow},
-                {4, kRingGroupDelay, DelayRow}};
+  } copies[] = {
+      {0, kRingSpl, SplRow}, {2, kRingImpedance, ImpedanceRow}, {4, kRingGroupDelay, DelayRow}};
   for (const Copy& c : copies) {
     ShowTab(c.tab);
     Picture();
@@ -267,9 +268,14 @@ TEST_F(CadPlotWindow, NoLabelOfAnyPageOverlapsAnotherOrLeavesThePage) {
   }
   EXPECT_EQ(CadCompareCount, 3);
   for (int32_t k = 0; k < kOverlapCurveCount; k++) OverlapCurveFlags[k] = 1;
+  // The page is 13 pixels narrower than the window's outer width and the plot area 5 narrower
+  // than its client: the two agree where child frames are 4 pixels wide. Offscreen frames are
+  // thinner, so the bound is the plot area's width.
   for (int32_t tab = 0; tab < 9; tab++) {
     ShowTab(tab);
-    text_fit::ExpectTextsFit(page_, "tab " + std::to_string(tab));
+    const plat::Rect client = plat::GetClientRect(page_);
+    const plat::Rect bounds{0, 0, std::max(client.right, area_.width), client.bottom};
+    text_fit::ExpectTextsFit(page_, "tab " + std::to_string(tab), &bounds);
   }
 }
 

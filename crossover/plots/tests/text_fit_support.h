@@ -22,12 +22,13 @@ inline std::vector<plat::Dc::TracedText> TextsOfPaint(plat::Hwnd w) {
   return texts;
 }
 
-// No text leaves the window's client area, and no two share a pixel (cells touching by one
-// column or row are apart: a glyph cell carries its own spacing).
-inline void ExpectTextsFit(plat::Hwnd w, const std::string& where) {
+// No text leaves the window's client area (or `bounds`, when given), and no two share a pixel
+// (cells touching by one column or row are apart: a glyph cell carries its own spacing).
+inline void ExpectTextsFit(plat::Hwnd w, const std::string& where,
+                           const plat::Rect* bounds = nullptr) {
   const std::vector<plat::Dc::TracedText> texts = TextsOfPaint(w);
   ASSERT_FALSE(texts.empty()) << where;
-  const plat::Rect client = plat::GetClientRect(w);
+  const plat::Rect client = bounds != nullptr ? *bounds : plat::GetClientRect(w);
   for (size_t a = 0; a < texts.size(); ++a) {
     const plat::Rect& r = texts[a].cell;
     EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
