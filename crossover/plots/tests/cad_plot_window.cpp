@@ -23,10 +23,12 @@
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/menu.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_cad_control_pages.h"
 #include "resources/dialog_cad_plots.h"
 #include "shell/child_window_rules.h"
+#include "shell/frame.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 #include "store/preferences.h"
@@ -277,6 +279,34 @@ TEST_F(CadPlotWindow, NoLabelOfAnyPageOverlapsAnotherOrLeavesThePage) {
     const plat::Rect bounds{0, 0, std::max(client.right, area_.width), client.bottom};
     text_fit::ExpectTextsFit(page_, "tab " + std::to_string(tab), &bounds);
   }
+}
+
+// The title of the window the Window menu's list marks as the active one, "" for none.
+std::string ActiveWindowInMenu(const std::vector<plat::MenuItemInfo>& items) {
+  for (const plat::MenuItemInfo& item : items) {
+    if (!item.popup.empty()) {
+      const std::string found = ActiveWindowInMenu(item.popup);
+      if (!found.empty()) return found;
+    }
+    if ((item.flags & plat::kMenuChecked) != 0 && item.text.size() > 2 && item.text[0] >= '1' &&
+        item.text[0] <= '9' && item.text[1] == ' ')
+      return item.text.substr(2);
+  }
+  return "";
+}
+
+// The user works in the schematic, in front of the frequency window; "Plot" on the plot
+// control brings the window the curves are drawn into to the front.
+TEST_F(CadPlotWindow, PlotBringsTheFrequencyWindowToTheFront) {
+  const plat::Hwnd editor = WindowHandle(kWinCadEditor);
+  ASSERT_NE(editor, nullptr);
+  plat::BringWindowToTop(editor);
+  plat::PumpMessages();
+  ASSERT_EQ(ActiveWindowInMenu(plat::ReadMenu(plat::GetMenu(FrameWindow))),
+            plat::GetWindowText(editor));
+  PressPlot();
+  EXPECT_EQ(ActiveWindowInMenu(plat::ReadMenu(plat::GetMenu(FrameWindow))),
+            plat::GetWindowText(window_));
 }
 
 // "Plot" invalidates the window; the page it shows must draw the new curves without being
