@@ -5,7 +5,6 @@
 // desktop's title bars and borders.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +12,6 @@
 
 #include "app/commands.h"
 #include "app/testing/startup_fixture.h"
-#include "platform/app.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/frame.h"
@@ -64,18 +62,13 @@ TEST_F(ContainerPlacement, TheMeasurementControlSitsAtItsEntryBelowTheMenuBar) {
   // The outer corner, not the client area, goes to the remembered place.
   const plat::Rect outer = FramedRect(container);
   const plat::Point frameOrigin = plat::ClientToScreen(FrameWindow, {0, 0});
-  // The entry's corner, moved only as far as keeps the window on a screen too small for it
-  // there, and its top below the menu bar.
-  const plat::Rect work = plat::GetScreenMetrics().workArea;
-  const int32_t left = std::max(work.left, std::min(entry.x, work.right - outer.Width()));
-  const int32_t top = std::max(frameOrigin.y, std::min(entry.y, work.bottom - outer.Height()));
-  EXPECT_EQ(outer.left, left);
-  EXPECT_EQ(outer.top, top);
+  EXPECT_EQ(outer.left, entry.x);
+  EXPECT_EQ(outer.top, entry.y);
   // The frame's client area starts below its menu bar: the dialog leaves the bar free.
   EXPECT_GE(outer.top, frameOrigin.y) << "covers the menu bar down to row " << frameOrigin.y;
-  // What the dialog reports of its place is the place it has.
-  EXPECT_EQ(WindowGeometryTable[kMeasurementEntry].x, left);
-  EXPECT_EQ(WindowGeometryTable[kMeasurementEntry].y, top);
+  // What the dialog reports of its place is the place it was given.
+  EXPECT_EQ(WindowGeometryTable[kMeasurementEntry].x, entry.x);
+  EXPECT_EQ(WindowGeometryTable[kMeasurementEntry].y, entry.y);
 
   // Closed and opened again, it comes back to the same corner.
   plat::DestroyWindow(container);

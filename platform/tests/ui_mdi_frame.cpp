@@ -242,61 +242,19 @@ TEST_F(MdiFrame, DialogsOpenBelowTheMenuBarAndOnTheScreen) {
                {frame_, 3000, 0, 100, 50, "right of the screen"},
                {frame_, 0, 0, 100, 2000, "taller than the screen"}};
   for (const auto& c : cases) {
-    const DialogTemplate tmpl{"PlaceBox", "Place", c.x, c.y,         c.width,
-                              c.height,   "",      8,   kDlgSysMenu, {}};
+    const DialogTemplate tmpl{"PlaceBox", "Place", c.x, c.y, c.width, c.height, "", 8,
+                              kDlgSysMenu, {}};
     Hwnd dialog = CreateDialog(tmpl, c.owner, proc);
     ASSERT_NE(dialog, nullptr) << c.what;
     QWidget* w = ui::Lookup(dialog)->outer;
     if (c.y == 0 && c.height < 1000) EXPECT_GE(w->pos().y(), barBottom) << c.what;
     EXPECT_GE(w->pos().x(), area.left()) << c.what;
-    if (c.height < 1000)
-      EXPECT_LE(w->pos().y() + w->height(), area.bottom() + 1) << c.what;
-    else
-      EXPECT_EQ(w->pos().y(), area.top()) << c.what;
+    if (c.height < 1000) EXPECT_LE(w->pos().y() + w->height(), area.bottom() + 1) << c.what;
+    else EXPECT_EQ(w->pos().y(), area.top()) << c.what;
     EXPECT_LE(w->pos().x() + w->width(), area.right() + 1) << c.what;
     DestroyWindow(dialog);
   }
   DestroyWindow(child);
-}
-
-// A window the frame owns, moved to a screen position: kept where it is asked to be when
-// that lies on the screen below the menu bar, moved below the menu bar and onto the screen
-// otherwise.
-TEST_F(MdiFrame, MovedWindowsStayBelowTheMenuBarAndOnTheScreen) {
-  SetMenu(frame_, menu_);
-  MainOf(frame_)->show();
-  Settle();
-  QMenuBar* bar = MainOf(frame_)->menuBar();
-  const int barBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
-  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-  auto proc = [](Hwnd h, Message m, WParam w, LParam l) -> LResult {
-    return m == Msg::InitDialog ? 1 : DefWindowProc(h, m, w, l);
-  };
-  const DialogTemplate tmpl{"PlaceBox", "Place", 0, 0, 100, 50, "", 8, kDlgSysMenu, {}};
-  const struct {
-    int32_t x, y;
-    bool kept;
-    const char* what;
-  } cases[] = {{200, barBottom + 100, true, "on the screen below the menu bar"},
-               {200, 0, false, "over the menu bar"},
-               {200, area.bottom() - 20, false, "past the bottom"},
-               {area.right() - 20, barBottom + 50, false, "past the right edge"},
-               {-500, barBottom + 50, false, "left of the screen"}};
-  for (const auto& c : cases) {
-    Hwnd dialog = CreateDialog(tmpl, frame_, proc);
-    ASSERT_NE(dialog, nullptr) << c.what;
-    MoveWindow(dialog, c.x, c.y, 240, 160);
-    const Rect r = GetWindowRect(dialog);
-    if (c.kept) {
-      EXPECT_EQ(r.left, c.x) << c.what;
-      EXPECT_EQ(r.top, c.y) << c.what;
-    }
-    EXPECT_GE(r.top, barBottom) << c.what;
-    EXPECT_GE(r.left, area.left()) << c.what;
-    EXPECT_LE(r.bottom, area.bottom() + 1) << c.what;
-    EXPECT_LE(r.right, area.right() + 1) << c.what;
-    DestroyWindow(dialog);
-  }
 }
 
 }  // namespace

@@ -7,14 +7,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
-#include <QGridLayout>
 #include <QLineEdit>
+#include <QGridLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStyle>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -569,18 +569,6 @@ void MoveWindow(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height
     // Outer size: the window manager's decorations (known once shown) come off.
     const QRect outer = w->frameGeometry(), inner = w->geometry();
     const int dw = outer.width() - inner.width(), dh = outer.height() - inner.height();
-    // The position asked for where it can be: every window stays on the screen, and one the
-    // frame owns starts below the frame's menu bar (its top kept there when it is taller than
-    // the screen below the bar).
-    const QPoint at =
-        KeepOnScreen(QPoint(x, y), QSize(std::max(1, width - dw), std::max(1, height - dh)));
-    x = at.x();
-    y = at.y();
-    if (auto* main = qobject_cast<QMainWindow*>(w->parentWidget());
-        main != nullptr && main->menuWidget() != nullptr && main->menuWidget()->isVisible()) {
-      const QWidget* bar = main->menuWidget();
-      y = std::max(y, bar->mapToGlobal(QPoint(0, bar->height())).y());
-    }
     w->move(x, y);
     w->resize(std::max(1, width - dw), std::max(1, height - dh));
   } else {
