@@ -320,12 +320,17 @@ void FrequencyLabels(plat::Dc& dc, const CadPlotArea& a, const DriverPlotAxis& a
   float lines[64];
   const int32_t count = DriverPlotGridFrequencies(axis, lines, 64);
   char text[16];
-  for (int32_t i = 0; i < count; i++) {
-    if (!(lines[i] < axis.stop)) break;
-    if (DriverPlotFrequencyLabel(lines[i], text, sizeof text))
-      Text(dc, int32_t(DriverPlotFrequencyColumn(axis, lines[i])) - 1, a.height - 15, text);
+  // The unit and the decades first; a label touching one written is left out.
+  AxisLabelRow row(dc, a.height - 15);
+  row.Write(a.width - 20, "Hz");
+  for (const bool decades : {true, false}) {
+    for (int32_t i = 0; i < count; i++) {
+      if (!(lines[i] < axis.stop)) break;
+      if (IsDecadeFrequency(lines[i]) != decades) continue;
+      if (DriverPlotFrequencyLabel(lines[i], text, sizeof text))
+        row.Write(int32_t(DriverPlotFrequencyColumn(axis, lines[i])) - 1, text);
+    }
   }
-  Text(dc, a.width - 20, a.height - 15, "Hz");
 }
 
 void GroupDelayLabels(plat::Dc& dc, int32_t x, const CadPlotArea& a, const CadScaleValues& s) {
@@ -333,20 +338,6 @@ void GroupDelayLabels(plat::Dc& dc, int32_t x, const CadPlotArea& a, const CadSc
   for (int32_t i = 0; i <= 18; i++) {
     GroupDelayAxisLabel(i, s.groupDelay, text, sizeof text);
     Text(dc, x, CadAxisLabelRow(i, a), text);
-  }
-}
-
-// A value column of labels 0..18 at x (x_lower from row 10 on), each cut by its decimals to
-// `width` pixels and kept inside the plot area's width.
-template <class Label>
-void NarrowColumn(plat::Dc& dc, int32_t x, int32_t x_lower, int32_t width, const CadPlotArea& a,
-                  Label label) {
-  char text[16];
-  for (int32_t i = 0; i <= 18; i++) {
-    label(i, text, sizeof text);
-    FitNumberText(dc, text, width);
-    const int32_t left = std::min(i <= 9 ? x : x_lower, a.width - dc.TextExtent(text).cx);
-    Text(dc, left, CadAxisLabelRow(i, a), text);
   }
 }
 
@@ -373,26 +364,8 @@ void ValueLabels(plat::Dc& dc, int32_t kind, const PaintState& s) {
       break;
     case kPageOverlap:
     case kPageCompare: {
-      // Three columns share the 60 pixels left of the frame: each label keeps the decimals
-      // its column has room for; the phase column ends inside the page.
       const plat::Font old = dc.SelectFont(kArial);
-      const CadScaleValues& v = s.scales;
-      const float c = float(std::trunc(ScaleNumber(kScaleSplCentre)));
-      const float r = float(std::trunc(ScaleNumber(kScaleSplResolution)));
-      NarrowColumn(dc, 1, 1, 19, a,
-                   [&](int32_t i, char* t, size_t n) { DriverPlotSplLabel(i, c, r, t, n); });
-      Text(dc, 1, 1, "dB");
-      NarrowColumn(dc, 21, 21, 18, a, [&](int32_t i, char* t, size_t n) {
-        DriverPlotImpedanceLabel(i, v.impedance, t, n);
-      });
-      Text(dc, 20, 1, "ohm");
-      NarrowColumn(dc, 40, 40, 19, a, [&](int32_t i, char* t, size_t n) {
-        GroupDelayAxisLabel(i, v.groupDelay, t, n);
-      });
-      Text(dc, 41, 1, "ms");
-      NarrowColumn(dc, w - 16, w - 18, 22, a,
-                   [](int32_t i, char* t, size_t n) { DriverPlotPhaseLabel(i, t, n); });
-      Text(dc, std::min(w - 16, w - dc.TextExtent("deg").cx), 1, "deg");
+      DrawCadOverlapValueAxes(dc, a, s.scales);
       dc.SelectFont(old);
       break;
     }
@@ -508,6 +481,43 @@ void DrawCadImpedanceAxis(plat::Dc& dc, int32_t x, const CadPlotArea& a, const C
     DriverPlotImpedanceLabel(i, s.impedance, text, sizeof text);
     dc.TextOut(x, CadAxisLabelRow(i, a), text);
   }
+}
+
+namespace {
+// A value column of labels 0..18 at x (x_lower from row 10 on), each cut by its decimals to
+// `width` pixels and kept inside the plot area's width.
+template <class Label>
+void NarrowColumn(plat::Dc& dc, int32_t x, int32_t x_lower, int32_t width, const CadPlotArea& a,
+                  Label label) {
+  char text[16];
+  for (int32_t i = 0; i <= 18; i++) {
+    label(i, text, sizeof text);
+    FitNumberText(dc, text, width);
+    const int32_t left = std::min(i <= 9 ? x : x_lower, a.width - dc.TextExtent(text).cx);
+    dc.TextOut(left, CadAxisLabelRow(i, a), text);
+  }
+}
+}  // namespace
+
+void DrawCadOverlapValueAxes(plat::Dc& dc, const CadPlotArea& a, const CadScaleValues& v) {
+  // Three columns share the 60 pixels left of the frame: each label keeps the decimals its
+  // column has room for; the phase column ends inside the plot area.
+  const int32_t w = a.width;
+  const float c = float(std::trunc(ScaleNumber(kScaleSplCentre)));
+  const float r = float(std::trunc(ScaleNumber(kScaleSplResolution)));
+  NarrowColumn(dc, 1, 1, 19, a,
+               [&](int32_t i, char* t, size_t n) { DriverPlotSplLabel(i, c, r, t, n); });
+  dc.TextOut(1, 1, "dB");
+  NarrowColumn(dc, 21, 21, 18, a, [&](int32_t i, char* t, size_t n) {
+    DriverPlotImpedanceLabel(i, v.impedance, t, n);
+  });
+  dc.TextOut(20, 1, "ohm");
+  NarrowColumn(dc, 40, 40, 19, a,
+               [&](int32_t i, char* t, size_t n) { GroupDelayAxisLabel(i, v.groupDelay, t, n); });
+  dc.TextOut(41, 1, "ms");
+  NarrowColumn(dc, w - 16, w - 18, 22, a,
+               [](int32_t i, char* t, size_t n) { DriverPlotPhaseLabel(i, t, n); });
+  dc.TextOut(std::min(w - 16, w - dc.TextExtent("deg").cx), 1, "deg");
 }
 
 void PaintCadFrameGrid(plat::Dc& dc, const CadPlotArea& area, const CadFrameLines& lines) {
