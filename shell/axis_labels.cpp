@@ -34,7 +34,7 @@ int32_t AxisLabelRowStep(const plat::Dc& dc, float pitch) {
 bool IsDecadeFrequency(double hz) {
   if (!(hz > 0.0)) return false;
   const double e = std::log10(hz);
-  return std::abs(e - std::round(e)) < 1e-4;
+  return std::abs(e - std::round(e)) < 1e-6;  // float rounding, not a neighbouring line
 }
 
 }  // namespace kv
