@@ -15,7 +15,6 @@
 #include "baffle/front_panel_state.h"
 #include "crossover/plots/cad_compare_page.h"
 #include "crossover/plots/cad_plot_pages.h"
-#include "crossover/plots/tests/text_fit_support.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/tests/driver_loaded_support.h"
@@ -23,6 +22,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_cad_plots.h"
 #include "shell/window_handles.h"
@@ -310,7 +310,7 @@ TEST_F(SystemWindow, NoLabelOfAnyPageOverlapsAnotherOrLeavesThePlot) {
     ShowTab(tab);
     const plat::Rect client = plat::GetClientRect(page_);
     const plat::Rect bounds{0, 0, std::max(client.right, area_.width), client.bottom};
-    text_fit::ExpectTextsFit(page_, "tab " + std::to_string(tab), &bounds);
+    plat::text_fit::ExpectTextsFit(page_, "tab " + std::to_string(tab), &bounds);
   }
 }
 

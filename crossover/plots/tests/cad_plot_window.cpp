@@ -15,7 +15,6 @@
 #include "crossover/plots/cad_compare_page.h"
 #include "crossover/plots/cad_plot_pages.h"
 #include "crossover/plots/cad_scales.h"
-#include "crossover/plots/tests/text_fit_support.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
@@ -24,6 +23,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
+#include "platform/testing/text_fit.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_cad_control_pages.h"
 #include "resources/dialog_cad_plots.h"
@@ -277,7 +277,7 @@ TEST_F(CadPlotWindow, NoLabelOfAnyPageOverlapsAnotherOrLeavesThePage) {
     ShowTab(tab);
     const plat::Rect client = plat::GetClientRect(page_);
     const plat::Rect bounds{0, 0, std::max(client.right, area_.width), client.bottom};
-    text_fit::ExpectTextsFit(page_, "tab " + std::to_string(tab), &bounds);
+    plat::text_fit::ExpectTextsFit(page_, "tab " + std::to_string(tab), &bounds);
   }
 }
 

@@ -12,7 +12,6 @@
 
 #include "crossover/plots/cad_scales.h"
 #include "crossover/plots/select_time_plots_page.h"
-#include "crossover/plots/tests/text_fit_support.h"
 #include "crossover/plots/tests/time_test_support.h"
 #include "crossover/plots/time_curves.h"
 #include "crossover/plots/time_plot_painter.h"
@@ -26,6 +25,7 @@
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_time_pages.h"
 #include "shell/tab_pages.h"
@@ -304,9 +304,9 @@ TEST_F(TimePages, NoLabelOfTheWindowOverlapsAnotherOrLeavesIt) {
     CopyFieldText(ScaleText(kScaleTimeFactor), 11, c.time_factor);
     CopyFieldText(ScaleText(kScaleVoutVin), 11, c.level);
     const std::string where = std::string("time factor ") + c.time_factor + ", level " + c.level;
-    text_fit::ExpectTextsFit(window, where);
+    plat::text_fit::ExpectTextsFit(window, where);
     std::vector<std::string> written;
-    for (const auto& t : text_fit::TextsOfPaint(window)) written.push_back(t.text);
+    for (const auto& t : plat::text_fit::TextsOfPaint(window)) written.push_back(t.text);
     for (const char* label : {c.top, c.bottom})
       EXPECT_NE(std::find(written.begin(), written.end(), label), written.end())
           << where << ": no \"" << label << "\"";

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "crossover/plots/cad_scales.h"
-#include "crossover/plots/tests/text_fit_support.h"
 #include "crossover/plots/zoom_painter.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/schematic/tests/solver_test_support.h"
@@ -19,6 +18,7 @@
 #include "data/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/testing/text_fit.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_cad_plots.h"
 #include "shell/child_creators.h"
@@ -201,7 +201,7 @@ TEST_F(ZoomWindow, NoLabelOverlapsAnotherOrLeavesTheWindow) {
     for (int32_t kind = 1; kind <= 3; kind++) {
       SharedPlotKind = kind;
       ASSERT_EQ(PlotZoomCrossover(), 0);
-      text_fit::ExpectTextsFit(
+      plat::text_fit::ExpectTextsFit(
           zoom, "kind " + std::to_string(kind) + ", band " + ZoomBandText(band.start_code) +
                     " to " + ZoomBandText(band.stop_code) + (band.linear == 1 ? " linear" : ""));
     }

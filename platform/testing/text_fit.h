@@ -10,33 +10,32 @@
 #include "platform/draw.h"
 #include "platform/window.h"
 
-namespace kv::text_fit {
+namespace plat::text_fit {
 
 // Every text the window's next paint writes, with its cell.
-inline std::vector<plat::Dc::TracedText> TextsOfPaint(plat::Hwnd w) {
-  std::vector<plat::Dc::TracedText> texts;
-  plat::Dc::TraceTexts(&texts);
-  plat::InvalidateWindow(w);
-  plat::UpdateWindow(w);
-  plat::Dc::TraceTexts(nullptr);
+inline std::vector<Dc::TracedText> TextsOfPaint(Hwnd w) {
+  std::vector<Dc::TracedText> texts;
+  Dc::TraceTexts(&texts);
+  InvalidateWindow(w);
+  UpdateWindow(w);
+  Dc::TraceTexts(nullptr);
   return texts;
 }
 
 // No text leaves the window's client area (or `bounds`, when given), and no two share a pixel
 // (cells touching by one column or row are apart: a glyph cell carries its own spacing).
-inline void ExpectTextsFit(plat::Hwnd w, const std::string& where,
-                           const plat::Rect* bounds = nullptr) {
-  const std::vector<plat::Dc::TracedText> texts = TextsOfPaint(w);
+inline void ExpectTextsFit(Hwnd w, const std::string& where, const Rect* bounds = nullptr) {
+  const std::vector<Dc::TracedText> texts = TextsOfPaint(w);
   ASSERT_FALSE(texts.empty()) << where;
-  const plat::Rect client = bounds != nullptr ? *bounds : plat::GetClientRect(w);
+  const Rect client = bounds != nullptr ? *bounds : GetClientRect(w);
   for (size_t a = 0; a < texts.size(); ++a) {
-    const plat::Rect& r = texts[a].cell;
+    const Rect& r = texts[a].cell;
     EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
         << where << ": \"" << texts[a].text << "\" leaves the window at " << r.left << "," << r.top
         << " to " << r.right << "," << r.bottom << " (client " << client.right << " x "
         << client.bottom << ")";
     for (size_t b = a + 1; b < texts.size(); ++b) {
-      const plat::Rect& q = texts[b].cell;
+      const Rect& q = texts[b].cell;
       const bool apart = r.right <= q.left + 1 || q.right <= r.left + 1 || r.bottom <= q.top + 1 ||
                          q.bottom <= r.top + 1;
       EXPECT_TRUE(apart) << where << ": \"" << texts[a].text << "\" at " << r.left << "," << r.top
@@ -46,4 +45,4 @@ inline void ExpectTextsFit(plat::Hwnd w, const std::string& where,
   }
 }
 
-}  // namespace kv::text_fit
+}  // namespace plat::text_fit
