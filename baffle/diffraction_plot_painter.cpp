@@ -177,13 +177,15 @@ void DrawDiffractionCurves(plat::Dc& dc, int32_t w, int32_t h) {
   plat::Point points[750];
   for (const Group& g : groups) {
     if (g.phase && DiffractionOptions.showPhase != 1) continue;
+    bool tagged = false;  // the group's tag once, beside the pen samples of all its curves
     for (int32_t k = g.first; k < g.first + 5; ++k) {
       const float* b = DiffractionCurveStore[k];
       if (b[kDiffractionUsedWord] != 1.0f) continue;
       const plat::Pen pen{StyleOf(b[755]), int32_t(b[754]),
                           plat::Rgb(uint32_t(b[751]), uint32_t(b[752]), uint32_t(b[753]))};
       dc.SelectPen(pen);
-      dc.TextOut(w - 75, g.legendY, g.legend);
+      if (!tagged) dc.TextOut(w - 75, g.legendY, g.legend);
+      tagged = true;
       const int32_t y = 3 * k + g.sampleY;
       dc.MoveTo(w - 50, y);
       dc.LineTo(w - 25, y);

@@ -1,5 +1,6 @@
 #include "enclosure/enclosure_curve_painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -40,11 +41,15 @@ bool Labelled(double f, double start) {
   return (10000 <= f && f < 50000) || f == 60000 || f == 80000;
 }
 
-// A value-axis label cut after its fourth character.
-void AxisLabel(plat::Dc& dc, int32_t x, int32_t y, const char* format, double value) {
+// A value-axis label cut after its fourth character, and then by its decimals to the
+// column's width; with `right` set its right edge stays at or left of it.
+void AxisLabel(plat::Dc& dc, int32_t x, int32_t y, const char* format, double value, int32_t width,
+               int32_t right = 0) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);
   text[4] = '\0';
+  FitNumberText(dc, text, width);
+  if (right > 0) x = std::min(x, right - dc.TextExtent(text).cx);
   dc.TextOut(x, y, text);
 }
 
@@ -65,17 +70,22 @@ void ValueAxis(plat::Dc& dc, int32_t page, const BoxPlotArea& a) {
 void CompareAxes(plat::Dc& dc, const BoxPlotArea& a) {
   const EnclosureScaleValues s = ReadEnclosureScales(false);
   const double m = s.groupDelay;
+  // Three columns share the 60 pixels left of the frame; a row whose labels would meet the
+  // column captions below is left out, and the phase column ends inside the plot area.
+  const int32_t captions = a.height - 15;
+  const int32_t line = dc.FontAscent() + dc.FontDescent();
   for (int32_t j = 0; j <= 18; j++) {
     const int32_t y = LabelRow(j, a);
-    AxisLabel(dc, 1, y, "%.0f", 7.0 * s.spl + s.centre - j * double(s.spl));
-    AxisLabel(dc, 21, y, "%.1f", (18 - j) * double(s.impedance));
-    AxisLabel(dc, 40, y, m > 1 ? "%.0f" : "%.1f", 9 * m - j * m);
-    AxisLabel(dc, j <= 9 ? a.width - 16 : a.width - 18, y, "%.0f", 180.0 - 20.0 * j);
+    if (y + line > captions + 1) break;
+    AxisLabel(dc, 1, y, "%.0f", 7.0 * s.spl + s.centre - j * double(s.spl), 19);
+    AxisLabel(dc, 21, y, "%.1f", (18 - j) * double(s.impedance), 18);
+    AxisLabel(dc, 40, y, m > 1 ? "%.0f" : "%.1f", 9 * m - j * m, 19);
+    AxisLabel(dc, j <= 9 ? a.width - 16 : a.width - 18, y, "%.0f", 180.0 - 20.0 * j, 22, a.width);
   }
-  dc.TextOut(2, a.height - 15, "dB");
-  dc.TextOut(22, a.height - 15, "ohm");
-  dc.TextOut(42, a.height - 15, "ms");
-  dc.TextOut(a.width - 14, a.height - 15, "deg");
+  dc.TextOut(2, captions, "dB");
+  dc.TextOut(22, captions, "ohm");
+  dc.TextOut(42, captions, "ms");
+  dc.TextOut(std::min(a.width - 14, a.width - dc.TextExtent("deg").cx), captions, "deg");
 }
 
 // One visible slot: its pen, legend row and curve on its scale.
@@ -105,7 +115,8 @@ double EnclosureStopFrequency() {
 plat::Pen SlotPen(const float* slot) {
   const auto byte = [&](int32_t n) { return uint32_t(WordInt(slot[kSlotPenWord + n])) & 255u; };
   const int32_t style = WordInt(slot[kSlotPenWord + 4]);
-  plat::Pen pen = plat::SolidPen(WordInt(slot[kSlotPenWord + 3]), plat::Rgb(byte(0), byte(1), byte(2)));
+  plat::Pen pen =
+      plat::SolidPen(WordInt(slot[kSlotPenWord + 3]), plat::Rgb(byte(0), byte(1), byte(2)));
   if (pen.width < 0) pen.width = 0;
   if (pen.width > 64) pen.width = 64;
   if (style == 2) pen.style = plat::PenStyle::Dot;

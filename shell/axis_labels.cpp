@@ -1,6 +1,7 @@
 #include "shell/axis_labels.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace kv {
 
@@ -13,10 +14,27 @@ bool AxisLabelRow::Write(int32_t x, const char* text) {
   return true;
 }
 
+bool FitNumberText(const plat::Dc& dc, char* text, int32_t width) {
+  const char* point = std::strchr(text, '.');
+  size_t length = std::strlen(text);
+  while (dc.TextExtent(text).cx > width) {
+    if (point == nullptr || length <= static_cast<size_t>(point - text)) return false;
+    text[--length] = '\0';
+  }
+  return true;
+}
+
+int32_t AxisLabelRowStep(const plat::Dc& dc, float pitch) {
+  const int32_t line = dc.FontAscent() + dc.FontDescent();
+  int32_t step = 1;
+  while (pitch > 0.0f && static_cast<float>(step) * pitch < static_cast<float>(line)) step++;
+  return step;
+}
+
 bool IsDecadeFrequency(double hz) {
   if (!(hz > 0.0)) return false;
   const double e = std::log10(hz);
-  return std::abs(e - std::round(e)) < 1e-4;
+  return std::abs(e - std::round(e)) < 1e-6;  // float rounding, not a neighbouring line
 }
 
 }  // namespace kv

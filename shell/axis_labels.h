@@ -26,6 +26,15 @@ class AxisLabelRow {
   std::vector<std::pair<int32_t, int32_t>> taken_;  // first and last column
 };
 
+// Shortens a number's text in place until it is at most `width` pixels wide in the font
+// selected in dc, by dropping digits after its decimal point and then the point; the digits
+// before the point are never cut. Tells whether it fits.
+bool FitNumberText(const plat::Dc& dc, char* text, int32_t width);
+
+// The step between the labelled rows of a value axis whose rows stand `pitch` pixels apart:
+// 1 where a text line of dc's font fits between two rows, otherwise the smallest that does.
+int32_t AxisLabelRowStep(const plat::Dc& dc, float pitch);
+
 // True for 1, 10, 100 ... Hz (and 0.1, 0.01 ...), within float rounding.
 bool IsDecadeFrequency(double hz);
 

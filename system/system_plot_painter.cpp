@@ -2,12 +2,14 @@
 // stores; nothing is cached. A record is drawn only when its visible word is exactly 1.
 #include "system/system_plot_painter.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "crossover/plots/cad_scales.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/zoom_grid.h"
 #include "data/project_record.h"
+#include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
 #include "system/solver/system_history.h"
@@ -310,12 +312,13 @@ void GroupDelayAxis(Paint& p, int32_t x) {
   }
 }
 
+// Directivity row i: 36 - 2i dB, its decimal where the column has room, inside the plot area.
 void DirectivityAxis(Paint& p, int32_t x) {
   for (int32_t i = 0; i <= 18; i++) {
     char text[16];
     std::snprintf(text, sizeof text, "%.1f", double(36 - 2 * i));
-    text[4] = '\0';
-    Text(p, x, CadAxisLabelRow(i, p.area), text);
+    FitNumberText(p.dc, text, p.w() - x);
+    Text(p, std::min(x, p.w() - p.dc.TextExtent(text).cx), CadAxisLabelRow(i, p.area), text);
   }
 }
 
@@ -343,21 +346,14 @@ void ValueAxes(Paint& p, int32_t kind) {
     case kPageOverlap:
     case kPageCompare:
       p.dc.SelectFont(kCadArialFont);
-      DrawCadSplAxis(p.dc, 1, p.area);
-      Text(p, 1, 1, "dB");
-      DrawCadImpedanceAxis(p.dc, 21, p.area, p.scales);
-      Text(p, 20, 1, "ohm");
-      GroupDelayAxis(p, 40);
-      Text(p, 41, 1, "ms");
-      DrawCadPhaseAxis(p.dc, w - 16, w - 18, p.area);
-      Text(p, w - 16, 1, "deg");
+      DrawCadOverlapValueAxes(p.dc, p.area, p.scales);
       break;
     case kPagePower:
       DrawCadSplAxis(p.dc, 21, p.area);
       Text(p, 21, 1, "dB");
       p.dc.SelectFont(kCadArialFont);
       DirectivityAxis(p, w - 18);
-      Text(p, w - 16, 1, "Dir");
+      Text(p, std::min(w - 16, w - p.dc.TextExtent("Dir").cx), 1, "Dir");
       break;
     case kPagePpdr:
       DrawCadImpedanceAxis(p.dc, 5, p.area, p.scales);

@@ -13,6 +13,7 @@
 #include "baffle/tests/calculator_fixture.h"
 #include "data/record_text.h"
 #include "platform/clipboard.h"
+#include "platform/testing/text_fit.h"
 #include "shell/child_window_rules.h"
 #include "store/preferences.h"
 
@@ -92,6 +93,23 @@ TEST_F(CalculatorTest, PlotPathDrawsTheCurveWhereTheMappingPutsIt) {
   EXPECT_EQ(hits, 12);
   // The title box's text and the level labels come with the frame.
   EXPECT_EQ(std::string(FieldText(AmplitudeCentreText(*CurrentDriverRecord))), "90");
+}
+
+// The window at its default size after "Plot", on the full band and on a narrow one: no
+// label runs into another or out of the window.
+TEST_F(CalculatorTest, NoLabelOfThePlotOverlapsAnotherOrLeavesTheWindow) {
+  plat::Hwnd plot = WindowHandle(kWinEnclosureDiffraction);
+  ASSERT_NE(plot, nullptr);
+  ASSERT_TRUE(plat::PressButton(dialog_, kDcExample1));
+  const int32_t bands[][2] = {{0, 7}, {4, 5}};
+  for (const auto& band : bands) {
+    FrequencyRangeCodes[0] = band[0];
+    FrequencyRangeCodes[1] = band[1];
+    ASSERT_TRUE(plat::PressButton(dialog_, kDcPlot));
+    plat::PumpMessages();
+    plat::text_fit::ExpectTextsFit(
+        plot, "band codes " + std::to_string(band[0]) + " to " + std::to_string(band[1]));
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // ring position k read the driver flags and polar angles the SPL solve wrote for that position.
 #include "crossover/plots/cad_plot_painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
 #include "data/project_record.h"
+#include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -205,12 +207,16 @@ void DrawOverlapPage(plat::Dc& dc, const PaintState& s) {
       {kOverlapImpedance, kRingImpedance, 175, CadQuantity::Impedance, "Zin"},
       {kOverlapImpedancePhase, kRingImpedancePhase, 250, CadQuantity::Phase, "ZPH"},
       {kOverlapGroupDelay, kRingGroupDelay, 325, CadQuantity::GroupDelay, "GDL"}};
+  // The groups 75 pixels apart where the page is tall enough; closer on a short page, so that
+  // the last stays above the frequency labels.
+  const int32_t pitch = std::min(75, (s.area.height - 60) / 4);
   for (const Row& row : kRows) {
     if (OverlapCurveFlags[row.flag] != 1) continue;
+    const int32_t top = 25 + (row.top - 25) / 75 * pitch;
     for (int32_t k = 0; k < kCadRingSize; k++) {
       const float* r = CadCurve(kCadRingBase[row.ring] + k);
       if (!Shown(r)) continue;
-      LegendRow(dc, r, row.tag, TableText(CadCurveLegends, k), row.top + 15 * k, s);
+      LegendRow(dc, r, row.tag, TableText(CadCurveLegends, k), top + 15 * k, s);
       Curve(dc, r, row.quantity, s);
     }
   }
@@ -299,7 +305,7 @@ void Grid(plat::Dc& dc, bool powerRows, const CadPlotArea& a, const DriverPlotAx
   const int32_t rows = powerRows ? 20 : 17;
   for (int32_t i = 1; i <= rows; i++) {
     const int32_t y = powerRows ? int32_t(30.0f + float(i) * (5.0f / 6.0f) * a.q)
-                                         : int32_t(20.0f + float(i) * a.q);
+                                : int32_t(20.0f + float(i) * a.q);
     for (int32_t x = 60; x < w - 20; x += 2) dc.SetPixel(x, y, kGridDot);
   }
   float lines[64];
@@ -314,12 +320,17 @@ void FrequencyLabels(plat::Dc& dc, const CadPlotArea& a, const DriverPlotAxis& a
   float lines[64];
   const int32_t count = DriverPlotGridFrequencies(axis, lines, 64);
   char text[16];
-  for (int32_t i = 0; i < count; i++) {
-    if (!(lines[i] < axis.stop)) break;
-    if (DriverPlotFrequencyLabel(lines[i], text, sizeof text))
-      Text(dc, int32_t(DriverPlotFrequencyColumn(axis, lines[i])) - 1, a.height - 15, text);
+  // The unit and the decades first; a label touching one written is left out.
+  AxisLabelRow row(dc, a.height - 15);
+  row.Write(a.width - 20, "Hz");
+  for (const bool decades : {true, false}) {
+    for (int32_t i = 0; i < count; i++) {
+      if (!(lines[i] < axis.stop)) break;
+      if (IsDecadeFrequency(lines[i]) != decades) continue;
+      if (DriverPlotFrequencyLabel(lines[i], text, sizeof text))
+        row.Write(int32_t(DriverPlotFrequencyColumn(axis, lines[i])) - 1, text);
+    }
   }
-  Text(dc, a.width - 20, a.height - 15, "Hz");
 }
 
 void GroupDelayLabels(plat::Dc& dc, int32_t x, const CadPlotArea& a, const CadScaleValues& s) {
@@ -354,14 +365,7 @@ void ValueLabels(plat::Dc& dc, int32_t kind, const PaintState& s) {
     case kPageOverlap:
     case kPageCompare: {
       const plat::Font old = dc.SelectFont(kArial);
-      DrawCadSplAxis(dc, 1, a);
-      Text(dc, 1, 1, "dB");
-      DrawCadImpedanceAxis(dc, 21, a, s.scales);
-      Text(dc, 20, 1, "ohm");
-      GroupDelayLabels(dc, 40, a, s.scales);
-      Text(dc, 41, 1, "ms");
-      DrawCadPhaseAxis(dc, w - 16, w - 18, a);
-      Text(dc, w - 16, 1, "deg");
+      DrawCadOverlapValueAxes(dc, a, s.scales);
       dc.SelectFont(old);
       break;
     }
@@ -479,6 +483,42 @@ void DrawCadImpedanceAxis(plat::Dc& dc, int32_t x, const CadPlotArea& a, const C
   }
 }
 
+namespace {
+// A value column of labels 0..18 at x (x_lower from row 10 on), each cut by its decimals to
+// `width` pixels and kept inside the plot area's width.
+template <class Label>
+void NarrowColumn(plat::Dc& dc, int32_t x, int32_t x_lower, int32_t width, const CadPlotArea& a,
+                  Label label) {
+  char text[16];
+  for (int32_t i = 0; i <= 18; i++) {
+    label(i, text, sizeof text);
+    FitNumberText(dc, text, width);
+    const int32_t left = std::min(i <= 9 ? x : x_lower, a.width - dc.TextExtent(text).cx);
+    dc.TextOut(left, CadAxisLabelRow(i, a), text);
+  }
+}
+}  // namespace
+
+void DrawCadOverlapValueAxes(plat::Dc& dc, const CadPlotArea& a, const CadScaleValues& v) {
+  // Three columns share the 60 pixels left of the frame: each label keeps the decimals its
+  // column has room for; the phase column ends inside the plot area.
+  const int32_t w = a.width;
+  const float c = float(std::trunc(ScaleNumber(kScaleSplCentre)));
+  const float r = float(std::trunc(ScaleNumber(kScaleSplResolution)));
+  NarrowColumn(dc, 1, 1, 19, a,
+               [&](int32_t i, char* t, size_t n) { DriverPlotSplLabel(i, c, r, t, n); });
+  dc.TextOut(1, 1, "dB");
+  NarrowColumn(dc, 21, 21, 18, a, [&](int32_t i, char* t, size_t n) {
+    DriverPlotImpedanceLabel(i, v.impedance, t, n);
+  });
+  dc.TextOut(20, 1, "ohm");
+  NarrowColumn(dc, 40, 40, 19, a,
+               [&](int32_t i, char* t, size_t n) { GroupDelayAxisLabel(i, v.groupDelay, t, n); });
+  dc.TextOut(41, 1, "ms");
+  NarrowColumn(dc, w - 16, w - 18, 22, a,
+               [](int32_t i, char* t, size_t n) { DriverPlotPhaseLabel(i, t, n); });
+  dc.TextOut(std::min(w - 16, w - dc.TextExtent("deg").cx), 1, "deg");
+}
 
 void PaintCadFrameGrid(plat::Dc& dc, const CadPlotArea& area, const CadFrameLines& lines) {
   const int32_t width = area.width, height = area.height;

@@ -71,6 +71,9 @@ void DrawCadSplAxis(plat::Dc& dc, int32_t x, const CadPlotArea& area);
 void DrawCadPhaseAxis(plat::Dc& dc, int32_t x, int32_t xLower, const CadPlotArea& area);
 void DrawCadImpedanceAxis(plat::Dc& dc, int32_t x, const CadPlotArea& area,
                           const CadScaleValues& scales);
+// The value columns of the Overlap and Compare pages: dB, ohm and ms left of the frame, each
+// label cut by its decimals to its column, and the phase column ending inside the plot area.
+void DrawCadOverlapValueAxes(plat::Dc& dc, const CadPlotArea& a, const CadScaleValues& scales);
 // One curve as a polyline through its 750 points with `pen`: point i at (CadPointColumn(i), the
 // limited row of values[i]); the previous pen is restored.
 void DrawCadCurve(plat::Dc& dc, const float* values, CadQuantity quantity, int32_t plotMode,

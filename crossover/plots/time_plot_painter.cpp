@@ -28,6 +28,7 @@ constexpr plat::Brush kTitleBrush = plat::SolidBrush(plat::Rgb(255, 255, 64));
 constexpr int32_t kOnAxisAngle = 37;
 constexpr float kMinTestFrequency = 1.0f;     // Hz
 constexpr float kMaxTestFrequency = 2000.0f;  // Hz
+constexpr int32_t kLevelColumnWidth = 48;     // the level labels, from x = 10 to the frame
 
 enum class Window { Cad, System };
 
@@ -142,6 +143,7 @@ void PaintFrame(plat::Dc& dc, const TimePlotArea& area) {
   const float t = TimeLevelPerDivision();
   for (int32_t i = 0; i <= 18; i++) {
     TimeLevelLabel(i, t, text, sizeof text);
+    FitNumberText(dc, text, kLevelColumnWidth);
     dc.TextOut(10, static_cast<int32_t>(10.0f + i * area.dy), text);
   }
   dc.TextOut(15, h - 15, "[ % ]");
@@ -195,9 +197,7 @@ int32_t TimeAxisLabelColumn(int32_t i, const TimePlotArea& area) {
 }
 
 void TimeLevelLabel(int32_t i, float t, char* text, size_t size) {
-  char full[64];
-  std::snprintf(full, sizeof full, "%.2f", (9 - i) * static_cast<double>(t));
-  std::snprintf(text, size, "%.4s", full);
+  std::snprintf(text, size, "%.2f", (9 - i) * static_cast<double>(t));
 }
 
 int32_t CadTimeLegendRow(int32_t slot, int32_t height) {

@@ -35,7 +35,8 @@ int32_t TimeCurveRow(float v, float level_per_division, const TimePlotArea& area
 // Time label i (0..19): "%.2f" of 0.5 i g ms, at column trunc(60 + 48 i dx / 750).
 void TimeAxisLabel(int32_t i, int32_t g, char* text, size_t size);
 int32_t TimeAxisLabelColumn(int32_t i, const TimePlotArea& area);
-// Level label i (0..18): "%.2f" of (9 - i) t, cut to its first four characters.
+// Level label i (0..18): "%.2f" of (9 - i) t; the painter drops the decimals its column has
+// no room for.
 void TimeLevelLabel(int32_t i, float level_per_division, char* text, size_t size);
 
 // ---- Painters -------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // toward zero when drawn; the frequency list is recomputed from the band codes at every paint.
 #include "crossover/plots/zoom_painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "crossover/solver/curve_history.h"
 #include "crossover/solver/zoom_grid.h"
 #include "data/record_text.h"
+#include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_blocks.h"
@@ -18,13 +20,14 @@
 
 namespace kv {
 
-
 namespace {
 
 constexpr plat::Colour kFrameBlue = plat::Rgb(0, 0, 192);
 constexpr plat::Colour kCentreRed = plat::Rgb(192, 0, 0);
 constexpr plat::Colour kGridGreen = plat::Rgb(0, 128, 0);
 constexpr plat::Colour kTitleYellow = plat::Rgb(255, 255, 64);
+
+constexpr int32_t kValueColumnsWidth = 60;  // the dB, ohm and ms labels left of the frame
 
 struct Geometry {
   int32_t w;
@@ -65,11 +68,15 @@ void DottedColumn(plat::Dc& dc, int32_t x, const Geometry& g) {
   for (int32_t y = 19; y < g.h - 22; y += 2) dc.SetPixel(x, y, kGridGreen);
 }
 
-// A column label cut to its first 4 characters.
-void Label4(plat::Dc& dc, int32_t x, int32_t y, const char* format, double value) {
+// A column label cut to its first 4 characters, and then to the column's width by its
+// decimals; with `right` set its right edge stays inside the window.
+void Label4(plat::Dc& dc, int32_t x, int32_t y, const char* format, double value, int32_t width,
+            int32_t right = 0) {
   char text[32];
   std::snprintf(text, sizeof text, format, value);
   text[4] = '\0';
+  FitNumberText(dc, text, width);
+  if (right > 0) x = std::min(x, right - dc.TextExtent(text).cx);
   dc.TextOut(x, y, text);
 }
 
@@ -98,15 +105,19 @@ void DrawTitle(plat::Dc& dc, const Geometry& g) {
   const plat::Brush old_brush = dc.SelectBrush(plat::SolidBrush(kTitleYellow));
   dc.RoundRect(half - 120, 1, half + 135, 21, 15, 15);
   const plat::Font old_font = dc.SelectFont(SharedGdiObjects.FontSystem);
+  // The title right of the value columns where the window is too narrow to centre it.
+  const auto title = [&](int32_t offset, const char* text) {
+    dc.TextOut(std::max(half - offset, kValueColumnsWidth), 2, text);
+  };
   switch (SharedPlotKind) {
     case 1:
-      dc.TextOut(half - 80, 2, "SPL / Phase vs. Frequency");
+      title(80, "SPL / Phase vs. Frequency");
       break;
     case 2:
-      dc.TextOut(half - 100, 2, "Impedance / Phase vs. Frequency");
+      title(100, "Impedance / Phase vs. Frequency");
       break;
     case 3:
-      dc.TextOut(half - 80, 2, "Group Delay vs. Frequency");
+      title(80, "Group Delay vs. Frequency");
       break;
     default:
       break;
@@ -119,44 +130,50 @@ void DrawTitle(plat::Dc& dc, const Geometry& g) {
 void DrawFrequencyLabels(plat::Dc& dc, const Geometry& g) {
   const plat::Font old = dc.SelectFont(SharedGdiObjects.FontHelv);
   char text[32];
-  const int32_t y = g.h - 15;
+  // The unit and the decades first; a label touching one written is left out.
+  AxisLabelRow row(dc, g.h - 15);
+  row.Write(g.w - 20, "Hz");
   if (ZoomRangeCodes.linear == 1) {
     for (int32_t j = 1; j <= 9; j++) {
       std::snprintf(text, sizeof text, "%.0f", double(j) * double(Fe() - Fs()) / 10.0);
-      dc.TextOut(static_cast<int32_t>(60.0f + j * 0.1f * static_cast<float>(g.w - 80)), y, text);
+      row.Write(static_cast<int32_t>(60.0f + j * 0.1f * static_cast<float>(g.w - 80)), text);
     }
   } else {
-    for (float f = Fs(); f < Fe(); f = NextGridFrequency(f)) {
-      if (!Labelled(f)) continue;
-      if (f < 1000.0f)
-        std::snprintf(text, sizeof text, "%.0f", double(f));
-      else
-        std::snprintf(text, sizeof text, "%.0fk", double(f) / 1000.0);
-      dc.TextOut(static_cast<int32_t>(ZoomAxisX(f, g.w) - 1.0f), y, text);
+    for (const bool decades : {true, false}) {
+      for (float f = Fs(); f < Fe(); f = NextGridFrequency(f)) {
+        if (!Labelled(f) || IsDecadeFrequency(f) != decades) continue;
+        if (f < 1000.0f)
+          std::snprintf(text, sizeof text, "%.0f", double(f));
+        else
+          std::snprintf(text, sizeof text, "%.0fk", double(f) / 1000.0);
+        row.Write(static_cast<int32_t>(ZoomAxisX(f, g.w) - 1.0f), text);
+      }
     }
   }
-  dc.TextOut(g.w - 20, y, "Hz");
   dc.SelectFont(old);
 }
 
 void DrawScaleColumns(plat::Dc& dc, const Geometry& g) {
   const plat::Font old = dc.SelectFont(SharedGdiObjects.FontArial);
-  // The labels read the centre and the dB and ohm resolutions as whole numbers.
+  // The labels read the centre and the dB and ohm resolutions as whole numbers. Three columns
+  // share the 60 pixels left of the frame; where the rows stand closer than a text line, every
+  // second (or third) row is labelled.
   const double c = std::trunc(ScaleNumber(kScaleSplCentre));
   const double r = std::trunc(ScaleNumber(kScaleSplResolution));
   const double s = std::trunc(ScaleNumber(kScaleImpedance));
   const double t = ScaleNumber(kScaleGroupDelay);
-  for (int32_t j = 0; j <= 18; j++) {
+  const int32_t step = AxisLabelRowStep(dc, g.rs);
+  for (int32_t j = 0; j <= 18; j += step) {
     const int32_t y = static_cast<int32_t>(12.0f + static_cast<float>(j) * g.rs);
-    Label4(dc, 1, y, "%.0f", 7.0 * r + c - j * r);
-    Label4(dc, 21, y, "%.0f", (18 - j) * s);
-    Label4(dc, 40, y, t > 1.0 ? "%.0f" : "%.1f", 9.0 * t - j * t);
-    Label4(dc, j <= 9 ? g.w - 16 : g.w - 18, y, "%.0f", 180.0 - 20.0 * j);
+    Label4(dc, 1, y, "%.0f", 7.0 * r + c - j * r, 19);
+    Label4(dc, 21, y, "%.0f", (18 - j) * s, 18);
+    Label4(dc, 40, y, t > 1.0 ? "%.0f" : "%.1f", 9.0 * t - j * t, 19);
+    Label4(dc, j <= 9 ? g.w - 16 : g.w - 18, y, "%.0f", 180.0 - 20.0 * j, 20, g.w);
   }
   dc.TextOut(1, 1, "dB");
   dc.TextOut(20, 1, "ohm");
   dc.TextOut(41, 1, "ms");
-  dc.TextOut(g.w - 16, 1, "deg");
+  dc.TextOut(std::min(g.w - 16, g.w - dc.TextExtent("deg").cx), 1, "deg");
   dc.SelectFont(old);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/draw.h"
@@ -47,6 +48,45 @@ TEST(AxisLabelRow, DecadesAreTheWholePowersOfTen) {
                {20, false}, {800, false}, {999.9, false}, {0, false}, {-10, false}};
   for (const auto& c : cases) EXPECT_EQ(IsDecadeFrequency(c.hz), c.decade) << c.hz;
   EXPECT_TRUE(IsDecadeFrequency(double(1000.0f)));
+}
+
+// A number's text shortened to a width: its decimals go, then its point, never a digit of
+// its whole part; the widths are those of the texts themselves in the font.
+TEST(AxisLabelRow, NumberTextsLoseDecimalsToFitButKeepTheirWholePart) {
+  plat::Image image(40, 20);
+  auto dc = plat::MakeImageDc(image);
+  dc->SelectFont(plat::SystemFont());
+  const auto w = [&](const char* t) { return dc->TextExtent(t).cx; };
+  const struct {
+    const char* text;
+    int32_t width;
+    const char* fitted;
+    bool fits;
+  } cases[] = {{"180.00", w("180.00"), "180.00", true},  // fits as it is
+               {"180.00", w("180.0"), "180.0", true},
+               {"180.00", w("180.") - 1, "180", true},  // no point left hanging
+               {"-9.50", w("-9.5"), "-9.5", true},
+               {"1250", w("125"), "1250", false},  // no decimals to drop: whole, and says so
+               {"12.5", 1, "12", false}};
+  for (const auto& c : cases) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s", c.text);
+    EXPECT_EQ(FitNumberText(*dc, text, c.width), c.fits) << c.text << " in " << c.width;
+    EXPECT_STREQ(text, c.fitted) << c.text << " in " << c.width;
+  }
+}
+
+// Value-axis rows closer than a text line are labelled every second (or third) row.
+TEST(AxisLabelRow, RowStepLeavesALineOfTextBetweenLabels) {
+  plat::Image image(40, 20);
+  auto dc = plat::MakeImageDc(image);
+  dc->SelectFont(plat::SystemFont());
+  const float line = float(dc->FontAscent() + dc->FontDescent());
+  EXPECT_EQ(AxisLabelRowStep(*dc, line), 1);
+  EXPECT_EQ(AxisLabelRowStep(*dc, line + 5.0f), 1);
+  EXPECT_EQ(AxisLabelRowStep(*dc, line - 1.0f), 2);
+  EXPECT_EQ(AxisLabelRowStep(*dc, line / 2.0f), 2);
+  EXPECT_EQ(AxisLabelRowStep(*dc, line / 2.0f - 0.5f), 3);
 }
 
 }  // namespace

@@ -6,23 +6,25 @@
 // time-domain window with the time responses of both boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "app/testing/startup_fixture.h"
+#include "crossover/solver/curve_history.h"
 #include "enclosure/enclosure_curve_pages.h"
+#include "enclosure/enclosure_time_plot_painter.h"
 #include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/solver/enclosure_time_response.h"
 #include "enclosure/solver/tests/enclosure_fixture.h"
-#include "enclosure/enclosure_time_plot_painter.h"
 #include "enclosure/tests/enclosure_test_support.h"
-#include "crossover/solver/curve_history.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_vertical_resolution.h"
 #include "shell/child_window_rules.h"
@@ -189,6 +191,17 @@ TEST_F(EnclosureWindowTest, PickCopyCompareEraseAndClear) {
 
 // A right click on the Zin page opens "VerticalResolution"; the typed scale is stored and the
 // page redraws on it; an SPL resolution below 1 dB is raised with the warning.
+// Every page at the window's default size with the sealed and vented curves on it: no label
+// runs into another or out of the plot area the page paints.
+TEST_F(EnclosureWindowTest, NoLabelOfAnyPageOverlapsAnotherOrLeavesThePlot) {
+  for (int32_t tab = 0; tab < 22; tab++) {
+    ShowTab(tab);
+    const plat::Rect client = plat::GetClientRect(page_);
+    const plat::Rect bounds{0, 0, std::max(client.right, geo_.w), client.bottom};
+    plat::text_fit::ExpectTextsFit(page_, "tab " + std::to_string(tab), &bounds);
+  }
+}
+
 TEST_F(EnclosureWindowTest, RightClickScalesThePage) {
   ShowTab(3);
   bool ran = false;

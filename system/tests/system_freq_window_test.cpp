@@ -6,6 +6,7 @@
 // control, the scale dialog, and the "Power / Directivity" page's buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -15,11 +16,13 @@
 #include "crossover/plots/cad_compare_page.h"
 #include "crossover/plots/cad_plot_pages.h"
 #include "crossover/schematic/tests/cad_test_support.h"
+#include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/tests/driver_loaded_support.h"
 #include "data/project_record.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_cad_plots.h"
 #include "shell/window_handles.h"
@@ -290,6 +293,25 @@ TEST_F(SystemWindow, OverlapCurvesControlShowsAndNamesCopies) {
   // The read-out still lists the hidden copy.
   Send(plat::Msg::MouseMove, XAt(300), 200);
   EXPECT_EQ(Title().rfind("System Frequency Domain  Ph=0.0  Ph=0.0    ", 0), 0u) << Title();
+}
+
+// Every page at the window's default size after a plot, with copies of each kind on the
+// Compare page and every ring on the Overlap page: no label runs into another or out of the
+// plot area the page paints (the page's own width offscreen, where child frames are thinner
+// than the sizes count on, is 8 pixels less).
+TEST_F(SystemWindow, NoLabelOfAnyPageOverlapsAnotherOrLeavesThePlot) {
+  Plot();
+  const CurveHistory& h = SystemHistory();
+  CopyCurveToCompare(h, CurrentRingSlot(h, kRingSpl), kCompareSpl, "spl");
+  CopyCurveToCompare(h, CurrentRingSlot(h, kRingImpedance), kCompareImpedance, "zin");
+  CopyCurveToCompare(h, CurrentRingSlot(h, kRingGroupDelay), kCompareGroupDelay, "gd");
+  for (int32_t& flag : OverlapCurveFlags) flag = 1;
+  for (int32_t tab = 0; tab < 9; tab++) {
+    ShowTab(tab);
+    const plat::Rect client = plat::GetClientRect(page_);
+    const plat::Rect bounds{0, 0, std::max(client.right, area_.width), client.bottom};
+    plat::text_fit::ExpectTextsFit(page_, "tab " + std::to_string(tab), &bounds);
+  }
 }
 
 // The Power / Directivity page: its six buttons, the measured triple against the definition

@@ -3,10 +3,13 @@
 // the plot geometry predicts (written out here by hand), and input that must not break it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "data/project_record.h"
+#include "shell/axis_labels.h"
 #include "system/tests/system_test_support.h"
 
 namespace kv::system_test {
@@ -109,19 +112,30 @@ TEST_F(SystemPainter, ValueAxesReadTheScaleTexts) {
       EXPECT_TRUE(TextAt(image, l.x, LabelY(l.row), l.text)) << c.kind << " " << l.text;
   }
   // The Arial axes: Overlap and Compare carry four, Power / Directivity the fixed "Dir" axis.
+  // A right-hand label starts at its column, or further left where it would run past the
+  // page's right edge.
+  plat::Image scratch(8, 8);
+  const std::unique_ptr<plat::Dc> measure = plat::MakeImageDc(scratch);
+  measure->SelectFont(kCadArialFont);
+  const auto right = [&](int32_t x, const char* text) {
+    return std::min(x, kW - measure->TextExtent(text).cx);
+  };
   SetScales();
   for (int32_t kind : {kPageOverlap, kPageCompare}) {
     const plat::Image image = PaintKind(kind, kW, kH);
     EXPECT_TRUE(TextAt(image, 1, LabelY(0), "125", kCadArialFont, 1)) << kind;
     EXPECT_TRUE(TextAt(image, 40, LabelY(18), "-9.0", kCadArialFont)) << kind;
-    EXPECT_TRUE(TextAt(image, kW - 18, LabelY(18), "-180", kCadArialFont)) << kind;
-    EXPECT_TRUE(TextAt(image, kW - 16, 1, "deg", kCadArialFont)) << kind;
+    EXPECT_TRUE(TextAt(image, right(kW - 16, "180"), LabelY(0), "180", kCadArialFont)) << kind;
+    EXPECT_TRUE(TextAt(image, right(kW - 16, "deg"), 1, "deg", kCadArialFont)) << kind;
   }
   SetScales("80", "10");
   const plat::Image power = PaintKind(kPagePower, kW, kH);
-  EXPECT_TRUE(TextAt(power, kW - 18, LabelY(0), "36.0", kCadArialFont));
-  EXPECT_TRUE(TextAt(power, kW - 18, LabelY(18), "0.0", kCadArialFont));
-  EXPECT_TRUE(TextAt(power, kW - 16, 1, "Dir", kCadArialFont));
+  // 36 dB keeps its decimal where the 18 pixels right of the frame hold it.
+  char top[8] = "36.0";
+  FitNumberText(*measure, top, 18);
+  EXPECT_TRUE(TextAt(power, right(kW - 18, top), LabelY(0), top, kCadArialFont)) << top;
+  EXPECT_TRUE(TextAt(power, right(kW - 18, "0.0"), LabelY(18), "0.0", kCadArialFont));
+  EXPECT_TRUE(TextAt(power, right(kW - 16, "Dir"), 1, "Dir", kCadArialFont));
   const plat::Image ppdr = PaintKind(kPagePpdr, kW, kH);
   for (int32_t m = 0; m < 4; m++) {
     char text[4];

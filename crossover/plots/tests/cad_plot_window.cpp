@@ -6,6 +6,7 @@
 // picture, read-out, labels and erase, and the scale dialog from a right click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -21,10 +22,13 @@
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/testing/text_fit.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_cad_control_pages.h"
 #include "resources/dialog_cad_plots.h"
 #include "shell/child_window_rules.h"
+#include "shell/frame.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 #include "store/preferences.h"
@@ -245,6 +249,64 @@ TEST_F(CadPlotWindow, PlotFillsTheHistoryAndEveryPageDrawsItsCurve) {
   OverlapCurveFlags[kOverlapImpedance] = 1;
   ShowTab(5);
   ExpectCurveAt(Picture(), zin, ImpedanceRow);
+}
+
+// Every page at the window's default size, with curves, legends and a compared curve on it:
+// no label runs into another or out of the page.
+TEST_F(CadPlotWindow, NoLabelOfAnyPageOverlapsAnotherOrLeavesThePage) {
+  PressPlot();
+  // A copied SPL, impedance and group delay curve for the Compare page's columns.
+  struct Copy {
+    int32_t tab, ring;
+    double (*row)(const CadPlotWindow&, float);
+  } copies[] = {
+      {0, kRingSpl, SplRow}, {2, kRingImpedance, ImpedanceRow}, {4, kRingGroupDelay, DelayRow}};
+  for (const Copy& c : copies) {
+    ShowTab(c.tab);
+    Picture();
+    const float v = CadCurve(LatestCurveSlot(c.ring))[400];
+    plat::SendMessage(page_, plat::Msg::LButtonDown, 0,
+                      plat::MakeLParam(X(400), int32_t(c.row(*this, v)) + 1));
+  }
+  EXPECT_EQ(CadCompareCount, 3);
+  for (int32_t k = 0; k < kOverlapCurveCount; k++) OverlapCurveFlags[k] = 1;
+  // The page is 13 pixels narrower than the window's outer width and the plot area 5 narrower
+  // than its client: the two agree where child frames are 4 pixels wide. Offscreen frames are
+  // thinner, so the bound is the plot area's width.
+  for (int32_t tab = 0; tab < 9; tab++) {
+    ShowTab(tab);
+    const plat::Rect client = plat::GetClientRect(page_);
+    const plat::Rect bounds{0, 0, std::max(client.right, area_.width), client.bottom};
+    plat::text_fit::ExpectTextsFit(page_, "tab " + std::to_string(tab), &bounds);
+  }
+}
+
+// The title of the window the Window menu's list marks as the active one, "" for none.
+std::string ActiveWindowInMenu(const std::vector<plat::MenuItemInfo>& items) {
+  for (const plat::MenuItemInfo& item : items) {
+    if (!item.popup.empty()) {
+      const std::string found = ActiveWindowInMenu(item.popup);
+      if (!found.empty()) return found;
+    }
+    if ((item.flags & plat::kMenuChecked) != 0 && item.text.size() > 2 && item.text[0] >= '1' &&
+        item.text[0] <= '9' && item.text[1] == ' ')
+      return item.text.substr(2);
+  }
+  return "";
+}
+
+// The user works in the schematic, in front of the frequency window; "Plot" on the plot
+// control brings the window the curves are drawn into to the front.
+TEST_F(CadPlotWindow, PlotBringsTheFrequencyWindowToTheFront) {
+  const plat::Hwnd editor = WindowHandle(kWinCadEditor);
+  ASSERT_NE(editor, nullptr);
+  plat::BringWindowToTop(editor);
+  plat::PumpMessages();
+  ASSERT_EQ(ActiveWindowInMenu(plat::ReadMenu(plat::GetMenu(FrameWindow))),
+            plat::GetWindowText(editor));
+  PressPlot();
+  EXPECT_EQ(ActiveWindowInMenu(plat::ReadMenu(plat::GetMenu(FrameWindow))),
+            plat::GetWindowText(window_));
 }
 
 // "Plot" invalidates the window; the page it shows must draw the new curves without being

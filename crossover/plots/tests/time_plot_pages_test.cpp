@@ -5,6 +5,7 @@
 // "CAD Time Domain" window that the plot geometry predicts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_time_pages.h"
 #include "shell/tab_pages.h"
@@ -276,6 +278,41 @@ TEST_F(TimePages, FftNodalAndTestCurvesReachTheWindowWhereTheGeometrySays) {
             true);
 }
 
+// The window at its default size with the FFT, Nodal and Test curves and their legends, on a
+// short and a long time scale and a coarse and a fine level scale: no label runs into another
+// or out of the window.
+TEST_F(TimePages, NoLabelOfTheWindowOverlapsAnotherOrLeavesIt) {
+  PlaceRcLowPass();
+  const plat::Hwnd page = OpenTimeTab(cmd::kCadFrequencyTimeDomain);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(plat::PressButton(page, kTimeFft));
+  ASSERT_TRUE(plat::PressButton(page, kTimeNodal));
+  ASSERT_TRUE(plat::PressButton(page, kTimeTestPulse));
+  const plat::Hwnd window = WindowHandle(kWinCadTimeDomain);
+  ASSERT_NE(window, nullptr);
+  // The top and bottom level labels read nine divisions whole: 9 x the level per division.
+  struct Scales {
+    const char* time_factor;
+    const char* level;
+    const char* top;
+    const char* bottom;
+  } cases[] = {{"2", "50", "450.00", "-450.00"},
+               {"1", "12.5", "112.50", "-112.50"},
+               {"10", "100", "900.00", "-900.00"},
+               {"20", "2.5", "22.50", "-22.50"}};
+  for (const Scales& c : cases) {
+    CopyFieldText(ScaleText(kScaleTimeFactor), 11, c.time_factor);
+    CopyFieldText(ScaleText(kScaleVoutVin), 11, c.level);
+    const std::string where = std::string("time factor ") + c.time_factor + ", level " + c.level;
+    plat::text_fit::ExpectTextsFit(window, where);
+    std::vector<std::string> written;
+    for (const auto& t : plat::text_fit::TextsOfPaint(window)) written.push_back(t.text);
+    for (const char* label : {c.top, c.bottom})
+      EXPECT_NE(std::find(written.begin(), written.end(), label), written.end())
+          << where << ": no \"" << label << "\"";
+  }
+}
+
 TEST_F(TimePages, SystemPageTestCurveClearAndARefusedSolve) {
   const plat::Hwnd page = OpenTimeTab(cmd::kSystemFrequencyTimeDomain);
   ASSERT_NE(page, nullptr);
@@ -289,8 +326,9 @@ TEST_F(TimePages, SystemPageTestCurveClearAndARefusedSolve) {
   EXPECT_NEAR(test[100], 1.0f, 1e-5f);
   // An empty schematic: the system solver's netlist check refuses it, once.
   ASSERT_TRUE(plat::PressButton(page, kTimeSystem));
-  EXPECT_EQ(Shown(), std::vector<std::string>{
-                         "Error, Monitoring Node(s) Not Allocated\nOR Digits Are Not Left-Justified"});
+  EXPECT_EQ(Shown(),
+            std::vector<std::string>{
+                "Error, Monitoring Node(s) Not Allocated\nOR Digits Are Not Left-Justified"});
   EXPECT_EQ(TimeRingIndices.system_fft, 0);
   EXPECT_EQ(SystemTimeCurve(0)[kTimeVisibleWord], 0.0f);  // a failure is not shown as a curve
   TimeRingIndices.system_fft = 3;

@@ -53,11 +53,11 @@ TEST(TimePlotGeometry, RowsColumnsAndLabels) {
   EXPECT_STREQ(text, "7.50");
   EXPECT_EQ(TimeAxisLabelColumn(5, a), 316);  // 60 + 240 x 800 / 750
   TimeLevelLabel(0, 50.0f, text, sizeof text);
-  EXPECT_STREQ(text, "450.");
+  EXPECT_STREQ(text, "450.00");
   TimeLevelLabel(7, 50.0f, text, sizeof text);
-  EXPECT_STREQ(text, "100.");
+  EXPECT_STREQ(text, "100.00");
   TimeLevelLabel(18, 50.0f, text, sizeof text);
-  EXPECT_STREQ(text, "-450");
+  EXPECT_STREQ(text, "-450.00");
   TimeLevelLabel(9, 50.0f, text, sizeof text);
   EXPECT_STREQ(text, "0.00");
 }

@@ -18,6 +18,7 @@
 #include "data/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/testing/text_fit.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_cad_control_pages.h"
 #include "resources/dialog_cad_plots.h"
@@ -189,6 +190,33 @@ TEST_F(ZoomWindow, PlotFromTheMenuPathReachesTheWindowPicture) {
   EXPECT_EQ(picture.Pixel(x, int32_t(float(h - 20) - rs / 10.0f * 8.0f)), PenColour(2));
   const float level = CadCurve(kZoomSplSlot)[300];
   EXPECT_EQ(picture.Pixel(x, int32_t(20.0f + 7.0f * rs - rs / 5.0f * level)), PenColour(0));
+}
+
+// The window at its default size, each plot kind on the default band and on 20 Hz to 20 kHz,
+// logarithmic and linear, every curve and legend shown: no label runs into another or out of
+// the window.
+TEST_F(ZoomWindow, NoLabelOverlapsAnotherOrLeavesTheWindow) {
+  CreateZoomWindow();
+  const plat::Hwnd zoom = WindowHandle(kWinZoom);
+  ASSERT_NE(zoom, nullptr);
+  ClearCad();
+  solver_test::AddInput(1);
+  solver_test::AddR(1, 0, 8.0f);
+  solver_test::AddGround(0);
+  solver_test::SetTrace(0, "1");
+  ResponsePlotMode = kPlotCrossoverOnly;
+  for (int32_t& flag : OverlapCurveFlags) flag = 1;
+  const ZoomRangeCodesRecord bands[] = {{6, 12, 0}, {6, 12, 1}, {4, 13, 0}, {4, 13, 1}};
+  for (const ZoomRangeCodesRecord& band : bands) {
+    ZoomRangeCodes = band;
+    for (int32_t kind = 1; kind <= 3; kind++) {
+      SharedPlotKind = kind;
+      ASSERT_EQ(PlotZoomCrossover(), 0);
+      plat::text_fit::ExpectTextsFit(
+          zoom, "kind " + std::to_string(kind) + ", band " + ZoomBandText(band.start_code) +
+                    " to " + ZoomBandText(band.stop_code) + (band.linear == 1 ? " linear" : ""));
+    }
+  }
 }
 
 // Closing the window clears its handle and the "Show" flag of the Frequency page.

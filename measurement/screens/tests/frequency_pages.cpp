@@ -31,6 +31,7 @@
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "platform/testing/ui_test_support.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_preferences.h"
@@ -118,28 +119,7 @@ TEST_F(MlsFrequencyWindowTest, NoLabelOfAnyPageOverlapsAnotherOrLeavesThePage) {
   for (int32_t page = 0; page < 7; ++page) {
     plat::Hwnd w = ShowTab(page);
     ASSERT_NE(w, nullptr);
-    std::vector<plat::Dc::TracedText> texts;
-    plat::Dc::TraceTexts(&texts);
-    plat::InvalidateWindow(w);
-    plat::UpdateWindow(w);
-    plat::Dc::TraceTexts(nullptr);
-    ASSERT_FALSE(texts.empty()) << page;
-    const plat::Rect client = plat::GetClientRect(w);
-    for (size_t a = 0; a < texts.size(); ++a) {
-      const plat::Rect& r = texts[a].cell;
-      EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
-          << "page " << page << ": \"" << texts[a].text << "\" leaves the page at " << r.left
-          << "," << r.top << " to " << r.right << "," << r.bottom;
-      for (size_t b = a + 1; b < texts.size(); ++b) {
-        const plat::Rect& q = texts[b].cell;
-        const bool apart = r.right <= q.left + 1 || q.right <= r.left + 1 ||
-                           r.bottom <= q.top + 1 || q.bottom <= r.top + 1;
-        EXPECT_TRUE(apart) << "page " << page << ": \"" << texts[a].text << "\" at "
-                           << r.left << "," << r.top << "-" << r.right << "," << r.bottom << " and \""
-                           << texts[b].text << "\" at " << q.left << "," << q.top << "-"
-                           << q.right << "," << q.bottom;
-      }
-    }
+    plat::text_fit::ExpectTextsFit(w, "page " + std::to_string(page));
   }
 }
 
@@ -383,8 +363,10 @@ TEST_F(MlsPagesTable, ReadOutOfEveryPage) {
     int32_t page;
     std::string text;
   } cases[] = {
-      {kPageSplPhaseGd, std::string("MLS Frequency Domain, Ampl = 77.50 dB, Phase = 33.00 deg, GD = "
-                                    "1.25 ms, Freq = ") + f + " Hz, Selected Curve = 1"},
+      {kPageSplPhaseGd,
+       std::string("MLS Frequency Domain, Ampl = 77.50 dB, Phase = 33.00 deg, GD = "
+                   "1.25 ms, Freq = ") +
+           f + " Hz, Selected Curve = 1"},
       {kPageZinPhase,
        std::string("MLS Frequency Domain, Imped = 14.00 ohm, Phase = -16.00 deg, Freq = ") + f +
            " Hz"},
@@ -492,9 +474,8 @@ TEST_F(MlsPagesTable, ZeroScalesFromTheScaleDialogPaintAndHitWithoutFault) {
   plat::InvalidateWindow(page, true);
   plat::UpdateWindow(page);
   // 8 ohm at 0.001 ohm per division lies far above the plot: drawn on row 19.
-  EXPECT_EQ(PixelOf(page, MlsPointColumn(300, W()), 19), plat::Rgb(CurvePenEntry(0).red,
-                                                                    CurvePenEntry(0).green,
-                                                                    CurvePenEntry(0).blue));
+  EXPECT_EQ(PixelOf(page, MlsPointColumn(300, W()), 19),
+            plat::Rgb(CurvePenEntry(0).red, CurvePenEntry(0).green, CurvePenEntry(0).blue));
   Click(page, 300, 19);  // the truncated row lies far above: no hit
   EXPECT_EQ(CopiedCurveCount, 0);
   ShowTab(kPageStep);
