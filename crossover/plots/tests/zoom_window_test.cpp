@@ -196,22 +196,29 @@ TEST_F(ZoomWindow, PlotFromTheMenuPathReachesTheWindowPicture) {
 // logarithmic and linear, every curve and legend shown: no label runs into another or out of
 // the window.
 TEST_F(ZoomWindow, NoLabelOverlapsAnotherOrLeavesTheWindow) {
-  CreateZoomWindow();
-  const plat::Hwnd zoom = WindowHandle(kWinZoom);
-  ASSERT_NE(zoom, nullptr);
   ClearCad();
   solver_test::AddInput(1);
   solver_test::AddR(1, 0, 8.0f);
   solver_test::AddGround(0);
   solver_test::SetTrace(0, "1");
-  ResponsePlotMode = kPlotCrossoverOnly;
   for (int32_t& flag : OverlapCurveFlags) flag = 1;
+  const plat::Hwnd container = WindowHandle(kWinCadPlotControl);
+  ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, kFrequencyTab));
+  const plat::Hwnd page = CurrentTabPage;
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(plat::PressButton(page, kFreqZoomShow));
+  const plat::Hwnd zoom = WindowHandle(kWinZoom);
+  ASSERT_NE(zoom, nullptr);
+  ASSERT_TRUE(plat::SelectRow(page, kFreqPlotMode, kPlotCrossoverOnly));
   const ZoomRangeCodesRecord bands[] = {{6, 12, 0}, {6, 12, 1}, {4, 13, 0}, {4, 13, 1}};
   for (const ZoomRangeCodesRecord& band : bands) {
     ZoomRangeCodes = band;
     for (int32_t kind = 1; kind <= 3; kind++) {
       SharedPlotKind = kind;
-      ASSERT_EQ(PlotZoomCrossover(), 0);
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::PressButton(page, kFreqPlot));
+      for (const auto& box : plat::ShownMessageBoxes()) ADD_FAILURE() << box.text;
+      plat::UpdateWindow(zoom);
       plat::text_fit::ExpectTextsFit(
           zoom, "kind " + std::to_string(kind) + ", band " + ZoomBandText(band.start_code) +
                     " to " + ZoomBandText(band.stop_code) + (band.linear == 1 ? " linear" : ""));
