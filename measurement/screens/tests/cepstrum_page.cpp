@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
+#include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "crossover/plots/cad_scales.h"
 #include "measurement/processing/cepstrum.h"
 #include "measurement/processing/mls_cycle.h"
@@ -36,62 +37,20 @@ namespace {
 
 constexpr int32_t kCepstrumTab = 8;
 
-class CepstrumPageTest : public testing::StartedProgram {
+class CepstrumPageTest : public MeasurementScreenTest {
  protected:
-  void SetUp() override {
-    StartedProgram::SetUp();
-    Start();
-    plat::ClearMessageBoxRecord();
-    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    CepstrumSettings = CepstrumSettingsRecord{};
-    OpenMeasurementScreen();
-  }
-  void TearDown() override {
-    AbandonMlsRun();
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    StartedProgram::TearDown();
-  }
-  void OpenMeasurementScreen() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
-    plat::PumpMessages();
-    ASSERT_NE(MeasurementTabPage, nullptr);
-  }
+  void ResetPageSettings() override { CepstrumSettings = CepstrumSettingsRecord{}; }
   void RunResonanceToSpl() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
-    plat::PumpMessages();
-    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
-    ASSERT_NE(prefs, nullptr);
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdInputDeviceList, plat::VirtualLoopbackInDevice()));
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdOutputDeviceList, plat::VirtualLoopbackOutDevice()));
-    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
-    plat::PumpMessages();
-    OpenMeasurementScreen();
-    plat::VirtualDutSettings dut;
-    ASSERT_TRUE(plat::VirtualDutPreset("resonance", &dut));
-    plat::SetVirtualDutSettings(dut);
-    ASSERT_TRUE(plat::PressButton(MeasurementTabPage, 10102));  // "Run MLS"
-    ASSERT_TRUE(plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000));
+    ChooseDevice("resonance");
+    RunMls();
     ASSERT_TRUE(plat::PressButton(MeasurementTabPage, 10151));  // "IR -> SPL"
     plat::PumpMessages();
   }
-  plat::Hwnd ShowCepstrumTab() {
-    plat::Hwnd tabs = TabContainerControl[kTabMlsControl];
-    EXPECT_NE(tabs, nullptr);
-    EXPECT_TRUE(plat::SelectRow(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), kCepstrumTab));
-    plat::PumpMessages();
-    return MeasurementTabPage;
-  }
+  plat::Hwnd ShowCepstrumTab() { return ShowMeasurementTab(kCepstrumTab); }
   bool Press(plat::Hwnd page, int32_t id) {
     const bool pressed = plat::PressButton(page, id);
     plat::PumpMessages();
     return pressed;
-  }
-  plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
-    plat::Dc* dc = plat::GetDc(w);
-    const plat::Colour c = dc->GetPixel(x, y);
-    plat::ReleaseDc(w, dc);
-    return c;
   }
   static plat::LParam At(int32_t x, int32_t y) {
     return plat::LParam((uint32_t(uint16_t(y)) << 16) | uint16_t(x));

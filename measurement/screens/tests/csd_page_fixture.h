@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/testing/startup_fixture.h"
 #include "measurement/processing/csd_decay.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/csd_waterfall.h"
 #include "measurement/screens/impulse_window.h"
+#include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -35,68 +35,15 @@ namespace kv {
 
 constexpr int32_t kCsdTab = 4;
 
-class CsdPageTest : public testing::StartedProgram {
+class CsdPageTest : public MeasurementScreenTest {
  protected:
-  void SetUp() override {
-    StartedProgram::SetUp();
-    Start();
-    plat::ClearMessageBoxRecord();
-    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    CsdSettings = CsdPageSettings{};
-    OpenMeasurementScreen();
-  }
-  void TearDown() override {
-    AbandonMlsRun();
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    StartedProgram::TearDown();
-  }
-  void OpenMeasurementScreen() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
-    plat::PumpMessages();
-    ASSERT_NE(MeasurementTabPage, nullptr);
-  }
+  void ResetPageSettings() override { CsdSettings = CsdPageSettings{}; }
   void RunResonance() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
-    plat::PumpMessages();
-    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
-    ASSERT_NE(prefs, nullptr);
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdInputDeviceList, plat::VirtualLoopbackInDevice()));
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdOutputDeviceList, plat::VirtualLoopbackOutDevice()));
-    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
-    plat::PumpMessages();
-    OpenMeasurementScreen();
-    plat::VirtualDutSettings dut;
-    ASSERT_TRUE(plat::VirtualDutPreset("resonance", &dut));
-    plat::SetVirtualDutSettings(dut);
-    ASSERT_TRUE(plat::PressButton(MeasurementTabPage, 10102));  // "Run MLS"
-    ASSERT_TRUE(plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000));
+    ChooseDevice("resonance");
+    RunMls();
     ASSERT_NE(MlsRun.inPeakIndex, 0);
   }
-  plat::Hwnd ShowCsdTab() {
-    plat::Hwnd tabs = TabContainerControl[kTabMlsControl];
-    EXPECT_NE(tabs, nullptr);
-    EXPECT_TRUE(plat::SelectRow(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), kCsdTab));
-    plat::PumpMessages();
-    return MeasurementTabPage;
-  }
-  static int32_t InPeak() {
-    int32_t peak = 0;
-    for (int32_t i = 0; i < 268000; ++i)
-      if (std::fabs(ImpulseInChannel[i]) > std::fabs(ImpulseInChannel[peak])) peak = i;
-    return peak;
-  }
-  static int32_t PointAt(double hz) {
-    int32_t j = 0;
-    while (j < 749 && FrequencyGrid[j] < hz) ++j;
-    return j;
-  }
-  plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
-    plat::Dc* dc = plat::GetDc(w);
-    const plat::Colour c = dc->GetPixel(x, y);
-    plat::ReleaseDc(w, dc);
-    return c;
-  }
+  plat::Hwnd ShowCsdTab() { return ShowMeasurementTab(kCsdTab); }
   // Paints "CSD Frequency Domain" and returns its view as the painter sees it.
   CsdWaterfallView PaintedView() {
     plat::Hwnd w = WindowHandle(kWinCsdFrequencyDomain);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/testing/startup_fixture.h"
+#include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/rt60.h"
@@ -34,66 +35,26 @@ namespace {
 
 constexpr int32_t kRt60Tab = 7;
 
-class Rt60PageTest : public testing::StartedProgram {
+class Rt60PageTest : public MeasurementScreenTest {
  protected:
-  void SetUp() override {
-    StartedProgram::SetUp();
-    Start();
-    plat::ClearMessageBoxRecord();
-    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+  void ResetPageSettings() override {
     Rt60Settings = Rt60SettingsRecord{};
     Rt60Results = Rt60ResultPair{};
-    OpenMeasurementScreen();
-  }
-  void TearDown() override {
-    AbandonMlsRun();
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    StartedProgram::TearDown();
-  }
-  void OpenMeasurementScreen() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
-    plat::PumpMessages();
-    ASSERT_NE(MeasurementTabPage, nullptr);
   }
   void RunReverb() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
-    plat::PumpMessages();
-    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
-    ASSERT_NE(prefs, nullptr);
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdInputDeviceList, plat::VirtualLoopbackInDevice()));
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdOutputDeviceList, plat::VirtualLoopbackOutDevice()));
-    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
-    plat::PumpMessages();
-    OpenMeasurementScreen();
-    plat::VirtualDutSettings dut;
-    ASSERT_TRUE(plat::VirtualDutPreset("reverb", &dut));
-    plat::SetVirtualDutSettings(dut);
+    ChooseDevice("reverb");
     ASSERT_TRUE(plat::SelectRow(MeasurementTabPage, 10144, 3));  // "MLS Length": order 16
     plat::PumpMessages();
     ASSERT_EQ(MlsOrderOf(MlsSettings), 16);
-    ASSERT_TRUE(plat::PressButton(MeasurementTabPage, 10102));  // "Run MLS"
-    ASSERT_TRUE(plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000));
+    RunMls();
     ASSERT_NE(MlsRun.inPeakIndex, 0);
   }
-  plat::Hwnd ShowRt60Tab() {
-    plat::Hwnd tabs = TabContainerControl[kTabMlsControl];
-    EXPECT_NE(tabs, nullptr);
-    EXPECT_TRUE(plat::SelectRow(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), kRt60Tab));
-    plat::PumpMessages();
-    return MeasurementTabPage;
-  }
+  plat::Hwnd ShowRt60Tab() { return ShowMeasurementTab(kRt60Tab); }
   static double ShownMs(plat::Hwnd page, int32_t id, const char* prefix) {
     const std::string text = plat::GetDlgItemText(page, id);
     EXPECT_EQ(text.rfind(prefix, 0), 0u) << text;
     EXPECT_EQ(text.substr(text.size() - 3), " ms");
     return std::atof(text.c_str() + std::string(prefix).size());
-  }
-  plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
-    plat::Dc* dc = plat::GetDc(w);
-    const plat::Colour c = dc->GetPixel(x, y);
-    plat::ReleaseDc(w, dc);
-    return c;
   }
 };
 

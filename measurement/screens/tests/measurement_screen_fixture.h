@@ -1,0 +1,106 @@
+// The measurement screen in the running program: opened through its menu
+// command with the virtual device under test reset and paced as fast as it
+// goes, and the steps the page tests share: the virtual loopback chosen in
+// the preferences, an MLS run of a named device, a tab of the measurement
+// container shown, a pixel read from a painted window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "app/testing/startup_fixture.h"
+#include "measurement/processing/mls_cycle.h"
+#include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/draw.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_preferences.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+
+namespace kv {
+
+class MeasurementScreenTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    plat::ClearMessageBoxRecord();
+    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    ResetPageSettings();
+    OpenMeasurementScreen();
+  }
+  void TearDown() override {
+    AbandonMlsRun();
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    StartedProgram::TearDown();
+  }
+  // The page's own settings as a fresh start leaves them.
+  virtual void ResetPageSettings() {}
+  void OpenMeasurementScreen() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
+    plat::PumpMessages();
+    ASSERT_NE(MeasurementTabPage, nullptr);
+  }
+  // The virtual loopback in the preferences' device lists; the screen opened again.
+  void ChooseVirtualLoopback() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
+    plat::PumpMessages();
+    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_TRUE(plat::SelectRow(prefs, kIdInputDeviceList, plat::VirtualLoopbackInDevice()));
+    ASSERT_TRUE(plat::SelectRow(prefs, kIdOutputDeviceList, plat::VirtualLoopbackOutDevice()));
+    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
+    plat::PumpMessages();
+    OpenMeasurementScreen();
+  }
+  // The named device under test on the virtual loopback.
+  void ChooseDevice(const char* preset) {
+    ChooseVirtualLoopback();
+    plat::VirtualDutSettings dut;
+    ASSERT_TRUE(plat::VirtualDutPreset(preset, &dut));
+    plat::SetVirtualDutSettings(dut);
+  }
+  // "Run MLS" pressed and the run waited for.
+  static void RunMls() {
+    ASSERT_TRUE(plat::PressButton(MeasurementTabPage, 10102));  // "Run MLS"
+    ASSERT_TRUE(
+        plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000));
+  }
+  static plat::Hwnd ShowMeasurementTab(int32_t tab) {
+    plat::Hwnd tabs = TabContainerControl[kTabMlsControl];
+    EXPECT_NE(tabs, nullptr);
+    EXPECT_TRUE(plat::SelectRow(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), tab));
+    plat::PumpMessages();
+    return MeasurementTabPage;
+  }
+  static int32_t InPeak() {
+    int32_t peak = 0;
+    for (int32_t i = 0; i < 268000; ++i)
+      if (std::fabs(ImpulseInChannel[i]) > std::fabs(ImpulseInChannel[peak])) peak = i;
+    return peak;
+  }
+  static int32_t PointAt(double hz) {
+    int32_t j = 0;
+    while (j < 749 && FrequencyGrid[j] < hz) ++j;
+    return j;
+  }
+  static plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
+    plat::Dc* dc = plat::GetDc(w);
+    const plat::Colour c = dc->GetPixel(x, y);
+    plat::ReleaseDc(w, dc);
+    return c;
+  }
+};
+
+}  // namespace kv
