@@ -1,14 +1,20 @@
 #include "shell/axis_labels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace kv {
 
+int32_t AxisLabelRow::Gap() const {
+  return std::max<int32_t>(3, dc_.TextExtent(" ").cx);
+}
+
 bool AxisLabelRow::Write(int32_t x, const char* text) {
   const int32_t last = x + dc_.TextExtent(text).cx - 1;
+  const int32_t gap = Gap();
   for (const auto& [first, end] : taken_)
-    if (x <= end + 1 && first <= last + 1) return false;
+    if (x <= end + gap && first <= last + gap) return false;
   taken_.emplace_back(x, last);
   dc_.TextOut(x, y_, text);
   return true;

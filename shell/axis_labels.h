@@ -16,9 +16,12 @@ class AxisLabelRow {
  public:
   // Labels at row y, in the font selected in dc when each is written.
   AxisLabelRow(plat::Dc& dc, int32_t y) : dc_(dc), y_(y) {}
-  // Writes text with its left edge at x, unless it would touch a label
-  // already written (a column of space between them at least); tells which.
+  // Writes text with its left edge at x, unless it would come closer to a
+  // label already written than Gap(); tells which.
   bool Write(int32_t x, const char* text);
+  // The least space between two labels: a space of the selected font, and
+  // never less than 3 pixels, so that neighbours read as two numbers.
+  int32_t Gap() const;
 
  private:
   plat::Dc& dc_;

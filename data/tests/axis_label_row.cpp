@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <vector>
 
 #include "platform/draw.h"
@@ -12,25 +13,30 @@
 namespace kv {
 namespace {
 
-TEST(AxisLabelRow, ALabelTouchingOneAlreadyWrittenIsLeftOut) {
+// Neighbours closer than a space of the font (3 pixels at least) read as one
+// number ("300400"): such a label is left out.
+TEST(AxisLabelRow, ALabelCloserThanASpaceToOneAlreadyWrittenIsLeftOut) {
   plat::Image image(400, 40);
   auto dc = plat::MakeImageDc(image);
   dc->SelectFont(plat::SystemFont());
   const int32_t w100 = dc->TextExtent("100").cx;
+  const int32_t gap = std::max<int32_t>(3, dc->TextExtent(" ").cx);
   std::vector<plat::Dc::TracedText> drawn;
   plat::Dc::TraceTexts(&drawn);
   AxisLabelRow row(*dc, 20);
+  EXPECT_EQ(row.Gap(), gap);
   EXPECT_TRUE(row.Write(100, "100"));
   const struct {
     int32_t x;
     const char* text;
     bool written;
   } cases[] = {
-      {100 + w100, "200", false},                    // touching on the right
-      {100 + w100 + 1, "300", true},                 // one free column between
-      {100 - dc->TextExtent("80").cx, "80", false},  // touching on the left
-      {100 + 1, "1k", false},                        // over it
-      {10, "10", true},                              // far away
+      {100 + w100, "200", false},                         // touching on the right
+      {100 + w100 + gap - 1, "250", false},               // a pixel short of the gap
+      {100 + w100 + gap, "300", true},                    // the gap free between
+      {100 - dc->TextExtent("80").cx - gap + 1, "80", false},  // too close on the left
+      {100 + 1, "1k", false},                             // over it
+      {10, "10", true},                                   // far away
   };
   for (const auto& c : cases) EXPECT_EQ(row.Write(c.x, c.text), c.written) << c.text;
   plat::Dc::TraceTexts(nullptr);

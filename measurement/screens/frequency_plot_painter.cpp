@@ -63,9 +63,11 @@ void FittedText(plat::Dc& dc, int32_t x, int32_t y, const char* text, bool arial
   dc.TextOut(x, y, text);
 }
 
-// The room of each label of the columns: up to the next column on the left
-// of the frame (or the frame itself at x = 59), up to the window's edge on
-// its right. Texts less than 4 pixels apart belong to one column.
+// The room of each label of the columns: up to 3 pixels before the next
+// column on the left of the frame (or the frame itself at x = 59), up to 6
+// pixels before the window's edge on its right (a page can stand a few
+// pixels narrower than its plot area). Texts less than 4 pixels apart
+// belong to one column.
 std::vector<int32_t> LabelRooms(const std::vector<MlsLabel>& labels, int32_t width) {
   std::vector<int32_t> starts;
   for (const MlsLabel& l : labels)
@@ -74,7 +76,7 @@ std::vector<int32_t> LabelRooms(const std::vector<MlsLabel>& labels, int32_t wid
   std::vector<int32_t> rooms;
   for (const MlsLabel& l : labels) {
     if (l.x >= 59) {
-      rooms.push_back(std::max(1, width - l.x));
+      rooms.push_back(std::max(1, width - l.x - 6));
       continue;
     }
     int32_t next = 59;
@@ -83,7 +85,7 @@ std::vector<int32_t> LabelRooms(const std::vector<MlsLabel>& labels, int32_t wid
         next = s;
         break;
       }
-    rooms.push_back(std::max(1, next - l.x - 1));
+    rooms.push_back(std::max(1, next - l.x - 3));
   }
   return rooms;
 }
