@@ -54,8 +54,8 @@ void BM_MatchedFilterMode3Order18VsFourFftw(benchmark::State& state) {
   std::vector<float> work(2 * size_t(kPoints)), fft(2 * size_t(kPoints)),
       bins(2 * size_t(kPoints)), window(kPoints, 1.0f);
   kv::MatchedFilterRun run;
-  run.spec.startCode = 4;
-  run.spec.stopCode = 5;
+  run.shape.startCode = 4;
+  run.shape.stopCode = 5;
   run.mode = 3;
   run.n = kPoints;
   run.rate = 48000.0;

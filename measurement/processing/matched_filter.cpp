@@ -41,14 +41,14 @@ void Divide(float* r, const float* b, int32_t n) {
 void FilterBins(const MatchedFilterRun& run, double g, const float* grid, float* bins) {
   float level[kGridCount];
   float h[2 * kGridCount];
-  MatchedFilterGridResponse(run.spec, g, grid, level, h);
+  MatchedFilterGridResponse(run.shape, g, grid, level, h);
   InterpolateGridOntoBins(h, grid, run.n, run.rate / run.n, bins);
 }
 
 }  // namespace
 
-MatchedFilterSpec CurrentMatchedFilter() {
-  MatchedFilterSpec s;
+MatchedFilterShape CurrentMatchedFilter() {
+  MatchedFilterShape s;
   s.fc = std::atof(MlsSettings.filterCutoffText);
   s.q = std::atof(MlsSettings.filterQText);
   s.slope = std::atof(MlsSettings.filterSlopeText);
@@ -59,7 +59,7 @@ MatchedFilterSpec CurrentMatchedFilter() {
 }
 
 std::string MatchedFilterRefusal() {
-  const MatchedFilterSpec s = CurrentMatchedFilter();
+  const MatchedFilterShape s = CurrentMatchedFilter();
   if (!(s.fc >= 5.0 && s.fc <= 1000.0)) return kFilterCutoffRangeText;
   if (!(s.slope >= 1.0 && s.slope <= 6.0)) return kFilterSlopeRangeText;
   if (!(s.q >= 0.25 && s.q <= 2.0)) return kFilterQRangeText;
@@ -73,9 +73,9 @@ std::string MatchedFilterRefusal() {
   return "";
 }
 
-double MatchedFilterLevelDb(const MatchedFilterSpec& spec, double g, double f) {
-  const double y = std::pow(f / spec.fc, spec.slope / 2.0);
-  const double a = y / spec.q;
+double MatchedFilterLevelDb(const MatchedFilterShape& shape, double g, double f) {
+  const double y = std::pow(f / shape.fc, shape.slope / 2.0);
+  const double a = y / shape.q;
   const double b = 1.0 - y * y;
   const double d = b * b + a * a;
   const double re = -g * y * y * b / d;
@@ -83,9 +83,9 @@ double MatchedFilterLevelDb(const MatchedFilterSpec& spec, double g, double f) {
   return 10.0 * std::log10(re * re + im * im + kMatchedFilterLevelFloor);
 }
 
-void MatchedFilterGridResponse(const MatchedFilterSpec& spec, double g, const float* grid,
+void MatchedFilterGridResponse(const MatchedFilterShape& shape, double g, const float* grid,
                                float* levelDb, float* h) {
-  if (spec.cad) {
+  if (shape.cad) {
     for (int32_t i = 0; i < kGridCount; ++i) {
       const ComplexPair t =
           EnclosureTransferBuffer != nullptr ? EnclosureTransferBuffer[i] : ComplexPair{0, 0};
@@ -96,14 +96,14 @@ void MatchedFilterGridResponse(const MatchedFilterSpec& spec, double g, const fl
   }
   float curve[2 * kGridCount] = {};
   for (int32_t i = 0; i < kGridCount; ++i) {
-    levelDb[i] = float(MatchedFilterLevelDb(spec, g, grid[i]));
+    levelDb[i] = float(MatchedFilterLevelDb(shape, g, grid[i]));
     curve[2 * i] = levelDb[i];
   }
   char slope[32];
-  std::snprintf(slope, sizeof slope, "%.6g", spec.slope);
+  std::snprintf(slope, sizeof slope, "%.6g", shape.slope);
   HilbertBodeSettings settings;
-  settings.startCode = spec.startCode;
-  settings.stopCode = spec.stopCode;
+  settings.startCode = shape.startCode;
+  settings.stopCode = shape.stopCode;
   settings.cornerText = "0";  // the roll-off continues below the grid's first point
   settings.orderText = slope;
   ComputeHilbertBodeMlsCurve(settings, std::span<const float>(curve, 2 * kGridCount),

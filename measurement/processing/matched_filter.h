@@ -24,7 +24,7 @@ inline constexpr const char* kFilterCadEmptyText =
     "The CAD response is empty: nothing has been simulated yet.\n"
     "Simulate an enclosure or a circuit first, or untick \"CAD\".";
 
-struct MatchedFilterSpec {
+struct MatchedFilterShape {
   double fc = 80.0;
   double q = 0.7;
   double slope = 4.0;
@@ -34,19 +34,19 @@ struct MatchedFilterSpec {
 };
 
 // The filter of the page's settings and the system range.
-MatchedFilterSpec CurrentMatchedFilter();
+MatchedFilterShape CurrentMatchedFilter();
 // The refusal of the settings in the order fc, slope, Q (limits allowed), then
 // an all-zero CAD response; "" when the filter may run.
 std::string MatchedFilterRefusal();
 
 // The analytic level 10 log10(|H|^2 + 1e-10) in dB of the filter with gain g
 // at f.
-double MatchedFilterLevelDb(const MatchedFilterSpec& spec, double g, double f);
+double MatchedFilterLevelDb(const MatchedFilterShape& shape, double g, double f);
 
 // The filter on the grid with gain g into h (750 complex pairs): g x the CAD
 // response, or the minimum-phase response of the analytic level (the level
 // per point also into `levelDb`, 750 values).
-void MatchedFilterGridResponse(const MatchedFilterSpec& spec, double g, const float* grid,
+void MatchedFilterGridResponse(const MatchedFilterShape& shape, double g, const float* grid,
                                float* levelDb, float* h);
 
 // Spreads the grid response h over the n bins of `bins` (interleaved, 2n
@@ -63,7 +63,7 @@ struct MatchedFilterBuffers {
 };
 
 struct MatchedFilterRun {
-  MatchedFilterSpec spec;
+  MatchedFilterShape shape;
   int32_t mode = 1;
   int32_t n = 0;
   double rate = 48000.0;

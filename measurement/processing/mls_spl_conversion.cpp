@@ -136,7 +136,7 @@ void ReferencePass(const Conversion& c, bool complexSmoothing) {
 // The matched filter's processed spectrum into the bin columns.
 void MatchedFilterPass(const Conversion& c) {
   MatchedFilterRun run;
-  run.spec = CurrentMatchedFilter();
+  run.shape = CurrentMatchedFilter();
   run.mode = std::clamp(MlsSettings.matchedFilterMode, 0, 3);
   run.n = c.n;
   run.rate = c.rate;

@@ -32,17 +32,17 @@ TEST(MatchedFilter, AnalyticLevelIsTheHighPassOfTheSlope) {
     double fc, q, slope;
   } cases[] = {{80.0, 0.7, 2.0}, {30.0, 0.5, 4.0}, {200.0, 1.5, 6.0}, {5.0, 0.25, 1.0}};
   for (const Case& c : cases) {
-    MatchedFilterSpec spec;
-    spec.fc = c.fc;
-    spec.q = c.q;
-    spec.slope = c.slope;
+    MatchedFilterShape shape;
+    shape.fc = c.fc;
+    shape.q = c.q;
+    shape.slope = c.slope;
     for (double f : {10.0, 50.0, 100.0, 1000.0, 15000.0}) {
       // |p^2 / (p^2 + p/Q + 1)|^2 at p = j y, y = (f/fc)^(s/2).
       const double y = std::pow(f / c.fc, c.slope / 2.0);
       const double power = std::pow(y, 4) / (std::pow(1.0 - y * y, 2) + y * y / (c.q * c.q));
-      EXPECT_NEAR(MatchedFilterLevelDb(spec, 1.0, f), 10.0 * std::log10(power + 1e-10), 1e-9)
+      EXPECT_NEAR(MatchedFilterLevelDb(shape, 1.0, f), 10.0 * std::log10(power + 1e-10), 1e-9)
           << c.fc << " " << f;
-      EXPECT_NEAR(MatchedFilterLevelDb(spec, 31200.0, f),
+      EXPECT_NEAR(MatchedFilterLevelDb(shape, 31200.0, f),
                   10.0 * std::log10(31200.0 * 31200.0 * power + 1e-10), 1e-9);
     }
   }
@@ -50,14 +50,14 @@ TEST(MatchedFilter, AnalyticLevelIsTheHighPassOfTheSlope) {
 
 TEST(MatchedFilter, GridResponseIsTheMinimumPhaseOfTheSecondOrderHighPass) {
   FillGrid(4, 5);  // 20 Hz .. 20 kHz
-  MatchedFilterSpec spec;
-  spec.fc = 80.0;
-  spec.q = 0.7;
-  spec.slope = 2.0;
-  spec.startCode = 4;
-  spec.stopCode = 5;
+  MatchedFilterShape shape;
+  shape.fc = 80.0;
+  shape.q = 0.7;
+  shape.slope = 2.0;
+  shape.startCode = 4;
+  shape.stopCode = 5;
   std::vector<float> level(750), h(1500);
-  MatchedFilterGridResponse(spec, 1.0, FrequencyGrid, level.data(), h.data());
+  MatchedFilterGridResponse(shape, 1.0, FrequencyGrid, level.data(), h.data());
   for (int32_t i = 0; i < 750; ++i) {
     const double f = FrequencyGrid[i];
     const std::complex<double> exact = SecondOrderHighPass(f, 80.0, 0.7);
@@ -110,9 +110,9 @@ TEST(MatchedFilter, WindowedModesLeaveNothingAboveTheGrid) {
   std::vector<float> work(2 * size_t(n)), fft(2 * size_t(n)), bins(2 * size_t(n)),
       out(2 * size_t(n));
   MatchedFilterRun run;
-  run.spec.fc = 80.0;
-  run.spec.q = 0.7;
-  run.spec.slope = 2.0;
+  run.shape.fc = 80.0;
+  run.shape.q = 0.7;
+  run.shape.slope = 2.0;
   run.n = n;
   run.rate = 48000.0;
   run.rawIn = raw.data();

@@ -91,20 +91,20 @@ TEST_F(CsdTimeFrequencyTest, BurstMapAndWaveletsOfTheResonance) {
   ASSERT_TRUE(plat::PressButton(page, 10183));
   EXPECT_TRUE(Messages().empty()) << Messages().front();
   EXPECT_EQ(plat::GetDlgItemText(page, 30), "Run: 74 of 74 Loc = 365  Width = 200");
-  const ClientSize spec = ChildClientSize[kWinSpectrogram];
+  const ClientSize area = ChildClientSize[kWinSpectrogram];
   const int32_t j = PointAt(1000.0);
-  const double u = (spec.height - 40) / 36.0;
+  const double u = (area.height - 40) / 36.0;
   // Off the dotted lines: 1 kHz is a tick, and the dots fall on even rows.
-  const int32_t px = int32_t(Column(spec.width, j)) + 1, py = int32_t(20 + u / 2) | 1;
+  const int32_t px = int32_t(Column(area.width, j)) + 1, py = int32_t(20 + u / 2) | 1;
   // The highest band of the cells of rows 0..2 that cover the pixel.
-  const int32_t cw = spec.width / 650 + 1, ch = spec.height / 300 + 1;
+  const int32_t cw = area.width / 650 + 1, ch = area.height / 300 + 1;
   int32_t expected = -1;
   for (int32_t i = 1; i <= 2; ++i)
     for (int32_t jj = j - 4; jj <= j + 4; ++jj) {
       const double yi = 20 + i * u / 2, yp = 20 + (i - 1) * u / 2, ya = (yi + yp) / 2;
       const double v = StftCurves[i][jj], w = StftCurves[i - 1][jj], va = (v + w) / 2;
       const std::pair<double, double> cells[] = {{yi, v}, {ya, va}, {(ya + yp) / 2, (va + w) / 2}, {(ya + yi) / 2, (va + v) / 2}};
-      const double x = Column(spec.width, jj);
+      const double x = Column(area.width, jj);
       for (auto [y, value] : cells)
         if (int32_t(x - cw) <= px && px < int32_t(x + cw) && int32_t(y - ch) <= py && py < int32_t(y + ch))
           expected = std::max(expected, Band(value, 20.0 - 90.0, 2.0));

@@ -549,7 +549,7 @@ TEST_F(MlsCalibrationTest, MatchedFilterModesOnTheDeviceThatRealisesTheFilter) {
   ASSERT_EQ(MlsSettings.matchedFilterActive, 1);
   ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // smoothing "None"
   ASSERT_EQ(SmoothingSpan, 0);
-  const MatchedFilterSpec spec = CurrentMatchedFilter();
+  const MatchedFilterShape shape = CurrentMatchedFilter();
   const double offset = std::atof(MlsSettings.addDbText) +
                         std::atof(Preferences.generalTexts[kCalibrationDbText]);
 
@@ -568,7 +568,7 @@ TEST_F(MlsCalibrationTest, MatchedFilterModesOnTheDeviceThatRealisesTheFilter) {
   const float* slot = CurveSlot(LatestRecord(kGroupSpl));
   for (int32_t j = PointAt(100.0); j <= PointAt(10000.0); ++j)
     ASSERT_NEAR(slot[j],
-                MatchedFilterLevelDb(spec, 1.0, FrequencyGrid[j]) + 20.0 * std::log10(31200.0) -
+                MatchedFilterLevelDb(shape, 1.0, FrequencyGrid[j]) + 20.0 * std::log10(31200.0) -
                     90.0 + offset,
                 0.05)
         << FrequencyGrid[j];
