@@ -365,9 +365,9 @@ LResult TweakListProc(Hwnd list, Message m, WParam w, LParam l) {
   return CallControlDefault(list, m, w, l);
 }
 
-// A list box has no horizontal scroll bar: a row wider than the list is cut at its edge. A
-// bar that came and went with the rows' widths took the room of a row from a short list (the
-// one-row frequency lists of the crossover plot control showed half a row above it).
+// A list box has no horizontal scroll bar: a row wider than the list ends at its edge. A bar
+// that came and went with the rows' widths took the room of a row from a short list (the
+// frequency lists of the crossover plot control showed one row and a half over the bar).
 TEST_F(Dialogs, AListBoxCutsAWideRowInsteadOfScrollingSideways) {
   ShowWindow(dlg_, kShowNormal);
   ListAddString(dlg_, kList, "a row far wider than the list box that holds it");
