@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <cstring>
@@ -362,6 +363,19 @@ LResult TweakListProc(Hwnd list, Message m, WParam w, LParam l) {
   }
   if (m == Msg::User) g_subclassLog.push_back("user");
   return CallControlDefault(list, m, w, l);
+}
+
+// A list box has no horizontal scroll bar: a row wider than the list ends at its edge. A bar
+// that came and went with the rows' widths took the room of a row from a short list (the
+// frequency lists of the crossover plot control showed one row and a half over the bar).
+TEST_F(Dialogs, AListBoxCutsAWideRowInsteadOfScrollingSideways) {
+  ShowWindow(dlg_, kShowNormal);
+  ListAddString(dlg_, kList, "a row far wider than the list box that holds it");
+  PumpMessages();
+  auto* view = static_cast<QListWidget*>(ui::Lookup(GetDlgItem(dlg_, kList))->outer.data());
+  ASSERT_TRUE(view->isVisible());
+  EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(view->viewport()->height(), view->contentsRect().height());
 }
 
 TEST_F(Dialogs, ASubclassedListSeesItsInputFirst) {

@@ -268,6 +268,9 @@ QWidget* MakeControlWidget(Hwnd h, ControlKind kind, const QString& text, uint32
     case ControlKind::ListBox: {
       auto* list = new QListWidget(parent);
       list->setSelectionMode(QAbstractItemView::SingleSelection);
+      // A list box never scrolls sideways: a wide row ends in an ellipsis at the edge, and a
+      // short list keeps its height for its rows.
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       if (!(style & kCtlNoNotify)) {
         QObject::connect(list, &QListWidget::currentRowChanged, list,
                          [h]() { NotifyCommand(h, Notification::SelChange); });
