@@ -416,35 +416,8 @@ void OnDestroy() {
 }
 
 void OnOutputScroll(Hwnd page, WParam wParam) {
-  int32_t level = plat::ScrollBarGetPos(page, kIdOutputLevel);
-  const uint32_t code = plat::LowWord(wParam);
-  switch (code) {
-    case plat::kScrollLineUp:
-      level -= 1;
-      break;
-    case plat::kScrollLineDown:
-      level += 1;
-      break;
-    case plat::kScrollPageUp:
-      level -= 10;
-      break;
-    case plat::kScrollPageDown:
-      level += 10;
-      break;
-    case plat::kScrollThumbPosition:
-    case plat::kScrollThumbTrack:
-      level = int32_t(int16_t(plat::HighWord(wParam)));
-      break;
-    case plat::kScrollTop:
-      level = 0;
-      break;
-    case plat::kScrollBottom:
-      level = 100;
-      break;
-    default:
-      return;
-  }
-  MlsSettings.outputLevel = std::clamp(level, 0, 100);
+  MlsSettings.outputLevel =
+      ScrollTargetWithin(plat::ScrollBarGetPos(page, kIdOutputLevel), wParam, 1, 10, 0, 100);
   plat::ScrollBarSetPos(page, kIdOutputLevel, MlsSettings.outputLevel);
   ShowOutputLevel(page);
 }

@@ -481,37 +481,13 @@ void ShowWeight(Hwnd page, int32_t weight) {
 
 void OnScroll(Hwnd page, WParam wParam) {
   int32_t& weight = *PageSettings().weight;
-  const uint32_t code = plat::LowWord(wParam);
-  const int32_t position = int32_t(plat::HighWord(wParam));
-  switch (code) {
-    case plat::kScrollLineUp:
-      weight -= 1;
-      break;
-    case plat::kScrollLineDown:
-      weight += 1;
-      break;
-    case plat::kScrollPageUp:
-      weight -= 10;
-      break;
-    case plat::kScrollPageDown:
-      weight += 10;
-      break;
-    case plat::kScrollTop:
-      weight = 0;
-      break;
-    case plat::kScrollBottom:
-      weight = 100;
-      break;
-    case plat::kScrollThumbPosition:
-      weight = position;
-      break;
-    case plat::kScrollThumbTrack:
-      ShowWeight(page, std::clamp(position, 0, 100));
-      return;
-    default:
-      return;
+  const int32_t target = ScrollTargetWithin(weight, wParam, 1, 10, 0, 100);
+  // While the thumb is dragged only the read-out follows it.
+  if (plat::LowWord(wParam) == plat::kScrollThumbTrack) {
+    ShowWeight(page, target);
+    return;
   }
-  weight = std::clamp(weight, 0, 100);
+  weight = target;
   ShowWeight(page, weight);
   plat::ScrollBarSetPos(page, kIdWeightBar, weight);
 }

@@ -12,6 +12,7 @@
 #include "measurement/processing/ts_analysis.h"
 #include "measurement/screens/frequency_plot_mapping.h"
 #include "measurement/screens/frequency_plot_painter.h"
+#include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
@@ -97,7 +98,7 @@ std::vector<TsAxisLabel> TsFrequencyLabels(int32_t startCode, int32_t stopCode, 
     char text[32];
     if (!DriverPlotFrequencyLabel(lines[i], text, sizeof text)) continue;
     const float x = DriverPlotFrequencyColumn(axis, lines[i]);
-    out.push_back({int32_t(x - 1), height - 15, text});
+    out.push_back({int32_t(x - 1), height - 15, text, lines[i]});
   }
   return out;
 }
@@ -123,10 +124,15 @@ int32_t PaintTsImpedancePlotSized(plat::Dc& dc, int32_t w, int32_t h) {
     const int32_t x = int32_t(DriverPlotFrequencyColumn(axis, lines[i]));
     for (int32_t y = 19; y < h - 22; y += 2) dc.SetPixel(x, y, kGridGreen);
   }
+  // "Hz" first, then the decades, then the lines between them; a label that
+  // would touch one already written is left out.
   dc.SelectFont(g.FontHelv);
-  for (const TsAxisLabel& l : TsFrequencyLabels(startCode, stopCode, w, h))
-    Text(dc, l.x, l.y, l.text.c_str());
-  Text(dc, w - 20, h - 15, "Hz");
+  AxisLabelRow row(dc, h - 15);
+  row.Write(w - 20, "Hz");
+  const std::vector<TsAxisLabel> labels = TsFrequencyLabels(startCode, stopCode, w, h);
+  for (const bool decades : {true, false})
+    for (const TsAxisLabel& l : labels)
+      if (IsDecadeFrequency(l.frequency) == decades) row.Write(l.x, l.text.c_str());
   // Centre line.
   dc.SelectPen(g.PenRed1);
   dc.MoveTo(60, int32_t(20 + 9 * u));

@@ -24,11 +24,14 @@ int32_t TsImpedanceScale();
 int32_t TsMagnitudeRow(double ohms, int32_t scale, int32_t height);
 int32_t TsPhaseRow(double degrees, int32_t height);
 
-// The frequency labels at the foot of the plot: text and left edge.
+// The frequency labels of the grid lines at the foot of the plot: text and
+// left edge. The painter writes the decades first and leaves out a label that
+// would touch one already written.
 struct TsAxisLabel {
   int32_t x;
   int32_t y;
   std::string text;
+  float frequency;
 };
 std::vector<TsAxisLabel> TsFrequencyLabels(int32_t startCode, int32_t stopCode, int32_t width,
                                            int32_t height);

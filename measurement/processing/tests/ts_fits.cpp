@@ -198,13 +198,34 @@ TEST_F(TsFitTest, VoiceCoilFitImprovesOnTheStartValues) {
   EXPECT_NE(fit.end, RosenbrockEnd::Cap);
   EXPECT_LT(fit.error, startError);
   const double truth[4] = {driver.kr, driver.xr, driver.ki, driver.xi};
-  // Ki: the motional branch built from the half-power Qm and Qe is a few per
-  // cent off, and the fit moves Ki to make up for it near resonance; even the
-  // error's true minimum lies about 4 % from the model's Ki.
+  // Ki: the motional branch is built from the half-power Qm and Qe, and Qe
+  // comes out 2.1 % low (the band widened to grid points, and the coil's own
+  // 0.4 ohm at Fs counted in Zs). The error's minimum moves Ki by about -2.2
+  // times Qe's error, to +4.7 % (Kr -1.8 %); the search ends on its history
+  // test at -10 %, short of that minimum.
   for (int32_t i = 0; i < 4; ++i)
     EXPECT_NEAR(fit.x[i], truth[i], (i == 2 ? 0.15 : 0.02) * truth[i]) << i;
   // The model curves cover the grid; the model store only below the limit.
   EXPECT_NEAR(slot9[700], std::abs(driver.Z(grid[700])), 0.05 * std::abs(driver.Z(grid[700])));
+}
+
+// With the driver's own Fs, Qms and Qes the motional branch is the textbook
+// one, and the model at the true coefficients lies on the curve: only the
+// model's 6.284 for 2 pi (1.3e-4 in w), the 0.00001 under the root and float
+// rounding remain.
+TEST_F(TsFitTest, TheModelAtTheTrueDriverLiesOnTheCurve) {
+  context.fs = driver.fs;
+  context.qm = driver.qms;
+  context.qe = driver.qes;
+  const float truth[4] = {float(driver.kr), float(driver.xr), float(driver.ki), float(driver.xi)};
+  EXPECT_LT(ErrorAt(context, truth), 0.01);
+  for (int32_t i : {0, 87, 400, 749}) {
+    EXPECT_NEAR(slot9[i], std::abs(driver.Z(grid[i])), 2e-4 * std::abs(driver.Z(grid[i]))) << i;
+    EXPECT_NEAR(slot10[i], std::arg(driver.Z(grid[i])) * 57.288, 0.01) << i;
+  }
+  // A Ki 1 % off already costs more than the bound of 1.
+  const float off[4] = {truth[0], truth[1], 1.01f * truth[2], truth[3]};
+  EXPECT_GT(ErrorAt(context, off), 1.0);
 }
 
 TEST_F(TsFitTest, EvaluationsRefuseANonPositiveDriver) {

@@ -391,6 +391,22 @@ TEST_F(TsPageTest, CapturesSurviveOtherTabsAndClearKeepsThePens) {
   EXPECT_EQ(PreferencesRecordPtr->measurementSwitches[2], std::max(w - 10, 0));
   ASSERT_TRUE(plat::DragSlider(page_, 10211, 100));
   EXPECT_EQ(Readout(119), "100 Ph - 0 Am");
+  // The ends, a released thumb, and a thumb still dragged: that one moves
+  // only the read-out, the weight stays where it was.
+  const struct {
+    uint32_t code;
+    int32_t position, stored;
+    const char* shown;
+  } moves[] = {{plat::kScrollTop, 0, 0, "0 Ph - 100 Am"},
+               {plat::kScrollThumbPosition, 35, 35, "35 Ph - 65 Am"},
+               {plat::kScrollThumbTrack, 80, 35, "80 Ph - 20 Am"},
+               {plat::kScrollBottom, 0, 100, "100 Ph - 0 Am"},
+               {plat::kScrollLineDown, 0, 100, "100 Ph - 0 Am"}};
+  for (const auto& m : moves) {
+    plat::SendMessage(page_, plat::Msg::HScroll, plat::MakeWParam(m.code, m.position), 0);
+    EXPECT_EQ(PreferencesRecordPtr->measurementSwitches[2], m.stored) << m.code;
+    EXPECT_EQ(Readout(119), m.shown) << m.code;
+  }
   // "Clear": values and flags to zero, pens kept.
   const float pen = TsPlotCurves[0][751];
   Press(10137);

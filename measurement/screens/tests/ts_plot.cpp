@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/ts_analysis.h"
 #include "shell/child_window_rules.h"
+#include "shell/shared_gdi.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
@@ -105,6 +107,36 @@ TEST_F(TsPlotTest, LabelsOfTheWidestAxis) {
                                              "400", "600", "1k",  "2k",  "3k",  "4k",  "6k",  "8k",
                                              "10k", "20k", "30k", "40k", "60k", "80k"};
   EXPECT_EQ(texts, expected);
+}
+
+// Painted, the labels of that axis keep a space of their font apart ("300400"
+// read as one number on the desktop); the decades and "Hz" always stand.
+TEST_F(TsPlotTest, PaintedLabelsKeepASpaceBetweenNeighbours) {
+  FrequencyRangeCodes[0] = 0;
+  FrequencyRangeCodes[1] = 7;
+  std::vector<plat::Dc::TracedText> drawn;
+  plat::Dc::TraceTexts(&drawn);
+  Paint();
+  plat::Dc::TraceTexts(nullptr);
+  plat::Image probe(10, 10);
+  auto dc = plat::MakeImageDc(probe);
+  dc->SelectFont(SharedGdiObjects.FontHelv);
+  const int32_t gap = std::max<int32_t>(3, dc->TextExtent(" ").cx);
+  std::vector<plat::Dc::TracedText> row;
+  for (const plat::Dc::TracedText& t : drawn)
+    if (t.cell.top == kH - 15 && t.cell.left > 45) row.push_back(t);  // right of "deg"
+  std::sort(row.begin(), row.end(),
+            [](const auto& a, const auto& b) { return a.cell.left < b.cell.left; });
+  ASSERT_GE(row.size(), 2u);
+  for (size_t i = 1; i < row.size(); ++i)
+    EXPECT_GE(row[i].cell.left - row[i - 1].cell.right, gap)
+        << row[i - 1].text << " | " << row[i].text;
+  std::vector<std::string> texts;
+  for (const auto& t : row) texts.push_back(t.text);
+  for (const char* kept : {"1", "10", "100", "1k", "10k", "Hz"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), kept), texts.end()) << kept;
+  // Where there is room, the lines between the decades keep their labels.
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "20"), texts.end());
 }
 
 TEST_F(TsPlotTest, ShadingFollowsTheDriversFlag) {
