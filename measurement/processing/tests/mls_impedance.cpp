@@ -80,9 +80,11 @@ class MlsImpedance : public MlsRunTest {
     Preferences.integerSettings[kCycleColour] = 0;
   }
 
+  // The limit only guards against a run that never ends: a 65,535-point run
+  // through the divider's filter takes over a minute on a loaded machine.
   bool Run(MlsRunKind kind) {
     if (!StartMlsRun(page_, kind, true)) return false;
-    return WaitForEnd(60000);
+    return WaitForEnd(300000);
   }
 
   // The divider's impedance at the grid point's own frequency.

@@ -74,8 +74,10 @@ class MlsImpedancePage : public testing::StartedProgram {
     plat::PumpMessages();
     return pressed;
   }
+  // A guard against a run that never ends: the 65,535-point impedance runs through
+  // the divider's filter take over a minute on a loaded machine under the sanitisers.
   bool WaitForRun() {
-    return plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 60000);
+    return plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000);
   }
   plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
     plat::UpdateWindow(w);
