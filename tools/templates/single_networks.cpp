@@ -197,7 +197,9 @@ void FirstOrderAllPass(TemplateSet& set) {
 // before the amplifier and the feedback T under it; each bridge (R in series with C) above.
 void LinkwitzTransformer(TemplateSet& set) {
   Template& t = set.Add("Link_1_12.FLT", TemplateKind::kFilter);
-  constexpr int32_t kLine = 300, kBridge = 220, kUnder = 380, kRail = 480;
+  // The bridges' line runs at y = 110, the main line 80 below it (the transformer's dialog
+  // path test finds the wire between the input bridge's R and C at (200, 110)).
+  constexpr int32_t kBridge = 110, kLine = kBridge + 80, kUnder = kLine + 80, kRail = kLine + 180;
   constexpr int32_t kSum = 360, kOut = 620;  // x of the summing node and the output node
   Sheet s;
   s.Put(0, kCadInput, 40, kLine);
