@@ -104,7 +104,9 @@ struct TransientPerfectOutputs {
 };
 TransientPerfectOutputs TransientPerfectBlock(Template& t, bool loads) {
   constexpr int32_t kLowLine = 100, kLowRail = 200, kHighLine = 360, kRail = 460;
-  constexpr int32_t kLink = 740;  // x where the low-pass rail comes down to the ground rail
+  // x where the low-pass rail comes down to the ground rail: right of the loads' labels, or
+  // just right of the outputs when there are no loads.
+  const int32_t link = loads ? 740 : 640;
   Sheet s;
   s.Put(0, kCadInput, 40, 200);
   Path(s, {{40, 200}, {160, 200}});
@@ -121,10 +123,10 @@ TransientPerfectOutputs TransientPerfectBlock(Template& t, bool loads) {
     LoadAt(s, 14, low + 20, kLowLine, kLowRail, 1000.0f);
     Path(s, {{high, kHighLine}, {high + 20, kHighLine}});
     LoadAt(s, 15, high + 20, kHighLine, kRail, 1000.0f);
-    Path(s, {{shunt, kLowRail}, {low + 20, kLowRail}, {kLink, kLowRail}, {kLink, kRail},
+    Path(s, {{shunt, kLowRail}, {low + 20, kLowRail}, {link, kLowRail}, {link, kRail},
              {high + 20, kRail}, {shunt, kRail}, {eq.x - 160, kRail}});
   } else {
-    Path(s, {{shunt, kLowRail}, {kLink, kLowRail}, {kLink, kRail}, {shunt, kRail},
+    Path(s, {{shunt, kLowRail}, {link, kLowRail}, {link, kRail}, {shunt, kRail},
              {eq.x - 160, kRail}});
   }
   s.Put(loads ? 16 : 14, kCadGround, eq.x - 160, kRail);

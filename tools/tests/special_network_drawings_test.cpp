@@ -80,44 +80,35 @@ void PrintTo(const Network& n, std::ostream* os) {
 }
 
 using K = Kind;
+// The transient-perfect block: the equalizer (rows 1..3) driving the Sallen-Key low-pass
+// (rows 4..8) and high-pass (rows 9..13), the filter with a load at each output (rows 14, 15).
+std::vector<Row> TransientPerfectRows(bool loads) {
+  std::vector<Row> rows = {{K::In, {"in"}},
+                           {K::Diff, {"in", "eq", "fb"}},
+                           {K::R, {"eq", "fb"}},
+                           {K::SeriesRlc, {"fb", "gnd"}},
+                           {K::R, {"eq", "lp1"}},
+                           {K::R, {"lp1", "lp2"}},
+                           {K::Buf, {"lp2", "lp"}},
+                           {K::C, {"lp1", "lp"}},
+                           {K::C, {"lp2", "gnd"}},
+                           {K::C, {"eq", "hp1"}},
+                           {K::C, {"hp1", "hp2"}},
+                           {K::Buf, {"hp2", "hp"}},
+                           {K::R, {"hp1", "hp"}},
+                           {K::R, {"hp2", "gnd"}}};
+  if (loads) {
+    rows.push_back({K::R, {"lp", "gnd"}});
+    rows.push_back({K::R, {"hp", "gnd"}});
+  }
+  rows.push_back({K::Gnd, {"gnd"}});
+  return rows;
+}
+
 // Net "gnd" is the ground, "in" the input terminal's.
 const Network kNetworks[] = {
-    {"TP_2ND_12.FLT",
-     {{K::In, {"in"}},
-      {K::Diff, {"in", "eq", "fb"}},
-      {K::R, {"eq", "fb"}},
-      {K::SeriesRlc, {"fb", "gnd"}},
-      {K::R, {"eq", "lp1"}},
-      {K::R, {"lp1", "lp2"}},
-      {K::Buf, {"lp2", "lp"}},
-      {K::C, {"lp1", "lp"}},
-      {K::C, {"lp2", "gnd"}},
-      {K::C, {"eq", "hp1"}},
-      {K::C, {"hp1", "hp2"}},
-      {K::Buf, {"hp2", "hp"}},
-      {K::R, {"hp1", "hp"}},
-      {K::R, {"hp2", "gnd"}},
-      {K::R, {"lp", "gnd"}},
-      {K::R, {"hp", "gnd"}},
-      {K::Gnd, {"gnd"}}},
-     "lp", "hp", "", 0},
-    {"TP_2ND_12.CRS",
-     {{K::In, {"in"}},
-      {K::Diff, {"in", "eq", "fb"}},
-      {K::R, {"eq", "fb"}},
-      {K::SeriesRlc, {"fb", "gnd"}},
-      {K::R, {"eq", "lp1"}},
-      {K::R, {"lp1", "lp2"}},
-      {K::Buf, {"lp2", "lp"}},
-      {K::C, {"lp1", "lp"}},
-      {K::C, {"lp2", "gnd"}},
-      {K::C, {"eq", "hp1"}},
-      {K::C, {"hp1", "hp2"}},
-      {K::Buf, {"hp2", "hp"}},
-      {K::R, {"hp1", "hp"}},
-      {K::R, {"hp2", "gnd"}},
-      {K::Gnd, {"gnd"}}},
-     "lp", "", "hp", 0},
+    {"TP_2ND_12.FLT", TransientPerfectRows(true), "lp", "hp", "", 0},
+    {"TP_2ND_12.CRS", TransientPerfectRows(false), "lp", "", "hp", 0},
     // The all-pass: the non-inverting input behind R and C, the inverting one behind R with
     // an equal feedback R. The op-amp has its + input on top, so the feed of its - input
     // crosses the capacitor's lead once.
