@@ -141,7 +141,8 @@ TransientPerfectOutputs TransientPerfectBlock(Template& t, bool loads) {
 // the one from the bottom-left to the top-right (their leads cross once, as a lattice's do),
 // the load across the two output corners.
 void Lattice(TemplateSet& set, const char* name, int32_t series_type, int32_t cross_type) {
-  constexpr int32_t kTop = 100, kBottom = 300;
+  constexpr int32_t kTop = 80, kBottom = 260;
+  constexpr int32_t kCross2 = kTop + 140, kCross3 = kTop + 120;  // the cross arms' turns
   Template& t = set.Add(name, TemplateKind::kFilter);
   Sheet s;
   s.Put(0, kCadInput, 40, kTop);
@@ -149,11 +150,11 @@ void Lattice(TemplateSet& set, const char* name, int32_t series_type, int32_t cr
   s.Put(1, series_type, 200, kTop);
   Path(s, {{240, kTop}, {320, kTop}, {460, kTop}});
   // Cross arm from the input to the bottom-right corner.
-  Drop(s, 2, cross_type, 160, kTop, 240, 40);
-  Path(s, {{160, 240}, {340, 240}, {340, kBottom}});
+  Drop(s, 2, cross_type, 160, kTop, kCross2, 40);
+  Path(s, {{160, kCross2}, {340, kCross2}, {340, kBottom}});
   // Cross arm from the top-right corner to the ground line.
-  Drop(s, 3, cross_type, 320, kTop, 220, 40);
-  Path(s, {{320, 220}, {120, 220}, {120, kBottom}});
+  Drop(s, 3, cross_type, 320, kTop, kCross3, 40);
+  Path(s, {{320, kCross3}, {120, kCross3}, {120, kBottom}});
   s.Put(6, kCadGround, 60, kBottom);
   Path(s, {{60, kBottom}, {120, kBottom}, {200, kBottom}});
   s.Put(4, series_type, 200, kBottom);
@@ -168,28 +169,29 @@ void Lattice(TemplateSet& set, const char* name, int32_t series_type, int32_t cr
 // through R along the bottom to the - input, with the feedback R from the output beside it.
 void FirstOrderAllPass(TemplateSet& set) {
   Template& t = set.Add("TD_6L_12.FLT", TemplateKind::kFilter);
-  constexpr int32_t kRail = 380;
+  constexpr int32_t kPlus = 100, kMinus = 220, kRail = 300;  // the inputs' lines, the rail
+  constexpr int32_t kOut = kPlus + 10;                         // the amplifier's output line
   Sheet s;
-  s.Put(0, kCadInput, 40, 160);
-  Path(s, {{40, 160}, {100, 160}, {140, 160}});
-  s.Put(1, kCadResistorH, 140, 160);
-  Path(s, {{180, 160}, {260, 160}, {400, 160}});
-  Drop(s, 2, kCadCapacitorV, 260, 160, kRail);
-  Path(s, {{100, 160}, {100, 300}, {140, 300}});
-  s.Put(3, kCadResistorH, 140, 300);
-  Path(s, {{180, 300}, {360, 300}});  // crosses the capacitor's lead to ground
-  s.Put(5, kCadDifferentialAmpRight, 400, 160);
+  s.Put(0, kCadInput, 40, kPlus);
+  Path(s, {{40, kPlus}, {100, kPlus}, {140, kPlus}});
+  s.Put(1, kCadResistorH, 140, kPlus);
+  Path(s, {{180, kPlus}, {260, kPlus}, {400, kPlus}});
+  Drop(s, 2, kCadCapacitorV, 260, kPlus, kRail);
+  Path(s, {{100, kPlus}, {100, kMinus}, {140, kMinus}});
+  s.Put(3, kCadResistorH, 140, kMinus);
+  Path(s, {{180, kMinus}, {360, kMinus}});  // crosses the capacitor's lead to ground
+  s.Put(5, kCadDifferentialAmpRight, 400, kPlus);
   s.Values(5, 1000.0f, 1000.0f, 0.0001f);
-  s.Wire(400, 180, 360, 300);
-  Path(s, {{360, 300}, {380, 300}});
-  s.Put(4, kCadResistorH, 380, 300);
-  Path(s, {{420, 300}, {520, 300}, {520, 170}});
-  Path(s, {{440, 170}, {520, 170}, {600, 170}});
-  LoadAt(s, 6, 600, 170, kRail, 1000.0f);
+  s.Wire(400, kPlus + 20, 360, kMinus);
+  Path(s, {{360, kMinus}, {380, kMinus}});
+  s.Put(4, kCadResistorH, 380, kMinus);
+  Path(s, {{420, kMinus}, {520, kMinus}, {520, kOut}});
+  Path(s, {{440, kOut}, {520, kOut}, {600, kOut}});
+  LoadAt(s, 6, 600, kOut, kRail, 1000.0f);
   Path(s, {{260, kRail}, {600, kRail}});
   s.Put(7, kCadGround, 260, kRail);
   s.Emit(t);
-  t.DriverNodes(1, NodeAt(520, 170), NoNode());
+  t.DriverNodes(1, NodeAt(520, kOut), NoNode());
 }
 
 // ---- The Linkwitz transformer -------------------------------------------------------------
@@ -201,7 +203,7 @@ void LinkwitzTransformer(TemplateSet& set) {
   Template& t = set.Add("Link_1_12.FLT", TemplateKind::kFilter);
   // The bridges' line runs at y = 110, the main line 80 below it (the transformer's dialog
   // path test finds the wire between the input bridge's R and C at (200, 110)).
-  constexpr int32_t kBridge = 110, kLine = kBridge + 80, kUnder = kLine + 80, kRail = kLine + 180;
+  constexpr int32_t kBridge = 110, kLine = kBridge + 80, kUnder = kLine + 70, kRail = kLine + 140;
   constexpr int32_t kSum = 360, kOut = 620;  // x of the summing node and the output node
   Sheet s;
   s.Put(0, kCadInput, 40, kLine);
@@ -261,7 +263,7 @@ struct Biquad {
 };
 
 void DrawBiquad(TemplateSet& set, const Biquad& b) {
-  constexpr int32_t kLine = 260, kFeedback = 180, kLoop = 100, kRail = 360, kFeed = 340;
+  constexpr int32_t kLine = 200, kFeedback = 120, kLoop = 60, kRail = 280, kFeed = 280;
   constexpr int32_t kStagePitch = 280;
   Template& t = set.Add(b.name, TemplateKind::kFilter);
   Sheet s;
@@ -313,7 +315,7 @@ void DrawBiquad(TemplateSet& set, const Biquad& b) {
 using Network = void (*)(Sheet& s, Point from, Point to);
 void ShelvingStage(TemplateSet& set, const char* name, int32_t input_width, Network input,
                    int32_t feedback_width, Network feedback) {
-  constexpr int32_t kLine = 260, kFeedback = 180, kRail = 360;
+  constexpr int32_t kLine = 200, kFeedback = 120, kRail = 300;
   Template& t = set.Add(name, TemplateKind::kFilter);
   Sheet s;
   s.Put(5, kCadInput, 40, kLine);
@@ -357,11 +359,11 @@ KVTPL_FAMILY(SpecialNetworks) {
   // Q-Boost: the equalizer alone, with its load.
   {
     Template& t = set.Add("QB_A_12.FLT", TemplateKind::kFilter);
-    constexpr int32_t kRail = 380;
+    constexpr int32_t kLine = 100, kRail = 300;
     Sheet s;
-    s.Put(0, kCadInput, 40, 160);
-    Path(s, {{40, 160}, {160, 160}});
-    const Point out = Equalizer(s, {1, 3, 2}, 160, 160, kRail);
+    s.Put(0, kCadInput, 40, kLine);
+    Path(s, {{40, kLine}, {160, kLine}});
+    const Point out = Equalizer(s, {1, 3, 2}, 160, kLine, kRail);
     Path(s, {out, {out.x + 100, out.y}});
     LoadAt(s, 4, out.x + 100, out.y, kRail, 1000.0f);
     Path(s, {{120, kRail}, {out.x + 100, kRail}});
