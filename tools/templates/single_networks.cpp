@@ -201,9 +201,9 @@ void FirstOrderAllPass(TemplateSet& set) {
 // before the amplifier and the feedback T under it; each bridge (R in series with C) above.
 void LinkwitzTransformer(TemplateSet& set) {
   Template& t = set.Add("Link_1_12.FLT", TemplateKind::kFilter);
-  // The bridges' line runs at y = 110, the main line 80 below it (the transformer's dialog
-  // path test finds the wire between the input bridge's R and C at (200, 110)).
-  constexpr int32_t kBridge = 110, kLine = kBridge + 80, kUnder = kLine + 70, kRail = kLine + 140;
+  // The signal line runs at y = 110 (the transformer's dialog path test finds the wire from
+  // the input T's first resistor at (200, 110)), the bridges 70 above it.
+  constexpr int32_t kLine = 110, kBridge = kLine - 70, kUnder = kLine + 70, kRail = kLine + 140;
   constexpr int32_t kSum = 360, kOut = 620;  // x of the summing node and the output node
   Sheet s;
   s.Put(0, kCadInput, 40, kLine);
@@ -264,7 +264,9 @@ struct Biquad {
 
 void DrawBiquad(TemplateSet& set, const Biquad& b) {
   constexpr int32_t kLine = 200, kFeedback = 120, kLoop = 60, kRail = 280, kFeed = 280;
-  constexpr int32_t kStagePitch = 280;
+  // A stage: its input resistor at x, the summing node a label's room on, the amplifier 20
+  // further, the output riser 120 past the summing node; the load hangs 20 past the riser.
+  constexpr int32_t kStagePitch = 260, kRiser = kLabelRoom + 120;
   Template& t = set.Add(b.name, TemplateKind::kFilter);
   Sheet s;
   s.Put(0, kCadInput, 40, kLine);
@@ -280,7 +282,7 @@ void DrawBiquad(TemplateSet& set, const Biquad& b) {
     Path(s, {{x + 40, kLine}, {sum, kLine}, {sum + 20, kLine}});
     s.Put(st.amplifier, kCadInvertingAmpRight, sum + 20, kLine);
     s.Values(st.amplifier, 10000.0f, 1000.0f, 10.0f);
-    output = sum + 140;
+    output = x + kRiser;
     Path(s, {{sum + 60, kLine}, {output, kLine}});
     Path(s, {{sum, kLine}, {sum, kFeedback}, {sum + 20, kFeedback}});
     s.Put(st.feedback, st.feedback_type, sum + 20, kFeedback);
@@ -293,7 +295,7 @@ void DrawBiquad(TemplateSet& set, const Biquad& b) {
     }
   }
   // The loop over the top, its resistor above the second stage.
-  const int32_t last = 80 + kStagePitch * 2 + kLabelRoom + 140;
+  const int32_t last = 80 + kStagePitch * 2 + kRiser;
   Path(s, {{sums[0], kFeedback}, {sums[0], kLoop}, {sums[1], kLoop}});
   s.Put(b.loop, kCadResistorH, sums[1], kLoop);
   Path(s, {{sums[1] + 40, kLoop}, {last, kLoop}, {last, kFeedback}});
@@ -303,7 +305,7 @@ void DrawBiquad(TemplateSet& set, const Biquad& b) {
     Path(s, {{sums[0] + 40, kFeed}, {sums[1], kFeed}, {sums[1], kLine}});
   }
   s.Emit(t);
-  const int32_t out = 80 + kStagePitch * b.load_stage + kLabelRoom + 140;
+  const int32_t out = 80 + kStagePitch * b.load_stage + kRiser;
   t.DriverNodes(1, NodeAt(out, kLine), NoNode());
 }
 
