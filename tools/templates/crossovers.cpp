@@ -1,12 +1,12 @@
 // Crossover templates (".CRS"): the standard passive 2- to 5-way networks of 6 to 24 dB/oct,
 // their "_a_" variants whose middle ways are a high-pass ladder followed by a low-pass ladder,
-// the active Sallen-Key networks, the transient-perfect and the notched networks. Each way runs
+// the active Sallen-Key networks, the passive transient-perfect and the notched networks (the
+// active transient-perfect block is drawn with the special networks). Each way runs
 // along its own line from the input bus on the left; its elements take consecutive rows in the
 // order their generator writes them, its load is the last shunt part and the load's top is
 // the output of the way's driver slot. The ground symbols take the rows after the last load.
 #include <algorithm>
 #include <deque>
-#include <map>
 #include <vector>
 
 #include "crossover/schematic/cad_edit_ops.h"
@@ -204,60 +204,6 @@ void ActiveCrossover(TemplateSet& set, const char* name, int32_t ways) {
   d.Finish(set, name, 11 * (ways - 1) + 1, outputs);
 }
 
-// ---- Netlist drawing (the transient-perfect active block) ---------------------------------
-// The parts stand in a column; each pin runs on its own lane to a vertical bus per net on the
-// right, so no two nets touch. Net 0 is ground, net 1 the input terminal's.
-struct NetPart {
-  int32_t row;
-  int32_t type;
-  int32_t net1;
-  int32_t net2 = -1;
-  int32_t net3 = -1;  // differential amplifiers: the inverting input
-};
-
-void DrawNetlist(TemplateSet& set, const char* name, const std::vector<NetPart>& parts,
-                 const std::vector<int32_t>& output_nets) {
-  constexpr int32_t kPartX = 100, kFirstY = 60, kPitch = 100, kNetBusX = 300, kBusStep = 20;
-  Template& t = set.Add(name, TemplateKind::kCrossover);
-  std::map<int32_t, std::vector<int32_t>> lanes;
-  auto bus = [&](int32_t net) { return kNetBusX + kBusStep * net; };
-  auto route = [&](int32_t net, int32_t px, int32_t py, int32_t lane) {
-    t.Wire(px, py, px, lane);
-    t.Wire(px, lane, bus(net), lane);
-    lanes[net].push_back(lane);
-  };
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const NetPart& p = parts[i];
-    const int32_t y = kFirstY + kPitch * static_cast<int32_t>(i);
-    if (t.Element(p.type, kPartX, y) != p.row) t.Values(-1, 0, 0, 0);  // rows out of order
-    if (IsVerticalTwoPinType(p.type)) {
-      route(p.net1, kPartX, y, y - 20);
-      route(p.net2, kPartX, y + 40, y + 50);
-    } else if (IsHorizontalTwoPinType(p.type)) {
-      // Pin 2 runs straight across to its bus: a lane below it would cross the label written
-      // under the part.
-      route(p.net1, kPartX, y, y + 50);
-      t.Wire(kPartX + 40, y, bus(p.net2), y);
-      lanes[p.net2].push_back(y);
-    } else if (p.type == kCadDifferentialAmpRight) {
-      // The output runs straight across to its bus, as pin 2 of the horizontal parts.
-      route(p.net1, kPartX, y, y - 20);
-      route(p.net3, kPartX, y + 20, y + 50);
-      t.Wire(kPartX + 40, y + 10, bus(p.net2), y + 10);
-      lanes[p.net2].push_back(y + 10);
-    } else {
-      route(p.net1, kPartX, y, y + 50);
-    }
-  }
-  for (auto& [net, ys] : lanes) {
-    std::sort(ys.begin(), ys.end());
-    for (size_t k = 1; k < ys.size(); ++k) t.Wire(bus(net), ys[k - 1], bus(net), ys[k]);
-  }
-  for (size_t k = 0; k < output_nets.size(); ++k)
-    t.DriverNodes(static_cast<int32_t>(k) + 1,
-                  NodeAt(bus(output_nets[k]), lanes[output_nets[k]].front()), NoNode());
-}
-
 }  // namespace
 
 KVTPL_FAMILY(StandardCrossovers) {
@@ -336,27 +282,6 @@ KVTPL_FAMILY(SpecialCrossovers) {
     const int32_t out2 = high.Load(10, 8.0f);
     d.Finish(set, "NOTCH_2W_P24_12.CRS", 10, {out1, out2});
   }
-  // Transient-perfect active 2-way: a non-inverting equalizer (feedback R, series R-L-C to
-  // ground) driving a unity-gain Sallen-Key low-pass (rows 4..8, way 1) and high-pass (rows
-  // 9..13, way 2). The ways' outputs are the buffers' outputs: the generator writes rows 1..13
-  // only, and the reader takes no stored value, so the drawing has no load resistor.
-  DrawNetlist(set, "TP_2ND_12.CRS",
-              {{0, kCadInput, 1},
-               {1, kCadDifferentialAmpRight, 1, 3, 2},
-               {2, kCadResistorV, 3, 2},
-               {3, kCadSeriesLRCV, 2, 0},
-               {4, kCadResistorV, 3, 4},
-               {5, kCadResistorV, 4, 5},
-               {6, kCadNonInvertingAmpRight, 5, 6},
-               {7, kCadCapacitorV, 4, 6},
-               {8, kCadCapacitorV, 5, 0},
-               {9, kCadCapacitorV, 3, 7},
-               {10, kCadCapacitorV, 7, 8},
-               {11, kCadNonInvertingAmpRight, 8, 9},
-               {12, kCadResistorV, 7, 9},
-               {13, kCadResistorV, 8, 0},
-               {14, kCadGround, 0}},
-              {6, 9});
 }
 
 }  // namespace kvtpl
