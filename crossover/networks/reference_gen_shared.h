@@ -25,12 +25,4 @@ void PlanCoupledParallel(ReferencePlan& p, int32_t row, double g, double r, doub
 // The groups of the Bessel, Bessel-Type and Butterworth-Type validation.
 const ReferenceGroups& BesselReferenceGroups();
 
-// The Bullock scans: the first x of the third-order (from 1.6 below 3) and the fourth-order
-// (from 2.6 below 3.8) scan with P(x) above 0, and the fourth order's t, for b = sqrt(fL/fH).
-float BullockThirdOrderRoot(float b);
-struct BullockFourth {
-  float x, t;
-};
-BullockFourth BullockFourthOrderRoot(float b);
-
 }  // namespace kv

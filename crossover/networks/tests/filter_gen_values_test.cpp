@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "crossover/networks/alignment_tables.h"
+
 namespace kv {
 namespace {
 
@@ -313,11 +315,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BullockValues, ScansAtTheFixedRatioOfLowAndHighPasses) {
   const float s = static_cast<float>(std::sqrt(1000.0f));
-  const float a3 = ScanBullockOrder3(s).a;
+  const float a3 = alignment::ScanBullock3(s).x;
   EXPECT_NEAR(a3, 1.9994, 2e-4);
-  const BullockOrder4Root r4 = ScanBullockOrder4(s);
-  EXPECT_NEAR(r4.a, 2.8285, 2e-4);
-  EXPECT_NEAR(r4.y, 2.8286, 2e-4);
+  const alignment::BullockRoot4 r4 = alignment::ScanBullock4(s);
+  EXPECT_NEAR(r4.x, 2.8285, 2e-4);
+  EXPECT_NEAR(r4.t, 2.8286, 2e-4);
 }
 
 // At r = 1000 the Bullock denominators approach 1 + 2x + x^2 (Q 0.5), 1 + 2x + 2x^2 + x^3

@@ -1,0 +1,124 @@
+// The per-order views of the alignment tables and the Bullock root scans.
+#include "crossover/networks/alignment_tables.h"
+
+#include <cmath>
+
+namespace kv::alignment {
+
+namespace {
+
+using Ld = long double;
+
+Ld Fourth(Ld x) {
+  return x * x * x * x;
+}
+
+// The next scan point: x + 0.0001, held as a 32-bit float.
+float Step(float x) {
+  return static_cast<float>(static_cast<Ld>(x) + 0.0001L);
+}
+
+}  // namespace
+
+Coeffs ButterworthLowPass(int32_t order) {
+  switch (order) {
+    case 1:
+      return kButterworthLowPass1;
+    case 2:
+      return kButterworthLowPass2;
+    case 3:
+      return kButterworthLowPass3;
+    case 4:
+      return kButterworthLowPass4;
+    case 5:
+      return kButterworthLowPass5;
+    default:
+      return kButterworthLowPass6;
+  }
+}
+
+Coeffs ButterworthHighPass(int32_t order) {
+  switch (order) {
+    case 1:
+      return kButterworthHighPass1;
+    case 2:
+      return kButterworthHighPass2;
+    case 3:
+      return kButterworthHighPass3;
+    case 4:
+      return kButterworthHighPass4;
+    case 5:
+      return kButterworthHighPass5;
+    default:
+      return kButterworthHighPass6;
+  }
+}
+
+Coeffs ButterworthCoupled(int32_t order) {
+  switch (order) {
+    case 2:
+      return kButterworthCoupled2;
+    case 3:
+      return kButterworthCoupled3;
+    case 4:
+      return kButterworthCoupled4;
+    case 5:
+      return kButterworthCoupled5;
+    default:
+      return kButterworthCoupled6;
+  }
+}
+
+Coeffs Bessel(int32_t order) {
+  switch (order) {
+    case 2:
+      return kBessel2;
+    case 3:
+      return kBessel3;
+    default:
+      return kBessel4;
+  }
+}
+
+Coeffs BesselCoupled(int32_t order) {
+  return order == 5 ? Coeffs(kBesselCoupled5) : Coeffs(kBesselCoupled6);
+}
+
+BullockRoot3 ScanBullock3(float s_f) {
+  const Ld s = s_f;
+  const Ld t = static_cast<float>(1 / s);
+  const Ld s2 = s * s, s4 = Fourth(s);
+  float a = 1.6f;
+  while (a < 3.0f) {
+    const Ld x = a;
+    const Ld p = (4 * t * t + s4) * x * x * x + x * x * x * x * x - 8 * x * x + 4 * s2 * x -
+                 (s4 + t * t) * 8;
+    if (p > 0) break;
+    a = Step(a);
+  }
+  return {a};
+}
+
+BullockRoot4 ScanBullock4(float s_f) {
+  const Ld s = s_f;
+  const Ld s2 = s * s, s4 = Fourth(s), s6 = s4 * s2, s10 = s6 * s4;
+  float a = 2.6f;
+  float y = 0.0f;
+  while (a < 3.8f) {
+    const Ld x = a;
+    const Ld big_a = 2 * s4;
+    const Ld bq = 2 * x * (s6 - 2 * s2);
+    const Ld cq = ((s6 - 2 * s2) * x * x * 0.25L + 2 * s4 - 2) * x * x;
+    const Ld disc = 4 * big_a * cq + bq * bq;
+    y = static_cast<float>((std::sqrt(disc) - bq) / (2 * big_a));
+    const Ld yy = y;
+    const Ld q = (yy * yy - x * x) * s10 +
+                 (yy * yy - x * x * 0.5L) * (Fourth(x) * 0.25L - 2 * yy * x + 2) * s6 + x * x * s2 -
+                 2 * yy * x;
+    if (q > 0) break;
+    a = Step(a);
+  }
+  return {a, y};
+}
+
+}  // namespace kv::alignment
