@@ -84,6 +84,28 @@ Coeffs BesselCoupled(int32_t order) {
   return order == 5 ? Coeffs(kBesselCoupled5) : Coeffs(kBesselCoupled6);
 }
 
+Butterworth18Factors Butterworth18() {
+  const Ld m = std::fabs(2 * std::cos(static_cast<Ld>(3.142 / 3.0))) + 1;
+  const Ld d = 4 - 2 * m * m;
+  const Ld a = (3 * m + 4) * m / d;
+  const Ld b = -12 * m / d;
+  const Ld c = 12 / d;
+  const Ld p = (3 * b - a * a) * static_cast<Ld>(1.0 / 9);
+  const Ld q = ((9 * b - 2 * a * a) * a * static_cast<Ld>(1.0 / 27) - c) * 0.5L;
+  const Ld s = std::sqrt(q * q + p * p * p);
+  Ld u = q - s;
+  Ld sign = 1;
+  if (u < 0) {
+    u = -u;
+    sign = -1;
+  }
+  const Ld third = static_cast<Ld>(1.0 / 3);
+  const Ld z = std::pow(q + s, third) + sign * std::pow(u, third) - a * (1.0L / 3);
+  const Ld k1 = 2 * z / (m * z - 2);
+  const Ld k2 = (1 / k1) / z;
+  return {z, k1, k2};
+}
+
 BullockRoot3 ScanBullock3(float s_f) {
   const Ld s = s_f;
   const Ld t = static_cast<float>(1 / s);

@@ -64,8 +64,12 @@ inline constexpr std::array<double, 6> kButterworthCoupled6 = {1.553, 1.759, 1.5
 inline constexpr double kButterworthActive12 = 0.7071;
 inline constexpr double kButterworthActive24a = 0.92388;
 inline constexpr double kButterworthActive24b = 0.38268;
-// The angle whose cosine sets the 18 dB/oct section (the cubic's m = |2 cos| + 1).
-inline constexpr double kButterworth18Angle = 3.142 / 3.0;
+// The 18 dB/oct single-amplifier section: the roots z, k1, k2 of the cubic whose m is
+// |2 cos(3.142 / 3)| + 1.
+struct Butterworth18Factors {
+  long double z, k1, k2;
+};
+Butterworth18Factors Butterworth18();
 
 Coeffs ButterworthLowPass(int32_t order);   // 1..6
 Coeffs ButterworthHighPass(int32_t order);  // 1..6

@@ -1,5 +1,6 @@
 // The Bessel and Bessel-Type reference generators: shared low-pass, high-pass and active
 // blocks; the Bessel generator's coupled band-passes and the Bessel-Type cascades.
+#include "crossover/networks/alignment_rows.h"
 #include "crossover/networks/reference_gen_shared.h"
 #include "crossover/solver/reference_network.h"
 
@@ -350,8 +351,8 @@ bool PlanBesselPassive(ReferencePlan& p, ReferenceInputs& in, bool bessel_type) 
     }
   }
   const double fc = in.fc, b = fl - fh;
-  auto series = [&](int32_t row, double g) { PlanCoupledSeries(p, row, g, r, b, fc, 1e-7); };
-  auto parallel = [&](int32_t row, double g) { PlanCoupledParallel(p, row, g, r, b, fc); };
+  auto series = [&](int32_t row, double g) { alignment::CoupledSeries(p, row, g, r, b, fc, 1e-7); };
+  auto parallel = [&](int32_t row, double g) { alignment::CoupledParallel(p, row, g, r, b, fc); };
   switch (t) {
     case 8:
       p.template_name = "BP_P6_12.FLT";

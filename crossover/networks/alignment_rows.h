@@ -1,0 +1,445 @@
+// The row forms both kinds of generator write from the alignment tables: ladders, coupled
+// resonators and unity-gain active sections. A plan is anything with R, L and C setters by
+// row (the filter generators' FilterPlan, the reference generators' ReferencePlan); Real is
+// the precision the generator computes in. What differs between the two kinds, the series
+// resistance of the inductors above all, comes in as a parameter.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "crossover/networks/alignment_tables.h"
+
+namespace kv::alignment {
+
+// 2 pi as the generators hold it.
+inline constexpr double kTwoPi = 6.284;
+
+// An inductor row: its series resistance, then L (mH).
+template <typename Real, typename Plan>
+void Inductor(Plan& p, int32_t row, Real series_r, Real l_mh) {
+  p.R(row, series_r);
+  p.L(row, l_mh);
+}
+
+// A unity-gain buffer (gain 1, Rin 1000 Mohm, Rout 0.0001 ohm).
+template <typename Real, typename Plan>
+void Buffer(Plan& p, int32_t row) {
+  p.R(row, Real(1));
+  p.L(row, Real(1000));
+  p.C(row, Real(0.0001f));
+}
+
+// A ladder from row `first`: inductors k x scale_l x R / f (mH) with `series_r`, capacitors
+// k x scale_c / (R f) (uF); a low-pass starts with an inductor, a high-pass with a capacitor.
+template <typename Real, typename Plan>
+void Ladder(Plan& p, int32_t first, Coeffs k, bool low_pass, Real r, Real f, Real series_r,
+            Real scale_l = 1, Real scale_c = 1) {
+  for (std::size_t i = 0; i < k.size(); ++i) {
+    const int32_t row = first + static_cast<int32_t>(i);
+    const Real c = k[i];
+    if ((i % 2 == 0) == low_pass)
+      Inductor(p, row, series_r, c * scale_l * r / f);
+    else
+      p.C(row, c * scale_c / (r * f));
+  }
+}
+
+// A ladder whose elements are listed in row order with `is_l` telling the inductors.
+template <typename Real, typename Plan, std::size_t N>
+void MixedLadder(Plan& p, int32_t first, const std::array<double, N>& k,
+                 const std::array<bool, N>& is_l, Real r, Real f, Real series_r) {
+  for (std::size_t i = 0; i < N; ++i) {
+    const int32_t row = first + static_cast<int32_t>(i);
+    if (is_l[i])
+      Inductor(p, row, series_r, Real(k[i]) * r / f);
+    else
+      p.C(row, Real(k[i]) / (r * f));
+  }
+}
+
+// The 42 dB/oct ladders of a table g in the form of kButterworth42 (see there).
+template <typename Real, typename Plan>
+void LowPass42(Plan& p, Coeffs g, Real r, Real f, Real series_r) {
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    const int32_t row = 1 + static_cast<int32_t>(i);
+    if (i % 2 == 0)
+      Inductor(p, row, series_r, Real(g[i] / kTwoPi) * r / f);
+    else
+      p.C(row, Real(1000 * g[i] / kTwoPi) / (r * f));
+  }
+}
+template <typename Real, typename Plan>
+void HighPass42(Plan& p, Coeffs g, Real r, Real f, Real series_r) {
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    const int32_t row = 1 + static_cast<int32_t>(i);
+    if (i % 2 == 0)
+      p.C(row, Real(1e9 / (g[i] * kTwoPi)) / (r * f));
+    else
+      Inductor(p, row, series_r, Real(1e6 / (g[i] * kTwoPi)) * r / f);
+  }
+}
+
+// The Bessel 12 to 24 dB/oct ladders of a table g1000 with the angular cut-off w.
+template <typename Real, typename Plan>
+void BesselLowPass(Plan& p, int32_t first, Coeffs g1000, Real r, Real w, Real series_r) {
+  for (std::size_t i = 0; i < g1000.size(); ++i) {
+    const int32_t row = first + static_cast<int32_t>(i);
+    if (i % 2 == 0)
+      Inductor(p, row, series_r, Real(g1000[i]) * r / w);
+    else
+      p.C(row, Real(g1000[i] * 1000) / (r * w));
+  }
+}
+template <typename Real, typename Plan>
+void BesselHighPass(Plan& p, int32_t first, Coeffs g1000, Real r, Real w, Real series_r) {
+  for (std::size_t i = 0; i < g1000.size(); ++i) {
+    const int32_t row = first + static_cast<int32_t>(i);
+    if (i % 2 == 0)
+      p.C(row, Real(1e9) / (Real(g1000[i]) * r * w));
+    else
+      Inductor(p, row, series_r, Real(1e6) * r / (Real(g1000[i]) * w));
+  }
+}
+
+// Coupled band-pass resonators of coefficient g for the load r, bandwidth b and centre fc:
+// the series one (L and C in series, `series_r`) and the parallel one (10000 ohm).
+template <typename Real>
+Real CoupledSeriesL(Real g, Real r, Real b) {
+  return 1000 * g * r / (Real(kTwoPi) * b);
+}
+template <typename Real>
+Real CoupledSeriesC(Real g, Real r, Real b, Real fc) {
+  return 1e6 * b / (g * Real(kTwoPi) * fc * fc * r);
+}
+template <typename Real>
+Real CoupledParallelL(Real g, Real r, Real b, Real fc) {
+  return 1000 * b * r / (g * Real(kTwoPi) * fc * fc);
+}
+template <typename Real>
+Real CoupledParallelC(Real g, Real r, Real b) {
+  return 1e6 * g / (Real(kTwoPi) * r * b);
+}
+template <typename Real, typename Plan>
+void CoupledSeries(Plan& p, int32_t row, Real g, Real r, Real b, Real fc, Real series_r) {
+  p.R(row, series_r);
+  p.L(row, CoupledSeriesL(g, r, b));
+  p.C(row, CoupledSeriesC(g, r, b, fc));
+}
+template <typename Real, typename Plan>
+void CoupledParallel(Plan& p, int32_t row, Real g, Real r, Real b, Real fc) {
+  p.R(row, Real(10000));
+  p.L(row, CoupledParallelL(g, r, b, fc));
+  p.C(row, CoupledParallelC(g, r, b));
+}
+// A coupled band-pass of the g table: series, parallel, series, ... then the load.
+template <typename Real, typename Plan>
+void Coupled(Plan& p, Coeffs g, Real r, Real b, Real fc, Real series_r) {
+  int32_t row = 1;
+  for (double v : g) {
+    if (row % 2 == 1)
+      CoupledSeries(p, row, Real(v), r, b, fc, series_r);
+    else
+      CoupledParallel(p, row, Real(v), r, b, fc);
+    ++row;
+  }
+  p.R(row, r);
+}
+
+// ---- Butterworth unity-gain active sections ---------------------------------------------------
+// Low-pass sections have equal resistors Ro and capacitors 1e6 k / (wL Ro) (uF), high-pass
+// sections equal capacitors Co and resistors 1e6 k / (wH Co) (ohm); w is angular.
+template <typename Real>
+struct ActiveInputs {
+  Real wl, wh, ro, co;
+  Butterworth18Factors f18;
+  Real LowC(Real k) const { return 1e6 * k / (wl * ro); }
+  Real LowCInv(Real k) const { return 1e6 / (k * wl * ro); }
+  Real HighR(Real k) const { return 1e6 * k / (wh * co); }
+  Real HighRInv(Real k) const { return 1e6 / (k * wh * co); }
+};
+
+// The 12 dB/oct high-pass side of the band-passes, rows `row`..+4 (buffer third).
+template <typename Real, typename Plan>
+void HighPass12Side(Plan& p, int32_t row, const ActiveInputs<Real>& a, Real k) {
+  p.C(row, a.co);
+  p.C(row + 1, a.co);
+  Buffer<Real>(p, row + 2);
+  p.R(row + 3, a.HighR(k));
+  p.R(row + 4, a.HighRInv(k));
+}
+// A 12 dB/oct low-pass section with ground capacitor k and feedback capacitor 1/k, rows
+// `row`..+4 (buffer fourth).
+template <typename Real, typename Plan>
+void LowPass12Section(Plan& p, int32_t row, const ActiveInputs<Real>& a, Real k) {
+  p.R(row, a.ro);
+  p.R(row + 1, a.ro);
+  p.C(row + 2, a.LowC(k));
+  Buffer<Real>(p, row + 3);
+  p.C(row + 4, a.LowCInv(k));
+}
+// The same section as the band-passes' low-pass side after their high-pass: Ro, feedback C,
+// Ro, ground C, buffer.
+template <typename Real, typename Plan>
+void LowPass12Rotated(Plan& p, int32_t row, const ActiveInputs<Real>& a, Real k) {
+  p.R(row, a.ro);
+  p.C(row + 1, a.LowCInv(k));
+  p.R(row + 2, a.ro);
+  p.C(row + 3, a.LowC(k));
+  Buffer<Real>(p, row + 4);
+}
+// The 24 dB/oct pairs, rows `row`..+9.
+template <typename Real, typename Plan>
+void LowPass24(Plan& p, int32_t row, const ActiveInputs<Real>& a, Real ka, Real kb) {
+  p.R(row, a.ro);
+  p.R(row + 1, a.ro);
+  Buffer<Real>(p, row + 2);
+  p.C(row + 3, a.LowCInv(ka));
+  p.C(row + 4, a.LowC(ka));
+  p.R(row + 5, a.ro);
+  p.R(row + 6, a.ro);
+  p.C(row + 7, a.LowC(kb));
+  Buffer<Real>(p, row + 8);
+  p.C(row + 9, a.LowCInv(kb));
+}
+template <typename Real, typename Plan>
+void HighPass24(Plan& p, int32_t row, const ActiveInputs<Real>& a, Real ka, Real kb) {
+  p.C(row, a.co);
+  p.C(row + 1, a.co);
+  Buffer<Real>(p, row + 2);
+  p.R(row + 3, a.HighR(ka));
+  p.R(row + 4, a.HighRInv(ka));
+  p.C(row + 5, a.co);
+  p.C(row + 6, a.co);
+  p.R(row + 7, a.HighRInv(kb));
+  Buffer<Real>(p, row + 8);
+  p.R(row + 9, a.HighR(kb));
+}
+// The 18 dB/oct sections, rows `row`..+6.
+template <typename Real, typename Plan>
+void LowPass18(Plan& p, int32_t row, const ActiveInputs<Real>& a) {
+  p.R(row, a.ro);
+  p.C(row + 1, a.LowC(Real(a.f18.k1)));
+  p.R(row + 2, a.ro);
+  p.R(row + 3, a.ro);
+  p.C(row + 4, a.LowC(Real(a.f18.k2)));
+  p.C(row + 5, a.LowC(Real(a.f18.z)));
+  Buffer<Real>(p, row + 6);
+}
+template <typename Real, typename Plan>
+void HighPass18(Plan& p, int32_t row, const ActiveInputs<Real>& a) {
+  p.C(row, a.co);
+  p.R(row + 1, a.HighRInv(Real(a.f18.k1)));
+  p.C(row + 2, a.co);
+  p.C(row + 3, a.co);
+  p.R(row + 4, a.HighRInv(Real(a.f18.k2)));
+  p.R(row + 5, a.HighRInv(Real(a.f18.z)));
+  Buffer<Real>(p, row + 6);
+}
+
+// The Butterworth active types (12 to 20, 43, 44): the template name, or null for another type.
+template <typename Real, typename Plan>
+const char* ButterworthActive(Plan& p, int32_t type, const ActiveInputs<Real>& a) {
+  const Real k12 = kButterworthActive12, ka = kButterworthActive24a, kb = kButterworthActive24b;
+  switch (type) {
+    case 12:
+      LowPass12Section(p, 1, a, k12);
+      p.R(6, Real(1000));
+      return "LP_A12_12.FLT";
+    case 13:
+      LowPass18(p, 1, a);
+      p.R(8, Real(1000));
+      return "LP_A18_12.FLT";
+    case 14:
+      LowPass24(p, 1, a, ka, kb);
+      p.R(11, Real(1000));
+      return "LP_A24_12.FLT";
+    case 15:
+      p.C(1, a.co);
+      p.C(2, a.co);
+      p.R(3, a.HighRInv(k12));
+      Buffer<Real>(p, 4);
+      p.R(5, a.HighR(k12));
+      p.R(6, Real(1000));
+      return "HP_A12_12.FLT";
+    case 16:
+      HighPass18(p, 1, a);
+      p.R(8, Real(1000));
+      return "HP_A18_12.FLT";
+    case 17:
+      HighPass24(p, 1, a, ka, kb);
+      p.R(11, Real(1000));
+      return "HP_A24_12.FLT";
+    case 18:
+      HighPass12Side(p, 1, a, k12);
+      LowPass12Section(p, 6, a, k12);
+      p.R(11, Real(1000));
+      return "BP_A12_12.FLT";
+    case 19:
+      HighPass18(p, 1, a);
+      LowPass18(p, 8, a);
+      p.R(15, Real(1000));
+      return "BP_A18_12.FLT";
+    case 20:
+      HighPass24(p, 1, a, ka, kb);
+      LowPass12Rotated(p, 11, a, ka);
+      p.R(16, a.ro);
+      p.R(17, a.ro);
+      p.C(18, a.LowC(kb));
+      Buffer<Real>(p, 19);
+      p.C(20, a.LowCInv(kb));
+      p.R(21, Real(1000));
+      return "BP_A24_12.FLT";
+    case 43:
+      HighPass24(p, 1, a, ka, kb);
+      LowPass12Rotated(p, 11, a, k12);
+      p.R(16, Real(1000));
+      return "BPA24_12_12.FLT";
+    case 44:
+      HighPass12Side(p, 1, a, k12);
+      LowPass12Section(p, 6, a, ka);
+      LowPass12Rotated(p, 11, a, kb);
+      p.R(16, Real(1000));
+      return "BPA12_24_12.FLT";
+    default:
+      return nullptr;
+  }
+}
+
+// ---- Butterworth passive networks -----------------------------------------------------------
+// The inputs of the passive types: load, cut-offs, centre and bandwidth (Hz), the series
+// resistance of the inductors, of the 6 dB/oct low-pass's inductor, and of the 18 dB/oct
+// low-pass's last inductor (0: as the others).
+template <typename Real>
+struct PassiveInputs {
+  Real r, fl, fh, fc, b;
+  Real series_r, first_order_series_r, lp18_last_series_r;
+};
+
+// The asymmetric band-passes 29 to 40: a high-pass side of order hi and a low-pass side of
+// order lo (1 to 4, hi != lo); the sides of order 2 and above are the coupled resonators'.
+template <typename Real, typename Plan>
+void ButterworthAsymmetric(Plan& p, int32_t hi, int32_t lo, const PassiveInputs<Real>& in) {
+  const Coeffs gl = ButterworthCoupled(lo < 2 ? 2 : lo);
+  const Coeffs gh = ButterworthCoupled(hi < 2 ? 2 : hi);
+  const Real r = in.r, b = in.b, fc = in.fc;
+  // Row 1: the series branch (the low-pass side's first inductor, the high-pass side's first
+  // capacitor).
+  p.R(1, in.series_r);
+  p.L(1, lo == 1 ? Real(kButterworthLowPass1[0]) * r / in.fl : CoupledSeriesL(Real(gl[0]), r, b));
+  p.C(1, hi == 1 ? Real(kButterworthHighPass1[0]) / (r * in.fh)
+                 : CoupledSeriesC(Real(gh[0]), r, b, fc));
+  // Row 2: the shunt branch.
+  if (hi >= 2) {
+    p.R(2, Real(10000));
+    p.L(2, CoupledParallelL(Real(gh[1]), r, b, fc));
+  }
+  if (lo >= 2) p.C(2, CoupledParallelC(Real(gl[1]), r, b));
+  // Row 3: the second series branch.
+  if (lo >= 3) Inductor(p, 3, in.series_r, CoupledSeriesL(Real(gl[2]), r, b));
+  if (hi >= 3) p.C(3, CoupledSeriesC(Real(gh[2]), r, b, fc));
+  // Row 4: the second shunt branch.
+  if (lo >= 4 && hi < 4) p.C(4, CoupledParallelC(Real(gl[3]), r, b));
+  if (hi >= 4) {
+    p.R(4, Real(10000));
+    p.L(4, CoupledParallelL(Real(gh[3]), r, b, fc));
+  }
+  p.R(1 + (hi > lo ? hi : lo), r);
+}
+
+// The Butterworth passive types: the template name, or null for a type not built.
+template <typename Real, typename Plan>
+const char* ButterworthPassive(Plan& p, int32_t type, const PassiveInputs<Real>& in) {
+  const Real r = in.r, rs = in.series_r;
+  const Real l48 = kScale48L, c48 = kScale48C;
+  switch (type) {
+    case 0:
+      Inductor(p, 1, in.first_order_series_r, Real(kButterworthLowPass1[0]) * r / in.fl);
+      p.R(3, r);
+      return "LP_P6_12.FLT";
+    case 1:
+    case 2:
+    case 3:
+    case 21:
+    case 22: {
+      static const char* const kNames[] = {"LP_P12_12.FLT", "LP_P18_12.FLT", "LP_P24_12.FLT",
+                                           "LP_P30_12.FLT", "LP_P36_12.FLT"};
+      const int32_t order = type <= 3 ? type + 1 : type - 16;
+      Ladder(p, 1, ButterworthLowPass(order), true, r, in.fl, rs);
+      if (order == 3 && in.lp18_last_series_r > 0) p.R(3, in.lp18_last_series_r);
+      p.R(order + 1, r);
+      return kNames[order - 2];
+    }
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 23:
+    case 24: {
+      static const char* const kNames[] = {"HP_P6_12.FLT",  "HP_P12_12.FLT", "HP_P18_12.FLT",
+                                           "HP_P24_12.FLT", "HP_P30_12.FLT", "HP_P36_12.FLT"};
+      const int32_t order = type <= 7 ? type - 3 : type - 18;
+      Ladder(p, 1, ButterworthHighPass(order), false, r, in.fh, rs);
+      p.R(order + 1, r);
+      return kNames[order - 1];
+    }
+    case 8:
+      Ladder(p, 1, kButterworthHighPass1, false, r, in.fh, rs);
+      Ladder(p, 2, kButterworthLowPass1, true, r, in.fl, rs);
+      p.R(3, r);
+      return "BP_P6_12.FLT";
+    case 9:
+    case 10:
+    case 11:
+    case 25:
+    case 26: {
+      static const char* const kNames[] = {"BP_P12_c_12.FLT", "BP_P18_c_12.FLT", "BP_P24_c_12.FLT",
+                                           "BP_P30_c_12.FLT", "BP_P36_c_12.FLT"};
+      const int32_t order = type <= 11 ? type - 7 : type - 20;
+      Coupled(p, ButterworthCoupled(order), r, in.b, in.fc, rs);
+      return kNames[order - 2];
+    }
+    case 27:
+      HighPass42(p, kButterworth42, r, in.fh, rs);
+      p.R(8, r);
+      return "HP_P42_12.FLT";
+    case 28:
+      LowPass42(p, kButterworth42, r, in.fl, rs);
+      p.R(8, r);
+      return "LP_P42_12.FLT";
+    case 41:
+    case 42:
+    case 45:
+    case 46: {
+      // 0.0001 ohm in every inductor of these ladders, whatever the others have.
+      const bool high = type == 41 || type == 45;
+      const Coeffs k = type == 41   ? Coeffs(kButterworthHighPass8)
+                       : type == 42 ? Coeffs(kButterworthLowPass8)
+                       : type == 45 ? Coeffs(kButterworthHighPass16)
+                                    : Coeffs(kButterworthLowPass16);
+      const Real f = high ? in.fh : in.fl;
+      Ladder(p, 1, k.first(8), !high, r, f, Real(0.0001), l48, c48);
+      p.R(13, r);
+      if (k.size() > 8) Ladder(p, 15, k.last(8), !high, r, f, Real(0.0001), l48, c48);
+      static const char* const kNames[] = {"HP_P48_12.FLT", "LP_P48_12.FLT", "HP_P96_12.FLT",
+                                           "LP_P96_12.FLT"};
+      return kNames[type == 41 ? 0 : type == 42 ? 1 : type == 45 ? 2 : 3];
+    }
+    default:
+      if (type >= 29 && type <= 40) {
+        // 29..31: high-pass side 1, low-pass side 2..4; 32..34: high 2, low 1, 3, 4; and so on.
+        static const char* const kNames[] = {
+            "BPP6_12_12.FLT",  "BPP6_18_12.FLT",  "BPP6_24_12.FLT",  "BPP12_6_12.FLT",
+            "BPP12_18_12.FLT", "BPP12_24_12.FLT", "BPP18_6_12.FLT",  "BPP18_12_12.FLT",
+            "BPP18_24_12.FLT", "BPP24_6_12.FLT",  "BPP24_12_12.FLT", "BPP24_18_12.FLT"};
+        const int32_t i = type - 29;
+        const int32_t hi = i / 3 + 1;
+        const int32_t lo = i % 3 + 1 >= hi ? i % 3 + 2 : i % 3 + 1;
+        ButterworthAsymmetric(p, hi, lo, in);
+        return kNames[i];
+      }
+      return nullptr;
+  }
+}
+
+}  // namespace kv::alignment
