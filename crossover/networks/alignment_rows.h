@@ -59,11 +59,14 @@ void MixedLadder(Plan& p, int32_t first, const std::array<double, N>& k,
 }
 
 // The 42 dB/oct ladders of a table g in the form of kButterworth42 (see there).
+// `last_series_r` false leaves the last inductor's series resistance as the template has it.
 template <typename Real, typename Plan>
-void LowPass42(Plan& p, Coeffs g, Real r, Real f, Real series_r) {
+void LowPass42(Plan& p, Coeffs g, Real r, Real f, Real series_r, bool last_series_r = true) {
   for (std::size_t i = 0; i < g.size(); ++i) {
     const int32_t row = 1 + static_cast<int32_t>(i);
-    if (i % 2 == 0)
+    if (i + 1 == g.size() && !last_series_r)
+      p.L(row, Real(g[i] / kTwoPi) * r / f);
+    else if (i % 2 == 0)
       Inductor(p, row, series_r, Real(g[i] / kTwoPi) * r / f);
     else
       p.C(row, Real(1000 * g[i] / kTwoPi) / (r * f));
@@ -133,14 +136,15 @@ void CoupledParallel(Plan& p, int32_t row, Real g, Real r, Real b, Real fc) {
   p.C(row, CoupledParallelC(g, r, b));
 }
 // A coupled band-pass of the g table: series, parallel, series, ... then the load.
+// The table may hold g x `scale` (the Bessel prototypes hold 1000 g).
 template <typename Real, typename Plan>
-void Coupled(Plan& p, Coeffs g, Real r, Real b, Real fc, Real series_r) {
+void Coupled(Plan& p, Coeffs g, Real r, Real b, Real fc, Real series_r, double scale = 1) {
   int32_t row = 1;
   for (double v : g) {
     if (row % 2 == 1)
-      CoupledSeries(p, row, Real(v), r, b, fc, series_r);
+      CoupledSeries(p, row, Real(v / scale), r, b, fc, series_r);
     else
-      CoupledParallel(p, row, Real(v), r, b, fc);
+      CoupledParallel(p, row, Real(v / scale), r, b, fc);
     ++row;
   }
   p.R(row, r);
@@ -438,6 +442,240 @@ const char* ButterworthPassive(Plan& p, int32_t type, const PassiveInputs<Real>&
         ButterworthAsymmetric(p, hi, lo, in);
         return kNames[i];
       }
+      return nullptr;
+  }
+}
+
+// ---- Bessel and Bessel-Type -----------------------------------------------------------------
+// The inputs: load, cut-offs in Hz and angular, centre and bandwidth, and the series
+// resistances of the inductors: the low-pass ladders', the high-pass ladders', the
+// Bessel-Type 12 dB/oct band-pass's low-pass inductor; `lp42_last_series_r` false leaves the
+// 42 dB/oct low-pass's last one as the template has it.
+template <typename Real>
+struct BesselInputs {
+  Real r, fl, fh, wl, wh, fc, b, ro, co;
+  Real lp_series_r, hp_series_r, bt12_series_r;
+  bool lp42_last_series_r;
+};
+
+// The unity-gain active types (12 to 20): the template name, or null.
+template <typename Real, typename Plan>
+const char* BesselActive(Plan& p, int32_t type, const BesselInputs<Real>& in) {
+  const Real ro = in.ro, co = in.co;
+  const auto lpc = [&](int32_t row, double k) { p.C(row, Real(k) / (in.wl * ro)); };
+  const auto hpr = [&](int32_t row, double k) { p.R(row, Real(k) / (in.wh * co)); };
+  const auto& l12 = kBesselActiveLowPass12;
+  const auto& l18 = kBesselActiveLowPass18;
+  const auto& l24 = kBesselActiveLowPass24;
+  const auto& h12 = kBesselActiveHighPass12;
+  const auto& h18 = kBesselActiveHighPass18;
+  const auto& h24 = kBesselActiveHighPass24;
+  const auto lp12 = [&](int32_t row) {
+    p.R(row, ro);
+    p.R(row + 1, ro);
+    lpc(row + 2, l12[0]);
+    Buffer<Real>(p, row + 3);
+    lpc(row + 4, l12[1]);
+  };
+  const auto lp24 = [&](int32_t row) {
+    p.R(row, ro);
+    lpc(row + 1, l24[0]);
+    p.R(row + 2, ro);
+    lpc(row + 3, l24[1]);
+    Buffer<Real>(p, row + 4);
+    p.R(row + 5, ro);
+    p.R(row + 6, ro);
+    lpc(row + 7, l24[2]);
+    Buffer<Real>(p, row + 8);
+    lpc(row + 9, l24[3]);
+  };
+  const auto hp18 = [&](int32_t row) {
+    p.C(row, co);
+    p.C(row + 1, co);
+    hpr(row + 2, h18[0]);
+    Buffer<Real>(p, row + 3);
+    hpr(row + 4, h18[1]);
+    p.C(row + 5, co);
+    hpr(row + 6, h18[2]);
+    Buffer<Real>(p, row + 7);
+  };
+  const auto hp24 = [&](int32_t row) {
+    p.C(row, co);
+    p.C(row + 1, co);
+    Buffer<Real>(p, row + 2);
+    hpr(row + 3, h24[0]);
+    hpr(row + 4, h24[1]);
+    p.C(row + 5, co);
+    p.C(row + 6, co);
+    hpr(row + 7, h24[2]);
+    Buffer<Real>(p, row + 8);
+    hpr(row + 9, h24[3]);
+  };
+  switch (type) {
+    case 12:
+      lp12(1);
+      p.R(6, Real(1000));
+      return "LP_A12_12.FLT";
+    case 13:
+      p.R(1, ro);
+      p.R(2, ro);
+      lpc(3, l18[0]);
+      Buffer<Real>(p, 4);
+      lpc(5, l18[1]);
+      p.R(6, ro);
+      lpc(7, l18[2]);
+      Buffer<Real>(p, 8);
+      p.R(9, Real(1000));
+      return "LP_A18_B_12.FLT";
+    case 14:
+      p.R(1, ro);
+      p.R(2, ro);
+      Buffer<Real>(p, 3);
+      lpc(4, l24[0]);
+      lpc(5, l24[1]);
+      p.R(6, ro);
+      p.R(7, ro);
+      lpc(8, l24[2]);
+      Buffer<Real>(p, 9);
+      lpc(10, l24[3]);
+      p.R(11, Real(1000));
+      return "LP_A24_12.FLT";
+    case 15:
+      p.C(1, co);
+      p.C(2, co);
+      hpr(3, h12[0]);
+      Buffer<Real>(p, 4);
+      hpr(5, h12[1]);
+      p.R(6, Real(1000));
+      return "HP_A12_12.FLT";
+    case 16:
+      hp18(1);
+      p.R(9, Real(1000));
+      return "HP_A18_B_12.FLT";
+    case 17:
+      hp24(1);
+      p.R(11, Real(1000));
+      return "HP_A24_12.FLT";
+    case 18:
+      p.C(1, co);
+      p.C(2, co);
+      Buffer<Real>(p, 3);
+      hpr(4, h12[1]);
+      hpr(5, h12[0]);
+      lp12(6);
+      p.R(11, Real(1000));
+      return "BP_A12_12.FLT";
+    case 19:
+      hp18(1);
+      p.R(9, ro);
+      lpc(10, l18[1]);
+      p.R(11, ro);
+      Buffer<Real>(p, 12);
+      lpc(13, l18[0]);
+      p.R(14, ro);
+      lpc(15, l18[2]);
+      Buffer<Real>(p, 16);
+      p.R(17, Real(1000));
+      return "BP_A18_B_12.FLT";
+    case 20:
+      hp24(1);
+      lp24(11);
+      p.R(21, Real(1000));
+      return "BP_A24_12.FLT";
+    default:
+      return nullptr;
+  }
+}
+
+// The passive types of both alignments: the template name, or null. The two differ in the
+// band-passes (8 to 11, 25, 26): coupled resonators in Bessel, a high-pass ladder followed by
+// a low-pass ladder in Bessel-Type (which has no 6 dB/oct band-pass).
+template <typename Real, typename Plan>
+const char* BesselPassive(Plan& p, int32_t type, const BesselInputs<Real>& in, bool bessel_type) {
+  const Real r = in.r;
+  switch (type) {
+    case 1:
+    case 2:
+    case 3: {
+      static const char* const kNames[] = {"LP_P12_12.FLT", "LP_P18_12.FLT", "LP_P24_12.FLT"};
+      BesselLowPass(p, 1, Bessel(type + 1), r, in.wl, in.lp_series_r);
+      p.R(type + 2, r);
+      return kNames[type - 1];
+    }
+    case 5:
+    case 6:
+    case 7: {
+      static const char* const kNames[] = {"HP_P12_12.FLT", "HP_P18_12.FLT", "HP_P24_12.FLT"};
+      BesselHighPass(p, 1, Bessel(type - 3), r, in.wh, in.hp_series_r);
+      p.R(type - 2, r);
+      return kNames[type - 5];
+    }
+    case 21:
+    case 22:
+      Ladder(p, 1, type == 21 ? Coeffs(kBesselLowPass5) : Coeffs(kBesselLowPass6), true, r, in.fl,
+             in.lp_series_r);
+      p.R(type - 15, r);
+      return type == 21 ? "LP_P30_12.FLT" : "LP_P36_12.FLT";
+    case 23:
+    case 24:
+      Ladder(p, 1, type == 23 ? Coeffs(kBesselHighPass5) : Coeffs(kBesselHighPass6), false, r,
+             in.fh, in.lp_series_r);
+      p.R(type - 17, r);
+      return type == 23 ? "HP_P30_12.FLT" : "HP_P36_12.FLT";
+    case 27:
+      HighPass42(p, kBessel42, r, in.fh, in.lp_series_r);
+      p.R(8, r);
+      return "HP_P42_12.FLT";
+    case 28:
+      LowPass42(p, kBessel42, r, in.fl, in.lp_series_r, in.lp42_last_series_r);
+      p.R(8, r);
+      return "LP_P42_12.FLT";
+    default:
+      break;
+  }
+  if (bessel_type) {
+    switch (type) {
+      case 9:
+      case 10:
+      case 11: {
+        static const char* const kNames[] = {"BP_P12_12.FLT", "BP_P18_12.FLT", "BP_P24_12.FLT"};
+        const int32_t order = type - 7;
+        BesselHighPass(p, 1, Bessel(order), r, in.wh, in.hp_series_r);
+        BesselLowPass(p, order + 1, Bessel(order), r, in.wl,
+                      order == 2 ? in.bt12_series_r : in.lp_series_r);
+        p.R(2 * order + 1, r);
+        return kNames[order - 2];
+      }
+      case 25:
+      case 26: {
+        const int32_t order = type - 20;
+        Ladder(p, 1, order == 5 ? Coeffs(kBesselHighPass5) : Coeffs(kBesselHighPass6), false, r,
+               in.fh, in.lp_series_r);
+        Ladder(p, order + 1, order == 5 ? Coeffs(kBesselLowPass5) : Coeffs(kBesselLowPass6), true,
+               r, in.fl, in.lp_series_r);
+        p.R(2 * order + 1, r);
+        return order == 5 ? "BP_P30_12.FLT" : "BP_P36_12.FLT";
+      }
+      default:
+        return nullptr;
+    }
+  }
+  switch (type) {
+    case 8:
+      Ladder(p, 1, kButterworthHighPass1, false, r, in.fh, in.lp_series_r);
+      Ladder(p, 2, kButterworthLowPass1, true, r, in.fl, in.lp_series_r);
+      p.R(3, r);
+      return "BP_P6_12.FLT";
+    case 9:
+    case 10:
+    case 11:
+      Coupled(p, Bessel(type - 7), r, in.b, in.fc, in.lp_series_r, 1000);
+      return type == 9 ? "BP_P12_c_12.FLT" : type == 10 ? "BP_P18_c_12.FLT" : "BP_P24_c_12.FLT";
+    case 25:
+    case 26:
+      Coupled(p, BesselCoupled(type - 20), r, in.b, in.fc, in.lp_series_r);
+      return type == 25 ? "BP_P30_c_12.FLT" : "BP_P36_c_12.FLT";
+    default:
       return nullptr;
   }
 }
