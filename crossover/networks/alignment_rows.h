@@ -46,10 +46,10 @@ void Ladder(Plan& p, int32_t first, Coeffs k, bool low_pass, Real r, Real f, Rea
 }
 
 // A ladder whose elements are listed in row order with `is_l` telling the inductors.
-template <typename Real, typename Plan, std::size_t N>
-void MixedLadder(Plan& p, int32_t first, const std::array<double, N>& k,
-                 const std::array<bool, N>& is_l, Real r, Real f, Real series_r) {
-  for (std::size_t i = 0; i < N; ++i) {
+template <typename Real, typename Plan>
+void MixedLadder(Plan& p, int32_t first, Coeffs k, std::span<const bool> is_l, Real r, Real f,
+                 Real series_r) {
+  for (std::size_t i = 0; i < k.size(); ++i) {
     const int32_t row = first + static_cast<int32_t>(i);
     if (is_l[i])
       Inductor(p, row, series_r, Real(k[i]) * r / f);
@@ -241,10 +241,11 @@ void HighPass18(Plan& p, int32_t row, const ActiveInputs<Real>& a) {
   Buffer<Real>(p, row + 6);
 }
 
-// The Butterworth active types (12 to 20, 43, 44): the template name, or null for another type.
+// The equal-component active types (12 to 20, 43, 44) with the 12 dB/oct section's k12 and
+// the 24 dB/oct pair's ka and kb: the template name, or null for another type.
 template <typename Real, typename Plan>
-const char* ButterworthActive(Plan& p, int32_t type, const ActiveInputs<Real>& a) {
-  const Real k12 = kButterworthActive12, ka = kButterworthActive24a, kb = kButterworthActive24b;
+const char* ActiveSections(Plan& p, int32_t type, const ActiveInputs<Real>& a, Real k12, Real ka,
+                           Real kb) {
   switch (type) {
     case 12:
       LowPass12Section(p, 1, a, k12);
@@ -442,6 +443,128 @@ const char* ButterworthPassive(Plan& p, int32_t type, const PassiveInputs<Real>&
         ButterworthAsymmetric(p, hi, lo, in);
         return kNames[i];
       }
+      return nullptr;
+  }
+}
+
+// The Butterworth active types.
+template <typename Real, typename Plan>
+const char* ButterworthActive(Plan& p, int32_t type, const ActiveInputs<Real>& a) {
+  return ActiveSections(p, type, a, Real(kButterworthActive12), Real(kButterworthActive24a),
+                        Real(kButterworthActive24b));
+}
+
+// ---- Linkwitz -------------------------------------------------------------------------------
+// The active types (12, 14, 15, 17, 18, 20, 43, 44; the odd orders are not built).
+template <typename Real, typename Plan>
+const char* LinkwitzActive(Plan& p, int32_t type, const ActiveInputs<Real>& a) {
+  if (type == 13 || type == 16 || type == 19) return nullptr;
+  const Real q = kLinkwitzActive24;
+  return ActiveSections(p, type, a, Real(1), q, q);
+}
+
+// A coupled band-pass of a Linkwitz resonator table for the load r, bandwidth b and centre fc,
+// then the load.
+template <typename Real, typename Plan>
+void LinkwitzCoupled(Plan& p, std::span<const LinkwitzResonator> rows, Real r, Real b, Real fc,
+                     Real series_r) {
+  const Real w = kTwoPi;
+  int32_t row = 1;
+  for (const LinkwitzResonator& x : rows) {
+    const Real g = x.g, kl = x.kl, kc = x.kc;
+    if (row % 2 == 1) {
+      p.R(row, series_r);
+      p.L(row, g * kl * r / (w * b));
+      p.C(row, kc * b / (g * w * fc * fc * r));
+    } else {
+      p.R(row, Real(10000));
+      p.L(row, kl * b * r / (g * w * fc * fc));
+      p.C(row, kc / (w * r * b));
+    }
+    ++row;
+  }
+  p.R(row, r);
+}
+
+// The inputs of the passive Linkwitz types: load, cut-offs, bandwidth and centre (Hz), the
+// series resistance of the ladders' inductors, of the coupled resonators' and of the 24 dB/oct
+// high-pass's last inductor.
+template <typename Real>
+struct LinkwitzInputs {
+  Real r, fl, fh, b, fc;
+  Real series_r, coupled_series_r, hp24_last_series_r;
+};
+
+// The passive Linkwitz types (1, 3, 5, 7, 9, 11, 22, 24, 26): the template name, or null.
+template <typename Real, typename Plan>
+const char* LinkwitzPassive(Plan& p, int32_t type, const LinkwitzInputs<Real>& in) {
+  const Real r = in.r, fl = in.fl, fh = in.fh, b = in.b, fc = in.fc, series_r = in.series_r;
+  switch (type) {
+    case 1:
+    case 3:
+    case 22: {
+      const Coeffs k = type == 1   ? Coeffs(kLinkwitzLowPass2)
+                       : type == 3 ? Coeffs(kLinkwitzLowPass4)
+                                   : Coeffs(kLinkwitzLowPass6);
+      Ladder(p, 1, k, true, r, fl, series_r);
+      p.R(static_cast<int32_t>(k.size()) + 1, r);
+      return type == 1 ? "LP_P12_12.FLT" : type == 3 ? "LP_P24_12.FLT" : "LP_P36_12.FLT";
+    }
+    case 5:
+    case 24:
+      Ladder(p, 1, type == 5 ? Coeffs(kLinkwitzHighPass2) : Coeffs(kLinkwitzHighPass6), false, r,
+             fh, series_r);
+      p.R(type == 5 ? 3 : 7, r);
+      return type == 5 ? "HP_P12_12.FLT" : "HP_P36_12.FLT";
+    case 7: {
+      const Coeffs k = kLinkwitzHighPass4;
+      Ladder(p, 1, k.first(3), false, r, fh, series_r);
+      Inductor(p, 4, in.hp24_last_series_r, Real(k[3]) * r / fh);
+      p.R(5, r);
+      return "HP_P24_12.FLT";
+    }
+    case 9:
+      LinkwitzCoupled<Real>(p, kLinkwitzCoupled2, r, b, fc, in.coupled_series_r);
+      return "BP_P12_c_12.FLT";
+    case 11:
+      LinkwitzCoupled<Real>(p, kLinkwitzCoupled4, r, b, fc, in.coupled_series_r);
+      return "BP_P24_c_12.FLT";
+    case 26:
+      LinkwitzCoupled<Real>(p, kLinkwitzCoupled6, r, b, fc, in.coupled_series_r);
+      return "BP_P36_c_12.FLT";
+    default:
+      return nullptr;
+  }
+}
+
+// ---- All-Pass -------------------------------------------------------------------------------
+// The low-pass and high-pass ladders (1, 3, 5, 7) and the 6 and 12 dB/oct band-passes (8, 9):
+// the template name, or null. The 18 and 24 dB/oct band-passes are laid out differently by the
+// two kinds of generator.
+template <typename Real, typename Plan>
+const char* AllPassCommon(Plan& p, int32_t type, Real r, Real fl, Real fh, Real fc, Real series_r) {
+  switch (type) {
+    case 1:
+    case 3:
+      Ladder(p, 1, type == 1 ? Coeffs(kAllPassLowPass2) : Coeffs(kAllPassLowPass4), true, r, fl,
+             series_r);
+      p.R(type + 2, r);
+      return type == 1 ? "LP_P12_12.FLT" : "LP_P24_12.FLT";
+    case 5:
+    case 7:
+      Ladder(p, 1, type == 5 ? Coeffs(kAllPassHighPass2) : Coeffs(kAllPassHighPass4), false, r, fh,
+             series_r);
+      p.R(type - 2, r);
+      return type == 5 ? "HP_P12_12.FLT" : "HP_P24_12.FLT";
+    case 8:
+      MixedLadder(p, 1, kAllPassBand1, kAllPassBand1IsL, r, fc, series_r);
+      p.R(3, r);
+      return "BP_P6_12.FLT";
+    case 9:
+      MixedLadder(p, 1, kAllPassBand2, kAllPassBand2IsL, r, fc, series_r);
+      p.R(5, r);
+      return "BP_P12_12.FLT";
+    default:
       return nullptr;
   }
 }
