@@ -2,8 +2,6 @@
 // ladders of 6 to 96 dB/oct, coupled and asymmetric band-passes, active sections of 12 to
 // 24 dB/oct and two asymmetric active band-passes, from the Butterworth tables.
 // Butterworth-Type differs in the passive band-passes.
-#include <algorithm>
-
 #include "crossover/networks/alignment_rows.h"
 #include "crossover/networks/filter_gen_shared.h"
 #include "crossover/networks/filter_generators.h"
