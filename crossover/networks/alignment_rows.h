@@ -163,147 +163,134 @@ struct ActiveInputs {
   Real HighRInv(Real k) const { return 1e6 / (k * wh * co); }
 };
 
-// The 12 dB/oct high-pass side of the band-passes, rows `row`..+4 (buffer third).
+// One side of the equal-component sections: a low-pass has equal resistors Ro and tuned
+// capacitors, a high-pass equal capacitors Co and tuned resistors. The tuned part of factor k
+// is a low-pass's capacitor 1e6 k / (wL Ro) or a high-pass's resistor 1e6 / (k wH Co); its
+// inverse the same of factor 1 / k.
 template <typename Real, typename Plan>
-void HighPass12Side(Plan& p, int32_t row, const ActiveInputs<Real>& a, Real k) {
-  p.C(row, a.co);
-  p.C(row + 1, a.co);
-  Buffer<Real>(p, row + 2);
-  p.R(row + 3, a.HighR(k));
-  p.R(row + 4, a.HighRInv(k));
-}
-// A 12 dB/oct low-pass section with ground capacitor k and feedback capacitor 1/k, rows
-// `row`..+4 (buffer fourth).
-template <typename Real, typename Plan>
-void LowPass12Section(Plan& p, int32_t row, const ActiveInputs<Real>& a, Real k) {
-  p.R(row, a.ro);
-  p.R(row + 1, a.ro);
-  p.C(row + 2, a.LowC(k));
-  Buffer<Real>(p, row + 3);
-  p.C(row + 4, a.LowCInv(k));
-}
-// The same section as the band-passes' low-pass side after their high-pass: Ro, feedback C,
-// Ro, ground C, buffer.
-template <typename Real, typename Plan>
-void LowPass12Rotated(Plan& p, int32_t row, const ActiveInputs<Real>& a, Real k) {
-  p.R(row, a.ro);
-  p.C(row + 1, a.LowCInv(k));
-  p.R(row + 2, a.ro);
-  p.C(row + 3, a.LowC(k));
-  Buffer<Real>(p, row + 4);
-}
-// The 24 dB/oct pairs, rows `row`..+9.
-template <typename Real, typename Plan>
-void LowPass24(Plan& p, int32_t row, const ActiveInputs<Real>& a, Real ka, Real kb) {
-  p.R(row, a.ro);
-  p.R(row + 1, a.ro);
-  Buffer<Real>(p, row + 2);
-  p.C(row + 3, a.LowCInv(ka));
-  p.C(row + 4, a.LowC(ka));
-  p.R(row + 5, a.ro);
-  p.R(row + 6, a.ro);
-  p.C(row + 7, a.LowC(kb));
-  Buffer<Real>(p, row + 8);
-  p.C(row + 9, a.LowCInv(kb));
-}
-template <typename Real, typename Plan>
-void HighPass24(Plan& p, int32_t row, const ActiveInputs<Real>& a, Real ka, Real kb) {
-  p.C(row, a.co);
-  p.C(row + 1, a.co);
-  Buffer<Real>(p, row + 2);
-  p.R(row + 3, a.HighR(ka));
-  p.R(row + 4, a.HighRInv(ka));
-  p.C(row + 5, a.co);
-  p.C(row + 6, a.co);
-  p.R(row + 7, a.HighRInv(kb));
-  Buffer<Real>(p, row + 8);
-  p.R(row + 9, a.HighR(kb));
-}
-// The 18 dB/oct sections, rows `row`..+6.
-template <typename Real, typename Plan>
-void LowPass18(Plan& p, int32_t row, const ActiveInputs<Real>& a) {
-  p.R(row, a.ro);
-  p.C(row + 1, a.LowC(Real(a.f18.k1)));
-  p.R(row + 2, a.ro);
-  p.R(row + 3, a.ro);
-  p.C(row + 4, a.LowC(Real(a.f18.k2)));
-  p.C(row + 5, a.LowC(Real(a.f18.z)));
-  Buffer<Real>(p, row + 6);
-}
-template <typename Real, typename Plan>
-void HighPass18(Plan& p, int32_t row, const ActiveInputs<Real>& a) {
-  p.C(row, a.co);
-  p.R(row + 1, a.HighRInv(Real(a.f18.k1)));
-  p.C(row + 2, a.co);
-  p.C(row + 3, a.co);
-  p.R(row + 4, a.HighRInv(Real(a.f18.k2)));
-  p.R(row + 5, a.HighRInv(Real(a.f18.z)));
-  Buffer<Real>(p, row + 6);
-}
+struct ActiveSide {
+  Plan& p;
+  const ActiveInputs<Real>& a;
+  bool low;
+  void Equal(int32_t row) const {
+    if (low)
+      p.R(row, a.ro);
+    else
+      p.C(row, a.co);
+  }
+  void Tuned(int32_t row, Real k) const {
+    if (low)
+      p.C(row, a.LowC(k));
+    else
+      p.R(row, a.HighRInv(k));
+  }
+  void Inverse(int32_t row, Real k) const {
+    if (low)
+      p.C(row, a.LowCInv(k));
+    else
+      p.R(row, a.HighR(k));
+  }
+  // A 12 dB/oct section, rows `row`..+4: equal, equal, tuned, buffer, inverse.
+  void Section12(int32_t row, Real k) const {
+    Equal(row);
+    Equal(row + 1);
+    Tuned(row + 2, k);
+    Buffer<Real>(p, row + 3);
+    Inverse(row + 4, k);
+  }
+  // The same with the buffer third: equal, equal, buffer, inverse, tuned.
+  void Section12BufferThird(int32_t row, Real k) const {
+    Equal(row);
+    Equal(row + 1);
+    Buffer<Real>(p, row + 2);
+    Inverse(row + 3, k);
+    Tuned(row + 4, k);
+  }
+  // The same as a band-pass's second side: equal, inverse, equal, tuned, buffer.
+  void Section12Rotated(int32_t row, Real k) const {
+    Equal(row);
+    Inverse(row + 1, k);
+    Equal(row + 2);
+    Tuned(row + 3, k);
+    Buffer<Real>(p, row + 4);
+  }
+  // The 24 dB/oct pair, rows `row`..+9.
+  void Pair24(int32_t row, Real ka, Real kb) const {
+    Section12BufferThird(row, ka);
+    Equal(row + 5);
+    Equal(row + 6);
+    Tuned(row + 7, kb);
+    Buffer<Real>(p, row + 8);
+    Inverse(row + 9, kb);
+  }
+  // The 18 dB/oct single-amplifier section, rows `row`..+6.
+  void Section18(int32_t row) const {
+    Equal(row);
+    Tuned(row + 1, Real(a.f18.k1));
+    Equal(row + 2);
+    Equal(row + 3);
+    Tuned(row + 4, Real(a.f18.k2));
+    Tuned(row + 5, Real(a.f18.z));
+    Buffer<Real>(p, row + 6);
+  }
+};
 
 // The equal-component active types (12 to 20, 43, 44) with the 12 dB/oct section's k12 and
 // the 24 dB/oct pair's ka and kb: the template name, or null for another type.
 template <typename Real, typename Plan>
 const char* ActiveSections(Plan& p, int32_t type, const ActiveInputs<Real>& a, Real k12, Real ka,
                            Real kb) {
+  const ActiveSide<Real, Plan> lo{p, a, true}, hi{p, a, false};
   switch (type) {
     case 12:
-      LowPass12Section(p, 1, a, k12);
+      lo.Section12(1, k12);
       p.R(6, Real(1000));
       return "LP_A12_12.FLT";
     case 13:
-      LowPass18(p, 1, a);
+      lo.Section18(1);
       p.R(8, Real(1000));
       return "LP_A18_12.FLT";
     case 14:
-      LowPass24(p, 1, a, ka, kb);
+      lo.Pair24(1, ka, kb);
       p.R(11, Real(1000));
       return "LP_A24_12.FLT";
     case 15:
-      p.C(1, a.co);
-      p.C(2, a.co);
-      p.R(3, a.HighRInv(k12));
-      Buffer<Real>(p, 4);
-      p.R(5, a.HighR(k12));
+      hi.Section12(1, k12);
       p.R(6, Real(1000));
       return "HP_A12_12.FLT";
     case 16:
-      HighPass18(p, 1, a);
+      hi.Section18(1);
       p.R(8, Real(1000));
       return "HP_A18_12.FLT";
     case 17:
-      HighPass24(p, 1, a, ka, kb);
+      hi.Pair24(1, ka, kb);
       p.R(11, Real(1000));
       return "HP_A24_12.FLT";
     case 18:
-      HighPass12Side(p, 1, a, k12);
-      LowPass12Section(p, 6, a, k12);
+      hi.Section12BufferThird(1, k12);
+      lo.Section12(6, k12);
       p.R(11, Real(1000));
       return "BP_A12_12.FLT";
     case 19:
-      HighPass18(p, 1, a);
-      LowPass18(p, 8, a);
+      hi.Section18(1);
+      lo.Section18(8);
       p.R(15, Real(1000));
       return "BP_A18_12.FLT";
     case 20:
-      HighPass24(p, 1, a, ka, kb);
-      LowPass12Rotated(p, 11, a, ka);
-      p.R(16, a.ro);
-      p.R(17, a.ro);
-      p.C(18, a.LowC(kb));
-      Buffer<Real>(p, 19);
-      p.C(20, a.LowCInv(kb));
+      hi.Pair24(1, ka, kb);
+      lo.Section12Rotated(11, ka);
+      lo.Section12(16, kb);
       p.R(21, Real(1000));
       return "BP_A24_12.FLT";
     case 43:
-      HighPass24(p, 1, a, ka, kb);
-      LowPass12Rotated(p, 11, a, k12);
+      hi.Pair24(1, ka, kb);
+      lo.Section12Rotated(11, k12);
       p.R(16, Real(1000));
       return "BPA24_12_12.FLT";
     case 44:
-      HighPass12Side(p, 1, a, k12);
-      LowPass12Section(p, 6, a, ka);
-      LowPass12Rotated(p, 11, a, kb);
+      hi.Section12BufferThird(1, k12);
+      lo.Section12(6, ka);
+      lo.Section12Rotated(11, kb);
       p.R(16, Real(1000));
       return "BPA12_24_12.FLT";
     default:
