@@ -241,31 +241,22 @@ template <typename Real, typename Plan>
 const char* ActiveSections(Plan& p, int32_t type, const ActiveInputs<Real>& a, Real k12, Real ka,
                            Real kb) {
   const ActiveSide<Real, Plan> lo{p, a, true}, hi{p, a, false};
+  if (type >= 12 && type <= 17) {
+    // One side: 12, 18 or 24 dB/oct, then the 1000 ohm output load.
+    static const char* const kNames[] = {"LP_A12_12.FLT", "LP_A18_12.FLT", "LP_A24_12.FLT",
+                                         "HP_A12_12.FLT", "HP_A18_12.FLT", "HP_A24_12.FLT"};
+    const ActiveSide<Real, Plan>& side = type <= 14 ? lo : hi;
+    const int32_t order = (type - 12) % 3 + 2;
+    if (order == 2)
+      side.Section12(1, k12);
+    else if (order == 3)
+      side.Section18(1);
+    else
+      side.Pair24(1, ka, kb);
+    p.R(order == 2 ? 6 : order == 3 ? 8 : 11, Real(1000));
+    return kNames[type - 12];
+  }
   switch (type) {
-    case 12:
-      lo.Section12(1, k12);
-      p.R(6, Real(1000));
-      return "LP_A12_12.FLT";
-    case 13:
-      lo.Section18(1);
-      p.R(8, Real(1000));
-      return "LP_A18_12.FLT";
-    case 14:
-      lo.Pair24(1, ka, kb);
-      p.R(11, Real(1000));
-      return "LP_A24_12.FLT";
-    case 15:
-      hi.Section12(1, k12);
-      p.R(6, Real(1000));
-      return "HP_A12_12.FLT";
-    case 16:
-      hi.Section18(1);
-      p.R(8, Real(1000));
-      return "HP_A18_12.FLT";
-    case 17:
-      hi.Pair24(1, ka, kb);
-      p.R(11, Real(1000));
-      return "HP_A24_12.FLT";
     case 18:
       hi.Section12BufferThird(1, k12);
       lo.Section12(6, k12);
