@@ -559,128 +559,112 @@ struct BesselInputs {
   bool lp42_last_series_r;
 };
 
+// One side of the Bessel unity-gain sections: a low-pass has equal resistors Ro and capacitors
+// k / (wL Ro), a high-pass equal capacitors Co and resistors k / (wH Co) (k given x 1e6).
+template <typename Real, typename Plan>
+struct BesselSide {
+  Plan& p;
+  const BesselInputs<Real>& in;
+  bool low;
+  void Equal(int32_t row) const {
+    if (low)
+      p.R(row, in.ro);
+    else
+      p.C(row, in.co);
+  }
+  void Value(int32_t row, double k) const {
+    if (low)
+      p.C(row, Real(k) / (in.wl * in.ro));
+    else
+      p.R(row, Real(k) / (in.wh * in.co));
+  }
+  // 12 dB/oct: equal, equal, k0, buffer, k1.
+  void Section12(int32_t row, double k0, double k1) const {
+    Equal(row);
+    Equal(row + 1);
+    Value(row + 2, k0);
+    Buffer<Real>(p, row + 3);
+    Value(row + 4, k1);
+  }
+  // 18 dB/oct: equal, equal, k0, buffer, k1, equal, k2, buffer.
+  void Section18(int32_t row, const std::array<double, 3>& k) const {
+    Section12(row, k[0], k[1]);
+    Equal(row + 5);
+    Value(row + 6, k[2]);
+    Buffer<Real>(p, row + 7);
+  }
+  // 24 dB/oct: equal, equal, buffer, k0, k1, equal, equal, k2, buffer, k3.
+  void Pair24(int32_t row, const std::array<double, 4>& k) const {
+    Equal(row);
+    Equal(row + 1);
+    Buffer<Real>(p, row + 2);
+    Value(row + 3, k[0]);
+    Value(row + 4, k[1]);
+    Equal(row + 5);
+    Equal(row + 6);
+    Value(row + 7, k[2]);
+    Buffer<Real>(p, row + 8);
+    Value(row + 9, k[3]);
+  }
+};
+
 // The unity-gain active types (12 to 20): the template name, or null.
 template <typename Real, typename Plan>
 const char* BesselActive(Plan& p, int32_t type, const BesselInputs<Real>& in) {
-  const Real ro = in.ro, co = in.co;
-  const auto lpc = [&](int32_t row, double k) { p.C(row, Real(k) / (in.wl * ro)); };
-  const auto hpr = [&](int32_t row, double k) { p.R(row, Real(k) / (in.wh * co)); };
+  const BesselSide<Real, Plan> lo{p, in, true}, hi{p, in, false};
   const auto& l12 = kBesselActiveLowPass12;
   const auto& l18 = kBesselActiveLowPass18;
   const auto& l24 = kBesselActiveLowPass24;
   const auto& h12 = kBesselActiveHighPass12;
-  const auto& h18 = kBesselActiveHighPass18;
-  const auto& h24 = kBesselActiveHighPass24;
-  const auto lp12 = [&](int32_t row) {
-    p.R(row, ro);
-    p.R(row + 1, ro);
-    lpc(row + 2, l12[0]);
-    Buffer<Real>(p, row + 3);
-    lpc(row + 4, l12[1]);
-  };
-  const auto lp24 = [&](int32_t row) {
-    p.R(row, ro);
-    lpc(row + 1, l24[0]);
-    p.R(row + 2, ro);
-    lpc(row + 3, l24[1]);
-    Buffer<Real>(p, row + 4);
-    p.R(row + 5, ro);
-    p.R(row + 6, ro);
-    lpc(row + 7, l24[2]);
-    Buffer<Real>(p, row + 8);
-    lpc(row + 9, l24[3]);
-  };
-  const auto hp18 = [&](int32_t row) {
-    p.C(row, co);
-    p.C(row + 1, co);
-    hpr(row + 2, h18[0]);
-    Buffer<Real>(p, row + 3);
-    hpr(row + 4, h18[1]);
-    p.C(row + 5, co);
-    hpr(row + 6, h18[2]);
-    Buffer<Real>(p, row + 7);
-  };
-  const auto hp24 = [&](int32_t row) {
-    p.C(row, co);
-    p.C(row + 1, co);
-    Buffer<Real>(p, row + 2);
-    hpr(row + 3, h24[0]);
-    hpr(row + 4, h24[1]);
-    p.C(row + 5, co);
-    p.C(row + 6, co);
-    hpr(row + 7, h24[2]);
-    Buffer<Real>(p, row + 8);
-    hpr(row + 9, h24[3]);
-  };
   switch (type) {
     case 12:
-      lp12(1);
-      p.R(6, Real(1000));
-      return "LP_A12_12.FLT";
-    case 13:
-      p.R(1, ro);
-      p.R(2, ro);
-      lpc(3, l18[0]);
-      Buffer<Real>(p, 4);
-      lpc(5, l18[1]);
-      p.R(6, ro);
-      lpc(7, l18[2]);
-      Buffer<Real>(p, 8);
-      p.R(9, Real(1000));
-      return "LP_A18_B_12.FLT";
-    case 14:
-      p.R(1, ro);
-      p.R(2, ro);
-      Buffer<Real>(p, 3);
-      lpc(4, l24[0]);
-      lpc(5, l24[1]);
-      p.R(6, ro);
-      p.R(7, ro);
-      lpc(8, l24[2]);
-      Buffer<Real>(p, 9);
-      lpc(10, l24[3]);
-      p.R(11, Real(1000));
-      return "LP_A24_12.FLT";
     case 15:
-      p.C(1, co);
-      p.C(2, co);
-      hpr(3, h12[0]);
-      Buffer<Real>(p, 4);
-      hpr(5, h12[1]);
+      (type == 12 ? lo : hi).Section12(1, (type == 12 ? l12 : h12)[0], (type == 12 ? l12 : h12)[1]);
       p.R(6, Real(1000));
-      return "HP_A12_12.FLT";
+      return type == 12 ? "LP_A12_12.FLT" : "HP_A12_12.FLT";
+    case 13:
     case 16:
-      hp18(1);
+      (type == 13 ? lo : hi).Section18(1, type == 13 ? l18 : kBesselActiveHighPass18);
       p.R(9, Real(1000));
-      return "HP_A18_B_12.FLT";
+      return type == 13 ? "LP_A18_B_12.FLT" : "HP_A18_B_12.FLT";
+    case 14:
     case 17:
-      hp24(1);
+      (type == 14 ? lo : hi).Pair24(1, type == 14 ? l24 : kBesselActiveHighPass24);
       p.R(11, Real(1000));
-      return "HP_A24_12.FLT";
+      return type == 14 ? "LP_A24_12.FLT" : "HP_A24_12.FLT";
     case 18:
-      p.C(1, co);
-      p.C(2, co);
+      hi.Equal(1);
+      hi.Equal(2);
       Buffer<Real>(p, 3);
-      hpr(4, h12[1]);
-      hpr(5, h12[0]);
-      lp12(6);
+      hi.Value(4, h12[1]);
+      hi.Value(5, h12[0]);
+      lo.Section12(6, l12[0], l12[1]);
       p.R(11, Real(1000));
       return "BP_A12_12.FLT";
     case 19:
-      hp18(1);
-      p.R(9, ro);
-      lpc(10, l18[1]);
-      p.R(11, ro);
+      hi.Section18(1, kBesselActiveHighPass18);
+      lo.Equal(9);
+      lo.Value(10, l18[1]);
+      lo.Equal(11);
       Buffer<Real>(p, 12);
-      lpc(13, l18[0]);
-      p.R(14, ro);
-      lpc(15, l18[2]);
+      lo.Value(13, l18[0]);
+      lo.Equal(14);
+      lo.Value(15, l18[2]);
       Buffer<Real>(p, 16);
       p.R(17, Real(1000));
       return "BP_A18_B_12.FLT";
     case 20:
-      hp24(1);
-      lp24(11);
+      hi.Pair24(1, kBesselActiveHighPass24);
+      lo.Equal(11);
+      lo.Value(12, l24[0]);
+      lo.Equal(13);
+      lo.Value(14, l24[1]);
+      Buffer<Real>(p, 15);
+      lo.Equal(16);
+      lo.Equal(17);
+      lo.Value(18, l24[2]);
+      Buffer<Real>(p, 19);
+      lo.Value(20, l24[3]);
       p.R(21, Real(1000));
       return "BP_A24_12.FLT";
     default:
