@@ -1,6 +1,7 @@
 // The per-order views of the alignment tables and the Bullock root scans.
 #include "crossover/networks/alignment_tables.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv::alignment {
@@ -21,63 +22,27 @@ float Step(float x) {
 }  // namespace
 
 Coeffs ButterworthLowPass(int32_t order) {
-  switch (order) {
-    case 1:
-      return kButterworthLowPass1;
-    case 2:
-      return kButterworthLowPass2;
-    case 3:
-      return kButterworthLowPass3;
-    case 4:
-      return kButterworthLowPass4;
-    case 5:
-      return kButterworthLowPass5;
-    default:
-      return kButterworthLowPass6;
-  }
+  static constexpr Coeffs k[] = {kButterworthLowPass1, kButterworthLowPass2, kButterworthLowPass3,
+                                 kButterworthLowPass4, kButterworthLowPass5, kButterworthLowPass6};
+  return k[std::clamp(order, 1, 6) - 1];
 }
 
 Coeffs ButterworthHighPass(int32_t order) {
-  switch (order) {
-    case 1:
-      return kButterworthHighPass1;
-    case 2:
-      return kButterworthHighPass2;
-    case 3:
-      return kButterworthHighPass3;
-    case 4:
-      return kButterworthHighPass4;
-    case 5:
-      return kButterworthHighPass5;
-    default:
-      return kButterworthHighPass6;
-  }
+  static constexpr Coeffs k[] = {kButterworthHighPass1, kButterworthHighPass2,
+                                 kButterworthHighPass3, kButterworthHighPass4,
+                                 kButterworthHighPass5, kButterworthHighPass6};
+  return k[std::clamp(order, 1, 6) - 1];
 }
 
 Coeffs ButterworthCoupled(int32_t order) {
-  switch (order) {
-    case 2:
-      return kButterworthCoupled2;
-    case 3:
-      return kButterworthCoupled3;
-    case 4:
-      return kButterworthCoupled4;
-    case 5:
-      return kButterworthCoupled5;
-    default:
-      return kButterworthCoupled6;
-  }
+  static constexpr Coeffs k[] = {kButterworthCoupled2, kButterworthCoupled3, kButterworthCoupled4,
+                                 kButterworthCoupled5, kButterworthCoupled6};
+  return k[std::clamp(order, 2, 6) - 2];
 }
 
 Coeffs Bessel(int32_t order) {
-  switch (order) {
-    case 2:
-      return kBessel2;
-    case 3:
-      return kBessel3;
-    default:
-      return kBessel4;
-  }
+  static constexpr Coeffs k[] = {kBessel2, kBessel3, kBessel4};
+  return k[std::clamp(order, 2, 4) - 2];
 }
 
 Coeffs BesselCoupled(int32_t order) {
