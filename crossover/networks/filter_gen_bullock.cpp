@@ -1,7 +1,7 @@
 // Bullock networks (alignment 2): passive low-, high- and band-passes of 6 to 24 dB/oct whose
 // values come from closed formulas in the ratio r = fL / fH and, for the third and fourth
-// orders, from a scan for the first positive value of a polynomial in that ratio. Every named
-// intermediate is held in single precision, as the formulas were tuned with.
+// orders, from the alignment tables' scan for the first positive value of a polynomial in that
+// ratio. Every named intermediate is held in single precision, as the formulas were tuned with.
 #include <cmath>
 
 #include "crossover/networks/alignment_tables.h"

@@ -1,6 +1,6 @@
 // The Bullock reference generator: passive filters of order 1 to 4 whose values follow from the
-// ratio of the two cut-offs, with the third- and fourth-order root scans and the twelve
-// calculators. Every named intermediate is held as a 32-bit float.
+// ratio of the two cut-offs, with the twelve calculators; the third and fourth orders take the
+// root scans of the alignment tables. Every named intermediate is held as a 32-bit float.
 #include <cmath>
 
 #include "crossover/networks/alignment_tables.h"
