@@ -4,6 +4,7 @@
 // gives no real section is refused before anything is read.
 #include <cmath>
 
+#include "crossover/networks/alignment_tables.h"
 #include "crossover/networks/crossover_generators.h"
 #include "crossover/networks/filter_inputs.h"
 
@@ -27,26 +28,6 @@ Edges EdgesOf(float lo, float hi) {
   return e;
 }
 
-double P3(double v, double x) {
-  const double x2 = x * x, x4 = x2 * x2, y2 = 1 / x2;
-  return std::pow(v, 5) + (x4 + 4 * y2) * v * v * v - 8 * v * v + 4 * x2 * v - 8 * (y2 + x4);
-}
-
-// c of the order-4 search at v.
-double C4(double v, double x) {
-  const double x2 = x * x, x4 = x2 * x2, x6 = x4 * x2;
-  const double a4 = 2 * x4;
-  const double b = 2 * v * (x6 - 2 * x2);
-  const double d = b * b + 4 * a4 * v * v * (2 * x4 + v * v * (x6 - 2 * x2) / 4 - 2);
-  return (-b + std::sqrt(d)) / (2 * a4);
-}
-
-double Q4(double v, double c, double x) {
-  const double x2 = x * x, x6 = x2 * x2 * x2, x10 = x6 * x2 * x2;
-  return v * v * x2 + (std::pow(v, 4) / 4 - 2 * c * v + 2) * (c * c - v * v / 2) * x6 +
-         (c * c - v * v) * x10 - 2 * c * v;
-}
-
 void Inductor(CrossoverPlan& p, int32_t row, double l_mh) {
   p.R(row, 0.0001);
   p.L(row, l_mh);
@@ -55,23 +36,12 @@ void Inductor(CrossoverPlan& p, int32_t row, double l_mh) {
 }  // namespace
 
 BullockCrossoverRoot3 SearchBullockOrder3(double x) {
-  float v = 1.6f;
-  while (v < 3.0f) {
-    if (P3(v, x) > 0) break;
-    v += 0.0001f;
-  }
-  return {v};
+  return {alignment::ScanBullock3(static_cast<float>(x)).x};
 }
 
 BullockCrossoverRoot4 SearchBullockOrder4(double x) {
-  float v = 2.6f;
-  double c = 0;
-  while (v < 3.8f) {
-    c = C4(v, x);
-    if (Q4(v, c, x) > 0) break;
-    v += 0.0001f;
-  }
-  return {v, c};
+  const alignment::BullockRoot4 r = alignment::ScanBullock4(static_cast<float>(x));
+  return {r.x, r.t};
 }
 
 CrossoverPlan PlanBullockCrossover(const CrossoverGenInputs& in, float* lp_edge, float* hp_edge) {

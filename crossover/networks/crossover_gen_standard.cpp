@@ -1,8 +1,9 @@
 // Butterworth, Bessel, Linkwitz and Butterworth-Type crossovers: one skeleton (checks, template
 // of the configuration, ways in order with each way's load after its elements) over the
-// coefficient tables of the four members, and the active Sallen-Key networks.
+// alignment tables of the four members, and the active Sallen-Key networks.
 #include <cmath>
 
+#include "crossover/networks/alignment_tables.h"
 #include "crossover/networks/crossover_generators.h"
 
 namespace kv {
@@ -48,75 +49,117 @@ struct MemberTables {
   Section band[4];  // order 1 is the first-order band-pass element
 };
 
-const MemberTables kButterworth = {
-    {{L(159.1)},
-     {L(225.1), C(112500)},
-     {L(238.7), C(212200), L(79.6)},
-     {L(243.7), C(250900), L(172.3), C(60900)}},
-    {{C(159100)},
-     {C(112500), L(225.1)},
-     {C(106100), L(119.4), C(318300)},
-     {C(104000), L(100.9), C(147000), L(415.9)}},
-    {{},
-     {S(1.414, 1000, 1e6), P(0.707, 1000, 707000)},
-     {S(1.5, 1000, 1e6), P(1.333, 1000, 1333000), S(0.5, 1000, 1e6)},
-     {S(1.531, 1000, 1e6), P(1.557, 1000, 1557000), S(1.082, 1000, 1e6), P(0.383, 1000, 383000)}}};
+// Sections of the alignment tables: a ladder in Hz (L(k), C(k)), a Bessel ladder of 1000 g with
+// the angular frequency (Lw, Cw), a coupled band-pass of g.
+Section LadderSection(alignment::Coeffs k, bool low_pass) {
+  Section s{};
+  for (std::size_t i = 0; i < k.size(); ++i) s[i] = ((i % 2 == 0) == low_pass) ? L(k[i]) : C(k[i]);
+  return s;
+}
+Section BesselSection(alignment::Coeffs g1000, bool low_pass) {
+  Section s{};
+  for (std::size_t i = 0; i < g1000.size(); ++i) {
+    if ((i % 2 == 0) == low_pass)
+      s[i] = low_pass ? Lw(g1000[i]) : Lw(1e6 / g1000[i]);
+    else
+      s[i] = low_pass ? Cw(g1000[i] * 1000) : Cw(1e9 / g1000[i]);
+  }
+  return s;
+}
+Section CoupledSection(alignment::Coeffs g, double scale) {
+  Section s{};
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    const double v = g[i] / scale;
+    s[i] = i % 2 == 0 ? S(v, 1000, 1e6) : P(v, 1000, v * 1e6);
+  }
+  return s;
+}
+template <std::size_t N>
+Section LinkwitzSection(const std::array<alignment::LinkwitzResonator, N>& rows) {
+  Section s{};
+  for (std::size_t i = 0; i < N; ++i) {
+    const alignment::LinkwitzResonator& x = rows[i];
+    s[i] = i % 2 == 0 ? S(x.g, x.kl, x.kc) : P(x.g, x.kl, x.kc);
+  }
+  return s;
+}
 
-const MemberTables kBessel = {
-    {{L(159.1)},
-     {Lw(1362), Cw(454000)},
-     {Lw(1463), Cw(843000), Lw(293)},
-     {Lw(1501), Cw(978000), Lw(613), Cw(211000)}},
-    {{C(159100)},
-     {Cw(734214.3906), Lw(2202.6432)},
-     {Cw(683526.9993), Lw(1186.2396), Cw(3412969.2833)},
-     {Cw(666222.5183), Lw(1022.4949), Cw(1631321.3703), Lw(4739.3365)}},
-    {{},
-     {S(1.362, 1000, 1e6), P(0.454, 1000, 454000)},
-     {S(1.463, 1000, 1e6), P(0.843, 1000, 843000), S(0.293, 1000, 1e6)},
-     {S(1.501, 1000, 1e6), P(0.978, 1000, 978000), S(0.613, 1000, 1e6), P(0.211, 1000, 211000)}}};
+MemberTables ButterworthTables() {
+  MemberTables t{};
+  for (int32_t n = 1; n <= 4; ++n) {
+    t.low[n - 1] = LadderSection(alignment::ButterworthLowPass(n), true);
+    t.high[n - 1] = LadderSection(alignment::ButterworthHighPass(n), false);
+    if (n >= 2) t.band[n - 1] = CoupledSection(alignment::ButterworthCoupled(n), 1);
+  }
+  return t;
+}
 
-const MemberTables kLinkwitz = {
-    {{}, {L(318.3), C(79600)}, {}, {L(300), C(253300), L(150), C(56300)}},
-    {{}, {C(79600), L(318.3)}, {}, {C(84400), L(100), C(168800), L(450)}},
-    {{},
-     {S(1.414, 1420.0, 708000.9477924336), P(0.707, 1416.5844027640674, 499505.95161909633)},
-     {},
-     {S(1.531, 1237.5323236054674, 812424.1024851627),
-      P(1.557, 978.2608695652174, 1590345.2183767762),
-      S(1.082, 862.5196027182436, 1142383.4097285217),
-      P(0.383, 1084.3695681240806, 353816.8930891908)}}};
+MemberTables BesselTables() {
+  MemberTables t{};
+  t.low[0] = LadderSection(alignment::kButterworthLowPass1, true);
+  t.high[0] = LadderSection(alignment::kButterworthHighPass1, false);
+  for (int32_t n = 2; n <= 4; ++n) {
+    t.low[n - 1] = BesselSection(alignment::Bessel(n), true);
+    t.high[n - 1] = BesselSection(alignment::Bessel(n), false);
+    t.band[n - 1] = CoupledSection(alignment::Bessel(n), 1000);
+  }
+  return t;
+}
 
-const MemberTables kButterworthType = {{{L(159.1)}, {L(225.1), C(112500)}, {}, {}},
-                                       {{C(159100)}, {C(112500), L(225.1)}, {}, {}},
-                                       {{}, {}, {}, {}}};
+MemberTables LinkwitzTables() {
+  MemberTables t{};
+  t.low[1] = LadderSection(alignment::kLinkwitzLowPass2, true);
+  t.low[3] = LadderSection(alignment::kLinkwitzLowPass4, true);
+  t.high[1] = LadderSection(alignment::kLinkwitzHighPass2, false);
+  t.high[3] = LadderSection(alignment::kLinkwitzHighPass4, false);
+  t.band[1] = LinkwitzSection(alignment::kLinkwitzCoupled2);
+  t.band[3] = LinkwitzSection(alignment::kLinkwitzCoupled4);
+  return t;
+}
+
+MemberTables ButterworthTypeTables() {
+  MemberTables t{};
+  for (int32_t n = 1; n <= 2; ++n) {
+    t.low[n - 1] = LadderSection(alignment::ButterworthLowPass(n), true);
+    t.high[n - 1] = LadderSection(alignment::ButterworthHighPass(n), false);
+  }
+  return t;
+}
 
 const MemberTables& TablesOf(CrossoverFamily f) {
+  static const MemberTables butterworth = ButterworthTables(), bessel = BesselTables(),
+                            linkwitz = LinkwitzTables(), butterworth_type = ButterworthTypeTables();
   switch (f) {
     case CrossoverFamily::kBessel:
-      return kBessel;
+      return bessel;
     case CrossoverFamily::kLinkwitz:
-      return kLinkwitz;
+      return linkwitz;
     case CrossoverFamily::kButterworthType:
-      return kButterworthType;
+      return butterworth_type;
     case CrossoverFamily::kButterworth:
       break;
   }
-  return kButterworth;
+  return butterworth;
 }
 
-// The active coefficients a1..a4.
+// The active coefficients a1..a4: the 12 dB/oct sections' low-pass capacitors and high-pass
+// resistors, as 1e6 k.
 struct ActiveCoefs {
   double a1, a2, a3, a4;
 };
 ActiveCoefs ActiveOf(CrossoverFamily f) {
   switch (f) {
-    case CrossoverFamily::kBessel:
-      return {680900, 907600, 1468800, 1101700};
+    case CrossoverFamily::kBessel: {
+      const auto& l = alignment::kBesselActiveLowPass12;
+      const auto& h = alignment::kBesselActiveHighPass12;
+      return {l[0], l[1], h[0], h[1]};
+    }
     case CrossoverFamily::kLinkwitz:
       return {1e6, 1e6, 1e6, 1e6};
-    default:
-      return {707100, 1414227.1248762552, 1414227.1248762552, 707100};
+    default: {
+      const double k = alignment::kButterworthActive12;
+      return {1e6 * k, 1e6 / k, 1e6 / k, 1e6 * k};
+    }
   }
 }
 
@@ -261,13 +304,14 @@ CrossoverPlan PlanStandardCrossover(CrossoverFamily family, const CrossoverGenIn
       if (n == 1) {
         ++row;
         plan.R(row, 0.0001);
-        plan.L(row, 159.1 * rk / f_hi);
-        plan.C(row, 159100 / (rk * f_lo));
+        plan.L(row, alignment::kButterworthLowPass1[0] * rk / f_hi);
+        plan.C(row, alignment::kButterworthHighPass1[0] / (rk * f_lo));
       } else if (family == CrossoverFamily::kButterworthType) {
-        WriteElement(plan, ++row, C(112500), rk, f_lo, 0, 0, 0.0001);
-        WriteElement(plan, ++row, L(225.1), rk, f_lo, 0, 0, 0.0001);
-        WriteElement(plan, ++row, L(225.1), rk, f_hi, 0, 0, 0.0001);
-        WriteElement(plan, ++row, C(112500), rk, f_hi, 0, 0, 0.0001);
+        // A 12 dB/oct high-pass at f_lo, then a 12 dB/oct low-pass at f_hi.
+        for (int32_t e = 0; e < 2; ++e)
+          WriteElement(plan, ++row, t.high[1][e], rk, f_lo, 0, 0, 0.0001);
+        for (int32_t e = 0; e < 2; ++e)
+          WriteElement(plan, ++row, t.low[1][e], rk, f_hi, 0, 0, 0.0001);
       } else {
         for (int32_t e = 0; e < n; ++e)
           WriteElement(plan, ++row, t.band[n - 1][e], rk, 0, f_lo, f_hi, 0.0001);

@@ -106,7 +106,8 @@ CrossoverPlan PlanStandardCrossover(CrossoverFamily family, const CrossoverGenIn
 // Bullock networks; `lp_edge` and `hp_edge` receive the edges of the last section computed.
 CrossoverPlan PlanBullockCrossover(const CrossoverGenInputs& in, float* lp_edge = nullptr,
                                    float* hp_edge = nullptr);
-// The root searches of the Bullock sections over x = sqrt(f_hi / f_lo).
+// The root searches of the Bullock sections over x = sqrt(f_hi / f_lo): the filter generators'
+// scans (alignment::ScanBullock3 and ScanBullock4) at x as a 32-bit float.
 struct BullockCrossoverRoot3 {
   float v;
 };

@@ -1,9 +1,10 @@
 // Bullock networks (alignment 2): passive low-, high- and band-passes of 6 to 24 dB/oct whose
 // values come from closed formulas in the ratio r = fL / fH and, for the third and fourth
-// orders, from a scan for the first positive value of a polynomial in that ratio. Every named
-// intermediate is held in single precision, as the formulas were tuned with.
+// orders, from the alignment tables' scan for the first positive value of a polynomial in that
+// ratio. Every named intermediate is held in single precision, as the formulas were tuned with.
 #include <cmath>
 
+#include "crossover/networks/alignment_tables.h"
 #include "crossover/networks/filter_gen_values.h"
 
 namespace kv {
@@ -35,47 +36,6 @@ Ld P4(Ld x) {
   return x * x * x * x;
 }
 
-}  // namespace
-
-BullockOrder3Root ScanBullockOrder3(float s_f) {
-  const Ld s = s_f;
-  const Ld t = static_cast<float>(1 / s);
-  const Ld s2 = s * s, s4 = P4(s);
-  float a = 1.6f;
-  while (a < 3.0f) {
-    const Ld x = a;
-    const Ld p = (4 * t * t + s4) * x * x * x + x * x * x * x * x - 8 * x * x + 4 * s2 * x -
-                 (s4 + t * t) * 8;
-    if (p > 0) break;
-    a = static_cast<float>(static_cast<Ld>(a) + 0.0001L);
-  }
-  return {a};
-}
-
-BullockOrder4Root ScanBullockOrder4(float s_f) {
-  const Ld s = s_f;
-  const Ld s2 = s * s, s4 = P4(s), s6 = s4 * s2, s10 = s6 * s4;
-  float a = 2.6f;
-  float y = 0.0f;
-  while (a < 3.8f) {
-    const Ld x = a;
-    const Ld big_a = 2 * s4;
-    const Ld bq = 2 * x * (s6 - 2 * s2);
-    const Ld cq = ((s6 - 2 * s2) * x * x * 0.25L + 2 * s4 - 2) * x * x;
-    const Ld disc = 4 * big_a * cq + bq * bq;
-    y = static_cast<float>((std::sqrt(disc) - bq) / (2 * big_a));
-    const Ld yy = y;
-    const Ld q = (yy * yy - x * x) * s10 +
-                 (yy * yy - x * x * 0.5L) * (P4(x) * 0.25L - 2 * yy * x + 2) * s6 + x * x * s2 -
-                 2 * yy * x;
-    if (q > 0) break;
-    a = static_cast<float>(static_cast<Ld>(a) + 0.0001L);
-  }
-  return {a, y};
-}
-
-namespace {
-
 // The twelve formula routines, writing the reactive values of the rows they own.
 void LowPass(FilterPlan& p, int32_t order, const Ratio& q, Ld r, Ld fl) {
   const Ld wf = kW * fl;
@@ -88,7 +48,7 @@ void LowPass(FilterPlan& p, int32_t order, const Ratio& q, Ld r, Ld fl) {
       p.C(2, 1e6L / (q.k * r * wf));
       break;
     case 3: {
-      const float a = ScanBullockOrder3(q.s).a;
+      const float a = alignment::ScanBullock3(q.s).x;
       const float b = static_cast<float>(static_cast<Ld>(a) * a * 0.5L);
       const float c = static_cast<float>(a - 1 / static_cast<Ld>(b));
       p.L(1, 1000 * c * r / wf);
@@ -97,8 +57,8 @@ void LowPass(FilterPlan& p, int32_t order, const Ratio& q, Ld r, Ld fl) {
       break;
     }
     default: {
-      const BullockOrder4Root root = ScanBullockOrder4(q.s);
-      const Ld a = root.a, y = root.y;
+      const alignment::BullockRoot4 root = alignment::ScanBullock4(q.s);
+      const Ld a = root.x, y = root.t;
       const float b = static_cast<float>(a * a * 0.5L);
       const float d = static_cast<float>(b - a / y);
       const float e = static_cast<float>(a - y / d);
@@ -122,7 +82,7 @@ void HighPass(FilterPlan& p, int32_t order, const Ratio& q, Ld r, Ld fh) {
       p.L(2, 1000 * q.k * r / wf);
       break;
     case 3: {
-      const float a = ScanBullockOrder3(q.s).a;
+      const float a = alignment::ScanBullock3(q.s).x;
       const float b = static_cast<float>(static_cast<Ld>(a) * a * 0.5L);
       const float c = static_cast<float>(a - 1 / static_cast<Ld>(b));
       p.C(1, 1e6L / (c * r * wf));
@@ -131,8 +91,8 @@ void HighPass(FilterPlan& p, int32_t order, const Ratio& q, Ld r, Ld fh) {
       break;
     }
     default: {
-      const BullockOrder4Root root = ScanBullockOrder4(q.s);
-      const Ld a = root.a, y = root.y;
+      const alignment::BullockRoot4 root = alignment::ScanBullock4(q.s);
+      const Ld a = root.x, y = root.t;
       const float b = static_cast<float>(a * a * 0.5L);
       const float d = static_cast<float>(b - a / y);
       const float e = static_cast<float>(a - y / d);
@@ -147,7 +107,7 @@ void HighPass(FilterPlan& p, int32_t order, const Ratio& q, Ld r, Ld fh) {
 
 void BandPass3(FilterPlan& p, const Ratio& q, Ld r, Ld wf) {
   const Ld s = q.s, t = q.t;
-  const float a_f = ScanBullockOrder3(q.s).a;
+  const float a_f = alignment::ScanBullock3(q.s).x;
   const Ld a = a_f;
   const Ld b = static_cast<float>(a * a * 0.5L);
   const Ld h = static_cast<float>(a * s + b * t);
@@ -169,8 +129,8 @@ void BandPass3(FilterPlan& p, const Ratio& q, Ld r, Ld wf) {
 
 void BandPass4(FilterPlan& p, const Ratio& q, Ld r, Ld wf) {
   const Ld s = q.s, t = q.t;
-  const BullockOrder4Root root = ScanBullockOrder4(q.s);
-  const Ld a = root.a, y = root.y;
+  const alignment::BullockRoot4 root = alignment::ScanBullock4(q.s);
+  const Ld a = root.x, y = root.t;
   const auto f = [](Ld v) -> Ld { return static_cast<float>(v); };
   const Ld b = f(a * a * 0.5L);
   const Ld h = f(a * s + y * t);

@@ -110,16 +110,6 @@ FilterPlan PlanLinkwitzFilter(int32_t type, FilterGenInputs& in);
 FilterPlan PlanAllPassFilter(int32_t type, FilterGenInputs& in);
 
 // ---- Bullock (alignment 2) ----------------------------------------------------------------
-struct BullockOrder3Root {
-  float a;
-};
-struct BullockOrder4Root {
-  float a;
-  float y;
-};
-// The root scans over the frequency ratio's square root s (single precision, as held).
-BullockOrder3Root ScanBullockOrder3(float s);
-BullockOrder4Root ScanBullockOrder4(float s);
 FilterPlan PlanBullockFilter(int32_t type, FilterGenInputs& in);
 
 // ---- Butterworth Qo/Fo-Type (12) and Q-Boost (13) -----------------------------------------

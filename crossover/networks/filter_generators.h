@@ -52,12 +52,4 @@ FilterPlan PlanBesselTypeFilter(int32_t type, FilterGenInputs& in);
 FilterPlan PlanButterworthFilter(int32_t type, FilterGenInputs& in);
 FilterPlan PlanButterworthTypeFilter(int32_t type, FilterGenInputs& in);
 
-// The factors of the 18 dB/oct active Butterworth sections (z, k1, k2 of the cubic).
-struct Butterworth18Factors {
-  long double z;
-  long double k1;
-  long double k2;
-};
-Butterworth18Factors ComputeButterworth18Factors();
-
 }  // namespace kv

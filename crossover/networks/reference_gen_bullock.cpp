@@ -1,48 +1,13 @@
 // The Bullock reference generator: passive filters of order 1 to 4 whose values follow from the
-// ratio of the two cut-offs, with the third- and fourth-order root scans and the twelve
-// calculators. Every named intermediate is held as a 32-bit float.
+// ratio of the two cut-offs, with the twelve calculators; the third and fourth orders take the
+// root scans of the alignment tables. Every named intermediate is held as a 32-bit float.
 #include <cmath>
 
+#include "crossover/networks/alignment_tables.h"
 #include "crossover/networks/reference_gen_shared.h"
 #include "crossover/solver/reference_network.h"
 
 namespace kv {
-
-float BullockThirdOrderRoot(float b) {
-  const double b2 = double(b) * b, b4 = b2 * b2, ib = 1.0 / double(b), ib2 = ib * ib;
-  float x = 1.6f;
-  while (x < 3.0f) {
-    const double xd = x;
-    const float p3 = static_cast<float>((b4 + 4.0 * ib2) * xd * xd * xd + std::pow(xd, 5) -
-                                        8.0 * xd * xd + 4.0 * b2 * xd - 8.0 * (b4 + ib2));
-    if (p3 > 0.0f) break;
-    x += 0.0001f;
-  }
-  return x;
-}
-
-BullockFourth BullockFourthOrderRoot(float b) {
-  const double b2 = double(b) * b, b4 = b2 * b2, b6 = b4 * b2, b10 = b6 * b4;
-  float x = 2.6f;
-  float t = 0.0f;
-  while (x < 3.8f) {
-    const double xd = x;
-    const float a = static_cast<float>(2.0 * b4);
-    const float bb = static_cast<float>(2.0 * xd * (b6 - 2.0 * b2));
-    const float c =
-        static_cast<float>(xd * xd * ((b6 - 2.0 * b2) * xd * xd / 4.0 + 2.0 * b4 - 2.0));
-    const float d = static_cast<float>(double(bb) * bb + 4.0 * double(a) * c);
-    t = static_cast<float>((std::sqrt(double(d)) - bb) / (2.0 * a));
-    const double td = t;
-    const float p4 = static_cast<float>((td * td - xd * xd) * b10 +
-                                        (td * td - xd * xd / 2.0) *
-                                            (std::pow(xd, 4) / 4.0 - 2.0 * td * xd + 2.0) * b6 +
-                                        xd * xd * b2 - 2.0 * td * xd);
-    if (p4 > 0.0f) break;
-    x += 0.0001f;
-  }
-  return {x, t};
-}
 
 namespace {
 
@@ -70,7 +35,7 @@ void CalcBullock(ReferencePlan& p, int32_t type, const ReferenceInputs& in) {
     }
     case 2:
     case 6: {
-      const float x = BullockThirdOrderRoot(b);
+      const float x = alignment::ScanBullock3(b).x;
       const float g = x * x / 2.0f;
       const float h = x - 1.0f / g;
       if (type == 2) {
@@ -86,7 +51,7 @@ void CalcBullock(ReferencePlan& p, int32_t type, const ReferenceInputs& in) {
     }
     case 3:
     case 7: {
-      const BullockFourth s = BullockFourthOrderRoot(b);
+      const alignment::BullockRoot4 s = alignment::ScanBullock4(b);
       const float x = s.x, t = s.t;
       const float g = x * x / 2.0f;
       const float m = g - x / t;
@@ -131,7 +96,7 @@ void CalcBullock(ReferencePlan& p, int32_t type, const ReferenceInputs& in) {
       return;
     }
     case 10: {
-      const float x = BullockThirdOrderRoot(b);
+      const float x = alignment::ScanBullock3(b).x;
       const float o = x * x / 2.0f;
       const float T = ib * ib * ib + b * b * b + b * b * o + ib * x * x;
       const float V = b * x + ib * o;
@@ -150,7 +115,7 @@ void CalcBullock(ReferencePlan& p, int32_t type, const ReferenceInputs& in) {
       return;
     }
     case 11: {
-      const BullockFourth s = BullockFourthOrderRoot(b);
+      const alignment::BullockRoot4 s = alignment::ScanBullock4(b);
       const float x = s.x, t = s.t;
       const float B = b * x + t * ib;
       const float C = x * x / 2.0f;

@@ -336,11 +336,6 @@ void WriteCurvePen(float* curve, int32_t pen) {
   WritePen(curve, pen + 1 < kPenCount ? CurvePenEntry(pen) : kBlack);
 }
 
-void WritePenTableRow(float* curve, int32_t row) {
-  if (curve == nullptr || row < 0 || row >= kPenCount) return;
-  WritePen(curve, PenColourTable[row]);
-}
-
 bool ComponentValueLegend(char* text, size_t capacity) {
   if (!CadTablesExist() || text == nullptr || capacity == 0) return false;
   const int32_t last = CadLastEditedElement;

@@ -151,14 +151,11 @@ void ClearCompareStore();
 // Start-up state of the compare tables: labels and legends empty, count and branch 0.
 void ResetCompareTables();
 
-// Copies curve pen `pen` into words 751..755 of a curve: every crossover curve takes its pen
-// here. The curve pens are the pen colour table without its first row (the dialog background),
-// CurvePenEntry's rule: curve pen 0 is the "SPL Curve" row 1, 14 the "Time Domain FFT" row 15;
-// pens 18 to 22 have no row and draw black.
+// Copies curve pen `pen` into words 751..755 of a curve: every crossover and enclosure curve
+// takes its pen here. The curve pens are the pen colour table without its first row (the
+// dialog background), CurvePenEntry's rule: curve pen 0 is the "SPL Curve" row 1, 14 the
+// "Time Domain FFT" row 15; pens 18 to 22 have no row and draw black.
 void WriteCurvePen(float* curve, int32_t pen);
-// Copies row `row` (0..18) of PenColourTable itself into words 751..755 of a curve (the
-// enclosure screens' curves, which name their rows).
-void WritePenTableRow(float* curve, int32_t row);
 
 // The component-value legend of the last edited element (CadLastEditedElement), numbered by
 // the component-number walk: "R2 = 4.7 ohm", "R4 = 0.350 ohm, L3 = 1.20 mH" and the like.

@@ -31,7 +31,7 @@ constexpr double kPolarPi = 3.142;
 constexpr double kPolarDegrees = 57.288;
 constexpr double kPolarScale = 50000.0;
 constexpr double kLevelFloor = 1e-16;
-constexpr int32_t kPolarPenRow = 1;  // the pen table's "SPL Curve" row
+constexpr int32_t kPolarPen = 0;  // the "SPL Curve" curve pen
 // Drivers summed without diffraction, by configuration 0..3.
 constexpr double kDriverCount[4] = {1.0, 2.0, 2.0, 4.0};
 constexpr double kComplianceFactor[4] = {1.0, 2.0, 2.0, 4.0};  // Vas and Mms
@@ -203,7 +203,7 @@ int32_t RunPolar(DipoleFrame frame) {
       plat::SetWindowText(window, title);
     }
   }
-  WritePenTableRow(buffer, kPolarPenRow);
+  WriteCurvePen(buffer, kPolarPen);
   DipolePolarRunIndex[IndexSlot(frame)] = WrappedRun(run + 1);
   return 0;
 }

@@ -20,7 +20,7 @@ int32_t TimeResponsePenCounter = 0;
 namespace {
 
 constexpr int32_t kTimePoints = 750;
-constexpr int32_t kTestPenRow = 15;
+constexpr int32_t kTestPen = 14;  // the "Time Domain FFT" curve pen
 
 struct KeptTransfer {
   bool kept = false;
@@ -92,11 +92,12 @@ int32_t ComputeEnclosureTimeResponse(int32_t, int32_t kind) {
   if (!stores) return 0;
   Decimate(EnclosureTimeCurves[type], d);
 
-  const int32_t row = 1 + TimeResponsePenCounter;
+  // Cycling colours: curve pens 0 to 4 in turn.
   if (EnclosureCycleColourOn())
-    for (int32_t b = 0; b < kEnclosureTypeCount; b++) WritePenTableRow(EnclosureTimeCurves[b], row);
+    for (int32_t b = 0; b < kEnclosureTypeCount; b++)
+      WriteCurvePen(EnclosureTimeCurves[b], TimeResponsePenCounter);
   else
-    WritePenTableRow(EnclosureTimeCurves[0], kTestPenRow);
+    WriteCurvePen(EnclosureTimeCurves[0], kTestPen);
   TimeResponsePenCounter = TimeResponsePenCounter >= 4 ? 0 : TimeResponsePenCounter + 1;
   return 0;
 }
@@ -110,7 +111,7 @@ int32_t ComputeTestSignalTimeCurve() {
   BackTransformProduct(g_spectrum, g_bins, g_output);
   float* curve = EnclosureTimeCurves[kEnclosureTimeTestBuffer];
   Decimate(curve, d);
-  WritePenTableRow(curve, kTestPenRow);
+  WriteCurvePen(curve, kTestPen);
   return 0;
 }
 

@@ -311,7 +311,7 @@ TEST_F(EnclosureWindowTest, TimeDomainWindowDrawsEachBoxOwnResponse) {
   std::snprintf(text, sizeof text, "%.7f", 50.0 * largest / 4.0);
   const double p = std::atof(text), scale = p <= 1.0 ? 50.0 : 50.0 / p;
   SetDriverText(*CurrentDriverRecord, kFieldTimePercentPerDivision, text);
-  WritePenTableRow(EnclosureTimeCurves[kTypeVented], 3);  // blue, to tell the traces apart
+  WriteCurvePen(EnclosureTimeCurves[kTypeVented], 2);  // blue, to tell the traces apart
   plat::InvalidateWindow(time);
   plat::PumpMessages();
   const plat::Image image = plat::CaptureClientArea(time);

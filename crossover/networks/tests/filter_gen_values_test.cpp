@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "crossover/networks/alignment_tables.h"
+
 namespace kv {
 namespace {
 
@@ -313,11 +315,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BullockValues, ScansAtTheFixedRatioOfLowAndHighPasses) {
   const float s = static_cast<float>(std::sqrt(1000.0f));
-  const float a3 = ScanBullockOrder3(s).a;
+  const float a3 = alignment::ScanBullock3(s).x;
   EXPECT_NEAR(a3, 1.9994, 2e-4);
-  const BullockOrder4Root r4 = ScanBullockOrder4(s);
-  EXPECT_NEAR(r4.a, 2.8285, 2e-4);
-  EXPECT_NEAR(r4.y, 2.8286, 2e-4);
+  const alignment::BullockRoot4 r4 = alignment::ScanBullock4(s);
+  EXPECT_NEAR(r4.x, 2.8285, 2e-4);
+  EXPECT_NEAR(r4.t, 2.8286, 2e-4);
+}
+
+// The fourth-order scan stops at the first x (from 2.6 in 32-bit steps of 0.0001) where Q turns
+// positive, with t the positive root of its quadratic at that x. Worked here to 60 digits for
+// three ratios fL / fH: the scan lands on the same x and keeps t within rounding to 32 bits. A
+// scan that holds the quadratic's terms in 32 bits misses t by 9e-6 at the ratio of 1000.
+TEST(BullockValues, FourthOrderScanKeepsTheRootOfItsQuadratic) {
+  struct Case {
+    float ratio;
+    float x;
+    double t;
+  };
+  for (const Case& c : {Case{1000, 2.828465223312378f, 2.828541267065977},
+                        Case{10, 2.821472406387329f, 2.807566186599944},
+                        Case{4, 2.7886061668395996f, 2.706865882501030}}) {
+    const alignment::BullockRoot4 r =
+        alignment::ScanBullock4(static_cast<float>(std::sqrt(c.ratio)));
+    EXPECT_EQ(r.x, c.x) << c.ratio;
+    EXPECT_NEAR(r.t, c.t, 2e-7) << c.ratio;
+  }
 }
 
 // At r = 1000 the Bullock denominators approach 1 + 2x + x^2 (Q 0.5), 1 + 2x + 2x^2 + x^3

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "crossover/networks/alignment_tables.h"
 #include "crossover/networks/filter_inputs.h"
 #include "crossover/networks/filter_templates.h"
 #include "crossover/networks/tests/template_test_support.h"
@@ -527,7 +528,7 @@ TEST(ValueTableSections, ActiveSectionsHaveTheButterworthAndBesselPoles) {
 // third-order Butterworth: with R = 1 and w = 1 the denominator
 // 1 + s (C1 + 3 C3) + s^2 2 C3 (C1 + C2) + s^3 C1 C2 C3 must be 1 + 2 s + 2 s^2 + s^3.
 TEST(ValueTableSections, EighteenDbFactorsGiveTheThirdOrderButterworth) {
-  const Butterworth18Factors f = ComputeButterworth18Factors();
+  const alignment::Butterworth18Factors f = alignment::Butterworth18();
   const double c1 = static_cast<double>(f.k1), c2 = static_cast<double>(f.z),
                c3 = static_cast<double>(f.k2);
   EXPECT_NEAR(c1 + 3 * c3, 2.0, 1e-3);

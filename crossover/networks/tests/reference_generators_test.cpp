@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/testing/program_hooks.h"
+#include "crossover/networks/alignment_tables.h"
 #include "crossover/networks/filter_gen_blocks.h"
 #include "crossover/networks/reference_gen_shared.h"
 #include "crossover/schematic/tests/solver_test_support.h"
@@ -202,10 +203,10 @@ TEST(ReferencePlans, WorkedValues) {
 }
 
 TEST(ReferencePlans, ThirdOrderSectionAndQoInputs) {
-  const ThirdOrderSection s = ComputeThirdOrderSection();
-  EXPECT_NEAR(s.x, 3.54823, 5e-5);
-  EXPECT_NEAR(s.y, 1.39266, 5e-5);
-  EXPECT_NEAR(s.z, 0.20237, 5e-5);
+  const alignment::Butterworth18Factors s = alignment::Butterworth18();
+  EXPECT_NEAR(static_cast<double>(s.z), 3.54823, 5e-5);
+  EXPECT_NEAR(static_cast<double>(s.k1), 1.39266, 5e-5);
+  EXPECT_NEAR(static_cast<double>(s.k2), 0.20237, 5e-5);
   // The Qo/Fo active low-pass replaces Co, the high-pass Ro; the cut-off becomes angular.
   ReferenceInputs lp = Inputs(12, "1000", "");
   PlanButterworthQoReference(lp);
