@@ -10,6 +10,7 @@
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/room_capture.h"
 #include "data/project_record.h"
 #include "numerics/fft.h"
 #include "numerics/time_windows.h"
@@ -231,6 +232,7 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   }
   // The group delay goes to the measured system whatever "Save As System" says.
   if (float* row = MeasuredSystemRow(2)) std::copy_n(gd, kGridPoints, row);
+  CaptureRoomCorrection(d->curves.spl_db, MidBandMeanLevel(d->curves.spl_db));
   if (s.complexWrite) {
     for (int32_t j = 0; j < kGridPoints; ++j) {
       const double a = std::pow(10.0, (d->curves.spl_db[j] - 90.0) / 20.0);

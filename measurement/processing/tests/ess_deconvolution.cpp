@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <memory>
 
 #include "measurement/processing/tests/ess_fixture.h"
 #include "numerics/fft.h"
+#include "room/room_store.h"
 
 namespace kv::testing {
 namespace {
@@ -367,6 +369,63 @@ TEST_F(EssTest, MeasuredSystemRowsFollowSaveAsSystem) {
     // 48 samples late at 48 kHz: 1 ms of group delay.
     EXPECT_NEAR(MeasuredSystemRow(2)[j], 1.0, 0.02);
   }
+}
+
+// "IR -> SPL" captures the room correction: the channels the record's flags
+// ask for take SPL - m_s (m_s the mean over 200 Hz..2 kHz), the other
+// curves of the record keep what they held.
+TEST_F(EssTest, RoomCorrectionCaptureFollowsTheChannelFlags) {
+  const double fs = EssRateHz(1);
+  Record(1, 0, 30, [fs](std::vector<double>& x) {
+    ApplyPeaking(x, fs);
+    DelayAndScale(x, 48, 0.5);
+  });
+  const EssDeconvolutionResult r = Deconvolve(1, 0);
+  const struct {
+    const char* name;
+    int32_t left, right, both;
+    bool wantLeft, wantRight;
+  } cases[] = {
+      {"left", 1, 0, 0, true, false},
+      {"right", 0, 1, 0, false, true},
+      {"both", 0, 0, 1, true, true},
+  };
+  auto room = std::make_unique<RoomCorrectionRecord>();
+  RoomCorrection = room.get();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    *room = RoomCorrectionRecord{};
+    for (auto& curve : room->curves) std::fill(std::begin(curve), std::end(curve), 7.0f);
+    room->leftChannel = c.left;
+    room->rightChannel = c.right;
+    room->bothChannels = c.both;
+    EssConversionSettings s = Conversion(1, 0, r);
+    s.pulseDelayMs = 1.0;
+    ASSERT_EQ(EssImpulseToSpl(s), nullptr);
+    const float* spl = CurrentDriverRecord->curves.spl_db;
+    double sum = 0.0;
+    int32_t count = 0;
+    for (int32_t j = 0; j < kGridPoints; ++j)
+      if (FrequencyGrid[j] > 200.0f && FrequencyGrid[j] < 2000.0f) {
+        sum += spl[j];
+        ++count;
+      }
+    ASSERT_GT(count, 0);
+    const double mean = sum / count;
+    for (int32_t j = 0; j < kGridPoints; ++j) {
+      ASSERT_NEAR(room->curves[0][j], c.wantLeft ? spl[j] - mean : 7.0, 1e-4) << j;
+      ASSERT_NEAR(room->curves[5][j], c.wantRight ? spl[j] - mean : 7.0, 1e-4) << j;
+      for (int32_t other : {1, 2, 3, 4, 6, 7, 8, 9}) ASSERT_EQ(room->curves[other][j], 7.0f);
+    }
+    // The captured curve keeps the device's shape: the peaking filter's
+    // +6 dB at 1 kHz over its flat 100 Hz.
+    const float* captured = room->curves[c.wantLeft ? 0 : 5];
+    int32_t at100 = 0, at1k = 0;
+    while (FrequencyGrid[at100] < 100.0f) ++at100;
+    while (FrequencyGrid[at1k] < 1000.0f) ++at1k;
+    EXPECT_NEAR(captured[at1k] - captured[at100], 6.0, 0.2);
+  }
+  RoomCorrection = nullptr;
 }
 
 }  // namespace
