@@ -344,47 +344,19 @@ void IrToZin(Hwnd page) {
 }
 
 // "In1 - In2": the gain that turns the reference channel into the
-// measurement channel (In - Ref), on the grid, into NCD_Calibration.ncd.
+// measurement channel (In - Ref), on the grid, into NCD_Calibration.ncd; the
+// same command as the MLS page's, on the sweep's impulses and length.
 void ChannelDifference(Hwnd page) {
-  EssConversionSettings s = ConversionSettings();
-  s.pulseDelayMs = 0.0;
-  s.harmonics = false;
-  s.saveAsSystem = false;
-  s.mikeOn = s.preampOn = false;
-  s.smoothing = 5;
-  s.addDb = 0.0;
-  const char* refusal = EssImpulseToSpl(s);
-  if (refusal != nullptr) {
-    Warn(page, refusal);
-    return;
-  }
-  DriverRecord* d = CurrentDriverRecord;
-  float* ncd = NcdCalibrationRecord;
-  if (d == nullptr || ncd == nullptr) return;
+  ChannelDifferenceSource source;
+  source.impulses = EssRun.refImpulseFlag != 0 && EssRun.inImpulseFlag != 0;
+  source.points = EssAnalysisPoints(EssSettings.lengthIndex);
+  source.rate = Rate();
+  source.frontWindowText = MlsSettings.frontWindowText;
+  source.windowWidthText = MlsSettings.windowWidthText;
+  source.windowStart = ImpulseViewState.windowStart;
+  source.buildWindows = RegenerateWindow;
+  if (!MeasureChannelDifference(page, source)) return;
   EssRun.lastConversion = EssConversion::ChannelDifference;
-  LastResultKind = 3;
-  // The record holds In - Ref, the gain that turns the reference channel
-  // into the measurement channel, whichever page wrote it.
-  for (int32_t j = 0; j < 749; ++j) {
-    const float level = float(EssMeasurementGrid[j][0] - EssReferenceGrid[j][0]);
-    const float phase = float(EssMeasurementGrid[j][1] - EssReferenceGrid[j][1]);
-    d->curves.spl_db[j] = level;
-    d->curves.spl_phase[j] = phase;
-    ncd[2 + j] = level;
-    ncd[759 + j] = phase;
-  }
-  d->curves.spl_db[749] = 1.0f;
-  d->curves.spl_phase[749] = 0.0f;
-  // The rings show the differences ten times magnified; no group delay.
-  float* level = CurveSlot(LatestRecord(kGroupSpl));
-  float* phase = CurveSlot(LatestRecord(kGroupPhase));
-  if (level != nullptr && phase != nullptr)
-    for (int32_t j = 0; j < 749; ++j) {
-      level[j] = 10.0f * d->curves.spl_db[j];
-      phase[j] = 10.0f * d->curves.spl_phase[j];
-    }
-  ShowCurveSlot(LatestRecord(kGroupGroupDelay), false);
-  SaveChannelDifferenceRecord();
   SelectFrequencyPage(0);
 }
 

@@ -696,8 +696,9 @@ TEST_F(EssPageTest, TargetPlotsThroughTheTargetDialog) {
   EXPECT_NEAR(level[PointAt(20000.0)] - middle, -40.0, 3.0);
 }
 
-// "In1 - In2" of the same device on both pages writes the same file: the
-// gain that turns the reference channel into the measurement channel.
+// "In1 - In2" of the same device on both pages, at one transform length,
+// writes the same file: the gain that turns the reference channel into the
+// measurement channel, its phase the difference of the two wrapped angles.
 TEST_F(EssPageTest, ChannelDifferenceFileIsTheSameFromBothPages) {
   struct Case {
     const char* name;
@@ -721,6 +722,8 @@ TEST_F(EssPageTest, ChannelDifferenceFileIsTheSameFromBothPages) {
       ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
       plat::PumpMessages();
       page_ = MeasurementTabPage;
+      // One transform length on both pages: 65,536 points.
+      ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == 0 ? 3 : 0));
       ASSERT_TRUE(Press(10102));
       if (tab == 0) {
         ASSERT_TRUE(plat::uitest::PumpUntil(
@@ -740,16 +743,19 @@ TEST_F(EssPageTest, ChannelDifferenceFileIsTheSameFromBothPages) {
     }
     for (int32_t j = PointAt(100.0); j <= PointAt(15000.0); ++j) {
       ASSERT_NEAR(files[1][size_t(2 + j)], files[0][size_t(2 + j)], 0.05) << FrequencyGrid[j];
-      // The phase within 2 degrees: each page averages the bins of its own
-      // transform length onto the grid, which moves the phase of the late
-      // woofer by about a degree (1.04 at 596 Hz).
-      ASSERT_NEAR(std::remainder(files[1][size_t(759 + j)] - files[0][size_t(759 + j)], 360.0),
-                  0.0, 2.0)
+      // Both pages subtract the wrapped angles of the same transform length,
+      // so the phases agree as they stand (within half a degree here).
+      ASSERT_NEAR(files[1][size_t(759 + j)], files[0][size_t(759 + j)], 2.0)
           << FrequencyGrid[j];
     }
     EXPECT_EQ(std::memcmp(&files[1][1516], &files[0][1516], 40), 0);  // reserved: zeros
-    if (&c == &cases[0])
-      EXPECT_NEAR(files[1][size_t(2 + PointAt(1000.0))], 20.0 * std::log10(0.8), 0.01);
+    if (&c == &cases[0]) {
+      const int32_t j = PointAt(1000.0);
+      EXPECT_NEAR(files[1][size_t(2 + j)], 20.0 * std::log10(0.8), 0.01);
+      // Ref 8 samples into its window at 48 kHz (-60 degrees at 1 kHz), In
+      // 20 samples (-150): -90 degrees, 12 samples of delay.
+      EXPECT_NEAR(files[1][size_t(759 + j)], -360.0 * FrequencyGrid[j] * 12.0 / 48000.0, 1.5);
+    }
   }
 }
 
