@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <memory>
 
 #include "measurement/processing/tests/ess_fixture.h"
@@ -369,6 +370,54 @@ TEST_F(EssTest, MeasuredSystemRowsFollowSaveAsSystem) {
     // 48 samples late at 48 kHz: 1 ms of group delay.
     EXPECT_NEAR(MeasuredSystemRow(2)[j], 1.0, 0.02);
   }
+}
+
+// A run whose sweep is the last run's finds its inverse filter ready; a new
+// level, rate or run kind builds it again. Every run gives the impulses of
+// the same run on freshly allocated blocks, where nothing is kept, and the
+// run kinds keep their scale: an impedance run's reference impulse is
+// 36000 / 32768 times the SPL run's (the capture without its 1/36000, the
+// sweep normalised to 8192 instead of 1, the product taken 0.25 times).
+TEST_F(EssTest, InverseFilterIsKeptForTheSameSweepOnly) {
+  struct Step {
+    const char* name;
+    int32_t rate, level;
+    EssRunKind kind;
+  };
+  const Step steps[] = {
+      {"first", 1, 30, EssRunKind::Spl},      {"the same again", 1, 30, EssRunKind::Spl},
+      {"level 60", 1, 60, EssRunKind::Spl},   {"impedance", 1, 60, EssRunKind::Impedance},
+      {"44.1 kHz", 0, 60, EssRunKind::Spl},   {"back to the first", 1, 30, EssRunKind::Spl},
+  };
+  auto run = [this](const Step& s) {
+    Record(s.rate, 0, s.level, [](std::vector<double>& x) { DelayAndScale(x, 20, 0.5); });
+    EssDeconvolutionOptions o;
+    o.kind = s.kind;
+    o.rateIndex = s.rate;
+    o.lengthIndex = 0;
+    return DeconvolveEssCapture(o, b_);
+  };
+  const size_t floats = 2 * size_t(EssDeconvolutionPoints(0));
+  float splPeak = 0.0f, zinPeak = 0.0f;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const EssDeconvolutionResult r = run(s);
+    ASSERT_TRUE(r.inverseFilter);
+    ASSERT_NE(r.refFlag, 0);
+    const std::vector<float> ref(b_.ref, b_.ref + floats), in(b_.in, b_.in + floats);
+    if (s.level == 60 && s.rate == 1) (s.kind == EssRunKind::Spl ? splPeak : zinPeak) = ref[60];
+
+    FreeEssWorkBlocks();
+    ASSERT_TRUE(AllocateEssWorkBlocks());
+    b_ = StoreEssBlocks();
+    const EssDeconvolutionResult fresh = run(s);
+    EXPECT_EQ(fresh.refPeakIndex, r.refPeakIndex);
+    EXPECT_EQ(fresh.inPeakIndex, r.inPeakIndex);
+    EXPECT_EQ(std::memcmp(ref.data(), b_.ref, floats * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(in.data(), b_.in, floats * sizeof(float)), 0);
+  }
+  ASSERT_GT(splPeak, 0.0f);
+  EXPECT_NEAR(zinPeak / splPeak, 36000.0 / 32768.0, 1e-4);
 }
 
 // "IR -> SPL" captures the room correction: the channels the record's flags
