@@ -22,6 +22,7 @@
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/step_response.h"
+#include "measurement/screens/control_overlay.h"
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
 #include "measurement/screens/mls_acquire_page.h"
@@ -144,37 +145,15 @@ double Rate() {
 
 // ---- The level meter and the preview strip: windows over their statics ----
 
-LResult MeterProc(Hwnd w, plat::Message m, WParam wp, LParam lp) {
-  if (m == Msg::Paint) {
-    plat::BeginPaint(w);
-    plat::EndPaint(w);
-    PaintLevelMeterWithMark(w, EssRun.refPeakLevel * EssRun.meterScale,
-                            EssRun.inPeakLevel * EssRun.meterScale);
-    return 0;
-  }
-  return plat::DefWindowProc(w, m, wp, lp);
+void PaintMeterPane(Hwnd w) {
+  PaintLevelMeterWithMark(w, EssRun.refPeakLevel * EssRun.meterScale,
+                          EssRun.inPeakLevel * EssRun.meterScale);
 }
 
 void DrawStrip(Hwnd strip, int32_t state);
 
-LResult StripProc(Hwnd w, plat::Message m, WParam wp, LParam lp) {
-  if (m == Msg::Paint) {
-    plat::BeginPaint(w);
-    plat::EndPaint(w);
-    DrawStrip(w, g_stripState);
-    return 0;
-  }
-  return plat::DefWindowProc(w, m, wp, lp);
-}
-
-Hwnd Overlay(Hwnd page, int32_t id, const char* cls, plat::WndProc proc) {
-  plat::WindowClass wc;
-  wc.name = cls;
-  wc.proc = proc;
-  plat::RegisterClass(wc);  // a second registration of the class is refused, harmlessly
-  const plat::Rect r = plat::GetWindowRect(plat::GetDlgItem(page, id));
-  return plat::CreateWindow(cls, "", plat::kStyleVisible, r.left, r.top, r.right - r.left,
-                            r.bottom - r.top, page);
+void PaintStripPane(Hwnd w) {
+  DrawStrip(w, g_stripState);
 }
 
 void ShowStrip(int32_t state) {
@@ -182,9 +161,7 @@ void ShowStrip(int32_t state) {
 }
 
 void PaintMeter() {
-  if (g_meter != nullptr)
-    PaintLevelMeterWithMark(g_meter, EssRun.refPeakLevel * EssRun.meterScale,
-                            EssRun.inPeakLevel * EssRun.meterScale);
+  if (g_meter != nullptr) PaintMeterPane(g_meter);
 }
 
 // ---- Settings ----
@@ -502,8 +479,8 @@ void OnInitDialog(Hwnd page) {
   MeasurementPageKind = 1;
   AcquisitionSource = 1;
   ShowFrequencyWindowPage = SelectMlsFrequencyPage;
-  g_meter = Overlay(page, kIdMeter, "KvEssLevelMeter", MeterProc);
-  g_strip = Overlay(page, kIdStrip, "KvEssProgressStrip", StripProc);
+  g_meter = OverlayControl(page, kIdMeter, "KvEssLevelMeter", PaintOnlyProc<PaintMeterPane>);
+  g_strip = OverlayControl(page, kIdStrip, "KvEssProgressStrip", PaintOnlyProc<PaintStripPane>);
   EssSettings.rateIndex = std::clamp(EssSettings.rateIndex, 0, kEssRateCount - 1);
   EssSettings.lengthIndex = std::clamp(EssSettings.lengthIndex, 0, kEssLengthCount - 1);
   for (const char* rate : kEssRateTexts) plat::ComboAddString(page, kIdRate, rate);
