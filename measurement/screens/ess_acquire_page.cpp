@@ -112,6 +112,9 @@ enum : int32_t {
   kIdPrint = 1825,
 };
 
+// The preview strip's traces are laid out for this many rows.
+constexpr int32_t kStripLayoutRows = 150;
+
 Hwnd g_meter = nullptr;
 Hwnd g_strip = nullptr;
 int32_t g_stripState = 2;
@@ -277,6 +280,7 @@ void AfterProcessing(Hwnd page) {
 
 void ClearIr() {
   EssRun.refImpulseFlag = EssRun.inImpulseFlag = 0;
+  ShowStrip(2);  // "Ready..": no capture to show
   for (int32_t slot = 20; slot <= 24; ++slot)
     if (float* w = CurveSlot(slot)) std::fill_n(w, 751, 0.0f);
   if (ImpulseRefChannel != nullptr) std::fill_n(ImpulseRefChannel, 268000, 0.0f);
@@ -728,18 +732,22 @@ void DrawStrip(Hwnd strip, int32_t state) {
     const int32_t m = EssLengthFactor(EssSettings.lengthIndex);
     const plat::Pen pens[2] = {SharedGdiObjects.PenNavy2, SharedGdiObjects.PenDarkRed2};
     const int32_t base[2] = {40, 110};
+    // The rows are laid out for a strip 150 pixels high (a full-scale word
+    // 39 rows from its trace's base) and scaled to the strip's own height.
+    const int32_t height = r.bottom - r.top;
+    auto row = [&](int32_t y) { return r.top + int32_t(int64_t(y) * height / kStripLayoutRows); };
     for (int32_t c = 0; c < 2; ++c) {
       dc->SelectPen(pens[c]);
-      dc->MoveTo(2, base[c]);
+      dc->MoveTo(2, row(base[c]));
       for (int32_t i = 0; i < 131072 * m; i += 4) {
         int32_t w;
         std::memcpy(&w, EssCaptureBuffer + 8 * size_t(i) + 4 * size_t(c), 4);
         const int32_t x = int32_t(i / (800.0 * m) + 2);
-        dc->LineTo(x, (c == 0 ? w : -w) / 55000000 + base[c]);
+        dc->LineTo(x, row((c == 0 ? w : -w) / 55000000 + base[c]));
       }
     }
-    dc->TextOut(142, 30, "Ref");
-    dc->TextOut(150, 100, "In");
+    dc->TextOut(142, row(30), "Ref");
+    dc->TextOut(150, row(100), "In");
   }
   plat::ReleaseDc(strip, dc);
 }

@@ -384,6 +384,66 @@ TEST_F(EssPageTest, SixteenBitRunOfTheIdentityIsFlatAndExportsItsImpulse) {
   EXPECT_EQ(written.substr(at, std::strlen(line)), line);
 }
 
+// A run as the user sees it on the page and the frequency window: the
+// preview strip draws the two capture traces inside its own height (Ref in
+// navy about 40/150 of the way down, In in dark red about 110/150), "Clear
+// IR" returns it to "Ready..", and "IR -> SPL" after an "In1 - In2" labels
+// the window for SPL and phase again (the dB and degree columns, 180 at the
+// top of the degrees, where the difference showed 18).
+TEST_F(EssPageTest, StripTracesAndSplLabelsAfterARun) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));
+  ASSERT_TRUE(Press(10102));
+  ASSERT_TRUE(WaitForRun());
+  ASSERT_NE(EssRun.inImpulseFlag, 0) << LastMessage();
+
+  plat::Hwnd strip = plat::FindWindow("KvEssProgressStrip");
+  ASSERT_NE(strip, nullptr);
+  const plat::Rect r = plat::GetClientRect(strip);
+  const int32_t h = r.bottom - r.top;
+  ASSERT_LT(h, 110);  // the strip is shorter than the rows it is laid out for
+  auto rowHas = [&](int32_t layoutRow, plat::Colour colour) {
+    const int32_t y = r.top + layoutRow * h / 150;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+      if (PixelOf(strip, 60, y + dy) == colour) return true;
+    return false;
+  };
+  const plat::Colour navy = plat::Rgb(0, 0, 164), darkRed = plat::Rgb(164, 0, 0);
+  EXPECT_TRUE(rowHas(40, navy));
+  EXPECT_TRUE(rowHas(110, darkRed));
+
+  // "In1 - In2" labels a difference; "IR -> SPL" labels SPL again.
+  ASSERT_TRUE(Press(10173));
+  ASSERT_EQ(LastResultKind, 3);
+  ASSERT_TRUE(Press(10151));
+  EXPECT_EQ(LastResultKind, 1);
+  plat::Hwnd plot = TabHostPage[kWinMlsFrequencyDomain];
+  ASSERT_NE(plot, nullptr);
+  std::vector<plat::Dc::TracedText> texts;
+  plat::Dc::TraceTexts(&texts);
+  plat::InvalidateWindow(plot, true);
+  plat::UpdateWindow(plot);
+  plat::Dc::TraceTexts(nullptr);
+  auto drawn = [&](const char* text) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const plat::Dc::TracedText& t) { return t.text == text; });
+  };
+  EXPECT_TRUE(drawn("dB"));
+  EXPECT_TRUE(drawn("deg"));
+  EXPECT_TRUE(drawn("180"));
+  EXPECT_FALSE(drawn("18"));
+
+  ASSERT_TRUE(Press(10150));  // "Clear IR"
+  EXPECT_FALSE(rowHas(40, navy));
+  texts.clear();
+  plat::Dc::TraceTexts(&texts);
+  plat::InvalidateWindow(strip, true);
+  plat::UpdateWindow(strip);
+  plat::Dc::TraceTexts(nullptr);
+  EXPECT_TRUE(drawn("Ready.."));
+}
+
 TEST_F(EssPageTest, TextImpulseImportsThroughItsDialog) {
   OpenEssPage();
   const std::string path = folder_ + "/impulse.TXT";
