@@ -746,6 +746,7 @@ void DrawStrip(Hwnd strip, int32_t state) {
         dc->LineTo(x, row((c == 0 ? w : -w) / 55000000 + base[c]));
       }
     }
+    dc->SelectFont(SharedGdiObjects.FontHelv);
     dc->TextOut(142, row(30), "Ref");
     dc->TextOut(150, row(100), "In");
   }

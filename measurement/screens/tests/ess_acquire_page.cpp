@@ -412,6 +412,19 @@ TEST_F(EssPageTest, StripTracesAndSplLabelsAfterARun) {
   const plat::Colour navy = plat::Rgb(0, 0, 164), darkRed = plat::Rgb(164, 0, 0);
   EXPECT_TRUE(rowHas(40, navy));
   EXPECT_TRUE(rowHas(110, darkRed));
+  // Its labels in the strip's small font, inside the strip.
+  std::vector<plat::Dc::TracedText> labels;
+  plat::Dc::TraceTexts(&labels);
+  plat::InvalidateWindow(strip, true);
+  plat::UpdateWindow(strip);
+  plat::Dc::TraceTexts(nullptr);
+  for (const char* label : {"Ref", "In"}) {
+    const auto at = std::find_if(labels.begin(), labels.end(),
+                                 [&](const plat::Dc::TracedText& t) { return t.text == label; });
+    ASSERT_NE(at, labels.end()) << label;
+    EXPECT_GE(at->cell.top, r.top) << label;
+    EXPECT_LE(at->cell.bottom, r.bottom) << label;
+  }
 
   // "In1 - In2" labels a difference; "IR -> SPL" labels SPL again.
   ASSERT_TRUE(Press(10173));
