@@ -134,6 +134,15 @@ class EssPageTest : public testing::StartedProgram {
     plat::ReleaseDc(w, dc);
     return c;
   }
+  // The texts a window draws when it repaints.
+  static std::vector<plat::Dc::TracedText> TextsPaintedBy(plat::Hwnd w) {
+    std::vector<plat::Dc::TracedText> texts;
+    plat::Dc::TraceTexts(&texts);
+    plat::InvalidateWindow(w, true);
+    plat::UpdateWindow(w);
+    plat::Dc::TraceTexts(nullptr);
+    return texts;
+  }
   static int32_t PointAt(double hz) {
     int32_t j = 0;
     while (j < 749 && FrequencyGrid[j] < hz) ++j;
@@ -206,11 +215,7 @@ TEST_F(EssPageTest, DistortionRunGivesTheClosedFormHarmonics) {
             kPageSplPhaseGd);
   plat::Hwnd plot = TabHostPage[kWinMlsFrequencyDomain];
   ASSERT_NE(plot, nullptr);
-  std::vector<plat::Dc::TracedText> texts;
-  plat::Dc::TraceTexts(&texts);
-  plat::InvalidateWindow(plot, true);
-  plat::UpdateWindow(plot);
-  plat::Dc::TraceTexts(nullptr);
+  const std::vector<plat::Dc::TracedText> texts = TextsPaintedBy(plot);
   for (const char* legend : {"Harmonic F2", "Harmonic F3", "Harmonic F4"})
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                             [&](const plat::Dc::TracedText& t) { return t.text == legend; }))
@@ -413,11 +418,7 @@ TEST_F(EssPageTest, StripTracesAndSplLabelsAfterARun) {
   EXPECT_TRUE(rowHas(40, navy));
   EXPECT_TRUE(rowHas(110, darkRed));
   // Its labels in the strip's small font, inside the strip.
-  std::vector<plat::Dc::TracedText> labels;
-  plat::Dc::TraceTexts(&labels);
-  plat::InvalidateWindow(strip, true);
-  plat::UpdateWindow(strip);
-  plat::Dc::TraceTexts(nullptr);
+  const std::vector<plat::Dc::TracedText> labels = TextsPaintedBy(strip);
   for (const char* label : {"Ref", "In"}) {
     const auto at = std::find_if(labels.begin(), labels.end(),
                                  [&](const plat::Dc::TracedText& t) { return t.text == label; });
@@ -433,11 +434,7 @@ TEST_F(EssPageTest, StripTracesAndSplLabelsAfterARun) {
   EXPECT_EQ(LastResultKind, 1);
   plat::Hwnd plot = TabHostPage[kWinMlsFrequencyDomain];
   ASSERT_NE(plot, nullptr);
-  std::vector<plat::Dc::TracedText> texts;
-  plat::Dc::TraceTexts(&texts);
-  plat::InvalidateWindow(plot, true);
-  plat::UpdateWindow(plot);
-  plat::Dc::TraceTexts(nullptr);
+  std::vector<plat::Dc::TracedText> texts = TextsPaintedBy(plot);
   auto drawn = [&](const char* text) {
     return std::any_of(texts.begin(), texts.end(),
                        [&](const plat::Dc::TracedText& t) { return t.text == text; });
@@ -449,11 +446,7 @@ TEST_F(EssPageTest, StripTracesAndSplLabelsAfterARun) {
 
   ASSERT_TRUE(Press(10150));  // "Clear IR"
   EXPECT_FALSE(rowHas(40, navy));
-  texts.clear();
-  plat::Dc::TraceTexts(&texts);
-  plat::InvalidateWindow(strip, true);
-  plat::UpdateWindow(strip);
-  plat::Dc::TraceTexts(nullptr);
+  texts = TextsPaintedBy(strip);
   EXPECT_TRUE(drawn("Ready.."));
 }
 
