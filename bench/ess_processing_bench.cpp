@@ -2,9 +2,11 @@
 // deconvolution of both channels with the inverse filter beside the same
 // transforms done by FFTW directly (the sweep's spectrum, then each channel
 // forward, multiplied, inverse: three forward and two inverse complex
-// transforms of 2^18 points); the whole processing of a capture (scaling,
-// both channels, inverse filter, alignment, previews); and the harmonic
-// curves of "IR -> SPL".
+// transforms of 2^18 points), as a second run of the same sweep (/0: its
+// inverse filter is kept from the first) and as a first run (/1: the level
+// changes every run, so the filter is built each time); the whole processing
+// of a capture (scaling, both channels, inverse filter, alignment,
+// previews); and the harmonic curves of "IR -> SPL".
 #include <fftw3.h>
 
 #include <cstdlib>
@@ -77,6 +79,8 @@ void BM_EssDeconvolutionVsFftwConvolution(benchmark::State& state) {
   o.rateIndex = kRate;
   o.lengthIndex = kLength;
   kvbench::PairTiming timing;
+  const bool firstRun = state.range(0) == 1;
+  int32_t runs = 0;
   auto multiply = [&](fftwf_complex* a) {
     for (int32_t k = 0; k < p; ++k) {
       const float re = a[k][0] * s[k][0] - a[k][1] * s[k][1];
@@ -90,6 +94,11 @@ void BM_EssDeconvolutionVsFftwConvolution(benchmark::State& state) {
         state, 1,
         [&] {
           e.Restore();
+          // A first run: every deconvolution meets another sweep level than
+          // the last (this restore serves both sides, so it counts twice).
+          if (firstRun)
+            kv::GenerateExponentialSweep(e.b.play, e.b.sweepCopy, 4.0f, 23500.0f,
+                                         {kRate, kLength, 1, 50 + (++runs / 2) % 2});
           for (int32_t i = 0; i < p; ++i) {
             s[i][0] = e.sweepCopy[2 * size_t(i)];
             s[i][1] = 0.0f;
@@ -117,7 +126,11 @@ void BM_EssDeconvolutionVsFftwConvolution(benchmark::State& state) {
   for (fftwf_plan plan : {fs, fx, fy, bx, by}) fftwf_destroy_plan(plan);
   for (fftwf_complex* a : {s, x, y}) fftwf_free(a);
 }
-BENCHMARK(BM_EssDeconvolutionVsFftwConvolution)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EssDeconvolutionVsFftwConvolution)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_EssProcessCapture48kHz131072(benchmark::State& state) {
   EssBench e;
@@ -129,7 +142,7 @@ void BM_EssProcessCapture48kHz131072(benchmark::State& state) {
     state.ResumeTiming();
     benchmark::DoNotOptimize(kv::ProcessEssCapture(kv::EssRunKind::Spl, false));
   }
-  state.SetLabel("levels, inverse filter, 2 channels deconvolved and aligned, previews");
+  state.SetLabel("levels, inverse filter kept, 2 channels deconvolved and aligned, previews");
 }
 BENCHMARK(BM_EssProcessCapture48kHz131072)->Unit(benchmark::kMillisecond);
 

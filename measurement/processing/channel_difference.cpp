@@ -100,17 +100,29 @@ void SaveChannelDifferenceRecord() {
     Warn(FrameWindow, kNcdSaveFailedText);
 }
 
-bool MeasureChannelDifference(plat::Hwnd page) {
-  if (MlsRun.refPeakIndex == 0 || MlsRun.inPeakIndex == 0) {
+ChannelDifferenceSource MlsChannelDifferenceSource() {
+  ChannelDifferenceSource s;
+  s.impulses = MlsRun.refPeakIndex != 0 && MlsRun.inPeakIndex != 0;
+  s.points = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
+  s.rate = double(MlsRateHz(MlsSettings));
+  s.frontWindowText = MlsSettings.frontWindowText;
+  s.windowWidthText = MlsSettings.windowWidthText;
+  s.windowStart = ImpulseViewState.windowStart;
+  s.buildWindows = GenerateMlsTimeWindows;
+  return s;
+}
+
+bool MeasureChannelDifference(plat::Hwnd page, const ChannelDifferenceSource& source) {
+  if (!source.impulses) {
     Warn(page, kNoImpulseText);
     return false;
   }
-  const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
-  if (std::atol(MlsSettings.frontWindowText) > 64) {
+  const int32_t n = source.points;
+  if (std::atol(source.frontWindowText) > 64) {
     Warn(page, kReduceFrontWindowText);
     return false;
   }
-  if (std::atof(MlsSettings.windowWidthText) > n - 1) {
+  if (std::atof(source.windowWidthText) > n - 1) {
     Warn(page, kReduceRearWindowText);
     return false;
   }
@@ -126,11 +138,10 @@ bool MeasureChannelDifference(plat::Hwnd page) {
   std::fill_n(d->curves.spl_db, kGridPoints, 1.0f);
   std::fill_n(d->curves.spl_phase, kGridPoints, 0.0f);
   plat::SetWaitCursor(true);
-  GenerateMlsTimeWindows();
-  const double rate = double(MlsRateHz(MlsSettings));
-  ChannelGridSpectrum(ImpulseRefChannel, kRefFirstSample, TimeWindowA, n, rate, ImpulseWorkArray,
-                      g_refGrid);
-  ChannelGridSpectrum(ImpulseInChannel, ImpulseViewState.windowStart, TimeWindowB, n, rate,
+  if (source.buildWindows != nullptr) source.buildWindows();
+  ChannelGridSpectrum(ImpulseRefChannel, kRefFirstSample, TimeWindowA, n, source.rate,
+                      ImpulseWorkArray, g_refGrid);
+  ChannelGridSpectrum(ImpulseInChannel, source.windowStart, TimeWindowB, n, source.rate,
                       ImpulseWorkArray, g_inGrid);
 
   float level[kGridPoints];
@@ -160,6 +171,10 @@ bool MeasureChannelDifference(plat::Hwnd page) {
   if (ShowFrequencyWindowFirstPage != nullptr) ShowFrequencyWindowFirstPage();
   RepaintChild(kWinMlsFrequencyDomain);
   return true;
+}
+
+bool MeasureChannelDifference(plat::Hwnd page) {
+  return MeasureChannelDifference(page, MlsChannelDifferenceSource());
 }
 
 }  // namespace kv

@@ -37,9 +37,27 @@ void AverageChannelBinsOntoGrid(const float* spectrum, int32_t n, double rate, c
 // "In1 - In2" end with it.
 void SaveChannelDifferenceRecord();
 
-// The command; every refusal (no impulses, a front window over 64 samples, a
-// window width over n - 1) comes before anything changes. True when it
-// measured (a failed file write is reported and the curves stand).
+// What a page's impulses and window settings give the command.
+struct ChannelDifferenceSource {
+  bool impulses = false;  // both impulse flags set
+  int32_t points = 0;     // n, the transform length
+  double rate = 0.0;      // Hz
+  const char* frontWindowText = "";
+  const char* windowWidthText = "";
+  int32_t windowStart = 0;  // of the measurement channel's window
+  void (*buildWindows)() = nullptr;  // the page's reference and measurement windows
+};
+
+// The command on either page: the reference from sample 52 under the
+// reference window and the measurement from the window start under the
+// measurement window, n points each, averaged onto the grid; the level and
+// the wrapped angles of In - Ref. Every refusal (no impulses, a front window
+// over 64 samples, a window width over n - 1) comes before anything changes.
+// True when it measured (a failed file write is reported and the curves
+// stand).
+bool MeasureChannelDifference(plat::Hwnd page, const ChannelDifferenceSource& source);
+// The MLS page's impulses and settings, and its command.
+ChannelDifferenceSource MlsChannelDifferenceSource();
 bool MeasureChannelDifference(plat::Hwnd page);
 
 }  // namespace kv

@@ -10,6 +10,8 @@
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/room_capture.h"
 #include "data/project_record.h"
 #include "numerics/fft.h"
 #include "numerics/time_windows.h"
@@ -134,6 +136,7 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   const double fs = EssRateHz(s.rateIndex);
   const double df = fs / n;
   const double fTop = fs / 2.0;
+  LastResultKind = 1;  // the frequency window labels SPL and phase
   std::fill_n(d->curves.spl_db, kGridPoints, 1.0f);
   std::fill_n(d->curves.spl_phase, kGridPoints, 0.0f);
   ClearGrid(EssReferenceGrid, -150.0f, 0.0f);
@@ -231,6 +234,7 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   }
   // The group delay goes to the measured system whatever "Save As System" says.
   if (float* row = MeasuredSystemRow(2)) std::copy_n(gd, kGridPoints, row);
+  CaptureRoomCorrection(d->curves.spl_db, MidBandMeanLevel(d->curves.spl_db));
   if (s.complexWrite) {
     for (int32_t j = 0; j < kGridPoints; ++j) {
       const double a = std::pow(10.0, (d->curves.spl_db[j] - 90.0) / 20.0);
@@ -263,6 +267,7 @@ const char* EssImpulseToZin(const EssConversionSettings& s) {
   constexpr double kTops[3] = {21000.0, 22500.0, 44000.0};
   constexpr int32_t kBins[3] = {3000, 4000, 8000};
   const int32_t r = std::clamp(s.rateIndex, 0, 2);
+  LastResultKind = 2;
   std::fill_n(d->curves.impedance, kGridPoints, 8.0f);
   std::fill_n(d->curves.impedance_phase, kGridPoints, 0.0f);
   ClearGrid(EssReferenceGrid, 0.0f, 0.0f);

@@ -43,21 +43,28 @@ int32_t PeakIndex(const float* product, float factor) {
   return best;
 }
 
-// One channel's faded spectrum from the capture; returns the largest
-// magnitude of the real components below P.
+// One channel's faded spectrum from the capture over P points; returns the
+// largest magnitude of its real components.
 float FadedChannel(const uint8_t* capture, int32_t channel, int32_t frameOffset, double factor,
                    int32_t rateIndex, int32_t points, float* spectrum) {
   int32_t fadeLength = 0;
   const double* fade = EssSecondFadeInTable(rateIndex, &fadeLength);
-  const int32_t n = points + 8192;
-  const int32_t faded = std::min(fadeLength, n);
-  for (int32_t i = 0; i < n; ++i) {
-    const double e = i < faded ? fade[i] : 1.0;
-    const float v = float(Word(capture, i + frameOffset, channel) * e * factor);
+  const int32_t faded = std::min(fadeLength, points);
+  float peak = 0.0f;
+  for (int32_t i = 0; i < faded; ++i) {
+    const float v = float(Word(capture, i + frameOffset, channel) * fade[i] * factor);
     spectrum[2 * size_t(i)] = v;
     spectrum[2 * size_t(i) + 1] = 0.0f;
+    peak = std::max(peak, std::fabs(v));
   }
-  return LargestMagnitude(spectrum, points, 2);
+  // Past the fade the envelope is 1.
+  for (int32_t i = faded; i < points; ++i) {
+    const float v = float(Word(capture, i + frameOffset, channel) * factor);
+    spectrum[2 * size_t(i)] = v;
+    spectrum[2 * size_t(i) + 1] = 0.0f;
+    peak = std::max(peak, std::fabs(v));
+  }
+  return peak;
 }
 
 // The product's inverse transform, left without its factor (returned).
@@ -75,9 +82,10 @@ float Convolve(float* spectrum, const float* inverse, float* product, int32_t po
 }
 
 // channel[k] = scale x product[peak - 18 + 2 (k - 51)] for k = 51 .. 2P - 1,
-// zero where the read falls outside the transform.
-void Align(const float* product, float factor, int32_t points, int32_t peak, float scale,
-           float* channel) {
+// zero where the read falls outside the transform. Returns the largest
+// magnitude written below `measured` (the rest of the array is not looked at).
+float Align(const float* product, float factor, int32_t points, int32_t peak, float scale,
+            float* channel, int32_t measured) {
   const int32_t floats = 2 * points;
   const int32_t end = std::min(floats, kChannelValues);
   // The first k whose read is at or after index 0, and the last before 2P;
@@ -90,8 +98,14 @@ void Align(const float* product, float factor, int32_t points, int32_t peak, flo
     at += 2 * int64_t(skip);
   }
   std::fill_n(channel, std::min(k, end), 0.0f);
-  for (; k < end && at < floats; ++k, at += 2) channel[k] = scale * (factor * product[at]);
+  float largest = 0.0f;
+  for (; k < end && at < floats; ++k, at += 2) {
+    const float v = scale * (factor * product[at]);
+    channel[k] = v;
+    if (k < measured) largest = std::max(largest, std::fabs(v));
+  }
   if (k < end) std::fill(channel + k, channel + end, 0.0f);
+  return largest;
 }
 
 // Cuts the impulses of harmonics 2..7 out of the measurement product; false
@@ -123,11 +137,44 @@ struct FreeBlock {
 template <typename T>
 using Block = std::unique_ptr<T[], FreeBlock>;
 
+// What the inverse filter in the blocks was built from: a generated sweep,
+// the rate of its fade-in, P and the run kind. A run whose sweep copy holds
+// the same generated sweep finds its filter ready.
+struct InverseFilterKey {
+  EssSweepKey sweep;
+  int32_t rateIndex = -1;
+  int32_t points = 0;
+  bool impedanceRun = false;
+
+  bool operator==(const InverseFilterKey&) const = default;
+};
+
 struct WorkBlocks {
   Block<uint8_t> play;
   Block<float> sweepCopy, inverse, refSpectrum, inSpectrum, refProduct, inProduct;
+  bool inverseBuilt = false;
+  InverseFilterKey inverseKey;
 };
 WorkBlocks g_blocks;
+
+// The inverse filter for this run in b.inverse: kept from the last run when
+// both are the blocks' own arrays and the copy holds the same generated
+// sweep, else built. False for a silent sweep.
+bool PrepareInverseFilter(const EssBlocks& b, int32_t rateIndex, int32_t points, bool zin) {
+  InverseFilterKey key;
+  key.rateIndex = rateIndex;
+  key.points = points;
+  key.impedanceRun = zin;
+  const bool generated = GeneratedSweepIn(b.sweepCopy, &key.sweep);
+  const bool own = b.inverse == g_blocks.inverse.get() && b.sweepCopy == g_blocks.sweepCopy.get();
+  if (own && generated && g_blocks.inverseBuilt && g_blocks.inverseKey == key) return true;
+  const bool built = BuildEssInverseFilter(b.sweepCopy, b.inverse, rateIndex, points, zin);
+  if (own) {
+    g_blocks.inverseBuilt = built && generated;
+    g_blocks.inverseKey = key;
+  }
+  return built;
+}
 
 template <typename T>
 Block<T> Take(size_t count) {
@@ -153,11 +200,13 @@ bool AllocateEssWorkBlocks() {
   if (!w.play || !w.sweepCopy || !w.inverse || !w.refSpectrum || !w.inSpectrum || !w.refProduct ||
       !w.inProduct)
     return false;
+  ForgetGeneratedSweep();
   g_blocks = std::move(w);
   return true;
 }
 
 void FreeEssWorkBlocks() {
+  ForgetGeneratedSweep();
   g_blocks = WorkBlocks{};
 }
 
@@ -237,7 +286,7 @@ EssDeconvolutionResult DeconvolveEssCapture(const EssDeconvolutionOptions& o, co
   const double refFactor = zin ? 1.0 : 1.0 / 36000.0;
   const float refPeak =
       FadedChannel(b.capture, 0, 0, refFactor, o.rateIndex, points, b.refSpectrum);
-  r.inverseFilter = BuildEssInverseFilter(b.sweepCopy, b.inverse, o.rateIndex, points, zin);
+  r.inverseFilter = PrepareInverseFilter(b, o.rateIndex, points, zin);
   if (!r.inverseFilter) {  // a silent sweep: no impulse, no flag
     std::fill_n(b.ref, floats, 0.0f);
     std::fill_n(b.in, floats, 0.0f);
@@ -248,7 +297,7 @@ EssDeconvolutionResult DeconvolveEssCapture(const EssDeconvolutionOptions& o, co
   r.refPeakIndex = PeakIndex(b.refProduct, factor);
   r.refFlag = refPassed ? std::max(r.refPeakIndex, 1) : 0;
   const float scale = zin ? 0.25f : 1.0f;
-  Align(b.refProduct, factor, points, r.refPeakIndex, scale, b.ref);
+  Align(b.refProduct, factor, points, r.refPeakIndex, scale, b.ref, 0);
 
   // Measurement channel, `delayValues / 2` frames later.
   const int32_t delay = std::clamp(o.delayValues, 0, kEssMaxDelayValues);
@@ -265,8 +314,15 @@ EssDeconvolutionResult DeconvolveEssCapture(const EssDeconvolutionOptions& o, co
     else
       r.harmonicWindowTooWide = true;
   }
-  Align(b.inProduct, factor, points, r.refPeakIndex, scale, b.in);
-  r.inImpulseMaximum = std::max(0.01f, LargestMagnitude(b.in, 1048576, 1));
+  // The plot scale: the largest |In| over the first 1,048,576 samples, the
+  // aligned impulse and whatever lies beyond it.
+  constexpr int32_t kScaleSamples = 1048576;
+  const float aligned =
+      Align(b.inProduct, factor, points, r.refPeakIndex, scale, b.in, kScaleSamples);
+  const int32_t beyond = std::min(2 * points, kChannelValues);
+  const float rest =
+      beyond < kScaleSamples ? LargestMagnitude(b.in + beyond, kScaleSamples - beyond, 1) : 0.0f;
+  r.inImpulseMaximum = std::max(0.01f, std::max(aligned, rest));
   return r;
 }
 

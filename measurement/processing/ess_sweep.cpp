@@ -42,6 +42,10 @@ const std::vector<double>& Fade(FadeTable (&tables)[kEssRateCount], int32_t rate
 FadeTable g_sweepFade[kEssRateCount];
 FadeTable g_secondFade[kEssRateCount];
 
+// The last generation: its array and key.
+const float* g_generatedCopy = nullptr;
+EssSweepKey g_generatedKey;
+
 double Lookup(const std::vector<double>& table, int32_t i) {
   return size_t(i) < table.size() ? table[size_t(i)] : 1.0;
 }
@@ -75,6 +79,18 @@ void GenerateExponentialSweep(uint8_t* play, float* copy, float f1, float f2,
       copy[2 * size_t(i)] = float(v);
     }
   }
+  g_generatedCopy = copy;
+  g_generatedKey = EssSweepKey{f1, f2, settings};
+}
+
+bool GeneratedSweepIn(const float* copy, EssSweepKey* key) {
+  if (copy == nullptr || copy != g_generatedCopy) return false;
+  *key = g_generatedKey;
+  return true;
+}
+
+void ForgetGeneratedSweep() {
+  g_generatedCopy = nullptr;
 }
 
 const double* EssSecondFadeInTable(int32_t rateIndex, int32_t* length) {
@@ -95,31 +111,39 @@ float LargestMagnitude(const float* x, int32_t count, int32_t stride) {
   return peak;
 }
 
-bool BuildEssInverseFilter(float* copy, float* inverse, int32_t rateIndex, int32_t points,
+bool BuildEssInverseFilter(const float* copy, float* inverse, int32_t rateIndex, int32_t points,
                            bool impedanceRun) {
   const size_t floats = 2 * size_t(points);
   const std::vector<double>& fade = Fade(g_secondFade, rateIndex, kEssSecondFadeInWidth);
-  const int32_t faded = std::min(int32_t(fade.size()), points + 8192);
-  for (int32_t i = 0; i < faded; ++i)
-    copy[2 * size_t(i)] = float(copy[2 * size_t(i)] * fade[size_t(i)] * (1.0 / 512.0));
-  for (int32_t i = faded; i < points + 8192; ++i)
-    copy[2 * size_t(i)] = float(copy[2 * size_t(i)] * (1.0 / 512.0));
-  const float peak = LargestMagnitude(copy, points, 2);
+  const int32_t faded = std::min(int32_t(fade.size()), points);
+  // The faded copy into the filter's array, its peak taken on the way.
+  float peak = 0.0f;
+  for (int32_t i = 0; i < faded; ++i) {
+    const float v = float(copy[2 * size_t(i)] * fade[size_t(i)] * (1.0 / 512.0));
+    inverse[2 * size_t(i)] = v;
+    inverse[2 * size_t(i) + 1] = copy[2 * size_t(i) + 1];
+    peak = std::max(peak, std::fabs(v));
+  }
+  for (int32_t i = faded; i < points; ++i) {
+    const float v = float(copy[2 * size_t(i)] * (1.0 / 512.0));
+    inverse[2 * size_t(i)] = v;
+    inverse[2 * size_t(i) + 1] = copy[2 * size_t(i) + 1];
+    peak = std::max(peak, std::fabs(v));
+  }
   if (!(peak > 0.0f)) {
     std::fill_n(inverse, floats + 8192, 0.0f);
     return false;
   }
   if (impedanceRun) {
     const float factor = 8192.0f / peak;
-    for (int32_t i = 0; i < points; ++i) copy[2 * size_t(i)] *= factor;
+    for (int32_t i = 0; i < points; ++i) inverse[2 * size_t(i)] *= factor;
   } else {
-    for (int32_t i = 0; i < points; ++i) copy[2 * size_t(i)] /= peak;
+    for (int32_t i = 0; i < points; ++i) inverse[2 * size_t(i)] /= peak;
   }
-  // The copy is transformed in place: it serves one processing only.
-  ComplexFft(int32_t(floats), -1, copy, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  ComplexFft(int32_t(floats), -1, inverse, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
   for (size_t k = 0; k < floats; k += 2) {
-    const float re = copy[k];
-    const float im = copy[k + 1];
+    const float re = inverse[k];
+    const float im = inverse[k + 1];
     float d = re * re + im * im;
     if (d == 0.0f) d = 1e-10f;
     const float r = 1.0f / d;

@@ -16,6 +16,18 @@ struct EssSweepSettings {
   int32_t lengthIndex = 1;
   int32_t format24 = 0;  // 1: 24 valid bits in 32-bit words
   int32_t level = 10;    // per cent
+
+  bool operator==(const EssSweepSettings&) const = default;
+};
+
+// Everything a generated sweep depends on: two copies generated with equal
+// keys hold equal floats.
+struct EssSweepKey {
+  float f1 = 0.0f;
+  float f2 = 0.0f;
+  EssSweepSettings settings;
+
+  bool operator==(const EssSweepKey&) const = default;
 };
 
 // Clears the play buffer (4,194,816 bytes) and the copy (4,194,816 floats),
@@ -24,6 +36,13 @@ struct EssSweepSettings {
 // as a float, into the copy's even elements (odd elements stay 0).
 void GenerateExponentialSweep(uint8_t* play, float* copy, float f1, float f2,
                               const EssSweepSettings& settings);
+
+// The key of the sweep last generated into `copy`, when that copy is the last
+// one generated; false for any other array. The copy keeps the sweep until
+// the next generation (nothing in the processing writes it).
+bool GeneratedSweepIn(const float* copy, EssSweepKey* key);
+// Forgets the last generation (its array is about to be freed).
+void ForgetGeneratedSweep();
 
 // The processing's fade-in (1 - exp(-(t^2/2)/s2^2))^4 of a rate as a table,
 // built once per rate: its `length` entries below 1 (the fade is 1 beyond).
@@ -35,12 +54,12 @@ const double* EssSecondFadeInTable(int32_t rateIndex, int32_t* length);
 float LargestMagnitude(const float* x, int32_t count, int32_t stride);
 
 // Builds the inverse filter from the sweep copy over P points: the copy's
-// first P + 8192 real components are faded in and divided by 512, the first P
-// normalised (peak 1, or 8192 for an impedance run), transformed, and
-// inverse[k] = 1 / S[k] with |S|^2 = 0 replaced by 1e-10. Returns false and
-// leaves the inverse filter zero when the copy is silent (level 0). The copy
-// is left transformed.
-bool BuildEssInverseFilter(float* copy, float* inverse, int32_t rateIndex, int32_t points,
+// first P real components are faded in and divided by 512, normalised (peak
+// 1, or 8192 for an impedance run), transformed, and inverse[k] = 1 / S[k]
+// with |S|^2 = 0 replaced by 1e-10. Returns false and leaves the inverse
+// filter zero when the copy is silent (level 0). The transform runs in the
+// inverse filter's array; the copy is only read.
+bool BuildEssInverseFilter(const float* copy, float* inverse, int32_t rateIndex, int32_t points,
                            bool impedanceRun);
 
 }  // namespace kv

@@ -13,12 +13,12 @@
 #include "measurement/processing/matched_filter.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/room_capture.h"
 #include "numerics/fft.h"
 #include "numerics/soundcard/level_meter.h"
 #include "numerics/soundcard/sound_card.h"
 #include "numerics/time_windows.h"
 #include "platform/msgbox.h"
-#include "room/room_store.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -405,14 +405,6 @@ void StoreMeasuredResponse() {
   float values[kGridCount];
   float gd[kGridCount];
 
-  double sum = 0.0;
-  int32_t count = 0;
-  for (int32_t i = 0; i < kGridCount; ++i)
-    if (FrequencyGrid[i] > 200.0f && FrequencyGrid[i] < 2000.0f) {
-      sum += spl[i];
-      ++count;
-    }
-  const float mean = float(sum / (count > 0 ? count : 1));
   ComputeGroupDelayCurve(phase, FrequencyGrid, SmoothingSpan, gd);
 
   const MeasuredRingPens pens = CurrentMeasuredRingPens();
@@ -432,15 +424,7 @@ void StoreMeasuredResponse() {
     }
     std::copy_n(gd, kGridCount, project.curve_rows[2].values);
   }
-  if (RoomCorrection != nullptr) {
-    RoomCorrectionRecord& room = *RoomCorrection;
-    const bool left = room.leftChannel == 1 || room.bothChannels == 1;
-    const bool right = room.rightChannel == 1 || room.bothChannels == 1;
-    for (int32_t i = 0; i < kGridCount; ++i) {
-      if (left) room.curves[0][i] = spl[i] - mean;
-      if (right) room.curves[5][i] = spl[i] - mean;
-    }
-  }
+  CaptureRoomCorrection(spl, MidBandMeanLevel(spl));
   if (Preferences.useMlsAsTransfer == 1) {
     DriverRecord& out = *CurrentDriverRecord;
     for (int32_t i = 0; i < kGridCount; ++i) {

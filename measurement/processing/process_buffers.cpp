@@ -6,7 +6,7 @@
 
 #include "data/driver_record.h"
 #include "measurement/processing/curve_slots.h"
-#include "room/room_store.h"
+#include "measurement/processing/room_capture.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -254,14 +254,9 @@ const char* CopyMaster(int32_t c) {
   }
   DriverRecord* d = CurrentDriverRecord;
   if (d == nullptr) return nullptr;
-  RoomCorrectionRecord* room = RoomCorrection;
-  const bool left = room != nullptr && (room->leftChannel == 1 || room->bothChannels == 1);
-  const bool right = room != nullptr && (room->rightChannel == 1 || room->bothChannels == 1);
-  for (int32_t i = 0; i < kGridPoints; ++i) {
+  for (int32_t i = 0; i < kGridPoints; ++i)
     ToSpl(mr[i], mi[i], d->curves.spl_db[i], d->curves.spl_phase[i]);
-    if (left) room->curves[0][i] = d->curves.spl_db[i] - 90.0f;
-    if (right) room->curves[5][i] = d->curves.spl_db[i] - 90.0f;
-  }
+  CaptureRoomCorrection(d->curves.spl_db, 90.0f);
   DriverIntoLatestSlots(true);
   RefreshComplexSpl();
   return nullptr;

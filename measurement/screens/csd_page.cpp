@@ -13,6 +13,7 @@
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/screens/control_overlay.h"
 #include "measurement/screens/csd_time_frequency_runs.h"
 #include "measurement/screens/csd_waterfall.h"
 #include "measurement/screens/impulse_window.h"
@@ -166,24 +167,8 @@ bool SliceFrequencyAllowed(double f) {
   return f >= FrequencyGrid[1] && f <= FrequencyGrid[748];
 }
 
-LResult PreviewProc(Hwnd w, plat::Message m, WParam wp, LParam lp) {
-  if (m == Msg::Paint) {
-    plat::BeginPaint(w);
-    plat::EndPaint(w);
-    PaintCsdImpulsePreview(w, 1);
-    return 0;
-  }
-  return plat::DefWindowProc(w, m, wp, lp);
-}
-
-Hwnd PreviewOverlay(Hwnd page) {
-  plat::WindowClass wc;
-  wc.name = "KvCsdPreview";
-  wc.proc = PreviewProc;
-  plat::RegisterClass(wc);  // a second registration is refused, harmlessly
-  const plat::Rect r = plat::GetWindowRect(plat::GetDlgItem(page, kIdPreview));
-  return plat::CreateWindow("KvCsdPreview", "", plat::kStyleVisible, r.left, r.top,
-                            r.right - r.left, r.bottom - r.top, page);
+void PaintPreviewPane(Hwnd w) {
+  PaintCsdImpulsePreview(w, 1);
 }
 
 // Two radio buttons: the first checked when `first`, else the second.
@@ -250,7 +235,7 @@ void OnInitDialog(Hwnd page) {
                              ComplexScratchBuffer})
     if (curve != nullptr) std::fill_n(curve, kGridPoints, ComplexPair{});
   s.waveletAborted = 0;
-  g_preview = PreviewOverlay(page);
+  g_preview = OverlayControl(page, kIdPreview, "KvCsdPreview", PaintOnlyProc<PaintPreviewPane>);
   g_page = page;
 }
 

@@ -22,6 +22,7 @@
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/step_response.h"
+#include "measurement/screens/control_overlay.h"
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
 #include "measurement/screens/mls_acquire_page.h"
@@ -111,6 +112,9 @@ enum : int32_t {
   kIdPrint = 1825,
 };
 
+// The preview strip's traces are laid out for this many rows.
+constexpr int32_t kStripLayoutRows = 150;
+
 Hwnd g_meter = nullptr;
 Hwnd g_strip = nullptr;
 int32_t g_stripState = 2;
@@ -144,37 +148,15 @@ double Rate() {
 
 // ---- The level meter and the preview strip: windows over their statics ----
 
-LResult MeterProc(Hwnd w, plat::Message m, WParam wp, LParam lp) {
-  if (m == Msg::Paint) {
-    plat::BeginPaint(w);
-    plat::EndPaint(w);
-    PaintLevelMeterWithMark(w, EssRun.refPeakLevel * EssRun.meterScale,
-                            EssRun.inPeakLevel * EssRun.meterScale);
-    return 0;
-  }
-  return plat::DefWindowProc(w, m, wp, lp);
+void PaintMeterPane(Hwnd w) {
+  PaintLevelMeterWithMark(w, EssRun.refPeakLevel * EssRun.meterScale,
+                          EssRun.inPeakLevel * EssRun.meterScale);
 }
 
 void DrawStrip(Hwnd strip, int32_t state);
 
-LResult StripProc(Hwnd w, plat::Message m, WParam wp, LParam lp) {
-  if (m == Msg::Paint) {
-    plat::BeginPaint(w);
-    plat::EndPaint(w);
-    DrawStrip(w, g_stripState);
-    return 0;
-  }
-  return plat::DefWindowProc(w, m, wp, lp);
-}
-
-Hwnd Overlay(Hwnd page, int32_t id, const char* cls, plat::WndProc proc) {
-  plat::WindowClass wc;
-  wc.name = cls;
-  wc.proc = proc;
-  plat::RegisterClass(wc);  // a second registration of the class is refused, harmlessly
-  const plat::Rect r = plat::GetWindowRect(plat::GetDlgItem(page, id));
-  return plat::CreateWindow(cls, "", plat::kStyleVisible, r.left, r.top, r.right - r.left,
-                            r.bottom - r.top, page);
+void PaintStripPane(Hwnd w) {
+  DrawStrip(w, g_stripState);
 }
 
 void ShowStrip(int32_t state) {
@@ -182,9 +164,7 @@ void ShowStrip(int32_t state) {
 }
 
 void PaintMeter() {
-  if (g_meter != nullptr)
-    PaintLevelMeterWithMark(g_meter, EssRun.refPeakLevel * EssRun.meterScale,
-                            EssRun.inPeakLevel * EssRun.meterScale);
+  if (g_meter != nullptr) PaintMeterPane(g_meter);
 }
 
 // ---- Settings ----
@@ -300,6 +280,7 @@ void AfterProcessing(Hwnd page) {
 
 void ClearIr() {
   EssRun.refImpulseFlag = EssRun.inImpulseFlag = 0;
+  ShowStrip(2);  // "Ready..": no capture to show
   for (int32_t slot = 20; slot <= 24; ++slot)
     if (float* w = CurveSlot(slot)) std::fill_n(w, 751, 0.0f);
   if (ImpulseRefChannel != nullptr) std::fill_n(ImpulseRefChannel, 268000, 0.0f);
@@ -344,47 +325,19 @@ void IrToZin(Hwnd page) {
 }
 
 // "In1 - In2": the gain that turns the reference channel into the
-// measurement channel (In - Ref), on the grid, into NCD_Calibration.ncd.
+// measurement channel (In - Ref), on the grid, into NCD_Calibration.ncd; the
+// same command as the MLS page's, on the sweep's impulses and length.
 void ChannelDifference(Hwnd page) {
-  EssConversionSettings s = ConversionSettings();
-  s.pulseDelayMs = 0.0;
-  s.harmonics = false;
-  s.saveAsSystem = false;
-  s.mikeOn = s.preampOn = false;
-  s.smoothing = 5;
-  s.addDb = 0.0;
-  const char* refusal = EssImpulseToSpl(s);
-  if (refusal != nullptr) {
-    Warn(page, refusal);
-    return;
-  }
-  DriverRecord* d = CurrentDriverRecord;
-  float* ncd = NcdCalibrationRecord;
-  if (d == nullptr || ncd == nullptr) return;
+  ChannelDifferenceSource source;
+  source.impulses = EssRun.refImpulseFlag != 0 && EssRun.inImpulseFlag != 0;
+  source.points = EssAnalysisPoints(EssSettings.lengthIndex);
+  source.rate = Rate();
+  source.frontWindowText = MlsSettings.frontWindowText;
+  source.windowWidthText = MlsSettings.windowWidthText;
+  source.windowStart = ImpulseViewState.windowStart;
+  source.buildWindows = RegenerateWindow;
+  if (!MeasureChannelDifference(page, source)) return;
   EssRun.lastConversion = EssConversion::ChannelDifference;
-  LastResultKind = 3;
-  // The record holds In - Ref, the gain that turns the reference channel
-  // into the measurement channel, whichever page wrote it.
-  for (int32_t j = 0; j < 749; ++j) {
-    const float level = float(EssMeasurementGrid[j][0] - EssReferenceGrid[j][0]);
-    const float phase = float(EssMeasurementGrid[j][1] - EssReferenceGrid[j][1]);
-    d->curves.spl_db[j] = level;
-    d->curves.spl_phase[j] = phase;
-    ncd[2 + j] = level;
-    ncd[759 + j] = phase;
-  }
-  d->curves.spl_db[749] = 1.0f;
-  d->curves.spl_phase[749] = 0.0f;
-  // The rings show the differences ten times magnified; no group delay.
-  float* level = CurveSlot(LatestRecord(kGroupSpl));
-  float* phase = CurveSlot(LatestRecord(kGroupPhase));
-  if (level != nullptr && phase != nullptr)
-    for (int32_t j = 0; j < 749; ++j) {
-      level[j] = 10.0f * d->curves.spl_db[j];
-      phase[j] = 10.0f * d->curves.spl_phase[j];
-    }
-  ShowCurveSlot(LatestRecord(kGroupGroupDelay), false);
-  SaveChannelDifferenceRecord();
   SelectFrequencyPage(0);
 }
 
@@ -530,8 +483,8 @@ void OnInitDialog(Hwnd page) {
   MeasurementPageKind = 1;
   AcquisitionSource = 1;
   ShowFrequencyWindowPage = SelectMlsFrequencyPage;
-  g_meter = Overlay(page, kIdMeter, "KvEssLevelMeter", MeterProc);
-  g_strip = Overlay(page, kIdStrip, "KvEssProgressStrip", StripProc);
+  g_meter = OverlayControl(page, kIdMeter, "KvEssLevelMeter", PaintOnlyProc<PaintMeterPane>);
+  g_strip = OverlayControl(page, kIdStrip, "KvEssProgressStrip", PaintOnlyProc<PaintStripPane>);
   EssSettings.rateIndex = std::clamp(EssSettings.rateIndex, 0, kEssRateCount - 1);
   EssSettings.lengthIndex = std::clamp(EssSettings.lengthIndex, 0, kEssLengthCount - 1);
   for (const char* rate : kEssRateTexts) plat::ComboAddString(page, kIdRate, rate);
@@ -779,18 +732,23 @@ void DrawStrip(Hwnd strip, int32_t state) {
     const int32_t m = EssLengthFactor(EssSettings.lengthIndex);
     const plat::Pen pens[2] = {SharedGdiObjects.PenNavy2, SharedGdiObjects.PenDarkRed2};
     const int32_t base[2] = {40, 110};
+    // The rows are laid out for a strip 150 pixels high (a full-scale word
+    // 39 rows from its trace's base) and scaled to the strip's own height.
+    const int32_t height = r.bottom - r.top;
+    auto row = [&](int32_t y) { return r.top + int32_t(int64_t(y) * height / kStripLayoutRows); };
     for (int32_t c = 0; c < 2; ++c) {
       dc->SelectPen(pens[c]);
-      dc->MoveTo(2, base[c]);
+      dc->MoveTo(2, row(base[c]));
       for (int32_t i = 0; i < 131072 * m; i += 4) {
         int32_t w;
         std::memcpy(&w, EssCaptureBuffer + 8 * size_t(i) + 4 * size_t(c), 4);
         const int32_t x = int32_t(i / (800.0 * m) + 2);
-        dc->LineTo(x, (c == 0 ? w : -w) / 55000000 + base[c]);
+        dc->LineTo(x, row((c == 0 ? w : -w) / 55000000 + base[c]));
       }
     }
-    dc->TextOut(142, 30, "Ref");
-    dc->TextOut(150, 100, "In");
+    dc->SelectFont(SharedGdiObjects.FontHelv);
+    dc->TextOut(142, row(30), "Ref");
+    dc->TextOut(150, row(100), "In");
   }
   plat::ReleaseDc(strip, dc);
 }

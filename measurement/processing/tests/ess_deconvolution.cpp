@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <memory>
 
 #include "measurement/processing/tests/ess_fixture.h"
 #include "numerics/fft.h"
+#include "room/room_store.h"
 
 namespace kv::testing {
 namespace {
@@ -367,6 +370,111 @@ TEST_F(EssTest, MeasuredSystemRowsFollowSaveAsSystem) {
     // 48 samples late at 48 kHz: 1 ms of group delay.
     EXPECT_NEAR(MeasuredSystemRow(2)[j], 1.0, 0.02);
   }
+}
+
+// A run whose sweep is the last run's finds its inverse filter ready; a new
+// level, rate or run kind builds it again. Every run gives the impulses of
+// the same run on freshly allocated blocks, where nothing is kept, and the
+// run kinds keep their scale: an impedance run's reference impulse is
+// 36000 / 32768 times the SPL run's (the capture without its 1/36000, the
+// sweep normalised to 8192 instead of 1, the product taken 0.25 times).
+TEST_F(EssTest, InverseFilterIsKeptForTheSameSweepOnly) {
+  struct Step {
+    const char* name;
+    int32_t rate, level;
+    EssRunKind kind;
+  };
+  const Step steps[] = {
+      {"first", 1, 30, EssRunKind::Spl},      {"the same again", 1, 30, EssRunKind::Spl},
+      {"level 60", 1, 60, EssRunKind::Spl},   {"impedance", 1, 60, EssRunKind::Impedance},
+      {"44.1 kHz", 0, 60, EssRunKind::Spl},   {"back to the first", 1, 30, EssRunKind::Spl},
+  };
+  auto run = [this](const Step& s) {
+    Record(s.rate, 0, s.level, [](std::vector<double>& x) { DelayAndScale(x, 20, 0.5); });
+    EssDeconvolutionOptions o;
+    o.kind = s.kind;
+    o.rateIndex = s.rate;
+    o.lengthIndex = 0;
+    return DeconvolveEssCapture(o, b_);
+  };
+  const size_t floats = 2 * size_t(EssDeconvolutionPoints(0));
+  float splPeak = 0.0f, zinPeak = 0.0f;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const EssDeconvolutionResult r = run(s);
+    ASSERT_TRUE(r.inverseFilter);
+    ASSERT_NE(r.refFlag, 0);
+    const std::vector<float> ref(b_.ref, b_.ref + floats), in(b_.in, b_.in + floats);
+    if (s.level == 60 && s.rate == 1) (s.kind == EssRunKind::Spl ? splPeak : zinPeak) = ref[60];
+
+    FreeEssWorkBlocks();
+    ASSERT_TRUE(AllocateEssWorkBlocks());
+    b_ = StoreEssBlocks();
+    const EssDeconvolutionResult fresh = run(s);
+    EXPECT_EQ(fresh.refPeakIndex, r.refPeakIndex);
+    EXPECT_EQ(fresh.inPeakIndex, r.inPeakIndex);
+    EXPECT_EQ(std::memcmp(ref.data(), b_.ref, floats * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(in.data(), b_.in, floats * sizeof(float)), 0);
+  }
+  ASSERT_GT(splPeak, 0.0f);
+  EXPECT_NEAR(zinPeak / splPeak, 36000.0 / 32768.0, 1e-4);
+}
+
+// "IR -> SPL" captures the room correction: the channels the record's flags
+// ask for take SPL - m_s (m_s the mean over 200 Hz..2 kHz), the other
+// curves of the record keep what they held.
+TEST_F(EssTest, RoomCorrectionCaptureFollowsTheChannelFlags) {
+  const double fs = EssRateHz(1);
+  Record(1, 0, 30, [fs](std::vector<double>& x) {
+    ApplyPeaking(x, fs);
+    DelayAndScale(x, 48, 0.5);
+  });
+  const EssDeconvolutionResult r = Deconvolve(1, 0);
+  const struct {
+    const char* name;
+    int32_t left, right, both;
+    bool wantLeft, wantRight;
+  } cases[] = {
+      {"left", 1, 0, 0, true, false},
+      {"right", 0, 1, 0, false, true},
+      {"both", 0, 0, 1, true, true},
+  };
+  auto room = std::make_unique<RoomCorrectionRecord>();
+  RoomCorrection = room.get();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    *room = RoomCorrectionRecord{};
+    for (auto& curve : room->curves) std::fill(std::begin(curve), std::end(curve), 7.0f);
+    room->leftChannel = c.left;
+    room->rightChannel = c.right;
+    room->bothChannels = c.both;
+    EssConversionSettings s = Conversion(1, 0, r);
+    s.pulseDelayMs = 1.0;
+    ASSERT_EQ(EssImpulseToSpl(s), nullptr);
+    const float* spl = CurrentDriverRecord->curves.spl_db;
+    double sum = 0.0;
+    int32_t count = 0;
+    for (int32_t j = 0; j < kGridPoints; ++j)
+      if (FrequencyGrid[j] > 200.0f && FrequencyGrid[j] < 2000.0f) {
+        sum += spl[j];
+        ++count;
+      }
+    ASSERT_GT(count, 0);
+    const double mean = sum / count;
+    for (int32_t j = 0; j < kGridPoints; ++j) {
+      ASSERT_NEAR(room->curves[0][j], c.wantLeft ? spl[j] - mean : 7.0, 1e-4) << j;
+      ASSERT_NEAR(room->curves[5][j], c.wantRight ? spl[j] - mean : 7.0, 1e-4) << j;
+      for (int32_t other : {1, 2, 3, 4, 6, 7, 8, 9}) ASSERT_EQ(room->curves[other][j], 7.0f);
+    }
+    // The captured curve keeps the device's shape: the peaking filter's
+    // +6 dB at 1 kHz over its flat 100 Hz.
+    const float* captured = room->curves[c.wantLeft ? 0 : 5];
+    int32_t at100 = 0, at1k = 0;
+    while (FrequencyGrid[at100] < 100.0f) ++at100;
+    while (FrequencyGrid[at1k] < 1000.0f) ++at1k;
+    EXPECT_NEAR(captured[at1k] - captured[at100], 6.0, 0.2);
+  }
+  RoomCorrection = nullptr;
 }
 
 }  // namespace

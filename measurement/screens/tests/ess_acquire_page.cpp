@@ -134,6 +134,15 @@ class EssPageTest : public testing::StartedProgram {
     plat::ReleaseDc(w, dc);
     return c;
   }
+  // The texts a window draws when it repaints.
+  static std::vector<plat::Dc::TracedText> TextsPaintedBy(plat::Hwnd w) {
+    std::vector<plat::Dc::TracedText> texts;
+    plat::Dc::TraceTexts(&texts);
+    plat::InvalidateWindow(w, true);
+    plat::UpdateWindow(w);
+    plat::Dc::TraceTexts(nullptr);
+    return texts;
+  }
   static int32_t PointAt(double hz) {
     int32_t j = 0;
     while (j < 749 && FrequencyGrid[j] < hz) ++j;
@@ -206,11 +215,7 @@ TEST_F(EssPageTest, DistortionRunGivesTheClosedFormHarmonics) {
             kPageSplPhaseGd);
   plat::Hwnd plot = TabHostPage[kWinMlsFrequencyDomain];
   ASSERT_NE(plot, nullptr);
-  std::vector<plat::Dc::TracedText> texts;
-  plat::Dc::TraceTexts(&texts);
-  plat::InvalidateWindow(plot, true);
-  plat::UpdateWindow(plot);
-  plat::Dc::TraceTexts(nullptr);
+  const std::vector<plat::Dc::TracedText> texts = TextsPaintedBy(plot);
   for (const char* legend : {"Harmonic F2", "Harmonic F3", "Harmonic F4"})
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                             [&](const plat::Dc::TracedText& t) { return t.text == legend; }))
@@ -382,6 +387,67 @@ TEST_F(EssPageTest, SixteenBitRunOfTheIdentityIsFlatAndExportsItsImpulse) {
   size_t at = 0;
   for (int i = 0; i < 60; ++i) at = written.find('\n', at) + 1;
   EXPECT_EQ(written.substr(at, std::strlen(line)), line);
+}
+
+// A run as the user sees it on the page and the frequency window: the
+// preview strip draws the two capture traces inside its own height (Ref in
+// navy about 40/150 of the way down, In in dark red about 110/150), "Clear
+// IR" returns it to "Ready..", and "IR -> SPL" after an "In1 - In2" labels
+// the window for SPL and phase again (the dB and degree columns, 180 at the
+// top of the degrees, where the difference showed 18).
+TEST_F(EssPageTest, StripTracesAndSplLabelsAfterARun) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));
+  ASSERT_TRUE(Press(10102));
+  ASSERT_TRUE(WaitForRun());
+  ASSERT_NE(EssRun.inImpulseFlag, 0) << LastMessage();
+
+  plat::Hwnd strip = plat::FindWindow("KvEssProgressStrip");
+  ASSERT_NE(strip, nullptr);
+  const plat::Rect r = plat::GetClientRect(strip);
+  const int32_t h = r.bottom - r.top;
+  ASSERT_LT(h, 110);  // the strip is shorter than the rows it is laid out for
+  auto rowHas = [&](int32_t layoutRow, plat::Colour colour) {
+    const int32_t y = r.top + layoutRow * h / 150;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+      if (PixelOf(strip, 60, y + dy) == colour) return true;
+    return false;
+  };
+  const plat::Colour navy = plat::Rgb(0, 0, 164), darkRed = plat::Rgb(164, 0, 0);
+  EXPECT_TRUE(rowHas(40, navy));
+  EXPECT_TRUE(rowHas(110, darkRed));
+  // Its labels in the strip's small font, inside the strip.
+  const std::vector<plat::Dc::TracedText> labels = TextsPaintedBy(strip);
+  for (const char* label : {"Ref", "In"}) {
+    const auto at = std::find_if(labels.begin(), labels.end(),
+                                 [&](const plat::Dc::TracedText& t) { return t.text == label; });
+    ASSERT_NE(at, labels.end()) << label;
+    EXPECT_GE(at->cell.top, r.top) << label;
+    EXPECT_LE(at->cell.bottom, r.bottom) << label;
+  }
+
+  // "In1 - In2" labels a difference; "IR -> SPL" labels SPL again.
+  ASSERT_TRUE(Press(10173));
+  ASSERT_EQ(LastResultKind, 3);
+  ASSERT_TRUE(Press(10151));
+  EXPECT_EQ(LastResultKind, 1);
+  plat::Hwnd plot = TabHostPage[kWinMlsFrequencyDomain];
+  ASSERT_NE(plot, nullptr);
+  std::vector<plat::Dc::TracedText> texts = TextsPaintedBy(plot);
+  auto drawn = [&](const char* text) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const plat::Dc::TracedText& t) { return t.text == text; });
+  };
+  EXPECT_TRUE(drawn("dB"));
+  EXPECT_TRUE(drawn("deg"));
+  EXPECT_TRUE(drawn("180"));
+  EXPECT_FALSE(drawn("18"));
+
+  ASSERT_TRUE(Press(10150));  // "Clear IR"
+  EXPECT_FALSE(rowHas(40, navy));
+  texts = TextsPaintedBy(strip);
+  EXPECT_TRUE(drawn("Ready.."));
 }
 
 TEST_F(EssPageTest, TextImpulseImportsThroughItsDialog) {
@@ -696,8 +762,9 @@ TEST_F(EssPageTest, TargetPlotsThroughTheTargetDialog) {
   EXPECT_NEAR(level[PointAt(20000.0)] - middle, -40.0, 3.0);
 }
 
-// "In1 - In2" of the same device on both pages writes the same file: the
-// gain that turns the reference channel into the measurement channel.
+// "In1 - In2" of the same device on both pages, at one transform length,
+// writes the same file: the gain that turns the reference channel into the
+// measurement channel, its phase the difference of the two wrapped angles.
 TEST_F(EssPageTest, ChannelDifferenceFileIsTheSameFromBothPages) {
   struct Case {
     const char* name;
@@ -721,6 +788,8 @@ TEST_F(EssPageTest, ChannelDifferenceFileIsTheSameFromBothPages) {
       ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
       plat::PumpMessages();
       page_ = MeasurementTabPage;
+      // One transform length on both pages: 65,536 points.
+      ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == 0 ? 3 : 0));
       ASSERT_TRUE(Press(10102));
       if (tab == 0) {
         ASSERT_TRUE(plat::uitest::PumpUntil(
@@ -740,16 +809,19 @@ TEST_F(EssPageTest, ChannelDifferenceFileIsTheSameFromBothPages) {
     }
     for (int32_t j = PointAt(100.0); j <= PointAt(15000.0); ++j) {
       ASSERT_NEAR(files[1][size_t(2 + j)], files[0][size_t(2 + j)], 0.05) << FrequencyGrid[j];
-      // The phase within 2 degrees: each page averages the bins of its own
-      // transform length onto the grid, which moves the phase of the late
-      // woofer by about a degree (1.04 at 596 Hz).
-      ASSERT_NEAR(std::remainder(files[1][size_t(759 + j)] - files[0][size_t(759 + j)], 360.0),
-                  0.0, 2.0)
+      // Both pages subtract the wrapped angles of the same transform length,
+      // so the phases agree as they stand (within half a degree here).
+      ASSERT_NEAR(files[1][size_t(759 + j)], files[0][size_t(759 + j)], 2.0)
           << FrequencyGrid[j];
     }
     EXPECT_EQ(std::memcmp(&files[1][1516], &files[0][1516], 40), 0);  // reserved: zeros
-    if (&c == &cases[0])
-      EXPECT_NEAR(files[1][size_t(2 + PointAt(1000.0))], 20.0 * std::log10(0.8), 0.01);
+    if (&c == &cases[0]) {
+      const int32_t j = PointAt(1000.0);
+      EXPECT_NEAR(files[1][size_t(2 + j)], 20.0 * std::log10(0.8), 0.01);
+      // Ref 8 samples into its window at 48 kHz (-60 degrees at 1 kHz), In
+      // 20 samples (-150): -90 degrees, 12 samples of delay.
+      EXPECT_NEAR(files[1][size_t(759 + j)], -360.0 * FrequencyGrid[j] * 12.0 / 48000.0, 1.5);
+    }
   }
 }
 
