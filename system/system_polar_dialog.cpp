@@ -538,11 +538,17 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       PaintMarkColumns(2, 4);
       return;
     case kSpLowestLevel:
-    case kSpStepUp:
-      CopyEdit(dialog, id, id == kSpLowestLevel ? PolarLowestLevelText : PolarStepUpText);
+    case kSpStepUp: {
+      // Every notification copies the text (leaving the edit too); only a changed text makes
+      // the views' level and step checks speak again.
+      char* text = id == kSpLowestLevel ? PolarLowestLevelText : PolarStepUpText;
+      char before[kTextChars + 1];
+      std::memcpy(before, text, sizeof before);
+      CopyEdit(dialog, id, text);
       WriteRangeText(dialog, PolarNormalise == 1);
-      ArmPolarScaleMessage();
+      if (std::memcmp(before, text, sizeof before) != 0) ArmPolarScaleMessage();
       return;
+    }
     case kSpShowHorizontal:
       ToggleShow(dialog, id, 0, kWinHorizontalPolar, CreateHorizontalPolarWindow);
       return;
