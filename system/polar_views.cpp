@@ -129,11 +129,19 @@ void ForEachTick(const FrequencyAxis& axis, double below, Each each) {
   for (double t = axis.fs; t < below; t += TickStep(t)) each(t);
 }
 
+// The labels left to right; in a narrow window one that would run into the label before it
+// is left out (a wide window has room for all of them).
 void TickLabels(Dc& dc, const FrequencyAxis& axis, double below, int32_t dx, int32_t y,
                 bool stack) {
+  constexpr int32_t kLabelGap = 3;  // blank pixels kept between two labels
+  int32_t free_from = INT32_MIN;
   ForEachTick(axis, below, [&](double t) {
     char text[16];
-    if (TickLabel(t, axis.fs, stack, text, sizeof text)) dc.TextOut(Trunc(axis.X(t)) + dx, y, text);
+    if (!TickLabel(t, axis.fs, stack, text, sizeof text)) return;
+    const int32_t x = Trunc(axis.X(t)) + dx;
+    if (x < free_from) return;
+    dc.TextOut(x, y, text);
+    free_from = x + dc.TextExtent(text).cx + kLabelGap;
   });
 }
 
@@ -398,13 +406,16 @@ int32_t WithCellSource(Dc& dc, const Plot& p, Draw draw) {
   return 0;
 }
 
-// The two markers with their texts (the global one's at global_text_y) and "Max_Diff".
+// The two markers with their texts (the global one's at global_text_y), then "Max_Diff" above
+// the frame (with `clip_frame`, the markers and their texts stay inside the frame's rectangle).
 void MaximaMarks(Dc& dc, const PolarMaxima& m, float gx, float gy, float global_text_y, float ox,
-                 float oy) {
+                 float oy, const plat::Rect* clip_frame = nullptr) {
+  if (clip_frame != nullptr) dc.IntersectClipRect(*clip_frame);
   Marker(dc, gx, gy);
   DbText(dc, Trunc(gx - 30.0f), Trunc(global_text_y), "Global_Max = %.1fdB", m.global_max);
   Marker(dc, ox, oy);
   DbText(dc, Trunc(ox - 30.0f), Trunc(oy + 5.0f), "On_Axis_Max = %.1fdB", m.on_axis_max);
+  if (clip_frame != nullptr) dc.ClearClip();
   DbText(dc, 75, 2, "Max_Diff = %.1fdB", m.max_diff);
 }
 
@@ -437,6 +448,10 @@ int32_t DrawMap(Dc& dc, const Plot& p) {
 int32_t DrawDisc(Dc& dc, const Plot& p) {
   return WithCellSource(
       dc, p, [&](const PolarBandScale& s, const PolarLevelSet& set, const PolarMaxima& m) {
+        // The disc keeps its radius of 375 pixels whatever the window's width: in a narrow
+        // window its grid and labels stop at the frame instead of running over the legend.
+        const plat::Rect frame{60, 19, p.w - 10, p.h - 20};
+        dc.IntersectClipRect(frame);
         DiscCells(dc, p, set, s);
         dc.SelectPen(plat::SolidPen(2, kRedLine));
         dc.MoveTo(64, Trunc(p.q + 18.0f));
@@ -489,7 +504,7 @@ int32_t DrawDisc(Dc& dc, const Plot& p) {
         const float gx = d.cx + r * std::sin(Disc::Radians(theta)),
                     gy = d.cy + r * std::cos(Disc::Radians(theta));
         MaximaMarks(dc, m, gx, gy, std::max(p.q + 22.0f, gy - 17.0f), d.cx,
-                    d.cy + float(m.on_axis_bin) / 2.0f);
+                    d.cy + float(m.on_axis_bin) / 2.0f, &frame);
       });
 }
 

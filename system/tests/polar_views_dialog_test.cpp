@@ -21,9 +21,11 @@
 #include "resources/dialog_cad_plots.h"
 #include "resources/dialog_system_polar.h"
 #include "shell/child_window_rules.h"
+#include "shell/frame.h"
 #include "shell/shared_gdi.h"
 #include "shell/tab_pages.h"
 #include "shell/window_blocks.h"
+#include "store/preferences.h"
 #include "system/polar_bands.h"
 #include "system/polar_curve_store.h"
 #include "system/polar_views.h"
@@ -95,8 +97,14 @@ class PolarViewsProgram : public TwoWayProgramTest {
 
 TEST_F(PolarViewsProgram, ControlsAsOneTable) {
   OpenProject();
+  // The dialog's start place lies over the frame's title and menu bar: it opens at that x with
+  // its top at the frame's client area, the menus left in reach.
+  const int32_t client_top = plat::ClientToScreen(FrameWindow, {0, 0}).y;
+  ASSERT_LT(WindowGeometryTable[51].y, client_top);
   const plat::Hwnd dialog = Open();
   ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(plat::GetWindowRect(dialog).left, WindowGeometryTable[51].x);
+  EXPECT_GE(plat::GetWindowRect(dialog).top, client_top);
   // The range text: defaults, normalise alone, then a step typed.
   EXPECT_EQ(Range(dialog), "Range: 45.0 To 91.8[dB]");
   Press(dialog, kSpNormalize);

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "baffle/front_panel_state.h"
@@ -408,6 +410,60 @@ TEST_F(PolarViews, DiscBoundsRingLabelsAndTheGlobalMaximumText) {
   const plat::Image image = Paint(2, w, h);
   const int32_t x = int32_t(cx + 50 * std::sin(-90 / 57.288f) - 30);
   EXPECT_TRUE(InkAt(image, x, int32_t(q + 22), "Global_Max = 5.0dB"));
+}
+
+// ---- Narrow windows -----------------------------------------------------------------------------
+
+// The dark columns of the frequency labels' row, in runs parted by at least 3 blank columns.
+std::vector<std::pair<int32_t, int32_t>> LabelRuns(const plat::Image& image, int32_t h) {
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  int32_t blank = 3;
+  for (int32_t x = 0; x < image.Width(); x++) {
+    bool ink = false;
+    for (int32_t y = h - 15; y < std::min(h, h - 5); y++) ink = ink || Dark(image.Pixel(x, y));
+    if (ink && blank >= 3) runs.push_back({x, x});
+    if (ink) runs.back().second = x;
+    blank = ink ? 0 : blank + 1;
+  }
+  return runs;
+}
+
+// A window as narrow as the one the views open in by default: the frequency labels of views 0
+// and 1 never run into each other (no run of ink is wider than the widest label), and the disc
+// of view 2, whose radius does not shrink with the window, keeps its grid and labels inside the
+// frame: the legend's boxes keep their own colours and nothing is drawn right of the frame.
+TEST_F(PolarViews, NarrowWindowsKeepLabelsApartAndTheDiscInsideItsFrame) {
+  const int32_t h = 460;
+  int32_t widest = 0;
+  {
+    plat::Image scratch(10, 10, kWhite);
+    auto dc = plat::MakeImageDc(scratch);
+    dc->SelectFont(kCadHelvFont);
+    for (const char* t : {"100", "200", "400", "600", "10k", "20k", "Hz"})
+      widest = std::max(widest, dc->TextExtent(t).cx);
+  }
+  for (const int32_t mode : {0, 1})
+    for (const int32_t w : {287, 400, 847}) {
+      const plat::Image image = Paint(mode, w, h);
+      const auto runs = LabelRuns(image, h);
+      EXPECT_GE(runs.size(), w > 400 ? 15u : 5u) << "view " << mode << " width " << w;
+      for (const auto& [from, to] : runs)
+        EXPECT_LE(to - from + 1, widest + 1)
+            << "view " << mode << " width " << w << ": labels meet at x " << from << ".." << to;
+    }
+  const int32_t w = 447;
+  const float q = float(h - 40) / 18.0f;
+  const plat::Image image = Paint(2, w, h);
+  for (int32_t row = 0; row < kPolarBandCount; row++) {
+    const int32_t y = int32_t(row * q / 2.0f + 12.0f);
+    const plat::Colour box = ColourRampColour(LegendColourOrder(row));
+    for (int32_t by = y + 2; by < y + 9; by++)
+      for (int32_t bx = 27; bx < 39; bx++)
+        ASSERT_EQ(image.Pixel(bx, by), box) << "legend row " << row << " at " << bx << ", " << by;
+  }
+  for (int32_t y = 0; y < h; y++)
+    for (int32_t x = w - 8; x < w; x++)
+      ASSERT_EQ(image.Pixel(x, y), kWhite) << x << ", " << y;
 }
 
 // ---- Refusals and edges
