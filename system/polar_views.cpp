@@ -129,20 +129,22 @@ void ForEachTick(const FrequencyAxis& axis, double below, Each each) {
   for (double t = axis.fs; t < below; t += TickStep(t)) each(t);
 }
 
-// The labels left to right; in a narrow window one that would run into the label before it
-// is left out (a wide window has room for all of them).
-void TickLabels(Dc& dc, const FrequencyAxis& axis, double below, int32_t dx, int32_t y,
-                bool stack) {
+// The labels left to right and the unit "Hz" at units_x; in a narrow window a label that would
+// run into the label before it or into the unit is left out (a wide window has room for all).
+void AxisLabels(Dc& dc, const FrequencyAxis& axis, double below, int32_t dx, int32_t y, bool stack,
+                int32_t units_x) {
   constexpr int32_t kLabelGap = 3;  // blank pixels kept between two labels
+  const int32_t units_end = units_x + dc.TextExtent("Hz").cx + kLabelGap;
   int32_t free_from = INT32_MIN;
   ForEachTick(axis, below, [&](double t) {
     char text[16];
     if (!TickLabel(t, axis.fs, stack, text, sizeof text)) return;
-    const int32_t x = Trunc(axis.X(t)) + dx;
-    if (x < free_from) return;
+    const int32_t x = Trunc(axis.X(t)) + dx, end = x + dc.TextExtent(text).cx + kLabelGap;
+    if (x < free_from || (end > units_x && x < units_end)) return;
     dc.TextOut(x, y, text);
-    free_from = x + dc.TextExtent(text).cx + kLabelGap;
+    free_from = end;
   });
+  dc.TextOut(units_x, y, "Hz");
 }
 
 void TitleBox(Dc& dc, int32_t w, const char* title, int32_t dx) {
@@ -429,8 +431,7 @@ int32_t DrawMap(Dc& dc, const Plot& p) {
         ForEachTick(axis, axis.fe + 1,
                     [&](double t) { DotColumn(dc, Trunc(axis.X(t)), 19, p.h - 22); });
         dc.SetBkMode(plat::BkMode::Transparent);
-        TickLabels(dc, axis, axis.fe, -1, p.h - 15, false);
-        dc.TextOut(p.w - 20, p.h - 15, "Hz");
+        AxisLabels(dc, axis, axis.fe, -1, p.h - 15, false, p.w - 20);
         dc.SelectPen(plat::SolidPen(2, kFrameBlue));
         dc.MoveTo(59, 18);
         dc.LineTo(p.w - 20, 18);
@@ -579,8 +580,8 @@ void PaintStack(Dc& dc, const Plot& p) {
   dc.LineTo(p.w - 45, Trunc(yfl));
   const plat::Font old_font = dc.SelectFont(kCadHelvFont);
   dc.SetBkMode(plat::BkMode::Transparent);
-  TickLabels(dc, axis, axis.fe + 1, -78, p.h - 15, true);
-  if (axis.k > 0.0) dc.TextOut(Trunc(axis.X(100000.0)) - 75, p.h - 15, "Hz");
+  if (axis.k > 0.0)
+    AxisLabels(dc, axis, axis.fe + 1, -78, p.h - 15, true, Trunc(axis.X(100000.0)) - 75);
   static const char* const kAngles[7] = {"-90 deg", "-60 deg", "-30 deg", " 0 deg",
                                          "+30 deg", "+60 deg", "+90 deg"};
   const bool reversed = ReverseAngles();
@@ -626,8 +627,7 @@ int32_t PaintMapView(Dc& dc, const Plot& p) {
   dc.LineTo(p.w - 20, Trunc(9.0f * q + 20.0f));
   const plat::Font old_font = dc.SelectFont(kCadHelvFont);
   dc.SetBkMode(plat::BkMode::Transparent);
-  TickLabels(dc, axis, axis.fe, -1, p.h - 15, false);
-  dc.TextOut(p.w - 20, p.h - 15, "Hz");
+  AxisLabels(dc, axis, axis.fe, -1, p.h - 15, false, p.w - 20);
   for (int32_t row = 0; row <= 18; row++) {
     char text[16];
     std::snprintf(text, sizeof text, "%.0f", double(10 * row - 90));

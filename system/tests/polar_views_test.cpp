@@ -442,15 +442,21 @@ TEST_F(PolarViews, NarrowWindowsKeepLabelsApartAndTheDiscInsideItsFrame) {
     for (const char* t : {"100", "200", "400", "600", "10k", "20k", "Hz"})
       widest = std::max(widest, dc->TextExtent(t).cx);
   }
-  for (const int32_t mode : {0, 1})
-    for (const int32_t w : {287, 400, 847}) {
-      const plat::Image image = Paint(mode, w, h);
-      const auto runs = LabelRuns(image, h);
-      EXPECT_GE(runs.size(), w > 400 ? 15u : 5u) << "view " << mode << " width " << w;
-      for (const auto& [from, to] : runs)
-        EXPECT_LE(to - from + 1, widest + 1)
-            << "view " << mode << " width " << w << ": labels meet at x " << from << ".." << to;
-    }
+  // Up to 20 kHz and up to 100 kHz, where the last labels reach the unit "Hz".
+  for (const int32_t stop_code : {5, 7})
+    for (const int32_t mode : {0, 1})
+      for (const int32_t w : {287, 400, 847}) {
+        FrequencyRangeCodes[1] = stop_code;
+        const plat::Image image = Paint(mode, w, h);
+        const auto runs = LabelRuns(image, h);
+        const std::string where = "view " + std::to_string(mode) + " width " + std::to_string(w) +
+                                  " code " + std::to_string(stop_code);
+        EXPECT_GE(runs.size(), w > 400 ? 15u : 5u) << where;
+        for (const auto& [from, to] : runs)
+          EXPECT_LE(to - from + 1, widest + 1)
+              << where << ": labels meet at x " << from << ".." << to;
+      }
+  FrequencyRangeCodes[1] = 5;
   const int32_t w = 447;
   const float q = float(h - 40) / 18.0f;
   const plat::Image image = Paint(2, w, h);
