@@ -441,8 +441,16 @@ int32_t DrawMap(Dc& dc, const Plot& p) {
         const float dx = float(p.w - 80) / 750.0f;
         const float gx = 61.0f + float(m.global_bin) * dx,
                     gy = 19.0f + float(m.global_angle) * p.q / 2.0f;
-        MaximaMarks(dc, m, gx, gy, p.horizontal ? gy - 17.0f : gy + 5.0f,
-                    61.0f + float(m.on_axis_bin) * dx, 19.0f + 18.0f * p.q / 2.0f);
+        // The horizontal window writes the global maximum's text above its marker, the
+        // vertical one below; at the first or last rows that side would leave the frame (onto
+        // the title or the frequency labels), so the text goes to the other side.
+        const float above = gy - 17.0f, below = gy + 5.0f;
+        const float text_height = float(dc.TextExtent("G").cy);
+        float text_y = p.horizontal ? above : below;
+        if (text_y < 19.0f) text_y = below;
+        if (text_y + text_height > float(p.h - 21)) text_y = above;
+        MaximaMarks(dc, m, gx, gy, text_y, 61.0f + float(m.on_axis_bin) * dx,
+                    19.0f + 18.0f * p.q / 2.0f);
       });
 }
 

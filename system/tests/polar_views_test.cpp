@@ -217,6 +217,21 @@ TEST_F(PolarViews, TiesGoToTheLowerAngleThenBinAndTheVerticalTextSitsBelow) {
   const plat::Image vertical = Paint(1, w, h, false);
   EXPECT_TRUE(InkAt(horizontal, x, y - 17, "Global_Max = 3.0dB"));
   EXPECT_TRUE(InkAt(vertical, x, y + 5, "Global_Max = 3.0dB"));
+  // At the first row the horizontal text would climb onto the title, at the last row the
+  // vertical one would fall onto the frequency labels: each goes to the other side instead.
+  struct Edge {
+    int32_t angle;
+    bool horizontal;
+    int32_t dy;
+  };
+  for (const Edge e : {Edge{0, true, 5}, Edge{36, false, -17}, Edge{36, true, -17},
+                       Edge{0, false, 5}}) {
+    Fill([](int32_t, int32_t) { return -30.0f; });
+    Set(e.angle, 200, 4.0f);
+    const int32_t ye = int32_t(19 + e.angle * q / 2);
+    EXPECT_TRUE(InkAt(Paint(1, w, h, e.horizontal), x, ye + e.dy, "Global_Max = 4.0dB"))
+        << e.angle << (e.horizontal ? " horizontal" : " vertical");
+  }
 }
 
 // ---- The direct pass against the scan ----------------------------------------------------------
