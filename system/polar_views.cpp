@@ -408,16 +408,28 @@ int32_t WithCellSource(Dc& dc, const Plot& p, Draw draw) {
   return 0;
 }
 
-// The two markers with their texts (the global one's at global_text_y), then "Max_Diff" above
-// the frame (with `clip_frame`, the markers and their texts stay inside the frame's rectangle).
+// A maximum's text at x, moved sideways as far as needed to stay within the frame's columns.
+void FramedDbText(Dc& dc, int32_t x, int32_t y, const plat::Rect& frame, const char* format,
+                  float value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, double(value));
+  const int32_t width = dc.TextExtent(text).cx;
+  dc.TextOut(std::max(frame.left, std::min(x, frame.right - width)), y, text);
+}
+
+// The two markers with their texts (the global one's at global_text_y, both kept within the
+// frame's columns), then "Max_Diff" above the frame; with `clip`, the markers and their texts
+// are also cut at the frame.
 void MaximaMarks(Dc& dc, const PolarMaxima& m, float gx, float gy, float global_text_y, float ox,
-                 float oy, const plat::Rect* clip_frame = nullptr) {
-  if (clip_frame != nullptr) dc.IntersectClipRect(*clip_frame);
+                 float oy, const plat::Rect& frame, bool clip) {
+  if (clip) dc.IntersectClipRect(frame);
   Marker(dc, gx, gy);
-  DbText(dc, Trunc(gx - 30.0f), Trunc(global_text_y), "Global_Max = %.1fdB", m.global_max);
+  FramedDbText(dc, Trunc(gx - 30.0f), Trunc(global_text_y), frame, "Global_Max = %.1fdB",
+               m.global_max);
   Marker(dc, ox, oy);
-  DbText(dc, Trunc(ox - 30.0f), Trunc(oy + 5.0f), "On_Axis_Max = %.1fdB", m.on_axis_max);
-  if (clip_frame != nullptr) dc.ClearClip();
+  FramedDbText(dc, Trunc(ox - 30.0f), Trunc(oy + 5.0f), frame, "On_Axis_Max = %.1fdB",
+               m.on_axis_max);
+  if (clip) dc.ClearClip();
   DbText(dc, 75, 2, "Max_Diff = %.1fdB", m.max_diff);
 }
 
@@ -450,7 +462,7 @@ int32_t DrawMap(Dc& dc, const Plot& p) {
         if (text_y < 19.0f) text_y = below;
         if (text_y + text_height > float(p.h - 21)) text_y = above;
         MaximaMarks(dc, m, gx, gy, text_y, 61.0f + float(m.on_axis_bin) * dx,
-                    19.0f + 18.0f * p.q / 2.0f);
+                    19.0f + 18.0f * p.q / 2.0f, plat::Rect{61, 19, p.w - 21, p.h - 21}, false);
       });
 }
 
@@ -513,7 +525,7 @@ int32_t DrawDisc(Dc& dc, const Plot& p) {
         const float gx = d.cx + r * std::sin(Disc::Radians(theta)),
                     gy = d.cy + r * std::cos(Disc::Radians(theta));
         MaximaMarks(dc, m, gx, gy, std::max(p.q + 22.0f, gy - 17.0f), d.cx,
-                    d.cy + float(m.on_axis_bin) / 2.0f, &frame);
+                    d.cy + float(m.on_axis_bin) / 2.0f, frame, true);
       });
 }
 

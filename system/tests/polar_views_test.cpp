@@ -232,6 +232,21 @@ TEST_F(PolarViews, TiesGoToTheLowerAngleThenBinAndTheVerticalTextSitsBelow) {
     EXPECT_TRUE(InkAt(Paint(1, w, h, e.horizontal), x, ye + e.dy, "Global_Max = 4.0dB"))
         << e.angle << (e.horizontal ? " horizontal" : " vertical");
   }
+  // At the ends of the frequency axis the texts move sideways into the frame (61 .. w - 21):
+  // the global maximum at the last bin, the on-axis maximum at the first.
+  Fill([](int32_t, int32_t) { return -30.0f; });
+  Set(5, 748, 4.0f);
+  Set(18, 0, -10.0f);
+  int32_t width = 0;
+  {
+    plat::Image scratch(10, 10, kWhite);
+    auto dc = plat::MakeImageDc(scratch);
+    dc->SelectFont(kCadHelvFont);
+    width = dc->TextExtent("Global_Max = 4.0dB").cx;
+  }
+  const plat::Image ends = Paint(1, w, h, true);
+  EXPECT_TRUE(InkAt(ends, w - 21 - width, y - 17, "Global_Max = 4.0dB"));
+  EXPECT_TRUE(InkAt(ends, 61, int32_t(19 + 18 * q / 2) + 5, "On_Axis_Max = -10.0dB"));
 }
 
 // ---- The direct pass against the scan ----------------------------------------------------------
