@@ -67,6 +67,37 @@ float WordAt(const void* record, size_t byte) {
   return v;
 }
 
+// The closed form `level(v, h)` (dB) of every direction into `truth`; each direction within
+// 40 dB of its loudest must agree with the swept grid within 0.01 dB (the first that does not
+// is reported). `spread` gets the loudest and quietest closed-form levels and the directions
+// compared.
+using BalloonTable = double[kBalloonAngles][kBalloonAngles];
+struct ClosedFormSpread {
+  double top = -1e9, bottom = 1e9;
+  int32_t compared = 0;
+};
+template <typename Level>
+void ExpectGridNearClosedForm(Level level, BalloonTable& truth, ClosedFormSpread* spread) {
+  ClosedFormSpread s;
+  for (int32_t v = 0; v < kBalloonAngles; ++v)
+    for (int32_t h = 0; h < kBalloonAngles; ++h) {
+      truth[v][h] = level(v, h);
+      s.top = std::max(s.top, truth[v][h]);
+      s.bottom = std::min(s.bottom, truth[v][h]);
+    }
+  *spread = s;
+  for (int32_t v = 0; v < kBalloonAngles; ++v)
+    for (int32_t h = 0; h < kBalloonAngles; ++h) {
+      if (truth[v][h] <= s.top - 40.0) continue;
+      ++spread->compared;
+      if (std::fabs(DirectivityBalloonGrid[v][h] - truth[v][h]) > 0.01) {
+        ADD_FAILURE() << "direction " << v << ", " << h << ": grid " << DirectivityBalloonGrid[v][h]
+                      << " dB, closed form " << truth[v][h] << " dB";
+        return;
+      }
+    }
+}
+
 class Balloon : public PolarDialog {
  protected:
   void SetUp() override {
@@ -194,15 +225,11 @@ TEST_F(Balloon, TwoSourcesAgainstTheClosedForm) {
   Press(dialog, kSpBalloonPlots);
   ASSERT_TRUE(Shown().empty()) << Shown().front();
   const double f = FrequencyGrid[PolarBinOf(1000.0)];
-  static double truth[kBalloonAngles][kBalloonAngles];
-  double top = -1e9;
-  for (int32_t v = 0; v < kBalloonAngles; ++v)
-    for (int32_t h = 0; h < kBalloonAngles; ++h)
-      top = std::max(top, truth[v][h] = ClosedFormDbAt(v, h, f));
-  for (int32_t v = 0; v < kBalloonAngles; ++v)
-    for (int32_t h = 0; h < kBalloonAngles; ++h)
-      if (truth[v][h] > top - 40.0)
-        ASSERT_NEAR(DirectivityBalloonGrid[v][h], truth[v][h], 0.01) << v << ", " << h;
+  static BalloonTable truth;
+  ClosedFormSpread spread;
+  ExpectGridNearClosedForm([&](int32_t v, int32_t h) { return ClosedFormDbAt(v, h, f); }, truth,
+                           &spread);
+  const double top = spread.top;
   // The grid's loudest direction (the first in row order) is a closed-form maximum, and the
   // window's caption names it.
   int32_t vm = 0, hm = 0;
@@ -239,12 +266,7 @@ TEST_F(Balloon, TwoDriversOnOneNodeAgainstTheClosedForm) {
       {{kCadInput, -1, 1}, {kCadDriver, 1, 0}, {kCadDriver, 1, 0}, {kCadGround, 0, -1}});
   CadElements[1]->driver_kind = 1;  // woofer
   CadElements[2]->driver_kind = 4;  // tweeter
-  const std::string circuit = PathOf("one_node.cir");
-  plat::QueueFileAnswer(circuit);
-  Choose(cmd::kSaveCircuit);
-  ClearCad();
-  plat::QueueFileAnswer(circuit);
-  Choose(cmd::kLoadCircuit);
+  RoundTripCircuit("one_node.cir");
   ASSERT_EQ(CadElementCount, 4);
   PlaceDrivers(20.0f, 40.0f);
   TickBothSlots();
@@ -266,23 +288,11 @@ TEST_F(Balloon, TwoDriversOnOneNodeAgainstTheClosedForm) {
     }
     return 20.0 * std::log10(u * std::abs(sum));
   };
-  static double truth[kBalloonAngles][kBalloonAngles];
-  double top = -1e9, bottom = 1e9;
-  for (int32_t v = 0; v < kBalloonAngles; ++v)
-    for (int32_t h = 0; h < kBalloonAngles; ++h) {
-      truth[v][h] = level(v, h);
-      top = std::max(top, truth[v][h]);
-      bottom = std::min(bottom, truth[v][h]);
-    }
-  ASSERT_GT(top - bottom, 10.0);  // the two sources cancel somewhere: a real lobe pattern
-  int32_t compared = 0;
-  for (int32_t v = 0; v < kBalloonAngles; ++v)
-    for (int32_t h = 0; h < kBalloonAngles; ++h)
-      if (truth[v][h] > top - 40.0) {
-        ASSERT_NEAR(DirectivityBalloonGrid[v][h], truth[v][h], 0.01) << v << ", " << h;
-        ++compared;
-      }
-  EXPECT_GT(compared, kBalloonAngles * kBalloonAngles / 2);
+  static BalloonTable truth;
+  ClosedFormSpread spread;
+  ExpectGridNearClosedForm(level, truth, &spread);
+  EXPECT_GT(spread.top - spread.bottom, 10.0);  // the sources cancel somewhere: real lobes
+  EXPECT_GT(spread.compared, kBalloonAngles * kBalloonAngles / 2);
 }
 
 // The ways a sweep ends without a balloon, as one table: an abort (a click on "Abort Plots"
