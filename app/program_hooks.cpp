@@ -25,6 +25,7 @@
 #include "crossover/solver/circuit_file_dialog.h"
 #include "crossover/solver/driver_spl_solve.h"
 #include "data/file_chooser_setup.h"
+#include "data/file_commands.h"
 #include "data/impedance_model_page.h"
 #include "enclosure/dipole_polar_painter.h"
 #include "enclosure/solver/enclosure_dispatcher.h"
@@ -45,6 +46,8 @@
 #include "system/solver/listening_factors.h"
 #include "system/solver/system_history.h"
 #include "system/solver/system_response.h"
+#include "system/balloon_sweep.h"
+#include "system/polar_views.h"
 #include "system/system_freq_plots_page.h"
 #include "system/system_polar_dialog.h"
 
@@ -112,8 +115,18 @@ void InstallProgramHooks() {
   };
   // The exit path and the teardown report whether they ran; the frame does
   // not need to know.
-  InstallFrameSteps({OnFrameCreated, RunFrameCommand,
+  // A project opened: the polar views' level and step checks speak again at their next paint.
+  InstallProjectOpenedStep(ArmPolarScaleMessage);
+  // The balloon sweep pumps the queue between its rows, so the frame's menu commands and its
+  // close would run inside it: they could clear the schematic or load other drivers and another
+  // geometry while the sweep holds the drivers divided and the old geometry to put back. The
+  // frame drops them until the sweep ends ("Abort Plots" ends it at once).
+  InstallFrameSteps({OnFrameCreated,
+                     [](plat::Hwnd frame, int32_t id) {
+                       if (!BalloonSweepRunning()) RunFrameCommand(frame, id);
+                     },
                      [](plat::Hwnd frame) {
+                       if (BalloonSweepRunning()) return;
                        // The MLS page's kept settings go into the record saved on the way out.
                        if (MlsSettingsLoaded && PreferencesRecordPtr != nullptr)
                          PackMlsSettings(MlsSettings, *PreferencesRecordPtr);

@@ -40,6 +40,12 @@ constexpr const char* kClearAllQuestion =
     "Last chance to save current data !\n\nDO YOU WISH TO CLEAR ALL DATA ?";
 constexpr int32_t kLastPathBytes = 128;  // the preferences' last driver and project paths
 
+ProjectOpenedStep g_project_opened = nullptr;
+
+void RunProjectOpenedStep() {
+  if (g_project_opened != nullptr) g_project_opened();
+}
+
 void UpdateFrame(plat::Hwnd frame) {
   if (frame != nullptr) plat::UpdateWindow(frame);
 }
@@ -78,6 +84,7 @@ void FinishProjectOpening(plat::Hwnd frame, int32_t slot) {
                 Text(PreferencesRecordPtr->lastProjectPath, kLastPathBytes));
   }
   SetMenuText(CrossoverDesignMenu, cmd::kMakeProject1Active + slot, ProjectSlotLabels[slot]);
+  RunProjectOpenedStep();
 }
 
 void PackActiveProject() {
@@ -158,6 +165,7 @@ void NewProjectCommand(plat::Hwnd frame) {
   // The new project lives in project 1, so project 1 is the one a save writes.
   ActiveProjectSlot = 0;
   SetFrameTitleToPath(ProjectFileName);
+  RunProjectOpenedStep();
 }
 
 void OpenProjectCommand(plat::Hwnd frame, int32_t slot) {
@@ -219,6 +227,10 @@ void MakeProjectActiveCommand(plat::Hwnd frame, int32_t slot) {
                 FieldText(record->project_path, sizeof record->project_path));
   ActiveProjectSlot = slot;
   RefreshScreensAfterProjectSwitch();
+}
+
+void InstallProjectOpenedStep(ProjectOpenedStep step) {
+  g_project_opened = step;
 }
 
 bool RunFileCommand(plat::Hwnd frame, int32_t id) {

@@ -37,6 +37,12 @@ void LastDriverFileCommand(plat::Hwnd frame);                   // 113 "Last Dri
 void LastProjectFileCommand(plat::Hwnd frame);                  // 114 "Last Project File"
 void MakeProjectActiveCommand(plat::Hwnd frame, int32_t slot);  // 811, 812, 813: slot 0, 1, 2
 
+// A step of the screens above, run once a project has been opened or created through the
+// ProjectFile dialog (after its windows are shown and its title set); installed at start-up,
+// null for none.
+using ProjectOpenedStep = void (*)();
+void InstallProjectOpenedStep(ProjectOpenedStep step);
+
 // Runs the command of `id` when it is one of the above; false for any other id.
 bool RunFileCommand(plat::Hwnd frame, int32_t id);
 

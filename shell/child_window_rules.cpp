@@ -30,7 +30,7 @@ int32_t SelectedTabIndex = 0;
 int32_t EnclosureSelectedTabIndex = 0;
 int32_t CadScrollOffsets[2] = {0, 0};
 int32_t CadClickGuard = 1;
-int32_t SystemPolarShowFlags[3] = {0, 0, 0};
+int32_t SystemPolarShowFlags[3] = {1, 0, 0};  // the horizontal view is wanted from the start
 float FrequencyGrid[kGridPoints] = {};
 int32_t FrequencyGridColumns[kGridPoints] = {};
 
@@ -600,7 +600,8 @@ void ResetChildWindowState() {
   EnclosureSelectedTabIndex = 0;
   CadScrollOffsets[0] = CadScrollOffsets[1] = 0;
   CadClickGuard = 1;
-  for (int32_t& f : SystemPolarShowFlags) f = 0;
+  SystemPolarShowFlags[0] = 1;
+  SystemPolarShowFlags[1] = SystemPolarShowFlags[2] = 0;
   SelectedAreaArmed = 0;
   ComputeSystemFrequencyGrid(FrequencyRangeCodes[0], FrequencyRangeCodes[1], kDefaultPlotWidth);
 }

@@ -129,12 +129,22 @@ void ForEachTick(const FrequencyAxis& axis, double below, Each each) {
   for (double t = axis.fs; t < below; t += TickStep(t)) each(t);
 }
 
-void TickLabels(Dc& dc, const FrequencyAxis& axis, double below, int32_t dx, int32_t y,
-                bool stack) {
+// The labels left to right and the unit "Hz" at units_x; in a narrow window a label that would
+// run into the label before it or into the unit is left out (a wide window has room for all).
+void AxisLabels(Dc& dc, const FrequencyAxis& axis, double below, int32_t dx, int32_t y, bool stack,
+                int32_t units_x) {
+  constexpr int32_t kLabelGap = 3;  // blank pixels kept between two labels
+  const int32_t units_end = units_x + dc.TextExtent("Hz").cx + kLabelGap;
+  int32_t free_from = INT32_MIN;
   ForEachTick(axis, below, [&](double t) {
     char text[16];
-    if (TickLabel(t, axis.fs, stack, text, sizeof text)) dc.TextOut(Trunc(axis.X(t)) + dx, y, text);
+    if (!TickLabel(t, axis.fs, stack, text, sizeof text)) return;
+    const int32_t x = Trunc(axis.X(t)) + dx, end = x + dc.TextExtent(text).cx + kLabelGap;
+    if (x < free_from || (end > units_x && x < units_end)) return;
+    dc.TextOut(x, y, text);
+    free_from = end;
   });
+  dc.TextOut(units_x, y, "Hz");
 }
 
 void TitleBox(Dc& dc, int32_t w, const char* title, int32_t dx) {
@@ -398,13 +408,28 @@ int32_t WithCellSource(Dc& dc, const Plot& p, Draw draw) {
   return 0;
 }
 
-// The two markers with their texts (the global one's at global_text_y) and "Max_Diff".
+// A maximum's text at x, moved sideways as far as needed to stay within the frame's columns.
+void FramedDbText(Dc& dc, int32_t x, int32_t y, const plat::Rect& frame, const char* format,
+                  float value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, double(value));
+  const int32_t width = dc.TextExtent(text).cx;
+  dc.TextOut(std::max(frame.left, std::min(x, frame.right - width)), y, text);
+}
+
+// The two markers with their texts (the global one's at global_text_y, both kept within the
+// frame's columns), then "Max_Diff" above the frame; with `clip`, the markers and their texts
+// are also cut at the frame.
 void MaximaMarks(Dc& dc, const PolarMaxima& m, float gx, float gy, float global_text_y, float ox,
-                 float oy) {
+                 float oy, const plat::Rect& frame, bool clip) {
+  if (clip) dc.IntersectClipRect(frame);
   Marker(dc, gx, gy);
-  DbText(dc, Trunc(gx - 30.0f), Trunc(global_text_y), "Global_Max = %.1fdB", m.global_max);
+  FramedDbText(dc, Trunc(gx - 30.0f), Trunc(global_text_y), frame, "Global_Max = %.1fdB",
+               m.global_max);
   Marker(dc, ox, oy);
-  DbText(dc, Trunc(ox - 30.0f), Trunc(oy + 5.0f), "On_Axis_Max = %.1fdB", m.on_axis_max);
+  FramedDbText(dc, Trunc(ox - 30.0f), Trunc(oy + 5.0f), frame, "On_Axis_Max = %.1fdB",
+               m.on_axis_max);
+  if (clip) dc.ClearClip();
   DbText(dc, 75, 2, "Max_Diff = %.1fdB", m.max_diff);
 }
 
@@ -418,8 +443,7 @@ int32_t DrawMap(Dc& dc, const Plot& p) {
         ForEachTick(axis, axis.fe + 1,
                     [&](double t) { DotColumn(dc, Trunc(axis.X(t)), 19, p.h - 22); });
         dc.SetBkMode(plat::BkMode::Transparent);
-        TickLabels(dc, axis, axis.fe, -1, p.h - 15, false);
-        dc.TextOut(p.w - 20, p.h - 15, "Hz");
+        AxisLabels(dc, axis, axis.fe, -1, p.h - 15, false, p.w - 20);
         dc.SelectPen(plat::SolidPen(2, kFrameBlue));
         dc.MoveTo(59, 18);
         dc.LineTo(p.w - 20, 18);
@@ -429,14 +453,26 @@ int32_t DrawMap(Dc& dc, const Plot& p) {
         const float dx = float(p.w - 80) / 750.0f;
         const float gx = 61.0f + float(m.global_bin) * dx,
                     gy = 19.0f + float(m.global_angle) * p.q / 2.0f;
-        MaximaMarks(dc, m, gx, gy, p.horizontal ? gy - 17.0f : gy + 5.0f,
-                    61.0f + float(m.on_axis_bin) * dx, 19.0f + 18.0f * p.q / 2.0f);
+        // The horizontal window writes the global maximum's text above its marker, the
+        // vertical one below; at the first or last rows that side would leave the frame (onto
+        // the title or the frequency labels), so the text goes to the other side.
+        const float above = gy - 17.0f, below = gy + 5.0f;
+        const float text_height = float(dc.TextExtent("G").cy);
+        float text_y = p.horizontal ? above : below;
+        if (text_y < 19.0f) text_y = below;
+        if (text_y + text_height > float(p.h - 21)) text_y = above;
+        MaximaMarks(dc, m, gx, gy, text_y, 61.0f + float(m.on_axis_bin) * dx,
+                    19.0f + 18.0f * p.q / 2.0f, plat::Rect{61, 19, p.w - 21, p.h - 21}, false);
       });
 }
 
 int32_t DrawDisc(Dc& dc, const Plot& p) {
   return WithCellSource(
       dc, p, [&](const PolarBandScale& s, const PolarLevelSet& set, const PolarMaxima& m) {
+        // The disc keeps its radius of 375 pixels whatever the window's width: in a narrow
+        // window its grid and labels stop at the frame instead of running over the legend.
+        const plat::Rect frame{60, 19, p.w - 10, p.h - 20};
+        dc.IntersectClipRect(frame);
         DiscCells(dc, p, set, s);
         dc.SelectPen(plat::SolidPen(2, kRedLine));
         dc.MoveTo(64, Trunc(p.q + 18.0f));
@@ -489,7 +525,7 @@ int32_t DrawDisc(Dc& dc, const Plot& p) {
         const float gx = d.cx + r * std::sin(Disc::Radians(theta)),
                     gy = d.cy + r * std::cos(Disc::Radians(theta));
         MaximaMarks(dc, m, gx, gy, std::max(p.q + 22.0f, gy - 17.0f), d.cx,
-                    d.cy + float(m.on_axis_bin) / 2.0f);
+                    d.cy + float(m.on_axis_bin) / 2.0f, frame, true);
       });
 }
 
@@ -564,8 +600,8 @@ void PaintStack(Dc& dc, const Plot& p) {
   dc.LineTo(p.w - 45, Trunc(yfl));
   const plat::Font old_font = dc.SelectFont(kCadHelvFont);
   dc.SetBkMode(plat::BkMode::Transparent);
-  TickLabels(dc, axis, axis.fe + 1, -78, p.h - 15, true);
-  if (axis.k > 0.0) dc.TextOut(Trunc(axis.X(100000.0)) - 75, p.h - 15, "Hz");
+  if (axis.k > 0.0)
+    AxisLabels(dc, axis, axis.fe + 1, -78, p.h - 15, true, Trunc(axis.X(100000.0)) - 75);
   static const char* const kAngles[7] = {"-90 deg", "-60 deg", "-30 deg", " 0 deg",
                                          "+30 deg", "+60 deg", "+90 deg"};
   const bool reversed = ReverseAngles();
@@ -611,8 +647,7 @@ int32_t PaintMapView(Dc& dc, const Plot& p) {
   dc.LineTo(p.w - 20, Trunc(9.0f * q + 20.0f));
   const plat::Font old_font = dc.SelectFont(kCadHelvFont);
   dc.SetBkMode(plat::BkMode::Transparent);
-  TickLabels(dc, axis, axis.fe, -1, p.h - 15, false);
-  dc.TextOut(p.w - 20, p.h - 15, "Hz");
+  AxisLabels(dc, axis, axis.fe, -1, p.h - 15, false, p.w - 20);
   for (int32_t row = 0; row <= 18; row++) {
     char text[16];
     std::snprintf(text, sizeof text, "%.0f", double(10 * row - 90));

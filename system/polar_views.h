@@ -17,8 +17,9 @@ namespace kv {
 // two level texts live with the dialog).
 extern int32_t PolarViewMode;   // 0 stack, 1 map, 2 disc
 extern int32_t PolarNormalise;  // 1: levels relative to the on-axis level of the bin
-// The level and step checks of views 1 and 2 speak once per change of the two texts: the
-// dialog's edits and its opening arm the message again; a paint that shows it disarms it.
+// The level and step checks of views 1 and 2 speak once per change of the two texts: a change
+// typed into the dialog's edits, the dialog's opening and the opening of a project (a step
+// installed at start-up) arm the message again; a paint that shows it disarms it.
 void ArmPolarScaleMessage();
 
 inline constexpr const char* kBaseLevelMessage = "Base Level > 100dB OR < 1.0dB";

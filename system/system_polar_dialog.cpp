@@ -538,11 +538,17 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       PaintMarkColumns(2, 4);
       return;
     case kSpLowestLevel:
-    case kSpStepUp:
-      CopyEdit(dialog, id, id == kSpLowestLevel ? PolarLowestLevelText : PolarStepUpText);
+    case kSpStepUp: {
+      // Every notification copies the text (leaving the edit too); only a changed text makes
+      // the views' level and step checks speak again.
+      char* text = id == kSpLowestLevel ? PolarLowestLevelText : PolarStepUpText;
+      char before[kTextChars + 1];
+      std::memcpy(before, text, sizeof before);
+      CopyEdit(dialog, id, text);
       WriteRangeText(dialog, PolarNormalise == 1);
-      ArmPolarScaleMessage();
+      if (std::memcmp(before, text, sizeof before) != 0) ArmPolarScaleMessage();
       return;
+    }
     case kSpShowHorizontal:
       ToggleShow(dialog, id, 0, kWinHorizontalPolar, CreateHorizontalPolarWindow);
       return;
@@ -644,8 +650,12 @@ plat::Hwnd OpenSystemPolarDialog() {
     WindowHandleTable[kWinSystemPolar] = dialog;
     if (dialog == nullptr) return nullptr;
     CurrentTabPage = dialog;
+    // The remembered place may lie over the frame's title and menu bar (the start one does):
+    // the dialog's top goes no higher than the frame's client area, so the menus stay in reach.
     const WindowRect at = WindowGeometryTable[kSystemPolarGeometryEntry];
-    ShowWindowAt(dialog, at.x, at.y, kDialogWidth, kDialogHeight);
+    int32_t top = at.y;
+    if (FrameWindow != nullptr) top = std::max(top, plat::ClientToScreen(FrameWindow, {0, 0}).y);
+    ShowWindowAt(dialog, at.x, top, kDialogWidth, kDialogHeight);
   }
   return dialog;
 }

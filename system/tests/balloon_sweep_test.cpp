@@ -6,7 +6,9 @@
 // controls, a second sweep aborted, saving, reopening and "Replot".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "platform/window.h"
 #include "resources/dialog_system_polar.h"
 #include "shell/child_window_rules.h"
+#include "shell/frame.h"
 #include "shell/window_blocks.h"
 #include "store/global_store.h"
 #include "system/balloon_sweep.h"
@@ -62,6 +65,37 @@ float WordAt(const void* record, size_t byte) {
   float v;
   std::memcpy(&v, static_cast<const uint8_t*>(record) + byte, sizeof v);
   return v;
+}
+
+// The closed form `level(v, h)` (dB) of every direction into `truth`; each direction within
+// 40 dB of its loudest must agree with the swept grid within 0.01 dB (the first that does not
+// is reported). `spread` gets the loudest and quietest closed-form levels and the directions
+// compared.
+using BalloonTable = double[kBalloonAngles][kBalloonAngles];
+struct ClosedFormSpread {
+  double top = -1e9, bottom = 1e9;
+  int32_t compared = 0;
+};
+template <typename Level>
+void ExpectGridNearClosedForm(Level level, BalloonTable& truth, ClosedFormSpread* spread) {
+  ClosedFormSpread s;
+  for (int32_t v = 0; v < kBalloonAngles; ++v)
+    for (int32_t h = 0; h < kBalloonAngles; ++h) {
+      truth[v][h] = level(v, h);
+      s.top = std::max(s.top, truth[v][h]);
+      s.bottom = std::min(s.bottom, truth[v][h]);
+    }
+  *spread = s;
+  for (int32_t v = 0; v < kBalloonAngles; ++v)
+    for (int32_t h = 0; h < kBalloonAngles; ++h) {
+      if (truth[v][h] <= s.top - 40.0) continue;
+      ++spread->compared;
+      if (std::fabs(DirectivityBalloonGrid[v][h] - truth[v][h]) > 0.01) {
+        ADD_FAILURE() << "direction " << v << ", " << h << ": grid " << DirectivityBalloonGrid[v][h]
+                      << " dB, closed form " << truth[v][h] << " dB";
+        return;
+      }
+    }
 }
 
 class Balloon : public PolarDialog {
@@ -191,15 +225,11 @@ TEST_F(Balloon, TwoSourcesAgainstTheClosedForm) {
   Press(dialog, kSpBalloonPlots);
   ASSERT_TRUE(Shown().empty()) << Shown().front();
   const double f = FrequencyGrid[PolarBinOf(1000.0)];
-  static double truth[kBalloonAngles][kBalloonAngles];
-  double top = -1e9;
-  for (int32_t v = 0; v < kBalloonAngles; ++v)
-    for (int32_t h = 0; h < kBalloonAngles; ++h)
-      top = std::max(top, truth[v][h] = ClosedFormDbAt(v, h, f));
-  for (int32_t v = 0; v < kBalloonAngles; ++v)
-    for (int32_t h = 0; h < kBalloonAngles; ++h)
-      if (truth[v][h] > top - 40.0)
-        ASSERT_NEAR(DirectivityBalloonGrid[v][h], truth[v][h], 0.01) << v << ", " << h;
+  static BalloonTable truth;
+  ClosedFormSpread spread;
+  ExpectGridNearClosedForm([&](int32_t v, int32_t h) { return ClosedFormDbAt(v, h, f); }, truth,
+                           &spread);
+  const double top = spread.top;
   // The grid's loudest direction (the first in row order) is a closed-form maximum, and the
   // window's caption names it.
   int32_t vm = 0, hm = 0;
@@ -220,6 +250,49 @@ TEST_F(Balloon, TwoSourcesAgainstTheClosedForm) {
                 double(DirectivityBalloonGrid[vm][hm]), 90 - hm, 90 - vm);
   EXPECT_TRUE(system_test::TextAt(plat::CaptureClientArea(window), 50, 10, caption,
                                   plat::SystemFont(), 4, kBalloonBackground));
+}
+
+// Two POINT drivers on one node: the woofer and the tweeter both straight across the input,
+// no network between. Each gets U = 4 / (4 + Rs) of the 1 V source (two 8 ohm loads in
+// parallel behind the system's source resistance), so a direction's level is
+// 20 log10 |U (e(20) + e(40))|, e(y) = (100 / r) exp(-j k r), r from (25, y) cm to the
+// direction's point on the listening sphere; every direction within 40 dB of the loudest agrees
+// within 0.01 dB.
+TEST_F(Balloon, TwoDriversOnOneNodeAgainstTheClosedForm) {
+  OpenProject();
+  ClearCad();
+  CadNodeCount = 0;
+  solver_test::PlaceParts(
+      {{kCadInput, -1, 1}, {kCadDriver, 1, 0}, {kCadDriver, 1, 0}, {kCadGround, 0, -1}});
+  CadElements[1]->driver_kind = 1;  // woofer
+  CadElements[2]->driver_kind = 4;  // tweeter
+  RoundTripCircuit("one_node.cir");
+  ASSERT_EQ(CadElementCount, 4);
+  PlaceDrivers(20.0f, 40.0f);
+  TickBothSlots();
+  ASSERT_EQ(AcousticDelayMode(), 1);
+  const plat::Hwnd dialog = OpenAt("2500");
+  plat::ClearMessageBoxRecord();
+  Press(dialog, kSpBalloonPlots);
+  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  const double f = FrequencyGrid[PolarBinOf(2500.0)];
+  const double k = kOmega * f / 34400.0;
+  const double u = 4.0 / (4.0 + kSystemSource);
+  auto level = [&](int32_t v, int32_t h) {
+    const Point p = ListeningPoint(v, h, ListeningDistanceMm(), WorkingDesign.pivot_cm[0],
+                                   WorkingDesign.pivot_cm[1]);
+    Cd sum = 0.0;
+    for (const double y : {20.0, 40.0}) {
+      const double r = std::sqrt((p.x - 25.0) * (p.x - 25.0) + (p.y - y) * (p.y - y) + p.z * p.z);
+      sum += 100.0 / r * std::exp(Cd(0.0, -k * r));
+    }
+    return 20.0 * std::log10(u * std::abs(sum));
+  };
+  static BalloonTable truth;
+  ClosedFormSpread spread;
+  ExpectGridNearClosedForm(level, truth, &spread);
+  EXPECT_GT(spread.top - spread.bottom, 10.0);  // the sources cancel somewhere: real lobes
+  EXPECT_GT(spread.compared, kBalloonAngles * kBalloonAngles / 2);
 }
 
 // The ways a sweep ends without a balloon, as one table: an abort (a click on "Abort Plots"
@@ -306,6 +379,36 @@ TEST_F(Balloon, EndingsThatWriteNothing) {
   EXPECT_TRUE(Shown().empty());
   EXPECT_TRUE(GridBytes() == grid);  // on the sphere although the flag was 0 before
   EXPECT_EQ(ListeningSphericalFlag, 0);
+}
+
+// The sweep pumps the queue between its rows; a menu command arriving then ("File > New", as the
+// menu sends it) and the frame's close are dropped, not run inside the sweep, where they would
+// empty the schematic and reload the drivers under it: no question is asked, the schematic and
+// the frame stay, and the balloon is that of the two-way. Once the sweep is over the same command
+// runs again (its question is asked and answered No).
+TEST_F(Balloon, FrameCommandsAreDroppedWhileTheSweepRuns) {
+  Prepare();
+  const plat::Hwnd dialog = OpenAt("1000");
+  const int32_t elements = CadElementCount;
+  plat::ClearMessageBoxRecord();
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+  plat::PostMessage(FrameWindow, plat::Msg::Command, plat::MakeWParam(cmd::kNew, 0), 0);
+  plat::PostMessage(FrameWindow, plat::Msg::Close, 0, 0);
+  Press(dialog, kSpBalloonPlots);
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+  ASSERT_TRUE(plat::IsWindow(FrameWindow));
+  EXPECT_EQ(CadElementCount, elements);
+  EXPECT_TRUE(BalloonUsesProjectRecord());
+  ASSERT_TRUE(IsOpen(kWinBalloonRotation));
+  const double f = FrequencyGrid[PolarBinOf(1000.0)];
+  for (const auto [v, h] : {std::pair{90, 90}, std::pair{0, 45}, std::pair{150, 170}})
+    EXPECT_NEAR(DirectivityBalloonGrid[v][h], ClosedFormDbAt(v, h, f), 0.01) << v << ", " << h;
+  plat::ClearMessageBoxRecord();
+  plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+  Choose(cmd::kNew);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_NE(Shown()[0].find("DO YOU WISH TO CLEAR ALL DATA ?"), std::string::npos) << Shown()[0];
+  EXPECT_EQ(CadElementCount, elements);
 }
 
 // The user's path: "Baloon Plots" at 1 kHz; "Fill", "Axes" and the dot sizes repaint; the bars

@@ -343,8 +343,8 @@ TEST_F(PolarCollection, UserPathStoredCurveReachesTheHorizontalView) {
   const plat::Hwnd dialog = Open();
   ASSERT_NE(dialog, nullptr);
   ClearCollectedPolarData();
-  SystemPolarShowFlags[0] = 0;
-  Press(dialog, kSpShowHorizontal);
+  // "Show" under "Horizontal Data" starts ticked: the view came with the dialog.
+  ASSERT_TRUE(plat::IsDlgButtonChecked(dialog, kSpShowHorizontal));
   ASSERT_TRUE(IsOpen(kWinHorizontalPolar));
   const plat::Hwnd view = WindowHandle(kWinHorizontalPolar);
   Press(dialog, kSpUseSystemModel);

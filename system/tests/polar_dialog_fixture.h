@@ -43,7 +43,6 @@ class PolarDialog : public TwoWayProgramTest {
     ResetCadPlotSettings();
     ResetPolarState();
     ComponentTweakState = {};
-    SystemPolarShowFlags[0] = SystemPolarShowFlags[1] = SystemPolarShowFlags[2] = 0;
   }
   // The project, the circuit, the drivers at Y = 20 and 40 cm (POINT, all delays) and both
   // slots on through the Nodes page.
@@ -51,6 +50,11 @@ class PolarDialog : public TwoWayProgramTest {
     OpenProject();
     LoadCircuit();
     PlaceDrivers(20.0f, 40.0f);
+    TickBothSlots();
+  }
+  // The Nodes page of the system plot control: nodes found anew from the schematic, slots 1 and
+  // 2 on.
+  void TickBothSlots() {
     Choose(cmd::kSystemFrequencyTimeDomain);
     const plat::Hwnd control = WindowHandle(kWinSystemPlotControl);
     ASSERT_NE(control, nullptr);

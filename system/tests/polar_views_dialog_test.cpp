@@ -21,9 +21,11 @@
 #include "resources/dialog_cad_plots.h"
 #include "resources/dialog_system_polar.h"
 #include "shell/child_window_rules.h"
+#include "shell/frame.h"
 #include "shell/shared_gdi.h"
 #include "shell/tab_pages.h"
 #include "shell/window_blocks.h"
+#include "store/preferences.h"
 #include "system/polar_bands.h"
 #include "system/polar_curve_store.h"
 #include "system/polar_views.h"
@@ -51,7 +53,6 @@ class PolarViewsProgram : public TwoWayProgramTest {
     CopyFieldText(PolarStepUpText, "1.3");
     CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplCentre], "90");
     CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplResolution], "5");
-    SystemPolarShowFlags[0] = SystemPolarShowFlags[1] = SystemPolarShowFlags[2] = 0;
   }
   plat::Hwnd Open() {
     Choose(cmd::kSystemPolarPlots);
@@ -96,8 +97,14 @@ class PolarViewsProgram : public TwoWayProgramTest {
 
 TEST_F(PolarViewsProgram, ControlsAsOneTable) {
   OpenProject();
+  // The dialog's start place lies over the frame's title and menu bar: it opens at that x with
+  // its top at the frame's client area, the menus left in reach.
+  const int32_t client_top = plat::ClientToScreen(FrameWindow, {0, 0}).y;
+  ASSERT_LT(WindowGeometryTable[51].y, client_top);
   const plat::Hwnd dialog = Open();
   ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(plat::GetWindowRect(dialog).left, WindowGeometryTable[51].x);
+  EXPECT_GE(plat::GetWindowRect(dialog).top, client_top);
   // The range text: defaults, normalise alone, then a step typed.
   EXPECT_EQ(Range(dialog), "Range: 45.0 To 91.8[dB]");
   Press(dialog, kSpNormalize);
@@ -110,6 +117,15 @@ TEST_F(PolarViewsProgram, ControlsAsOneTable) {
   Press(dialog, kSpNormalize);
   ASSERT_TRUE(plat::ReplaceText(dialog, kSpLowestLevel, "50"));
   EXPECT_EQ(Range(dialog), "Range: 50.0 To 122.0[dB]");
+  // The Show flags' start: the horizontal view is wanted and made with the dialog, the vertical
+  // one is not.
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog, kSpShowHorizontal));
+  EXPECT_FALSE(plat::IsDlgButtonChecked(dialog, kSpShowVertical));
+  EXPECT_TRUE(IsOpen(kWinHorizontalPolar));
+  EXPECT_FALSE(IsOpen(kWinVerticalPolar));
+  Press(dialog, kSpShowHorizontal);
+  EXPECT_EQ(SystemPolarShowFlags[0], 0);
+  EXPECT_FALSE(IsOpen(kWinHorizontalPolar));
   // View modes with both Show flags 0: the setting only.
   struct Mode {
     int32_t id, mode;
@@ -191,6 +207,70 @@ TEST_F(PolarViewsProgram, ReverseAnglesIsKeptInTheProject) {
   EXPECT_EQ(ProjectSlotRecord(0)->polar_display_switch, 0);
 }
 
+// The level check speaks once per change of the texts: a lowest level of 150 typed shows its
+// message at the map's first paint only; the focus leaving the edit (a notification that copies
+// the same text) does not bring it back. The project saved and opened again does: the next paint
+// of the view, made this time by the plot control's "Generate H-Polar Plots" without the dialog,
+// shows it once more, and once only.
+TEST_F(PolarViewsProgram, BadLevelSpeaksOncePerChangeAndAgainAfterOpeningTheProject) {
+  OpenProject();
+  LoadCircuit();
+  PlaceDrivers(20.0f, 40.0f);
+  auto level_messages = [] {
+    return std::count_if(plat::ShownMessageBoxes().begin(), plat::ShownMessageBoxes().end(),
+                         [](const auto& box) { return box.text == kBaseLevelMessage; });
+  };
+  const plat::Hwnd dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(IsOpen(kWinHorizontalPolar));
+  Press(dialog, kSpShowXy);
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpLowestLevel, "150"));
+  ASSERT_STREQ(PolarLowestLevelText, "150");
+  Picture(kWinHorizontalPolar);
+  Picture(kWinHorizontalPolar);
+  EXPECT_EQ(level_messages(), 1);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << plat::ShownMessageBoxes().back().text;
+  plat::SetFocus(plat::GetDlgItem(dialog, kSpStepUp));
+  plat::PumpMessages();
+  Picture(kWinHorizontalPolar);
+  EXPECT_EQ(level_messages(), 1);
+  // A refused paint draws the frame, grid and 0 degree line but no cells: inside the frame only
+  // paper, grid dots and the red line.
+  {
+    const plat::Image refused = Picture(kWinHorizontalPolar);
+    const int32_t w = ChildClientSize[kWinHorizontalPolar].width,
+                  h = ChildClientSize[kWinHorizontalPolar].height;
+    int32_t cells = 0;
+    for (int32_t y = 22; y < h - 24; y += 3)
+      for (int32_t x = 62; x < w - 22; x += 5) {
+        const plat::Colour c = refused.Pixel(x, y);
+        cells += c != plat::Rgb(255, 255, 255) && c != kGridGreen && c != plat::Rgb(192, 0, 0);
+      }
+    EXPECT_EQ(cells, 0);
+  }
+
+  const std::string path = PathOf("bad_level.HIF");
+  plat::QueueFileAnswer(path);
+  Choose(cmd::kSaveActiveProject);
+  EXPECT_EQ(level_messages(), 1);
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);  // "DO YOU WISH TO LOAD NEW PROJECT ?"
+  plat::QueueFileAnswer(path);
+  Choose(cmd::kOpenProject1);
+  EXPECT_FALSE(IsOpen(kWinHorizontalPolar));  // the project's opening closed the system screens
+  EXPECT_FALSE(IsOpen(kWinSystemPolar));
+  EXPECT_STREQ(PolarLowestLevelText, "150");
+  plat::ClearMessageBoxRecord();
+  const plat::Hwnd page = FrequencyPage(kPlotOffAxisFiltered);
+  ASSERT_TRUE(plat::PressButton(page, kSystemGenerateHorizontal));
+  plat::PumpMessages();
+  ASSERT_TRUE(IsOpen(kWinHorizontalPolar));
+  Picture(kWinHorizontalPolar);
+  Picture(kWinHorizontalPolar);
+  EXPECT_EQ(level_messages(), 1);
+  EXPECT_EQ(plat::ShownMessageBoxes().size(), 1u) << plat::ShownMessageBoxes().back().text;
+}
+
 // ---- The user's path ---------------------------------------------------------------------------
 
 // Probe pixels of a view's cells against the band-by-band scan of the stored levels: grid dots,
@@ -236,12 +316,12 @@ TEST_F(PolarViewsProgram, FromGeneratedSetThroughTheThreeViews) {
   ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes().front().text;
   ASSERT_TRUE(IsOpen(kWinHorizontalPolar));
   CloseWindows({kWinHorizontalPolar});
-  SystemPolarShowFlags[0] = 0;
-  // "System Tools > System Polar Plots", "Show" under "Horizontal Data".
+  // "System Tools > System Polar Plots": the horizontal view comes with the dialog, its "Show"
+  // ticked.
   const plat::Hwnd dialog = Open();
   ASSERT_NE(dialog, nullptr);
-  Press(dialog, kSpShowHorizontal);
   ASSERT_TRUE(IsOpen(kWinHorizontalPolar));
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog, kSpShowHorizontal));
   // Resized by the user beyond its limits: held at 608 high (a plot 568 high) and at most 860
   // wide within the frame's usable extent.
   plat::MoveWindow(WindowHandle(kWinHorizontalPolar), 0, 0, 1200, 900);

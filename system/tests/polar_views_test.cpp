@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "baffle/front_panel_state.h"
@@ -215,6 +217,36 @@ TEST_F(PolarViews, TiesGoToTheLowerAngleThenBinAndTheVerticalTextSitsBelow) {
   const plat::Image vertical = Paint(1, w, h, false);
   EXPECT_TRUE(InkAt(horizontal, x, y - 17, "Global_Max = 3.0dB"));
   EXPECT_TRUE(InkAt(vertical, x, y + 5, "Global_Max = 3.0dB"));
+  // At the first row the horizontal text would climb onto the title, at the last row the
+  // vertical one would fall onto the frequency labels: each goes to the other side instead.
+  struct Edge {
+    int32_t angle;
+    bool horizontal;
+    int32_t dy;
+  };
+  for (const Edge e : {Edge{0, true, 5}, Edge{36, false, -17}, Edge{36, true, -17},
+                       Edge{0, false, 5}}) {
+    Fill([](int32_t, int32_t) { return -30.0f; });
+    Set(e.angle, 200, 4.0f);
+    const int32_t ye = int32_t(19 + e.angle * q / 2);
+    EXPECT_TRUE(InkAt(Paint(1, w, h, e.horizontal), x, ye + e.dy, "Global_Max = 4.0dB"))
+        << e.angle << (e.horizontal ? " horizontal" : " vertical");
+  }
+  // At the ends of the frequency axis the texts move sideways into the frame (61 .. w - 21):
+  // the global maximum at the last bin, the on-axis maximum at the first.
+  Fill([](int32_t, int32_t) { return -30.0f; });
+  Set(5, 748, 4.0f);
+  Set(18, 0, -10.0f);
+  int32_t width = 0;
+  {
+    plat::Image scratch(10, 10, kWhite);
+    auto dc = plat::MakeImageDc(scratch);
+    dc->SelectFont(kCadHelvFont);
+    width = dc->TextExtent("Global_Max = 4.0dB").cx;
+  }
+  const plat::Image ends = Paint(1, w, h, true);
+  EXPECT_TRUE(InkAt(ends, w - 21 - width, y - 17, "Global_Max = 4.0dB"));
+  EXPECT_TRUE(InkAt(ends, 61, int32_t(19 + 18 * q / 2) + 5, "On_Axis_Max = -10.0dB"));
 }
 
 // ---- The direct pass against the scan ----------------------------------------------------------
@@ -408,6 +440,66 @@ TEST_F(PolarViews, DiscBoundsRingLabelsAndTheGlobalMaximumText) {
   const plat::Image image = Paint(2, w, h);
   const int32_t x = int32_t(cx + 50 * std::sin(-90 / 57.288f) - 30);
   EXPECT_TRUE(InkAt(image, x, int32_t(q + 22), "Global_Max = 5.0dB"));
+}
+
+// ---- Narrow windows -----------------------------------------------------------------------------
+
+// The dark columns of the frequency labels' row, in runs parted by at least 3 blank columns.
+std::vector<std::pair<int32_t, int32_t>> LabelRuns(const plat::Image& image, int32_t h) {
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  int32_t blank = 3;
+  for (int32_t x = 0; x < image.Width(); x++) {
+    bool ink = false;
+    for (int32_t y = h - 15; y < std::min(h, h - 5); y++) ink = ink || Dark(image.Pixel(x, y));
+    if (ink && blank >= 3) runs.push_back({x, x});
+    if (ink) runs.back().second = x;
+    blank = ink ? 0 : blank + 1;
+  }
+  return runs;
+}
+
+// A window as narrow as the one the views open in by default: the frequency labels of views 0
+// and 1 never run into each other (no run of ink is wider than the widest label), and the disc
+// of view 2, whose radius does not shrink with the window, keeps its grid and labels inside the
+// frame: the legend's boxes keep their own colours and nothing is drawn right of the frame.
+TEST_F(PolarViews, NarrowWindowsKeepLabelsApartAndTheDiscInsideItsFrame) {
+  const int32_t h = 460;
+  int32_t widest = 0;
+  {
+    plat::Image scratch(10, 10, kWhite);
+    auto dc = plat::MakeImageDc(scratch);
+    dc->SelectFont(kCadHelvFont);
+    for (const char* t : {"100", "200", "400", "600", "10k", "20k", "Hz"})
+      widest = std::max(widest, dc->TextExtent(t).cx);
+  }
+  // Up to 20 kHz and up to 100 kHz, where the last labels reach the unit "Hz".
+  for (const int32_t stop_code : {5, 7})
+    for (const int32_t mode : {0, 1})
+      for (const int32_t w : {287, 400, 847}) {
+        FrequencyRangeCodes[1] = stop_code;
+        const plat::Image image = Paint(mode, w, h);
+        const auto runs = LabelRuns(image, h);
+        const std::string where = "view " + std::to_string(mode) + " width " + std::to_string(w) +
+                                  " code " + std::to_string(stop_code);
+        EXPECT_GE(runs.size(), w > 400 ? 15u : 5u) << where;
+        for (const auto& [from, to] : runs)
+          EXPECT_LE(to - from + 1, widest + 1)
+              << where << ": labels meet at x " << from << ".." << to;
+      }
+  FrequencyRangeCodes[1] = 5;
+  const int32_t w = 447;
+  const float q = float(h - 40) / 18.0f;
+  const plat::Image image = Paint(2, w, h);
+  for (int32_t row = 0; row < kPolarBandCount; row++) {
+    const int32_t y = int32_t(row * q / 2.0f + 12.0f);
+    const plat::Colour box = ColourRampColour(LegendColourOrder(row));
+    for (int32_t by = y + 2; by < y + 9; by++)
+      for (int32_t bx = 27; bx < 39; bx++)
+        ASSERT_EQ(image.Pixel(bx, by), box) << "legend row " << row << " at " << bx << ", " << by;
+  }
+  for (int32_t y = 0; y < h; y++)
+    for (int32_t x = w - 8; x < w; x++)
+      ASSERT_EQ(image.Pixel(x, y), kWhite) << x << ", " << y;
 }
 
 // ---- Refusals and edges

@@ -465,9 +465,13 @@ TEST_F(PolarDialog, CommandTable) {
   EXPECT_EQ(PolarOverlayCurves[1][kOverlayVisible], 1.0f);
   EXPECT_EQ(PolarOverlayCurves[11][kOverlayVisible], 1.0f);
   EXPECT_EQ(NextPolarOverlaySlot[0], 1);
-  // "Cancel" takes the windows along; reopening makes the views whose Show flags are set.
+  // "Cancel" takes the windows along; reopening makes the views whose Show flags are set: the
+  // horizontal one (wanted from the start) unticked, the vertical one ticked.
   Choose(cmd::kSystemPolarPlots);
-  SystemPolarShowFlags[1] = 1;
+  ASSERT_TRUE(IsOpen(kWinHorizontalPolar));
+  Press(dialog, kSpShowHorizontal);
+  Press(dialog, kSpShowVertical);
+  ASSERT_TRUE(IsOpen(kWinVerticalPolar));
   ASSERT_TRUE(IsOpen(kWinSystemPolarPlots));
   Press(dialog, kSpCancel);
   EXPECT_FALSE(IsOpen(kWinSystemPolar));

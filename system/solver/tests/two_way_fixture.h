@@ -183,15 +183,21 @@ class TwoWayProgramTest : public cad_test::CadProgramTest {
                              {kCadGround, 0, -1}});
     CadElements[5]->driver_kind = 1;   // woofer
     CadElements[10]->driver_kind = 4;  // tweeter
-    const std::string path = PathOf("two.cir");
+    RoundTripCircuit("two.cir");
+    ASSERT_EQ(CadElementCount, 12);
+    ASSERT_EQ(CadElements[10]->driver_kind, 4);
+  }
+
+  // The schematic written with "Save Circuit" as `name`, cleared and brought back with
+  // "Load Circuit".
+  void RoundTripCircuit(const std::string& name) {
+    const std::string path = PathOf(name);
     plat::QueueFileAnswer(path);
     Choose(cmd::kSaveCircuit);
     ClearCad();
     plat::QueueFileAnswer(path);
     Choose(cmd::kLoadCircuit);
     ASSERT_TRUE(plat::ShownMessageBoxes().empty());
-    ASSERT_EQ(CadElementCount, 12);
-    ASSERT_EQ(CadElements[10]->driver_kind, 4);
   }
 
   // "Front Panel Layout": slot rows 0 and 1 at X = 25 cm and the given Y (cm), POINT.
