@@ -81,7 +81,7 @@ TEST_F(TransformerPath, FromTheMenuToTheSolvedSchematic) {
   EXPECT_NEAR(20 * std::log10(std::abs(h(1))), 27.14, 0.15);
   EXPECT_NEAR(h(2).real(), -1.0, 0.01);
 
-  // The picture: the input terminal's wire to its bus, moved by the drop, in the wire colour.
+  // The picture: the first wire of the input's bridged T, moved by the drop, in the wire colour.
   const plat::Image picture = Picture();
   EXPECT_EQ(picture.Pixel(300, 210), kWire);
 }
