@@ -41,6 +41,7 @@ struct Dc::Impl {
   QRect clip;
   bool fontResolved = false;
   QFont qfont;
+  int32_t laidOutCell = 0;  // LaidOutCellHeight of the font, 0 on a printer page
 
   ~Impl() { End(); }
   // The open painter, or null when nothing may be drawn (a null image, a
@@ -55,6 +56,8 @@ struct Dc::Impl {
   const QFont& QtFont() {
     if (!fontResolved) {
       qfont = ResolveFont(font, device);
+      laidOutCell =
+          device && device->devType() == QInternal::Printer ? 0 : LaidOutCellHeight(font);
       fontResolved = true;
     }
     return qfont;
@@ -663,12 +666,16 @@ void Dc::TextOut(int32_t x, int32_t y, const char* text, int32_t length) {
     dx = -width / 2;
   else if (h == kAlignRight)
     dx = -width;
-  int top = 0;  // of the text cell, relative to the reference point
+  // The top of the text cell relative to the reference point. A text drawn smaller than the
+  // cell it is laid out for lies in the middle of that cell.
+  const int laidOut = impl_->laidOutCell;
+  const int drop = laidOut > fm.height() ? (laidOut - fm.height() + 1) / 2 : 0;
+  int top = drop;
   const uint32_t v = impl_->textAlign & kAlignBaseline;
   if (v == kAlignBaseline)
     top = -fm.ascent();
   else if (v == kAlignBottom)
-    top = -fm.height();
+    top = drop - std::max(laidOut, fm.height());
   p.save();
   p.translate(x, y);
   if (impl_->font.escapement != 0 && !impl_->font.system) p.rotate(-impl_->font.escapement / 10.0);
