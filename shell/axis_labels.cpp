@@ -30,6 +30,19 @@ bool FitNumberText(const plat::Dc& dc, char* text, int32_t width) {
   return true;
 }
 
+int32_t FitNumberInWidth(plat::Dc& dc, char* text, int32_t width) {
+  if (FitNumberText(dc, text, width)) return dc.TextExtent(text).cx;
+  plat::Font font = dc.CurrentFont();
+  if (font.system == 0) {
+    if (font.width <= 0) font.width = dc.FontAverageWidth();
+    while (font.width > 2 && dc.TextExtent(text).cx > width) {
+      --font.width;
+      dc.SelectFont(font);
+    }
+  }
+  return dc.TextExtent(text).cx;
+}
+
 int32_t AxisLabelRowStep(const plat::Dc& dc, float pitch) {
   const int32_t line = dc.FontAscent() + dc.FontDescent();
   int32_t step = 1;

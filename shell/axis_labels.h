@@ -34,6 +34,11 @@ class AxisLabelRow {
 // before the point are never cut. Tells whether it fits.
 bool FitNumberText(const plat::Dc& dc, char* text, int32_t width);
 
+// Fits a number's text into `width` pixels: FitNumberText first, then, where its whole digits are
+// still wider, the selected font a pixel narrower at a time (down to 2 pixels average width). The
+// narrowed font stays selected: the caller selects its own again. Returns the text's width.
+int32_t FitNumberInWidth(plat::Dc& dc, char* text, int32_t width);
+
 // The step between the labelled rows of a value axis whose rows stand `pitch` pixels apart:
 // 1 where a text line of dc's font fits between two rows, otherwise the smallest that does.
 int32_t AxisLabelRowStep(const plat::Dc& dc, float pitch);

@@ -4,6 +4,7 @@
 #include "crossover/plots/cad_plot_painter.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -484,20 +485,32 @@ void DrawCadImpedanceAxis(plat::Dc& dc, int32_t x, const CadPlotArea& a, const C
 }
 
 namespace {
-// A value column of labels 0..18 at x (x_lower from row 10 on), each cut by its decimals to
-// `width` pixels and kept inside the plot area's width.
+// A value column of labels 0..18 at x (x_lower from row 10 on), each fitted to `width` pixels
+// and kept inside the plot area's width.
 template <class Label>
 void NarrowColumn(plat::Dc& dc, int32_t x, int32_t x_lower, int32_t width, const CadPlotArea& a,
                   Label label) {
+  const plat::Font font = dc.CurrentFont();
   char text[16];
   for (int32_t i = 0; i <= 18; i++) {
     label(i, text, sizeof text);
-    FitNumberText(dc, text, width);
-    const int32_t left = std::min(i <= 9 ? x : x_lower, a.width - dc.TextExtent(text).cx);
-    dc.TextOut(left, CadAxisLabelRow(i, a), text);
+    const int32_t extent = FitNumberInWidth(dc, text, width);
+    dc.TextOut(std::min(i <= 9 ? x : x_lower, a.width - extent), CadAxisLabelRow(i, a), text);
+    dc.SelectFont(font);
   }
 }
 }  // namespace
+
+void DrawCadValueColumnHeads(plat::Dc& dc) {
+  const int32_t gap = 2;
+  int32_t x = kCadDbColumn.x;
+  for (const auto& [column, head] :
+       {std::pair{kCadDbColumn, "dB"}, {kCadOhmColumn, "ohm"}, {kCadMsColumn, "ms"}}) {
+    x = std::max(x, column.x - 1);
+    dc.TextOut(x, 1, head);
+    x += dc.TextExtent(head).cx + gap;
+  }
+}
 
 void DrawCadOverlapValueAxes(plat::Dc& dc, const CadPlotArea& a, const CadScaleValues& v) {
   // Three columns share the 60 pixels left of the frame: each label keeps the decimals its
@@ -505,16 +518,15 @@ void DrawCadOverlapValueAxes(plat::Dc& dc, const CadPlotArea& a, const CadScaleV
   const int32_t w = a.width;
   const float c = float(std::trunc(ScaleNumber(kScaleSplCentre)));
   const float r = float(std::trunc(ScaleNumber(kScaleSplResolution)));
-  NarrowColumn(dc, 1, 1, 19, a,
+  NarrowColumn(dc, kCadDbColumn.x, kCadDbColumn.x, kCadDbColumn.width, a,
                [&](int32_t i, char* t, size_t n) { DriverPlotSplLabel(i, c, r, t, n); });
-  dc.TextOut(1, 1, "dB");
-  NarrowColumn(dc, 21, 21, 18, a, [&](int32_t i, char* t, size_t n) {
-    DriverPlotImpedanceLabel(i, v.impedance, t, n);
-  });
-  dc.TextOut(20, 1, "ohm");
-  NarrowColumn(dc, 40, 40, 19, a,
+  NarrowColumn(dc, kCadOhmColumn.x, kCadOhmColumn.x, kCadOhmColumn.width, a,
+               [&](int32_t i, char* t, size_t n) {
+                 DriverPlotImpedanceLabel(i, v.impedance, t, n);
+               });
+  NarrowColumn(dc, kCadMsColumn.x, kCadMsColumn.x, kCadMsColumn.width, a,
                [&](int32_t i, char* t, size_t n) { GroupDelayAxisLabel(i, v.groupDelay, t, n); });
-  dc.TextOut(41, 1, "ms");
+  DrawCadValueColumnHeads(dc);
   NarrowColumn(dc, w - 16, w - 18, 22, a,
                [](int32_t i, char* t, size_t n) { DriverPlotPhaseLabel(i, t, n); });
   dc.TextOut(std::min(w - 16, w - dc.TextExtent("deg").cx), 1, "deg");

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "crossover/plots/cad_plot_painter.h"
 #include "crossover/plots/cad_scales.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
@@ -28,6 +29,7 @@ constexpr plat::Colour kGridGreen = plat::Rgb(0, 128, 0);
 constexpr plat::Colour kTitleYellow = plat::Rgb(255, 255, 64);
 
 constexpr int32_t kValueColumnsWidth = 60;  // the dB, ohm and ms labels left of the frame
+constexpr int32_t kPhaseColumnWidth = 23;   // the degree labels at the right edge, and a gap
 
 struct Geometry {
   int32_t w;
@@ -68,16 +70,18 @@ void DottedColumn(plat::Dc& dc, int32_t x, const Geometry& g) {
   for (int32_t y = 19; y < g.h - 22; y += 2) dc.SetPixel(x, y, kGridGreen);
 }
 
-// A column label cut to its first 4 characters, and then to the column's width by its
-// decimals; with `right` set its right edge stays inside the window.
+// A column label cut to its first 4 characters, and then fitted to the column's width; with
+// `right` set its right edge stays inside the window.
 void Label4(plat::Dc& dc, int32_t x, int32_t y, const char* format, double value, int32_t width,
             int32_t right = 0) {
   char text[32];
   std::snprintf(text, sizeof text, format, value);
   text[4] = '\0';
-  FitNumberText(dc, text, width);
-  if (right > 0) x = std::min(x, right - dc.TextExtent(text).cx);
+  const plat::Font font = dc.CurrentFont();
+  const int32_t extent = FitNumberInWidth(dc, text, width);
+  if (right > 0) x = std::min(x, right - extent);
   dc.TextOut(x, y, text);
+  dc.SelectFont(font);
 }
 
 void DrawGrid(plat::Dc& dc, const Geometry& g) {
@@ -103,7 +107,9 @@ void DrawTitle(plat::Dc& dc, const Geometry& g) {
   const int32_t half = g.w / 2;
   const plat::Pen old_pen = dc.SelectPen(plat::SolidPen(2, kFrameBlue));
   const plat::Brush old_brush = dc.SelectBrush(plat::SolidBrush(kTitleYellow));
-  dc.RoundRect(half - 120, 1, half + 135, 21, 15, 15);
+  // The box keeps off the value columns on either side where the window is narrow.
+  dc.RoundRect(std::max(half - 120, kValueColumnsWidth), 1,
+               std::min(half + 135, g.w - kPhaseColumnWidth), 21, 15, 15);
   const plat::Font old_font = dc.SelectFont(SharedGdiObjects.FontSystem);
   // The title right of the value columns where the window is too narrow to centre it.
   const auto title = [&](int32_t offset, const char* text) {
@@ -165,14 +171,13 @@ void DrawScaleColumns(plat::Dc& dc, const Geometry& g) {
   const int32_t step = AxisLabelRowStep(dc, g.rs);
   for (int32_t j = 0; j <= 18; j += step) {
     const int32_t y = static_cast<int32_t>(12.0f + static_cast<float>(j) * g.rs);
-    Label4(dc, 1, y, "%.0f", 7.0 * r + c - j * r, 19);
-    Label4(dc, 21, y, "%.0f", (18 - j) * s, 18);
-    Label4(dc, 40, y, t > 1.0 ? "%.0f" : "%.1f", 9.0 * t - j * t, 19);
+    Label4(dc, kCadDbColumn.x, y, "%.0f", 7.0 * r + c - j * r, kCadDbColumn.width);
+    Label4(dc, kCadOhmColumn.x, y, "%.0f", (18 - j) * s, kCadOhmColumn.width);
+    Label4(dc, kCadMsColumn.x, y, t > 1.0 ? "%.0f" : "%.1f", 9.0 * t - j * t,
+           kCadMsColumn.width);
     Label4(dc, j <= 9 ? g.w - 16 : g.w - 18, y, "%.0f", 180.0 - 20.0 * j, 20, g.w);
   }
-  dc.TextOut(1, 1, "dB");
-  dc.TextOut(20, 1, "ohm");
-  dc.TextOut(41, 1, "ms");
+  DrawCadValueColumnHeads(dc);
   dc.TextOut(std::min(g.w - 16, g.w - dc.TextExtent("deg").cx), 1, "deg");
   dc.SelectFont(old);
 }

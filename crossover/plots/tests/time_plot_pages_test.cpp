@@ -313,6 +313,36 @@ TEST_F(TimePages, NoLabelOfTheWindowOverlapsAnotherOrLeavesIt) {
   }
 }
 
+// With the FFT, Nodal and Test curves drawn: each level label reads on the grid line it names
+// (the middle of its ink within 2 pixels of the line, in the painted picture), and no legend
+// text lies on a curve.
+TEST_F(TimePages, LevelLabelsReadOnTheirLinesAndLegendsLieClearOfTheCurves) {
+  PlaceRcLowPass();
+  const plat::Hwnd page = OpenTimeTab(cmd::kCadFrequencyTimeDomain);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(plat::PressButton(page, kTimeFft));
+  ASSERT_TRUE(plat::PressButton(page, kTimeNodal));
+  ASSERT_TRUE(plat::PressButton(page, kTimeTestPulse));
+  const plat::Hwnd window = WindowHandle(kWinCadTimeDomain);
+  ASSERT_NE(window, nullptr);
+  plat::InvalidateWindow(window);
+  plat::UpdateWindow(window);
+  plat::PumpMessages();
+  const plat::Image image = plat::CaptureClientArea(window);
+  const plat::Rect client = plat::GetClientRect(window);
+  const TimePlotArea area = MakeTimePlotArea(client.right, client.bottom);
+  ASSERT_TRUE(area.HasArea());
+  const plat::Colour background = image.Pixel(2, 2);  // the window's own, left of the title
+  for (int32_t i = 1; i <= 17; i++) {
+    const int32_t line = static_cast<int32_t>(20.0f + i * area.dy);
+    const plat::Rect box{10, int32_t(line - area.dy / 2) + 1, 58, int32_t(line + area.dy / 2)};
+    const double middle = plat::text_fit::InkMiddleRow(image, box, background);
+    ASSERT_FALSE(std::isnan(middle)) << "row " << i;
+    EXPECT_NEAR(middle, line, 2.0) << "row " << i;
+  }
+  plat::text_fit::ExpectTextsClearOfCurves(window, "time plot");
+}
+
 TEST_F(TimePages, SystemPageTestCurveClearAndARefusedSolve) {
   const plat::Hwnd page = OpenTimeTab(cmd::kSystemFrequencyTimeDomain);
   ASSERT_NE(page, nullptr);
