@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -196,6 +197,15 @@ void DrawGroupDelayPage(plat::Dc& dc, const PaintState& s) {
   }
 }
 
+// The pixels of a curve as DrawCadCurve draws it, added to `cover`.
+void CoverCurve(CurveCover& cover, const float* r, CadQuantity quantity, const PaintState& s) {
+  std::vector<plat::Point> points(kGridPoints);
+  for (int32_t i = 0; i < kGridPoints; i++)
+    points[i] = {CadPointColumn(i, s.area),
+                 CadCurveRow(quantity, r[i], PlotModeOf(r), s.scales, s.area)};
+  cover.AddPolyline(points.data(), kGridPoints, CurveRecordPen(r).width);
+}
+
 void DrawOverlapPage(plat::Dc& dc, const PaintState& s) {
   struct Row {
     int32_t flag, ring, top;
@@ -208,17 +218,42 @@ void DrawOverlapPage(plat::Dc& dc, const PaintState& s) {
       {kOverlapImpedance, kRingImpedance, 175, CadQuantity::Impedance, "Zin"},
       {kOverlapImpedancePhase, kRingImpedancePhase, 250, CadQuantity::Phase, "ZPH"},
       {kOverlapGroupDelay, kRingGroupDelay, 325, CadQuantity::GroupDelay, "GDL"}};
-  // The groups 75 pixels apart where the page is tall enough; closer on a short page, so that
-  // the last stays above the frequency labels.
-  const int32_t pitch = std::min(75, (s.area.height - 60) / 4);
+  // The curves first. Each group's legend rows then stand 15 pixels apart as a block, placed
+  // nearest its own place (the groups 75 pixels apart, closer on a short page) where it covers
+  // no curve and no block placed before it, inside the frame.
+  CurveCover cover;
   for (const Row& row : kRows) {
     if (OverlapCurveFlags[row.flag] != 1) continue;
-    const int32_t top = 25 + (row.top - 25) / 75 * pitch;
     for (int32_t k = 0; k < kCadRingSize; k++) {
       const float* r = CadCurve(kCadRingBase[row.ring] + k);
       if (!Shown(r)) continue;
-      LegendRow(dc, r, row.tag, TableText(CadCurveLegends, k), top + 15 * k, s);
       Curve(dc, r, row.quantity, s);
+      CoverCurve(cover, r, row.quantity, s);
+    }
+  }
+  const int32_t w = s.area.width;
+  const int32_t pitch = std::min(75, (s.area.height - 60) / 4);
+  constexpr int32_t kRowPitch = 15, kRowHeight = 13;  // a text line and its sample line
+  for (const Row& row : kRows) {
+    if (OverlapCurveFlags[row.flag] != 1) continue;
+    // The block spans the texts (tag and legend); the sample lines may cross a curve.
+    int32_t shown = 0, right = w - 310 + dc.TextExtent(row.tag).cx;
+    for (int32_t k = 0; k < kCadRingSize; k++) {
+      if (!Shown(CadCurve(kCadRingBase[row.ring] + k))) continue;
+      shown++;
+      right = std::max(right, w - 285 + dc.TextExtent(TableText(CadCurveLegends, k)).cx);
+    }
+    if (shown == 0) continue;
+    const int32_t height = kRowPitch * (shown - 1) + kRowHeight;
+    const int32_t top = PlaceLegendBlock(cover, w - 310, right, 25 + (row.top - 25) / 75 * pitch,
+                                         height, 21, std::max(21, s.area.height - 22 - height));
+    cover.AddBox(plat::Rect{w - 310, top, right, top + height});
+    int32_t y = top;
+    for (int32_t k = 0; k < kCadRingSize; k++) {
+      const float* r = CadCurve(kCadRingBase[row.ring] + k);
+      if (!Shown(r)) continue;
+      LegendRow(dc, r, row.tag, TableText(CadCurveLegends, k), y, s);
+      y += kRowPitch;
     }
   }
 }

@@ -314,8 +314,8 @@ TEST_F(TimePages, NoLabelOfTheWindowOverlapsAnotherOrLeavesIt) {
 }
 
 // With the FFT, Nodal and Test curves drawn: each level label reads on the grid line it names
-// (the middle of its ink within 2 pixels of the line, in the painted picture), and no legend
-// text lies on a curve.
+// (the middle of its ink within 2 pixels of the line, in the painted picture), and on every level
+// scale no legend text lies on a curve.
 TEST_F(TimePages, LevelLabelsReadOnTheirLinesAndLegendsLieClearOfTheCurves) {
   PlaceRcLowPass();
   const plat::Hwnd page = OpenTimeTab(cmd::kCadFrequencyTimeDomain);
@@ -340,7 +340,13 @@ TEST_F(TimePages, LevelLabelsReadOnTheirLinesAndLegendsLieClearOfTheCurves) {
     ASSERT_FALSE(std::isnan(middle)) << "row " << i;
     EXPECT_NEAR(middle, line, 2.0) << "row " << i;
   }
-  plat::text_fit::ExpectTextsClearOfCurves(window, "time plot");
+  // The curves' flat tops at several heights: 12.5 % per division lays the step's across the
+  // legend rows the Nodal and FFT curves are given.
+  for (const char* level : {"50", "25", "12.5", "5"}) {
+    CopyFieldText(ScaleText(kScaleVoutVin), 11, level);
+    plat::text_fit::ExpectTextsClearOfCurves(window, std::string("level ") + level);
+    plat::text_fit::ExpectTextsFit(window, std::string("level ") + level);
+  }
 }
 
 TEST_F(TimePages, SystemPageTestCurveClearAndARefusedSolve) {
