@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "crossover/plots/cad_plot_painter.h"
 #include "crossover/plots/cad_scales.h"
@@ -207,29 +208,45 @@ constexpr SlotLegend kLegends[kZoomSlotCount] = {{kZoomSplSlot, "SPL", 25},
                                                  {kZoomImpedancePhaseSlot, "ZPH", 85},
                                                  {kZoomGroupDelaySlot, "GDL", 105}};
 
+// The shown slots' curves first, then each legend (label and pen sample) on the row nearest its
+// own where the label covers no curve and no legend placed before it.
 void DrawGroup(plat::Dc& dc, const Geometry& g, const int32_t* boxes) {
+  CurveCover cover;
+  std::vector<plat::Point> points(kGridPoints);
   for (int32_t b = 0; b < kZoomSlotCount; b++) {
     const SlotLegend& legend = kLegends[b];
     const float* curve = CadCurve(legend.slot);
     if (boxes[b] != 1 || curve[kCurveValidWord] != 1.0f) continue;
-    const plat::Pen old_pen = dc.SelectPen(CurvePen(curve));
-    const plat::Font old_font = dc.SelectFont(SharedGdiObjects.FontHelv);
-    dc.TextOut(g.w - 75, legend.y, legend.label);
-    dc.MoveTo(g.w - 50, legend.y);
-    dc.LineTo(g.w - 25, legend.y);
     for (int32_t j = 0; j < kGridPoints; j++) {
       float y = ZoomCurveRow(legend.slot, curve[j], g.h);
       if (!std::isfinite(y)) y = static_cast<float>(g.h - 21);
       y = std::fmax(19.0f, std::fmin(y, static_cast<float>(g.h - 21)));
-      const int32_t x = ZoomPointColumn(j, g.w);
-      if (j == 0)
-        dc.MoveTo(x, static_cast<int32_t>(y));
-      else
-        dc.LineTo(x, static_cast<int32_t>(y));
+      points[j] = {ZoomPointColumn(j, g.w), static_cast<int32_t>(y)};
     }
-    dc.SelectFont(old_font);
+    const plat::Pen pen = CurvePen(curve);
+    const plat::Pen old_pen = dc.SelectPen(pen);
+    dc.MoveTo(points[0].x, points[0].y);
+    for (int32_t j = 1; j < kGridPoints; j++) dc.LineTo(points[j].x, points[j].y);
+    dc.SelectPen(old_pen);
+    cover.AddPolyline(points.data(), kGridPoints, pen.width);
+  }
+  const plat::Font old_font = dc.SelectFont(SharedGdiObjects.FontHelv);
+  constexpr int32_t kRowHeight = 13;  // the label's text line
+  for (int32_t b = 0; b < kZoomSlotCount; b++) {
+    const SlotLegend& legend = kLegends[b];
+    const float* curve = CadCurve(legend.slot);
+    if (boxes[b] != 1 || curve[kCurveValidWord] != 1.0f) continue;
+    const int32_t left = g.w - 75, right = left + dc.TextExtent(legend.label).cx;
+    const int32_t y = PlaceLegendBlock(cover, left, right, legend.y, kRowHeight, 21,
+                                       std::max(21, g.h - 22 - kRowHeight));
+    cover.AddBox(plat::Rect{left, y, right, y + kRowHeight});
+    const plat::Pen old_pen = dc.SelectPen(CurvePen(curve));
+    dc.TextOut(left, y, legend.label);
+    dc.MoveTo(g.w - 50, y);
+    dc.LineTo(g.w - 25, y);
     dc.SelectPen(old_pen);
   }
+  dc.SelectFont(old_font);
 }
 
 }  // namespace
