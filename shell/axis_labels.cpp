@@ -26,6 +26,8 @@ bool FitNumberText(const plat::Dc& dc, char* text, int32_t width) {
   while (dc.TextExtent(text).cx > width) {
     if (point == nullptr || length <= static_cast<size_t>(point - text)) return false;
     text[--length] = '\0';
+    // A point with no decimal after it goes too ("90." reads as "90").
+    if (length == static_cast<size_t>(point - text) + 1) text[--length] = '\0';
   }
   return true;
 }

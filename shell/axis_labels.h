@@ -31,8 +31,8 @@ class AxisLabelRow {
 };
 
 // Shortens a number's text in place until it is at most `width` pixels wide in the font
-// selected in dc, by dropping digits after its decimal point and then the point; the digits
-// before the point are never cut. Tells whether it fits.
+// selected in dc, by dropping digits after its decimal point, the point going with the last of
+// them; the digits before the point are never cut. Tells whether it fits.
 bool FitNumberText(const plat::Dc& dc, char* text, int32_t width);
 
 // Fits a number's text into `width` pixels: FitNumberText first, then, where its whole digits are
