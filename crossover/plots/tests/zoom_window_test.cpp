@@ -194,7 +194,7 @@ TEST_F(ZoomWindow, PlotFromTheMenuPathReachesTheWindowPicture) {
 
 // The window at its default size, each plot kind on the default band and on 20 Hz to 20 kHz,
 // logarithmic and linear, every curve and legend shown: no label runs into another or out of
-// the window.
+// the window, no legend lies on a curve and the title box lies under no label.
 TEST_F(ZoomWindow, NoLabelOverlapsAnotherOrLeavesTheWindow) {
   ClearCad();
   solver_test::AddInput(1);
@@ -219,47 +219,24 @@ TEST_F(ZoomWindow, NoLabelOverlapsAnotherOrLeavesTheWindow) {
       ASSERT_TRUE(plat::PressButton(page, kFreqPlot));
       for (const auto& box : plat::ShownMessageBoxes()) ADD_FAILURE() << box.text;
       plat::UpdateWindow(zoom);
-      plat::text_fit::ExpectTextsFit(
-          zoom, "kind " + std::to_string(kind) + ", band " + ZoomBandText(band.start_code) +
-                    " to " + ZoomBandText(band.stop_code) + (band.linear == 1 ? " linear" : ""));
+      const std::string where = "kind " + std::to_string(kind) + ", band " +
+                                ZoomBandText(band.start_code) + " to " +
+                                ZoomBandText(band.stop_code) + (band.linear == 1 ? " linear" : "");
+      plat::text_fit::ExpectTextsFit(zoom, where);
+      plat::text_fit::ExpectTextsClearOfCurves(zoom, where);
+      // The yellow title box lies under no text but its title.
+      const std::vector<plat::Dc::TracedText> texts = plat::text_fit::TextsOfPaint(zoom);
+      const plat::Image picture = plat::CaptureClientArea(zoom);
+      for (const plat::Dc::TracedText& t : texts) {
+        if (t.text.find("vs. Frequency") != std::string::npos) continue;
+        bool onYellow = false;
+        for (int32_t y = t.cell.top; y < t.cell.bottom && !onYellow; y++)
+          for (int32_t x = t.cell.left; x < t.cell.right && !onYellow; x++)
+            onYellow = picture.Pixel(x, y) == kTitleYellow;
+        EXPECT_FALSE(onYellow) << where << ": \"" << t.text << "\" at " << t.cell.left << ","
+                               << t.cell.top << " lies on the title box";
+      }
     }
-  }
-}
-
-// At the window's default size with every curve and legend shown, each plot kind: the yellow
-// title box lies under no label but its title, and no legend text lies on a curve.
-TEST_F(ZoomWindow, TitleBoxAndLegendsLeaveTheLabelsAndCurvesClear) {
-  ClearCad();
-  solver_test::AddInput(1);
-  solver_test::AddR(1, 0, 8.0f);
-  solver_test::AddGround(0);
-  solver_test::SetTrace(0, "1");
-  for (int32_t& flag : OverlapCurveFlags) flag = 1;
-  const plat::Hwnd container = WindowHandle(kWinCadPlotControl);
-  ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, kFrequencyTab));
-  const plat::Hwnd page = CurrentTabPage;
-  ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(plat::PressButton(page, kFreqZoomShow));
-  const plat::Hwnd zoom = WindowHandle(kWinZoom);
-  ASSERT_NE(zoom, nullptr);
-  ASSERT_TRUE(plat::SelectRow(page, kFreqPlotMode, kPlotCrossoverOnly));
-  for (int32_t kind = 1; kind <= 3; kind++) {
-    SharedPlotKind = kind;
-    ASSERT_TRUE(plat::PressButton(page, kFreqPlot));
-    const std::string where = "kind " + std::to_string(kind);
-    const std::vector<plat::Dc::TracedText> texts = plat::text_fit::TextsOfPaint(zoom);
-    const plat::Image picture = plat::CaptureClientArea(zoom);
-    ASSERT_GT(texts.size(), 1u) << where;
-    for (const plat::Dc::TracedText& t : texts) {
-      if (t.text.find("vs. Frequency") != std::string::npos) continue;  // the title
-      bool onYellow = false;
-      for (int32_t y = t.cell.top; y < t.cell.bottom && !onYellow; y++)
-        for (int32_t x = t.cell.left; x < t.cell.right && !onYellow; x++)
-          onYellow = picture.Pixel(x, y) == kTitleYellow;
-      EXPECT_FALSE(onYellow) << where << ": \"" << t.text << "\" at " << t.cell.left << ","
-                             << t.cell.top << " lies on the title box";
-    }
-    plat::text_fit::ExpectTextsClearOfCurves(zoom, where);
   }
 }
 
