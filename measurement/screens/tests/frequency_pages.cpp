@@ -445,9 +445,11 @@ TEST_F(MlsPagesTable, HarmonicAndThdCurvesOfTheSweepPage) {
     plat::InvalidateWindow(page, true);
     plat::UpdateWindow(page);
     plat::Dc::TraceTexts(nullptr);
+    // A caption written at (tx, ty) in the small font: its 6-pixel cell lies in the middle of
+    // the 13-pixel one it is laid out for, 4 pixels down.
     const auto written = [&](const char* text, int32_t tx, int32_t ty) {
       for (const auto& t : texts)
-        if (t.text == text && t.cell.left == tx && t.cell.top == ty) return true;
+        if (t.text == text && t.cell.left == tx && t.cell.top == ty + 4) return true;
       return false;
     };
     const int32_t shown = c.harmonics == 0 ? 0 : c.six == 1 ? 6 : 3;
