@@ -41,16 +41,18 @@ bool Labelled(double f, double start) {
   return (10000 <= f && f < 50000) || f == 60000 || f == 80000;
 }
 
-// A value-axis label cut after its fourth character, and then by its decimals to the
-// column's width; with `right` set its right edge stays at or left of it.
+// A value-axis label cut after its fourth character, and then fitted to the column's width;
+// with `right` set its right edge stays at or left of it.
 void AxisLabel(plat::Dc& dc, int32_t x, int32_t y, const char* format, double value, int32_t width,
                int32_t right = 0) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);
   text[4] = '\0';
-  FitNumberText(dc, text, width);
-  if (right > 0) x = std::min(x, right - dc.TextExtent(text).cx);
+  const plat::Font font = dc.CurrentFont();
+  const int32_t extent = FitNumberInWidth(dc, text, width);
+  if (right > 0) x = std::min(x, right - extent);
   dc.TextOut(x, y, text);
+  dc.SelectFont(font);
 }
 
 int32_t LabelRow(int32_t s, const BoxPlotArea& a) {
@@ -77,14 +79,15 @@ void CompareAxes(plat::Dc& dc, const BoxPlotArea& a) {
   for (int32_t j = 0; j <= 18; j++) {
     const int32_t y = LabelRow(j, a);
     if (y + line > captions + 1) break;
-    AxisLabel(dc, 1, y, "%.0f", 7.0 * s.spl + s.centre - j * double(s.spl), 19);
-    AxisLabel(dc, 21, y, "%.1f", (18 - j) * double(s.impedance), 18);
-    AxisLabel(dc, 40, y, m > 1 ? "%.0f" : "%.1f", 9 * m - j * m, 19);
+    // The dB, ohm and ms columns 2 pixels apart, so that neighbours read as two numbers.
+    AxisLabel(dc, 1, y, "%.0f", 7.0 * s.spl + s.centre - j * double(s.spl), 18);
+    AxisLabel(dc, 21, y, "%.1f", (18 - j) * double(s.impedance), 17);
+    AxisLabel(dc, 40, y, m > 1 ? "%.0f" : "%.1f", 9 * m - j * m, 17);
     AxisLabel(dc, j <= 9 ? a.width - 16 : a.width - 18, y, "%.0f", 180.0 - 20.0 * j, 22, a.width);
   }
   dc.TextOut(2, captions, "dB");
   dc.TextOut(22, captions, "ohm");
-  dc.TextOut(42, captions, "ms");
+  dc.TextOut(std::max(42, 22 + dc.TextExtent("ohm").cx + 2), captions, "ms");
   dc.TextOut(std::min(a.width - 14, a.width - dc.TextExtent("deg").cx), captions, "deg");
 }
 
@@ -229,7 +232,10 @@ int32_t PaintBoxCurvePage(plat::Dc& dc, int32_t page, int32_t width, int32_t hei
   BoxFrequencyLabel labels[64];
   const int32_t count = BoxFrequencyLabels(start, stop, a, labels, 64);
   AxisLabelRow row(dc, h - 15);
-  row.Write(w - 29, "Hz");
+  // On the Compare page "Hz" ends at the frame's right edge, clear of the "deg" caption.
+  row.Write(page == kEnclosureComparePage ? std::min(w - 29, w - 22 - dc.TextExtent("Hz").cx)
+                                          : w - 29,
+            "Hz");
   for (const bool decades : {true, false})
     for (int32_t n = 0; n < count; n++)
       if (IsDecadeFrequency(labels[n].hz) == decades) row.Write(labels[n].x, labels[n].text);

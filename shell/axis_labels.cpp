@@ -26,8 +26,23 @@ bool FitNumberText(const plat::Dc& dc, char* text, int32_t width) {
   while (dc.TextExtent(text).cx > width) {
     if (point == nullptr || length <= static_cast<size_t>(point - text)) return false;
     text[--length] = '\0';
+    // A point with no decimal after it goes too ("90." reads as "90").
+    if (length == static_cast<size_t>(point - text) + 1) text[--length] = '\0';
   }
   return true;
+}
+
+int32_t FitNumberInWidth(plat::Dc& dc, char* text, int32_t width) {
+  if (FitNumberText(dc, text, width)) return dc.TextExtent(text).cx;
+  plat::Font font = dc.CurrentFont();
+  if (font.system == 0) {
+    if (font.width <= 0) font.width = dc.FontAverageWidth();
+    while (font.width > 2 && dc.TextExtent(text).cx > width) {
+      --font.width;
+      dc.SelectFont(font);
+    }
+  }
+  return dc.TextExtent(text).cx;
 }
 
 int32_t AxisLabelRowStep(const plat::Dc& dc, float pitch) {
@@ -35,6 +50,62 @@ int32_t AxisLabelRowStep(const plat::Dc& dc, float pitch) {
   int32_t step = 1;
   while (pitch > 0.0f && static_cast<float>(step) * pitch < static_cast<float>(line)) step++;
   return step;
+}
+
+void CurveCover::AddSpan(int32_t x, int32_t top, int32_t bottom) {
+  spans_[x].emplace_back(std::min(top, bottom), std::max(top, bottom));
+}
+
+void CurveCover::AddPolyline(const plat::Point* points, int32_t count, int32_t penWidth) {
+  const int32_t half = std::max(1, penWidth) / 2;
+  for (int32_t i = 1; i < count; i++) {
+    plat::Point a = points[i - 1], b = points[i];
+    if (b.x < a.x) std::swap(a, b);
+    // The rows the segment passes through in each of its columns.
+    for (int32_t x = a.x; x <= b.x; x++) {
+      const int32_t from = a.x == b.x ? a.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+      const int32_t to = a.x == b.x ? b.y
+                                    : a.y + (b.y - a.y) * std::min(x + 1 - a.x, b.x - a.x) /
+                                                (b.x - a.x);
+      for (int32_t dx = -half; dx <= half; dx++)
+        AddSpan(x + dx, std::min(from, to) - half, std::max(from, to) + half);
+    }
+  }
+}
+
+void CurveCover::AddBox(const plat::Rect& box) {
+  for (int32_t x = box.left; x < box.right; x++) AddSpan(x, box.top, box.bottom - 1);
+}
+
+int32_t CurveCover::Crossings(const plat::Rect& box) const {
+  int32_t crossed = 0;
+  for (auto it = spans_.lower_bound(box.left); it != spans_.end() && it->first < box.right; ++it)
+    for (const auto& [top, bottom] : it->second)
+      if (top < box.bottom && bottom >= box.top) {
+        crossed++;
+        break;
+      }
+  return crossed;
+}
+
+int32_t PlaceLegendBlock(const CurveCover& cover, int32_t left, int32_t right, int32_t preferred,
+                         int32_t height, int32_t lowest, int32_t highest) {
+  auto crossings = [&](int32_t top) {
+    return cover.Crossings(plat::Rect{left, top, right, top + height});
+  };
+  int32_t best = preferred, fewest = crossings(preferred);
+  for (int32_t d = 1; fewest > 0 && (preferred - d >= lowest || preferred + d <= highest); d++) {
+    for (const int32_t top : {preferred + d, preferred - d}) {
+      if (top < lowest || top > highest) continue;
+      const int32_t n = crossings(top);
+      if (n < fewest) {
+        best = top;
+        fewest = n;
+      }
+      if (n == 0) break;
+    }
+  }
+  return best;
 }
 
 bool IsDecadeFrequency(double hz) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -30,13 +31,40 @@ class AxisLabelRow {
 };
 
 // Shortens a number's text in place until it is at most `width` pixels wide in the font
-// selected in dc, by dropping digits after its decimal point and then the point; the digits
-// before the point are never cut. Tells whether it fits.
+// selected in dc, by dropping digits after its decimal point, the point going with the last of
+// them; the digits before the point are never cut. Tells whether it fits.
 bool FitNumberText(const plat::Dc& dc, char* text, int32_t width);
+
+// Fits a number's text into `width` pixels: FitNumberText first, then, where its whole digits are
+// still wider, the selected font a pixel narrower at a time (down to 2 pixels average width). The
+// narrowed font stays selected: the caller selects its own again. Returns the text's width.
+int32_t FitNumberInWidth(plat::Dc& dc, char* text, int32_t width);
 
 // The step between the labelled rows of a value axis whose rows stand `pitch` pixels apart:
 // 1 where a text line of dc's font fits between two rows, otherwise the smallest that does.
 int32_t AxisLabelRowStep(const plat::Dc& dc, float pitch);
+
+// The pixels a plot's curves (and the legends already placed) cover, column by column, so that a
+// legend can be put where it covers none.
+class CurveCover {
+ public:
+  // A curve through `count` points, as wide as its pen.
+  void AddPolyline(const plat::Point* points, int32_t count, int32_t penWidth);
+  // A box (right and bottom exclusive), such as a legend placed.
+  void AddBox(const plat::Rect& box);
+  // How many of the box's columns something covered passes through.
+  int32_t Crossings(const plat::Rect& box) const;
+
+ private:
+  void AddSpan(int32_t x, int32_t top, int32_t bottom);
+  std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> spans_;  // x: rows, inclusive
+};
+
+// The top of a legend block spanning columns left..right (exclusive) and `height` rows: `preferred`
+// where nothing covered passes through it, else the nearest top from `lowest` to `highest` that is
+// clear, else the one crossed least (the nearest of those).
+int32_t PlaceLegendBlock(const CurveCover& cover, int32_t left, int32_t right, int32_t preferred,
+                         int32_t height, int32_t lowest, int32_t highest);
 
 // True for 1, 10, 100 ... Hz (and 0.1, 0.01 ...), within float rounding.
 bool IsDecadeFrequency(double hz);

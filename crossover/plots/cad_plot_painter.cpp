@@ -4,6 +4,8 @@
 #include "crossover/plots/cad_plot_painter.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -195,6 +197,15 @@ void DrawGroupDelayPage(plat::Dc& dc, const PaintState& s) {
   }
 }
 
+// The pixels of a curve as DrawCadCurve draws it, added to `cover`.
+void CoverCurve(CurveCover& cover, const float* r, CadQuantity quantity, const PaintState& s) {
+  std::vector<plat::Point> points(kGridPoints);
+  for (int32_t i = 0; i < kGridPoints; i++)
+    points[i] = {CadPointColumn(i, s.area),
+                 CadCurveRow(quantity, r[i], PlotModeOf(r), s.scales, s.area)};
+  cover.AddPolyline(points.data(), kGridPoints, CurveRecordPen(r).width);
+}
+
 void DrawOverlapPage(plat::Dc& dc, const PaintState& s) {
   struct Row {
     int32_t flag, ring, top;
@@ -207,17 +218,42 @@ void DrawOverlapPage(plat::Dc& dc, const PaintState& s) {
       {kOverlapImpedance, kRingImpedance, 175, CadQuantity::Impedance, "Zin"},
       {kOverlapImpedancePhase, kRingImpedancePhase, 250, CadQuantity::Phase, "ZPH"},
       {kOverlapGroupDelay, kRingGroupDelay, 325, CadQuantity::GroupDelay, "GDL"}};
-  // The groups 75 pixels apart where the page is tall enough; closer on a short page, so that
-  // the last stays above the frequency labels.
-  const int32_t pitch = std::min(75, (s.area.height - 60) / 4);
+  // The curves first. Each group's legend rows then stand 15 pixels apart as a block, placed
+  // nearest its own place (the groups 75 pixels apart, closer on a short page) where it covers
+  // no curve and no block placed before it, inside the frame.
+  CurveCover cover;
   for (const Row& row : kRows) {
     if (OverlapCurveFlags[row.flag] != 1) continue;
-    const int32_t top = 25 + (row.top - 25) / 75 * pitch;
     for (int32_t k = 0; k < kCadRingSize; k++) {
       const float* r = CadCurve(kCadRingBase[row.ring] + k);
       if (!Shown(r)) continue;
-      LegendRow(dc, r, row.tag, TableText(CadCurveLegends, k), top + 15 * k, s);
       Curve(dc, r, row.quantity, s);
+      CoverCurve(cover, r, row.quantity, s);
+    }
+  }
+  const int32_t w = s.area.width;
+  const int32_t pitch = std::min(75, (s.area.height - 60) / 4);
+  constexpr int32_t kRowPitch = 15, kRowHeight = 13;  // a text line and its sample line
+  for (const Row& row : kRows) {
+    if (OverlapCurveFlags[row.flag] != 1) continue;
+    // The block spans the texts (tag and legend); the sample lines may cross a curve.
+    int32_t shown = 0, right = w - 310 + dc.TextExtent(row.tag).cx;
+    for (int32_t k = 0; k < kCadRingSize; k++) {
+      if (!Shown(CadCurve(kCadRingBase[row.ring] + k))) continue;
+      shown++;
+      right = std::max(right, w - 285 + dc.TextExtent(TableText(CadCurveLegends, k)).cx);
+    }
+    if (shown == 0) continue;
+    const int32_t height = kRowPitch * (shown - 1) + kRowHeight;
+    const int32_t top = PlaceLegendBlock(cover, w - 310, right, 25 + (row.top - 25) / 75 * pitch,
+                                         height, 21, std::max(21, s.area.height - 22 - height));
+    cover.AddBox(plat::Rect{w - 310, top, right, top + height});
+    int32_t y = top;
+    for (int32_t k = 0; k < kCadRingSize; k++) {
+      const float* r = CadCurve(kCadRingBase[row.ring] + k);
+      if (!Shown(r)) continue;
+      LegendRow(dc, r, row.tag, TableText(CadCurveLegends, k), y, s);
+      y += kRowPitch;
     }
   }
 }
@@ -484,20 +520,32 @@ void DrawCadImpedanceAxis(plat::Dc& dc, int32_t x, const CadPlotArea& a, const C
 }
 
 namespace {
-// A value column of labels 0..18 at x (x_lower from row 10 on), each cut by its decimals to
-// `width` pixels and kept inside the plot area's width.
+// A value column of labels 0..18 at x (x_lower from row 10 on), each fitted to `width` pixels
+// and kept inside the plot area's width.
 template <class Label>
 void NarrowColumn(plat::Dc& dc, int32_t x, int32_t x_lower, int32_t width, const CadPlotArea& a,
                   Label label) {
+  const plat::Font font = dc.CurrentFont();
   char text[16];
   for (int32_t i = 0; i <= 18; i++) {
     label(i, text, sizeof text);
-    FitNumberText(dc, text, width);
-    const int32_t left = std::min(i <= 9 ? x : x_lower, a.width - dc.TextExtent(text).cx);
-    dc.TextOut(left, CadAxisLabelRow(i, a), text);
+    const int32_t extent = FitNumberInWidth(dc, text, width);
+    dc.TextOut(std::min(i <= 9 ? x : x_lower, a.width - extent), CadAxisLabelRow(i, a), text);
+    dc.SelectFont(font);
   }
 }
 }  // namespace
+
+void DrawCadValueColumnHeads(plat::Dc& dc) {
+  const int32_t gap = 2;
+  int32_t x = kCadDbColumn.x;
+  for (const auto& [column, head] :
+       {std::pair{kCadDbColumn, "dB"}, {kCadOhmColumn, "ohm"}, {kCadMsColumn, "ms"}}) {
+    x = std::max(x, column.x - 1);
+    dc.TextOut(x, 1, head);
+    x += dc.TextExtent(head).cx + gap;
+  }
+}
 
 void DrawCadOverlapValueAxes(plat::Dc& dc, const CadPlotArea& a, const CadScaleValues& v) {
   // Three columns share the 60 pixels left of the frame: each label keeps the decimals its
@@ -505,16 +553,15 @@ void DrawCadOverlapValueAxes(plat::Dc& dc, const CadPlotArea& a, const CadScaleV
   const int32_t w = a.width;
   const float c = float(std::trunc(ScaleNumber(kScaleSplCentre)));
   const float r = float(std::trunc(ScaleNumber(kScaleSplResolution)));
-  NarrowColumn(dc, 1, 1, 19, a,
+  NarrowColumn(dc, kCadDbColumn.x, kCadDbColumn.x, kCadDbColumn.width, a,
                [&](int32_t i, char* t, size_t n) { DriverPlotSplLabel(i, c, r, t, n); });
-  dc.TextOut(1, 1, "dB");
-  NarrowColumn(dc, 21, 21, 18, a, [&](int32_t i, char* t, size_t n) {
-    DriverPlotImpedanceLabel(i, v.impedance, t, n);
-  });
-  dc.TextOut(20, 1, "ohm");
-  NarrowColumn(dc, 40, 40, 19, a,
+  NarrowColumn(dc, kCadOhmColumn.x, kCadOhmColumn.x, kCadOhmColumn.width, a,
+               [&](int32_t i, char* t, size_t n) {
+                 DriverPlotImpedanceLabel(i, v.impedance, t, n);
+               });
+  NarrowColumn(dc, kCadMsColumn.x, kCadMsColumn.x, kCadMsColumn.width, a,
                [&](int32_t i, char* t, size_t n) { GroupDelayAxisLabel(i, v.groupDelay, t, n); });
-  dc.TextOut(41, 1, "ms");
+  DrawCadValueColumnHeads(dc);
   NarrowColumn(dc, w - 16, w - 18, 22, a,
                [](int32_t i, char* t, size_t n) { DriverPlotPhaseLabel(i, t, n); });
   dc.TextOut(std::min(w - 16, w - dc.TextExtent("deg").cx), 1, "deg");

@@ -74,6 +74,19 @@ void DrawCadImpedanceAxis(plat::Dc& dc, int32_t x, const CadPlotArea& area,
 // The value columns of the Overlap and Compare pages: dB, ohm and ms left of the frame, each
 // label cut by its decimals to its column, and the phase column ending inside the plot area.
 void DrawCadOverlapValueAxes(plat::Dc& dc, const CadPlotArea& a, const CadScaleValues& scales);
+// The dB, ohm and ms columns that share the 60 pixels left of the frame (Overlap, Compare and
+// the Zoom window): where each starts and how wide its labels may be, so that 2 pixels stand
+// between neighbours and numbers in the next column do not read as one ("180" and "9.0" as
+// "1809.0").
+struct CadValueColumn {
+  int32_t x;
+  int32_t width;
+};
+inline constexpr CadValueColumn kCadDbColumn{1, 18};
+inline constexpr CadValueColumn kCadOhmColumn{21, 17};
+inline constexpr CadValueColumn kCadMsColumn{40, 17};
+// Their heads "dB", "ohm" and "ms" on the top line, each clear of the one before.
+void DrawCadValueColumnHeads(plat::Dc& dc);
 // One curve as a polyline through its 750 points with `pen`: point i at (CadPointColumn(i), the
 // limited row of values[i]); the previous pen is restored.
 void DrawCadCurve(plat::Dc& dc, const float* values, CadQuantity quantity, int32_t plotMode,

@@ -2,10 +2,14 @@
 // cached. A curve's pen comes from its own words 751..755.
 #include "crossover/plots/time_plot_painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "crossover/plots/cad_plot_painter.h"
 #include "crossover/plots/time_curves.h"
@@ -75,21 +79,71 @@ struct LegendPlace {
   int32_t angle_position;  // -1: no driver labels
 };
 
-void DrawCurve(plat::Dc& dc, const float* r, const LegendPlace& place, float t,
-               const TimePlotArea& area) {
+// A visible curve's polyline in its own pen, its pixels added to `cover`.
+void DrawCurveLine(plat::Dc& dc, const float* r, float t, const TimePlotArea& area,
+                   CurveCover& cover) {
   if (r[kTimeVisibleWord] != 1.0f) return;
-  const plat::Pen old = dc.SelectPen(CurveRecordPen(r));
-  dc.SelectFont(HelvFont());
-  dc.MoveTo(TimePointColumn(0, area), TimeCurveRow(r[0], t, area));
+  const plat::Pen pen = CurveRecordPen(r);
+  const plat::Pen old = dc.SelectPen(pen);
+  std::vector<plat::Point> points;
+  points.reserve(kTimeCurvePoints + 1);
+  points.push_back({TimePointColumn(0, area), TimeCurveRow(r[0], t, area)});
   for (int32_t j = 0; j < kTimeCurvePoints; j++)
-    dc.LineTo(TimePointColumn(j, area), TimeCurveRow(r[j], t, area));
+    points.push_back({TimePointColumn(j, area), TimeCurveRow(r[j], t, area)});
+  dc.MoveTo(points[0].x, points[0].y);
+  for (size_t j = 1; j < points.size(); j++) dc.LineTo(points[j].x, points[j].y);
+  cover.AddPolyline(points.data(), static_cast<int32_t>(points.size()), pen.width);
+  dc.SelectPen(old);
+}
+
+// The first and last column (exclusive) of the texts of a legend row.
+std::pair<int32_t, int32_t> LegendColumns(const plat::Dc& dc, const float* r,
+                                          const LegendPlace& place, int32_t w) {
+  int32_t left = place.tag_x, right = place.tag_x + dc.TextExtent(place.tag).cx;
+  if (place.has_legend) {
+    const std::string legend(place.legend);
+    right = std::max(right, w - 285 + dc.TextExtent(legend.c_str()).cx);
+  }
+  if (place.angle_position >= 0) {
+    for (int32_t d = 1; d <= kCadTraceSlots; d++) {
+      if (r[kTimeDriverFlagWord + d - 1] != 1.0f) continue;
+      left = std::min(left, 65 + 68 * (d - 1));
+      right = std::max(right, 65 + 68 * (d - 1) + dc.TextExtent("D10 -90deg").cx);
+    }
+  }
+  return {left, right};
+}
+
+// A visible curve's legend row: tag, legend, pen sample and (optionally) driver labels, moved
+// from the row asked for to the nearest inside the frame where its texts cover no curve and no
+// row placed before it.
+void DrawLegendRow(plat::Dc& dc, const float* r, LegendPlace place, const TimePlotArea& area,
+                   CurveCover& cover) {
+  if (r[kTimeVisibleWord] != 1.0f) return;
+  constexpr int32_t kRowHeight = 13;  // a text line and its pen sample
   const int32_t w = area.width;
+  dc.SelectFont(HelvFont());
+  const auto [left, right] = LegendColumns(dc, r, place, w);
+  const int32_t top = PlaceLegendBlock(cover, left, right, place.y, kRowHeight, 21,
+                                       std::max(21, area.height - 22 - kRowHeight));
+  cover.AddBox(plat::Rect{left, top, right, top + kRowHeight});
+  place.sample_y += top - place.y;
+  place.y = top;
+  const plat::Pen old = dc.SelectPen(CurveRecordPen(r));
   dc.TextOut(place.tag_x, place.y, place.tag);
   if (place.has_legend)
     dc.TextOut(w - 285, place.y, place.legend.data(), static_cast<int32_t>(place.legend.size()));
   Line(dc, w - 50, place.sample_y, w - 25, place.sample_y);
   if (place.angle_position >= 0) DriverLabels(dc, r, place.angle_position, place.y, place.sample_y);
   dc.SelectPen(old);
+}
+
+// The curves first, then their legend rows.
+void DrawCurves(plat::Dc& dc, const std::vector<std::pair<const float*, LegendPlace>>& curves,
+                float t, const TimePlotArea& area) {
+  CurveCover cover;
+  for (const auto& [r, place] : curves) DrawCurveLine(dc, r, t, area, cover);
+  for (const auto& [r, place] : curves) DrawLegendRow(dc, r, place, area, cover);
 }
 
 // The frame, grid, title and labels of either window.
@@ -144,7 +198,8 @@ void PaintFrame(plat::Dc& dc, const TimePlotArea& area) {
   for (int32_t i = 0; i <= 18; i++) {
     TimeLevelLabel(i, t, text, sizeof text);
     FitNumberText(dc, text, kLevelColumnWidth);
-    dc.TextOut(10, static_cast<int32_t>(10.0f + i * area.dy), text);
+    // The label's top 8 pixels above its row, as on the frequency pages: its digits read on it.
+    dc.TextOut(10, static_cast<int32_t>(12.0f + i * area.dy), text);
   }
   dc.TextOut(15, h - 15, "[ % ]");
   dc.SelectFont(old_font);
@@ -221,27 +276,25 @@ int32_t DrawCadTimeLegend(plat::Dc& dc, int32_t width, int32_t height) {
   const float t = TimeLevelPerDivision();
   const int32_t w = width, h = height;
   dc.SetBkMode(plat::BkMode::Opaque);
+  std::vector<std::pair<const float*, LegendPlace>> curves;
   for (int32_t i = kTimeFftBase; i < kTimeFftBase + kTimeRingSize; i++)
-    DrawCurve(dc, CadTimeCurve(i),
-              {"FFT", w - 310, 25 + 15 * i, true, LegendOf(CadCurveLegends, i), 30 + 15 * i, i}, t,
-              area);
+    curves.push_back({CadTimeCurve(i),
+                      {"FFT", w - 310, 25 + 15 * i, true, LegendOf(CadCurveLegends, i),
+                       30 + 15 * i, i}});
   for (int32_t i = kTimeNodalBase; i < kTimeNodalBase + kTimeRingSize; i++)
-    DrawCurve(
-        dc, CadTimeCurve(i),
-        {"MNM", w - 310, 15 * i - 50, true, LegendOf(CadCurveLegends, i - 10), 15 * i - 45, i}, t,
-        area);
-  DrawCurve(dc, CadTimeCurve(kCadTestSlot), {"Test", w - 75, h / 2, false, {}, h / 2 + 5, -1}, t,
-            area);
+    curves.push_back({CadTimeCurve(i),
+                      {"MNM", w - 310, 15 * i - 50, true, LegendOf(CadCurveLegends, i - 10),
+                       15 * i - 45, i}});
+  curves.push_back({CadTimeCurve(kCadTestSlot), {"Test", w - 75, h / 2, false, {}, h / 2 + 5, -1}});
   for (int32_t i = kTimeSumFftBase; i < kTimeSumFftBase + kTimeRingSize; i++)
-    DrawCurve(dc, CadTimeCurve(i),
-              {"SFFT", w - 320, 15 * i + h - 410, true, LegendOf(CadCurveLegends, i - 16),
-               15 * i + h - 405, -1},
-              t, area);
+    curves.push_back({CadTimeCurve(i),
+                      {"SFFT", w - 320, 15 * i + h - 410, true, LegendOf(CadCurveLegends, i - 16),
+                       15 * i + h - 405, -1}});
   for (int32_t i = kTimeSumNodalBase; i < kTimeSumNodalBase + kTimeRingSize; i++)
-    DrawCurve(dc, CadTimeCurve(i),
-              {"SMNM", w - 320, 15 * i + h - 410, true, LegendOf(CadCurveLegends, i - 21),
-               15 * i + h - 405, -1},
-              t, area);
+    curves.push_back({CadTimeCurve(i),
+                      {"SMNM", w - 320, 15 * i + h - 410, true, LegendOf(CadCurveLegends, i - 21),
+                       15 * i + h - 405, -1}});
+  DrawCurves(dc, curves, t, area);
   dc.SetBkMode(plat::BkMode::Transparent);
   return 0;
 }
@@ -252,13 +305,14 @@ int32_t DrawSystemTimeCurves(plat::Dc& dc, int32_t width, int32_t height) {
   const float t = TimeLevelPerDivision();
   const int32_t w = width, h = height;
   dc.SetBkMode(plat::BkMode::Opaque);
+  std::vector<std::pair<const float*, LegendPlace>> curves;
   for (int32_t i = 0; i < kSystemTestSlot; i++)
-    DrawCurve(
-        dc, SystemTimeCurve(i),
-        {"FFT", w - 310, 25 + 15 * i, true, LegendOf(SystemComponentLegends, i), 30 + 15 * i, i}, t,
-        area);
-  DrawCurve(dc, SystemTimeCurve(kSystemTestSlot), {"Test", w - 75, h / 2, false, {}, h / 2 + 5, -1},
-            t, area);
+    curves.push_back({SystemTimeCurve(i),
+                      {"FFT", w - 310, 25 + 15 * i, true, LegendOf(SystemComponentLegends, i),
+                       30 + 15 * i, i}});
+  curves.push_back(
+      {SystemTimeCurve(kSystemTestSlot), {"Test", w - 75, h / 2, false, {}, h / 2 + 5, -1}});
+  DrawCurves(dc, curves, t, area);
   dc.SetBkMode(plat::BkMode::Transparent);
   return 0;
 }

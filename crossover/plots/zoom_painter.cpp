@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "crossover/plots/cad_plot_painter.h"
 #include "crossover/plots/cad_scales.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
@@ -28,6 +30,7 @@ constexpr plat::Colour kGridGreen = plat::Rgb(0, 128, 0);
 constexpr plat::Colour kTitleYellow = plat::Rgb(255, 255, 64);
 
 constexpr int32_t kValueColumnsWidth = 60;  // the dB, ohm and ms labels left of the frame
+constexpr int32_t kPhaseColumnWidth = 23;   // the degree labels at the right edge, and a gap
 
 struct Geometry {
   int32_t w;
@@ -68,16 +71,18 @@ void DottedColumn(plat::Dc& dc, int32_t x, const Geometry& g) {
   for (int32_t y = 19; y < g.h - 22; y += 2) dc.SetPixel(x, y, kGridGreen);
 }
 
-// A column label cut to its first 4 characters, and then to the column's width by its
-// decimals; with `right` set its right edge stays inside the window.
+// A column label cut to its first 4 characters, and then fitted to the column's width; with
+// `right` set its right edge stays inside the window.
 void Label4(plat::Dc& dc, int32_t x, int32_t y, const char* format, double value, int32_t width,
             int32_t right = 0) {
   char text[32];
   std::snprintf(text, sizeof text, format, value);
   text[4] = '\0';
-  FitNumberText(dc, text, width);
-  if (right > 0) x = std::min(x, right - dc.TextExtent(text).cx);
+  const plat::Font font = dc.CurrentFont();
+  const int32_t extent = FitNumberInWidth(dc, text, width);
+  if (right > 0) x = std::min(x, right - extent);
   dc.TextOut(x, y, text);
+  dc.SelectFont(font);
 }
 
 void DrawGrid(plat::Dc& dc, const Geometry& g) {
@@ -103,7 +108,9 @@ void DrawTitle(plat::Dc& dc, const Geometry& g) {
   const int32_t half = g.w / 2;
   const plat::Pen old_pen = dc.SelectPen(plat::SolidPen(2, kFrameBlue));
   const plat::Brush old_brush = dc.SelectBrush(plat::SolidBrush(kTitleYellow));
-  dc.RoundRect(half - 120, 1, half + 135, 21, 15, 15);
+  // The box keeps off the value columns on either side where the window is narrow.
+  dc.RoundRect(std::max(half - 120, kValueColumnsWidth), 1,
+               std::min(half + 135, g.w - kPhaseColumnWidth), 21, 15, 15);
   const plat::Font old_font = dc.SelectFont(SharedGdiObjects.FontSystem);
   // The title right of the value columns where the window is too narrow to centre it.
   const auto title = [&](int32_t offset, const char* text) {
@@ -165,14 +172,13 @@ void DrawScaleColumns(plat::Dc& dc, const Geometry& g) {
   const int32_t step = AxisLabelRowStep(dc, g.rs);
   for (int32_t j = 0; j <= 18; j += step) {
     const int32_t y = static_cast<int32_t>(12.0f + static_cast<float>(j) * g.rs);
-    Label4(dc, 1, y, "%.0f", 7.0 * r + c - j * r, 19);
-    Label4(dc, 21, y, "%.0f", (18 - j) * s, 18);
-    Label4(dc, 40, y, t > 1.0 ? "%.0f" : "%.1f", 9.0 * t - j * t, 19);
+    Label4(dc, kCadDbColumn.x, y, "%.0f", 7.0 * r + c - j * r, kCadDbColumn.width);
+    Label4(dc, kCadOhmColumn.x, y, "%.0f", (18 - j) * s, kCadOhmColumn.width);
+    Label4(dc, kCadMsColumn.x, y, t > 1.0 ? "%.0f" : "%.1f", 9.0 * t - j * t,
+           kCadMsColumn.width);
     Label4(dc, j <= 9 ? g.w - 16 : g.w - 18, y, "%.0f", 180.0 - 20.0 * j, 20, g.w);
   }
-  dc.TextOut(1, 1, "dB");
-  dc.TextOut(20, 1, "ohm");
-  dc.TextOut(41, 1, "ms");
+  DrawCadValueColumnHeads(dc);
   dc.TextOut(std::min(g.w - 16, g.w - dc.TextExtent("deg").cx), 1, "deg");
   dc.SelectFont(old);
 }
@@ -202,29 +208,45 @@ constexpr SlotLegend kLegends[kZoomSlotCount] = {{kZoomSplSlot, "SPL", 25},
                                                  {kZoomImpedancePhaseSlot, "ZPH", 85},
                                                  {kZoomGroupDelaySlot, "GDL", 105}};
 
+// The shown slots' curves first, then each legend (label and pen sample) on the row nearest its
+// own where the label covers no curve and no legend placed before it.
 void DrawGroup(plat::Dc& dc, const Geometry& g, const int32_t* boxes) {
+  CurveCover cover;
+  std::vector<plat::Point> points(kGridPoints);
   for (int32_t b = 0; b < kZoomSlotCount; b++) {
     const SlotLegend& legend = kLegends[b];
     const float* curve = CadCurve(legend.slot);
     if (boxes[b] != 1 || curve[kCurveValidWord] != 1.0f) continue;
-    const plat::Pen old_pen = dc.SelectPen(CurvePen(curve));
-    const plat::Font old_font = dc.SelectFont(SharedGdiObjects.FontHelv);
-    dc.TextOut(g.w - 75, legend.y, legend.label);
-    dc.MoveTo(g.w - 50, legend.y);
-    dc.LineTo(g.w - 25, legend.y);
     for (int32_t j = 0; j < kGridPoints; j++) {
       float y = ZoomCurveRow(legend.slot, curve[j], g.h);
       if (!std::isfinite(y)) y = static_cast<float>(g.h - 21);
       y = std::fmax(19.0f, std::fmin(y, static_cast<float>(g.h - 21)));
-      const int32_t x = ZoomPointColumn(j, g.w);
-      if (j == 0)
-        dc.MoveTo(x, static_cast<int32_t>(y));
-      else
-        dc.LineTo(x, static_cast<int32_t>(y));
+      points[j] = {ZoomPointColumn(j, g.w), static_cast<int32_t>(y)};
     }
-    dc.SelectFont(old_font);
+    const plat::Pen pen = CurvePen(curve);
+    const plat::Pen old_pen = dc.SelectPen(pen);
+    dc.MoveTo(points[0].x, points[0].y);
+    for (int32_t j = 1; j < kGridPoints; j++) dc.LineTo(points[j].x, points[j].y);
+    dc.SelectPen(old_pen);
+    cover.AddPolyline(points.data(), kGridPoints, pen.width);
+  }
+  const plat::Font old_font = dc.SelectFont(SharedGdiObjects.FontHelv);
+  constexpr int32_t kRowHeight = 13;  // the label's text line
+  for (int32_t b = 0; b < kZoomSlotCount; b++) {
+    const SlotLegend& legend = kLegends[b];
+    const float* curve = CadCurve(legend.slot);
+    if (boxes[b] != 1 || curve[kCurveValidWord] != 1.0f) continue;
+    const int32_t left = g.w - 75, right = left + dc.TextExtent(legend.label).cx;
+    const int32_t y = PlaceLegendBlock(cover, left, right, legend.y, kRowHeight, 21,
+                                       std::max(21, g.h - 22 - kRowHeight));
+    cover.AddBox(plat::Rect{left, y, right, y + kRowHeight});
+    const plat::Pen old_pen = dc.SelectPen(CurvePen(curve));
+    dc.TextOut(left, y, legend.label);
+    dc.MoveTo(g.w - 50, y);
+    dc.LineTo(g.w - 25, y);
     dc.SelectPen(old_pen);
   }
+  dc.SelectFont(old_font);
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ TEST(AxisLabelRow, NumberTextsLoseDecimalsToFitButKeepTheirWholePart) {
     bool fits;
   } cases[] = {{"180.00", w("180.00"), "180.00", true},  // fits as it is
                {"180.00", w("180.0"), "180.0", true},
-               {"180.00", w("180.") - 1, "180", true},  // no point left hanging
+               {"180.00", w("180.") - 1, "180", true},
+               {"90.0", w("90."), "90", true},  // no point left hanging
                {"-9.50", w("-9.5"), "-9.5", true},
                {"1250", w("125"), "1250", false},  // no decimals to drop: whole, and says so
                {"12.5", 1, "12", false}};

@@ -25,6 +25,10 @@ std::string Cut4(const char* format, double v) {
   return text;
 }
 
+// A level label's top stands 8 pixels above the row it names, where the middle of the label
+// fonts' digits comes within 2 pixels of the row.
+constexpr int32_t kLabelTop = 12;
+
 struct Column {
   int32_t x;
   bool arial;
@@ -134,11 +138,11 @@ std::vector<MlsLabel> MlsLabelColumns(int32_t page, int32_t resultKind, const Ml
     case kPageSplPhaseGd:
     case kPageMikePreamp:
       if (resultKind == 1 || resultKind == kResultKindStep) {  // a step is labelled as SPL
-        AddColumn(out, {2, true, 10, 1, 19}, d, spl);
+        AddColumn(out, {2, true, kLabelTop, 1, 19}, d, spl);
         out.push_back({2, bottom, "dB", true});
-        AddColumn(out, {21, true, 10, 1, 19}, d, degrees);
+        AddColumn(out, {21, true, kLabelTop, 1, 19}, d, degrees);
         out.push_back({21, bottom, "deg", true});
-        AddColumn(out, {40, true, 10, 2, 10}, d, [&](int32_t k) {
+        AddColumn(out, {40, true, kLabelTop, 2, 10}, d, [&](int32_t k) {
           switch (s.thdIndex) {
             case 1:
               return Cut4("%.1f", 9.0 - k);
@@ -152,10 +156,10 @@ std::vector<MlsLabel> MlsLabelColumns(int32_t page, int32_t resultKind, const Ml
         });
         out.push_back({40, bottom, "[%]", true});
       } else if (resultKind == 3) {
-        AddColumn(out, {3, false, 10, 1, 19}, d,
+        AddColumn(out, {3, false, kLabelTop, 1, 19}, d,
                   [&](int32_t k) { return Cut4("%.1f", (7 - k) * r / 10.0); });
         out.push_back({3, bottom, "dB", false});
-        AddColumn(out, {30, false, 10, 1, 19}, d,
+        AddColumn(out, {30, false, kLabelTop, 1, 19}, d,
                   [&](int32_t k) { return Cut4("%.0f", (180.0 - 20.0 * k) / 10.0); });
         out.push_back({30, bottom, "deg", false});
       }
@@ -165,13 +169,13 @@ std::vector<MlsLabel> MlsLabelColumns(int32_t page, int32_t resultKind, const Ml
       break;
     case kPageZinPhase:
     case kPageRlc:
-      AddColumn(out, {3, false, 10, 1, 19}, d, ohms);
+      AddColumn(out, {3, false, kLabelTop, 1, 19}, d, ohms);
       out.push_back({3, bottom, "ohm", false});
-      AddColumn(out, {30, false, 10, 1, 19}, d, degrees);
+      AddColumn(out, {30, false, kLabelTop, 1, 19}, d, degrees);
       out.push_back({30, bottom, "deg", false});
       break;
     case kPageStep:
-      AddColumn(out, {10, false, 10, 1, 19}, d,
+      AddColumn(out, {10, false, kLabelTop, 1, 19}, d,
                 [&](int32_t k) { return Cut4("%.2f", 9 * m - m * k); });
       out.push_back({15, bottom, "[ % ]", false});
       break;
@@ -184,11 +188,11 @@ std::vector<MlsLabel> MlsLabelColumns(int32_t page, int32_t resultKind, const Ml
       out.push_back({42, 1, "deg", true});
       break;
     case kPagePostProcessing:
-      AddColumn(out, {3, false, 10, 1, 19}, d, spl);
+      AddColumn(out, {3, false, kLabelTop, 1, 19}, d, spl);
       out.push_back({3, bottom, "dB", false});
-      AddColumn(out, {30, false, 10, 1, 19}, d, degrees);
+      AddColumn(out, {30, false, kLabelTop, 1, 19}, d, degrees);
       out.push_back({30, bottom, "deg", false});
-      AddColumn(out, {width - 18, true, 10, 1, 19}, d,
+      AddColumn(out, {width - 18, true, kLabelTop, 1, 19}, d,
                 [&](int32_t k) { return Cut4("%.0f", 360.0 - 20.0 * k); });
       break;
     default:

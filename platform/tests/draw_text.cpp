@@ -231,6 +231,50 @@ TEST_F(TextCanvas, AlignmentPlacesTheCellAroundTheReferencePoint) {
   }
 }
 
+// The small "Helv" label font is drawn at its 6-pixel size but placed as painters lay it out, in
+// the 13-pixel cell of the bitmap face it names: digits written at the top of that cell have their
+// middle at its middle, 6.5 pixels down, and so do digits written at its bottom. Faces and sizes
+// that have their own cell keep the reference point at their cell's edge.
+TEST_F(TextCanvas, SmallLabelFontLiesInTheMiddleOfTheCellItIsLaidOutFor) {
+  struct {
+    Font font;
+    uint32_t align;
+    double middle;  // of the digits' ink, from the reference point (100)
+    double slack;
+  } cases[] = {
+      {{"Helv", 6, 4, 100}, kAlignTop, 6.5, 1.0},
+      {{"MS Sans Serif", 8, 0, 400}, kAlignTop, 6.5, 1.0},
+      {{"Helv", 6, 4, 100}, kAlignBottom, -6.5, 1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.font.face) + " " + std::to_string(c.font.height) + " align " +
+                 std::to_string(c.align));
+    dc->SelectFont(c.font);
+    dc->SetTextAlign(c.align);
+    Clear(kWhite);
+    dc->TextOut(20, 100, "1809");
+    const Box ink = Ink(kWhite);
+    ASSERT_FALSE(ink.Empty());
+    EXPECT_NEAR((ink.top + ink.bottom) / 2.0 - 100.0, c.middle, c.slack);
+  }
+  // The baseline stays where it is: digits stand on it.
+  dc->SelectFont(Font{"Helv", 6, 4, 100});
+  dc->SetTextAlign(kAlignBaseline);
+  Clear(kWhite);
+  dc->TextOut(20, 100, "1809");
+  EXPECT_EQ(Ink(kWhite).bottom, 99);
+  // A font with a cell of its own: the opaque cell starts at the reference point.
+  dc->SetTextAlign(kAlignTop);
+  dc->SetBkMode(BkMode::Opaque);
+  dc->SetBkColour(Rgb(0, 0, 0));
+  for (const Font& f : {Font{"Arial", 12, 5, 100}, Font{"Helv", 16, 0, 400}}) {
+    dc->SelectFont(f);
+    Clear(kWhite);
+    dc->TextOut(20, 100, "1809");
+    EXPECT_EQ(Ink(kWhite).top, 100) << f.face << " " << f.height;
+  }
+}
+
 TEST_F(TextCanvas, RotatedTextRunsUpwardsFromTheReferencePoint) {
   Font f{"Arial", 16, 0, 400};
   f.escapement = 900;

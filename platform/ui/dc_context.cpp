@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "platform/draw.h"
+#include "platform/draw_trace.h"
 #include "platform/ui/dc_font.h"
 #include "platform/ui/dc_internal.h"
 
@@ -41,6 +42,8 @@ struct Dc::Impl {
   QRect clip;
   bool fontResolved = false;
   QFont qfont;
+  int32_t laidOutCell = 0;  // LaidOutCellHeight of the font, 0 on a printer page
+  bool pathOpen = false;    // the last traced path ends at the current position
 
   ~Impl() { End(); }
   // The open painter, or null when nothing may be drawn (a null image, a
@@ -55,6 +58,8 @@ struct Dc::Impl {
   const QFont& QtFont() {
     if (!fontResolved) {
       qfont = ResolveFont(font, device);
+      laidOutCell =
+          device && device->devType() == QInternal::Printer ? 0 : LaidOutCellHeight(font);
       fontResolved = true;
     }
     return qfont;
@@ -319,7 +324,18 @@ int32_t Dc::DotsPerInch() const {
   return impl_->device->logicalDpiX();
 }
 
+namespace {
+std::vector<TracedPath>* g_pathTrace = nullptr;
+const Dc::Impl* g_pathOwner = nullptr;  // the context that drew the last traced path
+}  // namespace
+
+void TracePaths(std::vector<TracedPath>* list) {
+  g_pathTrace = list;
+  g_pathOwner = nullptr;
+}
+
 Point Dc::MoveTo(int32_t x, int32_t y) {
+  impl_->pathOpen = false;
   return std::exchange(impl_->position, Point{x, y});
 }
 Point Dc::CurrentPosition() const {
@@ -412,6 +428,14 @@ void Dc::LineTo(int32_t x, int32_t y) {
   const Point from = impl_->position;
   impl_->position = Point{x, y};
   if (impl_->pen.style == PenStyle::Null) return;
+  if (g_pathTrace && impl_->device && impl_->device->devType() != QInternal::Printer) {
+    if (impl_->pathOpen && g_pathOwner == impl_.get() && !g_pathTrace->empty())
+      g_pathTrace->back().points.push_back(Point{x, y});
+    else
+      g_pathTrace->push_back({{from, Point{x, y}}, std::max(1, impl_->pen.width)});
+    g_pathOwner = impl_.get();
+    impl_->pathOpen = true;
+  }
   int32_t phase = 0;
   if (!impl_->ThinLine(from, Point{x, y}, phase)) {
     QPainter* pp = impl_->P();
@@ -430,6 +454,10 @@ void Dc::LineTo(int32_t x, int32_t y) {
 
 void Dc::Polyline(const Point* points, int32_t count) {
   if (!points || count < 2 || impl_->pen.style == PenStyle::Null) return;
+  if (g_pathTrace && impl_->device && impl_->device->devType() != QInternal::Printer) {
+    g_pathTrace->push_back({std::vector<Point>(points, points + count), std::max(1, impl_->pen.width)});
+    g_pathOwner = nullptr;
+  }
   int32_t phase = 0;
   bool done = true;
   for (int32_t i = 1; i < count && done; ++i)
@@ -663,12 +691,16 @@ void Dc::TextOut(int32_t x, int32_t y, const char* text, int32_t length) {
     dx = -width / 2;
   else if (h == kAlignRight)
     dx = -width;
-  int top = 0;  // of the text cell, relative to the reference point
+  // The top of the text cell relative to the reference point. A text drawn smaller than the
+  // cell it is laid out for lies in the middle of that cell.
+  const int laidOut = impl_->laidOutCell;
+  const int drop = laidOut > fm.height() ? (laidOut - fm.height() + 1) / 2 : 0;
+  int top = drop;
   const uint32_t v = impl_->textAlign & kAlignBaseline;
   if (v == kAlignBaseline)
     top = -fm.ascent();
   else if (v == kAlignBottom)
-    top = -fm.height();
+    top = drop - std::max(laidOut, fm.height());
   p.save();
   p.translate(x, y);
   if (impl_->font.escapement != 0 && !impl_->font.system) p.rotate(-impl_->font.escapement / 10.0);

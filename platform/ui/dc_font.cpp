@@ -30,6 +30,7 @@ constexpr int kScreenDotsPerInch = 96;
 constexpr int kSystemWeight = 700;
 constexpr int kDefaultCellHeightPx = 16;
 constexpr int kProbePx = 100;  // size at which a face's proportions are measured
+constexpr int kBitmapSansSmallestCellPx = 13;  // the 8-point size of the bitmap sans face
 
 // "MS Sans Serif", the dialog face, is narrower than the outline sans faces of
 // the same height: its 52 letters average 6 pixels at 8 points (11 pixels to
@@ -174,6 +175,13 @@ QFont ResolveFont(const Font& font, QPaintDevice* device) {
 
 int32_t AverageCharWidth(const QFont& font, QPaintDevice* device) {
   return int32_t(std::lround(WeightedAverageWidth(QFontMetricsF(font, device))));
+}
+
+int32_t LaidOutCellHeight(const Font& font) {
+  if (font.system || font.height <= 0 || font.height >= kBitmapSansSmallestCellPx) return 0;
+  char face[sizeof font.face + 1] = {};
+  std::memcpy(face, font.face, sizeof font.face);
+  return FaceIs(face, {"Helv", "MS Sans Serif"}) ? kBitmapSansSmallestCellPx : 0;
 }
 
 Font DialogFontOf(const char* face, int32_t points) {

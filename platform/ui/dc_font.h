@@ -19,6 +19,13 @@ QFont ResolveFont(const Font& font, QPaintDevice* device);
 // and space), the measure a font's asked width is matched against.
 int32_t AverageCharWidth(const QFont& font, QPaintDevice* device);
 
+// The cell height painters lay out a text of `font` for when it differs from the cell it is drawn
+// in, else 0. The bitmap sans face that "Helv" and "MS Sans Serif" name has no size below its
+// 13-pixel cell (8 points): asked smaller, the face comes in that cell, and painters place their
+// labels and legends for it (a label 8 pixels above the line it names, centred on it). The text
+// is drawn at the size asked, centred in that cell.
+int32_t LaidOutCellHeight(const Font& font);
+
 // The font of a dialog template: its face at its size in points (96 dots per
 // inch); no face means the program's dialog font, "System" the system font.
 inline constexpr const char* kDefaultDialogFace = "MS Sans Serif";

@@ -124,7 +124,9 @@ TEST_F(SystemPainter, ValueAxesReadTheScaleTexts) {
   for (int32_t kind : {kPageOverlap, kPageCompare}) {
     const plat::Image image = PaintKind(kind, kW, kH);
     EXPECT_TRUE(TextAt(image, 1, LabelY(0), "125", kCadArialFont, 1)) << kind;
-    EXPECT_TRUE(TextAt(image, 40, LabelY(18), "-9.0", kCadArialFont)) << kind;
+    char delay[8] = "-9.0";  // fitted to its column, 2 pixels clear of the frame
+    FitNumberText(*measure, delay, kCadMsColumn.width);
+    EXPECT_TRUE(TextAt(image, 40, LabelY(18), delay, kCadArialFont)) << kind << " " << delay;
     EXPECT_TRUE(TextAt(image, right(kW - 16, "180"), LabelY(0), "180", kCadArialFont)) << kind;
     EXPECT_TRUE(TextAt(image, right(kW - 16, "deg"), 1, "deg", kCadArialFont)) << kind;
   }

@@ -14,6 +14,7 @@
 
 #include "crossover/plots/cad_compare_page.h"
 #include "crossover/plots/cad_plot_pages.h"
+#include "crossover/plots/cad_plot_painter.h"
 #include "crossover/plots/cad_scales.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/solver/cad_plot_settings.h"
@@ -279,6 +280,39 @@ TEST_F(CadPlotWindow, NoLabelOfAnyPageOverlapsAnotherOrLeavesThePage) {
     const plat::Rect bounds{0, 0, std::max(client.right, area_.width), client.bottom};
     plat::text_fit::ExpectTextsFit(page_, "tab " + std::to_string(tab), &bounds);
   }
+}
+
+// The value labels read on the grid lines they name, in the painted picture: the middle of each
+// label's ink lies on its line within 2 pixels on the SPL page ("Helv" labels) and within 2.5 on
+// the Overlap page (the "Arial" columns, whose digits stand 8 pixels high: a whole number of
+// pixels cannot centre them on a one-pixel line).
+TEST_F(CadPlotWindow, ValueLabelsAreCentredOnTheirGridLines) {
+  PressPlot();
+  struct Case {
+    int32_t tab;
+    int32_t left, right;  // the label columns left of the frame
+    double slack;
+  } cases[] = {{CadPageKind::kPageSpl, 21, 58, 2.0}, {CadPageKind::kPageOverlap, 1, 58, 2.5}};
+  for (const Case& c : cases) {
+    ShowTab(c.tab);
+    const plat::Image image = Picture();
+    const double q = Q();
+    for (int32_t i = 1; i <= 17; i++) {
+      const int32_t line = int32_t(20.0 + i * q);
+      const plat::Rect box{c.left, int32_t(line - q / 2) + 1, c.right, int32_t(line + q / 2)};
+      const double middle = plat::text_fit::InkMiddleRow(image, box, cad_test::kWhite);
+      ASSERT_FALSE(std::isnan(middle)) << "tab " << c.tab << " row " << i;
+      EXPECT_NEAR(middle, line, c.slack) << "tab " << c.tab << " row " << i;
+    }
+  }
+}
+
+// Overlap with a curve of each group and their legends: no legend text lies on a curve.
+TEST_F(CadPlotWindow, OverlapLegendsLieClearOfTheCurves) {
+  PressPlot();
+  for (int32_t k = 0; k < kOverlapCurveCount; k++) OverlapCurveFlags[k] = 1;
+  ShowTab(CadPageKind::kPageOverlap);
+  plat::text_fit::ExpectTextsClearOfCurves(page_, "Overlap");
 }
 
 // The title of the window the Window menu's list marks as the active one, "" for none.

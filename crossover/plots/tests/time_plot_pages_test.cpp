@@ -85,6 +85,23 @@ class TimePages : public cad_test::CadProgramTest {
     AddGround(0);
     SetTrace(0, "2");
   }
+  // The window's client area as its next paint leaves it.
+  static plat::Image Picture(plat::Hwnd window) {
+    plat::InvalidateWindow(window);
+    plat::UpdateWindow(window);
+    plat::PumpMessages();
+    return plat::CaptureClientArea(window);
+  }
+  // The RC low pass's FFT, Nodal and Test curves pressed on the crossover's Time page; the
+  // window they are drawn in, or null.
+  plat::Hwnd DrawFftNodalAndTest() {
+    PlaceRcLowPass();
+    const plat::Hwnd page = OpenTimeTab(cmd::kCadFrequencyTimeDomain);
+    if (page == nullptr) return nullptr;
+    for (int32_t button : {kTimeFft, kTimeNodal, kTimeTestPulse})
+      if (!plat::PressButton(page, button)) return nullptr;
+    return WindowHandle(kWinCadTimeDomain);
+  }
   static void Command(plat::Hwnd page, int32_t id) {
     plat::SendMessage(page, plat::Msg::Command, plat::MakeWParam(id, 0), 0);
   }
@@ -251,10 +268,7 @@ TEST_F(TimePages, FftNodalAndTestCurvesReachTheWindowWhereTheGeometrySays) {
   // The picture: the Nodal curve (drawn after the FFT one, before the Test curve at 100 %) at
   // the predicted pixels of the rise.
   const plat::Hwnd window = WindowHandle(kWinCadTimeDomain);
-  plat::InvalidateWindow(window);
-  plat::UpdateWindow(window);
-  plat::PumpMessages();
-  const plat::Image image = plat::CaptureClientArea(window);
+  const plat::Image image = Picture(window);
   const plat::Rect client = plat::GetClientRect(window);
   const TimePlotArea area = MakeTimePlotArea(client.right, client.bottom);
   ASSERT_TRUE(area.HasArea());
@@ -282,13 +296,7 @@ TEST_F(TimePages, FftNodalAndTestCurvesReachTheWindowWhereTheGeometrySays) {
 // short and a long time scale and a coarse and a fine level scale: no label runs into another
 // or out of the window.
 TEST_F(TimePages, NoLabelOfTheWindowOverlapsAnotherOrLeavesIt) {
-  PlaceRcLowPass();
-  const plat::Hwnd page = OpenTimeTab(cmd::kCadFrequencyTimeDomain);
-  ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(plat::PressButton(page, kTimeFft));
-  ASSERT_TRUE(plat::PressButton(page, kTimeNodal));
-  ASSERT_TRUE(plat::PressButton(page, kTimeTestPulse));
-  const plat::Hwnd window = WindowHandle(kWinCadTimeDomain);
+  const plat::Hwnd window = DrawFftNodalAndTest();
   ASSERT_NE(window, nullptr);
   // The top and bottom level labels read nine divisions whole: 9 x the level per division.
   struct Scales {
@@ -310,6 +318,33 @@ TEST_F(TimePages, NoLabelOfTheWindowOverlapsAnotherOrLeavesIt) {
     for (const char* label : {c.top, c.bottom})
       EXPECT_NE(std::find(written.begin(), written.end(), label), written.end())
           << where << ": no \"" << label << "\"";
+  }
+}
+
+// With the FFT, Nodal and Test curves drawn: each level label reads on the grid line it names
+// (the middle of its ink within 2 pixels of the line, in the painted picture), and on every level
+// scale no legend text lies on a curve.
+TEST_F(TimePages, LevelLabelsReadOnTheirLinesAndLegendsLieClearOfTheCurves) {
+  const plat::Hwnd window = DrawFftNodalAndTest();
+  ASSERT_NE(window, nullptr);
+  const plat::Image image = Picture(window);
+  const plat::Rect client = plat::GetClientRect(window);
+  const TimePlotArea area = MakeTimePlotArea(client.right, client.bottom);
+  ASSERT_TRUE(area.HasArea());
+  const plat::Colour background = image.Pixel(2, 2);  // the window's own, left of the title
+  for (int32_t i = 1; i <= 17; i++) {
+    const int32_t line = static_cast<int32_t>(20.0f + i * area.dy);
+    const plat::Rect box{10, int32_t(line - area.dy / 2) + 1, 58, int32_t(line + area.dy / 2)};
+    const double middle = plat::text_fit::InkMiddleRow(image, box, background);
+    ASSERT_FALSE(std::isnan(middle)) << "row " << i;
+    EXPECT_NEAR(middle, line, 2.0) << "row " << i;
+  }
+  // The curves' flat tops at several heights: 12.5 % per division lays the step's across the
+  // legend rows the Nodal and FFT curves are given.
+  for (const char* level : {"50", "25", "12.5", "5"}) {
+    CopyFieldText(ScaleText(kScaleVoutVin), 11, level);
+    plat::text_fit::ExpectTextsClearOfCurves(window, std::string("level ") + level);
+    plat::text_fit::ExpectTextsFit(window, std::string("level ") + level);
   }
 }
 

@@ -194,7 +194,7 @@ TEST_F(ZoomWindow, PlotFromTheMenuPathReachesTheWindowPicture) {
 
 // The window at its default size, each plot kind on the default band and on 20 Hz to 20 kHz,
 // logarithmic and linear, every curve and legend shown: no label runs into another or out of
-// the window.
+// the window, no legend lies on a curve and the title box lies under no label.
 TEST_F(ZoomWindow, NoLabelOverlapsAnotherOrLeavesTheWindow) {
   ClearCad();
   solver_test::AddInput(1);
@@ -219,9 +219,23 @@ TEST_F(ZoomWindow, NoLabelOverlapsAnotherOrLeavesTheWindow) {
       ASSERT_TRUE(plat::PressButton(page, kFreqPlot));
       for (const auto& box : plat::ShownMessageBoxes()) ADD_FAILURE() << box.text;
       plat::UpdateWindow(zoom);
-      plat::text_fit::ExpectTextsFit(
-          zoom, "kind " + std::to_string(kind) + ", band " + ZoomBandText(band.start_code) +
-                    " to " + ZoomBandText(band.stop_code) + (band.linear == 1 ? " linear" : ""));
+      const std::string where = "kind " + std::to_string(kind) + ", band " +
+                                ZoomBandText(band.start_code) + " to " +
+                                ZoomBandText(band.stop_code) + (band.linear == 1 ? " linear" : "");
+      plat::text_fit::ExpectTextsFit(zoom, where);
+      plat::text_fit::ExpectTextsClearOfCurves(zoom, where);
+      // The yellow title box lies under no text but its title.
+      const std::vector<plat::Dc::TracedText> texts = plat::text_fit::TextsOfPaint(zoom);
+      const plat::Image picture = plat::CaptureClientArea(zoom);
+      for (const plat::Dc::TracedText& t : texts) {
+        if (t.text.find("vs. Frequency") != std::string::npos) continue;
+        bool onYellow = false;
+        for (int32_t y = t.cell.top; y < t.cell.bottom && !onYellow; y++)
+          for (int32_t x = t.cell.left; x < t.cell.right && !onYellow; x++)
+            onYellow = picture.Pixel(x, y) == kTitleYellow;
+        EXPECT_FALSE(onYellow) << where << ": \"" << t.text << "\" at " << t.cell.left << ","
+                               << t.cell.top << " lies on the title box";
+      }
     }
   }
 }

@@ -27,6 +27,7 @@
 #include "measurement/screens/frequency_plot_painter.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
+#include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
@@ -153,6 +154,20 @@ TEST_F(MlsFrequencyWindowTest, AWooferRunConvertedDrawnReadCopiedAndLabelled) {
   for (int32_t j : {flat, steep}) {
     const int32_t x = MlsPointColumn(j, W()), y = MlsRow(MlsScale::Spl, spl[j], s, H());
     EXPECT_EQ(PixelOf(page, x, y), PenColour(spl)) << FrequencyGrid[j] << " Hz";
+  }
+  // The level labels read on the grid lines they name: the middle of each label's ink lies
+  // within 2.5 pixels of its line in the painted picture (the "Arial" digits stand 8 pixels
+  // high: a whole number of pixels cannot centre them on a one-pixel line).
+  {
+    const plat::Image picture = plat::CaptureClientArea(page);
+    const double d = MlsDivision(H());
+    for (int32_t k = 1; k <= 17; ++k) {
+      const int32_t line = int32_t(20.0 + k * d);
+      const plat::Rect box{2, int32_t(line - d / 2) + 1, 58, int32_t(line + d / 2)};
+      const double middle = plat::text_fit::InkMiddleRow(picture, box, plat::Rgb(255, 255, 255));
+      ASSERT_FALSE(std::isnan(middle)) << "row " << k;
+      EXPECT_NEAR(middle, line, 2.5) << "row " << k;
+    }
   }
   // "Phase" ticked: the phase pen at its points.
   ASSERT_TRUE(plat::PressButton(acquire_, 10192));
@@ -430,9 +445,11 @@ TEST_F(MlsPagesTable, HarmonicAndThdCurvesOfTheSweepPage) {
     plat::InvalidateWindow(page, true);
     plat::UpdateWindow(page);
     plat::Dc::TraceTexts(nullptr);
+    // A caption written at (tx, ty) in the small font: its 6-pixel cell lies in the middle of
+    // the 13-pixel one it is laid out for, 4 pixels down.
     const auto written = [&](const char* text, int32_t tx, int32_t ty) {
       for (const auto& t : texts)
-        if (t.text == text && t.cell.left == tx && t.cell.top == ty) return true;
+        if (t.text == text && t.cell.left == tx && t.cell.top == ty + 4) return true;
       return false;
     };
     const int32_t shown = c.harmonics == 0 ? 0 : c.six == 1 ? 6 : 3;

@@ -131,7 +131,7 @@ TEST(MlsPlotMapping, LabelColumnsOfEveryScale) {
   }
   const auto thdRows = MlsLabelColumns(kPageSplPhaseGd, 1, s, w, h);
   for (const MlsLabel& l : thdRows)
-    if (l.x == 40 && l.text == "80.0") EXPECT_EQ(l.y, int32_t(10 + 2 * MlsDivision(h)));
+    if (l.x == 40 && l.text == "80.0") EXPECT_EQ(l.y, int32_t(12 + 2 * MlsDivision(h)));
 
   // Result kind 2: the group-delay column alone; kind 3: tenths.
   for (const MlsLabel& l : MlsLabelColumns(kPageSplPhaseGd, 2, s, w, h)) EXPECT_EQ(l.x, w - 18);

@@ -124,7 +124,8 @@ TEST_F(TsPlotTest, PaintedLabelsKeepASpaceBetweenNeighbours) {
   const int32_t gap = std::max<int32_t>(3, dc->TextExtent(" ").cx);
   std::vector<plat::Dc::TracedText> row;
   for (const plat::Dc::TracedText& t : drawn)
-    if (t.cell.top == kH - 15 && t.cell.left > 45) row.push_back(t);  // right of "deg"
+    if (t.cell.top >= kH - 15 && t.cell.bottom <= kH && t.cell.left > 45)  // right of "deg"
+      row.push_back(t);
   std::sort(row.begin(), row.end(),
             [](const auto& a, const auto& b) { return a.cell.left < b.cell.left; });
   ASSERT_GE(row.size(), 2u);
