@@ -370,6 +370,16 @@ static std::unique_ptr<WindowData> NewClassWindow(const char* className, uint32_
   return d;
 }
 
+// What the desktop's frame adds to a top-level window's size, as seen on the frame window
+// of the program (nothing offscreen, or before the desktop has framed the frame).
+static QSize DesktopFrameSize(Hwnd window) {
+  WindowData* frame = Lookup(FrameOf(window));
+  if (!frame || !frame->outer || HandleOf(frame) == window || !frame->outer->isVisible())
+    return {};
+  const QRect outer = frame->outer->frameGeometry(), inner = frame->outer->geometry();
+  return {outer.width() - inner.width(), outer.height() - inner.height()};
+}
+
 // A top-level window's outer rectangle, asked for in screen coordinates, kept
 // where the user reaches it: on the screen and clear of the frame's menu bar.
 static QPoint KeepTopLevelInside(Hwnd window, QRect wanted) {
@@ -621,7 +631,14 @@ void MoveWindow(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height
   if (w->isWindow()) {
     // Outer size: the window manager's decorations (known once shown) come off.
     const QRect outer = w->frameGeometry(), inner = w->geometry();
-    const int dw = outer.width() - inner.width(), dh = outer.height() - inner.height();
+    int dw = outer.width() - inner.width(), dh = outer.height() - inner.height();
+    if (dw == 0 && dh == 0) {
+      // Not framed yet: the desktop frames it as it framed the program's frame window, so
+      // that the window shown comes out at the outer size asked for, inside the screen.
+      const QSize frame = DesktopFrameSize(window);
+      dw = frame.width();
+      dh = frame.height();
+    }
     const QPoint at = KeepTopLevelInside(window, QRect(x, y, width, height));
     x = at.x();
     y = at.y();
