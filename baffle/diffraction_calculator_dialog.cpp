@@ -433,8 +433,7 @@ plat::Hwnd OpenDiffractionCalculator() {
     if (open == nullptr) return nullptr;
   }
   // Beside the diffraction plot where the screen has room: the calculator draws into it.
-  ShowWindowBeside(open, at.x, at.y, kCalculatorWidth, kCalculatorHeight,
-                   kWinEnclosureDiffraction);
+  ShowWindowBeside(open, at.x, at.y, kCalculatorWidth, kCalculatorHeight, kWinEnclosureDiffraction);
   return open;
 }
 

@@ -65,9 +65,9 @@ TEST_F(ContainerPlacement, AControlDialogSitsAtItsEntryWhereItFitsAndComesOnScre
   ASSERT_LT(menuBar, 50);
   struct Case {
     int32_t command, handle, entry;
-    int32_t x, y;            // the remembered place
-    int32_t width, height;   // the container's fixed size
-    int32_t left, top;       // where it opens (and what it remembers then)
+    int32_t x, y;           // the remembered place
+    int32_t width, height;  // the container's fixed size
+    int32_t left, top;      // where it opens (and what it remembers then)
     const char* what;
   };
   const Case cases[] = {
@@ -75,12 +75,12 @@ TEST_F(ContainerPlacement, AControlDialogSitsAtItsEntryWhereItFitsAndComesOnScre
       // row is kept; 300 columns at 700 would put two thirds past the right edge.
       {cmd::kMeasurementSystems, kWinTabMlsControl, kMeasurementEntry, 700, 50, 300, 800,
        right - 300, 50, "the default place, past the right edge"},
-      {cmd::kMeasurementSystems, kWinTabMlsControl, kMeasurementEntry, 120, 30, 300, 800, 120,
-       30, "on the screen below the menu bar: kept"},
-      {cmd::kSystemFrequencyTimeDomain, kWinSystemPlotControl, kSystemPlotEntry, 100, 0, 375,
-       408, 100, menuBar, "over the menu bar"},
-      {cmd::kSystemFrequencyTimeDomain, kWinSystemPlotControl, kSystemPlotEntry, 60, 120, 375,
-       408, 60, 120, "fits: kept"},
+      {cmd::kMeasurementSystems, kWinTabMlsControl, kMeasurementEntry, 120, 30, 300, 800, 120, 30,
+       "on the screen below the menu bar: kept"},
+      {cmd::kSystemFrequencyTimeDomain, kWinSystemPlotControl, kSystemPlotEntry, 100, 0, 375, 408,
+       100, menuBar, "over the menu bar"},
+      {cmd::kSystemFrequencyTimeDomain, kWinSystemPlotControl, kSystemPlotEntry, 60, 120, 375, 408,
+       60, 120, "fits: kept"},
   };
   for (const Case& c : cases) {
     WindowGeometryTable[c.entry].x = c.x;

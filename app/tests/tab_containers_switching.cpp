@@ -281,8 +281,9 @@ TEST_F(TabContainerTest, MovesAreRememberedAndOffScreenPositionsKeptAsZero) {
   // this one may: the moves arrive as the desktop reports them (the client area's corner).
   const plat::ScreenMetrics m = plat::GetScreenMetrics();
   const auto moved = [&](int32_t x, int32_t y) {
-    plat::SendMessage(del, plat::Msg::Move, 0,
-                      plat::MakeLParam(x + m.edgeWidth + 1, y + m.captionHeight + m.edgeHeight + 1));
+    plat::SendMessage(
+        del, plat::Msg::Move, 0,
+        plat::MakeLParam(x + m.edgeWidth + 1, y + m.captionHeight + m.edgeHeight + 1));
   };
   moved(UsableWidth + 5, 20);
   EXPECT_EQ(WindowGeometryTable[56].x, 0);

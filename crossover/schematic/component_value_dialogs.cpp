@@ -532,8 +532,10 @@ plat::Rect ElementOnScreen(plat::Hwnd schematic, const CadElementRecord& r) {
     bottom = std::max(bottom, r.pin3_y);
   }
   const plat::Point at = plat::ClientToScreen(
-      schematic, {left - CadScrollOffsets[0] - kSymbolReach, top - CadScrollOffsets[1] - kSymbolReach});
-  return {at.x, at.y, at.x + right - left + 2 * kSymbolReach, at.y + bottom - top + 2 * kSymbolReach};
+      schematic,
+      {left - CadScrollOffsets[0] - kSymbolReach, top - CadScrollOffsets[1] - kSymbolReach});
+  return {at.x, at.y, at.x + right - left + 2 * kSymbolReach,
+          at.y + bottom - top + 2 * kSymbolReach};
 }
 
 }  // namespace

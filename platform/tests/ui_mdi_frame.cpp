@@ -252,7 +252,8 @@ TEST_F(MdiFrame, DialogsOpenBelowTheMenuBarAndOnTheScreen) {
     EXPECT_GE(w->pos().x(), area.left()) << c.what;
     // A dialog taller than the screen keeps its title bar in reach, just below the menu bar.
     if (c.height < 1000) EXPECT_LE(w->pos().y() + w->height(), area.bottom() + 1) << c.what;
-    else EXPECT_EQ(w->pos().y(), barBottom) << c.what;
+    else
+      EXPECT_EQ(w->pos().y(), barBottom) << c.what;
     EXPECT_LE(w->pos().x() + w->width(), area.right() + 1) << c.what;
     DestroyWindow(dialog);
   }
@@ -290,7 +291,8 @@ TEST_F(MdiFrame, MovedDialogsKeepAPlaceThatFitsAndComeBackOntoTheScreenOtherwise
       {right - 20, top + 50, 240, 160, right - 240, top + 50, "past the right edge"},
       {-500, top + 50, 240, 160, left, top + 50, "left of the screen"},
       {5000, 5000, 240, 160, right - 240, bottom - 160, "beyond the corner"},
-      // Too large to fit: kept while its title bar (its height down, four times across) is in reach.
+      // Too large to fit: kept while its title bar (its height down, four times across) is in
+      // reach.
       {100, 300, 240, 2000, 100, 300, "taller than the screen, title bar on it: kept"},
       {100, 0, 240, 2000, 100, top, "taller than the screen, over the menu bar"},
       {100, bottom - 5, 240, 2000, 100, bottom - title, "taller, title bar past the bottom"},

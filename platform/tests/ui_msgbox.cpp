@@ -58,10 +58,10 @@ TEST_F(Boxes, ABoxIsAtLeastAsWideAsItsTitle) {
   const struct {
     const char* text;
     const char* title;
-  } cases[] = {{"Data Error", "Kelvanora Message"},
-               {"Error", "A Rather Longer Title Of A Kelvanora Message Box"},
-               {"Last chance to save data !  The project has changes that are not saved yet.",
-                "Kelvanora"}};
+  } cases[] = {
+      {"Data Error", "Kelvanora Message"},
+      {"Error", "A Rather Longer Title Of A Kelvanora Message Box"},
+      {"Last chance to save data !  The project has changes that are not saved yet.", "Kelvanora"}};
   for (const auto& c : cases) {
     const std::unique_ptr<QMessageBox> box =
         ui::MakeMessageBox(nullptr, c.text, c.title, MbIcon::Warning, MbButtons::Ok);

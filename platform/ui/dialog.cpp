@@ -14,8 +14,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -455,8 +455,8 @@ static Hwnd BuildDialog(const DialogTemplate& tmpl, Hwnd parent, WndProc proc, L
       const Rect wanted{near->left, near->bottom, near->left + outer.width(),
                         near->bottom + outer.height()};
       const Point p = PlaceBeside(
-          wanted, *near, {area.left(), area.top(), area.left() + area.width(),
-                          area.top() + area.height()});
+          wanted, *near,
+          {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
       at = QPoint(p.x, p.y);
     }
     w->move(KeepOnScreen(at, QSize(r.Width(), r.Height()), area));

@@ -7,14 +7,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
-#include <QLineEdit>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <QStyle>
 #include <QScrollBar>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -374,8 +374,7 @@ static std::unique_ptr<WindowData> NewClassWindow(const char* className, uint32_
 // of the program (nothing offscreen, or before the desktop has framed the frame).
 static QSize DesktopFrameSize(Hwnd window) {
   WindowData* frame = Lookup(FrameOf(window));
-  if (!frame || !frame->outer || HandleOf(frame) == window || !frame->outer->isVisible())
-    return {};
+  if (!frame || !frame->outer || HandleOf(frame) == window || !frame->outer->isVisible()) return {};
   const QRect outer = frame->outer->frameGeometry(), inner = frame->outer->geometry();
   return {outer.width() - inner.width(), outer.height() - inner.height()};
 }

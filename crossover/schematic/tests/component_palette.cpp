@@ -389,9 +389,8 @@ TEST_F(PlacementPath, ThePaletteAndAValueDialogOpenBesideWhatTheyServe) {
   plat::SendMessage(editor, plat::Msg::RButtonDown, 0, plat::MakeLParam(105, 100));
   plat::PumpMessages();
   EXPECT_EQ(caption, "Enter Component Value");
-  EXPECT_FALSE(overlaps(dialog, symbol))
-      << "dialog " << dialog.left << "," << dialog.top << " .. " << dialog.right << ","
-      << dialog.bottom;
+  EXPECT_FALSE(overlaps(dialog, symbol)) << "dialog " << dialog.left << "," << dialog.top << " .. "
+                                         << dialog.right << "," << dialog.bottom;
   // Next to it: below the symbol, within a symbol's reach, not at the screen's corner.
   EXPECT_GE(dialog.top, symbol.bottom);
   EXPECT_LE(dialog.top, symbol.bottom + 40);
