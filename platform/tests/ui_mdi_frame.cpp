@@ -304,6 +304,7 @@ TEST_F(MdiFrame, MovedDialogsKeepAPlaceThatFitsAndComeBackOntoTheScreenOtherwise
     Hwnd dialog = CreateDialog(tmpl, frame_, proc);
     ASSERT_NE(dialog, nullptr) << c.what;
     MoveWindow(dialog, c.x, c.y, c.width, c.height);
+    ShowWindow(dialog, kShowNormal);  // framed as the frame window is: the outer size comes out
     const Rect r = GetWindowRect(dialog);
     EXPECT_EQ(r.left, c.left) << c.what;
     EXPECT_EQ(r.top, c.top) << c.what;
