@@ -264,8 +264,9 @@ Rect GetWindowRect(Hwnd window);  // outer rectangle, parent client coordinates
 Rect GetClientRect(Hwnd window);  // {0, 0, client width, client height}
 // The screen area a top-level window of the program keeps to, in screen
 // coordinates: the work area of the screen it is on, below the menu bar of
-// the frame it belongs to. MoveWindow keeps a top-level window's outer
-// rectangle inside it, and an MDI child's inside the client area of its frame
+// the frame it belongs to. MoveWindow keeps the outer rectangle of a top-level
+// window of the frame (a dialog it or its children own) inside it, and an MDI
+// child's inside the client area of its frame
 // while the frame is shown: a rectangle that fits is kept exactly, one that
 // does not is moved no more than it must, and one larger than the room is
 // moved no more than brings its title bar into the room.

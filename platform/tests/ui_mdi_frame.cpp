@@ -312,12 +312,14 @@ TEST_F(MdiFrame, MovedDialogsKeepAPlaceThatFitsAndComeBackOntoTheScreenOtherwise
     EXPECT_EQ(r.Height(), c.height) << c.what;
     DestroyWindow(dialog);
   }
-  // A top-level window of no frame has the whole work area.
+  // A top-level window of no frame has the whole work area, and goes where it is moved.
   RegisterClass({"PlaceTopLevel", ChildProc, 0, 0, Rgb(255, 255, 255)});
   Hwnd top_level = CreateWindow("PlaceTopLevel", "Alone", kStyleVisible, 10, 10, 100, 100, nullptr);
   ASSERT_NE(top_level, nullptr);
   MoveWindow(top_level, 200, area.top(), 240, 160);
   EXPECT_EQ(GetWindowRect(top_level).top, area.top());
+  MoveWindow(top_level, -600, -600, 240, 160);
+  EXPECT_EQ(GetWindowRect(top_level).top, -600);
   EXPECT_EQ(VisibleArea(top_level).top, area.top());
   DestroyWindow(top_level);
 }

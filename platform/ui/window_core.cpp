@@ -379,9 +379,12 @@ static QSize DesktopFrameSize(Hwnd window) {
   return {outer.width() - inner.width(), outer.height() - inner.height()};
 }
 
-// A top-level window's outer rectangle, asked for in screen coordinates, kept
-// where the user reaches it: on the screen and clear of the frame's menu bar.
+// The outer rectangle of a top-level window of the frame, asked for in screen
+// coordinates, kept where the user reaches it: on the screen and clear of the
+// frame's menu bar.
 static QPoint KeepTopLevelInside(Hwnd window, QRect wanted) {
+  // The frame, its dialogs and their dialogs; a window of no frame goes where it is asked.
+  if (FrameOf(window) == nullptr) return wanted.topLeft();
   const QRect area = VisibleAreaOf(window, wanted.topLeft());
   return area.isEmpty() ? wanted.topLeft() : KeepRectInside(wanted, area);
 }
