@@ -432,7 +432,8 @@ plat::Hwnd OpenDiffractionCalculator() {
     WindowHandleTable[kWinDiffractionCalculator] = open;
     if (open == nullptr) return nullptr;
   }
-  ShowWindowAt(open, at.x, at.y, kCalculatorWidth, kCalculatorHeight);
+  // Beside the diffraction plot where the screen has room: the calculator draws into it.
+  ShowWindowBeside(open, at.x, at.y, kCalculatorWidth, kCalculatorHeight, kWinEnclosureDiffraction);
   return open;
 }
 

@@ -475,7 +475,8 @@ plat::Hwnd OpenFrontPanelLayout() {
       plat::CreateDialog(FrontPanelLayoutTemplate(), FrameWindow, FrontPanelLayoutProc);
   WindowHandleTable[kWinFrontPanelLayout] = dialog;
   if (dialog == nullptr) return nullptr;
-  ShowWindowAt(dialog, at.x, at.y, kFrontPanelWidth, kFrontPanelHeight);
+  // Beside the 3-D view where the screen has room: the view follows the dialog's edits.
+  ShowWindowBeside(dialog, at.x, at.y, kFrontPanelWidth, kFrontPanelHeight, kWinFrontRotation);
   return dialog;
 }
 

@@ -86,6 +86,12 @@ Rect DialogUnitsToPixels(const DialogTemplate& tmpl, Rect dialogUnits);
 // The same for a live dialog (its template's font).
 Rect MapDialogRect(Hwnd dialog, Rect dialogUnits);
 
+// The next top-level dialog (modal or modeless) opens near a rectangle of the
+// screen instead of at its template position: below it on its left edge, or
+// right of, left of or above it, whichever place nearest to that lies on the
+// screen (see PlaceBeside), so that the dialog does not cover what it edits.
+void OpenNextDialogNear(Rect screen);
+
 // Runs a modal dialog: InitDialog with `param`, then the procedure's messages
 // until it calls EndDialog; returns that result, or -1 when the template has
 // no controls and no size or when asked inside a paint or off the

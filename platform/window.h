@@ -262,6 +262,22 @@ void MoveWindow(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height
                 bool repaint = true);
 Rect GetWindowRect(Hwnd window);  // outer rectangle, parent client coordinates
 Rect GetClientRect(Hwnd window);  // {0, 0, client width, client height}
+// The screen area a top-level window of the program keeps to, in screen
+// coordinates: the work area of the screen it is on, below the menu bar of
+// the frame it belongs to. MoveWindow keeps the outer rectangle of a top-level
+// window of the frame (a dialog it or its children own) inside it, and an MDI
+// child's inside the client area of its frame
+// while the frame is shown: a rectangle that fits is kept exactly, one that
+// does not is moved no more than it must, and one larger than the room is
+// moved no more than brings its title bar into the room.
+Rect VisibleArea(Hwnd window);
+// Where a window of the size of `wanted` goes when asked for at `wanted` but
+// not to cover `keepClear` (all in one coordinate space): at `wanted` moved
+// inside `area` (as MoveWindow keeps it) when that leaves keepClear free; else
+// right of, left of, below or above keepClear, inside `area`, whichever lies
+// nearest to `wanted` and shows as much of the window as `wanted` would; at
+// `wanted` inside `area` when no side has room.
+Point PlaceBeside(Rect wanted, Rect keepClear, Rect area);
 Point ClientToScreen(Hwnd window, Point p);
 Point ScreenToClient(Hwnd window, Point p);
 void BringWindowToTop(Hwnd window);

@@ -181,6 +181,21 @@ void OpenOrRepaintChild(int32_t childId) {
     create();
 }
 
+// The child window a container's pages plot into or edit, which the container opens beside
+// where the screen has room; -1 for the containers that serve no single window.
+static int32_t ServedChildOf(TabContainerId container) {
+  switch (container) {
+    case kTabCadPlotControl:
+      return kWinCadFrequencyDomain;
+    case kTabSystemPlotControl:
+      return kWinSystemFrequencyDomain;
+    case kTabEditorControl:
+      return kWinDriverEditor;
+    default:
+      return -1;
+  }
+}
+
 plat::Hwnd OpenTabContainer(TabContainerId container, int32_t height) {
   const TabContainerDef& def = TabContainer(container);
   // Read first: a new container reports its first position while it is made.
@@ -188,7 +203,11 @@ plat::Hwnd OpenTabContainer(TabContainerId container, int32_t height) {
   plat::Hwnd& handle = WindowHandleTable[def.handleId];
   if (!IsLive(handle)) handle = plat::CreateDialog(def.containerTemplate(), FrameWindow, def.proc);
   if (handle == nullptr) return nullptr;
-  ShowWindowAt(handle, at.x, at.y, def.width, height > 0 ? height : def.height);
+  const int32_t h = height > 0 ? height : def.height;
+  if (const int32_t served = ServedChildOf(container); served >= 0)
+    ShowWindowBeside(handle, at.x, at.y, def.width, h, served);
+  else
+    ShowWindowAt(handle, at.x, at.y, def.width, h);
   return handle;
 }
 

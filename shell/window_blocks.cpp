@@ -7,8 +7,11 @@
 #include "crossover/schematic/cad_labels.h"
 #include "platform/controls.h"
 #include "shell/child_creators.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
+#include "store/preferences.h"
 
 namespace kv {
 
@@ -81,6 +84,33 @@ void ShowWindowAt(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_
   plat::ShowWindow(window, plat::kShowNormal);
   if (plat::ClientToScreen(window, {0, 0}).y > plat::GetWindowRect(window).top)
     plat::MoveWindow(window, x, y, width, height);
+}
+
+plat::Rect ChildScreenRect(int32_t childId) {
+  if (!IsChildWindowId(childId) || MdiClientWindow == nullptr) return {};
+  plat::Rect r;
+  if (IsOpen(childId)) {
+    r = plat::GetWindowRect(WindowHandle(childId));
+  } else {
+    const int32_t slot = ChildRow(childId).slot;
+    if (slot < 0 || slot >= kWindowGeometryCount) return {};
+    const WindowRect g = WindowGeometryTable[slot];
+    r = {g.x, g.y, g.x + g.width, g.y + g.height};
+  }
+  const plat::Point at = plat::ClientToScreen(MdiClientWindow, {r.left, r.top});
+  return {at.x, at.y, at.x + r.Width(), at.y + r.Height()};
+}
+
+void ShowWindowBeside(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height,
+                      int32_t servedId) {
+  const plat::Rect served = ChildScreenRect(servedId);
+  if (served.Width() > 0 && served.Height() > 0) {
+    const plat::Point at =
+        plat::PlaceBeside({x, y, x + width, y + height}, served, plat::VisibleArea(window));
+    x = at.x;
+    y = at.y;
+  }
+  ShowWindowAt(window, x, y, width, height);
 }
 
 void InvalidateIfOpen(int32_t id) {

@@ -34,6 +34,16 @@ void BringToTop(int32_t id);
 // the title bar above, over the frame's menu bar. Once the frame is known at
 // the show, the move is made again so that the outer size comes out as asked.
 void ShowWindowAt(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height);
+// The outer rectangle on the screen of the child window `childId`: where it lies when open,
+// else where its creator will make it (its geometry entry in the MDI client). Empty when it
+// is neither.
+plat::Rect ChildScreenRect(int32_t childId);
+// As ShowWindowAt, for a dialog that serves the child window `servedId` (edits it, draws
+// into it, controls it): a place asked for that would cover that window, open or about to
+// be made, gives way to the nearest place beside it on the screen (plat::PlaceBeside); with
+// no room beside it the dialog stays where asked.
+void ShowWindowBeside(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height,
+                      int32_t servedId);
 // Opens a container when it is not open, at the x and y of its geometry entry
 // with its fixed size (height 0: the container's own).
 void OpenContainer(TabContainerId container, int32_t height = 0);

@@ -6,6 +6,7 @@
 // file found or missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "app/testing/startup_fixture.h"
 #include "data/record_text.h"
+#include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/help.h"
@@ -167,7 +169,9 @@ TEST_F(FileMenuCommandTest, RestoreDefaultsAppliesToWindowsOpenedLaterAndToTheEx
 
   Choose(cmd::kEnclosureDesign);
   const plat::Rect r = plat::GetWindowRect(WindowHandle(kWinTabEnclosureControl));
-  EXPECT_EQ(r.left, 660);
+  // At the default place, moved in where 375 columns from 660 would pass the right edge of
+  // the test screen.
+  EXPECT_EQ(r.left, std::min(660, plat::GetScreenMetrics().workArea.right - 375));
   EXPECT_EQ(r.top, 60);
 
   plat::QueueMessageBoxAnswer(plat::kAnswerYes);

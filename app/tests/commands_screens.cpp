@@ -159,8 +159,12 @@ TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {
     Choose(cmd::kDriverEditor);
     for (int32_t before : c.before) Choose(before);
     for (int32_t id : c.closed) ASSERT_TRUE(Open(id)) << WindowHandleName(id) << " open before";
-    // Where the container goes: its entry as the command finds it (a place
-    // beyond the screen is remembered as 0 once the container stands there).
+    // Where the container goes: its entry as the command finds it, here a place where
+    // it lies on the 800 x 600 test screen (a place that does not is moved onto it).
+    if (c.container.id >= 0) {
+      WindowGeometryTable[c.container.geometryEntry].x = 20;
+      WindowGeometryTable[c.container.geometryEntry].y = 40;
+    }
     const WindowRect at =
         c.container.id < 0 ? WindowRect{} : WindowGeometryTable[c.container.geometryEntry];
     Choose(c.command);

@@ -1,8 +1,9 @@
 // Where the menu commands put their control dialogs: the outer top-left corner at the
-// remembered place, clear of the frame's menu bar, and reported back unchanged, so that a
-// reopened dialog comes back where it was. Offscreen a window has no decorations; on a
-// desktop (QT_QPA_PLATFORM=xcb under a window manager) the same checks hold with the
-// desktop's title bars and borders.
+// remembered place when the dialog lies on the screen there, clear of the frame's menu bar;
+// moved no more than brings it onto the screen otherwise; and reported back as the place it
+// has, so that a reopened dialog comes back where it was. Offscreen the screen is 800 x 600
+// and a window has no decorations; on a desktop (QT_QPA_PLATFORM=xcb under a window manager)
+// the same checks hold with the desktop's title bars and borders.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 
 #include "app/commands.h"
 #include "app/testing/startup_fixture.h"
+#include "platform/app.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/frame.h"
@@ -23,6 +25,7 @@ namespace kv {
 namespace {
 
 constexpr int32_t kMeasurementEntry = 35;  // "TAB_MLS_Control", 300 x 800
+constexpr int32_t kSystemPlotEntry = 24;   // "TAB_CAD_Control", system variant, 375 x 408
 
 bool OnDesktop() {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -51,34 +54,62 @@ class ContainerPlacement : public testing::StartedProgram {
   }
 };
 
-TEST_F(ContainerPlacement, TheMeasurementControlSitsAtItsEntryBelowTheMenuBar) {
-  const WindowRect entry = WindowGeometryTable[kMeasurementEntry];
-  ASSERT_EQ(entry.x, 700);  // the default place
-  ASSERT_EQ(entry.y, 50);
-  RunFrameCommand(FrameWindow, cmd::kMeasurementSystems);
-  plat::Hwnd container = WindowHandle(kWinTabMlsControl);
-  ASSERT_NE(container, nullptr);
+// Each case opens a container through its menu command from the remembered place given.
+// `menuBar` is the row below the frame's menu bar, `right` the screen's right edge.
+TEST_F(ContainerPlacement, AControlDialogSitsAtItsEntryWhereItFitsAndComesOnScreenOtherwise) {
+  ASSERT_EQ(WindowGeometryTable[kMeasurementEntry].x, 700);  // the default place
+  ASSERT_EQ(WindowGeometryTable[kMeasurementEntry].y, 50);
+  const int32_t menuBar = plat::ClientToScreen(FrameWindow, {0, 0}).y;
+  const plat::Rect work = plat::GetScreenMetrics().workArea;
+  const int32_t right = work.right;
+  ASSERT_LT(menuBar, 50);
+  struct Case {
+    int32_t command, handle, entry;
+    int32_t x, y;           // the remembered place
+    int32_t width, height;  // the container's fixed size
+    int32_t left, top;      // where it opens (and what it remembers then)
+    const char* what;
+  };
+  const Case cases[] = {
+      // 800 rows never fit a 600-row screen: the title bar at row 50 is on it, so the
+      // row is kept; 300 columns at 700 would put two thirds past the right edge.
+      {cmd::kMeasurementSystems, kWinTabMlsControl, kMeasurementEntry, 700, 50, 300, 800,
+       right - 300, 50, "the default place, past the right edge"},
+      {cmd::kMeasurementSystems, kWinTabMlsControl, kMeasurementEntry, 120, 30, 300, 800, 120, 30,
+       "on the screen below the menu bar: kept"},
+      {cmd::kSystemFrequencyTimeDomain, kWinSystemPlotControl, kSystemPlotEntry, 100, 0, 375, 408,
+       100, menuBar, "over the menu bar"},
+      {cmd::kSystemFrequencyTimeDomain, kWinSystemPlotControl, kSystemPlotEntry, 60, 120, 375, 408,
+       60, 120, "fits: kept"},
+  };
+  for (const Case& c : cases) {
+    WindowGeometryTable[c.entry].x = c.x;
+    WindowGeometryTable[c.entry].y = c.y;
+    RunFrameCommand(FrameWindow, c.command);
+    plat::Hwnd container = WindowHandle(c.handle);
+    ASSERT_NE(container, nullptr) << c.what;
+    // The outer corner, not the client area, goes to the place.
+    const plat::Rect outer = FramedRect(container);
+    EXPECT_EQ(outer.left, c.left) << c.what;
+    EXPECT_EQ(outer.top, c.top) << c.what;
+    EXPECT_EQ(outer.Width(), c.width) << c.what;
+    EXPECT_GE(outer.top, menuBar) << c.what << ": covers the menu bar down to row " << menuBar;
+    // What the dialog reports of its place is the place it has.
+    EXPECT_EQ(WindowGeometryTable[c.entry].x, c.left) << c.what;
+    EXPECT_EQ(WindowGeometryTable[c.entry].y, c.top) << c.what;
 
-  // The outer corner, not the client area, goes to the remembered place.
-  const plat::Rect outer = FramedRect(container);
-  const plat::Point frameOrigin = plat::ClientToScreen(FrameWindow, {0, 0});
-  EXPECT_EQ(outer.left, entry.x);
-  EXPECT_EQ(outer.top, entry.y);
-  // The frame's client area starts below its menu bar: the dialog leaves the bar free.
-  EXPECT_GE(outer.top, frameOrigin.y) << "covers the menu bar down to row " << frameOrigin.y;
-  // What the dialog reports of its place is the place it was given.
-  EXPECT_EQ(WindowGeometryTable[kMeasurementEntry].x, entry.x);
-  EXPECT_EQ(WindowGeometryTable[kMeasurementEntry].y, entry.y);
-
-  // Closed and opened again, it comes back to the same corner.
-  plat::DestroyWindow(container);
-  WindowHandleTable[kWinTabMlsControl] = nullptr;
-  RunFrameCommand(FrameWindow, cmd::kMeasurementSystems);
-  container = WindowHandle(kWinTabMlsControl);
-  ASSERT_NE(container, nullptr);
-  const plat::Rect again = FramedRect(container);
-  EXPECT_EQ(again.left, outer.left);
-  EXPECT_EQ(again.top, outer.top);
+    // Closed and opened again, it comes back to the same corner.
+    plat::DestroyWindow(container);
+    WindowHandleTable[c.handle] = nullptr;
+    RunFrameCommand(FrameWindow, c.command);
+    container = WindowHandle(c.handle);
+    ASSERT_NE(container, nullptr) << c.what;
+    const plat::Rect again = FramedRect(container);
+    EXPECT_EQ(again.left, outer.left) << c.what;
+    EXPECT_EQ(again.top, outer.top) << c.what;
+    plat::DestroyWindow(container);
+    WindowHandleTable[c.handle] = nullptr;
+  }
 }
 
 }  // namespace

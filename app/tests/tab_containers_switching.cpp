@@ -11,6 +11,7 @@
 #include "app/tab_containers.h"
 #include "app/testing/startup_fixture.h"
 #include "data/driver_record.h"
+#include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/testing/param_names.h"
@@ -276,10 +277,18 @@ TEST_F(TabContainerTest, MovesAreRememberedAndOffScreenPositionsKeptAsZero) {
   plat::MoveWindow(del, 37, 61, 353, 413);
   EXPECT_EQ(WindowGeometryTable[56].x, 37);
   EXPECT_EQ(WindowGeometryTable[56].y, 61);
-  plat::MoveWindow(del, UsableWidth + 5, 20, 353, 413);
+  // The program never moves a window off the screen; a desktop with another screen beside
+  // this one may: the moves arrive as the desktop reports them (the client area's corner).
+  const plat::ScreenMetrics m = plat::GetScreenMetrics();
+  const auto moved = [&](int32_t x, int32_t y) {
+    plat::SendMessage(
+        del, plat::Msg::Move, 0,
+        plat::MakeLParam(x + m.edgeWidth + 1, y + m.captionHeight + m.edgeHeight + 1));
+  };
+  moved(UsableWidth + 5, 20);
   EXPECT_EQ(WindowGeometryTable[56].x, 0);
   EXPECT_EQ(WindowGeometryTable[56].y, 20);
-  plat::MoveWindow(del, 30, -40, 353, 413);
+  moved(30, -40);
   EXPECT_EQ(WindowGeometryTable[56].x, 30);
   EXPECT_EQ(WindowGeometryTable[56].y, 0);
 }
@@ -288,7 +297,7 @@ TEST_F(TabContainerTest, PositionsSurviveARestartThroughThePreferencesFile) {
   plat::Hwnd editor = WindowHandle(kWinTabEditorControl);
   plat::MoveWindow(editor, 64, 48, 833, 289);
   plat::Hwnd mls = OpenTabContainer(kTabMlsControl);
-  plat::MoveWindow(mls, 210, 12, 300, 800);
+  plat::MoveWindow(mls, 210, 32, 300, 800);  // below the menu bar
   ASSERT_NE(PreferencesRecordPtr, nullptr);
   PackPreferences(*PreferencesRecordPtr, UsableWidth, UsableHeight);
   ASSERT_EQ(WritePreferencesFile(*PreferencesRecordPtr, nullptr), 1);
@@ -304,7 +313,7 @@ TEST_F(TabContainerTest, PositionsSurviveARestartThroughThePreferencesFile) {
   EXPECT_EQ(r.Height(), 289);
   const plat::Rect m = plat::GetWindowRect(OpenTabContainer(kTabMlsControl));
   EXPECT_EQ(m.left, 210);
-  EXPECT_EQ(m.top, 12);
+  EXPECT_EQ(m.top, 32);
   EXPECT_EQ(m.Width(), 300);
   EXPECT_EQ(m.Height(), 800);
 }

@@ -154,6 +154,8 @@ void RefreshZoom() {
 void OpenZoomWindow() {
   CreateZoomWindow();
   ResetZoomResults();
+  // Shown in front of the frequency window whose band it details.
+  if (const plat::Hwnd zoom = OpenWindow(kWinZoom)) plat::BringWindowToTop(zoom);
 }
 
 // The tweak list's changes re-plot through the page's own sequence.
@@ -331,7 +333,11 @@ int32_t ReplotCadCurves(ReplotVariant variant) {
     if (solved == 1) return 1;
     if (solved == 2) return 0;  // the baffle's refusal ends the plot: the zoom curves stay
   }
-  return SolveZoomCurves(variant);
+  const int32_t refused = SolveZoomCurves(variant);
+  // The zoom window is drawn into too: it shows in front of the frequency window it details.
+  if (variant == ReplotVariant::kPlot && refused == 0)
+    if (const plat::Hwnd zoom = OpenWindow(kWinZoom)) plat::BringWindowToTop(zoom);
+  return refused;
 }
 
 void ClearCadCurves() {

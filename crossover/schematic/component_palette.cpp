@@ -24,6 +24,7 @@
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
+#include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -349,11 +350,8 @@ plat::Hwnd OpenComponentPalette() {
   open = plat::CreateDialog(ComponentCadSelectionTemplate(), FrameWindow, ComponentCADSelection);
   WindowHandleTable[kWinComponentCadSelection] = open;
   if (open == nullptr) return nullptr;
-  plat::MoveWindow(open, at.x, at.y, kPaletteWidth, kPaletteHeight);
-  plat::ShowWindow(open, plat::kShowNormal);
-  const plat::Rect shown = plat::GetWindowRect(open);
-  if (shown.Width() != kPaletteWidth || shown.Height() != kPaletteHeight)
-    plat::MoveWindow(open, shown.left, shown.top, kPaletteWidth, kPaletteHeight);
+  // Beside the schematic where the screen has room, so that the drawing stays in view.
+  ShowWindowBeside(open, at.x, at.y, kPaletteWidth, kPaletteHeight, kWinCadEditor);
   return open;
 }
 

@@ -6,6 +6,7 @@
 // stays open with nothing stored.
 #include "crossover/schematic/component_value_dialogs.h"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -29,9 +30,11 @@
 #include "data/project_record.h"
 #include "data/record_text.h"
 #include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/msgbox.h"
 #include "resources/dialog_component_values.h"
 #include "resources/dialog_module_values.h"
+#include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/program_messages.h"
 #include "shell/shared_gdi.h"
@@ -512,20 +515,52 @@ int32_t DrawAmplifierPreview(plat::Hwnd frame) {
   return 0;
 }
 
+namespace {
+
+// How far a symbol reaches around the line through its pins, pixels.
+constexpr int32_t kSymbolReach = 25;
+
+// The element's symbol on the screen: the box of its pins in the schematic window, widened by
+// the reach of a symbol, so that its value dialog opens beside it (plat::OpenNextDialogNear).
+plat::Rect ElementOnScreen(plat::Hwnd schematic, const CadElementRecord& r) {
+  int32_t left = std::min(r.pin1_x, r.pin2_x), right = std::max(r.pin1_x, r.pin2_x);
+  int32_t top = std::min(r.pin1_y, r.pin2_y), bottom = std::max(r.pin1_y, r.pin2_y);
+  if (r.pin3_x != 0 || r.pin3_y != 0) {
+    left = std::min(left, r.pin3_x);
+    right = std::max(right, r.pin3_x);
+    top = std::min(top, r.pin3_y);
+    bottom = std::max(bottom, r.pin3_y);
+  }
+  const plat::Point at = plat::ClientToScreen(
+      schematic,
+      {left - CadScrollOffsets[0] - kSymbolReach, top - CadScrollOffsets[1] - kSymbolReach});
+  return {at.x, at.y, at.x + right - left + 2 * kSymbolReach,
+          at.y + bottom - top + 2 * kSymbolReach};
+}
+
+}  // namespace
+
 int32_t EditComponentValue(int32_t element) {
   if (element < 0 || element >= kCadMaxElements || !CadTablesExist()) return 0;
   EditedElementIndex = element;
   const plat::Hwnd owner = WindowHandle(kWinCadEditor);
   const int32_t type = CadElements[element]->type;
+  // Each value dialog opens next to its element, leaving the element in view.
+  const auto nearElement = [&] {
+    if (owner != nullptr) plat::OpenNextDialogNear(ElementOnScreen(owner, *CadElements[element]));
+  };
   if (const plat::DialogTemplate* t = ValueTemplateOf(type)) {
+    nearElement();
     plat::DialogBox(*t, owner, EnterValueDialog);
     BuildComponentLabels();
   } else if (type == kCadInvertingAmpRight || type == kCadInvertingAmpLeft ||
              type == kCadNonInvertingAmpRight || type == kCadNonInvertingAmpLeft ||
              type == kCadDifferentialAmpRight || type == kCadDifferentialAmpLeft) {
+    nearElement();
     plat::DialogBox(EnterAmpTemplate(), owner, EnterAmp);
     BuildComponentLabels();
   } else if (type == kCadDriver || type == kCadMonitorNode) {
+    nearElement();
     if (type == kCadDriver)
       plat::DialogBox(EnterDRTemplate(), owner, EnterDR);
     else
@@ -535,6 +570,7 @@ int32_t EditComponentValue(int32_t element) {
     for (const plat::Hwnd page : {CadNodesPage, SystemNodesPage})
       if (page != nullptr) plat::SendMessage(page, plat::Msg::InitDialog, 0, 0);
   } else if (type == kCadSuperComponent || type == kCadFilterModule) {
+    nearElement();
     const intptr_t result = type == kCadSuperComponent
                                 ? plat::DialogBox(EnterTDelTemplate(), owner, EnterTDel)
                                 : plat::DialogBox(EnterBehringerTemplate(), owner, EnterBehringer);

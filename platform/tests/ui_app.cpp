@@ -97,7 +97,7 @@ TEST(App, RememberedRectanglesComeBackExactly) {
   ASSERT_NE(dialog, nullptr);
   PumpMessages();
   EXPECT_EQ(g_containerAt.x, -999) << "the place of creation overwrote the remembered one";
-  for (const Point p : {Point{100, 120}, Point{0, 0}, Point{640, 33}}) {
+  for (const Point p : {Point{100, 120}, Point{0, 0}, Point{420, 20}}) {  // on the screen
     MoveWindow(dialog, p.x, p.y, 375, 580);
     EXPECT_EQ(g_containerAt.x, p.x);
     EXPECT_EQ(g_containerAt.y, p.y);

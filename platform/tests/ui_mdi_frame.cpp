@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <algorithm>
 #include <string>
@@ -249,12 +250,197 @@ TEST_F(MdiFrame, DialogsOpenBelowTheMenuBarAndOnTheScreen) {
     QWidget* w = ui::Lookup(dialog)->outer;
     if (c.y == 0 && c.height < 1000) EXPECT_GE(w->pos().y(), barBottom) << c.what;
     EXPECT_GE(w->pos().x(), area.left()) << c.what;
+    // A dialog taller than the screen keeps its title bar in reach, just below the menu bar.
     if (c.height < 1000) EXPECT_LE(w->pos().y() + w->height(), area.bottom() + 1) << c.what;
-    else EXPECT_EQ(w->pos().y(), area.top()) << c.what;
+    else
+      EXPECT_EQ(w->pos().y(), barBottom) << c.what;
     EXPECT_LE(w->pos().x() + w->width(), area.right() + 1) << c.what;
     DestroyWindow(dialog);
   }
   DestroyWindow(child);
+}
+
+// A dialog the frame owns, moved to a screen position. The screen is the offscreen one,
+// `area` wide and high; a 240 x 160 window fits it, a 3000 or 2000 pixel one does not and
+// keeps only its title bar in reach.
+TEST_F(MdiFrame, MovedDialogsKeepAPlaceThatFitsAndComeBackOntoTheScreenOtherwise) {
+  SetMenu(frame_, menu_);
+  MainOf(frame_)->show();
+  Settle();
+  QMenuBar* bar = MainOf(frame_)->menuBar();
+  const int top = bar->mapToGlobal(QPoint(0, bar->height())).y();  // below the menu bar
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const int left = area.left(), right = area.left() + area.width();
+  const int bottom = area.top() + area.height();
+  const int title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  ASSERT_GT(top, area.top());
+  auto proc = [](Hwnd h, Message m, WParam w, LParam l) -> LResult {
+    return m == Msg::InitDialog ? 1 : DefWindowProc(h, m, w, l);
+  };
+  const DialogTemplate tmpl{"PlaceBox", "Place", 0, 0, 100, 50, "", 8, kDlgSysMenu, {}};
+  const struct {
+    int32_t x, y, width, height;  // asked for
+    int32_t left, top;            // where it lies
+    const char* what;
+  } cases[] = {
+      {200, top + 100, 240, 160, 200, top + 100, "on the screen below the menu bar: kept"},
+      {right - 240, bottom - 160, 240, 160, right - 240, bottom - 160, "in the corner: kept"},
+      {200, top - 1, 240, 160, 200, top, "one row over the menu bar"},
+      {200, 0, 240, 160, 200, top, "over the menu bar"},
+      {200, bottom - 20, 240, 160, 200, bottom - 160, "past the bottom"},
+      {right - 20, top + 50, 240, 160, right - 240, top + 50, "past the right edge"},
+      {-500, top + 50, 240, 160, left, top + 50, "left of the screen"},
+      {5000, 5000, 240, 160, right - 240, bottom - 160, "beyond the corner"},
+      // Too large to fit: kept while its title bar (its height down, four times across) is in
+      // reach.
+      {100, 300, 240, 2000, 100, 300, "taller than the screen, title bar on it: kept"},
+      {100, 0, 240, 2000, 100, top, "taller than the screen, over the menu bar"},
+      {100, bottom - 5, 240, 2000, 100, bottom - title, "taller, title bar past the bottom"},
+      {300, 200, 3000, 160, 300, 200, "wider than the screen, title bar on it: kept"},
+      {-100, 200, 3000, 160, left, 200, "wider than the screen, left of it"},
+      {right - 10, 200, 3000, 160, right - 4 * title, 200, "wider, title bar past the right"},
+  };
+  for (const auto& c : cases) {
+    Hwnd dialog = CreateDialog(tmpl, frame_, proc);
+    ASSERT_NE(dialog, nullptr) << c.what;
+    MoveWindow(dialog, c.x, c.y, c.width, c.height);
+    ShowWindow(dialog, kShowNormal);  // framed as the frame window is: the outer size comes out
+    const Rect r = GetWindowRect(dialog);
+    EXPECT_EQ(r.left, c.left) << c.what;
+    EXPECT_EQ(r.top, c.top) << c.what;
+    EXPECT_EQ(r.Width(), c.width) << c.what;
+    EXPECT_EQ(r.Height(), c.height) << c.what;
+    DestroyWindow(dialog);
+  }
+  // A top-level window of no frame has the whole work area, and goes where it is moved.
+  RegisterClass({"PlaceTopLevel", ChildProc, 0, 0, Rgb(255, 255, 255)});
+  Hwnd top_level = CreateWindow("PlaceTopLevel", "Alone", kStyleVisible, 10, 10, 100, 100, nullptr);
+  ASSERT_NE(top_level, nullptr);
+  MoveWindow(top_level, 200, area.top(), 240, 160);
+  EXPECT_EQ(GetWindowRect(top_level).top, area.top());
+  MoveWindow(top_level, -600, -600, 240, 160);
+  EXPECT_EQ(GetWindowRect(top_level).top, -600);
+  EXPECT_EQ(VisibleArea(top_level).top, area.top());
+  DestroyWindow(top_level);
+}
+
+// MDI children, made and moved, inside the client area of a shown frame: kept where they fit,
+// moved no more than they must otherwise; a child larger than the area keeps its title bar
+// in it.
+TEST_F(MdiFrame, ChildrenKeepAPlaceThatFitsAndComeBackIntoTheClientAreaOtherwise) {
+  SetMenu(frame_, menu_);
+  MainOf(frame_)->show();
+  Settle();
+  auto* mdi = qobject_cast<QMdiArea*>(MainOf(frame_)->centralWidget());
+  ASSERT_NE(mdi, nullptr);
+  const int w = mdi->viewport()->width(), h = mdi->viewport()->height();
+  const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  ASSERT_GT(w, 400);
+  ASSERT_GT(h, 300);
+  const struct {
+    int32_t x, y, width, height;
+    int32_t left, top;
+    const char* what;
+  } cases[] = {
+      {20, 30, 300, 200, 20, 30, "inside: kept"},
+      {w - 300, h - 200, 300, 200, w - 300, h - 200, "in the far corner: kept"},
+      {w - 100, 30, 300, 200, w - 300, 30, "past the right edge"},
+      {20, h + 50, 300, 200, 20, h - 200, "below the area"},
+      {-40, -10, 300, 200, 0, 0, "above and left of the area"},
+      {50, 60, w + 100, 200, 50, 60, "wider than the area, title bar inside: kept"},
+      {50, 60, 300, h + 100, 50, 60, "taller than the area, title bar inside: kept"},
+      {-30, -20, w + 100, h + 100, 0, 0, "larger than the area, above and left of it"},
+      {50, h - 5, 300, h + 100, 50, h - bar, "taller, title bar below the area"},
+  };
+  for (const auto& c : cases) {
+    Hwnd made = CreateMdiChild(GetMdiClient(frame_), "MdiTestChild", "Driver Editor", c.x, c.y,
+                               c.width, c.height);
+    ASSERT_NE(made, nullptr) << c.what;
+    Rect r = GetWindowRect(made);
+    EXPECT_EQ(r.left, c.left) << "made " << c.what;
+    EXPECT_EQ(r.top, c.top) << "made " << c.what;
+    EXPECT_EQ(r.Width(), c.width) << "made " << c.what;
+    DestroyWindow(made);
+    Hwnd moved =
+        CreateMdiChild(GetMdiClient(frame_), "MdiTestChild", "Driver Editor", 10, 10, 100, 100);
+    ASSERT_NE(moved, nullptr) << c.what;
+    MoveWindow(moved, c.x, c.y, c.width, c.height);
+    r = GetWindowRect(moved);
+    EXPECT_EQ(r.left, c.left) << "moved " << c.what;
+    EXPECT_EQ(r.top, c.top) << "moved " << c.what;
+    EXPECT_EQ(r.Height(), c.height) << "moved " << c.what;
+    DestroyWindow(moved);
+    Settle();
+  }
+}
+
+// Beside what it serves: the five places tried, the nearest to the place asked for that stays
+// inside the room and leaves the kept rectangle free. Room 0..1000 x 0..800; a 200 x 100 window.
+TEST(PlaceBeside, TheNearestPlaceInsideTheRoomThatLeavesTheRectangleFree) {
+  const Rect room{0, 0, 1000, 800};
+  const struct {
+    Rect wanted, clear;
+    Point at;
+    const char* what;
+  } cases[] = {
+      {{50, 50, 250, 150}, {400, 400, 600, 600}, {50, 50}, "clear already: where asked"},
+      {{900, 50, 1100, 150}, {400, 400, 600, 600}, {800, 50}, "clear, past the edge: moved in"},
+      {{450, 420, 650, 520}, {400, 400, 600, 600}, {450, 300}, "over it: above is nearest"},
+      {{450, 500, 650, 600}, {400, 400, 600, 700}, {600, 500}, "tall rectangle: right of it"},
+      {{100, 700, 300, 800}, {0, 600, 1000, 800}, {100, 500}, "a band at the bottom: above it"},
+      {{150, 650, 350, 750}, {100, 640, 300, 700}, {150, 700}, "below it, still on the room"},
+      {{100, 100, 300, 200}, {0, 0, 1000, 800}, {100, 100}, "no room anywhere: kept"},
+      {{-50, 900, 150, 1000}, {0, 0, 1000, 800}, {0, 700}, "no room, off the room: moved in"},
+      // 1000 rows never fit: beside is good enough where it shows as many rows as asked.
+      {{100, 50, 300, 1050}, {0, 0, 400, 700}, {400, 50}, "taller than the room: right of it"},
+      {{100, 50, 300, 1050}, {0, 0, 900, 700}, {100, 50}, "taller, no room beside: kept"},
+  };
+  for (const auto& c : cases) {
+    const Point at = PlaceBeside(c.wanted, c.clear, room);
+    EXPECT_EQ(at.x, c.at.x) << c.what;
+    EXPECT_EQ(at.y, c.at.y) << c.what;
+  }
+}
+
+// A dialog asked to open near a rectangle of the screen opens below it, or beside it when
+// the screen has no room below (the low rectangle), never over it; only the next dialog is
+// placed so.
+TEST_F(MdiFrame, ADialogOpensNearTheRectangleItEditsWithoutCoveringIt) {
+  SetMenu(frame_, menu_);
+  MainOf(frame_)->show();
+  Settle();
+  const Rect area = VisibleArea(frame_);
+  auto proc = [](Hwnd h, Message m, WParam w, LParam l) -> LResult {
+    return m == Msg::InitDialog ? 1 : DefWindowProc(h, m, w, l);
+  };
+  const DialogTemplate tmpl{"NearBox", "Value", 40, 40, 100, 50, "", 8, kDlgSysMenu, {}};
+  const Rect high{300, area.top + 100, 340, area.top + 130};
+  const Rect low{300, area.bottom - 40, 340, area.bottom - 10};
+  for (const Rect& element : {high, low}) {
+    OpenNextDialogNear(element);
+    Hwnd dialog = CreateDialog(tmpl, frame_, proc);
+    ASSERT_NE(dialog, nullptr);
+    const Rect r = GetWindowRect(dialog);
+    const bool covers = r.left < element.right && element.left < r.right &&
+                        r.top < element.bottom && element.top < r.bottom;
+    EXPECT_FALSE(covers) << "dialog " << r.left << "," << r.top << " .. " << r.right << ","
+                         << r.bottom;
+    EXPECT_GE(r.top, area.top);
+    EXPECT_LE(r.bottom, area.bottom);
+    if (element.top == high.top) {
+      EXPECT_EQ(r.left, element.left) << "below the element, on its left edge";
+      EXPECT_EQ(r.top, element.bottom);
+    }
+    DestroyWindow(dialog);
+  }
+  // The next dialog after those opens at its template place again: 40 x 40 dialog units
+  // from the frame's client area.
+  Hwnd plain = CreateDialog(tmpl, frame_, proc);
+  const Point client = ClientToScreen(frame_, {0, 0});
+  const Rect px = DialogUnitsToPixels(tmpl, {40, 40, 140, 90});
+  EXPECT_EQ(GetWindowRect(plain).left, client.x + px.left);
+  EXPECT_EQ(GetWindowRect(plain).top, client.y + px.top);
+  DestroyWindow(plain);
 }
 
 }  // namespace

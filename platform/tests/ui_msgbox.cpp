@@ -3,6 +3,10 @@
 // worker thread, and no dialog ever run inside a paint.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QStyle>
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -12,6 +16,7 @@
 #include "platform/help.h"
 #include "platform/msgbox.h"
 #include "platform/testing/ui_test_support.h"
+#include "platform/ui/window_internal.h"
 #include "platform/window.h"
 
 namespace {
@@ -41,6 +46,32 @@ TEST_F(Boxes, QueuedAnswersAreReturnedAndEveryBoxIsRecordedInOrder) {
   EXPECT_EQ(shown[1].icon, MbIcon::Warning);
   EXPECT_EQ(shown[1].buttons, MbButtons::Ok);
   EXPECT_EQ(shown[2].answer, kAnswerYes);
+}
+
+// The desktop's box, as the user would see it: as wide as its title needs on the title bar
+// (the title in a bold face, the window menu's icon and three buttons of the bar's height
+// beside it), however short the message.
+TEST_F(Boxes, ABoxIsAtLeastAsWideAsItsTitle) {
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  const struct {
+    const char* text;
+    const char* title;
+  } cases[] = {
+      {"Data Error", "Kelvanora Message"},
+      {"Error", "A Rather Longer Title Of A Kelvanora Message Box"},
+      {"Last chance to save data !  The project has changes that are not saved yet.", "Kelvanora"}};
+  for (const auto& c : cases) {
+    const std::unique_ptr<QMessageBox> box =
+        ui::MakeMessageBox(nullptr, c.text, c.title, MbIcon::Warning, MbButtons::Ok);
+    box->show();
+    QApplication::processEvents();
+    const int title = QFontMetrics(bold).horizontalAdvance(QString::fromLatin1(c.title));
+    EXPECT_GE(box->width(), title + 4 * bar) << c.title;
+    EXPECT_EQ(box->windowTitle(), QString::fromLatin1(c.title));
+    box->hide();
+  }
 }
 
 TEST_F(Boxes, BeepsAreCounted) {

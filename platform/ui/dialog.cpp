@@ -14,8 +14,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,6 +26,8 @@
 #include <QTreeWidget>
 #include <cmath>
 #include <deque>
+#include <optional>
+#include <utility>
 
 #include "platform/app.h"
 #include "platform/ui/controls_internal.h"
@@ -398,9 +400,16 @@ static void FocusFirstEdit(QWidget* dialog) {
   if (auto* edit = qobject_cast<QLineEdit*>(focused)) edit->selectAll();
 }
 
-// Builds the dialog and its controls and sends InitDialog.
+// The screen rectangle the next top-level dialog opens beside, when one was given.
+static std::optional<Rect>& NextDialogNear() {
+  static std::optional<Rect> near;
+  return near;
+}
+
+// Builds the dialog and its controls and sends InitDialog; a top-level dialog
+// opens near the screen rectangle `near` when one is given.
 static Hwnd BuildDialog(const DialogTemplate& tmpl, Hwnd parent, WndProc proc, LParam param,
-                        ModalState* modal) {
+                        ModalState* modal, std::optional<Rect> near) {
   const bool child = (tmpl.style & kDlgChild) && parent;
   WindowData* p = Lookup(parent);
   if (parent && !p) return nullptr;
@@ -432,13 +441,25 @@ static Hwnd BuildDialog(const DialogTemplate& tmpl, Hwnd parent, WndProc proc, L
   } else {
     // A dialog's position counts from the client area of the top-level window
     // that owns it, which for the frame starts below its menu bar; the dialog
-    // then stays on the screen.
+    // then stays on the screen, clear of the frame's menu bar.
     QPoint at(r.left, r.top);
     if (auto* main = qobject_cast<QMainWindow*>(host); main && main->centralWidget())
       at += main->centralWidget()->mapToGlobal(QPoint(0, 0));
     else if (host)
       at += host->mapToGlobal(QPoint(0, 0));
-    w->move(KeepOnScreen(at, QSize(r.Width(), r.Height())));
+    const QRect area = VisibleAreaOf(h, at);
+    if (near) {
+      // Below the rectangle, on its left edge, or beside it where that has no room; the
+      // frame around the dialog is not known yet: the estimate of KeepOnScreen counts.
+      const QSize outer = FramedSize(QSize(r.Width(), r.Height()));
+      const Rect wanted{near->left, near->bottom, near->left + outer.width(),
+                        near->bottom + outer.height()};
+      const Point p = PlaceBeside(
+          wanted, *near,
+          {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
+      at = QPoint(p.x, p.y);
+    }
+    w->move(KeepOnScreen(at, QSize(r.Width(), r.Height()), area));
     w->resize(std::max(1, r.Width()), std::max(1, r.Height()));
   }
   const QColor bg = w->palette().color(QPalette::Window);
@@ -462,7 +483,12 @@ static Hwnd BuildDialog(const DialogTemplate& tmpl, Hwnd parent, WndProc proc, L
   return IsWindow(h) ? h : nullptr;
 }
 
+void OpenNextDialogNear(Rect screen) {
+  NextDialogNear() = screen;
+}
+
 intptr_t DialogBox(const DialogTemplate& tmpl, Hwnd owner, WndProc proc, LParam param) {
+  const std::optional<Rect> near = std::exchange(NextDialogNear(), std::nullopt);
   if (!IsUiThread() || InsidePaint() || !proc) return -1;
   std::function<void(Hwnd)> action;
   if (!DialogActions().empty()) {
@@ -472,7 +498,7 @@ intptr_t DialogBox(const DialogTemplate& tmpl, Hwnd owner, WndProc proc, LParam 
   // Shared with the posted test action, which may run after DialogBox returned.
   auto shared = std::make_shared<ModalState>();
   ModalState& state = *shared;
-  Hwnd h = BuildDialog(tmpl, owner, proc, param, shared.get());
+  Hwnd h = BuildDialog(tmpl, owner, proc, param, shared.get(), near);
   if (!h) return state.ended ? state.result : -1;
   if (!state.ended) {
     WindowData* d = Lookup(h);
@@ -512,8 +538,12 @@ void EndDialog(Hwnd dialog, intptr_t result) {
 }
 
 Hwnd CreateDialog(const DialogTemplate& tmpl, Hwnd parent, WndProc proc, LParam param) {
+  const bool page = (tmpl.style & kDlgChild) && parent;
+  // A page made inside a dialog leaves the place asked for to the next top-level dialog.
+  const std::optional<Rect> near =
+      page ? std::nullopt : std::exchange(NextDialogNear(), std::nullopt);
   if (!IsUiThread() || !proc) return nullptr;
-  Hwnd h = BuildDialog(tmpl, parent, proc, param, nullptr);
+  Hwnd h = BuildDialog(tmpl, parent, proc, param, nullptr, near);
   WindowData* d = Lookup(h);
   if (d && (d->kind == Kind::ChildDialog || (tmpl.style & kDlgVisible))) {
     d->outer->show();

@@ -4,9 +4,15 @@
 #include "platform/msgbox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
+#include <algorithm>
 #include <atomic>
 #include <deque>
+#include <memory>
 
 #include "platform/app.h"
 #include "platform/ui/window_internal.h"
@@ -36,8 +42,24 @@ int32_t DefaultAnswer(MbButtons buttons) {
   return kAnswerOk;
 }
 
-int32_t AskQt(Hwnd owner, const std::string& text, const std::string& title, MbIcon icon,
-              MbButtons buttons) {
+}  // namespace
+
+namespace ui {
+
+int MessageBoxTitleWidth(const QString& title) {
+  // The desktop draws the title in its own face, mostly a bold one; the
+  // program's font in bold stands for it, with room for the window menu's
+  // icon, the three buttons and the bar's margins.
+  QFont font = QApplication::font();
+  font.setBold(true);
+  QStyle* style = QApplication::style();
+  const int bar = style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 24;
+  return QFontMetrics(font).horizontalAdvance(title) + 5 * bar;
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(Hwnd owner, const std::string& text,
+                                            const std::string& title, MbIcon icon,
+                                            MbButtons buttons) {
   QMessageBox::Icon qicon = QMessageBox::NoIcon;
   switch (icon) {
     case MbIcon::None:
@@ -77,13 +99,35 @@ int32_t AskQt(Hwnd owner, const std::string& text, const std::string& title, MbI
       escape = QMessageBox::Cancel;
       break;
   }
-  ui::WindowData* d = ui::Lookup(owner);
+  WindowData* d = Lookup(owner);
   QWidget* parent = d && d->outer ? d->outer->window() : nullptr;
-  QMessageBox box(qicon, QString::fromLatin1(title.data(), qsizetype(title.size())),
-                  QString::fromLatin1(text.data(), qsizetype(text.size())), set, parent);
-  box.setDefaultButton(first);
-  box.setEscapeButton(escape);
-  switch (box.exec()) {
+  const QString caption = QString::fromLatin1(title.data(), qsizetype(title.size()));
+  auto box = std::make_unique<QMessageBox>(
+      qicon, caption, QString::fromLatin1(text.data(), qsizetype(text.size())), set, parent);
+  box->setDefaultButton(first);
+  box->setEscapeButton(escape);
+  // A short message under a long title: the box is made as wide as its title
+  // needs, so that the title bar shows it whole. The box sizes itself from its
+  // layout, so the width goes in as a row of the layout.
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+    const QMargins margins = grid->contentsMargins();
+    const int inner = MessageBoxTitleWidth(caption) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(std::max(0, inner), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
+  return box;
+}
+
+}  // namespace ui
+
+namespace {
+
+int32_t AskQt(Hwnd owner, const std::string& text, const std::string& title, MbIcon icon,
+              MbButtons buttons) {
+  const std::unique_ptr<QMessageBox> box = ui::MakeMessageBox(owner, text, title, icon, buttons);
+  const QMessageBox::StandardButton escape =
+      box->escapeButton() != nullptr ? box->standardButton(box->escapeButton()) : QMessageBox::Ok;
+  switch (box->exec()) {
     case QMessageBox::Ok:
       return kAnswerOk;
     case QMessageBox::Cancel:

@@ -7,17 +7,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
-#include <QLineEdit>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <QStyle>
 #include <QScrollBar>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/app.h"
@@ -237,23 +238,55 @@ QWidget* ClientWidget(Hwnd window) {
   return ClientWidgetOf(Lookup(window));
 }
 
-QPoint KeepOnScreen(QPoint at, QSize client) {
+int KeepSpanInside(int at, int size, int low, int high, int reach) {
+  if (size <= high - low) return std::clamp(at, low, high - size);
+  return std::clamp(at, low, std::max(low, high - reach));
+}
+
+QPoint KeepRectInside(QRect wanted, QRect area) {
+  // What must stay in reach of a window larger than the area: the title bar's
+  // row, and as much of its width as takes the window menu and a grip.
+  QStyle* style = QApplication::style();
+  const int title = style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 24;
+  return {KeepSpanInside(wanted.x(), wanted.width(), area.left(), area.right() + 1, 4 * title),
+          KeepSpanInside(wanted.y(), wanted.height(), area.top(), area.bottom() + 1, title)};
+}
+
+QRect ScreenAreaAt(QPoint at) {
   QScreen* screen = QGuiApplication::screenAt(at);
   if (!screen) screen = QGuiApplication::primaryScreen();
-  if (!screen) return at;
-  const QRect area = screen->availableGeometry();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+QRect VisibleAreaOf(Hwnd window, QPoint at) {
+  QRect area = ScreenAreaAt(at);
+  if (area.isEmpty()) return area;
+  WindowData* frame = Lookup(FrameOf(window));
+  auto* main = frame ? qobject_cast<QMainWindow*>(frame->outer.data()) : nullptr;
+  if (main == nullptr || HandleOf(frame) == window || !main->isVisible() || main->isMinimized())
+    return area;
+  const QWidget* bar = main->menuWidget();
+  if (bar == nullptr || !bar->isVisible()) return area;
+  const int barBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
+  // The frame's bar is in the way only where the frame lies on this screen.
+  const QRect frameOnScreen = main->frameGeometry() & area;
+  if (!frameOnScreen.isEmpty() && barBottom > area.top() && barBottom < area.bottom())
+    area.setTop(barBottom);
+  return area;
+}
+
+QSize FramedSize(QSize client) {
   // The frame is not known before the window is shown: the title bar and a
   // border of the style's measures stand for it.
   QStyle* style = QApplication::style();
   const int title = style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 24;
   const int border = 2;
-  const int width = client.width() + 2 * border;
-  const int height = client.height() + title + border;
-  int x = std::min(at.x(), area.right() + 1 - width);
-  int y = std::min(at.y(), area.bottom() + 1 - height);
-  x = std::max(x, area.left());
-  y = std::max(y, area.top());
-  return {x, y};
+  return {client.width() + 2 * border, client.height() + title + border};
+}
+
+QPoint KeepOnScreen(QPoint at, QSize client, QRect area) {
+  if (area.isEmpty()) return at;
+  return KeepRectInside(QRect(at, FramedSize(client)), area);
 }
 
 void ReportGeometry(WindowData* d) {
@@ -337,6 +370,37 @@ static std::unique_ptr<WindowData> NewClassWindow(const char* className, uint32_
   return d;
 }
 
+// What the desktop's frame adds to a top-level window's size, as seen on the frame window
+// of the program (nothing offscreen, or before the desktop has framed the frame).
+static QSize DesktopFrameSize(Hwnd window) {
+  WindowData* frame = Lookup(FrameOf(window));
+  if (!frame || !frame->outer || HandleOf(frame) == window || !frame->outer->isVisible()) return {};
+  const QRect outer = frame->outer->frameGeometry(), inner = frame->outer->geometry();
+  return {outer.width() - inner.width(), outer.height() - inner.height()};
+}
+
+// The outer rectangle of a top-level window of the frame, asked for in screen
+// coordinates, kept where the user reaches it: on the screen and clear of the
+// frame's menu bar.
+static QPoint KeepTopLevelInside(Hwnd window, QRect wanted) {
+  // The frame, its dialogs and their dialogs; a window of no frame goes where it is asked.
+  if (FrameOf(window) == nullptr) return wanted.topLeft();
+  const QRect area = VisibleAreaOf(window, wanted.topLeft());
+  return area.isEmpty() ? wanted.topLeft() : KeepRectInside(wanted, area);
+}
+
+// An MDI child's outer rectangle, asked for in MDI-client coordinates, kept
+// inside the client area the user sees, while the frame is shown (a hidden or
+// minimised frame has no size to keep it in).
+static QPoint KeepMdiChildInside(WindowData* child, QRect wanted) {
+  WindowData* client = Lookup(child->parent);
+  auto* area = client ? qobject_cast<QMdiArea*>(client->outer.data()) : nullptr;
+  QWidget* main = area ? area->window() : nullptr;
+  if (!main || !main->isVisible() || main->isMinimized()) return wanted.topLeft();
+  const QRect inside(QPoint(0, 0), area->viewport()->size());
+  return inside.isEmpty() ? wanted.topLeft() : KeepRectInside(wanted, inside);
+}
+
 // Create, then the first Size and Move; a refused Create destroys the window.
 static Hwnd FinishCreate(WindowData* d, LParam createParam) {
   Hwnd h = HandleOf(d);
@@ -410,7 +474,7 @@ Hwnd CreateWindow(const char* className, const char* title, uint32_t style, int3
     d->kind = Kind::TopLevel;
     QWidget* top = BuildClassClient(d, nullptr);
     top->setWindowTitle(caption);
-    top->move(KeepOnScreen(QPoint(x, y), QSize(width, height)));
+    top->move(KeepOnScreen(QPoint(x, y), QSize(width, height), ScreenAreaAt(QPoint(x, y))));
     top->resize(std::max(1, width), std::max(1, height));
     d->outer = top;
   } else {
@@ -446,7 +510,8 @@ Hwnd CreateMdiChild(Hwnd mdiClient, const char* className, const char* title, in
   sub->setWidget(client);
   area->addSubWindow(sub);
   sub->setWindowTitle(QString::fromLatin1(title ? title : ""));
-  sub->setGeometry(x, y, std::max(1, width), std::max(1, height));
+  const QPoint at = KeepMdiChildInside(d, QRect(x, y, width, height));
+  sub->setGeometry(at.x(), at.y(), std::max(1, width), std::max(1, height));
   d->outer = sub;
   sub->show();
   Hwnd created = FinishCreate(d, createParam);
@@ -568,10 +633,25 @@ void MoveWindow(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height
   if (w->isWindow()) {
     // Outer size: the window manager's decorations (known once shown) come off.
     const QRect outer = w->frameGeometry(), inner = w->geometry();
-    const int dw = outer.width() - inner.width(), dh = outer.height() - inner.height();
+    int dw = outer.width() - inner.width(), dh = outer.height() - inner.height();
+    if (dw == 0 && dh == 0) {
+      // Not framed yet: the desktop frames it as it framed the program's frame window, so
+      // that the window shown comes out at the outer size asked for, inside the screen.
+      const QSize frame = DesktopFrameSize(window);
+      dw = frame.width();
+      dh = frame.height();
+    }
+    const QPoint at = KeepTopLevelInside(window, QRect(x, y, width, height));
+    x = at.x();
+    y = at.y();
     w->move(x, y);
     w->resize(std::max(1, width - dw), std::max(1, height - dh));
   } else {
+    if (d->kind == Kind::MdiChild) {
+      const QPoint at = KeepMdiChildInside(d, QRect(x, y, width, height));
+      x = at.x();
+      y = at.y();
+    }
     w->setGeometry(x, y, std::max(0, width), std::max(0, height));
   }
   if (WindowData* live = Lookup(window)) ReportGeometry(live);
@@ -590,6 +670,44 @@ Rect GetClientRect(Hwnd window) {
   QWidget* w = ClientWidgetOf(d);
   if (!w) return {};
   return {0, 0, w->width(), w->height()};
+}
+
+Rect VisibleArea(Hwnd window) {
+  WindowData* d = Lookup(window);
+  const QPoint at = d && d->outer ? d->outer->window()->frameGeometry().center() : QPoint();
+  const QRect r = VisibleAreaOf(window, at);
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+Point PlaceBeside(Rect wanted, Rect keepClear, Rect area) {
+  const QRect room(area.left, area.top, area.Width(), area.Height());
+  const QRect clear(keepClear.left, keepClear.top, keepClear.Width(), keepClear.Height());
+  const int w = wanted.Width(), h = wanted.Height();
+  const QPoint asked(wanted.left, wanted.top);
+  const QPoint tries[] = {asked,
+                          {clear.right() + 1, asked.y()},
+                          {clear.left() - w, asked.y()},
+                          {asked.x(), clear.bottom() + 1},
+                          {asked.x(), clear.top() - h}};
+  const auto inside = [&](QPoint p) {
+    return QRect(room.isEmpty() ? p : KeepRectInside(QRect(p, QSize(w, h)), room), QSize(w, h));
+  };
+  // A window larger than the room shows only part of itself anywhere: a place beside must
+  // show as much of it as the place asked for does.
+  const auto shown = [&](const QRect& r) {
+    const QRect part = room.isEmpty() ? r : r & room;
+    return int64_t(part.width()) * part.height();
+  };
+  const int64_t asShown = shown(inside(asked));
+  std::optional<QPoint> best;
+  for (const QPoint& t : tries) {
+    const QRect at = inside(t);
+    if (at.intersects(clear) || shown(at) < asShown) continue;
+    if (!best || (at.topLeft() - asked).manhattanLength() < (*best - asked).manhattanLength())
+      best = at.topLeft();
+  }
+  if (!best) best = inside(asked).topLeft();
+  return {best->x(), best->y()};
 }
 
 Point ClientToScreen(Hwnd window, Point p) {

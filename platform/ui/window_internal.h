@@ -16,9 +16,11 @@
 
 #include "platform/dialog.h"
 #include "platform/menu.h"
+#include "platform/msgbox.h"
 #include "platform/window.h"
 
 class QEventLoop;
+class QMessageBox;
 class QScrollBar;
 class QTimer;
 
@@ -125,11 +127,37 @@ void BuryDestroyedWindows();
 // The widget that is a window's client area (the MDI area's viewport for the
 // frame), or null.
 QWidget* ClientWidget(Hwnd window);
+// One axis of the placement rule: where a span of `size` asked for at `at`
+// starts inside [low, high): where asked when it fits there, else moved no more
+// than it must. A span longer than the room cannot fit: it starts where asked
+// as long as its first `reach` pixels (a window's title bar) lie inside,
+// else it is moved no more than brings them in.
+int KeepSpanInside(int at, int size, int low, int high, int reach);
+// Both axes for a window's outer rectangle: the reach is the title bar's
+// height down and four times that across.
+QPoint KeepRectInside(QRect wanted, QRect area);
+// The work area of the screen at a point (the primary screen's when none is
+// there); empty without a screen.
+QRect ScreenAreaAt(QPoint at);
+// Where a top-level window of the program may lie, in screen coordinates: the
+// screen's work area, below the menu bar of the frame it belongs to while that
+// frame is shown.
+QRect VisibleAreaOf(Hwnd window, QPoint at);
+// The outer size of a top-level window of the client size given, before the
+// desktop has framed it: the style's title bar and a thin border stand for
+// the frame.
+QSize FramedSize(QSize client);
 // Where a top-level window of the client size given, asked for at `at` on the
-// screen, is put: moved, no more than it must, so that its frame lies inside
-// the screen's work area (a window taller or wider than the area keeps its
-// top or left edge on the area's).
-QPoint KeepOnScreen(QPoint at, QSize client);
+// screen, is put before it has a frame: moved, no more than it must, so that
+// its frame lies inside `area` (the rule of KeepSpanInside on each axis).
+QPoint KeepOnScreen(QPoint at, QSize client, QRect area);
+
+// The desktop's message box of MessageBox, built and not yet shown: at least
+// as wide as MessageBoxTitleWidth says its title needs.
+std::unique_ptr<QMessageBox> MakeMessageBox(Hwnd owner, const std::string& text,
+                                            const std::string& title, MbIcon icon,
+                                            MbButtons buttons);
+int MessageBoxTitleWidth(const QString& title);
 
 // Controls: text as the dialog procedures see it.
 void SetControlText(WindowData* data, const std::string& text);

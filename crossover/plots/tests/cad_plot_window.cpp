@@ -37,6 +37,7 @@
 namespace kv {
 namespace {
 
+using cad_test::ActiveWindowInMenu;
 using solver_test::Cd;
 using solver_test::CircuitPart;
 using solver_test::DriverModel;
@@ -313,20 +314,6 @@ TEST_F(CadPlotWindow, OverlapLegendsLieClearOfTheCurves) {
   for (int32_t k = 0; k < kOverlapCurveCount; k++) OverlapCurveFlags[k] = 1;
   ShowTab(CadPageKind::kPageOverlap);
   plat::text_fit::ExpectTextsClearOfCurves(page_, "Overlap");
-}
-
-// The title of the window the Window menu's list marks as the active one, "" for none.
-std::string ActiveWindowInMenu(const std::vector<plat::MenuItemInfo>& items) {
-  for (const plat::MenuItemInfo& item : items) {
-    if (!item.popup.empty()) {
-      const std::string found = ActiveWindowInMenu(item.popup);
-      if (!found.empty()) return found;
-    }
-    if ((item.flags & plat::kMenuChecked) != 0 && item.text.size() > 2 && item.text[0] >= '1' &&
-        item.text[0] <= '9' && item.text[1] == ' ')
-      return item.text.substr(2);
-  }
-  return "";
 }
 
 // The user works in the schematic, in front of the frequency window; "Plot" on the plot

@@ -50,6 +50,15 @@ plat::Colour PenColour(int32_t pen) {
 
 class ZoomWindow : public CadProgramTest {
  protected:
+  // The schematic holds only an 8-ohm resistor from the input to ground, the trace on its
+  // input.
+  static void DrawEightOhmNetwork() {
+    ClearCad();
+    solver_test::AddInput(1);
+    solver_test::AddR(1, 0, 8.0f);
+    solver_test::AddGround(0);
+    solver_test::SetTrace(0, "1");
+  }
   void SetUp() override {
     CadProgramTest::SetUp();
     ResetZoomSettings();
@@ -155,11 +164,7 @@ TEST_F(ZoomWindow, InvalidBandPaintsNothing) {
 // band; the records hold 8 ohm and about 0 dB, and the window's picture shows the impedance on
 // the row of 8 ohm and the level on the dB centre row.
 TEST_F(ZoomWindow, PlotFromTheMenuPathReachesTheWindowPicture) {
-  ClearCad();
-  solver_test::AddInput(1);
-  solver_test::AddR(1, 0, 8.0f);
-  solver_test::AddGround(0);
-  solver_test::SetTrace(0, "1");
+  DrawEightOhmNetwork();
   SharedPlotKind = 1;
   for (int32_t& flag : OverlapCurveFlags) flag = 1;
   const plat::Hwnd container = WindowHandle(kWinCadPlotControl);
@@ -192,15 +197,38 @@ TEST_F(ZoomWindow, PlotFromTheMenuPathReachesTheWindowPicture) {
   EXPECT_EQ(picture.Pixel(x, int32_t(20.0f + 7.0f * rs - rs / 5.0f * level)), PenColour(0));
 }
 
+// The user ticks "Show" on the Frequency page while working in the frequency window: the zoom
+// window comes in front of it (the Window menu marks it); "Plot" then draws into both, the
+// frequency window first, and leaves the zoom window in front again.
+TEST_F(ZoomWindow, ShownAndPlottedTheZoomWindowIsInFrontOfTheFrequencyWindow) {
+  DrawEightOhmNetwork();
+  const plat::Hwnd frequency = WindowHandle(kWinCadFrequencyDomain);
+  ASSERT_NE(frequency, nullptr);
+  plat::BringWindowToTop(frequency);
+  plat::PumpMessages();
+  const auto active = [] { return ActiveWindowInMenu(plat::ReadMenu(plat::GetMenu(FrameWindow))); };
+  ASSERT_EQ(active(), plat::GetWindowText(frequency));
+  const plat::Hwnd container = WindowHandle(kWinCadPlotControl);
+  ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, kFrequencyTab));
+  const plat::Hwnd page = CurrentTabPage;
+  ASSERT_TRUE(plat::PressButton(page, kFreqZoomShow));
+  plat::PumpMessages();
+  const plat::Hwnd zoom = WindowHandle(kWinZoom);
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_EQ(active(), plat::GetWindowText(zoom)) << "after Show";
+  ASSERT_TRUE(plat::SelectRow(page, kFreqPlotMode, kPlotCrossoverOnly));
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(page, kFreqPlot));
+  plat::PumpMessages();
+  for (const auto& box : plat::ShownMessageBoxes()) ADD_FAILURE() << box.text;
+  EXPECT_EQ(active(), plat::GetWindowText(zoom)) << "after Plot";
+}
+
 // The window at its default size, each plot kind on the default band and on 20 Hz to 20 kHz,
 // logarithmic and linear, every curve and legend shown: no label runs into another or out of
 // the window, no legend lies on a curve and the title box lies under no label.
 TEST_F(ZoomWindow, NoLabelOverlapsAnotherOrLeavesTheWindow) {
-  ClearCad();
-  solver_test::AddInput(1);
-  solver_test::AddR(1, 0, 8.0f);
-  solver_test::AddGround(0);
-  solver_test::SetTrace(0, "1");
+  DrawEightOhmNetwork();
   for (int32_t& flag : OverlapCurveFlags) flag = 1;
   const plat::Hwnd container = WindowHandle(kWinCadPlotControl);
   ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, kFrequencyTab));

@@ -136,4 +136,18 @@ class CadProgramTest : public testing::StartedProgram {
   plat::Hwnd frame_ = nullptr;
 };
 
+// The title of the window the Window menu's list marks as the active one, "" for none.
+inline std::string ActiveWindowInMenu(const std::vector<plat::MenuItemInfo>& items) {
+  for (const plat::MenuItemInfo& item : items) {
+    if (!item.popup.empty()) {
+      const std::string found = ActiveWindowInMenu(item.popup);
+      if (!found.empty()) return found;
+    }
+    if ((item.flags & plat::kMenuChecked) != 0 && item.text.size() > 2 && item.text[0] >= '1' &&
+        item.text[0] <= '9' && item.text[1] == ' ')
+      return item.text.substr(2);
+  }
+  return "";
+}
+
 }  // namespace kv::cad_test

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_component_palette.h"
+#include "resources/dialog_component_values.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/window_handles.h"
@@ -323,6 +325,80 @@ TEST_F(ComponentPalette, RightClickJumpsThroughTheFrame) {
   plat::PumpMessages();
   EXPECT_EQ(WindowHandle(kWinComponentCadSelection), nullptr);
   EXPECT_EQ(WindowHandle(kWinCadEditor), nullptr);
+}
+
+// A user's path through the placements: "CAD Schematic Editor" from the menu, with the
+// schematic remembered small enough to leave room beside it on the 800 x 600 test screen and
+// the palette remembered over it. The palette opens right of the schematic, leaving the drawing
+// free; a resistor picked from the palette and dropped in the schematic, then right-clicked,
+// opens its value dialog next to it, the symbol still in view; the value typed there reaches
+// the record.
+class PlacementPath : public cad_test::CadProgramTest {};
+
+TEST_F(PlacementPath, ThePaletteAndAValueDialogOpenBesideWhatTheyServe) {
+  constexpr int32_t kSchematicEntry = 9;
+  WindowGeometryTable[kSchematicEntry] = {0, 0, 450, 400};
+  WindowGeometryTable[kPaletteGeometryEntry] = {200, 100, 0, 0};
+  Choose(cmd::kCadSchematicEditor);
+  const plat::Hwnd editor = WindowHandle(kWinCadEditor);
+  const plat::Hwnd palette = WindowHandle(kWinComponentCadSelection);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(palette, nullptr);
+  ClearCad();
+  CadClickGuard = 1;
+
+  // The schematic window and its drawing on the screen.
+  const plat::Rect child = plat::GetWindowRect(editor);  // MDI client coordinates
+  const plat::Point childAt = plat::ClientToScreen(MdiClientWindow, {child.left, child.top});
+  const plat::Point drawingAt = plat::ClientToScreen(editor, {0, 0});
+  const plat::Rect drawingSize = plat::GetClientRect(editor);
+  const plat::Rect drawing{drawingAt.x, drawingAt.y, drawingAt.x + drawingSize.right,
+                           drawingAt.y + drawingSize.bottom};
+  const auto overlaps = [](const plat::Rect& a, const plat::Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  const plat::Rect pal = plat::GetWindowRect(palette);
+  EXPECT_FALSE(overlaps(pal, drawing)) << "palette at " << pal.left << "," << pal.top;
+  // Right of the schematic window, at the remembered row: 672 rows never fit the screen, and
+  // the title bar at row 100 is on it.
+  EXPECT_EQ(pal.left, childAt.x + child.Width());
+  EXPECT_EQ(pal.top, 100);
+  EXPECT_EQ(pal.Width(), kPaletteWidth);
+
+  // The horizontal resistor from the palette, dropped at (100, 100) of the schematic.
+  plat::SendMessage(palette, plat::Msg::MouseMove, 0, plat::MakeLParam(60, 60));
+  plat::SendMessage(palette, plat::Msg::LButtonUp, 0, plat::MakeLParam(60, 60));
+  plat::SendMessage(editor, plat::Msg::MouseMove, 0, plat::MakeLParam(104, 101));
+  plat::SendMessage(editor, plat::Msg::LButtonDown, 0, plat::MakeLParam(104, 101));
+  plat::SendMessage(editor, plat::Msg::LButtonUp, 0, plat::MakeLParam(104, 101));
+  ASSERT_EQ(CadElementCount, 1);
+  ASSERT_EQ(CadElements[0]->type, kCadResistorH);
+  EXPECT_EQ(plat::CaptureClientArea(editor).Pixel(100 + 20, 100 - 3), kBlack);  // its body
+  // The symbol on the screen: pins 100 and 140 on row 100, its body a few rows either side.
+  const plat::Rect symbol{drawing.left + 100, drawing.top + 100 - 8, drawing.left + 140 + 1,
+                          drawing.top + 100 + 8};
+
+  plat::Rect dialog{};
+  std::string caption;
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    dialog = plat::GetWindowRect(d);
+    caption = plat::GetWindowText(d);
+    ASSERT_TRUE(plat::TypeText(d, kValueEditParam0, "8.2"));
+    ASSERT_TRUE(plat::PressButton(d, plat::kIdOk));
+  });
+  plat::SendMessage(editor, plat::Msg::RButtonDown, 0, plat::MakeLParam(105, 100));
+  plat::PumpMessages();
+  EXPECT_EQ(caption, "Enter Component Value");
+  EXPECT_FALSE(overlaps(dialog, symbol)) << "dialog " << dialog.left << "," << dialog.top << " .. "
+                                         << dialog.right << "," << dialog.bottom;
+  // Next to it: below the symbol, within a symbol's reach, not at the screen's corner.
+  EXPECT_GE(dialog.top, symbol.bottom);
+  EXPECT_LE(dialog.top, symbol.bottom + 40);
+  EXPECT_LE(std::abs(dialog.left - symbol.left), 40);
+  const plat::Rect screen = plat::VisibleArea(editor);
+  EXPECT_GE(dialog.top, screen.top);
+  EXPECT_LE(dialog.bottom, screen.bottom);
+  EXPECT_FLOAT_EQ(CadValueRecords[0]->parameters[0], 8.2f);
 }
 
 }  // namespace
