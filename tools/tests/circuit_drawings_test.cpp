@@ -251,7 +251,7 @@ const Network kNetworks[] = {
      "out", "", "", 0},
 };
 
-class SpecialNetworkDrawings : public ::testing::TestWithParam<Network> {
+class CircuitDrawings : public ::testing::TestWithParam<Network> {
  protected:
   static void SetUpTestSuite() { ASSERT_EQ(kv::AllocateGlobalBuffers(), 0); }
   static void TearDownTestSuite() { kv::FreeGlobalBuffers(); }
@@ -267,7 +267,7 @@ class SpecialNetworkDrawings : public ::testing::TestWithParam<Network> {
 };
 
 // The nets of the drawing match the named nets one to one.
-TEST_P(SpecialNetworkDrawings, RowsJoinTheNetsOfTheGenerator) {
+TEST_P(CircuitDrawings, RowsJoinTheNetsOfTheGenerator) {
   const Network& n = GetParam();
   const Template* t = Find(n.file);
   ASSERT_NE(t, nullptr) << n.file;
@@ -349,7 +349,7 @@ struct Point {
   bool operator==(const Point& o) const { return x == o.x && y == o.y; }
   bool operator<(const Point& o) const { return x != o.x ? x < o.x : y < o.y; }
 };
-// A straight piece of a wire (a wire runs across first, then up or down).
+// A straight stretch of a wire (a wire runs across first, then up or down).
 struct Segment {
   Point a, b;
   size_t wire;
@@ -405,7 +405,7 @@ bool BodyOf(const TemplateElement& e, int32_t* left, int32_t* top, int32_t* righ
   return true;
 }
 
-TEST_P(SpecialNetworkDrawings, FitsTheSheet) {
+TEST_P(CircuitDrawings, FitsTheSheet) {
   const Network& n = GetParam();
   const Template* t = Find(n.file);
   ASSERT_NE(t, nullptr);
@@ -437,7 +437,7 @@ TEST_P(SpecialNetworkDrawings, FitsTheSheet) {
 // Only wire ends join: a wire end on the middle of another wire, or a wire over a pin that it
 // does not end at, would look joined without being so. A wire runs through no symbol but to
 // the pins it ends at.
-TEST_P(SpecialNetworkDrawings, NothingLooksJoinedThatIsNot) {
+TEST_P(CircuitDrawings, NothingLooksJoinedThatIsNot) {
   const Network& n = GetParam();
   const Template* t = Find(n.file);
   ASSERT_NE(t, nullptr);
@@ -484,7 +484,7 @@ TEST_P(SpecialNetworkDrawings, NothingLooksJoinedThatIsNot) {
 
 // Wires of different nets cross only where the network needs it (a drawing with a bus per net
 // crosses dozens of times).
-TEST_P(SpecialNetworkDrawings, CrossesOnlyWhereTheNetworkNeedsIt) {
+TEST_P(CircuitDrawings, CrossesOnlyWhereTheNetworkNeedsIt) {
   const Network& n = GetParam();
   const Template* t = Find(n.file);
   ASSERT_NE(t, nullptr);
@@ -531,7 +531,7 @@ TEST_P(SpecialNetworkDrawings, CrossesOnlyWhereTheNetworkNeedsIt) {
   EXPECT_EQ(crossings, n.crossings) << n.file << " crosses at" << where.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, SpecialNetworkDrawings, ::testing::ValuesIn(kNetworks),
+INSTANTIATE_TEST_SUITE_P(Templates, CircuitDrawings, ::testing::ValuesIn(kNetworks),
                          [](const ::testing::TestParamInfo<Network>& info) {
                            std::string name = info.param.file;
                            std::replace(name.begin(), name.end(), '.', '_');
