@@ -650,12 +650,9 @@ plat::Hwnd OpenSystemPolarDialog() {
     WindowHandleTable[kWinSystemPolar] = dialog;
     if (dialog == nullptr) return nullptr;
     CurrentTabPage = dialog;
-    // The remembered place may lie over the frame's title and menu bar (the start one does):
-    // the dialog's top goes no higher than the frame's client area, so the menus stay in reach.
+    // The platform keeps the frame's dialogs below its menu bar, the start place included.
     const WindowRect at = WindowGeometryTable[kSystemPolarGeometryEntry];
-    int32_t top = at.y;
-    if (FrameWindow != nullptr) top = std::max(top, plat::ClientToScreen(FrameWindow, {0, 0}).y);
-    ShowWindowAt(dialog, at.x, top, kDialogWidth, kDialogHeight);
+    ShowWindowAt(dialog, at.x, at.y, kDialogWidth, kDialogHeight);
   }
   return dialog;
 }
