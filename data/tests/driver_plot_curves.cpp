@@ -16,6 +16,7 @@
 #include "data/record_text.h"
 #include "platform/draw.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
@@ -289,6 +290,20 @@ TEST_F(DriverPlotCurvesTest, WindowPaintDrawsThePlotAndRestoresTheTitle) {
   for (int32_t d = -1; d <= 1; ++d) found |= dc->GetPixel(60 + 300, SplRow(84.0) + d) == kMagenta;
   plat::ReleaseDc(w, dc);
   EXPECT_TRUE(found);
+}
+
+// The driver editor's plot at the size it opens with, in both views: no label runs into another
+// or out of the window, and none lies on a curve.
+TEST_F(DriverPlotCurvesTest, NoLabelOverlapsAnotherOrACurveAtTheOpeningSize) {
+  if (WindowHandle(kWinDriverEditor) == nullptr) CreateChildWindow(kWinDriverEditor);
+  const plat::Hwnd w = WindowHandle(kWinDriverEditor);
+  ASSERT_NE(w, nullptr);
+  for (const int32_t mode : {0, 1}) {
+    r_->driver_plot_mode = mode;
+    const std::string where = mode == 1 ? "impedance view" : "SPL view";
+    plat::text_fit::ExpectTextsFit(w, where);
+    plat::text_fit::ExpectTextsClearOfCurves(w, where);
+  }
 }
 
 }  // namespace
