@@ -1,7 +1,8 @@
 // The schematic window and the "Clear CAD" and "Clear All Data" commands end to end: the
 // program started, the schematic window painting a wired resistor at the pixels its pins map
 // to, the menu command asking its question, and the schematic, the trace slots and the window
-// picture afterwards; and the project opening's component labels.
+// picture afterwards; the node edits of the plot control at the start and after "Clear CAD";
+// and the project opening's component labels.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,11 +12,14 @@
 #include "crossover/schematic/cad_store.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "platform/clipboard.h"
+#include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_cad_control_pages.h"
 #include "shell/child_creators.h"
 #include "shell/frame.h"
+#include "shell/tab_pages.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -28,6 +32,24 @@ using cad_test::kWhite;
 constexpr plat::Colour kWire = plat::Rgb(0, 0, 192);
 
 using CadEditorCommands = cad_test::CadProgramTest;
+
+// The first case of this program, so that it sees the trace slots as the program starts them:
+// the "Nodes" page of the plot control shows "*" (no node) in all 20 node edits, at the start
+// and again after "Clear CAD" (they were empty at the start).
+TEST_F(CadEditorCommands, NodesPageShowsNoNodeAtTheStartAndAfterClearCad) {
+  auto expect_no_nodes = [](const char* when) {
+    const plat::Hwnd page = CurrentTabPage;
+    ASSERT_NE(page, nullptr) << when;
+    for (int32_t e = 0; e < 20; ++e)
+      EXPECT_EQ(plat::GetDlgItemText(page, kNodeFirstEdit + e), "*") << when << ", edit " << e;
+  };
+  Choose(cmd::kCadFrequencyTimeDomain);
+  ASSERT_NE(WindowHandle(kWinCadPlotControl), nullptr);
+  expect_no_nodes("at the start");
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+  Choose(cmd::kClearCad);
+  expect_no_nodes("after Clear CAD");
+}
 
 TEST_F(CadEditorCommands, ClearCadAsksThenEmptiesTheSchematicAndItsPicture) {
   CreateCadEditorWindow();
