@@ -152,8 +152,8 @@ struct PlacedLabel {
 constexpr int32_t kLabelGap = 4;
 
 bool Apart(const plat::Rect& r, const plat::Rect& q) {
-  return r.right + kLabelGap <= q.left || q.right + kLabelGap <= r.left ||
-         r.bottom <= q.top + 1 || q.bottom <= r.top + 1;
+  return r.right + kLabelGap <= q.left || q.right + kLabelGap <= r.left || r.bottom <= q.top + 1 ||
+         q.bottom <= r.top + 1;
 }
 
 // The designators at their offsets times `scale`, in the selected font; each keeps its place
@@ -256,16 +256,15 @@ int32_t Paint(plat::Dc& dc, int32_t width, int32_t height, const char* name,
   const int32_t elements = std::clamp(TemplateWordAt(image, 0), 0, kRows);
   for (int32_t k = 0; k < elements; ++k) {
     const int32_t at = layout.elements + 60 * k;
-    symbols.push_back({TemplateWordAt(image, at + 16), TemplateWordAt(image, at),
-                       TemplateWordAt(image, at + 4)});
+    symbols.push_back(
+        {TemplateWordAt(image, at + 16), TemplateWordAt(image, at), TemplateWordAt(image, at + 4)});
   }
   const std::vector<PreviewLabel> designators = LabelsOf(image, layout.elements, labels);
 
   // A drawing larger than the window is shrunk to fit it, keeping its aspect; one that fits
   // stays at its own coordinates.
   const plat::Font entry_font = dc.SelectFont(LabelFont(1.0));
-  const double scale =
-      FitScale(wires, symbols, PlaceLabels(dc, designators, 1.0), width, height);
+  const double scale = FitScale(wires, symbols, PlaceLabels(dc, designators, 1.0), width, height);
   const plat::Font font = LabelFont(scale);
   dc.SelectFont(entry_font);
   auto at = [scale](int32_t v) { return static_cast<int32_t>(std::lround(v * scale)); };

@@ -80,12 +80,10 @@ struct Sketch {
   }
   // Half circles of radius r: on a vertical lead bulging left, on a horizontal one upwards.
   void ArcV(int32_t cx, int32_t cy, int32_t r) const {
-    dc.Arc(X(cx - r), Y(cy - r), X(cx + r + 1), Y(cy + r + 1), X(cx), Y(cy - r), X(cx),
-           Y(cy + r));
+    dc.Arc(X(cx - r), Y(cy - r), X(cx + r + 1), Y(cy + r + 1), X(cx), Y(cy - r), X(cx), Y(cy + r));
   }
   void ArcH(int32_t cx, int32_t cy, int32_t r) const {
-    dc.Arc(X(cx - r), Y(cy - r), X(cx + r + 1), Y(cy + r + 1), X(cx + r), Y(cy), X(cx - r),
-           Y(cy));
+    dc.Arc(X(cx - r), Y(cy - r), X(cx + r + 1), Y(cy + r + 1), X(cx + r), Y(cy), X(cx - r), Y(cy));
   }
   void Text(int32_t dx, int32_t dy, const char* text) const {
     if (!labelled) return;

@@ -368,10 +368,9 @@ void ExpectPictureInside(plat::Hwnd preview, const std::filesystem::path& file, 
   // The wires come first: the first path is the first wire, across at y1, then to (x2, y2).
   int32_t first[4];
   std::memcpy(first, bytes.data() + wires_at, sizeof first);
-  const bool own_coordinates = paths[0].points.front().x == first[0] &&
-                               paths[0].points.front().y == first[1] &&
-                               paths[0].points.back().x == first[2] &&
-                               paths[0].points.back().y == first[3];
+  const bool own_coordinates =
+      paths[0].points.front().x == first[0] && paths[0].points.front().y == first[1] &&
+      paths[0].points.back().x == first[2] && paths[0].points.back().y == first[3];
   if (own_coordinates)
     EXPECT_TRUE(file_right < client.right && file_bottom < client.bottom) << name;
   else

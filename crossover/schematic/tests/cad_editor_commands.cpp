@@ -16,8 +16,8 @@
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
-#include "platform/testing/text_fit.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_cad_control_pages.h"
 #include "shell/child_creators.h"
@@ -97,9 +97,7 @@ TEST_F(CadEditorCommands, ValueLabelsStayOffTheWires) {
   CreateCadEditorWindow();
   const plat::Hwnd editor = WindowHandle(kWinCadEditor);
   ASSERT_NE(editor, nullptr);
-  const struct {
-    int32_t type, x;
-  } elements[] = {{kCadSeriesLRH, 100}, {kCadResistorH, 300}};
+  const struct { int32_t type, x; } elements[] = {{kCadSeriesLRH, 100}, {kCadResistorH, 300}};
   for (int32_t i = 0; i < 2; ++i) {
     CadElementRecord& e = *CadElements[i];
     e.type = elements[i].type;
@@ -129,15 +127,15 @@ TEST_F(CadEditorCommands, ValueLabelsStayOffTheWires) {
   for (const plat::Dc::TracedText& t : texts)
     for (int32_t y = t.cell.top; y < t.cell.bottom; ++y)
       for (int32_t x = t.cell.left; x < t.cell.right; ++x)
-        ASSERT_NE(picture.Pixel(x, y), kWire) << "\"" << t.text << "\" lies on a wire at " << x
-                                               << "," << y;
+        ASSERT_NE(picture.Pixel(x, y), kWire)
+            << "\"" << t.text << "\" lies on a wire at " << x << "," << y;
   const plat::Rect l0 = find("L0 389.9 uH"), r1 = find("R1 100.0 uohm");
   EXPECT_EQ(l0.left, r1.left);  // still one block, L above R
   EXPECT_EQ(r1.top - l0.top, 9);
   const plat::Rect symbol{100 - 40, 100 - 40, 140 + 40, 100 + 40};
   for (const plat::Rect& cell : {l0, r1})
-    EXPECT_TRUE(cell.left < symbol.right && cell.right > symbol.left &&
-                cell.top < symbol.bottom && cell.bottom > symbol.top)
+    EXPECT_TRUE(cell.left < symbol.right && cell.right > symbol.left && cell.top < symbol.bottom &&
+                cell.bottom > symbol.top)
         << cell.left << "," << cell.top << " is not beside its symbol";
   const plat::Rect r2 = find("R2 8.2 ohm");
   EXPECT_EQ(r2.left, 310);
