@@ -1,10 +1,11 @@
 // The circuit previews: choice of the template from the selection tables, a raw read into the
 // template image buffer the readers share, and the drawing (wires as an L, horizontal first;
-// the element symbols; one running label number over the element rows). Counts read from the
-// file are bounded by the 128 rows of a template.
+// the element symbols; one running label number over the element rows), shrunk to the window
+// when it is larger. Counts read from the file are bounded by the 128 rows of a template.
 #include "crossover/networks/circuit_previews.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -141,6 +142,94 @@ std::vector<PreviewLabel> LabelsOf(const uint8_t* image, int32_t elements_at,
   return out;
 }
 
+// A designator as drawn: its text and the cell it covers in the window.
+struct PlacedLabel {
+  std::string text;
+  plat::Rect cell;
+};
+
+// Pixels between two designators on one line, so that "R10" and "C11" read as two.
+constexpr int32_t kLabelGap = 4;
+
+bool Apart(const plat::Rect& r, const plat::Rect& q) {
+  return r.right + kLabelGap <= q.left || q.right + kLabelGap <= r.left || r.bottom <= q.top + 1 ||
+         q.bottom <= r.top + 1;
+}
+
+// The designators at their offsets times `scale`, in the selected font; each keeps its place
+// unless it runs into one written before it, and then moves right past that one.
+std::vector<PlacedLabel> PlaceLabels(const plat::Dc& dc, const std::vector<PreviewLabel>& labels,
+                                     double scale) {
+  std::vector<PlacedLabel> placed;
+  for (const PreviewLabel& l : labels) {
+    const plat::Size size = dc.TextExtent(l.text.c_str(), static_cast<int32_t>(l.text.size()));
+    const int32_t x = static_cast<int32_t>(std::lround(l.x * scale));
+    const int32_t y = static_cast<int32_t>(std::lround(l.y * scale));
+    placed.push_back({l.text, {x, y, x + size.cx, y + size.cy}});
+  }
+  for (size_t a = 1; a < placed.size(); ++a) {
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (size_t b = 0; b < a; ++b) {
+        if (Apart(placed[a].cell, placed[b].cell)) continue;
+        const int32_t dx = placed[b].cell.right + kLabelGap - placed[a].cell.left;
+        placed[a].cell.left += dx;
+        placed[a].cell.right += dx;
+        moved = true;
+      }
+    }
+  }
+  return placed;
+}
+
+// What a template draws, in its own coordinates.
+struct Wire {
+  int32_t x1, y1, x2, y2;
+};
+struct Symbol {
+  int32_t type, x, y;
+};
+
+// Template pixels kept free right of and below a drawing shrunk to its window.
+constexpr int32_t kFitMargin = 10;
+
+// 1 when the drawing, designators included, ends inside width x height; else the factor that
+// brings its right and bottom edge (plus the margin) inside, the smaller of the two.
+double FitScale(const std::vector<Wire>& wires, const std::vector<Symbol>& symbols,
+                const std::vector<PlacedLabel>& labels, int32_t width, int32_t height) {
+  int32_t right = 0, bottom = 0;
+  for (const Wire& w : wires) {
+    right = std::max({right, w.x1 + 1, w.x2 + 1});
+    bottom = std::max({bottom, w.y1 + 1, w.y2 + 1});
+  }
+  for (const Symbol& e : symbols) {
+    const plat::Rect box = CadSymbolBounds(e.type);
+    if (box.right <= box.left) continue;
+    right = std::max(right, e.x + box.right);
+    bottom = std::max(bottom, e.y + box.bottom);
+  }
+  for (const PlacedLabel& l : labels) {
+    right = std::max(right, l.cell.right);
+    bottom = std::max(bottom, l.cell.bottom);
+  }
+  if (right <= width && bottom <= height) return 1.0;
+  return std::min(static_cast<double>(width) / (right + kFitMargin),
+                  static_cast<double>(height) / (bottom + kFitMargin));
+}
+
+// The designators' font at a scale: the 12 x 5 pixel "Arial" shrunk with the drawing (to 6
+// pixels at the least).
+plat::Font LabelFont(double scale) {
+  if (scale == 1.0)
+    return SharedGdiObjects.created ? SharedGdiObjects.FontArial : plat::SystemFont();
+  plat::Font f{};
+  std::strncpy(f.face, "Arial", sizeof f.face - 1);
+  f.height = std::max(6, static_cast<int32_t>(std::lround(12 * scale)));
+  f.width = std::max(2, static_cast<int32_t>(std::lround(5 * scale)));
+  f.weight = 100;
+  return f;
+}
+
 int32_t Paint(plat::Dc& dc, int32_t width, int32_t height, const char* name,
               const ImageLayout& layout, uint8_t* image, const LabelRow (&labels)[25]) {
   if (name == nullptr) {
@@ -156,30 +245,47 @@ int32_t Paint(plat::Dc& dc, int32_t width, int32_t height, const char* name,
                        plat::MbIcon::Information);
     return 1;
   }
-  const plat::Pen black =
-      SharedGdiObjects.created ? SharedGdiObjects.PenBlack1 : plat::SolidPen(1, plat::Rgb(0, 0, 0));
-  const plat::Pen old_pen = dc.SelectPen(black);
-  const int32_t wires = std::clamp(TemplateWordAt(image, 8), 0, kRows);
-  for (int32_t k = 0; k < wires; ++k) {
+  std::vector<Wire> wires;
+  const int32_t wire_count = std::clamp(TemplateWordAt(image, 8), 0, kRows);
+  for (int32_t k = 0; k < wire_count; ++k) {
     const int32_t at = layout.wires + 16 * k;
-    const int32_t x1 = TemplateWordAt(image, at), y1 = TemplateWordAt(image, at + 4);
-    const int32_t x2 = TemplateWordAt(image, at + 8), y2 = TemplateWordAt(image, at + 12);
-    dc.MoveTo(x1, y1);
-    dc.LineTo(x2, y1);
-    dc.LineTo(x2, y2);
+    wires.push_back({TemplateWordAt(image, at), TemplateWordAt(image, at + 4),
+                     TemplateWordAt(image, at + 8), TemplateWordAt(image, at + 12)});
   }
+  std::vector<Symbol> symbols;
   const int32_t elements = std::clamp(TemplateWordAt(image, 0), 0, kRows);
   for (int32_t k = 0; k < elements; ++k) {
     const int32_t at = layout.elements + 60 * k;
-    DrawCadSymbol(TemplateWordAt(image, at + 16), dc, TemplateWordAt(image, at),
-                  TemplateWordAt(image, at + 4));
+    symbols.push_back(
+        {TemplateWordAt(image, at + 16), TemplateWordAt(image, at), TemplateWordAt(image, at + 4)});
   }
+  const std::vector<PreviewLabel> designators = LabelsOf(image, layout.elements, labels);
+
+  // A drawing larger than the window is shrunk to fit it, keeping its aspect; one that fits
+  // stays at its own coordinates.
+  const plat::Font entry_font = dc.SelectFont(LabelFont(1.0));
+  const double scale = FitScale(wires, symbols, PlaceLabels(dc, designators, 1.0), width, height);
+  const plat::Font font = LabelFont(scale);
+  dc.SelectFont(entry_font);
+  auto at = [scale](int32_t v) { return static_cast<int32_t>(std::lround(v * scale)); };
+
+  const plat::Pen black =
+      SharedGdiObjects.created ? SharedGdiObjects.PenBlack1 : plat::SolidPen(1, plat::Rgb(0, 0, 0));
+  const plat::Pen old_pen = dc.SelectPen(black);
+  for (const Wire& w : wires) {
+    dc.MoveTo(at(w.x1), at(w.y1));
+    dc.LineTo(at(w.x2), at(w.y1));
+    dc.LineTo(at(w.x2), at(w.y2));
+  }
+  // The symbols' own texts (the amplifiers' signs, "In") in the designators' font: the system
+  // font's tall cells ran into the designators beside them.
+  for (const Symbol& e : symbols) DrawCadSymbolScaled(e.type, dc, at(e.x), at(e.y), scale, font);
   dc.SelectPen(old_pen);
 
-  dc.SelectFont(SharedGdiObjects.created ? SharedGdiObjects.FontArial : plat::SystemFont());
+  dc.SelectFont(font);
   dc.SetBkMode(plat::BkMode::Transparent);
-  for (const PreviewLabel& l : LabelsOf(image, layout.elements, labels))
-    dc.TextOut(l.x, l.y, l.text.c_str(), static_cast<int32_t>(l.text.size()));
+  for (const PlacedLabel& l : PlaceLabels(dc, designators, scale))
+    dc.TextOut(l.cell.left, l.cell.top, l.text.c_str(), static_cast<int32_t>(l.text.size()));
   dc.SelectFont(plat::SystemFont());
   dc.SetBkMode(plat::BkMode::Opaque);
   return 0;

@@ -26,7 +26,8 @@ struct PreviewLabel {
 std::vector<PreviewLabel> CrossoverPreviewLabels(const uint8_t* image);
 std::vector<PreviewLabel> FilterPreviewLabels(const uint8_t* image);
 
-// Draw the template of the current selection into a client area of width x height: 0 after
+// Draw the template of the current selection into a client area of width x height (shrunk to
+// fit it, keeping its aspect, when it is larger; at its own coordinates when not): 0 after
 // drawing it or the notice, 1 when the file cannot be read (after "ERROR Reading File 2",
 // crossover, or "ERROR Reading File", filter; information icon, owner the frame).
 int32_t PaintCrossoverPreview(plat::Dc& dc, int32_t width, int32_t height);

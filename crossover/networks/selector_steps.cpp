@@ -92,6 +92,9 @@ void InsertSelectedNetwork(plat::Hwnd frame, const uint32_t& template_reads,
   const uint32_t reads_before = template_reads;
   run_alignment(frame);
   CadEditorMode = template_reads != reads_before ? kCadModePaste : mode_before;
+  // The palette shows the mode the next click works in: "Paste" for the new network (the paste
+  // itself returns the editor to "Draw"), as after the palette's own "Load".
+  RefreshComponentPaletteAfterEdit();
   DataStateFlag = 3;
   const plat::Hwnd editor = WindowHandle(kWinCadEditor);
   if (editor == nullptr) return;

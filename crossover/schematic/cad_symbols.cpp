@@ -4,8 +4,11 @@
 // leaving out the end point, so each stroke is drawn one pixel past the end it must reach.
 #include "crossover/schematic/cad_symbols.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
+#include <memory>
 
 #include "crossover/schematic/circuit_image.h"
 
@@ -13,31 +16,44 @@ namespace kv {
 
 namespace {
 
-// Drawing relative to pin 1 at (x, y).
+// Drawing relative to pin 1 at (x, y), every offset times `scale` (rounded to a pixel).
 struct Sketch {
   plat::Dc& dc;
   int32_t x;
   int32_t y;
   bool labelled;
+  double scale = 1.0;
+  const plat::Font* font = nullptr;  // texts and signs; nullptr: the context's font, signs in
+                                     // the system font
+
+  int32_t Scaled(int32_t d) const {
+    return scale == 1.0 ? d : static_cast<int32_t>(std::lround(d * scale));
+  }
+  int32_t X(int32_t dx) const { return x + Scaled(dx); }
+  int32_t Y(int32_t dy) const { return y + Scaled(dy); }
 
   // A straight stroke from (x1, y1) to (x2, y2), both ends included.
   void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
-    dc.MoveTo(x + x1, y + y1);
-    dc.LineTo(x + x2 + (x2 > x1) - (x2 < x1), y + y2 + (y2 > y1) - (y2 < y1));
+    dc.MoveTo(X(x1), Y(y1));
+    dc.LineTo(X(x2) + (x2 > x1) - (x2 < x1), Y(y2) + (y2 > y1) - (y2 < y1));
   }
   void Polyline(std::initializer_list<plat::Point> points) const {
     plat::Point shifted[8];
     int32_t n = 0;
-    for (const plat::Point& p : points) shifted[n++] = {x + p.x, y + p.y};
+    for (const plat::Point& p : points) shifted[n++] = {X(p.x), Y(p.y)};
     dc.Polyline(shifted, n);
     dc.SetPixel(shifted[n - 1].x, shifted[n - 1].y, dc.CurrentPen().colour);
+  }
+  // A circle (or ellipse) in the box from (x1, y1) to (x2, y2), right and bottom excluded.
+  void Ring(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
+    dc.Ellipse(X(x1), Y(y1), X(x2), Y(y2));
   }
   // Pin mark: a 5-pixel circle at a pin on x or on the vertical axis, or at x + 40.
   void Pin(int32_t dx, int32_t dy) const {
     if (dx == 40)
-      dc.Ellipse(x + 37, y + dy - 2, x + 42, y + dy + 3);
+      Ring(37, dy - 2, 42, dy + 3);
     else
-      dc.Ellipse(x + dx - 2, y + dy - 2, x + dx + 3, y + dy + 3);
+      Ring(dx - 2, dy - 2, dx + 3, dy + 3);
   }
   // Resistor body 6 pixels across, along the vertical lead at dx or the horizontal one at dy.
   void BodyV(int32_t dx, int32_t y0, int32_t y1) const {
@@ -64,23 +80,23 @@ struct Sketch {
   }
   // Half circles of radius r: on a vertical lead bulging left, on a horizontal one upwards.
   void ArcV(int32_t cx, int32_t cy, int32_t r) const {
-    dc.Arc(x + cx - r, y + cy - r, x + cx + r + 1, y + cy + r + 1, x + cx, y + cy - r, x + cx,
-           y + cy + r);
+    dc.Arc(X(cx - r), Y(cy - r), X(cx + r + 1), Y(cy + r + 1), X(cx), Y(cy - r), X(cx), Y(cy + r));
   }
   void ArcH(int32_t cx, int32_t cy, int32_t r) const {
-    dc.Arc(x + cx - r, y + cy - r, x + cx + r + 1, y + cy + r + 1, x + cx + r, y + cy, x + cx - r,
-           y + cy);
+    dc.Arc(X(cx - r), Y(cy - r), X(cx + r + 1), Y(cy + r + 1), X(cx + r), Y(cy), X(cx - r), Y(cy));
   }
   void Text(int32_t dx, int32_t dy, const char* text) const {
     if (!labelled) return;
     const plat::BkMode old = dc.SetBkMode(plat::BkMode::Transparent);
-    dc.TextOut(x + dx, y + dy, text);
+    const plat::Font old_font = font != nullptr ? dc.SelectFont(*font) : dc.CurrentFont();
+    dc.TextOut(X(dx), Y(dy), text);
+    dc.SelectFont(old_font);
     dc.SetBkMode(old);
   }
   // The amplifier signs, in the system font.
   void Sign(int32_t dx, int32_t dy, const char* sign) const {
     if (!labelled) return;
-    const plat::Font old = dc.SelectFont(plat::SystemFont());
+    const plat::Font old = dc.SelectFont(font != nullptr ? *font : plat::SystemFont());
     Text(dx, dy, sign);
     dc.SelectFont(old);
   }
@@ -260,9 +276,9 @@ void Type14(const Sketch& s) {
   PinsV(s);
 }
 void Type15(const Sketch& s) {
-  s.dc.Ellipse(s.x - 3, s.y - 3, s.x + 3, s.y + 3);
+  s.Ring(-3, -3, 3, 3);
   s.Line(-3, 0, -7, 0);
-  s.dc.Ellipse(s.x - 12, s.y - 3, s.x - 6, s.y + 3);
+  s.Ring(-12, -3, -6, 3);
   if (s.labelled) {
     s.Text(-12, 1, "In");
   } else {
@@ -276,7 +292,7 @@ void Type16(const Sketch& s) {
   PinsH(s);
 }
 void Type17(const Sketch& s) {
-  s.dc.Ellipse(s.x - 3, s.y - 3, s.x + 3, s.y + 3);
+  s.Ring(-3, -3, 3, 3);
 }
 void Type18(const Sketch& s) {
   s.Line(0, 0, 0, 13);
@@ -378,15 +394,16 @@ constexpr std::array<SymbolRoutine, 32> kSymbols = {
     Type12, Type13, Type14, Type15, Type16, Type17, Type18, Type19, Type20, Type21, Type22,
     Type23, Type24, Type25, Type26, Type27, Type28, Type29, Type30, Type31, Type32};
 
-int32_t Draw(int32_t type, plat::Dc& dc, int32_t x, int32_t y, bool labelled) {
+int32_t Draw(int32_t type, plat::Dc& dc, int32_t x, int32_t y, bool labelled, double scale = 1.0,
+             const plat::Font* font = nullptr) {
   if (type < kCadFirstType || type > kCadLastType) return 0;
-  kSymbols[size_t(type - 1)](Sketch{dc, x, y, labelled});
+  kSymbols[size_t(type - 1)](Sketch{dc, x, y, labelled, scale, font});
   return 0;
 }
 
 void OutputTerminal(const Sketch& s) {
-  s.dc.Ellipse(s.x + 12, s.y + 12, s.x + 16, s.y + 16);
-  s.dc.Ellipse(s.x + 21, s.y + 5, s.x + 25, s.y + 9);
+  s.Ring(12, 12, 16, 16);
+  s.Ring(21, 5, 25, 9);
   s.Line(16, 12, 21, 7);
   // O, U and T in strokes, letters from b+17 to b+24.
   s.Polyline({{16, 17}, {20, 17}, {20, 24}, {16, 24}, {16, 17}});
@@ -402,6 +419,37 @@ int32_t DrawCadSymbol(int32_t type, plat::Dc& dc, int32_t x, int32_t y) {
 }
 int32_t DrawCadSymbolPlain(int32_t type, plat::Dc& dc, int32_t x, int32_t y) {
   return Draw(type, dc, x, y, false);
+}
+int32_t DrawCadSymbolScaled(int32_t type, plat::Dc& dc, int32_t x, int32_t y, double scale,
+                            const plat::Font& font) {
+  return Draw(type, dc, x, y, true, scale, &font);
+}
+
+plat::Rect CadSymbolBounds(int32_t type) {
+  // Pin 1 in the middle of a square that holds every symbol with its texts.
+  constexpr int32_t kSide = 160, kPin = kSide / 2;
+  static std::array<plat::Rect, kCadLastType + 1> bounds = [] {
+    std::array<plat::Rect, kCadLastType + 1> measured{};
+    for (int32_t t = kCadFirstType; t <= kCadLastType; ++t) {
+      plat::Image image(kSide, kSide);
+      {
+        std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
+        Draw(t, *dc, kPin, kPin, true);
+      }
+      plat::Rect box{kSide, kSide, 0, 0};
+      for (int32_t py = 0; py < kSide; ++py)
+        for (int32_t px = 0; px < kSide; ++px) {
+          if (image.Pixel(px, py) == plat::Rgb(255, 255, 255)) continue;
+          box = {std::min(box.left, px), std::min(box.top, py), std::max(box.right, px + 1),
+                 std::max(box.bottom, py + 1)};
+        }
+      if (box.left < box.right)
+        measured[size_t(t)] = {box.left - kPin, box.top - kPin, box.right - kPin,
+                               box.bottom - kPin};
+    }
+    return measured;
+  }();
+  return type >= kCadFirstType && type <= kCadLastType ? bounds[size_t(type)] : plat::Rect{};
 }
 
 #define KV_LABELLED_SYMBOL(name, type)               \

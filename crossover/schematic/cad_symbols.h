@@ -14,6 +14,13 @@ namespace kv {
 // Draw the symbol of type 1..32 with pin 1 at (x, y); any other code draws nothing. Return 0.
 int32_t DrawCadSymbol(int32_t type, plat::Dc& dc, int32_t x, int32_t y);
 int32_t DrawCadSymbolPlain(int32_t type, plat::Dc& dc, int32_t x, int32_t y);
+// The labelled symbol at `scale` (1 is the size above) with pin 1 at (x, y): every stroke's
+// offset from pin 1 scaled and rounded to a pixel, its texts and signs in `font`.
+int32_t DrawCadSymbolScaled(int32_t type, plat::Dc& dc, int32_t x, int32_t y, double scale,
+                            const plat::Font& font);
+// The box the labelled symbol of a type covers (texts in the system font), relative to pin 1,
+// right and bottom excluded: measured once by drawing each symbol. Empty for other codes.
+plat::Rect CadSymbolBounds(int32_t type);
 
 // The labelled painters by type, for the palette, the previews and the calculators' sketches.
 int32_t DrawResistorV(plat::Dc& dc, int32_t x, int32_t y);             // 1

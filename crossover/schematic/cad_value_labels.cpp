@@ -1,16 +1,23 @@
 // The schematic's value labels: beside every element its values in engineering units with their
 // designators, or the designators alone when "Comp Values" is off; drivers add their model,
 // position and efficiency, filter modules their settings. The walk hands out the component
-// numbers exactly as BuildComponentLabels does, whether or not a text is drawn. Afterwards the
-// component labels are rebuilt and copied into the palette's list.
+// numbers exactly as BuildComponentLabels does, whether or not a text is drawn. An element's
+// lines stay at their offsets unless one of them would cross a wire; then the block moves
+// beside the symbol where it crosses none. Afterwards the component labels are rebuilt and
+// copied into the palette's list.
 #include "crossover/schematic/cad_value_labels.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "crossover/schematic/cad_labels.h"
 #include "crossover/schematic/cad_store.h"
+#include "crossover/schematic/cad_symbols.h"
 #include "crossover/schematic/component_numbers.h"
 #include "crossover/schematic/value_label_texts.h"
 #include "data/record_text.h"
@@ -80,20 +87,12 @@ const PassiveLayout* PassiveLayoutOf(int32_t type) {
   return nullptr;
 }
 
-// Where and how one element's texts go: drawn on `dc`, or collected into `lines` when there
-// is no context.
+// One element's texts, collected relative to its pin 1 (empty texts left out).
 struct LabelSpot {
-  plat::Dc* dc;
-  int32_t x;  // pin 1 after scrolling
-  int32_t y;
   bool show;  // false: designators of an element too far right
-  std::vector<ValueLabelText>* lines = nullptr;
+  std::vector<ValueLabelText>* lines;
   void Text(int32_t dx, int32_t dy, const char* text) const {
-    if (!show) return;
-    if (dc != nullptr)
-      dc->TextOut(x + dx, y + dy, text);
-    else if (lines != nullptr && text[0] != '\0')
-      lines->push_back({dx, dy, text});
+    if (show && text[0] != '\0') lines->push_back({dx, dy, text});
   }
   template <typename... Args>
   void Line(int32_t dx, int32_t dy, const char* format, Args... args) const {
@@ -246,6 +245,86 @@ void DrawElement(const LabelSpot& pen, const CadElementRecord& e, const float* p
   }
 }
 
+// ---- Labels off the wires ------------------------------------------------------------------
+
+// Pixels between a moved label block and the symbol it names.
+constexpr int32_t kBlockGap = 2;
+
+// Whether a wire's strokes (across at y1, then down or up at x2) touch the rectangle.
+bool WireCrosses(const CadWire& w, const plat::Rect& r) {
+  const bool across = w.y1 >= r.top && w.y1 < r.bottom && std::max(w.x1, w.x2) >= r.left &&
+                      std::min(w.x1, w.x2) < r.right;
+  const bool down = w.x2 >= r.left && w.x2 < r.right && std::max(w.y1, w.y2) >= r.top &&
+                    std::min(w.y1, w.y2) < r.bottom;
+  return across || down;
+}
+
+bool Overlap(const plat::Rect& a, const plat::Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+plat::Rect Shifted(const plat::Rect& r, int32_t dx, int32_t dy) {
+  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+// The box a placed element's symbol covers, in schematic coordinates.
+plat::Rect SymbolBox(const CadElementRecord& e) {
+  return Shifted(CadSymbolBounds(e.type), e.pin1_x, e.pin1_y);
+}
+
+// How far an element's label block moves: not at all while no line of it crosses a wire;
+// otherwise to the nearest place just above, below, left or right of its symbol where no line
+// crosses a wire or lies on a symbol; not at all when there is no such place. `cells` are the
+// lines' cells at their given offsets, in schematic coordinates.
+plat::Point BlockShift(const CadElementRecord& e, const std::vector<plat::Rect>& cells) {
+  const int32_t wires = std::clamp(CadWireCount, 0, kCadMaxWires);
+  auto crosses_wire = [&](const plat::Rect& cell) {
+    for (int32_t i = 0; i < wires; ++i)
+      if (WireCrosses(*CadWires[i], cell)) return true;
+    return false;
+  };
+  auto clear = [&](const plat::Point& d) {
+    for (const plat::Rect& c : cells) {
+      const plat::Rect cell = Shifted(c, d.x, d.y);
+      if (crosses_wire(cell)) return false;
+      for (int32_t i = 0; i < kCadMaxElements && CadElements[i]->type >= 1; ++i)
+        if (CadElements[i]->type <= kCadLastType && Overlap(cell, SymbolBox(*CadElements[i])))
+          return false;
+    }
+    return true;
+  };
+  if (cells.empty() || std::none_of(cells.begin(), cells.end(), crosses_wire)) return {0, 0};
+  plat::Rect block = cells.front();
+  for (const plat::Rect& c : cells)
+    block = {std::min(block.left, c.left), std::min(block.top, c.top),
+             std::max(block.right, c.right), std::max(block.bottom, c.bottom)};
+  const plat::Rect symbol = SymbolBox(e);
+  plat::Point places[] = {{0, symbol.top - kBlockGap - block.bottom},
+                          {0, symbol.bottom + kBlockGap - block.top},
+                          {symbol.left - kBlockGap - block.right, 0},
+                          {symbol.right + kBlockGap - block.left, 0}};
+  std::stable_sort(std::begin(places), std::end(places), [](plat::Point a, plat::Point b) {
+    return std::abs(a.x) + std::abs(a.y) < std::abs(b.x) + std::abs(b.y);
+  });
+  for (const plat::Point& d : places)
+    if ((d.x != 0 || d.y != 0) && clear(d)) return d;
+  return {0, 0};
+}
+
+// Draws an element's lines (relative to pin 1), moved off the wires they would cross.
+void DrawLabelBlock(plat::Dc& dc, const CadElementRecord& e,
+                    const std::vector<ValueLabelText>& lines, int32_t sx, int32_t sy) {
+  std::vector<plat::Rect> cells;
+  for (const ValueLabelText& line : lines) {
+    const plat::Size size = dc.TextExtent(line.text.c_str());
+    const int32_t x = e.pin1_x + line.dx, y = e.pin1_y + line.dy;
+    cells.push_back({x, y, x + size.cx, y + size.cy});
+  }
+  const plat::Point d = BlockShift(e, cells);
+  for (size_t k = 0; k < lines.size(); ++k)
+    dc.TextOut(cells[k].left + d.x - sx, cells[k].top + d.y - sy, lines[k].text.c_str());
+}
+
 // The palette's component list and caption, when the palette exists.
 void RefreshPalette(int32_t components) {
   const plat::Hwnd palette = WindowHandle(kWinComponentCadSelection);
@@ -274,7 +353,7 @@ plat::Font ValueLabelFont() {
 std::vector<ValueLabelText> ElementValueLabels(const CadElementRecord& e, const float* p,
                                                int32_t first, bool values) {
   std::vector<ValueLabelText> lines;
-  const LabelSpot pen{nullptr, 0, 0, true, &lines};
+  const LabelSpot pen{true, &lines};
   DrawElement(pen, e, p, first, values);
   return lines;
 }
@@ -294,9 +373,10 @@ int32_t DrawCircuitValueLabels(plat::Dc& dc) {
     const CadElementRecord& e = *CadElements[i];
     if (e.type > kCadLastType) continue;
     const bool show = values || e.pin1_x - sx < width - kDesignatorMargin;
-    const LabelSpot pen{&dc, e.pin1_x - sx, e.pin1_y - sy, show};
     const float* p = CadValueRecords[i]->parameters;
-    DrawElement(pen, e, p, n, values);
+    std::vector<ValueLabelText> lines;
+    DrawElement(LabelSpot{show, &lines}, e, p, n, values);
+    DrawLabelBlock(dc, e, lines, sx, sy);
     n += ComponentNumbersOf(e.type, p);
   }
 

@@ -14,7 +14,10 @@ namespace kv {
 // engineering units with their designators ("Comp Values" on) or the designators alone (only
 // for elements whose pin 1 lies left of the client width minus 260 after scrolling), then
 // rebuilds the component labels, copies them into the palette's list (1003) and puts
-// "Elem: %d Cmp: %d" into its caption when the palette exists. Returns the component count
+// "Elem: %d Cmp: %d" into its caption when the palette exists. An element's lines keep their
+// offsets unless one of them would cross a wire; then they move together to the nearest place
+// just above, below, left or right of the symbol where none crosses a wire or lies on a symbol
+// (and stay when there is no such place). Returns the component count
 // (the count that guards placement). Leaves the black pen selected and the font, text colour
 // (black) and background mode (opaque) restored.
 int32_t DrawCircuitValueLabels(plat::Dc& dc);

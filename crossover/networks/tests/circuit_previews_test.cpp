@@ -20,7 +20,9 @@
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/draw.h"
+#include "platform/draw_trace.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "resources/dialog_editcrossover.h"
 #include "resources/dialog_editfilter.h"
 #include "shell/window_handles.h"
@@ -133,11 +135,12 @@ class PreviewProgram : public cad_test::CadProgramTest {
     plat::ClearMessageBoxRecord();
   }
 
-  static plat::Image Paint(bool crossover, int32_t* result) {
-    plat::Image image(400, 300);
+  static plat::Image Paint(bool crossover, int32_t* result, int32_t width = 400,
+                           int32_t height = 300) {
+    plat::Image image(width, height);
     std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
-    *result =
-        crossover ? PaintCrossoverPreview(*dc, 400, 300) : DrawFilterCircuitPreview(*dc, 400, 300);
+    *result = crossover ? PaintCrossoverPreview(*dc, width, height)
+                        : DrawFilterCircuitPreview(*dc, width, height);
     dc.reset();
     return image;
   }
@@ -218,14 +221,14 @@ TEST_F(PreviewProgram, CutOrDamagedFileDrawsNothingOfTheTemplateBefore) {
   }
 }
 
-// The template drawn where its own coordinates put it: the input wire of every crossover runs
-// from (40, 100) to (60, 100); way 2's feed is the wire that ends on its line at (60, 220),
-// read from the file: its vertical run, halfway up, is black.
+// A template that fits is drawn where its own coordinates put it: the input wire of every
+// crossover runs from (40, 100) to (60, 100); way 2's feed is the wire that ends on its line at
+// (60, 220), read from the file: its vertical run, halfway up, is black.
 TEST_F(PreviewProgram, DrawsTheTemplateAtItsCoordinates) {
   CrossoverAlignment = kXoverButterworth;
   CrossoverConfiguration = 1;
   int32_t result = -1;
-  const plat::Image image = Paint(true, &result);
+  const plat::Image image = Paint(true, &result, 845, 600);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(image.Pixel(50, 100), kBlack);
 
@@ -249,6 +252,54 @@ TEST_F(PreviewProgram, DrawsTheTemplateAtItsCoordinates) {
   EXPECT_TRUE(fed);
   EXPECT_GT(DarkPixels(image, 60, 80, 300, 200), 100);  // way 1's symbols and labels
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+}
+
+// A drawing larger than the window is shrunk to it, keeping its aspect; one that fits stays at
+// its own coordinates. A template of one closed frame of wires, (40, 40) to (1240, 640), in a
+// 400 x 300 window: 1,200 x 600 pixels halved and a little more, so that it ends inside; the
+// frame (40, 40) to (340, 240) stays where it is.
+TEST_F(PreviewProgram, ShrinksADrawingLargerThanTheWindowKeepingItsAspect) {
+  const std::filesystem::path file = std::filesystem::path(folder_) / "TP_2ND_12.FLT";
+  auto write_frame = [&](int32_t right, int32_t bottom) {
+    std::vector<uint8_t> image(82976, 0);
+    const int32_t wires[][4] = {{40, 40, right, bottom}, {right, bottom, 40, 40}};
+    const int32_t count = 2;
+    std::memcpy(image.data() + 8, &count, 4);
+    std::memcpy(image.data() + 32, wires, sizeof wires);
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  };
+  FilterAlignment = kAlignTpActive;
+  // The ink of a picture: its bounding box.
+  auto ink = [](const plat::Image& image) {
+    plat::Rect box{image.Width(), image.Height(), 0, 0};
+    for (int32_t y = 0; y < image.Height(); ++y)
+      for (int32_t x = 0; x < image.Width(); ++x)
+        if (image.Pixel(x, y) != kWhite)
+          box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                 std::max(box.bottom, y + 1)};
+    return box;
+  };
+  int32_t result = -1;
+  write_frame(1240, 640);
+  plat::Rect box = ink(Paint(false, &result));
+  EXPECT_EQ(result, 0);
+  // Both corners scale by one factor s, 40 s to 1240 s across and 40 s to 640 s down.
+  const double s = (box.right - 1) / 1240.0;
+  EXPECT_GT(s, 0.3);
+  EXPECT_LT(box.right, 400);
+  EXPECT_LT(box.bottom, 300);
+  EXPECT_GT(box.right, 0.9 * 400);  // shrunk no more than it needs
+  EXPECT_NEAR(box.left, 40 * s, 1.0);
+  EXPECT_NEAR(box.top, 40 * s, 1.0);
+  EXPECT_NEAR(box.bottom - 1, 640 * s, 1.0);
+
+  write_frame(340, 240);
+  box = ink(Paint(false, &result));
+  EXPECT_EQ(box.left, 40);
+  EXPECT_EQ(box.top, 40);
+  EXPECT_EQ(box.right, 341);
+  EXPECT_EQ(box.bottom, 241);
 }
 
 // Both windows from their selectors: browsing opens the preview, which shows the template of
@@ -277,6 +328,104 @@ TEST_F(PreviewProgram, SelectorsOpenTheirPreviews) {
     plat::PressButton(d, kEditFilterCancel);
   });
   EditFilter(frame_);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+}
+
+// Every line the preview window's next paint draws lies inside its client area, and the
+// drawing is shrunk no more than it must be: a picture at its own coordinates keeps them (the
+// template's wires, read from its file, end where the file says), a shrunk one spans at least
+// 90 % of the window's width or height.
+void ExpectPictureInside(plat::Hwnd preview, const std::filesystem::path& file, int32_t wires_at,
+                         const std::string& name) {
+  std::vector<plat::TracedPath> paths;
+  plat::TracePaths(&paths);
+  plat::InvalidateWindow(preview);
+  plat::UpdateWindow(preview);
+  plat::TracePaths(nullptr);
+  const plat::Rect client = plat::GetClientRect(preview);
+  ASSERT_FALSE(paths.empty()) << name;
+  int32_t right = 0, bottom = 0;
+  for (const plat::TracedPath& path : paths)
+    for (const plat::Point& p : path.points) {
+      EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x < client.right && p.y < client.bottom)
+          << name << ": a line reaches " << p.x << "," << p.y << " (client " << client.right
+          << " x " << client.bottom << ")";
+      right = std::max(right, p.x);
+      bottom = std::max(bottom, p.y);
+    }
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
+  ASSERT_GT(bytes.size(), size_t(wires_at)) << name;
+  int32_t count = 0, file_right = 0, file_bottom = 0;
+  std::memcpy(&count, bytes.data() + 8, 4);
+  for (int32_t k = 0; k < count; ++k) {
+    int32_t w[4];
+    std::memcpy(w, bytes.data() + wires_at + 16 * k, sizeof w);
+    file_right = std::max({file_right, w[0], w[2]});
+    file_bottom = std::max({file_bottom, w[1], w[3]});
+  }
+  // The wires come first: the first path is the first wire, across at y1, then to (x2, y2).
+  int32_t first[4];
+  std::memcpy(first, bytes.data() + wires_at, sizeof first);
+  const bool own_coordinates =
+      paths[0].points.front().x == first[0] && paths[0].points.front().y == first[1] &&
+      paths[0].points.back().x == first[2] && paths[0].points.back().y == first[3];
+  if (own_coordinates)
+    EXPECT_TRUE(file_right < client.right && file_bottom < client.bottom) << name;
+  else
+    EXPECT_TRUE(right >= 0.9 * client.right || bottom >= 0.9 * client.bottom)
+        << name << ": shrunk to " << right << " x " << bottom << " in " << client.right << " x "
+        << client.bottom;
+}
+
+// The fourteen networks drawn as a designer draws them, each in its preview window as the
+// selector opens it: every line inside the window, every designator inside and apart from the
+// others (the transient-perfect blocks and the transformer's ground rail ran past the bottom;
+// "R10" and "C11" of the second lattice ran together).
+TEST_F(PreviewProgram, EveryDrawnNetworkFitsItsWindowWithItsDesignatorsApart) {
+  const struct {
+    int32_t alignment, type;
+    const char* name;
+  } filters[] = {{kAlignTpActive, 0, "TP_2ND_12.FLT"},
+                 {kAlignLinkwitzTransformer, 0, "Link_1_12.FLT"},
+                 {kAlignActiveTimeDelay, 0, "TD_6L_12.FLT"},
+                 {kAlignPassiveLattice1, 0, "TD_6L_P_12.FLT"},
+                 {kAlignPassiveLattice2, 0, "TD_12L_P_12.FLT"},
+                 {kAlignQBoost, 0, "QB_A_12.FLT"},
+                 {kAlignBiquadBandPass, 0, "BIQAD_2ND_1_12.FLT"},
+                 {kAlignBiquadLowPass, 0, "BIQAD_2ND_2_12.FLT"},
+                 {kAlignBiquadHighPass, 0, "BIQAD_2ND_3_12.FLT"},
+                 {kAlignNotched, 3, "NOTCH_LP_P24_12.FLT"},
+                 {kAlignNotched, 7, "NOTCH_HP_P24_12.FLT"},
+                 {kAlignShelvingLowPass, 0, "SHELV_LP_6.FLT"},
+                 {kAlignShelvingHighPass, 0, "SHELV_HP_6.FLT"}};
+  const std::string folder = folder_;
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    for (const auto& c : filters) {
+      SCOPED_TRACE(c.name);
+      plat::SelectRow(d, kEditFilterTypeList, c.type);
+      plat::SelectRow(d, kEditFilterAlignmentList, c.alignment);
+      ASSERT_STREQ(FilterPreviewTemplateName(FilterAlignment, FilterType), c.name);
+      const plat::Hwnd preview = WindowHandle(kWinFilterPreview);
+      ASSERT_NE(preview, nullptr);
+      ExpectPictureInside(preview, std::filesystem::path(folder) / c.name, 32, c.name);
+      plat::text_fit::ExpectTextsFit(preview, c.name);
+    }
+    plat::PressButton(d, kEditFilterCancel);
+  });
+  EditFilter(frame_);
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    plat::SelectRow(d, kEditXoverConfigurationList, 1);
+    plat::SelectRow(d, kEditXoverAlignmentList, kXoverTpActive);
+    const plat::Hwnd preview = WindowHandle(kWinCrossoverPreview);
+    ASSERT_NE(preview, nullptr);
+    ExpectPictureInside(preview, std::filesystem::path(folder) / "TP_2ND_12.CRS", 112,
+                        "TP_2ND_12.CRS");
+    plat::text_fit::ExpectTextsFit(preview, "TP_2ND_12.CRS");
+    plat::PressButton(d, kEditXoverCancel);
+  });
+  EditCrossover(frame_);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 }
 

@@ -26,6 +26,7 @@
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_component_palette.h"
 #include "resources/dialog_editfilter.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -222,6 +223,36 @@ TEST_F(FilterSelector, BuiltInFilterFromMenuToSolvedSchematic) {
   // The picture: the wire from the input terminal, moved by the drop, in the wire colour.
   const plat::Image picture = Picture();
   EXPECT_EQ(picture.Pixel(150, 200), kWire);
+}
+
+// "Done" leaves the network for the next click: the palette marks "Paste" (it kept "Draw"
+// marked while the editor was in Paste mode); the click drops the network once and returns the
+// editor to "Draw", marked so, and a second click drops nothing.
+TEST_F(FilterSelector, DoneMarksPasteAndTheDropReturnsToDraw) {
+  plat::QueueDialogAction(PickButterworthLowPass12);
+  Choose(cmd::kBuiltInFilter);
+  const plat::Hwnd editor = WindowHandle(kWinCadEditor);
+  const plat::Hwnd palette = WindowHandle(kWinComponentCadSelection);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(palette, nullptr);
+  EXPECT_EQ(CadEditorMode, kCadModePaste);
+  EXPECT_TRUE(plat::IsDlgButtonChecked(palette, kPalettePaste));
+  EXPECT_FALSE(plat::IsDlgButtonChecked(palette, kPaletteDraw));
+
+  auto click = [editor](int32_t x, int32_t y) {
+    plat::SendMessage(editor, plat::Msg::MouseMove, 0, plat::MakeLParam(x, y));
+    plat::SendMessage(editor, plat::Msg::LButtonDown, 0, plat::MakeLParam(x, y));
+    plat::SendMessage(editor, plat::Msg::LButtonUp, 0, plat::MakeLParam(x, y));
+    plat::PumpMessages();
+  };
+  click(100, 100);
+  EXPECT_EQ(CadElementCount, 5);
+  EXPECT_EQ(CadEditorMode, kCadModeDraw);
+  EXPECT_TRUE(plat::IsDlgButtonChecked(palette, kPaletteDraw));
+  EXPECT_FALSE(plat::IsDlgButtonChecked(palette, kPalettePaste));
+  click(300, 300);
+  EXPECT_EQ(CadElementCount, 5);
+  EXPECT_EQ(CadWireCount, CadPasteBuffer.wire_count);
 }
 
 // With a drawing on the sheet the command asks; No keeps it and adds the network (Add mode),

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -125,7 +126,50 @@ TEST_P(CadSymbols, PlainVariantDiffersOnlyByText) {
   for (const PinOffset& p : PinsOf(type)) EXPECT_EQ(plain.Pixel(100 + p.dx, 100 + p.dy), kBlack);
 }
 
+// At half size every pin lies at half its offset from pin 1, and everything drawn stays within
+// half the reach of the full-size symbol.
+TEST_P(CadSymbols, HalfSizePinsSitAtHalfTheirOffsets) {
+  const int32_t type = GetParam();
+  plat::Image image(200, 200, kWhite);
+  {
+    auto dc = plat::MakeImageDc(image);
+    dc->SelectBrush(plat::SolidBrush(kBlack));
+    plat::Font small{};
+    std::strncpy(small.face, "Arial", sizeof small.face - 1);
+    small.height = 6;
+    small.width = 2;
+    EXPECT_EQ(DrawCadSymbolScaled(type, *dc, 100, 100, 0.5, small), 0);
+  }
+  for (const PinOffset& p : PinsOf(type))
+    EXPECT_TRUE(AnyPixel(image, 100 + p.dx / 2 - 1, 100 + p.dy / 2 - 1, 100 + p.dx / 2 + 1,
+                         100 + p.dy / 2 + 1, kBlack))
+        << "type " << type << " pin at " << p.dx / 2 << "," << p.dy / 2;
+  for (int32_t x = 0; x < 200; ++x)
+    for (int32_t y = 0; y < 200; ++y) {
+      if (x < 85 || x > 125 || y < 85 || y > 125) {
+        ASSERT_EQ(image.Pixel(x, y), kWhite) << "type " << type << " at " << x << "," << y;
+      }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllTypes, CadSymbols, ::testing::Range(1, 33));
+
+// The boxes the symbols cover, by hand from their strokes: the horizontal resistor's pin rings
+// (x - 2 .. x + 42, rows y - 2 .. y + 2) and body (rows y - 3 .. y + 3); the ground's ring, its
+// lead down to y + 13 and its bars (x - 5 .. x + 5, down to y + 17); no box for other codes.
+TEST(CadSymbolCodes, BoundsCoverTheStrokes) {
+  const struct {
+    int32_t type;
+    plat::Rect box;
+  } cases[] = {{kCadResistorH, {-2, -3, 42, 4}}, {18, {-5, -2, 6, 18}}, {0, {}}, {33, {}}};
+  for (const auto& c : cases) {
+    const plat::Rect box = CadSymbolBounds(c.type);
+    EXPECT_EQ(box.left, c.box.left) << c.type;
+    EXPECT_EQ(box.top, c.box.top) << c.type;
+    EXPECT_EQ(box.right, c.box.right) << c.type;
+    EXPECT_EQ(box.bottom, c.box.bottom) << c.type;
+  }
+}
 
 TEST(CadSymbolCodes, CodesOutsideTheTableDrawNothing) {
   const plat::Image empty(200, 200, kWhite);
