@@ -108,6 +108,84 @@ int32_t PlaceLegendBlock(const CurveCover& cover, int32_t left, int32_t right, i
   return best;
 }
 
+int32_t PlaceLegendInFrame(CurveCover& cover, int32_t left, int32_t right, int32_t preferred,
+                           int32_t height, int32_t plotHeight) {
+  const int32_t lowest = 21, highest = std::max(lowest, plotHeight - 22 - height);
+  const int32_t top = PlaceLegendBlock(cover, left, right, std::clamp(preferred, lowest, highest),
+                                       height, lowest, highest);
+  cover.AddBox(plat::Rect{left, top, right, top + height});
+  return top;
+}
+
+void LegendBlock::Text(int32_t x, int32_t y, const char* text) {
+  if (text == nullptr || text[0] == '\0') return;  // nothing to write, nothing to keep clear
+  const plat::Size extent = dc_.TextExtent(text);
+  const plat::Rect cell{x, y, x + extent.cx, y + std::max(kLegendRowHeight, extent.cy)};
+  if (!has_text_) {
+    box_ = cell;
+    has_text_ = true;
+  } else {
+    box_ = plat::Rect{std::min(box_.left, cell.left), std::min(box_.top, cell.top),
+                      std::max(box_.right, cell.right), std::max(box_.bottom, cell.bottom)};
+  }
+  items_.push_back(Item{x, y, 0, text, plat::Pen{}});
+}
+
+void LegendBlock::Sample(int32_t x0, int32_t x1, int32_t y, const plat::Pen& pen) {
+  items_.push_back(Item{x0, y, x1, std::string(), pen});
+}
+
+int32_t LegendBlock::PlaceAndDraw(CurveCover& cover, int32_t plotWidth, int32_t plotHeight) {
+  int32_t dx = 0, dy = 0;
+  if (has_text_) {
+    const int32_t height = box_.bottom - box_.top;
+    const int32_t lowest = 21, highest = std::max(lowest, plotHeight - 22 - height);
+    const int32_t preferred = std::clamp(box_.top, lowest, highest);
+    auto place = [&](int32_t shift) {
+      return PlaceLegendBlock(cover, box_.left + shift, box_.right + shift, preferred, height,
+                              lowest, highest);
+    };
+    auto crossed = [&](int32_t shift, int32_t top) {
+      return cover.Crossings(plat::Rect{box_.left + shift, top, box_.right + shift, top + height});
+    };
+    int32_t top = place(0);
+    // A line through every row of the block's columns (a phase curve's jump from +180 to -180
+    // degrees) leaves no row free: the block then goes the fewest columns sideways that frees
+    // it, inside the frame.
+    if (crossed(0, top) > 0) {
+      const int32_t leftmost = 62 - box_.left, rightmost = plotWidth - 21 - box_.right;
+      for (int32_t d = 1; d <= kLegendSideways; d++) {
+        bool freed = false;
+        for (const int32_t shift : {d, -d}) {
+          if (shift < leftmost || shift > rightmost) continue;
+          const int32_t t = place(shift);
+          if (crossed(shift, t) == 0) {
+            dx = shift;
+            top = t;
+            freed = true;
+            break;
+          }
+        }
+        if (freed) break;
+      }
+    }
+    // Texts of the next block keep 2 columns from these, so that neighbours read apart.
+    cover.AddBox(plat::Rect{box_.left + dx - 2, top, box_.right + dx + 2, top + height});
+    dy = top - box_.top;
+  }
+  for (const Item& item : items_) {
+    if (!item.text.empty()) {
+      dc_.TextOut(item.x + dx, item.y + dy, item.text.c_str());
+      continue;
+    }
+    const plat::Pen old = dc_.SelectPen(item.pen);
+    dc_.MoveTo(item.x + dx, item.y + dy);
+    dc_.LineTo(item.x1 + dx, item.y + dy);
+    dc_.SelectPen(old);
+  }
+  return dy;
+}
+
 bool IsDecadeFrequency(double hz) {
   if (!(hz > 0.0)) return false;
   const double e = std::log10(hz);

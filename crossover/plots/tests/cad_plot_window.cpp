@@ -316,6 +316,52 @@ TEST_F(CadPlotWindow, OverlapLegendsLieClearOfTheCurves) {
   plat::text_fit::ExpectTextsClearOfCurves(page_, "Overlap");
 }
 
+// Three plots in "Crossover ONLY" (three curves of each ring and their legends, both drivers' labels), three copied
+// curves with their names and legends on Compare: on every page at the window's default size
+// the legend blocks lie clear of the curves, of each other and inside the page.
+TEST_F(CadPlotWindow, LegendsOfThreePlotsLieClearOfTheCurvesOnEveryPage) {
+  // "Crossover ONLY": the low-pass branch runs flat on the 90 dB row, under the beam legends'
+  // rows at the left.
+  ResponsePlotMode = kPlotCrossoverOnly;
+  Preferences.cadCompareLabels = 1;
+  for (int32_t press = 0; press < 3; press++) PressPlot();
+  for (int32_t k = 0; k < 3; k++) ASSERT_FLOAT_EQ(CadCurve(k)[kCurveValidWord], 1.0f) << k;
+  struct Copy {
+    int32_t tab, ring;
+    double (*row)(const CadPlotWindow&, float);
+  } copies[] = {
+      {0, kRingSpl, SplRow}, {2, kRingImpedance, ImpedanceRow}, {4, kRingGroupDelay, DelayRow}};
+  for (const Copy& c : copies) {
+    ShowTab(c.tab);
+    Picture();
+    const float v = CadCurve(LatestCurveSlot(c.ring))[400];
+    plat::SendMessage(page_, plat::Msg::LButtonDown, 0,
+                      plat::MakeLParam(X(400), int32_t(c.row(*this, v)) + 1));
+  }
+  ASSERT_EQ(CadCompareCount, 3);
+  for (int32_t k = 0; k < kOverlapCurveCount; k++) OverlapCurveFlags[k] = 1;
+  // Three branch power curves rising across the page, through the branch legend rows at the
+  // right (the power axis: 30 + 17.5 q - q v).
+  for (int32_t b = 0; b < 3; b++) {
+    float* branch = CadCurve(kBranchPowerBase + b);
+    for (int32_t i = 0; i < kGridPoints; i++) branch[i] = 18.0f * float(i) / 749.0f - float(b);
+    branch[kCurveValidWord] = 1.0f;
+  }
+  struct Page {
+    int32_t tab;
+    const char* name;
+  } pages[] = {{kPageSpl, "SPL"},        {kPagePhase, "Phase"},   {kPageZin, "Zin"},
+               {kPageZinPhase, "Zin phase"}, {kPageGroupDelay, "Gr Del"}, {kPageOverlap, "Overlap"},
+               {kPageCompare, "Compare"}, {kPagePower, "Power"},  {kPagePpdr, "PPDR"}};
+  for (const Page& p : pages) {
+    ShowTab(p.tab);
+    const plat::Rect client = plat::GetClientRect(page_);
+    const plat::Rect bounds{0, 0, std::max(client.right, area_.width), client.bottom};
+    plat::text_fit::ExpectTextsClearOfCurves(page_, p.name);
+    plat::text_fit::ExpectTextsFit(page_, p.name, &bounds);
+  }
+}
+
 // The user works in the schematic, in front of the frequency window; "Plot" on the plot
 // control brings the window the curves are drawn into to the front.
 TEST_F(CadPlotWindow, PlotBringsTheFrequencyWindowToTheFront) {
