@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "platform/draw.h"
@@ -94,6 +94,77 @@ TEST(AxisLabelRow, RowStepLeavesALineOfTextBetweenLabels) {
   EXPECT_EQ(AxisLabelRowStep(*dc, line - 1.0f), 2);
   EXPECT_EQ(AxisLabelRowStep(*dc, line / 2.0f), 2);
   EXPECT_EQ(AxisLabelRowStep(*dc, line / 2.0f - 0.5f), 3);
+}
+
+// A legend block of two rows 15 apart ("AB" at x = 100, a pen sample each), placed in a 400 x 200
+// plot against a few lines: where nothing is in the way it stays; a line through its rows moves
+// it to the nearest rows clear of it; below the frame it comes up inside; a line through every
+// row of its columns moves it sideways, the fewest columns that clear it.
+TEST(LegendBlock, MovesToTheNearestClearPlaceInsideTheFrame) {
+  constexpr int32_t kW = 400, kH = 200;
+  plat::Image image(kW, kH);
+  auto dc = plat::MakeImageDc(image);
+  dc->SelectFont(plat::SystemFont());
+  const int32_t height = 15 + std::max(kLegendRowHeight, dc->TextExtent("AB").cy);
+  struct Case {
+    const char* what;
+    std::vector<plat::Point> line;  // none when empty
+    int32_t y;                      // the first row as the page gives it
+    int32_t dx, dy;                 // where the block must go
+  };
+  const Case cases[] = {
+      {"nothing in the way", {}, 60, 0, 0},
+      // Crossing its last rows: three rows up clear it, the way down is the block's height.
+      {"a line through the block", {{60, 57 + height}, {380, 57 + height}}, 60, 0, -3},
+      {"below the frame", {}, 190, 0, (kH - 22 - height) - 190},
+      {"a line through every row", {{102, 19}, {102, 180}}, 60, 3, 0},
+  };
+  for (const Case& c : cases) {
+    CurveCover cover;
+    if (!c.line.empty()) cover.AddPolyline(c.line.data(), int32_t(c.line.size()), 1);
+    // The cells of the two texts where the page puts them, then where the block draws them.
+    std::vector<plat::Dc::TracedText> given, drawn;
+    plat::Dc::TraceTexts(&given);
+    dc->TextOut(100, c.y, "AB");
+    dc->TextOut(100, c.y + 15, "AB");
+    plat::Dc::TraceTexts(nullptr);
+    LegendBlock block(*dc);
+    block.Text(100, c.y, "AB");
+    block.Sample(300, 320, c.y + 5, plat::SolidPen(1, plat::Rgb(255, 0, 0)));
+    block.Text(100, c.y + 15, "AB");
+    plat::Dc::TraceTexts(&drawn);
+    EXPECT_EQ(block.PlaceAndDraw(cover, kW, kH), c.dy) << c.what;
+    plat::Dc::TraceTexts(nullptr);
+    ASSERT_EQ(drawn.size(), 2u) << c.what;
+    for (size_t i = 0; i < 2; i++) {
+      EXPECT_EQ(drawn[i].cell.left, given[i].cell.left + c.dx) << c.what << " row " << i;
+      EXPECT_EQ(drawn[i].cell.top, given[i].cell.top + c.dy) << c.what << " row " << i;
+    }
+  }
+}
+
+// A block placed after another where that one stands goes clear of it, 2 columns apart at the
+// least: below, when the other fills the rows above.
+TEST(LegendBlock, KeepsClearOfTheBlocksPlacedBefore) {
+  constexpr int32_t kW = 400, kH = 200;
+  plat::Image image(kW, kH);
+  auto dc = plat::MakeImageDc(image);
+  dc->SelectFont(plat::SystemFont());
+  const int32_t cx = dc->TextExtent("AB").cx;
+  const int32_t height = std::max(kLegendRowHeight, dc->TextExtent("AB").cy);
+  CurveCover cover;
+  LegendBlock first(*dc);
+  first.Text(100, 21, "AB");
+  EXPECT_EQ(first.PlaceAndDraw(cover, kW, kH), 0);
+  const struct {
+    int32_t x, dy;
+  } cases[] = {{100 + cx + 1, height}, {100 + cx + 2, 0}, {100 - cx - 1, height}};
+  for (const auto& c : cases) {
+    CurveCover copy = cover;
+    LegendBlock next(*dc);
+    next.Text(c.x, 21, "AB");
+    EXPECT_EQ(next.PlaceAndDraw(copy, kW, kH), c.dy) << c.x;
+  }
 }
 
 }  // namespace
