@@ -141,32 +141,32 @@ int32_t LegendBlock::PlaceAndDraw(CurveCover& cover, int32_t plotWidth, int32_t 
     const int32_t height = box_.bottom - box_.top;
     const int32_t lowest = 21, highest = std::max(lowest, plotHeight - 22 - height);
     const int32_t preferred = std::clamp(box_.top, lowest, highest);
-    auto place = [&](int32_t shift) {
-      return PlaceLegendBlock(cover, box_.left + shift, box_.right + shift, preferred, height,
-                              lowest, highest);
-    };
-    auto crossed = [&](int32_t shift, int32_t top) {
-      return cover.Crossings(plat::Rect{box_.left + shift, top, box_.right + shift, top + height});
-    };
-    int32_t top = place(0);
+    int32_t top = PlaceLegendBlock(cover, box_.left, box_.right, preferred, height, lowest, highest);
     // A line through every row of the block's columns (a phase curve's jump from +180 to -180
-    // degrees) leaves no row free: the block then goes the fewest columns sideways that frees
-    // it, inside the frame.
-    if (crossed(0, top) > 0) {
-      const int32_t leftmost = 62 - box_.left, rightmost = plotWidth - 21 - box_.right;
-      for (int32_t d = 1; d <= kLegendSideways; d++) {
-        bool freed = false;
-        for (const int32_t shift : {d, -d}) {
+    // degrees, or blocks filling a short page) leaves no row free: the block then goes the
+    // fewest columns sideways that frees it with a space more on either side, so that it does
+    // not read as one with a block beside it, its texts and samples inside the frame.
+    if (cover.Crossings(plat::Rect{box_.left, top, box_.right, top + height}) > 0) {
+      int32_t first = box_.left, last = box_.right;
+      for (const Item& item : items_) {
+        first = std::min(first, item.x);
+        last = std::max(last, item.text.empty() ? item.x1 + 1 : item.x);
+      }
+      const int32_t leftmost = 62 - first, rightmost = plotWidth - 20 - last;
+      bool freed = false;
+      for (int32_t d = 1; d <= kLegendSideways && !freed; d++) {
+        for (const int32_t shift : {-d, d}) {
           if (shift < leftmost || shift > rightmost) continue;
-          const int32_t t = place(shift);
-          if (crossed(shift, t) == 0) {
+          const int32_t left = box_.left + shift - kSidewaysSpace;
+          const int32_t right = box_.right + shift + kSidewaysSpace;
+          const int32_t t = PlaceLegendBlock(cover, left, right, preferred, height, lowest, highest);
+          if (cover.Crossings(plat::Rect{left, t, right, t + height}) == 0) {
             dx = shift;
             top = t;
             freed = true;
             break;
           }
         }
-        if (freed) break;
       }
     }
     // Texts of the next block keep 2 columns from these, so that neighbours read apart.

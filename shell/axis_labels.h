@@ -93,10 +93,12 @@ class LegendBlock {
   bool Empty() const { return items_.empty(); }
   // Moves the block to the top PlaceLegendInFrame finds for its texts' box (from the box's own
   // top) in a plot of plotWidth x plotHeight, adds the box to `cover`, and draws it. Where every
-  // row crosses a line, the block goes the fewest columns sideways (up to kLegendSideways, inside
-  // the frame) that leaves a row free. Returns how far the block moved down.
+  // row crosses something, the block goes the fewest columns sideways (up to kLegendSideways,
+  // left first, texts and samples inside the frame) that leaves a row free with kSidewaysSpace
+  // columns clear on either side. Returns how far the block moved down.
   int32_t PlaceAndDraw(CurveCover& cover, int32_t plotWidth, int32_t plotHeight);
-  static constexpr int32_t kLegendSideways = 40;
+  static constexpr int32_t kLegendSideways = 60;
+  static constexpr int32_t kSidewaysSpace = 6;
 
  private:
   struct Item {

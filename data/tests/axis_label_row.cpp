@@ -96,28 +96,35 @@ TEST(AxisLabelRow, RowStepLeavesALineOfTextBetweenLabels) {
   EXPECT_EQ(AxisLabelRowStep(*dc, line / 2.0f - 0.5f), 3);
 }
 
-// A legend block of two rows 15 apart ("AB" at x = 100, a pen sample each), placed in a 400 x 200
-// plot against a few lines: where nothing is in the way it stays; a line through its rows moves
-// it to the nearest rows clear of it; below the frame it comes up inside; a line through every
-// row of its columns moves it sideways, the fewest columns that clear it.
+// A legend block of two rows 15 apart ("AB" at x, a pen sample each 20 columns right of the
+// text), placed in a 400 x 200 plot against a few lines: where nothing is in the way it stays; a
+// line through its rows moves it to the nearest rows clear of it; below the frame it comes up
+// inside; a line through every row of its columns moves it sideways, the fewest columns that
+// leave 6 clear between line and text, to the left where its sample would leave the frame.
 TEST(LegendBlock, MovesToTheNearestClearPlaceInsideTheFrame) {
   constexpr int32_t kW = 400, kH = 200;
   plat::Image image(kW, kH);
   auto dc = plat::MakeImageDc(image);
   dc->SelectFont(plat::SystemFont());
+  const int32_t cx = dc->TextExtent("AB").cx;
   const int32_t height = 15 + std::max(kLegendRowHeight, dc->TextExtent("AB").cy);
   struct Case {
     const char* what;
     std::vector<plat::Point> line;  // none when empty
-    int32_t y;                      // the first row as the page gives it
+    int32_t x, y;                   // the first row as the page gives it
+    int32_t sample;                 // the sample's first column
     int32_t dx, dy;                 // where the block must go
   };
   const Case cases[] = {
-      {"nothing in the way", {}, 60, 0, 0},
+      {"nothing in the way", {}, 100, 60, 300, 0, 0},
       // Crossing its last rows: three rows up clear it, the way down is the block's height.
-      {"a line through the block", {{60, 57 + height}, {380, 57 + height}}, 60, 0, -3},
-      {"below the frame", {}, 190, 0, (kH - 22 - height) - 190},
-      {"a line through every row", {{102, 19}, {102, 180}}, 60, 3, 0},
+      {"a line through the block", {{60, 57 + height}, {380, 57 + height}}, 100, 60, 300, 0, -3},
+      {"below the frame", {}, 100, 190, 300, 0, (kH - 22 - height) - 190},
+      // Column 102: the text goes to 103 + 6; leftwards it would go cx + 4.
+      {"a line through every row", {{102, 19}, {102, 180}}, 100, 60, 300, 9, 0},
+      // The sample ends on column 379, the last inside the frame: only leftwards, by cx + 4.
+      {"a line through every row, the sample at the frame",
+       {{302, 19}, {302, 180}}, 300, 60, 359, -(cx + 4), 0},
   };
   for (const Case& c : cases) {
     CurveCover cover;
@@ -125,13 +132,13 @@ TEST(LegendBlock, MovesToTheNearestClearPlaceInsideTheFrame) {
     // The cells of the two texts where the page puts them, then where the block draws them.
     std::vector<plat::Dc::TracedText> given, drawn;
     plat::Dc::TraceTexts(&given);
-    dc->TextOut(100, c.y, "AB");
-    dc->TextOut(100, c.y + 15, "AB");
+    dc->TextOut(c.x, c.y, "AB");
+    dc->TextOut(c.x, c.y + 15, "AB");
     plat::Dc::TraceTexts(nullptr);
     LegendBlock block(*dc);
-    block.Text(100, c.y, "AB");
-    block.Sample(300, 320, c.y + 5, plat::SolidPen(1, plat::Rgb(255, 0, 0)));
-    block.Text(100, c.y + 15, "AB");
+    block.Text(c.x, c.y, "AB");
+    block.Sample(c.sample, c.sample + 20, c.y + 5, plat::SolidPen(1, plat::Rgb(255, 0, 0)));
+    block.Text(c.x, c.y + 15, "AB");
     plat::Dc::TraceTexts(&drawn);
     EXPECT_EQ(block.PlaceAndDraw(cover, kW, kH), c.dy) << c.what;
     plat::Dc::TraceTexts(nullptr);
