@@ -64,9 +64,8 @@ void CurveCover::AddPolyline(const plat::Point* points, int32_t count, int32_t p
     // The rows the segment passes through in each of its columns.
     for (int32_t x = a.x; x <= b.x; x++) {
       const int32_t from = a.x == b.x ? a.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
-      const int32_t to = a.x == b.x ? b.y
-                                    : a.y + (b.y - a.y) * std::min(x + 1 - a.x, b.x - a.x) /
-                                                (b.x - a.x);
+      const int32_t to =
+          a.x == b.x ? b.y : a.y + (b.y - a.y) * std::min(x + 1 - a.x, b.x - a.x) / (b.x - a.x);
       for (int32_t dx = -half; dx <= half; dx++)
         AddSpan(x + dx, std::min(from, to) - half, std::max(from, to) + half);
     }
@@ -141,7 +140,8 @@ int32_t LegendBlock::PlaceAndDraw(CurveCover& cover, int32_t plotWidth, int32_t 
     const int32_t height = box_.bottom - box_.top;
     const int32_t lowest = 21, highest = std::max(lowest, plotHeight - 22 - height);
     const int32_t preferred = std::clamp(box_.top, lowest, highest);
-    int32_t top = PlaceLegendBlock(cover, box_.left, box_.right, preferred, height, lowest, highest);
+    int32_t top =
+        PlaceLegendBlock(cover, box_.left, box_.right, preferred, height, lowest, highest);
     // A line through every row of the block's columns (a phase curve's jump from +180 to -180
     // degrees, or blocks filling a short page) leaves no row free: the block then goes the
     // fewest columns sideways that frees it with a space more on either side, so that it does
@@ -159,7 +159,8 @@ int32_t LegendBlock::PlaceAndDraw(CurveCover& cover, int32_t plotWidth, int32_t 
           if (shift < leftmost || shift > rightmost) continue;
           const int32_t left = box_.left + shift - kSidewaysSpace;
           const int32_t right = box_.right + shift + kSidewaysSpace;
-          const int32_t t = PlaceLegendBlock(cover, left, right, preferred, height, lowest, highest);
+          const int32_t t =
+              PlaceLegendBlock(cover, left, right, preferred, height, lowest, highest);
           if (cover.Crossings(plat::Rect{left, t, right, t + height}) == 0) {
             dx = shift;
             top = t;

@@ -113,14 +113,12 @@ void DriverLabels(LegendBlock& b, const plat::Pen& pen, int32_t s, int32_t y) {
   }
 }
 
-void RowA(Paint& p, LegendBlock& b, const plat::Pen& pen, const char* name, int32_t s,
-          int32_t y) {
+void RowA(Paint& p, LegendBlock& b, const plat::Pen& pen, const char* name, int32_t s, int32_t y) {
   b.Text(p.w() - 265, y, name);
   b.Text(p.w() - 240, y, Legend(GeometryLegends, s));
   b.Sample(p.w() - 50, p.w() - 25, y + 5, pen);
 }
-void RowB(Paint& p, LegendBlock& b, const plat::Pen& pen, const char* name, int32_t s,
-          int32_t y) {
+void RowB(Paint& p, LegendBlock& b, const plat::Pen& pen, const char* name, int32_t s, int32_t y) {
   b.Text(p.w() - 310, y, name);
   b.Text(p.w() - 285, y, Legend(SystemComponentValueLegends, s));
   b.Sample(p.w() - 50, p.w() - 25, y + 5, pen);

@@ -4,12 +4,12 @@
 #include "crossover/plots/cad_plot_painter.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "crossover/plots/cad_scales.h"
 #include "crossover/solver/branch_power_solve.h"
@@ -168,8 +168,8 @@ void DrawSplOrPhasePage(plat::Dc& dc, PaintState& s, int32_t ring, int32_t targe
 }
 
 // A ring's curves, then their legend rows (impedance, impedance phase pages).
-void DrawRingPage(plat::Dc& dc, PaintState& s, int32_t ring, CadQuantity quantity,
-                  const char* tag, bool legendText) {
+void DrawRingPage(plat::Dc& dc, PaintState& s, int32_t ring, CadQuantity quantity, const char* tag,
+                  bool legendText) {
   LegendBlock rows(dc);
   for (int32_t k = 0; k < kCadRingSize; k++) {
     const float* r = CadCurve(kCadRingBase[ring] + k);
@@ -562,10 +562,9 @@ void DrawCadOverlapValueAxes(plat::Dc& dc, const CadPlotArea& a, const CadScaleV
   const float r = float(std::trunc(ScaleNumber(kScaleSplResolution)));
   NarrowColumn(dc, kCadDbColumn.x, kCadDbColumn.x, kCadDbColumn.width, a,
                [&](int32_t i, char* t, size_t n) { DriverPlotSplLabel(i, c, r, t, n); });
-  NarrowColumn(dc, kCadOhmColumn.x, kCadOhmColumn.x, kCadOhmColumn.width, a,
-               [&](int32_t i, char* t, size_t n) {
-                 DriverPlotImpedanceLabel(i, v.impedance, t, n);
-               });
+  NarrowColumn(
+      dc, kCadOhmColumn.x, kCadOhmColumn.x, kCadOhmColumn.width, a,
+      [&](int32_t i, char* t, size_t n) { DriverPlotImpedanceLabel(i, v.impedance, t, n); });
   NarrowColumn(dc, kCadMsColumn.x, kCadMsColumn.x, kCadMsColumn.width, a,
                [&](int32_t i, char* t, size_t n) { GroupDelayAxisLabel(i, v.groupDelay, t, n); });
   DrawCadValueColumnHeads(dc);
@@ -624,8 +623,8 @@ int32_t DrawCadCurves(plat::Dc& dc, int32_t kind, int32_t width, int32_t height)
   switch (kind) {
     case kPageSpl:
       SavedCurve(dc, kSavedSpl, CadQuantity::TargetSpl, kRow9Pen, s);
-      DrawSplOrPhasePage(dc, s, kRingSpl, kRingTargetSpl, CadQuantity::Spl,
-                         CadQuantity::TargetSpl, "SPL", "Target SPL");
+      DrawSplOrPhasePage(dc, s, kRingSpl, kRingTargetSpl, CadQuantity::Spl, CadQuantity::TargetSpl,
+                         "SPL", "Target SPL");
       break;
     case kPagePhase:
       SavedCurve(dc, kSavedPhase, CadQuantity::Phase, kRowsPen, s);

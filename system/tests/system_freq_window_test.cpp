@@ -327,8 +327,8 @@ TEST_F(SystemWindow, LegendsOfThreePlotsLieClearOfTheCurvesOnEveryPage) {
   const struct {
     int32_t slot, kind;
     const char* legend;
-  } copies[] = {{2, kCompareSpl, "spl"}, {12, kCompareImpedance, "zin"},
-                {22, kCompareGroupDelay, "gd"}};
+  } copies[] = {
+      {2, kCompareSpl, "spl"}, {12, kCompareImpedance, "zin"}, {22, kCompareGroupDelay, "gd"}};
   for (const auto& c : copies) {
     ASSERT_FLOAT_EQ(SystemCurve(c.slot)[kCurveValidWord], 1.0f) << c.slot;
     CopyCurveToCompare(h, c.slot, c.kind, c.legend);
