@@ -87,11 +87,12 @@ int32_t CurveCover::Crossings(const plat::Rect& box) const {
   return crossed;
 }
 
-int32_t PlaceLegendBlock(const CurveCover& cover, int32_t left, int32_t right, int32_t preferred,
-                         int32_t height, int32_t lowest, int32_t highest) {
-  auto crossings = [&](int32_t top) {
-    return cover.Crossings(plat::Rect{left, top, right, top + height});
-  };
+namespace {
+
+// The top nearest `preferred` (from lowest to highest, the one below first at equal distance)
+// where crossings(top) is 0, else the one crossed least (the nearest of those).
+template <class Crossings>
+int32_t NearestTop(int32_t preferred, int32_t lowest, int32_t highest, Crossings crossings) {
   int32_t best = preferred, fewest = crossings(preferred);
   for (int32_t d = 1; fewest > 0 && (preferred - d >= lowest || preferred + d <= highest); d++) {
     for (const int32_t top : {preferred + d, preferred - d}) {
@@ -105,6 +106,31 @@ int32_t PlaceLegendBlock(const CurveCover& cover, int32_t left, int32_t right, i
     }
   }
   return best;
+}
+
+}  // namespace
+
+int32_t PlaceLegendBlock(const CurveCover& cover, int32_t left, int32_t right, int32_t preferred,
+                         int32_t height, int32_t lowest, int32_t highest) {
+  return NearestTop(preferred, lowest, highest, [&](int32_t top) {
+    return cover.Crossings(plat::Rect{left, top, right, top + height});
+  });
+}
+
+std::vector<int32_t> CurveCover::RowCounts(int32_t left, int32_t right, int32_t rows) const {
+  const int32_t stride = rows + 1;
+  std::vector<int32_t> counts(size_t(std::max(0, right - left)) * size_t(stride), 0);
+  std::vector<uint8_t> covered(static_cast<size_t>(rows));
+  for (int32_t x = left; x < right; x++) {
+    const auto it = spans_.find(x);
+    if (it == spans_.end()) continue;
+    std::fill(covered.begin(), covered.end(), uint8_t{0});
+    for (const auto& [top, bottom] : it->second)
+      for (int32_t y = std::max(0, top); y <= std::min(rows - 1, bottom); y++) covered[y] = 1;
+    int32_t* column = &counts[size_t(x - left) * size_t(stride)];
+    for (int32_t y = 0; y < rows; y++) column[y + 1] = column[y] + covered[y];
+  }
+  return counts;
 }
 
 int32_t PlaceLegendInFrame(CurveCover& cover, int32_t left, int32_t right, int32_t preferred,
@@ -140,28 +166,48 @@ int32_t LegendBlock::PlaceAndDraw(CurveCover& cover, int32_t plotWidth, int32_t 
     const int32_t height = box_.bottom - box_.top;
     const int32_t lowest = 21, highest = std::max(lowest, plotHeight - 22 - height);
     const int32_t preferred = std::clamp(box_.top, lowest, highest);
-    int32_t top =
-        PlaceLegendBlock(cover, box_.left, box_.right, preferred, height, lowest, highest);
+    // What is covered in the columns the block may take, counted once: per column the rows
+    // covered above each row, then per top the columns crossed left of each column.
+    const int32_t reach = kLegendSideways + kSidewaysSpace;
+    const int32_t first = box_.left - reach, columns = box_.right + reach - first;
+    const int32_t rows = std::max(plotHeight, highest + height) + 1;
+    const std::vector<int32_t> counts = cover.RowCounts(first, first + columns, rows);
+    std::vector<std::vector<int32_t>> crossedLeft(size_t(highest - lowest + 1));
+    auto crossings = [&](int32_t left, int32_t right, int32_t top) {
+      std::vector<int32_t>& line = crossedLeft[size_t(top - lowest)];
+      if (line.empty()) {
+        line.assign(size_t(columns) + 1, 0);
+        for (int32_t c = 0; c < columns; c++) {
+          const int32_t* column = &counts[size_t(c) * size_t(rows + 1)];
+          line[c + 1] = line[c] + (column[top + height] - column[top] > 0 ? 1 : 0);
+        }
+      }
+      return line[size_t(right - first)] - line[size_t(left - first)];
+    };
+    auto place = [&](int32_t left, int32_t right) {
+      return NearestTop(preferred, lowest, highest,
+                        [&](int32_t top) { return crossings(left, right, top); });
+    };
+    int32_t top = place(box_.left, box_.right);
     // A line through every row of the block's columns (a phase curve's jump from +180 to -180
     // degrees, or blocks filling a short page) leaves no row free: the block then goes the
     // fewest columns sideways that frees it with a space more on either side, so that it does
     // not read as one with a block beside it, its texts and samples inside the frame.
-    if (cover.Crossings(plat::Rect{box_.left, top, box_.right, top + height}) > 0) {
-      int32_t first = box_.left, last = box_.right;
+    if (crossings(box_.left, box_.right, top) > 0) {
+      int32_t leftEnd = box_.left, rightEnd = box_.right;
       for (const Item& item : items_) {
-        first = std::min(first, item.x);
-        last = std::max(last, item.text.empty() ? item.x1 + 1 : item.x);
+        leftEnd = std::min(leftEnd, item.x);
+        rightEnd = std::max(rightEnd, item.text.empty() ? item.x1 + 1 : item.x);
       }
-      const int32_t leftmost = 62 - first, rightmost = plotWidth - 20 - last;
+      const int32_t leftmost = 62 - leftEnd, rightmost = plotWidth - 20 - rightEnd;
       bool freed = false;
       for (int32_t d = 1; d <= kLegendSideways && !freed; d++) {
         for (const int32_t shift : {-d, d}) {
           if (shift < leftmost || shift > rightmost) continue;
           const int32_t left = box_.left + shift - kSidewaysSpace;
           const int32_t right = box_.right + shift + kSidewaysSpace;
-          const int32_t t =
-              PlaceLegendBlock(cover, left, right, preferred, height, lowest, highest);
-          if (cover.Crossings(plat::Rect{left, t, right, t + height}) == 0) {
+          const int32_t t = place(left, right);
+          if (crossings(left, right, t) == 0) {
             dx = shift;
             top = t;
             freed = true;

@@ -55,6 +55,9 @@ class CurveCover {
   void AddBox(const plat::Rect& box);
   // How many of the box's columns something covered passes through.
   int32_t Crossings(const plat::Rect& box) const;
+  // For each column from left to right (exclusive), how many of its rows 0..r-1 something
+  // covered passes through, for r = 0..rows: column by column, rows + 1 counts each.
+  std::vector<int32_t> RowCounts(int32_t left, int32_t right, int32_t rows) const;
 
  private:
   void AddSpan(int32_t x, int32_t top, int32_t bottom);
