@@ -64,9 +64,8 @@ void CurveCover::AddPolyline(const plat::Point* points, int32_t count, int32_t p
     // The rows the segment passes through in each of its columns.
     for (int32_t x = a.x; x <= b.x; x++) {
       const int32_t from = a.x == b.x ? a.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
-      const int32_t to = a.x == b.x ? b.y
-                                    : a.y + (b.y - a.y) * std::min(x + 1 - a.x, b.x - a.x) /
-                                                (b.x - a.x);
+      const int32_t to =
+          a.x == b.x ? b.y : a.y + (b.y - a.y) * std::min(x + 1 - a.x, b.x - a.x) / (b.x - a.x);
       for (int32_t dx = -half; dx <= half; dx++)
         AddSpan(x + dx, std::min(from, to) - half, std::max(from, to) + half);
     }
@@ -88,11 +87,12 @@ int32_t CurveCover::Crossings(const plat::Rect& box) const {
   return crossed;
 }
 
-int32_t PlaceLegendBlock(const CurveCover& cover, int32_t left, int32_t right, int32_t preferred,
-                         int32_t height, int32_t lowest, int32_t highest) {
-  auto crossings = [&](int32_t top) {
-    return cover.Crossings(plat::Rect{left, top, right, top + height});
-  };
+namespace {
+
+// The top nearest `preferred` (from lowest to highest, the one below first at equal distance)
+// where crossings(top) is 0, else the one crossed least (the nearest of those).
+template <class Crossings>
+int32_t NearestTop(int32_t preferred, int32_t lowest, int32_t highest, Crossings crossings) {
   int32_t best = preferred, fewest = crossings(preferred);
   for (int32_t d = 1; fewest > 0 && (preferred - d >= lowest || preferred + d <= highest); d++) {
     for (const int32_t top : {preferred + d, preferred - d}) {
@@ -106,6 +106,131 @@ int32_t PlaceLegendBlock(const CurveCover& cover, int32_t left, int32_t right, i
     }
   }
   return best;
+}
+
+}  // namespace
+
+int32_t PlaceLegendBlock(const CurveCover& cover, int32_t left, int32_t right, int32_t preferred,
+                         int32_t height, int32_t lowest, int32_t highest) {
+  return NearestTop(preferred, lowest, highest, [&](int32_t top) {
+    return cover.Crossings(plat::Rect{left, top, right, top + height});
+  });
+}
+
+std::vector<int32_t> CurveCover::RowCounts(int32_t left, int32_t right, int32_t rows) const {
+  const int32_t stride = rows + 1;
+  std::vector<int32_t> counts(size_t(std::max(0, right - left)) * size_t(stride), 0);
+  std::vector<uint8_t> covered(static_cast<size_t>(rows));
+  for (int32_t x = left; x < right; x++) {
+    const auto it = spans_.find(x);
+    if (it == spans_.end()) continue;
+    std::fill(covered.begin(), covered.end(), uint8_t{0});
+    for (const auto& [top, bottom] : it->second)
+      for (int32_t y = std::max(0, top); y <= std::min(rows - 1, bottom); y++) covered[y] = 1;
+    int32_t* column = &counts[size_t(x - left) * size_t(stride)];
+    for (int32_t y = 0; y < rows; y++) column[y + 1] = column[y] + covered[y];
+  }
+  return counts;
+}
+
+int32_t PlaceLegendInFrame(CurveCover& cover, int32_t left, int32_t right, int32_t preferred,
+                           int32_t height, int32_t plotHeight) {
+  const int32_t lowest = 21, highest = std::max(lowest, plotHeight - 22 - height);
+  const int32_t top = PlaceLegendBlock(cover, left, right, std::clamp(preferred, lowest, highest),
+                                       height, lowest, highest);
+  cover.AddBox(plat::Rect{left, top, right, top + height});
+  return top;
+}
+
+void LegendBlock::Text(int32_t x, int32_t y, const char* text) {
+  if (text == nullptr || text[0] == '\0') return;  // nothing to write, nothing to keep clear
+  const plat::Size extent = dc_.TextExtent(text);
+  const plat::Rect cell{x, y, x + extent.cx, y + std::max(kLegendRowHeight, extent.cy)};
+  if (!has_text_) {
+    box_ = cell;
+    has_text_ = true;
+  } else {
+    box_ = plat::Rect{std::min(box_.left, cell.left), std::min(box_.top, cell.top),
+                      std::max(box_.right, cell.right), std::max(box_.bottom, cell.bottom)};
+  }
+  items_.push_back(Item{x, y, 0, text, plat::Pen{}});
+}
+
+void LegendBlock::Sample(int32_t x0, int32_t x1, int32_t y, const plat::Pen& pen) {
+  items_.push_back(Item{x0, y, x1, std::string(), pen});
+}
+
+int32_t LegendBlock::PlaceAndDraw(CurveCover& cover, int32_t plotWidth, int32_t plotHeight) {
+  int32_t dx = 0, dy = 0;
+  if (has_text_) {
+    const int32_t height = box_.bottom - box_.top;
+    const int32_t lowest = 21, highest = std::max(lowest, plotHeight - 22 - height);
+    const int32_t preferred = std::clamp(box_.top, lowest, highest);
+    // What is covered in the columns the block may take, counted once: per column the rows
+    // covered above each row, then per top the columns crossed left of each column.
+    const int32_t reach = kLegendSideways + kSidewaysSpace;
+    const int32_t first = box_.left - reach, columns = box_.right + reach - first;
+    const int32_t rows = std::max(plotHeight, highest + height) + 1;
+    const std::vector<int32_t> counts = cover.RowCounts(first, first + columns, rows);
+    std::vector<std::vector<int32_t>> crossedLeft(size_t(highest - lowest + 1));
+    auto crossings = [&](int32_t left, int32_t right, int32_t top) {
+      std::vector<int32_t>& line = crossedLeft[size_t(top - lowest)];
+      if (line.empty()) {
+        line.assign(size_t(columns) + 1, 0);
+        for (int32_t c = 0; c < columns; c++) {
+          const int32_t* column = &counts[size_t(c) * size_t(rows + 1)];
+          line[c + 1] = line[c] + (column[top + height] - column[top] > 0 ? 1 : 0);
+        }
+      }
+      return line[size_t(right - first)] - line[size_t(left - first)];
+    };
+    auto place = [&](int32_t left, int32_t right) {
+      return NearestTop(preferred, lowest, highest,
+                        [&](int32_t top) { return crossings(left, right, top); });
+    };
+    int32_t top = place(box_.left, box_.right);
+    // A line through every row of the block's columns (a phase curve's jump from +180 to -180
+    // degrees, or blocks filling a short page) leaves no row free: the block then goes the
+    // fewest columns sideways that frees it with a space more on either side, so that it does
+    // not read as one with a block beside it, its texts and samples inside the frame.
+    if (crossings(box_.left, box_.right, top) > 0) {
+      int32_t leftEnd = box_.left, rightEnd = box_.right;
+      for (const Item& item : items_) {
+        leftEnd = std::min(leftEnd, item.x);
+        rightEnd = std::max(rightEnd, item.text.empty() ? item.x1 + 1 : item.x);
+      }
+      const int32_t leftmost = 62 - leftEnd, rightmost = plotWidth - 20 - rightEnd;
+      bool freed = false;
+      for (int32_t d = 1; d <= kLegendSideways && !freed; d++) {
+        for (const int32_t shift : {-d, d}) {
+          if (shift < leftmost || shift > rightmost) continue;
+          const int32_t left = box_.left + shift - kSidewaysSpace;
+          const int32_t right = box_.right + shift + kSidewaysSpace;
+          const int32_t t = place(left, right);
+          if (crossings(left, right, t) == 0) {
+            dx = shift;
+            top = t;
+            freed = true;
+            break;
+          }
+        }
+      }
+    }
+    // Texts of the next block keep 2 columns from these, so that neighbours read apart.
+    cover.AddBox(plat::Rect{box_.left + dx - 2, top, box_.right + dx + 2, top + height});
+    dy = top - box_.top;
+  }
+  for (const Item& item : items_) {
+    if (!item.text.empty()) {
+      dc_.TextOut(item.x + dx, item.y + dy, item.text.c_str());
+      continue;
+    }
+    const plat::Pen old = dc_.SelectPen(item.pen);
+    dc_.MoveTo(item.x + dx, item.y + dy);
+    dc_.LineTo(item.x1 + dx, item.y + dy);
+    dc_.SelectPen(old);
+  }
+  return dy;
 }
 
 bool IsDecadeFrequency(double hz) {

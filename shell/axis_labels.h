@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,9 @@ class CurveCover {
   void AddBox(const plat::Rect& box);
   // How many of the box's columns something covered passes through.
   int32_t Crossings(const plat::Rect& box) const;
+  // For each column from left to right (exclusive), how many of its rows 0..r-1 something
+  // covered passes through, for r = 0..rows: column by column, rows + 1 counts each.
+  std::vector<int32_t> RowCounts(int32_t left, int32_t right, int32_t rows) const;
 
  private:
   void AddSpan(int32_t x, int32_t top, int32_t bottom);
@@ -65,6 +69,51 @@ class CurveCover {
 // clear, else the one crossed least (the nearest of those).
 int32_t PlaceLegendBlock(const CurveCover& cover, int32_t left, int32_t right, int32_t preferred,
                          int32_t height, int32_t lowest, int32_t highest);
+
+// PlaceLegendBlock inside the frame of a plot `plotHeight` rows high: tops from 21 to
+// plotHeight - 22 - height (21 where the block is taller). The block's box at the top found is
+// added to `cover`, so that the next block keeps clear of it. Returns the top.
+int32_t PlaceLegendInFrame(CurveCover& cover, int32_t left, int32_t right, int32_t preferred,
+                           int32_t height, int32_t plotHeight);
+
+// The rows of text a legend line takes: a text line and its pen sample.
+inline constexpr int32_t kLegendRowHeight = 13;
+
+// A legend block: texts and pen samples written at the places a page gives, then moved up or
+// down together, so that its texts cover no curve and no block placed before it, and drawn.
+// Only the texts count: a pen sample may cross a curve. Rows keep their order and spacing, so
+// blocks naming the same curves row by row still do after each is moved.
+class LegendBlock {
+ public:
+  // Texts are measured in the font selected in dc when added, and drawn in the one selected
+  // when drawn.
+  explicit LegendBlock(plat::Dc& dc) : dc_(dc) {}
+  // An empty text (or none) writes nothing and takes no room.
+  void Text(int32_t x, int32_t y, const char* text);
+  // A horizontal sample line from x0 to x1 on row y, in `pen`.
+  void Sample(int32_t x0, int32_t x1, int32_t y, const plat::Pen& pen);
+  // Nothing added yet.
+  bool Empty() const { return items_.empty(); }
+  // Moves the block to the top PlaceLegendInFrame finds for its texts' box (from the box's own
+  // top) in a plot of plotWidth x plotHeight, adds the box to `cover`, and draws it. Where every
+  // row crosses something, the block goes the fewest columns sideways (up to kLegendSideways,
+  // left first, texts and samples inside the frame) that leaves a row free with kSidewaysSpace
+  // columns clear on either side. Returns how far the block moved down.
+  int32_t PlaceAndDraw(CurveCover& cover, int32_t plotWidth, int32_t plotHeight);
+  static constexpr int32_t kLegendSideways = 60;
+  static constexpr int32_t kSidewaysSpace = 6;
+
+ private:
+  struct Item {
+    int32_t x, y, x1;
+    std::string text;  // empty: a sample line to x1 in pen
+    plat::Pen pen;
+  };
+  plat::Dc& dc_;
+  std::vector<Item> items_;
+  plat::Rect box_{0, 0, 0, 0};
+  bool has_text_ = false;
+};
 
 // True for 1, 10, 100 ... Hz (and 0.1, 0.01 ...), within float rounding.
 bool IsDecadeFrequency(double hz);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "crossover/plots/cad_scales.h"
 #include "crossover/solver/cad_plot_settings.h"
@@ -32,20 +33,18 @@ constexpr plat::Pen kRose2 = plat::SolidPen(2, plat::Rgb(164, 128, 128));
 constexpr plat::Pen kBlack2 = plat::SolidPen(2, plat::Rgb(0, 0, 0));
 constexpr plat::Pen kBlue2 = plat::SolidPen(2, plat::Rgb(0, 0, 164));
 
+// A paint: the curves drawn so far cover pixels the legend blocks placed after them keep clear
+// of.
 struct Paint {
   plat::Dc& dc;
   CadPlotArea area;
   CadScaleValues scales;
+  CurveCover cover;
   int32_t w() const { return area.width; }
 };
 
 bool Shown(const float* r) {
   return r[kCurveValidWord] == 1.0f;
-}
-
-void Stroke(Paint& p, int32_t x0, int32_t x1, int32_t y) {
-  p.dc.MoveTo(x0, y);
-  p.dc.LineTo(x1, y);
 }
 
 void Text(Paint& p, int32_t x, int32_t y, const char* text) {
@@ -56,36 +55,29 @@ const char* Legend(char** table, int32_t s) {
   return table != nullptr && table[s] != nullptr ? table[s] : "";
 }
 
-// The values with the pen already selected.
-void Curve(Paint& p, const float* values, CadQuantity quantity, int32_t mode) {
-  DrawCadCurve(p.dc, values, quantity, mode, p.scales, p.area, p.dc.CurrentPen());
+// The values in `pen`, their pixels added to the cover.
+void Curve(Paint& p, const float* values, CadQuantity quantity, int32_t mode,
+           const plat::Pen& pen) {
+  DrawCadCurve(p.dc, values, quantity, mode, p.scales, p.area, pen);
+  CoverCadCurve(p.cover, values, quantity, mode, p.scales, p.area, pen.width);
+}
+// A record in its own pen.
+void Curve(Paint& p, const float* r, CadQuantity quantity, int32_t mode) {
+  Curve(p, r, quantity, mode, CurveRecordPen(r));
 }
 
-// A record drawn with its own pen: selected with "Helv" for the curve and its legend strokes,
-// deselected afterwards.
-class RecordPen {
- public:
-  RecordPen(plat::Dc& dc, const float* r) : dc_(dc) {
-    old_pen_ = dc.SelectPen(CurveRecordPen(r));
-    old_font_ = dc.SelectFont(kCadHelvFont);
-  }
-  ~RecordPen() {
-    dc_.SelectFont(old_font_);
-    dc_.SelectPen(old_pen_);
-  }
-
- private:
-  plat::Dc& dc_;
-  plat::Pen old_pen_;
-  plat::Font old_font_;
-};
+// The legend blocks, each placed after the curves (and the blocks before it) nearest the rows
+// the page gives, in the order given.
+void PlaceBlocks(Paint& p, std::initializer_list<LegendBlock*> blocks) {
+  for (LegendBlock* block : blocks) block->PlaceAndDraw(p.cover, p.area.width, p.area.height);
+}
 
 // A saved measurement row of the first project record, with its fixed pen and no legend.
 enum SavedRow : int32_t { kSavedSpl = 0, kSavedPhase, kSavedGroupDelay, kSavedZin, kSavedZinPhase };
 void SavedRowCurve(Paint& p, int32_t row, CadQuantity quantity, const plat::Pen& pen) {
   if (SystemSavedMeasurementFlag != 1 || ProjectSlotRecords[0] == nullptr) return;
   const auto* project = reinterpret_cast<const ProjectRecord*>(ProjectSlotRecords[0]->bytes);
-  DrawCadCurve(p.dc, project->curve_rows[row].values, quantity, 0, p.scales, p.area, pen);
+  Curve(p, project->curve_rows[row].values, quantity, 0, pen);
 }
 
 // ---- Single-quantity pages (kinds 0..4) --------------------------------------------------
@@ -105,7 +97,7 @@ constexpr RingPage kRingPages[5] = {
     {15, CadQuantity::Phase, "ZPH", kSavedZinPhase, kMagenta1, CadQuantity::Phase},
     {20, CadQuantity::GroupDelay, "GDL", kSavedGroupDelay, kGreen1, CadQuantity::GroupDelay}};
 
-void DriverLabels(Paint& p, int32_t s, int32_t y) {
+void DriverLabels(LegendBlock& b, const plat::Pen& pen, int32_t s, int32_t y) {
   const float* spl = SystemCurve(s);
   for (int32_t n = 1; n <= 10; n++) {
     if (spl[kCurveTraceOnWord + n - 1] != 1.0f) continue;
@@ -116,42 +108,50 @@ void DriverLabels(Paint& p, int32_t s, int32_t y) {
     else
       std::snprintf(text, sizeof text, "D%d %ddeg", n, 5 * index - 90);
     const int32_t x = 65 + 68 * (n - 1);
-    Text(p, x, y, text);
-    Stroke(p, x + 52, x + 62, y + 5);
+    b.Text(x, y, text);
+    b.Sample(x + 52, x + 62, y + 5, pen);
   }
 }
 
-void RowA(Paint& p, const char* name, int32_t s, int32_t y) {
-  Text(p, p.w() - 265, y, name);
-  Text(p, p.w() - 240, y, Legend(GeometryLegends, s));
-  Stroke(p, p.w() - 50, p.w() - 25, y + 5);
+void RowA(Paint& p, LegendBlock& b, const plat::Pen& pen, const char* name, int32_t s, int32_t y) {
+  b.Text(p.w() - 265, y, name);
+  b.Text(p.w() - 240, y, Legend(GeometryLegends, s));
+  b.Sample(p.w() - 50, p.w() - 25, y + 5, pen);
 }
-void RowB(Paint& p, const char* name, int32_t s, int32_t y) {
-  Text(p, p.w() - 310, y, name);
-  Text(p, p.w() - 285, y, Legend(SystemComponentValueLegends, s));
-  Stroke(p, p.w() - 50, p.w() - 25, y + 5);
+void RowB(Paint& p, LegendBlock& b, const plat::Pen& pen, const char* name, int32_t s, int32_t y) {
+  b.Text(p.w() - 310, y, name);
+  b.Text(p.w() - 285, y, Legend(SystemComponentValueLegends, s));
+  b.Sample(p.w() - 50, p.w() - 25, y + 5, pen);
 }
-void RowC(Paint& p, int32_t s, int32_t yB) {
-  Stroke(p, 65, 85, yB);
-  Text(p, 90, yB - 5, Legend(BeamLegends, s));
+void RowC(LegendBlock& b, const plat::Pen& pen, int32_t s, int32_t yB) {
+  b.Sample(65, 85, yB, pen);
+  b.Text(90, yB - 5, Legend(BeamLegends, s));
 }
-void PowerRow(Paint& p, int32_t s, int32_t yB) {
-  Text(p, 65, yB - 5, "Power");
-  Text(p, 130, yB - 5, Legend(BeamLegends, s));
-  Stroke(p, 105, 125, yB);
+void PowerRow(LegendBlock& b, const plat::Pen& pen, int32_t s, int32_t yB) {
+  b.Text(65, yB - 5, "Power");
+  b.Text(130, yB - 5, Legend(BeamLegends, s));
+  b.Sample(105, 125, yB, pen);
 }
 
-void Targets(Paint& p, int32_t base, CadQuantity quantity, const char* name, int32_t top) {
+// The target ring's curves, then its rows into `rows`.
+void TargetCurves(Paint& p, int32_t base, CadQuantity quantity) {
+  for (int32_t t = 0; t < kCadRingSize; t++) {
+    const float* r = SystemCurve(base + t);
+    if (Shown(r)) Curve(p, r, quantity, 0);
+  }
+}
+void TargetRows(Paint& p, LegendBlock& rows, int32_t base, const char* name, int32_t top) {
   for (int32_t t = 0; t < kCadRingSize; t++) {
     const float* r = SystemCurve(base + t);
     if (!Shown(r)) continue;
-    RecordPen pen(p.dc, r);
-    Curve(p, r, quantity, 0);
-    Text(p, p.w() - 310, top + 15 * t, name);
-    Stroke(p, p.w() - 50, p.w() - 25, top + 5 + 15 * t);
+    rows.Text(p.w() - 310, top + 15 * t, name);
+    rows.Sample(p.w() - 50, p.w() - 25, top + 5 + 15 * t, CurveRecordPen(r));
   }
 }
 
+// The ring's curves (and the targets of the SPL and phase pages) first, then the legend blocks:
+// the geometry rows (A), the driver labels, the component rows (B), the beam or power lines
+// (C) and the target rows.
 void DrawRingPage(Paint& p, int32_t kind) {
   const RingPage& page = kRingPages[kind];
   SavedRowCurve(p, page.saved_row, page.saved_quantity, page.saved_pen);
@@ -159,41 +159,26 @@ void DrawRingPage(Paint& p, int32_t kind) {
       ResponsePlotMode == kPlotHorizontalWindow || ResponsePlotMode == kPlotVerticalWindow;
   for (int32_t s = 0; s < kCadRingSize; s++) {
     const float* r = SystemCurve(page.base + s);
-    if (!Shown(r)) continue;
-    RecordPen pen(p.dc, r);
-    const int32_t yA = 25 + 15 * s, yB = 105 + 15 * s;
-    auto curve = [&] { Curve(p, r, page.quantity, SystemRecordPlotMode(r)); };
-    switch (kind) {
-      case kPageSpl:
-        RowA(p, page.name, s, yA);
-        RowB(p, page.name, s, yB);
-        RowC(p, s, yB);
-        DriverLabels(p, s, yA);
-        curve();
-        break;
-      case kPagePhase:
-        DriverLabels(p, s, yA);
-        curve();
-        RowA(p, page.name, s, yA);
-        RowB(p, page.name, s, yB);
-        RowC(p, s, yB);
-        break;
-      case kPageGroupDelay:
-        DriverLabels(p, s, yA);
-        curve();
-        RowA(p, page.name, s, yA);
-        RowB(p, page.name, s, yB);
-        if (power) PowerRow(p, s, yB);
-        break;
-      default:
-        RowA(p, page.name, s, yA);
-        RowB(p, page.name, s, yB);
-        curve();
-        break;
-    }
+    if (Shown(r)) Curve(p, r, page.quantity, SystemRecordPlotMode(r));
   }
-  if (kind == kPageSpl) Targets(p, 25, CadQuantity::Spl, "Target SPL", 180);
-  if (kind == kPagePhase) Targets(p, 30, CadQuantity::Phase, "Target Phase", 255);
+  if (kind == kPageSpl) TargetCurves(p, 25, CadQuantity::Spl);
+  if (kind == kPagePhase) TargetCurves(p, 30, CadQuantity::Phase);
+  LegendBlock rowsA(p.dc), drivers(p.dc), rowsB(p.dc), rowsC(p.dc), targets(p.dc);
+  for (int32_t s = 0; s < kCadRingSize; s++) {
+    const float* r = SystemCurve(page.base + s);
+    if (!Shown(r)) continue;
+    const plat::Pen pen = CurveRecordPen(r);
+    const int32_t yA = 25 + 15 * s, yB = 105 + 15 * s;
+    RowA(p, rowsA, pen, page.name, s, yA);
+    RowB(p, rowsB, pen, page.name, s, yB);
+    if (kind == kPageSpl || kind == kPagePhase) RowC(rowsC, pen, s, yB);
+    if (kind == kPageGroupDelay && power) PowerRow(rowsC, pen, s, yB);
+    if (kind == kPageSpl || kind == kPagePhase || kind == kPageGroupDelay)
+      DriverLabels(drivers, pen, s, yA);
+  }
+  if (kind == kPageSpl) TargetRows(p, targets, 25, "Target SPL", 180);
+  if (kind == kPagePhase) TargetRows(p, targets, 30, "Target Phase", 255);
+  PlaceBlocks(p, {&rowsA, &drivers, &rowsB, &rowsC, &targets});
 }
 
 // ---- Overlap, Compare, Power / Directivity, PPDR ----------------------------------------
@@ -203,15 +188,34 @@ void DrawOverlapPage(Paint& p) {
     if (SystemOverlapCurveFlags[g] != 1) continue;
     const RingPage& ring = kRingPages[g];
     for (int32_t s = 0; s < kCadRingSize; s++) {
+      const float* r = SystemCurve(ring.base + s);
+      if (Shown(r)) Curve(p, r, ring.quantity, SystemRecordPlotMode(r));
+    }
+  }
+  // Row A of each ring position once (in the pen of the first group showing it), then each
+  // group's rows B.
+  LegendBlock rowsA(p.dc);
+  bool named[kCadRingSize] = {};
+  for (int32_t g = 0; g < 5; g++) {
+    if (SystemOverlapCurveFlags[g] != 1) continue;
+    for (int32_t s = 0; s < kCadRingSize; s++) {
+      const float* r = SystemCurve(kRingPages[g].base + s);
+      if (!Shown(r) || named[s]) continue;
+      named[s] = true;
+      RowA(p, rowsA, CurveRecordPen(r), "SPL", s, 25 + 15 * s);
+    }
+  }
+  PlaceBlocks(p, {&rowsA});
+  for (int32_t g = 0; g < 5; g++) {
+    if (SystemOverlapCurveFlags[g] != 1) continue;
+    const RingPage& ring = kRingPages[g];
+    LegendBlock rowsB(p.dc);
+    for (int32_t s = 0; s < kCadRingSize; s++) {
       const int32_t j = ring.base + s;
       const float* r = SystemCurve(j);
-      if (!Shown(r)) continue;
-      RecordPen pen(p.dc, r);
-      if (g != 0) Curve(p, r, ring.quantity, SystemRecordPlotMode(r));
-      RowA(p, "SPL", s, 25 + 15 * s);
-      RowB(p, ring.name, s, 100 + 15 * j);
-      if (g == 0) Curve(p, r, ring.quantity, SystemRecordPlotMode(r));
+      if (Shown(r)) RowB(p, rowsB, CurveRecordPen(r), ring.name, s, 100 + 15 * j);
     }
+    PlaceBlocks(p, {&rowsB});
   }
 }
 
@@ -221,16 +225,25 @@ void DrawComparePage(Paint& p) {
   for (int32_t c = 0; c < kCompareSlots; c++) {
     const float* r = SystemCurve(kCompareBase + c);
     const int32_t code = CompareKindOf(r);
-    if (!Shown(r) || code == kCompareEmpty) continue;
-    RecordPen pen(p.dc, r);
-    const int32_t y = 30 + 15 * c;
-    Stroke(p, 65, 100, y);
-    Text(p, 110, 23 + 15 * c, CompareCurveNames[c]);
-    Curve(p, r, CompareKindQuantity(code), SystemRecordPlotMode(r));
-    Text(p, p.w() - 310, 25 + 15 * c, kCopyNames[code]);
-    Text(p, p.w() - (code == kComparePpdr ? 280 : 285), 25 + 15 * c, Legend(CompareLegends, c));
-    Stroke(p, p.w() - 50, p.w() - 25, y);
+    if (Shown(r) && code != kCompareEmpty)
+      Curve(p, r, CompareKindQuantity(code), SystemRecordPlotMode(r));
   }
+  // The names on the left, the kinds and legends on the right.
+  LegendBlock names(p.dc), legends(p.dc);
+  for (int32_t c = 0; c < kCompareSlots; c++) {
+    const float* r = SystemCurve(kCompareBase + c);
+    const int32_t code = CompareKindOf(r);
+    if (!Shown(r) || code == kCompareEmpty) continue;
+    const plat::Pen pen = CurveRecordPen(r);
+    const int32_t y = 30 + 15 * c;
+    names.Sample(65, 100, y, pen);
+    names.Text(110, 23 + 15 * c, CompareCurveNames[c]);
+    legends.Text(p.w() - 310, 25 + 15 * c, kCopyNames[code]);
+    legends.Text(p.w() - (code == kComparePpdr ? 280 : 285), 25 + 15 * c,
+                 Legend(CompareLegends, c));
+    legends.Sample(p.w() - 50, p.w() - 25, y, pen);
+  }
+  PlaceBlocks(p, {&names, &legends});
 }
 
 struct PowerCurve {
@@ -253,14 +266,19 @@ constexpr PowerCurve kPowerCurves[9] = {
     {kPowerVertical, 63, "Vert Pwr Calc", 125, 130, kBlack2, CadQuantity::TargetSpl},
     {kPowerVertical, 64, "Directivity Ind", 125, 145, kBlue2, CadQuantity::Directivity}};
 
+// The flagged triples' curves, then each triple's three legend rows as a block.
 void DrawPowerPage(Paint& p) {
-  for (const PowerCurve& c : kPowerCurves) {
-    if (PowerCurveFlags[c.triple] != 1) continue;
-    const plat::Pen old = p.dc.SelectPen(c.pen);
-    Text(p, p.w() - c.right, c.y, c.legend);
-    Stroke(p, p.w() - 50, p.w() - 25, c.y + 4);
-    Curve(p, SystemCurve(c.record), c.quantity, 0);
-    p.dc.SelectPen(old);
+  for (const PowerCurve& c : kPowerCurves)
+    if (PowerCurveFlags[c.triple] == 1) Curve(p, SystemCurve(c.record), c.quantity, 0, c.pen);
+  for (const int32_t triple : {kPowerMeasured, kPowerHorizontal, kPowerVertical}) {
+    if (PowerCurveFlags[triple] != 1) continue;
+    LegendBlock rows(p.dc);
+    for (const PowerCurve& c : kPowerCurves) {
+      if (c.triple != triple) continue;
+      rows.Text(p.w() - c.right, c.y, c.legend);
+      rows.Sample(p.w() - 50, p.w() - 25, c.y + 4, c.pen);
+    }
+    PlaceBlocks(p, {&rows});
   }
 }
 
@@ -279,23 +297,26 @@ void DrawPpdrPage(Paint& p) {
     if (g.base == 15) SavedRowCurve(p, kSavedZinPhase, CadQuantity::Phase, kMagenta1);
     for (int32_t s = 0; s < kCadRingSize; s++) {
       const float* r = SystemCurve(g.base + s);
+      if (Shown(r)) Curve(p, r, g.quantity, 0);
+    }
+  }
+  for (const Group& g : kGroups) {
+    LegendBlock rows(p.dc);
+    for (int32_t s = 0; s < kCadRingSize; s++) {
+      const float* r = SystemCurve(g.base + s);
       if (!Shown(r)) continue;
-      RecordPen pen(p.dc, r);
       const int32_t y = g.top + 15 * s;
+      rows.Text(p.w() - 310, y, g.name);
       if (g.base == 70) {
         char text[48];
         std::snprintf(text, sizeof text, "Res = %.2f ohm", double(CadReferenceResistance));
-        Text(p, p.w() - 310, y, g.name);
-        Text(p, p.w() - 275, y, text);
-        Stroke(p, p.w() - 50, p.w() - 25, y + 5);
-        Curve(p, r, g.quantity, 0);
+        rows.Text(p.w() - 275, y, text);
       } else {
-        Curve(p, r, g.quantity, 0);
-        Text(p, p.w() - 310, y, g.name);
-        Text(p, p.w() - 285, y, Legend(SystemComponentValueLegends, s));
-        Stroke(p, p.w() - 50, p.w() - 25, y + 5);
+        rows.Text(p.w() - 285, y, Legend(SystemComponentValueLegends, s));
       }
+      rows.Sample(p.w() - 50, p.w() - 25, y + 5, CurveRecordPen(r));
     }
+    PlaceBlocks(p, {&rows});
   }
 }
 
@@ -386,7 +407,7 @@ int32_t PaintSystemPlotFrame(plat::Dc& dc, int32_t kind) {
 }
 
 int32_t PaintSystemPlotFrame(plat::Dc& dc, int32_t kind, int32_t width, int32_t height) {
-  Paint p{dc, MakeCadPlotArea(width, height), SystemScaleValues()};
+  Paint p{dc, MakeCadPlotArea(width, height), SystemScaleValues(), CurveCover()};
   if (!p.area.HasArea() || !RangeCodesValid()) {
     // The frame alone; the grid still follows the (limited) range, from its closed form.
     const plat::Pen old = dc.SelectPen(kFramePen);
@@ -411,7 +432,7 @@ int32_t DrawSystemPlotCurves(plat::Dc& dc, int32_t kind) {
 }
 
 int32_t DrawSystemPlotCurves(plat::Dc& dc, int32_t kind, int32_t width, int32_t height) {
-  Paint p{dc, MakeCadPlotArea(width, height), SystemScaleValues()};
+  Paint p{dc, MakeCadPlotArea(width, height), SystemScaleValues(), CurveCover()};
   if (!p.area.HasArea() || SystemPlotHistory == nullptr || kind < 0 || kind >= kCadPageCount)
     return 0;
   dc.SetBkMode(plat::BkMode::Opaque);

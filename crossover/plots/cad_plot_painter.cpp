@@ -4,11 +4,12 @@
 #include "crossover/plots/cad_plot_painter.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "crossover/plots/cad_scales.h"
 #include "crossover/solver/branch_power_solve.h"
@@ -31,14 +32,16 @@ constexpr plat::Pen kRowsPen = plat::SolidPen(1, plat::Rgb(0, 0, 164));
 const plat::Font& kHelv = kCadHelvFont;
 const plat::Font& kArial = kCadArialFont;
 
-// What a paint needs beyond the device context.
+// What a paint needs beyond the device context: the pixels of the curves drawn so far, where
+// the legend blocks placed after them keep clear.
 struct PaintState {
   CadPlotArea area;
   CadScaleValues scales;
+  CurveCover cover;
 };
 
 PaintState CurrentState(int32_t width, int32_t height) {
-  return {MakeCadPlotArea(width, height), CurrentCadScaleValues()};
+  return {MakeCadPlotArea(width, height), CurrentCadScaleValues(), CurveCover()};
 }
 
 // Rows of the saved measurement curves in the first project record.
@@ -69,37 +72,37 @@ void Text(plat::Dc& dc, int32_t x, int32_t y, const char* text) {
   dc.TextOut(x, y, text);
 }
 
-// One curve as a polyline through its 750 points with `pen`.
-void Curve(plat::Dc& dc, const float* r, CadQuantity quantity, const PaintState& s,
+// One curve as a polyline through its 750 points with `pen`, its pixels added to the cover.
+void Curve(plat::Dc& dc, const float* r, CadQuantity quantity, int32_t plotMode, PaintState& s,
            const plat::Pen& pen) {
-  DrawCadCurve(dc, r, quantity, PlotModeOf(r), s.scales, s.area, pen);
+  DrawCadCurve(dc, r, quantity, plotMode, s.scales, s.area, pen);
+  CoverCadCurve(s.cover, r, quantity, plotMode, s.scales, s.area, pen.width);
 }
-void Curve(plat::Dc& dc, const float* r, CadQuantity quantity, const PaintState& s) {
-  Curve(dc, r, quantity, s, CurveRecordPen(r));
+void Curve(plat::Dc& dc, const float* r, CadQuantity quantity, PaintState& s) {
+  Curve(dc, r, quantity, PlotModeOf(r), s, CurveRecordPen(r));
 }
 
 // A saved measurement curve, when "Saved Measurement" is ticked.
 void SavedCurve(plat::Dc& dc, int32_t row, CadQuantity quantity, const plat::Pen& pen,
-                const PaintState& s) {
+                PaintState& s) {
   if (PlotControlOptions.saved_measurement != 1 || ProjectSlotRecords[0] == nullptr) return;
   const auto* project = reinterpret_cast<const ProjectRecord*>(ProjectSlotRecords[0]->bytes);
-  Curve(dc, project->curve_rows[row].values, quantity, s, pen);
+  Curve(dc, project->curve_rows[row].values, quantity, PlotModeOf(project->curve_rows[row].values),
+        s, pen);
 }
 
 // A sample line in the curve's pen.
-void Sample(plat::Dc& dc, const float* r, int32_t x0, int32_t x1, int32_t y) {
-  const plat::Pen old = dc.SelectPen(CurveRecordPen(r));
-  Line(dc, x0, y, x1, y);
-  dc.SelectPen(old);
+void Sample(LegendBlock& block, const float* r, int32_t x0, int32_t x1, int32_t y) {
+  block.Sample(x0, x1, y, CurveRecordPen(r));
 }
 
 // A legend row: tag, legend text, sample line.
-void LegendRow(plat::Dc& dc, const float* r, const char* tag, const char* legend, int32_t y,
+void LegendRow(LegendBlock& block, const float* r, const char* tag, const char* legend, int32_t y,
                const PaintState& s) {
   const int32_t w = s.area.width;
-  Text(dc, w - 310, y, tag);
-  if (legend != nullptr) Text(dc, w - 285, y, legend);
-  Sample(dc, r, w - 50, w - 25, y + 5);
+  block.Text(w - 310, y, tag);
+  if (legend != nullptr) block.Text(w - 285, y, legend);
+  Sample(block, r, w - 50, w - 25, y + 5);
 }
 
 const char* TableText(char** table, int32_t k) {
@@ -107,13 +110,13 @@ const char* TableText(char** table, int32_t k) {
 }
 
 // The beam legend line of ring position k under a legend row at y.
-void BeamLine(plat::Dc& dc, const float* r, int32_t k, int32_t y) {
-  Sample(dc, r, 65, 85, y + 80);
-  Text(dc, 90, y + 75, TableText(CadBeamLabels, k));
+void BeamLine(LegendBlock& block, const float* r, int32_t k, int32_t y) {
+  Sample(block, r, 65, 85, y + 80);
+  block.Text(90, y + 75, TableText(CadBeamLabels, k));
 }
 
 // The driver labels of ring position k on a row at y, in the pen of `r`.
-void DriverLabels(plat::Dc& dc, const float* r, int32_t k, int32_t y) {
+void DriverLabels(LegendBlock& block, const float* r, int32_t k, int32_t y) {
   const float* spl = CadCurve(kCadRingBase[kRingSpl] + k);
   for (int32_t d = 1; d <= 10; d++) {
     if (spl[kCurveTraceOnWord + d - 1] != 1.0f) continue;
@@ -124,89 +127,81 @@ void DriverLabels(plat::Dc& dc, const float* r, int32_t k, int32_t y) {
     else
       std::snprintf(text, sizeof text, "D%d %ddeg", d, angle * 5 - 90);
     const int32_t x = 65 + 68 * (d - 1);
-    Text(dc, x, y, text);
-    Sample(dc, r, x + 52, x + 62, y + 5);
+    block.Text(x, y, text);
+    Sample(block, r, x + 52, x + 62, y + 5);
   }
 }
 
-void DrawSplPage(plat::Dc& dc, const PaintState& s) {
-  SavedCurve(dc, kSavedSpl, CadQuantity::TargetSpl, kRow9Pen, s);
+// The legend blocks of a page, each placed after the curves (and the blocks before it) nearest
+// the rows the page gives, in the order given.
+void PlaceBlocks(std::initializer_list<LegendBlock*> blocks, PaintState& s) {
+  for (LegendBlock* block : blocks) block->PlaceAndDraw(s.cover, s.area.width, s.area.height);
+}
+
+// The SPL and phase pages: the ring's curves and targets first, then the legend rows on the
+// right, the driver labels, the beam lines and the target rows.
+void DrawSplOrPhasePage(plat::Dc& dc, PaintState& s, int32_t ring, int32_t targetRing,
+                        CadQuantity quantity, CadQuantity targetQuantity, const char* tag,
+                        const char* targetTag) {
   for (int32_t k = 0; k < kCadRingSize; k++) {
-    const float* r = CadCurve(kCadRingBase[kRingSpl] + k);
-    if (!Shown(r)) continue;
-    const int32_t y = 25 + 15 * k;
-    LegendRow(dc, r, "SPL", TableText(CadCurveLegends, k), y, s);
-    BeamLine(dc, r, k, y);
-    DriverLabels(dc, r, k, y);
-    Curve(dc, r, CadQuantity::Spl, s);
+    const float* r = CadCurve(kCadRingBase[ring] + k);
+    if (Shown(r)) Curve(dc, r, quantity, s);
   }
   for (int32_t n = 0; n < kCadRingSize; n++) {
-    const float* r = CadCurve(kCadRingBase[kRingTargetSpl] + n);
-    if (!Shown(r)) continue;
-    Curve(dc, r, CadQuantity::TargetSpl, s);
-    LegendRow(dc, r, "Target SPL", nullptr, 100 + 15 * n, s);
+    const float* r = CadCurve(kCadRingBase[targetRing] + n);
+    if (Shown(r)) Curve(dc, r, targetQuantity, s);
   }
-}
-
-void DrawPhasePage(plat::Dc& dc, const PaintState& s) {
-  SavedCurve(dc, kSavedPhase, CadQuantity::Phase, kRowsPen, s);
+  LegendBlock rows(dc), drivers(dc), beams(dc), targets(dc);
   for (int32_t k = 0; k < kCadRingSize; k++) {
-    const float* r = CadCurve(kCadRingBase[kRingPhase] + k);
+    const float* r = CadCurve(kCadRingBase[ring] + k);
     if (!Shown(r)) continue;
     const int32_t y = 25 + 15 * k;
-    DriverLabels(dc, r, k, y);
-    Curve(dc, r, CadQuantity::Phase, s);
-    LegendRow(dc, r, "PH", TableText(CadCurveLegends, k), y, s);
-    BeamLine(dc, r, k, y);
+    LegendRow(rows, r, tag, TableText(CadCurveLegends, k), y, s);
+    BeamLine(beams, r, k, y);
+    DriverLabels(drivers, r, k, y);
   }
   for (int32_t n = 0; n < kCadRingSize; n++) {
-    const float* r = CadCurve(kCadRingBase[kRingTargetPhase] + n);
-    if (!Shown(r)) continue;
-    Curve(dc, r, CadQuantity::Phase, s);
-    LegendRow(dc, r, "Target Phase", nullptr, 100 + 15 * n, s);
+    const float* r = CadCurve(kCadRingBase[targetRing] + n);
+    if (Shown(r)) LegendRow(targets, r, targetTag, nullptr, 100 + 15 * n, s);
   }
+  PlaceBlocks({&rows, &drivers, &beams, &targets}, s);
 }
 
-// A ring drawn curve first, then its legend row (impedance, impedance phase pages).
-void DrawRingPage(plat::Dc& dc, const PaintState& s, int32_t ring, CadQuantity quantity,
-                  const char* tag, bool legendText) {
+// A ring's curves, then their legend rows (impedance, impedance phase pages).
+void DrawRingPage(plat::Dc& dc, PaintState& s, int32_t ring, CadQuantity quantity, const char* tag,
+                  bool legendText) {
+  LegendBlock rows(dc);
   for (int32_t k = 0; k < kCadRingSize; k++) {
     const float* r = CadCurve(kCadRingBase[ring] + k);
     if (!Shown(r)) continue;
     Curve(dc, r, quantity, s);
-    LegendRow(dc, r, tag, legendText ? TableText(CadCurveLegends, k) : nullptr, 25 + 15 * k, s);
+    LegendRow(rows, r, tag, legendText ? TableText(CadCurveLegends, k) : nullptr, 25 + 15 * k, s);
   }
+  PlaceBlocks({&rows}, s);
 }
 
-void DrawGroupDelayPage(plat::Dc& dc, const PaintState& s) {
+void DrawGroupDelayPage(plat::Dc& dc, PaintState& s) {
   SavedCurve(dc, kSavedGroupDelay, CadQuantity::GroupDelay, kSavedGroupDelayPen, s);
   const bool power =
       ResponsePlotMode == kPlotHorizontalWindow || ResponsePlotMode == kPlotVerticalWindow;
+  LegendBlock rows(dc), drivers(dc), powers(dc);
   for (int32_t k = 0; k < kCadRingSize; k++) {
     const float* r = CadCurve(kCadRingBase[kRingGroupDelay] + k);
     if (!Shown(r)) continue;
-    const int32_t y = 25 + 15 * k;
-    DriverLabels(dc, r, k, y);
     Curve(dc, r, CadQuantity::GroupDelay, s);
-    LegendRow(dc, r, "GDL", nullptr, y, s);
+    const int32_t y = 25 + 15 * k;
+    DriverLabels(drivers, r, k, y);
+    LegendRow(rows, r, "GDL", nullptr, y, s);
     if (power) {
-      Text(dc, 65, y + 75, "Power");
-      Text(dc, 130, y + 75, TableText(CadBeamLabels, k));
-      Sample(dc, r, 105, 125, y + 80);
+      powers.Text(65, y + 75, "Power");
+      powers.Text(130, y + 75, TableText(CadBeamLabels, k));
+      Sample(powers, r, 105, 125, y + 80);
     }
   }
+  PlaceBlocks({&rows, &drivers, &powers}, s);
 }
 
-// The pixels of a curve as DrawCadCurve draws it, added to `cover`.
-void CoverCurve(CurveCover& cover, const float* r, CadQuantity quantity, const PaintState& s) {
-  std::vector<plat::Point> points(kGridPoints);
-  for (int32_t i = 0; i < kGridPoints; i++)
-    points[i] = {CadPointColumn(i, s.area),
-                 CadCurveRow(quantity, r[i], PlotModeOf(r), s.scales, s.area)};
-  cover.AddPolyline(points.data(), kGridPoints, CurveRecordPen(r).width);
-}
-
-void DrawOverlapPage(plat::Dc& dc, const PaintState& s) {
+void DrawOverlapPage(plat::Dc& dc, PaintState& s) {
   struct Row {
     int32_t flag, ring, top;
     CadQuantity quantity;
@@ -219,92 +214,86 @@ void DrawOverlapPage(plat::Dc& dc, const PaintState& s) {
       {kOverlapImpedancePhase, kRingImpedancePhase, 250, CadQuantity::Phase, "ZPH"},
       {kOverlapGroupDelay, kRingGroupDelay, 325, CadQuantity::GroupDelay, "GDL"}};
   // The curves first. Each group's legend rows then stand 15 pixels apart as a block, placed
-  // nearest its own place (the groups 75 pixels apart, closer on a short page) where it covers
-  // no curve and no block placed before it, inside the frame.
-  CurveCover cover;
+  // nearest its own place (the groups 75 pixels apart, closer on a short page).
   for (const Row& row : kRows) {
     if (OverlapCurveFlags[row.flag] != 1) continue;
     for (int32_t k = 0; k < kCadRingSize; k++) {
       const float* r = CadCurve(kCadRingBase[row.ring] + k);
-      if (!Shown(r)) continue;
-      Curve(dc, r, row.quantity, s);
-      CoverCurve(cover, r, row.quantity, s);
+      if (Shown(r)) Curve(dc, r, row.quantity, s);
     }
   }
-  const int32_t w = s.area.width;
   const int32_t pitch = std::min(75, (s.area.height - 60) / 4);
-  constexpr int32_t kRowPitch = 15, kRowHeight = 13;  // a text line and its sample line
   for (const Row& row : kRows) {
     if (OverlapCurveFlags[row.flag] != 1) continue;
-    // The block spans the texts (tag and legend); the sample lines may cross a curve.
-    int32_t shown = 0, right = w - 310 + dc.TextExtent(row.tag).cx;
-    for (int32_t k = 0; k < kCadRingSize; k++) {
-      if (!Shown(CadCurve(kCadRingBase[row.ring] + k))) continue;
-      shown++;
-      right = std::max(right, w - 285 + dc.TextExtent(TableText(CadCurveLegends, k)).cx);
-    }
-    if (shown == 0) continue;
-    const int32_t height = kRowPitch * (shown - 1) + kRowHeight;
-    const int32_t top = PlaceLegendBlock(cover, w - 310, right, 25 + (row.top - 25) / 75 * pitch,
-                                         height, 21, std::max(21, s.area.height - 22 - height));
-    cover.AddBox(plat::Rect{w - 310, top, right, top + height});
-    int32_t y = top;
+    LegendBlock rows(dc);
+    int32_t y = 25 + (row.top - 25) / 75 * pitch;
     for (int32_t k = 0; k < kCadRingSize; k++) {
       const float* r = CadCurve(kCadRingBase[row.ring] + k);
       if (!Shown(r)) continue;
-      LegendRow(dc, r, row.tag, TableText(CadCurveLegends, k), y, s);
-      y += kRowPitch;
+      LegendRow(rows, r, row.tag, TableText(CadCurveLegends, k), y, s);
+      y += 15;
     }
+    PlaceBlocks({&rows}, s);
   }
 }
 
-void DrawComparePage(plat::Dc& dc, const PaintState& s) {
+void DrawComparePage(plat::Dc& dc, PaintState& s) {
   constexpr const char* kTags[] = {"", "SPL", "PH", "Zin", "ZPh", "GDL"};
   const int32_t w = s.area.width;
   for (int32_t j = 0; j < kCompareSlots; j++) {
     const float* r = CompareCurve(j);
     const int32_t kind = CompareKindOf(r);
+    if (Shown(r) && kind != kCompareEmpty) Curve(dc, r, CompareKindQuantity(kind), s);
+  }
+  // The names on the left, the tags and legends on the right, the PPDR resistance.
+  LegendBlock names(dc), legends(dc), ppdr(dc);
+  for (int32_t j = 0; j < kCompareSlots; j++) {
+    const float* r = CompareCurve(j);
+    const int32_t kind = CompareKindOf(r);
     if (!Shown(r) || kind == kCompareEmpty) continue;
     if (kind == kComparePpdr) {
-      char text[48];
-      Text(dc, w - 85, 125, "PPDR");
-      std::snprintf(text, sizeof text, "%.2f ohm", double(CadReferenceResistance));
-      Text(dc, w - 95, 135, text);
-      Sample(dc, r, w - 50, w - 25, 125 + 3 * j);
+      if (ppdr.Empty()) {
+        char text[48];
+        ppdr.Text(w - 85, 125, "PPDR");
+        std::snprintf(text, sizeof text, "%.2f ohm", double(CadReferenceResistance));
+        ppdr.Text(w - 95, 135, text);
+      }
+      Sample(ppdr, r, w - 50, w - 25, 125 + 3 * j);
       const int32_t y = 30 + 12 * j;
-      Sample(dc, r, 65, 100, y);
-      Text(dc, 110, y - 7, CompareCurveLabels[j]);
-      Curve(dc, r, CadQuantity::Ppdr, s);
+      Sample(names, r, 65, 100, y);
+      names.Text(110, y - 7, CompareCurveLabels[j]);
       continue;
     }
     const int32_t y = 30 + 15 * j;
-    Sample(dc, r, 65, 100, y);
-    Text(dc, 110, y - 7, CompareCurveLabels[j]);
-    Curve(dc, r, CompareKindQuantity(kind), s);
+    Sample(names, r, 65, 100, y);
+    names.Text(110, y - 7, CompareCurveLabels[j]);
     if (Preferences.cadCompareLabels == 1) {
-      Text(dc, w - 310, y - 5, kTags[kind]);
-      Text(dc, w - 285, y - 5, CompareCurveLegends[j]);
-      Sample(dc, r, w - 50, w - 25, y);
+      legends.Text(w - 310, y - 5, kTags[kind]);
+      legends.Text(w - 285, y - 5, CompareCurveLegends[j]);
+      Sample(legends, r, w - 50, w - 25, y);
     }
   }
+  PlaceBlocks({&names, &legends, &ppdr}, s);
 }
 
-void DrawPowerPage(plat::Dc& dc, const PaintState& s) {
+void DrawPowerPage(plat::Dc& dc, PaintState& s) {
   const int32_t w = s.area.width;
+  LegendBlock rows(dc);
   for (int32_t b = 0; b < kBranchPowerCount; b++) {
     const float* r = CadCurve(kBranchPowerBase + b);
     if (!Shown(r)) continue;
+    Curve(dc, r, CadQuantity::Power, s);
     const int32_t y = 25 + 15 * b;
-    Text(dc, w - 120, y, "Branch");
+    rows.Text(w - 120, y, "Branch");
     char text[8];
     std::snprintf(text, sizeof text, "%.4s", BranchPowerSelection.branch_texts[b]);
-    Text(dc, w - 80, y, text);
-    Sample(dc, r, w - 50, w - 25, y + 5);
-    Curve(dc, r, CadQuantity::Power, s);
+    rows.Text(w - 80, y, text);
+    Sample(rows, r, w - 50, w - 25, y + 5);
   }
+  PlaceBlocks({&rows}, s);
 }
 
-void DrawPpdrPage(plat::Dc& dc, const PaintState& s) {
+void DrawPpdrPage(plat::Dc& dc, PaintState& s) {
   const int32_t w = s.area.width;
   struct Group {
     int32_t ring;
@@ -322,16 +311,26 @@ void DrawPpdrPage(plat::Dc& dc, const PaintState& s) {
       SavedCurve(dc, kSavedImpedancePhase, CadQuantity::Phase, kSavedImpedancePhasePen, s);
     for (int32_t k = 0; k < kCadRingSize; k++) {
       const float* r = CadCurve(kCadRingBase[g.ring] + k);
-      if (!Shown(r)) continue;
-      Text(dc, w - g.tagX, g.y, g.tag);
-      if (g.ring == kRingPpdr) {
-        char text[48];
-        std::snprintf(text, sizeof text, "%.2f ohm", double(CadReferenceResistance));
-        Text(dc, w - 95, 95, text);
-      }
-      Sample(dc, r, w - 50, w - 25, g.y + 3 * k);
-      Curve(dc, r, g.quantity, s);
+      if (Shown(r)) Curve(dc, r, g.quantity, s);
     }
+  }
+  // Each group's tag (and the PPDR resistance) once, a sample line per curve 3 rows apart.
+  for (const Group& g : kGroups) {
+    LegendBlock block(dc);
+    for (int32_t k = 0; k < kCadRingSize; k++) {
+      const float* r = CadCurve(kCadRingBase[g.ring] + k);
+      if (!Shown(r)) continue;
+      if (block.Empty()) {
+        block.Text(w - g.tagX, g.y, g.tag);
+        if (g.ring == kRingPpdr) {
+          char text[48];
+          std::snprintf(text, sizeof text, "%.2f ohm", double(CadReferenceResistance));
+          block.Text(w - 95, 95, text);
+        }
+      }
+      Sample(block, r, w - 50, w - 25, g.y + 3 * k);
+    }
+    PlaceBlocks({&block}, s);
   }
 }
 
@@ -490,6 +489,14 @@ void DrawCadCurve(plat::Dc& dc, const float* values, CadQuantity quantity, int32
   dc.SelectPen(old);
 }
 
+void CoverCadCurve(CurveCover& cover, const float* values, CadQuantity quantity, int32_t plotMode,
+                   const CadScaleValues& scales, const CadPlotArea& area, int32_t penWidth) {
+  std::vector<plat::Point> points(kGridPoints);
+  for (int32_t i = 0; i < kGridPoints; i++)
+    points[i] = {CadPointColumn(i, area), CadCurveRow(quantity, values[i], plotMode, scales, area)};
+  cover.AddPolyline(points.data(), kGridPoints, penWidth);
+}
+
 int32_t CadAxisLabelRow(int32_t i, const CadPlotArea& a) {
   return int32_t(12.0f + float(i) * a.q);
 }
@@ -555,10 +562,9 @@ void DrawCadOverlapValueAxes(plat::Dc& dc, const CadPlotArea& a, const CadScaleV
   const float r = float(std::trunc(ScaleNumber(kScaleSplResolution)));
   NarrowColumn(dc, kCadDbColumn.x, kCadDbColumn.x, kCadDbColumn.width, a,
                [&](int32_t i, char* t, size_t n) { DriverPlotSplLabel(i, c, r, t, n); });
-  NarrowColumn(dc, kCadOhmColumn.x, kCadOhmColumn.x, kCadOhmColumn.width, a,
-               [&](int32_t i, char* t, size_t n) {
-                 DriverPlotImpedanceLabel(i, v.impedance, t, n);
-               });
+  NarrowColumn(
+      dc, kCadOhmColumn.x, kCadOhmColumn.x, kCadOhmColumn.width, a,
+      [&](int32_t i, char* t, size_t n) { DriverPlotImpedanceLabel(i, v.impedance, t, n); });
   NarrowColumn(dc, kCadMsColumn.x, kCadMsColumn.x, kCadMsColumn.width, a,
                [&](int32_t i, char* t, size_t n) { GroupDelayAxisLabel(i, v.groupDelay, t, n); });
   DrawCadValueColumnHeads(dc);
@@ -596,7 +602,7 @@ void PaintCadFrameGrid(plat::Dc& dc, const CadPlotArea& area, const CadFrameLine
 }
 
 int32_t PaintCadPlotFrame(plat::Dc& dc, int32_t kind, int32_t width, int32_t height) {
-  const PaintState s = CurrentState(width, height);
+  PaintState s = CurrentState(width, height);
   if (!s.area.HasArea()) return 0;
   PaintCadFrameGrid(dc, s.area,
                     {kind == kPagePower, kind != kPagePower,
@@ -610,16 +616,20 @@ int32_t PaintCadPlotFrame(plat::Dc& dc, int32_t kind, int32_t width, int32_t hei
 }
 
 int32_t DrawCadCurves(plat::Dc& dc, int32_t kind, int32_t width, int32_t height) {
-  const PaintState s = CurrentState(width, height);
+  PaintState s = CurrentState(width, height);
   if (!s.area.HasArea() || CadCurveHistory == nullptr) return 0;
   const plat::Font oldFont = dc.SelectFont(kHelv);
   dc.SetBkMode(plat::BkMode::Opaque);
   switch (kind) {
     case kPageSpl:
-      DrawSplPage(dc, s);
+      SavedCurve(dc, kSavedSpl, CadQuantity::TargetSpl, kRow9Pen, s);
+      DrawSplOrPhasePage(dc, s, kRingSpl, kRingTargetSpl, CadQuantity::Spl, CadQuantity::TargetSpl,
+                         "SPL", "Target SPL");
       break;
     case kPagePhase:
-      DrawPhasePage(dc, s);
+      SavedCurve(dc, kSavedPhase, CadQuantity::Phase, kRowsPen, s);
+      DrawSplOrPhasePage(dc, s, kRingPhase, kRingTargetPhase, CadQuantity::Phase,
+                         CadQuantity::Phase, "PH", "Target Phase");
       break;
     case kPageZin:
       SavedCurve(dc, kSavedImpedance, CadQuantity::Impedance, kSavedImpedancePen, s);

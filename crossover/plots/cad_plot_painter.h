@@ -13,6 +13,8 @@
 
 namespace kv {
 
+class CurveCover;
+
 // Page kinds, the tab order of the window.
 enum CadPageKind : int32_t {
   kPageSpl = 0,
@@ -91,5 +93,8 @@ void DrawCadValueColumnHeads(plat::Dc& dc);
 // limited row of values[i]); the previous pen is restored.
 void DrawCadCurve(plat::Dc& dc, const float* values, CadQuantity quantity, int32_t plotMode,
                   const CadScaleValues& scales, const CadPlotArea& area, const plat::Pen& pen);
+// The pixels DrawCadCurve draws for `values` with a pen `penWidth` wide, added to `cover`.
+void CoverCadCurve(CurveCover& cover, const float* values, CadQuantity quantity, int32_t plotMode,
+                   const CadScaleValues& scales, const CadPlotArea& area, int32_t penWidth);
 
 }  // namespace kv

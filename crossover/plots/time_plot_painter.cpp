@@ -120,13 +120,11 @@ std::pair<int32_t, int32_t> LegendColumns(const plat::Dc& dc, const float* r,
 void DrawLegendRow(plat::Dc& dc, const float* r, LegendPlace place, const TimePlotArea& area,
                    CurveCover& cover) {
   if (r[kTimeVisibleWord] != 1.0f) return;
-  constexpr int32_t kRowHeight = 13;  // a text line and its pen sample
   const int32_t w = area.width;
   dc.SelectFont(HelvFont());
   const auto [left, right] = LegendColumns(dc, r, place, w);
-  const int32_t top = PlaceLegendBlock(cover, left, right, place.y, kRowHeight, 21,
-                                       std::max(21, area.height - 22 - kRowHeight));
-  cover.AddBox(plat::Rect{left, top, right, top + kRowHeight});
+  const int32_t top =
+      PlaceLegendInFrame(cover, left, right, place.y, kLegendRowHeight, area.height);
   place.sample_y += top - place.y;
   place.y = top;
   const plat::Pen old = dc.SelectPen(CurveRecordPen(r));

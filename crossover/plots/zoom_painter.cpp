@@ -231,15 +231,12 @@ void DrawGroup(plat::Dc& dc, const Geometry& g, const int32_t* boxes) {
     cover.AddPolyline(points.data(), kGridPoints, pen.width);
   }
   const plat::Font old_font = dc.SelectFont(SharedGdiObjects.FontHelv);
-  constexpr int32_t kRowHeight = 13;  // the label's text line
   for (int32_t b = 0; b < kZoomSlotCount; b++) {
     const SlotLegend& legend = kLegends[b];
     const float* curve = CadCurve(legend.slot);
     if (boxes[b] != 1 || curve[kCurveValidWord] != 1.0f) continue;
     const int32_t left = g.w - 75, right = left + dc.TextExtent(legend.label).cx;
-    const int32_t y = PlaceLegendBlock(cover, left, right, legend.y, kRowHeight, 21,
-                                       std::max(21, g.h - 22 - kRowHeight));
-    cover.AddBox(plat::Rect{left, y, right, y + kRowHeight});
+    const int32_t y = PlaceLegendInFrame(cover, left, right, legend.y, kLegendRowHeight, g.h);
     const plat::Pen old_pen = dc.SelectPen(CurvePen(curve));
     dc.TextOut(left, y, legend.label);
     dc.MoveTo(g.w - 50, y);

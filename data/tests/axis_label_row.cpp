@@ -1,14 +1,14 @@
 // Axis labels along one row: a label that would touch one already written is
 // left out, so that the unit text and the decades written first stay.
-#include "shell/axis_labels.h"
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "platform/draw.h"
+#include "shell/axis_labels.h"
 
 namespace kv {
 namespace {
@@ -31,12 +31,12 @@ TEST(AxisLabelRow, ALabelCloserThanASpaceToOneAlreadyWrittenIsLeftOut) {
     const char* text;
     bool written;
   } cases[] = {
-      {100 + w100, "200", false},                         // touching on the right
-      {100 + w100 + gap - 1, "250", false},               // a pixel short of the gap
-      {100 + w100 + gap, "300", true},                    // the gap free between
+      {100 + w100, "200", false},                              // touching on the right
+      {100 + w100 + gap - 1, "250", false},                    // a pixel short of the gap
+      {100 + w100 + gap, "300", true},                         // the gap free between
       {100 - dc->TextExtent("80").cx - gap + 1, "80", false},  // too close on the left
-      {100 + 1, "1k", false},                             // over it
-      {10, "10", true},                                   // far away
+      {100 + 1, "1k", false},                                  // over it
+      {10, "10", true},                                        // far away
   };
   for (const auto& c : cases) EXPECT_EQ(row.Write(c.x, c.text), c.written) << c.text;
   plat::Dc::TraceTexts(nullptr);
@@ -50,8 +50,8 @@ TEST(AxisLabelRow, DecadesAreTheWholePowersOfTen) {
   const struct {
     double hz;
     bool decade;
-  } cases[] = {{1, true}, {10, true}, {1000, true}, {100000, true}, {0.1, true},
-               {20, false}, {800, false}, {999.9, false}, {0, false}, {-10, false}};
+  } cases[] = {{1, true},   {10, true},   {1000, true},   {100000, true}, {0.1, true},
+               {20, false}, {800, false}, {999.9, false}, {0, false},     {-10, false}};
   for (const auto& c : cases) EXPECT_EQ(IsDecadeFrequency(c.hz), c.decade) << c.hz;
   EXPECT_TRUE(IsDecadeFrequency(double(1000.0f)));
 }
@@ -94,6 +94,87 @@ TEST(AxisLabelRow, RowStepLeavesALineOfTextBetweenLabels) {
   EXPECT_EQ(AxisLabelRowStep(*dc, line - 1.0f), 2);
   EXPECT_EQ(AxisLabelRowStep(*dc, line / 2.0f), 2);
   EXPECT_EQ(AxisLabelRowStep(*dc, line / 2.0f - 0.5f), 3);
+}
+
+// The 400 x 200 plot the legend blocks are placed in, in the system font.
+constexpr int32_t kW = 400, kH = 200;
+struct LegendPlot {
+  plat::Image image{kW, kH};
+  std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
+  LegendPlot() { dc->SelectFont(plat::SystemFont()); }
+};
+
+// A legend block of two rows 15 apart ("AB" at x, a pen sample each 20 columns right of the
+// text), placed in a 400 x 200 plot against a few lines: where nothing is in the way it stays; a
+// line through its rows moves it to the nearest rows clear of it; below the frame it comes up
+// inside; a line through every row of its columns moves it sideways, the fewest columns that
+// leave 6 clear between line and text, to the left where its sample would leave the frame.
+TEST(LegendBlock, MovesToTheNearestClearPlaceInsideTheFrame) {
+  LegendPlot plot;
+  plat::Dc* dc = plot.dc.get();
+  const int32_t cx = dc->TextExtent("AB").cx;
+  const int32_t height = 15 + std::max(kLegendRowHeight, dc->TextExtent("AB").cy);
+  struct Case {
+    const char* what;
+    std::vector<plat::Point> line;  // none when empty
+    int32_t x, y;                   // the first row as the page gives it
+    int32_t sample;                 // the sample's first column
+    int32_t dx, dy;                 // where the block must go
+  };
+  const Case cases[] = {
+      {"nothing in the way", {}, 100, 60, 300, 0, 0},
+      // Crossing its last rows: three rows up clear it, the way down is the block's height.
+      {"a line through the block", {{60, 57 + height}, {380, 57 + height}}, 100, 60, 300, 0, -3},
+      {"below the frame", {}, 100, 190, 300, 0, (kH - 22 - height) - 190},
+      // Column 102: the text goes to 103 + 6; leftwards it would go cx + 4.
+      {"a line through every row", {{102, 19}, {102, 180}}, 100, 60, 300, 9, 0},
+      // The sample ends on column 379, the last inside the frame: only leftwards, by cx + 4.
+      {"the sample at the frame", {{302, 19}, {302, 180}}, 300, 60, 359, -(cx + 4), 0},
+  };
+  for (const Case& c : cases) {
+    CurveCover cover;
+    if (!c.line.empty()) cover.AddPolyline(c.line.data(), int32_t(c.line.size()), 1);
+    // The cells of the two texts where the page puts them, then where the block draws them.
+    std::vector<plat::Dc::TracedText> given, drawn;
+    plat::Dc::TraceTexts(&given);
+    dc->TextOut(c.x, c.y, "AB");
+    dc->TextOut(c.x, c.y + 15, "AB");
+    plat::Dc::TraceTexts(nullptr);
+    LegendBlock block(*dc);
+    block.Text(c.x, c.y, "AB");
+    block.Sample(c.sample, c.sample + 20, c.y + 5, plat::SolidPen(1, plat::Rgb(255, 0, 0)));
+    block.Text(c.x, c.y + 15, "AB");
+    plat::Dc::TraceTexts(&drawn);
+    EXPECT_EQ(block.PlaceAndDraw(cover, kW, kH), c.dy) << c.what;
+    plat::Dc::TraceTexts(nullptr);
+    ASSERT_EQ(drawn.size(), 2u) << c.what;
+    for (size_t i = 0; i < 2; i++) {
+      EXPECT_EQ(drawn[i].cell.left, given[i].cell.left + c.dx) << c.what << " row " << i;
+      EXPECT_EQ(drawn[i].cell.top, given[i].cell.top + c.dy) << c.what << " row " << i;
+    }
+  }
+}
+
+// A block placed after another where that one stands goes clear of it, 2 columns apart at the
+// least: below, when the other fills the rows above.
+TEST(LegendBlock, KeepsClearOfTheBlocksPlacedBefore) {
+  LegendPlot plot;
+  plat::Dc* dc = plot.dc.get();
+  const int32_t cx = dc->TextExtent("AB").cx;
+  const int32_t height = std::max(kLegendRowHeight, dc->TextExtent("AB").cy);
+  CurveCover cover;
+  LegendBlock first(*dc);
+  first.Text(100, 21, "AB");
+  EXPECT_EQ(first.PlaceAndDraw(cover, kW, kH), 0);
+  const struct {
+    int32_t x, dy;
+  } cases[] = {{100 + cx + 1, height}, {100 + cx + 2, 0}, {100 - cx - 1, height}};
+  for (const auto& c : cases) {
+    CurveCover copy = cover;
+    LegendBlock next(*dc);
+    next.Text(c.x, 21, "AB");
+    EXPECT_EQ(next.PlaceAndDraw(copy, kW, kH), c.dy) << c.x;
+  }
 }
 
 }  // namespace

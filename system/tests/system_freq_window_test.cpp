@@ -314,6 +314,39 @@ TEST_F(SystemWindow, NoLabelOfAnyPageOverlapsAnotherOrLeavesThePlot) {
   }
 }
 
+// Three plots in "Crossover ONLY" (the curve flat on the 90 dB row, under the beam legends at
+// the left), copies of each kind on Compare, every ring on Overlap, the horizontal triple on
+// Power: on every page at the window's default size the legend blocks lie clear of the curves,
+// of each other and inside the plot.
+TEST_F(SystemWindow, LegendsOfThreePlotsLieClearOfTheCurvesOnEveryPage) {
+  ResponsePlotMode = kPlotCrossoverOnly;
+  for (int32_t press = 0; press < 3; press++) Plot();
+  for (int32_t s = 0; s < 3; s++) ASSERT_FLOAT_EQ(SystemCurve(s)[kCurveValidWord], 1.0f) << s;
+  // Copies of the third plot's SPL, impedance and group delay (ring positions 2).
+  const CurveHistory& h = SystemHistory();
+  const struct {
+    int32_t slot, kind;
+    const char* legend;
+  } copies[] = {
+      {2, kCompareSpl, "spl"}, {12, kCompareImpedance, "zin"}, {22, kCompareGroupDelay, "gd"}};
+  for (const auto& c : copies) {
+    ASSERT_FLOAT_EQ(SystemCurve(c.slot)[kCurveValidWord], 1.0f) << c.slot;
+    CopyCurveToCompare(h, c.slot, c.kind, c.legend);
+  }
+  for (int32_t& flag : SystemOverlapCurveFlags) flag = 1;
+  ShowTab(5);
+  ASSERT_TRUE(plat::PressButton(page_, kPowerHorizontalCalculate));
+  ASSERT_EQ(PowerCurveFlags[kPowerHorizontal], 1);
+  for (int32_t tab = 0; tab < 9; tab++) {
+    ShowTab(tab);
+    const std::string where = "tab " + std::to_string(tab);
+    const plat::Rect client = plat::GetClientRect(page_);
+    const plat::Rect bounds{0, 0, std::max(client.right, area_.width), client.bottom};
+    plat::text_fit::ExpectTextsClearOfCurves(page_, where);
+    plat::text_fit::ExpectTextsFit(page_, where, &bounds);
+  }
+}
+
 // The Power / Directivity page: its six buttons, the measured triple against the definition
 // of the directivity index on a piston's rows, and the boxes.
 TEST_F(SystemWindow, MeasuredPowerOfAPiston) {
@@ -385,10 +418,14 @@ TEST_F(SystemWindow, CalculateOnAnAngleFreeSystemGivesZeroIndex) {
     EXPECT_NEAR(SystemCurve(61)[m], 0.0, 1e-6) << m;
     EXPECT_NEAR(SystemCurve(59)[m] - SystemCurve(60)[m], SystemCurve(61)[m], m % 749 ? 0.05 : 1e-5);
   }
+  // The triple's rows, 15 apart, where they cover none of its curves.
   const plat::Image image = Picture();
-  EXPECT_TRUE(TextAt(image, area_.width - 140, 70, "Calculated H-SPL"));
-  EXPECT_TRUE(TextAt(image, area_.width - 125, 85, "Horiz Pwr Calc"));
-  EXPECT_TRUE(TextAt(image, area_.width - 125, 100, "Directivity Ind"));
+  int32_t top = 21;
+  while (top < area_.height && !TextAt(image, area_.width - 140, top, "Calculated H-SPL")) top++;
+  ASSERT_LT(top, area_.height - 22);
+  EXPECT_TRUE(TextAt(image, area_.width - 140, top, "Calculated H-SPL"));
+  EXPECT_TRUE(TextAt(image, area_.width - 125, top + 15, "Horiz Pwr Calc"));
+  EXPECT_TRUE(TextAt(image, area_.width - 125, top + 30, "Directivity Ind"));
   // The vertical twin into 62..64, the vertical angle restored.
   ListeningVertical() = 95;
   ASSERT_TRUE(plat::PressButton(page_, kPowerVerticalCalculate));

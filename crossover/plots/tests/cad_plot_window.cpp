@@ -192,6 +192,8 @@ class CadPlotWindow : public cad_test::CadProgramTest {
     EXPECT_GE(checked, 4) << "slot " << slot;
   }
 
+  void CopyToCompare();
+
   plat::Hwnd window_ = nullptr;
   plat::Hwnd page_ = nullptr;
   CadPlotArea area_;
@@ -209,6 +211,23 @@ double ImpedanceRow(const CadPlotWindow& t, float v) {
 }
 double DelayRow(const CadPlotWindow& t, float v) {
   return 20 + 9 * t.Q() - t.Q() * v;
+}
+
+// A left click on the latest SPL, impedance and group delay curve at point 400, on their pages:
+// three copies for the Compare page's columns.
+void CadPlotWindow::CopyToCompare() {
+  struct Copy {
+    int32_t tab, ring;
+    double (*row)(const CadPlotWindow&, float);
+  } copies[] = {
+      {0, kRingSpl, SplRow}, {2, kRingImpedance, ImpedanceRow}, {4, kRingGroupDelay, DelayRow}};
+  for (const Copy& c : copies) {
+    ShowTab(c.tab);
+    Picture();
+    const float v = CadCurve(LatestCurveSlot(c.ring))[400];
+    plat::SendMessage(page_, plat::Msg::LButtonDown, 0,
+                      plat::MakeLParam(X(400), int32_t(c.row(*this, v)) + 1));
+  }
 }
 
 TEST_F(CadPlotWindow, PlotFillsTheHistoryAndEveryPageDrawsItsCurve) {
@@ -257,19 +276,7 @@ TEST_F(CadPlotWindow, PlotFillsTheHistoryAndEveryPageDrawsItsCurve) {
 // no label runs into another or out of the page.
 TEST_F(CadPlotWindow, NoLabelOfAnyPageOverlapsAnotherOrLeavesThePage) {
   PressPlot();
-  // A copied SPL, impedance and group delay curve for the Compare page's columns.
-  struct Copy {
-    int32_t tab, ring;
-    double (*row)(const CadPlotWindow&, float);
-  } copies[] = {
-      {0, kRingSpl, SplRow}, {2, kRingImpedance, ImpedanceRow}, {4, kRingGroupDelay, DelayRow}};
-  for (const Copy& c : copies) {
-    ShowTab(c.tab);
-    Picture();
-    const float v = CadCurve(LatestCurveSlot(c.ring))[400];
-    plat::SendMessage(page_, plat::Msg::LButtonDown, 0,
-                      plat::MakeLParam(X(400), int32_t(c.row(*this, v)) + 1));
-  }
+  CopyToCompare();
   EXPECT_EQ(CadCompareCount, 3);
   for (int32_t k = 0; k < kOverlapCurveCount; k++) OverlapCurveFlags[k] = 1;
   // The page is 13 pixels narrower than the window's outer width and the plot area 5 narrower
@@ -314,6 +321,44 @@ TEST_F(CadPlotWindow, OverlapLegendsLieClearOfTheCurves) {
   for (int32_t k = 0; k < kOverlapCurveCount; k++) OverlapCurveFlags[k] = 1;
   ShowTab(CadPageKind::kPageOverlap);
   plat::text_fit::ExpectTextsClearOfCurves(page_, "Overlap");
+}
+
+// Three plots in "Crossover ONLY" (three curves of each ring and their legends, both drivers'
+// labels), three copied curves with their names and legends on Compare: on every page at the
+// window's default size the legend blocks lie clear of the curves, of each other and inside the
+// page.
+TEST_F(CadPlotWindow, LegendsOfThreePlotsLieClearOfTheCurvesOnEveryPage) {
+  // "Crossover ONLY": the low-pass branch runs flat on the 90 dB row, under the beam legends'
+  // rows at the left.
+  ResponsePlotMode = kPlotCrossoverOnly;
+  Preferences.cadCompareLabels = 1;
+  for (int32_t press = 0; press < 3; press++) PressPlot();
+  for (int32_t k = 0; k < 3; k++) ASSERT_FLOAT_EQ(CadCurve(k)[kCurveValidWord], 1.0f) << k;
+  CopyToCompare();
+  ASSERT_EQ(CadCompareCount, 3);
+  for (int32_t k = 0; k < kOverlapCurveCount; k++) OverlapCurveFlags[k] = 1;
+  // Three branch power curves rising across the page, through the branch legend rows at the
+  // right (the power axis: 30 + 17.5 q - q v).
+  for (int32_t b = 0; b < 3; b++) {
+    float* branch = CadCurve(kBranchPowerBase + b);
+    for (int32_t i = 0; i < kGridPoints; i++) branch[i] = 18.0f * float(i) / 749.0f - float(b);
+    branch[kCurveValidWord] = 1.0f;
+  }
+  struct Page {
+    int32_t tab;
+    const char* name;
+  } pages[] = {{kPageSpl, "SPL"},           {kPagePhase, "Phase"},
+               {kPageZin, "Zin"},           {kPageZinPhase, "Zin phase"},
+               {kPageGroupDelay, "Gr Del"}, {kPageOverlap, "Overlap"},
+               {kPageCompare, "Compare"},   {kPagePower, "Power"},
+               {kPagePpdr, "PPDR"}};
+  for (const Page& p : pages) {
+    ShowTab(p.tab);
+    const plat::Rect client = plat::GetClientRect(page_);
+    const plat::Rect bounds{0, 0, std::max(client.right, area_.width), client.bottom};
+    plat::text_fit::ExpectTextsClearOfCurves(page_, p.name);
+    plat::text_fit::ExpectTextsFit(page_, p.name, &bounds);
+  }
 }
 
 // The user works in the schematic, in front of the frequency window; "Plot" on the plot
