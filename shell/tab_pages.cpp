@@ -204,7 +204,11 @@ plat::Hwnd OpenTabContainer(TabContainerId container, int32_t height) {
   if (!IsLive(handle)) handle = plat::CreateDialog(def.containerTemplate(), FrameWindow, def.proc);
   if (handle == nullptr) return nullptr;
   const int32_t h = height > 0 ? height : def.height;
-  if (const int32_t served = ServedChildOf(container); served >= 0)
+  if (container == kTabCadPlotControl)
+    // The component palette stays open beside the schematic while the crossover is plotted.
+    ShowWindowBeside(handle, at.x, at.y, def.width, h, kWinCadFrequencyDomain,
+                     {kWinComponentCadSelection});
+  else if (const int32_t served = ServedChildOf(container); served >= 0)
     ShowWindowBeside(handle, at.x, at.y, def.width, h, served);
   else
     ShowWindowAt(handle, at.x, at.y, def.width, h);

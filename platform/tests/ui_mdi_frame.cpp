@@ -402,6 +402,40 @@ TEST(PlaceBeside, TheNearestPlaceInsideTheRoomThatLeavesTheRectangleFree) {
   }
 }
 
+// Beside what it serves while other windows stay in view: the served rectangle is never
+// covered where a place exists, and of those places the one covering least of the others.
+// Room 0..1000 x 0..800; `clear` stands for a plot window, `other` for a palette beside it.
+TEST(PlaceBeside, KeepsTheServedRectangleFreeAndCoversLeastOfTheOthers) {
+  const Rect room{0, 0, 1000, 800};
+  const struct {
+    Rect wanted, clear, other;
+    Point at;
+    const char* what;
+  } cases[] = {
+      // 200 x 100 over the palette's top left: above the palette (150 up) is clear of both;
+      // left of it would cover the plot window.
+      {{650, 350, 850, 450}, {0, 400, 600, 800}, {700, 300, 900, 800}, {650, 200},
+       "over the other only: moved clear of it"},
+      // 200 x 100 over the plot window: above it (row 300) lies on the palette, right of it
+      // (column 600) on nothing.
+      {{450, 420, 650, 520}, {400, 400, 600, 600}, {400, 200, 700, 400}, {600, 420},
+       "over the served: beside it, on the side clear of the other"},
+      // 600 x 350 cannot miss the palette's left 100 columns above the plot window; moved
+      // down to row 50 it covers 100 x 250 of it instead of 100 x 300.
+      {{0, 0, 600, 350}, {0, 400, 600, 800}, {500, 0, 1000, 300}, {0, 50},
+       "no place clear of both: the least of the other covered"},
+      {{50, 50, 250, 150}, {400, 400, 600, 600}, {700, 0, 1000, 300}, {50, 50},
+       "clear of both already: where asked"},
+      {{100, 100, 300, 200}, {0, 0, 1000, 800}, {100, 100, 300, 200}, {100, 100},
+       "the served fills the room: kept"},
+  };
+  for (const auto& c : cases) {
+    const Point at = PlaceBeside(c.wanted, c.clear, room, {c.other});
+    EXPECT_EQ(at.x, c.at.x) << c.what;
+    EXPECT_EQ(at.y, c.at.y) << c.what;
+  }
+}
+
 // A dialog asked to open near a rectangle of the screen opens below it, or beside it when
 // the screen has no room below (the low rectangle), never over it; only the next dialog is
 // placed so.
