@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/types.h"
 
@@ -279,11 +278,6 @@ Rect VisibleArea(Hwnd window);
 // nearest to `wanted` and shows as much of the window as `wanted` would; at
 // `wanted` inside `area` when no side has room.
 Point PlaceBeside(Rect wanted, Rect keepClear, Rect area);
-// As PlaceBeside, where other windows (`ratherClear`) should stay in view as well: of the
-// places that leave keepClear free and show as much of the window as `wanted` would
-// (`wanted` itself, or its edges against any of the rectangles given), the one that covers
-// least of ratherClear, and of those the nearest to `wanted`.
-Point PlaceBeside(Rect wanted, Rect keepClear, Rect area, const std::vector<Rect>& ratherClear);
 Point ClientToScreen(Hwnd window, Point p);
 Point ScreenToClient(Hwnd window, Point p);
 void BringWindowToTop(Hwnd window);

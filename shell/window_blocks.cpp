@@ -7,6 +7,7 @@
 
 #include "crossover/schematic/cad_labels.h"
 #include "platform/controls.h"
+#include "platform/window_placement.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"

@@ -14,6 +14,8 @@
 #include "app/commands.h"
 #include "app/testing/startup_fixture.h"
 #include "platform/app.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/frame.h"
@@ -110,6 +112,35 @@ TEST_F(DialogReopenPlace, ADialogClosedAndOpenedAgainComesBackWhereItWasMoved) {
     }
     plat::SendMessage(dialog, plat::Msg::Close);
     plat::PumpMessages();
+  }
+}
+
+// The driver parameter editor opens with the program, before the desktop may have framed
+// the frame window: moved, the program left through "Exit" (which writes the preferences,
+// answered No) and started again, it opens where it was moved, every time.
+TEST_F(DialogReopenPlace, TheEditorContainerOpensWhereItWasAtTheNextStart) {
+  plat::Hwnd container = WindowHandle(kWinTabEditorControl);
+  ASSERT_NE(container, nullptr);
+  const plat::Rect opened = SettledRect(container);
+  const plat::Rect area = plat::VisibleArea(container);
+  const int32_t dy = opened.bottom + 16 <= area.bottom ? 16 : -16;
+  plat::MoveWindow(container, opened.left + 20, opened.top + dy, opened.Width(), opened.Height());
+  const plat::Rect moved = SettledRect(container);
+  ASSERT_EQ(moved.top, opened.top + dy) << "the move fits the screen";
+  for (int k = 1; k <= 3; ++k) {
+    plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kExit));
+    plat::PumpMessages();
+    Stop();
+    ASSERT_NE(Start(), nullptr);
+    plat::ClearMessageBoxRecord();
+    container = WindowHandle(kWinTabEditorControl);
+    ASSERT_NE(container, nullptr);
+    const plat::Rect again = SettledRect(container);
+    EXPECT_EQ(again.left, moved.left) << "start " << k;
+    EXPECT_EQ(again.top, moved.top) << "start " << k;
+    EXPECT_EQ(again.Width(), moved.Width()) << "start " << k;
+    EXPECT_EQ(again.Height(), moved.Height()) << "start " << k;
   }
 }
 

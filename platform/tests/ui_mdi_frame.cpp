@@ -25,6 +25,7 @@
 #include "platform/menu.h"
 #include "platform/ui/window_internal.h"
 #include "platform/window.h"
+#include "platform/window_placement.h"
 
 namespace {
 
@@ -322,6 +323,44 @@ TEST_F(MdiFrame, MovedDialogsKeepAPlaceThatFitsAndComeBackOntoTheScreenOtherwise
   EXPECT_EQ(GetWindowRect(top_level).top, -600);
   EXPECT_EQ(VisibleArea(top_level).top, area.top());
   DestroyWindow(top_level);
+}
+
+// The user moves a dialog but does not size it: the dialog's client size is fixed at what
+// the program gives it, made and moved to another size (a window of fixed size gets no sizing
+// border from the desktop, which would show as a strip along its bottom). The frame window
+// and its children stay sizeable.
+TEST_F(MdiFrame, DialogsHaveTheFixedSizeTheProgramGivesThem) {
+  SetMenu(frame_, menu_);
+  MainOf(frame_)->show();
+  Settle();
+  auto proc = [](Hwnd h, Message m, WParam w, LParam l) -> LResult {
+    return m == Msg::InitDialog ? 1 : DefWindowProc(h, m, w, l);
+  };
+  const DialogTemplate tmpl{"FixedBox", "Fixed", 10, 10, 100, 50, "", 8, kDlgSysMenu, {}};
+  Hwnd dialog = CreateDialog(tmpl, frame_, proc);
+  ASSERT_NE(dialog, nullptr);
+  QWidget* w = ui::Lookup(dialog)->outer;
+  const Rect made = DialogUnitsToPixels(tmpl, {10, 10, 110, 60});
+  const struct {
+    int32_t width, height;  // outer size asked for; 0: as made
+    const char* what;
+  } cases[] = {{0, 0, "as made"}, {300, 200, "moved to a larger size"}, {150, 90, "smaller"}};
+  for (const auto& c : cases) {
+    if (c.width > 0) MoveWindow(dialog, 40, 120, c.width, c.height);
+    ShowWindow(dialog, kShowNormal);
+    const Rect outer = GetWindowRect(dialog);
+    if (c.width > 0) {
+      EXPECT_EQ(outer.Width(), c.width) << c.what;
+      EXPECT_EQ(outer.Height(), c.height) << c.what;
+    } else {
+      EXPECT_NEAR(w->width(), made.Width(), 1) << c.what;  // dialog units, rounded
+      EXPECT_NEAR(w->height(), made.Height(), 1) << c.what;
+    }
+    EXPECT_EQ(w->minimumSize(), w->size()) << c.what;
+    EXPECT_EQ(w->maximumSize(), w->size()) << c.what;
+  }
+  DestroyWindow(dialog);
+  EXPECT_NE(MainOf(frame_)->minimumSize(), MainOf(frame_)->maximumSize()) << "the frame";
 }
 
 // MDI children, made and moved, inside the client area of a shown frame: kept where they fit,

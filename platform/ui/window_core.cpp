@@ -25,6 +25,7 @@
 #include "platform/app.h"
 #include "platform/draw.h"
 #include "platform/ui/window_internal.h"
+#include "platform/window_placement.h"
 
 namespace plat::ui {
 namespace {
