@@ -291,6 +291,13 @@ QPoint KeepOnScreen(QPoint at, QSize client, QRect area) {
   return KeepRectInside(QRect(at, FramedSize(client)), area);
 }
 
+// Where a top-level window's client origin lies from its outer corner, as the Move message
+// reports it: the edge and the caption of a dialog.
+static QPoint NominalFrameOffset() {
+  static const ScreenMetrics m = GetScreenMetrics();
+  return {m.edgeWidth + 1, m.captionHeight + m.edgeHeight + 1};
+}
+
 void ReportGeometry(WindowData* d) {
   ReportGeometry(d, true);
 }
@@ -310,10 +317,8 @@ void ReportGeometry(WindowData* d, bool send) {
   } else if (outer) {
     // The desktop's decorations are its own business: a top-level window
     // reports the nominal dialog frame, so positions remembered from Move
-    // come back exactly through MoveWindow.
-    static const ScreenMetrics m = GetScreenMetrics();
-    origin = outer->frameGeometry().topLeft() +
-             QPoint(m.edgeWidth + 1, m.captionHeight + m.edgeHeight + 1);
+    // come back exactly through MoveWindow (MovedOuterCorner).
+    origin = outer->frameGeometry().topLeft() + NominalFrameOffset();
   }
   const bool sized = w != d->lastWidth || hgt != d->lastHeight || kind != d->lastSizeKind;
   // A grown window always repaints; a shrunk one only with kClassRedrawOnSize
@@ -743,6 +748,12 @@ Point PlaceBeside(Rect wanted, Rect keepClear, Rect area) {
   }
   if (!best) best = inside(asked).topLeft();
   return {best->x(), best->y()};
+}
+
+Point MovedOuterCorner(LParam lParam) {
+  const QPoint corner =
+      QPoint(LowSigned(uintptr_t(lParam)), HighSigned(uintptr_t(lParam))) - NominalFrameOffset();
+  return {corner.x(), corner.y()};
 }
 
 Point PlaceBeside(Rect wanted, Rect keepClear, Rect area, const std::vector<Rect>& ratherClear) {
