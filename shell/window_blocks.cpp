@@ -120,8 +120,8 @@ void ShowWindowBeside(plat::Hwnd window, int32_t x, int32_t y, int32_t width, in
           IsChildWindowId(id) ? ChildScreenRect(id) : plat::GetWindowRect(WindowHandle(id));
       if (r.Width() > 0 && r.Height() > 0) inView.push_back(r);
     }
-    const plat::Point at = plat::PlaceBeside({x, y, x + width, y + height}, served,
-                                             plat::VisibleArea(window), inView);
+    const plat::Point at =
+        plat::PlaceBeside({x, y, x + width, y + height}, served, plat::VisibleArea(window), inView);
     x = at.x;
     y = at.y;
   }

@@ -19,8 +19,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <optional>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/app.h"
 #include "platform/draw.h"
@@ -776,7 +776,9 @@ Point PlaceBeside(Rect wanted, Rect keepClear, Rect area, const std::vector<Rect
   const auto inside = [&](QPoint p) {
     return QRect(room.isEmpty() ? p : KeepRectInside(QRect(p, QSize(w, h)), room), QSize(w, h));
   };
-  const auto areaOf = [](const QRect& r) { return r.isEmpty() ? 0 : int64_t(r.width()) * r.height(); };
+  const auto areaOf = [](const QRect& r) {
+    return r.isEmpty() ? 0 : int64_t(r.width()) * r.height();
+  };
   const auto shown = [&](const QRect& r) { return areaOf(room.isEmpty() ? r : r & room); };
   const auto covered = [&](const QRect& r) {
     int64_t sum = 0;

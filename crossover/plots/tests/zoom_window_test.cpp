@@ -255,8 +255,8 @@ TEST_F(ZoomWindow, ShownTheZoomWindowLeavesTheFrequencyWindowInView) {
   const plat::Hwnd container = WindowHandle(kWinCadPlotControl);
   ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, kFrequencyTab));
   const plat::Hwnd page = CurrentTabPage;
-  const plat::Point clearOfIt = roomRight ? plat::Point{plot.right, room.top}
-                                          : plat::Point{room.left, plot.bottom};
+  const plat::Point clearOfIt =
+      roomRight ? plat::Point{plot.right, room.top} : plat::Point{room.left, plot.bottom};
   const struct {
     plat::Point remembered;
     bool covers;
