@@ -9,6 +9,7 @@
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/window_placement.h"
 #include "shell/child_creators.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
@@ -143,11 +144,9 @@ int32_t SwitchSharedSlotPage(const TabContainerDef& def, plat::WParam wParam, pl
 
 void RememberContainerPosition(const TabContainerDef& def, plat::Hwnd container,
                                plat::LParam lParam) {
-  // The outer position: the client origin less the dialog frame (edge and
-  // caption) that the layer reports for top-level windows.
-  const plat::ScreenMetrics m = plat::GetScreenMetrics();
-  int32_t x = int32_t(plat::LowWord(uintptr_t(lParam))) - m.edgeWidth - 1;
-  int32_t y = int32_t(plat::HighWord(uintptr_t(lParam))) - m.captionHeight - m.edgeHeight - 1;
+  const plat::Point corner = plat::MovedOuterCorner(lParam);
+  int32_t x = corner.x;
+  int32_t y = corner.y;
   if (x > UsableWidth || x < 0) x = 0;
   if (y > UsableHeight || y < 0) y = 0;
   WindowGeometryTable[def.geometryEntry].x = x;
@@ -204,7 +203,11 @@ plat::Hwnd OpenTabContainer(TabContainerId container, int32_t height) {
   if (!IsLive(handle)) handle = plat::CreateDialog(def.containerTemplate(), FrameWindow, def.proc);
   if (handle == nullptr) return nullptr;
   const int32_t h = height > 0 ? height : def.height;
-  if (const int32_t served = ServedChildOf(container); served >= 0)
+  if (container == kTabCadPlotControl)
+    // The component palette stays open beside the schematic while the crossover is plotted.
+    ShowWindowBeside(handle, at.x, at.y, def.width, h, kWinCadFrequencyDomain,
+                     {kWinComponentCadSelection});
+  else if (const int32_t served = ServedChildOf(container); served >= 0)
     ShowWindowBeside(handle, at.x, at.y, def.width, h, served);
   else
     ShowWindowAt(handle, at.x, at.y, def.width, h);

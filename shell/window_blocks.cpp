@@ -3,9 +3,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "crossover/schematic/cad_labels.h"
 #include "platform/controls.h"
+#include "platform/window_placement.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -103,14 +105,38 @@ plat::Rect ChildScreenRect(int32_t childId) {
 
 void ShowWindowBeside(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height,
                       int32_t servedId) {
+  ShowWindowBeside(window, x, y, width, height, servedId, {});
+}
+
+void ShowWindowBeside(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height,
+                      int32_t servedId, std::initializer_list<int32_t> inViewIds) {
   const plat::Rect served = ChildScreenRect(servedId);
   if (served.Width() > 0 && served.Height() > 0) {
+    std::vector<plat::Rect> inView;
+    for (const int32_t id : inViewIds) {
+      if (id == servedId || !IsOpen(id) || WindowHandle(id) == window) continue;
+      // A child lies in the MDI client; a top-level window on the screen.
+      const plat::Rect r =
+          IsChildWindowId(id) ? ChildScreenRect(id) : plat::GetWindowRect(WindowHandle(id));
+      if (r.Width() > 0 && r.Height() > 0) inView.push_back(r);
+    }
     const plat::Point at =
-        plat::PlaceBeside({x, y, x + width, y + height}, served, plat::VisibleArea(window));
+        plat::PlaceBeside({x, y, x + width, y + height}, served, plat::VisibleArea(window), inView);
     x = at.x;
     y = at.y;
   }
   ShowWindowAt(window, x, y, width, height);
+}
+
+void PlaceChildBeside(int32_t childId, int32_t servedId) {
+  if (!IsChildWindowId(childId) || !IsChildWindowId(servedId) || childId == servedId) return;
+  if (!IsOpen(childId) || !IsOpen(servedId) || MdiClientWindow == nullptr) return;
+  const plat::Hwnd child = WindowHandle(childId);
+  // Both rectangles and the room in MDI-client coordinates.
+  const plat::Rect r = plat::GetWindowRect(child);
+  const plat::Rect served = plat::GetWindowRect(WindowHandle(servedId));
+  const plat::Point at = plat::PlaceBeside(r, served, plat::GetClientRect(MdiClientWindow));
+  if (at.x != r.left || at.y != r.top) plat::MoveWindow(child, at.x, at.y, r.Width(), r.Height());
 }
 
 void InvalidateIfOpen(int32_t id) {

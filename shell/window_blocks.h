@@ -44,6 +44,15 @@ plat::Rect ChildScreenRect(int32_t childId);
 // no room beside it the dialog stays where asked.
 void ShowWindowBeside(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height,
                       int32_t servedId);
+// As ShowWindowBeside, where the open windows of `inViewIds` (entries of
+// `WindowHandleTable`: children or top-level dialogs) should stay in view as well: of the
+// places beside the served window, the one that covers least of them.
+void ShowWindowBeside(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height,
+                      int32_t servedId, std::initializer_list<int32_t> inViewIds);
+// Moves the open child window `childId` within the MDI client, from where it lies, to the
+// nearest place beside the open child `servedId` that leaves it in view (plat::PlaceBeside);
+// it stays where it is when it covers nothing of it or no side has room.
+void PlaceChildBeside(int32_t childId, int32_t servedId);
 // Opens a container when it is not open, at the x and y of its geometry entry
 // with its fixed size (height 0: the container's own).
 void OpenContainer(TabContainerId container, int32_t height = 0);

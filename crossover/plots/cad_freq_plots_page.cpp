@@ -32,6 +32,7 @@
 #include "shell/print_capture.h"
 #include "shell/program_messages.h"
 #include "shell/screen_copy.h"
+#include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -151,10 +152,12 @@ void RefreshZoom() {
   Invalidate(kWinZoom);
 }
 
-void OpenZoomWindow() {
+// The zoom window made at its remembered place, or beside the frequency window `plotWindow`
+// whose band it details where it would cover it, and shown in front.
+void OpenZoomWindow(int32_t plotWindow) {
   CreateZoomWindow();
+  PlaceChildBeside(kWinZoom, plotWindow);
   ResetZoomResults();
-  // Shown in front of the frequency window whose band it details.
   if (const plat::Hwnd zoom = OpenWindow(kWinZoom)) plat::BringWindowToTop(zoom);
 }
 
@@ -197,7 +200,7 @@ void Initialise(const FreqPlotsPageKind& kind, plat::Hwnd page) {
   plat::CheckDlgButton(page, kFreqZoomShow, false);
   if (PlotControlOptions.zoom_shown == 1) {
     plat::CheckDlgButton(page, kFreqZoomShow, true);
-    if (OpenWindow(kWinZoom) == nullptr) OpenZoomWindow();
+    if (OpenWindow(kWinZoom) == nullptr) OpenZoomWindow(kind.plot_window);
   }
   plat::CheckDlgButton(page, kFreqZoomLinear, ZoomRangeCodes.linear == 1);
   for (int32_t code = 0; code < kZoomBandCodeCount; ++code) {
@@ -264,7 +267,7 @@ void Command(const FreqPlotsPageKind& kind, plat::Hwnd page, int32_t id, uint32_
       } else {
         plat::CheckDlgButton(page, id, true);
         PlotControlOptions.zoom_shown = 1;
-        OpenZoomWindow();
+        OpenZoomWindow(kind.plot_window);
       }
       return;
     case kFreqZoomLinear:

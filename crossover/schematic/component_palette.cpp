@@ -20,6 +20,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
+#include "platform/window_placement.h"
 #include "resources/dialog_component_palette.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -210,12 +211,12 @@ void PickCell(plat::Hwnd dialog, int32_t x, int32_t y) {
   if (WindowHandle(kWinCadEditor) != nullptr) plat::SetFocus(WindowHandle(kWinCadEditor));
 }
 
-// Entry 72 follows the palette: the client origin less the edge and the caption; a point
-// beyond the usable screen is stored as 0.
+// Entry 72 follows the palette's outer corner; a point beyond the usable screen is stored
+// as 0.
 void RememberPosition(plat::LParam lParam) {
-  const plat::ScreenMetrics m = plat::GetScreenMetrics();
-  int32_t x = plat::LowSigned(lParam) - m.edgeWidth - 1;
-  int32_t y = plat::HighSigned(lParam) - m.captionHeight - m.edgeHeight - 1;
+  const plat::Point corner = plat::MovedOuterCorner(lParam);
+  int32_t x = corner.x;
+  int32_t y = corner.y;
   if (x > UsableWidth) x = 0;
   if (y > UsableHeight) y = 0;
   WindowGeometryTable[kPaletteGeometryEntry].x = x;

@@ -25,6 +25,7 @@
 #include "platform/menu.h"
 #include "platform/ui/window_internal.h"
 #include "platform/window.h"
+#include "platform/window_placement.h"
 
 namespace {
 
@@ -324,6 +325,44 @@ TEST_F(MdiFrame, MovedDialogsKeepAPlaceThatFitsAndComeBackOntoTheScreenOtherwise
   DestroyWindow(top_level);
 }
 
+// The user moves a dialog but does not size it: the dialog's client size is fixed at what
+// the program gives it, made and moved to another size (a window of fixed size gets no sizing
+// border from the desktop, which would show as a strip along its bottom). The frame window
+// and its children stay sizeable.
+TEST_F(MdiFrame, DialogsHaveTheFixedSizeTheProgramGivesThem) {
+  SetMenu(frame_, menu_);
+  MainOf(frame_)->show();
+  Settle();
+  auto proc = [](Hwnd h, Message m, WParam w, LParam l) -> LResult {
+    return m == Msg::InitDialog ? 1 : DefWindowProc(h, m, w, l);
+  };
+  const DialogTemplate tmpl{"FixedBox", "Fixed", 10, 10, 100, 50, "", 8, kDlgSysMenu, {}};
+  Hwnd dialog = CreateDialog(tmpl, frame_, proc);
+  ASSERT_NE(dialog, nullptr);
+  QWidget* w = ui::Lookup(dialog)->outer;
+  const Rect made = DialogUnitsToPixels(tmpl, {10, 10, 110, 60});
+  const struct {
+    int32_t width, height;  // outer size asked for; 0: as made
+    const char* what;
+  } cases[] = {{0, 0, "as made"}, {300, 200, "moved to a larger size"}, {150, 90, "smaller"}};
+  for (const auto& c : cases) {
+    if (c.width > 0) MoveWindow(dialog, 40, 120, c.width, c.height);
+    ShowWindow(dialog, kShowNormal);
+    const Rect outer = GetWindowRect(dialog);
+    if (c.width > 0) {
+      EXPECT_EQ(outer.Width(), c.width) << c.what;
+      EXPECT_EQ(outer.Height(), c.height) << c.what;
+    } else {
+      EXPECT_NEAR(w->width(), made.Width(), 1) << c.what;  // dialog units, rounded
+      EXPECT_NEAR(w->height(), made.Height(), 1) << c.what;
+    }
+    EXPECT_EQ(w->minimumSize(), w->size()) << c.what;
+    EXPECT_EQ(w->maximumSize(), w->size()) << c.what;
+  }
+  DestroyWindow(dialog);
+  EXPECT_NE(MainOf(frame_)->minimumSize(), MainOf(frame_)->maximumSize()) << "the frame";
+}
+
 // MDI children, made and moved, inside the client area of a shown frame: kept where they fit,
 // moved no more than they must otherwise; a child larger than the area keeps its title bar
 // in it.
@@ -397,6 +436,40 @@ TEST(PlaceBeside, TheNearestPlaceInsideTheRoomThatLeavesTheRectangleFree) {
   };
   for (const auto& c : cases) {
     const Point at = PlaceBeside(c.wanted, c.clear, room);
+    EXPECT_EQ(at.x, c.at.x) << c.what;
+    EXPECT_EQ(at.y, c.at.y) << c.what;
+  }
+}
+
+// Beside what it serves while other windows stay in view: the served rectangle is never
+// covered where a place exists, and of those places the one covering least of the others.
+// Room 0..1000 x 0..800; `clear` stands for a plot window, `other` for a palette beside it.
+TEST(PlaceBeside, KeepsTheServedRectangleFreeAndCoversLeastOfTheOthers) {
+  const Rect room{0, 0, 1000, 800};
+  const struct {
+    Rect wanted, clear, other;
+    Point at;
+    const char* what;
+  } cases[] = {
+      // 200 x 100 over the palette's top left: above the palette (150 up) is clear of both;
+      // left of it would cover the plot window.
+      {{650, 350, 850, 450}, {0, 400, 600, 800}, {700, 300, 900, 800}, {650, 200},
+       "over the other only: moved clear of it"},
+      // 200 x 100 over the plot window: above it (row 300) lies on the palette, right of it
+      // (column 600) on nothing.
+      {{450, 420, 650, 520}, {400, 400, 600, 600}, {400, 200, 700, 400}, {600, 420},
+       "over the served: beside it, on the side clear of the other"},
+      // 600 x 350 cannot miss the palette's left 100 columns above the plot window; moved
+      // down to row 50 it covers 100 x 250 of it instead of 100 x 300.
+      {{0, 0, 600, 350}, {0, 400, 600, 800}, {500, 0, 1000, 300}, {0, 50},
+       "no place clear of both: the least of the other covered"},
+      {{50, 50, 250, 150}, {400, 400, 600, 600}, {700, 0, 1000, 300}, {50, 50},
+       "clear of both already: where asked"},
+      {{100, 100, 300, 200}, {0, 0, 1000, 800}, {100, 100, 300, 200}, {100, 100},
+       "the served fills the room: kept"},
+  };
+  for (const auto& c : cases) {
+    const Point at = PlaceBeside(c.wanted, c.clear, room, {c.other});
     EXPECT_EQ(at.x, c.at.x) << c.what;
     EXPECT_EQ(at.y, c.at.y) << c.what;
   }

@@ -460,7 +460,7 @@ static Hwnd BuildDialog(const DialogTemplate& tmpl, Hwnd parent, WndProc proc, L
       at = QPoint(p.x, p.y);
     }
     w->move(KeepOnScreen(at, QSize(r.Width(), r.Height()), area));
-    w->resize(std::max(1, r.Width()), std::max(1, r.Height()));
+    SetDialogClientSize(w, QSize(std::max(1, r.Width()), std::max(1, r.Height())));
   }
   const QColor bg = w->palette().color(QPalette::Window);
   d->background = Rgb(uint32_t(bg.red()), uint32_t(bg.green()), uint32_t(bg.blue()));

@@ -20,10 +20,12 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/app.h"
 #include "platform/draw.h"
 #include "platform/ui/window_internal.h"
+#include "platform/window_placement.h"
 
 namespace plat::ui {
 namespace {
@@ -289,6 +291,13 @@ QPoint KeepOnScreen(QPoint at, QSize client, QRect area) {
   return KeepRectInside(QRect(at, FramedSize(client)), area);
 }
 
+// Where a top-level window's client origin lies from its outer corner, as the Move message
+// reports it: the edge and the caption of a dialog.
+static QPoint NominalFrameOffset() {
+  static const ScreenMetrics m = GetScreenMetrics();
+  return {m.edgeWidth + 1, m.captionHeight + m.edgeHeight + 1};
+}
+
 void ReportGeometry(WindowData* d) {
   ReportGeometry(d, true);
 }
@@ -308,10 +317,8 @@ void ReportGeometry(WindowData* d, bool send) {
   } else if (outer) {
     // The desktop's decorations are its own business: a top-level window
     // reports the nominal dialog frame, so positions remembered from Move
-    // come back exactly through MoveWindow.
-    static const ScreenMetrics m = GetScreenMetrics();
-    origin = outer->frameGeometry().topLeft() +
-             QPoint(m.edgeWidth + 1, m.captionHeight + m.edgeHeight + 1);
+    // come back exactly through MoveWindow (MovedOuterCorner).
+    origin = outer->frameGeometry().topLeft() + NominalFrameOffset();
   }
   const bool sized = w != d->lastWidth || hgt != d->lastHeight || kind != d->lastSizeKind;
   // A grown window always repaints; a shrunk one only with kClassRedrawOnSize
@@ -399,6 +406,27 @@ static QPoint KeepMdiChildInside(WindowData* child, QRect wanted) {
   if (!main || !main->isVisible() || main->isMinimized()) return wanted.topLeft();
   const QRect inside(QPoint(0, 0), area->viewport()->size());
   return inside.isEmpty() ? wanted.topLeft() : KeepRectInside(wanted, inside);
+}
+
+void ui::PlaceOnceFramed(WindowData* d) {
+  if (!d || !d->outerOnceFramed || !d->outer || !d->outer->isWindow()) return;
+  QWidget* w = d->outer;
+  if (w->isMinimized() || w->isMaximized() || !w->isVisible()) return;
+  const QRect outer = w->frameGeometry(), inner = w->geometry();
+  if (outer == inner) return;  // the desktop has not framed it yet
+  const QRect wanted = *std::exchange(d->outerOnceFramed, std::nullopt);
+  const QSize client(std::max(1, wanted.width() - (outer.width() - inner.width())),
+                     std::max(1, wanted.height() - (outer.height() - inner.height())));
+  if (outer.topLeft() != wanted.topLeft()) w->move(wanted.topLeft());
+  if (inner.size() == client) return;
+  if (d->kind == Kind::Dialog)
+    SetDialogClientSize(w, client);
+  else
+    w->resize(client);
+}
+
+void ui::SetDialogClientSize(QWidget* dialog, QSize client) {
+  dialog->setFixedSize(client);
 }
 
 // Create, then the first Size and Move; a refused Create destroys the window.
@@ -634,7 +662,8 @@ void MoveWindow(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height
     // Outer size: the window manager's decorations (known once shown) come off.
     const QRect outer = w->frameGeometry(), inner = w->geometry();
     int dw = outer.width() - inner.width(), dh = outer.height() - inner.height();
-    if (dw == 0 && dh == 0) {
+    const bool framed = dw != 0 || dh != 0;
+    if (!framed) {
       // Not framed yet: the desktop frames it as it framed the program's frame window, so
       // that the window shown comes out at the outer size asked for, inside the screen.
       const QSize frame = DesktopFrameSize(window);
@@ -644,8 +673,19 @@ void MoveWindow(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height
     const QPoint at = KeepTopLevelInside(window, QRect(x, y, width, height));
     x = at.x();
     y = at.y();
+    // The frame guessed may differ from the one the desktop gives (a dialog has no sizing
+    // border), and a window made already may land with its client area at x, y: the outer
+    // rectangle is made again once the frame is known.
+    if (framed)
+      d->outerOnceFramed.reset();
+    else
+      d->outerOnceFramed = QRect(x, y, width, height);
+    const QSize client(std::max(1, width - dw), std::max(1, height - dh));
     w->move(x, y);
-    w->resize(std::max(1, width - dw), std::max(1, height - dh));
+    if (d->kind == Kind::Dialog)
+      SetDialogClientSize(w, client);
+    else
+      w->resize(client);
   } else {
     if (d->kind == Kind::MdiChild) {
       const QPoint at = KeepMdiChildInside(d, QRect(x, y, width, height));
@@ -708,6 +748,60 @@ Point PlaceBeside(Rect wanted, Rect keepClear, Rect area) {
   }
   if (!best) best = inside(asked).topLeft();
   return {best->x(), best->y()};
+}
+
+Point MovedOuterCorner(LParam lParam) {
+  const QPoint corner =
+      QPoint(LowSigned(uintptr_t(lParam)), HighSigned(uintptr_t(lParam))) - NominalFrameOffset();
+  return {corner.x(), corner.y()};
+}
+
+Point PlaceBeside(Rect wanted, Rect keepClear, Rect area, const std::vector<Rect>& ratherClear) {
+  if (ratherClear.empty()) return PlaceBeside(wanted, keepClear, area);
+  const auto toQ = [](const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); };
+  const QRect room = toQ(area), clear = toQ(keepClear);
+  const int w = wanted.Width(), h = wanted.Height();
+  const QPoint asked(wanted.left, wanted.top);
+  // Each column and row where the window starts as asked or meets an edge of a rectangle.
+  std::vector<int> xs{asked.x(), clear.right() + 1, clear.left() - w};
+  std::vector<int> ys{asked.y(), clear.bottom() + 1, clear.top() - h};
+  std::vector<QRect> others;
+  for (const Rect& r : ratherClear) {
+    const QRect q = toQ(r);
+    if (q.isEmpty()) continue;
+    others.push_back(q);
+    xs.insert(xs.end(), {q.right() + 1, q.left() - w});
+    ys.insert(ys.end(), {q.bottom() + 1, q.top() - h});
+  }
+  const auto inside = [&](QPoint p) {
+    return QRect(room.isEmpty() ? p : KeepRectInside(QRect(p, QSize(w, h)), room), QSize(w, h));
+  };
+  const auto areaOf = [](const QRect& r) {
+    return r.isEmpty() ? 0 : int64_t(r.width()) * r.height();
+  };
+  const auto shown = [&](const QRect& r) { return areaOf(room.isEmpty() ? r : r & room); };
+  const auto covered = [&](const QRect& r) {
+    int64_t sum = 0;
+    for (const QRect& q : others) sum += areaOf(r & q);
+    return sum;
+  };
+  const int64_t asShown = shown(inside(asked));
+  std::optional<QRect> best;
+  for (const int x : xs) {
+    for (const int y : ys) {
+      const QRect at = inside({x, y});
+      if (at.intersects(clear) || shown(at) < asShown) continue;
+      const auto better = [&] {
+        const int64_t a = covered(at), b = covered(*best);
+        if (a != b) return a < b;
+        return (at.topLeft() - asked).manhattanLength() <
+               (best->topLeft() - asked).manhattanLength();
+      };
+      if (!best || better()) best = at;
+    }
+  }
+  const QPoint p = best ? best->topLeft() : inside(asked).topLeft();
+  return {p.x(), p.y()};
 }
 
 Point ClientToScreen(Hwnd window, Point p) {

@@ -6,11 +6,13 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,9 @@ struct WindowData {
   int32_t lastWidth = -1, lastHeight = -1;
   int32_t lastX = INT32_MIN, lastY = INT32_MIN;
   uint32_t lastSizeKind = 0xFFFFFFFFu;
+  // The outer rectangle a top-level window was moved to before the desktop had framed it,
+  // where its frame was a guess: made exactly once the frame is known (PlaceOnceFramed).
+  std::optional<QRect> outerOnceFramed;
 
   // Dialogs.
   int32_t baseX = 6, baseY = 13;       // dialog base units: 4 x-units, 8 y-units in pixels
@@ -147,6 +152,13 @@ QRect VisibleAreaOf(Hwnd window, QPoint at);
 // desktop has framed it: the style's title bar and a thin border stand for
 // the frame.
 QSize FramedSize(QSize client);
+// A top-level window moved before the desktop framed it (MoveWindow) is put at the outer
+// rectangle asked for as soon as its frame is known, where the frame guessed differs;
+// called on the window's move, resize and show.
+void PlaceOnceFramed(WindowData* data);
+// Gives a top-level dialog its client size, fixed: the user moves a dialog but does not
+// size it, and the desktop draws no sizing border for it.
+void SetDialogClientSize(QWidget* dialog, QSize client);
 // Where a top-level window of the client size given, asked for at `at` on the
 // screen, is put before it has a frame: moved, no more than it must, so that
 // its frame lies inside `area` (the rule of KeepSpanInside on each axis).

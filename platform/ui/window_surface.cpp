@@ -110,6 +110,7 @@ class OuterWatcher : public QObject {
       case QEvent::Resize:
       case QEvent::WindowStateChange:
       case QEvent::Show:
+        PlaceOnceFramed(Lookup(h));
         if (WindowData* d = Lookup(h)) ReportGeometry(d);
         return false;
       default:

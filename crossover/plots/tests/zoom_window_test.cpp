@@ -4,6 +4,7 @@
 // and the opened window through the zoom plot to the curves in the window's picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "resources/dialog_cad_control_pages.h"
 #include "resources/dialog_cad_plots.h"
 #include "shell/child_creators.h"
+#include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
@@ -222,6 +224,133 @@ TEST_F(ZoomWindow, ShownAndPlottedTheZoomWindowIsInFrontOfTheFrequencyWindow) {
   plat::PumpMessages();
   for (const auto& box : plat::ShownMessageBoxes()) ADD_FAILURE() << box.text;
   EXPECT_EQ(active(), plat::GetWindowText(zoom)) << "after Plot";
+}
+
+bool Overlap(const plat::Rect& a, const plat::Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+int64_t OverlapArea(const plat::Rect& a, const plat::Rect& b) {
+  if (!Overlap(a, b)) return 0;
+  return int64_t(std::min(a.right, b.right) - std::max(a.left, b.left)) *
+         (std::min(a.bottom, b.bottom) - std::max(a.top, b.top));
+}
+
+// "Show" ticked with the zoom window's remembered place on the frequency window's title bar:
+// the zoom window opens beside the frequency window inside the frame's client area, its plot
+// and title in view; remembered clear of it, it opens exactly there.
+TEST_F(ZoomWindow, ShownTheZoomWindowLeavesTheFrequencyWindowInView) {
+  const plat::Hwnd frequency = WindowHandle(kWinCadFrequencyDomain);
+  ASSERT_NE(frequency, nullptr);
+  // The test screen is small: the user makes the frequency window smaller, at the top left.
+  plat::MoveWindow(frequency, 0, 0, 420, 300);
+  const plat::Rect plot = plat::GetWindowRect(frequency);  // both in the client area
+  const plat::Rect room = plat::GetClientRect(MdiClientWindow);
+  WindowRect& entry = WindowGeometryTable[ChildRow(kWinZoom).slot];
+  const int32_t w = entry.width, h = entry.height;
+  ASSERT_GT(w, 0);
+  // Where the zoom window fits clear of the plot: right of it or below it.
+  const bool roomRight = room.right - plot.right >= w, roomBelow = room.bottom - plot.bottom >= h;
+  ASSERT_TRUE(roomRight || roomBelow) << "no room beside the frequency window to test with";
+  const plat::Hwnd container = WindowHandle(kWinCadPlotControl);
+  ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, kFrequencyTab));
+  const plat::Hwnd page = CurrentTabPage;
+  const plat::Point clearOfIt =
+      roomRight ? plat::Point{plot.right, room.top} : plat::Point{room.left, plot.bottom};
+  const struct {
+    plat::Point remembered;
+    bool covers;
+    const char* what;
+  } cases[] = {
+      {{plot.left + 10, plot.top + 5}, true, "on the frequency window's title bar"},
+      {clearOfIt, false, "clear of the frequency window"},
+  };
+  for (const auto& c : cases) {
+    entry.x = c.remembered.x;
+    entry.y = c.remembered.y;
+    ASSERT_TRUE(plat::PressButton(page, kFreqZoomShow)) << c.what;  // ticked
+    plat::PumpMessages();
+    const plat::Hwnd zoom = WindowHandle(kWinZoom);
+    ASSERT_NE(zoom, nullptr) << c.what;
+    const plat::Rect r = plat::GetWindowRect(zoom);
+    EXPECT_FALSE(Overlap(r, plot)) << c.what << ": zoom " << r.left << "," << r.top;
+    EXPECT_TRUE(r.left >= room.left && r.top >= room.top && r.right <= room.right &&
+                r.bottom <= room.bottom)
+        << c.what;
+    EXPECT_EQ(r.Width(), w) << c.what;
+    if (c.covers) {
+      // Beside it: against one of its edges.
+      EXPECT_TRUE(r.left == plot.right || r.right == plot.left || r.top == plot.bottom ||
+                  r.bottom == plot.top)
+          << c.what;
+    } else {
+      EXPECT_EQ(r.left, c.remembered.x) << c.what;
+      EXPECT_EQ(r.top, c.remembered.y) << c.what;
+    }
+    ASSERT_TRUE(plat::PressButton(page, kFreqZoomShow)) << c.what;  // cleared: closed
+    plat::PumpMessages();
+    ASSERT_EQ(WindowHandle(kWinZoom), nullptr) << c.what;
+  }
+}
+
+// "CAD Frequency/Time Domain" chosen while the component palette is open beside the schematic:
+// the plot control, remembered over the palette, opens where it covers neither the frequency
+// window nor the palette where the screen has room, else covering least of the palette.
+TEST_F(ZoomWindow, ThePlotControlLeavesTheFrequencyWindowAndThePaletteInView) {
+  Choose(cmd::kCadSchematicEditor);
+  const plat::Hwnd palette = WindowHandle(kWinComponentCadSelection);
+  ASSERT_NE(palette, nullptr);
+  const plat::Hwnd frequency = WindowHandle(kWinCadFrequencyDomain);
+  ASSERT_NE(frequency, nullptr);
+  // The test screen is small: the user makes the frequency window smaller, at the bottom left.
+  const plat::Rect client = plat::GetClientRect(MdiClientWindow);
+  plat::MoveWindow(frequency, 0, client.bottom - 260, 380, 260);
+  plat::Hwnd control = WindowHandle(kWinCadPlotControl);
+  ASSERT_NE(control, nullptr);
+  const plat::Rect before = plat::GetWindowRect(control);
+  plat::SendMessage(control, plat::Msg::Close);  // the caption's close button
+  plat::PumpMessages();
+  ASSERT_EQ(WindowHandle(kWinCadPlotControl), nullptr);
+  // Remembered with its corner on the palette's.
+  const plat::Rect onPalette = plat::GetWindowRect(palette);
+  WindowRect& entry = WindowGeometryTable[12];  // "TAB_CAD_Control", crossover variant
+  entry.x = onPalette.left;
+  entry.y = onPalette.top;
+  Choose(cmd::kCadFrequencyTimeDomain);
+  control = WindowHandle(kWinCadPlotControl);
+  ASSERT_NE(control, nullptr);
+  const plat::Rect r = plat::GetWindowRect(control);
+  EXPECT_EQ(r.Width(), before.Width());
+  EXPECT_EQ(r.Height(), before.Height());
+  const plat::Rect area = plat::VisibleArea(control);
+  EXPECT_TRUE(r.left >= area.left && r.top >= area.top && r.right <= area.right &&
+              r.bottom <= area.bottom)
+      << "on the screen, below the menu bar";
+  // The frequency window's outer rectangle on the screen.
+  const plat::Rect inClient = plat::GetWindowRect(frequency);
+  const plat::Point at = plat::ClientToScreen(MdiClientWindow, {inClient.left, inClient.top});
+  const plat::Rect plot{at.x, at.y, at.x + inClient.Width(), at.y + inClient.Height()};
+  const plat::Rect pal = plat::GetWindowRect(palette);
+  EXPECT_FALSE(Overlap(r, plot)) << "control " << r.left << "," << r.top << " plot " << plot.left
+                                 << "," << plot.top << " palette " << pal.left << "," << pal.top;
+  // Every place on the screen that leaves the frequency window free covers at least as much
+  // of the palette (searched on a grid of 5 pixels and along both windows' edges).
+  const int64_t covered = OverlapArea(r, pal);
+  int64_t least = covered;
+  const auto tryAt = [&](int32_t x, int32_t y) {
+    const plat::Rect t{x, y, x + r.Width(), y + r.Height()};
+    if (t.left < area.left || t.top < area.top || t.right > area.right || t.bottom > area.bottom)
+      return;
+    if (!Overlap(t, plot)) least = std::min(least, OverlapArea(t, pal));
+  };
+  for (int32_t x = area.left; x <= area.right; x += 5)
+    for (int32_t y = area.top; y <= area.bottom; y += 5) tryAt(x, y);
+  for (int32_t x : {pal.left - r.Width(), pal.right, plot.left - r.Width(), plot.right})
+    for (int32_t y : {area.top, area.bottom - r.Height(), pal.top - r.Height(), pal.bottom,
+                      plot.top - r.Height(), plot.bottom})
+      tryAt(x, y);
+  EXPECT_EQ(covered, least) << "control " << r.left << "," << r.top << " covers " << covered
+                            << " pixels of the palette";
 }
 
 // The window at its default size, each plot kind on the default band and on 20 Hz to 20 kHz,
