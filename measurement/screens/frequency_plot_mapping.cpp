@@ -25,9 +25,8 @@ std::string Cut4(const char* format, double v) {
   return text;
 }
 
-// A level label's top stands 8 pixels above the row it names, where the middle of the label
-// fonts' digits comes within 2 pixels of the row.
-constexpr int32_t kLabelTop = 12;
+// The label columns' first top: row 0 stands at y = 20.
+constexpr int32_t kLabelTop = 20 - kValueLabelAboveRow;
 
 struct Column {
   int32_t x;

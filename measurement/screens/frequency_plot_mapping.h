@@ -45,6 +45,16 @@ MlsPlotScales CurrentMlsPlotScales();
 // One division: (H - 40) / 18.
 double MlsDivision(int32_t height);
 
+// A value label's top stands this many pixels above the grid row it names (the row at
+// trunc(20 + k (H - 40) / 18) on these plots and the measurement plots drawn on the same
+// division): the small label font is laid out in a 13-pixel cell, so the middle of its digits
+// comes within 2 pixels of the row.
+inline constexpr int32_t kValueLabelAboveRow = 8;
+// The top of the value label of grid row `row` (not yet truncated).
+inline int32_t ValueLabelTop(double row) {
+  return int32_t(row) - kValueLabelAboveRow;
+}
+
 // Column of curve point j (0..749), at its own frequency:
 // trunc(60 + (j + 1)(W - 80) / 750).
 int32_t MlsPointColumn(int32_t j, int32_t width);

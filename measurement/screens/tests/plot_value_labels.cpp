@@ -1,0 +1,82 @@
+// The value labels of the measurement plots whose rows stand on their grid lines: the impedance
+// plot of the TS page, the impulse window, the energy decay, the tone burst and both cepstrum
+// plots, each opened through its tab of the measurement screen and painted at its first size.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "measurement/screens/tests/measurement_screen_fixture.h"
+#include "platform/clipboard.h"
+#include "platform/testing/text_fit.h"
+
+namespace kv {
+namespace {
+
+constexpr int32_t kMlsTab = 0, kTsTab = 2, kCsdTab = 4, kRt60Tab = 7, kCepstrumTab = 8;
+
+struct Plot {
+  const char* name;
+  int32_t tab;     // the measurement tab that opens the window
+  int32_t window;  // its window id
+  int32_t left;    // the value-label columns run from here to the frame at x = 59
+};
+
+constexpr Plot kPlots[] = {
+    {"TS impedance", kTsTab, kWinTsFrequencyDomain, 2},
+    {"impulse", kMlsTab, kWinMlsImpulseResponse, 28},  // "DAC" stands left of the column
+    {"tone burst", kCsdTab, kWinCsdToneBurst, 22},
+    {"energy decay", kRt60Tab, kWinRt60, 22},
+    {"cepstrum SPL", kCepstrumTab, kWinCepstrumAnalysis, 2},
+    {"cepstrum editor", kCepstrumTab, kWinCepstrumEditor, 28},
+};
+
+class PlotValueLabels : public MeasurementScreenTest {
+ protected:
+  // The window of `p` shown through its tab, moved to `width` x `height` when given, and painted
+  // afresh.
+  static plat::Hwnd Shown(const Plot& p, int32_t width = 0, int32_t height = 0) {
+    ShowMeasurementTab(p.tab);
+    const plat::Hwnd w = WindowHandle(p.window);
+    if (w == nullptr) return nullptr;
+    if (width > 0) plat::MoveWindow(w, 0, 0, width, height);
+    plat::PumpMessages();
+    plat::InvalidateWindow(w, true);
+    plat::UpdateWindow(w);
+    return w;
+  }
+};
+
+// Each label's digits read on the grid line they name: the middle of their ink in the painted
+// picture lies within 2 pixels of the line, division k at 20 + k (H - 40) / 18. The windows are
+// made tall enough that a label's row holds its own ink and no neighbour's.
+TEST_F(PlotValueLabels, ValueLabelsAreCentredOnTheirGridLines) {
+  for (const Plot& p : kPlots) {
+    const plat::Hwnd w = Shown(p, 700, 480);
+    ASSERT_NE(w, nullptr) << p.name;
+    const plat::Image image = plat::CaptureClientArea(w);
+    const plat::Colour background = image.Pixel(1, 1);
+    const double u = (image.Height() - 40) / 18.0;
+    ASSERT_GT(u, 18.0) << p.name;
+    for (int32_t k = 1; k <= 17; ++k) {
+      const int32_t line = int32_t(20 + k * u);
+      const plat::Rect box{p.left, int32_t(line - u / 2) + 1, 58, int32_t(line + u / 2)};
+      const double middle = plat::text_fit::InkMiddleRow(image, box, background);
+      ASSERT_FALSE(std::isnan(middle)) << p.name << " row " << k;
+      EXPECT_NEAR(middle, line, 2.0) << p.name << " row " << k;
+    }
+  }
+}
+
+// At their first sizes no text of these plots runs into another or out of the window.
+TEST_F(PlotValueLabels, NoTextOverlapsAnotherOrLeavesThePlot) {
+  for (const Plot& p : kPlots) {
+    const plat::Hwnd w = Shown(p);
+    ASSERT_NE(w, nullptr) << p.name;
+    plat::text_fit::ExpectTextsFit(w, p.name);
+  }
+}
+
+}  // namespace
+}  // namespace kv
