@@ -10,6 +10,7 @@
 #include "crossover/plots/cad_scales.h"
 #include "measurement/processing/cepstrum.h"
 #include "measurement/processing/curve_slots.h"
+#include "measurement/processing/mls_settings.h"
 #include "measurement/screens/frequency_plot_mapping.h"
 #include "measurement/screens/frequency_plot_painter.h"
 #include "numerics/frequency_ranges.h"
@@ -19,7 +20,6 @@
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
-#include "measurement/processing/mls_settings.h"
 
 namespace kv {
 
