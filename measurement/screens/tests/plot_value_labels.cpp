@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
+#include "measurement/processing/mls_settings.h"
 #include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "platform/clipboard.h"
 #include "platform/testing/text_fit.h"
@@ -21,6 +23,7 @@ struct Plot {
   int32_t tab;     // the measurement tab that opens the window
   int32_t window;  // its window id
   int32_t left;    // the value-label columns run from here to the frame at x = 59
+  int32_t press;   // a button of the tab's page pressed first, 0 for none
 };
 
 constexpr Plot kPlots[] = {
@@ -32,12 +35,34 @@ constexpr Plot kPlots[] = {
     {"cepstrum editor", kCepstrumTab, kWinCepstrumEditor, 28},
 };
 
+// The other labelling of the time axes, with a label only it writes: the cepstrum editor's
+// logarithmic one ("Show Log- Lin Scale"; its first line is one sample, 1000 / R ms) and the
+// tone burst's periods ("Period scale").
+struct OtherAxis {
+  Plot plot;
+  std::string (*label)();
+};
+const OtherAxis kOtherAxes[] = {
+    {{"cepstrum editor, log scale", kCepstrumTab, kWinCepstrumEditor, 28, 10142},
+     [] {
+       char text[32];
+       std::snprintf(text, sizeof text, "%f", 1000.0 / MlsRateHz(MlsSettings));
+       return std::string(text);
+     }},
+    {{"tone burst, period scale", kCsdTab, kWinCsdToneBurst, 22, 10197},
+     [] { return std::string("period"); }},
+};
+
 class PlotValueLabels : public MeasurementScreenTest {
  protected:
   // The window of `p` shown through its tab, moved to `width` x `height` when given, and painted
   // afresh.
   static plat::Hwnd Shown(const Plot& p, int32_t width = 0, int32_t height = 0) {
-    ShowMeasurementTab(p.tab);
+    const plat::Hwnd page = ShowMeasurementTab(p.tab);
+    if (p.press != 0) {
+      EXPECT_TRUE(plat::PressButton(page, p.press)) << p.name;
+      plat::PumpMessages();
+    }
     const plat::Hwnd w = WindowHandle(p.window);
     if (w == nullptr) return nullptr;
     if (width > 0) plat::MoveWindow(w, 0, 0, width, height);
@@ -69,12 +94,23 @@ TEST_F(PlotValueLabels, ValueLabelsAreCentredOnTheirGridLines) {
   }
 }
 
-// At their first sizes no text of these plots runs into another or out of the window.
+// At their first sizes no text of these plots runs into another or out of the window, whichever
+// way their time axes are labelled.
 TEST_F(PlotValueLabels, NoTextOverlapsAnotherOrLeavesThePlot) {
   for (const Plot& p : kPlots) {
     const plat::Hwnd w = Shown(p);
     ASSERT_NE(w, nullptr) << p.name;
     plat::text_fit::ExpectTextsFit(w, p.name);
+  }
+  for (const OtherAxis& a : kOtherAxes) {
+    const plat::Hwnd w = Shown(a.plot);
+    ASSERT_NE(w, nullptr) << a.plot.name;
+    const std::string label = a.label();
+    bool written = false;
+    for (const plat::Dc::TracedText& t : plat::text_fit::TextsOfPaint(w))
+      written |= t.text == label;
+    EXPECT_TRUE(written) << a.plot.name << ": no \"" << label << "\"";
+    plat::text_fit::ExpectTextsFit(w, a.plot.name);
   }
 }
 
