@@ -27,12 +27,12 @@ struct Plot {
 };
 
 constexpr Plot kPlots[] = {
-    {"TS impedance", kTsTab, kWinTsFrequencyDomain, 2},
-    {"impulse", kMlsTab, kWinMlsImpulseResponse, 28},  // "DAC" stands left of the column
-    {"tone burst", kCsdTab, kWinCsdToneBurst, 22},
-    {"energy decay", kRt60Tab, kWinRt60, 22},
-    {"cepstrum SPL", kCepstrumTab, kWinCepstrumAnalysis, 2},
-    {"cepstrum editor", kCepstrumTab, kWinCepstrumEditor, 28},
+    {"TS impedance", kTsTab, kWinTsFrequencyDomain, 2, 0},
+    {"impulse", kMlsTab, kWinMlsImpulseResponse, 28, 0},  // "DAC" stands left of the column
+    {"tone burst", kCsdTab, kWinCsdToneBurst, 22, 0},
+    {"energy decay", kRt60Tab, kWinRt60, 22, 0},
+    {"cepstrum SPL", kCepstrumTab, kWinCepstrumAnalysis, 2, 0},
+    {"cepstrum editor", kCepstrumTab, kWinCepstrumEditor, 28, 0},
 };
 
 // The other labelling of the time axes, with a label only it writes: the cepstrum editor's
