@@ -53,6 +53,14 @@ const OtherAxis kOtherAxes[] = {
      [] { return std::string("period"); }},
 };
 
+// The two maps of the decay page, whose legends, time columns and frequency rows share their
+// windows with the title box: the wavelet map both ways round ("Rotate").
+constexpr Plot kMaps[] = {
+    {"STFT spectrogram", kCsdTab, kWinSpectrogram, 0, 0},
+    {"wavelet spectrogram", kCsdTab, kWinWaveletSpectrogram, 0, 0},
+    {"wavelet spectrogram, rotated", kCsdTab, kWinWaveletSpectrogram, 0, 10273},
+};
+
 class PlotValueLabels : public MeasurementScreenTest {
  protected:
   // The window of `p` shown through its tab, moved to `width` x `height` when given, and painted
@@ -111,6 +119,11 @@ TEST_F(PlotValueLabels, NoTextOverlapsAnotherOrLeavesThePlot) {
       written |= t.text == label;
     EXPECT_TRUE(written) << a.plot.name << ": no \"" << label << "\"";
     plat::text_fit::ExpectTextsFit(w, a.plot.name);
+  }
+  for (const Plot& p : kMaps) {
+    const plat::Hwnd w = Shown(p);
+    ASSERT_NE(w, nullptr) << p.name;
+    plat::text_fit::ExpectTextsFit(w, p.name);
   }
 }
 
