@@ -38,6 +38,12 @@ void Text(plat::Dc& dc, double x, double y, const std::string& text) {
   dc.TextOut(int32_t(x), int32_t(y), text.c_str());
 }
 
+// A value label, left out where it would lie under the title box.
+void ValueLabel(plat::Dc& dc, const PlotTitlePlace& title, int32_t x, int32_t y,
+                const std::string& text) {
+  if (ClearOfPlotTitle(title, x, y, x + dc.TextExtent(text.c_str()).cx)) Text(dc, x, y, text);
+}
+
 std::string Cut4(const char* format, double v) {
   char text[32];
   std::snprintf(text, sizeof text, format, v);
@@ -57,8 +63,9 @@ double SampleRateValue() {
   return double(MlsRateHz(MlsSettings));
 }
 
-void FramePlot(plat::Dc& dc, int32_t W, int32_t H, int32_t right, const char* title,
-               int32_t titleX) {
+// The frame, grid, middle line and title box; tells where the box went.
+PlotTitlePlace FramePlot(plat::Dc& dc, int32_t W, int32_t H, int32_t right, const char* title,
+                         int32_t titleX) {
   const auto& g = SharedGdiObjects;
   const double c = (H - 40) / 18.0;
   const plat::Pen old = dc.SelectPen(g.PenBlue2);
@@ -70,12 +77,14 @@ void FramePlot(plat::Dc& dc, int32_t W, int32_t H, int32_t right, const char* ti
   dc.LineTo(W - 20, int32_t(20 + 9 * c));
   dc.SelectPen(g.PenBlue2);
   const plat::Brush oldBrush = dc.SelectBrush(g.BrushYellow);
-  dc.RoundRect(W / 2 - 120, 1, W / 2 + 135, 21, 15, 15);
+  const PlotTitlePlace place = PlacePlotTitle(W, titleX, dc.TextExtent(title).cx);
+  dc.RoundRect(place.boxLeft, 1, place.boxRight, kPlotTitleBoxBottom, 15, 15);
   dc.SelectBrush(oldBrush);
   const plat::BkMode mode = dc.SetBkMode(plat::BkMode::Transparent);
-  Text(dc, W / 2 + titleX, 2, title);
+  Text(dc, place.textX, 2, title);
   dc.SetBkMode(mode);
   dc.SelectPen(old);
+  return place;
 }
 
 }  // namespace
@@ -117,7 +126,7 @@ void DrawCepstrumSplPlot(plat::Hwnd, plat::Dc& dc) {
   const ClientSize size = SizeOf(kWinCepstrumAnalysis);
   const int32_t W = size.width, H = size.height;
   const double c = (H - 40) / 18.0;
-  FramePlot(dc, W, H, 19, "SPL vs. Frequency", -50);
+  const PlotTitlePlace title = FramePlot(dc, W, H, 19, "SPL vs. Frequency", -50);
   const double start = RangeStartHz(FrequencyRangeCodes[0]), stop = RangeStopHz(FrequencyRangeCodes[1]);
   const double d = (W - 80) / std::log10(stop / start), x0 = 60 - std::log10(start) * d;
   double x = 60.0;
@@ -158,8 +167,8 @@ void DrawCepstrumSplPlot(plat::Hwnd, plat::Dc& dc) {
       if (l.decade == decades) row.Write(l.x, l.text.c_str());
   const double C = std::atol(ScaleText(kScaleSplCentre)), r = std::atol(ScaleText(kScaleSplResolution));
   for (int32_t k = 0; k <= 18; ++k) {
-    Text(dc, 3, ValueLabelTop(20 + k * c), Cut4("%.0f", 7 * r + C - k * r));
-    Text(dc, 28, ValueLabelTop(20 + k * c), Cut4("%.2f", 4.5 * M_PI - k * M_PI / 2));
+    ValueLabel(dc, title, 3, ValueLabelTop(20 + k * c), Cut4("%.0f", 7 * r + C - k * r));
+    ValueLabel(dc, title, 28, ValueLabelTop(20 + k * c), Cut4("%.2f", 4.5 * M_PI - k * M_PI / 2));
   }
   dc.SelectFont(oldFont);
   DrawCepstrumSplCurves(dc, W, H);
@@ -197,7 +206,7 @@ void DrawCepstrumTimePlot(plat::Hwnd, plat::Dc& dc) {
   const CepstrumEditorMapping m = CurrentCepstrumEditorMapping();
   const int32_t W = m.width, H = m.height;
   const double c = m.Division(), R = SampleRateValue();
-  FramePlot(dc, W, H, 18, "Cepstrum Response vs. Time", -80);
+  const PlotTitlePlace title = FramePlot(dc, W, H, 18, "Cepstrum Response vs. Time", -80);
   // The labels in the small label font: "ms" first, then the time labels that keep clear of it
   // and of each other.
   const plat::Font oldFont = dc.SelectFont(SharedGdiObjects.FontHelv);
@@ -233,7 +242,7 @@ void DrawCepstrumTimePlot(plat::Hwnd, plat::Dc& dc) {
     }
   }
   for (int32_t k = 0; k <= 18; ++k)
-    Text(dc, 30, ValueLabelTop(20 + k * c), Cut4("%.0f", 180.0 - 20 * k));
+    ValueLabel(dc, title, 30, ValueLabelTop(20 + k * c), Cut4("%.0f", 180.0 - 20 * k));
   dc.SelectFont(oldFont);
   DrawCepstrumTimeCurve(dc, m);
 }

@@ -66,6 +66,22 @@ double MlsDivision(int32_t height) {
   return (height - 40) / 18.0;
 }
 
+PlotTitlePlace PlacePlotTitle(int32_t width, int32_t titleOffset, int32_t titleWidth) {
+  constexpr int32_t kFrameLeft = 60, kMargin = 4;
+  PlotTitlePlace p{width / 2 - 120, width / 2 + 135, width / 2 + titleOffset};
+  if (p.boxLeft >= kFrameLeft) return p;
+  const int32_t textX = std::max(p.textX, kFrameLeft + kMargin);
+  if (textX + titleWidth + kMargin <= std::min(p.boxRight, width)) {
+    p.boxLeft = kFrameLeft;
+    p.textX = textX;
+  }
+  return p;
+}
+
+bool ClearOfPlotTitle(const PlotTitlePlace& title, int32_t left, int32_t top, int32_t right) {
+  return top >= kPlotTitleBoxBottom || right <= title.boxLeft || left >= title.boxRight;
+}
+
 int32_t MlsPointColumn(int32_t j, int32_t width) {
   return int32_t(60.0 + double(j + 1) * (width - 80) / 750.0);
 }

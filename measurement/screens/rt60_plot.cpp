@@ -81,14 +81,20 @@ void PaintEnergyDecayPlotSized(plat::Dc& dc, int32_t W, int32_t H) {
     const int32_t x = int32_t(i * (W - 80) / 37.5 + 60);
     for (int32_t y = 19; y < H - 23; y += 2) dc.SetPixel(x, y, kGridGreen);
   }
-  dc.RoundRect(W / 2 - 120, 1, W / 2 + 135, 21, 15, 15);
-  Text(dc, W / 2 - 80, 2, "Energy Decay vs. Time");
+  const char* titleText = "Energy Decay vs. Time";
+  const PlotTitlePlace title = PlacePlotTitle(W, -80, dc.TextExtent(titleText).cx);
+  dc.RoundRect(title.boxLeft, 1, title.boxRight, kPlotTitleBoxBottom, 15, 15);
+  Text(dc, title.textX, 2, titleText);
   // The labels in the small label font: the level labels on their rows; the units, then the
   // time labels that keep clear of them and of each other.
   const plat::Font oldFont = dc.SelectFont(SharedGdiObjects.FontHelv);
   const long c = m.centre, r = m.resolution;
-  for (int32_t i = 0; i <= 18; ++i)
-    Text(dc, 23, ValueLabelTop(i * (H - 40) / 18.0 + 20), EnergyDecayLevelLabel(i, c, r).c_str());
+  for (int32_t i = 0; i <= 18; ++i) {
+    const std::string label = EnergyDecayLevelLabel(i, c, r);
+    const int32_t top = ValueLabelTop(i * (H - 40) / 18.0 + 20);
+    if (ClearOfPlotTitle(title, 23, top, 23 + dc.TextExtent(label.c_str()).cx))
+      Text(dc, 23, top, label.c_str());
+  }
   AxisLabelRow row(dc, H - 15);
   row.Write(23, "dB");
   row.Write(W - 20, "ms");

@@ -145,14 +145,17 @@ void PaintToneBurstView(plat::Dc& dc, const ToneBurstView& v) {
   }
   dc.SetBkMode(plat::BkMode::Transparent);
   const plat::Brush oldBrush = dc.SelectBrush(g.BrushYellow);
-  dc.RoundRect(v.width / 2 - 120, 1, v.width / 2 + 135, 21, 15, 15);
-  dc.TextOut(v.width / 2 - 80, 2, "ToneBurst Response vs. Time");
+  const char* titleText = "ToneBurst Response vs. Time";
+  const PlotTitlePlace title = PlacePlotTitle(v.width, -80, dc.TextExtent(titleText).cx);
+  dc.RoundRect(title.boxLeft, 1, title.boxRight, kPlotTitleBoxBottom, 15, 15);
+  dc.TextOut(title.textX, 2, titleText);
   dc.SelectFont(g.FontHelv);
   char text[64];
   for (int32_t l = 0; l <= 18; ++l) {
     std::snprintf(text, sizeof text, "%.0f", v.centre + 6 * R - l * R);
     text[4] = '\0';
-    dc.TextOut(23, ValueLabelTop(l * u + 20), text);
+    const int32_t top = ValueLabelTop(l * u + 20);
+    if (ClearOfPlotTitle(title, 23, top, 23 + dc.TextExtent(text).cx)) dc.TextOut(23, top, text);
   }
   // The units first, then the time labels that keep clear of them and of each other.
   AxisLabelRow row(dc, v.height - 15);

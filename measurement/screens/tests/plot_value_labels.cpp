@@ -3,10 +3,12 @@
 // plots, each opened through its tab of the measurement screen and painted at its first size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/tests/measurement_screen_fixture.h"
@@ -124,6 +126,36 @@ TEST_F(PlotValueLabels, NoTextOverlapsAnotherOrLeavesThePlot) {
     const plat::Hwnd w = Shown(p);
     ASSERT_NE(w, nullptr) << p.name;
     plat::text_fit::ExpectTextsFit(w, p.name);
+  }
+}
+
+// At their first sizes the title box of these plots stands under no label but its title:
+// narrower than about 350 pixels it would reach over the value columns left of the frame.
+TEST_F(PlotValueLabels, TheTitleBoxCoversNoLabel) {
+  for (const Plot& p : kPlots) {
+    const plat::Hwnd w = Shown(p);
+    ASSERT_NE(w, nullptr) << p.name;
+    const std::vector<plat::Dc::TracedText> texts = plat::text_fit::TextsOfPaint(w);
+    const plat::Image image = plat::CaptureClientArea(w);
+    ASSERT_GT(image.Width(), 100) << p.name;
+    // The title: the widest text of the top rows.
+    const plat::Dc::TracedText* title = nullptr;
+    for (const plat::Dc::TracedText& t : texts)
+      if (t.cell.top < 5 && (title == nullptr || t.cell.Width() > title->cell.Width())) title = &t;
+    ASSERT_NE(title, nullptr) << p.name;
+    // The box's fill, beside the title: yellow, or the dc's own brush where the plot selects none.
+    const plat::Colour box = image.Pixel(title->cell.left - 2, 10);
+    ASSERT_NE(box, image.Pixel(1, image.Height() / 2)) << p.name << ": no box round the title";
+    // The box's columns along its middle row.
+    constexpr int32_t kRow = 10;
+    int32_t left = 0, right = image.Width() - 1;
+    while (left < image.Width() && image.Pixel(left, kRow) != box) ++left;
+    while (right > 0 && image.Pixel(right, kRow) != box) --right;
+    for (const plat::Dc::TracedText& t : texts)
+      if (&t != title && t.cell.top < 21)
+        EXPECT_TRUE(t.cell.right <= left || t.cell.left > right)
+            << p.name << ": \"" << t.text << "\" at " << t.cell.left << "," << t.cell.top
+            << " under the title box (columns " << left << " to " << right << ")";
   }
 }
 
