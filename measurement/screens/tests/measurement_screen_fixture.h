@@ -38,7 +38,7 @@ class MeasurementScreenTest : public testing::StartedProgram {
     plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
     plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
     ResetPageSettings();
-    OpenMeasurementScreen();
+    if (OpensScreenAtStart()) OpenMeasurementScreen();
   }
   void TearDown() override {
     AbandonMlsRun();
@@ -47,6 +47,9 @@ class MeasurementScreenTest : public testing::StartedProgram {
   }
   // The page's own settings as a fresh start leaves them.
   virtual void ResetPageSettings() {}
+  // Whether the screen opens before each test, or only when the test opens it (after setting what
+  // the screen reads as it opens).
+  virtual bool OpensScreenAtStart() const { return true; }
   // The screen opened through its menu command: the page it shows and the MLS frequency window.
   void OpenMeasurementScreen() {
     ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
