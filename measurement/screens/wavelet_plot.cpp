@@ -172,6 +172,18 @@ void PaintWaveletView(plat::Dc& dc, const WaveletView& v) {
   };
   grid();
   dc.SetBkMode(plat::BkMode::Transparent);
+  dc.SelectFont(g.FontArial);
+  const char* units = v.linScale == 1 ? "Units" : "dB";
+  const int32_t unitsEnd = 5 + dc.TextExtent(units).cx;
+  const int32_t msLeft = v.width - 20;  // "ms" or the frequency column's "Hz"
+  dc.SelectBrush(g.BrushYellow);
+  dc.RoundRect(v.width / 2 - 150, 1, v.width / 2 + 155, 21, 15, 15);
+  dc.SelectFont(g.FontSystem);
+  const char* title = "Wavelets Analysis vs. Frequency";
+  dc.TextOut(MapTitleX(dc, v.width / 2 - 110, dc.TextExtent(title).cx, unitsEnd, msLeft), 2,
+             title);
+  DrawMapLegend(dc, v.base, v.increment, u, 40, 8, units, 5);
+  // The frequency labels over the title box, which spans the window where it is narrow.
   dc.SelectFont(g.FontHelv);
   if (!rotated) {
     DrawMapFrequencyRow(dc, m, ticks, stop, Px(H - 15), v.width - 20);
@@ -201,17 +213,6 @@ void PaintWaveletView(plat::Dc& dc, const WaveletView& v) {
     write(10, "Hz");
     for (const auto& [f, label] : labels) write(Px(yOf(f) - 6), label.c_str());
   }
-  dc.SelectFont(g.FontArial);
-  const char* units = v.linScale == 1 ? "Units" : "dB";
-  const int32_t unitsEnd = 5 + dc.TextExtent(units).cx;
-  const int32_t msLeft = rotated ? v.width : v.width - 20;
-  dc.SelectBrush(g.BrushYellow);
-  dc.RoundRect(v.width / 2 - 150, 1, v.width / 2 + 155, 21, 15, 15);
-  dc.SelectFont(g.FontSystem);
-  const char* title = "Wavelets Analysis vs. Frequency";
-  dc.TextOut(MapTitleX(dc, v.width / 2 - 110, dc.TextExtent(title).cx, unitsEnd, msLeft), 2,
-             title);
-  DrawMapLegend(dc, v.base, v.increment, u, 40, 8, units, 5);
   dc.SelectFont(rotated ? g.FontHelv : g.FontArial);
   const double step = 32000.0 * CsdTimeStepSamples(v.timeStepIndex) / CsdRateHz(v.rateIndex);
   char texts[19][8];
@@ -223,7 +224,12 @@ void PaintWaveletView(plat::Dc& dc, const WaveletView& v) {
     widest = std::max(widest, dc.TextExtent(texts[k]).cx);
   }
   if (!rotated) {
-    // The time column at the right, moved in where its widest label would leave the window.
+    // The time column right of the map: a label wider than the room to the window's edge drops
+    // decimals; one whose whole digits are still wider moves in (over the map's edge).
+    const int32_t room = 17;
+    for (char* text : texts) FitNumberText(dc, text, room);
+    widest = 0;
+    for (const char* text : texts) widest = std::max(widest, dc.TextExtent(text).cx);
     const int32_t x = std::min(v.width - 18, v.width - 1 - widest);
     const int32_t every = MapLabelStep(dc, 18, 2 * u);
     for (int32_t k = 0; k <= 18; k += every) dc.TextOut(x, Px(2 * k * u + 14), texts[k]);

@@ -122,10 +122,21 @@ TEST_F(PlotValueLabels, NoTextOverlapsAnotherOrLeavesThePlot) {
     EXPECT_TRUE(written) << a.plot.name << ": no \"" << label << "\"";
     plat::text_fit::ExpectTextsFit(w, a.plot.name);
   }
+  // The maps' cells are painted after their labels, over the frame's inside from x = 60 and
+  // y = 20 to 20 pixels from the right and 24 from the bottom: a label there would be hidden.
   for (const Plot& p : kMaps) {
     const plat::Hwnd w = Shown(p);
     ASSERT_NE(w, nullptr) << p.name;
     plat::text_fit::ExpectTextsFit(w, p.name);
+    const plat::Rect client = plat::GetClientRect(w);
+    const plat::Rect map{60, 20, client.right - 20, client.bottom - 24};
+    for (const plat::Dc::TracedText& t : plat::text_fit::TextsOfPaint(w)) {
+      const plat::Rect& r = t.cell;
+      EXPECT_TRUE(r.right <= map.left || r.left >= map.right || r.bottom <= map.top ||
+                  r.top >= map.bottom)
+          << p.name << ": \"" << t.text << "\" at " << r.left << "," << r.top << " - " << r.right
+          << "," << r.bottom << " lies on the map";
+    }
   }
 }
 
