@@ -180,8 +180,7 @@ void PaintWaveletView(plat::Dc& dc, const WaveletView& v) {
   dc.RoundRect(v.width / 2 - 150, 1, v.width / 2 + 155, 21, 15, 15);
   dc.SelectFont(g.FontSystem);
   const char* title = "Wavelets Analysis vs. Frequency";
-  dc.TextOut(MapTitleX(dc, v.width / 2 - 110, dc.TextExtent(title).cx, unitsEnd, msLeft), 2,
-             title);
+  dc.TextOut(MapTitleX(dc, v.width / 2 - 110, dc.TextExtent(title).cx, unitsEnd, msLeft), 2, title);
   DrawMapLegend(dc, v.base, v.increment, u, 40, 8, units, 5);
   // The frequency labels over the title box, which spans the window where it is narrow.
   dc.SelectFont(g.FontHelv);

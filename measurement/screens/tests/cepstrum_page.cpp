@@ -245,8 +245,8 @@ TEST_F(CepstrumPageTest, TheEditorOpensBesideTheAnalysisWindow) {
     EXPECT_EQ(e.Width(), c.editor.width) << c.name;
     EXPECT_EQ(e.Height(), c.editor.height) << c.name;
     EXPECT_TRUE(e.right <= a.left || a.right <= e.left || e.bottom <= a.top || a.bottom <= e.top)
-        << c.name << ": the editor at " << e.left << "," << e.top << " covers the analysis window at "
-        << a.left << "," << a.top;
+        << c.name << ": the editor at " << e.left << "," << e.top
+        << " covers the analysis window at " << a.left << "," << a.top;
     EXPECT_TRUE(e.left >= 0 && e.top >= 0 && e.right <= area.right && e.bottom <= area.bottom)
         << c.name << ": " << e.left << "," << e.top << " - " << e.right << "," << e.bottom;
     if (c.kept) {

@@ -25,9 +25,9 @@
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/last_measurement_flags.h"
-#include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/screens/frequency_plot_mapping.h"
 #include "measurement/screens/mls_calibration_dialogs.h"
 #include "measurement/screens/tests/measurement_screen_fixture.h"
@@ -35,6 +35,7 @@
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/file_io.h"
 #include "platform/filedialog.h"
 #include "platform/menu.h"
@@ -43,14 +44,13 @@
 #include "resources/command_ids.h"
 #include "resources/dialog_import_txt_ir.h"
 #include "resources/dialog_mls_calibration.h"
-#include "platform/dialog.h"
-#include "store/side_files_state.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
+#include "store/side_files_state.h"
 
 namespace kv {
 namespace {
@@ -656,8 +656,9 @@ TEST_F(EssPageTest, CreateBuildsTheMikeCurveThroughTheDialog) {
   const int32_t hgt = TabPlotArea[kWinMlsFrequencyDomain].height;
   for (double hz : {35.0, 1000.0}) {
     const int32_t j = PointAt(hz);
-    EXPECT_EQ(PaintedPixelOf(plot, MlsPointColumn(j, w), MlsRow(MlsScale::Spl, level[j], scales, hgt)),
-              plat::Rgb(pen.red, pen.green, pen.blue))
+    EXPECT_EQ(
+        PaintedPixelOf(plot, MlsPointColumn(j, w), MlsRow(MlsScale::Spl, level[j], scales, hgt)),
+        plat::Rgb(pen.red, pen.green, pen.blue))
         << hz;
   }
 }
