@@ -105,7 +105,25 @@ void FillCombo(Hwnd page, int32_t id, const char* const* texts, int32_t count, i
   plat::ComboSetCurSel(page, id, sel);
 }
 
+// Posted by the page to itself when the editor window is still to be opened: the container opens
+// the page's windows after the page, both at one place unless the user has moved one.
+constexpr plat::Message kPlaceEditor = Msg::User + 1;
+
+// The editor window moved beside the analysis window where it would cover it and the MDI client
+// has room beside it; left where it is otherwise.
+void PlaceEditorBesideAnalysis() {
+  const Hwnd analysis = WindowHandle(kWinCepstrumAnalysis);
+  const Hwnd editor = WindowHandle(kWinCepstrumEditor);
+  if (analysis == nullptr || editor == nullptr || MdiClientWindow == nullptr) return;
+  const plat::Rect wanted = plat::GetWindowRect(editor);
+  const plat::Point at = plat::PlaceBeside(wanted, plat::GetWindowRect(analysis),
+                                           plat::GetClientRect(MdiClientWindow));
+  if (at.x != wanted.left || at.y != wanted.top)
+    plat::MoveWindow(editor, at.x, at.y, wanted.Width(), wanted.Height());
+}
+
 void OnInitDialog(Hwnd page) {
+  if (WindowHandle(kWinCepstrumEditor) == nullptr) plat::PostMessage(page, kPlaceEditor);
   const CepstrumSettingsRecord& s = CepstrumSettings;
   ShowTool(page);
   plat::CheckDlgButton(page, kIdShowPhase, s.showPhase == 1);
@@ -307,6 +325,9 @@ LResult TAB_MLS_CEPSTRUM(Hwnd page, plat::Message message, WParam wParam, LParam
       return 1;
     case Msg::RButtonDown:
       if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
+      return 1;
+    case kPlaceEditor:
+      PlaceEditorBesideAnalysis();
       return 1;
     default:
       return 0;

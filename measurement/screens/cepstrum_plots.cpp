@@ -5,18 +5,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "crossover/plots/cad_scales.h"
 #include "measurement/processing/cepstrum.h"
 #include "measurement/processing/curve_slots.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/screens/frequency_plot_mapping.h"
 #include "measurement/screens/frequency_plot_painter.h"
 #include "numerics/frequency_ranges.h"
+#include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
-#include "measurement/processing/mls_settings.h"
 
 namespace kv {
 
@@ -33,6 +36,12 @@ DragState g_drag;
 
 void Text(plat::Dc& dc, double x, double y, const std::string& text) {
   dc.TextOut(int32_t(x), int32_t(y), text.c_str());
+}
+
+// A value label, left out where it would lie under the title box.
+void ValueLabel(plat::Dc& dc, const PlotTitlePlace& title, int32_t x, int32_t y,
+                const std::string& text) {
+  if (ClearOfPlotTitle(title, x, y, x + dc.TextExtent(text.c_str()).cx)) Text(dc, x, y, text);
 }
 
 std::string Cut4(const char* format, double v) {
@@ -54,8 +63,9 @@ double SampleRateValue() {
   return double(MlsRateHz(MlsSettings));
 }
 
-void FramePlot(plat::Dc& dc, int32_t W, int32_t H, int32_t right, const char* title,
-               int32_t titleX) {
+// The frame, grid, middle line and title box; tells where the box went.
+PlotTitlePlace FramePlot(plat::Dc& dc, int32_t W, int32_t H, int32_t right, const char* title,
+                         int32_t titleX) {
   const auto& g = SharedGdiObjects;
   const double c = (H - 40) / 18.0;
   const plat::Pen old = dc.SelectPen(g.PenBlue2);
@@ -67,12 +77,14 @@ void FramePlot(plat::Dc& dc, int32_t W, int32_t H, int32_t right, const char* ti
   dc.LineTo(W - 20, int32_t(20 + 9 * c));
   dc.SelectPen(g.PenBlue2);
   const plat::Brush oldBrush = dc.SelectBrush(g.BrushYellow);
-  dc.RoundRect(W / 2 - 120, 1, W / 2 + 135, 21, 15, 15);
+  const PlotTitlePlace place = PlacePlotTitle(W, titleX, dc.TextExtent(title).cx);
+  dc.RoundRect(place.boxLeft, 1, place.boxRight, kPlotTitleBoxBottom, 15, 15);
   dc.SelectBrush(oldBrush);
   const plat::BkMode mode = dc.SetBkMode(plat::BkMode::Transparent);
-  Text(dc, W / 2 + titleX, 2, title);
+  Text(dc, place.textX, 2, title);
   dc.SetBkMode(mode);
   dc.SelectPen(old);
+  return place;
 }
 
 }  // namespace
@@ -114,7 +126,7 @@ void DrawCepstrumSplPlot(plat::Hwnd, plat::Dc& dc) {
   const ClientSize size = SizeOf(kWinCepstrumAnalysis);
   const int32_t W = size.width, H = size.height;
   const double c = (H - 40) / 18.0;
-  FramePlot(dc, W, H, 19, "SPL vs. Frequency", -50);
+  const PlotTitlePlace title = FramePlot(dc, W, H, 19, "SPL vs. Frequency", -50);
   const double start = RangeStartHz(FrequencyRangeCodes[0]), stop = RangeStopHz(FrequencyRangeCodes[1]);
   const double d = (W - 80) / std::log10(stop / start), x0 = 60 - std::log10(start) * d;
   double x = 60.0;
@@ -123,6 +135,12 @@ void DrawCepstrumSplPlot(plat::Hwnd, plat::Dc& dc) {
     FrequencyGrid[i] = float(std::pow(10.0, (x - x0) / d));
     FrequencyGridColumns[i] = int32_t(x);
   }
+  struct FrequencyLabel {
+    int32_t x;
+    std::string text;
+    bool decade;
+  };
+  std::vector<FrequencyLabel> labels;
   for (double f = start; f < stop + 1.0;) {
     const double xf = std::log10(f) * d + x0;
     for (int32_t y = 19; y < H - 23; y += 2) dc.SetPixel(int32_t(xf), y, kGridGreen);
@@ -134,17 +152,25 @@ void DrawCepstrumSplPlot(plat::Hwnd, plat::Dc& dc) {
     else if ((v >= 1000 && v <= 4000) || v == 6000 || v == 8000 || (v >= 10000 && v <= 40000) ||
              v == 60000 || v == 80000)
       std::snprintf(label, sizeof label, "%.0fk", f / 1000.0);
-    if (label[0] != '\0') Text(dc, xf - 1, H - 15, label);
+    if (label[0] != '\0') labels.push_back({int32_t(xf - 1), label, IsDecadeFrequency(f)});
     f += f < 10 ? 1 : f < 100 ? 10 : f < 1000 ? 100 : f < 10000 ? 1000 : 10000;
   }
-  Text(dc, W - 20, H - 15, "Hz");
+  // The labels in the small label font: the units first, then the decades, then the lines
+  // between them; a frequency label that would touch one already written is left out.
+  const plat::Font oldFont = dc.SelectFont(SharedGdiObjects.FontHelv);
+  AxisLabelRow row(dc, H - 15);
+  row.Write(3, "dB");
+  row.Write(30, "rad");
+  row.Write(W - 20, "Hz");
+  for (const bool decades : {true, false})
+    for (const FrequencyLabel& l : labels)
+      if (l.decade == decades) row.Write(l.x, l.text.c_str());
   const double C = std::atol(ScaleText(kScaleSplCentre)), r = std::atol(ScaleText(kScaleSplResolution));
   for (int32_t k = 0; k <= 18; ++k) {
-    Text(dc, 3, int32_t(k * c + 10), Cut4("%.0f", 7 * r + C - k * r));
-    Text(dc, 28, int32_t(k * c + 10), Cut4("%.2f", 4.5 * M_PI - k * M_PI / 2));
+    ValueLabel(dc, title, 3, ValueLabelTop(20 + k * c), Cut4("%.0f", 7 * r + C - k * r));
+    ValueLabel(dc, title, 28, ValueLabelTop(20 + k * c), Cut4("%.2f", 4.5 * M_PI - k * M_PI / 2));
   }
-  Text(dc, 3, H - 15, "dB");
-  Text(dc, 30, H - 15, "rad");
+  dc.SelectFont(oldFont);
   DrawCepstrumSplCurves(dc, W, H);
 }
 
@@ -152,6 +178,7 @@ void DrawCepstrumSplCurves(plat::Dc& dc, int32_t W, int32_t H) {
   if (CepstrumCurves == nullptr) return;
   const double C = std::atol(ScaleText(kScaleSplCentre)), r = std::atol(ScaleText(kScaleSplResolution));
   const plat::Pen old = dc.CurrentPen();
+  const plat::Font oldFont = dc.SelectFont(SharedGdiObjects.FontHelv);  // the legends' font
   for (int32_t n = 0; n < kCepstrumCurveCount; ++n) {
     const float* v = CepstrumCurves[n];
     if (v[kShownWord] != 1.0f) continue;
@@ -170,6 +197,7 @@ void DrawCepstrumSplCurves(plat::Dc& dc, int32_t W, int32_t H) {
         dc.LineTo(x, int32_t(y));
     }
   }
+  dc.SelectFont(oldFont);
   dc.SelectPen(old);
 }
 
@@ -178,7 +206,12 @@ void DrawCepstrumTimePlot(plat::Hwnd, plat::Dc& dc) {
   const CepstrumEditorMapping m = CurrentCepstrumEditorMapping();
   const int32_t W = m.width, H = m.height;
   const double c = m.Division(), R = SampleRateValue();
-  FramePlot(dc, W, H, 18, "Cepstrum Response vs. Time", -80);
+  const PlotTitlePlace title = FramePlot(dc, W, H, 18, "Cepstrum Response vs. Time", -80);
+  // The labels in the small label font: "ms" first, then the time labels that keep clear of it
+  // and of each other.
+  const plat::Font oldFont = dc.SelectFont(SharedGdiObjects.FontHelv);
+  AxisLabelRow row(dc, H - 15);
+  row.Write(W - 20, "ms");
   if (CepstrumSettings.logScale == 1) {
     const double span = std::log(131072.0);
     for (double v = 1, step = 1; v < 131072; v += step) {
@@ -192,7 +225,7 @@ void DrawCepstrumTimePlot(plat::Hwnd, plat::Dc& dc) {
       if (format != nullptr) {
         char label[32];
         std::snprintf(label, sizeof label, format, v * 1000.0 / R);
-        Text(dc, x - 1, H - 15, label);
+        row.Write(int32_t(x - 1), label);
       }
     }
   } else {
@@ -205,11 +238,12 @@ void DrawCepstrumTimePlot(plat::Hwnd, plat::Dc& dc) {
       if (x <= 50) continue;
       char label[32];
       std::snprintf(label, sizeof label, "%.2f", 500.0 * double(1 << m.zt) * (o + 750.0 * m.scroll) / R);
-      Text(dc, x, H - 15, label);
+      row.Write(x, label);
     }
   }
-  Text(dc, W - 20, H - 15, "ms");
-  for (int32_t k = 0; k <= 18; ++k) Text(dc, 30, int32_t(k * c + 10), Cut4("%.0f", 180.0 - 20 * k));
+  for (int32_t k = 0; k <= 18; ++k)
+    ValueLabel(dc, title, 30, ValueLabelTop(20 + k * c), Cut4("%.0f", 180.0 - 20 * k));
+  dc.SelectFont(oldFont);
   DrawCepstrumTimeCurve(dc, m);
 }
 

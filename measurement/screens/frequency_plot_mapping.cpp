@@ -25,9 +25,8 @@ std::string Cut4(const char* format, double v) {
   return text;
 }
 
-// A level label's top stands 8 pixels above the row it names, where the middle of the label
-// fonts' digits comes within 2 pixels of the row.
-constexpr int32_t kLabelTop = 12;
+// The label columns' first top: row 0 stands at y = 20.
+constexpr int32_t kLabelTop = 20 - kValueLabelAboveRow;
 
 struct Column {
   int32_t x;
@@ -65,6 +64,22 @@ MlsPlotScales CurrentMlsPlotScales() {
 
 double MlsDivision(int32_t height) {
   return (height - 40) / 18.0;
+}
+
+PlotTitlePlace PlacePlotTitle(int32_t width, int32_t titleOffset, int32_t titleWidth) {
+  constexpr int32_t kFrameLeft = 60, kMargin = 4;
+  PlotTitlePlace p{width / 2 - 120, width / 2 + 135, width / 2 + titleOffset};
+  if (p.boxLeft >= kFrameLeft) return p;
+  const int32_t textX = std::max(p.textX, kFrameLeft + kMargin);
+  if (textX + titleWidth + kMargin <= std::min(p.boxRight, width)) {
+    p.boxLeft = kFrameLeft;
+    p.textX = textX;
+  }
+  return p;
+}
+
+bool ClearOfPlotTitle(const PlotTitlePlace& title, int32_t left, int32_t top, int32_t right) {
+  return top >= kPlotTitleBoxBottom || right <= title.boxLeft || left >= title.boxRight;
 }
 
 int32_t MlsPointColumn(int32_t j, int32_t width) {

@@ -45,6 +45,29 @@ MlsPlotScales CurrentMlsPlotScales();
 // One division: (H - 40) / 18.
 double MlsDivision(int32_t height);
 
+// A value label's top stands this many pixels above the grid row it names (the row at
+// trunc(20 + k (H - 40) / 18) on these plots and the measurement plots drawn on the same
+// division): the small label font is laid out in a 13-pixel cell, so the middle of its digits
+// comes within 2 pixels of the row.
+inline constexpr int32_t kValueLabelAboveRow = 8;
+// The top of the value label of grid row `row` (not yet truncated).
+inline int32_t ValueLabelTop(double row) {
+  return int32_t(row) - kValueLabelAboveRow;
+}
+
+// The title box of a plot W pixels wide, asked for from W/2 - 120 to W/2 + 135 across rows 1 to
+// 21 with its title, `titleWidth` wide, at W/2 + titleOffset. Where the box would reach over the
+// value columns left of the frame (x < 60), box and title move right of them if the title still
+// fits in the box there; else they stay, and the value labels under the box are left out.
+struct PlotTitlePlace {
+  int32_t boxLeft = 0, boxRight = 0;  // the box spans rows 1 .. kPlotTitleBoxBottom (exclusive)
+  int32_t textX = 0;
+};
+inline constexpr int32_t kPlotTitleBoxBottom = 21;
+PlotTitlePlace PlacePlotTitle(int32_t width, int32_t titleOffset, int32_t titleWidth);
+// Whether a label spanning columns left .. right (exclusive) from row `top` keeps clear of the box.
+bool ClearOfPlotTitle(const PlotTitlePlace& title, int32_t left, int32_t top, int32_t right);
+
 // Column of curve point j (0..749), at its own frequency:
 // trunc(60 + (j + 1)(W - 80) / 750).
 int32_t MlsPointColumn(int32_t j, int32_t width);

@@ -10,6 +10,7 @@
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/screens/frequency_plot_mapping.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "shell/child_window_rules.h"
@@ -257,10 +258,11 @@ void PaintImpulseWindow(plat::Hwnd window, plat::Dc& dc) {
   char text[32];
   for (int32_t k = 0; k <= 18; ++k) {
     std::snprintf(text, sizeof text, "%.0f", 180.0 - 20.0 * k);
-    dc.TextOut(30, int32_t(10 + k * g.d), text, std::min<int32_t>(4, int32_t(std::strlen(text))));
+    dc.TextOut(30, ValueLabelTop(20 + k * g.d), text,
+               std::min<int32_t>(4, int32_t(std::strlen(text))));
   }
   dc.TextOut(3, (g.h - 15) / 2, "DAC");
-  TimeLabels(dc, g, double(MlsRateHz(MlsSettings)));
+  // The time labels are written on the distance strip, which covers their row.
   dc.TextOut(g.w - 16, g.h - 35, "ms");
   dc.SelectFont(oldFont);
   dc.SelectPen(oldPen);

@@ -9,7 +9,9 @@
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/rt60.h"
+#include "measurement/screens/frequency_plot_mapping.h"
 #include "measurement/screens/frequency_plot_painter.h"
+#include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
@@ -79,17 +81,28 @@ void PaintEnergyDecayPlotSized(plat::Dc& dc, int32_t W, int32_t H) {
     const int32_t x = int32_t(i * (W - 80) / 37.5 + 60);
     for (int32_t y = 19; y < H - 23; y += 2) dc.SetPixel(x, y, kGridGreen);
   }
-  dc.RoundRect(W / 2 - 120, 1, W / 2 + 135, 21, 15, 15);
-  Text(dc, W / 2 - 80, 2, "Energy Decay vs. Time");
+  const char* titleText = "Energy Decay vs. Time";
+  const PlotTitlePlace title = PlacePlotTitle(W, -80, dc.TextExtent(titleText).cx);
+  dc.RoundRect(title.boxLeft, 1, title.boxRight, kPlotTitleBoxBottom, 15, 15);
+  Text(dc, title.textX, 2, titleText);
+  // The labels in the small label font: the level labels on their rows; the units, then the
+  // time labels that keep clear of them and of each other.
+  const plat::Font oldFont = dc.SelectFont(SharedGdiObjects.FontHelv);
   const long c = m.centre, r = m.resolution;
-  for (int32_t i = 0; i <= 18; ++i)
-    Text(dc, 23, int32_t(i * (H - 40) / 18.0 + 10), EnergyDecayLevelLabel(i, c, r).c_str());
-  Text(dc, 23, H - 15, "dB");
+  for (int32_t i = 0; i <= 18; ++i) {
+    const std::string label = EnergyDecayLevelLabel(i, c, r);
+    const int32_t top = ValueLabelTop(i * (H - 40) / 18.0 + 20);
+    if (ClearOfPlotTitle(title, 23, top, 23 + dc.TextExtent(label.c_str()).cx))
+      Text(dc, 23, top, label.c_str());
+  }
+  AxisLabelRow row(dc, H - 15);
+  row.Write(23, "dB");
+  row.Write(W - 20, "ms");
   const int32_t step = Rt60Step(Rt60Settings.timeScaleIndex);
   const double rate = double(MlsRateHz(MlsSettings));
   for (int32_t p = 0; p <= 720; p += 40)
-    Text(dc, int32_t(p * (W - 80) / 750.0 + 50), H - 15, EnergyDecayTimeLabel(p, step, rate).c_str());
-  Text(dc, W - 20, H - 15, "ms");
+    row.Write(int32_t(p * (W - 80) / 750.0 + 50), EnergyDecayTimeLabel(p, step, rate).c_str());
+  dc.SelectFont(oldFont);
   dc.SelectPen(old);
   DrawEnergyDecayCurves(dc, m);
 }

@@ -9,6 +9,7 @@
 #include "measurement/processing/csd_decay.h"
 #include "measurement/screens/time_frequency_plots.h"
 #include "numerics/frequency_ranges.h"
+#include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
@@ -57,17 +58,47 @@ void ComputeMapGrid(const MapAxis& m) {
   }
 }
 
-// The legend of the maps: 37 values from the top, each beside its colour.
+int32_t MapLabelStep(const plat::Dc& dc, int32_t count, double pitch) {
+  int32_t step = AxisLabelRowStep(dc, float(pitch));
+  while (step < count && count % step != 0) ++step;
+  return std::min(step, std::max(count, 1));
+}
+
+void DrawMapFrequencyRow(plat::Dc& dc, const MapAxis& m, const std::vector<double>& ticks,
+                         double stop, int32_t y, int32_t hzX) {
+  AxisLabelRow row(dc, y);
+  row.Write(hzX, "Hz");
+  for (const bool decades : {true, false})
+    for (double f : ticks)
+      if (f < stop && IsDecadeFrequency(f) == decades) {
+        const std::string label = MapTickLabel(f);
+        if (!label.empty()) row.Write(Px(m.XOf(f) - 1), label.c_str());
+      }
+}
+
+int32_t MapTitleX(const plat::Dc& dc, int32_t wanted, int32_t width, int32_t leftEnd,
+                  int32_t rightStart) {
+  const int32_t gap = std::max<int32_t>(3, dc.TextExtent(" ").cx);
+  int32_t x = std::max(wanted, leftEnd + gap);
+  if (x + width + gap > rightStart) x = std::max(leftEnd + gap, rightStart - gap - width);
+  return x;
+}
+
+// The legend of the maps: 37 colour boxes from the top, the values beside them where their lines
+// fit.
 void DrawMapLegend(plat::Dc& dc, double base, double inc, double u, int32_t boxLeft,
                    size_t cut, const char* header, int32_t headerX) {
   const auto& g = SharedGdiObjects;
   dc.SelectFont(g.FontArial);
+  const int32_t step = MapLabelStep(dc, 36, u);
   char text[64];
   for (int32_t k = 0; k <= 36; ++k) {
     const int32_t y = Px(k * u + 12);
-    std::snprintf(text, sizeof text, "%.1f", base + 36.0 * inc - k * inc);
-    text[std::min(cut, sizeof text - 1)] = '\0';
-    dc.TextOut(1, y, text);
+    if (k % step == 0) {
+      std::snprintf(text, sizeof text, "%.1f", base + 36.0 * inc - k * inc);
+      text[std::min(cut, sizeof text - 1)] = '\0';
+      dc.TextOut(1, y, text);
+    }
     const int32_t entry = DisplayStepRampEntry(k);
     const plat::Pen oldPen = dc.SelectPen(g.ColourRampPens[size_t(entry)]);
     const plat::Brush oldBrush = dc.SelectBrush(g.ColourRampBrushes[size_t(entry)]);
@@ -148,21 +179,20 @@ void PaintStftView(plat::Dc& dc, const StftView& v) {
   grid();
   dc.SetBkMode(plat::BkMode::Transparent);
   dc.SelectFont(g.FontHelv);
-  for (double f : ticks)
-    if (f < stop) {
-      const std::string label = MapTickLabel(f);
-      if (!label.empty()) dc.TextOut(Px(m.XOf(f) - 1), Px(H - 15), label.c_str());
-    }
-  dc.TextOut(v.width - 20, v.height - 15, "Hz");
+  DrawMapFrequencyRow(dc, m, ticks, stop, Px(H - 15), v.width - 20);
+  // The time column's "ms" heads the top row left of the title.
+  const int32_t msEnd = 40 + dc.TextExtent("ms").cx;
   dc.SelectBrush(g.BrushYellow);
   dc.RoundRect(v.width / 2 - 150, 1, v.width / 2 + 155, 21, 15, 15);
   dc.SelectFont(g.FontSystem);
-  dc.TextOut(v.width / 2 - 100, 2, "STFT Spectrum vs. Frequency");
+  const char* title = "STFT Spectrum vs. Frequency";
+  dc.TextOut(MapTitleX(dc, v.width / 2 - 100, dc.TextExtent(title).cx, msEnd, v.width), 2, title);
   DrawMapLegend(dc, v.base, v.increment, u, 25, 4, "dB", 1);
   dc.SelectFont(g.FontHelv);
   const double step = 4000.0 * CsdTimeStepSamples(v.timeStepIndex) / CsdRateHz(v.rateIndex);
+  const int32_t every = MapLabelStep(dc, 18, 2 * u);
   char text[64];
-  for (int32_t k = 0; k <= 18; ++k) {
+  for (int32_t k = 0; k <= 18; k += every) {
     std::snprintf(text, sizeof text, "%.1f", k * step);
     text[4] = '\0';
     dc.TextOut(40, Px(2 * k * u + 14), text);

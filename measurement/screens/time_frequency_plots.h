@@ -47,10 +47,23 @@ std::vector<double> MapTickFrequencies(double start, double stop);
 std::string MapTickLabel(double f);
 // FrequencyGrid and its pixel columns for a map window.
 void ComputeMapGrid(const MapAxis& m);
-// The 37 legend values (cut to `cut` characters) and colour boxes from x =
-// boxLeft, then the header at (headerX, 1).
+// The 37 colour boxes from x = boxLeft with the header at (headerX, 1) and the legend values
+// (cut to `cut` characters) beside the boxes: every one where their lines fit between the boxes'
+// rows, else every second, third ... so that the top and bottom values keep theirs.
 void DrawMapLegend(plat::Dc& dc, double base, double inc, double u, int32_t boxLeft, size_t cut,
                    const char* header, int32_t headerX);
+// The step between the labelled ones of count + 1 rows `pitch` pixels apart in dc's font: the
+// least divisor of count at which the labels' lines fit, so that the first and last row keep
+// their labels.
+int32_t MapLabelStep(const plat::Dc& dc, int32_t count, double pitch);
+// The tick labels of a map's frequency axis along row y in dc's font, "Hz" at hzX written first,
+// then the decades, then the other labels that keep clear of those already written.
+void DrawMapFrequencyRow(plat::Dc& dc, const MapAxis& m, const std::vector<double>& ticks,
+                         double stop, int32_t y, int32_t hzX);
+// The left edge of a title `width` pixels wide asked for at `wanted`: moved right of `leftEnd`
+// and then left of `rightStart` (a gap from each) where it would touch them, so long as it fits.
+int32_t MapTitleX(const plat::Dc& dc, int32_t wanted, int32_t width, int32_t leftEnd,
+                  int32_t rightStart);
 
 // ---- Tone burst -------------------------------------------------------------
 

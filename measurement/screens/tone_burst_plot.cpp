@@ -9,7 +9,9 @@
 #include "measurement/processing/csd_decay.h"
 #include "measurement/processing/tone_burst.h"
 #include "measurement/screens/csd_waterfall.h"
+#include "measurement/screens/frequency_plot_mapping.h"
 #include "measurement/screens/time_frequency_plots.h"
+#include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
@@ -143,31 +145,36 @@ void PaintToneBurstView(plat::Dc& dc, const ToneBurstView& v) {
   }
   dc.SetBkMode(plat::BkMode::Transparent);
   const plat::Brush oldBrush = dc.SelectBrush(g.BrushYellow);
-  dc.RoundRect(v.width / 2 - 120, 1, v.width / 2 + 135, 21, 15, 15);
-  dc.TextOut(v.width / 2 - 80, 2, "ToneBurst Response vs. Time");
+  const char* titleText = "ToneBurst Response vs. Time";
+  const PlotTitlePlace title = PlacePlotTitle(v.width, -80, dc.TextExtent(titleText).cx);
+  dc.RoundRect(title.boxLeft, 1, title.boxRight, kPlotTitleBoxBottom, 15, 15);
+  dc.TextOut(title.textX, 2, titleText);
   dc.SelectFont(g.FontHelv);
   char text[64];
   for (int32_t l = 0; l <= 18; ++l) {
     std::snprintf(text, sizeof text, "%.0f", v.centre + 6 * R - l * R);
     text[4] = '\0';
-    dc.TextOut(23, Px(l * u + 10), text);
+    const int32_t top = ValueLabelTop(l * u + 20);
+    if (ClearOfPlotTitle(title, 23, top, 23 + dc.TextExtent(text).cx)) dc.TextOut(23, top, text);
   }
-  dc.TextOut(23, v.height - 15, "dB");
+  // The units first, then the time labels that keep clear of them and of each other.
+  AxisLabelRow row(dc, v.height - 15);
+  row.Write(23, "dB");
   if (v.timeScale == 1) {
+    row.Write(v.width - 20, "ms");
     for (int32_t n = 0; n <= 720; n += 40) {
       std::snprintf(text, sizeof text, "%.2f", v.resolution * n * (8.0 / 15.0) * 1000.0 / fs);
-      dc.TextOut(Px(50 + n * Wt / 750), v.height - 15, text);
+      row.Write(Px(50 + n * Wt / 750), text);
     }
-    dc.TextOut(v.width - 20, v.height - 15, "ms");
   } else {
+    row.Write(v.width - 35, "period");
     const double fp = fs / 48000.0;
     for (int32_t k = 0;; k += 20) {
       const double x = 50 + k * Wt / 330;
       std::snprintf(text, sizeof text, "%.2f", v.tone * v.resolution * k / (40000.0 * fp));
-      dc.TextOut(Px(x), v.height - 15, text);
+      row.Write(Px(x), text);
       if (!(x < W - 60)) break;
     }
-    dc.TextOut(v.width - 35, v.height - 15, "period");
   }
   dc.SelectBrush(oldBrush);
   dc.SelectFont(oldFont);

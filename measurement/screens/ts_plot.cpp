@@ -151,10 +151,10 @@ int32_t PaintTsImpedancePlotSized(plat::Dc& dc, int32_t w, int32_t h) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f", double((18 - k) * scale));
     text[4] = '\0';
-    Text(dc, 3, int32_t(10 + k * u), text);
+    Text(dc, 3, ValueLabelTop(20 + k * u), text);
     std::snprintf(text, sizeof text, "%.0f", double(180 - 20 * k));
     text[4] = '\0';
-    Text(dc, 30, int32_t(10 + k * u), text);
+    Text(dc, 30, ValueLabelTop(20 + k * u), text);
   }
   Text(dc, 3, h - 15, "ohm");
   Text(dc, 30, h - 15, "deg");

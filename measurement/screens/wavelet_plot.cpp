@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/driver_record.h"
 #include "data/side_files_wavelet.h"
@@ -13,6 +15,7 @@
 #include "measurement/processing/wavelet_analysis.h"
 #include "measurement/screens/time_frequency_plots.h"
 #include "numerics/frequency_ranges.h"
+#include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
@@ -169,41 +172,76 @@ void PaintWaveletView(plat::Dc& dc, const WaveletView& v) {
   };
   grid();
   dc.SetBkMode(plat::BkMode::Transparent);
-  dc.SelectFont(g.FontHelv);
-  for (double f : ticks)
-    if (f < stop) {
-      const std::string label = MapTickLabel(f);
-      if (label.empty()) continue;
-      if (!rotated)
-        dc.TextOut(Px(m.XOf(f) - 1), Px(H - 15), label.c_str());
-      else
-        dc.TextOut(Px(W - 18), Px(yOf(f) - 6), label.c_str());
-    }
-  if (!rotated)
-    dc.TextOut(v.width - 20, v.height - 15, "Hz");
-  else
-    dc.TextOut(v.width - 18, 10, "Hz");
+  dc.SelectFont(g.FontArial);
+  const char* units = v.linScale == 1 ? "Units" : "dB";
+  const int32_t unitsEnd = 5 + dc.TextExtent(units).cx;
+  const int32_t msLeft = v.width - 20;  // "ms" or the frequency column's "Hz"
   dc.SelectBrush(g.BrushYellow);
   dc.RoundRect(v.width / 2 - 150, 1, v.width / 2 + 155, 21, 15, 15);
   dc.SelectFont(g.FontSystem);
-  dc.TextOut(v.width / 2 - 110, 2, "Wavelets Analysis vs. Frequency");
-  DrawMapLegend(dc, v.base, v.increment, u, 40, 8, v.linScale == 1 ? "Units" : "dB", 5);
+  const char* title = "Wavelets Analysis vs. Frequency";
+  dc.TextOut(MapTitleX(dc, v.width / 2 - 110, dc.TextExtent(title).cx, unitsEnd, msLeft), 2, title);
+  DrawMapLegend(dc, v.base, v.increment, u, 40, 8, units, 5);
+  // The frequency labels over the title box, which spans the window where it is narrow.
+  dc.SelectFont(g.FontHelv);
+  if (!rotated) {
+    DrawMapFrequencyRow(dc, m, ticks, stop, Px(H - 15), v.width - 20);
+  } else {
+    // The frequency column at the right: moved in where its widest label would leave the window;
+    // "Hz" and the decades first, then the labels whose lines keep clear of those written.
+    std::vector<std::pair<double, std::string>> labels;
+    int32_t widest = dc.TextExtent("Hz").cx;
+    for (const bool decades : {true, false})
+      for (double f : ticks)
+        if (f < stop && IsDecadeFrequency(f) == decades) {
+          std::string label = MapTickLabel(f);
+          if (label.empty()) continue;
+          widest = std::max(widest, dc.TextExtent(label.c_str()).cx);
+          labels.emplace_back(f, std::move(label));
+        }
+    const int32_t x = std::min(v.width - 18, v.width - 1 - widest);
+    const int32_t line = dc.FontAscent() + dc.FontDescent();
+    std::vector<int32_t> tops;
+    auto write = [&](int32_t y, const char* text) {
+      if (y < 0 || y + line > v.height) return;
+      for (int32_t top : tops)
+        if (y < top + line && top < y + line) return;
+      tops.push_back(y);
+      dc.TextOut(x, y, text);
+    };
+    write(10, "Hz");
+    for (const auto& [f, label] : labels) write(Px(yOf(f) - 6), label.c_str());
+  }
   dc.SelectFont(rotated ? g.FontHelv : g.FontArial);
   const double step = 32000.0 * CsdTimeStepSamples(v.timeStepIndex) / CsdRateHz(v.rateIndex);
-  char text[64];
+  char texts[19][8];
+  int32_t widest = 0;
   for (int32_t k = 0; k <= 18; ++k) {
     const double value = k * step;
-    std::snprintf(text, sizeof text, value < 10 ? "%.2f" : "%.1f", value);
-    text[4] = '\0';
-    if (!rotated)
-      dc.TextOut(v.width - 18, Px(2 * k * u + 14), text);
-    else
-      dc.TextOut(Px(k * m.Wt / 18 + 56), v.height - 20, text);
+    std::snprintf(texts[k], sizeof texts[k], value < 10 ? "%.2f" : "%.1f", value);
+    texts[k][4] = '\0';
+    widest = std::max(widest, dc.TextExtent(texts[k]).cx);
   }
-  if (!rotated)
+  if (!rotated) {
+    // The time column right of the map: a label wider than the room to the window's edge drops
+    // decimals; one whose whole digits are still wider moves in (over the map's edge).
+    const int32_t room = 17;
+    for (char* text : texts) FitNumberText(dc, text, room);
+    widest = 0;
+    for (const char* text : texts) widest = std::max(widest, dc.TextExtent(text).cx);
+    const int32_t x = std::min(v.width - 18, v.width - 1 - widest);
+    const int32_t every = MapLabelStep(dc, 18, 2 * u);
+    for (int32_t k = 0; k <= 18; k += every) dc.TextOut(x, Px(2 * k * u + 14), texts[k]);
     dc.TextOut(v.width - 20, 1, "ms");
-  else
+  } else {
+    // Along the bottom every label, or every second, third ... where they would touch, so that
+    // the first and last keep theirs.
+    AxisLabelRow row(dc, v.height - 20);
+    int32_t every = 1;
+    while (every < 18 && (18 % every != 0 || every * m.Wt / 18 < widest + row.Gap())) ++every;
+    for (int32_t k = 0; k <= 18; k += every) row.Write(Px(k * m.Wt / 18 + 56), texts[k]);
     dc.TextOut(v.width - 20, v.height - 12, "ms");
+  }
   dc.SetBkMode(plat::BkMode::Opaque);
   DrawWaveletCells(dc, v);
   grid();

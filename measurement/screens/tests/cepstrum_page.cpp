@@ -211,5 +211,51 @@ TEST_F(CepstrumPageTest, RefusalsOfRateAndReference) {
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, kReferenceGainText);
 }
 
+// The two windows the tab opens stand at one place by default: the analysis window opens there,
+// the editor beside it (inside the MDI client) rather than over it; an editor whose remembered
+// place leaves the analysis window clear opens at that place.
+TEST_F(CepstrumPageTest, TheEditorOpensBesideTheAnalysisWindow) {
+  WindowRect& analysisPlace = WindowGeometryTable[ChildRow(kWinCepstrumAnalysis).slot];
+  WindowRect& editorPlace = WindowGeometryTable[ChildRow(kWinCepstrumEditor).slot];
+  const WindowRect saved = editorPlace;
+  ASSERT_EQ(analysisPlace.x, editorPlace.x);
+  ASSERT_EQ(analysisPlace.y, editorPlace.y);
+  const plat::Rect area = plat::GetClientRect(MdiClientWindow);
+  struct Case {
+    const char* name;
+    WindowRect editor;  // the editor's place before the tab opens
+    bool kept;          // opens there
+  };
+  const Case cases[] = {
+      {"the shared place", saved, false},
+      {"a place of its own", {0, 0, saved.width, saved.height}, true},
+  };
+  for (const Case& c : cases) {
+    for (int32_t id : {kWinCepstrumAnalysis, kWinCepstrumEditor}) CloseChildIfOpen(id);
+    ShowMeasurementTab(0);
+    editorPlace = c.editor;
+    ShowCepstrumTab();
+    const plat::Hwnd analysis = WindowHandle(kWinCepstrumAnalysis);
+    const plat::Hwnd editor = WindowHandle(kWinCepstrumEditor);
+    ASSERT_NE(analysis, nullptr) << c.name;
+    ASSERT_NE(editor, nullptr) << c.name;
+    const plat::Rect a = plat::GetWindowRect(analysis), e = plat::GetWindowRect(editor);
+    EXPECT_EQ(a.left, analysisPlace.x) << c.name;
+    EXPECT_EQ(a.top, analysisPlace.y) << c.name;
+    EXPECT_EQ(e.Width(), c.editor.width) << c.name;
+    EXPECT_EQ(e.Height(), c.editor.height) << c.name;
+    EXPECT_TRUE(e.right <= a.left || a.right <= e.left || e.bottom <= a.top || a.bottom <= e.top)
+        << c.name << ": the editor at " << e.left << "," << e.top
+        << " covers the analysis window at " << a.left << "," << a.top;
+    EXPECT_TRUE(e.left >= 0 && e.top >= 0 && e.right <= area.right && e.bottom <= area.bottom)
+        << c.name << ": " << e.left << "," << e.top << " - " << e.right << "," << e.bottom;
+    if (c.kept) {
+      EXPECT_EQ(e.left, c.editor.x) << c.name;
+      EXPECT_EQ(e.top, c.editor.y) << c.name;
+    }
+  }
+  editorPlace = saved;
+}
+
 }  // namespace
 }  // namespace kv

@@ -25,15 +25,17 @@
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/last_measurement_flags.h"
-#include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/screens/frequency_plot_mapping.h"
 #include "measurement/screens/mls_calibration_dialogs.h"
+#include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "numerics/analog_filter.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/file_io.h"
 #include "platform/filedialog.h"
 #include "platform/menu.h"
@@ -42,26 +44,21 @@
 #include "resources/command_ids.h"
 #include "resources/dialog_import_txt_ir.h"
 #include "resources/dialog_mls_calibration.h"
-#include "platform/dialog.h"
-#include "store/side_files_state.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
+#include "store/side_files_state.h"
 
 namespace kv {
 namespace {
 
-class EssPageTest : public testing::StartedProgram {
+class EssPageTest : public MeasurementScreenTest {
  protected:
-  void SetUp() override {
-    StartedProgram::SetUp();
-    Start();
-    plat::ClearMessageBoxRecord();
-    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+  bool OpensScreenAtStart() const override { return false; }
+  void ResetPageSettings() override {
     Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
     Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
     EssSettings = EssAcquisitionSettings{};
@@ -70,14 +67,12 @@ class EssPageTest : public testing::StartedProgram {
   void TearDown() override {
     AbandonEssRun();
     FailEssWorkBlocksForTest = false;
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    StartedProgram::TearDown();
+    MeasurementScreenTest::TearDown();
   }
 
   // The measurement screen from its menu command, then its "ESS" tab.
   void OpenEssPage() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
-    plat::PumpMessages();
+    ASSERT_NO_FATAL_FAILURE(OpenMeasurementScreen());
     plat::Hwnd container = WindowHandle(kWinTabMlsControl);
     ASSERT_NE(container, nullptr);
     ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, 1));
@@ -127,13 +122,6 @@ class EssPageTest : public testing::StartedProgram {
     return plat::TabGetCurSel(WindowHandle(kWinMlsFrequencyDomain),
                               plat::GetDlgCtrlId(TabHostControl[kWinMlsFrequencyDomain]));
   }
-  plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
-    plat::UpdateWindow(w);
-    plat::Dc* dc = plat::GetDc(w);
-    const plat::Colour c = dc->GetPixel(x, y);
-    plat::ReleaseDc(w, dc);
-    return c;
-  }
   // The texts a window draws when it repaints.
   static std::vector<plat::Dc::TracedText> TextsPaintedBy(plat::Hwnd w) {
     std::vector<plat::Dc::TracedText> texts;
@@ -143,13 +131,6 @@ class EssPageTest : public testing::StartedProgram {
     plat::Dc::TraceTexts(nullptr);
     return texts;
   }
-  static int32_t PointAt(double hz) {
-    int32_t j = 0;
-    while (j < 749 && FrequencyGrid[j] < hz) ++j;
-    return j;
-  }
-
-  plat::Hwnd page_ = nullptr;
 };
 
 TEST_F(EssPageTest, OpensWithItsOwnRateAndLengthAndSharesTheWindowSettings) {
@@ -411,7 +392,7 @@ TEST_F(EssPageTest, StripTracesAndSplLabelsAfterARun) {
   auto rowHas = [&](int32_t layoutRow, plat::Colour colour) {
     const int32_t y = r.top + layoutRow * h / 150;
     for (int32_t dy = -1; dy <= 1; ++dy)
-      if (PixelOf(strip, 60, y + dy) == colour) return true;
+      if (PaintedPixelOf(strip, 60, y + dy) == colour) return true;
     return false;
   };
   const plat::Colour navy = plat::Rgb(0, 0, 164), darkRed = plat::Rgb(164, 0, 0);
@@ -675,8 +656,9 @@ TEST_F(EssPageTest, CreateBuildsTheMikeCurveThroughTheDialog) {
   const int32_t hgt = TabPlotArea[kWinMlsFrequencyDomain].height;
   for (double hz : {35.0, 1000.0}) {
     const int32_t j = PointAt(hz);
-    EXPECT_EQ(PixelOf(plot, MlsPointColumn(j, w), MlsRow(MlsScale::Spl, level[j], scales, hgt)),
-              plat::Rgb(pen.red, pen.green, pen.blue))
+    EXPECT_EQ(
+        PaintedPixelOf(plot, MlsPointColumn(j, w), MlsRow(MlsScale::Spl, level[j], scales, hgt)),
+        plat::Rgb(pen.red, pen.green, pen.blue))
         << hz;
   }
 }

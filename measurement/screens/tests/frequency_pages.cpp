@@ -25,6 +25,7 @@
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/screens/frequency_plot_mapping.h"
 #include "measurement/screens/frequency_plot_painter.h"
+#include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
 #include "platform/clipboard.h"
@@ -46,42 +47,8 @@
 namespace kv {
 namespace {
 
-class MlsFrequencyWindowTest : public testing::StartedProgram {
+class MlsFrequencyWindowTest : public MeasurementScreenTest {
  protected:
-  void SetUp() override {
-    StartedProgram::SetUp();
-    Start();
-    plat::ClearMessageBoxRecord();
-    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    OpenMeasurementScreen();
-  }
-  void TearDown() override {
-    AbandonMlsRun();
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    StartedProgram::TearDown();
-  }
-  void OpenMeasurementScreen() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
-    plat::PumpMessages();
-    acquire_ = MeasurementTabPage;
-    ASSERT_NE(acquire_, nullptr);
-    ASSERT_NE(WindowHandle(kWinMlsFrequencyDomain), nullptr);
-  }
-  void ChooseVirtualDevice() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
-    plat::PumpMessages();
-    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
-    ASSERT_NE(prefs, nullptr);
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdInputDeviceList, plat::VirtualLoopbackInDevice()));
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdOutputDeviceList, plat::VirtualLoopbackOutDevice()));
-    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
-    plat::PumpMessages();
-    OpenMeasurementScreen();
-  }
-  bool WaitForRun() {
-    return plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 60000);
-  }
   // A click on tab `index` of the window's tab control; the page shown then.
   plat::Hwnd ShowTab(int32_t index) {
     plat::Hwnd tabs = TabHostControl[kWinMlsFrequencyDomain];
@@ -89,27 +56,12 @@ class MlsFrequencyWindowTest : public testing::StartedProgram {
     plat::PumpMessages();
     return TabHostPage[kWinMlsFrequencyDomain];
   }
-  plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
-    plat::UpdateWindow(w);
-    plat::Dc* dc = plat::GetDc(w);
-    const plat::Colour c = dc->GetPixel(x, y);
-    plat::ReleaseDc(w, dc);
-    return c;
-  }
   static plat::Colour PenColour(const float* record) {
     return plat::Rgb(uint32_t(record[751]), uint32_t(record[752]), uint32_t(record[753]));
   }
   std::string Title() { return plat::GetWindowText(WindowHandle(kWinMlsFrequencyDomain)); }
   int32_t W() const { return TabPlotArea[kWinMlsFrequencyDomain].width; }
   int32_t H() const { return TabPlotArea[kWinMlsFrequencyDomain].height; }
-  // The first point at or above `hz`.
-  static int32_t PointAt(double hz) {
-    int32_t j = 0;
-    while (j < 749 && FrequencyGrid[j] < hz) ++j;
-    return j;
-  }
-
-  plat::Hwnd acquire_ = nullptr;
 };
 
 // Every text a page paints at the window's first size stays inside the page
@@ -125,14 +77,14 @@ TEST_F(MlsFrequencyWindowTest, NoLabelOfAnyPageOverlapsAnotherOrLeavesThePage) {
 }
 
 TEST_F(MlsFrequencyWindowTest, AWooferRunConvertedDrawnReadCopiedAndLabelled) {
-  ChooseVirtualDevice();
+  ChooseVirtualLoopback();
   plat::VirtualDutSettings woofer;
   ASSERT_TRUE(plat::VirtualDutPreset("woofer", &woofer));
   plat::SetVirtualDutSettings(woofer);
-  ASSERT_TRUE(plat::PressButton(acquire_, 10102));  // "Run MLS"
-  ASSERT_TRUE(WaitForRun());
+  ASSERT_TRUE(plat::PressButton(page_, 10102));  // "Run MLS"
+  ASSERT_TRUE(WaitForRun(60000));
   ShowTab(kPageMikePreamp);
-  ASSERT_TRUE(plat::PressButton(acquire_, 10151));  // "IR -> SPL": back to the first page
+  ASSERT_TRUE(plat::PressButton(page_, 10151));  // "IR -> SPL": back to the first page
   plat::PumpMessages();
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   plat::Hwnd page = TabHostPage[kWinMlsFrequencyDomain];
@@ -153,7 +105,7 @@ TEST_F(MlsFrequencyWindowTest, AWooferRunConvertedDrawnReadCopiedAndLabelled) {
   EXPECT_GT(std::fabs(spl[steep + 5] - spl[steep - 5]), 0.5);  // the high-pass's slope
   for (int32_t j : {flat, steep}) {
     const int32_t x = MlsPointColumn(j, W()), y = MlsRow(MlsScale::Spl, spl[j], s, H());
-    EXPECT_EQ(PixelOf(page, x, y), PenColour(spl)) << FrequencyGrid[j] << " Hz";
+    EXPECT_EQ(PaintedPixelOf(page, x, y), PenColour(spl)) << FrequencyGrid[j] << " Hz";
   }
   // The level labels read on the grid lines they name: the middle of each label's ink lies
   // within 2.5 pixels of its line in the painted picture (the "Arial" digits stand 8 pixels
@@ -170,11 +122,11 @@ TEST_F(MlsFrequencyWindowTest, AWooferRunConvertedDrawnReadCopiedAndLabelled) {
     }
   }
   // "Phase" ticked: the phase pen at its points.
-  ASSERT_TRUE(plat::PressButton(acquire_, 10192));
+  ASSERT_TRUE(plat::PressButton(page_, 10192));
   plat::PumpMessages();
   const float* phase = CurveSlot(10);
   const int32_t xp = MlsPointColumn(flat, W()), yp = MlsRow(MlsScale::Phase, phase[flat], s, H());
-  EXPECT_EQ(PixelOf(page, xp, yp), PenColour(phase));
+  EXPECT_EQ(PaintedPixelOf(page, xp, yp), PenColour(phase));
 
   // The read-out of the point under the pointer: the slot's value plus 90.
   const int32_t x = MlsPointColumn(flat, W()), y = MlsRow(MlsScale::Spl, spl[flat], s, H());
@@ -195,7 +147,7 @@ TEST_F(MlsFrequencyWindowTest, AWooferRunConvertedDrawnReadCopiedAndLabelled) {
   EXPECT_EQ(std::memcmp(CurveSlot(105), spl, 757 * sizeof(float)), 0);
 
   // "Compare in Freq": the copy, and the label typed in the floating label dialog.
-  ASSERT_TRUE(plat::PressButton(acquire_, 10192));  // "Phase" off: the phase copy hides
+  ASSERT_TRUE(plat::PressButton(page_, 10192));  // "Phase" off: the phase copy hides
   plat::Hwnd compare = ShowTab(kPageCompare);
   ASSERT_NE(compare, nullptr);
   plat::QueueDialogAction([](plat::Hwnd dialog) {
@@ -205,18 +157,19 @@ TEST_F(MlsFrequencyWindowTest, AWooferRunConvertedDrawnReadCopiedAndLabelled) {
   plat::SendMessage(compare, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 300));
   EXPECT_STREQ(ComparisonLabels[0], "woofer");
   plat::InvalidateWindow(compare, true);
-  EXPECT_EQ(PixelOf(compare, MlsPointColumn(flat, W()), MlsRow(MlsScale::Spl, spl[flat], s, H())),
-            PenColour(spl));
+  EXPECT_EQ(
+      PaintedPixelOf(compare, MlsPointColumn(flat, W()), MlsRow(MlsScale::Spl, spl[flat], s, H())),
+      PenColour(spl));
   for (int32_t lx = 65; lx < 100; ++lx)  // the label's sample line (to its end, excluded)
-    EXPECT_EQ(PixelOf(compare, lx, 30), PenColour(spl)) << lx;
+    EXPECT_EQ(PaintedPixelOf(compare, lx, 30), PenColour(spl)) << lx;
 }
 
 TEST_F(MlsFrequencyWindowTest, AutoConvertsEveryRunAndStartsTheNextASecondLater) {
-  ChooseVirtualDevice();
+  ChooseVirtualLoopback();
   ClearMeasuredCurves();
-  ASSERT_TRUE(plat::PressButton(acquire_, 10234));  // "Auto"
+  ASSERT_TRUE(plat::PressButton(page_, 10234));  // "Auto"
   ASSERT_EQ(MlsSettings.autoRun, 1);
-  ASSERT_TRUE(plat::PressButton(acquire_, 10102));
+  ASSERT_TRUE(plat::PressButton(page_, 10102));
   ASSERT_TRUE(plat::uitest::PumpUntil([] { return CurveRings[kGroupSpl] >= 1; }, 60000));
   const auto first = std::chrono::steady_clock::now();
   ASSERT_TRUE(plat::uitest::PumpUntil([] { return CurveRings[kGroupSpl] >= 2; }, 60000));
@@ -225,8 +178,8 @@ TEST_F(MlsFrequencyWindowTest, AutoConvertsEveryRunAndStartsTheNextASecondLater)
   EXPECT_GE(pause, 1.0);  // the timer's second between a conversion and the next run
   EXPECT_EQ(CurveSlot(1)[kShownWord], 1.0f);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
-  ASSERT_TRUE(plat::PressButton(acquire_, 10234));  // "Auto" off: the loop ends
-  ASSERT_TRUE(WaitForRun());
+  ASSERT_TRUE(plat::PressButton(page_, 10234));  // "Auto" off: the loop ends
+  ASSERT_TRUE(WaitForRun(60000));
   plat::uitest::PumpUntil([] { return false; }, 1500);
   const int32_t rings = CurveRings[kGroupSpl];
   plat::uitest::PumpUntil([] { return false; }, 1500);
@@ -277,7 +230,8 @@ TEST_F(MlsPagesTable, CopiesWhereAnSplAndAHilbertBodeCurveMeet) {
     Click(page, 300, y);
     EXPECT_EQ(CopiedCurveCount, c.after) << c.used;
     if (c.used < 19)  // the copied curve highlighted in magenta until the next repaint
-      EXPECT_EQ(PixelOf(page, MlsPointColumn(300, W()), y), plat::Rgb(255, 0, 255)) << c.used;
+      EXPECT_EQ(PaintedPixelOf(page, MlsPointColumn(300, W()), y), plat::Rgb(255, 0, 255))
+          << c.used;
     if (c.used == 16) {  // both pairs: SPL then Hilbert-Bode
       EXPECT_EQ(CurveSlot(105 + 16)[757], 1.0f);
       EXPECT_EQ(CurveSlot(105 + 19)[300], 30.0f);
@@ -460,8 +414,8 @@ TEST_F(MlsPagesTable, HarmonicAndThdCurvesOfTheSweepPage) {
       char caption[16];
       std::snprintf(caption, sizeof caption, "Harmonic F%d", h + 2);
       const bool drawn = h < shown;
-      EXPECT_EQ(PixelOf(page, x, y) == pen, drawn) << c.harmonics << c.six << " F" << h + 2;
-      EXPECT_EQ(PixelOf(page, 140, 205 + 15 * h) == pen, drawn) << "legend line F" << h + 2;
+      EXPECT_EQ(PaintedPixelOf(page, x, y) == pen, drawn) << c.harmonics << c.six << " F" << h + 2;
+      EXPECT_EQ(PaintedPixelOf(page, 140, 205 + 15 * h) == pen, drawn) << "legend line F" << h + 2;
       EXPECT_EQ(written(caption, 65, 198 + 15 * h), drawn) << caption;
     }
     const bool thdDrawn = c.harmonics == 1 && c.thd == 1;
@@ -470,8 +424,8 @@ TEST_F(MlsPagesTable, HarmonicAndThdCurvesOfTheSweepPage) {
     const int32_t ythd =
         int32_t(20 + 18 * d - 0.2 * d * std::pow(10.0, c.thdIndex) * double(thd[j]));
     EXPECT_NEAR(ythd, 20 + 16 * d, 1.0) << c.thdIndex;
-    EXPECT_EQ(PixelOf(page, x, ythd) == thdPen, thdDrawn) << c.harmonics << c.thd;
-    EXPECT_EQ(PixelOf(page, 140, 190) == thdPen, thdDrawn);
+    EXPECT_EQ(PaintedPixelOf(page, x, ythd) == thdPen, thdDrawn) << c.harmonics << c.thd;
+    EXPECT_EQ(PaintedPixelOf(page, 140, 190) == thdPen, thdDrawn);
     EXPECT_EQ(written("THD", 65, 183), thdDrawn);
   }
 }
@@ -491,7 +445,7 @@ TEST_F(MlsPagesTable, ZeroScalesFromTheScaleDialogPaintAndHitWithoutFault) {
   plat::InvalidateWindow(page, true);
   plat::UpdateWindow(page);
   // 8 ohm at 0.001 ohm per division lies far above the plot: drawn on row 19.
-  EXPECT_EQ(PixelOf(page, MlsPointColumn(300, W()), 19),
+  EXPECT_EQ(PaintedPixelOf(page, MlsPointColumn(300, W()), 19),
             plat::Rgb(CurvePenEntry(0).red, CurvePenEntry(0).green, CurvePenEntry(0).blue));
   Click(page, 300, 19);  // the truncated row lies far above: no hit
   EXPECT_EQ(CopiedCurveCount, 0);

@@ -1,8 +1,8 @@
 // The measurement screen in the running program: opened through its menu
 // command with the virtual device under test reset and paced as fast as it
 // goes, and the steps the page tests share: the virtual loopback chosen in
-// the preferences, an MLS run of a named device, a tab of the measurement
-// container shown, a pixel read from a painted window.
+// the preferences, an MLS run of a named device and the wait for a run, a
+// tab of the measurement container shown, a pixel read from a painted window.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ class MeasurementScreenTest : public testing::StartedProgram {
     plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
     plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
     ResetPageSettings();
-    OpenMeasurementScreen();
+    if (OpensScreenAtStart()) OpenMeasurementScreen();
   }
   void TearDown() override {
     AbandonMlsRun();
@@ -47,10 +47,16 @@ class MeasurementScreenTest : public testing::StartedProgram {
   }
   // The page's own settings as a fresh start leaves them.
   virtual void ResetPageSettings() {}
+  // Whether the screen opens before each test, or only when the test opens it (after setting what
+  // the screen reads as it opens).
+  virtual bool OpensScreenAtStart() const { return true; }
+  // The screen opened through its menu command: the page it shows and the MLS frequency window.
   void OpenMeasurementScreen() {
     ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
     plat::PumpMessages();
-    ASSERT_NE(MeasurementTabPage, nullptr);
+    page_ = MeasurementTabPage;
+    ASSERT_NE(page_, nullptr);
+    ASSERT_NE(WindowHandle(kWinMlsFrequencyDomain), nullptr);
   }
   // The virtual loopback in the preferences' device lists; the screen opened again.
   void ChooseVirtualLoopback() {
@@ -71,11 +77,16 @@ class MeasurementScreenTest : public testing::StartedProgram {
     ASSERT_TRUE(plat::VirtualDutPreset(preset, &dut));
     plat::SetVirtualDutSettings(dut);
   }
+  // Messages pumped until the run under way has ended and the device is free, within a guard
+  // against a run that never ends: the 65,535-point runs through a filtering device take over a
+  // minute on a loaded machine under the sanitisers.
+  static bool WaitForRun(int32_t timeoutMs = 300000) {
+    return plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, timeoutMs);
+  }
   // "Run MLS" pressed and the run waited for.
   static void RunMls() {
     ASSERT_TRUE(plat::PressButton(MeasurementTabPage, 10102));  // "Run MLS"
-    ASSERT_TRUE(
-        plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000));
+    ASSERT_TRUE(WaitForRun());
   }
   static plat::Hwnd ShowMeasurementTab(int32_t tab) {
     plat::Hwnd tabs = TabContainerControl[kTabMlsControl];
@@ -101,6 +112,13 @@ class MeasurementScreenTest : public testing::StartedProgram {
     plat::ReleaseDc(w, dc);
     return c;
   }
+  // The pixel once what is invalid of the window has been painted.
+  static plat::Colour PaintedPixelOf(plat::Hwnd w, int32_t x, int32_t y) {
+    plat::UpdateWindow(w);
+    return PixelOf(w, x, y);
+  }
+
+  plat::Hwnd page_ = nullptr;  // the page the screen showed when last opened
 };
 
 }  // namespace kv

@@ -17,10 +17,11 @@
 #include "app/testing/startup_fixture.h"
 #include "data/project_record.h"
 #include "measurement/processing/curve_slots.h"
-#include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/ess_settings.h"
+#include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/impulse_window.h"
+#include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
@@ -43,59 +44,19 @@ namespace {
 constexpr uint32_t kVkLeft = 0x25;
 constexpr uint32_t kVkRight = 0x27;
 
-class MlsPageTest : public testing::StartedProgram {
+class MlsPageTest : public MeasurementScreenTest {
  protected:
-  void SetUp() override {
-    StartedProgram::SetUp();
-    Start();
-    plat::ClearMessageBoxRecord();  // the missing preferences file of a fresh folder
-    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    OpenMeasurementScreen();
-  }
-  void OpenMeasurementScreen() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
-    plat::PumpMessages();
-    page_ = MeasurementTabPage;
-    ASSERT_NE(page_, nullptr);
-  }
-  void TearDown() override {
-    AbandonMlsRun();
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    StartedProgram::TearDown();
-  }
-
-  // The virtual loopback chosen in both device lists of the preferences
-  // (which close the measurement screen), then the screen again.
+  // The virtual loopback chosen in both device lists of the preferences (which close the
+  // measurement screen), then the screen again.
   void ChooseVirtualDevice() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
-    plat::PumpMessages();
-    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
-    ASSERT_NE(prefs, nullptr);
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdInputDeviceList, plat::VirtualLoopbackInDevice()));
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdOutputDeviceList, plat::VirtualLoopbackOutDevice()));
+    ASSERT_NO_FATAL_FAILURE(ChooseVirtualLoopback());
     ASSERT_EQ(Preferences.waveInDevice, plat::VirtualLoopbackInDevice());
     ASSERT_EQ(Preferences.waveOutDevice, plat::VirtualLoopbackOutDevice());
-    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
-    plat::PumpMessages();
-    OpenMeasurementScreen();
   }
 
-  bool WaitForRun() {
-    return plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 60000);
-  }
-
-  plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
-    plat::UpdateWindow(w);
-    plat::Dc* dc = plat::GetDc(w);
-    const plat::Colour c = dc->GetPixel(x, y);
-    plat::ReleaseDc(w, dc);
-    return c;
-  }
+  static bool WaitForRun() { return MeasurementScreenTest::WaitForRun(60000); }
 
   std::string Text(int32_t id) { return plat::GetDlgItemText(page_, id); }
-
-  plat::Hwnd page_ = nullptr;
 };
 
 TEST_F(MlsPageTest, RunMlsOnTheWooferDrawsBothImpulsesWhereTheMappingPutsThem) {
@@ -128,7 +89,7 @@ TEST_F(MlsPageTest, RunMlsOnTheWooferDrawsBothImpulsesWhereTheMappingPutsThem) {
   const int32_t xRef = int32_t(60 + (60 - o) * (w - 80) / 750.0);
   const int32_t yRef = int32_t(20 + 4 * d - 0.025 * d * vRef);
   const PenEntry& refPen = CurvePenEntry(17);
-  EXPECT_EQ(PixelOf(impulse, xRef, yRef), plat::Rgb(refPen.red, refPen.green, refPen.blue));
+  EXPECT_EQ(PaintedPixelOf(impulse, xRef, yRef), plat::Rgb(refPen.red, refPen.green, refPen.blue));
   // In: the woofer's peak: the high-pass's first sample (b0 = 1 / (1 + k/q + k^2),
   // k = tan(pi 60 / 48000)) at -6 dB, 48 samples (1 ms) after the Ref peak.
   const double k = std::tan(M_PI * 60.0 / 48000.0);
@@ -138,7 +99,7 @@ TEST_F(MlsPageTest, RunMlsOnTheWooferDrawsBothImpulsesWhereTheMappingPutsThem) {
   const int32_t xIn = int32_t(60 + (108 - o) * (w - 80) / 750.0);
   const int32_t yIn = int32_t(20 + 9 * d - 0.05 * d * 0.01 * ImpulseInChannel[108]);
   const PenEntry& inPen = CurvePenEntry(16);
-  EXPECT_EQ(PixelOf(impulse, xIn, yIn), plat::Rgb(inPen.red, inPen.green, inPen.blue));
+  EXPECT_EQ(PaintedPixelOf(impulse, xIn, yIn), plat::Rgb(inPen.red, inPen.green, inPen.blue));
   EXPECT_NE(plat::GetWindowText(impulse).find("Bin=52,"), std::string::npos)
       << plat::GetWindowText(impulse);
 
@@ -156,8 +117,8 @@ TEST_F(MlsPageTest, RunMlsOnTheWooferDrawsBothImpulsesWhereTheMappingPutsThem) {
   // The start cursor: an inverted line over the background at its column.
   const int32_t xCursor = 60 + 201 * (w - 80) / 750;
   plat::InvalidateWindow(impulse, true);
-  const plat::Colour background = PixelOf(impulse, xCursor + 3, 25);
-  EXPECT_EQ(PixelOf(impulse, xCursor, 25), plat::Colour(~background & 0xFFFFFF));
+  const plat::Colour background = PaintedPixelOf(impulse, xCursor + 3, 25);
+  EXPECT_EQ(PaintedPixelOf(impulse, xCursor, 25), plat::Colour(~background & 0xFFFFFF));
 }
 
 TEST_F(MlsPageTest, OpensWithTheDefaults) {

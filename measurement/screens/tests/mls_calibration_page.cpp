@@ -29,6 +29,7 @@
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/screens/frequency_plot_mapping.h"
 #include "measurement/screens/mls_calibration_dialogs.h"
+#include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "numerics/fft.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
@@ -91,47 +92,21 @@ std::complex<double> Butterworth18(double f) {
   return s * s * s / ((s + 1.0) * (s * s + s + 1.0));
 }
 
-class MlsCalibrationTest : public testing::StartedProgram {
+class MlsCalibrationTest : public MeasurementScreenTest {
  protected:
   void SetUp() override {
-    StartedProgram::SetUp();
-    Start();
-    plat::ClearMessageBoxRecord();
+    MeasurementScreenTest::SetUp();
     plat::ClearFileDialogRecord();
-    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    OpenMeasurementScreen();
   }
   void TearDown() override {
-    AbandonMlsRun();
     plat::SetFileFailureForTest(plat::FileStep::None);
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    StartedProgram::TearDown();
-  }
-  void OpenMeasurementScreen() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
-    plat::PumpMessages();
-    page_ = MeasurementTabPage;
-    ASSERT_NE(page_, nullptr);
-    ASSERT_NE(WindowHandle(kWinMlsFrequencyDomain), nullptr);
-  }
-  void ChooseVirtualDevice() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
-    plat::PumpMessages();
-    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
-    ASSERT_NE(prefs, nullptr);
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdInputDeviceList, plat::VirtualLoopbackInDevice()));
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdOutputDeviceList, plat::VirtualLoopbackOutDevice()));
-    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
-    plat::PumpMessages();
-    OpenMeasurementScreen();
+    MeasurementScreenTest::TearDown();
   }
   // "Run MLS" through `device`, then "IR -> SPL"; the SPL slot written.
   void Measure(const plat::VirtualDutSettings& device, bool convert = true) {
     plat::SetVirtualDutSettings(device);
     ASSERT_TRUE(plat::PressButton(page_, 10102));
-    ASSERT_TRUE(plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); },
-                                        300000));
+    ASSERT_TRUE(WaitForRun());
     ASSERT_NE(MlsRun.inPeakIndex, 0);
     if (convert) {
       ASSERT_TRUE(plat::PressButton(page_, 10151));
@@ -165,13 +140,6 @@ class MlsCalibrationTest : public testing::StartedProgram {
     });
     Press(10600);
   }
-  plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
-    plat::UpdateWindow(w);
-    plat::Dc* dc = plat::GetDc(w);
-    const plat::Colour c = dc->GetPixel(x, y);
-    plat::ReleaseDc(w, dc);
-    return c;
-  }
   static plat::Colour PenColour(const float* record) {
     return plat::Rgb(uint32_t(record[751]), uint32_t(record[752]), uint32_t(record[753]));
   }
@@ -182,11 +150,6 @@ class MlsCalibrationTest : public testing::StartedProgram {
   std::string Title() { return plat::GetWindowText(WindowHandle(kWinMlsFrequencyDomain)); }
   int32_t W() const { return TabPlotArea[kWinMlsFrequencyDomain].width; }
   int32_t H() const { return TabPlotArea[kWinMlsFrequencyDomain].height; }
-  static int32_t PointAt(double hz) {
-    int32_t j = 0;
-    while (j < 749 && FrequencyGrid[j] < hz) ++j;
-    return j;
-  }
   static std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -196,12 +159,10 @@ class MlsCalibrationTest : public testing::StartedProgram {
     for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
     return texts;
   }
-
-  plat::Hwnd page_ = nullptr;
 };
 
 TEST_F(MlsCalibrationTest, ACreatedMikeCurveIsDrawnAndFlattensTheMatchingDevice) {
-  ChooseVirtualDevice();
+  ChooseVirtualLoopback();
   ASSERT_TRUE(plat::SelectRow(page_, 10120, kSampledRateRow));
   ASSERT_EQ(MlsRateHz(MlsSettings), 22050u);
   SetUseIt(true, false);
@@ -234,13 +195,14 @@ TEST_F(MlsCalibrationTest, ACreatedMikeCurveIsDrawnAndFlattensTheMatchingDevice)
   const PenEntry& mikePen = CurvePenEntry(4);
   for (double hz : {35.0, 1000.0}) {
     const int32_t j = PointAt(hz);
-    EXPECT_EQ(PixelOf(plot, MlsPointColumn(j, W()), MlsRow(MlsScale::Spl, level[j], s, H())),
+    EXPECT_EQ(PaintedPixelOf(plot, MlsPointColumn(j, W()), MlsRow(MlsScale::Spl, level[j], s, H())),
               plat::Rgb(mikePen.red, mikePen.green, mikePen.blue))
         << hz;
   }
   const int32_t jp = PointAt(60.0);
-  EXPECT_EQ(PixelOf(plot, MlsPointColumn(jp, W()), MlsRow(MlsScale::Phase, phase[jp], s, H())),
-            PenColour(phase));
+  EXPECT_EQ(
+      PaintedPixelOf(plot, MlsPointColumn(jp, W()), MlsRow(MlsScale::Phase, phase[jp], s, H())),
+      PenColour(phase));
 
   // The identity, uncalibrated, then the high-pass itself with the curve in use.
   SetUseIt(false, false);
@@ -265,7 +227,7 @@ TEST_F(MlsCalibrationTest, ACreatedMikeCurveIsDrawnAndFlattensTheMatchingDevice)
   plot = TabHostPage[kWinMlsFrequencyDomain];
   plat::InvalidateWindow(plot, true);
   for (int32_t j : {from, PointAt(1000.0), to})
-    EXPECT_EQ(PixelOf(plot, MlsPointColumn(j, W()), MlsRow(MlsScale::Spl, spl[j], s, H())),
+    EXPECT_EQ(PaintedPixelOf(plot, MlsPointColumn(j, W()), MlsRow(MlsScale::Spl, spl[j], s, H())),
               PenColour(spl))
         << FrequencyGrid[j];
 }
@@ -392,7 +354,7 @@ TEST_F(MlsCalibrationTest, LoadsRememberThePathOnlyWhenTheCurveWasRead) {
 }
 
 TEST_F(MlsCalibrationTest, ChannelDifferenceOfAGainAndDelayDevice) {
-  ChooseVirtualDevice();
+  ChooseVirtualLoopback();
   plat::ClearMessageBoxRecord();
   Press(10222);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{kNoImpulseText});
@@ -532,7 +494,7 @@ TEST_F(MlsCalibrationTest, OddLinkwitzSlopesAreRefusedInsideTheDialog) {
 }
 
 TEST_F(MlsCalibrationTest, MatchedFilterModesOnTheDeviceThatRealisesTheFilter) {
-  ChooseVirtualDevice();
+  ChooseVirtualLoopback();
   ASSERT_TRUE(plat::SelectRow(page_, 10120, kSampledRateRow));
   ASSERT_EQ(MlsRateHz(MlsSettings), 22050u);
   SetUseIt(false, false);
@@ -676,7 +638,7 @@ TEST_F(MlsCalibrationTest, AsciiImpulseExportWithTheHeaderAndTheTextExports) {
   Press(10177);
   EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Please Ggenerate Impulse Response",
                                                       "Please Generate Impulse Response"}));
-  ChooseVirtualDevice();
+  ChooseVirtualLoopback();
   Measure(plat::VirtualDutSettings{}, false);
   MlsRun.inImpulseMaximum = 2.0f;
   const std::string path = folder_ + "/ir.txt";

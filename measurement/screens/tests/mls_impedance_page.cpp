@@ -19,6 +19,7 @@
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/frequency_plot_mapping.h"
+#include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/filedialog.h"
@@ -37,64 +38,20 @@
 namespace kv {
 namespace {
 
-class MlsImpedancePage : public testing::StartedProgram {
+class MlsImpedancePage : public MeasurementScreenTest {
  protected:
-  void SetUp() override {
-    StartedProgram::SetUp();
-    Start();
-    plat::ClearMessageBoxRecord();
-    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    OpenMeasurementScreen();
-  }
-  void TearDown() override {
-    AbandonMlsRun();
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    StartedProgram::TearDown();
-  }
-  void OpenMeasurementScreen() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
-    plat::PumpMessages();
-    page_ = MeasurementTabPage;
-    ASSERT_NE(page_, nullptr);
-  }
-  void ChooseVirtualDevice() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
-    plat::PumpMessages();
-    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
-    ASSERT_NE(prefs, nullptr);
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdInputDeviceList, plat::VirtualLoopbackInDevice()));
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdOutputDeviceList, plat::VirtualLoopbackOutDevice()));
-    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
-    plat::PumpMessages();
-    OpenMeasurementScreen();
-  }
   bool Press(int32_t id) {
     const bool pressed = plat::PressButton(page_, id);
     plat::PumpMessages();
     return pressed;
   }
-  // A guard against a run that never ends: the 65,535-point impedance runs through
-  // the divider's filter take over a minute on a loaded machine under the sanitisers.
-  bool WaitForRun() {
-    return plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000);
-  }
-  plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
-    plat::UpdateWindow(w);
-    plat::Dc* dc = plat::GetDc(w);
-    const plat::Colour c = dc->GetPixel(x, y);
-    plat::ReleaseDc(w, dc);
-    return c;
-  }
   std::vector<float> Impedance() const {
     return {CurrentDriverRecord->curves.impedance, CurrentDriverRecord->curves.impedance + 750};
   }
-
-  plat::Hwnd page_ = nullptr;
 };
 
 TEST_F(MlsImpedancePage, CalibrateMeasureDrawSaveReloadAndCalculate) {
-  ChooseVirtualDevice();
+  ChooseVirtualLoopback();
   plat::VirtualDutSettings device;
   ASSERT_TRUE(plat::VirtualDutPreset("identity", &device));
   plat::SetVirtualDutSettings(device);
@@ -141,7 +98,7 @@ TEST_F(MlsImpedancePage, CalibrateMeasureDrawSaveReloadAndCalculate) {
   // y = H - 20 - (d / z) |Z|, d the division and z the ohms per division.
   const double d = MlsDivision(h);
   EXPECT_EQ(y, int32_t(h - 20 - d / CurrentMlsPlotScales().ohmStep * z[size_t(peak)]));
-  EXPECT_EQ(PixelOf(zinPage, x, y), pen);
+  EXPECT_EQ(PaintedPixelOf(zinPage, x, y), pen);
 
   // "Save IR", "Clear IR", then a run from the saved file gives the same curve.
   const std::string path = std::string(::testing::TempDir()) + "kv55_walk.res";
@@ -185,7 +142,7 @@ TEST_F(MlsImpedancePage, VariableWindowLabelRefusalAndTheUsersWidth) {
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Please Generate Impulse Response First");
 
-  ChooseVirtualDevice();
+  ChooseVirtualLoopback();
   plat::ClearMessageBoxRecord();
   ASSERT_TRUE(Press(10102));  // "Run MLS" (SPL) on the loop-back
   ASSERT_TRUE(WaitForRun());

@@ -21,6 +21,7 @@
 #include "measurement/processing/process_buffers.h"
 #include "measurement/screens/frequency_plot_mapping.h"
 #include "measurement/screens/reflection_page.h"
+#include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/draw.h"
@@ -41,38 +42,11 @@ namespace {
 
 constexpr int32_t kTabMls = 0, kTabPost = 3, kTabCalculator = 6;
 
-class ProcessPageTest : public testing::StartedProgram {
+class ProcessPageTest : public MeasurementScreenTest {
  protected:
-  void SetUp() override {
-    StartedProgram::SetUp();
-    Start();
-    plat::ClearMessageBoxRecord();
-    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+  void ResetPageSettings() override {
     ProcessPageTexts = ProcessPageTextSet{};
     PostProcessTexts = PostProcessTextSet{};
-    OpenMeasurementScreen();
-  }
-  void TearDown() override {
-    AbandonMlsRun();
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    StartedProgram::TearDown();
-  }
-  void OpenMeasurementScreen() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
-    plat::PumpMessages();
-    ASSERT_NE(MeasurementTabPage, nullptr);
-  }
-  void ChooseVirtualDevice() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
-    plat::PumpMessages();
-    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
-    ASSERT_NE(prefs, nullptr);
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdInputDeviceList, plat::VirtualLoopbackInDevice()));
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdOutputDeviceList, plat::VirtualLoopbackOutDevice()));
-    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
-    plat::PumpMessages();
-    OpenMeasurementScreen();
   }
   // A click on tab `index` of the measurement container; the page shown.
   plat::Hwnd Tab(int32_t index) {
@@ -90,12 +64,6 @@ class ProcessPageTest : public testing::StartedProgram {
     return plat::TabGetCurSel(WindowHandle(kWinMlsFrequencyDomain),
                               plat::GetDlgCtrlId(TabHostControl[kWinMlsFrequencyDomain]));
   }
-  plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
-    plat::Dc* dc = plat::GetDc(w);
-    const plat::Colour c = dc->GetPixel(x, y);
-    plat::ReleaseDc(w, dc);
-    return c;
-  }
   std::string LastMessage() {
     const auto& shown = plat::ShownMessageBoxes();
     return shown.empty() ? std::string() : shown.back().text;
@@ -110,13 +78,13 @@ class ProcessPageTest : public testing::StartedProgram {
 };
 
 TEST_F(ProcessPageTest, WooferIntoBufferOneDrawnOnPageSixAndItsThumbnail) {
-  ChooseVirtualDevice();
+  ChooseVirtualLoopback();
   plat::VirtualDutSettings woofer;
   ASSERT_TRUE(plat::VirtualDutPreset("woofer", &woofer));
   plat::SetVirtualDutSettings(woofer);
   plat::Hwnd mls = MeasurementTabPage;
   ASSERT_TRUE(Press(mls, 10102));  // "Run MLS"
-  ASSERT_TRUE(plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 60000));
+  ASSERT_TRUE(WaitForRun(60000));
   ASSERT_TRUE(Press(mls, 10151));  // "IR -> SPL"
   ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
 

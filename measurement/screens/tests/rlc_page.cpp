@@ -22,6 +22,7 @@
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/rlc_fit.h"
 #include "measurement/screens/frequency_plot_mapping.h"
+#include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "numerics/fft.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
@@ -59,31 +60,9 @@ const Component kInductor{"R 0.5 + L 1.5 mH", 10165, 110, 0.5, 1.5e-3, 0.0, 1.5}
 const Component kCapacitor{"C 10 uF", 10166, 114, 0.0, 0.0, 10e-6, 10.0};
 constexpr double kJig = 180.0;
 
-class RlcPageTest : public testing::StartedProgram {
+class RlcPageTest : public MeasurementScreenTest {
  protected:
-  void SetUp() override {
-    StartedProgram::SetUp();
-    Start();
-    plat::ClearMessageBoxRecord();
-    RlcFit = RlcFitValues{};
-    OpenMeasurementScreen();
-  }
-  void TearDown() override {
-    AbandonMlsRun();
-    StartedProgram::TearDown();
-  }
-  void OpenMeasurementScreen() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
-    plat::PumpMessages();
-    ASSERT_NE(MeasurementTabPage, nullptr);
-  }
-  plat::Hwnd ShowTab(int32_t index) {
-    plat::Hwnd tabs = TabContainerControl[kTabMlsControl];
-    EXPECT_NE(tabs, nullptr);
-    EXPECT_TRUE(plat::SelectRow(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), index));
-    plat::PumpMessages();
-    return MeasurementTabPage;
-  }
+  void ResetPageSettings() override { RlcFit = RlcFitValues{}; }
   bool Press(plat::Hwnd page, int32_t id) {
     const bool pressed = plat::PressButton(page, id);
     plat::PumpMessages();
@@ -134,31 +113,10 @@ class RlcPageTest : public testing::StartedProgram {
     for (int32_t t = 0; t < s.firTaps; ++t) s.fir[size_t(t)] = a[2 * size_t(t)];
     return s;
   }
-  void ChooseVirtualDevice() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
-    plat::PumpMessages();
-    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
-    ASSERT_NE(prefs, nullptr);
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdInputDeviceList, plat::VirtualLoopbackInDevice()));
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdOutputDeviceList, plat::VirtualLoopbackOutDevice()));
-    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
-    plat::PumpMessages();
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
-    plat::PumpMessages();
-  }
-  bool WaitForRun() {
-    return plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 120000);
-  }
+  static bool WaitForRun() { return MeasurementScreenTest::WaitForRun(120000); }
   void WriteRecord(const Component& c) {
     for (int32_t i = 0; i < kGridPoints; ++i)
       CurrentDriverRecord->curves.impedance[i] = float(std::abs(c.Z(FrequencyGrid[i])));
-  }
-  plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
-    plat::UpdateWindow(w);
-    plat::Dc* dc = plat::GetDc(w);
-    const plat::Colour colour = dc->GetPixel(x, y);
-    plat::ReleaseDc(w, dc);
-    return colour;
   }
 };
 
@@ -167,7 +125,7 @@ TEST_F(RlcPageTest, FitsSyntheticCurvesOfTheDriverRecord) {
     Component c;
     double tolerance;
   } cases[] = {{kResistor, 0.001}, {kCapacitor, 0.01}, {kInductor, 0.01}};
-  plat::Hwnd page = ShowTab(kRlcTab);
+  plat::Hwnd page = ShowMeasurementTab(kRlcTab);
   ASSERT_EQ(plat::GetClassName(page), "TAB_MLS_RLC");
   // 48 kHz: the fit stops at 20 kHz, and the page names the data there.
   const int32_t lim = RlcLimitIndex(FrequencyGrid, 20000.0);
@@ -203,7 +161,7 @@ TEST_F(RlcPageTest, FitsSyntheticCurvesOfTheDriverRecord) {
   EXPECT_NEAR(slot[j], zm, 1e-4 * zm);
   const int32_t x = MlsPointColumn(j, w);
   const int32_t y = MlsRow(MlsScale::Impedance, zm, CurrentMlsPlotScales(), h);
-  EXPECT_EQ(PixelOf(plot, x, y), pen);
+  EXPECT_EQ(PaintedPixelOf(plot, x, y), pen);
 
   ASSERT_TRUE(Press(page, 10137));  // "Clear"
   for (int32_t id : {112, 110, 114}) EXPECT_EQ(plat::GetDlgItemText(page, id), "0.000000  ");
@@ -219,7 +177,7 @@ TEST_F(RlcPageTest, FitsSyntheticCurvesOfTheDriverRecord) {
 }
 
 TEST_F(RlcPageTest, MeasuresThroughTheJig) {
-  ChooseVirtualDevice();
+  ChooseVirtualLoopback();
   plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
   plat::VirtualDutSettings identity;
   ASSERT_TRUE(plat::VirtualDutPreset("identity", &identity));
@@ -227,7 +185,7 @@ TEST_F(RlcPageTest, MeasuresThroughTheJig) {
   ASSERT_TRUE(Press(MeasurementTabPage, 10138));  // "Calibrate"
   ASSERT_TRUE(WaitForRun());
   const auto measure = [this](const Component& c) {
-    plat::Hwnd page = ShowTab(0);
+    plat::Hwnd page = ShowMeasurementTab(0);
     plat::SetVirtualDutSettings(Divider(c));
     ASSERT_TRUE(Press(page, 10140));  // "Run MLS "
     ASSERT_TRUE(WaitForRun());
@@ -249,7 +207,7 @@ TEST_F(RlcPageTest, MeasuresThroughTheJig) {
       }
     }
     EXPECT_LT(std::fabs(worst), 0.03) << worst << " at " << worstAt << " Hz";
-    plat::Hwnd page = ShowTab(kRlcTab);
+    plat::Hwnd page = ShowMeasurementTab(kRlcTab);
     ASSERT_TRUE(Press(page, c.button));
     EXPECT_NEAR(Shown(page, c.resultId) / c.shown, 1.0, 0.02);
   }

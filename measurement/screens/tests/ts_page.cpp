@@ -24,6 +24,7 @@
 #include "measurement/processing/tests/ts_driver_fixture.h"
 #include "measurement/processing/ts_analysis.h"
 #include "measurement/processing/ts_fits.h"
+#include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "measurement/screens/ts_plot.h"
 #include "platform/audio.h"
 #include "platform/clipboard.h"
@@ -50,39 +51,20 @@ using testing::TsDriver;
 
 constexpr int32_t kMlsTab = 0, kEssTab = 1, kTsTab = 2, kCsdTab = 4;
 
-class TsPageTest : public testing::StartedProgram {
+class TsPageTest : public MeasurementScreenTest {
  protected:
-  void SetUp() override {
-    StartedProgram::SetUp();
-    Start();
-    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+  void ResetPageSettings() override {
     FrequencyRangeCodes[0] = 4;  // 20 Hz
     FrequencyRangeCodes[1] = 5;  // 20 kHz
     for (float* slot : TsPlotCurves) std::fill_n(slot, kTsPlotWords, 0.0f);
     TsBoxResults = {};
-    plat::ClearMessageBoxRecord();  // a fresh folder has no preferences file
-  }
-  void TearDown() override {
-    AbandonMlsRun();
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    StartedProgram::TearDown();
-  }
-  void OpenMeasurementScreen() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
-    plat::PumpMessages();
-    ASSERT_NE(MeasurementTabPage, nullptr);
   }
   void ShowTab(int32_t tab) {
-    plat::Hwnd tabs = TabContainerControl[kTabMlsControl];
-    ASSERT_NE(tabs, nullptr);
-    ASSERT_TRUE(plat::SelectRow(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), tab));
-    plat::PumpMessages();
-    page_ = MeasurementTabPage;
+    page_ = ShowMeasurementTab(tab);
     ASSERT_NE(page_, nullptr);
   }
+  // The screen the fixture opened, on its TS tab.
   void OpenTsPage() {
-    ASSERT_NO_FATAL_FAILURE(OpenMeasurementScreen());
     ASSERT_NO_FATAL_FAILURE(ShowTab(kTsTab));
     ASSERT_NE(WindowHandle(kWinTsFrequencyDomain), nullptr);
     ComputeDriverPlotFrequencyGrid(4, 5, 900, FrequencyGrid, FrequencyGridColumns);
@@ -433,16 +415,6 @@ TEST_F(TsPageTest, PrintPrintsTheFrameAndARightClickCopiesIt) {
 // The measured walk on the virtual device.
 class TsMeasuredWalk : public TsPageTest {
  protected:
-  void ChooseVirtualDevice() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
-    plat::PumpMessages();
-    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
-    ASSERT_NE(prefs, nullptr);
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdInputDeviceList, plat::VirtualLoopbackInDevice()));
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdOutputDeviceList, plat::VirtualLoopbackOutDevice()));
-    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
-    plat::PumpMessages();
-  }
   void MeasureImpedance(const char* preset) {
     plat::VirtualDutSettings device;
     ASSERT_TRUE(plat::VirtualDutPreset(preset, &device));
@@ -450,8 +422,7 @@ class TsMeasuredWalk : public TsPageTest {
     plat::ClearMessageBoxRecord();
     ASSERT_NO_FATAL_FAILURE(ShowTab(kMlsTab));
     Press(10140);  // "Run MLS "
-    ASSERT_TRUE(
-        plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 120000));
+    ASSERT_TRUE(WaitForRun(120000));
     ASSERT_NE(MlsRun.refPeakIndex, 0);
     Press(10159);  // "IR -> Zin"
     ASSERT_TRUE(Messages().empty()) << Messages()[0];
@@ -460,8 +431,7 @@ class TsMeasuredWalk : public TsPageTest {
 };
 
 TEST_F(TsMeasuredWalk, Driver180FreeAirThenDeltaVOnTheTwentyLitreBox) {
-  ChooseVirtualDevice();
-  ASSERT_NO_FATAL_FAILURE(OpenMeasurementScreen());
+  ASSERT_NO_FATAL_FAILURE(ChooseVirtualLoopback());
   ASSERT_NO_FATAL_FAILURE(MeasureImpedance("driver-180"));
   Type(10180, "6.2");
   Type(10181, "15.0");
