@@ -408,13 +408,36 @@ int32_t WithCellSource(Dc& dc, const Plot& p, Draw draw) {
   return 0;
 }
 
-// A maximum's text at x, moved sideways as far as needed to stay within the frame's columns.
+// The text colour that reads on the pixels under a cell: white where most of them are dark (the
+// loud end of the scale is dark red and blue), black elsewhere. A target that cannot be read (a
+// printer answers 0 everywhere) keeps black.
+plat::Colour ReadableTextColour(const Dc& dc, const plat::Rect& cell) {
+  int32_t samples = 0, dark = 0, unread = 0;
+  for (int32_t y = cell.top; y < cell.bottom; y += 2)
+    for (int32_t x = cell.left; x < cell.right; x += 2) {
+      const plat::Colour c = dc.GetPixel(x, y);
+      const int32_t r = int32_t(c & 0xFF), g = int32_t((c >> 8) & 0xFF),
+                    b = int32_t((c >> 16) & 0xFF);
+      samples++;
+      unread += c == 0;
+      dark += 299 * r + 587 * g + 114 * b < 110000;
+    }
+  if (samples == 0 || unread == samples) return kBlack;
+  return 2 * dark > samples ? kWhite : kBlack;
+}
+
+// A maximum's text at x, moved sideways as far as needed to stay within the frame's columns, in
+// the colour that reads on the cells under it.
 void FramedDbText(Dc& dc, int32_t x, int32_t y, const plat::Rect& frame, const char* format,
                   float value) {
   char text[64];
   std::snprintf(text, sizeof text, format, double(value));
-  const int32_t width = dc.TextExtent(text).cx;
-  dc.TextOut(std::max(frame.left, std::min(x, frame.right - width)), y, text);
+  const plat::Size extent = dc.TextExtent(text);
+  const int32_t left = std::max(frame.left, std::min(x, frame.right - extent.cx));
+  const plat::Colour old = dc.SetTextColour(
+      ReadableTextColour(dc, plat::Rect{left, y, left + extent.cx, y + extent.cy}));
+  dc.TextOut(left, y, text);
+  dc.SetTextColour(old);
 }
 
 // The two markers with their texts (the global one's at global_text_y, both kept within the
@@ -507,7 +530,6 @@ int32_t DrawDisc(Dc& dc, const Plot& p) {
               right ? d.cx - 4.0f + float(ring) / 2.0f : d.cx - 4.0f - float(ring) / 2.0f;
           DbText(dc, Trunc(x), Trunc(p.q + 5.0f), "%.2f", FrequencyGrid[bin] / 1000.0f);
         }
-        dc.TextOut(p.w - 42, 18, "[kHz]");
         for (int32_t slot = 0; slot < 10; slot++) {
           const SlotPlacement* place = SlotPlacementOf(slot);
           if (place == nullptr) continue;
@@ -526,6 +548,9 @@ int32_t DrawDisc(Dc& dc, const Plot& p) {
                     gy = d.cy + r * std::cos(Disc::Radians(theta));
         MaximaMarks(dc, m, gx, gy, std::max(p.q + 22.0f, gy - 17.0f), d.cx,
                     d.cy + float(m.on_axis_bin) / 2.0f, frame, true);
+        // The unit of the ring labels above the frame's top line, at the right end of the
+        // title row.
+        dc.TextOut(p.w - 42, 2, "[kHz]");
       });
 }
 
@@ -575,6 +600,9 @@ int32_t DrawTraces(Dc& dc, const Plot& p) {
   return 0;
 }
 
+// The first text row clear of a frame whose top line (2 pixels wide) lies at 18.
+constexpr int32_t kBelowFrameTop = 20;
+
 void PaintStack(Dc& dc, const Plot& p) {
   const float q = p.q, yfl = 11.0f * q + 25.0f, yend = 17.0f * q + 25.0f;
   dc.SelectPen(plat::SolidPen(2, kFrameBlue));
@@ -613,9 +641,9 @@ void PaintStack(Dc& dc, const Plot& p) {
   for (int32_t n = 0; n <= 10; n++) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f", double(centre + (2 - n) * resolution));
-    TextCut(dc, p.w - 41, Trunc(float(n) * q + 19.0f), text, 4);
+    TextCut(dc, p.w - 41, std::max(Trunc(float(n) * q + 19.0f), kBelowFrameTop), text, 4);
   }
-  dc.TextOut(p.w - 22, 19, "dB");
+  dc.TextOut(p.w - 22, kBelowFrameTop, "dB");
   dc.SelectFont(old_font);
   TitleBox(dc, p.w, "Polar Spectrum vs. Frequency", -100);
   dc.SetBkMode(plat::BkMode::Opaque);
