@@ -78,6 +78,49 @@ bool IsOpen(int32_t id) {
   return w != nullptr && plat::IsWindow(w);
 }
 
+// ---- Readable sizes ----------------------------------------------------------
+
+// The smallest outer sizes at which a window's pictures read whole. The polar views draw their
+// disc at a fixed radius of 375 pixels with the slot list and captions below it: it takes the
+// largest size their bounds allow. The balloon at the start-up zoom needs the largest mesh sphere
+// (280 units, 267 pixels) on both sides of the client's centre, clear of the level key.
+struct ReadableSize {
+  int32_t width, height;
+};
+constexpr ReadableSize kPolarViewsReadable = {860, 608};
+constexpr ReadableSize kBalloonReadable = {680, 620};
+
+// A remembered size below `least` (the start-up default among them) grows to it; a larger size,
+// the user's or a preferences file's, stays. The grown window is then held within the frame's
+// usable extents, moved in as far as needed. `plot` (when given) takes the drawing area of the
+// grown size before the usable extents cut it, as the size bounds compute it. True when the
+// remembered rectangle changed.
+bool RaiseToReadableSize(int32_t id, ReadableSize least, ClientSize* plot = nullptr) {
+  const int32_t slot = ChildRow(id).slot;
+  if (slot < 0 || slot >= kWindowGeometryCount) return false;
+  WindowRect& r = WindowGeometryTable[slot];
+  if (r.width >= least.width && r.height >= least.height) return false;
+  r.width = std::max(r.width, least.width);
+  r.height = std::max(r.height, least.height);
+  if (plot != nullptr) *plot = {r.width - 13, r.height - 40};
+  if (UsableWidth > 0) {
+    r.width = std::min(r.width, UsableWidth);
+    r.x = std::clamp(r.x, 0, UsableWidth - r.width);
+  }
+  if (UsableHeight > 0) {
+    r.height = std::min(r.height, UsableHeight);
+    r.y = std::clamp(r.y, 0, UsableHeight - r.height);
+  }
+  return true;
+}
+
+// At creation the window takes its readable size at once.
+void OpenAtReadableSize(int32_t id, plat::Hwnd window, ReadableSize least) {
+  if (!RaiseToReadableSize(id, least)) return;
+  const WindowRect& r = WindowGeometryTable[ChildRow(id).slot];
+  plat::MoveWindow(window, r.x, r.y, r.width, r.height);
+}
+
 // ---- Rotation windows ------------------------------------------------------
 
 struct RotationWindow {
@@ -124,6 +167,7 @@ LResult RotationWindowProc(RotationWindow& r, plat::Hwnd window, Message message
   RotationViewState& v = *r.view;
   switch (message) {
     case Msg::Create:
+      if (r.id == kWinBalloonRotation) OpenAtReadableSize(r.id, window, kBalloonReadable);
       plat::SetScrollRange(window, plat::kBarHorizontal, 0, kAngleMax);
       plat::SetScrollRange(window, plat::kBarVertical, 0, kAngleMax);
       SetRotationBars(window, v);
@@ -184,6 +228,14 @@ LResult RotationWindowProc(RotationWindow& r, plat::Hwnd window, Message message
 
 LResult PolarWindowProc(int32_t id, int32_t showBox, int32_t flag, plat::Hwnd window,
                         Message message, WParam wParam, LParam lParam) {
+  if (message == Msg::Create) OpenAtReadableSize(id, window, kPolarViewsReadable);
+  if (message == Msg::Size) {
+    // A size below the readable one is remembered as that size; the next paint springs back
+    // to it, as it does beyond the bounds.
+    const LResult result = ChildWindowDefault(id, window, message, wParam, lParam);
+    RaiseToReadableSize(id, kPolarViewsReadable, &ChildClientSize[id]);
+    return result;
+  }
   if (message == Msg::Close) {
     if (IsOpen(kWinSystemPolar)) {
       plat::CheckDlgButton(WindowHandle(kWinSystemPolar), showBox, false);

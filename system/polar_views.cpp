@@ -465,8 +465,8 @@ int32_t DrawMap(Dc& dc, const Plot& p) {
         for (int32_t n = 1; n <= 17; n++) DotRow(dc, Trunc(n * p.q + 20.0f), 60, p.w - 20);
         ForEachTick(axis, axis.fe + 1,
                     [&](double t) { DotColumn(dc, Trunc(axis.X(t)), 19, p.h - 22); });
+        // The frequency labels stay as the frame drew them: no cell reaches their row.
         dc.SetBkMode(plat::BkMode::Transparent);
-        AxisLabels(dc, axis, axis.fe, -1, p.h - 15, false, p.w - 20);
         dc.SelectPen(plat::SolidPen(2, kFrameBlue));
         dc.MoveTo(59, 18);
         dc.LineTo(p.w - 20, 18);
