@@ -89,6 +89,9 @@ struct ReadableSize {
 };
 constexpr ReadableSize kPolarViewsReadable = {860, 608};
 constexpr ReadableSize kBalloonReadable = {680, 620};
+// "System Polar Plots": the driver list at the top right of each diagram (ten rows from y = 50)
+// needs the diagram's centre low enough that the labels of the rays near 0 degrees pass below it.
+constexpr ReadableSize kSystemPolarReadable = {650, 760};
 
 // A remembered size below `least` (the start-up default among them) grows to it; a larger size,
 // the user's or a preferences file's, stays. The grown window is then held within the frame's
@@ -414,6 +417,7 @@ LResult TiltWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam
 }
 
 LResult SystemPolarWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  if (message == Msg::Create) OpenAtReadableSize(kWinSystemPolarPlots, window, kSystemPolarReadable);
   if (message == Msg::RButtonDown) {
     RunCadScalesDialog(window);
     RepaintChild(kWinSystemPolarPlots);
