@@ -638,6 +638,14 @@ plat::LResult SystemPolarDialogProc(plat::Hwnd dialog, plat::Message message, pl
     case plat::Msg::Close:
       if (!BalloonSweepRunning()) Close(dialog);
       return 1;
+    case plat::Msg::Destroy:
+      // Destroyed by a command that closes the polar screens: the balloon goes with the
+      // dialog, as it does on "Cancel", its "Show" choice kept for the next opening.
+      if (WindowHandleTable[kWinSystemPolar] == dialog) {
+        WindowHandleTable[kWinSystemPolar] = nullptr;
+        CloseWindows({kWinBalloonRotation});
+      }
+      return 0;
     default:
       return 0;
   }
