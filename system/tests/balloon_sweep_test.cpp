@@ -108,6 +108,12 @@ class Balloon : public PolarDialog {
     BalloonOptions = BalloonViewOptions{};
     ListeningSphericalFlag = 1;
   }
+  // "Baloon Plots" pressed in the dialog: a sweep that shows no message.
+  static void SweepBalloon(plat::Hwnd dialog) {
+    plat::ClearMessageBoxRecord();
+    Press(dialog, kSpBalloonPlots);
+    ASSERT_TRUE(Shown().empty()) << Shown().front();
+  }
   // The dialog with Fo typed, mode 0.
   plat::Hwnd OpenAt(const char* fo) {
     const plat::Hwnd dialog = Open();
@@ -207,9 +213,7 @@ TEST_F(Balloon, OnePointSourceIsTheSameEverywhere) {
   ASSERT_TRUE(plat::PressButton(dialog_, kFpDelayNone));
   ASSERT_EQ(AcousticDelayMode(), 0);
   const plat::Hwnd dialog = OpenAt("1000");
-  plat::ClearMessageBoxRecord();
-  Press(dialog, kSpBalloonPlots);
-  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  ASSERT_NO_FATAL_FAILURE(SweepBalloon(dialog));
   const double f = FrequencyGrid[PolarBinOf(1000.0)];
   const double level = 20.0 * std::log10(std::abs(LadderVoltages(f, 1.0, kSystemSource).woofer));
   for (int32_t v = 0; v < kBalloonAngles; ++v)
@@ -224,9 +228,7 @@ TEST_F(Balloon, TwoSourcesAgainstTheClosedForm) {
   Prepare();
   ASSERT_EQ(AcousticDelayMode(), 1);
   const plat::Hwnd dialog = OpenAt("1000");
-  plat::ClearMessageBoxRecord();
-  Press(dialog, kSpBalloonPlots);
-  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  ASSERT_NO_FATAL_FAILURE(SweepBalloon(dialog));
   const double f = FrequencyGrid[PolarBinOf(1000.0)];
   static BalloonTable truth;
   ClosedFormSpread spread;
@@ -306,9 +308,7 @@ TEST_F(Balloon, TwoDriversOnOneNodeAgainstTheClosedForm) {
 TEST_F(Balloon, EndingsThatWriteNothing) {
   Prepare();
   const plat::Hwnd dialog = OpenAt("1500");
-  plat::ClearMessageBoxRecord();
-  Press(dialog, kSpBalloonPlots);
-  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  ASSERT_NO_FATAL_FAILURE(SweepBalloon(dialog));
   const std::vector<uint8_t> grid = GridBytes(), records = RecordBytes();
   struct Case {
     const char* name;
@@ -554,9 +554,7 @@ TEST_F(Balloon, BalloonFitsItsWindowAtTheDefaultSize) {
   WindowGeometryTable[82] = DefaultWindowRect(82);
   ASSERT_EQ(WindowGeometryTable[82].height, 350);
   const plat::Hwnd dialog = OpenAt("1000");
-  plat::ClearMessageBoxRecord();
-  Press(dialog, kSpBalloonPlots);
-  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  ASSERT_NO_FATAL_FAILURE(SweepBalloon(dialog));
   ASSERT_TRUE(IsOpen(kWinBalloonRotation));
   const plat::Hwnd window = WindowHandle(kWinBalloonRotation);
   EXPECT_EQ(plat::GetWindowRect(window).Width(), std::min(680, UsableWidth));
@@ -674,9 +672,7 @@ TEST_F(Balloon, InputElsewhereIsRefusedWhileTheSweepRuns) {
 TEST_F(Balloon, BalloonClosesWithThePolarScreens) {
   Prepare();
   const plat::Hwnd dialog = OpenAt("1000");
-  plat::ClearMessageBoxRecord();
-  Press(dialog, kSpBalloonPlots);
-  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  ASSERT_NO_FATAL_FAILURE(SweepBalloon(dialog));
   ASSERT_TRUE(IsOpen(kWinBalloonRotation));
   ASSERT_EQ(SystemPolarShowFlags[2], 1);
   Choose(cmd::kSystemFrequencyTimeDomain);

@@ -77,6 +77,22 @@ class PolarViewsProgram : public TwoWayProgramTest {
     plat::Dc::TraceTexts(nullptr);
     return plat::CaptureClientArea(window);
   }
+  // The project, the circuit and the drivers, then "Generate H-Polar Plots" (and, when asked,
+  // "Generate V-Polar Plots") on the plot control's Frequency page in mode 4: no message.
+  void GenerateSets(bool vertical) {
+    OpenProject();
+    LoadCircuit();
+    PlaceDrivers(20.0f, 40.0f);
+    const plat::Hwnd page = FrequencyPage(kPlotOffAxisFiltered);
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::PressButton(page, kSystemGenerateHorizontal));
+    plat::PumpMessages();
+    if (vertical) {
+      ASSERT_TRUE(plat::PressButton(page, kSystemGenerateVertical));
+      plat::PumpMessages();
+    }
+    ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes().front().text;
+  }
   // The plot control's Nodes page with both slots on, then its Frequency page in `mode`.
   plat::Hwnd FrequencyPage(int32_t mode) {
     Choose(cmd::kSystemFrequencyTimeDomain);
@@ -314,15 +330,8 @@ void ExpectCellsOfBands(const plat::Image& window, const std::vector<plat::Dc::T
 }
 
 TEST_F(PolarViewsProgram, FromGeneratedSetThroughTheThreeViews) {
-  OpenProject();
-  LoadCircuit();
-  PlaceDrivers(20.0f, 40.0f);
   // "System plot control", mode 4, "Generate H-Polar Plots": the set, and its window in view 0.
-  const plat::Hwnd page = FrequencyPage(kPlotOffAxisFiltered);
-  plat::ClearMessageBoxRecord();
-  ASSERT_TRUE(plat::PressButton(page, kSystemGenerateHorizontal));
-  plat::PumpMessages();
-  ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes().front().text;
+  ASSERT_NO_FATAL_FAILURE(GenerateSets(false));
   ASSERT_TRUE(IsOpen(kWinHorizontalPolar));
   CloseWindows({kWinHorizontalPolar});
   // "System Tools > System Polar Plots": the horizontal view comes with the dialog, its "Show"
@@ -397,16 +406,7 @@ TEST_F(PolarViewsProgram, FromGeneratedSetThroughTheThreeViews) {
 // extent allows. In each of the three views, on both windows, no text leaves the window or runs
 // into another, and the stack's labels keep off its curves. A user's smaller size springs back.
 TEST_F(PolarViewsProgram, ViewsReadAtTheirDefaultSizes) {
-  OpenProject();
-  LoadCircuit();
-  PlaceDrivers(20.0f, 40.0f);
-  const plat::Hwnd page = FrequencyPage(kPlotOffAxisFiltered);
-  plat::ClearMessageBoxRecord();
-  ASSERT_TRUE(plat::PressButton(page, kSystemGenerateHorizontal));
-  plat::PumpMessages();
-  ASSERT_TRUE(plat::PressButton(page, kSystemGenerateVertical));
-  plat::PumpMessages();
-  ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes().front().text;
+  ASSERT_NO_FATAL_FAILURE(GenerateSets(true));
   CloseWindows({kWinHorizontalPolar, kWinVerticalPolar});
   // The frame's usable extent on a 1600 x 1000 desktop (the test screen is narrower than 860).
   struct Extent {
