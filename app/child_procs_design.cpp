@@ -3,6 +3,8 @@
 // rules (child_window_rules.h) do the rest.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 #include "app/child_procs.h"
 #include "app/pen_colours_window.h"
@@ -17,6 +19,7 @@
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/screen_copy.h"
+#include "shell/window_blocks.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -73,11 +76,6 @@ const CursorPlot kDriverCursorPlot = {
     SetDriverReadout,
 };
 
-bool IsOpen(int32_t id) {
-  plat::Hwnd w = WindowHandle(id);
-  return w != nullptr && plat::IsWindow(w);
-}
-
 // ---- Readable sizes ----------------------------------------------------------
 
 // The smallest outer sizes at which a window's pictures read whole. The polar views draw their
@@ -122,6 +120,51 @@ void OpenAtReadableSize(int32_t id, plat::Hwnd window, ReadableSize least) {
   if (!RaiseToReadableSize(id, least)) return;
   const WindowRect& r = WindowGeometryTable[ChildRow(id).slot];
   plat::MoveWindow(window, r.x, r.y, r.width, r.height);
+}
+
+// ---- Clear of the "Polar Plots" dialog ---------------------------------------
+
+bool Overlap(const plat::Rect& a, const plat::Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The dialog stands above every window of the frame: a polar window that would open under it
+// opens beside it instead, inside the frame's client area, as near its own place as there is
+// room. With no room beside the dialog where it stands, the dialog moves sideways to an edge of
+// the screen (the nearer first) when that makes the room; with none either way both stay.
+void OpenClearOfPolarDialog(int32_t id, plat::Hwnd window) {
+  const plat::Hwnd dialog = WindowHandle(kWinSystemPolar);
+  if (dialog == nullptr || !plat::IsWindow(dialog) || !plat::IsWindowVisible(dialog) ||
+      MdiClientWindow == nullptr)
+    return;
+  const plat::Rect wanted = ChildScreenRect(id);
+  const plat::Rect standing = plat::GetWindowRect(dialog);
+  if (!Overlap(wanted, standing)) return;
+  const plat::Point origin = plat::ClientToScreen(MdiClientWindow, {0, 0});
+  const plat::Rect client = plat::GetClientRect(MdiClientWindow);
+  const plat::Rect area{origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height()};
+  plat::Point at{};
+  const auto clear_of = [&](const plat::Rect& keep) {
+    at = plat::PlaceBeside(wanted, keep, area);
+    return !Overlap({at.x, at.y, at.x + wanted.Width(), at.y + wanted.Height()}, keep);
+  };
+  if (!clear_of(standing)) {
+    const plat::Rect room = plat::VisibleArea(dialog);
+    int32_t edges[2] = {room.left, room.right - standing.Width()};
+    if (std::abs(edges[1] - standing.left) < std::abs(edges[0] - standing.left))
+      std::swap(edges[0], edges[1]);
+    bool moved = false;
+    for (const int32_t x : edges) {
+      if (x == standing.left || !clear_of({x, standing.top, x + standing.Width(), standing.bottom}))
+        continue;
+      plat::MoveWindow(dialog, x, standing.top, standing.Width(), standing.Height());
+      moved = true;
+      break;
+    }
+    if (!moved) return;
+  }
+  const plat::Point local = plat::ScreenToClient(MdiClientWindow, at);
+  plat::MoveWindow(window, local.x, local.y, wanted.Width(), wanted.Height());
 }
 
 // ---- Rotation windows ------------------------------------------------------
@@ -231,7 +274,10 @@ LResult RotationWindowProc(RotationWindow& r, plat::Hwnd window, Message message
 
 LResult PolarWindowProc(int32_t id, int32_t showBox, int32_t flag, plat::Hwnd window,
                         Message message, WParam wParam, LParam lParam) {
-  if (message == Msg::Create) OpenAtReadableSize(id, window, kPolarViewsReadable);
+  if (message == Msg::Create) {
+    OpenAtReadableSize(id, window, kPolarViewsReadable);
+    OpenClearOfPolarDialog(id, window);
+  }
   if (message == Msg::Size) {
     // A size below the readable one is remembered as that size; the next paint springs back
     // to it, as it does beyond the bounds.
@@ -417,7 +463,10 @@ LResult TiltWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam
 }
 
 LResult SystemPolarWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
-  if (message == Msg::Create) OpenAtReadableSize(kWinSystemPolarPlots, window, kSystemPolarReadable);
+  if (message == Msg::Create) {
+    OpenAtReadableSize(kWinSystemPolarPlots, window, kSystemPolarReadable);
+    OpenClearOfPolarDialog(kWinSystemPolarPlots, window);
+  }
   if (message == Msg::RButtonDown) {
     RunCadScalesDialog(window);
     RepaintChild(kWinSystemPolarPlots);

@@ -427,17 +427,22 @@ plat::Colour ReadableTextColour(const Dc& dc, const plat::Rect& cell) {
 }
 
 // A maximum's text at x, moved sideways as far as needed to stay within the frame's columns, in
-// the colour that reads on the cells under it.
-void FramedDbText(Dc& dc, int32_t x, int32_t y, const plat::Rect& frame, const char* format,
-                  float value) {
+// the colour that reads on the cells under it. A text that would overlap `below` (a text already
+// written) moves down to the line under it. Returns the text's cell.
+plat::Rect FramedDbText(Dc& dc, int32_t x, int32_t y, const plat::Rect& frame, const char* format,
+                        float value, const plat::Rect& below = {}) {
   char text[64];
   std::snprintf(text, sizeof text, format, double(value));
   const plat::Size extent = dc.TextExtent(text);
   const int32_t left = std::max(frame.left, std::min(x, frame.right - extent.cx));
-  const plat::Colour old = dc.SetTextColour(
-      ReadableTextColour(dc, plat::Rect{left, y, left + extent.cx, y + extent.cy}));
+  if (left < below.right && below.left < left + extent.cx && y < below.bottom &&
+      below.top < y + extent.cy)
+    y = below.bottom + 1;
+  const plat::Rect cell{left, y, left + extent.cx, y + extent.cy};
+  const plat::Colour old = dc.SetTextColour(ReadableTextColour(dc, cell));
   dc.TextOut(left, y, text);
   dc.SetTextColour(old);
+  return cell;
 }
 
 // The two markers with their texts (the global one's at global_text_y, both kept within the
@@ -447,11 +452,11 @@ void MaximaMarks(Dc& dc, const PolarMaxima& m, float gx, float gy, float global_
                  float oy, const plat::Rect& frame, bool clip) {
   if (clip) dc.IntersectClipRect(frame);
   Marker(dc, gx, gy);
-  FramedDbText(dc, Trunc(gx - 30.0f), Trunc(global_text_y), frame, "Global_Max = %.1fdB",
-               m.global_max);
+  const plat::Rect global = FramedDbText(dc, Trunc(gx - 30.0f), Trunc(global_text_y), frame,
+                                         "Global_Max = %.1fdB", m.global_max);
   Marker(dc, ox, oy);
   FramedDbText(dc, Trunc(ox - 30.0f), Trunc(oy + 5.0f), frame, "On_Axis_Max = %.1fdB",
-               m.on_axis_max);
+               m.on_axis_max, global);
   if (clip) dc.ClearClip();
   DbText(dc, 75, 2, "Max_Diff = %.1fdB", m.max_diff);
 }
