@@ -213,7 +213,10 @@ LResult RotationWindowProc(RotationWindow& r, plat::Hwnd window, Message message
   RotationViewState& v = *r.view;
   switch (message) {
     case Msg::Create:
-      if (r.id == kWinBalloonRotation) OpenAtReadableSize(r.id, window, kBalloonReadable);
+      if (r.id == kWinBalloonRotation) {
+        OpenAtReadableSize(r.id, window, kBalloonReadable);
+        OpenClearOfPolarDialog(r.id, window);
+      }
       plat::SetScrollRange(window, plat::kBarHorizontal, 0, kAngleMax);
       plat::SetScrollRange(window, plat::kBarVertical, 0, kAngleMax);
       SetRotationBars(window, v);

@@ -179,11 +179,15 @@ void WriteRangeText(plat::Hwnd dialog, bool normalised) {
   plat::SetDlgItemText(dialog, kSpRangeText, range);
 }
 
-// One view wanted by its Show flag: created when absent, else painted again.
+// One view wanted by its Show flag: created when absent, else painted again and raised.
 void RefreshView(int32_t flag, int32_t window_id, int32_t (*create)()) {
   if (SystemPolarShowFlags[flag] != 1) return;
-  if (const plat::Hwnd window = OpenWindow(window_id)) plat::InvalidateWindow(window);
-  else create();
+  if (const plat::Hwnd window = OpenWindow(window_id)) {
+    plat::InvalidateWindow(window);
+    plat::BringWindowToTop(window);
+  } else {
+    create();
+  }
 }
 
 void RefreshViews() {

@@ -121,12 +121,18 @@ TEST_F(ChildCreatorsTest, EveryCreatorOpensItsClassWithHandleAndTitleAndDestroyC
     EXPECT_TRUE(plat::IsWindow(window));
     EXPECT_EQ(plat::GetClassName(window), "Child_" + std::to_string(c.classNumber));
     EXPECT_EQ(plat::GetWindowText(window), c.title);
-    // The polar views and the balloon grow to the least size their pictures read at (860 x 608,
-    // 680 x 620), held within the usable extents and moved in as far as that needs.
+    // The polar views, the balloon and "System Polar Plots" grow to the least size their
+    // pictures read at (860 x 608, 680 x 620, 650 x 760), held within the usable extents and
+    // moved in as far as that needs.
     WindowRect want = {30, 40, 700, 520};
-    if (c.slot == 76 || c.slot == 81 || c.slot == 82) {
-      want.width = std::min(std::max(700, c.slot == 82 ? 680 : 860), UsableWidth);
-      want.height = std::min(std::max(520, c.slot == 82 ? 620 : 608), UsableHeight);
+    struct Least {
+      int32_t slot, width, height;
+    };
+    for (const Least least : {Least{76, 860, 608}, Least{81, 860, 608}, Least{82, 680, 620},
+                              Least{52, 650, 760}}) {
+      if (c.slot != least.slot) continue;
+      want.width = std::min(std::max(700, least.width), UsableWidth);
+      want.height = std::min(std::max(520, least.height), UsableHeight);
       want.x = std::min(30, UsableWidth - want.width);
       want.y = std::min(40, UsableHeight - want.height);
     }

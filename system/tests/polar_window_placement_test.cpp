@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "data/project_file.h"
 #include "platform/controls.h"
@@ -112,6 +113,38 @@ TEST_F(PolarPlacement, SystemPolarPlotsOpensItsWindowsClearOfTheDialog) {
   expect_clear(kWinVerticalPolar, "Vertical Polar Plots");
   EXPECT_EQ(cad_test::ActiveWindowInMenu(plat::ReadMenu(plat::GetMenu(FrameWindow))),
             "Vertical Polar Plots");
+}
+
+// The item of the Window menu's list that names `title`, 0 for none.
+int32_t WindowListItem(const std::vector<plat::MenuItemInfo>& items, const std::string& title) {
+  for (const plat::MenuItemInfo& item : items) {
+    if (int32_t id = WindowListItem(item.popup, title)) return id;
+    if (item.popup.empty() && item.text.size() >= title.size() &&
+        item.text.compare(item.text.size() - title.size(), title.size(), title) == 0)
+      return item.id;
+  }
+  return 0;
+}
+
+// A view the dialog draws into comes to the front: "System Polar Plots" brought forward through
+// the Window menu, then another source chosen in "Show Polar Data From:" redraws the horizontal
+// view, which stands in front again.
+TEST_F(PolarPlacement, TheViewTheDialogDrawsIntoComesToTheFront) {
+  const plat::Hwnd dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(IsOpen(kWinHorizontalPolar));
+  const auto active = [] {
+    return cad_test::ActiveWindowInMenu(plat::ReadMenu(plat::GetMenu(FrameWindow)));
+  };
+  const int32_t item =
+      WindowListItem(plat::ReadMenu(plat::GetMenu(FrameWindow)), "System Polar Plots");
+  ASSERT_NE(item, 0);
+  Choose(item);
+  ASSERT_EQ(active(), "System Polar Plots");
+  ASSERT_TRUE(plat::SelectRow(dialog, kSpDataSource, 1));
+  plat::PumpMessages();
+  EXPECT_EQ(PolarDataSource, 1);
+  EXPECT_EQ(active(), "Horizontal Polar Plots");
 }
 
 // With every level equal (no data) the disc's two maxima fall on its centre: their texts keep
