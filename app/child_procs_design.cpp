@@ -3,8 +3,6 @@
 // rules (child_window_rules.h) do the rest.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <utility>
 
 #include "app/child_procs.h"
 #include "app/pen_colours_window.h"
@@ -21,6 +19,7 @@
 #include "shell/screen_copy.h"
 #include "shell/window_blocks.h"
 #include "store/global_store.h"
+#include "system/system_polar_dialog.h"
 
 namespace kv {
 namespace {
@@ -78,18 +77,8 @@ const CursorPlot kDriverCursorPlot = {
 
 // ---- Readable sizes ----------------------------------------------------------
 
-// The smallest outer sizes at which a window's pictures read whole. The polar views draw their
-// disc at a fixed radius of 375 pixels with the slot list and captions below it: it takes the
-// largest size their bounds allow. The balloon at the start-up zoom needs the largest mesh sphere
-// (280 units, 267 pixels) on both sides of the client's centre, clear of the level key.
-struct ReadableSize {
-  int32_t width, height;
-};
-constexpr ReadableSize kPolarViewsReadable = {860, 608};
-constexpr ReadableSize kBalloonReadable = {680, 620};
-// "System Polar Plots": the driver list at the top right of each diagram (ten rows from y = 50)
-// needs the diagram's centre low enough that the labels of the rays near 0 degrees pass below it.
-constexpr ReadableSize kSystemPolarReadable = {650, 760};
+// The smallest outer sizes at which a polar window's pictures read whole.
+using ReadableSize = PolarWindowSize;
 
 // A remembered size below `least` (the start-up default among them) grows to it; a larger size,
 // the user's or a preferences file's, stays. The grown window is then held within the frame's
@@ -124,45 +113,19 @@ void OpenAtReadableSize(int32_t id, plat::Hwnd window, ReadableSize least) {
 
 // ---- Clear of the "Polar Plots" dialog ---------------------------------------
 
-bool Overlap(const plat::Rect& a, const plat::Rect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 // The dialog stands above every window of the frame: a polar window that would open under it
 // opens beside it instead, inside the frame's client area, as near its own place as there is
-// room. With no room beside the dialog where it stands, the dialog moves sideways to an edge of
-// the screen (the nearer first) when that makes the room; with none either way both stay.
+// room (the dialog opened where there is). With no room beside the dialog it stays.
 void OpenClearOfPolarDialog(int32_t id, plat::Hwnd window) {
   const plat::Hwnd dialog = WindowHandle(kWinSystemPolar);
   if (dialog == nullptr || !plat::IsWindow(dialog) || !plat::IsWindowVisible(dialog) ||
       MdiClientWindow == nullptr)
     return;
   const plat::Rect wanted = ChildScreenRect(id);
-  const plat::Rect standing = plat::GetWindowRect(dialog);
-  if (!Overlap(wanted, standing)) return;
-  const plat::Point origin = plat::ClientToScreen(MdiClientWindow, {0, 0});
-  const plat::Rect client = plat::GetClientRect(MdiClientWindow);
-  const plat::Rect area{origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height()};
-  plat::Point at{};
-  const auto clear_of = [&](const plat::Rect& keep) {
-    at = plat::PlaceBeside(wanted, keep, area);
-    return !Overlap({at.x, at.y, at.x + wanted.Width(), at.y + wanted.Height()}, keep);
-  };
-  if (!clear_of(standing)) {
-    const plat::Rect room = plat::VisibleArea(dialog);
-    int32_t edges[2] = {room.left, room.right - standing.Width()};
-    if (std::abs(edges[1] - standing.left) < std::abs(edges[0] - standing.left))
-      std::swap(edges[0], edges[1]);
-    bool moved = false;
-    for (const int32_t x : edges) {
-      if (x == standing.left || !clear_of({x, standing.top, x + standing.Width(), standing.bottom}))
-        continue;
-      plat::MoveWindow(dialog, x, standing.top, standing.Width(), standing.Height());
-      moved = true;
-      break;
-    }
-    if (!moved) return;
-  }
+  plat::Point at;
+  if (!PlaceClearOf(wanted, plat::GetWindowRect(dialog), FrameClientOnScreen(), &at) ||
+      (at.x == wanted.left && at.y == wanted.top))
+    return;
   const plat::Point local = plat::ScreenToClient(MdiClientWindow, at);
   plat::MoveWindow(window, local.x, local.y, wanted.Width(), wanted.Height());
 }
