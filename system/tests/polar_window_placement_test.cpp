@@ -108,11 +108,29 @@ TEST_F(PolarPlacement, SystemPolarPlotsOpensItsWindowsClearOfTheDialog) {
   EXPECT_EQ(ChildScreenRect(kWinSystemPolarPlots).Height(), 760);
   EXPECT_EQ(ChildScreenRect(kWinHorizontalPolar).Width(), 860);
 
+  // The 860 pixels of the view have no room beside the dialog at its remembered left of 100:
+  // the dialog opened at the screen's left edge.
+  EXPECT_EQ(plat::GetWindowRect(dialog).left, plat::VisibleArea(dialog).left);
+
   ASSERT_TRUE(plat::PressButton(dialog, kSpShowVertical));
   plat::PumpMessages();
   expect_clear(kWinVerticalPolar, "Vertical Polar Plots");
   EXPECT_EQ(cad_test::ActiveWindowInMenu(plat::ReadMenu(plat::GetMenu(FrameWindow))),
             "Vertical Polar Plots");
+}
+
+// With no view to show, "System Polar Plots" alone has room right of the dialog at its
+// remembered place: the dialog stays there and the window keeps its own row.
+TEST_F(PolarPlacement, WithRoomBesideItTheDialogKeepsItsPlace) {
+  SystemPolarShowFlags[0] = 0;
+  const plat::Hwnd dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_FALSE(IsOpen(kWinHorizontalPolar));
+  const plat::Rect d = plat::GetWindowRect(dialog), w = ChildScreenRect(kWinSystemPolarPlots);
+  EXPECT_EQ(d.left, 100);
+  EXPECT_FALSE(Overlap(d, w)) << Describe(w) << " under the dialog " << Describe(d);
+  EXPECT_EQ(w.left, d.right) << "beside the dialog, as near its own place as there is room";
+  EXPECT_EQ(w.top, ClientArea().top + 10);
 }
 
 // The item of the Window menu's list that names `title`, 0 for none.
