@@ -17,7 +17,9 @@
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/screen_copy.h"
+#include "shell/window_blocks.h"
 #include "store/global_store.h"
+#include "system/system_polar_dialog.h"
 
 namespace kv {
 namespace {
@@ -73,9 +75,59 @@ const CursorPlot kDriverCursorPlot = {
     SetDriverReadout,
 };
 
-bool IsOpen(int32_t id) {
-  plat::Hwnd w = WindowHandle(id);
-  return w != nullptr && plat::IsWindow(w);
+// ---- Readable sizes ----------------------------------------------------------
+
+// The smallest outer sizes at which a polar window's pictures read whole.
+using ReadableSize = PolarWindowSize;
+
+// A remembered size below `least` (the start-up default among them) grows to it; a larger size,
+// the user's or a preferences file's, stays. The grown window is then held within the frame's
+// usable extents, moved in as far as needed. `plot` (when given) takes the drawing area of the
+// grown size before the usable extents cut it, as the size bounds compute it. True when the
+// remembered rectangle changed.
+bool RaiseToReadableSize(int32_t id, ReadableSize least, ClientSize* plot = nullptr) {
+  const int32_t slot = ChildRow(id).slot;
+  if (slot < 0 || slot >= kWindowGeometryCount) return false;
+  WindowRect& r = WindowGeometryTable[slot];
+  if (r.width >= least.width && r.height >= least.height) return false;
+  r.width = std::max(r.width, least.width);
+  r.height = std::max(r.height, least.height);
+  if (plot != nullptr) *plot = {r.width - 13, r.height - 40};
+  if (UsableWidth > 0) {
+    r.width = std::min(r.width, UsableWidth);
+    r.x = std::clamp(r.x, 0, UsableWidth - r.width);
+  }
+  if (UsableHeight > 0) {
+    r.height = std::min(r.height, UsableHeight);
+    r.y = std::clamp(r.y, 0, UsableHeight - r.height);
+  }
+  return true;
+}
+
+// At creation the window takes its readable size at once.
+void OpenAtReadableSize(int32_t id, plat::Hwnd window, ReadableSize least) {
+  if (!RaiseToReadableSize(id, least)) return;
+  const WindowRect& r = WindowGeometryTable[ChildRow(id).slot];
+  plat::MoveWindow(window, r.x, r.y, r.width, r.height);
+}
+
+// ---- Clear of the "Polar Plots" dialog ---------------------------------------
+
+// The dialog stands above every window of the frame: a polar window that would open under it
+// opens beside it instead, inside the frame's client area, as near its own place as there is
+// room (the dialog opened where there is). With no room beside the dialog it stays.
+void OpenClearOfPolarDialog(int32_t id, plat::Hwnd window) {
+  const plat::Hwnd dialog = WindowHandle(kWinSystemPolar);
+  if (dialog == nullptr || !plat::IsWindow(dialog) || !plat::IsWindowVisible(dialog) ||
+      MdiClientWindow == nullptr)
+    return;
+  const plat::Rect wanted = ChildScreenRect(id);
+  plat::Point at;
+  if (!PlaceClearOf(wanted, plat::GetWindowRect(dialog), FrameClientOnScreen(), &at) ||
+      (at.x == wanted.left && at.y == wanted.top))
+    return;
+  const plat::Point local = plat::ScreenToClient(MdiClientWindow, at);
+  plat::MoveWindow(window, local.x, local.y, wanted.Width(), wanted.Height());
 }
 
 // ---- Rotation windows ------------------------------------------------------
@@ -124,6 +176,10 @@ LResult RotationWindowProc(RotationWindow& r, plat::Hwnd window, Message message
   RotationViewState& v = *r.view;
   switch (message) {
     case Msg::Create:
+      if (r.id == kWinBalloonRotation) {
+        OpenAtReadableSize(r.id, window, kBalloonReadable);
+        OpenClearOfPolarDialog(r.id, window);
+      }
       plat::SetScrollRange(window, plat::kBarHorizontal, 0, kAngleMax);
       plat::SetScrollRange(window, plat::kBarVertical, 0, kAngleMax);
       SetRotationBars(window, v);
@@ -184,6 +240,17 @@ LResult RotationWindowProc(RotationWindow& r, plat::Hwnd window, Message message
 
 LResult PolarWindowProc(int32_t id, int32_t showBox, int32_t flag, plat::Hwnd window,
                         Message message, WParam wParam, LParam lParam) {
+  if (message == Msg::Create) {
+    OpenAtReadableSize(id, window, kPolarViewsReadable);
+    OpenClearOfPolarDialog(id, window);
+  }
+  if (message == Msg::Size) {
+    // A size below the readable one is remembered as that size; the next paint springs back
+    // to it, as it does beyond the bounds.
+    const LResult result = ChildWindowDefault(id, window, message, wParam, lParam);
+    RaiseToReadableSize(id, kPolarViewsReadable, &ChildClientSize[id]);
+    return result;
+  }
   if (message == Msg::Close) {
     if (IsOpen(kWinSystemPolar)) {
       plat::CheckDlgButton(WindowHandle(kWinSystemPolar), showBox, false);
@@ -362,6 +429,10 @@ LResult TiltWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam
 }
 
 LResult SystemPolarWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  if (message == Msg::Create) {
+    OpenAtReadableSize(kWinSystemPolarPlots, window, kSystemPolarReadable);
+    OpenClearOfPolarDialog(kWinSystemPolarPlots, window);
+  }
   if (message == Msg::RButtonDown) {
     RunCadScalesDialog(window);
     RepaintChild(kWinSystemPolarPlots);

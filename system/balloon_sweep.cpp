@@ -104,6 +104,29 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// While the sweep runs the frame and everything in it take no input, as under a modal run:
+// the front panel's sliders, the schematic and the plot controls would change what is being
+// swept. The "Polar Plots" dialog stays usable for its "Abort Plots". All come back afterwards.
+class SweepInputLock {
+ public:
+  explicit SweepInputLock(plat::Hwnd dialog) : dialog_(dialog) {
+    if (FrameWindow == nullptr || !plat::IsWindowEnabled(FrameWindow)) return;
+    plat::EnableWindow(FrameWindow, false);
+    locked_ = true;
+    if (dialog_ != nullptr && plat::IsWindow(dialog_)) plat::EnableWindow(dialog_, true);
+  }
+  ~SweepInputLock() {
+    if (!locked_ || FrameWindow == nullptr || !plat::IsWindow(FrameWindow)) return;
+    plat::EnableWindow(FrameWindow, true);
+  }
+  SweepInputLock(const SweepInputLock&) = delete;
+  SweepInputLock& operator=(const SweepInputLock&) = delete;
+
+ private:
+  plat::Hwnd dialog_;
+  bool locked_ = false;
+};
+
 // The balloon made when absent, else painted again.
 void ShowBalloon() {
   if (const plat::Hwnd window = OpenWindow(kWinBalloonRotation)) plat::InvalidateWindow(window);
@@ -215,6 +238,7 @@ BalloonSweepOutcome RunBalloonSweep(plat::Hwnd dialog) {
   g_running = true;
   g_abort_requested = false;
   {
+    SweepInputLock lock(dialog);
     BalloonGeometry geometry;
     outcome = SweepBalloonDirections(bin, scratch, PollAbortButton);
   }

@@ -195,13 +195,12 @@ void PaintDiagram(plat::Dc& dc, const BaffleViewGeometry& g, PolarPlane plane, d
   dc.SelectFont(plat::SystemFont());
   dc.SetBkMode(plat::BkMode::Transparent);
   dc.SelectBrush(plat::SolidBrush(kTitleYellow));
-  if (left) {
-    dc.RoundRect(50, 4, 200, 24, 15, 15);
-    dc.TextOut(60, 6, "Front Baffle Vertical");
-  } else {
-    dc.RoundRect(w / 2 + 50, 4, w / 2 + 230, 24, 15, 15);
-    dc.TextOut(w / 2 + 65, 6, "Front Baffle Horizontal");
-  }
+  // The box stands at the right end of the frame's top line: at its left end the labels of the
+  // rays from -90 to -70 degrees lie close under the frame.
+  const int32_t frame_right = left ? w / 2 - 10 : w - 10;
+  const int32_t box_width = left ? 150 : 180;
+  dc.RoundRect(frame_right - 10 - box_width, 4, frame_right - 10, 24, 15, 15);
+  dc.TextOut(frame_right - box_width, 6, left ? "Front Baffle Vertical" : "Front Baffle Horizontal");
   dc.SetBkMode(plat::BkMode::Opaque);
   dc.SelectBrush(old_brush);
   // Baffle line, sub-title, axis.
@@ -210,7 +209,8 @@ void PaintDiagram(plat::Dc& dc, const BaffleViewGeometry& g, PolarPlane plane, d
   dc.SelectPen(plat::SolidPen(1, 0));
   dc.MoveTo(cx, Round(10 + g.r));
   dc.LineTo(cx, Round(10 + 19 * g.r));
-  dc.TextOut(Round(xo + 10 + 10 * g.q), 20, left ? "View From The Left" : "View From The Bottom");
+  // Below the title box.
+  dc.TextOut(Round(xo + 10 + 10 * g.q), 28, left ? "View From The Left" : "View From The Bottom");
   if (!left) dc.SelectPen(plat::SolidPen(1, kDarkGrey));
   dc.MoveTo(cx, cy);
   dc.LineTo(Round(cx + 9 * g.q), cy);

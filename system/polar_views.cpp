@@ -408,13 +408,41 @@ int32_t WithCellSource(Dc& dc, const Plot& p, Draw draw) {
   return 0;
 }
 
-// A maximum's text at x, moved sideways as far as needed to stay within the frame's columns.
-void FramedDbText(Dc& dc, int32_t x, int32_t y, const plat::Rect& frame, const char* format,
-                  float value) {
+// The text colour that reads on the pixels under a cell: white where most of them are dark (the
+// loud end of the scale is dark red and blue), black elsewhere. A target that cannot be read (a
+// printer answers 0 everywhere) keeps black.
+plat::Colour ReadableTextColour(const Dc& dc, const plat::Rect& cell) {
+  int32_t samples = 0, dark = 0, unread = 0;
+  for (int32_t y = cell.top; y < cell.bottom; y += 2)
+    for (int32_t x = cell.left; x < cell.right; x += 2) {
+      const plat::Colour c = dc.GetPixel(x, y);
+      const int32_t r = int32_t(c & 0xFF), g = int32_t((c >> 8) & 0xFF),
+                    b = int32_t((c >> 16) & 0xFF);
+      samples++;
+      unread += c == 0;
+      dark += 299 * r + 587 * g + 114 * b < 110000;
+    }
+  if (samples == 0 || unread == samples) return kBlack;
+  return 2 * dark > samples ? kWhite : kBlack;
+}
+
+// A maximum's text at x, moved sideways as far as needed to stay within the frame's columns, in
+// the colour that reads on the cells under it. A text that would overlap `below` (a text already
+// written) moves down to the line under it. Returns the text's cell.
+plat::Rect FramedDbText(Dc& dc, int32_t x, int32_t y, const plat::Rect& frame, const char* format,
+                        float value, const plat::Rect& below = {}) {
   char text[64];
   std::snprintf(text, sizeof text, format, double(value));
-  const int32_t width = dc.TextExtent(text).cx;
-  dc.TextOut(std::max(frame.left, std::min(x, frame.right - width)), y, text);
+  const plat::Size extent = dc.TextExtent(text);
+  const int32_t left = std::max(frame.left, std::min(x, frame.right - extent.cx));
+  if (left < below.right && below.left < left + extent.cx && y < below.bottom &&
+      below.top < y + extent.cy)
+    y = below.bottom + 1;
+  const plat::Rect cell{left, y, left + extent.cx, y + extent.cy};
+  const plat::Colour old = dc.SetTextColour(ReadableTextColour(dc, cell));
+  dc.TextOut(left, y, text);
+  dc.SetTextColour(old);
+  return cell;
 }
 
 // The two markers with their texts (the global one's at global_text_y, both kept within the
@@ -424,11 +452,11 @@ void MaximaMarks(Dc& dc, const PolarMaxima& m, float gx, float gy, float global_
                  float oy, const plat::Rect& frame, bool clip) {
   if (clip) dc.IntersectClipRect(frame);
   Marker(dc, gx, gy);
-  FramedDbText(dc, Trunc(gx - 30.0f), Trunc(global_text_y), frame, "Global_Max = %.1fdB",
-               m.global_max);
+  const plat::Rect global = FramedDbText(dc, Trunc(gx - 30.0f), Trunc(global_text_y), frame,
+                                         "Global_Max = %.1fdB", m.global_max);
   Marker(dc, ox, oy);
   FramedDbText(dc, Trunc(ox - 30.0f), Trunc(oy + 5.0f), frame, "On_Axis_Max = %.1fdB",
-               m.on_axis_max);
+               m.on_axis_max, global);
   if (clip) dc.ClearClip();
   DbText(dc, 75, 2, "Max_Diff = %.1fdB", m.max_diff);
 }
@@ -442,8 +470,8 @@ int32_t DrawMap(Dc& dc, const Plot& p) {
         for (int32_t n = 1; n <= 17; n++) DotRow(dc, Trunc(n * p.q + 20.0f), 60, p.w - 20);
         ForEachTick(axis, axis.fe + 1,
                     [&](double t) { DotColumn(dc, Trunc(axis.X(t)), 19, p.h - 22); });
+        // The frequency labels stay as the frame drew them: no cell reaches their row.
         dc.SetBkMode(plat::BkMode::Transparent);
-        AxisLabels(dc, axis, axis.fe, -1, p.h - 15, false, p.w - 20);
         dc.SelectPen(plat::SolidPen(2, kFrameBlue));
         dc.MoveTo(59, 18);
         dc.LineTo(p.w - 20, 18);
@@ -507,7 +535,6 @@ int32_t DrawDisc(Dc& dc, const Plot& p) {
               right ? d.cx - 4.0f + float(ring) / 2.0f : d.cx - 4.0f - float(ring) / 2.0f;
           DbText(dc, Trunc(x), Trunc(p.q + 5.0f), "%.2f", FrequencyGrid[bin] / 1000.0f);
         }
-        dc.TextOut(p.w - 42, 18, "[kHz]");
         for (int32_t slot = 0; slot < 10; slot++) {
           const SlotPlacement* place = SlotPlacementOf(slot);
           if (place == nullptr) continue;
@@ -526,6 +553,9 @@ int32_t DrawDisc(Dc& dc, const Plot& p) {
                     gy = d.cy + r * std::cos(Disc::Radians(theta));
         MaximaMarks(dc, m, gx, gy, std::max(p.q + 22.0f, gy - 17.0f), d.cx,
                     d.cy + float(m.on_axis_bin) / 2.0f, frame, true);
+        // The unit of the ring labels above the frame's top line, at the right end of the
+        // title row.
+        dc.TextOut(p.w - 42, 2, "[kHz]");
       });
 }
 
@@ -575,6 +605,9 @@ int32_t DrawTraces(Dc& dc, const Plot& p) {
   return 0;
 }
 
+// The first text row clear of a frame whose top line (2 pixels wide) lies at 18.
+constexpr int32_t kBelowFrameTop = 20;
+
 void PaintStack(Dc& dc, const Plot& p) {
   const float q = p.q, yfl = 11.0f * q + 25.0f, yend = 17.0f * q + 25.0f;
   dc.SelectPen(plat::SolidPen(2, kFrameBlue));
@@ -613,9 +646,9 @@ void PaintStack(Dc& dc, const Plot& p) {
   for (int32_t n = 0; n <= 10; n++) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f", double(centre + (2 - n) * resolution));
-    TextCut(dc, p.w - 41, Trunc(float(n) * q + 19.0f), text, 4);
+    TextCut(dc, p.w - 41, std::max(Trunc(float(n) * q + 19.0f), kBelowFrameTop), text, 4);
   }
-  dc.TextOut(p.w - 22, 19, "dB");
+  dc.TextOut(p.w - 22, kBelowFrameTop, "dB");
   dc.SelectFont(old_font);
   TitleBox(dc, p.w, "Polar Spectrum vs. Frequency", -100);
   dc.SetBkMode(plat::BkMode::Opaque);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "baffle/dialog_position.h"
 #include "baffle/front_panel_dialog.h"
@@ -179,11 +180,15 @@ void WriteRangeText(plat::Hwnd dialog, bool normalised) {
   plat::SetDlgItemText(dialog, kSpRangeText, range);
 }
 
-// One view wanted by its Show flag: created when absent, else painted again.
+// One view wanted by its Show flag: created when absent, else painted again and raised.
 void RefreshView(int32_t flag, int32_t window_id, int32_t (*create)()) {
   if (SystemPolarShowFlags[flag] != 1) return;
-  if (const plat::Hwnd window = OpenWindow(window_id)) plat::InvalidateWindow(window);
-  else create();
+  if (const plat::Hwnd window = OpenWindow(window_id)) {
+    plat::InvalidateWindow(window);
+    plat::BringWindowToTop(window);
+  } else {
+    create();
+  }
 }
 
 void RefreshViews() {
@@ -638,9 +643,82 @@ plat::LResult SystemPolarDialogProc(plat::Hwnd dialog, plat::Message message, pl
     case plat::Msg::Close:
       if (!BalloonSweepRunning()) Close(dialog);
       return 1;
+    case plat::Msg::Destroy:
+      // Destroyed by a command that closes the polar screens: the balloon goes with the
+      // dialog, as it does on "Cancel", its "Show" choice kept for the next opening.
+      if (WindowHandleTable[kWinSystemPolar] == dialog) {
+        WindowHandleTable[kWinSystemPolar] = nullptr;
+        CloseWindows({kWinBalloonRotation});
+      }
+      return 0;
     default:
       return 0;
   }
+}
+
+namespace {
+
+bool Overlap(const plat::Rect& a, const plat::Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The screen rectangle a closed polar window opens at: its remembered one grown to the least
+// size it reads at, moved into `area` as far as that needs.
+plat::Rect OpeningRect(int32_t id, PolarWindowSize least, const plat::Rect& area) {
+  const plat::Rect r = ChildScreenRect(id);
+  const int32_t w = std::min(std::max(r.Width(), least.width), area.Width());
+  const int32_t h = std::min(std::max(r.Height(), least.height), area.Height());
+  const int32_t x = std::clamp(r.left, area.left, area.right - w);
+  const int32_t y = std::clamp(r.top, area.top, area.bottom - h);
+  return {x, y, x + w, y + h};
+}
+
+// The left edge of the dialog opened at `x`: kept, unless a window it opens would lie under it
+// with no room beside it there, and an edge of the screen leaves room beside it for every one.
+int32_t DialogLeftWithRoom(plat::Hwnd dialog, int32_t x, int32_t y) {
+  if (MdiClientWindow == nullptr) return x;
+  const plat::Rect area = FrameClientOnScreen();
+  const plat::Rect room = plat::VisibleArea(dialog);
+  y = std::max(y, room.top);
+  const struct {
+    bool opens;
+    int32_t id;
+    PolarWindowSize least;
+  } windows[] = {{true, kWinSystemPolarPlots, kSystemPolarReadable},
+                 {SystemPolarShowFlags[0] == 1, kWinHorizontalPolar, kPolarViewsReadable},
+                 {SystemPolarShowFlags[1] == 1, kWinVerticalPolar, kPolarViewsReadable},
+                 {SystemPolarShowFlags[2] == 1, kWinBalloonRotation, kBalloonReadable}};
+  const auto room_for_all = [&](int32_t left) {
+    const plat::Rect at{left, y, left + kDialogWidth, y + kDialogHeight};
+    plat::Point unused;
+    for (const auto& w : windows)
+      if (w.opens && !PlaceClearOf(OpeningRect(w.id, w.least, area), at, area, &unused))
+        return false;
+    return true;
+  };
+  if (room_for_all(x)) return x;
+  int32_t edges[2] = {room.left, room.right - kDialogWidth};
+  if (std::abs(edges[1] - x) < std::abs(edges[0] - x)) std::swap(edges[0], edges[1]);
+  for (const int32_t edge : edges)
+    if (room_for_all(edge)) return edge;
+  return x;
+}
+
+}  // namespace
+
+plat::Rect FrameClientOnScreen() {
+  if (MdiClientWindow == nullptr) return {};
+  const plat::Point origin = plat::ClientToScreen(MdiClientWindow, {0, 0});
+  const plat::Rect client = plat::GetClientRect(MdiClientWindow);
+  return {origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height()};
+}
+
+bool PlaceClearOf(const plat::Rect& wanted, const plat::Rect& keep, const plat::Rect& area,
+                  plat::Point* at) {
+  *at = {wanted.left, wanted.top};
+  if (!Overlap(wanted, keep)) return true;
+  *at = plat::PlaceBeside(wanted, keep, area);
+  return !Overlap({at->x, at->y, at->x + wanted.Width(), at->y + wanted.Height()}, keep);
 }
 
 plat::Hwnd OpenSystemPolarDialog() {
@@ -652,7 +730,8 @@ plat::Hwnd OpenSystemPolarDialog() {
     CurrentTabPage = dialog;
     // The platform keeps the frame's dialogs below its menu bar, the start place included.
     const WindowRect at = WindowGeometryTable[kSystemPolarGeometryEntry];
-    ShowWindowAt(dialog, at.x, at.y, kDialogWidth, kDialogHeight);
+    ShowWindowAt(dialog, DialogLeftWithRoom(dialog, at.x, at.y), at.y, kDialogWidth,
+                 kDialogHeight);
   }
   return dialog;
 }

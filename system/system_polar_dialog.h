@@ -33,8 +33,33 @@ extern const int32_t kPolarMarkTops[19];
 // The flag of angle index b (0..36) of a plane in the chosen source; 0 outside.
 float PolarDataFlag(bool horizontal, int32_t b);
 
+// The least outer sizes at which the polar windows' pictures read whole; a window opens at least
+// this large. The views draw their disc at a fixed radius of 375 pixels with the slot list and
+// captions below it: they take the largest size their bounds allow. The balloon at the start-up
+// zoom needs the largest mesh sphere (280 units, 267 pixels) on both sides of the client's
+// centre, clear of the level key. In "System Polar Plots" the driver list at the top right of
+// each diagram (ten rows from y = 50) needs the diagram's centre low enough that the labels of
+// the rays near 0 degrees pass below it.
+struct PolarWindowSize {
+  int32_t width, height;
+};
+inline constexpr PolarWindowSize kPolarViewsReadable = {860, 608};
+inline constexpr PolarWindowSize kBalloonReadable = {680, 620};
+inline constexpr PolarWindowSize kSystemPolarReadable = {650, 760};
+
+// The frame's client area, where the polar windows stand, in screen coordinates.
+plat::Rect FrameClientOnScreen();
+// Where a window of the rectangle `wanted` opens clear of `keep` inside `area` (all on the
+// screen): at its place when that is clear, else the nearest place beside `keep` with room.
+// False when no side has room.
+bool PlaceClearOf(const plat::Rect& wanted, const plat::Rect& keep, const plat::Rect& area,
+                  plat::Point* at);
+
 // Opens the dialog when it is not open (675 x 570 at its remembered place), then the "System
-// Polar Plots" window and the views whose Show flags are set. Returns the dialog.
+// Polar Plots" window and the views whose Show flags are set. Returns the dialog. The windows it
+// opens go beside it where they would lie under it; where one has no room beside the dialog at
+// its remembered place but would have with the dialog at an edge of the screen, the dialog
+// opens at that edge (the nearer first).
 plat::Hwnd OpenSystemPolarDialog();
 
 plat::LResult SystemPolarDialogProc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,

@@ -4,6 +4,7 @@
 // usable extents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -120,18 +121,33 @@ TEST_F(ChildCreatorsTest, EveryCreatorOpensItsClassWithHandleAndTitleAndDestroyC
     EXPECT_TRUE(plat::IsWindow(window));
     EXPECT_EQ(plat::GetClassName(window), "Child_" + std::to_string(c.classNumber));
     EXPECT_EQ(plat::GetWindowText(window), c.title);
+    // The polar views, the balloon and "System Polar Plots" grow to the least size their
+    // pictures read at (860 x 608, 680 x 620, 650 x 760), held within the usable extents and
+    // moved in as far as that needs.
+    WindowRect want = {30, 40, 700, 520};
+    struct Least {
+      int32_t slot, width, height;
+    };
+    for (const Least least : {Least{76, 860, 608}, Least{81, 860, 608}, Least{82, 680, 620},
+                              Least{52, 650, 760}}) {
+      if (c.slot != least.slot) continue;
+      want.width = std::min(std::max(700, least.width), UsableWidth);
+      want.height = std::min(std::max(520, least.height), UsableHeight);
+      want.x = std::min(30, UsableWidth - want.width);
+      want.y = std::min(40, UsableHeight - want.height);
+    }
     const plat::Rect outer = plat::GetWindowRect(window);
-    EXPECT_EQ(outer.left, 30);
-    EXPECT_EQ(outer.top, 40);
-    EXPECT_EQ(outer.Width(), 700);
-    EXPECT_EQ(outer.Height(), 520);
+    EXPECT_EQ(outer.left, want.x);
+    EXPECT_EQ(outer.top, want.y);
+    EXPECT_EQ(outer.Width(), want.width);
+    EXPECT_EQ(outer.Height(), want.height);
     // The first move and size write back what the window was made from, so a
     // window does not creep from one opening to the next.
     const WindowRect& slot = WindowGeometryTable[c.slot];
-    EXPECT_EQ(slot.x, 30);
-    EXPECT_EQ(slot.y, 40);
-    EXPECT_EQ(slot.width, 700);
-    EXPECT_EQ(slot.height, 520);
+    EXPECT_EQ(slot.x, want.x);
+    EXPECT_EQ(slot.y, want.y);
+    EXPECT_EQ(slot.width, want.width);
+    EXPECT_EQ(slot.height, want.height);
 
     plat::DestroyWindow(window);
     EXPECT_EQ(WindowHandle(id), nullptr);

@@ -344,8 +344,9 @@ TEST_F(ChildRulesTest, SizeLimitedWindowsStoreTheirBoundsAndSpringBackAtTheNextP
     bool clientFromSlot;
   };
   const std::vector<Case> cases = {
-      {kWinHorizontalPolar, 76, 1000, 400, 860, 500, true},
-      {kWinVerticalPolar, 81, 700, 700, 700, 608, true},
+      // The polar views grow to the size their pictures read at, 860 x 608.
+      {kWinHorizontalPolar, 76, 1000, 400, 860, 608, true},
+      {kWinVerticalPolar, 81, 700, 700, 860, 608, true},
       {kWinCsdHorizontal, 83, 500, 300, 500, 350, true},
       {kWinPerformanceSpl, 85, 1200, 300, 1100, 350, false},
       {kWinPolarSpl, 86, 450, 260, 450, 260, false},

@@ -23,12 +23,15 @@
 #include "data/record_text.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "platform/window.h"
+#include "resources/dialog_frontpanel.h"
 #include "resources/dialog_system_polar.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/window_blocks.h"
 #include "store/global_store.h"
+#include "store/preferences.h"
 #include "system/balloon_sweep.h"
 #include "system/solver/system_response.h"
 #include "system/front_baffle_views.h"
@@ -104,6 +107,12 @@ class Balloon : public PolarDialog {
     PolarDialog::SetUp();
     BalloonOptions = BalloonViewOptions{};
     ListeningSphericalFlag = 1;
+  }
+  // "Baloon Plots" pressed in the dialog: a sweep that shows no message.
+  static void SweepBalloon(plat::Hwnd dialog) {
+    plat::ClearMessageBoxRecord();
+    Press(dialog, kSpBalloonPlots);
+    ASSERT_TRUE(Shown().empty()) << Shown().front();
   }
   // The dialog with Fo typed, mode 0.
   plat::Hwnd OpenAt(const char* fo) {
@@ -204,9 +213,7 @@ TEST_F(Balloon, OnePointSourceIsTheSameEverywhere) {
   ASSERT_TRUE(plat::PressButton(dialog_, kFpDelayNone));
   ASSERT_EQ(AcousticDelayMode(), 0);
   const plat::Hwnd dialog = OpenAt("1000");
-  plat::ClearMessageBoxRecord();
-  Press(dialog, kSpBalloonPlots);
-  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  ASSERT_NO_FATAL_FAILURE(SweepBalloon(dialog));
   const double f = FrequencyGrid[PolarBinOf(1000.0)];
   const double level = 20.0 * std::log10(std::abs(LadderVoltages(f, 1.0, kSystemSource).woofer));
   for (int32_t v = 0; v < kBalloonAngles; ++v)
@@ -221,9 +228,7 @@ TEST_F(Balloon, TwoSourcesAgainstTheClosedForm) {
   Prepare();
   ASSERT_EQ(AcousticDelayMode(), 1);
   const plat::Hwnd dialog = OpenAt("1000");
-  plat::ClearMessageBoxRecord();
-  Press(dialog, kSpBalloonPlots);
-  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  ASSERT_NO_FATAL_FAILURE(SweepBalloon(dialog));
   const double f = FrequencyGrid[PolarBinOf(1000.0)];
   static BalloonTable truth;
   ClosedFormSpread spread;
@@ -303,9 +308,7 @@ TEST_F(Balloon, TwoDriversOnOneNodeAgainstTheClosedForm) {
 TEST_F(Balloon, EndingsThatWriteNothing) {
   Prepare();
   const plat::Hwnd dialog = OpenAt("1500");
-  plat::ClearMessageBoxRecord();
-  Press(dialog, kSpBalloonPlots);
-  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  ASSERT_NO_FATAL_FAILURE(SweepBalloon(dialog));
   const std::vector<uint8_t> grid = GridBytes(), records = RecordBytes();
   struct Case {
     const char* name;
@@ -538,6 +541,151 @@ TEST_F(Balloon, UserPath) {
   EXPECT_TRUE(IsOpen(kWinBalloonRotation));
   EXPECT_TRUE(plat::IsDlgButtonChecked(again, kSpBalloonShow));
   EXPECT_EQ(SystemPolarShowFlags[2], 1);
+}
+
+// ---- The balloon's window and the screens around the sweep ------------------------------------
+
+// From its start-up rectangle (650 x 350, whose client held only the balloon's upper half) the
+// balloon window opens at 680 x 620: after a sweep at 1 kHz every dot the painter places (the
+// points within the 38 dB it draws) lies inside the client and right of the level key (x >= 45),
+// the mesh sphere too; and with the axes shown no text leaves the window or runs into another.
+TEST_F(Balloon, BalloonFitsItsWindowAtTheDefaultSize) {
+  Prepare();
+  WindowGeometryTable[82] = DefaultWindowRect(82);
+  ASSERT_EQ(WindowGeometryTable[82].height, 350);
+  const plat::Hwnd dialog = OpenAt("1000");
+  ASSERT_NO_FATAL_FAILURE(SweepBalloon(dialog));
+  ASSERT_TRUE(IsOpen(kWinBalloonRotation));
+  const plat::Hwnd window = WindowHandle(kWinBalloonRotation);
+  EXPECT_EQ(plat::GetWindowRect(window).Width(), std::min(680, UsableWidth));
+  EXPECT_EQ(plat::GetWindowRect(window).Height(), std::min(620, UsableHeight));
+  plat::InvalidateWindow(window);
+  plat::UpdateWindow(window);
+  plat::PumpMessages();
+  const plat::Rect client = plat::GetClientRect(window);
+  float r_max = 0.0f;
+  for (int32_t v = 0; v < kBalloonAngles; ++v)
+    for (int32_t h = 0; h < kBalloonAngles; ++h) r_max = std::max(r_max, BalloonScreenPoints[v][h][3]);
+  ASSERT_GT(r_max, 0.0f);
+  int32_t placed = 0;
+  for (int32_t v = 0; v < kBalloonAngles; ++v)
+    for (int32_t h = 0; h < kBalloonAngles; ++h) {
+      const float* p = BalloonScreenPoints[v][h];
+      if (p[3] < r_max - 4.0f * 37.0f) continue;  // below the key: not drawn
+      placed++;
+      const bool inside = p[0] - 4.0f >= 45.0f && p[0] + 4.0f < float(client.Width()) &&
+                          p[1] - 4.0f >= 0.0f && p[1] + 4.0f < float(client.Height());
+      if (!inside) {
+        ADD_FAILURE() << "direction " << v << ", " << h << " at " << p[0] << ", " << p[1]
+                      << " (client " << client.Width() << " x " << client.Height() << ")";
+        return;
+      }
+    }
+  EXPECT_GT(placed, 1000);
+  // The mesh sphere at the start-up zoom: its radius in pixels, 500 r / (4 (201 - zoom) - z) at
+  // the nearest, fits about the centre.
+  const float mesh = BalloonMeshRadius();
+  const float reach = 500.0f * mesh / (4.0f * float(201 - BalloonViewState.zoom) - mesh);
+  EXPECT_LT(reach, float(client.Height()) / 2.0f);
+  // A setting changed (the paint is left to the check): the next paint draws anew.
+  ASSERT_TRUE(plat::PressButton(dialog, kSpBalloonAxes));
+  plat::text_fit::ExpectTextsFit(window, "balloon with axes");
+}
+
+// While the sweep runs the frame and everything in it refuse input, as under a modal run: the
+// front panel's sliders, the schematic and the plot controls; the "Polar Plots" dialog keeps its
+// "Abort Plots". A probe window's message, queued before "Baloon Plots", is handled at the
+// sweep's first pause and tries them as a user would; afterwards, aborted or finished, all
+// take input again.
+struct SweepProbe {
+  bool ran = false, running = false, frame = true, panel = true, slider = true, schematic = true,
+       dialog = false, abort = false;
+};
+SweepProbe g_probe;
+
+plat::LResult SweepProbeProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
+                             plat::LParam lParam) {
+  if (message == plat::Msg::User && !g_probe.ran) {
+    g_probe.ran = true;
+    g_probe.running = BalloonSweepRunning();
+    g_probe.frame = plat::IsWindowEnabled(FrameWindow);
+    const plat::Hwnd panel = WindowHandle(kWinFrontPanelLayout);
+    g_probe.panel = plat::IsWindowEnabled(panel);
+    g_probe.slider = plat::DragSlider(panel, kFpMicHBar, 120);
+    g_probe.schematic = plat::IsWindowEnabled(WindowHandle(kWinCadEditor));
+    const plat::Hwnd dialog = WindowHandle(kWinSystemPolar);
+    g_probe.dialog = plat::IsWindowEnabled(dialog);
+    g_probe.abort = plat::PressButton(dialog, kSpAbortPlots);
+    return 0;
+  }
+  return plat::DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(Balloon, InputElsewhereIsRefusedWhileTheSweepRuns) {
+  Prepare();
+  // The schematic, then the system's frequency screens (which bring the front panel along),
+  // then the polar screens: the schematic and the front panel stay beside the dialog.
+  Choose(cmd::kCadSchematicEditor);
+  Choose(cmd::kSystemFrequencyTimeDomain);
+  const plat::Hwnd dialog = OpenAt("1000");
+  ASSERT_TRUE(IsOpen(kWinCadEditor));
+  ASSERT_TRUE(IsOpen(kWinFrontPanelLayout));
+  ASSERT_TRUE(plat::IsWindowEnabled(WindowHandle(kWinFrontPanelLayout)));
+  plat::WindowClass probe_class;
+  probe_class.name = "BalloonSweepProbe";
+  probe_class.proc = SweepProbeProc;
+  ASSERT_TRUE(plat::RegisterClass(probe_class));
+  const plat::Hwnd probe =
+      plat::CreateWindow("BalloonSweepProbe", "probe", 0, 0, 0, 10, 10, nullptr);
+  ASSERT_NE(probe, nullptr);
+  g_probe = SweepProbe{};
+  const int32_t mic = ListeningHorizontal();
+  ASSERT_TRUE(plat::PostMessage(probe, plat::Msg::User, 0, 0));
+  plat::ClearMessageBoxRecord();
+  Press(dialog, kSpBalloonPlots);
+  ASSERT_TRUE(g_probe.ran);
+  EXPECT_TRUE(g_probe.running);
+  EXPECT_FALSE(g_probe.frame);
+  EXPECT_FALSE(g_probe.panel);
+  EXPECT_FALSE(g_probe.slider);
+  EXPECT_FALSE(g_probe.schematic);
+  EXPECT_TRUE(g_probe.dialog);
+  EXPECT_TRUE(g_probe.abort);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Process Aborted"});
+  EXPECT_EQ(ListeningHorizontal(), mic);
+  // Aborted: all take input again.
+  EXPECT_TRUE(plat::IsWindowEnabled(FrameWindow));
+  EXPECT_TRUE(plat::IsWindowEnabled(WindowHandle(kWinCadEditor)));
+  EXPECT_TRUE(plat::IsWindowEnabled(WindowHandle(kWinFrontPanelLayout)));
+  // Finished: the same.
+  plat::ClearMessageBoxRecord();
+  Press(dialog, kSpBalloonPlots);
+  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  EXPECT_TRUE(plat::IsWindowEnabled(FrameWindow));
+  EXPECT_TRUE(plat::IsWindowEnabled(dialog));
+  EXPECT_TRUE(plat::DragSlider(WindowHandle(kWinFrontPanelLayout), kFpMicHBar, 120));
+  plat::DestroyWindow(probe);
+}
+
+// "Frequency/Time Domain" closes the polar screens, the balloon among them; its "Show" choice
+// stays, so "System Polar Plots" brings it back.
+TEST_F(Balloon, BalloonClosesWithThePolarScreens) {
+  Prepare();
+  const plat::Hwnd dialog = OpenAt("1000");
+  ASSERT_NO_FATAL_FAILURE(SweepBalloon(dialog));
+  ASSERT_TRUE(IsOpen(kWinBalloonRotation));
+  ASSERT_EQ(SystemPolarShowFlags[2], 1);
+  Choose(cmd::kSystemFrequencyTimeDomain);
+  plat::PumpMessages();
+  EXPECT_FALSE(IsOpen(kWinSystemPolar));
+  EXPECT_FALSE(IsOpen(kWinSystemPolarPlots));
+  EXPECT_FALSE(IsOpen(kWinBalloonRotation));
+  EXPECT_EQ(SystemPolarShowFlags[2], 1);
+  Choose(cmd::kSystemPolarPlots);
+  plat::PumpMessages();
+  ASSERT_TRUE(IsOpen(kWinSystemPolar));
+  EXPECT_TRUE(IsOpen(kWinBalloonRotation));
+  EXPECT_TRUE(plat::IsDlgButtonChecked(WindowHandle(kWinSystemPolar), kSpBalloonShow));
 }
 
 }  // namespace

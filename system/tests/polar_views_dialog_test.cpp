@@ -16,6 +16,7 @@
 #include "data/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/testing/text_fit.h"
 #include "platform/window.h"
 #include "resources/dialog_cad_control_pages.h"
 #include "resources/dialog_cad_plots.h"
@@ -66,12 +67,31 @@ class PolarViewsProgram : public TwoWayProgramTest {
     plat::PumpMessages();
   }
   static std::string Range(plat::Hwnd dialog) { return plat::GetDlgItemText(dialog, kSpRangeText); }
-  static plat::Image Picture(int32_t id) {
+  // The window's picture; the cells of the texts its paint wrote into `texts` when given.
+  static plat::Image Picture(int32_t id, std::vector<plat::Dc::TracedText>* texts = nullptr) {
     const plat::Hwnd window = WindowHandle(id);
+    plat::Dc::TraceTexts(texts);
     plat::InvalidateWindow(window);
     plat::UpdateWindow(window);
     plat::PumpMessages();
+    plat::Dc::TraceTexts(nullptr);
     return plat::CaptureClientArea(window);
+  }
+  // The project, the circuit and the drivers, then "Generate H-Polar Plots" (and, when asked,
+  // "Generate V-Polar Plots") on the plot control's Frequency page in mode 4: no message.
+  void GenerateSets(bool vertical) {
+    OpenProject();
+    LoadCircuit();
+    PlaceDrivers(20.0f, 40.0f);
+    const plat::Hwnd page = FrequencyPage(kPlotOffAxisFiltered);
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::PressButton(page, kSystemGenerateHorizontal));
+    plat::PumpMessages();
+    if (vertical) {
+      ASSERT_TRUE(plat::PressButton(page, kSystemGenerateVertical));
+      plat::PumpMessages();
+    }
+    ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes().front().text;
   }
   // The plot control's Nodes page with both slots on, then its Frequency page in `mode`.
   plat::Hwnd FrequencyPage(int32_t mode) {
@@ -239,8 +259,9 @@ TEST_F(PolarViewsProgram, BadLevelSpeaksOncePerChangeAndAgainAfterOpeningTheProj
   // paper, grid dots and the red line.
   {
     const plat::Image refused = Picture(kWinHorizontalPolar);
-    const int32_t w = ChildClientSize[kWinHorizontalPolar].width,
-                  h = ChildClientSize[kWinHorizontalPolar].height;
+    // The plot's extent, as far as the window shows it (the test screen is narrower than 860).
+    const int32_t w = std::min(ChildClientSize[kWinHorizontalPolar].width, refused.Width() + 22),
+                  h = std::min(ChildClientSize[kWinHorizontalPolar].height, refused.Height() + 24);
     int32_t cells = 0;
     for (int32_t y = 22; y < h - 24; y += 3)
       for (int32_t x = 62; x < w - 22; x += 5) {
@@ -274,9 +295,9 @@ TEST_F(PolarViewsProgram, BadLevelSpeaksOncePerChangeAndAgainAfterOpeningTheProj
 // ---- The user's path ---------------------------------------------------------------------------
 
 // Probe pixels of a view's cells against the band-by-band scan of the stored levels: grid dots,
-// frame, markers and texts over the cells are left out.
-void ExpectCellsOfBands(const plat::Image& window, bool disc, bool normalised, float base,
-                        float step) {
+// frame, markers and the cells of the texts (black or white, whichever reads) are left out.
+void ExpectCellsOfBands(const plat::Image& window, const std::vector<plat::Dc::TracedText>& texts,
+                        bool disc, bool normalised, float base, float step) {
   const int32_t w = ChildClientSize[kWinHorizontalPolar].width,
                 h = ChildClientSize[kWinHorizontalPolar].height;
   const PolarLevelSet set = PolarLevelsOf(true, 6);
@@ -293,6 +314,10 @@ void ExpectCellsOfBands(const plat::Image& window, bool disc, bool normalised, f
       const plat::Colour c = window.Pixel(x, y);
       if (c == kBlack || c == kGridGreen || c == plat::Rgb(0, 0, 192) || c == plat::Rgb(192, 0, 0))
         continue;
+      if (std::any_of(texts.begin(), texts.end(), [&](const plat::Dc::TracedText& t) {
+            return x >= t.cell.left && x < t.cell.right && y >= t.cell.top && y < t.cell.bottom;
+          }))
+        continue;
       bool ramp_or_paper = c == plat::Rgb(255, 255, 255);
       for (int32_t e = 0; e < 37; e++) ramp_or_paper = ramp_or_paper || c == ColourRampColour(e);
       if (!ramp_or_paper) continue;  // a glyph's edge blended into the cells
@@ -305,15 +330,8 @@ void ExpectCellsOfBands(const plat::Image& window, bool disc, bool normalised, f
 }
 
 TEST_F(PolarViewsProgram, FromGeneratedSetThroughTheThreeViews) {
-  OpenProject();
-  LoadCircuit();
-  PlaceDrivers(20.0f, 40.0f);
   // "System plot control", mode 4, "Generate H-Polar Plots": the set, and its window in view 0.
-  const plat::Hwnd page = FrequencyPage(kPlotOffAxisFiltered);
-  plat::ClearMessageBoxRecord();
-  ASSERT_TRUE(plat::PressButton(page, kSystemGenerateHorizontal));
-  plat::PumpMessages();
-  ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes().front().text;
+  ASSERT_NO_FATAL_FAILURE(GenerateSets(false));
   ASSERT_TRUE(IsOpen(kWinHorizontalPolar));
   CloseWindows({kWinHorizontalPolar});
   // "System Tools > System Polar Plots": the horizontal view comes with the dialog, its "Show"
@@ -358,16 +376,20 @@ TEST_F(PolarViewsProgram, FromGeneratedSetThroughTheThreeViews) {
   ASSERT_STREQ(WorkingDesign.cad_scale_texts[kScaleSplResolution], "10");
   expect_on_axis(Picture(kWinHorizontalPolar), 10.0f);
   // "Show CD XY Plots": the cells in the bands of the stored levels.
+  std::vector<plat::Dc::TracedText> texts;
   Press(dialog, kSpShowXy);
-  ExpectCellsOfBands(Picture(kWinHorizontalPolar), false, false, 45.0f, 1.3f);
+  texts.clear();
+  ExpectCellsOfBands(Picture(kWinHorizontalPolar, &texts), texts, false, false, 45.0f, 1.3f);
   // "Show CD Circular", then "Normalize To On-Axis SPL" with a step of 2 typed.
   Press(dialog, kSpShowCircular);
-  ExpectCellsOfBands(Picture(kWinHorizontalPolar), true, false, 45.0f, 1.3f);
+  texts.clear();
+  ExpectCellsOfBands(Picture(kWinHorizontalPolar, &texts), texts, true, false, 45.0f, 1.3f);
   Press(dialog, kSpNormalize);
   ASSERT_TRUE(plat::ReplaceText(dialog, kSpStepUp, "2"));
   Press(dialog, kSpReplotViews);
   EXPECT_EQ(Range(dialog), "Range: 0.0 To -72.0[dB]");
-  ExpectCellsOfBands(Picture(kWinHorizontalPolar), true, true, 45.0f, 2.0f);
+  texts.clear();
+  ExpectCellsOfBands(Picture(kWinHorizontalPolar, &texts), texts, true, true, 45.0f, 2.0f);
   // A step typed out of range: the message once, however often the window paints.
   plat::ClearMessageBoxRecord();
   ASSERT_TRUE(plat::ReplaceText(dialog, kSpStepUp, "25"));
@@ -375,6 +397,71 @@ TEST_F(PolarViewsProgram, FromGeneratedSetThroughTheThreeViews) {
   Picture(kWinHorizontalPolar);
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, kStepUpMessage);
+}
+
+// ---- Readable at their default sizes ------------------------------------------------------------
+
+// The two polar views from their start-up rectangles (the horizontal one's is 300 x 250): they
+// open at the size their pictures need, 860 x 608 (a plot of 847 x 568) as far as the frame's
+// extent allows. In each of the three views, on both windows, no text leaves the window or runs
+// into another, and the stack's labels keep off its curves. A user's smaller size springs back.
+TEST_F(PolarViewsProgram, ViewsReadAtTheirDefaultSizes) {
+  ASSERT_NO_FATAL_FAILURE(GenerateSets(true));
+  CloseWindows({kWinHorizontalPolar, kWinVerticalPolar});
+  // The frame's usable extent on a 1600 x 1000 desktop (the test screen is narrower than 860).
+  struct Extent {
+    int32_t width = UsableWidth, height = UsableHeight;
+    ~Extent() {
+      UsableWidth = width;
+      UsableHeight = height;
+    }
+  } const saved;
+  UsableWidth = std::max(UsableWidth, 1590);
+  UsableHeight = std::max(UsableHeight, 880);
+  for (const int32_t slot : {76, 81}) WindowGeometryTable[slot] = DefaultWindowRect(slot);
+  ASSERT_EQ(WindowGeometryTable[76].width, 300);
+  const plat::Hwnd dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  if (!plat::IsDlgButtonChecked(dialog, kSpShowVertical)) Press(dialog, kSpShowVertical);
+  const int32_t width = 860, height = 608;
+  struct Window {
+    int32_t id, slot;
+    const char* name;
+  };
+  const Window windows[] = {{kWinHorizontalPolar, 76, "horizontal"},
+                            {kWinVerticalPolar, 81, "vertical"}};
+  for (const Window& w : windows) {
+    SCOPED_TRACE(w.name);
+    ASSERT_TRUE(IsOpen(w.id));
+    EXPECT_EQ(plat::GetWindowRect(WindowHandle(w.id)).Width(), width);
+    EXPECT_EQ(plat::GetWindowRect(WindowHandle(w.id)).Height(), height);
+    EXPECT_EQ(WindowGeometryTable[w.slot].width, width);
+    EXPECT_EQ(WindowGeometryTable[w.slot].height, height);
+    EXPECT_EQ(ChildClientSize[w.id].width, width - 13);
+    EXPECT_EQ(ChildClientSize[w.id].height, height - 40);
+  }
+  struct View {
+    int32_t button;
+    const char* name;
+    bool curves;
+  };
+  for (const View v : {View{kSpShowCsd, "stack", true}, View{kSpShowXy, "map", false},
+                       View{kSpShowCircular, "disc", false}}) {
+    Press(dialog, v.button);
+    for (const Window& w : windows) {
+      const std::string where = std::string(v.name) + " in the " + w.name + " window";
+      plat::text_fit::ExpectTextsFit(WindowHandle(w.id), where);
+      if (v.curves) plat::text_fit::ExpectTextsClearOfCurves(WindowHandle(w.id), where);
+    }
+  }
+  // Made smaller by the user: remembered at the readable size, and back to it at the next paint.
+  plat::MoveWindow(WindowHandle(kWinHorizontalPolar), 20, 20, 500, 400);
+  plat::PumpMessages();
+  EXPECT_EQ(WindowGeometryTable[76].width, width);
+  EXPECT_EQ(WindowGeometryTable[76].height, height);
+  Picture(kWinHorizontalPolar);
+  EXPECT_EQ(plat::GetWindowRect(WindowHandle(kWinHorizontalPolar)).Width(), width);
+  plat::text_fit::ExpectTextsFit(WindowHandle(kWinHorizontalPolar), "disc after a shrink");
 }
 
 }  // namespace

@@ -89,9 +89,16 @@ bool Dark(plat::Colour c) {
   return plat::RedOf(c) < 64 && plat::GreenOf(c) < 64 && plat::BlueOf(c) < 64;
 }
 
+// Light: every channel above 190.
+bool Light(plat::Colour c) {
+  return plat::RedOf(c) > 190 && plat::GreenOf(c) > 190 && plat::BlueOf(c) > 190;
+}
+
 // True when every core pixel (dark) of `text` drawn alone in the Helv font at (x, y) is dark in
-// `image` too, whatever lies under the text; a text one pixel off fails.
-::testing::AssertionResult InkAt(const plat::Image& image, int32_t x, int32_t y, const char* text) {
+// `image` too (light, for a text written in white), whatever lies under the text; a text one
+// pixel off fails.
+::testing::AssertionResult InkAt(const plat::Image& image, int32_t x, int32_t y, const char* text,
+                                 bool white = false) {
   plat::Image alone(image.Width(), image.Height(), kWhite);
   {
     auto dc = plat::MakeImageDc(alone);
@@ -106,7 +113,7 @@ bool Dark(plat::Colour c) {
          px < std::min(image.Width(), x + 8 * int32_t(std::strlen(text)) + 8); px++)
       if (Dark(alone.Pixel(px, py))) {
         core++;
-        if (!Dark(image.Pixel(px, py)))
+        if (white ? !Light(image.Pixel(px, py)) : !Dark(image.Pixel(px, py)))
           return ::testing::AssertionFailure()
                  << "'" << text << "' at (" << x << ", " << y << ") lacks (" << px << ", " << py
                  << ") " << std::hex << image.Pixel(px, py);
@@ -355,9 +362,10 @@ TEST_F(PolarViews, StackRowsLabelsClampReverseAndNormalise) {
   const float q = float(h - 40) / 18.0f, kx = (w - 125) / 750.0f, yf = 11 * q + 25;
   const plat::Colour back = ColourRampColour(0), front = ColourRampColour(19);
   plat::Image image = Paint(0, w, h);
+  // The labels beside the rows; the top one kept clear of the frame's top line (18, 2 wide).
   for (int32_t n = 0; n <= 10; n++) {
     const std::string text = std::to_string(100 - 5 * n);
-    EXPECT_TRUE(InkAt(image, w - 41, int32_t(n * q + 19), text.c_str()));
+    EXPECT_TRUE(InkAt(image, w - 41, std::max(int32_t(n * q + 19), 20), text.c_str()));
   }
   // Stored 0 = 90 dB: the back curve's outline on the third row; its fill (angle -90, ramp 0)
   // just under it, above the next curve's outline.
@@ -433,13 +441,116 @@ TEST_F(PolarViews, DiscBoundsRingLabelsAndTheGlobalMaximumText) {
       EXPECT_TRUE(InkAt(image, lx, ly, "20.00"));
     }
   }
-  // The global maximum at -90 degrees, bin 100: its text held at y = q + 22.
+  // The global maximum at -90 degrees, bin 100: its text held at y = q + 22, in white on the
+  // dark cells of 90 dB.
   Row(0)[100] = 5.0f;
   const int32_t w = 847, h = 568;
   const float q = float(h - 40) / 18.0f, cx = 60.0f + (w - 80) / 2.0f;
   const plat::Image image = Paint(2, w, h);
   const int32_t x = int32_t(cx + 50 * std::sin(-90 / 57.288f) - 30);
-  EXPECT_TRUE(InkAt(image, x, int32_t(q + 22), "Global_Max = 5.0dB"));
+  EXPECT_TRUE(InkAt(image, x, int32_t(q + 22), "Global_Max = 5.0dB", true));
+}
+
+// ---- Texts against the frame and the cells ------------------------------------------------------
+
+// Every view's frame has its top line at y = 18, two pixels wide (rows 18 and 19). No text over
+// the frame's columns may stand on it: the box each text is laid out in (its traced cell widened
+// by the drop the Helv font's cell shows when drawn alone) keeps off those rows. The title sits
+// in its own box above.
+TEST_F(PolarViews, NoTextSitsOnTheFramesTopLine) {
+  int32_t drop = 0;
+  {
+    std::vector<plat::Dc::TracedText> alone;
+    plat::Image scratch(100, 100, kWhite);
+    auto dc = plat::MakeImageDc(scratch);
+    dc->SelectFont(kCadHelvFont);
+    plat::Dc::TraceTexts(&alone);
+    dc->TextOut(0, 50, "100");
+    plat::Dc::TraceTexts(nullptr);
+    ASSERT_EQ(alone.size(), 1u);
+    drop = alone[0].cell.top - 50;
+  }
+  struct View {
+    int32_t mode, frame_left, frame_right_inset;
+    const char* title;
+  };
+  const int32_t w = 847, h = 568;
+  Set(18, 300, 3.0f);  // the maxima away from the top row
+  for (const View v : {View{0, 2, 5, "Polar Spectrum vs. Frequency"},
+                       View{1, 59, 19, "Directivity vs. Frequency"},
+                       View{2, 59, 10, "Directivity vs. Frequency"}}) {
+    std::vector<plat::Dc::TracedText> texts;
+    plat::Dc::TraceTexts(&texts);
+    Paint(v.mode, w, h);
+    plat::Dc::TraceTexts(nullptr);
+    ASSERT_FALSE(texts.empty()) << v.mode;
+    for (const plat::Dc::TracedText& t : texts) {
+      if (t.text == v.title) continue;
+      const plat::Rect& c = t.cell;
+      const bool over_columns = c.right > v.frame_left && c.left < w - v.frame_right_inset;
+      const bool on_line = c.top - drop < 20 && c.bottom + drop > 18;
+      EXPECT_FALSE(over_columns && on_line)
+          << "view " << v.mode << ": \"" << t.text << "\" laid out at " << c.left << ","
+          << c.top - drop << "-" << c.right << "," << c.bottom + drop;
+    }
+  }
+}
+
+// The maxima texts read on whatever cells lie under them: a loud field (the dark red end of the
+// scale) and a quiet one (the pale middle), on the map and on the disc. Within each text's cell
+// the commonest colour is the cell's, the rest the glyphs' ink; ink and cell stand at least 100
+// apart in luminance.
+TEST_F(PolarViews, MaximaTextsReadOnTheirCells) {
+  auto luma = [](plat::Colour c) {
+    return 0.299 * plat::RedOf(c) + 0.587 * plat::GreenOf(c) + 0.114 * plat::BlueOf(c);
+  };
+  struct Case {
+    int32_t mode;
+    float level;  // stored level of the field; 90 dB added (base 45, step 1.3)
+  };
+  const int32_t w = 847, h = 568;
+  for (const Case c : {Case{1, 2.0f}, Case{1, -25.0f}, Case{2, 2.0f}, Case{2, -25.0f}}) {
+    SCOPED_TRACE(::testing::Message() << "view " << c.mode << ", level " << c.level);
+    Fill([&](int32_t, int32_t) { return c.level; });
+    Set(8, 300, c.level + 2.0f);
+    PolarViewMode = c.mode;
+    std::vector<plat::Dc::TracedText> texts;
+    plat::Dc::TraceTexts(&texts);
+    plat::Image image(w, h, kWhite);
+    {
+      auto dc = plat::MakeImageDc(image);
+      PaintHorizontalPolarViews(*dc, w, h);
+      dc->Flush();
+    }
+    plat::Dc::TraceTexts(nullptr);
+    int32_t checked = 0;
+    for (const plat::Dc::TracedText& t : texts) {
+      if (t.text.rfind("Global_Max", 0) != 0 && t.text.rfind("On_Axis_Max", 0) != 0) continue;
+      std::vector<std::pair<plat::Colour, int32_t>> counts;
+      for (int32_t y = t.cell.top; y < t.cell.bottom; y++)
+        for (int32_t x = t.cell.left; x < t.cell.right; x++) {
+          const plat::Colour p = image.Pixel(x, y);
+          auto it = std::find_if(counts.begin(), counts.end(),
+                                 [&](const auto& e) { return e.first == p; });
+          if (it == counts.end())
+            counts.push_back({p, 1});
+          else
+            it->second++;
+        }
+      ASSERT_FALSE(counts.empty()) << t.text;
+      const plat::Colour cell =
+          std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+          })->first;
+      // The ink: the pixels farthest in luminance from the cell's colour.
+      double farthest = 0.0;
+      for (const auto& [colour, n] : counts)
+        farthest = std::max(farthest, std::abs(luma(colour) - luma(cell)));
+      EXPECT_GE(farthest, 100.0) << "\"" << t.text << "\" on " << std::hex << cell;
+      checked++;
+    }
+    EXPECT_EQ(checked, 2);
+  }
 }
 
 // ---- Narrow windows -----------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "crossover/solver/curve_history.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
+#include "platform/testing/text_fit.h"
 #include "platform/window.h"
 #include "resources/dialog_cad_control_pages.h"
 #include "resources/dialog_system_polar.h"
@@ -27,6 +28,7 @@
 #include "shell/shared_gdi.h"
 #include "shell/tab_pages.h"
 #include "shell/window_blocks.h"
+#include "store/preferences.h"
 #include "system/solver/system_response.h"
 #include "system/front_baffle_views.h"
 #include "system/polar_curve_store.h"
@@ -396,6 +398,28 @@ TEST_F(PolarDialog, BadTexts) {
     EXPECT_EQ(NextPolarOverlaySlot[0], record) << resolution;
     EXPECT_STREQ(VerticalPolarLegends[record], "") << resolution;
   }
+}
+
+// "System Polar Plots" from the menu at its start-up size, both planes swept at 1 kHz: no text
+// leaves the window or runs into another (the title boxes clear of the ray labels under the
+// frame's top line), and none lies on the sweeps' traces.
+TEST_F(PolarDialog, SystemPolarPlotsReadAtTheirDefaultSize) {
+  Prepare();
+  WindowGeometryTable[52] = DefaultWindowRect(52);
+  const plat::Hwnd dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(IsOpen(kWinSystemPolarPlots));
+  ASSERT_TRUE(plat::TypeText(dialog, kSpFo, "1000"));
+  Press(dialog, kSpVertical);
+  ASSERT_EQ(PolarSweepVertical, 1);
+  ASSERT_EQ(PolarSweepHorizontal, 1);
+  ASSERT_TRUE(plat::SelectRow(dialog, kSpPlotMode, kPlotCrossoverOnly));
+  plat::ClearMessageBoxRecord();
+  Press(dialog, kSpCalculate);
+  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  const plat::Hwnd window = WindowHandle(kWinSystemPolarPlots);
+  plat::text_fit::ExpectTextsFit(window, "System Polar Plots");
+  plat::text_fit::ExpectTextsClearOfCurves(window, "System Polar Plots");
 }
 
 // The dialog's commands as one table of effects.
