@@ -4,6 +4,7 @@
 
 #include "enclosure/solver/dipole_polar_runs.h"
 #include "enclosure/solver/enclosure_curve_store.h"
+#include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
@@ -81,7 +82,10 @@ int32_t PaintDipolePolarWindowAt(plat::Dc& dc, int32_t width, int32_t height) {
 
   static constexpr const char* kLevels[8] = {"40", "50", "60", "70", "80", "90", "100", "[dB]"};
   const int32_t labelRow = px(16 * sy + 12);
-  for (int32_t k = 0; k < 8; ++k) dc.TextOut(px(cx + 2 * k * sx), labelRow, kLevels[k]);
+  // "[dB]" first; a level whose text would touch it or the level before it is left out.
+  AxisLabelRow levels(dc, labelRow);
+  levels.Write(px(cx + 14 * sx), kLevels[7]);
+  for (int32_t k = 0; k < 7; ++k) levels.Write(px(cx + 2 * k * sx), kLevels[k]);
   dc.TextOut(px(wc - 5 * sx), px(cy - 12 * sy), "315");
   dc.TextOut(px(wc - 5 * sx), px(cy + 11 * sy), "+45");
   dc.TextOut(px(3 * sx), px(4 * sy), "225");

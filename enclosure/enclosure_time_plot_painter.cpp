@@ -8,6 +8,7 @@
 #include "enclosure/solver/enclosure_curve_store.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_scale_fields.h"
+#include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -84,13 +85,18 @@ int32_t DrawTimeDomainPlotFrameAt(plat::Dc& dc, int32_t width, int32_t height) {
     if (CurrentDriverRecord != nullptr)
       SetDriverText(*CurrentDriverRecord, kFieldTimePolarFrequency, correction);
   } else {
+    // "ms" first; a time label is written where it starts on the plot, ends inside the window
+    // and keeps clear of "ms" and the label before it.
+    AxisLabelRow row(dc, hc - 15);
+    row.Write(wc - 20, "ms");
     const double d = Setting(kFieldTimeScaleFactor);
     for (int32_t i = 0; i < 20; i++) {
       char text[32];
       std::snprintf(text, sizeof text, "%.2f", 0.5 * i * d);
-      dc.TextOut(int32_t(60.0 + 48.0 * i * a.wp / 750.0), hc - 15, text);
+      const int32_t x = int32_t(60.0 + 48.0 * i * a.wp / 750.0);
+      if (x > wc - 20 || x + dc.TextExtent(text).cx > wc) break;
+      row.Write(x, text);
     }
-    dc.TextOut(wc - 20, hc - 15, "ms");
   }
   const double p = Setting(kFieldTimePercentPerDivision);
   for (int32_t i = 0; i <= 18; i++) {

@@ -22,6 +22,7 @@
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_enclosure_design.h"
 #include "shell/child_window_rules.h"
@@ -224,6 +225,10 @@ TEST_F(DipoleWindowTest, PlotAnHFrameAndSeeItsPolarRun) {
     const plat::Point p = HandPoint(c.width, c.height, n, u[n]);
     EXPECT_EQ(after.Pixel(p.x, p.y), colour) << n << " degrees, " << u[n] << " dB";
   }
+  // At the window's default size with both runs on it, no level or angle label runs into
+  // another or out of the window. The level labels sit on their rings, which the runs cross
+  // by design, as on the other polar views.
+  plat::text_fit::ExpectTextsFit(window, "dipole polar");
 }
 
 }  // namespace

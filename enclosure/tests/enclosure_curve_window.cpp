@@ -337,6 +337,20 @@ TEST_F(EnclosureWindowTest, TimeDomainWindowDrawsEachBoxOwnResponse) {
   EXPECT_TRUE(ran);
 }
 
+// The time-domain window at its default size with the time responses of both boxes: no label
+// runs into another or out of the window, and neither the legend nor a level or time label lies
+// on a trace.
+TEST_F(EnclosureWindowTest, TimeDomainLabelsFitAndKeepClearOfTheTraces) {
+  const plat::Hwnd time = WindowHandle(kWinEnclosureTimeDomain);
+  ASSERT_NE(time, nullptr);
+  for (int32_t type : {kTypeSealed, kTypeVented}) {
+    EnclosureTimeCurves[type][kSlotVisibleWord] = 1.0f;
+    ComputeEnclosureTimeResponse(0, type + 1);
+  }
+  plat::text_fit::ExpectTextsFit(time, "time domain");
+  plat::text_fit::ExpectTextsClearOfCurves(time, "time domain");
+}
+
 // The diffraction plot's level axis follows the same dialog: a right click there opens it, and
 // the typed centre redraws the plot's labels.
 TEST_F(EnclosureWindowTest, DiffractionPlotRightClickSetsItsLevelAxis) {

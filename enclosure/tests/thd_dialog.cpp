@@ -21,6 +21,7 @@
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_thd.h"
 #include "shell/child_window_rules.h"
@@ -142,6 +143,28 @@ TEST_F(ThdDialog, RepaintRestartsTheNumberingAndClearKeepsThePictures) {
     EXPECT_EQ(Count(Area(d, kThdCurveArea), kCurve), drawn);
     EXPECT_GT(Count(Area(d, kThdBarArea), kBar), 0);
   });
+}
+
+// A plotted run in the dialog as it opens, for the plain and the isobaric box in each driver
+// configuration: no axis, frame or caption text runs into another or out of its area. The run
+// numbers are written at their curves by design.
+TEST_F(ThdDialog, AxisAndCaptionTextsFitTheirAreas) {
+  for (int32_t isobaric : {0, 1})
+    for (int32_t configuration = 0; configuration < 4; ++configuration) {
+      const std::string where =
+          "isobaric " + std::to_string(isobaric) + ", configuration " + std::to_string(configuration);
+      Open(
+          [&](plat::Hwnd d) {
+            ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 0));
+            ASSERT_TRUE(plat::PressButton(d, kThdPlot));
+            plat::text_fit::ExpectTextsFit(ThdCurveWindow(), where + ", curve area");
+            plat::text_fit::ExpectTextsFit(ThdBarWindow(), where + ", spectrum area");
+          },
+          [&](DriverRecord& r) {
+            SetDriverInt(r, kFieldIsobaric, isobaric);
+            SetDriverInt(r, kFieldConfiguration, configuration);
+          });
+    }
 }
 
 TEST_F(ThdDialog, CollapsedForceFactorTicksTheTopLineWithoutBars) {
