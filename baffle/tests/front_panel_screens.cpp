@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "app/testing/startup_fixture.h"
 #include "baffle/directivity_balloon_painter.h"
@@ -19,6 +20,7 @@
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
+#include "platform/testing/text_fit.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_frontpanel.h"
 #include "shell/child_window_rules.h"
@@ -196,6 +198,21 @@ TEST_F(FrontPanelScreensTest, TiltWindowAndThe3dViewPutTheDriversWhereTheGeometr
   for (int32_t dx = -2; dx <= 2; ++dx)
     red |= turned.Pixel(cx + edge + dx, cy + 60) == plat::Rgb(192, 0, 0);
   EXPECT_TRUE(red);
+}
+
+// The tilt window and the 3-D view at their default sizes with two woofers on the baffle: no
+// slot label or node number runs into another or out of the window. The node numbers are
+// written at their corners by design.
+TEST_F(FrontPanelScreensTest, TextsOfTheTiltWindowAndThe3dViewFit) {
+  Woofers({{0, 150.0f}, {1, 350.0f}});
+  Open();
+  ASSERT_TRUE(plat::PressButton(dialog_, kFpShowTilt));
+  plat::PumpMessages();
+  for (const auto& [id, name] : {std::pair{kWinTilt, "tilt"}, {kWinFrontRotation, "3-D view"}}) {
+    const plat::Hwnd window = WindowHandle(id);
+    ASSERT_NE(window, nullptr) << name;
+    plat::text_fit::ExpectTextsFit(window, name);
+  }
 }
 
 TEST_F(FrontPanelScreensTest, ProjectOpeningMakesTheViewAndTheDialogAgain) {

@@ -19,6 +19,7 @@
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_motor_tools.h"
 #include "shell/screen_copy.h"
@@ -521,6 +522,46 @@ TEST_F(EnclosureMotorDialogs, MechanicalModelCurvesAndXmaxLines) {
   });
   EXPECT_EQ(DriverInt(*CurrentDriverRecord, kFieldMotorModel), 0);
   EXPECT_EQ(DriverInt(*CurrentDriverRecord, kFieldCasType), 1);
+}
+
+// The plot at the dialog's size with the mechanical model's curves on it: no axis label or
+// legend text runs into another or out of the plot, and the legend lies on no curve. The level
+// labels stand beside the centre axis, which the curves cross by design.
+TEST_F(EnclosureMotorDialogs, PlotTextsFitAndTheLegendKeepsClearOfTheCurves) {
+  Set(kFieldGapHeight, "6");
+  Set(kFieldCoilHeight, "12");
+  Set(kFieldXmax, "5");
+  SetDriverInt(*CurrentDriverRecord, kFieldMotorModel, 2);
+  Motor([](plat::Hwnd d) {
+    plat::SelectRow(d, kMotorBlSlope, 1);
+    plat::SelectRow(d, kMotorCasSlope, 1);
+    plat::SelectRow(d, kMotorCasType, 1);
+    plat::PressButton(d, kMotorUseMechanical);
+    plat::PressButton(d, kMotorPlot);
+    const plat::Hwnd plot = plat::FindWindow("NonLinearityPlot");
+    ASSERT_NE(plot, nullptr);
+    plat::text_fit::ExpectTextsFit(plot, "motor non-linearity");
+    std::vector<plat::Dc::TracedText> texts;
+    std::vector<plat::TracedPath> paths;
+    plat::Dc::TraceTexts(&texts);
+    plat::TracePaths(&paths);
+    plat::InvalidateWindow(plot);
+    plat::UpdateWindow(plot);
+    plat::Dc::TraceTexts(nullptr);
+    plat::TracePaths(nullptr);
+    size_t curves = 0;
+    for (const plat::TracedPath& path : paths) {
+      if (path.points.size() < plat::text_fit::kCurvePoints) continue;
+      curves++;
+      for (const plat::Dc::TracedText& text : texts) {
+        if (text.text.rfind("BL(x)", 0) != 0 && text.text.rfind("Cas(x)", 0) != 0) continue;
+        plat::Point at{};
+        EXPECT_FALSE(plat::text_fit::PathCrosses(path, text.cell, &at))
+            << text.text << " lies on a curve at " << at.x << "," << at.y;
+      }
+    }
+    EXPECT_GT(curves, 0u);
+  });
 }
 
 // The switches: each "Include" box toggles its int; the lists store their rows; "Clear" leaves
