@@ -138,8 +138,14 @@ void DrawReflectionSketch(plat::Dc& dc, const plat::Rect& client) {
   dc.Ellipse(190, 45, 210, 65);
   dc.SelectPen(pen0);
   dc.SelectBrush(brush0);
+  // The surface's caption stands right of the reflected ray; on a sketch narrower than the
+  // caption needs there, it is written in the small font of "Rear".
+  const plat::Font captionFont = dc.CurrentFont();
+  if (145 + dc.TextExtent("Nearest reflective").cx > client.right)
+    dc.SelectFont(SharedGdiObjects.FontHelv);
   dc.TextOut(145, 210, "Nearest reflective");
   dc.TextOut(145, 225, "Surface");
+  dc.SelectFont(captionFont);
   dc.MoveTo(50, 55);
   dc.LineTo(125, 255);
   dc.LineTo(190, 55);

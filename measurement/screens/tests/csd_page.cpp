@@ -26,6 +26,7 @@
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/testing/text_fit.h"
 #include "platform/file_io.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
@@ -116,6 +117,27 @@ TEST_F(CsdPageTest, ResonanceDecayPlottedTracedSavedAndCompared) {
   EXPECT_EQ(CsdSettings.invert, 1);
   v = PaintedView();
   EXPECT_EQ(PixelOf(csd, int32_t(Column(v, j2) - 70), int32_t(SliceY(v, -d35, 35))), plat::Rgb(0, 0, 0));
+}
+
+// The waterfall at its default size, with a decay on it and then two saved sets compared: no
+// frequency, time or level label, title or caption runs into another or out of the window.
+TEST_F(CsdPageTest, WaterfallTextsFitWithTheLevelsAndWithTheDifference) {
+  ASSERT_NO_FATAL_FAILURE(RunResonance());
+  plat::Hwnd page = ShowCsdTab();
+  ASSERT_NE(page, nullptr);
+  ImpulseViewState.windowStart = InPeak() - 8;
+  ASSERT_TRUE(plat::ReplaceText(page, 10192, "4800"));
+  ASSERT_TRUE(plat::PressButton(page, 10151));  // "CSD Plots"
+  plat::PumpMessages();
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  const plat::Hwnd csd = WindowHandle(kWinCsdFrequencyDomain);
+  ASSERT_NE(csd, nullptr);
+  plat::text_fit::ExpectTextsFit(csd, "CSD levels");
+  ASSERT_TRUE(plat::PressButton(page, 10653));  // "Save CSD1"
+  ASSERT_TRUE(plat::PressButton(page, 10654));  // "Save CSD2"
+  ASSERT_TRUE(plat::PressButton(page, 10655));  // "Compare CSDs"
+  ASSERT_EQ(CsdSettings.displayMode, kCsdShowDifference);
+  plat::text_fit::ExpectTextsFit(csd, "CSD difference");
 }
 
 TEST_F(CsdPageTest, RefusalsAndFileFaultsLeaveEverythingAsItWas) {

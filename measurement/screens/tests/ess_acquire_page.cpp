@@ -40,6 +40,7 @@
 #include "platform/filedialog.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "platform/testing/ui_test_support.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_import_txt_ir.h"
@@ -407,6 +408,8 @@ TEST_F(EssPageTest, StripTracesAndSplLabelsAfterARun) {
     EXPECT_GE(at->cell.top, r.top) << label;
     EXPECT_LE(at->cell.bottom, r.bottom) << label;
   }
+  // Neither label runs into the other or out of the strip; each stands at its trace's end.
+  plat::text_fit::ExpectTextsFit(strip, "ESS strip");
 
   // "In1 - In2" labels a difference; "IR -> SPL" labels SPL again.
   ASSERT_TRUE(Press(10173));

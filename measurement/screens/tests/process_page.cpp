@@ -27,6 +27,7 @@
 #include "platform/draw.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "platform/testing/ui_test_support.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_preferences.h"
@@ -331,6 +332,8 @@ TEST_F(ProcessPageTest, ReflectionCalculatorAndItsSketch) {
   for (int32_t x = 10; x <= 130; x += 20)
     EXPECT_TRUE(dc->GetPixel(x - 3, 260) == black || dc->GetPixel(x - 2, 260) == black) << x;
   plat::ReleaseDc(sketch, dc);
+  // At the sketch's size no caption runs into another or out of it.
+  plat::text_fit::ExpectTextsFit(sketch, "reflection sketch");
 }
 
 }  // namespace
