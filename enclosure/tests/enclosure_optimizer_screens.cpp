@@ -18,6 +18,7 @@
 #include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "platform/testing/ui_test_support.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_optimizer_pages.h"
@@ -270,6 +271,17 @@ TEST_F(OptimizerScreens, AbortInAVentedSeriesAfterASealedOneChoosesAVentedRow) {
   EXPECT_GT(EnclosureOptimizerResultRows[best][4], 0.0f);  // Fb: a vented row
   for (int32_t r = 3; r < kOptimizerRuns; ++r) EXPECT_EQ(EnclosureOptimizerResultRows[r][0], 0.0f);
   EXPECT_EQ(EnclosureOptimizerCurves[20][kOptimizerVisibleWord], 1.0f);
+}
+
+// The plot at its default size with the "Butterworth, 2-nd" reference on it: no frequency or
+// level label runs into another or out of the window, and none lies on the curve.
+TEST_F(OptimizerScreens, PlotTextsFitAndKeepClearOfTheReference) {
+  ASSERT_TRUE(plat::SelectRow(Page(), kSealedList, 5));
+  ASSERT_TRUE(plat::ReplaceText(Page(), kSealedF3, "60"));
+  ASSERT_TRUE(plat::PressButton(Page(), kSealedReference));
+  ASSERT_EQ(EnclosureOptimizerCurves[0][kOptimizerVisibleWord], 1.0f);
+  plat::text_fit::ExpectTextsFit(plot_, "optimizer plot");
+  plat::text_fit::ExpectTextsClearOfCurves(plot_, "optimizer plot");
 }
 
 TEST_F(OptimizerScreens, PlotFrameTitleAndAxisLabels) {
