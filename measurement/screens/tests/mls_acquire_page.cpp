@@ -28,6 +28,7 @@
 #include "platform/menu.h"
 #include "platform/mixer.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "platform/testing/ui_test_support.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_preferences.h"
@@ -102,6 +103,10 @@ TEST_F(MlsPageTest, RunMlsOnTheWooferDrawsBothImpulsesWhereTheMappingPutsThem) {
   EXPECT_EQ(PaintedPixelOf(impulse, xIn, yIn), plat::Rgb(inPen.red, inPen.green, inPen.blue));
   EXPECT_NE(plat::GetWindowText(impulse).find("Bin=52,"), std::string::npos)
       << plat::GetWindowText(impulse);
+  // With both impulses on it, no label of the window runs into another, out of it or onto a
+  // trace.
+  plat::text_fit::ExpectTextsFit(impulse, "impulse after a run");
+  plat::text_fit::ExpectTextsClearOfCurves(impulse, "impulse after a run");
 
   // A left click moves the window start to the sample under the column.
   const int32_t xClick = 60 + int32_t(std::ceil(200 * (w - 80) / 750.0));

@@ -28,6 +28,7 @@
 #include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "platform/testing/ui_test_support.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_preferences.h"
@@ -162,6 +163,10 @@ TEST_F(RlcPageTest, FitsSyntheticCurvesOfTheDriverRecord) {
   const int32_t x = MlsPointColumn(j, w);
   const int32_t y = MlsRow(MlsScale::Impedance, zm, CurrentMlsPlotScales(), h);
   EXPECT_EQ(PaintedPixelOf(plot, x, y), pen);
+  // With the model on it, no label or legend of the page runs into another, out of the page or
+  // onto the curve.
+  plat::text_fit::ExpectTextsFit(plot, "RLC page");
+  plat::text_fit::ExpectTextsClearOfCurves(plot, "RLC page");
 
   ASSERT_TRUE(Press(page, 10137));  // "Clear"
   for (int32_t id : {112, 110, 114}) EXPECT_EQ(plat::GetDlgItemText(page, id), "0.000000  ");
