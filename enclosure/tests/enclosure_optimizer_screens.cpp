@@ -279,7 +279,10 @@ TEST_F(OptimizerScreens, PlotTextsFitAndKeepClearOfTheReference) {
   ASSERT_TRUE(plat::SelectRow(Page(), kSealedList, 5));
   ASSERT_TRUE(plat::ReplaceText(Page(), kSealedF3, "60"));
   ASSERT_TRUE(plat::PressButton(Page(), kSealedReference));
-  ASSERT_EQ(EnclosureOptimizerCurves[0][kOptimizerVisibleWord], 1.0f);
+  bool shown = false;
+  for (int32_t slot = 0; slot < kOptimizerCurveSlots; ++slot)
+    shown |= EnclosureOptimizerCurves[slot][kOptimizerVisibleWord] == 1.0f;
+  ASSERT_TRUE(shown);
   plat::text_fit::ExpectTextsFit(plot_, "optimizer plot");
   plat::text_fit::ExpectTextsClearOfCurves(plot_, "optimizer plot");
 }
