@@ -70,6 +70,14 @@ class EnclosureWindowTest : public StartedProgram {
     ASSERT_TRUE(plat::ChooseMenuItem(frame_, id)) << id;
     plat::PumpMessages();
   }
+  // The time-domain window with the time responses of the sealed and the vented box shown.
+  static plat::Hwnd TimeDomainWithBothBoxes() {
+    for (int32_t type : {kTypeSealed, kTypeVented}) {
+      EnclosureTimeCurves[type][kSlotVisibleWord] = 1.0f;
+      ComputeEnclosureTimeResponse(0, type + 1);
+    }
+    return WindowHandle(kWinEnclosureTimeDomain);
+  }
   void ShowTab(int32_t tab) {
     ASSERT_TRUE(plat::SelectRow(window_, kTabControl, tab));
     plat::PumpMessages();
@@ -293,12 +301,8 @@ TEST_F(EnclosureWindowTest, ScaleResolutionCommand) {
 // The time-domain window: the time responses of both boxes, each from its own transfer, drawn
 // where the window's geometry puts them; a right click opens the scale dialog there too.
 TEST_F(EnclosureWindowTest, TimeDomainWindowDrawsEachBoxOwnResponse) {
-  const plat::Hwnd time = WindowHandle(kWinEnclosureTimeDomain);
+  const plat::Hwnd time = TimeDomainWithBothBoxes();
   ASSERT_NE(time, nullptr);
-  for (int32_t type : {kTypeSealed, kTypeVented}) {
-    EnclosureTimeCurves[type][kSlotVisibleWord] = 1.0f;
-    ComputeEnclosureTimeResponse(0, type + 1);
-  }
   const float* a = EnclosureTimeCurves[kTypeSealed];
   const float* b = EnclosureTimeCurves[kTypeVented];
   double apart = 0;
@@ -341,12 +345,8 @@ TEST_F(EnclosureWindowTest, TimeDomainWindowDrawsEachBoxOwnResponse) {
 // runs into another or out of the window, and neither the legend nor a level or time label lies
 // on a trace.
 TEST_F(EnclosureWindowTest, TimeDomainLabelsFitAndKeepClearOfTheTraces) {
-  const plat::Hwnd time = WindowHandle(kWinEnclosureTimeDomain);
+  const plat::Hwnd time = TimeDomainWithBothBoxes();
   ASSERT_NE(time, nullptr);
-  for (int32_t type : {kTypeSealed, kTypeVented}) {
-    EnclosureTimeCurves[type][kSlotVisibleWord] = 1.0f;
-    ComputeEnclosureTimeResponse(0, type + 1);
-  }
   plat::text_fit::ExpectTextsFit(time, "time domain");
   plat::text_fit::ExpectTextsClearOfCurves(time, "time domain");
 }

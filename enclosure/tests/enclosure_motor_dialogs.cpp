@@ -83,6 +83,22 @@ class EnclosureMotorDialogs : public testing::StartedProgram {
     plat::PumpMessages();
     return plat::CaptureClientArea(d, plat::GetWindowRect(plat::GetDlgItem(d, kMotorPlotArea)));
   }
+  // The overhung coil of the mechanical model (gap 6, coil 12, Xmax 5) in the record, and the
+  // dialog's "Linear" slopes and Cas type with the model chosen and plotted afresh.
+  void SetMechanicalCoil() {
+    Set(kFieldGapHeight, "6");
+    Set(kFieldCoilHeight, "12");
+    Set(kFieldXmax, "5");
+    SetDriverInt(*CurrentDriverRecord, kFieldMotorModel, 2);
+  }
+  static void PlotMechanicalModel(plat::Hwnd d) {
+    plat::SelectRow(d, kMotorBlSlope, 1);
+    plat::SelectRow(d, kMotorCasSlope, 1);
+    plat::SelectRow(d, kMotorCasType, 1);
+    plat::PressButton(d, kMotorUseMechanical);
+    plat::PressButton(d, kMotorClear);
+    plat::PressButton(d, kMotorPlot);
+  }
   // Whether `colour` is within one pixel of (x, y).
   static bool Near(const plat::Image& image, int32_t x, int32_t y, plat::Colour colour) {
     for (int32_t dx = -1; dx <= 1; ++dx)
@@ -494,17 +510,9 @@ TEST_F(EnclosureMotorDialogs, DiffEqFieldsKeepTheirFloatsAndPlotTheLaw) {
 // m3 = 15.5 / sqrt(13), m4 = m5 = 0.001 / 3; the curve and its mirror, and the Xmax lines at
 // +-(12 - 6) / 2 = 3 mm. The Cas curve with Xmax 5 ("Linear", "Medium": t = 13).
 TEST_F(EnclosureMotorDialogs, MechanicalModelCurvesAndXmaxLines) {
-  Set(kFieldGapHeight, "6");
-  Set(kFieldCoilHeight, "12");
-  Set(kFieldXmax, "5");
-  SetDriverInt(*CurrentDriverRecord, kFieldMotorModel, 2);
+  SetMechanicalCoil();
   Motor([](plat::Hwnd d) {
-    plat::SelectRow(d, kMotorBlSlope, 1);
-    plat::SelectRow(d, kMotorCasSlope, 1);
-    plat::SelectRow(d, kMotorCasType, 1);
-    plat::PressButton(d, kMotorUseMechanical);
-    plat::PressButton(d, kMotorClear);
-    plat::PressButton(d, kMotorPlot);
+    PlotMechanicalModel(d);
     const double r13 = std::sqrt(13.0), r15 = std::sqrt(15.0);
     const double m2 = 14.0 / r13, m3 = 15.5 / r13, m4 = 0.001 / 3.0;
     const double m6 = 5.0 / r15, m7 = 13.0 / r15, m8 = 0.001 / 5.0;
@@ -528,16 +536,9 @@ TEST_F(EnclosureMotorDialogs, MechanicalModelCurvesAndXmaxLines) {
 // legend text runs into another or out of the plot, and the legend lies on no curve. The level
 // labels stand beside the centre axis, which the curves cross by design.
 TEST_F(EnclosureMotorDialogs, PlotTextsFitAndTheLegendKeepsClearOfTheCurves) {
-  Set(kFieldGapHeight, "6");
-  Set(kFieldCoilHeight, "12");
-  Set(kFieldXmax, "5");
-  SetDriverInt(*CurrentDriverRecord, kFieldMotorModel, 2);
+  SetMechanicalCoil();
   Motor([](plat::Hwnd d) {
-    plat::SelectRow(d, kMotorBlSlope, 1);
-    plat::SelectRow(d, kMotorCasSlope, 1);
-    plat::SelectRow(d, kMotorCasType, 1);
-    plat::PressButton(d, kMotorUseMechanical);
-    plat::PressButton(d, kMotorPlot);
+    PlotMechanicalModel(d);
     const plat::Hwnd plot = plat::FindWindow("NonLinearityPlot");
     ASSERT_NE(plot, nullptr);
     plat::text_fit::ExpectTextsFit(plot, "motor non-linearity");

@@ -151,8 +151,8 @@ TEST_F(ThdDialog, RepaintRestartsTheNumberingAndClearKeepsThePictures) {
 TEST_F(ThdDialog, AxisAndCaptionTextsFitTheirAreas) {
   for (int32_t isobaric : {0, 1})
     for (int32_t configuration = 0; configuration < 4; ++configuration) {
-      const std::string where =
-          "isobaric " + std::to_string(isobaric) + ", configuration " + std::to_string(configuration);
+      const std::string where = "isobaric " + std::to_string(isobaric) + ", configuration " +
+                                std::to_string(configuration);
       Open(
           [&](plat::Hwnd d) {
             ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 0));
