@@ -272,9 +272,13 @@ void SystemPolarPlots(plat::Hwnd) {
                 kWinSystemTimeDomain, kWinSystemFrequencyDomain, kWinSystemOptimization});
   OpenSystemPolarDialog();
   EnsureWindow(kWinSystemPolarPlots);
-  if (SystemPolarShowFlags[0] == 1) RefreshWindow(kWinHorizontalPolar);
-  if (SystemPolarShowFlags[1] == 1) RefreshWindow(kWinVerticalPolar);
-  if (SystemPolarShowFlags[2] == 1) RefreshWindow(kWinBalloonRotation);
+  // The views the command draws into, made or painted again, and brought to the front.
+  constexpr int32_t kViews[] = {kWinHorizontalPolar, kWinVerticalPolar, kWinBalloonRotation};
+  for (int32_t flag = 0; flag < 3; flag++) {
+    if (SystemPolarShowFlags[flag] != 1) continue;
+    RefreshWindow(kViews[flag]);
+    BringToTop(kViews[flag]);
+  }
 }
 
 void SystemOptimizer(plat::Hwnd) {

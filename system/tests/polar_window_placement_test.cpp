@@ -163,6 +163,11 @@ TEST_F(PolarPlacement, TheViewTheDialogDrawsIntoComesToTheFront) {
   plat::PumpMessages();
   EXPECT_EQ(PolarDataSource, 1);
   EXPECT_EQ(active(), "Horizontal Polar Plots");
+  // The menu command chosen again, with the dialog open, draws into the view and raises it.
+  Choose(item);
+  ASSERT_EQ(active(), "System Polar Plots");
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(active(), "Horizontal Polar Plots");
 }
 
 // With every level equal (no data) the disc's two maxima fall on its centre: their texts keep
