@@ -56,6 +56,19 @@ class PolarViewsProgram : public TwoWayProgramTest {
     CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplCentre], "90");
     CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplResolution], "5");
   }
+  // The frame's usable extent on a 1600 x 1000 desktop (the test screen is narrower than 860)
+  // while it lives.
+  struct DesktopExtent {
+    int32_t width = UsableWidth, height = UsableHeight;
+    DesktopExtent() {
+      UsableWidth = std::max(UsableWidth, 1590);
+      UsableHeight = std::max(UsableHeight, 880);
+    }
+    ~DesktopExtent() {
+      UsableWidth = width;
+      UsableHeight = height;
+    }
+  };
   plat::Hwnd Open() {
     Choose(cmd::kSystemPolarPlots);
     plat::PumpMessages();
@@ -409,16 +422,7 @@ TEST_F(PolarViewsProgram, FromGeneratedSetThroughTheThreeViews) {
 TEST_F(PolarViewsProgram, ViewsReadAtTheirDefaultSizes) {
   ASSERT_NO_FATAL_FAILURE(GenerateSets(true));
   CloseWindows({kWinHorizontalPolar, kWinVerticalPolar});
-  // The frame's usable extent on a 1600 x 1000 desktop (the test screen is narrower than 860).
-  struct Extent {
-    int32_t width = UsableWidth, height = UsableHeight;
-    ~Extent() {
-      UsableWidth = width;
-      UsableHeight = height;
-    }
-  } const saved;
-  UsableWidth = std::max(UsableWidth, 1590);
-  UsableHeight = std::max(UsableHeight, 880);
+  const DesktopExtent desktop;
   for (const int32_t slot : {76, 81}) WindowGeometryTable[slot] = DefaultWindowRect(slot);
   ASSERT_EQ(WindowGeometryTable[76].width, 300);
   const plat::Hwnd dialog = Open();
@@ -473,15 +477,7 @@ TEST_F(PolarViewsProgram, DiscRingLabelsKeepApartAtTheDefaultSize) {
   FrequencyRangeCodes[0] = 2;  // 5 Hz
   ASSERT_NO_FATAL_FAILURE(GenerateSets(false));
   CloseWindows({kWinHorizontalPolar, kWinVerticalPolar});
-  struct Extent {
-    int32_t width = UsableWidth, height = UsableHeight;
-    ~Extent() {
-      UsableWidth = width;
-      UsableHeight = height;
-    }
-  } const saved;
-  UsableWidth = std::max(UsableWidth, 1590);
-  UsableHeight = std::max(UsableHeight, 880);
+  const DesktopExtent desktop;
   WindowGeometryTable[76] = DefaultWindowRect(76);
   const plat::Hwnd dialog = Open();
   ASSERT_NE(dialog, nullptr);
