@@ -138,8 +138,8 @@ int32_t PlaceLegendBlock(const CurveCover& cover, int32_t left, int32_t right, i
   auto crossings = [&](int32_t top) {
     return cover.Crossings(plat::Rect{left, top, right, top + height});
   };
-  return ClearOfRules(NearestTop(preferred, lowest, highest, crossings), lowest, highest,
-                      crossings, [&](int32_t top) {
+  return ClearOfRules(NearestTop(preferred, lowest, highest, crossings), lowest, highest, crossings,
+                      [&](int32_t top) {
                         return cover.RuleHits(plat::Rect{left, top, right, top + height});
                       });
 }
@@ -223,8 +223,8 @@ int32_t LegendBlock::PlaceAndDraw(CurveCover& cover, int32_t plotWidth, int32_t 
     };
     auto place = [&](int32_t left, int32_t right, int32_t shift) {
       auto crossed = [&](int32_t top) { return crossings(left, right, top); };
-      return ClearOfRules(NearestTop(preferred, lowest, highest, crossed), lowest, highest,
-                          crossed, [&](int32_t top) { return ruleHits(shift, top); });
+      return ClearOfRules(NearestTop(preferred, lowest, highest, crossed), lowest, highest, crossed,
+                          [&](int32_t top) { return ruleHits(shift, top); });
     };
     int32_t top = place(box_.left, box_.right, 0);
     // A line through every row of the block's columns (a phase curve's jump from +180 to -180

@@ -96,8 +96,9 @@ inline constexpr int32_t kLegendRowHeight = 13;
 // A legend block: texts and pen samples written at the places a page gives, then moved up or
 // down together, so that its texts cover no curve and no block placed before it, and drawn.
 // Only the texts count: a pen sample may cross a curve. A place clear of curves where a rule of
-// the cover strikes a text gives way to the nearest within kRuleReach rows where none does. Rows keep their order and spacing, so
-// blocks naming the same curves row by row still do after each is moved.
+// the cover strikes a text gives way to the nearest within kRuleReach rows where none does. Rows
+// keep their order and spacing, so blocks naming the same curves row by row still do after each is
+// moved.
 class LegendBlock {
  public:
   // Texts are measured in the font selected in dc when added, and drawn in the one selected

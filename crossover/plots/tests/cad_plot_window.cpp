@@ -369,14 +369,10 @@ TEST_F(CadPlotWindow, LegendsOfThreePlotsLieClearOfTheCurvesOnEveryPage) {
     int32_t tab;
     const char* name;
     const std::vector<int32_t>& solid_rows;
-  } pages[] = {{kPageSpl, "SPL", centre},
-               {kPagePhase, "Phase", centre},
-               {kPageZin, "Zin", centre},
-               {kPageZinPhase, "Zin phase", centre},
-               {kPageGroupDelay, "Gr Del", centre},
-               {kPageOverlap, "Overlap", none},
-               {kPageCompare, "Compare", quarters},
-               {kPagePower, "Power", none},
+  } pages[] = {{kPageSpl, "SPL", centre},           {kPagePhase, "Phase", centre},
+               {kPageZin, "Zin", centre},           {kPageZinPhase, "Zin phase", centre},
+               {kPageGroupDelay, "Gr Del", centre}, {kPageOverlap, "Overlap", none},
+               {kPageCompare, "Compare", quarters}, {kPagePower, "Power", none},
                {kPagePpdr, "PPDR", quarters}};
   for (const Page& p : pages) {
     ShowTab(p.tab);
