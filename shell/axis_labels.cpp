@@ -87,6 +87,17 @@ int32_t CurveCover::Crossings(const plat::Rect& box) const {
   return crossed;
 }
 
+void CurveCover::AddRule(int32_t y, int32_t left, int32_t right) {
+  rules_.push_back(Rule{y, left, right});
+}
+
+int32_t CurveCover::RuleHits(const plat::Rect& box) const {
+  int32_t hits = 0;
+  for (const Rule& r : rules_)
+    hits += r.y >= box.top && r.y < box.bottom && r.left < box.right && box.left < r.right;
+  return hits;
+}
+
 namespace {
 
 // The top nearest `preferred` (from lowest to highest, the one below first at equal distance)
@@ -108,13 +119,29 @@ int32_t NearestTop(int32_t preferred, int32_t lowest, int32_t highest, Crossings
   return best;
 }
 
+// From `top` (clear of curves where crossings(top) is 0), the nearest top within
+// kRuleReach rows that is clear of curves and of rules (ruleHits 0); `top` where none is.
+template <class Crossings, class RuleHits>
+int32_t ClearOfRules(int32_t top, int32_t lowest, int32_t highest, Crossings crossings,
+                     RuleHits ruleHits) {
+  if (crossings(top) != 0 || ruleHits(top) == 0) return top;
+  for (int32_t d = 1; d <= CurveCover::kRuleReach; d++)
+    for (const int32_t t : {top + d, top - d})
+      if (t >= lowest && t <= highest && crossings(t) == 0 && ruleHits(t) == 0) return t;
+  return top;
+}
+
 }  // namespace
 
 int32_t PlaceLegendBlock(const CurveCover& cover, int32_t left, int32_t right, int32_t preferred,
                          int32_t height, int32_t lowest, int32_t highest) {
-  return NearestTop(preferred, lowest, highest, [&](int32_t top) {
+  auto crossings = [&](int32_t top) {
     return cover.Crossings(plat::Rect{left, top, right, top + height});
-  });
+  };
+  return ClearOfRules(NearestTop(preferred, lowest, highest, crossings), lowest, highest, crossings,
+                      [&](int32_t top) {
+                        return cover.RuleHits(plat::Rect{left, top, right, top + height});
+                      });
 }
 
 std::vector<int32_t> CurveCover::RowCounts(int32_t left, int32_t right, int32_t rows) const {
@@ -153,11 +180,11 @@ void LegendBlock::Text(int32_t x, int32_t y, const char* text) {
     box_ = plat::Rect{std::min(box_.left, cell.left), std::min(box_.top, cell.top),
                       std::max(box_.right, cell.right), std::max(box_.bottom, cell.bottom)};
   }
-  items_.push_back(Item{x, y, 0, text, plat::Pen{}});
+  items_.push_back(Item{x, y, x + extent.cx, extent.cy, text, plat::Pen{}});
 }
 
 void LegendBlock::Sample(int32_t x0, int32_t x1, int32_t y, const plat::Pen& pen) {
-  items_.push_back(Item{x0, y, x1, std::string(), pen});
+  items_.push_back(Item{x0, y, x1, 0, std::string(), pen});
 }
 
 int32_t LegendBlock::PlaceAndDraw(CurveCover& cover, int32_t plotWidth, int32_t plotHeight) {
@@ -184,11 +211,22 @@ int32_t LegendBlock::PlaceAndDraw(CurveCover& cover, int32_t plotWidth, int32_t 
       }
       return line[size_t(right - first)] - line[size_t(left - first)];
     };
-    auto place = [&](int32_t left, int32_t right) {
-      return NearestTop(preferred, lowest, highest,
-                        [&](int32_t top) { return crossings(left, right, top); });
+    // The rules through the texts' own cells (a rule between two rows strikes none).
+    auto ruleHits = [&](int32_t shift, int32_t top) {
+      int32_t hits = 0;
+      for (const Item& item : items_)
+        if (!item.text.empty()) {
+          const int32_t y = item.y + top - box_.top;
+          hits += cover.RuleHits(plat::Rect{item.x + shift, y, item.x1 + shift, y + item.height});
+        }
+      return hits;
     };
-    int32_t top = place(box_.left, box_.right);
+    auto place = [&](int32_t left, int32_t right, int32_t shift) {
+      auto crossed = [&](int32_t top) { return crossings(left, right, top); };
+      return ClearOfRules(NearestTop(preferred, lowest, highest, crossed), lowest, highest, crossed,
+                          [&](int32_t top) { return ruleHits(shift, top); });
+    };
+    int32_t top = place(box_.left, box_.right, 0);
     // A line through every row of the block's columns (a phase curve's jump from +180 to -180
     // degrees, or blocks filling a short page) leaves no row free: the block then goes the
     // fewest columns sideways that frees it with a space more on either side, so that it does
@@ -200,19 +238,22 @@ int32_t LegendBlock::PlaceAndDraw(CurveCover& cover, int32_t plotWidth, int32_t 
         rightEnd = std::max(rightEnd, item.text.empty() ? item.x1 + 1 : item.x);
       }
       const int32_t leftmost = 62 - leftEnd, rightmost = plotWidth - 20 - rightEnd;
-      bool freed = false;
-      for (int32_t d = 1; d <= kLegendSideways && !freed; d++) {
+      // The fewest columns that free it clear of rules too, else the fewest that free it.
+      bool freed = false, clean = false;
+      for (int32_t d = 1; d <= kLegendSideways && !clean; d++) {
         for (const int32_t shift : {-d, d}) {
           if (shift < leftmost || shift > rightmost) continue;
           const int32_t left = box_.left + shift - kSidewaysSpace;
           const int32_t right = box_.right + shift + kSidewaysSpace;
-          const int32_t t = place(left, right);
-          if (crossings(left, right, t) == 0) {
+          const int32_t t = place(left, right, shift);
+          if (crossings(left, right, t) != 0) continue;
+          clean = ruleHits(shift, t) == 0;
+          if (!freed || clean) {
             dx = shift;
             top = t;
             freed = true;
-            break;
           }
+          if (clean) break;
         }
       }
     }

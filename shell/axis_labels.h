@@ -58,15 +58,29 @@ class CurveCover {
   // For each column from left to right (exclusive), how many of its rows 0..r-1 something
   // covered passes through, for r = 0..rows: column by column, rows + 1 counts each.
   std::vector<int32_t> RowCounts(int32_t left, int32_t right, int32_t rows) const;
+  // A solid horizontal line of the frame on row y from column left to right (exclusive): a
+  // legend may stand on it where it has to, but its text reads as struck through, so a place
+  // clear of curves and of such lines is preferred to one clear of curves alone.
+  void AddRule(int32_t y, int32_t left, int32_t right);
+  // How many of the rules pass through the box.
+  int32_t RuleHits(const plat::Rect& box) const;
+  // How far a legend clear of curves moves further to get clear of the rules too: a block is
+  // not sent across the page for a line through its text.
+  static constexpr int32_t kRuleReach = 2 * 13;
 
  private:
   void AddSpan(int32_t x, int32_t top, int32_t bottom);
   std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> spans_;  // x: rows, inclusive
+  struct Rule {
+    int32_t y, left, right;
+  };
+  std::vector<Rule> rules_;
 };
 
 // The top of a legend block spanning columns left..right (exclusive) and `height` rows: `preferred`
 // where nothing covered passes through it, else the nearest top from `lowest` to `highest` that is
-// clear, else the one crossed least (the nearest of those).
+// clear, else the one crossed least (the nearest of those). A top clear of curves that a rule of
+// the cover passes through gives way to the nearest within kRuleReach rows clear of both.
 int32_t PlaceLegendBlock(const CurveCover& cover, int32_t left, int32_t right, int32_t preferred,
                          int32_t height, int32_t lowest, int32_t highest);
 
@@ -81,8 +95,10 @@ inline constexpr int32_t kLegendRowHeight = 13;
 
 // A legend block: texts and pen samples written at the places a page gives, then moved up or
 // down together, so that its texts cover no curve and no block placed before it, and drawn.
-// Only the texts count: a pen sample may cross a curve. Rows keep their order and spacing, so
-// blocks naming the same curves row by row still do after each is moved.
+// Only the texts count: a pen sample may cross a curve. A place clear of curves where a rule of
+// the cover strikes a text gives way to the nearest within kRuleReach rows where none does. Rows
+// keep their order and spacing, so blocks naming the same curves row by row still do after each is
+// moved.
 class LegendBlock {
  public:
   // Texts are measured in the font selected in dc when added, and drawn in the one selected
@@ -105,7 +121,8 @@ class LegendBlock {
 
  private:
   struct Item {
-    int32_t x, y, x1;
+    int32_t x, y, x1;  // x1: a sample's end, a text's right edge (exclusive)
+    int32_t height;    // a text's cell
     std::string text;  // empty: a sample line to x1 in pen
     plat::Pen pen;
   };

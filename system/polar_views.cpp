@@ -15,6 +15,7 @@
 #include "data/project_file.h"
 #include "numerics/frequency_ranges.h"
 #include "platform/msgbox.h"
+#include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
@@ -528,12 +529,21 @@ int32_t DrawDisc(Dc& dc, const Plot& p) {
             const plat::Point pt = at(float(theta), float(m_ring) / 2.0f);
             dc.SetPixel(pt.x, pt.y, kBlack);
           }
-        for (int32_t ring = 0; ring <= 750; ring += 50) {
+        // The ring labels from the outside in, so that where the inner rings stand too close
+        // for their texts the outer ones are kept and the inner ones left out. An inner ring
+        // whose text repeats the one kept outside it ("0.01" beside "0.01" at the centre of a
+        // range from 5 Hz) is left out too: the pair reads as one crowded label.
+        AxisLabelRow ring_labels(dc, Trunc(p.q + 5.0f));
+        char outer[32] = "";
+        for (int32_t ring = 750; ring >= 0; ring -= 50) {
           const int32_t bin = std::min(ring, kBins - 1);
           const bool right = ring % 100 == 0 && ring < 750;
           const float x =
               right ? d.cx - 4.0f + float(ring) / 2.0f : d.cx - 4.0f - float(ring) / 2.0f;
-          DbText(dc, Trunc(x), Trunc(p.q + 5.0f), "%.2f", FrequencyGrid[bin] / 1000.0f);
+          char text[32];
+          std::snprintf(text, sizeof text, "%.2f", double(FrequencyGrid[bin] / 1000.0f));
+          if (std::strcmp(text, outer) == 0) continue;
+          if (ring_labels.Write(Trunc(x), text)) std::memcpy(outer, text, sizeof outer);
         }
         for (int32_t slot = 0; slot < 10; slot++) {
           const SlotPlacement* place = SlotPlacementOf(slot);

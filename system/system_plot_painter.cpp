@@ -417,9 +417,9 @@ int32_t PaintSystemPlotFrame(plat::Dc& dc, int32_t kind, int32_t width, int32_t 
                                    FrequencyGrid, FrequencyGridColumns);
     return 0;
   }
-  PaintCadFrameGrid(dc, p.area,
-                    {false, kind != kPagePower,
-                     kind == kPageOverlap || kind == kPageCompare || kind == kPagePpdr});
+  CadFrameLines lines = CadPageFrameLines(kind);
+  lines.power_rows = false;
+  PaintCadFrameGrid(dc, p.area, lines);
   dc.SetBkMode(plat::BkMode::Transparent);
   ValueAxes(p, kind);
   dc.SetBkMode(plat::BkMode::Opaque);
@@ -435,6 +435,7 @@ int32_t DrawSystemPlotCurves(plat::Dc& dc, int32_t kind, int32_t width, int32_t 
   Paint p{dc, MakeCadPlotArea(width, height), SystemScaleValues(), CurveCover()};
   if (!p.area.HasArea() || SystemPlotHistory == nullptr || kind < 0 || kind >= kCadPageCount)
     return 0;
+  CoverCadFrameLines(p.cover, p.area, CadPageFrameLines(kind));
   dc.SetBkMode(plat::BkMode::Opaque);
   const plat::Font old = dc.SelectFont(kCadHelvFont);
   switch (kind) {

@@ -573,6 +573,29 @@ void DrawCadOverlapValueAxes(plat::Dc& dc, const CadPlotArea& a, const CadScaleV
   dc.TextOut(std::min(w - 16, w - dc.TextExtent("deg").cx), 1, "deg");
 }
 
+CadFrameLines CadPageFrameLines(int32_t kind) {
+  return {kind == kPagePower, kind != kPagePower,
+          kind == kPageOverlap || kind == kPageCompare || kind == kPagePpdr};
+}
+
+namespace {
+
+// The row of the red centre line and the rows of the blue quarter lines.
+int32_t FrameLineRow(int32_t row, const CadPlotArea& area) {
+  return int32_t(20.0f + float(row) * area.q);
+}
+constexpr int32_t kCentreRow = 9;
+constexpr int32_t kQuarterRows[] = {2, 6, 10, 14};
+
+}  // namespace
+
+void CoverCadFrameLines(CurveCover& cover, const CadPlotArea& area, const CadFrameLines& lines) {
+  if (lines.centre_line) cover.AddRule(FrameLineRow(kCentreRow, area), 60, area.width - 19);
+  if (lines.quarter_lines)
+    for (const int32_t row : kQuarterRows)
+      cover.AddRule(FrameLineRow(row, area), 60, area.width - 19);
+}
+
 void PaintCadFrameGrid(plat::Dc& dc, const CadPlotArea& area, const CadFrameLines& lines) {
   const int32_t width = area.width, height = area.height;
   const plat::Pen oldPen = dc.SelectPen(kFramePen);
@@ -585,12 +608,13 @@ void PaintCadFrameGrid(plat::Dc& dc, const CadPlotArea& area, const CadFrameLine
   Grid(dc, lines.power_rows, area, axis);
   if (lines.centre_line) {
     dc.SelectPen(kRow9Pen);
-    Line(dc, 60, int32_t(20.0f + 9.0f * area.q), width - 20, int32_t(20.0f + 9.0f * area.q));
+    const int32_t y = FrameLineRow(kCentreRow, area);
+    Line(dc, 60, y, width - 20, y);
   }
   if (lines.quarter_lines) {
     dc.SelectPen(kRowsPen);
-    for (int32_t row : {2, 6, 10, 14}) {
-      const int32_t y = int32_t(20.0f + float(row) * area.q);
+    for (const int32_t row : kQuarterRows) {
+      const int32_t y = FrameLineRow(row, area);
       Line(dc, 60, y, width - 20, y);
     }
   }
@@ -604,9 +628,7 @@ void PaintCadFrameGrid(plat::Dc& dc, const CadPlotArea& area, const CadFrameLine
 int32_t PaintCadPlotFrame(plat::Dc& dc, int32_t kind, int32_t width, int32_t height) {
   PaintState s = CurrentState(width, height);
   if (!s.area.HasArea()) return 0;
-  PaintCadFrameGrid(dc, s.area,
-                    {kind == kPagePower, kind != kPagePower,
-                     kind == kPageOverlap || kind == kPageCompare || kind == kPagePpdr});
+  PaintCadFrameGrid(dc, s.area, CadPageFrameLines(kind));
   dc.SetBkMode(plat::BkMode::Transparent);
   const plat::Font oldFont = dc.SelectFont(kHelv);
   ValueLabels(dc, kind, s);
@@ -618,6 +640,7 @@ int32_t PaintCadPlotFrame(plat::Dc& dc, int32_t kind, int32_t width, int32_t hei
 int32_t DrawCadCurves(plat::Dc& dc, int32_t kind, int32_t width, int32_t height) {
   PaintState s = CurrentState(width, height);
   if (!s.area.HasArea() || CadCurveHistory == nullptr) return 0;
+  CoverCadFrameLines(s.cover, s.area, CadPageFrameLines(kind));
   const plat::Font oldFont = dc.SelectFont(kHelv);
   dc.SetBkMode(plat::BkMode::Opaque);
   switch (kind) {

@@ -59,6 +59,11 @@ struct CadFrameLines {
   bool centre_line;
   bool quarter_lines;
 };
+// The lines the frame of page `kind` draws (the system pages draw no power rows).
+CadFrameLines CadPageFrameLines(int32_t kind);
+// The solid lines of `lines` added to `cover` as rules: the legend blocks placed after them
+// prefer rows clear of them (the dotted grid may be crossed).
+void CoverCadFrameLines(CurveCover& cover, const CadPlotArea& area, const CadFrameLines& lines);
 // The frame rectangle, the dotted rows and frequency columns, the lines asked for and the
 // frequency labels with "Hz" of a page with a plot area; recomputes FrequencyGrid and its pixel
 // columns from the system range codes. Every pen and font it selects is restored; the

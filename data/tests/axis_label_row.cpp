@@ -177,5 +177,53 @@ TEST(LegendBlock, KeepsClearOfTheBlocksPlacedBefore) {
   }
 }
 
+// A solid line of the frame (a rule) through a text of a block clear of curves: the block goes
+// the fewest rows that take both its texts ("AB" at rows 60 and 75) off it; a rule between its
+// rows strikes no text and leaves it; where every other row would cross a curve it stays on the
+// rule.
+TEST(LegendBlock, PrefersRowsClearOfTheFramesRules) {
+  LegendPlot plot;
+  plat::Dc* dc = plot.dc.get();
+  const int32_t cy = dc->TextExtent("AB").cy;
+  const int32_t height = 15 + std::max(kLegendRowHeight, cy);
+  struct Case {
+    const char* what;
+    int32_t rule;  // the rule's row
+    bool boxed;    // curves fill the frame above and below the block's own rows
+    int32_t dy;
+  };
+  std::vector<Case> cases = {
+      // The first text's cell is rows 60 .. 59 + cy: 3 rows down put its top under row 62; up
+      // it would take cy - 2 rows (more than 3 for any readable font).
+      {"a rule through the first text", 62, false, 3},
+      // Its second text's cell from row 75: up cy - 2 rows clear it (the first text's cell then
+      // ends above 77); down, the first text's cell would reach 77 unless moved 18 rows.
+      {"a rule through the second text", 77, false, cy - 2 < 18 ? 2 - cy : 18},
+      // Curves filling the frame above and below the block: only its own rows are free.
+      {"no clear rows but these", 62, true, 0},
+  };
+  if (60 + cy < 74) cases.push_back({"a rule between the rows", 74, false, 0});
+  for (const Case& c : cases) {
+    CurveCover cover;
+    if (c.boxed) {
+      cover.AddBox(plat::Rect{60, 21, 381, 60});
+      cover.AddBox(plat::Rect{60, 60 + height, 381, kH - 20});
+    }
+    cover.AddRule(c.rule, 60, 381);
+    LegendBlock block(*dc);
+    block.Text(100, 60, "AB");
+    block.Sample(300, 320, 65, plat::SolidPen(1, plat::Rgb(255, 0, 0)));
+    block.Text(100, 75, "AB");
+    EXPECT_EQ(block.PlaceAndDraw(cover, kW, kH), c.dy) << c.what;
+  }
+  // A cover without rules places as before: PlaceLegendBlock's nearest top clear of a curve.
+  CurveCover plain;
+  const plat::Point line[] = {{60, 62}, {380, 62}};
+  plain.AddPolyline(line, 2, 1);
+  EXPECT_EQ(PlaceLegendBlock(plain, 100, 140, 60, 13, 21, 160), 63);
+  plain.AddRule(70, 60, 381);
+  EXPECT_EQ(PlaceLegendBlock(plain, 100, 140, 60, 13, 21, 160), 71);
+}
+
 }  // namespace
 }  // namespace kv

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "crossover/plots/cad_plot_painter.h"
 #include "crossover/plots/cad_scales.h"
 #include "crossover/plots/enter_node_page.h"
 #include "crossover/solver/cad_plot_settings.h"
@@ -55,6 +56,19 @@ class PolarViewsProgram : public TwoWayProgramTest {
     CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplCentre], "90");
     CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplResolution], "5");
   }
+  // The frame's usable extent on a 1600 x 1000 desktop (the test screen is narrower than 860)
+  // while it lives.
+  struct DesktopExtent {
+    int32_t width = UsableWidth, height = UsableHeight;
+    DesktopExtent() {
+      UsableWidth = std::max(UsableWidth, 1590);
+      UsableHeight = std::max(UsableHeight, 880);
+    }
+    ~DesktopExtent() {
+      UsableWidth = width;
+      UsableHeight = height;
+    }
+  };
   plat::Hwnd Open() {
     Choose(cmd::kSystemPolarPlots);
     plat::PumpMessages();
@@ -408,16 +422,7 @@ TEST_F(PolarViewsProgram, FromGeneratedSetThroughTheThreeViews) {
 TEST_F(PolarViewsProgram, ViewsReadAtTheirDefaultSizes) {
   ASSERT_NO_FATAL_FAILURE(GenerateSets(true));
   CloseWindows({kWinHorizontalPolar, kWinVerticalPolar});
-  // The frame's usable extent on a 1600 x 1000 desktop (the test screen is narrower than 860).
-  struct Extent {
-    int32_t width = UsableWidth, height = UsableHeight;
-    ~Extent() {
-      UsableWidth = width;
-      UsableHeight = height;
-    }
-  } const saved;
-  UsableWidth = std::max(UsableWidth, 1590);
-  UsableHeight = std::max(UsableHeight, 880);
+  const DesktopExtent desktop;
   for (const int32_t slot : {76, 81}) WindowGeometryTable[slot] = DefaultWindowRect(slot);
   ASSERT_EQ(WindowGeometryTable[76].width, 300);
   const plat::Hwnd dialog = Open();
@@ -462,6 +467,62 @@ TEST_F(PolarViewsProgram, ViewsReadAtTheirDefaultSizes) {
   Picture(kWinHorizontalPolar);
   EXPECT_EQ(plat::GetWindowRect(WindowHandle(kWinHorizontalPolar)).Width(), width);
   plat::text_fit::ExpectTextsFit(WindowHandle(kWinHorizontalPolar), "disc after a shrink");
+}
+
+// The disc's ring labels stand in one row, the two inner ones 25 pixels apart: from a low start
+// frequency their texts read as one ("0.01 0.01"). At the default size the labels kept stand at
+// least a space apart, none repeats another, and the outer ones (the stop frequency at the row's
+// left end, the ring inside it at the right end) are kept.
+TEST_F(PolarViewsProgram, DiscRingLabelsKeepApartAtTheDefaultSize) {
+  FrequencyRangeCodes[0] = 2;  // 5 Hz
+  ASSERT_NO_FATAL_FAILURE(GenerateSets(false));
+  CloseWindows({kWinHorizontalPolar, kWinVerticalPolar});
+  const DesktopExtent desktop;
+  WindowGeometryTable[76] = DefaultWindowRect(76);
+  const plat::Hwnd dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  Press(dialog, kSpShowCircular);
+  ASSERT_TRUE(IsOpen(kWinHorizontalPolar));
+  ASSERT_NEAR(FrequencyGrid[0], 5.0f, 0.1f);
+  plat::text_fit::ExpectTextsFit(WindowHandle(kWinHorizontalPolar), "disc from 5 Hz");
+  std::vector<plat::Dc::TracedText> texts;
+  Picture(kWinHorizontalPolar, &texts);
+  // The stop frequency's ring (radius 375 around x = 60 + (width - 80) / 2 of the plot) at the
+  // row's left end, the ring inside it (radius 350) at its right end.
+  const int32_t width = ChildClientSize[kWinHorizontalPolar].width;
+  ASSERT_GE(width, 840);
+  const float cx = 60.0f + float(width - 80) / 2.0f;
+  const int32_t first = int32_t(cx - 4.0f - 375.0f), last = int32_t(cx - 4.0f + 350.0f);
+  int32_t row = -1;
+  for (const auto& t : texts)
+    if (t.cell.left == first && std::strchr(t.text.c_str(), '.') != nullptr) row = t.cell.top;
+  ASSERT_GE(row, 0) << "no stop frequency label at x " << first;
+  // The paint may run more than once: each label is taken once, by its text and place.
+  std::vector<plat::Rect> labels;
+  std::vector<std::string> values;
+  for (const auto& t : texts) {
+    if (t.cell.top != row || std::strchr(t.text.c_str(), '.') == nullptr) continue;
+    const auto seen = std::find(values.begin(), values.end(), t.text);
+    if (seen != values.end()) {
+      EXPECT_EQ(labels[size_t(seen - values.begin())].left, t.cell.left) << t.text << " twice";
+      continue;
+    }
+    values.push_back(t.text);
+    labels.push_back(t.cell);
+  }
+  std::sort(labels.begin(), labels.end(),
+            [](const plat::Rect& a, const plat::Rect& b) { return a.left < b.left; });
+  ASSERT_GE(labels.size(), 10u);
+  // A space of the Helv font: the least room between two numbers read as two.
+  plat::Image scratch(10, 10, plat::Rgb(255, 255, 255));
+  auto dc = plat::MakeImageDc(scratch);
+  dc->SelectFont(kCadHelvFont);
+  const int32_t space = std::max<int32_t>(3, dc->TextExtent(" ").cx);
+  for (size_t i = 1; i < labels.size(); i++)
+    EXPECT_GE(labels[i].left - labels[i - 1].right, space)
+        << "ring labels at " << labels[i - 1].left << " and " << labels[i].left;
+  EXPECT_EQ(labels.front().left, first);
+  EXPECT_EQ(labels.back().left, last);
 }
 
 }  // namespace

@@ -289,7 +289,20 @@ TEST_F(SystemWindow, OverlapCurvesControlShowsAndNamesCopies) {
   EXPECT_TRUE(ticked0);
   EXPECT_FLOAT_EQ(CompareCurve(h, 0)[kCurveValidWord], 0.0f);
   EXPECT_STREQ(CompareCurveNames[1], "second");
-  EXPECT_TRUE(TextAt(Picture(), 110, 38, "second"));
+  // The name's given row is 38 (30 + 15 - 7). Where the blue quarter line on grid row 2
+  // (y = 20 + 2 q) runs through its cell, it stands the fewest rows off the line, below at equal
+  // distance.
+  const int32_t line = int32_t(20.0f + 2.0f * area_.q);
+  int32_t cy = 0;
+  {
+    plat::Image scratch(10, 10, plat::Rgb(255, 255, 255));
+    auto dc = plat::MakeImageDc(scratch);
+    dc->SelectFont(kCadHelvFont);
+    cy = dc->TextExtent("second").cy;
+  }
+  int32_t y = 38;
+  if (y <= line && line < y + cy) y = line + 1 - y <= y + cy - line ? line + 1 : line - cy;
+  EXPECT_TRUE(TextAt(Picture(), 110, y, "second")) << "line at " << line;
   // The read-out still lists the hidden copy.
   Send(plat::Msg::MouseMove, XAt(300), 200);
   EXPECT_EQ(Title().rfind("System Frequency Domain  Ph=0.0  Ph=0.0    ", 0), 0u) << Title();

@@ -276,7 +276,9 @@ TEST_F(SystemPainter, CompareCopiesByTheirCode) {
     }
     EXPECT_EQ(image.Pixel(301, c.row), kTeal) << c.code;
     EXPECT_TRUE(TextAt(image, 110, 53, "mine")) << c.code;
-    EXPECT_TRUE(TextAt(image, kW - 310, 55, c.name)) << c.code;
+    // The name's given cell (rows 55..60) holds the blue quarter line of grid row 2
+    // (y = 20 + 2 x 20 = 60): it stands one row up, off the line.
+    EXPECT_TRUE(TextAt(image, kW - 310, 54, c.name)) << c.code;
   }
 }
 

@@ -167,7 +167,11 @@ TEST_F(CadPainter, CompareLegendsFollowThePreference) {
   EXPECT_EQ(off.Pixel(Column(300), 340), kTeal);  // 380 - 2 x 20
   Preferences.cadCompareLabels = 1;
   plat::Image on = Paint(kPageCompare);
-  EXPECT_EQ(on.Pixel(kW - 40, 60), kTeal);
+  // The right-hand row's tag cell (rows 55..60, the Helv font 6 high) holds the blue quarter
+  // line of grid row 2 (y = 20 + 2 x 20 = 60): the row goes one up, off the line, its sample
+  // with it.
+  EXPECT_EQ(on.Pixel(kW - 40, 59), kTeal);
+  EXPECT_NE(on.Pixel(kW - 40, 60), kTeal);
 }
 
 // A page of W <= 80 or H <= 40 draws nothing at all.

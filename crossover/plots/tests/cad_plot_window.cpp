@@ -151,6 +151,22 @@ class CadPlotWindow : public cad_test::CadProgramTest {
     plat::PumpMessages();
   }
 
+  // No legend text inside the frame of the page shown stands on the solid line of a grid row
+  // (row r at y = 20 + r q).
+  void ExpectLegendsClearOfRows(const std::string& where, const std::vector<int32_t>& rows) {
+    for (const auto& t : plat::text_fit::TextsOfPaint(page_)) {
+      const plat::Rect& c = t.cell;
+      if (c.left <= 60 || c.right >= area_.width - 19 || c.top <= 20) continue;  // not a legend
+      for (const int32_t row : rows) {
+        const int32_t y = int32_t(20.0f + float(row) * area_.q);
+        EXPECT_FALSE(c.top <= y && y < c.bottom)
+            << where << ": \"" << t.text << "\" at " << c.left << "," << c.top << "-" << c.right
+            << "," << c.bottom << " struck through by the line on row " << row << " (y " << y
+            << ")";
+      }
+    }
+  }
+
   void ShowTab(int32_t tab) {
     ASSERT_TRUE(plat::SelectRow(window_, kTabControlId, tab));
     plat::PumpMessages();
@@ -344,20 +360,39 @@ TEST_F(CadPlotWindow, LegendsOfThreePlotsLieClearOfTheCurvesOnEveryPage) {
     for (int32_t i = 0; i < kGridPoints; i++) branch[i] = 18.0f * float(i) / 749.0f - float(b);
     branch[kCurveValidWord] = 1.0f;
   }
+  // The solid lines each page's frame draws: the red centre line on grid row 9, and on the
+  // overlap, compare and PPDR pages the blue quarter lines on rows 2, 6, 10 and 14 (grid row r at
+  // y = 20 + r q). The legend texts inside the frame stand clear of them where the page has room;
+  // the overlap page's five blocks among fifteen curves on a 290-row frame are not held to it.
+  const std::vector<int32_t> centre = {9}, quarters = {9, 2, 6, 10, 14}, none = {};
   struct Page {
     int32_t tab;
     const char* name;
-  } pages[] = {{kPageSpl, "SPL"},           {kPagePhase, "Phase"},
-               {kPageZin, "Zin"},           {kPageZinPhase, "Zin phase"},
-               {kPageGroupDelay, "Gr Del"}, {kPageOverlap, "Overlap"},
-               {kPageCompare, "Compare"},   {kPagePower, "Power"},
-               {kPagePpdr, "PPDR"}};
+    const std::vector<int32_t>& solid_rows;
+  } pages[] = {{kPageSpl, "SPL", centre},           {kPagePhase, "Phase", centre},
+               {kPageZin, "Zin", centre},           {kPageZinPhase, "Zin phase", centre},
+               {kPageGroupDelay, "Gr Del", centre}, {kPageOverlap, "Overlap", none},
+               {kPageCompare, "Compare", quarters}, {kPagePower, "Power", none},
+               {kPagePpdr, "PPDR", quarters}};
   for (const Page& p : pages) {
     ShowTab(p.tab);
     const plat::Rect client = plat::GetClientRect(page_);
     const plat::Rect bounds{0, 0, std::max(client.right, area_.width), client.bottom};
     plat::text_fit::ExpectTextsClearOfCurves(page_, p.name);
     plat::text_fit::ExpectTextsFit(page_, p.name, &bounds);
+    ExpectLegendsClearOfRows(p.name, p.solid_rows);
+  }
+}
+
+// "Plot" pressed three times with "Multiplot" ticked: five curves on the SPL and phase pages,
+// with the beam legend under the rows. No legend text stands on the red centre line.
+TEST_F(CadPlotWindow, LegendTextsKeepOffTheCentreLineWithFiveCurves) {
+  ResponsePlotMode = kPlotCrossoverOnly;
+  Preferences.automaticMultiplot = 1;
+  for (int32_t press = 0; press < 3; press++) PressPlot();
+  for (const int32_t tab : {kPageSpl, kPagePhase}) {
+    ShowTab(tab);
+    ExpectLegendsClearOfRows(tab == kPageSpl ? "SPL" : "Phase", {9});
   }
 }
 
