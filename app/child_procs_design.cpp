@@ -77,15 +77,12 @@ const CursorPlot kDriverCursorPlot = {
 
 // ---- Readable sizes ----------------------------------------------------------
 
-// The smallest outer sizes at which a polar window's pictures read whole.
-using ReadableSize = PolarWindowSize;
-
 // A remembered size below `least` (the start-up default among them) grows to it; a larger size,
 // the user's or a preferences file's, stays. The grown window is then held within the frame's
 // usable extents, moved in as far as needed. `plot` (when given) takes the drawing area of the
 // grown size before the usable extents cut it, as the size bounds compute it. True when the
 // remembered rectangle changed.
-bool RaiseToReadableSize(int32_t id, ReadableSize least, ClientSize* plot = nullptr) {
+bool RaiseToReadableSize(int32_t id, PolarWindowSize least, ClientSize* plot = nullptr) {
   const int32_t slot = ChildRow(id).slot;
   if (slot < 0 || slot >= kWindowGeometryCount) return false;
   WindowRect& r = WindowGeometryTable[slot];
@@ -105,7 +102,7 @@ bool RaiseToReadableSize(int32_t id, ReadableSize least, ClientSize* plot = null
 }
 
 // At creation the window takes its readable size at once.
-void OpenAtReadableSize(int32_t id, plat::Hwnd window, ReadableSize least) {
+void OpenAtReadableSize(int32_t id, plat::Hwnd window, PolarWindowSize least) {
   if (!RaiseToReadableSize(id, least)) return;
   const WindowRect& r = WindowGeometryTable[ChildRow(id).slot];
   plat::MoveWindow(window, r.x, r.y, r.width, r.height);

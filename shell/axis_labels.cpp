@@ -131,6 +131,16 @@ int32_t ClearOfRules(int32_t top, int32_t lowest, int32_t highest, Crossings cro
   return top;
 }
 
+// The tops a block `height` rows high may take inside the frame of a plot `plotHeight` rows
+// high: from row 21 to plotHeight - 22 - height (21 where the block is taller).
+struct FrameTops {
+  int32_t lowest, highest;
+};
+FrameTops TopsInFrame(int32_t height, int32_t plotHeight) {
+  constexpr int32_t kLowest = 21;
+  return {kLowest, std::max(kLowest, plotHeight - 22 - height)};
+}
+
 }  // namespace
 
 int32_t PlaceLegendBlock(const CurveCover& cover, int32_t left, int32_t right, int32_t preferred,
@@ -162,7 +172,7 @@ std::vector<int32_t> CurveCover::RowCounts(int32_t left, int32_t right, int32_t 
 
 int32_t PlaceLegendInFrame(CurveCover& cover, int32_t left, int32_t right, int32_t preferred,
                            int32_t height, int32_t plotHeight) {
-  const int32_t lowest = 21, highest = std::max(lowest, plotHeight - 22 - height);
+  const auto [lowest, highest] = TopsInFrame(height, plotHeight);
   const int32_t top = PlaceLegendBlock(cover, left, right, std::clamp(preferred, lowest, highest),
                                        height, lowest, highest);
   cover.AddBox(plat::Rect{left, top, right, top + height});
@@ -191,7 +201,8 @@ int32_t LegendBlock::PlaceAndDraw(CurveCover& cover, int32_t plotWidth, int32_t 
   int32_t dx = 0, dy = 0;
   if (has_text_) {
     const int32_t height = box_.bottom - box_.top;
-    const int32_t lowest = 21, highest = std::max(lowest, plotHeight - 22 - height);
+    const FrameTops tops = TopsInFrame(height, plotHeight);
+    const int32_t lowest = tops.lowest, highest = tops.highest;
     const int32_t preferred = std::clamp(box_.top, lowest, highest);
     // What is covered in the columns the block may take, counted once: per column the rows
     // covered above each row, then per top the columns crossed left of each column.

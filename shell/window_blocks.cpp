@@ -103,6 +103,29 @@ plat::Rect ChildScreenRect(int32_t childId) {
   return {at.x, at.y, at.x + r.Width(), at.y + r.Height()};
 }
 
+plat::Rect FrameClientOnScreen() {
+  if (MdiClientWindow == nullptr) return {};
+  const plat::Point origin = plat::ClientToScreen(MdiClientWindow, {0, 0});
+  const plat::Rect client = plat::GetClientRect(MdiClientWindow);
+  return {origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height()};
+}
+
+namespace {
+
+bool Overlap(const plat::Rect& a, const plat::Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+bool PlaceClearOf(const plat::Rect& wanted, const plat::Rect& keep, const plat::Rect& area,
+                  plat::Point* at) {
+  *at = {wanted.left, wanted.top};
+  if (!Overlap(wanted, keep)) return true;
+  *at = plat::PlaceBeside(wanted, keep, area);
+  return !Overlap({at->x, at->y, at->x + wanted.Width(), at->y + wanted.Height()}, keep);
+}
+
 void ShowWindowBeside(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height,
                       int32_t servedId) {
   ShowWindowBeside(window, x, y, width, height, servedId, {});

@@ -38,6 +38,13 @@ void ShowWindowAt(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_
 // else where its creator will make it (its geometry entry in the MDI client). Empty when it
 // is neither.
 plat::Rect ChildScreenRect(int32_t childId);
+// The frame's client area, where its child windows stand, in screen coordinates.
+plat::Rect FrameClientOnScreen();
+// Where a window of the rectangle `wanted` opens clear of `keep` inside `area` (all on the
+// screen): at its place when that is clear, else the nearest place beside `keep` with room.
+// False when no side has room.
+bool PlaceClearOf(const plat::Rect& wanted, const plat::Rect& keep, const plat::Rect& area,
+                  plat::Point* at);
 // As ShowWindowAt, for a dialog that serves the child window `servedId` (edits it, draws
 // into it, controls it): a place asked for that would cover that window, open or about to
 // be made, gives way to the nearest place beside it on the screen (plat::PlaceBeside); with

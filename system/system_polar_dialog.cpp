@@ -658,10 +658,6 @@ plat::LResult SystemPolarDialogProc(plat::Hwnd dialog, plat::Message message, pl
 
 namespace {
 
-bool Overlap(const plat::Rect& a, const plat::Rect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 // The screen rectangle a closed polar window opens at: its remembered one grown to the least
 // size it reads at, moved into `area` as far as that needs.
 plat::Rect OpeningRect(int32_t id, PolarWindowSize least, const plat::Rect& area) {
@@ -705,21 +701,6 @@ int32_t DialogLeftWithRoom(plat::Hwnd dialog, int32_t x, int32_t y) {
 }
 
 }  // namespace
-
-plat::Rect FrameClientOnScreen() {
-  if (MdiClientWindow == nullptr) return {};
-  const plat::Point origin = plat::ClientToScreen(MdiClientWindow, {0, 0});
-  const plat::Rect client = plat::GetClientRect(MdiClientWindow);
-  return {origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height()};
-}
-
-bool PlaceClearOf(const plat::Rect& wanted, const plat::Rect& keep, const plat::Rect& area,
-                  plat::Point* at) {
-  *at = {wanted.left, wanted.top};
-  if (!Overlap(wanted, keep)) return true;
-  *at = plat::PlaceBeside(wanted, keep, area);
-  return !Overlap({at->x, at->y, at->x + wanted.Width(), at->y + wanted.Height()}, keep);
-}
 
 plat::Hwnd OpenSystemPolarDialog() {
   plat::Hwnd dialog = OpenWindow(kWinSystemPolar);

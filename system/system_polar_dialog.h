@@ -47,14 +47,6 @@ inline constexpr PolarWindowSize kPolarViewsReadable = {860, 608};
 inline constexpr PolarWindowSize kBalloonReadable = {680, 620};
 inline constexpr PolarWindowSize kSystemPolarReadable = {650, 760};
 
-// The frame's client area, where the polar windows stand, in screen coordinates.
-plat::Rect FrameClientOnScreen();
-// Where a window of the rectangle `wanted` opens clear of `keep` inside `area` (all on the
-// screen): at its place when that is clear, else the nearest place beside `keep` with room.
-// False when no side has room.
-bool PlaceClearOf(const plat::Rect& wanted, const plat::Rect& keep, const plat::Rect& area,
-                  plat::Point* at);
-
 // Opens the dialog when it is not open (675 x 570 at its remembered place), then the "System
 // Polar Plots" window and the views whose Show flags are set. Returns the dialog. The windows it
 // opens go beside it where they would lie under it; where one has no room beside the dialog at
