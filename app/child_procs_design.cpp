@@ -11,7 +11,7 @@
 #include "crossover/schematic/crossover_view_painter.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_plot_painter.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "platform/controls.h"
 #include "room/room_view_painter.h"
 #include "shell/child_window_rules.h"
@@ -19,7 +19,7 @@
 #include "shell/screen_copy.h"
 #include "shell/window_blocks.h"
 #include "store/global_store.h"
-#include "system/system_polar_dialog.h"
+#include "system/screens/system_polar_dialog.h"
 
 namespace kv {
 namespace {

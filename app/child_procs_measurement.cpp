@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/child_procs.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "dsp/dsp_view_painter.h"
 #include "measurement/measurement_view_painter.h"
 #include "measurement/processing/mls_cycle.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "data/project_file.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/window.h"
 #include "shell/axis_labels.h"
 #include "shell/frame.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "numerics/frequency_ranges.h"
 #include "platform/draw.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/data_sheet.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "platform/print.h"
 #include "shell/enter_scales.h"

@@ -27,10 +27,10 @@
 #include "data/file_chooser_setup.h"
 #include "data/file_commands.h"
 #include "data/impedance_model_page.h"
-#include "enclosure/dipole_polar_painter.h"
+#include "enclosure/screens/dipole_polar_painter.h"
 #include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/solver/impedance_models.h"
-#include "enclosure/vertical_resolution_dialog.h"
+#include "enclosure/screens/vertical_resolution_dialog.h"
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_cycle.h"
@@ -46,10 +46,10 @@
 #include "system/solver/listening_factors.h"
 #include "system/solver/system_history.h"
 #include "system/solver/system_response.h"
-#include "system/balloon_sweep.h"
-#include "system/polar_views.h"
-#include "system/system_freq_plots_page.h"
-#include "system/system_polar_dialog.h"
+#include "system/screens/balloon_sweep.h"
+#include "system/screens/polar_views.h"
+#include "system/screens/system_freq_plots_page.h"
+#include "system/screens/system_polar_dialog.h"
 
 namespace kv {
 namespace {

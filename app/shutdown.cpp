@@ -8,7 +8,7 @@
 
 #include "app/startup.h"
 #include "platform/msgbox.h"
-#include "room/room_store.h"
+#include "records/room_store.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/shutdown.h"
-#include "data/driver_record.h"
-#include "data/project_record.h"
+#include "records/driver_record.h"
+#include "records/project_record.h"
 #include "enclosure/solver/enclosure_curve_store.h"
 #include "measurement/processing/mls_settings.h"
 #include "numerics/fft_plans.h"
@@ -23,7 +23,7 @@
 #include "resources/app_icon.h"
 #include "resources/command_ids.h"
 #include "resources/menu_editbox.h"
-#include "room/room_store.h"
+#include "records/room_store.h"
 #include "shell/fem_warnings.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"

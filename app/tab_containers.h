@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "enclosure/enclosure_optimizer_runs.h"
+#include "enclosure/screens/enclosure_optimizer_runs.h"
 #include "platform/window.h"
 
 namespace kv {
@@ -39,7 +39,7 @@ plat::LResult TAB_EDITOR_Control(plat::Hwnd dialog, plat::Message message, plat:
                                  plat::LParam lParam);
 
 // ---- Enclosure optimizer results (owned by "EnclosureOptimizationBox") -------
-// The series state, the result rows and their list lines: enclosure/enclosure_optimizer_runs.h.
+// The series state, the result rows and their list lines: enclosure/screens/enclosure_optimizer_runs.h.
 constexpr int32_t kSealedOptimizerTimer = 3028;
 constexpr int32_t kVentedOptimizerTimer = 3029;
 constexpr int32_t kBandpassOptimizerTimer = 3030;

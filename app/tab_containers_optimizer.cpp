@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "app/tab_containers.h"
-#include "data/record_text.h"
-#include "enclosure/enclosure_optimizer_runs.h"
+#include "records/record_text.h"
+#include "enclosure/screens/enclosure_optimizer_runs.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/dialog_tab_containers.h"

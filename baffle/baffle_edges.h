@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 
 namespace kv {
 

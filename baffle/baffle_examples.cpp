@@ -7,7 +7,7 @@
 #include "baffle/baffle_edges.h"
 #include "baffle/diffraction_options.h"
 #include "baffle/outline_editor.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "resources/dialog_diffraction.h"
 #include "store/global_store.h"

@@ -14,7 +14,7 @@
 #include "baffle/diffraction_sums.h"
 #include "baffle/driver_outline_geometry.h"
 #include "baffle/driver_outline_painter.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/dialog.h"
 #include "store/global_store.h"
 #include "store/preferences.h"

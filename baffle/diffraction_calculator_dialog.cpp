@@ -20,7 +20,7 @@
 #include "baffle/node_entry_dialog.h"
 #include "baffle/outline_editor.h"
 #include "data/project_file.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"

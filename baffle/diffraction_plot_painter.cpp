@@ -12,7 +12,7 @@
 #include "baffle/diffraction_runs.h"
 #include "baffle/diffraction_sums.h"
 #include "data/driver_plot_mapping.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "numerics/frequency_ranges.h"
 #include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"

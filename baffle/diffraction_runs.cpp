@@ -15,7 +15,7 @@
 #include "crossover/solver/curve_history.h"
 #include "data/driver_file.h"
 #include "data/project_file.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "numerics/frequency_ranges.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"

@@ -13,7 +13,7 @@
 #include "baffle/driver_outline_painter.h"
 #include "baffle/front_panel_state.h"
 #include "crossover/solver/cad_plot_settings.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
 

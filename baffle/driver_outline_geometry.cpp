@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "baffle/front_panel_state.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 
 namespace kv {
 

@@ -10,8 +10,8 @@
 
 #include "baffle/driver_outline_geometry.h"
 #include "baffle/front_panel_state.h"
-#include "crossover/schematic/cad_store.h"
-#include "data/record_text.h"
+#include "store/cad_store.h"
+#include "records/record_text.h"
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"
 

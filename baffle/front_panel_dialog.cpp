@@ -12,7 +12,7 @@
 #include "baffle/front_panel_drawing.h"
 #include "baffle/front_panel_state.h"
 #include "baffle/front_scene.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"

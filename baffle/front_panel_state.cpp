@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "baffle/diffraction_options.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "data/project_file.h"
 #include "store/global_store.h"
 

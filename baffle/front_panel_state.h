@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "data/driver_file.h"
-#include "data/driver_record.h"
-#include "data/project_record.h"
+#include "records/driver_record.h"
+#include "records/project_record.h"
 
 namespace kv {
 

@@ -11,7 +11,7 @@
 #include "baffle/baffle_mouse_map.h"
 #include "baffle/baffle_sketch_painter.h"
 #include "baffle/diffraction_options.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "resources/dialog_diffraction.h"

@@ -20,7 +20,7 @@
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
-#include "system/balloon_sweep.h"
+#include "system/screens/balloon_sweep.h"
 #include "system/solver/listening_factors.h"
 #include "system/solver/system_power_at_bin.h"
 

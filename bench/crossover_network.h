@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "crossover/schematic/cad_store.h"
-#include "data/record_text.h"
+#include "store/cad_store.h"
+#include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
 

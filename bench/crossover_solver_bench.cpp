@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "bench/crossover_network.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/nodal_solve.h"
 #include "shell/child_window_rules.h"

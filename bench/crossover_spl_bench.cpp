@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "bench/crossover_network.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/driver_spl_solve.h"
 #include "crossover/solver/input_impedance_solve.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
 

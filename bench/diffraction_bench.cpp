@@ -11,8 +11,8 @@
 #include "baffle/diffraction_options.h"
 #include "baffle/diffraction_runs.h"
 #include "data/driver_file.h"
-#include "data/driver_record.h"
-#include "data/record_text.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 

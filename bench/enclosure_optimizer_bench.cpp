@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "bench/enclosure_bench_driver.h"
-#include "enclosure/enclosure_optimizer_runs.h"
+#include "enclosure/screens/enclosure_optimizer_runs.h"
 #include "enclosure/solver/enclosure_optimizer_fit.h"
 #include "platform/app.h"
 #include "platform/draw.h"

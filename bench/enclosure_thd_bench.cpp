@@ -10,7 +10,7 @@
 
 #include "bench/enclosure_bench_driver.h"
 #include "enclosure/solver/horn_family.h"
-#include "enclosure/thd_engine.h"
+#include "enclosure/screens/thd_engine.h"
 #include "numerics/radix_two_fft.h"
 #include "platform/app.h"
 #include "platform/draw.h"

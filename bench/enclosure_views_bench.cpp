@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "enclosure/enclosure_curve_painter.h"
+#include "enclosure/screens/enclosure_curve_painter.h"
 #include "enclosure/solver/enclosure_curve_store.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_scale_fields.h"

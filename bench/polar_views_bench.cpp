@@ -8,18 +8,18 @@
 
 #include "bench/pair_timing.h"
 #include "data/project_file.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/app.h"
 #include "platform/draw.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
-#include "system/polar_bands.h"
-#include "system/polar_curve_store.h"
-#include "system/polar_views.h"
-#include "system/system_polar_dialog.h"
-#include "system/tests/polar_band_scan.h"
+#include "system/screens/polar_bands.h"
+#include "system/screens/polar_curve_store.h"
+#include "system/screens/polar_views.h"
+#include "system/screens/system_polar_dialog.h"
+#include "system/screens/tests/polar_band_scan.h"
 
 namespace {
 

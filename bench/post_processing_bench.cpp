@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "data/driver_plot_mapping.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/hbt_transform.h"
 #include "measurement/processing/mls_settings.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "store/global_store.h"
 
 namespace kv::bench_network {

@@ -16,7 +16,7 @@
 #include "bench/crossover_network.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/driver_spl_solve.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "store/global_store.h"
 #include "system/solver/listening_factors.h"
 #include "system/solver/system_network.h"

@@ -22,16 +22,16 @@
 #include "crossover/solver/curve_history.h"
 #include "crossover/solver/driver_spl_solve.h"
 #include "crossover/solver/zoom_grid.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/app.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
 #include "system/solver/listening_factors.h"
 #include "system/solver/system_history.h"
 #include "system/solver/system_response.h"
-#include "system/system_plot_painter.h"
-#include "system/system_plot_state.h"
-#include "system/system_power_page.h"
+#include "system/screens/system_plot_painter.h"
+#include "system/screens/system_plot_state.h"
+#include "system/screens/system_power_page.h"
 
 namespace {
 

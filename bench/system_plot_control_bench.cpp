@@ -19,7 +19,7 @@
 #include "bench/pair_timing.h"
 #include "bench/system_drivers.h"
 #include "crossover/plots/component_tweak_list.h"
-#include "crossover/schematic/cad_labels.h"
+#include "store/cad_labels.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "platform/app.h"
 #include "platform/controls.h"
@@ -31,7 +31,7 @@
 #include "shell/frame.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
-#include "system/polar_set_generation.h"
+#include "system/screens/polar_set_generation.h"
 #include "system/solver/system_history.h"
 #include "system/solver/system_response.h"
 

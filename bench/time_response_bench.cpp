@@ -9,7 +9,7 @@
 #include "crossover/plots/time_response.h"
 #include "crossover/plots/time_step_sim.h"
 #include "crossover/solver/cad_plot_settings.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 
 namespace {
 

@@ -1,9 +1,7 @@
 # Helpers shared by the folder CMakeLists.
 #
 # kv_library(NAME DIR [LINKS ...]) builds a static library from DIR/*.cpp
-# (not recursing, so tests/ stays out), leaving out the record modules of
-# KV_RECORD_SOURCES, which kv_records builds below every other layer, and of
-# KV_STORE_EXTRA_SOURCES, which kv_store builds.
+# (not recursing, so tests/ stays out).
 # kv_tests(DIR LINKS ...) builds one test program per DIR/tests/*.cpp (named after DIR's
 # path, crossover/solver/tests/x.cpp as crossover_solver_x), so a
 # test file only needs the libraries it names, and registers each program
@@ -13,9 +11,6 @@
 function(kv_library name dir)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-  if(srcs AND KV_RECORD_SOURCES)
-    list(REMOVE_ITEM srcs ${KV_RECORD_SOURCES} ${KV_STORE_EXTRA_SOURCES})
-  endif()
   if(NOT srcs)
     set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()

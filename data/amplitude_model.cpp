@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "data/driver_plot_mapping.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"

@@ -9,7 +9,7 @@
 #include <complex>
 #include <cstdint>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "numerics/solver_kernel.h"
 #include "platform/window.h"
 

@@ -13,7 +13,7 @@
 #include "data/curve_repair.h"
 #include "data/driver_file.h"
 #include "data/driver_plot_curves.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "resources/dialog_amplitudemodel.h"

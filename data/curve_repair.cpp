@@ -6,7 +6,7 @@
 
 #include "data/driver_plot_curves.h"
 #include "data/driver_plot_mapping.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
 #include "shell/window_handles.h"

@@ -11,7 +11,7 @@
 
 #include "data/import_record.h"
 #include "data/project_file.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "data/side_files_io.h"
 #include "store/global_store.h"
 #include "store/preferences.h"

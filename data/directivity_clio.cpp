@@ -11,7 +11,7 @@
 
 #include "data/directivity_balloon.h"
 #include "data/import_converters.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "data/side_files_io.h"
 #include "store/global_store.h"
 #include "store/side_files_state.h"

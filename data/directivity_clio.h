@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "data/import_parse.h"
 #include "data/import_record.h"
 #include "data/import_resample.h"
-#include "data/project_record.h"
+#include "records/project_record.h"
 
 namespace kv {
 

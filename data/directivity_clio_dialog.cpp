@@ -9,7 +9,7 @@
 #include "data/import_converters.h"
 #include "data/import_record.h"
 #include "data/project_file.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "data/side_files_io.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"

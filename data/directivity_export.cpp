@@ -8,7 +8,7 @@
 #include "data/directivity_balloon.h"
 #include "data/import_resample.h"
 #include "data/project_file.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "data/side_files_io.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"

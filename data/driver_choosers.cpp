@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "data/record_text.h"
+#include "records/record_text.h"
 
 namespace kv {
 

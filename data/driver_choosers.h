@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "platform/filedialog.h"
 #include "platform/window.h"
 

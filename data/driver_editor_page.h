@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "platform/window.h"
 
 namespace kv {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "data/record_text.h"
+#include "records/record_text.h"
 
 namespace kv {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <string>
 
-#include "crossover/schematic/cad_store.h"
-#include "crossover/schematic/circuit_image.h"
+#include "store/cad_store.h"
+#include "records/circuit_image.h"
 #include "data/driver_choosers.h"
-#include "data/driver_record.h"
-#include "data/project_record.h"
-#include "data/record_text.h"
+#include "records/driver_record.h"
+#include "records/project_record.h"
+#include "records/record_text.h"
 #include "platform/window.h"
 
 namespace kv {
@@ -21,7 +21,7 @@ namespace kv {
 // The working values that driver and project files carry for the screens that edit them
 // (plots, designers, optimizers, digital filters, printout, front view). Those screens read
 // and write them here; the schematic itself (tables, counts, optimise flags, trace slots) is
-// the schematic store's (crossover/schematic/cad_store.h).
+// the schematic store's (store/cad_store.h).
 struct DesignWorkingState {
   // Filter and crossover designers.
   // The filter selector's start-up values: fH, fL, alignment 3 and type 3.

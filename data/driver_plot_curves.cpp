@@ -9,7 +9,7 @@
 #include "data/curve_repair.h"
 #include "data/driver_efficiency.h"
 #include "data/driver_plot_mapping.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "shell/axis_labels.h"

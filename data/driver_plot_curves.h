@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "platform/draw.h"
 
 namespace kv {

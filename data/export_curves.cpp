@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "data/import_resample.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "data/side_files_io.h"
 #include "platform/file_io.h"
 #include "store/global_store.h"

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "data/driver_choosers.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "data/target_file.h"
 #include "platform/window.h"
 

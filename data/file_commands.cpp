@@ -10,7 +10,7 @@
 #include "data/driver_file.h"
 #include "data/project_file.h"
 #include "data/project_file_dialog.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"

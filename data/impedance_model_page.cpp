@@ -10,7 +10,7 @@
 
 #include "data/driver_editor_page.h"
 #include "data/driver_plot_curves.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"

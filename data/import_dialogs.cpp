@@ -8,7 +8,7 @@
 
 #include "data/import_converters.h"
 #include "data/import_record.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"

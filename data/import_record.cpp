@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "data/import_thiele_small.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 
 namespace kv {
 

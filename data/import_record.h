@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "data/import_parse.h"
 #include "data/import_resample.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 
 namespace kv {
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "data/driver_file.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"

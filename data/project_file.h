@@ -8,7 +8,7 @@
 #include <string>
 
 #include "data/driver_choosers.h"
-#include "data/project_record.h"
+#include "records/project_record.h"
 #include "platform/window.h"
 
 namespace kv {

@@ -7,7 +7,7 @@
 
 #include "data/driver_choosers.h"
 #include "data/project_file.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/dialog_projectfile.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "data/project_file.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/dialog_import_txt_ir.h"

@@ -11,7 +11,7 @@
 #include "data/side_files_io.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
-#include "room/room_store.h"
+#include "records/room_store.h"
 #include "shell/frame.h"
 #include "store/preferences.h"
 

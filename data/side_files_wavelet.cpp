@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "data/side_files_io.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"

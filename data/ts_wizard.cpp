@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "resources/dialog_drivereditor.h"
 
 namespace kv {

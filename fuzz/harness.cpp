@@ -13,13 +13,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "data/driver_file.h"
 #include "data/project_file.h"
 #include "platform/app.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
-#include "room/room_store.h"
+#include "records/room_store.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 #include "store/side_files_state.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "data/driver_record.h"
-#include "data/project_record.h"
+#include "records/driver_record.h"
+#include "records/project_record.h"
 
 namespace kv::fuzz {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "platform/msgbox.h"
 #include "store/global_store.h"
 

@@ -2,11 +2,13 @@
 # The layer check: every #include "..." of the sources points down the table
 # of docs/architecture.md. Prints each include that points up, naming the
 # file and the line, and fails when there is one.
+# Checks the tree it is given as its first argument (the test of the check
+# plants includes in a copy), or the tree the script lives in.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${1:-$(dirname "$0")/..}"
 
 folders=()
-for f in platform numerics resources store shell app data crossover baffle enclosure measurement \
+for f in platform numerics resources records store shell app data crossover baffle enclosure measurement \
          system dsp room tools fuzz; do
   [[ -d $f ]] && folders+=("$f")
 done
@@ -24,14 +26,9 @@ find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | sort |
                 "measurement/processing measurement/screens measurement " \
                 "system/solver system/screens system dsp room app tools fuzz", layer, " ")
       for (i = 1; i <= n; ++i) rank[layer[i]] = i
-      # The record layouts every layer shares: they stand on numerics/ and
-      # platform/types.h alone and are included from store/ upwards.
-      records = "^(data/(record_text|driver_record|project_record)|crossover/schematic/circuit_image|room/room_store)\\.(h|cpp)$"
       bad = 0
     }
     function rank_of(p,   top) {
-      if (p ~ records) return rank["records"]
-      if (p ~ /^crossover\/schematic\/cad_(store|labels)\.(h|cpp)$/) return rank["store"]
       top = p; sub(/\/[^\/]*$/, "", top)   # the folder of the file
       while (top != "" && !(top in rank)) {
         if (top !~ /\//) { top = ""; break }
@@ -49,9 +46,7 @@ find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | sort |
       own = rank_of(file); to = rank_of(target)
       if (own == 0 || to == 0) next
       up = 0
-      if (file ~ records) {
-        up = !(target == "platform/types.h" || target ~ /^numerics\// || target ~ records)
-      } else if (to > own) {
+      if (to > own) {
         up = 1
         # Test programs and their fixtures may start the whole program
         # through app/testing/.

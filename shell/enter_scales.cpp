@@ -3,7 +3,7 @@
 // scale rows at once and the texts on "Done". A right click copies the frame.
 #include "shell/enter_scales.h"
 
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/dialog_enterscales.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/app.h"
 #include "platform/clipboard.h"
 #include "platform/msgbox.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "crossover/schematic/cad_labels.h"
+#include "store/cad_labels.h"
 #include "platform/controls.h"
 #include "platform/window_placement.h"
 #include "shell/child_creators.h"

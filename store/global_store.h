@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "crossover/schematic/circuit_image.h"
-#include "data/driver_record.h"
-#include "data/project_record.h"
+#include "records/circuit_image.h"
+#include "records/driver_record.h"
+#include "records/project_record.h"
 #include "numerics/solver_kernel.h"
 #include "store/preferences.h"
 

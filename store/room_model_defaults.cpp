@@ -1,6 +1,6 @@
 // Start-up defaults of the room models with the frequency range codes the
 // shell holds: the room store itself knows nothing of the shell's globals.
-#include "room/room_store.h"
+#include "records/room_store.h"
 #include "store/preferences.h"
 
 namespace kv {

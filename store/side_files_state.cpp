@@ -1,7 +1,7 @@
 // Start-up values of the measurement screens' working values used by the file routines.
 #include "store/side_files_state.h"
 
-#include "data/record_text.h"
+#include "records/record_text.h"
 
 namespace kv {
 

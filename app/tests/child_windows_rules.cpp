@@ -13,7 +13,7 @@
 #include "app/startup.h"
 #include "app/testing/startup_fixture.h"
 #include "baffle/baffle_view_painter.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "measurement/measurement_view_painter.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"

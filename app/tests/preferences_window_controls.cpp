@@ -22,7 +22,7 @@
 #include "platform/dialog.h"
 #include "resources/dialog_pen_colours.h"
 #include "resources/dialog_preferences.h"
-#include "room/room_store.h"
+#include "records/room_store.h"
 #include "shell/screen_copy.h"
 #include "store/global_store.h"
 #include "store/preferences.h"

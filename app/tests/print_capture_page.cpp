@@ -11,7 +11,7 @@
 
 #include "app/print_reports.h"
 #include "app/startup.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"

@@ -10,7 +10,7 @@
 #include "app/data_sheet.h"
 #include "app/testing/startup_fixture.h"
 #include "data/project_file.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/draw.h"
 #include "store/global_store.h"
 #include "store/preferences.h"

@@ -13,7 +13,7 @@
 #include "app/data_sheet.h"
 #include "app/print_reports.h"
 #include "app/testing/startup_fixture.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/draw.h"
 #include "platform/msgbox.h"
 #include "platform/print.h"

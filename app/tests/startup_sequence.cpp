@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "platform/app.h"
 #include "platform/menu.h"
 #include "resources/command_ids.h"

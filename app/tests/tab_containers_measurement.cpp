@@ -9,8 +9,8 @@
 
 #include "app/tab_containers.h"
 #include "app/testing/startup_fixture.h"
-#include "data/record_text.h"
-#include "enclosure/enclosure_optimizer_runs.h"
+#include "records/record_text.h"
+#include "enclosure/screens/enclosure_optimizer_runs.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "measurement/processing/last_measurement_flags.h"
 #include "platform/clipboard.h"

@@ -10,7 +10,7 @@
 #include "app/startup.h"
 #include "app/tab_containers.h"
 #include "app/testing/startup_fixture.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"

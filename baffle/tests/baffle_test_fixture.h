@@ -14,7 +14,7 @@
 #include "baffle/baffle_edges.h"
 #include "baffle/diffraction_options.h"
 #include "baffle/diffraction_sums.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "platform/msgbox.h"
 #include "store/global_store.h"
 

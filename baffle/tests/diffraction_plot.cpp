@@ -11,7 +11,7 @@
 #include "baffle/diffraction_runs.h"
 #include "baffle/diffraction_sums.h"
 #include "baffle/tests/calculator_fixture.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/clipboard.h"
 #include "platform/testing/text_fit.h"
 #include "shell/child_window_rules.h"

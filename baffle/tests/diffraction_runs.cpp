@@ -16,7 +16,7 @@
 #include "data/curve_repair.h"
 #include "data/driver_file.h"
 #include "data/project_file.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "store/preferences.h"
 
 namespace kv {

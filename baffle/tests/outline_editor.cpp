@@ -10,7 +10,7 @@
 
 #include "baffle/baffle_examples.h"
 #include "baffle/tests/calculator_fixture.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 
 namespace kv {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "crossover/networks/filter_templates.h"
-#include "crossover/schematic/cad_store.h"
-#include "data/record_text.h"
+#include "store/cad_store.h"
+#include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
 #include "shell/program_messages.h"

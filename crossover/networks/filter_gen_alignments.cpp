@@ -10,7 +10,7 @@
 #include "crossover/networks/filter_templates.h"
 #include "crossover/schematic/network_calculators.h"
 #include "crossover/solver/reference_network.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
 #include "shell/program_messages.h"

@@ -8,7 +8,7 @@
 
 #include "crossover/networks/filter_generators.h"
 #include "crossover/networks/filter_templates.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "data/record_text.h"
+#include "records/record_text.h"
 
 namespace kv {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "data/driver_file.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
 #include "shell/program_messages.h"

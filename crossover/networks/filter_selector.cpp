@@ -9,7 +9,7 @@
 #include "crossover/networks/filter_inputs.h"
 #include "crossover/networks/filter_templates.h"
 #include "crossover/networks/selector_steps.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"

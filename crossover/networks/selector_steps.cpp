@@ -2,10 +2,10 @@
 // the insertion of the generated network.
 #include "crossover/networks/selector_steps.h"
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/cad_undo.h"
 #include "crossover/schematic/component_palette.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"

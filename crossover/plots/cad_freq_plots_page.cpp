@@ -21,7 +21,7 @@
 #include "crossover/solver/sound_power_solve.h"
 #include "crossover/solver/zoom_grid.h"
 #include "crossover/solver/zoom_solvers.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/help.h"

@@ -15,7 +15,7 @@
 #include "crossover/solver/branch_power_solve.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
-#include "data/project_record.h"
+#include "records/project_record.h"
 #include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"

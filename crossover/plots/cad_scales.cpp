@@ -10,7 +10,7 @@
 #include "crossover/schematic/crossover_view_painter.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_file.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"

@@ -11,12 +11,12 @@
 #include <cstring>
 
 #include "crossover/plots/live_resolve.h"
-#include "crossover/schematic/cad_labels.h"
+#include "store/cad_labels.h"
 #include "crossover/schematic/cad_painter.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/cad_symbols.h"
 #include "crossover/schematic/cad_value_labels.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "shell/child_window_rules.h"

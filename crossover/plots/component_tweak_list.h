@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "crossover/schematic/circuit_image.h"
+#include "records/circuit_image.h"
 #include "crossover/schematic/value_stepping.h"
 #include "platform/draw.h"
 #include "platform/window.h"

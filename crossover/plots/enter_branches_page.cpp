@@ -9,7 +9,7 @@
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
 #include "crossover/solver/netlist_validation.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "resources/dialog_cad_control_pages.h"
 #include "shell/frame.h"

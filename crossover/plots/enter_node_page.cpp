@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/cad_trace_nodes.h"
 #include "crossover/schematic/value_stepping.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_file.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/help.h"
 #include "platform/msgbox.h"

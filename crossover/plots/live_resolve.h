@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 
 namespace kv {
 

@@ -12,7 +12,7 @@
 #include "crossover/schematic/crossover_view_painter.h"
 #include "crossover/schematic/value_stepping.h"
 #include "crossover/solver/cad_plot_settings.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "resources/dialog_time_pages.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "crossover/plots/cad_scales.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/solver/curve_history.h"
 #include "crossover/solver/network_model.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "store/preferences.h"
 
 namespace kv {

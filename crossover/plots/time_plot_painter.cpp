@@ -15,7 +15,7 @@
 #include "crossover/plots/time_curves.h"
 #include "crossover/solver/curve_history.h"
 #include "data/driver_plot_mapping.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"

@@ -14,8 +14,8 @@
 
 #include "crossover/plots/time_curves.h"
 #include "crossover/plots/time_response.h"
-#include "crossover/schematic/cad_store.h"
-#include "crossover/schematic/circuit_image.h"
+#include "store/cad_store.h"
+#include "records/circuit_image.h"
 #include "crossover/solver/netlist_validation.h"
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/super_elements.h"

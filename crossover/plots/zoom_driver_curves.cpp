@@ -3,7 +3,7 @@
 // the resampled curves of that driver's group of ZoomResults.
 #include "crossover/plots/zoom_driver_curves.h"
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/driver_spl_solve.h"
 #include "crossover/solver/zoom_curve_output.h"

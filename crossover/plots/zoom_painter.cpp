@@ -13,7 +13,7 @@
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
 #include "crossover/solver/zoom_grid.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/cad_trace_nodes.h"
 #include "crossover/schematic/cad_undo.h"
 #include "data/driver_file.h"

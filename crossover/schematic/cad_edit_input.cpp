@@ -12,7 +12,7 @@
 #include "crossover/schematic/cad_group_ops.h"
 #include "crossover/schematic/cad_nets.h"
 #include "crossover/schematic/cad_painter.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/cad_symbols.h"
 #include "crossover/schematic/cad_trace_nodes.h"
 #include "crossover/schematic/cad_undo.h"

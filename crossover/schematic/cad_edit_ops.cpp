@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "crossover/schematic/cad_nets.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 
 namespace kv {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "data/driver_choosers.h"
 #include "platform/window.h"
 

@@ -9,7 +9,7 @@
 
 #include "crossover/schematic/cad_edit_ops.h"
 #include "crossover/schematic/cad_nets.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 
 namespace kv {
 

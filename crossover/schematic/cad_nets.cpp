@@ -7,7 +7,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
 #include "shell/program_messages.h"

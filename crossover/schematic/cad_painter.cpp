@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/cad_symbols.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"

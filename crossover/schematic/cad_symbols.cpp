@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "crossover/schematic/circuit_image.h"
+#include "records/circuit_image.h"
 
 namespace kv {
 

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "data/driver_file.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 
 namespace kv {
 

@@ -10,7 +10,7 @@
 #include <new>
 
 #include "crossover/schematic/cad_painter.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/cad_trace_nodes.h"
 #include "crossover/schematic/cad_value_labels.h"
 #include "platform/msgbox.h"

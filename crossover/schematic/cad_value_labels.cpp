@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "crossover/schematic/cad_labels.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_labels.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/cad_symbols.h"
 #include "crossover/schematic/component_numbers.h"
 #include "crossover/schematic/value_label_texts.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/window.h"
 #include "shell/child_window_rules.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "crossover/schematic/circuit_image.h"
+#include "records/circuit_image.h"
 #include "platform/draw.h"
 
 namespace kv {

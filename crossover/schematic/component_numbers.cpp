@@ -1,8 +1,8 @@
 // The component-number table and the walks over the element list that use it.
 #include "crossover/schematic/component_numbers.h"
 
-#include "crossover/schematic/cad_labels.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_labels.h"
+#include "store/cad_store.h"
 
 namespace kv {
 

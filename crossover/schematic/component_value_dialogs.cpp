@@ -15,9 +15,9 @@
 #include <string>
 
 #include "crossover/schematic/cad_edit_input.h"
-#include "crossover/schematic/cad_labels.h"
+#include "store/cad_labels.h"
 #include "crossover/schematic/cad_painter.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/cad_symbols.h"
 #include "crossover/schematic/cad_trace_nodes.h"
 #include "crossover/schematic/cad_value_labels.h"
@@ -27,8 +27,8 @@
 #include "crossover/schematic/super_component_dialog.h"
 #include "crossover/schematic/value_stepping.h"
 #include "data/driver_file.h"
-#include "data/project_record.h"
-#include "data/record_text.h"
+#include "records/project_record.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/filter_module_transfer.h"
 
 namespace kv {

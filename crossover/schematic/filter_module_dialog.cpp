@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/filter_module_dialog_support.h"
 #include "crossover/schematic/filter_module_transfer.h"
 #include "crossover/schematic/value_label_texts.h"

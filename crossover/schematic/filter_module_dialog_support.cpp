@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"

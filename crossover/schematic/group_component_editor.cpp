@@ -10,8 +10,8 @@
 #include <cstdio>
 
 #include "crossover/schematic/cad_edit_ops.h"
-#include "crossover/schematic/cad_store.h"
-#include "data/record_text.h"
+#include "store/cad_store.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"

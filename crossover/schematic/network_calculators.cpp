@@ -9,7 +9,7 @@
 #include <string>
 
 #include "crossover/schematic/calculator_sketches.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"

@@ -10,11 +10,11 @@
 #include <cfloat>
 #include <cmath>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/filter_codes.h"
 #include "crossover/schematic/filter_module_dialog_support.h"
 #include "crossover/schematic/target_import.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "resources/dialog_module_values.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "data/target_file.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"

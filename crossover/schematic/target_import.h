@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "crossover/schematic/circuit_image.h"
+#include "records/circuit_image.h"
 #include "numerics/solver_kernel.h"
 #include "platform/window.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/dialog_component_values.h"

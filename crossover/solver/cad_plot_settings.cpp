@@ -1,7 +1,7 @@
 // The crossover plot control's settings read by the solves, with their start-up values.
 #include "crossover/solver/cad_plot_settings.h"
 
-#include "data/record_text.h"
+#include "records/record_text.h"
 
 namespace kv {
 

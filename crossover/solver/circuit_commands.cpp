@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "crossover/schematic/cad_labels.h"
+#include "store/cad_labels.h"
 #include "crossover/schematic/cad_painter.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/cad_undo.h"
 #include "crossover/schematic/cad_value_labels.h"
 #include "crossover/solver/circuit_file.h"

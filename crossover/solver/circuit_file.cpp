@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/solver/circuit_file_dialog.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"

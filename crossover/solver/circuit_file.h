@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "crossover/schematic/circuit_image.h"
+#include "records/circuit_image.h"
 #include "platform/window.h"
 
 namespace kv {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/solver/curve_history.h"
 #include "crossover/solver/netlist_validation.h"
 #include "crossover/solver/network_model.h"

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <utility>
 
-#include "crossover/schematic/cad_labels.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_labels.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/component_numbers.h"
 #include "crossover/solver/cad_plot_settings.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "store/preferences.h"
 
 namespace kv {

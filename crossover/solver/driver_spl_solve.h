@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "crossover/solver/cad_plot_settings.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "numerics/solver_kernel.h"
 
 namespace kv {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <span>
 
-#include "crossover/schematic/circuit_image.h"
+#include "records/circuit_image.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
 #include "shell/program_messages.h"

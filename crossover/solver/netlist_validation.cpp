@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "crossover/schematic/cad_labels.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_labels.h"
+#include "store/cad_store.h"
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/reference_network.h"
-#include "data/project_record.h"
+#include "records/project_record.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
 #include "shell/program_messages.h"

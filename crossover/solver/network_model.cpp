@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/solver/reference_network.h"
 #include "store/global_store.h"
 

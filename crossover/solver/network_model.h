@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "crossover/schematic/cad_labels.h"  // DriverRecordOfKind
-#include "crossover/schematic/circuit_image.h"
-#include "data/driver_record.h"
+#include "store/cad_labels.h"  // DriverRecordOfKind
+#include "records/circuit_image.h"
+#include "records/driver_record.h"
 #include "numerics/solver_kernel.h"
 
 namespace kv {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "crossover/schematic/circuit_image.h"
+#include "records/circuit_image.h"
 #include "crossover/schematic/filter_module_transfer.h"
 #include "crossover/solver/network_model.h"
 #include "platform/msgbox.h"

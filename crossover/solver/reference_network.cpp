@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "crossover/solver/network_model.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"

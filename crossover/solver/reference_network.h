@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "crossover/schematic/circuit_image.h"
+#include "records/circuit_image.h"
 
 namespace kv {
 

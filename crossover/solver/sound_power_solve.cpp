@@ -7,7 +7,7 @@
 #include <cmath>
 #include <complex>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
 #include "crossover/solver/driver_spl_solve.h"

@@ -8,12 +8,12 @@
 #include <array>
 #include <cmath>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/solver/netlist_validation.h"
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/nodal_solve.h"
 #include "crossover/solver/reference_network.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"

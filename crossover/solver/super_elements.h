@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "crossover/schematic/circuit_image.h"
+#include "records/circuit_image.h"
 #include "crossover/schematic/filter_codes.h"
 #include "crossover/solver/reference_network.h"
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 
 namespace kv {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "crossover/schematic/circuit_image.h"
+#include "records/circuit_image.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
 

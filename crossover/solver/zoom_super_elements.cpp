@@ -3,7 +3,7 @@
 // an imported target is resampled from the main grid.
 #include "crossover/solver/zoom_super_elements.h"
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/solver/reference_network.h"
 #include "crossover/solver/super_elements.h"
 #include "crossover/solver/zoom_grid.h"

@@ -15,7 +15,7 @@
 
 #include "app/testing/startup_fixture.h"
 #include "data/amplitude_model.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "data/curve_repair.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 
 namespace kv {
 namespace {

@@ -20,7 +20,7 @@
 #include "data/driver_efficiency.h"
 #include "data/driver_file.h"
 #include "data/file_commands.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "data/ts_wizard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"

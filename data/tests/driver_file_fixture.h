@@ -14,10 +14,10 @@
 
 #include "app/testing/startup_fixture.h"
 #include "data/driver_file.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "data/file_commands.h"
 #include "data/project_file.h"
-#include "data/project_record.h"
+#include "records/project_record.h"
 #include "platform/file_io.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"

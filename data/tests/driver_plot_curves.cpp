@@ -12,8 +12,8 @@
 
 #include "app/testing/startup_fixture.h"
 #include "data/amplitude_model.h"
-#include "data/driver_record.h"
-#include "data/record_text.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
 #include "platform/draw.h"
 #include "platform/msgbox.h"
 #include "platform/testing/text_fit.h"

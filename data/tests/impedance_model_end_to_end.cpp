@@ -15,7 +15,7 @@
 #include "data/driver_plot_curves.h"
 #include "data/driver_plot_mapping.h"
 #include "data/impedance_model_page.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/draw.h"
 #include "platform/msgbox.h"

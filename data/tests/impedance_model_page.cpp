@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"

@@ -13,7 +13,7 @@
 #include "data/import_converters.h"
 #include "data/import_record.h"
 #include "data/import_resample.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "import_fixture.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"

@@ -15,7 +15,7 @@
 #include <span>
 #include <string>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 
 namespace kv::testing {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "import_fixture.h"
 
 namespace kv {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "import_fixture.h"
 
 namespace kv {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "data/tests/driver_file_fixture.h"
-#include "room/room_store.h"
+#include "records/room_store.h"
 #include "store/global_store.h"
 
 namespace kv::testing {

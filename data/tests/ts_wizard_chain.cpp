@@ -11,7 +11,7 @@
 
 #include "app/testing/startup_fixture.h"
 #include "data/driver_editor_page.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "data/ts_wizard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"

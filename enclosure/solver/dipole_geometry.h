@@ -20,7 +20,7 @@
 #include <complex>
 #include <cstdint>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/line_model.h"
 #include "numerics/solver_kernel.h"

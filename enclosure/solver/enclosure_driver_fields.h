@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "data/driver_record.h"
-#include "data/record_text.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
 
 namespace kv {
 

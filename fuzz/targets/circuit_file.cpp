@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/solver/circuit_file.h"
 #include "data/driver_file.h"
 #include "fuzz/harness.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "crossover/networks/crossover_templates.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "fuzz/harness.h"
 #include "fuzz/template_session.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "crossover/schematic/cad_group_file.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "fuzz/harness.h"
 #include "platform/msgbox.h"
 

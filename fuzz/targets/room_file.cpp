@@ -8,7 +8,7 @@
 #include "data/side_files_room.h"
 #include "fuzz/harness.h"
 #include "platform/msgbox.h"
-#include "room/room_store.h"
+#include "records/room_store.h"
 
 namespace kv::fuzz {
 namespace {

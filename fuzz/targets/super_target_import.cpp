@@ -3,7 +3,7 @@
 // target (the shared scratch pairs) as they were; an accepted one puts a finite table there.
 #include <string>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/target_import.h"
 #include "fuzz/harness.h"
 #include "platform/filedialog.h"

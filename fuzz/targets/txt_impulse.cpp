@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "data/side_files_dialogs.h"
 #include "fuzz/harness.h"
 #include "platform/controls.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "data/driver_record.h"
-#include "data/record_text.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
 #include "measurement/processing/calibration_text.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_settings.h"

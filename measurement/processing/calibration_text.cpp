@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/driver_choosers.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "data/export_curves.h"
 #include "data/target_file.h"
 #include "measurement/processing/ess_settings.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"

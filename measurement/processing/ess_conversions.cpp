@@ -12,7 +12,7 @@
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/room_capture.h"
-#include "data/project_record.h"
+#include "records/project_record.h"
 #include "numerics/fft.h"
 #include "numerics/time_windows.h"
 #include "shell/child_window_rules.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_settings.h"
 #include "numerics/frequency_ranges.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "measurement/processing/ess_file.h"
 #include "measurement/processing/mls_buffers.h"
 #include "numerics/soundcard/sound_card.h"

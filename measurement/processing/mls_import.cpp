@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "data/side_files_dialogs.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_file.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/driver_record.h"
-#include "data/project_record.h"
+#include "records/driver_record.h"
+#include "records/project_record.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/matched_filter.h"
 #include "measurement/processing/mls_buffers.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "crossover/plots/cad_scales.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"

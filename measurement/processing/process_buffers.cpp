@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/room_capture.h"
 #include "shell/child_window_rules.h"

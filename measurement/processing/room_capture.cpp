@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "room/room_store.h"
+#include "records/room_store.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
 

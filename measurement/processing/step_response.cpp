@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "numerics/fft.h"

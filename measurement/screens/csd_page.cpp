@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "measurement/processing/csd_decay.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"

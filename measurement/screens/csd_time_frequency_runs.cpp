@@ -23,7 +23,7 @@
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/window_handles.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "store/global_store.h"
 #include "store/side_files_state.h"
 

@@ -27,7 +27,7 @@
 #include "measurement/screens/impulse_window.h"
 #include "measurement/screens/mls_acquire_page.h"
 #include "measurement/screens/mls_calibration_dialogs.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "data/side_files_dialogs.h"
 #include "data/target_file.h"
 #include "numerics/soundcard/level_meter.h"

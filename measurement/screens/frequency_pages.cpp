@@ -6,7 +6,7 @@
 
 #include "crossover/plots/cad_plot_pages.h"
 #include "crossover/plots/cad_scales.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/screens/frequency_plot_mapping.h"

@@ -10,7 +10,7 @@
 #include "crossover/networks/optimization_target.h"
 #include "crossover/schematic/filter_codes.h"
 #include "crossover/solver/reference_network.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "data/target_file.h"
 #include "measurement/processing/calibration_curves.h"
 #include "measurement/processing/calibration_text.h"

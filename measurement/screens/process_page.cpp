@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/driver_record.h"
-#include "data/record_text.h"
-#include "enclosure/enclosure_sketches.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
+#include "enclosure/screens/enclosure_sketches.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/hbt_transform.h"
 #include "measurement/processing/mls_settings.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "data/driver_record.h"
-#include "data/record_text.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/ts_analysis.h"

@@ -7,7 +7,7 @@
 
 #include "crossover/plots/cad_scales.h"
 #include "data/driver_plot_mapping.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/ts_analysis.h"
 #include "measurement/screens/frequency_plot_mapping.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "data/side_files_wavelet.h"
 #include "measurement/processing/csd_decay.h"
 #include "measurement/processing/wavelet_analysis.h"

@@ -12,8 +12,8 @@
 #include "baffle/baffle_edges.h"
 #include "baffle/diffraction_options.h"
 #include "baffle/diffraction_sums.h"
-#include "crossover/schematic/cad_store.h"
-#include "data/record_text.h"
+#include "store/cad_store.h"
+#include "records/record_text.h"
 #include "store/global_store.h"
 
 namespace kv {

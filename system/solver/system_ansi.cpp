@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/driver_spl_solve.h"
 #include "crossover/solver/netlist_validation.h"

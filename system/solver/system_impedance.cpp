@@ -3,7 +3,7 @@
 // source 1 - V would lose its digits in the engine's single precision.
 #include "system/solver/system_impedance.h"
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/input_impedance_solve.h"
 #include "platform/msgbox.h"

@@ -2,7 +2,7 @@
 // 1 V source, the workspace limits, reference nets, the trace rows) is taken as it is.
 #include "system/solver/system_network.h"
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/solver/driver_spl_solve.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "crossover/schematic/cad_store.h"
-#include "crossover/schematic/circuit_image.h"
+#include "store/cad_store.h"
+#include "records/circuit_image.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/netlist_validation.h"
 #include "platform/msgbox.h"

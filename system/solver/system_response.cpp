@@ -13,7 +13,7 @@
 #include "crossover/solver/netlist_validation.h"
 #include "crossover/solver/nodal_solve.h"
 #include "crossover/solver/super_elements.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"

@@ -6,7 +6,7 @@
 // load closes the last section and its top is the output of driver slot 1.
 #include <vector>
 
-#include "crossover/schematic/circuit_image.h"
+#include "records/circuit_image.h"
 #include "tools/templates/sheet.h"
 #include "tools/templates/template_builder.h"
 

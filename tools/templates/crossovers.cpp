@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "crossover/schematic/cad_edit_ops.h"
-#include "crossover/schematic/circuit_image.h"
+#include "records/circuit_image.h"
 #include "tools/templates/sheet.h"
 #include "tools/templates/template_builder.h"
 

@@ -5,7 +5,7 @@
 // resistor is the last shunt branch and its top is the output of driver slot 1.
 #include <vector>
 
-#include "crossover/schematic/circuit_image.h"
+#include "records/circuit_image.h"
 #include "tools/templates/ladder.h"
 #include "tools/templates/template_builder.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "crossover/schematic/circuit_image.h"
+#include "records/circuit_image.h"
 #include "tools/templates/template_builder.h"
 
 namespace kvtpl {

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "crossover/schematic/circuit_image.h"
+#include "records/circuit_image.h"
 #include "tools/templates/ladder.h"
 #include "tools/templates/sheet.h"
 #include "tools/templates/template_builder.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "crossover/schematic/cad_edit_ops.h"
-#include "crossover/schematic/circuit_image.h"
+#include "records/circuit_image.h"
 
 namespace kvtpl {
 

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "crossover/schematic/cad_nets.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "store/global_store.h"
 
 namespace kvtpl {

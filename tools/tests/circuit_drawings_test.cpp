@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "crossover/schematic/circuit_image.h"
+#include "records/circuit_image.h"
 #include "store/global_store.h"
 #include "tools/templates/template_builder.h"
 #include "tools/templates/template_image.h"

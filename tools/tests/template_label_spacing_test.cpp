@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "crossover/schematic/cad_value_labels.h"
-#include "crossover/schematic/circuit_image.h"
+#include "records/circuit_image.h"
 #include "crossover/schematic/component_numbers.h"
 #include "platform/draw.h"
 #include "tools/templates/template_builder.h"

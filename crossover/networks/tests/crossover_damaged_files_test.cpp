@@ -19,7 +19,7 @@
 #include "crossover/networks/crossover_templates.h"
 #include "crossover/schematic/cad_group_file.h"
 #include "crossover/schematic/cad_group_ops.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/solver/circuit_file.h"
 #include "data/driver_file.h"

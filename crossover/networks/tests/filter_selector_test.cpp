@@ -17,7 +17,7 @@
 #include "crossover/networks/filter_inputs.h"
 #include "crossover/networks/tests/template_test_support.h"
 #include "crossover/schematic/cad_edit_ops.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/solver/circuit_transfer.h"
 #include "data/driver_file.h"

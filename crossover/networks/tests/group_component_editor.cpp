@@ -18,7 +18,7 @@
 #include "crossover/networks/tests/template_test_support.h"
 #include "crossover/schematic/cad_edit_ops.h"
 #include "crossover/schematic/cad_painter.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/cad_undo.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "platform/clipboard.h"

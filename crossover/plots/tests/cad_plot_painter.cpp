@@ -13,8 +13,8 @@
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
-#include "data/project_record.h"
-#include "data/record_text.h"
+#include "records/project_record.h"
+#include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "store/preferences.h"
 

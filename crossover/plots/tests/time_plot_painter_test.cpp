@@ -12,7 +12,7 @@
 #include "crossover/plots/cad_scales.h"
 #include "crossover/plots/tests/time_test_support.h"
 #include "crossover/plots/time_curves.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/draw.h"
 
 namespace kv::time_test {

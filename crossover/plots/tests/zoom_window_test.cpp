@@ -16,7 +16,7 @@
 #include "crossover/solver/curve_history.h"
 #include "crossover/solver/zoom_grid.h"
 #include "crossover/solver/zoom_solvers.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/testing/text_fit.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "crossover/schematic/cad_painter.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/cad_symbols.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "platform/draw.h"

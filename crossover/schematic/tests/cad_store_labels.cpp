@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "crossover/schematic/cad_labels.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_labels.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/cad_trace_nodes.h"
 #include "store/global_store.h"
 #include "store/preferences.h"

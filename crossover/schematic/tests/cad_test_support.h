@@ -17,7 +17,7 @@
 
 #include "app/testing/startup_fixture.h"
 #include "crossover/schematic/cad_nets.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "platform/clipboard.h"
 #include "platform/draw.h"
 #include "platform/file_io.h"

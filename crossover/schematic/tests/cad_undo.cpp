@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "platform/msgbox.h"
 #include "store/global_store.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "crossover/schematic/cad_labels.h"
+#include "store/cad_labels.h"
 #include "crossover/schematic/tests/solver_test_support.h"
 
 namespace kv::solver_test {

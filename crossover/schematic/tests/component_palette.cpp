@@ -12,7 +12,7 @@
 #include <string>
 
 #include "crossover/schematic/cad_edit_ops.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "platform/app.h"
 #include "platform/controls.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/filter_module_transfer.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/dcx_frames.h"
 #include "crossover/schematic/filter_module_transfer.h"
 #include "crossover/schematic/tests/cad_test_support.h"

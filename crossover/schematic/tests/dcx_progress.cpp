@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/dcx_frames.h"
 #include "crossover/schematic/dcx_link.h"
 #include "crossover/schematic/filter_module_transfer.h"

@@ -13,11 +13,11 @@
 #include <string>
 
 #include "crossover/schematic/cad_edit_ops.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/calculator_sketches.h"
 #include "crossover/schematic/component_value_dialogs.h"
 #include "crossover/schematic/tests/cad_test_support.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"

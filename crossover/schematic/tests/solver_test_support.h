@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "crossover/schematic/cad_store.h"
-#include "crossover/schematic/circuit_image.h"
-#include "data/record_text.h"
+#include "store/cad_store.h"
+#include "records/circuit_image.h"
+#include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"

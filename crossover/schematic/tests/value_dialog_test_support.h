@@ -10,7 +10,7 @@
 
 #include "crossover/schematic/cad_edit_input.h"
 #include "crossover/schematic/cad_edit_ops.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"

@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "crossover/schematic/cad_labels.h"
+#include "store/cad_labels.h"
 #include "crossover/schematic/cad_value_labels.h"
 #include "crossover/schematic/tests/solver_test_support.h"
 #include "crossover/schematic/value_label_texts.h"

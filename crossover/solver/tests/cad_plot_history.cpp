@@ -8,7 +8,7 @@
 
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/solver/curve_history.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 
 namespace kv {
 namespace {

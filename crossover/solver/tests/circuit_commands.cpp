@@ -11,7 +11,7 @@
 
 #include "app/testing/startup_fixture.h"
 #include "crossover/schematic/cad_nets.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/solver/circuit_file_dialog.h"
 #include "platform/clipboard.h"

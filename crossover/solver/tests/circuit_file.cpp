@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"

@@ -10,7 +10,7 @@
 #include "crossover/schematic/tests/reference_circuits.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "store/preferences.h"
 
 namespace kv::solver_test {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "platform/msgbox.h"
 #include "store/global_store.h"

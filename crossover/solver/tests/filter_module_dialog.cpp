@@ -12,7 +12,7 @@
 
 #include "crossover/schematic/cad_edit_input.h"
 #include "crossover/schematic/cad_edit_ops.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/component_value_dialogs.h"
 #include "crossover/schematic/filter_module_transfer.h"
 #include "crossover/schematic/tests/cad_test_support.h"

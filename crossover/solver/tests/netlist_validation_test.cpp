@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "crossover/schematic/tests/solver_test_support.h"
-#include "data/project_record.h"
+#include "records/project_record.h"
 
 namespace kv::solver_test {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "crossover/schematic/cad_edit_input.h"
 #include "crossover/schematic/cad_edit_ops.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/component_value_dialogs.h"
 #include "crossover/schematic/target_import.h"
 #include "crossover/schematic/tests/cad_test_support.h"

@@ -12,7 +12,7 @@
 
 #include "measurement/processing/tests/ess_fixture.h"
 #include "numerics/fft.h"
-#include "room/room_store.h"
+#include "records/room_store.h"
 
 namespace kv::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "data/driver_plot_mapping.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "measurement/processing/ess_conversions.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/tests/mls_run_fixture.h"

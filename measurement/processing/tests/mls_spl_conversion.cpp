@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "data/driver_plot_mapping.h"
-#include "data/driver_record.h"
-#include "data/project_record.h"
+#include "records/driver_record.h"
+#include "records/project_record.h"
 #include "measurement/processing/tests/mls_run_fixture.h"
 #include "numerics/time_windows.h"
-#include "room/room_store.h"
+#include "records/room_store.h"
 #include "shell/child_window_rules.h"
 
 namespace kv {

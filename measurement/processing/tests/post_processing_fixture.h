@@ -11,7 +11,7 @@
 #include <memory>
 #include <numbers>
 
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/hbt_transform.h"
 #include "measurement/processing/mls_settings.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "measurement/processing/tests/post_processing_fixture.h"
-#include "room/room_store.h"
+#include "records/room_store.h"
 
 namespace kv::testing {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "app/testing/startup_fixture.h"
 #include "crossover/plots/cad_scales.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_conversions.h"
 #include "measurement/processing/ess_settings.h"

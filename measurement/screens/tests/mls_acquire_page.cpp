@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
-#include "data/project_record.h"
+#include "records/project_record.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_cycle.h"

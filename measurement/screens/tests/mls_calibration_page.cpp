@@ -19,7 +19,7 @@
 
 #include "app/testing/startup_fixture.h"
 #include "crossover/solver/reference_network.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "measurement/processing/calibration_curves.h"
 #include "measurement/processing/channel_difference.h"
 #include "measurement/processing/curve_slots.h"

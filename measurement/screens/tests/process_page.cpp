@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/testing/startup_fixture.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/hbt_transform.h"
 #include "measurement/processing/mls_cycle.h"

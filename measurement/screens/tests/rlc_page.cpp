@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
-#include "data/driver_record.h"
+#include "records/driver_record.h"
 #include "measurement/processing/csd_decay.h"
 #include "platform/draw.h"
 #include "shell/child_creators.h"

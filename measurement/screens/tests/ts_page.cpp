@@ -17,8 +17,8 @@
 
 #include "app/testing/startup_fixture.h"
 #include "data/driver_plot_mapping.h"
-#include "data/driver_record.h"
-#include "data/record_text.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/tests/ts_driver_fixture.h"

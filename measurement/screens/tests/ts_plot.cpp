@@ -13,8 +13,8 @@
 
 #include "app/testing/startup_fixture.h"
 #include "crossover/plots/cad_scales.h"
-#include "data/driver_record.h"
-#include "data/record_text.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/ts_analysis.h"
 #include "shell/child_window_rules.h"

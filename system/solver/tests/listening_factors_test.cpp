@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "system/solver/system_network.h"
 #include "system/solver/tests/listening_fixture.h"
 

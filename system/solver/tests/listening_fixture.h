@@ -12,7 +12,7 @@
 #include "baffle/diffraction_sums.h"
 #include "baffle/front_panel_state.h"
 #include "crossover/schematic/tests/solver_test_support.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "system/solver/listening_factors.h"
 
 namespace kv::solver_test {

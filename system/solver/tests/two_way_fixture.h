@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "baffle/front_panel_state.h"
-#include "crossover/schematic/cad_store.h"
+#include "store/cad_store.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/schematic/tests/reference_circuits.h"
 #include "crossover/schematic/tests/solver_test_support.h"
 #include "crossover/solver/curve_history.h"
 #include "data/driver_file.h"
 #include "data/project_file.h"
-#include "data/record_text.h"
+#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"

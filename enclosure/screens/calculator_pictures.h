@@ -1,0 +1,50 @@
+// What the enclosure calculators share: their pictures (a device context on a static frame of
+// the dialog, filled and set up before the drawing), dotted lines, texts from one format and
+// a number, the driver-record fields their edits stand for, and the selected-area copy of a
+// calculator dialog.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "records/driver_record.h"
+#include "platform/draw.h"
+#include "platform/window.h"
+
+namespace kv {
+
+// Fills the client area of `frame` with `fill`, selects the black 1-pixel pen, a hollow brush,
+// the small "Helv" font and transparent text, runs `draw`, then restores the context. Nothing
+// for a null or destroyed window. Returns 0.
+int32_t PaintCalculatorPicture(plat::Hwnd frame, plat::Colour fill, void (*draw)(plat::Dc&));
+
+// A line of single pixels every second pixel from (x0, y0) to (x1, y1), horizontal or
+// vertical.
+void DottedLine(plat::Dc& dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1, plat::Colour c);
+
+// `format` with one number (snprintf); "ERROR" when the number is not finite.
+std::string FormatValue(const char* format, double value);
+// The first `chars` characters of "%f" of the value (a non-finite value gives "ERROR").
+std::string CutValue(double value, int32_t chars = 5);
+
+// An 11-byte decimal text of the current driver record at its byte offset; its value (atof).
+char* RecordText(int32_t offset);
+double RecordValue(int32_t offset);
+// Reads an edit into the record text at `offset`: at most 9 characters and the NUL.
+void StoreEdit(plat::Hwnd dialog, int32_t id, int32_t offset);
+// Shows the record text at `offset` in an edit.
+void ShowText(plat::Hwnd dialog, int32_t id, int32_t offset);
+
+// The frequency axis of the calculator plots: the next grid frequency after f (steps of 1, 10,
+// 100, ... by decade), and the label of f ("%.0f", "%.0fk"), or false where the axis writes none.
+double NextAxisFrequency(double f);
+bool AxisLabel(double start, double f, char* text, size_t size);
+
+// The selected-area copy of a calculator dialog while the program-wide flag is set: feed it
+// the left presses, mouse moves and left releases. True when it took the message.
+bool TrackCalculatorAreaCopy(plat::Hwnd dialog, plat::Message message, plat::LParam lParam);
+// Forgets a copy in progress (a dialog that opens starts afresh).
+void ResetCalculatorAreaCopy();
+
+}  // namespace kv

@@ -1,0 +1,147 @@
+#include "enclosure/screens/enclosure_curve_legends.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "enclosure/solver/enclosure_curve_store.h"
+#include "enclosure/solver/enclosure_driver_fields.h"
+#include "shell/shared_gdi.h"
+#include "store/global_store.h"
+
+namespace kv {
+
+namespace {
+
+plat::Font Font(const char* face, int32_t height, int32_t width) {
+  plat::Font f{};
+  std::strncpy(f.face, face, sizeof f.face - 1);
+  f.height = height;
+  f.width = width;
+  f.weight = 100;
+  return f;
+}
+
+// Offsets from W by tag 1..13.
+constexpr int32_t kLegendOffsets[13] = {-285, -370, -370, -380, -285, -520, -580,
+                                        -580, -500, -580, -380, -370, -370};
+
+float Field(int32_t offset) {
+  return CurrentDriverRecord != nullptr ? float(DriverTextValue(*CurrentDriverRecord, offset))
+                                        : 0.0f;
+}
+
+// A text of a 265-byte table entry, never read past its end.
+void TextOfField(plat::Dc& dc, int32_t x, int32_t y, const char* text) {
+  if (text == nullptr) return;
+  dc.TextOut(x, y, text, int32_t(strnlen(text, kLegendBytes)));
+}
+
+}  // namespace
+
+plat::Font BoxLabelFont() {
+  return SharedGdiObjects.created ? SharedGdiObjects.FontHelv : Font("Helv", 6, 4);
+}
+
+plat::Font BoxCompareFont() {
+  return SharedGdiObjects.created ? SharedGdiObjects.FontArial : Font("Arial", 12, 5);
+}
+
+bool BoxLegendOffset(int32_t tag, int32_t* offset) {
+  if (tag < 1 || tag > 13) return false;
+  *offset = kLegendOffsets[tag - 1];
+  return true;
+}
+
+void DrawBoxCurveLegendRow(plat::Dc& dc, const BoxPlotArea& a, int32_t block, int32_t row,
+                           bool withTitle) {
+  const int32_t w = a.width;
+  dc.Rectangle(w - 60, 30 + 15 * row, w - 25, 32 + 15 * row);
+  if (withTitle) TextOfField(dc, 280, 25 + 15 * row, EnclosureCurveTitles[block]);
+  const float tagWord = EnclosureCurveStore[block][kSlotTagWord];
+  const int32_t tag = std::isfinite(tagWord) && std::fabs(tagWord) < 1e6f ? int32_t(tagWord) : 0;
+  int32_t offset;
+  if (BoxLegendOffset(tag, &offset))
+    TextOfField(dc, w + offset, 25 + 15 * row, EnclosureCurveLegends[block]);
+}
+
+XmaxMarker XmaxOfMotor(float gapHeight, float coilHeight) {
+  if (coilHeight > gapHeight) return {(coilHeight - gapHeight) / 2.0f, true};
+  return {(gapHeight - coilHeight) / 2.0f + 0.15f * coilHeight, false};
+}
+
+void DrawXmaxMarker(plat::Dc& dc, const BoxPlotArea& a, float excursion) {
+  const XmaxMarker m = XmaxOfMotor(Field(kFieldGapHeight), Field(kFieldCoilHeight));
+  const double y = double(a.height - 20) - double(m.mm) * a.division / excursion;
+  const plat::Pen old = dc.SelectPen(kBoxFramePen);
+  dc.TextOut(a.width - 80, BoxDrawRow(y - 15.0, a), m.overhung ? "Overhung" : "Underhung");
+  const int32_t row = BoxDrawRow(y, a);
+  dc.MoveTo(BoxPointColumn(0, a), row);
+  for (int32_t i = 0; i < kGridPoints; i++) dc.LineTo(BoxPointColumn(i, a), row);
+  dc.SelectPen(old);
+}
+
+ProposedBoxFigures ComputeProposedBox(float fs, float qms, float qes, float vas, float vb,
+                                      float qb) {
+  ProposedBoxFigures p;
+  if (qms > 0.0f && qes > 0.0f && qb > 0.0f) {
+    const float qmb = qms * qb / (qms + qb);
+    p.qtb = qmb * qes / (qmb + qes);
+  }
+  if (!(vb > 0.0f && vas > 0.0f && p.qtb > 0.0f)) return p;
+  p.valid = true;
+  p.qtc = p.qtb * std::sqrt(vas / vb + 1.0f);
+  const float fc = fs * p.qtc / p.qtb;
+  const float t = 1.0f / (p.qtc * p.qtc) - 2.0f;
+  p.f3Sealed = fc * std::sqrt((t + std::sqrt(t * t + 4.0f)) / 2.0f);
+  p.peakSealed = p.qtc > 0.707f
+                     ? 10.0f * std::log10(std::pow(p.qtc, 4.0f) / (p.qtc * p.qtc - 0.25f))
+                     : 0.0f;
+  p.peakVented = 20.0f * std::log10(2.6f * p.qtb * std::pow(vas / vb, 0.35f));
+  p.vbVented = 15.0f * vas * std::pow(p.qtb, 2.87f);
+  p.f3Vented = 0.26f * fs * std::pow(p.qtb, -1.4f);
+  p.fb1 = fs * std::pow(vas / p.vbVented, 0.32f);
+  return p;
+}
+
+int32_t ProposedBoxLines(const ProposedBoxFigures& p, PanelLine lines[8]) {
+  if (!p.valid) {
+    lines[0] = {100, 42, "WAITING FOR DATA"};
+    return 1;
+  }
+  const struct {
+    int32_t x, y;
+    const char* format;
+    float value;
+  } rows[8] = {{70, 25, "Qtc=%.2f (S)", p.qtc},          {70, 37, "F3dB=%.2f Hz (S)", p.f3Sealed},
+               {70, 49, "Peak=%.2f dB (S)", p.peakSealed}, {70, 61, "Peak=%.2f dB (V)", p.peakVented},
+               {170, 25, "Vented Proposed", 0.0f},        {170, 37, "Vb=%.1f Lt (V)", p.vbVented},
+               {170, 49, "F3dB=%.2f Hz (V)", p.f3Vented},  {170, 61, "Fb1=%.2f Hz (V)", p.fb1}};
+  for (int32_t n = 0; n < 8; n++) {
+    lines[n].x = rows[n].x;
+    lines[n].y = rows[n].y;
+    std::snprintf(lines[n].text, sizeof lines[n].text, rows[n].format, double(rows[n].value));
+  }
+  return 8;
+}
+
+ProposedBoxFigures CurrentProposedBox() {
+  return ComputeProposedBox(Field(kFieldFs), Field(kFieldQms), Field(kFieldQes), Field(kFieldVas),
+                            Field(kFieldRearVb), Field(kFieldRearQb));
+}
+
+int32_t DrawProposedBoxLegend(plat::Dc& dc) {
+  const plat::Brush oldBrush = dc.SelectBrush(plat::SolidBrush(plat::Rgb(255, 255, 64)));
+  const plat::Font oldFont = dc.SelectFont(BoxLabelFont());
+  dc.SetBkMode(plat::BkMode::Transparent);
+  dc.RoundRect(65, 24, 270, 76, 10, 10);
+  PanelLine lines[8];
+  const int32_t count = ProposedBoxLines(CurrentProposedBox(), lines);
+  for (int32_t n = 0; n < count; n++) dc.TextOut(lines[n].x, lines[n].y, lines[n].text);
+  dc.SelectFont(oldFont);
+  dc.SelectBrush(oldBrush);
+  dc.SetBkMode(plat::BkMode::Opaque);
+  return 0;
+}
+
+}  // namespace kv

@@ -1,0 +1,399 @@
+// The three enclosure calculators opened through their menu commands and used as a designer
+// does: the worked examples, typed values, refused inputs and their messages, the records they
+// write and the pictures at the pixels their mappings predict.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/testing/startup_fixture.h"
+#include "baffle/front_panel_state.h"
+#include "records/record_text.h"
+#include "enclosure/screens/rectangular_box_calculator.h"
+#include "enclosure/solver/enclosure_driver_fields.h"
+#include "platform/clipboard.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_enclosure_calculators.h"
+#include "shell/screen_copy.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+
+namespace kv {
+namespace {
+
+constexpr plat::Colour kBlack = plat::Rgb(0, 0, 0);
+constexpr plat::Colour kWhite = plat::Rgb(255, 255, 255);
+constexpr plat::Colour kNavy = plat::Rgb(0, 0, 164);
+constexpr plat::Colour kCutoutRed = plat::Rgb(192, 0, 0);
+
+class EnclosureCalculatorScreens : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    frame_ = Start();
+    ASSERT_NE(frame_, nullptr);
+    plat::ClearMessageBoxRecord();
+  }
+  // Chooses the menu command with `user` acting in the dialog it opens; the dialog's caption.
+  std::string Run(int32_t command, std::function<void(plat::Hwnd)> user) {
+    std::string caption = "(none)";
+    plat::QueueDialogAction([&caption, user](plat::Hwnd d) {
+      caption = plat::GetWindowText(d);
+      user(d);
+      if (plat::IsWindow(d)) plat::PressButton(d, plat::kIdCancel);
+    });
+    EXPECT_TRUE(plat::ChooseMenuItem(frame_, command)) << command;
+    plat::PumpMessages();
+    return caption;
+  }
+  static std::vector<std::string> Messages() {
+    std::vector<std::string> texts;
+    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+  // The picture of the static `id` as the dialog shows it.
+  static plat::Image Picture(plat::Hwnd d, int32_t id) {
+    plat::PumpMessages();
+    return plat::CaptureClientArea(d, plat::GetWindowRect(plat::GetDlgItem(d, id)));
+  }
+  // Whether `colour` is within one pixel of (x, y).
+  static bool Near(const plat::Image& image, int32_t x, int32_t y, plat::Colour colour) {
+    for (int32_t dx = -1; dx <= 1; ++dx)
+      for (int32_t dy = -1; dy <= 1; ++dy)
+        if (image.Pixel(x + dx, y + dy) == colour) return true;
+    return false;
+  }
+  static std::string Text(int32_t offset) {
+    return std::string(FieldText(DriverField(*CurrentDriverRecord, offset), kDriverTextBytes));
+  }
+  static void Expect(plat::Hwnd d, std::initializer_list<std::pair<int32_t, const char*>> rows) {
+    for (const auto& [id, text] : rows) EXPECT_EQ(plat::GetDlgItemText(d, id), text) << id;
+  }
+
+  plat::Hwnd frame_ = nullptr;
+};
+
+// ---- "Vent/PR Dimensions/Box FEM" ------------------------------------------------------------
+
+TEST_F(EnclosureCalculatorScreens, VentExampleShowsItsFiguresAndPlotsThePort) {
+  const std::string caption = Run(cmd::kVentDimensions, [](plat::Hwnd d) {
+    ASSERT_TRUE(plat::PressButton(d, kVentExample));
+    Expect(d, {{kVentSingleL, "L=74.0 mm"},
+               {kVentSingleVol, "Vol=0.58 lt"},
+               {kVentInSingleD, "d=3.94 in"},
+               {kVentInSingleL, "L=2.91 in"},
+               {kVentDoubleL, "L=190.8 mm"},
+               {kVentSquareL, "L=73.5 mm"},
+               {kVentSquareVol, "Vol=0.57 lt"},
+               {kVentQuadL, "L=442.3 mm"},
+               {kVentSingleDmin, "dmin=94.6 mm"},
+               {kVentPrMd, "PR Md=127.85 gm"},
+               {kVentPrMech, "Mech. Mass = 94.8gm"},
+               {kVentPrAir, "Air Load = 21.8gm"},
+               {kVentPrCompliance, "Compliance = 18.0gm"},
+               {kVentPrTotal, "Total Md = 134.5gm"},
+               {kVentPrCheckFp, "CHECK FOR Fp = 14.6Hz"},
+               {kVentPrCheckFb, "CHECK FOR Fb = 39.4Hz"},
+               {kVentFlareVolume, "V(flr) = 0.42 Lt"},
+               {kVentFlareSingle, "L(single) = 24.3 mm"},
+               {kVentFlareDouble, "L(double) = 5.9 mm"},
+               {kVentFlareRf, "30.0"}});
+    // R(v) = sqrt(8 nu rho w) (Lv / d + v) / S + 1 / (Qp w Cab) at v = 1 m/s (x = 152.5), with
+    // the record's Qp of 30, drawn at y = 270 - 53 log10 R.
+    const double w = 2 * 3.142 * 40, s = 3.142 * 0.05 * 0.05;
+    const double cab = 0.1 / (1.18 * 344.0 * 344.0);
+    const double r =
+        std::sqrt(8 * 1.56e-5 * 1.18 * w) * (0.074015 / 0.1 + 1.0) / s + 1.0 / (30 * w * cab);
+    const plat::Image plot = Picture(d, kVentPlot);
+    EXPECT_TRUE(Near(plot, 152, int32_t(270 - 53 * std::log10(r)), kNavy));
+    EXPECT_EQ(plot.Pixel(100, 250), kWhite);  // inside the plot, below the curves
+    EXPECT_EQ(Picture(d, kVentSketch).Pixel(2, 2), plat::Rgb(216, 216, 216));
+  });
+  EXPECT_EQ(caption, "Vent/PR Calculator");
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Text(kFieldRearVb), "100.0");
+  EXPECT_EQ(Text(kFieldRearFb), "40.0");
+  EXPECT_EQ(Text(kFieldRadiatorDiameter), "30.0");
+  EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28100), 90.0f);
+}
+
+// The record's radiator diameter of 0 would divide by zero: the group shows "ERROR" and the
+// dialog goes on silently.
+TEST_F(EnclosureCalculatorScreens, RadiatorWithoutDiameterComputesNothing) {
+  Run(cmd::kVentDimensions, [](plat::Hwnd d) {
+    plat::PressButton(d, kVentExample);
+    ASSERT_TRUE(plat::ReplaceText(d, kVentRadiatorD, "0"));
+    EXPECT_EQ(plat::GetDlgItemText(d, kVentInRadiatorD), "d=0.00 in");
+    plat::PressButton(d, plat::kIdOk);
+    for (int32_t id = kVentPrMd; id <= kVentPrCheckFb; ++id)
+      EXPECT_EQ(plat::GetDlgItemText(d, id), "ERROR") << id;
+    EXPECT_EQ(plat::GetDlgItemText(d, kVentFlareSingle), "L(single) = 24.3 mm");
+  });
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Text(kFieldRadiatorDiameter), "0");
+}
+
+// A vent of negative length is shown, warned about, and stops the later groups.
+TEST_F(EnclosureCalculatorScreens, NegativeVentStopsTheCalculation) {
+  Run(cmd::kVentDimensions, [](plat::Hwnd d) {
+    plat::PressButton(d, kVentExample);
+    plat::ReplaceText(d, kVentDoubleD, "10");
+    plat::ReplaceText(d, kVentSquareX, "150");
+    plat::PressButton(d, plat::kIdOk);
+    EXPECT_EQ(plat::GetDlgItemText(d, kVentDoubleL), "L=-7.4 mm");
+    EXPECT_EQ(plat::GetDlgItemText(d, kVentSquareL), "L=73.5 mm");  // not recalculated
+  });
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Double Vent Has NEGATIVE Length"});
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+}
+
+// Radii that do not add up: No leaves the flared results, Yes makes Rf = Rm - Rt.
+TEST_F(EnclosureCalculatorScreens, FlareRadiiQuestion) {
+  Run(cmd::kVentDimensions, [](plat::Hwnd d) {
+    plat::PressButton(d, kVentExample);
+    plat::ReplaceText(d, kVentFlareRf, "25");
+    EXPECT_EQ(plat::GetDlgItemText(d, kVentInFlareRf), "Rf=0.98 in");
+    plat::ReplaceText(d, kVentFlareRt, "50");
+    plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+    plat::PressButton(d, plat::kIdOk);
+    EXPECT_EQ(plat::GetDlgItemText(d, kVentFlareSingle), "L(single) = 24.3 mm");
+    plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+    plat::PressButton(d, plat::kIdOk);
+    EXPECT_EQ(plat::GetDlgItemText(d, kVentFlareRf), "40.0");
+    EXPECT_NE(plat::GetDlgItemText(d, kVentFlareSingle), "L(single) = 24.3 mm");
+  });
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(Messages()[0], "Rm Is NOT equal To (Rt + Rf)\n\n Do You Wish To Calculate Rf ?");
+  EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28108), 40.0f);
+}
+
+// "Calculate Vb2" works on the front box, writes the metric fields in its own formats and
+// leaves the imperial ones as "Calculate Vb1" wrote them.
+TEST_F(EnclosureCalculatorScreens, FrontBoxUsesItsOwnFormats) {
+  Run(cmd::kVentDimensions, [](plat::Hwnd d) {
+    plat::PressButton(d, kVentExample);
+    plat::ReplaceText(d, kVentVb2, "50");
+    plat::ReplaceText(d, kVentFb2, "30");
+    plat::PressButton(d, kVentCalculateVb2);
+    // 100 (2354 x 100 / (50 x 900) - 0.7311) = 450.0 mm.
+    Expect(d, {{kVentSingleL, "L = 450.0 mm"},
+               {kVentSingleVol, "Vol=3.535 lt"},
+               {kVentSingleDmin, "dmin= 94.61 mm"},
+               {kVentInSingleL, "L=2.91 in"}});
+  });
+  EXPECT_EQ(Text(27527), "50");
+  EXPECT_EQ(Text(27571), "30");
+  EXPECT_EQ(Text(kFieldRearVb), "100.0");
+}
+
+TEST_F(EnclosureCalculatorScreens, SmallDriverBlocksBothCalculations) {
+  SetDriverText(*CurrentDriverRecord, kFieldDiameter, "0.5");
+  Run(cmd::kVentDimensions, [](plat::Hwnd d) {
+    plat::PressButton(d, plat::kIdOk);
+    plat::PressButton(d, kVentCalculateVb2);
+    EXPECT_EQ(plat::GetDlgItemText(d, kVentPrMd), "PR Md=");
+  });
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Driver's Dia Error (<1.0cm)",
+                                                  "Driver's Dia Error (<1.0cm)"}));
+}
+
+// With the enclosure container open, the command makes it again at 375 x 588.
+TEST_F(EnclosureCalculatorScreens, VentCommandRemakesTheEnclosureContainer) {
+  ASSERT_TRUE(plat::ChooseMenuItem(frame_, cmd::kEnclosureDesign));
+  plat::PumpMessages();
+  const plat::Hwnd before = WindowHandle(kWinTabEnclosureControl);
+  ASSERT_NE(before, nullptr);
+  Run(cmd::kVentDimensions, [](plat::Hwnd) {});
+  const plat::Hwnd after = WindowHandle(kWinTabEnclosureControl);
+  ASSERT_NE(after, nullptr);
+  EXPECT_FALSE(plat::IsWindow(before) && before == after);
+  EXPECT_EQ(plat::GetWindowRect(after).Height(), 588);
+}
+
+// "Copy" arms the selected-area copy; two presses, a drag and the release copy the area.
+TEST_F(EnclosureCalculatorScreens, CopyButtonCopiesTheDraggedArea) {
+  static plat::Image copied;
+  SetClipboardWriterForTest([](const plat::Image& image) {
+    copied = image;
+    return true;
+  });
+  Run(cmd::kVentDimensions, [](plat::Hwnd d) {
+    plat::PressButton(d, kVentCopy);
+    EXPECT_EQ(SelectedAreaArmed, 1);
+    plat::SendMessage(d, plat::Msg::LButtonDown, 0, plat::MakeLParam(700, 300));
+    plat::SendMessage(d, plat::Msg::LButtonDown, 0, plat::MakeLParam(700, 300));
+    plat::SendMessage(d, plat::Msg::MouseMove, 0, plat::MakeLParam(640, 340));
+    plat::SendMessage(d, plat::Msg::LButtonUp, 0, plat::MakeLParam(640, 340));
+  });
+  SetClipboardWriterForTest(nullptr);
+  EXPECT_EQ(copied.Width(), 60);
+  EXPECT_EQ(copied.Height(), 40);
+  EXPECT_EQ(SelectedAreaArmed, 0);
+}
+
+// "Print" runs the frame's print capture ("Printout Control" first); a right click anywhere in
+// the dialog copies the frame to the clipboard.
+TEST_F(EnclosureCalculatorScreens, PrintAndRightClickInEveryCalculator) {
+  for (const auto& [command, print] : {std::pair{cmd::kVentDimensions, kVentPrint},
+                                       {cmd::kEnclosureShapes, kShapePrint},
+                                       {cmd::kRectangularBox, kBoxPrint}}) {
+    SCOPED_TRACE(command);
+    plat::ClearMessageBoxRecord();
+    std::string printCaption;
+    Run(command, [&, print = print](plat::Hwnd d) {
+      plat::QueueDialogAction([&](plat::Hwnd p) { printCaption = plat::GetWindowText(p); });
+      plat::PressButton(d, print);
+      plat::SendMessage(d, plat::Msg::RButtonDown, 0, plat::MakeLParam(5, 5));
+    });
+    EXPECT_EQ(printCaption, "Printout Control");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Screen Copied"});
+  }
+}
+
+// ---- "Enclosure Shapes" ----------------------------------------------------------------------
+
+TEST_F(EnclosureCalculatorScreens, ShapesExampleAndTheHornProfile) {
+  const std::string caption = Run(cmd::kEnclosureShapes, [](plat::Hwnd d) {
+    ASSERT_TRUE(plat::PressButton(d, kShapeExample));
+    Expect(d, {{kShape1H, "109.68"},
+               {kShape1Result, "d = 30.99 cm"},
+               {kShape2H, "135.40"},
+               {kShape2D, "27.90"},
+               {kShape2Result, "w2= 26.47 cm"},
+               {kShape3H, "135.40"},
+               {kShape3D1, "13.50"},
+               {kShape3D2, "42.30"},
+               {kShape3Result, "x = 138.4 cm"},
+               {kShape4ResultW, "w = 71.41 cm"},
+               {kShape4ResultX, "x = 112.0 cm"},
+               {kShape5Result, "h = 106.8 cm"},
+               {kHornThroat, "0.0982"},
+               {kHornMouth, "12.86"},
+               {kHornExpansion, "Exponential"}});
+    // The last profile segment (i = 127, u = 4.96 m): S = 0.0982 e^4.96 = 13.96 m^2, radius
+    // 2.108 m, 15 px per metre above the axis at y = 55, centred at x = 620 + 127 x 5 / 16.
+    EXPECT_TRUE(Near(Picture(d, kShapeSketch), 659, int32_t(55 - 15 * 2.108), kBlack));
+    // A typed height is kept; the two-chamber height is always proposed.
+    plat::ReplaceText(d, kShape1H, "100");
+    plat::ReplaceText(d, kShape2H, "1");
+    plat::PressButton(d, plat::kIdOk);
+    Expect(d, {{kShape1H, "100"}, {kShape1Result, "d = 34.00 cm"}, {kShape2H, "135.40"}});
+  });
+  EXPECT_EQ(caption, "Enclosure Calculator");
+  // Shape 1 holds the volume: w h d = 1000 Vb1.
+  EXPECT_NEAR(50.0 * 109.68 * 30.99, 170000.0, 170.0);
+  EXPECT_EQ(Text(27831), "100");
+  EXPECT_EQ(DriverInt(*CurrentDriverRecord, 27684), 1);
+  EXPECT_EQ(Text(kFieldDiameter), "25.0");
+}
+
+TEST_F(EnclosureCalculatorScreens, TractrixDrawsNoProfile) {
+  SetDriverText(*CurrentDriverRecord, 27626, "5.00");
+  SetDriverText(*CurrentDriverRecord, 27659, "1.0");
+  SetDriverText(*CurrentDriverRecord, 27670, "2.0");
+  SetDriverInt(*CurrentDriverRecord, 27684, 2);
+  Run(cmd::kEnclosureShapes, [](plat::Hwnd d) {
+    const plat::Image panel = Picture(d, kShapeSketch);
+    for (int32_t y = 20; y < 90; ++y)
+      if (y != 55) EXPECT_NE(panel.Pixel(659, y), kBlack) << y;
+    EXPECT_EQ(plat::GetDlgItemText(d, kHornExpansion), "Tractrix");
+    EXPECT_EQ(plat::GetDlgItemText(d, kHornThroat), "0.0982");
+  });
+}
+
+// ---- "Rectangular Box" -----------------------------------------------------------------------
+
+TEST_F(EnclosureCalculatorScreens, RectangularBoxExampleDrawsTheCabinet) {
+  const std::string caption = Run(cmd::kRectangularBox, [](plat::Hwnd d) {
+    // The default outline, 50 x 80 cm with four corners.
+    Expect(d, {{kBoxWidth, "50.00"}, {kBoxHeight, "80.00"}});
+    ASSERT_TRUE(plat::PressButton(d, kBoxExample));
+    const plat::Image box = Picture(d, kBoxPicture);
+    // Front view at 3 px per cm from (30, 30): inside face 46 x 76 cm, walls of 2 cm.
+    EXPECT_EQ(box.Pixel(30, 150), kBlack);
+    EXPECT_EQ(box.Pixel(25, 150), kBlack);
+    EXPECT_EQ(box.Pixel(50, 150), kWhite);
+    // Port 1 at (14, 10) cm, radius 6 cm: its circle's right edge.
+    EXPECT_TRUE(Near(box, 30 + 42 + 18, 30 + 3 * 66, kNavy));
+    // Driver 1 at (25, 30) less the wall, radius 13 cm: the top of its cut-out.
+    EXPECT_TRUE(Near(box, 30 + 3 * 23, 30 + 3 * 48 - 39, kCutoutRed));
+    // Side view: the outline's bottom edge at y = 30 + 3 x 76, from x = 420.
+    EXPECT_EQ(box.Pixel(440, 30 + 3 * 76 - 1), kBlack);
+  });
+  EXPECT_EQ(caption, "Rectangular Enclosure Dimensions");
+  EXPECT_TRUE(Messages().empty());
+  ASSERT_NE(EnclosureDepthCm(), nullptr);
+  EXPECT_NEAR(*EnclosureDepthCm(), 91.62, 0.005);
+  EXPECT_STREQ(WorkingDesign.rectangular_box_texts[2], "2.0");
+  EXPECT_EQ(DriverInt(*CurrentDriverRecord, kFieldConfiguration), 1);
+  EXPECT_EQ(BaffleRecord->points[2].placed, 0);
+}
+
+TEST_F(EnclosureCalculatorScreens, RectangularBoxRefusals) {
+  Run(cmd::kRectangularBox, [](plat::Hwnd d) {
+    plat::PressButton(d, kBoxExample);
+    plat::ReplaceText(d, kBoxVolume, "701");
+    plat::PressButton(d, plat::kIdOk);
+    EXPECT_EQ(Picture(d, kBoxPicture).Pixel(30, 150), kWhite);
+    EXPECT_EQ(ComputeRectangularBox(plat::FindWindow("CalculatorSketch")), 1);
+    // A face of 30 x 30 cm for 300 litres: the depth page; the depth is still recorded.
+    plat::ReplaceText(d, kBoxVolume, "300");
+    plat::ReplaceText(d, kBoxWidth, "30");
+    plat::ReplaceText(d, kBoxHeight, "30");
+    plat::PressButton(d, plat::kIdOk);
+    EXPECT_EQ(Picture(d, kBoxPicture).Pixel(30, 150), kWhite);
+    EXPECT_EQ(ComputeRectangularBox(plat::FindWindow("CalculatorSketch")), 1);
+  });
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_GT(*EnclosureDepthCm(), 300.0f);
+  EXPECT_EQ(Text(kFieldRearVb), "300");
+}
+
+// Two port positions without a two-vent diameter: one warning for the press of "Calculate",
+// none for the repaints that follow, the warning box's own included; nor do the repaints write
+// the enclosure depth.
+TEST_F(EnclosureCalculatorScreens, TwoPortWarningOnceNotPerRepaint) {
+  SetDriverText(*CurrentDriverRecord, kFieldDualPortDiameter, "0.0");
+  Run(cmd::kRectangularBox, [](plat::Hwnd d) {
+    plat::PressButton(d, kBoxExample);
+    EXPECT_TRUE(Messages().empty());
+    plat::ReplaceText(d, kBoxPort2X, "30");
+    plat::ReplaceText(d, kBoxPort2Y, "20");
+    plat::PressButton(d, plat::kIdOk);
+    *EnclosureDepthCm() = 1.0f;  // repaints draw; they do not write the depth
+    for (int k = 0; k < 10; ++k) {
+      plat::InvalidateWindow(d);
+      plat::SendMessage(d, plat::Msg::Paint, 0, 0);
+      plat::PumpMessages();
+    }
+  });
+  EXPECT_EQ(*EnclosureDepthCm(), 1.0f);
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "Enter Two-Port Configuration Port Diameter from Vent/PR Dimensions "
+                            "Dialogue"});
+}
+
+// The scroll bars set the front face in 0.1-cm steps and redraw.
+TEST_F(EnclosureCalculatorScreens, ScrollBarsMoveTheFrontFace) {
+  Run(cmd::kRectangularBox, [](plat::Hwnd d) {
+    plat::PressButton(d, kBoxExample);
+    ASSERT_TRUE(plat::DragSlider(d, kBoxWidthBar, 600));
+    EXPECT_EQ(plat::GetDlgItemText(d, kBoxWidth), "60.000");
+    plat::SendMessage(d, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollPageDown, 0),
+                      reinterpret_cast<plat::LParam>(plat::GetDlgItem(d, kBoxWidthBar)));
+    EXPECT_EQ(plat::GetDlgItemText(d, kBoxWidth), "61.000");
+    // The inside face is now 57 cm wide: its right edge at x = 30 + 3 x 57.
+    EXPECT_EQ(Picture(d, kBoxPicture).Pixel(30 + 3 * 57 - 1, 150), kBlack);
+  });
+  EXPECT_EQ(Text(27959), "61.000");
+}
+
+}  // namespace
+}  // namespace kv

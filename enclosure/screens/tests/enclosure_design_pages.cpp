@@ -1,0 +1,456 @@
+// The enclosure screen's "Enclosure" and "Transfer Functions" pages in the started program,
+// driven as a designer does: "Enclosure Design " from the menu, the boxes typed and chosen on
+// the pages, "Plot", and the curves on the curve page at the pixels the plot geometry
+// predicts; the data-error and time-domain messages; "Clear" and the next curves; a family
+// sweep of the rear Q through the page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/testing/startup_fixture.h"
+#include "enclosure/screens/enclosure_curve_pages.h"
+#include "enclosure/screens/enclosure_design_common.h"
+#include "enclosure/solver/dipole_polar_runs.h"
+#include "enclosure/solver/enclosure_dispatcher.h"
+#include "enclosure/solver/enclosure_time_response.h"
+#include "enclosure/screens/tests/enclosure_test_support.h"
+#include "platform/clipboard.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_enclosure_calculators.h"
+#include "resources/dialog_enclosure_design.h"
+#include "enclosure/screens/enclosure_sketches.h"
+#include "shell/child_creators.h"
+#include "shell/child_window_rules.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
+#include "store/preferences.h"
+
+namespace kv::testing {
+namespace {
+
+constexpr const char* kDataError =
+    "Detected Data Error\nPlease Check DRIVER, ENCLOSURE, PORT, T-LINE, HORN, TL/VENTED, Pin, "
+    "Rg\nAnd Impedance Model Parameters For Completness And Accuracy";
+
+std::string RecordText(int32_t field) {
+  return std::string(FieldText(DriverField(*CurrentDriverRecord, field), kDriverTextBytes));
+}
+
+class EnclosurePagesTest : public StartedProgram, protected testing::EnclosurePageInput {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    frame_ = Start();
+    ASSERT_NE(frame_, nullptr);
+    plat::ClearMessageBoxRecord();
+    Preferences.integerSettings[kCycleColour] = 0;
+    ResetBoxCurveSelections();
+    ResetEnclosureDesignState();
+    ForgetEnclosureTypeTransfers();
+    DriverRecord& r = *CurrentDriverRecord;
+    // At program start only the sealed box and its system SPL are chosen.
+    const int32_t* start = r.enclosure_plot_selection;
+    for (int32_t w = 0; w < kSelectionWords; ++w)
+      EXPECT_EQ(start[w], w == kSelectionTypeFlags + kTypeSealed ||
+                                  w == kSelectionCurveSwitches + kSwitchSystemSpl
+                              ? 1
+                              : 0)
+          << w;
+    SetDefaultScaleTexts(r);
+    WriteVentedDesign(r, VentedDesign{});
+    int32_t* selection = r.enclosure_plot_selection;
+    std::memset(selection, 0, sizeof(int32_t) * kSelectionWords);
+    selection[kSelectionTypeFlags + kTypeSealed] = 1;  // as at program start
+    selection[kSelectionCurveSwitches + kSwitchSystemSpl] = 1;
+    ASSERT_TRUE(plat::ChooseMenuItem(frame_, cmd::kEnclosureDesign));
+    plat::PumpMessages();
+    curves_ = WindowHandle(kWinEnclosureDesign);
+    ASSERT_NE(curves_, nullptr);
+    ASSERT_NE(WindowHandle(kWinTabEnclosureControl), nullptr);
+    const ClientSize& c = TabPlotArea[kWinEnclosureDesign];
+    geo_ = {c.width, c.height};
+  }
+
+  static plat::Colour PenOf(const float* s) {
+    return plat::Rgb(uint32_t(s[751]), uint32_t(s[752]), uint32_t(s[753]));
+  }
+  double SplRow(double v) const { return 20 + 7 * geo_.d() + (90 - v) * geo_.d() / 5; }
+
+  plat::Hwnd frame_ = nullptr, curves_ = nullptr;
+  HandGeometry geo_{0, 0};
+};
+
+// The design page: typed box texts stored as typed (cut to 9 characters), the read-outs in
+// imperial units by the factors worked here by hand, letters in the radiator count read as 0,
+// and "New" writing its texts while the types and options stay.
+TEST_F(EnclosurePagesTest, DesignPageFieldsAndImperialReadouts) {
+  const plat::Hwnd page = Page(0);
+  ASSERT_EQ(plat::GetClassName(page), "TAB_Enclosure_Design");
+  Press(page, 1032);  // Vented: its fields become editable
+  Press(page, 1039);  // Passive Radiator
+  Press(page, 1950);  // T- Line
+  Press(page, 1991);  // H-Dipole
+  const struct {
+    int32_t id, field, readout;
+    const char* typed;
+    const char* stored;
+    const char* shown;
+  } rows[] = {
+      // 56.6 l x 0.0353147 = 1.99881 ft^3
+      {1013, kFieldRearVb, 3050, "56.6", "56.6", "2.00 ft^3"},
+      // atof reads "12,5" as 12: 0.42378 ft^3
+      {1013, kFieldRearVb, 3050, "12,5", "12,5", "0.42 ft^3"},
+      // 9 characters kept of 12: 99999.999 l = 3531.46996 ft^3
+      {1013, kFieldRearVb, 3050, "99999.999999", "99999.999", "3531.47 ft^3"},
+      // 30 l = 1.05944 ft^3
+      {1020, kFieldRadiatorVap, 3052, "30", "30", "1.06 ft^3"},
+      // 20 cm = 7.87402 in
+      {1023, kFieldRadiatorDiameter, 3053, "20", "20", "7.87 in"},
+      // 75 mm = 2.95276 in
+      {1024, kFieldPortDiameter, 3054, "75", "75", "2.95 in"},
+      // 2.5 m = 98.4252 in
+      {1025, kFieldLineLength, 3055, "2.5", "2.5", "98.4 in"},
+      // 0.45 m = 17.7165 in
+      {1992, 27688, 3056, "0.45", "0.45", "17.7 in"},
+      {1993, 27699, 3057, "0.3", "0.3", "11.8 in"},
+  };
+  for (const auto& row : rows) {
+    Type(page, row.id, row.typed);
+    EXPECT_EQ(RecordText(row.field), row.stored) << row.typed;
+    EXPECT_EQ(plat::GetDlgItemText(page, row.readout), row.shown) << row.typed;
+  }
+  Type(page, kEncRadiatorCount, "3");
+  EXPECT_EQ(DriverInt(*CurrentDriverRecord, kFieldRadiatorCount), 3);
+  Type(page, kEncRadiatorCount, "ab");
+  EXPECT_EQ(DriverInt(*CurrentDriverRecord, kFieldRadiatorCount), 0);
+
+  // The lists store the row clicked; "Isobaric" and "Standard" behave as a radio pair.
+  ASSERT_TRUE(plat::SelectRow(page, kEncConfiguration, 2));
+  EXPECT_EQ(DriverInt(*CurrentDriverRecord, kFieldConfiguration), 2);
+  Press(page, kEncIsobaric);
+  EXPECT_EQ(DriverInt(*CurrentDriverRecord, kFieldIsobaric), 1);
+  EXPECT_FALSE(plat::IsDlgButtonChecked(page, kEncStandard));
+  Press(page, kEncPortResonances);
+  EXPECT_EQ(DriverInt(*CurrentDriverRecord, 27484), 1);
+
+  Press(page, kEncNew);
+  EXPECT_EQ(RecordText(kFieldRearVb), "0.0");
+  EXPECT_EQ(RecordText(kFieldRearQb), "10.0");
+  EXPECT_EQ(RecordText(kFieldPortQp), "30.0");
+  EXPECT_EQ(RecordText(kFieldPortDiameter), "100.0");
+  EXPECT_EQ(RecordText(28080), "20.0");
+  EXPECT_EQ(RecordText(27688), "0.00");
+  EXPECT_EQ(plat::GetDlgItemText(page, 1024), "100.0");
+  EXPECT_EQ(plat::GetDlgItemText(page, 3054), "3.94 in");
+  EXPECT_EQ(DriverInt(*CurrentDriverRecord, kFieldRadiatorCount), 1);
+  EXPECT_EQ(DriverInt(*CurrentDriverRecord, kFieldConfiguration), 0);
+  EXPECT_EQ(plat::ListGetCurSel(page, kEncConfiguration), 0);
+  EXPECT_EQ(DriverInt(*CurrentDriverRecord, kFieldIsobaric), 1);
+  EXPECT_EQ(DriverInt(*CurrentDriverRecord, 27484), 1);
+  EXPECT_EQ(CurrentDriverRecord->enclosure_plot_selection[kTypeVented], 1);
+
+  // The page is re-created from the record when its tab is chosen again.
+  Page(1);
+  const plat::Hwnd again = Page(0);
+  EXPECT_TRUE(plat::IsDlgButtonChecked(again, kEncIsobaric));
+  EXPECT_TRUE(plat::IsDlgButtonChecked(again, 1032));
+  EXPECT_EQ(plat::GetDlgItemText(again, 1015), "10.0");
+}
+
+// The fields each enclosure type enables, alone, as the type switches leave them.
+TEST_F(EnclosurePagesTest, EnableTablePerType) {
+  const int32_t governed[] = {1013, 1014, 1015, 1016, 1017, 1018, 7060, 1020, 1021, 1022, 1023,
+                              1024, 1025, 1026, 1027, 1028, 1029, 1040, 1981, 1992, 1993};
+  const struct {
+    int32_t switchId;
+    std::vector<int32_t> enabled;
+  } cases[] = {
+      {1031, {1013, 1015}},
+      {1032, {1013, 1014, 1015, 1022, 1024, 7060}},
+      {1033, {1013, 1015, 1016, 1017, 1018, 1022, 1024}},
+      {1034, {1013, 1014, 1015, 1016, 1017, 1018, 1022, 1024}},
+      {1036, {1013, 1014, 1015, 1016, 1017, 1018, 1022, 1024}},
+      {1037, {1013, 1015, 1016, 1017, 1018, 1022, 1024}},
+      {1038, {1013, 1014, 1015, 1016, 1017, 1018, 1022, 1024}},
+      {1039, {1013, 1015, 1020, 1021, 1022, 1023, 7060}},
+      {1950, {1025, 1026, 1027}},
+      {1970, {1013, 1015, 1025, 1026, 1028, 1029, 1040, 1981}},
+      {1920, {1016, 1017, 1018, 1022, 1024, 1025, 1026, 1027}},
+      {1990, {1025, 1026, 1992}},
+      {1991, {1025, 1026, 1992, 1993}},
+      {0, {}},  // nothing selected: every field disabled
+  };
+  const plat::Hwnd page = Page(0);
+  Press(page, 1031);  // Sealed off: nothing selected
+  for (const auto& c : cases) {
+    if (c.switchId != 0) Press(page, c.switchId);
+    for (int32_t id : governed) {
+      const bool want = std::find(c.enabled.begin(), c.enabled.end(), id) != c.enabled.end();
+      EXPECT_EQ(plat::IsWindowEnabled(plat::GetDlgItem(page, id)), want)
+          << "switch " << c.switchId << " control " << id;
+    }
+    for (int32_t id : {int32_t(kEncConfiguration), int32_t(kEncStandard), int32_t(kEncFemBox)})
+      EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(page, id)));
+    if (c.switchId != 0) Press(page, c.switchId);
+  }
+  // The union of two types.
+  Press(page, 1031);
+  Press(page, 1950);
+  for (int32_t id : {1013, 1015, 1025, 1026, 1027})
+    EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(page, id))) << id;
+  EXPECT_FALSE(plat::IsWindowEnabled(plat::GetDlgItem(page, 1014)));
+}
+
+// Command 203, the "Transfer Functions" page: Vented and "System SPL" ticked, "Plot": the
+// vented curve in slot 0 of the SPL kind with its legend, on the curve page at the rows the
+// level scale gives; a refused box shows the general message exactly.
+TEST_F(EnclosurePagesTest, PlotVentedFromThePlottingPage) {
+  const plat::Hwnd page = Page(1);
+  ASSERT_EQ(plat::GetClassName(page), "TAB_Enclosure_Plotting");
+  EXPECT_TRUE(plat::IsDlgButtonChecked(page, 1501));
+  EXPECT_TRUE(plat::IsDlgButtonChecked(page, 1031));
+  Press(page, 1031);  // Sealed off
+  Press(page, 1032);  // Vented on
+  EXPECT_EQ(CurrentDriverRecord->enclosure_plot_selection[kTypeVented], 1);
+  Press(page, 1505);  // Impedance on, and off again
+  Press(page, 1505);
+  EXPECT_EQ(CurrentDriverRecord->enclosure_plot_selection[kSelectionCurveSwitches +
+                                                          kSwitchImpedance],
+            0);
+  Press(page, kEncPlot);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  const float* slot = EnclosureSlot(kKindSystemSpl, 0);
+  ASSERT_EQ(slot[kSlotVisibleWord], 1.0f);
+  EXPECT_EQ(slot[kSlotTagWord], 2.0f);  // the vented box
+  EXPECT_NE(std::string(EnclosureSlotLegend(kKindSystemSpl, 0)), "");
+  EXPECT_EQ(EnclosureSlot(kKindSystemSpl, 1)[kSlotVisibleWord], 0.0f);
+  EXPECT_EQ(EnclosureSlot(kKindZin, 0)[kSlotVisibleWord], 0.0f);
+  // "Child_1" repainted by the run itself: the curve on the rows the level scale gives.
+  const plat::Image image = plat::CaptureClientArea(TabHostPage[kWinEnclosureDesign]);
+  for (int32_t i = 250; i < 700; i += 75)
+    EXPECT_EQ(image.Pixel(geo_.X(i), geo_.Y(SplRow(slot[i]))), PenOf(slot)) << i;
+
+  // A box volume of 0 is refused by the vented family: its message, then the general one.
+  SetDriverText(*CurrentDriverRecord, kFieldRearVb, "0");
+  Press(page, kEncPlot);
+  ASSERT_FALSE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(plat::ShownMessageBoxes().back().text, kDataError);
+  EXPECT_EQ(plat::ShownMessageBoxes().back().icon, plat::MbIcon::Warning);
+  EXPECT_EQ(plat::ShownMessageBoxes().back().title, "Kelvanora Message");
+
+  // A refused driver text: a resonance frequency of 0.
+  SetDriverText(*CurrentDriverRecord, kFieldRearVb, "70.0");
+  SetDriverText(*CurrentDriverRecord, kFieldFs, "0");
+  plat::ClearMessageBoxRecord();
+  Press(page, kEncPlot);
+  ASSERT_FALSE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(plat::ShownMessageBoxes().back().text, kDataError);
+}
+
+// "Clear" on each of the three pages, then six plots of system SPL, impedance phase and driver SPL: each
+// kind starts again at slot 0, and the sixth curve lands in slot 0 again.
+TEST_F(EnclosurePagesTest, ClearRestartsEveryKindButCompare) {
+  int32_t* selection = CurrentDriverRecord->enclosure_plot_selection;
+  selection[kSelectionTypeFlags + kTypeSealed] = 0;
+  selection[kSelectionTypeFlags + kTypeVented] = 1;
+  selection[kSelectionCurveSwitches + kSwitchImpPhase] = 1;
+  selection[kSelectionCurveSwitches + kSwitchDriverSpl] = 1;
+  const int32_t kinds[] = {kKindSystemSpl, kKindZinPhase, kKindDriverSpl};
+  for (int32_t tab : {0, 1, 2}) {
+    const plat::Hwnd page = Page(tab);
+    for (int32_t k : kinds) EnclosureNextSlot[k] = 3;
+    EnclosureNextSlot[kKindCompare] = 2;
+    WriteSlot(kKindCompare, 0, [](int32_t) { return 80.0; }, plat::Rgb(1, 2, 3), 1, "kept");
+    WriteSlot(kKindDriverSpl, 3, [](int32_t) { return 80.0; }, plat::Rgb(1, 2, 3), 1, "old");
+    Press(page, kEncClear);
+    for (int32_t k : kinds) EXPECT_EQ(EnclosureNextSlot[k], 0) << "tab " << tab << " kind " << k;
+    EXPECT_EQ(EnclosureSlot(kKindDriverSpl, 3)[kSlotVisibleWord], 0.0f);
+    EXPECT_EQ(EnclosureSlot(kKindCompare, 0)[kSlotVisibleWord], 1.0f);  // Compare untouched
+    EXPECT_STREQ(EnclosureSlotLegend(kKindCompare, 0), "kept");
+    // The design and equalizer pages keep legends; the plotting page empties them and
+    // restarts the Compare count.
+    EXPECT_STREQ(EnclosureSlotLegend(kKindDriverSpl, 3), tab == 1 ? "" : "old");
+    EXPECT_EQ(EnclosureNextSlot[kKindCompare], tab == 1 ? 0 : 2);
+    EXPECT_EQ(ResponsePlotKind, 1);
+  }
+  const plat::Hwnd page = Page(1);
+  for (int32_t n = 1; n <= 6; ++n) {
+    Press(page, kEncPlot);
+    for (int32_t k : kinds) EXPECT_EQ(EnclosureNextSlot[k], n % 5) << "plot " << n << " kind " << k;
+  }
+  for (int32_t k : kinds)
+    for (int32_t s = 0; s < 5; ++s) EXPECT_EQ(EnclosureSlot(k, s)[kSlotVisibleWord], 1.0f);
+}
+
+// The vented family's response member as the sweep calls it: the rear-Q text it reads.
+std::vector<std::string> RearQTexts;
+EnclosureMember VentedResponse = nullptr;
+int32_t RecordingResponse(int32_t code) {
+  RearQTexts.push_back(RecordText(kFieldRearQb));
+  return VentedResponse(code);
+}
+
+// A family of "Rear Qb" from 0.5 to 1.0 chosen and typed on the page: five SPL curves, the
+// member reading the rear-Q text 0.500, 0.625, 0.750, 0.875, 1.000, the text restored.
+TEST_F(EnclosurePagesTest, RearQbFamilyThroughThePage) {
+  int32_t* selection = CurrentDriverRecord->enclosure_plot_selection;
+  selection[kSelectionTypeFlags + kTypeSealed] = 0;
+  selection[kSelectionTypeFlags + kTypeVented] = 1;
+  SetDriverText(*CurrentDriverRecord, kFieldRearQb, "7.0");
+  VentedResponse = EnclosureFamilies[kTypeVented].response;
+  EnclosureFamilies[kTypeVented].response = RecordingResponse;
+  RearQTexts.clear();
+
+  const plat::Hwnd page = Page(1);
+  Press(page, 1509);  // "Rear Qb"
+  Press(page, 1509);  // a second click keeps it chosen
+  Press(page, 1507);  // "Rear Vb" takes over, then "Rear Qb" again
+  EXPECT_FALSE(plat::IsDlgButtonChecked(page, 1509));
+  Press(page, 1509);
+  EXPECT_TRUE(plat::IsDlgButtonChecked(page, 1509));
+  EXPECT_FALSE(plat::IsDlgButtonChecked(page, 1507));
+  EXPECT_EQ(selection[kSelectionFamilyFlags + kFamilyRearQb], 1);
+  EXPECT_EQ(selection[kSelectionFamilyFlags + kFamilyRearVb], 0);
+  Type(page, kEncFamilyStart, "0.5");
+  Type(page, kEncFamilyStop, "1.0");
+  EXPECT_EQ(FamilyCurveStart, 0.5f);
+  EXPECT_EQ(FamilyCurveStop, 1.0f);
+  Press(page, kEncPlot);
+  EnclosureFamilies[kTypeVented].response = VentedResponse;
+
+  EXPECT_EQ(RearQTexts, (std::vector<std::string>{"0.500", "0.625", "0.750", "0.875", "1.000"}));
+  EXPECT_EQ(RecordText(kFieldRearQb), "7.0");
+  for (int32_t s = 0; s < 5; ++s) EXPECT_EQ(EnclosureSlot(kKindSystemSpl, s)[kSlotVisibleWord], 1.0f);
+  // A lower box Q damps the peak near tuning: the five curves differ.
+  EXPECT_NE(EnclosureSlot(kKindSystemSpl, 0)[200], EnclosureSlot(kKindSystemSpl, 4)[200]);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+
+  // The start and stop are shown again with "%f" when the page is re-created.
+  Page(0);
+  const plat::Hwnd again = Page(1);
+  EXPECT_EQ(plat::GetDlgItemText(again, kEncFamilyStart), "0.500000");
+  EXPECT_TRUE(plat::IsDlgButtonChecked(again, 1509));
+}
+
+// The time domain: with the option on and the time window open, a time scale factor outside
+// 1..10 refuses "Plot"'s time part and "Pulse" with their own messages; within it, "Plot"
+// computes the selected type's time curve.
+TEST_F(EnclosurePagesTest, TimeDomainPeriodsChecked) {
+  const plat::Hwnd page = Page(1);
+  Press(page, kEncTimeDomain);
+  EXPECT_EQ(TimeDomainOption, 1);
+  // The time window closed: no time response and no message.
+  Press(page, kEncPlot);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  CreateEnclosureTimeDomainWindow();
+  plat::PumpMessages();
+  ASSERT_NE(WindowHandle(kWinEnclosureTimeDomain), nullptr);
+  for (const char* periods : {"0", "11"}) {
+    plat::ClearMessageBoxRecord();
+    SetDriverText(*CurrentDriverRecord, kFieldTimeScaleFactor, periods);
+    EnclosureTimeCurves[kTypeSealed][kSlotVisibleWord] = 0.0f;
+    Press(page, kEncPlot);
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << periods;
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Error, Invalid Number of Periods for FFT");
+    EXPECT_EQ(EnclosureTimeCurves[kTypeSealed][kSlotVisibleWord], 0.0f);
+    Press(page, kEncPulse);
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 2u) << periods;
+    EXPECT_EQ(plat::ShownMessageBoxes()[1].text, "Error, Invalid Number of Periods");
+    EXPECT_EQ(plat::ShownMessageBoxes()[1].icon, plat::MbIcon::Warning);
+  }
+  plat::ClearMessageBoxRecord();
+  SetDriverText(*CurrentDriverRecord, kFieldTimeScaleFactor, "2");
+  Press(page, kEncPlot);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(EnclosureTimeCurves[kTypeSealed][kSlotVisibleWord], 1.0f);
+  Press(page, kEncPulse);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(EnclosureTimeCurves[kEnclosureTimeTestBuffer][kSlotVisibleWord], 1.0f);
+  // "Scale" runs the scale dialog owned by the frame.
+  bool scaled = false;
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    scaled = plat::GetWindowText(d) == "Vertical Resolution Control";
+  });
+  Press(page, kEncScale);
+  EXPECT_TRUE(scaled);
+  Press(page, kEncTimeClear);
+  EXPECT_EQ(EnclosureTimeCurves[kTypeSealed][kSlotVisibleWord], 0.0f);
+  EXPECT_EQ(TimeResponsePenCounter, 0);
+}
+
+// The type switches' dipole rules and the sketch frame of the page: a dipole switched on marks
+// its current polar run visible and opens the dipole polar window, which stays while the other
+// dipole is on; the frame shows the last selected type's sketch only.
+TEST_F(EnclosurePagesTest, TypeSwitchesDipoleWindowAndSketch) {
+  const plat::Hwnd page = Page(0);
+  const auto sketch = [&] {
+    plat::PumpMessages();
+    return plat::CaptureClientArea(page, plat::GetWindowRect(plat::GetDlgItem(page, 1400)));
+  };
+  // Sealed at (35, 5): the magnet (50, 13)-(57, 28).
+  EXPECT_EQ(sketch().Pixel(35 + 18, 5 + 15), kSketchMagnet);
+  Press(page, 1032);  // Vented: its tube (50, 33)-(65, 39)
+  EXPECT_EQ(sketch().Pixel(35 + 20, 5 + 31), kSketchTube);
+  Press(page, 1037);  // BP 4 at (7, 5) hides both: its floor tube (48, 42)-(55, 55)
+  plat::Image image = sketch();
+  EXPECT_EQ(image.Pixel(7 + 44, 5 + 44), kSketchTube);
+  EXPECT_EQ(image.Pixel(7 + 71, 5 + 15), kSketchMagnet);
+  Press(page, 1037);  // off again: the vented sketch is back
+  EXPECT_EQ(sketch().Pixel(35 + 20, 5 + 31), kSketchTube);
+
+  DipolePolarRunIndex[kDipoleRunIndexU] = 2;
+  DipolePolarRunIndex[kDipoleRunIndexH] = 1;
+  DipolePolarStore[1][kSlotVisibleWord] = 0.0f;
+  DipolePolarStore[7][kSlotVisibleWord] = 0.0f;
+  Press(page, 1991);  // H-Dipole: runs 0..4
+  EXPECT_EQ(DipolePolarStore[1][kSlotVisibleWord], 1.0f);
+  ASSERT_NE(WindowHandle(kWinDipolePolar), nullptr);
+  Press(page, 1990);  // U-Dipole: runs 5..9
+  EXPECT_EQ(DipolePolarStore[7][kSlotVisibleWord], 1.0f);
+  Press(page, 1991);
+  EXPECT_NE(WindowHandle(kWinDipolePolar), nullptr);
+  Press(page, 1990);
+  EXPECT_EQ(WindowHandle(kWinDipolePolar), nullptr);
+}
+
+// The floating menu of the design page sends its window commands on to the frame.
+TEST_F(EnclosurePagesTest, FloatingMenuOfTheDesignPage) {
+  const plat::Hwnd page = Page(0);
+  plat::QueuePopupMenuChoice(cmd::kDriverEditor);
+  plat::SendMessage(page, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 300));
+  plat::PumpMessages();
+  EXPECT_NE(WindowHandle(kWinDriverEditor), nullptr);
+}
+
+// The rectangular box calculator's " Example " writes the box volume, tuning, port and
+// configuration into the record, "OK" keeps them; the design page shows them when the
+// calculator closes, and the focus coming back to the page's volume edit does not put its old
+// text back.
+TEST_F(EnclosurePagesTest, RectangularBoxValuesOnTheDesignPage) {
+  const plat::Hwnd page = Page(0);
+  plat::SetFocus(plat::GetDlgItem(page, 1013));
+  plat::QueueDialogAction([](plat::Hwnd d) {
+    ASSERT_TRUE(plat::PressButton(d, kBoxExample));
+    ASSERT_TRUE(plat::PressButton(d, plat::kIdOk));
+  });
+  ASSERT_TRUE(plat::ChooseMenuItem(frame_, cmd::kRectangularBox));
+  plat::PumpMessages();
+  EXPECT_EQ(RecordText(kFieldRearVb), "300.0");
+  EXPECT_EQ(plat::GetDlgItemText(page, 1013), "300.0");
+  EXPECT_EQ(plat::GetDlgItemText(page, 3050), "10.59 ft^3");  // 300 l x 0.0353147
+  EXPECT_EQ(plat::GetDlgItemText(page, 1014), "25.0");
+  EXPECT_EQ(plat::GetDlgItemText(page, 1024), "120.0");
+  EXPECT_EQ(plat::GetDlgItemText(page, 3054), "4.72 in");  // 120 mm x 0.0393701
+  EXPECT_EQ(plat::ListGetCurSel(page, kEncConfiguration), 1);
+}
+
+}  // namespace
+}  // namespace kv::testing

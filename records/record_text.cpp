@@ -1,0 +1,43 @@
+// Bounded text fields of the records.
+#include "records/record_text.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace kv {
+
+void CopyFieldText(char* field, size_t capacity, std::string_view text) {
+  if (capacity == 0) return;
+  const size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
+  std::memcpy(field, text.data(), n);
+  std::memset(field + n, 0, capacity - n);
+}
+
+std::string_view FieldText(const char* field, size_t capacity) {
+  return std::string_view(field, strnlen(field, capacity));
+}
+
+char* FormatFieldText(char* field, size_t capacity, const char* format, ...) {
+  if (capacity == 0) return field;
+  char buffer[512];
+  va_list args;
+  va_start(args, format);
+  const int written = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  CopyFieldText(field, capacity, written < 0 ? std::string_view() : std::string_view(buffer));
+  return field;
+}
+
+double ParseFieldNumber(const char* field, size_t capacity) {
+  // Copy into a terminated buffer so that strtod never runs past an unterminated field.
+  char buffer[64];
+  const std::string_view text = FieldText(field, capacity);
+  const size_t n = text.size() < sizeof buffer - 1 ? text.size() : sizeof buffer - 1;
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return std::strtod(buffer, nullptr);
+}
+
+}  // namespace kv

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The layer check against planted includes: a copy of the tree passes as it
+# stands, and each upward include planted into it fails, naming its file and line.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+check=$root/scripts/check-layers.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+copy_tree() {
+  rm -rf "$work/tree"
+  mkdir -p "$work/tree"
+  (cd "$root" && find platform numerics resources records store shell app data crossover baffle \
+      enclosure measurement system dsp room tools fuzz -type f \( -name '*.h' -o -name '*.cpp' \) \
+      -print0 2>/dev/null | tar -cf - --null -T - | tar -xf - -C "$work/tree")
+}
+
+failures=0
+copy_tree
+if ! "$check" "$work/tree" >/dev/null 2>"$work/err"; then
+  echo "FAIL: the unchanged tree is refused:"; cat "$work/err"; failures=$((failures + 1))
+fi
+
+# file to plant into | include planted | what the check must name
+cases=(
+  "records/driver_record.h|data/driver_file.h"
+  "records/room_store.cpp|room/room_view_painter.h"
+  "store/cad_store.cpp|crossover/schematic/cad_nets.h"
+  "store/cad_labels.h|crossover/solver/cad_plot_settings.h"
+  "enclosure/solver/bandpass_frame.h|enclosure/screens/thd_engine.h"
+  "system/solver/system_network.h|system/screens/polar_views.h"
+)
+for c in "${cases[@]}"; do
+  file=${c%%|*}; target=${c#*|}
+  copy_tree
+  if [[ ! -f $work/tree/$file ]]; then
+    echo "FAIL: $file is not in the tree"; failures=$((failures + 1)); continue
+  fi
+  line=$(( $(wc -l < "$work/tree/$file") + 1 ))
+  printf '#include "%s"\n' "$target" >> "$work/tree/$file"
+  if "$check" "$work/tree" >/dev/null 2>"$work/err"; then
+    echo "FAIL: $file including $target passed"; failures=$((failures + 1))
+  elif ! grep -qF "$file:$line: includes \"$target\"" "$work/err"; then
+    echo "FAIL: the refusal of $file does not name it and line $line:"; cat "$work/err"
+    failures=$((failures + 1))
+  fi
+done
+
+# A downward include from records/ to numerics/ stays allowed.
+copy_tree
+printf '#include "numerics/fft.h"\n' >> "$work/tree/records/record_text.h"
+if ! "$check" "$work/tree" >/dev/null 2>"$work/err"; then
+  echo "FAIL: a downward include from records/ was refused:"; cat "$work/err"; failures=$((failures + 1))
+fi
+
+if ((failures)); then echo "layer check test: $failures failure(s)"; exit 1; fi
+echo "layer check test: every planted upward include was refused"

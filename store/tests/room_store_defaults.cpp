@@ -1,0 +1,270 @@
+// Room model store: the step code of every failing allocation, the start-up
+// values of the FEM, DEL and room-correction records at their file offsets,
+// and a clean release after a partial allocation.
+#include "records/room_store.h"
+#include "store/preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+
+namespace kv {
+namespace {
+
+class RoomStoreTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    SetRoomAllocationFailureForTest(0);
+    FreeRoomModels(kRoomElementCapacity, kRoomNodeCapacityMax);
+  }
+};
+
+TEST_F(RoomStoreTest, AllocatesEveryMatrixAtFullCapacityZeroed) {
+  ASSERT_EQ(AllocateRoomModels(3000, 1350), 0);
+  const RoomMatrixStore& m = RoomMatrices;
+  EXPECT_EQ(m.rows, 1352);
+  EXPECT_EQ(m.elements, 3000);
+  for (float** matrix : {m.kMatrix, m.mMatrix, m.workMatrix, m.modeShapes}) {
+    ASSERT_NE(matrix, nullptr);
+    EXPECT_EQ(matrix[0][0], 0.0f);
+    EXPECT_EQ(matrix[1351][1351], 0.0f);
+  }
+  EXPECT_EQ(m.complexMatrix[1351][1351].re, 0.0f);
+  EXPECT_EQ(m.elementCorners[2999][29], 0.0f);
+  EXPECT_EQ(m.elementNodes[2999][7], 0);
+  EXPECT_EQ(m.nodeCoordinates[1351][2], 0.0f);
+  EXPECT_EQ(m.sourceVector[1351], 0.0f);
+  EXPECT_EQ(m.complexSource[1351].im, 0.0f);
+  EXPECT_EQ(m.complexResult[0].re, 0.0f);
+  EXPECT_NE(FemModel, nullptr);
+  EXPECT_NE(DelModel, nullptr);
+  EXPECT_NE(RoomCorrection, nullptr);
+}
+
+TEST_F(RoomStoreTest, EachFailingAllocationReturnsItsStepCode) {
+  // Attempts in allocation order: three records, then each matrix as one
+  // pointer array plus its rows (n' = 1352 node rows, E = 3000 element rows).
+  constexpr int32_t n = 1352, E = 3000;
+  constexpr int32_t complexTable = 4;
+  constexpr int32_t kTable = complexTable + 1 + n;
+  constexpr int32_t mTable = kTable + 1 + n;
+  constexpr int32_t cornersTable = mTable + 1 + n;
+  constexpr int32_t coordsTable = cornersTable + 1 + E;
+  constexpr int32_t workTable = coordsTable + 1 + n;
+  constexpr int32_t shapesTable = workTable + 1 + n;
+  constexpr int32_t nodesTable = shapesTable + 1 + n;
+  constexpr int32_t source = nodesTable + 1 + E;
+  struct Case {
+    const char* what;
+    int32_t attempt;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"FEM record", 1, 1},
+      {"DEL record", 2, 1},
+      {"room-correction record", 3, 1},
+      {"complex matrix pointers", complexTable, 17},
+      {"complex matrix first row", complexTable + 1, 18},
+      {"complex matrix last row", complexTable + n, 18},
+      {"K pointers", kTable, 1},
+      {"K first row", kTable + 1, 2},
+      {"M pointers", mTable, 3},
+      {"M last row", mTable + n, 4},
+      {"element corners pointers", cornersTable, 5},
+      {"element corners row", cornersTable + E, 6},
+      {"node coordinates pointers", coordsTable, 7},
+      {"node coordinates row", coordsTable + 1, 8},
+      {"work matrix pointers", workTable, 9},
+      {"work matrix row", workTable + 1, 10},
+      {"mode shapes pointers", shapesTable, 11},
+      {"mode shapes row", shapesTable + 1, 12},
+      {"element nodes pointers", nodesTable, 13},
+      {"element nodes row", nodesTable + 1, 14},
+      {"source vector", source, 18},
+      {"complex source", source + 1, 20},
+      {"complex result", source + 2, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetRoomAllocationFailureForTest(c.attempt);
+    EXPECT_EQ(AllocateRoomModels(3000, 1350), c.code);
+    SetRoomAllocationFailureForTest(0);
+    EXPECT_EQ(FreeRoomModels(3000, 1350), 0);
+  }
+  SetRoomAllocationFailureForTest(source + 3);  // past the last block: nothing fails
+  EXPECT_EQ(AllocateRoomModels(3000, 1350), 0);
+}
+
+TEST_F(RoomStoreTest, PartialAllocationKeepsWhatItTookAndReleasesIt) {
+  SetRoomAllocationFailureForTest(4 + 1 + 1352 + 1);  // first row of K
+  EXPECT_EQ(AllocateRoomModels(3000, 1350), 2);
+  EXPECT_NE(FemModel, nullptr);
+  EXPECT_NE(RoomMatrices.complexMatrix, nullptr);
+  EXPECT_NE(RoomMatrices.kMatrix, nullptr);
+  EXPECT_EQ(RoomMatrices.mMatrix, nullptr);
+  EXPECT_EQ(RoomMatrices.complexResult, nullptr);
+  FreeRoomModels(3000, 1350);
+  EXPECT_EQ(FemModel, nullptr);
+  EXPECT_EQ(RoomMatrices.kMatrix, nullptr);
+  EXPECT_EQ(FreeRoomModels(3000, 1350), 0);  // a second release does nothing
+}
+
+const char* Text(const void* record, size_t offset) {
+  return reinterpret_cast<const char*>(record) + offset;
+}
+int32_t IntAt(const void* record, size_t offset) {
+  int32_t v;
+  std::memcpy(&v, static_cast<const uint8_t*>(record) + offset, 4);
+  return v;
+}
+float FloatAt(const void* record, size_t offset) {
+  float v;
+  std::memcpy(&v, static_cast<const uint8_t*>(record) + offset, 4);
+  return v;
+}
+
+TEST_F(RoomStoreTest, FemRecordStartUpValues) {
+  ASSERT_EQ(AllocateRoomModels(3000, 1350), 0);
+  std::memset(FemModel, 0x55, sizeof(FemModelRecord));
+  ASSERT_EQ(InitRoomModelDefaults(2, 7), 0);
+  const FemModelRecord* f = FemModel;
+  for (size_t off = 0; off < 173092; off += 4) ASSERT_EQ(IntAt(f, off), 9999) << off;
+  struct TextAt {
+    size_t offset;
+    const char* text;
+  };
+  const TextAt texts[] = {
+      {173092, "0.50"},
+      {173103, "0.55"},
+      {173114, "0.25"},
+      {173125, "20.91"},
+      {173136, "0"},
+      {173147, "*"},
+      {173224, "*"},
+      {173235, "2"},
+      {173246, "2"},
+      {173257, "0"},
+      {173268, "0"},
+      {321176, "0.00"},
+      {176356, "***"},
+      {176356 + 40 * 99, "***"},
+      {294176, "0     0.001"},
+      {294176 + 20 * 1349, "1349  0.001"},
+      {294176 + 20 * 42, "42    0.001"},
+  };
+  for (const TextAt& t : texts) EXPECT_STREQ(Text(f, t.offset), t.text) << t.offset;
+  struct IntValue {
+    size_t offset;
+    int32_t value;
+  };
+  const IntValue ints[] = {{173280, 0}, {173284, 0}, {173288, 0}, {173292, 1},
+                           {173304, 0}, {173308, 0}, {173312, 0}, {173316, 0},
+                           {173320, 0}, {321236, 0}, {321272, 0}};
+  for (const IntValue& v : ints) EXPECT_EQ(IntAt(f, v.offset), v.value) << v.offset;
+  EXPECT_EQ(FloatAt(f, 173296), 1.0e-8f);
+  EXPECT_EQ(FloatAt(f, 173300), 0.0f);
+  for (int i = 0; i < 758; ++i) ASSERT_EQ(f->responseCurve[i], 0.0f);
+  for (int i = 0; i < 1355; ++i) ASSERT_EQ(f->nodeValues[i], -999.0f);
+  EXPECT_EQ(f->savedShapes[19][1354], 0.0f);
+  EXPECT_EQ(f->speakerDelays[9], 0.0f);
+}
+
+TEST_F(RoomStoreTest, DelRecordStartUpValues) {
+  ASSERT_EQ(AllocateRoomModels(3000, 1350), 0);
+  ASSERT_EQ(InitRoomModelDefaults(2, 7), 0);
+  const DelModelRecord* d = DelModel;
+  struct TextAt {
+    size_t offset;
+    const char* text;
+  };
+  const TextAt texts[] = {
+      {1028, "0.20"},
+      {1039, "0.25"},
+      {1050, "0.55"},
+      {1061, "0"},
+      {1072, "*"},
+      {1149, "*"},
+      {4232, "***"},
+      {4232 + 40 * 99, "***"},
+      {242052, "0     0.001"},
+      {242052 + 20 * 1349, "1349  0.001"},
+      {269052, "0"},
+  };
+  for (const TextAt& t : texts) EXPECT_STREQ(Text(d, t.offset), t.text) << t.offset;
+  struct IntValue {
+    size_t offset;
+    int32_t value;
+  };
+  const IntValue ints[] = {{1024, 0}, {1160, 0}, {1164, 0}, {1168, 0}, {1172, 0},
+                           {1176, 1}, {1188, 2}, {1192, 0}, {1196, 0}};
+  for (const IntValue& v : ints) EXPECT_EQ(IntAt(d, v.offset), v.value) << v.offset;
+  EXPECT_EQ(FloatAt(d, 1180), 0.0f);
+  EXPECT_EQ(FloatAt(d, 1184), 0.0f);
+  for (int i = 0; i < 1355; ++i) ASSERT_EQ(d->nodeValues[i], -999.0f);
+  EXPECT_EQ(d->floorTriangles[2499][5], 0.0f);
+  EXPECT_EQ(d->wedgeNodes[2499][5], 0.0f);
+}
+
+TEST_F(RoomStoreTest, RoomCorrectionRecordStartUpValues) {
+  ASSERT_EQ(AllocateRoomModels(3000, 1350), 0);
+  ASSERT_EQ(InitRoomModelDefaults(3, 5), 0);
+  const RoomCorrectionRecord* c = RoomCorrection;
+  struct IntValue {
+    size_t offset;
+    int32_t value;
+  };
+  const IntValue ints[] = {{0, 3},  {4, 5},  {8, 1},  {12, 1}, {16, 0},    {20, 0},    {24, 0},
+                           {28, 1}, {32, 0}, {36, 0}, {40, 0}, {30140, 1}, {30144, 0}, {30176, 0}};
+  for (const IntValue& v : ints) EXPECT_EQ(IntAt(c, v.offset), v.value) << v.offset;
+  struct FloatValue {
+    size_t offset;
+    float value;
+  };
+  const FloatValue floats[] = {
+      {44, 50.0f},
+      {48, 9000.0f},
+      {52, -3.0f},
+      {56, 0.0f},
+      {60, 500.0f},
+      {64, 15000.0f},
+      {68, -6.0f},
+      {72, 0.0f},
+      {76, 0.0f},
+      {80, 0.0f},
+      {3080, 1.0f},
+      {6080, 0.0f},
+      {9080, 1.0f},
+      {12080, 0.0f},
+      {15080, 0.0f},
+      {18080, 1.0f},
+      {21080, 0.0f},
+      {24080, 1.0f},
+      {27080, 0.0f},
+      {3080 + 4 * 749, 1.0f},
+      {24080 + 4 * 749, 1.0f},
+      {30100, 100.0f},
+      {30104, 10000.0f},
+      {30108, 2.0f},
+  };
+  for (const FloatValue& v : floats) EXPECT_EQ(FloatAt(c, v.offset), v.value) << v.offset;
+  EXPECT_STREQ(Text(c, 30080), "0.0");
+}
+
+TEST_F(RoomStoreTest, ShellDefaultsTakeTheSystemRangeCodesInForce) {
+  ASSERT_EQ(AllocateRoomModels(3000, 1350), 0);
+  FrequencyRangeCodes[0] = 4;
+  FrequencyRangeCodes[1] = 6;
+  ASSERT_EQ(InitRoomModelDefaults(), 0);
+  EXPECT_EQ(RoomCorrection->rangeCodes[0], 4);
+  EXPECT_EQ(RoomCorrection->rangeCodes[1], 6);
+  InitPreferenceWorkingValues();
+}
+
+TEST_F(RoomStoreTest, DefaultsWithoutRecordsDoNothing) {
+  EXPECT_EQ(InitRoomModelDefaults(2, 7), 0);
+  EXPECT_EQ(FemModel, nullptr);
+}
+
+}  // namespace
+}  // namespace kv
