@@ -101,12 +101,15 @@ int32_t DesignLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion com
   for (int32_t p = 0; p < kFirPartitions; ++p) {
     float* part = b.filterPartitionSpectra[link - 1][p];
     std::fill_n(part, kBlockFloats, 0.0f);
+    bool silent = true;
     for (int32_t j = 0; j < kBlockFrames; ++j) {
       const int32_t n = p * kBlockFrames + j;
       const int32_t from = (n - kFirRotationTaps + kFirTaps) % kFirTaps;
       part[2 * j] = x[2 * from] * win.a[size_t(n)] * win.b[size_t(n)];
+      silent = silent && part[2 * j] == 0.0f;
     }
-    ComplexFft(kBlockFloats, -1, part, ip, w);
+    // The transform of zeros is zeros (the causal taper's second half).
+    if (!silent) ComplexFft(kBlockFloats, -1, part, ip, w);
   }
   return 0;
 }

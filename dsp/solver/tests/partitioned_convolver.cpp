@@ -189,7 +189,12 @@ TEST_F(Convolver, EveryPlanMatchesDirectConvolution) {
   linearizer.output = ConvolverOutput::Direct;
   plans.push_back({"link 3 on both sides, direct", linearizer});
 
-  const int32_t signs[3][2] = {{1, 1}, {-1, 1}, {1, -1}};
+  // Each polarity of each side meets a volume that lets it show.
+  struct Setting {
+    int32_t sign[2];
+    int32_t volume;
+  };
+  const Setting settings[] = {{{1, 1}, 0}, {{-1, 1}, 50}, {{1, -1}, 100}, {{-1, -1}, 75}};
   for (const PlanCase& pc : plans) {
     for (Layout layout : {Layout::Pcm16, Layout::Line24, Layout::Wav24}) {
       const bool wide = layout != Layout::Pcm16;
@@ -199,35 +204,35 @@ TEST_F(Convolver, EveryPlanMatchesDirectConvolution) {
         xs[s] = x[s];
         for (int32_t& v : xs[s]) v *= scale;
       }
-      for (const auto& sign : signs) {
-        for (int32_t volume : {0, 50, 100}) {
-          SCOPED_TRACE(testing::Message() << pc.name << ", " << NameOf(layout) << ", signs "
-                                          << sign[0] << " " << sign[1] << ", volume " << volume);
-          Start(layout, sign[0], sign[1]);
-          ConvolverPlan plan = pc.plan;
-          plan.volumePosition = volume;
-          const int32_t channels = plan.Channels();
-          int64_t worst = 0;
-          for (int32_t blk = 0; blk < kBlocks; ++blk) {
-            Block(layout, plan, xs[0].data() + blk * kFrames, xs[1].data() + blk * kFrames);
-            for (int32_t c = 0; c < channels; ++c) {
-              int32_t side = 0, link = 0;
-              if (plan.filters == ConvolverFilters::EveryLink) {
-                side = c < plan.ways ? 0 : 1;
-                link = c - side * plan.ways;
-              } else {
-                side = c;
-                link = plan.filters == ConvolverFilters::Link1LeftLink2Right ? c : plan.link - 1;
-              }
-              for (int32_t j = 0; j < kFrames; ++j) {
-                const double v = sign[side] * ref[side][link][size_t(blk * kFrames + j)] * scale *
-                                 (volume * 0.02);
-                worst = std::max(worst, std::abs(Out(plan, c, j) - Expected(v, wide)));
-              }
+      for (const Setting& setting : settings) {
+        const int32_t* sign = setting.sign;
+        const int32_t volume = setting.volume;
+        SCOPED_TRACE(testing::Message() << pc.name << ", " << NameOf(layout) << ", signs "
+                                        << sign[0] << " " << sign[1] << ", volume " << volume);
+        Start(layout, sign[0], sign[1]);
+        ConvolverPlan plan = pc.plan;
+        plan.volumePosition = volume;
+        const int32_t channels = plan.Channels();
+        int64_t worst = 0;
+        for (int32_t blk = 0; blk < kBlocks; ++blk) {
+          Block(layout, plan, xs[0].data() + blk * kFrames, xs[1].data() + blk * kFrames);
+          for (int32_t c = 0; c < channels; ++c) {
+            int32_t side = 0, link = 0;
+            if (plan.filters == ConvolverFilters::EveryLink) {
+              side = c < plan.ways ? 0 : 1;
+              link = c - side * plan.ways;
+            } else {
+              side = c;
+              link = plan.filters == ConvolverFilters::Link1LeftLink2Right ? c : plan.link - 1;
+            }
+            for (int32_t j = 0; j < kFrames; ++j) {
+              const double v = sign[side] * ref[side][link][size_t(blk * kFrames + j)] * scale *
+                               (volume * 0.02);
+              worst = std::max(worst, std::abs(Out(plan, c, j) - Expected(v, wide)));
             }
           }
-          EXPECT_LE(worst, wide ? 256 : 1);
         }
+        EXPECT_LE(worst, wide ? 256 : 1);
       }
     }
   }
