@@ -14,7 +14,7 @@ constexpr int32_t kPartitionsFirst = 26;
 constexpr int32_t kQueueBlock = 8;
 
 static_assert(kPartitionsFirst + kFirLinks * kFirPartitions <= 61, "ConvolverSpectra holds 61");
-static_assert(size_t(kQueueCount) * kQueueSlots * kBlockFrames <= 131072,
+static_assert(size_t(kQueueCount) * kQueueSlots * kConvolverFrames <= 131072,
               "the queue fits one FloatWork131072 block");
 
 }  // namespace

@@ -39,9 +39,9 @@ constexpr int32_t kDriverTransferPoints[kDriverTransferSlots] = {655360, 327680,
                                                                  131072};
 constexpr int32_t kFirLinks = 4;            // output links (ways) 1..4
 constexpr int32_t kFirPartitions = 8;       // partitions of 1024 taps per filter
-constexpr int32_t kBlockFrames = 1024;      // frames of one block = taps of one partition
-constexpr int32_t kBlockPoints = 2048;      // complex points of one block transform
-constexpr int32_t kBlockFloats = 4096;      // floats of one block transform
+constexpr int32_t kConvolverFrames = 1024;      // frames of one block = taps of one partition
+constexpr int32_t kConvolverPoints = 2048;      // complex points of one block transform
+constexpr int32_t kConvolverFloats = 4096;      // floats of one block transform
 constexpr int32_t kSpectrumBlockFloats = 16384;  // size of a spectrum block of the store
 constexpr int32_t kConvolverSides = 2;           // left, right
 constexpr int32_t kOutputLinkSlots = 5;          // output spectra and queues per side
@@ -70,7 +70,7 @@ struct DspBuffers {
   bool Complete() const;
   // Slot `slot` (0 = head) of queue `queue` (0..9): 1024 samples.
   int32_t* QueueSlot(int32_t queue, int32_t slot) const {
-    return outputBlockQueue + (size_t(queue) * kQueueSlots + size_t(slot)) * kBlockFrames;
+    return outputBlockQueue + (size_t(queue) * kQueueSlots + size_t(slot)) * kConvolverFrames;
   }
 };
 

@@ -58,7 +58,7 @@ const WindowPair& Windows(FirWindowSet set) {
 }
 
 void ClearLink(const DspBuffers& b, int32_t link) {
-  for (float* p : b.filterPartitionSpectra[link - 1]) std::fill_n(p, kBlockFloats, 0.0f);
+  for (float* p : b.filterPartitionSpectra[link - 1]) std::fill_n(p, kConvolverFloats, 0.0f);
 }
 
 bool AllFinite(const ComplexPair* spectrum) {
@@ -100,16 +100,16 @@ int32_t DesignLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion com
   const WindowPair& win = Windows(windows);
   for (int32_t p = 0; p < kFirPartitions; ++p) {
     float* part = b.filterPartitionSpectra[link - 1][p];
-    std::fill_n(part, kBlockFloats, 0.0f);
+    std::fill_n(part, kConvolverFloats, 0.0f);
     bool silent = true;
-    for (int32_t j = 0; j < kBlockFrames; ++j) {
-      const int32_t n = p * kBlockFrames + j;
+    for (int32_t j = 0; j < kConvolverFrames; ++j) {
+      const int32_t n = p * kConvolverFrames + j;
       const int32_t from = (n - kFirRotationTaps + kFirTaps) % kFirTaps;
       part[2 * j] = x[2 * from] * win.a[size_t(n)] * win.b[size_t(n)];
       silent = silent && part[2 * j] == 0.0f;
     }
     // The transform of zeros is zeros (the causal taper's second half).
-    if (!silent) ComplexFft(kBlockFloats, -1, part, ip, w);
+    if (!silent) ComplexFft(kConvolverFloats, -1, part, ip, w);
   }
   return 0;
 }

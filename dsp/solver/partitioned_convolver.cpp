@@ -75,7 +75,7 @@ void Deinterleave(const uint8_t* frames, bool wide, ConvolverSource source, cons
   const float sign[2] = {SignOf(Preferences.referenceChannelSign),
                          SignOf(Preferences.dataChannelSign)};
   float* peaks = PartitionedConvolver.peaks;
-  for (int32_t j = 0; j < kBlockFrames; ++j) {
+  for (int32_t j = 0; j < kConvolverFrames; ++j) {
     int32_t x[2];
     if (wide && source == ConvolverSource::WavFile) {
       x[0] = FromPacked24(frames + 6 * j);
@@ -98,18 +98,18 @@ void Deinterleave(const uint8_t* frames, bool wide, ConvolverSource source, cons
 
 // Y = sum over p of X[n - p] H[p], accumulated in double, stored as float.
 void ProductSum(float* const* history, float* const* partitions, float* y) {
-  static std::array<double, kBlockFloats> acc;
+  static std::array<double, kConvolverFloats> acc;
   acc.fill(0.0);
   for (int32_t p = 0; p < kFirPartitions; ++p) {
     const float* x = history[p];
     const float* h = partitions[p];
-    for (int32_t i = 0; i < kBlockFloats; i += 2) {
+    for (int32_t i = 0; i < kConvolverFloats; i += 2) {
       const double xr = x[i], xi = x[i + 1], hr = h[i], hi = h[i + 1];
       acc[size_t(i)] += xr * hr - xi * hi;
       acc[size_t(i) + 1] += xr * hi + xi * hr;
     }
   }
-  for (int32_t i = 0; i < kBlockFloats; ++i) y[i] = float(acc[size_t(i)]);
+  for (int32_t i = 0; i < kConvolverFloats; ++i) y[i] = float(acc[size_t(i)]);
 }
 
 // A float sample as the stream's integer: not finite gives 0, the clamp comes
@@ -165,10 +165,10 @@ void ResetConvolver(ConvolverResetStep step) {
     std::memset(b.wavPacked24, 0, kWavPacked24Bytes);
     for (const auto& side : b.outputSpectra)
       for (float* p : side) std::fill_n(p, kSpectrumBlockFloats, 0.0f);
-    for (float* t : b.overlapTails) std::fill_n(t, kBlockFrames, 0.0f);
+    for (float* t : b.overlapTails) std::fill_n(t, kConvolverFrames, 0.0f);
     return;
   }
-  std::fill_n(b.outputBlockQueue, size_t(kQueueCount) * kQueueSlots * kBlockFrames, 0);
+  std::fill_n(b.outputBlockQueue, size_t(kQueueCount) * kQueueSlots * kConvolverFrames, 0);
   e.queuedBlocks = 0;
   e.outputStarted = 0;
   e.blockCounter = 0;
@@ -186,15 +186,15 @@ void ConvolveBlock(const uint8_t* frames, const ConvolverPlan& plan) {
   Deinterleave(frames, wide, plan.source, b);
   PaintMeter(plan.inputMeter, wide ? kInputMeterScale24 : kMeterScale16);
   for (float* in : b.inputBlock) {
-    std::fill(in + 2 * kBlockFrames, in + kBlockFloats, 0.0f);
-    ComplexFft(kBlockFloats, -1, in, ip, w);
+    std::fill(in + 2 * kConvolverFrames, in + kConvolverFloats, 0.0f);
+    ComplexFft(kConvolverFloats, -1, in, ip, w);
   }
   // The history moves by copying, oldest first; the new spectrum becomes X[n].
   for (int32_t s = 0; s < kConvolverSides; ++s) {
     float* const* h = b.inputHistory[s];
     for (int32_t age = kFirPartitions - 1; age > 0; --age)
-      std::copy_n(h[age - 1], kBlockFloats, h[age]);
-    std::copy_n(b.inputBlock[s], kBlockFloats, h[0]);
+      std::copy_n(h[age - 1], kConvolverFloats, h[age]);
+    std::copy_n(b.inputBlock[s], kConvolverFloats, h[0]);
   }
 
   const int32_t channels = plan.Channels();
@@ -203,14 +203,14 @@ void ConvolveBlock(const uint8_t* frames, const ConvolverPlan& plan) {
     float* y = b.outputSpectra[r.side][r.slot];
     if (plan.passThrough != 0) {
       const float* x = b.inputHistory[r.side][0];
-      for (int32_t i = 0; i < kBlockFloats; ++i) y[i] = x[i] * plan.passThroughFactor;
+      for (int32_t i = 0; i < kConvolverFloats; ++i) y[i] = x[i] * plan.passThroughFactor;
     } else {
       ProductSum(b.inputHistory[r.side], b.filterPartitionSpectra[r.link - 1], y);
     }
   }
   for (int32_t c = 0; c < channels; ++c) {
     const ChannelRoute r = RouteOf(plan, c);
-    ComplexFft(kBlockFloats, 1, b.outputSpectra[r.side][r.slot], ip, w);
+    ComplexFft(kConvolverFloats, 1, b.outputSpectra[r.side][r.slot], ip, w);
   }
 
   // Overlap-add, volume, clamp and truncation, frame by frame.
@@ -223,11 +223,11 @@ void ConvolveBlock(const uint8_t* frames, const ConvolverPlan& plan) {
     y[c] = b.outputSpectra[r.side][r.slot];
     side[c] = r.side;
   }
-  for (int32_t j = 0; j < kBlockFrames; ++j) {
+  for (int32_t j = 0; j < kConvolverFrames; ++j) {
     for (int32_t c = 0; c < channels; ++c) {
       float* tail = b.overlapTails[c];
       const float v = (y[c][2 * j] + tail[j]) * volume;
-      tail[j] = y[c][2 * (j + kBlockFrames)];
+      tail[j] = y[c][2 * (j + kConvolverFrames)];
       const int32_t s = ToSample(v, wide);
       const size_t at = size_t(j) * size_t(channels) + size_t(c);
       if (wide) {
@@ -243,7 +243,7 @@ void ConvolveBlock(const uint8_t* frames, const ConvolverPlan& plan) {
   if (plan.output == ConvolverOutput::Queued) {
     for (int32_t c = 0; c < channels; ++c) {
       int32_t* slot = b.QueueSlot(ConvolverQueueOfChannel(plan, c), e.queuedBlocks);
-      for (int32_t j = 0; j < kBlockFrames; ++j) {
+      for (int32_t j = 0; j < kConvolverFrames; ++j) {
         const size_t at = size_t(j) * size_t(channels) + size_t(c);
         if (wide) {
           slot[j] = Read32(b.outputBlock + 4 * at);
@@ -269,7 +269,7 @@ void DrainOutputQueue(plat::WaveHeader& header, const ConvolverPlan& plan) {
   const int32_t channels = plan.Channels();
   const size_t bytes = wide ? 4 : 2;
   const size_t room = header.data == nullptr ? 0 : header.bufferLength;
-  for (int32_t j = 0; j < kBlockFrames; ++j) {
+  for (int32_t j = 0; j < kConvolverFrames; ++j) {
     for (int32_t c = 0; c < channels; ++c) {
       const size_t at = (size_t(j) * size_t(channels) + size_t(c)) * bytes;
       if (at + bytes > room) break;
@@ -285,8 +285,8 @@ void DrainOutputQueue(plat::WaveHeader& header, const ConvolverPlan& plan) {
   for (int32_t c = 0; c < channels; ++c) {
     const int32_t q = ConvolverQueueOfChannel(plan, c);
     for (int32_t s = 0; s < kQueueSlots - 1; ++s)
-      std::copy_n(b.QueueSlot(q, s + 1), kBlockFrames, b.QueueSlot(q, s));
-    std::fill_n(b.QueueSlot(q, kQueueSlots - 1), kBlockFrames, 0);
+      std::copy_n(b.QueueSlot(q, s + 1), kConvolverFrames, b.QueueSlot(q, s));
+    std::fill_n(b.QueueSlot(q, kQueueSlots - 1), kConvolverFrames, 0);
   }
   if (e.queuedBlocks >= 1) e.queuedBlocks -= 1;
 }

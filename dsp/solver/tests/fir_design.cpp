@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dsp/solver/dsp_buffers.h"
+#include "dsp/solver/tests/store_blocks.h"
 #include "numerics/fft.h"
 #include "store/global_store.h"
 
@@ -49,13 +50,10 @@ cd LinkwitzRiley4(double f, double fc) {
   return h * h;
 }
 
-class FirDesign : public ::testing::Test {
+class FirDesign : public DspStoreTest {
  public:
-  static void SetUpTestSuite() { ASSERT_EQ(AllocateMeasurementBuffers(), 0); }
-  static void TearDownTestSuite() { FreeMeasurementBuffers(); }
   void SetUp() override {
-    b_ = StoreDspBuffers();
-    ASSERT_TRUE(b_.Complete());
+    DspStoreTest::SetUp();
     for (ComplexPair* d : b_.driverTransferBins) std::fill_n(d, 4096, ComplexPair{0, 0});
   }
 
@@ -90,8 +88,6 @@ class FirDesign : public ::testing::Test {
     for (double x : v) m = std::max(m, std::fabs(x));
     return m;
   }
-
-  DspBuffers b_;
 };
 
 TEST_F(FirDesign, PeakingBiquadGivesItsImpulseResponseTimesTheTaper) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/solver/tests/store_blocks.h"
 #include "numerics/fft.h"
 #include "numerics/soundcard/level_meter.h"
 #include "platform/dialog.h"
@@ -68,14 +69,10 @@ int64_t Expected(double v, bool wide) {
   return wide ? s * 256 : s;
 }
 
-class Convolver : public ::testing::Test {
+class Convolver : public DspStoreTest {
  public:
-  static void SetUpTestSuite() { ASSERT_EQ(AllocateMeasurementBuffers(), 0); }
-  static void TearDownTestSuite() { FreeMeasurementBuffers(); }
-
   void SetUp() override {
-    b_ = StoreDspBuffers();
-    ASSERT_TRUE(b_.Complete());
+    DspStoreTest::SetUp();
     Start(Layout::Pcm16, 1, 1);
     for (const auto& link : b_.filterPartitionSpectra)
       for (float* p : link) std::fill_n(p, 4096, 0.0f);
@@ -127,8 +124,6 @@ class Convolver : public ::testing::Test {
     std::memcpy(&v, b_.outputBlock + 2 * at, 2);
     return v;
   }
-
-  DspBuffers b_;
 };
 
 std::vector<double> RandomTaps(std::mt19937& rng, double scale) {
