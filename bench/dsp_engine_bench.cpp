@@ -126,14 +126,16 @@ void BM_ConvolveBlock(benchmark::State& state) {
   kvbench::PairTiming pair;
   // The direct loop takes tens of milliseconds: a few pairs give its median.
   for (int32_t i = 0; i < 5; ++i)
-    pair.Sample(1, [] {}, [&] { kv::ConvolveBlock(frames, plan); }, [&] { direct.Run(e, ways); });
+    pair.Sample(
+        1, [] {}, [&] { kv::ConvolveBlock(frames, plan); }, [&] { direct.Run(e, ways); });
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) kv::ConvolveBlock(frames, plan);
   const double blockUs =
       std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
       double(std::max<int64_t>(1, state.iterations()));
   pair.Report(state);
-  state.counters["speedup_over_loop"] = state.counters["library_us"] / state.counters["kelvanora_us"];
+  state.counters["speedup_over_loop"] =
+      state.counters["library_us"] / state.counters["kelvanora_us"];
   state.counters["pct_of_block_period"] = 100.0 * blockUs / kBlockPeriodUs;
 }
 BENCHMARK(BM_ConvolveBlock)

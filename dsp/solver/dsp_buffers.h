@@ -37,11 +37,11 @@ namespace kv {
 constexpr int32_t kDriverTransferSlots = 5;
 constexpr int32_t kDriverTransferPoints[kDriverTransferSlots] = {655360, 327680, 327680, 131072,
                                                                  131072};
-constexpr int32_t kFirLinks = 4;            // output links (ways) 1..4
-constexpr int32_t kFirPartitions = 8;       // partitions of 1024 taps per filter
-constexpr int32_t kConvolverFrames = 1024;      // frames of one block = taps of one partition
-constexpr int32_t kConvolverPoints = 2048;      // complex points of one block transform
-constexpr int32_t kConvolverFloats = 4096;      // floats of one block transform
+constexpr int32_t kFirLinks = 4;                 // output links (ways) 1..4
+constexpr int32_t kFirPartitions = 8;            // partitions of 1024 taps per filter
+constexpr int32_t kConvolverFrames = 1024;       // frames of one block = taps of one partition
+constexpr int32_t kConvolverPoints = 2048;       // complex points of one block transform
+constexpr int32_t kConvolverFloats = 4096;       // floats of one block transform
 constexpr int32_t kSpectrumBlockFloats = 16384;  // size of a spectrum block of the store
 constexpr int32_t kConvolverSides = 2;           // left, right
 constexpr int32_t kOutputLinkSlots = 5;          // output spectra and queues per side
@@ -54,10 +54,10 @@ constexpr size_t kCaptureCopyBytes = 8576000;
 constexpr size_t kWavPacked24Bytes = 2144000;
 
 struct DspBuffers {
-  ComplexPair* driverTransferBins[kDriverTransferSlots] = {};  // drivers 1..5
+  ComplexPair* driverTransferBins[kDriverTransferSlots] = {};     // drivers 1..5
   float* filterPartitionSpectra[kFirLinks][kFirPartitions] = {};  // [link - 1][partition]
-  float* outputSpectra[kConvolverSides][kOutputLinkSlots] = {};  // [side][link - 1]
-  float* inputHistory[kConvolverSides][kFirPartitions] = {};     // [side][age], age 0 = X[n]
+  float* outputSpectra[kConvolverSides][kOutputLinkSlots] = {};   // [side][link - 1]
+  float* inputHistory[kConvolverSides][kFirPartitions] = {};      // [side][age], age 0 = X[n]
   float* inputBlock[kConvolverSides] = {};
   float* overlapTails[kOverlapTails] = {};  // by stream channel
   int32_t* outputBlockQueue = nullptr;      // [queue][slot][sample]

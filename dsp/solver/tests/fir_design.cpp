@@ -252,8 +252,10 @@ TEST_F(FirDesign, RulesOfTheDesign) {
          std::fill_n(TimeWindowB, 16384, -3.0f);
          EXPECT_EQ(BuildPartitionedFirFilters(nullptr, 1, links), 0);
          EXPECT_EQ(t.Spectra(1), first);
-         EXPECT_TRUE(std::all_of(TimeWindowA, TimeWindowA + 16384, [](float v) { return v == 0.25f; }));
-         EXPECT_TRUE(std::all_of(TimeWindowB, TimeWindowB + 16384, [](float v) { return v == -3.0f; }));
+         EXPECT_TRUE(
+             std::all_of(TimeWindowA, TimeWindowA + 16384, [](float v) { return v == 0.25f; }));
+         EXPECT_TRUE(
+             std::all_of(TimeWindowB, TimeWindowB + 16384, [](float v) { return v == -3.0f; }));
        }},
       {"a transfer that is not finite gives a silent link and result 1",
        [&](FirDesign& t) {
@@ -266,15 +268,16 @@ TEST_F(FirDesign, RulesOfTheDesign) {
          EXPECT_NEAR(t.Taps(1)[100], 0.9997, 1e-4) << "the other links are designed";
          t.b_.driverTransferBins[0][7].im = std::numeric_limits<float>::quiet_NaN();
          EXPECT_EQ(DesignLinkPartitions(t.b_.driverTransferBins[0], SpectrumCompletion::OneSided,
-                                        FirWindowSet::Causal, 1), 1);
+                                        FirWindowSet::Causal, 1),
+                   1);
          for (float v : t.Spectra(1)) ASSERT_EQ(v, 0.0f);
        }},
       {"one-sided completion: half the flat gain, and the spectrum may lie in FirWorkBuffer",
        [&](FirDesign& t) {
          auto* work = reinterpret_cast<ComplexPair*>(t.b_.firWork);
          std::fill_n(work, 8192, ComplexPair{1.0f, 0.0f});
-         EXPECT_EQ(DesignLinkPartitions(work, SpectrumCompletion::OneSided, FirWindowSet::Causal, 4),
-                   0);
+         EXPECT_EQ(
+             DesignLinkPartitions(work, SpectrumCompletion::OneSided, FirWindowSet::Causal, 4), 0);
          // Re of (1/8192) sum over k < 4096 of e^{2 pi i k m / 8192} is 1/2 at m = 0.
          EXPECT_NEAR(t.Taps(4)[100], 0.5 * TaperA(false, 100), 1e-6);
        }},

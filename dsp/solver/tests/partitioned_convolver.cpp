@@ -1,8 +1,9 @@
 // The convolution engine against a direct-form convolution in double
-// precision (every plan, layout, polarity and volume over nine blocks), then
-// the edge cases as one table (impulse, clamps, truncation of 24-bit words,
-// queue wrap and drain, stream orders, a redesign between blocks, histories
-// kept over Start), and the meters and readout on a real test dialog.
+// precision (every plan and input layout, each side's polarity, volumes 0 to
+// 100, over nine blocks), then the edge cases as one table (impulse, clamps,
+// truncation of 24-bit words, queue wrap and drain, stream orders, a redesign
+// between blocks, pass-through, histories kept over Start), and the meters and
+// readout on a real test dialog.
 #include "dsp/solver/partitioned_convolver.h"
 
 #include <gtest/gtest.h>
@@ -221,8 +222,8 @@ TEST_F(Convolver, EveryPlanMatchesDirectConvolution) {
               link = plan.filters == ConvolverFilters::Link1LeftLink2Right ? c : plan.link - 1;
             }
             for (int32_t j = 0; j < kFrames; ++j) {
-              const double v = sign[side] * ref[side][link][size_t(blk * kFrames + j)] * scale *
-                               (volume * 0.02);
+              const double v =
+                  sign[side] * ref[side][link][size_t(blk * kFrames + j)] * scale * (volume * 0.02);
               worst = std::max(worst, std::abs(Out(plan, c, j) - Expected(v, wide)));
             }
           }
@@ -336,8 +337,8 @@ TEST_F(Convolver, EdgeCases) {
            std::vector<uint8_t> frames = Frames(w.layout, zero.data(), zero.data());
            std::copy(w.bytes.begin(), w.bytes.end(), frames.begin());
            ConvolverPlan plan;
-           plan.source = w.layout == Layout::Wav24 ? ConvolverSource::WavFile
-                                                   : ConvolverSource::LineInput;
+           plan.source =
+               w.layout == Layout::Wav24 ? ConvolverSource::WavFile : ConvolverSource::LineInput;
            ConvolveBlock(frames.data(), plan);
            // One sample at frame 0: every bin of its spectrum is that sample.
            EXPECT_EQ(t.b_.inputHistory[0][0][0], w.expected) << NameOf(w.layout);
