@@ -29,6 +29,7 @@ cases=(
   "store/cad_labels.h|crossover/solver/cad_plot_settings.h"
   "enclosure/solver/bandpass_frame.h|enclosure/screens/thd_engine.h"
   "system/solver/system_network.h|system/screens/polar_views.h"
+  "room/image/room_check.cpp|room/room_view_painter.h"
 )
 for c in "${cases[@]}"; do
   file=${c%%|*}; target=${c#*|}
