@@ -19,8 +19,12 @@ constexpr float kModeFloorHz = 1.0f;
 constexpr double kHalfSoundSpeed = kImageSoundSpeed / 2.0;  // 172 m/s
 constexpr float kSmallestSide = 1.0f;                      // m; a side must exceed it
 
+// Positions are centimetres times 0.01 and sides decimal texts, both rounded to floats: a
+// microphone on the wall may read a rounding above the side.
+constexpr float kWallSlack = 1e-4f;  // m
+
 bool Within(float value, float length) {
-  return value >= 0.0f && value <= length;
+  return value >= -kWallSlack && value <= length + kWallSlack;
 }
 
 }  // namespace
