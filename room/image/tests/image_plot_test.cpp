@@ -16,6 +16,7 @@
 #include "platform/testing/text_fit.h"
 #include "room/image/image_plot_painter.h"
 #include "room/image/tests/image_test_support.h"
+#include "shell/shared_gdi.h"
 #include "shell/child_creators.h"
 #include "shell/window_handles.h"
 
@@ -75,6 +76,18 @@ class ImagePlotTest : public ImageMethodProgram {
     return nullptr;
   }
 };
+
+// How far below the point given to TextOut a text cell of the small label font starts.
+int32_t LabelDrop() {
+  plat::Image probe(40, 40);
+  auto dc = plat::MakeImageDc(probe);
+  dc->SelectFont(SharedGdiObjects.FontHelv);
+  std::vector<plat::Dc::TracedText> texts;
+  plat::Dc::TraceTexts(&texts);
+  dc->TextOut(0, 0, "M");
+  plat::Dc::TraceTexts(nullptr);
+  return texts.empty() ? 0 : texts[0].cell.top;
+}
 
 bool Same(plat::Point a, plat::Point b) {
   return a.x == b.x && a.y == b.y;
@@ -138,20 +151,24 @@ TEST_F(ImagePlotTest, ScaleLabelsTitleAndAxes) {
     for (const auto& t : p.texts)
       if (t.cell.left == 13) left.push_back(&t);
     ASSERT_EQ(left.size(), 20u);  // 19 labels and "dB"
+    const int32_t drop = LabelDrop();
     EXPECT_EQ(left[0]->text, c.top);
-    EXPECT_EQ(left[0]->cell.top, 10);
+    EXPECT_EQ(left[0]->cell.top, 10 + drop);
     EXPECT_EQ(left[7]->text, c.sixth);
-    EXPECT_EQ(left[7]->cell.top, int32_t(10 + 7 * kU));
+    EXPECT_EQ(left[7]->cell.top, int32_t(10 + 7 * kU) + drop);
     EXPECT_EQ(left[19]->text, "dB");
-    EXPECT_EQ(left[19]->cell.top, kH - 15);
+    EXPECT_EQ(left[19]->cell.top, kH - 15 + drop);
     for (const auto* t : left) EXPECT_LE(t->text.size(), 4u);
   }
   SetScale("90", "5");
   const Picture p = Plot();
+  std::vector<plat::Dc::TracedText> bottom;
+  for (const auto& t : p.texts)
+    if (t.cell.top == kH - 15 + LabelDrop() && t.cell.left >= 60) bottom.push_back(t);
+  ASSERT_EQ(bottom.size(), 21u);  // 20 frequencies and "Hz"
   for (int32_t i = 0; i < 20; ++i) {
-    const plat::Dc::TracedText* t = FindText(p, std::to_string(10 + 10 * i));
-    ASSERT_NE(t, nullptr) << i;
-    EXPECT_EQ(t->cell.left, 60 + i * 750 / 20) << i;
+    EXPECT_EQ(bottom[size_t(i)].text, std::to_string(10 + 10 * i));
+    EXPECT_EQ(bottom[size_t(i)].cell.left, 60 + i * 750 / 20) << i;
   }
   const plat::Dc::TracedText* hz = FindText(p, "Hz");
   ASSERT_NE(hz, nullptr);
@@ -185,9 +202,11 @@ TEST_F(ImagePlotTest, LegendRowsAndPensFromTheirWords) {
     const plat::Dc::TracedText* legend = FindText(p, r.legend);
     ASSERT_NE(legend, nullptr);
     EXPECT_EQ(legend->cell.left, kW - 375);
-    EXPECT_EQ(legend->cell.top, r.y);
+    const int32_t top = r.y + LabelDrop();
+    EXPECT_EQ(legend->cell.top, top);
     bool spl = false;
-    for (const auto& t : p.texts) spl |= t.text == "SPL" && t.cell.left == kW - 400 && t.cell.top == r.y;
+    for (const auto& t : p.texts)
+      spl |= t.text == "SPL" && t.cell.left == kW - 400 && t.cell.top == top;
     EXPECT_TRUE(spl);
     bool sample = false;
     for (const auto& path : p.paths)
@@ -263,7 +282,7 @@ TEST_F(ImagePlotTest, SketchProjectionLines) {
     const plat::Dc::TracedText* m = FindText(p, "M");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->cell.left, 124 + am);
-    EXPECT_EQ(m->cell.top, 97 + bm);
+    EXPECT_EQ(m->cell.top, 97 + bm + LabelDrop());
     for (const char* label : {"Z [m]", "X [m]", "Y [m]", "Floor", "Wall", "12"})
       EXPECT_NE(FindText(p, label), nullptr) << label;
   }

@@ -61,7 +61,7 @@ void SetRoom(const RoomSetting& room) {
   RefreshRoomPositions();
 }
 
-std::vector<std::string> ShownTexts() {
+[[maybe_unused]] std::vector<std::string> ShownTexts() {
   std::vector<std::string> texts;
   for (const plat::ShownMessageBox& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
   return texts;
@@ -72,6 +72,7 @@ class ImageMethodProgram : public testing::StartedProgram {
   void SetUp() override {
     StartedProgram::SetUp();
     Start();
+    plat::ClearMessageBoxRecord();
     ClearStore();
     control_ = plat::CreateDialog(kControlStandIn, FrameWindow, ControlStandInProc);
     ASSERT_NE(control_, nullptr);
