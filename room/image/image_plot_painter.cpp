@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "baffle/baffle_sketch_painter.h"
 #include "room/image/image_curves.h"
 #include "room/image/room_image_model.h"
 #include "shell/shared_gdi.h"
@@ -104,12 +105,7 @@ void DrawSketchAxes(plat::Dc& dc) {
     Line(dc, 103 - 20 * i, 119 + 20 * i, 107 - 20 * i, 119 + 20 * i);
     Text(dc, 90 - 20 * i, 115 + 20 * i, kYLabels[i]);
   }
-  Text(dc, 130, 144, "Floor");
-  Text(dc, 170, 44, "Wall");
-  Text(dc, 38, 105, "W");
-  Text(dc, 50, 94, "a");
-  Text(dc, 60, 86, "l");
-  Text(dc, 70, 78, "l");
+  DrawRoomSketchWallLabels(dc);
 }
 
 void DrawSpeaker(plat::Dc& dc, const SketchPoint& s) {
