@@ -24,7 +24,7 @@ find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | sort |
                 "crossover/schematic crossover/solver crossover/plots crossover/networks " \
                 "baffle enclosure/solver enclosure/screens enclosure " \
                 "measurement/processing measurement/screens measurement " \
-                "system/solver system/screens system dsp/solver dsp room app tools fuzz", layer, " ")
+                "system/solver system/screens system dsp/solver dsp room/image room app tools fuzz", layer, " ")
       for (i = 1; i <= n; ++i) rank[layer[i]] = i
       bad = 0
     }

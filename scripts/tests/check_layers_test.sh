@@ -30,6 +30,7 @@ cases=(
   "enclosure/solver/bandpass_frame.h|enclosure/screens/thd_engine.h"
   "system/solver/system_network.h|system/screens/polar_views.h"
   "dsp/solver/fir_design.h|dsp/dsp_view_painter.h"
+  "room/image/room_check.cpp|room/room_view_painter.h"
 )
 for c in "${cases[@]}"; do
   file=${c%%|*}; target=${c#*|}
