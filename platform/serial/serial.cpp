@@ -6,9 +6,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/serial/virtual_turntable.h"
 
 namespace plat {
 namespace {
@@ -54,10 +58,20 @@ std::string Trimmed(const std::string& t) {
   return t.substr(a, b - a);
 }
 
+std::atomic<uint32_t> g_tickOffset{0};
+
 }  // namespace
 
 std::string SerialDevicePath(const std::string& name) {
   if (!name.empty() && name[0] == '/') return name;
+  if (name.empty()) return {};
+  std::string simulated = EnvironmentTurntableDevice(name);
+  if (!simulated.empty()) return simulated;
+  std::string variable = kSerialOverridePrefix;
+  for (char c : name) variable += char(std::toupper(static_cast<unsigned char>(c)));
+  if (const char* path = std::getenv(variable.c_str()); path != nullptr && path[0] != '\0') {
+    return path;
+  }
   if (name.size() < 4 || (name.compare(0, 3, "COM") != 0 && name.compare(0, 3, "com") != 0)) {
     return {};
   }
@@ -137,8 +151,25 @@ bool SendSerialByte(SerialPort port, uint8_t byte) {
   return rc == 0;
 }
 
+bool SendSerialBytes(SerialPort port, const void* bytes, size_t n) {
+  if (port < 0 || (bytes == nullptr && n > 0)) return false;
+  ssize_t written;
+  do {
+    written = ::write(port, bytes, n);
+  } while (written < 0 && errno == EINTR);
+  if (written < 0 || size_t(written) != n) return false;
+  int rc;
+  do {
+    rc = ::tcdrain(port);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
 bool CloseSerialPort(SerialPort port) {
   if (port < 0) return false;
+  // Exclusive use stays on the device until every descriptor of it is closed; another holder
+  // (a pseudo-terminal's own end) would otherwise keep the next open out.
+  ::ioctl(port, TIOCNXCL);
   return ::close(port) == 0;
 }
 
@@ -146,7 +177,12 @@ uint32_t TickCountMs() {
   timespec ts{};
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
-                               static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+                               static_cast<uint64_t>(ts.tv_nsec) / 1000000u) +
+         g_tickOffset.load(std::memory_order_relaxed);
+}
+
+void SetTickCountOffsetForTest(uint32_t offsetMs) {
+  g_tickOffset.store(offsetMs, std::memory_order_relaxed);
 }
 
 }  // namespace plat

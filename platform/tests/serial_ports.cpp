@@ -85,5 +85,29 @@ TEST(SerialPorts, PseudoTerminalIsSetUpRawAndPassesEveryByte) {
   ::close(master);
 }
 
+// A line goes out in one write: the far end can read it whole at once, raw.
+TEST(SerialPorts, BytesOfALineLeaveInOneWrite) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const SerialPort port = OpenSerialPort(::ptsname(master));
+  ASSERT_NE(port, kNoSerialPort);
+  SerialSettings s;
+  ASSERT_TRUE(ParseSerialSettings("COM3:9600,n,8,1", s));
+  ASSERT_TRUE(ApplySerialSettings(port, s));
+  const char line[] = "P.1=-13890\r\n";
+  ASSERT_TRUE(SendSerialBytes(port, line, 12));
+  char got[64] = {};
+  const ssize_t r = ::read(master, got, sizeof got);
+  ASSERT_EQ(r, 12);
+  EXPECT_EQ(std::string(got, 12), std::string(line, 12));
+  EXPECT_TRUE(SendSerialBytes(port, nullptr, 0));
+  EXPECT_FALSE(SendSerialBytes(port, nullptr, 3));
+  EXPECT_FALSE(SendSerialBytes(kNoSerialPort, line, 12));
+  EXPECT_TRUE(CloseSerialPort(port));
+  ::close(master);
+}
+
 }  // namespace
 }  // namespace plat
