@@ -43,6 +43,9 @@ SerialPort OpenSerialPort(const std::string& name);
 
 // Raw mode with the given settings, no flow control, receiver on; false when the port refuses.
 bool ApplySerialSettings(SerialPort port, const SerialSettings& settings);
+// The port's settings as the device holds them; false, with `out` untouched, when the port is
+// not open or holds a rate or size the settings cannot name.
+bool ReadSerialSettings(SerialPort port, SerialSettings& out);
 
 // Writes one byte and waits until it has left the output queue; false on failure (including a
 // port that is not open).

@@ -142,6 +142,7 @@ void ConnectTurntablePort() {
   }
   if (g_painters.connected != nullptr) g_painters.connected(name.c_str());
   Turntable.connected = 1;
+  plat::ReadSerialSettings(Turntable.portHandle, Turntable.portSettings);
 
   if (!SendOrReport("S.1=40", "Motor Speed NOT Stored ERROR")) return;
   if (!SendOrReport("A.1=20", "Motor Speed NOT Stored ERROR")) return;

@@ -151,6 +151,25 @@ bool SendSerialByte(SerialPort port, uint8_t byte) {
   return rc == 0;
 }
 
+bool ReadSerialSettings(SerialPort port, SerialSettings& out) {
+  if (port < 0) return false;
+  termios t{};
+  if (::tcgetattr(port, &t) != 0) return false;
+  SerialSettings s;
+  for (int32_t baud : {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200}) {
+    if (BaudCode(baud) == ::cfgetospeed(&t)) s.baud = baud;
+  }
+  if (s.baud == 0) return false;
+  s.parity = (t.c_cflag & PARENB) == 0 ? 'n' : (t.c_cflag & PARODD) != 0 ? 'o' : 'e';
+  static constexpr tcflag_t kSizes[4] = {CS5, CS6, CS7, CS8};
+  for (int32_t bits = 5; bits <= 8; ++bits) {
+    if ((t.c_cflag & CSIZE) == kSizes[bits - 5]) s.data_bits = bits;
+  }
+  s.stop_bits = (t.c_cflag & CSTOPB) != 0 ? 2 : 1;
+  out = s;
+  return true;
+}
+
 bool SendSerialBytes(SerialPort port, const void* bytes, size_t n) {
   if (port < 0 || (bytes == nullptr && n > 0)) return false;
   ssize_t written;

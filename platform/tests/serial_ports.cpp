@@ -67,6 +67,22 @@ TEST(SerialPorts, PseudoTerminalIsSetUpRawAndPassesEveryByte) {
   EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
   EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
   EXPECT_EQ(t.c_oflag & OPOST, 0u);
+  SerialSettings back;
+  ASSERT_TRUE(ReadSerialSettings(port, back));
+  EXPECT_EQ(back.baud, 38400);
+  EXPECT_EQ(back.parity, 'n');
+  EXPECT_EQ(back.data_bits, 8);
+  EXPECT_EQ(back.stop_bits, 1);
+  SerialSettings odd;
+  ASSERT_TRUE(ParseSerialSettings("1200,o,7,2", odd));
+  ASSERT_TRUE(ApplySerialSettings(port, odd));
+  ASSERT_TRUE(ReadSerialSettings(port, back));
+  EXPECT_EQ(back.baud, 1200);
+  EXPECT_EQ(back.parity, 'o');
+  EXPECT_EQ(back.data_bits, 7);
+  EXPECT_EQ(back.stop_bits, 2);
+  ASSERT_TRUE(ApplySerialSettings(port, s));
+  EXPECT_FALSE(ReadSerialSettings(kNoSerialPort, back));
   // Bytes a cooked terminal would change: newline, carriage return, 0xFF, 0x00.
   const uint8_t bytes[] = {0x0A, 0x0D, 0xFF, 0x00, 0xF0, 0x7F};
   for (uint8_t b : bytes) ASSERT_TRUE(SendSerialByte(port, b));
