@@ -4,7 +4,6 @@
 // busy wait across a wrap of the tick counter.
 #include "directivity/processing/turntable_link.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -19,6 +18,7 @@
 #include "platform/msgbox.h"
 #include "platform/serial.h"
 #include "platform/serial/virtual_turntable.h"
+#include "platform/testing/open_files.h"
 #include "platform/testing/ui_test_support.h"
 #include "platform/window.h"
 #include "store/side_files_state.h"
@@ -58,14 +58,7 @@ struct Painted {
 std::vector<Painted> g_painted;
 std::string g_connectedPort;
 
-int OpenFdCount() {
-  int n = 0;
-  DIR* d = ::opendir("/proc/self/fd");
-  if (d == nullptr) return -1;
-  while (::readdir(d) != nullptr) ++n;
-  ::closedir(d);
-  return n;
-}
+using plat::testfiles::OpenFdCount;
 
 class TurntableLinkTest : public plat::uitest::UiTest {
  protected:
