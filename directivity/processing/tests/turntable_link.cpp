@@ -421,8 +421,12 @@ TEST_F(TurntableLinkTest, ConnectingTwiceClosesTheFirstPortFirst) {
   const int fds = OpenFdCount();
   ConnectTurntablePort();
   ASSERT_EQ(OpenFdCount(), fds + 1);
+  const plat::SerialPort first = Turntable.portHandle;
   ConnectTurntablePort();
   EXPECT_EQ(OpenFdCount(), fds + 1);
+  // An open takes the lowest free descriptor: the same one only when the first was closed
+  // before the port was opened again.
+  EXPECT_EQ(Turntable.portHandle, first);
   EXPECT_EQ(Turntable.connected, 1);
   EXPECT_TRUE(Boxes().empty());
   ASSERT_TRUE(controller_->WaitForLines(10));
