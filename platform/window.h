@@ -230,6 +230,8 @@ bool PumpMessages();
 // Starts (or restarts) timer id of the window: Msg::Timer every intervalMs.
 bool SetTimer(Hwnd window, uintptr_t id, uint32_t intervalMs);
 bool KillTimer(Hwnd window, uintptr_t id);
+// The interval of the window's running timer id, in milliseconds; 0 when none runs.
+uint32_t TimerIntervalMs(Hwnd window, uintptr_t id);
 
 // ---- Painting ------------------------------------------------------------
 

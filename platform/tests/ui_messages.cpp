@@ -209,7 +209,12 @@ TEST_F(Messages, SendIsSynchronousAndDestroyedWindowsGetNothing) {
 
 TEST_F(Messages, TimerFiresRepeatedlyUntilKilled) {
   Hwnd h = Make();
-  ASSERT_TRUE(SetTimer(h, 17, 5));
+  EXPECT_EQ(TimerIntervalMs(h, 17), 0u);
+  ASSERT_TRUE(SetTimer(h, 17, 66000));
+  EXPECT_EQ(TimerIntervalMs(h, 17), 66000u);
+  ASSERT_TRUE(SetTimer(h, 17, 5));  // restarted with the new interval
+  EXPECT_EQ(TimerIntervalMs(h, 17), 5u);
+  EXPECT_EQ(TimerIntervalMs(h, 18), 0u);
   ASSERT_TRUE(plat::uitest::PumpUntil(
       [] { return std::count(g_log.begin(), g_log.end(), "timer:17") >= 3; }));
   ASSERT_TRUE(KillTimer(h, 17));
@@ -219,6 +224,7 @@ TEST_F(Messages, TimerFiresRepeatedlyUntilKilled) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "timer:17"), ticks);
+  EXPECT_EQ(TimerIntervalMs(h, 17), 0u);
   EXPECT_FALSE(KillTimer(h, 17));
 }
 

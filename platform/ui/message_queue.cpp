@@ -218,6 +218,14 @@ bool KillTimer(Hwnd window, uintptr_t id) {
   return true;
 }
 
+uint32_t TimerIntervalMs(Hwnd window, uintptr_t id) {
+  WindowData* d = Lookup(window);
+  if (!d) return 0;
+  auto it = d->timers.find(id);
+  if (it == d->timers.end() || !it->second->isActive()) return 0;
+  return uint32_t(it->second->interval());
+}
+
 void InvalidateWindow(Hwnd window, bool erase) {
   if (!IsUiThread()) {
     PostTask([window, erase]() { InvalidateWindow(window, erase); });
