@@ -199,6 +199,8 @@ bool SetTimer(Hwnd window, uintptr_t id, uint32_t intervalMs) {
   QTimer*& timer = d->timers[id];
   if (!timer) {
     timer = new QTimer;
+    // Never before the interval: the default (coarse) timers may fire up to 5 % early.
+    timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, timer, [window, id]() {
       if (WindowData* live = Lookup(window)) Dispatch(live, Msg::Timer, id, 0);
     });
