@@ -159,8 +159,7 @@ MemberTable ConeTable() {
   return s;
 }
 
-// The port's particle velocity through the voice coil, x 5.6, not turned; code 3 the
-// chamber pressure.
+// The port's particle velocity, not turned; code 3 the chamber pressure.
 MemberTable FrontVentTable() {
   MemberTable s = FamilyTable(kGroupFrontVent, kOutputVent, 4);
   s.stages.readLe = true;
@@ -177,13 +176,11 @@ MemberTable FrontVentTable() {
   return s;
 }
 
-// The terminus particle velocity as the line delivers it: no voice coil, no 5.6, not turned.
+// The terminus particle velocity as the line delivers it, not turned.
 MemberTable RearVentTable() {
   MemberTable s = FamilyTable(kGroupRearVent, kOutputVent, 3);
   s.stages.placementChecks = true;
-  s.ventThroughCoil = false;
   s.ventQuarterTurn = false;
-  s.ventGain = 1.0f;
   s.ventPressureCode = -1;
   s.legends[0] = KV_TL_VENTED_LEGEND("TL Vented ReVenEx");
   s.legends[1] = KV_TL_VENTED_LEGEND("TL Vented ReVenVel");

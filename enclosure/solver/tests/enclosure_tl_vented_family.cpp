@@ -79,14 +79,13 @@ TEST_F(TlVentedFamilyTest, PortAndTerminusVelocitiesFollowTheCircuit) {
   const std::vector<float> port = LastCurve(kKindFrontVentVelocity);
   ASSERT_EQ(ComputeTlVentedRearVentCurves(1), 0);
   const std::vector<float> terminus = LastCurve(kKindRearVentVelocity);
-  // Ten passes' worth of pg U / S: through the voice coil (Re) and x 5.6 at the port; as
-  // the line delivers it at the terminus.
+  // Ten passes' worth of pg U / S: the air velocity of each opening, whatever the coil's Re.
   const double sd = ModelSd(v), rv = f.portMm * 0.0005;
   const double sv = kModelPi * rv * rv, area = l.taper * sd;
   const double pg = std::sqrt(0.01 * v.pin * v.re) * v.Bl() / (v.re * sd);
   for (int32_t i = 0; i < kGridPoints; i += 9) {
     const CircuitFlows u = TlVentedFlows(v, l, f, 344.0, kModelTwoPi * FrequencyGrid[i]);
-    const double up = 1.414 * 10.0 * 5.6 * pg * std::abs(u.port) / (v.re * sv);
+    const double up = 1.414 * 10.0 * pg * std::abs(u.port) / sv;
     const double ut = 1.414 * 10.0 * pg * std::abs(u.terminus) / area;
     ASSERT_NEAR(port[i], up, 0.005 * up) << FrequencyGrid[i];
     ASSERT_NEAR(terminus[i], ut, 0.005 * ut) << FrequencyGrid[i];
