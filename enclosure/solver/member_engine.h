@@ -12,6 +12,8 @@
 //                        velocity that radiate and that leave through the port
 //   PortArea(), LegendValues(out[6])  the values its legends show, in order
 // and where it has them:
+//   ChamberLoad(pass)    the pressure of the chamber the vent member reports per unit cone
+//                        volume velocity, where it is not the whole load zb || zp
 //   LimitMessage()       the message of a box value beyond the box's own limits, or null
 //   ScaleDriver(driver)  the family's own scaling of the driver by the configuration
 //   SoundSpeed()         the speed of sound of the driver's compliance and radiation term
@@ -529,7 +531,7 @@ struct BinWork {
   Cx<T> zvc;
   Cx<T> coil;    // (Re + Rg) / (Zvc + Rg): the share of the drive current the coil lets through
   Cx<T> sum;     // pressure or port volume velocity of the passes
-  Cx<T> behind;  // pressure behind the cone (the box's) of the passes (vent member)
+  Cx<T> behind;  // pressure of the box (the chamber) of the passes (vent member)
   bool active = true;
 };
 
@@ -597,7 +599,10 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
     } else {
       const Cx<T> u = (T(1) / box.PortArea()) * (load.vent * cone);
       b.sum = member.ventQuarterTurn ? b.sum - u * quarterTurn : b.sum + u;
-      b.behind = b.behind + load.zpar * cone;
+      if constexpr (requires { box.ChamberLoad(p); })
+        b.behind = b.behind + box.ChamberLoad(p) * cone;
+      else
+        b.behind = b.behind + load.zpar * cone;
     }
     return true;
   };

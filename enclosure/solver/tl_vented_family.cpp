@@ -113,6 +113,10 @@ struct TlVentedBox {
     const Cx<T> port = p.zb * inv;
     return {p.zp * port + p.zl, port - p.mouth, terminus ? p.mouth : port};
   }
+  // The chamber holds the pressure of the share of the cone's flow that stays in it.
+  Cx<T> ChamberLoad(const member_engine::PassState<T>& p) const {
+    return p.zp * p.zb * member_engine::Inverse(p.zp + p.zb);
+  }
   T PortArea() const { return terminus ? line.area : sv; }
   void LegendValues(double out[3]) const {
     out[0] = double(v) * 1000.0;

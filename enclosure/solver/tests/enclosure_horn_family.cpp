@@ -77,10 +77,20 @@ cx WebsterThroat(double st, double m, double length, double f, cx zm, int32_t n)
   return p / u;
 }
 
-// The baffled-piston mouth load at the low-frequency limit, wave number k and mouth radius a,
-// with the value taken for pi.
+// The baffled-piston mouth load at wave number k and mouth radius a, with the value taken for
+// pi in the mouth's area: (rho c / S) (1 - 2 J1(x) / x + j 2 H1(x) / x) at x = 2ka, Struve's
+// H1 by its integral (2x / pi) of sin(x sin t) cos^2 t over 0..pi/2 (Simpson's rule).
 cx MouthLoad(double k, double a, double pi = kTestPi) {
-  return cx(kRho * kC * k * k / (2.0 * pi), kRho * kC * 8.0 / 3.0 * k / (pi * pi * a));
+  const double x = 2.0 * k * a;
+  constexpr int32_t n = 400;
+  const double h = 0.5 * kTestPi / n;
+  double integral = 0.0;
+  for (int32_t i = 0; i <= n; ++i) {
+    const double t = i * h, weight = (i == 0 || i == n) ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
+    integral += weight * std::sin(x * std::sin(t)) * std::cos(t) * std::cos(t);
+  }
+  const double reactance = 4.0 / kTestPi * integral * h / 3.0;
+  return kRho * kC / (pi * a * a) * cx(1.0 - 2.0 * std::cyl_bessel_j(1.0, x) / x, reactance);
 }
 
 TEST(HornThroatTest, ExponentialHornFollowsWebsterAndTheInfiniteHornAboveCutOff) {
@@ -221,10 +231,12 @@ TEST_F(HornTest, MembersFollowTheCircuitOfADriverOnAUniformTube) {
   const HornDesign h = TubeDesign();
   SetHorn(h);
   ASSERT_EQ(ComputeHornResponseCurves(0), 0);
+  ASSERT_EQ(ComputeHornResponseCurves(1), 0);
   ASSERT_EQ(ComputeHornConeCurves(0), 0);
   ASSERT_EQ(ComputeHornConeCurves(3), 0);
   ASSERT_EQ(ComputeHornImpedanceCurves(0), 0);
   const std::vector<float> spl = LastCurve(kKindSystemSpl);
+  const std::vector<float> phase = LastCurve(kKindSystemPhase);
   const std::vector<float> x = LastCurve(kKindConeExcursion);
   const std::vector<float> box = LastCurve(kKindRearBoxPressure);
   const std::vector<float> z = LastCurve(kKindZin);
@@ -235,6 +247,10 @@ TEST_F(HornTest, MembersFollowTheCircuitOfADriverOnAUniformTube) {
     // The mouth's flow 1 m into half space: |p| = rho f |U|, in units of 2e-5 Pa.
     const double level = 20.0 * std::log10(kRho * f * std::abs(c.mouth) / 2e-5);
     ASSERT_NEAR(spl[i], level, 0.1) << "bin " << i;
+    // A positive drive pushes the cone into the throat: p = j rho f U of the mouth's outward
+    // flow, the polarity of a direct radiator.
+    const double turn = std::remainder(phase[i] - std::arg(cx(0.0, 1.0) * c.mouth) * 57.2958, 360.0);
+    ASSERT_NEAR(turn, 0.0, 0.5) << "bin " << i;
     const double ex = std::sqrt(2.0) * 1000.0 * std::abs(c.u) / (6.284 * f * sd);
     ASSERT_NEAR(x[i], ex, 0.005 * ex) << "bin " << i;
     // The rear chamber (adiabatic compliance Vb / (rho c^2), its leak Qb / (wc Cab) across)

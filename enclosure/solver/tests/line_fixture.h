@@ -62,6 +62,23 @@ struct CircuitFlows {
   cd cone, terminus, port;
 };
 
+// The rigid baffled piston of area S = pi a^2 (Pa s/m^3), from its textbook forms at x = 2ka:
+// (rho c / S) (1 - 2 J1(x) / x + j (4 / pi) integral over 0..pi/2 of sin(x sin t) cos^2 t dt),
+// the reactance being 2 H1(x) / x with Struve's H1 in its integral form (Simpson's rule).
+inline cd PistonImpedance(double c, double k, double area) {
+  const double a = std::sqrt(area / kModelPi), x = 2.0 * k * a;
+  const double resistance = 1.0 - 2.0 * std::cyl_bessel_j(1.0, x) / x;
+  constexpr int32_t n = 400;
+  const double h = 0.5 * 3.14159265358979323846 / n;
+  double integral = 0.0;
+  for (int32_t i = 0; i <= n; ++i) {
+    const double t = i * h, weight = (i == 0 || i == n) ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
+    integral += weight * std::sin(x * std::sin(t)) * std::cos(t) * std::cos(t);
+  }
+  const double reactance = 4.0 / 3.14159265358979323846 * integral * h / 3.0;
+  return kRho * c / area * cd(resistance, reactance);
+}
+
 // The line (length L, area T Sd) at angular frequency w with the speed of sound c: its input
 // impedance with the mouth's radiation load and the terminus share of the input flow.
 struct LineCircuit {
@@ -69,10 +86,8 @@ struct LineCircuit {
 };
 inline LineCircuit LineAt(const LineDesign& l, double sd, double c, double w) {
   const double area = l.taper * sd;
-  const double radius = std::sqrt(area / kModelPi);
   const double k = w / c;
-  const cd zr(kRho * c * k * k / (2.0 * kModelPi),
-              8.0 * kRho * c * k / (3.0 * kModelPi * kModelPi * radius));
+  const cd zr = PistonImpedance(c, k, area);
   cd a, b, cc;
   if (l.stuffing == 0.0) {
     a = std::cos(k * l.length);
