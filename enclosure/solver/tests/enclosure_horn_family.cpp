@@ -16,6 +16,7 @@
 #include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/solver/horn_family.h"
 #include "enclosure/solver/tests/enclosure_fixture.h"
+#include "enclosure/solver/tests/piston_fixture.h"
 
 namespace kv::testing {
 namespace {
@@ -78,19 +79,9 @@ cx WebsterThroat(double st, double m, double length, double f, cx zm, int32_t n)
 }
 
 // The baffled-piston mouth load at wave number k and mouth radius a, with the value taken for
-// pi in the mouth's area: (rho c / S) (1 - 2 J1(x) / x + j 2 H1(x) / x) at x = 2ka, Struve's
-// H1 by its integral (2x / pi) of sin(x sin t) cos^2 t over 0..pi/2 (Simpson's rule).
+// pi in the mouth's area.
 cx MouthLoad(double k, double a, double pi = kTestPi) {
-  const double x = 2.0 * k * a;
-  constexpr int32_t n = 400;
-  const double h = 0.5 * kTestPi / n;
-  double integral = 0.0;
-  for (int32_t i = 0; i <= n; ++i) {
-    const double t = i * h, weight = (i == 0 || i == n) ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
-    integral += weight * std::sin(x * std::sin(t)) * std::cos(t) * std::cos(t);
-  }
-  const double reactance = 4.0 / kTestPi * integral * h / 3.0;
-  return kRho * kC / (pi * a * a) * cx(1.0 - 2.0 * std::cyl_bessel_j(1.0, x) / x, reactance);
+  return piston_fixture::PistonImpedance(kRho * kC, k, a, pi * a * a);
 }
 
 TEST(HornThroatTest, ExponentialHornFollowsWebsterAndTheInfiniteHornAboveCutOff) {

@@ -12,6 +12,7 @@
 #include <complex>
 
 #include "enclosure/solver/line_model.h"
+#include "enclosure/solver/tests/piston_fixture.h"
 #include "enclosure/solver/tests/enclosure_fixture.h"
 
 namespace kv::testing {
@@ -62,21 +63,9 @@ struct CircuitFlows {
   cd cone, terminus, port;
 };
 
-// The rigid baffled piston of area S = pi a^2 (Pa s/m^3), from its textbook forms at x = 2ka:
-// (rho c / S) (1 - 2 J1(x) / x + j (4 / pi) integral over 0..pi/2 of sin(x sin t) cos^2 t dt),
-// the reactance being 2 H1(x) / x with Struve's H1 in its integral form (Simpson's rule).
+// The rigid baffled piston of area S = pi a^2 (Pa s/m^3), with the models' pi.
 inline cd PistonImpedance(double c, double k, double area) {
-  const double a = std::sqrt(area / kModelPi), x = 2.0 * k * a;
-  const double resistance = 1.0 - 2.0 * std::cyl_bessel_j(1.0, x) / x;
-  constexpr int32_t n = 400;
-  const double h = 0.5 * 3.14159265358979323846 / n;
-  double integral = 0.0;
-  for (int32_t i = 0; i <= n; ++i) {
-    const double t = i * h, weight = (i == 0 || i == n) ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
-    integral += weight * std::sin(x * std::sin(t)) * std::cos(t) * std::cos(t);
-  }
-  const double reactance = 4.0 / 3.14159265358979323846 * integral * h / 3.0;
-  return kRho * c / area * cd(resistance, reactance);
+  return piston_fixture::PistonImpedance(kRho * c, k, std::sqrt(area / kModelPi), area);
 }
 
 // The line (length L, area T Sd) at angular frequency w with the speed of sound c: its input
