@@ -12,6 +12,7 @@
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/nodal_solve.h"
 #include "crossover/solver/super_elements.h"
+#include "numerics/phase_unwrap.h"
 #include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
@@ -218,8 +219,7 @@ int32_t SolveCadSplResponse(int32_t legend_flag) {
   float* phase = CadCurve(CurrentRingSlot(kRingPhase));
   float* delay = CadCurve(CurrentRingSlot(kRingGroupDelay));
   const double offset = PlotOffsetDb();
-  double unwrap = 0.0;
-  double theta_prev = 0.0;
+  PhaseUnwrapper<double> unwrap(360.0, 150.0);
   float phi_prev = 0.0f;
   for (int32_t i = 0; i < kGridPoints; i++) {
     const int32_t result = SolveNetworkAtBin(i);
@@ -234,13 +234,7 @@ int32_t SolveCadSplResponse(int32_t legend_flag) {
     spl[i] = static_cast<float>(10.0 * std::log10(static_cast<double>(power)) + offset);
     const double wrapped = std::atan2(double(im), double(re)) * kDegreesPerRadian;
     phase[i] = static_cast<float>(wrapped);
-    double theta = wrapped + unwrap;
-    if (i > 0 && std::abs(theta_prev - theta) > 150.0) {
-      const double turn = theta_prev < theta ? -360.0 : 360.0;
-      theta += turn;
-      unwrap += turn;
-    }
-    theta_prev = theta;
+    const double theta = unwrap(wrapped);
     const float phi = static_cast<float>(theta * kRadiansPerDegree);
     if (i > 0) {
       const double df = double(FrequencyGrid[i]) - double(FrequencyGrid[i - 1]);

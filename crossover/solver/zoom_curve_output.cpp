@@ -25,13 +25,7 @@ void ZoomSplWriter::Put(int32_t k, float re, float im) {
   CadCurve(kZoomSplSlot)[k] = static_cast<float>(10.0 * std::log10(r * r + i * i) + offset_);
   const double wrapped = std::atan2(i, r) * kDegreesPerRadian;
   CadCurve(kZoomPhaseSlot)[k] = static_cast<float>(wrapped);
-  double degrees = wrapped + unwrap_;
-  if (k > 0 && std::abs(previous_degrees_ - degrees) > 150.0) {
-    const double turn = previous_degrees_ < degrees ? -360.0 : 360.0;
-    degrees += turn;
-    unwrap_ += turn;
-  }
-  previous_degrees_ = degrees;
+  const double degrees = unwrap_(wrapped);
   const float radians = static_cast<float>(degrees * kRadiansPerDegree);
   float* delay = CadCurve(kZoomGroupDelaySlot);
   if (k > 0) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "numerics/phase_unwrap.h"
+
 namespace kv {
 
 // Writes one zoom point after another (0..749 in order). Put adds 1e-13 to the real and 1e-16
@@ -20,8 +22,7 @@ class ZoomSplWriter {
 
  private:
   double offset_;
-  double unwrap_ = 0.0;
-  double previous_degrees_ = 0.0;
+  PhaseUnwrapper<double> unwrap_{360.0, 150.0};
   float previous_radians_ = 0.0f;
 };
 

@@ -12,7 +12,9 @@
 //                        pressure
 //   Outflow(s, b)        the flow that leaves the chamber of vent b through the vents (its
 //                        compression is the cone's flow less this)
-//   kRotation            sign of the quarter turn the response puts on the radiated flow
+// All flows are per unit source pressure, the cone's counted outward from its front, so that
+// a positive voltage gives the radiated flow of the cone's own sign at low frequencies; the
+// pressure at 1 m is then j rho f U for every type.
 // Included only by the band-pass family sources.
 #pragma once
 
@@ -52,15 +54,7 @@ struct BandpassMember {
   float k1 = 1.414f, k2 = 2.0f;   // vent-radius fallbacks on the second and third diameter
   float kappa[2] = {0.1f, 0.1f};  // share of the vent velocity the port non-linearity adds
   Vent vent = kFront;             // the vent a vent member reports
-  // The excursion's scale in the cone velocity, back EMF and closed-rear pressure (mm to m,
-  // doubled where the network halves the driver branch), and in the cone term of a chamber
-  // pressure.
-  float coneScale = 0.001f;
-  float chamberConeScale = 0.001f;
-  bool conjugateCone = false;  // the cone term of a chamber pressure taken conjugated
-  bool testRearFb = false;     // a closed rear chamber whose "Rear Box Fb" must still be set
-  int32_t passes = kDrivePasses;
-  float powerShare = 0.01f;  // share of Pin (Re + Rg) in the square of the drive
+  bool testRearFb = false;        // a closed rear chamber whose "Rear Box Fb" must still be set
 };
 
 // The two chambers and their vents. The engine scales "the" volume by the configuration: here
@@ -206,6 +200,53 @@ Solution<T> PassHead(const DriverValues<T>& d, const BandpassBox<T>& box, const 
   return sol;
 }
 
+// ---- The networks two types share --------------------------------------------------------
+// A closed rear chamber and a vented front chamber: the driver branch in series with the rear
+// chamber and the front chamber in parallel with its vent, the only radiator.
+struct ClosedRearNetwork {
+  static constexpr bool kRearVent = false;
+  template <typename T>
+  static Solution<T> Solve(const Elements<T>& e) {
+    Solution<T> s;
+    const Cx<T> share = e.zb[kFront] / (e.zb[kFront] + e.zp[kFront]);  // out through the vent
+    s.zbox = e.zb[kRear] + share * e.zp[kFront];
+    s.y = member_engine::Inverse(e.zd + s.zbox);
+    s.tv[kFront] = share * s.y;
+    s.radiated = s.tv[kFront];
+    return s;
+  }
+  template <typename T>
+  static Cx<T> Outflow(const Solution<T>& s, Vent) {
+    return s.tv[kFront];
+  }
+};
+
+// Both chambers vented to the outside: the driver branch in series with the two chamber
+// loads, each a chamber in parallel with its vent. The system radiates the front vent's flow
+// less the rear vent's, which draws air in as the cone moves out.
+struct TwoVentNetwork {
+  static constexpr bool kRearVent = true;
+  template <typename T>
+  static Solution<T> Solve(const Elements<T>& e) {
+    Solution<T> s;
+    Cx<T> share[2], load[2];
+    for (int32_t b = 0; b < 2; ++b) {
+      share[b] = e.zb[b] / (e.zb[b] + e.zp[b]);  // of the chamber's flow, out through the vent
+      load[b] = share[b] * e.zp[b];
+    }
+    s.zbox = load[kRear] + load[kFront];
+    s.y = member_engine::Inverse(e.zd + s.zbox);
+    s.tv[kRear] = share[kRear] * s.y;
+    s.tv[kFront] = share[kFront] * s.y;
+    s.radiated = s.tv[kFront] - s.tv[kRear];
+    return s;
+  }
+  template <typename T>
+  static Cx<T> Outflow(const Solution<T>& s, Vent b) {
+    return s.tv[b];
+  }
+};
+
 // ---- Response, cone and vent members (single precision) ------------------------------------
 template <typename Net>
 int32_t RunPassMember(const BandpassMember& m, int32_t code) {
@@ -221,13 +262,11 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
 
   T re, bl0;
   member_engine::BinDriverValues(d, re, bl0);
-  const Cx<T> turn{std::cos(1.5707f), Net::kRotation * std::sin(1.5707f)};
+  const Cx<T> turn{std::cos(1.5707f), std::sin(1.5707f)};
   // The radiated flow of the pair and of the drivers of the configuration.
   const int32_t drivers =
       d.configuration == 3 ? 4 : (d.configuration == 1 || d.configuration == 2 ? 2 : 1);
   const T gain = (d.isobaric ? T(1.4142) : T(1)) * T(drivers);
-  const T rearVolume = box.v[kRear];
-  const T ventVolume = box.v[m.vent];
   member_engine::GroupDelayState gd;
   T bl = d.bl;  // the force factor carries from one grid point to the next
   for (int32_t i = 0; i < kGridPoints; ++i) {
@@ -237,37 +276,37 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
     const Cx<T> h{hx[i].re, hx[i].im};
     p.hxAbs = member_engine::Abs(h);
     p.cas = d.cas0;
-    member_engine::PassFactors<T> f = member_engine::BinPassFactors(d, re, p.w);
-    if (m.powerShare != 0.01f) f.drive *= std::sqrt(T(m.powerShare) / T(0.01));
+    const member_engine::PassFactors<T> f = member_engine::BinPassFactors(d, re, p.w);
     Elements<T> e;
     e.zb[kRear] = box.Chamber(kRear, p.w);
     e.zb[kFront] = box.Chamber(kFront, p.w);
     VentState<T> vents;
     ResetVents(box, vents);
     T x = 0;
-    Cx<T> sum, outSum, coneSum;
-    for (int32_t k = 0; k < m.passes; ++k) {
-      const Solution<T> head = PassHead<Net>(d, box, m, p, f, e, vents, bl0, bl, x, true);
-      const Cx<T> cone = m.conjugateCone ? Cx<T>{head.y.re, -head.y.im} : head.y;
-      coneSum = coneSum + (T(1000) * p.pg / (d.sd * p.w)) * cone;
+    Cx<T> sum, chamberSum;
+    for (int32_t k = 0; k < kDrivePasses; ++k) {
+      PassHead<Net>(d, box, m, p, f, e, vents, bl0, bl, x, true);
       if (member_engine::PassesEnd(bl, p.cas)) break;
       if (table.output == kOutputCone) continue;
       // Member step: the driver branch from the updated BL and Cas, the source as it was.
       e.zd = {member_engine::PassRat(d, p.cas, bl, f), p.w * d.mas - f.invW / p.cas};
       SetVents(box, vents, p.w, d.portResonances, e);
       const Solution<T> sol = Net::Solve(e);
-      if (table.output == kOutputResponse)
-        sum = sum + (p.pg * p.f * T(50000)) * (sol.radiated * turn);
-      else {
+      if (table.output == kOutputResponse) {
+        sum = sum + (p.pg * p.f * T(kHalfSpaceLevel)) * (sol.radiated * turn);
+      } else {
         sum = sum + (p.pg / box.sp) * sol.tv[m.vent];
-        outSum = outSum + (p.pg / box.sp) * Net::Outflow(sol, m.vent);
+        // The pressure of the reported chamber (code 3) and of a closed rear chamber (code 4):
+        // the chamber's impedance times the flow it keeps, the cone's less what leaves
+        // through the vents.
+        const Cx<T> kept = code == 3 ? sol.y - Net::Outflow(sol, m.vent) : sol.y;
+        chamberSum = chamberSum + (p.pg * e.zb[code == 3 ? m.vent : kRear]) * kept;
       }
     }
 
     if (table.output == kOutputCone) {
       const T xc = d.isobaric ? x * T(1.4142) : x;
-      const T scale = T(m.coneScale);
-      if (out) out[i] = code == 0 ? xc : (code == 1 ? scale * p.w * xc : scale * p.w * bl * xc);
+      if (out) out[i] = code == 0 ? xc : (code == 1 ? T(0.001) * p.w * xc : T(0.001) * p.w * bl * xc);
       continue;
     }
     if (table.output == kOutputResponse) {
@@ -284,7 +323,9 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
     }
     // Vent member: the air velocity of the vent and the cone displacement (mm) of the passes.
     const Cx<T> v = (T(0.1) * gain) * sum;
-    const Cx<T> xi = T(0.1) * coneSum;
+    // kPa, peak; the configuration's drivers share the chambers, each its part of them.
+    const T chamber = T(0.001) * T(1.414) * p.hxAbs * T(0.1) * (d.isobaric ? T(1.4142) : T(1)) *
+                      member_engine::Abs(chamberSum);
     if (!out) continue;
     const T peak = T(1.414) * p.hxAbs;
     switch (code) {
@@ -295,19 +336,11 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
         out[i] = peak * member_engine::Abs(v);
         break;
       case 2:
-        out[i] = member_engine::Db(double(member_engine::Norm((p.f * box.sp * T(50000)) * v * h)),
-                                   1e-13);
+        out[i] = member_engine::Db(
+            double(member_engine::Norm((p.f * box.sp * T(kHalfSpaceLevel)) * v * h)), 1e-13);
         break;
-      case 3: {
-        // Volume the vents' air moved out of the chamber less the volume the cone moved in
-        // (both mm x m^2).
-        const Cx<T> dv = ((T(1000) / p.w) * box.sp * T(0.1) * gain) * outSum -
-                         (T(1000) * T(m.chamberConeScale) * d.sd) * xi;
-        out[i] = peak * member_engine::Abs((T(101.351) / (T(1000) * ventVolume)) * dv);
-        break;
-      }
-      default:  // a closed rear chamber, from the cone excursion alone
-        out[i] = T(101.351) * T(m.coneScale) * d.sd * x / rearVolume;
+      default:  // the chamber pressures
+        out[i] = chamber;
         break;
     }
   }

@@ -9,29 +9,6 @@ namespace kv {
 namespace {
 
 using bandpass::BandpassMember;
-using bandpass::Cx;
-using bandpass::kFront;
-using bandpass::kRear;
-
-struct Bp1Network {
-  static constexpr bool kRearVent = false;
-  static constexpr float kRotation = 1.0f;  // the radiated flow turned forward a quarter
-  template <typename T>
-  static bandpass::Solution<T> Solve(const bandpass::Elements<T>& e) {
-    bandpass::Solution<T> s;
-    const Cx<T> share = member_engine::Inverse(e.zb[kFront] + e.zp[kFront]);
-    const Cx<T> front = e.zb[kFront] * e.zp[kFront] * share;
-    s.zbox = e.zb[kRear] + front;
-    s.y = member_engine::Inverse(e.zd + s.zbox);
-    s.tv[kFront] = e.zb[kFront] * share * s.y;
-    s.radiated = s.tv[kFront];
-    return s;
-  }
-  template <typename T>
-  static Cx<T> Outflow(const bandpass::Solution<T>& s, bandpass::Vent) {
-    return s.tv[kFront];
-  }
-};
 
 #define KV_BP1_LEGEND(name) \
   name "Rear V=%.1fLt, Rear Q=%.1f, Front V=%.1fLt, Front F=%.1fHz, Front Q=%.1f"
@@ -61,16 +38,16 @@ const BandpassMember kImpedance = bandpass::MakeMember(
 }  // namespace
 
 int32_t ComputeBP1ResponseCurves(int32_t code) {
-  return bandpass::RunPassMember<Bp1Network>(kResponse, code);
+  return bandpass::RunPassMember<bandpass::ClosedRearNetwork>(kResponse, code);
 }
 int32_t ComputeBP1ConeCurves(int32_t code) {
-  return bandpass::RunPassMember<Bp1Network>(kCone, code);
+  return bandpass::RunPassMember<bandpass::ClosedRearNetwork>(kCone, code);
 }
 int32_t ComputeBP1PortCurves(int32_t code) {
-  return bandpass::RunPassMember<Bp1Network>(kPort, code);
+  return bandpass::RunPassMember<bandpass::ClosedRearNetwork>(kPort, code);
 }
 int32_t ComputeBP1ImpedanceCurves(int32_t code) {
-  return bandpass::RunImpedanceMember<Bp1Network>(kImpedance, code);
+  return bandpass::RunImpedanceMember<bandpass::ClosedRearNetwork>(kImpedance, code);
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 // BP2 on the band-pass frame: the driver branch in series with the two chamber loads, each a
 // chamber in parallel with its own vent to the outside; the system radiates the difference of
-// the rear-vent and the front-vent flows.
+// the front-vent and the rear-vent flows (the rear chamber's vent draws air in as the cone
+// moves out).
 #include "enclosure/solver/bp2_family.h"
 
 #include "enclosure/solver/bandpass_frame.h"
@@ -10,33 +11,6 @@ namespace kv {
 namespace {
 
 using bandpass::BandpassMember;
-using bandpass::Cx;
-using bandpass::kFront;
-using bandpass::kRear;
-
-struct Bp2Network {
-  static constexpr bool kRearVent = true;
-  static constexpr float kRotation = -1.0f;
-  template <typename T>
-  static bandpass::Solution<T> Solve(const bandpass::Elements<T>& e) {
-    bandpass::Solution<T> s;
-    Cx<T> share[2], load[2];
-    for (int32_t b = 0; b < 2; ++b) {
-      share[b] = e.zb[b] / (e.zb[b] + e.zp[b]);  // of the cone flow, out through the vent
-      load[b] = share[b] * e.zp[b];
-    }
-    s.zbox = load[kRear] + load[kFront];
-    s.y = member_engine::Inverse(e.zd + s.zbox);
-    s.tv[kRear] = share[kRear] * s.y;
-    s.tv[kFront] = share[kFront] * s.y;
-    s.radiated = s.tv[kRear] - s.tv[kFront];
-    return s;
-  }
-  template <typename T>
-  static Cx<T> Outflow(const bandpass::Solution<T>& s, bandpass::Vent b) {
-    return s.tv[b];
-  }
-};
 
 #define KV_BP2_LEGEND(name) \
   name " Rear V=%.1fLt, Rear F=%.1fHz, Rear Q=%.1f, Front V=%.1fLt, Front F=%.1fHz, Front Q=%.1f"
@@ -69,19 +43,19 @@ const BandpassMember kImpedance = bandpass::MakeMember(
 }  // namespace
 
 int32_t ComputeBP2ResponseCurves(int32_t code) {
-  return bandpass::RunPassMember<Bp2Network>(kResponse, code);
+  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(kResponse, code);
 }
 int32_t ComputeBP2ConeCurves(int32_t code) {
-  return bandpass::RunPassMember<Bp2Network>(kCone, code);
+  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(kCone, code);
 }
 int32_t ComputeBP2FrontVentCurves(int32_t code) {
-  return bandpass::RunPassMember<Bp2Network>(kFrontVent, code);
+  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(kFrontVent, code);
 }
 int32_t ComputeBP2RearVentCurves(int32_t code) {
-  return bandpass::RunPassMember<Bp2Network>(kRearVent, code);
+  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(kRearVent, code);
 }
 int32_t ComputeBP2ImpedanceCurves(int32_t code) {
-  return bandpass::RunImpedanceMember<Bp2Network>(kImpedance, code);
+  return bandpass::RunImpedanceMember<bandpass::TwoVentNetwork>(kImpedance, code);
 }
 
 }  // namespace kv

@@ -16,7 +16,6 @@ using bandpass::kRear;
 
 struct Bp3Network {
   static constexpr bool kRearVent = true;
-  static constexpr float kRotation = -1.0f;
   template <typename T>
   static bandpass::Solution<T> Solve(const bandpass::Elements<T>& e) {
     bandpass::Solution<T> s;

@@ -1,5 +1,6 @@
-// BP4 on the band-pass frame: half the driver branch and the closed rear chamber in series
-// with the front chamber, whose vent is in parallel with it and is the only radiator.
+// BP4 on the band-pass frame: one driver, its branch in series with the closed rear chamber
+// and the front chamber, whose vent is in parallel with it and is the only radiator (BP1's
+// network; the type differs from BP1 in its texts, legends and checks).
 #include "enclosure/solver/bp4_family.h"
 
 #include "enclosure/solver/bandpass_frame.h"
@@ -9,32 +10,6 @@ namespace kv {
 namespace {
 
 using bandpass::BandpassMember;
-using bandpass::Cx;
-using bandpass::kFront;
-using bandpass::kRear;
-
-struct Bp4Network {
-  static constexpr bool kRearVent = false;
-  static constexpr float kRotation = 1.0f;  // the radiated flow turned forward a quarter
-  template <typename T>
-  static bandpass::Solution<T> Solve(const bandpass::Elements<T>& e) {
-    bandpass::Solution<T> s;
-    const Cx<T> share = e.zb[kFront] / (e.zb[kFront] + e.zp[kFront]);  // out through the vent
-    const Cx<T> front = share * e.zp[kFront];
-    const Cx<T> total = T(0.5) * (e.zd + e.zb[kRear]) + front;
-    // The loop of the excursion halves the driver and rear-chamber terms; the load the
-    // impedance sees does not.
-    s.zbox = e.zb[kRear] + front;
-    s.y = member_engine::Inverse(T(2) * total);
-    s.tv[kFront] = share / total;
-    s.radiated = s.tv[kFront];
-    return s;
-  }
-  template <typename T>
-  static Cx<T> Outflow(const bandpass::Solution<T>& s, bandpass::Vent) {
-    return s.tv[kFront];
-  }
-};
 
 #define KV_BP4_LEGEND(name) \
   name "Rear V=%.1fLt, Rear Q=%.1f, Front V=%.1fLt, Front F=%.1fHz, Front Q=%.1f"
@@ -42,8 +17,6 @@ struct Bp4Network {
 BandpassMember Bp4Member(EnclosureMemberGroup group, MemberOutput output,
                          std::initializer_list<const char*> legends) {
   BandpassMember m = bandpass::MakeMember(kTypeBP4, group, output, legends);
-  m.coneScale = m.chamberConeScale = 0.002f;
-  m.conjugateCone = true;
   m.testRearFb = output == kOutputCone || output == kOutputImpedance;
   return m;
 }
@@ -70,16 +43,16 @@ const BandpassMember kImpedance =
 }  // namespace
 
 int32_t ComputeBP4ResponseCurves(int32_t code) {
-  return bandpass::RunPassMember<Bp4Network>(kResponse, code);
+  return bandpass::RunPassMember<bandpass::ClosedRearNetwork>(kResponse, code);
 }
 int32_t ComputeBP4ConeCurves(int32_t code) {
-  return bandpass::RunPassMember<Bp4Network>(kCone, code);
+  return bandpass::RunPassMember<bandpass::ClosedRearNetwork>(kCone, code);
 }
 int32_t ComputeBP4PortCurves(int32_t code) {
-  return bandpass::RunPassMember<Bp4Network>(kPort, code);
+  return bandpass::RunPassMember<bandpass::ClosedRearNetwork>(kPort, code);
 }
 int32_t ComputeBP4ImpedanceCurves(int32_t code) {
-  return bandpass::RunImpedanceMember<Bp4Network>(kImpedance, code);
+  return bandpass::RunImpedanceMember<bandpass::ClosedRearNetwork>(kImpedance, code);
 }
 
 }  // namespace kv

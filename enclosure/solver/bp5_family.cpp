@@ -1,6 +1,7 @@
-// BP5 on the band-pass frame: half the driver branch and the loaded rear chamber in series
-// with the loaded front chamber, each chamber in parallel with its own vent; the system
-// radiates the difference of the rear-vent and the front-vent flows.
+// BP5 on the band-pass frame: one driver, its branch in series with the loaded rear and front
+// chambers, each chamber in parallel with its own vent; the system radiates the difference of
+// the front-vent and the rear-vent flows (the rear chamber's vent draws air in as the cone
+// moves out).
 #include "enclosure/solver/bp5_family.h"
 
 #include "enclosure/solver/bandpass_frame.h"
@@ -10,34 +11,6 @@ namespace kv {
 namespace {
 
 using bandpass::BandpassMember;
-using bandpass::Cx;
-using bandpass::kFront;
-using bandpass::kRear;
-
-struct Bp5Network {
-  static constexpr bool kRearVent = true;
-  static constexpr float kRotation = -1.0f;
-  template <typename T>
-  static bandpass::Solution<T> Solve(const bandpass::Elements<T>& e) {
-    bandpass::Solution<T> s;
-    Cx<T> share[2], load[2];
-    for (int32_t b = 0; b < 2; ++b) {
-      share[b] = e.zb[b] / (e.zb[b] + e.zp[b]);  // of the chamber's flow, out through the vent
-      load[b] = share[b] * e.zp[b];
-    }
-    const Cx<T> total = T(0.5) * (e.zd + load[kRear]) + load[kFront];
-    s.zbox = load[kRear] + load[kFront];
-    s.y = member_engine::Inverse(T(2) * total);
-    s.tv[kRear] = share[kRear] / total;
-    s.tv[kFront] = share[kFront] / total;
-    s.radiated = s.tv[kRear] - s.tv[kFront];
-    return s;
-  }
-  template <typename T>
-  static Cx<T> Outflow(const bandpass::Solution<T>& s, bandpass::Vent b) {
-    return s.tv[b];
-  }
-};
 
 #define KV_BP5_LEGEND(name) \
   name "Rear V=%.1fLt, Rear F=%.1fHz, Rear Q=%.1f, Front V=%.1fLt, Front F=%.1fHz, Front Q=%.1f"
@@ -45,13 +18,6 @@ struct Bp5Network {
 BandpassMember Bp5Member(EnclosureMemberGroup group, MemberOutput output,
                          std::initializer_list<const char*> legends) {
   BandpassMember m = bandpass::MakeMember(kTypeBP5, group, output, legends);
-  m.coneScale = 0.002f;
-  m.conjugateCone = true;
-  if (group == kGroupFrontVent) {
-    // The front vent runs twice the passes on half the drive power.
-    m.passes = 2 * kDrivePasses;
-    m.powerShare = 0.005f;
-  }
   return m;
 }
 
@@ -78,19 +44,19 @@ const BandpassMember kImpedance = Bp5Member(
 }  // namespace
 
 int32_t ComputeBP5ResponseCurves(int32_t code) {
-  return bandpass::RunPassMember<Bp5Network>(kResponse, code);
+  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(kResponse, code);
 }
 int32_t ComputeBP5ConeCurves(int32_t code) {
-  return bandpass::RunPassMember<Bp5Network>(kCone, code);
+  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(kCone, code);
 }
 int32_t ComputeBP5FrontVentCurves(int32_t code) {
-  return bandpass::RunPassMember<Bp5Network>(kFrontVent, code);
+  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(kFrontVent, code);
 }
 int32_t ComputeBP5RearVentCurves(int32_t code) {
-  return bandpass::RunPassMember<Bp5Network>(kRearVent, code);
+  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(kRearVent, code);
 }
 int32_t ComputeBP5ImpedanceCurves(int32_t code) {
-  return bandpass::RunImpedanceMember<Bp5Network>(kImpedance, code);
+  return bandpass::RunImpedanceMember<bandpass::TwoVentNetwork>(kImpedance, code);
 }
 
 }  // namespace kv

@@ -147,7 +147,7 @@ MemberTable ConeTable(const DipoleLegends& l) {
   return s;
 }
 
-// The rear opening's particle velocity through the voice coil, turned back, x 5.6.
+// The rear opening's particle velocity, turned back.
 MemberTable TerminalTable(const DipoleLegends& l) {
   MemberTable s = ResponseTable(l);
   s.group = kGroupVent;

@@ -29,7 +29,7 @@ constexpr double kC = 344.0;
 constexpr double kPolarTwoPi = 6.284;
 constexpr double kPolarPi = 3.142;
 constexpr double kPolarDegrees = 57.288;
-constexpr double kPolarScale = 50000.0;
+constexpr double kPolarScale = double(kHalfSpaceLevel);
 constexpr double kLevelFloor = 1e-16;
 constexpr int32_t kPolarPen = 0;  // the "SPL Curve" curve pen
 // Drivers summed without diffraction, by configuration 0..3.

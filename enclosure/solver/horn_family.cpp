@@ -93,10 +93,10 @@ struct HornBox {
   }
   void ResponseBox(member_engine::PassState<T>&, bool) const {}
   void ImpedanceBox(member_engine::PassState<T>&) const {}
-  // The throat and the chamber load the cone; the mouth radiates, the throat's flow turned
-  // over to the mouth's.
+  // The throat and the chamber load the cone; the mouth radiates the flow the cone's front
+  // pushes into the throat, carried down the horn.
   member_engine::LoadSplit<T> Split(const member_engine::PassState<T>& p) const {
-    return {p.zl + p.zbLumped, -p.mouth, p.mouth};
+    return {p.zl + p.zbLumped, p.mouth, p.mouth};
   }
   T PortArea() const { return table.area[0]; }
   void LegendValues(double v[2]) const {

@@ -14,10 +14,43 @@ constexpr double kFibreRadius = 2e-5;             // m
 constexpr double kFlowSpeed = 0.03;               // m/s, reference flow of the drag law
 constexpr double kDragLogFactor = 7.3984;
 constexpr double kSpeedDropPerDensity = 2.4;  // m/s per kg/m^3
-// The mouth's radiation mass factor 8/3, as the double it is written as.
-constexpr double kMouthMassFactor = 2.6666666666666665;
 // The pi of an opening's equivalent radius, as written.
 constexpr double kOpeningPi = 3.142;
+
+// The baffled piston's radiation impedance in units of rho c / S, at x = 2 k a: the resistance
+// 1 - 2 J1(x) / x and the reactance 2 H1(x) / x (H1 Struve's). Their power series, summed term
+// by term, where the closed forms would cancel; the Bessel function and the Struve function's
+// large-argument form beyond.
+double PistonResistance(double x) {
+  if (x > 8.0) return 1.0 - 2.0 * std::cyl_bessel_j(1.0, x) / x;
+  // sum over m >= 1 of (-1)^(m+1) (x/2)^(2m) / (m! (m+1)!)
+  const double q = 0.25 * x * x;
+  double term = 0.5 * q, sum = 0.0;
+  for (int32_t m = 1; m < 80 && term != 0.0; ++m) {
+    sum += term;
+    term *= -q / ((m + 1.0) * (m + 2.0));
+  }
+  return sum;
+}
+
+double PistonReactance(double x) {
+  constexpr double kPiExact = 3.14159265358979323846;
+  if (x > 16.0) {
+    // H1(x) = Y1(x) + (2 / pi) (1 + 1/x^2 - 3/x^4 + 45/x^6 - ...)
+    const double x2 = 1.0 / (x * x);
+    const double h1 =
+        std::cyl_neumann(1.0, x) + 2.0 / kPiExact * (1.0 + x2 * (1.0 + x2 * (-3.0 + 45.0 * x2)));
+    return 2.0 * h1 / x;
+  }
+  // sum over m >= 0 of (-1)^m (x/2)^(2m+1) / (Gamma(m + 3/2) Gamma(m + 5/2))
+  const double q = 0.25 * x * x;
+  double term = 4.0 * x / (3.0 * kPiExact), sum = 0.0;
+  for (int32_t m = 0; m < 120 && term != 0.0; ++m) {
+    sum += term;
+    term *= -q / ((m + 1.5) * (m + 2.5));
+  }
+  return sum;
+}
 
 }  // namespace
 
@@ -68,9 +101,10 @@ DuctSpan<T> Duct(const LineConstants<T>& line, T length, T area) {
 
 template <typename T>
 std::complex<T> OpeningRadiationImpedance(T c, T k, T radius) {
-  const T pi = T(kPi);
-  const T rhoC = T(kAirDensity) * c;
-  return {rhoC * k * k / (T(2) * pi), rhoC * T(kMouthMassFactor) * k / (pi * pi * radius)};
+  const double a = double(radius);
+  const double x = 2.0 * double(k) * a;
+  const double rhoCOverS = double(kAirDensity) * double(c) / (double(kPi) * a * a);
+  return {T(rhoCOverS * PistonResistance(x)), T(rhoCOverS * PistonReactance(x))};
 }
 
 template <typename T>

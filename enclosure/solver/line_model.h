@@ -67,7 +67,9 @@ template <typename T>
 DuctSpan<T> Duct(const LineConstants<T>& line, T length, T area);
 
 // Acoustic radiation impedance (Pa s/m^3) of a baffled opening of radius a (m), at the
-// stuffed speed of sound c and wave number k: rho c k^2 / (2 pi) + j rho c (8/3) k / (pi^2 a).
+// stuffed speed of sound c and wave number k: the rigid piston's (rho c / (pi a^2)) (1 -
+// 2 J1(2ka) / (2ka) + j 2 H1(2ka) / (2ka)) at every ka, which is rho c k^2 / (2 pi) +
+// j rho c (8/3) k / (pi^2 a) at low ka and rho c / (pi a^2) at high ka.
 template <typename T>
 std::complex<T> OpeningRadiationImpedance(T c, T k, T radius);
 

@@ -12,6 +12,8 @@
 //                        velocity that radiate and that leave through the port
 //   PortArea(), LegendValues(out[6])  the values its legends show, in order
 // and where it has them:
+//   ChamberLoad(pass)    the pressure of the chamber the vent member reports per unit cone
+//                        volume velocity, where it is not the whole load zb || zp
 //   LimitMessage()       the message of a box value beyond the box's own limits, or null
 //   ScaleDriver(driver)  the family's own scaling of the driver by the configuration
 //   SoundSpeed()         the speed of sound of the driver's compliance and radiation term
@@ -31,6 +33,7 @@
 #include "enclosure/solver/member_skeleton.h"
 #include "enclosure/solver/motor_nonlinearity.h"
 #include "enclosure/solver/voice_coil_models.h"
+#include "numerics/phase_unwrap.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
 
@@ -390,13 +393,11 @@ Cx<T> VoiceCoil(const DriverValues<T>& d, T w, T re, T le, bool withLe) {
   }
 }
 
-// [Excursion update]: the complex excursion (mm) of this pass, and X grown by its share;
-// `scale` is 1000 / (Sd w).
+// [Excursion update]: X grown by this pass's share of the peak excursion (mm); `scale` is
+// 1000 / (Sd w).
 template <typename T>
-Cx<T> ExcursionStep(T scale, const PassState<T>& p, T& x) {
-  const Cx<T> xc = scale * p.ud;
-  x += T(0.1) * T(1.414) * Abs(xc) * p.hxAbs;
-  return xc;
+void ExcursionStep(T scale, const PassState<T>& p, T& x) {
+  x += T(0.1) * T(1.414) * Abs(scale * p.ud) * p.hxAbs;
 }
 
 // [BL(X)] and [Cms(X)] at excursion x.
@@ -454,30 +455,22 @@ Cx<T> PlaceDrivers(const MemberStages& st, const DriverValues<T>& d, Cx<T> p, in
   return p;
 }
 
-// The running unwrap of the group delay over the bins (radians).
+// The running unwrap of the group delay over the bins (radians): a step of more than half a
+// turn between neighbours is a wrap, taken out as a whole turn of exactly 2 pi (a turn of 360
+// degrees converted with the rounded 1 / 57.288 would leave a false step of 0.05 degrees at
+// every wrap). A real step of less than half a turn, as a horn's fall past a null, is kept.
 struct GroupDelayState {
-  double offset = 0.0;
+  PhaseUnwrapper<double> unwrap{6.283185307179586, 3.141592653589793};
   double previous = 0.0;
 };
 
-// The group delay (ms) of bin i from the phase of P. A step of more than 90 degrees between
-// neighbours is a wrap, taken out as a whole turn of exactly 2 pi (a turn of 360 degrees
-// converted with the rounded 1 / 57.288 would leave a false step of 0.05 degrees at every
-// wrap). Bin 0 takes the value of bin 1, the one-sided difference at the start of the grid.
+// The group delay (ms) of bin i from the phase of P, the bins taken in grid order from 0.
+// Bin 0 takes the value of bin 1, the one-sided difference at the start of the grid.
 inline void StoreGroupDelay(GroupDelayState& g, float* slot, int32_t i, float re, float im) {
-  constexpr double kTurn = 6.283185307179586;
-  constexpr double kWrapStep = 90.0 / double(kDegreesPerRadian);
-  double phr = std::atan2(double(im), double(re));
+  const double phr = g.unwrap(std::atan2(double(im), double(re)));
   if (i == 0) {
-    g.offset = 0.0;
     g.previous = phr;
     return;
-  }
-  phr += g.offset;
-  if (std::fabs(g.previous - phr) > kWrapStep) {
-    const double turn = g.previous < phr ? -kTurn : kTurn;
-    phr += turn;
-    g.offset += turn;
   }
   slot[i] = static_cast<float>(-(phr - g.previous) * 1000.0 * kInverseTwoPi /
                                (double(FrequencyGrid[i]) - double(FrequencyGrid[i - 1])));
@@ -536,8 +529,9 @@ struct BinWork {
   T excursionScale{};  // 1000 / (Sd w): volume velocity to excursion in mm
   T bl{}, x{};
   Cx<T> zvc;
-  Cx<T> sum;      // pressure or port volume velocity of the passes
-  Cx<T> coneSum;  // complex cone excursion of the passes (vent member)
+  Cx<T> coil;    // (Re + Rg) / (Zvc + Rg): the share of the drive current the coil lets through
+  Cx<T> sum;     // pressure or port volume velocity of the passes
+  Cx<T> behind;  // pressure of the box (the chamber) of the passes (vent member)
   bool active = true;
 };
 
@@ -578,6 +572,7 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
     b.bl = st.carryBl ? carriedBl : b.bl0;
     if (!FemSolve(d, p, i)) return false;
     b.zvc = VoiceCoil(d, p.w, b.re, le, st.voiceCoil && d.includeLe);
+    b.coil = Cx<T>{b.re + d.rg, T(0)} / (b.zvc + Cx<T>{d.rg, T(0)});
     return true;
   };
 
@@ -586,7 +581,7 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
     PassState<T>& p = b.p;
     TopOfPass(d, p, b.bl, b.factors);
     box.Excursion(p, d.portNonlinear);
-    b.coneSum = b.coneSum + ExcursionStep(b.excursionScale, p, b.x);
+    ExcursionStep(b.excursionScale, p, b.x);
     MotorAtExcursion(d, b.x, b.bl0, b.bl, p.cas, true);
     if (PassesEnd(b.bl, p.cas)) return false;
     if (member.output == kOutputCone) return true;
@@ -596,14 +591,18 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
     // or from the force factor and compliance just updated where the member asks for that.
     const T rat = st.ratAfterUpdate ? PassRat(d, p.cas, b.bl, b.factors) : p.za.re;
     const Cx<T> zt = Cx<T>{rat, p.w * d.mas - b.factors.invW / p.cas} + load.zpar;
-    // G = H / Zvc with H = share / Zt, in one division.
+    // The cone's volume velocity pg / Zt, cut by the coil's inductance, and its shares.
+    const Cx<T> cone = (p.pg * b.coil) / zt;
     if (member.output == kOutputResponse) {
-      const Cx<T> g = (driverOnly ? load.driver : load.radiated) / (zt * b.zvc);
-      b.sum = b.sum + (p.pg * p.f * T(280000)) * (g * quarterTurn);
+      const Cx<T> g = (driverOnly ? load.driver : load.radiated) * cone;
+      b.sum = b.sum + (p.f * T(kHalfSpaceLevel)) * (g * quarterTurn);
     } else {
-      const Cx<T> g = load.vent / (member.ventThroughCoil ? zt * b.zvc : zt);
-      const Cx<T> u = (p.pg / box.PortArea()) * g;
+      const Cx<T> u = (T(1) / box.PortArea()) * (load.vent * cone);
       b.sum = member.ventQuarterTurn ? b.sum - u * quarterTurn : b.sum + u;
+      if constexpr (requires { box.ChamberLoad(p); })
+        b.behind = b.behind + box.ChamberLoad(p) * cone;
+      else
+        b.behind = b.behind + load.zpar * cone;
     }
     return true;
   };
@@ -620,8 +619,8 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
         out[i] = T(0.001) * p.w * x;
       else if (code == 2)
         out[i] = T(0.001) * p.w * b.bl * x;
-      else  // the box pressure (kPa) of the swept volume 0.001 Sd X
-        out[i] = T(101.351) * (T(0.001) * d.sd * x) / box.Volume();
+      else  // the box pressure (kPa): the chamber's impedance times the cone's peak flow w Sd X
+        out[i] = T(1e-6) * Abs(p.zbLumped) * p.w * d.sd * x;
       return;
     }
     const Cx<T> h{hx[i].re, hx[i].im};
@@ -639,15 +638,16 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
         StoreGroupDelay(gd, out, i, pr.re, pr.im);
       return;
     }
-    // Vent output.
-    Cx<T> u = T(0.1) * b.sum;
-    const Cx<T> xc = T(0.1) * b.coneSum;
-    if (d.isobaric) u = T(1.4142) * u;
-    if (d.configuration >= 0 && d.configuration <= 3) u = T(st.outputFactor[d.configuration]) * u;
-    const Cx<T> uv = T(member.ventGain) * u;
+    // Vent output: the vent's particle velocity and the pressure behind the cone.
+    Cx<T> uv = T(0.1) * b.sum;
+    Cx<T> behind = T(0.1) * b.behind;
+    if (d.isobaric) {
+      uv = T(1.4142) * uv;
+      behind = T(1.4142) * behind;
+    }
+    if (d.configuration >= 0 && d.configuration <= 3) uv = T(st.outputFactor[d.configuration]) * uv;
     if (!out) return;
     const T sv = box.PortArea();
-    const T vb = box.Volume();
     // Excursion, velocity, SPL, phase; the box pressure at the member's own code.
     switch (code == member.ventPressureCode ? 4 : code) {
       case 0:
@@ -658,17 +658,14 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
         break;
       case 2:
       case 3: {
-        const Cx<T> q = (p.f * sv * T(49999.99999999999)) * (uv * h);
+        const Cx<T> q = (p.f * sv * T(kHalfSpaceLevel)) * (uv * h);
         out[i] =
             code == 2 ? Db(double(Norm(q)), 1e-13) : std::atan2(q.im, q.re) * kDegreesPerRadian;
         break;
       }
-      default: {
-        const Cx<T> press = (T(101.351) * sv / (T(1000) * vb)) * ((T(1000) / p.w) * uv) -
-                            (T(101.351) * d.sd / (T(1000) * vb)) * xc;
-        out[i] = T(1.414) * p.hxAbs * Abs(press);
+      default:  // kPa, peak
+        out[i] = T(0.001) * T(1.414) * p.hxAbs * Abs(behind);
         break;
-      }
     }
   };
 

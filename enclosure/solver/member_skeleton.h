@@ -23,6 +23,12 @@ constexpr float kDegreesPerRadian = 57.288f;
 constexpr double kRadiansPerDegree = 0.01745566261695294;
 constexpr int32_t kDrivePasses = 100;
 
+// The level of a radiated volume velocity U at r = 1 m into half space: |p| = rho w |U| /
+// (2 pi r) = rho f |U|, in units of the 20 uPa reference, per unit f |U|. One scale for every
+// family, so that the same drive reads the same level in every box where the physics says so.
+constexpr float kReferencePressure = 2e-5f;
+constexpr float kHalfSpaceLevel = kAirDensity / kReferencePressure;
+
 // What a member produces from its passes.
 enum MemberOutput : int32_t {
   kOutputResponse = 0,  // the pressure of the passes (system or driver alone)
@@ -66,12 +72,10 @@ struct MemberTable {
   int32_t cyclePens[kEnclosureCodesPerGroup][kEnclosureSlotsPerKind] = {};  // on, by code, slot
   const char* legends[kEnclosureCodesPerGroup] = {};  // printf formats, by code
   double impedanceFloor = 0.0;  // added to |Z|^2 before the root of the stored magnitude
-  // Vent output: each pass's port (or terminus) volume velocity per unit area, through the
-  // voice coil's impedance or not, turned back by a quarter turn (a port) or taken as it is
-  // (a line's terminus); the factor of the particle velocity; the code of the box pressure.
-  bool ventThroughCoil = true;
+  // Vent output: each pass's port (or terminus) volume velocity per unit area, turned back by
+  // a quarter turn (a port) or taken as it is (a line's terminus); the code of the pressure
+  // behind the cone (the box's).
   bool ventQuarterTurn = true;
-  float ventGain = 5.6f;
   int32_t ventPressureCode = 4;
 };
 

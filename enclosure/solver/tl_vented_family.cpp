@@ -113,6 +113,10 @@ struct TlVentedBox {
     const Cx<T> port = p.zb * inv;
     return {p.zp * port + p.zl, port - p.mouth, terminus ? p.mouth : port};
   }
+  // The chamber holds the pressure of the share of the cone's flow that stays in it.
+  Cx<T> ChamberLoad(const member_engine::PassState<T>& p) const {
+    return p.zp * p.zb * member_engine::Inverse(p.zp + p.zb);
+  }
   T PortArea() const { return terminus ? line.area : sv; }
   void LegendValues(double out[3]) const {
     out[0] = double(v) * 1000.0;
@@ -159,8 +163,7 @@ MemberTable ConeTable() {
   return s;
 }
 
-// The port's particle velocity through the voice coil, x 5.6, not turned; code 3 the
-// chamber pressure.
+// The port's particle velocity, not turned; code 3 the chamber pressure.
 MemberTable FrontVentTable() {
   MemberTable s = FamilyTable(kGroupFrontVent, kOutputVent, 4);
   s.stages.readLe = true;
@@ -177,13 +180,11 @@ MemberTable FrontVentTable() {
   return s;
 }
 
-// The terminus particle velocity as the line delivers it: no voice coil, no 5.6, not turned.
+// The terminus particle velocity as the line delivers it, not turned.
 MemberTable RearVentTable() {
   MemberTable s = FamilyTable(kGroupRearVent, kOutputVent, 3);
   s.stages.placementChecks = true;
-  s.ventThroughCoil = false;
   s.ventQuarterTurn = false;
-  s.ventGain = 1.0f;
   s.ventPressureCode = -1;
   s.legends[0] = KV_TL_VENTED_LEGEND("TL Vented ReVenEx");
   s.legends[1] = KV_TL_VENTED_LEGEND("TL Vented ReVenVel");

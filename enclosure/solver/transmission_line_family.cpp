@@ -110,7 +110,7 @@ MemberTable ConeTable() {
   return s;
 }
 
-// The terminus particle velocity through the voice coil, x 5.6, not turned.
+// The terminus particle velocity, not turned.
 MemberTable TerminalTable() {
   MemberTable s = ResponseTable();
   s.group = kGroupVent;

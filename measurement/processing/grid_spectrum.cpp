@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numerics/phase_unwrap.h"
 #include "shell/child_window_rules.h"
 
 namespace kv {
@@ -50,22 +51,7 @@ void AverageSpectrumOntoGrid(const float* spectrum, int32_t n, double rate, doub
 }
 
 void UnwrapPhaseDegrees(const float* p, float t, float* out) {
-  float offset = 0.0f;
-  float previous = p[0];
-  for (int32_t i = 1; i < kGridPoints; ++i) {
-    float q = p[i] + offset;
-    if (std::fabs(previous - q) > t) {
-      if (previous < q) {
-        q -= 360.0f;
-        offset -= 360.0f;
-      } else {
-        q += 360.0f;
-        offset += 360.0f;
-      }
-    }
-    out[i] = q;
-    previous = q;
-  }
+  UnwrapPhase(p, kGridPoints, 360.0f, t, out);
   out[0] = out[1];
 }
 

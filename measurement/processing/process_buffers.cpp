@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "numerics/phase_unwrap.h"
 #include "records/driver_record.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/room_capture.h"
@@ -277,20 +278,7 @@ void ClearAllBuffers() {
 }
 
 void UnwrapPhase270(float* p, int32_t n) {
-  double offset = 0.0, previous = 0.0;
-  for (int32_t i = 0; i < n; ++i) {
-    double v = p[i];
-    if (i > 0) {
-      v += offset;
-      if (std::abs(previous - v) > 270.0) {
-        const double turn = previous < v ? -360.0 : 360.0;
-        v += turn;
-        offset += turn;
-      }
-    }
-    p[i] = float(v);
-    previous = v;
-  }
+  UnwrapPhase(p, n, 360.0, 270.0, p);
 }
 
 const char* PhaseDifference(int32_t s1, int32_t s2) {

@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "numerics/phase_unwrap.h"
 #include "store/global_store.h"
 #include "system/solver/listening_factors.h"
 #include "system/solver/system_history.h"
@@ -49,20 +50,14 @@ Sweep g_sweep;
 // SPL, wrapped phase and group delay of H over the grid (group delay at point 0 = point 1).
 void CurvesOf(Sweep& s) {
   const double offset = PlotOffsetDb();
-  double offset_turns = 0.0, u_prev = 0.0, theta_prev = 0.0;
+  PhaseUnwrapper<double> unwrap(kPhaseTurn, 150.0);
+  double theta_prev = 0.0;
   for (int32_t i = 0; i < kGridPoints; i++) {
     const float re = s.h[i].re, im = s.h[i].im;
     s.spl[i] = static_cast<float>(10.0 * std::log10(double(re) * re + double(im) * im) + offset);
     const double phase = std::atan2(double(im), double(re)) * kDegreesPerRadian;
     s.phase[i] = static_cast<float>(phase);
-    double u = phase + offset_turns;
-    if (i > 0 && std::abs(u_prev - u) > 150.0) {
-      const double turn = u_prev < u ? -kPhaseTurn : kPhaseTurn;
-      u += turn;
-      offset_turns += turn;
-    }
-    u_prev = u;
-    const double theta = u / kDegreesPerRadian;
+    const double theta = unwrap(phase) / kDegreesPerRadian;
     if (i > 0) {
       const double df = double(FrequencyGrid[i]) - double(FrequencyGrid[i - 1]);
       s.delay[i] = static_cast<float>(-((theta - theta_prev) * 1000.0 / kGroupDelayTurn) / df);

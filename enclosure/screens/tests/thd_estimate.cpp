@@ -13,6 +13,7 @@
 #include "enclosure/solver/enclosure_services.h"
 #include "enclosure/solver/horn_family.h"
 #include "enclosure/solver/tests/enclosure_fixture.h"
+#include "enclosure/solver/tests/piston_fixture.h"
 #include "enclosure/screens/tests/thd_estimate_support.h"
 #include "enclosure/screens/thd_engine.h"
 #include "platform/msgbox.h"
@@ -318,7 +319,7 @@ TEST_F(ThdEstimate, CrossoverFactorScalesTheExcursion) {
 }
 
 // An empty line is lossless: Zin = Z0 (Zr + j Z0 tan kl) / (Z0 + j Zr tan kl), Z0 = rho c / S,
-// closed by the baffled opening rho c k^2 / (2 pi) + j 8 rho w / (3 pi^2 a).
+// closed by the baffled piston (rho c / S) (1 - 2 J1(2ka) / 2ka + j 2 H1(2ka) / 2ka).
 TEST_F(ThdEstimate, EmptyTransmissionLineIsTheLosslessLine) {
   Text(kFieldLineStuffing, 0.0);
   Text(kFieldLineLength, 2.0);
@@ -332,8 +333,7 @@ TEST_F(ThdEstimate, EmptyTransmissionLineIsTheLosslessLine) {
   for (int32_t i : {100, 350, 600}) {
     const double f = FrequencyGrid[i], w = 2.0 * pi * f, k = w / c;
     const std::complex<double> j(0.0, 1.0);
-    const std::complex<double> zr(rho * c * k * k / (2.0 * pi),
-                                  8.0 * rho * w / (3.0 * pi * pi * a));
+    const std::complex<double> zr = kv::piston_fixture::PistonImpedance(rho * c, k, a, s);
     const double z0 = rho * c / s, t = std::tan(k * 2.0);
     const std::complex<double> zl = z0 * (zr + j * z0 * t) / (z0 + j * zr * t);
     const double ra = ws * mas / 5.0 + bl * bl / (sd * sd * rt) + rho * ws * ws / (2.0 * pi * c);

@@ -119,9 +119,10 @@ Circuit Solve(Bp type, const BandpassDesign& b, double f, bool radiation = true)
   return c;
 }
 
-// The family's level of a volume velocity u at f: the pressure f u in units of 2e-5 Pa.
+// The level of a volume velocity u at f, 1 m into half space: |p| = rho w |u| / (2 pi r) in
+// units of 2e-5 Pa.
 double Level(double f, cx u) {
-  return 20.0 * std::log10(f * std::abs(u) / 2e-5);
+  return 20.0 * std::log10(kRho * f * std::abs(u) / 2e-5);
 }
 
 class BandpassTest : public EnclosureTest {
@@ -371,8 +372,8 @@ const VentRow kVents[] = {
 
 TEST_F(BandpassTest, VentVelocityExcursionSplAndBoxPressureFollowTheCircuit) {
   const double sp = kTestPi * 0.05 * 0.05;  // "Port Diameter" 100 mm
-  // p = rho c^2 dV / V, shown as 101.351 kPa dV / V, peak.
-  const double kpa = std::sqrt(2.0) * 101.351 / (kRho * kC * kC);
+  // The circuit's node pressures (adiabatic chambers, Pa RMS), shown in kPa peak.
+  const double kpa = std::sqrt(2.0) / 1000.0;
   for (const VentRow& row : kVents) {
     SCOPED_TRACE(row.name);
     const NetworkRow& net = kNetworks[row.network];
@@ -953,64 +954,12 @@ TEST_F(BandpassTest, DispatcherRunsTheThreeTypesUnderTheirTags) {
 
 // ---- BP4 and BP5: a driver pair, each behind its own rear chamber, into one front chamber ----
 
-// The test's circuit of BP4 (closed rear chambers) and BP5 (vented rear chambers): two drivers
-// in parallel, each a source pg behind its cone and its own rear-chamber load, feed the front
-// node F loaded by the front chamber and its vent. Flow u per driver; what radiates is the
-// front vent, and for BP5 also both rear vents (drawn in where the front one blows out).
-struct PairCircuit {
-  cx u;          // one cone's volume velocity
-  cx zrear;      // one rear chamber's load
-  cx pf;         // front chamber pressure
-  cx frontVent;  // out of the front vent
-  cx rearVent;   // out of one rear vent (BP5)
-  cx radiated;
-  cx load;  // the load behind the cone the impedance sees (one rear chamber, the front load)
-};
-
-PairCircuit SolvePair(bool rearVent, const BandpassDesign& b, double f) {
-  const VentedDesign& v = b.driver;
-  const DriverElements d = Elements(v);
-  const double w = 2.0 * kTestPi * f;
-  const cx j(0.0, 1.0);
-  const double rc2 = kRho * kC * kC;
-  auto chamber = [&](double litres, double tuning) {
-    const double c = litres * 0.001 / rc2;
-    const double r = b.q / (2.0 * kTestPi * tuning * c);
-    return r / (1.0 + j * w * c * r);
-  };
-  auto vent = [&](double litres, double tuning) {
-    const double c = litres * 0.001 / rc2;
-    const double wb = 2.0 * kTestPi * tuning;
-    return 1.0 / (wb * c * b.q) + j * w / (wb * wb * c);
-  };
-  auto par = [](cx a, cx c) { return a * c / (a + c); };
-  const double rearRef = rearVent ? b.rearF : v.fs * std::sqrt(1.0 + v.vasLitres / b.rearV);
-  const cx zbr = chamber(b.rearV, rearRef), zbf = chamber(b.frontV, b.frontF);
-  const cx zpf = vent(b.frontV, b.frontF);
-  const cx zpr = rearVent ? vent(b.rearV, b.rearF) : cx(1e300);
-  const double ws = 2.0 * kTestPi * v.fs;
-  const double rat =
-      d.bl * d.bl / (d.re * d.sd * d.sd) + d.ras + kRho * ws * ws / (2.0 * kTestPi * kC);
-  const cx zd = rat + j * w * d.mas + 1.0 / (j * w * d.cas);
-  PairCircuit c;
-  c.zrear = rearVent ? par(zbr, zpr) : zbr;
-  const cx zfront = par(zbf, zpf);
-  // Both cones' flows meet in F: pg = u (zd + zrear) + pf with pf = 2 u zfront.
-  c.u = d.pg / (zd + c.zrear + 2.0 * zfront);
-  c.pf = 2.0 * c.u * zfront;
-  c.frontVent = c.pf / zpf;
-  c.rearVent = rearVent ? -c.u * c.zrear / zpr : cx(0.0);
-  c.radiated = c.frontVent + 2.0 * c.rearVent;
-  c.load = c.zrear + zfront;
-  return c;
-}
-
 TEST_F(BandpassTest, Bp4IsTheSymmetricFourthOrderBandPassWhenTheRearResonanceIsTheTuning) {
   BandpassDesign b;
   b.driver = Driver30();
   b.rearV = 100.0 / 3.0;  // Fs sqrt(1 + Vas / Vr) = 60 Hz
   b.frontF = 60.0;
-  b.frontV = 50.0;  // the pair halves the cone's share against the front chamber
+  b.frontV = 25.0;  // one driver: BP1's alignment
   SetBandpass(b);
   ASSERT_EQ(ComputeBP4ResponseCurves(0), 0);
   const std::vector<float> spl = LastCurve(kKindSystemSpl);
@@ -1035,23 +984,27 @@ TEST_F(BandpassTest, Bp4IsTheSymmetricFourthOrderBandPassWhenTheRearResonanceIsT
   EXPECT_NEAR(At(spl, 8.0 * f0) - At(spl, 16.0 * f0), 12.04, 0.3);
 }
 
-struct PairRow {
+// BP4 and BP5 are one driver each: BP4 on BP1's network (a closed rear chamber), BP5 on
+// BP2's (both chambers vented to the outside); level, excursion, vent and chamber values and
+// the impedance all follow that one driver's circuit.
+struct SingleRow {
   const char* name;
-  bool rearVent;
+  Bp type;
   int32_t (*response)(int32_t);
   int32_t (*cone)(int32_t);
   int32_t (*frontVent)(int32_t);
   int32_t (*impedance)(int32_t);
+  int32_t (*sameNetwork)(int32_t);  // the response of the type with the same network
 };
 
-const PairRow kPairs[] = {
-    {"BP4", false, ComputeBP4ResponseCurves, ComputeBP4ConeCurves, ComputeBP4PortCurves,
-     ComputeBP4ImpedanceCurves},
-    {"BP5", true, ComputeBP5ResponseCurves, ComputeBP5ConeCurves, ComputeBP5FrontVentCurves,
-     ComputeBP5ImpedanceCurves},
+const SingleRow kSingles[] = {
+    {"BP4", Bp::k1, ComputeBP4ResponseCurves, ComputeBP4ConeCurves, ComputeBP4PortCurves,
+     ComputeBP4ImpedanceCurves, ComputeBP1ResponseCurves},
+    {"BP5", Bp::k2, ComputeBP5ResponseCurves, ComputeBP5ConeCurves, ComputeBP5FrontVentCurves,
+     ComputeBP5ImpedanceCurves, ComputeBP2ResponseCurves},
 };
 
-BandpassDesign PairDesign() {
+BandpassDesign Bp45Design() {
   BandpassDesign b;
   b.driver = Driver30();
   b.driver.pin = 10.0;
@@ -1063,25 +1016,21 @@ BandpassDesign PairDesign() {
   return b;
 }
 
-TEST_F(BandpassTest, Bp4AndBp5CurvesFollowTheDriverPairCircuit) {
+TEST_F(BandpassTest, Bp4AndBp5CurvesFollowTheOneDriverCircuit) {
   const double sp = kTestPi * 0.05 * 0.05;  // "Port Diameter" 100 mm
-  for (const PairRow& row : kPairs) {
+  for (const SingleRow& row : kSingles) {
     SCOPED_TRACE(row.name);
-    const BandpassDesign b = PairDesign();
+    const BandpassDesign b = Bp45Design();
     SetBandpass(b);
+    ASSERT_EQ(row.sameNetwork(0), 0);
+    const std::vector<float> same = LastCurve(kKindSystemSpl);
     ASSERT_EQ(row.response(0), 0);
     ASSERT_EQ(row.cone(0), 0);
     ASSERT_EQ(row.cone(1), 0);
     ASSERT_EQ(row.impedance(0), 0);
-    // The front vent of BP5 runs 200 passes on half the power: sqrt(2) x the frame's 10 passes.
     ASSERT_EQ(row.frontVent(1), 0);
     ASSERT_EQ(row.frontVent(3), 0);
-    const double ventGain = row.rearVent ? std::sqrt(2.0) : 1.0;
-    // The front chamber's pressure takes the cones' term conjugated: both cones in BP4, one
-    // in BP5.
-    const double cones = row.rearVent ? 1.0 : 2.0;
     const std::vector<float> pf = LastCurve(kKindFrontBoxPressure);
-    const float pfTop = *std::max_element(pf.begin(), pf.end());
     const std::vector<float> spl = LastCurve(kKindSystemSpl);
     const std::vector<float> x = LastCurve(kKindConeExcursion);
     const std::vector<float> vel = LastCurve(kKindConeVelocity);
@@ -1090,25 +1039,23 @@ TEST_F(BandpassTest, Bp4AndBp5CurvesFollowTheDriverPairCircuit) {
     const DriverElements d = Elements(b.driver);
     double top = -1e9;
     for (int32_t i = 0; i < kGridPoints; ++i)
-      top = std::max(
-          top, Level(FrequencyGrid[i], SolvePair(row.rearVent, b, FrequencyGrid[i]).radiated));
+      top = std::max(top, Level(FrequencyGrid[i], Solve(row.type, b, FrequencyGrid[i]).radiated));
     for (int32_t i = 0; i < kGridPoints; ++i) {
       const double f = FrequencyGrid[i], w = 2.0 * kTestPi * f;
-      const PairCircuit c = SolvePair(row.rearVent, b, f);
+      const Circuit c = Solve(row.type, b, f);
       const double level = Level(f, c.radiated);
       if (level > top - 60.0) {
         ASSERT_NEAR(spl[i], level, 0.1) << "bin " << i;
+        ASSERT_NEAR(spl[i], same[i], 0.01) << "bin " << i;
       }
       const double ex = std::sqrt(2.0) * 1000.0 * std::abs(c.u) / (w * d.sd);
       ASSERT_NEAR(x[i], ex, 0.005 * ex) << "bin " << i;
-      // The cone speed of the pair's members: 0.002 w X.
-      ASSERT_NEAR(vel[i], 0.002 * w * x[i], 5e-4 * vel[i]) << "bin " << i;
-      const double v = ventGain * std::sqrt(2.0) * std::abs(c.frontVent) / sp;
+      // The cone's speed is w X.
+      ASSERT_NEAR(vel[i], 0.001 * w * x[i], 5e-4 * vel[i]) << "bin " << i;
+      const double v = std::sqrt(2.0) * std::abs(c.frontVent) / sp;
       ASSERT_NEAR(vv[i], v, 0.005 * v) << "bin " << i;
-      const double p = std::sqrt(2.0) * 101.351 / (b.frontV * 0.001) *
-                       std::abs(ventGain * (c.frontVent - cones * std::conj(c.u)) / w);
-      ASSERT_NEAR(pf[i], p, 0.01 * p + 1e-4 * pfTop) << "bin " << i;
-      // Without the pair's halving: Re and the cone on one rear chamber and the front load.
+      const double p = std::sqrt(2.0) * std::abs(c.pf) / 1000.0;
+      ASSERT_NEAR(pf[i], p, 0.005 * p) << "bin " << i;
       const cx za = d.ras + cx(0.0, w * d.mas) + 1.0 / cx(0.0, w * d.cas) + c.load;
       const double zt = std::abs(d.re + d.bl * d.bl / (d.sd * d.sd * za));
       ASSERT_NEAR(z[i], zt, 0.005 * zt) << "bin " << i;
@@ -1116,16 +1063,15 @@ TEST_F(BandpassTest, Bp4AndBp5CurvesFollowTheDriverPairCircuit) {
   }
 }
 
-TEST_F(BandpassTest, Bp4RearChamberPressureIsTheConeVolumeOverTheRearVolume) {
-  const BandpassDesign b = PairDesign();
+TEST_F(BandpassTest, Bp4RearChamberPressureIsTheConeFlowOnTheRearChamber) {
+  const BandpassDesign b = Bp45Design();
   SetBandpass(b);
-  ASSERT_EQ(ComputeBP4ConeCurves(0), 0);
   ASSERT_EQ(ComputeBP4PortCurves(4), 0);
-  const std::vector<float> x = LastCurve(kKindConeExcursion);
   const std::vector<float> pr = LastCurve(kKindRearBoxPressure);
-  // 101.351 kPa x (2 x Sd x X in mm x 0.001) / Vr.
-  const double k = 101.351 * 0.002 * b.driver.Sd() / (b.rearV * 0.001);
-  for (int32_t i = 0; i < kGridPoints; i += 7) ASSERT_NEAR(pr[i], k * x[i], 5e-4 * k * x[i]);
+  for (int32_t i = 0; i < kGridPoints; i += 7) {
+    const double p = std::sqrt(2.0) * std::abs(Solve(Bp::k1, b, FrequencyGrid[i]).pr) / 1000.0;
+    ASSERT_NEAR(pr[i], p, 0.005 * p) << "bin " << i;
+  }
 }
 
 // Six reactances (cone, two chambers, two vents' masses and the suspension) and the radiated
@@ -1133,7 +1079,7 @@ TEST_F(BandpassTest, Bp4RearChamberPressureIsTheConeVolumeOverTheRearVolume) {
 // cone flow as s, the pressure as s^4; above both it falls as s^-2. The skirts add up to the
 // 36 dB per octave of a sixth-order system.
 TEST_F(BandpassTest, Bp5IsSixthOrderWithItsSkirtsOfTwentyFourAndTwelveDecibels) {
-  BandpassDesign b = PairDesign();
+  BandpassDesign b = Bp45Design();
   b.rearV = 80.0;
   b.frontV = 20.0;
   b.rearF = 35.0;
@@ -1145,8 +1091,8 @@ TEST_F(BandpassTest, Bp5IsSixthOrderWithItsSkirtsOfTwentyFourAndTwelveDecibels) 
   EXPECT_NEAR(At(spl, 1000.0) - At(spl, 2000.0), 12.04, 0.3);
 }
 
-TEST_F(BandpassTest, Bp5WithIdenticalChambersRadiatesNothingAndItsFrontVentIsLouder) {
-  BandpassDesign b = PairDesign();
+TEST_F(BandpassTest, Bp5WithIdenticalChambersRadiatesNothingWhileItsVentsCarryEqualFlows) {
+  BandpassDesign b = Bp45Design();
   b.rearV = b.frontV = 40.0;
   b.rearF = b.frontF = 50.0;
   SetBandpass(b);
@@ -1158,7 +1104,7 @@ TEST_F(BandpassTest, Bp5WithIdenticalChambersRadiatesNothingAndItsFrontVentIsLou
   const std::vector<float> rear = LastCurve(kKindRearVentSpl);
   for (int32_t i = 0; i < kGridPoints; i += 25) {
     EXPECT_GT(rear[i], -100.0f);
-    EXPECT_NEAR(front[i] - rear[i], 20.0 * std::log10(1.414), 0.01) << "bin " << i;
+    EXPECT_NEAR(front[i], rear[i], 0.01) << "bin " << i;
   }
 }
 
@@ -1183,7 +1129,7 @@ TEST_F(BandpassTest, Bp4AndBp5LegendsPensAndTypeWords) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.legend);
-    BandpassDesign b = PairDesign();
+    BandpassDesign b = Bp45Design();
     b.rearV = b.frontV = 20.0;
     b.frontF = 60.0;
     SetBandpass(b);
@@ -1207,7 +1153,7 @@ TEST_F(BandpassTest, Bp4TestsTheUnusedRearTuningOnlyInItsConeAndImpedanceMembers
               {ComputeBP4ConeCurves, 1},
               {ComputeBP4ImpedanceCurves, 1}};
   for (const auto& row : rows) {
-    SetBandpass(PairDesign());
+    SetBandpass(Bp45Design());
     Text(Driver(), kFieldRearFb, 0.0);
     EXPECT_EQ(row.member(0), row.result);
   }
@@ -1215,7 +1161,7 @@ TEST_F(BandpassTest, Bp4TestsTheUnusedRearTuningOnlyInItsConeAndImpedanceMembers
 
 TEST_F(BandpassTest, ImpedanceStoppedInItsFirstPassIsRefusedAndWritesNothing) {
   for (auto member : {ComputeBP4ImpedanceCurves, ComputeBP5ImpedanceCurves}) {
-    SetBandpass(PairDesign());
+    SetBandpass(Bp45Design());
     Text(Driver(), kFieldBl, 0.005);
     for (int32_t k = 0; k < kEnclosureSlotWords; ++k) EnclosureSlot(kKindZin, 0)[k] = 3.0f;
     SetDriverInt(Driver(), kFieldLastType, 77);
@@ -1238,7 +1184,7 @@ TEST_F(BandpassTest, AnUnknownCodeStillLeavesTheTransferPensAndTypeButNoCurve) {
               {"BP5 impedance", ComputeBP5ImpedanceCurves, 5, kKindZin, 7, true}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    SetBandpass(PairDesign());
+    SetBandpass(Bp45Design());
     SetDriverInt(Driver(), kFieldLastType, 0);
     for (int32_t i = 0; i < kGridPoints; ++i)
       EnclosureTransferBuffer[i] = ImpedanceTransferBuffer[i] = {0.0f, 0.0f};
@@ -1255,7 +1201,7 @@ TEST_F(BandpassTest, AnUnknownCodeStillLeavesTheTransferPensAndTypeButNoCurve) {
 }
 
 TEST_F(BandpassTest, DispatcherRunsBp4AndBp5UnderTheirTags) {
-  SetBandpass(PairDesign());
+  SetBandpass(Bp45Design());
   int32_t* selection = Driver().enclosure_plot_selection;
   for (EnclosureType t : {kTypeBP4, kTypeBP5}) selection[kSelectionTypeFlags + t] = 1;
   selection[kSelectionCurveSwitches + kSwitchSystemSpl] = 1;

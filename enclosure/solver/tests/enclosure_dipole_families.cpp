@@ -132,10 +132,11 @@ TEST_F(DipoleFamilyTest, TerminalIsTheRearOpeningsShareOfTheResponse) {
       const double turn = std::remainder(terminal[3][i] - std::arg(rear) * 57.288, 360.0);
       ASSERT_NEAR(turn, 0.0, 0.2) << FrequencyGrid[i];
     }
-    // The rear opening's air velocity is that SPL over 50000 f S, as a peak (x 1.414).
+    // The rear opening's air velocity is that SPL's pressure over rho f S (the level of a
+    // volume velocity 1 m into half space), as a peak (x 1.414).
     const double s = 0.3 * 0.3;
     for (int32_t i = 0; i < kGridPoints; i += 50) {
-      const double v = 1.414 * Ratio(terminal[2][i]) / (50000.0 * FrequencyGrid[i] * s);
+      const double v = 1.414 * Ratio(terminal[2][i]) * 2e-5 / (kRho * FrequencyGrid[i] * s);
       EXPECT_NEAR(terminal[1][i], v, 1e-3 * v);
       EXPECT_NEAR(terminal[0][i], 1000.0 * v / (kModelTwoPi * FrequencyGrid[i]), 2e-3 * v * 1000.0);
     }

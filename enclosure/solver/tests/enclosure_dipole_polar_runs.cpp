@@ -93,7 +93,8 @@ TEST_F(DipolePolarTest, AxialLevelIsTheDriversDriveThroughTheDucts) {
       const Paths p = ExactPaths(frame.length, n);
       const cd q = front.share * std::exp(cd(0.0, -w * p.front / 344.0)) -
                    rear.share * std::exp(cd(0.0, -w * p.rear / 344.0));
-      const double truth = 20.0 * std::log10(std::abs(pg * f * 50000.0 * u * q)) - 3.5;
+      // 1 m into half space: |p| = rho f |U|, in units of 2e-5 Pa.
+      const double truth = 20.0 * std::log10(std::abs(pg * f * kRho / 2e-5 * u * q)) - 3.5;
       EXPECT_NEAR(level[n], truth, 0.02) << f << " Hz, " << n;
     }
   }

@@ -16,6 +16,7 @@
 #include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/solver/horn_family.h"
 #include "enclosure/solver/tests/enclosure_fixture.h"
+#include "enclosure/solver/tests/piston_fixture.h"
 
 namespace kv::testing {
 namespace {
@@ -77,10 +78,10 @@ cx WebsterThroat(double st, double m, double length, double f, cx zm, int32_t n)
   return p / u;
 }
 
-// The baffled-piston mouth load at the low-frequency limit, wave number k and mouth radius a,
-// with the value taken for pi.
+// The baffled-piston mouth load at wave number k and mouth radius a, with the value taken for
+// pi in the mouth's area.
 cx MouthLoad(double k, double a, double pi = kTestPi) {
-  return cx(kRho * kC * k * k / (2.0 * pi), kRho * kC * 8.0 / 3.0 * k / (pi * pi * a));
+  return piston_fixture::PistonImpedance(kRho * kC, k, a, pi * a * a);
 }
 
 TEST(HornThroatTest, ExponentialHornFollowsWebsterAndTheInfiniteHornAboveCutOff) {
@@ -221,10 +222,12 @@ TEST_F(HornTest, MembersFollowTheCircuitOfADriverOnAUniformTube) {
   const HornDesign h = TubeDesign();
   SetHorn(h);
   ASSERT_EQ(ComputeHornResponseCurves(0), 0);
+  ASSERT_EQ(ComputeHornResponseCurves(1), 0);
   ASSERT_EQ(ComputeHornConeCurves(0), 0);
   ASSERT_EQ(ComputeHornConeCurves(3), 0);
   ASSERT_EQ(ComputeHornImpedanceCurves(0), 0);
   const std::vector<float> spl = LastCurve(kKindSystemSpl);
+  const std::vector<float> phase = LastCurve(kKindSystemPhase);
   const std::vector<float> x = LastCurve(kKindConeExcursion);
   const std::vector<float> box = LastCurve(kKindRearBoxPressure);
   const std::vector<float> z = LastCurve(kKindZin);
@@ -232,13 +235,23 @@ TEST_F(HornTest, MembersFollowTheCircuitOfADriverOnAUniformTube) {
   for (int32_t i = 0; i < kGridPoints; ++i) {
     const double f = FrequencyGrid[i];
     const HornCircuit c = SolveTube(h, f);
-    // The pressure 280000 f U / Re of the mouth's flow, through the coil's Re.
-    const double level = 20.0 * std::log10(280000.0 * f * std::abs(c.mouth) / h.driver.re);
+    // The mouth's flow 1 m into half space: |p| = rho f |U|, in units of 2e-5 Pa.
+    const double level = 20.0 * std::log10(kRho * f * std::abs(c.mouth) / 2e-5);
     ASSERT_NEAR(spl[i], level, 0.1) << "bin " << i;
+    // A positive drive pushes the cone into the throat: p = j rho f U of the mouth's outward
+    // flow, the polarity of a direct radiator.
+    const double turn = std::remainder(phase[i] - std::arg(cx(0.0, 1.0) * c.mouth) * 57.2958, 360.0);
+    ASSERT_NEAR(turn, 0.0, 0.5) << "bin " << i;
     const double ex = std::sqrt(2.0) * 1000.0 * std::abs(c.u) / (6.284 * f * sd);
     ASSERT_NEAR(x[i], ex, 0.005 * ex) << "bin " << i;
-    // 101.351 kPa x the swept volume 0.001 Sd X over Vb.
-    const double p = 101.351 * 0.001 * sd * x[i] / (h.vb * 0.001);
+    // The rear chamber (adiabatic compliance Vb / (rho c^2), its leak Qb / (wc Cab) across)
+    // times the cone's peak flow w Sd X, in kPa.
+    const double w = 6.284 * f;
+    const double cab = h.vb * 0.001 / (kRho * kC * kC);
+    const double wc = 2.0 * kTestPi * h.driver.fs * std::sqrt(1.0 + h.driver.vasLitres / h.vb);
+    const double rab = h.qb / (wc * cab);
+    const double zb = std::abs(rab / cx(1.0, w * cab * rab));
+    const double p = zb * w * sd * x[i] * 1e-6;
     ASSERT_NEAR(box[i], p, 5e-4 * p) << "bin " << i;
     ASSERT_NEAR(z[i], std::abs(c.zin), 0.005 * std::abs(c.zin)) << "bin " << i;
   }

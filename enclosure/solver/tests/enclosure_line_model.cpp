@@ -1,7 +1,7 @@
 // The stuffed line model against hand computations and textbook results: the flow
 // resistivity and stuffed speed of sound of three densities, the lossless limit, a uniform
 // line's ABCD matrix (cos kL, j Zs sin kL) written here, the quarter-wave peaks of an open
-// line, Beranek's low-ka baffled piston, the matched and the zero-length duct, and a long,
+// line, the baffled piston (Beranek's low-ka forms, J1 and Struve's integral), the matched and the zero-length duct, and a long,
 // heavily stuffed line in single precision.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "enclosure/solver/line_model.h"
+#include "enclosure/solver/tests/line_fixture.h"
 
 namespace kv {
 namespace {
@@ -164,16 +165,30 @@ TEST(LineModel, StuffingMovesThePeakToTheSlowerSound) {
   EXPECT_LT(peaks[0], 0.92 * 344.0 / (4.0 * length));
 }
 
-TEST(LineModel, RadiationImpedanceIsTheLowKaBaffledPiston) {
-  for (double a : {0.01, 0.05, 0.15})
-    for (double ka : {0.01, 0.1, 0.3, 0.49}) {
+TEST(LineModel, RadiationImpedanceIsTheBaffledPistonAtEveryKa) {
+  for (double a : {0.01, 0.05, 0.15}) {
+    // Low ka: Beranek's rho c k^2 / (2 pi) and the mass 8 rho / (3 pi^2 a).
+    for (double ka : {0.01, 0.03}) {
       const double k = ka / a, c = 344.0;
       const cd beranek(kRho * c * k * k / (2.0 * kPiExact),
                        8.0 * kRho * c * k / (3.0 * kPiExact * kPiExact * a));
       const cd z = OpeningRadiationImpedance(c, k, a);
-      EXPECT_NEAR(z.real(), beranek.real(), 3e-4 * beranek.real());
-      EXPECT_NEAR(z.imag(), beranek.imag(), 4e-4 * beranek.imag());
+      EXPECT_NEAR(z.real(), beranek.real(), 1e-3 * beranek.real());
+      EXPECT_NEAR(z.imag(), beranek.imag(), 1e-3 * beranek.imag());
     }
+    // Every ka, the horn mouth's 8 among them, against J1 and Struve's integral.
+    for (double ka : {0.1, 0.49, 1.0, 2.0, 4.0, 8.2, 12.0, 30.0}) {
+      const double k = ka / a, c = 344.0;
+      const cd truth = kv::testing::PistonImpedance(c, k, 3.142 * a * a);
+      const cd z = OpeningRadiationImpedance(c, k, a);
+      EXPECT_NEAR(z.real(), truth.real(), 1e-4 * std::abs(truth)) << "ka " << ka;
+      EXPECT_NEAR(z.imag(), truth.imag(), 1e-4 * std::abs(truth)) << "ka " << ka;
+    }
+    // High ka: the plane wave's rho c / S, and no mass left.
+    const cd z = OpeningRadiationImpedance(344.0, 200.0 / a, a);
+    EXPECT_NEAR(z.real(), kRho * 344.0 / (3.142 * a * a), 0.01 * kRho * 344.0 / (3.142 * a * a));
+    EXPECT_LT(z.imag(), 0.01 * z.real());
+  }
 }
 
 TEST(LineModel, MatchedAndZeroLengthDucts) {

@@ -88,7 +88,7 @@ TEST_F(SealedFamilyTest, ImpedancePeaksAtFcWithTheHeightOfTheQRatio) {
   EXPECT_EQ(LastLegend(kKindZin), "Sealed Zin  Rear V=66.7Lt, Rear Q=1000.0");
 }
 
-TEST_F(SealedFamilyTest, BoxPressureIsBoylesLawOfTheSweptVolume) {
+TEST_F(SealedFamilyTest, BoxPressureIsTheAdiabaticSpringOfTheSweptVolume) {
   VentedDesign v;
   v.qms = 5.0;
   v.qes = 0.45;
@@ -99,11 +99,16 @@ TEST_F(SealedFamilyTest, BoxPressureIsBoylesLawOfTheSweptVolume) {
   const std::vector<float> x = LastCurve(kKindConeExcursion);
   ASSERT_EQ(ComputeSealedConeCurves(3), 0);
   const std::vector<float> p = LastCurve(kKindRearBoxPressure);
-  // An isothermal air spring at 101.351 kPa: dp = p0 Sd x / Vb. The members use pi = 3.142.
+  // An adiabatic air spring: dp = rho c^2 Sd x / Vb (not the isothermal p0 Sd x / Vb, 27 %
+  // less), less the leak Qb / (wc Cab) across it lets by. The members use pi = 3.142.
   const double sd = 3.142 * std::pow(v.diameterCm * 0.005, 2.0);
+  const double cab = v.VbLitres() * 0.001 / (kRho * kC * kC);
+  const double rab = v.ql / (2.0 * kTestPi * v.fs * std::sqrt(1.0 + v.alpha) * cab);
   for (int32_t i : {100, 300, 500}) {
-    const double truth = 101.351 * sd * x[i] * 0.001 / (v.VbLitres() * 0.001);
-    EXPECT_NEAR(p[i], truth, 1e-4 * truth) << i;
+    const double wcr = 6.284 * FrequencyGrid[i] * cab * rab;
+    const double truth = kRho * kC * kC * sd * x[i] * 1e-6 / (v.VbLitres() * 0.001) /
+                         std::sqrt(1.0 + 1.0 / (wcr * wcr));
+    EXPECT_NEAR(p[i], truth, 2e-4 * truth) << i;
   }
   EXPECT_EQ(LastLegend(kKindRearBoxPressure), "Sealed EnPres Rear V=50.0Lt, Rear Q=1000.0");
   // Two drivers in series: each sees half the box, which the legend shows.

@@ -70,26 +70,35 @@ TEST_F(TlVentedFamilyTest, ResponseFollowsTheAnalogousCircuit) {
   EXPECT_EQ(DriverInt(Driver(), kFieldLastType), 11);
 }
 
-TEST_F(TlVentedFamilyTest, PortAndTerminusVelocitiesFollowTheCircuit) {
+TEST_F(TlVentedFamilyTest, PortAndTerminusVelocitiesAndChamberPressureFollowTheCircuit) {
   const FrontChamber f{30.0, 8.0, 45.0, 25.0, 80.0};
   const LineDesign l{1.6, 2.0, 0.7};
   const VentedDesign v = Woofer();
   Set(v, f, l);
   ASSERT_EQ(ComputeTlVentedFrontVentCurves(1), 0);
   const std::vector<float> port = LastCurve(kKindFrontVentVelocity);
+  ASSERT_EQ(ComputeTlVentedFrontVentCurves(3), 0);
+  const std::vector<float> chamber = LastCurve(kKindFrontBoxPressure);
   ASSERT_EQ(ComputeTlVentedRearVentCurves(1), 0);
   const std::vector<float> terminus = LastCurve(kKindRearVentVelocity);
-  // Ten passes' worth of pg U / S: through the voice coil (Re) and x 5.6 at the port; as
-  // the line delivers it at the terminus.
+  // Ten passes' worth of pg U / S: the air velocity of each opening, whatever the coil's Re.
   const double sd = ModelSd(v), rv = f.portMm * 0.0005;
   const double sv = kModelPi * rv * rv, area = l.taper * sd;
   const double pg = std::sqrt(0.01 * v.pin * v.re) * v.Bl() / (v.re * sd);
   for (int32_t i = 0; i < kGridPoints; i += 9) {
     const CircuitFlows u = TlVentedFlows(v, l, f, 344.0, kModelTwoPi * FrequencyGrid[i]);
-    const double up = 1.414 * 10.0 * 5.6 * pg * std::abs(u.port) / (v.re * sv);
+    const double up = 1.414 * 10.0 * pg * std::abs(u.port) / sv;
     const double ut = 1.414 * 10.0 * pg * std::abs(u.terminus) / area;
     ASSERT_NEAR(port[i], up, 0.005 * up) << FrequencyGrid[i];
     ASSERT_NEAR(terminus[i], ut, 0.005 * ut) << FrequencyGrid[i];
+    // The chamber (adiabatic compliance with its leak across) holds the flow the cone puts
+    // in less what the port lets out; kPa, peak.
+    const double w = kModelTwoPi * FrequencyGrid[i];
+    const double cab = f.litres * 0.001 / (kRho * kC * kC);
+    const double rab = f.q / (kModelTwoPi * f.fb * cab);
+    const cd zb = rab / cd(1.0, w * cab * rab);
+    const double p = 1.414 * 10.0 * pg * std::abs(zb * (u.cone - u.port)) / 1000.0;
+    ASSERT_NEAR(chamber[i], p, 0.005 * p) << FrequencyGrid[i];
   }
   EXPECT_EQ(LastLegend(kKindRearVentVelocity),
             "TL Vented ReVenVel Front V=30.0Lt, Front Q=8.0, Front F=45.0Hz");

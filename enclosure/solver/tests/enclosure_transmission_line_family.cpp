@@ -124,16 +124,17 @@ TEST_F(TLineFamilyTest, TerminusOutputsFollowTheCircuit) {
     ASSERT_EQ(ComputeTLineTerminalCurves(code), 0);
     curves[code] = LastCurve(EnclosureGroupKind(kGroupVent, code));
   }
-  // Ten passes' worth of pg U_m / (Re S_L), x 5.6; pg from the input power over Re.
+  // Ten passes' worth of pg U_m / S_L, the terminus's air velocity; pg from the input power
+  // over Re. Its level is that of the terminus's flow 1 m into half space, rho f |U|.
   const double sd = ModelSd(v), area = l.taper * sd;
   const double pg = std::sqrt(0.01 * v.pin * v.re) * v.Bl() / (v.re * sd);
   for (int32_t i = 0; i < kGridPoints; i += 11) {
     const double f = FrequencyGrid[i], w = kModelTwoPi * f;
-    const cd u = 10.0 * 5.6 * pg * LineBoxFlows(v, l, w).terminus / (v.re * area);
+    const cd u = 10.0 * pg * LineBoxFlows(v, l, w).terminus / area;
     const double tol = 0.003;
     ASSERT_NEAR(curves[1][i], 1.414 * std::abs(u), tol * 1.414 * std::abs(u)) << f;
     ASSERT_NEAR(curves[0][i], 1.414 * 1000.0 * std::abs(u) / w, tol * 1414.0 * std::abs(u) / w);
-    const cd p = 50000.0 * f * area * u;
+    const cd p = kRho / 2e-5 * f * area * u;
     ASSERT_NEAR(curves[2][i], Db(p), 0.03) << f;
     // The terminus phase is that of its velocity, without a quarter turn.
     ASSERT_NEAR(std::remainder(curves[3][i] - std::arg(p) * 57.288, 360.0), 0.0, 0.2);

@@ -12,6 +12,7 @@
 #include <complex>
 
 #include "enclosure/solver/line_model.h"
+#include "enclosure/solver/tests/piston_fixture.h"
 #include "enclosure/solver/tests/enclosure_fixture.h"
 
 namespace kv::testing {
@@ -62,6 +63,11 @@ struct CircuitFlows {
   cd cone, terminus, port;
 };
 
+// The rigid baffled piston of area S = pi a^2 (Pa s/m^3), with the models' pi.
+inline cd PistonImpedance(double c, double k, double area) {
+  return piston_fixture::PistonImpedance(kRho * c, k, std::sqrt(area / kModelPi), area);
+}
+
 // The line (length L, area T Sd) at angular frequency w with the speed of sound c: its input
 // impedance with the mouth's radiation load and the terminus share of the input flow.
 struct LineCircuit {
@@ -69,10 +75,8 @@ struct LineCircuit {
 };
 inline LineCircuit LineAt(const LineDesign& l, double sd, double c, double w) {
   const double area = l.taper * sd;
-  const double radius = std::sqrt(area / kModelPi);
   const double k = w / c;
-  const cd zr(kRho * c * k * k / (2.0 * kModelPi),
-              8.0 * kRho * c * k / (3.0 * kModelPi * kModelPi * radius));
+  const cd zr = PistonImpedance(c, k, area);
   cd a, b, cc;
   if (l.stuffing == 0.0) {
     a = std::cos(k * l.length);
