@@ -213,6 +213,38 @@ TEST_F(TurntableImpulseTest, OffsetsAddAndCalibrationCurvesDivideOut) {
   }
 }
 
+TEST_F(TurntableImpulseTest, MatchedFilterKeepsTheMidBandAndLeavesNothingOfItsTargetAboveNyquist) {
+  const double fs = 48000.0;
+  MlsSettings.length = 3;  // order 16
+  std::snprintf(MlsSettings.pulseDelayText, sizeof MlsSettings.pulseDelayText, "1.0");
+  const Section h = PeakingHalf(fs);
+  MakeSet(nullptr, 2.0, &h, 4, 48, 9);
+  ASSERT_EQ(ProcessTurntableImpulse(page_, 9), 0);
+  const std::vector<float> plain = Level();
+  // A gentle filter (5 Hz, 6 dB per octave): its inverse stays short enough for the window.
+  MlsSettings.matchedFilterActive = 1;
+  MlsSettings.matchedFilterMode = 0;  // the page's mode does not apply here
+  std::snprintf(MlsSettings.filterCutoffText, sizeof MlsSettings.filterCutoffText, "5");
+  std::snprintf(MlsSettings.filterSlopeText, sizeof MlsSettings.filterSlopeText, "1.0");
+  ASSERT_EQ(ProcessTurntableImpulse(page_, 9), 0);
+  const std::vector<float> filtered = Level();
+  double worst = 0.0;
+  for (int32_t k = 1; k < 749; ++k) {
+    if (FrequencyGrid[k + 1] >= fs / 2) {
+      // What the path without the filter gives: nothing measured, -130 dB, whose pressure
+      // taken back to a level with the floor of 1e-13 reads 10 log10(2e-13) where there is no
+      // reference correction (at or above fs/2).
+      ASSERT_EQ(filtered[size_t(k)], plain[size_t(k)]) << k;
+      if (FrequencyGrid[k] >= fs / 2)
+        ASSERT_NEAR(filtered[size_t(k)], 10.0 * std::log10(2e-13), 1e-3) << k;
+    } else if (FrequencyGrid[k] >= 300.0f && FrequencyGrid[k + 1] <= 18000.0f) {
+      worst = std::max(worst, std::fabs(double(filtered[size_t(k)]) - plain[size_t(k)]));
+    }
+  }
+  EXPECT_LT(worst, 0.1);
+  std::printf("matched filter against none, 300 Hz .. 18 kHz: %.4f dB\n", worst);
+}
+
 // ---- The grid averaging -------------------------------------------------------------------
 
 TEST(TurntableGridAveraging, SixBinsAtMostEmptyRangeRepeatsAndTheReferencesOneKilohertzRule) {
