@@ -33,7 +33,7 @@ BaffleImage* BaffleRecord = nullptr;
 uint8_t* WaveletFileImage = nullptr;
 uint8_t* CsdComparisonBlock = nullptr;
 float* NcdCalibrationRecord = nullptr;
-float* TurntableIrSet = nullptr;
+TurntableIrSetRecord* TurntableIrSet = nullptr;
 uint8_t* BalloonBuffer = nullptr;
 
 CadValueRecord** CadValueRecords = nullptr;
@@ -432,6 +432,7 @@ static int32_t TakeGlobalBuffers() {
   KV_TRY(Single(r, NcdCalibrationRecord, kNcdCalibrationSize, 1));
   Fill(NcdCalibrationRecord, 2, 758, 1.0f);
   KV_TRY(Single(r, TurntableIrSet, kTurntableIrSetSize, 1));
+  SetDefaultTurntableIrSet(*TurntableIrSet);
   // The balloon image has no number of its own; it fails as 1, like the records.
   KV_TRY(Single(r, BalloonBuffer, kBalloonBufferSize, 1));
   KV_TRY(Texts(r, ComparisonLabels, 20, 128));

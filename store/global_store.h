@@ -11,6 +11,7 @@
 #include "records/circuit_image.h"
 #include "records/driver_record.h"
 #include "records/project_record.h"
+#include "records/turntable_ir_set.h"
 #include "numerics/solver_kernel.h"
 #include "store/preferences.h"
 
@@ -28,6 +29,7 @@ constexpr int64_t kWaveletFileImageSize = 1817252;
 constexpr int64_t kCsdComparisonSize = 227148;
 constexpr int64_t kNcdCalibrationSize = 6104;
 constexpr int64_t kTurntableIrSetSize = 3000060;
+static_assert(sizeof(TurntableIrSetRecord) == kTurntableIrSetSize);
 constexpr int64_t kBalloonBufferSize = 16647072;
 constexpr int32_t kMeasurementChannelSamples = 1072000;
 
@@ -60,7 +62,7 @@ extern BaffleImage* BaffleRecord;       // the working baffle outline
 extern uint8_t* WaveletFileImage;       // 1,817,252 bytes
 extern uint8_t* CsdComparisonBlock;     // 227,148 bytes
 extern float* NcdCalibrationRecord;     // 6,104 bytes = 1526 words
-extern float* TurntableIrSet;           // 3,000,060 bytes = 750,015 words
+extern TurntableIrSetRecord* TurntableIrSet;  // 3,000,060 bytes
 extern uint8_t* BalloonBuffer;          // 16,647,072 bytes
 
 // ---- Crossover circuit storage ------------------------------------------

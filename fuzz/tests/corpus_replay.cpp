@@ -56,7 +56,7 @@ constexpr const char* kTargetNames[] = {
     "filter_template",  "crossover_template", "circuit_file",     "group_file",
     "reference_template", "super_target_import", "wav_file", "ess_file", "csd_file",
     "mls_impulse_file", "mls_settings_file", "mls_text_scan", "mls_wav_import",
-    "calibration_text",
+    "calibration_text", "turntable_ir_set",
 };
 
 INSTANTIATE_TEST_SUITE_P(Readers, CorpusReplay, ::testing::ValuesIn(kTargetNames),

@@ -1,0 +1,232 @@
+#include "directivity/processing/turntable_impulse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <string>
+
+#include "data/directivity_balloon.h"
+#include "directivity/processing/turntable_link.h"
+#include "measurement/processing/curve_slots.h"
+#include "measurement/processing/grid_spectrum.h"
+#include "measurement/processing/matched_filter.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "numerics/fft.h"
+#include "numerics/time_windows.h"
+#include "platform/msgbox.h"
+#include "shell/child_window_rules.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+#include "store/side_files_state.h"
+
+namespace kv {
+
+TurntableGridCurves TurntableWorkCurves;
+
+namespace {
+
+float g_grid[2 * kGridCount];  // G, the complex grid work curve
+float g_level[kGridCount];
+float g_phase[kGridCount];
+
+bool IsSymmetricWindow(int32_t type) {
+  return type >= kWindowBlackmanHarrisSymm && type <= kWindowRectangularSymm;
+}
+
+// The check of a call with the settings as they stand: "" when it may run.
+std::string Refusal(int32_t n) {
+  if (std::atof(MlsSettings.windowWidthText) > n - 1) return kWidthTooLongText;
+  if (MlsSettings.matchedFilterActive == 1) return MatchedFilterRefusal();
+  if (IsSymmetricWindow(MlsSettings.windowType) &&
+      std::atoi(MlsSettings.windowWidthText) + 1 > ImpulseViewState.windowStart)
+    return kSymmetricStartText;
+  return std::string();
+}
+
+// Level and phase of G, the phase unwrapped at 260 degrees, into `level` and `phase`.
+void GridLevelAndUnwrappedPhase(float* level, float* phase) {
+  for (int32_t k = 0; k < kGridCount; ++k) {
+    level[k] = LevelDb(g_grid[2 * k], g_grid[2 * k + 1]);
+    phase[k] = PhaseDeg(g_grid[2 * k], g_grid[2 * k + 1]);
+  }
+  UnwrapPhaseDegrees(phase, kTurntableUnwrapThreshold, phase);
+}
+
+void ReferencePass(int32_t n, double rate, int32_t e, float* fft) {
+  TurntableGridCurves& c = TurntableWorkCurves;
+  for (int32_t i = 0; i < n; ++i) {
+    fft[2 * i] = ImpulseRefChannel[kTurntableRefFirstSample + i] * TimeWindowA[i];
+    fft[2 * i + 1] = 0.0f;
+  }
+  ComplexFft(2 * n, -1, fft, nullptr, nullptr);
+  if (IsSymmetricWindow(MlsSettings.windowType))
+    RotateSpectrum(fft, n, rate / n, kTurntableSymmetricRefAdvance / rate);
+  std::fill_n(g_grid, 2 * kGridCount, 0.0f);
+  AverageTurntableGrid(fft, n, rate, FrequencyGrid, TurntableAboveNyquist::ReferenceAt1kHz,
+                       g_grid);
+  GridLevelAndUnwrappedPhase(g_level, g_phase);
+  SmoothGridCurve(g_level, e, c.refLevel);
+  SmoothGridCurve(g_phase, e, c.refPhase);
+  float top = 0.0f;
+  for (int32_t k = 0; k < kGridCount; ++k) {
+    c.correction[k] = std::max(c.refLevel[k], kTurntableRefLevelFloor);
+    top = std::max(top, std::fabs(c.correction[k]));
+  }
+  for (int32_t k = 0; k < kGridCount; ++k)
+    c.correction[k] = double(FrequencyGrid[k]) >= rate / 2.0 ? 0.0f : top - c.correction[k];
+}
+
+// The measured spectrum Y of the slot into `fft` (2n floats). The set's slot stands for the
+// In channel: samples past its 10,000 read as zero.
+void MeasurementSpectrum(int32_t slot, int32_t n, double rate, float* fft) {
+  const float* in = TurntableIrSet->slots[slot];
+  const double delayMs = std::atof(MlsSettings.pulseDelayText);
+  if (MlsSettings.matchedFilterActive == 1) {
+    MatchedFilterRun run;
+    run.shape = CurrentMatchedFilter();
+    run.mode = 3;
+    run.n = n;
+    run.rate = rate;
+    run.rawIn = in;
+    run.rawInValues = kTurntableIrSamples;
+    run.windowStart = ImpulseViewState.windowStart;
+    run.refWindow = TimeWindowA;
+    run.pulseDelayMs = delayMs;
+    const MatchedFilterBuffers buffers{HadamardBuffer, fft, CepstrumWorkArrays[2]};
+    ApplyMatchedFilter(run, FrequencyGrid, buffers, fft);
+    return;
+  }
+  const int64_t first =
+      int64_t(ImpulseViewState.windowStart) -
+      (IsSymmetricWindow(MlsSettings.windowType) ? std::atoi(MlsSettings.windowWidthText) + 1 : 0);
+  for (int32_t i = 0; i < n; ++i) {
+    const int64_t at = first + i;
+    fft[2 * i] = at >= 0 && at < kTurntableIrSamples ? in[at] * TimeWindowB[i] : 0.0f;
+    fft[2 * i + 1] = 0.0f;
+  }
+  ComplexFft(2 * n, -1, fft, nullptr, nullptr);
+  RotateSpectrum(fft, n, rate / n, delayMs / 1000.0);
+}
+
+// Polar rows, the "Use For CAD" copies and the rings from the driver's final curves.
+void StoreSlot(int32_t slot) {
+  DriverRecord& driver = *CurrentDriverRecord;
+  auto* project = reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes);
+  const float* level = driver.curves.spl_db;
+  const float* phase = driver.curves.spl_phase;
+  const bool horizontal = Turntable.horizontalPlane == 1;
+  const PolarTargets targets{&driver, project};
+  for (int32_t k = 0; k < kGridCount; ++k) {
+    const double m = std::pow(10.0, level[k] / 20.0);
+    const double p = phase[k] / kDegreesPerRadianMls;
+    const ComplexFloat pressure{float(m * std::cos(p)), float(m * std::sin(p))};
+    for (TurntablePolarData* data : {&driver.turntable, &project->turntable}) {
+      (horizontal ? data->horizontal_complex : data->vertical_complex)[slot][k] = pressure;
+      (horizontal ? data->horizontal_db : data->vertical_db)[slot][k] = level[k];
+      if (slot == 0) data->result_curves[0][k] = level[k];
+    }
+    StorePolarPoint(targets, horizontal, slot, k, pressure, level[k], phase[k],
+                    TurntableUseForCad != 0);
+  }
+  float values[kGridCount];
+  float gd[kGridCount];
+  ComputeGroupDelayCurve(phase, FrequencyGrid, SmoothingSpan, gd);
+  for (int32_t k = 0; k < kGridCount; ++k) values[k] = level[k] - kSlotLevelOffset;
+  const MeasuredRingPens pens = CurrentMeasuredRingPens();
+  StoreRingResult(kGroupSpl, values, nullptr, pens.spl);
+  StoreRingResult(kGroupPhase, phase, nullptr, pens.phase);
+  StoreRingResult(kGroupGroupDelay, gd, nullptr, pens.groupDelay);
+}
+
+}  // namespace
+
+void AverageTurntableGrid(const float* spectrum, int32_t n, double rate, const float* grid,
+                          TurntableAboveNyquist rule, float* g) {
+  const double df = rate / n;
+  const double nyquist = rate / 2.0;
+  int32_t k1 = 0;
+  while (k1 < kGridCount - 1 && grid[k1] < 1000.0f) ++k1;
+  double re = 0.0, im = 0.0;
+  for (int32_t k = 1; k <= kGridCount - 2; ++k) {
+    const int64_t lo = int64_t(double(grid[k]) / df);
+    int64_t hi = int64_t(double(grid[k + 1]) / df);
+    if (hi - lo > 5) hi = lo + 5;
+    if (hi > n / 2) hi = n / 2;
+    if (hi >= lo && lo >= 0) {
+      re = im = 0.0;
+      for (int64_t b = lo; b <= hi; ++b) {
+        re += spectrum[2 * b];
+        im += spectrum[2 * b + 1];
+      }
+      re /= double(hi - lo + 1);
+      im /= double(hi - lo + 1);
+    }
+    if (double(grid[k + 1]) < nyquist) {
+      g[2 * k] = float(re);
+      g[2 * k + 1] = float(im);
+    } else if (rule == TurntableAboveNyquist::ReferenceAt1kHz) {
+      g[2 * k] = g[2 * k1];
+      g[2 * k + 1] = 0.0f;
+    }
+  }
+  g[2 * 749] = g[2 * 748];
+  g[2 * 749 + 1] = g[2 * 748 + 1];
+  g[0] = g[2];
+  g[1] = g[3];
+}
+
+int32_t ProcessTurntableImpulse(plat::Hwnd page, int32_t slot) {
+  if (slot < 0 || slot >= kTurntableIrSlots || Turntable.autoRunActive == 1) return 1;
+  if (CurrentDriverRecord == nullptr || ProjectSlotRecords[0] == nullptr ||
+      TurntableIrSet == nullptr || ImpulseRefChannel == nullptr || ImpulseInChannel == nullptr ||
+      TimeWindowA == nullptr || TimeWindowB == nullptr || ImpulseWorkArray == nullptr ||
+      HadamardBuffer == nullptr || CepstrumWorkArrays[2] == nullptr)
+    return 1;
+  const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
+  const std::string refusal = Refusal(n);
+  if (!refusal.empty()) {
+    plat::MessageBox(page, refusal, "Kelvanora Message", plat::MbIcon::Warning);
+    return 1;
+  }
+  LastResultKind = 1;
+  GenerateMlsTimeWindows();
+  const double rate = double(MlsRateHz(MlsSettings));
+  const int32_t e = GridSmoothingHalfWidth(MlsSettings.smoothing);
+  float* fft = ImpulseWorkArray;
+  TurntableGridCurves& c = TurntableWorkCurves;
+
+  ReferencePass(n, rate, e, fft);
+
+  std::copy_n(TurntableIrSet->slots[slot], kTurntableIrSamples, ImpulseInChannel);
+  MeasurementSpectrum(slot, n, rate, fft);
+  DriverRecord& driver = *CurrentDriverRecord;
+  std::fill_n(g_grid, 2 * kGridCount, 0.0f);
+  AverageTurntableGrid(fft, n, rate, FrequencyGrid, TurntableAboveNyquist::KeepValue, g_grid);
+  GridLevelAndUnwrappedPhase(driver.curves.spl_db, driver.curves.spl_phase);
+  SmoothGridCurve(driver.curves.spl_db, e, c.inLevel);
+  SmoothGridCurve(driver.curves.spl_phase, e, c.inPhase);
+
+  const double offset = std::atof(MlsSettings.addDbText) +
+                        std::atof(Preferences.generalTexts[kCalibrationDbText]);
+  for (int32_t k = 0; k < kGridCount; ++k) {
+    const std::complex<double> p =
+        std::polar(std::pow(10.0, c.inLevel[k] / 20.0), c.inPhase[k] / kDegreesPerRadianMls);
+    const std::complex<double> q =
+        std::polar(std::pow(10.0, c.correction[k] / 20.0), -c.refPhase[k] / kDegreesPerRadianMls);
+    const std::complex<double> v = p * q;
+    driver.curves.spl_db[k] = float(LevelDb(v.real(), v.imag()) + offset);
+    driver.curves.spl_phase[k] = PhaseDeg(v.real(), v.imag());
+  }
+  if (MlsSettings.mikeCalibrationOn == 1 && CalibrationCurveWork[0] != nullptr)
+    ApplyCalibrationCurve(CalibrationCurveWork[0], driver.curves.spl_db, driver.curves.spl_phase);
+  if (MlsSettings.preampCalibrationOn == 1 && CalibrationCurveWork[1] != nullptr)
+    ApplyCalibrationCurve(CalibrationCurveWork[1], driver.curves.spl_db, driver.curves.spl_phase);
+
+  StoreSlot(slot);
+  std::fill_n(fft, 2 * size_t(n), 0.0f);
+  return 0;
+}
+
+}  // namespace kv

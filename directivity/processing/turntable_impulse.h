@@ -1,0 +1,44 @@
+// One angle slot of the turntable impulse set turned into SPL and phase on the frequency grid
+// and filed as that angle's polar row of the current driver record and of project record 1
+// ("IRs -> SPLs" runs it once per slot). A two-channel conversion: the reference impulse is
+// converted too, and the measurement is divided by the reference response normalised to its
+// highest level. Every check comes first: a refused call changes nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace kv {
+
+// The conversion's constants.
+constexpr int32_t kTurntableRefFirstSample = 52;
+constexpr double kTurntableSymmetricRefAdvance = 9.5;  // samples
+constexpr float kTurntableUnwrapThreshold = 260.0f;
+constexpr float kTurntableRefLevelFloor = 0.0001f;  // dB
+
+// The grid work values of the last call, for the tests and the page's views.
+struct TurntableGridCurves {
+  float refLevel[750];   // A: the smoothed reference
+  float refPhase[750];
+  float correction[750];  // R
+  float inLevel[750];    // B: the smoothed measurement
+  float inPhase[750];
+};
+extern TurntableGridCurves TurntableWorkCurves;
+
+// Log-grid averaging of n bins (interleaved pairs) into 750 complex grid pairs `g`: grid point
+// k = 1..748 takes the mean of bins trunc(f[k]/df) .. trunc(f[k+1]/df) (at most six, none
+// above n/2; an empty range repeats the previous mean) when f[k+1] is below fs/2; above it the
+// reference rule writes (Re g[k1], 0) for the first point k1 at or above 1 kHz and the
+// measurement rule leaves g[k]. Then g[749] = g[748] and g[0] = g[1].
+enum class TurntableAboveNyquist : uint8_t { KeepValue, ReferenceAt1kHz };
+void AverageTurntableGrid(const float* spectrum, int32_t n, double rate, const float* grid,
+                          TurntableAboveNyquist rule, float* g);
+
+// 0 when slot `slot` was processed and stored; 1 when refused (a slot outside 0..73, an
+// automatic run, missing buffers: silently; the window width, the window position and the
+// matched filter's texts: a warning owned by `page`).
+int32_t ProcessTurntableImpulse(plat::Hwnd page, int32_t slot);
+
+}  // namespace kv

@@ -1,0 +1,60 @@
+// The turntable impulse set's file "*.ANS" (the record byte for byte), its chooser, and the
+// page's "Save IRs" and "Load IRs". Reading is a pure step from bytes to a checked set; only a
+// set whose every word lies in its table is applied. Warnings are titled "Kelvanora Message".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/filedialog.h"
+#include "platform/window.h"
+#include "records/turntable_ir_set.h"
+
+namespace kv {
+
+inline constexpr const char* kAnsiIrNotRecognizedText = "This ANSI IR File is NOT Recognized";
+constexpr int32_t kAnsiIrPathSize = 2048;
+
+// The "Show:" selection 0..6 of the turntable page: which record the CTA-2034 windows show.
+inline int32_t CtaDisplaySource = 0;
+
+// The chooser of the file kind; the path and title buffers are kept between uses, so the
+// last path is offered again.
+struct AnsiIrFileDialogRecord {
+  plat::Hwnd owner = nullptr;
+  char path[kAnsiIrPathSize] = {};
+  char title[kAnsiIrPathSize] = {};
+};
+extern AnsiIrFileDialogRecord AnsiIrFileDialog;
+
+// The owner of the chooser, and its request: "ANSI IR (*.ANS)" / "*.ans", "All Files (*.*)".
+void SetAnsiIrFileFilter(plat::Hwnd owner);
+plat::FileRequest AnsiIrFileRequest(bool save);
+
+// "" and the checked set in `out` when `data` is an impulse set; else the refusal text and
+// `out` untouched. Every header word is checked against its table and every sample must be
+// finite.
+std::string ParseTurntableIrSet(const uint8_t* data, size_t size, TurntableIrSetRecord* out);
+
+// The open chooser, then the file read and checked into the program-wide set. 1 when read;
+// 0 when cancelled or refused (an unreadable file shows its path, a foreign one
+// kAnsiIrNotRecognizedText); a refused file changes nothing.
+int32_t ChooseAndReadAnsiIr(plat::Hwnd owner);
+// The save chooser (asking before it replaces a file), then the set written atomically. 1 when
+// written; 0 when cancelled or when the write failed (its path shown, the old file kept).
+int32_t ChooseAndWriteAnsiIr(plat::Hwnd owner);
+
+// "Save IRs": the reference impulse and the settings words from the page as they stand, then
+// the chooser and the file. The result of the writer.
+int32_t SaveTurntableIrSet(plat::Hwnd page);
+// "Load IRs": the chooser and the file, then the set's settings applied, the reference and
+// slot 0 copied into the channel arrays and shown, the impulse window invalidated. 1 when
+// loaded.
+int32_t LoadTurntableIrSet(plat::Hwnd page);
+
+// The turntable page's refresh of its controls after a load; installed by the page (null:
+// nothing).
+inline void (*ShowLoadedTurntableSettings)(plat::Hwnd page) = nullptr;
+
+}  // namespace kv

@@ -1,0 +1,63 @@
+// The turntable impulse set "*.ANS" through "Load IRs" as the page runs it (chooser answered,
+// boxes from the queue). Byte 0 even: the start-up set, cut to 3,000,059 bytes (base 1) or
+// grown to 3,000,061 (base 2), with edits; odd: the raw rest as the file. A refused file must
+// leave the set and the settings untouched; a loaded one must hold header words within their
+// tables and finite samples only.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "directivity/processing/turntable_ir_file.h"
+#include "directivity/processing/turntable_link.h"
+#include "fuzz/harness.h"
+#include "measurement/processing/mls_settings.h"
+#include "platform/filedialog.h"
+#include "store/global_store.h"
+
+KV_FUZZ_TARGET(turntable_ir_set) {
+  using namespace kv;
+  fuzz::StartProgramStores();
+  static fuzz::Regions regions;
+  static std::vector<uint8_t> startImage;
+  static bool ready = false;
+  if (!ready) {
+    SetDefaultTurntableIrSet(*TurntableIrSet);
+    startImage.assign(reinterpret_cast<const uint8_t*>(TurntableIrSet),
+                      reinterpret_cast<const uint8_t*>(TurntableIrSet) + sizeof *TurntableIrSet);
+    regions.Add("impulse set", TurntableIrSet, sizeof *TurntableIrSet);
+    regions.AddObject("MLS settings", MlsSettings);
+    regions.AddObject("turntable plane", Turntable.horizontalPlane);
+    regions.AddObject("turntable stride", Turntable.tenDegreeStride);
+    regions.AddObject("display source", CtaDisplaySource);
+    regions.TakeBaseline();
+    ready = true;
+  }
+  const fuzz::ImageInput in = fuzz::SplitImageInput(data, size);
+  const size_t sizes[3] = {startImage.size(), startImage.size() - 1, startImage.size() + 1};
+  const std::vector<uint8_t> file =
+      in.raw ? fuzz::FileOfInput(in, startImage)
+             : fuzz::FileOfInput(in, startImage, sizes[in.base % 3]);
+  const std::string path = fuzz::WriteWorkFile("fuzz.ans", file);
+  plat::QueueFileAnswer(path);
+  fuzz::QueueAnswers(in.answers);
+  if (LoadTurntableIrSet(nullptr) != 1) {
+    if (const char* changed = regions.FirstChanged())
+      return std::string("a refused set changed ") + changed;
+    return std::string();
+  }
+  const TurntableIrSetHeader& h = TurntableIrSet->header;
+  std::string problem;
+  if (h.smoothingIndex < 0 || h.smoothingIndex > 5 || h.mlsLengthIndex < 0 ||
+      h.mlsLengthIndex > 5 || MlsSettings.sampleRate < 0 || MlsSettings.sampleRate > 7 ||
+      h.displaySource < 0 || h.displaySource > 6 || (h.horizontalPlane & ~1) != 0 ||
+      (h.tenDegreeStride & ~1) != 0)
+    problem = "a header word outside its table was applied";
+  if (problem.empty())
+    problem = fuzz::NonFiniteIn("impulse sample", &TurntableIrSet->slots[0][0],
+                                sizeof *TurntableIrSet / sizeof(float) - 15);
+  // The next input starts from the start-up state again.
+  std::memcpy(TurntableIrSet, startImage.data(), startImage.size());
+  regions.RestoreBaseline();
+  return problem;
+}
