@@ -48,9 +48,16 @@ constexpr ControlDef kControls[] = {
     {K::DefButton, kClDone, "Done", 312, 117, 30, 10},
 };
 
-constexpr plat::DialogTemplate kTemplate = {
-    "CornerLocation", "Image Method Control", 0, 0, 345, 129, "Times New Roman", 10,
-    plat::kDlgSysMenu, kControls};
+constexpr plat::DialogTemplate kTemplate = {"CornerLocation",
+                                            "Image Method Control",
+                                            0,
+                                            0,
+                                            345,
+                                            129,
+                                            "Times New Roman",
+                                            10,
+                                            plat::kDlgSysMenu,
+                                            kControls};
 
 }  // namespace
 

@@ -173,8 +173,7 @@ void YourRoom(plat::Hwnd dialog) {
   char legend[kImageLegendBytes];
   std::snprintf(legend, sizeof legend,
                 "Mike X = %.1f, Y = %.1f, Z = %.1fm, Speaker X = %.1f, Y = %.1f, Z = %.1fm",
-                double(m[0]), double(m[1]), double(m[2]), double(s[0]), double(s[1]),
-                double(s[2]));
+                double(m[0]), double(m[1]), double(m[2]), double(s[0]), double(s[1]), double(s[2]));
   g_closeAfterRun = false;
   EnableForRun(dialog, true);
   const int32_t result = RunImageMethodRoomOnly(dialog, slot, pen, legend);
@@ -261,8 +260,8 @@ void Scroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
 
 }  // namespace
 
-plat::LResult ImageMethodControlProc(plat::Hwnd dialog, plat::Message message,
-                                     plat::WParam wParam, plat::LParam lParam) {
+plat::LResult ImageMethodControlProc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                                     plat::LParam lParam) {
   switch (message) {
     case plat::Msg::InitDialog:
       Initialise(dialog);

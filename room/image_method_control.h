@@ -25,7 +25,7 @@ constexpr int32_t kImageControlHeight = 275;
 // place beyond the usable screen) with its fixed size. Returns the screen.
 plat::Hwnd OpenImageMethodControl();
 
-plat::LResult ImageMethodControlProc(plat::Hwnd dialog, plat::Message message,
-                                     plat::WParam wParam, plat::LParam lParam);
+plat::LResult ImageMethodControlProc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                                     plat::LParam lParam);
 
 }  // namespace kv

@@ -2,6 +2,8 @@
 // controls: the opening state, the slots, pens and legends of "Your Room", a refused room, the
 // six bars with every scroll code, the edits, the remembered place, "Clear", "Done", the close
 // box, "Print" and the right click, and a whole run checked against an image sum of its own.
+#include "room/image_method_control.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,10 +14,10 @@
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
+#include "baffle/diffraction_sums.h"
 #include "data/import_resample.h"
 #include "data/project_file.h"
 #include "measurement/processing/mls_settings.h"
-#include "baffle/diffraction_sums.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -30,7 +32,6 @@
 #include "room/image/image_curves.h"
 #include "room/image/room_image_model.h"
 #include "room/image/room_only_run.h"
-#include "room/image_method_control.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/window_handles.h"
@@ -306,14 +307,22 @@ TEST_F(ImageControlScreen, EveryScrollCodeOnEveryBar) {
     int32_t to;  // -1: the bar's maximum
   };
   const Step steps[] = {
-      {50, plat::kScrollLineUp, 0, 49},      {50, plat::kScrollLineDown, 0, 51},
-      {50, plat::kScrollPageUp, 0, 40},      {50, plat::kScrollPageDown, 0, 60},
-      {50, plat::kScrollThumbPosition, 123, 123}, {50, plat::kScrollThumbTrack, 77, 77},
-      {50, plat::kScrollTop, 0, 1},          {50, plat::kScrollBottom, 0, -1},
-      {50, plat::kScrollEnd, 9, 50},         {50, 12, 9, 50},
-      {1, plat::kScrollLineUp, 0, 1},        {5, plat::kScrollPageUp, 0, 1},
-      {-1, plat::kScrollLineDown, 0, -1},    {-1, plat::kScrollPageDown, 0, -1},
-      {50, plat::kScrollThumbPosition, 5000, -1}, {50, plat::kScrollThumbTrack, 0, 1},
+      {50, plat::kScrollLineUp, 0, 49},
+      {50, plat::kScrollLineDown, 0, 51},
+      {50, plat::kScrollPageUp, 0, 40},
+      {50, plat::kScrollPageDown, 0, 60},
+      {50, plat::kScrollThumbPosition, 123, 123},
+      {50, plat::kScrollThumbTrack, 77, 77},
+      {50, plat::kScrollTop, 0, 1},
+      {50, plat::kScrollBottom, 0, -1},
+      {50, plat::kScrollEnd, 9, 50},
+      {50, 12, 9, 50},
+      {1, plat::kScrollLineUp, 0, 1},
+      {5, plat::kScrollPageUp, 0, 1},
+      {-1, plat::kScrollLineDown, 0, -1},
+      {-1, plat::kScrollPageDown, 0, -1},
+      {50, plat::kScrollThumbPosition, 5000, -1},
+      {50, plat::kScrollThumbTrack, 0, 1},
   };
   const plat::Hwnd d = Open();
   ASSERT_NE(d, nullptr);
@@ -328,7 +337,8 @@ TEST_F(ImageControlScreen, EveryScrollCodeOnEveryBar) {
       SendScroll(d, b.bar, s.code, s.thumb);
       EXPECT_EQ(plat::ScrollBarGetPos(d, b.bar), to);
       EXPECT_EQ(p->room_switches[b.word], to);
-      const float working = b.word < 3 ? RoomImage.speaker[b.word] : RoomImage.microphone[b.word - 3];
+      const float working =
+          b.word < 3 ? RoomImage.speaker[b.word] : RoomImage.microphone[b.word - 3];
       EXPECT_FLOAT_EQ(working, to * 0.01f);
       char label[40];
       std::snprintf(label, sizeof label, "%s = %.1f", b.name, to / 100.0);
