@@ -1,10 +1,11 @@
 // The commands of the tool popups whose screens exist: the driver editor and
 // data sheet, the enclosure design and optimizer screens, pen colours, the
 // crossover and system plot and optimizer screens, the room models' tab
-// containers, the measurement laboratory, help, notes and the room file, and
-// the screen refresh after a project switch. Each runs the building blocks in
-// the order of its screen: groups closed, single windows closed, child
-// windows ensured or refreshed, the control container opened.
+// containers and the image method's control screen, the measurement
+// laboratory, help, notes and the room file, and the screen refresh after a
+// project switch. Each runs the building blocks in the order of its screen:
+// groups closed, single windows closed, child windows ensured or refreshed,
+// the control container opened.
 #include <string>
 
 #include "app/commands_blocks.h"
@@ -33,6 +34,7 @@
 #include "platform/help.h"
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"
+#include "room/image_method_control.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -295,6 +297,19 @@ void EditProjectNotes(plat::Hwnd frame) {
 
 // ---- "Room/Car Acoustics" ---------------------------------------------------------
 
+// "Room Image Method": the control screen made once, the analyser window ensured (so the
+// command also brings back an analyser the user has closed).
+void RoomImageMethod(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::Measurement, W::Dsp});
+  CloseWindows({kWinTilt, kWinFrontPanelLayout, kWinSystemFrequencyDomain, kWinSystemTimeDomain,
+                kWinSystemPlotControl, kWinSystemOptimization, kWinSystemCadOptimizer,
+                kWinTabFemControl, kWinFemFloorPlan, kWinFemWireMesh, kWinFemSolidModel,
+                kWinFemFrequencyResponse, kWinTabDelControl, kWinDelaunayFloorMesh,
+                kWinDelaunayFloorPlan, kWinDelaunayModes, kWinDelaunayFrequencyResponse});
+  OpenImageMethodControl();
+  EnsureWindow(kWinImageMethodAnalyser);
+}
+
 // The title names the last DEL or room-correction file (empty before any).
 void RoomDel3d(plat::Hwnd) {
   CloseGroups({W::Driver, W::Cad, W::Measurement, W::System, W::Dsp});
@@ -392,6 +407,7 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kSystemFrequencyTimeDomain, SystemFrequencyTimeDomain},
     {cmd::kSystemOptimizer, SystemOptimizer},
     {cmd::kEditProjectNotes, EditProjectNotes},
+    {cmd::kRoomImageMethod, RoomImageMethod},
     {cmd::kRoomDel3d, RoomDel3d},
     {cmd::kRoomFem3d, RoomFem3d},
     {cmd::kMeasurementSystems, MeasurementSystems},

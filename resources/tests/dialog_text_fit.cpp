@@ -20,6 +20,7 @@
 #include "resources/dialog_calculators.h"
 #include "resources/dialog_component_palette.h"
 #include "resources/dialog_component_values.h"
+#include "resources/dialog_corner_location.h"
 #include "resources/dialog_diffraction.h"
 #include "resources/dialog_drivereditor.h"
 #include "resources/dialog_editcrossover.h"
@@ -122,6 +123,13 @@ std::vector<NamedTemplate> AllTemplates() {
         {kFpMzLabel, "Mz = 500.0 cm"},
         {kFpMxLabel, "Mx = -90 deg"},
         {kFpPivotYLabel, "Pivot Y = 160 cm "}}},
+      {"CornerLocation",
+       &CornerLocationTemplate(),
+       {{kClLengthEdit, "12.345678"},
+        {kClSpeakerXLabel, "Speaker X = 5.0"},
+        {kClMikeYLabel, "Mike Y = 12.0"},
+        {kClDistanceText, "Trans. Dist. = 12.34"},
+        {kClVolumeText, "Encl. Vol. = 123.45"}}},
       {"ImpedanceModel", &ImpedanceModelTemplate(), {}},
       {"ImportClioBaloonBox", &ImportClioBaloonTemplate(), {}},
       {"ImportImpBox", &ImportImpTemplate(), {}},
