@@ -530,6 +530,14 @@ CurveLookUp OffGridLookUp(float f_hz) {
   return {std::min(above, kGridPoints - 1), at_or_above};
 }
 
+CurveLookUp NextOffGridLookUp(CurveLookUp from, float f_hz) {
+  while (from.driver_point < kGridPoints - 1 && !(FrequencyGrid[from.driver_point] > f_hz))
+    from.driver_point++;
+  while (from.transfer_point < kGridPoints - 1 && FrequencyGrid[from.transfer_point] < f_hz)
+    from.transfer_point++;
+  return from;
+}
+
 int32_t MagnitudeOnlySuperElements() {
   const NetworkModel& m = ActiveNetwork;
   if (m.variant.source != NetworkSource::Schematic) return 0;

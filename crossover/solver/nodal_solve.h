@@ -53,6 +53,9 @@ struct CurveLookUp {
   int32_t transfer_point;
 };
 CurveLookUp OffGridLookUp(float f_hz);
+// The same for a frequency at or above the one `from` was found for: a rising sweep steps its
+// points forward instead of searching the grid anew.
+CurveLookUp NextOffGridLookUp(CurveLookUp from, float f_hz);
 // The same solve at an arbitrary frequency with each kind of curve read at its own point.
 int32_t SolveNetworkAtPoints(float f_hz, CurveLookUp points);
 

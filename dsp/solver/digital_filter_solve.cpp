@@ -93,10 +93,9 @@ float LevelDb(double re, double im, double floor) {
 
 // Curve points of slot `slot` (0..4) at grid point i from a bin value.
 void WriteDesignPoint(int32_t slot, int32_t i, ComplexPair h) {
-  g_design_curves[slot][i] = LevelDb(h.re, h.im, 1e-12);
+  g_design_curves[slot][i] = 10.0f * std::log10(h.re * h.re + h.im * h.im + 1e-12f);
   if (h.re != 0.0f)
-    g_design_curves[slot + 5][i] =
-        static_cast<float>(std::atan2(double(h.im), double(h.re)) * kDegreesPerRadian);
+    g_design_curves[slot + 5][i] = std::atan2(h.im, h.re) * static_cast<float>(kDegreesPerRadian);
 }
 
 // The band of bin k: [k df, (k + 1) df).
@@ -141,9 +140,11 @@ int32_t SolveDigitalFilterNetwork(plat::Dc*, plat::Hwnd dialog) {
   const ComplexPair* slot5 = buffers.driverTransferBins[kDigitalFilterDrivers];
 
   int32_t point = 0;
+  CurveLookUp look_up{0, 0};
   for (int32_t k = 0; k <= last; k++) {
     const float f = k == 0 ? kZeroBinFraction * df : BandStart(k, df);
-    const int32_t result = SolveNetworkAtPoints(f, OffGridLookUp(f));
+    look_up = NextOffGridLookUp(look_up, f);
+    const int32_t result = SolveNetworkAtPoints(f, look_up);
     if (result != kBinSolved) {
       ShowSingularNetworkWarning(result, FrameWindow, kNodalSuffix);
       return 1;

@@ -25,19 +25,6 @@ struct NetworkCase {
   NetworkVariant variant = {};
 };
 
-// The complex gain of super-components (a flat table: gain and delay) and filter modules
-// (Butterworth low-pass of order 2: 1 / (1 + sqrt(2) s + s^2), delay, element gain and
-// polarity), written from their analog definitions.
-Cd ControlledGain(const CircuitPart& p, int, double f) {
-  if (p.type == kCadSuperComponent)
-    return double(Param(p, 0)) * std::exp(Cd(0.0, -2.0 * kPi * f * Param(p, 11) * 1e-3));
-  const Cd s(0.0, f / Param(p, 6));
-  const Cd section = 1.0 / (1.0 + std::sqrt(2.0) * s + s * s);
-  const double polarity = Param(p, 12) == 1.0f ? 1.0 : -1.0;
-  return section * std::exp(Cd(0.0, -2.0 * kPi * f * Param(p, 11) * 1e-3)) * polarity *
-         std::pow(10.0, Param(p, 13) / 20.0);
-}
-
 const DriverModel kDriver{6.0, 0.5};
 
 std::vector<NetworkCase> Cases() {
@@ -174,7 +161,7 @@ TEST_P(NodalSolveReference, EveryGridPointWithinTolerance) {
     ASSERT_EQ(SolveNetworkAtBin(i), kBinSolved) << "bin " << i;
     const double f = FrequencyGrid[i];
     const Reference ref =
-        ReferenceOf(c.parts, f, kDriver, c.variant.source_resistance, ControlledGain);
+        ReferenceOf(c.parts, f, kDriver, c.variant.source_resistance, FlatBlockGain);
     const Cd want = ref.Solve()[c.out];
     const Cd got = Solved(c.out);
     ASSERT_NEAR(Db(got), Db(want), 0.01) << c.name << " at " << f << " Hz";
@@ -505,6 +492,17 @@ TEST_F(NodalSolve, OffGridLookUpPoints) {
     const CurveLookUp p = OffGridLookUp(c.f);
     EXPECT_EQ(p.driver_point, c.driver) << c.f;
     EXPECT_EQ(p.transfer_point, c.transfer) << c.f;
+  }
+  // A rising sweep stepping its points lands where the search does, on and between points.
+  CurveLookUp stepped{0, 0};
+  for (int32_t i = 0; i < 2 * kGridPoints + 20; i++) {
+    const float f = i < 2 * kGridPoints ? (i % 2 == 0 ? FrequencyGrid[i / 2] * 0.9999f
+                                                      : FrequencyGrid[i / 2])
+                                        : 40000.0f + 1000.0f * float(i);
+    stepped = NextOffGridLookUp(stepped, f);
+    const CurveLookUp searched = OffGridLookUp(f);
+    ASSERT_EQ(stepped.driver_point, searched.driver_point) << f;
+    ASSERT_EQ(stepped.transfer_point, searched.transfer_point) << f;
   }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "crossover/schematic/tests/reference_circuits.h"
+#include "dsp/solver/tests/store_blocks.h"
 #include "dsp/solver/dsp_buffers.h"
 #include "dsp/solver/fir_design.h"
 #include "numerics/fft.h"
@@ -28,21 +29,8 @@ constexpr int32_t kRate48kIndex = 5;
 constexpr int32_t kRate44kIndex = 4;
 const DriverModel kFlat8{8.0, 0.0};
 
-// Super-components (a flat "Delay Element": gain and delay) and filter modules (second-order
-// Butterworth low-pass 1 / (1 + sqrt(2) s + s^2), delay, gain in dB, polarity) from their
-// analog definitions.
-Cd ControlledGain(const CircuitPart& p, int, double f) {
-  if (p.type == kCadSuperComponent)
-    return double(Param(p, 0)) * std::exp(Cd(0.0, -2.0 * kPi * f * Param(p, 11) * 1e-3));
-  const Cd s(0.0, f / Param(p, 6));
-  const Cd section = 1.0 / (1.0 + std::sqrt(2.0) * s + s * s);
-  const double polarity = Param(p, 12) == 1.0f ? 1.0 : -1.0;
-  return section * std::exp(Cd(0.0, -2.0 * kPi * f * Param(p, 11) * 1e-3)) * polarity *
-         std::pow(10.0, Param(p, 13) / 20.0);
-}
-
 Cd NetworkAt(const std::vector<CircuitPart>& parts, double f, int32_t net) {
-  return ReferenceOf(parts, f, kFlat8, 0.001, ControlledGain).Solve()[net];
+  return ReferenceOf(parts, f, kFlat8, 0.001, FlatBlockGain).Solve()[net];
 }
 
 // RC low-pass (4 ohm, 20 uF) into a driver element on net 2.
@@ -115,17 +103,7 @@ class DigitalFilterSolve : public SolverTest {
     return {p.re, p.im};
   }
 
-  // The 8192 taps of a link, back from its partitions.
-  std::vector<double> Taps(int32_t link) const {
-    std::vector<double> taps(8192);
-    std::vector<float> part(4096);
-    for (int32_t p = 0; p < 8; ++p) {
-      std::copy_n(b_.filterPartitionSpectra[link - 1][p], 4096, part.begin());
-      ComplexFft(4096, 1, part.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
-      for (int32_t j = 0; j < 1024; ++j) taps[size_t(1024 * p + j)] = part[size_t(2 * j)];
-    }
-    return taps;
-  }
+  std::vector<double> Taps(int32_t link) const { return LinkTaps(b_, link); }
 
   // The filter's response at f with its 100-sample design delay taken out.
   static Cd Realised(const std::vector<double>& taps, double f) {
@@ -503,6 +481,13 @@ INSTANTIATE_TEST_SUITE_P(
                       AddElement(kCadNonInvertingAmpRight, 1, 6, {{0, 1}, {1, 1}, {2, 0.0f}});
                     },
                     "Component Rout 14 Value Error", true},
+        RefusalCase{"SuperElementThatCannotBeBuilt",
+                    [] {
+                      AddElement(kCadSuperComponent, 1, 6,
+                                 {{0, 1}, {1, 1}, {2, 0.1f}, {3, 7}, {12, 1}});
+                      AddR(6, 0, 8.0f);
+                    },
+                    "Option Not Implemented In Super-Element", true},
         RefusalCase{"FloatingPair",
                     [] {
                       AddR(7, 8, 4.0f);
