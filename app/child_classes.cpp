@@ -17,6 +17,7 @@
 #include "crossover/schematic/cad_undo.h"
 #include "crossover/schematic/crossover_view_painter.h"
 #include "data/driver_plot_painter.h"
+#include "dsp/digital_filter_plot.h"
 #include "dsp/dsp_view_painter.h"
 #include "enclosure/screens/dipole_polar_painter.h"
 #include "enclosure/screens/enclosure_curve_pages.h"
@@ -191,7 +192,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"FEM 3D Solid Model", nullptr, 27, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* DrawFemSolidModelPressure or DrawFemSolidModelModes */, true, nullptr, nullptr, FemSolidModelWindowProc, kBg},
   {"System-Wide Preferences", nullptr, 3, true, 0, kNo, kNo, false, RC::None, nullptr, true, nullptr, nullptr, SystemPreferencesEntryProc, kBg},
   {"Pen Colours", nullptr, -1, true, 0, kNo, kNo, false, RC::None, nullptr, true, nullptr, nullptr, PenColoursEntryProc, kBg},
-  {"Digital Filter Design", nullptr, 16, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingDspView /* PaintDigitalFilterPlot */, true, nullptr, nullptr, DigitalFilterDesignWindowProc, kBg},
+  {"Digital Filter Design", nullptr, 16, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDigitalFilterWindow, true, nullptr, nullptr, DigitalFilterDesignWindowProc, kBg},
   {"Digital Equalizer Design", nullptr, 18, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingDspView /* DrawEqSplPhasePlot */, true, nullptr, nullptr, DigitalEqualizerDesignWindowProc, kBg},
   {"MLS Frequency Domain", MlsFrequencyTitle, 34, true, 0, kNo, kNo, false, RC::CadScales, nullptr, true, &kMlsTabHost, nullptr, MlsFrequencyDomainWindowProc, kBg},
   {"MLS Impulse Response", MlsImpulseTitle, 33, true, kH, kNo, kHH, false, RC::None, PaintImpulseWindow, true, nullptr, nullptr, MlsImpulseResponseWindowProc, kBg},

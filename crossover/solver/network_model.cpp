@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "store/cad_store.h"
+#include "crossover/schematic/filter_codes.h"
 #include "crossover/solver/reference_network.h"
 #include "store/global_store.h"
 
@@ -464,6 +465,12 @@ int32_t BuildNetworkModel(const NetworkVariant& variant) {
 
 int32_t BuildNetworkModel() {
   return BuildNetworkModel(NetworkVariant{});
+}
+
+bool SuperElementByMagnitude(const float* params, SuperElementCoupling coupling) {
+  if (params[12] == 1.0f) return false;
+  return !(coupling == SuperElementCoupling::DelayElementsWhole && params[12] == 0.0f &&
+           params[3] == static_cast<float>(kSuperDelayElement));
 }
 
 }  // namespace kv

@@ -49,6 +49,15 @@ struct PointCurveSet {
   CadValueRecord* const* transfers;
 };
 
+// How a schematic super-component's stored transfer H enters its coupling G H e^(-j 2 pi f tau).
+enum class SuperElementCoupling : uint8_t {
+  // The whole complex H with "Min. Phase" (value 12 = 1); otherwise its magnitude alone.
+  MinimumPhaseOption,
+  // As above, and also the whole H for a "Delay Element" (configuration 15) whose value 12 is 0:
+  // the digital filter's design, which needs no centring for a plain delay.
+  DelayElementsWhole,
+};
+
 // What distinguishes the solves that share the engine.
 struct NetworkVariant {
   NetworkSource source = NetworkSource::Schematic;
@@ -59,7 +68,12 @@ struct NetworkVariant {
   bool single_precision_admittances = false;    // input impedance and sub-network solves
   bool branch_currents = true;                  // fill VectorV4 at every bin
   const PointCurveSet* curves = nullptr;        // null: the records' own curves on FrequencyGrid
+  SuperElementCoupling super_coupling = SuperElementCoupling::MinimumPhaseOption;
 };
+
+// Whether a super-component with these parameters is taken by the magnitude of its stored
+// transfer under `coupling`.
+bool SuperElementByMagnitude(const float* params, SuperElementCoupling coupling);
 
 // ---- The model ----------------------------------------------------------------------------
 struct PassiveBranch {

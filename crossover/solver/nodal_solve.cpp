@@ -5,8 +5,10 @@
 // loops. Element admittances come from one table row per element kind.
 #include "crossover/solver/nodal_solve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "records/circuit_image.h"
 #include "crossover/schematic/filter_module_transfer.h"
@@ -273,7 +275,8 @@ inline ComplexPair Inverse(double re, double im) {
 ComplexPair g_pivot_inverse[kSolverRows];
 
 // The voltage gain from input port k of a source element to its output at f.
-ComplexPair Coupling(const SourceElement& e, int32_t k, float f, int32_t bin, bool reference) {
+ComplexPair Coupling(const SourceElement& e, int32_t k, float f, int32_t bin, bool reference,
+                     SuperElementCoupling coupling) {
   const float* p = e.params;
   switch (e.type) {
     case kCadInvertingAmpRight:
@@ -296,7 +299,7 @@ ComplexPair Coupling(const SourceElement& e, int32_t k, float f, int32_t bin, bo
         hr = e.record->transfer_real[bin];
         hi = e.record->transfer_imag[bin];
       }
-      if (p[12] != 1.0f) {
+      if (SuperElementByMagnitude(p, coupling)) {
         hr = std::sqrt(hr * hr + hi * hi + 1e-12);
         hi = 0.0;
       }
@@ -324,7 +327,7 @@ bool StampSources(const NetworkModel& m, SolverWorkspaceStore& ws, float f, int3
       if (r < 0) continue;
       AddTo(ws.C3[r][r], gin, 0.0f);
       if (o >= 0) {
-        const ComplexPair c = Coupling(e, k, f, bin, reference);
+        const ComplexPair c = Coupling(e, k, f, bin, reference, m.variant.super_coupling);
         AddTo(ws.C3[o][r], -c.re * gout, -c.im * gout);
       }
     }
@@ -451,7 +454,7 @@ void ShortCurrents(const NetworkModel& m, SolverWorkspaceStore& ws, float f, int
     for (int32_t k = 0; k < e.input_count; k++) {
       const ComplexPair v = NodeVoltage(e.input_rows[k]);
       add(e.input_nets[k], {gin * v.re, gin * v.im}, 1.0f);
-      const ComplexPair c = Coupling(e, k, f, bin, reference);
+      const ComplexPair c = Coupling(e, k, f, bin, reference, m.variant.super_coupling);
       driven.re -= c.re * v.re - c.im * v.im;
       driven.im -= c.re * v.im + c.im * v.re;
     }
@@ -485,16 +488,16 @@ Admittance PassiveAdmittanceSingle(int32_t type, const float* params, float f_hz
   return Evaluate(Prepare(kFloatTable, type, params), f_hz, driver, bin);
 }
 
-int32_t SolveNetworkAtFrequency(int32_t bin, float f_hz) {
+int32_t SolveNetworkAtPoints(float f_hz, CurveLookUp points) {
   const NetworkModel& m = ActiveNetwork;
   SolverWorkspaceStore& ws = SolverWorkspace;
   for (int32_t t = 0; t < m.entry_count; t++)
     ws.C3[m.entries[t] / kSolverRows][m.entries[t] % kSolverRows] = {0.0f, 0.0f};
   for (int32_t r = 0; r < m.N; r++) ws.V6[r] = {0.0f, 0.0f};
-  if (!StampSources(m, ws, f_hz, bin)) return kBinSourceBlockFailure;
+  if (!StampSources(m, ws, f_hz, points.transfer_point)) return kBinSourceBlockFailure;
   if (m.floating) return kBinNodalFailure;
   PrepareBranches(m);
-  StampPassive(m, ws, f_hz, bin);
+  StampPassive(m, ws, f_hz, points.driver_point);
   if (!Factor(m, ws.C3)) return kBinNodalFailure;
   std::memcpy(static_cast<void*>(ws.V2), ws.V6, sizeof(ComplexPair) * static_cast<size_t>(m.N));
   Substitute(m, ws.C3, ws.V2);
@@ -509,9 +512,41 @@ int32_t SolveNetworkAtFrequency(int32_t bin, float f_hz) {
       ws.V4[j] = {ws.V5[j].re + (y.re * v.re - y.im * v.im),
                   ws.V5[j].im + (y.re * v.im + y.im * v.re)};
     }
-    if (m.short_step_count > 0) ShortCurrents(m, ws, f_hz, bin);
+    if (m.short_step_count > 0) ShortCurrents(m, ws, f_hz, points.transfer_point);
   }
   return kBinSolved;
+}
+
+int32_t SolveNetworkAtFrequency(int32_t bin, float f_hz) {
+  return SolveNetworkAtPoints(f_hz, {bin, bin});
+}
+
+CurveLookUp OffGridLookUp(float f_hz) {
+  const float* begin = FrequencyGrid;
+  const float* end = begin + kGridPoints;
+  const int32_t above = static_cast<int32_t>(std::upper_bound(begin, end, f_hz) - begin);
+  const int32_t at_or_above =
+      static_cast<int32_t>(std::lower_bound(begin, end - 1, f_hz) - begin);
+  return {std::min(above, kGridPoints - 1), at_or_above};
+}
+
+CurveLookUp NextOffGridLookUp(CurveLookUp from, float f_hz) {
+  while (from.driver_point < kGridPoints - 1 && !(FrequencyGrid[from.driver_point] > f_hz))
+    from.driver_point++;
+  while (from.transfer_point < kGridPoints - 1 && FrequencyGrid[from.transfer_point] < f_hz)
+    from.transfer_point++;
+  return from;
+}
+
+int32_t MagnitudeOnlySuperElements() {
+  const NetworkModel& m = ActiveNetwork;
+  if (m.variant.source != NetworkSource::Schematic) return 0;
+  int32_t count = 0;
+  for (int32_t s = 0; s < m.source_count; s++)
+    if (m.sources[s].type == kCadSuperComponent &&
+        SuperElementByMagnitude(m.sources[s].params, m.variant.super_coupling))
+      count++;
+  return count;
 }
 
 int32_t SolveNetworkAtBin(int32_t bin) {
@@ -540,10 +575,11 @@ ComplexPair TracePairVoltage(int32_t trace) {
   return {from.sign * a.re + to.sign * b.re, from.sign * a.im + to.sign * b.im};
 }
 
-void ShowSingularNetworkWarning(int32_t bin_result, plat::Hwnd owner) {
+void ShowSingularNetworkWarning(int32_t bin_result, plat::Hwnd owner, int32_t nodal_suffix) {
   if (bin_result == kBinSolved) return;
-  WarnUser(owner, bin_result == kBinSourceBlockFailure ? "Please reconnect network differently 0"
-                                                       : "Please reconnect network differently 1");
+  WarnUser(owner, bin_result == kBinSourceBlockFailure
+                      ? std::string("Please reconnect network differently 0")
+                      : "Please reconnect network differently " + std::to_string(nodal_suffix));
 }
 
 }  // namespace kv

@@ -45,6 +45,23 @@ int32_t SolveNetworkAtBin(int32_t bin);
 // from the variant's PointCurveSet when the network was built with one.
 int32_t SolveNetworkAtFrequency(int32_t bin, float f_hz);
 
+// The grid points a solve at a frequency off the grid reads: a driver's impedance curves at the
+// first FrequencyGrid point above f (749 when none is), a stored super-component transfer at
+// the first point at or above f among 0..748 (749 when none is).
+struct CurveLookUp {
+  int32_t driver_point;
+  int32_t transfer_point;
+};
+CurveLookUp OffGridLookUp(float f_hz);
+// The same for a frequency at or above the one `from` was found for: a rising sweep steps its
+// points forward instead of searching the grid anew.
+CurveLookUp NextOffGridLookUp(CurveLookUp from, float f_hz);
+// The same solve at an arbitrary frequency with each kind of curve read at its own point.
+int32_t SolveNetworkAtPoints(float f_hz, CurveLookUp points);
+
+// The schematic super-components of the built network that its variant takes by magnitude.
+int32_t MagnitudeOnlySuperElements();
+
 // The voltage of a row after a solved bin; row -1 reads 0.
 ComplexPair NodeVoltage(int32_t row);
 // The trace sum: over the 20 trace node texts, sign times the voltage of the text's row.
@@ -53,7 +70,8 @@ ComplexPair TraceSum();
 ComplexPair TracePairVoltage(int32_t trace);
 
 // The warning of a failed bin, "Please reconnect network differently 0" for a source-block
-// failure and "... 1" for a nodal failure, owned by `owner`; nothing for kBinSolved.
-void ShowSingularNetworkWarning(int32_t bin_result, plat::Hwnd owner);
+// failure and "... <nodal_suffix>" for a nodal failure (1 unless the caller's solve numbers it
+// otherwise), owned by `owner`; nothing for kBinSolved.
+void ShowSingularNetworkWarning(int32_t bin_result, plat::Hwnd owner, int32_t nodal_suffix = 1);
 
 }  // namespace kv

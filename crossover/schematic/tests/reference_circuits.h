@@ -87,6 +87,19 @@ inline void PlaceParts(const std::vector<CircuitPart>& parts) {
   }
 }
 
+// The complex gain of super-components (a flat table, as a "Delay Element": gain and delay) and filter modules
+// (Butterworth low-pass of order 2: 1 / (1 + sqrt(2) s + s^2), delay, element gain and
+// polarity), written from their analog definitions.
+inline Cd FlatBlockGain(const CircuitPart& p, int, double f) {
+  if (p.type == kCadSuperComponent)
+    return double(Param(p, 0)) * std::exp(Cd(0.0, -2.0 * kPi * f * Param(p, 11) * 1e-3));
+  const Cd s(0.0, f / Param(p, 6));
+  const Cd section = 1.0 / (1.0 + std::sqrt(2.0) * s + s * s);
+  const double polarity = Param(p, 12) == 1.0f ? 1.0 : -1.0;
+  return section * std::exp(Cd(0.0, -2.0 * kPi * f * Param(p, 11) * 1e-3)) * polarity *
+         std::pow(10.0, Param(p, 13) / 20.0);
+}
+
 // The reference network of the parts at f. `controlled` gives the complex gain of a source
 // part's input k (the caller's closed form for super-components and filter modules).
 inline Reference ReferenceOf(

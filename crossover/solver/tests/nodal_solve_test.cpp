@@ -25,19 +25,6 @@ struct NetworkCase {
   NetworkVariant variant = {};
 };
 
-// The complex gain of super-components (a flat table: gain and delay) and filter modules
-// (Butterworth low-pass of order 2: 1 / (1 + sqrt(2) s + s^2), delay, element gain and
-// polarity), written from their analog definitions.
-Cd ControlledGain(const CircuitPart& p, int, double f) {
-  if (p.type == kCadSuperComponent)
-    return double(Param(p, 0)) * std::exp(Cd(0.0, -2.0 * kPi * f * Param(p, 11) * 1e-3));
-  const Cd s(0.0, f / Param(p, 6));
-  const Cd section = 1.0 / (1.0 + std::sqrt(2.0) * s + s * s);
-  const double polarity = Param(p, 12) == 1.0f ? 1.0 : -1.0;
-  return section * std::exp(Cd(0.0, -2.0 * kPi * f * Param(p, 11) * 1e-3)) * polarity *
-         std::pow(10.0, Param(p, 13) / 20.0);
-}
-
 const DriverModel kDriver{6.0, 0.5};
 
 std::vector<NetworkCase> Cases() {
@@ -174,7 +161,7 @@ TEST_P(NodalSolveReference, EveryGridPointWithinTolerance) {
     ASSERT_EQ(SolveNetworkAtBin(i), kBinSolved) << "bin " << i;
     const double f = FrequencyGrid[i];
     const Reference ref =
-        ReferenceOf(c.parts, f, kDriver, c.variant.source_resistance, ControlledGain);
+        ReferenceOf(c.parts, f, kDriver, c.variant.source_resistance, FlatBlockGain);
     const Cd want = ref.Solve()[c.out];
     const Cd got = Solved(c.out);
     ASSERT_NEAR(Db(got), Db(want), 0.01) << c.name << " at " << f << " Hz";
@@ -487,6 +474,99 @@ TEST_F(NodalSolve, FailuresAreReportedNotSolved) {
     EXPECT_EQ(SolveNetworkAtBin(0), c.result) << c.name;
     EXPECT_EQ(SolveNetworkAtBin(749), c.result) << c.name;
   }
+}
+
+// Off the grid a driver reads its curves at the first grid point above f and a stored transfer
+// at the first point at or above f (both held at 749); on a grid point the driver takes the
+// next one.
+TEST_F(NodalSolve, OffGridLookUpPoints) {
+  struct Case {
+    float f;
+    int32_t driver;
+    int32_t transfer;
+  };
+  const float between = 0.5f * (FrequencyGrid[99] + FrequencyGrid[100]);
+  for (const Case c : {Case{between, 100, 100}, Case{FrequencyGrid[100], 101, 100},
+                       Case{1.0f, 0, 0}, Case{FrequencyGrid[749], 749, 749},
+                       Case{FrequencyGrid[748], 749, 748}, Case{1e6f, 749, 749}}) {
+    const CurveLookUp p = OffGridLookUp(c.f);
+    EXPECT_EQ(p.driver_point, c.driver) << c.f;
+    EXPECT_EQ(p.transfer_point, c.transfer) << c.f;
+  }
+  // A rising sweep stepping its points lands where the search does, on and between points.
+  CurveLookUp stepped{0, 0};
+  for (int32_t i = 0; i < 2 * kGridPoints + 20; i++) {
+    const float f = i < 2 * kGridPoints ? (i % 2 == 0 ? FrequencyGrid[i / 2] * 0.9999f
+                                                      : FrequencyGrid[i / 2])
+                                        : 40000.0f + 1000.0f * float(i);
+    stepped = NextOffGridLookUp(stepped, f);
+    const CurveLookUp searched = OffGridLookUp(f);
+    ASSERT_EQ(stepped.driver_point, searched.driver_point) << f;
+    ASSERT_EQ(stepped.transfer_point, searched.transfer_point) << f;
+  }
+}
+
+// Each kind of curve at its own point: a driver of 2 + i ohm at point i behind 4 ohm, and a
+// super-component whose stored transfer is j at point 7 and 1 elsewhere, in front of it.
+TEST_F(NodalSolve, SolveAtPointsReadsEachCurveAtItsOwnPoint) {
+  AddInput(1);
+  const int32_t t = AddElement(kCadSuperComponent, 1, 2,
+                               {{0, 1.0f}, {1, 1.0f}, {2, 1e-6f}, {3, 15.0f}, {12, 1.0f}});
+  AddR(2, 3, 4.0f);
+  AddElement(kCadDriver, 3, 0);
+  AddGround(0);
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    CurrentDriverRecord->curves.impedance_real[i] = 2.0f + float(i);
+    CurrentDriverRecord->curves.impedance_imag[i] = 0.0f;
+    CadValueRecords[t]->transfer_real[i] = i == 7 ? 0.0f : 1.0f;
+    CadValueRecords[t]->transfer_imag[i] = i == 7 ? 1.0f : 0.0f;
+  }
+  NetworkVariant v;
+  v.drivers_are_branches = true;
+  ASSERT_EQ(BuildNetworkModel(v), kNetworkBuilt);
+  ASSERT_EQ(SolveNetworkAtPoints(100.0f, {20, 7}), kBinSolved);
+  const double z = 22.0;
+  const Cd want = Cd(0.0, 1.0) * z / (z + 4.0);
+  EXPECT_LT(std::abs(Solved(3) - want), 1e-4) << Solved(3);
+}
+
+// A "Delay Element" without "Min. Phase" is taken by its magnitude, unless the variant takes
+// delay elements whole: its stored j then turns the output by 90 degrees.
+TEST_F(NodalSolve, DelayElementsWholeCouplingKeepsTheStoredPhase) {
+  AddInput(1);
+  const int32_t t = AddElement(kCadSuperComponent, 1, 2,
+                               {{0, 1.0f}, {1, 1.0f}, {2, 1e-6f}, {3, 15.0f}, {12, 0.0f}});
+  AddR(2, 0, 8.0f);
+  AddGround(0);
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    CadValueRecords[t]->transfer_real[i] = 0.0f;
+    CadValueRecords[t]->transfer_imag[i] = 1.0f;
+  }
+  for (const SuperElementCoupling c :
+       {SuperElementCoupling::MinimumPhaseOption, SuperElementCoupling::DelayElementsWhole}) {
+    NetworkVariant v;
+    v.super_coupling = c;
+    ASSERT_EQ(BuildNetworkModel(v), kNetworkBuilt);
+    ASSERT_EQ(SolveNetworkAtBin(300), kBinSolved);
+    const bool whole = c == SuperElementCoupling::DelayElementsWhole;
+    EXPECT_EQ(MagnitudeOnlySuperElements(), whole ? 0 : 1);
+    EXPECT_NEAR(Degrees(Solved(2)), whole ? 90.0 : 0.0, 0.01);
+  }
+  // Any other alignment is taken by magnitude under both rules.
+  CadValueRecords[t]->parameters[3] = 3.0f;
+  EXPECT_TRUE(SuperElementByMagnitude(CadValueRecords[t]->parameters,
+                                      SuperElementCoupling::DelayElementsWhole));
+}
+
+// The nodal failure's number is the caller's.
+TEST_F(NodalSolve, SingularNetworkWarningTakesTheSuffix) {
+  ShowSingularNetworkWarning(kBinSourceBlockFailure, nullptr, 2);
+  ShowSingularNetworkWarning(kBinNodalFailure, nullptr);
+  ShowSingularNetworkWarning(kBinNodalFailure, nullptr, 2);
+  ShowSingularNetworkWarning(kBinSolved, nullptr, 2);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Please reconnect network differently 0",
+                                                  "Please reconnect network differently 1",
+                                                  "Please reconnect network differently 2"}));
 }
 
 }  // namespace

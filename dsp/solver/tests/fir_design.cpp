@@ -65,17 +65,7 @@ class FirDesign : public DspStoreTest {
     }
   }
 
-  // The 8192 taps of a link, back from its partitions.
-  std::vector<double> Taps(int32_t link) const {
-    std::vector<double> taps(8192);
-    std::vector<float> part(4096);
-    for (int32_t p = 0; p < 8; ++p) {
-      std::copy_n(b_.filterPartitionSpectra[link - 1][p], 4096, part.begin());
-      ComplexFft(4096, 1, part.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
-      for (int32_t j = 0; j < 1024; ++j) taps[size_t(1024 * p + j)] = part[size_t(2 * j)];
-    }
-    return taps;
-  }
+  std::vector<double> Taps(int32_t link) const { return LinkTaps(b_, link); }
 
   std::vector<float> Spectra(int32_t link) const {
     std::vector<float> all;

@@ -4,11 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "dsp/solver/dsp_buffers.h"
+#include "numerics/fft.h"
 #include "store/global_store.h"
 
 namespace kv {
 namespace {
+
+// The 8192 taps of a link, back from its partitions.
+inline std::vector<double> LinkTaps(const DspBuffers& b, int32_t link) {
+  std::vector<double> taps(8192);
+  std::vector<float> part(4096);
+  for (int32_t p = 0; p < 8; ++p) {
+    std::copy_n(b.filterPartitionSpectra[link - 1][p], 4096, part.begin());
+    ComplexFft(4096, 1, part.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+    for (int32_t j = 0; j < 1024; ++j) taps[size_t(1024 * p + j)] = part[size_t(2 * j)];
+  }
+  return taps;
+}
 
 class DspStoreTest : public ::testing::Test {
  public:
