@@ -116,27 +116,38 @@ void BodePhaseOnExtendedGrid(const HilbertBodeTables& tables, const BodeIntegral
   }
 }
 
+namespace {
+
+// f[k] = start (stop/start)^((k - 79)/750).
+void FillWorkGridFrequencies(int32_t startCode, int32_t stopCode, float* f) {
+  const double start = kRangeStartHz[size_t(startCode)];
+  const double stop = kRangeStopHz[size_t(stopCode)];
+  for (int32_t k = 0; k < kHilbertBodePoints; ++k)
+    f[k] = static_cast<float>(start * std::pow(stop / start, (k - 79) / 750.0));
+}
+
+}  // namespace
+
 int32_t PrepareHbtWorkGridFrequencies(int32_t startCode, int32_t stopCode) {
   if (!ValidRangeCodes(startCode, stopCode)) return 1;
   if (HbtWorkGrid.builtCodes[0] == startCode && HbtWorkGrid.builtCodes[1] == stopCode) return 0;
-  const double start = kRangeStartHz[size_t(startCode)];
-  const double stop = kRangeStopHz[size_t(stopCode)];
-  float* f = HbtWorkGrid.Row(0);
-  for (int32_t k = 0; k < kHilbertBodePoints; ++k)
-    f[k] = static_cast<float>(start * std::pow(stop / start, (k - 79) / 750.0));
+  FillWorkGridFrequencies(startCode, stopCode, HbtWorkGrid.Row(0));
   HbtWorkGrid.builtCodes[0] = startCode;
   HbtWorkGrid.builtCodes[1] = stopCode;
   return 0;
 }
 
 int32_t ExtendAndTransformHbt(const HbtExtension& ext, std::span<const float> sourceDb,
-                              std::array<float, kHilbertBodePoints>& phase) {
+                              std::array<float, kHilbertBodePoints>& phase,
+                              HilbertBodeTables& t) {
   if (!ValidRangeCodes(ext.startCode, ext.stopCode)) return 1;
   if (sourceDb.size() < size_t{kHilbertBodeCurvePoints} || ext.firstPoint < 1 ||
       ext.firstPoint + kHilbertBodeCurvePoints > kHilbertBodePoints)
     return 1;
-  PrepareHbtWorkGridFrequencies(ext.startCode, ext.stopCode);
-  HilbertBodeTables& t = HbtWorkGrid.tables;
+  if (&t == &HbtWorkGrid.tables)
+    PrepareHbtWorkGridFrequencies(ext.startCode, ext.stopCode);
+  else
+    FillWorkGridFrequencies(ext.startCode, ext.stopCode, t.grid.data());
   const float fstart = float(kRangeStartHz[size_t(ext.startCode)]);
   const float fstop = float(kRangeStopHz[size_t(ext.stopCode)]);
   auto& l = t.level;
@@ -162,46 +173,31 @@ int32_t ExtendAndTransformHbt(const HbtExtension& ext, std::span<const float> so
 int32_t ComputeHilbertBodeMlsCurve(const HilbertBodeSettings& settings,
                                    std::span<const float> levelCurve, HilbertBodeTables& tables,
                                    std::span<float> complexOut) {
-  if (settings.startCode < 0 || settings.startCode > 7 || settings.stopCode < 0 ||
-      settings.stopCode > 7)
-    return 1;
   if (levelCurve.size() < 2 * size_t{kHilbertBodeCurvePoints} ||
       complexOut.size() < 2 * size_t{kHilbertBodeCurvePoints})
     return 1;
-
-  const float fstart = float(kRangeStartHz[size_t(settings.startCode)]);
-  const float fstop = float(kRangeStopHz[size_t(settings.stopCode)]);
-  // Its own form of the frequency rule: row 0 is rebuilt by the next caller.
-  if (&tables == &HbtWorkGrid.tables) HbtWorkGrid.builtCodes[0] = HbtWorkGrid.builtCodes[1] = -1;
-  auto& grid = tables.grid;
-  auto& level = tables.level;
-
-  const double perDecade = 750.0 / std::log10(double{fstop} / fstart);
-  const double offset = 80.0 - perDecade * std::log10(double{fstart});
-  for (int32_t i = 0; i < kHilbertBodePoints; ++i)
-    grid[size_t(i)] = static_cast<float>(std::pow(10.0, (i + 1 - offset) / perDecade));
-  const double perOctave = HilbertBodePointsPerOctave(fstart, fstop);
-
+  std::array<float, kHilbertBodeCurvePoints> source;
   for (int32_t j = 0; j < kHilbertBodeCurvePoints; ++j)
-    level[size_t(kHilbertBodeFirstGridPoint + j)] = levelCurve[2 * size_t(j)];
-
+    source[size_t(j)] = levelCurve[2 * size_t(j)];
   // Below half the high-pass corner: a straight roll-off of 6 dB per octave
   // and order; above the range: the level held flat.
   const double order = TextToDouble(settings.orderText);
-  const int32_t a = HilbertBodeIndexBelow(
-      grid, HilbertBodeLimitToRange(0.5 * TextToDouble(settings.cornerText), fstart, fstop));
-  const float rollOff = static_cast<float>(order * 6.0 / perOctave);
-  for (int32_t i = std::min(a, kLast - 1); i >= 0; --i)
-    level[size_t(i)] = level[size_t(i) + 1] - rollOff;
-  const int32_t b = HilbertBodeIndexBelow(grid, HilbertBodeLimitToRange(fstop, fstart, fstop));
-  for (int32_t i = std::max(b, 1); i < kHilbertBodePoints; ++i)
-    level[size_t(i)] = level[size_t(i) - 1];
-
+  HbtExtension ext;
+  ext.startCode = settings.startCode;
+  ext.stopCode = settings.stopCode;
+  ext.firstPoint = kHilbertBodeFirstGridPoint;
+  ext.hpStopHz = 0.5 * TextToDouble(settings.cornerText);
+  ext.hpSlope = order * 6.0;
+  ext.lpStartHz = ValidRangeCodes(settings.startCode, settings.stopCode)
+                      ? kRangeStopHz[size_t(settings.stopCode)]
+                      : 0.0;
+  ext.lpSlope = 0.0;
+  ext.singularShift = 0.12f;
   std::array<float, kHilbertBodePoints> phase;
-  BodePhaseOnExtendedGrid(tables, BodeIntegralShape{0.12f, order, 0.0}, phase);
+  if (ExtendAndTransformHbt(ext, source, phase, tables) != 0) return 1;
   for (int32_t m = 0; m < kHilbertBodeCurvePoints; ++m) {
     const size_t j = size_t(kHilbertBodeFirstGridPoint + m);
-    const double magnitude = std::pow(10.0, 0.05 * level[j]);
+    const double magnitude = std::pow(10.0, 0.05 * tables.level[j]);
     complexOut[2 * size_t(m)] = static_cast<float>(magnitude * std::cos(phase[j]));
     complexOut[2 * size_t(m) + 1] = static_cast<float>(magnitude * std::sin(phase[j]));
   }

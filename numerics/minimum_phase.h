@@ -79,8 +79,10 @@ struct HbtExtension {
 // tail (written last), subtracts the level offset and writes the Bode phase
 // (radians) of every work-grid point into `phase`, the tail lines bent by the
 // slopes over 6. Result 0; 1 (nothing written) for a range code outside 0..7.
+// Other tables than the work grid's get their frequency row built every call.
 int32_t ExtendAndTransformHbt(const HbtExtension& ext, std::span<const float> sourceDb,
-                              std::array<float, kHilbertBodePoints>& phase);
+                              std::array<float, kHilbertBodePoints>& phase,
+                              HilbertBodeTables& tables = HbtWorkGrid.tables);
 
 struct HilbertBodeSettings {
   int32_t startCode = 4;            // 0..7: 1, 2, 5, 10, 20, 50, 100, 200 Hz

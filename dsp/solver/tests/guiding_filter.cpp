@@ -73,7 +73,9 @@ TEST_F(GuidingFilter, FitRecoversATargetMadeByTheChain) {
   TransferFunctionTab = {90.0f, 60, 700};
   ASSERT_EQ(RunGuidingFilterOptimizer(nullptr, 1), 0);
   const OptimizerState& state = SharedOptimizerState();
-  if (state.error >= 1.0f) ASSERT_EQ(RunGuidingFilterOptimizer(nullptr, 2), 0);
+  if (state.error >= 1.0f) {
+    ASSERT_EQ(RunGuidingFilterOptimizer(nullptr, 2), 0);
+  }
   EXPECT_LT(state.error, 1.0f);
   EXPECT_LT(state.count, kFitEvaluationCap);
   // The error is the Part's sum over the bins of the driver SPL against

@@ -137,6 +137,7 @@ TEST_F(HilbertBodeOperations, DistanceOptions) {
         d.curves.spl_db[i] = float(90.0 + 20.0 * std::log10(std::abs(h(FrequencyGrid[i]))));
       CopyFieldText(d.parameters.efficiency, "90.0");
       CopyFieldText(d.parameters.pin, "4");
+      SetTexts(d.transfer_function_texts, {"12.0", "15000.0", "12.0", "30.0"});
       d.transfer_factor = 2.0f;
       d.transform_switches[0] = phaseOption;
       d.transform_switches[1] = amplitudeOption;
@@ -157,10 +158,11 @@ TEST_F(HilbertBodeOperations, DistanceOptions) {
                 1e-6 * std::abs(plain[size_t(i)]))
         << i;
     // Without tails in the way the modulus is the level less the efficiency.
-    if (f > 40.0 && f < 4000.0)
+    if (f > 40.0 && f < 4000.0) {
       EXPECT_NEAR(20.0 * std::log10(std::abs(plain[size_t(i)])), 20.0 * std::log10(std::abs(h(f))),
                   1e-3)
           << f;
+    }
     const double shift = std::remainder(
         std::arg(delayed[size_t(i)]) - std::arg(plain[size_t(i)]) + 6.284 * f * 2.0 / 344.0,
         2.0 * kPi);
