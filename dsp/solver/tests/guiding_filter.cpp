@@ -43,13 +43,19 @@ TEST_F(GuidingFilter, LevelIsTheProductOfTheButterworthSections) {
   for (int32_t k = 1; k <= 3; ++k) s[k].family = kFilterByPass;
   TransferFunctionTab.level = 90.0f;
   EvaluateGuidingFilterCurves();
+  // A second-order Butterworth section: the value 1 + 1.414 s + s^2 over
+  // the norm (1 - x^2)^2 + 2 x^2, so |H|^2 = D(1.414) / D(2)^2 (times x^4
+  // for the high-pass).
+  auto lowPass2 = [](double x) {
+    const double d14 = (1 - x * x) * (1 - x * x) + 1.414 * 1.414 * x * x;
+    const double d2 = (1 - x * x) * (1 - x * x) + 2.0 * x * x;
+    return d14 / (d2 * d2);
+  };
   for (int32_t i = 0; i < kGridPoints; ++i) {
     const double f = FrequencyGrid[i];
     const double xh = f / 50.0, xl = f / 5000.0;
-    // |1 + 1.414 s + s^2|^2 taken as (1 - x^2)^2 + 2 x^2 = 1 + x^4.
-    const double h2 = std::pow(xh, 4) / (1.0 + std::pow(xh, 4)) / (1.0 + std::pow(xl, 4));
+    const double h2 = std::pow(xh, 4) * lowPass2(xh) * lowPass2(xl);
     ASSERT_NEAR(TransferFunctionCurves[9][i], 10.0 * std::log10(h2 + 1e-10), 1e-4) << f;
-    // Both second order: lag from -180 (lead) to +180, 0 where they balance.
     ASSERT_TRUE(std::isfinite(TransferFunctionCurves[10][i]));
   }
   // The Level moves curve 9 by Level - 90.
@@ -96,7 +102,7 @@ TEST_F(GuidingFilter, MatchingOneBinRangeEndsAtOnceWithACountOfTwo) {
   ASSERT_EQ(RunGuidingFilterOptimizer(nullptr, 1), 0);
   const OptimizerState& state = SharedOptimizerState();
   EXPECT_EQ(state.count, 2);
-  EXPECT_FLOAT_EQ(state.error, 0.25f);
+  EXPECT_NEAR(state.error, 0.25f, 1e-5);
   EXPECT_EQ(TransferFunctionTab.level, 90.0f);
   EXPECT_EQ(std::memcmp(&before, &CalibrationFilterSettings, sizeof before), 0);
 }

@@ -60,13 +60,21 @@ class HbtDriverTest : public ::testing::Test {
   // and opens it as the current driver.
   void LoadDriver(const std::function<void(DriverRecord&)>& fill) {
     auto image = std::make_unique<DriverRecord>(*CurrentDriverRecord);
+    if (!HasDriverCheckWords(*image)) {  // a new driver's record
+      const DriverDefaultSources working{};
+      int32_t dataState = 0;
+      SetDefaultDriverRecord(*image, working, dataState);
+    }
+    for (int32_t c = 0; c < 4; ++c) image->range_codes[c] = FrequencyRangeCodes[c];
     fill(*image);
     const std::string path = ::testing::TempDir() + "hbt_driver.drv";
     {
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
       out.write(reinterpret_cast<const char*>(image.get()), sizeof(DriverRecord));
     }
-    ASSERT_EQ(OpenDriverFile(nullptr, path.c_str()), 1);
+    const int32_t opened = OpenDriverFile(nullptr, path.c_str());
+    for (const auto& box : plat::ShownMessageBoxes()) ADD_FAILURE() << box.text;
+    ASSERT_EQ(opened, 1);
     std::remove(path.c_str());
     plat::ClearMessageBoxRecord();
   }

@@ -196,7 +196,7 @@ TEST_F(HilbertBodeOperations, TailCornersAreKeptInsideTheRange) {
                         {"90000", 0.98 * 20000.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lpStart);
-    LoadSplDriver([](double) { return Complex{1.0, 0.0}; }, "0", "12.0", c.lpStart, "6.0");
+    LoadSplDriver([](double) { return Complex{1.0, 0.0}; }, "0", "0.0", c.lpStart, "6.0");
     ASSERT_EQ(ComputeHilbertBodeWithEfficiency(), 0);
     const float* f = HbtWorkGrid.Row(0);
     const float* l = HbtWorkGrid.Row(1);
