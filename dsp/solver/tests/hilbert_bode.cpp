@@ -276,3 +276,31 @@ TEST_F(HilbertBodeOperations, ZeroImpedanceGivesTheFloorNotMinusInfinity) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(HilbertBodeOperations, WorkGridFollowsTheRangeCodes) {
+  struct Case {
+    int32_t start, stop;
+    float startHz, stopHz;
+  };
+  const Case cases[] = {{4, 5, 20.0f, 20000.0f}, {3, 6, 10.0f, 50000.0f}, {4, 5, 20.0f, 20000.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start * 10 + c.stop);
+    FrequencyRangeCodes[0] = c.start;
+    FrequencyRangeCodes[1] = c.stop;
+    ComputeSystemFrequencyGrid(c.start, c.stop, 800);
+    LoadSplDriver([](double) { return Complex{1.0, 0.0}; }, "0", "0.0", "90000", "0.0");
+    ASSERT_EQ(ComputeHilbertBodeWithEfficiency(), 0);
+    const float* f = HbtWorkGrid.Row(0);
+    EXPECT_NEAR(f[79], c.startHz, 1e-4 * c.startHz);
+    EXPECT_NEAR(f[829], c.stopHz, 1e-4 * c.stopHz);
+    // Grid point i of the frequency grid is work-grid point 80 + i.
+    EXPECT_NEAR(f[80], FrequencyGrid[0], 1e-4 * FrequencyGrid[0]);
+    EXPECT_NEAR(f[829], FrequencyGrid[749], 1e-4 * FrequencyGrid[749]);
+  }
+}
+
+}  // namespace
+}  // namespace kv
