@@ -292,8 +292,10 @@ LResult TransferFunctionWindowProc(plat::Hwnd window, Message message, WParam wP
                              DriverCurveAt(mode, bin), "ohm", bin);
     return 0;
   }
+  // The guiding filter's level is kept in dB re 90 dB.
   float filter = 0.0f;
-  if (!CurveValue(TransferFunctionCurves, 9, 770, bin + 90, &filter)) return 0;
+  if (!CurveValue(TransferFunctionCurves, 9, 770, bin, &filter)) return 0;
+  filter += 90.0f;
   char text[256];
   std::snprintf(text, sizeof text, "%s  %s = %.2f %s, Freq = %.1f Hz, Bin = %d, Filter = %.2fdB",
                 "Driver Transfer Function", "Amplitude", double(DriverCurveAt(0, bin)), "dB",

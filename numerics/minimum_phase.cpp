@@ -14,17 +14,20 @@
 
 namespace kv {
 
-HilbertBodeTables SharedHilbertBodeTables{};
+HbtWorkGridTable HbtWorkGrid{};
+HilbertBodeTables& SharedHilbertBodeTables = HbtWorkGrid.tables;
 
 namespace {
 
-using Ext = long double;
-
-constexpr Ext kTwoPi = 6.284L;
-constexpr Ext kDbToNeper = 1.0L / 8.686L;
-constexpr Ext kPiInTails = 3.142L;
+constexpr double kTwoPi = 6.284;
+constexpr double kDbToNeper = 1.0 / 8.686;
+constexpr double kPiInTails = 3.142;
 
 constexpr int32_t kLast = kHilbertBodePoints - 1;
+
+bool ValidRangeCodes(int32_t startCode, int32_t stopCode) {
+  return startCode >= 0 && startCode <= 7 && stopCode >= 0 && stopCode <= 7;
+}
 
 }  // namespace
 
@@ -54,87 +57,147 @@ void BodePhaseOnExtendedGrid(const HilbertBodeTables& tables, const BodeIntegral
                              std::array<float, kHilbertBodePoints>& phase) {
   const auto& grid = tables.grid;
   const auto& level = tables.level;
-  auto w = [&](int32_t k) { return kTwoPi * Ext{grid[size_t(k)]}; };
-  auto nepers = [&](int32_t k) { return kDbToNeper * Ext{level[size_t(k)]}; };
+  // Per point: angular frequency, its square, the level (dB) and the
+  // interval widths; g holds the integrand (L - Li) / (w^2 - wi^2) of the
+  // point being summed, so that every interval's ends are computed once.
+  std::array<double, kHilbertBodePoints> w, w2, l, g;
+  std::array<double, kHilbertBodePoints - 1> dw;
+  for (int32_t k = 0; k < kHilbertBodePoints; ++k) {
+    w[size_t(k)] = kTwoPi * double{grid[size_t(k)]};
+    w2[size_t(k)] = w[size_t(k)] * w[size_t(k)];
+    l[size_t(k)] = level[size_t(k)];
+  }
+  for (int32_t k = 0; k < kLast; ++k) dw[size_t(k)] = w[size_t(k) + 1] - w[size_t(k)];
 
   // Log-level (nepers) of the asymptotes: lines in ln w through grid points
   // 0 and 44 below and 865 and 909 above, bent by the callers' slopes.
-  const Ext lw0 = std::log(w(0)), lw44 = std::log(w(44));
-  const Ext lw865 = std::log(w(865)), lwLast = std::log(w(kLast));
-  const Ext bLow = (lw44 * nepers(0) - lw0 * nepers(44)) / (lw44 - lw0);
-  const Ext aLow = bLow + Ext{shape.lowSlope} * (lw0 - 1.0L);
-  const Ext bHigh = (lwLast * nepers(865) - lw865 * nepers(kLast)) / (lwLast - lw865);
-  const Ext aHigh = bHigh - Ext{shape.highSlope} * (lwLast + 1.0L);
+  const double lw0 = std::log(w[0]), lw44 = std::log(w[44]);
+  const double lw865 = std::log(w[865]), lwLast = std::log(w[kLast]);
+  const double bLow = (lw44 * kDbToNeper * l[0] - lw0 * kDbToNeper * l[44]) / (lw44 - lw0);
+  const double aLow = bLow + shape.lowSlope * (lw0 - 1.0);
+  const double bHigh =
+      (lwLast * kDbToNeper * l[865] - lw865 * kDbToNeper * l[kLast]) / (lwLast - lw865);
+  const double aHigh = bHigh - shape.highSlope * (lwLast + 1.0);
 
-  const Ext w0 = w(0), wLast = w(kLast);
-  const Ext shift = Ext{shape.singularShift};
+  const double w0 = w[0], wLast = w[kLast];
+  const double shift = shape.singularShift;
   for (int32_t i = 0; i < kHilbertBodePoints; ++i) {
-    const Ext wi = w(i), wi2 = wi * wi;
-    const Ext li = level[size_t(i)];
-    const Ext gi = kDbToNeper * li;
-    const Ext tLow = -(2.0L * w0 / (kPiInTails * wi)) * (aLow - gi);
-    const Ext tHigh = (2.0L * wi / (kPiInTails * wLast)) * (aHigh - gi);
+    const size_t ui = size_t(i);
+    const double wi = w[ui], wi2 = w2[ui], li = l[ui];
+    const double gi = kDbToNeper * li;
+    const double tLow = -(2.0 * w0 / (kPiInTails * wi)) * (aLow - gi);
+    const double tHigh = (2.0 * wi / (kPiInTails * wLast)) * (aHigh - gi);
 
-    float sum = 0.0f;
-    for (int32_t j = 0; j < kLast; ++j) {
-      const Ext lj = level[size_t(j)], lj1 = level[size_t(j) + 1];
-      Ext wa = w(j), la = lj, wb = w(j + 1), lb = lj1;
-      if (j == i) {  // the lower end is the singular point: moved up
-        wa = wi + shift * (Ext{grid[size_t(i) + 1]} - Ext{grid[size_t(i)]});
-        la = li + 0.02L * (lj1 - li);
-      } else if (j + 1 == i) {  // the upper end is: moved beyond it
-        wb = wi + shift * (Ext{grid[size_t(i)]} - Ext{grid[size_t(i) - 1]});
-        lb = li + 0.02L * (li - lj);
-      }
-      const Ext ta = (la - li) / (wa * wa - wi2);
-      const Ext tb = (lb - li) / (wb * wb - wi2);
-      sum = static_cast<float>(sum + 0.5L * kDbToNeper * (ta + tb) * (wb - wa));
+    for (int32_t k = 0; k < kHilbertBodePoints; ++k)
+      g[size_t(k)] = (l[size_t(k)] - li) / (w2[size_t(k)] - wi2);
+    g[ui] = 0.0;  // 0/0: never an ordinary interval's end
+
+    // The ordinary intervals below and above the two that touch point i.
+    double sum = 0.0;
+    for (int32_t j = 0; j < i - 1; ++j)
+      sum += (g[size_t(j)] + g[size_t(j) + 1]) * dw[size_t(j)];
+    for (int32_t j = i + 1; j < kLast; ++j)
+      sum += (g[size_t(j)] + g[size_t(j) + 1]) * dw[size_t(j)];
+    // The interval ending at point i: its upper end moved just beyond it on
+    // the segment's extension.
+    if (i > 0) {
+      const double wb = wi + shift * (double{grid[ui]} - double{grid[ui - 1]});
+      const double lb = li + 0.02 * (li - l[ui - 1]);
+      sum += (g[ui - 1] + (lb - li) / (wb * wb - wi2)) * (wb - w[ui - 1]);
     }
-    phase[size_t(i)] = static_cast<float>(tLow + 4.0L * Ext{grid[size_t(i)]} * Ext{sum} + tHigh);
+    // The interval starting at point i: its lower end moved up into it.
+    if (i < kLast) {
+      const double wa = wi + shift * (double{grid[ui + 1]} - double{grid[ui]});
+      const double la = li + 0.02 * (l[ui + 1] - li);
+      sum += ((la - li) / (wa * wa - wi2) + g[ui + 1]) * (w[ui + 1] - wa);
+    }
+    sum *= 0.5 * kDbToNeper;
+    phase[ui] = static_cast<float>(tLow + 4.0 * double{grid[ui]} * sum + tHigh);
   }
+}
+
+namespace {
+
+// f[k] = start (stop/start)^((k - 79)/750).
+void FillWorkGridFrequencies(int32_t startCode, int32_t stopCode, float* f) {
+  const double start = kRangeStartHz[size_t(startCode)];
+  const double stop = kRangeStopHz[size_t(stopCode)];
+  for (int32_t k = 0; k < kHilbertBodePoints; ++k)
+    f[k] = static_cast<float>(start * std::pow(stop / start, (k - 79) / 750.0));
+}
+
+}  // namespace
+
+int32_t PrepareHbtWorkGridFrequencies(int32_t startCode, int32_t stopCode) {
+  if (!ValidRangeCodes(startCode, stopCode)) return 1;
+  if (HbtWorkGrid.builtCodes[0] == startCode && HbtWorkGrid.builtCodes[1] == stopCode) return 0;
+  FillWorkGridFrequencies(startCode, stopCode, HbtWorkGrid.Row(0));
+  HbtWorkGrid.builtCodes[0] = startCode;
+  HbtWorkGrid.builtCodes[1] = stopCode;
+  return 0;
+}
+
+int32_t ExtendAndTransformHbt(const HbtExtension& ext, std::span<const float> sourceDb,
+                              std::array<float, kHilbertBodePoints>& phase,
+                              HilbertBodeTables& t) {
+  if (!ValidRangeCodes(ext.startCode, ext.stopCode)) return 1;
+  if (sourceDb.size() < size_t{kHilbertBodeCurvePoints} || ext.firstPoint < 1 ||
+      ext.firstPoint + kHilbertBodeCurvePoints > kHilbertBodePoints)
+    return 1;
+  if (&t == &HbtWorkGrid.tables)
+    PrepareHbtWorkGridFrequencies(ext.startCode, ext.stopCode);
+  else
+    FillWorkGridFrequencies(ext.startCode, ext.stopCode, t.grid.data());
+  const float fstart = float(kRangeStartHz[size_t(ext.startCode)]);
+  const float fstop = float(kRangeStopHz[size_t(ext.stopCode)]);
+  auto& l = t.level;
+  std::copy_n(sourceDb.begin(), kHilbertBodeCurvePoints, l.begin() + ext.firstPoint);
+
+  const double perOctave = HilbertBodePointsPerOctave(fstart, fstop);
+  const int32_t k0 = HilbertBodeIndexBelow(t.grid, HilbertBodeLimitToRange(ext.hpStopHz, fstart, fstop));
+  const float sLow = float(ext.hpSlope / perOctave);
+  for (int32_t k = std::min(k0, kLast - 1); k >= 0; --k) l[size_t(k)] = l[size_t(k) + 1] - sLow;
+  const int32_t k1 =
+      HilbertBodeIndexBelow(t.grid, HilbertBodeLimitToRange(ext.lpStartHz, fstart, fstop));
+  const float sHigh = float(ext.lpSlope / perOctave);
+  for (int32_t k = std::max(k1, 1); k < kHilbertBodePoints; ++k)
+    l[size_t(k)] = l[size_t(k) - 1] - sHigh;
+  if (ext.levelOffset != 0.0)
+    for (float& v : l) v = float(v - ext.levelOffset);
+
+  BodePhaseOnExtendedGrid(t, BodeIntegralShape{ext.singularShift, ext.hpSlope / 6.0, ext.lpSlope / 6.0},
+                          phase);
+  return 0;
 }
 
 int32_t ComputeHilbertBodeMlsCurve(const HilbertBodeSettings& settings,
                                    std::span<const float> levelCurve, HilbertBodeTables& tables,
                                    std::span<float> complexOut) {
-  if (settings.startCode < 0 || settings.startCode > 7 || settings.stopCode < 0 ||
-      settings.stopCode > 7)
-    return 1;
   if (levelCurve.size() < 2 * size_t{kHilbertBodeCurvePoints} ||
       complexOut.size() < 2 * size_t{kHilbertBodeCurvePoints})
     return 1;
-
-  const float fstart = float(kRangeStartHz[size_t(settings.startCode)]);
-  const float fstop = float(kRangeStopHz[size_t(settings.stopCode)]);
-  auto& grid = tables.grid;
-  auto& level = tables.level;
-
-  const double perDecade = 750.0 / std::log10(double{fstop} / fstart);
-  const double offset = 80.0 - perDecade * std::log10(double{fstart});
-  for (int32_t i = 0; i < kHilbertBodePoints; ++i)
-    grid[size_t(i)] = static_cast<float>(std::pow(10.0, (i + 1 - offset) / perDecade));
-  const double perOctave = HilbertBodePointsPerOctave(fstart, fstop);
-
+  std::array<float, kHilbertBodeCurvePoints> source;
   for (int32_t j = 0; j < kHilbertBodeCurvePoints; ++j)
-    level[size_t(kHilbertBodeFirstGridPoint + j)] = levelCurve[2 * size_t(j)];
-
+    source[size_t(j)] = levelCurve[2 * size_t(j)];
   // Below half the high-pass corner: a straight roll-off of 6 dB per octave
   // and order; above the range: the level held flat.
   const double order = TextToDouble(settings.orderText);
-  const int32_t a = HilbertBodeIndexBelow(
-      grid, HilbertBodeLimitToRange(0.5 * TextToDouble(settings.cornerText), fstart, fstop));
-  const float rollOff = static_cast<float>(order * 6.0 / perOctave);
-  for (int32_t i = std::min(a, kLast - 1); i >= 0; --i)
-    level[size_t(i)] = level[size_t(i) + 1] - rollOff;
-  const int32_t b = HilbertBodeIndexBelow(grid, HilbertBodeLimitToRange(fstop, fstart, fstop));
-  for (int32_t i = std::max(b, 1); i < kHilbertBodePoints; ++i)
-    level[size_t(i)] = level[size_t(i) - 1];
-
+  HbtExtension ext;
+  ext.startCode = settings.startCode;
+  ext.stopCode = settings.stopCode;
+  ext.firstPoint = kHilbertBodeFirstGridPoint;
+  ext.hpStopHz = 0.5 * TextToDouble(settings.cornerText);
+  ext.hpSlope = order * 6.0;
+  ext.lpStartHz = ValidRangeCodes(settings.startCode, settings.stopCode)
+                      ? kRangeStopHz[size_t(settings.stopCode)]
+                      : 0.0;
+  ext.lpSlope = 0.0;
+  ext.singularShift = 0.12f;
   std::array<float, kHilbertBodePoints> phase;
-  BodePhaseOnExtendedGrid(tables, BodeIntegralShape{0.12f, order, 0.0}, phase);
+  if (ExtendAndTransformHbt(ext, source, phase, tables) != 0) return 1;
   for (int32_t m = 0; m < kHilbertBodeCurvePoints; ++m) {
     const size_t j = size_t(kHilbertBodeFirstGridPoint + m);
-    const double magnitude = std::pow(10.0, 0.05 * level[j]);
+    const double magnitude = std::pow(10.0, 0.05 * tables.level[j]);
     complexOut[2 * size_t(m)] = static_cast<float>(magnitude * std::cos(phase[j]));
     complexOut[2 * size_t(m) + 1] = static_cast<float>(magnitude * std::sin(phase[j]));
   }

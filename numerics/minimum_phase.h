@@ -21,9 +21,68 @@ struct HilbertBodeTables {
   std::array<float, kHilbertBodePoints> level;
 };
 
-// The set shared by the program's minimum-phase routines (user-interface
-// thread only).
-extern HilbertBodeTables SharedHilbertBodeTables;
+// The one work grid of the minimum-phase tools (user-interface thread only):
+// 11 rows of 910 floats. Row 0 is the frequency (Hz) of every point, row 1
+// the extended level (dB) the Bode integral reads; rows 8 and 9 hold the
+// minimum-phase SPL level (dB) and phase (degrees, lag positive) of the last
+// SPL operation; the other rows belong to the phase extraction.
+constexpr int32_t kHbtWorkRows = 11;
+struct HbtWorkGridTable {
+  HilbertBodeTables tables;  // rows 0 and 1
+  std::array<float, kHilbertBodePoints> upperRows[kHbtWorkRows - 2];
+  // The range codes row 0 was built for ({-1, -1}: not built by the rule, or
+  // written by someone else since).
+  int32_t builtCodes[2] = {-1, -1};
+
+  float* Row(int32_t row) {
+    if (row == 0) return tables.grid.data();
+    if (row == 1) return tables.level.data();
+    return upperRows[row - 2].data();
+  }
+};
+extern HbtWorkGridTable HbtWorkGrid;
+
+// Rows 0 and 1 of the work grid, as the post-processing and the matched
+// filter use them.
+extern HilbertBodeTables& SharedHilbertBodeTables;
+
+// Row 0 for the range codes: f[k] = start (stop/start)^((k - 79)/750), so
+// point 79 is the start and point 829 the stop. Built only when the codes
+// differ from those it was last built for. Result 1 (nothing written) for a
+// code outside 0..7.
+int32_t PrepareHbtWorkGridFrequencies(int32_t startCode, int32_t stopCode);
+
+// How a caller extends its 750-point level curve before the Bode integral.
+struct HbtExtension {
+  int32_t startCode = 4;
+  int32_t stopCode = 5;
+  // Work-grid point of source point 0: 80 puts source point i at the grid
+  // frequency i (79 one step lower, as the post-processing and the
+  // equalizer place it).
+  int32_t firstPoint = 80;
+  // Below the high-pass stop the level falls by hpSlope dB per octave towards
+  // low frequencies, above the low-pass start by lpSlope towards high ones.
+  // Both corners are kept within 1.02 start .. 0.98 stop (a value that is no
+  // number counts as 0).
+  double hpStopHz = 0.0;
+  double hpSlope = 0.0;
+  double lpStartHz = 0.0;
+  double lpSlope = 0.0;
+  double levelOffset = 0.0;  // subtracted from every level after the tails
+  float singularShift = 0.12f;
+};
+
+// The shared extend-and-transform of every minimum-phase caller: builds row 0
+// when the codes changed, places the 750 source levels (dB) in row 1 from
+// ext.firstPoint, replaces the level up to the last point at or below the
+// high-pass stop by the low tail and from the low-pass start on by the high
+// tail (written last), subtracts the level offset and writes the Bode phase
+// (radians) of every work-grid point into `phase`, the tail lines bent by the
+// slopes over 6. Result 0; 1 (nothing written) for a range code outside 0..7.
+// Other tables than the work grid's get their frequency row built every call.
+int32_t ExtendAndTransformHbt(const HbtExtension& ext, std::span<const float> sourceDb,
+                              std::array<float, kHilbertBodePoints>& phase,
+                              HilbertBodeTables& tables = HbtWorkGrid.tables);
 
 struct HilbertBodeSettings {
   int32_t startCode = 4;            // 0..7: 1, 2, 5, 10, 20, 50, 100, 200 Hz
@@ -47,9 +106,8 @@ struct BodeIntegralShape {
 // and tables.level (dB, already extended by the caller) the phase in radians
 // at every one of the 910 points, by the trapezoid rule in w = 6.284 f with
 // both singular neighbours moved, plus the closed-form power-law tails
-// through points 0/44 and 865/909 (3.142 for pi). The table values and the
-// running sum are single precision; products and transcendental functions
-// are evaluated in extended precision between them.
+// through points 0/44 and 865/909 (3.142 for pi). The tables are single
+// precision; the terms and their sum are double.
 void BodePhaseOnExtendedGrid(const HilbertBodeTables& tables, const BodeIntegralShape& shape,
                              std::array<float, kHilbertBodePoints>& phase);
 

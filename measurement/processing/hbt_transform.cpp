@@ -28,38 +28,28 @@ enum class HbtSource { Spl, Impedance };
 // Fills the display table and the work curve, extends it and returns the
 // Bode phase (radians) at every table point. The measured point k sits at
 // work point 79 + k, one table step below its own frequency.
-void MinimumPhaseOfDriverCurve(const DriverRecord& d, HbtSource source,
+bool MinimumPhaseOfDriverCurve(const DriverRecord& d, HbtSource source,
                                std::array<float, kHilbertBodePoints>& phase) {
-  const int32_t startCode = FrequencyRangeCodes[0], stopCode = FrequencyRangeCodes[1];
-  FillLogDisplayFrequencyTable(startCode, stopCode);
-  const float fstart = float(RangeStartHz(startCode)), fstop = float(RangeStopHz(stopCode));
-  HilbertBodeTables& t = SharedHilbertBodeTables;
-  std::copy_n(LogDisplayFrequencyTable, kHilbertBodePoints, t.grid.begin());
-  auto& l = t.level;
+  FillLogDisplayFrequencyTable(FrequencyRangeCodes[0], FrequencyRangeCodes[1]);
+  std::array<float, 750> levels;
   for (int32_t k = 0; k < 750; ++k)
-    l[size_t(79 + k)] = source == HbtSource::Spl
+    levels[size_t(k)] = source == HbtSource::Spl
                             ? d.curves.spl_db[k]
                             : float(20.0L * std::log10(Ext{d.curves.impedance[k]}));
-
-  const double perOctave = HilbertBodePointsPerOctave(fstart, fstop);
-  const double hpRoll = std::atof(PostProcessTexts.hpRollOff);
-  const double lpRoll = std::atof(PostProcessTexts.lpRollOff);
-  const int32_t ih = HilbertBodeIndexBelow(
-      t.grid, HilbertBodeLimitToRange(std::atof(PostProcessTexts.hpStop), fstart, fstop));
-  const float sh = float(hpRoll / perOctave);
-  for (int32_t n = std::min(ih, kHilbertBodePoints - 2); n >= 0; --n)
-    l[size_t(n)] = l[size_t(n) + 1] - sh;
-  const int32_t il = HilbertBodeIndexBelow(
-      t.grid, HilbertBodeLimitToRange(std::atof(PostProcessTexts.lpStart), fstart, fstop));
-  const float sl = float(lpRoll / perOctave);
-  for (int32_t n = std::max(il, 1); n < kHilbertBodePoints; ++n)
-    l[size_t(n)] = l[size_t(n) - 1] - sl;
-  if (source == HbtSource::Spl)
-    for (float& v : l) v -= 90.0f;
-  std::copy(l.begin(), l.end(), HbtLevelTable);
-
-  BodePhaseOnExtendedGrid(t, BodeIntegralShape{kHbtSingularShift, hpRoll / 6.0, lpRoll / 6.0},
-                          phase);
+  HbtExtension ext;
+  ext.startCode = FrequencyRangeCodes[0];
+  ext.stopCode = FrequencyRangeCodes[1];
+  ext.firstPoint = 79;
+  ext.hpStopHz = std::atof(PostProcessTexts.hpStop);
+  ext.hpSlope = std::atof(PostProcessTexts.hpRollOff);
+  ext.lpStartHz = std::atof(PostProcessTexts.lpStart);
+  ext.lpSlope = std::atof(PostProcessTexts.lpRollOff);
+  ext.levelOffset = source == HbtSource::Spl ? 90.0 : 0.0;
+  ext.singularShift = kHbtSingularShift;
+  if (ExtendAndTransformHbt(ext, levels, phase) != 0) return false;
+  std::copy(SharedHilbertBodeTables.level.begin(), SharedHilbertBodeTables.level.end(),
+            HbtLevelTable);
+  return true;
 }
 
 }  // namespace
@@ -68,7 +58,7 @@ int32_t ComputeHbtFromMeasuredSpl() {
   DriverRecord* d = CurrentDriverRecord;
   if (d == nullptr) return 0;
   std::array<float, kHilbertBodePoints> phase;
-  MinimumPhaseOfDriverCurve(*d, HbtSource::Spl, phase);
+  if (!MinimumPhaseOfDriverCurve(*d, HbtSource::Spl, phase)) return 0;
   float* level = CurveSlot(50 + CurveRings[kGroupHbtSpl]);
   float* degrees = CurveSlot(60 + CurveRings[kGroupHbtPhase]);
   const Ext delay = std::atof(PostProcessTexts.delayMs);
@@ -95,7 +85,7 @@ int32_t ComputeHbtFromMeasuredImpedance() {
   DriverRecord* d = CurrentDriverRecord;
   if (d == nullptr) return 0;
   std::array<float, kHilbertBodePoints> phase;
-  MinimumPhaseOfDriverCurve(*d, HbtSource::Impedance, phase);
+  if (!MinimumPhaseOfDriverCurve(*d, HbtSource::Impedance, phase)) return 0;
   float* magnitude = CurveSlot(80 + CurveRings[kGroupHbtZin]);
   float* degrees = CurveSlot(90 + CurveRings[kGroupHbtZinPhase]);
   const auto& t = SharedHilbertBodeTables;

@@ -27,6 +27,39 @@ struct Search {
     return true;
   }
 
+  bool Allowed() const {
+    if (settings.trialAllowed) return settings.trialAllowed(s);
+    for (int32_t j = 0; j < n; ++j)
+      if (!(s.x[j] > 0.0f)) return false;
+    return true;
+  }
+
+  // The simple turn: row j of the move holds x - x0 in components j..n-1;
+  // each row less its part along the previous new direction, normalised.
+  // False when any length is exactly 0.
+  bool RotatePreviousOnly() {
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t k = 0; k < n; ++k) s.move[j][k] = k >= j ? s.x[k] - s.x0[k] : 0.0f;
+    static double fresh[kOptimizerMaxVariables][kOptimizerMaxVariables];
+    for (int32_t j = 0; j < n; ++j) {
+      double v[kOptimizerMaxVariables];
+      for (int32_t k = 0; k < n; ++k) v[k] = s.move[j][k];
+      if (j > 0) {
+        double dot = 0.0;
+        for (int32_t k = 0; k < n; ++k) dot += v[k] * fresh[j - 1][k];
+        for (int32_t k = 0; k < n; ++k) v[k] -= dot * fresh[j - 1][k];
+      }
+      double length2 = 0.0;
+      for (int32_t k = 0; k < n; ++k) length2 += v[k] * v[k];
+      if (length2 == 0.0 || !std::isfinite(length2)) return false;
+      const double length = std::sqrt(length2);
+      for (int32_t k = 0; k < n; ++k) fresh[j][k] = v[k] / length;
+    }
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t k = 0; k < n; ++k) s.direction[j][k] = float(fresh[j][k]);
+    return true;
+  }
+
   void Begin() {
     s.best = 0.0f;
     for (int32_t i = 0; i < n; ++i) {
@@ -104,10 +137,8 @@ struct Search {
             // back exactly rather than to the rounding of x + s - s.
             std::copy_n(s.x, n, s.work2);
             for (int32_t j = 0; j < n; ++j) s.x[j] += s.step[i] * s.direction[i][j];
-            bool positive = true;
-            for (int32_t j = 0; j < n; ++j) positive = positive && s.x[j] > 0.0f;
             float e = s.best;
-            if (positive) {
+            if (Allowed()) {
               Evaluate();
               e = s.error;
               if (e < settings.errorBound) return RosenbrockEnd::ErrorBound;
@@ -127,7 +158,7 @@ struct Search {
             if (e < s.best) {
               s.best = e;
               s.work1[i] += s.step[i];
-              s.step[i] *= 2.0f;
+              s.step[i] *= settings.stepGrowth;
               s.success[i] = 1;
             } else {
               std::copy_n(s.work2, n, s.x);
@@ -139,7 +170,10 @@ struct Search {
         }
         // Every direction succeeded, yet the stage may have come back to its
         // start (to rounding): start again from here with longer steps.
-        if (!Rotate()) {
+        const bool turned = settings.rotation == RosenbrockRotation::PreviousOnly
+                                ? RotatePreviousOnly()
+                                : Rotate();
+        if (!turned) {
           scale *= 2.0f;
           break;
         }
@@ -162,9 +196,8 @@ RosenbrockEnd RunRosenbrockSearch(OptimizerState& state, const RosenbrockSetting
     state.history[1] = 10.0f;
     state.history[2] = 100.0f;
   }
-  for (int32_t i = 0; i < n; ++i)
-    if (!(state.x[i] > 0.0f)) return RosenbrockEnd::NotPositive;
   Search search{state, settings, evaluate, n};
+  if (!search.Allowed()) return RosenbrockEnd::NotPositive;
   const RosenbrockEnd end = search.Run();
   // The best point is in x: a failed step is always taken back.
   search.Evaluate();

@@ -1,10 +1,9 @@
 // The rotating-coordinate search over the shared OptimizerState, used by the
-// voice-coil fits and the component meter: steps along n orthogonal
-// directions, doubling a step that lowers the error and reversing and halving
-// one that does not; once every direction has failed after a success, the
-// directions turn towards the stage's moves, orthogonalised by Gram-Schmidt
-// against all earlier directions (a direction that did not move keeps an old
-// direction). A stage that did not move at all restarts the search from its
+// voice-coil fits, the component meter and the guiding filter: steps along n
+// orthogonal directions, growing a step that lowers the error (doubling it,
+// unless the caller says otherwise) and reversing and halving one that does
+// not; once every direction has failed after a success, the directions turn
+// towards the stage's moves (by the caller's rotation). A stage that did not move at all restarts the search from its
 // point with doubled steps. The search ends when the error falls below the
 // caller's bound, when the error history flattens, or at an evaluation cap; it
 // always leaves the best point found in x.
@@ -17,6 +16,17 @@
 
 namespace kv {
 
+// How the directions turn towards a stage's move.
+enum class RosenbrockRotation : int32_t {
+  // Every new direction orthogonalised against all earlier ones; a direction
+  // that did not move keeps an old direction.
+  GramSchmidt,
+  // Row j of the move (x - x0 in its components j..n-1) with only the
+  // previous new direction projected out; a zero length anywhere restarts the
+  // stage from the axes with doubled steps.
+  PreviousOnly,
+};
+
 // What a caller decides; the search itself is the same for every caller.
 struct RosenbrockSettings {
   int32_t variables = 4;
@@ -27,6 +37,12 @@ struct RosenbrockSettings {
   // True: the history starts at (1, 10, 100). False: it keeps what the last
   // search of any user left in the shared state.
   bool resetHistory = true;
+  float stepGrowth = 2.0f;  // the factor of a step that lowered the error
+  RosenbrockRotation rotation = RosenbrockRotation::GramSchmidt;
+  // Whether a point may be evaluated; a trial it refuses counts as no
+  // improvement, a start point it refuses ends the search as NotPositive.
+  // Null: every variable above 0.
+  std::function<bool(const OptimizerState&)> trialAllowed;
   // After every counted evaluation, with the count already raised.
   std::function<void(const OptimizerState&)> afterEvaluation;
 };

@@ -1,0 +1,156 @@
+#include "dsp/solver/guiding_filter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "measurement/processing/calibration_curves.h"
+#include "measurement/processing/rosenbrock_search.h"
+#include "numerics/analog_filter.h"
+#include "platform/controls.h"
+#include "records/driver_record.h"
+#include "shell/child_window_rules.h"
+#include "store/global_store.h"
+#include "store/optimizer_state.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.288;
+constexpr double kCurveReference = 90.0;  // curve 9 is in dB re 90 dB
+
+bool StoreReady() {
+  return TransferFunctionCurves != nullptr && TransferFunctionCurves[kGuidingLevelCurve] != nullptr &&
+         TransferFunctionCurves[kGuidingPhaseCurve] != nullptr;
+}
+
+void ApplyVariables(const float* x) {
+  AnalogFilterSection* s = CalibrationFilterSettings.sections;
+  TransferFunctionTab.level = x[0];
+  s[0].cutoff = x[1];
+  s[4].cutoff = x[2];
+  s[1].gain = x[3];
+  s[3].gain = x[4];
+}
+
+void ReadVariables(float* x) {
+  const AnalogFilterSection* s = CalibrationFilterSettings.sections;
+  x[0] = TransferFunctionTab.level;
+  x[1] = s[0].cutoff;
+  x[2] = s[4].cutoff;
+  x[3] = s[1].gain;
+  x[4] = s[3].gain;
+}
+
+// Curves from the variables in state.x and the error into state.error.
+void ComputeError(OptimizerState& state) {
+  ApplyVariables(state.x);
+  EvaluateGuidingFilterCurves();
+  const DriverRecord* d = CurrentDriverRecord;
+  const float* curve = TransferFunctionCurves[kGuidingLevelCurve];
+  const int32_t from = std::max(TransferFunctionTab.fromBin, 0);
+  const int32_t to = std::min(TransferFunctionTab.toBin, kGridPoints);
+  double sum = 0.0;
+  for (int32_t i = from; d != nullptr && i < to; ++i) {
+    const double e = double{d->curves.spl_db[i]} - (double{curve[i]} + kCurveReference);
+    sum += e * e;
+  }
+  state.error = float(sum);
+}
+
+void SetReadout(plat::Hwnd page, int32_t id, const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  plat::SetDlgItemText(page, id, text);
+}
+
+void SetSlopeReadout(plat::Hwnd page, int32_t id, double slope) {
+  plat::SetDlgItemText(page, id, GuidingSlopeReadout(slope));
+}
+
+void ShowReadouts(plat::Hwnd page, int32_t run, const OptimizerState& state) {
+  if (page == nullptr) return;
+  const AnalogFilterSection* s = CalibrationFilterSettings.sections;
+  char text[64];
+  std::snprintf(text, sizeof text, "Count = %d", state.count);
+  plat::SetDlgItemText(page, 120, text);
+  SetReadout(page, 121, "Error = %.3f", state.error);
+  std::snprintf(text, sizeof text, "Run = %d", run);
+  plat::SetDlgItemText(page, 129, text);
+  SetReadout(page, 123, "Level = %.2f dB", TransferFunctionTab.level);
+  SetReadout(page, 124, "HP = %.1f Hz", s[0].cutoff);
+  SetReadout(page, 125, "HPV = %.1f Hz", s[1].cutoff);
+  SetSlopeReadout(page, 122, s[1].gain);
+  SetReadout(page, 126, "LP = %.1f Hz", s[4].cutoff);
+  SetReadout(page, 127, "LPV = %.1f Hz", s[3].cutoff);
+  SetSlopeReadout(page, 128, s[3].gain);
+}
+
+}  // namespace
+
+std::string GuidingSlopeReadout(double slope) {
+  // Compared as the stored float: 5.95 and 0.01 themselves are shown.
+  const float value = float(slope);
+  if (value > 5.95f || value < 0.01f) return "Do Not Use";
+  char text[64];
+  std::snprintf(text, sizeof text, "SL = %.2f dB", double{value});
+  return text;
+}
+
+void EvaluateGuidingFilterCurves() {
+  if (!StoreReady()) return;
+  const AnalogFilterSections& chain = CalibrationFilterSettings;
+  float* level = TransferFunctionCurves[kGuidingLevelCurve];
+  float* phase = TransferFunctionCurves[kGuidingPhaseCurve];
+  const double offset = double{TransferFunctionTab.level} - kCurveReference;
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    double re = 1.0, im = 0.0;
+    for (int32_t k = 0; k < 5; ++k) {
+      const AnalogFilterSection& s = chain.sections[k];
+      float h[2];
+      EvaluateAnalogFilterResponse(h, FrequencyGrid[i], s.family, s.configuration, s.cutoff, k,
+                                   chain);
+      const double r = re * h[0] - im * h[1];
+      im = re * h[1] + im * h[0];
+      re = r;
+    }
+    level[i] = float(10.0 * std::log10(re * re + im * im + 1e-10) + offset);
+    phase[i] = float(kDegreesPerRadian * std::atan2(-im, re == 0.0 ? 1e-8 : re));
+  }
+}
+
+int32_t EvaluateGuidingFilter(plat::Hwnd page, int32_t run) {
+  OptimizerState& state = SharedOptimizerState();
+  if (!StoreReady() || !state.allocated()) return 1;
+  ComputeError(state);
+  ++state.count;
+  ShowReadouts(page, run, state);
+  return 0;
+}
+
+int32_t RunGuidingFilterOptimizer(plat::Hwnd page, int32_t run) {
+  OptimizerState& state = SharedOptimizerState();
+  if (!StoreReady() || !state.allocated()) return 1;
+  ReadVariables(state.x);
+  static const float kSteps[kGuidingVariables] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  RosenbrockSettings settings;
+  settings.variables = kGuidingVariables;
+  settings.initialSteps = kSteps;
+  settings.errorBound = 1.0f;
+  settings.historyThreshold = 1e-10;
+  settings.evaluationCap = kFitEvaluationCap;
+  settings.resetHistory = true;
+  settings.stepGrowth = 3.0f;
+  settings.rotation = RosenbrockRotation::PreviousOnly;
+  settings.trialAllowed = [](const OptimizerState& s) { return s.x[0] > 0.0f; };
+  settings.afterEvaluation = [page, run](const OptimizerState& s) { ShowReadouts(page, run, s); };
+  const RosenbrockEnd end = RunRosenbrockSearch(state, settings, [](OptimizerState& s) {
+    ComputeError(s);
+    return 0;
+  });
+  return end == RosenbrockEnd::NotPositive || end == RosenbrockEnd::NoState ? 1 : 0;
+}
+
+}  // namespace kv

@@ -1,0 +1,195 @@
+// The guiding filter: its level against the Butterworth closed forms, the fit
+// that recovers the variables a target was made with, the search's stop at
+// once, the slope read-out's limits and the trial guard on Level.
+#include "dsp/solver/guiding_filter.h"
+
+#include <cstring>
+#include <vector>
+
+#include "dsp/solver/tests/hbt_fixture.h"
+#include "measurement/processing/calibration_curves.h"
+#include "measurement/processing/rosenbrock_search.h"
+#include "numerics/analog_filter.h"
+#include "store/optimizer_state.h"
+
+namespace kv {
+namespace {
+
+class GuidingFilter : public HbtDriverTest {
+ protected:
+  void SetUp() override {
+    HbtDriverTest::SetUp();
+    CalibrationFilterSettings = DefaultAnalogFilterSections();
+    TransferFunctionTab = TransferFunctionTabState{};
+  }
+  void TearDown() override {
+    CalibrationFilterSettings = DefaultAnalogFilterSections();
+    TransferFunctionTab = TransferFunctionTabState{};
+  }
+  // The driver's SPL set to the filter as it stands (curve 9 + 90) plus `offset`.
+  void TargetFromFilter(double offset) {
+    EvaluateGuidingFilterCurves();
+    std::vector<float> spl(TransferFunctionCurves[9], TransferFunctionCurves[9] + kGridPoints);
+    LoadDriver([&](DriverRecord& d) {
+      for (int32_t i = 0; i < kGridPoints; ++i) d.curves.spl_db[i] = float(spl[size_t(i)] + 90.0 + offset);
+    });
+  }
+};
+
+TEST_F(GuidingFilter, LevelIsTheProductOfTheButterworthSections) {
+  AnalogFilterSection* s = CalibrationFilterSettings.sections;
+  s[0] = {kFilterButterworth, 6, 50.0f, 1.0f, 0.0f};    // "HP +12dB/oct"
+  s[4] = {kFilterButterworth, 1, 5000.0f, 1.0f, 0.0f};  // "LP -12dB/oct"
+  for (int32_t k = 1; k <= 3; ++k) s[k].family = kFilterByPass;
+  TransferFunctionTab.level = 90.0f;
+  EvaluateGuidingFilterCurves();
+  // A second-order Butterworth section: the value 1 + 1.414 s + s^2 over
+  // the norm (1 - x^2)^2 + 2 x^2, so |H|^2 = D(1.414) / D(2)^2 (times x^4
+  // for the high-pass).
+  auto lowPass2 = [](double x) {
+    const double d14 = (1 - x * x) * (1 - x * x) + 1.414 * 1.414 * x * x;
+    const double d2 = (1 - x * x) * (1 - x * x) + 2.0 * x * x;
+    return d14 / (d2 * d2);
+  };
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const double f = FrequencyGrid[i];
+    const double xh = f / 50.0, xl = f / 5000.0;
+    const double h2 = std::pow(xh, 4) * lowPass2(xh) * lowPass2(xl);
+    ASSERT_NEAR(TransferFunctionCurves[9][i], 10.0 * std::log10(h2 + 1e-10), 1e-4) << f;
+    ASSERT_TRUE(std::isfinite(TransferFunctionCurves[10][i]));
+  }
+  // The Level moves curve 9 by Level - 90.
+  TransferFunctionTab.level = 84.5f;
+  const float before = TransferFunctionCurves[9][400];
+  EvaluateGuidingFilterCurves();
+  EXPECT_NEAR(TransferFunctionCurves[9][400], before - 5.5, 1e-4);
+}
+
+TEST_F(GuidingFilter, FitRecoversATargetMadeByTheChain) {
+  // The target: the default chain with known variables.
+  AnalogFilterSection* s = CalibrationFilterSettings.sections;
+  TransferFunctionTab.level = 88.0f;
+  s[0].cutoff = 45.0f;
+  s[4].cutoff = 3500.0f;
+  s[1].gain = 3.0f;
+  s[3].gain = 2.5f;
+  TargetFromFilter(0.0);
+  // The fit from the default sections and Level 90.
+  CalibrationFilterSettings = DefaultAnalogFilterSections();
+  TransferFunctionTab = {90.0f, 60, 700};
+  ASSERT_EQ(RunGuidingFilterOptimizer(nullptr, 1), 0);
+  const OptimizerState& state = SharedOptimizerState();
+  if (state.error >= 1.0f) {
+    ASSERT_EQ(RunGuidingFilterOptimizer(nullptr, 2), 0);
+  }
+  EXPECT_LT(state.error, 1.0f);
+  EXPECT_LT(state.count, kFitEvaluationCap);
+  // The error is the Part's sum over the bins of the driver SPL against
+  // curve 9 + 90.
+  double sum = 0.0;
+  for (int32_t i = 60; i < 700; ++i) {
+    const double e = CurrentDriverRecord->curves.spl_db[i] - (TransferFunctionCurves[9][i] + 90.0);
+    sum += e * e;
+  }
+  EXPECT_NEAR(state.error, sum, 1e-3 * std::max(sum, 1.0));
+}
+
+TEST_F(GuidingFilter, MatchingOneBinRangeEndsAtOnceWithACountOfTwo) {
+  TargetFromFilter(0.5);  // 0.25 dB^2 at every bin
+  TransferFunctionTab.fromBin = 300;
+  TransferFunctionTab.toBin = 301;
+  const AnalogFilterSections before = CalibrationFilterSettings;
+  ASSERT_EQ(RunGuidingFilterOptimizer(nullptr, 1), 0);
+  const OptimizerState& state = SharedOptimizerState();
+  EXPECT_EQ(state.count, 2);
+  EXPECT_NEAR(state.error, 0.25f, 1e-5);
+  EXPECT_EQ(TransferFunctionTab.level, 90.0f);
+  EXPECT_EQ(std::memcmp(&before, &CalibrationFilterSettings, sizeof before), 0);
+}
+
+TEST_F(GuidingFilter, EvaluationSumsFromBinToBeforeToBin) {
+  TargetFromFilter(0.0);
+  LoadDriver([](DriverRecord& d) {
+    d.curves.spl_db[299] += 10.0f;  // outside
+    d.curves.spl_db[300] += 2.0f;
+    d.curves.spl_db[301] += 10.0f;  // To bin itself: outside
+  });
+  TransferFunctionTab.fromBin = 300;
+  TransferFunctionTab.toBin = 301;
+  OptimizerState& state = SharedOptimizerState();
+  std::fill_n(state.x, 5, 0.0f);
+  state.x[0] = 90.0f;
+  state.x[1] = CalibrationFilterSettings.sections[0].cutoff;
+  state.x[2] = CalibrationFilterSettings.sections[4].cutoff;
+  state.x[3] = CalibrationFilterSettings.sections[1].gain;
+  state.x[4] = CalibrationFilterSettings.sections[3].gain;
+  state.count = 7;
+  ASSERT_EQ(EvaluateGuidingFilter(nullptr, 1), 0);
+  EXPECT_NEAR(state.error, 4.0f, 1e-4);
+  EXPECT_EQ(state.count, 8);
+}
+
+TEST_F(GuidingFilter, SlopeReadoutLimits) {
+  struct Case {
+    double slope;
+    const char* text;
+  };
+  const Case cases[] = {{5.95, "SL = 5.95 dB"}, {0.01, "SL = 0.01 dB"}, {2.0, "SL = 2.00 dB"},
+                        {6.0, "Do Not Use"},    {0.0, "Do Not Use"},    {-1.0, "Do Not Use"}};
+  for (const auto& c : cases) EXPECT_EQ(GuidingSlopeReadout(c.slope), c.text) << c.slope;
+}
+
+TEST_F(GuidingFilter, TrialWithLevelAtOrBelowZeroIsNotEvaluated) {
+  // The target wants a Level far below 0; the fit starts just above it.
+  TransferFunctionTab.level = 1.0f;
+  TargetFromFilter(-40.0);
+  TransferFunctionTab = {1.0f, 100, 600};
+  ASSERT_EQ(RunGuidingFilterOptimizer(nullptr, 1), 0);
+  EXPECT_GT(TransferFunctionTab.level, 0.0f);
+  // A start at 0 is not evaluated at all.
+  TransferFunctionTab.level = 0.0f;
+  SharedOptimizerState().count = 0;
+  EXPECT_EQ(RunGuidingFilterOptimizer(nullptr, 1), 1);
+  EXPECT_EQ(SharedOptimizerState().count, 0);
+}
+
+// The settings this fit gives the shared search, on a function whose trials
+// are recorded: steps grow threefold and the guard keeps x[0] above 0.
+TEST(GuidingSearchSettings, GrowthThreeAndTheGuardOnTheFirstVariable) {
+  ASSERT_EQ(AllocateOptimizerBuffers(), 0);
+  OptimizerState& state = SharedOptimizerState();
+  state.x[0] = 0.5f;
+  state.x[1] = -3.0f;  // only the first variable is guarded
+  std::vector<std::pair<float, float>> trials;
+  static const float kSteps[2] = {1.0f, 1.0f};
+  RosenbrockSettings settings;
+  settings.variables = 2;
+  settings.initialSteps = kSteps;
+  settings.errorBound = 1e-6f;
+  settings.historyThreshold = 1e-10;
+  settings.evaluationCap = 400;
+  settings.stepGrowth = 3.0f;
+  settings.rotation = RosenbrockRotation::PreviousOnly;
+  settings.trialAllowed = [](const OptimizerState& s) { return s.x[0] > 0.0f; };
+  RunRosenbrockSearch(state, settings, [&](OptimizerState& s) {
+    trials.emplace_back(s.x[0], s.x[1]);
+    // Lowest at x0 = -5 (never reached), x1 = 20.
+    s.error = float((s.x[0] + 5.0) * (s.x[0] + 5.0) + (s.x[1] - 20.0) * (s.x[1] - 20.0));
+    return 0;
+  });
+  ASSERT_GE(trials.size(), 4u);
+  for (const auto& t : trials) ASSERT_GT(t.first, 0.0f);
+  // (0.5, -3); x0 + 1 worse, taken back, its step -0.5; x1 + 1 better, its
+  // step 3; x0 - 0.5 = 0 refused without evaluation; x1 + 3 better, step 9;
+  // x0 + 0.25 worse; x1 + 9.
+  EXPECT_FLOAT_EQ(trials[1].first, 1.5f);
+  EXPECT_FLOAT_EQ(trials[2].second, -2.0f);
+  EXPECT_FLOAT_EQ(trials[3].first, 0.5f);
+  EXPECT_FLOAT_EQ(trials[3].second, 1.0f);
+  EXPECT_FLOAT_EQ(trials[4].first, 0.75f);
+  EXPECT_FLOAT_EQ(trials[5].second, 10.0f);
+  FreeOptimizerBuffers();
+}
+
+}  // namespace
+}  // namespace kv
