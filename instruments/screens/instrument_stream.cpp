@@ -138,6 +138,59 @@ void FinishWav(InstrumentStream& s) {
   Warn(kEndOfFileText);
 }
 
+// The open instruments, for their meter windows' repaints.
+constexpr int32_t kMaxOpenInstruments = 8;
+InstrumentStream* g_open[kMaxOpenInstruments] = {};
+
+void Register(InstrumentStream* s) {
+  for (InstrumentStream*& slot : g_open)
+    if (slot == s) return;
+  for (InstrumentStream*& slot : g_open)
+    if (slot == nullptr) {
+      slot = s;
+      return;
+    }
+}
+
+plat::LResult AreaProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
+                       plat::LParam lParam) {
+  if (message == plat::Msg::Paint) {
+    plat::BeginPaint(window);
+    plat::EndPaint(window);
+    for (InstrumentStream* s : g_open) {
+      if (s == nullptr) continue;
+      if (window == s->inputMeterArea) PaintInstrumentInputMeter(*s);
+      if (window == s->outputMeterArea) PaintInstrumentOutputMeter(*s);
+    }
+    return 0;
+  }
+  if (message == plat::Msg::RButtonDown || message == plat::Msg::LButtonDown) {
+    const plat::Rect r = plat::GetWindowRect(window);
+    return plat::SendMessage(
+        plat::GetParent(window), message, wParam,
+        plat::MakeLParam(plat::LowSigned(lParam) + r.left, plat::HighSigned(lParam) + r.top));
+  }
+  return plat::DefWindowProc(window, message, wParam, lParam);
+}
+
+// A window of its own over a static of the dialog.
+plat::Hwnd MakeArea(plat::Hwnd dialog, int32_t id) {
+  const plat::Hwnd place = plat::GetDlgItem(dialog, id);
+  if (place == nullptr) return nullptr;
+  static constexpr const char* kClass = "KvInstrumentArea";
+  if (!plat::IsClassRegistered(kClass)) {
+    plat::WindowClass c;
+    c.name = kClass;
+    c.proc = AreaProc;
+    c.background = plat::Rgb(236, 236, 236);  // the dialogs' face
+    plat::RegisterClass(c);
+  }
+  const plat::Rect r = plat::GetWindowRect(place);
+  plat::Hwnd area = plat::CreateWindow(kClass, "", plat::kStyleVisible, r.left, r.top, r.Width(),
+                                       r.Height(), dialog);
+  return area;
+}
+
 }  // namespace
 
 std::span<std::byte> InstrumentCaptureBuffer(int32_t which) {
@@ -154,6 +207,10 @@ std::span<std::byte> InstrumentPlayBuffer(int32_t which) {
 bool OpenInstrumentScreen(InstrumentStream& s, const InstrumentProfile& profile, plat::Hwnd dialog) {
   s.profile = &profile;
   s.dialog = dialog;
+  s.plotArea = MakeArea(dialog, profile.plotId);
+  s.inputMeterArea = MakeArea(dialog, profile.inputMeterId);
+  s.outputMeterArea = MakeArea(dialog, profile.outputMeterId);
+  Register(&s);
   s.memory = plat::Image(profile.imageWidth, profile.imageHeight, plat::Rgb(48, 106, 165));
   s.memoryHoldsPlot = false;
   s.inputPeak1 = s.inputPeak2 = s.outputPeak1 = s.outputPeak2 = 0;
@@ -412,6 +469,15 @@ void CloseInstrumentStreams(InstrumentStream& s) {
   s.mixerOpened = false;
 }
 
+void ReleaseInstrumentScreen(InstrumentStream& s) {
+  CloseInstrumentStreams(s);
+  for (InstrumentStream*& slot : g_open)
+    if (slot == &s) slot = nullptr;
+  s.dialog = nullptr;
+  s.plotArea = s.inputMeterArea = s.outputMeterArea = nullptr;
+  s.memory = plat::Image();
+}
+
 void InstrumentStreamProblem(InstrumentStream& s, plat::WParam wParam, plat::LParam lParam) {
   WaveIoStateRecord& w = WaveIoState;
   plat::WaveStreamStatus status;
@@ -446,15 +512,14 @@ void SetInstrumentWavVolume(const InstrumentStream& s, int32_t level) {
 }
 
 void PaintInstrumentInputMeter(const InstrumentStream& s) {
-  if (s.dialog == nullptr) return;
-  PaintLevelMeter(plat::GetDlgItem(s.dialog, s.profile->inputMeterId), s.inputPeak1 * kMeter16,
-                  s.inputPeak2 * kMeter16);
+  if (s.inputMeterArea == nullptr) return;
+  PaintLevelMeter(s.inputMeterArea, s.inputPeak1 * kMeter16, s.inputPeak2 * kMeter16);
 }
 
 void PaintInstrumentOutputMeter(const InstrumentStream& s) {
-  if (s.dialog == nullptr) return;
-  PaintLevelMeter(plat::GetDlgItem(s.dialog, s.profile->outputMeterId),
-                  s.outputPeak1 * s.outputMeterScale, s.outputPeak2 * s.outputMeterScale);
+  if (s.outputMeterArea == nullptr) return;
+  PaintLevelMeter(s.outputMeterArea, s.outputPeak1 * s.outputMeterScale,
+                  s.outputPeak2 * s.outputMeterScale);
 }
 
 void WavBlockPeaks(const std::byte* data, int32_t bytes, const plat::WaveFormat& format,

@@ -32,6 +32,7 @@ struct InstrumentProfile {
   bool captureRateChecked;    // capture opens only at 44.1, 48 or 96 kHz
   bool playbackRateChecked;   // playback likewise
   int32_t imageWidth, imageHeight;  // its memory image
+  int32_t plotId;             // the plot static
   int32_t inputMeterId, outputMeterId;  // the meter statics
   int32_t statusId;           // the static that counts stream problems (0: none)
 };
@@ -44,6 +45,8 @@ using InstrumentFill = void (*)(std::span<std::byte> buffer, int32_t frames, int
 struct InstrumentStream {
   const InstrumentProfile* profile = nullptr;
   plat::Hwnd dialog = nullptr;
+  // Windows of their own over the plot and meter statics, to draw on.
+  plat::Hwnd plotArea = nullptr, inputMeterArea = nullptr, outputMeterArea = nullptr;
   plat::Image memory;          // the instrument's memory image
   bool memoryHoldsPlot = false;
   bool mixerOpened = false;    // SetupMixerLines ran for this screen
@@ -78,7 +81,8 @@ constexpr float kMeter24Playback = 1.0f / 59136000.0f;
 std::span<std::byte> InstrumentCaptureBuffer(int32_t which);  // 1: 2,144,000 bytes; 2: 4,288,000
 std::span<std::byte> InstrumentPlayBuffer(int32_t which);     // 1, 2: 2,144,000 bytes
 
-// Screen open: the memory image (filled with the dialog's face colour), the
+// Screen open: the drawing windows over the plot and meter statics (a right
+// click on the plot reaches the dialog), the memory image (filled with the dialog's face colour), the
 // mixer when the program controls it (its failure box; the screen opens
 // anyway), both flags 0, then the devices' names into the name tables and the
 // title. False after "Failed on waveInGetDevCaps" / "...waveOutGetDevCaps".
@@ -121,6 +125,8 @@ void StopInstrumentPlayback(InstrumentStream& s);
 // Both stops and the mixer handle: the close button, the system close and the
 // dialog's destruction by the frame.
 void CloseInstrumentStreams(InstrumentStream& s);
+// The dialog's destruction: the streams closed and the drawing windows let go.
+void ReleaseInstrumentScreen(InstrumentStream& s);
 
 // A stream problem reported by the layer: counted in the status line; a lost
 // device closes both directions and shows the layer's text once.

@@ -39,6 +39,7 @@ const InstrumentProfile kOscilloscopeProfile{
     true,
     530,
     421,
+    kScopeScreen,
     kScopeInputMeter,
     kScopeOutputMeter,
     kScopeStatus};
@@ -83,8 +84,8 @@ plat::Font ArialFont() {
   return f;
 }
 
-plat::Hwnd Screen(plat::Hwnd dialog) {
-  return plat::GetDlgItem(dialog, kScopeScreen);
+plat::Hwnd Screen(plat::Hwnd) {
+  return ScopeScreen.stream.plotArea;
 }
 
 bool CaptureRuns() {
@@ -586,9 +587,7 @@ plat::LResult Oscilloscope(plat::Hwnd dialog, plat::Message message, plat::WPara
       return 1;
     case plat::Msg::Destroy:
       // Destroyed by the frame for another screen, too: no stream outlives the dialog.
-      CloseInstrumentStreams(ScopeScreen.stream);
-      ScopeScreen.stream.dialog = nullptr;
-      ScopeScreen.stream.memory = plat::Image();
+      ReleaseInstrumentScreen(ScopeScreen.stream);
       if (WindowHandleTable[kWinOscilloscope] == dialog) WindowHandleTable[kWinOscilloscope] = nullptr;
       return 0;
     default:

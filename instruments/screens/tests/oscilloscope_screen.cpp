@@ -128,7 +128,7 @@ TEST_F(OscilloscopeTest, EndToEndSineOnThePredictedPixels) {
   Press(kScopeRun);
   ASSERT_TRUE(WaitBuffers(3));
   Press(kScopeStop);
-  plat::Hwnd screen = plat::GetDlgItem(dialog_, kScopeScreen);
+  plat::Hwnd screen = ScopeScreen.stream.plotArea;
   // Trigger at 0 rising, 50 samples per 100 pixels: a quarter period (12 samples) later at
   // x = 49 the sine is at its crest, 16,000 / 409.6 = 39 pixels above Y1 = 115; channel 2
   // (identity) likewise above Y2 = 325.
@@ -152,7 +152,7 @@ TEST_F(OscilloscopeTest, FullScaleLightsEverySegmentOfTheInputMeter) {
   Press(kScopeOn);
   Press(kScopeRun);
   ASSERT_TRUE(WaitBuffers(2));
-  plat::Hwnd meter = plat::GetDlgItem(dialog_, kScopeInputMeter);
+  plat::Hwnd meter = ScopeScreen.stream.inputMeterArea;
   const int32_t bottom = plat::GetClientRect(meter).bottom;
   for (int32_t column : {10, 27})  // both channels
     EXPECT_EQ(PixelOf(meter, column, bottom - 8 - 170), LevelMeterSegmentColour(17)) << column;
@@ -353,7 +353,8 @@ TEST_F(OscilloscopeTest, RefusedWavFilesShowTheLayerTextAndOpenNothing) {
     return path;
   };
   std::string floatWav("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x03\x00\x02\x00\x80\xbb\x00\x00"
-                       "\x00\xdc\x05\x00\x08\x00\x20\x00data\x00\x00\x00\x00",
+                       "\x00\xdc\x05\x00\x08\x00\x20\x00"
+                       "data\x00\x00\x00\x00",
                        44);
   struct Case {
     const char* name;
