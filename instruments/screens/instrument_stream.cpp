@@ -130,6 +130,27 @@ bool IsPlayHeader(const plat::WaveHeader* h) {
   return h == &WaveIoState.outputHeader1 || h == &WaveIoState.outputHeader2;
 }
 
+// A lost device refuses the orderly close: both directions are let go without the close
+// routines' boxes, and the loss is told once, whichever call met it first.
+void LoseDevice(InstrumentStream& s, bool input) {
+  if (s.deviceLost) return;
+  s.deviceLost = true;
+  if (WaveIoState.inputRunning == 1) DropCapture();
+  if (WaveIoState.outputRunning == 1) DropPlayback(s);
+  s.inputPeak1 = s.inputPeak2 = s.outputPeak1 = s.outputPeak2 = 0;
+  PaintInstrumentInputMeter(s);
+  PaintInstrumentOutputMeter(s);
+  WaveError(plat::WaveError::DeviceLost, input);
+}
+
+// A failing call of a running stream: its text, or the loss of the device.
+void StreamError(InstrumentStream& s, plat::WaveResult r, bool input) {
+  if (r == plat::WaveError::DeviceLost)
+    LoseDevice(s, input);
+  else
+    WaveError(r, input);
+}
+
 void FinishWav(InstrumentStream& s) {
   CloseWaveOutDevice();
   CloseWav(s);
@@ -266,10 +287,11 @@ bool OpenInstrumentCapture(InstrumentStream& s, int32_t rateIndex) {
   if (r == 0) r = plat::WaveInAddBuffer(w.waveIn, &w.inputHeader2);
   if (r == 0) r = plat::WaveInStart(w.waveIn);
   if (r != 0) {
-    WaveError(r, true);
-    DropCapture();
+    StreamError(s, r, true);
+    if (w.waveIn != nullptr) DropCapture();
     return false;
   }
+  s.deviceLost = false;
   s.captureRate = int32_t(rate);
   s.captureFormat = sampleFormat;
   w.inputRunning = 1;
@@ -311,10 +333,11 @@ bool OpenInstrumentGenerator(InstrumentStream& s, int32_t rateIndex, InstrumentF
     r = plat::WaveOutWrite(w.waveOut, &w.outputHeader2);
   }
   if (r != 0) {
-    WaveError(r, false);
-    DropPlayback(s);
+    StreamError(s, r, false);
+    if (w.waveOut != nullptr) DropPlayback(s);
     return false;
   }
+  s.deviceLost = false;
   s.fill = fill;
   s.playRate = int32_t(rate);
   s.playFormat = sampleFormat;
@@ -370,10 +393,12 @@ bool OpenInstrumentWav(InstrumentStream& s, int32_t rateIndex) {
   if (r == 0) r = plat::WaveOutWrite(w.waveOut, &w.outputHeader1);
   if (r == 0) r = plat::WaveOutWrite(w.waveOut, &w.outputHeader2);
   if (r != 0) {
-    WaveError(r, false);
-    DropPlayback(s);
+    StreamError(s, r, false);
+    if (w.waveOut != nullptr) DropPlayback(s);
+    CloseWav(s);
     return false;
   }
+  s.deviceLost = false;
   s.fill = nullptr;
   s.playRate = int32_t(info.format.samplesPerSec);
   s.outputMeterScale = kMeter16;
@@ -394,8 +419,9 @@ std::span<const std::byte> InstrumentCaptureReturn(InstrumentStream& s, plat::WP
   std::memcpy(copy, h->data, bytes);
   plat::WaveResult r = plat::WaveInPrepareHeader(w.waveIn, h);
   if (r == 0) r = plat::WaveInAddBuffer(w.waveIn, h);
-  if (r != 0) WaveError(r, true);
+  if (r != 0) StreamError(s, r, true);
   s.inputPeak1 = s.inputPeak2 = 0;
+  if (s.deviceLost) return {};
   return {copy, bytes};
 }
 
@@ -425,7 +451,7 @@ bool InstrumentPlaybackReturn(InstrumentStream& s, plat::WParam wParam, plat::LP
     PaintInstrumentOutputMeter(s);
     if (r == 0) r = plat::WaveOutPrepareHeader(w.waveOut, h);
     if (r == 0) r = plat::WaveOutWrite(w.waveOut, h);
-    if (r != 0) WaveError(r, false);
+    if (r != 0) StreamError(s, r, false);
     return false;
   }
   plat::WaveResult r = plat::WaveOutUnprepareHeader(w.waveOut, h);
@@ -438,7 +464,7 @@ bool InstrumentPlaybackReturn(InstrumentStream& s, plat::WParam wParam, plat::LP
   PaintInstrumentOutputMeter(s);
   if (r == 0) r = plat::WaveOutPrepareHeader(w.waveOut, h);
   if (r == 0) r = plat::WaveOutWrite(w.waveOut, h);
-  if (r != 0) WaveError(r, false);
+  if (r != 0) StreamError(s, r, false);
   return false;
 }
 
@@ -492,12 +518,7 @@ void InstrumentStreamProblem(InstrumentStream& s, plat::WParam wParam, plat::LPa
     s.underruns = status.underruns;
     lost = status.deviceLost;
   }
-  if (lost && !s.deviceLost) {
-    s.deviceLost = true;
-    StopInstrumentCapture(s);
-    StopInstrumentPlayback(s);
-    WaveError(plat::WaveError::DeviceLost, lParam == 1);
-  }
+  if (lost) LoseDevice(s, lParam == 1);
   ShowInstrumentStatus(s);
 }
 

@@ -50,6 +50,7 @@ ScopeScreenState ScopeScreen;
 namespace {
 
 constexpr int32_t kGeometryEntry = 36;
+constexpr int32_t kScopeBottomLabelY = 438;
 constexpr plat::Colour kFaceColour = plat::Rgb(48, 106, 165);
 constexpr plat::Colour kDotColour = plat::Rgb(164, 164, 0);
 constexpr plat::Colour kStatusColour = plat::Rgb(228, 128, 0);
@@ -533,12 +534,13 @@ int32_t DrawScopeScreen(plat::Hwnd screen) {
     ScopeVoltLabel(st.vertical, i, text, sizeof text);
     dc->TextOut(2, 5 + kScopeDivisionHeight * i, text);
   }
-  dc->TextOut(2, 435, "V");
+  // The bottom row sits three pixels lower than 435, clear of the lowest volt label.
+  dc->TextOut(2, kScopeBottomLabelY, "V");
   for (int32_t k = 0; k <= 10; ++k) {
     ScopeTimeLabel(st.timeBase, k, text, sizeof text);
-    dc->TextOut(kScopeFaceLeft + kScopeDivisionWidth * k, 435, text);
+    dc->TextOut(kScopeFaceLeft + kScopeDivisionWidth * k, kScopeBottomLabelY, text);
   }
-  dc->TextOut(540, 435, "ms");
+  dc->TextOut(540, kScopeBottomLabelY, "ms");
   const plat::Brush yellow = SharedGdiObjects.created ? SharedGdiObjects.BrushYellow
                                                       : plat::SolidBrush(plat::Rgb(255, 255, 64));
   const plat::Brush oldBrush = dc->SelectBrush(yellow);

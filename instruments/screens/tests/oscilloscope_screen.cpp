@@ -106,6 +106,7 @@ TEST_F(OscilloscopeTest, WooferChannelTwoOverChannelOneIsHalfTheHighPass) {
 TEST_F(OscilloscopeTest, DelayDrawsBaselineSamplesBeforeTheTrigger) {
   OpenScope();
   Press(kScopeSine);
+  ASSERT_TRUE(plat::DragSlider(dialog_, kScopeTrigger1, 8192 + 100));
   ASSERT_TRUE(plat::DragSlider(dialog_, kScopeDelay, 200));
   EXPECT_EQ(ScopeSettings.delay, 200);
   Press(kScopeOn);
@@ -114,24 +115,31 @@ TEST_F(OscilloscopeTest, DelayDrawsBaselineSamplesBeforeTheTrigger) {
   ASSERT_GE(ScopeScreen.lastTrigger, 0);
   const float* a = InstrumentSampleArrays[0];
   for (int32_t i = 0; i < 200; ++i) ASSERT_EQ(a[i], 0.0f) << i;
-  // The trigger sample itself lies below the level (0), the next above it.
-  EXPECT_LT(a[200], 0.0f + 1.0f);
-  EXPECT_GT(a[201], 0.0f);
+  // The trigger sample itself lies below the level (100), the next above it.
+  EXPECT_LT(a[200], 100.0f);
+  EXPECT_GT(a[201], 100.0f);
   EXPECT_EQ(ScopeScreen.validSamples[0], kScopeCaptureFrames - ScopeScreen.lastTrigger + 200);
 }
 
+// A 1 kHz sine at 48 kHz has exact zero samples, which a level of 0 never crosses strictly:
+// the trigger stands 100 units above it.
 TEST_F(OscilloscopeTest, EndToEndSineOnThePredictedPixels) {
   OpenScope();
   Press(kScopeSine);
   SetLevel(kScopeLevel1, 50);
+  ASSERT_TRUE(plat::DragSlider(dialog_, kScopeTrigger1, 8192 + 100));
   Press(kScopeOn);
   Press(kScopeRun);
   ASSERT_TRUE(WaitBuffers(3));
-  Press(kScopeStop);
   plat::Hwnd screen = ScopeScreen.stream.plotArea;
-  // Trigger at 0 rising, 50 samples per 100 pixels: a quarter period (12 samples) later at
-  // x = 49 the sine is at its crest, 16,000 / 409.6 = 39 pixels above Y1 = 115; channel 2
-  // (identity) likewise above Y2 = 325.
+  std::vector<plat::TracedPath> paths;
+  plat::TracePaths(&paths);
+  ASSERT_TRUE(WaitBuffers(1));
+  plat::TracePaths(nullptr);
+  Press(kScopeStop);
+  // The trigger sample is the sine's zero, 50 samples per 100 pixels: a quarter period (12
+  // samples) later at x = 49 the sine is at its crest, 16,000 / 409.6 = 39 pixels above
+  // Y1 = 115; channel 2 (identity) likewise above Y2 = 325.
   const auto on = [&](int32_t x, int32_t y, plat::Colour c) {
     return PixelOf(screen, x, y) == c || PixelOf(screen, x, y + 1) == c ||
            PixelOf(screen, x, y - 1) == c;
@@ -250,14 +258,15 @@ TEST_F(OscilloscopeTest, LostDeviceShowsOneBoxAndClosesBothDirections) {
 
 TEST_F(OscilloscopeTest, UnderrunsAndOverrunsAreCountedAndTheStreamGoesOn) {
   plat::VirtualDutSettings dut;
-  dut.underrunAtFrame = 20000;
-  dut.overrunAtFrame = 30000;
+  // Well after both directions run: the device runs ahead while only one is open.
+  dut.underrunAtFrame = 300000;
+  dut.overrunAtFrame = 400000;
   plat::SetVirtualDutSettings(dut);
   OpenScope();
   Press(kScopeSine);
-  Press(kScopeOn);
   Press(kScopeRun);
-  ASSERT_TRUE(WaitBuffers(4));
+  Press(kScopeOn);
+  ASSERT_TRUE(WaitBuffers(34));
   EXPECT_EQ(plat::GetDlgItemText(dialog_, kScopeStatus), "Underruns: 1, Overruns: 1");
   EXPECT_EQ(WaveIoState.inputRunning, 1);
   EXPECT_EQ(WaveIoState.outputRunning, 1);
