@@ -102,8 +102,12 @@ void FillGeneratorFrames(GeneratorState& state, const GeneratorRequest& request,
       const double f2 = request.lock ? request.f1 + request.f2 : request.f2;
       const double f3 = request.lock ? request.f1 + request.f3 : request.f3;
       const double step2 = kTwoPi * f2 / fs, step3 = kTwoPi * f3 / fs;
+      // A tone at level 0 adds nothing: its sine is not computed, its phase runs on.
+      const bool tone2 = a2 != 0.0, tone3 = a3 != 0.0;
       for (int32_t i = 0; i < frames; ++i) {
-        const double v = std::sin(phase[0]) * a1 + std::sin(phase[1]) * a2 + std::sin(phase[2]) * a3;
+        double v = std::sin(phase[0]) * a1;
+        if (tone2) v += std::sin(phase[1]) * a2;
+        if (tone3) v += std::sin(phase[2]) * a3;
         out.Put(i, v, v);
         phase[0] += step1;
         Wrap(phase[0]);

@@ -153,6 +153,24 @@ TEST_F(OscilloscopeTest, EndToEndSineOnThePredictedPixels) {
   plat::text_fit::ExpectTextsFit(dialog_, "oscilloscope", &bounds);
 }
 
+// With the 24-bit preference both directions run 24 valid bits in 32-bit containers: level 10 is
+// 10 x 83,386 x 256 = 213,468,160, which the capture brings to the 16-bit scale by 60,000 and
+// the output meter reads by 59,136,000.
+TEST_F(OscilloscopeTest, TwentyFourBitStreamsUseTheirOwnScales) {
+  Preferences.sampleWidth = 1;
+  OpenScope();
+  Press(kScopeSine);
+  Press(kScopeOn);
+  Press(kScopeRun);
+  ASSERT_TRUE(WaitBuffers(3));
+  EXPECT_EQ(ScopeScreen.stream.captureFormat, 1);
+  EXPECT_NEAR(Extreme(0), 213468160 / 60000, 1.0);
+  EXPECT_NEAR(Extreme(1), 213468160 / 60000, 1.0);
+  EXPECT_NEAR(ScopeScreen.stream.outputPeak1 * ScopeScreen.stream.outputMeterScale,
+              213468160.0 / 59136000.0, 0.01);
+  Preferences.sampleWidth = 0;
+}
+
 TEST_F(OscilloscopeTest, FullScaleLightsEverySegmentOfTheInputMeter) {
   OpenScope();
   Press(kScopeSine);
@@ -184,6 +202,10 @@ TEST_F(OscilloscopeTest, RunningDirectionsIgnoreRepeatsAndTheRateList) {
   Press(kScopePrint);
   EXPECT_FALSE(ScopeScreen.printed);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  Press(kScopeStop);
+  Press(kScopeOff);
+  Press(kScopePrint);  // the print dialogs are cancelled in test mode
+  EXPECT_TRUE(ScopeScreen.printed);
 }
 
 TEST_F(OscilloscopeTest, PlaybackRefusesRatesOtherThan44To96WhileCaptureTakesThem) {
