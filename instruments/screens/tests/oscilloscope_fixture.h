@@ -20,6 +20,7 @@
 #include "platform/dialog.h"
 #include "platform/draw.h"
 #include "platform/menu.h"
+#include "platform/mixer.h"
 #include "platform/msgbox.h"
 #include "platform/testing/ui_test_support.h"
 #include "platform/wav.h"

@@ -50,6 +50,44 @@ TEST_F(OscilloscopeTest, MenuCommandOpensTheScreenWithItsTitleAndControls) {
   EXPECT_TRUE(plat::IsWindow(dialog_));
 }
 
+// "KV Controls Mixer": a mixer that cannot be set up gives the general mixer box and the screen
+// opens all the same; the mixer the set-up opened is closed with the screen.
+TEST_F(OscilloscopeTest, MixerSetUpFailureWarnsAndTheScreenOpensAllTheSame) {
+  const struct {
+    const char* name;
+    plat::MixerResult failOpen;
+    bool warned;
+  } cases[] = {{"failing mixer", 5, true}, {"mixer without lines", 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<plat::MixerDeviceModel> mixers(1);
+    mixers[0].failOpen = c.failOpen;
+    plat::SetMixerModelForTest(&mixers);
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
+    plat::PumpMessages();
+    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_TRUE(plat::PressButton(prefs, kIdKvControlsMixer));
+    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
+    plat::PumpMessages();
+    plat::ClearMessageBoxRecord();
+    OpenScope();
+    const auto& boxes = plat::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), c.warned ? 1u : 0u);
+    if (c.warned) {
+      EXPECT_EQ(boxes[0].text, kMixerErrorText);
+      EXPECT_EQ(boxes[0].icon, plat::MbIcon::Warning);
+    }
+    EXPECT_NE(plat::GetWindowText(dialog_).find("In = Kelvanora Virtual Loopback"), std::string::npos);
+    Press(kScopeClose);
+    plat::PumpMessages();
+    EXPECT_EQ(WindowHandle(kWinOscilloscope), nullptr);
+    EXPECT_EQ(WaveIoState.mixer, nullptr);
+    dialog_ = nullptr;
+    plat::SetMixerModelForTest(nullptr);
+  }
+}
+
 TEST_F(OscilloscopeTest, SineThroughIdentityPeaksAtItsAmplitudeForEveryVerticalIndex) {
   OpenScope();
   Press(kScopeSine);
