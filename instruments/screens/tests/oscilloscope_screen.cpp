@@ -15,6 +15,7 @@
 #include "numerics/soundcard/level_meter.h"
 #include "platform/draw_trace.h"
 #include "platform/testing/text_fit.h"
+#include "shell/screen_copy.h"
 
 namespace kv {
 namespace {
@@ -244,6 +245,36 @@ TEST_F(OscilloscopeTest, RunningDirectionsIgnoreRepeatsAndTheRateList) {
   Press(kScopeOff);
   Press(kScopePrint);  // the print dialogs are cancelled in test mode
   EXPECT_TRUE(ScopeScreen.printed);
+}
+
+// A move remembers the place in entry 36 and stops nothing; a right click on the screen copies
+// the frame to the clipboard.
+TEST_F(OscilloscopeTest, MoveKeepsTheStreamsAndRightClickCopiesTheFrame) {
+  OpenScope();
+  Press(kScopeSine);
+  Press(kScopeOn);
+  Press(kScopeRun);
+  ASSERT_TRUE(WaitBuffers(1));
+  plat::MoveWindow(dialog_, 60, 80, 710, 708);
+  plat::PumpMessages();
+  EXPECT_EQ(WindowGeometryTable[36].x, 60);
+  EXPECT_EQ(WindowGeometryTable[36].y, 80);
+  EXPECT_EQ(WaveIoState.inputRunning, 1);
+  EXPECT_EQ(WaveIoState.outputRunning, 1);
+  EXPECT_TRUE(WaitBuffers(1));
+
+  static int32_t copies = 0;
+  copies = 0;
+  SetClipboardWriterForTest([](const plat::Image& image) {
+    ++copies;
+    return !image.IsNull();
+  });
+  plat::SendMessage(ScopeScreen.stream.plotArea, plat::Msg::RButtonDown, plat::kMouseRight,
+                    plat::MakeLParam(100, 100));
+  SetClipboardWriterForTest(nullptr);
+  EXPECT_EQ(copies, 1);
+  ASSERT_FALSE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(plat::ShownMessageBoxes().back().text, "Screen Copied");
 }
 
 TEST_F(OscilloscopeTest, PlaybackRefusesRatesOtherThan44To96WhileCaptureTakesThem) {
