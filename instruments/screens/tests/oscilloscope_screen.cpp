@@ -14,6 +14,7 @@
 #include "instruments/signal/scope_trace.h"
 #include "numerics/soundcard/level_meter.h"
 #include "platform/draw_trace.h"
+#include "platform/clipboard.h"
 #include "platform/testing/text_fit.h"
 #include "shell/screen_copy.h"
 
@@ -275,6 +276,35 @@ TEST_F(OscilloscopeTest, MoveKeepsTheStreamsAndRightClickCopiesTheFrame) {
   EXPECT_EQ(copies, 1);
   ASSERT_FALSE(plat::ShownMessageBoxes().empty());
   EXPECT_EQ(plat::ShownMessageBoxes().back().text, "Screen Copied");
+}
+
+// Refresh draws each buffer on the clean face; Store adds every buffer's traces (untriggered
+// buffers of a 1 kHz sine start a third of a period apart); Clear Screen waits for capture to
+// stop and then empties the screen.
+TEST_F(OscilloscopeTest, StoreKeepsEveryTraceUntilClearScreen) {
+  const auto yellow = [] {
+    const plat::Image picture = plat::CaptureClientArea(ScopeScreen.stream.plotArea);
+    int32_t n = 0;
+    for (int32_t y = 0; y < picture.Height(); ++y)
+      for (int32_t x = 0; x < picture.Width(); ++x) n += picture.Pixel(x, y) == plat::Rgb(255, 228, 0);
+    return n;
+  };
+  OpenScope();
+  Press(kScopeSine);
+  SetLevel(kScopeLevel1, 50);
+  Press(kScopeOn);
+  Press(kScopeRun);
+  ASSERT_TRUE(WaitBuffers(2));
+  const int32_t refreshed = yellow();
+  ASSERT_GT(refreshed, 500);
+  Press(kScopeStore);
+  ASSERT_TRUE(WaitBuffers(4));
+  EXPECT_GT(yellow(), refreshed * 3 / 2);
+  Press(kScopeClearScreen);  // capture runs: nothing happens
+  EXPECT_GT(yellow(), refreshed);
+  Press(kScopeStop);
+  Press(kScopeClearScreen);
+  EXPECT_EQ(yellow(), 0);
 }
 
 TEST_F(OscilloscopeTest, PlaybackRefusesRatesOtherThan44To96WhileCaptureTakesThem) {
