@@ -15,6 +15,7 @@
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
+#include "shell/window_blocks.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
@@ -185,31 +186,14 @@ plat::LResult AreaProc(plat::Hwnd window, plat::Message message, plat::WParam wP
     }
     return 0;
   }
-  if (message == plat::Msg::RButtonDown || message == plat::Msg::LButtonDown) {
-    const plat::Rect r = plat::GetWindowRect(window);
-    return plat::SendMessage(
-        plat::GetParent(window), message, wParam,
-        plat::MakeLParam(plat::LowSigned(lParam) + r.left, plat::HighSigned(lParam) + r.top));
-  }
+  plat::LResult passed = 0;
+  if (PassMouseToDialog(window, message, wParam, lParam, &passed)) return passed;
   return plat::DefWindowProc(window, message, wParam, lParam);
 }
 
-// A window of its own over a static of the dialog.
+// A window of its own over a static of the dialog, on the dialogs' face colour.
 plat::Hwnd MakeArea(plat::Hwnd dialog, int32_t id) {
-  const plat::Hwnd place = plat::GetDlgItem(dialog, id);
-  if (place == nullptr) return nullptr;
-  static constexpr const char* kClass = "KvInstrumentArea";
-  if (!plat::IsClassRegistered(kClass)) {
-    plat::WindowClass c;
-    c.name = kClass;
-    c.proc = AreaProc;
-    c.background = plat::Rgb(236, 236, 236);  // the dialogs' face
-    plat::RegisterClass(c);
-  }
-  const plat::Rect r = plat::GetWindowRect(place);
-  plat::Hwnd area = plat::CreateWindow(kClass, "", plat::kStyleVisible, r.left, r.top, r.Width(),
-                                       r.Height(), dialog);
-  return area;
+  return MakeDrawingWindowOver(dialog, id, "KvInstrumentArea", AreaProc, plat::Rgb(236, 236, 236));
 }
 
 }  // namespace

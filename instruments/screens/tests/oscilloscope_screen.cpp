@@ -291,12 +291,13 @@ TEST_F(OscilloscopeTest, StoreKeepsEveryTraceUntilClearScreen) {
   };
   OpenScope();
   Press(kScopeSine);
-  SetLevel(kScopeLevel1, 50);
+  SetLevel(kScopeLevel1, 20);  // 6,400: the trigger at 8,192 is never crossed
+  ASSERT_TRUE(plat::DragSlider(dialog_, kScopeTrigger1, 16384));
   Press(kScopeOn);
   Press(kScopeRun);
   ASSERT_TRUE(WaitBuffers(2));
   const int32_t refreshed = yellow();
-  ASSERT_GT(refreshed, 500);
+  ASSERT_GT(refreshed, 300);
   Press(kScopeStore);
   ASSERT_TRUE(WaitBuffers(4));
   EXPECT_GT(yellow(), refreshed * 3 / 2);
