@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/testing/startup_fixture.h"
+#include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "instruments/screens/oscilloscope.h"
 #include "instruments/signal/instrument_settings.h"
 #include "numerics/soundcard/sound_card.h"
@@ -34,34 +34,23 @@
 
 namespace kv::testing {
 
-class OscilloscopeTest : public StartedProgram {
+
+// The measurement screens' fixture chooses the virtual loopback in the preferences (which
+// opens the measurement screen; the oscilloscope's command closes it again).
+class OscilloscopeTest : public MeasurementScreenTest {
  protected:
+  bool OpensScreenAtStart() const override { return false; }
   void SetUp() override {
-    StartedProgram::SetUp();
-    Start();
-    plat::ClearMessageBoxRecord();
-    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    MeasurementScreenTest::SetUp();
     ChooseVirtualLoopback();
   }
   void TearDown() override {
     if (dialog_ != nullptr && plat::IsWindow(dialog_)) plat::SendMessage(dialog_, plat::Msg::Close);
     plat::PumpMessages();
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
     plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
-    StartedProgram::TearDown();
+    MeasurementScreenTest::TearDown();
   }
 
-  void ChooseVirtualLoopback() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
-    plat::PumpMessages();
-    plat::Hwnd prefs = WindowHandle(kWinSystemPreferences);
-    ASSERT_NE(prefs, nullptr);
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdInputDeviceList, plat::VirtualLoopbackInDevice()));
-    ASSERT_TRUE(plat::SelectRow(prefs, kIdOutputDeviceList, plat::VirtualLoopbackOutDevice()));
-    plat::SendMessage(prefs, plat::Msg::Close, 0, 0);
-    plat::PumpMessages();
-  }
   // "Mervane" > "2-Channel CRO".
   void OpenScope() {
     ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kTwoChannelCro));
@@ -83,12 +72,6 @@ class OscilloscopeTest : public StartedProgram {
   bool WaitBuffers(uint64_t count, int timeoutMs = 60000) {
     const uint64_t target = ScopeScreen.buffersShown + count;
     return plat::uitest::PumpUntil([&] { return ScopeScreen.buffersShown >= target; }, timeoutMs);
-  }
-  static plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
-    plat::Dc* dc = plat::GetDc(w);
-    const plat::Colour c = dc->GetPixel(x, y);
-    plat::ReleaseDc(w, dc);
-    return c;
   }
   // Largest magnitude of a display array over its valid samples.
   static float Extreme(int32_t channel) {
