@@ -1,17 +1,41 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test headless.
+# With KV_PHASE_TIMES=FILE each phase appends its wall and CPU seconds to FILE
+# (scripts/ci-time.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/check-layers.sh
-./scripts/install-deps.sh
+
+# Runs a phase; with KV_PHASE_TIMES, notes its wall time and the CPU time of
+# the processes it ran (user and system, from this shell's reaped children).
+phase() {
+  local name=$1
+  shift
+  if [[ -z ${KV_PHASE_TIMES:-} ]]; then
+    "$@"
+    return
+  fi
+  local start=$EPOCHREALTIME stat before status=0
+  read -r -a stat < <(sed 's/.*) //' /proc/$$/stat)
+  before=(${stat[13]} ${stat[14]})  # children's user and system clock ticks
+  "$@" || status=$?
+  read -r -a stat < <(sed 's/.*) //' /proc/$$/stat)
+  awk -v n="$name" -v s="$start" -v e="$EPOCHREALTIME" -v u=$((stat[13] - before[0])) \
+      -v y=$((stat[14] - before[1])) -v hz="$(getconf CLK_TCK)" \
+      'BEGIN { printf "%-8s wall %7.0f s  user %7.0f s  sys %6.0f s\n", n, e - s, u / hz, y / hz }' \
+      >>"$KV_PHASE_TIMES"
+  return $status
+}
+
+phase layers ./scripts/check-layers.sh
+phase deps ./scripts/install-deps.sh
 
 build=${KV_TEST_BUILD_DIR:-build-test}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_TESTS=ON -DKV_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)"
+phase config cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_TESTS=ON -DKV_BENCH=ON >/dev/null
+phase build cmake --build "$build" -j "$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+phase tests ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"

@@ -31,6 +31,7 @@
 #include "measurement/screens/rt60_plot.h"
 #include "measurement/screens/time_frequency_plots.h"
 #include "measurement/screens/ts_plot.h"
+#include "room/image/image_plot_painter.h"
 #include "room/room_view_painter.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
@@ -186,7 +187,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"System Frequency Domain", nullptr, 20, false, 0, kNo, kNo, true, RC::None, nullptr, true, &kSystemTabHost, nullptr, SystemFrequencyDomainWindowProc, kBg},
   {"System Time Domain", nullptr, 21, false, 0, kNo, kNo, true, RC::ScreenCopy, PaintSystemTimeWindow, true, nullptr, nullptr, SystemTimeDomainWindowProc, kBg},
   {"System CAD Optimizer", nullptr, 22, true, 0, kNo, kNo, true, RC::CadScales, PaintPendingSystemView /* PaintSystemOptimizerPlot */, true, nullptr, nullptr, SystemCadOptimizerWindowProc, kBg},
-  {"Image Method Analyser", nullptr, 31, false, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingRoomView /* DrawImageMethodPlot */, true, nullptr, nullptr, ImageMethodAnalyserWindowProc, kBg},
+  {"Image Method Analyser", nullptr, 31, false, 0, kNo, kNo, true, RC::ScreenCopy, PaintImageMethodAnalyser, true, nullptr, nullptr, ImageMethodAnalyserWindowProc, kBg},
   {"FEM 3D Solid Model", nullptr, 27, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* DrawFemSolidModelPressure or DrawFemSolidModelModes */, true, nullptr, nullptr, FemSolidModelWindowProc, kBg},
   {"System-Wide Preferences", nullptr, 3, true, 0, kNo, kNo, false, RC::None, nullptr, true, nullptr, nullptr, SystemPreferencesEntryProc, kBg},
   {"Pen Colours", nullptr, -1, true, 0, kNo, kNo, false, RC::None, nullptr, true, nullptr, nullptr, PenColoursEntryProc, kBg},

@@ -36,6 +36,7 @@
 #include "measurement/processing/mls_cycle.h"
 #include "instruments/signal/instrument_settings.h"
 #include "measurement/processing/mls_settings.h"
+#include "room/image/room_only_run.h"
 #include "room/room_file_filters.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
@@ -122,13 +123,20 @@ void InstallProgramHooks() {
   // The balloon sweep pumps the queue between its rows, so the frame's menu commands and its
   // close would run inside it: they could clear the schematic or load other drivers and another
   // geometry while the sweep holds the drivers divided and the old geometry to put back. The
-  // frame drops them until the sweep ends ("Abort Plots" ends it at once).
+  // frame drops them until the sweep ends ("Abort Plots" ends it at once). The image method's
+  // runs pump once per frequency: menu commands are dropped the same way, and a close stops
+  // the run and comes back once it has ended.
   InstallFrameSteps({OnFrameCreated,
                      [](plat::Hwnd frame, int32_t id) {
-                       if (!BalloonSweepRunning()) RunFrameCommand(frame, id);
+                       if (!BalloonSweepRunning() && !ImageMethodRunning())
+                         RunFrameCommand(frame, id);
                      },
                      [](plat::Hwnd frame) {
                        if (BalloonSweepRunning()) return;
+                       if (ImageMethodRunning()) {
+                         AbortImageMethodRunForExit();
+                         return;
+                       }
                        // The MLS page's kept settings go into the record saved on the way out.
                        if (MlsSettingsLoaded && PreferencesRecordPtr != nullptr)
                          PackMlsSettings(MlsSettings, *PreferencesRecordPtr);

@@ -25,6 +25,7 @@
 #include "resources/command_ids.h"
 #include "resources/menu_editbox.h"
 #include "records/room_store.h"
+#include "room/image/room_image_model.h"
 #include "shell/fem_warnings.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
@@ -193,6 +194,7 @@ plat::Hwnd StartKelvanora(plat::ShowCommand show) {
   SetRecordDefaults();
   ClearCompareLabels();
   InitRoomModelDefaults();
+  ResetRoomImageModel();
   DataStateFlag = 3;
   ReadPreferences();
   if (PreferencesRecordPtr != nullptr) LoadKeptMeasurementSettings(*PreferencesRecordPtr);

@@ -210,6 +210,15 @@ void DrawBaffleEdgeProfile(plat::Dc& dc, const plat::Rect& client) {
   }
 }
 
+void DrawRoomSketchWallLabels(plat::Dc& dc) {
+  Text(dc, 130, 144, "Floor");
+  Text(dc, 170, 44, "Wall");
+  Text(dc, 38, 105, "W");
+  Text(dc, 50, 94, "a");
+  Text(dc, 60, 86, "l");
+  Text(dc, 70, 78, "l");
+}
+
 void DrawRoomPositionSketch(plat::Dc& dc, const plat::Rect& client) {
   const PenEntry& first = PenColourTable[0];
   DcState keep(dc);
@@ -242,12 +251,7 @@ void DrawRoomPositionSketch(plat::Dc& dc, const plat::Rect& client) {
     Line(dc, yTicks[k].x - 3, yTicks[k].y, yTicks[k].x + 3, yTicks[k].y);
     Text(dc, yTicks[k].x - 12, yTicks[k].y - 4, yLabels[k]);
   }
-  Text(dc, 130, 144, "Floor");
-  Text(dc, 170, 44, "Wall");
-  Text(dc, 38, 105, "W");
-  Text(dc, 50, 94, "a");
-  Text(dc, 60, 86, "l");
-  Text(dc, 70, 78, "l");
+  DrawRoomSketchWallLabels(dc);
 
   const double a = 12.5 * RoomGainSpeaker.xs, b = 14.25 * RoomGainSpeaker.ys,
                c = 25.0 * RoomGainSpeaker.zs;

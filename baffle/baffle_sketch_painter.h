@@ -33,6 +33,9 @@ void DrawBaffleAndDrivers(plat::Dc& dc);
 void DrawBaffleSegments(plat::Dc& dc);
 void DrawBaffleEdgeProfile(plat::Dc& dc, const plat::Rect& client);
 void DrawRoomPositionSketch(plat::Dc& dc, const plat::Rect& client);
+// The floor, wall and side-wall letters of the oblique room sketches (origin of the axes at
+// 125, 99), in the font and pen the caller has selected.
+void DrawRoomSketchWallLabels(plat::Dc& dc);
 
 // The rectangle of a dialog's control in the dialog's client pixels.
 plat::Rect DialogControlRect(plat::Hwnd dialog, int32_t id);

@@ -206,6 +206,10 @@ struct VirtualDutSettings {
   uint32_t failInputOpen = 0;
   uint32_t failOutputOpen = 0;
   VirtualLeftChannel leftChannel = VirtualLeftChannel::Played;
+  // The loudspeaker stands on the simulated turntable: when the device's clock starts (the
+  // first of its streams opens), the FIR becomes the piston's response (PistonFir) at the
+  // angle the simulated turntable controller has reached, at the stream's rate.
+  bool pistonOnTurntable = false;
 };
 
 void SetVirtualDutSettings(const VirtualDutSettings& settings);
@@ -224,11 +228,26 @@ VirtualDutSettings GetVirtualDutSettings();
 // and Qes times sqrt 3) and "driver-180-filled" (the box filled: a box
 // absorption of Q 5 in parallel with the mechanical losses) and "reverb" (seeded
 // white noise decaying by 60 dB in 100 ms, no direct sound, laid out for
-// 48 kHz) and "harmonics" (no filter, gain 1, y = x + 0.05 x^2 + 0.03 x^3).
-// A name may end in ":stereo" (the left channel carries the device's output
-// too) or ":mono" (the left channel is silent), for any preset. False for an
-// unknown name (the settings are left as they are).
+// 48 kHz), "piston" (a rigid circular piston in a baffle standing on the
+// simulated turntable, see pistonOnTurntable) and "harmonics" (no filter, gain
+// 1, y = x + 0.05 x^2 + 0.03 x^3). A name may end in ":stereo" (the left
+// channel carries the device's output too) or ":mono" (the left channel is
+// silent), for any preset. False for an unknown name (the settings are left as
+// they are).
 bool VirtualDutPreset(const char* name, VirtualDutSettings* settings);
+
+// The piston: radius 10 cm in an infinite baffle, sound speed 344 m/s. At the
+// angle theta off its axis its far-field response is D = 2 J1(x) / x with
+// x = k a sin(theta), k = 2 pi f / c. PistonFir puts into the settings a
+// linear-phase FIR of kPistonFirTaps taps whose response is D up to 0.42 of
+// the rate, blending into 1 above it (so 0 degrees is exactly a pure delay),
+// always delayed by kPistonFirDelay samples: only the magnitude (and the
+// sign of D) turns with the table. The delay of the settings becomes 0.
+inline constexpr double kPistonRadiusM = 0.1;
+inline constexpr double kPistonSoundSpeed = 344.0;  // m/s
+inline constexpr int32_t kPistonFirTaps = 2047;
+inline constexpr int32_t kPistonFirDelay = (kPistonFirTaps - 1) / 2;  // samples
+void PistonFir(double angleDegrees, uint32_t rate, VirtualDutSettings* settings);
 inline constexpr const char* kVirtualDutVariable = "KELVANORA_VIRTUAL_DUT";
 
 enum class VirtualPacing : uint8_t {

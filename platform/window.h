@@ -227,9 +227,12 @@ bool PumpMessages();
 
 // ---- Timers --------------------------------------------------------------
 
-// Starts (or restarts) timer id of the window: Msg::Timer every intervalMs.
+// Starts (or restarts) timer id of the window: Msg::Timer every intervalMs,
+// never before intervalMs have passed.
 bool SetTimer(Hwnd window, uintptr_t id, uint32_t intervalMs);
 bool KillTimer(Hwnd window, uintptr_t id);
+// The interval of the window's running timer id, in milliseconds; 0 when none runs.
+uint32_t TimerIntervalMs(Hwnd window, uintptr_t id);
 
 // ---- Painting ------------------------------------------------------------
 

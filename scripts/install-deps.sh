@@ -4,13 +4,13 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config mold
   qt6-base-dev libgl-dev
   portaudio19-dev libasound2-dev libsndfile1-dev
   libfftw3-dev libfftw3-bin liblapacke-dev libopenblas-dev
   jackd2 libjack-jackd2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  locales
+  locales python3
   fonts-dejavu-core fonts-liberation
 )
 

@@ -10,8 +10,10 @@ build=${KV_TSAN_BUILD_DIR:-build-tsan}
 flags="-fsanitize=thread -fno-omit-frame-pointer"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_TESTS=ON -DKV_BENCH=OFF \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
-tests=(numerics_fft_plans_test numerics_fft_test)
-cmake --build "$build" -j "${KV_JOBS:-$(nproc)}" --target "${tests[@]}"
+# The numerics folder's test program, run on the FFT's two test files.
+cmake --build "$build" -j "${KV_JOBS:-$(nproc)}" --target numerics_tests
 export QT_QPA_PLATFORM=offscreen OPENBLAS_NUM_THREADS=1
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
-for t in "${tests[@]}"; do "$build/numerics/$t" --gtest_filter="${1:-*}"; done
+for f in fft_plans_test.cpp fft_test.cpp; do
+  "$build/numerics/numerics_tests" --kv_source=$f --gtest_filter="${1:-*}"
+done

@@ -1,8 +1,10 @@
 // The named devices under test of the virtual loopback device.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/audio.h"
 
@@ -106,7 +108,54 @@ void DriverDividerTaps(double r, const PresetDriver& driver, VirtualDutSettings*
   }
 }
 
+// The inverse transform of the piston's response, sampled on this many points of the circle:
+// the band-limited response has died out long before it could fold back.
+constexpr int32_t kPistonSpectrumPoints = 16384;
+// Above this fraction of the rate the piston's response blends into 1, reaching it with zero
+// slope at half the rate, so that the periodic spectrum is smooth and the taps die out fast.
+constexpr double kPistonBlendStart = 0.42;
+
+// D - 1 = 2 J1(x) / x - 1, exactly 0 on the axis.
+double PistonDeviation(double x) {
+  if (std::fabs(x) < 1e-9) return 0.0;
+  return 2.0 * std::cyl_bessel_j(1.0, x) / x - 1.0;
+}
+
 }  // namespace
+
+void PistonFir(double angleDegrees, uint32_t rate, VirtualDutSettings* settings) {
+  if (settings == nullptr) return;
+  const double fs = rate > 0 ? double(rate) : kPresetRate;
+  const double sinTheta = std::sin(angleDegrees * M_PI / 180.0);
+  constexpr int32_t kPoints = kPistonSpectrumPoints;
+  constexpr int32_t kHalf = kPoints / 2;
+  // The spectrum G = (D - 1) T on the points f_j = j fs / kPoints, real and even: the response
+  // of the taps around the centre tap, which carries the 1 of D.
+  std::vector<double> g(size_t(kHalf) + 1, 0.0);
+  const double blendStart = kPistonBlendStart * fs;
+  for (int32_t j = 1; j < kHalf; ++j) {
+    const double f = j * fs / kPoints;
+    const double x = 2.0 * M_PI * f / kPistonSoundSpeed * kPistonRadiusM * sinTheta;
+    const double past = std::max(0.0, (f - blendStart) / (0.5 * fs - blendStart));
+    const double blend = 0.5 * (1.0 + std::cos(M_PI * past));
+    g[size_t(j)] = PistonDeviation(x) * blend;
+  }
+  std::vector<double> cosine(static_cast<size_t>(kPoints));
+  for (int32_t i = 0; i < kPoints; ++i) cosine[size_t(i)] = std::cos(2.0 * M_PI * i / kPoints);
+  settings->firTaps = kPistonFirTaps;
+  settings->delaySamples = 0;
+  std::fill(settings->fir.begin(), settings->fir.end(), 0.0f);
+  for (int32_t m = 0; m <= kPistonFirDelay; ++m) {
+    // g[0] and g[kHalf] are 0: the deviation vanishes at 0 Hz, the blend at half the rate.
+    double sum = 0.0;
+    for (int32_t j = 1; j < kHalf; ++j) {
+      sum += g[size_t(j)] * cosine[size_t((int64_t(j) * m) & (kPoints - 1))];
+    }
+    const double tap = 2.0 * sum / kPoints + (m == 0 ? 1.0 : 0.0);
+    settings->fir[size_t(kPistonFirDelay + m)] = float(tap);
+    settings->fir[size_t(kPistonFirDelay - m)] = float(tap);
+  }
+}
 
 namespace {
 
@@ -191,6 +240,14 @@ bool NamedPreset(const char* name, VirtualDutSettings* settings) {
     const bool filled = std::strcmp(name, "driver-180-filled") == 0;
     VirtualDutSettings s;
     DriverDividerTaps(180.0, DriverInBox(20.0, filled ? 5.0 : 0.0), &s);
+    *settings = s;
+    return true;
+  }
+  if (std::strcmp(name, "piston") == 0) {
+    // The taps are made when a stream opens, at the turntable's angle then; on the axis until.
+    VirtualDutSettings s;
+    PistonFir(0.0, uint32_t(kPresetRate), &s);
+    s.pistonOnTurntable = true;
     *settings = s;
     return true;
   }

@@ -13,6 +13,7 @@
 
 #include "platform/audio.h"
 #include "platform/audio/host.h"
+#include "platform/serial/virtual_turntable.h"
 
 namespace plat {
 
@@ -132,7 +133,9 @@ WaveResult Open(Dir d, void** handleOut, int32_t device, const WaveFormat* forma
     auto created = std::make_unique<Engine>(
         isVirtual ? Engine::Kind::Virtual : Engine::Kind::PortAudio, hostIndex, rate);
     if (isVirtual) {
-      created->SetBackend(audio::MakeVirtualBackend(*created, r.dut, r.pacing));
+      VirtualDutSettings dut = r.dut;
+      if (dut.pistonOnTurntable) PistonFir(VirtualTurntableAngle(), rate, &dut);
+      created->SetBackend(audio::MakeVirtualBackend(*created, dut, r.pacing));
       created->backend()->Start();
     } else {
       created->SetBackend(audio::MakeHostBackend(*created));

@@ -6,9 +6,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/serial/virtual_turntable.h"
 
 namespace plat {
 namespace {
@@ -54,10 +58,20 @@ std::string Trimmed(const std::string& t) {
   return t.substr(a, b - a);
 }
 
+std::atomic<uint32_t> g_tickOffset{0};
+
 }  // namespace
 
 std::string SerialDevicePath(const std::string& name) {
   if (!name.empty() && name[0] == '/') return name;
+  if (name.empty()) return {};
+  std::string simulated = EnvironmentTurntableDevice(name);
+  if (!simulated.empty()) return simulated;
+  std::string variable = kSerialOverridePrefix;
+  for (char c : name) variable += char(std::toupper(static_cast<unsigned char>(c)));
+  if (const char* path = std::getenv(variable.c_str()); path != nullptr && path[0] != '\0') {
+    return path;
+  }
   if (name.size() < 4 || (name.compare(0, 3, "COM") != 0 && name.compare(0, 3, "com") != 0)) {
     return {};
   }
@@ -137,8 +151,44 @@ bool SendSerialByte(SerialPort port, uint8_t byte) {
   return rc == 0;
 }
 
+bool ReadSerialSettings(SerialPort port, SerialSettings& out) {
+  if (port < 0) return false;
+  termios t{};
+  if (::tcgetattr(port, &t) != 0) return false;
+  SerialSettings s;
+  for (int32_t baud : {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200}) {
+    if (BaudCode(baud) == ::cfgetospeed(&t)) s.baud = baud;
+  }
+  if (s.baud == 0) return false;
+  s.parity = (t.c_cflag & PARENB) == 0 ? 'n' : (t.c_cflag & PARODD) != 0 ? 'o' : 'e';
+  static constexpr tcflag_t kSizes[4] = {CS5, CS6, CS7, CS8};
+  for (int32_t bits = 5; bits <= 8; ++bits) {
+    if ((t.c_cflag & CSIZE) == kSizes[bits - 5]) s.data_bits = bits;
+  }
+  s.stop_bits = (t.c_cflag & CSTOPB) != 0 ? 2 : 1;
+  out = s;
+  return true;
+}
+
+bool SendSerialBytes(SerialPort port, const void* bytes, size_t n) {
+  if (port < 0 || (bytes == nullptr && n > 0)) return false;
+  ssize_t written;
+  do {
+    written = ::write(port, bytes, n);
+  } while (written < 0 && errno == EINTR);
+  if (written < 0 || size_t(written) != n) return false;
+  int rc;
+  do {
+    rc = ::tcdrain(port);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
 bool CloseSerialPort(SerialPort port) {
   if (port < 0) return false;
+  // Exclusive use stays on the device until every descriptor of it is closed; another holder
+  // (a pseudo-terminal's own end) would otherwise keep the next open out.
+  ::ioctl(port, TIOCNXCL);
   return ::close(port) == 0;
 }
 
@@ -146,7 +196,12 @@ uint32_t TickCountMs() {
   timespec ts{};
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
-                               static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+                               static_cast<uint64_t>(ts.tv_nsec) / 1000000u) +
+         g_tickOffset.load(std::memory_order_relaxed);
+}
+
+void SetTickCountOffsetForTest(uint32_t offsetMs) {
+  g_tickOffset.store(offsetMs, std::memory_order_relaxed);
 }
 
 }  // namespace plat

@@ -1,15 +1,131 @@
-// Entry point of every test program that needs the user-interface layer:
-// starts the application object in test mode, headless unless
-// QT_QPA_PLATFORM says otherwise, runs the tests and stops it again. Listing
-// the tests (as CTest's discovery does) needs no toolkit at all.
+// Entry point of every test program: starts the application object in test
+// mode, headless unless QT_QPA_PLATFORM says otherwise, runs the tests and
+// stops it again. Listing the tests (as CTest's discovery does) needs no
+// toolkit at all.
+//
+// A folder's test files are one program (cmake/KvTargets.cmake); CTest runs it
+// once per file with --kv_source=NAME.cpp, which runs the tests defined in
+// that file only (of those --gtest_filter selects, if given).
+// --kv_sources=A.cpp,B.cpp,... runs nothing and fails, naming them, when a test
+// is defined in none of the files listed (a test in a header, which no
+// per-file run would reach).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <string_view>
 
 #include "platform/app.h"
 
+namespace {
+
+std::string_view BaseName(std::string_view path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Removes --NAME=VALUE from the arguments and returns VALUE, or nullptr.
+const char* TakeFlag(int* argc, char** argv, const char* name) {
+  const std::string prefix = std::string("--") + name + "=";
+  for (int i = 1; i < *argc; ++i) {
+    if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) != 0) continue;
+    const char* value = argv[i] + prefix.size();
+    for (int j = i; j + 1 < *argc; ++j) argv[j] = argv[j + 1];
+    --*argc;
+    return value;
+  }
+  return nullptr;
+}
+
+template <typename Visit>
+void ForEachTest(Visit visit) {
+  const testing::UnitTest& all = *testing::UnitTest::GetInstance();
+  for (int s = 0; s < all.total_test_suite_count(); ++s) {
+    const testing::TestSuite& suite = *all.GetTestSuite(s);
+    for (int t = 0; t < suite.total_test_count(); ++t) visit(*suite.GetTestInfo(t));
+  }
+}
+
+std::string FullName(const testing::TestInfo& test) {
+  return std::string(test.test_suite_name()) + "." + test.name();
+}
+
+// Glob match with '*' and '?', as a pattern of --gtest_filter.
+bool Glob(std::string_view pattern, std::string_view name) {
+  if (pattern.empty()) return name.empty();
+  if (pattern[0] == '*')
+    return Glob(pattern.substr(1), name) || (!name.empty() && Glob(pattern, name.substr(1)));
+  return !name.empty() && (pattern[0] == '?' || pattern[0] == name[0]) &&
+         Glob(pattern.substr(1), name.substr(1));
+}
+
+bool AnyGlob(std::string_view patterns, std::string_view name) {
+  for (size_t start = 0; start <= patterns.size();) {
+    size_t colon = patterns.find(':', start);
+    if (colon == std::string_view::npos) colon = patterns.size();
+    if (Glob(patterns.substr(start, colon - start), name)) return true;
+    start = colon + 1;
+  }
+  return false;
+}
+
+// Whether --gtest_filter (POSITIVE[-NEGATIVE]) selects the test.
+bool FilterSelects(std::string_view filter, std::string_view name) {
+  const size_t dash = filter.find('-');
+  std::string_view positive = filter.substr(0, dash);
+  if (positive.empty()) positive = "*";
+  return AnyGlob(positive, name) &&
+         (dash == std::string_view::npos || !AnyGlob(filter.substr(dash + 1), name));
+}
+
+// Narrows the filter to the tests defined in the file named (and selected by
+// the filter given); false when there is none.
+bool SelectSource(std::string_view source) {
+  const std::string given = GTEST_FLAG_GET(filter);
+  std::string filter;
+  ForEachTest([&](const testing::TestInfo& test) {
+    if (BaseName(test.file()) != source || !FilterSelects(given, FullName(test))) return;
+    if (!filter.empty()) filter += ':';
+    filter += FullName(test);
+  });
+  if (filter.empty()) {
+    std::fprintf(stderr, "no test of %.*s is selected\n", int(source.size()), source.data());
+    return false;
+  }
+  GTEST_FLAG_SET(filter, filter);
+  return true;
+}
+
+// 0 when every test is defined in one of the comma-separated files, else 1.
+int CheckSources(std::string_view list) {
+  std::set<std::string, std::less<>> sources;
+  for (size_t start = 0; start <= list.size();) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string_view::npos) comma = list.size();
+    sources.emplace(list.substr(start, comma - start));
+    start = comma + 1;
+  }
+  int orphans = 0;
+  ForEachTest([&](const testing::TestInfo& test) {
+    if (sources.count(BaseName(test.file()))) return;
+    std::fprintf(stderr, "%s is defined in %s, which no per-file run reaches\n",
+                 FullName(test).c_str(), test.file());
+    ++orphans;
+  });
+  return orphans == 0 ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const char* source = TakeFlag(&argc, argv, "kv_source");
+  const char* sources = TakeFlag(&argc, argv, "kv_sources");
   testing::InitGoogleTest(&argc, argv);
+  if (sources) return CheckSources(sources);
+  if (source && !SelectSource(source)) return 1;
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   plat::StartApplication(argc, argv);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/serial.h"
+#include "platform/serial/virtual_turntable.h"
 #include "platform/window.h"
 
 namespace {
@@ -645,6 +647,93 @@ TEST_F(VirtualLoopback, RefusedCallsAndTheirTexts) {
   char tiny[8];
   WaveOutGetErrorText(WaveError::Allocated, tiny, sizeof tiny);
   EXPECT_STREQ(tiny, "The spe");
+}
+
+// The piston's taps against its closed form D = 2 J1(x) / x, x = k a sin(theta): the taps'
+// transform, turned back by the fixed delay, is real (linear phase, one group delay for every
+// angle) and equals D within 0.05 dB wherever D lies above -25 dB. Prints the largest
+// deviation of each angle.
+TEST(PistonFir, MatchesTheBaffledPistonAtEveryAngleWithOneDelay) {
+  const double angles[] = {0.0, 10.0, 30.0, 60.0, 90.0, 150.0};
+  for (uint32_t rate : {48000u, 96000u}) {
+    for (double angle : angles) {
+      SCOPED_TRACE(::testing::Message() << angle << " degrees at " << rate << " Hz");
+      VirtualDutSettings s;
+      s.delaySamples = 12;
+      PistonFir(angle, rate, &s);
+      ASSERT_EQ(s.firTaps, 2047);
+      EXPECT_EQ(s.delaySamples, 0);
+      const int32_t centre = 1023;
+      for (int32_t k = 1; k <= centre; ++k) {
+        ASSERT_EQ(s.fir[size_t(centre + k)], s.fir[size_t(centre - k)]) << k;
+      }
+      if (angle == 0.0) {  // a pure delay
+        for (int32_t n = 0; n < s.firTaps; ++n) {
+          ASSERT_EQ(s.fir[size_t(n)], n == centre ? 1.0f : 0.0f) << n;
+        }
+      }
+      const double a = 0.1, c = 344.0;
+      const double f0 = 50.0, f1 = 0.4 * rate;
+      double worst = 0.0;
+      int checked = 0;
+      for (int i = 0; i < 200; ++i) {
+        const double f = f0 * std::pow(f1 / f0, i / 199.0);
+        const double w = 2.0 * M_PI * f / rate;
+        double re = 0.0, im = 0.0;
+        for (int32_t n = 0; n < s.firTaps; ++n) {
+          re += s.fir[size_t(n)] * std::cos(w * (n - centre));
+          im -= s.fir[size_t(n)] * std::sin(w * (n - centre));
+        }
+        const double x = 2.0 * M_PI * f / c * a * std::sin(angle * M_PI / 180.0);
+        const double d = x == 0.0 ? 1.0 : 2.0 * std::cyl_bessel_j(1.0, x) / x;
+        ASSERT_NEAR(im, 0.0, 1e-9) << f << " Hz";
+        if (20.0 * std::log10(std::fabs(d)) <= -25.0) continue;
+        ++checked;
+        EXPECT_EQ(re > 0.0, d > 0.0) << f << " Hz";
+        const double deviation = std::fabs(20.0 * std::log10(std::fabs(re) / std::fabs(d)));
+        EXPECT_LE(deviation, 0.05) << f << " Hz";
+        worst = std::max(worst, deviation);
+      }
+      EXPECT_GT(checked, 20);
+      std::printf("piston %5.1f deg at %u Hz: largest deviation %.2e dB over %d frequencies\n",
+                  angle, rate, worst, checked);
+    }
+  }
+}
+
+// The controller turned to 30 degrees, a stream opened on the piston, an impulse played: the
+// measurement channel is the 30-degree taps.
+TEST_F(VirtualLoopback, PistonTurnsWithTheSimulatedTurntable) {
+  VirtualTurntable controller;
+  const SerialPort port = OpenSerialPort(controller.DevicePath());
+  ASSERT_NE(port, kNoSerialPort);
+  const std::string move = "(.1\r\nP.1=41670\r\n^.1\r\n";  // 30 x 1389 counts
+  ASSERT_TRUE(SendSerialBytes(port, move.data(), move.size()));
+  ASSERT_TRUE(controller.WaitForLines(3));
+  CloseSerialPort(port);
+  ASSERT_DOUBLE_EQ(VirtualTurntableAngle(), 30.0);
+
+  VirtualDutSettings piston;
+  ASSERT_TRUE(VirtualDutPreset("piston", &piston));
+  EXPECT_TRUE(piston.pistonOnTurntable);
+  SetVirtualDutSettings(piston);
+  std::vector<int16_t> played(4096, 0);
+  played[0] = 16384;  // half of full scale
+  const WaveFormat inFormat = MakePcm24In32Format(2, 48000);
+  const std::vector<char> captured = PlayAndCapture(played, 2, inFormat);
+
+  VirtualDutSettings expected;
+  PistonFir(30.0, 48000, &expected);
+  VirtualDutSettings onAxis;
+  PistonFir(0.0, 48000, &onAxis);
+  double differsFromAxis = 0.0;
+  for (size_t n = 0; n < played.size(); ++n) {
+    const double tap = n < size_t(expected.firTaps) ? expected.fir[n] : 0.0;
+    ASSERT_NEAR(SampleAt(captured, inFormat, n, 1), 0.5 * tap, 0.5 / 8388608.0 + 1e-9) << n;
+    if (n < size_t(onAxis.firTaps))
+      differsFromAxis = std::max(differsFromAxis, std::fabs(tap - onAxis.fir[n]));
+  }
+  EXPECT_GT(differsFromAxis, 0.01);  // the angle reached the device
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -209,7 +210,12 @@ TEST_F(Messages, SendIsSynchronousAndDestroyedWindowsGetNothing) {
 
 TEST_F(Messages, TimerFiresRepeatedlyUntilKilled) {
   Hwnd h = Make();
-  ASSERT_TRUE(SetTimer(h, 17, 5));
+  EXPECT_EQ(TimerIntervalMs(h, 17), 0u);
+  ASSERT_TRUE(SetTimer(h, 17, 66000));
+  EXPECT_EQ(TimerIntervalMs(h, 17), 66000u);
+  ASSERT_TRUE(SetTimer(h, 17, 5));  // restarted with the new interval
+  EXPECT_EQ(TimerIntervalMs(h, 17), 5u);
+  EXPECT_EQ(TimerIntervalMs(h, 18), 0u);
   ASSERT_TRUE(plat::uitest::PumpUntil(
       [] { return std::count(g_log.begin(), g_log.end(), "timer:17") >= 3; }));
   ASSERT_TRUE(KillTimer(h, 17));
@@ -219,7 +225,42 @@ TEST_F(Messages, TimerFiresRepeatedlyUntilKilled) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "timer:17"), ticks);
+  EXPECT_EQ(TimerIntervalMs(h, 17), 0u);
   EXPECT_FALSE(KillTimer(h, 17));
+}
+
+// A timer never fires before its interval has passed since it was set. The
+// toolkit's default timers may round their deadline to a boundary of the
+// clock up to 5 % early: a 100 ms timer set 2 to 4 ms past a tenth of a second
+// would fire on the next tenth, 2 to 4 ms early. Lateness (a loaded machine)
+// cannot fail this test.
+TEST_F(Messages, TimerNeverFiresBeforeItsInterval) {
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point fired;
+  RegisterClass({"TimerClock",
+                 [](Hwnd h, Message m, WParam w, LParam l) -> LResult {
+                   if (m != Msg::Timer) return DefWindowProc(h, m, w, l);
+                   if (fired == Clock::time_point{}) fired = Clock::now();
+                   KillTimer(h, w);
+                   return 0;
+                 },
+                 0, 0, 0});
+  Hwnd h = Make("TimerClock");
+  for (int past : {2, 3, 4}) {
+    // Wait for the clock to stand `past` ms after a tenth of a second.
+    const auto sinceTenth = [] {
+      return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch())
+                 .count() %
+             100000;
+    };
+    while (sinceTenth() < past * 1000 || sinceTenth() >= past * 1000 + 500) {
+    }
+    fired = Clock::time_point{};
+    const Clock::time_point set = Clock::now();
+    ASSERT_TRUE(SetTimer(h, 5, 100));
+    ASSERT_TRUE(plat::uitest::PumpUntil([] { return fired != Clock::time_point{}; }));
+    EXPECT_GE(fired - set, std::chrono::milliseconds(100)) << "set " << past << " ms past a tenth";
+  }
 }
 
 TEST_F(Messages, SeveralInvalidationsMakeOnePaintAfterThePostedMessages) {

@@ -199,6 +199,8 @@ bool SetTimer(Hwnd window, uintptr_t id, uint32_t intervalMs) {
   QTimer*& timer = d->timers[id];
   if (!timer) {
     timer = new QTimer;
+    // Never before the interval: the default (coarse) timers may fire up to 5 % early.
+    timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, timer, [window, id]() {
       if (WindowData* live = Lookup(window)) Dispatch(live, Msg::Timer, id, 0);
     });
@@ -216,6 +218,14 @@ bool KillTimer(Hwnd window, uintptr_t id) {
   it->second->deleteLater();  // may be inside its own timeout
   d->timers.erase(it);
   return true;
+}
+
+uint32_t TimerIntervalMs(Hwnd window, uintptr_t id) {
+  WindowData* d = Lookup(window);
+  if (!d) return 0;
+  auto it = d->timers.find(id);
+  if (it == d->timers.end() || !it->second->isActive()) return 0;
+  return uint32_t(it->second->interval());
 }
 
 void InvalidateWindow(Hwnd window, bool erase) {

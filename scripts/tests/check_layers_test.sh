@@ -11,7 +11,7 @@ copy_tree() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree"
   (cd "$root" && find platform numerics resources records store shell app data crossover baffle \
-      enclosure measurement system dsp room tools fuzz -type f \( -name '*.h' -o -name '*.cpp' \) \
+      enclosure measurement system directivity dsp room tools fuzz -type f \( -name '*.h' -o -name '*.cpp' \) \
       -print0 2>/dev/null | tar -cf - --null -T - | tar -xf - -C "$work/tree")
 }
 
@@ -29,6 +29,10 @@ cases=(
   "store/cad_labels.h|crossover/solver/cad_plot_settings.h"
   "enclosure/solver/bandpass_frame.h|enclosure/screens/thd_engine.h"
   "system/solver/system_network.h|system/screens/polar_views.h"
+  "dsp/solver/fir_design.h|dsp/dsp_view_painter.h"
+  "room/image/room_check.cpp|room/room_view_painter.h"
+  "system/screens/polar_views.h|directivity/processing/turntable_link.h"
+  "directivity/processing/turntable_link.cpp|directivity/screens/tab_mls_turntable_page.h"
 )
 for c in "${cases[@]}"; do
   file=${c%%|*}; target=${c#*|}

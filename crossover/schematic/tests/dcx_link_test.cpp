@@ -3,7 +3,6 @@
 // that still closes the port, and a peer that hangs up in the middle of a transfer.
 #include "crossover/schematic/dcx_link.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -15,26 +14,20 @@
 #include <thread>
 #include <vector>
 
-#include "store/cad_store.h"
 #include "crossover/schematic/dcx_frames.h"
 #include "crossover/schematic/filter_module_transfer.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "platform/msgbox.h"
 #include "platform/serial.h"
+#include "platform/testing/open_files.h"
+#include "store/cad_store.h"
 
 namespace kv {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-int OpenFdCount() {
-  int n = 0;
-  DIR* d = ::opendir("/proc/self/fd");
-  if (d == nullptr) return -1;
-  while (::readdir(d) != nullptr) ++n;
-  ::closedir(d);
-  return n;
-}
+using plat::testfiles::OpenFdCount;
 
 class DcxLinkTest : public cad_test::CadStoreTest {
  protected:

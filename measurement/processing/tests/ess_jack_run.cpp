@@ -98,7 +98,7 @@ TEST_F(EssJackRun, LoopBackSweepIsFlat) {
   EssSettings.outputLevel = 30;
   // A server without real-time scheduling on a loaded machine may run late
   // (an xrun, which the run rightly refuses): a few tries for one clean run.
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int attempt = 0; attempt < testing::kJackRunAttempts; ++attempt) {
     plat::ClearMessageBoxRecord();
     g_problemReports = 0;
     testing::PortLooper looper;
@@ -109,6 +109,7 @@ TEST_F(EssJackRun, LoopBackSweepIsFlat) {
     ASSERT_TRUE(plat::uitest::PumpUntil([] { return EssRun.busy == 0 && !EssRunUnderWay(); },
                                         60000));
     if (plat::ShownMessageBoxes().empty()) break;
+    testing::LogRefusedAttempt(attempt, plat::ShownMessageBoxes().front().text);
   }
   EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes().front().text;
   EXPECT_EQ(g_problemReports, 0);

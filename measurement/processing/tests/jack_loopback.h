@@ -86,8 +86,10 @@ class PrivateJackServer {
       }
       ::setenv("HOME", home_.c_str(), 1);
       ::setenv("TMPDIR", home_.c_str(), 1);
+      // Periods of 2048 frames (43 ms): a client scheduled late by a loaded
+      // machine has twice the time of the usual 1024 before the cycle is lost.
       ::execlp("jackd", "jackd", "-n", name_.c_str(), "--no-realtime", "-d", "dummy", "-r", "48000",
-               "-p", "1024", static_cast<char*>(nullptr));
+               "-p", "2048", static_cast<char*>(nullptr));
       _exit(127);
     }
     if (child < 0) return false;
@@ -112,6 +114,18 @@ class PrivateJackServer {
   pid_t pid_ = -1;
   int lock_ = -1;
 };
+
+// How many times a run through the server is tried for one that ends without a
+// message: a server without real-time scheduling on a loaded machine may run
+// late (an xrun), and the program then rightly reports lost samples.
+constexpr int kJackRunAttempts = 6;
+
+// Logs an attempt that ended with a message, so a later failure shows them all.
+inline void LogRefusedAttempt(int attempt, const std::string& message) {
+  std::printf("[ attempt  ] %d of %d ended with \"%s\"; measuring again\n", attempt + 1,
+              kJackRunAttempts, message.c_str());
+  std::fflush(stdout);
+}
 
 inline int32_t JackDevice(bool input) {
   const int32_t n = input ? plat::WaveInDeviceCount() : plat::WaveOutDeviceCount();

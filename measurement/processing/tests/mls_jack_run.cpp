@@ -61,7 +61,7 @@ TEST_F(MlsJackRun, RefAndInComeBackAlikeThroughPortAudio) {
   MlsSettings.length = 3;  // order 16
   // A server without real-time scheduling on a loaded machine may run late
   // (an xrun, which the run rightly refuses): a few tries for one clean run.
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int attempt = 0; attempt < testing::kJackRunAttempts; ++attempt) {
     plat::ClearMessageBoxRecord();
     testing::g_problemReports = 0;
     PortLooper looper;
@@ -71,6 +71,7 @@ TEST_F(MlsJackRun, RefAndInComeBackAlikeThroughPortAudio) {
     ASSERT_TRUE(looper.Connected());
     ASSERT_TRUE(WaitForEnd(30000));
     if (plat::ShownMessageBoxes().empty()) break;
+    testing::LogRefusedAttempt(attempt, plat::ShownMessageBoxes().front().text);
   }
   EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes().front().text;
   ASSERT_GT(MlsRun.refPeakIndex, 0);

@@ -149,6 +149,9 @@ TEST_F(CsdTimeFrequencyTest, AbortMidRunJoinsTheWorkersAndLeavesAPartialMap) {
   ASSERT_NE(page, nullptr);
   // Constant-Q wavelets of scale 1: long at the lowest columns.
   std::atomic<bool> posted{false};
+  // The last run's progress stays behind until the next run starts: without
+  // this, "Abort" would be posted before the run began.
+  WaveletWorkers.progress.store(0);
   std::thread presser([&] {
     while (WaveletWorkers.progress.load() < 40) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // The click on "Abort" reaches the page through its message queue.

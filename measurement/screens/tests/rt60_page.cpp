@@ -84,7 +84,8 @@ TEST_F(Rt60PageTest, ReverbDeviceReadsItsReverberationTimeAndDrawsTheDecay) {
   int32_t hits = 0;
   for (int32_t j : {50, 150, 250, 350}) {
     const int32_t y = m.Y(decay[j]);
-    if (y > 19 && y < size.height - 21) EXPECT_EQ(PixelOf(window, m.X(j), y), colour) << j;
+    if (y <= 19 || y >= size.height - 21) continue;  // outside the plot: not drawn
+    EXPECT_EQ(PixelOf(window, m.X(j), y), colour) << j;
     ++hits;
   }
   EXPECT_EQ(hits, 4);

@@ -1,0 +1,138 @@
+// The partitioned FIR design: window tables, routing of drivers to links and
+// the one design routine from a spectrum to 8 partition spectra.
+#include "dsp/solver/fir_design.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "numerics/fft.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr int32_t kOnsetTaps = 32;
+
+struct WindowPair {
+  std::array<float, kFirTaps> a{};
+  std::array<float, kFirTaps> b{};
+};
+
+// 1 minus the four-term Blackman-Harris shape at x = step * i.
+double Taper(double step, int32_t i) {
+  const double x = step * double(i);
+  return 0.64125 - 0.48829 * std::cos(x + kPi) + 0.14128 * std::cos(2.0 * x + kPi) -
+         0.01168 * std::cos(3.0 * x + kPi);
+}
+
+WindowPair MakeCausal() {
+  WindowPair w;
+  const double step = double(float(2.0 * kPi / 8191.0));
+  for (int32_t n = 0; n < kFirBins; ++n) w.a[size_t(n)] = float(Taper(step, n));
+  const double onset = double(float(2.0 * kPi / 63.0));
+  for (int32_t n = 0; n < kFirTaps; ++n) {
+    const double x = onset * double(n);
+    w.b[size_t(n)] = n < kOnsetTaps ? float(1.0 - (0.42323 - 0.49755 * std::cos(x + kPi) -
+                                                   0.07922 * std::cos(2.0 * x + kPi)))
+                                    : 1.0f;
+  }
+  return w;
+}
+
+WindowPair MakeCentred() {
+  WindowPair w;
+  const double step = double(float(2.0 * kPi / 8190.0));
+  for (int32_t i = 0; i < kFirBins; ++i) w.a[size_t(kFirBins + i)] = float(Taper(step, i));
+  for (int32_t i = kFirBins; i < kFirTaps; ++i) w.a[size_t(i - kFirBins)] = float(Taper(step, i));
+  w.b.fill(1.0f);
+  return w;
+}
+
+const WindowPair& Windows(FirWindowSet set) {
+  static const WindowPair causal = MakeCausal();
+  static const WindowPair centred = MakeCentred();
+  return set == FirWindowSet::Centred ? centred : causal;
+}
+
+void ClearLink(const DspBuffers& b, int32_t link) {
+  for (float* p : b.filterPartitionSpectra[link - 1]) std::fill_n(p, kConvolverFloats, 0.0f);
+}
+
+bool AllFinite(const ComplexPair* spectrum) {
+  for (int32_t k = 0; k < kFirBins; ++k)
+    if (!std::isfinite(spectrum[k].re) || !std::isfinite(spectrum[k].im)) return false;
+  return true;
+}
+
+}  // namespace
+
+FirWindowTables FirWindows(FirWindowSet set) {
+  const WindowPair& w = Windows(set);
+  return {w.a.data(), w.b.data()};
+}
+
+int32_t DesignLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion completion,
+                             FirWindowSet windows, int32_t link) {
+  const DspBuffers b = StoreDspBuffers();
+  if (link < 1 || link > kFirLinks || spectrum == nullptr || !b.Complete()) return 1;
+  if (!AllFinite(spectrum)) {
+    ClearLink(b, link);
+    return 1;
+  }
+  // The spectrum, completed, in FirWorkBuffer: 8192 complex points.
+  float* x = b.firWork;
+  if (&spectrum[0].re != x) std::copy_n(&spectrum[0].re, 2 * kFirBins, x);
+  std::fill(x + 2 * kFirBins, x + 2 * kFirTaps, 0.0f);
+  if (completion == SpectrumCompletion::Hermitian) {
+    for (int32_t k = 1; k < kFirBins; ++k) {
+      x[2 * (kFirTaps - k)] = x[2 * k];
+      x[2 * (kFirTaps - k) + 1] = -x[2 * k + 1];
+    }
+  }
+  int32_t* ip = SharedFftWorkAreas.ip;
+  float* w = SharedFftWorkAreas.w;
+  ComplexFft(2 * kFirTaps, 1, x, ip, w);
+
+  // Rotated by 100 taps, windowed, cut into partitions of 1024 real taps.
+  const WindowPair& win = Windows(windows);
+  for (int32_t p = 0; p < kFirPartitions; ++p) {
+    float* part = b.filterPartitionSpectra[link - 1][p];
+    std::fill_n(part, kConvolverFloats, 0.0f);
+    bool silent = true;
+    for (int32_t j = 0; j < kConvolverFrames; ++j) {
+      const int32_t n = p * kConvolverFrames + j;
+      const int32_t from = (n - kFirRotationTaps + kFirTaps) % kFirTaps;
+      part[2 * j] = x[2 * from] * win.a[size_t(n)] * win.b[size_t(n)];
+      silent = silent && part[2 * j] == 0.0f;
+    }
+    // The transform of zeros is zeros (the causal taper's second half).
+    if (!silent) ComplexFft(kConvolverFloats, -1, part, ip, w);
+  }
+  return 0;
+}
+
+int32_t BuildPartitionedFirFilters(plat::Hwnd /*context*/, int32_t centred,
+                                   const float links[kFirLinks]) {
+  const DspBuffers b = StoreDspBuffers();
+  if (!b.Complete()) return 1;
+  const FirWindowSet set = centred != 0 ? FirWindowSet::Centred : FirWindowSet::Causal;
+  int32_t result = 0;
+  for (int32_t link = 1; link <= kFirLinks; ++link) {
+    int32_t driver = 0;
+    for (int32_t d = 1; d <= kFirLinks; ++d)
+      if (links[d - 1] == float(link)) driver = d;
+    if (driver == 0) {
+      ClearLink(b, link);
+      continue;
+    }
+    if (DesignLinkPartitions(b.driverTransferBins[driver - 1], SpectrumCompletion::Hermitian, set,
+                             link) != 0)
+      result = 1;
+  }
+  return result;
+}
+
+}  // namespace kv

@@ -1,0 +1,75 @@
+// Partitioned FIR filter design: a complex transfer on the 4096 linear bins of
+// an 8192-point transform becomes an 8192-tap filter (delayed by 100 samples,
+// windowed) held as 8 partition spectra of 2048 bins in FilterPartitionSpectra,
+// ready for the partitioned convolution engine. One routine designs a link
+// from its spectrum; the digital filter and equalizer route their drivers to
+// links through BuildPartitionedFirFilters, the room correction and the
+// linearizers call DesignLinkPartitions with their own spectra.
+//
+// Scaling is unity end to end: the inverse 8192-point transform divides by
+// 8192, the partition transforms are unscaled and the engine's inverse
+// transform divides by 2048, so a flat transfer of 1.0 passes samples through.
+// Runs on the user-interface thread, between two blocks of a running stream.
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/solver/dsp_buffers.h"
+#include "numerics/solver_kernel.h"
+#include "platform/window.h"
+
+namespace kv {
+
+constexpr int32_t kFirTaps = 8192;
+constexpr int32_t kFirBins = 4096;         // bins 0..4095 of the 8192-point transform
+constexpr int32_t kFirRotationTaps = 100;  // the design's delay
+
+enum class FirWindowSet : int32_t {
+  // Window A falls from 0.99994 at tap 0 to 0 at tap 4096 (zero beyond);
+  // window B fades the first 32 taps in. For transfers with their own delay.
+  Causal = 0,
+  // Window A rises from 0 at tap 0 to its top in the middle and falls to 0 at
+  // tap 8191, symmetric about tap 4095; window B is 1. For linear-phase
+  // (magnitude-only) transfers delayed into the middle of the span.
+  Centred = 1,
+};
+
+enum class SpectrumCompletion : int32_t {
+  // Bin 8192 - k takes the conjugate of bin k (k = 1..4095), bin 4096 is 0:
+  // a real filter with the transfer given.
+  Hermitian = 0,
+  // Bins 4096..8191 stay 0 and only the real parts become taps: the filter's
+  // gain is one half at every bin but 0 Hz.
+  OneSided = 1,
+};
+
+// The two windows of a set, 8192 taps each, computed once per set (cosines in
+// double, stored as float) and kept apart from the measurement screens' blocks.
+struct FirWindowTables {
+  const float* a = nullptr;  // taper window (FirTaperWindow)
+  const float* b = nullptr;  // onset window (FirOnsetWindow)
+};
+FirWindowTables FirWindows(FirWindowSet set);
+
+// Designs link `link` (1..4) of FilterPartitionSpectra from `spectrum`
+// (bins 0..4095): completion, inverse 8192-point transform, rotation by 100
+// taps, both windows, 8 partitions of 1024 real taps zero-padded to 2048
+// points and transformed forward. FirWorkBuffer holds the impulse response
+// afterwards. `spectrum` may lie in FirWorkBuffer's own first 4096 points.
+// Returns 0; 1 when the spectrum holds a value that is not finite (the link
+// then gets 8 zero spectra, so its output is silent) or a link or block is
+// missing (nothing written).
+int32_t DesignLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion completion,
+                             FirWindowSet windows, int32_t link);
+
+// The four links from DriverTransferBins of drivers 1..4: a driver belongs
+// to link L only when its entry of `links` equals L exactly (so 0, 2.5, 5, -1
+// or NaN route it nowhere); when several drivers name a link, the
+// highest-numbered of them alone defines it. A link no driver names gets 8 zero
+// spectra. `centred` non-zero takes the centred window set, 0 the causal one;
+// `context` (the caller's dialog, or null) has no effect. Returns 0; 1 when a
+// link's transfer held a value that is not finite (that link is silent).
+int32_t BuildPartitionedFirFilters(plat::Hwnd context, int32_t centred,
+                                   const float links[kFirLinks]);
+
+}  // namespace kv

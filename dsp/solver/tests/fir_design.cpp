@@ -1,0 +1,293 @@
+// The partitioned FIR design against closed forms: a peaking biquad's impulse
+// response by its own difference equation, a fourth-order Linkwitz-Riley
+// low-pass in magnitude and phase, a linear-phase magnitude in the centred
+// set; then the design's rules as one table (flat transfer, window sets,
+// routing, bin 0, the measurement screens' window blocks, non-finite input).
+#include "dsp/solver/fir_design.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "dsp/solver/dsp_buffers.h"
+#include "dsp/solver/tests/store_blocks.h"
+#include "numerics/fft.h"
+#include "store/global_store.h"
+
+namespace kv {
+namespace {
+
+using cd = std::complex<double>;
+constexpr double kPi = std::numbers::pi;
+constexpr double kRate = 48000.0;
+
+// Window A of a set as the formula gives it: 1 minus the four-term
+// Blackman-Harris shape, with the step rounded to float.
+double TaperA(bool centred, int32_t n) {
+  const auto shape = [](double x) {
+    return 1.0 - (0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) -
+                  0.01168 * std::cos(3 * x));
+  };
+  if (!centred) {
+    const double step = float(2 * kPi / 8191);
+    return n < 4096 ? shape(step * n) : 0.0;
+  }
+  const double step = float(2 * kPi / 8190);
+  return n >= 4096 ? shape(step * (n - 4096)) : shape(step * (n + 4096));
+}
+
+// Second-order Butterworth section squared: the Linkwitz-Riley low-pass.
+cd LinkwitzRiley4(double f, double fc) {
+  const cd s(0.0, f / fc);
+  const cd h = 1.0 / (s * s + std::sqrt(2.0) * s + 1.0);
+  return h * h;
+}
+
+class FirDesign : public DspStoreTest {
+ public:
+  void SetUp() override {
+    DspStoreTest::SetUp();
+    for (ComplexPair* d : b_.driverTransferBins) std::fill_n(d, 4096, ComplexPair{0, 0});
+  }
+
+  // Bins 0..4095 of driver d from a function of the frequency in Hz.
+  void SetDriver(int32_t d, const std::function<cd(double)>& h) {
+    for (int32_t k = 0; k < 4096; ++k) {
+      const cd v = h(k * kRate / 8192);
+      b_.driverTransferBins[d - 1][k] = {float(v.real()), float(v.imag())};
+    }
+  }
+
+  // The 8192 taps of a link, back from its partitions.
+  std::vector<double> Taps(int32_t link) const {
+    std::vector<double> taps(8192);
+    std::vector<float> part(4096);
+    for (int32_t p = 0; p < 8; ++p) {
+      std::copy_n(b_.filterPartitionSpectra[link - 1][p], 4096, part.begin());
+      ComplexFft(4096, 1, part.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+      for (int32_t j = 0; j < 1024; ++j) taps[size_t(1024 * p + j)] = part[size_t(2 * j)];
+    }
+    return taps;
+  }
+
+  std::vector<float> Spectra(int32_t link) const {
+    std::vector<float> all;
+    for (const float* p : b_.filterPartitionSpectra[link - 1]) all.insert(all.end(), p, p + 4096);
+    return all;
+  }
+
+  static double Peak(const std::vector<double>& v) {
+    double m = 0;
+    for (double x : v) m = std::max(m, std::fabs(x));
+    return m;
+  }
+};
+
+TEST_F(FirDesign, PeakingBiquadGivesItsImpulseResponseTimesTheTaper) {
+  // Peaking filter of the published cookbook: 1 kHz, +6 dB, Q 2 at 48 kHz.
+  const double gain = std::pow(10.0, 6.0 / 40.0), w0 = 2 * kPi * 1000 / kRate;
+  const double alpha = std::sin(w0) / (2 * 2.0);
+  const double a0 = 1 + alpha / gain;
+  const double b0 = (1 + alpha * gain) / a0, b1 = -2 * std::cos(w0) / a0,
+               b2 = (1 - alpha * gain) / a0;
+  const double a1 = -2 * std::cos(w0) / a0, a2 = (1 - alpha / gain) / a0;
+  SetDriver(1, [&](double f) {
+    const cd z1 = std::polar(1.0, -2 * kPi * f / kRate);
+    return (b0 + b1 * z1 + b2 * z1 * z1) / (1.0 + a1 * z1 + a2 * z1 * z1);
+  });
+  const float links[4] = {1, 0, 0, 0};
+  ASSERT_EQ(BuildPartitionedFirFilters(nullptr, 0, links), 0);
+
+  std::vector<double> h(8192, 0.0);  // the difference equation, impulse in
+  for (int32_t n = 0; n < 8192; ++n) {
+    const double x0 = n == 0, x1 = n == 1, x2 = n == 2;
+    h[size_t(n)] = b0 * x0 + b1 * x1 + b2 * x2 - (n >= 1 ? a1 * h[size_t(n - 1)] : 0) -
+                   (n >= 2 ? a2 * h[size_t(n - 2)] : 0);
+  }
+  const std::vector<double> taps = Taps(1);
+  const double tolerance = 2e-4 * Peak(taps);
+  double worst = 0;
+  for (int32_t n = 0; n < 8192; ++n) {
+    const double expected = n < 100 ? 0.0 : h[size_t(n - 100)] * TaperA(false, n);
+    worst = std::max(worst, std::fabs(taps[size_t(n)] - expected));
+  }
+  EXPECT_LT(worst, tolerance) << "peak " << Peak(taps);
+  RecordProperty("worst_over_peak", std::to_string(worst / Peak(taps)));
+  EXPECT_NEAR(taps[100], b0 * TaperA(false, 100), tolerance);
+}
+
+TEST_F(FirDesign, LinkwitzRileyLowPassKeepsMagnitudeAndPhase) {
+  SetDriver(2, [](double f) { return LinkwitzRiley4(f, 2000.0); });
+  const float links[4] = {0, 3, 0, 0};
+  ASSERT_EQ(BuildPartitionedFirFilters(nullptr, 0, links), 0);
+  const std::vector<double> taps = Taps(3);
+  int32_t checked = 0;
+  double worstDb = 0, worstDeg = 0;
+  for (double f = 40.0; f <= 20000.0; f *= 1.02) {
+    const cd truth = LinkwitzRiley4(f, 2000.0);
+    if (20 * std::log10(std::abs(truth)) < -40.0) continue;
+    cd dtft = 0;
+    for (int32_t n = 0; n < 8192; ++n)
+      if (taps[size_t(n)] != 0) dtft += taps[size_t(n)] * std::polar(1.0, -2 * kPi * f * n / kRate);
+    const cd ratio = dtft * std::polar(1.0, 2 * kPi * f * 100 / kRate) / truth;
+    EXPECT_NEAR(20 * std::log10(std::abs(ratio)), 0.0, 0.01) << f << " Hz";
+    EXPECT_NEAR(std::arg(ratio) * 180 / kPi, 0.0, 0.01) << f << " Hz";
+    worstDb = std::max(worstDb, std::fabs(20 * std::log10(std::abs(ratio))));
+    worstDeg = std::max(worstDeg, std::fabs(std::arg(ratio) * 180 / kPi));
+    ++checked;
+  }
+  RecordProperty("worst_db", std::to_string(worstDb));
+  RecordProperty("worst_deg", std::to_string(worstDeg));
+  EXPECT_GT(checked, 200);
+}
+
+TEST_F(FirDesign, CentredMagnitudeOnlyTransferGivesSymmetricTaps) {
+  // A real, even magnitude delayed by 80 ms (3840 taps at 48 kHz).
+  SetDriver(4, [](double f) {
+    return std::abs(LinkwitzRiley4(f, 2000.0)) * std::polar(1.0, -2 * kPi * f * 0.080);
+  });
+  const float links[4] = {0, 0, 0, 1};
+  ASSERT_EQ(BuildPartitionedFirFilters(nullptr, 1, links), 0);
+  const std::vector<double> taps = Taps(1);
+  const double tolerance = 1e-4 * Peak(taps);
+  EXPECT_EQ(std::max_element(taps.begin(), taps.end()) - taps.begin(), 3940);
+  for (int32_t n = 1; n <= 3940; ++n)
+    ASSERT_NEAR(taps[size_t(3940 + n)], taps[size_t(3940 - n)], tolerance) << n;
+}
+
+// The design's rules, one case each.
+TEST_F(FirDesign, RulesOfTheDesign) {
+  const auto flat = [](double) { return cd(1.0, 0.0); };
+  struct Case {
+    std::string name;
+    std::function<void(FirDesign&)> run;
+  };
+  const std::vector<Case> cases = {
+      {"flat transfer: one tap of almost 1 at 100, the rest at most 1/8192",
+       [&](FirDesign& t) {
+         t.SetDriver(1, flat);
+         const float links[4] = {1, 0, 0, 0};
+         EXPECT_EQ(BuildPartitionedFirFilters(nullptr, 0, links), 0);
+         const std::vector<double> taps = t.Taps(1);
+         EXPECT_NEAR(taps[100], (1 - 1.0 / 8192) * TaperA(false, 100), 1e-6);
+         EXPECT_NEAR(taps[100], 0.9997, 1e-4);
+         for (int32_t n = 0; n < 8192; ++n)
+           if (n != 100) {
+             ASSERT_LE(std::fabs(taps[size_t(n)]), 1.0 / 8192 + 1e-7) << n;
+           }
+       }},
+      {"causal set: partitions 4..7 are zero; onset and taper as given",
+       [&](FirDesign& t) {
+         t.SetDriver(2, [](double f) { return LinkwitzRiley4(f, 300.0); });
+         const float links[4] = {0, 2, 0, 0};
+         EXPECT_EQ(BuildPartitionedFirFilters(nullptr, 0, links), 0);
+         for (int32_t p = 4; p < 8; ++p)
+           for (int32_t i = 0; i < 4096; ++i)
+             ASSERT_EQ(t.b_.filterPartitionSpectra[1][p][i], 0.0f) << p << " " << i;
+         const FirWindowTables w = FirWindows(FirWindowSet::Causal);
+         EXPECT_NEAR(w.b[0], 0.0, 1e-7);
+         EXPECT_NEAR(w.b[8], 0.231, 1e-3);
+         EXPECT_NEAR(w.b[16], 0.668, 1e-3);
+         EXPECT_NEAR(w.b[31], 0.995, 1e-3);
+         EXPECT_EQ(w.b[32], 1.0f);
+         EXPECT_NEAR(w.a[0], 0.99994, 1e-5);
+         EXPECT_NEAR(w.a[2048], 0.78, 0.01);
+         EXPECT_EQ(w.a[4096], 0.0f);
+       }},
+      {"centred set: window A symmetric about the middle, window B 1",
+       [&](FirDesign&) {
+         const FirWindowTables w = FirWindows(FirWindowSet::Centred);
+         EXPECT_NEAR(w.a[4096], 0.99994, 1e-5);
+         EXPECT_NEAR(w.a[8191], 0.0, 1e-6);
+         for (int32_t i = 1; i < 4096; ++i) ASSERT_NEAR(w.a[4095 + i], w.a[4095 - i], 1e-6) << i;
+         for (int32_t n = 0; n < 8192; ++n) ASSERT_EQ(w.b[n], 1.0f);
+         for (int32_t n = 0; n < 8192; n += 97) ASSERT_NEAR(w.a[n], TaperA(true, n), 1e-6) << n;
+       }},
+      {"links 1, 2, 2, 0: link 2 is driver 3 alone, links 3 and 4 silent",
+       [&](FirDesign& t) {
+         for (int32_t d = 1; d <= 4; ++d) t.SetDriver(d, [d](double) { return cd(d, 0.0); });
+         for (int32_t l = 1; l <= 4; ++l)
+           std::fill_n(t.b_.filterPartitionSpectra[l - 1][0], 4096, 7.0f);
+         const float links[4] = {1, 2, 2, 0};
+         EXPECT_EQ(BuildPartitionedFirFilters(nullptr, 0, links), 0);
+         const double tap100 = (1 - 1.0 / 8192) * TaperA(false, 100);
+         EXPECT_NEAR(t.Taps(1)[100], 1 * tap100, 1e-6);
+         EXPECT_NEAR(t.Taps(2)[100], 3 * tap100, 1e-6);
+         for (int32_t l = 3; l <= 4; ++l)
+           for (float v : t.Spectra(l)) ASSERT_EQ(v, 0.0f) << "link " << l;
+       }},
+      {"links 2.5, 5, -1 and NaN route nowhere",
+       [&](FirDesign& t) {
+         for (int32_t d = 1; d <= 4; ++d) t.SetDriver(d, flat);
+         const float links[4] = {2.5f, 5.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()};
+         EXPECT_EQ(BuildPartitionedFirFilters(nullptr, 0, links), 0);
+         for (int32_t l = 1; l <= 4; ++l)
+           for (float v : t.Spectra(l)) ASSERT_EQ(v, 0.0f) << "link " << l;
+       }},
+      {"an imaginary part at bin 0 changes nothing",
+       [&](FirDesign& t) {
+         t.SetDriver(1, [](double f) { return LinkwitzRiley4(f, 1000.0); });
+         const float links[4] = {1, 0, 0, 0};
+         EXPECT_EQ(BuildPartitionedFirFilters(nullptr, 0, links), 0);
+         const std::vector<float> before = t.Spectra(1);
+         t.b_.driverTransferBins[0][0].im = 0.75f;
+         EXPECT_EQ(BuildPartitionedFirFilters(nullptr, 0, links), 0);
+         const std::vector<float> after = t.Spectra(1);
+         for (size_t i = 0; i < before.size(); ++i) ASSERT_NEAR(after[i], before[i], 1e-6) << i;
+       }},
+      {"the measurement screens' window blocks are neither used nor rewritten",
+       [&](FirDesign& t) {
+         t.SetDriver(1, [](double f) { return LinkwitzRiley4(f, 500.0); });
+         const float links[4] = {1, 0, 0, 0};
+         EXPECT_EQ(BuildPartitionedFirFilters(nullptr, 1, links), 0);
+         const std::vector<float> first = t.Spectra(1);
+         std::fill_n(TimeWindowA, 16384, 0.25f);
+         std::fill_n(TimeWindowB, 16384, -3.0f);
+         EXPECT_EQ(BuildPartitionedFirFilters(nullptr, 1, links), 0);
+         EXPECT_EQ(t.Spectra(1), first);
+         EXPECT_TRUE(
+             std::all_of(TimeWindowA, TimeWindowA + 16384, [](float v) { return v == 0.25f; }));
+         EXPECT_TRUE(
+             std::all_of(TimeWindowB, TimeWindowB + 16384, [](float v) { return v == -3.0f; }));
+       }},
+      {"a transfer that is not finite gives a silent link and result 1",
+       [&](FirDesign& t) {
+         t.SetDriver(1, flat);
+         t.SetDriver(2, flat);
+         t.b_.driverTransferBins[1][1234].re = std::numeric_limits<float>::infinity();
+         const float links[4] = {1, 2, 0, 0};
+         EXPECT_EQ(BuildPartitionedFirFilters(nullptr, 0, links), 1);
+         for (float v : t.Spectra(2)) ASSERT_EQ(v, 0.0f);
+         EXPECT_NEAR(t.Taps(1)[100], 0.9997, 1e-4) << "the other links are designed";
+         t.b_.driverTransferBins[0][7].im = std::numeric_limits<float>::quiet_NaN();
+         EXPECT_EQ(DesignLinkPartitions(t.b_.driverTransferBins[0], SpectrumCompletion::OneSided,
+                                        FirWindowSet::Causal, 1),
+                   1);
+         for (float v : t.Spectra(1)) ASSERT_EQ(v, 0.0f);
+       }},
+      {"one-sided completion: half the flat gain, and the spectrum may lie in FirWorkBuffer",
+       [&](FirDesign& t) {
+         auto* work = reinterpret_cast<ComplexPair*>(t.b_.firWork);
+         std::fill_n(work, 8192, ComplexPair{1.0f, 0.0f});
+         EXPECT_EQ(
+             DesignLinkPartitions(work, SpectrumCompletion::OneSided, FirWindowSet::Causal, 4), 0);
+         // Re of (1/8192) sum over k < 4096 of e^{2 pi i k m / 8192} is 1/2 at m = 0.
+         EXPECT_NEAR(t.Taps(4)[100], 0.5 * TaperA(false, 100), 1e-6);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.run(*this);
+  }
+}
+
+}  // namespace
+}  // namespace kv

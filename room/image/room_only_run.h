@@ -1,0 +1,41 @@
+// The "Your Room" run: the level of a unit point source at the speaker, heard at the microphone
+// of the room, on the 750 frequencies of the image grid, stored into one buffer of
+// ImageMethodCurveStore and drawn into the "Image Method Analyser" window while it computes.
+// Synchronous on the user-interface thread: it handles the queue once per frequency, so the
+// control screen's "Abort" (and the frame's close) stop it within that frequency.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+#include "room/image/image_curves.h"
+
+namespace kv {
+
+enum ImageRunResult : int32_t {
+  kImageRunDone = 0,
+  kImageRunAborted = 1,  // values beyond the abort are at the floor (-160 dB)
+  kImageRunRefused = 2,  // room check failed (its message shown) or no run possible: nothing changed
+};
+
+constexpr int32_t kImageAbortButton = 1004;  // "Abort" of the control screen
+constexpr char kImageRunAbortedText[] = "Process Aborted!";
+constexpr char kImageAnalyserTitle[] = "Image Method Analyser";
+
+// Runs into buffer `slot` (0..9) with its five pen words and its legend, which it writes only
+// once the room check of `control` has passed: then the buffer is marked used, its values are
+// computed bin by bin (title "Image Method Analyser  F=%.1f"), drawn as they come when the
+// analyser window is open, and its legend row drawn at the end. An abort shows
+// "Process Aborted!" and leaves the bins not reached at -160 dB.
+int32_t RunImageMethodRoomOnly(plat::Hwnd control, int32_t slot,
+                               const float penWords[kImagePenWords], const char* legend);
+
+// True while a run computes (one at a time; a run asked for meanwhile is refused).
+bool ImageMethodRunning();
+// Stops the run at its next frequency: the control screen's "Abort".
+void AbortImageMethodRun();
+// The frame's close during a run: the run stops, and the frame gets its close again once the
+// run has ended.
+void AbortImageMethodRunForExit();
+
+}  // namespace kv

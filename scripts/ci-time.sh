@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# What CI pays: clones the committed tree into a fresh folder and runs
+# ./test.sh there (package installs included) without the compiler cache, on
+# the CPUs given (default "0,1": a machine of two cores), then prints the wall
+# time of the whole and the wall and CPU time of each phase. The suite must
+# stay within 30 minutes on two cores and 10 on eight (scripts/ci-time.sh 0-7).
+# Usage: scripts/ci-time.sh [cpu list] [folder to clone into, removed after]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cpus=${1:-0,1}
+work=${2:-$(mktemp -d)}
+trap 'rm -rf "$work"' EXIT
+git clone -q "$root" "$work/kelvanora"
+times=$work/phases
+: >"$times"
+start=$EPOCHREALTIME
+status=0
+CCACHE_DISABLE=1 KV_PHASE_TIMES=$times taskset -c "$cpus" "$work/kelvanora/test.sh" || status=$?
+echo "fresh clone of $(git -C "$root" rev-parse --short HEAD) on CPUs $cpus ($(taskset -c "$cpus" nproc) cores):"
+cat "$times"
+awk -v s="$start" -v e="$EPOCHREALTIME" -v st=$status \
+    'BEGIN { printf "total    wall %7.0f s (%.1f min), test.sh exit status %d\n", e - s, (e - s) / 60, st }'
+exit $status
