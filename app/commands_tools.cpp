@@ -41,6 +41,7 @@
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "system/screens/system_polar_dialog.h"
+#include "instruments/screens/oscilloscope.h"
 
 namespace kv {
 namespace {
@@ -339,6 +340,12 @@ void MeasurementSystems(plat::Hwnd) {
   OpenContainer(kTabMlsControl);
 }
 
+// The oscilloscope's own streams stop in its destruction when another screen closes it.
+void TwoChannelCro(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::System, W::Dsp, W::Measurement});
+  OpenOscilloscope();
+}
+
 // ---- "User Help" -------------------------------------------------------------------
 
 void Help(plat::Hwnd frame) {
@@ -411,6 +418,7 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kRoomDel3d, RoomDel3d},
     {cmd::kRoomFem3d, RoomFem3d},
     {cmd::kMeasurementSystems, MeasurementSystems},
+    {cmd::kTwoChannelCro, TwoChannelCro},
     {cmd::kKelvanoraHelp, Help},
     {cmd::kOpenRoomFile, OpenRoomFile},
     {cmd::kSaveRoomFile, SaveRoomFile},

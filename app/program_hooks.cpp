@@ -34,6 +34,7 @@
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_cycle.h"
+#include "instruments/signal/instrument_settings.h"
 #include "measurement/processing/mls_settings.h"
 #include "room/image/room_only_run.h"
 #include "room/room_file_filters.h"
@@ -58,6 +59,7 @@ namespace {
 // The file-chooser records, made once the frame exists.
 void OnFrameCreated(plat::Hwnd frame) {
   ResetMlsSettings();
+  ResetInstrumentSettings();
   SetDriverFileFilter(frame);
   SetProjectFileFilter(frame);
   SetFemFileFilter(frame);
@@ -138,6 +140,8 @@ void InstallProgramHooks() {
                        // The MLS page's kept settings go into the record saved on the way out.
                        if (MlsSettingsLoaded && PreferencesRecordPtr != nullptr)
                          PackMlsSettings(MlsSettings, *PreferencesRecordPtr);
+                       if (InstrumentSettingsLoaded && PreferencesRecordPtr != nullptr)
+                         PackInstrumentSettings(*PreferencesRecordPtr);
                        // A run under way ends: its buffers go with the teardown.
                        AbandonMlsRun();
                        AbandonEssRun();

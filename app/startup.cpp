@@ -16,6 +16,7 @@
 #include "records/driver_record.h"
 #include "records/project_record.h"
 #include "enclosure/solver/enclosure_curve_store.h"
+#include "instruments/signal/instrument_settings.h"
 #include "measurement/processing/mls_settings.h"
 #include "numerics/fft_plans.h"
 #include "platform/app.h"
@@ -197,6 +198,7 @@ plat::Hwnd StartKelvanora(plat::ShowCommand show) {
   DataStateFlag = 3;
   ReadPreferences();
   if (PreferencesRecordPtr != nullptr) LoadKeptMeasurementSettings(*PreferencesRecordPtr);
+  if (PreferencesRecordPtr != nullptr) UnpackInstrumentSettings(*PreferencesRecordPtr);
   SetLastFileMenuTexts();
   OpenDriverEditorContainer();
   return FrameWindow;

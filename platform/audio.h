@@ -174,8 +174,14 @@ WaveResult WaveOutGetStatus(HWaveOut handle, WaveStreamStatus* status);
 //   y[n] = gain * sum_k fir[k] * p(x[n - delay - k]) + noise[n]
 //   p(x) = polynomial[0] + polynomial[1] x + polynomial[2] x^2 + ...
 // with x and y in full-scale units (1.0 = the largest sample). The reference
-// channel (left) is x itself. A capture sample is rounded and clipped to its
-// format. Settings take effect for the next stream opened on the device.
+// channel (left) is x itself, or as `leftChannel` says. A capture sample is
+// rounded and clipped to its format. Settings take effect for the next stream
+// opened on the device.
+enum class VirtualLeftChannel : uint8_t {
+  Played,  // the played signal x (a measurement's reference)
+  Device,  // y, as on the right: a stereo device under test
+  Silent,  // nothing connected
+};
 struct VirtualDutSettings {
   static constexpr int32_t kMaxFirTaps = 8192;
   static constexpr int32_t kMaxDelay = 192000;  // samples
@@ -199,6 +205,7 @@ struct VirtualDutSettings {
   // Opening the capture or the playback side fails with this result (0: opens).
   uint32_t failInputOpen = 0;
   uint32_t failOutputOpen = 0;
+  VirtualLeftChannel leftChannel = VirtualLeftChannel::Played;
   // The loudspeaker stands on the simulated turntable: when the device's clock starts (the
   // first of its streams opens), the FIR becomes the piston's response (PistonFir) at the
   // angle the simulated turntable controller has reached, at the stream's rate.
@@ -221,9 +228,12 @@ VirtualDutSettings GetVirtualDutSettings();
 // and Qes times sqrt 3) and "driver-180-filled" (the box filled: a box
 // absorption of Q 5 in parallel with the mechanical losses) and "reverb" (seeded
 // white noise decaying by 60 dB in 100 ms, no direct sound, laid out for
-// 48 kHz) and "piston" (a rigid circular piston in a baffle standing on the
-// simulated turntable, see pistonOnTurntable). False for an unknown name (the
-// settings are left as they are).
+// 48 kHz), "piston" (a rigid circular piston in a baffle standing on the
+// simulated turntable, see pistonOnTurntable) and "harmonics" (no filter, gain
+// 1, y = x + 0.05 x^2 + 0.03 x^3). A name may end in ":stereo" (the left
+// channel carries the device's output too) or ":mono" (the left channel is
+// silent), for any preset. False for an unknown name (the settings are left as
+// they are).
 bool VirtualDutPreset(const char* name, VirtualDutSettings* settings);
 
 // The piston: radius 10 cm in an infinite baffle, sound speed 344 m/s. At the

@@ -9,7 +9,7 @@ cd "${1:-$(dirname "$0")/..}"
 
 folders=()
 for f in platform numerics resources records store shell app data crossover baffle enclosure measurement \
-         system directivity dsp room tools fuzz; do
+         instruments system directivity dsp room tools fuzz; do
   [[ -d $f ]] && folders+=("$f")
 done
 
@@ -24,6 +24,7 @@ find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | sort |
                 "crossover/schematic crossover/solver crossover/plots crossover/networks " \
                 "baffle enclosure/solver enclosure/screens enclosure " \
                 "measurement/processing measurement/screens measurement " \
+                "instruments/signal instruments/screens instruments " \
                 "system/solver system/screens system " \
                 "directivity/processing directivity/screens directivity " \
                 "dsp/solver dsp room/image room app tools fuzz", layer, " ")

@@ -7,6 +7,7 @@
 
 #include "store/cad_labels.h"
 #include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/window_placement.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
@@ -253,6 +254,34 @@ void RefreshScreensAfterProjectSwitch() {
     ReopenContainer(kTabSystemPlotControl);
     ReopenContainer(kTabSystemOptimization);
   }
+}
+
+plat::Hwnd MakeDrawingWindowOver(plat::Hwnd dialog, int32_t id, const char* className,
+                                 plat::WndProc proc, plat::Colour background) {
+  const plat::Hwnd place = plat::GetDlgItem(dialog, id);
+  if (place == nullptr) return nullptr;
+  if (!plat::IsClassRegistered(className)) {
+    plat::WindowClass c;
+    c.name = className;
+    c.proc = proc;
+    c.background = background;
+    plat::RegisterClass(c);
+  }
+  const plat::Rect r = plat::GetWindowRect(place);
+  return plat::CreateWindow(className, "", plat::kStyleVisible, r.left, r.top, r.Width(),
+                            r.Height(), dialog);
+}
+
+bool PassMouseToDialog(plat::Hwnd window, plat::Message message, plat::WParam wParam,
+                       plat::LParam lParam, plat::LResult* result) {
+  if (message != plat::Msg::RButtonDown && message != plat::Msg::LButtonDown &&
+      message != plat::Msg::MouseMove && message != plat::Msg::LButtonUp)
+    return false;
+  const plat::Rect r = plat::GetWindowRect(window);
+  *result = plat::SendMessage(
+      plat::GetParent(window), message, wParam,
+      plat::MakeLParam(plat::LowSigned(lParam) + r.left, plat::HighSigned(lParam) + r.top));
+  return true;
 }
 
 }  // namespace kv

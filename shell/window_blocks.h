@@ -7,10 +7,23 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "platform/types.h"
+#include "platform/window.h"
 #include "shell/tab_pages.h"
 #include "shell/workspace_groups.h"
 
 namespace kv {
+
+// ---- Drawing windows over a dialog's statics -------------------------------------
+// A static has no picture of its own to draw on: a screen that draws into a place of its
+// dialog lays a child window of a class of its own over the static `id` (the class registered
+// at the first call) and draws on that.
+plat::Hwnd MakeDrawingWindowOver(plat::Hwnd dialog, int32_t id, const char* className,
+                                 plat::WndProc proc, plat::Colour background);
+// In such a window's procedure: the mouse clicks and moves go on to the dialog, in its own
+// client coordinates. True (with the dialog's answer) when `message` was one of them.
+bool PassMouseToDialog(plat::Hwnd window, plat::Message message, plat::WParam wParam,
+                       plat::LParam lParam, plat::LResult* result);
 
 // ---- Building blocks (entries of `WindowHandleTable`) ------------------------
 // True while the entry holds a live window.

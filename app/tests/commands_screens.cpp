@@ -163,6 +163,18 @@ const ScreenCase kScreenCases[] = {
      {kWinTabMlsControl},
      {kWinEnclosureDesign, kWinEnclosureTimeDomain, kWinTabEnclosureControl},
      {kWinTabMlsControl, 35, 300, 800}},
+    {"OscilloscopeClosesMeasurementScreen",
+     {cmd::kMeasurementSystems},
+     cmd::kTwoChannelCro,
+     {kWinOscilloscope},
+     {kWinTabMlsControl},
+     {kWinOscilloscope, 36, 710, 708}},
+    {"MeasurementClosesOscilloscope",
+     {cmd::kTwoChannelCro},
+     cmd::kMeasurementSystems,
+     {kWinTabMlsControl},
+     {kWinOscilloscope},
+     {kWinTabMlsControl, 35, 300, 800}},
 };
 
 TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {

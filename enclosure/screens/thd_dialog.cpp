@@ -17,6 +17,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/dialog_thd.h"
+#include "shell/window_blocks.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
@@ -132,29 +133,13 @@ plat::LResult AreaProc(plat::Hwnd window, plat::Message message, plat::WParam wP
     RestorePictures();
     return 0;
   }
-  if (message == plat::Msg::RButtonDown || message == plat::Msg::LButtonDown ||
-      message == plat::Msg::MouseMove || message == plat::Msg::LButtonUp) {
-    const plat::Rect r = plat::GetWindowRect(window);
-    return plat::SendMessage(
-        plat::GetParent(window), message, wParam,
-        plat::MakeLParam(plat::LowSigned(lParam) + r.left, plat::HighSigned(lParam) + r.top));
-  }
+  plat::LResult passed = 0;
+  if (PassMouseToDialog(window, message, wParam, lParam, &passed)) return passed;
   return plat::DefWindowProc(window, message, wParam, lParam);
 }
 
 plat::Hwnd MakeArea(plat::Hwnd dialog, int32_t id) {
-  const plat::Hwnd place = plat::GetDlgItem(dialog, id);
-  if (place == nullptr) return nullptr;
-  if (!plat::IsClassRegistered(kAreaClass)) {
-    plat::WindowClass c;
-    c.name = kAreaClass;
-    c.proc = AreaProc;
-    c.background = PlotBackground();
-    plat::RegisterClass(c);
-  }
-  const plat::Rect r = plat::GetWindowRect(place);
-  return plat::CreateWindow(kAreaClass, "", plat::kStyleVisible, r.left, r.top, r.Width(),
-                            r.Height(), dialog);
+  return MakeDrawingWindowOver(dialog, id, kAreaClass, AreaProc, PlotBackground());
 }
 
 void OnInit(plat::Hwnd dialog) {

@@ -1,7 +1,8 @@
 // The virtual loopback device: a clock thread that moves one block at a time
 // from the playback queue through a simulated device under test into the
-// capture queue. Capture channel 0 is the played channel 0 unchanged, channel
-// 1 the same signal through polynomial, FIR, gain and delay plus seeded noise.
+// capture queue. Capture channel 0 is the played channel 0 unchanged (or the
+// device's output, or silence), channel 1 the same signal through polynomial,
+// FIR, gain and delay plus seeded noise.
 // Everything the block loop needs is allocated when the clock starts.
 #include <algorithm>
 #include <chrono>
@@ -130,7 +131,11 @@ class Dut {
 class VirtualBackend final : public Backend {
  public:
   VirtualBackend(Engine& engine, const VirtualDutSettings& settings, VirtualPacing pacing)
-      : engine_(engine), dut_(settings), faults_(settings), pacing_(pacing) {
+      : engine_(engine),
+        dut_(settings),
+        faults_(settings),
+        pacing_(pacing),
+        left_(settings.leftChannel) {
     out_.assign(size_t(kBlockFrames) * 8 * 4, 0);
     in_.assign(size_t(kBlockFrames) * 2 * 4, 0);
     played_.assign(kBlockFrames, 0.0);
@@ -237,7 +242,10 @@ class VirtualBackend final : public Backend {
       const double measured = dut_.Next(played_[i]);
       if (!in.open) continue;
       unsigned char* frame = in_.data() + size_t(i) * in.format.blockAlign;
-      EncodeSample(frame, played_[i], in.format);
+      const double left = left_ == VirtualLeftChannel::Played   ? played_[i]
+                          : left_ == VirtualLeftChannel::Device ? measured
+                                                                : 0.0;
+      EncodeSample(frame, left, in.format);
       const bool dead = faults_.deadChannelFromFrame >= 0 && flowing &&
                         frames_ + int64_t(i) >= faults_.deadChannelFromFrame;
       if (in.format.channels > 1) EncodeSample(frame + width, dead ? 0.0 : measured, in.format);
@@ -250,6 +258,7 @@ class VirtualBackend final : public Backend {
   Dut dut_;
   VirtualDutSettings faults_;
   VirtualPacing pacing_;
+  VirtualLeftChannel left_;
   int64_t frames_ = 0;
   bool lost_ = false;  // clock thread only
   std::vector<unsigned char> out_;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/audio.h"
@@ -156,8 +157,34 @@ void PistonFir(double angleDegrees, uint32_t rate, VirtualDutSettings* settings)
   }
 }
 
+namespace {
+
+bool NamedPreset(const char* name, VirtualDutSettings* settings);
+
+}  // namespace
+
 bool VirtualDutPreset(const char* name, VirtualDutSettings* settings) {
   if (name == nullptr || settings == nullptr) return false;
+  const char* colon = std::strchr(name, ':');
+  if (colon == nullptr) return NamedPreset(name, settings);
+  VirtualLeftChannel left;
+  if (std::strcmp(colon + 1, "stereo") == 0)
+    left = VirtualLeftChannel::Device;
+  else if (std::strcmp(colon + 1, "mono") == 0)
+    left = VirtualLeftChannel::Silent;
+  else
+    return false;
+  const std::string base(name, size_t(colon - name));
+  VirtualDutSettings s = *settings;
+  if (!NamedPreset(base.c_str(), &s)) return false;
+  s.leftChannel = left;
+  *settings = s;
+  return true;
+}
+
+namespace {
+
+bool NamedPreset(const char* name, VirtualDutSettings* settings) {
   if (std::strcmp(name, "identity") == 0) {
     *settings = VirtualDutSettings{};
     return true;
@@ -230,7 +257,16 @@ bool VirtualDutPreset(const char* name, VirtualDutSettings* settings) {
     settings->polynomial = {0.0, 1.0, 0.01, 0.02, 0.0, 0.0};
     return true;
   }
+  if (std::strcmp(name, "harmonics") == 0) {
+    // A static non-linearity alone: the second and third harmonics in the open.
+    VirtualDutSettings s;
+    s.polynomial = {0.0, 1.0, 0.05, 0.03, 0.0, 0.0};
+    *settings = s;
+    return true;
+  }
   return false;
 }
+
+}  // namespace
 
 }  // namespace plat

@@ -294,6 +294,49 @@ TEST_F(VirtualLoopback, PolynomialNonlinearityAndSeededNoise) {
   EXPECT_TRUE(differs);
 }
 
+// The left channel as the settings choose it, the named suffixes that choose it for any preset,
+// and the "harmonics" preset's curve, y = x + 0.05 x^2 + 0.03 x^3, against the formula.
+TEST_F(VirtualLoopback, LeftChannelChoicesAndTheHarmonicsPreset) {
+  VirtualDutSettings dut;
+  ASSERT_TRUE(VirtualDutPreset("harmonics", &dut));
+  EXPECT_EQ(dut.leftChannel, VirtualLeftChannel::Played);
+  struct Case {
+    const char* name;
+    VirtualLeftChannel left;
+  } cases[] = {{"harmonics", VirtualLeftChannel::Played},
+               {"harmonics:stereo", VirtualLeftChannel::Device},
+               {"harmonics:mono", VirtualLeftChannel::Silent}};
+  const std::vector<int16_t> played = TestSignal(3000, 5);
+  const WaveFormat f = MakePcm24In32Format(2, 48000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualDutSettings s;
+    ASSERT_TRUE(VirtualDutPreset(c.name, &s));
+    EXPECT_EQ(s.leftChannel, c.left);
+    SetVirtualDutSettings(s);
+    received_.clear();
+    const std::vector<char> captured = PlayAndCapture(played, 2, f);
+    for (size_t n = 0; n < played.size(); ++n) {
+      const double x = played[n] / 32768.0;
+      const double y = x + 0.05 * x * x + 0.03 * x * x * x;
+      const double left = c.left == VirtualLeftChannel::Played   ? x
+                          : c.left == VirtualLeftChannel::Device ? y
+                                                                 : 0.0;
+      ASSERT_NEAR(SampleAt(captured, f, n, 1), y, 0.5 / 8388608.0 + 1e-12) << n;
+      ASSERT_NEAR(SampleAt(captured, f, n, 0), left, 0.5 / 8388608.0 + 1e-12) << n;
+    }
+  }
+  VirtualDutSettings kept;
+  kept.gain = 0.25;
+  EXPECT_TRUE(VirtualDutPreset("woofer:mono", &kept));
+  EXPECT_EQ(kept.leftChannel, VirtualLeftChannel::Silent);
+  EXPECT_NE(kept.gain, 0.25);
+  kept.gain = 0.25;
+  EXPECT_FALSE(VirtualDutPreset("woofer:surround", &kept));
+  EXPECT_FALSE(VirtualDutPreset("nothing:stereo", &kept));
+  EXPECT_EQ(kept.gain, 0.25);  // a refused name leaves the settings
+}
+
 TEST_F(VirtualLoopback, BuffersCompleteInOrderOnTheInterfaceThreadWithoutGaps) {
   constexpr size_t kFrames = 1000;  // not a multiple of the device block
   constexpr int kInBuffers = 6;

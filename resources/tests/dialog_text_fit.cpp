@@ -46,6 +46,7 @@
 #include "resources/dialog_projectfile.h"
 #include "resources/dialog_tab_containers.h"
 #include "resources/dialog_tab_pages.h"
+#include "resources/dialog_oscilloscope.h"
 #include "resources/dialog_thd.h"
 #include "resources/dialog_vertical_resolution.h"
 
@@ -232,6 +233,13 @@ std::vector<NamedTemplate> AllTemplates() {
        &RectangularBoxCalculatorTemplate(),
        {{kBoxVolume, "123456789"}, {kBoxWidth, "200.000"}, {kBoxPort1X, "123456789"}}},
       {"THDData", &ThdDataTemplate(), {{kThdPin, "123456789"}}},
+      {"Oscilloscope",
+       &OscilloscopeTemplate(),
+       {{kScopeF1, "1234567890"},
+        {kScopeY1Label, "Y1=-209"},
+        {kScopeY2Label, "Y2=-209"},
+        {kScopeLevel1Label, "Output = 100"},
+        {kScopeStatus, "Underruns: 9999, Overruns: 9999"}}},
   };
   for (int32_t p = 0; p < kTabPageCount; ++p) {
     const plat::DialogTemplate& page = TabPageTemplate(TabPageId(p));

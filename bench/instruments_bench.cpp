@@ -1,0 +1,125 @@
+// The instruments' per-block work at 48 kHz, each beside the plain work it
+// stands on in the same run: the generator's sine and pink noise over 32,768
+// frames beside a bare std::sin loop over the same frames (budget 1 % of the
+// 683 ms block), and the oscilloscope's capture return (conversion, trigger,
+// shift, both traces into the screen's image) beside one polyline of 16,384
+// points into the same image (budget 3 % of the 341 ms buffer).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "bench/pair_timing.h"
+#include "instruments/screens/oscilloscope.h"
+#include "instruments/signal/generators.h"
+#include "instruments/signal/instrument_settings.h"
+#include "instruments/signal/scope_trace.h"
+#include "numerics/signals.h"
+#include "platform/app.h"
+#include "platform/draw.h"
+#include "store/global_store.h"
+
+namespace {
+
+constexpr int32_t kFrames = 32768;
+
+void BareSine(std::vector<int16_t>& out, double step) {
+  double phase = 0.0;
+  for (int32_t i = 0; i < kFrames; ++i) {
+    const int16_t v = int16_t(3200.0 * std::sin(phase));
+    out[size_t(2 * i)] = v;
+    out[size_t(2 * i + 1)] = v;
+    phase += step;
+  }
+}
+
+void BM_GeneratorBesideSin(benchmark::State& state) {
+  const int32_t kind = int32_t(state.range(0));
+  kv::GeneratorState generator;
+  kv::GeneratorRequest r;
+  r.kind = kind;
+  r.f1 = 1000.0;
+  r.level1 = 10;
+  std::vector<std::byte> buffer(size_t(kFrames) * 4);
+  std::vector<int16_t> bare(size_t(kFrames) * 2);
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, [] {},
+        [&] {
+          kv::FillGeneratorFrames(generator, r, buffer, kFrames);
+          benchmark::DoNotOptimize(buffer.data());
+        },
+        [&] {
+          BareSine(bare, 2.0 * M_PI * 1000.0 / 48000.0);
+          benchmark::DoNotOptimize(bare.data());
+        });
+  }
+  timing.Report(state);
+  state.SetLabel(kind == kv::kGenSine ? "sine" : "pink noise");
+}
+BENCHMARK(BM_GeneratorBesideSin)
+    ->Arg(kv::kGenSine)
+    ->Arg(kv::kGenPinkNoise)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ScopeCaptureBesidePolyline(benchmark::State& state) {
+  std::vector<float> ch1(kv::kScopeDisplayCapacity), ch2(kv::kScopeDisplayCapacity);
+  kv::InstrumentSampleArrays[0] = ch1.data();
+  kv::InstrumentSampleArrays[1] = ch2.data();
+  // A 1 kHz sine on both channels, 16-bit, at 48 kHz; the slowest time base draws the most.
+  std::vector<int16_t> captured(size_t(kv::kScopeCaptureFrames) * 2);
+  for (int32_t i = 0; i < kv::kScopeCaptureFrames; ++i)
+    captured[size_t(2 * i)] = captured[size_t(2 * i + 1)] =
+        int16_t(16000.0 * std::sin(2.0 * M_PI * 1000.0 * i / 48000.0));
+  kv::ScopeScreen.stream.captureRate = 48000;
+  kv::ScopeScreen.timeBase = int32_t(state.range(0));
+  kv::ScopeScreen.refresh = 1;
+  kv::ScopeScreen.stream.memory = plat::Image(530, 421, plat::Rgb(48, 106, 165));  // the saved face
+  plat::Image image(560, 455, plat::Rgb(48, 106, 165));
+  std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
+  std::vector<plat::Point> line(kv::kScopeCaptureFrames);
+  for (int32_t j = 0; j < kv::kScopeCaptureFrames; ++j)
+    line[size_t(j)] = {25 + int32_t(j * 527LL / kv::kScopeCaptureFrames),
+                       115 + int32_t(39.0 * std::sin(j * 0.13))};
+  const std::span<const std::byte> data(reinterpret_cast<const std::byte*>(captured.data()),
+                                        captured.size() * 2);
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, [] {},
+        [&] {
+          kv::ShowScopeBuffer(*dc, data, false);
+          dc->Flush();
+        },
+        [&] {
+          dc->SelectPen(plat::SolidPen(1, plat::Rgb(255, 228, 0)));
+          dc->Polyline(line.data(), int32_t(line.size()));
+          dc->Flush();
+        });
+  }
+  timing.Report(state);
+  kv::InstrumentSampleArrays[0] = kv::InstrumentSampleArrays[1] = nullptr;
+  kv::ScopeScreen.stream.memory = plat::Image();
+}
+BENCHMARK(BM_ScopeCaptureBesidePolyline)
+    ->Arg(2)   // "0.5 ms/dev": 264 samples on the face
+    ->Arg(7)   // "20.0 ms/dev": 10,540 samples on the face
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  plat::StartApplication(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  plat::StopApplication();
+  return 0;
+}

@@ -1,0 +1,96 @@
+// The oscilloscope in the running program: the virtual loopback chosen in the
+// preferences, the screen opened through "Mervane" > "2-Channel CRO", and the
+// steps its tests share (a kind chosen, the streams waited for, a WAV file
+// written, a pixel read).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "measurement/screens/tests/measurement_screen_fixture.h"
+#include "instruments/screens/oscilloscope.h"
+#include "instruments/signal/instrument_settings.h"
+#include "numerics/soundcard/sound_card.h"
+#include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/draw.h"
+#include "platform/menu.h"
+#include "platform/mixer.h"
+#include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
+#include "platform/wav.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_oscilloscope.h"
+#include "resources/dialog_preferences.h"
+#include "shell/frame.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv::testing {
+
+
+// The measurement screens' fixture chooses the virtual loopback in the preferences (which
+// opens the measurement screen; the oscilloscope's command closes it again).
+class OscilloscopeTest : public MeasurementScreenTest {
+ protected:
+  bool OpensScreenAtStart() const override { return false; }
+  void SetUp() override {
+    MeasurementScreenTest::SetUp();
+    ChooseVirtualLoopback();
+  }
+  void TearDown() override {
+    if (dialog_ != nullptr && plat::IsWindow(dialog_)) plat::SendMessage(dialog_, plat::Msg::Close);
+    plat::PumpMessages();
+    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
+    MeasurementScreenTest::TearDown();
+  }
+
+  // "Mervane" > "2-Channel CRO".
+  void OpenScope() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kTwoChannelCro));
+    plat::PumpMessages();
+    dialog_ = WindowHandle(kWinOscilloscope);
+    ASSERT_NE(dialog_, nullptr);
+  }
+  void Device(const char* preset) {
+    plat::VirtualDutSettings dut;
+    ASSERT_TRUE(plat::VirtualDutPreset(preset, &dut));
+    plat::SetVirtualDutSettings(dut);
+  }
+  void Press(int32_t id) { ASSERT_TRUE(plat::PressButton(dialog_, id)); }
+  // The level scroll bar dragged to `level`.
+  void SetLevel(int32_t bar, int32_t level) { ASSERT_TRUE(plat::DragSlider(dialog_, bar, level)); }
+  // F1 typed into its edit as a user replaces it.
+  void TypeF1(const std::string& text) { ASSERT_TRUE(plat::ReplaceText(dialog_, kScopeF1, text)); }
+  // Messages pumped until `count` more captured buffers were drawn.
+  bool WaitBuffers(uint64_t count, int timeoutMs = 60000) {
+    const uint64_t target = ScopeScreen.buffersShown + count;
+    return plat::uitest::PumpUntil([&] { return ScopeScreen.buffersShown >= target; }, timeoutMs);
+  }
+  // Largest magnitude of a display array over its valid samples.
+  static float Extreme(int32_t channel) {
+    float m = 0;
+    for (int32_t i = 0; i < ScopeScreen.validSamples[channel]; ++i)
+      m = std::max(m, std::fabs(InstrumentSampleArrays[channel][i]));
+    return m;
+  }
+  std::string WriteWav(const std::string& name, const std::vector<int16_t>& frames, uint32_t rate) {
+    const std::string path = folder_ + "/" + name;
+    plat::WavFile* f = nullptr;
+    EXPECT_EQ(plat::WavOpenWrite16Stereo(path, rate, &f), plat::WavResult::Ok);
+    EXPECT_EQ(plat::WavWriteFrames16(f, frames.data(), int64_t(frames.size() / 2)),
+              plat::WavResult::Ok);
+    EXPECT_EQ(plat::WavClose(f), plat::WavResult::Ok);
+    return path;
+  }
+
+  plat::Hwnd dialog_ = nullptr;
+};
+
+}  // namespace kv::testing
