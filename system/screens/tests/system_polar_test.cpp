@@ -28,6 +28,7 @@
 #include "resources/dialog_component_values.h"
 #include "resources/dialog_frontpanel.h"
 #include "resources/dialog_system_polar.h"
+#include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/tab_pages.h"
@@ -642,17 +643,24 @@ TEST_F(PolarDialog, ValueStepInTheSchematicSweepsTheTickedPlanes) {
 }
 
 // "Track Component": a tweak in the dialog re-solves the open system frequency window into its
-// current records (on the closed form at the listening point with the capacitor at 50 %) only
-// while the box is ticked.
+// current records (the ladders' closed form with the capacitor at 50 %) only while the box is
+// ticked.
 TEST_F(PolarDialog, TrackComponentResolvesTheSystemWindowOnlyWhenTicked) {
   Prepare();
   const plat::Hwnd dialog = Open();
   ASSERT_NE(dialog, nullptr);
+  // The menu commands close the system frequency window and this dialog for each other; the
+  // window is made beside the dialog by its creator.
+  ASSERT_FALSE(IsOpen(kWinSystemFrequencyDomain));
+  const ChildCreator create = ChildCreatorOf(kWinSystemFrequencyDomain);
+  ASSERT_NE(create, nullptr);
+  create();
+  plat::PumpMessages();
   ASSERT_TRUE(IsOpen(kWinSystemFrequencyDomain));
+  ASSERT_TRUE(IsOpen(kWinSystemPolar));
   ASSERT_TRUE(plat::SelectRow(dialog, kSpPlotMode, kPlotCrossoverOnly));
   const CurveHistory& h = SystemHistory();
   const float* spl = HistoryCurve(h, CurrentRingSlot(h, kRingSpl));
-  const int32_t v = ListeningVertical();
   for (const bool tracked : {false, true}) {
     SCOPED_TRACE(tracked ? "tracked" : "not tracked");
     if (tracked) Press(dialog, kSpTrackComponent);
@@ -667,8 +675,12 @@ TEST_F(PolarDialog, TrackComponentResolvesTheSystemWindowOnlyWhenTicked) {
     }
     ASSERT_FLOAT_EQ(CadValueRecords[6]->parameters[2], Values().hc1 * 0.5f);
     EXPECT_EQ(spl[kCurveValidWord], 1.0f);
-    for (const int32_t i : {100, 300, 450, 600})
-      EXPECT_NEAR(spl[i], ClosedFormDb(v, FrequencyGrid[i], 0.5), 0.01) << FrequencyGrid[i];
+    // "Crossover ONLY": the two flat drivers summed as their ladders feed them.
+    for (const int32_t i : {100, 300, 450, 600}) {
+      const Voltages u = LadderVoltages(FrequencyGrid[i], 0.5, kSystemSource);
+      EXPECT_NEAR(spl[i], 20.0 * std::log10(std::abs(u.woofer + u.tweeter)), 0.01)
+          << FrequencyGrid[i];
+    }
   }
 }
 
