@@ -56,9 +56,10 @@ struct PreferencesRecord {
   int32_t penSelection[15];            // 16: selection flags of pens 0..14
   PenEntry pens[19];                   // 76: PenColourTable
   uint8_t spare456[56];                // 456
-  // 512: the decay page's kept values, in bytes that were spare: every word holds its value + 1
-  // and every text its characters, so that 0 (a file of an older version) reads as the initial
-  // value. Time step, burst sweep, envelope and resolution; burst frequency and cycles.
+  // 512: the decay page's kept values, in bytes that were spare: 0 (and an empty text) is the
+  // initial value, as a file of an older version reads; any other value is stored as value + 1,
+  // a text as its characters. Time step, burst sweep, envelope and resolution; burst frequency
+  // and cycles.
   int32_t csdKeptWords[4];             // 512
   char csdKeptTexts[2][11];            // 528
   uint8_t spare550[6];                 // 550

@@ -74,20 +74,27 @@ void TakeWord(int32_t stored, int32_t lo, int32_t hi, int32_t& value) {
   if (stored >= lo + 1 && stored <= hi + 1) value = stored - 1;
 }
 
-void PutText(char (&to)[kCsdTextSize], const char* from) {
+// The initial value is kept as 0 (the bytes a record that never held it has), so that a file
+// of settings nobody changed comes back byte for byte; any other as value + 1, or its text.
+int32_t KeptWord(int32_t value, int32_t initial) {
+  return value == initial ? 0 : value + 1;
+}
+
+void PutText(char (&to)[kCsdTextSize], const char* from, const char* initial) {
   std::memset(to, 0, kCsdTextSize);
-  std::strncpy(to, from, kCsdTextSize - 1);
+  if (std::strcmp(from, initial) != 0) std::strncpy(to, from, kCsdTextSize - 1);
 }
 
 }  // namespace
 
 void PackCsdKeptSettings(const CsdPageSettings& s, PreferencesRecord& r) {
-  r.csdKeptWords[kKeptTimeStep] = s.timeStepIndex + 1;
-  r.csdKeptWords[kKeptSweep] = s.burstSweep + 1;
-  r.csdKeptWords[kKeptEnvelope] = s.burstEnvelope + 1;
-  r.csdKeptWords[kKeptResolution] = s.burstResolution + 1;
-  PutText(r.csdKeptTexts[kKeptFrequency], s.burstFrequencyText);
-  PutText(r.csdKeptTexts[kKeptCycles], s.burstCyclesText);
+  const CsdPageSettings initial;
+  r.csdKeptWords[kKeptTimeStep] = KeptWord(s.timeStepIndex, initial.timeStepIndex);
+  r.csdKeptWords[kKeptSweep] = KeptWord(s.burstSweep, initial.burstSweep);
+  r.csdKeptWords[kKeptEnvelope] = KeptWord(s.burstEnvelope, initial.burstEnvelope);
+  r.csdKeptWords[kKeptResolution] = KeptWord(s.burstResolution, initial.burstResolution);
+  PutText(r.csdKeptTexts[kKeptFrequency], s.burstFrequencyText, initial.burstFrequencyText);
+  PutText(r.csdKeptTexts[kKeptCycles], s.burstCyclesText, initial.burstCyclesText);
 }
 
 void UnpackCsdKeptSettings(const PreferencesRecord& r, CsdPageSettings& s) {

@@ -79,6 +79,10 @@ TEST(CsdKeptSettingsTest, ZeroAndUnshowableBytesReadAsTheInitialValues) {
   CsdPageSettings read;
   UnpackCsdKeptSettings(*record, read);
   EXPECT_TRUE(same(read, initial));
+  // The initial values packed leave the bytes as they were.
+  PackCsdKeptSettings(initial, *record);
+  for (const int32_t w : record->csdKeptWords) EXPECT_EQ(w, 0);
+  for (const auto& text : record->csdKeptTexts) EXPECT_EQ(text[0], '\0');
 
   CsdPageSettings set;
   set.timeStepIndex = 12;
