@@ -68,8 +68,9 @@ void PrintPartsList(plat::Hwnd frame) {
   RunPrintPartsListCommand(frame, IsOpen(kWinCadEditor));
 }
 
+// The same way out as closing the frame: a run under way is stopped first.
 void Exit(plat::Hwnd frame) {
-  RunExitPath(frame);
+  plat::SendMessage(frame, plat::Msg::Close);
 }
 
 void About(plat::Hwnd frame) {

@@ -31,6 +31,7 @@
 #include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/solver/impedance_models.h"
 #include "enclosure/screens/vertical_resolution_dialog.h"
+#include "measurement/processing/csd_decay.h"
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_cycle.h"
@@ -120,19 +121,19 @@ void InstallProgramHooks() {
   // not need to know.
   // A project opened: the polar views' level and step checks speak again at their next paint.
   InstallProjectOpenedStep(ArmPolarScaleMessage);
-  // The balloon sweep pumps the queue between its rows, so the frame's menu commands and its
-  // close would run inside it: they could clear the schematic or load other drivers and another
-  // geometry while the sweep holds the drivers divided and the old geometry to put back. The
-  // frame drops them until the sweep ends ("Abort Plots" ends it at once). The image method's
-  // runs pump once per frequency: menu commands are dropped the same way, and a close stops
-  // the run and comes back once it has ended.
+  // The balloon sweep pumps the queue between its rows, so the frame's menu commands would run
+  // inside it: they could clear the schematic or load other drivers and another geometry while
+  // the sweep holds the drivers divided and the old geometry to put back. The frame drops them
+  // until the sweep ends ("Abort Plots" ends it at once). The frame's close never runs inside a
+  // computation that pumps the queue: the frame stops the computation and closes afterwards.
+  // The image method's runs pump once per frequency: menu commands are dropped the same way, and
+  // a close stops the run and comes back once it has ended.
   InstallFrameSteps({OnFrameCreated,
                      [](plat::Hwnd frame, int32_t id) {
                        if (!BalloonSweepRunning() && !ImageMethodRunning())
                          RunFrameCommand(frame, id);
                      },
                      [](plat::Hwnd frame) {
-                       if (BalloonSweepRunning()) return;
                        if (ImageMethodRunning()) {
                          AbortImageMethodRunForExit();
                          return;
@@ -142,6 +143,9 @@ void InstallProgramHooks() {
                          PackMlsSettings(MlsSettings, *PreferencesRecordPtr);
                        if (InstrumentSettingsLoaded && PreferencesRecordPtr != nullptr)
                          PackInstrumentSettings(*PreferencesRecordPtr);
+                       // So do the decay page's.
+                       if (PreferencesRecordPtr != nullptr)
+                         PackCsdKeptSettings(CsdSettings, *PreferencesRecordPtr);
                        // A run under way ends: its buffers go with the teardown.
                        AbandonMlsRun();
                        AbandonEssRun();

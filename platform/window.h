@@ -222,8 +222,33 @@ int RunMessageLoop();
 void PostQuit(int code);
 // Handles the pending input, posted messages, timers and paints, then returns;
 // a long computation calls it once per step so that an "Abort" button works.
-// Returns true when PostQuit was asked for.
+// Returns true when PostQuit was asked for, or when the running computations
+// were asked to stop (below): the computation then ends at once.
 bool PumpMessages();
+
+// ---- Computations that pump the queue ------------------------------------
+
+// A computation on the user-interface thread that pumps the queue while it
+// works (PumpMessages between its steps, or while it waits on its workers)
+// holds a ComputationScope from before its first pump until it has joined its
+// workers. A message that would free what a running computation works on (the
+// program's close) is not acted on inside the computation: its handler calls
+// StopComputationsThenPost instead, which asks every running computation to
+// stop (PumpMessages reports true in each) and posts the message again once
+// the last scope has ended, so that the handler runs on a quiet program.
+// User-interface thread only; scopes may nest.
+class ComputationScope {
+ public:
+  ComputationScope();
+  ~ComputationScope();
+  ComputationScope(const ComputationScope&) = delete;
+  ComputationScope& operator=(const ComputationScope&) = delete;
+};
+bool ComputationRunning();
+// With no computation running the message is posted at once.
+void StopComputationsThenPost(Hwnd window, Message message, WParam wParam = 0, LParam lParam = 0);
+// True from StopComputationsThenPost until the last running scope has ended.
+bool ComputationStopRequested();
 
 // ---- Timers --------------------------------------------------------------
 

@@ -49,6 +49,12 @@ plat::LResult FrameWndProc(plat::Hwnd window, plat::Message message, plat::WPara
       if (Steps.command != nullptr) Steps.command(window, int32_t(plat::LowWord(wParam)));
       break;  // every command also reaches the default frame procedure
     case plat::Msg::Close:
+      // A computation that pumps the queue works on the buffers the teardown frees: it stops
+      // and joins its workers first, then the close comes again.
+      if (plat::ComputationRunning()) {
+        plat::StopComputationsThenPost(window, plat::Msg::Close);
+        return 0;
+      }
       // No keeps the frame open; Yes has torn down and asked the loop to end.
       if (Steps.close != nullptr) Steps.close(window);
       return 0;

@@ -39,7 +39,9 @@ void InstallFrameSteps(const FrameSteps& steps);
 
 // The frame's window procedure: Create (MDI client, shared drawing objects,
 // then the created step), Command (the command step, then the default
-// procedure), Close (the close step), Destroy (the destroyed step);
+// procedure), Close (the close step; while a computation that pumps the
+// queue runs, that computation is stopped first and the close comes again
+// once it has ended), Destroy (the destroyed step);
 // everything else to the default procedure.
 plat::LResult FrameWndProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
                            plat::LParam lParam);

@@ -55,7 +55,14 @@ struct PreferencesRecord {
   int32_t rangeCodes[4];               // 0: FrequencyRangeCodes
   int32_t penSelection[15];            // 16: selection flags of pens 0..14
   PenEntry pens[19];                   // 76: PenColourTable
-  uint8_t spare456[100];               // 456
+  uint8_t spare456[56];                // 456
+  // 512: the decay page's kept values, in bytes that were spare: 0 (and an empty text) is the
+  // initial value, as a file of an older version reads; any other value is stored as value + 1,
+  // a text as its characters. Time step, burst sweep, envelope and resolution; burst frequency
+  // and cycles.
+  int32_t csdKeptWords[4];             // 512
+  char csdKeptTexts[2][11];            // 528
+  uint8_t spare550[6];                 // 550
   int32_t importSettings[10];          // 556: ImportColumnSettings and three words (record only)
   int32_t dataChannelSign;             // 596: 1 normal, -1 inverted
   int32_t referenceChannelSign;        // 600
@@ -133,6 +140,9 @@ static_assert(offsetof(PreferencesRecord, rangeCodes) == 0);
 static_assert(offsetof(PreferencesRecord, penSelection) == 16);
 static_assert(offsetof(PreferencesRecord, pens) == 76);
 static_assert(offsetof(PreferencesRecord, spare456) == 456);
+static_assert(offsetof(PreferencesRecord, csdKeptWords) == 512);
+static_assert(offsetof(PreferencesRecord, csdKeptTexts) == 528);
+static_assert(offsetof(PreferencesRecord, spare550) == 550);
 static_assert(offsetof(PreferencesRecord, importSettings) == 556);
 static_assert(offsetof(PreferencesRecord, dataChannelSign) == 596);
 static_assert(offsetof(PreferencesRecord, referenceChannelSign) == 600);

@@ -88,7 +88,11 @@ int32_t RunBoxOptimization(int32_t box, int32_t run) {
   EnclosureOptimizerSearching = true;
   int32_t type = box;
   const OptimizerSearchHooks hooks{&type, DrawAfterStep, PollAbort};
-  const OptimizerRunOutcome outcome = RunOptimizerFit(box, run, hooks);
+  OptimizerRunOutcome outcome;
+  {
+    const plat::ComputationScope computing;  // a close of the program waits for the stop
+    outcome = RunOptimizerFit(box, run, hooks);
+  }
   EnclosureOptimizerSearching = false;
   EnclosureOptimizerAbortRequested = false;
   switch (outcome) {

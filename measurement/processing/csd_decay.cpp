@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "measurement/processing/ess_settings.h"
@@ -61,6 +62,58 @@ double CsdRateHz(int32_t rateIndex) {
 int32_t& CsdWindowWidth() {
   static int32_t fallback = 1000;
   return PreferencesRecordPtr ? PreferencesRecordPtr->waveletSetting : fallback;
+}
+
+namespace {
+
+enum CsdKeptWord : int32_t { kKeptTimeStep, kKeptSweep, kKeptEnvelope, kKeptResolution };
+enum CsdKeptText : int32_t { kKeptFrequency, kKeptCycles };
+
+// A kept word is the value + 1; 0 and values outside [lo, hi] leave `value` as it is.
+void TakeWord(int32_t stored, int32_t lo, int32_t hi, int32_t& value) {
+  if (stored >= lo + 1 && stored <= hi + 1) value = stored - 1;
+}
+
+// The initial value is kept as 0 (the bytes a record that never held it has), so that a file
+// of settings nobody changed comes back byte for byte; any other as value + 1, or its text.
+int32_t KeptWord(int32_t value, int32_t initial) {
+  return value == initial ? 0 : value + 1;
+}
+
+void PutText(char (&to)[kCsdTextSize], const char* from, const char* initial) {
+  std::memset(to, 0, kCsdTextSize);
+  if (std::strcmp(from, initial) != 0) std::strncpy(to, from, kCsdTextSize - 1);
+}
+
+}  // namespace
+
+void PackCsdKeptSettings(const CsdPageSettings& s, PreferencesRecord& r) {
+  const CsdPageSettings initial;
+  r.csdKeptWords[kKeptTimeStep] = KeptWord(s.timeStepIndex, initial.timeStepIndex);
+  r.csdKeptWords[kKeptSweep] = KeptWord(s.burstSweep, initial.burstSweep);
+  r.csdKeptWords[kKeptEnvelope] = KeptWord(s.burstEnvelope, initial.burstEnvelope);
+  r.csdKeptWords[kKeptResolution] = KeptWord(s.burstResolution, initial.burstResolution);
+  PutText(r.csdKeptTexts[kKeptFrequency], s.burstFrequencyText, initial.burstFrequencyText);
+  PutText(r.csdKeptTexts[kKeptCycles], s.burstCyclesText, initial.burstCyclesText);
+}
+
+void UnpackCsdKeptSettings(const PreferencesRecord& r, CsdPageSettings& s) {
+  TakeWord(r.csdKeptWords[kKeptTimeStep], 0, kCsdTimeStepCount - 1, s.timeStepIndex);
+  TakeWord(r.csdKeptWords[kKeptSweep], 0, 1, s.burstSweep);
+  TakeWord(r.csdKeptWords[kKeptEnvelope], 0, 1, s.burstEnvelope);
+  // The resolution is a sample count of the time-step list.
+  int32_t resolution = -1;
+  TakeWord(r.csdKeptWords[kKeptResolution], 1, 100, resolution);
+  for (int32_t k = 0; k < kCsdTimeStepCount; ++k)
+    if (resolution == CsdTimeStepSamples(k)) s.burstResolution = resolution;
+  for (const auto [field, value] : {std::pair{kKeptFrequency, s.burstFrequencyText},
+                                    std::pair{kKeptCycles, s.burstCyclesText}}) {
+    const char* kept = r.csdKeptTexts[field];
+    const size_t n = strnlen(kept, kCsdTextSize);
+    if (n == 0 || n >= size_t(kCsdTextSize)) continue;  // never held, or not a text
+    std::memset(value, 0, kCsdTextSize);
+    std::memcpy(value, kept, n);
+  }
 }
 
 void MapLinesOntoGrid(const float* spectrum, int32_t n, double df, double fMax,

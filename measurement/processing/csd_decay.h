@@ -15,6 +15,8 @@
 
 namespace kv {
 
+struct PreferencesRecord;
+
 constexpr int32_t kCsdSliceCount = 36;
 constexpr int32_t kCsdFirstSliceRow = 10;
 constexpr int32_t kCsdRowCount = 50;
@@ -100,6 +102,12 @@ void BuildExtendedFrequencyGrid(double start, double stop);
 // The CSD window width in samples (the preferences record's int at byte
 // 1016; 1000 without a record).
 int32_t& CsdWindowWidth();
+// The page's values kept in the preferences record besides the width: the
+// time step, the burst frequency, cycles, sweep, envelope and resolution.
+// Unpacking takes a value only when it is one the page can show; a zero word
+// or an empty text (a record that never held them) leaves the initial value.
+void PackCsdKeptSettings(const CsdPageSettings& s, PreferencesRecord& record);
+void UnpackCsdKeptSettings(const PreferencesRecord& record, CsdPageSettings& s);
 
 // ---- Spectral steps -------------------------------------------------------
 

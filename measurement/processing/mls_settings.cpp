@@ -1,5 +1,6 @@
 #include "measurement/processing/mls_settings.h"
 
+#include "measurement/processing/csd_decay.h"
 #include "measurement/processing/ess_settings.h"
 
 #include <algorithm>
@@ -140,6 +141,8 @@ void LoadKeptMeasurementSettings(const PreferencesRecord& record) {
   UnpackMlsSettings(record, MlsSettings);
   MlsSettingsLoaded = true;
   UnpackEssSettings(record, EssSettings);
+  CsdSettings = CsdPageSettings{};
+  UnpackCsdKeptSettings(record, CsdSettings);
 }
 
 int32_t& DelayReadOn(PreferencesRecord& record) {

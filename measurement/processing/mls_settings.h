@@ -64,7 +64,7 @@ extern MlsAcquisitionSettings MlsSettings;
 inline bool MlsSettingsLoaded = false;
 // The program's start: built-in settings until the kept ones are loaded.
 void ResetMlsSettings();
-// The kept settings of the MLS and sweep pages out of the preferences record,
+// The kept settings of the MLS, sweep and decay pages out of the preferences record,
 // once, at start-up.
 void LoadKeptMeasurementSettings(const PreferencesRecord& record);
 

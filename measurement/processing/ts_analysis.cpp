@@ -44,12 +44,16 @@ double PistonArea(double diameterCm) {
 }
 
 // BL, efficiency and Le from Mms (kg), continuing `out` at step kTsBl.
+// A step whose value is not a finite number ends the method there: nothing
+// that is not a number reaches a text or a record.
 void MotorFromMass(const TsFreeAir& fa, double re, const TsCurve& freeAirCurve, const float* grid,
                    TsMethodResult& out) {
   out.bl = std::sqrt(2.0 * M_PI * fa.fs * re * out.mms / fa.qe);
+  if (!std::isfinite(out.bl)) return;
   out.reached = kTsBl;
   out.eta = 0.000544 * out.bl * out.bl * out.sd * out.sd / (re * out.mms * out.mms);
   out.spl = TsEfficiencySpl(out.eta);
+  if (!std::isfinite(out.eta) || !std::isfinite(out.spl)) return;
   out.reached = kTsEfficiency;
   int32_t j = kGridPoints - 1;
   for (int32_t i = 0; i < kGridPoints - 1; ++i)
@@ -59,6 +63,7 @@ void MotorFromMass(const TsFreeAir& fa, double re, const TsCurve& freeAirCurve, 
     }
   const double w = 2.0 * M_PI * grid[j];
   out.le = 1000.0 / (w * w * out.mms / (out.bl * out.bl));
+  if (!std::isfinite(out.le)) return;
   out.reached = kTsLe;
 }
 
@@ -176,6 +181,7 @@ TsMethodResult TsDeltaV(const TsFreeAir& fa, const TsCurveQ& box, double vb, dou
       0.001 * (vb * out.vas / (vb + out.vas)) / (kAirDensity * c * c * out.sd * out.sd);
   const double qmb = box.qm;
   out.rms = 1.0 / (2.0 * M_PI * box.resonance.f * qmb * cmb);
+  if (!std::isfinite(out.rms)) return out;
   out.reached = kTsRms;
   return out;
 }
@@ -186,11 +192,17 @@ TsMethodResult TsDeltaM(const TsFreeAir& fa, double fsb, double mass, double re,
   if (fa.reached < 3) return out;
   if (fa.fs == fsb || fa.fs < fsb || mass == 0.0) return out;
   out.mms = mass / (fa.fs * fa.fs / (fsb * fsb) - 1.0);
+  // A mass that gives no positive moving mass (a negative test mass) is refused whole.
+  if (!(out.mms > 0.0) || !std::isfinite(out.mms)) {
+    out.refused = true;
+    return out;
+  }
   out.reached = kTsFirstValue;
   const double cms = 0.0253 / (fa.fs * fa.fs * out.mms);
   if (diameterCm <= 0.0 || c <= 0.0) return out;
   out.sd = PistonArea(diameterCm);
   out.vas = kAirDensity * c * c * out.sd * out.sd * cms * 1000.0;
+  if (!(out.vas > 0.0) || !std::isfinite(out.vas)) return out;
   out.reached = kTsSecondValue;
   MotorFromMass(fa, re, freeAirCurve, grid, out);
   return out;

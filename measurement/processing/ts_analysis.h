@@ -107,8 +107,9 @@ constexpr double kAirDensity = 1.18;
 
 // What the two methods derive after Vas (Delta V) or Mms (Delta M):
 // `reached` counts the texts written in the order Vas/Mms, Mms/Vas, BL,
-// efficiency, Le, Rms. `refused` is set when the test-box data give Vas <= 0:
-// nothing is written then.
+// efficiency, Le, Rms; a step whose value is not finite ends the count there.
+// `refused` is set when the test-box data give Vas <= 0 (Delta V) or the test
+// mass gives Mms <= 0 (Delta M): nothing is written then.
 struct TsMethodResult {
   int32_t reached = 0;
   bool refused = false;

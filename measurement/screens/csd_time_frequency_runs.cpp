@@ -52,6 +52,34 @@ WaveletJob g_job;
 bool g_running = false;
 bool g_abortRequested = false;
 
+// The workers over the job, the queue pumped and the status lines written until they end (or
+// "Abort" or the program's close stops them), then joined. From the first worker to the join a
+// close of the program waits: it stops the workers first.
+void RunWaveletWorkers(Hwnd page) {
+  const plat::ComputationScope computing;
+  if (StartWaveletWorkers(g_job, WaveletResultMap) > 0) Warn(page, kWorkerFailedText);
+  int32_t shown = -1;
+  char text[96];
+  while (WaveletWorkersRunning() && !g_abortRequested) {
+    // The program is closing: the workers stop without a message.
+    if (plat::PumpMessages()) StopWaveletWorkers();
+    const int32_t progress = WaveletWorkers.progress.load();
+    if (progress != shown) {
+      shown = progress;
+      std::snprintf(text, sizeof text, "Cursor: %d Step: %d Freq: %.1fHz",
+                    ImpulseViewState.windowStart, progress,
+                    double(g_job.grid[size_t(std::clamp(progress, 0, kGridPoints - 1))]));
+      plat::SetDlgItemText(page, kIdWaveletStatus1, text);
+    }
+    std::snprintf(text, sizeof text, "%d %d %d %d ", WaveletWorkers.running[0].load(),
+                  WaveletWorkers.running[1].load(), WaveletWorkers.running[2].load(),
+                  WaveletWorkers.running[3].load());
+    plat::SetDlgItemText(page, kIdWaveletStatus2, text);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  JoinWaveletWorkers();
+}
+
 }  // namespace
 
 bool RunToneBurst(Hwnd page) {
@@ -287,27 +315,7 @@ void RunWaveletAnalysis(Hwnd page, Hwnd preview) {
 
   g_running = true;
   g_abortRequested = false;
-  if (StartWaveletWorkers(g_job, WaveletResultMap) > 0) Warn(page, kWorkerFailedText);
-  int32_t shown = -1;
-  char text[96];
-  while (WaveletWorkersRunning() && !g_abortRequested) {
-    // The program is closing: the workers stop without a message.
-    if (plat::PumpMessages()) StopWaveletWorkers();
-    const int32_t progress = WaveletWorkers.progress.load();
-    if (progress != shown) {
-      shown = progress;
-      std::snprintf(text, sizeof text, "Cursor: %d Step: %d Freq: %.1fHz",
-                    ImpulseViewState.windowStart, progress,
-                    double(g_job.grid[size_t(std::clamp(progress, 0, kGridPoints - 1))]));
-      plat::SetDlgItemText(page, kIdWaveletStatus1, text);
-    }
-    std::snprintf(text, sizeof text, "%d %d %d %d ", WaveletWorkers.running[0].load(),
-                  WaveletWorkers.running[1].load(), WaveletWorkers.running[2].load(),
-                  WaveletWorkers.running[3].load());
-    plat::SetDlgItemText(page, kIdWaveletStatus2, text);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  JoinWaveletWorkers();
+  RunWaveletWorkers(page);
   g_running = false;
   plat::SetWaitCursor(false);
   RepaintChild(kWinWaveletSpectrogram);

@@ -99,17 +99,25 @@ void Run(Hwnd page) {
   in.e = Work(0);
   in.s = Work(1);
   in.curves = EnergyDecayCurves;
-  in.poll = [page](int32_t done) {
+  // A pump that reports the program's close ends the run at once, without a message; the close
+  // comes again once the run is over.
+  bool closing = false;
+  in.poll = [page, &closing](int32_t done) {
     char text[32];
     std::snprintf(text, sizeof text, "%d", done);
     plat::SetDlgItemText(page, kIdProcessingBin, text);
-    plat::PumpMessages();
-    return g_abort || !plat::IsWindow(page);
+    if (plat::PumpMessages()) closing = true;
+    return closing || g_abort || !plat::IsWindow(page);
   };
   g_running = true;
   g_abort = false;
-  const Rt60Report report = RunRt60(in);
+  Rt60Report report;
+  {
+    const plat::ComputationScope computing;
+    report = RunRt60(in);
+  }
   g_running = false;
+  if (closing) return;
   switch (report.outcome) {
     case Rt60Outcome::TooShort:
       plat::MessageBox(page, kRt60ShortText, kTitle, plat::MbIcon::Warning);

@@ -408,10 +408,13 @@ void DeltaM(Hwnd page) {
   Show(page, kIdZsb, "Zsb[ohm]=%.1f", fsb.z);
   const double mass = std::atof(PageSettings().texts[1]) * 0.001;
   TsBoxResults.testMass = float(mass);
-  ShowMethod(page,
-             TsDeltaM(fa, fsb.f, mass, Number(Texts().re), Number(Texts().diameter), SpeedOfSound(),
-                      TsFreeAirImpedance, FrequencyGrid),
-             false);
+  const TsMethodResult r = TsDeltaM(fa, fsb.f, mass, Number(Texts().re), Number(Texts().diameter),
+                                    SpeedOfSound(), TsFreeAirImpedance, FrequencyGrid);
+  if (r.refused) {
+    Warn(kTsMmsNotPositiveText);
+    return;
+  }
+  ShowMethod(page, r, false);
 }
 
 void CalculateQb(Hwnd page) {

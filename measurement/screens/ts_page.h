@@ -24,5 +24,9 @@ double TsDataLimit();
 constexpr char kTsVasNotPositiveText[] =
     "Unable to Calculate Vas: the box curve gives Vas <= 0\n"
     "Please check the test volume and the Modified Impedance Curve";
+// The refusal of a test mass that gives no moving mass.
+constexpr char kTsMmsNotPositiveText[] =
+    "Unable to Calculate Mms: the test mass gives Mms <= 0\n"
+    "Please check the test mass and the Modified Impedance Curve";
 
 }  // namespace kv

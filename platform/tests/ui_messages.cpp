@@ -354,6 +354,45 @@ TEST_F(Messages, PumpLetsAQueuedAbortPressThroughALongLoop) {
   EXPECT_LT(g_steps, 100) << "the abort press waited for the loop to end";
 }
 
+// A message held for the running computations (the program's close): the pump reports the stop
+// in every nested computation, the message is not delivered while any still runs, and it arrives
+// once, after the outermost has ended. With none running it is posted at once.
+TEST_F(Messages, AMessageHeldForRunningComputationsArrivesOnceAfterTheLastEnds) {
+  Hwnd h = Make();
+  PumpMessages();
+  g_log.clear();
+  auto delivered = [] {
+    std::vector<std::string> users;
+    for (const auto& s : g_log)
+      if (s.rfind("user", 0) == 0) users.push_back(s);
+    return users;
+  };
+  EXPECT_FALSE(ComputationRunning());
+  {
+    const ComputationScope outer;
+    EXPECT_FALSE(PumpMessages());
+    {
+      const ComputationScope inner;
+      ASSERT_TRUE(ComputationRunning());
+      StopComputationsThenPost(h, Msg::User + 3, 7);
+      StopComputationsThenPost(h, Msg::User + 3, 7);  // asked twice, delivered once
+      EXPECT_TRUE(ComputationStopRequested());
+      EXPECT_TRUE(PumpMessages());
+    }
+    EXPECT_TRUE(PumpMessages());  // the outer one is asked too
+    EXPECT_TRUE(delivered().empty());
+  }
+  EXPECT_FALSE(ComputationRunning());
+  EXPECT_FALSE(ComputationStopRequested());
+  EXPECT_FALSE(PumpMessages());
+  EXPECT_EQ(delivered(), (std::vector<std::string>{"user3:7"}));
+  // Nothing running: at once, and the pump reports no stop.
+  g_log.clear();
+  StopComputationsThenPost(h, Msg::User + 3, 8);
+  EXPECT_FALSE(PumpMessages());
+  EXPECT_EQ(delivered(), (std::vector<std::string>{"user3:8"}));
+}
+
 TEST_F(Messages, MouseInputArrivesAsMessagesInClientCoordinates) {
   for (const char* cls : {"Recorder", "RecorderDbl"}) {
     Hwnd h = Make(cls);

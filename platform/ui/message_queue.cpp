@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "platform/ui/window_internal.h"
 
@@ -37,6 +38,19 @@ bool g_paintScheduled = false;
 int g_paintDepth = 0;
 bool g_quitRequested = false;
 int g_quitCode = 0;
+
+// The computations that pump the queue, and the messages that wait for them to end.
+int g_computations = 0;
+struct Deferred {
+  Hwnd window;
+  Message message;
+  WParam wParam;
+  LParam lParam;
+};
+std::vector<Deferred>& DeferredMessages() {
+  static auto* deferred = new std::vector<Deferred>;
+  return *deferred;
+}
 QEventLoop* g_mainLoop = nullptr;
 
 void DeliverOne() {
@@ -114,6 +128,7 @@ void StopMessageQueue() {
   g_dispatcher = nullptr;
   g_paintScheduled = false;
   g_quitRequested = false;
+  DeferredMessages().clear();
 }
 
 void PostTask(std::function<void()> task) {
@@ -190,7 +205,37 @@ bool PumpMessages() {
   if (!IsUiThread()) return false;
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  return g_quitRequested;
+  return g_quitRequested || ComputationStopRequested();
+}
+
+ComputationScope::ComputationScope() {
+  ++g_computations;
+}
+
+ComputationScope::~ComputationScope() {
+  if (--g_computations > 0) return;
+  g_computations = 0;
+  std::vector<Deferred> waiting;
+  waiting.swap(DeferredMessages());
+  for (const Deferred& d : waiting) PostMessage(d.window, d.message, d.wParam, d.lParam);
+}
+
+bool ComputationRunning() {
+  return g_computations > 0;
+}
+
+bool ComputationStopRequested() {
+  return g_computations > 0 && !DeferredMessages().empty();
+}
+
+void StopComputationsThenPost(Hwnd window, Message message, WParam wParam, LParam lParam) {
+  if (g_computations == 0) {
+    PostMessage(window, message, wParam, lParam);
+    return;
+  }
+  for (const Deferred& d : DeferredMessages())
+    if (d.window == window && d.message == message) return;  // one close is enough
+  DeferredMessages().push_back({window, message, wParam, lParam});
 }
 
 bool SetTimer(Hwnd window, uintptr_t id, uint32_t intervalMs) {

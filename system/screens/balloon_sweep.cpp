@@ -48,6 +48,7 @@ inline constexpr const char* kProcessAborted = "Process Aborted";
 
 bool g_running = false;
 bool g_abort_requested = false;
+bool g_closing = false;  // the program's close stopped the sweep
 
 plat::Hwnd OpenWindow(int32_t id) {
   const plat::Hwnd window = WindowHandle(id);
@@ -90,10 +91,11 @@ class BalloonGeometry {
   bool divided_;
 };
 
-// Between rows: the queue handled (paints, the abort button); a quit stops the sweep too.
+// Between rows: the queue handled (paints, the abort button); a quit or the program's close
+// stops the sweep too, without a message.
 bool PollAbortButton() {
-  if (plat::PumpMessages()) g_abort_requested = true;
-  return g_abort_requested;
+  if (plat::PumpMessages()) g_closing = true;
+  return g_abort_requested || g_closing;
 }
 
 class WaitCursor {
@@ -237,13 +239,17 @@ BalloonSweepOutcome RunBalloonSweep(plat::Hwnd dialog) {
   BalloonSweepOutcome outcome;
   g_running = true;
   g_abort_requested = false;
+  g_closing = false;
   {
+    // The geometry is put back before a close of the program may go on.
+    const plat::ComputationScope computing;
     SweepInputLock lock(dialog);
     BalloonGeometry geometry;
     outcome = SweepBalloonDirections(bin, scratch, PollAbortButton);
   }
   g_running = false;
   g_abort_requested = false;
+  if (g_closing) return outcome;
   if (outcome == BalloonSweepOutcome::Aborted) {
     plat::MessageBox(FrameWindow, kProcessAborted, kFrameMessageTitle, plat::MbIcon::Warning);
     return outcome;

@@ -273,6 +273,27 @@ TEST_F(OptimizerScreens, AbortInAVentedSeriesAfterASealedOneChoosesAVentedRow) {
   EXPECT_EQ(EnclosureOptimizerCurves[20][kOptimizerVisibleWord], 1.0f);
 }
 
+// The frame closed while a run of the series searches (its Close sent as the window manager
+// sends it): nothing is asked and nothing freed inside the run, the series ends without "Process
+// Aborted!", and the exit question comes afterwards; "Yes" tears down.
+TEST_F(OptimizerScreens, ClosingTheProgramDuringASeriesEndsItBeforeTheTeardown) {
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+  bool tornDownInside = true;
+  size_t shownInside = 0;
+  ASSERT_TRUE(SeriesWithActionDuring(kSealedOptimise, {kOptSealed, 2, [&] {
+                                       plat::SendMessage(FrameWindow, plat::Msg::Close);
+                                       tornDownInside = TeardownDone();
+                                       shownInside = plat::ShownMessageBoxes().size();
+                                     }}));
+  EXPECT_FALSE(tornDownInside);
+  EXPECT_EQ(shownInside, 0u);
+  EXPECT_FALSE(EnclosureOptimizerSearching);
+  plat::PumpMessages();
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, std::string(kExitQuestion));
+  EXPECT_TRUE(TeardownDone());
+}
+
 // The plot at its default size with the "Butterworth, 2-nd" reference on it: no frequency or
 // level label runs into another or out of the window, and none lies on the curve.
 TEST_F(OptimizerScreens, PlotTextsFitAndKeepClearOfTheReference) {

@@ -10,6 +10,7 @@
 #include <complex>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "numerics/time_windows.h"
 #include "platform/file_io.h"
 #include "shell/child_window_rules.h"
+#include "store/preferences.h"
 
 namespace kv {
 namespace {
@@ -60,6 +62,50 @@ struct LineCase {
   double fMax;
   std::vector<float> expected;  // levels of the head points
 };
+
+// The page's kept values in the preferences record: a record that never held them (zero bytes),
+// and words or texts the page could not show, read as the initial values; what the page can
+// show comes back as it was.
+TEST(CsdKeptSettingsTest, ZeroAndUnshowableBytesReadAsTheInitialValues) {
+  const CsdPageSettings initial;
+  auto same = [](const CsdPageSettings& a, const CsdPageSettings& b) {
+    return a.timeStepIndex == b.timeStepIndex && a.burstSweep == b.burstSweep &&
+           a.burstEnvelope == b.burstEnvelope && a.burstResolution == b.burstResolution &&
+           std::strcmp(a.burstFrequencyText, b.burstFrequencyText) == 0 &&
+           std::strcmp(a.burstCyclesText, b.burstCyclesText) == 0;
+  };
+  auto record = std::make_unique<PreferencesRecord>();
+  std::memset(record.get(), 0, sizeof(PreferencesRecord));
+  CsdPageSettings read;
+  UnpackCsdKeptSettings(*record, read);
+  EXPECT_TRUE(same(read, initial));
+  // The initial values packed leave the bytes as they were.
+  PackCsdKeptSettings(initial, *record);
+  for (const int32_t w : record->csdKeptWords) EXPECT_EQ(w, 0);
+  for (const auto& text : record->csdKeptTexts) EXPECT_EQ(text[0], '\0');
+
+  CsdPageSettings set;
+  set.timeStepIndex = 12;
+  set.burstSweep = 1;
+  set.burstEnvelope = 0;
+  set.burstResolution = 100;
+  std::strcpy(set.burstFrequencyText, "1234567890");
+  std::strcpy(set.burstCyclesText, "10");
+  PackCsdKeptSettings(set, *record);
+  UnpackCsdKeptSettings(*record, read = CsdPageSettings{});
+  EXPECT_TRUE(same(read, set));
+  // Only the kept bytes were written.
+  for (const uint8_t b : record->spare456) EXPECT_EQ(b, 0);
+  for (const uint8_t b : record->spare550) EXPECT_EQ(b, 0);
+
+  // Kept words (value + 1) for time step 13, sweep 2, envelope -2 and a resolution of 30
+  // samples, and texts without their NUL.
+  const int32_t words[4] = {14, 3, -1, 31};
+  std::memcpy(record->csdKeptWords, words, sizeof words);
+  std::memset(record->csdKeptTexts, '7', sizeof record->csdKeptTexts);
+  UnpackCsdKeptSettings(*record, read = CsdPageSettings{});
+  EXPECT_TRUE(same(read, initial));
+}
 
 TEST(CsdSpectralStepsTest, LinesGoToTheFirstGridPointAboveThemTheHighestWins) {
   // Line b has level 10 log10((b+1)^2) = 20 log10(b + 1).

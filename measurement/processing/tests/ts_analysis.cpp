@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "measurement/processing/tests/ts_driver_fixture.h"
 
 namespace kv::testing {
@@ -144,6 +146,30 @@ TEST_F(TsAnalysisTest, DeltaMRecoversMmsAndVas) {
   EXPECT_NEAR(out.spl, 112.2 + 10.0 * std::log10(driver.Eta0()), 0.3);
   // A mass that does not lower the resonance ends the method.
   EXPECT_EQ(TsDeltaM(fa, fa.fs * 1.1, m, driver.re, 15.0, 344.0, freeAir, grid).reached, 0);
+}
+
+TEST_F(TsAnalysisTest, DeltaMRefusesANegativeMassAndWritesNoNonFiniteValue) {
+  const double m = 0.020;
+  TsCurve loaded;
+  FillTsCurve(driver.WithMass(m), grid, loaded);
+  const TsFreeAir fa = AnalyseTsFreeAir(freeAir, grid, driver.re);
+  const double fsb = FindTsResonance(loaded, grid).f;
+  ASSERT_LT(fsb, fa.fs);
+  // A negative mass gives Mms = M / ((Fs / Fsb)^2 - 1) < 0: refused whole.
+  const TsMethodResult negative =
+      TsDeltaM(fa, fsb, -m, driver.re, driver.DiameterCm(), driver.c, freeAir, grid);
+  EXPECT_TRUE(negative.refused);
+  EXPECT_EQ(negative.reached, 0);
+  // A free-air Qe below 0 (Zs under Re) makes BL = sqrt(2 pi Fs Re Mms / Qe) no number: the
+  // method stops after Mms and Vas, both finite and positive.
+  TsFreeAir badQe = fa;
+  badQe.qe = -fa.qe;
+  const TsMethodResult r =
+      TsDeltaM(badQe, fsb, m, driver.re, driver.DiameterCm(), driver.c, freeAir, grid);
+  EXPECT_FALSE(r.refused);
+  EXPECT_EQ(r.reached, kTsSecondValue);
+  EXPECT_TRUE(std::isfinite(r.vas) && r.vas > 0.0);
+  EXPECT_TRUE(std::isfinite(r.mms) && r.mms > 0.0);
 }
 
 TEST_F(TsAnalysisTest, DeltaVRefusesABoxCurveThatGivesNoCompliance) {

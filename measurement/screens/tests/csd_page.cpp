@@ -256,5 +256,44 @@ TEST_F(CsdPageTest, PrintPrintsTheFrameAndARightClickCopiesIt) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"Screen Copied"});
 }
 
+// What the user set in the decay and burst groups comes back at the next start, before the page
+// opens: the time step, the burst frequency and cycles, the sweep, the envelope and the
+// resolution, in the page's controls as in the settings.
+TEST_F(CsdPageTest, KeptValuesComeBackAtTheNextStart) {
+  plat::Hwnd page = ShowCsdTab();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(plat::SelectRow(page, 10171, 10));  // "20 samples"
+  ASSERT_TRUE(plat::ReplaceText(page, 10180, "2500.5"));
+  ASSERT_TRUE(plat::ReplaceText(page, 10181, "7"));
+  ASSERT_TRUE(plat::PressButton(page, 10189));  // "Sweep"
+  ASSERT_TRUE(plat::PressButton(page, 10185));  // the envelope off
+  ASSERT_TRUE(plat::SelectRow(page, 10193, 11));  // 50 samples per column
+  ASSERT_EQ(CsdSettings.burstResolution, 50);
+  // Closing the frame writes the preferences; "No" keeps the program running.
+  plat::ClearMessageBoxRecord();
+  plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+  plat::SendMessage(FrameWindow, plat::Msg::Close);
+  plat::PumpMessages();
+  Stop();
+  CsdSettings = CsdPageSettings{};
+  Start();
+  EXPECT_EQ(CsdSettings.timeStepIndex, 10);
+  EXPECT_STREQ(CsdSettings.burstFrequencyText, "2500.5");
+  EXPECT_STREQ(CsdSettings.burstCyclesText, "7");
+  EXPECT_EQ(CsdSettings.burstSweep, 1);
+  EXPECT_EQ(CsdSettings.burstEnvelope, 0);
+  EXPECT_EQ(CsdSettings.burstResolution, 50);
+  OpenMeasurementScreen();
+  page = ShowCsdTab();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(plat::ListGetCaretIndex(page, 10171), 10);
+  EXPECT_EQ(plat::GetDlgItemText(page, 10180), "2500.5");
+  EXPECT_EQ(plat::GetDlgItemText(page, 10181), "7");
+  EXPECT_TRUE(plat::IsDlgButtonChecked(page, 10189));
+  EXPECT_FALSE(plat::IsDlgButtonChecked(page, 10188));
+  EXPECT_FALSE(plat::IsDlgButtonChecked(page, 10185));
+  EXPECT_EQ(plat::ComboGetCurSel(page, 10193), 11);
+}
+
 }  // namespace
 }  // namespace kv

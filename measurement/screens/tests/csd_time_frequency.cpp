@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/testing/close_during_run.h"
 #include "data/side_files_wavelet.h"
 #include "measurement/processing/tone_burst.h"
 #include "measurement/processing/wavelet_analysis.h"
@@ -200,6 +201,19 @@ TEST_F(CsdTimeFrequencyTest, AbortMidRunJoinsTheWorkersAndLeavesAPartialMap) {
   EXPECT_TRUE(Messages().empty()) << Messages().front();
   EXPECT_GT(columnMax(401), 0.0f);
   EXPECT_EQ(CsdSettings.waveletAborted, 0);
+}
+
+// The frame closed while "Run Analysis" runs: the four workers stop and are joined before the
+// exit question, and "Yes" frees the map only then.
+TEST_F(CsdTimeFrequencyTest, ClosingTheProgramDuringTheAnalysisJoinsTheWorkersFirst) {
+  plat::Hwnd page = Measured();
+  ASSERT_NE(page, nullptr);
+  testing::ExpectCloseStopsTheRunFirst([&] {
+    ASSERT_TRUE(plat::PressButton(page, 10250));
+    EXPECT_FALSE(WaveletAnalysisRunning());
+    EXPECT_FALSE(WaveletWorkersRunning());
+    for (const auto& t : WaveletWorkers.threads) EXPECT_FALSE(t.joinable());
+  });
 }
 
 TEST_F(CsdTimeFrequencyTest, RefusalsOfTheThreeRunsAndTheSelfTestWithoutAMeasurement) {

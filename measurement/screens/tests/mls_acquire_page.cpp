@@ -300,5 +300,23 @@ TEST_F(MlsPageTest, KeptSettingsComeBackAtTheNextStartBeforeAnyPageOpens) {
   EXPECT_EQ(Text(10189), "2.75");
 }
 
+// "Exit" chosen while a run is under way goes the way of the frame's close: the run's streams
+// are closed and the device freed before the teardown frees the buffers they play and record.
+TEST_F(MlsPageTest, ExitDuringARunClosesTheStreamsBeforeTheTeardown) {
+  ChooseVirtualDevice();
+  plat::SetVirtualPacing(plat::VirtualPacing::RealTime);  // the run outlasts the menu command
+  ASSERT_TRUE(plat::PressButton(page_, 10102));  // "Run MLS"
+  ASSERT_TRUE(MlsDeviceBusy());
+  plat::ClearMessageBoxRecord();
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kExit));
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, std::string(kExitQuestion));
+  EXPECT_TRUE(TeardownDone());
+  EXPECT_FALSE(MlsDeviceBusy());
+  plat::PumpMessages();  // nothing of the run arrives any more
+  EXPECT_EQ(plat::ShownMessageBoxes().size(), 1u);
+}
+
 }  // namespace
 }  // namespace kv

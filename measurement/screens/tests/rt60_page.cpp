@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/testing/close_during_run.h"
 #include "app/testing/startup_fixture.h"
 #include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "measurement/processing/mls_cycle.h"
@@ -152,6 +153,14 @@ TEST(EnergyDecayLabels, LevelsAndTimesAsThePlotWritesThem) {
   // Point 40 at 20 samples per point and 48 kHz: 800 samples, 16.7 ms.
   EXPECT_EQ(EnergyDecayTimeLabel(40, 20, 48000.0), "16.7");
   EXPECT_EQ(EnergyDecayTimeLabel(720, 320, 48000.0), "4800.0");
+}
+
+// The frame closed while the integration runs: the run ends at its next poll, without
+// "Process Aborted", before the exit question; "Yes" frees the decay curves only then.
+TEST_F(Rt60PageTest, ClosingTheProgramDuringARunEndsItBeforeTheTeardown) {
+  RunReverb();
+  plat::Hwnd page = ShowRt60Tab();
+  testing::ExpectCloseStopsTheRunFirst([&] { ASSERT_TRUE(plat::PressButton(page, 10135)); });
 }
 
 }  // namespace

@@ -332,6 +332,36 @@ TEST_F(TsPageTest, BoxMethodsFromTheirCurves) {
   ExpectWithin(Text(Texts().vas), d.vas, 0.03, "Vas");
 }
 
+TEST_F(TsPageTest, DeltaMRefusesATestMassThatGivesNoMovingMass) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  const TsDriver d = FreeAirDriver();
+  SetFitMotor(false);
+  Measure(d);
+  Press(10140);
+  // The loaded curve is a real one (20 g lowers the resonance); the typed mass is not.
+  Measure(d.WithMass(0.020));
+  Press(10102);
+  DriverParameterTexts& t = Texts();
+  CopyFieldText(t.moving_mass, "keep");
+  CopyFieldText(t.vas, "keep");
+  CopyFieldText(t.bl, "keep");
+  CopyFieldText(t.efficiency, "keep");
+  CopyFieldText(t.le, "keep");
+  // A negative mass is refused with its message; no mass at all ends the method silently.
+  for (const char* mass : {"-20", "0"}) {
+    SCOPED_TRACE(mass);
+    plat::ClearMessageBoxRecord();
+    Type(10185, mass);
+    Press(10160);
+    const std::vector<std::string> expected =
+        std::atof(mass) < 0.0 ? std::vector<std::string>{kTsMmsNotPositiveText}
+                              : std::vector<std::string>{};
+    EXPECT_EQ(Messages(), expected);
+    for (const char* field : {t.moving_mass, t.vas, t.bl, t.efficiency, t.le})
+      EXPECT_STREQ(field, "keep");
+  }
+}
+
 TEST_F(TsPageTest, CapturesSurviveOtherTabsAndClearKeepsThePens) {
   ASSERT_NO_FATAL_FAILURE(OpenTsPage());
   const TsDriver d = FreeAirDriver();

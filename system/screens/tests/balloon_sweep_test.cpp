@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/testing/close_during_run.h"
 #include "baffle/baffle_edges.h"
 #include "baffle/diffraction_options.h"
 #include "baffle/directivity_balloon_painter.h"
@@ -385,10 +386,10 @@ TEST_F(Balloon, EndingsThatWriteNothing) {
 }
 
 // The sweep pumps the queue between its rows; a menu command arriving then ("File > New", as the
-// menu sends it) and the frame's close are dropped, not run inside the sweep, where they would
-// empty the schematic and reload the drivers under it: no question is asked, the schematic and
-// the frame stay, and the balloon is that of the two-way. Once the sweep is over the same command
-// runs again (its question is asked and answered No).
+// menu sends it) is dropped, not run inside the sweep, where it would empty the schematic and
+// reload the drivers under it: no question is asked, the schematic stays, and the balloon is that
+// of the two-way. Once the sweep is over the same command runs again (its question is asked and
+// answered No).
 TEST_F(Balloon, FrameCommandsAreDroppedWhileTheSweepRuns) {
   Prepare();
   const plat::Hwnd dialog = OpenAt("1000");
@@ -396,7 +397,6 @@ TEST_F(Balloon, FrameCommandsAreDroppedWhileTheSweepRuns) {
   plat::ClearMessageBoxRecord();
   plat::QueueMessageBoxAnswer(plat::kAnswerYes);
   plat::PostMessage(FrameWindow, plat::Msg::Command, plat::MakeWParam(cmd::kNew, 0), 0);
-  plat::PostMessage(FrameWindow, plat::Msg::Close, 0, 0);
   Press(dialog, kSpBalloonPlots);
   EXPECT_TRUE(Shown().empty()) << Shown().front();
   ASSERT_TRUE(plat::IsWindow(FrameWindow));
@@ -412,6 +412,26 @@ TEST_F(Balloon, FrameCommandsAreDroppedWhileTheSweepRuns) {
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_NE(Shown()[0].find("DO YOU WISH TO CLEAR ALL DATA ?"), std::string::npos) << Shown()[0];
   EXPECT_EQ(CadElementCount, elements);
+}
+
+// The frame closed while the sweep runs: the sweep ends at its next row, without "Process
+// Aborted" and without writing the grid, the listening geometry put back and the frame usable
+// again; only then the exit question, and "Yes" tears down.
+TEST_F(Balloon, ClosingTheProgramDuringTheSweepEndsItBeforeTheTeardown) {
+  Prepare();
+  const plat::Hwnd dialog = OpenAt("1000");
+  const std::vector<uint8_t> grid = GridBytes();
+  const int32_t vertical = ListeningVertical(), horizontal = ListeningHorizontal();
+  const int32_t sphere = ListeningSphericalFlag;
+  testing::ExpectCloseStopsTheRunFirst([&] {
+    ASSERT_TRUE(plat::PressButton(dialog, kSpBalloonPlots));
+    EXPECT_FALSE(BalloonSweepRunning());
+    EXPECT_TRUE(GridBytes() == grid);
+    EXPECT_EQ(ListeningVertical(), vertical);
+    EXPECT_EQ(ListeningHorizontal(), horizontal);
+    EXPECT_EQ(ListeningSphericalFlag, sphere);
+    EXPECT_TRUE(plat::IsWindowEnabled(FrameWindow));
+  });
 }
 
 // The user's path: "Baloon Plots" at 1 kHz; "Fill", "Axes" and the dot sizes repaint; the bars

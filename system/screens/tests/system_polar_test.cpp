@@ -15,20 +15,26 @@
 #include "baffle/front_panel_state.h"
 #include "crossover/plots/component_tweak_list.h"
 #include "crossover/plots/enter_node_page.h"
+#include "crossover/schematic/component_value_dialogs.h"
 #include "crossover/schematic/value_stepping.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/testing/text_fit.h"
 #include "platform/window.h"
 #include "resources/dialog_cad_control_pages.h"
+#include "resources/dialog_component_values.h"
+#include "resources/dialog_frontpanel.h"
 #include "resources/dialog_system_polar.h"
+#include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/tab_pages.h"
 #include "shell/window_blocks.h"
 #include "store/preferences.h"
+#include "system/solver/system_history.h"
 #include "system/solver/system_response.h"
 #include "system/screens/front_baffle_views.h"
 #include "system/screens/polar_curve_store.h"
@@ -571,6 +577,139 @@ TEST_F(PolarDialog, StateRestoredOnEveryPath) {
     *BaffleRecord = baffle_before;
     SystemDriverSlots.driver_kinds[0] = 1;
     SystemDriverSlots.driver_kinds[1] = 4;
+  }
+}
+
+// The measured project group's heading is the two lines "This section uses Measured/Modelled"
+// and "Data SAVED in Project File": the group's caption and a static at its top, above the
+// group's buttons and inside it.
+TEST(PolarDialogTemplate, MeasuredProjectGroupHasItsTwoLineHeading) {
+  const plat::DialogTemplate& t = SystemPolarTemplate();
+  const plat::ControlDef* group = nullptr;
+  const plat::ControlDef* second = nullptr;
+  const plat::ControlDef* first_button = nullptr;
+  for (const plat::ControlDef& c : t.controls) {
+    const std::string text = c.text;
+    EXPECT_NE(text, "Measured Project Data");
+    if (c.kind == plat::ControlKind::GroupBox && text == "This section uses Measured/Modelled")
+      group = &c;
+    if (c.kind == plat::ControlKind::Static && text == "Data SAVED in Project File") second = &c;
+    if (c.id == kSpProjectAtFo) first_button = &c;
+  }
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(first_button, nullptr);
+  auto inside = [&](const plat::ControlDef& c) {
+    return c.x >= group->x && c.y > group->y && c.x + c.width <= group->x + group->width &&
+           c.y + c.height <= group->y + group->height;
+  };
+  EXPECT_TRUE(inside(*second));
+  EXPECT_TRUE(inside(*first_button));
+  EXPECT_LE(second->y + second->height, first_button->y);
+  // The group's controls all lie inside it.
+  for (const int32_t id : {kSpProjectSweep, kSpFrom, kSpTo, kSpStep, kSpClearDriverPlot,
+                           kSpClearCollected})
+    for (const plat::ControlDef& c : t.controls)
+      if (c.id == id) EXPECT_TRUE(inside(c)) << id;
+}
+
+// The schematic's value stepping with "System Polar Plots" open: one Up in the value dialog of
+// the tweeter's first capacitor re-solves the ticked plane at Fo through the hook the program
+// installs, into the next overlay record, on the closed form with the capacitor stepped up.
+TEST_F(PolarDialog, ValueStepInTheSchematicSweepsTheTickedPlanes) {
+  Prepare();
+  const plat::Hwnd dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(IsOpen(kWinSystemPolarPlots));
+  ASSERT_TRUE(plat::TypeText(dialog, kSpFo, "1000"));
+  Press(dialog, kSpVertical);
+  Press(dialog, kSpHorizontal);
+  ASSERT_TRUE(plat::SelectRow(dialog, kSpPlotMode, kPlotCrossoverOnly));
+  const int32_t slot = NextPolarOverlaySlot[0];
+  ASSERT_EQ(PolarOverlayCurves[slot][kOverlayVisible], 0.0f);
+  plat::ClearMessageBoxRecord();
+  plat::QueueDialogAction([](plat::Hwnd d) {
+    plat::SendMessage(plat::GetDlgItem(d, kValueEditParam2), plat::Msg::KeyDown, plat::Key::Up, 0);
+    plat::SendMessage(d, plat::Msg::Close, 0, 0);
+  });
+  // The step is the fine one while the keyboard reports Ctrl held (a Ctrl+A of an earlier test
+  // in this process may have left it so).
+  const bool fine = plat::IsKeyDown(plat::Key::Control);
+  EditComponentValue(6);
+  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  const float step = 1.0f + (fine ? 0.01f : 0.1f);
+  ASSERT_FLOAT_EQ(CadValueRecords[6]->parameters[2], Values().hc1 * step);
+  EXPECT_EQ(NextPolarOverlaySlot[0], slot + 1);
+  EXPECT_EQ(PolarOverlayCurves[slot][kOverlayVisible], 1.0f);
+  const double f = FrequencyGrid[PolarBinOf(1000.0)];
+  for (const int32_t j : {45, 90, 135})
+    EXPECT_NEAR(PolarOverlayCurves[slot][j], ClosedFormDb(j, f, step) * 4.0 + 160.0, 0.04) << j;
+}
+
+// "Track Component": a tweak in the dialog re-solves the open system frequency window into its
+// current records (the ladders' closed form with the capacitor at 50 %) only while the box is
+// ticked.
+TEST_F(PolarDialog, TrackComponentResolvesTheSystemWindowOnlyWhenTicked) {
+  Prepare();
+  const plat::Hwnd dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  // The menu commands close the system frequency window and this dialog for each other; the
+  // window is made beside the dialog by its creator.
+  ASSERT_FALSE(IsOpen(kWinSystemFrequencyDomain));
+  const ChildCreator create = ChildCreatorOf(kWinSystemFrequencyDomain);
+  ASSERT_NE(create, nullptr);
+  create();
+  plat::PumpMessages();
+  ASSERT_TRUE(IsOpen(kWinSystemFrequencyDomain));
+  ASSERT_TRUE(IsOpen(kWinSystemPolar));
+  ASSERT_TRUE(plat::SelectRow(dialog, kSpPlotMode, kPlotCrossoverOnly));
+  const CurveHistory& h = SystemHistory();
+  const float* spl = HistoryCurve(h, CurrentRingSlot(h, kRingSpl));
+  for (const bool tracked : {false, true}) {
+    SCOPED_TRACE(tracked ? "tracked" : "not tracked");
+    if (tracked) Press(dialog, kSpTrackComponent);
+    ASSERT_EQ(PolarTrackComponent, tracked ? 1 : 0);
+    const std::vector<float> before(spl, spl + kGridPoints);
+    ASSERT_TRUE(plat::SelectRow(dialog, kTweakList, 7));
+    ASSERT_TRUE(plat::DragSlider(dialog, kTweakScrollBar, tracked ? 50 : 80));
+    plat::PumpMessages();
+    if (!tracked) {
+      for (int32_t i = 0; i < kGridPoints; ++i) ASSERT_EQ(spl[i], before[size_t(i)]) << i;
+      continue;
+    }
+    ASSERT_FLOAT_EQ(CadValueRecords[6]->parameters[2], Values().hc1 * 0.5f);
+    EXPECT_EQ(spl[kCurveValidWord], 1.0f);
+    // "Crossover ONLY": the two flat drivers summed as their ladders feed them.
+    for (const int32_t i : {100, 300, 450, 600}) {
+      const Voltages u = LadderVoltages(FrequencyGrid[i], 0.5, kSystemSource);
+      EXPECT_NEAR(spl[i], 20.0 * std::log10(std::abs(u.woofer + u.tweeter)), 0.01)
+          << FrequencyGrid[i];
+    }
+  }
+}
+
+// Closing the dialog sets the open front-panel layout's PISTON and POINT boxes from the source
+// model chosen in the dialog, which they did not show before.
+TEST_F(PolarDialog, CloseSetsTheFrontPanelSourceBoxes) {
+  Prepare();
+  for (const int32_t choice : {kSpPoint, kSpPiston}) {
+    SCOPED_TRACE(choice == kSpPoint ? "POINT" : "PISTON");
+    Choose(cmd::kFrontPanelLayout);
+    const plat::Hwnd panel = WindowHandle(kWinFrontPanelLayout);
+    ASSERT_NE(panel, nullptr);
+    const bool piston = choice == kSpPiston;
+    // The panel shows the other model first.
+    if (plat::IsDlgButtonChecked(panel, piston ? kFpPiston : kFpPoint))
+      ASSERT_TRUE(plat::PressButton(panel, piston ? kFpPoint : kFpPiston));
+    ASSERT_EQ(plat::IsDlgButtonChecked(panel, kFpPiston), !piston);
+    const plat::Hwnd dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    Press(dialog, choice);
+    EXPECT_EQ(SourceModel(), piston ? 1 : 0);
+    Press(dialog, kSpCancel);
+    ASSERT_FALSE(IsOpen(kWinSystemPolar));
+    EXPECT_EQ(plat::IsDlgButtonChecked(panel, kFpPiston), piston);
+    EXPECT_EQ(plat::IsDlgButtonChecked(panel, kFpPoint), !piston);
   }
 }
 
