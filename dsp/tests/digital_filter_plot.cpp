@@ -15,6 +15,7 @@
 #include "crossover/schematic/tests/reference_circuits.h"
 #include "dsp/solver/digital_filter_solve.h"
 #include "platform/clipboard.h"
+#include "platform/testing/text_fit.h"
 #include "records/record_text.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
@@ -42,16 +43,7 @@ int32_t Column(int32_t i, int32_t w) {
 }
 
 // How far below the point given to TextOut a cell of the small label font starts.
-int32_t LabelDrop() {
-  plat::Image probe(40, 40);
-  auto dc = plat::MakeImageDc(probe);
-  dc->SelectFont(SharedGdiObjects.FontHelv);
-  std::vector<plat::Dc::TracedText> texts;
-  plat::Dc::TraceTexts(&texts);
-  dc->TextOut(0, 0, "M");
-  plat::Dc::TraceTexts(nullptr);
-  return texts.empty() ? 0 : texts[0].cell.top;
-}
+int32_t LabelDrop() { return plat::text_fit::TextCellDrop(SharedGdiObjects.FontHelv); }
 
 class DigitalFilterPlot : public testing::StartedProgram {
  protected:

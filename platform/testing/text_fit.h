@@ -117,4 +117,16 @@ inline double InkMiddleRow(const Image& image, const Rect& box, Colour backgroun
   return (top + bottom) / 2.0;
 }
 
+// How far below the point given to TextOut a text cell of `font` starts.
+inline int32_t TextCellDrop(const Font& font) {
+  Image probe(40, 40);
+  auto dc = MakeImageDc(probe);
+  dc->SelectFont(font);
+  std::vector<Dc::TracedText> texts;
+  Dc::TraceTexts(&texts);
+  dc->TextOut(0, 0, "M");
+  Dc::TraceTexts(nullptr);
+  return texts.empty() ? 0 : texts[0].cell.top;
+}
+
 }  // namespace plat::text_fit

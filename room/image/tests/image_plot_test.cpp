@@ -77,17 +77,8 @@ class ImagePlotTest : public ImageMethodProgram {
   }
 };
 
-// How far below the point given to TextOut a text cell of the small label font starts.
-int32_t LabelDrop() {
-  plat::Image probe(40, 40);
-  auto dc = plat::MakeImageDc(probe);
-  dc->SelectFont(SharedGdiObjects.FontHelv);
-  std::vector<plat::Dc::TracedText> texts;
-  plat::Dc::TraceTexts(&texts);
-  dc->TextOut(0, 0, "M");
-  plat::Dc::TraceTexts(nullptr);
-  return texts.empty() ? 0 : texts[0].cell.top;
-}
+// How far below the point given to TextOut a cell of the small label font starts.
+int32_t LabelDrop() { return plat::text_fit::TextCellDrop(SharedGdiObjects.FontHelv); }
 
 bool Same(plat::Point a, plat::Point b) {
   return a.x == b.x && a.y == b.y;
