@@ -84,7 +84,7 @@ TEST_F(GuidingFilter, FitRecoversATargetMadeByTheChain) {
   }
   EXPECT_LT(state.error, 1.0f);
   EXPECT_LT(state.count, kFitEvaluationCap);
-  // The error is the Part's sum over the bins of the driver SPL against
+  // The error is the fit's sum over the bins of the driver SPL against
   // curve 9 + 90.
   double sum = 0.0;
   for (int32_t i = 60; i < 700; ++i) {

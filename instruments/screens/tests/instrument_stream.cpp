@@ -27,7 +27,7 @@ TEST(InstrumentWavMeter, ReadsSixteenAndTwentyFourBitBlocksAsTheFileStoresThem) 
   EXPECT_EQ(p2, 2000.0f);
 
   // 24-bit packed: the most negative sample has byte 2 = 0x80; assembled unsigned it is
-  // -2^31, which / 65,500 is -32,786 (beyond the 16-bit scale by the Part's divisor).
+  // -2^31, which / 65,500 is -32,786 (beyond the 16-bit scale by the stream's divisor).
   const uint8_t stereo24[] = {0x00, 0x00, 0x80, 0xFF, 0xFF, 0x7F,   // -8388608, +8388607
                               0x00, 0x10, 0x00, 0x00, 0x00, 0x00};  // 4096, 0
   p1 = p2 = 0;
