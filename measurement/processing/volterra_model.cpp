@@ -25,13 +25,19 @@ constexpr float kPowerFloor = 1e-8f;
 VolterraComplex operator+(VolterraComplex a, VolterraComplex b) {
   return {a.re + b.re, a.im + b.im};
 }
-VolterraComplex operator-(VolterraComplex a) { return {-a.re, -a.im}; }
+VolterraComplex operator-(VolterraComplex a) {
+  return {-a.re, -a.im};
+}
 VolterraComplex operator*(VolterraComplex a, VolterraComplex b) {
   return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
 }
-VolterraComplex operator*(float s, VolterraComplex a) { return {s * a.re, s * a.im}; }
+VolterraComplex operator*(float s, VolterraComplex a) {
+  return {s * a.re, s * a.im};
+}
 // j times a.
-VolterraComplex TimesJ(VolterraComplex a) { return {-a.im, a.re}; }
+VolterraComplex TimesJ(VolterraComplex a) {
+  return {-a.im, a.re};
+}
 
 float TextValue(const VolterraTexts& texts, int32_t slot) {
   return float(ParseFieldNumber(texts[slot], kVolterraTextBytes));
@@ -97,8 +103,9 @@ VolterraBoxTerms VolterraBoxTermsFrom(const VolterraAirStiffness& air) {
 VolterraModel VolterraModelFromTexts(const VolterraTexts& texts) {
   VolterraModel model;
   VolterraModelValues& v = model.values;
-  model.air = VolterraAirStiffnessFrom(TextValue(texts, kVolterraDia),
-                                       TextValue(texts, kVolterraVas), TextValue(texts, kVolterraVb));
+  model.air =
+      VolterraAirStiffnessFrom(TextValue(texts, kVolterraDia), TextValue(texts, kVolterraVas),
+                               TextValue(texts, kVolterraVb));
   v.re = TextValue(texts, kVolterraRe);
   v.bl = TextValue(texts, kVolterraBl);
   v.b1 = TextValue(texts, kVolterraB1);
@@ -206,25 +213,24 @@ VolterraComplex ThirdOrderVolterraKernel(const VolterraModelValues& v, float w1,
   const VolterraComplex crossT =
       (w1 * (w2 + w3)) * t1 + (w2 * (w1 + w3)) * t2 + (w3 * (w1 + w2)) * t3;
 
-  VolterraComplex n3 = q.q1 * (g12 + g13 + g23);                                      // 1
-  n3 = n3 + (2.0f * q.q2) * t;                                                        // 2
-  n3 = n3 + TimesJ((W * q.q3) * t);                                                   // 3
+  VolterraComplex n3 = q.q1 * (g12 + g13 + g23);  // 1
+  n3 = n3 + (2.0f * q.q2) * t;                    // 2
+  n3 = n3 + TimesJ((W * q.q3) * t);               // 3
   n3 = n3 + -q.q4 * ((s2 + 2.0f * w2 * w3) * t1 + (s2 + 2.0f * w1 * w3) * t2 +
-                     (s2 + 2.0f * w1 * w2) * t3);                                     // 4
+                     (s2 + 2.0f * w1 * w2) * t3);  // 4
   n3 = n3 + -q.q5 * (VolterraComplex{s2, 3.0f * w2 * w3 * (w2 + w3)} * t1 +
                      VolterraComplex{s2, 3.0f * w1 * w3 * (w1 + w3)} * t2 +
-                     VolterraComplex{s2, 3.0f * w1 * w2 * (w1 + w2)} * t3);          // 5
-  n3 = n3 + (-2.0f * q.q6) * crossT;                                                  // 6
-  n3 = n3 + -TimesJ((q.q7 * W) * crossT);                                             // 7
-  n3 = n3 + (2.0f * r.r1) * U;                                                        // 8
-  n3 = n3 + (6.0f * r.r2) * Q;                                                        // 9
-  n3 = n3 + TimesJ((2.0f * r.r3 * W) * Q);                                            // 10
-  n3 = n3 + (-2.0f * r.r4 * s2) * Q;                                                  // 11
-  n3 = n3 + -TimesJ((2.0f * r.r5 * s3) * Q);                                          // 12
-  n3 = n3 + (-2.0f * r.r6 * (w1 * w2 + w1 * w3 + w2 * w3)) * Q;                       // 13
-  n3 = n3 + -TimesJ((r.r7 * (w1 * w1 * (w2 + w3) + w2 * w2 * (w1 + w3) +
-                             w3 * w3 * (w1 + w2))) *
-                    Q);                                                               // 14
+                     VolterraComplex{s2, 3.0f * w1 * w2 * (w1 + w2)} * t3);  // 5
+  n3 = n3 + (-2.0f * q.q6) * crossT;                                         // 6
+  n3 = n3 + -TimesJ((q.q7 * W) * crossT);                                    // 7
+  n3 = n3 + (2.0f * r.r1) * U;                                               // 8
+  n3 = n3 + (6.0f * r.r2) * Q;                                               // 9
+  n3 = n3 + TimesJ((2.0f * r.r3 * W) * Q);                                   // 10
+  n3 = n3 + (-2.0f * r.r4 * s2) * Q;                                         // 11
+  n3 = n3 + -TimesJ((2.0f * r.r5 * s3) * Q);                                 // 12
+  n3 = n3 + (-2.0f * r.r6 * (w1 * w2 + w1 * w3 + w2 * w3)) * Q;              // 13
+  n3 = n3 + -TimesJ((r.r7 * (w1 * w1 * (w2 + w3) + w2 * w2 * (w1 + w3) + w3 * w3 * (w1 + w2))) *
+                    Q);  // 14
   return (W * W / 6.0f) * (k.R(W) * n3);
 }
 
@@ -308,12 +314,19 @@ float ModelLevelOffset() {
 VolterraCurveStyle VolterraSecondHarmonicFitStyle(bool final) {
   return {plat::SolidPen(1, plat::Rgb(192, 0, 0)),
           final ? plat::SolidPen(2, plat::Rgb(0, 164, 0)) : plat::SolidPen(1, plat::Rgb(0, 0, 164)),
-          plat::SolidPen(1, plat::Rgb(0, 0, 164)), 1e-11f, 1e-8f, 1e-11f};
+          plat::SolidPen(1, plat::Rgb(0, 0, 164)),
+          1e-11f,
+          1e-8f,
+          1e-11f};
 }
 
 VolterraCurveStyle VolterraThirdHarmonicFitStyle(bool final) {
-  return {plat::SolidPen(1, plat::Rgb(192, 0, 0)), plat::SolidPen(1, plat::Rgb(0, 128, 0)),
-          plat::SolidPen(final ? 2 : 1, plat::Rgb(0, 0, 164)), 1e-11f, 1e-10f, 1e-11f};
+  return {plat::SolidPen(1, plat::Rgb(192, 0, 0)),
+          plat::SolidPen(1, plat::Rgb(0, 128, 0)),
+          plat::SolidPen(final ? 2 : 1, plat::Rgb(0, 0, 164)),
+          1e-11f,
+          1e-10f,
+          1e-11f};
 }
 
 namespace {
@@ -388,7 +401,8 @@ void DrawVolterraModelCurves(plat::Dc& dc, const VolterraCurveStyle& style,
     const float* level;
     const plat::Pen& pen;
     float c;
-  } curves[3] = {{p.p1, style.f1, style.c1}, {p.p2, style.f2, style.c2}, {p.p3, style.f3, style.c3}};
+  } curves[3] = {
+      {p.p1, style.f1, style.c1}, {p.p2, style.f2, style.c2}, {p.p3, style.f3, style.c3}};
   for (const auto& curve : curves) {
     const plat::Pen old = dc.SelectPen(curve.pen);
     PointChain chain(dc);

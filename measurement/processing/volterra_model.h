@@ -65,12 +65,12 @@ struct VolterraModelValues {
 // The cone area and the air stiffnesses the texts give. Ks0 and Kb0 are 0 and
 // K0 is 0.001 N/m unless both volumes are greater than 0.
 struct VolterraAirStiffness {
-  float sd = 0;        // m^2
-  float vas = 0;       // m^3
-  float vb = 0;        // m^3
-  float ks0 = 0;       // N/m, the suspension's air-equivalent stiffness
-  float kb0 = 0;       // N/m, the box's
-  float k0 = 0;        // N/m, their sum or 0.001
+  float sd = 0;          // m^2
+  float vas = 0;         // m^3
+  float vb = 0;          // m^3
+  float ks0 = 0;         // N/m, the suspension's air-equivalent stiffness
+  float kb0 = 0;         // N/m, the box's
+  float k0 = 0;          // N/m, their sum or 0.001
   bool volumes = false;  // both volumes greater than 0
 };
 VolterraAirStiffness VolterraAirStiffnessFrom(float dia, float vasLitres, float vbLitres);

@@ -31,14 +31,14 @@ constexpr plat::Pen kMeasuredPens[5] = {
     plat::SolidPen(1, plat::Rgb(164, 164, 164))};
 
 constexpr const char* kThdLabels[4][15] = {
-    {"140 ", "130 ", "120 ", "110 ", "100 ", " 90 ", " 80 ", " 70 ", " 60 ", " 50 ", " 40 ",
-     " 30 ", " 20 ", " 10 ", " 0.0"},
-    {"14.0", "13.0", "12.0", "11.0", "10.0", " 9.0", " 8.0", " 7.0", " 6.0", " 5.0", " 4.0",
-     " 3.0", " 2.0", " 1.0", " 0.0"},
-    {"1.4 ", "1.3 ", "1.2 ", "1.1 ", "1.0 ", " 0.9", " 0.8", " 0.7", " 0.6", " 0.5", " 0.4",
-     " 0.3", " 0.2", " 0.1", " 0.0"},
-    {"0.14", "0.13", "0.12", "0.11", "0.1 ", "0.09", "0.08", "0.07", "0.06", "0.05", "0.04",
-     "0.03", "0.02", "0.01", " 0.0"}};
+    {"140 ", "130 ", "120 ", "110 ", "100 ", " 90 ", " 80 ", " 70 ", " 60 ", " 50 ", " 40 ", " 30 ",
+     " 20 ", " 10 ", " 0.0"},
+    {"14.0", "13.0", "12.0", "11.0", "10.0", " 9.0", " 8.0", " 7.0", " 6.0", " 5.0", " 4.0", " 3.0",
+     " 2.0", " 1.0", " 0.0"},
+    {"1.4 ", "1.3 ", "1.2 ", "1.1 ", "1.0 ", " 0.9", " 0.8", " 0.7", " 0.6", " 0.5", " 0.4", " 0.3",
+     " 0.2", " 0.1", " 0.0"},
+    {"0.14", "0.13", "0.12", "0.11", "0.1 ", "0.09", "0.08", "0.07", "0.06", "0.05", "0.04", "0.03",
+     "0.02", "0.01", " 0.0"}};
 
 // SPL label of row k: top value and step per `SplScaleMode`.
 constexpr int32_t kSplTop[4] = {9, 15, 30, 60};
@@ -47,8 +47,8 @@ constexpr int32_t kSplStep[4] = {3, 5, 10, 20};
 constexpr const char* kParameterNames[kVolterraParameterCount] = {
     "BL", "b1", "b2", "Vas", "k1", "k2", "Le", "l1", "l2", "Rm", "m", "Re", "Eg", "Vb", "Dia"};
 constexpr const char* kParameterUnits[kVolterraParameterCount] = {
-    "Tm", "T", "T/m", "Lt", "N/m^2", "N/m^3", "H", "H/m", "H/m^2", "Ns/m", "kg", "ohm", "V", "Lt",
-    "cm"};
+    "Tm",    "T",    "T/m", "Lt",  "N/m^2", "N/m^3", "H", "H/m",
+    "H/m^2", "Ns/m", "kg",  "ohm", "V",     "Lt",    "cm"};
 
 // Frame origins of BL(x), K(x) and Le(x).
 constexpr int32_t kFrameOrigins[3] = {120, 370, 620};
@@ -91,8 +91,8 @@ void DrawMeasured(plat::Dc& dc, const float* grid, const float* level, const pla
   const plat::Pen old = dc.SelectPen(pen);
   bool started = false;
   for (int32_t i = 0; i < kVolterraGridPoints; ++i) {
-    float y = zeroRow - pixelsPerDb * level[i] -
-              pixelsPerDb * VolterraSlopeCorrectionDb(grid, i, floor);
+    float y =
+        zeroRow - pixelsPerDb * level[i] - pixelsPerDb * VolterraSlopeCorrectionDb(grid, i, floor);
     if (std::isnan(y)) continue;
     y = std::min(y, 430.0f);
     y = limitTop ? std::max(y, 10.0f) : std::max(y, -1.0e6f);
@@ -112,7 +112,10 @@ void DrawLegend(plat::Dc& dc, int32_t names) {
   const struct {
     const char* text;
     int32_t x, y;
-  } legend[5] = {{"Fundamental F1", 90, 15}, {"F2", 90, 30}, {"F3", 120, 30}, {"F4", 150, 30},
+  } legend[5] = {{"Fundamental F1", 90, 15},
+                 {"F2", 90, 30},
+                 {"F3", 120, 30},
+                 {"F4", 150, 30},
                  {"F5", 180, 30}};
   for (int32_t k = 0; k < names; ++k) {
     dc.SetTextColour(kMeasuredPens[k].colour);
@@ -125,7 +128,8 @@ void DrawLegend(plat::Dc& dc, int32_t names) {
 
 void DrawScaleLabels(plat::Dc& dc) {
   char text[16];
-  const int32_t thdCode = PreferencesRecordPtr == nullptr ? 0 : PreferencesRecordPtr->nonLinearSwitches[2];
+  const int32_t thdCode =
+      PreferencesRecordPtr == nullptr ? 0 : PreferencesRecordPtr->nonLinearSwitches[2];
   for (int32_t k = 0; k < 15; ++k)
     if (const char* label = VolterraThdLabel(thdCode, k)) dc.TextOut(13, 5 + 30 * k, label, 4);
   dc.TextOut(0, 440, "THD[%]");
@@ -148,8 +152,8 @@ double NextFrequency(double v) {
 
 bool LabelledFrequency(double v, double start) {
   return (v > start && v < 7) || v == 8 || (v >= 10 && v < 50) || v == 60 || v == 80 ||
-         (v >= 100 && v < 500) || v == 600 || (v >= 1000 && v < 5000) || v == 6000 ||
-         v == 8000 || (v >= 10000 && v < 50000) || v == 60000 || v == 80000;
+         (v >= 100 && v < 500) || v == 600 || (v >= 1000 && v < 5000) || v == 6000 || v == 8000 ||
+         (v >= 10000 && v < 50000) || v == 60000 || v == 80000;
 }
 
 void DrawFrequencyAxis(plat::Dc& dc) {
@@ -178,7 +182,8 @@ void DrawPolynomialFrames(plat::Dc& dc) {
   for (const int32_t x0 : kFrameOrigins) {
     Line(dc, x0, 470, x0, 680);
     Line(dc, x0 - 100, 680, x0 == kFrameOrigins[0] ? x0 + 101 : x0 + 100, 680);
-    for (int32_t t = 0; t <= 21; ++t) Dots(dc, x0 - 100, 680 - 10 * t, x0 + 100, 680 - 10 * t, kFrameDots);
+    for (int32_t t = 0; t <= 21; ++t)
+      Dots(dc, x0 - 100, 680 - 10 * t, x0 + 100, 680 - 10 * t, kFrameDots);
     for (const int32_t t : {5, 10, 15, 20}) {
       std::snprintf(text, sizeof text, "%.1f", double(t));
       dc.TextOut(x0 + 2, 674 - 10 * t, text);
@@ -207,7 +212,8 @@ void DrawNames(plat::Dc& dc) {
 }
 
 void DrawMeasuredCurves(plat::Dc& dc) {
-  const bool showF4F5 = PreferencesRecordPtr != nullptr && PreferencesRecordPtr->nonLinearSwitches[0] == 1;
+  const bool showF4F5 =
+      PreferencesRecordPtr != nullptr && PreferencesRecordPtr->nonLinearSwitches[0] == 1;
   const float* grid = VolterraFrequencyGrid();
   for (int32_t k = 0; k < (showF4F5 ? 5 : 3); ++k)
     if (const float* level = MeasuredCurve(k))
@@ -320,9 +326,9 @@ int32_t ShowVolterraFinalValues(plat::Dc& dc) {
   const struct {
     const char* format;
     float value;
-  } lines[6] = {{"Sd = %f", air.sd},          {"Kb0 = %.1f", box.kb0}, {"Kb1 = %.1f", box.kb1},
-                {"Kb2 = %.1f", box.kb2},      {"Ks0 = %.1f", air.ks0},
-                {"K0=Kb0+Ks0=%.1f", air.kb0 + air.ks0}};
+  } lines[6] = {{"Sd = %f", air.sd},     {"Kb0 = %.1f", box.kb0},
+                {"Kb1 = %.1f", box.kb1}, {"Kb2 = %.1f", box.kb2},
+                {"Ks0 = %.1f", air.ks0}, {"K0=Kb0+Ks0=%.1f", air.kb0 + air.ks0}};
   dc.SetTextColour(kBlack);
   for (int32_t n = 0; n < 6; ++n) {
     std::snprintf(text, sizeof text, lines[n].format, double(lines[n].value));

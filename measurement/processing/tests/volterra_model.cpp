@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -44,13 +45,16 @@ VolterraModelValues Linear(VolterraModelValues v) {
   return v;
 }
 
-cd ToComplex(VolterraComplex c) { return {c.re, c.im}; }
+cd ToComplex(VolterraComplex c) {
+  return {c.re, c.im};
+}
 
 // The linear driver's acceleration per volt: s^2 BL / ((Re + s Le)(m s^2 + Rm s + K0) + BL^2 s).
 cd PhasorAcceleration(const VolterraModelValues& v, double w) {
   const cd s(0.0, w);
   return s * s * double(v.bl) /
-         ((double(v.re) + s * double(v.le)) * (double(v.m) * s * s + double(v.rm) * s + double(v.k0)) +
+         ((double(v.re) + s * double(v.le)) *
+              (double(v.m) * s * s + double(v.rm) * s + double(v.k0)) +
           double(v.bl) * double(v.bl) * s);
 }
 
@@ -150,6 +154,7 @@ TEST(VolterraHigherKernels, MatchTheIntegratedDriverOneTermAtATime) {
       {"l2", 3, &VolterraModelValues::l2, 10.0f, 0.5, true},
   };
   const double eg = 1.0;
+  double largestKnownDb = 0.0;
   for (const NonLinearCase& c : cases) {
     VolterraModelValues v = Linear(DefaultValues());
     v.*c.term = c.value;
@@ -165,7 +170,14 @@ TEST(VolterraHigherKernels, MatchTheIntegratedDriverOneTermAtATime) {
       EXPECT_LT(std::abs(differenceDb), c.toleranceDb)
           << c.name << " at " << f << " Hz: model " << model << ", integrated "
           << truth[size_t(c.order)];
+      if (c.knownDifference) {
+        const double withForce = HarmonicAmplitudes(v, eg, f, true)[size_t(c.order)];
+        largestKnownDb = std::max(largestKnownDb, std::abs(20.0 * std::log10(model / withForce)));
+      }
     }
+    // The mark stays only while the difference is real.
+    if (c.knownDifference) EXPECT_GT(largestKnownDb, c.toleranceDb) << c.name;
+    largestKnownDb = 0.0;
   }
 }
 
@@ -224,8 +236,9 @@ class VolterraTextsTest : public testing::Test {
  protected:
   void SetUp() override {
     const char* defaults[kVolterraTextCount] = {
-        "4.9", "82.0", "-20000.0", "28.8", "-6067.0", "9000000.0", "0.0015", "0.0873", "10.0",
-        "2.6", "0.014", "7.4", "17.0", "17.0", "15.0", "5.0", "200.0", "-15.0", "100.0"};
+        "4.9",    "82.0", "-20000.0", "28.8",  "-6067.0", "9000000.0", "0.0015",
+        "0.0873", "10.0", "2.6",      "0.014", "7.4",     "17.0",      "17.0",
+        "15.0",   "5.0",  "200.0",    "-15.0", "100.0"};
     for (int32_t k = 0; k < kVolterraTextCount; ++k) CopyFieldText(texts_[k], 21, defaults[k]);
   }
   VolterraTexts texts_ = {};
@@ -299,7 +312,8 @@ class VolterraDrawingTest : public testing::Test {
     DrawVolterraModelCurves(*dc, kVolterraModelStyle, model, drawing, &powers_);
     return image;
   }
-  static int32_t CountColour(const plat::Image& image, plat::Colour c, int32_t top, int32_t bottom) {
+  static int32_t CountColour(const plat::Image& image, plat::Colour c, int32_t top,
+                             int32_t bottom) {
     int32_t n = 0;
     for (int32_t y = top; y <= bottom; ++y)
       for (int32_t x = 0; x < kW; ++x) n += image.Pixel(x, y) == c;
@@ -343,7 +357,8 @@ TEST_F(VolterraDrawingTest, EdgeCasesLieWhereTheMappingPutsThem) {
     model.values.k1 = -1e12f;
     model.values.l2 = 1e30f;
     const plat::Image image = Draw(model, 0);
-    for (const plat::Colour c : {kVolterraBlPen.colour, kVolterraKPen.colour, kVolterraLePen.colour}) {
+    for (const plat::Colour c :
+         {kVolterraBlPen.colour, kVolterraKPen.colour, kVolterraLePen.colour}) {
       EXPECT_EQ(CountColour(image, c, 0, 469) + CountColour(image, c, 681, kH - 1), 0);
       EXPECT_GT(CountColour(image, c, 470, 680), 0);
     }
