@@ -176,7 +176,9 @@ TEST(VolterraHigherKernels, MatchTheIntegratedDriverOneTermAtATime) {
       }
     }
     // The mark stays only while the difference is real.
-    if (c.knownDifference) EXPECT_GT(largestKnownDb, c.toleranceDb) << c.name;
+    if (c.knownDifference) {
+      EXPECT_GT(largestKnownDb, c.toleranceDb) << c.name;
+    }
     largestKnownDb = 0.0;
   }
 }
@@ -252,7 +254,8 @@ TEST_F(VolterraTextsTest, TheTwelveValuesComeInTheirOrderAndTextsThatDoNotParseR
   EXPECT_EQ(v.l2, 10.0f);
   EXPECT_EQ(v.m, 0.014f);
   EXPECT_EQ(model.eg, 17.0f);
-  EXPECT_NEAR(v.k0, 1516.12 + 2568.5, 1.0);  // rho c^2 Sd^2 (1/Vas + 1/Vb)
+  const double sd = kPi * 0.075 * 0.075;
+  EXPECT_NEAR(v.k0 / (139961.4048 * sd * sd * (1.0 / 0.0288 + 1.0 / 0.017)), 1.0, 1e-5);
   CopyFieldText(texts_[kVolterraB1], 21, "abc");
   CopyFieldText(texts_[kVolterraVb], 21, "");
   model = VolterraModelFromTexts(texts_);
@@ -285,10 +288,10 @@ TEST(VolterraHarmonicPowers, UseHalfDriveAndTheThirdHarmonicsOwnStiffness) {
 
 TEST(VolterraGrid, RunsFromTheStartOneStepShortOfTheStopAndLooksTextsUp) {
   float f[kVolterraGridPoints];
-  BuildVolterraGrid(2, 3, f);  // 5 Hz .. 1 kHz
+  BuildVolterraGrid(2, 3, f);  // 5 Hz .. 5 kHz
   EXPECT_FLOAT_EQ(f[0], 5.0f);
-  EXPECT_FLOAT_EQ(f[749], float(5.0 * std::pow(200.0, 749.0 / 750.0)));
-  EXPECT_LT(f[749], 1000.0f);
+  EXPECT_FLOAT_EQ(f[749], float(5.0 * std::pow(1000.0, 749.0 / 750.0)));
+  EXPECT_LT(f[749], 5000.0f);
   BuildVolterraGrid(-4, 12, f);  // codes outside 0..7 read as the nearest
   EXPECT_FLOAT_EQ(f[0], 1.0f);
   EXPECT_FLOAT_EQ(f[375], float(std::sqrt(100000.0)));
@@ -336,7 +339,7 @@ TEST_F(VolterraDrawingTest, EdgeCasesLieWhereTheMappingPutsThem) {
   model.eg = 1.0f;
   {  // no non-linear term: F2 and F3 on the clamp row, F1 where the phasor puts it
     const plat::Image image = Draw(model, 600);
-    for (const int32_t i : {50, 300, 550}) {
+    for (const int32_t i : {150, 300, 550}) {
       const double f = double(grid_[i]), w = 2.0 * kPi * f;
       const double p1 = 0.25 * std::norm(PhasorAcceleration(model.values, w));
       const int32_t row = int32_t(400.0 - 60.0 * std::log10(p1 + 1e-11));

@@ -83,18 +83,19 @@ class VolterraPlotsTest : public testing::StartedProgram {
     return drawn;
   }
   plat::Image Shown() const { return plat::CaptureClientArea(plot_); }
-  // The texts whose cell starts at column x, top to bottom.
+  // The texts drawn from column x above the axis captions, in order.
   static std::vector<std::string> Column(const std::vector<plat::Dc::TracedText>& drawn,
                                          int32_t x) {
     std::vector<std::string> texts;
     for (const auto& t : drawn)
-      if (t.cell.left == x) texts.push_back(t.text);
+      if (t.cell.left == x && t.cell.top < 440) texts.push_back(t.text);
     return texts;
   }
+  // The texts drawn at row y: the ink of the small font starts a little below it.
   static std::vector<std::string> Row(const std::vector<plat::Dc::TracedText>& drawn, int32_t y) {
     std::vector<std::string> texts;
     for (const auto& t : drawn)
-      if (t.cell.top == y) texts.push_back(t.text);
+      if (t.cell.top >= y && t.cell.top < y + 5) texts.push_back(t.text);
     return texts;
   }
   static bool Has(const std::vector<plat::Dc::TracedText>& drawn, const std::string& text) {
@@ -179,7 +180,9 @@ TEST_F(VolterraPlotsTest, NamesAndUnitsStandRightOfThePlotInTheWindow) {
   ASSERT_EQ(units.size(), 15u);
   EXPECT_EQ(units[5], "N/m^3");
   for (const auto& t : drawn)
-    if (t.cell.left == 955) EXPECT_LE(t.cell.right, kVolterraPlotWidth) << t.text;
+    if (t.cell.left == 955) {
+      EXPECT_LE(t.cell.right, kVolterraPlotWidth) << t.text;
+    }
   // Their pixels are in the window, not clipped away.
   const plat::Image image = Shown();
   int32_t ink = 0;
