@@ -130,56 +130,79 @@ std::vector<double> HarmonicAmplitudes(const VolterraModelValues& p, double eg, 
   return amplitude;
 }
 
+// Where the kernels and the integrated driver part, as found so far.
+enum class Known {
+  kNone,
+  // The kernels leave the reluctance force i^2 Le'(x) / 2 out: with it the
+  // Le(x) rows differ by up to 10 dB (l1) and 13 dB (l2) here, so they are
+  // held to the driver without that force.
+  kReluctance,
+  // The third harmonic that a first-order term makes through the second-order
+  // response (terms 1 to 7 and r1 of the third kernel): the k1 row agrees,
+  // while b1 is 0.06, 0.36, 1.0 and 3.3 dB high at 30, 60, 120 and 300 Hz
+  // and l1 (without the reluctance force) +0.7, -1.3, -2.4 and -2.0 dB. The
+  // kernel follows its written algebra; these rows only keep the mark honest.
+  kCascade,
+};
+
 struct NonLinearCase {
   const char* name;
-  int32_t order;  // 2: only b1, k1 or l1; 3: only b2, k2 or l2
+  int32_t order;  // the harmonic compared: 2 (H2) or 3 (H3)
   float VolterraModelValues::*term;
   float value;
   double toleranceDb;
-  // The kernels leave the reluctance force i^2 Le'(x) / 2 out: with it the
-  // Le(x) rows differ by up to 10 dB (l1) and 13 dB (l2) in this range, so
-  // those rows are held to the driver without that force.
-  bool knownDifference;
+  Known known;
 };
 
 // The real amplitude of harmonic k is twice the one-sided amplitude A_k of
-// the model: A2 = Eg^2 0.25 H2(w, w), A3 = Eg^3 0.125 H3(w, w, w).
+// the model: A2 = Eg^2 0.25 H2(w, w), A3 = Eg^3 0.125 H3(w, w, w) (here with
+// K0 and k2 as they are). The drive of 1 V keeps the harmonics in their Eg^2
+// and Eg^3 laws (at a quarter of it the b1 row differs just as much).
 TEST(VolterraHigherKernels, MatchTheIntegratedDriverOneTermAtATime) {
   const NonLinearCase cases[] = {
-      {"b1", 2, &VolterraModelValues::b1, 82.0f, 0.2, false},
-      {"k1", 2, &VolterraModelValues::k1, -6067.0f, 0.2, false},
-      {"l1", 2, &VolterraModelValues::l1, 0.0873f, 0.2, true},
-      {"b2", 3, &VolterraModelValues::b2, -20000.0f, 0.5, false},
-      {"k2", 3, &VolterraModelValues::k2, 9000000.0f, 0.5, false},
-      {"l2", 3, &VolterraModelValues::l2, 10.0f, 0.5, true},
+      {"b1", 2, &VolterraModelValues::b1, 82.0f, 0.2, Known::kNone},
+      {"k1", 2, &VolterraModelValues::k1, -6067.0f, 0.2, Known::kNone},
+      {"l1", 2, &VolterraModelValues::l1, 0.0873f, 0.2, Known::kReluctance},
+      {"b2", 3, &VolterraModelValues::b2, -20000.0f, 0.5, Known::kNone},
+      {"k2", 3, &VolterraModelValues::k2, 9000000.0f, 0.5, Known::kNone},
+      {"l2", 3, &VolterraModelValues::l2, 10.0f, 0.5, Known::kReluctance},
+      {"k1 through H2", 3, &VolterraModelValues::k1, -6067.0f, 0.5, Known::kNone},
+      {"b1 through H2", 3, &VolterraModelValues::b1, 82.0f, 0.5, Known::kCascade},
+      {"l1 through H2", 3, &VolterraModelValues::l1, 0.0873f, 0.5, Known::kCascade},
   };
   const double eg = 1.0;
-  double largestKnownDb = 0.0;
   for (const NonLinearCase& c : cases) {
     VolterraModelValues v = Linear(DefaultValues());
     v.*c.term = c.value;
+    const bool reluctance = c.known == Known::kNone;
+    double largestDb = 0.0, largestWithForceDb = 0.0;
     for (const double f : {30.0, 60.0, 120.0, 300.0}) {
       const float w = float(2.0 * kPi * f);
-      const std::vector<double> truth = HarmonicAmplitudes(v, eg, f, !c.knownDifference);
       const double model =
           c.order == 2
               ? 2.0 * eg * eg * 0.25 * std::abs(ToComplex(SecondOrderVolterraKernel(v, w, w)))
               : 2.0 * eg * eg * eg * 0.125 *
                     std::abs(ToComplex(ThirdOrderVolterraKernel(v, w, w, w)));
-      const double differenceDb = 20.0 * std::log10(model / truth[size_t(c.order)]);
-      EXPECT_LT(std::abs(differenceDb), c.toleranceDb)
-          << c.name << " at " << f << " Hz: model " << model << ", integrated "
-          << truth[size_t(c.order)];
-      if (c.knownDifference) {
+      const double truth = HarmonicAmplitudes(v, eg, f, reluctance)[size_t(c.order)];
+      const double differenceDb = 20.0 * std::log10(model / truth);
+      largestDb = std::max(largestDb, std::abs(differenceDb));
+      if (c.known != Known::kCascade) {
+        EXPECT_LT(std::abs(differenceDb), c.toleranceDb)
+            << c.name << " at " << f << " Hz: model " << model << ", integrated " << truth;
+      }
+      if (c.known == Known::kReluctance) {
         const double withForce = HarmonicAmplitudes(v, eg, f, true)[size_t(c.order)];
-        largestKnownDb = std::max(largestKnownDb, std::abs(20.0 * std::log10(model / withForce)));
+        largestWithForceDb =
+            std::max(largestWithForceDb, std::abs(20.0 * std::log10(model / withForce)));
       }
     }
-    // The mark stays only while the difference is real.
-    if (c.knownDifference) {
-      EXPECT_GT(largestKnownDb, c.toleranceDb) << c.name;
+    // A mark stays only while its difference is real.
+    if (c.known == Known::kReluctance) {
+      EXPECT_GT(largestWithForceDb, c.toleranceDb) << c.name;
     }
-    largestKnownDb = 0.0;
+    if (c.known == Known::kCascade) {
+      EXPECT_GT(largestDb, c.toleranceDb) << c.name;
+    }
   }
 }
 
