@@ -10,6 +10,7 @@
 #include "records/driver_record.h"
 #include "records/record_text.h"
 #include "shell/shared_gdi.h"
+#include "shell/window_blocks.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
@@ -262,13 +263,8 @@ plat::LResult VolterraPlotProc(plat::Hwnd window, plat::Message message, plat::W
     DrawPicture(window, LastCurvesFlag);
     return 0;
   }
-  if (message == plat::Msg::RButtonDown || message == plat::Msg::LButtonDown ||
-      message == plat::Msg::MouseMove || message == plat::Msg::LButtonUp) {
-    const plat::Rect r = plat::GetWindowRect(window);
-    return plat::SendMessage(
-        plat::GetParent(window), message, wParam,
-        plat::MakeLParam(plat::LowSigned(lParam) + r.left, plat::HighSigned(lParam) + r.top));
-  }
+  plat::LResult passed = 0;
+  if (PassMouseToDialog(window, message, wParam, lParam, &passed)) return passed;
   return plat::DefWindowProc(window, message, wParam, lParam);
 }
 

@@ -31,7 +31,10 @@ constexpr plat::Colour kMagenta = plat::Rgb(255, 0, 255);
 constexpr plat::Colour kGridDots = plat::Rgb(164, 164, 0);
 constexpr double kRhoC2 = 139961.4048;
 
+// The dialog stand-in: it keeps where the last right click reached it.
+plat::LParam HostRightClick = 0;
 plat::LResult HostProc(plat::Hwnd w, plat::Message m, plat::WParam wp, plat::LParam lp) {
+  if (m == plat::Msg::RButtonDown) HostRightClick = lp;
   return plat::DefWindowProc(w, m, wp, lp);
 }
 
@@ -300,6 +303,10 @@ TEST_F(VolterraPlotsTest, ThePictureAndTheFinalModelDrawnOverIt) {
     ASSERT_LT(row, 430.0);
     EXPECT_TRUE(NearRow(image, 80 + i, int32_t(row), finalF1)) << i;
   }
+  // A right click on the picture reaches the dialog at the dialog's point.
+  HostRightClick = 0;
+  plat::SendMessage(plot_, plat::Msg::RButtonDown, 0, plat::MakeLParam(100, 200));
+  EXPECT_EQ(HostRightClick, plat::MakeLParam(105, 205));
   // The window's own repaint: the picture with its curves, without the model.
   plat::InvalidateWindow(plot_, true);
   plat::UpdateWindow(plot_);
