@@ -126,18 +126,13 @@ void InstallProgramHooks() {
   // the sweep holds the drivers divided and the old geometry to put back. The frame drops them
   // until the sweep ends ("Abort Plots" ends it at once). The frame's close never runs inside a
   // computation that pumps the queue: the frame stops the computation and closes afterwards.
-  // The image method's runs pump once per frequency: menu commands are dropped the same way, and
-  // a close stops the run and comes back once it has ended.
+  // The image method's runs pump once per frequency: menu commands are dropped the same way.
   InstallFrameSteps({OnFrameCreated,
                      [](plat::Hwnd frame, int32_t id) {
                        if (!BalloonSweepRunning() && !ImageMethodRunning())
                          RunFrameCommand(frame, id);
                      },
                      [](plat::Hwnd frame) {
-                       if (ImageMethodRunning()) {
-                         AbortImageMethodRunForExit();
-                         return;
-                       }
                        // The MLS page's kept settings go into the record saved on the way out.
                        if (MlsSettingsLoaded && PreferencesRecordPtr != nullptr)
                          PackMlsSettings(MlsSettings, *PreferencesRecordPtr);
