@@ -19,6 +19,7 @@
 #include "instruments/signal/instrument_settings.h"
 #include "measurement/processing/mls_settings.h"
 #include "numerics/fft_plans.h"
+#include "platform/file_io.h"
 #include "platform/app.h"
 #include "platform/msgbox.h"
 #include "resources/app_icon.h"
@@ -151,6 +152,8 @@ void ReadPreferences() {
     ShowStartupWarning("Unable To OPEN Preferences File");
     return;
   }
+  // A first start has no file yet: the defaults hold, and the exit writes the file.
+  if (!plat::FileExists(PathBuffer)) return;
   std::string message;
   ReadPreferencesFile(*PreferencesRecordPtr, UsableWidth, UsableHeight, &message);
   if (!message.empty()) ShowStartupWarning(message);
