@@ -13,6 +13,7 @@
 #include "data/driver_plot_painter.h"
 #include "records/driver_record.h"
 #include "platform/controls.h"
+#include "room/fem/fem_floor_plan.h"
 #include "room/room_view_painter.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -483,7 +484,12 @@ LResult PenColoursEntryProc(plat::Hwnd window, Message message, WParam wParam, L
 
 // ---- Room models -----------------------------------------------------------------
 
+// The floor plan's cells are wide enough for their "row,column" labels from a client width of
+// 590 pixels (25 pixels a cell): the window opens at least that wide.
+constexpr PolarWindowSize kFemFloorPlanReadable = {610, 360};
+
 LResult FemFloorPlanWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  if (message == Msg::Create) OpenAtReadableSize(kWinFemFloorPlan, window, kFemFloorPlanReadable);
   if (message == Msg::LButtonDown || message == Msg::RButtonDown) {
     MarkFloorPlanCellAtCursor(message, lParam);
     return 0;

@@ -36,6 +36,8 @@
 
 namespace kv {
 
+int32_t RoomModelAllocationCode = 0;
+
 namespace {
 
 constexpr int32_t kCurrentDirectoryChars = 1024;
@@ -89,8 +91,8 @@ void SetBaseDirectory() {
 
 void AllocateStores() {
   ReportAllocation("Allocation %d Error", AllocateGlobalBuffers());
-  ReportAllocation("FEM Memory Allocation %d Error",
-                   AllocateRoomModels(RoomModelCapacity[0], RoomModelCapacity[1]));
+  RoomModelAllocationCode = AllocateRoomModels(RoomModelCapacity[0], RoomModelCapacity[1]);
+  ReportAllocation(kRoomAllocationMessage, RoomModelAllocationCode);
   ReportAllocation("Optimization Memory Allocation %d Error", AllocateOptimizerBuffers());
   ReportAllocation("Measurement Memory Allocation %d Error", AllocateMeasurementBuffers());
 }

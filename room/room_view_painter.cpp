@@ -4,7 +4,6 @@
 namespace kv {
 
 void PaintPendingRoomView(plat::Hwnd, plat::Dc&) {}
-void MarkFloorPlanCellAtCursor(plat::Message, plat::LParam) {}
 void EditFloorPlan(plat::Message, plat::LParam) {}
 
 }  // namespace kv

@@ -1,5 +1,5 @@
 // Seam of the room screens' views (image method, FEM and Delaunay models):
-// one painter and the floor-plan editing handlers. Until the room models'
+// one painter and the Delaunay floor-plan editing handler. Until the room models'
 // screens are built they draw and do nothing.
 #pragma once
 
@@ -10,8 +10,6 @@ namespace kv {
 
 // Painter of every room view window. Draws nothing yet.
 void PaintPendingRoomView(plat::Hwnd window, plat::Dc& dc);
-// Marks or clears the FEM floor-plan cell under the pointer.
-void MarkFloorPlanCellAtCursor(plat::Message message, plat::LParam lParam);
 // Edits the Delaunay floor plan with the mouse.
 void EditFloorPlan(plat::Message message, plat::LParam lParam);
 
