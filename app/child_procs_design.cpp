@@ -13,6 +13,7 @@
 #include "data/driver_plot_painter.h"
 #include "records/driver_record.h"
 #include "platform/controls.h"
+#include "room/del/del_floor_plan.h"
 #include "room/fem/fem_floor_plan.h"
 #include "room/room_view_painter.h"
 #include "shell/child_window_rules.h"
@@ -497,8 +498,13 @@ LResult FemFloorPlanWindowProc(plat::Hwnd window, Message message, WParam wParam
   return ChildWindowDefault(kWinFemFloorPlan, window, message, wParam, lParam);
 }
 
+// The plan's frame reaches (755, 635): the window opens large enough to show all of it.
+constexpr PolarWindowSize kDelFloorPlanReadable = {775, 680};
+
 LResult DelaunayFloorPlanWindowProc(plat::Hwnd window, Message message, WParam wParam,
                                     LParam lParam) {
+  if (message == Msg::Create)
+    OpenAtReadableSize(kWinDelaunayFloorPlan, window, kDelFloorPlanReadable);
   if (message == Msg::MouseMove || message == Msg::LButtonDown || message == Msg::LButtonUp ||
       message == Msg::RButtonDown) {
     EditFloorPlan(message, lParam);

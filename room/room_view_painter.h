@@ -1,6 +1,5 @@
-// Seam of the room screens' views (image method, FEM and Delaunay models):
-// one painter and the Delaunay floor-plan editing handler. Until the room models'
-// screens are built they draw and do nothing.
+// Seam of the room screens' views (FEM and Delaunay models) that are not built
+// yet: one painter that draws nothing.
 #pragma once
 
 #include "platform/draw.h"
@@ -10,7 +9,5 @@ namespace kv {
 
 // Painter of every room view window. Draws nothing yet.
 void PaintPendingRoomView(plat::Hwnd window, plat::Dc& dc);
-// Edits the Delaunay floor plan with the mouse.
-void EditFloorPlan(plat::Message message, plat::LParam lParam);
 
 }  // namespace kv
