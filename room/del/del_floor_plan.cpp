@@ -8,6 +8,7 @@
 #include "records/room_store.h"
 #include "room/del/del_mesh_tables.h"
 #include "room/del/del_numbering.h"
+#include "room/fem/fem_model_clear.h"
 #include "room/fem/room_element_size.h"
 #include "shell/frame.h"
 #include "shell/program_messages.h"
@@ -303,23 +304,13 @@ int32_t ResetDelModel(plat::Dc* dc) {
     std::fill(&d.floorTriangles[0][0], &d.floorTriangles[0][0] + kDelTriangleRows * 6, 0.0f);
     std::fill(&d.wedgeNodes[0][0], &d.wedgeNodes[0][0] + kDelTriangleRows * 6, 0.0f);
     // The results over the model limits: every node row and element row a mesh can use.
-    RoomMatrixStore& s = RoomMatrices;
+    const RoomMatrixStore& s = RoomMatrices;
     const int32_t rows = std::min(s.rows, kDelNodeEntries);
-    for (float** m : {s.kMatrix, s.mMatrix, s.workMatrix, s.modeShapes})
-      if (m != nullptr)
-        for (int32_t i = 0; i < s.rows; ++i)
-          if (m[i] != nullptr) std::fill(m[i], m[i] + s.rows, 0.0f);
-    if (s.nodeCoordinates != nullptr)
-      for (int32_t i = 0; i < s.rows; ++i)
-        if (s.nodeCoordinates[i] != nullptr) std::fill(s.nodeCoordinates[i], s.nodeCoordinates[i] + 3, 0.0f);
-    if (s.elementCorners != nullptr)
-      for (int32_t e = 0; e < s.elements; ++e)
-        if (s.elementCorners[e] != nullptr) std::fill(s.elementCorners[e], s.elementCorners[e] + 24, 0.0f);
+    ClearRoomMatrixCorner(s.rows, s.elements);
     if (s.elementNodes != nullptr)
       for (int32_t e = 0; e < s.elements; ++e)
         if (s.elementNodes[e] != nullptr) std::fill(s.elementNodes[e], s.elementNodes[e] + 8, 0);
     std::fill(d.nodeValues, d.nodeValues + rows, -999.0f);
-    if (s.sourceVector != nullptr) std::fill(s.sourceVector, s.sourceVector + s.rows, 0.0f);
     FillTexts(d.modeRows, "***");
     d.elementCount = 0;
     d.nodeCount = 0;

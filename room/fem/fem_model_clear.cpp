@@ -25,27 +25,15 @@ void ZeroCorner(float** matrix, int32_t m) {
 // curve, the element and node grids, the matrices' corner, the element corners, the element
 // work and the per-node results.
 void ClearResults(FemModelRecord& f, bool clearMarks) {
-  RoomMatrixStore& s = RoomMatrices;
   std::fill(std::begin(f.responseCurve), std::end(f.responseCurve), 0.0f);
   FillGrid(&f.elementGrid[0][0][0], 24 * 24 * 24);
   if (clearMarks) FillGrid(&f.planMarks[0][0][0], 24 * 24 * 24);
   FillGrid(&f.nodeGrid[0][0][0], 25 * 25 * 25);
   // A count read from a file may lie beyond the matrices: the corner stops at their rows.
-  const int32_t m = std::clamp(f.nodeCount + 2, 0, std::min(s.rows, kRoomNodeSlots));
-  ZeroCorner(s.mMatrix, m);
-  ZeroCorner(s.kMatrix, m);
-  ZeroCorner(s.workMatrix, m);
-  ZeroCorner(s.modeShapes, m);
-  if (s.nodeCoordinates != nullptr)
-    for (int32_t i = 0; i < m; ++i)
-      if (s.nodeCoordinates[i] != nullptr) std::fill(s.nodeCoordinates[i], s.nodeCoordinates[i] + 3, 0.0f);
-  const int32_t e = std::clamp(f.elementCount, 0, s.elements);
-  if (s.elementCorners != nullptr)
-    for (int32_t i = 0; i < e; ++i)
-      if (s.elementCorners[i] != nullptr) std::fill(s.elementCorners[i], s.elementCorners[i] + 24, 0.0f);
+  const int32_t m = std::clamp(f.nodeCount + 2, 0, std::min(RoomMatrices.rows, kRoomNodeSlots));
+  ClearRoomMatrixCorner(m, f.elementCount);
   std::memset(&FemElementWork, 0, sizeof FemElementWork);
   std::fill(f.nodeValues, f.nodeValues + m, -999.0f);
-  if (s.sourceVector != nullptr) std::fill(s.sourceVector, s.sourceVector + m, 0.0f);
 }
 
 void ZeroCounts(FemModelRecord& f) {
@@ -58,6 +46,23 @@ void ZeroCounts(FemModelRecord& f) {
 }
 
 }  // namespace
+
+void ClearRoomMatrixCorner(int32_t nodeRows, int32_t elementRows) {
+  RoomMatrixStore& s = RoomMatrices;
+  const int32_t m = std::clamp(nodeRows, 0, s.rows);
+  ZeroCorner(s.mMatrix, m);
+  ZeroCorner(s.kMatrix, m);
+  ZeroCorner(s.workMatrix, m);
+  ZeroCorner(s.modeShapes, m);
+  if (s.nodeCoordinates != nullptr)
+    for (int32_t i = 0; i < m; ++i)
+      if (s.nodeCoordinates[i] != nullptr) std::fill(s.nodeCoordinates[i], s.nodeCoordinates[i] + 3, 0.0f);
+  if (s.sourceVector != nullptr) std::fill(s.sourceVector, s.sourceVector + m, 0.0f);
+  const int32_t e = std::clamp(elementRows, 0, s.elements);
+  if (s.elementCorners != nullptr)
+    for (int32_t i = 0; i < e; ++i)
+      if (s.elementCorners[i] != nullptr) std::fill(s.elementCorners[i], s.elementCorners[i] + 24, 0.0f);
+}
 
 int32_t ClearFemModel() {
   if (FemModel == nullptr) return 0;

@@ -9,22 +9,19 @@
 namespace kv {
 namespace {
 
-// Writes `head` and then `tail` from column 6 into a row of `bytes`, as the rows are built:
-// the head padded with blanks, the tail over the blanks from column 6.
-void WriteRow(char* row, size_t bytes, const char* head, const char* tail) {
+// A row as the rows are built: the number, blanks beyond column 6, then `tailFormat` of the
+// value written over them from column 6.
+void WriteRow(char* row, size_t bytes, int32_t number, const char* tailFormat, double value) {
   char line[64] = {};
-  std::snprintf(line, sizeof line, "%s", head);
-  std::snprintf(line + 6, sizeof line - 6, "%s", tail);
+  std::snprintf(line, sizeof line, "%d             ", number);
+  std::snprintf(line + 6, sizeof line - 6, tailFormat, value);
   CopyFieldText(row, bytes, line);
 }
 
 }  // namespace
 
 void FormatModeRow(char (&row)[kModeRowBytes], int32_t index, float hz) {
-  char head[32], tail[32];
-  std::snprintf(head, sizeof head, "%d          ", index);
-  std::snprintf(tail, sizeof tail, "%.3f    Hz", double(hz));
-  WriteRow(row, sizeof row, head, tail);
+  WriteRow(row, sizeof row, index, "%.3f    Hz", double(hz));
 }
 
 bool ModeRowUsed(const char (&row)[kModeRowBytes]) {
@@ -42,10 +39,7 @@ float ModeRowFrequency(const char (&row)[kModeRowBytes]) {
 }
 
 void FormatAbsorptionRow(char (&row)[kAbsorptionRowBytes], int32_t node, float coefficient) {
-  char head[32], tail[32];
-  std::snprintf(head, sizeof head, "%d             ", node);
-  std::snprintf(tail, sizeof tail, "%.3f", double(coefficient));
-  WriteRow(row, sizeof row, head, tail);
+  WriteRow(row, sizeof row, node, "%.3f", double(coefficient));
 }
 
 float AbsorptionRowCoefficient(const char (&row)[kAbsorptionRowBytes]) {
