@@ -335,6 +335,8 @@ void RoomDel3d(plat::Hwnd) {
   EnsureWindow(kWinDelaunayModes);
   EnsureWindow(kWinDelaunayFloorPlan);
   EnsureWindow(kWinDelaunayFrequencyResponse);
+  // The plan is drawn on: it stands above the views it overlaps.
+  BringToTop(kWinDelaunayFloorPlan);
   OpenContainer(kTabDelControl);
   SetRoomFileTitle();
 }
