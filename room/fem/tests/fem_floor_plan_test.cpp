@@ -8,20 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "app/preferences_window.h"
 #include "app/testing/startup_fixture.h"
 #include "platform/clipboard.h"
+#include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/testing/text_fit.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_preferences.h"
 #include "room/fem/fem_floor_plan.h"
 #include "room/fem/fem_mesh.h"
+#include "room/fem/fem_presets.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
+#include "store/preferences.h"
 
 namespace kv {
 namespace {
@@ -253,6 +258,27 @@ TEST_F(FemFloorPlanWindow, HouseCommandEmptiesTheBrickModel) {
   EXPECT_EQ(FemModel->modelState, 0);
   EXPECT_EQ(FemModel->elementGrid[0][16][1], kGridEmpty);
   EXPECT_EQ(WindowHandle(kWinFemFloorPlan), nullptr);
+}
+
+// A preset over the default node limit is refused by the mesh build until the user raises the
+// limit in the Preferences window; then its mesh is built with the counts of its name.
+TEST_F(FemFloorPlanOpened, PresetMeshesOnceThePreferencesRaiseTheNodeLimit) {
+  LoadFemPresetExample2(nullptr);
+  EXPECT_EQ(BuildFemMesh(), 1);
+  ASSERT_FALSE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(plat::ShownMessageBoxes().back().text,
+            "Number Of Nodes Is Greater Than Limit Set In Preferences Screen 1344 > 100");
+  EXPECT_EQ(FemModel->nodeCount, 0);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
+  ASSERT_TRUE(plat::IsWindow(SystemPreferencesWindow));
+  ASSERT_TRUE(plat::ReplaceText(SystemPreferencesWindow, kIdFemNodeLimitEdit, "1350"));
+  ASSERT_EQ(RoomNodeLimit, 1350);
+  plat::ClearMessageBoxRecord();
+  EXPECT_EQ(BuildFemMesh(), 0);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(FemModel->elementCount, 962);
+  EXPECT_EQ(FemModel->nodeCount, 1344);
+  EXPECT_EQ(FemModel->modelState, 9);
 }
 
 class RoomCommandsWithoutMatrices : public testing::StartedProgram {
