@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/preferences_window.h"
 #include "app/testing/startup_fixture.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
@@ -270,8 +269,9 @@ TEST_F(FemFloorPlanOpened, PresetMeshesOnceThePreferencesRaiseTheNodeLimit) {
             "Number Of Nodes Is Greater Than Limit Set In Preferences Screen 1344 > 100");
   EXPECT_EQ(FemModel->nodeCount, 0);
   ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
-  ASSERT_TRUE(plat::IsWindow(SystemPreferencesWindow));
-  ASSERT_TRUE(plat::ReplaceText(SystemPreferencesWindow, kIdFemNodeLimitEdit, "1350"));
+  const plat::Hwnd preferences = WindowHandle(kWinSystemPreferences);
+  ASSERT_TRUE(plat::IsWindow(preferences));
+  ASSERT_TRUE(plat::ReplaceText(preferences, kIdFemNodeLimitEdit, "1350"));
   ASSERT_EQ(RoomNodeLimit, 1350);
   plat::ClearMessageBoxRecord();
   EXPECT_EQ(BuildFemMesh(), 0);
