@@ -37,6 +37,8 @@
 
 namespace kv {
 
+int32_t RoomModelAllocationCode = 0;
+
 namespace {
 
 constexpr int32_t kCurrentDirectoryChars = 1024;
@@ -90,8 +92,8 @@ void SetBaseDirectory() {
 
 void AllocateStores() {
   ReportAllocation("Allocation %d Error", AllocateGlobalBuffers());
-  ReportAllocation("FEM Memory Allocation %d Error",
-                   AllocateRoomModels(RoomModelCapacity[0], RoomModelCapacity[1]));
+  RoomModelAllocationCode = AllocateRoomModels(RoomModelCapacity[0], RoomModelCapacity[1]);
+  ReportAllocation(kRoomAllocationMessage, RoomModelAllocationCode);
   ReportAllocation("Optimization Memory Allocation %d Error", AllocateOptimizerBuffers());
   ReportAllocation("Measurement Memory Allocation %d Error", AllocateMeasurementBuffers());
 }

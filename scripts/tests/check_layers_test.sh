@@ -31,6 +31,9 @@ cases=(
   "system/solver/system_network.h|system/screens/polar_views.h"
   "dsp/solver/fir_design.h|dsp/dsp_view_painter.h"
   "room/image/room_check.cpp|room/room_view_painter.h"
+  "room/fem/fem_mesh.cpp|room/room_view_painter.h"
+  "room/fem/fem_mesh.cpp|room/del/del_floor_plan.h"
+  "room/del/del_presets.cpp|room/room_view_painter.h"
   "system/screens/polar_views.h|directivity/processing/turntable_link.h"
   "directivity/processing/turntable_link.cpp|directivity/screens/tab_mls_turntable_page.h"
 )
