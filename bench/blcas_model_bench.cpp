@@ -1,6 +1,6 @@
 // The large-signal model of the BL/Cas screen: "Excursion" (1500 steps) and one SPL/THD point
 // (4096 steps and the 16,384-point transform), each beside the same Runge-Kutta loop written
-// plainly here (three sines and two exponentials per step, no sink, no checks; the point's
+// plainly here (three sines per step, BL and Cas at every stage, no sink, no checks; the point's
 // transform by the same library call); and the whole 750-point sweep, for a coil whose step
 // fits RK4's range (Le 1 mH) and for the README's driver (Le 0.35 mH, two substeps a step).
 #include <benchmark/benchmark.h>

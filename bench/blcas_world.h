@@ -1,7 +1,7 @@
 // The BL/Cas benchmarks' world: a driver record of the README's driver family (Re 6.2 ohm,
 // Fs 52 Hz) with a chosen coil inductance, the stores allocated, the preferences at their
-// start values; and the Runge-Kutta loop of the model written plainly (three sines and two
-// exponentials per step, no sink, no checks) to time the program's loop against.
+// start values; and the Runge-Kutta loop of the model written plainly (three sines per step,
+// BL and Cas at every stage, no sink, no checks) to time the program's loop against.
 #pragma once
 
 #include <algorithm>
@@ -44,7 +44,8 @@ struct World {
   }
 };
 
-// The plain loop: state (x, v, i), BL and Cas as double exponentials once per step.
+// The plain loop: state (x, v, i), classic Runge-Kutta with BL and Cas as double
+// exponentials at every stage's excursion (eight per step) and three sines per step.
 struct Plain {
   double re, le, bl, mms, rms, ct;
   kv::BlCasModelTerms t;
@@ -54,22 +55,26 @@ struct Plain {
   void Run(int32_t steps, Record record) const {
     double x = 0, v = 0, i = 0;
     const double w = 6.284 * f * dt;
-    for (int32_t n = 0; n < steps; ++n) {
-      const double X = 1000.0 * x, d = X - t.as, e = X - t.bs;
+    auto rhs = [&](double xx, double vv, double ii, double u, double& dv, double& di) {
+      const double X = 1000.0 * xx, d = X - t.as, e = X - t.bs;
       const double d2 = d * d, e2 = e * e;
       const double b = std::max(0.01 * bl, bl * std::exp(t.a4 * d2 * d2 + t.a2 * d2 + t.a1 * d));
       const double c = std::max(0.01 * ct, ct * std::exp(t.b4 * e2 * e2 + t.b2 * e2 + t.b1 * e));
+      dv = (b * ii - xx / c - rms * vv) / mms;
+      di = (u - re * ii - b * vv) / le;
+    };
+    for (int32_t n = 0; n < steps; ++n) {
       const double u0 = vin * std::sin(w * n), uh = vin * std::sin(w * (n + 0.5)),
                    u1 = vin * std::sin(w * (n + 1.0));
-      auto fv = [&](double xx, double vv, double ii) { return (b * ii - xx / c - rms * vv) / mms; };
-      auto fi = [&](double vv, double ii, double u) { return (u - re * ii - b * vv) / le; };
-      const double k1x = dt * v, k1v = dt * fv(x, v, i), k1i = dt * fi(v, i, u0);
-      const double k2x = dt * (v + 0.5 * k1v), k2v = dt * fv(x + 0.5 * k1x, v + 0.5 * k1v, i + 0.5 * k1i),
-                   k2i = dt * fi(v + 0.5 * k1v, i + 0.5 * k1i, uh);
-      const double k3x = dt * (v + 0.5 * k2v), k3v = dt * fv(x + 0.5 * k2x, v + 0.5 * k2v, i + 0.5 * k2i),
-                   k3i = dt * fi(v + 0.5 * k2v, i + 0.5 * k2i, uh);
-      const double k4x = dt * (v + k3v), k4v = dt * fv(x + k3x, v + k3v, i + k3i),
-                   k4i = dt * fi(v + k3v, i + k3i, u1);
+      double dv, di;
+      rhs(x, v, i, u0, dv, di);
+      const double k1x = dt * v, k1v = dt * dv, k1i = dt * di;
+      rhs(x + 0.5 * k1x, v + 0.5 * k1v, i + 0.5 * k1i, uh, dv, di);
+      const double k2x = dt * (v + 0.5 * k1v), k2v = dt * dv, k2i = dt * di;
+      rhs(x + 0.5 * k2x, v + 0.5 * k2v, i + 0.5 * k2i, uh, dv, di);
+      const double k3x = dt * (v + 0.5 * k2v), k3v = dt * dv, k3i = dt * di;
+      rhs(x + k3x, v + k3v, i + k3i, u1, dv, di);
+      const double k4x = dt * (v + k3v), k4v = dt * dv, k4i = dt * di;
       x += (k1x + 2 * k2x + 2 * k3x + k4x) / 6;
       v += (k1v + 2 * k2v + 2 * k3v + k4v) / 6;
       i += (k1i + 2 * k2i + 2 * k3i + k4i) / 6;
