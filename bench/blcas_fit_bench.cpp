@@ -34,7 +34,7 @@ struct FitWorld : World {
   FitWorld() : World(1.0) {
     if (kv::OptimizerStateVectors[0] == nullptr) kv::AllocateOptimizerBuffers();
     kv::BlCasToneFrequency = [] { return 40.0; };
-    kv::PreferencesRecordPtr->blCasSetting1 = 1.0f;
+    kv::PreferencesRecordPtr->blCasSetting1 = 100.0f;  // the tests' system gain
     SetTerms(kKnownTerms);
     kv::BlCasFitPair()[0] = kKnownTerms.as;
     kv::BlCasFitPair()[1] = kKnownTerms.bs;
@@ -54,6 +54,9 @@ void BM_FitTrialBesidePlainLoop(benchmark::State& state) {
   FitWorld w;
   const Plain plain = PlainOf(w.d, w.d.c0, 40.0, 0.000125);
   std::vector<float> out(kv::kBlCasRecordSteps);
+  // Pair 3 at the known terms' values.
+  kv::BlCasFitPair()[0] = kKnownTerms.a2;
+  kv::BlCasFitPair()[1] = kKnownTerms.b2;
   const kv::BlCasSink sink;
   kvbench::PairTiming timing;
   for (auto _ : state) {
@@ -96,7 +99,13 @@ void BM_SearchWorkPerTrial(benchmark::State& state) {
     trials += s.count;
   }
   const double perTrial = seconds / double(trials);
-  const double trial = SecondsOf([] { kv::ComputeBlCasFitError(kv::BlCasSink{}, 0, 3); }, 50);
+  const double trial = SecondsOf(
+      [] {
+        kv::BlCasFitPair()[0] = kKnownTerms.a2;
+        kv::BlCasFitPair()[1] = kKnownTerms.b2;
+        kv::ComputeBlCasFitError(kv::BlCasSink{}, 0, 3);
+      },
+      50);
   state.counters["search_us_per_trial"] = perTrial * 1e6;
   state.counters["fit_trial_us"] = trial * 1e6;
   state.counters["share_of_trial"] = perTrial / trial;
