@@ -20,17 +20,9 @@ int32_t RunFitTrial(const BlCasSink& sink, int32_t flag, int32_t type, bool coun
   OptimizerState& state = SharedOptimizerState();
   if (!ValidType(type) || !state.allocated()) return 1;
   BlCasDriver d;
-  if (CurrentDriverRecord == nullptr || DeriveBlCasDriver(*CurrentDriverRecord, 344.0, d) != 0) {
-    sink.Warn(kDriverParameterErrorText);
-    return 1;
-  }
-  const BlCasRunSettings settings = CurrentBlCasSettings();
+  BlCasRunSettings settings;
   double dt = 0.0;
-  if (ParseBlCasTimeStep(settings.timeStepText, settings.timeStepBytes, dt) != 0 ||
-      BlCasSubsteps(dt, d.re, d.le) > kBlCasMaxSubsteps) {
-    sink.Warn(kReduceTimeStepText);
-    return 1;
-  }
+  if (PrepareBlCasRun(sink, 344.0, d, settings, dt) != 0) return 1;
   const double f = BlCasToneFrequency != nullptr ? BlCasToneFrequency() : 1000.0;
 
   BlCasModelTerms terms = BlCasModel();
@@ -45,16 +37,10 @@ int32_t RunFitTrial(const BlCasSink& sink, int32_t flag, int32_t type, bool coun
   motor.blFloor = -std::numeric_limits<double>::infinity();
   motor.casFloor = kBlCasFitCasFloor;
   const BlCasIntegrator run(d, motor, settings.nonlinearVin, f, dt);
-  const double scale = settings.systemGain * kBlCasRecordScale;
   float record[kBlCasRecordSteps];
-  BlCasState s;
-  for (int32_t n = 0; n < kBlCasRecordSteps; ++n) {
-    run.Step(s, double(n));
-    if (!(std::fabs(s.v) <= kBlCasFitVelocityLimit)) {
-      sink.Warn(kReduceTimeStepText);
-      return 1;
-    }
-    record[n] = float(scale * s.v);
+  if (!RecordBlCasRun(run, settings.systemGain, kBlCasFitVelocityLimit, record)) {
+    sink.Warn(kReduceTimeStepText);
+    return 1;
   }
   const float* measured = BlCasMeasuredExcursion();
   float aligned[kBlCasRecordLength];

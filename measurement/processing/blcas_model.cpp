@@ -172,33 +172,48 @@ int32_t ParseBlCasTimeStep(const char* text, size_t capacity, double& dt) {
   return 0;
 }
 
+bool RecordBlCasRun(const BlCasIntegrator& run, double systemGain, double velocityLimit,
+                    float* record) {
+  const double scale = systemGain * kBlCasRecordScale;
+  BlCasState s;
+  for (int32_t n = 0; n < kBlCasRecordSteps; ++n) {
+    run.Step(s, double(n));
+    if (BlCasBlownUp(s) || !(std::fabs(s.v) <= velocityLimit)) return false;
+    record[n] = float(scale * s.v);
+  }
+  return true;
+}
+
+int32_t PrepareBlCasRun(const BlCasSink& sink, double speedOfSound, BlCasDriver& driver,
+                        BlCasRunSettings& settings, double& dt) {
+  if (CurrentDriverRecord == nullptr ||
+      DeriveBlCasDriver(*CurrentDriverRecord, speedOfSound, driver) != 0) {
+    sink.Warn(kDriverParameterErrorText);
+    return kBlCasDriverRefused;
+  }
+  settings = CurrentBlCasSettings();
+  if (ParseBlCasTimeStep(settings.timeStepText, settings.timeStepBytes, dt) != 0 ||
+      BlCasSubsteps(dt, driver.re, driver.le) > kBlCasMaxSubsteps) {
+    sink.Warn(kReduceTimeStepText);
+    return kBlCasStepRefused;
+  }
+  return 0;
+}
+
 int32_t SimulateBlCasTransient(const BlCasSink& sink) {
   BlCasDriver d;
-  if (CurrentDriverRecord == nullptr || DeriveBlCasDriver(*CurrentDriverRecord, 344.4, d) != 0) {
-    sink.Warn(kDriverParameterErrorText);
-    return 1;
-  }
-  const BlCasRunSettings settings = CurrentBlCasSettings();
+  BlCasRunSettings settings;
   double dt = 0.0;
-  if (ParseBlCasTimeStep(settings.timeStepText, settings.timeStepBytes, dt) != 0 ||
-      BlCasSubsteps(dt, d.re, d.le) > kBlCasMaxSubsteps) {
-    sink.Warn(kReduceTimeStepText);
-    return 0;
-  }
+  const int32_t prepared = PrepareBlCasRun(sink, 344.4, d, settings, dt);
+  if (prepared != 0) return prepared == kBlCasDriverRefused ? 1 : 0;
   const double f = ParseFieldNumber(settings.frequencyText, settings.frequencyBytes);
   const BlCasMotor motor =
       BlCasSimulationMotor(d, BlCasModel(), settings.includeBl, settings.includeCas);
   const BlCasIntegrator run(d, motor, settings.vin, f, dt);
-  const double scale = settings.systemGain * kBlCasRecordScale;
   float record[kBlCasRecordSteps];
-  BlCasState s;
-  for (int32_t n = 0; n < kBlCasRecordSteps; ++n) {
-    run.Step(s, double(n));
-    if (BlCasBlownUp(s)) {
-      sink.Warn(kReduceTimeStepText);
-      return 0;
-    }
-    record[n] = float(scale * s.v);
+  if (!RecordBlCasRun(run, settings.systemGain, kBlCasBlowUpLimit, record)) {
+    sink.Warn(kReduceTimeStepText);
+    return 0;
   }
   AlignBlCasRecord(record);
   if (BlCasCurves != nullptr)

@@ -125,6 +125,20 @@ BlCasRunSettings CurrentBlCasSettings();
 // not finite.
 int32_t ParseBlCasTimeStep(const char* text, size_t capacity, double& dt);
 
+// The common start of a run: the driver of the current record (both compliances with
+// `speedOfSound`), the settings and the time step. 0, or kBlCasDriverRefused after "Driver
+// Parameter Error", or kBlCasStepRefused after "Reduce Time Step" (a step that is no number
+// or negative, or needs more than 4096 substeps).
+constexpr int32_t kBlCasDriverRefused = 1;
+constexpr int32_t kBlCasStepRefused = 2;
+int32_t PrepareBlCasRun(const BlCasSink& sink, double speedOfSound, BlCasDriver& driver,
+                        BlCasRunSettings& settings, double& dt);
+
+// The 1500 samples gain x 17.5 x v of a run from rest; false when the state ran away (blown
+// up, or a velocity whose size exceeds `velocityLimit`).
+bool RecordBlCasRun(const BlCasIntegrator& run, double systemGain, double velocityLimit,
+                    float* record);
+
 // "Excursion": 1500 steps at the simulation frequency from rest, the record gain x 17.5 x v
 // aligned at its first upward crossing into values 0..749 of BlCasCurves slot 7. Returns 1
 // after "Driver Parameter Error" (nothing written), else 0, also after "Reduce Time Step" (a
