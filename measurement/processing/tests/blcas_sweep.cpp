@@ -312,5 +312,48 @@ TEST_F(BlCasTest, SweepRefusalsLeaveTheCurves) {
   EXPECT_TRUE(dots.empty());
 }
 
+// No drive: no fundamental anywhere, so no distortion is stored and no line printed; the SPL
+// is the floor of 10 log10(1e-11).
+TEST_F(BlCasTest, SweepWithoutDriveStoresNoDistortionAndPrintsNothing) {
+  SetVin(0.0f);
+  std::fill_n(BlCasCurves[kBlCasSweepThdSlot], kGridPoints, 9.0f);
+  EXPECT_EQ(ComputeBlCasFrequencySweep(sink), 0);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(texts.empty());
+  for (int32_t k : {0, 1, 374, 748, 749}) {
+    EXPECT_EQ(BlCasCurves[kBlCasSweepThdSlot][k], 0.0f) << k;
+    EXPECT_NEAR(BlCasCurves[kBlCasSweepSplSlot][k], -110.0f, 1e-4) << k;
+    EXPECT_EQ(BlCasCurves[kBlCasSweepExcursionSlot][k], 0.0f) << k;
+  }
+  // Both dots of every point at the bottom row 240 (the SPL's row is limited there).
+  ASSERT_EQ(dots.size(), size_t(2 * kGridPoints));
+  EXPECT_TRUE(std::all_of(dots.begin(), dots.end(), [](const Dot& d) { return d.y == 240; }));
+}
+
+// A stiff resonance (Fs 300 Hz, Qes 5, Qms 50) whose compliance falls to its floor beyond
+// about 1 mm: the hundredfold spring puts the cone's resonance beyond RK4's range at
+// 1/4096 s once the excursion is large enough, which the drive reaches only part way up.
+TEST_F(BlCasTest, SweepThatRunsAwayPartWayKeepsTheOldValuesFromThere) {
+  driver.fs = 300.0;
+  driver.qes = 5.0;
+  driver.qms = 50.0;
+  driver.vbLitres = 400.0;
+  testing::WriteBlCasDriver(Driver(), driver);
+  SetTerms({0, 0, 0, 0, 0, -2.0f, 0, 0});
+  SetVin(8.0f);
+  for (int32_t s : {14, 15, 16}) std::fill_n(BlCasCurves[s], kGridPoints, 9.0f);
+  EXPECT_EQ(ComputeBlCasFrequencySweep(sink), 0);
+  EXPECT_EQ(messages, std::vector<std::string>{"Reduce Time Step"});
+  int32_t k = 0;
+  while (k < kGridPoints && BlCasCurves[kBlCasSweepSplSlot][k] != 9.0f) ++k;
+  EXPECT_GT(k, 100);
+  EXPECT_LT(k, kGridPoints);
+  for (int32_t s : {14, 15, 16}) {
+    for (int32_t j = 0; j < k; ++j) ASSERT_NE(BlCasCurves[s][j], 9.0f) << s << " " << j;
+    for (int32_t j = k; j < kGridPoints; ++j) ASSERT_EQ(BlCasCurves[s][j], 9.0f) << s << " " << j;
+  }
+  EXPECT_EQ(dots.size(), size_t(2 * k));
+}
+
 }  // namespace
 }  // namespace kv
