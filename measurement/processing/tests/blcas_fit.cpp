@@ -77,17 +77,14 @@ class BlCasFitTest : public BlCasTest {
 };
 
 TEST(BlCasFitAlignment, SampleKLiesHalfAStepAndKStepsAfterTheCrossing) {
-  struct Case {
-    double crossing;  // where a rising line through zero crosses, in samples
-    double expectedFirst;
-  } cases[] = {{10.3, 0.5}, {1.5, 0.5}, {748.9, 0.5}};
+  // A rising line through zero at `crossing` (samples); sample 0 before it reads below zero.
   std::vector<float> s(kBlCasRecordSteps), out(kBlCasRecordLength);
-  for (const Case& c : cases) {
-    for (int32_t n = 0; n < kBlCasRecordSteps; ++n) s[size_t(n)] = float(n - c.crossing);
-    s[0] = -1.0f;  // the record starts below zero
+  for (double crossing : {10.3, 1.5, 748.9}) {
+    for (int32_t n = 0; n < kBlCasRecordSteps; ++n) s[size_t(n)] = float(n - crossing);
+    s[0] = -1.0f;
     AlignBlCasTrial(s.data(), out.data());
     for (int32_t k : {0, 1, 100, 749})
-      EXPECT_NEAR(out[size_t(k)], c.expectedFirst + k, 1e-3) << c.crossing << " " << k;
+      EXPECT_NEAR(out[size_t(k)], 0.5 + k, 1e-3) << crossing << " " << k;
   }
   // No upward crossing among the first 750: the record as it is.
   for (int32_t n = 0; n < kBlCasRecordSteps; ++n) s[size_t(n)] = n < 800 ? -1.0f : 1.0f;
