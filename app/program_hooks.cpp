@@ -31,12 +31,14 @@
 #include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/solver/impedance_models.h"
 #include "enclosure/screens/vertical_resolution_dialog.h"
+#include "measurement/processing/blcas_fit.h"
 #include "measurement/processing/csd_decay.h"
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_cycle.h"
 #include "instruments/signal/instrument_settings.h"
 #include "measurement/processing/mls_settings.h"
+#include "records/record_text.h"
 #include "room/image/room_only_run.h"
 #include "room/room_file_filters.h"
 #include "shell/child_creators.h"
@@ -114,6 +116,8 @@ void InstallProgramHooks() {
   EnclosureDispatch.paintDipolePolar = DrawDipolePolarTraces;
   for (int32_t type = 0; type < kImpedanceModelTypeCount; ++type)
     SetImpedanceModelRoutine(type, kImpedanceModelRoutines[type]);
+  // The BL/Cas fit plays the generator's tone: its frequency text as it stands.
+  BlCasToneFrequency = [] { return ParseFieldNumber(InstrumentGenerator.frequencyTexts[0]); };
   LatestSystemHistoryRecord = [](int32_t kind) {
     return SystemRingLastWritten[kind == 0 ? kRingSpl : kRingImpedance];
   };
