@@ -70,6 +70,10 @@ SplCombination SplCombinationFor(int32_t mode);
 // kind (1; an OFF trace adds 1e-13 + 1e-13j, kind 0 adds 1, a port nothing).
 std::complex<double> CombinedResponseAt(const SplCombination& run, int32_t i,
                                         int32_t driver_type_switch);
+// The traces weighted by the level gains of their drivers alone, by the same sum: the trace sum
+// times the current driver's gain (switch 0), or each switched-on trace of a driver kind times
+// the gain of its kind (an OFF trace adds 1e-13 + 1e-13j, kind 0 adds 1, a port nothing).
+std::complex<double> GainWeightedTraceSum(const SplCombination& run, int32_t driver_type_switch);
 // Whether a run in `mode` needs the listening-geometry factors.
 bool CombinationNeedsPathFactors(int32_t mode, int32_t driver_type_switch);
 

@@ -131,14 +131,14 @@ bool IsGround(int32_t type) {
   return type == kCadGround || type == kCadGroundLeft || type == kCadGroundRight;
 }
 
-const char* const kGroundedTrace =
-    "One of Selected Nodes is GROUNDED\nPlease Change the Node Number or\n"
-    "Insert '*' (asterisk) Instead of Node Number";
-const char* const kTraceBeyondNodes =
-    "One of Selected Nodes is Greater Than Schematic Nodes\nPlease Change the Node Number or\n"
-    "Insert '*' (asterisk) Instead of Node Number";
-
 }  // namespace
+
+bool WidestNetworkFitsWorkspace() {
+  NetworkVariant widest;
+  widest.drivers_are_branches = true;
+  widest.variable_elements_are_branches = true;
+  return NetworkFitsWorkspace(MeasureNetwork(widest));
+}
 
 int32_t CheckReferenceNetlist() {
   if (ReferenceNetworkElements == nullptr || ReferenceNetworkValues == nullptr) return 0;
@@ -213,10 +213,10 @@ int32_t CheckNetlist() {
     if (e.type == kCadDriver) drivers++;
     if (IsGround(e.type))
       for (int32_t node : trace_nodes)
-        if (node == e.node1) return WarnFromFrame(kGroundedTrace);
+        if (node == e.node1) return WarnFromFrame(kGroundedTraceMessage);
     if (i == 0)
       for (int32_t node : trace_nodes)
-        if (node > highest) return WarnFromFrame(kTraceBeyondNodes);
+        if (node > highest) return WarnFromFrame(kTraceBeyondNodesMessage);
   }
 
   if (inputs < 1) return WarnFromFrame("Input Terminal Not Connected");
@@ -227,13 +227,7 @@ int32_t CheckNetlist() {
       reinterpret_cast<const ProjectRecord*>(project->bytes)->include_driver == 1)
     return WarnFromFrame("Unable to execute [Include Driver] option");
 
-  // The largest network any solve builds from this list: drivers and variable elements as
-  // branches.
-  NetworkVariant widest;
-  widest.drivers_are_branches = true;
-  widest.variable_elements_are_branches = true;
-  if (!NetworkFitsWorkspace(MeasureNetwork(widest)))
-    return WarnFromFrame("Too Many Elements In Schematic");
+  if (!WidestNetworkFitsWorkspace()) return WarnFromFrame("Too Many Elements In Schematic");
   return 0;
 }
 

@@ -10,6 +10,18 @@ namespace kv {
 
 int32_t CheckNetlist();
 
+// The trace-node messages of the checks.
+inline constexpr const char* kGroundedTraceMessage =
+    "One of Selected Nodes is GROUNDED\nPlease Change the Node Number or\n"
+    "Insert '*' (asterisk) Instead of Node Number";
+inline constexpr const char* kTraceBeyondNodesMessage =
+    "One of Selected Nodes is Greater Than Schematic Nodes\nPlease Change the Node Number or\n"
+    "Insert '*' (asterisk) Instead of Node Number";
+
+// Whether the largest network any solve builds from the element list (drivers and variable
+// elements as branches) fits the solver workspace.
+bool WidestNetworkFitsWorkspace();
+
 // The value tests of CheckNetlist on the reference network's rows (up to the first type below
 // 1): 0, or 1 after the same warning ("Component R%d Value Error", ...). A reference solve runs
 // it first, as the schematic's solves run CheckNetlist.
