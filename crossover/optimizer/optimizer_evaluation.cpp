@@ -45,15 +45,6 @@ bool IsSplRow(int32_t row) {
          row == kPlotVerticalMeasured || row == kPlotVerticalWindow;
 }
 
-bool HasVariableElement() {
-  const int32_t count = CadElementListLength();
-  for (int32_t e = 0; e < count; e++) {
-    const int32_t type = CadElements[e]->type;
-    if (type == kCadVariableResistorH || type == kCadVariableInductorH) return true;
-  }
-  return false;
-}
-
 bool HasActiveElement() {
   const int32_t count = CadElementListLength();
   for (int32_t e = 0; e < count; e++)
@@ -109,7 +100,7 @@ int32_t SolveCadOptimizerSpl(OptimizerPassKind kind) {
   const int32_t k_index = static_cast<int32_t>(kind);
   if (!OutputsExist() || k_index < 0 || k_index > 3) return 1;
   if (!IsSplRow(ResponsePlotMode)) return WarnUser(Owner(), kOptimizerRowRefused);
-  if (HasVariableElement()) return WarnUser(Owner(), kVariableElementsRefused);
+  if (HasVariableRorL()) return WarnUser(Owner(), kVariableElementsRefused);
   ParseTraceNodeTexts();
   if (BuildNetworkModel(OptimizerSplVariant()) != kNetworkBuilt)
     return WarnUser(Owner(), "Too Many Elements In Schematic");

@@ -1,16 +1,14 @@
 // The checks run in a fixed order: trace allocation, the data of every driver element's record,
-// then one walk over the elements (values of the working copy by type, the driver slot, open
-// pins, grounded and out-of-range trace nodes), the totals, and last whether the network fits
-// the solver workspace. A value that is not a number fails like one at or below 0.
+// then the netlist check's walk with the working copy's value tests at each element (values by
+// type, the driver slot; then open pins, grounded and out-of-range trace nodes), the totals, and
+// last whether the network fits the solver workspace. A value that is not a number fails like
+// one at or below 0.
 #include "crossover/optimizer/optimizer_validation.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <initializer_list>
 
 #include "crossover/solver/netlist_validation.h"
-#include "crossover/solver/network_model.h"
-#include "records/project_record.h"
 #include "shell/program_messages.h"
 #include "store/cad_labels.h"
 #include "store/cad_store.h"
@@ -21,12 +19,7 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kUnallocatedTrace = -9999;
 constexpr const char* kValueError = "Optimized Component Value Error";
-
-bool IsGround(int32_t type) {
-  return type == kCadGround || type == kCadGroundLeft || type == kCadGroundRight;
-}
 
 // True when any of the listed parameters is not above 0 (NaN included).
 bool AnyNotPositive(const float* p, std::initializer_list<int32_t> params) {
@@ -80,6 +73,21 @@ int32_t CheckDriverData(const CadElementRecord& e) {
   return 0;
 }
 
+// The value test of element i, read from the working copy; a driver's slot instead.
+int32_t CheckElementValues(int32_t i) {
+  const CadElementRecord& e = *CadElements[i];
+  if (e.type == kCadDriver)
+    return e.driver_kind < 0 || e.driver_kind > kDriverSlotCount
+               ? WarnFromFrame("'Driver Type' Error")
+               : 0;
+  return ValueFails(e.type, OptimizerValueRecords[i]->parameters) ? WarnFromFrame(kValueError) : 0;
+}
+
+// A pin on no net of an element of a type below the input terminal's.
+bool OpenPassivePin(const CadElementRecord& e) {
+  return (e.node1 < 0 || e.node2 < 0) && e.type < kCadInput;
+}
+
 }  // namespace
 
 int32_t ValidateOptimizerNetwork() {
@@ -96,47 +104,12 @@ int32_t ValidateOptimizerNetwork() {
   if (!allocated) return WarnFromFrame("Error, Monitoring Node(s) Not Allocated");
 
   int32_t trace_nodes[kCadNodeTexts];
-  for (int32_t k = 0; k < kCadNodeTexts; k++) {
-    const char* text = SystemDriverSlots.node_texts[k];
-    trace_nodes[k] =
-        text[0] == '*' ? kUnallocatedTrace : std::abs(ParseLeadingInteger(text, kCadNodeTextBytes));
-  }
+  TraceNodeNumbers(trace_nodes);
 
   for (int32_t i = 0; i < count; i++)
     if (CadElements[i]->type == kCadDriver && CheckDriverData(*CadElements[i]) != 0) return 1;
 
-  int32_t inputs = 0, grounds = 0, drivers = 0;
-  for (int32_t i = 0; i < count; i++) {
-    const CadElementRecord& e = *CadElements[i];
-    if (e.type == kCadDriver) {
-      if (e.driver_kind < 0 || e.driver_kind > kDriverSlotCount)
-        return WarnFromFrame("'Driver Type' Error");
-    } else if (ValueFails(e.type, OptimizerValueRecords[i]->parameters)) {
-      return WarnFromFrame(kValueError);
-    }
-    if ((e.node1 < 0 || e.node2 < 0) && e.type < kCadInput) return WarnFromFrame("Network Disjoined");
-    if (e.type == kCadInput && e.node2 != -1) inputs++;
-    // A ground symbol on no wire grounds nothing and does not count.
-    if (IsGround(e.type) && e.node1 >= 0) grounds++;
-    if (e.type == kCadDriver) drivers++;
-    if (IsGround(e.type))
-      for (const int32_t node : trace_nodes)
-        if (node == e.node1) return WarnFromFrame(kGroundedTraceMessage);
-    if (i == 0)
-      for (const int32_t node : trace_nodes)
-        if (node > highest) return WarnFromFrame(kTraceBeyondNodesMessage);
-  }
-
-  if (inputs < 1) return WarnFromFrame("Input Terminal Not Connected");
-  if (inputs > 1) return WarnFromFrame("Too Many Input Terminals");
-  if (grounds == 0) return WarnFromFrame("There must be at least one GROUND node");
-  const ProjectRecordBlock* project = ProjectSlotRecords[0];
-  if (drivers == 0 && project != nullptr &&
-      reinterpret_cast<const ProjectRecord*>(project->bytes)->include_driver == 1)
-    return WarnFromFrame("Unable to execute [Include Driver] option");
-
-  if (!WidestNetworkFitsWorkspace()) return WarnFromFrame("Too Many Elements In Schematic");
-  return 0;
+  return CheckNetworkStructure(trace_nodes, highest, CheckElementValues, OpenPassivePin);
 }
 
 }  // namespace kv

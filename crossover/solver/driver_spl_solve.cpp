@@ -192,14 +192,19 @@ bool NoDriverTypeNominated() {
   return true;
 }
 
-int32_t PrepareDriverLoadedNetwork() {
-  ParseTraceNodeTexts();
+bool HasVariableRorL() {
   const int32_t count = CadElementListLength();
   for (int32_t e = 0; e < count; e++) {
     const int32_t type = CadElements[e]->type;
-    if (type == kCadVariableResistorH || type == kCadVariableInductorH)
-      return WarnUser(WindowHandle(kWinCadFrequencyDomain), kVariableElementsRefused);
+    if (type == kCadVariableResistorH || type == kCadVariableInductorH) return true;
   }
+  return false;
+}
+
+int32_t PrepareDriverLoadedNetwork() {
+  ParseTraceNodeTexts();
+  if (HasVariableRorL())
+    return WarnUser(WindowHandle(kWinCadFrequencyDomain), kVariableElementsRefused);
   NetworkVariant variant;
   variant.source_resistance = kDriverSolveSourceResistance;
   variant.drivers_are_branches = true;

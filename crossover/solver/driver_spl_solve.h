@@ -31,6 +31,10 @@ int32_t DriverTypeSwitch();
 // True when every trace's driver kind is 0.
 bool NoDriverTypeNominated();
 
+// True when the element list holds a variable resistor or inductor (types 16, 19), which the
+// driver-loaded solves refuse.
+bool HasVariableRorL();
+
 // Parses the traces, refuses a variable R or L ("Variable R and L Are Not Allowed", owned by
 // the crossover plot window) and builds the network with the drivers as loads behind a 10
 // micro-ohm source. 0, or 1 after the warning.

@@ -225,11 +225,6 @@ TEST_F(OptimizerImpedance, WorkingCopyValuesAndStates) {
 
 // Failures: nothing is written and no word changes, and each returns 1 after its message.
 TEST_F(OptimizerImpedance, FailuresLeaveEveryOutputAsItWas) {
-  struct FailureCase {
-    const char* name;
-    void (*place)();
-    const char* message;
-  };
   const FailureCase cases[] = {
       // The input net touches nothing else: no current at all.
       {"input draws no current",
@@ -242,23 +237,22 @@ TEST_F(OptimizerImpedance, FailuresLeaveEveryOutputAsItWas) {
       {"zero pivot at point 400",
        [] {
          PlaceResistorLoad(8.0f);
-         AddC(1, 2, 10.0f);
-         FrequencyGrid[400] = 0.0f;
+         CapacitorStubWithZeroHertzPoint();
        },
-       "Please reconnect network differently 1"},
+       kZeroPivotMessage},
       {"too many elements",
        [] {
          PlaceResistorLoad(8.0f);
-         while (CadElementCount < 256) AddR(1, 0, 1000.0f);
+         FillElementList();
        },
-       "Too Many Elements In Schematic"},
+       kTooManyMessage},
   };
   OptimizerSettings.conjugateOn = 1;
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     SetTestGrid();
     ClearCad();
-    c.place();
+    c.arrange();
     CopyLiveToWorkingCopy();
     for (int32_t k = 0; k < kGridPoints; k++) {
       CrossoverOptimizerCurveSlots[10][k] = kSentinel;

@@ -394,33 +394,17 @@ TEST_F(OptimizerSpl, OpenAndShortStates) {
 // ---- Refusals and failures -----------------------------------------------------------------
 
 TEST_F(OptimizerSpl, RefusalsLeaveEveryOutputAsItWas) {
-  struct RefusalCase {
-    const char* name;
-    void (*arrange)();
-    const char* message;
-  };
-  const RefusalCase cases[] = {
+  const FailureCase cases[] = {
       {"row 0", [] { ResponsePlotMode = kPlotCrossoverOnly; }, kOptimizerRowRefused},
       {"row 2", [] { ResponsePlotMode = 2; }, kOptimizerRowRefused},
       {"row 8", [] { ResponsePlotMode = 8; }, kOptimizerRowRefused},
       {"variable R",
        [] { AddElement(kCadVariableResistorH, 1, 0, {{0, 8.0f}, {1, 0.0f}}); },
        "Variable R and L Are Not Allowed"},
-      {"too many elements",
-       [] {
-         while (CadElementCount < 256) AddR(1, 0, 1000.0f);
-       },
-       "Too Many Elements In Schematic"},
-      // Net 2 hangs on a capacitor alone, which a grid point of 0 Hz at index 400 leaves without
-      // admittance: that row has no pivot there, after 400 points were solved.
-      {"zero pivot at point 400",
-       [] {
-         AddC(1, 2, 10.0f);
-         FrequencyGrid[400] = 0.0f;
-       },
-       "Please reconnect network differently 1"},
+      {"too many elements", FillElementList, kTooManyMessage},
+      {"zero pivot at point 400", CapacitorStubWithZeroHertzPoint, kZeroPivotMessage},
   };
-  for (const RefusalCase& c : cases) {
+  for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     SetTestGrid();
     ClearToEightOhmLoad();

@@ -50,6 +50,27 @@ inline std::vector<unsigned char> LiveValueBytes() {
   return bytes;
 }
 
+// One refusal or failure of an evaluation: how it is arranged and the one message it shows.
+struct FailureCase {
+  const char* name;
+  void (*arrange)();
+  const char* message;
+};
+inline constexpr const char* kZeroPivotMessage = "Please reconnect network differently 1";
+inline constexpr const char* kTooManyMessage = "Too Many Elements In Schematic";
+
+// Net 2 hangs on a capacitor alone from net 1, which a grid point of 0 Hz at index 400 leaves
+// without admittance: that row has no pivot there, after 400 points were solved.
+inline void CapacitorStubWithZeroHertzPoint() {
+  AddC(1, 2, 10.0f);
+  FrequencyGrid[400] = 0.0f;
+}
+// Resistors from net 1 to ground until the element list is full: more branches than the
+// workspace holds.
+inline void FillElementList() {
+  while (CadElementCount < kCadMaxElements) AddR(1, 0, 1000.0f);
+}
+
 class OptimizerTest : public DriverLoadedTest {
  protected:
   void SetUp() override {
