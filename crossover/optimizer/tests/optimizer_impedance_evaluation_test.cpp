@@ -207,6 +207,11 @@ TEST_F(OptimizerImpedance, WorkingCopyValuesAndStates) {
     EXPECT_NEAR(Slot(9, 200), c.want, 1e-4 * c.want);
   }
   EXPECT_EQ(LiveValueBytes(), live);
+  // A driver whose impedance is exactly 0 is a short of 10000 S.
+  CopyLiveToWorkingCopy();
+  FillDriverCurves(RecordOfKind(0), {0.0, 0.0});
+  ASSERT_EQ(SolveCadOptimizerImpedance(OptimizerPassKind::Initial), 0);
+  EXPECT_NEAR(Slot(9, 200), 1.0 / (10000.0 + 0.125), 1e-3 / 10000.0);
   // Only Open parts: 1e8 ohm, resolved behind 600 ohm to about 1 %.
   ClearCad();
   PlaceParts({{15, -1, 1}, {1, 1, 0, {{0, 8.0f}, {14, 2.0f}}}, {18, 0, -1}});

@@ -282,6 +282,38 @@ TEST_F(OptimizerSpl, WorkingCopyIsTheOnlyValueSource) {
   }
 }
 
+// The "T" block's table is taken from the working copy as held, never refreshed from its
+// alignment; its mode is the schematic's own: half the table is 6.02 dB less everywhere, a
+// "Delay Element" alignment (whose refresh would make the table flat) changes nothing, and a
+// working-copy mode of 0 (magnitude only) is not read.
+TEST_F(OptimizerSpl, SuperBlockTableAsHeldAndModeFromTheSchematic) {
+  FillDriverResponse(0, 60.0, "90");
+  PlaceSuperBlockNetwork();
+  CopyLiveToWorkingCopy();
+  ASSERT_EQ(SolveCadOptimizerSpl(OptimizerPassKind::Initial), 0);
+  std::vector<Cd> held;
+  for (int32_t k = 0; k < kGridPoints; k++) held.push_back(Transfer(k));
+  const std::vector<unsigned char> live = LiveValueBytes();
+
+  CadValueRecord& t = *OptimizerValueRecords[2];
+  for (int32_t k = 0; k < kGridPoints; k++) {
+    t.transfer_real[k] *= 0.5f;
+    t.transfer_imag[k] *= 0.5f;
+  }
+  ASSERT_EQ(SolveCadOptimizerSpl(OptimizerPassKind::Initial), 0);
+  for (int32_t k = 0; k < kGridPoints; k++)
+    ASSERT_LT(std::abs(Transfer(k) - 0.5 * held[k]), 1e-5 * std::abs(held[k])) << k;
+
+  CopyLiveToWorkingCopy();
+  CadValueRecords[2]->parameters[3] = OptimizerValueRecords[2]->parameters[3] = kSuperDelayElement;
+  OptimizerValueRecords[2]->parameters[12] = 0.0f;
+  ASSERT_EQ(SolveCadOptimizerSpl(OptimizerPassKind::Initial), 0);
+  for (int32_t k = 0; k < kGridPoints; k++)
+    ASSERT_LT(std::abs(Transfer(k) - held[k]), 1e-5 * std::abs(held[k])) << k;
+  CadValueRecords[2]->parameters[3] = kSuperSavedTarget;
+  EXPECT_EQ(LiveValueBytes(), live);
+}
+
 // ---- Pass kinds, error region and count ----------------------------------------------------
 
 // 8 ohm at the input and a flat 0 dB current driver: the response R is known; with the target
