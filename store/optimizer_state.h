@@ -46,7 +46,7 @@ OptimizerState& SharedOptimizerState();
 // blocks: the error terms, the lowest input impedance, the counted evaluations and the grid
 // ranges the errors run over. The searches reset what they use at their start.
 struct OptimizerEvaluationWords {
-  float trialError = 0.0f;      // SPL error of the last trial evaluation (sum of |dB| over the region)
+  float trialError = 0.0f;      // SPL error of the last trial: the sum of |dB| differences
   float combinedError = 0.0f;   // the error the search compares
   float bestError = 0.0f;       // the lowest combined error since the last outer restart
   float zinError = 0.0f;        // 100 |zinMinimum - zinLimitText|

@@ -27,7 +27,7 @@ constexpr int32_t kOptimizerSplSlotBase = 5;        // 5..8: SPL of the four kin
 constexpr int32_t kOptimizerImpedanceSlotBase = 9;  // 9..11: |Zin| of Initial, Trial, Alternative
 
 // The constants of the evaluations' networks.
-constexpr float kOptimizerOpenSiemens = 1e-8f;          // a part set to Open
+constexpr float kOptimizerOpenSiemens = 1e-8f;           // a part set to Open
 constexpr float kOptimizerSplSourceResistance = 0.001f;  // ohm, the SPL evaluation's input
 
 inline constexpr const char* kOptimizerRowRefused =

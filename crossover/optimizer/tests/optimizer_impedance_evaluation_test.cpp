@@ -135,13 +135,12 @@ TEST_F(OptimizerImpedance, ConjugateModeAndRegion) {
     int32_t os, oe, es, ee;
     int32_t size;
   };
-  const RegionCase cases[] = {{0, 300, 100, 150, 250}, {0, 300, 150, 100, 300}, {0, 300, 100, 300, 300}};
+  const RegionCase cases[] = {
+      {0, 300, 100, 150, 250}, {0, 300, 150, 100, 300}, {0, 300, 100, 300, 300}};
   for (const RegionCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.os << ".." << c.oe << " without " << c.es << ".." << c.ee);
-    OptimizerWords.optimizeStart = c.os;
-    OptimizerWords.optimizeEnd = c.oe;
-    OptimizerWords.excludeStart = c.es;
-    OptimizerWords.excludeEnd = c.ee;
+    SCOPED_TRACE(::testing::Message()
+                 << c.os << ".." << c.oe << " without " << c.es << ".." << c.ee);
+    SetErrorRanges(c.os, c.oe, c.es, c.ee);
     for (const OptimizerPassKind kind :
          {OptimizerPassKind::Initial, OptimizerPassKind::Trial, OptimizerPassKind::Alternative}) {
       const int32_t count = OptimizerWords.trialCount;
@@ -153,15 +152,15 @@ TEST_F(OptimizerImpedance, ConjugateModeAndRegion) {
       for (int32_t k = 0; k < kGridPoints; k++) {
         const double z = 8.0 / std::abs(Cd(1.0, 8.0 * 6.284 * FrequencyGrid[k] * 0.2e-6));
         ASSERT_NEAR(responseCurve[k], z, 1e-4 * z) << k;
-        const bool in = k >= c.os && k < c.oe && !(c.es < c.ee && c.ee < c.oe && k >= c.es && k < c.ee);
+        const bool in =
+            k >= c.os && k < c.oe && !(c.es < c.ee && c.ee < c.oe && k >= c.es && k < c.ee);
         if (in) lowest = std::min(lowest, z);
       }
       EXPECT_NEAR(OptimizerWords.zinMinimum, lowest, 1e-4 * lowest);
     }
   }
   // An empty region: the minimum stays 1e9, nothing is summed, the trial still counts.
-  OptimizerWords.optimizeStart = 500;
-  OptimizerWords.optimizeEnd = 200;
+  SetErrorRanges(500, 200, 0, 0);
   const int32_t count = OptimizerWords.trialCount;
   ASSERT_EQ(SolveCadOptimizerImpedance(OptimizerPassKind::Trial), 0);
   EXPECT_EQ(OptimizerWords.zinMinimum, 1e9f);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench/crossover_network.h"
-#include "crossover/schematic/filter_codes.h"
 #include "crossover/optimizer/tests/optimizer_test_support.h"
+#include "crossover/schematic/filter_codes.h"
 #include "crossover/solver/driver_spl_solve.h"
 
 namespace kv::solver_test {
@@ -42,7 +42,8 @@ class OptimizerSpl : public OptimizerTest {
   }
   // The current driver record as a flat response of 0 dB with gain 1.
   static void FlatCurrentDriver() {
-    SetDriver(0, [](double) { return Cd(1.0, 0.0); }, "90");
+    SetDriver(
+        0, [](double) { return Cd(1.0, 0.0); }, "90");
   }
 };
 
@@ -97,7 +98,8 @@ TEST_F(OptimizerSpl, LaddersIntoAMotionalDriverMatchNodalAnalysis) {
     PlaceParts(c.parts);
     AddElement(kCadDriver, 2, 0);
     SetTrace(0, "2");
-    SetDriver(0, [](double f) { return Cd(f / (f + 80.0), 40.0 / (f + 80.0)); }, "93");
+    SetDriver(
+        0, [](double f) { return Cd(f / (f + 80.0), 40.0 / (f + 80.0)); }, "93");
     FillMotionalDriver(RecordOfKind(0), driver);
     CopyLiveToWorkingCopy();
     ASSERT_EQ(SolveCadOptimizerSpl(OptimizerPassKind::Initial), 0);
@@ -342,11 +344,9 @@ TEST_F(OptimizerSpl, TrialErrorSumsTheRegionAndCountsOnce) {
       {0, 750, 1, 749, sum(0, 1) + sum(749, 750)},
   };
   for (const RegionCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.os << ".." << c.oe << " without " << c.es << ".." << c.ee);
-    OptimizerWords.optimizeStart = c.os;
-    OptimizerWords.optimizeEnd = c.oe;
-    OptimizerWords.excludeStart = c.es;
-    OptimizerWords.excludeEnd = c.ee;
+    SCOPED_TRACE(::testing::Message()
+                 << c.os << ".." << c.oe << " without " << c.es << ".." << c.ee);
+    SetErrorRanges(c.os, c.oe, c.es, c.ee);
     const int32_t count = OptimizerWords.trialCount;
     ASSERT_EQ(SolveCadOptimizerSpl(OptimizerPassKind::Trial), 0);
     EXPECT_NEAR(OptimizerWords.trialError, c.want, 1e-3 * c.want + 0.5);
@@ -354,8 +354,8 @@ TEST_F(OptimizerSpl, TrialErrorSumsTheRegionAndCountsOnce) {
   }
   // The other kinds write their own slot and leave the error and the count alone.
   OptimizerWords.trialError = 3.0f;
-  for (const OptimizerPassKind kind :
-       {OptimizerPassKind::Initial, OptimizerPassKind::Alternative, OptimizerPassKind::CrossoverOnly}) {
+  for (const OptimizerPassKind kind : {OptimizerPassKind::Initial, OptimizerPassKind::Alternative,
+                                       OptimizerPassKind::CrossoverOnly}) {
     const int32_t slot = 5 + static_cast<int32_t>(kind);
     CrossoverOptimizerCurveSlots[slot][10] = kSentinel;
     const int32_t count = OptimizerWords.trialCount;
@@ -412,7 +412,8 @@ TEST_F(OptimizerSpl, CrossoverOnlyIsTheNetworkTimesTheGains) {
 // A part set to Open is 1e-8 S: 100 ohm Open in series with 1 Mohm gives 1e6 / (1e6 + 1e8);
 // Short is 10000 S.
 TEST_F(OptimizerSpl, OpenAndShortStates) {
-  PlaceParts({{15, -1, 1}, {1, 1, 2, {{0, 100.0f}, {14, 2.0f}}}, {1, 2, 0, {{0, 1e6f}}}, {18, 0, -1}});
+  PlaceParts(
+      {{15, -1, 1}, {1, 1, 2, {{0, 100.0f}, {14, 2.0f}}}, {1, 2, 0, {{0, 1e6f}}}, {18, 0, -1}});
   SetTrace(0, "2");
   FlatCurrentDriver();
   CopyLiveToWorkingCopy();
@@ -431,7 +432,9 @@ TEST_F(OptimizerSpl, RefusalsLeaveEveryOutputAsItWas) {
       {"row 2", [] { ResponsePlotMode = 2; }, kOptimizerRowRefused},
       {"row 8", [] { ResponsePlotMode = 8; }, kOptimizerRowRefused},
       {"variable R",
-       [] { AddElement(kCadVariableResistorH, 1, 0, {{0, 8.0f}, {1, 0.0f}}); },
+       [] {
+         AddElement(kCadVariableResistorH, 1, 0, {{0, 8.0f}, {1, 0.0f}});
+       },
        "Variable R and L Are Not Allowed"},
       {"too many elements", FillElementList, kTooManyMessage},
       {"zero pivot at point 400", CapacitorStubWithZeroHertzPoint, kZeroPivotMessage},

@@ -71,6 +71,14 @@ inline void FillElementList() {
   while (CadElementCount < kCadMaxElements) AddR(1, 0, 1000.0f);
 }
 
+// The optimise range [os, oe) and the exclude range [es, ee) as grid indexes.
+inline void SetErrorRanges(int32_t os, int32_t oe, int32_t es, int32_t ee) {
+  OptimizerWords.optimizeStart = os;
+  OptimizerWords.optimizeEnd = oe;
+  OptimizerWords.excludeStart = es;
+  OptimizerWords.excludeEnd = ee;
+}
+
 class OptimizerTest : public DriverLoadedTest {
  protected:
   void SetUp() override {
@@ -86,7 +94,9 @@ class OptimizerTest : public DriverLoadedTest {
 
  public:
   static float Slot(int32_t slot, int32_t k) { return CrossoverOptimizerCurveSlots[slot][k]; }
-  static Cd Transfer(int32_t k) { return {EnclosureTransferBuffer[k].re, EnclosureTransferBuffer[k].im}; }
+  static Cd Transfer(int32_t k) {
+    return {EnclosureTransferBuffer[k].re, EnclosureTransferBuffer[k].im};
+  }
 };
 
 }  // namespace kv::solver_test

@@ -41,8 +41,8 @@ void PlaceGoodNetwork() {
 
 struct ValidationCase {
   const char* name;
-  void (*arrange)();  // runs on the placed good network, before the working copy is taken
-  void (*working)();  // runs on the working copy
+  void (*arrange)();    // runs on the placed good network, before the working copy is taken
+  void (*working)();    // runs on the working copy
   const char* message;  // null: passes
 };
 
@@ -65,18 +65,24 @@ const ValidationCase kCases[] = {
      [] { OptimizerValueRecords[2]->parameters[0] = 0.0f; }, kValueError},
     {"resistor NaN in the working copy", Nothing,
      [] { OptimizerValueRecords[2]->parameters[0] = std::nanf(""); }, kValueError},
-    {"resistor infinite", Nothing,
-     [] { OptimizerValueRecords[2]->parameters[0] = INFINITY; }, nullptr},
+    {"resistor infinite", Nothing, [] { OptimizerValueRecords[2]->parameters[0] = INFINITY; },
+     nullptr},
     {"capacitor NaN", [] { AddC(2, 0, std::nanf("")); }, Nothing, kValueError},
     {"filter block delay 0.0 passes",
-     [] { AddElement(kCadFilterModule, 2, 3, {{1, 1000.0f}, {2, 0.0001f}, {6, 1000.0f}, {11, 0.0f}}); },
+     [] {
+       AddElement(kCadFilterModule, 2, 3, {{1, 1000.0f}, {2, 0.0001f}, {6, 1000.0f}, {11, 0.0f}});
+     },
      Nothing, nullptr},
     {"filter block delay -0.1 fails",
-     [] { AddElement(kCadFilterModule, 2, 3, {{1, 1000.0f}, {2, 0.0001f}, {6, 1000.0f}, {11, -0.1f}}); },
+     [] {
+       AddElement(kCadFilterModule, 2, 3, {{1, 1000.0f}, {2, 0.0001f}, {6, 1000.0f}, {11, -0.1f}});
+     },
      Nothing, kValueError},
     {"filter block Fo 0 fails",
-     [] { AddElement(kCadFilterModule, 2, 3, {{1, 1000.0f}, {2, 0.0001f}, {6, 0.0f}}); }, Nothing,
-     kValueError},
+     [] {
+       AddElement(kCadFilterModule, 2, 3, {{1, 1000.0f}, {2, 0.0001f}, {6, 0.0f}});
+     },
+     Nothing, kValueError},
     {"amplitude but no impedance data", [] { RecordOfKind(1).impedance_complex_valid = 0; },
      Nothing, "Impedance Data Missing\nRun Impedance Transfer Function in BOX module"},
     {"no amplitude data", [] { RecordOfKind(1).spl_complex_valid = 0; }, Nothing,
