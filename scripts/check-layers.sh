@@ -21,7 +21,7 @@ find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | sort |
       # A subsystem split into sub-folders ranks each sub-folder on its own; files left
       # directly in the folder of such a subsystem rank above its sub-folders.
       n = split("platform numerics resources records store shell data " \
-                "crossover/schematic crossover/solver crossover/plots crossover/networks " \
+                "crossover/schematic crossover/solver crossover/optimizer crossover/plots crossover/networks " \
                 "baffle enclosure/solver enclosure/screens enclosure " \
                 "measurement/processing measurement/screens measurement " \
                 "instruments/signal instruments/screens instruments " \

@@ -27,6 +27,8 @@ cases=(
   "records/room_store.cpp|room/room_view_painter.h"
   "store/cad_store.cpp|crossover/schematic/cad_nets.h"
   "store/cad_labels.h|crossover/solver/cad_plot_settings.h"
+  "crossover/solver/nodal_solve.cpp|crossover/optimizer/optimizer_evaluation.h"
+  "crossover/optimizer/optimizer_validation.cpp|crossover/plots/live_resolve.h"
   "enclosure/solver/bandpass_frame.h|enclosure/screens/thd_engine.h"
   "system/solver/system_network.h|system/screens/polar_views.h"
   "dsp/solver/fir_design.h|dsp/dsp_view_painter.h"
