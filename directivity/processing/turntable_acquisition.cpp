@@ -97,6 +97,12 @@ int32_t ReadTurntableSavedCapture(plat::Hwnd page, const char* path) {
   MlsSettings.sampleRate = c.sampleRate;
   MlsSettings.length = c.length;
   if (TurntableAcquisition.settingsChanged != nullptr) TurntableAcquisition.settingsChanged(page);
+  // One cycle of its own: nothing of an earlier run's sums.
+  const MlsWorkBuffers b = StoreMlsBuffers();
+  if (b.refSum != nullptr && b.inSum != nullptr) {
+    std::fill_n(b.refSum, kMlsTableValues, 0.0f);
+    std::fill_n(b.inSum, kMlsTableValues, 0.0f);
+  }
   // The file lacks the recording's last byte: it reads as 0.
   std::unique_ptr<uint8_t[]> recording(new uint8_t[c.recordingBytes + 1]);
   std::memcpy(recording.get(), bytes.get(), c.recordingBytes);

@@ -160,6 +160,8 @@ struct PageState {
   // The automatic run's angle: the dwell time has passed / the angle's conversion has ended.
   bool dwellPassed = false;
   bool angleMeasured = false;
+  // While the page fills its controls: their notifications change nothing.
+  bool initialising = false;
 };
 PageState g;
 
@@ -732,6 +734,7 @@ void OnCommand(Hwnd page, WParam wParam) {
   const bool edit = code == plat::Notification::EditChange;
   const bool selChange = code == plat::Notification::SelChange;
   MlsAcquisitionSettings& s = MlsSettings;
+  if (g.initialising) return;
   if (id == kIdRate) {
     if (!selChange || Turntable.autoRunActive == 1 || WaveIoState.deviceBusy == 1) return;
     s.sampleRate = std::clamp(plat::ComboGetCurSel(page, kIdRate), 0, 7);
@@ -946,6 +949,7 @@ void ShowLoadedSettings(Hwnd page) { ShowSettings(page); }
 void OnInitDialog(Hwnd page) {
   g = PageState{};
   g.page = page;
+  g.initialising = true;
   // 1. The display frequency table.
   FillLogDisplayFrequencyTable(FrequencyRangeCodes[0], FrequencyRangeCodes[1]);
   // 2. Panels, meter and lists.
@@ -1015,6 +1019,7 @@ void OnInitDialog(Hwnd page) {
   std::snprintf(g_connectionTexts[0], sizeof g_connectionTexts[0],
                 Turntable.connected == 1 ? "Connected" : "Disconnected");
   g_connectionTexts[1][0] = '\0';
+  g.initialising = false;
 }
 
 void OnDestroy(Hwnd page) {
