@@ -105,7 +105,7 @@ class TurntablePageTest : public MeasurementScreenTest {
 // x = k a sin(theta).
 double PistonDb(double hz, double degrees) {
   const double x = 2.0 * M_PI * hz / plat::kPistonSoundSpeed * plat::kPistonRadiusM *
-                   std::sin(degrees * M_PI / 180.0);
+                   std::fabs(std::sin(degrees * M_PI / 180.0));
   if (std::fabs(x) < 1e-9) return 0.0;
   return 20.0 * std::log10(std::fabs(2.0 * std::cyl_bessel_j(1.0, x) / x));
 }
@@ -445,8 +445,9 @@ TEST_F(TurntablePageTest, AutomaticRunMeasuresThePistonAtEveryTenDegrees) {
     const double degrees = 5.0 * slot;
     for (int32_t k = 0; k < 750; ++k) {
       const double f = FrequencyGrid[k];
+      if (!(f >= 100.0 && f <= 0.4 * rate)) continue;
       const double expected = PistonDb(f, degrees);
-      if (f < 100.0 || f > 0.4 * rate || expected < -25.0) continue;
+      if (expected < -25.0) continue;
       const double deviation = (rows[slot][k] - rows[0][k]) - expected;
       worst = std::max(worst, std::fabs(deviation));
       ++compared;
