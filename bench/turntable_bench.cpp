@@ -17,6 +17,7 @@
 #include "numerics/mls.h"
 #include "numerics/signals.h"
 #include "platform/app.h"
+#include "shell/child_window_rules.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 

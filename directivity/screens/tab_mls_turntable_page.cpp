@@ -736,7 +736,11 @@ void OnCommand(Hwnd page, WParam wParam) {
   MlsAcquisitionSettings& s = MlsSettings;
   if (g.initialising) return;
   if (id == kIdRate) {
-    if (!selChange || Turntable.autoRunActive == 1 || WaveIoState.deviceBusy == 1) return;
+    if (!selChange) return;
+    if (Turntable.autoRunActive == 1 || WaveIoState.deviceBusy == 1) {
+      plat::ComboSetCurSel(page, kIdRate, s.sampleRate);  // the list keeps the rate in use
+      return;
+    }
     s.sampleRate = std::clamp(plat::ComboGetCurSel(page, kIdRate), 0, 7);
     RedrawImpulseDistanceMarker();
     return;

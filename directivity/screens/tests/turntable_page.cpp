@@ -130,6 +130,60 @@ TEST_F(TurntablePageTest, OpensWithItsControlsFromTheSettings) {
   EXPECT_EQ(TurntableConnectionText(0), std::string("Disconnected"));
   // The page's run uses the MLS run for one cycle at a time.
   EXPECT_EQ(MlsCycle.singleCycle, 1);
+  // The level bar: 20 log10 of the fraction.
+  ASSERT_TRUE(plat::DragSlider(page_, 10125, 50));
+  EXPECT_EQ(MlsSettings.outputLevel, 50);
+  EXPECT_EQ(Text(108), "Output = -6.0dB (50%)");
+  // The display words and "Show:", a drop-down list of the polar dialog's sources.
+  Press(10633);  // "XY"
+  EXPECT_EQ(CtaMapStyle(), 1);
+  EXPECT_FALSE(plat::IsDlgButtonChecked(page_, 10632));
+  Press(10806);  // "Horizontal"
+  EXPECT_EQ(CtaDisplaySelection(), 2);
+  ASSERT_TRUE(plat::SelectRow(page_, 10631, 3));
+  EXPECT_EQ(PolarDataSource, 3);
+  EXPECT_FALSE(plat::TypeText(page_, 10631, "7"));
+}
+
+struct GuardCase {
+  const char* name;
+  int32_t button;
+  bool live;  // stays live during an automatic run
+};
+
+TEST_F(TurntablePageTest, GuardedControlsAreInertDuringARunAndTheOthersStayLive) {
+  ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
+  const GuardCase cases[] = {
+      {"Use For CAD", 10637, false}, {"Phase", 10192, false},     {"XY", 10633, false},
+      {"10 Deg Stride", 10197, false}, {"Vertical", 10185, false}, {"Move TT By Hand", 10634, false},
+      {"Use Saved IR", 10199, true},
+  };
+  for (const GuardCase& c : cases) {
+    Turntable.autoRunActive = 1;
+    const bool before = plat::IsDlgButtonChecked(page_, c.button);
+    const int32_t words[] = {TurntableUseForCad, MlsSettings.showPhase, CtaMapStyle(),
+                             Turntable.tenDegreeStride, Turntable.horizontalPlane,
+                             TurntableHandMode(), MlsSettings.useSavedBuffer};
+    Press(c.button);
+    const int32_t after[] = {TurntableUseForCad, MlsSettings.showPhase, CtaMapStyle(),
+                             Turntable.tenDegreeStride, Turntable.horizontalPlane,
+                             TurntableHandMode(), MlsSettings.useSavedBuffer};
+    const bool changed = !std::equal(std::begin(words), std::end(words), std::begin(after));
+    EXPECT_EQ(changed, c.live) << c.name;
+    if (!c.live) EXPECT_EQ(plat::IsDlgButtonChecked(page_, c.button), before) << c.name;
+    Turntable.autoRunActive = 0;
+  }
+  // The rate and "Run MLS" are inert too; "Clear SPL" stays live.
+  Turntable.autoRunActive = 1;
+  ASSERT_TRUE(plat::SelectRow(page_, 10120, 6));
+  EXPECT_EQ(MlsSettings.sampleRate, 5);
+  EXPECT_EQ(plat::ComboGetCurSel(page_, 10120), 5);
+  Press(10102);
+  EXPECT_FALSE(MlsRunUnderWay());
+  CurveSlot(3)[10] = 7.0f;
+  Press(10137);
+  EXPECT_EQ(CurveSlot(3)[10], 0.0f);
+  Turntable.autoRunActive = 0;
 }
 
 struct HandCase {
