@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "bench/mls_loopback.h"
 #include "bench/pair_timing.h"
 #include "directivity/processing/turntable_acquisition.h"
 #include "directivity/processing/turntable_link.h"
@@ -27,7 +28,6 @@ namespace {
 struct TurntableBench {
   kv::MlsWorkBuffers b;
   std::vector<uint8_t> recording = std::vector<uint8_t>(kv::kRecordingBytes, 0);
-  char title[128] = {};
   int32_t order;
 
   explicit TurntableBench(int32_t o) : order(o) {
@@ -39,16 +39,7 @@ struct TurntableBench {
     kv::MlsSettings.length = order - 13;
     kv::MlsSettings.smoothing = 5;
     kv::ComputeDriverPlotFrequencyGrid(2, 7, 830, kv::FrequencyGrid, kv::FrequencyGridColumns);
-    kv::MlsSignalSettings settings;
-    settings.sampleFormat = kv::kSampleFormatPcm24In32;
-    kv::MlsBuffers buffers{
-        std::span<int32_t>(b.bitArray, 2144000),
-        std::span<int32_t>(b.inputTags, kv::kMlsTableValues),
-        std::span<int32_t>(b.outputTags, kv::kMlsTableValues),
-        std::span<std::byte>(reinterpret_cast<std::byte*>(b.play), kv::kPlayBufferBytes),
-        std::span<char>(title)};
-    kv::GenerateMlsSequence(order, settings, buffers);
-    std::memcpy(recording.data(), b.play, 2108000);
+    kvbench::GenerateLoopbackRecording(order, b, recording.data());
     kv::ResetTurntableState();
   }
   ~TurntableBench() {
