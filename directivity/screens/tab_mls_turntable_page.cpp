@@ -218,7 +218,8 @@ void DrawConnection(plat::Dc& dc, int32_t state) {
     DrawPanelText(dc, 95, 6, g_connectionTexts[1]);
     return;
   }
-  dc.FillRect(r, plat::SolidBrush(Turntable.connected == 1 ? kGreen : kRed));
+  // State 2 is painted by the connection itself, before the link marks itself connected.
+  dc.FillRect(r, plat::SolidBrush(state == 2 || Turntable.connected == 1 ? kGreen : kRed));
   DrawPanelText(dc, 5, 6, g_connectionTexts[0]);
   if (state == 2) DrawPanelText(dc, 90, 6, g_connectionTexts[1]);
 }
@@ -236,6 +237,12 @@ LResult PanelProc(Hwnd w, plat::Message m, WParam wp, LParam lp) {
   if (dc != nullptr && p != nullptr) {
     dc->SetBkMode(plat::BkMode::Transparent);
     dc->SetTextColour(plat::Rgb(0, 0, 0));
+    // Three lines 15 pixels apart fill the panel's 50.
+    plat::Font font{};
+    std::snprintf(font.face, sizeof font.face, "Arial");
+    font.height = 12;
+    font.weight = 700;
+    dc->SelectFont(font);
     if (p == &g.connection)
       DrawConnection(*dc, p->state);
     else
