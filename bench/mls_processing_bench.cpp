@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "bench/mls_loopback.h"
 #include "bench/pair_timing.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_processing.h"
@@ -37,22 +38,12 @@ constexpr int32_t kLength = (1 << kOrder) - 1;
 struct MlsBench {
   kv::MlsWorkBuffers b;
   std::vector<uint8_t> recording = std::vector<uint8_t>(kv::kRecordingBytes, 0);
-  char title[128] = {};
 
   MlsBench() {
     kv::AllocateGlobalBuffers();
     kv::AllocateMeasurementBuffers();
     b = kv::StoreMlsBuffers();
-    kv::MlsSignalSettings settings;
-    settings.sampleFormat = kv::kSampleFormatPcm24In32;
-    kv::MlsBuffers buffers{
-        std::span<int32_t>(b.bitArray, 2144000),
-        std::span<int32_t>(b.inputTags, kv::kMlsTableValues),
-        std::span<int32_t>(b.outputTags, kv::kMlsTableValues),
-        std::span<std::byte>(reinterpret_cast<std::byte*>(b.play), kv::kPlayBufferBytes),
-        std::span<char>(title)};
-    kv::GenerateMlsSequence(kOrder, settings, buffers);
-    std::memcpy(recording.data(), b.play, 2108000);
+    kvbench::GenerateLoopbackRecording(kOrder, b, recording.data());
   }
   ~MlsBench() {
     kv::FreeMeasurementBuffers();

@@ -17,6 +17,7 @@
 #include "resources/dialog_impedancemodel.h"
 #include "resources/dialog_ess_acquire.h"
 #include "resources/dialog_mls_acquire.h"
+#include "resources/dialog_mls_turntable.h"
 #include "resources/dialog_mls_process.h"
 #include "resources/dialog_optimizer_pages.h"
 #include "resources/dialog_rlc_page.h"
@@ -90,6 +91,7 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageAmplitudeModel) return AmplitudeModelTemplate();
   if (page == kPageImpedanceModel) return ImpedanceModelTemplate();
   if (page == kPageMlsAcquire) return MlsAcquireTemplate();
+  if (page == kPageMlsTurntable) return MlsTurntableTemplate();
   if (page == kPageEssAcquire) return EssAcquireTemplate();
   if (page == kPageMlsCsd) return CsdPageTemplate();
   if (page == kPageMlsTs) return TsPageTemplate();

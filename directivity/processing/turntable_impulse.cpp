@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/grid_spectrum.h"
 #include "measurement/processing/matched_filter.h"
+#include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "numerics/fft.h"
@@ -78,10 +80,17 @@ void ReferencePass(int32_t n, double rate, int32_t e, float* fft) {
     c.correction[k] = double(FrequencyGrid[k]) >= rate / 2.0 ? 0.0f : top - c.correction[k];
 }
 
-// The measured spectrum Y of the slot into `fft` (2n floats). The set's slot stands for the
-// In channel: samples past its 10,000 read as zero.
-void MeasurementSpectrum(int32_t slot, int32_t n, double rate, float* fft) {
-  const float* in = TurntableIrSet->slots[slot];
+// The measured impulse a conversion reads: `in` for the window (values past `inValues` read as
+// zero) and `rawIn` for the matched filter.
+struct MeasuredImpulse {
+  const float* in = nullptr;
+  int32_t inValues = 0;
+  const float* rawIn = nullptr;
+  int32_t rawInValues = 0;
+};
+
+// The measured spectrum Y into `fft` (2n floats).
+void MeasurementSpectrum(const MeasuredImpulse& m, int32_t n, double rate, float* fft) {
   const double delayMs = std::atof(MlsSettings.pulseDelayText);
   if (MlsSettings.matchedFilterActive == 1) {
     MatchedFilterRun run;
@@ -89,8 +98,8 @@ void MeasurementSpectrum(int32_t slot, int32_t n, double rate, float* fft) {
     run.mode = 3;
     run.n = n;
     run.rate = rate;
-    run.rawIn = in;
-    run.rawInValues = kTurntableIrSamples;
+    run.rawIn = m.rawIn;
+    run.rawInValues = m.rawInValues;
     run.windowStart = ImpulseViewState.windowStart;
     run.refWindow = TimeWindowA;
     run.pulseDelayMs = delayMs;
@@ -103,15 +112,15 @@ void MeasurementSpectrum(int32_t slot, int32_t n, double rate, float* fft) {
       (IsSymmetricWindow(MlsSettings.windowType) ? std::atoi(MlsSettings.windowWidthText) + 1 : 0);
   for (int32_t i = 0; i < n; ++i) {
     const int64_t at = first + i;
-    fft[2 * i] = at >= 0 && at < kTurntableIrSamples ? in[at] * TimeWindowB[i] : 0.0f;
+    fft[2 * i] = at >= 0 && at < m.inValues ? m.in[at] * TimeWindowB[i] : 0.0f;
     fft[2 * i + 1] = 0.0f;
   }
   ComplexFft(2 * n, -1, fft, nullptr, nullptr);
   RotateSpectrum(fft, n, rate / n, delayMs / 1000.0);
 }
 
-// Polar rows, the "Use For CAD" copies and the rings from the driver's final curves.
-void StoreSlot(int32_t slot) {
+// Polar rows and the "Use For CAD" copies of slot `slot` from the driver's final curves.
+void StorePolarSlot(int32_t slot) {
   DriverRecord& driver = *CurrentDriverRecord;
   auto* project = reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes);
   const float* level = driver.curves.spl_db;
@@ -130,14 +139,91 @@ void StoreSlot(int32_t slot) {
     StorePolarPoint(targets, horizontal, slot, k, pressure, level[k], phase[k],
                     TurntableUseForCad != 0);
   }
+}
+
+// The SPL, phase and group-delay rings from the driver's final curves; the SPL ring's legend
+// when given.
+void StoreRings(const char* legend) {
+  const float* level = CurrentDriverRecord->curves.spl_db;
+  const float* phase = CurrentDriverRecord->curves.spl_phase;
   float values[kGridCount];
   float gd[kGridCount];
   ComputeGroupDelayCurve(phase, FrequencyGrid, SmoothingSpan, gd);
   for (int32_t k = 0; k < kGridCount; ++k) values[k] = level[k] - kSlotLevelOffset;
   const MeasuredRingPens pens = CurrentMeasuredRingPens();
-  StoreRingResult(kGroupSpl, values, nullptr, pens.spl);
+  StoreRingResult(kGroupSpl, values, legend, pens.spl);
   StoreRingResult(kGroupPhase, phase, nullptr, pens.phase);
-  StoreRingResult(kGroupGroupDelay, gd, nullptr, pens.groupDelay);
+  const int32_t gdSlot = StoreRingResult(kGroupGroupDelay, gd, nullptr, pens.groupDelay);
+  if (legend != nullptr && gdSlot >= 0) ShowCurveSlot(gdSlot, false);
+}
+
+bool BuffersPresent() {
+  return CurrentDriverRecord != nullptr && ProjectSlotRecords[0] != nullptr &&
+         TurntableIrSet != nullptr && ImpulseRefChannel != nullptr && ImpulseInChannel != nullptr &&
+         TimeWindowA != nullptr && TimeWindowB != nullptr && ImpulseWorkArray != nullptr &&
+         HadamardBuffer != nullptr && CepstrumWorkArrays[2] != nullptr;
+}
+
+// What differs between the set's conversion and the page's own one.
+struct ConversionRules {
+  MeasuredImpulse impulse;
+  bool fwdFilterSkipsReference = false;  // "Fwd Filter" on: the level and phase of B as they are
+  bool preampCurve = true;
+  bool waitCursor = false;  // shown over the page after the window check
+};
+
+// The conversion of the measured impulse into the driver's SPL and phase curves; 1 after a
+// refusal (its warning owned by `page`).
+int32_t ConvertMeasuredImpulse(plat::Hwnd page, const ConversionRules& rules) {
+  const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
+  const std::string refusal = Refusal(n);
+  if (!refusal.empty()) {
+    plat::MessageBox(page, refusal, "Kelvanora Message", plat::MbIcon::Warning);
+    return 1;
+  }
+  if (rules.waitCursor) plat::SetCursor(page, plat::Cursor::Wait);
+  LastResultKind = 1;
+  GenerateMlsTimeWindows();
+  const double rate = double(MlsRateHz(MlsSettings));
+  const int32_t e = GridSmoothingHalfWidth(MlsSettings.smoothing);
+  float* fft = ImpulseWorkArray;
+  TurntableGridCurves& c = TurntableWorkCurves;
+
+  ReferencePass(n, rate, e, fft);
+
+  MeasurementSpectrum(rules.impulse, n, rate, fft);
+  DriverRecord& driver = *CurrentDriverRecord;
+  std::fill_n(g_grid, 2 * kGridCount, 0.0f);
+  AverageTurntableGrid(fft, n, rate, FrequencyGrid, TurntableAboveNyquist::KeepValue, g_grid);
+  GridLevelAndUnwrappedPhase(driver.curves.spl_db, driver.curves.spl_phase);
+  SmoothGridCurve(driver.curves.spl_db, e, c.inLevel);
+  SmoothGridCurve(driver.curves.spl_phase, e, c.inPhase);
+
+  const double offset = std::atof(MlsSettings.addDbText) +
+                        std::atof(Preferences.generalTexts[kCalibrationDbText]);
+  const bool skipReference = rules.fwdFilterSkipsReference &&
+                             MlsSettings.matchedFilterActive == 1 &&
+                             MlsSettings.matchedFilterMode == 0;
+  for (int32_t k = 0; k < kGridCount; ++k) {
+    if (skipReference) {
+      driver.curves.spl_db[k] = float(c.inLevel[k] + offset);
+      driver.curves.spl_phase[k] = c.inPhase[k];
+      continue;
+    }
+    const std::complex<double> p =
+        std::polar(std::pow(10.0, c.inLevel[k] / 20.0), c.inPhase[k] / kDegreesPerRadianMls);
+    const std::complex<double> q =
+        std::polar(std::pow(10.0, c.correction[k] / 20.0), -c.refPhase[k] / kDegreesPerRadianMls);
+    const std::complex<double> v = p * q;
+    driver.curves.spl_db[k] = float(LevelDb(v.real(), v.imag()) + offset);
+    driver.curves.spl_phase[k] = PhaseDeg(v.real(), v.imag());
+  }
+  if (MlsSettings.mikeCalibrationOn == 1 && CalibrationCurveWork[0] != nullptr)
+    ApplyCalibrationCurve(CalibrationCurveWork[0], driver.curves.spl_db, driver.curves.spl_phase);
+  if (rules.preampCurve && MlsSettings.preampCalibrationOn == 1 &&
+      CalibrationCurveWork[1] != nullptr)
+    ApplyCalibrationCurve(CalibrationCurveWork[1], driver.curves.spl_db, driver.curves.spl_phase);
+  return 0;
 }
 
 }  // namespace
@@ -179,53 +265,55 @@ void AverageTurntableGrid(const float* spectrum, int32_t n, double rate, const f
 
 int32_t ProcessTurntableImpulse(plat::Hwnd page, int32_t slot) {
   if (slot < 0 || slot >= kTurntableIrSlots || Turntable.autoRunActive == 1) return 1;
-  if (CurrentDriverRecord == nullptr || ProjectSlotRecords[0] == nullptr ||
-      TurntableIrSet == nullptr || ImpulseRefChannel == nullptr || ImpulseInChannel == nullptr ||
-      TimeWindowA == nullptr || TimeWindowB == nullptr || ImpulseWorkArray == nullptr ||
-      HadamardBuffer == nullptr || CepstrumWorkArrays[2] == nullptr)
-    return 1;
-  const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
-  const std::string refusal = Refusal(n);
-  if (!refusal.empty()) {
-    plat::MessageBox(page, refusal, "Kelvanora Message", plat::MbIcon::Warning);
-    return 1;
-  }
-  LastResultKind = 1;
-  GenerateMlsTimeWindows();
-  const double rate = double(MlsRateHz(MlsSettings));
-  const int32_t e = GridSmoothingHalfWidth(MlsSettings.smoothing);
-  float* fft = ImpulseWorkArray;
-  TurntableGridCurves& c = TurntableWorkCurves;
-
-  ReferencePass(n, rate, e, fft);
-
+  if (!BuffersPresent()) return 1;
+  // The set's slot stands for the In channel.
   std::copy_n(TurntableIrSet->slots[slot], kTurntableIrSamples, ImpulseInChannel);
-  MeasurementSpectrum(slot, n, rate, fft);
-  DriverRecord& driver = *CurrentDriverRecord;
-  std::fill_n(g_grid, 2 * kGridCount, 0.0f);
-  AverageTurntableGrid(fft, n, rate, FrequencyGrid, TurntableAboveNyquist::KeepValue, g_grid);
-  GridLevelAndUnwrappedPhase(driver.curves.spl_db, driver.curves.spl_phase);
-  SmoothGridCurve(driver.curves.spl_db, e, c.inLevel);
-  SmoothGridCurve(driver.curves.spl_phase, e, c.inPhase);
+  ConversionRules rules;
+  rules.impulse = {TurntableIrSet->slots[slot], kTurntableIrSamples, TurntableIrSet->slots[slot],
+                   kTurntableIrSamples};
+  if (ConvertMeasuredImpulse(page, rules) != 0) return 1;
+  StorePolarSlot(slot);
+  StoreRings(nullptr);
+  std::fill_n(ImpulseWorkArray, 2 * (size_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18)),
+              0.0f);
+  return 0;
+}
 
-  const double offset = std::atof(MlsSettings.addDbText) +
-                        std::atof(Preferences.generalTexts[kCalibrationDbText]);
-  for (int32_t k = 0; k < kGridCount; ++k) {
-    const std::complex<double> p =
-        std::polar(std::pow(10.0, c.inLevel[k] / 20.0), c.inPhase[k] / kDegreesPerRadianMls);
-    const std::complex<double> q =
-        std::polar(std::pow(10.0, c.correction[k] / 20.0), -c.refPhase[k] / kDegreesPerRadianMls);
-    const std::complex<double> v = p * q;
-    driver.curves.spl_db[k] = float(LevelDb(v.real(), v.imag()) + offset);
-    driver.curves.spl_phase[k] = PhaseDeg(v.real(), v.imag());
+void StoreTurntablePolarSlot(int32_t slot) {
+  if (slot < 0 || slot >= kTurntableAngleSlots || CurrentDriverRecord == nullptr ||
+      ProjectSlotRecords[0] == nullptr)
+    return;
+  StorePolarSlot(slot);
+}
+
+void TurntableSplLegend(char* text, size_t size) {
+  std::snprintf(text, size, "MLS Sam=%dkHz, Len=%d, Smo=%s", int32_t(MlsRateHz(MlsSettings)) / 1000,
+                1 << MlsOrderOf(MlsSettings),
+                kSmoothingTexts[std::clamp(MlsSettings.smoothing, 0, kSmoothingCount - 1)]);
+}
+
+int32_t ConvertTurntableImpulseToSpl(plat::Hwnd page) {
+  if (MlsRun.refPeakIndex == 0 || MlsRun.inPeakIndex == 0) {
+    plat::MessageBox(page, kNoImpulseText, "Kelvanora Message", plat::MbIcon::Warning);
+    return 1;
   }
-  if (MlsSettings.mikeCalibrationOn == 1 && CalibrationCurveWork[0] != nullptr)
-    ApplyCalibrationCurve(CalibrationCurveWork[0], driver.curves.spl_db, driver.curves.spl_phase);
-  if (MlsSettings.preampCalibrationOn == 1 && CalibrationCurveWork[1] != nullptr)
-    ApplyCalibrationCurve(CalibrationCurveWork[1], driver.curves.spl_db, driver.curves.spl_phase);
-
-  StoreSlot(slot);
-  std::fill_n(fft, 2 * size_t(n), 0.0f);
+  if (!BuffersPresent() || LongCaptureArray == nullptr) return 1;
+  ConversionRules rules;
+  rules.impulse = {ImpulseInChannel, kMlsChannelValues, LongCaptureArray, kRawInImpulseValues};
+  rules.fwdFilterSkipsReference = true;
+  rules.preampCurve = false;
+  rules.waitCursor = true;
+  if (ConvertMeasuredImpulse(page, rules) != 0) return 1;
+  const int32_t slot = Turntable.runAngle / 5;
+  if (Turntable.autoRunActive == 1 && slot >= 0 && slot < kTurntableAngleSlots)
+    StorePolarSlot(slot);
+  char legend[kTurntableLegendSize];
+  TurntableSplLegend(legend, sizeof legend);
+  StoreRings(legend);
+  std::fill_n(ImpulseWorkArray, 2 * (size_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18)),
+              0.0f);
+  plat::SetCursor(page, plat::Cursor::Arrow);
+  if (ShowTurntableConversion != nullptr) ShowTurntableConversion(page);
   return 0;
 }
 

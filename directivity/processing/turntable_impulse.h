@@ -5,6 +5,7 @@
 // highest level. Every check comes first: a refused call changes nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/window.h"
@@ -40,5 +41,26 @@ void AverageTurntableGrid(const float* spectrum, int32_t n, double rate, const f
 // automatic run, missing buffers: silently; the window width, the window position and the
 // matched filter's texts: a warning owned by `page`).
 int32_t ProcessTurntableImpulse(plat::Hwnd page, int32_t slot);
+
+// "IR -> SPL" of the turntable page and each angle of an automatic run: the measured impulse
+// in the In channel (the matched filter reads the aligned copy RawInImpulse) into the driver's
+// SPL and phase with the same steps, but: no impulse yet (a peak index 0) is refused with
+// "Please Generate Impulse Response First"; the matched filter in its "Fwd Filter" mode keeps
+// the measured level and phase without the reference correction; only the microphone's curve
+// is divided out; the polar rows are written only during an automatic run, at row
+// runAngle / 5; the SPL ring's legend names the rate, length and smoothing; the group-delay
+// record is filled but hidden; the wait cursor from the window check to the end. Then
+// ShowTurntableConversion. 0 when converted, 1 when refused.
+int32_t ConvertTurntableImpulseToSpl(plat::Hwnd page);
+// The driver's SPL and phase curves as polar row `slot` (0..74) of the plane of
+// horizontalPlane in the current driver record and project record 1 (row 0 also the on-axis
+// curve), with the "Use For CAD" copies.
+void StoreTurntablePolarSlot(int32_t slot);
+// "MLS Sam=%dkHz, Len=%d, Smo=%s" of the settings.
+constexpr size_t kTurntableLegendSize = 265;
+void TurntableSplLegend(char* text, size_t size);
+// What the page shows after a conversion of its own (the plot tab, the repaints); installed
+// by the page (null: nothing).
+inline void (*ShowTurntableConversion)(plat::Hwnd page) = nullptr;
 
 }  // namespace kv

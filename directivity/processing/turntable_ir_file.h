@@ -10,14 +10,16 @@
 #include "platform/filedialog.h"
 #include "platform/window.h"
 #include "records/turntable_ir_set.h"
+#include "system/screens/system_polar_dialog.h"
 
 namespace kv {
 
 inline constexpr const char* kAnsiIrNotRecognizedText = "This ANSI IR File is NOT Recognized";
 constexpr int32_t kAnsiIrPathSize = 2048;
 
-// The "Show:" selection 0..6 of the turntable page: which record the CTA-2034 windows show.
-inline int32_t CtaDisplaySource = 0;
+// The "Show:" selection 0..6 of the turntable page: which record the CTA-2034 windows show,
+// the polar dialog's data source itself.
+inline int32_t& CtaDisplaySource = PolarDataSource;
 
 // The chooser of the file kind; the path and title buffers are kept between uses, so the
 // last path is offered again.

@@ -2,6 +2,8 @@
 // connection and move sequences with their waits and messages, and the stop pair.
 #include "directivity/processing/turntable_link.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,6 +34,7 @@ constexpr int32_t kSetupGapMs = 100;
 TurntablePanelPainters g_painters = {nullptr, nullptr, nullptr};
 TurntableLinkFault g_fault = TurntableLinkFault::None;
 TurntableLineObserver g_observer = nullptr;
+uint32_t g_intervals[2] = {0, 0};  // the move and dwell timers, unscaled
 
 void ShowLinkMessage(const char* text) {
   plat::MessageBox(FrameWindow, text, kTurntableControllerTitle, plat::MbIcon::Information);
@@ -83,6 +86,23 @@ void ResetTurntableState() {
   Turntable.currentAngle = 0;
   Turntable.runAngle = 0;
   Turntable.tenDegreeStride = 0;
+}
+
+bool ArmTurntableTimer(plat::Hwnd page, uintptr_t id, uint32_t intervalMs) {
+  const double scaled = std::max(1.0, std::round(double(intervalMs) * TurntableTimerScale));
+  if (!plat::SetTimer(page, id, uint32_t(scaled))) return false;
+  if (id == TurntableMoveTimer || id == TurntableDwellTimer) g_intervals[id - TurntableMoveTimer] = intervalMs;
+  return true;
+}
+
+bool KillTurntableTimer(plat::Hwnd page, uintptr_t id) {
+  if (id == TurntableMoveTimer || id == TurntableDwellTimer) g_intervals[id - TurntableMoveTimer] = 0;
+  return plat::KillTimer(page, id);
+}
+
+uint32_t TurntableTimerInterval(uintptr_t id) {
+  if (id != TurntableMoveTimer && id != TurntableDwellTimer) return 0;
+  return g_intervals[id - TurntableMoveTimer];
 }
 
 void InstallTurntablePanelPainters(const TurntablePanelPainters& painters) {
@@ -172,7 +192,7 @@ int32_t SendTurntableMove(plat::Hwnd page, plat::Hwnd anglePanel, plat::Hwnd run
   // Only now has the table been told to turn; a failed line above leaves the angle, so that a
   // later save at the angle fills the slot the table really stands at.
   Turntable.currentAngle += direction * step->angleChange;
-  if (!plat::SetTimer(page, TurntableMoveTimer, step->moveTimeMs)) return 1;
+  if (!ArmTurntableTimer(page, TurntableMoveTimer, step->moveTimeMs)) return 1;
   if (Turntable.autoRunActive == 1) {
     if (g_painters.runStatusPanel != nullptr)
       g_painters.runStatusPanel(runStatusPanel, kTurntablePanelSpinning);

@@ -26,8 +26,18 @@ constexpr const char* kTurntablePortSettings = ":9600,n,8,1";
 constexpr int32_t TurntableCountsPerDegree = 1389;
 constexpr int32_t kTurntableFineStepCounts = 139;
 
-// The page timer that ends a move.
+// The page timer that ends a move, and the one that ends each measurement of an automatic run.
 constexpr uintptr_t TurntableMoveTimer = 4000;
+constexpr uintptr_t TurntableDwellTimer = 4001;
+constexpr uint32_t kTurntableDwellMs = 10000;
+
+// Every turntable timer is armed here: the interval times TurntableTimerScale (1 but in tests,
+// which run the real timers faster) goes to the window, the unscaled one is kept and read back
+// by TurntableTimerInterval (0 once the timer was killed through KillTurntableTimer).
+inline double TurntableTimerScale = 1.0;
+bool ArmTurntableTimer(plat::Hwnd page, uintptr_t id, uint32_t intervalMs);
+bool KillTurntableTimer(plat::Hwnd page, uintptr_t id);
+uint32_t TurntableTimerInterval(uintptr_t id);
 
 // The title of the link's boxes: the motor controller's name.
 constexpr const char* kTurntableControllerTitle = "Turntable Controller";

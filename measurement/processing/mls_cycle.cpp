@@ -198,7 +198,7 @@ bool ProcessRecording(const MlsWorkBuffers& b, int32_t cycleCount) {
 // Both completions are in: the next cycle, the automatic conversion or the end.
 void DecideNext() {
   plat::Hwnd page = g_run.page;
-  if (g_run.refused) return;
+  if (g_run.refused || MlsCycle.singleCycle != 0) return;
   if (PreferencesRecordPtr != nullptr && DelayReadOn(*PreferencesRecordPtr) != 0) return;
   if (MlsSettings.autoRun != 0 && MlsRun.splRunFlag != 0) {
     if (MlsCycle.autoConvert != nullptr) MlsCycle.autoConvert(page);
@@ -248,8 +248,12 @@ bool MlsRunUnderWay() {
   return g_run.captureOut || g_run.playOut;
 }
 
+bool MlsCaptureRefused() {
+  return g_run.refused;
+}
+
 bool StartMlsRun(plat::Hwnd page, MlsRunKind kind, bool fromButton) {
-  if (kind == MlsRunKind::Spl && MlsSettings.autoRun != 0) {
+  if (kind == MlsRunKind::Spl && MlsSettings.autoRun != 0 && MlsCycle.singleCycle == 0) {
     MlsSettings.cycleCount = 1;
     MlsSettings.useSavedBuffer = 0;
     if (MlsCycle.settingsChanged != nullptr) MlsCycle.settingsChanged(page);
@@ -328,9 +332,11 @@ void OnMlsCaptureDone(plat::Hwnd page, plat::LParam header) {
     ForgetImpulses();
     s.deviceBusy = 0;
     WarnLostSamples({g_run.underruns, g_run.overruns});
+    if (MlsCycle.failed != nullptr) MlsCycle.failed(page);
   } else if (g_recording != nullptr) {
     const MlsWorkBuffers b = StoreMlsBuffers();
-    g_run.refused = !ProcessRecording(b, MlsSettings.cycleCount);
+    g_run.refused =
+        !ProcessRecording(b, MlsCycle.singleCycle != 0 ? 1 : MlsSettings.cycleCount);
     MlsRun.meterDivisor = kLevelMeterDivisor;
     if (g_run.refused) ForgetImpulses();
     s.deviceBusy = 0;
@@ -358,6 +364,7 @@ void OnMlsStreamProblem(plat::Hwnd, plat::WParam, plat::LParam) {
   CloseStreams();
   WaveIoState.deviceBusy = 0;
   WarnWaveResult(plat::WaveError::DeviceLost, true);
+  if (MlsCycle.failed != nullptr) MlsCycle.failed(g_run.page);
 }
 
 void AbandonMlsRun() {

@@ -24,6 +24,12 @@ struct MlsCycleHooks {
   void (*autoConvert)(plat::Hwnd page) = nullptr;
   // Settings that a run start changed (cycle count, "Use Saved Buffer").
   void (*settingsChanged)(plat::Hwnd page) = nullptr;
+  // A started run that ended without a processed capture: lost samples or
+  // a lost device, after the device's message.
+  void (*failed)(plat::Hwnd page) = nullptr;
+  // 1: every run is one cycle with no follow-up (the page's own lead, no
+  // cycle count, no "Auto"), as the turntable page measures.
+  int32_t singleCycle = 0;
 };
 extern MlsCycleHooks MlsCycle;
 
@@ -55,6 +61,8 @@ void AbandonMlsRun();
 bool MlsDeviceBusy();
 // True while a completion of the run is still out.
 bool MlsRunUnderWay();
+// True when the last capture was refused (no impulse was stored).
+bool MlsCaptureRefused();
 
 // Message texts.
 inline constexpr const char* kMlsSilentChannelText =

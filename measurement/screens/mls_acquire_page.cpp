@@ -397,6 +397,7 @@ void OnInitDialog(Hwnd page) {
   ImpulseViewState.cursorX = 0;
   g_recording.reset(new uint8_t[kRecordingBytes]());
   SetMlsRecordingBuffer(g_recording.get());
+  MlsCycle = MlsCycleHooks{};
   MlsCycle.processed = AfterProcessing;
   MlsCycle.autoConvert = AutoConvert;
   ShowFrequencyWindowFirstPage = SelectMlsFrequencyFirstPage;

@@ -115,9 +115,11 @@ constexpr int32_t kPistonSpectrumPoints = 16384;
 // slope at half the rate, so that the periodic spectrum is smooth and the taps die out fast.
 constexpr double kPistonBlendStart = 0.42;
 
-// D - 1 = 2 J1(x) / x - 1, exactly 0 on the axis.
+// D - 1 = 2 J1(x) / x - 1, exactly 0 on the axis; even in x (the far half of the turn mirrors
+// the near half).
 double PistonDeviation(double x) {
-  if (std::fabs(x) < 1e-9) return 0.0;
+  x = std::fabs(x);
+  if (x < 1e-9) return 0.0;
   return 2.0 * std::cyl_bessel_j(1.0, x) / x - 1.0;
 }
 

@@ -649,6 +649,19 @@ TEST_F(VirtualLoopback, RefusedCallsAndTheirTexts) {
   EXPECT_STREQ(tiny, "The spe");
 }
 
+// Past 180 degrees the table shows the piston's other side of the same plane: its response at
+// 360 - theta is the one at theta, sin(theta) < 0 taken as its magnitude (and no throw from the
+// Bessel function, whose argument must not be negative).
+TEST(PistonFir, TheFarHalfOfTheTurnMirrorsTheNearHalf) {
+  for (double angle : {10.0, 90.0, 170.0}) {
+    VirtualDutSettings near, far;
+    PistonFir(angle, 48000, &near);
+    ASSERT_NO_THROW(PistonFir(360.0 - angle, 48000, &far)) << angle;
+    for (int32_t n = 0; n < near.firTaps; ++n)
+      ASSERT_NEAR(far.fir[size_t(n)], near.fir[size_t(n)], 1e-6f) << angle << " tap " << n;
+  }
+}
+
 // The piston's taps against its closed form D = 2 J1(x) / x, x = k a sin(theta): the taps'
 // transform, turned back by the fixed delay, is real (linear phase, one group delay for every
 // angle) and equals D within 0.05 dB wherever D lies above -25 dB. Prints the largest
