@@ -175,6 +175,18 @@ const ScreenCase kScreenCases[] = {
      {kWinTabMlsControl},
      {kWinOscilloscope},
      {kWinTabMlsControl, 35, 300, 800}},
+    {"SpectrumAnalyserClosesMeasurementScreenAndOscilloscope",
+     {cmd::kMeasurementSystems, cmd::kTwoChannelCro},
+     cmd::kSpectrumAnalyser,
+     {kWinSpectrumAnalyser},
+     {kWinTabMlsControl, kWinOscilloscope},
+     {kWinSpectrumAnalyser, 37, 854, 702}},
+    {"MeasurementClosesSpectrumAnalyser",
+     {cmd::kSpectrumAnalyser},
+     cmd::kMeasurementSystems,
+     {kWinTabMlsControl},
+     {kWinSpectrumAnalyser},
+     {kWinTabMlsControl, 35, 300, 800}},
 };
 
 TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {
