@@ -91,17 +91,61 @@ int32_t LimitWarpFactor(int32_t factor) {
   return std::clamp(factor, kWarpFactorLow, kWarpFactorHigh);
 }
 
-void RunWarpedChain(const float* u, int32_t frames, float* s, int32_t taps, float lambda) {
-  for (int32_t k = 0; k < frames; ++k) {
-    float x = u[k];
-    float c = 0.0f;
-    for (int32_t j = 0; j < taps; ++j) {
-      const float y = lambda * (s[j] - x) + c;
-      c = s[j];
-      x = y;
-      s[j] = y;
-    }
+namespace {
+
+// One value through every section, in order.
+void ChainOneValue(float x, float* s, int32_t taps, float lambda) {
+  float c = 0.0f;
+  for (int32_t j = 0; j < taps; ++j) {
+    const float y = lambda * (s[j] - x) + c;
+    c = s[j];
+    x = y;
+    s[j] = y;
   }
+}
+
+// Values at once in a wavefront: at step t, value i of the group is in section t - i, and reads
+// the state that value i - 1 left there one step before, so the group's values run as
+// independent chains. Each value meets each section with the same operations in the same order
+// as ChainOneValue; only the last value of the group writes the states back.
+constexpr int32_t kWave = 8;
+
+inline void WaveLane(int32_t i, int32_t j, float* s, float lambda, float (&x)[kWave],
+                     float (&c)[kWave], float (&left)[kWave]) {
+  const float sj = i == 0 ? s[j] : left[i - 1];
+  const float y = lambda * (sj - x[i]) + c[i];
+  c[i] = sj;
+  x[i] = y;
+  left[i] = y;
+  if (i == kWave - 1) s[j] = y;
+}
+
+void ChainGroup(const float* u, float* s, int32_t taps, float lambda) {
+  float x[kWave], c[kWave], left[kWave];
+  for (int32_t i = 0; i < kWave; ++i) {
+    x[i] = u[i];
+    c[i] = 0.0f;
+    left[i] = 0.0f;
+  }
+  // Lanes from the last down, so that each reads its neighbour's state of the step before.
+  for (int32_t t = 0; t < kWave - 1; ++t)
+    for (int32_t i = t; i >= 0; --i) WaveLane(i, t - i, s, lambda, x, c, left);
+  for (int32_t t = kWave - 1; t < taps; ++t) {
+#pragma GCC unroll 8
+    for (int32_t i = kWave - 1; i >= 0; --i) WaveLane(i, t - i, s, lambda, x, c, left);
+  }
+  for (int32_t t = std::max(taps, kWave - 1); t < taps + kWave - 1; ++t)
+    for (int32_t i = kWave - 1; i >= 0; --i)
+      if (t - i >= 0 && t - i < taps) WaveLane(i, t - i, s, lambda, x, c, left);
+}
+
+}  // namespace
+
+void RunWarpedChain(const float* u, int32_t frames, float* s, int32_t taps, float lambda) {
+  int32_t k = 0;
+  if (taps >= kWave)
+    for (; k + kWave <= frames; k += kWave) ChainGroup(u + k, s, taps, lambda);
+  for (; k < frames; ++k) ChainOneValue(u[k], s, taps, lambda);
 }
 
 void SumSpectrumCapture(const std::byte* data, int32_t frames, bool is24In32, const float* window,

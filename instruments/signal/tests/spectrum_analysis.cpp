@@ -124,6 +124,21 @@ TEST(SpectrumWarping, ChainStatesAreSuccessivePowersOfTheAllPass) {
   }
 }
 
+// A long buffer through the chain gives the states value by value does, whatever the count of
+// values and sections.
+TEST(SpectrumWarping, ChainOverABufferEqualsTheChainValueByValue) {
+  for (const int32_t taps : {1, 7, 8, 37, 407})
+    for (const int32_t frames : {5, 8, 1001}) {
+      SCOPED_TRACE(std::to_string(taps) + " sections, " + std::to_string(frames) + " values");
+      std::vector<float> u(static_cast<size_t>(frames));
+      for (int32_t k = 0; k < frames; ++k) u[size_t(k)] = float(std::sin(k * 0.37) * 1000 + k % 7);
+      std::vector<float> whole(static_cast<size_t>(taps), 0.5f), single = whole;
+      RunWarpedChain(u.data(), frames, whole.data(), taps, 0.95f);
+      for (int32_t k = 0; k < frames; ++k) RunWarpedChain(&u[size_t(k)], 1, single.data(), taps, 0.95f);
+      EXPECT_EQ(whole, single);
+    }
+}
+
 // A 200 Hz sine through the chain, windowed and transformed as the warped display does,
 // peaks in the column of its own warped frequency.
 TEST(SpectrumWarping, SinePeaksInTheColumnOfItsWarpedFrequency) {
