@@ -104,39 +104,52 @@ void ChainOneValue(float x, float* s, int32_t taps, float lambda) {
   }
 }
 
-// Values at once in a wavefront: at step t, value i of the group is in section t - i, and reads
-// the state that value i - 1 left there one step before, so the group's values run as
-// independent chains. Each value meets each section with the same operations in the same order
-// as ChainOneValue; only the last value of the group writes the states back.
-constexpr int32_t kWave = 8;
+// Values at once in a wavefront: at step t, value i of the group is in section t - i and reads
+// the state that value i - 1 produced there one step before (its current x), so the group's
+// values run as independent chains, four to a vector. Each value meets each section with the
+// same operations in the same order as ChainOneValue; the last value of the group writes the
+// states back, and the first reads them.
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = int32_t __attribute__((vector_size(16)));
+constexpr int32_t kVectors = 4;
+constexpr int32_t kWave = 4 * kVectors;
 
-inline void WaveLane(int32_t i, int32_t j, float* s, float lambda, float (&x)[kWave],
-                     float (&c)[kWave], float (&left)[kWave]) {
-  const float sj = i == 0 ? s[j] : left[i - 1];
-  const float y = lambda * (sj - x[i]) + c[i];
-  c[i] = sj;
-  x[i] = y;
-  left[i] = y;
-  if (i == kWave - 1) s[j] = y;
+template <bool kMasked>
+inline void WaveStep(int32_t t, int32_t taps, float* s, Floats4 lambda, Floats4 (&x)[kVectors],
+                     Floats4 (&c)[kVectors]) {
+  const float in = t < taps ? s[t] : 0.0f;
+  Floats4 sv[kVectors];
+  sv[0] = __builtin_shuffle(Floats4{in, in, in, in}, x[0], Ints4{0, 4, 5, 6});
+  for (int32_t v = 1; v < kVectors; ++v) sv[v] = __builtin_shuffle(x[v - 1], x[v], Ints4{3, 4, 5, 6});
+  for (int32_t v = 0; v < kVectors; ++v) {
+    const Floats4 y = lambda * (sv[v] - x[v]) + c[v];
+    if constexpr (kMasked) {
+      // Lane i takes part while its section t - i lies in 0..taps-1.
+      const Ints4 lane = Ints4{0, 1, 2, 3} + 4 * v;
+      const Ints4 on = (lane <= t) & (lane > t - taps);
+      x[v] = (Floats4)((on & (Ints4)y) | (~on & (Ints4)x[v]));
+      c[v] = (Floats4)((on & (Ints4)sv[v]) | (~on & (Ints4)c[v]));
+    } else {
+      x[v] = y;
+      c[v] = sv[v];
+    }
+  }
+  const int32_t out = t - (kWave - 1);
+  if (out >= 0 && out < taps) s[out] = x[kVectors - 1][3];
 }
 
 void ChainGroup(const float* u, float* s, int32_t taps, float lambda) {
-  float x[kWave], c[kWave], left[kWave];
-  for (int32_t i = 0; i < kWave; ++i) {
-    x[i] = u[i];
-    c[i] = 0.0f;
-    left[i] = 0.0f;
+  Floats4 x[kVectors], c[kVectors];
+  for (int32_t v = 0; v < kVectors; ++v) {
+    x[v] = Floats4{u[4 * v], u[4 * v + 1], u[4 * v + 2], u[4 * v + 3]};
+    c[v] = Floats4{0.0f, 0.0f, 0.0f, 0.0f};
   }
-  // Lanes from the last down, so that each reads its neighbour's state of the step before.
-  for (int32_t t = 0; t < kWave - 1; ++t)
-    for (int32_t i = t; i >= 0; --i) WaveLane(i, t - i, s, lambda, x, c, left);
-  for (int32_t t = kWave - 1; t < taps; ++t) {
-#pragma GCC unroll 8
-    for (int32_t i = kWave - 1; i >= 0; --i) WaveLane(i, t - i, s, lambda, x, c, left);
-  }
-  for (int32_t t = std::max(taps, kWave - 1); t < taps + kWave - 1; ++t)
-    for (int32_t i = kWave - 1; i >= 0; --i)
-      if (t - i >= 0 && t - i < taps) WaveLane(i, t - i, s, lambda, x, c, left);
+  const Floats4 l{lambda, lambda, lambda, lambda};
+  const int32_t full = std::min(taps, kWave - 1);
+  int32_t t = 0;
+  for (; t < full; ++t) WaveStep<true>(t, taps, s, l, x, c);
+  for (; t < taps; ++t) WaveStep<false>(t, taps, s, l, x, c);
+  for (; t < taps + kWave - 1; ++t) WaveStep<true>(t, taps, s, l, x, c);
 }
 
 }  // namespace
