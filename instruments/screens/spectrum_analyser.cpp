@@ -7,6 +7,7 @@
 #include <string>
 
 #include "baffle/dialog_position.h"
+#include "instruments/screens/instrument_controls.h"
 #include "instruments/screens/spectrum_plot.h"
 #include "instruments/signal/generators.h"
 #include "instruments/signal/instrument_settings.h"
@@ -76,7 +77,9 @@ constexpr KindButton kKindButtons[] = {{kSpecSine, kGenSine},
                                        {kSpecWhiteNoise, kGenWhiteNoise},
                                        {kSpecToneburst, kGenToneburst},
                                        {kSpecReadWave, kGenReadWave}};
-constexpr int32_t kFrequencyEdits[3] = {kSpecF1, kSpecF2, kSpecF3};
+constexpr InstrumentLevelIds kLevels{{kSpecLevel1Label, kSpecLevel2Label, kSpecLevel3Label},
+                                     {kSpecLevel1, kSpecLevel2, kSpecLevel3}};
+constexpr InstrumentEditIds kEdits{{kSpecF1, kSpecF2, kSpecF3}, kSpecCycles};
 
 // Polyline points of the widest curve (the warped one has a point per bin below 10 kHz at
 // 44.1 kHz: 3,716).
@@ -89,9 +92,6 @@ bool CaptureRuns() {
 }
 bool PlaybackRuns() {
   return WaveIoState.outputRunning == 1;
-}
-bool WavPlays() {
-  return PlaybackRuns() && SpectrumScreen.stream.wavFile != nullptr;
 }
 plat::Hwnd Plot() {
   return SpectrumScreen.stream.plotArea;
@@ -170,15 +170,6 @@ void SetBinWidth() {
 
 // ---- The controls -------------------------------------------------------------------
 
-void ShowLevel(plat::Hwnd dialog, int32_t which) {
-  static constexpr int32_t kLabels[3] = {kSpecLevel1Label, kSpecLevel2Label, kSpecLevel3Label};
-  static constexpr int32_t kBars[3] = {kSpecLevel1, kSpecLevel2, kSpecLevel3};
-  char text[32];
-  std::snprintf(text, sizeof text, "Output = %d", OutputLevel(which + 1));
-  plat::SetDlgItemText(dialog, kLabels[which], text);
-  plat::ScrollBarSetPos(dialog, kBars[which], OutputLevel(which + 1));
-}
-
 void ShowMarks(plat::Hwnd dialog) {
   const SpectrumScreenState& st = SpectrumScreen;
   plat::CheckRadioButton(dialog, kSpecStore, kSpecRefresh, st.refresh == 1 ? kSpecRefresh : kSpecStore);
@@ -231,8 +222,7 @@ void Initialise(plat::Hwnd dialog) {
   plat::ListSetCurSel(dialog, kSpecDbList, SpectrumSettings.dbIndex);
   plat::ListSetCurSel(dialog, kSpecWindowList, SpectrumSettings.windowIndex);
   plat::ListSetCurSel(dialog, kSpecOctaveList, st.octaveIndex);
-  for (int32_t id : {kSpecLevel1, kSpecLevel2, kSpecLevel3}) plat::ScrollBarSetRange(dialog, id, 0, 100);
-  for (int32_t i = 0; i < 3; ++i) ShowLevel(dialog, i);
+  InitInstrumentLevels(dialog, kLevels);
   // W once, without the stop below 1 Hz (and within its bounds).
   SpectrumSettings.warpFactor = LimitWarpFactor(SpectrumSettings.warpFactor);
   const double f1 = InstrumentGenerator.frequencies[0];
@@ -244,7 +234,7 @@ void Initialise(plat::Hwnd dialog) {
   ShowMarks(dialog);
   // Setting an edit's text notifies the procedure, which parses it again.
   for (int32_t i = 0; i < 3; ++i)
-    plat::SetDlgItemText(dialog, kFrequencyEdits[i], InstrumentGenerator.frequencyTexts[i]);
+    plat::SetDlgItemText(dialog, kEdits.frequencies[i], InstrumentGenerator.frequencyTexts[i]);
   plat::SetDlgItemText(dialog, kSpecCycles, std::to_string(InstrumentGenerator.cycles));
   OpenInstrumentScreen(st.stream, kSpectrumAnalyserProfile, dialog);
   g_preview = MakeDrawingWindowOver(dialog, kSpecPreview, "KvSpectrumPreview", PreviewProc,
@@ -427,14 +417,6 @@ void Run(plat::Hwnd dialog) {
   OpenInstrumentCapture(st.stream, SpectrumSettings.rateIndex);
 }
 
-void ReadEdits(plat::Hwnd dialog) {
-  for (int32_t i = 0; i < 3; ++i) {
-    char text[kGeneratorTextSize];
-    plat::GetDlgItemText(dialog, kFrequencyEdits[i], text, kGeneratorTextSize);
-    SetGeneratorFrequencyText(i, text);
-  }
-}
-
 void On(plat::Hwnd dialog) {
   InstrumentStream& s = SpectrumScreen.stream;
   if (PlaybackRuns()) return;
@@ -453,7 +435,7 @@ void On(plat::Hwnd dialog) {
     StatusText(60, 10, "Reading WAV      ");
     return;
   }
-  ReadEdits(dialog);
+  ReadInstrumentFrequencyEdits(dialog, kEdits);
   if (OpenInstrumentGenerator(s, SpectrumSettings.rateIndex, AnalyserFill))
     StatusText(60, 10, "Generator ON      ");
 }
@@ -475,10 +457,7 @@ void PlaybackReturned(plat::WParam wParam, plat::LParam lParam) {
 }
 
 void ChooseKind(plat::Hwnd dialog, int32_t kind) {
-  // A WAV replay keeps its kind; "Read WAVE" waits until the generator is off, so a refill
-  // never reads a file that is not open.
-  const bool refused = kind == kGenReadWave ? PlaybackRuns() && !WavPlays() : WavPlays();
-  if (!refused) InstrumentGenerator.waveform = kind;
+  ChooseInstrumentKind(SpectrumScreen.stream, kind);
   ShowMarks(dialog);
 }
 
@@ -515,6 +494,7 @@ int32_t Selected(plat::Hwnd dialog, int32_t id, uint32_t code) {
 
 void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
   SpectrumScreenState& st = SpectrumScreen;
+  if (InstrumentEditChanged(dialog, kEdits, id, code)) return;
   for (const KindButton& k : kKindButtons)
     if (id == k.id) {
       if (code == plat::Notification::Clicked) ChooseKind(dialog, k.kind);
@@ -532,22 +512,6 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       return;
     case kSpecOff:
       Off();
-      return;
-    case kSpecF1:
-    case kSpecF2:
-    case kSpecF3:
-      if (code == plat::Notification::EditChange) {
-        char text[kGeneratorTextSize];
-        plat::GetDlgItemText(dialog, id, text, kGeneratorTextSize);
-        SetGeneratorFrequencyText(id == kSpecF1 ? 0 : id == kSpecF2 ? 1 : 2, text);
-      }
-      return;
-    case kSpecCycles:
-      if (code == plat::Notification::EditChange) {
-        char text[kGeneratorTextSize];
-        plat::GetDlgItemText(dialog, id, text, kGeneratorTextSize);
-        SetGeneratorCycleText(text);
-      }
       return;
     case kSpecLock:
       InstrumentGenerator.lock = InstrumentGenerator.lock != 0 ? 0 : 1;
@@ -613,58 +577,19 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
   ShowMarks(dialog);
 }
 
-int32_t Scrolled(uint32_t code, int32_t position, int32_t value, int32_t low, int32_t high) {
-  switch (code) {
-    case plat::kScrollLineUp:
-      value -= 1;
-      break;
-    case plat::kScrollLineDown:
-      value += 1;
-      break;
-    case plat::kScrollPageUp:
-      value -= 10;
-      break;
-    case plat::kScrollPageDown:
-      value += 10;
-      break;
-    case plat::kScrollThumbPosition:
-    case plat::kScrollThumbTrack:
-      value = position;
-      break;
-    case plat::kScrollTop:
-      value = low;
-      break;
-    case plat::kScrollBottom:
-      value = high;
-      break;
-    default:
-      break;
-  }
-  return std::clamp(value, low, high);
-}
-
 void Scroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
   const int32_t id = plat::GetDlgCtrlId(reinterpret_cast<plat::Hwnd>(lParam));
   const uint32_t code = plat::LowWord(wParam);
   const int32_t position = int16_t(plat::HighWord(wParam));
+  if (ScrollInstrumentLevel(dialog, kLevels, SpectrumScreen.stream, id, code, position)) return;
   switch (id) {
-    case kSpecLevel1:
-    case kSpecLevel2:
-    case kSpecLevel3: {
-      const int32_t which = id == kSpecLevel1 ? 1 : id == kSpecLevel2 ? 2 : 3;
-      int32_t& level = OutputLevel(which);
-      level = Scrolled(code, position, level, 0, 100);
-      ShowLevel(dialog, which - 1);
-      if (which == 1) SetInstrumentWavVolume(SpectrumScreen.stream, level);
-      return;
-    }
     case kSpecWarpBar:
       if (SpectrumSettings.warped == 0 || CaptureRuns()) {
         plat::ScrollBarSetPos(dialog, id, SpectrumSettings.warpFactor);
         return;
       }
       SpectrumSettings.warpFactor =
-          Scrolled(code, position, SpectrumSettings.warpFactor, kWarpFactorLow, kWarpFactorHigh);
+          ScrolledValue(code, position, SpectrumSettings.warpFactor, kWarpFactorLow, kWarpFactorHigh);
       plat::ScrollBarSetPos(dialog, id, SpectrumSettings.warpFactor);
       RedrawGrid();
       RecomputeWindows(dialog);

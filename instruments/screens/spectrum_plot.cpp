@@ -1,5 +1,7 @@
 #include "instruments/screens/spectrum_plot.h"
 
+#include "instruments/screens/instrument_controls.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,16 +25,6 @@ constexpr plat::Colour kPreviewPen = plat::Rgb(0, 0, 164);
 // The bottom row sits three pixels below 435, clear of the lowest dB label.
 constexpr int32_t kLabelY = 438;
 constexpr int32_t kMaxSteps = 256;
-
-plat::Font ArialFont() {
-  if (SharedGdiObjects.created) return SharedGdiObjects.FontArial;
-  plat::Font f{};
-  std::snprintf(f.face, sizeof f.face, "Arial");
-  f.height = 12;
-  f.width = 5;
-  f.weight = 100;
-  return f;
-}
 
 plat::Brush YellowBrush() {
   return SharedGdiObjects.created ? SharedGdiObjects.BrushYellow
@@ -97,7 +89,7 @@ int32_t DrawSpectrumPlot(plat::Hwnd window) {
   const double s = kSpectrumPoints / std::log10(fmax / fmin);
   const double p = kSpectrumLeft - std::log10(fmin) * s;
   dc->SetBkMode(plat::BkMode::Transparent);
-  const plat::Font oldFont = dc->SelectFont(ArialFont());
+  const plat::Font oldFont = dc->SelectFont(InstrumentArialFont());
   dc->SetTextColour(kBlack);
   const plat::Brush oldBrush = dc->SelectBrush(plat::SolidBrush(kFace));
   dc->Rectangle(40, 10, 810, 431);

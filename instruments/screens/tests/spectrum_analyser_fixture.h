@@ -15,7 +15,7 @@
 #include "instruments/screens/spectrum_analyser.h"
 #include "instruments/screens/spectrum_plot.h"
 #include "instruments/signal/instrument_settings.h"
-#include "measurement/screens/tests/measurement_screen_fixture.h"
+#include "instruments/screens/tests/instrument_screen_fixture.h"
 #include "numerics/frequency_ranges.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
@@ -35,40 +35,19 @@
 
 namespace kv::testing {
 
-class SpectrumAnalyserTest : public MeasurementScreenTest {
+class SpectrumAnalyserTest : public InstrumentScreenTest {
  protected:
   static constexpr double kRate = 48000.0;
   static constexpr double kBin = kRate / 32768.0;  // O
   static constexpr double kPi = 3.14159265358979323846;
 
-  bool OpensScreenAtStart() const override { return false; }
   void SetUp() override {
-    MeasurementScreenTest::SetUp();
-    ChooseVirtualLoopback();
+    InstrumentScreenTest::SetUp();
     SpectrumSettings = SpectrumSettingsRecord{};
   }
-  void TearDown() override {
-    if (dialog_ != nullptr && plat::IsWindow(dialog_)) plat::SendMessage(dialog_, plat::Msg::Close);
-    plat::PumpMessages();
-    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
-    MeasurementScreenTest::TearDown();
-  }
-
   // "Mervane" > "Spectrum Analyser".
-  void OpenAnalyser() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kSpectrumAnalyser));
-    plat::PumpMessages();
-    dialog_ = WindowHandle(kWinSpectrumAnalyser);
-    ASSERT_NE(dialog_, nullptr);
-  }
-  void Device(const char* preset) {
-    plat::VirtualDutSettings dut;
-    ASSERT_TRUE(plat::VirtualDutPreset(preset, &dut));
-    plat::SetVirtualDutSettings(dut);
-  }
-  void Press(int32_t id) { ASSERT_TRUE(plat::PressButton(dialog_, id)); }
-  void SetLevel(int32_t bar, int32_t level) { ASSERT_TRUE(plat::DragSlider(dialog_, bar, level)); }
-  void TypeF1(const std::string& text) { ASSERT_TRUE(plat::ReplaceText(dialog_, kSpecF1, text)); }
+  void OpenAnalyser() { OpenInstrument(cmd::kSpectrumAnalyser, kWinSpectrumAnalyser); }
+  void TypeF1(const std::string& text) { Type(kSpecF1, text); }
   // F1 on bin k of the linear transform, as typed.
   void TypeBin(int32_t k) {
     char text[16];
@@ -123,7 +102,6 @@ class SpectrumAnalyserTest : public MeasurementScreenTest {
     return 20.0 * std::log10(amplitude * WindowSum()) - 167.0;
   }
 
-  plat::Hwnd dialog_ = nullptr;
 };
 
 }  // namespace kv::testing
