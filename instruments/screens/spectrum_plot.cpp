@@ -42,11 +42,11 @@ void VerticalDots(plat::Dc& dc, int32_t x) {
 
 void LinearGrid(plat::Dc& dc, double fmin, double fmax, double s, double p) {
   HorizontalDots(dc);
-  double steps[kMaxSteps];
+  float steps[kMaxSteps];
   const int32_t n = SpectrumGridSteps(fmin, fmax, steps, kMaxSteps);
-  for (int32_t i = 0; i < n; ++i) VerticalDots(dc, int32_t(std::log10(steps[i]) * s + p));
+  for (int32_t i = 0; i < n; ++i) VerticalDots(dc, int32_t(std::log10(double(steps[i])) * s + p));
   for (int32_t i = 0; i < n; ++i) {
-    const double x = std::log10(steps[i]) * s + p;
+    const double x = std::log10(double(steps[i])) * s + p;
     char text[16];
     if (x < 800.0 && SpectrumGridLabel(steps[i], fmin, text, sizeof text))
       dc.TextOut(int32_t(x - 1.0), kLabelY, text);

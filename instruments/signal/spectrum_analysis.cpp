@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/driver_plot_mapping.h"
+
 namespace kv {
 
 SpectrumSettingsRecord SpectrumSettings;
@@ -260,34 +262,18 @@ double SpectrumThdPercent(const float* bandPower, const float* f, int32_t p, dou
   return std::sqrt(harmonics / (fundamental + harmonics)) * 100.0;
 }
 
-int32_t SpectrumGridSteps(double fmin, double fmax, double* steps, int32_t max) {
-  int32_t n = 0;
-  for (double f = fmin; f < fmax + 1.0 && n < max;) {
-    steps[n++] = f;
-    if (f < 10.0)
-      f += 1.0;
-    else if (f < 100.0)
-      f += 10.0;
-    else if (f < 1000.0)
-      f += 100.0;
-    else if (f < 10000.0)
-      f += 1000.0;
-    else
-      f += 10000.0;
-  }
-  return n;
+int32_t SpectrumGridSteps(double fmin, double fmax, float* steps, int32_t max) {
+  const DriverPlotAxis axis{float(fmin), float(fmax), 0.0f, 0.0f};
+  return std::min(DriverPlotGridFrequencies(axis, steps, max), max);
 }
 
 bool SpectrumGridLabel(double f, double fmin, char* text, int32_t size) {
-  const bool plain = (fmin < f && f < 7.0) || f == 8.0 || (10.0 <= f && f < 50.0) || f == 60.0 ||
-                     f == 80.0 || (100.0 <= f && f < 500.0) || f == 600.0;
-  const bool kilo = (1000.0 <= f && f < 5000.0) || f == 6000.0 || f == 8000.0 ||
-                    (10000.0 <= f && f < 50000.0) || f == 60000.0 || f == 80000.0;
-  if (plain)
-    std::snprintf(text, size_t(size), "%.0f", f);
-  else if (kilo)
-    std::snprintf(text, size_t(size), "%.0fk", f / 1000.0);
-  return plain || kilo;
+  // The range's start itself stays bare below 7 Hz.
+  if (f < 7.0 && f <= fmin) {
+    if (size > 0) text[0] = '\0';
+    return false;
+  }
+  return DriverPlotFrequencyLabel(float(f), text, size_t(size));
 }
 
 int32_t WarpedGridSteps(double fs, double lambda, double* steps, double* warped, int32_t max) {

@@ -133,10 +133,10 @@ double SpectrumThdPercent(const float* bandPower, const float* f, int32_t p, dou
 
 // The frequency steps of the linear grid from fmin while f < fmax + 1 (1 Hz
 // steps below 10 Hz, 10 below 100, ...); returns the count written (at most max).
-int32_t SpectrumGridSteps(double fmin, double fmax, double* steps, int32_t max);
-// The label of a step, or false for none: whole numbers below 7 (above fmin)
-// and 8, 10..40, 60, 80, 100..400, 600, then "%.0fk" of 1k..4k, 6k, 8k,
-// 10k..40k, 60k and 80k.
+int32_t SpectrumGridSteps(double fmin, double fmax, float* steps, int32_t max);
+// The label of a step, or false for none: the driver plot's labels (whole
+// numbers below 7 and 8, 10..40, 60, 80, 100..400, 600, then "%.0fk" of 1k..4k,
+// 6k, 8k, 10k..40k, 60k and 80k), but none for the range's start below 7 Hz.
 bool SpectrumGridLabel(double f, double fmin, char* text, int32_t size);
 // The warped grid's frequencies from 10 Hz (steps 10 / lambda below 100 Hz,
 // 20 / lambda above) while their warped frequency lies in 1..10,000 Hz and

@@ -327,14 +327,14 @@ TEST(SpectrumThd, HarmonicPowersAgainstTheFundamental) {
 // ---- Plot grid -----------------------------------------------------------------------
 
 std::vector<std::string> Labels(double fmin, double fmax) {
-  double steps[200];
+  float steps[200];
   const int32_t n = SpectrumGridSteps(fmin, fmax, steps, 200);
   std::vector<std::string> out;
   const double s = 750.0 / std::log10(fmax / fmin);
   const double p = 40.0 - std::log10(fmin) * s;
   for (int32_t i = 0; i < n; ++i) {
     char text[16];
-    if (int32_t(std::log10(steps[i]) * s + p) < 800 && SpectrumGridLabel(steps[i], fmin, text, sizeof text))
+    if (int32_t(std::log10(double(steps[i])) * s + p) < 800 && SpectrumGridLabel(steps[i], fmin, text, sizeof text))
       out.emplace_back(text);
   }
   return out;
