@@ -4,12 +4,16 @@
 #include <cstdio>
 #include <string>
 
+#include "baffle/dialog_position.h"
 #include "instruments/signal/generators.h"
 #include "instruments/signal/instrument_settings.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "shell/frame.h"
+#include "shell/screen_copy.h"
 #include "shell/shared_gdi.h"
+#include "shell/window_handles.h"
 
 namespace kv {
 
@@ -96,6 +100,38 @@ bool ChooseInstrumentKind(const InstrumentStream& s, int32_t kind) {
   const bool refused = kind == kGenReadWave ? playing && !wavPlays : wavPlays;
   if (!refused) InstrumentGenerator.waveform = kind;
   return !refused;
+}
+
+bool InstrumentDialogMessage(InstrumentStream& s, int32_t windowEntry, int32_t geometryEntry,
+                             plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                             plat::LParam lParam, plat::LResult* result) {
+  switch (message) {
+    case plat::kMsgWaveProblem:
+      InstrumentStreamProblem(s, wParam, lParam);
+      *result = 1;
+      return true;
+    case plat::Msg::Move:
+      RememberDialogPosition(geometryEntry, lParam);
+      *result = 0;
+      return true;
+    case plat::Msg::RButtonDown:
+      CopyScreenToClipboard(FrameWindow);
+      *result = 1;
+      return true;
+    case plat::Msg::Close:
+      CloseInstrumentStreams(s);
+      plat::DestroyWindow(dialog);
+      *result = 1;
+      return true;
+    case plat::Msg::Destroy:
+      // Destroyed by the frame for another screen, too: no stream outlives the dialog.
+      ReleaseInstrumentScreen(s);
+      if (WindowHandleTable[windowEntry] == dialog) WindowHandleTable[windowEntry] = nullptr;
+      *result = 0;
+      return true;
+    default:
+      return false;
+  }
 }
 
 plat::Font InstrumentArialFont() {

@@ -44,6 +44,15 @@ bool InstrumentEditChanged(plat::Hwnd dialog, const InstrumentEditIds& ids, int3
 // plays, so that a refill never reads a file that is not open. True when the kind was taken.
 bool ChooseInstrumentKind(const InstrumentStream& s, int32_t kind);
 
+// The messages every instrument dialog answers alike: a stream problem (counted), a move
+// (the place remembered in the geometry entry; the streams go on), a right click (the frame to
+// the clipboard), the close (both streams stopped, the dialog destroyed) and the destruction
+// (the streams closed and the window table's entry cleared). True, with the result, for one of
+// them.
+bool InstrumentDialogMessage(InstrumentStream& s, int32_t windowEntry, int32_t geometryEntry,
+                             plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                             plat::LParam lParam, plat::LResult* result);
+
 // The "Arial" 12 x 5 label font of the frame's shared set (its description before the set exists).
 plat::Font InstrumentArialFont();
 

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "baffle/dialog_position.h"
 #include "instruments/screens/instrument_controls.h"
 #include "instruments/signal/instrument_settings.h"
 #include "instruments/signal/scope_trace.h"
@@ -18,7 +17,6 @@
 #include "resources/dialog_oscilloscope.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
-#include "shell/screen_copy.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
@@ -253,9 +251,9 @@ void Print(plat::Hwnd dialog) {
   PrintWindowCapture(dialog, dialog);
 }
 
+// "CLOSE": as the system close.
 void Close(plat::Hwnd dialog) {
-  CloseInstrumentStreams(ScopeScreen.stream);
-  plat::DestroyWindow(dialog);
+  plat::SendMessage(dialog, plat::Msg::Close);
 }
 
 void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
@@ -472,6 +470,10 @@ int32_t DrawScopeScreen(plat::Hwnd screen) {
 
 plat::LResult Oscilloscope(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                            plat::LParam lParam) {
+  plat::LResult common = 0;
+  if (InstrumentDialogMessage(ScopeScreen.stream, kWinOscilloscope, kGeometryEntry, dialog,
+                              message, wParam, lParam, &common))
+    return common;
   switch (message) {
     case plat::Msg::InitDialog:
       Initialise(dialog);
@@ -489,27 +491,9 @@ plat::LResult Oscilloscope(plat::Hwnd dialog, plat::Message message, plat::WPara
     case plat::Msg::WaveOutDone:
       InstrumentPlaybackReturn(ScopeScreen.stream, wParam, lParam);
       return 1;
-    case plat::kMsgWaveProblem:
-      InstrumentStreamProblem(ScopeScreen.stream, wParam, lParam);
-      return 1;
     case plat::Msg::Paint:
       Paint(dialog);
       return plat::DefWindowProc(dialog, message, wParam, lParam);
-    case plat::Msg::Move:
-      // A move is no command to the instrument: both directions go on.
-      RememberDialogPosition(kGeometryEntry, lParam);
-      return 0;
-    case plat::Msg::RButtonDown:
-      CopyScreenToClipboard(FrameWindow);
-      return 1;
-    case plat::Msg::Close:
-      Close(dialog);
-      return 1;
-    case plat::Msg::Destroy:
-      // Destroyed by the frame for another screen, too: no stream outlives the dialog.
-      ReleaseInstrumentScreen(ScopeScreen.stream);
-      if (WindowHandleTable[kWinOscilloscope] == dialog) WindowHandleTable[kWinOscilloscope] = nullptr;
-      return 0;
     default:
       return 0;
   }

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "baffle/dialog_position.h"
 #include "instruments/screens/instrument_controls.h"
 #include "instruments/screens/spectrum_plot.h"
 #include "instruments/signal/generators.h"
@@ -21,7 +20,6 @@
 #include "resources/dialog_spectrum_analyser.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
-#include "shell/screen_copy.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
@@ -481,9 +479,9 @@ void Print(plat::Hwnd dialog) {
   PrintWindowCapture(dialog, dialog);
 }
 
+// "CLOSE": as the system close.
 void Close(plat::Hwnd dialog) {
-  CloseInstrumentStreams(SpectrumScreen.stream);
-  plat::DestroyWindow(dialog);
+  plat::SendMessage(dialog, plat::Msg::Close);
 }
 
 // A list's new row, or -1 for a notification that is no selection.
@@ -659,6 +657,11 @@ void ShowSpectrumBuffer(plat::Dc& dc, std::span<const std::byte> data, bool is24
 
 plat::LResult SpectrumAnalyser(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                plat::LParam lParam) {
+  if (message == plat::Msg::Destroy) g_preview = nullptr;
+  plat::LResult common = 0;
+  if (InstrumentDialogMessage(SpectrumScreen.stream, kWinSpectrumAnalyser, kGeometryEntry, dialog,
+                              message, wParam, lParam, &common))
+    return common;
   switch (message) {
     case plat::Msg::InitDialog:
       Initialise(dialog);
@@ -676,28 +679,9 @@ plat::LResult SpectrumAnalyser(plat::Hwnd dialog, plat::Message message, plat::W
     case plat::Msg::WaveOutDone:
       PlaybackReturned(wParam, lParam);
       return 1;
-    case plat::kMsgWaveProblem:
-      InstrumentStreamProblem(SpectrumScreen.stream, wParam, lParam);
-      return 1;
     case plat::Msg::Paint:
       Paint(dialog);
       return plat::DefWindowProc(dialog, message, wParam, lParam);
-    case plat::Msg::Move:
-      // A move is no command to the instrument: both directions go on.
-      RememberDialogPosition(kGeometryEntry, lParam);
-      return 0;
-    case plat::Msg::RButtonDown:
-      CopyScreenToClipboard(FrameWindow);
-      return 1;
-    case plat::Msg::Close:
-      Close(dialog);
-      return 1;
-    case plat::Msg::Destroy:
-      // Destroyed by the frame for another screen, too: no stream outlives the dialog.
-      ReleaseInstrumentScreen(SpectrumScreen.stream);
-      g_preview = nullptr;
-      if (WindowHandleTable[kWinSpectrumAnalyser] == dialog) WindowHandleTable[kWinSpectrumAnalyser] = nullptr;
-      return 0;
     default:
       return 0;
   }
