@@ -13,6 +13,7 @@
 #include "shell/frame.h"
 #include "shell/screen_copy.h"
 #include "shell/shared_gdi.h"
+#include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -132,6 +133,18 @@ bool InstrumentDialogMessage(InstrumentStream& s, int32_t windowEntry, int32_t g
     default:
       return false;
   }
+}
+
+plat::Hwnd OpenInstrumentDialog(const plat::DialogTemplate& tmpl, plat::WndProc proc,
+                                int32_t windowEntry, const InstrumentProfile& profile) {
+  plat::Hwnd open = WindowHandle(windowEntry);
+  if (open != nullptr && plat::IsWindow(open)) return open;
+  plat::Hwnd dialog = plat::CreateDialog(tmpl, FrameWindow, proc);
+  WindowHandleTable[windowEntry] = dialog;
+  if (dialog == nullptr) return nullptr;
+  const WindowRect at = WindowGeometryTable[profile.geometryEntry];
+  ShowWindowAt(dialog, at.x, at.y, profile.width, profile.height);
+  return dialog;
 }
 
 plat::Font InstrumentArialFont() {

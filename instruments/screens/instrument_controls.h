@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "instruments/screens/instrument_stream.h"
+#include "platform/dialog.h"
 #include "platform/draw.h"
 #include "platform/window.h"
 
@@ -52,6 +53,12 @@ bool ChooseInstrumentKind(const InstrumentStream& s, int32_t kind);
 bool InstrumentDialogMessage(InstrumentStream& s, int32_t windowEntry, int32_t geometryEntry,
                              plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                              plat::LParam lParam, plat::LResult* result);
+
+// An instrument's menu command: the dialog created when it is not open (its handle in the
+// window table's entry), at the profile's geometry entry with its fixed size, and shown;
+// returns it.
+plat::Hwnd OpenInstrumentDialog(const plat::DialogTemplate& tmpl, plat::WndProc proc,
+                                int32_t windowEntry, const InstrumentProfile& profile);
 
 // The "Arial" 12 x 5 label font of the frame's shared set (its description before the set exists).
 plat::Font InstrumentArialFont();

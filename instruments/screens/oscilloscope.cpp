@@ -500,14 +500,7 @@ plat::LResult Oscilloscope(plat::Hwnd dialog, plat::Message message, plat::WPara
 }
 
 plat::Hwnd OpenOscilloscope() {
-  plat::Hwnd open = WindowHandle(kWinOscilloscope);
-  if (open != nullptr && plat::IsWindow(open)) return open;
-  plat::Hwnd dialog = plat::CreateDialog(OscilloscopeTemplate(), FrameWindow, Oscilloscope);
-  WindowHandleTable[kWinOscilloscope] = dialog;
-  if (dialog == nullptr) return nullptr;
-  const WindowRect at = WindowGeometryTable[kGeometryEntry];
-  ShowWindowAt(dialog, at.x, at.y, kOscilloscopeProfile.width, kOscilloscopeProfile.height);
-  return dialog;
+  return OpenInstrumentDialog(OscilloscopeTemplate(), Oscilloscope, kWinOscilloscope, kOscilloscopeProfile);
 }
 
 }  // namespace kv

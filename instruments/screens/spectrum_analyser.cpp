@@ -688,14 +688,7 @@ plat::LResult SpectrumAnalyser(plat::Hwnd dialog, plat::Message message, plat::W
 }
 
 plat::Hwnd OpenSpectrumAnalyser() {
-  plat::Hwnd open = WindowHandle(kWinSpectrumAnalyser);
-  if (open != nullptr && plat::IsWindow(open)) return open;
-  plat::Hwnd dialog = plat::CreateDialog(SpectrumAnalyserTemplate(), FrameWindow, SpectrumAnalyser);
-  WindowHandleTable[kWinSpectrumAnalyser] = dialog;
-  if (dialog == nullptr) return nullptr;
-  const WindowRect at = WindowGeometryTable[kGeometryEntry];
-  ShowWindowAt(dialog, at.x, at.y, kSpectrumAnalyserProfile.width, kSpectrumAnalyserProfile.height);
-  return dialog;
+  return OpenInstrumentDialog(SpectrumAnalyserTemplate(), SpectrumAnalyser, kWinSpectrumAnalyser, kSpectrumAnalyserProfile);
 }
 
 }  // namespace kv
