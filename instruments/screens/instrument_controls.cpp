@@ -95,6 +95,11 @@ bool InstrumentEditChanged(plat::Hwnd dialog, const InstrumentEditIds& ids, int3
   return true;
 }
 
+int32_t InstrumentListRow(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  if (code != plat::Notification::SelChange) return -1;
+  return plat::ListGetCaretIndex(dialog, id);
+}
+
 bool ChooseInstrumentKind(const InstrumentStream& s, int32_t kind) {
   const bool playing = WaveIoState.outputRunning == 1;
   const bool wavPlays = playing && s.wavFile != nullptr;

@@ -41,6 +41,10 @@ void ReadInstrumentFrequencyEdits(plat::Hwnd dialog, const InstrumentEditIds& id
 // of the generator's edits.
 bool InstrumentEditChanged(plat::Hwnd dialog, const InstrumentEditIds& ids, int32_t id, uint32_t code);
 
+// The row a list's SelChange moved to, or -1 for another notification. It is the list's caret:
+// a mouse press notifies as the caret moves, before the row is marked selected.
+int32_t InstrumentListRow(plat::Hwnd dialog, int32_t id, uint32_t code);
+
 // A kind button: refused while a WAV file plays, and "Read WAVE" refused while the generator
 // plays, so that a refill never reads a file that is not open. True when the kind was taken.
 bool ChooseInstrumentKind(const InstrumentStream& s, int32_t kind);

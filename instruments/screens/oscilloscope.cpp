@@ -299,18 +299,16 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kScopeRefresh:
       st.refresh = id == kScopeRefresh ? 1 : 0;
       break;
-    case kScopeRateList:
-      if (code != plat::Notification::SelChange) return;
-      if (!CaptureRuns() && !PlaybackRuns()) {
-        const int32_t row = plat::ListGetCurSel(dialog, id);
-        if (row >= 0) ScopeSettings.rateIndex = row;
-      }
+    case kScopeRateList: {
+      const int32_t row = InstrumentListRow(dialog, id, code);
+      if (row < 0) return;
+      if (!CaptureRuns() && !PlaybackRuns()) ScopeSettings.rateIndex = row;
       plat::ListSetCurSel(dialog, id, ScopeSettings.rateIndex);
       return;
+    }
     case kScopeVerticalList:
     case kScopeTimeBaseList: {
-      if (code != plat::Notification::SelChange) return;
-      const int32_t row = plat::ListGetCurSel(dialog, id);
+      const int32_t row = InstrumentListRow(dialog, id, code);
       if (row < 0) return;
       (id == kScopeVerticalList ? st.vertical : st.timeBase) = row;
       DrawScopeScreen(Screen(dialog));

@@ -484,12 +484,6 @@ void Close(plat::Hwnd dialog) {
   plat::SendMessage(dialog, plat::Msg::Close);
 }
 
-// A list's new row, or -1 for a notification that is no selection.
-int32_t Selected(plat::Hwnd dialog, int32_t id, uint32_t code) {
-  if (code != plat::Notification::SelChange) return -1;
-  return plat::ListGetCurSel(dialog, id);
-}
-
 void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
   SpectrumScreenState& st = SpectrumScreen;
   if (InstrumentEditChanged(dialog, kEdits, id, code)) return;
@@ -530,7 +524,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       ToggleWarped(dialog);
       return;
     case kSpecRateList: {
-      const int32_t row = Selected(dialog, id, code);
+      const int32_t row = InstrumentListRow(dialog, id, code);
       if (row < 0) return;
       if (!CaptureRuns() && !PlaybackRuns()) {
         SpectrumSettings.rateIndex = row;
@@ -540,7 +534,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       return;
     }
     case kSpecDbList: {
-      const int32_t row = Selected(dialog, id, code);
+      const int32_t row = InstrumentListRow(dialog, id, code);
       if (row < 0) return;
       SpectrumSettings.dbIndex = row;
       // The saved grid follows, so that a Refresh trace keeps the new labels.
@@ -548,14 +542,14 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       return;
     }
     case kSpecWindowList: {
-      const int32_t row = Selected(dialog, id, code);
+      const int32_t row = InstrumentListRow(dialog, id, code);
       if (row < 0) return;
       SpectrumSettings.windowIndex = row;
       RecomputeWindows(dialog);
       return;
     }
     case kSpecOctaveList: {
-      const int32_t row = Selected(dialog, id, code);
+      const int32_t row = InstrumentListRow(dialog, id, code);
       if (row >= 0) st.octaveIndex = row;
       return;
     }
