@@ -105,6 +105,22 @@ TEST_F(SpectrumAnalyserTest, IdentitySineReadsTheWindowSumAtTheBandsGridPoint) {
   }
 }
 
+// With the 24-bit preference the capture's 24-in-32 values come to the 16-bit scale by 65,000:
+// level 50 plays 50 x 83,386 x 256 = 1,067,340,800, which reads as 16,420.
+TEST_F(SpectrumAnalyserTest, TwentyFourBitCaptureReadsOnTheSixteenBitScale) {
+  Preferences.sampleWidth = 1;
+  Device("identity:stereo");
+  OpenAnalyser();
+  TypeBin(683);
+  PlayAndRun(50);
+  ASSERT_TRUE(WaitBuffers(4));
+  EXPECT_EQ(SpectrumScreen.stream.captureFormat, 1);
+  EXPECT_EQ(SpectrumScreen.peakPoint, PointOfBin(683));
+  EXPECT_NEAR(SpectrumScreen.peakDb, IdentityPeakDb(50.0 * 83386 * 256 / 65000), 0.05);
+  StopBoth();
+  Preferences.sampleWidth = 0;
+}
+
 TEST_F(SpectrumAnalyserTest, WooferPeaksFollowHalfTheHighPassFromTwentyHertzToOneKilohertz) {
   Device("woofer:stereo");
   OpenAnalyser();
