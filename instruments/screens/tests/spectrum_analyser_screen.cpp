@@ -279,6 +279,40 @@ TEST_F(SpectrumAnalyserTest, BarsPeakHoldAndOctaveCurveDrawTheirPointCounts) {
                           [](const plat::TracedPath& p) { return p.points.size() == 750 && p.width == 2; }));
 }
 
+// Store keeps the trace of an earlier tone beside the new one until "Clear" (ignored while capture
+// runs); Refresh shows only the last buffer's.
+TEST_F(SpectrumAnalyserTest, StoreKeepsEarlierTracesUntilClear) {
+  Device("identity:stereo");
+  OpenAnalyser();
+  Press(kSpecShowCurrent);
+  const double top = 430 - int32_t(30 * 2 * std::log10(32000.0 * WindowSum()) - 171);
+  const plat::Hwnd plot = SpectrumScreen.stream.plotArea;
+  // Yellow within two pixels of the tone's peak row at the tone's column.
+  auto shows = [&](int32_t k) {
+    const int32_t x = 40 + PointOfBin(k);
+    for (int32_t y = int32_t(top) - 2; y <= int32_t(top) + 2; ++y)
+      if (PixelOf(plot, x, y) == kCurve) return true;
+    return false;
+  };
+  for (const int32_t mode : {kSpecStore, kSpecRefresh}) {
+    SCOPED_TRACE(mode == kSpecStore ? "Store" : "Refresh");
+    Press(mode);
+    TypeBin(683);
+    PlayAndRun(100);
+    ASSERT_TRUE(WaitBuffers(6));
+    TypeBin(2731);
+    ASSERT_TRUE(WaitBuffers(6));
+    EXPECT_TRUE(shows(2731));
+    EXPECT_EQ(shows(683), mode == kSpecStore);
+    Press(kSpecClear);  // capture runs: nothing
+    EXPECT_EQ(shows(683), mode == kSpecStore);
+    StopBoth();
+    Press(kSpecClear);
+    EXPECT_FALSE(shows(683));
+    EXPECT_FALSE(shows(2731));
+  }
+}
+
 TEST_F(SpectrumAnalyserTest, RateListAndPrintWaitWhileAStreamRuns) {
   OpenAnalyser();
   PlayAndRun(10);
