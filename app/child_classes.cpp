@@ -32,6 +32,8 @@
 #include "measurement/screens/rt60_plot.h"
 #include "measurement/screens/time_frequency_plots.h"
 #include "measurement/screens/ts_plot.h"
+#include "room/del/del_floor_plan.h"
+#include "room/fem/fem_floor_plan.h"
 #include "room/image/image_plot_painter.h"
 #include "room/room_view_painter.h"
 #include "shell/child_window_rules.h"
@@ -199,14 +201,14 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"CSD Frequency Domain", nullptr, 40, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintCsdWaterfall, true, nullptr, nullptr, CsdFrequencyDomainWindowProc, kBg},
   {"TS Frequency Domain", nullptr, 43, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintTsImpedancePlot, true, nullptr, nullptr, TsFrequencyDomainWindowProc, kBg},
   {"TS Impulse Response", TsImpulseTitle, 42, true, 0, kNo, kNo, false, RC::ScreenCopy, nullptr, true, nullptr, nullptr, TsImpulseResponseWindowProc, kBg},
-  {"FEM Floor Plan", nullptr, 25, true, 0, kNo, kNo, false, RC::None, PaintPendingRoomView /* DrawFloorPlanLayer, DrawElementLayerGrid */, true, nullptr, nullptr, FemFloorPlanWindowProc, kBg},
+  {"FEM Floor Plan", nullptr, 25, true, 0, kNo, kNo, false, RC::None, PaintFemFloorPlan, true, nullptr, nullptr, FemFloorPlanWindowProc, kBg},
   {"FEM 3D Wire Mesh Model", nullptr, 26, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* BuildFemMeshAndDrawWireModel */, true, nullptr, nullptr, FemWireMeshWindowProc, kBg},
   {"FEM Frequency Response", nullptr, 28, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintFemResponsePlot */, true, nullptr, nullptr, FemFrequencyResponseWindowProc, kBg},
   {"Enclosure Diffraction Modeling", nullptr, 49, true, 0, kNo, kNo, false, RC::VerticalResolution, PaintDiffractionPlotWindow, true, nullptr, nullptr, EnclosureDiffractionWindowProc, kBg},
   {"System Polar Plots", nullptr, 52, true, 0, kNo, kNo, false, RC::None, PaintFrontBaffleViewsWindow, true, nullptr, nullptr, SystemPolarWindowProc, kBg},
   {"Dipole Box Polar Plots", nullptr, 53, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDipolePolarChild, true, nullptr, nullptr, DipolePolarWindowProc, kBg},
   {"CSD Tone Burst", nullptr, 54, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintToneBurst, true, nullptr, nullptr, CsdToneBurstWindowProc, kBg},
-  {"Delaunay 2D Floor Plan", nullptr, 55, true, 0, kNo, kNo, false, RC::None, PaintPendingRoomView /* PaintFloorPlanFrame, PaintFloorPlanEdges */, true, nullptr, nullptr, DelaunayFloorPlanWindowProc, kBg},
+  {"Delaunay 2D Floor Plan", nullptr, 55, true, 0, kNo, kNo, false, RC::None, PaintDelFloorPlan, true, nullptr, nullptr, DelaunayFloorPlanWindowProc, kBg},
   {"Delaunay 2D Floor Mesh", nullptr, 57, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintFloorMesh */, true, nullptr, nullptr, DelaunayFloorMeshWindowProc, kBg},
   {"Delaunay 3D Modes", nullptr, 58, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* ProjectRoomMesh3d or PaintRoomModes */, true, nullptr, nullptr, DelaunayModesWindowProc, kBg},
   {"Zoom Window", nullptr, 59, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintZoomWindow, true, nullptr, nullptr, ZoomWindowProc, kBg},

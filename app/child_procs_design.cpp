@@ -13,6 +13,8 @@
 #include "data/driver_plot_painter.h"
 #include "records/driver_record.h"
 #include "platform/controls.h"
+#include "room/del/del_floor_plan.h"
+#include "room/fem/fem_floor_plan.h"
 #include "room/room_view_painter.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -483,7 +485,12 @@ LResult PenColoursEntryProc(plat::Hwnd window, Message message, WParam wParam, L
 
 // ---- Room models -----------------------------------------------------------------
 
+// The floor plan's cells are wide enough for their "row,column" labels from a client width of
+// 590 pixels (25 pixels a cell): the window opens at least that wide.
+constexpr PolarWindowSize kFemFloorPlanReadable = {610, 360};
+
 LResult FemFloorPlanWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
+  if (message == Msg::Create) OpenAtReadableSize(kWinFemFloorPlan, window, kFemFloorPlanReadable);
   if (message == Msg::LButtonDown || message == Msg::RButtonDown) {
     MarkFloorPlanCellAtCursor(message, lParam);
     return 0;
@@ -491,8 +498,13 @@ LResult FemFloorPlanWindowProc(plat::Hwnd window, Message message, WParam wParam
   return ChildWindowDefault(kWinFemFloorPlan, window, message, wParam, lParam);
 }
 
+// The plan's frame reaches (755, 635): the window opens large enough to show all of it.
+constexpr PolarWindowSize kDelFloorPlanReadable = {775, 680};
+
 LResult DelaunayFloorPlanWindowProc(plat::Hwnd window, Message message, WParam wParam,
                                     LParam lParam) {
+  if (message == Msg::Create)
+    OpenAtReadableSize(kWinDelaunayFloorPlan, window, kDelFloorPlanReadable);
   if (message == Msg::MouseMove || message == Msg::LButtonDown || message == Msg::LButtonUp ||
       message == Msg::RButtonDown) {
     EditFloorPlan(message, lParam);

@@ -6,11 +6,13 @@
 // project switch. Each runs the building blocks in the order of its screen:
 // groups closed, single windows closed, child windows ensured or refreshed,
 // the control container opened.
+#include <cstdio>
 #include <string>
 
 #include "app/commands_blocks.h"
 #include "app/data_sheet.h"
 #include "app/pen_colours_window.h"
+#include "app/startup.h"
 #include "baffle/diffraction_calculator_dialog.h"
 #include "baffle/front_panel_dialog.h"
 #include "crossover/networks/crossover_selector.h"
@@ -34,10 +36,12 @@
 #include "platform/help.h"
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"
+#include "room/fem/fem_model_clear.h"
 #include "room/image_method_control.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "system/screens/system_polar_dialog.h"
@@ -312,18 +316,34 @@ void RoomImageMethod(plat::Hwnd) {
   EnsureWindow(kWinImageMethodAnalyser);
 }
 
-// The title names the last DEL or room-correction file (empty before any).
+// The room models' screens stand on the matrices taken at start-up: without them the
+// commands show the allocation's step code and open nothing.
+bool RoomModelsAllocated() {
+  if (RoomModelAllocationCode == 0) return true;
+  char text[64];
+  std::snprintf(text, sizeof text, kRoomAllocationMessage, RoomModelAllocationCode);
+  WarnFromFrame(text);
+  return false;
+}
+
+// The title names the last DEL or room-correction file (empty before any). The two models
+// share the matrices, so the FEM model is emptied first.
 void RoomDel3d(plat::Hwnd) {
+  if (!RoomModelsAllocated()) return;
   CloseGroups({W::Driver, W::Cad, W::Measurement, W::System, W::Dsp});
+  ClearFemModel();
   EnsureWindow(kWinDelaunayFloorMesh);
   EnsureWindow(kWinDelaunayModes);
   EnsureWindow(kWinDelaunayFloorPlan);
   EnsureWindow(kWinDelaunayFrequencyResponse);
+  // The plan is drawn on: it stands above the views it overlaps.
+  BringToTop(kWinDelaunayFloorPlan);
   OpenContainer(kTabDelControl);
   SetRoomFileTitle();
 }
 
 void RoomFem3d(plat::Hwnd) {
+  if (!RoomModelsAllocated()) return;
   CloseGroups({W::Driver, W::Cad, W::Measurement, W::System, W::Dsp});
   EnsureWindow(kWinFemFloorPlan);
   EnsureWindow(kWinFemWireMesh);

@@ -31,12 +31,14 @@
 #include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/solver/impedance_models.h"
 #include "enclosure/screens/vertical_resolution_dialog.h"
+#include "measurement/processing/blcas_fit.h"
 #include "measurement/processing/csd_decay.h"
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_cycle.h"
 #include "instruments/signal/instrument_settings.h"
 #include "measurement/processing/mls_settings.h"
+#include "records/record_text.h"
 #include "room/image/room_only_run.h"
 #include "room/room_file_filters.h"
 #include "shell/child_creators.h"
@@ -114,6 +116,8 @@ void InstallProgramHooks() {
   EnclosureDispatch.paintDipolePolar = DrawDipolePolarTraces;
   for (int32_t type = 0; type < kImpedanceModelTypeCount; ++type)
     SetImpedanceModelRoutine(type, kImpedanceModelRoutines[type]);
+  // The BL/Cas fit plays the generator's tone: its frequency text as it stands.
+  BlCasToneFrequency = [] { return ParseFieldNumber(InstrumentGenerator.frequencyTexts[0]); };
   LatestSystemHistoryRecord = [](int32_t kind) {
     return SystemRingLastWritten[kind == 0 ? kRingSpl : kRingImpedance];
   };
@@ -126,18 +130,13 @@ void InstallProgramHooks() {
   // the sweep holds the drivers divided and the old geometry to put back. The frame drops them
   // until the sweep ends ("Abort Plots" ends it at once). The frame's close never runs inside a
   // computation that pumps the queue: the frame stops the computation and closes afterwards.
-  // The image method's runs pump once per frequency: menu commands are dropped the same way, and
-  // a close stops the run and comes back once it has ended.
+  // The image method's runs pump once per frequency: menu commands are dropped the same way.
   InstallFrameSteps({OnFrameCreated,
                      [](plat::Hwnd frame, int32_t id) {
                        if (!BalloonSweepRunning() && !ImageMethodRunning())
                          RunFrameCommand(frame, id);
                      },
                      [](plat::Hwnd frame) {
-                       if (ImageMethodRunning()) {
-                         AbortImageMethodRunForExit();
-                         return;
-                       }
                        // The MLS page's kept settings go into the record saved on the way out.
                        if (MlsSettingsLoaded && PreferencesRecordPtr != nullptr)
                          PackMlsSettings(MlsSettings, *PreferencesRecordPtr);

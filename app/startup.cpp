@@ -19,6 +19,7 @@
 #include "instruments/signal/instrument_settings.h"
 #include "measurement/processing/mls_settings.h"
 #include "numerics/fft_plans.h"
+#include "platform/file_io.h"
 #include "platform/app.h"
 #include "platform/msgbox.h"
 #include "resources/app_icon.h"
@@ -35,6 +36,8 @@
 #include "store/preferences.h"
 
 namespace kv {
+
+int32_t RoomModelAllocationCode = 0;
 
 namespace {
 
@@ -89,8 +92,8 @@ void SetBaseDirectory() {
 
 void AllocateStores() {
   ReportAllocation("Allocation %d Error", AllocateGlobalBuffers());
-  ReportAllocation("FEM Memory Allocation %d Error",
-                   AllocateRoomModels(RoomModelCapacity[0], RoomModelCapacity[1]));
+  RoomModelAllocationCode = AllocateRoomModels(RoomModelCapacity[0], RoomModelCapacity[1]);
+  ReportAllocation(kRoomAllocationMessage, RoomModelAllocationCode);
   ReportAllocation("Optimization Memory Allocation %d Error", AllocateOptimizerBuffers());
   ReportAllocation("Measurement Memory Allocation %d Error", AllocateMeasurementBuffers());
 }
@@ -151,6 +154,8 @@ void ReadPreferences() {
     ShowStartupWarning("Unable To OPEN Preferences File");
     return;
   }
+  // A first start has no file yet: the defaults hold, and the exit writes the file.
+  if (!plat::FileExists(PathBuffer)) return;
   std::string message;
   ReadPreferencesFile(*PreferencesRecordPtr, UsableWidth, UsableHeight, &message);
   if (!message.empty()) ShowStartupWarning(message);

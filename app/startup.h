@@ -9,6 +9,11 @@
 
 namespace kv {
 
+// The step code of the room models' allocation at start-up (0: everything was taken). The
+// room commands refuse to open their screens on anything else, with this message.
+extern int32_t RoomModelAllocationCode;
+constexpr const char* kRoomAllocationMessage = "FEM Memory Allocation %d Error";
+
 // Registers "Frame" and the 54 child classes "Child_1".."Child_72" in the
 // fixed order.
 void RegisterWindowClasses();

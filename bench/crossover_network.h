@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "store/cad_store.h"
+#include "crossover/solver/cad_plot_settings.h"
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
@@ -86,6 +87,38 @@ inline void PlaceThreeWayWithDrivers() {
     SystemDriverSlots.driver_kinds[t] = kinds[t];
     SystemDriverSlots.polar_angle_indexes[t] = 37;
   }
+}
+
+// A driver's second-order high-pass response at fs, polar slots that narrow with frequency and
+// an efficiency of 88 dB.
+inline void FillDriverResponse(DriverRecord& d, double fs) {
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    const double f = FrequencyGrid[i];
+    const double x = f / fs;
+    d.curves.spl_real[i] = static_cast<float>(x * x / (1.0 + x * x));
+    d.curves.spl_imag[i] = static_cast<float>(x / (1.0 + x * x));
+    for (int32_t q = 0; q < kPolarAngles; q++) {
+      CadValueRecord& slot = d.circuit.schematic.values[kPolarHorizontalBase + q];
+      slot.transfer_real[i] = static_cast<float>(-std::abs(q - 18) * f * 1e-4);
+      slot.transfer_imag[i] = static_cast<float>(-std::abs(q - 18) * 2.0);
+    }
+  }
+  CopyFieldText(d.parameters.efficiency, "88");
+  d.spl_complex_valid = 1;
+}
+
+// Once per program: the store, the 3-way with its drivers' impedances and responses, and the
+// plot history off.
+inline void SetUpThreeWayWithResponses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  StartThreeWayStore();
+  FillDriverResponse(*DriverSlotRecords[0], 35.0);
+  FillDriverResponse(*DriverSlotRecords[2], 300.0);
+  FillDriverResponse(*DriverSlotRecords[3], 1200.0);
+  PlaceThreeWayWithDrivers();
+  PlotControlOptions.disable_history = 1;
 }
 
 }  // namespace kv::bench_network

@@ -20,38 +20,8 @@ namespace {
 using namespace kv;
 using namespace kv::bench_network;
 
-// A driver's second-order high-pass response at fs, and polar slots that narrow with
-// frequency.
-void FillDriverResponse(DriverRecord& d, double fs) {
-  for (int32_t i = 0; i < kGridPoints; i++) {
-    const double f = FrequencyGrid[i];
-    const double x = f / fs;
-    d.curves.spl_real[i] = static_cast<float>(x * x / (1.0 + x * x));
-    d.curves.spl_imag[i] = static_cast<float>(x / (1.0 + x * x));
-    for (int32_t q = 0; q < kPolarAngles; q++) {
-      CadValueRecord& slot = d.circuit.schematic.values[kPolarHorizontalBase + q];
-      slot.transfer_real[i] = static_cast<float>(-std::abs(q - 18) * f * 1e-4);
-      slot.transfer_imag[i] = static_cast<float>(-std::abs(q - 18) * 2.0);
-    }
-  }
-  CopyFieldText(d.parameters.efficiency, "88");
-  d.spl_complex_valid = 1;
-}
-
-void SetUpThreeWay() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  StartThreeWayStore();
-  FillDriverResponse(*DriverSlotRecords[0], 35.0);
-  FillDriverResponse(*DriverSlotRecords[2], 300.0);
-  FillDriverResponse(*DriverSlotRecords[3], 1200.0);
-  PlaceThreeWayWithDrivers();
-  PlotControlOptions.disable_history = 1;
-}
-
 void SplSolve750(benchmark::State& state) {
-  SetUpThreeWay();
+  SetUpThreeWayWithResponses();
   ResponsePlotMode = static_cast<int32_t>(state.range(0));
   ListeningWindowIndex = 6;
   for (auto _ : state) {
@@ -66,7 +36,7 @@ BENCHMARK(SplSolve750)
     ->Unit(benchmark::kMicrosecond);
 
 void ImpedanceSolve750(benchmark::State& state) {
-  SetUpThreeWay();
+  SetUpThreeWayWithResponses();
   for (auto _ : state) {
     SolveCadImpedance();
     benchmark::ClobberMemory();

@@ -57,6 +57,11 @@ function(kv_tests dir)
   target_link_libraries(${exe} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
   kv_test_precompiled_headers(${exe})
+  # Every file's run loads the folder's program afresh: linked at a fixed
+  # address, the loader has no million relative relocations to apply first.
+  if(KV_SANITIZE)
+    target_link_options(${exe} PRIVATE -no-pie)
+  endif()
   set(names "")
   foreach(src ${tests})
     get_filename_component(stem ${src} NAME_WE)

@@ -18,10 +18,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace kv {
 
-FeBlockWorkspaceStore FeBlockWorkspace;
+FeBlockWorkspaceStore& FeBlockWorkspace() {
+  static auto* store = static_cast<FeBlockWorkspaceStore*>(std::calloc(1, sizeof(FeBlockWorkspaceStore)));
+  if (store == nullptr) std::abort();
+  return *store;
+}
 FemElementWorkStore FemElementWork;
 
 namespace {
@@ -45,9 +50,14 @@ struct LapackWorkStore {
   lapack_int iwork[3 + 5 * kFeMaxOrder];
   float d[kFeMaxOrder], e[kFeMaxOrder], tau[kFeMaxOrder];
 };
-LapackWorkStore lw;
-constexpr lapack_int kRealWork = sizeof lw.work / sizeof lw.work[0];
-constexpr lapack_int kComplexWork = sizeof lw.cwork / sizeof lw.cwork[0];
+// Taken at the first solve, like FeBlockWorkspace (some 45 MB).
+LapackWorkStore& LapackWork() {
+  static auto* store = static_cast<LapackWorkStore*>(std::calloc(1, sizeof(LapackWorkStore)));
+  if (store == nullptr) std::abort();
+  return *store;
+}
+constexpr lapack_int kRealWork = std::extent_v<decltype(LapackWorkStore::work)>;
+constexpr lapack_int kComplexWork = std::extent_v<decltype(LapackWorkStore::cwork)>;
 
 std::atomic<FemWarningSink> warning_sink{nullptr};
 
@@ -113,6 +123,7 @@ bool AllFinite(const Complex* x, int32_t stride, int32_t rows, int32_t cols) {
 // as it was, when it has an entry that is not finite, is singular or has an
 // LU pivot of magnitude below min_pivot.
 int32_t InvertRealNegated(float* x, int32_t stride, int32_t h, double min_pivot) {
+  LapackWorkStore& lw = LapackWork();
   if (!AllFinite(x, stride, h, h)) return 1;
   for (int32_t i = 0; i < h; i++)
     std::memcpy(lw.a + size_t(i) * h, x + size_t(i) * stride, sizeof(float) * h);
@@ -132,6 +143,7 @@ int32_t InvertRealNegated(float* x, int32_t stride, int32_t h, double min_pivot)
 // x (row stride kFeBlockSize) becomes the negative of its inverse; an LU pivot
 // with |p|^2 below 1e-10 is replaced by one of that size and the same phase.
 void InvertComplexBlockNegated(ComplexPair* x, int32_t h) {
+  LapackWorkStore& lw = LapackWork();
   for (int32_t i = 0; i < h; i++)
     std::memcpy(static_cast<void*>(lw.z + size_t(i) * h), x + size_t(i) * kFeBlockSize,
                 sizeof(ComplexPair) * h);
@@ -169,22 +181,22 @@ void SetFemWarningSink(FemWarningSink sink) {
 
 int32_t GaussJordanComplexBlockA(int32_t h) {
   UseLibraryThreads(h);
-  InvertComplexBlockNegated(FeBlockWorkspace.P, h);
+  InvertComplexBlockNegated(FeBlockWorkspace().P, h);
   return 0;
 }
 int32_t GaussJordanComplexBlockD(int32_t h) {
   UseLibraryThreads(h);
-  InvertComplexBlockNegated(FeBlockWorkspace.S, h);
+  InvertComplexBlockNegated(FeBlockWorkspace().S, h);
   return 0;
 }
 
 int32_t GaussJordanRealBlockA(int32_t h) {
   UseLibraryThreads(h);
-  return InvertRealNegated(FeBlockWorkspace.RA, kFeBlockSize, h, 1e-9);
+  return InvertRealNegated(FeBlockWorkspace().RA, kFeBlockSize, h, 1e-9);
 }
 int32_t GaussJordanRealBlockD(int32_t h) {
   UseLibraryThreads(h);
-  return InvertRealNegated(FeBlockWorkspace.RD, kFeBlockSize, h, 1e-9);
+  return InvertRealNegated(FeBlockWorkspace().RD, kFeBlockSize, h, 1e-9);
 }
 
 int32_t InvertJacobian3x3(int32_t size) {
@@ -199,6 +211,7 @@ int32_t InvertJacobian3x3(int32_t size) {
 }
 
 int32_t InvertComplexMatrixPartitioned(RoomFemMatrices& fem, int32_t n) {
+  LapackWorkStore& lw = LapackWork();
   if (n < 1 || n > kFeMaxOrder) return 1;
   ComplexPair** m = fem.SystemMatrix;
   for (int32_t i = 0; i <= n + 1; i++) {
@@ -233,9 +246,10 @@ int32_t InvertComplexMatrixPartitioned(RoomFemMatrices& fem, int32_t n) {
 //   top left = A^-1 + A^-1 B S^-1 C A^-1 = -(RA - top right R1),
 //   bottom right = S^-1 = -RD.
 int32_t InvertRealMatrixPartitioned(RoomFemMatrices& fem, int32_t n) {
+  LapackWorkStore& lw = LapackWork();
   if (n < 1 || n > kFeMaxOrder) return 1;
   float** hm = fem.H;
-  FeBlockWorkspaceStore& ws = FeBlockWorkspace;
+  FeBlockWorkspaceStore& ws = FeBlockWorkspace();
   const int32_t h = HalfOrder(n);
   UseLibraryThreads(2 * h);
   const size_t row_bytes = sizeof(float) * h;
@@ -346,6 +360,7 @@ float CholeskyDotProduct(int32_t lo, int32_t hi, int32_t a, int32_t b, float** p
 // Row i of U depends only on the rows up to i, so after a stop at row s the
 // first s columns of L are the rows the caller keeps.
 int32_t CholeskyDecompose(float** p, int32_t n) {
+  LapackWorkStore& lw = LapackWork();
   if (n < 1) return 0;
   if (n > kFeMaxOrder) return 1;
   UseLibraryThreads(n);
@@ -408,6 +423,7 @@ float Pythag(float a, float b) {
 // LAPACK's reduction gives A = Q T Q^T with Q column-major; the caller's a
 // receives Q by rows.
 int32_t HouseholderTridiagonalize(float** a, int32_t n, float* d, float* e) {
+  LapackWorkStore& lw = LapackWork();
   if (n < 1 || n > kFeMaxOrder) return 1;
   UseLibraryThreads(n);
   for (int32_t i = 0; i < n; i++)
@@ -432,6 +448,7 @@ int32_t HouseholderTridiagonalize(float** a, int32_t n, float* d, float* e) {
 // With V the eigenvectors of T (column-major) and z holding Z by rows, which
 // read column-major is Z^T, the new z by rows is (Z V)^T = V^T Z^T.
 int32_t TridiagonalQLImplicit(float* d, float* e, int32_t n, float** z) {
+  LapackWorkStore& lw = LapackWork();
   if (n < 1 || n > kFeMaxOrder) return 1;
   UseLibraryThreads(n);
   bool finite = true;

@@ -51,7 +51,9 @@ struct FeBlockWorkspaceStore {
   float R1[kFeBlockSize * kFeBlockSize];
   float R2[kFeBlockSize * kFeBlockSize];
 };
-extern FeBlockWorkspaceStore FeBlockWorkspace;
+// Taken from the heap at its first use (some 29 MB): a program that never
+// solves a room model neither holds it nor has it scanned for leaks at exit.
+FeBlockWorkspaceStore& FeBlockWorkspace();
 
 // Element work of the brick: the caller fills NodeCoordinates and clears
 // Jacobian before each Gauss point.

@@ -1,10 +1,8 @@
-// Do-nothing room view painter and floor-plan handlers.
+// Do-nothing painter of the room views not built yet.
 #include "room/room_view_painter.h"
 
 namespace kv {
 
 void PaintPendingRoomView(plat::Hwnd, plat::Dc&) {}
-void MarkFloorPlanCellAtCursor(plat::Message, plat::LParam) {}
-void EditFloorPlan(plat::Message, plat::LParam) {}
 
 }  // namespace kv

@@ -21,13 +21,13 @@ find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | sort |
       # A subsystem split into sub-folders ranks each sub-folder on its own; files left
       # directly in the folder of such a subsystem rank above its sub-folders.
       n = split("platform numerics resources records store shell data " \
-                "crossover/schematic crossover/solver crossover/plots crossover/networks " \
+                "crossover/schematic crossover/solver crossover/optimizer crossover/plots crossover/networks " \
                 "baffle enclosure/solver enclosure/screens enclosure " \
                 "measurement/processing measurement/screens measurement " \
                 "instruments/signal instruments/screens instruments " \
                 "system/solver system/screens system " \
                 "directivity/processing directivity/screens directivity " \
-                "dsp/solver dsp room/image room app tools fuzz", layer, " ")
+                "dsp/solver dsp room/image room/fem room/del room app tools fuzz", layer, " ")
       for (i = 1; i <= n; ++i) rank[layer[i]] = i
       bad = 0
     }

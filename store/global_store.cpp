@@ -7,7 +7,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
+
+#include "platform/memory.h"
+
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
 
 namespace kv {
 
@@ -169,6 +183,25 @@ size_t g_failSize = 0;
 int32_t g_failSizeOccurrence = 0;
 int32_t g_sizeSeen = 0;
 
+// Blocks from this size up are kept when released and handed out again to
+// the next request of the same size (zero-filled as new). The store takes
+// the same set of blocks at every start, so a program that clears and
+// allocates again, as every test does, reuses the pages it touched instead
+// of faulting in hundreds of megabytes afresh. A kept block stays poisoned
+// for the address sanitiser, so a stale pointer into it is still caught.
+constexpr size_t kKeptBlockMinimum = 64 * 1024;
+struct KeptBlocks {
+  std::mutex mutex;
+  std::unordered_map<void*, size_t> inUse;      // large blocks handed out
+  std::unordered_multimap<size_t, void*> kept;  // large blocks handed back
+};
+// Never destroyed: a release run from another object's destructor at exit
+// still finds it.
+KeptBlocks& Kept() {
+  static KeptBlocks* blocks = new KeptBlocks;
+  return *blocks;
+}
+
 // Every store allocation: zero-filled, or null when a test hook says so.
 void* Take(size_t bytes) {
   ++g_attempts;
@@ -176,7 +209,39 @@ void* Take(size_t bytes) {
   if (g_failSize != 0 && bytes == g_failSize && ++g_sizeSeen == g_failSizeOccurrence) {
     return nullptr;
   }
-  return std::calloc(1, bytes);
+  if (bytes < kKeptBlockMinimum) return std::calloc(1, bytes);
+  KeptBlocks& blocks = Kept();
+  std::lock_guard<std::mutex> lock(blocks.mutex);
+  void* block = nullptr;
+  if (auto kept = blocks.kept.find(bytes); kept != blocks.kept.end()) {
+    block = kept->second;
+    blocks.kept.erase(kept);
+    ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+    plat::ZeroBlock(block, bytes);
+  } else {
+    block = std::calloc(1, bytes);
+    if (!block) return nullptr;
+  }
+  blocks.inUse.emplace(block, bytes);
+  return block;
+}
+
+// Hands a block back. A large one is kept, poisoned, for the next Take of
+// its size rather than returned to the system.
+void Give(void* block) {
+  if (!block) return;
+  {
+    KeptBlocks& blocks = Kept();
+    std::lock_guard<std::mutex> lock(blocks.mutex);
+    if (auto large = blocks.inUse.find(block); large != blocks.inUse.end()) {
+      const size_t bytes = large->second;
+      blocks.inUse.erase(large);
+      ASAN_POISON_MEMORY_REGION(block, bytes);
+      blocks.kept.emplace(bytes, block);
+      return;
+    }
+  }
+  std::free(block);
 }
 
 // What one allocator took, as release steps run by its free routine.
@@ -194,7 +259,7 @@ int32_t Single(Registry& reg, T*& p, size_t bytes, int32_t err) {
   p = static_cast<T*>(Take(bytes));
   if (!p) return err;
   reg.push_back([&p] {
-    std::free(p);
+    Give(p);
     p = nullptr;
   });
   return 0;
@@ -208,8 +273,8 @@ int32_t Table(Registry& reg, T**& table, int32_t rows, size_t rowBytes, int32_t 
   table = static_cast<T**>(Take(sizeof(T*) * static_cast<size_t>(rows)));
   if (!table) return errTable;
   reg.push_back([&table, rows] {
-    for (int32_t i = 0; i < rows; ++i) std::free(table[i]);
-    std::free(table);
+    for (int32_t i = 0; i < rows; ++i) Give(table[i]);
+    Give(table);
     table = nullptr;
   });
   for (int32_t i = 0; i < rows; ++i) {

@@ -1,5 +1,7 @@
 #include "store/optimizer_state.h"
 
+#include <algorithm>
+
 #include "store/global_store.h"
 
 namespace kv {
@@ -19,6 +21,23 @@ OptimizerState& SharedOptimizerState() {
   state.direction = OptimizerDirectionMatrix;
   state.move = OptimizerMoveMatrix;
   return state;
+}
+
+OptimizerEvaluationWords OptimizerWords;
+OptimizerSettingsRecord OptimizerSettings;
+
+void SetDefaultOptimizerWords() {
+  OptimizerWords = OptimizerEvaluationWords{};
+  OptimizerSettings = OptimizerSettingsRecord{};
+}
+
+ErrorRegion OptimizerErrorRegion(const OptimizerEvaluationWords& w) {
+  const int32_t begin = std::max(w.optimizeStart, 0);
+  const int32_t end = std::min(w.optimizeEnd, kGridPoints);
+  const bool inside = w.optimizeStart < w.excludeStart && w.optimizeStart < w.excludeEnd &&
+                      w.excludeStart < w.optimizeEnd && w.excludeEnd < w.optimizeEnd;
+  if (!inside) return {begin, end, 0, 0};
+  return {begin, std::min(w.excludeStart, end), std::max(w.excludeEnd, begin), end};
 }
 
 }  // namespace kv

@@ -503,6 +503,9 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
   fix.Ints(&r.automaticMultiplot, 1, 0, 1, "Program Options");
   fix.Ints(&r.roomNodeLimit, 1, 1, kRoomNodeCapacity, "FEM Node Limit");
   fix.Ints(&r.nonLinearSwitches[2], 1, 0, 3, "Non-Linear Screen Settings");
+  fix.Ints(&r.nonLinearSwitches[0], 1, 0, 1, "Non-Linear Screen Settings");
+  fix.Ints(&r.nonLinearStart, 1, 0, 7, "Non-Linear Screen Settings");
+  fix.Ints(&r.nonLinearStop, 1, 0, 7, "Non-Linear Screen Settings");
   fix.Ints(&r.essSampleRate, 1, 0, 7, "Measurement Settings");
   fix.Ints(&r.essLengthIndex, 1, 0, 2, "Measurement Settings");
   fix.Floats(&r.delayReadMs, 1, "Measurement Settings");
@@ -521,6 +524,11 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
              "Calibration Curves");
   fix.Floats(&r.measurementFactor, 1, "Measurement Settings");
   fix.Floats(r.volterraFitted, 4, "Non-Linear Parameters");
+  // The corner index of the harmonic slope correction, then its slope as a float's bits.
+  fix.Ints(&r.volterraSwitches[0], 1, 0, 749, "Non-Linear Parameters");
+  float slope;
+  std::memcpy(&slope, &r.volterraSwitches[1], sizeof slope);
+  if (!std::isfinite(slope)) fix.Restore(&r.volterraSwitches[1], 4, "Non-Linear Parameters");
   fix.Floats(&r.blCasSetting1, 1, "Non-Linear Parameters");
   fix.Floats(&r.blCasRange0.value, 1, "Non-Linear Parameters");
   fix.Floats(&r.blCasRange1.value, 1, "Non-Linear Parameters");

@@ -121,15 +121,15 @@ TEST_F(ChildCreatorsTest, EveryCreatorOpensItsClassWithHandleAndTitleAndDestroyC
     EXPECT_TRUE(plat::IsWindow(window));
     EXPECT_EQ(plat::GetClassName(window), "Child_" + std::to_string(c.classNumber));
     EXPECT_EQ(plat::GetWindowText(window), c.title);
-    // The polar views, the balloon and "System Polar Plots" grow to the least size their
-    // pictures read at (860 x 608, 680 x 620, 650 x 760), held within the usable extents and
-    // moved in as far as that needs.
+    // The polar views, the balloon, "System Polar Plots" and the DEL floor plan grow to the
+    // least size their pictures read at (860 x 608, 680 x 620, 650 x 760, 775 x 680), held
+    // within the usable extents and moved in as far as that needs.
     WindowRect want = {30, 40, 700, 520};
     struct Least {
       int32_t slot, width, height;
     };
     for (const Least least : {Least{76, 860, 608}, Least{81, 860, 608}, Least{82, 680, 620},
-                              Least{52, 650, 760}}) {
+                              Least{52, 650, 760}, Least{55, 775, 680}}) {
       if (c.slot != least.slot) continue;
       want.width = std::min(std::max(700, least.width), UsableWidth);
       want.height = std::min(std::max(520, least.height), UsableHeight);

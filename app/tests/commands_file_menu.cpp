@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
-#include "records/record_text.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/help.h"
 #include "platform/menu.h"
 #include "platform/print.h"
+#include "platform/testing/file_bytes.h"
+#include "records/record_text.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_enterscales.h"
 #include "shell/screen_copy.h"
@@ -34,8 +35,7 @@ namespace kv {
 namespace {
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return plat::testing::FileBytes(path);
 }
 
 int32_t Int32At(const std::vector<uint8_t>& bytes, size_t offset) {

@@ -486,6 +486,17 @@ TEST_F(PreferencesTest, DamagedFieldsKeepTheirDefaultsAndAreNamed) {
       {"non-linear scale 4", [](Bytes& b) { PutInt(b, 1004, 4); },
        [] { EXPECT_EQ(PreferencesRecordPtr->nonLinearSwitches[2], 0); },
        "Non-Linear Screen Settings"},
+      {"non-linear start code 9", [](Bytes& b) { PutInt(b, 988, 9); },
+       [] { EXPECT_EQ(PreferencesRecordPtr->nonLinearStart, 2); }, "Non-Linear Screen Settings"},
+      {"non-linear stop code -1", [](Bytes& b) { PutInt(b, 992, -1); },
+       [] { EXPECT_EQ(PreferencesRecordPtr->nonLinearStop, 3); }, "Non-Linear Screen Settings"},
+      {"F4/F5 flag 2", [](Bytes& b) { PutInt(b, 996, 2); },
+       [] { EXPECT_EQ(PreferencesRecordPtr->nonLinearSwitches[0], 0); },
+       "Non-Linear Screen Settings"},
+      {"corner index 750", [](Bytes& b) { PutInt(b, 15732, 750); },
+       [] { EXPECT_EQ(PreferencesRecordPtr->volterraSwitches[0], 0); }, "Non-Linear Parameters"},
+      {"slope NaN", [](Bytes& b) { PutFloat(b, 15736, s_nan); },
+       [] { EXPECT_EQ(PreferencesRecordPtr->volterraSwitches[1], 0); }, "Non-Linear Parameters"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

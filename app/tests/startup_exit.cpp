@@ -15,6 +15,7 @@
 #include "app/testing/startup_fixture.h"
 #include "platform/file_io.h"
 #include "platform/menu.h"
+#include "platform/testing/file_bytes.h"
 #include "resources/command_ids.h"
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"
@@ -24,8 +25,7 @@ namespace kv {
 namespace {
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  return plat::testing::FileBytes(path);
 }
 
 int32_t Int32At(const std::vector<uint8_t>& bytes, size_t offset) {

@@ -69,14 +69,26 @@ TEST_F(StartupTest, UsableExtentsAndBaseDirectory) {
   EXPECT_TRUE(plat::IsWindowVisible(frame));
 }
 
-TEST_F(StartupTest, WithoutPreferencesFileWarnsOnceAndKeepsTheDefaults) {
-  ASSERT_FALSE(std::filesystem::exists(PreferencesPath()));
+// A file that is there but cannot be read is named at start-up; the defaults hold.
+TEST_F(StartupTest, AnUnreadablePreferencesFileWarnsOnce) {
+  std::filesystem::create_directory(PreferencesPath());  // opens, but reads no record
   Start();
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   const plat::ShownMessageBox& box = plat::ShownMessageBoxes()[0];
   EXPECT_EQ(box.text, "Unable To OPEN Preferences File");
   EXPECT_EQ(box.title, "Kelvanora Message");
   EXPECT_EQ(box.icon, plat::MbIcon::Warning);
+  const int32_t codes[4] = {2, 7, 1, 2};
+  EXPECT_EQ(std::memcmp(FrequencyRangeCodes, codes, sizeof codes), 0);
+  Stop();
+  std::filesystem::remove(PreferencesPath());
+}
+
+// A first start has no preferences file yet: nothing to warn about.
+TEST_F(StartupTest, FirstStartWithoutPreferencesFileIsQuietAndKeepsTheDefaults) {
+  ASSERT_FALSE(std::filesystem::exists(PreferencesPath()));
+  Start();
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 
   EXPECT_EQ(MenuText(cmd::kLastDriverFile), "**");
   EXPECT_EQ(MenuText(cmd::kLastProjectFile), "**");

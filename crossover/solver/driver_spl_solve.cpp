@@ -94,11 +94,13 @@ Cx Combine(const Run& run, int32_t i, Cx v, int32_t kind, int32_t slot, int32_t 
   }
 }
 
-}  // namespace
-
-Cx CombinedResponseAt(const Run& run, int32_t i, int32_t driver_type_switch) {
+// The sum over the traces after a solved bin: the trace sum as one term of the current driver
+// (switch 0), or each switched-on trace of a driver kind as its own term (1); `term` gives a
+// term from the trace voltage, the record kind, the trace slot (1..10) and the polar index.
+template <typename Term>
+Cx SumTraces(int32_t driver_type_switch, Term term) {
   if (driver_type_switch == 0)
-    return Combine(run, i, Cxf(TraceSum()), 0, 1, SystemDriverSlots.polar_angle_indexes[0]);
+    return term(Cxf(TraceSum()), 0, 1, SystemDriverSlots.polar_angle_indexes[0]);
   Cx h = 0.0;
   for (int32_t t = 0; t < kCadTraceSlots; t++) {
     const int32_t kind = SystemDriverSlots.driver_kinds[t];
@@ -107,11 +109,23 @@ Cx CombinedResponseAt(const Run& run, int32_t i, int32_t driver_type_switch) {
     else if (kind == 0)
       h += 1.0;
     else if (kind >= 1 && kind <= kDriverSlotCount)
-      h += Combine(run, i, Cxf(TracePairVoltage(t)), kind, t + 1,
-                   SystemDriverSlots.polar_angle_indexes[t]);
+      h += term(Cxf(TracePairVoltage(t)), kind, t + 1, SystemDriverSlots.polar_angle_indexes[t]);
     // a port (kind 6), and any other kind, adds nothing
   }
   return h;
+}
+
+}  // namespace
+
+Cx CombinedResponseAt(const Run& run, int32_t i, int32_t driver_type_switch) {
+  return SumTraces(driver_type_switch, [&](Cx v, int32_t kind, int32_t slot, int32_t p) {
+    return Combine(run, i, v, kind, slot, p);
+  });
+}
+
+Cx GainWeightedTraceSum(const Run& run, int32_t driver_type_switch) {
+  return SumTraces(driver_type_switch,
+                   [&](Cx v, int32_t kind, int32_t, int32_t) { return v * run.gains[kind]; });
 }
 
 bool CombinationNeedsPathFactors(int32_t mode, int32_t driver_type_switch) {
@@ -178,14 +192,19 @@ bool NoDriverTypeNominated() {
   return true;
 }
 
-int32_t PrepareDriverLoadedNetwork() {
-  ParseTraceNodeTexts();
+bool HasVariableRorL() {
   const int32_t count = CadElementListLength();
   for (int32_t e = 0; e < count; e++) {
     const int32_t type = CadElements[e]->type;
-    if (type == kCadVariableResistorH || type == kCadVariableInductorH)
-      return WarnUser(WindowHandle(kWinCadFrequencyDomain), kVariableElementsRefused);
+    if (type == kCadVariableResistorH || type == kCadVariableInductorH) return true;
   }
+  return false;
+}
+
+int32_t PrepareDriverLoadedNetwork() {
+  ParseTraceNodeTexts();
+  if (HasVariableRorL())
+    return WarnUser(WindowHandle(kWinCadFrequencyDomain), kVariableElementsRefused);
   NetworkVariant variant;
   variant.source_resistance = kDriverSolveSourceResistance;
   variant.drivers_are_branches = true;

@@ -31,6 +31,10 @@ int32_t DriverTypeSwitch();
 // True when every trace's driver kind is 0.
 bool NoDriverTypeNominated();
 
+// True when the element list holds a variable resistor or inductor (types 16, 19), which the
+// driver-loaded solves refuse.
+bool HasVariableRorL();
+
 // Parses the traces, refuses a variable R or L ("Variable R and L Are Not Allowed", owned by
 // the crossover plot window) and builds the network with the drivers as loads behind a 10
 // micro-ohm source. 0, or 1 after the warning.
@@ -70,6 +74,10 @@ SplCombination SplCombinationFor(int32_t mode);
 // kind (1; an OFF trace adds 1e-13 + 1e-13j, kind 0 adds 1, a port nothing).
 std::complex<double> CombinedResponseAt(const SplCombination& run, int32_t i,
                                         int32_t driver_type_switch);
+// The traces weighted by the level gains of their drivers alone, by the same sum: the trace sum
+// times the current driver's gain (switch 0), or each switched-on trace of a driver kind times
+// the gain of its kind (an OFF trace adds 1e-13 + 1e-13j, kind 0 adds 1, a port nothing).
+std::complex<double> GainWeightedTraceSum(const SplCombination& run, int32_t driver_type_switch);
 // Whether a run in `mode` needs the listening-geometry factors.
 bool CombinationNeedsPathFactors(int32_t mode, int32_t driver_type_switch);
 

@@ -32,6 +32,17 @@ ComplexPair g_scratch[kGridPoints];
 
 }  // namespace
 
+bool InputImpedanceFromVoltage(ComplexPair v, double rs, ComplexPair& z) {
+  // The current into the network, and Z = V conj(I) / |I|^2.
+  const double ire = (1.0 - double(v.re)) / rs, iim = -double(v.im) / rs;
+  const double d = ire * ire + iim * iim;
+  if (d == 0.0) return false;
+  const double zre = (double(v.re) * ire + double(v.im) * iim) / d + 1e-14;
+  const double zim = (double(v.im) * ire - double(v.re) * iim) / d + 1e-14;
+  z = {static_cast<float>(zre), static_cast<float>(zim)};
+  return true;
+}
+
 float PpdrFigure(float reference_ohm, float magnitude_ohm, float phase_degrees) {
   return 20.0f * (reference_ohm / magnitude_ohm) * (1.0f + std::abs(0.04f * phase_degrees));
 }
@@ -66,14 +77,8 @@ int32_t SolveImpedanceInto(const CurveHistory& h, plat::Hwnd owner, float refere
       ShowSingularNetworkWarning(result, owner);
       return 1;
     }
-    const ComplexPair v = NodeVoltage(row);
-    // The current into the network, and Z = V conj(I) / |I|^2.
-    const double ire = (1.0 - double(v.re)) / rs, iim = -double(v.im) / rs;
-    const double d = ire * ire + iim * iim;
-    if (d == 0.0) return WarnUser(owner, kImpedanceAboveLimit);
-    const double zre = (double(v.re) * ire + double(v.im) * iim) / d + 1e-14;
-    const double zim = (double(v.im) * ire - double(v.re) * iim) / d + 1e-14;
-    g_scratch[i] = {static_cast<float>(zre), static_cast<float>(zim)};
+    if (!InputImpedanceFromVoltage(NodeVoltage(row), rs, g_scratch[i]))
+      return WarnUser(owner, kImpedanceAboveLimit);
   }
   float* magnitude = HistoryCurve(h, CurrentRingSlot(h, kRingImpedance));
   float* phase = HistoryCurve(h, CurrentRingSlot(h, kRingImpedancePhase));

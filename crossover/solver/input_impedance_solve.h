@@ -26,6 +26,11 @@ constexpr float kImpedanceSourceResistance = 600.0f;
 // admittances, no branch currents.
 NetworkVariant ImpedanceNetworkVariant();
 
+// The impedance at the input of a network driven by 1 V behind `rs` ohm whose input net sits at
+// `v` volts: Z = rs V / (1 - V), formed as V conj(I) / |I|^2. False, z unchanged, when the
+// input draws no current at all.
+bool InputImpedanceFromVoltage(ComplexPair v, double rs, ComplexPair& z);
+
 // The PPDR figure as the curve stores it: 20 (Rref / |Z|) (1 + |0.04 P|), P in degrees.
 float PpdrFigure(float reference_ohm, float magnitude_ohm, float phase_degrees);
 

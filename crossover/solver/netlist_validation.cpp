@@ -131,14 +131,55 @@ bool IsGround(int32_t type) {
   return type == kCadGround || type == kCadGroundLeft || type == kCadGroundRight;
 }
 
-const char* const kGroundedTrace =
-    "One of Selected Nodes is GROUNDED\nPlease Change the Node Number or\n"
-    "Insert '*' (asterisk) Instead of Node Number";
-const char* const kTraceBeyondNodes =
-    "One of Selected Nodes is Greater Than Schematic Nodes\nPlease Change the Node Number or\n"
-    "Insert '*' (asterisk) Instead of Node Number";
-
 }  // namespace
+
+bool WidestNetworkFitsWorkspace() {
+  NetworkVariant widest;
+  widest.drivers_are_branches = true;
+  widest.variable_elements_are_branches = true;
+  return NetworkFitsWorkspace(MeasureNetwork(widest));
+}
+
+void TraceNodeNumbers(int32_t (&nodes)[kCadNodeTexts]) {
+  for (int32_t k = 0; k < kCadNodeTexts; k++) {
+    const char* text = SystemDriverSlots.node_texts[k];
+    nodes[k] =
+        text[0] == '*' ? kUnallocatedTrace : std::abs(ParseLeadingInteger(text, kCadNodeTextBytes));
+  }
+}
+
+int32_t CheckNetworkStructure(const int32_t (&trace_nodes)[kCadNodeTexts], int32_t highest,
+                              int32_t (*element_check)(int32_t),
+                              bool (*open_pin)(const CadElementRecord&)) {
+  const int32_t count = CadElementListLength();
+  int32_t inputs = 0, grounds = 0, drivers = 0;
+  for (int32_t i = 0; i < count; i++) {
+    const CadElementRecord& e = *CadElements[i];
+    if (element_check != nullptr && element_check(i) != 0) return 1;
+    if (open_pin(e)) return WarnFromFrame("Network Disjoined");
+    if (e.type == kCadInput && e.node2 != -1) inputs++;
+    // A ground symbol on no wire grounds nothing and does not count.
+    if (IsGround(e.type) && e.node1 >= 0) grounds++;
+    if (e.type == kCadDriver) drivers++;
+    if (IsGround(e.type))
+      for (int32_t node : trace_nodes)
+        if (node == e.node1) return WarnFromFrame(kGroundedTraceMessage);
+    if (i == 0)
+      for (int32_t node : trace_nodes)
+        if (node > highest) return WarnFromFrame(kTraceBeyondNodesMessage);
+  }
+
+  if (inputs < 1) return WarnFromFrame("Input Terminal Not Connected");
+  if (inputs > 1) return WarnFromFrame("Too Many Input Terminals");
+  if (grounds == 0) return WarnFromFrame("There must be at least one GROUND node");
+  const ProjectRecordBlock* project = ProjectSlotRecords[0];
+  if (drivers == 0 && project != nullptr &&
+      reinterpret_cast<const ProjectRecord*>(project->bytes)->include_driver == 1)
+    return WarnFromFrame("Unable to execute [Include Driver] option");
+
+  if (!WidestNetworkFitsWorkspace()) return WarnFromFrame("Too Many Elements In Schematic");
+  return 0;
+}
 
 int32_t CheckReferenceNetlist() {
   if (ReferenceNetworkElements == nullptr || ReferenceNetworkValues == nullptr) return 0;
@@ -175,11 +216,7 @@ int32_t CheckNetlist() {
         "Error, Monitoring Node(s) Not Allocated\nOR Digits Are Not Left-Justified");
 
   int32_t trace_nodes[kCadNodeTexts];
-  for (int32_t k = 0; k < kCadNodeTexts; k++) {
-    const char* text = SystemDriverSlots.node_texts[k];
-    trace_nodes[k] =
-        text[0] == '*' ? kUnallocatedTrace : std::abs(ParseLeadingInteger(text, kCadNodeTextBytes));
-  }
+  TraceNodeNumbers(trace_nodes);
 
   int32_t n = 0;
   for (int32_t i = 0; i < count; i++) {
@@ -203,38 +240,7 @@ int32_t CheckNetlist() {
     }
   }
 
-  int32_t inputs = 0, grounds = 0, drivers = 0;
-  for (int32_t i = 0; i < count; i++) {
-    const CadElementRecord& e = *CadElements[i];
-    if (HasOpenPin(e)) return WarnFromFrame("Network Disjoined");
-    if (e.type == kCadInput && e.node2 != -1) inputs++;
-    // A ground symbol on no wire grounds nothing and does not count.
-    if (IsGround(e.type) && e.node1 >= 0) grounds++;
-    if (e.type == kCadDriver) drivers++;
-    if (IsGround(e.type))
-      for (int32_t node : trace_nodes)
-        if (node == e.node1) return WarnFromFrame(kGroundedTrace);
-    if (i == 0)
-      for (int32_t node : trace_nodes)
-        if (node > highest) return WarnFromFrame(kTraceBeyondNodes);
-  }
-
-  if (inputs < 1) return WarnFromFrame("Input Terminal Not Connected");
-  if (inputs > 1) return WarnFromFrame("Too Many Input Terminals");
-  if (grounds == 0) return WarnFromFrame("There must be at least one GROUND node");
-  const ProjectRecordBlock* project = ProjectSlotRecords[0];
-  if (drivers == 0 && project != nullptr &&
-      reinterpret_cast<const ProjectRecord*>(project->bytes)->include_driver == 1)
-    return WarnFromFrame("Unable to execute [Include Driver] option");
-
-  // The largest network any solve builds from this list: drivers and variable elements as
-  // branches.
-  NetworkVariant widest;
-  widest.drivers_are_branches = true;
-  widest.variable_elements_are_branches = true;
-  if (!NetworkFitsWorkspace(MeasureNetwork(widest)))
-    return WarnFromFrame("Too Many Elements In Schematic");
-  return 0;
+  return CheckNetworkStructure(trace_nodes, highest, nullptr, HasOpenPin);
 }
 
 }  // namespace kv

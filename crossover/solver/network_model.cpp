@@ -12,6 +12,7 @@
 #include "crossover/schematic/filter_codes.h"
 #include "crossover/solver/reference_network.h"
 #include "store/global_store.h"
+#include "store/optimizer_state.h"
 
 namespace kv {
 
@@ -29,6 +30,7 @@ struct ElementView {
   int32_t driver_kind;
   const float* params;
   const CadValueRecord* record;
+  const float* mode_params;
 };
 
 ElementView g_elements[kCadMaxElements];
@@ -39,8 +41,10 @@ void LoadElements(NetworkSource source) {
   g_element_count = 0;
   for (int32_t i = 0; i < kCadMaxElements; i++) {
     ElementView v{};
-    if (source == NetworkSource::Schematic) {
-      if (CadElements == nullptr || CadValueRecords == nullptr) break;
+    if (source != NetworkSource::Reference) {
+      CadValueRecord* const* values =
+          source == NetworkSource::Schematic ? CadValueRecords : OptimizerValueRecords;
+      if (CadElements == nullptr || CadValueRecords == nullptr || values == nullptr) break;
       const CadElementRecord& r = *CadElements[i];
       if (r.type < 1) break;
       v = {r.type,
@@ -48,15 +52,16 @@ void LoadElements(NetworkSource source) {
            r.node2,
            r.node3,
            r.driver_kind,
-           CadValueRecords[i]->parameters,
-           CadValueRecords[i]};
+           values[i]->parameters,
+           values[i],
+           CadValueRecords[i]->parameters};
     } else {
       if (ReferenceNetworkElements == nullptr || ReferenceNetworkValues == nullptr) break;
       const int32_t* row = ReferenceNetworkElements[i];
       if (row[kRowType] < 1) break;
       v = {row[kRowType],  row[kRowNode1],      row[kRowNode2],
            row[kRowNode3], row[kRowDriverKind], ReferenceNetworkValues[i],
-           nullptr};
+           nullptr,        ReferenceNetworkValues[i]};
     }
     g_elements[g_element_count++] = v;
   }
@@ -117,7 +122,7 @@ Ports PortsOf(const ElementView& e) {
 }
 
 int32_t NodeCountOf(NetworkSource source) {
-  int32_t count = source == NetworkSource::Schematic ? CadNodeCount : ReferenceNetworkNodeCount;
+  int32_t count = source != NetworkSource::Reference ? CadNodeCount : ReferenceNetworkNodeCount;
   for (int32_t i = 0; i < g_element_count; i++) {
     const ElementView& e = g_elements[i];
     count = std::max({count, e.node1 + 1, e.node2 + 1});
@@ -408,8 +413,16 @@ int32_t BuildNetworkModel(const NetworkVariant& variant) {
     } else if (c == BranchClass::Source) {
       const Ports p = PortsOf(e);
       SourceElement& s = m.sources[m.source_count++];
-      s = {i,        e.type,   p.input_count, {row(p.inputs[0]), -1}, row(p.output),
-           e.params, e.record, {NetOrNone(p.inputs[0], nets), -1},     NetOrNone(p.output, nets)};
+      s = {i,
+           e.type,
+           p.input_count,
+           {row(p.inputs[0]), -1},
+           row(p.output),
+           e.params,
+           e.record,
+           e.mode_params,
+           {NetOrNone(p.inputs[0], nets), -1},
+           NetOrNone(p.output, nets)};
       if (variant.curves != nullptr && e.record != nullptr) s.record = variant.curves->transfers[i];
       if (p.input_count == 2) {
         s.input_rows[1] = row(p.inputs[1]);
@@ -453,7 +466,7 @@ int32_t BuildNetworkModel(const NetworkVariant& variant) {
     ws.V5[j] = {0.0f, 0.0f};
   }
 
-  if (variant.source == NetworkSource::Schematic)
+  if (variant.source != NetworkSource::Reference)
     for (TraceNodeEntry& t : TraceNodeTable) t.row = t.sign != 0.0f ? row(t.node) : -1;
 
   PlanElimination(m);

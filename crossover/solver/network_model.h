@@ -35,9 +35,12 @@ int32_t ParseLeadingInteger(const char* field, size_t capacity);
 void ParseTraceNodeTexts();
 
 // ---- Variants -----------------------------------------------------------------------------
-// Where the elements come from: the schematic's element and value records, or ReferenceNetwork
-// (the super-component's sub-network, with its own branch rules).
-enum class NetworkSource : uint8_t { Schematic, Reference };
+// Where the elements come from: the schematic's element and value records, ReferenceNetwork
+// (the super-component's sub-network, with its own branch rules), or the schematic's elements
+// with the optimizer's working copy of the values (OptimizerValueRecords: parameters and stored
+// super-component transfers; a super-component's mode, never a variable, stays the
+// schematic's own).
+enum class NetworkSource : uint8_t { Schematic, Reference, OptimizerWorkingCopy };
 
 // The curves of a solve on another frequency list than FrequencyGrid (the Zoom Window): a
 // driver element of kind d (0..5) takes its impedance from impedance_real[d] and
@@ -69,6 +72,7 @@ struct NetworkVariant {
   bool branch_currents = true;                  // fill VectorV4 at every bin
   const PointCurveSet* curves = nullptr;        // null: the records' own curves on FrequencyGrid
   SuperElementCoupling super_coupling = SuperElementCoupling::MinimumPhaseOption;
+  float open_siemens = 1e-10f;                  // a passive part set to Open
 };
 
 // Whether a super-component with these parameters is taken by the magnitude of its stored
@@ -99,6 +103,7 @@ struct SourceElement {
   int32_t output_row;
   const float* params;
   const CadValueRecord* record;  // schematic super-components: the stored transfer
+  const float* mode_params;      // whose value 12 picks the coupling: the schematic's record
   int32_t input_nets[2];
   int32_t output_net;
 };

@@ -226,12 +226,13 @@ struct PreparedBranch {
 };
 
 template <typename T>
-PreparedBranch<T> Prepare(const AdmittanceTable<T>& table, int32_t type, const float* params) {
+PreparedBranch<T> Prepare(const AdmittanceTable<T>& table, int32_t type, const float* params,
+                          double open_siemens = kOpenSiemens) {
   if (type != kCadDriver) {
     if (params[14] == kCadStateShort)
       return {EvalPair<T, EvalFixed<T>>, {T(kShortSiemens), T(0), T(0)}};
     if (params[14] == kCadStateOpen)
-      return {EvalPair<T, EvalFixed<T>>, {T(kOpenSiemens), T(0), T(0)}};
+      return {EvalPair<T, EvalFixed<T>>, {T(open_siemens), T(0), T(0)}};
   }
   const KindRow<T> row = type >= 0 && type <= kCadLastType ? table.rows[type] : KindRow<T>{};
   if (row.prepare == nullptr) return {EvalPair<T, EvalFixed<T>>, {T(kOpenSiemens), T(0), T(0)}};
@@ -254,9 +255,9 @@ void PrepareBranches(const NetworkModel& m) {
   for (int32_t j = 0; j < m.K; j++) {
     const PassiveBranch& b = m.passive[j];
     if (m.variant.single_precision_admittances)
-      g_prepared_single[j] = Prepare(kFloatTable, b.type, b.params);
+      g_prepared_single[j] = Prepare(kFloatTable, b.type, b.params, m.variant.open_siemens);
     else
-      g_prepared[j] = Prepare(kDoubleTable, b.type, b.params);
+      g_prepared[j] = Prepare(kDoubleTable, b.type, b.params, m.variant.open_siemens);
   }
   g_prepared_build = m.build_count;
 }
@@ -299,7 +300,7 @@ ComplexPair Coupling(const SourceElement& e, int32_t k, float f, int32_t bin, bo
         hr = e.record->transfer_real[bin];
         hi = e.record->transfer_imag[bin];
       }
-      if (SuperElementByMagnitude(p, coupling)) {
+      if (SuperElementByMagnitude(e.mode_params, coupling)) {
         hr = std::sqrt(hr * hr + hi * hi + 1e-12);
         hi = 0.0;
       }
@@ -540,11 +541,11 @@ CurveLookUp NextOffGridLookUp(CurveLookUp from, float f_hz) {
 
 int32_t MagnitudeOnlySuperElements() {
   const NetworkModel& m = ActiveNetwork;
-  if (m.variant.source != NetworkSource::Schematic) return 0;
+  if (m.variant.source == NetworkSource::Reference) return 0;
   int32_t count = 0;
   for (int32_t s = 0; s < m.source_count; s++)
     if (m.sources[s].type == kCadSuperComponent &&
-        SuperElementByMagnitude(m.sources[s].params, m.variant.super_coupling))
+        SuperElementByMagnitude(m.sources[s].mode_params, m.variant.super_coupling))
       count++;
   return count;
 }

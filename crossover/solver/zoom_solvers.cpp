@@ -36,14 +36,6 @@ bool Ready() {
          CadTablesExist() && ZoomSuperElementTables != nullptr;
 }
 
-bool HasVariableElement() {
-  for (int32_t e = 0; e < CadElementListLength(); e++) {
-    const int32_t type = CadElements[e]->type;
-    if (type == kCadVariableResistorH || type == kCadVariableInductorH) return true;
-  }
-  return false;
-}
-
 bool HasSlotDriverElement() {
   for (int32_t e = 0; e < CadElementListLength(); e++)
     if (CadElements[e]->type == kCadDriver && CadElements[e]->driver_kind > 0) return true;
@@ -210,7 +202,7 @@ int32_t SolveZoomCadSpl(int32_t) {
   LoadGains(run);
   run.start_gain = run.gains[0];
   ParseTraceNodeTexts();
-  if (HasVariableElement()) return WarnFromFrame(kVariableElementsRefused);
+  if (HasVariableRorL()) return WarnFromFrame(kVariableElementsRefused);
   if (driver_switch == 0) {
     run.combination = with_drivers ? Combination::TraceSumDriver : Combination::TraceSum;
   } else {
@@ -237,7 +229,7 @@ int32_t SolveZoomSystemSpl(int32_t code) {
   LoadGains(run);
   run.start_gain = 1.0;
   ParseTraceNodeTexts();
-  if (HasVariableElement()) return WarnFromFrame(kVariableElementsRefused);
+  if (HasVariableRorL()) return WarnFromFrame(kVariableElementsRefused);
   if (with_drivers && NoDriverTypeNominated()) return WarnFromFrame(kDriverTypeNotNominated);
   run.combination = with_drivers ? Combination::PerTraceDriver : Combination::PerTraceGain;
   return SolveZoomSplRun(run);

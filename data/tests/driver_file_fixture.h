@@ -14,21 +14,21 @@
 
 #include "app/testing/startup_fixture.h"
 #include "data/driver_file.h"
-#include "records/driver_record.h"
 #include "data/file_commands.h"
 #include "data/project_file.h"
-#include "records/project_record.h"
 #include "platform/file_io.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
+#include "platform/testing/file_bytes.h"
+#include "records/driver_record.h"
+#include "records/project_record.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
 namespace kv::testing {
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  return plat::testing::FileBytes(path);
 }
 
 inline void WriteBytes(const std::string& path, const void* data, size_t size) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "measurement/processing/calibration_curves.h"
-#include "measurement/processing/rosenbrock_search.h"
+#include "store/rosenbrock_search.h"
 #include "numerics/analog_filter.h"
 #include "platform/controls.h"
 #include "records/driver_record.h"

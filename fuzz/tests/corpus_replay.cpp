@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/harness.h"
+#include "platform/testing/file_bytes.h"
 
 namespace kv::fuzz {
 namespace {
@@ -27,8 +28,7 @@ std::vector<std::filesystem::path> CorpusFiles(const std::string& target) {
 }
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  return plat::testing::FileBytes(path.string());
 }
 
 class CorpusReplay : public ::testing::TestWithParam<const char*> {};

@@ -6,7 +6,7 @@
 
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_settings.h"
-#include "measurement/processing/rosenbrock_search.h"
+#include "store/rosenbrock_search.h"
 
 namespace kv {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "measurement/processing/rosenbrock_search.h"
+#include "store/rosenbrock_search.h"
 #include "measurement/processing/ts_analysis.h"
 
 namespace kv {

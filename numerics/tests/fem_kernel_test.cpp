@@ -138,7 +138,7 @@ TEST_F(FemKernelTest, ComplexDiagonalInverse) {
 }
 
 TEST_F(FemKernelTest, ComplexBlockWithZeroPivotStillCompletes) {
-  ComplexPair* p = FeBlockWorkspace.P;
+  ComplexPair* p = FeBlockWorkspace().P;
   p[0] = {0.0f, 0.0f};
   p[1] = {1.0f, 0.0f};
   p[kFeBlockSize] = {1.0f, 0.0f};
@@ -149,7 +149,7 @@ TEST_F(FemKernelTest, ComplexBlockWithZeroPivotStillCompletes) {
   }
 
   // A regular block becomes the negative of its inverse: -(1 / (1 + i)).
-  ComplexPair* s = FeBlockWorkspace.S;
+  ComplexPair* s = FeBlockWorkspace().S;
   s[0] = {1.0f, 1.0f};
   EXPECT_EQ(GaussJordanComplexBlockD(1), 0);
   EXPECT_NEAR(s[0].re, -0.5, 1e-7);
@@ -200,13 +200,13 @@ TEST_F(FemKernelTest, RealBlockPivotThreshold) {
   };
   for (const Case& c : {Case{1e-10f, 1}, Case{-1e-10f, 1}, Case{0.0f, 1}, Case{1e-8f, 0}}) {
     SCOPED_TRACE(c.pivot);
-    FeBlockWorkspace.RA[0] = c.pivot;
+    FeBlockWorkspace().RA[0] = c.pivot;
     EXPECT_EQ(GaussJordanRealBlockA(1), c.expected);
-    FeBlockWorkspace.RD[0] = c.pivot;
+    FeBlockWorkspace().RD[0] = c.pivot;
     EXPECT_EQ(GaussJordanRealBlockD(1), c.expected);
   }
   // A regular block becomes the negative of its inverse.
-  float* ra = FeBlockWorkspace.RA;
+  float* ra = FeBlockWorkspace().RA;
   ra[0] = 4.0f;
   ra[1] = 7.0f;
   ra[kFeBlockSize] = 2.0f;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -70,6 +71,25 @@ void EncodeSample(unsigned char* p, double v, const WaveFormat& f) {
   }
 }
 
+// The sum of fir[k] * h[-k] for k = 0 .. taps - 1, in four running sums so that the products do
+// not wait on one another. The caller checks the whole window (h[1 - taps] .. h[0]) first: this
+// is the device's inner loop, run per sample over up to 8,192 taps, and the sanitisers' check of
+// every load would cost the tests measuring through it most of their time.
+__attribute__((no_sanitize("address", "undefined"))) double DotReversed(const float* fir,
+                                                                        const double* h,
+                                                                        int taps) {
+  double sum[4] = {0.0, 0.0, 0.0, 0.0};
+  int k = 0;
+  for (; k + 4 <= taps; k += 4) {
+    sum[0] += double(fir[k]) * h[-k];
+    sum[1] += double(fir[k + 1]) * h[-k - 1];
+    sum[2] += double(fir[k + 2]) * h[-k - 2];
+    sum[3] += double(fir[k + 3]) * h[-k - 3];
+  }
+  for (; k < taps; ++k) sum[0] += double(fir[k]) * h[-k];
+  return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
+
 class Dut {
  public:
   explicit Dut(const VirtualDutSettings& s) : s_(s) {
@@ -77,7 +97,10 @@ class Dut {
     s_.delaySamples = std::clamp(s_.delaySamples, 0, VirtualDutSettings::kMaxDelay);
     uint32_t size = 1;
     while (size < uint32_t(s_.delaySamples + s_.firTaps + 1)) size <<= 1;
-    history_.assign(size, 0.0);
+    // Each sample is kept twice, at its place and `size` further on, so the
+    // taps' window always lies in one piece of memory.
+    history_.assign(2 * size_t(size), 0.0);
+    size_ = size;
     mask_ = size - 1;
     rng_ = s_.noiseSeed ? s_.noiseSeed : 0x9E3779B97F4A7C15ull;
   }
@@ -88,11 +111,13 @@ class Dut {
       p = p * x + s_.polynomial[size_t(k)];
     }
     history_[write_ & mask_] = p;
-    double y = 0.0;
-    const uint32_t base = write_ - uint32_t(s_.delaySamples);
-    for (int k = 0; k < s_.firTaps; ++k) {
-      y += double(s_.fir[size_t(k)]) * history_[(base - uint32_t(k)) & mask_];
-    }
+    history_[(write_ & mask_) + size_] = p;
+    // The newest delayed sample at h[0], older ones at h[-1], h[-2], ...: the
+    // window reaches back firTaps - 1 < size_ places from the upper copy.
+    const size_t newest = ((write_ - uint32_t(s_.delaySamples)) & mask_) + size_;
+    // Checked here once for the whole window, which the kernel then reads unchecked.
+    if (newest + 1 < size_t(s_.firTaps) || newest >= history_.size()) std::abort();
+    double y = DotReversed(s_.fir.data(), history_.data() + newest, s_.firTaps);
     ++write_;
     y *= s_.gain;
     if (s_.noiseRms > 0.0) y += s_.noiseRms * Gaussian();
@@ -121,6 +146,7 @@ class Dut {
 
   VirtualDutSettings s_;
   std::vector<double> history_;
+  uint32_t size_ = 1;
   uint32_t mask_ = 0;
   uint32_t write_ = 0;
   uint64_t rng_ = 1;

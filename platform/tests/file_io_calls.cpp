@@ -19,14 +19,14 @@
 
 #include "platform/file_io.h"
 #include "platform/files/file_calls.h"
+#include "platform/testing/file_bytes.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
 Bytes ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
+  return plat::testing::FileBytes<unsigned char>(path);
 }
 
 // ---- The recording layer ------------------------------------------------------------------

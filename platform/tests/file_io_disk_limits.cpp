@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/testing/file_bytes.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ Bytes Pattern(size_t n, unsigned seed) {
 }
 
 Bytes ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
+  return plat::testing::FileBytes<unsigned char>(path);
 }
 
 std::vector<std::string> Entries(const std::string& dir) {

@@ -22,25 +22,24 @@ namespace {
 
 bool g_running = false;
 bool g_abort = false;
-bool g_closeAfter = false;
 
-// The run's flags for its duration; a close asked for during the run is passed on after it.
+// The run's flags for its duration. The run pumps the queue once per frequency, so it holds a
+// computation scope: the frame's close asks it to stop and comes back once it has ended.
 class RunningFlag {
  public:
   RunningFlag() {
     g_running = true;
     g_abort = false;
-    g_closeAfter = false;
   }
   ~RunningFlag() {
     g_running = false;
     g_abort = false;
-    if (g_closeAfter && FrameWindow != nullptr && plat::IsWindow(FrameWindow))
-      plat::PostMessage(FrameWindow, plat::Msg::Close);
-    g_closeAfter = false;
   }
   RunningFlag(const RunningFlag&) = delete;
   RunningFlag& operator=(const RunningFlag&) = delete;
+
+ private:
+  plat::ComputationScope scope_;
 };
 
 plat::Hwnd OpenAnalyser() {
@@ -96,12 +95,6 @@ void AbortImageMethodRun() {
   if (g_running) g_abort = true;
 }
 
-void AbortImageMethodRunForExit() {
-  if (!g_running) return;
-  g_abort = true;
-  g_closeAfter = true;
-}
-
 int32_t RunImageMethodRoomOnly(plat::Hwnd control, int32_t slot,
                                const float penWords[kImagePenWords], const char* legend) {
   if (g_running || slot < 0 || slot >= kImageCurveBuffers || ImageMethodCurveStore == nullptr)
@@ -124,7 +117,8 @@ int32_t RunImageMethodRoomOnly(plat::Hwnd control, int32_t slot,
     ShowBinTitle(j);
     if (AbortAsked()) {
       for (int32_t rest = j; rest < kGridPoints; ++rest) buffer[rest] = kImageFloorDb;
-      WarnUser(OpenAnalyser(), kImageRunAbortedText);
+      // Stopped for the program's close: no message before the exit question.
+      if (!plat::ComputationStopRequested()) WarnUser(OpenAnalyser(), kImageRunAbortedText);
       return kImageRunAborted;
     }
     SumImageSources(j);

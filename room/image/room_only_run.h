@@ -32,10 +32,8 @@ int32_t RunImageMethodRoomOnly(plat::Hwnd control, int32_t slot,
 
 // True while a run computes (one at a time; a run asked for meanwhile is refused).
 bool ImageMethodRunning();
-// Stops the run at its next frequency: the control screen's "Abort".
+// Stops the run at its next frequency: the control screen's "Abort". The frame's close stops
+// it too (the run holds a computation scope) and comes back once the run has ended.
 void AbortImageMethodRun();
-// The frame's close during a run: the run stops, and the frame gets its close again once the
-// run has ended.
-void AbortImageMethodRunForExit();
 
 }  // namespace kv

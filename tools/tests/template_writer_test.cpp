@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/file_bytes.h"
 #include "records/circuit_image.h"
 #include "store/global_store.h"
 #include "tools/templates/template_builder.h"
@@ -21,8 +22,7 @@ namespace {
 using namespace kvtpl;
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return plat::testing::FileBytes(path);
 }
 
 int32_t Word(const std::vector<uint8_t>& b, size_t offset) {

@@ -19,12 +19,13 @@
 #include "crossover/networks/crossover_templates.h"
 #include "crossover/schematic/cad_group_file.h"
 #include "crossover/schematic/cad_group_ops.h"
-#include "store/cad_store.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/solver/circuit_file.h"
 #include "data/driver_file.h"
 #include "data/project_file.h"
 #include "platform/msgbox.h"
+#include "platform/testing/file_bytes.h"
+#include "store/cad_store.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -37,8 +38,7 @@ void Put(Bytes& b, size_t at, int32_t v) {
 }
 
 Bytes ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
+  return plat::testing::FileBytes(path);
 }
 
 void WriteAll(const std::string& path, const Bytes& b) {

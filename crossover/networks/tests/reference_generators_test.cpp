@@ -22,6 +22,7 @@
 #include "crossover/solver/reference_network.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/testing/file_bytes.h"
 #include "platform/testing/param_names.h"
 #include "resources/dialog_filter_blocks.h"
 
@@ -309,8 +310,7 @@ TEST(ReferencePlans, Refusals) {
 // ---- Plans against the shipped templates ---------------------------------------------------
 
 std::vector<uint8_t> TemplateBytes(const std::string& name) {
-  std::ifstream in(std::string(KV_TEMPLATE_DIR) + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return plat::testing::FileBytes(std::string(KV_TEMPLATE_DIR) + name);
 }
 
 int32_t TemplateWord(const std::vector<uint8_t>& b, size_t at) {

@@ -23,13 +23,13 @@
 #include "crossover/solver/circuit_transfer.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "platform/testing/file_bytes.h"
 #include "shell/window_handles.h"
 
 namespace kv::solver_test {
 
 inline std::vector<uint8_t> Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return plat::testing::FileBytes(path);
 }
 
 inline void PutWord(std::vector<uint8_t>& b, size_t at, int32_t v) {

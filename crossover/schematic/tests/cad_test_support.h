@@ -17,14 +17,15 @@
 
 #include "app/testing/startup_fixture.h"
 #include "crossover/schematic/cad_nets.h"
-#include "store/cad_store.h"
 #include "platform/clipboard.h"
 #include "platform/draw.h"
 #include "platform/file_io.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/testing/file_bytes.h"
 #include "platform/window.h"
 #include "shell/window_handles.h"
+#include "store/cad_store.h"
 #include "store/global_store.h"
 
 namespace kv::cad_test {
@@ -34,8 +35,7 @@ constexpr plat::Colour kWhite = plat::Rgb(255, 255, 255);
 
 // ---- Bytes of a file ----------------------------------------------------------------------
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return plat::testing::FileBytes(path);
 }
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);

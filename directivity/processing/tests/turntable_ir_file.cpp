@@ -20,6 +20,7 @@
 
 #include "directivity/processing/tests/turntable_set_fixture.h"
 #include "platform/file_io.h"
+#include "platform/testing/file_bytes.h"
 
 namespace kv {
 namespace {
@@ -33,8 +34,7 @@ std::vector<uint8_t> BytesOf(const TurntableIrSetRecord& set) {
 }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+  return plat::testing::FileBytes(path);
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -8,7 +8,7 @@
 
 #include "dsp/solver/tests/hbt_fixture.h"
 #include "measurement/processing/calibration_curves.h"
-#include "measurement/processing/rosenbrock_search.h"
+#include "store/rosenbrock_search.h"
 #include "numerics/analog_filter.h"
 #include "store/optimizer_state.h"
 

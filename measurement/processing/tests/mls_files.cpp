@@ -19,6 +19,7 @@
 #include "measurement/processing/mls_spl_conversion.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/testing/file_bytes.h"
 #include "platform/wav.h"
 #include "platform/filedialog.h"
 #include "resources/dialog_import_txt_ir.h"
@@ -39,8 +40,7 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  return plat::testing::FileBytes(path);
 }
 
 void PutSlot(std::vector<uint8_t>& b, size_t at, size_t width, const char* text) {

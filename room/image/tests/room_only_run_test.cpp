@@ -182,14 +182,17 @@ TEST_F(RoomOnlyRunTest, WithTheAnalyserClosedTheRunStoresOnly) {
   EXPECT_EQ(image.Pixel(60 + 400 * (client.right - 80) / 750, row), kPenColour);
 }
 
-// A menu command during a run is dropped; the frame's close stops the run and closes the frame
-// once the run has ended.
+// A menu command during a run is dropped; the frame's close stops the run (without its
+// "Process Aborted!") and closes the frame once the run has ended.
 TEST_F(RoomOnlyRunTest, MenuDroppedAndCloseStopsTheRun) {
   SetRoom(kNearlyFree);
   RoomImage.speed = 0;
   ArmProbe(50, false);
+  plat::ClearMessageBoxRecord();
   EXPECT_EQ(RunImageMethodRoomOnly(control_, 1, kPen, "closing"), kImageRunAborted);
   EXPECT_TRUE(g_probe.running);
+  for (const plat::ShownMessageBox& box : plat::ShownMessageBoxes())
+    EXPECT_NE(box.text, kImageRunAbortedText);
   EXPECT_EQ(WindowHandle(kWinSystemPreferences), nullptr);
   EXPECT_EQ(ImageMethodCurveStore[1][50], kImageFloorDb);
   EXPECT_NE(ImageMethodCurveStore[1][49], kImageFloorDb);

@@ -2,8 +2,9 @@
 // byte ranges of the file layouts), the level and phase of each source against the formulas
 // computed here from the complex values, the offset text, the flags left to the caller, the
 // first project record written whichever project is active, and the spare rows left alone.
-#include <gtest/gtest.h>
+#include "system/screens/polar_curve_store.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -19,9 +20,9 @@
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_file.h"
 #include "data/project_file.h"
+#include "platform/testing/file_bytes.h"
 #include "records/record_text.h"
 #include "store/global_store.h"
-#include "system/screens/polar_curve_store.h"
 
 namespace kv {
 namespace {
@@ -29,8 +30,7 @@ namespace {
 constexpr double kDegreesPerRadian = 57.288;
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return plat::testing::FileBytes(path);
 }
 float FloatAt(const std::vector<uint8_t>& bytes, size_t offset) {
   float v;

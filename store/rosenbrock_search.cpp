@@ -1,4 +1,4 @@
-#include "measurement/processing/rosenbrock_search.h"
+#include "store/rosenbrock_search.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -19,12 +19,19 @@ struct Search {
     return s.count >= settings.evaluationCap || attempts >= 50 * int64_t(settings.evaluationCap);
   }
 
-  // One evaluation; false when it was refused (the error stays as it was).
-  bool Evaluate() {
-    if (evaluate(s) != 0) return false;
+  int32_t nonFiniteRun = 0;  // trial errors in a row that were not numbers
+
+  // One evaluation: what `evaluate` returned; a done one is counted and reported.
+  int32_t Evaluate() {
+    const int32_t r = evaluate(s);
+    if (r != kEvaluationDone) return r;
     ++s.count;
     if (settings.afterEvaluation) settings.afterEvaluation(s);
-    return true;
+    return r;
+  }
+
+  float StartStep(int32_t i) const {
+    return settings.initialSteps != nullptr ? settings.initialSteps[i] : settings.baseStep;
   }
 
   bool Allowed() const {
@@ -116,16 +123,18 @@ struct Search {
   }
 
   RosenbrockEnd Run() {
+    const float restartBound = settings.restartErrorBound.value_or(settings.errorBound);
     float scale = 1.0f;
-    for (;;) {  // restart
+    for (;;) {  // restart: evaluated where the variables stand
       Begin();
-      Evaluate();
-      if (s.error < settings.errorBound) return RosenbrockEnd::ErrorBound;
-      s.best = std::isnan(s.error) ? FLT_MAX : s.error;
+      if (Evaluate() == kEvaluationStop) return RosenbrockEnd::Stopped;
+      if (settings.afterRestart) settings.afterRestart(s);
+      if (s.error < restartBound) return RosenbrockEnd::ErrorBound;
+      s.best = std::isfinite(s.error) ? s.error : FLT_MAX;
       for (;;) {  // stage
         for (int32_t i = 0; i < n; ++i) {
           s.x0[i] = s.x[i];
-          s.step[i] = scale * settings.initialSteps[i];
+          s.step[i] = scale * StartStep(i);
           s.work1[i] = 0.0f;
         }
         bool allFailed = false;
@@ -139,20 +148,37 @@ struct Search {
             for (int32_t j = 0; j < n; ++j) s.x[j] += s.step[i] * s.direction[i][j];
             float e = s.best;
             if (Allowed()) {
-              Evaluate();
-              e = s.error;
-              if (e < settings.errorBound) return RosenbrockEnd::ErrorBound;
-              if (!std::isnan(e)) {
-                s.history[0] = s.history[1];
-                s.history[1] = s.history[2];
-                s.history[2] = e;
-                const double d1 = double(s.history[0]) - s.history[1];
-                const double d2 = double(s.history[1]) - s.history[2];
-                if (d1 * d1 + d2 * d2 < settings.historyThreshold) {
-                  // The search ends on its best point, not on a worse trial.
-                  if (!(e < s.best)) std::copy_n(s.work2, n, s.x);
-                  return RosenbrockEnd::History;
+              const int32_t r = Evaluate();
+              if (r == kEvaluationStop) {
+                std::copy_n(s.work2, n, s.x);
+                return RosenbrockEnd::Stopped;
+              }
+              if (r == kEvaluationDone) {
+                e = s.error;
+                // Each end below keeps the better of the trial and the point before it.
+                auto end = [&](RosenbrockEnd why) {
+                  if (e < s.best)
+                    s.best = e;
+                  else
+                    std::copy_n(s.work2, n, s.x);
+                  return why;
+                };
+                if (e < settings.errorBound) return end(RosenbrockEnd::ErrorBound);
+                if (std::isfinite(e)) {
+                  nonFiniteRun = 0;
+                  s.history[0] = s.history[1];
+                  s.history[1] = s.history[2];
+                  s.history[2] = e;
+                  const double d1 = double(s.history[0]) - s.history[1];
+                  const double d2 = double(s.history[1]) - s.history[2];
+                  if (d1 * d1 + d2 * d2 < settings.historyThreshold)
+                    return end(RosenbrockEnd::History);
+                } else if (settings.nonFiniteLimit > 0 &&
+                           ++nonFiniteRun >= settings.nonFiniteLimit) {
+                  return end(RosenbrockEnd::NonFinite);
                 }
+                if (settings.abortRequested && settings.abortRequested())
+                  return end(RosenbrockEnd::Aborted);
               }
             }
             if (e < s.best) {
@@ -162,7 +188,7 @@ struct Search {
               s.success[i] = 1;
             } else {
               std::copy_n(s.work2, n, s.x);
-              s.step[i] *= -0.5f;
+              s.step[i] *= settings.stepFailure;
               if (s.success[i] == 1) s.failure[i] = 1;
             }
           }
@@ -197,10 +223,10 @@ RosenbrockEnd RunRosenbrockSearch(OptimizerState& state, const RosenbrockSetting
     state.history[2] = 100.0f;
   }
   Search search{state, settings, evaluate, n};
-  if (!search.Allowed()) return RosenbrockEnd::NotPositive;
+  if (settings.startMustBeAllowed && !search.Allowed()) return RosenbrockEnd::NotPositive;
   const RosenbrockEnd end = search.Run();
   // The best point is in x: a failed step is always taken back.
-  search.Evaluate();
+  if (settings.finalEvaluation && end != RosenbrockEnd::Stopped) search.Evaluate();
   return end;
 }
 

@@ -1,0 +1,129 @@
+#include "measurement/processing/blcas_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "store/rosenbrock_search.h"
+
+namespace kv {
+
+double (*BlCasToneFrequency)() = nullptr;
+
+namespace {
+
+bool ValidType(int32_t type) { return type >= 1 && type <= kBlCasPairCount; }
+
+// One trial; `count` raises BlCasFitCounter for flag 0 (the search counts its own).
+int32_t RunFitTrial(const BlCasSink& sink, int32_t flag, int32_t type, bool count) {
+  OptimizerState& state = SharedOptimizerState();
+  if (!ValidType(type) || !state.allocated()) return 1;
+  BlCasDriver d;
+  BlCasRunSettings settings;
+  double dt = 0.0;
+  if (PrepareBlCasRun(sink, 344.0, d, settings, dt) != 0) return 1;
+  const double f = BlCasToneFrequency != nullptr ? BlCasToneFrequency() : 1000.0;
+
+  BlCasModelTerms terms = BlCasModel();
+  terms.*kBlCasPairs[type].bl = state.x[0];
+  terms.*kBlCasPairs[type].cas = state.x[1];
+  BlCasMotor motor;
+  motor.terms.model = 2;
+  motor.terms.blCas = terms;
+  motor.bl0 = float(d.bl);
+  motor.cas0 = float(d.c0);  // free air: the suspension alone
+  motor.withBl = motor.withCas = true;
+  motor.blFloor = -std::numeric_limits<double>::infinity();
+  motor.casFloor = kBlCasFitCasFloor;
+  const BlCasIntegrator run(d, motor, settings.nonlinearVin, f, dt);
+  float record[kBlCasRecordSteps];
+  if (!RecordBlCasRun(run, settings.systemGain, kBlCasFitVelocityLimit, record)) {
+    sink.Warn(kReduceTimeStepText);
+    return 1;
+  }
+  const float* measured = BlCasMeasuredExcursion();
+  float aligned[kBlCasRecordLength];
+  AlignBlCasTrial(record, aligned);
+  float* simulated = BlCasSimulatedExcursion();
+  if (simulated != nullptr) std::copy_n(aligned, kBlCasRecordLength, simulated);
+  if (BlCasCurves != nullptr) std::copy_n(aligned, kBlCasRecordLength, BlCasCurves[kBlCasFitSlot]);
+  if (sink.fitStatus) sink.fitStatus(0, type);
+  if (flag != 0) return 0;
+  float error = 0.0f;
+  for (int32_t k = 0; k < kBlCasRecordLength; ++k) {
+    const float e = (measured != nullptr ? measured[k] : 0.0f) - aligned[k];
+    error += e * e;
+  }
+  state.error = error;
+  if (count) ++state.count;
+  return 0;
+}
+
+}  // namespace
+
+void AlignBlCasTrial(const float* samples, float* out) {
+  int32_t j = 0;
+  for (int32_t k = 1; k < kBlCasRecordLength && j == 0; ++k)
+    if (samples[k - 1] < 0.0f && samples[k] > 0.0f) j = k;
+  if (j == 0) {
+    std::copy_n(samples, kBlCasRecordLength, out);
+    return;
+  }
+  const double a = samples[j - 1], b = samples[j];
+  const double crossing = (j - 1) + a / (a - b);
+  const double start = crossing + 0.5;
+  for (int32_t k = 0; k < kBlCasRecordLength; ++k) {
+    const double t = start + k;
+    const int32_t i = std::min(int32_t(t), kBlCasRecordSteps - 2);
+    const double w = t - i;
+    out[k] = float(samples[i] * (1.0 - w) + samples[i + 1] * w);
+  }
+}
+
+int32_t ComputeBlCasFitError(const BlCasSink& sink, int32_t flag, int32_t type) {
+  return RunFitTrial(sink, flag, type, true);
+}
+
+int32_t FitBlCasPair(const BlCasSink& sink, int32_t type) {
+  OptimizerState& state = SharedOptimizerState();
+  if (!ValidType(type) || !state.allocated()) return 1;
+  const BlCasPairRow& row = kBlCasPairs[type];
+  RosenbrockSettings settings;
+  settings.variables = 2;
+  settings.baseStep = row.baseStep;
+  settings.errorBound = kBlCasFitTrialBound;
+  settings.restartErrorBound = kBlCasFitRestartBound;
+  settings.historyThreshold = kBlCasFitHistoryBound;
+  settings.evaluationCap = kFitEvaluationCap;
+  settings.nonFiniteLimit = kBlCasFitNonFiniteLimit;
+  settings.stepGrowth = kBlCasFitStepGrowth;
+  settings.stepFailure = -0.5f;
+  settings.finalEvaluation = false;
+  settings.startMustBeAllowed = false;
+  settings.trialAllowed = [&row](const OptimizerState& s) {
+    return !row.notAboveZero || (s.x[0] <= 0.0f && s.x[1] <= 0.0f);
+  };
+  settings.afterRestart = [&sink](const OptimizerState&) {
+    if (sink.fitStatus) sink.fitStatus(1, 0);
+  };
+  const RosenbrockEnd end = RunRosenbrockSearch(state, settings, [&](OptimizerState&) {
+    return RunFitTrial(sink, 0, type, false) != 0 ? kEvaluationStop : kEvaluationDone;
+  });
+  switch (end) {
+    case RosenbrockEnd::Stopped:
+    case RosenbrockEnd::NoState:
+      return 1;
+    case RosenbrockEnd::NonFinite:
+      sink.Warn(kReduceTimeStepText);
+      return 1;
+    case RosenbrockEnd::Cap:
+      if (sink.status) sink.status(kBlCasFitCapText);
+      break;
+    default:
+      break;
+  }
+  return RunFitTrial(sink, 1, type, false);
+}
+
+}  // namespace kv

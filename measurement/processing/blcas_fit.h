@@ -1,0 +1,76 @@
+// "Nonlinear Fit" of the BL/Cas screen: the large-signal model run in free air at the tone of
+// the capture ("Nonlinear Vin" at the generator's frequency) with one pair of terms, a BL(x)
+// term and its Cas(x) partner, taken from the shared search state, and its aligned velocity
+// record compared with the measured one; the rotating-coordinate search adjusts the pair.
+// Both always run BL(x) and Cas(x) non-linear, BL without floor, Cas not below 1e-7 m/N.
+#pragma once
+
+#include <cstdint>
+
+#include "measurement/processing/blcas_model.h"
+#include "store/global_store.h"
+#include "store/optimizer_state.h"
+
+namespace kv {
+
+// The pair under fit (BlCasPairMode): 1 (AS, BS), 2 (A4, B4), 3 (A2, B2), 4 (A1, B1).
+struct BlCasPairRow {
+  float BlCasModelTerms::*bl;
+  float BlCasModelTerms::*cas;
+  float baseStep;
+  bool notAboveZero;  // both terms must stay at or below 0
+};
+inline constexpr BlCasPairRow kBlCasPairs[5] = {
+    {nullptr, nullptr, 0.0f, false},
+    {&BlCasModelTerms::as, &BlCasModelTerms::bs, 0.001f, false},
+    {&BlCasModelTerms::a4, &BlCasModelTerms::b4, 0.000005f, true},
+    {&BlCasModelTerms::a2, &BlCasModelTerms::b2, 0.00005f, true},
+    {&BlCasModelTerms::a1, &BlCasModelTerms::b1, 0.00001f, false},
+};
+constexpr int32_t kBlCasPairCount = 4;
+
+constexpr float kBlCasFitTrialBound = 0.5f;    // an error below it ends the fit
+constexpr float kBlCasFitRestartBound = 1.0f;  // at a restart's evaluation
+constexpr double kBlCasFitHistoryBound = 0.5;
+constexpr float kBlCasFitStepGrowth = 3.0f;
+constexpr int32_t kBlCasFitNonFiniteLimit = 20;
+constexpr double kBlCasFitVelocityLimit = 20.0;  // m/s
+constexpr double kBlCasFitCasFloor = 1e-7;       // m/N
+constexpr char kBlCasFitCapText[] =
+    "The fit stopped after 20000 trials without settling; the best pair is kept";
+
+// The fit's data in the shared search state.
+inline float* BlCasMeasuredExcursion() { return OptimizerTargetDb; }     // the target, 750
+inline float* BlCasSimulatedExcursion() { return OptimizerResponseDb; }  // the last trial, 750
+inline float* BlCasFitPair() { return SharedOptimizerState().x; }        // the BL, Cas term
+inline float& BlCasFitError() { return SharedOptimizerState().error; }
+inline int32_t& BlCasFitCounter() { return SharedOptimizerState().count; }
+
+// The frequency (Hz) of the generator's tone text that the capture played, parsed as the
+// text stands; installed at start-up (null: 1000 Hz, the text's start value).
+extern double (*BlCasToneFrequency)();
+
+// The trial's 1500 samples aligned at their first upward crossing among the first 750, found
+// by interpolation: sample k is the record half a step plus k steps after the crossing (the
+// whole-sample alignment's sample 0 lies 0 to 1 step after it, on average half). A
+// whole-sample shift would make the error jump whenever the terms move the crossing across a
+// sample, and the search would stall at the jump. Without a crossing nothing moves.
+void AlignBlCasTrial(const float* samples, float* out);
+
+// One trial of the model with the pair of `type` from BlCasFitPair and the other six terms
+// of BlCasModel: the record aligned into BlCasSimulatedExcursion and slot 19, the plot hook
+// with (0, type); flag 0 also sets BlCasFitError to the squared difference to the target
+// (single precision) and counts the trial. Returns 1 after "Driver Parameter Error" or
+// "Reduce Time Step" (a time step that is no number or negative, or a velocity whose size
+// exceeds 20 m/s or is not a number), or for a type outside 1..4; else 0.
+int32_t ComputeBlCasFitError(const BlCasSink& sink, int32_t flag, int32_t type);
+
+// Fits the pair of `type` from the values in BlCasFitPair: success factor 3, failure factor
+// -0.5, base step of the pair, stops below 1.0 at a restart, below 0.5 at a trial, on a flat
+// history (0.5), after 20 trials in a row whose error is not a number ("Reduce Time Step"),
+// at 20,000 trials (said on the status line); the finish shows the best pair (flag 1).
+// Returns 0, or 1 when a trial or the finish returned 1 (BlCasFitPair then holds the best
+// pair reached) or the search state is not allocated.
+int32_t FitBlCasPair(const BlCasSink& sink, int32_t type);
+
+}  // namespace kv

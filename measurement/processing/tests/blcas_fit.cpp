@@ -1,0 +1,265 @@
+// The BL/Cas pair fit: one trial against the test's own free-air integration, the error and
+// the counter, the refusals and the runaway and non-numeric ends with the best pair kept, and
+// the screen's order of pairs recovering known terms from a record they made.
+#include "measurement/processing/blcas_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "measurement/processing/tests/blcas_fixture.h"
+#include "store/global_store.h"
+
+namespace kv {
+namespace {
+
+using testing::BlCasTest;
+using testing::kDefaultTerms;
+
+// Records of a few hundred units, as a capture's are.
+constexpr double kGain = 100.0;
+
+class BlCasFitTest : public BlCasTest {
+ protected:
+  void SetUp() override {
+    BlCasTest::SetUp();
+    if (OptimizerStateVectors[0] == nullptr) ASSERT_EQ(AllocateOptimizerBuffers(), 0);
+    BlCasToneFrequency = [] { return 40.0; };
+    Prefs().blCasSetting1 = float(kGain);  // system gain
+    std::fill_n(BlCasMeasuredExcursion(), kBlCasRecordLength, 0.0f);
+    sink.fitStatus = [this](int32_t full, int32_t type) { paints.push_back({full, type}); };
+    sink.status = [this](const char* t) { statuses.emplace_back(t); };
+  }
+  void TearDown() override {
+    BlCasToneFrequency = nullptr;
+    BlCasTest::TearDown();
+  }
+
+  // The screen's step: the pair's current terms into the search, the fit, the result back.
+  int32_t FitPair(int32_t type) {
+    BlCasModelTerms t = BlCasModel();
+    BlCasFitPair()[0] = t.*kBlCasPairs[type].bl;
+    BlCasFitPair()[1] = t.*kBlCasPairs[type].cas;
+    const int32_t r = FitBlCasPair(sink, type);
+    t.*kBlCasPairs[type].bl = BlCasFitPair()[0];
+    t.*kBlCasPairs[type].cas = BlCasFitPair()[1];
+    SetTerms(t);
+    return r;
+  }
+  // The free-air model of the fit, written by the test: C0 with 344 m/s, Rms from it, BL
+  // without floor, Cas at least 1e-7.
+  testing::ReferenceModel FreeAir(const BlCasModelTerms& t) const {
+    testing::ReferenceModel m;
+    m.re = driver.re;
+    m.le = driver.leMh * 0.001;
+    m.bl = driver.Bl();
+    m.mms = driver.qes * m.bl * m.bl / (6.284 * driver.fs * driver.re);
+    m.cas0 = driver.C0(344.0);
+    m.rms = 1.0 / (driver.qms * 6.284 * driver.fs * m.cas0);
+    m.terms = t;
+    m.blFloor = -1e300;
+    m.casFloor = 1e-7;
+    m.vin = 20.0;
+    m.f = 40.0;
+    return m;
+  }
+
+  std::vector<std::pair<int32_t, int32_t>> paints;
+  std::vector<std::string> statuses;
+};
+
+TEST(BlCasFitAlignment, SampleKLiesHalfAStepAndKStepsAfterTheCrossing) {
+  // A rising line through zero at `crossing` (samples); sample 0 before it reads below zero.
+  std::vector<float> s(kBlCasRecordSteps), out(kBlCasRecordLength);
+  for (double crossing : {10.3, 1.5, 748.9}) {
+    for (int32_t n = 0; n < kBlCasRecordSteps; ++n) s[size_t(n)] = float(n - crossing);
+    s[0] = -1.0f;
+    AlignBlCasTrial(s.data(), out.data());
+    for (int32_t k : {0, 1, 100, 749})
+      EXPECT_NEAR(out[size_t(k)], 0.5 + k, 1e-3) << crossing << " " << k;
+  }
+  // No upward crossing among the first 750: the record as it is.
+  for (int32_t n = 0; n < kBlCasRecordSteps; ++n) s[size_t(n)] = n < 800 ? -1.0f : 1.0f;
+  AlignBlCasTrial(s.data(), out.data());
+  EXPECT_EQ(out[0], -1.0f);
+  EXPECT_EQ(out[749], -1.0f);
+}
+
+TEST_F(BlCasFitTest, TrialFollowsTheFreeAirModelAndCountsOnlyWithFlagZero) {
+  const BlCasModelTerms known = {0.002f, -0.01f, -0.0008f, 0.5f, -0.001f, -0.00005f, -0.001f,
+                                 -0.3f};
+  SetTerms(known);
+  BlCasFitPair()[0] = known.as;
+  BlCasFitPair()[1] = known.bs;
+  for (int32_t k = 0; k < kBlCasRecordLength; ++k) BlCasMeasuredExcursion()[k] = float(k % 7);
+  BlCasFitError() = 123.0f;
+  BlCasFitCounter() = 5;
+  ASSERT_EQ(ComputeBlCasFitError(sink, 1, 1), 0);
+  EXPECT_EQ(BlCasFitError(), 123.0f);
+  EXPECT_EQ(BlCasFitCounter(), 5);
+  EXPECT_EQ(paints, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
+  // The record against the test's own integration: sample k lies k + 1/2 steps after the
+  // first upward crossing, which the test finds on the integration's own fine steps.
+  const std::vector<double> v = FreeAir(known).Run(0.000125 / 16, 16 * kBlCasRecordSteps, 1);
+  size_t fine = 0;
+  for (size_t j = 16; j < v.size() && fine == 0; ++j)
+    if (v[j - 1] < 0 && v[j] > 0) fine = j;
+  ASSERT_GT(fine, 0u);
+  const double crossing = double(fine - 1) + v[fine - 1] / (v[fine - 1] - v[fine]) + 1.0;
+  double peak = 0, worst = 0;
+  for (int32_t k = 0; k < kBlCasRecordLength; ++k) {
+    // The fine record holds the velocity after fine step m at time (m + 1) dt / 16.
+    const double at = crossing + 16.0 * (k + 0.5) - 1.0;
+    const size_t m = size_t(at);
+    const double w = at - double(m);
+    const double expected = kGain * 17.5 * (v[m] * (1.0 - w) + v[m + 1] * w);
+    peak = std::max(peak, std::fabs(expected));
+    worst = std::max(worst, std::fabs(BlCasSimulatedExcursion()[k] - expected));
+    EXPECT_EQ(BlCasCurves[kBlCasFitSlot][k], BlCasSimulatedExcursion()[k]);
+  }
+  EXPECT_LT(worst, 0.005 * peak);
+  // Flag 0: the single-precision squared difference, one more trial.
+  ASSERT_EQ(ComputeBlCasFitError(sink, 0, 1), 0);
+  float error = 0.0f;
+  for (int32_t k = 0; k < kBlCasRecordLength; ++k) {
+    const float d = BlCasMeasuredExcursion()[k] - BlCasSimulatedExcursion()[k];
+    error += d * d;
+  }
+  EXPECT_FLOAT_EQ(BlCasFitError(), error);
+  EXPECT_EQ(BlCasFitCounter(), 6);
+}
+
+TEST_F(BlCasFitTest, RefusalsReturnOneAndKeepTheTerms) {
+  struct Case {
+    const char* name;
+    std::function<void(BlCasFitTest&)> spoil;
+    const char* message;
+  } cases[] = {
+      {"diameter", [](BlCasFitTest& t) { SetDriverText(t.Driver(), kFieldDiameter, "1.9"); },
+       "Driver Parameter Error"},
+      {"box volume", [](BlCasFitTest& t) { SetDriverText(t.Driver(), kFieldRearVb, ""); },
+       "Driver Parameter Error"},
+      // The velocity of the first trial passes 20 m/s.
+      {"runaway", [](BlCasFitTest& t) { t.Prefs().blCasRange1.value = 2000.0f; },
+       "Reduce Time Step"},
+      // A term the preferences reader did not catch: the first trial is no number.
+      {"term not finite",
+       [](BlCasFitTest& t) { t.SetFloatWord(5, std::numeric_limits<float>::quiet_NaN()); },
+       "Reduce Time Step"},
+      {"time step", [](BlCasFitTest& t) { t.SetStepText("-1"); }, "Reduce Time Step"},
+  };
+  for (const Case& c : cases) {
+    testing::WriteBlCasDriver(Driver(), driver);
+    ResetPreferencesRecord(Prefs());
+    Prefs().blCasSetting1 = 1.0f;
+    SetTerms(kDefaultTerms);
+    c.spoil(*this);
+    messages.clear();
+    const BlCasModelTerms before = BlCasModel();
+    EXPECT_EQ(FitPair(4), 1) << c.name;
+    EXPECT_EQ(messages, std::vector<std::string>{c.message}) << c.name;
+    const BlCasModelTerms after = BlCasModel();
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << c.name;
+  }
+}
+
+TEST_F(BlCasFitTest, TrialsThatAreNoNumbersEndTheFitWithinTheCap) {
+  // A target that is no number (a record read from a damaged file): every error is NaN.
+  std::fill_n(BlCasMeasuredExcursion(), kBlCasRecordLength,
+              std::numeric_limits<float>::quiet_NaN());
+  const BlCasModelTerms before = BlCasModel();
+  EXPECT_EQ(FitPair(3), 1);
+  EXPECT_EQ(messages, std::vector<std::string>{"Reduce Time Step"});
+  EXPECT_EQ(BlCasFitCounter(), 1 + kBlCasFitNonFiniteLimit);
+  EXPECT_EQ(BlCasModel().a2, before.a2);
+  EXPECT_EQ(BlCasModel().b2, before.b2);
+}
+
+TEST_F(BlCasFitTest, TargetOfZerosRunsToItsEnd) {
+  EXPECT_EQ(FitPair(1), 0);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_GT(BlCasFitCounter(), 1);
+  // The finish shows the pair: the last paint is a trial's with the type.
+  ASSERT_FALSE(paints.empty());
+  EXPECT_EQ(paints.front(), std::make_pair(0, 1));
+  EXPECT_EQ(paints[1], std::make_pair(1, 0));
+  EXPECT_EQ(paints.back(), std::make_pair(0, 1));
+}
+
+TEST_F(BlCasFitTest, FirstTrialBelowOneEndsAtOnce) {
+  BlCasFitPair()[0] = 0.0f;
+  BlCasFitPair()[1] = 0.0f;
+  ASSERT_EQ(ComputeBlCasFitError(sink, 1, 1), 0);
+  std::copy_n(BlCasSimulatedExcursion(), kBlCasRecordLength, BlCasMeasuredExcursion());
+  paints.clear();
+  EXPECT_EQ(FitPair(1), 0);
+  EXPECT_EQ(BlCasFitCounter(), 1);
+  EXPECT_EQ(paints, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {1, 0}, {0, 1}}));
+}
+
+// Known terms make the target at 20 V and 40 Hz; the screen's order of pairs from the Clear
+// defaults finds terms whose BL(x) and Cas(x) follow the known ones where the cone went.
+TEST_F(BlCasFitTest, ScreenOrderRecoversKnownCurves) {
+  const BlCasModelTerms known = {0.002f, -0.01f, -0.0008f, 0.5f, -0.001f, -0.00005f, -0.001f,
+                                 -0.3f};
+  SetTerms(known);
+  BlCasFitPair()[0] = known.as;
+  BlCasFitPair()[1] = known.bs;
+  ASSERT_EQ(ComputeBlCasFitError(sink, 1, 1), 0);
+  std::copy_n(BlCasSimulatedExcursion(), kBlCasRecordLength, BlCasMeasuredExcursion());
+  double energy = 0.0;
+  for (int32_t k = 0; k < kBlCasRecordLength; ++k)
+    energy += double(BlCasMeasuredExcursion()[k]) * BlCasMeasuredExcursion()[k];
+  SetTerms(kDefaultTerms);
+  int32_t evaluations = 0;
+  for (int32_t type : {1, 2, 3, 4, 1, 2, 3, 4}) {
+    ASSERT_EQ(FitPair(type), 0) << type;
+    evaluations += BlCasFitCounter();
+  }
+  EXPECT_TRUE(messages.empty());
+  const BlCasModelTerms fitted = BlCasModel();
+  BlCasFitPair()[0] = fitted.as;
+  BlCasFitPair()[1] = fitted.bs;
+  ASSERT_EQ(ComputeBlCasFitError(sink, 0, 1), 0);
+  EXPECT_LT(BlCasFitError(), 1e-3 * energy) << "evaluations " << evaluations;
+  // The excursion the record reaches on each side, from the test's own integration.
+  std::vector<double> xs;
+  FreeAir(known).Run(0.000125, kBlCasRecordSteps, 8, &xs);
+  double low = 0.0, high = 0.0;
+  for (double x : xs) {
+    low = std::min(low, 1000.0 * x);
+    high = std::max(high, 1000.0 * x);
+  }
+  auto curve = [](const BlCasModelTerms& t, double X, bool bl) {
+    const double d = X - (bl ? t.as : t.bs);
+    return bl ? std::exp(t.a4 * std::pow(d, 4) + t.a2 * d * d + t.a1 * d)
+              : std::exp(t.b4 * std::pow(d, 4) + t.b2 * d * d + t.b1 * d);
+  };
+  // Over 80 % of the excursion reached on each side. Two rounds of pairs leave A4 and A2
+  // traded against each other (one record at one level tells them apart only weakly), so the
+  // fitted BL(x) lies within 8 % of the known curve there, within 5.2 % over 75 %.
+  auto worst = [&](double share, bool bl) {
+    double w = 0.0;
+    for (double X = share * low; X <= share * high; X += 0.01)
+      w = std::max(w, std::fabs(curve(fitted, X, bl) / curve(known, X, bl) - 1.0));
+    return w;
+  };
+  const double worstBl = worst(0.75, true), worstBl80 = worst(0.8, true);
+  const double worstCas = worst(0.8, false);
+  EXPECT_LT(worstBl80, 0.08) << low << " .. " << high << " mm";
+  EXPECT_LT(worstCas, 0.05) << low << " .. " << high << " mm";
+  std::printf("[ fit      ] %d evaluations, error %.3g of energy %.3g, %.2f .. %.2f mm, BL %.4f "
+              "(%.4f at 80 %%), Cas %.4f\n",
+              evaluations, double(BlCasFitError()), energy, low, high, worstBl, worstBl80, worstCas);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,43 @@
+#include "platform/memory.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace plat {
+
+void ZeroBlock(void* block, std::size_t bytes) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t end = begin + bytes;
+  const std::uintptr_t first = (begin + page - 1) & ~(page - 1);  // whole pages only
+  const std::uintptr_t last = end & ~(page - 1);
+  if (page == 0 || first >= last) {
+    std::memset(block, 0, bytes);
+    return;
+  }
+  std::memset(block, 0, first - begin);
+  std::memset(reinterpret_cast<void*>(last), 0, end - last);
+  const std::size_t pages = (last - first) / page;
+  std::vector<unsigned char> resident(pages);
+  if (mincore(reinterpret_cast<void*>(first), last - first, resident.data()) != 0) {
+    std::memset(reinterpret_cast<void*>(first), 0, last - first);
+    return;
+  }
+  // Runs of pages alike: resident ones cleared, the others dropped (a page
+  // out on swap is dropped too, so nothing old comes back from it).
+  for (std::size_t i = 0; i < pages;) {
+    const bool held = resident[i] & 1;
+    std::size_t j = i + 1;
+    while (j < pages && static_cast<bool>(resident[j] & 1) == held) ++j;
+    auto* run = reinterpret_cast<char*>(first + i * page);
+    const std::size_t runBytes = (j - i) * page;
+    if (held || madvise(run, runBytes, MADV_DONTNEED) != 0) std::memset(run, 0, runBytes);
+    i = j;
+  }
+}
+
+}  // namespace plat

@@ -1,0 +1,72 @@
+// Clearing a kept block: every byte of the block reads zero afterwards,
+// whether its pages were written, never touched or handed back, and not one
+// byte beside it changes.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/memory.h"
+
+namespace {
+
+struct ZeroBlockCase {
+  const char* name;
+  std::size_t offset;  // from a page boundary
+  std::size_t pages;   // the block's length in pages, plus `extra` bytes
+  std::size_t extra;
+  int touchEvery;      // write every n-th page of the block before clearing (0: all)
+};
+
+class ZeroBlockTest : public ::testing::TestWithParam<ZeroBlockCase> {};
+
+TEST_P(ZeroBlockTest, EveryByteOfTheBlockAndNoneBesideItIsCleared) {
+  const ZeroBlockCase& c = GetParam();
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t bytes = c.pages * page + c.extra;
+  // A private anonymous mapping with a guard page each side, as the
+  // allocator's large blocks are.
+  const std::size_t mapped = bytes + c.offset + 2 * page + page;
+  auto* area = static_cast<unsigned char*>(
+      mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(area, MAP_FAILED);
+  std::memset(area, 0x5A, mapped);
+  unsigned char* block = area + page + c.offset;
+  std::memset(block, 0xAB, bytes);
+  if (c.touchEvery > 1) {
+    // Hand back the untouched pages first, so some of the block is not held.
+    const auto first = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(page - 1);
+    for (std::uintptr_t p = first, i = 0; p < last; p += page, ++i) {
+      if (i % static_cast<std::uintptr_t>(c.touchEvery) != 0) {
+        ASSERT_EQ(madvise(reinterpret_cast<void*>(p), page, MADV_DONTNEED), 0);
+      }
+    }
+  }
+
+  plat::ZeroBlock(block, bytes);
+
+  std::size_t nonZero = 0;
+  for (std::size_t i = 0; i < bytes; ++i) nonZero += block[i] != 0;
+  EXPECT_EQ(nonZero, 0u);
+  std::size_t changedBeside = 0;
+  for (unsigned char* p = area; p < block; ++p) changedBeside += *p != 0x5A;
+  for (unsigned char* p = block + bytes; p < area + mapped; ++p) changedBeside += *p != 0x5A;
+  EXPECT_EQ(changedBeside, 0u);
+  munmap(area, mapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, ZeroBlockTest,
+    ::testing::Values(ZeroBlockCase{"SmallerThanAPage", 100, 0, 1000, 0},
+                      ZeroBlockCase{"WithinTwoPages", 3000, 0, 2000, 0},
+                      ZeroBlockCase{"AlignedAllHeld", 0, 64, 0, 0},
+                      ZeroBlockCase{"UnalignedAllHeld", 16, 64, 123, 0},
+                      ZeroBlockCase{"UnalignedSomeHandedBack", 48, 64, 77, 3},
+                      ZeroBlockCase{"AlignedMostlyHandedBack", 0, 64, 0, 16}),
+    [](const ::testing::TestParamInfo<ZeroBlockCase>& info) { return info.param.name; });
+
+}  // namespace

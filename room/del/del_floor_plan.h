@@ -1,0 +1,49 @@
+// The "Delaunay 2D Floor Plan" window: a frame of 73 x 61 grid points 10 pixels apart, the
+// polygon (the SLPG) drawn and edited on it with the mouse, the check that hands a polygon to
+// the mesher, and the reset of the whole DEL model.
+//
+// Grid point (gx, gy) sits at pixel (10 gx + 20, 620 - 10 gy); gy counts upwards.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/draw.h"
+#include "platform/types.h"
+#include "platform/window.h"
+
+namespace kv {
+
+constexpr const char* kDelFloorPlanTitle = "Delaunay 2D Floor Plan";
+
+// Edit modes of `nodeEditMode`.
+constexpr float kDelAddNode = 1.0f;
+constexpr float kDelDeleteNode = 2.0f;
+constexpr float kDelInsertNode = 3.0f;
+
+// The grid point under pixel (px, py): false outside 16 < px < 746, 16 < py < 635.
+bool DelPlanPointAt(int32_t px, int32_t py, int32_t* gx, int32_t* gy);
+// The pixel of grid point (gx, gy).
+plat::Point DelPlanPixel(int32_t gx, int32_t gy);
+
+// The frame (5, 5)-(755, 635) with the current pen and brush, and a grey square around every
+// grid point.
+void PaintFloorPlanFrame(plat::Dc& dc);
+// The polygon's edges (the closing one once it is closed) and its numbered yellow points.
+void PaintFloorPlanEdges(plat::Dc& dc);
+// The window's paint: frame, then polygon.
+void PaintDelFloorPlan(plat::Hwnd window, plat::Dc& dc);
+
+// Mouse moves (the title shows the point in metres) and left presses (add, delete or insert a
+// point by `nodeEditMode`) of the floor-plan window; lParam: client x, y.
+void EditFloorPlan(plat::Message message, plat::LParam lParam);
+
+// Before meshing: the points in plan units (with their scatter) into the record and the
+// mesher's polygon copy, the polygon edge list, then the refusals: fewer than 3 points
+// (silently), duplicate points, edges that cross, a clockwise boundary. 0 = may be meshed.
+int32_t CheckFloorPlanBoundary();
+
+// Clears the DEL model (points, grid texts, states, results over the full capacities, mode
+// rows, counts) and draws the empty frame on `dc` when one is given. 0.
+int32_t ResetDelModel(plat::Dc* dc);
+
+}  // namespace kv

@@ -1,0 +1,27 @@
+// The text rows both room models keep in their records: a mode row (the mode's index in
+// columns 0-5, its frequency from column 6) and an absorption row (the node number in columns
+// 0-5, the coefficient from column 6).
+#pragma once
+
+#include <cstdint>
+
+namespace kv {
+
+constexpr int32_t kModeRowBytes = 40;
+constexpr int32_t kAbsorptionRowBytes = 20;
+
+// "%d" of the index padded with blanks, then "%.3f    Hz" of the frequency from column 6.
+void FormatModeRow(char (&row)[kModeRowBytes], int32_t index, float hz);
+// True when the row holds a mode (its first character is a digit).
+bool ModeRowUsed(const char (&row)[kModeRowBytes]);
+// The index: the integer value of the first six characters.
+int32_t ModeRowIndex(const char (&row)[kModeRowBytes]);
+// The frequency: the number from column 6 on.
+float ModeRowFrequency(const char (&row)[kModeRowBytes]);
+
+// "%d" of the node padded with blanks, then "%.3f" of the coefficient from column 6.
+void FormatAbsorptionRow(char (&row)[kAbsorptionRowBytes], int32_t node, float coefficient);
+// The coefficient from column 6.
+float AbsorptionRowCoefficient(const char (&row)[kAbsorptionRowBytes]);
+
+}  // namespace kv

@@ -1,0 +1,91 @@
+// The program's one rotating-coordinate search over the shared OptimizerState, used by every
+// fit and optimizer: it steps along n orthonormal directions, growing a step that lowers the
+// error (by the caller's success factor) and reversing and shrinking one that does not (the
+// failure factor); once every direction has failed after a success, the directions turn
+// towards the stage's move (by the caller's rotation). A stage that did not move at all
+// restarts the search from its point with doubled steps. The search ends when an error falls
+// below the caller's bound, when the error history flattens, at an evaluation cap, after a
+// run of errors that are not numbers, on an abort or when an evaluation says stop; it always
+// leaves the best point found in x.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "store/optimizer_state.h"
+
+namespace kv {
+
+// How the directions turn towards a stage's move.
+enum class RosenbrockRotation : int32_t {
+  // Every new direction orthogonalised against all earlier ones; a direction
+  // that did not move keeps an old direction.
+  GramSchmidt,
+  // Row j of the move (x - x0 in its components j..n-1) with only the
+  // previous new direction projected out; a zero length anywhere restarts the
+  // stage from the axes with doubled steps.
+  PreviousOnly,
+};
+
+// What a caller decides; the search itself is the same for every caller.
+struct RosenbrockSettings {
+  int32_t variables = 4;
+  // The start step of each variable (`variables` values), or, when null, `baseStep` for
+  // every one; doubled at every restart.
+  const float* initialSteps = nullptr;
+  float baseStep = 0.0f;
+  float errorBound = 1.0f;  // a trial's error below it ends the search
+  // The bound at a restart's evaluation; none: errorBound.
+  std::optional<float> restartErrorBound;
+  double historyThreshold = 1e-7;
+  int32_t evaluationCap = 20000;
+  // This many trial errors in a row that are not numbers end the search; 0: no limit.
+  int32_t nonFiniteLimit = 0;
+  // True: the history starts at (1, 10, 100). False: it keeps what the last
+  // search of any user left in the shared state.
+  bool resetHistory = true;
+  float stepGrowth = 2.0f;    // the factor of a step that lowered the error
+  float stepFailure = -0.5f;  // the factor of a step that did not
+  RosenbrockRotation rotation = RosenbrockRotation::GramSchmidt;
+  // True: the best point is evaluated once more at the end (counted like any evaluation).
+  bool finalEvaluation = true;
+  // Whether a point may be evaluated; a trial it refuses fails without evaluation and goes
+  // back, a start point it refuses ends the search as NotPositive (unless
+  // startMustBeAllowed is false). Null: every variable above 0.
+  std::function<bool(const OptimizerState&)> trialAllowed;
+  bool startMustBeAllowed = true;
+  // After every counted evaluation, with the count already raised.
+  std::function<void(const OptimizerState&)> afterEvaluation;
+  // After each restart's evaluation (the first one included), before its bound test.
+  std::function<void(const OptimizerState&)> afterRestart;
+  // Asked after every evaluated trial: true ends the search as Aborted.
+  std::function<bool()> abortRequested;
+};
+
+enum class RosenbrockEnd : int32_t {
+  ErrorBound,   // an error below the bound
+  History,      // (h0 - h1)^2 + (h1 - h2)^2 below the threshold
+  Cap,          // the evaluation cap was reached
+  NotPositive,  // the start point is not admissible: nothing ran
+  NoState,      // the optimizer buffers are not allocated: nothing ran
+  NonFinite,    // nonFiniteLimit errors in a row were not numbers
+  Aborted,      // abortRequested said so
+  Stopped,      // an evaluation returned kEvaluationStop
+};
+
+// What `evaluate` returns.
+constexpr int32_t kEvaluationDone = 0;     // state.error holds the error of state.x
+constexpr int32_t kEvaluationRefused = 1;  // not evaluated; state.error as it was
+constexpr int32_t kEvaluationStop = 2;     // the search ends at once (Stopped)
+
+// `evaluate` computes the error of state.x into state.error; the search counts the
+// evaluations that were done in state.count. An error that is not a number counts as a
+// failure of its step. The start point is state.x[0 .. variables - 1]. After the search
+// state.x holds the best point (evaluated once more when the settings say so).
+RosenbrockEnd RunRosenbrockSearch(OptimizerState& state, const RosenbrockSettings& settings,
+                                  const std::function<int32_t(OptimizerState&)>& evaluate);
+
+constexpr int32_t kFitEvaluationCap = 20000;
+
+}  // namespace kv

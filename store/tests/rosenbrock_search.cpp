@@ -1,0 +1,242 @@
+// The rotating-coordinate search on objectives with known optima (bowls with cross terms, the
+// curved valley, a minimum on the admissibility border), its step rules traced trial by
+// trial, its history and bound stops, and the ends on errors that are not numbers, on an
+// abort, on an evaluation that says stop and at the cap.
+#include "store/rosenbrock_search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "store/global_store.h"
+
+namespace kv {
+namespace {
+
+class RosenbrockSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (OptimizerStateVectors[0] == nullptr) ASSERT_EQ(AllocateOptimizerBuffers(), 0);
+  }
+  OptimizerState& S() { return SharedOptimizerState(); }
+};
+
+// The settings of the model fits: success x3, failure x -0.5, no bound reached.
+RosenbrockSettings FitSettings(int32_t n, float baseStep) {
+  RosenbrockSettings s;
+  s.variables = n;
+  s.baseStep = baseStep;
+  s.errorBound = -1.0f;
+  s.historyThreshold = 1e-24;
+  s.stepGrowth = 3.0f;
+  s.stepFailure = -0.5f;
+  s.trialAllowed = [](const OptimizerState&) { return true; };
+  return s;
+}
+
+// A positive definite quadratic with cross terms: sum_i w_i d_i^2 + 0.3 sum_i d_i d_(i+1),
+// d = x - optimum; its minimum 0 lies at the optimum.
+double Bowl(const float* x, const std::vector<double>& opt) {
+  double e = 0.0;
+  const size_t n = opt.size();
+  for (size_t i = 0; i < n; ++i) {
+    const double d = x[i] - opt[i];
+    e += (1.0 + 0.5 * double(i)) * d * d;
+    if (i + 1 < n) e += 0.3 * d * (x[i + 1] - opt[i + 1]);
+  }
+  return e;
+}
+
+TEST_F(RosenbrockSearchTest, KnownOptimaFromThirtyPercentOff) {
+  struct Case {
+    std::string name;
+    std::vector<double> optimum;
+    int32_t kind;  // 0 bowl, 1 valley, 2 bowl whose own minimum lies on the border x1 >= 0
+  } cases[] = {
+      {"bowl n=2", {1.0, -2.0}, 0},
+      {"bowl n=3", {0.5, 2.0, -1.0}, 0},
+      {"bowl n=6", {1.0, 2.0, -1.0, 0.5, 3.0, -2.0}, 0},
+      {"valley n=2", {1.0, 1.0}, 1},
+      {"border n=2", {1.0, 0.0}, 2},
+  };
+  for (const Case& c : cases) {
+    const int32_t n = int32_t(c.optimum.size());
+    for (int32_t i = 0; i < n; ++i) S().x[i] = float(c.optimum[size_t(i)] * 1.3 + 0.3);
+    auto objective = [&](const float* x) {
+      if (c.kind == 1) {
+        const double a = x[0], b = x[1];
+        return 100.0 * (b - a * a) * (b - a * a) + (1.0 - a) * (1.0 - a);
+      }
+      if (c.kind == 2)
+        return (x[0] - 1.0) * (x[0] - 1.0) + 2.0 * x[1] * x[1] + 0.5 * (x[0] - 1.0) * x[1];
+      return Bowl(x, c.optimum);
+    };
+    RosenbrockSettings settings = FitSettings(n, 0.05f);
+    if (c.kind == 2) settings.trialAllowed = [](const OptimizerState& s) { return s.x[1] >= 0.0f; };
+    float lastBest = std::numeric_limits<float>::max();
+    float lowest = std::numeric_limits<float>::max();
+    double worstOrthogonality = 0.0;
+    bool bestRose = false;
+    settings.afterEvaluation = [&](const OptimizerState& s) {
+      lowest = std::min(lowest, s.error);
+      // A restart sets the best error from its evaluation; within a search it only falls.
+      if (s.best > 0.0f) {
+        if (s.best > lastBest) bestRose = true;
+        lastBest = s.best;
+      }
+      for (int32_t i = 0; i < n; ++i)
+        for (int32_t k = 0; k < n; ++k) {
+          double dot = 0.0;
+          for (int32_t j = 0; j < n; ++j) dot += double(s.direction[i][j]) * s.direction[k][j];
+          worstOrthogonality = std::max(worstOrthogonality, std::fabs(dot - (i == k ? 1.0 : 0.0)));
+        }
+    };
+    const RosenbrockEnd end = RunRosenbrockSearch(S(), settings, [&](OptimizerState& s) {
+      s.error = float(objective(s.x));
+      return kEvaluationDone;
+    });
+    EXPECT_NE(end, RosenbrockEnd::NotPositive) << c.name;
+    for (int32_t i = 0; i < n; ++i)
+      EXPECT_NEAR(S().x[i], c.optimum[size_t(i)], 1e-3) << c.name << " x" << i;
+    EXPECT_FALSE(bestRose) << c.name;
+    // The end point is the best point: its error is the lowest seen.
+    EXPECT_EQ(float(objective(S().x)), lowest) << c.name;
+    EXPECT_LT(worstOrthogonality, 1e-5) << c.name;
+  }
+}
+
+// The crossover optimizer's worked case: a 0.1 uF capacitor at a base step of 0.25 is tried
+// at 0.35; failing, its step becomes -0.125, whose trial at -0.025 fails without evaluation,
+// and the step becomes +0.0625.
+TEST_F(RosenbrockSearchTest, StepRulesOfTheSmallCapacitor) {
+  S().x[0] = 0.1f;
+  RosenbrockSettings settings = FitSettings(1, 0.25f);
+  settings.trialAllowed = nullptr;  // every variable above 0
+  settings.evaluationCap = 4;
+  std::vector<float> evaluated;
+  RunRosenbrockSearch(S(), settings, [&](OptimizerState& s) {
+    evaluated.push_back(s.x[0]);
+    s.error = float(std::fabs(s.x[0] - 0.09));
+    return kEvaluationDone;
+  });
+  ASSERT_GE(evaluated.size(), 3u);
+  EXPECT_FLOAT_EQ(evaluated[0], 0.1f);
+  EXPECT_FLOAT_EQ(evaluated[1], 0.35f);
+  EXPECT_FLOAT_EQ(evaluated[2], 0.1625f);  // -0.025 was never evaluated
+}
+
+// The pairs whose terms must not rise above 0: a move that makes one positive costs no
+// evaluation and halves and reverses that step.
+TEST_F(RosenbrockSearchTest, InadmissibleTrialFailsWithoutEvaluation) {
+  S().x[0] = -0.000001f;
+  S().x[1] = -0.5f;
+  RosenbrockSettings settings = FitSettings(2, 0.000005f);
+  settings.trialAllowed = [](const OptimizerState& s) { return s.x[0] <= 0.0f && s.x[1] <= 0.0f; };
+  settings.evaluationCap = 3;
+  std::vector<std::pair<float, float>> evaluated;
+  RunRosenbrockSearch(S(), settings, [&](OptimizerState& s) {
+    evaluated.push_back({s.x[0], s.x[1]});
+    s.error = 10.0f + s.x[1] * s.x[1];
+    return kEvaluationDone;
+  });
+  ASSERT_GE(evaluated.size(), 3u);
+  // The restart, then direction 1 (direction 0's +4e-6 was refused), then direction 0 again
+  // at -2.5e-6 from the start.
+  EXPECT_FLOAT_EQ(evaluated[1].first, -0.000001f);
+  EXPECT_FLOAT_EQ(evaluated[1].second, -0.499995f);
+  EXPECT_FLOAT_EQ(evaluated[2].first, -0.000001f - 0.0000025f);
+}
+
+TEST_F(RosenbrockSearchTest, HistoryStopsOnFlatErrorsButNeverOnTheFirstTrial) {
+  struct Case {
+    std::vector<float> errors;  // the restart's, then each trial's
+    float stale;                // the history an earlier search left
+    size_t evaluations;         // before the stop, final evaluation excluded
+  } cases[] = {
+      {{100.0f, 50.00f, 50.05f, 50.02f, 1.0f, 1.0f}, 0.0f, 4},
+      // A stale history of (5, 5, 5) would stop at a first trial of 5; the reset does not.
+      {{100.0f, 5.0f, 6.0f, 7.0f, 8.0f, 8.0f, 8.0f}, 5.0f, 7},
+  };
+  for (const Case& c : cases) {
+    std::fill_n(S().history, 3, c.stale);
+    S().x[0] = 1.0f;
+    S().x[1] = 1.0f;
+    RosenbrockSettings settings = FitSettings(2, 0.1f);
+    settings.historyThreshold = 0.5;
+    settings.finalEvaluation = false;
+    size_t k = 0;
+    const RosenbrockEnd end = RunRosenbrockSearch(S(), settings, [&](OptimizerState& s) {
+      s.error = c.errors[std::min(k++, c.errors.size() - 1)];
+      return kEvaluationDone;
+    });
+    EXPECT_EQ(end, RosenbrockEnd::History);
+    EXPECT_EQ(k, c.evaluations);
+  }
+}
+
+TEST_F(RosenbrockSearchTest, BoundsAtTheRestartAndAtATrialDiffer) {
+  struct Case {
+    float restartError, trialError;
+    RosenbrockEnd end;
+    size_t evaluations;
+  } cases[] = {{0.9f, 5.0f, RosenbrockEnd::ErrorBound, 1},   // below 1.0 at the restart
+               {1.2f, 0.7f, RosenbrockEnd::Cap, 5},          // 0.7 is no trial stop
+               {1.2f, 0.4f, RosenbrockEnd::ErrorBound, 2}};  // below 0.5 at a trial
+  for (const Case& c : cases) {
+    S().x[0] = S().x[1] = 1.0f;
+    RosenbrockSettings settings = FitSettings(2, 0.1f);
+    settings.errorBound = 0.5f;
+    settings.restartErrorBound = 1.0f;
+    settings.evaluationCap = 5;
+    settings.finalEvaluation = false;
+    size_t k = 0;
+    const RosenbrockEnd end = RunRosenbrockSearch(S(), settings, [&](OptimizerState& s) {
+      // Every trial worse than the one before, so that no history flattens.
+      s.error = k++ == 0 ? c.restartError : c.trialError + float(k);
+      if (k == 2) s.error = c.trialError;
+      return kEvaluationDone;
+    });
+    EXPECT_EQ(end, c.end) << c.restartError << " " << c.trialError;
+    EXPECT_EQ(k, c.evaluations) << c.restartError << " " << c.trialError;
+  }
+}
+
+TEST_F(RosenbrockSearchTest, EndsOnNonNumbersAbortsAndStopsAtTheBestPoint) {
+  struct Case {
+    const char* name;
+    RosenbrockEnd end;
+  } cases[] = {{"not a number", RosenbrockEnd::NonFinite},
+               {"abort", RosenbrockEnd::Aborted},
+               {"stop", RosenbrockEnd::Stopped}};
+  for (const Case& c : cases) {
+    S().x[0] = 2.0f;
+    S().x[1] = 3.0f;
+    RosenbrockSettings settings = FitSettings(2, 0.1f);
+    settings.nonFiniteLimit = 20;
+    settings.finalEvaluation = false;
+    int32_t calls = 0;
+    const std::string name = c.name;
+    if (name == "abort") settings.abortRequested = [&] { return calls >= 6; };
+    const RosenbrockEnd end = RunRosenbrockSearch(S(), settings, [&](OptimizerState& s) {
+      ++calls;
+      if (name == "stop" && calls == 6) return kEvaluationStop;
+      // The first trials improve, then (not a number) nothing does.
+      if (name == "not a number" && calls > 3) s.error = std::numeric_limits<float>::quiet_NaN();
+      else s.error = float((s.x[0] - 1) * (s.x[0] - 1) + (s.x[1] - 1) * (s.x[1] - 1)) + 1.0f;
+      return kEvaluationDone;
+    });
+    EXPECT_EQ(end, c.end) << c.name;
+    if (name == "not a number") EXPECT_EQ(calls, 23) << c.name;  // 3, then 20 in a row
+    EXPECT_LT(calls, 100) << c.name;
+    // The best point, never the failing or stopped trial.
+    const double e = (S().x[0] - 1) * (S().x[0] - 1) + (S().x[1] - 1) * (S().x[1] - 1) + 1.0;
+    EXPECT_NEAR(e, S().best, 1e-6) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace kv
