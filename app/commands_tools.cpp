@@ -46,6 +46,7 @@
 #include "store/global_store.h"
 #include "system/screens/system_polar_dialog.h"
 #include "instruments/screens/oscilloscope.h"
+#include "instruments/screens/spectrum_analyser.h"
 
 namespace kv {
 namespace {
@@ -366,6 +367,12 @@ void TwoChannelCro(plat::Hwnd) {
   OpenOscilloscope();
 }
 
+// The analyser's own streams stop in its destruction when another screen closes it.
+void SpectrumAnalyserCommand(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::System, W::Dsp, W::Measurement});
+  OpenSpectrumAnalyser();
+}
+
 // ---- "User Help" -------------------------------------------------------------------
 
 void Help(plat::Hwnd frame) {
@@ -439,6 +446,7 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kRoomFem3d, RoomFem3d},
     {cmd::kMeasurementSystems, MeasurementSystems},
     {cmd::kTwoChannelCro, TwoChannelCro},
+    {cmd::kSpectrumAnalyser, SpectrumAnalyserCommand},
     {cmd::kKelvanoraHelp, Help},
     {cmd::kOpenRoomFile, OpenRoomFile},
     {cmd::kSaveRoomFile, SaveRoomFile},

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "baffle/dialog_position.h"
+#include "instruments/screens/instrument_controls.h"
 #include "instruments/signal/instrument_settings.h"
 #include "instruments/signal/scope_trace.h"
 #include "numerics/signals.h"
@@ -17,7 +17,6 @@
 #include "resources/dialog_oscilloscope.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
-#include "shell/screen_copy.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
@@ -75,16 +74,6 @@ constexpr std::array<KindButton, 8> kKindButtons = {
 
 std::array<plat::Point, kScopeCaptureFrames + 1> g_points;
 
-plat::Font ArialFont() {
-  if (SharedGdiObjects.created) return SharedGdiObjects.FontArial;
-  plat::Font f{};
-  std::snprintf(f.face, sizeof f.face, "Arial");
-  f.height = 12;
-  f.width = 5;
-  f.weight = 100;
-  return f;
-}
-
 plat::Hwnd Screen(plat::Hwnd) {
   return ScopeScreen.stream.plotArea;
 }
@@ -95,10 +84,6 @@ bool CaptureRuns() {
 bool PlaybackRuns() {
   return WaveIoState.outputRunning == 1;
 }
-bool WavPlays() {
-  return PlaybackRuns() && ScopeScreen.stream.wavFile != nullptr;
-}
-
 void ScopeFill(std::span<std::byte> buffer, int32_t frames, int32_t rate, int32_t sampleFormat) {
   GeneratorRequest r = CurrentGeneratorRequest(rate);
   r.sampleFormat = sampleFormat;
@@ -138,14 +123,9 @@ void SetCaption(plat::Hwnd dialog, const char* format, double value, bool intege
 
 // ---- The controls ------------------------------------------------------------
 
-void ShowLevel(plat::Hwnd dialog, int32_t which) {
-  static constexpr int32_t kLabels[3] = {kScopeLevel1Label, kScopeLevel2Label, kScopeLevel3Label};
-  static constexpr int32_t kBars[3] = {kScopeLevel1, kScopeLevel2, kScopeLevel3};
-  char text[32];
-  std::snprintf(text, sizeof text, "Output = %d", OutputLevel(which + 1));
-  plat::SetDlgItemText(dialog, kLabels[which], text);
-  plat::ScrollBarSetPos(dialog, kBars[which], OutputLevel(which + 1));
-}
+constexpr InstrumentLevelIds kLevels{{kScopeLevel1Label, kScopeLevel2Label, kScopeLevel3Label},
+                                     {kScopeLevel1, kScopeLevel2, kScopeLevel3}};
+constexpr InstrumentEditIds kEdits{{kScopeF1, kScopeF2, kScopeF3}, kScopeCycles};
 
 void ShowPosition(plat::Hwnd dialog, int32_t channel) {
   const int32_t y = channel == 0 ? ScopeSettings.y1 : ScopeSettings.y2;
@@ -192,9 +172,7 @@ void Initialise(plat::Hwnd dialog) {
   plat::ListSetCurSel(dialog, kScopeRateList, ScopeSettings.rateIndex);
   plat::ListSetCurSel(dialog, kScopeVerticalList, st.vertical);
   plat::ListSetCurSel(dialog, kScopeTimeBaseList, st.timeBase);
-  for (int32_t id : {kScopeLevel1, kScopeLevel2, kScopeLevel3})
-    plat::ScrollBarSetRange(dialog, id, 0, 100);
-  for (int32_t i = 0; i < 3; ++i) ShowLevel(dialog, i);
+  InitInstrumentLevels(dialog, kLevels);
   plat::ScrollBarSetRange(dialog, kScopeY1, 11, 429);
   plat::ScrollBarSetRange(dialog, kScopeY2, 11, 429);
   ShowPosition(dialog, 0);
@@ -251,12 +229,7 @@ void On(plat::Hwnd dialog) {
     StatusText(dialog, "Reading WAV   ", true);
     return;
   }
-  for (int32_t i = 0; i < 3; ++i) {
-    static constexpr int32_t kEdits[3] = {kScopeF1, kScopeF2, kScopeF3};
-    char text[kGeneratorTextSize];
-    plat::GetDlgItemText(dialog, kEdits[i], text, kGeneratorTextSize);
-    SetGeneratorFrequencyText(i, text);
-  }
+  ReadInstrumentFrequencyEdits(dialog, kEdits);
   if (OpenInstrumentGenerator(s, ScopeSettings.rateIndex, ScopeFill))
     StatusText(dialog, "Generator ON  ", true);
 }
@@ -267,10 +240,7 @@ void Off(plat::Hwnd dialog) {
 }
 
 void ChooseKind(plat::Hwnd dialog, int32_t kind) {
-  // A WAV replay keeps its kind; "Read WAVE" waits until the generator is off, so a refill
-  // never reads a file that is not open.
-  const bool refused = kind == kGenReadWave ? PlaybackRuns() && !WavPlays() : WavPlays();
-  if (!refused) InstrumentGenerator.waveform = kind;
+  ChooseInstrumentKind(ScopeScreen.stream, kind);
   ShowMarks(dialog);
 }
 
@@ -281,13 +251,14 @@ void Print(plat::Hwnd dialog) {
   PrintWindowCapture(dialog, dialog);
 }
 
+// "CLOSE": as the system close.
 void Close(plat::Hwnd dialog) {
-  CloseInstrumentStreams(ScopeScreen.stream);
-  plat::DestroyWindow(dialog);
+  plat::SendMessage(dialog, plat::Msg::Close);
 }
 
 void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
   ScopeScreenState& st = ScopeScreen;
+  if (InstrumentEditChanged(dialog, kEdits, id, code)) return;
   for (const KindButton& k : kKindButtons)
     if (id == k.id) {
       if (code == plat::Notification::Clicked) ChooseKind(dialog, k.kind);
@@ -305,22 +276,6 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       return;
     case kScopeOff:
       Off(dialog);
-      return;
-    case kScopeF1:
-    case kScopeF2:
-    case kScopeF3:
-      if (code == plat::Notification::EditChange) {
-        char text[kGeneratorTextSize];
-        plat::GetDlgItemText(dialog, id, text, kGeneratorTextSize);
-        SetGeneratorFrequencyText(id == kScopeF1 ? 0 : id == kScopeF2 ? 1 : 2, text);
-      }
-      return;
-    case kScopeCycles:
-      if (code == plat::Notification::EditChange) {
-        char text[kGeneratorTextSize];
-        plat::GetDlgItemText(dialog, id, text, kGeneratorTextSize);
-        SetGeneratorCycleText(text);
-      }
       return;
     case kScopeLock:
       InstrumentGenerator.lock = InstrumentGenerator.lock != 0 ? 0 : 1;
@@ -344,18 +299,16 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kScopeRefresh:
       st.refresh = id == kScopeRefresh ? 1 : 0;
       break;
-    case kScopeRateList:
-      if (code != plat::Notification::SelChange) return;
-      if (!CaptureRuns() && !PlaybackRuns()) {
-        const int32_t row = plat::ListGetCurSel(dialog, id);
-        if (row >= 0) ScopeSettings.rateIndex = row;
-      }
+    case kScopeRateList: {
+      const int32_t row = InstrumentListRow(dialog, id, code);
+      if (row < 0) return;
+      if (!CaptureRuns() && !PlaybackRuns()) ScopeSettings.rateIndex = row;
       plat::ListSetCurSel(dialog, id, ScopeSettings.rateIndex);
       return;
+    }
     case kScopeVerticalList:
     case kScopeTimeBaseList: {
-      if (code != plat::Notification::SelChange) return;
-      const int32_t row = plat::ListGetCurSel(dialog, id);
+      const int32_t row = InstrumentListRow(dialog, id, code);
       if (row < 0) return;
       (id == kScopeVerticalList ? st.vertical : st.timeBase) = row;
       DrawScopeScreen(Screen(dialog));
@@ -378,68 +331,29 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
   ShowMarks(dialog);
 }
 
-int32_t Scrolled(uint32_t code, int32_t position, int32_t value, int32_t low, int32_t high) {
-  switch (code) {
-    case plat::kScrollLineUp:
-      value -= 1;
-      break;
-    case plat::kScrollLineDown:
-      value += 1;
-      break;
-    case plat::kScrollPageUp:
-      value -= 10;
-      break;
-    case plat::kScrollPageDown:
-      value += 10;
-      break;
-    case plat::kScrollThumbPosition:
-    case plat::kScrollThumbTrack:
-      value = position;
-      break;
-    case plat::kScrollTop:
-      value = low;
-      break;
-    case plat::kScrollBottom:
-      value = high;
-      break;
-    default:
-      break;
-  }
-  return std::clamp(value, low, high);
-}
-
 void Scroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
   const int32_t id = plat::GetDlgCtrlId(reinterpret_cast<plat::Hwnd>(lParam));
   const uint32_t code = plat::LowWord(wParam);
   const int32_t position = int16_t(plat::HighWord(wParam));
   ScopeSettingsRecord& s = ScopeSettings;
+  if (ScrollInstrumentLevel(dialog, kLevels, ScopeScreen.stream, id, code, position)) return;
   switch (id) {
-    case kScopeLevel1:
-    case kScopeLevel2:
-    case kScopeLevel3: {
-      const int32_t which = id == kScopeLevel1 ? 1 : id == kScopeLevel2 ? 2 : 3;
-      int32_t& level = OutputLevel(which);
-      level = Scrolled(code, position, level, 0, 100);
-      ShowLevel(dialog, which - 1);
-      if (which == 1) SetInstrumentWavVolume(ScopeScreen.stream, level);
-      return;
-    }
     case kScopeY1:
     case kScopeY2: {
       int32_t& y = id == kScopeY1 ? s.y1 : s.y2;
-      y = Scrolled(code, position, y, 11, 429);
+      y = ScrolledValue(code, position, y, 11, 429);
       ShowPosition(dialog, id == kScopeY1 ? 0 : 1);
       return;
     }
     case kScopeTrigger1:
     case kScopeTrigger2: {
       int32_t& t = id == kScopeTrigger1 ? s.trigger1 : s.trigger2;
-      t = Scrolled(code, position, t, 0, 16384);
+      t = ScrolledValue(code, position, t, 0, 16384);
       plat::ScrollBarSetPos(dialog, id, t);
       return;
     }
     case kScopeDelay:
-      s.delay = Scrolled(code, position, s.delay, 0, kScopeMaxDelay);
+      s.delay = ScrolledValue(code, position, s.delay, 0, kScopeMaxDelay);
       plat::ScrollBarSetPos(dialog, id, s.delay);
       return;
     default:
@@ -526,7 +440,7 @@ int32_t DrawScopeScreen(plat::Hwnd screen) {
     for (int32_t x = kScopeFaceLeft; x <= 551; x += 2) dc->SetPixel(x, y, kDotColour);
   for (int32_t x = kScopeFaceLeft + kScopeDivisionWidth; x <= 505; x += kScopeDivisionWidth)
     for (int32_t y = kScopeFaceTop; y <= 428; y += 2) dc->SetPixel(x, y, kDotColour);
-  const plat::Font old = dc->SelectFont(ArialFont());
+  const plat::Font old = dc->SelectFont(InstrumentArialFont());
   dc->SetBkMode(plat::BkMode::Transparent);
   dc->SetTextColour(plat::Rgb(0, 0, 0));
   char text[32];
@@ -554,6 +468,10 @@ int32_t DrawScopeScreen(plat::Hwnd screen) {
 
 plat::LResult Oscilloscope(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                            plat::LParam lParam) {
+  plat::LResult common = 0;
+  if (InstrumentDialogMessage(ScopeScreen.stream, kWinOscilloscope, kGeometryEntry, dialog,
+                              message, wParam, lParam, &common))
+    return common;
   switch (message) {
     case plat::Msg::InitDialog:
       Initialise(dialog);
@@ -571,41 +489,16 @@ plat::LResult Oscilloscope(plat::Hwnd dialog, plat::Message message, plat::WPara
     case plat::Msg::WaveOutDone:
       InstrumentPlaybackReturn(ScopeScreen.stream, wParam, lParam);
       return 1;
-    case plat::kMsgWaveProblem:
-      InstrumentStreamProblem(ScopeScreen.stream, wParam, lParam);
-      return 1;
     case plat::Msg::Paint:
       Paint(dialog);
       return plat::DefWindowProc(dialog, message, wParam, lParam);
-    case plat::Msg::Move:
-      // A move is no command to the instrument: both directions go on.
-      RememberDialogPosition(kGeometryEntry, lParam);
-      return 0;
-    case plat::Msg::RButtonDown:
-      CopyScreenToClipboard(FrameWindow);
-      return 1;
-    case plat::Msg::Close:
-      Close(dialog);
-      return 1;
-    case plat::Msg::Destroy:
-      // Destroyed by the frame for another screen, too: no stream outlives the dialog.
-      ReleaseInstrumentScreen(ScopeScreen.stream);
-      if (WindowHandleTable[kWinOscilloscope] == dialog) WindowHandleTable[kWinOscilloscope] = nullptr;
-      return 0;
     default:
       return 0;
   }
 }
 
 plat::Hwnd OpenOscilloscope() {
-  plat::Hwnd open = WindowHandle(kWinOscilloscope);
-  if (open != nullptr && plat::IsWindow(open)) return open;
-  plat::Hwnd dialog = plat::CreateDialog(OscilloscopeTemplate(), FrameWindow, Oscilloscope);
-  WindowHandleTable[kWinOscilloscope] = dialog;
-  if (dialog == nullptr) return nullptr;
-  const WindowRect at = WindowGeometryTable[kGeometryEntry];
-  ShowWindowAt(dialog, at.x, at.y, kOscilloscopeProfile.width, kOscilloscopeProfile.height);
-  return dialog;
+  return OpenInstrumentDialog(OscilloscopeTemplate(), Oscilloscope, kWinOscilloscope, kOscilloscopeProfile);
 }
 
 }  // namespace kv

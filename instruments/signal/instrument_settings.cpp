@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "instruments/signal/spectrum_analysis.h"
 #include "measurement/processing/mls_settings.h"
 #include "numerics/signals.h"
 
@@ -44,6 +45,7 @@ int32_t& OutputLevel(int32_t which) {
 void ResetInstrumentSettings() {
   InstrumentGenerator = InstrumentGeneratorSettings{};
   ScopeSettings = ScopeSettingsRecord{};
+  SpectrumSettings = SpectrumSettingsRecord{};
   InstrumentSettingsLoaded = false;
 }
 
@@ -68,6 +70,7 @@ void UnpackInstrumentSettings(const PreferencesRecord& r) {
   s.trigger2 = std::clamp(w[5], 0, 16384);
   s.delay = std::clamp(w[6], 0, 200);
   s.rateIndex = std::clamp(r.instrumentChoices[1], 0, 7);
+  SpectrumSettings.rateIndex = std::clamp(r.instrumentChoices[0], 0, 7);
   s.syncChannel = Flag(r.instrumentSwitches[1]);
   s.slope = Flag(r.instrumentSwitches[2]);
   InstrumentSettingsLoaded = true;
@@ -87,6 +90,7 @@ void PackInstrumentSettings(PreferencesRecord& r) {
                             s.trigger1,     s.trigger2,     s.delay};
   std::memcpy(r.oscilloscopeSettings, words, sizeof words);
   r.instrumentChoices[1] = s.rateIndex;
+  r.instrumentChoices[0] = SpectrumSettings.rateIndex;
   r.instrumentSwitches[1] = s.syncChannel;
   r.instrumentSwitches[2] = s.slope;
 }

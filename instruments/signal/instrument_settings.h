@@ -53,7 +53,8 @@ void ResetInstrumentSettings();
 // taken up to its field) and back. The oscilloscope's seven words, the
 // instruments' second choice (the oscilloscope's rate), the first three
 // instrument switches (kind, sync channel, slope), the first two measurement
-// texts (F1, F2) and the second measurement word (level 2).
+// texts (F1, F2) and the second measurement word (level 2); the first choice is the
+// spectrum analyser's rate.
 void UnpackInstrumentSettings(const PreferencesRecord& record);
 void PackInstrumentSettings(PreferencesRecord& record);
 // True once the settings came from the record in this program run.

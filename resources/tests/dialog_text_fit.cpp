@@ -47,6 +47,7 @@
 #include "resources/dialog_tab_containers.h"
 #include "resources/dialog_tab_pages.h"
 #include "resources/dialog_oscilloscope.h"
+#include "resources/dialog_spectrum_analyser.h"
 #include "resources/dialog_thd.h"
 #include "resources/dialog_vertical_resolution.h"
 
@@ -240,6 +241,12 @@ std::vector<NamedTemplate> AllTemplates() {
         {kScopeY2Label, "Y2=-209"},
         {kScopeLevel1Label, "Output = 100"},
         {kScopeStatus, "Underruns: 9999, Overruns: 9999"}}},
+      {"SpectrumAnalyser",
+       &SpectrumAnalyserTemplate(),
+       {{kSpecF1, "1234567890"},
+        {kSpecLevel1Label, "Output = 100"},
+        {kSpecWarpLabel, "Warp F. = 0.999, W = 16384"},
+        {kSpecStatus, "Underruns: 9999, Overruns: 9999"}}},
   };
   for (int32_t p = 0; p < kTabPageCount; ++p) {
     const plat::DialogTemplate& page = TabPageTemplate(TabPageId(p));

@@ -1,7 +1,6 @@
-// The oscilloscope in the running program: the virtual loopback chosen in the
-// preferences, the screen opened through "Mervane" > "2-Channel CRO", and the
-// steps its tests share (a kind chosen, the streams waited for, a WAV file
-// written, a pixel read).
+// The oscilloscope in the running program: the instruments' fixture with the
+// screen opened through "Mervane" > "2-Channel CRO", and the steps its tests
+// share (the streams waited for, a WAV file written).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "instruments/screens/oscilloscope.h"
+#include "instruments/screens/tests/instrument_screen_fixture.h"
 #include "instruments/signal/instrument_settings.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
@@ -35,39 +34,12 @@
 namespace kv::testing {
 
 
-// The measurement screens' fixture chooses the virtual loopback in the preferences (which
-// opens the measurement screen; the oscilloscope's command closes it again).
-class OscilloscopeTest : public MeasurementScreenTest {
+class OscilloscopeTest : public InstrumentScreenTest {
  protected:
-  bool OpensScreenAtStart() const override { return false; }
-  void SetUp() override {
-    MeasurementScreenTest::SetUp();
-    ChooseVirtualLoopback();
-  }
-  void TearDown() override {
-    if (dialog_ != nullptr && plat::IsWindow(dialog_)) plat::SendMessage(dialog_, plat::Msg::Close);
-    plat::PumpMessages();
-    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
-    MeasurementScreenTest::TearDown();
-  }
-
   // "Mervane" > "2-Channel CRO".
-  void OpenScope() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kTwoChannelCro));
-    plat::PumpMessages();
-    dialog_ = WindowHandle(kWinOscilloscope);
-    ASSERT_NE(dialog_, nullptr);
-  }
-  void Device(const char* preset) {
-    plat::VirtualDutSettings dut;
-    ASSERT_TRUE(plat::VirtualDutPreset(preset, &dut));
-    plat::SetVirtualDutSettings(dut);
-  }
-  void Press(int32_t id) { ASSERT_TRUE(plat::PressButton(dialog_, id)); }
-  // The level scroll bar dragged to `level`.
-  void SetLevel(int32_t bar, int32_t level) { ASSERT_TRUE(plat::DragSlider(dialog_, bar, level)); }
+  void OpenScope() { OpenInstrument(cmd::kTwoChannelCro, kWinOscilloscope); }
   // F1 typed into its edit as a user replaces it.
-  void TypeF1(const std::string& text) { ASSERT_TRUE(plat::ReplaceText(dialog_, kScopeF1, text)); }
+  void TypeF1(const std::string& text) { Type(kScopeF1, text); }
   // Messages pumped until `count` more captured buffers were drawn.
   bool WaitBuffers(uint64_t count, int timeoutMs = 60000) {
     const uint64_t target = ScopeScreen.buffersShown + count;
@@ -90,7 +62,6 @@ class OscilloscopeTest : public MeasurementScreenTest {
     return path;
   }
 
-  plat::Hwnd dialog_ = nullptr;
 };
 
 }  // namespace kv::testing

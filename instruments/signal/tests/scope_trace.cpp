@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "instruments/signal/instrument_settings.h"
+#include "instruments/signal/spectrum_analysis.h"
 #include "store/preferences.h"
 
 namespace kv {
@@ -136,6 +137,7 @@ TEST(InstrumentSettingsRecord, FreshRecordGivesTheBuiltInSettingsAndRoundTrips) 
   EXPECT_EQ(ScopeSettings.y2, 325);
   EXPECT_EQ(ScopeSettings.trigger1, 8192);
   EXPECT_EQ(ScopeSettings.rateIndex, 5);
+  EXPECT_EQ(SpectrumSettings.rateIndex, 5);
   EXPECT_EQ(ScopeSettings.syncChannel, 1);
   EXPECT_EQ(ScopeSettings.slope, 1);
   EXPECT_EQ(InstrumentGenerator.waveform, kGenPinkNoise);
@@ -145,6 +147,7 @@ TEST(InstrumentSettingsRecord, FreshRecordGivesTheBuiltInSettingsAndRoundTrips) 
   ScopeSettings.y1 = 40;
   ScopeSettings.delay = 150;
   ScopeSettings.rateIndex = 7;
+  SpectrumSettings.rateIndex = 4;
   ScopeSettings.slope = 0;
   InstrumentGenerator.waveform = kGenBipolarPulse;
   InstrumentGenerator.outputLevel2 = 33;
@@ -155,6 +158,7 @@ TEST(InstrumentSettingsRecord, FreshRecordGivesTheBuiltInSettingsAndRoundTrips) 
   EXPECT_EQ(ScopeSettings.y1, 40);
   EXPECT_EQ(ScopeSettings.delay, 150);
   EXPECT_EQ(ScopeSettings.rateIndex, 7);
+  EXPECT_EQ(SpectrumSettings.rateIndex, 4);
   EXPECT_EQ(ScopeSettings.slope, 0);
   EXPECT_EQ(InstrumentGenerator.waveform, kGenBipolarPulse);
   EXPECT_EQ(InstrumentGenerator.outputLevel2, 33);
@@ -164,10 +168,12 @@ TEST(InstrumentSettingsRecord, FreshRecordGivesTheBuiltInSettingsAndRoundTrips) 
   record.oscilloscopeSettings[2] = 5000;
   record.oscilloscopeSettings[6] = -3;
   record.instrumentSwitches[0] = 5;
+  record.instrumentChoices[0] = 12;  // the analyser's rate
   UnpackInstrumentSettings(record);
   EXPECT_EQ(ScopeSettings.y1, 429);
   EXPECT_EQ(ScopeSettings.delay, 0);
   EXPECT_EQ(InstrumentGenerator.waveform, kGenPinkNoise);
+  EXPECT_EQ(SpectrumSettings.rateIndex, 7);
 }
 
 TEST(InstrumentSettingsRecord, EditTextsParseWithGarbageTolerance) {

@@ -1,0 +1,165 @@
+#include "instruments/screens/instrument_controls.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "baffle/dialog_position.h"
+#include "instruments/signal/generators.h"
+#include "instruments/signal/instrument_settings.h"
+#include "numerics/soundcard/sound_card.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "shell/frame.h"
+#include "shell/screen_copy.h"
+#include "shell/shared_gdi.h"
+#include "shell/window_blocks.h"
+#include "shell/window_handles.h"
+
+namespace kv {
+
+int32_t ScrolledValue(uint32_t code, int32_t position, int32_t value, int32_t low, int32_t high) {
+  switch (code) {
+    case plat::kScrollLineUp:
+      value -= 1;
+      break;
+    case plat::kScrollLineDown:
+      value += 1;
+      break;
+    case plat::kScrollPageUp:
+      value -= 10;
+      break;
+    case plat::kScrollPageDown:
+      value += 10;
+      break;
+    case plat::kScrollThumbPosition:
+    case plat::kScrollThumbTrack:
+      value = position;
+      break;
+    case plat::kScrollTop:
+      value = low;
+      break;
+    case plat::kScrollBottom:
+      value = high;
+      break;
+    default:
+      break;
+  }
+  return std::clamp(value, low, high);
+}
+
+void ShowInstrumentLevel(plat::Hwnd dialog, const InstrumentLevelIds& ids, int32_t which) {
+  char text[32];
+  std::snprintf(text, sizeof text, "Output = %d", OutputLevel(which + 1));
+  plat::SetDlgItemText(dialog, ids.labels[which], text);
+  plat::ScrollBarSetPos(dialog, ids.bars[which], OutputLevel(which + 1));
+}
+
+void InitInstrumentLevels(plat::Hwnd dialog, const InstrumentLevelIds& ids) {
+  for (int32_t which = 0; which < 3; ++which) {
+    plat::ScrollBarSetRange(dialog, ids.bars[which], 0, 100);
+    ShowInstrumentLevel(dialog, ids, which);
+  }
+}
+
+bool ScrollInstrumentLevel(plat::Hwnd dialog, const InstrumentLevelIds& ids, const InstrumentStream& s,
+                           int32_t bar, uint32_t code, int32_t position) {
+  const auto* at = std::find(std::begin(ids.bars), std::end(ids.bars), bar);
+  if (at == std::end(ids.bars)) return false;
+  const int32_t which = int32_t(at - std::begin(ids.bars));
+  int32_t& level = OutputLevel(which + 1);
+  level = ScrolledValue(code, position, level, 0, 100);
+  ShowInstrumentLevel(dialog, ids, which);
+  if (which == 0) SetInstrumentWavVolume(s, level);
+  return true;
+}
+
+void ReadInstrumentFrequencyEdits(plat::Hwnd dialog, const InstrumentEditIds& ids) {
+  for (int32_t i = 0; i < 3; ++i) {
+    char text[kGeneratorTextSize];
+    plat::GetDlgItemText(dialog, ids.frequencies[i], text, kGeneratorTextSize);
+    SetGeneratorFrequencyText(i, text);
+  }
+}
+
+bool InstrumentEditChanged(plat::Hwnd dialog, const InstrumentEditIds& ids, int32_t id, uint32_t code) {
+  const auto* at = std::find(std::begin(ids.frequencies), std::end(ids.frequencies), id);
+  if (at == std::end(ids.frequencies) && id != ids.cycles) return false;
+  if (code != plat::Notification::EditChange) return true;
+  char text[kGeneratorTextSize];
+  plat::GetDlgItemText(dialog, id, text, kGeneratorTextSize);
+  if (id == ids.cycles)
+    SetGeneratorCycleText(text);
+  else
+    SetGeneratorFrequencyText(int32_t(at - std::begin(ids.frequencies)), text);
+  return true;
+}
+
+int32_t InstrumentListRow(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  if (code != plat::Notification::SelChange) return -1;
+  return plat::ListGetCaretIndex(dialog, id);
+}
+
+bool ChooseInstrumentKind(const InstrumentStream& s, int32_t kind) {
+  const bool playing = WaveIoState.outputRunning == 1;
+  const bool wavPlays = playing && s.wavFile != nullptr;
+  const bool refused = kind == kGenReadWave ? playing && !wavPlays : wavPlays;
+  if (!refused) InstrumentGenerator.waveform = kind;
+  return !refused;
+}
+
+bool InstrumentDialogMessage(InstrumentStream& s, int32_t windowEntry, int32_t geometryEntry,
+                             plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                             plat::LParam lParam, plat::LResult* result) {
+  switch (message) {
+    case plat::kMsgWaveProblem:
+      InstrumentStreamProblem(s, wParam, lParam);
+      *result = 1;
+      return true;
+    case plat::Msg::Move:
+      RememberDialogPosition(geometryEntry, lParam);
+      *result = 0;
+      return true;
+    case plat::Msg::RButtonDown:
+      CopyScreenToClipboard(FrameWindow);
+      *result = 1;
+      return true;
+    case plat::Msg::Close:
+      CloseInstrumentStreams(s);
+      plat::DestroyWindow(dialog);
+      *result = 1;
+      return true;
+    case plat::Msg::Destroy:
+      // Destroyed by the frame for another screen, too: no stream outlives the dialog.
+      ReleaseInstrumentScreen(s);
+      if (WindowHandleTable[windowEntry] == dialog) WindowHandleTable[windowEntry] = nullptr;
+      *result = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+plat::Hwnd OpenInstrumentDialog(const plat::DialogTemplate& tmpl, plat::WndProc proc,
+                                int32_t windowEntry, const InstrumentProfile& profile) {
+  plat::Hwnd open = WindowHandle(windowEntry);
+  if (open != nullptr && plat::IsWindow(open)) return open;
+  plat::Hwnd dialog = plat::CreateDialog(tmpl, FrameWindow, proc);
+  WindowHandleTable[windowEntry] = dialog;
+  if (dialog == nullptr) return nullptr;
+  const WindowRect at = WindowGeometryTable[profile.geometryEntry];
+  ShowWindowAt(dialog, at.x, at.y, profile.width, profile.height);
+  return dialog;
+}
+
+plat::Font InstrumentArialFont() {
+  if (SharedGdiObjects.created) return SharedGdiObjects.FontArial;
+  plat::Font f{};
+  std::snprintf(f.face, sizeof f.face, "Arial");
+  f.height = 12;
+  f.width = 5;
+  f.weight = 100;
+  return f;
+}
+
+}  // namespace kv

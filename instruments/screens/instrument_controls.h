@@ -1,0 +1,70 @@
+// The controls every instrument dialog handles alike: a scroll bar's step, the
+// rows of the three output levels, the generator's frequency and cycle edits,
+// the rule that keeps a WAV replay's kind, and the Arial font of their labels.
+#pragma once
+
+#include <cstdint>
+
+#include "instruments/screens/instrument_stream.h"
+#include "platform/dialog.h"
+#include "platform/draw.h"
+#include "platform/window.h"
+
+namespace kv {
+
+// The value after a scroll bar's notification: line -1/+1, page -10/+10, the
+// thumb's position, the ends; then held in low..high.
+int32_t ScrolledValue(uint32_t code, int32_t position, int32_t value, int32_t low, int32_t high);
+
+// The controls of the three output levels: "Output = %d" statics and scroll bars.
+struct InstrumentLevelIds {
+  int32_t labels[3];
+  int32_t bars[3];
+};
+// Level `which` (0..2) shown in its static and on its bar.
+void ShowInstrumentLevel(plat::Hwnd dialog, const InstrumentLevelIds& ids, int32_t which);
+// The bars' range and all three levels shown.
+void InitInstrumentLevels(plat::Hwnd dialog, const InstrumentLevelIds& ids);
+// A scroll of one of the level bars: the level stepped, shown, and level 1 put on a WAV
+// replay's volume. False when `bar` is none of them.
+bool ScrollInstrumentLevel(plat::Hwnd dialog, const InstrumentLevelIds& ids, const InstrumentStream& s,
+                           int32_t bar, uint32_t code, int32_t position);
+
+// The generator's edits: F1..F3 and the cycle count.
+struct InstrumentEditIds {
+  int32_t frequencies[3];
+  int32_t cycles;
+};
+// The three frequency edits read into the settings (at ON).
+void ReadInstrumentFrequencyEdits(plat::Hwnd dialog, const InstrumentEditIds& ids);
+// An edit's notification: its text parsed into the settings as typed. False when `id` is none
+// of the generator's edits.
+bool InstrumentEditChanged(plat::Hwnd dialog, const InstrumentEditIds& ids, int32_t id, uint32_t code);
+
+// The row a list's SelChange moved to, or -1 for another notification. It is the list's caret:
+// a mouse press notifies as the caret moves, before the row is marked selected.
+int32_t InstrumentListRow(plat::Hwnd dialog, int32_t id, uint32_t code);
+
+// A kind button: refused while a WAV file plays, and "Read WAVE" refused while the generator
+// plays, so that a refill never reads a file that is not open. True when the kind was taken.
+bool ChooseInstrumentKind(const InstrumentStream& s, int32_t kind);
+
+// The messages every instrument dialog answers alike: a stream problem (counted), a move
+// (the place remembered in the geometry entry; the streams go on), a right click (the frame to
+// the clipboard), the close (both streams stopped, the dialog destroyed) and the destruction
+// (the streams closed and the window table's entry cleared). True, with the result, for one of
+// them.
+bool InstrumentDialogMessage(InstrumentStream& s, int32_t windowEntry, int32_t geometryEntry,
+                             plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                             plat::LParam lParam, plat::LResult* result);
+
+// An instrument's menu command: the dialog created when it is not open (its handle in the
+// window table's entry), at the profile's geometry entry with its fixed size, and shown;
+// returns it.
+plat::Hwnd OpenInstrumentDialog(const plat::DialogTemplate& tmpl, plat::WndProc proc,
+                                int32_t windowEntry, const InstrumentProfile& profile);
+
+// The "Arial" 12 x 5 label font of the frame's shared set (its description before the set exists).
+plat::Font InstrumentArialFont();
+
+}  // namespace kv

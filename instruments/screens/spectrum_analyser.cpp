@@ -1,0 +1,688 @@
+#include "instruments/screens/spectrum_analyser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "instruments/screens/instrument_controls.h"
+#include "instruments/screens/spectrum_plot.h"
+#include "instruments/signal/generators.h"
+#include "instruments/signal/instrument_settings.h"
+#include "numerics/fft.h"
+#include "numerics/signals.h"
+#include "numerics/soundcard/sound_card.h"
+#include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/msgbox.h"
+#include "resources/dialog_spectrum_analyser.h"
+#include "shell/frame.h"
+#include "shell/print_capture.h"
+#include "shell/shared_gdi.h"
+#include "shell/window_blocks.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+
+const InstrumentProfile kSpectrumAnalyserProfile{
+    "Spectrum Analyser, In = %s, Out = %s",
+    37,
+    854,
+    702,
+    kSpectrumFrames,
+    32768,
+    16384,
+    65000,
+    true,
+    true,
+    760,
+    430,
+    kSpecPlot,
+    kSpecInputMeter,
+    kSpecOutputMeter,
+    kSpecStatus};
+
+SpectrumScreenState SpectrumScreen;
+
+SpectrumArraysRecord& SpectrumArrays() {
+  static SpectrumArraysRecord* arrays = new SpectrumArraysRecord;  // kept to the program's end
+  return *arrays;
+}
+
+namespace {
+
+constexpr int32_t kGeometryEntry = 37;
+constexpr plat::Colour kFaceColour = plat::Rgb(48, 106, 165);
+constexpr plat::Colour kStatusColour = plat::Rgb(228, 128, 0);
+constexpr plat::Colour kCurveColour = plat::Rgb(255, 228, 0);
+constexpr plat::Colour kPeakColour = plat::Rgb(255, 96, 0);
+constexpr plat::Colour kOctaveColour = plat::Rgb(164, 0, 0);
+constexpr plat::Rect kMemoryRect{40, 5, 800, 435};
+constexpr const char* kLongFftText = "For Long FFT Please Use Warp Factors = OR > 0.950";
+constexpr const char* kWarpFactorText = "Please Use Warp Factors = OR > 0.950";
+
+struct KindButton {
+  int32_t id;
+  int32_t kind;
+};
+constexpr KindButton kKindButtons[] = {{kSpecSine, kGenSine},
+                                       {kSpecPinkNoise, kGenPinkNoise},
+                                       {kSpecSquare, kGenSquare},
+                                       {kSpecWhiteNoise, kGenWhiteNoise},
+                                       {kSpecToneburst, kGenToneburst},
+                                       {kSpecReadWave, kGenReadWave}};
+constexpr InstrumentLevelIds kLevels{{kSpecLevel1Label, kSpecLevel2Label, kSpecLevel3Label},
+                                     {kSpecLevel1, kSpecLevel2, kSpecLevel3}};
+constexpr InstrumentEditIds kEdits{{kSpecF1, kSpecF2, kSpecF3}, kSpecCycles};
+
+// Polyline points of the widest curve (the warped one has a point per bin below 10 kHz at
+// 44.1 kHz: 3,716).
+std::array<plat::Point, 4096> g_points;
+
+plat::Hwnd g_preview = nullptr;  // the drawing window over the preview control
+
+bool CaptureRuns() {
+  return WaveIoState.inputRunning == 1;
+}
+bool PlaybackRuns() {
+  return WaveIoState.outputRunning == 1;
+}
+plat::Hwnd Plot() {
+  return SpectrumScreen.stream.plotArea;
+}
+double Rate() {
+  return plat::SampleRateOfIndex(SpectrumSettings.rateIndex);
+}
+float Lambda() {
+  return float(SpectrumSettings.warpFactor * 0.001);
+}
+
+plat::Font SystemFont() {
+  if (SharedGdiObjects.created) return SharedGdiObjects.FontSystem;
+  return plat::Font{};
+}
+
+void AnalyserFill(std::span<std::byte> buffer, int32_t frames, int32_t rate, int32_t) {
+  const InstrumentGeneratorSettings& g = InstrumentGenerator;
+  FillGeneratorBuffer(buffer, g.frequencies[0], g.frequencies[1], g.frequencies[2], frames, rate);
+}
+
+void Warn(plat::Hwnd dialog, const char* text) {
+  plat::MessageBox(dialog, text, kFrameMessageTitle, plat::MbIcon::Warning);
+}
+
+// A status text in the status colours on the face, opaque, in the system font.
+void StatusText(int32_t x, int32_t y, const char* text) {
+  plat::Dc* dc = plat::GetDc(Plot());
+  if (dc == nullptr) return;
+  const plat::Font old = dc->SelectFont(SystemFont());
+  dc->SetTextColour(kStatusColour);
+  dc->SetBkColour(kFaceColour);
+  dc->SetBkMode(plat::BkMode::Opaque);
+  dc->TextOut(x, y, text);
+  dc->SelectFont(old);
+  plat::ReleaseDc(Plot(), dc);
+}
+
+void SaveFace() {
+  plat::Dc* dc = plat::GetDc(Plot());
+  if (dc == nullptr) return;
+  dc->Flush();
+  SpectrumScreen.stream.memory = dc->CopyOut(kMemoryRect);
+  plat::ReleaseDc(Plot(), dc);
+}
+
+void RedrawGrid() {
+  DrawSpectrumPlot(Plot());
+  SaveFace();
+}
+
+void DrawPreview() {
+  const SpectrumArraysRecord& a = SpectrumArrays();
+  if (SpectrumSettings.warped != 0)
+    DrawSpectrumWindowPreview(g_preview, a.warpedWindow.data(), SpectrumSettings.warpTaps);
+  else
+    DrawSpectrumWindowPreview(g_preview, a.window.data(), kSpectrumFrames);
+}
+
+void RecomputeWindows(plat::Hwnd dialog) {
+  ShowWarpSettings(dialog);
+  DrawPreview();
+}
+
+void ShowWarpText(plat::Hwnd dialog) {
+  char text[48];
+  std::snprintf(text, sizeof text, "Warp F. = %.3f, W = %d", SpectrumSettings.warpFactor * 0.001,
+                SpectrumSettings.warpTaps);
+  plat::SetDlgItemText(dialog, kSpecWarpLabel, text);
+}
+
+void SetBinWidth() {
+  SpectrumScreen.binHz = Rate() / kSpectrumFftPoints;
+  SpectrumScreen.highestBin = kSpectrumHighestBin;
+}
+
+// ---- The controls -------------------------------------------------------------------
+
+void ShowMarks(plat::Hwnd dialog) {
+  const SpectrumScreenState& st = SpectrumScreen;
+  plat::CheckRadioButton(dialog, kSpecStore, kSpecRefresh, st.refresh == 1 ? kSpecRefresh : kSpecStore);
+  plat::CheckRadioButton(dialog, kSpecLine, kSpecBar, SpectrumSettings.bar != 0 ? kSpecBar : kSpecLine);
+  plat::CheckRadioButton(dialog, kSpecShowPeak, kSpecShowCurrent,
+                         st.showPeak == 1 ? kSpecShowPeak : kSpecShowCurrent);
+  plat::CheckDlgButton(dialog, kSpecLock, InstrumentGenerator.lock != 0);
+  plat::CheckDlgButton(dialog, kSpecWarped, SpectrumSettings.warped != 0);
+  for (const KindButton& k : kKindButtons)
+    plat::CheckDlgButton(dialog, k.id, k.kind == InstrumentGenerator.waveform);
+}
+
+plat::LResult PreviewProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
+                          plat::LParam lParam) {
+  if (message == plat::Msg::Paint) {
+    plat::BeginPaint(window);
+    plat::EndPaint(window);
+    return 0;
+  }
+  plat::LResult passed = 0;
+  if (PassMouseToDialog(window, message, wParam, lParam, &passed)) return passed;
+  return plat::DefWindowProc(window, message, wParam, lParam);
+}
+
+void Initialise(plat::Hwnd dialog) {
+  SpectrumScreenState& st = SpectrumScreen;
+  st.stream = InstrumentStream{};
+  BuildSpectrumAxis();
+  st.refresh = 1;
+  st.showPeak = 1;
+  st.octaveIndex = 0;
+  st.captureBytes = 65536;
+  st.generatorFrames = 32768;
+  st.averages = 1.0f;
+  st.printed = false;
+  st.peakPoint = -1;
+  st.thdPercent = -1.0;
+  st.buffersShown = st.buffersSkipped = 0;
+  SetBinWidth();
+  for (int32_t i = 0; i < 3; ++i) {
+    char text[kGeneratorTextSize];
+    std::memcpy(text, InstrumentGenerator.frequencyTexts[i], sizeof text);
+    SetGeneratorFrequencyText(i, text);
+  }
+  for (uint32_t rate : plat::kSampleRates) plat::ListAddString(dialog, kSpecRateList, std::to_string(rate));
+  for (const char* t : kSpectrumDbTexts) plat::ListAddString(dialog, kSpecDbList, t);
+  for (const char* t : kSpectrumWindowTexts) plat::ListAddString(dialog, kSpecWindowList, t);
+  for (const char* t : kSpectrumOctaveTexts) plat::ListAddString(dialog, kSpecOctaveList, t);
+  plat::ListSetCurSel(dialog, kSpecRateList, SpectrumSettings.rateIndex);
+  plat::ListSetCurSel(dialog, kSpecDbList, SpectrumSettings.dbIndex);
+  plat::ListSetCurSel(dialog, kSpecWindowList, SpectrumSettings.windowIndex);
+  plat::ListSetCurSel(dialog, kSpecOctaveList, st.octaveIndex);
+  InitInstrumentLevels(dialog, kLevels);
+  // W once, without the stop below 1 Hz (and within its bounds).
+  SpectrumSettings.warpFactor = LimitWarpFactor(SpectrumSettings.warpFactor);
+  const double f1 = InstrumentGenerator.frequencies[0];
+  SpectrumSettings.warpTaps =
+      WarpTapCount(f1, WarpedFrequency(f1, Rate(), Lambda()), SpectrumSettings.warpTaps);
+  ShowWarpText(dialog);
+  plat::ScrollBarSetRange(dialog, kSpecWarpBar, kWarpFactorLow, 995);
+  plat::ScrollBarSetPos(dialog, kSpecWarpBar, SpectrumSettings.warpFactor);
+  ShowMarks(dialog);
+  // Setting an edit's text notifies the procedure, which parses it again.
+  for (int32_t i = 0; i < 3; ++i)
+    plat::SetDlgItemText(dialog, kEdits.frequencies[i], InstrumentGenerator.frequencyTexts[i]);
+  plat::SetDlgItemText(dialog, kSpecCycles, std::to_string(InstrumentGenerator.cycles));
+  OpenInstrumentScreen(st.stream, kSpectrumAnalyserProfile, dialog);
+  g_preview = MakeDrawingWindowOver(dialog, kSpecPreview, "KvSpectrumPreview", PreviewProc,
+                                    plat::Rgb(158, 194, 216));
+  RecomputeWindows(dialog);
+  plat::SetFocus(plat::GetDlgItem(dialog, kSpecF1));
+}
+
+// ---- The captured buffer -------------------------------------------------------------
+
+void DrawReadouts(plat::Dc& dc, const SpectrumScreenState& st) {
+  char text[64];
+  const float* f = SpectrumGrid.data();
+  std::snprintf(text, sizeof text, "Peak: %.1f dB, Fo = %.1f Hz", st.peakDb,
+                double(f[std::max(st.peakPoint, 0)]));
+  dc.TextOut(550, 10, text);
+  std::snprintf(text, sizeof text, "Frequency: %.1f - %.1f Hz", double(f[0]),
+                st.highestBin * st.binHz);
+  dc.TextOut(550, 25, text);
+  std::snprintf(text, sizeof text, "Averages: %.0f", double(st.averages));
+  dc.TextOut(550, 40, text);
+}
+
+void LinearAnalysis(plat::Dc& dc, std::span<const std::byte> data, bool is24In32) {
+  SpectrumScreenState& st = SpectrumScreen;
+  SpectrumArraysRecord& a = SpectrumArrays();
+  const int32_t frames = std::min<int32_t>(int32_t(data.size()) / (is24In32 ? 8 : 4), kSpectrumFrames);
+  std::fill(a.transform.begin(), a.transform.end(), 0.0f);
+  SumSpectrumCapture(data.data(), frames, is24In32, a.window.data(), a.transform.data(), 2,
+                     &st.stream.inputPeak1, &st.stream.inputPeak2);
+  PaintInstrumentInputMeter(st.stream);
+  ComplexFft(2 * kSpectrumFftPoints, -1, a.transform.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  SpectrumBinPowers(a.transform.data(), kSpectrumHighestBin + 1, a.power.data());
+  const int32_t db = SpectrumSettings.dbIndex;
+  const float* f = SpectrumGrid.data();
+  st.peakPoint = AnalyseSpectrumBands(a.power.data(), st.binHz, f, db, a.bandPower.data(),
+                                      a.levels.data(), a.peakHold.data());
+
+  if (st.refresh == 1 && !st.stream.memory.IsNull())
+    dc.BitBlt(kMemoryRect.left, kMemoryRect.top, kMemoryRect.Width(), kMemoryRect.Height(),
+              st.stream.memory, 0, 0, plat::Rop3::SrcCopy);
+  dc.TextOut(60, 10, PlaybackRuns() ? "Generator ON  " : "Generator OFF ");
+  const plat::Pen old = dc.SelectPen(plat::SolidPen(1, kCurveColour));
+  const int32_t bottom = kSpectrumBottom;
+  if (SpectrumSettings.bar != 0) {
+    for (int32_t i = 0; i < kSpectrumPoints - 1; ++i) {
+      dc.MoveTo(kSpectrumLeft + i, bottom);
+      dc.LineTo(kSpectrumLeft + i, bottom - int32_t(a.levels[size_t(i)]));
+    }
+  } else {
+    int32_t n = 0;
+    if (a.levels[0] > 1.0f) {
+      g_points[size_t(n++)] = {kSpectrumLeft, bottom - int32_t(a.levels[0])};
+    } else {
+      dc.SetPixel(kSpectrumLeft, bottom, kCurveColour);
+      g_points[size_t(n++)] = {kSpectrumLeft, bottom};
+    }
+    for (int32_t i = 1; i < kSpectrumPoints - 1; ++i)
+      g_points[size_t(n++)] = {kSpectrumLeft + i, bottom - int32_t(a.levels[size_t(i)])};
+    dc.Polyline(g_points.data(), n);
+  }
+  if (st.showPeak == 1) {
+    dc.SelectPen(plat::SolidPen(1, kPeakColour));
+    for (int32_t i = 0; i < kSpectrumPoints; ++i)
+      g_points[size_t(i)] = {kSpectrumLeft + i, bottom - int32_t(a.peakHold[size_t(i)])};
+    dc.Polyline(g_points.data(), kSpectrumPoints);
+  }
+  if (st.octaveIndex >= 1 && st.octaveIndex < kSpectrumOctaveCount) {
+    AccumulateOctaveSums(a.power.data(), st.binHz, f, db, kSpectrumOctaveRatios[st.octaveIndex],
+                         a.octaveSum.data());
+    dc.SelectPen(plat::SolidPen(2, kOctaveColour));
+    for (int32_t i = 0; i < kSpectrumPoints; ++i)
+      g_points[size_t(i)] = {kSpectrumLeft + i, bottom - int32_t(a.octaveSum[size_t(i)] / st.averages)};
+    dc.Polyline(g_points.data(), kSpectrumPoints);
+    st.averages += 1.0f;
+  }
+  dc.SelectPen(old);
+
+  st.thdPercent = SpectrumThdPercent(a.bandPower.data(), f, st.peakPoint, Rate());
+  char text[48];
+  if (st.thdPercent >= 0.0)
+    std::snprintf(text, sizeof text, "THD: %.3f %%", st.thdPercent);
+  else
+    std::snprintf(text, sizeof text, "THD: ERROR");
+  dc.TextOut(60, 25, text);
+  const double peakPower = st.peakPoint >= 0 ? a.bandPower[size_t(st.peakPoint)] : 1e-10;
+  st.peakDb = 10.0 * std::log10(peakPower) - 167.0;
+}
+
+void WarpedAnalysis(plat::Dc& dc, std::span<const std::byte> data, bool is24In32) {
+  SpectrumScreenState& st = SpectrumScreen;
+  SpectrumArraysRecord& a = SpectrumArrays();
+  const int32_t frames = std::min<int32_t>(int32_t(data.size()) / (is24In32 ? 8 : 4), kSpectrumFrames);
+  const int32_t taps = std::clamp(SpectrumSettings.warpTaps, 1, kWarpMaxTaps);
+  SumSpectrumCapture(data.data(), frames, is24In32, nullptr, a.warpedInput.data(), 1,
+                     &st.stream.inputPeak1, &st.stream.inputPeak2);
+  PaintInstrumentInputMeter(st.stream);
+  RunWarpedChain(a.warpedInput.data(), frames, a.states.data(), taps, Lambda());
+  std::fill(a.transform.begin(), a.transform.begin() + 2 * kWarpedFftPoints, 0.0f);
+  for (int32_t j = 0; j < taps; ++j)
+    a.transform[size_t(2 * j)] = 2.0f * a.states[size_t(j)] * a.warpedWindow[size_t(j)];
+  ComplexFft(2 * kWarpedFftPoints, -1, a.transform.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+
+  if (st.refresh == 1 && !st.stream.memory.IsNull())
+    dc.BitBlt(kMemoryRect.left, kMemoryRect.top, kMemoryRect.Width(), kMemoryRect.Height(),
+              st.stream.memory, 0, 0, plat::Rop3::SrcCopy);
+  dc.TextOut(60, 10, PlaybackRuns() ? "Generator ON  " : "Generator OFF ");
+  const double ow = Rate() / kWarpedFftPoints;
+  const int32_t db = SpectrumSettings.dbIndex;
+  float peakPower = 1e-10f;
+  int32_t n = 0;
+  g_points[size_t(n++)] = {int32_t(0 * ow * kWarpedPixelsPerHz + 39.0), kSpectrumBottom};
+  for (int32_t m = 0; m * ow < kWarpedTopHz && m < kWarpedFftPoints && n < int32_t(g_points.size()); ++m) {
+    const float re = a.transform[size_t(2 * m)], im = a.transform[size_t(2 * m + 1)];
+    const float p = re * re + im * im;
+    const double y = SpectrumLevelLimited(p, db, true);
+    peakPower = std::max(peakPower, p + 1e-10f);
+    const int32_t c = std::min(int32_t(m * ow * kWarpedPixelsPerHz), kSpectrumPoints - 1);
+    a.warpedPeak[size_t(c)] = std::max(a.warpedPeak[size_t(c)], float(y));
+    g_points[size_t(n++)] = {int32_t(m * ow * kWarpedPixelsPerHz + 39.0), int32_t(kSpectrumBottom - y)};
+  }
+  const plat::Pen old = dc.SelectPen(plat::SolidPen(1, kCurveColour));
+  dc.Polyline(g_points.data(), n);
+  st.peakDb = 10.0 * std::log10(double(peakPower)) - 166.0;
+  char text[48];
+  std::snprintf(text, sizeof text, "Peak: %.1f dB", st.peakDb);
+  dc.TextOut(550, 10, text);
+  if (st.showPeak == 1) {
+    dc.SelectPen(plat::SolidPen(1, kPeakColour));
+    for (int32_t i = 0; i < kSpectrumPoints; ++i)
+      g_points[size_t(i)] = {kSpectrumLeft + i, kSpectrumBottom - int32_t(a.warpedPeak[size_t(i)])};
+    dc.Polyline(g_points.data(), kSpectrumPoints);
+  }
+  dc.SelectPen(old);
+}
+
+void CaptureReturned(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
+  SpectrumScreenState& st = SpectrumScreen;
+  InstrumentStream& s = st.stream;
+  if (WaveIoState.inputRunning != 1) return;
+  // Queued again first: a buffer returned while F1 reads no frequency is only left unanalysed,
+  // so the display resumes as soon as F1 does.
+  const std::span<const std::byte> data = InstrumentCaptureReturn(s, wParam, lParam);
+  if (data.empty()) return;
+  if (InstrumentGenerator.frequencies[0] <= 0.1f) {
+    ++st.buffersSkipped;
+    return;
+  }
+  if (InstrumentGenerator.waveform == kGenReadWave && s.wavFile != nullptr) {
+    char title[96];
+    std::snprintf(title, sizeof title, "Spectrum Analyser, Read From WAV File = %.3f kB",
+                  double(s.wavBlocksPlayed) * s.wavBlockBytes / 1000.0);
+    plat::SetWindowText(dialog, title);
+  }
+  plat::Dc* dc = plat::GetDc(Plot());
+  if (dc == nullptr) return;
+  ShowSpectrumBuffer(*dc, data, s.captureFormat != kSampleFormatPcm16);
+  plat::ReleaseDc(Plot(), dc);
+}
+
+// ---- Commands ------------------------------------------------------------------------
+
+bool RateAccepted(plat::Hwnd) {
+  return InstrumentPlaybackRateAccepted(SpectrumScreen.stream, SpectrumSettings.rateIndex);
+}
+
+void Run(plat::Hwnd dialog) {
+  SpectrumScreenState& st = SpectrumScreen;
+  if (CaptureRuns()) return;
+  if (!RateAccepted(dialog)) return;
+  if (SpectrumSettings.warped != 0 && SpectrumSettings.warpFactor < kWarpFactorLong) {
+    Warn(dialog, kLongFftText);
+    return;
+  }
+  SpectrumArrays().bandPower.fill(0.0f);
+  RedrawGrid();
+  RecomputeWindows(dialog);
+  st.averages = 1.0f;
+  SetBinWidth();
+  OpenInstrumentCapture(st.stream, SpectrumSettings.rateIndex);
+}
+
+void On(plat::Hwnd dialog) {
+  InstrumentStream& s = SpectrumScreen.stream;
+  if (PlaybackRuns()) return;
+  if (InstrumentGenerator.waveform == kGenReadWave) {
+    if (!OpenInstrumentWav(s, SpectrumSettings.rateIndex)) return;
+    char text[96];
+    std::snprintf(text, sizeof text, "2-Channel Spectrum Analyser, WAVE data size = %d Bytes",
+                  int32_t(s.wavDataSize));
+    plat::SetWindowText(dialog, text);
+    std::snprintf(text, sizeof text, "Sampling Rate = %d", int32_t(s.wavInfo.format.samplesPerSec));
+    StatusText(60, 40, text);
+    std::snprintf(text, sizeof text, "Channels = %d", int32_t(s.wavInfo.format.channels));
+    StatusText(60, 55, text);
+    std::snprintf(text, sizeof text, "Bit Depth = %d", int32_t(s.wavInfo.format.bitsPerSample));
+    StatusText(60, 70, text);
+    StatusText(60, 10, "Reading WAV      ");
+    return;
+  }
+  ReadInstrumentFrequencyEdits(dialog, kEdits);
+  if (OpenInstrumentGenerator(s, SpectrumSettings.rateIndex, AnalyserFill))
+    StatusText(60, 10, "Generator ON      ");
+}
+
+void Off() {
+  StopInstrumentPlayback(SpectrumScreen.stream);
+  StatusText(60, 10, "Generator OFF     ");
+}
+
+void PlaybackReturned(plat::WParam wParam, plat::LParam lParam) {
+  InstrumentStream& s = SpectrumScreen.stream;
+  const int32_t before = s.wavBlocksPlayed;
+  InstrumentPlaybackReturn(s, wParam, lParam);
+  if (Preferences.sampleWidth != 0 && s.wavFile != nullptr && s.wavBlocksPlayed != before) {
+    char text[48];
+    std::snprintf(text, sizeof text, "WFP = %d, Read = %d  ", s.wavBlocksPlayed, s.wavBlockBytes);
+    StatusText(60, 25, text);
+  }
+}
+
+void ChooseKind(plat::Hwnd dialog, int32_t kind) {
+  ChooseInstrumentKind(SpectrumScreen.stream, kind);
+  ShowMarks(dialog);
+}
+
+void ToggleWarped(plat::Hwnd dialog) {
+  if (SpectrumSettings.warped == 0 && SpectrumSettings.warpFactor < kWarpFactorLong) {
+    Warn(dialog, kWarpFactorText);
+    ShowMarks(dialog);
+    return;
+  }
+  SpectrumSettings.warped = SpectrumSettings.warped != 0 ? 0 : 1;
+  ShowMarks(dialog);
+  RedrawGrid();
+  RecomputeWindows(dialog);
+}
+
+void Print(plat::Hwnd dialog) {
+  if (CaptureRuns() || PlaybackRuns()) return;
+  SaveFace();
+  SpectrumScreen.stream.memoryHoldsPlot = true;
+  SpectrumScreen.printed = true;
+  PrintWindowCapture(dialog, dialog);
+}
+
+// "CLOSE": as the system close.
+void Close(plat::Hwnd dialog) {
+  plat::SendMessage(dialog, plat::Msg::Close);
+}
+
+void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  SpectrumScreenState& st = SpectrumScreen;
+  if (InstrumentEditChanged(dialog, kEdits, id, code)) return;
+  for (const KindButton& k : kKindButtons)
+    if (id == k.id) {
+      if (code == plat::Notification::Clicked) ChooseKind(dialog, k.kind);
+      return;
+    }
+  switch (id) {
+    case kSpecRun:
+      Run(dialog);
+      return;
+    case kSpecStop:
+      StopInstrumentCapture(st.stream);
+      return;
+    case kSpecOn:
+      On(dialog);
+      return;
+    case kSpecOff:
+      Off();
+      return;
+    case kSpecLock:
+      InstrumentGenerator.lock = InstrumentGenerator.lock != 0 ? 0 : 1;
+      break;
+    case kSpecStore:
+    case kSpecRefresh:
+      st.refresh = id == kSpecRefresh ? 1 : 0;
+      break;
+    case kSpecLine:
+    case kSpecBar:
+      SpectrumSettings.bar = id == kSpecBar ? 1 : 0;
+      break;
+    case kSpecShowPeak:
+    case kSpecShowCurrent:
+      st.showPeak = id == kSpecShowPeak ? 1 : 0;
+      break;
+    case kSpecWarped:
+      ToggleWarped(dialog);
+      return;
+    case kSpecRateList: {
+      const int32_t row = InstrumentListRow(dialog, id, code);
+      if (row < 0) return;
+      if (!CaptureRuns() && !PlaybackRuns()) {
+        SpectrumSettings.rateIndex = row;
+        SetBinWidth();
+      }
+      plat::ListSetCurSel(dialog, id, SpectrumSettings.rateIndex);
+      return;
+    }
+    case kSpecDbList: {
+      const int32_t row = InstrumentListRow(dialog, id, code);
+      if (row < 0) return;
+      SpectrumSettings.dbIndex = row;
+      // The saved grid follows, so that a Refresh trace keeps the new labels.
+      RedrawGrid();
+      return;
+    }
+    case kSpecWindowList: {
+      const int32_t row = InstrumentListRow(dialog, id, code);
+      if (row < 0) return;
+      SpectrumSettings.windowIndex = row;
+      RecomputeWindows(dialog);
+      return;
+    }
+    case kSpecOctaveList: {
+      const int32_t row = InstrumentListRow(dialog, id, code);
+      if (row >= 0) st.octaveIndex = row;
+      return;
+    }
+    case kSpecClear:
+      if (CaptureRuns()) return;
+      RedrawGrid();
+      return;
+    case kSpecPrint:
+      Print(dialog);
+      return;
+    case kSpecClose:
+      Close(dialog);
+      return;
+    default:
+      return;
+  }
+  ShowMarks(dialog);
+}
+
+void Scroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
+  const int32_t id = plat::GetDlgCtrlId(reinterpret_cast<plat::Hwnd>(lParam));
+  const uint32_t code = plat::LowWord(wParam);
+  const int32_t position = int16_t(plat::HighWord(wParam));
+  if (ScrollInstrumentLevel(dialog, kLevels, SpectrumScreen.stream, id, code, position)) return;
+  switch (id) {
+    case kSpecWarpBar:
+      if (SpectrumSettings.warped == 0 || CaptureRuns()) {
+        plat::ScrollBarSetPos(dialog, id, SpectrumSettings.warpFactor);
+        return;
+      }
+      SpectrumSettings.warpFactor =
+          ScrolledValue(code, position, SpectrumSettings.warpFactor, kWarpFactorLow, kWarpFactorHigh);
+      plat::ScrollBarSetPos(dialog, id, SpectrumSettings.warpFactor);
+      RedrawGrid();
+      RecomputeWindows(dialog);
+      return;
+    default:
+      return;
+  }
+}
+
+void Paint(plat::Hwnd dialog) {
+  SpectrumScreenState& st = SpectrumScreen;
+  DrawSpectrumPlot(Plot());
+  if (st.stream.memoryHoldsPlot && !st.stream.memory.IsNull()) {
+    plat::Dc* dc = plat::GetDc(Plot());
+    if (dc != nullptr) {
+      dc->BitBlt(kMemoryRect.left, kMemoryRect.top, kMemoryRect.Width(), kMemoryRect.Height(),
+                 st.stream.memory, 0, 0, plat::Rop3::SrcCopy);
+      plat::ReleaseDc(Plot(), dc);
+    }
+  }
+  PaintInstrumentInputMeter(st.stream);
+  PaintInstrumentOutputMeter(st.stream);
+  (void)dialog;
+  DrawPreview();
+}
+
+}  // namespace
+
+void ShowWarpSettings(plat::Hwnd dialog) {
+  SpectrumArraysRecord& a = SpectrumArrays();
+  a.window.fill(0.0f);
+  a.warpedWindow.fill(0.0f);
+  a.states.fill(0.0f);
+  a.transform.fill(0.0f);
+  a.peakHold.fill(0.0f);
+  a.octaveSum.fill(0.0f);
+  a.warpedPeak.fill(0.0f);
+  if (SpectrumSettings.warped != 0) {
+    const double f1 = InstrumentGenerator.frequencies[0];
+    const double fw = WarpedFrequency(f1, Rate(), Lambda());
+    if (!(fw >= 1.0)) return;
+    SpectrumSettings.warpTaps = WarpTapCount(f1, fw, SpectrumSettings.warpTaps);
+    ShowWarpText(dialog);
+    FillSpectrumWindow(SpectrumSettings.windowIndex, SpectrumSettings.warpTaps, a.warpedWindow.data());
+  } else {
+    FillSpectrumWindow(SpectrumSettings.windowIndex, kSpectrumFrames, a.window.data());
+  }
+}
+
+void ShowSpectrumBuffer(plat::Dc& dc, std::span<const std::byte> data, bool is24In32) {
+  SpectrumScreenState& st = SpectrumScreen;
+  const plat::Font oldFont = dc.SelectFont(SystemFont());
+  dc.SetBkMode(plat::BkMode::Transparent);
+  dc.SetTextColour(kStatusColour);
+  if (SpectrumSettings.warped != 0) {
+    WarpedAnalysis(dc, data, is24In32);
+    dc.SelectFont(oldFont);
+  } else {
+    LinearAnalysis(dc, data, is24In32);
+    dc.SelectFont(oldFont);
+    DrawReadouts(dc, st);
+  }
+  dc.SetTextColour(plat::Rgb(0, 0, 0));
+  dc.SetBkMode(plat::BkMode::Opaque);
+  ++st.buffersShown;
+}
+
+plat::LResult SpectrumAnalyser(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                               plat::LParam lParam) {
+  if (message == plat::Msg::Destroy) g_preview = nullptr;
+  plat::LResult common = 0;
+  if (InstrumentDialogMessage(SpectrumScreen.stream, kWinSpectrumAnalyser, kGeometryEntry, dialog,
+                              message, wParam, lParam, &common))
+    return common;
+  switch (message) {
+    case plat::Msg::InitDialog:
+      Initialise(dialog);
+      return 0;  // the focus is on F1
+    case plat::Msg::Command:
+      Command(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
+      return 1;
+    case plat::Msg::HScroll:
+    case plat::Msg::VScroll:
+      Scroll(dialog, wParam, lParam);
+      return 1;
+    case plat::Msg::WaveInData:
+      CaptureReturned(dialog, wParam, lParam);
+      return 1;
+    case plat::Msg::WaveOutDone:
+      PlaybackReturned(wParam, lParam);
+      return 1;
+    case plat::Msg::Paint:
+      Paint(dialog);
+      return plat::DefWindowProc(dialog, message, wParam, lParam);
+    default:
+      return 0;
+  }
+}
+
+plat::Hwnd OpenSpectrumAnalyser() {
+  return OpenInstrumentDialog(SpectrumAnalyserTemplate(), SpectrumAnalyser, kWinSpectrumAnalyser, kSpectrumAnalyserProfile);
+}
+
+}  // namespace kv

@@ -1,0 +1,297 @@
+#include "instruments/signal/spectrum_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "data/driver_plot_mapping.h"
+
+namespace kv {
+
+SpectrumSettingsRecord SpectrumSettings;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kFloorPower = 1e-10;
+
+struct LevelRow {
+  double slope, linearOffset, warpedOffset;
+};
+// The offsets put the top of the plot at +9, +15, +30 or +60 dB of the labels
+// and 0 dB at 10 log10 P = 167 (linear) or 166 (warped).
+constexpr LevelRow kLevelRows[kSpectrumDbCount] = {
+    {100.0, -1341.0, -1332.0}, {60.0, -673.0, -667.0}, {30.0, -171.0, -168.0}, {15.0, 80.0, 81.0}};
+
+int32_t Bin(double f, double binHz) {
+  return int32_t(f / binHz);
+}
+
+}  // namespace
+
+void BuildSpectrumGrid(double startHz, double stopHz, float* f) {
+  const double ratio = stopHz / startHz;
+  for (int32_t i = 0; i < kSpectrumPoints; ++i)
+    f[i] = float(startHz * std::pow(ratio, double(i) / kSpectrumPoints));
+}
+
+double SpectrumLevel(double power, int32_t dbIndex, bool warped) {
+  const LevelRow& r = kLevelRows[std::clamp(dbIndex, 0, kSpectrumDbCount - 1)];
+  return r.slope * std::log10(power + kFloorPower) + (warped ? r.warpedOffset : r.linearOffset);
+}
+
+double SpectrumLevelLimited(double power, int32_t dbIndex, bool warped) {
+  const double y = SpectrumLevel(power, dbIndex, warped);
+  if (!(y >= 1.0)) return 1.0;  // a NaN power reads as the floor
+  return std::min(y, double(kSpectrumTop));
+}
+
+int32_t SpectrumDbLabel(int32_t dbIndex, int32_t row) {
+  static constexpr int32_t kStep[kSpectrumDbCount] = {3, 5, 10, 20};
+  const int32_t step = kStep[std::clamp(dbIndex, 0, kSpectrumDbCount - 1)];
+  return 3 * step - step * row;
+}
+
+double SpectrumWindowValue(int32_t index, int32_t k, int32_t m) {
+  const double q = 2.0 * kPi / m;
+  const double kq = k * q;
+  switch (index) {
+    case 0:
+      return 0.42 - 0.5 * std::cos(kq) + 0.08 * std::cos(2.0 * kq);
+    case 1:
+      return 1.0 - std::cos(kq);
+    case 2:
+      return 1.0;
+    case 3:
+      return 1.0 - 1.24 * std::cos(kq) + 0.244 * std::cos(2.0 * kq) - 0.00305 * std::cos(3.0 * kq);
+    default:
+      if (k < m / 8 || k >= 7 * m / 8) return 0.6 * (1.0 - std::cos(k * 8.0 * kPi / m));
+      return 1.2;
+  }
+}
+
+void FillSpectrumWindow(int32_t index, int32_t m, float* w) {
+  for (int32_t k = 0; k < m; ++k) w[k] = float(SpectrumWindowValue(index, k, m));
+}
+
+double WarpedFrequency(double f, double fs, double lambda) {
+  const double w = 2.0 * kPi * f / fs;
+  const double l2 = lambda * lambda;
+  return fs / (2.0 * kPi) *
+         std::atan(std::sin(w) * (1.0 - l2) / (std::cos(w) * (1.0 + l2) - 2.0 * lambda));
+}
+
+int32_t WarpTapCount(double f1, double fw, int32_t previous) {
+  const double w = std::fabs(f1 / fw * 0.95 * kWarpedFftPoints);
+  if (std::isnan(w)) return std::clamp(previous, 1, kWarpMaxTaps);
+  if (w >= kWarpMaxTaps) return kWarpMaxTaps;
+  return std::max(int32_t(w), 1);
+}
+
+int32_t LimitWarpFactor(int32_t factor) {
+  return std::clamp(factor, kWarpFactorLow, kWarpFactorHigh);
+}
+
+namespace {
+
+// One value through every section, in order.
+void ChainOneValue(float x, float* s, int32_t taps, float lambda) {
+  float c = 0.0f;
+  for (int32_t j = 0; j < taps; ++j) {
+    const float y = lambda * (s[j] - x) + c;
+    c = s[j];
+    x = y;
+    s[j] = y;
+  }
+}
+
+// Values at once in a wavefront: at step t, value i of the group is in section t - i and reads
+// the state that value i - 1 produced there one step before (its current x), so the group's
+// values run as independent chains, four to a vector. Each value meets each section with the
+// same operations in the same order as ChainOneValue; the last value of the group writes the
+// states back, and the first reads them.
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = int32_t __attribute__((vector_size(16)));
+constexpr int32_t kVectors = 4;
+constexpr int32_t kWave = 4 * kVectors;
+
+template <bool kMasked>
+inline void WaveStep(int32_t t, int32_t taps, float* s, Floats4 lambda, Floats4 (&x)[kVectors],
+                     Floats4 (&c)[kVectors]) {
+  const float in = t < taps ? s[t] : 0.0f;
+  Floats4 sv[kVectors];
+  sv[0] = __builtin_shuffle(Floats4{in, in, in, in}, x[0], Ints4{0, 4, 5, 6});
+  for (int32_t v = 1; v < kVectors; ++v) sv[v] = __builtin_shuffle(x[v - 1], x[v], Ints4{3, 4, 5, 6});
+  for (int32_t v = 0; v < kVectors; ++v) {
+    const Floats4 y = lambda * (sv[v] - x[v]) + c[v];
+    if constexpr (kMasked) {
+      // Lane i takes part while its section t - i lies in 0..taps-1.
+      const Ints4 lane = Ints4{0, 1, 2, 3} + 4 * v;
+      const Ints4 on = (lane <= t) & (lane > t - taps);
+      x[v] = (Floats4)((on & (Ints4)y) | (~on & (Ints4)x[v]));
+      c[v] = (Floats4)((on & (Ints4)sv[v]) | (~on & (Ints4)c[v]));
+    } else {
+      x[v] = y;
+      c[v] = sv[v];
+    }
+  }
+  const int32_t out = t - (kWave - 1);
+  if (out >= 0 && out < taps) s[out] = x[kVectors - 1][3];
+}
+
+void ChainGroup(const float* u, float* s, int32_t taps, float lambda) {
+  Floats4 x[kVectors], c[kVectors];
+  for (int32_t v = 0; v < kVectors; ++v) {
+    x[v] = Floats4{u[4 * v], u[4 * v + 1], u[4 * v + 2], u[4 * v + 3]};
+    c[v] = Floats4{0.0f, 0.0f, 0.0f, 0.0f};
+  }
+  const Floats4 l{lambda, lambda, lambda, lambda};
+  const int32_t full = std::min(taps, kWave - 1);
+  int32_t t = 0;
+  for (; t < full; ++t) WaveStep<true>(t, taps, s, l, x, c);
+  for (; t < taps; ++t) WaveStep<false>(t, taps, s, l, x, c);
+  for (; t < taps + kWave - 1; ++t) WaveStep<true>(t, taps, s, l, x, c);
+}
+
+}  // namespace
+
+void RunWarpedChain(const float* u, int32_t frames, float* s, int32_t taps, float lambda) {
+  int32_t k = 0;
+  if (taps >= kWave)
+    for (; k + kWave <= frames; k += kWave) ChainGroup(u + k, s, taps, lambda);
+  for (; k < frames; ++k) ChainOneValue(u[k], s, taps, lambda);
+}
+
+void SumSpectrumCapture(const std::byte* data, int32_t frames, bool is24In32, const float* window,
+                        float* out, int32_t stride, float* peak1, float* peak2) {
+  float p1 = *peak1, p2 = *peak2;
+  for (int32_t k = 0; k < frames; ++k) {
+    float a, b;
+    if (is24In32) {
+      int32_t v[2];
+      std::memcpy(v, data + size_t(k) * 8, sizeof v);
+      a = float(v[0] / 65000);
+      b = float(v[1] / 65000);
+    } else {
+      int16_t v[2];
+      std::memcpy(v, data + size_t(k) * 4, sizeof v);
+      a = float(v[0]);
+      b = float(v[1]);
+    }
+    p1 = std::max(p1, std::fabs(a));
+    p2 = std::max(p2, std::fabs(b));
+    out[size_t(k) * size_t(stride)] = window != nullptr ? a * window[k] + b * window[k] : a + b;
+  }
+  *peak1 = p1;
+  *peak2 = p2;
+}
+
+void SpectrumBinPowers(const float* transform, int32_t count, float* power) {
+  for (int32_t k = 0; k < count; ++k) {
+    const float re = transform[2 * k], im = transform[2 * k + 1];
+    power[k] = re * re + im * im;
+  }
+}
+
+int32_t AnalyseSpectrumBands(const float* power, double binHz, const float* f, int32_t dbIndex,
+                             float* bandPower, float* levels, float* peakHold) {
+  int32_t peak = -1;
+  float best = float(kFloorPower);
+  for (int32_t i = 0; i < kSpectrumPoints - 1; ++i) {
+    const int32_t k0 = Bin(f[i], binHz);
+    const int32_t k1 = std::min(Bin(f[i + 1], binHz), kSpectrumHighestBin);
+    float largest = 0.0f;
+    bool any = false;
+    for (int32_t k = std::max(k0, 0); k <= k1; ++k) {
+      largest = std::max(largest, power[k]);
+      any = true;
+    }
+    const float y = float(any ? SpectrumLevelLimited(largest, dbIndex, false) : 1.0);
+    levels[i] = y;
+    bandPower[i] = any ? std::max(largest + float(kFloorPower), float(kFloorPower))
+                       : float(kFloorPower);
+    peakHold[i] = std::max(peakHold[i], y);
+    if (bandPower[i] > best) {
+      best = bandPower[i];
+      peak = i;
+    }
+  }
+  return peak;
+}
+
+void AccumulateOctaveSums(const float* power, double binHz, const float* f, int32_t dbIndex,
+                          double ratio, float* octaveSum) {
+  int32_t a = 0, b = 0, n = 0;
+  while (b <= kSpectrumPoints - 2) {
+    if (ratio * f[a] < f[b]) {
+      const int32_t k0 = std::max(Bin(f[a], binHz), 0);
+      const int32_t k1 = std::min(Bin(f[b], binHz), kSpectrumHighestBin);
+      double sum = 0.0;
+      for (int32_t k = k0; k <= k1; ++k) sum += power[k];
+      const double d = std::sqrt(std::fabs(std::log10(double(f[b]) - f[a] + 1e-4)));
+      double y = SpectrumLevel(sum / d, dbIndex, false);
+      // A band about 1 Hz wide divides by almost 0: the curve stops at the plot's top.
+      if (!(y > 0.0)) y = 0.0;
+      y = std::min(y, double(kSpectrumTop));
+      for (int32_t j = 0; j < n; ++j) octaveSum[b - n + j] += float(y);
+      n = 0;
+      a = b;
+    } else {
+      ++b;
+      ++n;
+    }
+  }
+}
+
+double SpectrumThdPercent(const float* bandPower, const float* f, int32_t p, double fs) {
+  if (p < 0 || p >= kSpectrumPoints) return -1.0;
+  const double fpk = f[p];
+  const double nyquist = fs / 2.0;
+  double fundamental = 0.0, harmonics = 0.0;
+  for (int32_t m = 1; m <= kSpectrumPoints - 2; ++m) {
+    const double mx =
+        std::max({double(bandPower[m - 1]), double(bandPower[m]), double(bandPower[m + 1]), 0.0});
+    if (f[m - 1] < fpk && fpk <= f[m] && fpk < nyquist) fundamental = mx;
+    for (int32_t h = 2; h <= 50; ++h) {
+      const double fh = h * fpk;
+      if (f[m - 1] < fh && fh <= f[m] && fh < nyquist) harmonics += mx;
+    }
+  }
+  if (fundamental <= 0.0 || harmonics <= 0.0) return -1.0;
+  return std::sqrt(harmonics / (fundamental + harmonics)) * 100.0;
+}
+
+int32_t SpectrumGridSteps(double fmin, double fmax, float* steps, int32_t max) {
+  const DriverPlotAxis axis{float(fmin), float(fmax), 0.0f, 0.0f};
+  return std::min(DriverPlotGridFrequencies(axis, steps, max), max);
+}
+
+bool SpectrumGridLabel(double f, double fmin, char* text, int32_t size) {
+  // The range's start itself stays bare below 7 Hz.
+  if (f < 7.0 && f <= fmin) {
+    if (size > 0) text[0] = '\0';
+    return false;
+  }
+  return DriverPlotFrequencyLabel(float(f), text, size_t(size));
+}
+
+int32_t WarpedGridSteps(double fs, double lambda, double* steps, double* warped, int32_t max) {
+  int32_t n = 0;
+  double f = 10.0;
+  double fw = WarpedFrequency(f, fs, lambda);
+  // Past the tangent's pole fw turns negative (at rates whose fs / 4 lies below the
+  // top), so the steps end there too.
+  while (fw >= 1.0 && fw < kWarpedTopHz && n < max) {
+    steps[n] = f;
+    warped[n] = fw;
+    ++n;
+    f += f < 100.0 ? 10.0 / lambda : 20.0 / lambda;
+    const double next = WarpedFrequency(f, fs, lambda);
+    if (next <= fw) break;
+    fw = next;
+  }
+  return n;
+}
+
+}  // namespace kv

@@ -1,0 +1,370 @@
+// The spectrum analyser's computing against closed forms: the windows' formulas,
+// the all-pass's phase, the dB labels' geometry, the band rule, the octave bands
+// and the THD of known spectra.
+#include "instruments/signal/spectrum_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "numerics/fft.h"
+
+namespace kv {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// ---- Windows -------------------------------------------------------------------------
+
+TEST(SpectrumWindows, EachWindowFollowsItsFormulaAtBothLengths) {
+  struct Case {
+    int32_t index;
+    std::function<double(int32_t k, int32_t m)> value;
+  };
+  const std::vector<Case> cases = {
+      {0, [](int32_t k, int32_t m) {
+         const double x = 2 * kPi * k / m;
+         return 0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2 * x);
+       }},
+      {1, [](int32_t k, int32_t m) { return 2.0 * std::pow(std::sin(kPi * k / m), 2); }},
+      {2, [](int32_t, int32_t) { return 1.0; }},
+      {3, [](int32_t k, int32_t m) {
+         const double x = 2 * kPi * k / m;
+         return 1 - 1.24 * std::cos(x) + 0.244 * std::cos(2 * x) - 0.00305 * std::cos(3 * x);
+       }},
+      // Flat 1.2 with raised-cosine flanks over the first and the last eighth.
+      {4, [](int32_t k, int32_t m) {
+         const int32_t edge = m / 8;
+         if (k < edge || k >= 7 * m / 8) return 1.2 * std::pow(std::sin(4 * kPi * k / m), 2);
+         return 1.2;
+       }},
+  };
+  for (const int32_t m : {16384, 407}) {
+    std::vector<float> w(static_cast<size_t>(m));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kSpectrumWindowTexts[c.index]) + " M=" + std::to_string(m));
+      FillSpectrumWindow(c.index, m, w.data());
+      double worst = 0;
+      for (int32_t k = 0; k < m; ++k) worst = std::max(worst, std::fabs(w[size_t(k)] - c.value(k, m)));
+      EXPECT_LT(worst, 1e-6);
+    }
+  }
+}
+
+// ---- Warping -------------------------------------------------------------------------
+
+// The phase the all-pass (z^-1 - lambda) / (1 - lambda z^-1) turns a frequency by, as a frequency.
+double AllPassFrequency(double f, double fs, double lambda) {
+  const std::complex<double> zi = std::polar(1.0, -2 * kPi * f / fs);
+  return -std::arg((zi - lambda) / (1.0 - lambda * zi)) * fs / (2 * kPi);
+}
+
+TEST(SpectrumWarping, WarpedFrequencyIsThePhaseOfTheAllPassBelowItsQuarterTurn) {
+  for (const double fs : {44100.0, 48000.0, 96000.0})
+    for (const double lambda : {0.9, 0.95, 0.999})
+      for (const double f : {1.0, 10.0, 50.0, 100.0, 200.0}) {
+        const double truth = AllPassFrequency(f, fs, lambda);
+        if (truth >= fs / 4) continue;  // past the tangent's pole
+        EXPECT_NEAR(WarpedFrequency(f, fs, lambda) / truth, 1.0, 1e-9)
+            << "fs " << fs << " lambda " << lambda << " f " << f;
+      }
+}
+
+TEST(SpectrumWarping, TapCountOfTheStartUpCasesAndItsLimits) {
+  const double fw100 = WarpedFrequency(100.0, 48000.0, 0.95);
+  EXPECT_NEAR(fw100, 3818.5, 0.05);
+  EXPECT_EQ(WarpTapCount(100.0, fw100, 1), 407);
+  // 1 kHz lies past the pole at this factor: fw is negative (a caller keeps its W).
+  EXPECT_LT(WarpedFrequency(1000.0, 48000.0, 0.95), 1.0);
+  const struct {
+    const char* name;
+    double f1, fw;
+    int32_t previous, expected;
+  } cases[] = {
+      {"fw near zero", 23990.0, 1e-6, 407, kWarpMaxTaps},
+      {"fw exactly zero", 100.0, 0.0, 407, kWarpMaxTaps},
+      {"zero over zero keeps W", 0.0, 0.0, 407, 407},
+      {"tiny quotient", 0.001, 3818.5, 407, 1},
+      {"negative fw", 1000.0, -5683.0, 1, int32_t(1000.0 / 5683.0 * 0.95 * 16384)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WarpTapCount(c.f1, c.fw, c.previous), c.expected) << c.name;
+  EXPECT_EQ(LimitWarpFactor(1009), 999);
+  EXPECT_EQ(LimitWarpFactor(890), 900);
+  EXPECT_EQ(LimitWarpFactor(951), 951);
+}
+
+// The chain's j-th state over its first is the all-pass to the power j.
+TEST(SpectrumWarping, ChainStatesAreSuccessivePowersOfTheAllPass) {
+  const float lambda = 0.9f;
+  const int32_t taps = 4, n = 4096;
+  std::vector<float> s(taps, 0.0f);
+  std::vector<std::vector<double>> history(taps, std::vector<double>(n));
+  for (int32_t k = 0; k < n; ++k) {
+    const float x = k == 0 ? 1.0f : 0.0f;
+    RunWarpedChain(&x, 1, s.data(), taps, lambda);
+    for (int32_t j = 0; j < taps; ++j) history[size_t(j)][size_t(k)] = s[size_t(j)];
+  }
+  for (const double f : {0.01, 0.05, 0.2}) {  // cycles per sample
+    std::complex<double> h[taps];
+    for (int32_t j = 0; j < taps; ++j) {
+      h[j] = 0;
+      for (int32_t k = 0; k < n; ++k) h[j] += history[size_t(j)][size_t(k)] * std::polar(1.0, -2 * kPi * f * k);
+    }
+    const std::complex<double> zi = std::polar(1.0, -2 * kPi * f);
+    const std::complex<double> a = (zi - double(lambda)) / (1.0 - double(lambda) * zi);
+    for (int32_t j = 1; j < taps; ++j) {
+      const std::complex<double> ratio = h[j] / h[0];
+      EXPECT_NEAR(std::abs(ratio - std::pow(a, j)), 0.0, 1e-4) << "f " << f << " j " << j;
+    }
+  }
+}
+
+// A long buffer through the chain gives the states value by value does, whatever the count of
+// values and sections.
+TEST(SpectrumWarping, ChainOverABufferEqualsTheChainValueByValue) {
+  for (const int32_t taps : {1, 7, 8, 37, 407})
+    for (const int32_t frames : {5, 8, 1001}) {
+      SCOPED_TRACE(std::to_string(taps) + " sections, " + std::to_string(frames) + " values");
+      std::vector<float> u(static_cast<size_t>(frames));
+      for (int32_t k = 0; k < frames; ++k) u[size_t(k)] = float(std::sin(k * 0.37) * 1000 + k % 7);
+      std::vector<float> whole(static_cast<size_t>(taps), 0.5f), single = whole;
+      RunWarpedChain(u.data(), frames, whole.data(), taps, 0.95f);
+      for (int32_t k = 0; k < frames; ++k) RunWarpedChain(&u[size_t(k)], 1, single.data(), taps, 0.95f);
+      EXPECT_EQ(whole, single);
+    }
+}
+
+// A 200 Hz sine through the chain, windowed and transformed as the warped display does,
+// peaks in the column of its own warped frequency.
+TEST(SpectrumWarping, SinePeaksInTheColumnOfItsWarpedFrequency) {
+  const double fs = 48000.0, lambda = 0.95, f = 200.0;
+  const double fw = WarpedFrequency(100.0, fs, lambda);
+  const int32_t taps = WarpTapCount(100.0, fw, 1);
+  std::vector<float> v(static_cast<size_t>(taps)), s(static_cast<size_t>(taps), 0.0f), u(kSpectrumFrames);
+  FillSpectrumWindow(0, taps, v.data());
+  std::vector<float> data(2 * kWarpedFftPoints);
+  for (int32_t buffer = 0; buffer < 3; ++buffer) {
+    for (int32_t k = 0; k < kSpectrumFrames; ++k)
+      u[size_t(k)] = float(20000.0 * std::sin(2 * kPi * f * (buffer * kSpectrumFrames + k) / fs));
+    RunWarpedChain(u.data(), kSpectrumFrames, s.data(), taps, float(lambda));
+  }
+  std::fill(data.begin(), data.end(), 0.0f);
+  for (int32_t j = 0; j < taps; ++j) data[size_t(2 * j)] = 2.0f * s[size_t(j)] * v[size_t(j)];
+  ComplexFft(2 * kWarpedFftPoints, -1, data.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  const double ow = fs / kWarpedFftPoints;
+  int32_t best = 0;
+  float bestP = 0;
+  for (int32_t m = 0; m * ow < kWarpedTopHz; ++m) {
+    const float p = data[size_t(2 * m)] * data[size_t(2 * m)] + data[size_t(2 * m + 1)] * data[size_t(2 * m + 1)];
+    if (p > bestP) bestP = p, best = m;
+  }
+  const double fw200 = WarpedFrequency(f, fs, lambda);
+  EXPECT_EQ(int32_t(best * ow * kWarpedPixelsPerHz), int32_t(fw200 * kWarpedPixelsPerHz));
+}
+
+// ---- Level mapping -------------------------------------------------------------------
+
+// The dB labels put 30 pixels per division with the top line (height 420) at 3 divisions
+// above 0 dB; 0 dB is 10 log10 P = 167 in the linear and 166 in the warped analysis.
+TEST(SpectrumLevels, HeightsFollowTheDbLabelsWithinTwoPixelsAndStopAtBothLimits) {
+  const double step[4] = {3, 5, 10, 20};
+  for (const bool warped : {false, true})
+    for (int32_t index = 0; index < 4; ++index)
+      for (const double db : {-40.0, -20.0, -6.0, 0.0, 5.0}) {
+        SCOPED_TRACE(std::string(warped ? "warped " : "linear ") + kSpectrumDbTexts[index] + " " +
+                     std::to_string(db));
+        const double p = std::pow(10.0, (db + (warped ? 166.0 : 167.0)) / 10.0);
+        const double truth = 420.0 - 30.0 / step[index] * (3 * step[index] - db);
+        const double y = SpectrumLevel(p, index, warped);
+        EXPECT_NEAR(y, truth, 2.0);
+        EXPECT_EQ(SpectrumLevelLimited(p, index, warped), std::clamp(y, 1.0, 420.0));
+        EXPECT_EQ(SpectrumDbLabel(index, 3), 0);
+        EXPECT_EQ(SpectrumDbLabel(index, 0), int32_t(3 * step[index]));
+      }
+  for (const bool warped : {false, true}) {
+    EXPECT_EQ(SpectrumLevelLimited(0.0, 0, warped), 1.0);
+    EXPECT_EQ(SpectrumLevelLimited(1e30, 3, warped), 420.0);
+    EXPECT_EQ(SpectrumLevelLimited(std::nan(""), 2, warped), 1.0);
+  }
+}
+
+// ---- Linear analysis -----------------------------------------------------------------
+
+struct Spectrum {
+  std::vector<float> power = std::vector<float>(kSpectrumHighestBin + 1, 0.0f);
+  std::vector<float> f = std::vector<float>(kSpectrumPoints);
+  std::vector<float> band = std::vector<float>(kSpectrumPoints, 0.0f);
+  std::vector<float> levels = std::vector<float>(kSpectrumPoints, 0.0f);
+  std::vector<float> hold = std::vector<float>(kSpectrumPoints, 0.0f);
+  double binHz = 48000.0 / kSpectrumFftPoints;
+  Spectrum(double start = 20.0, double stop = 20000.0) { BuildSpectrumGrid(start, stop, f.data()); }
+  int32_t Analyse(int32_t db = 2) {
+    return AnalyseSpectrumBands(power.data(), binHz, f.data(), db, band.data(), levels.data(), hold.data());
+  }
+};
+
+TEST(SpectrumBands, GridStartsAtTheRangeStartAndEndsOneStepBelowTheStop) {
+  Spectrum s;
+  EXPECT_FLOAT_EQ(s.f[0], 20.0f);
+  EXPECT_NEAR(s.f[749], 20.0 * std::pow(1000.0, 749.0 / 750.0), 1e-3);
+  EXPECT_LT(s.f[749], 20000.0f);
+}
+
+// The peak point is the first grid point whose bins trunc(f[i]/O)..trunc(f[i+1]/O) hold the
+// strongest bin; the test finds it by the same band rule from the grid alone.
+TEST(SpectrumBands, PeakPointIsTheFirstBandHoldingTheStrongestBin) {
+  for (const int32_t bin : {14, 683, 1366, 13500}) {
+    SCOPED_TRACE(bin);
+    Spectrum s;
+    s.power[size_t(bin)] = 1e16f;
+    s.power[size_t(bin + 1)] = 1e12f;
+    int32_t expected = -1;
+    for (int32_t i = 0; i < 749 && expected < 0; ++i)
+      if (int32_t(s.f[size_t(i)] / s.binHz) <= bin && bin <= int32_t(s.f[size_t(i + 1)] / s.binHz)) expected = i;
+    const int32_t p = s.Analyse();
+    ASSERT_GE(expected, 0);
+    ASSERT_EQ(p, expected);
+    EXPECT_FLOAT_EQ(s.band[size_t(p)], 1e16f + 1e-10f);
+    EXPECT_NEAR(s.levels[size_t(p)], 30 * 16 - 171, 1e-3);
+    EXPECT_EQ(s.hold[size_t(p)], s.levels[size_t(p)]);
+  }
+}
+
+TEST(SpectrumBands, SilenceHasNoPeakAndPeakHoldKeepsItsEarlierLevels) {
+  Spectrum s;
+  s.power[683] = 1e16f;
+  const int32_t p = s.Analyse();
+  ASSERT_GE(p, 0);
+  std::fill(s.power.begin(), s.power.end(), 0.0f);
+  EXPECT_EQ(s.Analyse(), -1);
+  EXPECT_EQ(s.levels[size_t(p)], 1.0f);
+  EXPECT_NEAR(s.hold[size_t(p)], 309.0, 1e-3);
+  // 749 band levels; the 750th point is never analysed.
+  EXPECT_EQ(s.hold[749], 0.0f);
+  EXPECT_EQ(std::count(s.band.begin(), s.band.begin() + 749, 1e-10f), 749);
+}
+
+// ---- Octave curve --------------------------------------------------------------------
+
+TEST(SpectrumOctave, BandsCloseByTheRatioRuleAndDivideByTheirWidth) {
+  const struct {
+    const char* name;
+    int32_t octave;
+    double start, stop;
+  } cases[] = {{"1/3 octave, 20 Hz..20 kHz", 1, 20, 20000},
+               {"1/12 octave, 20 Hz..20 kHz", 3, 20, 20000},
+               {"1/24 octave, 1 Hz..500 Hz", 4, 1, 500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Spectrum s(c.start, c.stop);
+    std::fill(s.power.begin(), s.power.end(), 1e12f);
+    std::vector<float> sum(kSpectrumPoints, 0.0f);
+    const double r = kSpectrumOctaveRatios[c.octave];
+    AccumulateOctaveSums(s.power.data(), s.binHz, s.f.data(), 2, r, sum.data());
+    // The bands written by hand: each closes at the first point above r times its start.
+    std::vector<float> expected(kSpectrumPoints, 0.0f);
+    int32_t a = 0;
+    for (int32_t b = 1; b < 749; ++b) {
+      if (!(r * s.f[size_t(a)] < s.f[size_t(b)])) continue;
+      const int32_t bins = std::min(int32_t(s.f[size_t(b)] / s.binHz), 16384) - int32_t(s.f[size_t(a)] / s.binHz) + 1;
+      const double width = double(s.f[size_t(b)]) - s.f[size_t(a)];
+      const double d = std::sqrt(std::fabs(std::log10(width + 1e-4)));
+      const double y = std::clamp(30 * std::log10(1e12 * bins / d) - 171, 0.0, 420.0);
+      for (int32_t i = a; i < b; ++i) expected[size_t(i)] = float(y);
+      a = b;
+    }
+    for (int32_t i = 0; i < kSpectrumPoints; ++i) ASSERT_NEAR(sum[size_t(i)], expected[size_t(i)], 1e-3) << i;
+    // A second buffer adds the same again: the screen divides by the count of buffers.
+    AccumulateOctaveSums(s.power.data(), s.binHz, s.f.data(), 2, r, sum.data());
+    for (int32_t i = 0; i < kSpectrumPoints; ++i) ASSERT_NEAR(sum[size_t(i)] / 2, expected[size_t(i)], 1e-3) << i;
+  }
+}
+
+// A band just 1 Hz wide divides by almost nothing: a bin whose own level is 369 pixels (10 dB
+// per division) would rise far above the plot; the curve stays at its top.
+TEST(SpectrumOctave, ABandOneHertzWideStopsAtThePlotsTop) {
+  std::vector<float> f(kSpectrumPoints);
+  for (int32_t i = 0; i < kSpectrumPoints; ++i) f[size_t(i)] = float(100.0 + i * 0.5);  // 2 points a hertz
+  std::vector<float> power(kSpectrumHighestBin + 1, 1e18f), sum(kSpectrumPoints, 0.0f);
+  AccumulateOctaveSums(power.data(), 48000.0 / 32768, f.data(), 2, 1.0099, sum.data());
+  EXPECT_EQ(sum[0], 420.0f);
+  EXPECT_EQ(sum[1], 420.0f);
+}
+
+// ---- THD -----------------------------------------------------------------------------
+
+TEST(SpectrumThd, HarmonicPowersAgainstTheFundamental) {
+  Spectrum s;
+  std::fill(s.band.begin(), s.band.end(), 1e-10f);
+  const int32_t p = 300;
+  const double f0 = s.f[p];
+  auto pointOf = [&](double fh) {
+    for (int32_t m = 1; m < 749; ++m)
+      if (s.f[size_t(m - 1)] < fh && fh <= s.f[size_t(m)]) return m;
+    return -1;
+  };
+  s.band[size_t(p)] = 1e16f;
+  const double h2 = 1e13, h3 = 4e12;
+  s.band[size_t(pointOf(2 * f0))] = float(h2);
+  s.band[size_t(pointOf(3 * f0))] = float(h3);
+  const double expected = std::sqrt((h2 + h3) / (1e16 + h2 + h3)) * 100;
+  EXPECT_NEAR(SpectrumThdPercent(s.band.data(), s.f.data(), p, 48000.0), expected, expected * 1e-3);
+  // Harmonics at or above fs / 2 are not counted: at fs = 5 f0 only H2 remains, at 3.5 f0 none.
+  const double onlyH2 = std::sqrt(h2 / (1e16 + h2)) * 100;
+  EXPECT_NEAR(SpectrumThdPercent(s.band.data(), s.f.data(), p, 5 * f0), onlyH2, onlyH2 * 1e-3);
+  EXPECT_LT(SpectrumThdPercent(s.band.data(), s.f.data(), p, 3.5 * f0), 0.0);
+  EXPECT_LT(SpectrumThdPercent(s.band.data(), s.f.data(), -1, 48000.0), 0.0);
+  std::fill(s.band.begin(), s.band.end(), 0.0f);
+  s.band[size_t(p)] = 1e16f;
+  EXPECT_LT(SpectrumThdPercent(s.band.data(), s.f.data(), p, 48000.0), 0.0);
+}
+
+// ---- Plot grid -----------------------------------------------------------------------
+
+std::vector<std::string> Labels(double fmin, double fmax) {
+  float steps[200];
+  const int32_t n = SpectrumGridSteps(fmin, fmax, steps, 200);
+  std::vector<std::string> out;
+  const double s = 750.0 / std::log10(fmax / fmin);
+  const double p = 40.0 - std::log10(fmin) * s;
+  for (int32_t i = 0; i < n; ++i) {
+    char text[16];
+    if (int32_t(std::log10(double(steps[i])) * s + p) < 800 && SpectrumGridLabel(steps[i], fmin, text, sizeof text))
+      out.emplace_back(text);
+  }
+  return out;
+}
+
+TEST(SpectrumGridLabels, LabelListsOfTwoRanges) {
+  EXPECT_EQ(Labels(20, 20000),
+            (std::vector<std::string>{"20", "30", "40", "60", "80", "100", "200", "300", "400", "600",
+                                      "1k", "2k", "3k", "4k", "6k", "8k", "10k", "20k"}));
+  EXPECT_EQ(Labels(2, 500),
+            (std::vector<std::string>{"3", "4", "5", "6", "8", "10", "20", "30", "40", "60", "80",
+                                      "100", "200", "300", "400"}));
+}
+
+TEST(SpectrumGridLabels, WarpedStepsRiseBelowTenKilohertzAndStopAtThePole) {
+  double steps[200], warped[200];
+  const int32_t n = WarpedGridSteps(48000.0, 0.95, steps, warped, 200);
+  ASSERT_GT(n, 10);
+  EXPECT_DOUBLE_EQ(steps[0], 10.0);
+  EXPECT_NEAR(steps[1], 10.0 + 10.0 / 0.95, 1e-9);
+  for (int32_t i = 1; i < n; ++i) {
+    EXPECT_GT(warped[i], warped[i - 1]);
+    EXPECT_LT(warped[i], 10000.0);
+    EXPECT_NEAR(steps[i] - steps[i - 1], steps[i - 1] < 100 ? 10 / 0.95 : 20 / 0.95, 1e-9);
+  }
+  // At 11,025 Hz the tangent's pole (fs / 4) lies below 10 kHz: the steps end there.
+  const int32_t low = WarpedGridSteps(11025.0, 0.95, steps, warped, 200);
+  EXPECT_LT(low, 200);
+  for (int32_t i = 0; i < low; ++i) EXPECT_GT(warped[i], 0.0);
+}
+
+}  // namespace
+}  // namespace kv
