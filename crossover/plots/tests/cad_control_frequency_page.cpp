@@ -246,6 +246,37 @@ TEST_F(FrequencyPage, PlotEndsAtARefusedBaffleAndKeepsTheZoomCurves) {
   }
 }
 
+// "Off-Axis Dif ONLY" as the first Plot of a fresh program reads the baffle's frequency table as
+// the grid fills it: the curve is the one the same Plot gives after an "Off-Axis SPL+Dif+Flt"
+// Plot has filled the table, and it follows the baffle (not flat, as at a table of zeros).
+TEST_F(FrequencyPage, FirstDiffractionOnlyPlotMatchesThePlotAfterAFilteredOffAxisPlot) {
+  solver_test::AddInput(1);
+  solver_test::AddR(1, 0, 8.0f);
+  solver_test::AddGround(0);
+  solver_test::SetTrace(0, "1");
+  const plat::Hwnd page = OpenTab(kFrequencyTab);
+  if (plat::IsDlgButtonChecked(page, kFreqMultiplot))
+    ASSERT_TRUE(plat::PressButton(page, kFreqMultiplot));
+  ASSERT_TRUE(IsOpen(kWinCadFrequencyDomain));
+  auto plot = [&](int32_t mode) {
+    EXPECT_TRUE(plat::SelectRow(page, kFreqPlotMode, mode));
+    const float* spl = CadCurve(CurrentRingSlot(kRingSpl));
+    EXPECT_TRUE(plat::PressButton(page, kFreqPlot));
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << mode;
+    return std::vector<float>(spl, spl + kGridPoints);
+  };
+  const std::vector<float> first = plot(kPlotOffAxisDiffractionOnly);
+  plot(kPlotOffAxisFiltered);
+  const std::vector<float> again = plot(kPlotOffAxisDiffractionOnly);
+  float low = first[0], high = first[0];
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    ASSERT_EQ(first[i], again[i]) << FrequencyGrid[i];
+    low = std::min(low, first[i]);
+    high = std::max(high, first[i]);
+  }
+  EXPECT_GT(high - low, 1.0f);  // the baffle step and its ripple
+}
+
 // With every trace off, "Plot" says so and adds nothing: no slot marked, no ring moved, the
 // plot window as it was.
 TEST_F(FrequencyPage, PlotWithNoTraceOnSaysSoAndDrawsNothing) {
