@@ -6,6 +6,7 @@
 // group delay and impedance curves against the network's closed form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "app/testing/program_hooks.h"
 #include "crossover/plots/cad_freq_plots_page.h"
 #include "crossover/plots/enter_node_page.h"
+#include "crossover/plots/live_resolve.h"
 #include "crossover/schematic/cad_edit_input.h"
 #include "crossover/schematic/cad_edit_ops.h"
 #include "crossover/schematic/cad_nets.h"
@@ -247,8 +249,9 @@ TEST_F(FrequencyPage, PlotEndsAtARefusedBaffleAndKeepsTheZoomCurves) {
 }
 
 // "Off-Axis Dif ONLY" as the first Plot of a fresh program reads the baffle's frequency table as
-// the grid fills it: the curve is the one the same Plot gives after an "Off-Axis SPL+Dif+Flt"
-// Plot has filled the table, and it follows the baffle (not flat, as at a table of zeros).
+// this plot's grid fills it, not as an earlier frequency range left it (here the grid an
+// octave up, copied in by the program's own step): the curve is the one the same Plot gives
+// after an "Off-Axis SPL+Dif+Flt" Plot, and it follows the baffle (not flat).
 TEST_F(FrequencyPage, FirstDiffractionOnlyPlotMatchesThePlotAfterAFilteredOffAxisPlot) {
   solver_test::AddInput(1);
   solver_test::AddR(1, 0, 8.0f);
@@ -265,6 +268,11 @@ TEST_F(FrequencyPage, FirstDiffractionOnlyPlotMatchesThePlotAfterAFilteredOffAxi
     EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << mode;
     return std::vector<float>(spl, spl + kGridPoints);
   };
+  const std::vector<float> grid(FrequencyGrid, FrequencyGrid + kGridPoints);
+  for (int32_t i = 0; i < kGridPoints; ++i) FrequencyGrid[i] = 2.0f * grid[i];
+  ASSERT_NE(InstalledCadResolveHooks().fill_diffraction_frequencies, nullptr);
+  InstalledCadResolveHooks().fill_diffraction_frequencies();
+  std::copy(grid.begin(), grid.end(), FrequencyGrid);
   const std::vector<float> first = plot(kPlotOffAxisDiffractionOnly);
   plot(kPlotOffAxisFiltered);
   const std::vector<float> again = plot(kPlotOffAxisDiffractionOnly);
