@@ -74,6 +74,13 @@ class FrequencyPage : public cad_test::CadProgramTest {
     plat::ClearMessageBoxRecord();
     return CurrentTabPage;
   }
+  // An 8 ohm resistor across the input, its node the first trace.
+  static void LoadTheInputWithEightOhms() {
+    solver_test::AddInput(1);
+    solver_test::AddR(1, 0, 8.0f);
+    solver_test::AddGround(0);
+    solver_test::SetTrace(0, "1");
+  }
   static void Fill(int32_t slot, float v) {
     for (int32_t w = 0; w < kWords; ++w) CadCurve(slot)[w] = v;
   }
@@ -223,10 +230,7 @@ TEST_F(FrequencyPage, PlotStopsAtARefusedNetlistWithTheSlotsMarked) {
 // In an off-axis mode a refused baffle ends "Plot": neither the crossover curves nor the Zoom
 // Window's curves are touched.
 TEST_F(FrequencyPage, PlotEndsAtARefusedBaffleAndKeepsTheZoomCurves) {
-  solver_test::AddInput(1);
-  solver_test::AddR(1, 0, 8.0f);
-  solver_test::AddGround(0);
-  solver_test::SetTrace(0, "1");
+  LoadTheInputWithEightOhms();
   const plat::Hwnd page = OpenTab(kFrequencyTab);
   ASSERT_TRUE(plat::PressButton(page, kFreqZoomShow));
   ASSERT_TRUE(IsOpen(kWinZoom));
@@ -253,10 +257,7 @@ TEST_F(FrequencyPage, PlotEndsAtARefusedBaffleAndKeepsTheZoomCurves) {
 // octave up, copied in by the program's own step): the curve is the one the same Plot gives
 // after an "Off-Axis SPL+Dif+Flt" Plot, and it follows the baffle (not flat).
 TEST_F(FrequencyPage, FirstDiffractionOnlyPlotMatchesThePlotAfterAFilteredOffAxisPlot) {
-  solver_test::AddInput(1);
-  solver_test::AddR(1, 0, 8.0f);
-  solver_test::AddGround(0);
-  solver_test::SetTrace(0, "1");
+  LoadTheInputWithEightOhms();
   const plat::Hwnd page = OpenTab(kFrequencyTab);
   if (plat::IsDlgButtonChecked(page, kFreqMultiplot))
     ASSERT_TRUE(plat::PressButton(page, kFreqMultiplot));
