@@ -86,7 +86,7 @@ CadResolveHooks ResolveHooks() {
   return h;
 }
 
-// Plot modes 2 and 4 of the crossover "Frequency" page, around its solve: the steps of the live
+// Plot modes 2, 4 and 5 of the crossover "Frequency" page, around its solve: the steps of the live
 // re-solve, with the microphone point kept here between the two.
 BafflePointBlock OffAxisPlotMicrophone{};
 int32_t BeginOffAxisPlot() {

@@ -245,6 +245,10 @@ std::string CheckFiniteBaffle(const BaffleImage& b) {
     float placement[5];  // image words 1764..1783: slot 0's placement floats
     std::memcpy(placement, &b.words[BaffleWord(1764)], sizeof placement);
     problem = CheckFiniteValues("Baffle Placement", placement, 5);
+    if (problem.empty()) {
+      const float cm[3] = {placement[0] / 10.0f, placement[1] / 10.0f, placement[2] / 10.0f};
+      problem = CheckMountingPosition(cm);
+    }
   }
   return problem;
 }
@@ -262,24 +266,42 @@ std::string CheckFloatRange(const char* what, float value, float low, float high
   return text;
 }
 
-// The driver's place on the front baffle (cm) and the microphone distance in front of it
-// (cm): within the largest baffle the program draws (603 x 806 cm), the front panel's depth
-// range and the diffraction calculator's distance range.
-std::string CheckBafflePlacement(const DriverRecord& r) {
-  const struct {
-    const char* what;
-    float value, low, high;
-  } kFields[] = {
-      {"Mounting Position X", r.mounting_position[0], 0.0f, 603.0f},
-      {"Mounting Position Y", r.mounting_position[1], 0.0f, 806.0f},
-      {"Mounting Position Z", r.mounting_position[2], -50.0f, 50.0f},
-      {"Microphone Distance", r.mic_distance, 0.0f, 2000.0f},
-  };
-  for (const auto& f : kFields) {
-    std::string problem = CheckFloatRange(f.what, f.value, f.low, f.high);
+// The driver's place on the front baffle (cm): within the largest baffle the program draws
+// (603 x 806 cm) and the front panel's depth range. A slot placement (mm) is copied into the
+// driver record as this place, so both readers hold it to the same bounds.
+namespace {
+constexpr struct {
+  const char* what;
+  float low, high;
+} kMountingBoundsCm[3] = {{"Mounting Position X", 0.0f, 603.0f},
+                          {"Mounting Position Y", 0.0f, 806.0f},
+                          {"Mounting Position Z", -50.0f, 50.0f}};
+
+}  // namespace
+
+std::string CheckMountingPosition(const float cm[3]) {
+  for (int32_t k = 0; k < 3; ++k) {
+    const auto& b = kMountingBoundsCm[k];
+    std::string problem = CheckFloatRange(b.what, cm[k], b.low, b.high);
     if (!problem.empty()) return problem;
   }
   return {};
+}
+
+// The place and the microphone distance in front of it (cm), within the diffraction
+// calculator's distance range.
+std::string CheckBafflePlacement(const DriverRecord& r) {
+  std::string problem = CheckMountingPosition(r.mounting_position);
+  if (problem.empty()) problem = CheckFloatRange("Microphone Distance", r.mic_distance, 0.0f, 2000.0f);
+  return problem;
+}
+
+std::string CheckPlacementWords(const float* offset_first) {
+  std::string problem = CheckFiniteValues("Driver Placement", offset_first, 6);
+  if (!problem.empty()) return problem;
+  // offset, then X, Y, Z in mm
+  const float cm[3] = {offset_first[1] / 10.0f, offset_first[2] / 10.0f, offset_first[3] / 10.0f};
+  return CheckMountingPosition(cm);
 }
 
 std::string CheckLegacyDriverContent(const DriverRecord& r) {

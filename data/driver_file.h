@@ -158,6 +158,12 @@ std::string CheckFiniteSchematicValues(const CircuitSchematicBlock& schematic);
 std::string CheckFiniteTurntable(const TurntablePolarData& data);
 // The node and point coordinates of a baffle image and slot 0's placement words 1764..1783.
 std::string CheckFiniteBaffle(const BaffleImage& baffle);
+// A place on the front baffle (cm, X Y Z) a driver record may hold; the slot placements (mm)
+// of projects and of the baffle image are copied into driver records, so their readers hold
+// them to the same bounds. `offset_first` points at a placement's offset, X, Y, Z and the two
+// angles: each finite, X Y Z within the bounds.
+std::string CheckMountingPosition(const float cm[3]);
+std::string CheckPlacementWords(const float* offset_first);
 std::string CheckDriverContent(const DriverRecord& record);        // current layout
 std::string CheckLegacyDriverContent(const DriverRecord& record);  // the older part only
 

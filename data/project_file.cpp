@@ -232,7 +232,7 @@ std::string CheckCurrentProjectContent(const ProjectRecord& r) {
   if (r.cad_auto_mode != 0 && r.cad_auto_mode != 1)
     return OutOfRange("CAD Mode", r.cad_auto_mode, 0, 1);
   for (int32_t i = 0; i < kSavedPlacements; ++i) {
-    problem = CheckFiniteValues("Driver Placement", &r.placements[i].offset, 6);
+    problem = CheckPlacementWords(&r.placements[i].offset);
     if (!problem.empty()) return problem;
   }
   return CheckFiniteTurntable(r.turntable);
@@ -439,7 +439,7 @@ int32_t OpenProjectFile(plat::Hwnd owner, const char* path) {
                   reinterpret_cast<const uint8_t*>(scratch) + kProjectLegacyPlacementOffset +
                       i * sizeof(SlotPlacement),
                   sizeof placement);
-      problem = CheckFiniteValues("Driver Placement", &placement.offset, 6);
+      problem = CheckPlacementWords(&placement.offset);
     }
     if (!problem.empty()) {
       Warn(owner, "This Project File Is NOT Recognized\n\n" + problem);

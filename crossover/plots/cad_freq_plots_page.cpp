@@ -8,6 +8,7 @@
 #include <string>
 
 #include "crossover/plots/component_tweak_list.h"
+#include "crossover/plots/live_resolve.h"
 #include "crossover/plots/multiplot_curves.h"
 #include "crossover/plots/zoom_driver_curves.h"
 #include "crossover/plots/zoom_painter.h"
@@ -69,7 +70,7 @@ bool AnsiMode() {
   return ResponsePlotMode == kPlotAnsiSoundPower || ResponsePlotMode == kPlotAnsiListenWindow;
 }
 bool OffAxisMode() {
-  return ResponsePlotMode == kPlotOffAxisDiffraction || ResponsePlotMode == kPlotOffAxisFiltered;
+  return ListeningGeometryMode(ResponsePlotMode);
 }
 bool CrossoverZoomMode() {
   return ResponsePlotMode == kPlotCrossoverOnly || ResponsePlotMode == kPlotHorizontalMeasured;

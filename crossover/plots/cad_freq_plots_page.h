@@ -16,10 +16,10 @@ constexpr int32_t kPlotOffsetTyped = 4;  // characters the "Offset" edit keeps
 // Text of plot mode m (0..11); "" outside.
 const char* PlotModeText(int32_t mode);
 
-// Plot modes 2 and 4 need the baffle, which lies above this layer; the program installs these
-// steps at start-up. The begin step prepares the baffle, keeps the microphone point and divides
-// the switched-on drivers by the diffraction at the listening point; non-zero (after its own
-// warning) stops the plot. The end step multiplies back and puts the microphone point back.
+// Plot modes 2, 4 and 5 need the baffle, which lies above this layer; the program installs these
+// steps at start-up. The begin step prepares the baffle, fills its frequency table from the grid,
+// keeps the microphone point and (modes 2 and 4) divides the switched-on drivers by the
+// diffraction at the listening point; non-zero (after its own warning) stops the plot. The end step multiplies back and puts the microphone point back.
 // Without them the solves run as they are.
 struct OffAxisPlotSteps {
   int32_t (*begin)() = nullptr;

@@ -67,19 +67,29 @@ const CadResolveHooks& InstalledCadResolveHooks() {
 }
 
 bool ListeningGeometryMode(int32_t mode) {
-  return mode == kPlotOffAxisDiffraction || mode == kPlotOffAxisFiltered;
+  return mode == kPlotOffAxisDiffraction || mode == kPlotOffAxisFiltered ||
+         mode == kPlotOffAxisDiffractionOnly;
 }
+
+namespace {
+// Mode 5 shows the diffraction alone: the drivers' responses take no part, so they are not divided.
+bool DividesDrivers() {
+  return ResponsePlotMode == kPlotOffAxisDiffraction || ResponsePlotMode == kPlotOffAxisFiltered;
+}
+}  // namespace
 
 bool BeginListeningGeometrySolve(BafflePointBlock* mic) {
   if (Hooks.prepare_baffle_edges != nullptr && Hooks.prepare_baffle_edges() != 0) return false;
   if (Hooks.fill_diffraction_frequencies != nullptr) Hooks.fill_diffraction_frequencies();
   if (BaffleRecord != nullptr) *mic = BaffleRecord->points[kMicrophonePoint];
-  if (Hooks.apply_listening_geometry != nullptr) Hooks.apply_listening_geometry(1);
+  if (DividesDrivers() && Hooks.apply_listening_geometry != nullptr)
+    Hooks.apply_listening_geometry(1);
   return true;
 }
 
 void EndListeningGeometrySolve(const BafflePointBlock& mic) {
-  if (Hooks.apply_listening_geometry != nullptr) Hooks.apply_listening_geometry(0);
+  if (DividesDrivers() && Hooks.apply_listening_geometry != nullptr)
+    Hooks.apply_listening_geometry(0);
   if (BaffleRecord != nullptr) BaffleRecord->points[kMicrophonePoint] = mic;
 }
 

@@ -22,11 +22,12 @@ struct CadResolveHooks {
 void InstallCadResolveHooks(const CadResolveHooks& hooks);
 const CadResolveHooks& InstalledCadResolveHooks();
 
-// The steps around a solve in plot modes 2 and 4 ("Off-Axis SPL+Diffr", "Off-Axis SPL+Dif+Flt"),
-// through the installed hooks: the begin step checks the baffle (false when it refused, after
-// its warning; nothing else is done then), fills the diffraction frequencies, keeps the
-// microphone point in `mic` and divides the drivers by the diffraction at the listening point;
-// the end step multiplies them back and puts the microphone point back.
+// The steps around a solve in the plot modes that read the baffle: 2 and 4 ("Off-Axis SPL+Diffr",
+// "Off-Axis SPL+Dif+Flt") and 5 ("Off-Axis Dif ONLY"), through the installed hooks: the begin
+// step checks the baffle (false when it refused, after its warning; nothing else is done then),
+// fills the diffraction frequencies from the grid of this solve, keeps the microphone point in
+// `mic` and, in modes 2 and 4 (by ResponsePlotMode), divides the drivers by the diffraction at
+// the listening point; the end step multiplies them back and puts the microphone point back.
 bool ListeningGeometryMode(int32_t mode);
 bool BeginListeningGeometrySolve(BafflePointBlock* mic);
 void EndListeningGeometrySolve(const BafflePointBlock& mic);

@@ -154,6 +154,7 @@ int32_t RunCadTimeResponse() {
   PrepareSpectrum();
   if (CheckNetlist() != 0) return 1;
   // Plot modes 2 and 4: the drivers divided by the diffraction at the listening point around
+  // (mode 5 only checks the baffle and fills its frequencies)
   // the solve, and multiplied back whether it succeeded or not. A refused baffle ends the run.
   const bool geometry = ListeningGeometryMode(ResponsePlotMode);
   BafflePointBlock mic{};

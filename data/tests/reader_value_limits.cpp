@@ -115,6 +115,14 @@ TEST_F(ReaderValueLimits, AProjectWithANonFiniteTurntableValueOrPlacementIsRefus
        "Horizontal Polar Row Point 9 Not Finite"},
       {"placement", [](ProjectRecord& r) { r.placements[4].x = kNaN; },
        "Driver Placement Point 1 Not Finite"},
+      // Finite, but a place (mm) that becomes a driver's mounting position (cm) its own
+      // reader refuses: beyond the largest baffle, or deeper than the front panel reaches.
+      {"huge placement", [](ProjectRecord& r) { r.placements[2].x = 1e30f; },
+       "Mounting Position X 1e+29 Out Of Range (0-603)"},
+      {"placement below the baffle", [](ProjectRecord& r) { r.placements[0].y = 8070.0f; },
+       "Mounting Position Y 807 Out Of Range (0-806)"},
+      {"placement too deep", [](ProjectRecord& r) { r.placements[9].z = -510.0f; },
+       "Mounting Position Z -51 Out Of Range (-50-50)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,6 +138,21 @@ TEST_F(ReaderValueLimits, AProjectWithANonFiniteTurntableValueOrPlacementIsRefus
                                        c.problem});
     EXPECT_TRUE(BytesOf(*ProjectSlotRecord(0)) == before);
   }
+}
+
+// The largest places a driver record takes are loaded as they are.
+TEST_F(ReaderValueLimits, AProjectWithPlacementsAtTheBaffleLimitsLoads) {
+  auto file = CopyOfProject(0);
+  file->placements[1].x = 6030.0f;
+  file->placements[1].y = 8060.0f;
+  file->placements[1].z = -500.0f;
+  const std::string path = PathOf("limits.HIF");
+  WriteBytes(path, file.get(), sizeof(ProjectRecord));
+  plat::ClearMessageBoxRecord();
+  EXPECT_NE(OpenProjectFile(nullptr, path.c_str()), 2);
+  for (const std::string& text : ShownTexts())
+    EXPECT_EQ(text.find("NOT Recognized"), std::string::npos) << text;
+  EXPECT_EQ(ProjectSlotRecord(ActiveProjectSlot)->placements[1].x, 6030.0f);
 }
 
 // ---- Balloon files ------------------------------------------------------------------------

@@ -1,9 +1,11 @@
 // The dipole frames on the member frame. The ducts take the box's place: the cone works into
 // their input impedances in series with its own branch (both ducts of the H-frame, the channel
 // of the U-frame), and the listener hears the front opening (the U-frame's cone) less the rear
-// opening, delayed by the frame's length. The drivers of a configuration act as one equivalent
-// driver (more moving mass, compliance and cone area) in the same frame, and the stuffed speed
-// of sound replaces the free-air one in the driver's compliance and radiation term.
+// opening, delayed by the frame's length. The drivers of a configuration share the one frame:
+// each real driver works into the ducts' load times the driver count (the others' flows pass
+// through the same ducts), so its cone, excursion and electrical damping are its own, and the
+// engine sums the drivers' outputs. The stuffed speed of sound replaces the free-air one in the
+// driver's compliance and radiation term.
 #include "enclosure/solver/dipole_families.h"
 
 #include "enclosure/solver/dipole_geometry.h"
@@ -20,9 +22,8 @@ using member_engine::Cx;
 
 inline constexpr const char* kLineOverstuffed = "Line Overstuffed or Too Long";
 
-// The equivalent driver by configuration 0..3.
-constexpr float kComplianceFactor[4] = {1.0f, 2.0f, 2.0f, 4.0f};  // Vas and Mms
-constexpr float kRadiusFactor[4] = {1.0f, 1.4142f, 1.4142f, 2.0f};
+// The drivers of configuration 0..3.
+constexpr float kFrameDrivers[4] = {1.0f, 2.0f, 2.0f, 4.0f};
 
 template <typename T>
 Cx<T> ToCx(std::complex<T> z) {
@@ -36,6 +37,7 @@ struct DipoleBox {
   DipoleFrameTexts<T> texts;      // its frame set before the run
   LineStuffing<T> air;
   T noVolume{};  // the frame has no box volume to scale
+  T drivers{1};  // the drivers whose flows share the ducts
 
   void Parse(const DriverRecord& r) { texts = ReadDipoleFrameTexts<T>(r, texts.frame); }
   T& Volume() { return noVolume; }
@@ -44,10 +46,7 @@ struct DipoleBox {
   bool Valid() const { return DipoleFrameTextsValid(texts, stuffingRequired); }
   const char* LimitMessage() const { return DipoleFrameOverLimit(texts) ? limitMessage : nullptr; }
   void ScaleDriver(member_engine::DriverValues<T>& d) {
-    if (d.configuration < 0 || d.configuration > 3) return;
-    d.vas *= T(kComplianceFactor[d.configuration]);
-    d.mms *= T(kComplianceFactor[d.configuration]);
-    d.a *= T(kRadiusFactor[d.configuration]);
+    if (d.configuration >= 0 && d.configuration <= 3) drivers = T(kFrameDrivers[d.configuration]);
   }
   T SoundSpeed() const { return StuffingConstants(texts.stuffing).c; }
   void Constants(const member_engine::DriverValues<T>&) { air = StuffingConstants(texts.stuffing); }
@@ -56,7 +55,7 @@ struct DipoleBox {
   void BinStart(member_engine::PassState<T>& p) const {
     const DipoleDuctLoad<T> load = DipoleDuctLoadAt(texts, air, p.f);
     const std::complex<T> delay = PathDelay(air.c, p.f, DipoleRearDelayLength(texts.length));
-    p.zl = ToCx(load.zl);
+    p.zl = drivers * ToCx(load.zl);
     p.front = ToCx(load.front);
     p.mouth = ToCx(load.rear * delay);
   }
@@ -82,7 +81,7 @@ struct DipoleBox {
 
 #define KV_DIPOLE_LEGEND(name) name " Width=%.3fm, Length=%.2fm, Stuffing=%.1fkg/m3"
 
-// No box volume: the configuration scales the driver instead (DipoleBox::ScaleDriver). Both
+// No box volume: the drivers share the ducts instead (DipoleBox::ScaleDriver). Both
 // frames mark the last simulated type 12, the U-frame's.
 void DipoleStages(MemberTable& s) {
   s.type = kTypeUDipole;

@@ -32,10 +32,9 @@ constexpr double kPolarDegrees = 57.288;
 constexpr double kPolarScale = double(kHalfSpaceLevel);
 constexpr double kLevelFloor = 1e-16;
 constexpr int32_t kPolarPen = 0;  // the "SPL Curve" curve pen
-// Drivers summed without diffraction, by configuration 0..3.
+// The drivers sharing the frame's ducts, and each one's share of the input power (series
+// drivers take half the voltage), by configuration 0..3.
 constexpr double kDriverCount[4] = {1.0, 2.0, 2.0, 4.0};
-constexpr double kComplianceFactor[4] = {1.0, 2.0, 2.0, 4.0};  // Vas and Mms
-constexpr double kRadiusFactor[4] = {1.0, 1.4142, 1.4142, 2.0};
 constexpr double kPinFactor[4] = {1.0, 1.0, 0.25, 0.25};
 
 int32_t IndexSlot(DipoleFrame frame) {
@@ -81,20 +80,19 @@ cd ConeFactor(int32_t configuration, int32_t i) {
   return factor(p[0], p[1], 0);
 }
 
-// Diffraction around the drivers (averaged over the frame's opening) or the driver count.
+// The diffraction around the drivers (averaged over the frame's opening), as the mean over the
+// drivers: ConeFactor has counted each driver once already. 1 without diffraction.
 cd DriverPlacement(bool diffraction, int32_t configuration, float discCm, int32_t i) {
+  if (!diffraction) return 1.0;
   const int32_t drivers =
       configuration == 3 ? 4 : (configuration == 1 || configuration == 2 ? 2 : 1);
-  if (diffraction) {
-    cd sum;
-    for (int32_t k = 0; k < drivers; ++k) {
-      const ComplexPair m = member_engine::ConeDiscMean(DriverPositionTable[2 * k],
-                                                        DriverPositionTable[2 * k + 1], discCm, i);
-      sum += cd(m.re, m.im);
-    }
-    return sum;
+  cd sum;
+  for (int32_t k = 0; k < drivers; ++k) {
+    const ComplexPair m = member_engine::ConeDiscMean(DriverPositionTable[2 * k],
+                                                      DriverPositionTable[2 * k + 1], discCm, i);
+    sum += cd(m.re, m.im);
   }
-  return configuration >= 0 && configuration <= 3 ? kDriverCount[configuration] : 1.0;
+  return sum / double(drivers);
 }
 
 int32_t RunPolar(DipoleFrame frame) {
@@ -151,11 +149,11 @@ int32_t RunPolar(DipoleFrame frame) {
   if (DriverInt(r, kFieldIncludeTemperature) != 0 && ComputePowerCompression() <= 0)
     re = double(PowerCompressionResult.reHot);
   if (isobaric) re *= 0.5;
+  // Each real driver at its own drive, working into the ducts that carry all the drivers' flows.
+  double ductShare = 1.0;
   if (configuration >= 0 && configuration <= 3) {
-    vas *= kComplianceFactor[configuration];
-    mms *= kComplianceFactor[configuration];
-    a *= kRadiusFactor[configuration];
     pin *= kPinFactor[configuration];
+    ductShare = kDriverCount[configuration];
   }
   ComputeMotorNonlinearity();
 
@@ -176,7 +174,7 @@ int32_t RunPolar(DipoleFrame frame) {
   const double ra =
       1.0 / (wsp * cas * qms) + 1.0 / (wsp * cas * qesp) + kPolarTwoPi * fsp * fsp * kRho / air.c;
   const double w = kPolarTwoPi * f;
-  const cd ztot = ra + ducts.zl + cd(0.0, w * mas - 1.0 / (w * cas));
+  const cd ztot = ra + ductShare * ducts.zl + cd(0.0, w * mas - 1.0 / (w * cas));
   const cd u = 1.0 / ztot;
 
   // Everything but the opening paths.

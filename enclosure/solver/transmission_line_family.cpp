@@ -1,9 +1,10 @@
 // The transmission-line box on the member frame. The line takes the box's place: the cone's
 // rear sees the line's input impedance in series with its own branch, the terminus radiates
-// what reaches it in antiphase with the cone's front. The drivers of a configuration act as
-// one equivalent driver behind one line (more moving mass, compliance and cone area, the
-// taper scaled so that the line keeps the single driver's area), and the line's speed of
-// sound replaces the free-air one in the driver's compliance and radiation term.
+// what reaches it in antiphase with the cone's front. Each driver of a configuration drives
+// its share of the one line (the taper scaled by the share), as each driver of the other
+// families has its share of the box: the cone, its excursion and its electrical damping are
+// the real driver's, and the engine sums the drivers' outputs. The line's speed of sound
+// replaces the free-air one in the driver's compliance and radiation term.
 #include "enclosure/solver/transmission_line_family.h"
 
 #include "enclosure/solver/line_load.h"
@@ -17,15 +18,12 @@ using member_engine::Cx;
 
 constexpr double kStuffingLimit = 90.0;  // kg/m^3
 
-// The equivalent driver by configuration 0..3.
-constexpr float kComplianceFactor[4] = {1.0f, 2.0f, 2.0f, 4.0f};  // Vas and Mms
-constexpr float kRadiusFactor[4] = {1.0f, 1.4142f, 1.4142f, 2.0f};
-
 template <typename T>
 struct LineBox {
   LineLoad<T> line;
   bool stuffingRequired = false;  // the impedance member refuses an empty line
   T noVolume{};                   // the line has no box volume to scale
+  T share{1};                     // each driver's share of the line's area
 
   void Parse(const DriverRecord& r) { line.Parse(r); }
   T& Volume() { return noVolume; }
@@ -35,10 +33,8 @@ struct LineBox {
   const char* LimitMessage() const { return line.LimitMessage(kStuffingLimit); }
   void ScaleDriver(member_engine::DriverValues<T>& d) {
     if (d.configuration < 0 || d.configuration > 3) return;
-    d.vas *= T(kComplianceFactor[d.configuration]);
-    d.mms *= T(kComplianceFactor[d.configuration]);
-    d.a *= T(kRadiusFactor[d.configuration]);
-    line.taper *= T(kLineTaperFactor[d.configuration]);
+    share = T(kLineTaperFactor[d.configuration]);
+    line.taper *= share;
   }
   T SoundSpeed() const { return line.SoundSpeed(T(kLineBaseSoundSpeed)); }
   void Constants(const member_engine::DriverValues<T>& d) {
@@ -55,7 +51,8 @@ struct LineBox {
   member_engine::LoadSplit<T> Split(const member_engine::PassState<T>& p) const {
     return {p.zl, Cx<T>{T(1), T(0)} - p.mouth, p.mouth};
   }
-  T PortArea() const { return line.area; }
+  // The terminus of the whole line: the drivers' summed flow leaves through all of it.
+  T PortArea() const { return line.area / share; }
   void LegendValues(double v[3]) const {
     v[0] = double(line.taper);
     v[1] = double(line.length);
@@ -69,7 +66,7 @@ struct LineBox {
 constexpr int32_t kImpedanceCycle[3][kEnclosureSlotsPerKind] = {
     {2, 0, 2, 3, 4}, {0, 1, 2, 3, 4}, {3, 1, 2, 0, 4}};
 
-// No box volume: the configuration scales the driver instead (LineBox::ScaleDriver).
+// No box volume: the configuration shares the line instead (LineBox::ScaleDriver).
 void LineStages(MemberStages& st) {
   for (float& v : st.volumeFactor) v = 1.0f;
 }

@@ -3,7 +3,8 @@
 // defaults (base 0: its drivers are five valid files of the working folder, named by their
 // full paths; base 1: the older size; base 2: no driver paths; or the raw file, see
 // ImageInput); its second byte answers the questions. A project refused, or refused because
-// of one of its drivers, changes nothing; a loaded one brings no value that is not finite.
+// of one of its drivers, changes nothing; a loaded one brings no value that is not finite and
+// no placement a driver record's reader would refuse.
 #include "data/project_file.h"
 
 #include <cstring>
@@ -111,6 +112,12 @@ KV_FUZZ_TARGET(project_file) {
     for (DriverRecord* d : DriverSlotRecords)
       if (problem.empty()) problem = NonFiniteInDriver(*d);
     if (problem.empty()) problem = NonFiniteInWorkingState();
+    // A slot's placement becomes its driver's mounting position: the driver reader's bounds.
+    for (int32_t i = 0; problem.empty() && i < kSlotPlacementCount; ++i) {
+      const SlotPlacement& p = *SlotPlacements[i];
+      const float cm[3] = {p.x / 10.0f, p.y / 10.0f, p.z / 10.0f};
+      problem = CheckMountingPosition(cm);
+    }
     if (problem.empty() && WorkingCadAutoMode() != 0 && WorkingCadAutoMode() != 1)
       problem = "crossover mode " + std::to_string(WorkingCadAutoMode());
     if (!problem.empty()) problem = "loaded project file: " + problem;

@@ -6,6 +6,7 @@
 // group delay and impedance curves against the network's closed form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "app/testing/program_hooks.h"
 #include "crossover/plots/cad_freq_plots_page.h"
 #include "crossover/plots/enter_node_page.h"
+#include "crossover/plots/live_resolve.h"
 #include "crossover/schematic/cad_edit_input.h"
 #include "crossover/schematic/cad_edit_ops.h"
 #include "crossover/schematic/cad_nets.h"
@@ -71,6 +73,13 @@ class FrequencyPage : public cad_test::CadProgramTest {
     if (tab != kNodesTab) EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
     plat::ClearMessageBoxRecord();
     return CurrentTabPage;
+  }
+  // An 8 ohm resistor across the input, its node the first trace.
+  static void LoadTheInputWithEightOhms() {
+    solver_test::AddInput(1);
+    solver_test::AddR(1, 0, 8.0f);
+    solver_test::AddGround(0);
+    solver_test::SetTrace(0, "1");
   }
   static void Fill(int32_t slot, float v) {
     for (int32_t w = 0; w < kWords; ++w) CadCurve(slot)[w] = v;
@@ -221,10 +230,7 @@ TEST_F(FrequencyPage, PlotStopsAtARefusedNetlistWithTheSlotsMarked) {
 // In an off-axis mode a refused baffle ends "Plot": neither the crossover curves nor the Zoom
 // Window's curves are touched.
 TEST_F(FrequencyPage, PlotEndsAtARefusedBaffleAndKeepsTheZoomCurves) {
-  solver_test::AddInput(1);
-  solver_test::AddR(1, 0, 8.0f);
-  solver_test::AddGround(0);
-  solver_test::SetTrace(0, "1");
+  LoadTheInputWithEightOhms();
   const plat::Hwnd page = OpenTab(kFrequencyTab);
   ASSERT_TRUE(plat::PressButton(page, kFreqZoomShow));
   ASSERT_TRUE(IsOpen(kWinZoom));
@@ -244,6 +250,40 @@ TEST_F(FrequencyPage, PlotEndsAtARefusedBaffleAndKeepsTheZoomCurves) {
     EXPECT_EQ(CadCurve(s)[300], 7.0f) << s;
     EXPECT_EQ(CadCurve(s)[kCurveValidWord], 0.0f) << s;
   }
+}
+
+// "Off-Axis Dif ONLY" as the first Plot of a fresh program reads the baffle's frequency table as
+// this plot's grid fills it, not as an earlier frequency range left it (here the grid an
+// octave up, copied in by the program's own step): the curve is the one the same Plot gives
+// after an "Off-Axis SPL+Dif+Flt" Plot, and it follows the baffle (not flat).
+TEST_F(FrequencyPage, FirstDiffractionOnlyPlotMatchesThePlotAfterAFilteredOffAxisPlot) {
+  LoadTheInputWithEightOhms();
+  const plat::Hwnd page = OpenTab(kFrequencyTab);
+  if (plat::IsDlgButtonChecked(page, kFreqMultiplot))
+    ASSERT_TRUE(plat::PressButton(page, kFreqMultiplot));
+  ASSERT_TRUE(IsOpen(kWinCadFrequencyDomain));
+  auto plot = [&](int32_t mode) {
+    EXPECT_TRUE(plat::SelectRow(page, kFreqPlotMode, mode));
+    const float* spl = CadCurve(CurrentRingSlot(kRingSpl));
+    EXPECT_TRUE(plat::PressButton(page, kFreqPlot));
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << mode;
+    return std::vector<float>(spl, spl + kGridPoints);
+  };
+  const std::vector<float> grid(FrequencyGrid, FrequencyGrid + kGridPoints);
+  for (int32_t i = 0; i < kGridPoints; ++i) FrequencyGrid[i] = 2.0f * grid[i];
+  ASSERT_NE(InstalledCadResolveHooks().fill_diffraction_frequencies, nullptr);
+  InstalledCadResolveHooks().fill_diffraction_frequencies();
+  std::copy(grid.begin(), grid.end(), FrequencyGrid);
+  const std::vector<float> first = plot(kPlotOffAxisDiffractionOnly);
+  plot(kPlotOffAxisFiltered);
+  const std::vector<float> again = plot(kPlotOffAxisDiffractionOnly);
+  float low = first[0], high = first[0];
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    ASSERT_EQ(first[i], again[i]) << FrequencyGrid[i];
+    low = std::min(low, first[i]);
+    high = std::max(high, first[i]);
+  }
+  EXPECT_GT(high - low, 1.0f);  // the baffle step and its ripple
 }
 
 // With every trace off, "Plot" says so and adds nothing: no slot marked, no ring moved, the

@@ -357,7 +357,8 @@ ComplexPair UnitDiffraction(int32_t, int32_t, int32_t) {
 
 // Modes 2 and 4 divide before the solve and multiply back after it, also when the solve fails,
 // with the microphone point put back; a refused baffle ends the run before anything changes;
-// the other modes leave the geometry alone.
+// mode 5 (the diffraction alone) checks the baffle and fills its frequencies but divides
+// nothing; the other modes leave the geometry alone.
 TEST_F(TimeTest, OffAxisModesWrapTheSolveInTheListeningGeometry) {
   struct Case {
     const char* name;
@@ -373,7 +374,7 @@ TEST_F(TimeTest, OffAxisModesWrapTheSolveInTheListeningGeometry) {
       {"mode 4 solved", kPlotOffAxisFiltered, 0, true, 0, "PFDM", true},
       {"mode 2, solve refused", kPlotOffAxisDiffraction, 0, false, 1, "PFDM", false},
       {"mode 4, baffle refused", kPlotOffAxisFiltered, 1, true, 0, "P", false},
-      {"mode 5", kPlotOffAxisDiffractionOnly, 0, true, 0, "", true},
+      {"mode 5", kPlotOffAxisDiffractionOnly, 0, true, 0, "PF", true},
       {"mode 1", kPlotHorizontalMeasured, 0, true, 0, "", true},
   };
   const CadResolveHooks saved_hooks = InstalledCadResolveHooks();

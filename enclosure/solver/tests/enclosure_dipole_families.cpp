@@ -3,7 +3,8 @@
 // front opening in phase and the rear one inverted and delayed by the frame's length, with the
 // openings' shares from the textbook line; the dipole's peak and null; the terminal as the rear
 // opening's share of the response; the input impedance of the driver loaded by its ducts; the
-// data errors and their messages; legends and the type word; the polar run each response call
+// drivers of a configuration against the physical drivers; the data errors and their
+// messages; legends and the type word; the polar run each response call
 // starts; and the diffraction disc of the frame's opening.
 #include <gtest/gtest.h>
 
@@ -39,6 +40,20 @@ double Ratio(float db) {
 
 cd Polar(float db, float degrees) {
   return std::polar(Ratio(db), double(degrees) / 57.288);
+}
+
+// The input impedance of one driver whose ducts carry the flows of `drivers` drivers: the
+// suspension alone (no electrical damping, no radiation term) and the ducts' load, that many
+// times over.
+double LoadedDriverImpedance(const VentedDesign& v, const Members& m, const FrameDesign& frame,
+                             double f, int32_t drivers) {
+  const double sd = ModelSd(v), bl = v.Bl(), c = 344.0 - 2.4 * frame.stuffing;
+  const double w = kModelTwoPi * f;
+  cd load = FrameDuct(frame, RearDuct(m.kind, frame), sd, c, w).zin;
+  if (m.kind == DipoleFrame::H) load += FrameDuct(frame, FrontDuct(m.kind, frame), sd, c, w).zin;
+  const double mas = v.Mms() / (sd * sd), cas = v.vasLitres * 0.001 / (kRho * c * c);
+  const cd branch(std::sqrt(mas / cas) / v.qms, w * mas - 1.0 / (w * cas));
+  return std::abs(v.re + bl * bl / (sd * sd * (branch + double(drivers) * load)));
 }
 
 TEST_F(DipoleFamilyTest, SystemLessDriverIsTheTwoSourceDifference) {
@@ -145,57 +160,54 @@ TEST_F(DipoleFamilyTest, TerminalIsTheRearOpeningsShareOfTheResponse) {
 
 TEST_F(DipoleFamilyTest, ImpedanceIsTheDriverLoadedByItsDucts) {
   const VentedDesign& v = Woofer();
-  const double sd = ModelSd(v), bl = v.Bl();
   for (const Members* m : {&kU, &kH}) {
     SCOPED_TRACE(int(m->kind));
     const FrameDesign frame{0.3, 0.6, 0.25, 0.01};
     SetFrame(frame);
     ASSERT_EQ(m->impedance(0), 0);
     const std::vector<float> z = LastCurve(kKindZin);
-    const double c = 344.0 - 2.4 * frame.stuffing;
     for (int32_t i = 0; i < kGridPoints; i += 7) {
-      const double w = kModelTwoPi * FrequencyGrid[i];
-      cd load = FrameDuct(frame, RearDuct(m->kind, frame), sd, c, w).zin;
-      if (m->kind == DipoleFrame::H)
-        load += FrameDuct(frame, FrontDuct(m->kind, frame), sd, c, w).zin;
-      // The suspension alone (no electrical damping, no radiation term), and the ducts.
-      const double mas = v.Mms() / (sd * sd), cas = v.vasLitres * 0.001 / (kRho * c * c);
-      const cd branch(std::sqrt(mas / cas) / v.qms, w * mas - 1.0 / (w * cas));
-      const cd zin = v.re + bl * bl / (sd * sd * (branch + load));
-      ASSERT_NEAR(z[i], std::abs(zin), 0.01 * std::abs(zin)) << FrequencyGrid[i];
+      const double zin = LoadedDriverImpedance(v, *m, frame, FrequencyGrid[i], 1);
+      ASSERT_NEAR(z[i], zin, 0.01 * zin) << FrequencyGrid[i];
     }
   }
 }
 
-// A configuration is one equivalent driver in the same frame (Vas and Mms x 2 or x 4, the
-// radius x 1.4142 or x 2, Pin / 4 for 2 and 3) whose pressure counts each driver once without
-// diffraction: +6.02 dB for two, +12.04 dB for four over the equivalent typed as one driver.
-TEST_F(DipoleFamilyTest, ConfigurationsAgainstTheirEquivalentDriver) {
+// The physical drivers of a configuration in one frame: each real driver works into the ducts
+// that carry all the drivers' flows, so its acoustic load is the ducts' times the driver count.
+// The input impedance is then each driver's so loaded, halved for a parallel pair, doubled for
+// a series pair, once for two series pairs in parallel; below resonance each cone moves as the
+// single cone at its own drive voltage (all of it in parallel, half in series).
+TEST_F(DipoleFamilyTest, ConfigurationsAgainstThePhysicalDrivers) {
   struct Case {
-    int32_t configuration;
-    double vas, diameter, pin, gainDb;
+    int32_t configuration, drivers;
+    double impedance, excursion;
   };
-  const Case cases[] = {{1, 2.0, 1.4142, 1.0, 20.0 * std::log10(2.0)},
-                        {2, 2.0, 1.4142, 0.25, 20.0 * std::log10(2.0)},
-                        {3, 4.0, 2.0, 0.25, 20.0 * std::log10(4.0)}};
+  const Case cases[] = {{1, 2, 0.5, 1.0}, {2, 2, 2.0, 0.5}, {3, 4, 1.0, 0.5}};
   const VentedDesign v = Woofer();
+  const FrameDesign frame{0.3, 0.6, 0.25, 0.01};
   for (const Members* m : {&kU, &kH}) {
-    for (const Case& c : cases) {
+    SetFrame(frame);
+    SetDriverInt(Driver(), kFieldConfiguration, 0);
+    ASSERT_EQ(m->cone(0), 0);
+    const std::vector<float> single = LastCurve(kKindConeExcursion);
+    for (const Case& k : cases) {
       SCOPED_TRACE(std::to_string(int(m->kind)) + " configuration " +
-                   std::to_string(c.configuration));
-      SetVented(v);
-      SetDriverInt(Driver(), kFieldConfiguration, c.configuration);
-      ASSERT_EQ(m->response(0), 0);
-      const std::vector<float> group = LastCurve(kKindSystemSpl);
-      SetDriverInt(Driver(), kFieldConfiguration, 0);
-      Text(Driver(), kFieldVas, v.vasLitres * c.vas);
-      Text(Driver(), kFieldMms, v.Mms() * 1000.0 * c.vas);
-      Text(Driver(), kFieldDiameter, v.diameterCm * c.diameter);
-      Text(Driver(), kFieldPin, v.pin * c.pin);
-      ASSERT_EQ(m->response(0), 0);
-      const std::vector<float> single = LastCurve(kKindSystemSpl);
-      for (int32_t i = 0; i < kGridPoints; i += 37)
-        ASSERT_NEAR(group[i] - single[i], c.gainDb, 0.01) << FrequencyGrid[i];
+                   std::to_string(k.configuration));
+      SetDriverInt(Driver(), kFieldConfiguration, k.configuration);
+      ASSERT_EQ(m->impedance(0), 0);
+      const std::vector<float> z = LastCurve(kKindZin);
+      // (below the voice coil's sections)
+      for (int32_t i = 0; i < kGridPoints && FrequencyGrid[i] < 1000.0f; i += 7) {
+        const double want =
+            k.impedance * LoadedDriverImpedance(v, *m, frame, FrequencyGrid[i], k.drivers);
+        ASSERT_NEAR(z[i], want, 0.01 * want) << FrequencyGrid[i];
+      }
+      ASSERT_EQ(m->cone(0), 0);
+      const std::vector<float> x = LastCurve(kKindConeExcursion);
+      ASSERT_LT(FrequencyGrid[4], 0.3 * v.fs);
+      for (int32_t i = 0; i < 5; ++i)
+        ASSERT_NEAR(x[i], k.excursion * single[i], 0.01 * single[i]) << FrequencyGrid[i];
     }
   }
 }

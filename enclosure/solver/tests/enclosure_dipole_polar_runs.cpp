@@ -1,6 +1,7 @@
 // The polar runs: a symmetric H-frame at low frequency against two equal point sources (the
 // cosine law, front and back alike), a U-frame against its cone and the channel's opening
-// written here, the absolute level on the axis from the driver's own circuit, the grid point
+// written here, the absolute level on the axis from the driver's own circuit (one driver and
+// the drivers of each configuration), the grid point
 // whose crossover value the run takes, the ring of five runs per frame and its pens, and the
 // data errors that leave the store alone.
 #include <gtest/gtest.h>
@@ -34,6 +35,23 @@ Paths ExactPaths(double length, int32_t degrees) {
   const double r = length / 2.0 + 1.0, t = degrees * kTestPi / 180.0;
   const double x = r * std::cos(t), y = r * std::sin(t);
   return {std::hypot(x - length / 2.0, y), std::hypot(x + length / 2.0, y)};
+}
+
+// The level at angle n of N drivers in the frame from the driver's own circuit: P = N pg f
+// 50000 U Q with U = 1 / (driver branch + N x both ducts), the driver's compliance at 344 m/s,
+// pg from each driver's input power, Q the two openings' flows over their paths at angle n.
+double CircuitLevel(const VentedDesign& v, const FrameDesign& frame, double f, int32_t n,
+                    int32_t drivers, double pinShare) {
+  const double sd = ModelSd(v), w = kModelTwoPi * f;
+  const LineCircuit rear = FrameDuct(frame, frame.rear, sd, 344.0, w);
+  const LineCircuit front = FrameDuct(frame, frame.length - frame.rear, sd, 344.0, w);
+  const cd u = 1.0 / (DriverBranch(v, 344.0, w) + double(drivers) * (rear.zin + front.zin));
+  const double pg = std::sqrt(v.re * v.pin * pinShare) * v.Bl() / (v.re * sd);
+  const Paths p = ExactPaths(frame.length, n);
+  const cd q = front.share * std::exp(cd(0.0, -w * p.front / 344.0)) -
+               rear.share * std::exp(cd(0.0, -w * p.rear / 344.0));
+  // 1 m into half space: |p| = rho f |U|, in units of 2e-5 Pa.
+  return 20.0 * std::log10(std::abs(drivers * pg * f * kRho / 2e-5 * u * q));
 }
 
 TEST_F(DipolePolarTest, SymmetricFrameAtLowFrequencyFollowsTheCosineLaw) {
@@ -80,23 +98,11 @@ TEST_F(DipolePolarTest, AxialLevelIsTheDriversDriveThroughTheDucts) {
   SetFrame(frame);
   Text(Driver(), kFieldPolarPlotOffset, -3.5);
   const VentedDesign& v = Woofer();
-  const double sd = ModelSd(v);
   for (double f : {40.0, 250.0}) {
     PolarFrequency(f);
     const std::vector<float> level = Run(DipoleFrame::H, DipolePolarRunIndex[1]);
-    const double w = kModelTwoPi * f;
-    const LineCircuit rear = FrameDuct(frame, frame.rear, sd, 344.0, w);
-    const LineCircuit front = FrameDuct(frame, frame.length - frame.rear, sd, 344.0, w);
-    const cd u = 1.0 / (DriverBranch(v, 344.0, w) + rear.zin + front.zin);
-    const double pg = std::sqrt(v.re * v.pin) * v.Bl() / (v.re * sd);
-    for (int32_t n : {0, 45, 180}) {
-      const Paths p = ExactPaths(frame.length, n);
-      const cd q = front.share * std::exp(cd(0.0, -w * p.front / 344.0)) -
-                   rear.share * std::exp(cd(0.0, -w * p.rear / 344.0));
-      // 1 m into half space: |p| = rho f |U|, in units of 2e-5 Pa.
-      const double truth = 20.0 * std::log10(std::abs(pg * f * kRho / 2e-5 * u * q)) - 3.5;
-      EXPECT_NEAR(level[n], truth, 0.02) << f << " Hz, " << n;
-    }
+    for (int32_t n : {0, 45, 180})
+      EXPECT_NEAR(level[n], CircuitLevel(v, frame, f, n, 1, 1.0) - 3.5, 0.02) << f << " Hz, " << n;
   }
 }
 
@@ -153,12 +159,37 @@ TEST_F(DipolePolarTest, FiveRunsPerFrameInARingWithTheSplPen) {
   EXPECT_EQ(DipolePolarRunIndex[kDipoleRunIndexU], 1);
 }
 
-// The drivers of a configuration act as one equivalent driver (Vas and Mms x 2 or x 4, the
-// radius x 1.4142 or x 2, Pin / 4 for 2 and 3) whose pressure is summed over the drivers: with
-// the ring sum off (1 + 0j per driver) and no diffraction, 2 drivers give 2 x 2 P (+12.04 dB)
-// and 4 give 4 x 4 P (+24.08 dB) over a single driver typed with the equivalent's values. An
-// isobaric pair (Vas / 2, Mms x 2, Re / 2) gives x 1.4142 (+3.01 dB).
-TEST_F(DipolePolarTest, ConfigurationsAndIsobaricPairAgainstTheirEquivalentDriver) {
+// The drivers of a configuration on the axis against the physical drivers: each real driver at
+// its own drive (the full input in parallel, Pin / 4 in series) works into the ducts that carry
+// all N drivers' flows (N times their load), and the openings radiate the N flows, each driver
+// counted once (the ring sum off gives 1 + 0j per driver, no diffraction).
+TEST_F(DipolePolarTest, ConfigurationsOnTheAxisAgainstThePhysicalDrivers) {
+  struct Case {
+    const char* name;
+    int32_t configuration, drivers;
+    double pin;  // each driver's share of the input power
+  };
+  const Case cases[] = {{"one", 0, 1, 1.0},
+                        {"two in parallel", 1, 2, 1.0},
+                        {"two in series", 2, 2, 0.25},
+                        {"four", 3, 4, 0.25}};
+  const FrameDesign frame{0.3, 0.4, 0.15, 0.0};
+  const VentedDesign& v = Woofer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetFrame(frame);
+    SetDriverInt(Driver(), kFieldConfiguration, c.configuration);
+    for (double f : {40.0, 250.0}) {
+      PolarFrequency(f);
+      const std::vector<float> level = Run(DipoleFrame::H, DipolePolarRunIndex[1]);
+      EXPECT_NEAR(level[0], CircuitLevel(v, frame, f, 0, c.drivers, c.pin), 0.02) << f << " Hz";
+    }
+  }
+}
+
+// An isobaric pair (Vas / 2, Mms x 2, Re / 2) gives x 1.4142 (+3.01 dB) over a single driver
+// typed with those values.
+TEST_F(DipolePolarTest, IsobaricPairAgainstItsEquivalentDriver) {
   struct Case {
     const char* name;
     int32_t configuration;
@@ -167,9 +198,6 @@ TEST_F(DipolePolarTest, ConfigurationsAndIsobaricPairAgainstTheirEquivalentDrive
     double gainDb;
   };
   const Case cases[] = {
-      {"two in parallel", 1, false, 2.0, 2.0, 1.4142, 1.0, 1.0, 20.0 * std::log10(4.0)},
-      {"two in series", 2, false, 2.0, 2.0, 1.4142, 0.25, 1.0, 20.0 * std::log10(4.0)},
-      {"four", 3, false, 4.0, 4.0, 2.0, 0.25, 1.0, 20.0 * std::log10(16.0)},
       {"isobaric pair", 0, true, 0.5, 2.0, 1.0, 1.0, 0.5, 20.0 * std::log10(1.4142)},
   };
   const VentedDesign v = Woofer();

@@ -1,7 +1,8 @@
 // The transmission-line members in their linear limit (non-linear options, temperature, Le
 // and diffraction off) against the analogous circuit of the test: system and driver level,
 // input impedance, the terminus output and its peak and the impedance minimum near the
-// quarter wave c / 4L; the equivalent driver of a configuration and the legends.
+// quarter wave c / 4L; the drivers of a configuration against the physical pair, and the
+// legends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,27 +144,79 @@ TEST_F(TLineFamilyTest, TerminusOutputsFollowTheCircuit) {
             "T-Line TerPha Taper=0.6T/D, Length=1.5m, Stuffing=0.0kg/m3");
 }
 
-TEST_F(TLineFamilyTest, ParallelPairIsOneDriverOfTwiceTheArea) {
-  // Two drivers in parallel behind a line of taper 2: Vas and Mms doubled, the cone radius
-  // x 1.4142 and the taper halved, the line keeping twice the single cone's area. The same
-  // as one driver so described with a taper of 1.
-  VentedDesign v = Woofer();
-  SetVented(v);
-  SetLine({1.5, 10.0, 2.0});
-  SetDriverInt(Driver(), kFieldConfiguration, 1);
-  ASSERT_EQ(ComputeTLineConeCurves(0), 0);
-  const std::vector<float> pair = LastCurve(kKindConeExcursion);
-  EXPECT_EQ(LastLegend(kKindConeExcursion),
-            "T-Line ConeEx Taper=1.0T/D, Length=1.5m, Stuffing=10.0kg/m3");
+// The physical pair: each driver drives its share of the one line. With the typed taper
+// scaled by the driver count, each share is the single driver's own line, so each cone moves
+// as the single cone does at its own drive voltage (the full input in parallel, half of it in
+// series), and the cones' flows add at the front and at the terminus: a parallel pair +6.02
+// dB, a series pair as loud as one driver with half its excursion, four drivers in
+// series-parallel +6.02 dB with half the excursion. The terminus's air moves as the single
+// line's (twice the flow through twice the area, or the same).
+TEST_F(TLineFamilyTest, DriversOfAConfigurationEachDriveTheirShareOfTheLine) {
+  struct Case {
+    const char* name;
+    int32_t configuration, drivers;
+    double levelDb, excursion, airVelocity;
+  };
+  const double six = 20.0 * std::log10(2.0);
+  const Case cases[] = {{"parallel pair", 1, 2, six, 1.0, 1.0},
+                        {"series pair", 2, 2, 0.0, 0.5, 0.5},
+                        {"series-parallel four", 3, 4, six, 0.5, 0.5}};
+  const VentedDesign v = Woofer();
+  const LineDesign single{1.5, 10.0, 1.0};
+  struct Run {
+    std::vector<float> spl, excursion, terminus, air;
+  };
+  auto run = [&](int32_t configuration, double taper) {
+    SetVented(v);
+    SetLine({single.length, single.stuffing, taper});
+    SetDriverInt(Driver(), kFieldConfiguration, configuration);
+    Run r;
+    EXPECT_EQ(ComputeTLineResponseCurves(0), 0);
+    r.spl = LastCurve(kKindSystemSpl);
+    EXPECT_EQ(ComputeTLineConeCurves(0), 0);
+    r.excursion = LastCurve(kKindConeExcursion);
+    EXPECT_EQ(ComputeTLineTerminalCurves(2), 0);
+    r.terminus = LastCurve(kKindRearVentSpl);
+    EXPECT_EQ(ComputeTLineTerminalCurves(1), 0);
+    r.air = LastCurve(EnclosureGroupKind(kGroupVent, 1));
+    return r;
+  };
+  const Run one = run(0, single.taper);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Run pair = run(c.configuration, c.drivers * single.taper);
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      const double f = FrequencyGrid[i];
+      ASSERT_NEAR(pair.spl[i] - one.spl[i], c.levelDb, 0.01) << f;
+      ASSERT_NEAR(pair.terminus[i] - one.terminus[i], c.levelDb, 0.01) << f;
+      ASSERT_NEAR(pair.excursion[i], c.excursion * one.excursion[i], 1e-3 * one.excursion[i]) << f;
+      ASSERT_NEAR(pair.air[i], c.airVelocity * one.air[i], 1e-3 * one.air[i]) << f;
+    }
+  }
+}
 
-  SetDriverInt(Driver(), kFieldConfiguration, 0);
-  Text(Driver(), kFieldVas, 2.0 * v.vasLitres);
-  Text(Driver(), kFieldMms, 2.0 * v.Mms() * 1000.0);
-  Text(Driver(), kFieldDiameter, 1.4142 * v.diameterCm);
-  SetLine({1.5, 10.0, 1.0});
-  ASSERT_EQ(ComputeTLineConeCurves(0), 0);
-  const std::vector<float> one = LastCurve(kKindConeExcursion);
-  for (int32_t i = 0; i < kGridPoints; ++i) ASSERT_NEAR(pair[i], one[i], 1e-4 * one[i]) << i;
+// The single cone's excursion below resonance against the circuit: the drive pressure over
+// the stiffness of the suspension and the line (5 Hz, far below Fs 30 Hz and the line's
+// quarter wave).
+TEST_F(TLineFamilyTest, ConeExcursionOfAParallelPairIsTheSingleConesBelowResonance) {
+  const VentedDesign v = Woofer();
+  for (const int32_t configuration : {0, 1}) {
+    SCOPED_TRACE(configuration);
+    SetVented(v);
+    SetLine({1.5, 10.0, configuration == 1 ? 2.0 : 1.0});
+    SetDriverInt(Driver(), kFieldConfiguration, configuration);
+    ASSERT_EQ(ComputeTLineConeCurves(0), 0);
+    const std::vector<float> x = LastCurve(kKindConeExcursion);
+    const int32_t i = Bin(5.0);
+    const double w = kModelTwoPi * FrequencyGrid[i];
+    const double sd = ModelSd(v);
+    const double pg = std::sqrt(0.01 * v.pin * v.re) * v.Bl() / (v.re * sd);
+    // Ten passes' worth of pg U / (j w Sd) in mm, as a peak (x 1.414) as the terminus
+    // outputs take it.
+    const double mm =
+        1.414 * 10.0 * pg * std::abs(LineBoxFlows(v, {1.5, 10.0, 1.0}, w).cone) / (w * sd) * 1000.0;
+    EXPECT_NEAR(x[i], mm, 0.02 * mm) << FrequencyGrid[i];
+  }
 }
 
 }  // namespace
