@@ -36,6 +36,12 @@ namespace kv::testing {
 
 class OscilloscopeTest : public InstrumentScreenTest {
  protected:
+  // The generator's phases persist for the program's run, as a user's scope keeps them; each
+  // test starts from phase 0, so a sampled crest lands where the test predicts it.
+  void SetUp() override {
+    InstrumentScreenTest::SetUp();
+    ScopeGenerator = GeneratorState{};
+  }
   // "Mervane" > "2-Channel CRO".
   void OpenScope() { OpenInstrument(cmd::kTwoChannelCro, kWinOscilloscope); }
   // F1 typed into its edit as a user replaces it.
