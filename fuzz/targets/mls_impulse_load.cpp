@@ -34,7 +34,7 @@ KV_FUZZ_TARGET(mls_impulse_load) {
   constexpr size_t kSizes[4] = {kImpulseFileLong16, kImpulseFileShort16, kImpulseFileLong24,
                                 kImpulseFileShort24};
   const size_t total = kSizes[in.base & 3];
-  const int32_t format24 = total > kImpulseFileShort16 ? 1 : 0;
+  const int32_t format24 = total >= kImpulseFileShort24 ? 1 : 0;
   std::vector<uint8_t> file;
   if (in.raw) {
     file.assign(in.rest.begin(), in.rest.end());
@@ -64,7 +64,7 @@ KV_FUZZ_TARGET(mls_impulse_load) {
     else if (const char* changed = regions->FirstChanged())
       problem = std::string("a refused impulse file changed the ") + changed;
   } else {
-    const int32_t fileFormat = file.size() > kImpulseFileShort16 ? 1 : 0;
+    const int32_t fileFormat = file.size() >= kImpulseFileShort24 ? 1 : 0;
     if (Preferences.sampleWidth != fileFormat)
       problem = "a " + std::string(fileFormat != 0 ? "24" : "16") +
                 "-bit file set the switch to " + std::to_string(Preferences.sampleWidth);
