@@ -198,6 +198,17 @@ std::vector<uint8_t> DividerCircuitImage() {
   return bytes;
 }
 
+CircuitSession& DividerCircuitSession() {
+  static CircuitSession* session = [] {
+    auto* s = new CircuitSession;
+    s->image = DividerCircuitImage();
+    AddWorkingStateRegions(s->regions);
+    s->regions.TakeBaseline();
+    return s;
+  }();
+  return *session;
+}
+
 // ---- Element lists --------------------------------------------------------------------
 
 std::string ElementListFault(const CadElementRecord* elements, int32_t slots, int32_t count,

@@ -26,6 +26,26 @@ void AddImpulseChannelRegions(Regions& regions) {
   regions.Add("In channel", ImpulseInChannel, sizeof(float) * kChannelValues);
 }
 
+Regions& ImpulseChannelRegions() {
+  static Regions* regions = [] {
+    auto* r = new Regions;
+    AddImpulseChannelRegions(*r);
+    r->TakeBaseline();
+    return r;
+  }();
+  return *regions;
+}
+
+void QueueTxtImpulseDialog(const std::string& input, const std::string& reference,
+                           const std::string& bin) {
+  plat::QueueDialogAction([=](plat::Hwnd d) {
+    plat::TypeText(d, kTxtIrInputEdit, input);
+    plat::TypeText(d, kTxtIrReferenceEdit, reference);
+    plat::TypeText(d, kTxtIrBinEdit, bin);
+    plat::PressButton(d, kTxtIrImportButton);
+  });
+}
+
 std::string ShownNumberFault(const char* what, const char* format, double value,
                              const char* text) {
   char whole[512];
@@ -48,12 +68,7 @@ std::string NonFiniteInChannels() {
 std::string RunTextImpulseImport(const uint8_t* data, size_t size,
                                  bool (*import)(const char* path)) {
   StartProgramStores();
-  static Regions* regions = [] {
-    auto* r = new Regions;
-    AddImpulseChannelRegions(*r);
-    r->TakeBaseline();
-    return r;
-  }();
+  Regions* regions = &ImpulseChannelRegions();
   InputCursor in(data, size);
   const std::string input = in.Text(16);
   const std::string reference = in.Text(16);
@@ -62,12 +77,7 @@ std::string RunTextImpulseImport(const uint8_t* data, size_t size,
   const std::string path = WriteWorkFile("impulse.txt", file);
   const TxtImpulseImportRecord saved = TxtImpulseImportValues;
   plat::ClearMessageBoxRecord();
-  plat::QueueDialogAction([&](plat::Hwnd d) {
-    plat::TypeText(d, kTxtIrInputEdit, input);
-    plat::TypeText(d, kTxtIrReferenceEdit, reference);
-    plat::TypeText(d, kTxtIrBinEdit, bin);
-    plat::PressButton(d, kTxtIrImportButton);
-  });
+  QueueTxtImpulseDialog(input, reference, bin);
   std::string problem;
   if (!import(path.c_str())) {
     if (const char* changed = regions->FirstChanged())

@@ -13,6 +13,12 @@ namespace kv::fuzz {
 
 // The In and Ref channels whole.
 void AddImpulseChannelRegions(Regions& regions);
+// Regions of the channels alone, their baseline taken once.
+Regions& ImpulseChannelRegions();
+
+// Queues the typing of the three texts into "ImportTXTIRBox" and its "Import TXT File".
+void QueueTxtImpulseDialog(const std::string& input, const std::string& reference,
+                           const std::string& bin);
 
 // Empty when `text` is exactly `value` printed with `format` and nothing was cut (at most ten
 // characters) and a value that is not zero does not read back as zero; else what went wrong.

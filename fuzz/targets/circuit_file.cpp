@@ -18,22 +18,6 @@
 namespace kv::fuzz {
 namespace {
 
-struct CircuitFixture {
-  Regions regions;
-  std::vector<uint8_t> image;
-};
-
-CircuitFixture& Fixture() {
-  static CircuitFixture* fixture = [] {
-    auto* f = new CircuitFixture;
-    f->image = DividerCircuitImage();
-    AddWorkingStateRegions(f->regions);
-    f->regions.TakeBaseline();
-    return f;
-  }();
-  return *fixture;
-}
-
 // What a later save of a driver file would carry, through the checks its reader applies.
 std::string RefusedBySaveAndReopen() {
   auto image = std::make_unique<CircuitImage>();
@@ -50,7 +34,7 @@ KV_FUZZ_TARGET(circuit_file) {
   using namespace kv;
   using namespace kv::fuzz;
   StartProgramStores();
-  CircuitFixture& f = Fixture();
+  CircuitSession& f = DividerCircuitSession();
   const ImageInput in = SplitImageInput(data, size);
   const std::string path = WriteWorkFile("fuzz.cir", FileOfInput(in, f.image));
   plat::ClearMessageBoxRecord();

@@ -14,12 +14,7 @@ KV_FUZZ_TARGET(mls_wav_load) {
   using namespace kv;
   using namespace kv::fuzz;
   StartProgramStores();
-  static Regions* regions = [] {
-    auto* r = new Regions;
-    AddImpulseChannelRegions(*r);
-    r->TakeBaseline();
-    return r;
-  }();
+  Regions* regions = &ImpulseChannelRegions();
   InputCursor in(data, size);
   const uint8_t answers = in.Byte();
   const std::string path = WriteWorkFile("impulse.wav", in.Rest());

@@ -21,22 +21,6 @@
 namespace kv::fuzz {
 namespace {
 
-struct SimpleEqFixture {
-  Regions regions;
-  std::vector<uint8_t> image;
-};
-
-SimpleEqFixture& Fixture() {
-  static SimpleEqFixture* fixture = [] {
-    auto* f = new SimpleEqFixture;
-    f->image = DividerCircuitImage();
-    AddWorkingStateRegions(f->regions);
-    f->regions.TakeBaseline();
-    return f;
-  }();
-  return *fixture;
-}
-
 bool IsRow(float code, int32_t rows) {
   return code >= 0.0f && code < float(rows) && code == std::floor(code);
 }
@@ -48,7 +32,7 @@ KV_FUZZ_TARGET(simple_eq_load) {
   using namespace kv;
   using namespace kv::fuzz;
   StartProgramStores();
-  SimpleEqFixture& f = Fixture();
+  CircuitSession& f = DividerCircuitSession();
   const ImageInput in = SplitImageInput(data, size);
   const std::string path = WriteWorkFile("eq.cir", FileOfInput(in, f.image));
   plat::ClearMessageBoxRecord();

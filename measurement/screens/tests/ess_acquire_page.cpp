@@ -56,6 +56,15 @@
 namespace kv {
 namespace {
 
+// A capture file of silence with the given slots.
+std::vector<uint8_t> SilentCaptureFile(const EssFileSlots& slots) {
+  std::vector<uint8_t> bytes(kEssFileBytes, 0);
+  uint8_t tail[28];
+  FormatEssFileSlots(slots, tail);
+  std::memcpy(bytes.data() + kEssFileSlotsOffset, tail, sizeof tail);
+  return bytes;
+}
+
 class EssPageTest : public MeasurementScreenTest {
  protected:
   bool OpensScreenAtStart() const override { return false; }
@@ -239,10 +248,7 @@ TEST_F(EssPageTest, DistortionRunGivesTheClosedFormHarmonics) {
 TEST_F(EssPageTest, SixteenBitSettingAsksBeforeLoadingAndKeepsItsFormat) {
   Preferences.sampleWidth = 0;
   OpenEssPage();
-  std::vector<uint8_t> bytes(kEssFileBytes, 0);
-  uint8_t tail[28];
-  FormatEssFileSlots({2, 2, 1, 150.0f, 1.25f}, tail);
-  std::memcpy(bytes.data() + kEssFileSlotsOffset, tail, sizeof tail);
+  const std::vector<uint8_t> bytes = SilentCaptureFile({2, 2, 1, 150.0f, 1.25f});
   const std::string path = folder_ + "/silent.ess";
   ASSERT_EQ(plat::WriteWholeFileAtomic(path.c_str(), bytes.data(), bytes.size()),
             plat::FileStatus::Ok);
@@ -469,11 +475,8 @@ TEST_F(EssPageTest, TextImpulseImportsThroughItsDialog) {
 TEST_F(EssPageTest, FilesThePageCannotTakeWholeAreRefused) {
   Preferences.sampleWidth = 1;
   OpenEssPage();
-  std::vector<uint8_t> bytes(kEssFileBytes, 0);
-  uint8_t tail[28];
-  FormatEssFileSlots({2, 2, 1, 150.0f, 1.25f}, tail);
-  std::memcpy(tail + 12, "1e38\0\0\0\0", 8);
-  std::memcpy(bytes.data() + kEssFileSlotsOffset, tail, sizeof tail);
+  std::vector<uint8_t> bytes = SilentCaptureFile({2, 2, 1, 150.0f, 1.25f});
+  std::memcpy(bytes.data() + kEssFileSlotsOffset + 12, "1e38\0\0\0\0", 8);
   const std::string capture = folder_ + "/huge.ess";
   ASSERT_EQ(plat::WriteWholeFileAtomic(capture.c_str(), bytes.data(), bytes.size()),
             plat::FileStatus::Ok);

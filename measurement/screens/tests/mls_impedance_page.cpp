@@ -45,6 +45,12 @@ class MlsImpedancePage : public MeasurementScreenTest {
     plat::PumpMessages();
     return pressed;
   }
+  // A command of the page's right-click menu.
+  void Popup(int32_t id) {
+    plat::QueuePopupMenuChoice(id);
+    plat::SendMessage(page_, plat::Msg::RButtonDown, 0, plat::MakeLParam(20, 20));
+    plat::PumpMessages();
+  }
   std::vector<float> Impedance() const {
     return {CurrentDriverRecord->curves.impedance, CurrentDriverRecord->curves.impedance + 750};
   }
@@ -158,11 +164,6 @@ TEST_F(MlsImpedancePage, VariableWindowLabelRefusalAndTheUsersWidth) {
 // MLS/ESS Settings": every control shows the loaded value again.
 TEST_F(MlsImpedancePage, SettingsSavedChangedAndLoadedThroughThePopup) {
   const std::string path = std::string(::testing::TempDir()) + "kv55_page.mes";
-  auto popup = [&](int32_t id) {
-    plat::QueuePopupMenuChoice(id);
-    plat::SendMessage(page_, plat::Msg::RButtonDown, 0, plat::MakeLParam(20, 20));
-    plat::PumpMessages();
-  };
   ASSERT_TRUE(plat::SelectRow(page_, 10144, 4));  // the fifth sequence length
   const int32_t length = MlsSettings.length;
   ASSERT_TRUE(plat::ReplaceText(page_, 10401, "300.0"));
@@ -171,7 +172,7 @@ TEST_F(MlsImpedancePage, SettingsSavedChangedAndLoadedThroughThePopup) {
   plat::PumpMessages();
   ASSERT_EQ(MlsSettings.autoRun, 1);
   plat::QueueFileAnswer(path);
-  popup(10000);
+  Popup(10000);
   ASSERT_TRUE(plat::ShownMessageBoxes().empty());
 
   ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));
@@ -181,7 +182,7 @@ TEST_F(MlsImpedancePage, SettingsSavedChangedAndLoadedThroughThePopup) {
   ASSERT_EQ(MlsSettings.autoRun, 0);
 
   plat::QueueFileAnswer(path);
-  popup(10001);
+  Popup(10001);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   EXPECT_EQ(MlsSettings.length, length);
   EXPECT_EQ(plat::ListGetCurSel(page_, 10144), length);
@@ -200,14 +201,9 @@ TEST_F(MlsImpedancePage, SettingsSavedChangedAndLoadedThroughThePopup) {
 // re-reads leave the factor and the width exactly as the file holds them.
 TEST_F(MlsImpedancePage, SettingsNumbersTheFieldsCannotShowAreRefusedThroughThePopup) {
   const std::string path = std::string(::testing::TempDir()) + "kv143_page.mes";
-  auto popup = [&](int32_t id) {
-    plat::QueuePopupMenuChoice(id);
-    plat::SendMessage(page_, plat::Msg::RButtonDown, 0, plat::MakeLParam(20, 20));
-    plat::PumpMessages();
-  };
   ASSERT_TRUE(plat::ReplaceText(page_, 10129, "1.05"));
   plat::QueueFileAnswer(path);
-  popup(10000);
+  Popup(10000);
   ASSERT_TRUE(plat::ShownMessageBoxes().empty());
   std::vector<uint8_t> bytes(MeasurementSettings, MeasurementSettings + 272);
   auto write = [&](size_t offset, float value) {
@@ -219,7 +215,7 @@ TEST_F(MlsImpedancePage, SettingsNumbersTheFieldsCannotShowAreRefusedThroughTheP
   };
   write(148, 2.3e-38f);
   plat::QueueFileAnswer(path);
-  popup(10001);
+  Popup(10001);
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
             "Zin Calibration Factor 2.3e-38 Below The Field's Resolution (0.000001)");
@@ -230,7 +226,7 @@ TEST_F(MlsImpedancePage, SettingsNumbersTheFieldsCannotShowAreRefusedThroughTheP
   write(148, 0.5f);
   write(108, 1234567.5f);
   plat::QueueFileAnswer(path);
-  popup(10001);
+  Popup(10001);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   EXPECT_EQ(plat::GetDlgItemText(page_, 10129), "0.500000");
   EXPECT_EQ(MlsSettings.zinCalibrationFactor, 0.5f);
