@@ -89,6 +89,7 @@ KV_FUZZ_TARGET(mls_settings_load) {
       problem = "an index outside its list";
   }
   plat::ClearMessageBoxRecord();
+  plat::ClearFileDialogRecord();  // the record of every chooser shown would grow run by run
   regions->RestoreBaseline();
   return problem;
 }
