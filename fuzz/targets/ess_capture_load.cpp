@@ -42,6 +42,7 @@ KV_FUZZ_TARGET(ess_capture_load) {
     ApplyEdits(in.rest, slots);
     std::memcpy(file.data() + kEssFileSlotsOffset, slots.data(), slots.size());
   }
+  const int32_t width = Preferences.sampleWidth;  // put back at the end for the other targets
   Preferences.sampleWidth = (in.base & 1) != 0 ? 1 : 0;
   regions->TakeBaseline();
   const std::string path = WriteWorkFile("capture.ess", file);
@@ -64,5 +65,6 @@ KV_FUZZ_TARGET(ess_capture_load) {
   }
   plat::ClearMessageBoxRecord();
   regions->RestoreBaseline();
+  Preferences.sampleWidth = width;
   return problem;
 }

@@ -48,6 +48,7 @@ KV_FUZZ_TARGET(mls_impulse_load) {
     std::memcpy(file.data() + n, tail.data(), tail.size());
     file.resize(total);
   }
+  const int32_t width = Preferences.sampleWidth;  // put back at the end for the other targets
   Preferences.sampleWidth = (in.base >> 2) & 1;
   regions->TakeBaseline();
   const std::string path = WriteWorkFile("impulse.res", file);
@@ -85,5 +86,6 @@ KV_FUZZ_TARGET(mls_impulse_load) {
   }
   plat::ClearMessageBoxRecord();
   regions->RestoreBaseline();
+  Preferences.sampleWidth = width;
   return problem;
 }
