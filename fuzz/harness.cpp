@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "store/cad_store.h"
 #include "data/driver_file.h"
@@ -173,6 +174,39 @@ void AddWorkingStateRegions(Regions& regions) {
   regions.AddObject("schematic node count", CadNodeCount);
   regions.AddObject("optimise flags", ComponentOptimizeFlags);
   regions.AddObject("system driver slots", SystemDriverSlots);
+}
+
+std::vector<uint8_t> DividerCircuitImage() {
+  auto image = std::make_unique<CircuitImage>();
+  SetEmptyCircuitImage(*image);
+  CircuitSchematicBlock& s = image->schematic;
+  s.node_count = 3;
+  s.element_count = 4;
+  s.wire_count = 2;
+  s.elements[0] = {40, 100, 40, 100, kCadInput, 1, 1, 0, 0, 0, -1, 0, 0, 0, 0};
+  s.elements[1] = {60, 100, 100, 100, kCadResistorH, 1, 2, 0, 0, 0, -1, 0, 0, 0, 0};
+  s.elements[2] = {120, 120, 120, 160, kCadResistorV, 2, 0, 0, 0, 0, -1, 0, 0, 0, 0};
+  s.elements[3] = {120, 180, 120, 180, kCadGround, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0};
+  s.values[1].parameters[0] = 4.7f;
+  s.values[2].parameters[0] = 8.0f;
+  s.wires[0] = {40, 100, 60, 100};
+  s.wires[1] = {100, 100, 120, 120};
+  std::strcpy(image->node_texts[0], "2");
+  std::strcpy(image->node_texts[1], "0");
+  std::vector<uint8_t> bytes(sizeof(CircuitImage));
+  std::memcpy(bytes.data(), image.get(), bytes.size());
+  return bytes;
+}
+
+CircuitSession& DividerCircuitSession() {
+  static CircuitSession* session = [] {
+    auto* s = new CircuitSession;
+    s->image = DividerCircuitImage();
+    AddWorkingStateRegions(s->regions);
+    s->regions.TakeBaseline();
+    return s;
+  }();
+  return *session;
 }
 
 // ---- Element lists --------------------------------------------------------------------

@@ -69,6 +69,10 @@ int32_t WriteCircuitFile(plat::Hwnd owner, const char* path) {
 }
 
 int32_t ReadCircuitFile(plat::Hwnd owner, const char* path) {
+  return ReadCircuitFile(owner, path, nullptr);
+}
+
+int32_t ReadCircuitFile(plat::Hwnd owner, const char* path, CircuitImageCheck check) {
   ImageBlock block;
   CircuitImage& image = *block.image;
   const plat::ReadResult read = plat::ReadWholeFile(path, &image, sizeof image);
@@ -84,7 +88,9 @@ int32_t ReadCircuitFile(plat::Hwnd owner, const char* path) {
     WarnUser(owner, path);
     return 0;
   }
-  if (const std::string bad = FirstOutOfRange(image); !bad.empty()) {
+  std::string bad = FirstOutOfRange(image);
+  if (bad.empty() && check != nullptr) bad = check(image);
+  if (!bad.empty()) {
     WarnUser(owner, bad);
     return 0;
   }

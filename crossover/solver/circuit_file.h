@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "records/circuit_image.h"
 #include "platform/window.h"
@@ -26,6 +27,12 @@ int32_t WriteCircuitFile(plat::Hwnd owner, const char* path);
 // has changed then. Wire selection states, the slots' polar angle indexes and the undo images
 // are left as they are; nothing is solved or repainted.
 int32_t ReadCircuitFile(plat::Hwnd owner, const char* path);
+
+// The same for a caller that takes more of the image than the schematic check covers (the
+// codes its own dialog lists): `check` sees the image after the schematic check and returns
+// the refusal's message, or empty; a refusal warns and changes nothing, as above.
+using CircuitImageCheck = std::string (*)(const CircuitImage& image);
+int32_t ReadCircuitFile(plat::Hwnd owner, const char* path, CircuitImageCheck check);
 
 // Run the chooser on the caller's 2048-byte path and title buffers and, when a file was
 // chosen, read or write it. Cancel does nothing.

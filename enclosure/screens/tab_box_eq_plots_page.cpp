@@ -1,6 +1,8 @@
 #include "enclosure/screens/tab_box_eq_plots_page.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +40,7 @@ float EqTweakValue = 0.0f;
 namespace {
 
 constexpr int32_t kCurveTabControl = 1;
+constexpr int32_t kEqElement = 1;  // the element "Enter_EQ_Fcomp" edits
 constexpr int32_t kEqPage = 20;
 constexpr int32_t kSysSplPage = 0;
 
@@ -180,12 +183,12 @@ void OnLoad(plat::Hwnd page) {
   if (RunFileChooser(CircuitFileDialogRecord, InitCircuitFileDialog, page, false, CircuitFilePath,
                      CircuitFileTitle) != 1)
     return;
-  if (ReadCircuitFile(page, CircuitFilePath) != 1) {
+  if (ReadCircuitFile(page, CircuitFilePath, SimpleEqCodesFault) != 1) {
     std::memcpy(CircuitFileTitle, title, sizeof title);
     return;
   }
   plat::SetDlgItemText(page, kEqPath, CircuitFileTitle);
-  EditedElementIndex = 1;
+  EditedElementIndex = kEqElement;
   plat::DialogBox(EnterEqFcompTemplate(), page, EnterEqFcompProc);
   BuildComponentLabels();
   FillList(page);
@@ -251,8 +254,28 @@ constexpr const char* kFilterTypes[] = {"Bessel",       "Butterworth",   "Linkwi
                                         "Q-Parametric", "Shelving-6dB",  "Shelving-12dB",
                                         "Shelving+6dB", "Shelving+12dB"};
 
+constexpr int32_t kFilterTypeParameter = 3;
+constexpr int32_t kConfigurationParameter = 4;
+
 float* Parameters() {
   return CadValueRecords[EditedElementIndex]->parameters;
+}
+
+// A code parameter as the row of its list: a whole number below `rows`, else -1 (no row).
+int32_t ListRow(float code, int32_t rows) {
+  if (!(code >= 0.0f && code < float(rows)) || code != std::floor(code)) return -1;
+  return int32_t(code);
+}
+
+template <size_t N>
+std::string CodeFault(const float* parameters, int32_t index, const char* what,
+                      const char* const (&rows)[N]) {
+  const float code = parameters[index];
+  if (ListRow(code, int32_t(N)) >= 0) return {};
+  char text[160];
+  std::snprintf(text, sizeof text, "Element %d %s %g Out Of Range (0-%d)", kEqElement + 1, what,
+                double(code), int32_t(N) - 1);
+  return text;
 }
 
 void ShowNumber(plat::Hwnd dialog, int32_t id, const char* format, float value, size_t cut = 0) {
@@ -275,8 +298,10 @@ void FcompInit(plat::Hwnd dialog) {
   ShowNumber(dialog, kFcompQ, "%f", p[9]);
   for (const char* row : kFilterTypes) plat::ListAddString(dialog, kFcompFilterType, row);
   for (const char* row : kConfigurations) plat::ListAddString(dialog, kFcompConfiguration, row);
-  plat::ListSetCurSel(dialog, kFcompFilterType, int32_t(p[3]));
-  plat::ListSetCurSel(dialog, kFcompConfiguration, int32_t(p[4]));
+  plat::ListSetCurSel(dialog, kFcompFilterType,
+                      ListRow(p[kFilterTypeParameter], int32_t(std::size(kFilterTypes))));
+  plat::ListSetCurSel(dialog, kFcompConfiguration,
+                      ListRow(p[kConfigurationParameter], int32_t(std::size(kConfigurations))));
   ShowNumber(dialog, kFcompGain, "%f", p[13], 9);
   p[1] = 1000.0f;
   p[2] = 0.0001f;
@@ -289,10 +314,11 @@ void FcompDone(plat::Hwnd dialog) {
   p[10] = std::min(ReadNumber(dialog, kFcompShelvingGain, 7), 100.0f);
   p[9] = std::min(ReadNumber(dialog, kFcompQ, 7), 1000.0f);
   p[6] = ReadNumber(dialog, kFcompFrequency, 9);
-  const int32_t configuration = int32_t(p[4]);
+  const int32_t configuration =
+      ListRow(p[kConfigurationParameter], int32_t(std::size(kConfigurations)));
   const bool oddOrder =
       configuration == 0 || configuration == 2 || configuration == 5 || configuration == 7;
-  if (int32_t(p[3]) == 2 && oddOrder) {
+  if (ListRow(p[kFilterTypeParameter], int32_t(std::size(kFilterTypes))) == 2 && oddOrder) {
     plat::MessageBox(FrameWindow, "Option NOT Applicable", "Kelvanora Message",
                      plat::MbIcon::Warning);
     return;
@@ -301,6 +327,13 @@ void FcompDone(plat::Hwnd dialog) {
 }
 
 }  // namespace
+
+std::string SimpleEqCodesFault(const CircuitImage& image) {
+  const float* p = image.schematic.values[kEqElement].parameters;
+  std::string fault = CodeFault(p, kFilterTypeParameter, "Filter Type", kFilterTypes);
+  if (fault.empty()) fault = CodeFault(p, kConfigurationParameter, "Configuration", kConfigurations);
+  return fault;
+}
 
 plat::LResult TAB_BOX_EQ_Plots(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                                plat::LParam lParam) {

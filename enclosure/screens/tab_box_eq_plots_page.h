@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "records/circuit_image.h"
 
 #include "platform/window.h"
 
@@ -19,6 +22,12 @@ extern float EqTweakValue;
 
 plat::LResult TAB_BOX_EQ_Plots(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                                plat::LParam lParam);
+
+// The check "Load Simple EQ" adds to the circuit reader's: the filter type (parameter 3) and
+// the configuration (parameter 4) of the element "Enter_EQ_Fcomp" edits must be rows of its
+// lists (0..7 and 0..9, whole numbers); else the refusal naming the code, e.g. "Element 2
+// Configuration -1 Out Of Range (0-9)".
+std::string SimpleEqCodesFault(const CircuitImage& image);
 
 // "Enter_EQ_Fcomp" on element EditedElementIndex: filter configuration and type, frequency,
 // gain, shelving gain and Q. Ends with 1 after an accepted "Done", 2 on cancel.

@@ -18,45 +18,6 @@
 namespace kv::fuzz {
 namespace {
 
-struct CircuitFixture {
-  Regions regions;
-  std::vector<uint8_t> image;
-};
-
-// Input terminal on net 1, 4.7 ohm from net 1 to net 2, 8 ohm to ground, ground; two wires.
-std::vector<uint8_t> DividerImage() {
-  auto image = std::make_unique<CircuitImage>();
-  SetEmptyCircuitImage(*image);
-  CircuitSchematicBlock& s = image->schematic;
-  s.node_count = 3;
-  s.element_count = 4;
-  s.wire_count = 2;
-  s.elements[0] = {40, 100, 40, 100, kCadInput, 1, 1, 0, 0, 0, -1, 0, 0, 0, 0};
-  s.elements[1] = {60, 100, 100, 100, kCadResistorH, 1, 2, 0, 0, 0, -1, 0, 0, 0, 0};
-  s.elements[2] = {120, 120, 120, 160, kCadResistorV, 2, 0, 0, 0, 0, -1, 0, 0, 0, 0};
-  s.elements[3] = {120, 180, 120, 180, kCadGround, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0};
-  s.values[1].parameters[0] = 4.7f;
-  s.values[2].parameters[0] = 8.0f;
-  s.wires[0] = {40, 100, 60, 100};
-  s.wires[1] = {100, 100, 120, 120};
-  std::strcpy(image->node_texts[0], "2");
-  std::strcpy(image->node_texts[1], "0");
-  std::vector<uint8_t> bytes(sizeof(CircuitImage));
-  std::memcpy(bytes.data(), image.get(), bytes.size());
-  return bytes;
-}
-
-CircuitFixture& Fixture() {
-  static CircuitFixture* fixture = [] {
-    auto* f = new CircuitFixture;
-    f->image = DividerImage();
-    AddWorkingStateRegions(f->regions);
-    f->regions.TakeBaseline();
-    return f;
-  }();
-  return *fixture;
-}
-
 // What a later save of a driver file would carry, through the checks its reader applies.
 std::string RefusedBySaveAndReopen() {
   auto image = std::make_unique<CircuitImage>();
@@ -73,7 +34,7 @@ KV_FUZZ_TARGET(circuit_file) {
   using namespace kv;
   using namespace kv::fuzz;
   StartProgramStores();
-  CircuitFixture& f = Fixture();
+  CircuitSession& f = DividerCircuitSession();
   const ImageInput in = SplitImageInput(data, size);
   const std::string path = WriteWorkFile("fuzz.cir", FileOfInput(in, f.image));
   plat::ClearMessageBoxRecord();

@@ -9,6 +9,7 @@
 #include "records/record_text.h"
 #include "data/side_files_dialogs.h"
 #include "fuzz/harness.h"
+#include "fuzz/measurement_session.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
@@ -30,12 +31,7 @@ KV_FUZZ_TARGET(txt_impulse) {
   CopyFieldText(MlsPageFileName, kPageFileNameSize,
                 std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
   plat::ClearMessageBoxRecord();
-  plat::QueueDialogAction([&](plat::Hwnd d) {
-    plat::TypeText(d, kTxtIrInputEdit, input);
-    plat::TypeText(d, kTxtIrReferenceEdit, reference);
-    plat::TypeText(d, kTxtIrBinEdit, bin);
-    plat::PressButton(d, kTxtIrImportButton);
-  });
+  QueueTxtImpulseDialog(input, reference, bin);
   const int32_t result = RunImportTxtIrDialog(nullptr);
   std::string problem;
   const TxtImpulseImportRecord& v = TxtImpulseImportValues;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "measurement/processing/field_numbers.h"
 #include "records/record_text.h"
 
 namespace kv {
@@ -65,7 +66,14 @@ void FormatEssFileSlots(const EssFileSlots& s, uint8_t (&tail)[28]) {
   std::memcpy(tail + 20, text, std::min<size_t>(std::strlen(text), 8));
 }
 
-bool ParseEssFile(const uint8_t* bytes, size_t size, EssFileSlots* slots) {
+std::string CalibrationSlotsFault(float referenceResistor, float zinCalibrationFactor) {
+  std::string fault = FieldNumberFault(kReferenceResistorName, "%.2f", double(referenceResistor));
+  if (fault.empty())
+    fault = FieldNumberFault(kZinFactorName, kZinFactorFormat, double(zinCalibrationFactor));
+  return fault;
+}
+
+bool ParseEssFile(const uint8_t* bytes, size_t size, EssFileSlots* slots, std::string* fault) {
   if (size != kEssFileBytes) return false;
   const uint8_t* t = bytes + kEssFileSlotsOffset;
   EssFileSlots s;
@@ -73,8 +81,26 @@ bool ParseEssFile(const uint8_t* bytes, size_t size, EssFileSlots* slots) {
       !ReadIndexSlot(t + 8, 1, &s.format24) || !ReadNumberSlot(t + 12, &s.referenceResistor) ||
       !ReadNumberSlot(t + 20, &s.zinCalibrationFactor))
     return false;
+  if (std::string problem = CalibrationSlotsFault(s.referenceResistor, s.zinCalibrationFactor);
+      !problem.empty()) {
+    if (fault != nullptr) *fault = problem;
+    return false;
+  }
   *slots = s;
   return true;
+}
+
+std::string ScaledTextImpulseFault(const float* values, int32_t count, float factor) {
+  for (int32_t k = 0; k < count; ++k) {
+    if (std::isfinite(values[k] * factor)) continue;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "Value %d (%g) Times The Input Factor %g Is Not A Finite Number\n"
+                  "Nothing Was Imported",
+                  k + 1, double(values[k]), double(factor));
+    return text;
+  }
+  return {};
 }
 
 bool EssNameIsCapture(const char* path) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/file_io.h"
 
@@ -28,8 +29,18 @@ struct EssFileSlots {
 void FormatEssFileSlots(const EssFileSlots& slots, uint8_t (&tail)[28]);
 // Reads and checks the slots of a whole file; false (nothing written) for
 // another size or a slot out of range (rate 0..2, length 0..2, format 0/1,
-// a resistor and a factor that are finite).
-bool ParseEssFile(const uint8_t* bytes, size_t size, EssFileSlots* slots);
+// a resistor and a factor that are finite). A resistor or factor that the
+// pages' fields cannot show whole is refused with the reason in `fault`.
+bool ParseEssFile(const uint8_t* bytes, size_t size, EssFileSlots* slots,
+                  std::string* fault = nullptr);
+
+// The resistor and the Zin factor of a capture or impulse file as the pages
+// show them ("%.2f" and "%f" in ten characters): empty when both fit, else
+// the refusal naming the field.
+inline constexpr const char* kReferenceResistorName = "Reference Resistor";
+inline constexpr const char* kZinFactorName = "Zin Calibration Factor";
+inline constexpr const char* kZinFactorFormat = "%f";
+std::string CalibrationSlotsFault(float referenceResistor, float zinCalibrationFactor);
 
 // The slot readers of the capture files: the text of a slot up to its first
 // NUL or its end (`text` holds size + 1); a 4-byte slot that is a whole
@@ -53,6 +64,11 @@ plat::FileStatus WriteEssFile(const char* path, const uint8_t* capture, const Es
 int32_t ScanTextImpulse(const char* text, size_t size, float* values, int32_t max,
                         size_t maxChars = 63);
 constexpr int32_t kTextImpulseMaxValues = 256000;
+
+// The refusal of a text impulse whose values times the input factor (and the
+// channel's sign) leave the float range, naming the first such value; empty
+// when every scaled value is finite.
+std::string ScaledTextImpulseFault(const float* values, int32_t count, float factor);
 
 inline constexpr const char* kEssNotRecognizedText = "This File is NOT Recognized";
 

@@ -5,19 +5,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <span>
+#include <string>
 
 #include "measurement/processing/ess_deconvolution.h"
 #include "measurement/processing/ess_sweep.h"
+#include "measurement/processing/field_numbers.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/wave_run.h"
+#include "data/side_files_dialogs.h"
 #include "numerics/signals.h"
+#include "platform/file_io.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/msgbox.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
+#include "store/side_files_state.h"
 
 namespace kv {
 
@@ -298,13 +304,64 @@ bool ApplyEssFile(const uint8_t* bytes, size_t size, EssRunKind kind) {
   std::memcpy(b.capture, bytes, kEssFileSlotsOffset);
   EssSettings.rateIndex = slots.rateIndex;
   EssSettings.lengthIndex = slots.lengthIndex;
-  std::snprintf(EssSettings.referenceResistorText, sizeof EssSettings.referenceResistorText,
-                "%.2f", double(slots.referenceResistor));
+  FormatFieldNumber("%.2f", double(slots.referenceResistor), EssSettings.referenceResistorText,
+                    sizeof EssSettings.referenceResistorText);
   EssSettings.zinCalibrationFactor = slots.zinCalibrationFactor;
   // The file holds 32-bit words whatever it was recorded with.
   GenerateSweep(b, slots.format24);
   EssRun.kind = kind;
   return ProcessEssCapture(kind, false);
+}
+
+bool LoadEssCaptureFile(plat::Hwnd owner, const char* path, EssRunKind kind) {
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[kEssFileBytes + 1]);
+  const plat::ReadResult r = plat::ReadWholeFile(path, bytes.get(), kEssFileBytes + 1);
+  if (r.status != plat::FileStatus::Ok && r.fileSize < 0) {
+    plat::MessageBox(owner, path, "Unable To Open", plat::MbIcon::Warning);
+    return false;
+  }
+  EssFileSlots slots;
+  std::string fault;
+  if (r.fileSize != int64_t(kEssFileBytes) ||
+      !ParseEssFile(bytes.get(), r.bytesRead, &slots, &fault)) {
+    plat::MessageBox(owner, fault.empty() ? kEssNotRecognizedText : fault.c_str(),
+                     "Kelvanora Message", plat::MbIcon::Warning);
+    return false;
+  }
+  if (Preferences.sampleWidth == 0 &&
+      plat::MessageBox(owner,
+                       "ESS  Is Set To 16bit\n\nThe Saved IR File Is ALWAYS Translated Into "
+                       "'24bit in 32bit container' Prior Saving\n\nDo You Wish To Proceed?",
+                       "Kelvanora Message", plat::MbIcon::Question,
+                       plat::MbButtons::YesNo) != plat::kAnswerYes)
+    return false;
+  ApplyEssFile(bytes.get(), r.bytesRead, kind);
+  return true;
+}
+
+bool ImportEssTextImpulse(plat::Hwnd owner, const char* path) {
+  constexpr size_t kLargest = 16 << 20;
+  std::unique_ptr<char[]> text(new char[kLargest]);
+  const plat::ReadResult r = plat::ReadWholeFile(path, text.get(), kLargest);
+  if (r.fileSize < 0) {
+    plat::MessageBox(owner, path, "Unable To Open", plat::MbIcon::Warning);
+    return false;
+  }
+  std::unique_ptr<float[]> values(new float[kTextImpulseMaxValues]);
+  const int32_t count =
+      ScanTextImpulse(text.get(), r.bytesRead, values.get(), kTextImpulseMaxValues);
+  TxtImpulseImportValues.file_length = r.fileSize;
+  TxtImpulseImportValues.point_count = count;
+  if (RunImportTxtIrDialog(owner) != 1) return false;
+  const TxtImpulseImportRecord& v = TxtImpulseImportValues;
+  const float inGain = float(Preferences.dataChannelSign) * v.input_factor;
+  if (const std::string fault = ScaledTextImpulseFault(values.get(), count, inGain);
+      !fault.empty()) {
+    plat::MessageBox(owner, fault, "Kelvanora Message", plat::MbIcon::Warning);
+    return false;
+  }
+  ApplyTextImpulse(values.get(), count, v.input_factor, v.reference_factor, v.fft_bin);
+  return true;
 }
 
 }  // namespace kv

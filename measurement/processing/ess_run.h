@@ -48,6 +48,18 @@ bool ApplyEssFile(const uint8_t* bytes, size_t size, EssRunKind kind);
 void ApplyTextImpulse(const float* values, int32_t count, float inputFactor,
                       float referenceFactor, int32_t bin);
 
+// "Use Saved Buffer" with a capture file: `path` read and checked (its
+// message owned by `owner` for an unreadable file, another size or a slot
+// the page cannot take), the 16-bit question asked, then ApplyEssFile. True
+// once the file was applied; false (nothing changed) otherwise.
+bool LoadEssCaptureFile(plat::Hwnd owner, const char* path, EssRunKind kind);
+
+// "Use Saved Buffer" with a text file: its numbers scanned, "ImportTXTIRBox"
+// shown, then ApplyTextImpulse. False (nothing changed) for an unreadable
+// file, a cancel, or values that the input factor scales beyond the float
+// range (refused with its message).
+bool ImportEssTextImpulse(plat::Hwnd owner, const char* path);
+
 // The slots a save writes.
 EssFileSlots CurrentEssFileSlots();
 

@@ -10,6 +10,7 @@
 
 #include "records/record_text.h"
 #include "measurement/processing/ess_file.h"
+#include "measurement/processing/field_numbers.h"
 #include "measurement/processing/mls_buffers.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/msgbox.h"
@@ -90,31 +91,44 @@ const IntField kIntFields[] = {
     {104, &MlsAcquisitionSettings::matchedFilterMode, 0, 3},
 };
 
-// The float fields that are texts: offset, text, display format.
+// The float fields that are texts: offset, text, display format, the field's name in a
+// refusal.
 struct TextField {
   size_t offset;
   char (MlsAcquisitionSettings::*text)[kMlsTextSize];
   const char* format;
+  const char* name;
 };
 const TextField kTextFields[] = {
-    {108, &MlsAcquisitionSettings::windowWidthText, "%.1f"},
-    {112, &MlsAcquisitionSettings::frontWindowText, "%.1f"},
-    {116, &MlsAcquisitionSettings::windowTimeText, "%.2f"},
-    {120, &MlsAcquisitionSettings::pulseDelayText, "%f"},
-    {124, &MlsAcquisitionSettings::preEmphasisText, "%.2f"},
-    {136, &MlsAcquisitionSettings::addDbText, "%.2f"},
-    {140, &MlsAcquisitionSettings::longWindowText, "%.2f"},
-    {144, &MlsAcquisitionSettings::shortWindowText, "%.2f"},
-    {152, &MlsAcquisitionSettings::referenceResistorText, "%.2f"},
-    {156, &MlsAcquisitionSettings::filterCutoffText, "%.2f"},
-    {160, &MlsAcquisitionSettings::filterQText, "%.2f"},
-    {164, &MlsAcquisitionSettings::filterSlopeText, "%.2f"},
-    {168, &MlsAcquisitionSettings::leadResistanceText, "%.4f"},
+    {108, &MlsAcquisitionSettings::windowWidthText, "%.1f", "Window Width"},
+    {112, &MlsAcquisitionSettings::frontWindowText, "%.1f", "Front Window"},
+    {116, &MlsAcquisitionSettings::windowTimeText, "%.2f", "Window Time"},
+    {120, &MlsAcquisitionSettings::pulseDelayText, "%f", "Pulse Delay"},
+    {124, &MlsAcquisitionSettings::preEmphasisText, "%.2f", "Pre-Emphasis"},
+    {136, &MlsAcquisitionSettings::addDbText, "%.2f", "Add dB"},
+    {140, &MlsAcquisitionSettings::longWindowText, "%.2f", "Long Window"},
+    {144, &MlsAcquisitionSettings::shortWindowText, "%.2f", "Short Window"},
+    {152, &MlsAcquisitionSettings::referenceResistorText, "%.2f", kReferenceResistorName},
+    {156, &MlsAcquisitionSettings::filterCutoffText, "%.2f", "Filter Cutoff"},
+    {160, &MlsAcquisitionSettings::filterQText, "%.2f", "Filter Q"},
+    {164, &MlsAcquisitionSettings::filterSlopeText, "%.2f", "Filter Slope"},
+    {168, &MlsAcquisitionSettings::leadResistanceText, "%.4f", "Lead Resistance"},
 };
 constexpr size_t kDelayReadOnOffset = 52;
 constexpr size_t kDelayMsOffset = 128;
 constexpr size_t kInMaximumOffset = 132;
 constexpr size_t kFactorOffset = 148;
+
+// The floats kept as numbers and shown in a field: offset, display format, name.
+struct ShownFloat {
+  size_t offset;
+  const char* format;
+  const char* name;
+};
+const ShownFloat kShownFloats[] = {
+    {kDelayMsOffset, "%.2f", "Delay"},
+    {kFactorOffset, kZinFactorFormat, kZinFactorName},
+};
 
 }  // namespace
 
@@ -129,7 +143,8 @@ std::vector<plat::FileFilter> SettingsFileFilters() {
   return {{"MLS/ESS Settings (*.MES)", "*.mes"}};
 }
 
-bool ParseImpulseFile(const uint8_t* bytes, size_t size, ImpulseFileContent* content) {
+bool ParseImpulseFile(const uint8_t* bytes, size_t size, ImpulseFileContent* content,
+                      std::string* fault) {
   const Layout* layout = nullptr;
   for (const Layout& l : kLayouts)
     if (l.size == size) layout = &l;
@@ -141,11 +156,25 @@ bool ParseImpulseFile(const uint8_t* bytes, size_t size, ImpulseFileContent* con
   c.longLayout = layout->longLayout;
   if (!ReadIndexSlot(t, 7, &c.sampleRate) || !ReadIndexSlot(t + 4, kMlsLengthCount - 1, &c.length))
     return false;
-  if (c.longLayout && (!ReadIndexSlot(t + 8, 1, &c.formatSlot) ||
-                       !ReadNumberSlot(t + 12, &c.referenceResistor) ||
-                       !ReadNumberSlot(t + 20, &c.zinCalibrationFactor)))
+  if (!c.longLayout) {
+    c.formatSlot = c.format24;
+    *content = c;
+    return true;
+  }
+  if (!ReadIndexSlot(t + 8, 1, &c.formatSlot) || !ReadNumberSlot(t + 12, &c.referenceResistor) ||
+      !ReadNumberSlot(t + 20, &c.zinCalibrationFactor))
     return false;
-  if (!c.longLayout) c.formatSlot = c.format24;
+  // The size says how the recording was stored; a flag that says otherwise would switch the
+  // sound card to a format the recording is not in.
+  std::string problem;
+  if (c.formatSlot != c.format24)
+    problem = c.format24 != 0 ? kImpulseFlag16In24Text : kImpulseFlag24In16Text;
+  if (problem.empty())
+    problem = CalibrationSlotsFault(c.referenceResistor, c.zinCalibrationFactor);
+  if (!problem.empty()) {
+    if (fault != nullptr) *fault = problem;
+    return false;
+  }
   *content = c;
   return true;
 }
@@ -187,23 +216,29 @@ void PackMeasurementSettings(const MlsAcquisitionSettings& s, const MeasurementS
 }
 
 bool UnpackMeasurementSettings(const uint8_t* bytes, size_t size, MlsAcquisitionSettings* out,
-                               MeasurementSettingsExtra* extra) {
+                               MeasurementSettingsExtra* extra, std::string* fault) {
   if (size != kMeasurementSettingsBytes || bytes == nullptr) return false;
   for (const IntField& f : kIntFields) {
     const int32_t v = GetWord(bytes, f.offset);
     if (v < f.lo || v > f.hi) return false;
   }
-  for (size_t offset : {kDelayMsOffset, kInMaximumOffset, kFactorOffset})
-    if (!std::isfinite(GetFloat(bytes, offset))) return false;
+  if (!std::isfinite(GetFloat(bytes, kInMaximumOffset))) return false;
+  // Every number the page shows is taken only as the whole text of its field.
+  std::string problem;
   for (const TextField& f : kTextFields)
-    if (!std::isfinite(GetFloat(bytes, f.offset))) return false;
+    if (problem.empty())
+      problem = FieldNumberFault(f.name, f.format, double(GetFloat(bytes, f.offset)));
+  for (const ShownFloat& f : kShownFloats)
+    if (problem.empty())
+      problem = FieldNumberFault(f.name, f.format, double(GetFloat(bytes, f.offset)));
+  if (!problem.empty()) {
+    if (fault != nullptr) *fault = problem;
+    return false;
+  }
   MlsAcquisitionSettings s = *out;
   for (const IntField& f : kIntFields) s.*f.field = GetWord(bytes, f.offset);
-  for (const TextField& f : kTextFields) {
-    char text[64];
-    std::snprintf(text, sizeof text, f.format, double(GetFloat(bytes, f.offset)));
-    CopyFieldText(s.*f.text, text);
-  }
+  for (const TextField& f : kTextFields)
+    FormatFieldNumber(f.format, double(GetFloat(bytes, f.offset)), s.*f.text, kMlsTextSize);
   s.zinCalibrationFactor = GetFloat(bytes, kFactorOffset);
   extra->delayReadOn = GetWord(bytes, kDelayReadOnOffset);
   extra->delayReadMs = GetFloat(bytes, kDelayMsOffset);
@@ -291,9 +326,10 @@ bool LoadMlsSettingsFile() {
   }
   MlsAcquisitionSettings s = MlsSettings;
   MeasurementSettingsExtra e;
+  std::string fault;
   if (r.fileSize != int64_t(kMeasurementSettingsBytes) ||
-      !UnpackMeasurementSettings(bytes, r.bytesRead, &s, &e)) {
-    Warn(kNotRecognizedText);
+      !UnpackMeasurementSettings(bytes, r.bytesRead, &s, &e, &fault)) {
+    Warn(fault.empty() ? kNotRecognizedText : fault.c_str());
     return false;
   }
   if (kv::MeasurementSettings != nullptr)

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "measurement/processing/mls_settings.h"
@@ -37,8 +38,11 @@ struct ImpulseFileContent {
 };
 
 // The layout of a file of `size` bytes and its checked slots; false (nothing
-// written) for another size or a slot out of range.
-bool ParseImpulseFile(const uint8_t* bytes, size_t size, ImpulseFileContent* content);
+// written) for another size or a slot out of range. A long layout whose
+// format slot contradicts its size, or whose resistor or factor the page's
+// fields cannot show whole, is refused with the reason in `fault`.
+bool ParseImpulseFile(const uint8_t* bytes, size_t size, ImpulseFileContent* content,
+                      std::string* fault = nullptr);
 
 // The long layout's file of a recording: N bytes, then the five slots from
 // the settings. `image` holds kImpulseFileLargest bytes; returns the size.
@@ -63,9 +67,10 @@ void PackMeasurementSettings(const MlsAcquisitionSettings& s, const MeasurementS
 // Unpacks a 272-byte record into `s` and `e`, the floats of texts formatted
 // as the page shows them; false (nothing written) for another size, an
 // index outside its list, a cycle count outside 1..10 or a float that is not
-// finite.
+// finite. A number the page shows that its field cannot hold whole is
+// refused with the message naming the field in `fault`.
 bool UnpackMeasurementSettings(const uint8_t* bytes, size_t size, MlsAcquisitionSettings* s,
-                               MeasurementSettingsExtra* e);
+                               MeasurementSettingsExtra* e, std::string* fault = nullptr);
 
 // The choosers' name buffers (the last path between uses) and filters.
 inline char ImpulseFilePath[2048] = "";
@@ -92,5 +97,9 @@ inline constexpr const char* kGenerateImpulseText = "Please Generate Impulse Res
 inline constexpr const char* kRegenerateImpulseText = "Please Regenerate Impulse Response";
 
 inline constexpr const char* kNotRecognizedText = "This File is NOT Recognized";
+inline constexpr const char* kImpulseFlag24In16Text =
+    "The File's 24 Bit Flag Is Set But It Holds A 16 Bit Recording";
+inline constexpr const char* kImpulseFlag16In24Text =
+    "The File's 24 Bit Flag Is Clear But It Holds A 24 Bit Recording";
 
 }  // namespace kv

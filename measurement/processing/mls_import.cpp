@@ -12,6 +12,7 @@
 #include "data/side_files_dialogs.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_file.h"
+#include "measurement/processing/field_numbers.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_files.h"
 #include "measurement/processing/mls_processing.h"
@@ -78,8 +79,10 @@ bool ImportMlsImpulseFile(plat::Hwnd page, const char* path) {
     return false;
   }
   ImpulseFileContent c;
-  if (r.fileSize != int64_t(r.bytesRead) || !ParseImpulseFile(bytes.get(), r.bytesRead, &c)) {
-    Warn(kNotRecognizedText);
+  std::string fault;
+  if (r.fileSize != int64_t(r.bytesRead) ||
+      !ParseImpulseFile(bytes.get(), r.bytesRead, &c, &fault)) {
+    Warn(fault.empty() ? kNotRecognizedText : fault);
     return false;
   }
   const int32_t switch24 = Preferences.sampleWidth != 0 ? 1 : 0;
@@ -95,8 +98,8 @@ bool ImportMlsImpulseFile(plat::Hwnd page, const char* path) {
   MlsSettings.length = c.length;
   if (c.longLayout) {
     Preferences.sampleWidth = c.formatSlot;
-    std::snprintf(MlsSettings.referenceResistorText, kMlsTextSize, "%.2f",
-                  double(c.referenceResistor));
+    FormatFieldNumber("%.2f", double(c.referenceResistor), MlsSettings.referenceResistorText,
+                      kMlsTextSize);
     MlsSettings.zinCalibrationFactor = c.zinCalibrationFactor;
   }
   // The file lacks the recording's last byte (the high byte of the last
@@ -175,8 +178,13 @@ bool ImportMlsText(plat::Hwnd page, const char* path) {
   TxtImpulseImportValues.point_count = count;
   if (RunImportTxtIrDialog(Frame()) != 1) return false;
   const TxtImpulseImportRecord& v = TxtImpulseImportValues;
-  ClearChannels();
   const float inGain = float(Preferences.dataChannelSign) * v.input_factor;
+  if (const std::string fault = ScaledTextImpulseFault(values.get(), count, inGain);
+      !fault.empty()) {
+    Warn(fault);
+    return false;
+  }
+  ClearChannels();
   for (int32_t k = 0; k < count; ++k) ImpulseInChannel[k] = inGain * values[k];
   ImpulseRefChannel[std::clamp(v.fft_bin, 0, kMlsChannelValues - 1)] =
       float(Preferences.referenceChannelSign) * v.reference_factor;

@@ -400,27 +400,6 @@ void ShowLoadedSettings(Hwnd page) {
   plat::SetDlgItemText(page, kIdCalFactor, text);
 }
 
-// A text impulse read into In through "ImportTXTIRBox"; nothing changes
-// unless its "Import" ends it.
-void ImportTextImpulse(Hwnd page, const char* path) {
-  constexpr size_t kLargest = 16 << 20;
-  std::unique_ptr<char[]> text(new char[kLargest]);
-  const plat::ReadResult r = plat::ReadWholeFile(path, text.get(), kLargest);
-  if (r.fileSize < 0) {
-    Warn(page, path, "Unable To Open");
-    return;
-  }
-  std::unique_ptr<float[]> values(new float[kTextImpulseMaxValues]);
-  const int32_t count =
-      ScanTextImpulse(text.get(), r.bytesRead, values.get(), kTextImpulseMaxValues);
-  TxtImpulseImportValues.file_length = r.fileSize;
-  TxtImpulseImportValues.point_count = count;
-  if (RunImportTxtIrDialog(page) != 1) return;
-  const TxtImpulseImportRecord& v = TxtImpulseImportValues;
-  ApplyTextImpulse(values.get(), count, v.input_factor, v.reference_factor, v.fft_bin);
-  AfterProcessing(page);
-}
-
 // "Use Saved Buffer": a capture file processed in place of a run. Nothing
 // changes unless a capture file was read and checked.
 void RunFromFile(Hwnd page, EssRunKind kind) {
@@ -435,32 +414,14 @@ void RunFromFile(Hwnd page, EssRunKind kind) {
   }
   const char* path = choice->path.c_str();
   if (kind == EssRunKind::Spl && EssNameIsText(path)) {
-    ImportTextImpulse(page, path);
+    if (ImportEssTextImpulse(page, path)) AfterProcessing(page);
     return;
   }
   if (!EssNameIsCapture(path)) {
     Warn(page, kEssNotRecognizedText);
     return;
   }
-  std::unique_ptr<uint8_t[]> bytes(new uint8_t[kEssFileBytes + 1]);
-  const plat::ReadResult r = plat::ReadWholeFile(path, bytes.get(), kEssFileBytes + 1);
-  if (r.status != plat::FileStatus::Ok && r.fileSize < 0) {
-    Warn(page, path, "Unable To Open");
-    return;
-  }
-  EssFileSlots slots;
-  if (r.fileSize != int64_t(kEssFileBytes) || !ParseEssFile(bytes.get(), r.bytesRead, &slots)) {
-    Warn(page, kEssNotRecognizedText);
-    return;
-  }
-  if (Preferences.sampleWidth == 0 &&
-      plat::MessageBox(page,
-                       "ESS  Is Set To 16bit\n\nThe Saved IR File Is ALWAYS Translated Into "
-                       "'24bit in 32bit container' Prior Saving\n\nDo You Wish To Proceed?",
-                       "Kelvanora Message", plat::MbIcon::Question,
-                       plat::MbButtons::YesNo) != plat::kAnswerYes)
-    return;
-  ApplyEssFile(bytes.get(), r.bytesRead, kind);
+  if (!LoadEssCaptureFile(page, path, kind)) return;
   ShowLoadedSettings(page);
   AfterProcessing(page);
 }

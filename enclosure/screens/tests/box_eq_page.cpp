@@ -170,6 +170,41 @@ TEST_F(BoxEqPageTest, LoadSimpleEqStopsAfterCancelOrRefusal) {
   EXPECT_EQ(plat::GetDlgItemText(page, kEqPath), "eq.cir");
 }
 
+// "Load Simple EQ" of a circuit whose EQ element holds a filter type or configuration that is
+// no row of the value dialog's lists: refused naming the code, the schematic byte for byte as
+// before, the dialog not opened (it would have forced parameters 1 and 2).
+TEST_F(BoxEqPageTest, LoadSimpleEqRefusesCodesOutsideTheDialogsLists) {
+  struct Case {
+    float type, configuration;
+    const char* message;
+  } cases[] = {
+      {1.0f, -1.0f, "Element 2 Configuration -1 Out Of Range (0-9)"},
+      {1.0f, 10.0f, "Element 2 Configuration 10 Out Of Range (0-9)"},
+      {2147483648.0f, 1.0f, "Element 2 Filter Type 2.14748e+09 Out Of Range (0-7)"},
+      {2.5f, 1.0f, "Element 2 Filter Type 2.5 Out Of Range (0-7)"},
+  };
+  const plat::Hwnd page = OpenEqPage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    for (int32_t i = 0; i < kCadMaxElements; ++i) CadElements[i]->type = 0;
+    CadElementCount = 0;
+    solver_test::AddElement(kCadResistorV, 1, 0, {{0, 8.0f}});
+    solver_test::AddElement(kCadFilterModule, 1, 2,
+                            {{1, 5.0f}, {2, 6.0f}, {3, c.type}, {4, c.configuration}});
+    ASSERT_EQ(WriteCircuitFile(nullptr, "codes.cir"), 1);
+    CadValueRecords[1]->parameters[3] = 1.0f;
+    CadValueRecords[1]->parameters[4] = 1.0f;
+    const std::vector<uint8_t> before = SchematicBytes();
+    plat::ClearMessageBoxRecord();
+    plat::QueueFileAnswer(std::string("codes.cir"));
+    ASSERT_TRUE(plat::PressButton(page, kEqLoad));
+    plat::PumpMessages();
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, c.message);
+    EXPECT_TRUE(SchematicBytes() == before);
+  }
+}
+
 // "Show EQ Circuit Only" switches the curve window to its "EQ" page and back to "Sys SPL";
 // "Include EQ Circuit In System" sets the record's switch.
 TEST_F(BoxEqPageTest, EqSwitchesAndTheCurvePage) {

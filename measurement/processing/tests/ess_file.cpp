@@ -58,6 +58,50 @@ TEST(EssFileSlots, RefusesOtherSizesAndSlotsOutOfRange) {
   EXPECT_TRUE(ParseEssFile(good.data(), good.size(), &r));
 }
 
+// The resistor and factor slots are taken only as numbers the page's fields show whole; a
+// refusal names the field. A resistor that fits reads back as its text.
+TEST(EssFileSlots, ResistorAndFactorTheFieldsCannotShowAreRefusedNamingTheField) {
+  struct Case {
+    size_t at;
+    const char* text;
+    const char* fault;
+  } cases[] = {
+      {12, "1e38", "Reference Resistor 1e+38 Out Of Range (-999999.99 To 9999999.99)"},
+      {12, "9e9", "Reference Resistor 9e+09 Out Of Range (-999999.99 To 9999999.99)"},
+      {20, "1390000", "Zin Calibration Factor 1.39e+06 Out Of Range (-99.999999 To 999.999999)"},
+      {20, "2.3e-38", "Zin Calibration Factor 2.3e-38 Below The Field's Resolution (0.000001)"},
+      {12, "99999.99", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<uint8_t> bytes = FileWith({});
+    uint8_t* slot = bytes.data() + kEssFileSlotsOffset + c.at;
+    std::memset(slot, 0, 8);
+    std::memcpy(slot, c.text, std::strlen(c.text));
+    EssFileSlots r;
+    r.rateIndex = 77;
+    std::string fault;
+    EXPECT_EQ(ParseEssFile(bytes.data(), bytes.size(), &r, &fault), *c.fault == '\0');
+    EXPECT_EQ(fault, c.fault);
+    if (*c.fault != '\0') EXPECT_EQ(r.rateIndex, 77);
+    else EXPECT_FLOAT_EQ(r.referenceResistor, 99999.99f);
+  }
+}
+
+// Values of a text impulse that the input factor scales beyond the float range are named;
+// the largest that stay finite pass.
+TEST(TextImpulseScaling, ValuesScaledBeyondTheFloatRangeAreNamed) {
+  const float values[] = {1.0f, -2.0f, 3e38f, 5.0f};
+  EXPECT_EQ(ScaledTextImpulseFault(values, 4, 10.0f),
+            "Value 3 (3e+38) Times The Input Factor 10 Is Not A Finite Number\n"
+            "Nothing Was Imported");
+  EXPECT_EQ(ScaledTextImpulseFault(values, 4, -1.0f), "");
+  EXPECT_EQ(ScaledTextImpulseFault(values, 2, 1e6f), "");
+  const float largest[] = {3.4028235e38f, -3.4028235e38f};
+  EXPECT_EQ(ScaledTextImpulseFault(largest, 2, 1.0f), "");
+  EXPECT_NE(ScaledTextImpulseFault(largest, 2, 1.0001f), "");
+}
+
 TEST(EssFileNames, LastThreeLettersInAnyCase) {
   EXPECT_TRUE(EssNameIsCapture("/tmp/a.Ess"));
   EXPECT_TRUE(EssNameIsCapture("run.ESS"));

@@ -343,6 +343,17 @@ TEST_F(MlsFiles, RefusedImpulseFilesChangeNothing) {
        "MLS  Is Set To 24bit"},
       {"24-bit with the switch off", ImpulseFile(kImpulseFileLong24, "5", "2", "1"), 0,
        "MLS  Is Set To 16bit"},
+      // A flag that contradicts the size would switch the card to the other format, and the
+      // next "Save IR" would store the recording in a layout it is not in.
+      {"16-bit file flagged 24 bits", ImpulseFile(kImpulseFileLong16, "5", "2", "1"), 0,
+       kImpulseFlag24In16Text},
+      {"24-bit file flagged 16 bits", ImpulseFile(kImpulseFileLong24, "5", "2", "0"), 1,
+       kImpulseFlag16In24Text},
+      // Numbers the page's fields cannot show whole.
+      {"resistor 1e38", ImpulseFile(kImpulseFileLong16, "5", "2", "0", "1e38"), 0,
+       "Reference Resistor 1e+38 Out Of Range (-999999.99 To 9999999.99)"},
+      {"factor 2.3e-38", ImpulseFile(kImpulseFileLong16, "5", "2", "0", "180.00", "2.3e-38"), 0,
+       "Zin Calibration Factor 2.3e-38 Below The Field's Resolution (0.000001)"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -467,6 +478,84 @@ TEST_F(MlsFiles, TextImpulseThroughTheImportDialog) {
   EXPECT_EQ(ImpulseRefChannel[7], 500.0f);
   EXPECT_EQ(MlsRun.refPeakIndex, 1);
   EXPECT_EQ(MlsRun.meterDivisor, 604.0f);
+}
+
+// A text impulse whose values the input factor scales beyond the float range is refused
+// whole; the channels stay as they were.
+TEST_F(MlsFiles, TextImpulseScaledBeyondTheFloatRangeIsRefused) {
+  const std::string path = TempPath("huge.txt");
+  const std::string text = "1\r\n3e38\r\n2\r\n";
+  WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+  std::fill_n(ImpulseInChannel, 1000, 3.0f);
+  MlsRun.refPeakIndex = MlsRun.inPeakIndex = 60;
+  const std::string before = Channels();
+  plat::QueueDialogAction([](plat::Hwnd dialog) {
+    plat::SetDlgItemText(dialog, kTxtIrInputEdit, "10");
+    plat::SendMessage(dialog, plat::Msg::Command, plat::MakeWParam(kTxtIrImportButton, 0), 0);
+  });
+  RunFrom(path);
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "Value 2 (3e+38) Times The Input Factor 10 Is Not A Finite Number\n"
+                            "Nothing Was Imported"});
+  EXPECT_TRUE(Channels() == before);
+  EXPECT_EQ(MlsRun.refPeakIndex, 60);
+}
+
+// Numbers of a settings file that their fields cannot show whole (cut to ten characters, or a
+// value that is not zero shown as zero) are refused naming the field, nothing applied; the
+// numbers that fit read back as their whole texts.
+TEST_F(MlsFiles, SettingsNumbersTheFieldsCannotShowAreRefusedNamingTheField) {
+  const std::string path = TempPath("fields.mes");
+  plat::QueueFileAnswer(path);
+  ASSERT_TRUE(SaveMlsSettingsFile());
+  const std::vector<uint8_t> saved = ReadBytes(path);
+  ASSERT_EQ(saved.size(), 272u);
+  auto withFloat = [&](size_t offset, float value) {
+    std::vector<uint8_t> b = saved;
+    std::memcpy(b.data() + offset, &value, 4);
+    return b;
+  };
+  struct Case {
+    size_t offset;
+    float value;
+    const char* message;
+  } cases[] = {
+      {108, 1e12f, "Window Width 1e+12 Out Of Range (-9999999.9 To 99999999.9)"},
+      {108, -2.1e9f, "Window Width -2.1e+09 Out Of Range (-9999999.9 To 99999999.9)"},
+      {136, -2.1e9f, "Add dB -2.1e+09 Out Of Range (-999999.99 To 9999999.99)"},
+      {148, 2.3e-38f, "Zin Calibration Factor 2.3e-38 Below The Field's Resolution (0.000001)"},
+      {148, 1.39e10f, "Zin Calibration Factor 1.39e+10 Out Of Range (-99.999999 To 999.999999)"},
+      {128, -1e30f, "Delay -1e+30 Out Of Range (-999999.99 To 9999999.99)"},
+      {120, -1e30f, "Pulse Delay -1e+30 Out Of Range (-99.999999 To 999.999999)"},
+      {168, 1e5f, "Lead Resistance 100000 Out Of Range (-9999.9999 To 99999.9999)"},
+  };
+  const MlsAcquisitionSettings settings = MlsSettings;
+  const float delay = DelayReadMs(*PreferencesRecordPtr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    WriteBytes(path, withFloat(c.offset, c.value));
+    plat::ClearMessageBoxRecord();
+    plat::QueueFileAnswer(path);
+    EXPECT_FALSE(LoadMlsSettingsFile());
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(std::memcmp(&MlsSettings, &settings, sizeof settings), 0);
+    EXPECT_EQ(DelayReadMs(*PreferencesRecordPtr), delay);
+  }
+  // Inside the fields: each reads back as its whole text.
+  std::vector<uint8_t> fits = withFloat(108, 1234567.5f);
+  const float factor = 0.5f, addDb = -99999.5f, delayMs = 9999999.0f;
+  std::memcpy(fits.data() + 148, &factor, 4);
+  std::memcpy(fits.data() + 136, &addDb, 4);
+  std::memcpy(fits.data() + 128, &delayMs, 4);
+  WriteBytes(path, fits);
+  plat::ClearMessageBoxRecord();
+  plat::QueueFileAnswer(path);
+  ASSERT_TRUE(LoadMlsSettingsFile());
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_STREQ(MlsSettings.windowWidthText, "1234567.5");
+  EXPECT_STREQ(MlsSettings.addDbText, "-99999.50");
+  EXPECT_EQ(MlsSettings.zinCalibrationFactor, 0.5f);
+  EXPECT_EQ(DelayReadMs(*PreferencesRecordPtr), 9999999.0f);
 }
 
 TEST_F(MlsFiles, SettingsFileSavedChangedAndLoadedBack) {

@@ -56,6 +56,15 @@
 namespace kv {
 namespace {
 
+// A capture file of silence with the given slots.
+std::vector<uint8_t> SilentCaptureFile(const EssFileSlots& slots) {
+  std::vector<uint8_t> bytes(kEssFileBytes, 0);
+  uint8_t tail[28];
+  FormatEssFileSlots(slots, tail);
+  std::memcpy(bytes.data() + kEssFileSlotsOffset, tail, sizeof tail);
+  return bytes;
+}
+
 class EssPageTest : public MeasurementScreenTest {
  protected:
   bool OpensScreenAtStart() const override { return false; }
@@ -239,10 +248,7 @@ TEST_F(EssPageTest, DistortionRunGivesTheClosedFormHarmonics) {
 TEST_F(EssPageTest, SixteenBitSettingAsksBeforeLoadingAndKeepsItsFormat) {
   Preferences.sampleWidth = 0;
   OpenEssPage();
-  std::vector<uint8_t> bytes(kEssFileBytes, 0);
-  uint8_t tail[28];
-  FormatEssFileSlots({2, 2, 1, 150.0f, 1.25f}, tail);
-  std::memcpy(bytes.data() + kEssFileSlotsOffset, tail, sizeof tail);
+  const std::vector<uint8_t> bytes = SilentCaptureFile({2, 2, 1, 150.0f, 1.25f});
   const std::string path = folder_ + "/silent.ess";
   ASSERT_EQ(plat::WriteWholeFileAtomic(path.c_str(), bytes.data(), bytes.size()),
             plat::FileStatus::Ok);
@@ -461,6 +467,47 @@ TEST_F(EssPageTest, TextImpulseImportsThroughItsDialog) {
   EXPECT_FLOAT_EQ(ImpulseRefChannel[TxtImpulseImportValues.fft_bin],
                   TxtImpulseImportValues.reference_factor);
   EXPECT_FLOAT_EQ(CurveSlot(21)[3], 0.04f);
+}
+
+// "Use Saved Buffer" with a capture file whose resistor the "Ohm" field cannot show whole, then
+// a text impulse that the input factor scales beyond the float range: each refused with its
+// message, the field, the settings and the impulses as they were.
+TEST_F(EssPageTest, FilesThePageCannotTakeWholeAreRefused) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  std::vector<uint8_t> bytes = SilentCaptureFile({2, 2, 1, 150.0f, 1.25f});
+  std::memcpy(bytes.data() + kEssFileSlotsOffset + 12, "1e38\0\0\0\0", 8);
+  const std::string capture = folder_ + "/huge.ess";
+  ASSERT_EQ(plat::WriteWholeFileAtomic(capture.c_str(), bytes.data(), bytes.size()),
+            plat::FileStatus::Ok);
+  const std::string resistor = Text(10139);
+  ASSERT_TRUE(Press(10199));  // "Use Saved Buffer"
+  const EssAcquisitionSettings settings = EssSettings;
+  plat::ClearMessageBoxRecord();
+  plat::QueueFileAnswer(capture);
+  ASSERT_TRUE(Press(10102));
+  EXPECT_EQ(LastMessage(), "Reference Resistor 1e+38 Out Of Range (-999999.99 To 9999999.99)");
+  EXPECT_EQ(Text(10139), resistor);
+  EXPECT_EQ(std::memcmp(&EssSettings, &settings, sizeof settings), 0);
+
+  const std::string text = "1\n3e38\n2\n";
+  const std::string impulse = folder_ + "/huge.txt";
+  ASSERT_EQ(plat::WriteWholeFileAtomic(impulse.c_str(), text.data(), text.size()),
+            plat::FileStatus::Ok);
+  std::fill_n(ImpulseInChannel, 100, 7.0f);
+  const int32_t inFlag = EssRun.inImpulseFlag;
+  plat::ClearMessageBoxRecord();
+  plat::QueueFileAnswer(impulse);
+  plat::QueueDialogAction([](plat::Hwnd d) {
+    plat::ReplaceText(d, kTxtIrInputEdit, "10");
+    plat::PressButton(d, kTxtIrImportButton);
+  });
+  ASSERT_TRUE(Press(10102));
+  EXPECT_EQ(LastMessage(),
+            "Value 2 (3e+38) Times The Input Factor 10 Is Not A Finite Number\n"
+            "Nothing Was Imported");
+  EXPECT_EQ(EssRun.inImpulseFlag, inFlag);
+  for (int32_t i = 0; i < 100; ++i) ASSERT_EQ(ImpulseInChannel[i], 7.0f) << i;
 }
 
 TEST_F(EssPageTest, FailuresLeaveThePageIdleAndTheCurvesAlone) {

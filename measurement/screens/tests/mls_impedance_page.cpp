@@ -45,6 +45,12 @@ class MlsImpedancePage : public MeasurementScreenTest {
     plat::PumpMessages();
     return pressed;
   }
+  // A command of the page's right-click menu.
+  void Popup(int32_t id) {
+    plat::QueuePopupMenuChoice(id);
+    plat::SendMessage(page_, plat::Msg::RButtonDown, 0, plat::MakeLParam(20, 20));
+    plat::PumpMessages();
+  }
   std::vector<float> Impedance() const {
     return {CurrentDriverRecord->curves.impedance, CurrentDriverRecord->curves.impedance + 750};
   }
@@ -158,11 +164,6 @@ TEST_F(MlsImpedancePage, VariableWindowLabelRefusalAndTheUsersWidth) {
 // MLS/ESS Settings": every control shows the loaded value again.
 TEST_F(MlsImpedancePage, SettingsSavedChangedAndLoadedThroughThePopup) {
   const std::string path = std::string(::testing::TempDir()) + "kv55_page.mes";
-  auto popup = [&](int32_t id) {
-    plat::QueuePopupMenuChoice(id);
-    plat::SendMessage(page_, plat::Msg::RButtonDown, 0, plat::MakeLParam(20, 20));
-    plat::PumpMessages();
-  };
   ASSERT_TRUE(plat::SelectRow(page_, 10144, 4));  // the fifth sequence length
   const int32_t length = MlsSettings.length;
   ASSERT_TRUE(plat::ReplaceText(page_, 10401, "300.0"));
@@ -171,7 +172,7 @@ TEST_F(MlsImpedancePage, SettingsSavedChangedAndLoadedThroughThePopup) {
   plat::PumpMessages();
   ASSERT_EQ(MlsSettings.autoRun, 1);
   plat::QueueFileAnswer(path);
-  popup(10000);
+  Popup(10000);
   ASSERT_TRUE(plat::ShownMessageBoxes().empty());
 
   ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));
@@ -181,7 +182,7 @@ TEST_F(MlsImpedancePage, SettingsSavedChangedAndLoadedThroughThePopup) {
   ASSERT_EQ(MlsSettings.autoRun, 0);
 
   plat::QueueFileAnswer(path);
-  popup(10001);
+  Popup(10001);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   EXPECT_EQ(MlsSettings.length, length);
   EXPECT_EQ(plat::ListGetCurSel(page_, 10144), length);
@@ -192,6 +193,45 @@ TEST_F(MlsImpedancePage, SettingsSavedChangedAndLoadedThroughThePopup) {
   EXPECT_TRUE(plat::IsDlgButtonChecked(page_, 10234));
   EXPECT_EQ(MlsSettings.autoRun, 1);
   EXPECT_EQ(plat::GetDlgItemText(page_, 134), "Fl=27.3 Fh=4091");
+}
+
+// "Load MLS/ESS Settings" through the popup with a factor the "Cal=" field would show as
+// 0.000000 (its edit then re-reads 0): refused naming the field, the field and the factor as
+// they were. A file whose numbers fit: the fields show their whole texts and the edits'
+// re-reads leave the factor and the width exactly as the file holds them.
+TEST_F(MlsImpedancePage, SettingsNumbersTheFieldsCannotShowAreRefusedThroughThePopup) {
+  const std::string path = std::string(::testing::TempDir()) + "kv143_page.mes";
+  ASSERT_TRUE(plat::ReplaceText(page_, 10129, "1.05"));
+  plat::QueueFileAnswer(path);
+  Popup(10000);
+  ASSERT_TRUE(plat::ShownMessageBoxes().empty());
+  std::vector<uint8_t> bytes(MeasurementSettings, MeasurementSettings + 272);
+  auto write = [&](size_t offset, float value) {
+    std::memcpy(bytes.data() + offset, &value, 4);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  };
+  write(148, 2.3e-38f);
+  plat::QueueFileAnswer(path);
+  Popup(10001);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+            "Zin Calibration Factor 2.3e-38 Below The Field's Resolution (0.000001)");
+  EXPECT_EQ(plat::GetDlgItemText(page_, 10129), "1.05");  // as typed
+  EXPECT_EQ(MlsSettings.zinCalibrationFactor, 1.05f);
+
+  plat::ClearMessageBoxRecord();
+  write(148, 0.5f);
+  write(108, 1234567.5f);
+  plat::QueueFileAnswer(path);
+  Popup(10001);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(plat::GetDlgItemText(page_, 10129), "0.500000");
+  EXPECT_EQ(MlsSettings.zinCalibrationFactor, 0.5f);
+  EXPECT_EQ(plat::GetDlgItemText(page_, 10149), "1234567.5");
+  EXPECT_STREQ(MlsSettings.windowWidthText, "1234567.5");
 }
 
 }  // namespace
