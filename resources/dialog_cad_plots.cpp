@@ -6,7 +6,7 @@
 #include <array>
 
 namespace kv {
-namespace {
+namespace dialog_cad_plots {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -77,7 +77,7 @@ constexpr std::array<ControlDef, 31> MakeOverlapControls() {
 }
 constexpr std::array<ControlDef, 31> kOverlapControls = MakeOverlapControls();
 
-}  // namespace
+}  // namespace dialog_cad_plots
 
 const plat::DialogTemplate& CadScalesTemplate() {
   static const plat::DialogTemplate kTemplate{"CAD_SCALES",
@@ -89,7 +89,7 @@ const plat::DialogTemplate& CadScalesTemplate() {
                                               "",
                                               8,
                                               plat::kDlgSysMenu,
-                                              kCadScalesControls};
+                                              dialog_cad_plots::kCadScalesControls};
   return kTemplate;
 }
 
@@ -103,7 +103,7 @@ const plat::DialogTemplate& CadOverlapCurvesControlTemplate() {
                                               "",
                                               8,
                                               plat::kDlgSysMenu,
-                                              kOverlapControls};
+                                              dialog_cad_plots::kOverlapControls};
   return kTemplate;
 }
 

@@ -5,7 +5,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_export_kv_balloon {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -34,7 +34,7 @@ constexpr std::array<ControlDef, 20> kControls{{
     {ControlKind::Button, plat::kIdCancel, "EXIT", 234, 122, 60, 14},
 }};
 
-}  // namespace
+}  // namespace dialog_export_kv_balloon
 
 const plat::DialogTemplate& ExportKVBaloonDataTemplate() {
   static const plat::DialogTemplate kTemplate{"ExportKVBaloonData",
@@ -46,7 +46,7 @@ const plat::DialogTemplate& ExportKVBaloonDataTemplate() {
                                               "",
                                               8,
                                               plat::kDlgSysMenu,
-                                              kControls};
+                                              dialog_export_kv_balloon::kControls};
   return kTemplate;
 }
 

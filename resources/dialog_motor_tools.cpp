@@ -8,7 +8,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_motor_tools {
 
 using plat::ControlDef;
 using K = plat::ControlKind;
@@ -158,12 +158,12 @@ constexpr auto kMotor = std::to_array<ControlDef>({
     {K::Static, kMotorPlotArea, "", 173, 4, 300, 220},
 });
 
-}  // namespace
+}  // namespace dialog_motor_tools
 
 const plat::DialogTemplate& TemperatureDataTemplate() {
   static const plat::DialogTemplate t{
       "TemperatureData", "Power Compression Analyser", 10, 10, 213, 192, "", 8, plat::kDlgSysMenu,
-      kThermal};
+      dialog_motor_tools::kThermal};
   return t;
 }
 
@@ -177,7 +177,7 @@ const plat::DialogTemplate& NonLinearityDataTemplate() {
                                       "",
                                       12,
                                       plat::kDlgSysMenu,
-                                      kMotor};
+                                      dialog_motor_tools::kMotor};
   return t;
 }
 

@@ -3,7 +3,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_projectfile {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -28,7 +28,7 @@ constexpr ControlDef kControls[] = {
     {ControlKind::Button, 2, "Cancel", 458, 72, 50, 10},
 };
 
-}  // namespace
+}  // namespace dialog_projectfile
 
 const plat::DialogTemplate& ProjectFileTemplate() {
   static const plat::DialogTemplate kTemplate = {"ProjectFile",
@@ -40,7 +40,7 @@ const plat::DialogTemplate& ProjectFileTemplate() {
                                                  "Times New Roman",
                                                  8,
                                                  plat::kDlgSysMenu,
-                                                 kControls};
+                                                 dialog_projectfile::kControls};
   return kTemplate;
 }
 

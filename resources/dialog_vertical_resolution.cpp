@@ -3,7 +3,7 @@
 #include <array>
 
 namespace kv {
-namespace {
+namespace dialog_vertical_resolution {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -62,7 +62,7 @@ constexpr std::array<ControlDef, 48> kControls{{
      105, 10},
 }};
 
-}  // namespace
+}  // namespace dialog_vertical_resolution
 
 const plat::DialogTemplate& VerticalResolutionTemplate() {
   static const plat::DialogTemplate kTemplate{"VerticalResolution",
@@ -74,7 +74,7 @@ const plat::DialogTemplate& VerticalResolutionTemplate() {
                                               "",
                                               8,
                                               plat::kDlgSysMenu,
-                                              kControls};
+                                              dialog_vertical_resolution::kControls};
   return kTemplate;
 }
 
