@@ -34,8 +34,8 @@ constexpr double kLevelFloor = 1e-16;
 constexpr int32_t kPolarPen = 0;  // the "SPL Curve" curve pen
 // Drivers summed without diffraction, by configuration 0..3.
 constexpr double kDriverCount[4] = {1.0, 2.0, 2.0, 4.0};
-constexpr double kComplianceFactor[4] = {1.0, 2.0, 2.0, 4.0};  // Vas and Mms
-constexpr double kRadiusFactor[4] = {1.0, 1.4142, 1.4142, 2.0};
+constexpr double kDipolePolarRunsComplianceFactor[4] = {1.0, 2.0, 2.0, 4.0};  // Vas and Mms
+constexpr double kDipolePolarRunsRadiusFactor[4] = {1.0, 1.4142, 1.4142, 2.0};
 constexpr double kPinFactor[4] = {1.0, 1.0, 0.25, 0.25};
 
 int32_t IndexSlot(DipoleFrame frame) {
@@ -152,9 +152,9 @@ int32_t RunPolar(DipoleFrame frame) {
     re = double(PowerCompressionResult.reHot);
   if (isobaric) re *= 0.5;
   if (configuration >= 0 && configuration <= 3) {
-    vas *= kComplianceFactor[configuration];
-    mms *= kComplianceFactor[configuration];
-    a *= kRadiusFactor[configuration];
+    vas *= kDipolePolarRunsComplianceFactor[configuration];
+    mms *= kDipolePolarRunsComplianceFactor[configuration];
+    a *= kDipolePolarRunsRadiusFactor[configuration];
     pin *= kPinFactor[configuration];
   }
   ComputeMotorNonlinearity();
