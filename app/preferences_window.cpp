@@ -250,7 +250,8 @@ void StoreGeometry(plat::Hwnd window) {
   if (UsableHeight > 0 && slot.height > UsableHeight) slot.height = UsableHeight;
 }
 
-void HandlePreferencesWindow(plat::Hwnd window, plat::Message message, plat::WParam wParam, plat::LParam lParam) {
+void HandlePreferencesWindow(plat::Hwnd window, plat::Message message, plat::WParam wParam,
+                             plat::LParam lParam) {
   plat::Dc* dc = plat::GetDc(window);
   HandlePreferencesControl(window, dc, message, wParam, lParam);
   if (dc) plat::ReleaseDc(window, dc);

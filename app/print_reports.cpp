@@ -212,7 +212,8 @@ int32_t PrintReport(plat::Hwnd owner, int32_t mode) {
   std::unique_ptr<plat::Printer> printer = plat::PrintSetup(owner, &setup);
   if (!printer) {
     // A cancel ends the report silently; a printer that cannot be drawn on says so.
-    if (setup != plat::PrintSetupOutcome::Cancelled) WarnPrintReports(owner, "Unable To Locate Printer Handle");
+    if (setup != plat::PrintSetupOutcome::Cancelled)
+      WarnPrintReports(owner, "Unable To Locate Printer Handle");
     return 1;
   }
 

@@ -175,7 +175,8 @@ plat::LResult EnclosureOptimizationBox(plat::Hwnd dialog, plat::Message message,
       EnclosureOptimizerListOwner = dialog;
       if (IsTabSelectionChange(lParam)) {
         DestroyContainerPage(DefTabContainersOptimizer());
-        CreateContainerPage(DefTabContainersOptimizer(), RequestedPageIndex(DefTabContainersOptimizer(), wParam, lParam));
+        CreateContainerPage(DefTabContainersOptimizer(),
+                            RequestedPageIndex(DefTabContainersOptimizer(), wParam, lParam));
       }
       break;
     case plat::Msg::Command:

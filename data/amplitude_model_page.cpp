@@ -259,8 +259,8 @@ int32_t GetEnclosureSplAndImpedance(plat::Hwnd page) {
       return 1;
     }
     for (int32_t i = 0; i < kDriverCurvePoints; ++i)
-      diffraction.value[i] =
-          std::polar(std::pow(10.0, 0.05 * double(level[i])), double(phase[i]) / kCurveDegreesPerRadian);
+      diffraction.value[i] = std::polar(std::pow(10.0, 0.05 * double(level[i])),
+                                        double(phase[i]) / kCurveDegreesPerRadian);
   }
 
   const auto* project = reinterpret_cast<const ProjectRecord*>(ProjectSlotRecords[0]->bytes);

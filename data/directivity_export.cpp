@@ -26,7 +26,6 @@ FileDialogRecord DirectivityExportDialogRecord;
 
 namespace {
 
-
 std::string Format2DirectivityExport(double v) {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", std::isfinite(v) ? v : 0.0);
@@ -125,9 +124,12 @@ int32_t ExportDirectivityFiles(plat::Hwnd owner, plat::Hwnd progress, const std:
     }
     if (progress != nullptr) {
       const ComplexFloat last = values[kDriverCurvePoints - 1];
-      plat::SetDlgItemText(progress, kDirExportFrequencyStatic, Format2DirectivityExport(grid.back()));
-      plat::SetDlgItemText(progress, kDirExportLevelStatic, Format2DirectivityExport(RowLevel(last)));
-      plat::SetDlgItemText(progress, kDirExportPhaseStatic, Format2DirectivityExport(RowPhase(last)));
+      plat::SetDlgItemText(progress, kDirExportFrequencyStatic,
+                           Format2DirectivityExport(grid.back()));
+      plat::SetDlgItemText(progress, kDirExportLevelStatic,
+                           Format2DirectivityExport(RowLevel(last)));
+      plat::SetDlgItemText(progress, kDirExportPhaseStatic,
+                           Format2DirectivityExport(RowPhase(last)));
     }
   }
   return kDirectivityExportFiles;

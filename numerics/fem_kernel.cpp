@@ -137,7 +137,8 @@ void InvertComplexBlockNegated(ComplexPair* x, int32_t h) {
     ComplexFloat& p = lw.z[size_t(i) * h + i];
     const double size2 = double{p.real()} * p.real() + double{p.imag()} * p.imag();
     if (size2 < 1e-10)
-      p = size2 > 0.0 ? p * static_cast<float>(kFloor / std::sqrt(size2)) : ComplexFloat(kFloor, 0.0f);
+      p = size2 > 0.0 ? p * static_cast<float>(kFloor / std::sqrt(size2))
+                      : ComplexFloat(kFloor, 0.0f);
   }
   LAPACKE_cgetri_work(LAPACK_COL_MAJOR, h, lw.z, h, lw.ipiv, lw.cwork, kComplexWork);
   for (int32_t i = 0; i < h; i++) {

@@ -14,7 +14,6 @@
 namespace kv {
 namespace {
 
-
 int32_t Length(int32_t order) {
   return (int32_t{1} << order) - 1;
 }

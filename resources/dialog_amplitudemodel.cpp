@@ -62,8 +62,16 @@ constexpr ControlDef kControls[] = {
 }  // namespace dialog_amplitudemodel
 
 const plat::DialogTemplate& AmplitudeModelTemplate() {
-  static const plat::DialogTemplate kTemplate{"AmplitudeModel", "",       2, 16, 467, 125, "", 8,
-                                              plat::kDlgChild,  dialog_amplitudemodel::kControls};
+  static const plat::DialogTemplate kTemplate{"AmplitudeModel",
+                                              "",
+                                              2,
+                                              16,
+                                              467,
+                                              125,
+                                              "",
+                                              8,
+                                              plat::kDlgChild,
+                                              dialog_amplitudemodel::kControls};
   return kTemplate;
 }
 

@@ -194,32 +194,72 @@ constexpr plat::ControlDef kEnterBranchesControls[] = {
 }  // namespace dialog_cad_control_pages
 
 const plat::DialogTemplate& CadFreqPlotsTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "CAD_FreqPlots", "", 2, 16, 234, 206, "", 8, plat::kDlgChild, dialog_cad_control_pages::kFreqPlotsControls};
+  static const plat::DialogTemplate kTemplate{"CAD_FreqPlots",
+                                              "",
+                                              2,
+                                              16,
+                                              234,
+                                              206,
+                                              "",
+                                              8,
+                                              plat::kDlgChild,
+                                              dialog_cad_control_pages::kFreqPlotsControls};
   return kTemplate;
 }
 
 const plat::DialogTemplate& SystemFreqPlotsTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "SYSTEM_FreqPlots", "", 2, 16, 234, 206, "", 8, plat::kDlgChild, dialog_cad_control_pages::kSystemFreqPlotsControls};
+  static const plat::DialogTemplate kTemplate{"SYSTEM_FreqPlots",
+                                              "",
+                                              2,
+                                              16,
+                                              234,
+                                              206,
+                                              "",
+                                              8,
+                                              plat::kDlgChild,
+                                              dialog_cad_control_pages::kSystemFreqPlotsControls};
   return kTemplate;
 }
 
 const plat::DialogTemplate& SystemEnterNodeTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "SystemEnterNode", "", 2, 16, 205, 182, "", 8, plat::kDlgChild, dialog_cad_control_pages::kEnterNodeControls};
+  static const plat::DialogTemplate kTemplate{"SystemEnterNode",
+                                              "",
+                                              2,
+                                              16,
+                                              205,
+                                              182,
+                                              "",
+                                              8,
+                                              plat::kDlgChild,
+                                              dialog_cad_control_pages::kEnterNodeControls};
   return kTemplate;
 }
 
 const plat::DialogTemplate& EnterNodeTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "EnterNode", "", 2, 16, 205, 182, "", 8, plat::kDlgChild, dialog_cad_control_pages::kEnterNodeControls};
+  static const plat::DialogTemplate kTemplate{"EnterNode",
+                                              "",
+                                              2,
+                                              16,
+                                              205,
+                                              182,
+                                              "",
+                                              8,
+                                              plat::kDlgChild,
+                                              dialog_cad_control_pages::kEnterNodeControls};
   return kTemplate;
 }
 
 const plat::DialogTemplate& EnterBranchesTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "EnterBranches", "", 2, 16, 205, 182, "", 8, plat::kDlgChild, dialog_cad_control_pages::kEnterBranchesControls};
+  static const plat::DialogTemplate kTemplate{"EnterBranches",
+                                              "",
+                                              2,
+                                              16,
+                                              205,
+                                              182,
+                                              "",
+                                              8,
+                                              plat::kDlgChild,
+                                              dialog_cad_control_pages::kEnterBranchesControls};
   return kTemplate;
 }
 

@@ -80,16 +80,9 @@ constexpr std::array<ControlDef, 31> kOverlapControls = MakeOverlapControls();
 }  // namespace dialog_cad_plots
 
 const plat::DialogTemplate& CadScalesTemplate() {
-  static const plat::DialogTemplate kTemplate{"CAD_SCALES",
-                                              "CAD Frequency/Time Domain Scale",
-                                              60,
-                                              40,
-                                              312,
-                                              212,
-                                              "",
-                                              8,
-                                              plat::kDlgSysMenu,
-                                              dialog_cad_plots::kCadScalesControls};
+  static const plat::DialogTemplate kTemplate{
+      "CAD_SCALES",      "CAD Frequency/Time Domain Scale",   60, 40, 312, 212, "", 8,
+      plat::kDlgSysMenu, dialog_cad_plots::kCadScalesControls};
   return kTemplate;
 }
 

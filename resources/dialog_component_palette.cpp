@@ -45,9 +45,16 @@ constexpr std::array<ControlDef, 21> kControls{{
 }  // namespace dialog_component_palette
 
 const plat::DialogTemplate& ComponentCadSelectionTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "ComponentCADSelection", "Select CAD Component", 0,        0, 111, 321, dialog_component_palette::kPaletteFontFace,
-      dialog_component_palette::kPaletteFontPoints,      plat::kDlgSysMenu,      dialog_component_palette::kControls};
+  static const plat::DialogTemplate kTemplate{"ComponentCADSelection",
+                                              "Select CAD Component",
+                                              0,
+                                              0,
+                                              111,
+                                              321,
+                                              dialog_component_palette::kPaletteFontFace,
+                                              dialog_component_palette::kPaletteFontPoints,
+                                              plat::kDlgSysMenu,
+                                              dialog_component_palette::kControls};
   return kTemplate;
 }
 

@@ -119,23 +119,23 @@ constexpr ControlDef kNodeEntryControls[] = {
 }  // namespace dialog_diffraction
 
 const plat::DialogTemplate& DiffractionCalculatorTemplate() {
-  static const plat::DialogTemplate kTemplate{"DiffractionCalculator",
-                                              "Enclosure Diffraction Calculator",
-                                              0,
-                                              0,
-                                              617,
-                                              523,
-                                              "",
-                                              8,
-                                              plat::kDlgSysMenu,
-                                              dialog_diffraction::kCalculatorControls};
+  static const plat::DialogTemplate kTemplate{
+      "DiffractionCalculator", "Enclosure Diffraction Calculator",     0, 0, 617, 523, "", 8,
+      plat::kDlgSysMenu,       dialog_diffraction::kCalculatorControls};
   return kTemplate;
 }
 
 const plat::DialogTemplate& ManualDiffractionEntryTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "ManualDiffractionEntry", "Edit Location Of Node", 0, 0, 101, 400, "", 8,
-      plat::kDlgSysMenu,        dialog_diffraction::kNodeEntryControls};
+  static const plat::DialogTemplate kTemplate{"ManualDiffractionEntry",
+                                              "Edit Location Of Node",
+                                              0,
+                                              0,
+                                              101,
+                                              400,
+                                              "",
+                                              8,
+                                              plat::kDlgSysMenu,
+                                              dialog_diffraction::kNodeEntryControls};
   return kTemplate;
 }
 

@@ -157,8 +157,8 @@ constexpr auto kControls = std::to_array<ControlDef>({
 }  // namespace dialog_drivereditor
 
 const plat::DialogTemplate& DriverEditorTemplate() {
-  static const plat::DialogTemplate kTemplate{"DriverEditor",  "",       2, 16, 466, 120, "", 8,
-                                              plat::kDlgChild, dialog_drivereditor::kControls};
+  static const plat::DialogTemplate kTemplate{
+      "DriverEditor", "", 2, 16, 466, 120, "", 8, plat::kDlgChild, dialog_drivereditor::kControls};
   return kTemplate;
 }
 

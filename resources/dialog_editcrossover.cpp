@@ -75,8 +75,8 @@ constexpr std::array<ControlDef, 49> kControls{{
 
 const plat::DialogTemplate& EditCrossoverTemplate() {
   static const plat::DialogTemplate kTemplate{
-      "EditCrossover", "Build-in Crossover Selector", 40, 20, 330, 268, "", 8, plat::kDlgSysMenu,
-      dialog_editcrossover::kControls};
+      "EditCrossover",   "Build-in Crossover Selector",  40, 20, 330, 268, "", 8,
+      plat::kDlgSysMenu, dialog_editcrossover::kControls};
   return kTemplate;
 }
 

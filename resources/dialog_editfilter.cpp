@@ -58,8 +58,8 @@ constexpr std::array<ControlDef, 33> kControls{{
 
 const plat::DialogTemplate& EditFilterTemplate() {
   static const plat::DialogTemplate kTemplate{
-      "EditFilter", "Build-in Filter Selector", 40, 20, 344, 230, "", 8, plat::kDlgSysMenu,
-      dialog_editfilter::kControls};
+      "EditFilter",      "Build-in Filter Selector",  40, 20, 344, 230, "", 8,
+      plat::kDlgSysMenu, dialog_editfilter::kControls};
   return kTemplate;
 }
 

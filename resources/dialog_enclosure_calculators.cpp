@@ -294,15 +294,29 @@ constexpr auto kBox = std::to_array<ControlDef>({
 }  // namespace dialog_enclosure_calculators
 
 const plat::DialogTemplate& VentCalculatorTemplate() {
-  static const plat::DialogTemplate t{
-      "VentCalculator", "Vent/PR Calculator", 10,   10, 452, 293, "",
-      dialog_enclosure_calculators::kPicturePoints,   plat::kDlgSysMenu,    dialog_enclosure_calculators::kVent};
+  static const plat::DialogTemplate t{"VentCalculator",
+                                      "Vent/PR Calculator",
+                                      10,
+                                      10,
+                                      452,
+                                      293,
+                                      "",
+                                      dialog_enclosure_calculators::kPicturePoints,
+                                      plat::kDlgSysMenu,
+                                      dialog_enclosure_calculators::kVent};
   return t;
 }
 const plat::DialogTemplate& EnclosureCalculatorTemplate() {
-  static const plat::DialogTemplate t{
-      "EnclosureCalculator", "Enclosure Calculator", 10,     10, 408, 158, "",
-      dialog_enclosure_calculators::kPicturePoints,        plat::kDlgSysMenu,      dialog_enclosure_calculators::kShapes};
+  static const plat::DialogTemplate t{"EnclosureCalculator",
+                                      "Enclosure Calculator",
+                                      10,
+                                      10,
+                                      408,
+                                      158,
+                                      "",
+                                      dialog_enclosure_calculators::kPicturePoints,
+                                      plat::kDlgSysMenu,
+                                      dialog_enclosure_calculators::kShapes};
   return t;
 }
 const plat::DialogTemplate& RectangularBoxCalculatorTemplate() {

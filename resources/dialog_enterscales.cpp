@@ -52,7 +52,7 @@ constexpr std::array<ControlDef, 26> kControls{{
 
 const plat::DialogTemplate& EnterScalesTemplate() {
   static const plat::DialogTemplate kTemplate{
-      "EnterScales",     "Printout Control", 118, 25, 138, 175, "Times New Roman", 10,
+      "EnterScales",     "Printout Control",           118, 25, 138, 175, "Times New Roman", 10,
       plat::kDlgSysMenu, dialog_enterscales::kControls};
   return kTemplate;
 }

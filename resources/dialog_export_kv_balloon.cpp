@@ -37,16 +37,9 @@ constexpr std::array<ControlDef, 20> kControls{{
 }  // namespace dialog_export_kv_balloon
 
 const plat::DialogTemplate& ExportKVBaloonDataTemplate() {
-  static const plat::DialogTemplate kTemplate{"ExportKVBaloonData",
-                                              "Kelvanora ANSI Directivity File Exporter",
-                                              40,
-                                              40,
-                                              300,
-                                              142,
-                                              "",
-                                              8,
-                                              plat::kDlgSysMenu,
-                                              dialog_export_kv_balloon::kControls};
+  static const plat::DialogTemplate kTemplate{
+      "ExportKVBaloonData", "Kelvanora ANSI Directivity File Exporter", 40, 40, 300, 142, "", 8,
+      plat::kDlgSysMenu,    dialog_export_kv_balloon::kControls};
   return kTemplate;
 }
 

@@ -93,15 +93,15 @@ constexpr auto kLrControls = std::to_array<ControlDef>({
 
 const plat::DialogTemplate& TPCrossoverTemplate() {
   static const plat::DialogTemplate t{
-      "TPCrossover", "Transient Perfect 2-Way Block", 40, 40, 184, 196, "", 8, plat::kDlgSysMenu,
-      dialog_filter_blocks::kTpControls};
+      "TPCrossover",     "Transient Perfect 2-Way Block",  40, 40, 184, 196, "", 8,
+      plat::kDlgSysMenu, dialog_filter_blocks::kTpControls};
   return t;
 }
 
 const plat::DialogTemplate& LinkwitzRileyTemplate() {
   static const plat::DialogTemplate t{
-      "LinkwitzRiley", "Linkwitz-Riley Filter", 40, 40, 268, 130, "", 8, plat::kDlgSysMenu,
-      dialog_filter_blocks::kLrControls};
+      "LinkwitzRiley",   "Linkwitz-Riley Filter",          40, 40, 268, 130, "", 8,
+      plat::kDlgSysMenu, dialog_filter_blocks::kLrControls};
   return t;
 }
 

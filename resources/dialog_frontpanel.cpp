@@ -90,7 +90,8 @@ constexpr ControlDef kControls[] = {
 
 const plat::DialogTemplate& FrontPanelLayoutTemplate() {
   static const plat::DialogTemplate kTemplate{
-      "FrontPanelLayout", "Front Panel", 0, 0, 362, 376, "", 8, plat::kDlgSysMenu, dialog_frontpanel::kControls};
+      "FrontPanelLayout",          "Front Panel", 0, 0, 362, 376, "", 8, plat::kDlgSysMenu,
+      dialog_frontpanel::kControls};
   return kTemplate;
 }
 

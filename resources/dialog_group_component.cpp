@@ -87,16 +87,9 @@ static_assert(kColumnX + kColumnStep * 2 + kColumnWidth <= 264, "the columns sta
 }  // namespace dialog_group_component
 
 const plat::DialogTemplate& EditGroupComponentTemplate() {
-  static const plat::DialogTemplate t{"EditGroupComponent",
-                                      "Group Component Editing",
-                                      20,
-                                      20,
-                                      266,
-                                      158,
-                                      "",
-                                      8,
-                                      plat::kDlgSysMenu,
-                                      dialog_group_component::kControls};
+  static const plat::DialogTemplate t{
+      "EditGroupComponent", "Group Component Editing",        20, 20, 266, 158, "", 8,
+      plat::kDlgSysMenu,    dialog_group_component::kControls};
   return t;
 }
 

@@ -84,8 +84,16 @@ constexpr ControlDef kControls[] = {
 }  // namespace dialog_impedancemodel
 
 const plat::DialogTemplate& ImpedanceModelTemplate() {
-  static const plat::DialogTemplate kTemplate{"ImpedanceModel", "",       2, 16, 468, 125, "", 8,
-                                              plat::kDlgChild,  dialog_impedancemodel::kControls};
+  static const plat::DialogTemplate kTemplate{"ImpedanceModel",
+                                              "",
+                                              2,
+                                              16,
+                                              468,
+                                              125,
+                                              "",
+                                              8,
+                                              plat::kDlgChild,
+                                              dialog_impedancemodel::kControls};
   return kTemplate;
 }
 

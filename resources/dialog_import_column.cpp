@@ -45,21 +45,22 @@ plat::DialogTemplate ColumnTemplate(const char* name, const char* caption,
 }  // namespace dialog_import_column
 
 const plat::DialogTemplate& ImportImpTemplate() {
-  static const plat::DialogTemplate kTemplate =
-      dialog_import_column::ColumnTemplate("ImportImpBox", "IMP File Converter",
-                     std::span<const plat::ControlDef>(dialog_import_column::kImpControls.data(), dialog_import_column::kCommonControls));
+  static const plat::DialogTemplate kTemplate = dialog_import_column::ColumnTemplate(
+      "ImportImpBox", "IMP File Converter",
+      std::span<const plat::ControlDef>(dialog_import_column::kImpControls.data(),
+                                        dialog_import_column::kCommonControls));
   return kTemplate;
 }
 
 const plat::DialogTemplate& ImportLmsTemplate() {
-  static const plat::DialogTemplate kTemplate =
-      dialog_import_column::ColumnTemplate("ImportLmsBox", "LMS & LAUD File Converter", dialog_import_column::kLmsControls);
+  static const plat::DialogTemplate kTemplate = dialog_import_column::ColumnTemplate(
+      "ImportLmsBox", "LMS & LAUD File Converter", dialog_import_column::kLmsControls);
   return kTemplate;
 }
 
 const plat::DialogTemplate& ImportClioTemplate() {
-  static const plat::DialogTemplate kTemplate =
-      dialog_import_column::ColumnTemplate("ImportClioBox", "CLIO/MLSSA File Converter", dialog_import_column::kClioControls);
+  static const plat::DialogTemplate kTemplate = dialog_import_column::ColumnTemplate(
+      "ImportClioBox", "CLIO/MLSSA File Converter", dialog_import_column::kClioControls);
   return kTemplate;
 }
 

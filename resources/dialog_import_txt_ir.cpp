@@ -34,8 +34,8 @@ constexpr std::array<ControlDef, 16> kControls{{
 
 const plat::DialogTemplate& ImportTxtIrTemplate() {
   static const plat::DialogTemplate kTemplate{
-      "ImportTXTIRBox", "TXT Impulse Response", 60, 60, 180, 112, "", 8, plat::kDlgSysMenu,
-      dialog_import_txt_ir::kControls};
+      "ImportTXTIRBox",  "TXT Impulse Response",         60, 60, 180, 112, "", 8,
+      plat::kDlgSysMenu, dialog_import_txt_ir::kControls};
   return kTemplate;
 }
 

@@ -98,8 +98,8 @@ const plat::DialogTemplate& EnterBehringerTemplate() {
 
 const plat::DialogTemplate& EnterTDelTemplate() {
   static const plat::DialogTemplate t{
-      "EnterTDel", "Enter Super-Component Data", 40, 40, 266, 107, "", 8, plat::kDlgSysMenu,
-      dialog_module_values::kEnterTDel};
+      "EnterTDel",       "Enter Super-Component Data",    40, 40, 266, 107, "", 8,
+      plat::kDlgSysMenu, dialog_module_values::kEnterTDel};
   return t;
 }
 

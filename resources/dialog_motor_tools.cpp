@@ -162,22 +162,15 @@ constexpr auto kMotor = std::to_array<ControlDef>({
 
 const plat::DialogTemplate& TemperatureDataTemplate() {
   static const plat::DialogTemplate t{
-      "TemperatureData", "Power Compression Analyser", 10, 10, 213, 192, "", 8, plat::kDlgSysMenu,
-      dialog_motor_tools::kThermal};
+      "TemperatureData", "Power Compression Analyser", 10, 10, 213, 192, "", 8,
+      plat::kDlgSysMenu, dialog_motor_tools::kThermal};
   return t;
 }
 
 const plat::DialogTemplate& NonLinearityDataTemplate() {
-  static const plat::DialogTemplate t{"NonLinearityData",
-                                      "BL(x) and Cas(x) Estimation",
-                                      10,
-                                      10,
-                                      475,
-                                      229,
-                                      "",
-                                      12,
-                                      plat::kDlgSysMenu,
-                                      dialog_motor_tools::kMotor};
+  static const plat::DialogTemplate t{
+      "NonLinearityData", "BL(x) and Cas(x) Estimation", 10, 10, 475, 229, "", 12,
+      plat::kDlgSysMenu,  dialog_motor_tools::kMotor};
   return t;
 }
 

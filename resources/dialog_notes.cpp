@@ -20,14 +20,15 @@ constexpr std::array<ControlDef, 2> kControls{{
 
 const plat::DialogTemplate& ProjectNotesTemplate() {
   static const plat::DialogTemplate kTemplate{
-      "ProjectNotes", "Enter Project Notes", 141, 57, 270, 105, "", 8, plat::kDlgSysMenu,
-      dialog_notes::kControls};
+      "ProjectNotes",    "Enter Project Notes",  141, 57, 270, 105, "", 8,
+      plat::kDlgSysMenu, dialog_notes::kControls};
   return kTemplate;
 }
 
 const plat::DialogTemplate& DriverNotesTemplate() {
   static const plat::DialogTemplate kTemplate{
-      "DriverNotes", "Enter Driver Notes", 141, 57, 270, 105, "", 8, plat::kDlgSysMenu, dialog_notes::kControls};
+      "DriverNotes",     "Enter Driver Notes",   141, 57, 270, 105, "", 8,
+      plat::kDlgSysMenu, dialog_notes::kControls};
   return kTemplate;
 }
 

@@ -89,7 +89,8 @@ constexpr auto kScope = std::to_array<ControlDef>({
 
 const plat::DialogTemplate& OscilloscopeTemplate() {
   static const plat::DialogTemplate t{
-      "Oscilloscope", "2-Channel Oscilloscope", 0, 0, 462, 412, "", 8, plat::kDlgSysMenu, dialog_oscilloscope::kScope};
+      "Oscilloscope",    "2-Channel Oscilloscope",   0, 0, 462, 412, "", 8,
+      plat::kDlgSysMenu, dialog_oscilloscope::kScope};
   return t;
 }
 

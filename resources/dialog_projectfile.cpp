@@ -31,16 +31,9 @@ constexpr ControlDef kControls[] = {
 }  // namespace dialog_projectfile
 
 const plat::DialogTemplate& ProjectFileTemplate() {
-  static const plat::DialogTemplate kTemplate = {"ProjectFile",
-                                                 "Enter Driver FileNames",
-                                                 23,
-                                                 72,
-                                                 567,
-                                                 86,
-                                                 "Times New Roman",
-                                                 8,
-                                                 plat::kDlgSysMenu,
-                                                 dialog_projectfile::kControls};
+  static const plat::DialogTemplate kTemplate = {
+      "ProjectFile",     "Enter Driver FileNames",     23, 72, 567, 86, "Times New Roman", 8,
+      plat::kDlgSysMenu, dialog_projectfile::kControls};
   return kTemplate;
 }
 

@@ -138,13 +138,17 @@ struct AngleButtons {
 
 const plat::DialogTemplate& SystemPolarTemplate() {
   static const dialog_system_polar::AngleButtons angles;
-  static const std::array<plat::ControlDef, std::size(dialog_system_polar::kFixed) + dialog_system_polar::kAngleButtons> controls = [] {
-    std::array<plat::ControlDef, std::size(dialog_system_polar::kFixed) + dialog_system_polar::kAngleButtons> all{};
-    size_t i = 0;
-    for (const plat::ControlDef& d : dialog_system_polar::kFixed) all[i++] = d;
-    for (const plat::ControlDef& d : angles.defs) all[i++] = d;
-    return all;
-  }();
+  static const std::array<plat::ControlDef, std::size(dialog_system_polar::kFixed) +
+                                                dialog_system_polar::kAngleButtons>
+      controls = [] {
+        std::array<plat::ControlDef,
+                   std::size(dialog_system_polar::kFixed) + dialog_system_polar::kAngleButtons>
+            all{};
+        size_t i = 0;
+        for (const plat::ControlDef& d : dialog_system_polar::kFixed) all[i++] = d;
+        for (const plat::ControlDef& d : angles.defs) all[i++] = d;
+        return all;
+      }();
   static const plat::DialogTemplate t{"SystemPolar", "Polar Plots", 0, 0, 446, 356, "", 8,
                                       plat::kDlgSysMenu, controls};
   return t;

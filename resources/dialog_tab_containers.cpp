@@ -32,15 +32,22 @@ constexpr std::array<ControlDef, 5> kOptimizerControls{{
 }  // namespace dialog_tab_containers
 
 const plat::DialogTemplate& TabEnclosureControlTemplate() {
-  static constexpr plat::DialogTemplate kTemplate =
-      dialog_tab_containers::Container("TAB_Enclosure_Control", "Enclosure Design Control", 250, 357);
+  static constexpr plat::DialogTemplate kTemplate = dialog_tab_containers::Container(
+      "TAB_Enclosure_Control", "Enclosure Design Control", 250, 357);
   return kTemplate;
 }
 
 const plat::DialogTemplate& EnclosureOptimizationBoxTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "EnclosureOptimizationBox", "Enclosure Optimization", 0, 0, 543, 170, "", 8,
-      plat::kDlgSysMenu,          dialog_tab_containers::kOptimizerControls};
+  static const plat::DialogTemplate kTemplate{"EnclosureOptimizationBox",
+                                              "Enclosure Optimization",
+                                              0,
+                                              0,
+                                              543,
+                                              170,
+                                              "",
+                                              8,
+                                              plat::kDlgSysMenu,
+                                              dialog_tab_containers::kOptimizerControls};
   return kTemplate;
 }
 
@@ -57,8 +64,8 @@ const plat::DialogTemplate& TabDelControlTemplate() {
 }
 
 const plat::DialogTemplate& TabMlsControlTemplate() {
-  static constexpr plat::DialogTemplate kTemplate =
-      dialog_tab_containers::Container("TAB_MLS_Control", "MLS / ESS Measurements Control", 200, 492);
+  static constexpr plat::DialogTemplate kTemplate = dialog_tab_containers::Container(
+      "TAB_MLS_Control", "MLS / ESS Measurements Control", 200, 492);
   return kTemplate;
 }
 

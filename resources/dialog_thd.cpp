@@ -28,9 +28,16 @@ constexpr auto kThd = std::to_array<ControlDef>({
 }  // namespace dialog_thd
 
 const plat::DialogTemplate& ThdDataTemplate() {
-  static const plat::DialogTemplate t{
-      "THDData", "Harmonic Distortion Estimation", 10, 10, 427, 271, "", 12, plat::kDlgSysMenu,
-      dialog_thd::kThd};
+  static const plat::DialogTemplate t{"THDData",
+                                      "Harmonic Distortion Estimation",
+                                      10,
+                                      10,
+                                      427,
+                                      271,
+                                      "",
+                                      12,
+                                      plat::kDlgSysMenu,
+                                      dialog_thd::kThd};
   return t;
 }
 

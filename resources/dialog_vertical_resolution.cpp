@@ -65,16 +65,9 @@ constexpr std::array<ControlDef, 48> kControls{{
 }  // namespace dialog_vertical_resolution
 
 const plat::DialogTemplate& VerticalResolutionTemplate() {
-  static const plat::DialogTemplate kTemplate{"VerticalResolution",
-                                              "Vertical Resolution Control",
-                                              40,
-                                              30,
-                                              272,
-                                              146,
-                                              "",
-                                              8,
-                                              plat::kDlgSysMenu,
-                                              dialog_vertical_resolution::kControls};
+  static const plat::DialogTemplate kTemplate{
+      "VerticalResolution", "Vertical Resolution Control",        40, 30, 272, 146, "", 8,
+      plat::kDlgSysMenu,    dialog_vertical_resolution::kControls};
   return kTemplate;
 }
 

@@ -52,7 +52,8 @@ CrossoverPlan PlanTpPassiveCrossover(const CrossoverGenInputs& in) {
   } else if (in.configuration == 7) {
     plan.template_name = "TP_P24_12.CRS";
     const double u = a * a + 1, a3 = a * a * a;
-    InductorCrossoverGenTpNotched(plan, 1, (2 * a3 * 1000 / u) * R / (f1 * kCrossoverGenTpNotchedW));
+    InductorCrossoverGenTpNotched(plan, 1,
+                                  (2 * a3 * 1000 / u) * R / (f1 * kCrossoverGenTpNotchedW));
     plan.C(2, (u * u * 1e6 / (2 * a3)) / (R * kCrossoverGenTpNotchedW * f1));
     InductorCrossoverGenTpNotched(plan, 3, (2 * a * 1000 / u) * R / (f1 * kCrossoverGenTpNotchedW));
     plan.C(4, (1e6 / (2 * a)) / (R * kCrossoverGenTpNotchedW * f1));
@@ -66,7 +67,8 @@ CrossoverPlan PlanTpPassiveCrossover(const CrossoverGenInputs& in) {
     plan.R(9, 10000);
     plan.R(10, R);
     plan.C(11, (u * 1e6 / (2 * a3)) / (R * kCrossoverGenTpNotchedW * f1));
-    InductorCrossoverGenTpNotched(plan, 12, (2 * a3 * 1000 / (u * u)) * R / (f1 * kCrossoverGenTpNotchedW));
+    InductorCrossoverGenTpNotched(plan, 12,
+                                  (2 * a3 * 1000 / (u * u)) * R / (f1 * kCrossoverGenTpNotchedW));
     plan.C(13, (u * 1e6 / (2 * a)) / (R * kCrossoverGenTpNotchedW * f1));
     InductorCrossoverGenTpNotched(plan, 14, 2 * a * 1000 * R / (f1 * kCrossoverGenTpNotchedW));
     plan.R(15, R);

@@ -169,7 +169,8 @@ FilterPlan PlanShelvingLowPass(FilterGenInputs& in) {
   FilterPlan p;
   if ((p.message = CheckShelvingInputs(in))) return p;
   p.template_name = "SHELV_LP_6.FLT";
-  const Ld wl = kFilterGenBiquadW * in.f_low, wh = kFilterGenBiquadW * in.f_high, cf = 1e-6L * in.co;
+  const Ld wl = kFilterGenBiquadW * in.f_low, wh = kFilterGenBiquadW * in.f_high,
+           cf = 1e-6L * in.co;
   const Ld r1 = 1 / (wl * cf);
   const Ld r0 = r1 / (wh / wl - 1);
   if (!Positive(cf) || !Positive(r1) || !Positive(r0)) {
@@ -188,7 +189,8 @@ FilterPlan PlanShelvingHighPass(FilterGenInputs& in) {
   FilterPlan p;
   if ((p.message = CheckShelvingInputs(in))) return p;
   p.template_name = "SHELV_HP_6.FLT";
-  const Ld wl = kFilterGenBiquadW * in.f_low, wh = kFilterGenBiquadW * in.f_high, cf = 1e-6L * in.co;
+  const Ld wl = kFilterGenBiquadW * in.f_low, wh = kFilterGenBiquadW * in.f_high,
+           cf = 1e-6L * in.co;
   const Ld r1 = 1 / (wl * cf);
   const Ld r2 = 1 / (wh * cf) - r1;
   if (!Positive(cf) || !Positive(r1) || !Positive(r2)) {

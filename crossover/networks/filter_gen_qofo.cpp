@@ -60,7 +60,8 @@ FilterPlan PlanButterworthQoFoFilter(int32_t type, FilterGenInputs& in) {
   }
   if (type >= 0 && type <= 15) p.message = CheckQoFoInputs(type, in);
   if (p.message) return p;
-  const Ld r = in.r_load, qo = in.qo, wl = kFilterGenQofoW * in.f_low, wh = kFilterGenQofoW * in.f_high;
+  const Ld r = in.r_load, qo = in.qo, wl = kFilterGenQofoW * in.f_low,
+           wh = kFilterGenQofoW * in.f_high;
   switch (type) {
     case 1: {
       p.template_name = "LP_P12_12.FLT";

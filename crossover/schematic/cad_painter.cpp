@@ -130,11 +130,12 @@ int32_t DrawSelectionCurrentPen(plat::Dc& dc) {
 int32_t DrawPastePreview(plat::Dc& dc) {
   if (!CadTablesExist()) return 0;
   const View v = CurrentView();
-  const int32_t wireEnd =
-      std::min(BoundedCadPainter(CadWireCount) + BoundedCadPainter(CadPasteBuffer.wire_count), kCadMaxWires);
+  const int32_t wireEnd = std::min(
+      BoundedCadPainter(CadWireCount) + BoundedCadPainter(CadPasteBuffer.wire_count), kCadMaxWires);
   for (int32_t i = BoundedCadPainter(CadWireCount); i < wireEnd; ++i) DrawWire(dc, v, *CadWires[i]);
   const int32_t elementEnd =
-      std::min(BoundedCadPainter(CadElementCount) + BoundedCadPainter(CadPasteBuffer.element_count), kCadMaxElements);
+      std::min(BoundedCadPainter(CadElementCount) + BoundedCadPainter(CadPasteBuffer.element_count),
+               kCadMaxElements);
   for (int32_t i = BoundedCadPainter(CadElementCount); i < elementEnd; ++i) {
     const CadElementRecord& e = *CadElements[i];
     if (Visible(v, e)) DrawCadSymbolPlain(e.type, dc, e.pin1_x - v.sx, e.pin1_y - v.sy);

@@ -53,7 +53,8 @@ const SteppingEdit kSteppingEdits[] = {
 };
 
 void ShowPolarity(plat::Hwnd dialog) {
-  plat::CheckDlgButton(dialog, kModuleReversePhase, ValuesFilterModuleDialog()[kFilterParamPolarity] != 1.0f);
+  plat::CheckDlgButton(dialog, kModuleReversePhase,
+                       ValuesFilterModuleDialog()[kFilterParamPolarity] != 1.0f);
 }
 
 // Odd orders of a Linkwitz-Riley section: "LP -6dB/oct", "LP -18dB/oct", "HP +6dB/oct",

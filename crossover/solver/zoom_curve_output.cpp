@@ -47,7 +47,8 @@ void PutZoomImpedance(int32_t k, float re, float im) {
   im += 1e-16f;
   const double r = re, i = im;
   CadCurve(kZoomImpedanceSlot)[k] = static_cast<float>(std::sqrt(r * r + i * i));
-  CadCurve(kZoomImpedancePhaseSlot)[k] = static_cast<float>(std::atan2(i, r) * kCurveDegreesPerRadian);
+  CadCurve(kZoomImpedancePhaseSlot)[k] =
+      static_cast<float>(std::atan2(i, r) * kCurveDegreesPerRadian);
 }
 
 void FinishZoomImpedance() {

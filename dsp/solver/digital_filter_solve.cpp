@@ -95,7 +95,8 @@ float LevelDb(double re, double im, double floor) {
 void WriteDesignPoint(int32_t slot, int32_t i, ComplexPair h) {
   g_design_curves[slot][i] = 10.0f * std::log10(h.re * h.re + h.im * h.im + 1e-12f);
   if (h.re != 0.0f)
-    g_design_curves[slot + 5][i] = std::atan2(h.im, h.re) * static_cast<float>(kCurveDegreesPerRadian);
+    g_design_curves[slot + 5][i] =
+        std::atan2(h.im, h.re) * static_cast<float>(kCurveDegreesPerRadian);
 }
 
 // The band of bin k: [k df, (k + 1) df).
@@ -223,8 +224,8 @@ int32_t SolveDigitalFilterNetworkAlt() {
     }
     g_system_curves[0][i] = LevelDb(sum.real(), sum.imag(), 1e-16);
     if (sum.real() != 0.0)
-      g_system_curves[1][i] = static_cast<float>(std::atan2(sum.imag(), sum.real()) *
-                                                 kCurveDegreesPerRadian);
+      g_system_curves[1][i] =
+          static_cast<float>(std::atan2(sum.imag(), sum.real()) * kCurveDegreesPerRadian);
   }
   std::memcpy(DigitalFilterCurves[kSystemLevelCurve], g_system_curves[0],
               sizeof(float) * kGridPoints);

@@ -59,8 +59,9 @@ constexpr BoxText kBoxTexts[] = {
     {1993, kFieldDipoleRearLength, "0.00", 3057, 39.3701f, "%.1f in"},
 };
 
-constexpr const char* kTabEnclosureDesignPageConfigurations[] = {"Single DriverTabEnclosureDesignPage", "2 Drivers-Parallel",
-                                           "2 Drivers-Series", "4 Parallel/Series"};
+constexpr const char* kTabEnclosureDesignPageConfigurations[] = {
+    "Single DriverTabEnclosureDesignPage", "2 Drivers-Parallel", "2 Drivers-Series",
+    "4 Parallel/Series"};
 constexpr const char* kHornTypes[] = {"Conical", "Exponential", "Tractrix", "Hyperbolic"};
 
 // The controls "EnableEnclosureFields" governs, and those each type enables.
@@ -107,11 +108,13 @@ void ShowReadout(plat::Hwnd page, const BoxText& t) {
 void ShowFieldsTabEnclosureDesignPage(plat::Hwnd page) {
   for (const BoxText& t : kBoxTexts) {
     plat::SetDlgItemText(page, t.id,
-                         std::string(FieldText(DriverField(DriverTabEnclosureDesignPage(), t.field), kDriverTextBytes)));
+                         std::string(FieldText(DriverField(DriverTabEnclosureDesignPage(), t.field),
+                                               kDriverTextBytes)));
     ShowReadout(page, t);
   }
-  plat::SetDlgItemText(page, kEncRadiatorCount,
-                       std::to_string(DriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount)));
+  plat::SetDlgItemText(
+      page, kEncRadiatorCount,
+      std::to_string(DriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount)));
 }
 
 void FillList(plat::Hwnd page, int32_t id, const char* const (&rows)[4], int32_t selected) {
@@ -140,10 +143,14 @@ void OnInitTabEnclosureDesignPage(plat::Hwnd page) {
   ShowEnclosureArrangement(page);
   ShowEnclosureTypeSwitches(page);
   EnableEnclosureFields(page);
-  FillList(page, kEncConfiguration, kTabEnclosureDesignPageConfigurations, DriverInt(DriverTabEnclosureDesignPage(), kFieldConfiguration));
-  FillList(page, kEncHornType, kHornTypes, DriverInt(DriverTabEnclosureDesignPage(), kFieldHornFlareLaw));
-  plat::CheckDlgButton(page, kEncFemBox, DriverInt(DriverTabEnclosureDesignPage(), kFieldFemBox) == 1);
-  plat::CheckDlgButton(page, kEncPortResonances, DriverInt(DriverTabEnclosureDesignPage(), kFieldPortResonances) == 1);
+  FillList(page, kEncConfiguration, kTabEnclosureDesignPageConfigurations,
+           DriverInt(DriverTabEnclosureDesignPage(), kFieldConfiguration));
+  FillList(page, kEncHornType, kHornTypes,
+           DriverInt(DriverTabEnclosureDesignPage(), kFieldHornFlareLaw));
+  plat::CheckDlgButton(page, kEncFemBox,
+                       DriverInt(DriverTabEnclosureDesignPage(), kFieldFemBox) == 1);
+  plat::CheckDlgButton(page, kEncPortResonances,
+                       DriverInt(DriverTabEnclosureDesignPage(), kFieldPortResonances) == 1);
   SketchFrame = MakeEnclosureSketchFrame(page);
   TakeFemVolumes();
   ShowFieldsTabEnclosureDesignPage(page);
@@ -169,7 +176,8 @@ bool OnBoxText(plat::Hwnd page, int32_t id) {
 }
 
 void OnNew(plat::Hwnd page) {
-  for (const BoxText& t : kBoxTexts) SetDriverText(DriverTabEnclosureDesignPage(), t.field, t.fresh);
+  for (const BoxText& t : kBoxTexts)
+    SetDriverText(DriverTabEnclosureDesignPage(), t.field, t.fresh);
   SetDriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount, 1);
   SetDriverInt(DriverTabEnclosureDesignPage(), kFieldHornFlareLaw, 0);
   SetDriverInt(DriverTabEnclosureDesignPage(), kFieldConfiguration, 0);
@@ -187,8 +195,10 @@ void OnFemBox(plat::Hwnd page) {
   SetDriverInt(DriverTabEnclosureDesignPage(), kFieldFemBox, 1);
   plat::CheckDlgButton(page, kEncFemBox, true);
   TakeFemVolumes();
-  plat::SetDlgItemText(page, 1013,
-                       std::string(FieldText(DriverField(DriverTabEnclosureDesignPage(), kFieldRearVb), kDriverTextBytes)));
+  plat::SetDlgItemText(
+      page, 1013,
+      std::string(
+          FieldText(DriverField(DriverTabEnclosureDesignPage(), kFieldRearVb), kDriverTextBytes)));
 }
 
 plat::LResult OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
@@ -212,10 +222,12 @@ plat::LResult OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
       return 0;
     }
     case kEncConfiguration:
-      SetDriverInt(DriverTabEnclosureDesignPage(), kFieldConfiguration, plat::ListGetCaretIndex(page, id));
+      SetDriverInt(DriverTabEnclosureDesignPage(), kFieldConfiguration,
+                   plat::ListGetCaretIndex(page, id));
       return 0;
     case kEncHornType:
-      SetDriverInt(DriverTabEnclosureDesignPage(), kFieldHornFlareLaw, plat::ListGetCaretIndex(page, id));
+      SetDriverInt(DriverTabEnclosureDesignPage(), kFieldHornFlareLaw,
+                   plat::ListGetCaretIndex(page, id));
       return 0;
     case kEncStandard:
     case kEncIsobaric:
@@ -267,7 +279,8 @@ void EnableEnclosureFields(plat::Hwnd page) {
 void RefreshEnclosureDesignPage() {
   if (DesignPage == nullptr || !plat::IsWindow(DesignPage) || CurrentDriverRecord == nullptr)
     return;
-  plat::ListSetCurSel(DesignPage, kEncConfiguration, DriverInt(DriverTabEnclosureDesignPage(), kFieldConfiguration));
+  plat::ListSetCurSel(DesignPage, kEncConfiguration,
+                      DriverInt(DriverTabEnclosureDesignPage(), kFieldConfiguration));
   ShowFieldsTabEnclosureDesignPage(DesignPage);
 }
 

@@ -41,9 +41,10 @@ bool TimeWindowOpen() {
 
 // The periods of the time response when the time scale factor allows them (1..10), else 0.
 long TimePeriods() {
-  const long periods =
-      std::atol(
-      std::string(FieldText(DriverField(DriverTabEnclosurePlottingPage(), kFieldTimeScaleFactor), kDriverTextBytes)).c_str());
+  const long periods = std::atol(
+      std::string(FieldText(DriverField(DriverTabEnclosurePlottingPage(), kFieldTimeScaleFactor),
+                            kDriverTextBytes))
+          .c_str());
   return periods >= 1 && periods <= 10 ? periods : 0;
 }
 
@@ -56,7 +57,8 @@ void ShowFloat(plat::Hwnd page, int32_t id, float value) {
 void OnInitTabEnclosurePlottingPage(plat::Hwnd page) {
   ResponsePlotKind = 1;
   ShowEnclosureArrangement(page);
-  plat::CheckDlgButton(page, kEncIncludeLe, DriverInt(DriverTabEnclosurePlottingPage(), kFieldIncludeLe) == 1);
+  plat::CheckDlgButton(page, kEncIncludeLe,
+                       DriverInt(DriverTabEnclosurePlottingPage(), kFieldIncludeLe) == 1);
   ShowEnclosureTypeSwitches(page);
   const int32_t* selection = EnclosureSelection();
   for (int32_t c = 0; c < kCurveSwitchCount; ++c)
@@ -69,7 +71,8 @@ void OnInitTabEnclosurePlottingPage(plat::Hwnd page) {
   ShowFloat(page, kEncFamilyStop, FamilyCurveStop);
   plat::SetDlgItemText(
       page, kEncTimePolarFrequency,
-      std::string(FieldText(DriverField(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency), kDriverTextBytes)));
+      std::string(FieldText(DriverField(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency),
+                            kDriverTextBytes)));
   plat::CheckDlgButton(page, kEncTimeDomain, TimeDomainOption != 0);
   SketchFrameTabEnclosurePlottingPage = MakeEnclosureSketchFrame(page);
 }
@@ -225,7 +228,8 @@ plat::LResult TAB_Enclosure_Plotting(plat::Hwnd page, plat::Message message, pla
       OnInitTabEnclosurePlottingPage(page);
       return 0;
     case plat::Msg::Command:
-      return OnCommandTabEnclosurePlottingPage(page, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
+      return OnCommandTabEnclosurePlottingPage(page, int32_t(plat::LowWord(wParam)),
+                                               plat::HighWord(wParam));
     case plat::Msg::RButtonDown:
       CopyScreenToClipboard(FrameWindow);
       return 1;

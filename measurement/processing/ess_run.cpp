@@ -272,7 +272,8 @@ void ApplyTextImpulse(const float* values, int32_t count, float inputFactor,
   std::fill_n(b.ref, kEssRunChannelClear, 0.0f);
   std::fill_n(b.in, kEssRunChannelClear, 0.0f);
   const float inGain = float(Preferences.dataChannelSign);
-  for (int32_t i = 0; i < count && i < kEssRunChannelClear; ++i) b.in[i] = values[i] * inGain * inputFactor;
+  for (int32_t i = 0; i < count && i < kEssRunChannelClear; ++i)
+    b.in[i] = values[i] * inGain * inputFactor;
   b.ref[std::clamp(bin, 0, kEssRunChannelClear - 1)] =
       float(Preferences.referenceChannelSign) * referenceFactor;
   EssRun.refImpulseFlag = EssRun.inImpulseFlag = 1;

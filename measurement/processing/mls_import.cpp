@@ -114,7 +114,7 @@ bool ImportMlsWav(plat::Hwnd page, const char* path) {
   const plat::WavResult opened = plat::WavOpenRead(path, &file, &info);
   if (opened != plat::WavResult::Ok) {
     WarnMlsImport(opened == plat::WavResult::OpenFailed ? kWavOpenFailedText
-                                                : plat::WavResultText(opened));
+                                                        : plat::WavResultText(opened));
     return false;
   }
   const int32_t channels = info.format.channels;
@@ -141,8 +141,8 @@ bool ImportMlsWav(plat::Hwnd page, const char* path) {
   plat::MessageBox(FrameMlsImport(), text, kMlsImportTitle);
   int32_t pick = 0;
   if (channels == 2)
-    pick = plat::MessageBox(FrameMlsImport(), kWavStereoQuestion, kMlsImportTitle, plat::MbIcon::Warning,
-                            plat::MbButtons::YesNo) == plat::kAnswerYes
+    pick = plat::MessageBox(FrameMlsImport(), kWavStereoQuestion, kMlsImportTitle,
+                            plat::MbIcon::Warning, plat::MbButtons::YesNo) == plat::kAnswerYes
                ? 0
                : 1;
   ClearChannels();

@@ -354,7 +354,8 @@ bool ConvertImpulseToSpl(plat::Hwnd owner) {
   GenerateMlsTimeWindows();
   RunSplConversionPasses(false);
   StoreMeasuredResponse();
-  for (int32_t b = 0; b < 3; ++b) std::fill_n(CepstrumWorkArrays[b], kMlsSplConversionSpectrumColumnValues, 0.0f);
+  for (int32_t b = 0; b < 3; ++b)
+    std::fill_n(CepstrumWorkArrays[b], kMlsSplConversionSpectrumColumnValues, 0.0f);
   plat::SetWaitCursor(false);
   RepaintChild(kWinDriverEditor);
   if (MlsSettings.autoRun == 1 && MlsRun.splRunFlag == 1) {

@@ -16,7 +16,6 @@ TsBoxResultValues TsBoxResults{};
 
 namespace {
 
-
 // Half-power points: from the resonance outwards, the first grid points whose
 // magnitude falls to Zx = Re sqrt(Zr / Re). False when either is missing,
 // below 0.9 Hz, or both are the same point.

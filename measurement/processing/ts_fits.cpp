@@ -10,7 +10,6 @@ namespace kv {
 
 namespace {
 
-
 using Cx = std::complex<double>;
 
 bool DriverValid(const TsModelContext& c) {

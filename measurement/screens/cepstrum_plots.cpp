@@ -25,7 +25,6 @@ namespace kv {
 
 namespace {
 
-
 struct DragState {
   int32_t startX = 0, startY = 0, endX = 0, endY = 0;
   bool drag[3] = {false, false, false};

@@ -496,7 +496,9 @@ void OnCommandCsdPage(Hwnd page, WParam wParam) {
     case kCsdPageIdPrint:
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
       break;
-    case kCsdPageIdClear: ClearCsdResultStores(); break;
+    case kCsdPageIdClear:
+      ClearCsdResultStores();
+      break;
     default: break;
   }
 }

@@ -57,7 +57,8 @@ bool g_abortRequested = false;
 // close of the program waits: it stops the workers first.
 void RunWaveletWorkers(Hwnd page) {
   const plat::ComputationScope computing;
-  if (StartWaveletWorkers(g_job, WaveletResultMap) > 0) WarnCsdTimeFrequencyRuns(page, kWorkerFailedText);
+  if (StartWaveletWorkers(g_job, WaveletResultMap) > 0)
+    WarnCsdTimeFrequencyRuns(page, kWorkerFailedText);
   int32_t shown = -1;
   char text[96];
   while (WaveletWorkersRunning() && !g_abortRequested) {
@@ -174,7 +175,8 @@ void RunStft(Hwnd page) {
   const StftResult result = ComputeStftFrames(in, StftCurves);
   plat::SetWaitCursor(false);
   if (result == StftResult::NotCentred) WarnCsdTimeFrequencyRuns(page, kStftCentreText);
-  if (result == StftResult::ReachesBeforeStart) WarnCsdTimeFrequencyRuns(page, kTwoSidedBeforeStartText);
+  if (result == StftResult::ReachesBeforeStart)
+    WarnCsdTimeFrequencyRuns(page, kTwoSidedBeforeStartText);
   if (result != StftResult::Done) return;
   RepaintChild(kWinSpectrogram);
   GenerateMlsTimeWindows();

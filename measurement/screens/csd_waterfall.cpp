@@ -22,7 +22,6 @@ namespace {
 
 using plat::Rgb;
 
-
 int32_t Px(double v) {
   return std::isfinite(v) ? int32_t(std::clamp(v, -1e6, 1e6)) : 0;
 }
@@ -176,7 +175,8 @@ void PaintWaterfallFrame(plat::Dc& dc, const CsdWaterfallView& v, bool toneBurst
     }
     if (v.mode == kCsdShowSet1 || v.mode == kCsdShowSet2) {
       dc.SelectFont(g.FontSystem);
-      TextCsdWaterfall(dc, v.width / 2 - 80, H - 43, v.mode == kCsdShowSet1 ? "Showing CSD1" : "Showing CSD2");
+      TextCsdWaterfall(dc, v.width / 2 - 80, H - 43,
+                       v.mode == kCsdShowSet1 ? "Showing CSD1" : "Showing CSD2");
     }
   } else {
     dc.SetBkMode(plat::BkMode::Opaque);
@@ -187,7 +187,8 @@ void PaintWaterfallFrame(plat::Dc& dc, const CsdWaterfallView& v, bool toneBurst
     }
     TextCsdWaterfall(dc, W - 33, Px(11 * u + 19), "dB");
     dc.SelectFont(g.FontSystem);
-    TextCsdWaterfall(dc, v.width / 2 - 100, H - 43, v.invert == 1 ? "Showing CSD2 - CSD1" : "Showing CSD1 - CSD2");
+    TextCsdWaterfall(dc, v.width / 2 - 100, H - 43,
+                     v.invert == 1 ? "Showing CSD2 - CSD1" : "Showing CSD1 - CSD2");
     dc.SetBkMode(plat::BkMode::Transparent);
   }
 

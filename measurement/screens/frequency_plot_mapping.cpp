@@ -174,12 +174,14 @@ std::vector<MlsLabel> MlsLabelColumns(int32_t page, int32_t resultKind, const Ml
         AddColumn(out, {3, false, kLabelTop, 1, 19}, d,
                   [&](int32_t k) { return Cut4FrequencyPlotMapping("%.1f", (7 - k) * r / 10.0); });
         out.push_back({3, bottom, "dB", false});
-        AddColumn(out, {30, false, kLabelTop, 1, 19}, d,
-                  [&](int32_t k) { return Cut4FrequencyPlotMapping("%.0f", (180.0 - 20.0 * k) / 10.0); });
+        AddColumn(out, {30, false, kLabelTop, 1, 19}, d, [&](int32_t k) {
+          return Cut4FrequencyPlotMapping("%.0f", (180.0 - 20.0 * k) / 10.0);
+        });
         out.push_back({30, bottom, "deg", false});
       }
-      AddColumn(out, {width - 18, true, 12, 1, 19}, d,
-                [&](int32_t k) { return Cut4FrequencyPlotMapping(g > 1.0 ? "%.0f" : "%.1f", 9 * g - g * k); });
+      AddColumn(out, {width - 18, true, 12, 1, 19}, d, [&](int32_t k) {
+        return Cut4FrequencyPlotMapping(g > 1.0 ? "%.0f" : "%.1f", 9 * g - g * k);
+      });
       out.push_back({width - 18, 1, "ms", true});
       break;
     case kPageZinPhase:

@@ -181,7 +181,9 @@ LResult TAB_REFLECTION(Hwnd page, plat::Message message, WParam wParam, LParam l
       }
       return 0;
     case Msg::RButtonDown: CopyScreenToClipboard(FrameWindow); return 0;
-    case Msg::Destroy: g_sketchReflectionPage = nullptr; return 0;
+    case Msg::Destroy:
+      g_sketchReflectionPage = nullptr;
+      return 0;
     default: return 0;
   }
 }

@@ -121,7 +121,9 @@ LResult TAB_MLS_RLC(Hwnd page, plat::Message message, WParam wParam, LParam) {
         case kIdFindR: Find(page, kRlcResistor); break;
         case kIdFindRL: Find(page, kRlcInductor); break;
         case kIdFindC: Find(page, kRlcCapacitor); break;
-        case kRlcPageIdClear: Clear(page); break;
+        case kRlcPageIdClear:
+          Clear(page);
+          break;
         case kRlcPageIdPrint:
           if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
           break;

@@ -21,7 +21,6 @@ namespace kv {
 
 namespace {
 
-
 void Text(plat::Dc& dc, int32_t x, int32_t y, const char* text) {
   dc.TextOut(x, y, text);
 }

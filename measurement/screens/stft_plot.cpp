@@ -19,7 +19,6 @@ namespace kv {
 
 namespace {
 
-
 int32_t Px(double v) {
   return std::isfinite(v) ? int32_t(std::clamp(v, -1e6, 1e6)) : 0;
 }

@@ -21,7 +21,6 @@ namespace kv {
 
 namespace {
 
-
 int32_t PxToneBurstPlot(double v) {
   return std::isfinite(v) ? int32_t(std::clamp(v, -1e6, 1e6)) : 0;
 }
@@ -128,7 +127,8 @@ void PaintToneBurstView(plat::Dc& dc, const ToneBurstView& v) {
   const plat::Font oldFont = dc.CurrentFont();
   dc.Rectangle(59, 18, v.width - 19, v.height - 20);
   for (int32_t k = 1; k <= 17; ++k)
-    for (int32_t x = 60; x < W - 20; x += 2) dc.SetPixel(x, PxToneBurstPlot(k * u + 20), kPlotGridGreen);
+    for (int32_t x = 60; x < W - 20; x += 2)
+      dc.SetPixel(x, PxToneBurstPlot(k * u + 20), kPlotGridGreen);
   auto vertical = [&](double x) {
     for (int32_t y = 19; y < H - 22; y += 2) dc.SetPixel(PxToneBurstPlot(x), y, kPlotGridGreen);
   };

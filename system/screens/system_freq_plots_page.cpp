@@ -133,7 +133,8 @@ int32_t ReplotSystemCurves() {
     const int32_t solved = SolveSystemWindow();
     if (solved != 0) return solved;
   }
-  if (OpenWindowSystemFreqPlotsPage(kWinZoom) != nullptr && ZoomSplMode() && PlotZoomSystem() == 1) return 1;
+  if (OpenWindowSystemFreqPlotsPage(kWinZoom) != nullptr && ZoomSplMode() && PlotZoomSystem() == 1)
+    return 1;
   return 0;
 }
 

@@ -125,12 +125,14 @@ int32_t SolveSystemResponse(int32_t store) {
   if (!CadTablesExist() || SystemPlotHistory == nullptr || EnclosureTransferBuffer == nullptr)
     return 1;
   const int32_t mode = ResponsePlotMode;
-  if (mode < kPlotCrossoverOnly || mode > kPlotVerticalWindow) return WarnSystemResponse(kOptionNotImplemented);
+  if (mode < kPlotCrossoverOnly || mode > kPlotVerticalWindow)
+    return WarnSystemResponse(kOptionNotImplemented);
   if (CheckNetlist() > 0) return 1;
   if (PrecomputeSuperElements() != 0) return 1;
   if (PrepareSystemNetwork(SystemNetworkUse::Response) != 0) return 1;
   const int32_t driver_switch = DriverTypeSwitch();
-  if (driver_switch == 1 && NoDriverTypeNominated()) return WarnSystemResponse(kDriverTypeNotNominated);
+  if (driver_switch == 1 && NoDriverTypeNominated())
+    return WarnSystemResponse(kDriverTypeNotNominated);
   const DriverPathFactorHooks& factors = InstalledDriverPathFactorHooks();
   if (CombinationNeedsPathFactors(mode, driver_switch) &&
       (factors.direct == nullptr || factors.diffracted == nullptr))
