@@ -60,7 +60,7 @@ constexpr BoxText kBoxTexts[] = {
 };
 
 constexpr const char* kTabEnclosureDesignPageConfigurations[] = {
-    "Single DriverTabEnclosureDesignPage", "2 Drivers-Parallel", "2 Drivers-Series",
+    "Single Driver", "2 Drivers-Parallel", "2 Drivers-Series",
     "4 Parallel/Series"};
 constexpr const char* kHornTypes[] = {"Conical", "Exponential", "Tractrix", "Hyperbolic"};
 

@@ -31,7 +31,7 @@ enum : int32_t {
   kReflectionPageIdPrint = 1825,
 };
 
-Hwnd g_sketchReflectionPage = nullptr;
+Hwnd g_reflectionSketch = nullptr;
 
 void ShowResult(Hwnd page) {
   plat::SetDlgItemText(page, kIdResult,
@@ -49,11 +49,11 @@ void ReadText(Hwnd page, int32_t id, char (&field)[10]) {
 }
 
 void PaintSketch() {
-  if (g_sketchReflectionPage == nullptr || !plat::IsWindow(g_sketchReflectionPage)) return;
-  plat::Dc* dc = plat::GetDc(g_sketchReflectionPage);
+  if (g_reflectionSketch == nullptr || !plat::IsWindow(g_reflectionSketch)) return;
+  plat::Dc* dc = plat::GetDc(g_reflectionSketch);
   if (dc == nullptr) return;
-  DrawReflectionSketch(*dc, plat::GetClientRect(g_sketchReflectionPage));
-  plat::ReleaseDc(g_sketchReflectionPage, dc);
+  DrawReflectionSketch(*dc, plat::GetClientRect(g_reflectionSketch));
+  plat::ReleaseDc(g_reflectionSketch, dc);
 }
 
 // The sketch is a window of its own over the static frame.
@@ -92,7 +92,7 @@ void Line(plat::Dc& dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 }  // namespace
 
 plat::Hwnd ReflectionSketchWindow() {
-  return g_sketchReflectionPage;
+  return g_reflectionSketch;
 }
 
 std::string ReflectionResultText(double distance, double height) {
@@ -162,7 +162,7 @@ LResult TAB_REFLECTION(Hwnd page, plat::Message message, WParam wParam, LParam l
   (void)lParam;
   switch (message) {
     case Msg::InitDialog: {
-      g_sketchReflectionPage = CreateSketch(page);
+      g_reflectionSketch = CreateSketch(page);
       const ReflectionTextSet copy = ReflectionTexts;
       plat::SetDlgItemText(page, kIdDistance, copy.distance);
       plat::SetDlgItemText(page, kIdHeight, copy.height);
@@ -182,7 +182,7 @@ LResult TAB_REFLECTION(Hwnd page, plat::Message message, WParam wParam, LParam l
       return 0;
     case Msg::RButtonDown: CopyScreenToClipboard(FrameWindow); return 0;
     case Msg::Destroy:
-      g_sketchReflectionPage = nullptr;
+      g_reflectionSketch = nullptr;
       return 0;
     default: return 0;
   }
