@@ -250,7 +250,8 @@ void StoreGeometry(plat::Hwnd window) {
   if (UsableHeight > 0 && slot.height > UsableHeight) slot.height = UsableHeight;
 }
 
-void Handle(plat::Hwnd window, plat::Message message, plat::WParam wParam, plat::LParam lParam) {
+void HandlePreferencesWindow(plat::Hwnd window, plat::Message message, plat::WParam wParam,
+                             plat::LParam lParam) {
   plat::Dc* dc = plat::GetDc(window);
   HandlePreferencesControl(window, dc, message, wParam, lParam);
   if (dc) plat::ReleaseDc(window, dc);
@@ -298,12 +299,12 @@ plat::LResult SystemPreferencesWindowProc(plat::Hwnd window, plat::Message messa
       } else if (id == 10046) {
         // no control
       } else if (id >= kFirstPreferencesId && id <= kLastPreferencesId) {
-        Handle(window, message, wParam, lParam);
+        HandlePreferencesWindow(window, message, wParam, lParam);
       }
       return 0;
     }
     case plat::Msg::HScroll:
-      Handle(window, message, wParam, lParam);
+      HandlePreferencesWindow(window, message, wParam, lParam);
       return 0;
     case plat::Msg::MouseMove:
     case plat::Msg::LButtonDown:

@@ -44,11 +44,11 @@ plat::Font MakeFont(const char* face, int32_t height, int32_t width, int32_t wei
   return font;
 }
 
-void Text(plat::Dc& dc, int32_t x, int32_t y, const char* text) {
+void TextPrintReports(plat::Dc& dc, int32_t x, int32_t y, const char* text) {
   dc.TextOut(x, y, text);
 }
 
-void Warn(plat::Hwnd owner, const char* text) {
+void WarnPrintReports(plat::Hwnd owner, const char* text) {
   plat::MessageBox(owner, text, kFrameMessageTitle, plat::MbIcon::Warning);
 }
 
@@ -104,7 +104,7 @@ int32_t PrintDriverResponsePlots(plat::Dc& dc, int32_t horzRes, int32_t vertRes,
   dc.SetBkMode(plat::BkMode::Transparent);
   const std::string_view type = FieldText(record.parameters.driver_type);
   std::snprintf(text, sizeof text, "Driver Type = %.*s", int(type.size()), type.data());
-  Text(dc, 800, g.y / 2, text);
+  TextPrintReports(dc, 800, g.y / 2, text);
 
   const plat::Font oldFont = dc.CurrentFont();
   const double sensitivity = DriverSensitivity(record);
@@ -118,12 +118,12 @@ int32_t PrintDriverResponsePlots(plat::Dc& dc, int32_t horzRes, int32_t vertRes,
   TitleBox(dc, mid - 150, g.y + 1, mid + 235, g.y + 38);
   dc.SelectFont(MakeFont("Helv", 28, 12, 700));
   dc.SetBkMode(plat::BkMode::Transparent);
-  Text(dc, mid - 120, g.y + 2, "SPL / Phase vs. Frequency");
+  TextPrintReports(dc, mid - 120, g.y + 2, "SPL / Phase vs. Frequency");
   DrawFrequencyLabels(dc, plot1);
   DrawScaleLabels(dc, plot1, Trace::Level, g.x);
   DrawScaleLabels(dc, plot1, Trace::LevelPhase, g.x + g.boxWidth);
-  Text(dc, g.x, g.y + g.boxHeight - 15, "dB");
-  Text(dc, g.x + g.boxWidth + 10, g.y + g.boxHeight - 15, "deg");
+  TextPrintReports(dc, g.x, g.y + g.boxHeight - 15, "dB");
+  TextPrintReports(dc, g.x + g.boxWidth + 10, g.y + g.boxHeight - 15, "deg");
 
   const int32_t yi = g.secondTop;
   const PlotBox plot2 = SystemRangeBox(g.x, yi, g.boxWidth, g.boxHeight, true);
@@ -133,12 +133,12 @@ int32_t PrintDriverResponsePlots(plat::Dc& dc, int32_t horzRes, int32_t vertRes,
   dc.SelectPen(kPhasePen);
   DrawDriverTrace(dc, plot2, record, Trace::ImpedancePhase, 0);
   TitleBox(dc, mid - 150, yi + 1, mid + 265, yi + 38);
-  Text(dc, mid - 130, yi + 2, "Impedance / Phase vs. Frequency");
+  TextPrintReports(dc, mid - 130, yi + 2, "Impedance / Phase vs. Frequency");
   DrawFrequencyLabels(dc, plot2);
   DrawScaleLabels(dc, plot2, Trace::Impedance, g.x);
   DrawScaleLabels(dc, plot2, Trace::ImpedancePhase, g.x + g.boxWidth);
-  Text(dc, g.x, yi + g.boxHeight - 15, "ohm");
-  Text(dc, g.x + g.boxWidth + 10, yi + g.boxHeight - 15, "deg");
+  TextPrintReports(dc, g.x, yi + g.boxHeight - 15, "ohm");
+  TextPrintReports(dc, g.x + g.boxWidth + 10, yi + g.boxHeight - 15, "deg");
   dc.SelectFont(oldFont);
   return 0;
 }
@@ -150,19 +150,19 @@ int32_t PrintDriverParameterListing(const DriverRecord& record, plat::Dc& dc, in
   const int32_t a = lineHeight;
   char text[kListingTextSize];
   dc.SetBkMode(plat::BkMode::Transparent);
-  Text(dc, 800, y / 2, "Driver T/S Parameters");
+  TextPrintReports(dc, 800, y / 2, "Driver T/S Parameters");
   for (int32_t i = 0; i < kTsEntryCount; ++i) {
     if (i == 18 || i == 19) continue;  // the ribbon entries are not printed
     TsEntry(record, i, text, sizeof text);
-    Text(dc, x, y, text);
+    TextPrintReports(dc, x, y, text);
     y += a;
   }
   y += a;
-  Text(dc, 800, y, "Driver Volterra Parameters");
+  TextPrintReports(dc, 800, y, "Driver Volterra Parameters");
   y += 2 * a;
   y = WriteListingEntries(dc, record, VolterraEntry, kVolterraEntryCount, x, y, a);
   y += a;
-  Text(dc, 800, y, "Non-Linear Diff-EQ Parameters");
+  TextPrintReports(dc, 800, y, "Non-Linear Diff-EQ Parameters");
   y += 2 * a;
   WriteListingEntries(dc, record, MotorModelEntry, kMotorEntryCount, x, y, a);
   return 0;
@@ -182,16 +182,16 @@ int32_t PrintCadPartsList(plat::Dc& dc, int32_t horzRes, int32_t lineHeight,
     if (std::strncmp(text, "***", 3) == 0) return;
     char row[129];
     std::snprintf(row, sizeof row, "%.*s", 128, text);
-    Text(dc, lx, ly, row);
+    TextPrintReports(dc, lx, ly, row);
   };
   if (layout.orientation == 0) {
-    Text(dc, 800, y, "CAD Parts List");
+    TextPrintReports(dc, 800, y, "CAD Parts List");
     for (int32_t i = 0; i < 64; ++i) {
       const int32_t ly = y + 2 * a + i * (9 * a / 10);
       for (int32_t c = 0; c < 4; ++c) label(i + 64 * c, x + 2 * c * d / 8, ly);
     }
   } else if (layout.orientation == 1) {
-    Text(dc, 1000, y, "CAD Parts List");
+    TextPrintReports(dc, 1000, y, "CAD Parts List");
     for (int32_t i = 0; i < 32; ++i) {
       const int32_t ly = y + 2 * a + i * a;
       for (int32_t c = 0; c < 8; ++c) label(i + 32 * c, x + c * d / 8, ly);
@@ -212,14 +212,15 @@ int32_t PrintReport(plat::Hwnd owner, int32_t mode) {
   std::unique_ptr<plat::Printer> printer = plat::PrintSetup(owner, &setup);
   if (!printer) {
     // A cancel ends the report silently; a printer that cannot be drawn on says so.
-    if (setup != plat::PrintSetupOutcome::Cancelled) Warn(owner, "Unable To Locate Printer Handle");
+    if (setup != plat::PrintSetupOutcome::Cancelled)
+      WarnPrintReports(owner, "Unable To Locate Printer Handle");
     return 1;
   }
 
   static constexpr const char* kStartErrors[3] = {"Printer Error No 11", "Printer Error No 5",
                                                   "Printer Error No 3"};
   if (!printer->StartDoc("Kelvanora")) {
-    Warn(owner, kStartErrors[mode - 1]);
+    WarnPrintReports(owner, kStartErrors[mode - 1]);
     return 1;
   }
   const ReportLayout layout = ReportPrintout;
@@ -229,7 +230,7 @@ int32_t PrintReport(plat::Hwnd owner, int32_t mode) {
   // A page that fails ends the job: its message, and the document discarded.
   auto fail = [&](const char* message) {
     printer->AbortDoc();
-    Warn(owner, message);
+    WarnPrintReports(owner, message);
     return 1;
   };
   auto plotPage = [&](const DriverRecord* record) {
@@ -265,7 +266,7 @@ int32_t PrintReport(plat::Hwnd owner, int32_t mode) {
 
 void RunPrintPartsListCommand(plat::Hwnd frame, bool schematicOpen) {
   if (!schematicOpen) {
-    Warn(frame, "Please Open CAD Window To Print Parts List");
+    WarnPrintReports(frame, "Please Open CAD Window To Print Parts List");
     return;
   }
   PrintReport(frame, kReportPartsList);

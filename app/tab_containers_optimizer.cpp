@@ -42,7 +42,7 @@ enum BoxText : int32_t {
   kFrontFb = 5
 };
 
-const TabContainerDef& Def() {
+const TabContainerDef& DefTabContainersOptimizer() {
   return TabContainer(kTabEnclosureOptimization);
 }
 
@@ -61,9 +61,9 @@ void FillResultList(plat::Hwnd dialog) {
   }
 }
 
-void OnInitDialog(plat::Hwnd dialog) {
-  CreateContainerTabControl(Def(), dialog);
-  CreateContainerPage(Def(), 0);
+void OnInitDialogTabContainersOptimizer(plat::Hwnd dialog) {
+  CreateContainerTabControl(DefTabContainersOptimizer(), dialog);
+  CreateContainerPage(DefTabContainersOptimizer(), 0);
   if (plat::Hwnd list = plat::GetDlgItem(dialog, kOptimizerResultList))
     plat::SetControlFont(list, SmallContainerFont());
   FillResultList(dialog);
@@ -169,13 +169,14 @@ plat::LResult EnclosureOptimizationBox(plat::Hwnd dialog, plat::Message message,
                                        plat::WParam wParam, plat::LParam lParam) {
   switch (message) {
     case plat::Msg::InitDialog:
-      OnInitDialog(dialog);
+      OnInitDialogTabContainersOptimizer(dialog);
       break;
     case plat::Msg::Notify:
       EnclosureOptimizerListOwner = dialog;
       if (IsTabSelectionChange(lParam)) {
-        DestroyContainerPage(Def());
-        CreateContainerPage(Def(), RequestedPageIndex(Def(), wParam, lParam));
+        DestroyContainerPage(DefTabContainersOptimizer());
+        CreateContainerPage(DefTabContainersOptimizer(),
+                            RequestedPageIndex(DefTabContainersOptimizer(), wParam, lParam));
       }
       break;
     case plat::Msg::Command:
@@ -188,14 +189,14 @@ plat::LResult EnclosureOptimizationBox(plat::Hwnd dialog, plat::Message message,
         OnTimer(dialog, wParam);
       break;
     case plat::Msg::Move:
-      RememberContainerPosition(Def(), dialog, lParam);
+      RememberContainerPosition(DefTabContainersOptimizer(), dialog, lParam);
       break;
     case plat::Msg::Close:
       plat::DestroyWindow(dialog);
       break;
     case plat::Msg::Destroy:
-      DestroyContainerPage(Def());
-      ForgetContainer(Def());
+      DestroyContainerPage(DefTabContainersOptimizer());
+      ForgetContainer(DefTabContainersOptimizer());
       if (EnclosureOptimizerListOwner == dialog) EnclosureOptimizerListOwner = nullptr;
       break;
     default:

@@ -15,6 +15,7 @@
 #include "crossover/solver/curve_history.h"
 #include "data/driver_file.h"
 #include "data/project_file.h"
+#include "numerics/angle_factors.h"
 #include "records/record_text.h"
 #include "numerics/frequency_ranges.h"
 #include "platform/controls.h"
@@ -29,7 +30,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.288;
 constexpr double kFourPi = 12.566370614359172;
 constexpr int32_t kSegmentsLabel = 9998;
 constexpr float kMaxWidthCm = 603.0f;
@@ -234,7 +234,7 @@ float DiffractionLevelDb(double re, double im) {
 }
 
 float DiffractionPhaseDeg(double re, double im) {
-  return re == 0.0 ? 0.0f : float(std::atan2(im, re) * kDegreesPerRadian);
+  return re == 0.0 ? 0.0f : float(std::atan2(im, re) * kCurveDegreesPerRadian);
 }
 
 int32_t RunDiffractionPlot(plat::Hwnd dialog) {
@@ -305,8 +305,8 @@ int32_t RunDiffractionPolar(plat::Hwnd dialog, bool horizontal) {
   for (int32_t step = 0; step < kPolarRunSteps; ++step) {
     const int32_t angle = 5 * step;
     (horizontal ? g.listening_horizontal_angle : g.listening_vertical_angle) = angle;
-    const double h = (g.listening_horizontal_angle - 90) / kDegreesPerRadian;
-    const double v = (g.listening_vertical_angle - 90) / kDegreesPerRadian;
+    const double h = (g.listening_horizontal_angle - 90) / kCurveDegreesPerRadian;
+    const double v = (g.listening_vertical_angle - 90) / kCurveDegreesPerRadian;
     if (horizontal) {
       const double c = ListeningSphericalFlag == 1 ? std::cos(v) : 1.0;
       mic.x = float(std::sin(h) * distance * c + xo + 1e-7);

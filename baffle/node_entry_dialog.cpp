@@ -113,7 +113,7 @@ void InvalidateCalculator() {
   if (calculator != nullptr && plat::IsWindow(calculator)) plat::InvalidateWindow(calculator);
 }
 
-void Initialise(plat::Hwnd dialog) {
+void InitialiseNodeEntryDialog(plat::Hwnd dialog) {
   g_rowLabel[0] = '\0';  // drawn once a row is clicked
   plat::CreateControl(dialog, plat::ControlKind::ListView, kNeList, "", plat::Rect{2, 2, 143, 402});
   plat::ListViewInsertColumn(dialog, kNeList, 0, "Node", kColumnWidth);
@@ -234,7 +234,7 @@ plat::LResult NodeEntryDialogProc(plat::Hwnd dialog, plat::Message message, plat
   if (BaffleRecord == nullptr) return 0;
   switch (message) {
     case plat::Msg::InitDialog:
-      Initialise(dialog);
+      InitialiseNodeEntryDialog(dialog);
       return 1;
     case plat::Msg::Notify: {
       const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);

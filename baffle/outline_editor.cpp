@@ -26,7 +26,7 @@ namespace {
 
 constexpr int32_t kMaxInsertCorners = 62;
 
-void Warn(const char* text) {
+void WarnOutlineEditor(const char* text) {
   plat::MessageBox(FrameWindow, text, kFrameMessageTitle, plat::MbIcon::Warning);
 }
 
@@ -92,7 +92,7 @@ void WriteMicrophoneLabel(plat::Hwnd dialog, const char* format) {
 void OutlineAddNode(plat::Hwnd dialog, float x, float y) {
   BaffleImage& b = Record();
   if (b.closed_state == kBaffleClosed) {
-    Warn(kSlpgClosedAlready);
+    WarnOutlineEditor(kSlpgClosedAlready);
     return;
   }
   int32_t& count = BaffleNodeCount(b);
@@ -102,7 +102,7 @@ void OutlineAddNode(plat::Hwnd dialog, float x, float y) {
   Caption(dialog, "PLACING NODE AT X=%.2f, Y=%.2f, Ns=%d", double(x), double(y), int(count));
   for (int32_t k = 1; k < count; ++k) {
     if (b.nodes[k].x == x && b.nodes[k].y == y) {
-      Warn(kSlpgClosedIncorrectly);
+      WarnOutlineEditor(kSlpgClosedIncorrectly);
       b.nodes[count].x = 0.0f;
       b.nodes[count].y = 0.0f;
       return;
@@ -112,13 +112,13 @@ void OutlineAddNode(plat::Hwnd dialog, float x, float y) {
     b.closed_state = kBaffleClosed;
     CopyCornerZeroTo(b, count);
     Redraw(dialog);
-    Warn(kSlpgClosed);
+    WarnOutlineEditor(kSlpgClosed);
     return;
   }
   ++count;
   if (count > kBaffleMaxCorners) {
     count = kBaffleMaxCorners;
-    Warn(kBaffleSizeExceeded);
+    WarnOutlineEditor(kBaffleSizeExceeded);
   }
   Redraw(dialog);
 }
@@ -129,15 +129,15 @@ void OutlineInsertNode(plat::Hwnd dialog, float x, float y) {
   Caption(dialog, "INSERTING NODE AT X=%.2f Y=%.2f, Ns=%d", double(x), double(y), int(count));
   const int32_t at = b.selected_node;
   if (at > count - 1) {
-    Warn(kInsertBeyondEnd);
+    WarnOutlineEditor(kInsertBeyondEnd);
     return;
   }
   if (at < 0) {
-    Warn(kInsertNegative);
+    WarnOutlineEditor(kInsertNegative);
     return;
   }
   if (count >= kMaxInsertCorners) {
-    Warn(kBaffleSizeExceeded);
+    WarnOutlineEditor(kBaffleSizeExceeded);
     return;
   }
   for (int32_t k = count; k >= at + 1; --k) b.nodes[k + 1] = b.nodes[k];

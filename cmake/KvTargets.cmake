@@ -33,6 +33,14 @@ function(kv_library name dir)
   if(KV_SANITIZE)
     target_compile_options(${name} PRIVATE -O1)
   endif()
+  # A library compiles as a few large translation units: the toolkit's and the
+  # standard library's headers are parsed once per batch instead of once per
+  # file, most of a fresh build's compile time. Every file's internal names
+  # live in an anonymous namespace that its batch shares, so they must not
+  # clash with a neighbour's.
+  if(KV_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+  endif()
 endfunction()
 
 # The CTest settings every test shares. OpenBLAS would otherwise start a

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "data/driver_plot_mapping.h"
+#include "numerics/angle_factors.h"
 #include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
@@ -30,7 +31,6 @@ void ResetAmplitudeModelState() {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.288;        // the model's own factor
 constexpr double kDegreesPerRadianExact = 57.2958;  // level shift and splice
 constexpr float kMinimumEfficiencyDb = 50.0f;
 
@@ -148,7 +148,7 @@ int32_t ComputeAmplitudeModel(DriverRecord& record, const float* grid, plat::Hwn
       h *= ModelDipSection(f, centre[size_t(k)], record.amplitude_level_a[k],
                            record.amplitude_level_b[k]);
     c.spl_db[i] = ClampFloat(10.0 * std::log10(std::norm(h) + 1e-18) + efficiency, -100.0, 125.0);
-    c.spl_phase[i] = float(kDegreesPerRadian * std::atan2(h.imag(), h.real() + 1e-17));
+    c.spl_phase[i] = float(kCurveDegreesPerRadian * std::atan2(h.imag(), h.real() + 1e-17));
     c.spl_real[i] = float(h.real());
     c.spl_imag[i] = float(h.imag());
   }
@@ -182,7 +182,7 @@ void TakeEnclosureResult(DriverRecord& record, const EnclosureResultInputs& in) 
     c.spl_real[i] = float(t.real() * toRelative90);
     c.spl_imag[i] = float(t.imag() * toRelative90);
     c.spl_db[i] = float(10.0 * std::log10(std::norm(t) + 1e-13));
-    c.spl_phase[i] = float(kDegreesPerRadian * std::atan2(t.imag(), t.real() + 1e-9));
+    c.spl_phase[i] = float(kCurveDegreesPerRadian * std::atan2(t.imag(), t.real() + 1e-9));
     if (in.splice && i > s) {
       c.spl_db[i] = float(in.splice_level + double(in.measured_level[i]) + 90.0);
       c.spl_phase[i] = in.measured_phase[i];
@@ -195,7 +195,7 @@ void TakeEnclosureResult(DriverRecord& record, const EnclosureResultInputs& in) 
     c.impedance_real[i] = in.impedance[i].re;
     c.impedance_imag[i] = in.impedance[i].im;
     c.impedance[i] = float(std::sqrt(std::norm(z) + 1e-13));
-    c.impedance_phase[i] = float(kDegreesPerRadian * std::atan2(z.imag(), z.real() + 1e-9));
+    c.impedance_phase[i] = float(kCurveDegreesPerRadian * std::atan2(z.imag(), z.real() + 1e-9));
   }
   record.spl_complex_valid = 1;
   record.impedance_complex_valid = 1;

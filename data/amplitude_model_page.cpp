@@ -13,6 +13,7 @@
 #include "data/curve_repair.h"
 #include "data/driver_file.h"
 #include "data/driver_plot_curves.h"
+#include "numerics/angle_factors.h"
 #include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
@@ -34,7 +35,6 @@ constexpr int32_t kHighCornerText = 0;       // rows of amplitude_model_texts
 constexpr int32_t kLowCornerText = 1;
 constexpr int32_t kHighOrderText = 2;
 constexpr int32_t kLowOrderText = 3;
-constexpr double kDegreesPerRadian = 57.288;
 
 DriverRecord& Record() {
   return *CurrentDriverRecord;
@@ -259,8 +259,8 @@ int32_t GetEnclosureSplAndImpedance(plat::Hwnd page) {
       return 1;
     }
     for (int32_t i = 0; i < kDriverCurvePoints; ++i)
-      diffraction.value[i] =
-          std::polar(std::pow(10.0, 0.05 * double(level[i])), double(phase[i]) / kDegreesPerRadian);
+      diffraction.value[i] = std::polar(std::pow(10.0, 0.05 * double(level[i])),
+                                        double(phase[i]) / kCurveDegreesPerRadian);
   }
 
   const auto* project = reinterpret_cast<const ProjectRecord*>(ProjectSlotRecords[0]->bytes);

@@ -6,6 +6,7 @@
 
 #include "data/driver_plot_curves.h"
 #include "data/driver_plot_mapping.h"
+#include "numerics/angle_factors.h"
 #include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
@@ -17,7 +18,6 @@ namespace kv {
 namespace {
 
 constexpr int32_t kLast = kDriverCurvePoints - 1;
-constexpr double kDegreesPerRadian = 57.288;  // the factor the stored phases are made with
 constexpr double kEfficiencyFloorDb = 50.0;
 constexpr int32_t kDiffractionUsedFlag = 750;  // word of a diffraction buffer: 1.0 when written
 
@@ -80,14 +80,14 @@ void ApplyDiffractionToSpl(DriverRecord& record, const float* diffraction_db,
   DriverRecordCurves& c = record.curves;
   for (int32_t i = 0; i <= kLast; ++i) {
     std::complex<double> d = std::polar(std::pow(10.0, 0.05 * double(diffraction_db[i])),
-                                        double(diffraction_phase[i]) / kDegreesPerRadian);
+                                        double(diffraction_phase[i]) / kCurveDegreesPerRadian);
     if (divide) d = std::conj(d) / std::norm(d);
     const std::complex<double> s = std::polar(std::pow(10.0, 0.05 * (double(c.spl_db[i]) - 90.0)),
-                                              double(c.spl_phase[i]) / kDegreesPerRadian);
+                                              double(c.spl_phase[i]) / kCurveDegreesPerRadian);
     const std::complex<double> p = d * s;
     c.spl_db[i] = float(10.0 * std::log10(std::norm(p) + 1e-16) + 90.0);
     const double re = p.real() == 0.0 ? 1e-12 : p.real();
-    c.spl_phase[i] = float(kDegreesPerRadian * std::atan2(p.imag(), re));
+    c.spl_phase[i] = float(kCurveDegreesPerRadian * std::atan2(p.imag(), re));
     c.spl_real[i] = float(re);
     c.spl_imag[i] = float(p.imag());
   }

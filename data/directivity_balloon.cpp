@@ -11,6 +11,7 @@
 
 #include "data/import_record.h"
 #include "data/project_file.h"
+#include "numerics/angle_factors.h"
 #include "records/record_text.h"
 #include "data/side_files_io.h"
 #include "store/global_store.h"
@@ -23,8 +24,6 @@ FileDialogRecord BalloonFileDialogRecord;
 
 namespace {
 
-constexpr double kPhaseDegreesPerRadian = 57.288;
-constexpr double kPhaseRadiansPerDegree = 0.01745566261695294;
 constexpr int32_t kPolarRows = 73;  // rows 0..72, 5-degree steps
 
 ComplexFloat ImageValue(const uint8_t* image, int32_t row, int32_t point) {
@@ -67,7 +66,7 @@ void ConvertSweep(const uint8_t* image, int32_t first_row, int32_t steps, int32_
       const double level = 10.0 * std::log10(double(pressure.re) * pressure.re +
                                              double(pressure.im) * pressure.im + 1e-13);
       const double re_phase = pressure.re == 0.0f ? 1e-9 : double(pressure.re);
-      const double phase = std::atan2(double(pressure.im), re_phase) * kPhaseDegreesPerRadian;
+      const double phase = std::atan2(double(pressure.im), re_phase) * kCurveDegreesPerRadian;
       StorePolarPoint(targets, horizontal, row, i, pressure, level, phase, use_for_cad);
       if (use_for_cad && targets.driver != nullptr) {
         targets.driver->curves.spl_db[i] = float(level);
@@ -150,7 +149,7 @@ void StorePolarPoint(const PolarTargets& targets, bool horizontal, int32_t row, 
   }
   if (row == 0 && targets.driver != nullptr) {
     const double m = std::pow(10.0, (level_db - 90.0) / 20.0);
-    const double p = phase_deg * kPhaseRadiansPerDegree;
+    const double p = phase_deg * kCurveRadiansPerDegree;
     targets.driver->curves.spl_real[point] = float(m * std::cos(p));
     targets.driver->curves.spl_imag[point] = float(m * std::sin(p));
   }

@@ -11,6 +11,7 @@
 
 #include "data/directivity_balloon.h"
 #include "data/import_converters.h"
+#include "numerics/angle_factors.h"
 #include "records/record_text.h"
 #include "data/side_files_io.h"
 #include "store/global_store.h"
@@ -20,7 +21,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kPhaseRadiansPerDegree = 0.01745566261695294;
 constexpr float kLevelPresentAboveDb = 2.0f;
 constexpr float kWrapPhase = 130.0f;
 constexpr int32_t kPolarLastRow = 72;
@@ -196,7 +196,7 @@ void ApplyClioSeries(const ClioSeriesResult& series, int32_t plane,
   for (const ClioSeriesFile& file : series.files) {
     for (int32_t i = 0; i < kFrequencyGridPoints; ++i) {
       const double m = std::pow(10.0, double(file.level[size_t(i)]) / 20.0);
-      const double p = double(file.phase[size_t(i)]) * kPhaseRadiansPerDegree;
+      const double p = double(file.phase[size_t(i)]) * kCurveRadiansPerDegree;
       const ComplexFloat pressure{float(m * std::cos(p)), float(m * std::sin(p))};
       const double level = 10.0 * std::log10(double(pressure.re) * pressure.re +
                                              double(pressure.im) * pressure.im + 1e-12);

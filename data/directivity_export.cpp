@@ -8,6 +8,7 @@
 #include "data/directivity_balloon.h"
 #include "data/import_resample.h"
 #include "data/project_file.h"
+#include "numerics/angle_factors.h"
 #include "records/record_text.h"
 #include "data/side_files_io.h"
 #include "platform/controls.h"
@@ -25,9 +26,7 @@ FileDialogRecord DirectivityExportDialogRecord;
 
 namespace {
 
-constexpr double kPhaseDegreesPerRadian = 57.288;
-
-std::string Format2(double v) {
+std::string Format2DirectivityExport(double v) {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", std::isfinite(v) ? v : 0.0);
   return text;
@@ -38,7 +37,7 @@ double RowLevel(ComplexFloat v) {
 }
 double RowPhase(ComplexFloat v) {
   const double re = v.re == 0.0f ? 1e-9 : double(v.re);
-  return std::atan2(double(v.im), re) * kPhaseDegreesPerRadian;
+  return std::atan2(double(v.im), re) * kCurveDegreesPerRadian;
 }
 
 void ShowChoices(plat::Hwnd dialog) {
@@ -125,9 +124,12 @@ int32_t ExportDirectivityFiles(plat::Hwnd owner, plat::Hwnd progress, const std:
     }
     if (progress != nullptr) {
       const ComplexFloat last = values[kDriverCurvePoints - 1];
-      plat::SetDlgItemText(progress, kDirExportFrequencyStatic, Format2(grid.back()));
-      plat::SetDlgItemText(progress, kDirExportLevelStatic, Format2(RowLevel(last)));
-      plat::SetDlgItemText(progress, kDirExportPhaseStatic, Format2(RowPhase(last)));
+      plat::SetDlgItemText(progress, kDirExportFrequencyStatic,
+                           Format2DirectivityExport(grid.back()));
+      plat::SetDlgItemText(progress, kDirExportLevelStatic,
+                           Format2DirectivityExport(RowLevel(last)));
+      plat::SetDlgItemText(progress, kDirExportPhaseStatic,
+                           Format2DirectivityExport(RowPhase(last)));
     }
   }
   return kDirectivityExportFiles;

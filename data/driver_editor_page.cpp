@@ -134,7 +134,7 @@ void FillFields(plat::Hwnd page) {
   }
 }
 
-void OnInitDialog(plat::Hwnd page) {
+void OnInitDialogDriverEditorPage(plat::Hwnd page) {
   FillFields(page);
   plat::ListResetContent(page, kDeType);
   for (const char* name : kDriverTypeNames) plat::ListAddString(page, kDeType, name);
@@ -178,7 +178,7 @@ void OnHelp(plat::Hwnd page) {
   plat::MessageBox(page, "Unable to Locate WORKINGS.CHM File", kFrameMessageTitle);
 }
 
-void OnCommand(plat::Hwnd page, int32_t id) {
+void OnCommandDriverEditorPage(plat::Hwnd page, int32_t id) {
   if (const FieldRow* f = FindField(id)) {
     HandleField(page, *f);
     return;
@@ -319,10 +319,10 @@ plat::LResult DriverEditor(plat::Hwnd page, plat::Message message, plat::WParam 
                            plat::LParam lParam) {
   switch (message) {
     case plat::Msg::InitDialog:
-      OnInitDialog(page);
+      OnInitDialogDriverEditorPage(page);
       return 0;  // the focus is set here
     case plat::Msg::Command:
-      OnCommand(page, int32_t(plat::LowWord(wParam)));
+      OnCommandDriverEditorPage(page, int32_t(plat::LowWord(wParam)));
       return 1;
     case plat::Msg::RButtonDown:
       ShowFloatingMenu(page, lParam);

@@ -12,7 +12,7 @@ namespace kv {
 namespace {
 
 constexpr double kDegreesPerRadianRefresh = 57.2958;
-constexpr double kEfficiencyFloorDb = 50.0;  // an efficiency text at or below it is refused
+constexpr double kDriverEfficiencyFloorDb = 50.0;  // an efficiency text at or below it is refused
 
 void StoreComplex(DriverRecord& record, double reference_db, int32_t first, int32_t last) {
   DriverRecordCurves& c = record.curves;
@@ -55,7 +55,7 @@ bool EfficiencyReadoutText(const DriverRecord& record, std::string* text) {
 
 int32_t StoreSplComplexRelativeToEfficiency(DriverRecord& record) {
   const double efficiency = ParseFieldNumber(record.parameters.efficiency);
-  if (!(efficiency > kEfficiencyFloorDb)) return 1;
+  if (!(efficiency > kDriverEfficiencyFloorDb)) return 1;
   StoreComplex(record, efficiency, 0, kDriverCurvePoints - 1);
   record.spl_complex_valid = 1;
   return 0;

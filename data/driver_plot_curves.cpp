@@ -29,7 +29,7 @@ constexpr plat::Colour kGridDot = Rgb(0, 128, 0);
 constexpr plat::Colour kPanel = Rgb(158, 194, 216);
 constexpr plat::Colour kWhite = Rgb(255, 255, 255);
 constexpr int32_t kGridFrequencyCapacity = 64;  // 1 Hz .. 100 kHz has 46 lines
-constexpr float kEfficiencyFloorDb = 50.0f;
+constexpr float kPlotEfficiencyFloorDb = 50.0f;
 constexpr double kDegreesPerRadianDraw = 57.288;    // phase drawn from a complex value
 constexpr double kDegreesPerRadianStore = 57.2958;  // phase turned into a complex value
 constexpr float kZeroRealPart = 1e-12f;
@@ -301,7 +301,7 @@ int32_t RefreshEditorAfterImport(plat::Dc& dc) {
   const DriverPlotScales s = ScalesOrNone(&r);
   if (r == nullptr) return 0;
   const float efficiency = float(ParseFieldNumber(r->parameters.efficiency));
-  if (!(efficiency > kEfficiencyFloorDb)) {
+  if (!(efficiency > kPlotEfficiencyFloorDb)) {
     plat::MessageBox(WindowHandle(kWinDriverEditor), "Efficiency Error", kFrameMessageTitle,
                      plat::MbIcon::Warning);
     return 1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "numerics/angle_factors.h"
 #include "store/preferences.h"
 
 namespace kv {
@@ -12,7 +13,6 @@ namespace kv {
 namespace {
 
 constexpr double kRadiansPerDegree = 0.0174532863;  // 1 / 57.2958
-constexpr double kDegreesPerRadian = 57.288;
 constexpr float kEmptyLevelDb = 1.0f;         // empty bin and floor of a level
 constexpr float kEmptyImpedanceOhm = 0.1f;    // empty bin and floor of an impedance
 constexpr float kClearedImpedanceOhm = 1.0f;  // the cleared value point 749 keeps
@@ -82,7 +82,7 @@ double WrapImportPhase(double degrees) {
   double c = std::cos(degrees * kRadiansPerDegree);
   const double s = std::sin(degrees * kRadiansPerDegree);
   if (c == 0.0) c = 1e-9;
-  return std::atan2(s, c) * kDegreesPerRadian;
+  return std::atan2(s, c) * kCurveDegreesPerRadian;
 }
 
 void CollectImportBins(std::span<const ImportRow> rows, const FrequencyGridArray& grid,

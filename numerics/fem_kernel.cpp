@@ -31,7 +31,7 @@ FemElementWorkStore FemElementWork;
 
 namespace {
 
-using Complex = std::complex<float>;
+using ComplexFloat = std::complex<float>;
 
 constexpr char kMessageCaption[] = "Kelvanora Message";
 constexpr size_t kSquare = size_t{kFeMaxOrder} * kFeMaxOrder;
@@ -43,9 +43,9 @@ struct LapackWorkStore {
   float a[kSquare];  // the matrix being factorised; Q of the reduction
   float b[kSquare];  // eigenvectors of the tridiagonal matrix; blocks B and C
   float c[kSquare];  // product of the eigenvectors
-  Complex z[kSquare];
+  ComplexFloat z[kSquare];
   float work[1 + 4 * kFeMaxOrder + kSquare];  // sstedc needs 1 + 4n + n^2
-  Complex cwork[kWorkPerColumn * kFeMaxOrder];
+  ComplexFloat cwork[kWorkPerColumn * kFeMaxOrder];
   lapack_int ipiv[kFeMaxOrder];
   lapack_int iwork[3 + 5 * kFeMaxOrder];
   float d[kFeMaxOrder], e[kFeMaxOrder], tau[kFeMaxOrder];
@@ -81,10 +81,6 @@ void UseLibraryThreads(int32_t order) {
   if (current.exchange(wanted) != wanted) openblas_set_num_threads(wanted);
 }
 
-inline ComplexPair Mul(ComplexPair a, ComplexPair b) {
-  return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
-}
-
 int32_t HalfOrder(int32_t n) {
   return (n % 2 == 0) ? n / 2 : (n + 1) / 2;
 }
@@ -106,10 +102,10 @@ bool AllFinite(const float* x, int32_t stride, int32_t rows, int32_t cols) {
   return true;
 }
 
-bool AllFinite(const Complex* x, int32_t stride, int32_t rows, int32_t cols) {
+bool AllFinite(const ComplexFloat* x, int32_t stride, int32_t rows, int32_t cols) {
   for (int32_t i = 0; i < rows; i++)
     for (int32_t j = 0; j < cols; j++) {
-      const Complex v = x[size_t(i) * stride + j];
+      const ComplexFloat v = x[size_t(i) * stride + j];
       if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) return false;
     }
   return true;
@@ -150,14 +146,15 @@ void InvertComplexBlockNegated(ComplexPair* x, int32_t h) {
   LAPACKE_cgetrf_work(LAPACK_COL_MAJOR, h, h, lw.z, h, lw.ipiv);  // a zero pivot is floored below
   constexpr float kFloor = 1e-5f;                                 // |p|^2 = 1e-10
   for (int32_t i = 0; i < h; i++) {
-    Complex& p = lw.z[size_t(i) * h + i];
+    ComplexFloat& p = lw.z[size_t(i) * h + i];
     const double size2 = double{p.real()} * p.real() + double{p.imag()} * p.imag();
     if (size2 < 1e-10)
-      p = size2 > 0.0 ? p * static_cast<float>(kFloor / std::sqrt(size2)) : Complex(kFloor, 0.0f);
+      p = size2 > 0.0 ? p * static_cast<float>(kFloor / std::sqrt(size2))
+                      : ComplexFloat(kFloor, 0.0f);
   }
   LAPACKE_cgetri_work(LAPACK_COL_MAJOR, h, lw.z, h, lw.ipiv, lw.cwork, kComplexWork);
   for (int32_t i = 0; i < h; i++) {
-    const Complex* from = lw.z + size_t(i) * h;
+    const ComplexFloat* from = lw.z + size_t(i) * h;
     ComplexPair* to = x + size_t(i) * kFeBlockSize;
     for (int32_t j = 0; j < h; j++) to[j] = {-from[j].real(), -from[j].imag()};
   }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numerics/angle_factors.h"
 #include "numerics/frequency_ranges.h"
 #include "numerics/signals.h"
 
@@ -19,7 +20,6 @@ HilbertBodeTables& SharedHilbertBodeTables = HbtWorkGrid.tables;
 
 namespace {
 
-constexpr double kTwoPi = 6.284;
 constexpr double kDbToNeper = 1.0 / 8.686;
 constexpr double kPiInTails = 3.142;
 
@@ -63,7 +63,7 @@ void BodePhaseOnExtendedGrid(const HilbertBodeTables& tables, const BodeIntegral
   std::array<double, kHilbertBodePoints> w, w2, l, g;
   std::array<double, kHilbertBodePoints - 1> dw;
   for (int32_t k = 0; k < kHilbertBodePoints; ++k) {
-    w[size_t(k)] = kTwoPi * double{grid[size_t(k)]};
+    w[size_t(k)] = kModelTwoPi * double{grid[size_t(k)]};
     w2[size_t(k)] = w[size_t(k)] * w[size_t(k)];
     l[size_t(k)] = level[size_t(k)];
   }

@@ -14,8 +14,6 @@
 namespace kv {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 int32_t Length(int32_t order) {
   return (int32_t{1} << order) - 1;
 }
@@ -149,9 +147,9 @@ void FilterPeriod(int32_t order, double corner, const MlsSignalSettings& s, cons
   const int32_t length = n - 1;
   const double rate = TextToDouble(s.sampleRateText);
   const double df = rate / n;
-  const float cornerAngular = static_cast<float>(2.0 * kPi * corner);
+  const float cornerAngular = static_cast<float>(2.0 * std::numbers::pi * corner);
   for (int32_t k = 0; k < n; ++k) {
-    const float v = static_cast<float>(2.0 * kPi * k * df) / cornerAngular;
+    const float v = static_cast<float>(2.0 * std::numbers::pi * k * df) / cornerAngular;
     const double v2 = double{v} * v;
     w.spectrumH[2 * size_t(k)] = static_cast<float>(v2 / (1.0 + v2));
     w.spectrumH[2 * size_t(k) + 1] = static_cast<float>(v / (1.0 + v2));

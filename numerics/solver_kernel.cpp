@@ -10,10 +10,6 @@ namespace kv {
 
 namespace {
 
-inline ComplexPair Mul(ComplexPair a, ComplexPair b) {
-  return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
-}
-
 inline ComplexPair Scale(int32_t s, ComplexPair b) {
   const float f = static_cast<float>(s);
   return {f * b.re, f * b.im};

@@ -15,6 +15,11 @@ struct ComplexPair {
 };
 static_assert(sizeof(ComplexPair) == 8);
 
+// The product of two complex values, in single precision like the buffers.
+inline ComplexPair Mul(ComplexPair a, ComplexPair b) {
+  return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+
 constexpr int32_t kSolverRows = 256;
 
 // The workspace: every matrix is a table of kSolverRows row pointers, each row

@@ -4,7 +4,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_amplitudemodel {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -59,11 +59,19 @@ constexpr ControlDef kControls[] = {
     {ControlKind::Button, kAmpGetSplZin, "Get SPL+Zin", 334, 98, 129, 16},
 };
 
-}  // namespace
+}  // namespace dialog_amplitudemodel
 
 const plat::DialogTemplate& AmplitudeModelTemplate() {
-  static const plat::DialogTemplate kTemplate{"AmplitudeModel", "",       2, 16, 467, 125, "", 8,
-                                              plat::kDlgChild,  kControls};
+  static const plat::DialogTemplate kTemplate{"AmplitudeModel",
+                                              "",
+                                              2,
+                                              16,
+                                              467,
+                                              125,
+                                              "",
+                                              8,
+                                              plat::kDlgChild,
+                                              dialog_amplitudemodel::kControls};
   return kTemplate;
 }
 

@@ -7,7 +7,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_cad_control_pages {
 
 using K = plat::ControlKind;
 
@@ -191,35 +191,75 @@ constexpr plat::ControlDef kEnterBranchesControls[] = {
     {K::Button, kBranchPlot, "Plot", 130, 78, 60, 14, 0},
 };
 
-}  // namespace
+}  // namespace dialog_cad_control_pages
 
 const plat::DialogTemplate& CadFreqPlotsTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "CAD_FreqPlots", "", 2, 16, 234, 206, "", 8, plat::kDlgChild, kFreqPlotsControls};
+  static const plat::DialogTemplate kTemplate{"CAD_FreqPlots",
+                                              "",
+                                              2,
+                                              16,
+                                              234,
+                                              206,
+                                              "",
+                                              8,
+                                              plat::kDlgChild,
+                                              dialog_cad_control_pages::kFreqPlotsControls};
   return kTemplate;
 }
 
 const plat::DialogTemplate& SystemFreqPlotsTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "SYSTEM_FreqPlots", "", 2, 16, 234, 206, "", 8, plat::kDlgChild, kSystemFreqPlotsControls};
+  static const plat::DialogTemplate kTemplate{"SYSTEM_FreqPlots",
+                                              "",
+                                              2,
+                                              16,
+                                              234,
+                                              206,
+                                              "",
+                                              8,
+                                              plat::kDlgChild,
+                                              dialog_cad_control_pages::kSystemFreqPlotsControls};
   return kTemplate;
 }
 
 const plat::DialogTemplate& SystemEnterNodeTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "SystemEnterNode", "", 2, 16, 205, 182, "", 8, plat::kDlgChild, kEnterNodeControls};
+  static const plat::DialogTemplate kTemplate{"SystemEnterNode",
+                                              "",
+                                              2,
+                                              16,
+                                              205,
+                                              182,
+                                              "",
+                                              8,
+                                              plat::kDlgChild,
+                                              dialog_cad_control_pages::kEnterNodeControls};
   return kTemplate;
 }
 
 const plat::DialogTemplate& EnterNodeTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "EnterNode", "", 2, 16, 205, 182, "", 8, plat::kDlgChild, kEnterNodeControls};
+  static const plat::DialogTemplate kTemplate{"EnterNode",
+                                              "",
+                                              2,
+                                              16,
+                                              205,
+                                              182,
+                                              "",
+                                              8,
+                                              plat::kDlgChild,
+                                              dialog_cad_control_pages::kEnterNodeControls};
   return kTemplate;
 }
 
 const plat::DialogTemplate& EnterBranchesTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "EnterBranches", "", 2, 16, 205, 182, "", 8, plat::kDlgChild, kEnterBranchesControls};
+  static const plat::DialogTemplate kTemplate{"EnterBranches",
+                                              "",
+                                              2,
+                                              16,
+                                              205,
+                                              182,
+                                              "",
+                                              8,
+                                              plat::kDlgChild,
+                                              dialog_cad_control_pages::kEnterBranchesControls};
   return kTemplate;
 }
 

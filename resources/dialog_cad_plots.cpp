@@ -6,7 +6,7 @@
 #include <array>
 
 namespace kv {
-namespace {
+namespace dialog_cad_plots {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -77,19 +77,12 @@ constexpr std::array<ControlDef, 31> MakeOverlapControls() {
 }
 constexpr std::array<ControlDef, 31> kOverlapControls = MakeOverlapControls();
 
-}  // namespace
+}  // namespace dialog_cad_plots
 
 const plat::DialogTemplate& CadScalesTemplate() {
-  static const plat::DialogTemplate kTemplate{"CAD_SCALES",
-                                              "CAD Frequency/Time Domain Scale",
-                                              60,
-                                              40,
-                                              312,
-                                              212,
-                                              "",
-                                              8,
-                                              plat::kDlgSysMenu,
-                                              kCadScalesControls};
+  static const plat::DialogTemplate kTemplate{
+      "CAD_SCALES",      "CAD Frequency/Time Domain Scale",   60, 40, 312, 212, "", 8,
+      plat::kDlgSysMenu, dialog_cad_plots::kCadScalesControls};
   return kTemplate;
 }
 
@@ -103,7 +96,7 @@ const plat::DialogTemplate& CadOverlapCurvesControlTemplate() {
                                               "",
                                               8,
                                               plat::kDlgSysMenu,
-                                              kOverlapControls};
+                                              dialog_cad_plots::kOverlapControls};
   return kTemplate;
 }
 

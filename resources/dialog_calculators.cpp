@@ -7,7 +7,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_calculators {
 
 using plat::ControlDef;
 using K = plat::ControlKind;
@@ -155,32 +155,36 @@ constexpr auto kLattice = std::to_array<ControlDef>(
      Done(222),
      Print(kLatticePrint, 222)});
 
-}  // namespace
+}  // namespace dialog_calculators
 
 const plat::DialogTemplate& LPadEntryTemplate() {
-  static const plat::DialogTemplate t{"LPadEntry", "L - Pad Calculator", 40,   40, 302, 104, "",
-                                      8,           plat::kDlgSysMenu,    kLPad};
+  static const plat::DialogTemplate t{
+      "LPadEntry",       "L - Pad Calculator",     40, 40, 302, 104, "", 8,
+      plat::kDlgSysMenu, dialog_calculators::kLPad};
   return t;
 }
 const plat::DialogTemplate& ZobelEntryTemplate() {
   static const plat::DialogTemplate t{
-      "ZobelEntry", "Zobel Calculator", 40, 40, 348, 118, "", 8, plat::kDlgSysMenu, kZobel};
+      "ZobelEntry",      "Zobel Calculator",        40, 40, 348, 118, "", 8,
+      plat::kDlgSysMenu, dialog_calculators::kZobel};
   return t;
 }
 const plat::DialogTemplate& NotchEntryTemplate() {
   static const plat::DialogTemplate t{
-      "NotchEntry", "Impedance Peak Equaliser", 40, 40, 348, 144, "", 8, plat::kDlgSysMenu, kNotch};
+      "NotchEntry",      "Impedance Peak Equaliser", 40, 40, 348, 144, "", 8,
+      plat::kDlgSysMenu, dialog_calculators::kNotch};
   return t;
 }
 const plat::DialogTemplate& BumpEntryTemplate() {
   static const plat::DialogTemplate t{
-      "BumpEntry", "Amplitude Peak Equaliser", 40, 40, 348, 168, "", 8, plat::kDlgSysMenu, kBump};
+      "BumpEntry",       "Amplitude Peak Equaliser", 40, 40, 348, 168, "", 8,
+      plat::kDlgSysMenu, dialog_calculators::kBump};
   return t;
 }
 const plat::DialogTemplate& LatticeEntryTemplate() {
   static const plat::DialogTemplate t{
-      "LatticeEntry", "Lattice Network Calculator", 40, 40, 298, 242, "", 8, plat::kDlgSysMenu,
-      kLattice};
+      "LatticeEntry",    "Lattice Network Calculator", 40, 40, 298, 242, "", 8,
+      plat::kDlgSysMenu, dialog_calculators::kLattice};
   return t;
 }
 

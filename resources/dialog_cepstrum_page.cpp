@@ -2,7 +2,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_cepstrum_page {
 
 using K = plat::ControlKind;
 constexpr uint32_t kNone = 0;
@@ -57,10 +57,10 @@ constexpr plat::ControlDef kControls[] = {
 constexpr plat::DialogTemplate kTemplate{"TAB_MLS_CEPSTRUM", "", 2, 16, 163, 347, "", 8,
                                          plat::kDlgChild, kControls};
 
-}  // namespace
+}  // namespace dialog_cepstrum_page
 
 const plat::DialogTemplate& CepstrumPageTemplate() {
-  return kTemplate;
+  return dialog_cepstrum_page::kTemplate;
 }
 
 }  // namespace kv

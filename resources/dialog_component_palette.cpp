@@ -10,7 +10,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_component_palette {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -42,12 +42,19 @@ constexpr std::array<ControlDef, 21> kControls{{
     {ControlKind::CheckBox, kPaletteCompValues, "Comp Values", 43, 310, 64, 10},
 }};
 
-}  // namespace
+}  // namespace dialog_component_palette
 
 const plat::DialogTemplate& ComponentCadSelectionTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "ComponentCADSelection", "Select CAD Component", 0,        0, 111, 321, kPaletteFontFace,
-      kPaletteFontPoints,      plat::kDlgSysMenu,      kControls};
+  static const plat::DialogTemplate kTemplate{"ComponentCADSelection",
+                                              "Select CAD Component",
+                                              0,
+                                              0,
+                                              111,
+                                              321,
+                                              dialog_component_palette::kPaletteFontFace,
+                                              dialog_component_palette::kPaletteFontPoints,
+                                              plat::kDlgSysMenu,
+                                              dialog_component_palette::kControls};
   return kTemplate;
 }
 

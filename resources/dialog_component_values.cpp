@@ -7,7 +7,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_component_values {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -108,51 +108,66 @@ constexpr plat::DialogTemplate ValueTemplate(const char* name, std::span<const C
   return {name, kValueCaption, 40, 40, kWidth, height, "", 8, plat::kDlgSysMenu, c};
 }
 
-}  // namespace
+}  // namespace dialog_component_values
 
 const plat::DialogTemplate& EnterRTemplate() {
-  static const plat::DialogTemplate t = ValueTemplate("EnterR", kEnterR, 66);
+  static const plat::DialogTemplate t =
+      dialog_component_values::ValueTemplate("EnterR", dialog_component_values::kEnterR, 66);
   return t;
 }
 const plat::DialogTemplate& EnterCTemplate() {
-  static const plat::DialogTemplate t = ValueTemplate("EnterC", kEnterC, 66);
+  static const plat::DialogTemplate t =
+      dialog_component_values::ValueTemplate("EnterC", dialog_component_values::kEnterC, 66);
   return t;
 }
 const plat::DialogTemplate& EnterRLTemplate() {
-  static const plat::DialogTemplate t = ValueTemplate("EnterRL", kEnterRL, 66);
+  static const plat::DialogTemplate t =
+      dialog_component_values::ValueTemplate("EnterRL", dialog_component_values::kEnterRL, 66);
   return t;
 }
 const plat::DialogTemplate& EnterRCTemplate() {
-  static const plat::DialogTemplate t = ValueTemplate("EnterRC", kEnterRC, 66);
+  static const plat::DialogTemplate t =
+      dialog_component_values::ValueTemplate("EnterRC", dialog_component_values::kEnterRC, 66);
   return t;
 }
 const plat::DialogTemplate& EnterRLCTemplate() {
-  static const plat::DialogTemplate t = ValueTemplate("EnterRLC", kEnterRLC, 84);
+  static const plat::DialogTemplate t =
+      dialog_component_values::ValueTemplate("EnterRLC", dialog_component_values::kEnterRLC, 84);
   return t;
 }
 const plat::DialogTemplate& EnterVRTemplate() {
-  static const plat::DialogTemplate t = ValueTemplate("EnterVR", kEnterVR, 66);
+  static const plat::DialogTemplate t =
+      dialog_component_values::ValueTemplate("EnterVR", dialog_component_values::kEnterVR, 66);
   return t;
 }
 const plat::DialogTemplate& EnterVLTemplate() {
-  static const plat::DialogTemplate t = ValueTemplate("EnterVL", kEnterVL, 66);
+  static const plat::DialogTemplate t =
+      dialog_component_values::ValueTemplate("EnterVL", dialog_component_values::kEnterVL, 66);
   return t;
 }
 const plat::DialogTemplate& EnterAmpTemplate() {
-  static const plat::DialogTemplate t{"EnterAmp", kValueCaption,     40,       40, 280, 96, "",
-                                      8,          plat::kDlgSysMenu, kEnterAmp};
+  static const plat::DialogTemplate t{
+      "EnterAmp",        dialog_component_values::kValueCaption, 40, 40, 280, 96, "", 8,
+      plat::kDlgSysMenu, dialog_component_values::kEnterAmp};
   return t;
 }
 const plat::DialogTemplate& EnterDRTemplate() {
   static const plat::DialogTemplate t{
-      "EnterDR", "Nominate Driver Type for This Icon", 40, 40, 252, 88, "", 8, plat::kDlgSysMenu,
-      kEnterDR};
+      "EnterDR",         "Nominate Driver Type for This Icon", 40, 40, 252, 88, "", 8,
+      plat::kDlgSysMenu, dialog_component_values::kEnterDR};
   return t;
 }
 const plat::DialogTemplate& MonitorNodeTemplate() {
-  static const plat::DialogTemplate t{
-      "MonitorNode", "Mark Monitoring Node", 40, 40, 136, 40, "", 8, plat::kDlgSysMenu,
-      kMonitorNode};
+  static const plat::DialogTemplate t{"MonitorNode",
+                                      "Mark Monitoring Node",
+                                      40,
+                                      40,
+                                      136,
+                                      40,
+                                      "",
+                                      8,
+                                      plat::kDlgSysMenu,
+                                      dialog_component_values::kMonitorNode};
   return t;
 }
 

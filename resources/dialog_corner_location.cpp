@@ -4,7 +4,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_corner_location {
 
 using plat::ControlDef;
 using K = plat::ControlKind;
@@ -59,10 +59,10 @@ constexpr plat::DialogTemplate kTemplate = {"CornerLocation",
                                             plat::kDlgSysMenu,
                                             kControls};
 
-}  // namespace
+}  // namespace dialog_corner_location
 
 const plat::DialogTemplate& CornerLocationTemplate() {
-  return kTemplate;
+  return dialog_corner_location::kTemplate;
 }
 
 }  // namespace kv

@@ -2,7 +2,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_csd_page {
 
 using K = plat::ControlKind;
 constexpr uint32_t kNone = 0;
@@ -96,10 +96,10 @@ constexpr plat::ControlDef kControls[] = {
 constexpr plat::DialogTemplate kTemplate{"TAB_MLS_CSD", "",       2, 16, 163, 395, "", 8,
                                          plat::kDlgChild, kControls};
 
-}  // namespace
+}  // namespace dialog_csd_page
 
 const plat::DialogTemplate& CsdPageTemplate() {
-  return kTemplate;
+  return dialog_csd_page::kTemplate;
 }
 
 }  // namespace kv

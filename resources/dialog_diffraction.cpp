@@ -4,7 +4,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_diffraction {
 
 using plat::ControlDef;
 using K = plat::ControlKind;
@@ -116,26 +116,26 @@ constexpr ControlDef kNodeEntryControls[] = {
     {K::Button, kNeClose, "Close", 2, 370, 92, 12},
 };
 
-}  // namespace
+}  // namespace dialog_diffraction
 
 const plat::DialogTemplate& DiffractionCalculatorTemplate() {
-  static const plat::DialogTemplate kTemplate{"DiffractionCalculator",
-                                              "Enclosure Diffraction Calculator",
-                                              0,
-                                              0,
-                                              617,
-                                              523,
-                                              "",
-                                              8,
-                                              plat::kDlgSysMenu,
-                                              kCalculatorControls};
+  static const plat::DialogTemplate kTemplate{
+      "DiffractionCalculator", "Enclosure Diffraction Calculator",     0, 0, 617, 523, "", 8,
+      plat::kDlgSysMenu,       dialog_diffraction::kCalculatorControls};
   return kTemplate;
 }
 
 const plat::DialogTemplate& ManualDiffractionEntryTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "ManualDiffractionEntry", "Edit Location Of Node", 0, 0, 101, 400, "", 8,
-      plat::kDlgSysMenu,        kNodeEntryControls};
+  static const plat::DialogTemplate kTemplate{"ManualDiffractionEntry",
+                                              "Edit Location Of Node",
+                                              0,
+                                              0,
+                                              101,
+                                              400,
+                                              "",
+                                              8,
+                                              plat::kDlgSysMenu,
+                                              dialog_diffraction::kNodeEntryControls};
   return kTemplate;
 }
 

@@ -7,7 +7,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_drivereditor {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -154,11 +154,11 @@ constexpr auto kControls = std::to_array<ControlDef>({
     Button(kDeHelp, "Help", 208, kButtonRow2, 72),
 });
 
-}  // namespace
+}  // namespace dialog_drivereditor
 
 const plat::DialogTemplate& DriverEditorTemplate() {
-  static const plat::DialogTemplate kTemplate{"DriverEditor",  "",       2, 16, 466, 120, "", 8,
-                                              plat::kDlgChild, kControls};
+  static const plat::DialogTemplate kTemplate{
+      "DriverEditor", "", 2, 16, 466, 120, "", 8, plat::kDlgChild, dialog_drivereditor::kControls};
   return kTemplate;
 }
 

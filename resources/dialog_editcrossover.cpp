@@ -7,7 +7,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_editcrossover {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -71,12 +71,12 @@ constexpr std::array<ControlDef, 49> kControls{{
     {ControlKind::Button, kEditXoverPrint, "Print", 274, 246, 44, 14},
 }};
 
-}  // namespace
+}  // namespace dialog_editcrossover
 
 const plat::DialogTemplate& EditCrossoverTemplate() {
   static const plat::DialogTemplate kTemplate{
-      "EditCrossover", "Build-in Crossover Selector", 40, 20, 330, 268, "", 8, plat::kDlgSysMenu,
-      kControls};
+      "EditCrossover",   "Build-in Crossover Selector",  40, 20, 330, 268, "", 8,
+      plat::kDlgSysMenu, dialog_editcrossover::kControls};
   return kTemplate;
 }
 

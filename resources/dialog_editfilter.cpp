@@ -6,7 +6,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_editfilter {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -54,12 +54,12 @@ constexpr std::array<ControlDef, 33> kControls{{
     {ControlKind::Button, kEditFilterPrint, "Print", 112, 206, 40, 14},
 }};
 
-}  // namespace
+}  // namespace dialog_editfilter
 
 const plat::DialogTemplate& EditFilterTemplate() {
   static const plat::DialogTemplate kTemplate{
-      "EditFilter", "Build-in Filter Selector", 40, 20, 344, 230, "", 8, plat::kDlgSysMenu,
-      kControls};
+      "EditFilter",      "Build-in Filter Selector",  40, 20, 344, 230, "", 8,
+      plat::kDlgSysMenu, dialog_editfilter::kControls};
   return kTemplate;
 }
 

@@ -9,7 +9,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_enclosure_calculators {
 
 using plat::ControlDef;
 using K = plat::ControlKind;
@@ -291,18 +291,32 @@ constexpr auto kBox = std::to_array<ControlDef>({
     Frame(kBoxPicture, 88, 0, 412, 450),
 });
 
-}  // namespace
+}  // namespace dialog_enclosure_calculators
 
 const plat::DialogTemplate& VentCalculatorTemplate() {
-  static const plat::DialogTemplate t{
-      "VentCalculator", "Vent/PR Calculator", 10,   10, 452, 293, "",
-      kPicturePoints,   plat::kDlgSysMenu,    kVent};
+  static const plat::DialogTemplate t{"VentCalculator",
+                                      "Vent/PR Calculator",
+                                      10,
+                                      10,
+                                      452,
+                                      293,
+                                      "",
+                                      dialog_enclosure_calculators::kPicturePoints,
+                                      plat::kDlgSysMenu,
+                                      dialog_enclosure_calculators::kVent};
   return t;
 }
 const plat::DialogTemplate& EnclosureCalculatorTemplate() {
-  static const plat::DialogTemplate t{
-      "EnclosureCalculator", "Enclosure Calculator", 10,     10, 408, 158, "",
-      kPicturePoints,        plat::kDlgSysMenu,      kShapes};
+  static const plat::DialogTemplate t{"EnclosureCalculator",
+                                      "Enclosure Calculator",
+                                      10,
+                                      10,
+                                      408,
+                                      158,
+                                      "",
+                                      dialog_enclosure_calculators::kPicturePoints,
+                                      plat::kDlgSysMenu,
+                                      dialog_enclosure_calculators::kShapes};
   return t;
 }
 const plat::DialogTemplate& RectangularBoxCalculatorTemplate() {
@@ -313,9 +327,9 @@ const plat::DialogTemplate& RectangularBoxCalculatorTemplate() {
                                       500,
                                       450,
                                       "",
-                                      kPicturePoints,
+                                      dialog_enclosure_calculators::kPicturePoints,
                                       plat::kDlgSysMenu,
-                                      kBox};
+                                      dialog_enclosure_calculators::kBox};
   return t;
 }
 

@@ -2,7 +2,7 @@
 
 
 namespace kv {
-namespace {
+namespace dialog_enclosure_design {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -207,33 +207,61 @@ constexpr ControlDef kFcompControls[] = {
     {ControlKind::DefButton, kFcompDone, "Done", 171, 111, 30, 15},
 };
 
-}  // namespace
+}  // namespace dialog_enclosure_design
 
 const plat::DialogTemplate& BoxEqPlotsTemplate() {
-  static const plat::DialogTemplate kTemplate{"TAB_BOX_EQ_Plots", "", 2, 16, 165, 234,
-                                              "Times New Roman", 10, plat::kDlgChild,
-                                              kEqControls};
+  static const plat::DialogTemplate kTemplate{"TAB_BOX_EQ_Plots",
+                                              "",
+                                              2,
+                                              16,
+                                              165,
+                                              234,
+                                              "Times New Roman",
+                                              10,
+                                              plat::kDlgChild,
+                                              dialog_enclosure_design::kEqControls};
   return kTemplate;
 }
 
 const plat::DialogTemplate& EnterEqFcompTemplate() {
-  static const plat::DialogTemplate kTemplate{"Enter_EQ_Fcomp", "Enter Modular-Component Data",
-                                              40, 30, 205, 131, "Times New Roman", 10,
-                                              plat::kDlgSysMenu, kFcompControls};
+  static const plat::DialogTemplate kTemplate{"Enter_EQ_Fcomp",
+                                              "Enter Modular-Component Data",
+                                              40,
+                                              30,
+                                              205,
+                                              131,
+                                              "Times New Roman",
+                                              10,
+                                              plat::kDlgSysMenu,
+                                              dialog_enclosure_design::kFcompControls};
   return kTemplate;
 }
 
 const plat::DialogTemplate& EnclosureDesignTemplate() {
-  static const plat::DialogTemplate kTemplate{"TAB_Enclosure_Design", "", 2, 16, 207, 279,
-                                              "Times New Roman", 10, plat::kDlgChild,
-                                              kDesignControls};
+  static const plat::DialogTemplate kTemplate{"TAB_Enclosure_Design",
+                                              "",
+                                              2,
+                                              16,
+                                              207,
+                                              279,
+                                              "Times New Roman",
+                                              10,
+                                              plat::kDlgChild,
+                                              dialog_enclosure_design::kDesignControls};
   return kTemplate;
 }
 
 const plat::DialogTemplate& EnclosurePlottingTemplate() {
-  static const plat::DialogTemplate kTemplate{"TAB_Enclosure_Plotting", "", 2, 16, 207, 279,
-                                              "Times New Roman", 10, plat::kDlgChild,
-                                              kPlottingControls};
+  static const plat::DialogTemplate kTemplate{"TAB_Enclosure_Plotting",
+                                              "",
+                                              2,
+                                              16,
+                                              207,
+                                              279,
+                                              "Times New Roman",
+                                              10,
+                                              plat::kDlgChild,
+                                              dialog_enclosure_design::kPlottingControls};
   return kTemplate;
 }
 

@@ -7,7 +7,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_enterscales {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -48,12 +48,12 @@ constexpr std::array<ControlDef, 26> kControls{{
     {ControlKind::Button, kScalesCancel, "Cancel", 78, 162, 40, 11},
 }};
 
-}  // namespace
+}  // namespace dialog_enterscales
 
 const plat::DialogTemplate& EnterScalesTemplate() {
   static const plat::DialogTemplate kTemplate{
-      "EnterScales",     "Printout Control", 118, 25, 138, 175, "Times New Roman", 10,
-      plat::kDlgSysMenu, kControls};
+      "EnterScales",     "Printout Control",           118, 25, 138, 175, "Times New Roman", 10,
+      plat::kDlgSysMenu, dialog_enterscales::kControls};
   return kTemplate;
 }
 

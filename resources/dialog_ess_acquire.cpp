@@ -2,7 +2,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_ess_acquire {
 
 using K = plat::ControlKind;
 constexpr uint32_t kNone = 0;
@@ -96,10 +96,10 @@ constexpr plat::ControlDef kControls[] = {
 constexpr plat::DialogTemplate kTemplate{"TAB_ESS_Acquire", "",       2, 16, 163, 394, "", 8,
                                          plat::kDlgChild,   kControls};
 
-}  // namespace
+}  // namespace dialog_ess_acquire
 
 const plat::DialogTemplate& EssAcquireTemplate() {
-  return kTemplate;
+  return dialog_ess_acquire::kTemplate;
 }
 
 }  // namespace kv

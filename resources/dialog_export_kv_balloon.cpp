@@ -5,7 +5,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_export_kv_balloon {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -34,19 +34,12 @@ constexpr std::array<ControlDef, 20> kControls{{
     {ControlKind::Button, plat::kIdCancel, "EXIT", 234, 122, 60, 14},
 }};
 
-}  // namespace
+}  // namespace dialog_export_kv_balloon
 
 const plat::DialogTemplate& ExportKVBaloonDataTemplate() {
-  static const plat::DialogTemplate kTemplate{"ExportKVBaloonData",
-                                              "Kelvanora ANSI Directivity File Exporter",
-                                              40,
-                                              40,
-                                              300,
-                                              142,
-                                              "",
-                                              8,
-                                              plat::kDlgSysMenu,
-                                              kControls};
+  static const plat::DialogTemplate kTemplate{
+      "ExportKVBaloonData", "Kelvanora ANSI Directivity File Exporter", 40, 40, 300, 142, "", 8,
+      plat::kDlgSysMenu,    dialog_export_kv_balloon::kControls};
   return kTemplate;
 }
 

@@ -6,7 +6,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_filter_blocks {
 
 using plat::ControlDef;
 using K = plat::ControlKind;
@@ -89,19 +89,19 @@ constexpr auto kLrControls = std::to_array<ControlDef>({
     Button(kLrExample, "Example", 198, 108),
 });
 
-}  // namespace
+}  // namespace dialog_filter_blocks
 
 const plat::DialogTemplate& TPCrossoverTemplate() {
   static const plat::DialogTemplate t{
-      "TPCrossover", "Transient Perfect 2-Way Block", 40, 40, 184, 196, "", 8, plat::kDlgSysMenu,
-      kTpControls};
+      "TPCrossover",     "Transient Perfect 2-Way Block",  40, 40, 184, 196, "", 8,
+      plat::kDlgSysMenu, dialog_filter_blocks::kTpControls};
   return t;
 }
 
 const plat::DialogTemplate& LinkwitzRileyTemplate() {
   static const plat::DialogTemplate t{
-      "LinkwitzRiley", "Linkwitz-Riley Filter", 40, 40, 268, 130, "", 8, plat::kDlgSysMenu,
-      kLrControls};
+      "LinkwitzRiley",   "Linkwitz-Riley Filter",          40, 40, 268, 130, "", 8,
+      plat::kDlgSysMenu, dialog_filter_blocks::kLrControls};
   return t;
 }
 

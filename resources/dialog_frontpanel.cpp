@@ -6,7 +6,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_frontpanel {
 
 using plat::ControlDef;
 using K = plat::ControlKind;
@@ -86,11 +86,12 @@ constexpr ControlDef kControls[] = {
     {K::Button, kFpCancel, "Cancel", 290, 356, 68, 14},
 };
 
-}  // namespace
+}  // namespace dialog_frontpanel
 
 const plat::DialogTemplate& FrontPanelLayoutTemplate() {
   static const plat::DialogTemplate kTemplate{
-      "FrontPanelLayout", "Front Panel", 0, 0, 362, 376, "", 8, plat::kDlgSysMenu, kControls};
+      "FrontPanelLayout",          "Front Panel", 0, 0, 362, 376, "", 8, plat::kDlgSysMenu,
+      dialog_frontpanel::kControls};
   return kTemplate;
 }
 

@@ -7,7 +7,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_group_component {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -84,19 +84,12 @@ constexpr auto kControls = MakeControls();
 static_assert(kUseY + kButtonHeight <= 158, "the buttons stay inside the dialog");
 static_assert(kColumnX + kColumnStep * 2 + kColumnWidth <= 264, "the columns stay inside");
 
-}  // namespace
+}  // namespace dialog_group_component
 
 const plat::DialogTemplate& EditGroupComponentTemplate() {
-  static const plat::DialogTemplate t{"EditGroupComponent",
-                                      "Group Component Editing",
-                                      20,
-                                      20,
-                                      266,
-                                      158,
-                                      "",
-                                      8,
-                                      plat::kDlgSysMenu,
-                                      kControls};
+  static const plat::DialogTemplate t{
+      "EditGroupComponent", "Group Component Editing",        20, 20, 266, 158, "", 8,
+      plat::kDlgSysMenu,    dialog_group_component::kControls};
   return t;
 }
 

@@ -6,7 +6,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_impedancemodel {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -81,11 +81,19 @@ constexpr ControlDef kControls[] = {
     {ControlKind::Button, kImpCopy, "Copy", 220, 102, 50, 14},
 };
 
-}  // namespace
+}  // namespace dialog_impedancemodel
 
 const plat::DialogTemplate& ImpedanceModelTemplate() {
-  static const plat::DialogTemplate kTemplate{"ImpedanceModel", "",       2, 16, 468, 125, "", 8,
-                                              plat::kDlgChild,  kControls};
+  static const plat::DialogTemplate kTemplate{"ImpedanceModel",
+                                              "",
+                                              2,
+                                              16,
+                                              468,
+                                              125,
+                                              "",
+                                              8,
+                                              plat::kDlgChild,
+                                              dialog_impedancemodel::kControls};
   return kTemplate;
 }
 

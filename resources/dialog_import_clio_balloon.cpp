@@ -8,7 +8,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_import_clio_balloon {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -32,7 +32,7 @@ constexpr std::array<ControlDef, 48> kControls = JoinControls(
         {ControlKind::Static, kClioSearchArea, "", 416, 182, 220, 200, plat::kCtlBorder},
     }});
 
-}  // namespace
+}  // namespace dialog_import_clio_balloon
 
 const plat::DialogTemplate& ImportClioBaloonTemplate() {
   static const plat::DialogTemplate kTemplate{"ImportClioBaloonBox",
@@ -44,7 +44,7 @@ const plat::DialogTemplate& ImportClioBaloonTemplate() {
                                               "Times New Roman",
                                               10,
                                               plat::kDlgSysMenu,
-                                              kControls};
+                                              dialog_import_clio_balloon::kControls};
   return kTemplate;
 }
 

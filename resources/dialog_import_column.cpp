@@ -9,7 +9,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_import_column {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -42,24 +42,25 @@ plat::DialogTemplate ColumnTemplate(const char* name, const char* caption,
                               10,   plat::kDlgSysMenu, controls};
 }
 
-}  // namespace
+}  // namespace dialog_import_column
 
 const plat::DialogTemplate& ImportImpTemplate() {
-  static const plat::DialogTemplate kTemplate =
-      ColumnTemplate("ImportImpBox", "IMP File Converter",
-                     std::span<const ControlDef>(kImpControls.data(), kCommonControls));
+  static const plat::DialogTemplate kTemplate = dialog_import_column::ColumnTemplate(
+      "ImportImpBox", "IMP File Converter",
+      std::span<const plat::ControlDef>(dialog_import_column::kImpControls.data(),
+                                        dialog_import_column::kCommonControls));
   return kTemplate;
 }
 
 const plat::DialogTemplate& ImportLmsTemplate() {
-  static const plat::DialogTemplate kTemplate =
-      ColumnTemplate("ImportLmsBox", "LMS & LAUD File Converter", kLmsControls);
+  static const plat::DialogTemplate kTemplate = dialog_import_column::ColumnTemplate(
+      "ImportLmsBox", "LMS & LAUD File Converter", dialog_import_column::kLmsControls);
   return kTemplate;
 }
 
 const plat::DialogTemplate& ImportClioTemplate() {
-  static const plat::DialogTemplate kTemplate =
-      ColumnTemplate("ImportClioBox", "CLIO/MLSSA File Converter", kClioControls);
+  static const plat::DialogTemplate kTemplate = dialog_import_column::ColumnTemplate(
+      "ImportClioBox", "CLIO/MLSSA File Converter", dialog_import_column::kClioControls);
   return kTemplate;
 }
 

@@ -7,7 +7,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_import_daas {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -30,7 +30,7 @@ constexpr auto kControls = JoinControls(
         {ControlKind::Button, plat::kIdCancel, "Cancel", 139, 144, 23, 14},
     }});
 
-}  // namespace
+}  // namespace dialog_import_daas
 
 const plat::DialogTemplate& ImportDaasTemplate() {
   static const plat::DialogTemplate kTemplate = {"ImportDaasBox",
@@ -42,7 +42,7 @@ const plat::DialogTemplate& ImportDaasTemplate() {
                                                  "Times New Roman",
                                                  10,
                                                  plat::kDlgSysMenu,
-                                                 kControls};
+                                                 dialog_import_daas::kControls};
   return kTemplate;
 }
 

@@ -5,7 +5,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_import_txt_ir {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -30,12 +30,12 @@ constexpr std::array<ControlDef, 16> kControls{{
     {ControlKind::Button, plat::kIdCancel, "Cancel", 128, 94, 48, 14},
 }};
 
-}  // namespace
+}  // namespace dialog_import_txt_ir
 
 const plat::DialogTemplate& ImportTxtIrTemplate() {
   static const plat::DialogTemplate kTemplate{
-      "ImportTXTIRBox", "TXT Impulse Response", 60, 60, 180, 112, "", 8, plat::kDlgSysMenu,
-      kControls};
+      "ImportTXTIRBox",  "TXT Impulse Response",         60, 60, 180, 112, "", 8,
+      plat::kDlgSysMenu, dialog_import_txt_ir::kControls};
   return kTemplate;
 }
 

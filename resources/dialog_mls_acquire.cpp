@@ -2,7 +2,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_mls_acquire {
 
 using K = plat::ControlKind;
 constexpr uint32_t kNone = 0;
@@ -121,10 +121,10 @@ constexpr plat::ControlDef kControls[] = {
 constexpr plat::DialogTemplate kTemplate{"TAB_MLS_Acquire", "",       2, 16, 163, 394, "", 8,
                                          plat::kDlgChild,   kControls};
 
-}  // namespace
+}  // namespace dialog_mls_acquire
 
 const plat::DialogTemplate& MlsAcquireTemplate() {
-  return kTemplate;
+  return dialog_mls_acquire::kTemplate;
 }
 
 }  // namespace kv

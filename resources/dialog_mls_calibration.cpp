@@ -3,7 +3,7 @@
 #include <array>
 
 namespace kv {
-namespace {
+namespace dialog_mls_calibration {
 
 using plat::ControlDef;
 using K = plat::ControlKind;
@@ -100,26 +100,47 @@ constexpr std::array<ControlDef, 29> TargetControls() {
 }
 constexpr auto kAllTargetControls = TargetControls();
 
-}  // namespace
+}  // namespace dialog_mls_calibration
 
 const plat::DialogTemplate& EnterCreateCalibrationTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "EnterCreateCalibration", "Calibration File Data", 20, 10, 242, 456, "", 8,
-      plat::kDlgSysMenu, kCreateControls};
+  static const plat::DialogTemplate kTemplate{"EnterCreateCalibration",
+                                              "Calibration File Data",
+                                              20,
+                                              10,
+                                              242,
+                                              456,
+                                              "",
+                                              8,
+                                              plat::kDlgSysMenu,
+                                              dialog_mls_calibration::kCreateControls};
   return kTemplate;
 }
 
 const plat::DialogTemplate& AsciiIrFormatingTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "ASCII_IR_Formating", "ASCII Formating Style", 60, 40, 200, 64, "", 8,
-      plat::kDlgSysMenu, kAsciiControls};
+  static const plat::DialogTemplate kTemplate{"ASCII_IR_Formating",
+                                              "ASCII Formating Style",
+                                              60,
+                                              40,
+                                              200,
+                                              64,
+                                              "",
+                                              8,
+                                              plat::kDlgSysMenu,
+                                              dialog_mls_calibration::kAsciiControls};
   return kTemplate;
 }
 
 const plat::DialogTemplate& MlsOptTargetsTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "MLS_Opt_Targets", "Optimization Control", 40, 20, 278, 210, "", 8,
-      plat::kDlgSysMenu, kAllTargetControls};
+  static const plat::DialogTemplate kTemplate{"MLS_Opt_Targets",
+                                              "Optimization Control",
+                                              40,
+                                              20,
+                                              278,
+                                              210,
+                                              "",
+                                              8,
+                                              plat::kDlgSysMenu,
+                                              dialog_mls_calibration::kAllTargetControls};
   return kTemplate;
 }
 

@@ -5,7 +5,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_mls_plots {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -25,7 +25,7 @@ constexpr std::array<ControlDef, 1 + 2 * kMlsOverlapRows> MakeControls() {
 }
 constexpr auto kControls = MakeControls();
 
-}  // namespace
+}  // namespace dialog_mls_plots
 
 const plat::DialogTemplate& MlsOverlapCurvesControlTemplate() {
   static const plat::DialogTemplate kTemplate{"MLS_Overlap_Curves_Control",
@@ -37,7 +37,7 @@ const plat::DialogTemplate& MlsOverlapCurvesControlTemplate() {
                                               "",
                                               8,
                                               plat::kDlgSysMenu,
-                                              kControls};
+                                              dialog_mls_plots::kControls};
   return kTemplate;
 }
 

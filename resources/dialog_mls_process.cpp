@@ -2,7 +2,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_mls_process {
 
 using K = plat::ControlKind;
 constexpr uint32_t kNone = 0;
@@ -124,14 +124,14 @@ constexpr plat::DialogTemplate kProcess{"TAB_MLS_Process", "",       2, 16, 163,
 constexpr plat::DialogTemplate kReflection{"TAB_REFLECTION", "",       2, 16, 163, 347, "", 8,
                                            plat::kDlgChild,  kReflectionControls};
 
-}  // namespace
+}  // namespace dialog_mls_process
 
 const plat::DialogTemplate& MlsProcessTemplate() {
-  return kProcess;
+  return dialog_mls_process::kProcess;
 }
 
 const plat::DialogTemplate& ReflectionTemplate() {
-  return kReflection;
+  return dialog_mls_process::kReflection;
 }
 
 }  // namespace kv

@@ -7,7 +7,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_module_values {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -80,7 +80,7 @@ constexpr std::array<ControlDef, 34> kEnterTDel{{
     {ControlKind::DefButton, plat::kIdOk, "Done", 233, 89, 30, 14},
 }};
 
-}  // namespace
+}  // namespace dialog_module_values
 
 const plat::DialogTemplate& EnterBehringerTemplate() {
   static const plat::DialogTemplate t{"EnterBehringer",
@@ -92,14 +92,14 @@ const plat::DialogTemplate& EnterBehringerTemplate() {
                                       "Times New Roman",
                                       10,
                                       plat::kDlgSysMenu,
-                                      kEnterBehringer};
+                                      dialog_module_values::kEnterBehringer};
   return t;
 }
 
 const plat::DialogTemplate& EnterTDelTemplate() {
   static const plat::DialogTemplate t{
-      "EnterTDel", "Enter Super-Component Data", 40, 40, 266, 107, "", 8, plat::kDlgSysMenu,
-      kEnterTDel};
+      "EnterTDel",       "Enter Super-Component Data",    40, 40, 266, 107, "", 8,
+      plat::kDlgSysMenu, dialog_module_values::kEnterTDel};
   return t;
 }
 

@@ -8,7 +8,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_motor_tools {
 
 using plat::ControlDef;
 using K = plat::ControlKind;
@@ -158,26 +158,19 @@ constexpr auto kMotor = std::to_array<ControlDef>({
     {K::Static, kMotorPlotArea, "", 173, 4, 300, 220},
 });
 
-}  // namespace
+}  // namespace dialog_motor_tools
 
 const plat::DialogTemplate& TemperatureDataTemplate() {
   static const plat::DialogTemplate t{
-      "TemperatureData", "Power Compression Analyser", 10, 10, 213, 192, "", 8, plat::kDlgSysMenu,
-      kThermal};
+      "TemperatureData", "Power Compression Analyser", 10, 10, 213, 192, "", 8,
+      plat::kDlgSysMenu, dialog_motor_tools::kThermal};
   return t;
 }
 
 const plat::DialogTemplate& NonLinearityDataTemplate() {
-  static const plat::DialogTemplate t{"NonLinearityData",
-                                      "BL(x) and Cas(x) Estimation",
-                                      10,
-                                      10,
-                                      475,
-                                      229,
-                                      "",
-                                      12,
-                                      plat::kDlgSysMenu,
-                                      kMotor};
+  static const plat::DialogTemplate t{
+      "NonLinearityData", "BL(x) and Cas(x) Estimation", 10, 10, 475, 229, "", 12,
+      plat::kDlgSysMenu,  dialog_motor_tools::kMotor};
   return t;
 }
 

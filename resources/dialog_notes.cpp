@@ -5,7 +5,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_notes {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -16,18 +16,19 @@ constexpr std::array<ControlDef, 2> kControls{{
     {ControlKind::Button, kNotesDoneButton, "Done", 236, 92, 30, 10},
 }};
 
-}  // namespace
+}  // namespace dialog_notes
 
 const plat::DialogTemplate& ProjectNotesTemplate() {
   static const plat::DialogTemplate kTemplate{
-      "ProjectNotes", "Enter Project Notes", 141, 57, 270, 105, "", 8, plat::kDlgSysMenu,
-      kControls};
+      "ProjectNotes",    "Enter Project Notes",  141, 57, 270, 105, "", 8,
+      plat::kDlgSysMenu, dialog_notes::kControls};
   return kTemplate;
 }
 
 const plat::DialogTemplate& DriverNotesTemplate() {
   static const plat::DialogTemplate kTemplate{
-      "DriverNotes", "Enter Driver Notes", 141, 57, 270, 105, "", 8, plat::kDlgSysMenu, kControls};
+      "DriverNotes",     "Enter Driver Notes",   141, 57, 270, 105, "", 8,
+      plat::kDlgSysMenu, dialog_notes::kControls};
   return kTemplate;
 }
 

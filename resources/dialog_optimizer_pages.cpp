@@ -2,7 +2,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_optimizer_pages {
 
 using K = plat::ControlKind;
 constexpr int16_t kPageX = 2;
@@ -69,16 +69,16 @@ constexpr plat::DialogTemplate kSealed = Page("EditSealedReference", kSealedCont
 constexpr plat::DialogTemplate kVented = Page("EditVentedReference", kVentedControls);
 constexpr plat::DialogTemplate kBandpass = Page("EditBP2Reference", kBandpassControls);
 
-}  // namespace
+}  // namespace dialog_optimizer_pages
 
 const plat::DialogTemplate& EditSealedReferenceTemplate() {
-  return kSealed;
+  return dialog_optimizer_pages::kSealed;
 }
 const plat::DialogTemplate& EditVentedReferenceTemplate() {
-  return kVented;
+  return dialog_optimizer_pages::kVented;
 }
 const plat::DialogTemplate& EditBP2ReferenceTemplate() {
-  return kBandpass;
+  return dialog_optimizer_pages::kBandpass;
 }
 
 }  // namespace kv

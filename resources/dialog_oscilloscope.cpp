@@ -6,7 +6,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_oscilloscope {
 
 using plat::ControlDef;
 using K = plat::ControlKind;
@@ -85,11 +85,12 @@ constexpr auto kScope = std::to_array<ControlDef>({
     {K::Button, kScopeClose, "CLOSE CRO", 384, 376, 56, 14},
 });
 
-}  // namespace
+}  // namespace dialog_oscilloscope
 
 const plat::DialogTemplate& OscilloscopeTemplate() {
   static const plat::DialogTemplate t{
-      "Oscilloscope", "2-Channel Oscilloscope", 0, 0, 462, 412, "", 8, plat::kDlgSysMenu, kScope};
+      "Oscilloscope",    "2-Channel Oscilloscope",   0, 0, 462, 412, "", 8,
+      plat::kDlgSysMenu, dialog_oscilloscope::kScope};
   return t;
 }
 

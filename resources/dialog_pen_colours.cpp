@@ -3,7 +3,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_pen_colours {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -35,10 +35,10 @@ constexpr ControlDef kControls[] = {
     {ControlKind::CheckBox, kPenCheckBoxIds[18], kPenItemLabels[18], 10, 490, 200, 20},
 };
 
-}  // namespace
+}  // namespace dialog_pen_colours
 
 std::span<const plat::ControlDef> PenColoursControls() {
-  return kControls;
+  return dialog_pen_colours::kControls;
 }
 
 }  // namespace kv

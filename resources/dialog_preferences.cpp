@@ -5,7 +5,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_preferences {
 
 using plat::kCtlVScroll;
 
@@ -71,10 +71,10 @@ constexpr plat::ControlDef kControls[] = {
     {plat::ControlKind::CheckBox, kIdShowCadNodes, "Show CAD Nodes", 415, 660, 200, 25, 0},
 };
 
-}  // namespace
+}  // namespace dialog_preferences
 
 std::span<const plat::ControlDef> PreferencesControls() {
-  return kControls;
+  return dialog_preferences::kControls;
 }
 
 }  // namespace kv

@@ -3,7 +3,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_projectfile {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -28,19 +28,12 @@ constexpr ControlDef kControls[] = {
     {ControlKind::Button, 2, "Cancel", 458, 72, 50, 10},
 };
 
-}  // namespace
+}  // namespace dialog_projectfile
 
 const plat::DialogTemplate& ProjectFileTemplate() {
-  static const plat::DialogTemplate kTemplate = {"ProjectFile",
-                                                 "Enter Driver FileNames",
-                                                 23,
-                                                 72,
-                                                 567,
-                                                 86,
-                                                 "Times New Roman",
-                                                 8,
-                                                 plat::kDlgSysMenu,
-                                                 kControls};
+  static const plat::DialogTemplate kTemplate = {
+      "ProjectFile",     "Enter Driver FileNames",     23, 72, 567, 86, "Times New Roman", 8,
+      plat::kDlgSysMenu, dialog_projectfile::kControls};
   return kTemplate;
 }
 

@@ -2,7 +2,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_rlc_page {
 
 using K = plat::ControlKind;
 constexpr uint32_t kNone = 0;
@@ -30,10 +30,10 @@ constexpr plat::ControlDef kControls[] = {
 constexpr plat::DialogTemplate kTemplate{"TAB_MLS_RLC", "", 2, 16, 163, 394, "", 8,
                                          plat::kDlgChild, kControls};
 
-}  // namespace
+}  // namespace dialog_rlc_page
 
 const plat::DialogTemplate& RlcPageTemplate() {
-  return kTemplate;
+  return dialog_rlc_page::kTemplate;
 }
 
 }  // namespace kv

@@ -2,7 +2,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_rt60_page {
 
 using K = plat::ControlKind;
 constexpr uint32_t kNone = 0;
@@ -36,10 +36,10 @@ constexpr plat::ControlDef kControls[] = {
 constexpr plat::DialogTemplate kTemplate{"TAB_MLS_RT60", "", 2, 16, 163, 394, "", 8,
                                          plat::kDlgChild, kControls};
 
-}  // namespace
+}  // namespace dialog_rt60_page
 
 const plat::DialogTemplate& Rt60PageTemplate() {
-  return kTemplate;
+  return dialog_rt60_page::kTemplate;
 }
 
 }  // namespace kv

@@ -10,7 +10,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_system_polar {
 
 using plat::ControlDef;
 using K = plat::ControlKind;
@@ -134,17 +134,21 @@ struct AngleButtons {
   }
 };
 
-}  // namespace
+}  // namespace dialog_system_polar
 
 const plat::DialogTemplate& SystemPolarTemplate() {
-  static const AngleButtons angles;
-  static const std::array<ControlDef, std::size(kFixed) + kAngleButtons> controls = [] {
-    std::array<ControlDef, std::size(kFixed) + kAngleButtons> all{};
-    size_t i = 0;
-    for (const ControlDef& d : kFixed) all[i++] = d;
-    for (const ControlDef& d : angles.defs) all[i++] = d;
-    return all;
-  }();
+  static const dialog_system_polar::AngleButtons angles;
+  static const std::array<plat::ControlDef, std::size(dialog_system_polar::kFixed) +
+                                                dialog_system_polar::kAngleButtons>
+      controls = [] {
+        std::array<plat::ControlDef,
+                   std::size(dialog_system_polar::kFixed) + dialog_system_polar::kAngleButtons>
+            all{};
+        size_t i = 0;
+        for (const plat::ControlDef& d : dialog_system_polar::kFixed) all[i++] = d;
+        for (const plat::ControlDef& d : angles.defs) all[i++] = d;
+        return all;
+      }();
   static const plat::DialogTemplate t{"SystemPolar", "Polar Plots", 0, 0, 446, 356, "", 8,
                                       plat::kDlgSysMenu, controls};
   return t;

@@ -7,7 +7,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_tab_containers {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -29,60 +29,67 @@ constexpr std::array<ControlDef, 5> kOptimizerControls{{
      220, 8},
 }};
 
-}  // namespace
+}  // namespace dialog_tab_containers
 
 const plat::DialogTemplate& TabEnclosureControlTemplate() {
-  static constexpr plat::DialogTemplate kTemplate =
-      Container("TAB_Enclosure_Control", "Enclosure Design Control", 250, 357);
+  static constexpr plat::DialogTemplate kTemplate = dialog_tab_containers::Container(
+      "TAB_Enclosure_Control", "Enclosure Design Control", 250, 357);
   return kTemplate;
 }
 
 const plat::DialogTemplate& EnclosureOptimizationBoxTemplate() {
-  static const plat::DialogTemplate kTemplate{
-      "EnclosureOptimizationBox", "Enclosure Optimization", 0, 0, 543, 170, "", 8,
-      plat::kDlgSysMenu,          kOptimizerControls};
+  static const plat::DialogTemplate kTemplate{"EnclosureOptimizationBox",
+                                              "Enclosure Optimization",
+                                              0,
+                                              0,
+                                              543,
+                                              170,
+                                              "",
+                                              8,
+                                              plat::kDlgSysMenu,
+                                              dialog_tab_containers::kOptimizerControls};
   return kTemplate;
 }
 
 const plat::DialogTemplate& TabFemControlTemplate() {
   static constexpr plat::DialogTemplate kTemplate =
-      Container("TAB_FEM_Control", "FEM Process Control", 235, 254);
+      dialog_tab_containers::Container("TAB_FEM_Control", "FEM Process Control", 235, 254);
   return kTemplate;
 }
 
 const plat::DialogTemplate& TabDelControlTemplate() {
   static constexpr plat::DialogTemplate kTemplate =
-      Container("TAB_DEL_Control", "Delaunay FEM Process Control", 173, 190);
+      dialog_tab_containers::Container("TAB_DEL_Control", "Delaunay FEM Process Control", 173, 190);
   return kTemplate;
 }
 
 const plat::DialogTemplate& TabMlsControlTemplate() {
-  static constexpr plat::DialogTemplate kTemplate =
-      Container("TAB_MLS_Control", "MLS / ESS Measurements Control", 200, 492);
+  static constexpr plat::DialogTemplate kTemplate = dialog_tab_containers::Container(
+      "TAB_MLS_Control", "MLS / ESS Measurements Control", 200, 492);
   return kTemplate;
 }
 
 const plat::DialogTemplate& SystemOptimizationTemplate() {
   static constexpr plat::DialogTemplate kTemplate =
-      Container("SystemOptimization", "SystemOptimization", 250, 260);
+      dialog_tab_containers::Container("SystemOptimization", "SystemOptimization", 250, 260);
   return kTemplate;
 }
 
 const plat::DialogTemplate& OptimizationTemplate() {
   static constexpr plat::DialogTemplate kTemplate =
-      Container("Optimization", "Optimization", 250, 260);
+      dialog_tab_containers::Container("Optimization", "Optimization", 250, 260);
   return kTemplate;
 }
 
 const plat::DialogTemplate& TabCadControlTemplate() {
   static constexpr plat::DialogTemplate kTemplate =
-      Container("TAB_CAD_Control", "TAB_CAD_Control", 250, 251);
+      dialog_tab_containers::Container("TAB_CAD_Control", "TAB_CAD_Control", 250, 251);
   return kTemplate;
 }
 
 const plat::DialogTemplate& TabEditorControlTemplate() {
   static constexpr plat::DialogTemplate kTemplate =
-      Container("TAB_EDITOR_Control", "Driver Parameter Editor", 555, 178);
+      dialog_tab_containers::Container("TAB_EDITOR_Control", "Driver Parameter Editor", 555, 178);
   return kTemplate;
 }
 

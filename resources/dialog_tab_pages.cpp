@@ -27,7 +27,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_tab_pages {
 
 // Pages sit below the tab strip of the tab control that holds them.
 constexpr int16_t kPageX = 2;
@@ -79,7 +79,7 @@ constexpr std::array<plat::DialogTemplate, kTabPageCount> kPages{{
     Page("TAB_MLS_Turntable", 163, 394),
 }};
 
-}  // namespace
+}  // namespace dialog_tab_pages
 
 const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   assert(page >= 0 && page < kTabPageCount);
@@ -110,7 +110,7 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageEditSealedReference) return EditSealedReferenceTemplate();
   if (page == kPageEditVentedReference) return EditVentedReferenceTemplate();
   if (page == kPageEditBp2Reference) return EditBP2ReferenceTemplate();
-  return kPages[size_t(page)];
+  return dialog_tab_pages::kPages[size_t(page)];
 }
 
 }  // namespace kv

@@ -7,7 +7,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_thd {
 
 using plat::ControlDef;
 using K = plat::ControlKind;
@@ -25,12 +25,19 @@ constexpr auto kThd = std::to_array<ControlDef>({
     {K::Button, kThdClear, "Clear", 365, 253, 40, 14},
 });
 
-}  // namespace
+}  // namespace dialog_thd
 
 const plat::DialogTemplate& ThdDataTemplate() {
-  static const plat::DialogTemplate t{
-      "THDData", "Harmonic Distortion Estimation", 10, 10, 427, 271, "", 12, plat::kDlgSysMenu,
-      kThd};
+  static const plat::DialogTemplate t{"THDData",
+                                      "Harmonic Distortion Estimation",
+                                      10,
+                                      10,
+                                      427,
+                                      271,
+                                      "",
+                                      12,
+                                      plat::kDlgSysMenu,
+                                      dialog_thd::kThd};
   return t;
 }
 

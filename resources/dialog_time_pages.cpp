@@ -6,7 +6,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_time_pages {
 
 using K = plat::ControlKind;
 
@@ -95,13 +95,13 @@ constexpr plat::DialogTemplate kSelectSystemTimePlots{
     "SelectSystemTimePlots",       "", 2, 16, 165, 182, "", 8, plat::kDlgChild,
     kSelectSystemTimePlotsControls};
 
-}  // namespace
+}  // namespace dialog_time_pages
 
 const plat::DialogTemplate& SelectTimePlotsTemplate() {
-  return kSelectTimePlots;
+  return dialog_time_pages::kSelectTimePlots;
 }
 const plat::DialogTemplate& SelectSystemTimePlotsTemplate() {
-  return kSelectSystemTimePlots;
+  return dialog_time_pages::kSelectSystemTimePlots;
 }
 
 }  // namespace kv

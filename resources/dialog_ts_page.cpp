@@ -2,7 +2,7 @@
 
 namespace kv {
 
-namespace {
+namespace dialog_ts_page {
 
 using K = plat::ControlKind;
 constexpr uint32_t kNone = 0;
@@ -98,10 +98,10 @@ constexpr plat::ControlDef kControls[] = {
 constexpr plat::DialogTemplate kTemplate{"TAB_MLS_TS",    "",       2, 16, 163, 395, "", 8,
                                          plat::kDlgChild, kControls};
 
-}  // namespace
+}  // namespace dialog_ts_page
 
 const plat::DialogTemplate& TsPageTemplate() {
-  return kTemplate;
+  return dialog_ts_page::kTemplate;
 }
 
 }  // namespace kv

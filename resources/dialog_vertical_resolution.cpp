@@ -3,7 +3,7 @@
 #include <array>
 
 namespace kv {
-namespace {
+namespace dialog_vertical_resolution {
 
 using plat::ControlDef;
 using plat::ControlKind;
@@ -62,19 +62,12 @@ constexpr std::array<ControlDef, 48> kControls{{
      105, 10},
 }};
 
-}  // namespace
+}  // namespace dialog_vertical_resolution
 
 const plat::DialogTemplate& VerticalResolutionTemplate() {
-  static const plat::DialogTemplate kTemplate{"VerticalResolution",
-                                              "Vertical Resolution Control",
-                                              40,
-                                              30,
-                                              272,
-                                              146,
-                                              "",
-                                              8,
-                                              plat::kDlgSysMenu,
-                                              kControls};
+  static const plat::DialogTemplate kTemplate{
+      "VerticalResolution", "Vertical Resolution Control",        40, 30, 272, 146, "", 8,
+      plat::kDlgSysMenu,    dialog_vertical_resolution::kControls};
   return kTemplate;
 }
 

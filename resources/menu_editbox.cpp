@@ -7,7 +7,7 @@
 #include "resources/command_ids.h"
 
 namespace kv {
-namespace {
+namespace menu_editbox {
 
 using plat::MenuItemDef;
 constexpr MenuItemDef Sep() {
@@ -214,10 +214,10 @@ constexpr std::array<MenuItemDef, kEditBoxPopupCount> kBar = {
 
 constexpr plat::MenuDef kEditBox{"EditBox", kBar};
 
-}  // namespace
+}  // namespace menu_editbox
 
 const plat::MenuDef& EditBoxMenu() {
-  return kEditBox;
+  return menu_editbox::kEditBox;
 }
 
 }  // namespace kv

@@ -14,6 +14,9 @@ namespace kv {
 constexpr int32_t kColourRampBrushCount = 38;  // indices 0..37; 37 is black
 constexpr int32_t kColourRampPenCount = 37;    // indices 0..36, colours of brushes 0..36
 
+// The green of the plots' grid lines.
+constexpr plat::Colour kPlotGridGreen = plat::Rgb(0, 128, 0);
+
 struct SharedGdiSet {
   plat::Pen PenBlack1, PenNavy2, PenGreen2, PenGreenDotted, PenMauve2, PenMagenta2, PenDarkRed2,
       PenRed1, PenPurple1, PenBlack2, PenDarkGreen1, PenNavy1, PenGrey1, PenDarkGrey1, PenMagenta4,

@@ -10,7 +10,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kW = 6.284;  // 2 pi as the tables hold it
+constexpr double kCrossoverGenStandardW = 6.284;  // 2 pi as the tables hold it
 
 // Element kinds of the tables.
 enum class Kind { kNone, kL, kC, kLw, kCw, kSeries, kShunt };
@@ -206,20 +206,20 @@ void WriteElement(CrossoverPlan& plan, int32_t row, const Coef& e, double rk, do
       return;
     case Kind::kLw:
       plan.R(row, inductor_r);
-      plan.L(row, e.a * rk / (kW * f));
+      plan.L(row, e.a * rk / (kCrossoverGenStandardW * f));
       return;
     case Kind::kCw:
-      plan.C(row, e.a / (rk * kW * f));
+      plan.C(row, e.a / (rk * kCrossoverGenStandardW * f));
       return;
     case Kind::kSeries:
       plan.R(row, 0.0001);
-      plan.L(row, rk * e.a * e.p / (kW * bw));
-      plan.C(row, bw * e.q / (f0 * kW * f0 * e.a * rk));
+      plan.L(row, rk * e.a * e.p / (kCrossoverGenStandardW * bw));
+      plan.C(row, bw * e.q / (f0 * kCrossoverGenStandardW * f0 * e.a * rk));
       return;
     case Kind::kShunt:
       plan.R(row, 10000);
-      plan.L(row, bw * rk * e.p / (f0 * kW * f0 * e.a));
-      plan.C(row, e.q / (rk * kW * bw));
+      plan.L(row, bw * rk * e.p / (f0 * kCrossoverGenStandardW * f0 * e.a));
+      plan.C(row, e.q / (rk * kCrossoverGenStandardW * bw));
       return;
     case Kind::kNone:
       return;
@@ -248,7 +248,7 @@ void WriteActive(CrossoverPlan& plan, CrossoverFamily f, const CrossoverGenInput
   const int32_t ways = CrossoverWays(in.configuration);
   for (int32_t j = 1; j < ways; ++j) {
     const int32_t base = 11 * (j - 1);
-    const double w = kW * in.f[j - 1];
+    const double w = kCrossoverGenStandardW * in.f[j - 1];
     plan.R(base + 1, in.ro);
     plan.R(base + 2, in.ro);
     plan.C(base + 3, (a.a1 / w) / in.ro);

@@ -11,9 +11,9 @@ namespace kv {
 
 namespace {
 
-constexpr double kW = 6.284;
+constexpr double kCrossoverGenTpNotchedW = 6.284;
 
-void Inductor(CrossoverPlan& p, int32_t row, double l_mh) {
+void InductorCrossoverGenTpNotched(CrossoverPlan& p, int32_t row, double l_mh) {
   p.R(row, 0.0001);
   p.L(row, l_mh);
 }
@@ -40,35 +40,37 @@ CrossoverPlan PlanTpPassiveCrossover(const CrossoverGenInputs& in) {
   const double R = in.r_load, f1 = in.f[0];
   if (in.configuration == 5) {
     plan.template_name = "TP_P12_12.CRS";
-    Inductor(plan, 1, R * 1000 / (a * kW * f1));
-    plan.C(2, a * 1e6 / (R * kW * f1));
+    InductorCrossoverGenTpNotched(plan, 1, R * 1000 / (a * kCrossoverGenTpNotchedW * f1));
+    plan.C(2, a * 1e6 / (R * kCrossoverGenTpNotchedW * f1));
     plan.R(3, R);
-    Inductor(plan, 4, R * 1000 * a / (f1 * kW));
-    plan.C(4, 1e6 / (a * R * kW * f1));
+    InductorCrossoverGenTpNotched(plan, 4, R * 1000 * a / (f1 * kCrossoverGenTpNotchedW));
+    plan.C(4, 1e6 / (a * R * kCrossoverGenTpNotchedW * f1));
     plan.R(5, R);
-    plan.C(6, a * 1e6 / (R * kW * f1));
-    Inductor(plan, 7, R * 1000 / (a * kW * f1));
+    plan.C(6, a * 1e6 / (R * kCrossoverGenTpNotchedW * f1));
+    InductorCrossoverGenTpNotched(plan, 7, R * 1000 / (a * kCrossoverGenTpNotchedW * f1));
     plan.R(8, R);
   } else if (in.configuration == 7) {
     plan.template_name = "TP_P24_12.CRS";
     const double u = a * a + 1, a3 = a * a * a;
-    Inductor(plan, 1, (2 * a3 * 1000 / u) * R / (f1 * kW));
-    plan.C(2, (u * u * 1e6 / (2 * a3)) / (R * kW * f1));
-    Inductor(plan, 3, (2 * a * 1000 / u) * R / (f1 * kW));
-    plan.C(4, (1e6 / (2 * a)) / (R * kW * f1));
+    InductorCrossoverGenTpNotched(plan, 1,
+                                  (2 * a3 * 1000 / u) * R / (f1 * kCrossoverGenTpNotchedW));
+    plan.C(2, (u * u * 1e6 / (2 * a3)) / (R * kCrossoverGenTpNotchedW * f1));
+    InductorCrossoverGenTpNotched(plan, 3, (2 * a * 1000 / u) * R / (f1 * kCrossoverGenTpNotchedW));
+    plan.C(4, (1e6 / (2 * a)) / (R * kCrossoverGenTpNotchedW * f1));
     plan.R(5, R);
-    Inductor(plan, 6, (2000 / a) * R / (f1 * kW));
-    plan.C(6, a * 1e6 * 0.5 / (R * kW * f1));
+    InductorCrossoverGenTpNotched(plan, 6, (2000 / a) * R / (f1 * kCrossoverGenTpNotchedW));
+    plan.C(6, a * 1e6 * 0.5 / (R * kCrossoverGenTpNotchedW * f1));
     plan.R(7, 10000);
-    plan.L(7, 2000 * a * R / (f1 * kW));
-    plan.C(7, (1e6 / (2 * a)) / (R * kW * f1));
+    plan.L(7, 2000 * a * R / (f1 * kCrossoverGenTpNotchedW));
+    plan.C(7, (1e6 / (2 * a)) / (R * kCrossoverGenTpNotchedW * f1));
     plan.R(8, 0.1);
     plan.R(9, 10000);
     plan.R(10, R);
-    plan.C(11, (u * 1e6 / (2 * a3)) / (R * kW * f1));
-    Inductor(plan, 12, (2 * a3 * 1000 / (u * u)) * R / (f1 * kW));
-    plan.C(13, (u * 1e6 / (2 * a)) / (R * kW * f1));
-    Inductor(plan, 14, 2 * a * 1000 * R / (f1 * kW));
+    plan.C(11, (u * 1e6 / (2 * a3)) / (R * kCrossoverGenTpNotchedW * f1));
+    InductorCrossoverGenTpNotched(plan, 12,
+                                  (2 * a3 * 1000 / (u * u)) * R / (f1 * kCrossoverGenTpNotchedW));
+    plan.C(13, (u * 1e6 / (2 * a)) / (R * kCrossoverGenTpNotchedW * f1));
+    InductorCrossoverGenTpNotched(plan, 14, 2 * a * 1000 * R / (f1 * kCrossoverGenTpNotchedW));
     plan.R(15, R);
   }
   return plan;
@@ -109,24 +111,24 @@ CrossoverPlan PlanNotchedCrossover(const CrossoverGenInputs& in) {
   if (in.configuration != 3) return plan;
   const double s = 1 / std::sqrt(2 * d);
   const double R = in.r_load, f1 = in.f[0];
-  const double l1 = (1.0 / 3) * 4 * R / (kW * f1 * s);
-  const double l2 = (4 * k * k * R / (9 * d)) / (f1 * kW * s);
-  const double c2 = (9 * 0.25 * d * s) / (f1 * kW * R);
-  const double l3 = (1.0 / 3) * 2 * R / (kW * f1 * s);
-  const double c4 = 0.5 * s / (f1 * kW * R);
+  const double l1 = (1.0 / 3) * 4 * R / (kCrossoverGenTpNotchedW * f1 * s);
+  const double l2 = (4 * k * k * R / (9 * d)) / (f1 * kCrossoverGenTpNotchedW * s);
+  const double c2 = (9 * 0.25 * d * s) / (f1 * kCrossoverGenTpNotchedW * R);
+  const double l3 = (1.0 / 3) * 2 * R / (kCrossoverGenTpNotchedW * f1 * s);
+  const double c4 = 0.5 * s / (f1 * kCrossoverGenTpNotchedW * R);
   const double X = 1000 / (39.488656 * static_cast<double>(f1) * f1);
   plan.template_name = "NOTCH_2W_P24_12.CRS";
-  Inductor(plan, 1, 1000 * l1);
-  Inductor(plan, 2, 1000 * l2);
+  InductorCrossoverGenTpNotched(plan, 1, 1000 * l1);
+  InductorCrossoverGenTpNotched(plan, 2, 1000 * l2);
   plan.C(2, 1e6 * c2);
-  Inductor(plan, 3, 1000 * l3);
+  InductorCrossoverGenTpNotched(plan, 3, 1000 * l3);
   plan.C(4, 1e6 * c4);
   plan.R(5, R);
   plan.C(6, 1000 * X / l1);
-  Inductor(plan, 7, X / c2);
+  InductorCrossoverGenTpNotched(plan, 7, X / c2);
   plan.C(7, 1000 * X / l2);
   plan.C(8, 1000 * X / l3);
-  Inductor(plan, 9, X / c4);
+  InductorCrossoverGenTpNotched(plan, 9, X / c4);
   plan.R(10, R);
   return plan;
 }

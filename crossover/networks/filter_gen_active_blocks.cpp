@@ -11,7 +11,7 @@ using Ld = long double;
 
 namespace {
 
-constexpr Ld kW = kGenTwoPi;
+constexpr Ld kFilterGenActiveBlocksW = kGenTwoPi;
 constexpr Ld kMinFeedbackRatio = 0.025L;
 
 bool Finite(Ld x) {
@@ -41,7 +41,7 @@ FilterPlan PlanTpActiveFilter(const TpBlockParameters& tp) {
   p.template_name = "TP_2ND_12.FLT";
   const Ld qf = tp.qf;
   // Both filter sections have w x Rs x Cs = 0.25, so n = 4 / Qf - 1 for each.
-  Ld w = kW * tp.f_low;
+  Ld w = kFilterGenActiveBlocksW * tp.f_low;
   Ld rs = 10000;
   Ld cs = (250000 / w) / rs;  // uF
   const Ld n_low = 1 / (w * rs * 1e-6L * cs * qf) - 1;
@@ -50,7 +50,7 @@ FilterPlan PlanTpActiveFilter(const TpBlockParameters& tp) {
     return p;
   }
   const Ld m_low = (n_low + 1) * qf * qf * (n_low + 1) / n_low;
-  const Ld w_hp = kW * tp.f_high;
+  const Ld w_hp = kFilterGenActiveBlocksW * tp.f_high;
   const Ld cs_hp = 0.02L;
   const Ld rs_hp = 1 / (4e-6L * cs_hp * w_hp);
   const Ld n_high = 1 / (w_hp * rs_hp * 1e-6L * cs_hp * qf) - 1;
@@ -61,7 +61,7 @@ FilterPlan PlanTpActiveFilter(const TpBlockParameters& tp) {
   const Ld m_high = (n_high + 1) * qf * qf * (n_high + 1) / n_high;
 
   // Equalizer at Fc.
-  w = kW * tp.fc;
+  w = kFilterGenActiveBlocksW * tp.fc;
   const Ld r1 = 500 / (static_cast<Ld>(tp.gain) - 1);
   const Ld lq = tp.qe * r1 / w;    // henry
   const Ld cq = 1 / (w * w * lq);  // farad
@@ -94,7 +94,7 @@ bool ComputeLinkwitzTransformer(const LinkwitzTransformerInputs& in,
   const Ld denominator = qo / qp - fp / fo;
   if (!(fo > 0 && qo > 0 && fp > 0 && qp > 0 && c > 0) || denominator == 0) return false;
   const Ld k = (fo / fp - qo / qp) / denominator;
-  const Ld r23 = 1 / (kW * fo * c * 2 * qo * (k + 1));
+  const Ld r23 = 1 / (kFilterGenActiveBlocksW * fo * c * 2 * qo * (k + 1));
   const Ld c4 = 2 * qo * (1 + k) * c * 2 * qo * (1 + k);
   const Ld r89 = (fo / fp) * r23 * (fo / fp);
   const Ld r05 = 2 * k * r23;
@@ -152,7 +152,7 @@ FilterPlan PlanPassiveLattice1(float r_load, float fo) {
     return p;
   }
   p.template_name = "TD_6L_P_12.FLT";
-  const Ld w = kW * fo, rl = r_load;
+  const Ld w = kFilterGenActiveBlocksW * fo, rl = r_load;
   p.RL(1, 0.01L, rl * 1000 / w);
   p.C(2, 1e6L / (rl * w));
   p.C(3, 1e6L / (rl * w));
@@ -168,7 +168,7 @@ FilterPlan PlanPassiveLattice2(float r_load, float fo, float q) {
     return p;
   }
   p.template_name = "TD_12L_P_12.FLT";
-  const Ld w = kW * fo, rl = r_load;
+  const Ld w = kFilterGenActiveBlocksW * fo, rl = r_load;
   const Ld c1 = 1e6L * q / (rl * w);
   const Ld l1 = 1000 / (w * w * 1e-6L * c1);
   const Ld c2 = 1e6L / (q * rl * w);

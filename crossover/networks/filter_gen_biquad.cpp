@@ -12,7 +12,7 @@ using Ld = long double;
 
 namespace {
 
-constexpr Ld kW = kGenTwoPi;
+constexpr Ld kFilterGenBiquadW = kGenTwoPi;
 constexpr float kMinQ = 0.1f;
 constexpr float kStageGain = 10000, kStageRin = 1000, kStageRout = 10;  // biquad op-amps
 
@@ -40,7 +40,7 @@ FilterPlan PlanBiquadBandPass(FilterGenInputs& in) {
     p.message = kMsgEnterCo;
   if (p.message) return p;
   p.template_name = "BIQAD_2ND_1_12.FLT";
-  const Ld w = kW * in.f_low, cf = 1e-6L * in.co, ro = in.ro, qo = in.qo;
+  const Ld w = kFilterGenBiquadW * in.f_low, cf = 1e-6L * in.co, ro = in.ro, qo = in.qo;
   p.R(1, qo / (w * cf * in.go));
   Stages(p);
   p.R(3, ro);
@@ -63,7 +63,7 @@ FilterPlan PlanBiquadLowPass(FilterGenInputs& in) {
     p.message = CheckBiquadSeeds(in);
   if (p.message) return p;
   p.template_name = "BIQAD_2ND_2_12.FLT";
-  const Ld w = kW * in.f_low, ro = in.ro;
+  const Ld w = kFilterGenBiquadW * in.f_low, ro = in.ro;
   const Ld cb = 1e6L / (w * ro);
   p.R(1, ro / in.go);
   Stages(p);
@@ -85,7 +85,7 @@ FilterPlan PlanBiquadHighPass(FilterGenInputs& in) {
     p.message = CheckBiquadSeeds(in);
   if (p.message) return p;
   p.template_name = "BIQAD_2ND_3_12.FLT";
-  const Ld w = kW * in.f_high, ro = in.ro;
+  const Ld w = kFilterGenBiquadW * in.f_high, ro = in.ro;
   const Ld cb = 1e6L / (w * ro);
   p.R(1, ro * in.qo / in.go);
   Stages(p);
@@ -126,7 +126,7 @@ FilterPlan PlanNotchedFilter(int32_t type, FilterGenInputs& in) {
   const Ld s = 1 / std::sqrt(kk * 2);
   if (type == 3) {
     p.template_name = "NOTCH_LP_P24_12.FLT";
-    const Ld f = kW * in.f_low;
+    const Ld f = kFilterGenBiquadW * in.f_low;
     p.RL(1, 0.0001L, 4000 * r * (1.0L / 3) / (f * s));
     p.RL(2, 0.0001L, (4000 * k * k * r / (kk * 9)) / (f * s));
     p.C(2, 9e6L * s * kk * 0.25L / (f * r));
@@ -136,7 +136,7 @@ FilterPlan PlanNotchedFilter(int32_t type, FilterGenInputs& in) {
   } else if (type == 7) {
     p.template_name = "NOTCH_HP_P24_12.FLT";
     const Ld fh = in.f_high;
-    const Ld f = kW * fh;
+    const Ld f = kFilterGenBiquadW * fh;
     const Ld pp = 1000 / (39.488656L * fh * fh);
     p.C(1, 1000 * pp / ((4 * r * (1.0L / 3)) / (f * s)));
     p.RL(2, 0.0001L, pp / ((9 * s * kk * 0.25L) / (f * r)));
@@ -169,7 +169,8 @@ FilterPlan PlanShelvingLowPass(FilterGenInputs& in) {
   FilterPlan p;
   if ((p.message = CheckShelvingInputs(in))) return p;
   p.template_name = "SHELV_LP_6.FLT";
-  const Ld wl = kW * in.f_low, wh = kW * in.f_high, cf = 1e-6L * in.co;
+  const Ld wl = kFilterGenBiquadW * in.f_low, wh = kFilterGenBiquadW * in.f_high,
+           cf = 1e-6L * in.co;
   const Ld r1 = 1 / (wl * cf);
   const Ld r0 = r1 / (wh / wl - 1);
   if (!Positive(cf) || !Positive(r1) || !Positive(r0)) {
@@ -188,7 +189,8 @@ FilterPlan PlanShelvingHighPass(FilterGenInputs& in) {
   FilterPlan p;
   if ((p.message = CheckShelvingInputs(in))) return p;
   p.template_name = "SHELV_HP_6.FLT";
-  const Ld wl = kW * in.f_low, wh = kW * in.f_high, cf = 1e-6L * in.co;
+  const Ld wl = kFilterGenBiquadW * in.f_low, wh = kFilterGenBiquadW * in.f_high,
+           cf = 1e-6L * in.co;
   const Ld r1 = 1 / (wl * cf);
   const Ld r2 = 1 / (wh * cf) - r1;
   if (!Positive(cf) || !Positive(r1) || !Positive(r2)) {

@@ -13,7 +13,7 @@ namespace al = alignment;
 
 namespace {
 
-constexpr Ld kW = kGenTwoPi;
+constexpr Ld kFilterGenLinkwitzW = kGenTwoPi;
 constexpr Ld kLSeriesR = 0.0001L;
 
 // Skips the standard checks: the types the table does not build, and the types above 44.
@@ -65,8 +65,9 @@ FilterPlan PlanLinkwitzFilter(int32_t type, FilterGenInputs& in) {
   // Inductors 0.0001 ohm, the 24 dB/oct high-pass's last one 0.1 ohm.
   const Ld r = in.r_load, fl = in.f_low, fh = in.f_high;
   const al::LinkwitzInputs<Ld> li{r, fl, fh, in.bandwidth, in.fc, kLSeriesR, kLSeriesR, 0.1L};
-  p.template_name =
-      al::LinkwitzActive(p, type, al::ActiveInputs<Ld>{kW * fl, kW * fh, in.ro, in.co, {}});
+  p.template_name = al::LinkwitzActive(
+      p, type,
+      al::ActiveInputs<Ld>{kFilterGenLinkwitzW * fl, kFilterGenLinkwitzW * fh, in.ro, in.co, {}});
   if (p.template_name == nullptr) p.template_name = al::LinkwitzPassive(p, type, li);
   return p;
 }

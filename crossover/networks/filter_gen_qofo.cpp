@@ -11,7 +11,7 @@ using Ld = long double;
 
 namespace {
 
-constexpr Ld kW = kGenTwoPi;
+constexpr Ld kFilterGenQofoW = kGenTwoPi;
 constexpr float kMinQ = 0.1f;
 // The active sections are refused when the feedback resistor ratio n falls below this.
 constexpr Ld kMinFeedbackRatio = 0.025L;
@@ -60,7 +60,8 @@ FilterPlan PlanButterworthQoFoFilter(int32_t type, FilterGenInputs& in) {
   }
   if (type >= 0 && type <= 15) p.message = CheckQoFoInputs(type, in);
   if (p.message) return p;
-  const Ld r = in.r_load, qo = in.qo, wl = kW * in.f_low, wh = kW * in.f_high;
+  const Ld r = in.r_load, qo = in.qo, wl = kFilterGenQofoW * in.f_low,
+           wh = kFilterGenQofoW * in.f_high;
   switch (type) {
     case 1: {
       p.template_name = "LP_P12_12.FLT";
@@ -139,7 +140,7 @@ FilterPlan PlanQBoostActive(FilterGenInputs& in) {
     p.message = kMsgCheckQo;
   if (p.message) return p;
   p.template_name = "QB_A_12.FLT";
-  const Ld w = kW * in.f_low;
+  const Ld w = kFilterGenQofoW * in.f_low;
   const Ld r1 = in.ro / (static_cast<Ld>(in.go) - 1);
   const Ld lq = in.qo * r1 / w;    // henry
   const Ld cq = 1 / (w * w * lq);  // farad

@@ -30,7 +30,7 @@ constexpr TypePens kSlotPens[kCadTraceSlots] = {
     {0, 1, 4},    {2, 3, 13},   {5, 6, 7},    {8, 9, 10},   {11, 12, 13},
     {11, 12, 13}, {11, 12, 13}, {11, 12, 13}, {11, 12, 13}, {11, 12, 13}};
 
-bool AnsiMode() {
+bool AnsiModeMultiplotCurves() {
   return ResponsePlotMode == kPlotAnsiSoundPower || ResponsePlotMode == kPlotAnsiListenWindow;
 }
 bool DriverTypeMode() {
@@ -72,7 +72,7 @@ void MarkCurrentSlots(const CurveHistory& h) {
       static_cast<float>(ResponsePlotMode);
 }
 
-void Invalidate(int32_t id) {
+void InvalidateMultiplotCurves(int32_t id) {
   const plat::Hwnd window = WindowHandle(id);
   if (window != nullptr && plat::IsWindow(window)) plat::InvalidateWindow(window);
 }
@@ -95,7 +95,7 @@ int32_t RunMultiplot(const MultiplotSolvers& m, int32_t store) {
   auto restore = [&] {
     for (int32_t d = 0; d < kCadTraceSlots; ++d) SystemDriverSlots.on_flags[d] = kept[d];
   };
-  auto response = [&] { return AnsiMode() ? m.ansi(store) : m.response(store); };
+  auto response = [&] { return AnsiModeMultiplotCurves() ? m.ansi(store) : m.response(store); };
 
   for (int32_t d = 0; d < kCadTraceSlots; ++d) {
     if (kept[d] != 1 || SystemDriverSlots.driver_kinds[d] == kPortKind) continue;
@@ -104,7 +104,7 @@ int32_t RunMultiplot(const MultiplotSolvers& m, int32_t store) {
     MarkCurrentSlots(h);
     const int32_t failed =
         response() != 0 || (DriverTypeMode() ? WriteDriverTypeCurves(h) : m.impedance()) != 0;
-    Invalidate(m.window);
+    InvalidateMultiplotCurves(m.window);
     if (failed) {
       restore();
       return 1;
@@ -117,7 +117,7 @@ int32_t RunMultiplot(const MultiplotSolvers& m, int32_t store) {
   if (*m.exclude_system != 1 && switched_on > 1) {
     MarkCurrentSlots(h);
     const int32_t failed = response() != 0 || m.impedance() != 0;
-    Invalidate(m.window);
+    InvalidateMultiplotCurves(m.window);
     if (failed) return 1;
   }
   return 0;

@@ -29,7 +29,7 @@ void Repaint() {
   if (const plat::Hwnd window = TimeWindow()) plat::InvalidateWindow(window);
 }
 
-void Command(plat::Hwnd page, int32_t id) {
+void CommandSelectSystemTimePlotsPage(plat::Hwnd page, int32_t id) {
   if (id == kTimeTestFrequency) plat::EnableDlgItem(page, id, true);
   if (TimePageSharedCommand(page, id, kWinSystemTimeDomain)) return;
   switch (id) {
@@ -70,7 +70,7 @@ plat::LResult SelectSystemTimePlots(plat::Hwnd page, plat::Message message, plat
     case plat::Msg::Command:
       if (ValueEditsSubclassed()) return 0;
       if (SystemTimeCurves == nullptr) return 0;
-      Command(page, static_cast<int32_t>(wParam & 0xFFFF));
+      CommandSelectSystemTimePlotsPage(page, static_cast<int32_t>(wParam & 0xFFFF));
       return 1;
     default:
       return 0;

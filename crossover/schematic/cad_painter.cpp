@@ -26,7 +26,7 @@ plat::Font MakeFont(const char* face, int32_t height, int32_t width, int32_t wei
   return f;
 }
 
-int32_t Bounded(int32_t count) {
+int32_t BoundedCadPainter(int32_t count) {
   return std::clamp(count, 0, kCadMaxElements);
 }
 
@@ -59,9 +59,9 @@ bool Visible(const View& v, const CadElementRecord& e) {
 void DrawSelection(plat::Dc& dc) {
   if (!CadTablesExist()) return;
   const View v = CurrentView();
-  for (int32_t i = 0; i < Bounded(CadWireCount); ++i)
+  for (int32_t i = 0; i < BoundedCadPainter(CadWireCount); ++i)
     if (CadWires[i]->selection > 0) DrawWire(dc, v, *CadWires[i]);
-  for (int32_t i = 0; i < Bounded(CadElementCount); ++i) {
+  for (int32_t i = 0; i < BoundedCadPainter(CadElementCount); ++i) {
     const CadElementRecord& e = *CadElements[i];
     if (e.selected == 1 && Visible(v, e))
       DrawCadSymbolPlain(e.type, dc, e.pin1_x - v.sx, e.pin1_y - v.sy);
@@ -103,9 +103,9 @@ int32_t PaintCadSchematic(plat::Dc& dc) {
   }
   if (!CadTablesExist()) return 0;
   const plat::Pen oldPen = dc.SelectPen(kCadWirePen);
-  for (int32_t i = 0; i < Bounded(CadWireCount); ++i) DrawWire(dc, v, *CadWires[i]);
+  for (int32_t i = 0; i < BoundedCadPainter(CadWireCount); ++i) DrawWire(dc, v, *CadWires[i]);
   dc.SelectPen(oldPen);
-  for (int32_t i = 0; i < Bounded(CadElementCount); ++i) {
+  for (int32_t i = 0; i < BoundedCadPainter(CadElementCount); ++i) {
     const CadElementRecord& e = *CadElements[i];
     if (!Visible(v, e)) continue;
     const plat::Pen previous = dc.SelectPen(CadElementPen(i));
@@ -130,12 +130,13 @@ int32_t DrawSelectionCurrentPen(plat::Dc& dc) {
 int32_t DrawPastePreview(plat::Dc& dc) {
   if (!CadTablesExist()) return 0;
   const View v = CurrentView();
-  const int32_t wireEnd =
-      std::min(Bounded(CadWireCount) + Bounded(CadPasteBuffer.wire_count), kCadMaxWires);
-  for (int32_t i = Bounded(CadWireCount); i < wireEnd; ++i) DrawWire(dc, v, *CadWires[i]);
+  const int32_t wireEnd = std::min(
+      BoundedCadPainter(CadWireCount) + BoundedCadPainter(CadPasteBuffer.wire_count), kCadMaxWires);
+  for (int32_t i = BoundedCadPainter(CadWireCount); i < wireEnd; ++i) DrawWire(dc, v, *CadWires[i]);
   const int32_t elementEnd =
-      std::min(Bounded(CadElementCount) + Bounded(CadPasteBuffer.element_count), kCadMaxElements);
-  for (int32_t i = Bounded(CadElementCount); i < elementEnd; ++i) {
+      std::min(BoundedCadPainter(CadElementCount) + BoundedCadPainter(CadPasteBuffer.element_count),
+               kCadMaxElements);
+  for (int32_t i = BoundedCadPainter(CadElementCount); i < elementEnd; ++i) {
     const CadElementRecord& e = *CadElements[i];
     if (Visible(v, e)) DrawCadSymbolPlain(e.type, dc, e.pin1_x - v.sx, e.pin1_y - v.sy);
   }

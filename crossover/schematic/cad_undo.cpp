@@ -50,7 +50,7 @@ void RepaintSchematic(plat::Hwnd window) {
   }
 }
 
-void NotifyPlotControls() {
+void NotifyPlotControlsCadUndo() {
   for (const int32_t id : {kWinCadPlotControl, kWinSystemPlotControl})
     if (plat::Hwnd container = WindowHandle(id))
       plat::SendMessage(container, plat::Msg::InitDialog, 0, 0);
@@ -137,7 +137,7 @@ int32_t UndoCadEdit(plat::Hwnd window) {
   RestoreSchematicFromImage(Image(CadUndoDepth).schematic);
   RepaintSchematic(window);
   AutoAssignDriverNodes();
-  NotifyPlotControls();
+  NotifyPlotControlsCadUndo();
   return 0;
 }
 
@@ -154,7 +154,7 @@ int32_t RedoCadEdit(plat::Hwnd window) {
   RepaintSchematic(window);
   redo.redo_valid = 0;
   AutoAssignDriverNodes();
-  NotifyPlotControls();
+  NotifyPlotControlsCadUndo();
   return 0;
 }
 
@@ -163,7 +163,7 @@ int32_t RefreshCadEditor(plat::Dc& dc) {
   CadComponentCount = DrawCircuitValueLabels(dc);
   PaintCadNodeNumbers(dc);
   AutoAssignDriverNodes();
-  NotifyPlotControls();
+  NotifyPlotControlsCadUndo();
   if (plat::Hwnd editor = WindowHandle(kWinCadEditor)) plat::SetWindowText(editor, "CAD Editor");
   return 0;
 }

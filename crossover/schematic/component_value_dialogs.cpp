@@ -161,7 +161,7 @@ int32_t Toggle(int32_t v) {
   return v == 1 ? 0 : 1;
 }
 
-void RepaintSchematic() {
+void RepaintSchematicComponentValueDialogs() {
   const plat::Hwnd window = WindowHandle(kWinCadEditor);
   if (window == nullptr) return;
   if (plat::Dc* dc = plat::GetDc(window)) {
@@ -565,7 +565,7 @@ int32_t EditComponentValue(int32_t element) {
       plat::DialogBox(EnterDRTemplate(), owner, EnterDR);
     else
       plat::DialogBox(MonitorNodeTemplate(), owner, MonitorNode);
-    RepaintSchematic();
+    RepaintSchematicComponentValueDialogs();
     AutoAssignDriverNodes();
     for (const plat::Hwnd page : {CadNodesPage, SystemNodesPage})
       if (page != nullptr) plat::SendMessage(page, plat::Msg::InitDialog, 0, 0);
@@ -574,7 +574,7 @@ int32_t EditComponentValue(int32_t element) {
     const intptr_t result = type == kCadSuperComponent
                                 ? plat::DialogBox(EnterTDelTemplate(), owner, EnterTDel)
                                 : plat::DialogBox(EnterBehringerTemplate(), owner, EnterBehringer);
-    RepaintSchematic();
+    RepaintSchematicComponentValueDialogs();
     if (result == 2) return 0;
     if (type == kCadSuperComponent && FinishSuperComponentEdit(element, owner) != 0) return 1;
   }

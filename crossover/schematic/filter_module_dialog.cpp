@@ -31,7 +31,7 @@ constexpr float kOpeningRout = 0.0001f;  // ohm
 constexpr float kMaxEqGainDb = 100.0f;
 constexpr float kMaxQ = 1000.0f;
 
-float* Values() {
+float* ValuesFilterModuleDialog() {
   return CadValueRecords[EditedElementIndex]->parameters;
 }
 
@@ -53,7 +53,8 @@ const SteppingEdit kSteppingEdits[] = {
 };
 
 void ShowPolarity(plat::Hwnd dialog) {
-  plat::CheckDlgButton(dialog, kModuleReversePhase, Values()[kFilterParamPolarity] != 1.0f);
+  plat::CheckDlgButton(dialog, kModuleReversePhase,
+                       ValuesFilterModuleDialog()[kFilterParamPolarity] != 1.0f);
 }
 
 // Odd orders of a Linkwitz-Riley section: "LP -6dB/oct", "LP -18dB/oct", "HP +6dB/oct",
@@ -65,7 +66,7 @@ bool IsOddLinkwitz(const float* v) {
 }
 
 void OnInit(plat::Hwnd dialog) {
-  float* v = Values();
+  float* v = ValuesFilterModuleDialog();
   plat::SetDlgItemText(dialog, kModuleFcEdit, FormatValueText("%.1f", v[kFilterParamFc]));
   plat::SetDlgItemText(dialog, kModuleEqGainEdit, FormatValueText("%f", v[kFilterParamGain]));
   plat::SetDlgItemText(dialog, kModuleQEdit, FormatValueText("%f", v[kFilterParamQ]));
@@ -104,7 +105,7 @@ void OnDone(plat::Hwnd dialog) {
       !ReadValueEdit(dialog, kModuleDelayEdit, 7, &delay) ||
       !ReadValueEdit(dialog, kModuleFcEdit, 9, &fc))
     return;
-  float* v = Values();
+  float* v = ValuesFilterModuleDialog();
   v[kFilterParamElementGain] = gain;
   v[kFilterParamGain] = eq_gain > kMaxEqGainDb ? kMaxEqGainDb : eq_gain;
   v[kFilterParamQ] = q > kMaxQ ? kMaxQ : q;
@@ -122,7 +123,7 @@ plat::LResult StepEdit(const SteppingEdit& s, plat::Hwnd edit, plat::Message mes
                        plat::WParam wParam, plat::LParam lParam) {
   const int32_t direction = StepDirection(message, wParam, plat::Key::Up, plat::Key::Down);
   if (direction == 0) return plat::CallControlDefault(edit, message, wParam, lParam);
-  float& p = Values()[s.parameter];
+  float& p = ValuesFilterModuleDialog()[s.parameter];
   p = StepValue(p, s.kind, direction > 0, FineStep(message, wParam), kValueEditFloor);
   plat::SetDlgItemText(plat::GetParent(edit), s.id, FormatValueText("%f", p));
   ResolveAndRefreshCadPlots();
@@ -131,7 +132,7 @@ plat::LResult StepEdit(const SteppingEdit& s, plat::Hwnd edit, plat::Message mes
 }
 
 void OnCommand(plat::Hwnd dialog, int32_t id) {
-  float* v = Values();
+  float* v = ValuesFilterModuleDialog();
   if (id == kModuleChannelList || id == kModuleConfigList || id == kModuleTypeList) {
     const int32_t row = plat::ListGetCaretIndex(dialog, id);
     if (row < 0) return;

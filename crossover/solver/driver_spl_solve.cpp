@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "numerics/angle_factors.h"
 #include "store/cad_store.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
@@ -27,8 +28,6 @@ namespace {
 
 using Cx = std::complex<double>;
 
-constexpr double kDegreesPerRadian = 57.288;               // the plots' phase scale
-constexpr double kRadiansPerDegree = 0.01745566261695294;  // 1 / 57.288
 constexpr double kPolarRadiansPerDegree = 0.0174532863;    // the polar slots' phase scale
 constexpr double kGroupDelayScale = 0.1591343093570974;    // 1 / 6.284
 constexpr int32_t kOnAxisIndex = 37;                       // polar angle index "Standard"
@@ -251,10 +250,10 @@ int32_t SolveCadSplResponse(int32_t legend_flag) {
     EnclosureTransferBuffer[i] = {re, im};
     const float power = re * re + im * im + 1e-15f;
     spl[i] = static_cast<float>(10.0 * std::log10(static_cast<double>(power)) + offset);
-    const double wrapped = std::atan2(double(im), double(re)) * kDegreesPerRadian;
+    const double wrapped = std::atan2(double(im), double(re)) * kCurveDegreesPerRadian;
     phase[i] = static_cast<float>(wrapped);
     const double theta = unwrap(wrapped);
-    const float phi = static_cast<float>(theta * kRadiansPerDegree);
+    const float phi = static_cast<float>(theta * kCurveRadiansPerDegree);
     if (i > 0) {
       const double df = double(FrequencyGrid[i]) - double(FrequencyGrid[i - 1]);
       delay[i] =

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "numerics/angle_factors.h"
 #include "store/cad_store.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
@@ -22,10 +23,9 @@ namespace kv {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.288;
 // Pen records of the impedance, phase and PPDR curves by impedance ring position, "Cycle
 // Colour" on; with it off the first row.
-constexpr int32_t kCyclePens[kCadRingSize][3] = {
+constexpr int32_t kInputImpedanceSolveCyclePens[kCadRingSize][3] = {
     {2, 3, 13}, {4, 5, 16}, {13, 12, 17}, {8, 9, 14}, {10, 11, 15}};
 
 ComplexPair g_scratch[kGridPoints];
@@ -87,12 +87,12 @@ int32_t SolveImpedanceInto(const CurveHistory& h, plat::Hwnd owner, float refere
     const float re = g_scratch[i].re, im = g_scratch[i].im;
     ComplexImpedanceCurve[i] = g_scratch[i];
     magnitude[i] = std::sqrt(re * re + im * im);
-    phase[i] = static_cast<float>(std::atan2(double(im), double(re)) * kDegreesPerRadian);
+    phase[i] = static_cast<float>(std::atan2(double(im), double(re)) * kCurveDegreesPerRadian);
     ppdr[i] = PpdrFigure(reference_ohm, magnitude[i], phase[i]);
   }
   const int32_t k = RingPosition(h, kRingImpedance);
   const bool cycle = Preferences.integerSettings[kCycleColour] != 0;
-  const int32_t* pens = kCyclePens[cycle ? k : 0];
+  const int32_t* pens = kInputImpedanceSolveCyclePens[cycle ? k : 0];
   WriteCurvePen(magnitude, pens[0]);
   WriteCurvePen(phase, pens[1]);
   WriteCurvePen(ppdr, pens[2]);

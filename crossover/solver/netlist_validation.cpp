@@ -33,16 +33,16 @@ struct ValueTest {
   bool advances;
 };
 
-constexpr ValueTest kR{0, "Component R%d Value Error", false, true};
-constexpr ValueTest kC{2, "Component C%d Value Error", false, true};
-constexpr ValueTest kL{1, "Component L%d Value Error", false, true};
+constexpr ValueTest kNetlistValidationR{0, "Component R%d Value Error", false, true};
+constexpr ValueTest kNetlistValidationC{2, "Component C%d Value Error", false, true};
+constexpr ValueTest kNetlistValidationL{1, "Component L%d Value Error", false, true};
 constexpr ValueTest kRlcR{0, "ComponenrtR%d Value Error", false, true};
-constexpr ValueTest kTestsR[] = {kR};
-constexpr ValueTest kTestsC[] = {kC};
-constexpr ValueTest kTestsLR[] = {kL, kR};
-constexpr ValueTest kTestsCR[] = {kC, kR};
-constexpr ValueTest kTestsCLR[] = {kC, kL, kRlcR};
-constexpr ValueTest kTestsVariableR[] = {kR};
+constexpr ValueTest kTestsR[] = {kNetlistValidationR};
+constexpr ValueTest kTestsC[] = {kNetlistValidationC};
+constexpr ValueTest kTestsLR[] = {kNetlistValidationL, kNetlistValidationR};
+constexpr ValueTest kTestsCR[] = {kNetlistValidationC, kNetlistValidationR};
+constexpr ValueTest kTestsCLR[] = {kNetlistValidationC, kNetlistValidationL, kRlcR};
+constexpr ValueTest kTestsVariableR[] = {kNetlistValidationR};
 // The variable inductor's one value is Ki; its exponent Xi is tested with it.
 constexpr ValueTest kTestsVariableL[] = {{0, "Component L%d Value Error", false, false},
                                          {1, "Component L%d Value Error", false, true}};

@@ -96,7 +96,7 @@ BranchClass ClassOf(int32_t type, const NetworkVariant& variant) {
   }
 }
 
-bool IsGround(int32_t type) {
+bool IsGroundNetworkModel(int32_t type) {
   return type == kCadGround || type == kCadGroundLeft || type == kCadGroundRight;
 }
 
@@ -342,7 +342,7 @@ int32_t BuildNetworkModel(const NetworkVariant& variant) {
   bool touched[kSolverRows] = {};
   bool grounded[kSolverRows] = {};  // a ground symbol's own net
   for (int32_t i = 0; i < g_element_count; i++)
-    if (IsGround(g_elements[i].type) && OnNet(g_elements[i].node1, nets))
+    if (IsGroundNetworkModel(g_elements[i].type) && OnNet(g_elements[i].node1, nets))
       reference[g_elements[i].node1] = grounded[g_elements[i].node1] = true;
 
   const int32_t input = ConnectedInput(nets);

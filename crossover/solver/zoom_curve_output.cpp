@@ -5,13 +5,12 @@
 
 #include "crossover/solver/curve_history.h"
 #include "crossover/solver/zoom_grid.h"
+#include "numerics/angle_factors.h"
 
 namespace kv {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.288;
-constexpr double kRadiansPerDegree = 0.01745566261695294;  // 1 / 57.288
 constexpr double kGroupDelayScale = 0.1591343093570974;    // 1 / 6.284
 
 }  // namespace
@@ -23,10 +22,10 @@ void ZoomSplWriter::Put(int32_t k, float re, float im) {
   im += 1e-16f;
   const double r = re, i = im;
   CadCurve(kZoomSplSlot)[k] = static_cast<float>(10.0 * std::log10(r * r + i * i) + offset_);
-  const double wrapped = std::atan2(i, r) * kDegreesPerRadian;
+  const double wrapped = std::atan2(i, r) * kCurveDegreesPerRadian;
   CadCurve(kZoomPhaseSlot)[k] = static_cast<float>(wrapped);
   const double degrees = unwrap_(wrapped);
-  const float radians = static_cast<float>(degrees * kRadiansPerDegree);
+  const float radians = static_cast<float>(degrees * kCurveRadiansPerDegree);
   float* delay = CadCurve(kZoomGroupDelaySlot);
   if (k > 0) {
     const double df = double(ZoomFrequencyGrid[k]) - double(ZoomFrequencyGrid[k - 1]);
@@ -48,7 +47,8 @@ void PutZoomImpedance(int32_t k, float re, float im) {
   im += 1e-16f;
   const double r = re, i = im;
   CadCurve(kZoomImpedanceSlot)[k] = static_cast<float>(std::sqrt(r * r + i * i));
-  CadCurve(kZoomImpedancePhaseSlot)[k] = static_cast<float>(std::atan2(i, r) * kDegreesPerRadian);
+  CadCurve(kZoomImpedancePhaseSlot)[k] =
+      static_cast<float>(std::atan2(i, r) * kCurveDegreesPerRadian);
 }
 
 void FinishZoomImpedance() {

@@ -15,6 +15,7 @@
 #include "crossover/solver/super_elements.h"
 #include "dsp/solver/dsp_buffers.h"
 #include "dsp/solver/fir_design.h"
+#include "numerics/angle_factors.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/program_messages.h"
@@ -31,7 +32,6 @@ using Cd = std::complex<double>;
 
 constexpr double kTwoPi = 6.283185307179586;  // the delays use the exact value
 constexpr float kTwoPiSingle = 6.2831855f;    // the centring delay's
-constexpr double kDegreesPerRadian = 57.288;
 constexpr int32_t kNodalSuffix = 2;            // "Please reconnect network differently 2"
 constexpr int32_t kCentringBins = 16384;       // bins the centring delay turns
 constexpr double kCentringDelaySeconds = 0.08;
@@ -95,7 +95,8 @@ float LevelDb(double re, double im, double floor) {
 void WriteDesignPoint(int32_t slot, int32_t i, ComplexPair h) {
   g_design_curves[slot][i] = 10.0f * std::log10(h.re * h.re + h.im * h.im + 1e-12f);
   if (h.re != 0.0f)
-    g_design_curves[slot + 5][i] = std::atan2(h.im, h.re) * static_cast<float>(kDegreesPerRadian);
+    g_design_curves[slot + 5][i] =
+        std::atan2(h.im, h.re) * static_cast<float>(kCurveDegreesPerRadian);
 }
 
 // The band of bin k: [k df, (k + 1) df).
@@ -223,8 +224,8 @@ int32_t SolveDigitalFilterNetworkAlt() {
     }
     g_system_curves[0][i] = LevelDb(sum.real(), sum.imag(), 1e-16);
     if (sum.real() != 0.0)
-      g_system_curves[1][i] = static_cast<float>(std::atan2(sum.imag(), sum.real()) *
-                                                 kDegreesPerRadian);
+      g_system_curves[1][i] =
+          static_cast<float>(std::atan2(sum.imag(), sum.real()) * kCurveDegreesPerRadian);
   }
   std::memcpy(DigitalFilterCurves[kSystemLevelCurve], g_system_curves[0],
               sizeof(float) * kGridPoints);

@@ -8,6 +8,7 @@
 #include "measurement/processing/calibration_curves.h"
 #include "store/rosenbrock_search.h"
 #include "numerics/analog_filter.h"
+#include "numerics/angle_factors.h"
 #include "platform/controls.h"
 #include "records/driver_record.h"
 #include "shell/child_window_rules.h"
@@ -18,7 +19,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.288;
 constexpr double kCurveReference = 90.0;  // curve 9 is in dB re 90 dB
 
 bool StoreReady() {
@@ -117,7 +117,7 @@ void EvaluateGuidingFilterCurves() {
       re = r;
     }
     level[i] = float(10.0 * std::log10(re * re + im * im + 1e-10) + offset);
-    phase[i] = float(kDegreesPerRadian * std::atan2(-im, re == 0.0 ? 1e-8 : re));
+    phase[i] = float(kCurveDegreesPerRadian * std::atan2(-im, re == 0.0 ? 1e-8 : re));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "numerics/angle_factors.h"
 #include "numerics/minimum_phase.h"
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
@@ -16,7 +17,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kTwoPi = 6.284;
 constexpr double kDegreesPerRadian = 57.2958;
 constexpr double kSoundSpeed = 344.0;
 constexpr int32_t kFirstCurvePoint = 80;  // work-grid point of grid point 0
@@ -101,7 +101,7 @@ int32_t RunOperation(Operation op) {
     double re = m * std::cos(double{phase[size_t(k)]});
     double im = m * std::sin(double{phase[size_t(k)]});
     if (delayed) {
-      const double u = distance / (kSoundSpeed / double{f[k]}) * kTwoPi;
+      const double u = distance / (kSoundSpeed / double{f[k]}) * kModelTwoPi;
       const double c = std::cos(u), s = std::sin(u);
       const double r2 = re * c + im * s;
       im = -re * s + im * c;

@@ -4,6 +4,7 @@
 
 #include "enclosure/solver/dipole_polar_runs.h"
 #include "enclosure/solver/enclosure_curve_store.h"
+#include "numerics/angle_factors.h"
 #include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
@@ -14,7 +15,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.288;
 constexpr int32_t kRings = 15;
 constexpr float kCentreLevel = 40.0f;  // dB at the centre
 constexpr double kPixelsPerDb = 0.2;   // ring steps per dB
@@ -47,7 +47,7 @@ DipolePolarGeometry MakeDipolePolarGeometry(int32_t width, int32_t height) {
 }
 
 plat::Point DipolePolarPoint(const DipolePolarGeometry& g, int32_t angle, float db) {
-  const double theta = angle / kDegreesPerRadian;
+  const double theta = angle / kCurveDegreesPerRadian;
   double r = double(db) - double(kCentreLevel);
   if (!(r > 0.0)) r = 0.0;
   return {int32_t(g.cx + std::cos(theta) * r * kPixelsPerDb * g.sx),

@@ -8,6 +8,7 @@
 #include "enclosure/solver/enclosure_curve_store.h"
 #include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
+#include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr double kStartFrequencies[8] = {1, 2, 5, 10, 20, 50, 100, 200};
 constexpr double kStopFrequencies[8] = {500, 1000, 2000, 5000, 10000, 20000, 50000, 100000};
-constexpr plat::Colour kGridColour = plat::Rgb(0, 128, 0);
 constexpr plat::Pen kMiddlePen = plat::SolidPen(1, plat::Rgb(192, 0, 0));
 
 // A stored word as an int: truncated toward zero, 0 when it has no int value.
@@ -201,7 +201,7 @@ int32_t PaintBoxCurvePage(plat::Dc& dc, int32_t page, int32_t width, int32_t hei
 
   for (int32_t j = 1; j <= 17; j++) {
     const int32_t y = int32_t(20.0f + float(j) * a.division);
-    for (int32_t x = 60; x < w - 20; x += 2) dc.SetPixel(x, y, kGridColour);
+    for (int32_t x = 60; x < w - 20; x += 2) dc.SetPixel(x, y, kPlotGridGreen);
   }
 
   const double start = EnclosureStartFrequency(), stop = EnclosureStopFrequency();
@@ -218,7 +218,7 @@ int32_t PaintBoxCurvePage(plat::Dc& dc, int32_t page, int32_t width, int32_t hei
 
   for (double f = start; f < stop + 1; f = NextGridFrequency(f)) {
     const int32_t column = int32_t(std::log10(f) * k + b);
-    for (int32_t y = 19; y < h - 22; y += 2) dc.SetPixel(column, y, kGridColour);
+    for (int32_t y = 19; y < h - 22; y += 2) dc.SetPixel(column, y, kPlotGridGreen);
   }
 
   old = dc.SelectPen(kMiddlePen);

@@ -12,6 +12,7 @@
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
@@ -19,8 +20,7 @@ namespace kv {
 
 namespace {
 
-constexpr plat::Colour kGridColour = plat::Rgb(0, 128, 0);
-constexpr plat::Pen kMiddlePen = plat::SolidPen(1, plat::Rgb(192, 0, 0));
+constexpr plat::Pen kEnclosureOptimizerRunsMiddlePen = plat::SolidPen(1, plat::Rgb(192, 0, 0));
 constexpr const char* kTitlePrefix = "Enclosure Optimization - ";
 
 // Slots in drawing order with their pens.
@@ -232,7 +232,7 @@ int32_t PaintEnclosureOptimizerPlotAt(plat::Dc& dc, int32_t width, int32_t heigh
   dc.SelectPen(old);
   for (int32_t i = 1; i <= 17; ++i) {
     const int32_t y = int32_t(20.0 + i * dy);
-    for (int32_t x = 60; x < w - 20; x += 2) dc.SetPixel(x, y, kGridColour);
+    for (int32_t x = 60; x < w - 20; x += 2) dc.SetPixel(x, y, kPlotGridGreen);
   }
 
   const double start = EnclosureStartFrequency(), stop = EnclosureStopFrequency();
@@ -246,9 +246,9 @@ int32_t PaintEnclosureOptimizerPlotAt(plat::Dc& dc, int32_t width, int32_t heigh
   }
   for (double f = start; f < stop + 1; f = NextAxisFrequency(f)) {
     const int32_t cx = column(f);
-    for (int32_t y = 19; y < h - 22; y += 2) dc.SetPixel(cx, y, kGridColour);
+    for (int32_t y = 19; y < h - 22; y += 2) dc.SetPixel(cx, y, kPlotGridGreen);
   }
-  old = dc.SelectPen(kMiddlePen);
+  old = dc.SelectPen(kEnclosureOptimizerRunsMiddlePen);
   dc.MoveTo(60, int32_t(20.0 + 9.0 * dy));
   dc.LineTo(w - 20, int32_t(20.0 + 9.0 * dy));
   dc.SelectPen(old);

@@ -10,6 +10,7 @@
 #include "enclosure/solver/enclosure_scale_fields.h"
 #include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
+#include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
@@ -20,7 +21,6 @@ const char* const kEnclosureTimeLegends[14] = {"Sel", "Ven", "BP1", "BP2", "BP3"
 
 namespace {
 
-constexpr plat::Colour kGridColour = plat::Rgb(0, 128, 0);
 constexpr plat::Pen kRedPen = plat::SolidPen(1, plat::Rgb(192, 0, 0));
 
 double Setting(int32_t field) {
@@ -58,7 +58,7 @@ int32_t DrawTimeDomainPlotFrameAt(plat::Dc& dc, int32_t width, int32_t height) {
 
   for (int32_t i = 1; i <= 17; i++) {
     const int32_t y = int32_t(i * a.sy + 20.0);
-    for (int32_t x = 60; x < wc - 20; x += 2) dc.SetPixel(x, y, kGridColour);
+    for (int32_t x = 60; x < wc - 20; x += 2) dc.SetPixel(x, y, kPlotGridGreen);
   }
   oldPen = dc.SelectPen(kRedPen);
   dc.MoveTo(60, int32_t(a.y0));
@@ -66,7 +66,7 @@ int32_t DrawTimeDomainPlotFrameAt(plat::Dc& dc, int32_t width, int32_t height) {
   dc.SelectPen(oldPen);
   for (int32_t i = 0; i < 40; i++) {
     const int32_t x = int32_t(60.0 + 24.0 * i * a.wp / 750.0);
-    for (int32_t y = 19; y < hc - 22; y += 2) dc.SetPixel(x, y, kGridColour);
+    for (int32_t y = 19; y < hc - 22; y += 2) dc.SetPixel(x, y, kPlotGridGreen);
   }
 
   dc.SetBkMode(plat::BkMode::Transparent);

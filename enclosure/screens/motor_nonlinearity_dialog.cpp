@@ -29,7 +29,6 @@ namespace kv {
 
 namespace {
 
-constexpr plat::Colour kGrid = plat::Rgb(0, 128, 0);
 constexpr plat::Colour kLegendFill = plat::Rgb(255, 255, 64);
 constexpr plat::Pen kBlPen = plat::SolidPen(2, plat::Rgb(0, 0, 164));
 constexpr plat::Pen kCasPen = plat::SolidPen(2, plat::Rgb(164, 0, 0));
@@ -235,8 +234,8 @@ void DrawAxes(plat::Dc& dc, plat::Rect client) {
   dc.LineTo(600, 410);
   dc.MoveTo(300, 410);
   dc.LineTo(300, 10);
-  for (int32_t y = 10; y <= 410; y += 20) DottedLine(dc, 0, y, 598, y, kGrid);
-  for (int32_t x = 15; x <= 585; x += 15) DottedLine(dc, x, 10, x, 408, kGrid);
+  for (int32_t y = 10; y <= 410; y += 20) DottedLine(dc, 0, y, 598, y, kPlotGridGreen);
+  for (int32_t x = 15; x <= 585; x += 15) DottedLine(dc, x, 10, x, 408, kPlotGridGreen);
   dc.SelectFont(SharedGdiObjects.FontHelv);
   dc.SetBkMode(plat::BkMode::Transparent);
   dc.SetTextColour(plat::Rgb(0, 0, 0));

@@ -53,7 +53,7 @@ void ShowVin(plat::Hwnd dialog, const char* unit) {
   plat::SetDlgItemText(dialog, kThermalVin, text);
 }
 
-void OnInit(plat::Hwnd dialog) {
+void OnInitPowerCompressionDialog(plat::Hwnd dialog) {
   ResetCalculatorAreaCopy();
   for (const EditText& e : kEdits) ShowText(dialog, e.id, e.offset);
   ShowVin(dialog, "Volt");
@@ -113,7 +113,7 @@ void Calculate(plat::Hwnd dialog) {
   for (const auto& [id, value] : results) plat::SetDlgItemText(dialog, id, CutValue(value, 6));
 }
 
-void OnCommand(plat::Hwnd dialog, int32_t id) {
+void OnCommandPowerCompressionDialog(plat::Hwnd dialog, int32_t id) {
   switch (id) {
     case kThermalPin:
     case kThermalZmin:
@@ -157,13 +157,13 @@ plat::LResult TemperatureData(plat::Hwnd dialog, plat::Message message, plat::WP
   if (TrackCalculatorAreaCopy(dialog, message, lParam)) return 1;
   switch (message) {
     case plat::Msg::InitDialog:
-      OnInit(dialog);
+      OnInitPowerCompressionDialog(dialog);
       return 1;
     case plat::Msg::RButtonDown:
       CopyScreenToClipboard(FrameWindow);
       return 1;
     case plat::Msg::Command:
-      OnCommand(dialog, int32_t(plat::LowWord(wParam)));
+      OnCommandPowerCompressionDialog(dialog, int32_t(plat::LowWord(wParam)));
       return 1;
     default:
       return 0;

@@ -174,7 +174,7 @@ void OnScroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
   ComputeRectangularBox(Picture);
 }
 
-void OnInit(plat::Hwnd dialog) {
+void OnInitRectangularBoxCalculator(plat::Hwnd dialog) {
   ResetCalculatorAreaCopy();
   ShowText(dialog, kBoxVolume, kFieldRearVb);
   const bool corners = FaceFromBaffle();
@@ -188,7 +188,7 @@ void OnInit(plat::Hwnd dialog) {
                      plat::MbButtons::Ok);
 }
 
-void OnCommand(plat::Hwnd dialog, int32_t id) {
+void OnCommandRectangularBoxCalculator(plat::Hwnd dialog, int32_t id) {
   switch (id) {
     case plat::kIdOk:
       StoreFields(dialog);
@@ -473,7 +473,7 @@ plat::LResult RectangularBoxCalculator(plat::Hwnd dialog, plat::Message message,
   if (TrackCalculatorAreaCopy(dialog, message, lParam)) return 1;
   switch (message) {
     case plat::Msg::InitDialog:
-      OnInit(dialog);
+      OnInitRectangularBoxCalculator(dialog);
       return 0;
     case plat::Msg::Paint:
       ComputeRectangularBox(Picture);
@@ -485,7 +485,7 @@ plat::LResult RectangularBoxCalculator(plat::Hwnd dialog, plat::Message message,
       CopyScreenToClipboard(FrameWindow);
       return 1;
     case plat::Msg::Command:
-      OnCommand(dialog, int32_t(plat::LowWord(wParam)));
+      OnCommandRectangularBoxCalculator(dialog, int32_t(plat::LowWord(wParam)));
       return 1;
     case plat::Msg::Destroy:
       Picture = nullptr;

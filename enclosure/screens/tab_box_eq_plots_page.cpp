@@ -163,7 +163,7 @@ void OnScroll(plat::Hwnd page, plat::WParam wParam) {
   Update(page);
 }
 
-void OnInit(plat::Hwnd page) {
+void OnInitTabBoxEqPlotsPage(plat::Hwnd page) {
   ResponsePlotKind = 1;
   plat::CheckDlgButton(page, kEqInclude, DriverInt(Driver(), kFieldCrossoverOn) == 1);
   const bool showOnly = DriverInt(Driver(), kFieldPlotCompensation) == 1;
@@ -340,7 +340,7 @@ plat::LResult TAB_BOX_EQ_Plots(plat::Hwnd page, plat::Message message, plat::WPa
   if (CurrentDriverRecord == nullptr) return 0;
   switch (message) {
     case plat::Msg::InitDialog:
-      OnInit(page);
+      OnInitTabBoxEqPlotsPage(page);
       return 0;
     case plat::Msg::Command:
       return OnCommand(page, wParam);

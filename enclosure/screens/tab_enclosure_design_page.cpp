@@ -24,7 +24,7 @@ namespace {
 // Byte offsets of the page's fields that the simulations' field list does not name.
 constexpr int32_t kFieldHornSt = 27670;
 constexpr int32_t kFieldFlareConst = 27659;
-constexpr int32_t kFieldHornFlare = 27684;
+constexpr int32_t kFieldHornFlareLaw = 27684;
 constexpr int32_t kFieldHyperbolic3dB = 28080;
 
 // A box text: its edit, record field, the "New" text, and the imperial read-out (0 = none)
@@ -59,8 +59,9 @@ constexpr BoxText kBoxTexts[] = {
     {1993, kFieldDipoleRearLength, "0.00", 3057, 39.3701f, "%.1f in"},
 };
 
-constexpr const char* kConfigurations[] = {"Single Driver", "2 Drivers-Parallel",
-                                           "2 Drivers-Series", "4 Parallel/Series"};
+constexpr const char* kTabEnclosureDesignPageConfigurations[] = {
+    "Single Driver", "2 Drivers-Parallel", "2 Drivers-Series",
+    "4 Parallel/Series"};
 constexpr const char* kHornTypes[] = {"Conical", "Exponential", "Tractrix", "Hyperbolic"};
 
 // The controls "EnableEnclosureFields" governs, and those each type enables.
@@ -92,26 +93,28 @@ constexpr TypeFields kTypeFields[kEnclosureTypeCount] = {
 plat::Hwnd DesignPage = nullptr;
 plat::Hwnd SketchFrame = nullptr;
 
-DriverRecord& Driver() {
+DriverRecord& DriverTabEnclosureDesignPage() {
   return *CurrentDriverRecord;
 }
 
 void ShowReadout(plat::Hwnd page, const BoxText& t) {
   if (t.readout == 0) return;
-  const float value = float(DriverTextValue(Driver(), t.field)) * t.factor;
+  const float value = float(DriverTextValue(DriverTabEnclosureDesignPage(), t.field)) * t.factor;
   char text[48];
   std::snprintf(text, sizeof text, t.format, double(value));
   plat::SetDlgItemText(page, t.readout, text);
 }
 
-void ShowFields(plat::Hwnd page) {
+void ShowFieldsTabEnclosureDesignPage(plat::Hwnd page) {
   for (const BoxText& t : kBoxTexts) {
     plat::SetDlgItemText(page, t.id,
-                         std::string(FieldText(DriverField(Driver(), t.field), kDriverTextBytes)));
+                         std::string(FieldText(DriverField(DriverTabEnclosureDesignPage(), t.field),
+                                               kDriverTextBytes)));
     ShowReadout(page, t);
   }
-  plat::SetDlgItemText(page, kEncRadiatorCount,
-                       std::to_string(DriverInt(Driver(), kFieldRadiatorCount)));
+  plat::SetDlgItemText(
+      page, kEncRadiatorCount,
+      std::to_string(DriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount)));
 }
 
 void FillList(plat::Hwnd page, int32_t id, const char* const (&rows)[4], int32_t selected) {
@@ -122,7 +125,7 @@ void FillList(plat::Hwnd page, int32_t id, const char* const (&rows)[4], int32_t
 
 // Writes the litres of the finite-element box models in enclosure mode into Rear Box Vb.
 void TakeFemVolumes() {
-  if (DriverInt(Driver(), kFieldFemBox) != 1) return;
+  if (DriverInt(DriverTabEnclosureDesignPage(), kFieldFemBox) != 1) return;
   for (bool (*volume)(double*) : {EnclosureFemBox.brickVolumeLitres,
                                   EnclosureFemBox.wedgeVolumeLitres}) {
     double litres = 0.0;
@@ -130,23 +133,27 @@ void TakeFemVolumes() {
     char text[64];
     std::snprintf(text, sizeof text, "%.2f", litres);
     text[kDriverTextBytes - 1] = '\0';
-    SetDriverText(Driver(), kFieldRearVb, text);
+    SetDriverText(DriverTabEnclosureDesignPage(), kFieldRearVb, text);
   }
 }
 
-void OnInit(plat::Hwnd page) {
+void OnInitTabEnclosureDesignPage(plat::Hwnd page) {
   DesignPage = page;
   ResponsePlotKind = 1;
   ShowEnclosureArrangement(page);
   ShowEnclosureTypeSwitches(page);
   EnableEnclosureFields(page);
-  FillList(page, kEncConfiguration, kConfigurations, DriverInt(Driver(), kFieldConfiguration));
-  FillList(page, kEncHornType, kHornTypes, DriverInt(Driver(), kFieldHornFlare));
-  plat::CheckDlgButton(page, kEncFemBox, DriverInt(Driver(), kFieldFemBox) == 1);
-  plat::CheckDlgButton(page, kEncPortResonances, DriverInt(Driver(), kFieldPortResonances) == 1);
+  FillList(page, kEncConfiguration, kTabEnclosureDesignPageConfigurations,
+           DriverInt(DriverTabEnclosureDesignPage(), kFieldConfiguration));
+  FillList(page, kEncHornType, kHornTypes,
+           DriverInt(DriverTabEnclosureDesignPage(), kFieldHornFlareLaw));
+  plat::CheckDlgButton(page, kEncFemBox,
+                       DriverInt(DriverTabEnclosureDesignPage(), kFieldFemBox) == 1);
+  plat::CheckDlgButton(page, kEncPortResonances,
+                       DriverInt(DriverTabEnclosureDesignPage(), kFieldPortResonances) == 1);
   SketchFrame = MakeEnclosureSketchFrame(page);
   TakeFemVolumes();
-  ShowFields(page);
+  ShowFieldsTabEnclosureDesignPage(page);
 }
 
 bool IsBoxEdit(int32_t id) {
@@ -161,7 +168,7 @@ bool OnBoxText(plat::Hwnd page, int32_t id) {
     if (t.id != id) continue;
     char text[16] = {};
     plat::GetDlgItemText(page, id, text, 10);
-    SetDriverText(Driver(), t.field, text);
+    SetDriverText(DriverTabEnclosureDesignPage(), t.field, text);
     ShowReadout(page, t);
     return true;
   }
@@ -169,26 +176,29 @@ bool OnBoxText(plat::Hwnd page, int32_t id) {
 }
 
 void OnNew(plat::Hwnd page) {
-  for (const BoxText& t : kBoxTexts) SetDriverText(Driver(), t.field, t.fresh);
-  SetDriverInt(Driver(), kFieldRadiatorCount, 1);
-  SetDriverInt(Driver(), kFieldHornFlare, 0);
-  SetDriverInt(Driver(), kFieldConfiguration, 0);
+  for (const BoxText& t : kBoxTexts)
+    SetDriverText(DriverTabEnclosureDesignPage(), t.field, t.fresh);
+  SetDriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount, 1);
+  SetDriverInt(DriverTabEnclosureDesignPage(), kFieldHornFlareLaw, 0);
+  SetDriverInt(DriverTabEnclosureDesignPage(), kFieldConfiguration, 0);
   plat::ListSetCurSel(page, kEncConfiguration, 0);
   plat::ListSetCurSel(page, kEncHornType, 0);
-  ShowFields(page);
+  ShowFieldsTabEnclosureDesignPage(page);
 }
 
 void OnFemBox(plat::Hwnd page) {
   if (plat::IsDlgButtonChecked(page, kEncFemBox)) {
-    SetDriverInt(Driver(), kFieldFemBox, 0);
+    SetDriverInt(DriverTabEnclosureDesignPage(), kFieldFemBox, 0);
     plat::CheckDlgButton(page, kEncFemBox, false);
     return;
   }
-  SetDriverInt(Driver(), kFieldFemBox, 1);
+  SetDriverInt(DriverTabEnclosureDesignPage(), kFieldFemBox, 1);
   plat::CheckDlgButton(page, kEncFemBox, true);
   TakeFemVolumes();
-  plat::SetDlgItemText(page, 1013,
-                       std::string(FieldText(DriverField(Driver(), kFieldRearVb), kDriverTextBytes)));
+  plat::SetDlgItemText(
+      page, 1013,
+      std::string(
+          FieldText(DriverField(DriverTabEnclosureDesignPage(), kFieldRearVb), kDriverTextBytes)));
 }
 
 plat::LResult OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
@@ -208,14 +218,16 @@ plat::LResult OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
     case kEncRadiatorCount: {
       char text[8] = {};
       plat::GetDlgItemText(page, id, text, 5);
-      SetDriverInt(Driver(), kFieldRadiatorCount, int32_t(std::atol(text)));
+      SetDriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount, int32_t(std::atol(text)));
       return 0;
     }
     case kEncConfiguration:
-      SetDriverInt(Driver(), kFieldConfiguration, plat::ListGetCaretIndex(page, id));
+      SetDriverInt(DriverTabEnclosureDesignPage(), kFieldConfiguration,
+                   plat::ListGetCaretIndex(page, id));
       return 0;
     case kEncHornType:
-      SetDriverInt(Driver(), kFieldHornFlare, plat::ListGetCaretIndex(page, id));
+      SetDriverInt(DriverTabEnclosureDesignPage(), kFieldHornFlareLaw,
+                   plat::ListGetCaretIndex(page, id));
       return 0;
     case kEncStandard:
     case kEncIsobaric:
@@ -227,7 +239,7 @@ plat::LResult OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
     case kEncPortResonances: {
       const bool on = !plat::IsDlgButtonChecked(page, id);
       plat::CheckDlgButton(page, id, on);
-      SetDriverInt(Driver(), kFieldPortResonances, on ? 1 : 0);
+      SetDriverInt(DriverTabEnclosureDesignPage(), kFieldPortResonances, on ? 1 : 0);
       return 1;
     }
     case kEncPlot:
@@ -267,8 +279,9 @@ void EnableEnclosureFields(plat::Hwnd page) {
 void RefreshEnclosureDesignPage() {
   if (DesignPage == nullptr || !plat::IsWindow(DesignPage) || CurrentDriverRecord == nullptr)
     return;
-  plat::ListSetCurSel(DesignPage, kEncConfiguration, DriverInt(Driver(), kFieldConfiguration));
-  ShowFields(DesignPage);
+  plat::ListSetCurSel(DesignPage, kEncConfiguration,
+                      DriverInt(DriverTabEnclosureDesignPage(), kFieldConfiguration));
+  ShowFieldsTabEnclosureDesignPage(DesignPage);
 }
 
 plat::LResult TAB_Enclosure_Design(plat::Hwnd page, plat::Message message, plat::WParam wParam,
@@ -276,7 +289,7 @@ plat::LResult TAB_Enclosure_Design(plat::Hwnd page, plat::Message message, plat:
   if (CurrentDriverRecord == nullptr) return 0;
   switch (message) {
     case plat::Msg::InitDialog:
-      OnInit(page);
+      OnInitTabEnclosureDesignPage(page);
       return 0;
     case plat::Msg::Command:
       return OnCommand(page, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));

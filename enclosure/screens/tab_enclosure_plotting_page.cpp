@@ -28,9 +28,9 @@ namespace {
 
 constexpr int32_t kEnclosureTimeCurveCount = 14;
 
-plat::Hwnd SketchFrame = nullptr;
+plat::Hwnd SketchFrameTabEnclosurePlottingPage = nullptr;
 
-DriverRecord& Driver() {
+DriverRecord& DriverTabEnclosurePlottingPage() {
   return *CurrentDriverRecord;
 }
 
@@ -41,9 +41,10 @@ bool TimeWindowOpen() {
 
 // The periods of the time response when the time scale factor allows them (1..10), else 0.
 long TimePeriods() {
-  const long periods =
-      std::atol(
-      std::string(FieldText(DriverField(Driver(), kFieldTimeScaleFactor), kDriverTextBytes)).c_str());
+  const long periods = std::atol(
+      std::string(FieldText(DriverField(DriverTabEnclosurePlottingPage(), kFieldTimeScaleFactor),
+                            kDriverTextBytes))
+          .c_str());
   return periods >= 1 && periods <= 10 ? periods : 0;
 }
 
@@ -53,10 +54,11 @@ void ShowFloat(plat::Hwnd page, int32_t id, float value) {
   plat::SetDlgItemText(page, id, text);
 }
 
-void OnInit(plat::Hwnd page) {
+void OnInitTabEnclosurePlottingPage(plat::Hwnd page) {
   ResponsePlotKind = 1;
   ShowEnclosureArrangement(page);
-  plat::CheckDlgButton(page, kEncIncludeLe, DriverInt(Driver(), kFieldIncludeLe) == 1);
+  plat::CheckDlgButton(page, kEncIncludeLe,
+                       DriverInt(DriverTabEnclosurePlottingPage(), kFieldIncludeLe) == 1);
   ShowEnclosureTypeSwitches(page);
   const int32_t* selection = EnclosureSelection();
   for (int32_t c = 0; c < kCurveSwitchCount; ++c)
@@ -69,9 +71,10 @@ void OnInit(plat::Hwnd page) {
   ShowFloat(page, kEncFamilyStop, FamilyCurveStop);
   plat::SetDlgItemText(
       page, kEncTimePolarFrequency,
-      std::string(FieldText(DriverField(Driver(), kFieldTimePolarFrequency), kDriverTextBytes)));
+      std::string(FieldText(DriverField(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency),
+                            kDriverTextBytes)));
   plat::CheckDlgButton(page, kEncTimeDomain, TimeDomainOption != 0);
-  SketchFrame = MakeEnclosureSketchFrame(page);
+  SketchFrameTabEnclosurePlottingPage = MakeEnclosureSketchFrame(page);
 }
 
 // A switch word: 1 becomes 0, anything else 1, and the tick follows.
@@ -143,7 +146,7 @@ float ReadFloat(plat::Hwnd page, int32_t id) {
   return float(std::atof(text));
 }
 
-plat::LResult OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
+plat::LResult OnCommandTabEnclosurePlottingPage(plat::Hwnd page, int32_t id, uint32_t code) {
   // Edits are read when their text changes, not on focus notifications.
   if ((id == kEncFamilyStart || id == kEncFamilyStop || id == kEncTimePolarFrequency) &&
       code != plat::Notification::EditChange)
@@ -151,7 +154,7 @@ plat::LResult OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
   const int32_t type = EnclosureTypeOfSwitch(id);
   if (type >= 0) {
     ToggleEnclosureType(page, type);
-    RepaintEnclosureSketch(SketchFrame);
+    RepaintEnclosureSketch(SketchFrameTabEnclosurePlottingPage);
     return 0;
   }
   int32_t* selection = EnclosureSelection();
@@ -167,9 +170,9 @@ plat::LResult OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
   }
   switch (id) {
     case kEncIncludeLe: {
-      int32_t word = DriverInt(Driver(), kFieldIncludeLe);
+      int32_t word = DriverInt(DriverTabEnclosurePlottingPage(), kFieldIncludeLe);
       Toggle(page, id, word);
-      SetDriverInt(Driver(), kFieldIncludeLe, word);
+      SetDriverInt(DriverTabEnclosurePlottingPage(), kFieldIncludeLe, word);
       return 0;
     }
     case kEncTimeDomain:
@@ -188,7 +191,7 @@ plat::LResult OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
     case kEncTimePolarFrequency: {
       char text[16] = {};
       plat::GetDlgItemText(page, id, text, 10);
-      SetDriverText(Driver(), kFieldTimePolarFrequency, text);
+      SetDriverText(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency, text);
       return 0;
     }
     case kEncPlot:
@@ -222,10 +225,11 @@ plat::LResult TAB_Enclosure_Plotting(plat::Hwnd page, plat::Message message, pla
   if (CurrentDriverRecord == nullptr) return 0;
   switch (message) {
     case plat::Msg::InitDialog:
-      OnInit(page);
+      OnInitTabEnclosurePlottingPage(page);
       return 0;
     case plat::Msg::Command:
-      return OnCommand(page, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
+      return OnCommandTabEnclosurePlottingPage(page, int32_t(plat::LowWord(wParam)),
+                                               plat::HighWord(wParam));
     case plat::Msg::RButtonDown:
       CopyScreenToClipboard(FrameWindow);
       return 1;

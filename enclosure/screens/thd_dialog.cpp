@@ -34,7 +34,6 @@ int32_t ThdSelectedEnclosure = 0;
 namespace {
 
 constexpr int32_t kFieldEqOutput = 25812;
-constexpr plat::Colour kGrid = plat::Rgb(0, 128, 0);
 constexpr plat::Rect kCurvePictureArea{75, 5, 835, 315};
 constexpr plat::Rect kBarPictureArea{0, 0, 450, 170};
 
@@ -142,7 +141,7 @@ plat::Hwnd MakeArea(plat::Hwnd dialog, int32_t id) {
   return MakeDrawingWindowOver(dialog, id, kAreaClass, AreaProc, PlotBackground());
 }
 
-void OnInit(plat::Hwnd dialog) {
+void OnInitThdDialog(plat::Hwnd dialog) {
   ResetCalculatorAreaCopy();
   for (const char* row : kEnclosureRows) plat::ListAddString(dialog, kThdEnclosureList, row);
   plat::ListSetCurSel(dialog, kThdEnclosureList, ThdSelectedEnclosure);
@@ -174,7 +173,7 @@ void Plot() {
   if (bar != nullptr) plat::ReleaseDc(barWindow, bar);
 }
 
-void OnCommand(plat::Hwnd dialog, int32_t id) {
+void OnCommandThdDialog(plat::Hwnd dialog, int32_t id) {
   switch (id) {
     case kThdPin:
       plat::EnableDlgItem(dialog, kThdPin, true);
@@ -242,12 +241,12 @@ int32_t DrawTHDPlotFrame(plat::Hwnd window) {
     dc.SelectBrush(plat::SolidBrush(plat::Rgb(255, 255, 255)));
     dc.Rectangle(80, 10, 831, 311);
     for (int32_t y = 40; y <= 310; y += 30)
-      for (int32_t x = 81; x <= 829; x += 2) dc.SetPixel(x, y, kGrid);
+      for (int32_t x = 81; x <= 829; x += 2) dc.SetPixel(x, y, kPlotGridGreen);
     const ThdAxis a = EnclosureAxis();
     FillGrid(a.start, a.stop);
     for (double p = a.start; p < a.stop + 1.0; p = NextAxisFrequency(p)) {
       const int32_t x = int32_t(a.k * std::log10(p) + a.g);
-      for (int32_t y = 10; y <= 308; y += 2) dc.SetPixel(x, y, kGrid);
+      for (int32_t y = 10; y <= 308; y += 2) dc.SetPixel(x, y, kPlotGridGreen);
     }
     dc.Rectangle(76, 315, 832, 332);
     dc.SetBkMode(plat::BkMode::Transparent);
@@ -310,13 +309,13 @@ plat::LResult THDData(plat::Hwnd dialog, plat::Message message, plat::WParam wPa
   if (TrackCalculatorAreaCopy(dialog, message, lParam)) return 1;
   switch (message) {
     case plat::Msg::InitDialog:
-      OnInit(dialog);
+      OnInitThdDialog(dialog);
       return 1;
     case plat::Msg::RButtonDown:
       CopyScreenToClipboard(FrameWindow);
       return 1;
     case plat::Msg::Command:
-      OnCommand(dialog, int32_t(plat::LowWord(wParam)));
+      OnCommandThdDialog(dialog, int32_t(plat::LowWord(wParam)));
       return 1;
     case plat::Msg::Destroy:
       curveWindow = nullptr;

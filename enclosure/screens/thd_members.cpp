@@ -14,7 +14,7 @@ namespace thd {
 
 namespace {
 
-float Value(const DriverRecord& r, int32_t offset) {
+float ValueThdMembers(const DriverRecord& r, int32_t offset) {
   return float(DriverTextValue(r, offset));
 }
 
@@ -24,10 +24,10 @@ float Value(const DriverRecord& r, int32_t offset) {
 struct FrontBoxTexts {
   float vf{}, qf{}, ff{}, qp{}, rv{};
   void ParseFront(const DriverRecord& r) {
-    vf = Value(r, kFieldFrontVb) * 0.001f;
-    qf = Value(r, kFieldFrontQb);
-    ff = Value(r, kFieldFrontFb);
-    qp = Value(r, kFieldPortQp);
+    vf = ValueThdMembers(r, kFieldFrontVb) * 0.001f;
+    qf = ValueThdMembers(r, kFieldFrontQb);
+    ff = ValueThdMembers(r, kFieldFrontFb);
+    qp = ValueThdMembers(r, kFieldPortQp);
     rv = ThdPortRadius(r);
   }
   bool FrontValid() const { return vf > 0.0f && qf > 0.0f && ff > 0.0f && qp > 0.0f && rv > 0.0f; }
@@ -37,9 +37,9 @@ struct FrontBoxTexts {
 struct BandPassTexts : FrontBoxTexts {
   float vr{}, qr{}, fr{};
   void Parse(const DriverRecord& r) {
-    vr = Value(r, kFieldRearVb) * 0.001f;
-    qr = Value(r, kFieldRearQb);
-    fr = Value(r, kFieldRearFb);
+    vr = ValueThdMembers(r, kFieldRearVb) * 0.001f;
+    qr = ValueThdMembers(r, kFieldRearQb);
+    fr = ValueThdMembers(r, kFieldRearFb);
     ParseFront(r);
   }
   bool Valid(bool rearTuning) const {
@@ -155,11 +155,11 @@ struct PassiveRadiatorLoad : LoadBase {
   float cap{}, map{}, rap{};
   Cf zl;
   bool Parse(const DriverRecord& r) {
-    vb = Value(r, kFieldRearVb) * 0.001f;
-    qb = Value(r, kFieldRearQb);
-    vap = Value(r, kFieldRadiatorVap) * 0.001f;
-    fp = Value(r, kFieldRadiatorFp);
-    qp = Value(r, kFieldPortQp);
+    vb = ValueThdMembers(r, kFieldRearVb) * 0.001f;
+    qb = ValueThdMembers(r, kFieldRearQb);
+    vap = ValueThdMembers(r, kFieldRadiatorVap) * 0.001f;
+    fp = ValueThdMembers(r, kFieldRadiatorFp);
+    qp = ValueThdMembers(r, kFieldPortQp);
     return vb > 0.0f && qb > 0.0f && vap > 0.0f && fp > 0.0f && qp > 0.0f;
   }
   int32_t Constants(const ThdDriver& d) {
@@ -192,7 +192,7 @@ struct TransmissionLineLoad : StuffedBase {
   Cf zl;
   bool Parse(const DriverRecord& r) {
     ParseLine(r);
-    taper = Value(r, kFieldLineTaper);
+    taper = ValueThdMembers(r, kFieldLineTaper);
     return LineValid() && taper > 0.0f;
   }
   const char* LimitMessage() const {
@@ -221,11 +221,11 @@ struct HornLoad : StuffedBase {
   Cf zl;
   bool Parse(const DriverRecord& r) {
     ParseLine(r);
-    vb = Value(r, kFieldRearVb) * 0.001f;
-    qb = Value(r, kFieldRearQb);
-    flare = Value(r, kFieldHornFlare);
-    throat = Value(r, kFieldHornThroat);
-    f3 = Value(r, kFieldHornF3);
+    vb = ValueThdMembers(r, kFieldRearVb) * 0.001f;
+    qb = ValueThdMembers(r, kFieldRearQb);
+    flare = ValueThdMembers(r, kFieldHornFlare);
+    throat = ValueThdMembers(r, kFieldHornThroat);
+    f3 = ValueThdMembers(r, kFieldHornF3);
     law = DriverInt(r, kFieldHornType);
     const bool lawKnown = law >= kHornConical && law <= kHornHyperbolic;
     return LineValid() && vb > 0.0f && qb > 0.0f && flare > 0.0f && throat > 0.0f && lawKnown &&
@@ -276,7 +276,7 @@ struct TlVentedLoad : StuffedBase, FrontBoxTexts {
   Cf zb, zline;
   bool Parse(const DriverRecord& r) {
     ParseLine(r);
-    taper = Value(r, kFieldLineTaper);
+    taper = ValueThdMembers(r, kFieldLineTaper);
     ParseFront(r);
     return LineValid() && taper > 0.0f && FrontValid();
   }

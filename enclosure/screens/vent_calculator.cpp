@@ -43,11 +43,11 @@ constexpr double kCmToInch = 0.393701;
 constexpr double kLitreToCubicFoot = 0.0353147;
 
 // Each edit and its record text; the first four are stored only by the buttons.
-struct EditText {
+struct EditTextVentCalculator {
   int32_t id;
   int32_t offset;
 };
-constexpr EditText kEditTexts[] = {
+constexpr EditTextVentCalculator kEditTexts[] = {
     {kVentVb1, kFieldRearVb},
     {kVentFb1, kFieldRearFb},
     {kVentVb2, kFrontVb},
@@ -93,8 +93,8 @@ constexpr int32_t kRadiatorFields[] = {kVentPrMd,         kVentPrMech,  kVentPrA
                                        kVentPrCompliance, kVentPrTotal, kVentPrCheckFp,
                                        kVentPrCheckFb};
 
-plat::Hwnd SketchFrame = nullptr;
-plat::Hwnd PlotFrame = nullptr;
+plat::Hwnd SketchFrameVentCalculator = nullptr;
+plat::Hwnd PlotFrameVentCalculator = nullptr;
 
 float RecordFloat(int32_t offset) {
   return DriverFloat(*CurrentDriverRecord, offset);
@@ -112,7 +112,7 @@ void Warn(plat::Hwnd owner, const char* text) {
 }
 
 void RefreshInchReadout(plat::Hwnd dialog, int32_t edit) {
-  for (const EditText& e : kEditTexts) {
+  for (const EditTextVentCalculator& e : kEditTexts) {
     if (e.id != edit) continue;
     StoreEdit(dialog, e.id, e.offset);
     for (const InchReadout& r : kTextReadouts)
@@ -266,17 +266,17 @@ void Calculate(plat::Hwnd dialog, int32_t box) {
     return;
   Radiator(run, vb, fb, c);
   if (!Flared(run, vb, fb, c)) return;
-  PlotPortImpedance(PlotFrame, box);
+  PlotPortImpedance(PlotFrameVentCalculator, box);
 }
 
 void ShowRecord(plat::Hwnd dialog) {
-  for (const EditText& e : kEditTexts) ShowText(dialog, e.id, e.offset);
+  for (const EditTextVentCalculator& e : kEditTexts) ShowText(dialog, e.id, e.offset);
   for (const RadiusField& r : kRadii)
     Show(dialog, r.edit, FormatValue("%.1f", RecordFloat(r.offset)));
   Show(dialog, kVentFlareQty, FormatValue("%.0f", RecordFloat(kFlareQty)));
 }
 
-void Example(plat::Hwnd dialog) {
+void ExampleVentCalculator(plat::Hwnd dialog) {
   const std::pair<int32_t, const char*> texts[] = {{kFieldRearVb, "100.0"},
                                                    {kFieldRearFb, "40.0"},
                                                    {kFieldPortDiameter, "100.0"},
@@ -296,7 +296,7 @@ void Example(plat::Hwnd dialog) {
   Calculate(dialog, 0);
 }
 
-void OnInit(plat::Hwnd dialog) {
+void OnInitVentCalculator(plat::Hwnd dialog) {
   ResetCalculatorAreaCopy();
   ShowRecord(dialog);
   for (const auto& [id, text] : {std::pair{kVentFlareSingle, "L(single) = "},
@@ -313,13 +313,13 @@ void OnInit(plat::Hwnd dialog) {
                                  {kVentPrCheckFp, "CHECK FOR Fp ="},
                                  {kVentPrCheckFb, "CHECK FOR Fb ="}})
     Show(dialog, id, text);
-  SketchFrame = MakeSketchFrame(dialog, kVentSketch, DrawVentSketch);
-  PlotFrame =
+  SketchFrameVentCalculator = MakeSketchFrame(dialog, kVentSketch, DrawVentSketch);
+  PlotFrameVentCalculator =
       MakeSketchFrame(dialog, kVentPlot, [](plat::Hwnd w) { return PlotPortImpedance(w, 0); });
   plat::SetFocus(plat::GetDlgItem(dialog, kVentVb1));
 }
 
-void OnCommand(plat::Hwnd dialog, int32_t id) {
+void OnCommandVentCalculator(plat::Hwnd dialog, int32_t id) {
   switch (id) {
     case plat::kIdOk:
       Calculate(dialog, 0);
@@ -328,7 +328,7 @@ void OnCommand(plat::Hwnd dialog, int32_t id) {
       Calculate(dialog, 1);
       return;
     case kVentExample:
-      Example(dialog);
+      ExampleVentCalculator(dialog);
       return;
     case kVentPrint:
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, dialog);
@@ -337,7 +337,7 @@ void OnCommand(plat::Hwnd dialog, int32_t id) {
       SelectedAreaArmed = 1;
       return;
     case plat::kIdCancel:
-      for (const EditText& e : kEditTexts) StoreEdit(dialog, e.id, e.offset);
+      for (const EditTextVentCalculator& e : kEditTexts) StoreEdit(dialog, e.id, e.offset);
       plat::EndDialog(dialog, plat::kIdCancel);
       return;
     case kVentFlareQty:
@@ -507,20 +507,20 @@ plat::LResult VentCalculator(plat::Hwnd dialog, plat::Message message, plat::WPa
   if (TrackCalculatorAreaCopy(dialog, message, lParam)) return 1;
   switch (message) {
     case plat::Msg::InitDialog:
-      OnInit(dialog);
+      OnInitVentCalculator(dialog);
       return 1;
     case plat::Msg::Paint:
-      DrawVentSketch(SketchFrame);
-      PlotPortImpedance(PlotFrame, 0);
+      DrawVentSketch(SketchFrameVentCalculator);
+      PlotPortImpedance(PlotFrameVentCalculator, 0);
       return plat::DefWindowProc(dialog, message, wParam, lParam);
     case plat::Msg::RButtonDown:
       CopyScreenToClipboard(FrameWindow);
       return 1;
     case plat::Msg::Command:
-      OnCommand(dialog, int32_t(plat::LowWord(wParam)));
+      OnCommandVentCalculator(dialog, int32_t(plat::LowWord(wParam)));
       return 1;
     case plat::Msg::Destroy:
-      SketchFrame = PlotFrame = nullptr;
+      SketchFrameVentCalculator = PlotFrameVentCalculator = nullptr;
       return 0;
     default:
       return 0;

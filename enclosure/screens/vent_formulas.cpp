@@ -6,12 +6,13 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "numerics/angle_factors.h"
+
 namespace kv {
 
 namespace {
 
 constexpr double kPi = 3.142;
-constexpr double kTwoPi = 6.284;
 constexpr double kExactPi = 3.141592653589793;
 constexpr double kExactPiSquared = 9.869604401089358;
 constexpr double kExactTwoPi = 6.283185307179586;
@@ -56,7 +57,7 @@ bool ComputeRadiatorMasses(double n, double fp, double vap, double dpr_cm, doubl
   const double vap_total = n * 0.001 * vap;         // m^3
   const double rho_c2 = kVentAirDensity * c * c;
   const double sd = kPi * std::pow(0.0005 * deq, 2.0);
-  const double wp = kTwoPi * fp;
+  const double wp = kModelTwoPi * fp;
   const double cap = vap_total / rho_c2;
   const double cab = 0.001 * vb / rho_c2;
   const double map = 1.0 / (wp * wp * cap);
@@ -68,11 +69,11 @@ bool ComputeRadiatorMasses(double n, double fp, double vap, double dpr_cm, doubl
   const double lin = 14630000.0 * r * r / (fb * fb * 1728.0 * vft) - 1.463 * r;
   m.mech = lin * kPi * r * r * 0.0198283656667883;
   m.air_load = 1000.0 * sd * sd * 2.0 * 0.27 * kVentAirDensity / (din * 25.4 * 0.0005);
-  const double wb = kTwoPi * fb;
+  const double wb = kModelTwoPi * fb;
   m.compliance = 1000.0 * sd * sd / (wb * wb * cap);
   m.total = m.air_load + m.compliance + m.mech;
-  m.check_fp = sd / (kTwoPi * std::sqrt(0.001 * m.total * cap));
-  m.check_fb = sd / (kTwoPi * std::sqrt(0.001 * (m.air_load + m.mech) * cab));
+  m.check_fp = sd / (kModelTwoPi * std::sqrt(0.001 * m.total * cap));
+  m.check_fb = sd / (kModelTwoPi * std::sqrt(0.001 * (m.air_load + m.mech) * cab));
   *out = m;
   return true;
 }

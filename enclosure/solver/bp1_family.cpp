@@ -6,7 +6,7 @@
 
 namespace kv {
 
-namespace {
+namespace bp1_family {
 
 using bandpass::BandpassMember;
 
@@ -35,19 +35,19 @@ const BandpassMember kImpedance = bandpass::MakeMember(
 
 #undef KV_BP1_LEGEND
 
-}  // namespace
+}  // namespace bp1_family
 
 int32_t ComputeBP1ResponseCurves(int32_t code) {
-  return bandpass::RunPassMember<bandpass::ClosedRearNetwork>(kResponse, code);
+  return bandpass::RunPassMember<bandpass::ClosedRearNetwork>(bp1_family::kResponse, code);
 }
 int32_t ComputeBP1ConeCurves(int32_t code) {
-  return bandpass::RunPassMember<bandpass::ClosedRearNetwork>(kCone, code);
+  return bandpass::RunPassMember<bandpass::ClosedRearNetwork>(bp1_family::kCone, code);
 }
 int32_t ComputeBP1PortCurves(int32_t code) {
-  return bandpass::RunPassMember<bandpass::ClosedRearNetwork>(kPort, code);
+  return bandpass::RunPassMember<bandpass::ClosedRearNetwork>(bp1_family::kPort, code);
 }
 int32_t ComputeBP1ImpedanceCurves(int32_t code) {
-  return bandpass::RunImpedanceMember<bandpass::ClosedRearNetwork>(kImpedance, code);
+  return bandpass::RunImpedanceMember<bandpass::ClosedRearNetwork>(bp1_family::kImpedance, code);
 }
 
 }  // namespace kv

@@ -8,7 +8,7 @@
 
 namespace kv {
 
-namespace {
+namespace bp2_family {
 
 using bandpass::BandpassMember;
 
@@ -40,22 +40,22 @@ const BandpassMember kImpedance = bandpass::MakeMember(
 
 #undef KV_BP2_LEGEND
 
-}  // namespace
+}  // namespace bp2_family
 
 int32_t ComputeBP2ResponseCurves(int32_t code) {
-  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(kResponse, code);
+  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(bp2_family::kResponse, code);
 }
 int32_t ComputeBP2ConeCurves(int32_t code) {
-  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(kCone, code);
+  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(bp2_family::kCone, code);
 }
 int32_t ComputeBP2FrontVentCurves(int32_t code) {
-  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(kFrontVent, code);
+  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(bp2_family::kFrontVent, code);
 }
 int32_t ComputeBP2RearVentCurves(int32_t code) {
-  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(kRearVent, code);
+  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(bp2_family::kRearVent, code);
 }
 int32_t ComputeBP2ImpedanceCurves(int32_t code) {
-  return bandpass::RunImpedanceMember<bandpass::TwoVentNetwork>(kImpedance, code);
+  return bandpass::RunImpedanceMember<bandpass::TwoVentNetwork>(bp2_family::kImpedance, code);
 }
 
 }  // namespace kv

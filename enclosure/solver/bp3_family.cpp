@@ -7,7 +7,7 @@
 
 namespace kv {
 
-namespace {
+namespace bp3_family {
 
 using bandpass::BandpassMember;
 using bandpass::Cx;
@@ -67,22 +67,22 @@ const BandpassMember kImpedance =
 
 #undef KV_BP3_LEGEND
 
-}  // namespace
+}  // namespace bp3_family
 
 int32_t ComputeBP3ResponseCurves(int32_t code) {
-  return bandpass::RunPassMember<Bp3Network>(kResponse, code);
+  return bandpass::RunPassMember<bp3_family::Bp3Network>(bp3_family::kResponse, code);
 }
 int32_t ComputeBP3ConeCurves(int32_t code) {
-  return bandpass::RunPassMember<Bp3Network>(kCone, code);
+  return bandpass::RunPassMember<bp3_family::Bp3Network>(bp3_family::kCone, code);
 }
 int32_t ComputeBP3FrontVentCurves(int32_t code) {
-  return bandpass::RunPassMember<Bp3Network>(kFrontVent, code);
+  return bandpass::RunPassMember<bp3_family::Bp3Network>(bp3_family::kFrontVent, code);
 }
 int32_t ComputeBP3RearVentCurves(int32_t code) {
-  return bandpass::RunPassMember<Bp3Network>(kRearVent, code);
+  return bandpass::RunPassMember<bp3_family::Bp3Network>(bp3_family::kRearVent, code);
 }
 int32_t ComputeBP3ImpedanceCurves(int32_t code) {
-  return bandpass::RunImpedanceMember<Bp3Network>(kImpedance, code);
+  return bandpass::RunImpedanceMember<bp3_family::Bp3Network>(bp3_family::kImpedance, code);
 }
 
 }  // namespace kv

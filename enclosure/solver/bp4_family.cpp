@@ -7,7 +7,7 @@
 
 namespace kv {
 
-namespace {
+namespace bp4_family {
 
 using bandpass::BandpassMember;
 
@@ -40,19 +40,19 @@ const BandpassMember kImpedance =
 
 #undef KV_BP4_LEGEND
 
-}  // namespace
+}  // namespace bp4_family
 
 int32_t ComputeBP4ResponseCurves(int32_t code) {
-  return bandpass::RunPassMember<bandpass::ClosedRearNetwork>(kResponse, code);
+  return bandpass::RunPassMember<bandpass::ClosedRearNetwork>(bp4_family::kResponse, code);
 }
 int32_t ComputeBP4ConeCurves(int32_t code) {
-  return bandpass::RunPassMember<bandpass::ClosedRearNetwork>(kCone, code);
+  return bandpass::RunPassMember<bandpass::ClosedRearNetwork>(bp4_family::kCone, code);
 }
 int32_t ComputeBP4PortCurves(int32_t code) {
-  return bandpass::RunPassMember<bandpass::ClosedRearNetwork>(kPort, code);
+  return bandpass::RunPassMember<bandpass::ClosedRearNetwork>(bp4_family::kPort, code);
 }
 int32_t ComputeBP4ImpedanceCurves(int32_t code) {
-  return bandpass::RunImpedanceMember<bandpass::ClosedRearNetwork>(kImpedance, code);
+  return bandpass::RunImpedanceMember<bandpass::ClosedRearNetwork>(bp4_family::kImpedance, code);
 }
 
 }  // namespace kv

@@ -8,7 +8,7 @@
 
 namespace kv {
 
-namespace {
+namespace bp5_family {
 
 using bandpass::BandpassMember;
 
@@ -41,22 +41,22 @@ const BandpassMember kImpedance = Bp5Member(
 
 #undef KV_BP5_LEGEND
 
-}  // namespace
+}  // namespace bp5_family
 
 int32_t ComputeBP5ResponseCurves(int32_t code) {
-  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(kResponse, code);
+  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(bp5_family::kResponse, code);
 }
 int32_t ComputeBP5ConeCurves(int32_t code) {
-  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(kCone, code);
+  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(bp5_family::kCone, code);
 }
 int32_t ComputeBP5FrontVentCurves(int32_t code) {
-  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(kFrontVent, code);
+  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(bp5_family::kFrontVent, code);
 }
 int32_t ComputeBP5RearVentCurves(int32_t code) {
-  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(kRearVent, code);
+  return bandpass::RunPassMember<bandpass::TwoVentNetwork>(bp5_family::kRearVent, code);
 }
 int32_t ComputeBP5ImpedanceCurves(int32_t code) {
-  return bandpass::RunImpedanceMember<bandpass::TwoVentNetwork>(kImpedance, code);
+  return bandpass::RunImpedanceMember<bandpass::TwoVentNetwork>(bp5_family::kImpedance, code);
 }
 
 }  // namespace kv

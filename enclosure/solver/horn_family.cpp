@@ -13,7 +13,7 @@
 
 namespace kv {
 
-namespace {
+namespace horn_family {
 
 using member_engine::Cx;
 
@@ -150,10 +150,10 @@ const MemberTable kImpedance = HornTable(
 
 #undef KV_HORN_LEGEND
 
-}  // namespace
+}  // namespace horn_family
 
 void ResetHornRefusalNotice() {
-  tractrixNoticeShown = false;
+  horn_family::tractrixNoticeShown = false;
 }
 
 template <typename T>
@@ -207,20 +207,20 @@ template HornAtFrequency<double> SolveHorn(const HornSegmentTable<double>&,
                                            const LineStuffing<double>&, double);
 
 int32_t ComputeHornResponseCurves(int32_t code) {
-  HornBox<float> box;
-  box.porosityDivisor = kResponsePorosityDivisor;
+  horn_family::HornBox<float> box;
+  box.porosityDivisor = horn_family::kResponsePorosityDivisor;
   box.stuffingRequired = false;
-  return member_engine::RunPassMember(kResponse, box, code);
+  return member_engine::RunPassMember(horn_family::kResponse, box, code);
 }
 
 int32_t ComputeHornConeCurves(int32_t code) {
-  HornBox<float> box;
-  return member_engine::RunPassMember(kCone, box, code);
+  horn_family::HornBox<float> box;
+  return member_engine::RunPassMember(horn_family::kCone, box, code);
 }
 
 int32_t ComputeHornImpedanceCurves(int32_t code) {
-  HornBox<double> box;
-  return member_engine::RunImpedanceMember(kImpedance, box, code);
+  horn_family::HornBox<double> box;
+  return member_engine::RunImpedanceMember(horn_family::kImpedance, box, code);
 }
 
 }  // namespace kv

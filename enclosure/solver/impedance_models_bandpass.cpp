@@ -8,7 +8,7 @@
 
 namespace kv {
 
-namespace {
+namespace impedance_models_bandpass {
 
 using namespace impedance_frame;
 
@@ -118,22 +118,22 @@ int32_t RunBandPass() {
   return impedance_frame::RunModel(box);
 }
 
-}  // namespace
+}  // namespace impedance_models_bandpass
 
 int32_t ComputeImpedanceModelBandPass1(plat::Dc&) {
-  return RunBandPass<1>();
+  return impedance_models_bandpass::RunBandPass<1>();
 }
 int32_t ComputeImpedanceModelBandPass2(plat::Dc&) {
-  return RunBandPass<2>();
+  return impedance_models_bandpass::RunBandPass<2>();
 }
 int32_t ComputeImpedanceModelBandPass3(plat::Dc&) {
-  return RunBandPass<3>();
+  return impedance_models_bandpass::RunBandPass<3>();
 }
 int32_t ComputeImpedanceModelBandPass4(plat::Dc&) {
-  return RunBandPass<4>();
+  return impedance_models_bandpass::RunBandPass<4>();
 }
 int32_t ComputeImpedanceModelBandPass5(plat::Dc&) {
-  return RunBandPass<5>();
+  return impedance_models_bandpass::RunBandPass<5>();
 }
 
 }  // namespace kv

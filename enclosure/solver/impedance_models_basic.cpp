@@ -5,7 +5,7 @@
 
 namespace kv {
 
-namespace {
+namespace impedance_models_basic {
 
 using namespace impedance_frame;
 
@@ -77,7 +77,7 @@ struct VentedBox : BoxBase {
   double w_ = 0;
 };
 
-}  // namespace
+}  // namespace impedance_models_basic
 
 int32_t ComputeImpedanceModelDriver(plat::Dc&) {
   return impedance_frame::RunSmallSignalModel(false);
@@ -88,12 +88,12 @@ int32_t ComputeImpedanceModelSealedTweeter(plat::Dc&) {
 }
 
 int32_t ComputeImpedanceModelSealed(plat::Dc&) {
-  SealedBox box;
+  impedance_models_basic::SealedBox box;
   return impedance_frame::RunModel(box);
 }
 
 int32_t ComputeImpedanceModelVented(plat::Dc&) {
-  VentedBox box;
+  impedance_models_basic::VentedBox box;
   return impedance_frame::RunModel(box);
 }
 

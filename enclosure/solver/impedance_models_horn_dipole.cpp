@@ -9,7 +9,7 @@
 
 namespace kv {
 
-namespace {
+namespace impedance_models_horn_dipole {
 
 using namespace impedance_frame;
 
@@ -82,20 +82,20 @@ struct DipoleBox : BoxBase {
   cd Load(double) const { return zd; }
 };
 
-}  // namespace
+}  // namespace impedance_models_horn_dipole
 
 int32_t ComputeImpedanceModelHorn(plat::Dc&) {
-  HornBox box;
+  impedance_models_horn_dipole::HornBox box;
   return impedance_frame::RunModel(box);
 }
 
 int32_t ComputeImpedanceModelUDipole(plat::Dc&) {
-  DipoleBox<DipoleFrame::U> box;
+  impedance_models_horn_dipole::DipoleBox<DipoleFrame::U> box;
   return impedance_frame::RunModel(box);
 }
 
 int32_t ComputeImpedanceModelHDipole(plat::Dc&) {
-  DipoleBox<DipoleFrame::H> box;
+  impedance_models_horn_dipole::DipoleBox<DipoleFrame::H> box;
   return impedance_frame::RunModel(box);
 }
 

@@ -8,7 +8,7 @@
 
 namespace kv {
 
-namespace {
+namespace impedance_models_lines {
 
 using namespace impedance_frame;
 
@@ -131,20 +131,20 @@ struct LineVentedBox : StuffedLine {
   cd Load(double) const { return zline + Par(zbf, vent.Stage(w, air.c)); }
 };
 
-}  // namespace
+}  // namespace impedance_models_lines
 
 int32_t ComputeImpedanceModelPassiveRadiator(plat::Dc&) {
-  RadiatorBox box;
+  impedance_models_lines::RadiatorBox box;
   return impedance_frame::RunModel(box);
 }
 
 int32_t ComputeImpedanceModelTransmissionLine(plat::Dc&) {
-  LineBox box;
+  impedance_models_lines::LineBox box;
   return impedance_frame::RunModel(box);
 }
 
 int32_t ComputeImpedanceModelTLineVented(plat::Dc&) {
-  LineVentedBox box;
+  impedance_models_lines::LineVentedBox box;
   return impedance_frame::RunModel(box);
 }
 

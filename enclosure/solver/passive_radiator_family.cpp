@@ -9,7 +9,7 @@
 
 namespace kv {
 
-namespace {
+namespace passive_radiator_family {
 
 using member_engine::Cx;
 
@@ -165,28 +165,28 @@ const MemberTable kCone = ConeTable();
 const MemberTable kDiaphragm = DiaphragmTable();
 const MemberTable kImpedance = ImpedanceTable();
 
-}  // namespace
+}  // namespace passive_radiator_family
 
 int32_t ComputePassiveRadiatorResponseCurves(int32_t code) {
-  RadiatorBox<float> box;
-  return member_engine::RunPassMember(kResponse, box, code);
+  passive_radiator_family::RadiatorBox<float> box;
+  return member_engine::RunPassMember(passive_radiator_family::kResponse, box, code);
 }
 
 int32_t ComputePassiveRadiatorConeCurves(int32_t code) {
-  RadiatorBox<float> box;
-  return member_engine::RunPassMember(kCone, box, code);
+  passive_radiator_family::RadiatorBox<float> box;
+  return member_engine::RunPassMember(passive_radiator_family::kCone, box, code);
 }
 
 int32_t ComputePassiveRadiatorDiaphragmCurves(int32_t code) {
-  RadiatorBox<float> box;
+  passive_radiator_family::RadiatorBox<float> box;
   box.readDiameter = true;
-  return member_engine::RunPassMember(kDiaphragm, box, code);
+  return member_engine::RunPassMember(passive_radiator_family::kDiaphragm, box, code);
 }
 
 int32_t ComputePassiveRadiatorImpedanceCurves(int32_t code) {
-  RadiatorBox<double> box;
+  passive_radiator_family::RadiatorBox<double> box;
   box.readDiameter = true;
-  return member_engine::RunImpedanceMember(kImpedance, box, code);
+  return member_engine::RunImpedanceMember(passive_radiator_family::kImpedance, box, code);
 }
 
 }  // namespace kv

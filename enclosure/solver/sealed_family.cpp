@@ -7,7 +7,7 @@
 
 namespace kv {
 
-namespace {
+namespace sealed_family {
 
 using member_engine::Cx;
 
@@ -115,22 +115,22 @@ const MemberTable kResponse = ResponseTable();
 const MemberTable kCone = ConeTable();
 const MemberTable kImpedance = ImpedanceTable();
 
-}  // namespace
+}  // namespace sealed_family
 
 int32_t ComputeSealedResponseCurves(int32_t code) {
-  SealedBox<float> box;
-  return member_engine::RunPassMember(kResponse, box, code);
+  sealed_family::SealedBox<float> box;
+  return member_engine::RunPassMember(sealed_family::kResponse, box, code);
 }
 
 int32_t ComputeSealedConeCurves(int32_t code) {
-  SealedBox<float> box;
+  sealed_family::SealedBox<float> box;
   box.femExcursion = true;
-  return member_engine::RunPassMember(kCone, box, code);
+  return member_engine::RunPassMember(sealed_family::kCone, box, code);
 }
 
 int32_t ComputeSealedImpedanceCurves(int32_t code) {
-  SealedBox<double> box;
-  return member_engine::RunImpedanceMember(kImpedance, box, code);
+  sealed_family::SealedBox<double> box;
+  return member_engine::RunImpedanceMember(sealed_family::kImpedance, box, code);
 }
 
 }  // namespace kv

@@ -13,7 +13,7 @@
 
 namespace kv {
 
-namespace {
+namespace tl_vented_family {
 
 using member_engine::Cx;
 
@@ -217,34 +217,34 @@ const MemberTable kFrontVent = FrontVentTable();
 const MemberTable kRearVent = RearVentTable();
 const MemberTable kImpedance = ImpedanceTable();
 
-}  // namespace
+}  // namespace tl_vented_family
 
 int32_t ComputeTlVentedResponseCurves(int32_t code) {
-  TlVentedBox<float> box;
-  box.c0 = float(kResponseBaseSpeed);
-  return member_engine::RunPassMember(kResponse, box, code);
+  tl_vented_family::TlVentedBox<float> box;
+  box.c0 = float(tl_vented_family::kResponseBaseSpeed);
+  return member_engine::RunPassMember(tl_vented_family::kResponse, box, code);
 }
 
 int32_t ComputeTlVentedConeCurves(int32_t code) {
-  TlVentedBox<float> box;
-  return member_engine::RunPassMember(kCone, box, code);
+  tl_vented_family::TlVentedBox<float> box;
+  return member_engine::RunPassMember(tl_vented_family::kCone, box, code);
 }
 
 int32_t ComputeTlVentedFrontVentCurves(int32_t code) {
-  TlVentedBox<float> box;
-  return member_engine::RunPassMember(kFrontVent, box, code);
+  tl_vented_family::TlVentedBox<float> box;
+  return member_engine::RunPassMember(tl_vented_family::kFrontVent, box, code);
 }
 
 int32_t ComputeTlVentedRearVentCurves(int32_t code) {
-  TlVentedBox<float> box;
+  tl_vented_family::TlVentedBox<float> box;
   box.terminus = true;
-  return member_engine::RunPassMember(kRearVent, box, code);
+  return member_engine::RunPassMember(tl_vented_family::kRearVent, box, code);
 }
 
 int32_t ComputeTlVentedImpedanceCurves(int32_t code) {
-  TlVentedBox<double> box;
+  tl_vented_family::TlVentedBox<double> box;
   box.stuffingRequired = true;
-  return member_engine::RunImpedanceMember(kImpedance, box, code);
+  return member_engine::RunImpedanceMember(tl_vented_family::kImpedance, box, code);
 }
 
 }  // namespace kv

@@ -12,7 +12,7 @@
 
 namespace kv {
 
-namespace {
+namespace transmission_line_family {
 
 using member_engine::Cx;
 
@@ -149,27 +149,27 @@ const MemberTable kCone = ConeTable();
 const MemberTable kTerminal = TerminalTable();
 const MemberTable kImpedance = ImpedanceTable();
 
-}  // namespace
+}  // namespace transmission_line_family
 
 int32_t ComputeTLineResponseCurves(int32_t code) {
-  LineBox<float> box;
-  return member_engine::RunPassMember(kResponse, box, code);
+  transmission_line_family::LineBox<float> box;
+  return member_engine::RunPassMember(transmission_line_family::kResponse, box, code);
 }
 
 int32_t ComputeTLineConeCurves(int32_t code) {
-  LineBox<float> box;
-  return member_engine::RunPassMember(kCone, box, code);
+  transmission_line_family::LineBox<float> box;
+  return member_engine::RunPassMember(transmission_line_family::kCone, box, code);
 }
 
 int32_t ComputeTLineTerminalCurves(int32_t code) {
-  LineBox<float> box;
-  return member_engine::RunPassMember(kTerminal, box, code);
+  transmission_line_family::LineBox<float> box;
+  return member_engine::RunPassMember(transmission_line_family::kTerminal, box, code);
 }
 
 int32_t ComputeTLineImpedanceCurves(int32_t code) {
-  LineBox<double> box;
+  transmission_line_family::LineBox<double> box;
   box.stuffingRequired = true;
-  return member_engine::RunImpedanceMember(kImpedance, box, code);
+  return member_engine::RunImpedanceMember(transmission_line_family::kImpedance, box, code);
 }
 
 }  // namespace kv

@@ -7,7 +7,7 @@
 
 namespace kv {
 
-namespace {
+namespace vented_family {
 
 using member_engine::Cx;
 
@@ -199,26 +199,26 @@ const MemberTable kCone = ConeTable();
 const MemberTable kVent = VentTable();
 const MemberTable kImpedance = ImpedanceTable();
 
-}  // namespace
+}  // namespace vented_family
 
 int32_t ComputeVentedResponseCurves(int32_t code) {
-  VentedBox<float> box;
-  return member_engine::RunPassMember(kResponse, box, code);
+  vented_family::VentedBox<float> box;
+  return member_engine::RunPassMember(vented_family::kResponse, box, code);
 }
 
 int32_t ComputeVentedConeCurves(int32_t code) {
-  VentedBox<float> box;
-  return member_engine::RunPassMember(kCone, box, code);
+  vented_family::VentedBox<float> box;
+  return member_engine::RunPassMember(vented_family::kCone, box, code);
 }
 
 int32_t ComputeVentedVentCurves(int32_t code) {
-  VentedBox<float> box;
-  return member_engine::RunPassMember(kVent, box, code);
+  vented_family::VentedBox<float> box;
+  return member_engine::RunPassMember(vented_family::kVent, box, code);
 }
 
 int32_t ComputeVentedImpedanceCurves(int32_t code) {
-  VentedBox<double> box;
-  return member_engine::RunImpedanceMember(kImpedance, box, code);
+  vented_family::VentedBox<double> box;
+  return member_engine::RunImpedanceMember(vented_family::kImpedance, box, code);
 }
 
 }  // namespace kv

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "numerics/angle_factors.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
 #include "measurement/processing/calibration_text.h"
@@ -22,7 +23,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.288;
 constexpr int32_t kPenRows[2][2] = {{4, 5}, {2, 3}};  // level, phase curve pens per curve
 
 // The chosen file names of the two loads (the microphone's chooser keeps 256
@@ -92,7 +92,7 @@ void SynthesizeCalibrationCurve(const AnalogFilterSections& chain, const float* 
       }
     }
     out[i][0] = float(10.0 * std::log10(re * re + im * im + floors.level));
-    out[i][1] = float(kDegreesPerRadian * std::atan2(im, re == 0.0 ? floors.real : re));
+    out[i][1] = float(kCurveDegreesPerRadian * std::atan2(im, re == 0.0 ? floors.real : re));
   }
 }
 

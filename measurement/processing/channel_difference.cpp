@@ -28,7 +28,7 @@ constexpr int32_t kDifferencePoints = 749;
 float g_refGrid[2 * kGridPoints];  // RefGridSpectrum
 float g_inGrid[2 * kGridPoints];   // InGridSpectrum
 
-void Warn(plat::Hwnd owner, const char* text) {
+void WarnChannelDifference(plat::Hwnd owner, const char* text) {
   plat::MessageBox(owner, text, "Kelvanora Message", plat::MbIcon::Warning);
 }
 
@@ -97,7 +97,7 @@ void SaveChannelDifferenceRecord() {
   const std::string path = std::string(BaseDirectory) + kNcdFileName;
   if (plat::WriteWholeFileAtomic(path.c_str(), ncd, size_t(kNcdCalibrationSize)) !=
       plat::FileStatus::Ok)
-    Warn(FrameWindow, kNcdSaveFailedText);
+    WarnChannelDifference(FrameWindow, kNcdSaveFailedText);
 }
 
 ChannelDifferenceSource MlsChannelDifferenceSource() {
@@ -114,23 +114,23 @@ ChannelDifferenceSource MlsChannelDifferenceSource() {
 
 bool MeasureChannelDifference(plat::Hwnd page, const ChannelDifferenceSource& source) {
   if (!source.impulses) {
-    Warn(page, kNoImpulseText);
+    WarnChannelDifference(page, kNoImpulseText);
     return false;
   }
   const int32_t n = source.points;
   if (std::atol(source.frontWindowText) > 64) {
-    Warn(page, kReduceFrontWindowText);
+    WarnChannelDifference(page, kReduceFrontWindowText);
     return false;
   }
   if (std::atof(source.windowWidthText) > n - 1) {
-    Warn(page, kReduceRearWindowText);
+    WarnChannelDifference(page, kReduceRearWindowText);
     return false;
   }
   DriverRecord* d = CurrentDriverRecord;
   float* ncd = NcdCalibrationRecord;
   if (d == nullptr || ncd == nullptr || ImpulseRefChannel == nullptr ||
       ImpulseWorkArray == nullptr || TimeWindowA == nullptr || TimeWindowB == nullptr) {
-    Warn(page, kNoImpulseText);
+    WarnChannelDifference(page, kNoImpulseText);
     return false;
   }
 

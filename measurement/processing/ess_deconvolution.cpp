@@ -17,7 +17,7 @@ namespace {
 
 constexpr int32_t kChannelClear = 536000;
 constexpr int32_t kChannelValues = 1072000;
-constexpr int32_t kHarmonicStart = 52;
+constexpr int32_t kEssDeconvolutionHarmonicStart = 52;
 constexpr int32_t kBlockFrames = int32_t(kEssCaptureBlockBytes / 8);
 
 int32_t Word(const uint8_t* capture, int32_t frame, int32_t channel) {
@@ -123,7 +123,8 @@ bool CutHarmonics(float* product, float factor, int32_t points, int32_t inPeak,
   for (int32_t j = 0; j < 6; ++j) {
     float* h = harmonics[j];
     const int32_t start = floats - dist[j];
-    for (int32_t at = start, m = kHarmonicStart; at < floats && m < kChannelValues; at += 2, ++m)
+    for (int32_t at = start, m = kEssDeconvolutionHarmonicStart; at < floats && m < kChannelValues;
+         at += 2, ++m)
       h[m] = factor * product[at];
     std::fill(product + start, product + floats, 0.0f);
   }

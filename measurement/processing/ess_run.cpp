@@ -31,7 +31,7 @@ EssRunHooks EssRunEvents;
 
 namespace {
 
-constexpr int32_t kChannelClear = 536000;
+constexpr int32_t kEssRunChannelClear = 536000;
 
 struct RunProgress {
   plat::Hwnd page = nullptr;
@@ -79,8 +79,8 @@ int32_t DelayValues() {
 // 11,500 .. 620,287 (/41000), the traces and the factor.
 void ProcessCalibration(const EssBlocks& b, bool sixteenBit) {
   if (sixteenBit) WidenEssCapture(b.capture);
-  std::fill_n(b.ref, kChannelClear, 0.0f);
-  std::fill_n(b.in, kChannelClear, 0.0f);
+  std::fill_n(b.ref, kEssRunChannelClear, 0.0f);
+  std::fill_n(b.in, kEssRunChannelClear, 0.0f);
   const float refGain = float(Preferences.referenceChannelSign);
   const float inGain = float(Preferences.dataChannelSign);
   float refPeak = 0.0f, inPeak = 0.0f;
@@ -90,7 +90,7 @@ void ProcessCalibration(const EssBlocks& b, bool sixteenBit) {
     std::memcpy(&r, b.capture + 8 * size_t(f) + 4, 4);
     const float a = float(refGain * (l / 41000.0));
     const float c = float(inGain * (r / 41000.0));
-    if (f < kChannelClear) {
+    if (f < kEssRunChannelClear) {
       b.ref[f] = a;
       b.in[f] = c;
     }
@@ -232,9 +232,9 @@ bool ProcessEssCapture(EssRunKind kind, bool sixteenBit) {
   const int32_t sweep = EssSweepSamples(EssSettings.rateIndex, EssSettings.lengthIndex);
   const int32_t limit = int32_t(kSilenceLimitSeconds * EssRateHz(EssSettings.rateIndex));
   if ((levels.ref > 0.0f || levels.in > 0.0f) &&
-      ChannelWentSilent(b.ref, b.in, std::min(sweep, kChannelClear), limit)) {
-    std::fill_n(b.ref, kChannelClear, 0.0f);
-    std::fill_n(b.in, kChannelClear, 0.0f);
+      ChannelWentSilent(b.ref, b.in, std::min(sweep, kEssRunChannelClear), limit)) {
+    std::fill_n(b.ref, kEssRunChannelClear, 0.0f);
+    std::fill_n(b.in, kEssRunChannelClear, 0.0f);
     EssRun.refImpulseFlag = EssRun.inImpulseFlag = 0;
     Warn(kMlsSilentChannelText);
     return false;
@@ -275,11 +275,12 @@ void ApplyTextImpulse(const float* values, int32_t count, float inputFactor,
                       float referenceFactor, int32_t bin) {
   const EssBlocks b = StoreEssBlocks();
   if (b.ref == nullptr || b.in == nullptr) return;
-  std::fill_n(b.ref, kChannelClear, 0.0f);
-  std::fill_n(b.in, kChannelClear, 0.0f);
+  std::fill_n(b.ref, kEssRunChannelClear, 0.0f);
+  std::fill_n(b.in, kEssRunChannelClear, 0.0f);
   const float inGain = float(Preferences.dataChannelSign);
-  for (int32_t i = 0; i < count && i < kChannelClear; ++i) b.in[i] = values[i] * inGain * inputFactor;
-  b.ref[std::clamp(bin, 0, kChannelClear - 1)] =
+  for (int32_t i = 0; i < count && i < kEssRunChannelClear; ++i)
+    b.in[i] = values[i] * inGain * inputFactor;
+  b.ref[std::clamp(bin, 0, kEssRunChannelClear - 1)] =
       float(Preferences.referenceChannelSign) * referenceFactor;
   EssRun.refImpulseFlag = EssRun.inImpulseFlag = 1;
   EssRun.harmonicsCut = 0;

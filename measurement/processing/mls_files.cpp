@@ -249,9 +249,9 @@ bool UnpackMeasurementSettings(const uint8_t* bytes, size_t size, MlsAcquisition
 
 namespace {
 
-constexpr const char* kTitle = "Kelvanora Message";
+constexpr const char* kMlsFilesTitle = "Kelvanora Message";
 
-void Warn(const std::string& text, const char* title = kTitle) {
+void WarnMlsFiles(const std::string& text, const char* title = kMlsFilesTitle) {
   plat::MessageBox(plat::FindWindow("Frame"), text, title, plat::MbIcon::Warning);
 }
 
@@ -275,11 +275,11 @@ bool SaveImpulseResponseFile() {
   const MlsWorkBuffers b = StoreMlsBuffers();
   if (WaveIoState.deviceBusy != 0 || (MlsRun.splRunFlag == 0 && MlsRun.zinRunFlag == 0) ||
       b.savedRecording == nullptr) {
-    Warn(kGenerateImpulseText);
+    WarnMlsFiles(kGenerateImpulseText);
     return false;
   }
   if (MlsRun.refPeakIndex == 0 || MlsRun.inPeakIndex == 0) {
-    Warn(kRegenerateImpulseText);
+    WarnMlsFiles(kRegenerateImpulseText);
     return false;
   }
   const auto path = Choose(true, ImpulseFileFilters(), ImpulseFilePath, sizeof ImpulseFilePath);
@@ -287,7 +287,7 @@ bool SaveImpulseResponseFile() {
   const int32_t format24 = Preferences.sampleWidth != 0 ? 1 : 0;
   if (WriteImpulseFile(path->c_str(), b.savedRecording, format24, MlsSettings) !=
       plat::FileStatus::Ok) {
-    Warn(*path);
+    WarnMlsFiles(*path);
     return false;
   }
   return true;
@@ -308,7 +308,7 @@ bool SaveMlsSettingsFile() {
       Choose(true, SettingsFileFilters(), SettingsFilePath, sizeof SettingsFilePath);
   if (!path) return false;
   if (plat::WriteWholeFileAtomic(path->c_str(), bytes, sizeof bytes) != plat::FileStatus::Ok) {
-    Warn(*path);
+    WarnMlsFiles(*path);
     return false;
   }
   return true;
@@ -321,7 +321,7 @@ bool LoadMlsSettingsFile() {
   uint8_t bytes[kMeasurementSettingsBytes + 1];
   const plat::ReadResult r = plat::ReadWholeFile(path->c_str(), bytes, sizeof bytes);
   if (r.fileSize < 0 || r.status != plat::FileStatus::Ok) {
-    Warn(*path);
+    WarnMlsFiles(*path);
     return false;
   }
   MlsAcquisitionSettings s = MlsSettings;
@@ -329,7 +329,7 @@ bool LoadMlsSettingsFile() {
   std::string fault;
   if (r.fileSize != int64_t(kMeasurementSettingsBytes) ||
       !UnpackMeasurementSettings(bytes, r.bytesRead, &s, &e, &fault)) {
-    Warn(fault.empty() ? kNotRecognizedText : fault.c_str());
+    WarnMlsFiles(fault.empty() ? kNotRecognizedText : fault.c_str());
     return false;
   }
   if (kv::MeasurementSettings != nullptr)

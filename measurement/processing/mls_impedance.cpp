@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "numerics/angle_factors.h"
 #include "records/driver_record.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_conversions.h"
@@ -28,7 +29,6 @@ namespace {
 using Cd = std::complex<double>;
 
 constexpr int32_t kSpectrumColumnValues = 536000;
-constexpr double kDegreesPerRadian = 57.288;
 
 GridPairs g_refGrid;  // RefGridSpectrum
 GridPairs g_inGrid;   // InGridSpectrum
@@ -177,7 +177,7 @@ ZinPoint ImpedanceFromSpectra(double refRe, double refIm, double inRe, double in
   ZinPoint z;
   z.magnitude = std::sqrt(std::norm(q) + 1e-10) * resistor;
   const double u = q.real() == 0.0 ? 1e-8 : q.real();
-  z.phase = std::atan2(q.imag(), u) * kDegreesPerRadian;
+  z.phase = std::atan2(q.imag(), u) * kCurveDegreesPerRadian;
   if (z.phase > 170.0 || z.phase < -170.0) z.phase = 0.0;
   return z;
 }

@@ -30,17 +30,17 @@ namespace kv {
 
 namespace {
 
-constexpr const char* kTitle = "Kelvanora Message";
+constexpr const char* kMlsImportTitle = "Kelvanora Message";
 constexpr int32_t kClearedValues = 536000;
 constexpr int32_t kWavFirstValue = 50;
 constexpr size_t kLargestText = size_t(64) << 20;
 
-plat::Hwnd Frame() {
+plat::Hwnd FrameMlsImport() {
   return plat::FindWindow("Frame");
 }
 
-void Warn(const std::string& text, const char* title = kTitle) {
-  plat::MessageBox(Frame(), text, title, plat::MbIcon::Warning);
+void WarnMlsImport(const std::string& text, const char* title = kMlsImportTitle) {
+  plat::MessageBox(FrameMlsImport(), text, title, plat::MbIcon::Warning);
 }
 
 void ClearChannels() {
@@ -75,23 +75,23 @@ bool ImportMlsImpulseFile(plat::Hwnd page, const char* path) {
   std::unique_ptr<uint8_t[]> bytes(new uint8_t[kImpulseFileLargest + 1]);
   const plat::ReadResult r = plat::ReadWholeFile(path, bytes.get(), kImpulseFileLargest + 1);
   if (r.fileSize < 0 || (r.status != plat::FileStatus::Ok && r.bytesRead != size_t(r.fileSize))) {
-    Warn(path, "Unable To Open");
+    WarnMlsImport(path, "Unable To Open");
     return false;
   }
   ImpulseFileContent c;
   std::string fault;
   if (r.fileSize != int64_t(r.bytesRead) ||
       !ParseImpulseFile(bytes.get(), r.bytesRead, &c, &fault)) {
-    Warn(fault.empty() ? kNotRecognizedText : fault);
+    WarnMlsImport(fault.empty() ? kNotRecognizedText : fault);
     return false;
   }
   const int32_t switch24 = Preferences.sampleWidth != 0 ? 1 : 0;
   if (c.format24 == 0 && switch24 == 1) {
-    Warn(c.longLayout ? "MLS Is Set To 24bit" : "MLS  Is Set To 24bit");
+    WarnMlsImport(c.longLayout ? "MLS Is Set To 24bit" : "MLS  Is Set To 24bit");
     return false;
   }
   if (c.format24 == 1 && switch24 == 0) {
-    Warn("MLS  Is Set To 16bit");
+    WarnMlsImport("MLS  Is Set To 16bit");
     return false;
   }
   MlsSettings.sampleRate = c.sampleRate;
@@ -116,8 +116,8 @@ bool ImportMlsWav(plat::Hwnd page, const char* path) {
   plat::WavInfo info;
   const plat::WavResult opened = plat::WavOpenRead(path, &file, &info);
   if (opened != plat::WavResult::Ok) {
-    Warn(opened == plat::WavResult::OpenFailed ? kWavOpenFailedText
-                                                : plat::WavResultText(opened));
+    WarnMlsImport(opened == plat::WavResult::OpenFailed ? kWavOpenFailedText
+                                                        : plat::WavResultText(opened));
     return false;
   }
   const int32_t channels = info.format.channels;
@@ -127,25 +127,25 @@ bool ImportMlsWav(plat::Hwnd page, const char* path) {
     std::snprintf(text, sizeof text,
                   "The WAV File Holds %lld Values\nAt Most %lld Values Can Be Imported",
                   static_cast<long long>(info.frames), static_cast<long long>(kWavImportMaxValues));
-    Warn(text);
+    WarnMlsImport(text);
     return false;
   }
   std::vector<int32_t> samples(size_t(std::max<int64_t>(info.frames, 1)) * size_t(channels));
   const int64_t frames = plat::WavReadFrames32(file, samples.data(), info.frames);
   plat::WavClose(file);
   if (frames < 0) {
-    Warn(plat::WavResultText(plat::WavResult::ReadError));
+    WarnMlsImport(plat::WavResultText(plat::WavResult::ReadError));
     return false;
   }
   char text[160];
   std::snprintf(text, sizeof text, "WAV File %lld Bytes, Channels = %d, Bits Per Channel = %d, Sampling = %u ",
                 static_cast<long long>(info.dataBytes), channels,
                 int32_t(info.format.bitsPerSample), info.format.samplesPerSec);
-  plat::MessageBox(Frame(), text, kTitle);
+  plat::MessageBox(FrameMlsImport(), text, kMlsImportTitle);
   int32_t pick = 0;
   if (channels == 2)
-    pick = plat::MessageBox(Frame(), kWavStereoQuestion, kTitle, plat::MbIcon::Warning,
-                            plat::MbButtons::YesNo) == plat::kAnswerYes
+    pick = plat::MessageBox(FrameMlsImport(), kWavStereoQuestion, kMlsImportTitle,
+                            plat::MbIcon::Warning, plat::MbButtons::YesNo) == plat::kAnswerYes
                ? 0
                : 1;
   ClearChannels();
@@ -161,14 +161,14 @@ bool ImportMlsWav(plat::Hwnd page, const char* path) {
 bool ImportMlsText(plat::Hwnd page, const char* path) {
   const plat::ReadResult probe = plat::ReadWholeFile(path, nullptr, 0);
   if (probe.fileSize < 0) {
-    Warn(path, "Unable To Open");
+    WarnMlsImport(path, "Unable To Open");
     return false;
   }
   const size_t size = std::min<size_t>(size_t(probe.fileSize), kLargestText);
   std::unique_ptr<char[]> text(new char[size + 1]);
   const plat::ReadResult r = plat::ReadWholeFile(path, text.get(), size);
   if (r.fileSize < 0) {
-    Warn(path, "Unable To Open");
+    WarnMlsImport(path, "Unable To Open");
     return false;
   }
   std::unique_ptr<float[]> values(new float[kTextImportMaxValues]);
@@ -176,12 +176,12 @@ bool ImportMlsText(plat::Hwnd page, const char* path) {
                                         kTextImportMaxValues, kTextNumberChars);
   TxtImpulseImportValues.file_length = r.fileSize;
   TxtImpulseImportValues.point_count = count;
-  if (RunImportTxtIrDialog(Frame()) != 1) return false;
+  if (RunImportTxtIrDialog(FrameMlsImport()) != 1) return false;
   const TxtImpulseImportRecord& v = TxtImpulseImportValues;
   const float inGain = float(Preferences.dataChannelSign) * v.input_factor;
   if (const std::string fault = ScaledTextImpulseFault(values.get(), count, inGain);
       !fault.empty()) {
-    Warn(fault);
+    WarnMlsImport(fault);
     return false;
   }
   ClearChannels();
@@ -196,7 +196,7 @@ bool RunMlsFromSavedBuffer(plat::Hwnd page, MlsRunKind kind) {
   (void)kind;
   if (ImpulseRefChannel == nullptr || ImpulseInChannel == nullptr) return false;
   plat::FileRequest request;
-  request.owner = Frame();
+  request.owner = FrameMlsImport();
   request.filters = ImpulseFileFilters();
   request.initialName = ImpulseFilePath;
   request.mustExist = true;
@@ -207,7 +207,7 @@ bool RunMlsFromSavedBuffer(plat::Hwnd page, MlsRunKind kind) {
   if (NameEndsWith(path, "res")) return ImportMlsImpulseFile(page, path);
   if (NameEndsWith(path, "wav")) return ImportMlsWav(page, path);
   if (NameEndsWith(path, "txt")) return ImportMlsText(page, path);
-  Warn(kNotRecognizedText);
+  WarnMlsImport(kNotRecognizedText);
   return false;
 }
 

@@ -28,7 +28,7 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kSpectrumColumnValues = 536000;
+constexpr int32_t kMlsSplConversionSpectrumColumnValues = 536000;
 constexpr int32_t kClearedImpulseValues = 268000;
 constexpr uintptr_t kTimerRunMls = 10702;
 constexpr int32_t kGroupDelayPenRows[10] = {4, 0, 9, 7, 6, 10, 8, 1, 3, 2};
@@ -50,7 +50,7 @@ int32_t FftPoints() {
   return int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
 }
 
-void Warn(plat::Hwnd owner, const char* text) {
+void WarnMlsSplConversion(plat::Hwnd owner, const char* text) {
   plat::MessageBox(owner, text, "Kelvanora Message", plat::MbIcon::Warning);
 }
 
@@ -346,7 +346,7 @@ void GenerateMlsTimeWindows() {
 bool ConvertImpulseToSpl(plat::Hwnd owner) {
   const std::string refusal = SplConversionRefusal();
   if (!refusal.empty()) {
-    Warn(owner, refusal.c_str());
+    WarnMlsSplConversion(owner, refusal.c_str());
     return false;
   }
   plat::SetWaitCursor(true);
@@ -354,7 +354,8 @@ bool ConvertImpulseToSpl(plat::Hwnd owner) {
   GenerateMlsTimeWindows();
   RunSplConversionPasses(false);
   StoreMeasuredResponse();
-  for (int32_t b = 0; b < 3; ++b) std::fill_n(CepstrumWorkArrays[b], kSpectrumColumnValues, 0.0f);
+  for (int32_t b = 0; b < 3; ++b)
+    std::fill_n(CepstrumWorkArrays[b], kMlsSplConversionSpectrumColumnValues, 0.0f);
   plat::SetWaitCursor(false);
   RepaintChild(kWinDriverEditor);
   if (MlsSettings.autoRun == 1 && MlsRun.splRunFlag == 1) {

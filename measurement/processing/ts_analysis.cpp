@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "numerics/angle_factors.h"
+
 namespace kv {
 
 TsCurve TsFreeAirImpedance{};
@@ -13,8 +15,6 @@ float TsPlotCurves[kTsPlotSlotCount][kTsPlotWords] = {};
 TsBoxResultValues TsBoxResults{};
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.288;
 
 // Half-power points: from the resonance outwards, the first grid points whose
 // magnitude falls to Zx = Re sqrt(Zr / Re). False when either is missing,
@@ -125,7 +125,7 @@ TsVoiceCoilStart VoiceCoilStartValues(const TsCurve& c, const float* grid, doubl
   if (fl > grid[out.low] || fh > grid[out.high] || out.low == out.high) return out;
   const TsPoint p1 = c[size_t(out.low)], p2 = c[size_t(out.high)];
   const double w1 = 2.0 * M_PI * grid[out.low], w2 = 2.0 * M_PI * grid[out.high];
-  const double a1 = p1.phase / kDegreesPerRadian, a2 = p2.phase / kDegreesPerRadian;
+  const double a1 = p1.phase / kCurveDegreesPerRadian, a2 = p2.phase / kCurveDegreesPerRadian;
   const double r1 = p1.magnitude * std::cos(a1) - re, r2 = p2.magnitude * std::cos(a2) - re;
   out.status = TsStartStatus::NotRising;
   if (!(r1 > 0.0 && r2 > 0.0 && r2 >= r1)) return out;

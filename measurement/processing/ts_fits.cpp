@@ -4,11 +4,11 @@
 #include <cmath>
 #include <complex>
 
+#include "numerics/angle_factors.h"
+
 namespace kv {
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.288;
 
 using Cx = std::complex<double>;
 
@@ -24,7 +24,7 @@ Cx Motional(const TsMotionalCircuit& m, double w) {
 
 // Writes the model point and returns its error term.
 double Store(const TsModelContext& c, int32_t i, double r, double x, double magnitude) {
-  const double phase = std::atan2(x, r) * kDegreesPerRadian;
+  const double phase = std::atan2(x, r) * kCurveDegreesPerRadian;
   if (c.magnitudeSlot != nullptr) c.magnitudeSlot[i] = float(magnitude);
   if (c.phaseSlot != nullptr) c.phaseSlot[i] = float(phase);
   if (!(c.grid[i] < c.limit)) return 0.0;

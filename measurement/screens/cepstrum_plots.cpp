@@ -25,8 +25,6 @@ namespace kv {
 
 namespace {
 
-constexpr plat::Colour kGridGreen = plat::Rgb(0, 128, 0);
-
 struct DragState {
   int32_t startX = 0, startY = 0, endX = 0, endY = 0;
   bool drag[3] = {false, false, false};
@@ -71,7 +69,7 @@ PlotTitlePlace FramePlot(plat::Dc& dc, int32_t W, int32_t H, int32_t right, cons
   const plat::Pen old = dc.SelectPen(g.PenBlue2);
   dc.Rectangle(59, 18, W - right, H - 20);
   for (int32_t k = 1; k <= 17; ++k)
-    for (int32_t x = 60; x < W - 21; x += 2) dc.SetPixel(x, int32_t(20 + k * c), kGridGreen);
+    for (int32_t x = 60; x < W - 21; x += 2) dc.SetPixel(x, int32_t(20 + k * c), kPlotGridGreen);
   dc.SelectPen(g.PenRed1);
   dc.MoveTo(60, int32_t(20 + 9 * c));
   dc.LineTo(W - 20, int32_t(20 + 9 * c));
@@ -143,7 +141,7 @@ void DrawCepstrumSplPlot(plat::Hwnd, plat::Dc& dc) {
   std::vector<FrequencyLabel> labels;
   for (double f = start; f < stop + 1.0;) {
     const double xf = std::log10(f) * d + x0;
-    for (int32_t y = 19; y < H - 23; y += 2) dc.SetPixel(int32_t(xf), y, kGridGreen);
+    for (int32_t y = 19; y < H - 23; y += 2) dc.SetPixel(int32_t(xf), y, kPlotGridGreen);
     const int32_t v = int32_t(f);
     char label[16] = "";
     if ((v >= 1 && v <= 6) || v == 8 || v == 10 || v == 20 || v == 30 || v == 40 || v == 60 ||
@@ -217,7 +215,7 @@ void DrawCepstrumTimePlot(plat::Hwnd, plat::Dc& dc) {
     for (double v = 1, step = 1; v < 131072; v += step) {
       if (v >= step * 10) step *= 10;
       const double x = 120 + std::log(v) * (W - 140) / span;
-      for (int32_t y = 19; y < H - 23; y += 2) dc.SetPixel(int32_t(x), y, kGridGreen);
+      for (int32_t y = 19; y < H - 23; y += 2) dc.SetPixel(int32_t(x), y, kPlotGridGreen);
       const int32_t iv = int32_t(v);
       const char* format = iv == 1 || iv == 4 ? "%f" : iv == 10 || iv == 40 ? "%.4f"
                            : (iv == 100 || iv == 400 || iv == 1000 || iv == 4000 || iv == 10000 || iv == 40000) ? "%.2f"
@@ -231,7 +229,7 @@ void DrawCepstrumTimePlot(plat::Hwnd, plat::Dc& dc) {
   } else {
     for (int32_t i = 1; i <= 29; ++i) {
       const int32_t x = int32_t(i * (W - 80) / 30.0 + 60);
-      for (int32_t y = 19; y < H - 23; y += 2) dc.SetPixel(x, y, kGridGreen);
+      for (int32_t y = 19; y < H - 23; y += 2) dc.SetPixel(x, y, kPlotGridGreen);
     }
     for (int32_t o = 0; o <= 700; o += 50) {
       const int32_t x = int32_t(o * (W - 80) / 752.0 + 35 + (W - 80) / 30.0);
@@ -316,7 +314,7 @@ bool Common(int32_t tool, plat::Message message, plat::LParam lParam, int32_t* x
   return message == plat::Msg::LButtonUp;
 }
 
-void RepaintEditor() {
+void RepaintEditorCepstrumPlots() {
   RepaintChild(kWinCepstrumEditor);
 }
 
@@ -336,7 +334,7 @@ int32_t CepstrumToolCopyFromCursor(plat::Message message, plat::LParam lParam) {
   if (g_drag.drag[kToolReference])
     for (int64_t n = 750 * int64_t(m.scroll) + i; n < kCepstrumSamples; ++n)
       b.editor[size_t(n)] = b.reference[size_t(n)];
-  RepaintEditor();
+  RepaintEditorCepstrumPlots();
   g_drag.drag[kToolReference] = false;
   g_drag.lastIndex = i;
   return i;
@@ -390,7 +388,7 @@ int32_t CepstrumToolSmoothFromCursor(plat::Message message, plat::LParam lParam)
       b.editor[size_t(n)] = float(sum / (2.0 * w));
     }
   }
-  RepaintEditor();
+  RepaintEditorCepstrumPlots();
   g_drag.drag[kToolMovingAverage] = false;
   g_drag.lastIndex = i;
   return i;

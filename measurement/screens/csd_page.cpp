@@ -49,8 +49,8 @@ enum : int32_t {
   kIdWaveletProgress2 = 36,
   kIdWaveletUnits1 = 55,
   kIdWaveletUnits2 = 75,
-  kIdPrint = 1825,
-  kIdClear = 10137,
+  kCsdPageIdPrint = 1825,
+  kCsdPageIdClear = 10137,
   kIdCsdPlots = 10151,
   kIdTimeStep = 10171,
   kIdBurstFrequency = 10180,
@@ -93,7 +93,7 @@ enum : int32_t {
   kIdRotate = 10273,
   kIdSliceOn = 10650,
   kIdSliceFrequency = 10651,
-  kIdReplot = 10652,
+  kCsdPageIdReplot = 10652,
   kIdSave1 = 10653,
   kIdSave2 = 10654,
   kIdCompare = 10655,
@@ -102,14 +102,14 @@ enum : int32_t {
   kIdShow2 = 10658,
 };
 
-constexpr char kTitle[] = "Kelvanora Message";
+constexpr char kCsdPageTitle[] = "Kelvanora Message";
 constexpr int32_t kPreviewSamples = 545;
 
 Hwnd g_preview = nullptr;
 Hwnd g_page = nullptr;
 
-void Warn(Hwnd owner, const char* text) {
-  plat::MessageBox(owner, text, kTitle, plat::MbIcon::Warning);
+void WarnCsdPage(Hwnd owner, const char* text) {
+  plat::MessageBox(owner, text, kCsdPageTitle, plat::MbIcon::Warning);
 }
 
 void Repaint(int32_t id) {
@@ -200,7 +200,7 @@ void ShowWaveletSettings(Hwnd page) {
   CheckPair(page, kIdComplexGauss, kIdRealGauss, s.complexWavelet == 1);
 }
 
-void OnInitDialog(Hwnd page) {
+void OnInitDialogCsdPage(Hwnd page) {
   CsdPageSettings& s = CsdSettings;
   BuildExtendedFrequencyGrid(RangeStartHz(FrequencyRangeCodes[0]),
                              RangeStopHz(FrequencyRangeCodes[1]));
@@ -276,7 +276,7 @@ void SaveSet(int32_t set) {
   if (CsdSliceCurves == nullptr || CsdComparisonBlock == nullptr) return;
   std::snprintf(PathBuffer, sizeof PathBuffer, "%s%s", BaseDirectory, kCsdFileName);
   if (SaveCsdSet(set, CsdSliceCurves, CsdComparisonBlock, PathBuffer) != plat::FileStatus::Ok)
-    Warn(FrameWindow, kCsdSaveFailedText);
+    WarnCsdPage(FrameWindow, kCsdSaveFailedText);
 }
 
 // "Show CSD1" (1), "Show CSD2" (2) and "Compare CSDs" (0): a file that cannot
@@ -285,7 +285,7 @@ void ShowFromFile(int32_t which) {
   if (CsdSliceCurves == nullptr || CsdComparisonBlock == nullptr) return;
   std::snprintf(PathBuffer, sizeof PathBuffer, "%s%s", BaseDirectory, kCsdFileName);
   if (!LoadCsdFile(PathBuffer, CsdComparisonBlock)) {
-    Warn(FrameWindow, kCsdOpenFailedText);
+    WarnCsdPage(FrameWindow, kCsdOpenFailedText);
     return;
   }
   CopyCsdSetToRows(which == 2 ? 2 : 1, CsdComparisonBlock, CsdSliceCurves);
@@ -300,7 +300,7 @@ void ToggleSlice(Hwnd page) {
   } else if (SliceFrequencyAllowed(s.sliceFrequency)) {
     s.sliceOn = 1;
   } else {
-    Warn(page, kCsdSliceFrequencyText);
+    WarnCsdPage(page, kCsdSliceFrequencyText);
   }
   plat::CheckDlgButton(page, kIdSliceOn, s.sliceOn == 1);
 }
@@ -324,7 +324,7 @@ bool InRange(const char* text) {
   return v >= 0.1 && v <= 90000000.0;
 }
 
-void OnCommand(Hwnd page, WParam wParam) {
+void OnCommandCsdPage(Hwnd page, WParam wParam) {
   const int32_t id = int32_t(plat::LowWord(wParam));
   const uint32_t code = plat::HighWord(wParam);
   const bool edit = code == plat::Notification::EditChange;
@@ -332,7 +332,7 @@ void OnCommand(Hwnd page, WParam wParam) {
   // No other analysis starts while the wavelet workers run (they share the
   // page's work buffers); only "Abort" acts on the run.
   if (WaveletAnalysisRunning() && (id == kIdCsdPlots || id == kIdShowBurst || id == kIdStftPlot ||
-                                   id == kIdRunWavelets || id == kIdClear))
+                                   id == kIdRunWavelets || id == kCsdPageIdClear))
     return;
   switch (id) {
     case kIdTimeStep:
@@ -347,9 +347,9 @@ void OnCommand(Hwnd page, WParam wParam) {
       }
       break;
     case kIdCsdPlots:
-      if (const char* refused = RunCsdPlots(page)) Warn(page, refused);
+      if (const char* refused = RunCsdPlots(page)) WarnCsdPage(page, refused);
       break;
-    case kIdReplot:
+    case kCsdPageIdReplot:
       s.displayMode = kCsdShowSlices;
       Repaint(kWinCsdFrequencyDomain);
       break;
@@ -433,9 +433,9 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdAbort: AbortWaveletAnalysis(); break;
     case kIdWaveletReplot:
       if (!InRange(s.waveletBaseText))
-        Warn(page, "Base Level Out Of Range ( 0.1 - 90000000 )");
+        WarnCsdPage(page, "Base Level Out Of Range ( 0.1 - 90000000 )");
       else if (!InRange(s.waveletIncrementText))
-        Warn(page, "Increment Out Of Range ( 0.1 - 90000000 )");
+        WarnCsdPage(page, "Increment Out Of Range ( 0.1 - 90000000 )");
       else
         Repaint(kWinWaveletSpectrogram);
       break;
@@ -493,10 +493,12 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdSelfTestEcho: SetSelfTest(page, 2); break;
     case kIdSelfTestSine: SetSelfTest(page, 3); break;
     // Outside the groups.
-    case kIdPrint:
+    case kCsdPageIdPrint:
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
       break;
-    case kIdClear: ClearCsdResultStores(); break;
+    case kCsdPageIdClear:
+      ClearCsdResultStores();
+      break;
     default: break;
   }
 }
@@ -603,17 +605,17 @@ const char* RunCsdPlots(Hwnd page) {
   const CsdRunReport report = ComputeCsdSlices(in, CsdSliceCurves);
   EndRun();
   // The run has gone on over a window far from the In peak; it says so.
-  if (report.farFromPeak) Warn(page, kCsdFarWindowText);
+  if (report.farFromPeak) WarnCsdPage(page, kCsdFarWindowText);
   return nullptr;
 }
 
 LResult TAB_MLS_CSD(Hwnd page, plat::Message message, WParam wParam, LParam lParam) {
   switch (message) {
     case Msg::InitDialog:
-      OnInitDialog(page);
+      OnInitDialogCsdPage(page);
       return 1;
     case Msg::Command:
-      OnCommand(page, wParam);
+      OnCommandCsdPage(page, wParam);
       return 1;
     case Msg::Paint:
       if (g_preview != nullptr) PaintCsdImpulsePreview(g_preview, 1);

@@ -33,13 +33,13 @@ namespace {
 
 using plat::Hwnd;
 
-constexpr char kTitle[] = "Kelvanora Message";
+constexpr char kCsdTimeFrequencyRunsTitle[] = "Kelvanora Message";
 constexpr int32_t kIdStftStatus = 30;
 constexpr int32_t kIdWaveletStatus1 = 35;
 constexpr int32_t kIdWaveletStatus2 = 36;
 
-void Warn(Hwnd owner, const char* text) {
-  plat::MessageBox(owner, text, kTitle, plat::MbIcon::Warning);
+void WarnCsdTimeFrequencyRuns(Hwnd owner, const char* text) {
+  plat::MessageBox(owner, text, kCsdTimeFrequencyRunsTitle, plat::MbIcon::Warning);
 }
 
 std::span<const float> Channel(const float* a) {
@@ -57,7 +57,8 @@ bool g_abortRequested = false;
 // close of the program waits: it stops the workers first.
 void RunWaveletWorkers(Hwnd page) {
   const plat::ComputationScope computing;
-  if (StartWaveletWorkers(g_job, WaveletResultMap) > 0) Warn(page, kWorkerFailedText);
+  if (StartWaveletWorkers(g_job, WaveletResultMap) > 0)
+    WarnCsdTimeFrequencyRuns(page, kWorkerFailedText);
   int32_t shown = -1;
   char text[96];
   while (WaveletWorkersRunning() && !g_abortRequested) {
@@ -95,7 +96,7 @@ bool RunToneBurst(Hwnd page) {
            !(F >= FrequencyGrid[0] && F <= FrequencyGrid[kGridPoints - 1]))
     refused = kBurstFrequencyText;
   if (refused != nullptr) {
-    Warn(page, refused);
+    WarnCsdTimeFrequencyRuns(page, refused);
     return true;
   }
   if (ToneBurstMap == nullptr) return false;
@@ -127,7 +128,7 @@ bool RunToneBurst(Hwnd page) {
   const ToneBurstResult result = ComputeToneBurst(in, ToneBurstMap);
   plat::SetWaitCursor(false);
   if (result == ToneBurstResult::WindowTooLong) {
-    Warn(page, kBurstWindowText);
+    WarnCsdTimeFrequencyRuns(page, kBurstWindowText);
     return false;
   }
   RepaintChild(kWinCsdToneBurst);
@@ -144,7 +145,7 @@ void RunStft(Hwnd page) {
   else if (!(base >= 1 && base <= 89)) refused = kStftBaseText;
   else if (!(inc >= 1 && inc <= 20)) refused = kStftIncrementText;
   if (refused != nullptr) {
-    Warn(page, refused);
+    WarnCsdTimeFrequencyRuns(page, refused);
     return;
   }
   if (StftCurves == nullptr || ImpulseWorkArray == nullptr) return;
@@ -173,8 +174,9 @@ void RunStft(Hwnd page) {
   };
   const StftResult result = ComputeStftFrames(in, StftCurves);
   plat::SetWaitCursor(false);
-  if (result == StftResult::NotCentred) Warn(page, kStftCentreText);
-  if (result == StftResult::ReachesBeforeStart) Warn(page, kTwoSidedBeforeStartText);
+  if (result == StftResult::NotCentred) WarnCsdTimeFrequencyRuns(page, kStftCentreText);
+  if (result == StftResult::ReachesBeforeStart)
+    WarnCsdTimeFrequencyRuns(page, kTwoSidedBeforeStartText);
   if (result != StftResult::Done) return;
   RepaintChild(kWinSpectrogram);
   GenerateMlsTimeWindows();
@@ -226,7 +228,7 @@ void AbortWaveletAnalysis() {
   g_abortRequested = true;
   StopWaveletWorkers();
   JoinWaveletWorkers();
-  Warn(FrameWindow, kAbortedText);
+  WarnCsdTimeFrequencyRuns(FrameWindow, kAbortedText);
   plat::SetWaitCursor(false);
 }
 
@@ -234,7 +236,7 @@ void RunWaveletAnalysis(Hwnd page, Hwnd preview) {
   if (g_running) return;
   CsdPageSettings& s = CsdSettings;
   if (s.selfTest == 0 && !CsdImpulsePairReady()) {
-    Warn(page, kCsdNoImpulseText);
+    WarnCsdTimeFrequencyRuns(page, kCsdNoImpulseText);
     return;
   }
   auto between = [](const char* text, double lo, double hi) {
@@ -250,7 +252,7 @@ void RunWaveletAnalysis(Hwnd page, Hwnd preview) {
     refused = "Increment Out Of Range ( 0.1 - 90000000 )";
   else if (!between(s.irShiftText, -10.0, 10.0)) refused = "IR Shift Out Of Range ( -10 to +10 )";
   if (refused != nullptr) {
-    Warn(page, refused);
+    WarnCsdTimeFrequencyRuns(page, refused);
     return;
   }
   if (WaveletResultMap == nullptr) return;
@@ -286,7 +288,7 @@ void RunWaveletAnalysis(Hwnd page, Hwnd preview) {
         const int64_t L = std::atol(MlsSettings.windowWidthText) + 1;
         if (from < L) {
           plat::SetWaitCursor(false);
-          Warn(page, kTwoSidedBeforeStartText);
+          WarnCsdTimeFrequencyRuns(page, kTwoSidedBeforeStartText);
           return;
         }
         from -= L;

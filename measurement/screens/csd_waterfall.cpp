@@ -22,8 +22,6 @@ namespace {
 
 using plat::Rgb;
 
-constexpr plat::Colour kGridGreen = Rgb(0, 128, 0);
-
 int32_t Px(double v) {
   return std::isfinite(v) ? int32_t(std::clamp(v, -1e6, 1e6)) : 0;
 }
@@ -50,7 +48,7 @@ std::string TickLabel(double f, double start) {
   return text;
 }
 
-void Text(plat::Dc& dc, double x, double y, const std::string& text) {
+void TextCsdWaterfall(plat::Dc& dc, double x, double y, const std::string& text) {
   dc.TextOut(Px(x), Px(y), text.c_str());
 }
 
@@ -126,24 +124,24 @@ void PaintWaterfallFrame(plat::Dc& dc, const CsdWaterfallView& v, bool toneBurst
   const double base = 25.0 + 11.0 * u;
   const int32_t baseRow = Px(base);
   for (int32_t j = 0; j <= 11; ++j)
-    for (int32_t px = 80; px < W - 45; px += 2) dc.SetPixel(px, Px(25 + j * u), kGridGreen);
+    for (int32_t px = 80; px < W - 45; px += 2) dc.SetPixel(px, Px(25 + j * u), kPlotGridGreen);
   if (u > 0) {
     for (int32_t k = 0; k <= 11; ++k)
       for (int32_t l = baseRow; l < 25 + 17 * u; l += 2)
-        dc.SetPixel(Px(80 - (l - base) * 12 / u), l - Px(k * u), kGridGreen);
+        dc.SetPixel(Px(80 - (l - base) * 12 / u), l - Px(k * u), kPlotGridGreen);
   }
-  for (int32_t y = Px(25 + 6 * u); y < 25 + 17 * u; y += 2) dc.SetPixel(7, y, kGridGreen);
+  for (int32_t y = Px(25 + 6 * u); y < 25 + 17 * u; y += 2) dc.SetPixel(7, y, kPlotGridGreen);
   const double floorEnd = toneBurst ? W - 45 : W - 38;
   for (int32_t i = 11; i <= 17; ++i)
     for (int32_t px = 80 - 12 * (i - 11); px < floorEnd - 12 * (i - 11); px += 2)
-      dc.SetPixel(px, Px(25 + i * u), kGridGreen);
+      dc.SetPixel(px, Px(25 + i * u), kPlotGridGreen);
   const std::vector<double> ticks = TickFrequencies(start, stop);
   for (double f : ticks) {
     const double xf = p.XOf(f);
-    for (int32_t y = 25; y < base; y += 2) dc.SetPixel(Px(xf), y, kGridGreen);
+    for (int32_t y = 25; y < base; y += 2) dc.SetPixel(Px(xf), y, kPlotGridGreen);
     if (u > 0)
       for (int32_t l = baseRow; l < 25 + 17 * u; l += 2)
-        dc.SetPixel(Px(xf - (l - base) * 12 / u), l, kGridGreen);
+        dc.SetPixel(Px(xf - (l - base) * 12 / u), l, kPlotGridGreen);
   }
 
   dc.SelectPen(g.PenRed1);
@@ -155,40 +153,42 @@ void PaintWaterfallFrame(plat::Dc& dc, const CsdWaterfallView& v, bool toneBurst
   dc.SelectPen(g.PenBlack1);
   for (double f : ticks) {
     const std::string label = TickLabel(f, start);
-    if (!label.empty()) Text(dc, p.XOf(f) - 77 - 1, H - 15, label);
+    if (!label.empty()) TextCsdWaterfall(dc, p.XOf(f) - 77 - 1, H - 15, label);
   }
-  Text(dc, p.XOf(100000.0) - 75, H - 15, "Hz");
+  TextCsdWaterfall(dc, p.XOf(100000.0) - 75, H - 15, "Hz");
 
   const double fs = CsdRateHz(v.rateIndex);
   const double P = CsdTimeStepSamples(v.timeStepIndex);
   char text[64];
   if (toneBurst) {
     // Time columns 0, 66.7, 133.3 .. 400 of the burst map.
-    Text(dc, W - 41, Px(11 * u + 20), "0.0 ms");
+    TextCsdWaterfall(dc, W - 41, Px(11 * u + 20), "0.0 ms");
     for (int32_t k = 1; k <= 6; ++k) {
       std::snprintf(text, sizeof text, "%.2f ms ", v.burstResolution * (200.0 * k / 3.0) * 1000.0 / fs);
-      Text(dc, W - 37 - 12 * k, Px((11 + k) * u + 20), text);
+      TextCsdWaterfall(dc, W - 37 - 12 * k, Px((11 + k) * u + 20), text);
     }
   } else if (v.mode != kCsdShowDifference) {
-    Text(dc, W - 41, Px(11 * u + 20), "0.0 ms");
+    TextCsdWaterfall(dc, W - 41, Px(11 * u + 20), "0.0 ms");
     for (int32_t k = 1; k <= 6; ++k) {
       std::snprintf(text, sizeof text, "%.2f ms ", P * 6000.0 * k / fs);
-      Text(dc, W - 37 - 12 * k, Px((11 + k) * u + 20), text);
+      TextCsdWaterfall(dc, W - 37 - 12 * k, Px((11 + k) * u + 20), text);
     }
     if (v.mode == kCsdShowSet1 || v.mode == kCsdShowSet2) {
       dc.SelectFont(g.FontSystem);
-      Text(dc, v.width / 2 - 80, H - 43, v.mode == kCsdShowSet1 ? "Showing CSD1" : "Showing CSD2");
+      TextCsdWaterfall(dc, v.width / 2 - 80, H - 43,
+                       v.mode == kCsdShowSet1 ? "Showing CSD1" : "Showing CSD2");
     }
   } else {
     dc.SetBkMode(plat::BkMode::Opaque);
     static constexpr int32_t kX[6] = {56, 68, 80, 92, 102, 116};
     for (int32_t k = 1; k <= 6; ++k) {
       std::snprintf(text, sizeof text, k < 6 ? "%.2f " : "%.2f ms", P * 6000.0 * k / fs);
-      Text(dc, W - kX[k - 1], Px((5 + k) * u + 20), text);
+      TextCsdWaterfall(dc, W - kX[k - 1], Px((5 + k) * u + 20), text);
     }
-    Text(dc, W - 33, Px(11 * u + 19), "dB");
+    TextCsdWaterfall(dc, W - 33, Px(11 * u + 19), "dB");
     dc.SelectFont(g.FontSystem);
-    Text(dc, v.width / 2 - 100, H - 43, v.invert == 1 ? "Showing CSD2 - CSD1" : "Showing CSD1 - CSD2");
+    TextCsdWaterfall(dc, v.width / 2 - 100, H - 43,
+                     v.invert == 1 ? "Showing CSD2 - CSD1" : "Showing CSD1 - CSD2");
     dc.SetBkMode(plat::BkMode::Transparent);
   }
 
@@ -198,18 +198,18 @@ void PaintWaterfallFrame(plat::Dc& dc, const CsdWaterfallView& v, bool toneBurst
     const double value = v.mode == kCsdShowDifference ? 5.0 * R - l * R : v.centre + 2.0 * R - l * R;
     std::snprintf(text, sizeof text, "%.0f", value);
     text[4] = '\0';
-    Text(dc, v.mode == kCsdShowDifference ? W - 33 : W - 41, Px(l * u + 19), text);
+    TextCsdWaterfall(dc, v.mode == kCsdShowDifference ? W - 33 : W - 41, Px(l * u + 19), text);
   }
-  Text(dc, toneBurst ? W - 22 : W - 21, 19, "dB");
+  TextCsdWaterfall(dc, toneBurst ? W - 22 : W - 21, 19, "dB");
 
   const plat::Brush oldBrush = dc.SelectBrush(g.BrushYellow);
   dc.SelectPen(g.PenBlue2);
   dc.RoundRect(v.width / 2 - 150, 1, v.width / 2 + 155, 21, 15, 15);
   dc.SelectFont(g.FontSystem);
   if (toneBurst)
-    Text(dc, v.width / 2 - 120, 2, "ToneBurst Spectrum vs. Frequency");
+    TextCsdWaterfall(dc, v.width / 2 - 120, 2, "ToneBurst Spectrum vs. Frequency");
   else
-    Text(dc, v.width / 2 - 120, 2, "Cumulative Spectrum vs. Frequency");
+    TextCsdWaterfall(dc, v.width / 2 - 120, 2, "Cumulative Spectrum vs. Frequency");
   dc.SelectBrush(oldBrush);
   dc.SelectFont(oldFont);
   dc.SelectPen(oldPen);

@@ -72,7 +72,7 @@ enum : int32_t {
   kIdLength = 10144,
   kIdPulseDelay = 10147,
   kIdWindowType = 10148,
-  kIdWidth = 10149,
+  kEssAcquirePageIdWidth = 10149,
   kIdClearIr = 10150,
   kIdIrToSpl = 10151,
   kIdSmoothing = 10158,
@@ -84,7 +84,7 @@ enum : int32_t {
   kIdDelayMs = 10189,
   kIdSaveAsSystem = 10190,
   kIdPhase = 10192,
-  kIdShow = 10193,
+  kEssAcquirePageIdShow = 10193,
   kIdGrDel = 10194,
   kIdSaveIr = 10196,
   kIdMikeUse = 10198,
@@ -109,7 +109,7 @@ enum : int32_t {
   kIdExportCal = 10601,
   kIdReset = 10602,
   kIdTarget = 10227,
-  kIdPrint = 1825,
+  kEssAcquirePageIdPrint = 1825,
 };
 
 // The preview strip's traces are laid out for this many rows.
@@ -122,7 +122,7 @@ int32_t g_stripState = 2;
 int32_t g_widthGuard = 1;
 int32_t g_timeGuard = 1;
 
-void Warn(Hwnd owner, const char* text, const char* title = "Kelvanora Message") {
+void WarnEssAcquirePage(Hwnd owner, const char* text, const char* title = "Kelvanora Message") {
   plat::MessageBox(owner, text, title, plat::MbIcon::Warning);
 }
 
@@ -136,7 +136,7 @@ void Toggle(Hwnd page, int32_t id, int32_t& flag) {
 }
 
 template <size_t N>
-void ReadEdit(Hwnd page, int32_t id, char (&field)[N]) {
+void ReadEditEssAcquirePage(Hwnd page, int32_t id, char (&field)[N]) {
   char text[16] = {};
   plat::GetDlgItemText(page, id, text, 11);
   CopyFieldText(field, text);
@@ -205,7 +205,7 @@ void ApplyWindow() {
 
 void WindowTimeChanged(Hwnd page) {
   if (g_timeGuard != 1) return;
-  ReadEdit(page, kIdTime, MlsSettings.windowTimeText);
+  ReadEditEssAcquirePage(page, kIdTime, MlsSettings.windowTimeText);
   const int32_t width =
       int32_t(std::trunc(std::atof(MlsSettings.windowTimeText) * Rate() * 0.001)) + 1;
   char text[32];
@@ -213,7 +213,7 @@ void WindowTimeChanged(Hwnd page) {
   text[7] = '\0';
   CopyFieldText(MlsSettings.windowWidthText, text);
   g_widthGuard = 0;
-  plat::SetDlgItemText(page, kIdWidth, MlsSettings.windowWidthText);
+  plat::SetDlgItemText(page, kEssAcquirePageIdWidth, MlsSettings.windowWidthText);
   g_widthGuard = 1;
   ApplyWindow();
 }
@@ -301,12 +301,12 @@ void ClearSplZin() {
 void IrToSpl(Hwnd page) {
   const char* refusal = EssImpulseToSpl(ConversionSettings());
   if (refusal != nullptr) {
-    Warn(page, refusal);
+    WarnEssAcquirePage(page, refusal);
     return;
   }
   EssRun.lastConversion = EssConversion::Spl;
   if (EssSettings.harmonics == 1 && MlsSettings.windowType >= 5)
-    Warn(page, kEssSymmetricHarmonicsText);
+    WarnEssAcquirePage(page, kEssSymmetricHarmonicsText);
   SelectFrequencyPage(0);
   RepaintChild(kWinMlsFrequencyDomain);
   RepaintChild(kWinDriverEditor);
@@ -315,7 +315,7 @@ void IrToSpl(Hwnd page) {
 void IrToZin(Hwnd page) {
   const char* refusal = EssImpulseToZin(ConversionSettings());
   if (refusal != nullptr) {
-    Warn(refusal == kEssRegenerateText ? FrameWindow : page, refusal);
+    WarnEssAcquirePage(refusal == kEssRegenerateText ? FrameWindow : page, refusal);
     return;
   }
   EssRun.lastConversion = EssConversion::Impedance;
@@ -372,11 +372,11 @@ void CopySystemCurves() {
 void SaveIr(Hwnd page) {
   if (EssRun.busy != 0 || EssRun.kind == EssRunKind::None ||
       EssRun.kind == EssRunKind::Calibration) {
-    Warn(page, "Please Generate Impulse Response 1");
+    WarnEssAcquirePage(page, "Please Generate Impulse Response 1");
     return;
   }
   if (EssRun.refImpulseFlag == 0 || EssRun.inImpulseFlag == 0) {
-    Warn(page, "Please Regenerate Impulse Response");
+    WarnEssAcquirePage(page, "Please Regenerate Impulse Response");
     return;
   }
   plat::FileRequest request;
@@ -387,7 +387,7 @@ void SaveIr(Hwnd page) {
   if (!choice) return;
   if (WriteEssFile(choice->path.c_str(), EssCaptureBuffer, CurrentEssFileSlots()) !=
       plat::FileStatus::Ok)
-    Warn(page, choice->path.c_str());
+    WarnEssAcquirePage(page, choice->path.c_str());
 }
 
 void ShowLoadedSettings(Hwnd page) {
@@ -418,7 +418,7 @@ void RunFromFile(Hwnd page, EssRunKind kind) {
     return;
   }
   if (!EssNameIsCapture(path)) {
-    Warn(page, kEssNotRecognizedText);
+    WarnEssAcquirePage(page, kEssNotRecognizedText);
     return;
   }
   if (!LoadEssCaptureFile(page, path, kind)) return;
@@ -429,7 +429,7 @@ void RunFromFile(Hwnd page, EssRunKind kind) {
 void Run(Hwnd page, EssRunKind kind) {
   if (EssRun.busy != 0) return;
   if (!EssWorkBlocksAllocated()) {
-    Warn(page, kEssBlocksMissingText);
+    WarnEssAcquirePage(page, kEssBlocksMissingText);
     return;
   }
   if (kind != EssRunKind::Calibration && EssSettings.useSavedBuffer == 1) {
@@ -439,7 +439,7 @@ void Run(Hwnd page, EssRunKind kind) {
   if (StartEssRun(page, kind)) ShowStrip(1);
 }
 
-void OnInitDialog(Hwnd page) {
+void OnInitDialogEssAcquirePage(Hwnd page) {
   FillLogDisplayFrequencyTable(FrequencyRangeCodes[0], FrequencyRangeCodes[1]);
   MeasurementPageKind = 1;
   AcquisitionSource = 1;
@@ -459,7 +459,7 @@ void OnInitDialog(Hwnd page) {
   for (const char* smoothing : kSmoothingTexts) plat::ComboAddString(page, kIdSmoothing, smoothing);
   plat::ComboSetCurSel(page, kIdSmoothing, MlsSettings.smoothing);
   g_widthGuard = 0;
-  plat::SetDlgItemText(page, kIdWidth, MlsSettings.windowWidthText);
+  plat::SetDlgItemText(page, kEssAcquirePageIdWidth, MlsSettings.windowWidthText);
   g_widthGuard = 1;
   plat::SetDlgItemText(page, kIdFrontText, MlsSettings.frontWindowText);
   plat::SetDlgItemText(page, kIdPulseDelay, MlsSettings.pulseDelayText);
@@ -476,7 +476,7 @@ void OnInitDialog(Hwnd page) {
                 {kIdGrDel, EssSettings.showGroupDelay},
                 {kIdSaveAsSystem, EssSettings.saveAsSystem},
                 {kIdFrontWnd, MlsSettings.frontWindowOn},
-                {kIdShow, MlsSettings.showTimeWindow},
+                {kEssAcquirePageIdShow, MlsSettings.showTimeWindow},
                 {kIdHarmonics, EssSettings.harmonics},
                 {kIdDelayRead, delayOn}};
   for (const auto& c : checks) SetCheck(page, c.id, c.flag);
@@ -492,14 +492,14 @@ void OnInitDialog(Hwnd page) {
   plat::ScrollBarSetPos(page, kIdOutputLevel, EssSettings.outputLevel);
   ShowOutputLevel(page);
   if (Preferences.mixerControl == 1 && SetupMixerLines() == 1)
-    Warn(FrameWindow, kMixerWarningText);
+    WarnEssAcquirePage(FrameWindow, kMixerWarningText);
   EssRun.busy = 0;
   WaveIoState.deviceBusy = 0;
   ImpulseViewState.windowEnd =
       std::atoi(MlsSettings.windowWidthText) + ImpulseViewState.windowStart;
   SmoothingSpan = SmoothingSpanOf(MlsSettings.smoothing);
   EssRunEvents.processed = AfterProcessing;
-  if (!AllocateEssWorkBlocks()) Warn(FrameWindow, kEssBlocksMissingText);
+  if (!AllocateEssWorkBlocks()) WarnEssAcquirePage(FrameWindow, kEssBlocksMissingText);
   ApplyWindow();
 }
 
@@ -528,7 +528,7 @@ void OnOutputScroll(Hwnd page, WParam wParam) {
   ShowOutputLevel(page);
 }
 
-void OnCommand(Hwnd page, WParam wParam) {
+void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
   const int32_t id = int32_t(plat::LowWord(wParam));
   const uint32_t code = plat::HighWord(wParam);
   const bool edit = code == plat::Notification::EditChange;
@@ -557,13 +557,13 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdExportSpl: ChooseAndExportSplPhase(FrameWindow, CurveFileName, CurveFileTitle); break;
     case kIdExportZin:
       if (EssRun.refImpulseFlag == 0 || EssRun.inImpulseFlag == 0)
-        Warn(page, "Please Generate Impulse Response");
+        WarnEssAcquirePage(page, "Please Generate Impulse Response");
       else
         ChooseAndExportImpedance(FrameWindow, CurveFileName, CurveFileTitle);
       break;
     case kIdMikeFile: LoadCalibrationCurve(page, 0); break;
     case kIdPreampFile: LoadCalibrationCurve(page, 1); break;
-    case kIdPrint:
+    case kEssAcquirePageIdPrint:
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
       break;
     case kIdRate:
@@ -593,9 +593,9 @@ void OnCommand(Hwnd page, WParam wParam) {
       m.impulseZoom = std::clamp(plat::ComboGetCurSel(page, kIdZoom), 0, kImpulseZoomCount - 1);
       RefreshImpulseWindow();
       break;
-    case kIdWidth:
+    case kEssAcquirePageIdWidth:
       if (!edit || g_widthGuard != 1) break;
-      ReadEdit(page, kIdWidth, m.windowWidthText);
+      ReadEditEssAcquirePage(page, kEssAcquirePageIdWidth, m.windowWidthText);
       ShowWindowTime(page);
       ApplyWindow();
       break;
@@ -604,46 +604,46 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdFrontText:
       if (!edit) break;
-      ReadEdit(page, kIdFrontText, m.frontWindowText);
+      ReadEditEssAcquirePage(page, kIdFrontText, m.frontWindowText);
       ApplyWindow();
       break;
     case kIdFrontWnd:
       Toggle(page, id, m.frontWindowOn);
       ApplyWindow();
       break;
-    case kIdShow:
+    case kEssAcquirePageIdShow:
       Toggle(page, id, m.showTimeWindow);
       ShowCurveSlot(kTimeWindowSlot, m.showTimeWindow == 1);
       ApplyWindow();
       break;
     case kIdPulseDelay:
       if (!edit) break;
-      ReadEdit(page, kIdPulseDelay, m.pulseDelayText);
+      ReadEditEssAcquirePage(page, kIdPulseDelay, m.pulseDelayText);
       RedrawImpulseDistanceMarker();
       break;
     case kIdAddDb:
-      if (edit) ReadEdit(page, kIdAddDb, m.addDbText);
+      if (edit) ReadEditEssAcquirePage(page, kIdAddDb, m.addDbText);
       break;
     case kIdHarmonicsAddDb:
-      if (edit) ReadEdit(page, kIdHarmonicsAddDb, e.harmonicsAddDbText);
+      if (edit) ReadEditEssAcquirePage(page, kIdHarmonicsAddDb, e.harmonicsAddDbText);
       break;
     case kIdResistor:
-      if (edit) ReadEdit(page, kIdResistor, e.referenceResistorText);
+      if (edit) ReadEditEssAcquirePage(page, kIdResistor, e.referenceResistorText);
       break;
     case kIdLeadR:
-      if (edit) ReadEdit(page, kIdLeadR, e.leadResistanceText);
+      if (edit) ReadEditEssAcquirePage(page, kIdLeadR, e.leadResistanceText);
       break;
     case kIdCalFactor:
       if (edit) {
         char text[kEssTextSize];
-        ReadEdit(page, kIdCalFactor, text);
+        ReadEditEssAcquirePage(page, kIdCalFactor, text);
         e.zinCalibrationFactor = float(std::atof(text));
       }
       break;
     case kIdDelayMs:
       if (edit && PreferencesRecordPtr != nullptr) {
         char text[kEssTextSize];
-        ReadEdit(page, kIdDelayMs, text);
+        ReadEditEssAcquirePage(page, kIdDelayMs, text);
         DelayReadMs(*PreferencesRecordPtr) = float(std::atof(text));
       }
       break;
@@ -725,10 +725,10 @@ void PaintEssProgressStrip(Hwnd strip, int32_t state) {
 LResult TAB_ESS_Acquire(Hwnd page, plat::Message message, WParam wParam, LParam lParam) {
   switch (message) {
     case Msg::InitDialog:
-      OnInitDialog(page);
+      OnInitDialogEssAcquirePage(page);
       return 1;
     case Msg::Command:
-      OnCommand(page, wParam);
+      OnCommandEssAcquirePage(page, wParam);
       return 0;
     case Msg::HScroll:
       if (plat::GetDlgCtrlId(reinterpret_cast<Hwnd>(lParam)) == kIdOutputLevel)

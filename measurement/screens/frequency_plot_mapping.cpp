@@ -18,7 +18,7 @@ double Floored(double step) {
   return step > 0.0 && std::isfinite(step) ? step : kStepFloor;
 }
 
-std::string Cut4(const char* format, double v) {
+std::string Cut4FrequencyPlotMapping(const char* format, double v) {
   char text[64];
   std::snprintf(text, sizeof text, format, v);
   text[4] = '\0';
@@ -146,9 +146,9 @@ std::vector<MlsLabel> MlsLabelColumns(int32_t page, int32_t resultKind, const Ml
   const double r = s.dbStep, c = s.centre, z = s.ohmStep, g = s.msStep, m = s.stepScale;
   const int32_t bottom = height - 15;
   std::vector<MlsLabel> out;
-  auto spl = [&](int32_t k) { return Cut4("%.0f", 7 * r + c - r * k); };
-  auto degrees = [&](int32_t k) { return Cut4("%.0f", 180.0 - 20.0 * k); };
-  auto ohms = [&](int32_t k) { return Cut4("%.1f", (18 - k) * z); };
+  auto spl = [&](int32_t k) { return Cut4FrequencyPlotMapping("%.0f", 7 * r + c - r * k); };
+  auto degrees = [&](int32_t k) { return Cut4FrequencyPlotMapping("%.0f", 180.0 - 20.0 * k); };
+  auto ohms = [&](int32_t k) { return Cut4FrequencyPlotMapping("%.1f", (18 - k) * z); };
   switch (page) {
     case kPageSplPhaseGd:
     case kPageMikePreamp:
@@ -160,26 +160,28 @@ std::vector<MlsLabel> MlsLabelColumns(int32_t page, int32_t resultKind, const Ml
         AddColumn(out, {40, true, kLabelTop, 2, 10}, d, [&](int32_t k) {
           switch (s.thdIndex) {
             case 1:
-              return Cut4("%.1f", 9.0 - k);
+              return Cut4FrequencyPlotMapping("%.1f", 9.0 - k);
             case 2:
-              return Cut4("%.1f", 0.9 - 0.1 * k);
+              return Cut4FrequencyPlotMapping("%.1f", 0.9 - 0.1 * k);
             case 3:
-              return Cut4("%.2f", 0.09 - 0.01 * k);
+              return Cut4FrequencyPlotMapping("%.2f", 0.09 - 0.01 * k);
             default:
-              return Cut4("%.1f", 90.0 - 10.0 * k);
+              return Cut4FrequencyPlotMapping("%.1f", 90.0 - 10.0 * k);
           }
         });
         out.push_back({40, bottom, "[%]", true});
       } else if (resultKind == 3) {
         AddColumn(out, {3, false, kLabelTop, 1, 19}, d,
-                  [&](int32_t k) { return Cut4("%.1f", (7 - k) * r / 10.0); });
+                  [&](int32_t k) { return Cut4FrequencyPlotMapping("%.1f", (7 - k) * r / 10.0); });
         out.push_back({3, bottom, "dB", false});
-        AddColumn(out, {30, false, kLabelTop, 1, 19}, d,
-                  [&](int32_t k) { return Cut4("%.0f", (180.0 - 20.0 * k) / 10.0); });
+        AddColumn(out, {30, false, kLabelTop, 1, 19}, d, [&](int32_t k) {
+          return Cut4FrequencyPlotMapping("%.0f", (180.0 - 20.0 * k) / 10.0);
+        });
         out.push_back({30, bottom, "deg", false});
       }
-      AddColumn(out, {width - 18, true, 12, 1, 19}, d,
-                [&](int32_t k) { return Cut4(g > 1.0 ? "%.0f" : "%.1f", 9 * g - g * k); });
+      AddColumn(out, {width - 18, true, 12, 1, 19}, d, [&](int32_t k) {
+        return Cut4FrequencyPlotMapping(g > 1.0 ? "%.0f" : "%.1f", 9 * g - g * k);
+      });
       out.push_back({width - 18, 1, "ms", true});
       break;
     case kPageZinPhase:
@@ -191,7 +193,7 @@ std::vector<MlsLabel> MlsLabelColumns(int32_t page, int32_t resultKind, const Ml
       break;
     case kPageStep:
       AddColumn(out, {10, false, kLabelTop, 1, 19}, d,
-                [&](int32_t k) { return Cut4("%.2f", 9 * m - m * k); });
+                [&](int32_t k) { return Cut4FrequencyPlotMapping("%.2f", 9 * m - m * k); });
       out.push_back({15, bottom, "[ % ]", false});
       break;
     case kPageCompare:
@@ -208,7 +210,7 @@ std::vector<MlsLabel> MlsLabelColumns(int32_t page, int32_t resultKind, const Ml
       AddColumn(out, {30, false, kLabelTop, 1, 19}, d, degrees);
       out.push_back({30, bottom, "deg", false});
       AddColumn(out, {width - 18, true, kLabelTop, 1, 19}, d,
-                [&](int32_t k) { return Cut4("%.0f", 360.0 - 20.0 * k); });
+                [&](int32_t k) { return Cut4FrequencyPlotMapping("%.0f", 360.0 - 20.0 * k); });
       break;
     default:
       break;

@@ -26,7 +26,6 @@ namespace {
 
 using plat::Rgb;
 
-constexpr plat::Colour kGridGreen = Rgb(0, 128, 0);
 constexpr plat::Colour kShadeGrey = Rgb(128, 128, 128);
 
 int32_t Word(float v) {
@@ -207,7 +206,7 @@ struct Painter {
     for (int32_t slot = 80; slot < 90; ++slot)
       if (Shown(CurveSlot(slot)))
         Curve(CurveSlot(slot), MlsScale::Impedance, SharedGdiObjects.PenBlack1);
-    const plat::Pen green = plat::SolidPen(1, kGridGreen);
+    const plat::Pen green = plat::SolidPen(1, kPlotGridGreen);
     for (int32_t slot = 90; slot < 100; ++slot)
       if (Shown(CurveSlot(slot))) Curve(CurveSlot(slot), MlsScale::Phase, green);
     if (Shown(CurveSlot(kSystemZinSlot)))
@@ -316,7 +315,7 @@ void FrequencyAxis(plat::Dc& dc, MlsPlotSize size) {
   const int32_t count = DriverPlotGridFrequencies(axis, lines, 128);
   for (int32_t i = 0; i < count; ++i) {
     const int32_t x = int32_t(DriverPlotFrequencyColumn(axis, lines[i]));
-    for (int32_t y = 19; y < size.height - 22; y += 2) dc.SetPixel(x, y, kGridGreen);
+    for (int32_t y = 19; y < size.height - 22; y += 2) dc.SetPixel(x, y, kPlotGridGreen);
   }
   // "Hz" first, then the decades, then the lines between them.
   dc.SelectFont(SharedGdiObjects.FontHelv);
@@ -334,7 +333,7 @@ void FrequencyAxis(plat::Dc& dc, MlsPlotSize size) {
 void TimeAxis(plat::Dc& dc, MlsPlotSize size) {
   for (int32_t k = 0; k <= 37; ++k) {
     const int32_t x = int32_t(60 + k * (size.width - 80) / 37.5);
-    for (int32_t y = 19; y < size.height - 22; y += 2) dc.SetPixel(x, y, kGridGreen);
+    for (int32_t y = 19; y < size.height - 22; y += 2) dc.SetPixel(x, y, kPlotGridGreen);
   }
   for (const MlsLabel& l : MlsTimeLabels(MlsRateHz(MlsSettings), size.width, size.height))
     Text(dc, l.x, l.y, l.text.c_str());
@@ -389,7 +388,7 @@ int32_t PaintFrequencyDomainPlot(plat::Dc& dc, int32_t page) {
   dc.SelectPen(old);
   dc.SetBkMode(plat::BkMode::Transparent);
   for (int32_t k = 1; k <= 17; ++k)
-    for (int32_t x = 60; x < w - 20; x += 2) dc.SetPixel(x, int32_t(20 + k * d), kGridGreen);
+    for (int32_t x = 60; x < w - 20; x += 2) dc.SetPixel(x, int32_t(20 + k * d), kPlotGridGreen);
   if (page == kPageStep)
     TimeAxis(dc, size);
   else

@@ -37,10 +37,10 @@ using plat::WParam;
 namespace Msg = plat::Msg;
 
 enum : int32_t {
-  kIdPlusFirst = 10300,     // 10300, 10302, .. ("-" one above)
-  kIdSplToFirst = 10310,    // 10310, 10312, .. ("Clear Buffer n" one above)
-  kIdThumbFirst = 10320,    // 10320 .. 10324
-  kIdShowFirst = 10340,     // 10340 .. 10344
+  kIdPlusFirst = 10300,   // 10300, 10302, .. ("-" one above)
+  kIdSplToFirst = 10310,  // 10310, 10312, .. ("Clear Buffer n" one above)
+  kIdThumbFirst = 10320,  // 10320 .. 10324
+  kIdShowFirst = 10340,   // 10340 .. 10344
   kIdExecute = 10325,
   kIdMerge = 10326,
   kIdMergeA = 10327,
@@ -78,7 +78,7 @@ enum : int32_t {
   kIdHbt = 10156,
   kIdHbtToDriver = 10157,
   kIdHbtDelay = 10161,
-  kIdStep = 10133,
+  kProcessPageIdStep = 10133,
   kIdClearHbt = 10137,
   kIdSketch = 10138,
 };
@@ -104,7 +104,7 @@ void RepaintThumbnails() {
 
 // The edit's text into its field: at most `chars` characters.
 template <size_t N>
-void ReadEdit(Hwnd page, int32_t id, char (&field)[N], int32_t chars) {
+void ReadEditProcessPage(Hwnd page, int32_t id, char (&field)[N], int32_t chars) {
   plat::EnableWindow(plat::GetDlgItem(page, id), true);
   char text[64] = {};
   plat::GetDlgItemText(page, id, text, std::min<int32_t>(chars + 1, int32_t(sizeof text)));
@@ -177,7 +177,7 @@ void ShowPortResult(Hwnd page) {
     plat::SetDlgItemText(page, kIdPortResult, "No Data");
 }
 
-void OnInitDialog(Hwnd page) {
+void OnInitDialogProcessPage(Hwnd page) {
   ProcessPageTextSet& t = ProcessPageTexts;
   for (int32_t n = 0; n < 5; ++n) {
     SetCheck(page, kIdPlusFirst + 2 * n, t.plus[n] == 1);
@@ -321,12 +321,12 @@ void StepResponse(Hwnd page) {
 
 // An edit of the HB Transform group: its text, and its copy in the driver.
 void ReadHbtText(Hwnd page, int32_t id, char (&field)[10], int32_t driverText) {
-  ReadEdit(page, id, field, 9);
+  ReadEditProcessPage(page, id, field, 9);
   if (driverText >= 0 && CurrentDriverRecord != nullptr)
     CopyFieldText(CurrentDriverRecord->transfer_function_texts[driverText], field);
 }
 
-void OnCommand(Hwnd page, WParam wParam) {
+void OnCommandProcessPage(Hwnd page, WParam wParam) {
   const int32_t id = int32_t(plat::LowWord(wParam));
   ProcessPageTextSet& t = ProcessPageTexts;
   if (id >= kIdPlusFirst && id <= kIdPlusFirst + 9) {
@@ -403,29 +403,57 @@ void OnCommand(Hwnd page, WParam wParam) {
       Finish(PhaseDifference(std::atoi(t.phase1), std::atoi(t.phase2)), false, "KV Message");
       break;
     case kIdClearPhase: ClearPhaseDifference(); InvalidatePlot(); break;
-    case kIdMergeA: ReadEdit(page, id, t.mergeA, 4); break;
-    case kIdMergeB: ReadEdit(page, id, t.mergeB, 4); break;
-    case kIdMergeHz: ReadEdit(page, id, t.mergeHz, 9); break;
-    case kIdDelay: ReadEdit(page, id, t.delayMs, 7); break;
-    case kIdDelayDest: ReadEdit(page, id, t.delayDest, 4); break;
-    case kIdLevel: ReadEdit(page, id, t.levelDb, 4); break;
-    case kIdLevelDest: ReadEdit(page, id, t.levelDest, 4); break;
-    case kIdDiffDest: ReadEdit(page, id, t.diffDest, 4); break;
-    case kIdCopyDest: ReadEdit(page, id, t.copyDest, 4); break;
-    case kIdPhase1: ReadEdit(page, id, t.phase1, 4); break;
-    case kIdPhase2: ReadEdit(page, id, t.phase2, 4); break;
+    case kIdMergeA:
+      ReadEditProcessPage(page, id, t.mergeA, 4);
+      break;
+    case kIdMergeB:
+      ReadEditProcessPage(page, id, t.mergeB, 4);
+      break;
+    case kIdMergeHz:
+      ReadEditProcessPage(page, id, t.mergeHz, 9);
+      break;
+    case kIdDelay:
+      ReadEditProcessPage(page, id, t.delayMs, 7);
+      break;
+    case kIdDelayDest:
+      ReadEditProcessPage(page, id, t.delayDest, 4);
+      break;
+    case kIdLevel:
+      ReadEditProcessPage(page, id, t.levelDb, 4);
+      break;
+    case kIdLevelDest:
+      ReadEditProcessPage(page, id, t.levelDest, 4);
+      break;
+    case kIdDiffDest:
+      ReadEditProcessPage(page, id, t.diffDest, 4);
+      break;
+    case kIdCopyDest:
+      ReadEditProcessPage(page, id, t.copyDest, 4);
+      break;
+    case kIdPhase1:
+      ReadEditProcessPage(page, id, t.phase1, 4);
+      break;
+    case kIdPhase2:
+      ReadEditProcessPage(page, id, t.phase2, 4);
+      break;
     // DriverHbtTexts: LP roll-off, LP start, HP roll-off, HP stop.
     case kIdHpStop: ReadHbtText(page, id, PostProcessTexts.hpStop, 3); break;
     case kIdHpRoll: ReadHbtText(page, id, PostProcessTexts.hpRollOff, 2); break;
     case kIdLpStart: ReadHbtText(page, id, PostProcessTexts.lpStart, 1); break;
     case kIdLpRoll: ReadHbtText(page, id, PostProcessTexts.lpRollOff, 0); break;
     case kIdHbtDelay: ReadHbtText(page, id, PostProcessTexts.delayMs, -1); break;
-    case kIdCone: ReadEdit(page, id, PostProcessTexts.coneCm, 10); break;
-    case kIdPort: ReadEdit(page, id, PostProcessTexts.portCm, 10); break;
+    case kIdCone:
+      ReadEditProcessPage(page, id, PostProcessTexts.coneCm, 10);
+      break;
+    case kIdPort:
+      ReadEditProcessPage(page, id, PostProcessTexts.portCm, 10);
+      break;
     case kIdHbt: AmplitudePhase(); break;
     case kIdHbtToDriver: HbtToDriver(); break;
     case kIdCopyHbt: CopyHbtToMaster(); break;
-    case kIdStep: StepResponse(page); break;
+    case kProcessPageIdStep:
+      StepResponse(page);
+      break;
     case kIdClearHbt:
       ClearMeasuredCurves();
       InvalidatePlot();
@@ -495,12 +523,16 @@ PortReduction PortSplReduction(double coneCm, double portCm) {
 LResult TAB_MLS_Process(Hwnd page, plat::Message message, WParam wParam, LParam lParam) {
   (void)lParam;
   switch (message) {
-    case Msg::InitDialog: OnInitDialog(page); return 1;
+    case Msg::InitDialog:
+      OnInitDialogProcessPage(page);
+      return 1;
     case Msg::Paint:
       RepaintThumbnails();
       PaintSpeakerSketch(g_sketch);
       return 0;
-    case Msg::Command: OnCommand(page, wParam); return 0;
+    case Msg::Command:
+      OnCommandProcessPage(page, wParam);
+      return 0;
     case Msg::RButtonDown: CopyScreenToClipboard(FrameWindow); return 0;
     case Msg::Destroy:
       std::fill(std::begin(g_thumbs), std::end(g_thumbs), nullptr);

@@ -24,14 +24,14 @@ using plat::WParam;
 namespace Msg = plat::Msg;
 
 enum : int32_t {
-  kIdSketch = 10138,
+  kReflectionPageIdSketch = 10138,
   kIdDistance = 10200,
   kIdHeight = 10147,
   kIdResult = 102,
-  kIdPrint = 1825,
+  kReflectionPageIdPrint = 1825,
 };
 
-Hwnd g_sketch = nullptr;
+Hwnd g_reflectionSketch = nullptr;
 
 void ShowResult(Hwnd page) {
   plat::SetDlgItemText(page, kIdResult,
@@ -49,15 +49,15 @@ void ReadText(Hwnd page, int32_t id, char (&field)[10]) {
 }
 
 void PaintSketch() {
-  if (g_sketch == nullptr || !plat::IsWindow(g_sketch)) return;
-  plat::Dc* dc = plat::GetDc(g_sketch);
+  if (g_reflectionSketch == nullptr || !plat::IsWindow(g_reflectionSketch)) return;
+  plat::Dc* dc = plat::GetDc(g_reflectionSketch);
   if (dc == nullptr) return;
-  DrawReflectionSketch(*dc, plat::GetClientRect(g_sketch));
-  plat::ReleaseDc(g_sketch, dc);
+  DrawReflectionSketch(*dc, plat::GetClientRect(g_reflectionSketch));
+  plat::ReleaseDc(g_reflectionSketch, dc);
 }
 
 // The sketch is a window of its own over the static frame.
-LResult SketchProc(Hwnd w, plat::Message m, WParam wp, LParam lp) {
+LResult SketchProcReflectionPage(Hwnd w, plat::Message m, WParam wp, LParam lp) {
   if (m == Msg::Paint) {
     plat::BeginPaint(w);
     plat::EndPaint(w);
@@ -76,10 +76,10 @@ Hwnd CreateSketch(Hwnd page) {
   if (!registered) {
     plat::WindowClass wc;
     wc.name = "KvReflectionSketch";
-    wc.proc = SketchProc;
+    wc.proc = SketchProcReflectionPage;
     registered = plat::RegisterClass(wc);
   }
-  const plat::Rect r = plat::GetWindowRect(plat::GetDlgItem(page, kIdSketch));
+  const plat::Rect r = plat::GetWindowRect(plat::GetDlgItem(page, kReflectionPageIdSketch));
   return plat::CreateWindow("KvReflectionSketch", "", plat::kStyleVisible, r.left, r.top,
                             r.right - r.left, r.bottom - r.top, page);
 }
@@ -92,7 +92,7 @@ void Line(plat::Dc& dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 }  // namespace
 
 plat::Hwnd ReflectionSketchWindow() {
-  return g_sketch;
+  return g_reflectionSketch;
 }
 
 std::string ReflectionResultText(double distance, double height) {
@@ -162,7 +162,7 @@ LResult TAB_REFLECTION(Hwnd page, plat::Message message, WParam wParam, LParam l
   (void)lParam;
   switch (message) {
     case Msg::InitDialog: {
-      g_sketch = CreateSketch(page);
+      g_reflectionSketch = CreateSketch(page);
       const ReflectionTextSet copy = ReflectionTexts;
       plat::SetDlgItemText(page, kIdDistance, copy.distance);
       plat::SetDlgItemText(page, kIdHeight, copy.height);
@@ -174,14 +174,16 @@ LResult TAB_REFLECTION(Hwnd page, plat::Message message, WParam wParam, LParam l
       switch (int32_t(plat::LowWord(wParam))) {
         case kIdDistance: ReadText(page, kIdDistance, ReflectionTexts.distance); break;
         case kIdHeight: ReadText(page, kIdHeight, ReflectionTexts.height); break;
-        case kIdPrint:
+        case kReflectionPageIdPrint:
           if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
           break;
         default: break;
       }
       return 0;
     case Msg::RButtonDown: CopyScreenToClipboard(FrameWindow); return 0;
-    case Msg::Destroy: g_sketch = nullptr; return 0;
+    case Msg::Destroy:
+      g_reflectionSketch = nullptr;
+      return 0;
     default: return 0;
   }
 }

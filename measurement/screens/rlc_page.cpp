@@ -32,8 +32,8 @@ enum : int32_t {
   kIdDataRange = 111,
   kIdResistance = 112,
   kIdCapacitance = 114,
-  kIdPrint = 1825,
-  kIdClear = 10137,
+  kRlcPageIdPrint = 1825,
+  kRlcPageIdClear = 10137,
   kIdFindR = 10164,
   kIdFindRL = 10165,
   kIdFindC = 10166,
@@ -44,7 +44,7 @@ constexpr char kCapText[] =
     "The fit stopped after 10000 evaluations without settling.\nThe best value found is kept.";
 
 // "%f   " cut to 10 characters.
-void ShowValue(Hwnd page, int32_t id, double value) {
+void ShowValueRlcPage(Hwnd page, int32_t id, double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%f   ", value);
   text[10] = '\0';
@@ -52,16 +52,16 @@ void ShowValue(Hwnd page, int32_t id, double value) {
 }
 
 void ShowResults(Hwnd page) {
-  ShowValue(page, kIdResistance, RlcFit.r);
-  ShowValue(page, kIdInductance, double(RlcFit.l) * 1000.0);
-  ShowValue(page, kIdCapacitance, double(RlcFit.c) * 1000000.0);
+  ShowValueRlcPage(page, kIdResistance, RlcFit.r);
+  ShowValueRlcPage(page, kIdInductance, double(RlcFit.l) * 1000.0);
+  ShowValueRlcPage(page, kIdCapacitance, double(RlcFit.c) * 1000000.0);
 }
 
 const float* MeasuredImpedance() {
   return CurrentDriverRecord != nullptr ? CurrentDriverRecord->curves.impedance : nullptr;
 }
 
-void OnInitDialog(Hwnd page) {
+void OnInitDialogRlcPage(Hwnd page) {
   ShowResults(page);
   const float* z = MeasuredImpedance();
   if (z == nullptr) return;
@@ -114,15 +114,17 @@ void Clear(Hwnd page) {
 LResult TAB_MLS_RLC(Hwnd page, plat::Message message, WParam wParam, LParam) {
   switch (message) {
     case Msg::InitDialog:
-      OnInitDialog(page);
+      OnInitDialogRlcPage(page);
       return 1;
     case Msg::Command:
       switch (int32_t(plat::LowWord(wParam))) {
         case kIdFindR: Find(page, kRlcResistor); break;
         case kIdFindRL: Find(page, kRlcInductor); break;
         case kIdFindC: Find(page, kRlcCapacitor); break;
-        case kIdClear: Clear(page); break;
-        case kIdPrint:
+        case kRlcPageIdClear:
+          Clear(page);
+          break;
+        case kRlcPageIdPrint:
           if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
           break;
         default: break;

@@ -36,9 +36,9 @@ enum : int32_t {
   kIdTruncated = 110,
   kIdSubtracted = 111,
   kIdPenColours = 310,
-  kIdPrint = 1825,
+  kRt60PageIdPrint = 1825,
   kIdRun = 10135,
-  kIdClear = 10137,
+  kRt60PageIdClear = 10137,
   kIdSubtract = 10180,
   kIdTruncate = 10181,
   kIdPercent = 10184,
@@ -59,7 +59,7 @@ std::vector<float>& Work(int32_t which) {
   return a;
 }
 
-void ShowResults(Hwnd page) {
+void ShowResultsRt60Page(Hwnd page) {
   char text[64];
   std::snprintf(text, sizeof text, "RT60 Truncated = %.1f ms", 2.0 * Rt60Results.truncated);
   plat::SetDlgItemText(page, kIdTruncated, text);
@@ -72,7 +72,7 @@ void ShowMethod(Hwnd page) {
   plat::CheckDlgButton(page, kIdTruncate, Rt60Settings.subtractMode != 1);
 }
 
-void OnInitDialog(Hwnd page) {
+void OnInitDialogRt60Page(Hwnd page) {
   char text[32];
   const double rate = double(MlsRateHz(MlsSettings));
   std::snprintf(text, sizeof text, "%.3f", double(1 << MlsOrderOf(MlsSettings)) / rate);
@@ -83,7 +83,7 @@ void OnInitDialog(Hwnd page) {
   for (const char* t : kRt60TimeScaleTexts) plat::ComboAddString(page, kIdTimeScale, t);
   plat::ComboSetCurSel(page, kIdTimeScale, Rt60Settings.timeScaleIndex);
   ShowMethod(page);
-  ShowResults(page);
+  ShowResultsRt60Page(page);
 }
 
 void Run(Hwnd page) {
@@ -138,14 +138,14 @@ void Run(Hwnd page) {
     plat::SetDlgItemText(page, kIdNoisePower, text);
   }
   RepaintChild(kWinRt60);
-  ShowResults(page);
+  ShowResultsRt60Page(page);
 }
 
-void Clear(Hwnd page) {
+void ClearRt60Page(Hwnd page) {
   ClearEnergyDecayCurves(EnergyDecayCurves);
   plat::SetDlgItemText(page, kIdNoisePower, "0");
   plat::SetDlgItemText(page, kIdProcessingBin, "1");
-  ShowResults(page);
+  ShowResultsRt60Page(page);
   RepaintChild(kWinRt60);
 }
 
@@ -160,14 +160,14 @@ void PenColours() {
   }
 }
 
-void OnCommand(Hwnd page, WParam wParam) {
+void OnCommandRt60Page(Hwnd page, WParam wParam) {
   const int32_t id = int32_t(plat::LowWord(wParam));
   const uint32_t code = plat::HighWord(wParam);
   switch (id) {
     case kIdRun: Run(page); break;
     case kIdAbort: g_abort = g_running; break;
-    case kIdClear:
-      if (!g_running) Clear(page);
+    case kRt60PageIdClear:
+      if (!g_running) ClearRt60Page(page);
       break;
     case kIdSubtract:
     case kIdTruncate:
@@ -189,7 +189,7 @@ void OnCommand(Hwnd page, WParam wParam) {
       }
       break;
     case kIdPenColours: PenColours(); break;
-    case kIdPrint:
+    case kRt60PageIdPrint:
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
       break;
     default: break;
@@ -201,10 +201,10 @@ void OnCommand(Hwnd page, WParam wParam) {
 LResult TAB_MLS_RT60(Hwnd page, plat::Message message, WParam wParam, LParam) {
   switch (message) {
     case Msg::InitDialog:
-      OnInitDialog(page);
+      OnInitDialogRt60Page(page);
       return 1;
     case Msg::Command:
-      OnCommand(page, wParam);
+      OnCommandRt60Page(page, wParam);
       return 1;
     case Msg::RButtonDown:
       if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);

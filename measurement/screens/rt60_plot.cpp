@@ -21,8 +21,6 @@ namespace kv {
 
 namespace {
 
-constexpr plat::Colour kGridGreen = plat::Rgb(0, 128, 0);
-
 void Text(plat::Dc& dc, int32_t x, int32_t y, const char* text) {
   dc.TextOut(x, y, text);
 }
@@ -75,11 +73,11 @@ void PaintEnergyDecayPlotSized(plat::Dc& dc, int32_t W, int32_t H) {
   dc.Rectangle(59, 18, W - 19, H - 20);
   for (int32_t i = 1; i <= 17; ++i) {
     const int32_t y = int32_t(i * (H - 40) / 18.0 + 20);
-    for (int32_t x = 60; x < W - 21; x += 2) dc.SetPixel(x, y, kGridGreen);
+    for (int32_t x = 60; x < W - 21; x += 2) dc.SetPixel(x, y, kPlotGridGreen);
   }
   for (int32_t i = 0; i <= 37; ++i) {
     const int32_t x = int32_t(i * (W - 80) / 37.5 + 60);
-    for (int32_t y = 19; y < H - 23; y += 2) dc.SetPixel(x, y, kGridGreen);
+    for (int32_t y = 19; y < H - 23; y += 2) dc.SetPixel(x, y, kPlotGridGreen);
   }
   const char* titleText = "Energy Decay vs. Time";
   const PlotTitlePlace title = PlacePlotTitle(W, -80, dc.TextExtent(titleText).cx);

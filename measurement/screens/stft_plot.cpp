@@ -19,8 +19,6 @@ namespace kv {
 
 namespace {
 
-constexpr plat::Colour kGridGreen = plat::Rgb(0, 128, 0);
-
 int32_t Px(double v) {
   return std::isfinite(v) ? int32_t(std::clamp(v, -1e6, 1e6)) : 0;
 }
@@ -171,9 +169,9 @@ void PaintStftView(plat::Dc& dc, const StftView& v) {
   const std::vector<double> ticks = MapTickFrequencies(start, stop);
   auto grid = [&] {
     for (int32_t k = 1; k <= 35; ++k)
-      for (int32_t x = 60; x < W - 20; x += 2) dc.SetPixel(x, Px(k * u + 20), kGridGreen);
+      for (int32_t x = 60; x < W - 20; x += 2) dc.SetPixel(x, Px(k * u + 20), kPlotGridGreen);
     for (double f : ticks)
-      for (int32_t y = 20; y < H - 24; y += 2) dc.SetPixel(Px(m.XOf(f)), y, kGridGreen);
+      for (int32_t y = 20; y < H - 24; y += 2) dc.SetPixel(Px(m.XOf(f)), y, kPlotGridGreen);
   };
   ComputeMapGrid(m);
   grid();

@@ -21,9 +21,7 @@ namespace kv {
 
 namespace {
 
-constexpr plat::Colour kGridGreen = plat::Rgb(0, 128, 0);
-
-int32_t Px(double v) {
+int32_t PxToneBurstPlot(double v) {
   return std::isfinite(v) ? int32_t(std::clamp(v, -1e6, 1e6)) : 0;
 }
 
@@ -58,9 +56,9 @@ void DrawSweep(plat::Dc& dc, const ToneBurstView& v) {
       const double x = p.Column(j) - 2.0 * t / 11.0;
       double y = 25 + 2 * u + (u / R) * (v.centre - 90 - v.map[j][t]) + t * u / 66;
       y = std::min(std::max(y, 25.0), floor);
-      dc.MoveTo(Px(x), Px(floor));
-      dc.LineTo(Px(x), Px(y));
-      outline[size_t(j)] = {Px(x), Px(y)};
+      dc.MoveTo(PxToneBurstPlot(x), PxToneBurstPlot(floor));
+      dc.LineTo(PxToneBurstPlot(x), PxToneBurstPlot(y));
+      outline[size_t(j)] = {PxToneBurstPlot(x), PxToneBurstPlot(y)};
     }
     dc.SelectPen(g.PenBlack1);
     dc.Polyline(outline.data(), kGridPoints);
@@ -93,7 +91,7 @@ plat::Point ToneBurstPoint(const ToneBurstView& v, int32_t t, double level) {
   const double x = 60 + t * Wt / 400;
   double y = 20 + 6 * u + (u / DbPerDivision(v)) * (v.centre - 90 - level);
   y = std::min(std::max(y, 25.0), v.height - 22.0);
-  return {Px(x), Px(y)};
+  return {PxToneBurstPlot(x), PxToneBurstPlot(y)};
 }
 
 void DrawToneBurstCurves(plat::Dc& dc, const ToneBurstView& v) {
@@ -129,9 +127,10 @@ void PaintToneBurstView(plat::Dc& dc, const ToneBurstView& v) {
   const plat::Font oldFont = dc.CurrentFont();
   dc.Rectangle(59, 18, v.width - 19, v.height - 20);
   for (int32_t k = 1; k <= 17; ++k)
-    for (int32_t x = 60; x < W - 20; x += 2) dc.SetPixel(x, Px(k * u + 20), kGridGreen);
+    for (int32_t x = 60; x < W - 20; x += 2)
+      dc.SetPixel(x, PxToneBurstPlot(k * u + 20), kPlotGridGreen);
   auto vertical = [&](double x) {
-    for (int32_t y = 19; y < H - 22; y += 2) dc.SetPixel(Px(x), y, kGridGreen);
+    for (int32_t y = 19; y < H - 22; y += 2) dc.SetPixel(PxToneBurstPlot(x), y, kPlotGridGreen);
   };
   if (v.timeScale == 1) {
     for (int32_t k = 0; k <= 37; ++k) vertical(60 + k * Wt / 37.5);
@@ -164,7 +163,7 @@ void PaintToneBurstView(plat::Dc& dc, const ToneBurstView& v) {
     row.Write(v.width - 20, "ms");
     for (int32_t n = 0; n <= 720; n += 40) {
       std::snprintf(text, sizeof text, "%.2f", v.resolution * n * (8.0 / 15.0) * 1000.0 / fs);
-      row.Write(Px(50 + n * Wt / 750), text);
+      row.Write(PxToneBurstPlot(50 + n * Wt / 750), text);
     }
   } else {
     row.Write(v.width - 35, "period");
@@ -172,7 +171,7 @@ void PaintToneBurstView(plat::Dc& dc, const ToneBurstView& v) {
     for (int32_t k = 0;; k += 20) {
       const double x = 50 + k * Wt / 330;
       std::snprintf(text, sizeof text, "%.2f", v.tone * v.resolution * k / (40000.0 * fp));
-      row.Write(Px(x), text);
+      row.Write(PxToneBurstPlot(x), text);
       if (!(x < W - 60)) break;
     }
   }

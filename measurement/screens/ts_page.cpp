@@ -37,7 +37,7 @@ enum : int32_t {
   kIdDataLimit = 111,
   kIdReMeasured = 158,
   kIdWeight = 119,
-  kIdPenColours = 310,
+  kTsPageIdPenColours = 310,
   kIdRe = 1000,
   kIdFs = 1001,
   kIdZs = 1002,
@@ -69,12 +69,12 @@ enum : int32_t {
   kIdKe = 1047,
   kIdLeSi = 1048,
   kIdCount = 1100,
-  kIdError = 1101,
-  kIdPrint = 1825,
+  kTsPageIdError = 1101,
+  kTsPageIdPrint = 1825,
   kIdGetModified = 10102,
   kIdBasicTs = 10135,
   kIdSiModel = 10136,
-  kIdClear = 10137,
+  kTsPageIdClear = 10137,
   kIdGetFreeAir = 10140,
   kIdDeltaV = 10150,
   kIdDeltaM = 10160,
@@ -90,7 +90,7 @@ enum : int32_t {
   kIdFhEdit = 10216,
 };
 
-constexpr char kTitle[] = "Kelvanora Message";
+constexpr char kTsPageTitle[] = "Kelvanora Message";
 constexpr char kNoCurveText[] = "Please Enter Re AND/OR modulus Zin Curve";
 constexpr char kNoFreeAirText[] = "Please Enter Re AND/OR modulus Zin -Free Air- Curve";
 constexpr char kNoUnfilledText[] = "Please Enter Re AND/OR modulus Zin -Unfilled Box- Curve";
@@ -127,7 +127,7 @@ Settings PageSettings() {
 }
 
 void Warn(const char* text) {
-  plat::MessageBox(FrameWindow, text, kTitle, plat::MbIcon::Warning);
+  plat::MessageBox(FrameWindow, text, kTsPageTitle, plat::MbIcon::Warning);
 }
 
 void Show(Hwnd page, int32_t id, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -180,7 +180,7 @@ void ShowSemiInductanceBoxes(Hwnd page, const char* rss, const char* leb, const 
 
 void ShowFitProgress(Hwnd page, const OptimizerState& s) {
   Show(page, kIdCount, "Count=%d", s.count);
-  Show(page, kIdError, "Error=%.2f", double(s.error));
+  Show(page, kTsPageIdError, "Error=%.2f", double(s.error));
 }
 
 TsModelContext ModelContext(double limit) {
@@ -496,7 +496,7 @@ void OnScroll(Hwnd page, WParam wParam) {
 }
 
 template <size_t N>
-void ReadEdit(Hwnd page, int32_t id, char (&field)[N]) {
+void ReadEditTsPage(Hwnd page, int32_t id, char (&field)[N]) {
   char text[16] = {};
   plat::GetDlgItemText(page, id, text, 10);  // at most 9 characters
   CopyFieldText(field, text);
@@ -522,7 +522,7 @@ void ShowDataLimit(Hwnd page) {
   Show(page, kIdReMeasured, "Re(measured) = %.2f Ohm ", (double(z[0]) + z[1]) / 2.0);
 }
 
-void OnInitDialog(Hwnd page) {
+void OnInitDialogTsPage(Hwnd page) {
   FillLogDisplayFrequencyTable(FrequencyRangeCodes[0], FrequencyRangeCodes[1]);
   const Settings s = PageSettings();
   plat::CheckDlgButton(page, kIdFitMotor, *s.fitMotor == 1);
@@ -565,33 +565,33 @@ void OnInitDialog(Hwnd page) {
   TsModelImpedance.fill({0.0f, 0.0f});
 }
 
-void OnCommand(Hwnd page, WParam wParam) {
+void OnCommandTsPage(Hwnd page, WParam wParam) {
   const int32_t id = int32_t(plat::LowWord(wParam));
   const Settings s = PageSettings();
   switch (id) {
     case kIdVolumeEdit:
-      ReadEdit(page, id, s.texts[0]);
+      ReadEditTsPage(page, id, s.texts[0]);
       return;
     case kIdMassEdit:
-      ReadEdit(page, id, s.texts[1]);
+      ReadEditTsPage(page, id, s.texts[1]);
       return;
     case kIdFlEdit:
-      ReadEdit(page, id, s.texts[2]);
+      ReadEditTsPage(page, id, s.texts[2]);
       return;
     case kIdFhEdit:
-      ReadEdit(page, id, s.texts[3]);
+      ReadEditTsPage(page, id, s.texts[3]);
       return;
     case kIdFitMotor:
       *s.fitMotor = *s.fitMotor == 1 ? 0 : 1;
       plat::CheckDlgButton(page, id, *s.fitMotor == 1);
       return;
-    case kIdPenColours:
+    case kTsPageIdPenColours:
       OpenPenColours();
       return;
-    case kIdPrint:
+    case kTsPageIdPrint:
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
       return;
-    case kIdClear:
+    case kTsPageIdClear:
       ClearPlot();
       return;
     default:
@@ -600,10 +600,10 @@ void OnCommand(Hwnd page, WParam wParam) {
   if (CurrentDriverRecord == nullptr) return;
   switch (id) {
     case kIdReEdit:
-      ReadEdit(page, id, Texts().re);
+      ReadEditTsPage(page, id, Texts().re);
       break;
     case kIdDiameterEdit:
-      ReadEdit(page, id, Texts().diameter);
+      ReadEditTsPage(page, id, Texts().diameter);
       break;
     case kIdRss:
       ReadCoefficient(page, id, 3);
@@ -658,10 +658,10 @@ double TsDataLimit() {
 LResult TAB_MLS_TS(Hwnd page, plat::Message message, WParam wParam, LParam lParam) {
   switch (message) {
     case Msg::InitDialog:
-      OnInitDialog(page);
+      OnInitDialogTsPage(page);
       return 1;
     case Msg::Command:
-      OnCommand(page, wParam);
+      OnCommandTsPage(page, wParam);
       return 1;
     case Msg::HScroll:
       OnScroll(page, wParam);

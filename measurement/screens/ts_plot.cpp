@@ -25,7 +25,6 @@ namespace {
 
 using plat::Rgb;
 
-constexpr plat::Colour kGridGreen = Rgb(0, 128, 0);
 constexpr plat::Colour kShadeGrey = Rgb(128, 128, 128);
 
 double Division(int32_t height) {
@@ -37,7 +36,7 @@ int32_t Clamp(double y, int32_t height) {
   return int32_t(std::clamp(y, 19.0, double(height - 21)));
 }
 
-void Text(plat::Dc& dc, int32_t x, int32_t y, const char* text) {
+void TextTsPlot(plat::Dc& dc, int32_t x, int32_t y, const char* text) {
   dc.TextOut(x, y, text);
 }
 
@@ -113,7 +112,7 @@ int32_t PaintTsImpedancePlotSized(plat::Dc& dc, int32_t w, int32_t h) {
   dc.SetBkMode(plat::BkMode::Transparent);
   // Horizontal grid.
   for (int32_t k = 1; k <= 17; ++k)
-    for (int32_t x = 60; x < w - 20; x += 2) dc.SetPixel(x, int32_t(20 + k * u), kGridGreen);
+    for (int32_t x = 60; x < w - 20; x += 2) dc.SetPixel(x, int32_t(20 + k * u), kPlotGridGreen);
   // Frequency axis, the grid of this width, the vertical grid and the labels.
   const int32_t startCode = FrequencyRangeCodes[0], stopCode = FrequencyRangeCodes[1];
   ComputeDriverPlotFrequencyGrid(startCode, stopCode, w, FrequencyGrid, FrequencyGridColumns);
@@ -122,7 +121,7 @@ int32_t PaintTsImpedancePlotSized(plat::Dc& dc, int32_t w, int32_t h) {
   const int32_t count = GridLines(axis, lines, 128);
   for (int32_t i = 0; i < count; ++i) {
     const int32_t x = int32_t(DriverPlotFrequencyColumn(axis, lines[i]));
-    for (int32_t y = 19; y < h - 22; y += 2) dc.SetPixel(x, y, kGridGreen);
+    for (int32_t y = 19; y < h - 22; y += 2) dc.SetPixel(x, y, kPlotGridGreen);
   }
   // "Hz" first, then the decades, then the lines between them; a label that
   // would touch one already written is left out.
@@ -143,7 +142,7 @@ int32_t PaintTsImpedancePlotSized(plat::Dc& dc, int32_t w, int32_t h) {
   dc.RoundRect(w / 2 - 120, 1, w / 2 + 135, 21, 15, 15);
   dc.SelectBrush(oldBrush);
   dc.SelectFont(g.FontSystem);
-  Text(dc, w / 2 - 100, 2, "Impedance / Phase vs. Frequency");
+  TextTsPlot(dc, w / 2 - 100, 2, "Impedance / Phase vs. Frequency");
   // The two scales.
   dc.SelectFont(g.FontHelv);
   const int32_t scale = TsImpedanceScale();
@@ -151,13 +150,13 @@ int32_t PaintTsImpedancePlotSized(plat::Dc& dc, int32_t w, int32_t h) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f", double((18 - k) * scale));
     text[4] = '\0';
-    Text(dc, 3, ValueLabelTop(20 + k * u), text);
+    TextTsPlot(dc, 3, ValueLabelTop(20 + k * u), text);
     std::snprintf(text, sizeof text, "%.0f", double(180 - 20 * k));
     text[4] = '\0';
-    Text(dc, 30, ValueLabelTop(20 + k * u), text);
+    TextTsPlot(dc, 30, ValueLabelTop(20 + k * u), text);
   }
-  Text(dc, 3, h - 15, "ohm");
-  Text(dc, 30, h - 15, "deg");
+  TextTsPlot(dc, 3, h - 15, "ohm");
+  TextTsPlot(dc, 30, h - 15, "deg");
   // The columns below the impulse window's resolution limit.
   if (CurrentDriverRecord != nullptr &&
       CurrentDriverRecord->measurement_page_texts.settings.switches[5] == 1) {
@@ -181,7 +180,7 @@ int32_t DrawTsImpedanceCurves(plat::Dc& dc, int32_t w, int32_t h) {
     if (slot[kTsVisibleWord] != 1.0f) continue;
     const plat::Pen pen = MlsRecordPen(slot + 751);
     Curve(dc, slot, l.phase, scale, w, h, pen);
-    Text(dc, w - 75, l.textY, l.text);
+    TextTsPlot(dc, w - 75, l.textY, l.text);
     const plat::Pen old = dc.SelectPen(pen);
     dc.MoveTo(w - 50, l.textY + 5);
     dc.LineTo(w - 25, l.textY + 5);

@@ -64,7 +64,7 @@ void Dots(plat::Dc& dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1, plat::Co
     for (int32_t y = y0; y <= y1; y += 2) dc.SetPixel(x0, y, c);
 }
 
-void Line(plat::Dc& dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+void LineVolterraPlots(plat::Dc& dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   dc.MoveTo(x0, y0);
   dc.LineTo(x1, y1);
 }
@@ -181,8 +181,8 @@ void DrawPolynomialFrames(plat::Dc& dc) {
   dc.Rectangle(2, 460, 750, 685);
   char text[16];
   for (const int32_t x0 : kFrameOrigins) {
-    Line(dc, x0, 470, x0, 680);
-    Line(dc, x0 - 100, 680, x0 == kFrameOrigins[0] ? x0 + 101 : x0 + 100, 680);
+    LineVolterraPlots(dc, x0, 470, x0, 680);
+    LineVolterraPlots(dc, x0 - 100, 680, x0 == kFrameOrigins[0] ? x0 + 101 : x0 + 100, 680);
     for (int32_t t = 0; t <= 21; ++t)
       Dots(dc, x0 - 100, 680 - 10 * t, x0 + 100, 680 - 10 * t, kFrameDots);
     for (const int32_t t : {5, 10, 15, 20}) {
@@ -192,7 +192,7 @@ void DrawPolynomialFrames(plat::Dc& dc) {
     for (int32_t i = -25; i <= 25; i += 5) Dots(dc, x0 + 4 * i, 470, x0 + 4 * i, 680, kFrameDots);
     for (int32_t i = -25; i <= 25; ++i) {
       const bool major = i != 0 && i % 5 == 0;
-      Line(dc, x0 + 4 * i, major ? 670 : 675, x0 + 4 * i, 680);
+      LineVolterraPlots(dc, x0 + 4 * i, major ? 670 : 675, x0 + 4 * i, 680);
       if (major) {
         std::snprintf(text, sizeof text, "%d", i);
         dc.TextOut(x0 + 4 * i - 7, 657, text);

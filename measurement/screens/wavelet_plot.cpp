@@ -25,8 +25,6 @@ namespace kv {
 
 namespace {
 
-constexpr plat::Colour kGridGreen = plat::Rgb(0, 128, 0);
-
 int32_t Px(double v) {
   return std::isfinite(v) ? int32_t(std::clamp(v, -1e6, 1e6)) : 0;
 }
@@ -160,14 +158,15 @@ void PaintWaveletView(plat::Dc& dc, const WaveletView& v) {
   auto grid = [&] {
     if (!rotated) {
       for (int32_t k = 1; k <= 35; ++k)
-        for (int32_t x = 60; x < W - 20; x += 2) dc.SetPixel(x, Px(k * u + 20), kGridGreen);
+        for (int32_t x = 60; x < W - 20; x += 2) dc.SetPixel(x, Px(k * u + 20), kPlotGridGreen);
       for (double f : ticks)
-        for (int32_t y = 20; y < H - 24; y += 2) dc.SetPixel(Px(m.XOf(f)), y, kGridGreen);
+        for (int32_t y = 20; y < H - 24; y += 2) dc.SetPixel(Px(m.XOf(f)), y, kPlotGridGreen);
     } else {
       for (int32_t k = 1; k <= 35; ++k)
-        for (int32_t y = 20; y < H - 24; y += 2) dc.SetPixel(Px(k * m.Wt / 36 + 60), y, kGridGreen);
+        for (int32_t y = 20; y < H - 24; y += 2)
+          dc.SetPixel(Px(k * m.Wt / 36 + 60), y, kPlotGridGreen);
       for (double f : ticks)
-        for (int32_t x = 60; x < W - 20; x += 2) dc.SetPixel(x, Px(yOf(f)), kGridGreen);
+        for (int32_t x = 60; x < W - 20; x += 2) dc.SetPixel(x, Px(yOf(f)), kPlotGridGreen);
     }
   };
   grid();

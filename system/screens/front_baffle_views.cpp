@@ -248,7 +248,7 @@ void PaintDiagram(plat::Dc& dc, const BaffleViewGeometry& g, PolarPlane plane, d
   DrawPlacementList(dc, g, plane);
 }
 
-plat::Hwnd OpenWindow(int32_t id) {
+plat::Hwnd OpenWindowFrontBaffleViews(int32_t id) {
   const plat::Hwnd window = WindowHandle(id);
   return window != nullptr && plat::IsWindow(window) ? window : nullptr;
 }
@@ -328,7 +328,7 @@ bool SolveSweep(plat::Dc& dc, const BaffleViewGeometry& g, PolarPlane plane, int
 }
 
 int32_t SweepPolarAtFo(PolarPlane plane) {
-  const plat::Hwnd window = OpenWindow(kWinSystemPolarPlots);
+  const plat::Hwnd window = OpenWindowFrontBaffleViews(kWinSystemPolarPlots);
   if (window == nullptr || PolarOverlayCurves == nullptr || BaffleRecord == nullptr) return 0;
   const double s = PolarRingResolution();
   if (s < 0.1) return 0;

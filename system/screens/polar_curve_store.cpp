@@ -7,6 +7,7 @@
 
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/project_file.h"
+#include "numerics/angle_factors.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -14,7 +15,6 @@ namespace kv {
 namespace {
 
 constexpr int32_t kSlotFirstWord = 14;  // slot words begin at this float of their record
-constexpr double kDegreesPerRadian = 57.288;
 constexpr double kSystemModelFloor = 1e-12;
 constexpr double kComplexSplFloor = 1e-16;
 constexpr double kLevelReference = 90.0;  // dB, a stored level v stands for v + 90 dB
@@ -46,7 +46,7 @@ int32_t SlotOf(bool horizontal, int32_t angleIndex) {
 
 float PhaseDegrees(float re, float im) {
   return float(std::atan2(double(im), double(re == 0.0f ? kZeroRealForPhase : re)) *
-               kDegreesPerRadian);
+               kCurveDegreesPerRadian);
 }
 
 // The driver's own curves (sources 2 and 3) as one angle's curve.

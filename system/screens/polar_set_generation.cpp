@@ -34,15 +34,15 @@ constexpr int32_t kShownVertical = 1;
 constexpr int32_t kSplRecord0 = 0;
 constexpr int32_t kPhaseRecord0 = 5;
 
-plat::Hwnd OpenWindow(int32_t id) {
+plat::Hwnd OpenWindowPolarSetGeneration(int32_t id) {
   const plat::Hwnd window = WindowHandle(id);
   return window != nullptr && plat::IsWindow(window) ? window : nullptr;
 }
 void Invalidate(int32_t id) {
-  if (const plat::Hwnd window = OpenWindow(id)) plat::InvalidateWindow(window);
+  if (const plat::Hwnd window = OpenWindowPolarSetGeneration(id)) plat::InvalidateWindow(window);
 }
 
-bool OffAxisMode() {
+bool OffAxisModePolarSetGeneration() {
   return ResponsePlotMode == kPlotOffAxisDiffraction || ResponsePlotMode == kPlotOffAxisFiltered;
 }
 
@@ -54,7 +54,7 @@ class SweepGeometry {
       : vertical_(ListeningVertical()),
         horizontal_(ListeningHorizontal()),
         mic_(BaffleRecord->points[kBaffleMicPoint]),
-        divided_(OffAxisMode()) {
+        divided_(OffAxisModePolarSetGeneration()) {
     if (divided_) ApplyListeningGeometryToDrivers(1);
   }
   ~SweepGeometry() {
@@ -79,15 +79,15 @@ class SweepGeometry {
   bool divided_;
 };
 
-class WaitCursor {
+class WaitCursorPolarSetGeneration {
  public:
-  WaitCursor() { plat::SetWaitCursor(true); }
-  ~WaitCursor() { plat::SetWaitCursor(false); }
+  WaitCursorPolarSetGeneration() { plat::SetWaitCursor(true); }
+  ~WaitCursorPolarSetGeneration() { plat::SetWaitCursor(false); }
 };
 
 // The curve at the restored listening point into position 0 of the SPL and phase rings (the
 // group delay follows the SPL index), the other positions hidden.
-void SolveAtListeningPoint() {
+void SolveAtListeningPointPolarSetGeneration() {
   const CurveHistory& h = SystemHistory();
   h.ring_indexes[kRingSpl] = 0;
   h.ring_indexes[kRingPhase] = 0;
@@ -104,7 +104,7 @@ void SolveAtListeningPoint() {
 }  // namespace
 
 void RedrawFrontRotation() {
-  const plat::Hwnd window = OpenWindow(kWinFrontRotation);
+  const plat::Hwnd window = OpenWindowPolarSetGeneration(kWinFrontRotation);
   if (window == nullptr || BuildFront3DScene() != 1) return;
   const plat::Rect client = plat::GetClientRect(window);
   DrawFront3DRotation(window, float(FrontViewState.horizontal - 90),
@@ -119,7 +119,7 @@ int32_t GeneratePolarSet(bool horizontal) {
     return 0;
   }
   if (BaffleRecord == nullptr || EnclosureTransferBuffer == nullptr) return 0;
-  WaitCursor wait;
+  WaitCursorPolarSetGeneration wait;
   if (PrepareBaffleEdges() != 0) return 0;
   for (int32_t i = 0; i < kGridPoints; ++i) DiffractionFrequencyTable[i] = FrequencyGrid[i];
   {
@@ -139,7 +139,7 @@ int32_t GeneratePolarSet(bool horizontal) {
     geometry.RestorePoint();
     SystemPolarShowFlags[horizontal ? kShownHorizontal : kShownVertical] = 1;
     const int32_t window = horizontal ? kWinHorizontalPolar : kWinVerticalPolar;
-    if (OpenWindow(window) == nullptr) {
+    if (OpenWindowPolarSetGeneration(window) == nullptr) {
       if (horizontal)
         CreateHorizontalPolarWindow();
       else
@@ -147,7 +147,7 @@ int32_t GeneratePolarSet(bool horizontal) {
     } else {
       Invalidate(window);
     }
-    SolveAtListeningPoint();
+    SolveAtListeningPointPolarSetGeneration();
     Invalidate(kWinSystemFrequencyDomain);
     Invalidate(kWinFrontRotation);
   }

@@ -37,9 +37,9 @@ using plat::Rgb;
 constexpr plat::Colour kWhite = Rgb(255, 255, 255);
 constexpr plat::Colour kBlack = Rgb(0, 0, 0);
 constexpr plat::Colour kGridGreen = Rgb(0, 128, 0);
-constexpr plat::Colour kFrameBlue = Rgb(0, 0, 192);
+constexpr plat::Colour kPolarViewsFrameBlue = Rgb(0, 0, 192);
 constexpr plat::Colour kRedLine = Rgb(192, 0, 0);
-constexpr plat::Colour kTitleYellow = Rgb(255, 255, 64);
+constexpr plat::Colour kPolarViewsTitleYellow = Rgb(255, 255, 64);
 constexpr int32_t kMarkerRamp = 19;
 constexpr int32_t kBins = 750;
 constexpr int32_t kCellBins = 748;  // bins 0..747 carry cells
@@ -149,8 +149,8 @@ void AxisLabels(Dc& dc, const FrequencyAxis& axis, double below, int32_t dx, int
 }
 
 void TitleBox(Dc& dc, int32_t w, const char* title, int32_t dx) {
-  dc.SelectPen(plat::SolidPen(2, kFrameBlue));
-  dc.SelectBrush(plat::SolidBrush(kTitleYellow));
+  dc.SelectPen(plat::SolidPen(2, kPolarViewsFrameBlue));
+  dc.SelectBrush(plat::SolidBrush(kPolarViewsTitleYellow));
   dc.RoundRect(w / 2 - 150, 1, w / 2 + 155, 21, 15, 15);
   const plat::Font old = dc.SelectFont(plat::SystemFont());
   dc.SetBkMode(plat::BkMode::Transparent);
@@ -473,7 +473,7 @@ int32_t DrawMap(Dc& dc, const Plot& p) {
                     [&](double t) { DotColumn(dc, Trunc(axis.X(t)), 19, p.h - 22); });
         // The frequency labels stay as the frame drew them: no cell reaches their row.
         dc.SetBkMode(plat::BkMode::Transparent);
-        dc.SelectPen(plat::SolidPen(2, kFrameBlue));
+        dc.SelectPen(plat::SolidPen(2, kPolarViewsFrameBlue));
         dc.MoveTo(59, 18);
         dc.LineTo(p.w - 20, 18);
         dc.LineTo(p.w - 20, p.h - 21);
@@ -620,7 +620,7 @@ constexpr int32_t kBelowFrameTop = 20;
 
 void PaintStack(Dc& dc, const Plot& p) {
   const float q = p.q, yfl = 11.0f * q + 25.0f, yend = 17.0f * q + 25.0f;
-  dc.SelectPen(plat::SolidPen(2, kFrameBlue));
+  dc.SelectPen(plat::SolidPen(2, kPolarViewsFrameBlue));
   dc.SelectBrush(plat::SolidBrush(kWhite));
   dc.Rectangle(2, 18, p.w - 5, p.h - 20);
   for (int32_t n = 0; n <= 11; n++) DotRow(dc, Trunc(25.0f + float(n) * q), 80, p.w - 45);
@@ -679,7 +679,7 @@ bool TitleChecksLegend(Dc& dc, const Plot& p) {
 
 int32_t PaintMapView(Dc& dc, const Plot& p) {
   const float q = p.q;
-  dc.SelectPen(plat::SolidPen(2, kFrameBlue));
+  dc.SelectPen(plat::SolidPen(2, kPolarViewsFrameBlue));
   dc.SelectBrush(plat::SolidBrush(kWhite));
   dc.Rectangle(59, 18, p.w - 19, p.h - 20);
   for (int32_t n = 1; n <= 17; n++) DotRow(dc, Trunc(float(n) * q + 20.0f), 60, p.w - 20);
@@ -705,7 +705,7 @@ int32_t PaintMapView(Dc& dc, const Plot& p) {
 }
 
 int32_t PaintDiscView(Dc& dc, const Plot& p) {
-  dc.SelectPen(plat::SolidPen(2, kFrameBlue));
+  dc.SelectPen(plat::SolidPen(2, kPolarViewsFrameBlue));
   dc.SelectBrush(plat::SolidBrush(kWhite));
   dc.Rectangle(59, 18, p.w - 10, p.h - 20);
   if (!TitleChecksLegend(dc, p)) return 1;

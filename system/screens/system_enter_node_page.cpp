@@ -17,7 +17,7 @@ constexpr int32_t kBackedUpParameters = 3;  // resistance, inductance, capacitan
 // case-sensitive file system may hold either.
 constexpr const char* kHelpFiles[] = {"Nodes.CHM", "NODES.CHM"};
 
-plat::Hwnd OpenWindow(int32_t id) {
+plat::Hwnd OpenWindowSystemEnterNodePage(int32_t id) {
   const plat::Hwnd window = WindowHandle(id);
   return window != nullptr && plat::IsWindow(window) ? window : nullptr;
 }
@@ -28,12 +28,12 @@ void Opening() {
 
 // The front 3-D view and the flat front view show the slots as they are now.
 void RefreshFrontViews() {
-  if (const plat::Hwnd rotation = OpenWindow(kWinFrontRotation)) {
+  if (const plat::Hwnd rotation = OpenWindowSystemEnterNodePage(kWinFrontRotation)) {
     RefreshSlotDrivers();
     UpdateSlotDelayList();
     plat::InvalidateWindow(rotation);
   }
-  if (const plat::Hwnd front = OpenWindow(kWinTilt)) {
+  if (const plat::Hwnd front = OpenWindowSystemEnterNodePage(kWinTilt)) {
     if (plat::Dc* dc = plat::GetDc(front)) {
       DrawFrontPanel(*dc);
       UpdateSlotDelayList();

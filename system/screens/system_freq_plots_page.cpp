@@ -33,12 +33,12 @@ constexpr int32_t kClearedWords = 758;   // values, visible flag, pens, plot mod
 constexpr int32_t kBeamLegendCount = 10;
 constexpr int32_t kValueWords = int32_t(sizeof(CadValueRecord) / sizeof(float));
 
-plat::Hwnd OpenWindow(int32_t id) {
+plat::Hwnd OpenWindowSystemFreqPlotsPage(int32_t id) {
   const plat::Hwnd window = WindowHandle(id);
   return window != nullptr && plat::IsWindow(window) ? window : nullptr;
 }
-void Invalidate(int32_t id) {
-  if (const plat::Hwnd window = OpenWindow(id)) plat::InvalidateWindow(window);
+void InvalidateSystemFreqPlotsPage(int32_t id) {
+  if (const plat::Hwnd window = OpenWindowSystemFreqPlotsPage(id)) plat::InvalidateWindow(window);
 }
 
 bool AnsiMode() {
@@ -81,14 +81,14 @@ int32_t SolveSystemWindow() {
     SolveSystemImpedance(1);
   }
   if (off_axis) EndListeningGeometrySolve(mic);
-  Invalidate(kWinSystemFrequencyDomain);
+  InvalidateSystemFreqPlotsPage(kWinSystemFrequencyDomain);
   return 0;
 }
 
 // A new zoom band or axis: the window painted (which lays out its grid), then the curves the
 // overlap boxes ask for. The SPL codes are those of plot modes 0 (1..3) and 1 (5..7).
 void RefreshSystemZoom(bool check_netlist) {
-  const plat::Hwnd zoom = OpenWindow(kWinZoom);
+  const plat::Hwnd zoom = OpenWindowSystemFreqPlotsPage(kWinZoom);
   if (zoom == nullptr) return;
   if (plat::Dc* dc = plat::GetDc(zoom)) {
     PaintZoomPlot(*dc);
@@ -105,7 +105,7 @@ void RefreshSystemZoom(bool check_netlist) {
   }
   if (flags[kOverlapImpedance] != 0) SolveZoomSystemImpedance(1);
   if (flags[kOverlapImpedancePhase] != 0) SolveZoomSystemImpedance(2);
-  Invalidate(kWinZoom);
+  InvalidateSystemFreqPlotsPage(kWinZoom);
 }
 
 int32_t Replot(ReplotVariant) {
@@ -116,7 +116,7 @@ int32_t TweakReplot() {
 }
 
 // Every opening takes the values "Global Restore" returns to.
-void Opening() {
+void OpeningSystemFreqPlotsPage() {
   BackUpComponentValues(kCadMaxElements, kValueWords);
 }
 
@@ -129,11 +129,12 @@ bool OwnCommand(plat::Hwnd, int32_t id) {
 }  // namespace
 
 int32_t ReplotSystemCurves() {
-  if (OpenWindow(kWinSystemFrequencyDomain) != nullptr) {
+  if (OpenWindowSystemFreqPlotsPage(kWinSystemFrequencyDomain) != nullptr) {
     const int32_t solved = SolveSystemWindow();
     if (solved != 0) return solved;
   }
-  if (OpenWindow(kWinZoom) != nullptr && ZoomSplMode() && PlotZoomSystem() == 1) return 1;
+  if (OpenWindowSystemFreqPlotsPage(kWinZoom) != nullptr && ZoomSplMode() && PlotZoomSystem() == 1)
+    return 1;
   return 0;
 }
 
@@ -145,10 +146,10 @@ void ClearSystemCurves() {
     SystemCurve(h.ring_base[kRingPpdr] + k)[kCurveValidWord] = 0.0f;
   if (BeamLegends != nullptr)
     for (int32_t k = 0; k < kBeamLegendCount; ++k) BeamLegends[k][0] = '\0';
-  Invalidate(kWinSystemFrequencyDomain);
+  InvalidateSystemFreqPlotsPage(kWinSystemFrequencyDomain);
   ResetRings(h);
   SetZoomSlotsVisible(0.0f);
-  Invalidate(kWinZoom);
+  InvalidateSystemFreqPlotsPage(kWinZoom);
 }
 
 void RestartSystemHistory() {
@@ -179,7 +180,7 @@ plat::LResult SYSTEM_FreqPlots(plat::Hwnd page, plat::Message message, plat::WPa
       &SystemDisableHistory,
       9,  // the offset text's characters
       kWinSystemFrequencyDomain,
-      Opening,
+      OpeningSystemFreqPlotsPage,
       OwnCommand,
   };
   return FreqPlotsPageProc(kSystem, page, message, wParam, lParam);

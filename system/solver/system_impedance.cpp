@@ -16,7 +16,7 @@ namespace kv {
 
 namespace {
 
-plat::Hwnd Owner() {
+plat::Hwnd OwnerSystemImpedance() {
   const plat::Hwnd window = WindowHandle(kWinSystemFrequencyDomain);
   return window != plat::Hwnd{} ? window : FrameWindow;
 }
@@ -33,11 +33,11 @@ int32_t SolveSystemImpedance(int32_t) {
   if (!CadTablesExist() || SystemPlotHistory == nullptr) return 1;
   if (!SomeDriverOnASlotRecord() &&
       (CurrentDriverRecord == nullptr || CurrentDriverRecord->impedance_complex_valid == 0)) {
-    plat::MessageBox(Owner(), kSystemImpedanceMissing, "Kelvanora Message",
+    plat::MessageBox(OwnerSystemImpedance(), kSystemImpedanceMissing, "Kelvanora Message",
                      plat::MbIcon::Warning);
     return 1;
   }
-  return SolveImpedanceInto(SystemHistory(), Owner(), CadReferenceResistance);
+  return SolveImpedanceInto(SystemHistory(), OwnerSystemImpedance(), CadReferenceResistance);
 }
 
 }  // namespace kv

@@ -21,7 +21,7 @@ plat::Hwnd MessageOwner() {
   return window != plat::Hwnd{} ? window : FrameWindow;
 }
 
-int32_t Warn(const char* text) {
+int32_t WarnSystemNetwork(const char* text) {
   plat::MessageBox(MessageOwner(), text, "Kelvanora Message", plat::MbIcon::Warning);
   return 1;
 }
@@ -58,10 +58,10 @@ NetworkVariant SystemNetworkVariant(SystemNetworkUse use, float impedance_source
 
 int32_t PrepareSystemNetwork(SystemNetworkUse use, float impedance_source) {
   if (use != SystemNetworkUse::InputImpedance && HasVariableElement())
-    return Warn(kSystemVariableElementsRefused);
+    return WarnSystemNetwork(kSystemVariableElementsRefused);
   ParseTraceNodeTexts();
   if (BuildNetworkModel(SystemNetworkVariant(use, impedance_source)) != kNetworkBuilt)
-    return Warn(kSystemNetworkTooLarge);
+    return WarnSystemNetwork(kSystemNetworkTooLarge);
   g_prepared_switch = DriverTypeSwitch();
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "crossover/solver/netlist_validation.h"
 #include "crossover/solver/nodal_solve.h"
 #include "crossover/solver/super_elements.h"
+#include "numerics/angle_factors.h"
 #include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
@@ -27,13 +28,12 @@ namespace kv {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.288;
 constexpr double kGroupDelayTurn = 6.284;
 // One turn of the phase in the curves' scale: 2 pi x 57.288, 359.95. Unwrapping by 360 would
 // leave 0.05 degrees at every wrap, a spike of several per cent in the group delay there.
-constexpr double kPhaseTurn = 2.0 * 3.14159265358979323846 * kDegreesPerRadian;
+constexpr double kPhaseTurn = 2.0 * 3.14159265358979323846 * kCurveDegreesPerRadian;
 
-int32_t Warn(const char* text) {
+int32_t WarnSystemResponse(const char* text) {
   plat::MessageBox(FrameWindow, text, "Kelvanora Message", plat::MbIcon::Warning);
   return 1;
 }
@@ -55,9 +55,9 @@ void CurvesOf(Sweep& s) {
   for (int32_t i = 0; i < kGridPoints; i++) {
     const float re = s.h[i].re, im = s.h[i].im;
     s.spl[i] = static_cast<float>(10.0 * std::log10(double(re) * re + double(im) * im) + offset);
-    const double phase = std::atan2(double(im), double(re)) * kDegreesPerRadian;
+    const double phase = std::atan2(double(im), double(re)) * kCurveDegreesPerRadian;
     s.phase[i] = static_cast<float>(phase);
-    const double theta = unwrap(phase) / kDegreesPerRadian;
+    const double theta = unwrap(phase) / kCurveDegreesPerRadian;
     if (i > 0) {
       const double df = double(FrequencyGrid[i]) - double(FrequencyGrid[i - 1]);
       s.delay[i] = static_cast<float>(-((theta - theta_prev) * 1000.0 / kGroupDelayTurn) / df);
@@ -125,16 +125,18 @@ int32_t SolveSystemResponse(int32_t store) {
   if (!CadTablesExist() || SystemPlotHistory == nullptr || EnclosureTransferBuffer == nullptr)
     return 1;
   const int32_t mode = ResponsePlotMode;
-  if (mode < kPlotCrossoverOnly || mode > kPlotVerticalWindow) return Warn(kOptionNotImplemented);
+  if (mode < kPlotCrossoverOnly || mode > kPlotVerticalWindow)
+    return WarnSystemResponse(kOptionNotImplemented);
   if (CheckNetlist() > 0) return 1;
   if (PrecomputeSuperElements() != 0) return 1;
   if (PrepareSystemNetwork(SystemNetworkUse::Response) != 0) return 1;
   const int32_t driver_switch = DriverTypeSwitch();
-  if (driver_switch == 1 && NoDriverTypeNominated()) return Warn(kDriverTypeNotNominated);
+  if (driver_switch == 1 && NoDriverTypeNominated())
+    return WarnSystemResponse(kDriverTypeNotNominated);
   const DriverPathFactorHooks& factors = InstalledDriverPathFactorHooks();
   if (CombinationNeedsPathFactors(mode, driver_switch) &&
       (factors.direct == nullptr || factors.diffracted == nullptr))
-    return Warn(kPathFactorsNotAvailable);
+    return WarnSystemResponse(kPathFactorsNotAvailable);
   if (SumSystemResponse(mode, 0, kGridPoints, g_sweep.h) != kBinSolved) return 1;
   CurvesOf(g_sweep);
   Commit(g_sweep, store, mode);

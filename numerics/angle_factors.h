@@ -1,0 +1,13 @@
+// The angle factors the curves and the models share. They are the program's
+// own, not the exact ones: the stored phases were made with 57.288 degrees a
+// radian and the plots keep that scale; the models' formulas use 2 pi rounded
+// to 6.284. A file that wants the exact value uses std::numbers::pi.
+#pragma once
+
+namespace kv {
+
+inline constexpr double kCurveDegreesPerRadian = 57.288;
+inline constexpr double kCurveRadiansPerDegree = 0.01745566261695294;  // 1 / 57.288
+inline constexpr double kModelTwoPi = 6.284;
+
+}  // namespace kv
