@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 
 #include "data/driver_plot_mapping.h"
 
@@ -13,7 +14,7 @@ SpectrumSettingsRecord SpectrumSettings;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kSpectrumPi = std::numbers::pi;
 constexpr double kFloorPower = 1e-10;
 
 struct LevelRow {
@@ -54,7 +55,7 @@ int32_t SpectrumDbLabel(int32_t dbIndex, int32_t row) {
 }
 
 double SpectrumWindowValue(int32_t index, int32_t k, int32_t m) {
-  const double q = 2.0 * kPi / m;
+  const double q = 2.0 * kSpectrumPi / m;
   const double kq = k * q;
   switch (index) {
     case 0:
@@ -66,7 +67,7 @@ double SpectrumWindowValue(int32_t index, int32_t k, int32_t m) {
     case 3:
       return 1.0 - 1.24 * std::cos(kq) + 0.244 * std::cos(2.0 * kq) - 0.00305 * std::cos(3.0 * kq);
     default:
-      if (k < m / 8 || k >= 7 * m / 8) return 0.6 * (1.0 - std::cos(k * 8.0 * kPi / m));
+      if (k < m / 8 || k >= 7 * m / 8) return 0.6 * (1.0 - std::cos(k * 8.0 * kSpectrumPi / m));
       return 1.2;
   }
 }
@@ -76,9 +77,9 @@ void FillSpectrumWindow(int32_t index, int32_t m, float* w) {
 }
 
 double WarpedFrequency(double f, double fs, double lambda) {
-  const double w = 2.0 * kPi * f / fs;
+  const double w = 2.0 * kSpectrumPi * f / fs;
   const double l2 = lambda * lambda;
-  return fs / (2.0 * kPi) *
+  return fs / (2.0 * kSpectrumPi) *
          std::atan(std::sin(w) * (1.0 - l2) / (std::cos(w) * (1.0 + l2) - 2.0 * lambda));
 }
 
