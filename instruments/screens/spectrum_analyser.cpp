@@ -41,10 +41,10 @@ const InstrumentProfile kSpectrumAnalyserProfile{
     true,
     760,
     430,
-    kSpecPlot,
-    kSpecInputMeter,
-    kSpecOutputMeter,
-    kSpecStatus};
+    kAnalyserPlot,
+    kAnalyserInputMeter,
+    kAnalyserOutputMeter,
+    kAnalyserStatus};
 
 SpectrumScreenState SpectrumScreen;
 
@@ -69,15 +69,15 @@ struct KindButton {
   int32_t id;
   int32_t kind;
 };
-constexpr KindButton kKindButtons[] = {{kSpecSine, kGenSine},
-                                       {kSpecPinkNoise, kGenPinkNoise},
-                                       {kSpecSquare, kGenSquare},
-                                       {kSpecWhiteNoise, kGenWhiteNoise},
-                                       {kSpecToneburst, kGenToneburst},
-                                       {kSpecReadWave, kGenReadWave}};
-constexpr InstrumentLevelIds kLevels{{kSpecLevel1Label, kSpecLevel2Label, kSpecLevel3Label},
-                                     {kSpecLevel1, kSpecLevel2, kSpecLevel3}};
-constexpr InstrumentEditIds kEdits{{kSpecF1, kSpecF2, kSpecF3}, kSpecCycles};
+constexpr KindButton kKindButtons[] = {{kAnalyserSine, kGenSine},
+                                       {kAnalyserPinkNoise, kGenPinkNoise},
+                                       {kAnalyserSquare, kGenSquare},
+                                       {kAnalyserWhiteNoise, kGenWhiteNoise},
+                                       {kAnalyserToneburst, kGenToneburst},
+                                       {kAnalyserReadWave, kGenReadWave}};
+constexpr InstrumentLevelIds kLevels{{kAnalyserLevel1Label, kAnalyserLevel2Label, kAnalyserLevel3Label},
+                                     {kAnalyserLevel1, kAnalyserLevel2, kAnalyserLevel3}};
+constexpr InstrumentEditIds kEdits{{kAnalyserF1, kAnalyserF2, kAnalyserF3}, kAnalyserCycles};
 
 // Polyline points of the widest curve (the warped one has a point per bin below 10 kHz at
 // 44.1 kHz: 3,716).
@@ -158,7 +158,7 @@ void ShowWarpText(plat::Hwnd dialog) {
   char text[48];
   std::snprintf(text, sizeof text, "Warp F. = %.3f, W = %d", SpectrumSettings.warpFactor * 0.001,
                 SpectrumSettings.warpTaps);
-  plat::SetDlgItemText(dialog, kSpecWarpLabel, text);
+  plat::SetDlgItemText(dialog, kAnalyserWarpLabel, text);
 }
 
 void SetBinWidth() {
@@ -170,12 +170,12 @@ void SetBinWidth() {
 
 void ShowMarks(plat::Hwnd dialog) {
   const SpectrumScreenState& st = SpectrumScreen;
-  plat::CheckRadioButton(dialog, kSpecStore, kSpecRefresh, st.refresh == 1 ? kSpecRefresh : kSpecStore);
-  plat::CheckRadioButton(dialog, kSpecLine, kSpecBar, SpectrumSettings.bar != 0 ? kSpecBar : kSpecLine);
-  plat::CheckRadioButton(dialog, kSpecShowPeak, kSpecShowCurrent,
-                         st.showPeak == 1 ? kSpecShowPeak : kSpecShowCurrent);
-  plat::CheckDlgButton(dialog, kSpecLock, InstrumentGenerator.lock != 0);
-  plat::CheckDlgButton(dialog, kSpecWarped, SpectrumSettings.warped != 0);
+  plat::CheckRadioButton(dialog, kAnalyserStore, kAnalyserRefresh, st.refresh == 1 ? kAnalyserRefresh : kAnalyserStore);
+  plat::CheckRadioButton(dialog, kAnalyserLine, kAnalyserBar, SpectrumSettings.bar != 0 ? kAnalyserBar : kAnalyserLine);
+  plat::CheckRadioButton(dialog, kAnalyserShowPeak, kAnalyserShowCurrent,
+                         st.showPeak == 1 ? kAnalyserShowPeak : kAnalyserShowCurrent);
+  plat::CheckDlgButton(dialog, kAnalyserLock, InstrumentGenerator.lock != 0);
+  plat::CheckDlgButton(dialog, kAnalyserWarped, SpectrumSettings.warped != 0);
   for (const KindButton& k : kKindButtons)
     plat::CheckDlgButton(dialog, k.id, k.kind == InstrumentGenerator.waveform);
 }
@@ -212,14 +212,14 @@ void Initialise(plat::Hwnd dialog) {
     std::memcpy(text, InstrumentGenerator.frequencyTexts[i], sizeof text);
     SetGeneratorFrequencyText(i, text);
   }
-  for (uint32_t rate : plat::kSampleRates) plat::ListAddString(dialog, kSpecRateList, std::to_string(rate));
-  for (const char* t : kSpectrumDbTexts) plat::ListAddString(dialog, kSpecDbList, t);
-  for (const char* t : kSpectrumWindowTexts) plat::ListAddString(dialog, kSpecWindowList, t);
-  for (const char* t : kSpectrumOctaveTexts) plat::ListAddString(dialog, kSpecOctaveList, t);
-  plat::ListSetCurSel(dialog, kSpecRateList, SpectrumSettings.rateIndex);
-  plat::ListSetCurSel(dialog, kSpecDbList, SpectrumSettings.dbIndex);
-  plat::ListSetCurSel(dialog, kSpecWindowList, SpectrumSettings.windowIndex);
-  plat::ListSetCurSel(dialog, kSpecOctaveList, st.octaveIndex);
+  for (uint32_t rate : plat::kSampleRates) plat::ListAddString(dialog, kAnalyserRateList, std::to_string(rate));
+  for (const char* t : kSpectrumDbTexts) plat::ListAddString(dialog, kAnalyserDbList, t);
+  for (const char* t : kSpectrumWindowTexts) plat::ListAddString(dialog, kAnalyserWindowList, t);
+  for (const char* t : kSpectrumOctaveTexts) plat::ListAddString(dialog, kAnalyserOctaveList, t);
+  plat::ListSetCurSel(dialog, kAnalyserRateList, SpectrumSettings.rateIndex);
+  plat::ListSetCurSel(dialog, kAnalyserDbList, SpectrumSettings.dbIndex);
+  plat::ListSetCurSel(dialog, kAnalyserWindowList, SpectrumSettings.windowIndex);
+  plat::ListSetCurSel(dialog, kAnalyserOctaveList, st.octaveIndex);
   InitInstrumentLevels(dialog, kLevels);
   // W once, without the stop below 1 Hz (and within its bounds).
   SpectrumSettings.warpFactor = LimitWarpFactor(SpectrumSettings.warpFactor);
@@ -227,18 +227,18 @@ void Initialise(plat::Hwnd dialog) {
   SpectrumSettings.warpTaps =
       WarpTapCount(f1, WarpedFrequency(f1, Rate(), Lambda()), SpectrumSettings.warpTaps);
   ShowWarpText(dialog);
-  plat::ScrollBarSetRange(dialog, kSpecWarpBar, kWarpFactorLow, 995);
-  plat::ScrollBarSetPos(dialog, kSpecWarpBar, SpectrumSettings.warpFactor);
+  plat::ScrollBarSetRange(dialog, kAnalyserWarpBar, kWarpFactorLow, 995);
+  plat::ScrollBarSetPos(dialog, kAnalyserWarpBar, SpectrumSettings.warpFactor);
   ShowMarks(dialog);
   // Setting an edit's text notifies the procedure, which parses it again.
   for (int32_t i = 0; i < 3; ++i)
     plat::SetDlgItemText(dialog, kEdits.frequencies[i], InstrumentGenerator.frequencyTexts[i]);
-  plat::SetDlgItemText(dialog, kSpecCycles, std::to_string(InstrumentGenerator.cycles));
+  plat::SetDlgItemText(dialog, kAnalyserCycles, std::to_string(InstrumentGenerator.cycles));
   OpenInstrumentScreen(st.stream, kSpectrumAnalyserProfile, dialog);
-  g_preview = MakeDrawingWindowOver(dialog, kSpecPreview, "KvSpectrumPreview", PreviewProc,
+  g_preview = MakeDrawingWindowOver(dialog, kAnalyserPreview, "KvSpectrumPreview", PreviewProc,
                                     plat::Rgb(158, 194, 216));
   RecomputeWindows(dialog);
-  plat::SetFocus(plat::GetDlgItem(dialog, kSpecF1));
+  plat::SetFocus(plat::GetDlgItem(dialog, kAnalyserF1));
 }
 
 // ---- The captured buffer -------------------------------------------------------------
@@ -493,37 +493,37 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       return;
     }
   switch (id) {
-    case kSpecRun:
+    case kAnalyserRun:
       Run(dialog);
       return;
-    case kSpecStop:
+    case kAnalyserStop:
       StopInstrumentCapture(st.stream);
       return;
-    case kSpecOn:
+    case kAnalyserOn:
       On(dialog);
       return;
-    case kSpecOff:
+    case kAnalyserOff:
       Off();
       return;
-    case kSpecLock:
+    case kAnalyserLock:
       InstrumentGenerator.lock = InstrumentGenerator.lock != 0 ? 0 : 1;
       break;
-    case kSpecStore:
-    case kSpecRefresh:
-      st.refresh = id == kSpecRefresh ? 1 : 0;
+    case kAnalyserStore:
+    case kAnalyserRefresh:
+      st.refresh = id == kAnalyserRefresh ? 1 : 0;
       break;
-    case kSpecLine:
-    case kSpecBar:
-      SpectrumSettings.bar = id == kSpecBar ? 1 : 0;
+    case kAnalyserLine:
+    case kAnalyserBar:
+      SpectrumSettings.bar = id == kAnalyserBar ? 1 : 0;
       break;
-    case kSpecShowPeak:
-    case kSpecShowCurrent:
-      st.showPeak = id == kSpecShowPeak ? 1 : 0;
+    case kAnalyserShowPeak:
+    case kAnalyserShowCurrent:
+      st.showPeak = id == kAnalyserShowPeak ? 1 : 0;
       break;
-    case kSpecWarped:
+    case kAnalyserWarped:
       ToggleWarped(dialog);
       return;
-    case kSpecRateList: {
+    case kAnalyserRateList: {
       const int32_t row = InstrumentListRow(dialog, id, code);
       if (row < 0) return;
       if (!CaptureRuns() && !PlaybackRuns()) {
@@ -533,7 +533,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       plat::ListSetCurSel(dialog, id, SpectrumSettings.rateIndex);
       return;
     }
-    case kSpecDbList: {
+    case kAnalyserDbList: {
       const int32_t row = InstrumentListRow(dialog, id, code);
       if (row < 0) return;
       SpectrumSettings.dbIndex = row;
@@ -541,26 +541,26 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       RedrawGrid();
       return;
     }
-    case kSpecWindowList: {
+    case kAnalyserWindowList: {
       const int32_t row = InstrumentListRow(dialog, id, code);
       if (row < 0) return;
       SpectrumSettings.windowIndex = row;
       RecomputeWindows(dialog);
       return;
     }
-    case kSpecOctaveList: {
+    case kAnalyserOctaveList: {
       const int32_t row = InstrumentListRow(dialog, id, code);
       if (row >= 0) st.octaveIndex = row;
       return;
     }
-    case kSpecClear:
+    case kAnalyserClear:
       if (CaptureRuns()) return;
       RedrawGrid();
       return;
-    case kSpecPrint:
+    case kAnalyserPrint:
       Print(dialog);
       return;
-    case kSpecClose:
+    case kAnalyserClose:
       Close(dialog);
       return;
     default:
@@ -575,7 +575,7 @@ void Scroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
   const int32_t position = int16_t(plat::HighWord(wParam));
   if (ScrollInstrumentLevel(dialog, kLevels, SpectrumScreen.stream, id, code, position)) return;
   switch (id) {
-    case kSpecWarpBar:
+    case kAnalyserWarpBar:
       if (SpectrumSettings.warped == 0 || CaptureRuns()) {
         plat::ScrollBarSetPos(dialog, id, SpectrumSettings.warpFactor);
         return;

@@ -1,7 +1,7 @@
 // The spectrum analyser's plot: `DrawSpectrumPlot`, the background, grid and
-// labels every screen that plots on the analyser's axis paints first (the
-// linear log-frequency grid, or the warped grid while the analyser's "Warped
-// FFT" is on), and the preview of the analyser's time window.
+// labels that every screen plotting on the analyser's axis paints first (a
+// log-frequency grid, or a grid in warped frequency when the analyser runs
+// warped), and the small picture of the analyser's time window.
 #pragma once
 
 #include <array>
@@ -13,8 +13,9 @@
 
 namespace kv {
 
-// The analyser's axis: f[i] = start (stop / start)^(i / 750) of the system range,
-// drawn at x = 40 + i. Its own array: the program's `FrequencyGrid` is left as
+// The analyser's axis: 751 frequencies spaced evenly in log frequency over the
+// system range, one pixel column each from the plot's left edge. Its own
+// array: the program's `FrequencyGrid` is left as
 // every other screen builds it.
 extern std::array<float, kSpectrumPoints> SpectrumGrid;
 
@@ -30,8 +31,9 @@ int32_t DrawSpectrumPlot(plat::Hwnd window);
 // on the preview control's window: its face, the dots of its raster and the
 // window's curve from (2, 90).
 void DrawSpectrumWindowPreview(plat::Hwnd preview, const float* window, int32_t m);
-// The polyline of the preview: (2, 90), then (2 + 110 i / m, trunc(90 - 30 w[i]))
-// for i = 0..m+1; returns the count written (m + 3).
+// The preview's polyline: its first corner, then the window's m values and the
+// two zeros after them, spread over 110 pixels and 30 pixels tall; returns the
+// count written (m + 3).
 int32_t SpectrumPreviewPoints(const float* window, int32_t m, plat::Point* points);
 
 }  // namespace kv

@@ -243,10 +243,10 @@ std::vector<NamedTemplate> AllTemplates() {
         {kScopeStatus, "Underruns: 9999, Overruns: 9999"}}},
       {"SpectrumAnalyser",
        &SpectrumAnalyserTemplate(),
-       {{kSpecF1, "1234567890"},
-        {kSpecLevel1Label, "Output = 100"},
-        {kSpecWarpLabel, "Warp F. = 0.999, W = 16384"},
-        {kSpecStatus, "Underruns: 9999, Overruns: 9999"}}},
+       {{kAnalyserF1, "1234567890"},
+        {kAnalyserLevel1Label, "Output = 100"},
+        {kAnalyserWarpLabel, "Warp F. = 0.999, W = 16384"},
+        {kAnalyserStatus, "Underruns: 9999, Overruns: 9999"}}},
   };
   for (int32_t p = 0; p < kTabPageCount; ++p) {
     const plat::DialogTemplate& page = TabPageTemplate(TabPageId(p));

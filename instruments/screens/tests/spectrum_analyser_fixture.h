@@ -47,7 +47,7 @@ class SpectrumAnalyserTest : public InstrumentScreenTest {
   }
   // "Mervane" > "Spectrum Analyser".
   void OpenAnalyser() { OpenInstrument(cmd::kSpectrumAnalyser, kWinSpectrumAnalyser); }
-  void TypeF1(const std::string& text) { Type(kSpecF1, text); }
+  void TypeF1(const std::string& text) { Type(kAnalyserF1, text); }
   // F1 on bin k of the linear transform, as typed.
   void TypeBin(int32_t k) {
     char text[16];
@@ -60,16 +60,16 @@ class SpectrumAnalyserTest : public InstrumentScreenTest {
   }
   // A sine on both channels from the generator at `level`, both directions running.
   void PlayAndRun(int32_t level) {
-    Press(kSpecSine);
-    SetLevel(kSpecLevel1, level);
-    Press(kSpecOn);
-    Press(kSpecRun);
+    Press(kAnalyserSine);
+    SetLevel(kAnalyserLevel1, level);
+    Press(kAnalyserOn);
+    Press(kAnalyserRun);
     ASSERT_EQ(WaveIoState.inputRunning, 1);
     ASSERT_EQ(WaveIoState.outputRunning, 1);
   }
   void StopBoth() {
-    Press(kSpecStop);
-    Press(kSpecOff);
+    Press(kAnalyserStop);
+    Press(kAnalyserOff);
   }
 
   // The analyser's axis of the system range, written out: f[i] = start (stop / start)^(i / 750).

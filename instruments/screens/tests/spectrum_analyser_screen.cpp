@@ -54,16 +54,16 @@ TEST_F(SpectrumAnalyserTest, MenuCommandOpensTheAnalyserWithItsSettings) {
   OpenAnalyser();
   EXPECT_EQ(plat::GetWindowText(dialog_),
             "Spectrum Analyser, In = Kelvanora Virtual Loopback, Out = Kelvanora Virtual Loopback");
-  EXPECT_EQ(plat::ListGetCurSel(dialog_, kSpecRateList), 5);
-  EXPECT_EQ(plat::ListGetCurSel(dialog_, kSpecDbList), 2);
-  EXPECT_EQ(plat::ListGetCurSel(dialog_, kSpecWindowList), 0);
-  EXPECT_EQ(plat::ListGetCurSel(dialog_, kSpecOctaveList), 0);
-  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kSpecRefresh));
-  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kSpecLine));
-  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kSpecShowPeak));
-  EXPECT_FALSE(plat::IsDlgButtonChecked(dialog_, kSpecWarped));
-  EXPECT_EQ(plat::GetDlgItemText(dialog_, kSpecF1), "1000.0");
-  EXPECT_EQ(plat::GetDlgItemText(dialog_, kSpecLevel1Label), "Output = 10");
+  EXPECT_EQ(plat::ListGetCurSel(dialog_, kAnalyserRateList), 5);
+  EXPECT_EQ(plat::ListGetCurSel(dialog_, kAnalyserDbList), 2);
+  EXPECT_EQ(plat::ListGetCurSel(dialog_, kAnalyserWindowList), 0);
+  EXPECT_EQ(plat::ListGetCurSel(dialog_, kAnalyserOctaveList), 0);
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kAnalyserRefresh));
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kAnalyserLine));
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kAnalyserShowPeak));
+  EXPECT_FALSE(plat::IsDlgButtonChecked(dialog_, kAnalyserWarped));
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kAnalyserF1), "1000.0");
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kAnalyserLevel1Label), "Output = 10");
   EXPECT_EQ(SpectrumScreen.averages, 1.0f);
   EXPECT_EQ(SpectrumScreen.captureBytes, 65536);
   EXPECT_EQ(SpectrumScreen.generatorFrames, 32768);
@@ -72,7 +72,7 @@ TEST_F(SpectrumAnalyserTest, MenuCommandOpensTheAnalyserWithItsSettings) {
   const double fw = fs / (2 * kPi) * std::atan(std::sin(w) * (1 - l * l) / (std::cos(w) * (1 + l * l) - 2 * l));
   char text[48];
   std::snprintf(text, sizeof text, "Warp F. = 0.950, W = %d", int32_t(std::fabs(1000 / fw * 0.95 * 16384)));
-  EXPECT_EQ(plat::GetDlgItemText(dialog_, kSpecWarpLabel), text);
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kAnalyserWarpLabel), text);
   // The program's FrequencyGrid stays as the other screens build it.
   EXPECT_NE(FrequencyGrid[0], SpectrumGrid[0]);
 }
@@ -147,7 +147,7 @@ TEST_F(SpectrumAnalyserTest, HarmonicsDeviceThdReadsTheClosedForm) {
   double worst = 0;
   for (const int32_t level : {30, 50}) {
     SCOPED_TRACE(level);
-    SetLevel(kSpecLevel1, level);
+    SetLevel(kAnalyserLevel1, level);
     TypeBin(683);
     ASSERT_TRUE(WaitBuffers(6));
     std::vector<plat::Dc::TracedText> texts;
@@ -169,7 +169,7 @@ TEST_F(SpectrumAnalyserTest, HarmonicsDeviceThdReadsTheClosedForm) {
 TEST_F(SpectrumAnalyserTest, SilenceShowsTheFirstPointAndThdError) {
   Device("identity:stereo");
   OpenAnalyser();
-  Press(kSpecRun);  // nothing plays
+  Press(kAnalyserRun);  // nothing plays
   std::vector<plat::Dc::TracedText> texts;
   plat::Dc::TraceTexts(&texts);
   ASSERT_TRUE(WaitBuffers(2));
@@ -188,8 +188,8 @@ TEST_F(SpectrumAnalyserTest, WarpedModePeaksInTheColumnOfTheTonesWarpedFrequency
   Device("identity:stereo");
   OpenAnalyser();
   TypeF1("100");
-  Press(kSpecWarped);
-  EXPECT_EQ(plat::GetDlgItemText(dialog_, kSpecWarpLabel), "Warp F. = 0.950, W = 407");
+  Press(kAnalyserWarped);
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kAnalyserWarpLabel), "Warp F. = 0.950, W = 407");
   PlayAndRun(50);
   ASSERT_TRUE(WaitBuffers(4));
   const SpectrumArraysRecord& a = SpectrumArrays();
@@ -199,39 +199,39 @@ TEST_F(SpectrumAnalyserTest, WarpedModePeaksInTheColumnOfTheTonesWarpedFrequency
 
 TEST_F(SpectrumAnalyserTest, WarpFactorsBelowTheLongLimitAreRefused) {
   OpenAnalyser();
-  Press(kSpecWarped);
+  Press(kAnalyserWarped);
   ASSERT_EQ(SpectrumSettings.warped, 1);
-  plat::Hwnd bar = plat::GetDlgItem(dialog_, kSpecWarpBar);
+  plat::Hwnd bar = plat::GetDlgItem(dialog_, kAnalyserWarpBar);
   auto step = [&](uint32_t code) {
     plat::SendMessage(dialog_, plat::Msg::HScroll, plat::WParam(code), reinterpret_cast<plat::LParam>(bar));
   };
   step(plat::kScrollPageUp);
   EXPECT_EQ(SpectrumSettings.warpFactor, 940);
   plat::ClearMessageBoxRecord();
-  Press(kSpecRun);
+  Press(kAnalyserRun);
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "For Long FFT Please Use Warp Factors = OR > 0.950");
   EXPECT_EQ(WaveIoState.inputRunning, 0);
-  Press(kSpecWarped);  // off
+  Press(kAnalyserWarped);  // off
   plat::ClearMessageBoxRecord();
-  Press(kSpecWarped);  // refused at 0.940
+  Press(kAnalyserWarped);  // refused at 0.940
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Please Use Warp Factors = OR > 0.950");
   EXPECT_EQ(SpectrumSettings.warped, 0);
-  EXPECT_FALSE(plat::IsDlgButtonChecked(dialog_, kSpecWarped));
+  EXPECT_FALSE(plat::IsDlgButtonChecked(dialog_, kAnalyserWarped));
   // The bar does nothing while the mode is off; steps stop at 999 once it is on.
   step(plat::kScrollPageDown);
   EXPECT_EQ(SpectrumSettings.warpFactor, 940);
   SpectrumSettings.warpFactor = 995;
-  Press(kSpecWarped);
+  Press(kAnalyserWarped);
   for (int32_t i = 0; i < 3; ++i) step(plat::kScrollPageDown);
   EXPECT_EQ(SpectrumSettings.warpFactor, 999);
 }
 
 TEST_F(SpectrumAnalyserTest, RatesOtherThan44To96AreRefusedOnRunAndOn) {
   OpenAnalyser();
-  ASSERT_TRUE(plat::SelectRow(dialog_, kSpecRateList, 0));
-  for (const int32_t button : {kSpecRun, kSpecOn}) {
+  ASSERT_TRUE(plat::SelectRow(dialog_, kAnalyserRateList, 0));
+  for (const int32_t button : {kAnalyserRun, kAnalyserOn}) {
     plat::ClearMessageBoxRecord();
     Press(button);
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
@@ -246,11 +246,11 @@ TEST_F(SpectrumAnalyserTest, RatesOtherThan44To96AreRefusedOnRunAndOn) {
 TEST_F(SpectrumAnalyserTest, BarsPeakHoldAndOctaveCurveDrawTheirPointCounts) {
   Device("identity:stereo");
   OpenAnalyser();
-  Press(kSpecBar);
-  Press(kSpecPinkNoise);
-  SetLevel(kSpecLevel1, 50);
-  Press(kSpecOn);
-  Press(kSpecRun);
+  Press(kAnalyserBar);
+  Press(kAnalyserPinkNoise);
+  SetLevel(kAnalyserLevel1, 50);
+  Press(kAnalyserOn);
+  Press(kAnalyserRun);
   ASSERT_TRUE(WaitBuffers(1));
   std::vector<plat::TracedPath> paths;
   const uint64_t before = SpectrumScreen.buffersShown;
@@ -268,7 +268,7 @@ TEST_F(SpectrumAnalyserTest, BarsPeakHoldAndOctaveCurveDrawTheirPointCounts) {
   EXPECT_EQ(XY(hold->points.back()), XY(plat::Point{789, 430}));
   // "Oct OFF" keeps the count at 1; an octave curve counts its buffers.
   EXPECT_EQ(SpectrumScreen.averages, 1.0f);
-  ASSERT_TRUE(plat::SelectRow(dialog_, kSpecOctaveList, 1));
+  ASSERT_TRUE(plat::SelectRow(dialog_, kAnalyserOctaveList, 1));
   ASSERT_TRUE(WaitBuffers(3));
   EXPECT_GE(SpectrumScreen.averages, 4.0f);
   plat::TracePaths(&paths);
@@ -284,7 +284,7 @@ TEST_F(SpectrumAnalyserTest, BarsPeakHoldAndOctaveCurveDrawTheirPointCounts) {
 TEST_F(SpectrumAnalyserTest, StoreKeepsEarlierTracesUntilClear) {
   Device("identity:stereo");
   OpenAnalyser();
-  Press(kSpecShowCurrent);
+  Press(kAnalyserShowCurrent);
   const double top = 430 - int32_t(30 * 2 * std::log10(32000.0 * WindowSum()) - 171);
   const plat::Hwnd plot = SpectrumScreen.stream.plotArea;
   // Yellow within two pixels of the tone's peak row at the tone's column.
@@ -294,8 +294,8 @@ TEST_F(SpectrumAnalyserTest, StoreKeepsEarlierTracesUntilClear) {
       if (PixelOf(plot, x, y) == kCurve) return true;
     return false;
   };
-  for (const int32_t mode : {kSpecStore, kSpecRefresh}) {
-    SCOPED_TRACE(mode == kSpecStore ? "Store" : "Refresh");
+  for (const int32_t mode : {kAnalyserStore, kAnalyserRefresh}) {
+    SCOPED_TRACE(mode == kAnalyserStore ? "Store" : "Refresh");
     Press(mode);
     TypeBin(683);
     PlayAndRun(100);
@@ -303,11 +303,11 @@ TEST_F(SpectrumAnalyserTest, StoreKeepsEarlierTracesUntilClear) {
     TypeBin(2731);
     ASSERT_TRUE(WaitBuffers(6));
     EXPECT_TRUE(shows(2731));
-    EXPECT_EQ(shows(683), mode == kSpecStore);
-    Press(kSpecClear);  // capture runs: nothing
-    EXPECT_EQ(shows(683), mode == kSpecStore);
+    EXPECT_EQ(shows(683), mode == kAnalyserStore);
+    Press(kAnalyserClear);  // capture runs: nothing
+    EXPECT_EQ(shows(683), mode == kAnalyserStore);
     StopBoth();
-    Press(kSpecClear);
+    Press(kAnalyserClear);
     EXPECT_FALSE(shows(683));
     EXPECT_FALSE(shows(2731));
   }
@@ -316,19 +316,19 @@ TEST_F(SpectrumAnalyserTest, StoreKeepsEarlierTracesUntilClear) {
 TEST_F(SpectrumAnalyserTest, RateListAndPrintWaitWhileAStreamRuns) {
   OpenAnalyser();
   PlayAndRun(10);
-  ASSERT_TRUE(plat::SelectRow(dialog_, kSpecRateList, 6));
+  ASSERT_TRUE(plat::SelectRow(dialog_, kAnalyserRateList, 6));
   EXPECT_EQ(SpectrumSettings.rateIndex, 5);
-  EXPECT_EQ(plat::ListGetCurSel(dialog_, kSpecRateList), 5);
-  Press(kSpecPrint);
+  EXPECT_EQ(plat::ListGetCurSel(dialog_, kAnalyserRateList), 5);
+  Press(kAnalyserPrint);
   EXPECT_FALSE(SpectrumScreen.printed);
-  Press(kSpecStop);
-  Press(kSpecPrint);
+  Press(kAnalyserStop);
+  Press(kAnalyserPrint);
   EXPECT_FALSE(SpectrumScreen.printed);  // the generator still plays
-  Press(kSpecOff);
-  ASSERT_TRUE(plat::SelectRow(dialog_, kSpecRateList, 6));
+  Press(kAnalyserOff);
+  ASSERT_TRUE(plat::SelectRow(dialog_, kAnalyserRateList, 6));
   EXPECT_EQ(SpectrumSettings.rateIndex, 6);
   EXPECT_NEAR(SpectrumScreen.binHz, 96000.0 / 32768, 1e-9);
-  Press(kSpecPrint);  // the print dialogs are cancelled in test mode
+  Press(kAnalyserPrint);  // the print dialogs are cancelled in test mode
   EXPECT_TRUE(SpectrumScreen.printed);
 }
 
@@ -347,7 +347,7 @@ TEST_F(SpectrumAnalyserTest, FOneAtZeroPausesTheDisplayAndAFrequencyResumesIt) {
   EXPECT_EQ(WaveIoState.inputRunning, 1);
   TypeF1("1000");
   ASSERT_TRUE(WaitBuffers(2));
-  Press(kSpecStop);
+  Press(kAnalyserStop);
   EXPECT_EQ(WaveIoState.inputRunning, 0);
 }
 
@@ -365,26 +365,26 @@ TEST_F(SpectrumAnalyserTest, KindsWaitForAWavReplayAndReadWaveForTheGenerator) {
   ASSERT_EQ(plat::WavWriteFrames16(f, frames.data(), int64_t(frames.size() / 2)), plat::WavResult::Ok);
   ASSERT_EQ(plat::WavClose(f), plat::WavResult::Ok);
   // "Read WAVE" waits while the generator plays.
-  Press(kSpecSine);
-  Press(kSpecOn);
-  Press(kSpecReadWave);
+  Press(kAnalyserSine);
+  Press(kAnalyserOn);
+  Press(kAnalyserReadWave);
   EXPECT_EQ(InstrumentGenerator.waveform, kGenSine);
-  Press(kSpecOff);
-  Press(kSpecReadWave);
+  Press(kAnalyserOff);
+  Press(kAnalyserReadWave);
   EXPECT_EQ(InstrumentGenerator.waveform, kGenReadWave);
   plat::QueueFileAnswer(path);
   std::vector<plat::Dc::TracedText> texts;
   plat::Dc::TraceTexts(&texts);
-  Press(kSpecOn);
+  Press(kAnalyserOn);
   plat::Dc::TraceTexts(nullptr);
   ASSERT_EQ(WaveIoState.outputRunning, 1);
   EXPECT_EQ(plat::GetWindowText(dialog_), "2-Channel Spectrum Analyser, WAVE data size = 800000 Bytes");
   for (const char* t : {"Sampling Rate = 48000", "Channels = 2", "Bit Depth = 16", "Reading WAV      "})
     EXPECT_TRUE(HasText(texts, t)) << t;
-  Press(kSpecSine);
+  Press(kAnalyserSine);
   EXPECT_EQ(InstrumentGenerator.waveform, kGenReadWave);
-  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kSpecReadWave));
-  Press(kSpecRun);
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kAnalyserReadWave));
+  Press(kAnalyserRun);
   ASSERT_TRUE(WaitBuffers(1));
   EXPECT_EQ(plat::GetWindowText(dialog_).rfind("Spectrum Analyser, Read From WAV File = ", 0), 0u);
 }
@@ -409,12 +409,12 @@ TEST_F(SpectrumAnalyserTest, StreamsRunTwentySecondsInRealTimeWithoutAProblem) {
 TEST_F(SpectrumAnalyserTest, EndToEndSineOnThePredictedPixelAndTheWarpedTaps) {
   Device("identity:stereo");
   OpenAnalyser();
-  Press(kSpecShowCurrent);
+  Press(kAnalyserShowCurrent);
   TypeBin(683);
   PlayAndRun(100);
   ASSERT_TRUE(WaitBuffers(3));
-  Press(kSpecStop);
-  Press(kSpecOff);
+  Press(kAnalyserStop);
+  Press(kAnalyserOff);
   const int32_t p = PointOfBin(683);
   // 10 dB per division: y = 30 log10 P - 171, P = (A sum w)^2.
   const double y = 30 * 2 * std::log10(32000.0 * WindowSum()) - 171;
@@ -423,10 +423,10 @@ TEST_F(SpectrumAnalyserTest, EndToEndSineOnThePredictedPixelAndTheWarpedTaps) {
   EXPECT_NE(PixelOf(plot, 40 + p, 430 - int32_t(y) - 3), kCurve);
   EXPECT_NE(PixelOf(plot, 40 + p, 430 - int32_t(y) - 3), kPeakPen);
   TypeF1("100");
-  Press(kSpecWarped);
-  EXPECT_EQ(plat::GetDlgItemText(dialog_, kSpecWarpLabel), "Warp F. = 0.950, W = 407");
+  Press(kAnalyserWarped);
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kAnalyserWarpLabel), "Warp F. = 0.950, W = 407");
   const plat::Rect bounds = plat::GetClientRect(plot);
-  Press(kSpecWarped);
+  Press(kAnalyserWarped);
   plat::text_fit::ExpectTextsFit(dialog_, "spectrum analyser", &bounds);
 }
 

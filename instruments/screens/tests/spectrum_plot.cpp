@@ -63,7 +63,7 @@ TEST_F(SpectrumAnalyserTest, WindowPreviewDrawsTheChosenWindowFromItsCorner) {
   OpenAnalyser();
   std::vector<plat::TracedPath> paths;
   plat::TracePaths(&paths);
-  ASSERT_TRUE(plat::SelectRow(dialog_, kSpecWindowList, 1));  // "Hanning"
+  ASSERT_TRUE(plat::SelectRow(dialog_, kAnalyserWindowList, 1));  // "Hanning"
   plat::TracePaths(nullptr);
   const auto preview = std::find_if(paths.begin(), paths.end(),
                                     [](const plat::TracedPath& p) { return p.points.size() == 16384 + 3; });
