@@ -257,6 +257,34 @@ TEST_F(EnclosureCalculatorScreens, PrintAndRightClickInEveryCalculator) {
   }
 }
 
+// Over the pictures too: a right click on the vent sketch copies the frame, and an area
+// copy dragged over it copies the area the dialog's coordinates give.
+TEST_F(EnclosureCalculatorScreens, MouseOverThePicturesReachesTheDialog) {
+  static plat::Image copied;
+  SetClipboardWriterForTest([](const plat::Image& image) {
+    copied = image;
+    return true;
+  });
+  plat::ClearMessageBoxRecord();
+  Run(cmd::kVentDimensions, [](plat::Hwnd d) {
+    const plat::Hwnd picture = plat::FindWindow("CalculatorSketch");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(plat::GetParent(picture), d);
+    plat::SendMessage(picture, plat::Msg::RButtonDown, 0, plat::MakeLParam(5, 5));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Screen Copied"});
+    plat::PressButton(d, kVentCopy);
+    ASSERT_EQ(SelectedAreaArmed, 1);
+    plat::SendMessage(picture, plat::Msg::LButtonDown, 0, plat::MakeLParam(10, 10));
+    plat::SendMessage(picture, plat::Msg::LButtonDown, 0, plat::MakeLParam(10, 10));
+    plat::SendMessage(picture, plat::Msg::MouseMove, 0, plat::MakeLParam(40, 30));
+    plat::SendMessage(picture, plat::Msg::LButtonUp, 0, plat::MakeLParam(40, 30));
+  });
+  SetClipboardWriterForTest(nullptr);
+  EXPECT_EQ(copied.Width(), 30);
+  EXPECT_EQ(copied.Height(), 20);
+  EXPECT_EQ(SelectedAreaArmed, 0);
+}
+
 // ---- "Enclosure Shapes" ----------------------------------------------------------------------
 
 TEST_F(EnclosureCalculatorScreens, ShapesExampleAndTheHornProfile) {
