@@ -174,6 +174,25 @@ TEST_F(EnclosureCalculatorScreens, FlareRadiiQuestion) {
   EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28108), 40.0f);
 }
 
+// Opening the dialog and computing keep the record's radii and quantity as they were typed
+// (more digits than the edits show); a radius typed in the dialog goes into the record.
+TEST_F(EnclosureCalculatorScreens, FlareValuesKeepTheirDigitsThroughTheDialog) {
+  SetDriverFloat(*CurrentDriverRecord, 28100, 90.25f);
+  SetDriverFloat(*CurrentDriverRecord, 28104, 60.25f);
+  SetDriverFloat(*CurrentDriverRecord, 28108, 30.0f);
+  SetDriverFloat(*CurrentDriverRecord, 28112, 1.4f);
+  Run(cmd::kVentDimensions, [](plat::Hwnd d) {
+    EXPECT_EQ(plat::GetDlgItemText(d, kVentFlareRm), "90.2");  // shown rounded
+    EXPECT_EQ(plat::GetDlgItemText(d, kVentInFlareRm), "Rm=3.55 in");
+    plat::PressButton(d, plat::kIdOk);
+    EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28100), 90.25f);
+    plat::ReplaceText(d, kVentFlareRt, "60.5");
+  });
+  EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28100), 90.25f);
+  EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28104), 60.5f);
+  EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28112), 1.4f);
+}
+
 // "Calculate Vb2" works on the front box, writes the metric fields in its own formats and
 // leaves the imperial ones as "Calculate Vb1" wrote them.
 TEST_F(EnclosureCalculatorScreens, FrontBoxUsesItsOwnFormats) {
