@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "records/room_store.h"
 #include "room/del/del_floor_plan.h"
@@ -54,6 +55,18 @@ bool AppendNode(const DelMeshNode& n) {
   }
   DelMesh.nodes[S().nodeCount++] = n;
   return true;
+}
+
+// The empty frame of every pass: its 4,453 grid squares drawn once into a picture that each
+// pass copies, the same pixels at a fraction of the drawing.
+void PaintMeshFrame(plat::Dc& dc) {
+  static plat::Image frame;
+  if (frame.IsNull()) {
+    frame = plat::Image(760, 640);
+    const std::unique_ptr<plat::Dc> image = plat::MakeImageDc(frame);
+    PaintFloorPlanFrame(*image);
+  }
+  dc.BitBlt(5, 5, 750, 630, frame, 5, 5, plat::Rop3::SrcCopy);
 }
 
 void SetMeshTitle(const char* text) {
@@ -618,7 +631,7 @@ int32_t MeshFloorPlanDelaunay(plat::Dc* dc) {
     ClearDelMeshTables();
     s.triangleCount = 0;
     s.frontCount = 0;
-    if (dc != nullptr) PaintFloorPlanFrame(*dc);
+    if (dc != nullptr) PaintMeshFrame(*dc);
     for (int32_t e = 0; e < s.boundaryEdgeCount && !g_full; ++e)
       AddFrontEdge(DelMesh.boundaryEdges[e].a, DelMesh.boundaryEdges[e].b, 1, 0);
     ProcessFront(dc, pass);
