@@ -234,6 +234,10 @@ TEST_F(DelMesher, SmallRectanglesAreMeshedFromTheirCornersAndASecondPassAlwaysRu
       // walls, which are split at their midpoints instead; pass 2 meshes the six nodes and
       // refuses their circumcentres near the nodes: no change, the passes end.
       {"10 x 6 steps, large", {{0, 0}, {10, 0}, {10, 6}, {0, 6}}, 0, {{1, 2, 4}, {2, 4, 6}}, 6},
+      // Two walls over 2h get their midpoints; pass 1 splits one wall once more. That single
+      // new node sits inside the boundary run, not at the end of the table: the mesh of pass 1
+      // no longer fits the boundary, so one more pass meshes the six boundary nodes.
+      {"triangle, one wall split in pass 1", {{0, 0}, {3, 0}, {1, 3}}, 3, {{1, 3, 5}, {2, 4, 6}}, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,13 +251,16 @@ TEST_F(DelMesher, SmallRectanglesAreMeshedFromTheirCornersAndASecondPassAlwaysRu
       EXPECT_EQ(passes[i].nodes, c.expected[i].nodes) << "pass " << passes[i].pass;
     }
     EXPECT_EQ(DelMesh.state.nodeCount, c.finalNodes);
+    EXPECT_EQ(DelMesh.state.boundaryEdgeCount, c.finalNodes);
     ExpectValidMesh(c.plan, true);
+    if (c.plan.size() == 4 && c.finalNodes == 6) {
+      // The split walls of the 10 x 6 rectangle: midpoints of the bottom and the top edge.
+      EXPECT_NEAR(DelMesh.nodes[1].x, 50.0f, 1e-3);
+      EXPECT_NEAR(DelMesh.nodes[1].y, 0.0f, 1e-2);
+      EXPECT_NEAR(DelMesh.nodes[4].x, 50.0f, 1e-3);
+      EXPECT_NEAR(DelMesh.nodes[4].y, 60.0f, 1e-2);
+    }
   }
-  // The split walls of the second rectangle: midpoints of the bottom and the top edge.
-  EXPECT_NEAR(DelMesh.nodes[1].x, 50.0f, 1e-3);
-  EXPECT_NEAR(DelMesh.nodes[1].y, 0.0f, 1e-2);
-  EXPECT_NEAR(DelMesh.nodes[4].x, 50.0f, 1e-3);
-  EXPECT_NEAR(DelMesh.nodes[4].y, 60.0f, 1e-2);
 }
 
 TEST_F(DelMesher, EveryPresetMeshIsAValidTriangulation) {
