@@ -27,20 +27,16 @@ using del_test::P;
 using del_test::SetPoints;
 using del_test::Shown;
 
-class DelMesher : public del_test::DelModelTest {
+class DelMesher : public del_test::DelMeshedModelTest {
  protected:
   void SetUp() override {
-    DelModelTest::SetUp();
-    savedLimit_ = RoomNodeLimit;
-    RoomNodeLimit = 1350;
+    DelMeshedModelTest::SetUp();
     SetDelMeshPassHookForTest(nullptr);
   }
   void TearDown() override {
-    RoomNodeLimit = savedLimit_;
     SetDelMeshPassHookForTest(nullptr);
-    DelModelTest::TearDown();
+    DelMeshedModelTest::TearDown();
   }
-  int32_t savedLimit_ = 0;
 };
 
 // The check, then the mesher with nothing drawn.

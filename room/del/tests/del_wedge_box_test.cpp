@@ -31,12 +31,10 @@ using del_test::Shown;
 constexpr double kRho = 1.18;
 constexpr double kC = 1.0 / 0.0029036;  // the solve's k = omega x 0.0029036
 
-class DelWedgeBox : public del_test::DelModelTest {
+class DelWedgeBox : public del_test::DelMeshedModelTest {
  protected:
   void SetUp() override {
-    DelModelTest::SetUp();
-    savedLimit_ = RoomNodeLimit;
-    RoomNodeLimit = 1350;
+    DelMeshedModelTest::SetUp();
     savedRecord_ = CurrentDriverRecord;
     record_ = std::make_unique<DriverRecord>();
     CurrentDriverRecord = record_.get();
@@ -52,8 +50,7 @@ class DelWedgeBox : public del_test::DelModelTest {
     for (int32_t i = 0; i < 4; ++i) FrequencyGrid[i] = savedGrid_[i];
     FemSourceMode[1] = 0;
     CurrentDriverRecord = savedRecord_;
-    RoomNodeLimit = savedLimit_;
-    DelModelTest::TearDown();
+    DelMeshedModelTest::TearDown();
   }
   // A plan meshed with "Large Triangles" and the grid sizes given.
   static void MeshPlan(const std::vector<P>& plan, const char* x, const char* y, const char* z) {
@@ -75,7 +72,6 @@ class DelWedgeBox : public del_test::DelModelTest {
     MeshPlan({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, "0.2", "0.2", "0.125");
     Speakers({"0", "1", "2", "3"});
   }
-  int32_t savedLimit_ = 0;
   DriverRecord* savedRecord_ = nullptr;
   std::unique_ptr<DriverRecord> record_;
   float savedGrid_[4] = {};

@@ -185,19 +185,7 @@ TEST(DelWedgeElement, JacobianInversionByTheDiagonal) {
 
 // ---- Assembly --------------------------------------------------------------------------------
 
-class DelAssembly : public del_test::DelModelTest {
- protected:
-  void SetUp() override {
-    DelModelTest::SetUp();
-    savedLimit_ = RoomNodeLimit;
-    RoomNodeLimit = 1350;
-  }
-  void TearDown() override {
-    RoomNodeLimit = savedLimit_;
-    DelModelTest::TearDown();
-  }
-  int32_t savedLimit_ = 0;
-};
+using DelAssembly = del_test::DelMeshedModelTest;
 
 // `elements` copies of the unit wedge on nodes 0-5.
 void FillUnitWedges(int32_t elements) {
