@@ -3,7 +3,8 @@
 // 40-litre duct), checked and meshed on the mesh window, its four floor nodes as the speaker,
 // "Enclosure Design", "FEM for Box Modes" ticked ("Rear Box Vb" shows 40.00), the sealed box
 // plotted with the wedge box: the title of the last bin, the curve on the plot at the rows its
-// levels give, and below 15 Hz the curve of the lumped 40-litre box.
+// levels give, and below 15 Hz the curve of the lumped 40-litre box; a speaker text naming no
+// node ends the run with its message and "FEM Enclosure Error".
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -138,6 +139,25 @@ TEST_F(DelWedgeBoxScreens, SealedWedgeBoxPlotsLikeTheLumpedFortyLitres) {
   for (int32_t i = 0; i < kGridPoints && FrequencyGrid[i] < 15.0f; ++i, ++compared)
     EXPECT_NEAR(fem[size_t(i)], lumped[size_t(i)], 0.5) << FrequencyGrid[i] << " Hz";
   EXPECT_GT(compared, 50);
+
+  // A speaker text naming no node: its message and "FEM Enclosure Error", no new curve, the
+  // volume and "Rear Box Vb" as they were.
+  CopyFieldText(DelModel->speakerNodeTexts[0], "99");
+  plat::ClearMessageBoxRecord();
+  Press(design, kEncFemBox);
+  const int32_t next = EnclosureNextSlot[kKindSystemSpl];
+  const std::vector<float> before = Curve(next);
+  Press(design, kEncPlot);
+  std::vector<std::string> shown;
+  for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), "Node 1 Assigned Incorrectly");
+  EXPECT_EQ(shown.back(), "FEM Enclosure Error");
+  EXPECT_EQ(EnclosureNextSlot[kKindSystemSpl], next);
+  EXPECT_EQ(Curve(next), before);
+  EXPECT_NEAR(DelBoxVolume, 0.04f, 4e-6f);
+  EXPECT_EQ(std::string(FieldText(DriverField(*CurrentDriverRecord, kFieldRearVb), kDriverTextBytes)),
+            "40.00");
 }
 
 }  // namespace
