@@ -8,6 +8,7 @@
 // The wedge assembly of 2,496 elements beside LAPACK's Cholesky (spotrf) of the mass matrix it
 // builds, and one wedge box solve at 36 and 1,296 nodes beside the assembly and a cgesv of the
 // same system; 750 box solves at 36 nodes are one enclosure curve.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,11 +97,14 @@ void BM_DelMesherDrawingBesideNone(benchmark::State& state) {
   kv::RoomNodeLimit = 1350;
   plat::Image image(760, 640);
   auto dc = plat::MakeImageDc(image);
-  double drawn = 0.0, bare = 0.0;
+  // The best of each over the iterations, the two in turns, so that the load of the machine
+  // weighs on both alike.
+  double drawn = 1e9, bare = 1e9;
   for (auto _ : state) {
+    const double b = RunOnce(row, 2, nullptr);
     const double d = RunOnce(row, 2, dc.get());
-    bare += RunOnce(row, 2, nullptr);
-    drawn += d;
+    bare = std::min(bare, b);
+    drawn = std::min(drawn, d);
     state.SetIterationTime(d);
   }
   state.counters["drawn_over_bare"] = drawn / bare;
@@ -109,7 +113,7 @@ void BM_DelMesherDrawingBesideNone(benchmark::State& state) {
 BENCHMARK(BM_DelMesherDrawingBesideNone)
     ->DenseRange(0, 3)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
 
 // A structured floor of nx x ny nodes (0.1 m apart), its squares split in two, the first

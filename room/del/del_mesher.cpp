@@ -507,8 +507,18 @@ bool TriangleCrossesMesh(plat::Dc* dc, int32_t a, int32_t b, int32_t c) {
   const DelMeshNode* n = DelMesh.nodes;
   const Segment candidate[3] = {MakeSegment(n[a], n[b]), MakeSegment(n[b], n[c]),
                                 MakeSegment(n[c], n[a])};
+  // A crossing lies in the ranges of both edges: triangles whose box does not meet the
+  // candidate's cannot cross it.
+  const double slack = 1e-3;
+  const double xlo = std::min({candidate[0].xlo, candidate[1].xlo}) - slack;
+  const double xhi = std::max({candidate[0].xhi, candidate[1].xhi}) + slack;
+  const double ylo = std::min({candidate[0].ylo, candidate[1].ylo}) - slack;
+  const double yhi = std::max({candidate[0].yhi, candidate[1].yhi}) + slack;
   for (int32_t t = 0; t < S().triangleCount; ++t) {
     const DelMeshNode* k = DelMesh.wedges[0][t].corner;
+    if (std::max({k[0].x, k[1].x, k[2].x}) < xlo || std::min({k[0].x, k[1].x, k[2].x}) > xhi ||
+        std::max({k[0].y, k[1].y, k[2].y}) < ylo || std::min({k[0].y, k[1].y, k[2].y}) > yhi)
+      continue;
     const Segment mesh[3] = {MakeSegment(k[0], k[1]), MakeSegment(k[1], k[2]),
                              MakeSegment(k[0], k[2])};
     for (const Segment& cand : candidate)
