@@ -3,7 +3,8 @@
 // 40-litre duct), checked and meshed on the mesh window, its four floor nodes as the speaker,
 // "Enclosure Design", "FEM for Box Modes" ticked ("Rear Box Vb" shows 40.00), the sealed box
 // plotted with the wedge box: the title of the last bin, the curve on the plot at the rows its
-// levels give, and below 15 Hz the curve of the lumped 40-litre box; a speaker text naming no
+// levels give, the same with a brick box also in "My Enclosure", and below 15 Hz the curve of
+// the lumped 40-litre box; a speaker text naming no
 // node ends the run with its message and "FEM Enclosure Error".
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "app/testing/startup_fixture.h"
 #include "enclosure/screens/enclosure_curve_pages.h"
 #include "enclosure/screens/enclosure_design_common.h"
+#include "enclosure/screens/tab_enclosure_design_page.h"
 #include "enclosure/screens/tests/enclosure_test_support.h"
 #include "enclosure/solver/enclosure_services.h"
 #include "platform/clipboard.h"
@@ -130,11 +132,33 @@ TEST_F(DelWedgeBoxScreens, SealedWedgeBoxPlotsLikeTheLumpedFortyLitres) {
   }
   const std::vector<float> fem = Curve(0);
 
+  // Both models in "My Enclosure" (a stand-in brick box of 8 litres and another load): the
+  // wedge box's volume and load are the ones used.
+  Press(design, kEncFemBox);
+  EnclosureServices.solveBrickBox = [](float* pair, int32_t) {
+    pair[0] = 5.0f;
+    pair[1] = 1e-4f;
+  };
+  EnclosureServices.brickBoxVolume = [] { return 0.008f; };
+  EnclosureFemBox.brickVolumeLitres = [](double* litres) {
+    *litres = 8.0;
+    return true;
+  };
+  FemSourceMode[0] = kFemMyEnclosure;
+  Press(design, kEncFemBox);
+  EXPECT_EQ(plat::GetDlgItemText(design, 1013), "40.00");
+  Press(design, kEncPlot);
+  EXPECT_EQ(Curve(1), fem);
+  FemSourceMode[0] = 0;
+  EnclosureServices.solveBrickBox = nullptr;
+  EnclosureServices.brickBoxVolume = nullptr;
+  EnclosureFemBox.brickVolumeLitres = nullptr;
+
   // The lumped box of the same 40 litres: below 15 Hz the duct is still a compliance.
   Press(design, kEncFemBox);
   EXPECT_FALSE(plat::IsDlgButtonChecked(design, kEncFemBox));
   Press(design, kEncPlot);
-  const std::vector<float> lumped = Curve(1);
+  const std::vector<float> lumped = Curve(2);
   int32_t compared = 0;
   for (int32_t i = 0; i < kGridPoints && FrequencyGrid[i] < 15.0f; ++i, ++compared)
     EXPECT_NEAR(fem[size_t(i)], lumped[size_t(i)], 0.5) << FrequencyGrid[i] << " Hz";
