@@ -4,8 +4,8 @@
 // "Enclosure Design", "FEM for Box Modes" ticked ("Rear Box Vb" shows 40.00), the sealed box
 // plotted with the wedge box: the title of the last bin, the curve on the plot at the rows its
 // levels give, the same with a brick box also in "My Enclosure", and below 15 Hz the curve of
-// the lumped 40-litre box; a speaker text naming no
-// node ends the run with its message and "FEM Enclosure Error".
+// the lumped 40-litre box; a speaker text naming no node ends the run with its message and
+// "FEM Enclosure Error".
 #include <gtest/gtest.h>
 
 #include <cstdio>
