@@ -39,6 +39,7 @@
 #include "instruments/signal/instrument_settings.h"
 #include "measurement/processing/mls_settings.h"
 #include "records/record_text.h"
+#include "room/del/del_wedge_box.h"
 #include "room/image/room_only_run.h"
 #include "room/room_file_filters.h"
 #include "shell/child_creators.h"
@@ -114,6 +115,7 @@ void InstallProgramHooks() {
   InstallSystemResponseSolver(SolveSystemResponse);
   InstallFrontPanelOpener([] { OpenFrontPanelLayout(); });
   EnclosureDispatch.paintDipolePolar = DrawDipolePolarTraces;
+  InstallDelEnclosureBox();
   for (int32_t type = 0; type < kImpedanceModelTypeCount; ++type)
     SetImpedanceModelRoutine(type, kImpedanceModelRoutines[type]);
   // The BL/Cas fit plays the generator's tone: its frequency text as it stands.

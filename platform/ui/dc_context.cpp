@@ -888,12 +888,16 @@ void Dc::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const I
   QPainter& p = *pp;
   SetMode(p, ModeOf(rop));
   // A negative size mirrors the picture, as the painters expect.
-  QImage part =
-      source.copy(QRect(std::min(sx, sx + sw), std::min(sy, sy + sh), std::abs(sw), std::abs(sh)));
-  if ((width < 0) != (sw < 0) || (height < 0) != (sh < 0))
-    part = part.mirrored((width < 0) != (sw < 0), (height < 0) != (sh < 0));
+  const QRect from(std::min(sx, sx + sw), std::min(sy, sy + sh), std::abs(sw), std::abs(sh));
   const QRect target = Normalised(Rect{x, y, x + width, y + height});
-  p.drawImage(target, part);
+  const bool mirrorX = (width < 0) != (sw < 0), mirrorY = (height < 0) != (sh < 0);
+  // An unscaled part inside the picture is drawn from it directly: a copy of it per call (a
+  // whole window's picture, for some painters) costs more than the drawing.
+  const bool unscaled = std::abs(width) == std::abs(sw) && std::abs(height) == std::abs(sh);
+  if (!mirrorX && !mirrorY && unscaled && source.rect().contains(from))
+    p.drawImage(target, source, from);
+  else
+    p.drawImage(target, source.copy(from).mirrored(mirrorX, mirrorY));
   impl_->Shown();
 }
 
