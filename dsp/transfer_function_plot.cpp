@@ -38,24 +38,27 @@ TfRowRule RuleOf(int32_t curve) {
   }
 }
 
-// One pen per curve from the shared set: the reference and Hilbert-Bode pairs
-// of SPL and impedance share theirs, the middle line has curve 13's.
+// One pen per curve from the shared set, all one pixel wide (a wider pen costs
+// the drawing layer several times as much for a curve of 750 points): the
+// reference and Hilbert-Bode pairs of SPL and impedance share theirs, the
+// middle line has curve 13's.
 const plat::Pen& PenOf(int32_t curve) {
   const SharedGdiSet& g = SharedGdiObjects;
   switch (curve) {
-    case 0: case 4: return g.PenMagenta2;
-    case 1: case 5: return g.PenGreen2;
-    case 2: case 6: return g.PenBlue2;
-    case 3: case 7: return g.PenDarkRed2;
-    case 8: return g.PenBlack2;
-    case 9: return g.PenMauve2;
-    case 10: return g.PenNavy2;
-    case 11: return g.PenPurple1;
-    case 12: return g.PenBrightBlue3;
+    case 0: case 4: return g.PenPurple1;
+    case 1: case 5: return g.PenDarkGrey1;
+    case 2: case 6: return g.PenBlue1;
+    case 3: case 7: return g.ColourRampPens[0];  // dark red
+    case 8: return g.PenBlack1;
+    case 9: return g.ColourRampPens[6];    // orange
+    case 10: return g.ColourRampPens[25];  // sky blue
+    case 11: return g.PenNavy1;
+    case 12: return g.ColourRampPens[36];  // green
     case 13: return g.PenRed1;
-    case 36: return g.PenDarkGrey1;
-    case 37: return g.PenGrey1;
-    default: return g.ColourRampPens[size_t(curve - 16) % g.ColourRampPens.size()];
+    case 36: return g.PenGrey1;
+    case 37: return g.ColourRampPens[19];  // dark blue
+    default:  // 16..35: spread over the ramp, never its grid green (index 18)
+      return g.ColourRampPens[size_t((curve - 16) * 7) % g.ColourRampPens.size()];
   }
 }
 

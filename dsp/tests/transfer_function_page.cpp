@@ -49,7 +49,7 @@ namespace {
 using Complex = std::complex<double>;
 constexpr double kPi = std::numbers::pi;
 constexpr double kDelaySeconds = 0.0005;
-constexpr plat::Colour kSplHbtPhasePen = plat::Rgb(164, 0, 0);  // curves 3 and 7
+constexpr plat::Colour kSplHbtPhasePen = plat::Rgb(128, 0, 0);  // curves 3 and 7
 
 Complex HighPass100(double f) {
   const Complex s{0.0, f / 100.0};

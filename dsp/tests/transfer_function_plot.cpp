@@ -92,16 +92,16 @@ TEST_F(TransferFunctionPlot, CurvesLieOnTheRowsOfTheirKindOfValue) {
   };
   const double H = Size().height, e = Division();
   const Case cases[] = {
-      {"SPL reference at R: the seventh line", 0, 90.0f, "10", plat::Rgb(255, 0, 255), 20 + 7 * e},
+      {"SPL reference at R: the seventh line", 0, 90.0f, "10", plat::Rgb(192, 0, 192), 20 + 7 * e},
       {"a level 10 dB under R, two divisions lower", 2, 80.0f, "10", plat::Rgb(0, 0, 192),
        20 + 9 * e},
       {"guiding filter at R - 90 (dB re 90 dB): the seventh line", 9, 0.0f, "10",
-       plat::Rgb(164, 128, 128), 20 + 7 * e},
-      {"phase lag 180 (a true -180): the bottom, clamped", 3, 180.0f, "10", plat::Rgb(164, 0, 0),
+       plat::Rgb(255, 128, 0), 20 + 7 * e},
+      {"phase lag 180 (a true -180): the bottom, clamped", 3, 180.0f, "10", plat::Rgb(128, 0, 0),
        H - 21},
-      {"phase lag 60: three divisions under the middle", 7, 60.0f, "10", plat::Rgb(164, 0, 0),
+      {"phase lag 60: three divisions under the middle", 7, 60.0f, "10", plat::Rgb(128, 0, 0),
        20 + 12 * e},
-      {"10 ohm at 2.5 ohm a division: four divisions up", 4, 10.0f, "2.5", plat::Rgb(255, 0, 255),
+      {"10 ohm at 2.5 ohm a division: four divisions up", 4, 10.0f, "2.5", plat::Rgb(192, 0, 192),
        H - 20 - 4 * e},
       {"10 ohm at 0 ohm a division: the bottom", 6, 10.0f, "0", plat::Rgb(0, 0, 192), H - 21},
       {"40 degrees a division", 13, 80.0f, "10", plat::Rgb(192, 0, 0), 20 + 11 * e},
