@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "bench/pair_timing.h"
+#include "bench/spl_page_curves.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_plot_mapping.h"
 #include "dsp/transfer_function_plot.h"
@@ -34,22 +35,7 @@ void BM_PaintTransferFunction30CurvesBesideSplPage830x600(benchmark::State& stat
   kv::CreateSharedGdiObjects();
   kv::ComputeDriverPlotFrequencyGrid(2, 7, 830, kv::FrequencyGrid, kv::FrequencyGridColumns);
   // The MLS page's 30 curves.
-  kv::TabPlotArea[kv::kWinMlsFrequencyDomain] = {830, 600};
-  kv::MlsSettings.showPhase = 1;
-  kv::MlsSettings.showGroupDelay = 1;
-  kv::LastResultKind = 1;
-  for (int32_t r = 0; r < 10; ++r) {
-    float spl[750], phase[750], gd[750];
-    for (int32_t j = 0; j < 750; ++j) {
-      spl[j] = float(-10.0 + 5 * std::sin(j * 0.02 + r));
-      phase[j] = float(std::remainder(-j * 3.0 - r * 20.0, 360.0));
-      gd[j] = float(1.0 + 0.5 * std::cos(j * 0.05 + r));
-    }
-    kv::StoreRingResult(kv::kGroupSpl, spl, "MLS Sam=48kHz, Len=262144, Smo=1/12 oct",
-                        kv::CurvePenEntry(r));
-    kv::StoreRingResult(kv::kGroupPhase, phase, nullptr, kv::CurvePenEntry(1));
-    kv::StoreRingResult(kv::kGroupGroupDelay, gd, nullptr, kv::CurvePenEntry(4));
-  }
+  kvbench::StoreSplPage30Curves();
   // The transfer-function window's 30: curves 0..9 and 16..35.
   kv::ChildClientSize[kv::kWinTransferFunction] = {830, 600};
   kv::SharedPlotKind = 1;
