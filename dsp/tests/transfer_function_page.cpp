@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
+#include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_file.h"
 #include "dsp/solver/guiding_filter.h"
 #include "measurement/processing/calibration_curves.h"
@@ -294,6 +295,58 @@ TEST_F(TransferFunctionTabPage, StartFilterRefusesInOrderAndWithoutTheWindowOnly
     EXPECT_EQ(Text(kTfCountReadout), "Counter");
     EXPECT_EQ(WindowHandle(kWinTransferFunction), nullptr);
   }
+}
+
+TEST_F(TransferFunctionTabPage, OptionsClearAndTheWindowACurveCommandMakes) {
+  DriverRecord& r = *CurrentDriverRecord;
+  // The distance options toggle their record flags and check marks.
+  for (const auto& [id, flag] : {std::pair{kTfDistanceInPhase, &r.transform_switches[0]},
+                                 std::pair{kTfDistanceInAmplitude, &r.transform_switches[1]}}) {
+    Press(id);
+    EXPECT_EQ(*flag, 1) << id;
+    EXPECT_TRUE(plat::IsDlgButtonChecked(page_, id));
+    Press(id);
+    EXPECT_EQ(*flag, 0) << id;
+    EXPECT_FALSE(plat::IsDlgButtonChecked(page_, id));
+  }
+  // A tail that is no number is kept as typed; the computation clamps it.
+  Type(kTfSplLowPassStart, "abc");
+  EXPECT_EQ(FieldText(r.transfer_function_texts[1]), "abc");
+  Press(kTfSplHbtAmplitude);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(r.spl_complex_valid, 1);
+
+  // "Clear": every curve hidden, 12..15 emptied, the guiding filter's flag and box off.
+  TransferFunctionTab.guidingShown = 1;
+  plat::CheckDlgButton(page_, kTfShowGuidingFilter, true);
+  for (int32_t c = 12; c <= 15; ++c) std::fill_n(TransferFunctionCurves[c], 750, 7.0f);
+  SharedPlotKind = 2;
+  Press(kTfClear);
+  for (int32_t c = 0; c < 38; ++c) EXPECT_FALSE(Shown(c)) << c;
+  for (int32_t c = 12; c <= 15; ++c) EXPECT_EQ(Curve(c)[300], 0.0f) << c;
+  EXPECT_EQ(TransferFunctionTab.guidingShown, 0);
+  EXPECT_FALSE(plat::IsDlgButtonChecked(page_, kTfShowGuidingFilter));
+  EXPECT_EQ(SharedPlotKind, 1);
+
+  // With the window closed a curve command makes it, in its own plot kind.
+  plat::DestroyWindow(plot_);
+  plat::PumpMessages();
+  ASSERT_EQ(WindowHandle(kWinTransferFunction), nullptr);
+  Press(kTfZinReferenceModulus);
+  EXPECT_NE(WindowHandle(kWinTransferFunction), nullptr);
+  EXPECT_EQ(SharedPlotKind, 2);
+  EXPECT_TRUE(Shown(4));
+  EXPECT_EQ(Curve(4)[200], r.curves.impedance[200]);
+
+  // A right click copies the screen; a move is remembered.
+  plat::ClearMessageBoxRecord();
+  plat::SendMessage(page_, plat::Msg::RButtonDown, 0, plat::MakeLParam(10, 10));
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Screen Copied");
+  WindowGeometryTable[kTransferFunctionPageGeometryEntry] = {-5, -5, 0, 0};
+  plat::SendMessage(page_, plat::Msg::Move, 0, plat::MakeLParam(300, 200));
+  EXPECT_GT(WindowGeometryTable[kTransferFunctionPageGeometryEntry].x, 250);
+  EXPECT_GT(WindowGeometryTable[kTransferFunctionPageGeometryEntry].y, 150);
 }
 
 TEST_F(TransferFunctionTabPage, PhaseDifferenceUnwrapsStepsBeyond260Degrees) {
