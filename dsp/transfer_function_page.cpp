@@ -79,24 +79,24 @@ float* TfCurve(int32_t c) {
   return TransferFunctionCurves[c];
 }
 
-void ShowCurve(int32_t c, bool shown) {
+void TfShowCurve(int32_t c, bool shown) {
   TfCurve(c)[kTfVisible] = shown ? 1.0f : 0.0f;
 }
 
-plat::Hwnd PlotWindow() {
+plat::Hwnd TfPlotWindow() {
   const plat::Hwnd w = WindowHandle(kWinTransferFunction);
   return w != nullptr && plat::IsWindow(w) ? w : nullptr;
 }
 
-void RepaintPlotIfOpen() {
-  if (PlotWindow() != nullptr) RepaintChild(kWinTransferFunction);
+void TfRepaintPlotIfOpen() {
+  if (TfPlotWindow() != nullptr) RepaintChild(kWinTransferFunction);
 }
 
 // The picture after a curve command of plot kind `kind`: the window made
 // (its first paint draws everything), repainted on a change of kind, or the
 // curves drawn into it at once.
-void DisplayAsKind(int32_t kind) {
-  const plat::Hwnd w = PlotWindow();
+void TfDisplayAsKind(int32_t kind) {
+  const plat::Hwnd w = TfPlotWindow();
   if (w == nullptr) {
     SharedPlotKind = kind;
     OpenChildIfAbsent(kWinTransferFunction);
@@ -113,35 +113,35 @@ void DisplayAsKind(int32_t kind) {
   }
 }
 
-std::string ReadControl(plat::Hwnd page, int32_t id, int32_t limit) {
+std::string TfReadControl(plat::Hwnd page, int32_t id, int32_t limit) {
   char buffer[32] = {};
   plat::GetDlgItemText(page, id, buffer, limit + 1);
   return buffer;
 }
 
-double ControlNumber(plat::Hwnd page, int32_t id) {
-  const std::string text = ReadControl(page, id, kTfTextChars);
+double TfControlNumber(plat::Hwnd page, int32_t id) {
+  const std::string text = TfReadControl(page, id, kTfTextChars);
   return ParseFieldNumber(text.c_str(), text.size() + 1);
 }
 
-void ShowNumber(plat::Hwnd page, int32_t id, double value) {
+void TfShowNumber(plat::Hwnd page, int32_t id, double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", value);
   plat::SetDlgItemText(page, id, text);
 }
 
-void ShowDistance(plat::Hwnd page, double metres) {
+void TfShowDistance(plat::Hwnd page, double metres) {
   char text[64];
   FormatTransferFunctionDistance(text, sizeof text, metres);
   plat::SetDlgItemText(page, kTfDistanceText, text);
 }
 
-void Toggle(plat::Hwnd page, int32_t id, int32_t& flag) {
+void TfToggle(plat::Hwnd page, int32_t id, int32_t& flag) {
   flag = flag == 1 ? 0 : 1;
   plat::CheckDlgButton(page, id, flag == 1);
 }
 
-void OnInitDialog(plat::Hwnd page) {
+void TfInitDialog(plat::Hwnd page) {
   DriverRecord& r = *CurrentDriverRecord;
   PrepareHbtWorkGridFrequencies(FrequencyRangeCodes[0], FrequencyRangeCodes[1]);
   for (const TfTailEdit& e : kTfTailEdits)
@@ -153,17 +153,17 @@ void OnInitDialog(plat::Hwnd page) {
   plat::ScrollBarSetRange(page, kTfDistanceBar, 0, kTfBarMaximum);
   const double metres = std::isfinite(r.transfer_factor) ? r.transfer_factor : 0.0;
   plat::ScrollBarSetPos(page, kTfDistanceBar, int32_t(metres * 1000.0));
-  ShowDistance(page, metres);
-  ShowNumber(page, kTfFrom, TransferFunctionTab.fromHz);
-  ShowNumber(page, kTfTo, TransferFunctionTab.toHz);
-  ShowNumber(page, kTfLevel, TransferFunctionTab.level);
-  for (int32_t c = 16; c < kTfCurveCount; ++c) ShowCurve(c, false);
+  TfShowDistance(page, metres);
+  TfShowNumber(page, kTfFrom, TransferFunctionTab.fromHz);
+  TfShowNumber(page, kTfTo, TransferFunctionTab.toHz);
+  TfShowNumber(page, kTfLevel, TransferFunctionTab.level);
+  for (int32_t c = 16; c < kTfCurveCount; ++c) TfShowCurve(c, false);
   LoadSplReferenceAmplitude();
   LoadImpedanceReferenceModulus();
   SharedPlotKind = r.driver_plot_mode != 0 ? 2 : 1;
 }
 
-void OnDistanceBar(plat::Hwnd page, plat::WParam wParam, plat::LParam lParam) {
+void TfDistanceBar(plat::Hwnd page, plat::WParam wParam, plat::LParam lParam) {
   const plat::Hwnd bar = plat::GetDlgItem(page, kTfDistanceBar);
   if (bar == nullptr || plat::Hwnd(lParam) != bar) return;
   const int32_t current = plat::ScrollBarGetPos(page, kTfDistanceBar);
@@ -171,17 +171,17 @@ void OnDistanceBar(plat::Hwnd page, plat::WParam wParam, plat::LParam lParam) {
   float& distance = CurrentDriverRecord->transfer_factor;
   distance = position == 0 ? kTfSmallestDistance : float(position * kTfMetresPerStep);
   plat::ScrollBarSetPos(page, kTfDistanceBar, position);
-  ShowDistance(page, distance);
+  TfShowDistance(page, distance);
 }
 
 // A curve command: the curve shown first, then its computation, then the picture.
-void ShowComputeDisplay(int32_t curve, void (*compute)(), int32_t kind) {
-  ShowCurve(curve, true);
+void TfShowComputeDisplay(int32_t curve, void (*compute)(), int32_t kind) {
+  TfShowCurve(curve, true);
   compute();
-  DisplayAsKind(kind);
+  TfDisplayAsKind(kind);
 }
 
-void OpenHelp() {
+void TfOpenHelp() {
   const std::string path =
       std::string(FieldText(BaseDirectory, sizeof BaseDirectory)) + kTfHelpFile;
   if (plat::HelpFileExists(path) && plat::OpenWithViewer(path)) return;
@@ -189,128 +189,128 @@ void OpenHelp() {
                    plat::MbIcon::None);
 }
 
-void CreateGuidingFilter(plat::Hwnd page) {
+void TfCreateGuidingFilter(plat::Hwnd page) {
   if (plat::DialogBox(EnterCreateCalibrationTemplate(), FrameWindow, EnterCreateCalibration) != 1)
     return;
   EvaluateGuidingFilterCurves();
-  ShowCurve(kGuidingLevelCurve, true);
-  ShowCurve(kGuidingPhaseCurve, true);
-  DisplayAsKind(1);
+  TfShowCurve(kGuidingLevelCurve, true);
+  TfShowCurve(kGuidingPhaseCurve, true);
+  TfDisplayAsKind(1);
   TransferFunctionTab.guidingShown = 1;
   plat::CheckDlgButton(page, kTfShowGuidingFilter, true);
 }
 
-bool Refused(const char* text) {
+bool TfRefused(const char* text) {
   plat::MessageBox(FrameWindow, text, kFrameMessageTitle, plat::MbIcon::Warning);
   return true;
 }
 
-bool OutOfRange(float hz) {
+bool TfOutOfRange(float hz) {
   return !(hz >= kTfLowestFrequency && hz <= kTfHighestFrequency);
 }
 
-void StartFilter(plat::Hwnd page) {
+void TfStartFilter(plat::Hwnd page) {
   TransferFunctionTabState& tab = TransferFunctionTab;
-  tab.fromHz = float(ControlNumber(page, kTfFrom));
-  tab.toHz = float(ControlNumber(page, kTfTo));
-  tab.level = float(ControlNumber(page, kTfLevel));
-  if (OutOfRange(tab.fromHz) && Refused("'FROM' Frequency Is Out Of Range")) return;
-  if (OutOfRange(tab.toHz) && Refused("'TO' Frequency Is Out Of Range")) return;
-  if (tab.toHz <= tab.fromHz && Refused("'TO' Frequency Should Be Higher Than 'FROM' Frequency"))
+  tab.fromHz = float(TfControlNumber(page, kTfFrom));
+  tab.toHz = float(TfControlNumber(page, kTfTo));
+  tab.level = float(TfControlNumber(page, kTfLevel));
+  if (TfOutOfRange(tab.fromHz) && TfRefused("'FROM' Frequency Is Out Of Range")) return;
+  if (TfOutOfRange(tab.toHz) && TfRefused("'TO' Frequency Is Out Of Range")) return;
+  if (tab.toHz <= tab.fromHz && TfRefused("'TO' Frequency Should Be Higher Than 'FROM' Frequency"))
     return;
   if (!(tab.level >= kTfLowestLevel && tab.level <= kTfHighestLevel) &&
-      Refused("'LEVEL' Is Out Of Range (10-120dB)"))
+      TfRefused("'LEVEL' Is Out Of Range (10-120dB)"))
     return;
   tab.fromBin = DriverPlotBinBeforeFrequency(FrequencyGrid, tab.fromHz);
   tab.toBin = DriverPlotBinBeforeFrequency(FrequencyGrid, tab.toHz);
-  if (PlotWindow() == nullptr) return;
+  if (TfPlotWindow() == nullptr) return;
   RunGuidingFilterOptimizer(page, 1);
   RunGuidingFilterOptimizer(page, 2);
-  RepaintPlotIfOpen();
+  TfRepaintPlotIfOpen();
 }
 
 // Returns false for an id the page does not handle.
-bool OnCommand(plat::Hwnd page, int32_t id) {
+bool TfCommand(plat::Hwnd page, int32_t id) {
   DriverRecord& r = *CurrentDriverRecord;
   for (const TfTailEdit& e : kTfTailEdits) {
     if (e.id != id) continue;
-    CopyFieldText(r.transfer_function_texts[e.row], ReadControl(page, id, kTfTextChars));
+    CopyFieldText(r.transfer_function_texts[e.row], TfReadControl(page, id, kTfTextChars));
     return true;
   }
   switch (id) {
     case kTfNew:
       SharedPlotKind = 1;
       SetTransferFunctionDefaults(page);
-      RepaintPlotIfOpen();
+      TfRepaintPlotIfOpen();
       return true;
     case kTfClear:
       SharedPlotKind = 1;
-      for (int32_t c = 0; c < kTfCurveCount; ++c) ShowCurve(c, false);
+      for (int32_t c = 0; c < kTfCurveCount; ++c) TfShowCurve(c, false);
       for (int32_t c = 12; c <= 15; ++c) std::fill_n(TfCurve(c), kGridPoints, 0.0f);
       TransferFunctionTab.guidingShown = 0;
       plat::CheckDlgButton(page, kTfShowGuidingFilter, false);
-      RepaintPlotIfOpen();
+      TfRepaintPlotIfOpen();
       return true;
     case kTfInputPower:
-      CopyFieldText(r.parameters.pin, ReadControl(page, id, kTfPowerChars));
+      CopyFieldText(r.parameters.pin, TfReadControl(page, id, kTfPowerChars));
       return true;
     case kTfSplHbtAmplitude:
-      ShowComputeDisplay(kHbtSplLevelCurve, [] { ComputeHilbertBodeWithEfficiency(); }, 1);
+      TfShowComputeDisplay(kHbtSplLevelCurve, [] { ComputeHilbertBodeWithEfficiency(); }, 1);
       return true;
     case kTfSplHbtPhase:
-      ShowComputeDisplay(kHbtSplPhaseCurve, [] { ComputeHilbertBodeWithEfficiencyAlt(); }, 1);
+      TfShowComputeDisplay(kHbtSplPhaseCurve, [] { ComputeHilbertBodeWithEfficiencyAlt(); }, 1);
       return true;
     case kTfSplReferenceAmplitude:
-      ShowComputeDisplay(0, LoadSplReferenceAmplitude, 1);
+      TfShowComputeDisplay(0, LoadSplReferenceAmplitude, 1);
       return true;
     case kTfSplReferencePhase:
-      ShowComputeDisplay(1, LoadSplReferencePhase, 1);
+      TfShowComputeDisplay(1, LoadSplReferencePhase, 1);
       return true;
     case kTfZinReferenceModulus:
-      ShowComputeDisplay(4, LoadImpedanceReferenceModulus, 2);
+      TfShowComputeDisplay(4, LoadImpedanceReferenceModulus, 2);
       return true;
     case kTfZinReferencePhase:
-      ShowComputeDisplay(5, LoadImpedanceReferencePhase, 2);
+      TfShowComputeDisplay(5, LoadImpedanceReferencePhase, 2);
       return true;
     case kTfZinHbtModulus:
-      ShowComputeDisplay(kHbtImpedanceCurve, [] { ComputeHilbertBodeWorkCurve(); }, 2);
+      TfShowComputeDisplay(kHbtImpedanceCurve, [] { ComputeHilbertBodeWorkCurve(); }, 2);
       return true;
     case kTfZinHbtPhase:
-      ShowComputeDisplay(kHbtImpedancePhaseCurve, [] { ComputeHilbertBodeImpedance(); }, 2);
+      TfShowComputeDisplay(kHbtImpedancePhaseCurve, [] { ComputeHilbertBodeImpedance(); }, 2);
       return true;
     case kTfDistanceInPhase:
-      Toggle(page, id, r.transform_switches[0]);
+      TfToggle(page, id, r.transform_switches[0]);
       return true;
     case kTfDistanceInAmplitude:
-      Toggle(page, id, r.transform_switches[1]);
+      TfToggle(page, id, r.transform_switches[1]);
       return true;
     case kTfHelp:
-      OpenHelp();
+      TfOpenHelp();
       return true;
     case kTfPhaseDifference:
-      ShowComputeDisplay(8, UnwrapPhaseCurve, 1);
+      TfShowComputeDisplay(8, UnwrapPhaseCurve, 1);
       return true;
     case kTfShowGuidingFilter:
-      Toggle(page, id, TransferFunctionTab.guidingShown);
-      ShowCurve(kGuidingLevelCurve, TransferFunctionTab.guidingShown == 1);
-      ShowCurve(kGuidingPhaseCurve, TransferFunctionTab.guidingShown == 1);
+      TfToggle(page, id, TransferFunctionTab.guidingShown);
+      TfShowCurve(kGuidingLevelCurve, TransferFunctionTab.guidingShown == 1);
+      TfShowCurve(kGuidingPhaseCurve, TransferFunctionTab.guidingShown == 1);
       SharedPlotKind = 1;
-      RepaintPlotIfOpen();
+      TfRepaintPlotIfOpen();
       return true;
     case kTfCreateGuidingFilter:
-      CreateGuidingFilter(page);
+      TfCreateGuidingFilter(page);
       return true;
     case kTfStartFilter:
-      StartFilter(page);
+      TfStartFilter(page);
       return true;
     case kTfFrom:
-      TransferFunctionTab.fromHz = float(ControlNumber(page, id));
+      TransferFunctionTab.fromHz = float(TfControlNumber(page, id));
       return true;
     case kTfTo:
-      TransferFunctionTab.toHz = float(ControlNumber(page, id));
+      TransferFunctionTab.toHz = float(TfControlNumber(page, id));
       return true;
     case kTfLevel:
-      TransferFunctionTab.level = float(ControlNumber(page, id));
+      TransferFunctionTab.level = float(TfControlNumber(page, id));
       return true;
     default:
       return false;
@@ -319,7 +319,7 @@ bool OnCommand(plat::Hwnd page, int32_t id) {
 
 // One curve unwrapped in place: a step of more than 260 degrees from the
 // previous (unwrapped) point is taken as the step less (or plus) a turn.
-void UnwrapInPlace(float* v) {
+void TfUnwrapInPlace(float* v) {
   float offset = 0.0f;
   float previous = v[0];
   for (int32_t i = 1; i < kGridPoints; ++i) {
@@ -371,8 +371,8 @@ void LoadImpedanceReferencePhase() {
 
 void UnwrapPhaseCurve() {
   if (TransferFunctionCurves == nullptr) return;
-  UnwrapInPlace(TfCurve(3));
-  UnwrapInPlace(TfCurve(1));
+  TfUnwrapInPlace(TfCurve(3));
+  TfUnwrapInPlace(TfCurve(1));
   for (int32_t i = 0; i < kGridPoints; ++i) TfCurve(8)[i] = TfCurve(1)[i] - TfCurve(3)[i];
 }
 
@@ -401,10 +401,10 @@ plat::LResult TransferFunction(plat::Hwnd page, plat::Message message, plat::WPa
   if (CurrentDriverRecord == nullptr || TransferFunctionCurves == nullptr) return 0;
   switch (message) {
     case plat::Msg::InitDialog:
-      OnInitDialog(page);
+      TfInitDialog(page);
       return 1;
     case plat::Msg::HScroll:
-      OnDistanceBar(page, wParam, lParam);
+      TfDistanceBar(page, wParam, lParam);
       return 1;
     case plat::Msg::Move:
       RememberDialogPosition(kTransferFunctionPageGeometryEntry, lParam);
@@ -413,7 +413,7 @@ plat::LResult TransferFunction(plat::Hwnd page, plat::Message message, plat::WPa
       CopyScreenToClipboard(FrameWindow);
       return 1;
     case plat::Msg::Command:
-      return OnCommand(page, int32_t(plat::LowWord(wParam))) ? 1 : 0;
+      return TfCommand(page, int32_t(plat::LowWord(wParam))) ? 1 : 0;
     default:
       return 0;
   }

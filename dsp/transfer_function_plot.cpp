@@ -26,7 +26,7 @@ constexpr float kTfFilterReference = 90.0f;  // curve 9 is in dB re 90 dB
 
 enum class TfRowRule { Level, Phase20, Phase40, Impedance, Units180, Units10, Units1 };
 
-TfRowRule RuleOf(int32_t curve) {
+TfRowRule TfRuleOf(int32_t curve) {
   switch (curve) {
     case 1: case 3: case 5: case 7: case 8: case 10: return TfRowRule::Phase20;
     case 13: return TfRowRule::Phase40;
@@ -42,7 +42,7 @@ TfRowRule RuleOf(int32_t curve) {
 // the drawing layer several times as much for a curve of 750 points): the
 // reference and Hilbert-Bode pairs of SPL and impedance share theirs, the
 // middle line has curve 13's.
-const plat::Pen& PenOf(int32_t curve) {
+const plat::Pen& TfPenOf(int32_t curve) {
   const SharedGdiSet& g = SharedGdiObjects;
   switch (curve) {
     case 0: case 4: return g.PenPurple1;
@@ -62,7 +62,7 @@ const plat::Pen& PenOf(int32_t curve) {
   }
 }
 
-void DrawRightLabels(plat::Dc& dc, const DriverPlotScales& s) {
+void TfDrawRightLabels(plat::Dc& dc, const DriverPlotScales& s) {
   const plat::Font oldFont = dc.SelectFont(SharedGdiObjects.FontHelv);
   const plat::BkMode oldMode = dc.SetBkMode(plat::BkMode::Transparent);
   const float e = DriverPlotDivision(s.height);
@@ -92,7 +92,7 @@ DriverPlotScales TransferFunctionPlotScales() {
 int32_t TransferFunctionCurveRow(int32_t curve, float v, const DriverPlotScales& s) {
   const float e = DriverPlotDivision(s.height);
   const float bottom = float(s.height - kDriverPlotBottomMargin);
-  switch (RuleOf(curve)) {
+  switch (TfRuleOf(curve)) {
     case TfRowRule::Level:
       if (curve == kGuidingLevelCurve) v += kTfFilterReference;
       return DriverPlotSplRow(v, s.reference, s.dbStep, s.height);
@@ -119,7 +119,7 @@ int32_t DrawTransferFunctionCurves(plat::Dc& dc) {
       points[k].x = int32_t(DriverPlotPointColumn(k, s.width));
       points[k].y = TransferFunctionCurveRow(c, curve[k], s);
     }
-    const plat::Pen old = dc.SelectPen(PenOf(c));
+    const plat::Pen old = dc.SelectPen(TfPenOf(c));
     dc.Polyline(points, kGridPoints);
     dc.SelectPen(old);
   }
@@ -129,7 +129,7 @@ int32_t DrawTransferFunctionCurves(plat::Dc& dc) {
 int32_t PaintDriverTransferFunctionPlot(plat::Dc& dc) {
   const DriverPlotScales s = TransferFunctionPlotScales();
   PaintDriverPlotFrame(dc, s, SharedPlotKind);
-  DrawRightLabels(dc, s);
+  TfDrawRightLabels(dc, s);
   DrawTransferFunctionCurves(dc);
   return 0;
 }
