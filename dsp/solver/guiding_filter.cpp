@@ -111,24 +111,32 @@ void EvaluateGuidingChain(bool withPhase) {
   float* level = TransferFunctionCurves[kGuidingLevelCurve];
   float* phase = TransferFunctionCurves[kGuidingPhaseCurve];
   const float offset = float(double{TransferFunctionTab.level} - kCurveReference);
-  for (int32_t i = 0; i < kGridPoints; ++i) {
-    double re = 1.0, im = 0.0;
-    for (int32_t k = 0; k < 5; ++k) {
-      const AnalogFilterSection& s = chain.sections[k];
+  // The product, section after section over the whole grid (each point's
+  // factors still in the order 0..4): the running products stay in memory
+  // instead of being saved around every call of the evaluator. The arrays
+  // are the user-interface thread's.
+  static double re[kGridPoints], im[kGridPoints];
+  std::fill_n(re, kGridPoints, 1.0);
+  std::fill_n(im, kGridPoints, 0.0);
+  for (int32_t k = 0; k < 5; ++k) {
+    const AnalogFilterSection s = chain.sections[k];
+    for (int32_t i = 0; i < kGridPoints; ++i) {
       float h[2];
       EvaluateAnalogFilterResponse(h, FrequencyGrid[i], s.family, s.configuration, s.cutoff, k,
                                    chain);
-      const double r = re * h[0] - im * h[1];
-      im = re * h[1] + im * h[0];
-      re = r;
+      const double r = re[i] * h[0] - im[i] * h[1];
+      im[i] = re[i] * h[1] + im[i] * h[0];
+      re[i] = r;
     }
-    // The curves are single precision: so are their logarithm and angle, the
-    // dearest part of an evaluation after the sections.
-    level[i] = 10.0f * std::log10(float(re * re + im * im + 1e-10)) + offset;
-    if (withPhase)
-      phase[i] = float(kCurveDegreesPerRadian) *
-                 std::atan2(float(-im), re == 0.0 ? 1e-8f : float(re));
   }
+  // The curves are single precision: so are their logarithm and angle, the
+  // dearest part of an evaluation after the sections.
+  for (int32_t i = 0; i < kGridPoints; ++i)
+    level[i] = 10.0f * std::log10(float(re[i] * re[i] + im[i] * im[i] + 1e-10)) + offset;
+  if (withPhase)
+    for (int32_t i = 0; i < kGridPoints; ++i)
+      phase[i] = float(kCurveDegreesPerRadian) *
+                 std::atan2(float(-im[i]), re[i] == 0.0 ? 1e-8f : float(re[i]));
 }
 
 }  // namespace
