@@ -19,6 +19,7 @@
 #include "data/driver_plot_painter.h"
 #include "dsp/digital_filter_plot.h"
 #include "dsp/dsp_view_painter.h"
+#include "dsp/transfer_function_plot.h"
 #include "enclosure/screens/dipole_polar_painter.h"
 #include "enclosure/screens/enclosure_curve_pages.h"
 #include "enclosure/screens/enclosure_optimizer_runs.h"
@@ -180,7 +181,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Enclosure Time Domain", nullptr, 5, false, 0, kNo, kNo, true, RC::VerticalResolution, PaintEnclosureTimeDomainWindow, true, nullptr, nullptr, EnclosureTimeDomainWindowProc, kBg},
   {"Enclosure Optimizer", nullptr, 7, false, 0, kNo, kNo, false, RC::ScreenCopy, PaintEnclosureOptimizerPlot, true, nullptr, nullptr, EnclosureOptimizerWindowProc, kBg},
   {"Driver Editor", nullptr, 0, false, 0, kNo, kNo, true, RC::FloatingMenu, PaintPendingDriverPlot /* PaintDriverEditorPlot */, true, nullptr, nullptr, DriverEditorWindowProc, kBg},
-  {"Driver Transfer Function", nullptr, 2, false, 0, kNo, kNo, false, RC::CadScales, PaintPendingDspView /* PaintDriverTransferFunctionPlot */, true, nullptr, nullptr, TransferFunctionWindowProc, kBg},
+  {"Driver Transfer Function", nullptr, 2, false, 0, kNo, kNo, false, RC::CadScales, PaintTransferFunctionWindow, true, nullptr, nullptr, TransferFunctionWindowProc, kBg},
   {"", nullptr, -1, true, 0, kNo, kNo, false, RC::None, nullptr, true, nullptr, nullptr, EnclosureControlClassProc, kBg},
   {"CAD Editor", CadEditorTitle, 9, true, kHV, kVW, kHH, true, RC::None, PaintCadEditorWindow, true, nullptr, nullptr, CadEditorWindowProc, kBg},
   {"CAD Frequency Domain ", nullptr, 10, false, 0, kNo, kNo, true, RC::None, nullptr, true, &kCadTabHost, nullptr, CadFrequencyDomainWindowProc, kBg},

@@ -49,6 +49,7 @@
 #include "resources/dialog_oscilloscope.h"
 #include "resources/dialog_spectrum_analyser.h"
 #include "resources/dialog_thd.h"
+#include "resources/dialog_transfer_function.h"
 #include "resources/dialog_vertical_resolution.h"
 
 namespace kv {
@@ -241,6 +242,25 @@ std::vector<NamedTemplate> AllTemplates() {
         {kScopeY2Label, "Y2=-209"},
         {kScopeLevel1Label, "Output = 100"},
         {kScopeStatus, "Underruns: 9999, Overruns: 9999"}}},
+      {"TransferFunction",
+       &TransferFunctionTemplate(),
+       {{kTfDistanceText, "Dist = 10.00000[m], Delay = 29.06977[ms]"},
+        {kTfCountReadout, "Count = 20000"},
+        {kTfErrorReadout, "Error = 123456.789"},
+        {kTfRunReadout, "Run = 2"},
+        {kTfLevelReadout, "Level = 120.00 dB"},
+        {kTfHighPassReadout, "HP = 98686.9 Hz"},
+        {kTfHighVariableReadout, "HPV = 98686.9 Hz"},
+        {kTfHighSlopeReadout, "Do Not Use"},
+        {kTfLowPassReadout, "LP = 98686.9 Hz"},
+        {kTfLowVariableReadout, "LPV = 98686.9 Hz"},
+        {kTfLowSlopeReadout, "SL = 5.95 dB"},
+        {kTfFrom, "98686.9"},
+        {kTfTo, "20000.0"},
+        {kTfLevel, "120.0"},
+        {kTfInputPower, "1000.00"},
+        {kTfSplLowPassStart, "20000.0"},
+        {kTfZinLowPassStart, "20000.0"}}},
       {"SpectrumAnalyser",
        &SpectrumAnalyserTemplate(),
        {{kAnalyserF1, "1234567890"},
