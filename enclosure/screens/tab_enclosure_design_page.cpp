@@ -245,7 +245,7 @@ plat::LResult OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
     case kEncPlot:
       // Most members refuse bad data without a word: the general message says so, as on the
       // other two pages.
-      if (EnclosureCurveWindowOpen() &&
+      if (EnclosureCurveWindowOpen() && CheckEnclosurePlotSelection(page) &&
           PlotEnclosureCurves(FamilyCurveStart, FamilyCurveStop) == 1)
         ShowEnclosureDataError(page);
       return 0;

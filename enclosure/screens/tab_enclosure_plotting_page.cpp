@@ -112,6 +112,7 @@ void RunTimeResponses() {
 }
 
 void OnPlot(plat::Hwnd page) {
+  if (!CheckEnclosurePlotSelection(page)) return;
   if (!EnclosureCurveWindowOpen())
     ForgetEnclosureTypeTransfers();  // no response runs: no earlier plot's time curve either
   else if (PlotEnclosureCurves(FamilyCurveStart, FamilyCurveStop) == 1)
