@@ -45,6 +45,7 @@
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "system/screens/system_polar_dialog.h"
+#include "instruments/screens/non_coherence_analyser.h"
 #include "instruments/screens/oscilloscope.h"
 #include "instruments/screens/spectrum_analyser.h"
 
@@ -373,6 +374,13 @@ void SpectrumAnalyserCommand(plat::Hwnd) {
   OpenSpectrumAnalyser();
 }
 
+// The analyser's own streams stop and its delay lines go in its destruction when another screen
+// closes it.
+void NonCoherenceCommand(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::System, W::Dsp, W::Measurement});
+  OpenNonCoherenceAnalyser();
+}
+
 // ---- "User Help" -------------------------------------------------------------------
 
 void Help(plat::Hwnd frame) {
@@ -447,6 +455,7 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kMeasurementSystems, MeasurementSystems},
     {cmd::kTwoChannelCro, TwoChannelCro},
     {cmd::kSpectrumAnalyser, SpectrumAnalyserCommand},
+    {cmd::kAnalogNonCoherence, NonCoherenceCommand},
     {cmd::kKelvanoraHelp, Help},
     {cmd::kOpenRoomFile, OpenRoomFile},
     {cmd::kSaveRoomFile, SaveRoomFile},

@@ -193,6 +193,18 @@ const ScreenCase kScreenCases[] = {
      {kWinTabMlsControl},
      {kWinSpectrumAnalyser},
      {kWinTabMlsControl, 35, 300, 800}},
+    {"NonCoherenceAnalyserClosesMeasurementScreen",
+     {cmd::kMeasurementSystems},
+     cmd::kAnalogNonCoherence,
+     {kWinNonCoherenceAnalyser},
+     {kWinTabMlsControl},
+     {kWinNonCoherenceAnalyser, 80, 854, 702}},
+    {"MeasurementClosesNonCoherenceAnalyser",
+     {cmd::kAnalogNonCoherence},
+     cmd::kMeasurementSystems,
+     {kWinTabMlsControl},
+     {kWinNonCoherenceAnalyser},
+     {kWinTabMlsControl, 35, 300, 800}},
 };
 
 TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {
