@@ -24,7 +24,9 @@ void ThdWrap(double& p) {
 int32_t ThdSample(double v, bool is24In32) {
   const double top = is24In32 ? double(std::numeric_limits<int32_t>::max()) : 32767.0;
   const double bottom = is24In32 ? double(std::numeric_limits<int32_t>::min()) : -32768.0;
-  return int32_t(std::clamp(std::trunc(v), bottom, top));
+  if (v >= top) return int32_t(top);
+  if (v <= bottom) return int32_t(bottom);
+  return int32_t(v);  // towards zero
 }
 
 // The sample of frame n, channel c, on the 16-bit scale (24-in-32 values / 45,000 in integers).
