@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <vector>
 
 #include "instruments/screens/instrument_controls.h"
+#include "instruments/screens/spectrum_plot.h"
 #include "instruments/signal/spectrum_analysis.h"
 #include "numerics/frequency_ranges.h"
 #include "shell/shared_gdi.h"
@@ -18,15 +18,9 @@ namespace {
 
 constexpr plat::Colour kNcdDot = plat::Rgb(164, 164, 0);
 constexpr plat::Colour kNcdBlack = plat::Rgb(0, 0, 0);
-constexpr plat::Colour kNcdGraphFace = plat::Rgb(158, 194, 216);
-constexpr plat::Colour kNcdGraphPen = plat::Rgb(0, 0, 164);
 // The bottom row of labels sits three pixels below 435, clear of the lowest level label.
 constexpr int32_t kNcdLabelY = 438;
 constexpr int32_t kNcdMaxSteps = 256;
-
-plat::Brush NcdYellowBrush() {
-  return SharedGdiObjects.created ? SharedGdiObjects.BrushYellow : plat::SolidBrush(plat::Rgb(255, 255, 64));
-}
 
 void NcdGridLines(plat::Dc& dc, double fmin, double fmax) {
   for (int32_t y = 40; y <= 400; y += 30)
@@ -86,7 +80,7 @@ int32_t PaintNcdPlot(plat::Hwnd window, int32_t resolution) {
     dc->TextOut(805, 274 + 30 * i, text);
   }
   dc->TextOut(805, 260, "[ % ]");
-  dc->SelectBrush(NcdYellowBrush());
+  dc->SelectBrush(InstrumentYellowBrush());
   dc->Rectangle(350, 10, 500, 25);
   dc->TextOut(375, 12, "Non-Coherence Analyser");
   // The legend at the right edge, above the NCD labels.
@@ -109,23 +103,7 @@ int32_t PaintNcdPlot(plat::Hwnd window, int32_t resolution) {
 }
 
 void DrawNcdAuxGraph(plat::Hwnd graph, const float* window, int32_t count) {
-  if (!plat::IsWindow(graph) || count < 1) return;
-  plat::InvalidateWindow(graph, true);
-  plat::UpdateWindow(graph);
-  plat::Dc* dc = plat::GetDc(graph);
-  if (dc == nullptr) return;
-  dc->FillRect(plat::GetClientRect(graph), plat::SolidBrush(kNcdGraphFace));
-  for (int32_t x = 2; x <= 112; x += 10)
-    for (int32_t y = 10; y <= 90; y += 10) dc->SetPixel(x, y, kNcdBlack);
-  static std::vector<plat::Point> points;
-  points.resize(size_t(count) + 1);
-  points[0] = {2, 90};
-  for (int32_t i = 0; i < count; ++i)
-    points[size_t(i) + 1] = {2 + int32_t(int64_t(110) * i / count), int32_t(90.0 - 30.0 * double(window[i]))};
-  const plat::Pen old = dc->SelectPen(plat::SolidPen(1, kNcdGraphPen));
-  dc->Polyline(points.data(), count + 1);
-  dc->SelectPen(old);
-  plat::ReleaseDc(graph, dc);
+  DrawSpectrumWindowPreview(graph, window, count);
 }
 
 }  // namespace kv

@@ -34,7 +34,7 @@ int32_t NcdLevelLabel(int32_t resolution, int32_t row);
 int32_t PaintNcdPlot(plat::Hwnd window, int32_t resolution);
 
 // The window's shape (count entries) in the graph window: its face, the dots of its raster and
-// the curve from (2, 90).
+// the curve from (2, 90) back to the axis after its last entry.
 void DrawNcdAuxGraph(plat::Hwnd graph, const float* window, int32_t count);
 
 }  // namespace kv

@@ -102,39 +102,12 @@ double NcdRate() {
   return plat::SampleRateOfIndex(SpectrumSettings.rateIndex);
 }
 
-plat::Font NcdSystemFont() {
-  if (SharedGdiObjects.created) return SharedGdiObjects.FontSystem;
-  return plat::Font{};
-}
-
-void NcdFill(std::span<std::byte> buffer, int32_t frames, int32_t rate, int32_t) {
-  const InstrumentGeneratorSettings& g = InstrumentGenerator;
-  FillGeneratorBuffer(buffer, g.frequencies[0], g.frequencies[1], g.frequencies[2], frames, rate);
-}
-
 void NcdWarn(plat::Hwnd dialog, const char* text, const char* title = kFrameMessageTitle) {
   plat::MessageBox(dialog, text, title, plat::MbIcon::Warning);
 }
 
-// A status text of ON and OFF: opaque on the face, in the status colour, system font.
-void NcdStatusText(int32_t x, int32_t y, const char* text) {
-  plat::Dc* dc = plat::GetDc(NcdPlotArea());
-  if (dc == nullptr) return;
-  const plat::Font old = dc->SelectFont(NcdSystemFont());
-  dc->SetTextColour(kNcdStatusColour);
-  dc->SetBkColour(kNcdFace);
-  dc->SetBkMode(plat::BkMode::Opaque);
-  dc->TextOut(x, y, text);
-  dc->SelectFont(old);
-  plat::ReleaseDc(NcdPlotArea(), dc);
-}
-
 void NcdSaveFace() {
-  plat::Dc* dc = plat::GetDc(NcdPlotArea());
-  if (dc == nullptr) return;
-  dc->Flush();
-  NcdScreen.stream.memory = dc->CopyOut(kNcdMemoryRect);
-  plat::ReleaseDc(NcdPlotArea(), dc);
+  SaveInstrumentFace(NcdScreen.stream, kNcdMemoryRect);
 }
 
 void NcdBuildWindowAndGraph() {
@@ -188,17 +161,6 @@ void NcdShowEdits(plat::Hwnd dialog) {
   plat::SetDlgItemText(dialog, kNcdTo, text);
 }
 
-plat::LResult NcdGraphProc(plat::Hwnd window, plat::Message message, plat::WParam wParam, plat::LParam lParam) {
-  if (message == plat::Msg::Paint) {
-    plat::BeginPaint(window);
-    plat::EndPaint(window);
-    return 0;
-  }
-  plat::LResult passed = 0;
-  if (PassMouseToDialog(window, message, wParam, lParam, &passed)) return passed;
-  return plat::DefWindowProc(window, message, wParam, lParam);
-}
-
 void NcdInitialise(plat::Hwnd dialog) {
   NcdScreenState& st = NcdScreen;
   st.stream = InstrumentStream{};
@@ -233,7 +195,7 @@ void NcdInitialise(plat::Hwnd dialog) {
   OpenInstrumentScreen(st.stream, kNcdAnalyserProfile, dialog);
   // The delay lines whatever the devices answered: RUN relies on them.
   NcdAllocateDelayLines();
-  g_ncdGraph = MakeDrawingWindowOver(dialog, kNcdWindowGraph, "KvNcdWindowGraph", NcdGraphProc, plat::Rgb(158, 194, 216));
+  g_ncdGraph = MakeDrawingWindowOver(dialog, kNcdWindowGraph, "KvNcdWindowGraph", InstrumentPreviewProc, plat::Rgb(158, 194, 216));
   NcdBuildWindowAndGraph();
   plat::SetFocus(plat::GetDlgItem(dialog, kNcdF1));
 }
@@ -283,7 +245,7 @@ void NcdDraw(plat::Dc& dc) {
   if (st.refresh == 1 && !st.stream.memory.IsNull())
     dc.BitBlt(kNcdMemoryRect.left, kNcdMemoryRect.top, kNcdMemoryRect.Width(), kNcdMemoryRect.Height(),
               st.stream.memory, 0, 0, plat::Rop3::SrcCopy);
-  const plat::Font oldFont = dc.SelectFont(NcdSystemFont());
+  const plat::Font oldFont = dc.SelectFont(InstrumentSystemFont());
   dc.SetBkMode(plat::BkMode::Transparent);
   dc.SetTextColour(kNcdStatusColour);
   dc.TextOut(60, 10, NcdPlaybackRuns() ? "Generator ON  " : "Generator OFF ");
@@ -455,18 +417,18 @@ void NcdOn(plat::Hwnd dialog) {
     char text[96];
     std::snprintf(text, sizeof text, "Non-Coherence Analyser, WAVE data size = %d Bytes", int32_t(s.wavDataSize));
     plat::SetWindowText(dialog, text);
-    NcdStatusText(100, 13, "Reading WAV   ");
+    InstrumentStatusText(NcdPlotArea(), 100, 13, "Reading WAV   ");
   } else {
     ReadInstrumentFrequencyEdits(dialog, kNcdEditIds);
-    if (!OpenInstrumentGenerator(s, SpectrumSettings.rateIndex, NcdFill)) return;
-    NcdStatusText(60, 10, "Generator ON  ");
+    if (!OpenInstrumentGenerator(s, SpectrumSettings.rateIndex, FillAnalyserGenerator)) return;
+    InstrumentStatusText(NcdPlotArea(), 60, 10, "Generator ON  ");
   }
   NcdClearDisplayValues();
 }
 
 void NcdOff() {
   StopInstrumentPlayback(NcdScreen.stream);
-  NcdStatusText(60, 10, "Generator OFF ");
+  InstrumentStatusText(NcdPlotArea(), 60, 10, "Generator OFF ");
 }
 
 void NcdPlaybackReturned(plat::WParam wParam, plat::LParam lParam) {

@@ -56,7 +56,6 @@ SpectrumArraysRecord& SpectrumArrays() {
 namespace {
 
 constexpr int32_t kSpectrumGeometryEntry = 37;
-constexpr plat::Colour kSpectrumFaceColour = plat::Rgb(48, 106, 165);
 constexpr plat::Colour kSpectrumStatusColour = plat::Rgb(228, 128, 0);
 constexpr plat::Colour kSpectrumCurveColour = plat::Rgb(255, 228, 0);
 constexpr plat::Colour kSpectrumPeakColour = plat::Rgb(255, 96, 0);
@@ -101,39 +100,12 @@ float SpectrumLambda() {
   return float(SpectrumSettings.warpFactor * 0.001);
 }
 
-plat::Font SpectrumSystemFont() {
-  if (SharedGdiObjects.created) return SharedGdiObjects.FontSystem;
-  return plat::Font{};
-}
-
-void SpectrumFill(std::span<std::byte> buffer, int32_t frames, int32_t rate, int32_t) {
-  const InstrumentGeneratorSettings& g = InstrumentGenerator;
-  FillGeneratorBuffer(buffer, g.frequencies[0], g.frequencies[1], g.frequencies[2], frames, rate);
-}
-
 void SpectrumWarn(plat::Hwnd dialog, const char* text) {
   plat::MessageBox(dialog, text, kFrameMessageTitle, plat::MbIcon::Warning);
 }
 
-// A status text in the status colours on the face, opaque, in the system font.
-void SpectrumStatusText(int32_t x, int32_t y, const char* text) {
-  plat::Dc* dc = plat::GetDc(SpectrumPlot());
-  if (dc == nullptr) return;
-  const plat::Font old = dc->SelectFont(SpectrumSystemFont());
-  dc->SetTextColour(kSpectrumStatusColour);
-  dc->SetBkColour(kSpectrumFaceColour);
-  dc->SetBkMode(plat::BkMode::Opaque);
-  dc->TextOut(x, y, text);
-  dc->SelectFont(old);
-  plat::ReleaseDc(SpectrumPlot(), dc);
-}
-
 void SpectrumSaveFace() {
-  plat::Dc* dc = plat::GetDc(SpectrumPlot());
-  if (dc == nullptr) return;
-  dc->Flush();
-  SpectrumScreen.stream.memory = dc->CopyOut(kSpectrumMemoryRect);
-  plat::ReleaseDc(SpectrumPlot(), dc);
+  SaveInstrumentFace(SpectrumScreen.stream, kSpectrumMemoryRect);
 }
 
 void SpectrumRedrawGrid() {
@@ -178,18 +150,6 @@ void SpectrumShowMarks(plat::Hwnd dialog) {
   plat::CheckDlgButton(dialog, kAnalyserWarped, SpectrumSettings.warped != 0);
   for (const SpectrumKindButton& k : kSpectrumKindButtons)
     plat::CheckDlgButton(dialog, k.id, k.kind == InstrumentGenerator.waveform);
-}
-
-plat::LResult SpectrumPreviewProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
-                                  plat::LParam lParam) {
-  if (message == plat::Msg::Paint) {
-    plat::BeginPaint(window);
-    plat::EndPaint(window);
-    return 0;
-  }
-  plat::LResult passed = 0;
-  if (PassMouseToDialog(window, message, wParam, lParam, &passed)) return passed;
-  return plat::DefWindowProc(window, message, wParam, lParam);
 }
 
 void SpectrumInitialise(plat::Hwnd dialog) {
@@ -237,7 +197,7 @@ void SpectrumInitialise(plat::Hwnd dialog) {
   plat::SetDlgItemText(dialog, kAnalyserCycles, std::to_string(InstrumentGenerator.cycles));
   OpenInstrumentScreen(st.stream, kSpectrumAnalyserProfile, dialog);
   g_spectrumPreview = MakeDrawingWindowOver(dialog, kAnalyserPreview, "KvSpectrumPreview",
-                                            SpectrumPreviewProc, plat::Rgb(158, 194, 216));
+                                            InstrumentPreviewProc, plat::Rgb(158, 194, 216));
   SpectrumRecomputeWindows(dialog);
   plat::SetFocus(plat::GetDlgItem(dialog, kAnalyserF1));
 }
@@ -430,22 +390,22 @@ void SpectrumOn(plat::Hwnd dialog) {
                   int32_t(s.wavDataSize));
     plat::SetWindowText(dialog, text);
     std::snprintf(text, sizeof text, "Sampling Rate = %d", int32_t(s.wavInfo.format.samplesPerSec));
-    SpectrumStatusText(60, 40, text);
+    InstrumentStatusText(SpectrumPlot(), 60, 40, text);
     std::snprintf(text, sizeof text, "Channels = %d", int32_t(s.wavInfo.format.channels));
-    SpectrumStatusText(60, 55, text);
+    InstrumentStatusText(SpectrumPlot(), 60, 55, text);
     std::snprintf(text, sizeof text, "Bit Depth = %d", int32_t(s.wavInfo.format.bitsPerSample));
-    SpectrumStatusText(60, 70, text);
-    SpectrumStatusText(60, 10, "Reading WAV      ");
+    InstrumentStatusText(SpectrumPlot(), 60, 70, text);
+    InstrumentStatusText(SpectrumPlot(), 60, 10, "Reading WAV      ");
     return;
   }
   ReadInstrumentFrequencyEdits(dialog, kSpectrumEditIds);
-  if (OpenInstrumentGenerator(s, SpectrumSettings.rateIndex, SpectrumFill))
-    SpectrumStatusText(60, 10, "Generator ON      ");
+  if (OpenInstrumentGenerator(s, SpectrumSettings.rateIndex, FillAnalyserGenerator))
+    InstrumentStatusText(SpectrumPlot(), 60, 10, "Generator ON      ");
 }
 
 void SpectrumOff() {
   StopInstrumentPlayback(SpectrumScreen.stream);
-  SpectrumStatusText(60, 10, "Generator OFF     ");
+  InstrumentStatusText(SpectrumPlot(), 60, 10, "Generator OFF     ");
 }
 
 void SpectrumPlaybackReturned(plat::WParam wParam, plat::LParam lParam) {
@@ -455,7 +415,7 @@ void SpectrumPlaybackReturned(plat::WParam wParam, plat::LParam lParam) {
   if (Preferences.sampleWidth != 0 && s.wavFile != nullptr && s.wavBlocksPlayed != before) {
     char text[48];
     std::snprintf(text, sizeof text, "WFP = %d, Read = %d  ", s.wavBlocksPlayed, s.wavBlockBytes);
-    SpectrumStatusText(60, 25, text);
+    InstrumentStatusText(SpectrumPlot(), 60, 25, text);
   }
 }
 
@@ -639,7 +599,7 @@ void ShowWarpSettings(plat::Hwnd dialog) {
 
 void ShowSpectrumBuffer(plat::Dc& dc, std::span<const std::byte> data, bool is24In32) {
   SpectrumScreenState& st = SpectrumScreen;
-  const plat::Font oldFont = dc.SelectFont(SpectrumSystemFont());
+  const plat::Font oldFont = dc.SelectFont(InstrumentSystemFont());
   dc.SetBkMode(plat::BkMode::Transparent);
   dc.SetTextColour(kSpectrumStatusColour);
   if (SpectrumSettings.warped != 0) {

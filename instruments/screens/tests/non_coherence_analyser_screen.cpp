@@ -337,6 +337,23 @@ TEST_F(NcdAnalyserTest, RatesTwentyFourBitWavAndFOneAreRefusedOrPaused) {
   ASSERT_TRUE(WaitBuffers(2));
 }
 
+// "Window Type" rebuilds the analysis window (here "Cosine", sin(x / 2)) and "Resolution" the
+// plot's level labels.
+TEST_F(NcdAnalyserTest, WindowAndResolutionListsRebuildWindowAndLabels) {
+  OpenNcd();
+  ASSERT_TRUE(plat::SelectRow(dialog_, kNcdWindowList, 2));
+  EXPECT_EQ(NcdSettings.windowType, 2);
+  for (const int32_t i : {0, 5000, 16384, 30000})
+    EXPECT_NEAR(NcdArrays().window[size_t(i)], std::sin(3.14159265358979 * i / 32768), 1e-6) << i;
+  std::vector<plat::Dc::TracedText> texts;
+  plat::Dc::TraceTexts(&texts);
+  ASSERT_TRUE(plat::SelectRow(dialog_, kNcdResolutionList, 3));
+  plat::Dc::TraceTexts(nullptr);
+  EXPECT_EQ(NcdSettings.resolution, 3);
+  for (const char* label : {"+40  ", "+20  ", "-240  ", "100.000 ", "0.001 ", "[ % ]"})
+    EXPECT_TRUE(HasText(texts, label)) << label;
+}
+
 // The end of a WAV file stops playback and capture.
 TEST_F(NcdAnalyserTest, EndOfAWavFileStopsCaptureToo) {
   OpenNcd();
