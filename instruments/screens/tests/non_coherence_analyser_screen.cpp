@@ -173,6 +173,25 @@ TEST_F(NcdAnalyserTest, IdenticalChannelsAreCoherentAndAnyFirstFrameIs) {
             "NCD = 0.001 %, Norm = 1.000000");
 }
 
+// With the 24-bit preference the capture's 24-in-32 values come to the 16-bit scale by 65,000:
+// white noise at level 30 plays at most 30 x 83,386 x 256, read as 9,852; the channels stay
+// coherent.
+TEST_F(NcdAnalyserTest, TwentyFourBitCaptureReadsOnTheSixteenBitScale) {
+  Preferences.sampleWidth = 1;
+  Dut(1.0, 0, 0.0);
+  OpenNcd();
+  NoiseAndRun();
+  ASSERT_TRUE(WaitBuffers(2));
+  EXPECT_EQ(NcdScreen.stream.captureFormat, 1);
+  EXPECT_LE(NcdScreen.stream.inputPeak1, 9852.0f);
+  EXPECT_GT(NcdScreen.stream.inputPeak1, 9000.0f);
+  EXPECT_EQ(NcdScreen.stream.inputPeak2, NcdScreen.stream.inputPeak1);
+  EXPECT_NEAR(NcdArrays().ncd, 0.001, 1e-5);
+  Press(kNcdStop);
+  Press(kNcdOff);
+  Preferences.sampleWidth = 0;
+}
+
 // gain 0.5 and white Gaussian noise sn: after 200 frames NCD = 100 sqrt(sn^2 / (g^2 sx^2 + sn^2)).
 TEST_F(NcdAnalyserTest, NoisyDeviceReadsTheClosedFormOfItsSignalToNoiseRatio) {
   OpenNcd();
