@@ -10,6 +10,7 @@
 #include "instruments/signal/thd_plot_geometry.h"
 #include "measurement/processing/volterra_model.h"
 #include "numerics/frequency_ranges.h"
+#include "platform/audio.h"
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -19,6 +20,7 @@ namespace kv {
 std::array<float, kThdAxisPoints> ThdGrid{};
 int32_t ThdAxisPointsPerOctave = 75;
 plat::Image ThdDistortionImage;
+plat::Image ThdVoltageImage;
 
 namespace {
 
@@ -103,6 +105,102 @@ plat::Pen ThdRowPen(const float* row) {
   const int32_t style = int32_t(row[755]);
   pen.style = style == 2 ? plat::PenStyle::Dot : (style == 3 ? plat::PenStyle::Dash : plat::PenStyle::Solid);
   return pen;
+}
+
+int32_t DrawInputVoltagePlot(plat::Hwnd window, int32_t full) {
+  if (!plat::IsWindow(window) || AnalyserCurves == nullptr) return 0;
+  if (full == 1) {
+    plat::InvalidateWindow(window, true);
+    plat::UpdateWindow(window);
+  }
+  plat::Dc* dc = plat::GetDc(window);
+  if (dc == nullptr) return 0;
+  const plat::Font oldFont = dc->SelectFont(InstrumentArialFont());
+  const plat::Pen oldPen = dc->SelectPen(plat::SolidPen(1, kThdBlack));
+  const plat::Brush oldBrush = dc->SelectBrush(InstrumentYellowBrush());
+  if (full == 1) {
+    dc->FillRect(plat::GetClientRect(window), plat::SolidBrush(kThdFace));
+    for (int32_t r = 1; r <= 17; ++r)
+      for (int32_t x = 0; x <= 748; x += 2) dc->SetPixel(x, 11 * r, kThdDot);
+    dc->SelectPen(plat::SolidPen(1, plat::Rgb(192, 0, 0)));
+    for (const int32_t y : {55, 143}) {
+      dc->MoveTo(0, y);
+      dc->LineTo(750, y);
+    }
+    for (int32_t c = 1; c <= 37; ++c)
+      for (int32_t y = 1; y <= 197; y += 2) dc->SetPixel(20 * c, y, kThdDot);
+    dc->SelectPen(plat::SolidPen(1, kThdBlack));
+    dc->Rectangle(280, 1, 400, 15);
+    dc->SetBkMode(plat::BkMode::Transparent);
+    dc->SetTextColour(kThdBlack);
+    dc->TextOut(290, 2, "Input Voltage vs. Time");
+    dc->Flush();
+    ThdVoltageImage = dc->CopyOut(plat::Rect{0, 0, kThdPlotWidth, kThdVoltageRows});
+    // The level labels left of the plot, on the dialog's surface.
+    const plat::Hwnd parent = plat::GetParent(window);
+    plat::Dc* pdc = parent != nullptr ? plat::GetDc(parent) : nullptr;
+    if (pdc != nullptr) {
+      const plat::Rect at = plat::GetWindowRect(window);
+      const plat::Font old = pdc->SelectFont(InstrumentArialFont());
+      pdc->SetBkMode(plat::BkMode::Transparent);
+      pdc->SetTextColour(kThdBlack);
+      char text[16];
+      for (int32_t r = 0; r <= 8; ++r) {
+        std::snprintf(text, sizeof text, "%.0f", 100.0 - 20.0 * r);
+        text[4] = '\0';
+        pdc->TextOut(at.left - 15, at.top + 11 * r - 5, text);
+      }
+      pdc->TextOut(at.left - 33, at.top + 50, "In1");
+      for (int32_t r = 0; r <= 9; ++r) {
+        std::snprintf(text, sizeof text, "%.0f", 80.0 - 20.0 * r);
+        text[4] = '\0';
+        pdc->TextOut(at.left - 18, at.top + 11 * r + 92, text);
+      }
+      pdc->TextOut(at.left - 33, at.top + 137, "In2");
+      pdc->SelectFont(old);
+      plat::ReleaseDc(parent, pdc);
+    }
+  }
+  static std::array<plat::Point, kThdAxisPoints> points;
+  const struct {
+    const float* row;
+    int32_t base;
+    plat::Colour colour;
+  } traces[2] = {{AnalyserCurves[20], 55, plat::Rgb(0, 196, 255)}, {AnalyserCurves[21], 143, plat::Rgb(255, 228, 0)}};
+  for (const auto& t : traces) {
+    for (int32_t i = 0; i < kThdAxisPoints; ++i)
+      points[size_t(i)] = {i, int32_t(std::clamp(double(t.base) - double(t.row[i]), 0.0, 198.0))};
+    dc->SelectPen(plat::SolidPen(1, t.colour));
+    dc->Polyline(points.data(), kThdAxisPoints);
+  }
+  dc->SetBkMode(plat::BkMode::Opaque);
+  dc->SelectBrush(oldBrush);
+  dc->SelectPen(oldPen);
+  dc->SelectFont(oldFont);
+  plat::ReleaseDc(window, dc);
+  return 0;
+}
+
+int32_t DrawThdVoltageLabels(plat::Hwnd window, int32_t) {
+  if (!plat::IsWindow(window)) return 0;
+  plat::InvalidateWindow(window, true);
+  plat::UpdateWindow(window);
+  plat::Dc* dc = plat::GetDc(window);
+  if (dc == nullptr) return 0;
+  const plat::Font old = dc->SelectFont(InstrumentArialFont());
+  dc->SetBkMode(plat::BkMode::Transparent);
+  dc->SetTextColour(kThdBlack);
+  const double s = ThdSettings.f1 < 100.0f ? 10.0 : 1.0;
+  const double rate = plat::SampleRateOfIndex(SpectrumSettings.rateIndex);
+  for (int32_t x = 0; x <= 720; x += 40) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", x * s * 1000.0 / rate);
+    dc->TextOut(x + 1, 2, text);
+  }
+  dc->TextOut(755, 2, "ms");
+  dc->SelectFont(old);
+  plat::ReleaseDc(window, dc);
+  return 0;
 }
 
 int32_t DrawThdPlotDbLabels(plat::Hwnd window, int32_t) {

@@ -34,6 +34,18 @@ int32_t DrawThdPlotDbLabels(plat::Hwnd window, int32_t unused);
 // the background in ThdDistortionImage). Returns 0.
 int32_t DrawThdImdPlot(plat::Hwnd window, int32_t full);
 
+// The voltage plot's off-screen copy of its background (751 x 200).
+extern plat::Image ThdVoltageImage;
+constexpr int32_t kThdVoltageRows = 200;
+
+// The input-voltage plot: `full` 1 paints background, grid, baselines and title (kept in
+// ThdVoltageImage) and the level labels left of it on the parent dialog; always the two traces
+// of rows 20 and 21 of the auxiliary rows. Returns 0.
+int32_t DrawInputVoltagePlot(plat::Hwnd window, int32_t full);
+// The time labels under the voltage plot: "%.2f" ms of every 40th trace pixel (every tenth frame
+// below 100 Hz) and "ms". Returns 0.
+int32_t DrawThdVoltageLabels(plat::Hwnd window, int32_t unused);
+
 // A row's pen from its words 751..755: colour, width, style (0 or 1 solid, 2 dotted, 3 dashed).
 plat::Pen ThdRowPen(const float* row);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
@@ -26,12 +27,14 @@
 namespace kv {
 namespace {
 
-constexpr int32_t kThdTestPlot = 100, kThdTestStrip = 101;
+constexpr int32_t kThdTestPlot = 100, kThdTestStrip = 101, kThdTestVoltage = 102, kThdTestTime = 103;
 constexpr auto kThdTestControls = std::to_array<plat::ControlDef>({
     {plat::ControlKind::Static, kThdTestPlot, "", 20, 0, 534, 234},
     {plat::ControlKind::Static, kThdTestStrip, "", 0, 0, 18, 234},
+    {plat::ControlKind::Static, kThdTestVoltage, "", 30, 240, 501, 123},
+    {plat::ControlKind::Static, kThdTestTime, "", 30, 364, 530, 10},
 });
-const plat::DialogTemplate kThdTestTemplate{"ThdPlotTest", "THD plots", 0, 0, 560, 240, "", 8, plat::kDlgSysMenu,
+const plat::DialogTemplate kThdTestTemplate{"ThdPlotTest", "THD plots", 0, 0, 560, 380, "", 8, plat::kDlgSysMenu,
                                             kThdTestControls};
 
 plat::Hwnd g_thdTestPlot = nullptr;
@@ -56,6 +59,8 @@ class ThdPlotsTest : public testing::StartedProgram {
     plat::ShowWindow(dialog_, plat::kShowNormal);
     plot_ = MakeDrawingWindowOver(dialog_, kThdTestPlot, "KvThdTestPlot", InstrumentPreviewProc, plat::Rgb(48, 106, 165));
     g_thdTestPlot = plot_;
+    voltage_ = MakeDrawingWindowOver(dialog_, kThdTestVoltage, "KvThdTestVoltage", InstrumentPreviewProc, plat::Rgb(48, 106, 165));
+    time_ = MakeDrawingWindowOver(dialog_, kThdTestTime, "KvThdTestTime", InstrumentPreviewProc, plat::Rgb(240, 240, 240));
     strip_ = MakeDrawingWindowOver(dialog_, kThdTestStrip, "KvThdTestStrip", InstrumentPreviewProc, plat::Rgb(240, 240, 240));
     BuildThdAxis();
     for (int32_t r = 0; r < 13; ++r) std::fill_n(ThdImdCurves[r], 756, 0.0f);
@@ -77,10 +82,11 @@ class ThdPlotsTest : public testing::StartedProgram {
     row[754] = 1.0f;
     row[755] = 1.0f;
   }
-  plat::Colour Pixel(int32_t x, int32_t y) const {
-    plat::Dc* dc = plat::GetDc(plot_);
+  plat::Colour Pixel(int32_t x, int32_t y, plat::Hwnd w = nullptr) const {
+    if (w == nullptr) w = plot_;
+    plat::Dc* dc = plat::GetDc(w);
     const plat::Colour c = dc->GetPixel(x, y);
-    plat::ReleaseDc(plot_, dc);
+    plat::ReleaseDc(w, dc);
     return c;
   }
   std::vector<std::string> PaintTexts(plat::Hwnd w, int32_t full) const {
@@ -88,6 +94,8 @@ class ThdPlotsTest : public testing::StartedProgram {
     plat::Dc::TraceTexts(&texts);
     if (w == strip_)
       DrawThdPlotDbLabels(w, 0);
+    else if (w == time_)
+      DrawThdVoltageLabels(w, 0);
     else
       DrawThdImdPlot(w, full);
     plat::Dc::TraceTexts(nullptr);
@@ -99,7 +107,7 @@ class ThdPlotsTest : public testing::StartedProgram {
     return std::find(texts.begin(), texts.end(), t) != texts.end();
   }
 
-  plat::Hwnd dialog_ = nullptr, plot_ = nullptr, strip_ = nullptr;
+  plat::Hwnd dialog_ = nullptr, plot_ = nullptr, strip_ = nullptr, voltage_ = nullptr, time_ = nullptr;
 };
 
 // Default scale "90" / "5": a level row at -20 dB runs along y = 200, where the dB strip's label
@@ -161,6 +169,30 @@ TEST_F(ThdPlotsTest, ImdTextsUseTheFreeRunF2) {
                         "F2-F1 -670.0Hz = -110.0 dB", "F2+F1 1330.0Hz = -110.0 dB"})
     EXPECT_TRUE(Has(texts, t)) << t;
   EXPECT_TRUE(Has(texts, "IMD=0.00 %, F1=1000.0 Hz  "));
+}
+
+// The traces of rows 20 and 21 about their baselines 55 and 143; the time labels in ms of every
+// 40th trace pixel, ten frames a pixel below 100 Hz.
+TEST_F(ThdPlotsTest, VoltageTracesAndTimeLabels) {
+  std::fill_n(AnalyserCurves[20], 750, 20.0f);
+  std::fill_n(AnalyserCurves[21], 750, -30.0f);
+  std::vector<plat::Dc::TracedText> texts;
+  plat::Dc::TraceTexts(&texts);
+  DrawInputVoltagePlot(voltage_, 1);
+  plat::Dc::TraceTexts(nullptr);
+  EXPECT_EQ(Pixel(100, 35, voltage_), plat::Rgb(0, 196, 255));
+  EXPECT_EQ(Pixel(100, 173, voltage_), plat::Rgb(255, 228, 0));
+  EXPECT_EQ(Pixel(101, 55, voltage_), plat::Rgb(192, 0, 0));  // input 1's baseline
+  std::vector<std::string> all;
+  for (const auto& t : texts) all.push_back(t.text);
+  for (const char* t : {"Input Voltage vs. Time", "100", "In1", "80", "-100", "In2"}) EXPECT_TRUE(Has(all, t)) << t;
+  for (const auto& [f1, label] : std::vector<std::pair<float, const char*>>{{1000.0f, "0.83"}, {50.0f, "8.33"}}) {
+    ThdSettings.f1 = f1;
+    const std::vector<std::string> times = PaintTexts(time_, 0);
+    ASSERT_EQ(times.size(), 20u);
+    EXPECT_EQ(times[1], label);
+    EXPECT_EQ(times.back(), "ms");
+  }
 }
 
 }  // namespace
