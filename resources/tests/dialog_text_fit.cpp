@@ -49,6 +49,7 @@
 #include "resources/dialog_oscilloscope.h"
 #include "resources/dialog_non_coherence.h"
 #include "resources/dialog_spectrum_analyser.h"
+#include "resources/dialog_thd_analog.h"
 #include "resources/dialog_thd.h"
 #include "resources/dialog_vertical_resolution.h"
 
@@ -256,6 +257,12 @@ std::vector<NamedTemplate> AllTemplates() {
         {kNcdDelay, "341.3333"},
         {kNcdTo, "98686.9"},
         {kNcdStatus, "Underruns: 9999, Overruns: 9999"}}},
+      {"THD_Analog_Dialog",
+       &ThdAnalogTemplate(),
+       {{kThdFrom, "98686.9"},
+        {kThdF2Free, "20000.0"},
+        {kThdVolume1Label, "Volume = 100"},
+        {kThdMasterLabel, "Master Volume = 100"}}},
   };
   for (int32_t p = 0; p < kTabPageCount; ++p) {
     const plat::DialogTemplate& page = TabPageTemplate(TabPageId(p));
