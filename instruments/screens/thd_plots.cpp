@@ -92,6 +92,22 @@ struct ThdComponentText {
   double hz;
 };
 
+// A label strip repainted: its face, then `draw` in the label font, black on transparent.
+template <class Draw>
+void ThdLabels(plat::Hwnd window, Draw draw) {
+  if (!plat::IsWindow(window)) return;
+  plat::InvalidateWindow(window, true);
+  plat::UpdateWindow(window);
+  plat::Dc* dc = plat::GetDc(window);
+  if (dc == nullptr) return;
+  const plat::Font old = dc->SelectFont(InstrumentArialFont());
+  dc->SetBkMode(plat::BkMode::Transparent);
+  dc->SetTextColour(kThdBlack);
+  draw(dc);
+  dc->SelectFont(old);
+  plat::ReleaseDc(window, dc);
+}
+
 }  // namespace
 
 void BuildThdAxis() {
@@ -182,45 +198,29 @@ int32_t DrawInputVoltagePlot(plat::Hwnd window, int32_t full) {
 }
 
 int32_t DrawThdVoltageLabels(plat::Hwnd window, int32_t) {
-  if (!plat::IsWindow(window)) return 0;
-  plat::InvalidateWindow(window, true);
-  plat::UpdateWindow(window);
-  plat::Dc* dc = plat::GetDc(window);
-  if (dc == nullptr) return 0;
-  const plat::Font old = dc->SelectFont(InstrumentArialFont());
-  dc->SetBkMode(plat::BkMode::Transparent);
-  dc->SetTextColour(kThdBlack);
-  const double s = ThdSettings.f1 < 100.0f ? 10.0 : 1.0;
-  const double rate = plat::SampleRateOfIndex(SpectrumSettings.rateIndex);
-  for (int32_t x = 0; x <= 720; x += 40) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.2f", x * s * 1000.0 / rate);
-    dc->TextOut(x + 1, 2, text);
-  }
-  dc->TextOut(755, 2, "ms");
-  dc->SelectFont(old);
-  plat::ReleaseDc(window, dc);
+  ThdLabels(window, [](plat::Dc* dc) {
+    const double s = ThdSettings.f1 < 100.0f ? 10.0 : 1.0;
+    const double rate = plat::SampleRateOfIndex(SpectrumSettings.rateIndex);
+    for (int32_t x = 0; x <= 720; x += 40) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%.2f", x * s * 1000.0 / rate);
+      dc->TextOut(x + 1, 2, text);
+    }
+    dc->TextOut(755, 2, "ms");
+  });
   return 0;
 }
 
 int32_t DrawThdPlotDbLabels(plat::Hwnd window, int32_t) {
-  if (!plat::IsWindow(window)) return 0;
-  plat::InvalidateWindow(window, true);
-  plat::UpdateWindow(window);
-  plat::Dc* dc = plat::GetDc(window);
-  if (dc == nullptr) return 0;
-  const plat::Font old = dc->SelectFont(InstrumentArialFont());
-  dc->SetBkMode(plat::BkMode::Transparent);
-  dc->SetTextColour(kThdBlack);
-  const double reference = ScaleNumber(kScaleSplCentre), step = ScaleNumber(kScaleSplResolution);
-  for (int32_t r = 0; r <= 14; ++r) {
-    char text[16];
-    ThdDbLabel(r, reference, step, text, sizeof text);
-    dc->TextOut(3, 25 * r + 3, text);
-  }
-  dc->TextOut(3, 363, "dB");
-  dc->SelectFont(old);
-  plat::ReleaseDc(window, dc);
+  ThdLabels(window, [](plat::Dc* dc) {
+    const double reference = ScaleNumber(kScaleSplCentre), step = ScaleNumber(kScaleSplResolution);
+    for (int32_t r = 0; r <= 14; ++r) {
+      char text[16];
+      ThdDbLabel(r, reference, step, text, sizeof text);
+      dc->TextOut(3, 25 * r + 3, text);
+    }
+    dc->TextOut(3, 363, "dB");
+  });
   return 0;
 }
 
