@@ -162,5 +162,44 @@ TEST_F(ThdAnalyserTest, EndToEndThdSweepOfTheHarmonicsDevice) {
   EXPECT_LT(worst, 0.05);
 }
 
+// IMD, F2 free at 1,300 Hz, through y = x + a2 x^2 + a3 x^3 on both channels: F2 - F1 and F2 + F1
+// at a2 A1 A2, 2F1 - F2 at 0.75 a3 A1^2 A2, 2F2 - F1 at 0.75 a3 A1 A2^2; 3F2 - 2F1, 3F1 - 2F2 and
+// 2F2 - 2F1 far below them.
+TEST_F(ThdAnalyserTest, ImdOfThePolynomialDeviceReadsTheClosedForms) {
+  Device("harmonics:stereo");
+  OpenThd();
+  ThdSettings.master = 50;
+  ThdSettings.volume[0] = 50;
+  ThdSettings.volume[1] = 50;
+  Type(kThdF2Free, "1300.0");
+  Press(kThdImd);
+  ASSERT_EQ(ThdSettings.imdMode, 1);
+  Run("1000", "2000", false);
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return ThdScreen.blocksAnalysed > 0; }, 60000));
+  // The analysed block from the third on carries the tones the run started with.
+  const uint64_t first = ThdScreen.blocksAnalysed;
+  ASSERT_TRUE(plat::uitest::PumpUntil([&] { return ThdScreen.blocksAnalysed >= first + 3; }, 60000));
+  Press(kThdStop);
+  const int32_t k = SweepStartIndex;
+  const double a1 = 50.0 * 4 * 50 / 32768, a2 = a1, q2 = 0.05, q3 = 0.03;
+  // A component of amplitude c (full scale) in both channels: 20 log10(c x 32,768 x 0.42 x 32,768) - 152.
+  const auto level = [](double c) { return 20 * std::log10(c * 32768 * 0.42 * 32768) - 152; };
+  struct Case {
+    int32_t row;
+    double amplitude;
+  };
+  double worst = 0;
+  for (const Case& c : std::vector<Case>{{3, 0.75 * q3 * a1 * a1 * a2},
+                                         {4, 0.75 * q3 * a1 * a2 * a2},
+                                         {8, q2 * a1 * a2},
+                                         {9, q2 * a1 * a2}}) {
+    const double deviation = ThdImdCurves[c.row][k] - level(c.amplitude);
+    EXPECT_NEAR(deviation, 0.0, 0.5) << c.row;
+    worst = std::max(worst, std::fabs(deviation));
+  }
+  for (const int32_t row : {5, 6, 7}) EXPECT_LT(ThdImdCurves[row][k], level(0.75 * q3 * a1 * a1 * a2) - 30) << row;
+  std::printf("IMD products against the closed forms: largest deviation %.3f dB\n", worst);
+}
+
 }  // namespace
 }  // namespace kv
