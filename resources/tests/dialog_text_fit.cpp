@@ -47,7 +47,9 @@
 #include "resources/dialog_tab_containers.h"
 #include "resources/dialog_tab_pages.h"
 #include "resources/dialog_oscilloscope.h"
+#include "resources/dialog_non_coherence.h"
 #include "resources/dialog_spectrum_analyser.h"
+#include "resources/dialog_thd_analog.h"
 #include "resources/dialog_thd.h"
 #include "resources/dialog_transfer_function.h"
 #include "resources/dialog_vertical_resolution.h"
@@ -267,6 +269,20 @@ std::vector<NamedTemplate> AllTemplates() {
         {kAnalyserLevel1Label, "Output = 100"},
         {kAnalyserWarpLabel, "Warp F. = 0.999, W = 16384"},
         {kAnalyserStatus, "Underruns: 9999, Overruns: 9999"}}},
+      {"NonCoherenceAnalyser",
+       &NonCoherenceAnalyserTemplate(),
+       {{kNcdF1, "1234567890"},
+        {kNcdLevel1Label, "Output = 100"},
+        {kNcdSigAdjLabel, "Sig Adj=2.0000"},
+        {kNcdDelay, "341.3333"},
+        {kNcdTo, "98686.9"},
+        {kNcdStatus, "Underruns: 9999, Overruns: 9999"}}},
+      {"THD_Analog_Dialog",
+       &ThdAnalogTemplate(),
+       {{kThdFrom, "98686.9"},
+        {kThdF2Free, "20000.0"},
+        {kThdVolume1Label, "Volume = 100"},
+        {kThdMasterLabel, "Master Volume = 100"}}},
   };
   for (int32_t p = 0; p < kTabPageCount; ++p) {
     const plat::DialogTemplate& page = TabPageTemplate(TabPageId(p));
