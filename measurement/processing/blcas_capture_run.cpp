@@ -21,6 +21,7 @@ struct BlCasRun {
   uint32_t rate = 48000;
   int32_t skip = 0;
   WaveRunProblems problems;
+  size_t recorded = 0;
 };
 BlCasRun g_blCasRun;
 
@@ -52,6 +53,7 @@ bool StartBlCasCapture(const BlCasRunView& view, float frequency) {
   r.rate = settings.rate;
   r.skip = settings.skipTransitions;
   r.problems = WaveRunProblems{};
+  r.recorded = 0;
   const uint32_t bytes = uint32_t(kBlCasBufferFrames) * (r.format24 ? 8u : 4u);
   // The 16-bit tone fills the first half; the second plays silence.
   std::memset(r.play.get(), 0, kBlCasRunBufferBytes);
@@ -79,6 +81,7 @@ void OnBlCasCaptureDone(const BlCasRunView& view, plat::LParam header) {
     return;
   r.captureOut = false;
   const size_t recorded = std::min<size_t>(s.inputHeader1.bytesRecorded, kBlCasRunBufferBytes);
+  r.recorded = recorded;
   CollectWaveRunProblems(r.problems);
   CloseWaveRunInput();
   if (r.problems.underruns != 0 || r.problems.overruns != 0) {
@@ -115,5 +118,10 @@ void AbandonBlCasCapture() {
 }
 
 bool BlCasCaptureUnderWay() { return g_blCasRun.captureOut || g_blCasRun.playOut; }
+
+std::span<const uint8_t> LastBlCasCapture() {
+  if (!g_blCasRun.capture) return {};
+  return {g_blCasRun.capture.get(), g_blCasRun.recorded};
+}
 
 }  // namespace kv

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "measurement/processing/blcas_model.h"
 #include "platform/window.h"
@@ -38,5 +39,7 @@ void OnBlCasStreamProblem();
 void AbandonBlCasCapture();
 // True from a successful start until both completions came.
 bool BlCasCaptureUnderWay();
+// The bytes the last capture returned (none before the first).
+std::span<const uint8_t> LastBlCasCapture();
 
 }  // namespace kv

@@ -18,7 +18,7 @@
 
 #include "measurement/processing/blcas_fit.h"
 #include "measurement/processing/mls_cycle.h"
-#include "measurement/processing/tests/blcas_fixture.h"
+#include "measurement/processing/tests/blcas_capture_fixture.h"
 #include "platform/file_io.h"
 #include "store/global_store.h"
 #include "store/optimizer_state.h"
@@ -27,7 +27,7 @@ namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::BlCasTest;
+using testing::BlCasCaptureTest;
 
 // A capture of 65,536 frames: channel 1 a1 sin(theta), channel 2 a2 sin(theta), theta =
 // 2 pi f k / rate + phase, rounded to the format (24 bits in 32-bit words scaled so that the
@@ -52,59 +52,6 @@ std::vector<uint8_t> SineCapture(double f, double phase, uint32_t rate, bool for
   }
   return bytes;
 }
-
-class BlCasCaptureTest : public BlCasTest {
- protected:
-  void SetUp() override {
-    BlCasTest::SetUp();
-    if (OptimizerStateVectors[0] == nullptr) ASSERT_EQ(AllocateOptimizerBuffers(), 0);
-    char tmpl[] = "/tmp/kv_blcas_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", dir_.c_str());
-    std::fill_n(BlCasMeasuredExcursion(), kBlCasRecordLength, -7.0f);
-    BlcCaptureImage.fill(-5.0f);
-    sink.fitStatus = [this](int32_t full, int32_t type) { paints.push_back(full * 10 + type); };
-    plat::WindowClass wc;
-    wc.name = "BlCasCaptureTestScreen";
-    wc.proc = plat::DefWindowProc;
-    plat::RegisterClass(wc);
-    screen_ = plat::CreateWindow("BlCasCaptureTestScreen", "BL/Cas", 0, 0, 0, 100, 100, nullptr);
-  }
-  void TearDown() override {
-    plat::SetFileFailureForTest(plat::FileStep::None);
-    plat::DestroyWindow(screen_);
-    fs::remove_all(dir_);
-    BlCasToneFrequency = nullptr;
-    BlCasTest::TearDown();
-  }
-
-  std::string PathOf(const char* name) const { return dir_ + "/" + name; }
-  std::vector<uint8_t> FileBytes(const char* name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-  }
-  void PutFile(const char* name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
-  void PutRecord(const char* name, const BlCasRecord& r) const {
-    std::vector<uint8_t> bytes(kBlcFileBytes);
-    EncodeBlcFile(r, bytes.data());
-    PutFile(name, bytes);
-  }
-  bool NothingStored() const {
-    for (int32_t k = 0; k < kBlCasRecordLength; ++k)
-      if (BlCasMeasuredExcursion()[k] != -7.0f || BlcCaptureImage[size_t(k)] != -5.0f) return false;
-    return BlCasCurves[kBlCasCaptureSlot][kBlCasRecordLength] == 0.0f &&
-           plat::GetWindowText(screen_) == "BL/Cas" && !fs::exists(PathOf(kBlCasLowTestFile)) &&
-           !fs::exists(PathOf(kBlCasHighTestFile));
-  }
-
-  std::string dir_;
-  plat::Hwnd screen_ = nullptr;
-  std::vector<int32_t> paints;
-};
 
 // The rising crossings of the decimated sine sin(w j + p), w = 2 pi f / 8000, lie at
 // j = (2 pi n - p) / w; a crossing between m and m + 1 counts at m and at m + 1 (the search
