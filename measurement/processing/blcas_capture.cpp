@@ -225,8 +225,9 @@ bool ReadBlcReference(const char* name, const BlCasSink& sink) {
 
 BlCasRecord SmoothBlCasRecord(const BlCasRecord& image) {
   BlCasRecord s{};
+  // Summed in double: three values near the float range's end must not sum to infinity.
   for (size_t i = 1; i + 1 < image.size(); ++i)
-    s[i] = (image[i - 1] + image[i] + image[i + 1]) * (1.0f / 3.0f);
+    s[i] = float((double(image[i - 1]) + image[i] + image[i + 1]) / 3.0);
   s.front() = s[1];
   s.back() = s[s.size() - 2];
   return s;
