@@ -4,6 +4,7 @@
 // each sample takes two substeps) and reports the share as a counter.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -20,17 +21,21 @@ void BM_VirtualDriverBlock(benchmark::State& state) {
   std::vector<double> tone(period);
   for (size_t n = 0; n < period; ++n) tone[n] = 0.5 * std::sin(2.0 * M_PI * double(n) / period);
   size_t at = 0;
+  double seconds = 0.0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     double sum = 0.0;
     for (int n = 0; n < kBlock; ++n) {
       sum += model.Next(tone[at]);
       if (++at == period) at = 0;
     }
     benchmark::DoNotOptimize(sum);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.counters["block_share"] = benchmark::Counter(
-      double(kBlock) / rate, benchmark::Counter::kIsIterationInvariantRate |
-                                 benchmark::Counter::kInvert);
+  // The share of the block's duration (256 / rate seconds) one block's driver takes, in %.
+  const double block = double(kBlock) / rate;
+  state.counters["block_share_pct"] =
+      state.iterations() > 0 ? 100.0 * seconds / (double(state.iterations()) * block) : 0.0;
   state.counters["substeps"] = plat::VirtualDriverSubsteps(plat::NonlinearPresetDriver(), rate);
 }
 BENCHMARK(BM_VirtualDriverBlock)->Arg(96000)->Arg(48000)->Unit(benchmark::kMicrosecond);

@@ -349,13 +349,7 @@ TEST_F(BlCasCaptureTest, SystemGainMatchesTheModelsLinearRecordToTheLowRecord) {
   }
   // The model's record against the test's own linear free-air integration, 2.5 V at 40 Hz:
   // 17.5 times the velocity, peaks alike.
-  testing::ReferenceModel m;
-  m.re = driver.re;
-  m.le = driver.leMh * 0.001;
-  m.bl = driver.Bl();
-  m.mms = driver.qes * m.bl * m.bl / (6.284 * driver.fs * driver.re);
-  m.cas0 = driver.C0(344.0);
-  m.rms = 1.0 / (driver.qms * 6.284 * driver.fs * m.cas0);
+  testing::ReferenceModel m = testing::FitFreeAirReference(driver);
   m.withBl = m.withCas = false;
   m.vin = 2.5;
   m.f = 40.0;

@@ -14,13 +14,37 @@
 #include <vector>
 
 #include "measurement/processing/blcas_capture.h"
+#include "measurement/processing/blcas_capture_run.h"
 #include "measurement/processing/blcas_fit.h"
 #include "measurement/processing/tests/blcas_fixture.h"
+#include "platform/audio.h"
 #include "platform/file_io.h"
 #include "store/global_store.h"
 #include "store/optimizer_state.h"
 
 namespace kv::testing {
+
+// A screen that hands the sound card's messages of a "Start" to the capture's handlers, with
+// the view the test set; the stream problems it saw are counted.
+inline BlCasRunView* g_blCasRunView = nullptr;
+inline int g_blCasProblemReports = 0;
+
+inline plat::LResult BlCasRunScreenProc(plat::Hwnd w, plat::Message m, plat::WParam wp, plat::LParam lp) {
+  switch (m) {
+    case plat::Msg::WaveInData:
+      if (g_blCasRunView != nullptr) OnBlCasCaptureDone(*g_blCasRunView, lp);
+      return 0;
+    case plat::Msg::WaveOutDone:
+      OnBlCasPlayDone(lp);
+      return 0;
+    case plat::kMsgWaveProblem:
+      ++g_blCasProblemReports;
+      OnBlCasStreamProblem();
+      return 0;
+    default:
+      return plat::DefWindowProc(w, m, wp, lp);
+  }
+}
 
 class BlCasCaptureTest : public BlCasTest {
  public:

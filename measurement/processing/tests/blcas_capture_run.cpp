@@ -26,26 +26,6 @@
 namespace kv {
 namespace {
 
-BlCasRunView* g_blCasRunView = nullptr;
-int g_blCasProblemReports = 0;
-
-plat::LResult BlCasRunScreenProc(plat::Hwnd w, plat::Message m, plat::WParam wp, plat::LParam lp) {
-  switch (m) {
-    case plat::Msg::WaveInData:
-      if (g_blCasRunView != nullptr) OnBlCasCaptureDone(*g_blCasRunView, lp);
-      return 0;
-    case plat::Msg::WaveOutDone:
-      OnBlCasPlayDone(lp);
-      return 0;
-    case plat::kMsgWaveProblem:
-      ++g_blCasProblemReports;
-      OnBlCasStreamProblem();
-      return 0;
-    default:
-      return plat::DefWindowProc(w, m, wp, lp);
-  }
-}
-
 // The test's driver: the linear free-air driver that the driver record's texts describe (as
 // the fit's model reads them), driven by the played value times `voltsPerFullScale` held over
 // each device sample, integrated by classic Runge-Kutta at eight steps per sample; it
@@ -102,12 +82,12 @@ class BlCasCaptureRunTest : public testing::BlCasCaptureTest {
  protected:
   void SetUp() override {
     screenClass_ = "BlCasCaptureRunScreen";
-    screenProc_ = BlCasRunScreenProc;
+    screenProc_ = testing::BlCasRunScreenProc;
     BlCasCaptureTest::SetUp();
     view_.screen = screen_;
     view_.sink = sink;
-    g_blCasRunView = &view_;
-    g_blCasProblemReports = 0;
+    testing::g_blCasRunView = &view_;
+    testing::g_blCasProblemReports = 0;
     Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
     Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
     Preferences.sampleWidth = 0;
@@ -121,18 +101,19 @@ class BlCasCaptureRunTest : public testing::BlCasCaptureTest {
     dut_.leftChannel = plat::VirtualLeftChannel::Silent;
     plat::SetVirtualDutSettings(dut_);
     // The driver the record's texts describe, as the fit's model reads them.
-    model_.re = driver.re;
-    model_.le = driver.leMh * 0.001;
-    model_.bl = driver.Bl();
-    model_.mms = driver.qes * model_.bl * model_.bl / (6.284 * driver.fs * driver.re);
-    model_.c0 = driver.C0(344.0);
-    model_.rms = 1.0 / (driver.qms * 6.284 * driver.fs * model_.c0);
+    const testing::ReferenceModel m = testing::FitFreeAirReference(driver);
+    model_.re = m.re;
+    model_.le = m.le;
+    model_.bl = m.bl;
+    model_.mms = m.mms;
+    model_.c0 = m.cas0;
+    model_.rms = m.rms;
     BlCasToneFrequency = [] { return 40.0; };
   }
   void TearDown() override {
     AbandonBlCasCapture();
     plat::PumpMessages();
-    g_blCasRunView = nullptr;
+    testing::g_blCasRunView = nullptr;
     plat::SetVirtualDutProcessor({});
     plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
     BlCasCaptureTest::TearDown();

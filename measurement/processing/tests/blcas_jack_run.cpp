@@ -25,31 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-BlCasRunView* g_blCasJackView = nullptr;
-int g_blCasJackProblems = 0;
-
-plat::LResult BlCasJackScreenProc(plat::Hwnd w, plat::Message m, plat::WParam wp, plat::LParam lp) {
-  switch (m) {
-    case plat::Msg::WaveInData:
-      if (g_blCasJackView != nullptr) OnBlCasCaptureDone(*g_blCasJackView, lp);
-      return 0;
-    case plat::Msg::WaveOutDone:
-      OnBlCasPlayDone(lp);
-      return 0;
-    case plat::kMsgWaveProblem:
-      ++g_blCasJackProblems;
-      OnBlCasStreamProblem();
-      return 0;
-    default:
-      return plat::DefWindowProc(w, m, wp, lp);
-  }
-}
-
 class BlCasJackRun : public testing::BlCasCaptureTest {
  protected:
   void SetUp() override {
     screenClass_ = "BlCasJackRunScreen";
-    screenProc_ = BlCasJackScreenProc;
+    screenProc_ = testing::BlCasRunScreenProc;
     BlCasCaptureTest::SetUp();
     home_ = fs::temp_directory_path() / ("kv_blcas_jack_" + std::to_string(::getpid()));
     fs::create_directories(home_);
@@ -57,7 +37,7 @@ class BlCasJackRun : public testing::BlCasCaptureTest {
     server_ = std::make_unique<testing::PrivateJackServer>(home_);
     view_.screen = screen_;
     view_.sink = sink;
-    g_blCasJackView = &view_;
+    testing::g_blCasRunView = &view_;
     Preferences.sampleWidth = 1;
     Preferences.integerSettings[kBlCasTestSetting1] = 5;  // 48000, the server's rate
     Preferences.integerSettings[kBlCasTestSetting2] = 10;
@@ -67,7 +47,7 @@ class BlCasJackRun : public testing::BlCasCaptureTest {
   void TearDown() override {
     AbandonBlCasCapture();
     plat::PumpMessages();
-    g_blCasJackView = nullptr;
+    testing::g_blCasRunView = nullptr;
     plat::ReleaseWaveDevices();
     server_.reset();
     fs::remove_all(home_);
@@ -89,7 +69,7 @@ TEST_F(BlCasJackRun, LoopBackRecordIsTheHalvedDecimatedTone) {
   for (int attempt = 0; attempt < testing::kJackRunAttempts; ++attempt) {
     plat::ClearMessageBoxRecord();
     messages.clear();
-    g_blCasJackProblems = 0;
+    testing::g_blCasProblemReports = 0;
     testing::PortLooper looper;
     ASSERT_TRUE(looper.Open());
     looper.Watch();
@@ -103,7 +83,7 @@ TEST_F(BlCasJackRun, LoopBackRecordIsTheHalvedDecimatedTone) {
   }
   ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes().front().text;
   ASSERT_TRUE(messages.empty()) << messages.front();
-  EXPECT_EQ(g_blCasJackProblems, 0);
+  EXPECT_EQ(testing::g_blCasProblemReports, 0);
 
   // The rule on the returned bytes: both channels, 32-bit words read as /65,536, every 6th
   // sum / 150; the third rising crossing's first count (Skip 2), one value before it.
