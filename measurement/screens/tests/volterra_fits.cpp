@@ -339,5 +339,53 @@ TEST_F(VolterraFitsTest, FittedHarmonicLiesOnTheMeasuredCurvesPixels) {
   EXPECT_EQ(image.Pixel(kVolterraGridColumn0 + to_, 428), plat::Rgb(192, 0, 0));
 }
 
+// One evaluation's read-outs at x = 680 from row 120 on, 15 apart: the counter, the error and
+// the six coefficients as used, the second harmonic's with trailing blanks, the third's without;
+// the error is the double sum of squares over [from, to) of target less fitted level.
+TEST_F(VolterraFitsTest, EvaluationReadoutsAndError) {
+  SetKnown(KnownValues{});
+  MakeMeasuredFromModel();
+  BuildVolterraFitTarget(VolterraFitKind::Second);
+  VolterraFit.counter = 6;
+  const float variables[3] = {90.0f, 0.05f, -6000.0f};  // b1, l1, k1
+  std::vector<plat::Dc::TracedText> drawn;
+  plat::Dc* dc = plat::GetDc(plot_);
+  plat::Dc::TraceTexts(&drawn);
+  StepVolterraFit(VolterraFitKind::Second, *dc, variables, from_, to_, false);
+  plat::Dc::TraceTexts(nullptr);
+  double sum = 0.0;
+  for (int32_t i = from_; i < to_; ++i)
+    sum += std::pow(double(VolterraFitTarget[i]) - double(VolterraModelLevels[i]), 2);
+  EXPECT_DOUBLE_EQ(VolterraFit.currentError, sum);
+  EXPECT_GT(sum, 1.0);
+  char error[32];
+  std::snprintf(error, sizeof error, "Error = %.1f  ", sum);
+  const std::vector<std::string> second = {"Counter = 7   ", error,           "b1 = 90.00   ",
+                                           "b2 = -20000.00   ", "k1 = -6000.00   ",
+                                           "k2 = 9000000.0   ", "l1 = 0.0500   ", "l2 = 10.00   "};
+  std::vector<std::string> texts;
+  for (const auto& t : drawn)
+    if (t.cell.left == 680) texts.push_back(t.text);
+  EXPECT_EQ(texts, second);
+  for (size_t k = 0; k < drawn.size() && k < 8; ++k) EXPECT_EQ(drawn[k].cell.top, 120 + 15 * int32_t(k));
+
+  drawn.clear();
+  BuildVolterraFitTarget(VolterraFitKind::Third);
+  const float third[3] = {9e6f, -20000.0f, 10.0f};  // k2, b2, l2
+  plat::Dc::TraceTexts(&drawn);
+  StepVolterraFit(VolterraFitKind::Third, *dc, third, from_, to_, false);
+  plat::Dc::TraceTexts(nullptr);
+  plat::ReleaseDc(plot_, dc);
+  texts.clear();
+  for (const auto& t : drawn)
+    if (t.cell.left == 680) texts.push_back(t.text);
+  ASSERT_EQ(texts.size(), 8u);
+  EXPECT_EQ(texts[0], "Counter = 8");
+  EXPECT_EQ(texts[2], "b1 = 82.00");
+  EXPECT_EQ(texts[5], "k2 = 9000000.0");
+  EXPECT_EQ(texts[7], "l2 = 10.00");
+  EXPECT_LT(VolterraFit.currentError, 1e-3);  // the known values meet their own curve
+}
+
 }  // namespace
 }  // namespace kv
