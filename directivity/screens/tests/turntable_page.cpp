@@ -24,7 +24,10 @@
 #include "numerics/soundcard/sound_card.h"
 #include "platform/file_io.h"
 #include "platform/filedialog.h"
+#include "platform/clipboard.h"
 #include "platform/serial/virtual_turntable.h"
+#include "shell/child_window_rules.h"
+#include "shell/window_handles.h"
 #include "records/project_record.h"
 #include "store/side_files_state.h"
 
@@ -518,6 +521,27 @@ TEST_F(TurntablePageTest, AutomaticRunMeasuresThePistonAtEveryTenDegrees) {
   }
   EXPECT_GT(compared, 37 * 100);
   std::printf("piston rows: largest deviation %.4f dB over %d points\n", worst, compared);
+
+  // "Horizontal CSD" shows the run: the 0-degree slice (position 18, 36 pixels left and 3 rows
+  // down) in ramp entry 0 just under its level point at 200 Hz, where the rows are flat.
+  Press(10801);
+  const plat::Hwnd csd = WindowHandle(kWinCsdHorizontal);
+  ASSERT_NE(csd, nullptr);
+  EXPECT_EQ(plat::GetClassName(csd), "Child_69");
+  plat::UpdateWindow(csd);
+  plat::PumpMessages();
+  const plat::Image picture = plat::CaptureClientArea(csd);
+  const int32_t w = ChildClientSize[kWinCsdHorizontal].width,
+                h = ChildClientSize[kWinCsdHorizontal].height;
+  const double row_height = std::max((h - 40) / 18.0, 2.0);
+  const int32_t point = PointAt(200.0);
+  const double floor = 11.0 * row_height + 25.0;
+  const double level_y = std::clamp(
+      25.0 + 2.0 * row_height - row_height / 5.0 * (rows[0][point] - 90.0), 20.0, floor);
+  const int32_t x = int32_t(80.0 + (point + 1) * (w - 125) / 750.0) - 36;
+  const int32_t y = int32_t(level_y + 3.0 * row_height);
+  ASSERT_LT(level_y + 3.0, floor) << rows[0][point];
+  EXPECT_EQ(picture.Pixel(x, y + 1), plat::Rgb(128, 0, 0)) << x << ", " << y;
 
   // "Save IRs", then "Load IRs" and "IRs -> SPLs" give the same rows again.
   std::vector<float> row20(rows[20], rows[20] + 750);
