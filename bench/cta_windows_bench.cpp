@@ -58,12 +58,13 @@ void BM_CtaWaterfallBesideItsLines(benchmark::State& state) {
   const plat::Pen black = plat::SolidPen(1, plat::Rgb(0, 0, 0));
   const plat::Image white(kW, kH);
   kvbench::PairTiming timing;
+  bool clear_ours = true;
   for (auto _ : state) {
     timing.Iteration(
         state, 1,
-        [&] {
-          ours_dc->BitBlt(0, 0, kW, kH, white, 0, 0, plat::Rop3::SrcCopy);
-          lines_dc->BitBlt(0, 0, kW, kH, white, 0, 0, plat::Rop3::SrcCopy);
+        [&] {  // before each of the two runs: white paper for the one about to paint
+          (clear_ours ? ours_dc : lines_dc)->BitBlt(0, 0, kW, kH, white, 0, 0, plat::Rop3::SrcCopy);
+          clear_ours = !clear_ours;
         },
         [&] {
           kv::PaintHorizontalCsdWaterfall(*ours_dc, kW, kH);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "crossover/plots/cad_plot_painter.h"
 #include "crossover/plots/cad_scales.h"
@@ -17,6 +18,7 @@
 #include "store/global_store.h"
 #include "store/side_files_state.h"
 #include "system/screens/polar_axis.h"
+#include "system/screens/polar_band_canvas.h"
 #include "system/screens/polar_bands.h"
 #include "system/screens/polar_views.h"
 #include "system/screens/system_polar_dialog.h"
@@ -88,6 +90,57 @@ void PaintCtaSlice(Dc& dc, const CtaWaterfallScale& sc, const float* row, int32_
   dc.SelectPen(kept);
 }
 
+// ---- The map ---------------------------------------------------------------------------------
+
+constexpr int32_t kCtaMapPoints = 748;  // grid points 0..747 carry cells
+
+// The cells of both halves in one pass: per slot and sub-row the bands of the 748 cells along
+// the row (each 4 pixels wide, the higher band kept where they overlap), merged into the two
+// pixel rows the sub-row covers; then every covered pixel once in its band's colour.
+void PaintCtaMapCells(Dc& dc, int32_t w, int32_t h, float wp, float r, int32_t stride,
+                      const float (*rows)[758], const PolarBandScale& scale) {
+  const int32_t t = stride == 1 ? 2 : 1, n = stride == 1 ? 20 : 8;
+  const PolarBandEdges edges(scale);
+  PolarBandCanvas canvas(w, h);
+  std::vector<int32_t> left(kCtaMapPoints), right(kCtaMapPoints);
+  for (int32_t j = 0; j < kCtaMapPoints; j++) {
+    // Centred on the grid point's axis position.
+    const float x = 60.0f + float(j + 1) * wp / 750.0f;
+    left[size_t(j)] = std::max(CtaTrunc(x - 2.0f), 0);
+    right[size_t(j)] = std::min(CtaTrunc(x + 2.0f), w);
+  }
+  std::vector<int8_t> line(static_cast<size_t>(w));
+  const float bottom = float(h - 22);
+  for (const bool lower : {true, false})
+    for (int32_t s = lower ? 0 : 36; s <= (lower ? 36 : 72); s += t) {
+      const float y0 = lower ? 19.0f + 9.0f * r + float(s) * r / 4.0f
+                             : 19.0f - 9.0f * r + float(s) * r / 4.0f;
+      // After a full turn comes the direction after 0 degrees.
+      const int32_t partner = s == 72 ? t : s + t;
+      for (int32_t k = 0; k < n; k++) {
+        const float y = y0 + 0.75f * float(k);
+        if (!(y < bottom)) break;
+        std::fill(line.begin(), line.end(), int8_t(-1));
+        bool any = false;
+        for (int32_t j = 0; j < kCtaMapPoints; j++) {
+          const float a = rows[s][j], e = rows[partner][j];
+          const float v = a + float(k) * (e - a) / float(n);
+          if (!std::isfinite(v)) continue;
+          const int32_t c = edges.Band(v);
+          if (c < 0) continue;
+          any = true;
+          for (int32_t px = left[size_t(j)]; px < right[size_t(j)]; px++)
+            line[size_t(px)] = std::max(line[size_t(px)], int8_t(c));
+        }
+        if (any) canvas.StampLine(line.data(), CtaTrunc(y - 1.0f), CtaTrunc(y + 1.0f));
+      }
+    }
+  plat::Colour colours[kPolarBandCount];
+  for (int32_t c = 0; c < kPolarBandCount; c++)
+    colours[c] = ColourRampColour(CtaBandRampEntry(c));
+  canvas.Paint(dc, colours);
+}
+
 // ---- The frame -----------------------------------------------------------------------------------
 
 void PaintCtaCsdView(Dc& dc, int32_t w, int32_t h, bool horizontal) {
@@ -108,7 +161,7 @@ void PaintCtaCsdView(Dc& dc, int32_t w, int32_t h, bool horizontal) {
   PaintCtaCsdWaterfall(dc, w, h, horizontal);
 }
 
-int32_t PaintCtaXyView(Dc& dc, int32_t w, int32_t h, bool) {
+int32_t PaintCtaXyView(Dc& dc, int32_t w, int32_t h, bool horizontal) {
   const float q = CtaRowHeight(h);
   PaintPolarMapBox(dc, w, h, q, -180, 20, kCadArialFont);
   PolarTitleBox(dc, w, "Directivity vs. Frequency", -80);
@@ -118,6 +171,7 @@ int32_t PaintCtaXyView(Dc& dc, int32_t w, int32_t h, bool) {
   }
   PaintPolarLegend(dc, q, PolarBandScaleOf(PolarLowestLevelText, PolarStepUpText, false));
   dc.SetBkMode(plat::BkMode::Opaque);
+  PaintCtaDirectivityMap(dc, w, h, horizontal);
   return 0;
 }
 
@@ -176,6 +230,51 @@ int32_t PaintCtaCsdWaterfall(plat::Dc& dc, int32_t width, int32_t height, bool h
                   plat::SolidPen(1, ColourRampColour(slice.ramp)), outline, columns);
   }
   dc.SelectPen(kept);
+  return 0;
+}
+
+void PaintCtaDirectivityMapCells(plat::Dc& dc, int32_t width, int32_t height, bool horizontal) {
+  const PolarBandScale scale = PolarBandScaleOf(PolarLowestLevelText, PolarStepUpText, false);
+  const int32_t stride = TurntableStrideFlag;
+  const auto* rows = CtaLevelRows(horizontal, PolarDataSource);
+  if (!PolarBaseValid(scale.base) || !PolarStepValid(scale.step) || rows == nullptr ||
+      (stride != 0 && stride != 1) || width <= 0 || height <= 0)
+    return;
+  PaintCtaMapCells(dc, width, height, float(width - 80), float(height - 40) * (1.0f / 18.0f),
+                   stride, rows, scale);
+}
+
+int32_t CtaBandRampEntry(int32_t band) {
+  return LegendColourOrder(36 - band);
+}
+
+int32_t PaintCtaDirectivityMap(plat::Dc& dc, int32_t width, int32_t height, bool horizontal) {
+  const PolarBandScale scale = PolarBandScaleOf(PolarLowestLevelText, PolarStepUpText, false);
+  if (!PolarBaseValid(scale.base) || !PolarStepValid(scale.step)) return 1;
+  const plat::Pen pen = dc.CurrentPen();
+  const plat::Brush brush = dc.CurrentBrush();
+  const plat::Font font = dc.CurrentFont();
+  const float wp = float(width - 80), r = float(height - 40) * (1.0f / 18.0f);
+  const int32_t stride = TurntableStrideFlag;
+  const auto* rows = CtaLevelRows(horizontal, PolarDataSource);
+  if ((stride == 0 || stride == 1) && rows != nullptr && width > 0 && height > 0)
+    PaintCtaMapCells(dc, width, height, wp, r, stride, rows, scale);
+  for (int32_t n = 1; n <= 17; n++)
+    PolarDotRow(dc, CtaTrunc(float(n) * r + 20.0f), 60, width - 20);
+  const PolarFrequencyAxis axis = PolarAxisOf(60.0, double(wp));
+  ForEachPolarTick(axis, axis.fe + 1,
+                   [&](double f) { PolarDotColumn(dc, CtaTrunc(axis.X(f)), 19, height - 22); });
+  // The frequency labels stay as the frame wrote them: no cell reaches their row.
+  dc.SetBkMode(plat::BkMode::Transparent);
+  dc.SelectPen(plat::SolidPen(2, kPolarFrameBlue));
+  dc.MoveTo(59, 18);
+  dc.LineTo(width - 20, 18);
+  dc.LineTo(width - 20, height - 21);
+  dc.LineTo(59, height - 21);
+  dc.LineTo(59, 17);
+  dc.SelectFont(font);
+  dc.SelectBrush(brush);
+  dc.SelectPen(pen);
   return 0;
 }
 

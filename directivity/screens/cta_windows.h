@@ -2,7 +2,8 @@
 // that CtaMapStyle chooses of the plane's turntable level rows in the record PolarDataSource
 // names. 0 "CSD": a perspective box and the angle waterfall in it, one filled slice per measured
 // angle from -180 degrees at the back to +180 at the front; 1 "XY": the angle-by-frequency box
-// with the colour scale's legend. The two windows are one painter with the plane as a parameter.
+// with the colour scale's legend and the level map. The two windows are one painter with the
+// plane as a parameter.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,27 @@ inline int32_t PaintHorizontalCsdWaterfall(plat::Dc& dc, int32_t width, int32_t 
 inline int32_t PaintVerticalCsdWaterfall(plat::Dc& dc, int32_t width, int32_t height) {
   return PaintCtaCsdWaterfall(dc, width, height, false);
 }
+
+// The XY view's level map: per slot of the stride flag's layout (none for another flag or a
+// source naming no record) a strip of sub-rows 0.75 pixel apart interpolated toward the next
+// measured angle (after 360 degrees the one after 0), each cell a 4 x 2 rectangle centred on its
+// grid point in the colour of its level band (37 bands above the base, one step wide; levels at
+// or below the base or not finite are not painted, the higher band shows where cells overlap),
+// nothing at or below H - 22; then the dotted rows and frequency columns and the frame over
+// them. 1 (nothing drawn) when the base level or the step is out of range, else 0. The pen, brush
+// and font selected before are selected after; the background mode is left transparent.
+int32_t PaintCtaDirectivityMap(plat::Dc& dc, int32_t width, int32_t height, bool horizontal);
+inline int32_t PaintHorizontalDirectivityMap(plat::Dc& dc, int32_t width, int32_t height) {
+  return PaintCtaDirectivityMap(dc, width, height, true);
+}
+inline int32_t PaintVerticalDirectivityMap(plat::Dc& dc, int32_t width, int32_t height) {
+  return PaintCtaDirectivityMap(dc, width, height, false);
+}
+// The map's cells alone, by the current texts, stride flag and source (nothing where the map
+// would draw no cells).
+void PaintCtaDirectivityMapCells(plat::Dc& dc, int32_t width, int32_t height, bool horizontal);
+// The ramp entry of level band c (0 the lowest): the key's colour of the band.
+int32_t CtaBandRampEntry(int32_t band);
 
 // The waterfall's slices in drawing order: position p from the back, the row read and the ramp
 // entry of its pen. Count 38 (stride flag 1) or 74 (flag 0); 0 for any other flag.

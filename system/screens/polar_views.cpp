@@ -22,6 +22,7 @@
 #include "shell/window_handles.h"
 #include "store/preferences.h"
 #include "system/screens/polar_axis.h"
+#include "system/screens/polar_band_canvas.h"
 #include "system/screens/polar_bands.h"
 #include "system/screens/system_polar_dialog.h"
 
@@ -102,87 +103,13 @@ PolarBandScale CurrentScale() {
 
 // ---- The cells of views 1 and 2 ---------------------------------------------------------------
 
-// One direct pass: each sub-cell's band is computed once and the 4 x 4 cell is stamped into a
-// band plane where the higher band stays, as painting the bands lowest first would leave it;
-// then every covered pixel is written once in its band's colour.
-class BandCanvas {
- public:
-  BandCanvas(int32_t width, int32_t height)
-      : w_(std::max(width, 0)), h_(std::max(height, 0)), band_(size_t(w_) * size_t(h_), -1) {}
-  // The cell Rectangle(x - 2, y - 2, x + 2, y + 2) of band c, corners truncated.
-  void Stamp(float x, float y, int32_t c) {
-    const int32_t l = std::max(Trunc(x - 2.0f), 0), r = std::min(Trunc(x + 2.0f), w_);
-    const int32_t t = std::max(Trunc(y - 2.0f), 0), b = std::min(Trunc(y + 2.0f), h_);
-    for (int32_t py = t; py < b; py++) {
-      int8_t* row = band_.data() + size_t(py) * size_t(w_);
-      for (int32_t px = l; px < r; px++) row[px] = std::max<int8_t>(row[px], int8_t(c));
-    }
-  }
-  // The same cell kept by its top-left corner when it is the usual 4 x 4 inside the image; the
-  // corners are spread over their cells once, in Settle.
-  void Mark(float x, float y, int32_t c) {
-    const int32_t l = Trunc(x - 2.0f), t = Trunc(y - 2.0f);
-    if (Trunc(x + 2.0f) - l != 4 || Trunc(y + 2.0f) - t != 4 || l < 0 || t < 0 || l >= w_ ||
-        t >= h_) {
-      Stamp(x, y, c);
-      return;
-    }
-    if (corner_.empty()) corner_.assign(band_.size(), -1);
-    int8_t& o = corner_[size_t(t) * size_t(w_) + size_t(l)];
-    o = std::max(o, int8_t(c));
-  }
-  // Pixel (x, y) takes the highest corner in x - 3..x, y - 3..y: along rows, then down columns.
-  void Settle() {
-    if (corner_.empty()) return;
-    std::vector<int8_t> across(corner_.size(), -1);
-    for (int32_t py = 0; py < h_; py++) {
-      const int8_t* in = corner_.data() + size_t(py) * size_t(w_);
-      int8_t* out = across.data() + size_t(py) * size_t(w_);
-      for (int32_t px = 0; px < w_; px++) {
-        int8_t m = in[px];
-        for (int32_t k = 1; k <= 3 && k <= px; k++) m = std::max(m, in[px - k]);
-        out[px] = m;
-      }
-    }
-    for (int32_t py = 0; py < h_; py++) {
-      int8_t* row = band_.data() + size_t(py) * size_t(w_);
-      for (int32_t k = 0; k <= 3 && k <= py; k++) {
-        const int8_t* in = across.data() + size_t(py - k) * size_t(w_);
-        for (int32_t px = 0; px < w_; px++) row[px] = std::max(row[px], in[px]);
-      }
-    }
-    corner_.clear();
-  }
-  // A row of bands (one per pixel column, -1 for none) merged into pixel rows top..bottom - 1.
-  void StampLine(const int8_t* line, int32_t top, int32_t bottom) {
-    for (int32_t py = std::max(top, 0); py < std::min(bottom, h_); py++) {
-      int8_t* row = band_.data() + size_t(py) * size_t(w_);
-      for (int32_t px = 0; px < w_; px++) row[px] = std::max(row[px], line[px]);
-    }
-  }
-  void Paint(Dc& dc) const {
-    plat::Colour colours[kPolarBandCount];
-    for (int32_t c = 0; c < kPolarBandCount; c++) colours[c] = ColourRampColour(BandRampEntry(c));
-    std::vector<plat::Colour> run(static_cast<size_t>(w_));
-    for (int32_t py = 0; py < h_; py++) {
-      const int8_t* row = band_.data() + size_t(py) * size_t(w_);
-      for (int32_t px = 0; px < w_;) {
-        if (row[px] < 0) {
-          px++;
-          continue;
-        }
-        const int32_t first = px;
-        for (; px < w_ && row[px] >= 0; px++) run[size_t(px - first)] = colours[row[px]];
-        dc.SetPixelRow(first, py, run.data(), px - first);
-      }
-    }
-  }
 
- private:
-  int32_t w_, h_;
-  std::vector<int8_t> band_;
-  std::vector<int8_t> corner_;
-};
+// The views' band colours: band c in ramp entry BandRampEntry(c).
+const plat::Colour* BandColours() {
+  static plat::Colour colours[kPolarBandCount];
+  for (int32_t c = 0; c < kPolarBandCount; c++) colours[c] = ColourRampColour(BandRampEntry(c));
+  return colours;
+}
 
 // The level of sub-row n between angle indexes a and a + 1 at bin j; `blank` when a normalised
 // point's stored level lies below base - 115.
@@ -205,7 +132,7 @@ CellLevel LevelOf(const PolarLevelSet& set, const PolarBandScale& s, int32_t a, 
 // x first (each cell 4 pixels wide), then into the 4 rows of pixels the sub-row covers.
 void MapCells(Dc& dc, const Plot& p, const PolarLevelSet& set, const PolarBandScale& s,
               const PolarMaxima& m) {
-  BandCanvas canvas(p.w, p.h);
+  PolarBandCanvas canvas(p.w, p.h);
   const PolarBandEdges edges(s);
   const float dx = float(p.w - 80) / 750.0f;
   std::vector<int32_t> left(kCellBins), right(kCellBins);
@@ -232,7 +159,7 @@ void MapCells(Dc& dc, const Plot& p, const PolarLevelSet& set, const PolarBandSc
       }
       if (any) canvas.StampLine(line.data(), Trunc(y - 2.0f), Trunc(y + 2.0f));
     }
-  canvas.Paint(dc);
+  canvas.Paint(dc, BandColours());
 }
 
 // The disc's centre and the point of angle theta (degrees) at radius r pixels.
@@ -245,7 +172,7 @@ Disc DiscOf(const Plot& p) {
 }
 
 void DiscCells(Dc& dc, const Plot& p, const PolarLevelSet& set, const PolarBandScale& s) {
-  BandCanvas canvas(p.w, p.h);
+  PolarBandCanvas canvas(p.w, p.h);
   const Disc d = DiscOf(p);
   const PolarBandEdges edges(s);
   auto stamp = [&](float sn, float cs, int32_t j, float level) {
@@ -269,7 +196,7 @@ void DiscCells(Dc& dc, const Plot& p, const PolarLevelSet& set, const PolarBandS
     for (int32_t j = 0; j < kCellBins; j++) stamp(sn, cs, j, set.Level(36, j) + 90.0f);
   }
   canvas.Settle();
-  canvas.Paint(dc);
+  canvas.Paint(dc, BandColours());
 }
 
 // A maximum's marker: the cell-sized rectangle in ramp entry 19 with the black pen.
