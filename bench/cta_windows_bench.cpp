@@ -1,15 +1,19 @@
 // The CTA-2034 windows at 847 x 560 into a backing image: the 5-degree waterfall (74 slices of
 // 750 fill lines and an outline) beside drawing the same lines from coordinates worked out
-// beforehand, in the same iteration; and the frame of each view alone.
+// beforehand, in the same iteration; the frame of each view alone; the 5-degree level map's
+// cells beside the polar views' map cells on a window of the same size, and the literal 37-pass
+// rendering of the map that its one pass replaces (the two pictures checked identical).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "bench/pair_timing.h"
 #include "data/project_file.h"
 #include "directivity/processing/cta_display_state.h"
 #include "directivity/screens/cta_windows.h"
+#include "directivity/screens/tests/cta_map_scan.h"
 #include "platform/app.h"
 #include "platform/draw.h"
 #include "platform/draw_trace.h"
@@ -17,6 +21,8 @@
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"
 #include "store/side_files_state.h"
+#include "system/screens/polar_curve_store.h"
+#include "system/screens/polar_views.h"
 #include "system/screens/system_polar_dialog.h"
 
 namespace {
@@ -30,6 +36,14 @@ void FillRows() {
     for (int32_t i = 0; i < 758; i++)
       p.turntable.horizontal_db[r][i] =
           float(70.0 + 25.0 * std::sin(0.011 * i * (1 + r % 4) + 0.3 * r));
+  // The polar views' set of the same project, for their map beside this one.
+  for (int32_t a = 0; a < 37; a++)
+    for (int32_t j = 0; j < 750; j++) {
+      const float v = float(-38.0 + 40.0 * std::fabs(std::sin(0.013 * j * (1 + a % 5) + 0.7 * a)));
+      p.horizontal_polar_rows[a].values[j] = v;
+      kv::ProjectVerticalPolarRow(p, a)[1 + j] = v;
+    }
+  kv::PolarNormalise = 0;
   kv::FrequencyRangeCodes[0] = 2;
   kv::FrequencyRangeCodes[1] = 7;
   kv::PolarDataSource = 6;
@@ -37,12 +51,26 @@ void FillRows() {
   kv::CopyFieldText(kv::PolarStepUpText, "1.3");
 }
 
+// Two pictures painted in turn in one timing pair: before each run, white paper for the one
+// about to paint.
+struct PicturePair {
+  plat::Image ours{kW, kH}, other{kW, kH};
+  std::unique_ptr<plat::Dc> ours_dc = plat::MakeImageDc(ours);
+  std::unique_ptr<plat::Dc> other_dc = plat::MakeImageDc(other);
+  const plat::Image white{kW, kH};
+  bool clear_ours = true;
+  void Clear() {
+    (clear_ours ? ours_dc : other_dc)->BitBlt(0, 0, kW, kH, white, 0, 0, plat::Rop3::SrcCopy);
+    clear_ours = !clear_ours;
+  }
+};
+
 void BM_CtaWaterfallBesideItsLines(benchmark::State& state) {
   FillRows();
   kv::TurntableStrideFlag = 0;
-  plat::Image ours(kW, kH), lines(kW, kH);
-  auto ours_dc = plat::MakeImageDc(ours);
-  auto lines_dc = plat::MakeImageDc(lines);
+  PicturePair pair;
+  plat::Dc* ours_dc = pair.ours_dc.get();
+  plat::Dc* lines_dc = pair.other_dc.get();
   // The coordinates of one paint, then drawn again with the slices' pens.
   std::vector<plat::TracedPath> paths;
   plat::TracePaths(&paths);
@@ -56,16 +84,10 @@ void BM_CtaWaterfallBesideItsLines(benchmark::State& state) {
   for (int32_t pass = 0; pass < 74; pass++)
     pens.push_back(plat::SolidPen(1, kv::ColourRampColour(kv::CtaSliceAt(0, pass).ramp)));
   const plat::Pen black = plat::SolidPen(1, plat::Rgb(0, 0, 0));
-  const plat::Image white(kW, kH);
   kvbench::PairTiming timing;
-  bool clear_ours = true;
   for (auto _ : state) {
     timing.Iteration(
-        state, 1,
-        [&] {  // before each of the two runs: white paper for the one about to paint
-          (clear_ours ? ours_dc : lines_dc)->BitBlt(0, 0, kW, kH, white, 0, 0, plat::Rop3::SrcCopy);
-          clear_ours = !clear_ours;
-        },
+        state, 1, [&] { pair.Clear(); },
         [&] {
           kv::PaintHorizontalCsdWaterfall(*ours_dc, kW, kH);
           ours_dc->Flush();
@@ -84,7 +106,7 @@ void BM_CtaWaterfallBesideItsLines(benchmark::State& state) {
           }
           lines_dc->Flush();
         });
-    if (!(ours == lines)) {
+    if (!(pair.ours == pair.other)) {
       state.SkipWithError("the waterfall and its lines differ");
       break;
     }
@@ -95,7 +117,7 @@ void BM_CtaWaterfallBesideItsLines(benchmark::State& state) {
 }
 BENCHMARK(BM_CtaWaterfallBesideItsLines)
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(9)
     ->Unit(benchmark::kMillisecond);
 
 // The frame alone (no slices: a stride flag that draws none), view range(0).
@@ -113,6 +135,51 @@ void BM_CtaFrame(benchmark::State& state) {
   state.SetLabel(state.range(0) == 0 ? "CSD frame, 847 x 560" : "XY frame and key, 847 x 560");
 }
 BENCHMARK(BM_CtaFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The map's cells (5-degree layout) beside the polar views' map cells, same window size.
+void BM_CtaMapBesidePolarMap(benchmark::State& state) {
+  FillRows();
+  kv::TurntableStrideFlag = 0;
+  PicturePair pair;
+  plat::Dc* ours_dc = pair.ours_dc.get();
+  plat::Dc* polar_dc = pair.other_dc.get();
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, [&] { pair.Clear(); },
+        [&] {
+          kv::PaintCtaDirectivityMapCells(*ours_dc, kW, kH, true);
+          ours_dc->Flush();
+        },
+        [&] {
+          kv::PaintDirectivityMapCells(*polar_dc, kW, kH, true);
+          polar_dc->Flush();
+        });
+  }
+  timing.Report(state);
+  state.SetLabel("5-degree map cells, 847 x 560, beside the polar views' map cells (library_us)");
+}
+BENCHMARK(BM_CtaMapBesidePolarMap)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// The literal rendering: 37 band passes of 442,816 tests each, a rectangle per cell in band.
+void BM_CtaMapLiteralScan(benchmark::State& state) {
+  FillRows();
+  kv::TurntableStrideFlag = 0;
+  plat::Image direct(kW, kH), scan(kW, kH);
+  auto direct_dc = plat::MakeImageDc(direct);
+  auto scan_dc = plat::MakeImageDc(scan);
+  kv::PaintCtaDirectivityMapCells(*direct_dc, kW, kH, true);
+  direct_dc->Flush();
+  const kv::cta_scan::MapInput in{kv::ProjectSlotRecord(0)->turntable.horizontal_db, 45.0f, 1.3f,
+                                  0, kW, kH};
+  for (auto _ : state) {
+    kv::cta_scan::MapScan(*scan_dc, in);
+    scan_dc->Flush();
+  }
+  if (!(direct == scan)) state.SkipWithError("the one pass and the literal scan differ");
+  state.SetLabel("5-degree map, literal 37-pass scan, 847 x 560 (identical picture)");
+}
+BENCHMARK(BM_CtaMapLiteralScan)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

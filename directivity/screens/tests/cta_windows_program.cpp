@@ -23,6 +23,7 @@
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
+#include "shell/shared_gdi.h"
 #include "store/side_files_state.h"
 #include "system/screens/system_polar_dialog.h"
 
@@ -74,6 +75,16 @@ class CtaWindowsProgram : public MeasurementScreenTest {
     return out;
   }
 };
+
+// The map's cell of grid point j: centred on 60 + (j + 1)(W - 80) / 750; the first sub-row of
+// upper-half slot s (turntable angle 5 s, shown as 5 s - 360) at 19 - 9 r + s r / 4.
+int32_t MapColumn(int32_t w, int32_t j) {
+  return int32_t(60.0f + float(j + 1) * float(w - 80) / 750.0f);
+}
+int32_t MapRow(int32_t h, int32_t s) {
+  const float r = float(h - 40) * (1.0f / 18.0f);
+  return int32_t(19.0f - 9.0f * r + float(s) * r / 4.0f);
+}
 
 // Every row at 50 dB but the 0-degree row at 95 dB: in the 10-degree layout its slice stands at
 // position 18, 36 pixels left and 3 rows down, filled in ramp entry 0 from its base line up to
@@ -161,6 +172,19 @@ TEST_F(CtaWindowsProgram, TheLevelMessageAndReversedAnglesReachBothWindows) {
   const plat::Hwnd vertical = WindowHandle(kWinCsdVertical);
   ASSERT_NE(vertical, nullptr);
   EXPECT_EQ(plat::GetClassName(vertical), "Child_70");
+  // Both maps: the vertical rows at 50 dB (band 3 of 45.0 + 1.3 dB steps, ramp entry 22), the
+  // horizontal ones at 95 dB (band 36, dark red).
+  for (int32_t r = 0; r < 75; r++) {
+    std::fill_n(ProjectSlotRecord(0)->turntable.vertical_db[r], 758, 50.0f);
+    std::fill_n(ProjectSlotRecord(0)->turntable.horizontal_db[r], 758, 95.0f);
+  }
+  const int32_t vw = ChildClientSize[kWinCsdVertical].width,
+                vh = ChildClientSize[kWinCsdVertical].height;
+  EXPECT_EQ(Picture(vertical).Pixel(MapColumn(vw, 375), MapRow(vh, 54)), ColourRampColour(22));
+  const plat::Hwnd horizontal = WindowHandle(kWinCsdHorizontal);
+  EXPECT_EQ(Picture(horizontal).Pixel(MapColumn(ChildClientSize[kWinCsdHorizontal].width, 375),
+                                      MapRow(ChildClientSize[kWinCsdHorizontal].height, 54)),
+            kDarkRed);
   // A step typed out of range into the page's "Step Up [dB]", both windows painted again and
   // again: one box, and no key until the step is put right.
   plat::ClearMessageBoxRecord();
@@ -189,6 +213,8 @@ TEST_F(CtaWindowsProgram, TheLevelMessageAndReversedAnglesReachBothWindows) {
   const plat::Hwnd dialog = WindowHandle(kWinSystemPolar);
   ASSERT_NE(dialog, nullptr);
   Press(dialog, kSpReverseCsd);
+  // A step of 2 dB typed into the dialog: the 50-dB cells move from band 3 to band 2.
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpStepUp, "2"));
   // Back on the page (the measurement screen's group closes the dialog), the window again.
   ASSERT_NO_FATAL_FAILURE(OpenMeasurementScreen());
   ASSERT_NO_FATAL_FAILURE(OpenPage());
@@ -200,6 +226,11 @@ TEST_F(CtaWindowsProgram, TheLevelMessageAndReversedAnglesReachBothWindows) {
   EXPECT_EQ(AngleLabels(texts, ChildClientSize[kWinCsdVertical].width,
                         ChildClientSize[kWinCsdVertical].height),
             reversed);
+  Press(page_, 10633);  // "XY"
+  EXPECT_EQ(Picture(WindowHandle(kWinCsdVertical))
+                .Pixel(MapColumn(ChildClientSize[kWinCsdVertical].width, 375),
+                       MapRow(ChildClientSize[kWinCsdVertical].height, 54)),
+            ColourRampColour(21));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "platform/clipboard.h"
 #include "platform/serial/virtual_turntable.h"
 #include "shell/child_window_rules.h"
+#include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
 #include "records/project_record.h"
 #include "store/side_files_state.h"
@@ -542,6 +543,30 @@ TEST_F(TurntablePageTest, AutomaticRunMeasuresThePistonAtEveryTenDegrees) {
   const int32_t y = int32_t(level_y + 3.0 * row_height);
   ASSERT_LT(level_y + 3.0, floor) << rows[0][point];
   EXPECT_EQ(picture.Pixel(x, y + 1), plat::Rgb(128, 0, 0)) << x << ", " << y;
+  // "XY": the level map. The 0-degree row's cell at 200 Hz (slots 0 and 72 on the middle line,
+  // the strips above reaching down to it) takes the band of the loudest level among the cells
+  // over it: 45.0 dB and 1.3 dB a band, band i in ramp entry 19 + i up to 17, 36 - i above.
+  Press(10804);  // "Vertical CSD" too: both windows show the map
+  Press(10633);
+  plat::UpdateWindow(csd);
+  plat::PumpMessages();
+  const plat::Image map = plat::CaptureClientArea(csd);
+  const float r = float(h - 40) * (1.0f / 18.0f);
+  const int32_t mx = int32_t(60.0f + float(point + 1) * float(w - 80) / 750.0f);
+  const int32_t my = int32_t(19.0f + 9.0f * r);
+  float low = 1e9f, high = -1e9f;
+  for (const int32_t slot : {68, 70, 72, 0, 2})
+    for (int32_t j = point - 3; j <= point + 3; ++j) {
+      low = std::min(low, rows[slot][j]);
+      high = std::max(high, rows[slot][j]);
+    }
+  auto band_of = [](float v) { return std::min(int32_t(std::ceil((v - 45.0f) / 1.3f)) - 1, 36); };
+  bool one_of = false;
+  for (int32_t band = band_of(low); band <= band_of(high); ++band)
+    one_of = one_of || map.Pixel(mx, my) == ColourRampColour(band <= 17 ? 19 + band : 36 - band);
+  EXPECT_TRUE(one_of) << std::hex << map.Pixel(mx, my) << std::dec << " levels " << low << ".."
+                      << high;
+  ASSERT_NE(WindowHandle(kWinCsdVertical), nullptr);
 
   // "Save IRs", then "Load IRs" and "IRs -> SPLs" give the same rows again.
   std::vector<float> row20(rows[20], rows[20] + 750);
