@@ -36,8 +36,11 @@ constexpr plat::Colour kDarkRed = plat::Rgb(128, 0, 0);
 class CtaWindowsProgram : public MeasurementScreenTest {
  protected:
   void SetUp() override {
+    PolarDataSource = 6;  // the page opens with it chosen in "Show:"
     MeasurementScreenTest::SetUp();
     TurntableStrideFlag = 1;
+    CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplCentre], "90");
+    CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplResolution], "5");
     CopyFieldText(PolarLowestLevelText, "45.0");
     CopyFieldText(PolarStepUpText, "1.3");
   }
