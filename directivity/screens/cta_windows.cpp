@@ -163,7 +163,8 @@ void PaintCtaCsdView(Dc& dc, int32_t w, int32_t h, bool horizontal) {
 
 int32_t PaintCtaXyView(Dc& dc, int32_t w, int32_t h, bool horizontal) {
   const float q = CtaRowHeight(h);
-  PaintPolarMapBox(dc, w, h, q, -180, 20, kCadArialFont);
+  // The small font: a label in the label font would run on under the map.
+  PaintPolarMapBox(dc, w, h, q, -180, 20, kCadHelvFont);
   PolarTitleBox(dc, w, "Directivity vs. Frequency", -80);
   if (!PolarScaleTextsAccepted()) {
     dc.SetBkMode(plat::BkMode::Opaque);

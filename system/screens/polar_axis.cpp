@@ -1,10 +1,11 @@
 #include "system/screens/polar_axis.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "crossover/plots/cad_plot_painter.h"
 #include "numerics/frequency_ranges.h"
@@ -63,16 +64,26 @@ bool PolarTickLabel(double t, double fs, bool stack, char* text, size_t size) {
 void PolarAxisLabels(plat::Dc& dc, const PolarFrequencyAxis& axis, double below, int32_t dx,
                      int32_t y, bool stack, int32_t units_x) {
   constexpr int32_t kLabelGap = 3;  // blank pixels kept between two labels
-  const int32_t units_end = units_x + dc.TextExtent("Hz").cx + kLabelGap;
-  int32_t free_from = INT32_MIN;
-  ForEachPolarTick(axis, below, [&](double t) {
-    char text[16];
-    if (!PolarTickLabel(t, axis.fs, stack, text, sizeof text)) return;
-    const int32_t x = PolarAxisTrunc(axis.X(t)) + dx, end = x + dc.TextExtent(text).cx + kLabelGap;
-    if (x < free_from || (end > units_x && x < units_end)) return;
-    dc.TextOut(x, y, text);
-    free_from = end;
-  });
+  std::vector<std::pair<int32_t, int32_t>> taken = {
+      {units_x, units_x + dc.TextExtent("Hz").cx}};  // first and end columns
+  auto free = [&](int32_t x, int32_t end) {
+    for (const auto& [first, last] : taken)
+      if (x < last + kLabelGap && first < end + kLabelGap) return false;
+    return true;
+  };
+  // The tenfold steps first, so that where lines stand too close for their texts the decades
+  // keep theirs.
+  for (const bool decades : {true, false})
+    ForEachPolarTick(axis, below, [&](double t) {
+      const double decade = std::log10(t);
+      if ((std::fabs(decade - std::round(decade)) < 1e-9) != decades) return;
+      char text[16];
+      if (!PolarTickLabel(t, axis.fs, stack, text, sizeof text)) return;
+      const int32_t x = PolarAxisTrunc(axis.X(t)) + dx, end = x + dc.TextExtent(text).cx;
+      if (!free(x, end)) return;
+      dc.TextOut(x, y, text);
+      taken.emplace_back(x, end);
+    });
   dc.TextOut(units_x, y, "Hz");
 }
 

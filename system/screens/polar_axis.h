@@ -40,8 +40,8 @@ void ForEachPolarTick(const PolarFrequencyAxis& axis, double below, Each each) {
 // `stack` leaves out a start below 7 Hz.
 bool PolarTickLabel(double t, double fs, bool stack, char* text, size_t size);
 // The labels of the grid frequencies below `below` at X(t) + dx and row y in the selected font,
-// then "Hz" at units_x; a label that would run into the one before it or into the unit is left
-// out (a wide window has room for all).
+// then "Hz" at units_x; a label that would run into another or into the unit is left out, the
+// decades' labels kept first (a wide window has room for all).
 void PolarAxisLabels(plat::Dc& dc, const PolarFrequencyAxis& axis, double below, int32_t dx,
                      int32_t y, bool stack, int32_t units_x);
 
