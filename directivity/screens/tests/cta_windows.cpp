@@ -274,6 +274,9 @@ TEST_F(CtaWindows, FrequencyLabelsOfBothViews) {
        with({"5", "6", "8"}, tail, {"20k", "30k", "40k", "60k", "80k", "Hz"})},
       {"CSD to 20 kHz labels 20k", 2, 5, 0, with({"6", "8"}, tail, {"20k", "Hz"})},
       {"XY to 20 kHz stops at 10k", 2, 5, 1, with({"5", "6", "8"}, tail, {"Hz"})},
+      {"XY 20 Hz .. 20 kHz", 4, 5, 1,
+       {"20", "30", "40", "60", "80", "100", "200", "300", "400", "600", "1k", "2k", "3k", "4k",
+        "6k", "8k", "10k", "Hz"}},
       // Five decades on the same width: "80k" would run into "Hz" and is left out.
       {"CSD from 1 Hz", 0, 7, 0,
        with({"2", "3", "4", "5", "6", "8"}, tail, {"20k", "30k", "40k", "60k", "Hz"})},

@@ -202,6 +202,7 @@ TEST_F(CtaWindowsProgram, TheLevelMessageAndReversedAnglesReachBothWindows) {
   ASSERT_TRUE(plat::ReplaceText(page_, 10553, "1.3"));
   EXPECT_EQ(Picture(vertical).Pixel(32, 17), kDarkRed);
   EXPECT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  plat::text_fit::ExpectTextsFit(vertical, "vertical XY");
 
   Press(page_, 10632);  // "CSD"
   std::vector<plat::Dc::TracedText> texts;
