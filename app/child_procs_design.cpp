@@ -410,9 +410,11 @@ LResult CadOptimizerWindowProc(plat::Hwnd window, Message message, WParam wParam
   if (HandleAreaCopy(id, window, message, wParam, lParam, &result)) return result;
   const int32_t bin = FrequencyReadoutBin(id, lParam);
   float spl = 0.0f, filter = 0.0f, zin = 0.0f;
-  if (bin >= 0 && CurveValue(CrossoverOptimizerCurveSlots, 7, 751, bin + 90, &spl) &&
+  // Slot 7 holds the optimised level in dB re 90 dB.
+  if (bin >= 0 && CurveValue(CrossoverOptimizerCurveSlots, 7, 751, bin, &spl) &&
       CurveValue(CrossoverOptimizerCurveSlots, 8, 751, bin, &filter) &&
       CurveValue(CrossoverOptimizerCurveSlots, 11, 751, bin, &zin)) {
+    spl += 90.0f;
     char text[256];
     std::snprintf(
         text, sizeof text, "%s  SPL = %.2f dB, Filter = %.2f dB, Zin = %.1f ohm, Freq = %.1f Hz",

@@ -1,0 +1,269 @@
+// The "CAD Optimizer" painter. Coordinates are computed in single precision and truncated toward
+// zero when drawn.
+#include "crossover/plots/cad_optimizer_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "crossover/plots/cad_scales.h"
+#include "crossover/solver/cad_plot_settings.h"
+#include "data/driver_plot_mapping.h"
+#include "shell/axis_labels.h"
+#include "shell/child_window_rules.h"
+#include "shell/shared_gdi.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/optimizer_state.h"
+#include "store/preferences.h"
+
+namespace kv {
+
+namespace {
+
+constexpr plat::Colour kOptimizerShadeGrey = plat::Rgb(128, 128, 128);
+constexpr plat::Colour kOptimizerExcludeBlack = plat::Rgb(0, 0, 0);
+constexpr int32_t kOptimizerValueColumns = 60;  // the dB, ohm and ms labels left of the frame
+constexpr int32_t kOptimizerPhaseColumn = 23;   // the degree labels at the right edge
+
+// A whole number as atol reads it from a scale text, floored at `least`.
+long OptimizerScaleWhole(CadScaleText row, long least) {
+  return std::max(std::atol(ScaleText(row)), least);
+}
+
+// The optimise range shaded outside, the exclude range dotted inside, each with its two lines.
+void DrawOptimizerRanges(plat::Dc& dc, const CadOptimizerPlotArea& a) {
+  const OptimizerEvaluationWords& w = OptimizerWords;
+  const int32_t bottom = a.height - 21;
+  const auto lines = [&](int32_t first, int32_t last, const plat::Pen& pen) {
+    const plat::Pen old = dc.SelectPen(pen);
+    for (const int32_t index : {first, last}) {
+      const int32_t x = CadOptimizerRangeColumn(index, a);
+      dc.MoveTo(x, 19);
+      dc.LineTo(x, bottom);
+    }
+    dc.SelectPen(old);
+  };
+  if (w.optimizeStart != w.optimizeEnd) {
+    lines(w.optimizeStart, w.optimizeEnd, SharedGdiObjects.PenRed1);
+    const float left_end = 60.0f + float(w.optimizeStart) * a.pw / 750.0f;
+    const int32_t right_start = CadOptimizerRangeColumn(w.optimizeEnd, a);
+    for (int32_t y = 19; y < bottom; y += 4) {
+      for (int32_t x = 61; float(x) < left_end; x += 4) dc.SetPixel(x, y, kOptimizerShadeGrey);
+      for (int32_t x = right_start; x < a.width - 20; x += 4)
+        dc.SetPixel(x, y, kOptimizerShadeGrey);
+    }
+  }
+  if (w.excludeStart != w.excludeEnd) {
+    lines(w.excludeStart, w.excludeEnd, SharedGdiObjects.PenBlack1);
+    const float right_end = 61.0f + float(w.excludeEnd) * a.pw / 750.0f;
+    for (int32_t y = 19; y < bottom; y += 3)
+      for (int32_t x = CadOptimizerRangeColumn(w.excludeStart, a); float(x) < right_end; x += 3)
+        dc.SetPixel(x, y, kOptimizerExcludeBlack);
+  }
+}
+
+// The 17 dotted rows, the grid of the frequency axis, its dotted columns and the centre line.
+void DrawOptimizerGrid(plat::Dc& dc, const CadOptimizerPlotArea& a, const DriverPlotAxis& axis) {
+  for (int32_t k = 1; k <= 17; k++) {
+    const int32_t y = int32_t(float(k) * a.dy + 20.0f);
+    for (int32_t x = 60; x < a.width - 20; x += 2) dc.SetPixel(x, y, kPlotGridGreen);
+  }
+  // The grid of the window's columns: x runs in steps of pw / 750 from 60, and each point takes
+  // the frequency of its column.
+  float x = 60.0f;
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    x = x + a.pw / 750.0f;
+    FrequencyGrid[i] = std::pow(10.0f, (x - axis.x0) / axis.k);
+    FrequencyGridColumns[i] = int32_t(x);
+  }
+  float lines[64];
+  const int32_t count = DriverPlotGridFrequencies(axis, lines, 64);
+  for (int32_t i = 0; i < count; i++) {
+    const int32_t column = int32_t(DriverPlotFrequencyColumn(axis, lines[i]));
+    for (int32_t y = 19; y < a.height - 22; y += 2) dc.SetPixel(column, y, kPlotGridGreen);
+  }
+  const plat::Pen old = dc.SelectPen(SharedGdiObjects.PenRed1);
+  const int32_t centre = int32_t(9.0f * a.dy + 20.0f);
+  dc.MoveTo(60, centre);
+  dc.LineTo(a.width - 20, centre);
+  dc.SelectPen(old);
+}
+
+// The yellow box and the view's title; both keep off the value columns where the window is
+// narrow.
+void DrawOptimizerTitle(plat::Dc& dc, const CadOptimizerPlotArea& a) {
+  const int32_t half = a.width / 2;
+  const plat::Pen old_pen = dc.SelectPen(SharedGdiObjects.PenBlue2);
+  const plat::Brush old_brush = dc.SelectBrush(SharedGdiObjects.BrushYellow);
+  dc.RoundRect(std::max(half - 120, kOptimizerValueColumns), 1,
+               std::min(half + 135, a.width - kOptimizerPhaseColumn), 21, 15, 15);
+  const auto title = [&](int32_t offset, const char* text) {
+    dc.TextOut(std::max(half - offset, kOptimizerValueColumns), 2, text);
+  };
+  switch (SharedPlotKind) {
+    case 1:
+      title(80, "SPL / Phase vs. Frequency");
+      break;
+    case 2:
+      title(100, "Impedance / Phase vs. Frequency");
+      break;
+    case 3:
+      title(80, "Group Delay vs. Frequency");
+      break;
+    default:
+      break;
+  }
+  dc.SelectBrush(old_brush);
+  dc.SelectPen(old_pen);
+}
+
+void DrawOptimizerFrequencyLabels(plat::Dc& dc, const CadOptimizerPlotArea& a,
+                                  const DriverPlotAxis& axis) {
+  const plat::Font old = dc.SelectFont(SharedGdiObjects.FontHelv);
+  float lines[64];
+  const int32_t count = DriverPlotGridFrequencies(axis, lines, 64);
+  char text[16];
+  // The unit and the decades first; a label that would touch one written is left out.
+  AxisLabelRow row(dc, a.height - 15);
+  row.Write(a.width - 20, "Hz");
+  for (const bool decades : {true, false}) {
+    for (int32_t i = 0; i < count; i++) {
+      if (IsDecadeFrequency(lines[i]) != decades) continue;
+      if (DriverPlotFrequencyLabel(lines[i], text, sizeof text))
+        row.Write(int32_t(DriverPlotFrequencyColumn(axis, lines[i]) - 1.0f), text);
+    }
+  }
+  dc.SelectFont(old);
+}
+
+// A value-column label: the number's text cut to its first four characters.
+void OptimizerColumnLabel(plat::Dc& dc, int32_t x, int32_t y, const char* format, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  text[4] = '\0';
+  dc.TextOut(x, y, text);
+}
+
+void DrawOptimizerValueColumns(plat::Dc& dc, const CadOptimizerPlotArea& a) {
+  const plat::Font old = dc.SelectFont(SharedGdiObjects.FontArial);
+  const CadOptimizerScales s = CurrentCadOptimizerScales();
+  const double c = double(s.centre), r = double(s.dbStep), z = double(s.ohmStep), g = s.msStep;
+  for (int32_t k = 0; k <= 18; k++) {
+    const int32_t y = int32_t(float(k) * a.dy + 12.0f);
+    OptimizerColumnLabel(dc, 1, y, "%.0f", c + 7.0 * r - k * r);
+    OptimizerColumnLabel(dc, 21, y, "%.0f", (18 - k) * z);
+    OptimizerColumnLabel(dc, 40, y, g > 1.0 ? "%.0f" : "%.1f", 9.0 * g - k * g);
+    OptimizerColumnLabel(dc, k <= 9 ? a.width - 16 : a.width - 18, y, "%.0f", 180.0 - 20.0 * k);
+  }
+  dc.TextOut(1, 1, "dB");
+  dc.TextOut(20, 1, "ohm");
+  dc.TextOut(41, 1, "ms");
+  dc.TextOut(a.width - 16, 1, "deg");
+  dc.SelectFont(old);
+}
+
+struct OptimizerSlotStyle {
+  bool level;  // the level mapping, else the impedance mapping
+  const plat::Pen SharedGdiSet::*pen;
+};
+constexpr OptimizerSlotStyle kOptimizerSlotStyles[kOptimizerPlotLastSlot + 1] = {
+    {true, &SharedGdiSet::PenBlack1},      {true, &SharedGdiSet::PenBlack1},
+    {true, &SharedGdiSet::PenBlack1},      {true, &SharedGdiSet::PenBlack1},
+    {true, &SharedGdiSet::PenBlack1},      {true, &SharedGdiSet::PenDarkGreen1},
+    {true, &SharedGdiSet::PenPurple1},     {true, &SharedGdiSet::PenBlue2},
+    {true, &SharedGdiSet::PenRed2},        {false, &SharedGdiSet::PenBlack1},
+    {false, &SharedGdiSet::PenDarkGreen1}, {false, &SharedGdiSet::PenGreen2},
+};
+
+}  // namespace
+
+CadOptimizerPlotArea CadOptimizerArea(int32_t width, int32_t height) {
+  return {width, height, float(width - 80), float(height - 40) / 18.0f};
+}
+
+CadOptimizerScales CurrentCadOptimizerScales() {
+  return {std::atol(ScaleText(kScaleSplCentre)), OptimizerScaleWhole(kScaleSplResolution, 1),
+          OptimizerScaleWhole(kScaleImpedance, 1), std::atof(ScaleText(kScaleGroupDelay))};
+}
+
+float CadOptimizerLevelRow(float v, const CadOptimizerScales& s, const CadOptimizerPlotArea& a) {
+  return 20.0f + 7.0f * a.dy - (v + 90.0f - float(s.centre)) * a.dy / float(s.dbStep);
+}
+
+float CadOptimizerImpedanceRow(float v, const CadOptimizerScales& s,
+                               const CadOptimizerPlotArea& a) {
+  return float(a.height - 20) - v * a.dy / float(s.ohmStep);
+}
+
+int32_t CadOptimizerDrawnRow(float row, const CadOptimizerPlotArea& a) {
+  const float bottom = float(a.height - 21);
+  if (std::isnan(row)) return int32_t(bottom);
+  return int32_t(std::clamp(row, 19.0f, bottom));
+}
+
+int32_t CadOptimizerRangeColumn(int32_t index, const CadOptimizerPlotArea& a) {
+  return int32_t(61.0f + float(index) * a.pw / 750.0f);
+}
+
+int32_t PaintCadOptimizerPlot(plat::Dc& dc) {
+  const ClientSize& size = ChildClientSize[kWinCadOptimizer];
+  const CadOptimizerPlotArea a = CadOptimizerArea(size.width, size.height);
+  const plat::Pen old_pen = dc.SelectPen(SharedGdiObjects.PenBlue2);
+  dc.Rectangle(59, 18, a.width - 19, a.height - 20);
+  dc.SelectPen(old_pen);
+  // Without a curve area the axis has no scale, and the grid every solver reads stays.
+  if (!a.HasCurveArea()) return 0;
+  const DriverPlotAxis axis =
+      MakeDriverPlotAxis(FrequencyRangeCodes[0], FrequencyRangeCodes[1], a.width);
+  DrawOptimizerRanges(dc, a);
+  DrawOptimizerGrid(dc, a, axis);
+  dc.SetBkMode(plat::BkMode::Transparent);
+  DrawOptimizerTitle(dc, a);
+  DrawOptimizerFrequencyLabels(dc, a, axis);
+  DrawOptimizerValueColumns(dc, a);
+  dc.SetBkMode(plat::BkMode::Opaque);
+  return DrawCadOptimizerCurves(dc);
+}
+
+int32_t DrawCadOptimizerCurves(plat::Dc& dc) {
+  if (CrossoverOptimizerCurveSlots == nullptr) return 0;
+  const ClientSize& size = ChildClientSize[kWinCadOptimizer];
+  const CadOptimizerPlotArea a = CadOptimizerArea(size.width, size.height);
+  if (!a.HasCurveArea()) return 0;
+  const CadOptimizerScales s = CurrentCadOptimizerScales();
+  const OptimizerEvaluationWords& w = OptimizerWords;
+  const plat::Pen old = dc.CurrentPen();
+  for (int32_t slot = 0; slot <= kOptimizerPlotLastSlot; slot++) {
+    const float* curve = CrossoverOptimizerCurveSlots[slot];
+    if (curve == nullptr || curve[kOptimizerPlotFlagWord] != 1.0f) continue;
+    const OptimizerSlotStyle& style = kOptimizerSlotStyles[slot];
+    // The targets are drawn over the optimise range only; the responses over the whole grid.
+    int32_t first = 0, last = kGridPoints - 1;
+    if (slot < kOptimizerPlotTargetSlots) {
+      first = std::max(w.optimizeStart, 0);
+      last = std::min(w.optimizeEnd, kGridPoints - 1);
+      if (first > last) continue;
+    }
+    dc.SelectPen(SharedGdiObjects.*style.pen);
+    for (int32_t j = first; j <= last; j++) {
+      const float row = style.level ? CadOptimizerLevelRow(curve[j], s, a)
+                                    : CadOptimizerImpedanceRow(curve[j], s, a);
+      const int32_t x = int32_t(GridPointColumn(j, a.width));
+      const int32_t y = CadOptimizerDrawnRow(row, a);
+      if (j == first)
+        dc.MoveTo(x, y);
+      else
+        dc.LineTo(x, y);
+    }
+  }
+  dc.SelectPen(old);
+  return 0;
+}
+
+void PaintCadOptimizerWindow(plat::Hwnd, plat::Dc& dc) {
+  PaintCadOptimizerPlot(dc);
+}
+
+}  // namespace kv
