@@ -3,6 +3,7 @@
 #include "crossover/plots/cad_optimizer_plot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -177,6 +178,25 @@ constexpr OptimizerSlotStyle kOptimizerSlotStyles[kOptimizerPlotLastSlot + 1] = 
     {false, &SharedGdiSet::PenDarkGreen1}, {false, &SharedGdiSet::PenGreen2},
 };
 
+// A curve in `pen`. A 2-pixel pen is laid down as 1-pixel lines through the points, the points
+// one pixel right and the points one pixel down: the pixels of the wide pen at a fraction of the
+// cost of stroking it, which a search pays on every trial.
+void DrawOptimizerPolyline(plat::Dc& dc, const plat::Pen& pen, plat::Point* points, int32_t count) {
+  if (pen.width != 2 || pen.style != plat::PenStyle::Solid) {
+    dc.SelectPen(pen);
+    dc.Polyline(points, count);
+    return;
+  }
+  dc.SelectPen(plat::SolidPen(1, pen.colour));
+  for (const plat::Point shift : {plat::Point{0, 0}, plat::Point{1, 0}, plat::Point{-1, 1}}) {
+    for (int32_t i = 0; i < count; i++) {
+      points[i].x += shift.x;
+      points[i].y += shift.y;
+    }
+    dc.Polyline(points, count);
+  }
+}
+
 }  // namespace
 
 CadOptimizerPlotArea CadOptimizerArea(int32_t width, int32_t height) {
@@ -235,6 +255,7 @@ int32_t DrawCadOptimizerCurves(plat::Dc& dc) {
   const CadOptimizerScales s = CurrentCadOptimizerScales();
   const OptimizerEvaluationWords& w = OptimizerWords;
   const plat::Pen old = dc.CurrentPen();
+  std::array<plat::Point, kGridPoints> points;
   for (int32_t slot = 0; slot <= kOptimizerPlotLastSlot; slot++) {
     const float* curve = CrossoverOptimizerCurveSlots[slot];
     if (curve == nullptr || curve[kOptimizerPlotFlagWord] != 1.0f) continue;
@@ -246,17 +267,12 @@ int32_t DrawCadOptimizerCurves(plat::Dc& dc) {
       last = std::min(w.optimizeEnd, kGridPoints - 1);
       if (first > last) continue;
     }
-    dc.SelectPen(SharedGdiObjects.*style.pen);
     for (int32_t j = first; j <= last; j++) {
       const float row = style.level ? CadOptimizerLevelRow(curve[j], s, a)
                                     : CadOptimizerImpedanceRow(curve[j], s, a);
-      const int32_t x = int32_t(GridPointColumn(j, a.width));
-      const int32_t y = CadOptimizerDrawnRow(row, a);
-      if (j == first)
-        dc.MoveTo(x, y);
-      else
-        dc.LineTo(x, y);
+      points[j - first] = {int32_t(GridPointColumn(j, a.width)), CadOptimizerDrawnRow(row, a)};
     }
+    DrawOptimizerPolyline(dc, SharedGdiObjects.*style.pen, points.data(), last - first + 1);
   }
   dc.SelectPen(old);
   return 0;

@@ -1,0 +1,172 @@
+// The crossover optimizer's drawing per trial in a started program, offscreen, each beside one
+// SPL evaluation (SolveCadOptimizerSpl, mode 1 "H-Measured SPL+Flt") of the 3-way with its
+// drivers in the same iteration (pair_timing.h; ratio = drawing / evaluation): the twelve curve
+// slots of the "CAD Optimizer" plot drawn into a 1000 x 700 image, and the component value list
+// with ten lines and 40 symbols redrawn in the schematic window (the 3-way with 1 Mohm resistors
+// across its input until 40 elements have a symbol).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "app/shutdown.h"
+#include "app/startup.h"
+#include "bench/crossover_network.h"
+#include "bench/pair_timing.h"
+#include "crossover/optimizer/optimizer_evaluation.h"
+#include "crossover/plots/cad_optimizer_plot.h"
+#include "crossover/schematic/component_value_list.h"
+#include "crossover/solver/cad_plot_settings.h"
+#include "platform/app.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "resources/command_ids.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/window_handles.h"
+#include "store/cad_labels.h"
+#include "store/cad_store.h"
+#include "store/global_store.h"
+#include "store/optimizer_state.h"
+
+namespace {
+
+using namespace kv;
+using namespace kv::bench_network;
+
+constexpr std::array<plat::ControlDef, 1> kBenchListControls = {
+    {{plat::ControlKind::Static, kComponentValueListStatic, "", 4, 4, 100, 90}}};
+constexpr plat::DialogTemplate kBenchListPage = {
+    "OptimizerPlotBenchPage", "Value list",      10, 10, 120, 110, "", 8,
+    plat::kDlgVisible,        kBenchListControls};
+
+plat::LResult BenchListPageProc(plat::Hwnd, plat::Message, plat::WParam, plat::LParam) {
+  return 0;
+}
+
+// The program started once with "Filter/Crossover Optimizer" chosen (schematic and plot windows
+// open), the 3-way with its drivers and 40 symbols, its values in the working copy, a flat
+// target over the whole grid and ten values picked. Returns the value-list window.
+plat::Hwnd StartedThreeWay() {
+  static plat::Hwnd list = nullptr;
+  if (list != nullptr) return list;
+  StartKelvanora(plat::kShowNormal);
+  plat::PumpMessages();
+  plat::ChooseMenuItem(FrameWindow, cmd::kCrossoverOptimizer);
+  plat::PumpMessages();
+  ClearCad();
+  FillDriverImpedance(*DriverSlotRecords[0], 5.6, 1.2);
+  FillDriverImpedance(*DriverSlotRecords[2], 6.2, 0.4);
+  FillDriverImpedance(*DriverSlotRecords[3], 4.8, 0.05);
+  FillDriverResponse(*DriverSlotRecords[0], 35.0);
+  FillDriverResponse(*DriverSlotRecords[2], 300.0);
+  FillDriverResponse(*DriverSlotRecords[3], 1200.0);
+  PlaceThreeWayWithDrivers();
+  int32_t symbols = 0;
+  for (int32_t e = 0; e < CadElementCount; e++)
+    symbols += CadElements[e]->type != kCadInput && CadElements[e]->type != kCadGround;
+  while (symbols < 40) {
+    Add(kCadResistorV, 1, 0, 1.0e6f);
+    symbols++;
+  }
+  for (int32_t e = 0; e < CadElementCount; e++) {
+    CadElements[e]->pin1_x = 40 + 60 * (e % 10);
+    CadElements[e]->pin1_y = 40 + 80 * (e / 10);
+  }
+  const int32_t numbers = BuildComponentLabels();
+  int32_t picked = 0;
+  for (int32_t s = 0; s < numbers; s++) {
+    if (ComponentOptimizeFlags[s] == kOptimizeFixed) continue;
+    ComponentOptimizeFlags[s] = picked < 10 ? kOptimizeOn : kOptimizeOff;
+    picked++;
+  }
+  for (int32_t i = 0; i < kCadMaxElements; i++)
+    std::memcpy(OptimizerValueRecords[i], CadValueRecords[i], sizeof(CadValueRecord));
+  for (int32_t k = 0; k < kGridPoints; k++) targetCurve[k] = 0.0f;
+  OptimizerWords.optimizeStart = 0;
+  OptimizerWords.optimizeEnd = kGridPoints - 1;
+  ResponsePlotMode = kPlotHorizontalMeasured;
+  PlotControlOptions.disable_history = 1;
+  const plat::Hwnd page = plat::CreateDialog(kBenchListPage, FrameWindow, BenchListPageProc);
+  list = MakeComponentValueListWindow(page, kComponentValueListStatic);
+  return list;
+}
+
+void Evaluate(benchmark::State& state) {
+  if (SolveCadOptimizerSpl(OptimizerPassKind::Initial) != 0) state.SkipWithError("evaluation");
+}
+
+void CurvesBesideEvaluation(benchmark::State& state) {
+  StartedThreeWay();
+  const plat::Hwnd plot = WindowHandle(kWinCadOptimizer);
+  if (plot != nullptr) plat::DestroyWindow(plot);  // its size must not change the one set here
+  plat::PumpMessages();
+  ChildClientSize[kWinCadOptimizer] = {1000, 700};
+  for (int32_t s = 0; s <= 11; s++) {
+    for (int32_t j = 0; j < kGridPoints; j++)
+      CrossoverOptimizerCurveSlots[s][j] =
+          (s < 9 ? 0.0f : 20.0f) + 10.0f * std::sin(0.02f * float(j) + float(s));
+    // Arg 0: all twelve; 1: the 1-pixel slots only (without 7, 8 and 11); 2: what a search
+    // shows while it runs (the target, the trial's SPL and |Zin|).
+    const bool shown = state.range(0) == 0   ? true
+                       : state.range(0) == 1 ? s != 7 && s != 8 && s != 11
+                                             : s == 0 || s == 6 || s == 10;
+    CrossoverOptimizerCurveSlots[s][750] = shown ? 1.0f : 0.0f;
+  }
+  plat::Image image(1000, 700);
+  auto dc = plat::MakeImageDc(image);
+  kvbench::PairTiming timing;
+  for (auto _ : state)
+    timing.Iteration(
+        state, 1, [] {},
+        [&] {
+          DrawCadOptimizerCurves(*dc);
+          dc->Flush();
+        },
+        [&] { Evaluate(state); });
+  timing.Report(state);
+}
+BENCHMARK(CurvesBesideEvaluation)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void ValueListBesideEvaluation(benchmark::State& state) {
+  const plat::Hwnd list = StartedThreeWay();
+  if (list == nullptr || WindowHandle(kWinCadEditor) == nullptr) {
+    state.SkipWithError("no value-list or schematic window");
+    return;
+  }
+  kvbench::PairTiming timing;
+  for (auto _ : state)
+    timing.Iteration(
+        state, 1, [] {}, [&] { DrawComponentValueList(list); }, [&] { Evaluate(state); });
+  timing.Report(state);
+  state.counters["elements"] = CadElementCount;
+}
+BENCHMARK(ValueListBesideEvaluation)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  char pattern[] = "/tmp/kv_optplot_bench_XXXXXX";
+  if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) return 1;
+  plat::StartApplication(argc, argv);
+  plat::SetTestMode(true);  // message boxes take their default button
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  Teardown();
+  plat::StopApplication();
+  std::filesystem::remove_all(pattern);
+  return 0;
+}
