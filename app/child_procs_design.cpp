@@ -8,6 +8,7 @@
 #include "app/pen_colours_window.h"
 #include "app/preferences_window.h"
 #include "baffle/baffle_view_painter.h"
+#include "crossover/networks/cad_optimizer_run.h"
 #include "crossover/schematic/crossover_view_painter.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_plot_painter.h"
@@ -405,6 +406,7 @@ LResult CadTimeDomainWindowProc(plat::Hwnd window, Message message, WParam wPara
 
 LResult CadOptimizerWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
   constexpr int32_t id = kWinCadOptimizer;
+  if (message == Msg::Close && CadOptimizerRunning) return 0;  // the run draws into it
   if (message != Msg::MouseMove) return ChildWindowDefault(id, window, message, wParam, lParam);
   LResult result = 0;
   if (HandleAreaCopy(id, window, message, wParam, lParam, &result)) return result;

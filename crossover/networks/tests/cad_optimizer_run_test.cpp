@@ -12,9 +12,12 @@
 
 #include "crossover/optimizer/optimizer_packing.h"
 #include "crossover/optimizer/tests/optimizer_test_support.h"
+#include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "resources/command_ids.h"
+#include "shell/window_handles.h"
 #include "store/cad_labels.h"
 #include "store/cad_store.h"
 #include "store/optimizer_state.h"
@@ -156,6 +159,24 @@ TEST_F(CadOptimizerRun, ValueSetsSwitchTheSchematic) {
   EXPECT_EQ(RestoreCadOldValues(*dc), 0);
   EXPECT_EQ(CadValueRecords[1]->parameters[1], 2.2f);
   EXPECT_TRUE(Messages().empty());
+}
+
+// While a run draws into the "CAD Optimizer" window its close is refused.
+class CadOptimizerWindowClose : public cad_test::CadProgramTest {};
+
+TEST_F(CadOptimizerWindowClose, RefusedWhileARunIsUnderWay) {
+  Choose(cmd::kCrossoverOptimizer);
+  const plat::Hwnd plot = WindowHandle(kWinCadOptimizer);
+  ASSERT_NE(plot, nullptr);
+  CadOptimizerRunning = true;
+  plat::SendMessage(plot, plat::Msg::Close);
+  plat::PumpMessages();
+  EXPECT_TRUE(plat::IsWindow(plot));
+  CadOptimizerRunning = false;
+  plat::SendMessage(plot, plat::Msg::Close);
+  plat::PumpMessages();
+  EXPECT_FALSE(plat::IsWindow(plot));
+  EXPECT_EQ(WindowHandle(kWinCadOptimizer), nullptr);
 }
 
 }  // namespace
