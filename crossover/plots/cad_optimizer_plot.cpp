@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "crossover/plots/cad_plot_painter.h"
 #include "crossover/plots/cad_scales.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_plot_mapping.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr plat::Colour kOptimizerShadeGrey = plat::Rgb(128, 128, 128);
 constexpr plat::Colour kOptimizerExcludeBlack = plat::Rgb(0, 0, 0);
-constexpr int32_t kOptimizerValueColumns = 60;  // the dB, ohm and ms labels left of the frame
-constexpr int32_t kOptimizerPhaseColumn = 23;   // the degree labels at the right edge
 
 // A whole number as atol reads it from a scale text, floored at `least`.
 long OptimizerScaleWhole(CadScaleText row, long least) {
@@ -90,53 +89,6 @@ void DrawOptimizerGrid(plat::Dc& dc, const CadOptimizerPlotArea& a, const Driver
   dc.MoveTo(60, centre);
   dc.LineTo(a.width - 20, centre);
   dc.SelectPen(old);
-}
-
-// The yellow box and the view's title; both keep off the value columns where the window is
-// narrow.
-void DrawOptimizerTitle(plat::Dc& dc, const CadOptimizerPlotArea& a) {
-  const int32_t half = a.width / 2;
-  const plat::Pen old_pen = dc.SelectPen(SharedGdiObjects.PenBlue2);
-  const plat::Brush old_brush = dc.SelectBrush(SharedGdiObjects.BrushYellow);
-  dc.RoundRect(std::max(half - 120, kOptimizerValueColumns), 1,
-               std::min(half + 135, a.width - kOptimizerPhaseColumn), 21, 15, 15);
-  const auto title = [&](int32_t offset, const char* text) {
-    dc.TextOut(std::max(half - offset, kOptimizerValueColumns), 2, text);
-  };
-  switch (SharedPlotKind) {
-    case 1:
-      title(80, "SPL / Phase vs. Frequency");
-      break;
-    case 2:
-      title(100, "Impedance / Phase vs. Frequency");
-      break;
-    case 3:
-      title(80, "Group Delay vs. Frequency");
-      break;
-    default:
-      break;
-  }
-  dc.SelectBrush(old_brush);
-  dc.SelectPen(old_pen);
-}
-
-void DrawOptimizerFrequencyLabels(plat::Dc& dc, const CadOptimizerPlotArea& a,
-                                  const DriverPlotAxis& axis) {
-  const plat::Font old = dc.SelectFont(SharedGdiObjects.FontHelv);
-  float lines[64];
-  const int32_t count = DriverPlotGridFrequencies(axis, lines, 64);
-  char text[16];
-  // The unit and the decades first; a label that would touch one written is left out.
-  AxisLabelRow row(dc, a.height - 15);
-  row.Write(a.width - 20, "Hz");
-  for (const bool decades : {true, false}) {
-    for (int32_t i = 0; i < count; i++) {
-      if (IsDecadeFrequency(lines[i]) != decades) continue;
-      if (DriverPlotFrequencyLabel(lines[i], text, sizeof text))
-        row.Write(int32_t(DriverPlotFrequencyColumn(axis, lines[i]) - 1.0f), text);
-    }
-  }
-  dc.SelectFont(old);
 }
 
 // A value-column label: the number's text cut to its first four characters.
@@ -240,8 +192,12 @@ int32_t PaintCadOptimizerPlot(plat::Dc& dc) {
   DrawOptimizerRanges(dc, a);
   DrawOptimizerGrid(dc, a, axis);
   dc.SetBkMode(plat::BkMode::Transparent);
-  DrawOptimizerTitle(dc, a);
-  DrawOptimizerFrequencyLabels(dc, a, axis);
+  DrawCadPlotTitle(dc, a.width);
+  {
+    const plat::Font old_font = dc.SelectFont(SharedGdiObjects.FontHelv);
+    DrawCadFrequencyLabels(dc, a.width, a.height, axis);
+    dc.SelectFont(old_font);
+  }
   DrawOptimizerValueColumns(dc, a);
   dc.SetBkMode(plat::BkMode::Opaque);
   return DrawCadOptimizerCurves(dc);
