@@ -16,6 +16,7 @@
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "bench/crossover_network.h"
+#include "bench/optimizer_program.h"
 #include "bench/pair_timing.h"
 #include "crossover/optimizer/optimizer_evaluation.h"
 #include "crossover/plots/cad_optimizer_plot.h"
@@ -39,71 +40,14 @@ namespace {
 
 using namespace kv;
 using namespace kv::bench_network;
-
-constexpr std::array<plat::ControlDef, 1> kBenchListControls = {
-    {{plat::ControlKind::Static, kComponentValueListStatic, "", 4, 4, 100, 90}}};
-constexpr plat::DialogTemplate kBenchListPage = {
-    "OptimizerPlotBenchPage", "Value list",      10, 10, 120, 110, "", 8,
-    plat::kDlgVisible,        kBenchListControls};
-
-plat::LResult BenchListPageProc(plat::Hwnd, plat::Message, plat::WParam, plat::LParam) {
-  return 0;
-}
-
-// The program started once with "Filter/Crossover Optimizer" chosen (schematic and plot windows
-// open), the 3-way with its drivers and 40 symbols, its values in the working copy, a flat
-// target over the whole grid and ten values picked. Returns the value-list window.
-plat::Hwnd StartedThreeWay() {
-  static plat::Hwnd list = nullptr;
-  if (list != nullptr) return list;
-  StartKelvanora(plat::kShowNormal);
-  plat::PumpMessages();
-  plat::ChooseMenuItem(FrameWindow, cmd::kCrossoverOptimizer);
-  plat::PumpMessages();
-  ClearCad();
-  FillDriverImpedance(*DriverSlotRecords[0], 5.6, 1.2);
-  FillDriverImpedance(*DriverSlotRecords[2], 6.2, 0.4);
-  FillDriverImpedance(*DriverSlotRecords[3], 4.8, 0.05);
-  FillDriverResponse(*DriverSlotRecords[0], 35.0);
-  FillDriverResponse(*DriverSlotRecords[2], 300.0);
-  FillDriverResponse(*DriverSlotRecords[3], 1200.0);
-  PlaceThreeWayWithDrivers();
-  int32_t symbols = 0;
-  for (int32_t e = 0; e < CadElementCount; e++)
-    symbols += CadElements[e]->type != kCadInput && CadElements[e]->type != kCadGround;
-  while (symbols < 40) {
-    Add(kCadResistorV, 1, 0, 1.0e6f);
-    symbols++;
-  }
-  for (int32_t e = 0; e < CadElementCount; e++) {
-    CadElements[e]->pin1_x = 40 + 60 * (e % 10);
-    CadElements[e]->pin1_y = 40 + 80 * (e / 10);
-  }
-  const int32_t numbers = BuildComponentLabels();
-  int32_t picked = 0;
-  for (int32_t s = 0; s < numbers; s++) {
-    if (ComponentOptimizeFlags[s] == kOptimizeFixed) continue;
-    ComponentOptimizeFlags[s] = picked < 10 ? kOptimizeOn : kOptimizeOff;
-    picked++;
-  }
-  for (int32_t i = 0; i < kCadMaxElements; i++)
-    std::memcpy(OptimizerValueRecords[i], CadValueRecords[i], sizeof(CadValueRecord));
-  for (int32_t k = 0; k < kGridPoints; k++) targetCurve[k] = 0.0f;
-  OptimizerWords.optimizeStart = 0;
-  OptimizerWords.optimizeEnd = kGridPoints - 1;
-  ResponsePlotMode = kPlotHorizontalMeasured;
-  PlotControlOptions.disable_history = 1;
-  const plat::Hwnd page = plat::CreateDialog(kBenchListPage, FrameWindow, BenchListPageProc);
-  list = MakeComponentValueListWindow(page, kComponentValueListStatic);
-  return list;
-}
+using kv::bench_optimizer::StartedThreeWay;
 
 void Evaluate(benchmark::State& state) {
   if (SolveCadOptimizerSpl(OptimizerPassKind::Initial) != 0) state.SkipWithError("evaluation");
 }
 
 void CurvesBesideEvaluation(benchmark::State& state) {
-  StartedThreeWay();
+  StartedThreeWay(40);
   const plat::Hwnd plot = WindowHandle(kWinCadOptimizer);
   if (plot != nullptr) plat::DestroyWindow(plot);  // its size must not change the one set here
   plat::PumpMessages();
@@ -140,7 +84,7 @@ BENCHMARK(CurvesBesideEvaluation)
     ->Unit(benchmark::kMicrosecond);
 
 void ValueListBesideEvaluation(benchmark::State& state) {
-  const plat::Hwnd list = StartedThreeWay();
+  const plat::Hwnd list = StartedThreeWay(40);
   if (list == nullptr || WindowHandle(kWinCadEditor) == nullptr) {
     state.SkipWithError("no value-list or schematic window");
     return;
