@@ -91,12 +91,19 @@ void DrawOptimizerGrid(plat::Dc& dc, const CadOptimizerPlotArea& a, const Driver
   dc.SelectPen(old);
 }
 
-// A value-column label: the number's text cut to its first four characters.
-void OptimizerColumnLabel(plat::Dc& dc, int32_t x, int32_t y, const char* format, double value) {
+// A value-column label: the number's text cut to its first four characters, in a font narrowed
+// where it would run into the next column ("180" beside "9.0" reads as "1809.0"); with `right`
+// its right edge stays inside the window.
+void OptimizerColumnLabel(plat::Dc& dc, int32_t x, int32_t y, const char* format, double value,
+                          int32_t width, int32_t right = 0) {
   char text[32];
   std::snprintf(text, sizeof text, format, value);
   text[4] = '\0';
+  const plat::Font font = dc.CurrentFont();
+  const int32_t extent = NarrowFontToWidth(dc, text, width);
+  if (right > 0) x = std::min(x, right - extent);
   dc.TextOut(x, y, text);
+  dc.SelectFont(font);
 }
 
 void DrawOptimizerValueColumns(plat::Dc& dc, const CadOptimizerPlotArea& a) {
@@ -105,15 +112,15 @@ void DrawOptimizerValueColumns(plat::Dc& dc, const CadOptimizerPlotArea& a) {
   const double c = double(s.centre), r = double(s.dbStep), z = double(s.ohmStep), g = s.msStep;
   for (int32_t k = 0; k <= 18; k++) {
     const int32_t y = int32_t(float(k) * a.dy + 12.0f);
-    OptimizerColumnLabel(dc, 1, y, "%.0f", c + 7.0 * r - k * r);
-    OptimizerColumnLabel(dc, 21, y, "%.0f", (18 - k) * z);
-    OptimizerColumnLabel(dc, 40, y, g > 1.0 ? "%.0f" : "%.1f", 9.0 * g - k * g);
-    OptimizerColumnLabel(dc, k <= 9 ? a.width - 16 : a.width - 18, y, "%.0f", 180.0 - 20.0 * k);
+    OptimizerColumnLabel(dc, kCadDbColumn.x, y, "%.0f", c + 7.0 * r - k * r, kCadDbColumn.width);
+    OptimizerColumnLabel(dc, kCadOhmColumn.x, y, "%.0f", (18 - k) * z, kCadOhmColumn.width);
+    OptimizerColumnLabel(dc, kCadMsColumn.x, y, g > 1.0 ? "%.0f" : "%.1f", 9.0 * g - k * g,
+                         kCadMsColumn.width);
+    OptimizerColumnLabel(dc, k <= 9 ? a.width - 16 : a.width - 18, y, "%.0f", 180.0 - 20.0 * k, 20,
+                         a.width);
   }
-  dc.TextOut(1, 1, "dB");
-  dc.TextOut(20, 1, "ohm");
-  dc.TextOut(41, 1, "ms");
-  dc.TextOut(a.width - 16, 1, "deg");
+  DrawCadValueColumnHeads(dc);
+  dc.TextOut(std::min(a.width - 16, a.width - dc.TextExtent("deg").cx), 1, "deg");
   dc.SelectFont(old);
 }
 

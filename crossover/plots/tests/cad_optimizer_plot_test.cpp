@@ -141,13 +141,40 @@ TEST_F(OptimizerPlot, ValueColumnsFollowTheScaleTexts) {
     EXPECT_EQ(TextsAt(c.x, 152), std::vector<std::string>{c.row7}) << c.centre << c.db << c.ms;
     EXPECT_EQ(TextsAt(c.x, 372), std::vector<std::string>{c.row18}) << c.centre << c.db << c.ms;
   }
-  // The phase column: 180 on row 0 at W - 16, -180 on row 18 at W - 18; the heads on the top line.
-  EXPECT_EQ(TextsAt(kW - 16, 12), std::vector<std::string>{"180"});
-  EXPECT_EQ(TextsAt(kW - 18, 372), std::vector<std::string>{"-180"});
-  EXPECT_EQ(TextsAt(1, 1), std::vector<std::string>{"dB"});
-  EXPECT_EQ(TextsAt(20, 1), std::vector<std::string>{"ohm"});
-  EXPECT_EQ(TextsAt(41, 1), std::vector<std::string>{"ms"});
-  EXPECT_EQ(TextsAt(kW - 16, 1), std::vector<std::string>{"deg"});
+  // The phase column: 180 on row 0 from W - 16 and -180 on row 18 from W - 18, inside the
+  // window; the heads on the top line, each clear of the one before.
+  const auto at = [&](const char* text, int32_t top) -> const plat::Dc::TracedText* {
+    for (const auto& t : texts_)
+      if (t.text == text && t.cell.top == top) return &t;
+    return nullptr;
+  };
+  ASSERT_NE(at("180", 12), nullptr);
+  EXPECT_LE(at("180", 12)->cell.left, kW - 16);
+  EXPECT_LE(at("180", 12)->cell.right, kW);
+  ASSERT_NE(at("-180", 372), nullptr);
+  EXPECT_LE(at("-180", 372)->cell.left, kW - 18);
+  EXPECT_LE(at("-180", 372)->cell.right, kW);
+  int32_t right = 0;
+  for (const char* head : {"dB", "ohm", "ms"}) {
+    const plat::Dc::TracedText* t = at(head, 1);
+    ASSERT_NE(t, nullptr) << head;
+    EXPECT_GT(t->cell.left, right) << head;
+    right = t->cell.right;
+  }
+  EXPECT_LE(right, 60);
+  ASSERT_NE(at("deg", 1), nullptr);
+  EXPECT_LE(at("deg", 1)->cell.right, kW);
+}
+
+// Neighbouring columns never touch: each label ends before the next column starts.
+TEST_F(OptimizerPlot, ValueColumnsKeepApart) {
+  SetScaleTexts("100", "10", "10000", "0.5");
+  Paint();
+  for (const auto& t : texts_) {
+    if (t.cell.left == 1 && t.cell.top >= 12) EXPECT_LT(t.cell.right, 21) << t.text;
+    if (t.cell.left == 21 && t.cell.top >= 12) EXPECT_LT(t.cell.right, 40) << t.text;
+    if (t.cell.left == 40 && t.cell.top >= 12) EXPECT_LT(t.cell.right, 59) << t.text;
+  }
 }
 
 // x runs from 60 in steps of pw / 750 summed in float, and each point takes the frequency of its
