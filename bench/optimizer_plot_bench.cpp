@@ -101,16 +101,5 @@ BENCHMARK(ValueListBesideEvaluation)->UseManualTime()->Unit(benchmark::kMicrosec
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  char pattern[] = "/tmp/kv_optplot_bench_XXXXXX";
-  if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) return 1;
-  plat::StartApplication(argc, argv);
-  plat::SetTestMode(true);  // message boxes take their default button
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Teardown();
-  plat::StopApplication();
-  std::filesystem::remove_all(pattern);
-  return 0;
+  return kv::bench_optimizer::RunInStartedProgram(argc, argv);
 }

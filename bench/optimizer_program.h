@@ -3,13 +3,20 @@
 // with the value list.
 #pragma once
 
-#include <array>
-#include <cstring>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "app/shutdown.h"
 #include "app/startup.h"
 #include "bench/crossover_network.h"
 #include "crossover/schematic/component_value_list.h"
 #include "crossover/solver/cad_plot_settings.h"
+#include "platform/app.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/window.h"
@@ -81,6 +88,23 @@ inline plat::Hwnd StartedThreeWay(int32_t symbols_wanted) {
   const plat::Hwnd page = plat::CreateDialog(kBenchListPage, FrameWindow, BenchListPageProc);
   list = MakeComponentValueListWindow(page, kComponentValueListStatic);
   return list;
+}
+
+// The benchmarks' main: the application offscreen in a folder of its own, message boxes taking
+// their default button, the program ended after the benchmarks.
+inline int RunInStartedProgram(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  char pattern[] = "/tmp/kv_optimizer_bench_XXXXXX";
+  if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) return 1;
+  plat::StartApplication(argc, argv);
+  plat::SetTestMode(true);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  Teardown();
+  plat::StopApplication();
+  std::filesystem::remove_all(pattern);
+  return 0;
 }
 
 }  // namespace kv::bench_optimizer
