@@ -151,6 +151,8 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
   settings.rotation = RosenbrockRotation::GramSchmidt;
   settings.finalEvaluation = true;
   settings.afterEvaluation = [&](const OptimizerState& s) {
+    // The evaluation at a (re)start, before the search holds a best error, writes no line.
+    if (s.best == 0.0f) return;
     w.bestError = s.best;
     WriteProgressLine(page, variables);
     WriteImpedanceLine(page);

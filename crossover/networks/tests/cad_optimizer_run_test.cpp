@@ -161,6 +161,48 @@ TEST_F(CadOptimizerRun, ValueSetsSwitchTheSchematic) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// A page whose progress line is an edit: each trial's line notifies it as typing does; after the
+// fifth it presses "Abort" the way a user's click arrives, queued; the bestError it sees after
+// every trial never rises.
+constexpr std::array<plat::ControlDef, 2> kWatchPageControls = {
+    {{plat::ControlKind::Edit, kCadOptimizerProgressLine, "", 4, 4, 150, 12},
+     {plat::ControlKind::Button, kCadOptimizerAbortButton, "Abort", 4, 30, 40, 14}}};
+constexpr plat::DialogTemplate kWatchPage = {
+    "CadOptimizerWatchPage", "Run", 10, 10, 160, 50, "", 8, plat::kDlgVisible, kWatchPageControls};
+int32_t WatchedTrials = 0;
+bool BestErrorRose = false;
+float LastBestError = 0.0f;
+
+plat::LResult WatchPageProc(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                            plat::LParam) {
+  if (message != plat::Msg::Command) return 0;
+  if (plat::LowWord(wParam) == kCadOptimizerAbortButton) CadOptimizerAbortRequested = true;
+  if (plat::LowWord(wParam) == kCadOptimizerProgressLine &&
+      plat::HighWord(wParam) == plat::Notification::EditChange) {
+    if (WatchedTrials > 0 && OptimizerWords.bestError > LastBestError) BestErrorRose = true;
+    LastBestError = OptimizerWords.bestError;
+    if (++WatchedTrials == 5)
+      plat::PostMessage(page, plat::Msg::Command, plat::MakeWParam(kCadOptimizerAbortButton, 0), 0);
+  }
+  return 0;
+}
+
+TEST_F(CadOptimizerRun, AbortAfterTheFifthTrial) {
+  StartOff();
+  WatchedTrials = 0;
+  BestErrorRose = false;
+  const plat::Hwnd page = plat::CreateDialog(kWatchPage, nullptr, WatchPageProc);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Run(page), 1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Process Aborted"});
+  // The press is handled at the pump after the fifth trial: the run ends there (the best point
+  // evaluated once more is the sixth line).
+  EXPECT_GE(WatchedTrials, 5);
+  EXPECT_LE(WatchedTrials, 6);
+  EXPECT_FALSE(BestErrorRose);
+  plat::DestroyWindow(page);
+}
+
 // While a run draws into the "CAD Optimizer" window its close is refused.
 class CadOptimizerWindowClose : public cad_test::CadProgramTest {};
 
