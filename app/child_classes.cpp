@@ -11,6 +11,7 @@
 #include "baffle/diffraction_plot_painter.h"
 #include "crossover/networks/circuit_previews.h"
 #include "crossover/plots/cad_compare_page.h"
+#include "crossover/plots/cad_optimizer_plot.h"
 #include "crossover/plots/cad_plot_pages.h"
 #include "crossover/plots/time_plot_painter.h"
 #include "crossover/plots/zoom_painter.h"
@@ -187,7 +188,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"CAD Editor", CadEditorTitle, 9, true, kHV, kVW, kHH, true, RC::None, PaintCadEditorWindow, true, nullptr, nullptr, CadEditorWindowProc, kBg},
   {"CAD Frequency Domain ", nullptr, 10, false, 0, kNo, kNo, true, RC::None, nullptr, true, &kCadTabHost, nullptr, CadFrequencyDomainWindowProc, kBg},
   {"CAD Time Domain ", nullptr, 11, false, 0, kNo, kNo, true, RC::CadScales, PaintCadTimeWindow, true, nullptr, nullptr, CadTimeDomainWindowProc, kBg},
-  {"CAD Optimizer", nullptr, 13, true, 0, kNo, kNo, true, RC::CadScales, PaintPendingCrossoverView /* PaintCadOptimizerPlot */, true, nullptr, nullptr, CadOptimizerWindowProc, kBg},
+  {"CAD Optimizer", nullptr, 13, true, 0, kNo, kNo, true, RC::CadScales, PaintCadOptimizerWindow, true, nullptr, nullptr, CadOptimizerWindowProc, kBg},
   {"Show Tilt Window", nullptr, 19, true, 0, kNo, kNo, true, RC::FloatingMenu, PaintTiltWindow, false, nullptr, nullptr, TiltWindowProc, kBg},
   {"System Frequency Domain", nullptr, 20, false, 0, kNo, kNo, true, RC::None, nullptr, true, &kSystemTabHost, nullptr, SystemFrequencyDomainWindowProc, kBg},
   {"System Time Domain", nullptr, 21, false, 0, kNo, kNo, true, RC::ScreenCopy, PaintSystemTimeWindow, true, nullptr, nullptr, SystemTimeDomainWindowProc, kBg},

@@ -250,21 +250,26 @@ int32_t DrawLatticeSketch(plat::Hwnd control) {
   });
 }
 
-plat::Hwnd MakeSketchFrame(plat::Hwnd dialog, int32_t id, FramePainter painter) {
+plat::Hwnd MakePaintedFrame(plat::Hwnd dialog, int32_t id, const char* className,
+                            plat::Colour background, FramePainter painter) {
   const plat::Hwnd place = plat::GetDlgItem(dialog, id);
   if (place == nullptr) return nullptr;
-  if (!plat::IsClassRegistered(kSketchClass)) {
+  if (!plat::IsClassRegistered(className)) {
     plat::WindowClass c;
-    c.name = kSketchClass;
+    c.name = className;
     c.proc = SketchProc;
-    c.background = kSketchFill;
+    c.background = background;
     plat::RegisterClass(c);
   }
   const plat::Rect r = plat::GetWindowRect(place);
-  const plat::Hwnd frame = plat::CreateWindow(kSketchClass, "", plat::kStyleVisible, r.left, r.top,
+  const plat::Hwnd frame = plat::CreateWindow(className, "", plat::kStyleVisible, r.left, r.top,
                                               r.Width(), r.Height(), dialog);
   if (frame != nullptr) plat::SetUserData(frame, reinterpret_cast<intptr_t>(painter));
   return frame;
+}
+
+plat::Hwnd MakeSketchFrame(plat::Hwnd dialog, int32_t id, FramePainter painter) {
+  return MakePaintedFrame(dialog, id, kSketchClass, kSketchFill, painter);
 }
 
 }  // namespace kv
