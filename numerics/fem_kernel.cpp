@@ -46,6 +46,7 @@ struct LapackWorkStore {
   ComplexFloat z[kSquare];
   float work[1 + 4 * kFeMaxOrder + kSquare];  // sstedc needs 1 + 4n + n^2
   ComplexFloat cwork[kWorkPerColumn * kFeMaxOrder];
+  ComplexFloat rhs[kFeMaxOrder];
   lapack_int ipiv[kFeMaxOrder];
   lapack_int iwork[3 + 5 * kFeMaxOrder];
   float d[kFeMaxOrder], e[kFeMaxOrder], tau[kFeMaxOrder];
@@ -232,6 +233,29 @@ int32_t InvertComplexMatrixPartitioned(RoomFemMatrices& fem, int32_t n) {
     return 1;
   if (!AllFinite(lw.z, order, order, order)) return 1;
   for (int32_t i = 0; i < order; i++) std::memcpy(m[i], lw.z + size_t(i) * order, row_bytes);
+  return 0;
+}
+
+// The rows copied as they lie make the column-major transpose A^T: its LU, then the solve of
+// (A^T)^T x = b ('T'), gives x without transposing anything.
+int32_t SolveComplexSystem(RoomFemMatrices& fem, int32_t n, FemRightHandSide rhs) {
+  LapackWorkStore& lw = LapackWork();
+  if (n < 1 || n > kFeMaxOrder) return 1;
+  ComplexPair** m = fem.SystemMatrix;
+  UseLibraryThreads(n);
+  const size_t row_bytes = sizeof(ComplexPair) * n;
+  for (int32_t i = 0; i < n; i++) std::memcpy(static_cast<void*>(lw.z + size_t(i) * n), m[i], row_bytes);
+  if (!AllFinite(lw.z, n, n, n)) return 1;
+  for (int32_t i = 0; i < n; i++) {
+    lw.rhs[i] = rhs == FemRightHandSide::Real
+                    ? ComplexFloat(fem.SourceVector[i], 0.0f)
+                    : ComplexFloat(fem.ComplexSource[i].re, fem.ComplexSource[i].im);
+  }
+  if (!AllFinite(lw.rhs, n, 1, n)) return 1;
+  if (LAPACKE_cgetrf_work(LAPACK_COL_MAJOR, n, n, lw.z, n, lw.ipiv) != 0) return 1;
+  if (LAPACKE_cgetrs_work(LAPACK_COL_MAJOR, 'T', n, 1, lw.z, n, lw.ipiv, lw.rhs, n) != 0) return 1;
+  if (!AllFinite(lw.rhs, n, 1, n)) return 1;
+  for (int32_t i = 0; i < n; i++) fem.ComplexResult[i] = {lw.rhs[i].real(), lw.rhs[i].imag()};
   return 0;
 }
 

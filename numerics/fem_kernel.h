@@ -107,6 +107,16 @@ int32_t GaussJordanRealBlockD(int32_t h);
 // is singular or not finite, else 0.
 int32_t InvertJacobian3x3(int32_t size);
 
+// ---- Solves ------------------------------------------------------------------------
+// The right-hand side of SolveComplexSystem: SourceVector (real) or ComplexSource.
+enum class FemRightHandSide : int32_t { Real, Complex };
+// Solves SystemMatrix x = b for the n x n top-left block by LU with partial pivoting and one
+// right-hand side (LAPACK cgesv, in the static work arrays): x into ComplexResult[0 .. n-1].
+// SystemMatrix and the right-hand side stay as they were. 0; 1 with nothing written when
+// n < 1 or n > kFeMaxOrder, when an entry of the matrix or of b is not finite, when the
+// matrix is singular (an exactly zero pivot) or when x comes out not finite.
+int32_t SolveComplexSystem(RoomFemMatrices& m, int32_t n, FemRightHandSide rhs);
+
 // ---- Products (sums from index 0 upward, float) --------------------------------
 int32_t MultiplyMatricesBlockedA(RoomFemMatrices& m, int32_t rows, int32_t inner, int32_t cols);
 int32_t MultiplyMatricesBlockedB(RoomFemMatrices& m, int32_t rows, int32_t inner, int32_t cols);

@@ -21,9 +21,12 @@ struct EnclosureServiceTable {
   void (*solveWedgeBox)(float* pair, int32_t bin) = nullptr;
   float (*brickBoxVolume)() = nullptr;
   float (*wedgeBoxVolume)() = nullptr;
-  // Progress of a finite-element run: begin (range 0..30), one step, end.
-  void (*progressBegin)() = nullptr;
-  void (*progressStep)() = nullptr;
+  // Progress of a finite-element run. Begin shows the indicator (range 0..30); false when
+  // another run holds it (runs do not nest: the member is refused). Step is called at every
+  // bin and handles the queue, stepping the indicator when `advance`; false when the run is
+  // to end (its "Cancel", or the program's close). End removes the indicator.
+  bool (*progressBegin)() = nullptr;
+  bool (*progressStep)(bool advance) = nullptr;
   void (*progressEnd)() = nullptr;
 };
 extern EnclosureServiceTable EnclosureServices;

@@ -407,6 +407,81 @@ TEST_F(FemKernelTest, ComplexInversionRefusesNaNAndSingularMatrices) {
   }
 }
 
+// The solve against the product: a random non-symmetric complex matrix needing row exchanges
+// (zero diagonal) times the computed x gives back b, for real and complex right-hand sides;
+// the matrix itself is not touched.
+TEST_F(FemKernelTest, ComplexSolveReproducesTheRightHandSide) {
+  for (int32_t n : {1, 2, 5, 64, 131}) {
+    for (FemRightHandSide kind : {FemRightHandSide::Real, FemRightHandSide::Complex}) {
+      SCOPED_TRACE(testing::Message() << n << (kind == FemRightHandSide::Real ? " real" : " complex"));
+      Allocate(n);
+      std::mt19937 gen(n + 7);
+      std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+      for (int32_t i = 0; i < n; i++) {
+        for (int32_t j = 0; j < n; j++) (*complex_)[i][j] = {dist(gen), dist(gen)};
+        (*complex_)[i][i] = {0.0f, 0.0f};
+        source_[i] = dist(gen);
+        complex_source_[i] = {dist(gen), dist(gen)};
+      }
+      if (n == 1) (*complex_)[0][0] = {0.0f, 2.0f};
+      std::vector<ComplexPair> before((*complex_)[0], (*complex_)[0] + n);
+      ASSERT_EQ(SolveComplexSystem(fem_, n, kind), 0);
+      double err = 0, size = 0;
+      for (int32_t i = 0; i < n; i++) {
+        cd sum = 0;
+        for (int32_t k = 0; k < n; k++)
+          sum += cd((*complex_)[i][k].re, (*complex_)[i][k].im) *
+                 cd(complex_result_[k].re, complex_result_[k].im);
+        const cd b = kind == FemRightHandSide::Real ? cd(source_[i], 0)
+                                                    : cd(complex_source_[i].re, complex_source_[i].im);
+        err = std::max(err, std::abs(sum - b));
+        size = std::max(size, std::abs(b));
+      }
+      EXPECT_LT(err / size, 5e-4);
+      for (int32_t j = 0; j < n; j++) EXPECT_EQ((*complex_)[0][j].re, before[j].re);
+    }
+  }
+  // 1 / (2j) = -0.5j, by hand.
+  Allocate(1);
+  (*complex_)[0][0] = {0.0f, 2.0f};
+  source_[0] = 1.0f;
+  ASSERT_EQ(SolveComplexSystem(fem_, 1, FemRightHandSide::Real), 0);
+  EXPECT_FLOAT_EQ(complex_result_[0].re, 0.0f);
+  EXPECT_FLOAT_EQ(complex_result_[0].im, -0.5f);
+}
+
+// Refusals write nothing: a singular matrix (two equal rows), a NaN in the matrix or in the
+// right-hand side, and orders outside 1 .. kFeMaxOrder.
+TEST_F(FemKernelTest, ComplexSolveRefusalsWriteNothing) {
+  constexpr int32_t n = 4;
+  const struct {
+    const char* name;
+    int32_t row, col;  // entry made NaN, -1 for none
+    bool singular, nanSource;
+    int32_t order;
+  } rows[] = {{"singular", -1, -1, true, false, n},
+              {"NaN entry", 2, 1, false, false, n},
+              {"NaN source", -1, -1, false, true, n},
+              {"order 0", -1, -1, false, false, 0},
+              {"order beyond the workspace", -1, -1, false, false, kFeMaxOrder + 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Allocate(n);
+    for (int32_t i = 0; i < n; i++) {
+      for (int32_t j = 0; j < n; j++) (*complex_)[i][j] = {float(i == j ? 3 : 1), float(j)};
+      source_[i] = 1.0f;
+    }
+    if (row.singular)
+      for (int32_t j = 0; j < n; j++) (*complex_)[3][j] = (*complex_)[1][j];
+    if (row.row >= 0) (*complex_)[row.row][row.col].re = kNaN;
+    if (row.nanSource) source_[2] = kNaN;
+    for (auto& r : complex_result_) r = {7.0f, 7.0f};
+    EXPECT_EQ(SolveComplexSystem(fem_, row.order, FemRightHandSide::Real), 1);
+    for (int32_t i = 0; i < n; i++) EXPECT_EQ(complex_result_[i].re, 7.0f);
+  }
+  EXPECT_TRUE(warnings.empty());
+}
+
 TEST_F(FemKernelTest, OrdersBeyondTheBlockWorkspaceAreRefused) {
   Allocate(1);
   EXPECT_EQ(InvertComplexMatrixPartitioned(fem_, kFeMaxOrder + 1), 1);
