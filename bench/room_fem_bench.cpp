@@ -113,8 +113,8 @@ void BM_FemBoxSolveBesideAssemblyAndCgesv(benchmark::State& state) {
   else
     PrepareFemBenchBox(6, 4, 8);
   const int32_t n = kv::FemModel->nodeCount;
-  std::vector<std::complex<float>> a(size_t(n) * n), b(size_t(n));
-  std::vector<lapack_int> ipiv(size_t(n));
+  std::vector<std::complex<float>> a(static_cast<size_t>(n) * n), b(static_cast<size_t>(n));
+  std::vector<lapack_int> ipiv(static_cast<size_t>(n));
   kvbench::PairTiming timing;
   for (auto _ : state) {
     timing.Iteration(

@@ -117,6 +117,38 @@ enum class FemRightHandSide : int32_t { Real, Complex };
 // matrix is singular (an exactly zero pivot) or when x comes out not finite.
 int32_t SolveComplexSystem(RoomFemMatrices& m, int32_t n, FemRightHandSide rhs);
 
+// Solves a x = b for the n x n top-left block of the real row-pointer matrix a by LU with
+// partial pivoting (LAPACK sgetrf, sgetrs): x[0 .. n-1] (x may be b). a and b stay as they
+// were. 0; 1 with nothing written when n < 1 or n > kFeMaxOrder, when an entry is not finite,
+// or, after the warning "Error, Invert_A1( n ),  1", when a pivot of the factorisation is
+// below 1e-9 in magnitude (a singular or nearly singular system).
+int32_t SolveRealSystem(float** a, int32_t n, const float* b, float* x);
+
+// The stages of SolveGeneralizedEigen, reported as each begins.
+enum class FemEigenStage : int32_t {
+  Decomposition,  // Cholesky of M
+  Reduction,      // C = L^-1 K L^-T
+  Tridiagonal,    // Householder reduction of C
+  Eigensolve,     // eigenpairs of the tridiagonal matrix (divide and conquer)
+  Eigenvectors    // back-transformation to the pencil's vectors
+};
+using FemEigenProgress = void (*)(FemEigenStage stage);
+
+enum FemEigenResult : int32_t {
+  kFemEigenDone = 0,
+  kFemEigenFailed = 1,          // "Too many iterations" shown: no convergence, or not finite
+  kFemEigenNotDefinite = 2,     // M is not positive definite (no warning)
+};
+// The generalised symmetric problem K x = lambda M x on the n x n top-left blocks of the
+// row-pointer matrices k and m (lower triangles read), along LAPACK's route: Cholesky
+// M = L L^T, C = L^-1 K L^-T, tridiagonal reduction, divide and conquer, back-transformation.
+// Eigenvalues ascending into lambda[0 .. n-1]; vectors[i][j] = entry i of the eigenvector of
+// lambda[j], M-orthonormal (x^T M x = 1). k and m stay as they were. `progress` (may be null)
+// is called as each stage begins. On any result but kFemEigenDone nothing is written; n < 1
+// or n > kFeMaxOrder gives kFemEigenFailed without a warning.
+int32_t SolveGeneralizedEigen(float** k, float** m, int32_t n, float* lambda, float** vectors,
+                              FemEigenProgress progress = nullptr);
+
 // ---- Products (sums from index 0 upward, float) --------------------------------
 int32_t MultiplyMatricesBlockedA(RoomFemMatrices& m, int32_t rows, int32_t inner, int32_t cols);
 int32_t MultiplyMatricesBlockedB(RoomFemMatrices& m, int32_t rows, int32_t inner, int32_t cols);

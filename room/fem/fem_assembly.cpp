@@ -199,7 +199,7 @@ int32_t ReadFemSpeakerSlots(const char* texts, size_t fieldBytes, int32_t n,
   for (int32_t i = 0; i < n; ++i) s.sourceVector[i] = 0.0f;
   if (drive != nullptr && s.complexSource != nullptr)
     for (int32_t i = 0; i < n; ++i) s.complexSource[i] = {0.0f, 0.0f};
-  for (int32_t slot = 0; slot < kFemSpeakerSlots; ++slot) {
+  for (int32_t slot = 0; slot < kFemSpeakerSlots && slot < messages.slotsRead; ++slot) {
     const std::string text(FieldText(texts + size_t(slot) * fieldBytes, fieldBytes));
     if (!text.empty() && text[0] == '*') continue;
     const long v = std::strtol(text.c_str(), nullptr, 10);

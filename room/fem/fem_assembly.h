@@ -86,6 +86,7 @@ struct FemSpeakerMessages {
   const char* slotOneText;
   FemMessageOwner owner;
   FemMessageOwner ninthOwner;
+  int32_t slotsRead = kFemSpeakerSlots;  // the first slots read; the others count as absent
 };
 
 // A complex drive (the sweep): cos(omega tau) - j sin(omega tau) in phase, its negative in
@@ -95,7 +96,7 @@ struct FemComplexDrive {
   const float* delaysMs;  // nine entries
 };
 
-// Reads the nine slot texts (the first nine of `texts`, fields of `fieldBytes`) for a model
+// Reads the slot texts (the first `messages.slotsRead` of `texts`, fields of `fieldBytes`) for a model
 // of n nodes: '*' = absent; else v = the decimal integer, v >= 0 drives node v with +1,
 // v < 0 node -v with -1. The source vector is cleared over 0 .. n-1 and the drives set; with
 // `drive` the complex source likewise. 0; 1 after the slot's message when |v| > n - 1 (the

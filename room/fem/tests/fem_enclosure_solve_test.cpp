@@ -113,9 +113,13 @@ TEST_F(FemBoxTest, NineNodesSumEightWithWeightOneSeventySecond) {
   ASSERT_EQ(F().nodeCount, 99);
   ASSERT_EQ(front.size(), 9u);
   const double x10 = ReactanceAt(10.0f);
-  EXPECT_NEAR(x10 / DuctReactance(10.0, 0.04, 1.0), 1.0, 0.005);
   const double omega = 6.284 * 10.0;
-  EXPECT_NEAR(x10 / (1.0 / (omega * 0.04 / (kRho * 344.0 * 344.0))), 1.0, 0.012);
+  const double duct = x10 / DuctReactance(10.0, 0.04, 1.0) - 1.0;
+  const double lumped = x10 / (1.0 / (omega * 0.04 / (kRho * 344.0 * 344.0))) - 1.0;
+  EXPECT_LT(std::fabs(duct), 0.005);
+  EXPECT_LT(std::fabs(lumped), 0.012);
+  RecordProperty("at_10Hz_percent_duct_lumped",
+                 std::to_string(100 * duct) + " " + std::to_string(100 * lumped));
 
   // The eight summed pressures of the solve by hand, with 1/72.
   FemBoxLoad load{};
