@@ -1,7 +1,9 @@
 // Dense linear algebra of the finite-element room, cabin and box models:
 // inversion of the complex system matrix and of the real matrices of the
-// modal analysis, products, Cholesky, the symmetric eigen-solver (tridiagonal
-// reduction, then the tridiagonal eigenproblem), and the Gauss points, shape
+// modal analysis, LU solves of the complex and real systems, products,
+// Cholesky, the symmetric eigen-solver (tridiagonal reduction, then the
+// tridiagonal eigenproblem), the generalised symmetric eigen-solve K x =
+// lambda M x, and the Gauss points, shape
 // derivatives and Jacobian of the 8-node brick. The factorisations and the
 // eigen-solver run on LAPACK (OpenBLAS). The kernel shows no user interface:
 // its warnings go to a sink the application sets, which may be called from

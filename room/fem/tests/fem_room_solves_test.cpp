@@ -263,6 +263,59 @@ TEST_F(FemRoomSolves, PressureFieldAgainstTheModalSum) {
   EXPECT_STREQ(title, "FEM 3D Solid Model, Pmax = -12.34dB");
 }
 
+// A 4 x 3 x 2 box of 0.5 m bricks marked by clicks on the floor plan (two layers), then the
+// steps of "Calculate Room Modes": reset, mesh, solve. Row 1 lists the (1,0,0) mode at 86.1 Hz,
+// whose shape is cos(pi x / 2): +-1 on the one end wall, the opposite on the other. A node
+// limit typed below the model's 60 nodes refuses the mesh, and nothing is solved.
+TEST_F(FemRoomSolves, ModesOfABoxMarkedOnTheFloorPlan) {
+  const plat::Hwnd plan = WindowHandle(kWinFemFloorPlan);
+  ASSERT_NE(plan, nullptr);
+  const plat::Rect outer = plat::GetWindowRect(plan);
+  const plat::Rect client = plat::GetClientRect(plan);
+  plat::MoveWindow(plan, 0, 0, 480 + outer.Width() - client.right, 400 + outer.Height() - client.bottom);
+  plat::UpdateWindow(plan);
+  for (const char* layer : {"0", "1"}) {
+    CopyFieldText(FemModel->elementLayerText, layer);  // until the Mesh page sets it
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t c = 0; c < 4; ++c)
+        plat::SendMessage(plan, plat::Msg::LButtonDown, plat::kMouseLeft,
+                          plat::MakeLParam(30 + 20 * c, 30 + 20 * (17 - r)));
+  }
+  for (char* t : {FemModel->elementSizeXText, FemModel->elementSizeYText, FemModel->elementSizeZText})
+    CopyFieldText(t, 11, "0.5");
+  ASSERT_EQ(CalculateFemRoomModes(nullptr), 0);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  ASSERT_EQ(FemModel->nodeCount, 60);
+  EXPECT_EQ(FemModel->modelState, 1);
+  EXPECT_EQ(plat::GetWindowText(WindowHandle(kWinFemSolidModel)), "FEM 3D Solid Model, 11. Done !");
+  EXPECT_NEAR(ModeRowFrequency(FemModel->modeRows[1]), 86.1, 0.1);
+  const int32_t column = ModeRowIndex(FemModel->modeRows[1]);
+  float wall0 = 0, wall2 = 0;
+  for (int32_t i = 0; i < 60; ++i) {
+    const float x = RoomMatrices.nodeCoordinates[i][0];
+    const float v = RoomMatrices.modeShapes[i][column];
+    if (x == 0.0f) wall0 = v;
+    if (x == 2.0f) wall2 = v;
+    EXPECT_NEAR(std::fabs(v), std::fabs(std::cos(kPi * x / 2)), 2e-3) << i;
+  }
+  EXPECT_NEAR(std::fabs(wall0), 1.0, 1e-5);
+  EXPECT_NEAR(wall2, -wall0, 2e-3);
+  for (int32_t k = 0; k < 60; ++k) EXPECT_EQ(FemModel->savedShapes[1][k], RoomMatrices.modeShapes[k][column]);
+
+  // The limit typed below the model: the mesh is refused with its message, nothing solved.
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
+  ASSERT_TRUE(plat::TypeText(WindowHandle(kWinSystemPreferences), kIdFemNodeLimitEdit, "59"));
+  plat::PumpMessages();
+  ASSERT_EQ(RoomNodeLimit, 59);
+  plat::ClearMessageBoxRecord();
+  FemModel->modelState = 10;
+  EXPECT_EQ(CalculateFemRoomModes(nullptr), 1);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+            "Number Of Nodes Is Greater Than Limit Set In Preferences Screen 60 > 59");
+  EXPECT_EQ(FemModel->modelState, 10);
+}
+
 // Each refusal leaves the node values, the peak, the rows and the state as they were.
 TEST_F(FemRoomSolves, RefusalsLeaveTheRecords) {
   const struct {
