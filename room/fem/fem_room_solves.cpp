@@ -36,24 +36,13 @@ void ShowFemSolveStep(const char* step) {
   plat::SetWindowText(window, title);
 }
 
+// The titles of the eigen-solve's stages, in the order of FemEigenStage.
+constexpr const char* kFemEigenStageTitles[] = {"3. Decomposition", "7. Housework",
+                                                "8. Hauseholder Alg", "9. Tridiagonal QLI",
+                                                "10. Eigenvectors"};
+
 void ShowFemEigenStage(FemEigenStage stage) {
-  switch (stage) {
-    case FemEigenStage::Decomposition:
-      ShowFemSolveStep("3. Decomposition");
-      break;
-    case FemEigenStage::Reduction:
-      ShowFemSolveStep("7. Housework");
-      break;
-    case FemEigenStage::Tridiagonal:
-      ShowFemSolveStep("8. Hauseholder Alg");
-      break;
-    case FemEigenStage::Eigensolve:
-      ShowFemSolveStep("9. Tridiagonal QLI");
-      break;
-    case FemEigenStage::Eigenvectors:
-      ShowFemSolveStep("10. Eigenvectors");
-      break;
-  }
+  ShowFemSolveStep(kFemEigenStageTitles[static_cast<int32_t>(stage)]);
 }
 
 void DrawFemProcessingTime(double ms) {

@@ -20,17 +20,13 @@ namespace {
 
 using fem_test::FemModelTest;
 using fem_test::MarkBlock;
+using fem_test::ShownTexts;
 
 using BrickElement = FemModelTest;
 using FemAssembly = FemModelTest;
 using FemSpeakers = FemModelTest;
 using FemSystem = FemModelTest;
 
-std::vector<std::string> ShownTexts() {
-  std::vector<std::string> texts;
-  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
-}
 
 void SetSizes(const char* x, const char* y, const char* z) {
   CopyFieldText(FemModel->elementSizeXText, x);
