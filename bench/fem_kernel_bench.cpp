@@ -251,7 +251,8 @@ void BM_PressureSolveBesideSgesv(benchmark::State& state) {
   kv::FormFemSystemMatrix(kv::FemDamping::Real, 30.0f, 0.0f, n);
   float** h = kv::RoomMatrices.mMatrix;
   const std::vector<float> hc = ColumnMajor(h, n);
-  std::vector<float> b(size_t(n), 0.0f), x(size_t(n)), ha, bl;
+  const size_t order = static_cast<size_t>(n);
+  std::vector<float> b(order, 0.0f), x(order), ha, bl;
   b[7] = 1.0f;
   std::vector<lapack_int> ipiv(size_t(n) + 1);
   kvbench::PairTiming timing;
