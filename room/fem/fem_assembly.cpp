@@ -121,10 +121,24 @@ int32_t AssembleFemMatrices(FemMessageOwner owner) {
                        sizeof f.elementSizeXText);
   ComputeFemNodeCoordinates(RoomElementSize[0], RoomElementSize[1], RoomElementSize[2]);
   BrickElementMatrices element;
+  float shape[24] = {};  // corners less corner 0 of the element `element` holds
+  bool computed = false;
   for (int32_t e = 0; e < f.elementCount; ++e) {
-    if (ComputeBrickElement(e, element) != 0) {
-      ShowFemMessage(owner, nullptr, kFemAssemblyJacobianText);
-      return 1;
+    // The bricks of the grid are alike: an element whose corners lie as the last computed
+    // one's (to rounding) has its matrices.
+    const float* corners = s.elementCorners[e];
+    bool same = computed;
+    for (int32_t c = 0; c < 24 && same; ++c) {
+      const float d = corners[c] - corners[c % 3];
+      same = std::fabs(d - shape[c]) <= 1e-6f * (std::fabs(d) + std::fabs(shape[c]));
+    }
+    if (!same) {
+      if (ComputeBrickElement(e, element) != 0) {
+        ShowFemMessage(owner, nullptr, kFemAssemblyJacobianText);
+        return 1;
+      }
+      for (int32_t c = 0; c < 24; ++c) shape[c] = corners[c] - corners[c % 3];
+      computed = true;
     }
     const int32_t* nodes = s.elementNodes[e];
     for (int32_t l = 0; l < 8; ++l) {
