@@ -24,16 +24,23 @@ namespace {
 constexpr char kFemSolvesCaption[] = "Kelvanora Message";
 constexpr float kFemSolvesNoMode = 100000.0f;  // above every listed frequency
 
+std::vector<std::string>* g_femSolveTitleTrace = nullptr;
+
 plat::Hwnd FemSolidModelWindow() {
   return IsOpen(kWinFemSolidModel) ? WindowHandle(kWinFemSolidModel) : nullptr;
 }
 
-void ShowFemSolveStep(const char* step) {
+void ShowFemSolveTitle(const char* title) {
   const plat::Hwnd window = FemSolidModelWindow();
   if (window == nullptr) return;
+  plat::SetWindowText(window, title);
+  if (g_femSolveTitleTrace != nullptr) g_femSolveTitleTrace->push_back(title);
+}
+
+void ShowFemSolveStep(const char* step) {
   char title[96];
   std::snprintf(title, sizeof title, "%s, %s", kFemSolidModelTitle, step);
-  plat::SetWindowText(window, title);
+  ShowFemSolveTitle(title);
 }
 
 // The titles of the eigen-solve's stages, in the order of FemEigenStage.
@@ -88,6 +95,10 @@ void ListFemModes(plat::Hwnd page, const float* lambda, int32_t n) {
 }
 
 }  // namespace
+
+void TraceFemSolveTitles(std::vector<std::string>* list) {
+  g_femSolveTitleTrace = list;
+}
 
 void FormatFemPeakTitle(char* text, size_t bytes, float peak) {
   std::snprintf(text, bytes, "%s, Pmax = %0.2fdB", kFemSolidModelTitle,
@@ -180,11 +191,9 @@ int32_t SolveFemPressureAtFrequency() {
     for (int32_t i = 0; i < n; ++i) f.nodeValues[i] = f.nodeValues[i] / largest * 36.0f;
   ShowFemSolveStep("6. Completed");
   InvalidateIfOpen(kWinFemSolidModel);
-  if (const plat::Hwnd window = FemSolidModelWindow()) {
-    char title[96];
-    FormatFemPeakTitle(title, sizeof title, f.peakPressure);
-    plat::SetWindowText(window, title);
-  }
+  char title[96];
+  FormatFemPeakTitle(title, sizeof title, f.peakPressure);
+  ShowFemSolveTitle(title);
   f.modelState = 2;
   return 0;
 }

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -36,6 +38,10 @@ int32_t SolveFemPressureAtFrequency();
 
 // The title of a solved field: "FEM 3D Solid Model, Pmax = %0.2fdB" of 20 log10 |peak|.
 void FormatFemPeakTitle(char* text, size_t bytes, float peak);
+
+// Tests: while a list is given, every title the two solves write onto the solid-model window
+// is added to it, in order.
+void TraceFemSolveTitles(std::vector<std::string>* list);
 
 // The steps of "Calculate Room Modes" and "Calculate Pressure at:": the solution reset, the
 // mesh built (a refused mesh has shown its message and stops the step: 1), then the solve.

@@ -20,6 +20,7 @@
 
 #include "app/testing/startup_fixture.h"
 #include "platform/controls.h"
+#include "platform/draw.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "records/record_text.h"
@@ -232,7 +233,14 @@ TEST_F(FemRoomSolves, PressureFieldAgainstTheModalSum) {
       BuildBox(m);
       CopyFieldText(FemModel->speakerNodeTexts[0], std::to_string(NodeAt(m, 0.5, 0.5, 0.5)));
       CopyFieldText(FemModel->pressureFrequencyText, row.text);
+      std::vector<std::string> titles;
+      TraceFemSolveTitles(&titles);
       ASSERT_EQ(SolveFemPressureAtFrequency(), 0);
+      TraceFemSolveTitles(nullptr);
+      ASSERT_EQ(titles.size(), 7u);
+      EXPECT_EQ(titles[0], "FEM 3D Solid Model, 1. Assembling");
+      EXPECT_EQ(titles[3], "FEM 3D Solid Model, 4. Inverting H[][]");
+      EXPECT_EQ(titles[5], "FEM 3D Solid Model, 6. Completed");
       EXPECT_EQ(FemModel->modelState, 2);
       const float peak = FemModel->peakPressure;
       const int32_t at = NodeAt(m, mike[0], mike[1], mike[2]);
@@ -249,6 +257,7 @@ TEST_F(FemRoomSolves, PressureFieldAgainstTheModalSum) {
       char title[96];
       FormatFemPeakTitle(title, sizeof title, peak);
       EXPECT_EQ(plat::GetWindowText(WindowHandle(kWinFemSolidModel)), title);
+      EXPECT_EQ(titles[6], title);
     }
     EXPECT_LT(error[1], row.limit);
     EXPECT_GE(error[0] / error[1], 1.9);
@@ -283,9 +292,29 @@ TEST_F(FemRoomSolves, ModesOfABoxMarkedOnTheFloorPlan) {
   }
   for (char* t : {FemModel->elementSizeXText, FemModel->elementSizeYText, FemModel->elementSizeZText})
     CopyFieldText(t, 11, "0.5");
+  std::vector<std::string> titles;
+  std::vector<plat::Dc::TracedText> texts;
+  TraceFemSolveTitles(&titles);
+  plat::Dc::TraceTexts(&texts);
   ASSERT_EQ(CalculateFemRoomModes(nullptr), 0);
+  plat::Dc::TraceTexts(nullptr);
+  TraceFemSolveTitles(nullptr);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   ASSERT_EQ(FemModel->nodeCount, 60);
+  std::vector<std::string> steps;
+  for (const char* step : {"1. Assembling", "2. Assembled", "3. Decomposition", "7. Housework",
+                           "8. Hauseholder Alg", "9. Tridiagonal QLI", "10. Eigenvectors",
+                           "11. Done !"})
+    steps.push_back(std::string("FEM 3D Solid Model, ") + step);
+  EXPECT_EQ(titles, steps);
+  // The eigen-solve's time on the solid view, at (23, 23).
+  const auto timing = std::find_if(texts.begin(), texts.end(), [](const plat::Dc::TracedText& t) {
+    return t.text.rfind("Processing = ", 0) == 0;
+  });
+  ASSERT_NE(timing, texts.end());
+  EXPECT_EQ(timing->cell.left, 23);
+  EXPECT_EQ(timing->cell.top, 23);
+  EXPECT_EQ(timing->text.substr(timing->text.size() - 4), " ms ");
   EXPECT_EQ(FemModel->modelState, 1);
   EXPECT_EQ(plat::GetWindowText(WindowHandle(kWinFemSolidModel)), "FEM 3D Solid Model, 11. Done !");
   EXPECT_NEAR(ModeRowFrequency(FemModel->modeRows[1]), 86.1, 0.1);
