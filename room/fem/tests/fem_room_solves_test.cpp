@@ -20,6 +20,7 @@
 
 #include "app/testing/startup_fixture.h"
 #include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/draw.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
@@ -330,6 +331,25 @@ TEST_F(FemRoomSolves, ModesOfABoxMarkedOnTheFloorPlan) {
   EXPECT_NEAR(std::fabs(wall0), 1.0, 1e-5);
   EXPECT_NEAR(wall2, -wall0, 2e-3);
   for (int32_t k = 0; k < 60; ++k) EXPECT_EQ(FemModel->savedShapes[1][k], RoomMatrices.modeShapes[k][column]);
+
+  // With a page holding the mode list, its rows are the record's rows.
+  static constexpr plat::ControlDef kListOnly[] = {
+      {plat::ControlKind::ListBox, kFemModeList, "", 4, 4, 120, 200, 0}};
+  plat::DialogTemplate page;
+  page.name = "KvModeListProbe";
+  page.width = 130;
+  page.height = 210;
+  page.controls = kListOnly;
+  const plat::Hwnd probe = plat::CreateDialog(page, FrameWindow, [](plat::Hwnd w, plat::Message m,
+                                                                    plat::WParam wp, plat::LParam lp) {
+    return m == plat::Msg::InitDialog ? plat::LResult(1) : plat::DefWindowProc(w, m, wp, lp);
+  });
+  ASSERT_NE(probe, nullptr);
+  ASSERT_EQ(SolveFemRoomModes(probe), 0);
+  ASSERT_EQ(plat::ListGetCount(probe, kFemModeList), 100);
+  for (int32_t r : {0, 1, 30, 99})
+    EXPECT_EQ(plat::ListGetText(probe, kFemModeList, r), std::string(FieldText(FemModel->modeRows[r])));
+  plat::DestroyWindow(probe);
 
   // The limit typed below the model: the mesh is refused with its message, nothing solved.
   ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
