@@ -112,7 +112,7 @@ void VentDimensions(plat::Hwnd frame) {
 }
 
 void EnclosureShapes(plat::Hwnd frame) {
-  CloseGroups({W::Cad, W::System, W::Measurement});
+  CloseGroups({W::Cad, W::System, W::Measurement, W::Dsp});
   ShowEnclosureCalculator(frame);
   plat::UpdateWindow(frame);
 }

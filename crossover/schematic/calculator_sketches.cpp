@@ -137,6 +137,26 @@ plat::LResult SketchProc(plat::Hwnd window, plat::Message message, plat::WParam 
       painter(window);
     return 0;
   }
+  // The picture is part of its dialog: the dialog's right click and area copy work over it
+  // too, so the mouse goes on to the dialog at the point in the dialog's client area.
+  switch (message) {
+    case plat::Msg::LButtonDown:
+    case plat::Msg::LButtonUp:
+    case plat::Msg::LButtonDblClk:
+    case plat::Msg::RButtonDown:
+    case plat::Msg::RButtonUp:
+    case plat::Msg::RButtonDblClk:
+    case plat::Msg::MouseMove:
+      if (const plat::Hwnd dialog = plat::GetParent(window)) {
+        const plat::Point screen = plat::ClientToScreen(
+            window, {plat::LowSigned(lParam), plat::HighSigned(lParam)});
+        const plat::Point p = plat::ScreenToClient(dialog, screen);
+        return plat::SendMessage(dialog, message, wParam, plat::MakeLParam(p.x, p.y));
+      }
+      break;
+    default:
+      break;
+  }
   return plat::DefWindowProc(window, message, wParam, lParam);
 }
 

@@ -112,7 +112,9 @@ void RunTimeResponses() {
 }
 
 void OnPlot(plat::Hwnd page) {
-  if (EnclosureCurveWindowOpen() && PlotEnclosureCurves(FamilyCurveStart, FamilyCurveStop) == 1)
+  if (!EnclosureCurveWindowOpen())
+    ForgetEnclosureTypeTransfers();  // no response runs: no earlier plot's time curve either
+  else if (PlotEnclosureCurves(FamilyCurveStart, FamilyCurveStop) == 1)
     ShowEnclosureDataError(page);
   RunTimeResponses();
 }

@@ -368,6 +368,9 @@ const bool kFamiliesInstalled = (ResetEnclosureFamilies(), true);
 
 int32_t DispatchEnclosureCurves(float familyStart, float familyStop) {
   ResetHornRefusalNotice();
+  // The time responses of this plot come from the transfers of this dispatch only: a type
+  // whose response does not run now shows no curve rather than an earlier box's.
+  ForgetEnclosureTypeTransfers();
   for (int32_t k = 0; k < kEnclosureCurveKinds; ++k)
     CopyFieldText(EnclosureSlotTitle(k, EnclosureCurrentSlot(k)), kLegendBytes, DriverFileTitle);
 

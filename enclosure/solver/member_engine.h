@@ -428,6 +428,16 @@ Cx<T> VoiceCoil(const DriverValues<T>& d, T w, T re, T le, bool withLe) {
   }
 }
 
+// The four L-R sections of the expanded voice-coil model at w, in series; their values
+// already carry the configuration's scaling.
+inline Cx<double> ExpandedCoilSections(double w) {
+  Cx<double> z;
+  for (int32_t n = 0; n < 4; ++n)
+    z = z + Parallel(Cx<double>{SemiInductanceCoefficients[n], 0.0},
+                     Cx<double>{0.0, w * SemiInductanceCoefficients[4 + n]});
+  return z;
+}
+
 // [Excursion update]: X grown by this pass's share of the peak excursion (mm); `scale` is
 // 1000 / (Sd w).
 template <typename T>
@@ -818,16 +828,14 @@ int32_t RunImpedanceMember(const MemberTable& member, Box& box, int32_t code) {
     }
     Cx<T> zin = 0.01 * zsum;
 
+    // The expanded L-R sections come scaled for the configuration already, so they join
+    // after the configuration factor; everything else meets the factor once.
+    Cx<T> sections;
     switch (d.coilModel) {
-      case kCoilExpandedLR: {
-        for (int32_t n = 0; n < 4; ++n) {
-          const Cx<T> rn{SemiInductanceCoefficients[n], 0.0};
-          const Cx<T> ln{0.0, p.w * SemiInductanceCoefficients[4 + n]};
-          zin = zin + Parallel(rn, ln);
-        }
+      case kCoilExpandedLR:
+        sections = ExpandedCoilSections(p.w);
         zin = zin + Cx<T>{r5 * re, 0.0};
         break;
-      }
       case kCoilMotorImpedance:
       case kCoilSemiInductance:
         zin = zin + VoiceCoil(d, p.w, re, d.le, true);
@@ -838,6 +846,7 @@ int32_t RunImpedanceMember(const MemberTable& member, Box& box, int32_t code) {
     }
     if (d.configuration == 1) zin = 0.5 * zin;
     if (d.configuration == 2) zin = 2.0 * zin;
+    zin = zin + sections;
     carriedBl = bl;
     if (holdAll)
       held[i] = zin;

@@ -255,6 +255,18 @@ TEST_F(EnclosurePagesTest, PlotVentedFromThePlottingPage) {
   EXPECT_EQ(plat::ShownMessageBoxes().back().text, kDataError);
 }
 
+// "Plot" on the design page with an empty "Rear Box Qb": nothing drawn, and the general
+// message says why.
+TEST_F(EnclosurePagesTest, PlotOnTheDesignPageSaysSoOnADataError) {
+  const plat::Hwnd page = Page(0);
+  ASSERT_EQ(plat::GetClassName(page), "TAB_Enclosure_Design");
+  SetDriverText(*CurrentDriverRecord, kFieldRearQb, "");
+  Press(page, kEncPlot);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes().back().text, kDataError);
+  EXPECT_EQ(EnclosureSlot(kKindSystemSpl, 0)[kSlotVisibleWord], 0.0f);
+}
+
 // "Clear" on each of the three pages, then six plots of system SPL, impedance phase and driver SPL: each
 // kind starts again at slot 0, and the sixth curve lands in slot 0 again.
 TEST_F(EnclosurePagesTest, ClearRestartsEveryKindButCompare) {

@@ -344,6 +344,44 @@ TEST_F(MemberFrameTest, DriversSummedWithOrWithoutDiffraction) {
   EXPECT_NEAR(LastCurve(kKindConeExcursion)[100], cone, 1e-4 * cone);
 }
 
+// A pair in twice the box is the single driver's impedance halved (parallel) or doubled
+// (series) at every frequency, with voice-coil L-R sections that matter up to the top of
+// the grid: the sections come scaled for the wiring and must not meet its factor again.
+TEST_F(MemberFrameTest, PairsInTwiceTheBoxScaleTheWholeImpedanceOnce) {
+  auto run = [&](int32_t configuration, double boxFactor) {
+    SetVented(design_);
+    DriverRecord& r = Driver();
+    Text(r, kFieldModelLe1k, 1.5);
+    Text(r, kFieldModelZe10k, 20.0);
+    for (int32_t n = 0; n < 4; ++n) {
+      Text(r, kFieldModelR1 + 22 * n, 40.0 + 10.0 * n);
+      Text(r, kFieldModelL1 + 22 * n, 25.0);
+    }
+    SetDriverInt(r, kFieldConfiguration, configuration);
+    Text(r, kFieldRearVb, boxFactor * design_.VbLitres());
+    EXPECT_EQ(ComputeVentedImpedanceCurves(0), 0);
+    std::vector<std::complex<double>> z(kGridPoints);
+    for (int32_t i = 0; i < kGridPoints; ++i)
+      z[i] = {ImpedanceTransferBuffer[i].re, ImpedanceTransferBuffer[i].im};
+    return z;
+  };
+  const std::vector<std::complex<double>> single = run(0, 1.0);
+  const struct {
+    const char* name;
+    int32_t configuration;
+    double factor;
+  } rows[] = {{"parallel pair", 1, 0.5}, {"series pair", 2, 2.0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<std::complex<double>> pair = run(row.configuration, 2.0);
+    for (int32_t i = 0; i < kGridPoints; i += 7)
+      ASSERT_LT(std::abs(pair[i] - row.factor * single[i]), 1e-4 * std::abs(row.factor * single[i]))
+          << "bin " << i;
+  }
+  // The sections are a real part of the result: at the top they outweigh the coil's Re.
+  EXPECT_GT(std::abs(single[kGridPoints - 1]), 1.5 * design_.re);
+}
+
 TEST_F(MemberFrameTest, IsobaricPairIsOneDriverOfHalfRDoubleMassHalfVas) {
   // An isobaric pair against the single driver it stands for, raised by 1.4142.
   SetDriverInt(Driver(), kFieldIncludeLe, 1);
