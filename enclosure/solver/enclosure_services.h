@@ -36,6 +36,11 @@ extern EnclosureServiceTable EnclosureServices;
 constexpr int32_t kFemMyEnclosure = 2;
 extern int32_t FemSourceMode[2];
 
+// Set by a member whose finite-element run was ended by its "Cancel" or the program's close:
+// the dispatcher then calls no further member of the plot (each would run its own) and
+// reports the plot as cancelled rather than as a data error. The dispatcher clears it.
+extern bool EnclosureRunCancelled;
+
 // The program's own routines in every entry that has one, the others empty; modes 0.
 void ResetEnclosureServices();
 

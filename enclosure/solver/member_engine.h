@@ -340,8 +340,10 @@ bool FemSolve(const DriverValues<T>& d, PassState<T>& pass, int32_t i, FemProgre
   pass.fem = d.femBrick || d.femWedge;
   if (!pass.fem) return true;
   if (!run.Step(i % 25 == 0)) {
+    const bool closing = plat::ComputationStopRequested();  // asked before the run's scope ends
     run.End();
-    if (!plat::ComputationStopRequested()) ShowEnclosureMessage(kFemProcessAborted);
+    EnclosureRunCancelled = true;
+    if (!closing) ShowEnclosureMessage(kFemProcessAborted);
     return false;
   }
   float pair[2] = {0.0f, 0.0f};

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/testing/close_during_run.h"
 #include "app/testing/startup_fixture.h"
 #include "enclosure/screens/enclosure_curve_pages.h"
 #include "enclosure/screens/enclosure_design_common.h"
@@ -190,8 +191,11 @@ TEST_F(FemEnclosureBoxScreens, SealedBrickBoxPlotsLikeTheLumpedBoxAndCancels) {
     EXPECT_NEAR(brick[size_t(i)], lumped[size_t(i)], 0.5) << FrequencyGrid[i] << " Hz";
   EXPECT_GT(compared, 100);
 
-  // "Cancel" at the bar: "Process Aborted", no new curve, the bar gone.
+  // "Cancel" at the bar: "Process Aborted" alone, no new curve, the bar gone, and the plot's
+  // next member (the impedance, ticked now) not run.
   Press(design, kEncFemBox);
+  CurrentDriverRecord->enclosure_plot_selection[kSelectionCurveSwitches + kSwitchImpedance] = 1;
+  const int32_t nextZin = EnclosureNextSlot[kKindZin];
   plat::ClearMessageBoxRecord();
   const int32_t next = EnclosureNextSlot[kKindSystemSpl];
   const std::vector<float> before = Curve(next);
@@ -207,6 +211,21 @@ TEST_F(FemEnclosureBoxScreens, SealedBrickBoxPlotsLikeTheLumpedBoxAndCancels) {
   EXPECT_EQ(Curve(next), before);
   EXPECT_EQ(EnclosureSlot(kKindSystemSpl, next)[kSlotVisibleWord], visible);
   EXPECT_EQ(plat::GetDlgItem(frame_, kFemProgressBarId), nullptr);
+  EXPECT_FALSE(FemProgressRunning());
+  EXPECT_EQ(EnclosureNextSlot[kKindZin], nextZin);
+}
+
+// The program's close while the brick box run pumps the queue: the run ends first, without
+// "Process Aborted" or a curve, and only then is the exit asked.
+TEST_F(FemEnclosureBoxScreens, CloseDuringTheRunStopsItFirst) {
+  MarkBoxOnTheFloorPlan();
+  ASSERT_TRUE(plat::ChooseMenuItem(frame_, cmd::kEnclosureDesign));
+  plat::PumpMessages();
+  const plat::Hwnd design = Page(0);
+  Press(design, kEncFemBox);
+  const int32_t next = EnclosureNextSlot[kKindSystemSpl];
+  ExpectCloseStopsTheRunFirst([&] { ASSERT_TRUE(plat::PressButton(design, kEncPlot)); });
+  EXPECT_EQ(EnclosureNextSlot[kKindSystemSpl], next);
   EXPECT_FALSE(FemProgressRunning());
 }
 
