@@ -164,8 +164,8 @@ TEST_F(DelWedgeBoxScreens, SealedWedgeBoxPlotsLikeTheLumpedFortyLitres) {
     EXPECT_NEAR(fem[size_t(i)], lumped[size_t(i)], 0.5) << FrequencyGrid[i] << " Hz";
   EXPECT_GT(compared, 50);
 
-  // A speaker text naming no node: its message and "FEM Enclosure Error", no new curve, the
-  // volume and "Rear Box Vb" as they were.
+  // A speaker text naming no node: its message, "FEM Enclosure Error" and the page's general
+  // data-error message, no new curve, the volume and "Rear Box Vb" as they were.
   CopyFieldText(DelModel->speakerNodeTexts[0], "99");
   plat::ClearMessageBoxRecord();
   Press(design, kEncFemBox);
@@ -174,9 +174,10 @@ TEST_F(DelWedgeBoxScreens, SealedWedgeBoxPlotsLikeTheLumpedFortyLitres) {
   Press(design, kEncPlot);
   std::vector<std::string> shown;
   for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.front(), "Node 1 Assigned Incorrectly");
-  EXPECT_EQ(shown.back(), "FEM Enclosure Error");
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], "Node 1 Assigned Incorrectly");
+  EXPECT_EQ(shown[1], "FEM Enclosure Error");
+  EXPECT_EQ(shown[2].rfind("Detected Data Error\n", 0), 0u);
   EXPECT_EQ(EnclosureNextSlot[kKindSystemSpl], next);
   EXPECT_EQ(Curve(next), before);
   EXPECT_NEAR(DelBoxVolume, 0.04f, 4e-6f);
