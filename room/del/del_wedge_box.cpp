@@ -151,8 +151,8 @@ DelBoxLoad SolveWedgeFemResponse(int32_t index) {
                                kWedgeScale * (beta * kij + 0.00001f * mij)};
     }
   RoomFemMatrices view = KernelView();
-  if (InvertComplexMatrixPartitioned(view, n) != 0) return kRefused;
-  MultiplyComplexMatrixRealVector(view, n, n);
+  // One LU solve, as the brick box does: a singular or non-finite system is refused.
+  if (SolveComplexSystem(view, n, FemRightHandSide::Real) != 0) return kRefused;
 
   const int32_t summed = slots.count == 9 ? 8 : 4;
   const float weight = slots.count == 9 ? 1.0f / 72.0f : 1.0f / 16.0f;
