@@ -32,14 +32,7 @@ void SetUpSystemOptimizer() {
   static bool done = false;
   if (done) return;
   done = true;
-  StartThreeWayStore();
-  FillSystemDriver(*DriverSlotRecords[0], 35.0);
-  FillSystemDriver(*DriverSlotRecords[2], 300.0);
-  FillSystemDriver(*DriverSlotRecords[3], 1200.0);
-  PlaceThreeWayWithDrivers();
-  PlotControlOptions.disable_history = 1;
-  SystemDisableHistory = 1;
-  CadNodeCount = 64;
+  StartSystemThreeWay();
   if (AllocateOptimizerBuffers() != 0) std::abort();
   for (int32_t i = 0; i < kCadMaxElements; i++)
     std::memcpy(OptimizerValueRecords[i], CadValueRecords[i], sizeof(CadValueRecord));

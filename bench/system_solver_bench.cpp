@@ -39,14 +39,7 @@ void SetUpThreeWay() {
   static bool done = false;
   if (done) return;
   done = true;
-  StartThreeWayStore();
-  FillSystemDriver(*DriverSlotRecords[0], 35.0);
-  FillSystemDriver(*DriverSlotRecords[2], 300.0);
-  FillSystemDriver(*DriverSlotRecords[3], 1200.0);
-  PlaceThreeWayWithDrivers();
-  PlotControlOptions.disable_history = 1;
-  SystemDisableHistory = 1;
-  CadNodeCount = 64;
+  StartSystemThreeWay();
 }
 
 void Pair(benchmark::State& state, int32_t (*ours)(), int32_t (*twin)()) {
