@@ -135,6 +135,15 @@ TEST_F(SystemOptimizerPhase, DriverSlotsCompared) {
       {"same slot", 2, 2, [] {}, 0.0},
       {"slot 0", 0, 2, [] {}, 0.0},
       {"slot 11", 1, 11, [] {}, 0.0},
+      // The woofer element on the current driver record, whose 8 ohm load it takes, while the
+      // woofer's project record would load the way with 100 ohm.
+      {"current-driver element in a system", 1, 2,
+       [] {
+         CadElements[3]->driver_kind = 0;
+         FillDriverCurves(RecordOfKind(1), DriverModel{100.0, 0.0});
+         CopyLiveToWorkingCopy();
+       },
+       -quarter},
       {"off slot against a default slot", 3, 2,
        [] { SystemDriverSlots.driver_kinds[1] = 0; }, half_quarter},
   };

@@ -113,6 +113,37 @@ TEST_F(SystemOptimizerSpl, InitialEqualsTheSystemPlot) {
   }
 }
 
+// The driver response by row: angle index 37 is the on-axis curve (here twice the way, +6.02
+// dB), another index its polar slot (here -3 dB); a listening window of "+/- 0deg" is the slot
+// of index 18, whatever the slot's own index.
+TEST_F(SystemOptimizerSpl, AngleIndexAndListeningWindow) {
+  BuildFirstOrderTwoWay();
+  SystemDriverSlots.on_flags[1] = 0;
+  SetDriver(1, [](double) { return Cd(2.0, 0.0); }, "90", DriverModel{kSysLoad, 0.0});
+  SetPolarSlot(
+      1, kPolarHorizontalBase + 18, [](int32_t) { return -3.0; }, [](int32_t) { return 0.0; });
+  struct Case {
+    const char* name;
+    int32_t row, angle, window;
+    double gain_db;
+  } cases[] = {
+      {"on axis", kPlotHorizontalMeasured, 37, 0, 20.0 * std::log10(2.0)},
+      {"polar slot 18", kPlotHorizontalMeasured, 18, 0, -3.0},
+      {"empty polar slot", kPlotHorizontalMeasured, 17, 0, 0.0},
+      {"window +/- 0deg", kPlotHorizontalWindow, 37, 0, -3.0},
+      {"window +/- 0deg, other index", kPlotHorizontalWindow, 5, 0, -3.0},
+  };
+  for (const Case& c : cases) {
+    ResponsePlotMode = c.row;
+    SystemDriverSlots.polar_angle_indexes[0] = c.angle;
+    ListeningWindowIndex = c.window;
+    ASSERT_EQ(SolveSystemOptimizerSpl(OptimizerPassKind::Initial), 0) << c.name;
+    for (int32_t k = 0; k < kGridPoints; k += 17)
+      ASSERT_NEAR(responseCurve[k], Db(Woofer(FrequencyGrid[k])) + c.gain_db, 2e-3)
+          << c.name << " " << k;
+  }
+}
+
 // A trial solves the optimise range only and sums |target - L| over it, less an exclude range
 // strictly inside it; every trial is counted, an empty range too.
 TEST_F(SystemOptimizerSpl, TrialRangeErrorAndCount) {
