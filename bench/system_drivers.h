@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "bench/crossover_network.h"
+#include "bench/pair_timing.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "store/global_store.h"
 #include "system/solver/system_history.h"
@@ -35,6 +36,17 @@ inline void StartSystemThreeWay() {
   PlotControlOptions.disable_history = 1;
   SystemDisableHistory = 1;
   CadNodeCount = 64;
+}
+
+// Times a system solve beside its twin in each iteration (kelvanora_us, library_us, ratio).
+inline void TimeSystemPair(benchmark::State& state, int32_t (*ours)(), int32_t (*twin)()) {
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, [] {}, [&] { benchmark::DoNotOptimize(ours()); },
+        [&] { benchmark::DoNotOptimize(twin()); });
+  }
+  timing.Report(state);
 }
 
 }  // namespace kv::bench_network

@@ -55,13 +55,7 @@ int32_t SumOver(int32_t first, int32_t end) {
 
 void Pair(benchmark::State& state, int32_t (*ours)(), int32_t (*twin)()) {
   if (ours() != 0 || twin() != 0) state.SkipWithError("solve");
-  kvbench::PairTiming timing;
-  for (auto _ : state) {
-    timing.Iteration(
-        state, 1, [] {}, [&] { benchmark::DoNotOptimize(ours()); },
-        [&] { benchmark::DoNotOptimize(twin()); });
-  }
-  timing.Report(state);
+  TimeSystemPair(state, ours, twin);
 }
 
 void SplTrialBesideSum(benchmark::State& state) {

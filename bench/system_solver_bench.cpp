@@ -43,13 +43,7 @@ void SetUpThreeWay() {
 }
 
 void Pair(benchmark::State& state, int32_t (*ours)(), int32_t (*twin)()) {
-  kvbench::PairTiming timing;
-  for (auto _ : state) {
-    timing.Iteration(
-        state, 1, [] {}, [&] { benchmark::DoNotOptimize(ours()); },
-        [&] { benchmark::DoNotOptimize(twin()); });
-  }
-  timing.Report(state);
+  TimeSystemPair(state, ours, twin);
 }
 
 void SystemResponseBesideTwin(benchmark::State& state) {

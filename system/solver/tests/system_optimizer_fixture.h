@@ -44,10 +44,15 @@ class SystemOptimizerTest : public OptimizerTest {
     const int32_t t = AddElement(kCadDriver, 2, 0);
     CadElements[t]->driver_kind = tweeter_kind;
     AddGround(0);
+    FlatDriversAndTwoSlots("3", "2");
+  }
+  // Every record flat at 0 dB with gain 1 and 8 ohm; slot 1 the woofer on net `woofer`, slot 2
+  // the tweeter on net `tweeter`, both on axis; the schematic's values in the working copy.
+  static void FlatDriversAndTwoSlots(const char* woofer, const char* tweeter) {
     for (int32_t kind = 0; kind <= 5; kind++)
       SetDriver(kind, [](double) { return Cd(1.0, 0.0); }, "90", DriverModel{kSysLoad, 0.0});
-    SetTrace(0, "3");
-    SetTrace(1, "2");
+    SetTrace(0, woofer);
+    SetTrace(1, tweeter);
     SystemDriverSlots.driver_kinds[0] = 1;
     SystemDriverSlots.driver_kinds[1] = 4;
     SystemDriverSlots.polar_angle_indexes[0] = 37;

@@ -59,15 +59,7 @@ class SystemOptimizerPhase : public SystemOptimizerTest {
     AddRL(5, 0, r, v.hl2);
     CadElements[AddElement(kCadDriver, 5, 0)]->driver_kind = 4;
     AddGround(0);
-    for (int32_t kind = 0; kind <= 5; kind++)
-      SetDriver(kind, [](double) { return Cd(1.0, 0.0); }, "90", DriverModel{8.0, 0.0});
-    SetTrace(0, "3");
-    SetTrace(1, "5");
-    SystemDriverSlots.driver_kinds[0] = 1;
-    SystemDriverSlots.driver_kinds[1] = 4;
-    SystemDriverSlots.polar_angle_indexes[0] = 37;
-    SystemDriverSlots.polar_angle_indexes[1] = 37;
-    CopyLiveToWorkingCopy();
+    FlatDriversAndTwoSlots("3", "5");
   }
 };
 
