@@ -85,13 +85,6 @@ float SumOverRegion(const ErrorRegion& region, const float* target, const float*
   return error;
 }
 
-bool SomeDriverOnProjectRecord() {
-  const int32_t count = CadElementListLength();
-  for (int32_t e = 0; e < count; e++)
-    if (CadElements[e]->type == kCadDriver && CadElements[e]->driver_kind >= 1) return true;
-  return false;
-}
-
 bool HasActiveElementOfList() {
   const int32_t count = CadElementListLength();
   for (int32_t e = 0; e < count; e++)
@@ -100,6 +93,13 @@ bool HasActiveElementOfList() {
 }
 
 }  // namespace
+
+bool SchematicNamesProjectDriver() {
+  const int32_t count = CadElementListLength();
+  for (int32_t e = 0; e < count; e++)
+    if (CadElements[e]->type == kCadDriver && CadElements[e]->driver_kind >= 1) return true;
+  return false;
+}
 
 double UnwrapPhaseDifference(double raw, double& w) {
   double d = raw + w;
@@ -155,7 +155,7 @@ int32_t SolveSystemPhaseDifference(OptimizerPassKind kind) {
   if (!IsSysOptSplRow(mode)) return WarnUser(owner, kOptimizerRowRefused);
   const SystemNetworkMessageOwner scope(owner);
   if (PrepareSystemNetwork(SystemNetworkUse::OptimizerResponse) != 0) return 1;
-  const bool system_loaded = SomeDriverOnProjectRecord();
+  const bool system_loaded = SchematicNamesProjectDriver();
   OptimizerEvaluationWords& words = OptimizerWords;
   const SysOptPoints points = PassPoints(kind, words.phaseStart, words.phaseEnd);
   const int32_t dr1 = words.phaseDriver1, dr2 = words.phaseDriver2;

@@ -56,6 +56,10 @@ int32_t SolveSystemPhaseDifference(OptimizerPassKind kind);
 // ("Impedance well above the screen limit").
 int32_t SolveSystemOptimizerImpedance(OptimizerPassKind kind);
 
+// Whether a driver element of the schematic names a project driver (driver slot 1..5): the
+// phase difference's condition, for the callers that skip that pass silently without one.
+bool SchematicNamesProjectDriver();
+
 // The wrap of a phase difference: d = raw + w; below -180 w gains 360, then above 180 it loses
 // 360, one correction at most each; returns d with w carried to the next point.
 double UnwrapPhaseDifference(double raw, double& w);

@@ -228,6 +228,7 @@ TEST_F(SystemOptimizerPhase, RowsAndRefusals) {
     FillPhaseOutputs();
     EXPECT_EQ(SolveSystemPhaseDifference(OptimizerPassKind::Initial), 1) << c.name;
     EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << c.name;
+    EXPECT_EQ(SchematicNamesProjectDriver(), c.message != kSystemNotLoaded) << c.name;
     for (int32_t k = 0; k < kGridPoints; k++) {
       ASSERT_EQ(SysOptSlot(11, k), kSysSentinel) << c.name;
       ASSERT_EQ(OptimizerWords.phaseDifferenceCurve[k], kSysSentinel) << c.name;
