@@ -1,4 +1,5 @@
-// The Volterra screen at 500 x 344 units in the 12-point face: about two pixels a unit, so that
+// The Volterra screen at 500 x 344 units in the 12-point face. The screen sets its controls at two
+// pixels a unit (its picture is laid out in pixels), so that
 // the parameter edits stand between the names (x 847) and the units (x 955) the picture draws
 // 20 px apart, and the lower right corner holds the sweep, fit and level controls.
 #include "resources/dialog_volterra.h"
@@ -62,9 +63,9 @@ constexpr auto kVolterra = std::to_array<ControlDef>({
     {K::Button, kVolterraFitF3, "Fit F3", 416, 291, 36, 12},
     {K::Button, kVolterraAbort, "Abort", 454, 291, 36, 12},
     {K::Static, 126, "From", 378, 306, 20, 9},
-    {K::Edit, kVolterraFitFrom, "", 399, 304, 30, 11, plat::kCtlBorder},
+    {K::Edit, kVolterraFitFromEdit, "", 399, 304, 30, 11, plat::kCtlBorder},
     {K::Static, 127, "To", 432, 306, 10, 9},
-    {K::Edit, kVolterraFitTo, "", 443, 304, 36, 11, plat::kCtlBorder},
+    {K::Edit, kVolterraFitToEdit, "", 443, 304, 36, 11, plat::kCtlBorder},
     {K::Static, 128, "Hz", 482, 306, 14, 9},
     {K::Static, kVolterraVolumeLabel, "Volume", 378, 319, 52, 9},
     {K::ScrollBar, kVolterraVolumeBar, "", 432, 318, 64, 10},
