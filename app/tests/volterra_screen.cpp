@@ -161,6 +161,28 @@ TEST_F(VolterraScreenTest, TypedTextsReachTheirSlotsAndTheSweepIndices) {
   EXPECT_EQ(Prefs().integerSettings[kVolterraSetting2], 37.0f);
 }
 
+// "Plot Model" after typing BL draws BL(x) = BL + b1 x + b2 x^2 (x in mm / 1000) in its frame at
+// x0 = 120, 4 px per mm, 10 px per Tm up from row 680: with BL 6.0, b1 82, b2 -20000 the curve
+// passes (120, 620) and, at 10 mm, 6.0 + 0.82 - 2.0 = 4.82 Tm, (160, 631.8).
+TEST_F(VolterraScreenTest, PlotModelDrawsTheTypedValuesWhereTheFrameMapsThem) {
+  const plat::Hwnd dialog = OpenScreen();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(plat::ReplaceText(dialog, VolterraParameterEditId(kVolterraBl), "6.0"));
+  ASSERT_TRUE(plat::ReplaceText(dialog, VolterraParameterEditId(kVolterraB1), "82.0"));
+  ASSERT_TRUE(plat::ReplaceText(dialog, VolterraParameterEditId(kVolterraB2), "-20000.0"));
+  ASSERT_TRUE(plat::PressButton(dialog, kVolterraPlotModel));
+  const plat::Image image = plat::CaptureClientArea(VolterraScreenPlot());
+  ASSERT_FALSE(image.IsNull());
+  auto blueNear = [&](int32_t x, double row) {
+    for (int32_t y = int32_t(row) - 1; y <= int32_t(row) + 2; ++y)
+      if (image.Pixel(x, y) == plat::Rgb(0, 0, 164)) return true;
+    return false;
+  };
+  EXPECT_TRUE(blueNear(120, 620.0));
+  EXPECT_TRUE(blueNear(160, 680.0 - 10.0 * 4.82));
+  EXPECT_FALSE(blueNear(120, 631.0));  // where the default BL of 4.9 would put it
+}
+
 // Measured F2 made from the model with the default values (the inverse of the fits' target
 // rule); "Fit F2" from b1 30 % high: while it runs "Clear", "Plot Model", "Fit F3" and "Done"
 // do nothing; "Abort" ends it with the texts untouched; run again to its end it finds b1.
