@@ -161,6 +161,18 @@ TEST_F(VolterraScreenTest, TypedTextsReachTheirSlotsAndTheSweepIndices) {
   EXPECT_EQ(Prefs().integerSettings[kVolterraSetting2], 37.0f);
 }
 
+TEST_F(VolterraScreenTest, ClearZeroesTheFiveMeasuredCurves) {
+  const plat::Hwnd dialog = OpenScreen();
+  ASSERT_NE(dialog, nullptr);
+  for (auto& curve : CurrentDriverRecord->volterra_curves)
+    for (float& v : curve) v = 55.5f;
+  ASSERT_TRUE(plat::PressButton(dialog, kVolterraClear));
+  for (int32_t k = 0; k < 5; ++k)
+    for (int32_t i = 0; i < kVolterraGridPoints; ++i)
+      ASSERT_EQ(CurrentDriverRecord->volterra_curves[k][i], 0.0f) << "F" << k + 1 << " at " << i;
+  EXPECT_TRUE(IsOpen(kWinVolterra));
+}
+
 // "Plot Model" after typing BL draws BL(x) = BL + b1 x + b2 x^2 (x in mm / 1000) in its frame at
 // x0 = 120, 4 px per mm, 10 px per Tm up from row 680: with BL 6.0, b1 82, b2 -20000 the curve
 // passes (120, 620) and, at 10 mm, 6.0 + 0.82 - 2.0 = 4.82 Tm, (160, 631.8).
