@@ -43,12 +43,14 @@
 #include "shell/frame.h"
 #include "shell/program_messages.h"
 #include "shell/window_handles.h"
+#include "shell/workspace_groups.h"
 #include "store/global_store.h"
 #include "system/screens/system_polar_dialog.h"
 #include "instruments/screens/non_coherence_analyser.h"
 #include "instruments/screens/oscilloscope.h"
 #include "instruments/screens/spectrum_analyser.h"
 #include "instruments/screens/thd_analyser.h"
+#include "measurement/screens/volterra_screen.h"
 
 namespace kv {
 namespace {
@@ -382,6 +384,16 @@ void ThdAnalyserCommand(plat::Hwnd) {
   OpenThdAnalyser();
 }
 
+// The Volterra screen measures through the sound card: nothing else may hold it.
+void NonLinearParameters1(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::System, W::Dsp});
+  // The rest of the measurement group (the MLS pages, the instruments) goes; an open Volterra
+  // screen stays as it is.
+  for (int32_t id : WorkspaceMembers(W::Measurement))
+    if (id != kWinVolterra) CloseWindows({id});
+  OpenVolterraScreen();
+}
+
 // The analyser's own streams stop and its delay lines go in its destruction when another screen
 // closes it.
 void NonCoherenceCommand(plat::Hwnd) {
@@ -465,6 +477,7 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kSpectrumAnalyser, SpectrumAnalyserCommand},
     {cmd::kAnalogNonCoherence, NonCoherenceCommand},
     {cmd::kAnalogThdImd, ThdAnalyserCommand},
+    {cmd::kNonLinearParameters1, NonLinearParameters1},
     {cmd::kKelvanoraHelp, Help},
     {cmd::kOpenRoomFile, OpenRoomFile},
     {cmd::kSaveRoomFile, SaveRoomFile},

@@ -51,6 +51,7 @@
 #include "resources/dialog_spectrum_analyser.h"
 #include "resources/dialog_thd_analog.h"
 #include "resources/dialog_thd.h"
+#include "resources/dialog_volterra.h"
 #include "resources/dialog_transfer_function.h"
 #include "resources/dialog_vertical_resolution.h"
 
@@ -237,6 +238,19 @@ std::vector<NamedTemplate> AllTemplates() {
        &RectangularBoxCalculatorTemplate(),
        {{kBoxVolume, "123456789"}, {kBoxWidth, "200.000"}, {kBoxPort1X, "123456789"}}},
       {"THDData", &ThdDataTemplate(), {{kThdPin, "123456789"}}},
+      {"Volterra",
+       &VolterraTemplate(),
+       {{kVolterraFirstParameter + 2, "-20000.0"},
+        {kVolterraFirstParameter + 5, "123456789"},
+        {kVolterraDiaEdit, "123456789"},
+        {kVolterraSweepFrom, "98686.9"},
+        {kVolterraSweepTo, "98686.9"},
+        {kVolterraSplOffset, "-12.5"},
+        {kVolterraSlopeEdit, "-15.0"},
+        {kVolterraCornerEdit, "1000.0"},
+        {kVolterraFitFromEdit, "5.0"},
+        {kVolterraFitToEdit, "20000.0"},
+        {kVolterraVolumeLabel, "Volume = 100"}}},
       {"Oscilloscope",
        &OscilloscopeTemplate(),
        {{kScopeF1, "1234567890"},
