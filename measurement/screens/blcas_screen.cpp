@@ -295,6 +295,8 @@ void Start(plat::Hwnd dialog) {
   const BlCasGeneratorF1 f1 = GeneratorF1();
   CopyEdit(dialog, kBlcToneFrequency, f1.text, size_t(f1.capacity));
   *f1.value = static_cast<float>(std::atof(f1.text));
+  // Every burst starts at phase 0, as the fit's model does.
+  if (WaveIoState.deviceBusy == 0 && !BlCasCaptureUnderWay()) BlCasTonePhase = 0.0;
   StartBlCasCapture(RunView(dialog), *f1.value);
 }
 

@@ -2,12 +2,16 @@
 // bars, boxes and buttons driven as a user does, the records and the plots' pixels checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <string>
 
 #include "app/testing/startup_fixture.h"
 #include "measurement/processing/blcas_capture.h"
+#include "measurement/processing/blcas_capture_run.h"
 #include "measurement/processing/blcas_model.h"
 #include "measurement/screens/blcas_plots.h"
 #include "measurement/screens/blcas_screen.h"
@@ -245,6 +249,40 @@ TEST_F(BlCasScreenTest, PlotsDrawAtThePixelsTheirMappingsGive) {
   // The 100 Hz tick at column 480 log10(100/5) / log10(200) = 271.4 -> 271, dotted in even rows.
   EXPECT_EQ(PlotPixel(sweep, BlCasPlotKind::Sweep, 271, 100), plat::Rgb(164, 164, 0));
   EXPECT_EQ(PlotPixel(sweep, BlCasPlotKind::Sweep, 479, 100), plat::Rgb(164, 164, 0));
+}
+
+// "Save Linear", "Start" through the virtual loopback with the large-signal driver behind it:
+// the screen stays open while the tone plays, the capture lands in the TEST file and slot 8,
+// and the sound card is free again for "Done".
+TEST_F(BlCasScreenTest, StartThroughTheVirtualDriverStoresTheLowRecord) {
+  std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", folder_.c_str());
+  Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
+  Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
+  plat::VirtualDutSettings dut;
+  ASSERT_TRUE(plat::VirtualDutPreset("driver-nonlinear-velocity", &dut));
+  dut.leftChannel = plat::VirtualLeftChannel::Silent;
+  plat::SetVirtualDutSettings(dut);
+  ASSERT_TRUE(plat::SelectRow(screen_, kBlcRateList, 5));
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcToneFrequency, "40.0"));
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcSaveLinear));
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcStart));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(WaveIoState.deviceBusy, 1);
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcDone));
+  EXPECT_TRUE(plat::IsWindow(screen_));
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return !BlCasCaptureUnderWay(); }, 120000));
+  EXPECT_EQ(WaveIoState.deviceBusy, 0);
+  EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_TRUE(std::filesystem::exists(folder_ + "/" + kBlCasLowTestFile));
+  EXPECT_EQ(BlCasCurves[kBlCasCaptureSlot][750], 1.0f);
+  float peak = 0.0f;
+  for (int32_t i = 0; i < 750; ++i) peak = std::max(peak, std::fabs(BlCasCurves[kBlCasCaptureSlot][i]));
+  EXPECT_GT(peak, 0.0f);
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcDone));
+  plat::PumpMessages();
+  EXPECT_FALSE(plat::IsWindow(screen_));
+  EXPECT_EQ(WindowHandle(kWinBlCasParameters), nullptr);
+  plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
 }
 
 TEST_F(BlCasScreenTest, WorkspaceCloseDestroysTheScreenAndLeavesTheSoundCardFree) {
