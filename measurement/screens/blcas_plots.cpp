@@ -115,13 +115,15 @@ class PlotDc {
   // 750 points: y clamped to 0..h, both truncated; move to the first, line to each.
   template <typename F>
   void Curve(int32_t h, double dx, F y, const plat::Pen& pen) {
-    const plat::Pen old = dc_->SelectPen(pen);
+    // One polyline through the 750 points: the segments a move to the first and a line to
+    // each would draw, in one call.
+    plat::Point points[kBlCasRecordLength];
     for (int32_t i = 0; i < kBlCasRecordLength; ++i) {
       const double v = std::clamp(y(i), 0.0, double(h));
-      const int32_t px = static_cast<int32_t>(dx * i), py = static_cast<int32_t>(v);
-      if (i == 0) Move(px, py);
-      Line(px, py);
+      points[i] = {static_cast<int32_t>(dx * i) + ox_, static_cast<int32_t>(v)};
     }
+    const plat::Pen old = dc_->SelectPen(pen);
+    dc_->Polyline(points, kBlCasRecordLength);
     dc_->SelectPen(old);
   }
 
