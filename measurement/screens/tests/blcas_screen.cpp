@@ -285,12 +285,21 @@ TEST_F(BlCasScreenTest, StartThroughTheVirtualDriverStoresTheLowRecord) {
   plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
 }
 
-TEST_F(BlCasScreenTest, WorkspaceCloseDestroysTheScreenAndLeavesTheSoundCardFree) {
+// "Measurement Systems" while the tone plays: the screen goes, and so do both devices.
+TEST_F(BlCasScreenTest, WorkspaceCloseDuringPlaybackDestroysTheScreenAndFreesTheSoundCard) {
+  Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
+  Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
+  plat::SetVirtualPacing(plat::VirtualPacing::RealTime);
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcStart));
+  ASSERT_EQ(WaveIoState.deviceBusy, 1);
   ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
   plat::PumpMessages();
   EXPECT_EQ(WindowHandle(kWinBlCasParameters), nullptr);
   EXPECT_FALSE(plat::IsWindow(screen_));
   EXPECT_EQ(WaveIoState.deviceBusy, 0);
+  EXPECT_EQ(WaveIoState.waveOut, nullptr);
+  EXPECT_EQ(WaveIoState.waveIn, nullptr);
+  plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
 }
 
 }  // namespace
