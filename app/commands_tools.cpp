@@ -33,6 +33,7 @@
 #include "enclosure/screens/thd_dialog.h"
 #include "enclosure/screens/vent_calculator.h"
 #include "enclosure/screens/vertical_resolution_dialog.h"
+#include "measurement/screens/blcas_screen.h"
 #include "platform/help.h"
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"
@@ -401,6 +402,14 @@ void NonCoherenceCommand(plat::Hwnd) {
   OpenNonCoherenceAnalyser();
 }
 
+// "Non-linear Parameters II": the BL/Cas screen beside the measurement windows; the instruments
+// give it the sound card.
+void NonLinearParameters2(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::System, W::Dsp});
+  CloseWindows({kWinOscilloscope, kWinThdAnalog, kWinSpectrumAnalyser, kWinNonCoherenceAnalyser});
+  OpenBlCasParameters();
+}
+
 // ---- "User Help" -------------------------------------------------------------------
 
 void Help(plat::Hwnd frame) {
@@ -478,6 +487,7 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kAnalogNonCoherence, NonCoherenceCommand},
     {cmd::kAnalogThdImd, ThdAnalyserCommand},
     {cmd::kNonLinearParameters1, NonLinearParameters1},
+    {cmd::kNonLinearParameters2, NonLinearParameters2},
     {cmd::kKelvanoraHelp, Help},
     {cmd::kOpenRoomFile, OpenRoomFile},
     {cmd::kSaveRoomFile, SaveRoomFile},

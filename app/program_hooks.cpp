@@ -32,6 +32,7 @@
 #include "enclosure/solver/impedance_models.h"
 #include "enclosure/screens/vertical_resolution_dialog.h"
 #include "measurement/processing/blcas_fit.h"
+#include "measurement/screens/blcas_screen.h"
 #include "measurement/processing/csd_decay.h"
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/curve_slots.h"
@@ -123,6 +124,11 @@ void InstallProgramHooks() {
     SetImpedanceModelRoutine(type, kImpedanceModelRoutines[type]);
   // The BL/Cas fit plays the generator's tone: its frequency text as it stands.
   BlCasToneFrequency = [] { return ParseFieldNumber(InstrumentGenerator.frequencyTexts[0]); };
+  // The BL/Cas screen edits the generator's first frequency as the instruments do.
+  BlCasGeneratorF1Hook = [] {
+    return BlCasGeneratorF1{InstrumentGenerator.frequencyTexts[0], kGeneratorTextSize,
+                            &InstrumentGenerator.frequencies[0]};
+  };
   LatestSystemHistoryRecord = [](int32_t kind) {
     return SystemRingLastWritten[kind == 0 ? kRingSpl : kRingImpedance];
   };

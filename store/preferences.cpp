@@ -538,6 +538,27 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
     std::memcpy(&value, &r.blCasModelWords[i], sizeof value);
     if (!std::isfinite(value)) fix.Restore(&r.blCasModelWords[i], 4, "Non-Linear Parameters");
   }
+  // The BL/Cas screen's rate index and volume, its skip count and the thumbs of its bars.
+  const struct {
+    int32_t setting;
+    float maximum;
+  } kBlCasSettingRanges[] = {{kBlCasTestSetting1, 7.0f}, {kBlCasTestSetting2, 100.0f}};
+  for (const auto& range : kBlCasSettingRanges) {
+    const float v = r.integerSettings[range.setting];
+    if (!(v >= 0.0f && v <= range.maximum)) {
+      r.integerSettings[range.setting] = static_cast<float>(Preferences.integerSettings[range.setting]);
+      fix.Note("Non-Linear Parameters");
+    }
+  }
+  fix.Ints(&r.blCasRange2.value, 1, 0, 20, "Non-Linear Parameters");
+  // Vin's thumb, then each term's thumb beside its value.
+  const struct {
+    int32_t word, maximum;
+  } kBlCasThumbRanges[] = {{1, 1000}, {4, 100},   {6, 10000}, {10, 10000}, {12, 400},
+                           {15, 100}, {17, 10000}, {21, 10000}, {23, 400}};
+  for (const auto& thumb : kBlCasThumbRanges)
+    fix.Ints(reinterpret_cast<int32_t*>(&r.blCasModelWords[thumb.word]), 1, 0, thumb.maximum,
+             "Non-Linear Parameters");
 
   for (int32_t i = 0; i < kWindowGeometryCount; ++i) {
     WindowRect& w = r.windowGeometry[i];

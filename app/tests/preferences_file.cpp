@@ -497,6 +497,16 @@ TEST_F(PreferencesTest, DamagedFieldsKeepTheirDefaultsAndAreNamed) {
        [] { EXPECT_EQ(PreferencesRecordPtr->volterraSwitches[0], 0); }, "Non-Linear Parameters"},
       {"slope NaN", [](Bytes& b) { PutFloat(b, 15736, s_nan); },
        [] { EXPECT_EQ(PreferencesRecordPtr->volterraSwitches[1], 0); }, "Non-Linear Parameters"},
+      {"BL/Cas rate index 8", [](Bytes& b) { PutFloat(b, 956, 8.0f); },
+       [] { EXPECT_EQ(Preferences.integerSettings[kBlCasTestSetting1], 5); }, "Non-Linear Parameters"},
+      {"BL/Cas volume 101", [](Bytes& b) { PutFloat(b, 960, 101.0f); },
+       [] { EXPECT_EQ(Preferences.integerSettings[kBlCasTestSetting2], 10); }, "Non-Linear Parameters"},
+      {"BL/Cas skip 21", [](Bytes& b) { PutInt(b, 15816, 21); },
+       [] { EXPECT_EQ(PreferencesRecordPtr->blCasRange2.value, 2); }, "Non-Linear Parameters"},
+      {"BL/Cas gain NaN", [](Bytes& b) { PutFloat(b, 15760, s_nan); },
+       [] { EXPECT_EQ(PreferencesRecordPtr->blCasSetting1, 9999.0f); }, "Non-Linear Parameters"},
+      {"A2 thumb 10001", [](Bytes& b) { PutInt(b, 15856 + 6 * 4, 10001); },
+       [] { EXPECT_EQ(PreferencesRecordPtr->blCasModelWords[6], 1000u); }, "Non-Linear Parameters"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -21,7 +21,7 @@ namespace kv {
 
 namespace {
 
-void Text(plat::Dc& dc, int32_t x, int32_t y, const char* text) {
+void Rt60Text(plat::Dc& dc, int32_t x, int32_t y, const char* text) {
   dc.TextOut(x, y, text);
 }
 
@@ -82,7 +82,7 @@ void PaintEnergyDecayPlotSized(plat::Dc& dc, int32_t W, int32_t H) {
   const char* titleText = "Energy Decay vs. Time";
   const PlotTitlePlace title = PlacePlotTitle(W, -80, dc.TextExtent(titleText).cx);
   dc.RoundRect(title.boxLeft, 1, title.boxRight, kPlotTitleBoxBottom, 15, 15);
-  Text(dc, title.textX, 2, titleText);
+  Rt60Text(dc, title.textX, 2, titleText);
   // The labels in the small label font: the level labels on their rows; the units, then the
   // time labels that keep clear of them and of each other.
   const plat::Font oldFont = dc.SelectFont(SharedGdiObjects.FontHelv);
@@ -91,7 +91,7 @@ void PaintEnergyDecayPlotSized(plat::Dc& dc, int32_t W, int32_t H) {
     const std::string label = EnergyDecayLevelLabel(i, c, r);
     const int32_t top = ValueLabelTop(i * (H - 40) / 18.0 + 20);
     if (ClearOfPlotTitle(title, 23, top, 23 + dc.TextExtent(label.c_str()).cx))
-      Text(dc, 23, top, label.c_str());
+      Rt60Text(dc, 23, top, label.c_str());
   }
   AxisLabelRow row(dc, H - 15);
   row.Write(23, "dB");
@@ -112,7 +112,7 @@ void DrawEnergyDecayCurves(plat::Dc& dc, const EnergyDecayMapping& m) {
     const float* v = EnergyDecayCurves[k];
     if (v[kShownWord] != 1.0f) continue;
     dc.SelectPen(MlsRecordPen(v + kShownWord + 1));
-    Text(dc, m.width - 110, 25 + 20 * k, kRt60Legends[k]);
+    Rt60Text(dc, m.width - 110, 25 + 20 * k, kRt60Legends[k]);
     dc.MoveTo(m.width - 50, 30 + 20 * k);
     dc.LineTo(m.width - 25, 30 + 20 * k);
     for (int32_t j = 0; j < kRt60Points; ++j) {

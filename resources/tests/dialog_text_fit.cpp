@@ -16,6 +16,7 @@
 #include "platform/draw.h"
 #include "platform/window.h"
 #include "resources/dialog_amplitudemodel.h"
+#include "resources/dialog_blcas_parameters.h"
 #include "resources/dialog_cad_plots.h"
 #include "resources/dialog_calculators.h"
 #include "resources/dialog_component_palette.h"
@@ -297,6 +298,15 @@ std::vector<NamedTemplate> AllTemplates() {
         {kThdF2Free, "20000.0"},
         {kThdVolume1Label, "Volume = 100"},
         {kThdMasterLabel, "Master Volume = 100"}}},
+      {"BLCasParameters",
+       &BlCasParametersTemplate(),
+       {{kBlcRe, "123456789"},
+        {kBlcToneFrequency, "123456789"},
+        {kBlcLinearVin, "20.00"},
+        {kBlcA1Label, "A1 = -0.066667"},
+        {kBlcA1Label + 7, "BS = -10.000000"},
+        {kBlcVinLabel, "Vin = 100.000000"},
+        {kBlcVolumeLabel, "Volume = 100"}}},
   };
   for (int32_t p = 0; p < kTabPageCount; ++p) {
     const plat::DialogTemplate& page = TabPageTemplate(TabPageId(p));

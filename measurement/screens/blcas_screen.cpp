@@ -1,0 +1,502 @@
+#include "measurement/screens/blcas_screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "baffle/dialog_position.h"
+#include "measurement/processing/blcas_capture.h"
+#include "measurement/processing/blcas_capture_run.h"
+#include "measurement/processing/blcas_fit.h"
+#include "measurement/processing/blcas_model.h"
+#include "measurement/processing/blcas_sweep.h"
+#include "measurement/screens/blcas_plots.h"
+#include "numerics/soundcard/sound_card.h"
+#include "numerics/soundcard/level_meter.h"
+#include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "resources/dialog_blcas_parameters.h"
+#include "shell/frame.h"
+#include "shell/print_capture.h"
+#include "shell/screen_copy.h"
+#include "shell/window_blocks.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+
+BlCasGeneratorF1 (*BlCasGeneratorF1Hook)() = nullptr;
+
+namespace blcas_screen {
+
+constexpr int32_t kEditChars = 9;  // typed characters an edit keeps
+
+// The preferences words of BlCasModel: Vin and its position, then per term its value and
+// thumb position.
+constexpr int32_t kVinWord = 0;
+constexpr int32_t kVinPositionWord = 1;
+
+// One term bar: its quantity and thumb words, range, value = (p - offset) x scale, position
+// from value = v x positionFactor + offset (truncated), the SB_LEFT/SB_RIGHT thumbs and the
+// label written at opening and after a fit (`label`) and after scrolling (`scrollLabel`).
+struct TermBar {
+  int32_t id, label;
+  int32_t valueWord, positionWord;
+  int32_t maximum;
+  double offset, scale, positionFactor;
+  int32_t left, right;
+  float clearValue;
+  const char* format;
+  const char* scrollFormat;
+};
+constexpr TermBar kTermBars[8] = {
+    {kBlcA1Bar, kBlcA1Label, 3, 4, 100, 50, 1.0 / 750.0, 750.0, 0, 100, 0.0f, "A1 = %f", "A1 = %f"},
+    {kBlcA2Bar, kBlcA1Label + 1, 5, 6, 10000, 0, -0.00002, -50000.0, 1, 10000, -0.02f, "A2 = %f",
+     "A2 = %f"},
+    {kBlcA4Bar, kBlcA1Label + 2, 9, 10, 10000, 0, -0.000001, -1000000.0, 1, 10000, -0.0005f,
+     "A4 = %f", "A4 = %f"},
+    {kBlcAsBar, kBlcA1Label + 3, 11, 12, 400, 200, 0.05, 20.0, 0, 400, 0.0f, "AS = %f", "AS = %f"},
+    {kBlcB1Bar, kBlcA1Label + 4, 14, 15, 100, 50, 1.0 / 750.0, 750.0, 0, 100, 0.0f, "B1 = %f", "B1 = %f"},
+    {kBlcB2Bar, kBlcA1Label + 5, 16, 17, 10000, 0, -0.00002, -50000.0, 1, 10000, -0.00002f,
+     "B2 = %f", "B2 = %f"},
+    {kBlcB4Bar, kBlcA1Label + 6, 20, 21, 10000, 0, -0.000001, -1000000.0, 1, 10000, -0.0015f,
+     "B4 = %f", "B4 = %f"},
+    {kBlcBsBar, kBlcA1Label + 7, 22, 23, 400, 200, 0.05, 20.0, 0, 400, 0.0f, "BS = %f", "Bs = %f"},
+};
+
+// The driver data edits: the record's 11-byte texts they edit in place.
+struct DriverEdit {
+  int32_t id;
+  size_t offset;
+};
+constexpr DriverEdit kDriverEdits[10] = {
+    {kBlcRe, 1024}, {kBlcVas, 1123}, {kBlcQm, 1112}, {kBlcQe, 1035},  {kBlcBl, 1068},
+    {kBlcVb, 27516}, {kBlcQb, 27538}, {kBlcDia, 1134}, {kBlcLe, 1057}, {kBlcFs, 1178},
+};
+
+constexpr const char* kRateTexts[8] = {"11025", "12000", "22050", "24000",
+                                       "44100", "48000", "96000", "192000"};
+
+char g_ownF1Text[11] = "1000.0";
+float g_ownF1Value = 1000.0f;
+
+struct ScreenState {
+  plat::Hwnd meter = nullptr, curves = nullptr, sweep = nullptr, excursion = nullptr;
+};
+ScreenState g_screen;
+
+PreferencesRecord& Prefs() { return *PreferencesRecordPtr; }
+
+float Word(int32_t w) {
+  float v;
+  std::memcpy(&v, &Prefs().blCasModelWords[w], sizeof v);
+  return v;
+}
+void SetWord(int32_t w, float v) { std::memcpy(&Prefs().blCasModelWords[w], &v, sizeof v); }
+int32_t IntWord(int32_t w) { return static_cast<int32_t>(Prefs().blCasModelWords[w]); }
+void SetIntWord(int32_t w, int32_t v) { Prefs().blCasModelWords[w] = static_cast<uint32_t>(v); }
+
+BlCasGeneratorF1 GeneratorF1() {
+  if (BlCasGeneratorF1Hook != nullptr) return BlCasGeneratorF1Hook();
+  return {g_ownF1Text, static_cast<int32_t>(sizeof g_ownF1Text), &g_ownF1Value};
+}
+
+std::string Format(const char* format, double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, v);
+  return buffer;
+}
+
+// Copies at most nine typed characters of edit `id` into `text` (of `capacity` bytes).
+void CopyEdit(plat::Hwnd dialog, int32_t id, char* text, size_t capacity) {
+  char buffer[kEditChars + 1] = {};
+  plat::GetDlgItemText(dialog, id, buffer, sizeof buffer);
+  std::memset(text, 0, capacity);
+  std::memcpy(text, buffer, std::min(capacity - 1, std::strlen(buffer)));
+}
+
+// The thumb of a term bar from its value: the product truncated toward zero.
+int32_t ThumbOf(const TermBar& b, float value) {
+  return static_cast<int32_t>(static_cast<double>(value) * b.positionFactor + b.offset);
+}
+
+void SetBarsFromTerms(plat::Hwnd dialog) {
+  for (const TermBar& b : kTermBars) {
+    const int32_t p = ThumbOf(b, Word(b.valueWord));
+    SetIntWord(b.positionWord, p);
+    plat::ScrollBarSetPos(dialog, b.id, p);
+  }
+}
+
+void WriteTermLabels(plat::Hwnd dialog) {
+  for (const TermBar& b : kTermBars)
+    plat::SetDlgItemText(dialog, b.label, Format(b.format, Word(b.valueWord)));
+}
+
+void ResetTerms() {
+  for (const TermBar& b : kTermBars) SetWord(b.valueWord, b.clearValue);
+}
+
+void WriteVolumeLabel(plat::Hwnd dialog) {
+  plat::SetDlgItemText(dialog, kBlcVolumeLabel,
+                       "Volume = " + std::to_string(Preferences.integerSettings[kBlCasTestSetting2]));
+}
+
+BlCasSink ScreenSink() {
+  BlCasSink sink;
+  sink.fitStatus = [](int32_t full, int32_t type) {
+    PaintExcursionFitStatus(g_screen.excursion, full, type);
+  };
+  sink.text = [](int32_t x, int32_t y, const char* text) { BlCasPlotText(g_screen.sweep, x, y, text); };
+  sink.dot = [](int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b) {
+    BlCasPlotDot(g_screen.sweep, x, y, r, g, b);
+  };
+  return sink;
+}
+
+BlCasRunView RunView(plat::Hwnd dialog) {
+  return BlCasRunView{dialog, g_screen.meter, ScreenSink()};
+}
+
+void RepaintPlots() {
+  PaintBlCasCurves(g_screen.curves);
+  PaintExcursionSplThdPlot(g_screen.sweep, 1);
+  PaintExcursionFitStatus(g_screen.excursion, 1, 0);
+}
+
+void MarkVisible(int32_t slot) { BlCasCurves[slot][kBlCasRecordLength] = 1.0f; }
+
+// ---- Opening --------------------------------------------------------------------------
+
+void InitDialog(plat::Hwnd dialog) {
+  PreferencesRecord& p = Prefs();
+  // The tone opens at the simulation frequency.
+  const BlCasGeneratorF1 f1 = GeneratorF1();
+  std::memset(f1.text, 0, size_t(f1.capacity));
+  std::memcpy(f1.text, p.blCasRangeText3,
+              std::min(size_t(f1.capacity) - 1, strnlen(p.blCasRangeText3, sizeof p.blCasRangeText3)));
+  g_screen.meter = plat::GetDlgItem(dialog, kBlcMeter);
+  g_screen.curves = MakeBlCasPlotWindow(dialog, kBlcCurvePlot, BlCasPlotKind::Curves);
+  g_screen.sweep = MakeBlCasPlotWindow(dialog, kBlcSweepPlot, BlCasPlotKind::Sweep);
+  g_screen.excursion = MakeBlCasPlotWindow(dialog, kBlcExcursionPlot, BlCasPlotKind::Excursion);
+  for (const TermBar& b : kTermBars) {
+    plat::ScrollBarSetRange(dialog, b.id, 0, b.maximum);
+    plat::ScrollBarSetPos(dialog, b.id, IntWord(b.positionWord));
+  }
+  plat::ScrollBarSetRange(dialog, kBlcVinBar, 0, 1000);
+  plat::ScrollBarSetPos(dialog, kBlcVinBar, IntWord(kVinPositionWord));
+  WriteTermLabels(dialog);
+  plat::SetDlgItemText(dialog, kBlcVinLabel, Format("Vin = %f", Word(kVinWord)));
+  plat::CheckDlgButton(dialog, kBlcIncludeCas, p.blCasSwitches[1] == 1);
+  plat::CheckDlgButton(dialog, kBlcIncludeBl, p.blCasSwitches[2] == 1);
+  const bool saveLinear = p.blCasSetting3 == 1;
+  plat::CheckDlgButton(dialog, kBlcSaveLinear, saveLinear);
+  plat::CheckDlgButton(dialog, kBlcSaveNonlinear, !saveLinear && p.blCasSetting2 == 1);
+  if (CurrentDriverRecord != nullptr) {
+    const char* record = reinterpret_cast<const char*>(CurrentDriverRecord);
+    for (const DriverEdit& e : kDriverEdits)
+      plat::SetDlgItemText(dialog, e.id, std::string(record + e.offset, strnlen(record + e.offset, 11)));
+  }
+  const auto text = [](const char* t, size_t n) { return std::string(t, strnlen(t, n)); };
+  plat::SetDlgItemText(dialog, kBlcTime, text(p.blCasStepText, sizeof p.blCasStepText));
+  plat::SetDlgItemText(dialog, kBlcAt, text(p.blCasRangeText3, sizeof p.blCasRangeText3));
+  plat::SetDlgItemText(dialog, kBlcToneFrequency, text(f1.text, size_t(f1.capacity)));
+  plat::SetDlgItemText(dialog, kBlcLinearVin, text(p.blCasRange0.text, sizeof p.blCasRange0.text));
+  plat::SetDlgItemText(dialog, kBlcNonlinearVin, text(p.blCasRange1.text, sizeof p.blCasRange1.text));
+  plat::SetDlgItemText(dialog, kBlcSkip, text(p.blCasRange2.text, sizeof p.blCasRange2.text));
+  int32_t& volume = Preferences.integerSettings[kBlCasTestSetting2];
+  volume = std::clamp(volume, 0, 100);
+  WriteVolumeLabel(dialog);
+  plat::ScrollBarSetRange(dialog, kBlcVolume, 0, 100);
+  plat::ScrollBarSetPos(dialog, kBlcVolume, volume);
+  for (const char* r : kRateTexts) plat::ListAddString(dialog, kBlcRateList, r);
+  plat::ListSetCurSel(dialog, kBlcRateList, std::clamp(Preferences.integerSettings[kBlCasTestSetting1], 0, 7));
+  plat::SetFocus(plat::GetDlgItem(dialog, kBlcToneFrequency));
+}
+
+// ---- Scroll bars ------------------------------------------------------------------------
+
+int32_t NewPosition(int32_t p, uint32_t code, int32_t thumb, int32_t left, int32_t right) {
+  switch (code) {
+    case plat::kScrollLineUp: return p - 1;
+    case plat::kScrollLineDown: return p + 1;
+    case plat::kScrollPageUp: return p - 10;
+    case plat::kScrollPageDown: return p + 10;
+    case plat::kScrollThumbPosition:
+    case plat::kScrollThumbTrack: return thumb;
+    case plat::kScrollTop: return left;
+    case plat::kScrollBottom: return right;
+    default: return p;
+  }
+}
+
+void OnHScroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
+  const uint32_t code = plat::LowWord(wParam);
+  const int32_t thumb = static_cast<int16_t>(plat::HighWord(wParam));
+  const plat::Hwnd bar = reinterpret_cast<plat::Hwnd>(lParam);
+  for (const TermBar& b : kTermBars) {
+    if (plat::GetDlgItem(dialog, b.id) != bar) continue;
+    const int32_t p = NewPosition(plat::ScrollBarGetPos(dialog, b.id), code, thumb, b.left, b.right);
+    SetIntWord(b.positionWord, p);
+    plat::ScrollBarSetPos(dialog, b.id, p);
+    // The thumbs of SB_LEFT and SB_RIGHT move alone; the unclamped position counts until the
+    // end of the scroll reads the clamped thumb back.
+    if (code != plat::kScrollTop && code != plat::kScrollBottom)
+      SetWord(b.valueWord, static_cast<float>((p - b.offset) * b.scale));
+    if (code == plat::kScrollEnd)
+      plat::SetDlgItemText(dialog, b.label, Format(b.scrollFormat, Word(b.valueWord)));
+  }
+  if (plat::GetDlgItem(dialog, kBlcVinBar) == bar) {
+    const int32_t p = NewPosition(plat::ScrollBarGetPos(dialog, kBlcVinBar), code, thumb, 0, 1000);
+    SetIntWord(kVinPositionWord, p);
+    plat::ScrollBarSetPos(dialog, kBlcVinBar, p);
+    if (code == plat::kScrollEnd) {
+      const int32_t at = plat::ScrollBarGetPos(dialog, kBlcVinBar);
+      SetIntWord(kVinPositionWord, at);
+      SetWord(kVinWord, static_cast<float>(at * 0.1));
+      plat::SetDlgItemText(dialog, kBlcVinLabel, Format("Vin=%f", Word(kVinWord)));
+    }
+  }
+  if (plat::GetDlgItem(dialog, kBlcVolume) == bar) {
+    int32_t& volume = Preferences.integerSettings[kBlCasTestSetting2];
+    volume = std::clamp(NewPosition(plat::ScrollBarGetPos(dialog, kBlcVolume), code, thumb, 0, 100), 0, 100);
+    plat::ScrollBarSetPos(dialog, kBlcVolume, volume);
+    WriteVolumeLabel(dialog);
+  }
+  PaintBlCasCurves(g_screen.curves);
+}
+
+// ---- Commands ---------------------------------------------------------------------------
+
+void ToggleInclude(plat::Hwnd dialog, int32_t id, int32_t& flag) {
+  flag = flag == 1 ? 0 : 1;
+  plat::CheckDlgButton(dialog, id, flag == 1);
+}
+
+void ToggleSave(plat::Hwnd dialog, int32_t id, int32_t& flag, int32_t otherId, int32_t& other) {
+  if (flag == 1) {
+    plat::CheckDlgButton(dialog, id, false);
+    flag = 0;
+    return;
+  }
+  plat::CheckDlgButton(dialog, id, true);
+  flag = 1;
+  plat::CheckDlgButton(dialog, otherId, false);
+  other = 0;
+}
+
+void Start(plat::Hwnd dialog) {
+  if (WaveIoState.deviceBusy != 0) return;
+  const BlCasGeneratorF1 f1 = GeneratorF1();
+  CopyEdit(dialog, kBlcToneFrequency, f1.text, size_t(f1.capacity));
+  *f1.value = static_cast<float>(std::atof(f1.text));
+  // Every burst starts at phase 0, as the fit's model does.
+  if (WaveIoState.deviceBusy == 0 && !BlCasCaptureUnderWay()) BlCasTonePhase = 0.0;
+  StartBlCasCapture(RunView(dialog), *f1.value);
+}
+
+void NonlinearFit(plat::Hwnd dialog) {
+  const BlCasSink sink = ScreenSink();
+  if (Prefs().blCasSetting1 > 9000.0f) {
+    sink.Warn(kBlCasNoGainText);
+    return;
+  }
+  if (!LoadBlCasFitReference(sink)) return;
+  ResetTerms();
+  SetBarsFromTerms(dialog);
+  MarkVisible(kBlCasFitSlot);
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    for (int32_t type = 1; type <= kBlCasPairCount; ++type) {
+      const TermBar& bl = kTermBars[4 - type];
+      const TermBar& cas = kTermBars[8 - type];
+      BlCasFitPair()[0] = Word(bl.valueWord);
+      BlCasFitPair()[1] = Word(cas.valueWord);
+      const int32_t failed = FitBlCasPair(sink, type);
+      if (pass == 0 && type == 1 && failed != 0) return;
+      SetWord(bl.valueWord, BlCasFitPair()[0]);
+      SetWord(cas.valueWord, BlCasFitPair()[1]);
+    }
+  }
+  PaintExcursionFitStatus(g_screen.excursion, 1, 4);
+  SetBarsFromTerms(dialog);
+  WriteTermLabels(dialog);
+  PaintBlCasCurves(g_screen.curves);
+}
+
+// "Show BL/Cas Fit": the current terms evaluated as they stand into slot 19, and kept.
+void ShowFit(plat::Hwnd dialog) {
+  SetBarsFromTerms(dialog);
+  PaintBlCasCurves(g_screen.curves);
+  MarkVisible(kBlCasHighSlot);
+  MarkVisible(kBlCasFitSlot);
+  const TermBar& as = kTermBars[3];
+  const TermBar& bs = kTermBars[7];
+  BlCasFitPair()[0] = Word(as.valueWord);
+  BlCasFitPair()[1] = Word(bs.valueWord);
+  ComputeBlCasFitError(ScreenSink(), 0, 1);
+  PaintExcursionFitStatus(g_screen.excursion, 1, 0);
+}
+
+void Clear(plat::Hwnd dialog) {
+  for (int32_t s = 0; s < 20; ++s) std::fill_n(BlCasCurves[s], kBlCasRecordLength + 1, 0.0f);
+  ResetTerms();
+  SetBarsFromTerms(dialog);
+  RepaintPlots();
+}
+
+bool CopyEditCommand(plat::Hwnd dialog, int32_t id) {
+  PreferencesRecord& p = Prefs();
+  for (const DriverEdit& e : kDriverEdits) {
+    if (e.id != id) continue;
+    if (CurrentDriverRecord != nullptr)
+      CopyEdit(dialog, id, reinterpret_cast<char*>(CurrentDriverRecord) + e.offset, 11);
+    return true;
+  }
+  switch (id) {
+    case kBlcAt: CopyEdit(dialog, id, p.blCasRangeText3, sizeof p.blCasRangeText3); return true;
+    case kBlcTime: CopyEdit(dialog, id, p.blCasStepText, sizeof p.blCasStepText); return true;
+    case kBlcToneFrequency: {
+      const BlCasGeneratorF1 f1 = GeneratorF1();
+      CopyEdit(dialog, id, f1.text, size_t(f1.capacity));
+      return true;
+    }
+    case kBlcLinearVin:
+      CopyEdit(dialog, id, p.blCasRange0.text, sizeof p.blCasRange0.text);
+      p.blCasRange0.value = static_cast<float>(std::atof(p.blCasRange0.text));
+      return true;
+    case kBlcNonlinearVin:
+      CopyEdit(dialog, id, p.blCasRange1.text, sizeof p.blCasRange1.text);
+      p.blCasRange1.value = static_cast<float>(std::atof(p.blCasRange1.text));
+      return true;
+    case kBlcSkip:
+      CopyEdit(dialog, id, p.blCasRange2.text, sizeof p.blCasRange2.text);
+      p.blCasRange2.value = std::atoi(p.blCasRange2.text);
+      return true;
+    default: return false;
+  }
+}
+
+plat::LResult OnCommand(plat::Hwnd dialog, int32_t id) {
+  if (CopyEditCommand(dialog, id)) return 1;
+  PreferencesRecord& p = Prefs();
+  switch (id) {
+    case kBlcIncludeBl: ToggleInclude(dialog, id, p.blCasSwitches[2]); return 0;
+    case kBlcIncludeCas: ToggleInclude(dialog, id, p.blCasSwitches[1]); return 0;
+    case kBlcSaveLinear:
+      ToggleSave(dialog, id, p.blCasSetting3, kBlcSaveNonlinear, p.blCasSetting2);
+      return 0;
+    case kBlcSaveNonlinear:
+      ToggleSave(dialog, id, p.blCasSetting2, kBlcSaveLinear, p.blCasSetting3);
+      return 0;
+    case kBlcRateList:
+      if (WaveIoState.deviceBusy == 0) {
+        const int32_t caret = plat::ListGetCaretIndex(dialog, kBlcRateList);
+        if (caret >= 0) Preferences.integerSettings[kBlCasTestSetting1] = caret;
+      }
+      return 0;
+    case kBlcStart: Start(dialog); return 1;
+    case kBlcShowLow: ShowBlCasReference(false, ScreenSink()); return 1;
+    case kBlcShowHigh: ShowBlCasReference(true, ScreenSink()); return 1;
+    case kBlcFindGain: FindBlCasSystemGain(ScreenSink()); return 1;
+    case kBlcNonlinearFit: NonlinearFit(dialog); return 1;
+    case kBlcShowFit: ShowFit(dialog); return 0;
+    case kBlcExcursion:
+      MarkVisible(kBlCasTransientSlot);
+      SimulateBlCasTransient(ScreenSink());
+      PaintExcursionFitStatus(g_screen.excursion, 1, 0);
+      return 0;
+    case kBlcSplThd:
+      for (int32_t s : {kBlCasSweepSplSlot, kBlCasSweepExcursionSlot, kBlCasSweepThdSlot}) MarkVisible(s);
+      ComputeBlCasFrequencySweep(ScreenSink());
+      PaintExcursionSplThdPlot(g_screen.sweep, 0);
+      return 0;
+    case kBlcClear: Clear(dialog); return 1;
+    case kBlcPrint:
+      if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, dialog);
+      return 1;
+    case kBlcDone:
+      if (WaveIoState.deviceBusy == 0) plat::DestroyWindow(dialog);
+      return 1;
+    default: return 0;
+  }
+}
+
+}  // namespace blcas_screen
+
+plat::LResult BlCasParametersDialog(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                                    plat::LParam lParam) {
+  using namespace blcas_screen;
+  // The settings live in the preferences record; once the program's teardown has let it go,
+  // the closing controls' last notifications change nothing.
+  const bool settings = PreferencesRecordPtr != nullptr && BlCasCurves != nullptr;
+  if (!settings && (message == plat::Msg::Command || message == plat::Msg::HScroll ||
+                    message == plat::Msg::InitDialog))
+    return message == plat::Msg::InitDialog ? 1 : 0;
+  switch (message) {
+    case plat::Msg::InitDialog:
+      InitDialog(dialog);
+      return 1;
+    case plat::Msg::HScroll:
+      OnHScroll(dialog, wParam, lParam);
+      return 0;
+    case plat::Msg::Command:
+      return OnCommand(dialog, static_cast<int32_t>(plat::LowWord(wParam)));
+    case plat::Msg::Paint:
+      plat::BeginPaint(dialog);
+      plat::EndPaint(dialog);
+      PaintLevelMeterWithMark(g_screen.meter, 0.0f, 0.0f);
+      return 0;
+    case plat::Msg::Move:
+      RememberDialogPosition(kBlCasGeometryEntry, lParam);
+      return 0;
+    case plat::Msg::RButtonDown:
+      CopyScreenToClipboard(FrameWindow);
+      return 1;
+    case plat::Msg::Close:
+      if (WaveIoState.deviceBusy == 0) plat::DestroyWindow(dialog);
+      return 1;
+    case plat::Msg::WaveOutDone:
+      if (WaveIoState.deviceBusy == 0 && !BlCasCaptureUnderWay()) return 0;
+      OnBlCasPlayDone(lParam);
+      return 1;
+    case plat::Msg::WaveInData:
+      OnBlCasCaptureDone(RunView(dialog), lParam);
+      return 1;
+    case plat::kMsgWaveProblem:
+      OnBlCasStreamProblem();
+      return 1;
+    case plat::Msg::Destroy:
+      // Destroyed by the frame for another screen too: no device outlives the dialog.
+      AbandonBlCasCapture();
+      g_screen = ScreenState{};
+      if (WindowHandleTable[kWinBlCasParameters] == dialog) WindowHandleTable[kWinBlCasParameters] = nullptr;
+      return 0;
+    default:
+      return plat::DefWindowProc(dialog, message, wParam, lParam);
+  }
+}
+
+plat::Hwnd BlCasPlotWindow(BlCasPlotKind kind) {
+  using blcas_screen::g_screen;
+  return kind == BlCasPlotKind::Curves ? g_screen.curves
+         : kind == BlCasPlotKind::Sweep ? g_screen.sweep
+                                        : g_screen.excursion;
+}
+
+plat::Hwnd OpenBlCasParameters() {
+  const plat::Hwnd open = WindowHandle(kWinBlCasParameters);
+  if (open != nullptr && plat::IsWindow(open)) return open;
+  const plat::Hwnd dialog = plat::CreateDialog(BlCasParametersTemplate(), FrameWindow, BlCasParametersDialog);
+  WindowHandleTable[kWinBlCasParameters] = dialog;
+  if (dialog == nullptr) return nullptr;
+  const WindowRect at = WindowGeometryTable[kBlCasGeometryEntry];
+  ShowWindowAt(dialog, at.x, at.y, kBlCasScreenPixels, kBlCasScreenPixels);
+  return dialog;
+}
+
+}  // namespace kv

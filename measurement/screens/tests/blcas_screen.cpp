@@ -1,0 +1,306 @@
+// The BL/Cas screen in the running program: opened through "Non-linear Parameters II", its
+// bars, boxes and buttons driven as a user does, the records and the plots' pixels checked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <cstring>
+#include <string>
+
+#include "app/testing/startup_fixture.h"
+#include "measurement/processing/blcas_capture.h"
+#include "measurement/processing/blcas_capture_run.h"
+#include "measurement/processing/blcas_model.h"
+#include "measurement/screens/blcas_plots.h"
+#include "measurement/screens/blcas_screen.h"
+#include "numerics/soundcard/sound_card.h"
+#include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/draw.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_blcas_parameters.h"
+#include "shell/frame.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+namespace {
+
+float ModelWord(int32_t w) {
+  float v;
+  std::memcpy(&v, &PreferencesRecordPtr->blCasModelWords[w], sizeof v);
+  return v;
+}
+
+class BlCasScreenTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    plat::ClearMessageBoxRecord();
+    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kNonLinearParameters2));
+    plat::PumpMessages();
+    screen_ = WindowHandle(kWinBlCasParameters);
+    ASSERT_NE(screen_, nullptr);
+  }
+
+  void Scroll(int32_t bar, uint32_t code, int32_t thumb = 0) {
+    plat::SendMessage(screen_, plat::Msg::HScroll, plat::MakeWParam(code, uint32_t(thumb)),
+                      plat::LParam(plat::GetDlgItem(screen_, bar)));
+  }
+  std::string Text(int32_t id) const { return plat::GetDlgItemText(screen_, id); }
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> out;
+    for (const plat::ShownMessageBox& m : plat::ShownMessageBoxes()) out.push_back(m.text);
+    return out;
+  }
+  // The pixel of a plot at drawing-area coordinates.
+  static plat::Colour PlotPixel(plat::Hwnd plot, BlCasPlotKind kind, int32_t x, int32_t y) {
+    plat::Dc* dc = plat::GetDc(plot);
+    const plat::Colour c = dc->GetPixel(x + BlCasPlotOriginX(kind), y);
+    plat::ReleaseDc(plot, dc);
+    return c;
+  }
+  plat::Hwnd screen_ = nullptr;
+};
+
+TEST_F(BlCasScreenTest, OpensThroughItsMenuCommandWithTheKeptSettings) {
+  EXPECT_EQ(plat::GetWindowText(screen_), "Non-linear Parameters Modeling / Extraction");
+  const plat::Rect r = plat::GetWindowRect(screen_);
+  EXPECT_EQ(r.Width(), kBlCasScreenPixels);
+  EXPECT_EQ(r.Height(), kBlCasScreenPixels);
+  // The tone opens at the simulation frequency.
+  EXPECT_EQ(Text(kBlcAt), "40.0");
+  EXPECT_EQ(Text(kBlcToneFrequency), "40.0");
+  EXPECT_EQ(Text(kBlcTime), "0.000125");
+  EXPECT_EQ(Text(kBlcLinearVin), "2.50");
+  EXPECT_EQ(Text(kBlcNonlinearVin), "20.00");
+  EXPECT_EQ(Text(kBlcSkip), "2");
+  EXPECT_EQ(Text(kBlcA1Label + 1), "A2 = -0.020000");
+  EXPECT_EQ(Text(kBlcA1Label + 7), "BS = 0.000000");
+  EXPECT_EQ(Text(kBlcVinLabel), "Vin = 20.000000");
+  EXPECT_EQ(Text(kBlcVolumeLabel), "Volume = 10");
+  EXPECT_EQ(plat::ListGetCurSel(screen_, kBlcRateList), 5);
+  EXPECT_EQ(plat::ScrollBarGetPos(screen_, kBlcA2Bar), 1000);
+  EXPECT_EQ(plat::ScrollBarGetPos(screen_, kBlcB2Bar), 1);
+  EXPECT_TRUE(plat::IsDlgButtonChecked(screen_, kBlcIncludeBl));
+  EXPECT_FALSE(plat::IsDlgButtonChecked(screen_, kBlcSaveLinear));
+  // The command again leaves the open screen as it is.
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kNonLinearParameters2));
+  plat::PumpMessages();
+  EXPECT_EQ(WindowHandle(kWinBlCasParameters), screen_);
+}
+
+TEST_F(BlCasScreenTest, ScrollBarsSetTermsThumbsAndLabelsByTheirTables) {
+  struct Case {
+    const char* name;
+    int32_t bar;
+    int32_t startThumb;
+    uint32_t code;
+    int32_t wordOfValue;
+    double valueDuring, valueAfter;  // before and after SB_ENDSCROLL
+    int32_t thumb;
+    int32_t label;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"A1 line left at 0", kBlcA1Bar, 0, plat::kScrollLineUp, 3, -51.0 / 750, -50.0 / 750, 0,
+       kBlcA1Label, "A1 = -0.066667"},
+      {"A1 page right to 100", kBlcA1Bar, 95, plat::kScrollPageDown, 3, 55.0 / 750, 50.0 / 750, 100,
+       kBlcA1Label, "A1 = 0.066667"},
+      {"AS thumb 240", kBlcAsBar, 200, plat::kScrollThumbPosition, 11, 2.0, 2.0, 240, kBlcA1Label + 3,
+       "AS = 2.000000"},
+      {"BS line right", kBlcBsBar, 200, plat::kScrollLineDown, 22, 0.05, 0.05, 201, kBlcA1Label + 7,
+       "Bs = 0.050000"},
+      {"B4 page left", kBlcB4Bar, 1500, plat::kScrollPageUp, 20, -0.00149, -0.00149, 1490,
+       kBlcA1Label + 6, "B4 = -0.001490"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scroll(c.bar, plat::kScrollThumbPosition, c.startThumb);
+    Scroll(c.bar, plat::kScrollEnd);
+    Scroll(c.bar, c.code, c.code == plat::kScrollThumbPosition ? 240 : 0);
+    EXPECT_NEAR(ModelWord(c.wordOfValue), c.valueDuring, 1e-7);
+    Scroll(c.bar, plat::kScrollEnd);
+    EXPECT_NEAR(ModelWord(c.wordOfValue), c.valueAfter, 1e-7);
+    EXPECT_EQ(plat::ScrollBarGetPos(screen_, c.bar), c.thumb);
+    EXPECT_EQ(Text(c.label), c.text);
+  }
+  // SB_LEFT on A2 puts the thumb at 1 and keeps A2 until the end of the scroll.
+  Scroll(kBlcA2Bar, plat::kScrollTop);
+  EXPECT_EQ(plat::ScrollBarGetPos(screen_, kBlcA2Bar), 1);
+  EXPECT_FLOAT_EQ(ModelWord(5), -0.02f);
+  Scroll(kBlcA2Bar, plat::kScrollEnd);
+  EXPECT_FLOAT_EQ(ModelWord(5), -0.00002f);
+  // Vin changes only at the end, from the thumb; the volume is held in 0..100.
+  Scroll(kBlcVinBar, plat::kScrollThumbPosition, 300);
+  EXPECT_FLOAT_EQ(ModelWord(0), 20.0f);
+  Scroll(kBlcVinBar, plat::kScrollEnd);
+  EXPECT_FLOAT_EQ(ModelWord(0), 30.0f);
+  EXPECT_EQ(Text(kBlcVinLabel), "Vin=30.000000");
+  Scroll(kBlcVolume, plat::kScrollThumbPosition, 95);
+  Scroll(kBlcVolume, plat::kScrollPageDown);
+  EXPECT_EQ(Preferences.integerSettings[kBlCasTestSetting2], 100);
+  EXPECT_EQ(Text(kBlcVolumeLabel), "Volume = 100");
+  // Clear: the terms' defaults truncated onto the thumbs; the labels keep their texts.
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcClear));
+  EXPECT_EQ(plat::ScrollBarGetPos(screen_, kBlcA2Bar), 999);
+  EXPECT_EQ(plat::ScrollBarGetPos(screen_, kBlcB2Bar), 0);
+  EXPECT_FLOAT_EQ(ModelWord(5), -0.02f);
+  EXPECT_EQ(Text(kBlcA1Label + 7), "Bs = 0.050000");
+}
+
+TEST_F(BlCasScreenTest, BoxesAndEditsKeepTheirSettings) {
+  PreferencesRecord& p = *PreferencesRecordPtr;
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcSaveLinear));
+  EXPECT_EQ(p.blCasSetting3, 1);
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcSaveNonlinear));
+  EXPECT_EQ(p.blCasSetting2, 1);
+  EXPECT_EQ(p.blCasSetting3, 0);
+  EXPECT_FALSE(plat::IsDlgButtonChecked(screen_, kBlcSaveLinear));
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcSaveNonlinear));
+  EXPECT_EQ(p.blCasSetting2, 0);
+  EXPECT_FALSE(plat::IsDlgButtonChecked(screen_, kBlcSaveNonlinear));
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcIncludeBl));
+  EXPECT_EQ(p.blCasSwitches[2], 0);
+  EXPECT_FALSE(plat::IsDlgButtonChecked(screen_, kBlcIncludeBl));
+  // Nine typed characters are kept; the Vin texts are parsed as they change.
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcNonlinearVin, "12.5"));
+  EXPECT_STREQ(p.blCasRange1.text, "12.5");
+  EXPECT_FLOAT_EQ(p.blCasRange1.value, 12.5f);
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcAt, "123456789012"));
+  EXPECT_STREQ(p.blCasRangeText3, "123456789");
+}
+
+TEST_F(BlCasScreenTest, RefusedStartsAndFitSayWhyAndOpenNoDevice) {
+  struct Case {
+    const char* name;
+    int32_t rateRow;
+    const char* skip;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"44100", 4, "2", "Invalid Sampling Rate ( 48 / 96 kHz)"},
+      {"skip 21", 5, "21", "Invalid Number Of Transitions To Skip (0-20)"},
+      {"skip -1", 6, "-1", "Invalid Number Of Transitions To Skip (0-20)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::SelectRow(screen_, kBlcRateList, c.rateRow));
+    ASSERT_TRUE(plat::ReplaceText(screen_, kBlcSkip, c.skip));
+    ASSERT_TRUE(plat::PressButton(screen_, kBlcStart));
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(WaveIoState.waveOut, nullptr);
+    EXPECT_EQ(WaveIoState.waveIn, nullptr);
+    EXPECT_EQ(WaveIoState.deviceBusy, 0);
+  }
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcNonlinearFit));
+  EXPECT_EQ(Messages(), std::vector<std::string>{kBlCasNoGainText});
+  EXPECT_FLOAT_EQ(ModelWord(5), -0.02f);
+}
+
+TEST_F(BlCasScreenTest, PlotsDrawAtThePixelsTheirMappingsGive) {
+  plat::Hwnd curves = BlCasPlotWindow(BlCasPlotKind::Curves);
+  plat::Hwnd sweep = BlCasPlotWindow(BlCasPlotKind::Sweep);
+  plat::Hwnd excursion = BlCasPlotWindow(BlCasPlotKind::Excursion);
+  ASSERT_NE(curves, nullptr);
+  ASSERT_NE(sweep, nullptr);
+  ASSERT_NE(excursion, nullptr);
+  const plat::Colour blue = plat::Rgb(0, 0, 192), red = plat::Rgb(192, 0, 0);
+  // Cas off: default BL terms give 100 % at rest (y = 230 - 200); at 8 mm (column 320)
+  // 100 exp(-0.0005 * 8^4 - 0.02 * 8^2) = 3.587 %, y = 230 - 7.17 -> 222.
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcIncludeCas));
+  PaintBlCasCurves(curves);
+  EXPECT_EQ(PlotPixel(curves, BlCasPlotKind::Curves, 240, 30), blue);
+  EXPECT_EQ(PlotPixel(curves, BlCasPlotKind::Curves, 320, 222), blue);
+  // BL off, Cas on: only the red curve (Cas is 100 % at rest too).
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcIncludeCas));
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcIncludeBl));
+  PaintBlCasCurves(curves);
+  EXPECT_NE(PlotPixel(curves, BlCasPlotKind::Curves, 320, 222), blue);
+  EXPECT_EQ(PlotPixel(curves, BlCasPlotKind::Curves, 240, 30), red);
+  // Cas at 8 mm: 100 exp(-0.0015 * 4096 - 0.00002 * 64) = 0.2145 % -> y = 229.57 -> 229.
+  EXPECT_EQ(PlotPixel(curves, BlCasPlotKind::Curves, 320, 229), red);
+
+  // The excursion plot: a stored value v stands at y = 132 - 0.6 v / r with r read as 0.1 mm
+  // when the driver's text says 0.
+  std::strcpy(CurrentDriverRecord->box_plot_scale_texts[7], "0");
+  std::fill_n(BlCasCurves[8], 750, 5.0f);
+  BlCasCurves[8][750] = 1.0f;
+  PaintExcursionFitStatus(excursion, 1, 0);
+  EXPECT_EQ(PlotPixel(excursion, BlCasPlotKind::Excursion, 400, 102), plat::Rgb(0, 0, 164));  // 132 - 30
+  // The sweep plot: SPL centre 100, 5 dB per division: a stored 10 at y = 84 + 12 (100 - 90 - 10) / 5.
+  std::strcpy(CurrentDriverRecord->box_plot_scale_texts[0], "100");
+  std::strcpy(CurrentDriverRecord->box_plot_scale_texts[1], "5");
+  std::fill_n(BlCasCurves[14], 750, 10.0f);
+  BlCasCurves[14][750] = 1.0f;
+  PaintExcursionSplThdPlot(sweep, 1);
+  EXPECT_EQ(PlotPixel(sweep, BlCasPlotKind::Sweep, 200, 84), blue);
+  // The 100 Hz tick at column 480 log10(100/5) / log10(200) = 271.4 -> 271, dotted in even rows.
+  EXPECT_EQ(PlotPixel(sweep, BlCasPlotKind::Sweep, 271, 100), plat::Rgb(164, 164, 0));
+  EXPECT_EQ(PlotPixel(sweep, BlCasPlotKind::Sweep, 479, 100), plat::Rgb(164, 164, 0));
+}
+
+// "Save Linear", "Start" through the virtual loopback with the large-signal driver behind it:
+// the screen stays open while the tone plays, the capture lands in the TEST file and slot 8,
+// and the sound card is free again for "Done".
+TEST_F(BlCasScreenTest, StartThroughTheVirtualDriverStoresTheLowRecord) {
+  std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", folder_.c_str());
+  Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
+  Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
+  plat::VirtualDutSettings dut;
+  ASSERT_TRUE(plat::VirtualDutPreset("driver-nonlinear-velocity", &dut));
+  dut.leftChannel = plat::VirtualLeftChannel::Silent;
+  plat::SetVirtualDutSettings(dut);
+  ASSERT_TRUE(plat::SelectRow(screen_, kBlcRateList, 5));
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcToneFrequency, "40.0"));
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcSaveLinear));
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcStart));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(WaveIoState.deviceBusy, 1);
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcDone));
+  EXPECT_TRUE(plat::IsWindow(screen_));
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return !BlCasCaptureUnderWay(); }, 120000));
+  EXPECT_EQ(WaveIoState.deviceBusy, 0);
+  EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_TRUE(std::filesystem::exists(folder_ + "/" + kBlCasLowTestFile));
+  EXPECT_EQ(BlCasCurves[kBlCasCaptureSlot][750], 1.0f);
+  float peak = 0.0f;
+  for (int32_t i = 0; i < 750; ++i) peak = std::max(peak, std::fabs(BlCasCurves[kBlCasCaptureSlot][i]));
+  EXPECT_GT(peak, 0.0f);
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcDone));
+  plat::PumpMessages();
+  EXPECT_FALSE(plat::IsWindow(screen_));
+  EXPECT_EQ(WindowHandle(kWinBlCasParameters), nullptr);
+  plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+}
+
+// "Measurement Systems" while the tone plays: the screen goes, and so do both devices.
+TEST_F(BlCasScreenTest, WorkspaceCloseDuringPlaybackDestroysTheScreenAndFreesTheSoundCard) {
+  Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
+  Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
+  plat::SetVirtualPacing(plat::VirtualPacing::RealTime);
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcStart));
+  ASSERT_EQ(WaveIoState.deviceBusy, 1);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
+  plat::PumpMessages();
+  EXPECT_EQ(WindowHandle(kWinBlCasParameters), nullptr);
+  EXPECT_FALSE(plat::IsWindow(screen_));
+  EXPECT_EQ(WaveIoState.deviceBusy, 0);
+  EXPECT_EQ(WaveIoState.waveOut, nullptr);
+  EXPECT_EQ(WaveIoState.waveIn, nullptr);
+  plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
+}
+
+}  // namespace
+}  // namespace kv
