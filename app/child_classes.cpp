@@ -11,14 +11,17 @@
 #include "baffle/diffraction_plot_painter.h"
 #include "crossover/networks/circuit_previews.h"
 #include "crossover/plots/cad_compare_page.h"
+#include "crossover/plots/cad_optimizer_plot.h"
 #include "crossover/plots/cad_plot_pages.h"
 #include "crossover/plots/time_plot_painter.h"
 #include "crossover/plots/zoom_painter.h"
 #include "crossover/schematic/cad_undo.h"
 #include "crossover/schematic/crossover_view_painter.h"
 #include "data/driver_plot_painter.h"
+#include "directivity/screens/cta_windows.h"
 #include "dsp/digital_filter_plot.h"
 #include "dsp/dsp_view_painter.h"
+#include "dsp/transfer_function_plot.h"
 #include "enclosure/screens/dipole_polar_painter.h"
 #include "enclosure/screens/enclosure_curve_pages.h"
 #include "enclosure/screens/enclosure_optimizer_runs.h"
@@ -180,12 +183,12 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Enclosure Time Domain", nullptr, 5, false, 0, kNo, kNo, true, RC::VerticalResolution, PaintEnclosureTimeDomainWindow, true, nullptr, nullptr, EnclosureTimeDomainWindowProc, kBg},
   {"Enclosure Optimizer", nullptr, 7, false, 0, kNo, kNo, false, RC::ScreenCopy, PaintEnclosureOptimizerPlot, true, nullptr, nullptr, EnclosureOptimizerWindowProc, kBg},
   {"Driver Editor", nullptr, 0, false, 0, kNo, kNo, true, RC::FloatingMenu, PaintPendingDriverPlot /* PaintDriverEditorPlot */, true, nullptr, nullptr, DriverEditorWindowProc, kBg},
-  {"Driver Transfer Function", nullptr, 2, false, 0, kNo, kNo, false, RC::CadScales, PaintPendingDspView /* PaintDriverTransferFunctionPlot */, true, nullptr, nullptr, TransferFunctionWindowProc, kBg},
+  {"Driver Transfer Function", nullptr, 2, false, 0, kNo, kNo, false, RC::CadScales, PaintTransferFunctionWindow, true, nullptr, nullptr, TransferFunctionWindowProc, kBg},
   {"", nullptr, -1, true, 0, kNo, kNo, false, RC::None, nullptr, true, nullptr, nullptr, EnclosureControlClassProc, kBg},
   {"CAD Editor", CadEditorTitle, 9, true, kHV, kVW, kHH, true, RC::None, PaintCadEditorWindow, true, nullptr, nullptr, CadEditorWindowProc, kBg},
   {"CAD Frequency Domain ", nullptr, 10, false, 0, kNo, kNo, true, RC::None, nullptr, true, &kCadTabHost, nullptr, CadFrequencyDomainWindowProc, kBg},
   {"CAD Time Domain ", nullptr, 11, false, 0, kNo, kNo, true, RC::CadScales, PaintCadTimeWindow, true, nullptr, nullptr, CadTimeDomainWindowProc, kBg},
-  {"CAD Optimizer", nullptr, 13, true, 0, kNo, kNo, true, RC::CadScales, PaintPendingCrossoverView /* PaintCadOptimizerPlot */, true, nullptr, nullptr, CadOptimizerWindowProc, kBg},
+  {"CAD Optimizer", nullptr, 13, true, 0, kNo, kNo, true, RC::CadScales, PaintCadOptimizerWindow, true, nullptr, nullptr, CadOptimizerWindowProc, kBg},
   {"Show Tilt Window", nullptr, 19, true, 0, kNo, kNo, true, RC::FloatingMenu, PaintTiltWindow, false, nullptr, nullptr, TiltWindowProc, kBg},
   {"System Frequency Domain", nullptr, 20, false, 0, kNo, kNo, true, RC::None, nullptr, true, &kSystemTabHost, nullptr, SystemFrequencyDomainWindowProc, kBg},
   {"System Time Domain", nullptr, 21, false, 0, kNo, kNo, true, RC::ScreenCopy, PaintSystemTimeWindow, true, nullptr, nullptr, SystemTimeDomainWindowProc, kBg},
@@ -226,8 +229,8 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Wavelets Spectrogram Frequency-Time", nullptr, 78, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintWaveletSpectrogram, true, nullptr, nullptr, WaveletSpectrogramWindowProc, kBg},
   {"Vertical Polar Plots", nullptr, 81, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintVerticalPolarViewsWindow, true, nullptr, &kPolarBounds, VerticalPolarWindowProc, kBg},
   {"Baloon 3D Rotation", nullptr, 82, true, kHV, kHH, kVW, false, RC::ScreenCopy, nullptr, true, nullptr, nullptr, BalloonRotationWindowProc, kBg},
-  {"ANSI-CTA-2034 CSD Horizontal Plots", nullptr, 83, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingMeasurementView /* PaintCta2034HorizontalPlot */, true, nullptr, &kCtaCsdBounds, CsdHorizontalWindowProc, kBg},
-  {"ANSI-CTA-2034 CSD Vertical Plots", nullptr, 84, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingMeasurementView /* PaintCta2034VerticalPlot */, true, nullptr, &kCtaCsdBounds, CsdVerticalWindowProc, kBg},
+  {"ANSI-CTA-2034 CSD Horizontal Plots", nullptr, 83, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintCta2034HorizontalWindow, true, nullptr, &kCtaCsdBounds, CsdHorizontalWindowProc, kBg},
+  {"ANSI-CTA-2034 CSD Vertical Plots", nullptr, 84, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintCta2034VerticalWindow, true, nullptr, &kCtaCsdBounds, CsdVerticalWindowProc, kBg},
   {"ANSI-CTA-2034 Performance SPL Plots", nullptr, 85, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingMeasurementView /* PaintCta2034PerformancePlot */, true, nullptr, &kPerformanceBounds, PerformanceSplWindowProc, kBg},
   {"ANSI-CTA-2034 Polar SPL Plots", nullptr, 86, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingMeasurementView /* PaintFrontBafflePolarPlots */, true, nullptr, &kNoBounds, PolarSplWindowProc, kBg},
 }};

@@ -8,6 +8,7 @@
 #include "app/pen_colours_window.h"
 #include "app/preferences_window.h"
 #include "baffle/baffle_view_painter.h"
+#include "crossover/networks/cad_optimizer_run.h"
 #include "crossover/schematic/crossover_view_painter.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_plot_painter.h"
@@ -405,14 +406,17 @@ LResult CadTimeDomainWindowProc(plat::Hwnd window, Message message, WParam wPara
 
 LResult CadOptimizerWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
   constexpr int32_t id = kWinCadOptimizer;
+  if (message == Msg::Close && CadOptimizerRunning) return 0;  // the run draws into it
   if (message != Msg::MouseMove) return ChildWindowDefault(id, window, message, wParam, lParam);
   LResult result = 0;
   if (HandleAreaCopy(id, window, message, wParam, lParam, &result)) return result;
   const int32_t bin = FrequencyReadoutBin(id, lParam);
   float spl = 0.0f, filter = 0.0f, zin = 0.0f;
-  if (bin >= 0 && CurveValue(CrossoverOptimizerCurveSlots, 7, 751, bin + 90, &spl) &&
+  // Slot 7 holds the optimised level in dB re 90 dB.
+  if (bin >= 0 && CurveValue(CrossoverOptimizerCurveSlots, 7, 751, bin, &spl) &&
       CurveValue(CrossoverOptimizerCurveSlots, 8, 751, bin, &filter) &&
       CurveValue(CrossoverOptimizerCurveSlots, 11, 751, bin, &zin)) {
+    spl += 90.0f;
     char text[256];
     std::snprintf(
         text, sizeof text, "%s  SPL = %.2f dB, Filter = %.2f dB, Zin = %.1f ohm, Freq = %.1f Hz",

@@ -43,10 +43,14 @@
 #include "shell/frame.h"
 #include "shell/program_messages.h"
 #include "shell/window_handles.h"
+#include "shell/workspace_groups.h"
 #include "store/global_store.h"
 #include "system/screens/system_polar_dialog.h"
+#include "instruments/screens/non_coherence_analyser.h"
 #include "instruments/screens/oscilloscope.h"
 #include "instruments/screens/spectrum_analyser.h"
+#include "instruments/screens/thd_analyser.h"
+#include "measurement/screens/volterra_screen.h"
 
 namespace kv {
 namespace {
@@ -112,7 +116,7 @@ void VentDimensions(plat::Hwnd frame) {
 }
 
 void EnclosureShapes(plat::Hwnd frame) {
-  CloseGroups({W::Cad, W::System, W::Measurement});
+  CloseGroups({W::Cad, W::System, W::Measurement, W::Dsp});
   ShowEnclosureCalculator(frame);
   plat::UpdateWindow(frame);
 }
@@ -189,12 +193,13 @@ void CadFrequencyTimeDomain(plat::Hwnd) {
 }
 
 // "Plotting Scale Resolution": the shared scale dialog, then every plot window that draws by
-// its scales repaints. (The THD/IMD analyser, which also follows it, is not built.)
+// its scales repaints, the THD/IMD analyser's dB strip and distortion plot last.
 void PlottingScaleResolution(plat::Hwnd frame) {
   RunCadScalesDialog(frame);
   for (const int32_t number :
        {9, 51, 11, 5, 10, 13, 14, 15, 25, 29, 64, 67, 31, 46, 35, 57, 58, 44, 65, 66, 71})
     if (const int32_t id = ChildWindowIdOfNumber(number); id >= 0) InvalidateIfOpen(id);
+  RedrawThdScalesIfOpen();
 }
 
 void CrossoverOptimizer(plat::Hwnd) {
@@ -373,6 +378,29 @@ void SpectrumAnalyserCommand(plat::Hwnd) {
   OpenSpectrumAnalyser();
 }
 
+// The THD/IMD analyser's devices stop in its destruction when another screen closes it.
+void ThdAnalyserCommand(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::System, W::Dsp, W::Measurement});
+  OpenThdAnalyser();
+}
+
+// The Volterra screen measures through the sound card: nothing else may hold it.
+void NonLinearParameters1(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::System, W::Dsp});
+  // The rest of the measurement group (the MLS pages, the instruments) goes; an open Volterra
+  // screen stays as it is.
+  for (int32_t id : WorkspaceMembers(W::Measurement))
+    if (id != kWinVolterra) CloseWindows({id});
+  OpenVolterraScreen();
+}
+
+// The analyser's own streams stop and its delay lines go in its destruction when another screen
+// closes it.
+void NonCoherenceCommand(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::System, W::Dsp, W::Measurement});
+  OpenNonCoherenceAnalyser();
+}
+
 // ---- "User Help" -------------------------------------------------------------------
 
 void Help(plat::Hwnd frame) {
@@ -447,6 +475,9 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kMeasurementSystems, MeasurementSystems},
     {cmd::kTwoChannelCro, TwoChannelCro},
     {cmd::kSpectrumAnalyser, SpectrumAnalyserCommand},
+    {cmd::kAnalogNonCoherence, NonCoherenceCommand},
+    {cmd::kAnalogThdImd, ThdAnalyserCommand},
+    {cmd::kNonLinearParameters1, NonLinearParameters1},
     {cmd::kKelvanoraHelp, Help},
     {cmd::kOpenRoomFile, OpenRoomFile},
     {cmd::kSaveRoomFile, SaveRoomFile},

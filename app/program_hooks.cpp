@@ -39,6 +39,9 @@
 #include "instruments/signal/instrument_settings.h"
 #include "measurement/processing/mls_settings.h"
 #include "records/record_text.h"
+#include "room/del/del_wedge_box.h"
+#include "room/fem/fem_enclosure_solve.h"
+#include "room/fem/fem_progress.h"
 #include "room/image/room_only_run.h"
 #include "room/room_file_filters.h"
 #include "shell/child_creators.h"
@@ -114,6 +117,8 @@ void InstallProgramHooks() {
   InstallSystemResponseSolver(SolveSystemResponse);
   InstallFrontPanelOpener([] { OpenFrontPanelLayout(); });
   EnclosureDispatch.paintDipolePolar = DrawDipolePolarTraces;
+  InstallDelEnclosureBox();
+  InstallFemEnclosureBox();
   for (int32_t type = 0; type < kImpedanceModelTypeCount; ++type)
     SetImpedanceModelRoutine(type, kImpedanceModelRoutines[type]);
   // The BL/Cas fit plays the generator's tone: its frequency text as it stands.
@@ -131,9 +136,12 @@ void InstallProgramHooks() {
   // until the sweep ends ("Abort Plots" ends it at once). The frame's close never runs inside a
   // computation that pumps the queue: the frame stops the computation and closes afterwards.
   // The image method's runs pump once per frequency: menu commands are dropped the same way.
+  // So does an enclosure run with the brick box, whose "Cancel" on the frame is let through.
   InstallFrameSteps({OnFrameCreated,
                      [](plat::Hwnd frame, int32_t id) {
-                       if (!BalloonSweepRunning() && !ImageMethodRunning())
+                       if (HandleFemProgressCommand(id)) return;
+                       if (!BalloonSweepRunning() && !ImageMethodRunning() &&
+                           !FemProgressRunning())
                          RunFrameCommand(frame, id);
                      },
                      [](plat::Hwnd frame) {

@@ -1,6 +1,7 @@
 // The Bode integral of the minimum-phase tools beside a plain double-precision
-// trapezoid loop over the same 910 x 909 terms, and one guiding-filter
-// evaluation beside the 3750 section evaluations it is made of.
+// trapezoid loop over the same 910 x 909 terms; one guiding-filter evaluation
+// (both curves, the error) beside the 3750 section evaluations it is made of,
+// and the same for the evaluations of a whole fit.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -71,6 +72,20 @@ void BM_BodePhaseOnExtendedGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_BodePhaseOnExtendedGrid)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The 3750 section evaluations of one chain evaluation, in its order.
+float SectionCalls(const kv::AnalogFilterSections& chain) {
+  float sum = 0.0f;
+  for (int32_t i = 0; i < kv::kGridPoints; ++i)
+    for (int32_t k = 0; k < 5; ++k) {
+      const kv::AnalogFilterSection& c = chain.sections[k];
+      float h[2];
+      kv::EvaluateAnalogFilterResponse(h, kv::FrequencyGrid[i], c.family, c.configuration,
+                                       c.cutoff, k, chain);
+      sum += h[0];
+    }
+  return sum;
+}
+
 void BM_GuidingFilterEvaluation(benchmark::State& state) {
   kv::AllocateGlobalBuffers();
   kv::AllocateOptimizerBuffers();
@@ -85,16 +100,7 @@ void BM_GuidingFilterEvaluation(benchmark::State& state) {
     timing.Iteration(
         state, 1, [&] { std::copy_n(start, 5, s.x); },
         [&] { kv::EvaluateGuidingFilter(nullptr, 1); },
-        [&] {
-          for (int32_t i = 0; i < kv::kGridPoints; ++i)
-            for (int32_t k = 0; k < 5; ++k) {
-              const kv::AnalogFilterSection& c = chain.sections[k];
-              float h[2];
-              kv::EvaluateAnalogFilterResponse(h, kv::FrequencyGrid[i], c.family, c.configuration,
-                                               c.cutoff, k, chain);
-              sink += h[0];
-            }
-        });
+        [&] { sink += SectionCalls(chain); });
     benchmark::DoNotOptimize(sink);
   }
   timing.Report(state);
@@ -102,6 +108,48 @@ void BM_GuidingFilterEvaluation(benchmark::State& state) {
   kv::FreeGlobalBuffers();
 }
 BENCHMARK(BM_GuidingFilterEvaluation)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The evaluations of a fit, as the search runs them: one run from the default
+// sections to a target the chain makes from other variables, its time over its
+// evaluation count, beside as many times 3750 section evaluations.
+void BM_GuidingFilterFitPerEvaluation(benchmark::State& state) {
+  kv::AllocateGlobalBuffers();
+  kv::AllocateOptimizerBuffers();
+  kv::ComputeSystemFrequencyGrid(4, 5, 800);
+  kv::AnalogFilterSections& chain = kv::CalibrationFilterSettings;
+  chain = kv::DefaultAnalogFilterSections();
+  kv::TransferFunctionTab = kv::TransferFunctionTabState{};
+  kv::TransferFunctionTab.level = 88.0f;
+  chain.sections[0].cutoff = 45.0f;
+  chain.sections[4].cutoff = 3500.0f;
+  chain.sections[1].gain = 3.0f;
+  chain.sections[3].gain = 2.5f;
+  kv::EvaluateGuidingFilterCurves();
+  for (int32_t i = 0; i < kv::kGridPoints; ++i)
+    kv::CurrentDriverRecord->curves.spl_db[i] = kv::TransferFunctionCurves[9][i] + 90.0f;
+  auto restore = [&] {
+    chain = kv::DefaultAnalogFilterSections();
+    kv::TransferFunctionTab = {90.0f, 60, 700};
+  };
+  restore();
+  kv::RunGuidingFilterOptimizer(nullptr, 1);
+  const int32_t evaluations = kv::SharedOptimizerState().count;
+  kvbench::PairTiming timing;
+  float sink = 0.0f;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, evaluations, restore, [&] { kv::RunGuidingFilterOptimizer(nullptr, 1); },
+        [&] {
+          for (int32_t n = 0; n < evaluations; ++n) sink += SectionCalls(chain);
+        });
+    benchmark::DoNotOptimize(sink);
+  }
+  timing.Report(state);
+  state.counters["evaluations"] = evaluations;
+  kv::FreeOptimizerBuffers();
+  kv::FreeGlobalBuffers();
+}
+BENCHMARK(BM_GuidingFilterFitPerEvaluation)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

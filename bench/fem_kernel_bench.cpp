@@ -6,6 +6,10 @@
 // inputs are restored between them. OpenBLAS runs on the threads the kernel
 // chooses for this order (all cores unless OPENBLAS_NUM_THREADS says less),
 // for both.
+//
+// On the assembled K and M of rigid boxes of 315, 910 and 1,320 nodes: the mode solve
+// (SolveGeneralizedEigen) beside ssygvd with vectors, and the pressure solve (SolveRealSystem
+// of K - k^2 M) beside sgesv.
 #include <complex>
 #define lapack_complex_float std::complex<float>
 #define lapack_complex_double std::complex<double>
@@ -17,6 +21,11 @@
 
 #include "bench/pair_timing.h"
 #include "numerics/fem_kernel.h"
+#include "records/record_text.h"
+#include "records/room_store.h"
+#include "room/fem/fem_assembly.h"
+#include "room/fem/fem_mesh.h"
+#include "store/preferences.h"
 
 namespace {
 
@@ -184,6 +193,86 @@ void BM_Cholesky(benchmark::State& state) {
   timing.Report(state);
 }
 
+// The rigid box of the mode checks, 2.0 x 1.5 x 1.0 m, in bricks of h (315 nodes at 0.25 m,
+// 910 at 1/6 m), or 10 x 11 x 9 bricks of 0.1 m (1,320 nodes); K and M assembled.
+int32_t AssembleBenchBox(int32_t nodes) {
+  kv::InitRoomModelDefaults(0, 0);
+  kv::RoomNodeLimit = 1350;
+  const int32_t cells[3][3] = {{8, 6, 4}, {12, 9, 6}, {10, 11, 9}};
+  const char* sizes[3] = {"0.25", "0.16666667", "0.1"};
+  const int32_t which = nodes == 315 ? 0 : nodes == 910 ? 1 : 2;
+  for (int32_t l = 0; l < cells[which][2]; l++)
+    for (int32_t r = 0; r < cells[which][1]; r++)
+      for (int32_t c = 0; c < cells[which][0]; c++) kv::FemModel->planMarks[l][r][c] = kv::kGridOccupied;
+  for (char* t : {kv::FemModel->elementSizeXText, kv::FemModel->elementSizeYText,
+                  kv::FemModel->elementSizeZText})
+    kv::CopyFieldText(t, 11, sizes[which]);
+  if (kv::BuildFemMesh() != 0 || kv::AssembleFemGlobalMatrices() != 0) return 0;
+  return kv::FemModel->nodeCount;
+}
+
+std::vector<float> ColumnMajor(float** rows, int32_t n) {
+  std::vector<float> out(size_t(n) * n);
+  for (int32_t i = 0; i < n; i++)
+    for (int32_t j = 0; j < n; j++) out[size_t(j) * n + i] = rows[i][j];
+  return out;
+}
+
+void BM_ModeSolveBesideSsygvd(benchmark::State& state) {
+  const int32_t n = AssembleBenchBox(int32_t(state.range(0)));
+  if (n == 0) state.SkipWithError("the box was refused");
+  float** k = kv::RoomMatrices.kMatrix;
+  float** m = kv::RoomMatrices.mMatrix;
+  const std::vector<float> kc = ColumnMajor(k, n), mc = ColumnMajor(m, n);
+  std::vector<float> ka, ma, lambda(size_t(n) + 1), w(size_t(n) + 1);
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1,
+        [&] {
+          ka = kc;
+          ma = mc;
+        },
+        [&] {
+          kv::SolveGeneralizedEigen(k, m, n, lambda.data(), kv::RoomMatrices.modeShapes);
+        },
+        [&] {
+          LAPACKE_ssygvd(LAPACK_COL_MAJOR, 1, 'V', 'L', n, ka.data(), n, ma.data(), n, w.data());
+        });
+    benchmark::DoNotOptimize(lambda[1]);
+  }
+  timing.Report(state);
+  state.counters["nodes"] = double(n);
+}
+
+void BM_PressureSolveBesideSgesv(benchmark::State& state) {
+  const int32_t n = AssembleBenchBox(int32_t(state.range(0)));
+  if (n == 0) state.SkipWithError("the box was refused");
+  kv::FormFemSystemMatrix(kv::FemDamping::Real, 30.0f, 0.0f, n);
+  float** h = kv::RoomMatrices.mMatrix;
+  const std::vector<float> hc = ColumnMajor(h, n);
+  const size_t order = static_cast<size_t>(n);
+  std::vector<float> b(order, 0.0f), x(order), ha, bl;
+  b[7] = 1.0f;
+  std::vector<lapack_int> ipiv(size_t(n) + 1);
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1,
+        [&] {
+          ha = hc;
+          bl = b;
+        },
+        [&] { kv::SolveRealSystem(h, n, b.data(), x.data()); },
+        [&] { LAPACKE_sgesv(LAPACK_COL_MAJOR, n, 1, ha.data(), n, ipiv.data(), bl.data(), n); });
+    benchmark::DoNotOptimize(x[0]);
+  }
+  timing.Report(state);
+  state.counters["nodes"] = double(n);
+}
+
+BENCHMARK(BM_ModeSolveBesideSsygvd)->Arg(315)->Arg(910)->Arg(1320)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PressureSolveBesideSgesv)->Arg(315)->Arg(910)->Arg(1320)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_EigenWithVectors)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LibraryEigenvaluesOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_InvertComplexMatrix)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
@@ -192,4 +281,11 @@ BENCHMARK(BM_Cholesky)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteratio
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (kv::AllocateRoomModels(kv::kRoomElementCapacity, 1350) != 0) return 1;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  kv::FreeRoomModels(kv::kRoomElementCapacity, 1350);
+  return 0;
+}

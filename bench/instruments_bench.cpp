@@ -3,9 +3,15 @@
 // frames beside a bare std::sin loop over the same frames (budget 1 % of the
 // 683 ms block), and the oscilloscope's capture return (conversion, trigger,
 // shift, both traces into the screen's image) beside one polyline of 16,384
-// points into the same image (budget 3 % of the 341 ms buffer).
+// points into the same image (budget 3 % of the 341 ms buffer), and the
+// non-coherence analyser's frame (two transforms, band means, accumulators)
+// beside two bare ComplexFft calls of 32,768 points (at most 3x; budget 5 % of
+// the 341 ms buffer); the THD/IMD analyser's block analysis beside one bare
+// ComplexFft of 65,536 points (at most 2x) and its test signal of 32,768
+// frames beside a plain std::sin loop of the same length (at most 1.5x).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,9 +20,13 @@
 
 #include "bench/pair_timing.h"
 #include "instruments/screens/oscilloscope.h"
+#include "instruments/signal/ncd_analysis.h"
+#include "instruments/signal/spectrum_analysis.h"
+#include "instruments/signal/thd_analysis.h"
 #include "instruments/signal/generators.h"
 #include "instruments/signal/instrument_settings.h"
 #include "instruments/signal/scope_trace.h"
+#include "numerics/fft.h"
 #include "numerics/signals.h"
 #include "platform/app.h"
 #include "platform/draw.h"
@@ -111,6 +121,114 @@ BENCHMARK(BM_ScopeCaptureBesidePolyline)
     ->Arg(7)   // "20.0 ms/dev": 10,540 samples on the face
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+void BM_NcdFrameBesideTwoFfts(benchmark::State& state) {
+  auto a = std::make_unique<kv::NcdAnalysis>();
+  kv::BuildNcdWindow(0, a->window.data(), kv::kNcdWindowPoints);
+  a->ClearRun();
+  std::vector<float> axis(kv::kNcdGridPoints);
+  kv::BuildSpectrumGrid(20.0, 20000.0, axis.data());
+  // White noise on the reference, the signal half of it plus a little of its own.
+  std::vector<float> reference(kv::kNcdFrames), signal(kv::kNcdFrames);
+  uint32_t seed = 1;
+  for (int32_t j = 0; j < kv::kNcdFrames; ++j) {
+    seed = seed * 1664525u + 1013904223u;
+    reference[size_t(j)] = float(int32_t(seed >> 17) - 16384);
+    signal[size_t(j)] = 0.5f * reference[size_t(j)] + float(int32_t(seed & 255u) - 128);
+  }
+  kv::NcdFrameOptions o;
+  o.axis = axis.data();
+  o.fromIndex = 100;
+  o.toIndex = 700;
+  std::vector<float> t1(2 * kv::kNcdFftPoints), t2(2 * kv::kNcdFftPoints);
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1,
+        [&] {
+          for (int32_t j = 0; j < kv::kNcdFrames; ++j) {
+            t1[size_t(2 * j)] = reference[size_t(j)];
+            t2[size_t(2 * j)] = signal[size_t(j)];
+          }
+        },
+        [&] {
+          benchmark::DoNotOptimize(kv::AnalyseNcdFrame(*a, reference.data(), signal.data(), o));
+          o.frames += 1.0;
+        },
+        [&] {
+          kv::ComplexFft(2 * kv::kNcdFftPoints, -1, t1.data(), kv::SharedFftWorkAreas.ip, kv::SharedFftWorkAreas.w);
+          kv::ComplexFft(2 * kv::kNcdFftPoints, -1, t2.data(), kv::SharedFftWorkAreas.ip, kv::SharedFftWorkAreas.w);
+          benchmark::DoNotOptimize(t2.data());
+        });
+  }
+  timing.Report(state);
+}
+BENCHMARK(BM_NcdFrameBesideTwoFfts)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_ThdBlockBesideOneFft(benchmark::State& state) {
+  auto a = std::make_unique<kv::ThdBlockArrays>();
+  a->BuildWindow();
+  std::vector<float> axis(kv::kThdAxisPoints);
+  kv::BuildSpectrumGrid(20.0, 20000.0, axis.data());
+  std::vector<std::vector<float>> rows(kv::kThdRows, std::vector<float>(kv::kThdRowWords, kv::kThdUnmeasured));
+  std::vector<float> trace1(kv::kThdTraceWords), trace2(kv::kThdTraceWords);
+  kv::ThdBlockOutput out;
+  for (int32_t i = 0; i < kv::kThdRows; ++i) out.rows[i] = rows[size_t(i)].data();
+  out.trace1 = trace1.data();
+  out.trace2 = trace2.data();
+  kv::ThdBlockInput in;
+  in.axis = axis.data();
+  in.currentIndex = 300;
+  // A 1 kHz sine with a little second harmonic on both channels.
+  std::vector<std::byte> block(size_t(kv::kThdBlockFrames) * 4);
+  for (int32_t n = 0; n < kv::kThdBlockFrames; ++n) {
+    const double x = std::sin(2.0 * M_PI * 1000.0 * n / 48000.0);
+    const int16_t v[2] = {int16_t(8000 * x + 40 * x * x), int16_t(8000 * x + 40 * x * x)};
+    std::memcpy(block.data() + 4 * n, v, 4);
+  }
+  std::vector<float> bare(2 * kv::kThdFftPoints);
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1,
+        [&] {
+          std::fill(bare.begin(), bare.end(), 0.0f);
+          for (int32_t n = 0; n < kv::kThdBlockFrames; ++n) bare[size_t(2 * n)] = float(n % 97);
+        },
+        [&] {
+          kv::AnalyseThdBlock(block, in, *a, out);
+          benchmark::DoNotOptimize(rows[10].data());
+        },
+        [&] {
+          kv::ComplexFft(2 * kv::kThdFftPoints, -1, bare.data(), kv::SharedFftWorkAreas.ip, kv::SharedFftWorkAreas.w);
+          benchmark::DoNotOptimize(bare.data());
+        });
+  }
+  timing.Report(state);
+}
+BENCHMARK(BM_ThdBlockBesideOneFft)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_ThdSignalBesideSin(benchmark::State& state) {
+  kv::ThdAnalyserSettingsRecord s;  // one tone, as the analyser starts
+  kv::ThdGeneratorPhases phases;
+  std::vector<std::byte> buffer(size_t(kFrames) * 4);
+  std::vector<int16_t> bare(size_t(kFrames) * 2);
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, [] {},
+        [&] {
+          kv::FillThdTestSignal(buffer, s, 1000.0, 48000, false, phases, kFrames);
+          benchmark::DoNotOptimize(buffer.data());
+        },
+        [&] {
+          BareSine(bare, 2.0 * M_PI * 1000.0 / 48000.0);
+          benchmark::DoNotOptimize(bare.data());
+        });
+  }
+  timing.Report(state);
+}
+BENCHMARK(BM_ThdSignalBesideSin)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

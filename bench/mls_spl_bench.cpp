@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/pair_timing.h"
+#include "bench/spl_page_curves.h"
 #include "data/driver_plot_mapping.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_settings.h"
@@ -105,22 +106,7 @@ BENCHMARK(BM_AverageBinsOntoGridOrder18)->Unit(benchmark::kMicrosecond);
 void BM_PaintSplPage30Curves830x600(benchmark::State& state) {
   SplBench b;
   kv::CreateSharedGdiObjects();
-  kv::TabPlotArea[kv::kWinMlsFrequencyDomain] = {830, 600};
-  kv::MlsSettings.showPhase = 1;
-  kv::MlsSettings.showGroupDelay = 1;
-  kv::LastResultKind = 1;
-  for (int32_t r = 0; r < 10; ++r) {
-    float spl[750], phase[750], gd[750];
-    for (int32_t j = 0; j < 750; ++j) {
-      spl[j] = float(-10.0 + 5 * std::sin(j * 0.02 + r));
-      phase[j] = float(std::remainder(-j * 3.0 - r * 20.0, 360.0));
-      gd[j] = float(1.0 + 0.5 * std::cos(j * 0.05 + r));
-    }
-    kv::StoreRingResult(kv::kGroupSpl, spl, "MLS Sam=48kHz, Len=262144, Smo=1/12 oct",
-                        kv::CurvePenEntry(r));
-    kv::StoreRingResult(kv::kGroupPhase, phase, nullptr, kv::CurvePenEntry(1));
-    kv::StoreRingResult(kv::kGroupGroupDelay, gd, nullptr, kv::CurvePenEntry(4));
-  }
+  kvbench::StoreSplPage30Curves();
   plat::Image image(850, 640, plat::Rgb(158, 194, 216));
   std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
   for (auto _ : state) {

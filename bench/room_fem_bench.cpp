@@ -3,12 +3,34 @@
 // same run that only reads the three grids (24^3 + 25^3 + 24^3 words) and the 962 x 8 node
 // numbers. A search of every corner through the node coordinates would make about 10.3
 // million comparisons here; the build finds each corner's node in the grid instead.
+//
+// The assembly of K and M of "Example 2" beside LAPACK's Cholesky (spotrf) of the assembled M;
+// one box solve of the enclosure simulations at 315 and 1,320 nodes beside the same assembly
+// and system matrix solved by a bare cgesv; and a whole enclosure curve (750 solves) at 315
+// nodes.
+#include <complex>
+#define lapack_complex_float std::complex<float>
+#define lapack_complex_double std::complex<double>
+#include <lapacke.h>
+
+#include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "bench/pair_timing.h"
+#include "enclosure/solver/enclosure_driver_fields.h"
+#include "enclosure/solver/enclosure_services.h"
+#include "records/record_text.h"
 #include "records/room_store.h"
+#include "room/fem/fem_assembly.h"
+#include "room/fem/fem_enclosure_solve.h"
 #include "room/fem/fem_mesh.h"
 #include "room/fem/fem_presets.h"
+#include "shell/child_window_rules.h"
+#include "store/global_store.h"
 #include "store/preferences.h"
 
 namespace {
@@ -40,11 +62,112 @@ void BM_FemMeshBuildBesideGridRead(benchmark::State& state) {
 }
 BENCHMARK(BM_FemMeshBuildBesideGridRead)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+void BM_FemAssemblyBesideCholeskyOfM(benchmark::State& state) {
+  kv::LoadFemPresetExample2(nullptr);
+  kv::RoomNodeLimit = 1350;
+  if (kv::BuildFemMesh() != 0) state.SkipWithError("Example 2 was refused");
+  const int32_t n = kv::FemModel->nodeCount;
+  if (kv::AssembleFemGlobalMatrices() != 0) state.SkipWithError("Example 2 did not assemble");
+  std::vector<float> m(size_t(n) * n), work;
+  for (int32_t i = 0; i < n; ++i)
+    std::memcpy(m.data() + size_t(i) * n, kv::RoomMatrices.mMatrix[i], sizeof(float) * n);
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, [&] { work = m; },
+        [] { benchmark::DoNotOptimize(kv::AssembleFemGlobalMatrices()); },
+        [&] { LAPACKE_spotrf(LAPACK_COL_MAJOR, 'L', n, work.data(), n); });
+  }
+  timing.Report(state);
+  state.counters["elements"] = double(kv::FemModel->elementCount);
+  state.counters["nodes"] = double(n);
+  state.SetLabel("assembly of \"Example 2\" beside spotrf of its M");
+}
+BENCHMARK(BM_FemAssemblyBesideCholeskyOfM)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+
+// A box of columns x rows x layers bricks of 0.1 m with its first four front nodes as the
+// speaker, "My Enclosure", Qb 1000.
+void PrepareFemBenchBox(int32_t columns, int32_t rows, int32_t layers) {
+  kv::InitRoomModelDefaults(0, 0);
+  kv::RoomNodeLimit = 1350;
+  for (int32_t l = 0; l < layers; ++l)
+    for (int32_t r = 0; r < rows; ++r)
+      for (int32_t c = 0; c < columns; ++c) kv::FemModel->planMarks[l][r][c] = kv::kGridOccupied;
+  for (char* t : {kv::FemModel->elementSizeXText, kv::FemModel->elementSizeYText,
+                  kv::FemModel->elementSizeZText})
+    kv::CopyFieldText(t, 11, "0.1");
+  kv::BuildFemMesh();
+  const int32_t front[4] = {kv::FemModel->nodeGrid[0][0][0], kv::FemModel->nodeGrid[0][0][1],
+                            kv::FemModel->nodeGrid[1][0][0], kv::FemModel->nodeGrid[1][0][1]};
+  for (int32_t s = 0; s < 9; ++s)
+    kv::CopyFieldText(kv::FemModel->speakerNodeTexts[s], s < 4 ? std::to_string(front[s]) : "*");
+  kv::FemSourceMode[0] = kv::kFemMyEnclosure;
+  kv::FrequencyGrid[0] = 50.0f;
+}
+
+// The models: 6 x 4 x 8 bricks (315 nodes) and 10 x 11 x 9 (1,320 nodes).
+void BM_FemBoxSolveBesideAssemblyAndCgesv(benchmark::State& state) {
+  const bool large = state.range(0) == 1320;
+  if (large)
+    PrepareFemBenchBox(10, 11, 9);
+  else
+    PrepareFemBenchBox(6, 4, 8);
+  const int32_t n = kv::FemModel->nodeCount;
+  std::vector<std::complex<float>> a(static_cast<size_t>(n) * n), b(static_cast<size_t>(n));
+  std::vector<lapack_int> ipiv(static_cast<size_t>(n));
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, [] {},
+        [] { benchmark::DoNotOptimize(kv::SolveFemEnclosureAtFrequency(0)); },
+        [&] {
+          kv::AssembleFemMatrices(kv::FemMessageOwner::Frame);
+          kv::FormFemSystemMatrix(kv::FemDamping::Enclosure, 50.0f, 0.00035f, n);
+          for (int32_t i = 0; i < n; ++i) {
+            const kv::ComplexPair* row = kv::RoomMatrices.complexMatrix[i];
+            for (int32_t j = 0; j < n; ++j) a[size_t(j) * n + i] = {row[j].re, row[j].im};
+            b[size_t(i)] = {kv::RoomMatrices.sourceVector[i], 0.0f};
+          }
+          LAPACKE_cgesv(LAPACK_COL_MAJOR, n, 1, a.data(), n, ipiv.data(), b.data(), n);
+          benchmark::DoNotOptimize(b[0]);
+        });
+  }
+  timing.Report(state);
+  state.counters["nodes"] = double(n);
+  state.SetLabel("one box solve beside assembly, system matrix and a bare cgesv");
+}
+BENCHMARK(BM_FemBoxSolveBesideAssemblyAndCgesv)
+    ->Arg(315)
+    ->Arg(1320)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// A whole curve's solves at 315 nodes: the 750 bins of the grid, one after the other.
+void BM_FemBoxWholeCurve315(benchmark::State& state) {
+  PrepareFemBenchBox(6, 4, 8);
+  for (int32_t i = 0; i < kv::kGridPoints; ++i) kv::FrequencyGrid[i] = 10.0f + float(i);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t i = 0; i < kv::kGridPoints; ++i)
+      benchmark::DoNotOptimize(kv::SolveFemEnclosureAtFrequency(i));
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["nodes"] = double(kv::FemModel->nodeCount);
+  state.SetLabel("750 box solves at 315 nodes: one enclosure curve");
+}
+BENCHMARK(BM_FemBoxWholeCurve315)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (kv::AllocateRoomModels(kv::kRoomElementCapacity, 1350) != 0) return 1;
   kv::InitRoomModelDefaults(0, 0);
+  auto driver = std::make_unique<kv::DriverRecord>();
+  std::memset(driver.get(), 0, sizeof(kv::DriverRecord));
+  kv::SetDriverText(*driver, kv::kFieldRearQb, "1000");
+  kv::CurrentDriverRecord = driver.get();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -6,7 +6,10 @@
 #include <cstdlib>
 
 #include "bench/crossover_network.h"
+#include "bench/pair_timing.h"
+#include "crossover/solver/cad_plot_settings.h"
 #include "store/global_store.h"
+#include "system/solver/system_history.h"
 
 namespace kv::bench_network {
 
@@ -20,6 +23,30 @@ inline void FillSystemDriver(DriverRecord& d, double fs) {
       d.turntable.vertical_complex[row][i] = {level, -0.1f};
     }
   }
+}
+
+// The 3-way of the system benchmarks: the store started, the system drivers in slots 1, 3 and
+// 4, the schematic placed and both histories off.
+inline void StartSystemThreeWay() {
+  StartThreeWayStore();
+  FillSystemDriver(*DriverSlotRecords[0], 35.0);
+  FillSystemDriver(*DriverSlotRecords[2], 300.0);
+  FillSystemDriver(*DriverSlotRecords[3], 1200.0);
+  PlaceThreeWayWithDrivers();
+  PlotControlOptions.disable_history = 1;
+  SystemDisableHistory = 1;
+  CadNodeCount = 64;
+}
+
+// Times a system solve beside its twin in each iteration (kelvanora_us, library_us, ratio).
+inline void TimeSystemPair(benchmark::State& state, int32_t (*ours)(), int32_t (*twin)()) {
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, [] {}, [&] { benchmark::DoNotOptimize(ours()); },
+        [&] { benchmark::DoNotOptimize(twin()); });
+  }
+  timing.Report(state);
 }
 
 }  // namespace kv::bench_network

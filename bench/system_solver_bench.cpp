@@ -39,24 +39,11 @@ void SetUpThreeWay() {
   static bool done = false;
   if (done) return;
   done = true;
-  StartThreeWayStore();
-  FillSystemDriver(*DriverSlotRecords[0], 35.0);
-  FillSystemDriver(*DriverSlotRecords[2], 300.0);
-  FillSystemDriver(*DriverSlotRecords[3], 1200.0);
-  PlaceThreeWayWithDrivers();
-  PlotControlOptions.disable_history = 1;
-  SystemDisableHistory = 1;
-  CadNodeCount = 64;
+  StartSystemThreeWay();
 }
 
 void Pair(benchmark::State& state, int32_t (*ours)(), int32_t (*twin)()) {
-  kvbench::PairTiming timing;
-  for (auto _ : state) {
-    timing.Iteration(
-        state, 1, [] {}, [&] { benchmark::DoNotOptimize(ours()); },
-        [&] { benchmark::DoNotOptimize(twin()); });
-  }
-  timing.Report(state);
+  TimeSystemPair(state, ours, twin);
 }
 
 void SystemResponseBesideTwin(benchmark::State& state) {

@@ -25,14 +25,7 @@ inline void SetUpThreeWaySweeps() {
   static bool done = false;
   if (done) return;
   done = true;
-  StartThreeWayStore();
-  FillSystemDriver(*DriverSlotRecords[0], 35.0);
-  FillSystemDriver(*DriverSlotRecords[2], 300.0);
-  FillSystemDriver(*DriverSlotRecords[3], 1200.0);
-  PlaceThreeWayWithDrivers();
-  PlotControlOptions.disable_history = 1;
-  SystemDisableHistory = 1;
-  CadNodeCount = 64;
+  StartSystemThreeWay();
   InstallDriverPathFactorHooks({ComputeDriverDirectResponse, ComputeDriverDiffractedResponse});
   const char* sizes[3] = {"20.0", "10.0", "2.5"};
   const int32_t kinds[3] = {1, 3, 4};

@@ -87,7 +87,7 @@ float PhaseOf(float re, float im) {
 }
 
 // Left panel of level labels and middle panel of phase labels.
-void DrawPanels(plat::Dc& dc, const DriverPlotScales& s, bool impedance) {
+void DrawPanels(plat::Dc& dc, const DriverPlotScales& s, int32_t kind) {
   const SharedGdiSet& g = Gdi();
   const plat::Pen oldPen = dc.SelectPen(plat::SolidPen(1, kPanel));
   const plat::Brush oldBrush = dc.SelectBrush(plat::SolidBrush(kPanel));
@@ -101,7 +101,9 @@ void DrawPanels(plat::Dc& dc, const DriverPlotScales& s, bool impedance) {
   const plat::Colour oldBk = dc.SetBkColour(kPanel);
   const float e = DriverPlotDivision(s.height);
   char text[16];
-  for (int32_t i = 0; i <= kDriverPlotDivisions; ++i) {
+  const bool labelled = kind == kDriverPlotKindSpl || kind == kDriverPlotKindImpedance;
+  const bool impedance = kind == kDriverPlotKindImpedance;
+  for (int32_t i = 0; labelled && i <= kDriverPlotDivisions; ++i) {
     const int32_t y = int32_t(10.0f + float(i) * e);
     if (impedance)
       DriverPlotImpedanceLabel(i, s.ohmStep, text, sizeof text);
@@ -111,14 +113,16 @@ void DrawPanels(plat::Dc& dc, const DriverPlotScales& s, bool impedance) {
     DriverPlotPhaseLabel(i, text, sizeof text);
     dc.TextOut(30, y, text);
   }
-  dc.TextOut(3, s.height - 15, impedance ? "ohm" : "dB");
-  dc.TextOut(30, s.height - 15, "deg");
+  if (labelled) {
+    dc.TextOut(3, s.height - 15, impedance ? "ohm" : "dB");
+    dc.TextOut(30, s.height - 15, "deg");
+  }
   dc.SetBkColour(oldBk);
   dc.SetBkMode(oldMode);
   dc.SelectFont(oldFont);
 }
 
-void DrawGrid(plat::Dc& dc, const DriverPlotScales& s, bool impedance) {
+void DrawGrid(plat::Dc& dc, const DriverPlotScales& s, int32_t kind) {
   const SharedGdiSet& g = Gdi();
   const int32_t W = s.width;
   const int32_t H = s.height;
@@ -160,9 +164,9 @@ void DrawGrid(plat::Dc& dc, const DriverPlotScales& s, bool impedance) {
   dc.SelectPen(oldPen);
   const plat::Font oldFont = dc.SelectFont(g.FontSystem);
   const plat::BkMode oldMode = dc.SetBkMode(plat::BkMode::Transparent);
-  if (impedance)
+  if (kind == kDriverPlotKindImpedance)
     dc.TextOut(W / 2 - 100, 2, "Impedance / Phase vs. Frequency");
-  else
+  else if (kind == kDriverPlotKindSpl)
     dc.TextOut(W / 2 - 80, 2, "SPL / Phase vs. Frequency");
 
   // Frequency labels.
@@ -181,7 +185,7 @@ void DrawGrid(plat::Dc& dc, const DriverPlotScales& s, bool impedance) {
   dc.SetBkMode(oldMode);
   dc.SelectFont(oldFont);
 
-  DrawPanels(dc, s, impedance);
+  DrawPanels(dc, s, kind);
 }
 
 DriverPlotScales ScalesOrNone(DriverRecord** record) {
@@ -233,11 +237,15 @@ DriverPlotScales CurrentDriverPlotScales() {
   return DriverPlotScalesOf(*CurrentDriverRecord, c.width, c.height);
 }
 
+void PaintDriverPlotFrame(plat::Dc& dc, const DriverPlotScales& scales, int32_t kind) {
+  DrawGrid(dc, scales, kind);
+}
+
 int32_t PaintDriverPlotGrid(plat::Dc& dc) {
   DriverRecord* r = nullptr;
   const DriverPlotScales s = ScalesOrNone(&r);
   if (r == nullptr) return 0;
-  DrawGrid(dc, s, r->driver_plot_mode == 1);
+  DrawGrid(dc, s, r->driver_plot_mode == 1 ? kDriverPlotKindImpedance : kDriverPlotKindSpl);
   return 0;
 }
 
@@ -246,7 +254,7 @@ int32_t PaintDriverEditorPlot(plat::Dc& dc) {
   const DriverPlotScales s = ScalesOrNone(&r);
   if (r != nullptr) {
     const bool impedance = r->driver_plot_mode == 1;
-    DrawGrid(dc, s, impedance);
+    DrawGrid(dc, s, impedance ? kDriverPlotKindImpedance : kDriverPlotKindSpl);
     const bool imported = r->import_source > 0;
     if (impedance) {
       DrawImpedanceMagnitude(dc, s, *r);
@@ -265,7 +273,7 @@ int32_t PaintDriverSplCurve(plat::Dc& dc, int32_t mode) {
   const DriverPlotScales s = ScalesOrNone(&r);
   if (r == nullptr) return 0;
   r->driver_plot_mode = 0;
-  DrawGrid(dc, s, false);
+  DrawGrid(dc, s, kDriverPlotKindSpl);
   DrawSplMagnitude(dc, s, *r);
   switch (mode) {
     case kSplOverlayPhase:
@@ -291,7 +299,7 @@ int32_t PaintDriverImpedanceCurve(plat::Dc& dc) {
   const DriverPlotScales s = ScalesOrNone(&r);
   if (r == nullptr) return 0;
   r->driver_plot_mode = 1;
-  DrawGrid(dc, s, true);
+  DrawGrid(dc, s, kDriverPlotKindImpedance);
   DrawImpedanceMagnitude(dc, s, *r);
   return 0;
 }
@@ -307,7 +315,7 @@ int32_t RefreshEditorAfterImport(plat::Dc& dc) {
     return 1;
   }
   r->driver_plot_mode = 0;
-  DrawGrid(dc, s, false);
+  DrawGrid(dc, s, kDriverPlotKindSpl);
   StoreSplComplexRelativeToEfficiency(*r);  // also sets SplComplexValid
   const DriverRecordCurves& c = r->curves;
   if (s.dbStep > 0.0f) {
@@ -327,7 +335,7 @@ int32_t PaintDriverComplexImpedance(plat::Dc& dc) {
   const DriverPlotScales s = ScalesOrNone(&r);
   if (r == nullptr) return 0;
   r->driver_plot_mode = 1;
-  DrawGrid(dc, s, true);
+  DrawGrid(dc, s, kDriverPlotKindImpedance);
   DriverRecordCurves& c = r->curves;
   for (int32_t i = 0; i < kDriverPlotPoints; ++i) {
     const double a = double(c.impedance_phase[i]) / kDegreesPerRadianStore;

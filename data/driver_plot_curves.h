@@ -40,6 +40,15 @@ DriverPlotScales CurrentDriverPlotScales();
 // DriverPlotMode; recomputes FrequencyGrid and its pixel columns.
 int32_t PaintDriverPlotGrid(plat::Dc& dc);
 
+// The kinds of a driver plot's frame: level or impedance on the left axis.
+constexpr int32_t kDriverPlotKindSpl = 1;        // "SPL / Phase vs. Frequency", dB labels
+constexpr int32_t kDriverPlotKindImpedance = 2;  // "Impedance / Phase vs. Frequency", ohm labels
+// The same frame, grid and frequency axis for any plot of the driver's
+// geometry, on the scales given: the title and the level and phase labels of
+// `kind`, none of either for another kind. Recomputes FrequencyGrid and its
+// pixel columns for the scales' width.
+void PaintDriverPlotFrame(plat::Dc& dc, const DriverPlotScales& scales, int32_t kind);
+
 // The window's paint: grid; SPL or impedance magnitude by DriverPlotMode,
 // with its phase when the record holds an imported measurement; then the
 // window title "Driver Editor".

@@ -73,6 +73,10 @@ int32_t DriverPlotImpedanceRow(float ohms, float ohmStep, int32_t height) {
   return LimitRow(float(height - kDriverPlotBottomMargin) - ohms * e / ohmStep, height);
 }
 
+int32_t DriverPlotLimitedRow(float y, int32_t height) {
+  return LimitRow(y, height);
+}
+
 float DriverPlotSplAtRow(int32_t y, float reference, float dbStep, int32_t height) {
   const float e = DriverPlotDivision(height);
   if (e == 0.0f) return reference;

@@ -42,6 +42,9 @@ int32_t DriverPlotBinAtColumn(int32_t x, int32_t width);
 int32_t DriverPlotSplRow(float spl, float reference, float dbStep, int32_t height);
 int32_t DriverPlotPhaseRow(float phaseDeg, int32_t height);  // 20 degrees per division
 int32_t DriverPlotImpedanceRow(float ohms, float ohmStep, int32_t height);
+// Any row the same way: limited to 19..H-21 and truncated, the bottom row for
+// a value that is no finite number.
+int32_t DriverPlotLimitedRow(float y, int32_t height);
 
 // Inverse row mappings of the mouse editing (not limited, not truncated):
 // SPL = R - (y - 20 - 7e) * dbStep / e; |Z| = (H - 20 - y) * ohmStep / e.

@@ -46,6 +46,7 @@ struct LapackWorkStore {
   ComplexFloat z[kSquare];
   float work[1 + 4 * kFeMaxOrder + kSquare];  // sstedc needs 1 + 4n + n^2
   ComplexFloat cwork[kWorkPerColumn * kFeMaxOrder];
+  ComplexFloat rhs[kFeMaxOrder];
   lapack_int ipiv[kFeMaxOrder];
   lapack_int iwork[3 + 5 * kFeMaxOrder];
   float d[kFeMaxOrder], e[kFeMaxOrder], tau[kFeMaxOrder];
@@ -233,6 +234,98 @@ int32_t InvertComplexMatrixPartitioned(RoomFemMatrices& fem, int32_t n) {
   if (!AllFinite(lw.z, order, order, order)) return 1;
   for (int32_t i = 0; i < order; i++) std::memcpy(m[i], lw.z + size_t(i) * order, row_bytes);
   return 0;
+}
+
+// The rows copied as they lie make the column-major transpose A^T: its LU, then the solve of
+// (A^T)^T x = b ('T'), gives x without transposing anything.
+int32_t SolveComplexSystem(RoomFemMatrices& fem, int32_t n, FemRightHandSide rhs) {
+  LapackWorkStore& lw = LapackWork();
+  if (n < 1 || n > kFeMaxOrder) return 1;
+  ComplexPair** m = fem.SystemMatrix;
+  UseLibraryThreads(n);
+  const size_t row_bytes = sizeof(ComplexPair) * n;
+  for (int32_t i = 0; i < n; i++) std::memcpy(static_cast<void*>(lw.z + size_t(i) * n), m[i], row_bytes);
+  if (!AllFinite(lw.z, n, n, n)) return 1;
+  for (int32_t i = 0; i < n; i++) {
+    lw.rhs[i] = rhs == FemRightHandSide::Real
+                    ? ComplexFloat(fem.SourceVector[i], 0.0f)
+                    : ComplexFloat(fem.ComplexSource[i].re, fem.ComplexSource[i].im);
+  }
+  if (!AllFinite(lw.rhs, n, 1, n)) return 1;
+  if (LAPACKE_cgetrf_work(LAPACK_COL_MAJOR, n, n, lw.z, n, lw.ipiv) != 0) return 1;
+  if (LAPACKE_cgetrs_work(LAPACK_COL_MAJOR, 'T', n, 1, lw.z, n, lw.ipiv, lw.rhs, n) != 0) return 1;
+  if (!AllFinite(lw.rhs, n, 1, n)) return 1;
+  for (int32_t i = 0; i < n; i++) fem.ComplexResult[i] = {lw.rhs[i].real(), lw.rhs[i].imag()};
+  return 0;
+}
+
+int32_t SolveRealSystem(float** a, int32_t n, const float* b, float* x) {
+  LapackWorkStore& lw = LapackWork();
+  if (n < 1 || n > kFeMaxOrder) return 1;
+  UseLibraryThreads(n);
+  for (int32_t i = 0; i < n; i++) std::memcpy(lw.a + size_t(i) * n, a[i], sizeof(float) * n);
+  if (!AllFinite(lw.a, n, n, n) || !AllFinite(b, n, 1, n)) return 1;
+  std::memcpy(lw.d, b, sizeof(float) * n);
+  const lapack_int info = LAPACKE_sgetrf_work(LAPACK_COL_MAJOR, n, n, lw.a, n, lw.ipiv);
+  bool small = info != 0;
+  for (int32_t i = 0; i < n && !small; i++) small = !(std::fabs(lw.a[size_t(i) * n + i]) >= 1e-9f);
+  if (small) {
+    Warn(FemWarningOwner::Frame, kMessageCaption, "Error, Invert_A1( n ),  1");
+    return 1;
+  }
+  // The rows read column-major are A^T: solve with its transpose.
+  if (LAPACKE_sgetrs_work(LAPACK_COL_MAJOR, 'T', n, 1, lw.a, n, lw.ipiv, lw.d, n) != 0) return 1;
+  if (!AllFinite(lw.d, n, 1, n)) return 1;
+  std::memcpy(x, lw.d, sizeof(float) * n);
+  return 0;
+}
+
+// Column-major, the lower triangles: a = K, then C, then the reflectors of the reduction;
+// b = M, then L; c = the eigenvectors of T, then of C, then of the pencil.
+int32_t SolveGeneralizedEigen(float** k, float** m, int32_t n, float* lambda, float** vectors,
+                              FemEigenProgress progress) {
+  LapackWorkStore& lw = LapackWork();
+  if (n < 1 || n > kFeMaxOrder) return kFemEigenFailed;
+  auto stage = [progress](FemEigenStage s) {
+    if (progress != nullptr) progress(s);
+  };
+  UseLibraryThreads(n);
+  // Row i of a symmetric matrix is its column i.
+  for (int32_t i = 0; i < n; i++) {
+    std::memcpy(lw.a + size_t(i) * n, k[i], sizeof(float) * n);
+    std::memcpy(lw.b + size_t(i) * n, m[i], sizeof(float) * n);
+  }
+  auto fail = [] {
+    Warn(FemWarningOwner::FemModelWindow, nullptr, "Too many iterations");
+    return kFemEigenFailed;
+  };
+  if (!AllFinite(lw.a, n, n, n) || !AllFinite(lw.b, n, n, n)) return fail();
+  stage(FemEigenStage::Decomposition);
+  if (LAPACKE_spotrf_work(LAPACK_COL_MAJOR, 'L', n, lw.b, n) != 0) return kFemEigenNotDefinite;
+  stage(FemEigenStage::Reduction);
+  if (LAPACKE_ssygst_work(LAPACK_COL_MAJOR, 1, 'L', n, lw.a, n, lw.b, n) != 0) return fail();
+  stage(FemEigenStage::Tridiagonal);
+  if (LAPACKE_ssytrd_work(LAPACK_COL_MAJOR, 'L', n, lw.a, n, lw.d, lw.e, lw.tau, lw.work,
+                          kRealWork) != 0)
+    return fail();
+  stage(FemEigenStage::Eigensolve);
+  if (LAPACKE_sstedc_work(LAPACK_COL_MAJOR, 'I', n, lw.d, lw.e, lw.c, n, lw.work, kRealWork,
+                          lw.iwork, 3 + 5 * kFeMaxOrder) != 0)
+    return fail();
+  stage(FemEigenStage::Eigenvectors);
+  // Q V, then x = L^-T y.
+  if (LAPACKE_sormtr_work(LAPACK_COL_MAJOR, 'L', 'L', 'N', n, n, lw.a, n, lw.tau, lw.c, n,
+                          lw.work, kRealWork) != 0)
+    return fail();
+  cblas_strsm(CblasColMajor, CblasLeft, CblasLower, CblasTrans, CblasNonUnit, n, n, 1.0f, lw.b, n,
+              lw.c, n);
+  if (!AllFinite(lw.c, n, n, n) || !AllFinite(lw.d, n, 1, n)) return fail();
+  for (int32_t i = 0; i < n; i++) {
+    lambda[i] = lw.d[i];
+    float* row = vectors[i];
+    for (int32_t j = 0; j < n; j++) row[j] = lw.c[size_t(j) * n + i];
+  }
+  return kFemEigenDone;
 }
 
 // The blocks: A, B / C, D are the quarters of H; RA, RD, R1, R2 those of

@@ -1,7 +1,9 @@
 // Dense linear algebra of the finite-element room, cabin and box models:
 // inversion of the complex system matrix and of the real matrices of the
-// modal analysis, products, Cholesky, the symmetric eigen-solver (tridiagonal
-// reduction, then the tridiagonal eigenproblem), and the Gauss points, shape
+// modal analysis, LU solves of the complex and real systems, products,
+// Cholesky, the symmetric eigen-solver (tridiagonal reduction, then the
+// tridiagonal eigenproblem), the generalised symmetric eigen-solve K x =
+// lambda M x, and the Gauss points, shape
 // derivatives and Jacobian of the 8-node brick. The factorisations and the
 // eigen-solver run on LAPACK (OpenBLAS). The kernel shows no user interface:
 // its warnings go to a sink the application sets, which may be called from
@@ -106,6 +108,48 @@ int32_t GaussJordanRealBlockD(int32_t h);
 // Inverts FemElementWork.Jacobian (size is 3) in place; 1 (untouched) when it
 // is singular or not finite, else 0.
 int32_t InvertJacobian3x3(int32_t size);
+
+// ---- Solves ------------------------------------------------------------------------
+// The right-hand side of SolveComplexSystem: SourceVector (real) or ComplexSource.
+enum class FemRightHandSide : int32_t { Real, Complex };
+// Solves SystemMatrix x = b for the n x n top-left block by LU with partial pivoting and one
+// right-hand side (LAPACK cgesv, in the static work arrays): x into ComplexResult[0 .. n-1].
+// SystemMatrix and the right-hand side stay as they were. 0; 1 with nothing written when
+// n < 1 or n > kFeMaxOrder, when an entry of the matrix or of b is not finite, when the
+// matrix is singular (an exactly zero pivot) or when x comes out not finite.
+int32_t SolveComplexSystem(RoomFemMatrices& m, int32_t n, FemRightHandSide rhs);
+
+// Solves a x = b for the n x n top-left block of the real row-pointer matrix a by LU with
+// partial pivoting (LAPACK sgetrf, sgetrs): x[0 .. n-1] (x may be b). a and b stay as they
+// were. 0; 1 with nothing written when n < 1 or n > kFeMaxOrder, when an entry is not finite,
+// or, after the warning "Error, Invert_A1( n ),  1", when a pivot of the factorisation is
+// below 1e-9 in magnitude (a singular or nearly singular system).
+int32_t SolveRealSystem(float** a, int32_t n, const float* b, float* x);
+
+// The stages of SolveGeneralizedEigen, reported as each begins.
+enum class FemEigenStage : int32_t {
+  Decomposition,  // Cholesky of M
+  Reduction,      // C = L^-1 K L^-T
+  Tridiagonal,    // Householder reduction of C
+  Eigensolve,     // eigenpairs of the tridiagonal matrix (divide and conquer)
+  Eigenvectors    // back-transformation to the pencil's vectors
+};
+using FemEigenProgress = void (*)(FemEigenStage stage);
+
+enum FemEigenResult : int32_t {
+  kFemEigenDone = 0,
+  kFemEigenFailed = 1,          // "Too many iterations" shown: no convergence, or not finite
+  kFemEigenNotDefinite = 2,     // M is not positive definite (no warning)
+};
+// The generalised symmetric problem K x = lambda M x on the n x n top-left blocks of the
+// row-pointer matrices k and m (lower triangles read), along LAPACK's route: Cholesky
+// M = L L^T, C = L^-1 K L^-T, tridiagonal reduction, divide and conquer, back-transformation.
+// Eigenvalues ascending into lambda[0 .. n-1]; vectors[i][j] = entry i of the eigenvector of
+// lambda[j], M-orthonormal (x^T M x = 1). k and m stay as they were. `progress` (may be null)
+// is called as each stage begins. On any result but kFemEigenDone nothing is written; n < 1
+// or n > kFeMaxOrder gives kFemEigenFailed without a warning.
+int32_t SolveGeneralizedEigen(float** k, float** m, int32_t n, float* lambda, float** vectors,
+                              FemEigenProgress progress = nullptr);
 
 // ---- Products (sums from index 0 upward, float) --------------------------------
 int32_t MultiplyMatricesBlockedA(RoomFemMatrices& m, int32_t rows, int32_t inner, int32_t cols);

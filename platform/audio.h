@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "platform/window.h"
 
@@ -182,6 +183,57 @@ enum class VirtualLeftChannel : uint8_t {
   Device,  // y, as on the right: a stereo device under test
   Silent,  // nothing connected
 };
+// A moving-coil driver with large-signal non-linearities, in place of the
+// polynomial and the FIR when `on`. State: excursion x (m), velocity v (m/s),
+// coil current i (A); input volts u = sample x voltsPerFullScale, held over the
+// sample's period:
+//   BL(x) = bl0 + b1 x + b2 x^2   K(x) = k0 + k1 x + k2 x^2
+//   Le(x) = le0 + l1 x + l2 x^2 (not below le0 / 10)
+//   d(Le(x) i)/dt = u - re i - BL(x) v
+//   mms dv/dt     = BL(x) i - rms v - K(x) x + 1/2 i^2 dLe/dx
+// integrated by classic fourth-order Runge-Kutta over VirtualDriverSubsteps
+// equal substeps per device sample; the measured sample is v, dv/dt or x at
+// the end of the sample times outputScale.
+enum class VirtualDriverOutput : uint8_t { Velocity, Acceleration, Excursion };
+struct VirtualLargeSignalDriver {
+  bool on = false;
+  double re = 6.2;                      // ohm
+  double le0 = 0.35e-3, l1 = 0, l2 = 0;  // H, H/m, H/m^2
+  double bl0 = 10.0, b1 = 0, b2 = 0;    // T m, T, T/m
+  double k0 = 3000.0, k1 = 0, k2 = 0;   // N/m, N/m^2, N/m^3
+  double mms = 0.03, rms = 3.0;         // kg, N s/m
+  double voltsPerFullScale = 20.0;
+  VirtualDriverOutput output = VirtualDriverOutput::Acceleration;
+  double outputScale = 1.0 / 1500.0;  // full-scale units per m/s, m/s^2 or m
+};
+
+// Substeps per device sample: the electrical time constant le0 / re spans at
+// least four substeps (at least 1).
+int32_t VirtualDriverSubsteps(const VirtualLargeSignalDriver& driver, uint32_t rate);
+
+// The driver's integration from rest, one device sample per call.
+class VirtualDriverModel {
+ public:
+  VirtualDriverModel(const VirtualLargeSignalDriver& driver, uint32_t rate);
+  // Advances one sample with the played full-scale value held; returns the
+  // measured full-scale value.
+  double Next(double played);
+  double x() const { return x_; }
+  double v() const { return v_; }
+  double i() const { return i_; }
+
+ private:
+  struct Rates {
+    double dx, dv, di;
+  };
+  Rates Derivatives(double x, double v, double i, double u) const;
+
+  VirtualLargeSignalDriver d_;
+  double h_ = 0.0;
+  int32_t substeps_ = 1;
+  double x_ = 0.0, v_ = 0.0, i_ = 0.0;
+};
+
 struct VirtualDutSettings {
   static constexpr int32_t kMaxFirTaps = 8192;
   static constexpr int32_t kMaxDelay = 192000;  // samples
@@ -210,10 +262,23 @@ struct VirtualDutSettings {
   // first of its streams opens), the FIR becomes the piston's response (PistonFir) at the
   // angle the simulated turntable controller has reached, at the stream's rate.
   bool pistonOnTurntable = false;
+  // The large-signal driver in place of polynomial and FIR (gain and noise
+  // still apply, the delay does not).
+  VirtualLargeSignalDriver driver;
 };
 
 void SetVirtualDutSettings(const VirtualDutSettings& settings);
 VirtualDutSettings GetVirtualDutSettings();
+
+// A device under test of the caller's own: called on the device's clock thread
+// once per block with the block's played full-scale values (channel 0) and
+// the device rate; it fills `measured` (the same count) and must touch nothing
+// of the program. While set, it takes the place of polynomial, FIR and driver
+// (gain and noise still apply). Each stream opened afterwards runs its own copy
+// of the callable, from the copy's state when the stream opened. Empty: none.
+using VirtualDutProcessor =
+    std::function<void(const double* played, double* measured, uint32_t frames, uint32_t rate)>;
+void SetVirtualDutProcessor(VirtualDutProcessor processor);
 
 // Named devices under test for a user without a card, chosen at start-up by
 // the environment variable KELVANORA_VIRTUAL_DUT (read when the sound layer
@@ -230,11 +295,19 @@ VirtualDutSettings GetVirtualDutSettings();
 // white noise decaying by 60 dB in 100 ms, no direct sound, laid out for
 // 48 kHz), "piston" (a rigid circular piston in a baffle standing on the
 // simulated turntable, see pistonOnTurntable) and "harmonics" (no filter, gain
-// 1, y = x + 0.05 x^2 + 0.03 x^3). A name may end in ":stereo" (the left
+// 1, y = x + 0.05 x^2 + 0.03 x^3) and "driver-nonlinear" (the driver of
+// "driver-180" on a 20 cm cone in free air with large-signal terms, see
+// VirtualLargeSignalDriver and NonlinearPresetDriver; the measured signal
+// is the cone's acceleration, the sound pressure) and
+// "driver-nonlinear-velocity" (the same driver, the measured signal its
+// velocity, 0.5 full scale per m/s). A name may end in ":stereo" (the left
 // channel carries the device's output too) or ":mono" (the left channel is
 // silent), for any preset. False for an unknown name (the settings are left as
 // they are).
 bool VirtualDutPreset(const char* name, VirtualDutSettings* settings);
+
+// The driver of "driver-nonlinear" (on, acceleration output).
+VirtualLargeSignalDriver NonlinearPresetDriver();
 
 // The piston: radius 10 cm in an infinite baffle, sound speed 344 m/s. At the
 // angle theta off its axis its far-field response is D = 2 J1(x) / x with

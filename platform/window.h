@@ -267,6 +267,9 @@ uint32_t TimerIntervalMs(Hwnd window, uintptr_t id);
 void InvalidateWindow(Hwnd window, bool erase = true);
 // Sends the pending Paint now, if any.
 void UpdateWindow(Hwnd window);
+// Whether a Paint is pending for the window (a paint that asks for another one
+// keeps the program busy without end).
+bool PaintPending(Hwnd window);
 
 // Inside Paint: a device context drawing into the backing image; EndPaint shows
 // the image. Null for windows without an image (controls, the frame).

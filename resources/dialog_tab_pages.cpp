@@ -23,6 +23,7 @@
 #include "resources/dialog_rlc_page.h"
 #include "resources/dialog_rt60_page.h"
 #include "resources/dialog_time_pages.h"
+#include "resources/dialog_transfer_function.h"
 #include "resources/dialog_ts_page.h"
 
 namespace kv {
@@ -90,6 +91,7 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageBoxEqPlots) return BoxEqPlotsTemplate();
   if (page == kPageAmplitudeModel) return AmplitudeModelTemplate();
   if (page == kPageImpedanceModel) return ImpedanceModelTemplate();
+  if (page == kPageTransferFunction) return TransferFunctionTemplate();
   if (page == kPageMlsAcquire) return MlsAcquireTemplate();
   if (page == kPageMlsTurntable) return MlsTurntableTemplate();
   if (page == kPageEssAcquire) return EssAcquireTemplate();

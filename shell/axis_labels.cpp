@@ -34,6 +34,10 @@ bool FitNumberText(const plat::Dc& dc, char* text, int32_t width) {
 
 int32_t FitNumberInWidth(plat::Dc& dc, char* text, int32_t width) {
   if (FitNumberText(dc, text, width)) return dc.TextExtent(text).cx;
+  return NarrowFontToWidth(dc, text, width);
+}
+
+int32_t NarrowFontToWidth(plat::Dc& dc, const char* text, int32_t width) {
   plat::Font font = dc.CurrentFont();
   if (font.system == 0) {
     if (font.width <= 0) font.width = dc.FontAverageWidth();

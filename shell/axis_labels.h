@@ -41,6 +41,11 @@ bool FitNumberText(const plat::Dc& dc, char* text, int32_t width);
 // narrowed font stays selected: the caller selects its own again. Returns the text's width.
 int32_t FitNumberInWidth(plat::Dc& dc, char* text, int32_t width);
 
+// The selected font a pixel narrower at a time (down to 2 pixels average width) until `text` is
+// at most `width` pixels wide; no character is dropped. The narrowed font stays selected.
+// Returns the text's width.
+int32_t NarrowFontToWidth(plat::Dc& dc, const char* text, int32_t width);
+
 // The step between the labelled rows of a value axis whose rows stand `pitch` pixels apart:
 // 1 where a text line of dc's font fits between two rows, otherwise the smallest that does.
 int32_t AxisLabelRowStep(const plat::Dc& dc, float pitch);

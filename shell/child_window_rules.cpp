@@ -191,8 +191,15 @@ void OnSize(int32_t id, plat::Hwnd window, plat::WParam wParam, plat::LParam lPa
 void OnPaint(int32_t id, plat::Hwnd window) {
   const ChildClassRow& row = ChildRow(id);
   if (row.bounds != nullptr) {
-    // A size beyond the bounds springs back here, to the remembered rectangle.
-    if (const WindowRect* r = Slot(id)) plat::MoveWindow(window, r->x, r->y, r->width, r->height);
+    // A size beyond the bounds springs back here, to the remembered rectangle. Only a window
+    // that is elsewhere moves, and without asking for another paint: this one draws it whole,
+    // and a paint that asked for the next would repaint without end.
+    if (const WindowRect* r = Slot(id)) {
+      const plat::Rect now = plat::GetWindowRect(window);
+      if (now.left != r->x || now.top != r->y || now.Width() != r->width ||
+          now.Height() != r->height)
+        plat::MoveWindow(window, r->x, r->y, r->width, r->height, false);
+    }
   }
   plat::Dc* dc = plat::BeginPaint(window);
   if (dc != nullptr) {

@@ -5,146 +5,92 @@
 #include <cstdio>
 #include <string>
 
-#include "store/cad_store.h"
 #include "records/record_text.h"
+#include "store/cad_store.h"
 #include "store/global_store.h"
 
 namespace kv {
 
 namespace {
 
-enum class Flag : int8_t { Off = 0, On = 1, Fixed = 2 };
+enum class LabelFlag : int8_t { Off = 0, On = 1, Fixed = 2 };
 
-// One adjustable value of an element: designator letter, parameter, format, suffix, flag.
-struct Entry {
+// How the labels show a number of each kind: designator letter, format, suffix, default flag.
+struct LabelStyle {
   char letter;
-  int8_t parameter;
   bool two_decimals;  // "%.2f" instead of "%f"
   const char* suffix;
-  Flag flag;
+  LabelFlag flag;
 };
 
-constexpr Entry kR = {'R', 0, false, " ohm", Flag::On};
-constexpr Entry kC = {'C', 2, false, " uF", Flag::On};
-constexpr Entry kL = {'L', 1, false, " mH", Flag::On};
-constexpr Entry kGain = {'A', 0, false, " Ku", Flag::Off};
-
-class LabelWriter {
- public:
-  int32_t count() const { return n_; }
-
-  void Value(const Entry& e, const CadValueRecord& v) {
-    if (n_ < kComponentLabelCount) {
-      char number[64];
-      std::snprintf(number, sizeof number, e.two_decimals ? "%.2f" : "%f",
-                    double(v.parameters[e.parameter]));
-      number[8] = '\0';  // the printed number keeps its first 8 characters
-      char text[kComponentLabelBytes + 64];
-      std::snprintf(text, sizeof text, "%c%d = %s%s", e.letter, n_, number, e.suffix);
-      Store(text);
-      int32_t& flag = ComponentOptimizeFlags[n_];
-      if (e.flag == Flag::Fixed)
-        flag = kOptimizeFixed;
-      else if (flag == kOptimizeFixed)
-        flag = e.flag == Flag::On ? kOptimizeOn : kOptimizeOff;
-    }
-    ++n_;
+LabelStyle LabelStyleOf(ComponentValueKind kind) {
+  using K = ComponentValueKind;
+  switch (kind) {
+    case K::Resistance:
+      return {'R', false, " ohm", LabelFlag::On};
+    case K::Capacitance:
+      return {'C', false, " uF", LabelFlag::On};
+    case K::Inductance:
+      return {'L', false, " mH", LabelFlag::On};
+    case K::Gain:
+      return {'A', false, " Ku", LabelFlag::Off};
+    // The solvers refuse variable parts: their numbers stay locked.
+    case K::VariableResistance:
+      return {'R', false, " Kr", LabelFlag::Fixed};
+    case K::VariableInductance:
+      return {'L', false, " Ki", LabelFlag::Fixed};
+    case K::SuperDelay:
+      return {'T', false, " ms", LabelFlag::Off};
+    case K::FilterGain:
+      return {'F', true, " Ku[dB]", LabelFlag::Off};
+    case K::FilterFrequency:
+      return {'F', true, " Hz[Fo]", LabelFlag::Off};
+    case K::FilterDelay:
+      return {'F', false, " Del[ms]", LabelFlag::Fixed};
+    case K::FilterQ:
+      return {'F', false, " [Q]", LabelFlag::Off};
+    case K::FilterShelfGain:
+      return {'F', true, " Ku[dB]", LabelFlag::Off};
+    case K::Driver:
+    case K::NotImplemented:
+      break;
   }
+  return {'?', false, "", LabelFlag::Fixed};
+}
 
-  // A text that names no adjustable value; its flag is always 9999.
-  void Fixed(const std::string& text) {
-    if (n_ < kComponentLabelCount) {
-      Store(text.c_str());
-      ComponentOptimizeFlags[n_] = kOptimizeFixed;
-    }
-    ++n_;
-  }
+void StoreLabelText(int32_t number, const char* text) {
+  if (ComponentLabels[number] != nullptr)
+    CopyFieldText(ComponentLabels[number], kComponentLabelBytes, text);
+}
 
- private:
-  void Store(const char* text) {
-    if (ComponentLabels[n_] != nullptr)
-      CopyFieldText(ComponentLabels[n_], kComponentLabelBytes, text);
-  }
-  int32_t n_ = 0;
-};
-
-void ElementEntries(LabelWriter& out, const CadElementRecord& el, const CadValueRecord& v) {
-  if (IsAmplifierType(el.type)) {
-    out.Value(kGain, v);
+// The text and default flag of number `n`, entry `e` of `element`.
+void WriteComponentLabel(int32_t n, const ComponentValueEntry& e, const CadElementRecord& element,
+                         const CadValueRecord& v) {
+  int32_t& flag = ComponentOptimizeFlags[n];
+  if (e.kind == ComponentValueKind::Driver) {
+    StoreLabelText(n, DriverDesignatorText(element.driver_kind, n).c_str());
+    flag = kOptimizeFixed;
     return;
   }
-  switch (el.type) {
-    case kCadResistorV:
-    case kCadResistorH:
-      out.Value(kR, v);
-      break;
-    case kCadCapacitorV:
-    case kCadCapacitorH:
-      out.Value(kC, v);
-      break;
-    case kCadSeriesLRV:
-    case kCadSeriesLRH:
-    case kCadParallelRLH:
-    case kCadParallelRLV:
-      out.Value(kL, v);
-      out.Value(kR, v);
-      break;
-    case kCadSeriesRCV:
-    case kCadParallelRCH:
-    case kCadSeriesRCH:
-    case kCadParallelRCV:
-      out.Value(kC, v);
-      out.Value(kR, v);
-      break;
-    case kCadSeriesLRCH:
-    case kCadSeriesLRCV:
-    case kCadParallelRLCH:
-    case kCadParallelRLCV:
-      out.Value(kC, v);
-      out.Value(kL, v);
-      out.Value(kR, v);
-      break;
-    case kCadDriver:
-      out.Fixed(DriverDesignatorText(el.driver_kind, out.count()));
-      break;
-    case kCadVariableResistorH:
-      out.Value({'R', 0, false, " Kr", Flag::On}, v);
-      break;
-    case kCadVariableInductorH:
-      out.Value({'L', 0, false, " Ki", Flag::On}, v);
-      break;
-    case kCadSuperComponent: {
-      switch (SuperComponentEntriesOf(v.parameters[3])) {
-        case SuperComponentEntries::Gain:
-          out.Value(kGain, v);
-          break;
-        case SuperComponentEntries::NotImplemented: {
-          char text[48];
-          std::snprintf(text, sizeof text, "T%d = Not Implemented", out.count());
-          out.Fixed(text);
-          break;
-        }
-        case SuperComponentEntries::GainAndDelay:
-          out.Value(kGain, v);
-          out.Value({'T', 11, false, " ms", Flag::Off}, v);
-          break;
-        case SuperComponentEntries::None:
-          break;
-      }
-      break;
-    }
-    case kCadFilterModule: {
-      out.Value({'F', 13, true, " Ku[dB]", Flag::Off}, v);
-      out.Value({'F', 6, true, " Hz[Fo]", Flag::Off}, v);
-      out.Value({'F', 11, false, " Del[ms]", Flag::Fixed}, v);
-      const int32_t numbers = FilterModuleNumberCount(v.parameters[3]);
-      if (numbers == 5) out.Value({'F', 9, false, " [Q]", Flag::Off}, v);
-      if (numbers >= 4) out.Value({'F', 10, true, " Ku[dB]", Flag::Off}, v);
-      break;
-    }
-    default:
-      break;  // input, marker and grounds hold no value
+  if (e.kind == ComponentValueKind::NotImplemented) {
+    char text[48];
+    std::snprintf(text, sizeof text, "T%d = Not Implemented", n);
+    StoreLabelText(n, text);
+    flag = kOptimizeFixed;
+    return;
   }
+  const LabelStyle style = LabelStyleOf(e.kind);
+  char number[64];
+  std::snprintf(number, sizeof number, style.two_decimals ? "%.2f" : "%f",
+                double(v.parameters[e.parameter]));
+  number[8] = '\0';  // the printed number keeps its first 8 characters
+  char text[kComponentLabelBytes + 64];
+  std::snprintf(text, sizeof text, "%c%d = %s%s", style.letter, n, number, style.suffix);
+  StoreLabelText(n, text);
+  if (style.flag == LabelFlag::Fixed)
+    flag = kOptimizeFixed;
+  else if (flag == kOptimizeFixed)
+    flag = style.flag == LabelFlag::On ? kOptimizeOn : kOptimizeOff;
 }
 
 }  // namespace
@@ -185,16 +131,99 @@ bool FilterModuleTypeKnown(float type) {
   return type >= 0.0f && type <= 7.0f && type == static_cast<float>(static_cast<int32_t>(type));
 }
 
+int32_t ComponentValueEntriesOf(const CadElementRecord& element, const CadValueRecord& values,
+                                ComponentValueEntry* out) {
+  using K = ComponentValueKind;
+  int32_t n = 0;
+  const auto add = [&](K kind, int8_t parameter) { out[n++] = {kind, parameter}; };
+  if (IsAmplifierType(element.type)) {
+    add(K::Gain, 0);
+    return n;
+  }
+  switch (element.type) {
+    case kCadResistorV:
+    case kCadResistorH:
+      add(K::Resistance, 0);
+      break;
+    case kCadCapacitorV:
+    case kCadCapacitorH:
+      add(K::Capacitance, 2);
+      break;
+    case kCadSeriesLRV:
+    case kCadSeriesLRH:
+    case kCadParallelRLH:
+    case kCadParallelRLV:
+      add(K::Inductance, 1);
+      add(K::Resistance, 0);
+      break;
+    case kCadSeriesRCV:
+    case kCadParallelRCH:
+    case kCadSeriesRCH:
+    case kCadParallelRCV:
+      add(K::Capacitance, 2);
+      add(K::Resistance, 0);
+      break;
+    case kCadSeriesLRCH:
+    case kCadSeriesLRCV:
+    case kCadParallelRLCH:
+    case kCadParallelRLCV:
+      add(K::Capacitance, 2);
+      add(K::Inductance, 1);
+      add(K::Resistance, 0);
+      break;
+    case kCadDriver:
+      add(K::Driver, -1);
+      break;
+    case kCadVariableResistorH:
+      add(K::VariableResistance, 0);
+      break;
+    case kCadVariableInductorH:
+      add(K::VariableInductance, 0);
+      break;
+    case kCadSuperComponent:
+      switch (SuperComponentEntriesOf(values.parameters[3])) {
+        case SuperComponentEntries::Gain:
+          add(K::Gain, 0);
+          break;
+        case SuperComponentEntries::NotImplemented:
+          add(K::NotImplemented, -1);
+          break;
+        case SuperComponentEntries::GainAndDelay:
+          add(K::Gain, 0);
+          add(K::SuperDelay, 11);
+          break;
+        case SuperComponentEntries::None:
+          break;
+      }
+      break;
+    case kCadFilterModule: {
+      add(K::FilterGain, 13);
+      add(K::FilterFrequency, 6);
+      add(K::FilterDelay, 11);
+      const int32_t numbers = FilterModuleNumberCount(values.parameters[3]);
+      if (numbers == 5) add(K::FilterQ, 9);
+      if (numbers >= 4) add(K::FilterShelfGain, 10);
+      break;
+    }
+    default:
+      break;  // input, marker and grounds hold no value
+  }
+  return n;
+}
+
 int32_t BuildComponentLabels() {
   if (ComponentLabels == nullptr) return 0;
   for (int32_t i = 0; i < kComponentLabelCount; ++i)
     if (ComponentLabels[i] != nullptr)
       CopyFieldText(ComponentLabels[i], kComponentLabelBytes, "***");
-  if (!CadTablesExist()) return 0;
-  LabelWriter out;
-  for (int32_t e = 0; e < kCadMaxElements && CadElements[e]->type >= 1; ++e)
-    ElementEntries(out, *CadElements[e], *CadValueRecords[e]);
-  return out.count() < kComponentLabelCount ? out.count() : kComponentLabelCount;
+  int32_t count = 0;
+  WalkComponentNumbers(
+      [&](int32_t e, const ComponentValueEntry* entries, int32_t n, int32_t first) {
+        for (int32_t k = 0; k < n && first + k < kComponentLabelCount; ++k)
+          WriteComponentLabel(first + k, entries[k], *CadElements[e], *CadValueRecords[e]);
+        count = first + n;
+      });
+  return count < kComponentLabelCount ? count : kComponentLabelCount;
 }
 
 }  // namespace kv

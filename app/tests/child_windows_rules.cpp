@@ -381,6 +381,29 @@ TEST_F(ChildRulesTest, SizeLimitedWindowsStoreTheirBoundsAndSpringBackAtTheNextP
   }
 }
 
+// A bounded window paints once and is then quiet: its paint leaves no other paint pending,
+// for every class the shell bounds (a paint that moved the window asked for the next one, and
+// the polar views repainted without end).
+TEST_F(ChildRulesTest, SizeLimitedWindowsPaintOnceAndStayQuiet) {
+  int32_t bounded = 0;
+  for (int32_t id = 0; id < kChildWindowCount; ++id) {
+    if (ChildRow(id).bounds == nullptr) continue;
+    SCOPED_TRACE(WindowHandleName(id));
+    ++bounded;
+    plat::Hwnd w = Open(id);
+    ASSERT_NE(w, nullptr);
+    plat::PumpMessages();
+    plat::UpdateWindow(w);
+    plat::InvalidateWindow(w, true);
+    ASSERT_TRUE(plat::PaintPending(w));
+    plat::UpdateWindow(w);
+    EXPECT_FALSE(plat::PaintPending(w));
+    plat::PumpMessages();
+    EXPECT_FALSE(plat::PaintPending(w));
+  }
+  EXPECT_GE(bounded, 5);
+}
+
 // ---- Scroll bars and rotation -------------------------------------------------------
 
 TEST_F(ChildRulesTest, SchematicScrollStepsInTensAndShowsTheOffsetsInItsTitle) {

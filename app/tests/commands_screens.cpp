@@ -20,6 +20,7 @@
 #include "data/driver_file.h"
 #include "data/project_file.h"
 #include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/filedialog.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
@@ -193,7 +194,41 @@ const ScreenCase kScreenCases[] = {
      {kWinTabMlsControl},
      {kWinSpectrumAnalyser},
      {kWinTabMlsControl, 35, 300, 800}},
+    {"NonCoherenceAnalyserClosesMeasurementScreen",
+     {cmd::kMeasurementSystems},
+     cmd::kAnalogNonCoherence,
+     {kWinNonCoherenceAnalyser},
+     {kWinTabMlsControl},
+     {kWinNonCoherenceAnalyser, 80, 854, 702}},
+    {"ThdAnalyserClosesMeasurementScreen",
+     {cmd::kMeasurementSystems},
+     cmd::kAnalogThdImd,
+     {kWinThdAnalog},
+     {kWinTabMlsControl},
+     {kWinThdAnalog, 66, 1095, 620}},
+    {"MeasurementClosesNonCoherenceAnalyser",
+     {cmd::kAnalogNonCoherence},
+     cmd::kMeasurementSystems,
+     {kWinTabMlsControl},
+     {kWinNonCoherenceAnalyser},
+     {kWinTabMlsControl, 35, 300, 800}},
 };
+
+// The driver's model dialogs and the shape calculator are modal: they close the design
+// groups and the DSP group (an open room-correction plot) before they stand.
+TEST_F(CommandScreenTest, ModalDriverDialogsCloseTheDspGroup) {
+  for (int32_t command : {cmd::kPowerCompression, cmd::kEnclosureShapes}) {
+    SCOPED_TRACE(command);
+    if (!Open(kWinRoomCorrectionPlot)) CreateChildWindow(kWinRoomCorrectionPlot);
+    ASSERT_TRUE(Open(kWinRoomCorrectionPlot));
+    bool shown = false;
+    plat::QueueDialogAction([&](plat::Hwnd) { shown = true; });
+    Choose(command);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(Open(kWinRoomCorrectionPlot));
+    EXPECT_EQ(WindowHandle(kWinRoomCorrectionPlot), nullptr);
+  }
+}
 
 TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {
   for (const ScreenCase& c : kScreenCases) {

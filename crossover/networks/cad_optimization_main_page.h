@@ -1,13 +1,18 @@
 // Page "CAD_Optimization_Main" (tab "Optimization" of the crossover optimizer container): an empty
-// page of its template's size until the crossover optimizer is built; its procedure handles nothing
-// yet. Header-only until the page is built.
+// page of its template's size until the crossover optimizer is built; its procedure only lays
+// the component value list over its static 1400. Header-only until the page is built.
 #pragma once
 
+#include "crossover/schematic/component_value_list.h"
 #include "platform/window.h"
 
 namespace kv {
 
-inline plat::LResult CAD_Optimization_Main(plat::Hwnd, plat::Message, plat::WParam, plat::LParam) {
+inline plat::LResult CAD_Optimization_Main(plat::Hwnd page, plat::Message message, plat::WParam,
+                                           plat::LParam) {
+  // The value list lies over static 1400 once the template has it.
+  if (message == plat::Msg::InitDialog)
+    MakeComponentValueListWindow(page, kComponentValueListStatic);
   return 0;
 }
 

@@ -13,13 +13,13 @@ using Ld = long double;
 namespace {
 
 constexpr Ld kFilterGenBiquadW = kGenTwoPi;
-constexpr float kMinQ = 0.1f;
+constexpr float kBiquadMinQ = 0.1f;
 constexpr float kStageGain = 10000, kStageRin = 1000, kStageRout = 10;  // biquad op-amps
 
 const char* CheckBiquadSeeds(const FilterGenInputs& in) {
   if (!(in.ro > 0)) return kMsgEnterRo;
   if (!(in.go > 0)) return kMsgGoAboveZero;
-  if (!(in.qo > kMinQ)) return kMsgCheckQo;
+  if (!(in.qo > kBiquadMinQ)) return kMsgCheckQo;
   return nullptr;
 }
 

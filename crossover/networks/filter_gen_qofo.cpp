@@ -12,7 +12,7 @@ using Ld = long double;
 namespace {
 
 constexpr Ld kFilterGenQofoW = kGenTwoPi;
-constexpr float kMinQ = 0.1f;
+constexpr float kQofoMinQ = 0.1f;
 // The active sections are refused when the feedback resistor ratio n falls below this.
 constexpr Ld kMinFeedbackRatio = 0.025L;
 
@@ -37,7 +37,7 @@ const char* CheckQoFoInputs(int32_t type, FilterGenInputs& in) {
     default:
       return nullptr;
   }
-  if (!(in.qo > kMinQ)) return kMsgCheckQo;
+  if (!(in.qo > kQofoMinQ)) return kMsgCheckQo;
   return nullptr;
 }
 
@@ -136,7 +136,7 @@ FilterPlan PlanQBoostActive(FilterGenInputs& in) {
     p.message = kMsgEnterRo;
   else if (!(in.go > 1))
     p.message = kMsgGoAboveOne;
-  else if (!(in.qo > kMinQ))
+  else if (!(in.qo > kQofoMinQ))
     p.message = kMsgCheckQo;
   if (p.message) return p;
   p.template_name = "QB_A_12.FLT";

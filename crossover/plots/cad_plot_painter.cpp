@@ -18,6 +18,7 @@
 #include "records/project_record.h"
 #include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
+#include "shell/shared_gdi.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
@@ -352,12 +353,19 @@ void Grid(plat::Dc& dc, bool powerRows, const CadPlotArea& a, const DriverPlotAx
 }
 
 void FrequencyLabels(plat::Dc& dc, const CadPlotArea& a, const DriverPlotAxis& axis) {
+  DrawCadFrequencyLabels(dc, a.width, a.height, axis);
+}
+
+}  // namespace
+
+void DrawCadFrequencyLabels(plat::Dc& dc, int32_t width, int32_t height,
+                            const DriverPlotAxis& axis) {
   float lines[64];
   const int32_t count = DriverPlotGridFrequencies(axis, lines, 64);
   char text[16];
   // The unit and the decades first; a label touching one written is left out.
-  AxisLabelRow row(dc, a.height - 15);
-  row.Write(a.width - 20, "Hz");
+  AxisLabelRow row(dc, height - 15);
+  row.Write(width - 20, "Hz");
   for (const bool decades : {true, false}) {
     for (int32_t i = 0; i < count; i++) {
       if (!(lines[i] < axis.stop)) break;
@@ -367,6 +375,40 @@ void FrequencyLabels(plat::Dc& dc, const CadPlotArea& a, const DriverPlotAxis& a
     }
   }
 }
+
+void DrawCadPlotTitle(plat::Dc& dc, int32_t width) {
+  constexpr int32_t kTitleLeftColumns = 60;  // the dB, ohm and ms labels left of the frame
+  constexpr int32_t kTitleRightColumn = 23;  // the degree labels at the right edge, and a gap
+  const int32_t half = width / 2;
+  const plat::Pen old_pen = dc.SelectPen(plat::SolidPen(2, plat::Rgb(0, 0, 192)));
+  const plat::Brush old_brush = dc.SelectBrush(plat::SolidBrush(plat::Rgb(255, 255, 64)));
+  // The box keeps off the value columns on either side where the window is narrow.
+  dc.RoundRect(std::max(half - 120, kTitleLeftColumns), 1,
+               std::min(half + 135, width - kTitleRightColumn), 21, 15, 15);
+  const plat::Font old_font = dc.SelectFont(SharedGdiObjects.FontSystem);
+  // The title right of the value columns where the window is too narrow to centre it.
+  const auto title = [&](int32_t offset, const char* text) {
+    dc.TextOut(std::max(half - offset, kTitleLeftColumns), 2, text);
+  };
+  switch (SharedPlotKind) {
+    case 1:
+      title(80, "SPL / Phase vs. Frequency");
+      break;
+    case 2:
+      title(100, "Impedance / Phase vs. Frequency");
+      break;
+    case 3:
+      title(80, "Group Delay vs. Frequency");
+      break;
+    default:
+      break;
+  }
+  dc.SelectFont(old_font);
+  dc.SelectBrush(old_brush);
+  dc.SelectPen(old_pen);
+}
+
+namespace {
 
 void GroupDelayLabels(plat::Dc& dc, int32_t x, const CadPlotArea& a, const CadScaleValues& s) {
   char text[16];

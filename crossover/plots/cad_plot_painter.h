@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "crossover/plots/plot_mapping.h"
+#include "data/driver_plot_mapping.h"
 #include "platform/draw.h"
 
 namespace kv {
@@ -69,6 +70,13 @@ void CoverCadFrameLines(CurveCover& cover, const CadPlotArea& area, const CadFra
 // columns from the system range codes. Every pen and font it selects is restored; the
 // background mode is left transparent.
 void PaintCadFrameGrid(plat::Dc& dc, const CadPlotArea& area, const CadFrameLines& lines);
+// The frequency labels of `axis` one pixel left of their lines on the row H - 15, after "Hz" at
+// W - 20 and the decades; a label that would touch one written is left out.
+void DrawCadFrequencyLabels(plat::Dc& dc, int32_t width, int32_t height,
+                            const DriverPlotAxis& axis);
+// The yellow title box from W/2 - 120 to W/2 + 135 and the title of SharedPlotKind in the system
+// font; both keep off the value columns where the window is narrow.
+void DrawCadPlotTitle(plat::Dc& dc, int32_t width);
 // Row of the value-axis label of grid row i: trunc(12 + i q), its top 8 pixels above the row.
 int32_t CadAxisLabelRow(int32_t i, const CadPlotArea& area);
 // The value-axis labels of grid rows 0..18 at column x, in the font selected: level (the

@@ -28,13 +28,13 @@ namespace {
 
 constexpr int32_t kTestFrequencyChars = 9;
 
-plat::Hwnd TimeWindow() {
+plat::Hwnd CadTimePlotsWindow() {
   const plat::Hwnd window = WindowHandle(kWinCadTimeDomain);
   return window != nullptr && plat::IsWindow(window) ? window : nullptr;
 }
 
-void Repaint() {
-  if (const plat::Hwnd window = TimeWindow()) plat::InvalidateWindow(window);
+void RepaintCadTimePlots() {
+  if (const plat::Hwnd window = CadTimePlotsWindow()) plat::InvalidateWindow(window);
 }
 
 bool ScalarMode() {
@@ -49,7 +49,7 @@ void MarkVisible(int32_t slot) {
 // run has written nothing, and its slot must not show a stale or empty curve as its result.
 void RunMarked(int32_t slot, int32_t (*compute)()) {
   RunTimeCurveMarked(CadTimeCurve(slot), compute);
-  Repaint();
+  RepaintCadTimePlots();
 }
 
 // One row's boxes and labels from the weights of store `kind`.
@@ -91,12 +91,12 @@ bool WeightBox(plat::Hwnd page, int32_t id) {
 }
 
 void ClearScreen(plat::Hwnd page) {
-  if (TimeWindow() != nullptr && CadTimeCurves != nullptr) {
+  if (CadTimePlotsWindow() != nullptr && CadTimeCurves != nullptr) {
     TimeRingIndices.cad_fft = TimeRingIndices.nodal = 0;
     TimeRingIndices.sum_fft = TimeRingIndices.sum_nodal = 0;
     for (int32_t s = 0; s < kCadTimeCurveCount; s++)
       std::memset(CadTimeCurve(s), 0, sizeof(float) * (kTimeVisibleWord + 1));
-    Repaint();
+    RepaintCadTimePlots();
   }
   ResetTimeSumWeights();
   ShowWeights(page);
@@ -119,16 +119,16 @@ void Command(plat::Hwnd page, int32_t id) {
         WarnFromFrame(kTimeScalarModes);
         return;
       }
-      if (TimeWindow() == nullptr) return;
+      if (CadTimePlotsWindow() == nullptr) return;
       MarkVisible(kTimeSumFftBase + TimeRingPosition(TimeRingIndices.sum_fft));
       SumDriverTimeCurves();
-      Repaint();
+      RepaintCadTimePlots();
       return;
     case kTimeTestPulse:
       if (!TimeFrequencyRouteAllowed()) return;
       MarkVisible(kCadTestSlot);
       BuildTimeStimulus();
-      Repaint();
+      RepaintCadTimePlots();
       return;
     case kTimeNodal: {
       if (ResponsePlotMode != kPlotCrossoverOnly) {
@@ -148,10 +148,10 @@ void Command(plat::Hwnd page, int32_t id) {
         WarnFromFrame(kTimeNodalModeOnly);
         return;
       }
-      if (TimeWindow() == nullptr) return;
+      if (CadTimePlotsWindow() == nullptr) return;
       MarkVisible(kTimeSumNodalBase + TimeRingPosition(TimeRingIndices.sum_nodal));
       SumDriverTimeCurvesAlt();
-      Repaint();
+      RepaintCadTimePlots();
       return;
     case kTimeClearBuffer:
       ClearTimeStores();

@@ -27,10 +27,6 @@ namespace {
 constexpr plat::Colour kFrameBlue = plat::Rgb(0, 0, 192);
 constexpr plat::Colour kCentreRed = plat::Rgb(192, 0, 0);
 constexpr plat::Colour kGridGreen = plat::Rgb(0, 128, 0);
-constexpr plat::Colour kTitleYellow = plat::Rgb(255, 255, 64);
-
-constexpr int32_t kValueColumnsWidth = 60;  // the dB, ohm and ms labels left of the frame
-constexpr int32_t kPhaseColumnWidth = 23;   // the degree labels at the right edge, and a gap
 
 struct Geometry {
   int32_t w;
@@ -104,36 +100,6 @@ void DrawGrid(plat::Dc& dc, const Geometry& g) {
   dc.SelectPen(old);
 }
 
-void DrawTitle(plat::Dc& dc, const Geometry& g) {
-  const int32_t half = g.w / 2;
-  const plat::Pen old_pen = dc.SelectPen(plat::SolidPen(2, kFrameBlue));
-  const plat::Brush old_brush = dc.SelectBrush(plat::SolidBrush(kTitleYellow));
-  // The box keeps off the value columns on either side where the window is narrow.
-  dc.RoundRect(std::max(half - 120, kValueColumnsWidth), 1,
-               std::min(half + 135, g.w - kPhaseColumnWidth), 21, 15, 15);
-  const plat::Font old_font = dc.SelectFont(SharedGdiObjects.FontSystem);
-  // The title right of the value columns where the window is too narrow to centre it.
-  const auto title = [&](int32_t offset, const char* text) {
-    dc.TextOut(std::max(half - offset, kValueColumnsWidth), 2, text);
-  };
-  switch (SharedPlotKind) {
-    case 1:
-      title(80, "SPL / Phase vs. Frequency");
-      break;
-    case 2:
-      title(100, "Impedance / Phase vs. Frequency");
-      break;
-    case 3:
-      title(80, "Group Delay vs. Frequency");
-      break;
-    default:
-      break;
-  }
-  dc.SelectFont(old_font);
-  dc.SelectBrush(old_brush);
-  dc.SelectPen(old_pen);
-}
-
 void DrawFrequencyLabels(plat::Dc& dc, const Geometry& g) {
   const plat::Font old = dc.SelectFont(SharedGdiObjects.FontHelv);
   char text[32];
@@ -174,8 +140,7 @@ void DrawScaleColumns(plat::Dc& dc, const Geometry& g) {
     const int32_t y = static_cast<int32_t>(12.0f + static_cast<float>(j) * g.rs);
     Label4(dc, kCadDbColumn.x, y, "%.0f", 7.0 * r + c - j * r, kCadDbColumn.width);
     Label4(dc, kCadOhmColumn.x, y, "%.0f", (18 - j) * s, kCadOhmColumn.width);
-    Label4(dc, kCadMsColumn.x, y, t > 1.0 ? "%.0f" : "%.1f", 9.0 * t - j * t,
-           kCadMsColumn.width);
+    Label4(dc, kCadMsColumn.x, y, t > 1.0 ? "%.0f" : "%.1f", 9.0 * t - j * t, kCadMsColumn.width);
     Label4(dc, j <= 9 ? g.w - 16 : g.w - 18, y, "%.0f", 180.0 - 20.0 * j, 20, g.w);
   }
   DrawCadValueColumnHeads(dc);
@@ -292,7 +257,7 @@ int32_t PaintZoomPlot(plat::Dc& dc) {
   dc.SelectPen(old_pen);
   DrawGrid(dc, g);
   dc.SetBkMode(plat::BkMode::Transparent);
-  DrawTitle(dc, g);
+  DrawCadPlotTitle(dc, g.w);
   DrawFrequencyLabels(dc, g);
   DrawScaleColumns(dc, g);
   dc.SetBkMode(plat::BkMode::Opaque);

@@ -137,6 +137,26 @@ plat::LResult SketchProc(plat::Hwnd window, plat::Message message, plat::WParam 
       painter(window);
     return 0;
   }
+  // The picture is part of its dialog: the dialog's right click and area copy work over it
+  // too, so the mouse goes on to the dialog at the point in the dialog's client area.
+  switch (message) {
+    case plat::Msg::LButtonDown:
+    case plat::Msg::LButtonUp:
+    case plat::Msg::LButtonDblClk:
+    case plat::Msg::RButtonDown:
+    case plat::Msg::RButtonUp:
+    case plat::Msg::RButtonDblClk:
+    case plat::Msg::MouseMove:
+      if (const plat::Hwnd dialog = plat::GetParent(window)) {
+        const plat::Point screen = plat::ClientToScreen(
+            window, {plat::LowSigned(lParam), plat::HighSigned(lParam)});
+        const plat::Point p = plat::ScreenToClient(dialog, screen);
+        return plat::SendMessage(dialog, message, wParam, plat::MakeLParam(p.x, p.y));
+      }
+      break;
+    default:
+      break;
+  }
   return plat::DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -230,21 +250,26 @@ int32_t DrawLatticeSketch(plat::Hwnd control) {
   });
 }
 
-plat::Hwnd MakeSketchFrame(plat::Hwnd dialog, int32_t id, FramePainter painter) {
+plat::Hwnd MakePaintedFrame(plat::Hwnd dialog, int32_t id, const char* className,
+                            plat::Colour background, FramePainter painter) {
   const plat::Hwnd place = plat::GetDlgItem(dialog, id);
   if (place == nullptr) return nullptr;
-  if (!plat::IsClassRegistered(kSketchClass)) {
+  if (!plat::IsClassRegistered(className)) {
     plat::WindowClass c;
-    c.name = kSketchClass;
+    c.name = className;
     c.proc = SketchProc;
-    c.background = kSketchFill;
+    c.background = background;
     plat::RegisterClass(c);
   }
   const plat::Rect r = plat::GetWindowRect(place);
-  const plat::Hwnd frame = plat::CreateWindow(kSketchClass, "", plat::kStyleVisible, r.left, r.top,
+  const plat::Hwnd frame = plat::CreateWindow(className, "", plat::kStyleVisible, r.left, r.top,
                                               r.Width(), r.Height(), dialog);
   if (frame != nullptr) plat::SetUserData(frame, reinterpret_cast<intptr_t>(painter));
   return frame;
+}
+
+plat::Hwnd MakeSketchFrame(plat::Hwnd dialog, int32_t id, FramePainter painter) {
+  return MakePaintedFrame(dialog, id, kSketchClass, kSketchFill, painter);
 }
 
 }  // namespace kv

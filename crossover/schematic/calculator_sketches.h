@@ -27,5 +27,8 @@ int32_t DrawLatticeSketch(plat::Hwnd control);
 // missing.
 using FramePainter = int32_t (*)(plat::Hwnd frame);
 plat::Hwnd MakeSketchFrame(plat::Hwnd dialog, int32_t id, FramePainter painter);
+// The same frame of window class `className`, which erases with `background` before each paint.
+plat::Hwnd MakePaintedFrame(plat::Hwnd dialog, int32_t id, const char* className,
+                            plat::Colour background, FramePainter painter);
 
 }  // namespace kv

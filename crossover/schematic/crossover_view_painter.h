@@ -19,7 +19,8 @@ void PaintPendingCrossoverView(plat::Hwnd window, plat::Dc& dc);
 void HandleCadSchematicInput(plat::Message message, plat::LParam lParam);
 // Sets the input-state flags of the schematic handler to 0 and removes an unfinished paste.
 void ClearCadSchematicInputState();
-// Redraws the component value list (control `controlId`) of an optimizer page.
+// Redraws the component value list laid over static `controlId` of an optimizer page, and the
+// optimisable symbols of the schematic (component_value_list.cpp).
 void DrawComponentValueList(plat::Hwnd page, int32_t controlId);
 // The modal scale dialog "CAD_Scales", owned by `owner` (cad_scales.cpp).
 void RunCadScalesDialog(plat::Hwnd owner);

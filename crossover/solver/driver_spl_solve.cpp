@@ -96,21 +96,23 @@ Cx Combine(const Run& run, int32_t i, Cx v, int32_t kind, int32_t slot, int32_t 
 // The sum over the traces after a solved bin: the trace sum as one term of the current driver
 // (switch 0), or each switched-on trace of a driver kind as its own term (1); `term` gives a
 // term from the trace voltage, the record kind, the trace slot (1..10) and the polar index.
+// The term of trace slot t (0..9) in the per-trace sum.
+template <typename Term>
+Cx TraceTerm(int32_t t, Term term) {
+  const int32_t kind = SystemDriverSlots.driver_kinds[t];
+  if (SystemDriverSlots.on_flags[t] != 1) return kTraceOff;
+  if (kind == 0) return 1.0;
+  if (kind >= 1 && kind <= kDriverSlotCount)
+    return term(Cxf(TracePairVoltage(t)), kind, t + 1, SystemDriverSlots.polar_angle_indexes[t]);
+  return 0.0;  // a port (kind 6), and any other kind, adds nothing
+}
+
 template <typename Term>
 Cx SumTraces(int32_t driver_type_switch, Term term) {
   if (driver_type_switch == 0)
     return term(Cxf(TraceSum()), 0, 1, SystemDriverSlots.polar_angle_indexes[0]);
   Cx h = 0.0;
-  for (int32_t t = 0; t < kCadTraceSlots; t++) {
-    const int32_t kind = SystemDriverSlots.driver_kinds[t];
-    if (SystemDriverSlots.on_flags[t] != 1)
-      h += kTraceOff;
-    else if (kind == 0)
-      h += 1.0;
-    else if (kind >= 1 && kind <= kDriverSlotCount)
-      h += term(Cxf(TracePairVoltage(t)), kind, t + 1, SystemDriverSlots.polar_angle_indexes[t]);
-    // a port (kind 6), and any other kind, adds nothing
-  }
+  for (int32_t t = 0; t < kCadTraceSlots; t++) h += TraceTerm(t, term);
   return h;
 }
 
@@ -120,6 +122,13 @@ Cx CombinedResponseAt(const Run& run, int32_t i, int32_t driver_type_switch) {
   return SumTraces(driver_type_switch, [&](Cx v, int32_t kind, int32_t slot, int32_t p) {
     return Combine(run, i, v, kind, slot, p);
   });
+}
+
+void CombinedTraceTermsAt(const Run& run, int32_t i, Cx* terms) {
+  for (int32_t t = 0; t < kCadTraceSlots; t++)
+    terms[t] = TraceTerm(t, [&](Cx v, int32_t kind, int32_t slot, int32_t p) {
+      return Combine(run, i, v, kind, slot, p);
+    });
 }
 
 Cx GainWeightedTraceSum(const Run& run, int32_t driver_type_switch) {

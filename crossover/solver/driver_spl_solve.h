@@ -74,6 +74,10 @@ SplCombination SplCombinationFor(int32_t mode);
 // kind (1; an OFF trace adds 1e-13 + 1e-13j, kind 0 adds 1, a port nothing).
 std::complex<double> CombinedResponseAt(const SplCombination& run, int32_t i,
                                         int32_t driver_type_switch);
+// The ten terms of the per-trace sum at grid point i after a solved bin, before they are added
+// up (terms[t] for trace slot t + 1, whatever the driver-type switch): what CombinedResponseAt
+// adds on the per-trace path.
+void CombinedTraceTermsAt(const SplCombination& run, int32_t i, std::complex<double>* terms);
 // The traces weighted by the level gains of their drivers alone, by the same sum: the trace sum
 // times the current driver's gain (switch 0), or each switched-on trace of a driver kind times
 // the gain of its kind (an OFF trace adds 1e-13 + 1e-13j, kind 0 adds 1, a port nothing).

@@ -44,10 +44,14 @@ void ReadVariables(float* x) {
   x[4] = s[3].gain;
 }
 
-// Curves from the variables in state.x and the error into state.error.
-void ComputeError(OptimizerState& state) {
+void EvaluateGuidingChain(bool withPhase);
+
+// Curves from the variables in state.x and the error into state.error. The
+// fit's trials leave curve 10 alone: nothing shows it before the end point's
+// evaluation writes it.
+void ComputeError(OptimizerState& state, bool withPhase) {
   ApplyVariables(state.x);
-  EvaluateGuidingFilterCurves();
+  EvaluateGuidingChain(withPhase);
   const DriverRecord* d = CurrentDriverRecord;
   const float* curve = TransferFunctionCurves[kGuidingLevelCurve];
   const int32_t from = std::max(TransferFunctionTab.fromBin, 0);
@@ -99,32 +103,52 @@ std::string GuidingSlopeReadout(double slope) {
   return text;
 }
 
-void EvaluateGuidingFilterCurves() {
+namespace {
+
+void EvaluateGuidingChain(bool withPhase) {
   if (!StoreReady()) return;
   const AnalogFilterSections& chain = CalibrationFilterSettings;
   float* level = TransferFunctionCurves[kGuidingLevelCurve];
   float* phase = TransferFunctionCurves[kGuidingPhaseCurve];
-  const double offset = double{TransferFunctionTab.level} - kCurveReference;
-  for (int32_t i = 0; i < kGridPoints; ++i) {
-    double re = 1.0, im = 0.0;
-    for (int32_t k = 0; k < 5; ++k) {
-      const AnalogFilterSection& s = chain.sections[k];
+  const float offset = float(double{TransferFunctionTab.level} - kCurveReference);
+  // The product, section after section over the whole grid (each point's
+  // factors still in the order 0..4): the running products stay in memory
+  // instead of being saved around every call of the evaluator. The arrays
+  // are the user-interface thread's.
+  static double re[kGridPoints], im[kGridPoints];
+  std::fill_n(re, kGridPoints, 1.0);
+  std::fill_n(im, kGridPoints, 0.0);
+  for (int32_t k = 0; k < 5; ++k) {
+    const AnalogFilterSection s = chain.sections[k];
+    for (int32_t i = 0; i < kGridPoints; ++i) {
       float h[2];
       EvaluateAnalogFilterResponse(h, FrequencyGrid[i], s.family, s.configuration, s.cutoff, k,
                                    chain);
-      const double r = re * h[0] - im * h[1];
-      im = re * h[1] + im * h[0];
-      re = r;
+      const double r = re[i] * h[0] - im[i] * h[1];
+      im[i] = re[i] * h[1] + im[i] * h[0];
+      re[i] = r;
     }
-    level[i] = float(10.0 * std::log10(re * re + im * im + 1e-10) + offset);
-    phase[i] = float(kCurveDegreesPerRadian * std::atan2(-im, re == 0.0 ? 1e-8 : re));
   }
+  // The curves are single precision: so are their logarithm and angle, the
+  // dearest part of an evaluation after the sections.
+  for (int32_t i = 0; i < kGridPoints; ++i)
+    level[i] = 10.0f * std::log10(float(re[i] * re[i] + im[i] * im[i] + 1e-10)) + offset;
+  if (withPhase)
+    for (int32_t i = 0; i < kGridPoints; ++i)
+      phase[i] = float(kCurveDegreesPerRadian) *
+                 std::atan2(float(-im[i]), re[i] == 0.0 ? 1e-8f : float(re[i]));
+}
+
+}  // namespace
+
+void EvaluateGuidingFilterCurves() {
+  EvaluateGuidingChain(true);
 }
 
 int32_t EvaluateGuidingFilter(plat::Hwnd page, int32_t run) {
   OptimizerState& state = SharedOptimizerState();
   if (!StoreReady() || !state.allocated()) return 1;
-  ComputeError(state);
+  ComputeError(state, true);
   ++state.count;
   ShowReadouts(page, run, state);
   return 0;
@@ -146,11 +170,14 @@ int32_t RunGuidingFilterOptimizer(plat::Hwnd page, int32_t run) {
   settings.rotation = RosenbrockRotation::PreviousOnly;
   settings.trialAllowed = [](const OptimizerState& s) { return s.x[0] > 0.0f; };
   settings.afterEvaluation = [page, run](const OptimizerState& s) { ShowReadouts(page, run, s); };
+  // The end point is evaluated here, with its phase.
+  settings.finalEvaluation = false;
   const RosenbrockEnd end = RunRosenbrockSearch(state, settings, [](OptimizerState& s) {
-    ComputeError(s);
+    ComputeError(s, false);
     return 0;
   });
-  return end == RosenbrockEnd::NotPositive || end == RosenbrockEnd::NoState ? 1 : 0;
+  if (end == RosenbrockEnd::NotPositive || end == RosenbrockEnd::NoState) return 1;
+  return EvaluateGuidingFilter(page, run);
 }
 
 }  // namespace kv

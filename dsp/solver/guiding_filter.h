@@ -17,11 +17,16 @@ constexpr int32_t kGuidingLevelCurve = 9;
 constexpr int32_t kGuidingPhaseCurve = 10;
 constexpr int32_t kGuidingVariables = 5;
 
-// The tab's Level (dB) and its fit range [fromBin, toBin) on the grid.
+// What the transfer-function tab keeps for the program's life (not saved):
+// the fit's range as typed (Hz) and on the grid [fromBin, toBin), its Level
+// (dB) and whether the guiding filter is shown (0/1).
 struct TransferFunctionTabState {
   float level = 90.0f;
   int32_t fromBin = 0;
   int32_t toBin = 750;
+  float fromHz = 6.0f;
+  float toHz = 20000.0f;
+  int32_t guidingShown = 0;
 };
 inline TransferFunctionTabState TransferFunctionTab;
 

@@ -1,5 +1,7 @@
 #include "enclosure/screens/enclosure_design_common.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "crossover/schematic/calculator_sketches.h"
@@ -38,6 +40,8 @@ void ResetEnclosureDesignState() {
 namespace {
 
 constexpr int32_t kArrangementField = 28140;
+constexpr const char* kNothingTicked =
+    "Nothing To Plot:\nTick An Enclosure Type And A Curve On The \"Transfer Functions\" Page";
 constexpr const char* kDataError =
     "Detected Data Error\nPlease Check DRIVER, ENCLOSURE, PORT, T-LINE, HORN, TL/VENTED, Pin, "
     "Rg\nAnd Impedance Model Parameters For Completness And Accuracy";
@@ -167,6 +171,19 @@ void ScaleEnclosurePlots() {
 
 void PrintEnclosurePage(plat::Hwnd page) {
   if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
+}
+
+bool CheckEnclosurePlotSelection(plat::Hwnd owner) {
+  const int32_t* selection = EnclosureSelection();
+  const auto anyOf = [&](int32_t first, int32_t count) {
+    return std::any_of(selection + first, selection + first + count,
+                       [](int32_t word) { return word == 1; });
+  };
+  if (anyOf(kSelectionTypeFlags, kEnclosureTypeCount) &&
+      anyOf(kSelectionCurveSwitches, kCurveSwitchCount))
+    return true;
+  plat::MessageBox(owner, kNothingTicked, "Kelvanora Message", plat::MbIcon::Warning);
+  return false;
 }
 
 void ShowEnclosureDataError(plat::Hwnd owner) {

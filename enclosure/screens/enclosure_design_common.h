@@ -65,6 +65,10 @@ void PrintEnclosurePage(plat::Hwnd page);
 // `stop` when one is chosen), then the curve page shown repainted. The dispatcher's result.
 int32_t PlotEnclosureCurves(float start, float stop);
 
+// "Plot" with no enclosure type or no curve ticked has nothing to draw: it says so, owned
+// by `owner`, and returns false; true when there is something to plot.
+bool CheckEnclosurePlotSelection(plat::Hwnd owner);
+
 // The data-error message of "Plot", owned by `owner`.
 void ShowEnclosureDataError(plat::Hwnd owner);
 

@@ -243,8 +243,11 @@ plat::LResult OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
       return 1;
     }
     case kEncPlot:
-      // A member that meets bad data has shown its own message.
-      if (EnclosureCurveWindowOpen()) PlotEnclosureCurves(FamilyCurveStart, FamilyCurveStop);
+      // Most members refuse bad data without a word: the general message says so, as on the
+      // other two pages.
+      if (EnclosureCurveWindowOpen() && CheckEnclosurePlotSelection(page) &&
+          PlotEnclosureCurves(FamilyCurveStart, FamilyCurveStop) == 1)
+        ShowEnclosureDataError(page);
       return 0;
     case kEncClear:
       ClearEnclosureCurves(EnclosureClearForm::Design);

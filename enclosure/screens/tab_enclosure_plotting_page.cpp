@@ -112,7 +112,10 @@ void RunTimeResponses() {
 }
 
 void OnPlot(plat::Hwnd page) {
-  if (EnclosureCurveWindowOpen() && PlotEnclosureCurves(FamilyCurveStart, FamilyCurveStop) == 1)
+  if (!CheckEnclosurePlotSelection(page)) return;
+  if (!EnclosureCurveWindowOpen())
+    ForgetEnclosureTypeTransfers();  // no response runs: no earlier plot's time curve either
+  else if (PlotEnclosureCurves(FamilyCurveStart, FamilyCurveStop) == 1)
     ShowEnclosureDataError(page);
   RunTimeResponses();
 }

@@ -121,6 +121,10 @@ void RefreshInchReadout(plat::Hwnd dialog, int32_t edit) {
   }
 }
 
+// Set while the dialog writes the record into its edits: their notifications then carry
+// the rounded display, not something typed, and must not go back into the record.
+bool FillingVentCalculator = false;
+
 void RefreshRadius(plat::Hwnd dialog, const RadiusField& r) {
   SetDriverFloat(*CurrentDriverRecord, r.offset, float(EditValue(dialog, r.edit)));
   Show(dialog, r.field, FormatValue(r.format, kMmToInch * RecordFloat(r.offset)));
@@ -192,7 +196,9 @@ bool Flared(const VentRun& run, double vb, double fb, double c) {
         kFrameMessageTitle, plat::MbIcon::Question, plat::MbButtons::YesNo);
     if (answer != plat::kAnswerYes) return false;
     SetDriverFloat(*CurrentDriverRecord, kFlareRf, float(rm - rt));
+    FillingVentCalculator = true;
     Show(run.dialog, kVentFlareRf, FormatValue("%.1f", RecordFloat(kFlareRf)));
+    FillingVentCalculator = false;
   }
   FlaredVent f;
   if (!ComputeFlaredVent(rm, rt, RecordFloat(kFlareRf), RecordFloat(kFlareQty), vb, fb, c, &f)) {
@@ -270,10 +276,12 @@ void Calculate(plat::Hwnd dialog, int32_t box) {
 }
 
 void ShowRecord(plat::Hwnd dialog) {
+  FillingVentCalculator = true;
   for (const EditTextVentCalculator& e : kEditTexts) ShowText(dialog, e.id, e.offset);
   for (const RadiusField& r : kRadii)
     Show(dialog, r.edit, FormatValue("%.1f", RecordFloat(r.offset)));
   Show(dialog, kVentFlareQty, FormatValue("%.0f", RecordFloat(kFlareQty)));
+  FillingVentCalculator = false;
 }
 
 void ExampleVentCalculator(plat::Hwnd dialog) {
@@ -341,13 +349,19 @@ void OnCommandVentCalculator(plat::Hwnd dialog, int32_t id) {
       plat::EndDialog(dialog, plat::kIdCancel);
       return;
     case kVentFlareQty:
-      SetDriverFloat(*CurrentDriverRecord, kFlareQty, float(EditValue(dialog, id)));
+      if (!FillingVentCalculator)
+        SetDriverFloat(*CurrentDriverRecord, kFlareQty, float(EditValue(dialog, id)));
       return;
     default:
       break;
   }
   for (const RadiusField& r : kRadii)
-    if (r.edit == id) RefreshRadius(dialog, r);
+    if (r.edit == id) {
+      if (FillingVentCalculator)
+        Show(dialog, r.field, FormatValue(r.format, kMmToInch * RecordFloat(r.offset)));
+      else
+        RefreshRadius(dialog, r);
+    }
   for (const InchReadout& r : kTextReadouts)
     if (r.edit == id) RefreshInchReadout(dialog, id);
 }

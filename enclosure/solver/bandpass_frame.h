@@ -418,10 +418,7 @@ int32_t RunImpedanceMember(const BandpassMember& m, int32_t code) {
     Cx<T> sections;
     switch (d.coilModel) {
       case kCoilExpandedLR:
-        for (int32_t n = 0; n < 4; ++n)
-          sections = sections +
-                     member_engine::Parallel(Cx<T>{SemiInductanceCoefficients[n], 0.0},
-                                             Cx<T>{0.0, p.w * SemiInductanceCoefficients[4 + n]});
+        sections = member_engine::ExpandedCoilSections(p.w);
         z = z + Cx<T>{r5 * re, 0.0};
         break;
       case kCoilMotorImpedance:

@@ -82,9 +82,11 @@ struct DipoleBox {
 #define KV_DIPOLE_LEGEND(name) name " Width=%.3fm, Length=%.2fm, Stuffing=%.1fkg/m3"
 
 // No box volume: the drivers share the ducts instead (DipoleBox::ScaleDriver). Both
-// frames mark the last simulated type 12, the U-frame's.
+// frames mark the last simulated type 12, the U-frame's, and carry the force factor from
+// point to point as the horn and band-pass frames do.
 void DipoleStages(MemberTable& s) {
   s.type = kTypeUDipole;
+  s.stages.carryBl = true;  // each point starts from the BL the point before ended on
   for (float& v : s.stages.volumeFactor) v = 1.0f;
 }
 

@@ -17,6 +17,7 @@
 #include "enclosure/solver/dipole_families.h"
 #include "enclosure/solver/dipole_geometry.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
+#include "enclosure/solver/enclosure_services.h"
 #include "enclosure/solver/enclosure_time_response.h"
 #include "enclosure/solver/horn_family.h"
 #include "enclosure/solver/passive_radiator_family.h"
@@ -259,7 +260,7 @@ struct Run {
   void Step(const TypeBlock& block, const Call& call) {
     const EnclosureMember member = MemberOf(block.type, call.letter);
     const int32_t kind = SwitchKind(call.curve);
-    if (member == nullptr || kind < 0) return;
+    if (member == nullptr || kind < 0 || EnclosureRunCancelled) return;
     float* slot = EnclosureSlot(kind, EnclosureCurrentSlot(kind));
     const float visible = slot[kSlotVisibleWord];
     const float tag = slot[kSlotTagWord];
@@ -310,6 +311,11 @@ struct Run {
     }
     std::memcpy(field, saved, sizeof saved);
     if (EnclosureDispatch.repaintCurvePage) EnclosureDispatch.repaintCurvePage();
+    return Result();
+  }
+
+  int32_t Result() const {
+    if (EnclosureRunCancelled) return kEnclosurePlotCancelled;
     return failed ? 1 : 0;
   }
 
@@ -368,9 +374,13 @@ const bool kFamiliesInstalled = (ResetEnclosureFamilies(), true);
 
 int32_t DispatchEnclosureCurves(float familyStart, float familyStop) {
   ResetHornRefusalNotice();
+  // The time responses of this plot come from the transfers of this dispatch only: a type
+  // whose response does not run now shows no curve rather than an earlier box's.
+  ForgetEnclosureTypeTransfers();
   for (int32_t k = 0; k < kEnclosureCurveKinds; ++k)
     CopyFieldText(EnclosureSlotTitle(k, EnclosureCurrentSlot(k)), kLegendBytes, DriverFileTitle);
 
+  EnclosureRunCancelled = false;
   Run run{CurrentDriverRecord->enclosure_plot_selection};
   const int32_t* selection = run.selection;
   const bool usableRange = familyStart > 0.0f && familyStop > familyStart;
@@ -384,7 +394,7 @@ int32_t DispatchEnclosureCurves(float familyStart, float familyStop) {
       if (run.SwitchOn(block.calls[n].curve)) run.Step(block, block.calls[n]);
     if (block.dipole) run.AfterDipole(block);
   }
-  return run.failed ? 1 : 0;
+  return run.Result();
 }
 
 }  // namespace kv

@@ -45,7 +45,9 @@ constexpr int32_t kSweepTextChars = 10;
 // Runs the curves of the plot selection of the current driver record. `familyStart` and
 // `familyStop` are the first and last value of a family sweep (0 and 0 never sweep).
 // Returns 1 when any member called reported a data error, or when a family range was refused
-// because its values do not fit the box text; 0 otherwise (also when nothing was called).
+// because its values do not fit the box text; kEnclosurePlotCancelled when a finite-element
+// run was cancelled (no member runs after it); 0 otherwise (also when nothing was called).
+constexpr int32_t kEnclosurePlotCancelled = 2;
 int32_t DispatchEnclosureCurves(float familyStart, float familyStop);
 
 }  // namespace kv

@@ -20,10 +20,12 @@ EnclosureServiceTable OwnServices() {
 
 EnclosureServiceTable EnclosureServices = OwnServices();
 int32_t FemSourceMode[2] = {0, 0};
+bool EnclosureRunCancelled = false;
 
 void ResetEnclosureServices() {
   EnclosureServices = OwnServices();
   FemSourceMode[0] = FemSourceMode[1] = 0;
+  EnclosureRunCancelled = false;
 }
 
 }  // namespace kv

@@ -21,9 +21,12 @@ struct EnclosureServiceTable {
   void (*solveWedgeBox)(float* pair, int32_t bin) = nullptr;
   float (*brickBoxVolume)() = nullptr;
   float (*wedgeBoxVolume)() = nullptr;
-  // Progress of a finite-element run: begin (range 0..30), one step, end.
-  void (*progressBegin)() = nullptr;
-  void (*progressStep)() = nullptr;
+  // Progress of a finite-element run. Begin shows the indicator (range 0..30); false when
+  // another run holds it (runs do not nest: the member is refused). Step is called at every
+  // bin and handles the queue, stepping the indicator when `advance`; false when the run is
+  // to end (its "Cancel", or the program's close). End removes the indicator.
+  bool (*progressBegin)() = nullptr;
+  bool (*progressStep)(bool advance) = nullptr;
   void (*progressEnd)() = nullptr;
 };
 extern EnclosureServiceTable EnclosureServices;
@@ -32,6 +35,11 @@ extern EnclosureServiceTable EnclosureServices;
 // members use that model when the driver's "FEM for Box Modes" is on.
 constexpr int32_t kFemMyEnclosure = 2;
 extern int32_t FemSourceMode[2];
+
+// Set by a member whose finite-element run was ended by its "Cancel" or the program's close:
+// the dispatcher then calls no further member of the plot (each would run its own) and
+// reports the plot as cancelled rather than as a data error. The dispatcher clears it.
+extern bool EnclosureRunCancelled;
 
 // The program's own routines in every entry that has one, the others empty; modes 0.
 void ResetEnclosureServices();

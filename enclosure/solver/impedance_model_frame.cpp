@@ -212,11 +212,8 @@ void MotorLaws(double xacc, double bl0, double cas0, double& bl, double& cas) {
 cd VoiceCoil(const Driver& d, double w, double re) {
   const float* c = SemiInductanceCoefficients;
   switch (d.coilModel) {
-    case kCoilExpandedLR: {
-      cd z(d.r5 * re, 0.0);
-      for (int32_t n = 0; n < 4; ++n) z += Par(cd(c[n], 0.0), cd(0.0, w * c[4 + n]));
-      return z;
-    }
+    case kCoilExpandedLR:
+      return cd(d.r5 * re, 0.0);
     case kCoilMotorImpedance:
       return {re + c[8] * std::pow(w, double(c[9])), c[10] * std::pow(w, double(c[11]))};
     case kCoilSemiInductance: {
@@ -226,6 +223,19 @@ cd VoiceCoil(const Driver& d, double w, double re) {
     default:
       return re;
   }
+}
+
+cd CoilSections(const Driver& d, double w) {
+  cd z;
+  if (d.coilModel != kCoilExpandedLR) return z;
+  const float* c = SemiInductanceCoefficients;
+  for (int32_t n = 0; n < 4; ++n) z += Par(cd(c[n], 0.0), cd(0.0, w * c[4 + n]));
+  return z;
+}
+
+double SectionScale(const Driver& d, double finalFactor) {
+  const double configured = d.configuration == 1 ? 0.5 : d.configuration == 2 ? 2.0 : 1.0;
+  return finalFactor / configured;
 }
 
 void StorePoint(int32_t i, cd z) {
@@ -284,7 +294,7 @@ int32_t RunSmallSignalModel(bool tweeter) {
   for (int32_t i = 0; i < kGridPoints; ++i) {
     const double w = kModelTwoPi * double(FrequencyGrid[i]);
     const cd zm = 1.0 / cd(1.0 / res, w * cmes - 1.0 / (w * lces));
-    StorePoint(i, zm + VoiceCoil(d, w, d.re));
+    StorePoint(i, zm + VoiceCoil(d, w, d.re) + CoilSections(d, w));
   }
   FinishRun();
   return 0;

@@ -139,8 +139,14 @@ struct PassTerms {
 PassTerms DriverPass(const Driver& d, double w, double re, double bl, double cas);
 // Step 11d: BL and Cas at the accumulated excursion (mm).
 void MotorLaws(double xacc, double bl0, double cas0, double& bl, double& cas);
-// Step 13: the voice coil by the model chosen, with the run's Re.
+// Step 13: the voice coil by the model chosen, with the run's Re; the expanded model's four
+// L-R sections apart, as `CoilSections`.
 cd VoiceCoil(const Driver& d, double w, double re);
+// The expanded model's L-R sections in series (zero for the other models). Their values carry
+// the configuration's scaling already, so a run scales them by `SectionScale` instead of its
+// final factor: every part of the impedance meets the pair's factor once.
+cd CoilSections(const Driver& d, double w);
+double SectionScale(const Driver& d, double finalFactor);
 // Step 14 at point i, and step 15.
 void StorePoint(int32_t i, cd z);
 void FinishRun();
@@ -194,7 +200,8 @@ int32_t RunModel(Box& box) {
       sum += 1.0 / ((d.sd * d.sd / (bl * bl)) * driver + (area * area / (bl * bl)) * box.Load(w));
     }
     const cd z = 0.01 * sum + VoiceCoil(d, w, re);
-    StorePoint(i, box.FinalFactor(d.configuration) * z);
+    const double factor = box.FinalFactor(d.configuration);
+    StorePoint(i, factor * z + SectionScale(d, factor) * CoilSections(d, w));
   }
   FinishRun();
   return 0;

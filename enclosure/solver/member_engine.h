@@ -34,6 +34,7 @@
 #include "enclosure/solver/motor_nonlinearity.h"
 #include "enclosure/solver/voice_coil_models.h"
 #include "numerics/phase_unwrap.h"
+#include "platform/window.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
 
@@ -303,17 +304,53 @@ void BinDriverValues(const DriverValues<T>& d, T& re, T& bl0) {
   if (d.isobaric) re *= T(0.5);
 }
 
-// [FEM solve] of bin i into pass.zf; false after a solver error (message shown).
+// [Progress bar] of a run with a finite-element box: begun before the bins, removed on every
+// way out of the run (the end, a solver error, a cancel, a refusal).
+class FemProgressRun {
+ public:
+  FemProgressRun() = default;
+  FemProgressRun(const FemProgressRun&) = delete;
+  FemProgressRun& operator=(const FemProgressRun&) = delete;
+  ~FemProgressRun() { End(); }
+  // false when another run holds the indicator: this one is refused.
+  bool Begin(bool fem) {
+    if (!fem || !EnclosureServices.progressBegin) return true;
+    if (!EnclosureServices.progressBegin()) return false;
+    active_ = true;
+    return true;
+  }
+  // The queue handled at the bin; false when the run is to end.
+  bool Step(bool advance) {
+    return !active_ || !EnclosureServices.progressStep || EnclosureServices.progressStep(advance);
+  }
+  void End() {
+    if (!active_) return;
+    active_ = false;
+    if (EnclosureServices.progressEnd) EnclosureServices.progressEnd();
+  }
+
+ private:
+  bool active_ = false;
+};
+
+// [FEM solve] of bin i into pass.zf; false after a solver error or a cancel (the indicator
+// removed, then the message shown; none when the program's close stopped the run).
 template <typename T>
-bool FemSolve(const DriverValues<T>& d, PassState<T>& pass, int32_t i) {
+bool FemSolve(const DriverValues<T>& d, PassState<T>& pass, int32_t i, FemProgressRun& run) {
   pass.fem = d.femBrick || d.femWedge;
   if (!pass.fem) return true;
-  if (i % 25 == 0 && EnclosureServices.progressStep) EnclosureServices.progressStep();
+  if (!run.Step(i % 25 == 0)) {
+    const bool closing = plat::ComputationStopRequested();  // asked before the run's scope ends
+    run.End();
+    EnclosureRunCancelled = true;
+    if (!closing) ShowEnclosureMessage(kFemProcessAborted);
+    return false;
+  }
   float pair[2] = {0.0f, 0.0f};
   if (d.femBrick) EnclosureServices.solveBrickBox(pair, i);
   if (d.femWedge) EnclosureServices.solveWedgeBox(pair, i);
   if (pair[0] == -1.0f) {
-    if (EnclosureServices.progressEnd) EnclosureServices.progressEnd();
+    run.End();
     ShowEnclosureMessage(kFemEnclosureError);
     return false;
   }
@@ -391,6 +428,16 @@ Cx<T> VoiceCoil(const DriverValues<T>& d, T w, T re, T le, bool withLe) {
     default:
       return {re, T(0)};
   }
+}
+
+// The four L-R sections of the expanded voice-coil model at w, in series; their values
+// already carry the configuration's scaling.
+inline Cx<double> ExpandedCoilSections(double w) {
+  Cx<double> z;
+  for (int32_t n = 0; n < 4; ++n)
+    z = z + Parallel(Cx<double>{SemiInductanceCoefficients[n], 0.0},
+                     Cx<double>{0.0, w * SemiInductanceCoefficients[4 + n]});
+  return z;
 }
 
 // [Excursion update]: X grown by this pass's share of the peak excursion (mm); `scale` is
@@ -543,12 +590,17 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
   DriverValues<T> d;
   if (PrepareMember(st, d, box) != 0) return 1;
   const bool fem = d.femBrick || d.femWedge;
-  if (fem && EnclosureServices.progressBegin) EnclosureServices.progressBegin();
+  FemProgressRun run;
+  if (!run.Begin(fem)) return 1;
 
   T binRe, binBl0;
   BinDriverValues(d, binRe, binBl0);
   const T le = d.isobaric && st.readLe && st.isobaricHalvesLe ? d.le * T(0.5) : d.le;
-  float* out = CodeSlot(member, code);
+  // With the finite-element box the curve is held until its last bin: a solver error or a
+  // cancel leaves the slot as it was.
+  float* const slotOut = CodeSlot(member, code);
+  std::array<float, kGridPoints> held{};
+  float* out = fem && slotOut != nullptr ? held.data() : slotOut;
   const Cx<T> quarterTurn{std::cos(1.5707f), std::sin(1.5707f)};
   const bool driverOnly = (code == 3 || code == 4) && code < member.codeCount;
   // The disc of the diffraction average: the cone, or the box's own opening where it has one.
@@ -570,7 +622,7 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
     box.BinStart(p);
     p.cas = d.cas0;
     b.bl = st.carryBl ? carriedBl : b.bl0;
-    if (!FemSolve(d, p, i)) return false;
+    if (!FemSolve(d, p, i, run)) return false;
     b.zvc = VoiceCoil(d, p.w, b.re, le, st.voiceCoil && d.includeLe);
     b.coil = Cx<T>{b.re + d.rg, T(0)} / (b.zvc + Cx<T>{d.rg, T(0)});
     return true;
@@ -688,7 +740,8 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
     for (int32_t j = 0; j < n; ++j) finishBin(work[j], first + j);
     carriedBl = work[n - 1].bl;
   }
-  if (fem && EnclosureServices.progressEnd) EnclosureServices.progressEnd();
+  run.End();
+  if (out != slotOut) std::copy(held.begin(), held.end(), slotOut);
   return FinishMember(member, box, code);
 }
 
@@ -704,14 +757,17 @@ int32_t RunImpedanceMember(const MemberTable& member, Box& box, int32_t code) {
   const T voltage = std::sqrt(Text<T>(kFieldPin) * d.zmin);
   if (ComputeSemiInductanceModel() != 0) return 1;
   const bool fem = d.femBrick || d.femWedge;
-  if (fem && EnclosureServices.progressBegin) EnclosureServices.progressBegin();
+  FemProgressRun run;
+  if (!run.Begin(fem)) return 1;
 
   T binRe, binBl0;
   BinDriverValues(d, binRe, binBl0);
   float* out = CodeSlot(member, code);
   const T r5 = Text<T>(kFieldModelR5) * 0.01;
   T carriedBl = binBl0;
-  // With stages.refuseStalledBin every bin is computed before anything is written.
+  // With stages.refuseStalledBin, and with the finite-element box (whose solve may fail or be
+  // cancelled at any bin), every bin is computed before anything is written.
+  const bool holdAll = st.refuseStalledBin || fem;
   std::array<Cx<T>, kGridPoints> held;
   auto store = [&](int32_t i, Cx<T> zin) {
     ImpedanceTransferBuffer[i] = {float(zin.re), float(zin.im)};
@@ -735,7 +791,7 @@ int32_t RunImpedanceMember(const MemberTable& member, Box& box, int32_t code) {
     const T scale = T(1000) / (d.sd * p.w);
     box.BinStart(p);
     p.cas = d.cas0;
-    if (!FemSolve(d, p, i)) return 1;
+    if (!FemSolve(d, p, i, run)) return 1;
 
     // First loop: the compliance the drive ramp sees, summed over the passes that count.
     T bl = st.carryBl ? carriedBl : bl0, x = 0, casSum = 0;
@@ -774,16 +830,14 @@ int32_t RunImpedanceMember(const MemberTable& member, Box& box, int32_t code) {
     }
     Cx<T> zin = 0.01 * zsum;
 
+    // The expanded L-R sections come scaled for the configuration already, so they join
+    // after the configuration factor; everything else meets the factor once.
+    Cx<T> sections;
     switch (d.coilModel) {
-      case kCoilExpandedLR: {
-        for (int32_t n = 0; n < 4; ++n) {
-          const Cx<T> rn{SemiInductanceCoefficients[n], 0.0};
-          const Cx<T> ln{0.0, p.w * SemiInductanceCoefficients[4 + n]};
-          zin = zin + Parallel(rn, ln);
-        }
+      case kCoilExpandedLR:
+        sections = ExpandedCoilSections(p.w);
         zin = zin + Cx<T>{r5 * re, 0.0};
         break;
-      }
       case kCoilMotorImpedance:
       case kCoilSemiInductance:
         zin = zin + VoiceCoil(d, p.w, re, d.le, true);
@@ -794,15 +848,16 @@ int32_t RunImpedanceMember(const MemberTable& member, Box& box, int32_t code) {
     }
     if (d.configuration == 1) zin = 0.5 * zin;
     if (d.configuration == 2) zin = 2.0 * zin;
+    zin = zin + sections;
     carriedBl = bl;
-    if (st.refuseStalledBin)
+    if (holdAll)
       held[i] = zin;
     else
       store(i, zin);
   }
-  if (st.refuseStalledBin)
+  run.End();
+  if (holdAll)
     for (int32_t i = 0; i < kGridPoints; ++i) store(i, held[i]);
-  if (fem && EnclosureServices.progressEnd) EnclosureServices.progressEnd();
   return FinishMember(member, box, code);
 }
 

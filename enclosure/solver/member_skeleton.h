@@ -90,6 +90,7 @@ inline constexpr const char* kSemiInductanceIncomplete = "Semi-Inductance Model 
 inline constexpr const char* kDriverDiameterError = "Driver's Dia Data Error";
 inline constexpr const char* kDriverDistanceError = "Driver's Distance Data Error";
 inline constexpr const char* kFemEnclosureError = "FEM Enclosure Error";
+inline constexpr const char* kFemProcessAborted = "Process Aborted";
 void ShowEnclosureMessage(const char* text);
 
 }  // namespace kv

@@ -162,4 +162,50 @@ plat::Font InstrumentArialFont() {
   return f;
 }
 
+plat::Font InstrumentSystemFont() {
+  if (SharedGdiObjects.created) return SharedGdiObjects.FontSystem;
+  return plat::Font{};
+}
+
+plat::Brush InstrumentYellowBrush() {
+  return SharedGdiObjects.created ? SharedGdiObjects.BrushYellow : plat::SolidBrush(plat::Rgb(255, 255, 64));
+}
+
+void InstrumentStatusText(plat::Hwnd plot, int32_t x, int32_t y, const char* text) {
+  plat::Dc* dc = plat::GetDc(plot);
+  if (dc == nullptr) return;
+  const plat::Font old = dc->SelectFont(InstrumentSystemFont());
+  dc->SetTextColour(plat::Rgb(228, 128, 0));
+  dc->SetBkColour(plat::Rgb(48, 106, 165));
+  dc->SetBkMode(plat::BkMode::Opaque);
+  dc->TextOut(x, y, text);
+  dc->SelectFont(old);
+  plat::ReleaseDc(plot, dc);
+}
+
+void SaveInstrumentFace(InstrumentStream& s, const plat::Rect& r) {
+  plat::Dc* dc = plat::GetDc(s.plotArea);
+  if (dc == nullptr) return;
+  dc->Flush();
+  s.memory = dc->CopyOut(r);
+  plat::ReleaseDc(s.plotArea, dc);
+}
+
+void FillAnalyserGenerator(std::span<std::byte> buffer, int32_t frames, int32_t rate, int32_t) {
+  const InstrumentGeneratorSettings& g = InstrumentGenerator;
+  FillGeneratorBuffer(buffer, g.frequencies[0], g.frequencies[1], g.frequencies[2], frames, rate);
+}
+
+plat::LResult InstrumentPreviewProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
+                                    plat::LParam lParam) {
+  if (message == plat::Msg::Paint) {
+    plat::BeginPaint(window);
+    plat::EndPaint(window);
+    return 0;
+  }
+  plat::LResult passed = 0;
+  if (PassMouseToDialog(window, message, wParam, lParam, &passed)) return passed;
+  return plat::DefWindowProc(window, message, wParam, lParam);
+}
+
 }  // namespace kv

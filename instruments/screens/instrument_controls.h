@@ -3,7 +3,9 @@
 // the rule that keeps a WAV replay's kind, and the Arial font of their labels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "instruments/screens/instrument_stream.h"
 #include "platform/dialog.h"
@@ -66,5 +68,21 @@ plat::Hwnd OpenInstrumentDialog(const plat::DialogTemplate& tmpl, plat::WndProc 
 
 // The "Arial" 12 x 5 label font of the frame's shared set (its description before the set exists).
 plat::Font InstrumentArialFont();
+// The stock system font of the shared set (the default font before the set exists).
+plat::Font InstrumentSystemFont();
+// The light yellow brush of the plots' title boxes.
+plat::Brush InstrumentYellowBrush();
+
+// A status text of the analysers' ON and OFF on their plot window: opaque on the plot's face
+// RGB(48, 106, 165), in RGB(228, 128, 0), in the system font.
+void InstrumentStatusText(plat::Hwnd plot, int32_t x, int32_t y, const char* text);
+// The plot window's rectangle `r` into the stream's memory image.
+void SaveInstrumentFace(InstrumentStream& s, const plat::Rect& r);
+// The analysers' generator fill: FillGeneratorBuffer with the shared F1..F3.
+void FillAnalyserGenerator(std::span<std::byte> buffer, int32_t frames, int32_t rate, int32_t sampleFormat);
+// The procedure of a drawing window over a window-preview control: its pictures are drawn
+// from outside; a mouse click goes on to the dialog.
+plat::LResult InstrumentPreviewProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
+                                    plat::LParam lParam);
 
 }  // namespace kv

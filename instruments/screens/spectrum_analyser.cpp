@@ -55,120 +55,92 @@ SpectrumArraysRecord& SpectrumArrays() {
 
 namespace {
 
-constexpr int32_t kGeometryEntry = 37;
-constexpr plat::Colour kFaceColour = plat::Rgb(48, 106, 165);
-constexpr plat::Colour kStatusColour = plat::Rgb(228, 128, 0);
-constexpr plat::Colour kCurveColour = plat::Rgb(255, 228, 0);
-constexpr plat::Colour kPeakColour = plat::Rgb(255, 96, 0);
-constexpr plat::Colour kOctaveColour = plat::Rgb(164, 0, 0);
-constexpr plat::Rect kMemoryRect{40, 5, 800, 435};
-constexpr const char* kLongFftText = "For Long FFT Please Use Warp Factors = OR > 0.950";
-constexpr const char* kWarpFactorText = "Please Use Warp Factors = OR > 0.950";
+constexpr int32_t kSpectrumGeometryEntry = 37;
+constexpr plat::Colour kSpectrumStatusColour = plat::Rgb(228, 128, 0);
+constexpr plat::Colour kSpectrumCurveColour = plat::Rgb(255, 228, 0);
+constexpr plat::Colour kSpectrumPeakColour = plat::Rgb(255, 96, 0);
+constexpr plat::Colour kSpectrumOctaveColour = plat::Rgb(164, 0, 0);
+constexpr plat::Rect kSpectrumMemoryRect{40, 5, 800, 435};
+constexpr const char* kSpectrumLongFftText = "For Long FFT Please Use Warp Factors = OR > 0.950";
+constexpr const char* kSpectrumWarpFactorText = "Please Use Warp Factors = OR > 0.950";
 
-struct KindButton {
+struct SpectrumKindButton {
   int32_t id;
   int32_t kind;
 };
-constexpr KindButton kKindButtons[] = {{kAnalyserSine, kGenSine},
-                                       {kAnalyserPinkNoise, kGenPinkNoise},
-                                       {kAnalyserSquare, kGenSquare},
-                                       {kAnalyserWhiteNoise, kGenWhiteNoise},
-                                       {kAnalyserToneburst, kGenToneburst},
-                                       {kAnalyserReadWave, kGenReadWave}};
-constexpr InstrumentLevelIds kLevels{{kAnalyserLevel1Label, kAnalyserLevel2Label, kAnalyserLevel3Label},
-                                     {kAnalyserLevel1, kAnalyserLevel2, kAnalyserLevel3}};
-constexpr InstrumentEditIds kEdits{{kAnalyserF1, kAnalyserF2, kAnalyserF3}, kAnalyserCycles};
+constexpr SpectrumKindButton kSpectrumKindButtons[] = {
+    {kAnalyserSine, kGenSine},           {kAnalyserPinkNoise, kGenPinkNoise},
+    {kAnalyserSquare, kGenSquare},       {kAnalyserWhiteNoise, kGenWhiteNoise},
+    {kAnalyserToneburst, kGenToneburst}, {kAnalyserReadWave, kGenReadWave}};
+constexpr InstrumentLevelIds kSpectrumLevelIds{
+    {kAnalyserLevel1Label, kAnalyserLevel2Label, kAnalyserLevel3Label},
+    {kAnalyserLevel1, kAnalyserLevel2, kAnalyserLevel3}};
+constexpr InstrumentEditIds kSpectrumEditIds{{kAnalyserF1, kAnalyserF2, kAnalyserF3},
+                                             kAnalyserCycles};
 
 // Polyline points of the widest curve (the warped one has a point per bin below 10 kHz at
 // 44.1 kHz: 3,716).
-std::array<plat::Point, 4096> g_points;
+std::array<plat::Point, 4096> g_spectrumPoints;
 
-plat::Hwnd g_preview = nullptr;  // the drawing window over the preview control
+plat::Hwnd g_spectrumPreview = nullptr;  // the drawing window over the preview control
 
-bool CaptureRuns() {
+bool SpectrumCaptureRuns() {
   return WaveIoState.inputRunning == 1;
 }
-bool PlaybackRuns() {
+bool SpectrumPlaybackRuns() {
   return WaveIoState.outputRunning == 1;
 }
-plat::Hwnd Plot() {
+plat::Hwnd SpectrumPlot() {
   return SpectrumScreen.stream.plotArea;
 }
-double Rate() {
+double SpectrumRate() {
   return plat::SampleRateOfIndex(SpectrumSettings.rateIndex);
 }
-float Lambda() {
+float SpectrumLambda() {
   return float(SpectrumSettings.warpFactor * 0.001);
 }
 
-plat::Font SystemFont() {
-  if (SharedGdiObjects.created) return SharedGdiObjects.FontSystem;
-  return plat::Font{};
-}
-
-void AnalyserFill(std::span<std::byte> buffer, int32_t frames, int32_t rate, int32_t) {
-  const InstrumentGeneratorSettings& g = InstrumentGenerator;
-  FillGeneratorBuffer(buffer, g.frequencies[0], g.frequencies[1], g.frequencies[2], frames, rate);
-}
-
-void Warn(plat::Hwnd dialog, const char* text) {
+void SpectrumWarn(plat::Hwnd dialog, const char* text) {
   plat::MessageBox(dialog, text, kFrameMessageTitle, plat::MbIcon::Warning);
 }
 
-// A status text in the status colours on the face, opaque, in the system font.
-void StatusText(int32_t x, int32_t y, const char* text) {
-  plat::Dc* dc = plat::GetDc(Plot());
-  if (dc == nullptr) return;
-  const plat::Font old = dc->SelectFont(SystemFont());
-  dc->SetTextColour(kStatusColour);
-  dc->SetBkColour(kFaceColour);
-  dc->SetBkMode(plat::BkMode::Opaque);
-  dc->TextOut(x, y, text);
-  dc->SelectFont(old);
-  plat::ReleaseDc(Plot(), dc);
+void SpectrumSaveFace() {
+  SaveInstrumentFace(SpectrumScreen.stream, kSpectrumMemoryRect);
 }
 
-void SaveFace() {
-  plat::Dc* dc = plat::GetDc(Plot());
-  if (dc == nullptr) return;
-  dc->Flush();
-  SpectrumScreen.stream.memory = dc->CopyOut(kMemoryRect);
-  plat::ReleaseDc(Plot(), dc);
+void SpectrumRedrawGrid() {
+  DrawSpectrumPlot(SpectrumPlot());
+  SpectrumSaveFace();
 }
 
-void RedrawGrid() {
-  DrawSpectrumPlot(Plot());
-  SaveFace();
-}
-
-void DrawPreview() {
+void SpectrumDrawPreview() {
   const SpectrumArraysRecord& a = SpectrumArrays();
   if (SpectrumSettings.warped != 0)
-    DrawSpectrumWindowPreview(g_preview, a.warpedWindow.data(), SpectrumSettings.warpTaps);
+    DrawSpectrumWindowPreview(g_spectrumPreview, a.warpedWindow.data(), SpectrumSettings.warpTaps);
   else
-    DrawSpectrumWindowPreview(g_preview, a.window.data(), kSpectrumFrames);
+    DrawSpectrumWindowPreview(g_spectrumPreview, a.window.data(), kSpectrumFrames);
 }
 
-void RecomputeWindows(plat::Hwnd dialog) {
+void SpectrumRecomputeWindows(plat::Hwnd dialog) {
   ShowWarpSettings(dialog);
-  DrawPreview();
+  SpectrumDrawPreview();
 }
 
-void ShowWarpText(plat::Hwnd dialog) {
+void SpectrumShowWarpText(plat::Hwnd dialog) {
   char text[48];
   std::snprintf(text, sizeof text, "Warp F. = %.3f, W = %d", SpectrumSettings.warpFactor * 0.001,
                 SpectrumSettings.warpTaps);
   plat::SetDlgItemText(dialog, kAnalyserWarpLabel, text);
 }
 
-void SetBinWidth() {
-  SpectrumScreen.binHz = Rate() / kSpectrumFftPoints;
+void SpectrumSetBinWidth() {
+  SpectrumScreen.binHz = SpectrumRate() / kSpectrumFftPoints;
   SpectrumScreen.highestBin = kSpectrumHighestBin;
 }
 
 // ---- The controls -------------------------------------------------------------------
 
-void ShowMarks(plat::Hwnd dialog) {
+void SpectrumShowMarks(plat::Hwnd dialog) {
   const SpectrumScreenState& st = SpectrumScreen;
   plat::CheckRadioButton(dialog, kAnalyserStore, kAnalyserRefresh, st.refresh == 1 ? kAnalyserRefresh : kAnalyserStore);
   plat::CheckRadioButton(dialog, kAnalyserLine, kAnalyserBar, SpectrumSettings.bar != 0 ? kAnalyserBar : kAnalyserLine);
@@ -176,23 +148,11 @@ void ShowMarks(plat::Hwnd dialog) {
                          st.showPeak == 1 ? kAnalyserShowPeak : kAnalyserShowCurrent);
   plat::CheckDlgButton(dialog, kAnalyserLock, InstrumentGenerator.lock != 0);
   plat::CheckDlgButton(dialog, kAnalyserWarped, SpectrumSettings.warped != 0);
-  for (const KindButton& k : kKindButtons)
+  for (const SpectrumKindButton& k : kSpectrumKindButtons)
     plat::CheckDlgButton(dialog, k.id, k.kind == InstrumentGenerator.waveform);
 }
 
-plat::LResult PreviewProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
-                          plat::LParam lParam) {
-  if (message == plat::Msg::Paint) {
-    plat::BeginPaint(window);
-    plat::EndPaint(window);
-    return 0;
-  }
-  plat::LResult passed = 0;
-  if (PassMouseToDialog(window, message, wParam, lParam, &passed)) return passed;
-  return plat::DefWindowProc(window, message, wParam, lParam);
-}
-
-void Initialise(plat::Hwnd dialog) {
+void SpectrumInitialise(plat::Hwnd dialog) {
   SpectrumScreenState& st = SpectrumScreen;
   st.stream = InstrumentStream{};
   BuildSpectrumAxis();
@@ -206,7 +166,7 @@ void Initialise(plat::Hwnd dialog) {
   st.peakPoint = -1;
   st.thdPercent = -1.0;
   st.buffersShown = st.buffersSkipped = 0;
-  SetBinWidth();
+  SpectrumSetBinWidth();
   for (int32_t i = 0; i < 3; ++i) {
     char text[kGeneratorTextSize];
     std::memcpy(text, InstrumentGenerator.frequencyTexts[i], sizeof text);
@@ -220,30 +180,31 @@ void Initialise(plat::Hwnd dialog) {
   plat::ListSetCurSel(dialog, kAnalyserDbList, SpectrumSettings.dbIndex);
   plat::ListSetCurSel(dialog, kAnalyserWindowList, SpectrumSettings.windowIndex);
   plat::ListSetCurSel(dialog, kAnalyserOctaveList, st.octaveIndex);
-  InitInstrumentLevels(dialog, kLevels);
+  InitInstrumentLevels(dialog, kSpectrumLevelIds);
   // W once, without the stop below 1 Hz (and within its bounds).
   SpectrumSettings.warpFactor = LimitWarpFactor(SpectrumSettings.warpFactor);
   const double f1 = InstrumentGenerator.frequencies[0];
-  SpectrumSettings.warpTaps =
-      WarpTapCount(f1, WarpedFrequency(f1, Rate(), Lambda()), SpectrumSettings.warpTaps);
-  ShowWarpText(dialog);
+  SpectrumSettings.warpTaps = WarpTapCount(
+      f1, WarpedFrequency(f1, SpectrumRate(), SpectrumLambda()), SpectrumSettings.warpTaps);
+  SpectrumShowWarpText(dialog);
   plat::ScrollBarSetRange(dialog, kAnalyserWarpBar, kWarpFactorLow, 995);
   plat::ScrollBarSetPos(dialog, kAnalyserWarpBar, SpectrumSettings.warpFactor);
-  ShowMarks(dialog);
+  SpectrumShowMarks(dialog);
   // Setting an edit's text notifies the procedure, which parses it again.
   for (int32_t i = 0; i < 3; ++i)
-    plat::SetDlgItemText(dialog, kEdits.frequencies[i], InstrumentGenerator.frequencyTexts[i]);
+    plat::SetDlgItemText(dialog, kSpectrumEditIds.frequencies[i],
+                         InstrumentGenerator.frequencyTexts[i]);
   plat::SetDlgItemText(dialog, kAnalyserCycles, std::to_string(InstrumentGenerator.cycles));
   OpenInstrumentScreen(st.stream, kSpectrumAnalyserProfile, dialog);
-  g_preview = MakeDrawingWindowOver(dialog, kAnalyserPreview, "KvSpectrumPreview", PreviewProc,
-                                    plat::Rgb(158, 194, 216));
-  RecomputeWindows(dialog);
+  g_spectrumPreview = MakeDrawingWindowOver(dialog, kAnalyserPreview, "KvSpectrumPreview",
+                                            InstrumentPreviewProc, plat::Rgb(158, 194, 216));
+  SpectrumRecomputeWindows(dialog);
   plat::SetFocus(plat::GetDlgItem(dialog, kAnalyserF1));
 }
 
 // ---- The captured buffer -------------------------------------------------------------
 
-void DrawReadouts(plat::Dc& dc, const SpectrumScreenState& st) {
+void SpectrumDrawReadouts(plat::Dc& dc, const SpectrumScreenState& st) {
   char text[64];
   const float* f = SpectrumGrid.data();
   std::snprintf(text, sizeof text, "Peak: %.1f dB, Fo = %.1f Hz", st.peakDb,
@@ -256,7 +217,7 @@ void DrawReadouts(plat::Dc& dc, const SpectrumScreenState& st) {
   dc.TextOut(550, 40, text);
 }
 
-void LinearAnalysis(plat::Dc& dc, std::span<const std::byte> data, bool is24In32) {
+void SpectrumLinearAnalysis(plat::Dc& dc, std::span<const std::byte> data, bool is24In32) {
   SpectrumScreenState& st = SpectrumScreen;
   SpectrumArraysRecord& a = SpectrumArrays();
   const int32_t frames = std::min<int32_t>(int32_t(data.size()) / (is24In32 ? 8 : 4), kSpectrumFrames);
@@ -272,10 +233,10 @@ void LinearAnalysis(plat::Dc& dc, std::span<const std::byte> data, bool is24In32
                                       a.levels.data(), a.peakHold.data());
 
   if (st.refresh == 1 && !st.stream.memory.IsNull())
-    dc.BitBlt(kMemoryRect.left, kMemoryRect.top, kMemoryRect.Width(), kMemoryRect.Height(),
-              st.stream.memory, 0, 0, plat::Rop3::SrcCopy);
-  dc.TextOut(60, 10, PlaybackRuns() ? "Generator ON  " : "Generator OFF ");
-  const plat::Pen old = dc.SelectPen(plat::SolidPen(1, kCurveColour));
+    dc.BitBlt(kSpectrumMemoryRect.left, kSpectrumMemoryRect.top, kSpectrumMemoryRect.Width(),
+              kSpectrumMemoryRect.Height(), st.stream.memory, 0, 0, plat::Rop3::SrcCopy);
+  dc.TextOut(60, 10, SpectrumPlaybackRuns() ? "Generator ON  " : "Generator OFF ");
+  const plat::Pen old = dc.SelectPen(plat::SolidPen(1, kSpectrumCurveColour));
   const int32_t bottom = kSpectrumBottom;
   if (SpectrumSettings.bar != 0) {
     for (int32_t i = 0; i < kSpectrumPoints - 1; ++i) {
@@ -285,33 +246,34 @@ void LinearAnalysis(plat::Dc& dc, std::span<const std::byte> data, bool is24In32
   } else {
     int32_t n = 0;
     if (a.levels[0] > 1.0f) {
-      g_points[size_t(n++)] = {kSpectrumLeft, bottom - int32_t(a.levels[0])};
+      g_spectrumPoints[size_t(n++)] = {kSpectrumLeft, bottom - int32_t(a.levels[0])};
     } else {
-      dc.SetPixel(kSpectrumLeft, bottom, kCurveColour);
-      g_points[size_t(n++)] = {kSpectrumLeft, bottom};
+      dc.SetPixel(kSpectrumLeft, bottom, kSpectrumCurveColour);
+      g_spectrumPoints[size_t(n++)] = {kSpectrumLeft, bottom};
     }
     for (int32_t i = 1; i < kSpectrumPoints - 1; ++i)
-      g_points[size_t(n++)] = {kSpectrumLeft + i, bottom - int32_t(a.levels[size_t(i)])};
-    dc.Polyline(g_points.data(), n);
+      g_spectrumPoints[size_t(n++)] = {kSpectrumLeft + i, bottom - int32_t(a.levels[size_t(i)])};
+    dc.Polyline(g_spectrumPoints.data(), n);
   }
   if (st.showPeak == 1) {
-    dc.SelectPen(plat::SolidPen(1, kPeakColour));
+    dc.SelectPen(plat::SolidPen(1, kSpectrumPeakColour));
     for (int32_t i = 0; i < kSpectrumPoints; ++i)
-      g_points[size_t(i)] = {kSpectrumLeft + i, bottom - int32_t(a.peakHold[size_t(i)])};
-    dc.Polyline(g_points.data(), kSpectrumPoints);
+      g_spectrumPoints[size_t(i)] = {kSpectrumLeft + i, bottom - int32_t(a.peakHold[size_t(i)])};
+    dc.Polyline(g_spectrumPoints.data(), kSpectrumPoints);
   }
   if (st.octaveIndex >= 1 && st.octaveIndex < kSpectrumOctaveCount) {
     AccumulateOctaveSums(a.power.data(), st.binHz, f, db, kSpectrumOctaveRatios[st.octaveIndex],
                          a.octaveSum.data());
-    dc.SelectPen(plat::SolidPen(2, kOctaveColour));
+    dc.SelectPen(plat::SolidPen(2, kSpectrumOctaveColour));
     for (int32_t i = 0; i < kSpectrumPoints; ++i)
-      g_points[size_t(i)] = {kSpectrumLeft + i, bottom - int32_t(a.octaveSum[size_t(i)] / st.averages)};
-    dc.Polyline(g_points.data(), kSpectrumPoints);
+      g_spectrumPoints[size_t(i)] = {kSpectrumLeft + i,
+                                     bottom - int32_t(a.octaveSum[size_t(i)] / st.averages)};
+    dc.Polyline(g_spectrumPoints.data(), kSpectrumPoints);
     st.averages += 1.0f;
   }
   dc.SelectPen(old);
 
-  st.thdPercent = SpectrumThdPercent(a.bandPower.data(), f, st.peakPoint, Rate());
+  st.thdPercent = SpectrumThdPercent(a.bandPower.data(), f, st.peakPoint, SpectrumRate());
   char text[48];
   if (st.thdPercent >= 0.0)
     std::snprintf(text, sizeof text, "THD: %.3f %%", st.thdPercent);
@@ -322,7 +284,7 @@ void LinearAnalysis(plat::Dc& dc, std::span<const std::byte> data, bool is24In32
   st.peakDb = 10.0 * std::log10(peakPower) - 167.0;
 }
 
-void WarpedAnalysis(plat::Dc& dc, std::span<const std::byte> data, bool is24In32) {
+void SpectrumWarpedAnalysis(plat::Dc& dc, std::span<const std::byte> data, bool is24In32) {
   SpectrumScreenState& st = SpectrumScreen;
   SpectrumArraysRecord& a = SpectrumArrays();
   const int32_t frames = std::min<int32_t>(int32_t(data.size()) / (is24In32 ? 8 : 4), kSpectrumFrames);
@@ -330,46 +292,49 @@ void WarpedAnalysis(plat::Dc& dc, std::span<const std::byte> data, bool is24In32
   SumSpectrumCapture(data.data(), frames, is24In32, nullptr, a.warpedInput.data(), 1,
                      &st.stream.inputPeak1, &st.stream.inputPeak2);
   PaintInstrumentInputMeter(st.stream);
-  RunWarpedChain(a.warpedInput.data(), frames, a.states.data(), taps, Lambda());
+  RunWarpedChain(a.warpedInput.data(), frames, a.states.data(), taps, SpectrumLambda());
   std::fill(a.transform.begin(), a.transform.begin() + 2 * kWarpedFftPoints, 0.0f);
   for (int32_t j = 0; j < taps; ++j)
     a.transform[size_t(2 * j)] = 2.0f * a.states[size_t(j)] * a.warpedWindow[size_t(j)];
   ComplexFft(2 * kWarpedFftPoints, -1, a.transform.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
 
   if (st.refresh == 1 && !st.stream.memory.IsNull())
-    dc.BitBlt(kMemoryRect.left, kMemoryRect.top, kMemoryRect.Width(), kMemoryRect.Height(),
-              st.stream.memory, 0, 0, plat::Rop3::SrcCopy);
-  dc.TextOut(60, 10, PlaybackRuns() ? "Generator ON  " : "Generator OFF ");
-  const double ow = Rate() / kWarpedFftPoints;
+    dc.BitBlt(kSpectrumMemoryRect.left, kSpectrumMemoryRect.top, kSpectrumMemoryRect.Width(),
+              kSpectrumMemoryRect.Height(), st.stream.memory, 0, 0, plat::Rop3::SrcCopy);
+  dc.TextOut(60, 10, SpectrumPlaybackRuns() ? "Generator ON  " : "Generator OFF ");
+  const double ow = SpectrumRate() / kWarpedFftPoints;
   const int32_t db = SpectrumSettings.dbIndex;
   float peakPower = 1e-10f;
   int32_t n = 0;
-  g_points[size_t(n++)] = {int32_t(0 * ow * kWarpedPixelsPerHz + 39.0), kSpectrumBottom};
-  for (int32_t m = 0; m * ow < kWarpedTopHz && m < kWarpedFftPoints && n < int32_t(g_points.size()); ++m) {
+  g_spectrumPoints[size_t(n++)] = {int32_t(0 * ow * kWarpedPixelsPerHz + 39.0), kSpectrumBottom};
+  for (int32_t m = 0;
+       m * ow < kWarpedTopHz && m < kWarpedFftPoints && n < int32_t(g_spectrumPoints.size()); ++m) {
     const float re = a.transform[size_t(2 * m)], im = a.transform[size_t(2 * m + 1)];
     const float p = re * re + im * im;
     const double y = SpectrumLevelLimited(p, db, true);
     peakPower = std::max(peakPower, p + 1e-10f);
     const int32_t c = std::min(int32_t(m * ow * kWarpedPixelsPerHz), kSpectrumPoints - 1);
     a.warpedPeak[size_t(c)] = std::max(a.warpedPeak[size_t(c)], float(y));
-    g_points[size_t(n++)] = {int32_t(m * ow * kWarpedPixelsPerHz + 39.0), int32_t(kSpectrumBottom - y)};
+    g_spectrumPoints[size_t(n++)] = {int32_t(m * ow * kWarpedPixelsPerHz + 39.0),
+                                     int32_t(kSpectrumBottom - y)};
   }
-  const plat::Pen old = dc.SelectPen(plat::SolidPen(1, kCurveColour));
-  dc.Polyline(g_points.data(), n);
+  const plat::Pen old = dc.SelectPen(plat::SolidPen(1, kSpectrumCurveColour));
+  dc.Polyline(g_spectrumPoints.data(), n);
   st.peakDb = 10.0 * std::log10(double(peakPower)) - 166.0;
   char text[48];
   std::snprintf(text, sizeof text, "Peak: %.1f dB", st.peakDb);
   dc.TextOut(550, 10, text);
   if (st.showPeak == 1) {
-    dc.SelectPen(plat::SolidPen(1, kPeakColour));
+    dc.SelectPen(plat::SolidPen(1, kSpectrumPeakColour));
     for (int32_t i = 0; i < kSpectrumPoints; ++i)
-      g_points[size_t(i)] = {kSpectrumLeft + i, kSpectrumBottom - int32_t(a.warpedPeak[size_t(i)])};
-    dc.Polyline(g_points.data(), kSpectrumPoints);
+      g_spectrumPoints[size_t(i)] = {kSpectrumLeft + i,
+                                     kSpectrumBottom - int32_t(a.warpedPeak[size_t(i)])};
+    dc.Polyline(g_spectrumPoints.data(), kSpectrumPoints);
   }
   dc.SelectPen(old);
 }
 
-void CaptureReturned(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
+void SpectrumCaptureReturned(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
   SpectrumScreenState& st = SpectrumScreen;
   InstrumentStream& s = st.stream;
   if (WaveIoState.inputRunning != 1) return;
@@ -387,37 +352,37 @@ void CaptureReturned(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam
                   double(s.wavBlocksPlayed) * s.wavBlockBytes / 1000.0);
     plat::SetWindowText(dialog, title);
   }
-  plat::Dc* dc = plat::GetDc(Plot());
+  plat::Dc* dc = plat::GetDc(SpectrumPlot());
   if (dc == nullptr) return;
   ShowSpectrumBuffer(*dc, data, s.captureFormat != kSampleFormatPcm16);
-  plat::ReleaseDc(Plot(), dc);
+  plat::ReleaseDc(SpectrumPlot(), dc);
 }
 
 // ---- Commands ------------------------------------------------------------------------
 
-bool RateAccepted(plat::Hwnd) {
+bool SpectrumRateAccepted(plat::Hwnd) {
   return InstrumentPlaybackRateAccepted(SpectrumScreen.stream, SpectrumSettings.rateIndex);
 }
 
-void Run(plat::Hwnd dialog) {
+void SpectrumRun(plat::Hwnd dialog) {
   SpectrumScreenState& st = SpectrumScreen;
-  if (CaptureRuns()) return;
-  if (!RateAccepted(dialog)) return;
+  if (SpectrumCaptureRuns()) return;
+  if (!SpectrumRateAccepted(dialog)) return;
   if (SpectrumSettings.warped != 0 && SpectrumSettings.warpFactor < kWarpFactorLong) {
-    Warn(dialog, kLongFftText);
+    SpectrumWarn(dialog, kSpectrumLongFftText);
     return;
   }
   SpectrumArrays().bandPower.fill(0.0f);
-  RedrawGrid();
-  RecomputeWindows(dialog);
+  SpectrumRedrawGrid();
+  SpectrumRecomputeWindows(dialog);
   st.averages = 1.0f;
-  SetBinWidth();
+  SpectrumSetBinWidth();
   OpenInstrumentCapture(st.stream, SpectrumSettings.rateIndex);
 }
 
-void On(plat::Hwnd dialog) {
+void SpectrumOn(plat::Hwnd dialog) {
   InstrumentStream& s = SpectrumScreen.stream;
-  if (PlaybackRuns()) return;
+  if (SpectrumPlaybackRuns()) return;
   if (InstrumentGenerator.waveform == kGenReadWave) {
     if (!OpenInstrumentWav(s, SpectrumSettings.rateIndex)) return;
     char text[96];
@@ -425,85 +390,85 @@ void On(plat::Hwnd dialog) {
                   int32_t(s.wavDataSize));
     plat::SetWindowText(dialog, text);
     std::snprintf(text, sizeof text, "Sampling Rate = %d", int32_t(s.wavInfo.format.samplesPerSec));
-    StatusText(60, 40, text);
+    InstrumentStatusText(SpectrumPlot(), 60, 40, text);
     std::snprintf(text, sizeof text, "Channels = %d", int32_t(s.wavInfo.format.channels));
-    StatusText(60, 55, text);
+    InstrumentStatusText(SpectrumPlot(), 60, 55, text);
     std::snprintf(text, sizeof text, "Bit Depth = %d", int32_t(s.wavInfo.format.bitsPerSample));
-    StatusText(60, 70, text);
-    StatusText(60, 10, "Reading WAV      ");
+    InstrumentStatusText(SpectrumPlot(), 60, 70, text);
+    InstrumentStatusText(SpectrumPlot(), 60, 10, "Reading WAV      ");
     return;
   }
-  ReadInstrumentFrequencyEdits(dialog, kEdits);
-  if (OpenInstrumentGenerator(s, SpectrumSettings.rateIndex, AnalyserFill))
-    StatusText(60, 10, "Generator ON      ");
+  ReadInstrumentFrequencyEdits(dialog, kSpectrumEditIds);
+  if (OpenInstrumentGenerator(s, SpectrumSettings.rateIndex, FillAnalyserGenerator))
+    InstrumentStatusText(SpectrumPlot(), 60, 10, "Generator ON      ");
 }
 
-void Off() {
+void SpectrumOff() {
   StopInstrumentPlayback(SpectrumScreen.stream);
-  StatusText(60, 10, "Generator OFF     ");
+  InstrumentStatusText(SpectrumPlot(), 60, 10, "Generator OFF     ");
 }
 
-void PlaybackReturned(plat::WParam wParam, plat::LParam lParam) {
+void SpectrumPlaybackReturned(plat::WParam wParam, plat::LParam lParam) {
   InstrumentStream& s = SpectrumScreen.stream;
   const int32_t before = s.wavBlocksPlayed;
   InstrumentPlaybackReturn(s, wParam, lParam);
   if (Preferences.sampleWidth != 0 && s.wavFile != nullptr && s.wavBlocksPlayed != before) {
     char text[48];
     std::snprintf(text, sizeof text, "WFP = %d, Read = %d  ", s.wavBlocksPlayed, s.wavBlockBytes);
-    StatusText(60, 25, text);
+    InstrumentStatusText(SpectrumPlot(), 60, 25, text);
   }
 }
 
-void ChooseKind(plat::Hwnd dialog, int32_t kind) {
+void SpectrumChooseKind(plat::Hwnd dialog, int32_t kind) {
   ChooseInstrumentKind(SpectrumScreen.stream, kind);
-  ShowMarks(dialog);
+  SpectrumShowMarks(dialog);
 }
 
-void ToggleWarped(plat::Hwnd dialog) {
+void SpectrumToggleWarped(plat::Hwnd dialog) {
   if (SpectrumSettings.warped == 0 && SpectrumSettings.warpFactor < kWarpFactorLong) {
-    Warn(dialog, kWarpFactorText);
-    ShowMarks(dialog);
+    SpectrumWarn(dialog, kSpectrumWarpFactorText);
+    SpectrumShowMarks(dialog);
     return;
   }
   SpectrumSettings.warped = SpectrumSettings.warped != 0 ? 0 : 1;
-  ShowMarks(dialog);
-  RedrawGrid();
-  RecomputeWindows(dialog);
+  SpectrumShowMarks(dialog);
+  SpectrumRedrawGrid();
+  SpectrumRecomputeWindows(dialog);
 }
 
-void Print(plat::Hwnd dialog) {
-  if (CaptureRuns() || PlaybackRuns()) return;
-  SaveFace();
+void SpectrumPrint(plat::Hwnd dialog) {
+  if (SpectrumCaptureRuns() || SpectrumPlaybackRuns()) return;
+  SpectrumSaveFace();
   SpectrumScreen.stream.memoryHoldsPlot = true;
   SpectrumScreen.printed = true;
   PrintWindowCapture(dialog, dialog);
 }
 
 // "CLOSE": as the system close.
-void Close(plat::Hwnd dialog) {
+void SpectrumClose(plat::Hwnd dialog) {
   plat::SendMessage(dialog, plat::Msg::Close);
 }
 
-void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
+void SpectrumCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   SpectrumScreenState& st = SpectrumScreen;
-  if (InstrumentEditChanged(dialog, kEdits, id, code)) return;
-  for (const KindButton& k : kKindButtons)
+  if (InstrumentEditChanged(dialog, kSpectrumEditIds, id, code)) return;
+  for (const SpectrumKindButton& k : kSpectrumKindButtons)
     if (id == k.id) {
-      if (code == plat::Notification::Clicked) ChooseKind(dialog, k.kind);
+      if (code == plat::Notification::Clicked) SpectrumChooseKind(dialog, k.kind);
       return;
     }
   switch (id) {
     case kAnalyserRun:
-      Run(dialog);
+      SpectrumRun(dialog);
       return;
     case kAnalyserStop:
       StopInstrumentCapture(st.stream);
       return;
     case kAnalyserOn:
-      On(dialog);
+      SpectrumOn(dialog);
       return;
     case kAnalyserOff:
-      Off();
+      SpectrumOff();
       return;
     case kAnalyserLock:
       InstrumentGenerator.lock = InstrumentGenerator.lock != 0 ? 0 : 1;
@@ -521,14 +486,14 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       st.showPeak = id == kAnalyserShowPeak ? 1 : 0;
       break;
     case kAnalyserWarped:
-      ToggleWarped(dialog);
+      SpectrumToggleWarped(dialog);
       return;
     case kAnalyserRateList: {
       const int32_t row = InstrumentListRow(dialog, id, code);
       if (row < 0) return;
-      if (!CaptureRuns() && !PlaybackRuns()) {
+      if (!SpectrumCaptureRuns() && !SpectrumPlaybackRuns()) {
         SpectrumSettings.rateIndex = row;
-        SetBinWidth();
+        SpectrumSetBinWidth();
       }
       plat::ListSetCurSel(dialog, id, SpectrumSettings.rateIndex);
       return;
@@ -538,14 +503,14 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       if (row < 0) return;
       SpectrumSettings.dbIndex = row;
       // The saved grid follows, so that a Refresh trace keeps the new labels.
-      RedrawGrid();
+      SpectrumRedrawGrid();
       return;
     }
     case kAnalyserWindowList: {
       const int32_t row = InstrumentListRow(dialog, id, code);
       if (row < 0) return;
       SpectrumSettings.windowIndex = row;
-      RecomputeWindows(dialog);
+      SpectrumRecomputeWindows(dialog);
       return;
     }
     case kAnalyserOctaveList: {
@@ -554,58 +519,59 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       return;
     }
     case kAnalyserClear:
-      if (CaptureRuns()) return;
-      RedrawGrid();
+      if (SpectrumCaptureRuns()) return;
+      SpectrumRedrawGrid();
       return;
     case kAnalyserPrint:
-      Print(dialog);
+      SpectrumPrint(dialog);
       return;
     case kAnalyserClose:
-      Close(dialog);
+      SpectrumClose(dialog);
       return;
     default:
       return;
   }
-  ShowMarks(dialog);
+  SpectrumShowMarks(dialog);
 }
 
-void Scroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
+void SpectrumScroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
   const int32_t id = plat::GetDlgCtrlId(reinterpret_cast<plat::Hwnd>(lParam));
   const uint32_t code = plat::LowWord(wParam);
   const int32_t position = int16_t(plat::HighWord(wParam));
-  if (ScrollInstrumentLevel(dialog, kLevels, SpectrumScreen.stream, id, code, position)) return;
+  if (ScrollInstrumentLevel(dialog, kSpectrumLevelIds, SpectrumScreen.stream, id, code, position))
+    return;
   switch (id) {
     case kAnalyserWarpBar:
-      if (SpectrumSettings.warped == 0 || CaptureRuns()) {
+      if (SpectrumSettings.warped == 0 || SpectrumCaptureRuns()) {
         plat::ScrollBarSetPos(dialog, id, SpectrumSettings.warpFactor);
         return;
       }
       SpectrumSettings.warpFactor =
           ScrolledValue(code, position, SpectrumSettings.warpFactor, kWarpFactorLow, kWarpFactorHigh);
       plat::ScrollBarSetPos(dialog, id, SpectrumSettings.warpFactor);
-      RedrawGrid();
-      RecomputeWindows(dialog);
+      SpectrumRedrawGrid();
+      SpectrumRecomputeWindows(dialog);
       return;
     default:
       return;
   }
 }
 
-void Paint(plat::Hwnd dialog) {
+void SpectrumPaint(plat::Hwnd dialog) {
   SpectrumScreenState& st = SpectrumScreen;
-  DrawSpectrumPlot(Plot());
+  DrawSpectrumPlot(SpectrumPlot());
   if (st.stream.memoryHoldsPlot && !st.stream.memory.IsNull()) {
-    plat::Dc* dc = plat::GetDc(Plot());
+    plat::Dc* dc = plat::GetDc(SpectrumPlot());
     if (dc != nullptr) {
-      dc->BitBlt(kMemoryRect.left, kMemoryRect.top, kMemoryRect.Width(), kMemoryRect.Height(),
-                 st.stream.memory, 0, 0, plat::Rop3::SrcCopy);
-      plat::ReleaseDc(Plot(), dc);
+      dc->BitBlt(kSpectrumMemoryRect.left, kSpectrumMemoryRect.top, kSpectrumMemoryRect.Width(),
+                 kSpectrumMemoryRect.Height(), st.stream.memory, 0, 0, plat::Rop3::SrcCopy);
+      plat::ReleaseDc(SpectrumPlot(), dc);
     }
   }
   PaintInstrumentInputMeter(st.stream);
   PaintInstrumentOutputMeter(st.stream);
   (void)dialog;
-  DrawPreview();
+  SpectrumDrawPreview();
 }
 
 }  // namespace
@@ -621,10 +587,10 @@ void ShowWarpSettings(plat::Hwnd dialog) {
   a.warpedPeak.fill(0.0f);
   if (SpectrumSettings.warped != 0) {
     const double f1 = InstrumentGenerator.frequencies[0];
-    const double fw = WarpedFrequency(f1, Rate(), Lambda());
+    const double fw = WarpedFrequency(f1, SpectrumRate(), SpectrumLambda());
     if (!(fw >= 1.0)) return;
     SpectrumSettings.warpTaps = WarpTapCount(f1, fw, SpectrumSettings.warpTaps);
-    ShowWarpText(dialog);
+    SpectrumShowWarpText(dialog);
     FillSpectrumWindow(SpectrumSettings.windowIndex, SpectrumSettings.warpTaps, a.warpedWindow.data());
   } else {
     FillSpectrumWindow(SpectrumSettings.windowIndex, kSpectrumFrames, a.window.data());
@@ -633,16 +599,16 @@ void ShowWarpSettings(plat::Hwnd dialog) {
 
 void ShowSpectrumBuffer(plat::Dc& dc, std::span<const std::byte> data, bool is24In32) {
   SpectrumScreenState& st = SpectrumScreen;
-  const plat::Font oldFont = dc.SelectFont(SystemFont());
+  const plat::Font oldFont = dc.SelectFont(InstrumentSystemFont());
   dc.SetBkMode(plat::BkMode::Transparent);
-  dc.SetTextColour(kStatusColour);
+  dc.SetTextColour(kSpectrumStatusColour);
   if (SpectrumSettings.warped != 0) {
-    WarpedAnalysis(dc, data, is24In32);
+    SpectrumWarpedAnalysis(dc, data, is24In32);
     dc.SelectFont(oldFont);
   } else {
-    LinearAnalysis(dc, data, is24In32);
+    SpectrumLinearAnalysis(dc, data, is24In32);
     dc.SelectFont(oldFont);
-    DrawReadouts(dc, st);
+    SpectrumDrawReadouts(dc, st);
   }
   dc.SetTextColour(plat::Rgb(0, 0, 0));
   dc.SetBkMode(plat::BkMode::Opaque);
@@ -651,30 +617,30 @@ void ShowSpectrumBuffer(plat::Dc& dc, std::span<const std::byte> data, bool is24
 
 plat::LResult SpectrumAnalyser(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                plat::LParam lParam) {
-  if (message == plat::Msg::Destroy) g_preview = nullptr;
+  if (message == plat::Msg::Destroy) g_spectrumPreview = nullptr;
   plat::LResult common = 0;
-  if (InstrumentDialogMessage(SpectrumScreen.stream, kWinSpectrumAnalyser, kGeometryEntry, dialog,
-                              message, wParam, lParam, &common))
+  if (InstrumentDialogMessage(SpectrumScreen.stream, kWinSpectrumAnalyser, kSpectrumGeometryEntry,
+                              dialog, message, wParam, lParam, &common))
     return common;
   switch (message) {
     case plat::Msg::InitDialog:
-      Initialise(dialog);
+      SpectrumInitialise(dialog);
       return 0;  // the focus is on F1
     case plat::Msg::Command:
-      Command(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
+      SpectrumCommand(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
       return 1;
     case plat::Msg::HScroll:
     case plat::Msg::VScroll:
-      Scroll(dialog, wParam, lParam);
+      SpectrumScroll(dialog, wParam, lParam);
       return 1;
     case plat::Msg::WaveInData:
-      CaptureReturned(dialog, wParam, lParam);
+      SpectrumCaptureReturned(dialog, wParam, lParam);
       return 1;
     case plat::Msg::WaveOutDone:
-      PlaybackReturned(wParam, lParam);
+      SpectrumPlaybackReturned(wParam, lParam);
       return 1;
     case plat::Msg::Paint:
-      Paint(dialog);
+      SpectrumPaint(dialog);
       return plat::DefWindowProc(dialog, message, wParam, lParam);
     default:
       return 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "numerics/frequency_ranges.h"
 #include "platform/audio.h"
@@ -25,11 +26,6 @@ constexpr plat::Colour kPreviewPen = plat::Rgb(0, 0, 164);
 // The bottom row sits three pixels below 435, clear of the lowest dB label.
 constexpr int32_t kLabelY = 438;
 constexpr int32_t kMaxSteps = 256;
-
-plat::Brush YellowBrush() {
-  return SharedGdiObjects.created ? SharedGdiObjects.BrushYellow
-                                  : plat::SolidBrush(plat::Rgb(255, 255, 64));
-}
 
 void HorizontalDots(plat::Dc& dc) {
   for (int32_t y = 40; y <= 400; y += 30)
@@ -105,7 +101,7 @@ int32_t DrawSpectrumPlot(plat::Hwnd window) {
   }
   dc->TextOut(10, kLabelY, "dB");
   if (warped) HorizontalDots(*dc);
-  dc->SelectBrush(YellowBrush());
+  dc->SelectBrush(InstrumentYellowBrush());
   dc->Rectangle(350, 10, 500, 25);
   dc->TextOut(385, 12, "Spectrum Analyser");
   dc->SetBkMode(plat::BkMode::Opaque);
@@ -135,7 +131,8 @@ void DrawSpectrumWindowPreview(plat::Hwnd preview, const float* window, int32_t 
   dc->FillRect(client, plat::SolidBrush(kPreviewFace));
   for (int32_t a = 0; a <= 11; ++a)
     for (int32_t b = 0; b <= 8; ++b) dc->SetPixel(2 + 10 * a, 90 - 10 * b, kBlack);
-  static std::array<plat::Point, kWarpMaxTaps + 3> points;
+  static std::vector<plat::Point> points;  // grown to the longest window shown
+  if (points.size() < size_t(m) + 3) points.resize(size_t(m) + 3);
   const int32_t n = SpectrumPreviewPoints(window, m, points.data());
   const plat::Pen old = dc->SelectPen(plat::SolidPen(1, kPreviewPen));
   dc->Polyline(points.data(), n);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "numerics/frequency_ranges.h"
 #include "records/record_text.h"
@@ -422,6 +423,19 @@ void DrawVolterraModelCurves(plat::Dc& dc, const VolterraCurveStyle& style,
   DrawPolynomial(dc, kVolterraLePen, 620, [&](float i) {
     return 1000.0f * (v.le + v.l1 * 0.001f * i + v.l2 * 1e-6f * i * i);
   });
+}
+
+float VolterraSlopeCorrectionDb(const float* grid, int32_t i, float floor) {
+  int32_t corner = 0;
+  float s = 0.0f;
+  if (PreferencesRecordPtr != nullptr) {
+    corner = PreferencesRecordPtr->volterraSwitches[0];
+    std::memcpy(&s, &PreferencesRecordPtr->volterraSwitches[1], sizeof s);
+  }
+  if (corner < 0 || corner >= kVolterraGridPoints || !std::isfinite(s) || i >= corner)
+    return 10.0f * std::log10(1.0f + floor);
+  const float r = std::pow(10.0f, (std::log10(grid[corner]) - std::log10(grid[i])) * (-s * 0.1f));
+  return 10.0f * std::log10(r + floor);
 }
 
 VolterraDrawing VolterraWorkingDrawing() {

@@ -175,6 +175,12 @@ extern int32_t SweepStopIndex;
 // dB per 30-pixel division of the spectrum displays: 0 = 3, 1 = 5, 2 = 10, 3 = 20.
 extern int32_t SplScaleMode;
 
+// The slope correction of the measured curves at grid point i, in dB of
+// 10 log10(r + floor) (r = 1 from the corner index on); the corner index and
+// slope are the preferences' (an index outside 0..749 or a slope that is not
+// finite reads as none).
+float VolterraSlopeCorrectionDb(const float* grid, int32_t i, float floor);
+
 // The "SPL" "+/-dB" text the model drawing adds (kept with the preferences;
 // "0.0" before start-up), and its value.
 const char* ModelLevelOffsetText();

@@ -73,17 +73,6 @@ const float* MeasuredCurve(int32_t k) {
   return CurrentDriverRecord == nullptr ? nullptr : CurrentDriverRecord->volterra_curves[k];
 }
 
-int32_t CornerIndex() {
-  return PreferencesRecordPtr == nullptr ? 0 : PreferencesRecordPtr->volterraSwitches[0];
-}
-
-float Slope() {
-  if (PreferencesRecordPtr == nullptr) return 0.0f;
-  float s;
-  std::memcpy(&s, &PreferencesRecordPtr->volterraSwitches[1], sizeof s);
-  return s;
-}
-
 // A measured curve as a polyline at `pixelsPerDb`, 0 dB at `zeroRow`, limited
 // to rows top..430 (no top limit when `top` is not given); a value that is not
 // a number is left out.
@@ -269,15 +258,6 @@ plat::LResult VolterraPlotProc(plat::Hwnd window, plat::Message message, plat::W
 }
 
 }  // namespace
-
-float VolterraSlopeCorrectionDb(const float* grid, int32_t i, float floor) {
-  const int32_t corner = CornerIndex();
-  const float s = Slope();
-  if (corner < 0 || corner >= kVolterraGridPoints || !std::isfinite(s) || i >= corner)
-    return 10.0f * std::log10(1.0f + floor);
-  const float r = std::pow(10.0f, (std::log10(grid[corner]) - std::log10(grid[i])) * (-s * 0.1f));
-  return 10.0f * std::log10(r + floor);
-}
 
 const char* VolterraThdLabel(int32_t code, int32_t row) {
   if (code < 0 || code > 3 || row < 0 || row > 14) return nullptr;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "measurement/processing/volterra_model.h"
 #include "platform/draw.h"
 #include "platform/window.h"
 
@@ -38,12 +39,6 @@ int32_t ShowVolterraFinalValues(plat::Dc& dc);
 
 // The model curves in the final pens, then ShowVolterraFinalValues. Returns 0.
 int32_t PlotVolterraModelFinal(plat::Dc& dc);
-
-// The slope correction of the measured curves at grid point i, in dB of
-// 10 log10(r + floor) (r = 1 from the corner index on); the corner index and
-// slope are the preferences' (an index outside 0..749 or a slope that is not
-// finite reads as none).
-float VolterraSlopeCorrectionDb(const float* grid, int32_t i, float floor);
 
 // The THD label of row k (0..14) for a THD scale code; null for a code
 // outside 0..3.

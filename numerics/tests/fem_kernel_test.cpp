@@ -407,6 +407,199 @@ TEST_F(FemKernelTest, ComplexInversionRefusesNaNAndSingularMatrices) {
   }
 }
 
+// The solve against the product: a random non-symmetric complex matrix needing row exchanges
+// (zero diagonal) times the computed x gives back b, for real and complex right-hand sides;
+// the matrix itself is not touched.
+TEST_F(FemKernelTest, ComplexSolveReproducesTheRightHandSide) {
+  for (int32_t n : {1, 2, 5, 64, 131}) {
+    for (FemRightHandSide kind : {FemRightHandSide::Real, FemRightHandSide::Complex}) {
+      SCOPED_TRACE(testing::Message() << n << (kind == FemRightHandSide::Real ? " real" : " complex"));
+      Allocate(n);
+      std::mt19937 gen(n + 7);
+      std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+      for (int32_t i = 0; i < n; i++) {
+        for (int32_t j = 0; j < n; j++) (*complex_)[i][j] = {dist(gen), dist(gen)};
+        (*complex_)[i][i] = {0.0f, 0.0f};
+        source_[i] = dist(gen);
+        complex_source_[i] = {dist(gen), dist(gen)};
+      }
+      if (n == 1) (*complex_)[0][0] = {0.0f, 2.0f};
+      std::vector<ComplexPair> before((*complex_)[0], (*complex_)[0] + n);
+      ASSERT_EQ(SolveComplexSystem(fem_, n, kind), 0);
+      double err = 0, size = 0;
+      for (int32_t i = 0; i < n; i++) {
+        cd sum = 0;
+        for (int32_t k = 0; k < n; k++)
+          sum += cd((*complex_)[i][k].re, (*complex_)[i][k].im) *
+                 cd(complex_result_[k].re, complex_result_[k].im);
+        const cd b = kind == FemRightHandSide::Real ? cd(source_[i], 0)
+                                                    : cd(complex_source_[i].re, complex_source_[i].im);
+        err = std::max(err, std::abs(sum - b));
+        size = std::max(size, std::abs(b));
+      }
+      EXPECT_LT(err / size, 5e-4);
+      for (int32_t j = 0; j < n; j++) EXPECT_EQ((*complex_)[0][j].re, before[j].re);
+    }
+  }
+  // 1 / (2j) = -0.5j, by hand.
+  Allocate(1);
+  (*complex_)[0][0] = {0.0f, 2.0f};
+  source_[0] = 1.0f;
+  ASSERT_EQ(SolveComplexSystem(fem_, 1, FemRightHandSide::Real), 0);
+  EXPECT_FLOAT_EQ(complex_result_[0].re, 0.0f);
+  EXPECT_FLOAT_EQ(complex_result_[0].im, -0.5f);
+}
+
+// Refusals write nothing: a singular matrix (two equal rows), a NaN in the matrix or in the
+// right-hand side, and orders outside 1 .. kFeMaxOrder.
+TEST_F(FemKernelTest, ComplexSolveRefusalsWriteNothing) {
+  constexpr int32_t n = 4;
+  const struct {
+    const char* name;
+    int32_t row, col;  // entry made NaN, -1 for none
+    bool singular, nanSource;
+    int32_t order;
+  } rows[] = {{"singular", -1, -1, true, false, n},
+              {"NaN entry", 2, 1, false, false, n},
+              {"NaN source", -1, -1, false, true, n},
+              {"order 0", -1, -1, false, false, 0},
+              {"order beyond the workspace", -1, -1, false, false, kFeMaxOrder + 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Allocate(n);
+    for (int32_t i = 0; i < n; i++) {
+      for (int32_t j = 0; j < n; j++) (*complex_)[i][j] = {float(i == j ? 3 : 1), float(j)};
+      source_[i] = 1.0f;
+    }
+    if (row.singular)
+      for (int32_t j = 0; j < n; j++) (*complex_)[3][j] = (*complex_)[1][j];
+    if (row.row >= 0) (*complex_)[row.row][row.col].re = kNaN;
+    if (row.nanSource) source_[2] = kNaN;
+    for (auto& r : complex_result_) r = {7.0f, 7.0f};
+    EXPECT_EQ(SolveComplexSystem(fem_, row.order, FemRightHandSide::Real), 1);
+    for (int32_t i = 0; i < n; i++) EXPECT_EQ(complex_result_[i].re, 7.0f);
+  }
+  EXPECT_TRUE(warnings.empty());
+}
+
+// The real solve against the product: a random matrix with a zero diagonal (row exchanges)
+// times x gives b; a singular matrix warns with the inverter's text and writes nothing.
+TEST_F(FemKernelTest, RealSolveReproducesTheRightHandSideOrRefuses) {
+  for (int32_t n : {1, 3, 40, 131}) {
+    SCOPED_TRACE(n);
+    Allocate(n);
+    std::mt19937 gen(n + 3);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    for (int32_t i = 0; i < n; i++) {
+      for (int32_t j = 0; j < n; j++) (*k_)[i][j] = dist(gen);
+      if (n > 1) (*k_)[i][i] = 0.0f;
+      source_[i] = dist(gen);
+    }
+    if (n == 1) (*k_)[0][0] = 4.0f;
+    std::vector<float> x(n, kNaN);
+    ASSERT_EQ(SolveRealSystem(k_->get(), n, source_.data(), x.data()), 0);
+    double err = 0;
+    for (int32_t i = 0; i < n; i++) {
+      double sum = 0;
+      for (int32_t j = 0; j < n; j++) sum += double((*k_)[i][j]) * x[j];
+      err = std::max(err, std::fabs(sum - source_[i]));
+    }
+    EXPECT_LT(err, 2e-4);
+  }
+  EXPECT_TRUE(warnings.empty());
+  Allocate(3);
+  const float rows[3][3] = {{1, 2, 3}, {0, 1, 5}, {1, 2, 3}};  // two equal rows
+  for (int32_t i = 0; i < 3; i++)
+    for (int32_t j = 0; j < 3; j++) (*k_)[i][j] = rows[i][j];
+  std::vector<float> x(3, 7.0f);
+  source_.assign(5, 1.0f);
+  EXPECT_EQ(SolveRealSystem(k_->get(), 3, source_.data(), x.data()), 1);
+  EXPECT_EQ(x, std::vector<float>(3, 7.0f));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].text, "Error, Invert_A1( n ),  1");
+  EXPECT_EQ(warnings[0].caption, "Kelvanora Message");
+}
+
+// The pencil of linear elements on a string of N inner nodes, spacing h, both ends held:
+// K = tridiag(-1, 2, -1) / h, M = h tridiag(1, 4, 1) / 6, with the closed-form eigenvalues
+// (6 / h^2) (1 - cos t) / (2 + cos t), t = j pi / (N + 1). The vectors are M-orthonormal and
+// satisfy K x = lambda M x; the stages come in their order.
+std::vector<FemEigenStage> eigenStages;
+TEST_F(FemKernelTest, GeneralizedEigenOfTheStringPencilInClosedForm) {
+  constexpr int32_t n = 60;
+  const double h = 1.0 / (n + 1);
+  Allocate(n);
+  for (int32_t i = 0; i < n; i++) {
+    (*k_)[i][i] = float(2 / h);
+    (*h_)[i][i] = float(4 * h / 6);
+    if (i + 1 < n) {
+      (*k_)[i][i + 1] = (*k_)[i + 1][i] = float(-1 / h);
+      (*h_)[i][i + 1] = (*h_)[i + 1][i] = float(h / 6);
+    }
+  }
+  std::vector<float> lambda(n);
+  eigenStages.clear();
+  ASSERT_EQ(SolveGeneralizedEigen(k_->get(), h_->get(), n, lambda.data(), w1_->get(),
+                                  [](FemEigenStage s) { eigenStages.push_back(s); }),
+            kFemEigenDone);
+  EXPECT_EQ(eigenStages,
+            (std::vector<FemEigenStage>{FemEigenStage::Decomposition, FemEigenStage::Reduction,
+                                        FemEigenStage::Tridiagonal, FemEigenStage::Eigensolve,
+                                        FemEigenStage::Eigenvectors}));
+  for (int32_t j = 0; j < n; j++) {
+    const double t = (j + 1) * std::numbers::pi / (n + 1);
+    const double truth = 6 / (h * h) * (1 - std::cos(t)) / (2 + std::cos(t));
+    EXPECT_NEAR(lambda[j], truth, 2e-5 * truth + 1e-3) << j;
+  }
+  // M-orthonormal, and the residual of the pencil small against K x.
+  for (int32_t a : {0, 7, 59}) {
+    for (int32_t b : {0, 7, 59}) {
+      double xmx = 0;
+      for (int32_t i = 0; i < n; i++)
+        for (int32_t j = 0; j < n; j++) xmx += double((*w1_)[i][a]) * (*h_)[i][j] * (*w1_)[j][b];
+      EXPECT_NEAR(xmx, a == b ? 1.0 : 0.0, 1e-4) << a << "," << b;
+    }
+    double residual = 0, size = 0;
+    for (int32_t i = 0; i < n; i++) {
+      double kx = 0, mx = 0;
+      for (int32_t j = 0; j < n; j++) {
+        kx += double((*k_)[i][j]) * (*w1_)[j][a];
+        mx += double((*h_)[i][j]) * (*w1_)[j][a];
+      }
+      residual = std::max(residual, std::fabs(kx - lambda[a] * mx));
+      size = std::max(size, std::fabs(kx));
+    }
+    EXPECT_LT(residual / size, 5e-3) << a;  // float vectors of a pencil of condition ~4,000
+  }
+  EXPECT_TRUE(warnings.empty());
+  // K and M as they were.
+  EXPECT_FLOAT_EQ((*k_)[3][4], float(-1 / h));
+  EXPECT_FLOAT_EQ((*h_)[3][3], float(4 * h / 6));
+}
+
+// Refusals write nothing: an indefinite M (no warning, its own result), a NaN in K ("Too many
+// iterations" once).
+TEST_F(FemKernelTest, GeneralizedEigenRefusals) {
+  constexpr int32_t n = 4;
+  for (bool nan : {false, true}) {
+    SCOPED_TRACE(nan ? "NaN in K" : "M indefinite");
+    warnings.clear();
+    Allocate(n);
+    for (int32_t i = 0; i < n; i++) {
+      (*k_)[i][i] = 2.0f;
+      (*h_)[i][i] = i == 2 && !nan ? -1.0f : 1.0f;
+    }
+    if (nan) (*k_)[1][1] = kNaN;
+    std::vector<float> lambda(n, 5.0f);
+    EXPECT_EQ(SolveGeneralizedEigen(k_->get(), h_->get(), n, lambda.data(), w2_->get()),
+              nan ? kFemEigenFailed : kFemEigenNotDefinite);
+    EXPECT_EQ(lambda, std::vector<float>(n, 5.0f));
+    EXPECT_TRUE(std::isnan((*w2_)[0][0]));
+    EXPECT_EQ(warnings.size(), nan ? 1u : 0u);
+    if (nan) EXPECT_EQ(warnings[0].text, "Too many iterations");
+  }
+}
+
 TEST_F(FemKernelTest, OrdersBeyondTheBlockWorkspaceAreRefused) {
   Allocate(1);
   EXPECT_EQ(InvertComplexMatrixPartitioned(fem_, kFeMaxOrder + 1), 1);

@@ -28,6 +28,6 @@ std::unique_ptr<Backend> MakeHostBackend(Engine& engine);
 
 // The virtual device's clock thread and its simulated device under test.
 std::unique_ptr<Backend> MakeVirtualBackend(Engine& engine, const VirtualDutSettings& settings,
-                                            VirtualPacing pacing);
+                                            VirtualDutProcessor processor, VirtualPacing pacing);
 
 }  // namespace plat::audio

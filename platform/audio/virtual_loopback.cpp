@@ -2,7 +2,8 @@
 // from the playback queue through a simulated device under test into the
 // capture queue. Capture channel 0 is the played channel 0 unchanged (or the
 // device's output, or silence), channel 1 the same signal through polynomial,
-// FIR, gain and delay plus seeded noise.
+// FIR, gain and delay plus seeded noise, or through the large-signal driver or
+// the caller's processor in place of polynomial and FIR.
 // Everything the block loop needs is allocated when the clock starts.
 #include <algorithm>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "platform/audio/host.h"
@@ -92,7 +94,9 @@ __attribute__((no_sanitize("address", "undefined"))) double DotReversed(const fl
 
 class Dut {
  public:
-  explicit Dut(const VirtualDutSettings& s) : s_(s) {
+  Dut(const VirtualDutSettings& s, VirtualDutProcessor processor, uint32_t rate)
+      : s_(s), processor_(std::move(processor)), rate_(rate) {
+    if (!processor_ && s_.driver.on) driver_.emplace(s_.driver, rate);
     s_.firTaps = std::clamp(s_.firTaps, 1, VirtualDutSettings::kMaxFirTaps);
     s_.delaySamples = std::clamp(s_.delaySamples, 0, VirtualDutSettings::kMaxDelay);
     uint32_t size = 1;
@@ -103,6 +107,25 @@ class Dut {
     size_ = size;
     mask_ = size - 1;
     rng_ = s_.noiseSeed ? s_.noiseSeed : 0x9E3779B97F4A7C15ull;
+  }
+
+  // The measured values of one block of played values.
+  void Block(const double* played, double* measured, uint32_t frames) {
+    if (processor_) {
+      processor_(played, measured, frames, rate_);
+      for (uint32_t i = 0; i < frames; ++i) measured[i] = Finish(measured[i]);
+    } else if (driver_) {
+      for (uint32_t i = 0; i < frames; ++i) measured[i] = Finish(driver_->Next(played[i]));
+    } else {
+      for (uint32_t i = 0; i < frames; ++i) measured[i] = Next(played[i]);
+    }
+  }
+
+ private:
+  double Finish(double y) {
+    y *= s_.gain;
+    if (s_.noiseRms > 0.0) y += s_.noiseRms * Gaussian();
+    return y;
   }
 
   double Next(double x) {
@@ -117,14 +140,11 @@ class Dut {
     const size_t newest = ((write_ - uint32_t(s_.delaySamples)) & mask_) + size_;
     // Checked here once for the whole window, which the kernel then reads unchecked.
     if (newest + 1 < size_t(s_.firTaps) || newest >= history_.size()) std::abort();
-    double y = DotReversed(s_.fir.data(), history_.data() + newest, s_.firTaps);
+    const double y = DotReversed(s_.fir.data(), history_.data() + newest, s_.firTaps);
     ++write_;
-    y *= s_.gain;
-    if (s_.noiseRms > 0.0) y += s_.noiseRms * Gaussian();
-    return y;
+    return Finish(y);
   }
 
- private:
   uint64_t NextBits() {  // xorshift64*
     rng_ ^= rng_ >> 12;
     rng_ ^= rng_ << 25;
@@ -145,6 +165,9 @@ class Dut {
   }
 
   VirtualDutSettings s_;
+  VirtualDutProcessor processor_;
+  uint32_t rate_;
+  std::optional<VirtualDriverModel> driver_;
   std::vector<double> history_;
   uint32_t size_ = 1;
   uint32_t mask_ = 0;
@@ -156,15 +179,17 @@ class Dut {
 
 class VirtualBackend final : public Backend {
  public:
-  VirtualBackend(Engine& engine, const VirtualDutSettings& settings, VirtualPacing pacing)
+  VirtualBackend(Engine& engine, const VirtualDutSettings& settings,
+                 VirtualDutProcessor processor, VirtualPacing pacing)
       : engine_(engine),
-        dut_(settings),
+        dut_(settings, std::move(processor), engine.rate()),
         faults_(settings),
         pacing_(pacing),
         left_(settings.leftChannel) {
     out_.assign(size_t(kBlockFrames) * 8 * 4, 0);
     in_.assign(size_t(kBlockFrames) * 2 * 4, 0);
     played_.assign(kBlockFrames, 0.0);
+    measured_.assign(kBlockFrames, 0.0);
     engine_.SetGraceLimit(pacing == VirtualPacing::AsFastAsPossible
                               ? std::numeric_limits<uint32_t>::max()
                               : engine.rate() / 4);
@@ -264,9 +289,9 @@ class VirtualBackend final : public Backend {
       std::fill(played_.begin(), played_.end(), 0.0);
     }
     const uint32_t width = in.open ? in.format.bitsPerSample / 8u : 0u;
-    for (uint32_t i = 0; i < kBlockFrames; ++i) {
-      const double measured = dut_.Next(played_[i]);
-      if (!in.open) continue;
+    dut_.Block(played_.data(), measured_.data(), kBlockFrames);
+    for (uint32_t i = 0; i < kBlockFrames && in.open; ++i) {
+      const double measured = measured_[i];
       unsigned char* frame = in_.data() + size_t(i) * in.format.blockAlign;
       const double left = left_ == VirtualLeftChannel::Played   ? played_[i]
                           : left_ == VirtualLeftChannel::Device ? measured
@@ -290,6 +315,7 @@ class VirtualBackend final : public Backend {
   std::vector<unsigned char> out_;
   std::vector<unsigned char> in_;
   std::vector<double> played_;
+  std::vector<double> measured_;
   std::atomic<bool> quit_{false};
   std::thread thread_;
 };
@@ -297,8 +323,8 @@ class VirtualBackend final : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> MakeVirtualBackend(Engine& engine, const VirtualDutSettings& settings,
-                                            VirtualPacing pacing) {
-  return std::make_unique<VirtualBackend>(engine, settings, pacing);
+                                            VirtualDutProcessor processor, VirtualPacing pacing) {
+  return std::make_unique<VirtualBackend>(engine, settings, std::move(processor), pacing);
 }
 
 }  // namespace plat::audio

@@ -165,6 +165,38 @@ bool NamedPreset(const char* name, VirtualDutSettings* settings);
 
 }  // namespace
 
+VirtualLargeSignalDriver NonlinearPresetDriver() {
+  // The "driver-180" driver (Re 6.2 ohm, Le 0.35 mH, Fs 52 Hz, Qms 2.8,
+  // Qes 0.42, Vas 40 litres) on a cone of 20 cm diameter in air of 1.18 kg/m^3
+  // and 344.4 m/s: the suspension's stiffness from Vas and the cone area, the
+  // moving mass from Fs, BL from Qes and the losses from Qms.
+  const PresetDriver p;
+  const double sd = M_PI * 0.1 * 0.1;
+  const double k0 = 1.18 * 344.4 * 344.4 * sd * sd / 0.040;
+  const double w = 2.0 * M_PI * p.fs;
+  const double mms = k0 / (w * w);
+  VirtualLargeSignalDriver d;
+  d.on = true;
+  d.re = p.re;
+  d.le0 = p.le;
+  d.bl0 = std::sqrt(w * mms * p.re / p.qes);
+  d.k0 = k0;
+  d.mms = mms;
+  d.rms = w * mms / p.qms;
+  // The large-signal terms: BL falls and the suspension stiffens on both
+  // sides (third harmonic), BL and Le lean toward one side (second).
+  d.b1 = -100.0;   // T/m
+  d.b2 = -6.0e4;   // T/m^2
+  d.k1 = 0.0;      // N/m^2
+  d.k2 = 2.5e7;    // N/m^3
+  d.l1 = 0.01;     // H/m
+  d.l2 = 0.0;      // H/m^2
+  d.voltsPerFullScale = 20.0;
+  d.output = VirtualDriverOutput::Acceleration;
+  d.outputScale = 1.0 / 1500.0;  // 622 m/s^2 above Fs at 10 V: 0.41 full scale
+  return d;
+}
+
 bool VirtualDutPreset(const char* name, VirtualDutSettings* settings) {
   if (name == nullptr || settings == nullptr) return false;
   const char* colon = std::strchr(name, ':');
@@ -257,6 +289,17 @@ bool NamedPreset(const char* name, VirtualDutSettings* settings) {
     // The woofer driven into its non-linearity: y = x + 0.01 x^2 + 0.02 x^3.
     VirtualDutPreset("woofer", settings);
     settings->polynomial = {0.0, 1.0, 0.01, 0.02, 0.0, 0.0};
+    return true;
+  }
+  if (std::strcmp(name, "driver-nonlinear") == 0 ||
+      std::strcmp(name, "driver-nonlinear-velocity") == 0) {
+    VirtualDutSettings s;
+    s.driver = NonlinearPresetDriver();
+    if (std::strcmp(name, "driver-nonlinear-velocity") == 0) {
+      s.driver.output = VirtualDriverOutput::Velocity;
+      s.driver.outputScale = 0.5;
+    }
+    *settings = s;
     return true;
   }
   if (std::strcmp(name, "harmonics") == 0) {

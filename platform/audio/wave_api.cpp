@@ -39,6 +39,7 @@ struct Registry {
   std::vector<std::unique_ptr<Engine>> engines;
   std::set<const void*> handles;
   VirtualDutSettings dut;
+  VirtualDutProcessor processor;
   VirtualPacing pacing = VirtualPacing::RealTime;
   // A host device was lost: the sound system's clients may be dead, and
   // stopping it could abort the program, so it is never restarted.
@@ -135,7 +136,7 @@ WaveResult Open(Dir d, void** handleOut, int32_t device, const WaveFormat* forma
     if (isVirtual) {
       VirtualDutSettings dut = r.dut;
       if (dut.pistonOnTurntable) PistonFir(VirtualTurntableAngle(), rate, &dut);
-      created->SetBackend(audio::MakeVirtualBackend(*created, dut, r.pacing));
+      created->SetBackend(audio::MakeVirtualBackend(*created, dut, r.processor, r.pacing));
       created->backend()->Start();
     } else {
       created->SetBackend(audio::MakeHostBackend(*created));
@@ -430,6 +431,9 @@ void SetVirtualDutSettings(const VirtualDutSettings& settings) {
 }
 VirtualDutSettings GetVirtualDutSettings() {
   return Reg().dut;
+}
+void SetVirtualDutProcessor(VirtualDutProcessor processor) {
+  Reg().processor = std::move(processor);
 }
 void SetVirtualPacing(VirtualPacing pacing) {
   Reg().pacing = pacing;

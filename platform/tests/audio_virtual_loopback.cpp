@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <atomic>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -103,6 +105,7 @@ class VirtualLoopback : public ::testing::Test {
     }
     DestroyWindow(window_);
     g_received = nullptr;
+    SetVirtualDutProcessor({});
   }
 
   bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
@@ -747,6 +750,149 @@ TEST_F(VirtualLoopback, PistonTurnsWithTheSimulatedTurntable) {
       differsFromAxis = std::max(differsFromAxis, std::fabs(tap - onAxis.fir[n]));
   }
   EXPECT_GT(differsFromAxis, 0.01);  // the angle reached the device
+}
+
+// The test's own integration of the driver's equations, written from the physics: the coil's
+// flux Le(x) i changes with the drive less the resistive drop and the back EMF, the cone moves
+// under the motor force, the suspension, the losses and the reluctance force 1/2 i^2 dLe/dx.
+// Classic Runge-Kutta at `perSample` steps per device sample, the played value held over the
+// sample; returns the chosen output at the end of every sample.
+std::vector<double> DriverByTheTest(const VirtualLargeSignalDriver& d, const std::vector<double>& volts,
+                                    uint32_t rate, int perSample) {
+  struct S {
+    double x, v, i;
+  };
+  auto rates = [&d](const S& s, double u) {
+    const double bl = d.bl0 + d.b1 * s.x + d.b2 * s.x * s.x;
+    const double k = d.k0 + d.k1 * s.x + d.k2 * s.x * s.x;
+    const double le = d.le0 + d.l1 * s.x + d.l2 * s.x * s.x;
+    const double dle = d.l1 + 2.0 * d.l2 * s.x;
+    // d(le i)/dt = le di/dt + i dle/dx v
+    const double di = (u - d.re * s.i - bl * s.v - s.i * dle * s.v) / le;
+    const double force = bl * s.i - d.rms * s.v - k * s.x + 0.5 * s.i * s.i * dle;
+    return S{s.v, force / d.mms, di};
+  };
+  const double h = 1.0 / (double(rate) * perSample);
+  S s{0.0, 0.0, 0.0};
+  std::vector<double> out;
+  for (const double u : volts) {
+    for (int n = 0; n < perSample; ++n) {
+      const S a = rates(s, u);
+      const S b = rates({s.x + h / 2 * a.x, s.v + h / 2 * a.v, s.i + h / 2 * a.i}, u);
+      const S c = rates({s.x + h / 2 * b.x, s.v + h / 2 * b.v, s.i + h / 2 * b.i}, u);
+      const S e = rates({s.x + h * c.x, s.v + h * c.v, s.i + h * c.i}, u);
+      s.x += h / 6 * (a.x + 2 * b.x + 2 * c.x + e.x);
+      s.v += h / 6 * (a.v + 2 * b.v + 2 * c.v + e.v);
+      s.i += h / 6 * (a.i + 2 * b.i + 2 * c.i + e.i);
+    }
+    const double y = d.output == VirtualDriverOutput::Velocity    ? s.v
+                     : d.output == VirtualDriverOutput::Excursion ? s.x
+                                                                  : rates(s, u).v;
+    out.push_back(y * d.outputScale);
+  }
+  return out;
+}
+
+// A 40 Hz burst at 10 V (half of the preset's 20 V full scale) of `frames` frames.
+std::vector<int16_t> TenVoltBurst(size_t frames, uint32_t rate) {
+  std::vector<int16_t> s(frames);
+  for (size_t n = 0; n < frames; ++n) s[n] = int16_t(std::lround(16384.0 * std::sin(2.0 * M_PI * 40.0 * n / rate)));
+  return s;
+}
+
+// The preset's driver is the driver-180 driver on a 20 cm cone: the closed forms of Vas, Fs,
+// Qes and Qms give its stiffness, mass, BL and losses; through the device its measured channel
+// follows the test's own integration at eight times the device rate within 0.1 % of the peak.
+TEST_F(VirtualLoopback, NonlinearDriverPresetFollowsTheDriverEquations) {
+  VirtualDutSettings dut;
+  ASSERT_TRUE(VirtualDutPreset("driver-nonlinear", &dut));
+  const VirtualLargeSignalDriver& d = dut.driver;
+  ASSERT_TRUE(d.on);
+  EXPECT_EQ(d.output, VirtualDriverOutput::Acceleration);
+  const double sd = M_PI * 0.01, k0 = 1.18 * 344.4 * 344.4 * sd * sd / 0.04;  // N/m
+  const double mms = k0 / std::pow(2 * M_PI * 52.0, 2);
+  EXPECT_NEAR(d.k0, k0, 1e-9 * k0);
+  EXPECT_NEAR(d.mms, mms, 1e-9 * mms);
+  EXPECT_NEAR(d.bl0, std::sqrt(2 * M_PI * 52.0 * mms * 6.2 / 0.42), 1e-9);
+  EXPECT_NEAR(d.rms, 2 * M_PI * 52.0 * mms / 2.8, 1e-9);
+  EXPECT_EQ(d.re, 6.2);
+  EXPECT_EQ(d.le0, 0.35e-3);
+  SetVirtualDutSettings(dut);
+  const uint32_t rate = 48000;
+  const std::vector<int16_t> played = TenVoltBurst(6000, rate);
+  const WaveFormat f = MakePcm24In32Format(2, rate);
+  const std::vector<char> captured = PlayAndCapture(played, 2, f);
+  std::vector<double> volts;
+  for (const int16_t p : played) volts.push_back(p / 32768.0 * d.voltsPerFullScale);
+  const std::vector<double> expected = DriverByTheTest(d, volts, rate, 8);
+  double peak = 0.0;
+  for (const double y : expected) peak = std::max(peak, std::fabs(y));
+  ASSERT_GT(peak, 0.05);
+  for (size_t n = 0; n < played.size(); ++n)
+    ASSERT_NEAR(SampleAt(captured, f, n, 1), expected[n], 0.001 * peak) << "frame " << n;
+}
+
+// The preset's figure: a steady 40 Hz tone at 10 V gives between 1 % and 5 % of third harmonic
+// in the sound pressure, and twice as much at 20 Hz.
+TEST_F(VirtualLoopback, NonlinearDriverPresetShowsAFewPercentOfThirdHarmonic) {
+  VirtualDutSettings dut;
+  ASSERT_TRUE(VirtualDutPreset("driver-nonlinear", &dut));
+  const uint32_t rate = 8000;  // the driver alone, no device: its model at a low rate
+  auto thirdHarmonic = [&](double f) {
+    VirtualDriverModel m(dut.driver, rate);
+    const int settle = int(rate), length = int(rate);  // 1 s to settle, 1 s analysed
+    std::complex<double> h1, h3;
+    for (int n = 0; n < settle + length; ++n) {
+      const double y = m.Next(0.5 * std::sin(2 * M_PI * f * n / rate));
+      if (n < settle) continue;
+      const double t = 2 * M_PI * f * n / rate;
+      h1 += y * std::polar(1.0, -t);
+      h3 += y * std::polar(1.0, -3 * t);
+    }
+    return std::abs(h3) / std::abs(h1);
+  };
+  const double at40 = thirdHarmonic(40.0), at20 = thirdHarmonic(20.0);
+  EXPECT_GT(at40, 0.01);
+  EXPECT_LT(at40, 0.05);
+  EXPECT_GT(at20, 2.0 * at40);
+}
+
+// A processor of the test's own in place of polynomial and FIR: it sees the played values and
+// the rate on the device's clock thread, the gain still applies, each stream starts from the
+// callable's state as set, and an empty processor gives the device back its filter.
+TEST_F(VirtualLoopback, ProcessorSeamReplacesPolynomialAndFir) {
+  VirtualDutSettings dut;
+  dut.gain = 0.5;
+  dut.polynomial = {0.0, 3.0, 0.0, 0.0, 0.0, 0.0};  // not run while the processor is set
+  SetVirtualDutSettings(dut);
+  std::atomic<uint32_t> seenRate{0};
+  std::atomic<bool> onUiThread{false};
+  const std::thread::id ui = std::this_thread::get_id();
+  // A running sum: its state must start at 0 for every stream.
+  SetVirtualDutProcessor([sum = 0.0, &seenRate, &onUiThread, ui](const double* played, double* measured,
+                                                          uint32_t frames, uint32_t rate) mutable {
+    seenRate = rate;
+    if (std::this_thread::get_id() == ui) onUiThread = true;
+    for (uint32_t i = 0; i < frames; ++i) measured[i] = sum += played[i] * 0.01;
+  });
+  const std::vector<int16_t> played = TestSignal(3000, 9);
+  const WaveFormat f = MakePcm24In32Format(2, 96000);
+  for (int run = 0; run < 2; ++run) {
+    received_.clear();
+    const std::vector<char> captured = PlayAndCapture(played, 2, f);
+    double sum = 0.0;
+    for (size_t n = 0; n < played.size(); ++n) {
+      sum += played[n] / 32768.0 * 0.01;
+      ASSERT_NEAR(SampleAt(captured, f, n, 1), 0.5 * sum, 1e-6) << "run " << run << " frame " << n;
+    }
+  }
+  EXPECT_EQ(seenRate.load(), 96000u);
+  EXPECT_FALSE(onUiThread.load());
+  SetVirtualDutProcessor({});
+  received_.clear();
+  const std::vector<char> captured = PlayAndCapture(played, 2, f);
+  for (size_t n = 0; n < played.size(); ++n)
+    ASSERT_NEAR(SampleAt(captured, f, n, 1), 1.5 * played[n] / 32768.0, 1e-6) << n;
 }
 
 }  // namespace

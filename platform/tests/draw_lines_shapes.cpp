@@ -177,6 +177,21 @@ TEST_F(Canvas, DashedPenHasGapsAndAWideStyledPenDrawsSolid) {
   for (int x = 2; x < 58; ++x) EXPECT_EQ(At(x, 10), kBlack) << x;
 }
 
+// A curve drawn as many short connected lines keeps one pattern (18 on, 6 off), as one long
+// line does; MoveTo starts the pattern again.
+TEST_F(Canvas, ConnectedLinesKeepOneDashPattern) {
+  dc->SetBkMode(BkMode::Transparent);
+  dc->SelectPen(Pen{PenStyle::Dash, 1, kBlack});
+  dc->MoveTo(0, 2);
+  for (int x = 3; x <= 60; x += 3) dc->LineTo(x, 2);
+  for (int x = 0; x < 60; ++x) EXPECT_EQ(At(x, 2), x % 24 < 18 ? kBlack : kWhite) << x;
+  dc->MoveTo(20, 5);
+  dc->LineTo(23, 5);
+  dc->MoveTo(23, 5);
+  dc->LineTo(30, 5);
+  for (int x = 20; x < 30; ++x) EXPECT_EQ(At(x, 5), kBlack) << x;
+}
+
 TEST_F(Canvas, NullPenDrawsNothingButStillMoves) {
   dc->SelectPen(NullPen());
   dc->MoveTo(1, 1);

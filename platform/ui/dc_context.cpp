@@ -44,6 +44,7 @@ struct Dc::Impl {
   QFont qfont;
   int32_t laidOutCell = 0;  // LaidOutCellHeight of the font, 0 on a printer page
   bool pathOpen = false;    // the last traced path ends at the current position
+  int32_t linePhase = 0;    // pixels of the styled pattern drawn since the last MoveTo
 
   ~Impl() { End(); }
   // The open painter, or null when nothing may be drawn (a null image, a
@@ -336,6 +337,7 @@ void TracePaths(std::vector<TracedPath>* list) {
 
 Point Dc::MoveTo(int32_t x, int32_t y) {
   impl_->pathOpen = false;
+  impl_->linePhase = 0;
   return std::exchange(impl_->position, Point{x, y});
 }
 Point Dc::CurrentPosition() const {
@@ -436,8 +438,12 @@ void Dc::LineTo(int32_t x, int32_t y) {
     g_pathOwner = impl_.get();
     impl_->pathOpen = true;
   }
-  int32_t phase = 0;
-  if (!impl_->ThinLine(from, Point{x, y}, phase)) {
+  // Lines that carry on from one another keep one dash pattern, as a polyline does: a curve
+  // of many short segments shows its dashes.
+  int32_t phase = impl_->linePhase;
+  if (impl_->ThinLine(from, Point{x, y}, phase)) {
+    impl_->linePhase = phase;
+  } else {
     QPainter* pp = impl_->P();
     if (!pp) return;
     SetMode(*pp, ModeOf(impl_->rop2));
@@ -882,12 +888,16 @@ void Dc::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const I
   QPainter& p = *pp;
   SetMode(p, ModeOf(rop));
   // A negative size mirrors the picture, as the painters expect.
-  QImage part =
-      source.copy(QRect(std::min(sx, sx + sw), std::min(sy, sy + sh), std::abs(sw), std::abs(sh)));
-  if ((width < 0) != (sw < 0) || (height < 0) != (sh < 0))
-    part = part.mirrored((width < 0) != (sw < 0), (height < 0) != (sh < 0));
+  const QRect from(std::min(sx, sx + sw), std::min(sy, sy + sh), std::abs(sw), std::abs(sh));
   const QRect target = Normalised(Rect{x, y, x + width, y + height});
-  p.drawImage(target, part);
+  const bool mirrorX = (width < 0) != (sw < 0), mirrorY = (height < 0) != (sh < 0);
+  // An unscaled part inside the picture is drawn from it directly: a copy of it per call (a
+  // whole window's picture, for some painters) costs more than the drawing.
+  const bool unscaled = std::abs(width) == std::abs(sw) && std::abs(height) == std::abs(sh);
+  if (!mirrorX && !mirrorY && unscaled && source.rect().contains(from))
+    p.drawImage(target, source, from);
+  else
+    p.drawImage(target, source.copy(from).mirrored(mirrorX, mirrorY));
   impl_->Shown();
 }
 

@@ -290,6 +290,11 @@ void UpdateWindow(Hwnd window) {
   if (d && d->dirty) PaintNow(d);
 }
 
+bool PaintPending(Hwnd window) {
+  const WindowData* d = Lookup(window);
+  return d != nullptr && d->dirty;
+}
+
 bool InsidePaint() {
   return IsUiThread() && g_paintDepth > 0;
 }

@@ -47,8 +47,12 @@
 #include "resources/dialog_tab_containers.h"
 #include "resources/dialog_tab_pages.h"
 #include "resources/dialog_oscilloscope.h"
+#include "resources/dialog_non_coherence.h"
 #include "resources/dialog_spectrum_analyser.h"
+#include "resources/dialog_thd_analog.h"
 #include "resources/dialog_thd.h"
+#include "resources/dialog_volterra.h"
+#include "resources/dialog_transfer_function.h"
 #include "resources/dialog_vertical_resolution.h"
 
 namespace kv {
@@ -234,6 +238,19 @@ std::vector<NamedTemplate> AllTemplates() {
        &RectangularBoxCalculatorTemplate(),
        {{kBoxVolume, "123456789"}, {kBoxWidth, "200.000"}, {kBoxPort1X, "123456789"}}},
       {"THDData", &ThdDataTemplate(), {{kThdPin, "123456789"}}},
+      {"Volterra",
+       &VolterraTemplate(),
+       {{kVolterraFirstParameter + 2, "-20000.0"},
+        {kVolterraFirstParameter + 5, "123456789"},
+        {kVolterraDiaEdit, "123456789"},
+        {kVolterraSweepFrom, "98686.9"},
+        {kVolterraSweepTo, "98686.9"},
+        {kVolterraSplOffset, "-12.5"},
+        {kVolterraSlopeEdit, "-15.0"},
+        {kVolterraCornerEdit, "1000.0"},
+        {kVolterraFitFromEdit, "5.0"},
+        {kVolterraFitToEdit, "20000.0"},
+        {kVolterraVolumeLabel, "Volume = 100"}}},
       {"Oscilloscope",
        &OscilloscopeTemplate(),
        {{kScopeF1, "1234567890"},
@@ -241,12 +258,45 @@ std::vector<NamedTemplate> AllTemplates() {
         {kScopeY2Label, "Y2=-209"},
         {kScopeLevel1Label, "Output = 100"},
         {kScopeStatus, "Underruns: 9999, Overruns: 9999"}}},
+      {"TransferFunction",
+       &TransferFunctionTemplate(),
+       {{kTfDistanceText, "Dist = 10.00000[m], Delay = 29.06977[ms]"},
+        {kTfCountReadout, "Count = 20000"},
+        {kTfErrorReadout, "Error = 123456.789"},
+        {kTfRunReadout, "Run = 2"},
+        {kTfLevelReadout, "Level = 120.00 dB"},
+        {kTfHighPassReadout, "HP = 98686.9 Hz"},
+        {kTfHighVariableReadout, "HPV = 98686.9 Hz"},
+        {kTfHighSlopeReadout, "Do Not Use"},
+        {kTfLowPassReadout, "LP = 98686.9 Hz"},
+        {kTfLowVariableReadout, "LPV = 98686.9 Hz"},
+        {kTfLowSlopeReadout, "SL = 5.95 dB"},
+        {kTfFrom, "98686.9"},
+        {kTfTo, "20000.0"},
+        {kTfLevel, "120.0"},
+        {kTfInputPower, "1000.00"},
+        {kTfSplLowPassStart, "20000.0"},
+        {kTfZinLowPassStart, "20000.0"}}},
       {"SpectrumAnalyser",
        &SpectrumAnalyserTemplate(),
        {{kAnalyserF1, "1234567890"},
         {kAnalyserLevel1Label, "Output = 100"},
         {kAnalyserWarpLabel, "Warp F. = 0.999, W = 16384"},
         {kAnalyserStatus, "Underruns: 9999, Overruns: 9999"}}},
+      {"NonCoherenceAnalyser",
+       &NonCoherenceAnalyserTemplate(),
+       {{kNcdF1, "1234567890"},
+        {kNcdLevel1Label, "Output = 100"},
+        {kNcdSigAdjLabel, "Sig Adj=2.0000"},
+        {kNcdDelay, "341.3333"},
+        {kNcdTo, "98686.9"},
+        {kNcdStatus, "Underruns: 9999, Overruns: 9999"}}},
+      {"THD_Analog_Dialog",
+       &ThdAnalogTemplate(),
+       {{kThdFrom, "98686.9"},
+        {kThdF2Free, "20000.0"},
+        {kThdVolume1Label, "Volume = 100"},
+        {kThdMasterLabel, "Master Volume = 100"}}},
   };
   for (int32_t p = 0; p < kTabPageCount; ++p) {
     const plat::DialogTemplate& page = TabPageTemplate(TabPageId(p));

@@ -52,11 +52,12 @@ PolarBandScale PolarBandScaleOf(const char* lowest, const char* step, bool norma
   return {float(std::atof(lowest)), float(std::atof(step)), normalised};
 }
 
+// Written so that a text reading "nan" fails too.
 bool PolarBaseValid(float base) {
-  return !(base > 100.0f || base < 1.0f);
+  return base >= 1.0f && base <= 100.0f;
 }
 bool PolarStepValid(float step) {
-  return !(step < 0.01f || step > 20.0f);
+  return step >= 0.01f && step <= 20.0f;
 }
 
 PolarBandEdges::PolarBandEdges(const PolarBandScale& s)

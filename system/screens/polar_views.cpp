@@ -21,6 +21,8 @@
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
 #include "store/preferences.h"
+#include "system/screens/polar_axis.h"
+#include "system/screens/polar_band_canvas.h"
 #include "system/screens/polar_bands.h"
 #include "system/screens/system_polar_dialog.h"
 
@@ -36,10 +38,6 @@ using plat::Rgb;
 
 constexpr plat::Colour kWhite = Rgb(255, 255, 255);
 constexpr plat::Colour kBlack = Rgb(0, 0, 0);
-constexpr plat::Colour kGridGreen = Rgb(0, 128, 0);
-constexpr plat::Colour kPolarViewsFrameBlue = Rgb(0, 0, 192);
-constexpr plat::Colour kRedLine = Rgb(192, 0, 0);
-constexpr plat::Colour kPolarViewsTitleYellow = Rgb(255, 255, 64);
 constexpr int32_t kMarkerRamp = 19;
 constexpr int32_t kBins = 750;
 constexpr int32_t kCellBins = 748;  // bins 0..747 carry cells
@@ -71,93 +69,6 @@ Plot PlotOf(int32_t width, int32_t height, bool horizontal) {
   return {width, height, float(height - 40) / 18.0f, horizontal};
 }
 
-void DotRow(Dc& dc, int32_t y, int32_t x0, int32_t x1) {
-  for (int32_t x = x0; x < x1; x += 2) dc.SetPixel(x, y, kGridGreen);
-}
-void DotColumn(Dc& dc, int32_t x, int32_t y0, double y1) {
-  for (int32_t y = y0; y < y1; y += 2) dc.SetPixel(x, y, kGridGreen);
-}
-
-// Text cut to its first `chars` characters.
-void TextCut(Dc& dc, int32_t x, int32_t y, const char* text, int32_t chars) {
-  dc.TextOut(x, y, text, std::min<int32_t>(int32_t(std::strlen(text)), chars));
-}
-
-// ---- The logarithmic frequency axis ----------------------------------------------------------
-
-struct FrequencyAxis {
-  double fs, fe, x0, k;  // k: pixels per tenfold step, 0 when the span is empty
-  double X(double f) const { return x0 + k * (std::log10(f) - std::log10(fs)); }
-};
-
-FrequencyAxis AxisOf(double x0, double span) {
-  const double fs = RangeStartHz(FrequencyRangeCodes[0]), fe = RangeStopHz(FrequencyRangeCodes[1]);
-  return {fs, fe, x0, span > 0.0 ? span / std::log10(fe / fs) : 0.0};
-}
-
-// Views 0 and 1 put the grid's 750 points one step right of each other from the origin.
-FrequencyAxis RecomputeGrid(double x0, double span) {
-  const FrequencyAxis axis = AxisOf(x0, span);
-  if (axis.k <= 0.0) return axis;
-  for (int32_t i = 0; i < kBins; i++) {
-    const double xi = x0 + (i + 1) * span / kBins;
-    FrequencyGrid[i] = float(std::pow(10.0, (xi - x0) / axis.k + std::log10(axis.fs)));
-    FrequencyGridColumns[i] = Trunc(xi);
-  }
-  return axis;
-}
-
-double TickStep(double t) {
-  return t < 10 ? 1 : t < 100 ? 10 : t < 1000 ? 100 : t < 10000 ? 1000 : 10000;
-}
-
-// The label of tick t, or false for a tick with a grid line only.
-bool TickLabel(double t, double fs, bool stack, char* text, size_t size) {
-  const bool plain = (t < 7 && (!stack || t > fs)) || t == 8 || (t >= 10 && t < 50) || t == 60 ||
-                     t == 80 || (t >= 100 && t < 500) || t == 600;
-  const bool kilo = (t >= 1000 && t < 5000) || t == 6000 || t == 8000 ||
-                    (t >= 10000 && t < 50000) || t == 60000 || t == 80000;
-  if (plain)
-    std::snprintf(text, size, "%.0f", t);
-  else if (kilo)
-    std::snprintf(text, size, "%.0fk", t / 1000.0);
-  return plain || kilo;
-}
-
-template <typename Each>
-void ForEachTick(const FrequencyAxis& axis, double below, Each each) {
-  if (axis.k <= 0.0) return;
-  for (double t = axis.fs; t < below; t += TickStep(t)) each(t);
-}
-
-// The labels left to right and the unit "Hz" at units_x; in a narrow window a label that would
-// run into the label before it or into the unit is left out (a wide window has room for all).
-void AxisLabels(Dc& dc, const FrequencyAxis& axis, double below, int32_t dx, int32_t y, bool stack,
-                int32_t units_x) {
-  constexpr int32_t kLabelGap = 3;  // blank pixels kept between two labels
-  const int32_t units_end = units_x + dc.TextExtent("Hz").cx + kLabelGap;
-  int32_t free_from = INT32_MIN;
-  ForEachTick(axis, below, [&](double t) {
-    char text[16];
-    if (!TickLabel(t, axis.fs, stack, text, sizeof text)) return;
-    const int32_t x = Trunc(axis.X(t)) + dx, end = x + dc.TextExtent(text).cx + kLabelGap;
-    if (x < free_from || (end > units_x && x < units_end)) return;
-    dc.TextOut(x, y, text);
-    free_from = end;
-  });
-  dc.TextOut(units_x, y, "Hz");
-}
-
-void TitleBox(Dc& dc, int32_t w, const char* title, int32_t dx) {
-  dc.SelectPen(plat::SolidPen(2, kPolarViewsFrameBlue));
-  dc.SelectBrush(plat::SolidBrush(kPolarViewsTitleYellow));
-  dc.RoundRect(w / 2 - 150, 1, w / 2 + 155, 21, 15, 15);
-  const plat::Font old = dc.SelectFont(plat::SystemFont());
-  dc.SetBkMode(plat::BkMode::Transparent);
-  dc.TextOut(w / 2 + dx, 2, title);
-  dc.SelectFont(old);
-}
-
 // ---- The checks -------------------------------------------------------------------------------
 
 bool ScaleAccepted(const PolarBandScale& s) {
@@ -170,7 +81,10 @@ bool CheckScale(const PolarBandScale& s) {
   const char* message = !PolarBaseValid(s.base)   ? kBaseLevelMessage
                         : !PolarStepValid(s.step) ? kStepUpMessage
                                                   : nullptr;
-  if (message == nullptr) return true;
+  if (message == nullptr) {
+    g_scale_message_armed = true;  // texts put right: the next wrong ones speak again
+    return true;
+  }
   if (std::memcmp(g_refused_texts[0], PolarLowestLevelText, 11) != 0 ||
       std::memcmp(g_refused_texts[1], PolarStepUpText, 11) != 0)
     g_scale_message_armed = true;
@@ -187,108 +101,15 @@ PolarBandScale CurrentScale() {
   return PolarBandScaleOf(PolarLowestLevelText, PolarStepUpText, PolarNormalise == 1);
 }
 
-// The legend of views 1 and 2 in Arial: per row a label and a box of LegendColourOrder.
-void Legend(Dc& dc, const Plot& p, const PolarBandScale& s) {
-  const plat::Font old = dc.SelectFont(kCadArialFont);
-  for (int32_t row = 0; row < kPolarBandCount; row++) {
-    const int32_t y = Trunc(row * p.q / 2.0f + 12.0f);
-    char text[32];
-    const float value = s.normalised ? -float(row) * s.step : s.base + float(36 - row) * s.step;
-    std::snprintf(text, sizeof text, "%.1f", double(value));
-    dc.SelectPen(plat::Pen{});
-    TextCut(dc, 1, y, text, s.normalised ? 5 : 4);
-    dc.SelectPen(RampPen(LegendColourOrder(row)));
-    dc.SelectBrush(RampBrush(LegendColourOrder(row)));
-    dc.Rectangle(25, y, 40, y + 10);
-  }
-  dc.SelectFont(kCadHelvFont);
-  dc.TextOut(1, 1, "dB");
-  dc.SelectFont(old);
-}
-
 // ---- The cells of views 1 and 2 ---------------------------------------------------------------
 
-// One direct pass: each sub-cell's band is computed once and the 4 x 4 cell is stamped into a
-// band plane where the higher band stays, as painting the bands lowest first would leave it;
-// then every covered pixel is written once in its band's colour.
-class BandCanvas {
- public:
-  BandCanvas(int32_t width, int32_t height)
-      : w_(std::max(width, 0)), h_(std::max(height, 0)), band_(size_t(w_) * size_t(h_), -1) {}
-  // The cell Rectangle(x - 2, y - 2, x + 2, y + 2) of band c, corners truncated.
-  void Stamp(float x, float y, int32_t c) {
-    const int32_t l = std::max(Trunc(x - 2.0f), 0), r = std::min(Trunc(x + 2.0f), w_);
-    const int32_t t = std::max(Trunc(y - 2.0f), 0), b = std::min(Trunc(y + 2.0f), h_);
-    for (int32_t py = t; py < b; py++) {
-      int8_t* row = band_.data() + size_t(py) * size_t(w_);
-      for (int32_t px = l; px < r; px++) row[px] = std::max<int8_t>(row[px], int8_t(c));
-    }
-  }
-  // The same cell kept by its top-left corner when it is the usual 4 x 4 inside the image; the
-  // corners are spread over their cells once, in Settle.
-  void Mark(float x, float y, int32_t c) {
-    const int32_t l = Trunc(x - 2.0f), t = Trunc(y - 2.0f);
-    if (Trunc(x + 2.0f) - l != 4 || Trunc(y + 2.0f) - t != 4 || l < 0 || t < 0 || l >= w_ ||
-        t >= h_) {
-      Stamp(x, y, c);
-      return;
-    }
-    if (corner_.empty()) corner_.assign(band_.size(), -1);
-    int8_t& o = corner_[size_t(t) * size_t(w_) + size_t(l)];
-    o = std::max(o, int8_t(c));
-  }
-  // Pixel (x, y) takes the highest corner in x - 3..x, y - 3..y: along rows, then down columns.
-  void Settle() {
-    if (corner_.empty()) return;
-    std::vector<int8_t> across(corner_.size(), -1);
-    for (int32_t py = 0; py < h_; py++) {
-      const int8_t* in = corner_.data() + size_t(py) * size_t(w_);
-      int8_t* out = across.data() + size_t(py) * size_t(w_);
-      for (int32_t px = 0; px < w_; px++) {
-        int8_t m = in[px];
-        for (int32_t k = 1; k <= 3 && k <= px; k++) m = std::max(m, in[px - k]);
-        out[px] = m;
-      }
-    }
-    for (int32_t py = 0; py < h_; py++) {
-      int8_t* row = band_.data() + size_t(py) * size_t(w_);
-      for (int32_t k = 0; k <= 3 && k <= py; k++) {
-        const int8_t* in = across.data() + size_t(py - k) * size_t(w_);
-        for (int32_t px = 0; px < w_; px++) row[px] = std::max(row[px], in[px]);
-      }
-    }
-    corner_.clear();
-  }
-  // A row of bands (one per pixel column, -1 for none) merged into pixel rows top..bottom - 1.
-  void StampLine(const int8_t* line, int32_t top, int32_t bottom) {
-    for (int32_t py = std::max(top, 0); py < std::min(bottom, h_); py++) {
-      int8_t* row = band_.data() + size_t(py) * size_t(w_);
-      for (int32_t px = 0; px < w_; px++) row[px] = std::max(row[px], line[px]);
-    }
-  }
-  void Paint(Dc& dc) const {
-    plat::Colour colours[kPolarBandCount];
-    for (int32_t c = 0; c < kPolarBandCount; c++) colours[c] = ColourRampColour(BandRampEntry(c));
-    std::vector<plat::Colour> run(static_cast<size_t>(w_));
-    for (int32_t py = 0; py < h_; py++) {
-      const int8_t* row = band_.data() + size_t(py) * size_t(w_);
-      for (int32_t px = 0; px < w_;) {
-        if (row[px] < 0) {
-          px++;
-          continue;
-        }
-        const int32_t first = px;
-        for (; px < w_ && row[px] >= 0; px++) run[size_t(px - first)] = colours[row[px]];
-        dc.SetPixelRow(first, py, run.data(), px - first);
-      }
-    }
-  }
 
- private:
-  int32_t w_, h_;
-  std::vector<int8_t> band_;
-  std::vector<int8_t> corner_;
-};
+// The views' band colours: band c in ramp entry BandRampEntry(c).
+const plat::Colour* BandColours() {
+  static plat::Colour colours[kPolarBandCount];
+  for (int32_t c = 0; c < kPolarBandCount; c++) colours[c] = ColourRampColour(BandRampEntry(c));
+  return colours;
+}
 
 // The level of sub-row n between angle indexes a and a + 1 at bin j; `blank` when a normalised
 // point's stored level lies below base - 115.
@@ -311,7 +132,7 @@ CellLevel LevelOf(const PolarLevelSet& set, const PolarBandScale& s, int32_t a, 
 // x first (each cell 4 pixels wide), then into the 4 rows of pixels the sub-row covers.
 void MapCells(Dc& dc, const Plot& p, const PolarLevelSet& set, const PolarBandScale& s,
               const PolarMaxima& m) {
-  BandCanvas canvas(p.w, p.h);
+  PolarBandCanvas canvas(p.w, p.h);
   const PolarBandEdges edges(s);
   const float dx = float(p.w - 80) / 750.0f;
   std::vector<int32_t> left(kCellBins), right(kCellBins);
@@ -338,7 +159,7 @@ void MapCells(Dc& dc, const Plot& p, const PolarLevelSet& set, const PolarBandSc
       }
       if (any) canvas.StampLine(line.data(), Trunc(y - 2.0f), Trunc(y + 2.0f));
     }
-  canvas.Paint(dc);
+  canvas.Paint(dc, BandColours());
 }
 
 // The disc's centre and the point of angle theta (degrees) at radius r pixels.
@@ -351,7 +172,7 @@ Disc DiscOf(const Plot& p) {
 }
 
 void DiscCells(Dc& dc, const Plot& p, const PolarLevelSet& set, const PolarBandScale& s) {
-  BandCanvas canvas(p.w, p.h);
+  PolarBandCanvas canvas(p.w, p.h);
   const Disc d = DiscOf(p);
   const PolarBandEdges edges(s);
   auto stamp = [&](float sn, float cs, int32_t j, float level) {
@@ -375,7 +196,7 @@ void DiscCells(Dc& dc, const Plot& p, const PolarLevelSet& set, const PolarBandS
     for (int32_t j = 0; j < kCellBins; j++) stamp(sn, cs, j, set.Level(36, j) + 90.0f);
   }
   canvas.Settle();
-  canvas.Paint(dc);
+  canvas.Paint(dc, BandColours());
 }
 
 // A maximum's marker: the cell-sized rectangle in ramp entry 19 with the black pen.
@@ -467,13 +288,13 @@ int32_t DrawMap(Dc& dc, const Plot& p) {
       dc, p, [&](const PolarBandScale& s, const PolarLevelSet& set, const PolarMaxima& m) {
         dc.SelectFont(kCadHelvFont);
         MapCells(dc, p, set, s, m);
-        const FrequencyAxis axis = AxisOf(60.0, p.w - 80.0);
-        for (int32_t n = 1; n <= 17; n++) DotRow(dc, Trunc(n * p.q + 20.0f), 60, p.w - 20);
-        ForEachTick(axis, axis.fe + 1,
-                    [&](double t) { DotColumn(dc, Trunc(axis.X(t)), 19, p.h - 22); });
+        const PolarFrequencyAxis axis = PolarAxisOf(60.0, p.w - 80.0);
+        for (int32_t n = 1; n <= 17; n++) PolarDotRow(dc, Trunc(n * p.q + 20.0f), 60, p.w - 20);
+        ForEachPolarTick(axis, axis.fe + 1,
+                         [&](double t) { PolarDotColumn(dc, Trunc(axis.X(t)), 19, p.h - 22); });
         // The frequency labels stay as the frame drew them: no cell reaches their row.
         dc.SetBkMode(plat::BkMode::Transparent);
-        dc.SelectPen(plat::SolidPen(2, kPolarViewsFrameBlue));
+        dc.SelectPen(plat::SolidPen(2, kPolarFrameBlue));
         dc.MoveTo(59, 18);
         dc.LineTo(p.w - 20, 18);
         dc.LineTo(p.w - 20, p.h - 21);
@@ -503,7 +324,7 @@ int32_t DrawDisc(Dc& dc, const Plot& p) {
         const plat::Rect frame{60, 19, p.w - 10, p.h - 20};
         dc.IntersectClipRect(frame);
         DiscCells(dc, p, set, s);
-        dc.SelectPen(plat::SolidPen(2, kRedLine));
+        dc.SelectPen(plat::SolidPen(2, kPolarRedLine));
         dc.MoveTo(64, Trunc(p.q + 18.0f));
         dc.LineTo(p.w - 18, Trunc(p.q + 18.0f));
         dc.SelectFont(kCadHelvFont);
@@ -615,89 +436,38 @@ int32_t DrawTraces(Dc& dc, const Plot& p) {
   return 0;
 }
 
-// The first text row clear of a frame whose top line (2 pixels wide) lies at 18.
-constexpr int32_t kBelowFrameTop = 20;
-
 void PaintStack(Dc& dc, const Plot& p) {
-  const float q = p.q, yfl = 11.0f * q + 25.0f, yend = 17.0f * q + 25.0f;
-  dc.SelectPen(plat::SolidPen(2, kPolarViewsFrameBlue));
-  dc.SelectBrush(plat::SolidBrush(kWhite));
-  dc.Rectangle(2, 18, p.w - 5, p.h - 20);
-  for (int32_t n = 0; n <= 11; n++) DotRow(dc, Trunc(25.0f + float(n) * q), 80, p.w - 45);
-  for (int32_t n = 0; n <= 11; n++)
-    for (int32_t y = Trunc(yfl); y < yend; y += 2)
-      dc.SetPixel(Trunc(80.0f - (float(y) - yfl) * 12.0f / q), Trunc(float(y) - float(n) * q),
-                  kGridGreen);
-  DotColumn(dc, 7, Trunc(6.0f * q + 25.0f), yend);
-  for (int32_t i = 11; i <= 17; i++)
-    DotRow(dc, Trunc(float(i) * q + 25.0f), 212 - 12 * i, p.w + 87 - 12 * i);
-  const FrequencyAxis axis = RecomputeGrid(80.0, p.w - 125.0);
-  ForEachTick(axis, axis.fe + 1, [&](double t) {
-    const double x = axis.X(t);
-    DotColumn(dc, Trunc(x), 25, yfl);
-    for (int32_t y = Trunc(yfl); y < yend; y += 2)
-      dc.SetPixel(Trunc(x - (float(y) - yfl) * 12.0f / q), y, kGridGreen);
-  });
-  dc.SelectPen(plat::SolidPen(1, kRedLine));
-  dc.MoveTo(80, Trunc(yfl));
-  dc.LineTo(p.w - 45, Trunc(yfl));
+  const float q = p.q;
+  PaintPolarStackBox(dc, p.w, p.h, q, p.w - 125.0);
   const plat::Font old_font = dc.SelectFont(kCadHelvFont);
-  dc.SetBkMode(plat::BkMode::Transparent);
-  if (axis.k > 0.0)
-    AxisLabels(dc, axis, axis.fe + 1, -78, p.h - 15, true, Trunc(axis.X(100000.0)) - 75);
   static const char* const kAngles[7] = {"-90 deg", "-60 deg", "-30 deg", " 0 deg",
                                          "+30 deg", "+60 deg", "+90 deg"};
   const bool reversed = ReverseAngles();
   for (int32_t i = 11; i <= 17; i++)
     dc.TextOut(p.w - 44 - 12 * (i - 11), Trunc(float(i) * q + 20.0f),
                kAngles[reversed ? 17 - i : i - 11]);
-  const long centre = std::atol(WorkingDesign.cad_scale_texts[kScaleSplCentre]);
-  const long resolution = std::atol(WorkingDesign.cad_scale_texts[kScaleSplResolution]);
-  for (int32_t n = 0; n <= 10; n++) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f", double(centre + (2 - n) * resolution));
-    TextCut(dc, p.w - 41, std::max(Trunc(float(n) * q + 19.0f), kBelowFrameTop), text, 4);
-  }
-  dc.TextOut(p.w - 22, kBelowFrameTop, "dB");
+  PaintPolarStackLevels(dc, p.w, q, std::atol(WorkingDesign.cad_scale_texts[kScaleSplCentre]),
+                        std::atol(WorkingDesign.cad_scale_texts[kScaleSplResolution]));
   dc.SelectFont(old_font);
-  TitleBox(dc, p.w, "Polar Spectrum vs. Frequency", -100);
+  PolarTitleBox(dc, p.w, "Polar Spectrum vs. Frequency", -100);
   dc.SetBkMode(plat::BkMode::Opaque);
 }
 
 // Views 1 and 2 after their frames: the title, the checks, the legend; false when refused.
 bool TitleChecksLegend(Dc& dc, const Plot& p) {
-  TitleBox(dc, p.w, "Directivity vs. Frequency", -80);
+  PolarTitleBox(dc, p.w, "Directivity vs. Frequency", -80);
   const PolarBandScale s = CurrentScale();
   if (!CheckScale(s)) {
     dc.SetBkMode(plat::BkMode::Opaque);
     return false;
   }
-  Legend(dc, p, s);
+  PaintPolarLegend(dc, p.q, s);
   dc.SetBkMode(plat::BkMode::Opaque);
   return true;
 }
 
 int32_t PaintMapView(Dc& dc, const Plot& p) {
-  const float q = p.q;
-  dc.SelectPen(plat::SolidPen(2, kPolarViewsFrameBlue));
-  dc.SelectBrush(plat::SolidBrush(kWhite));
-  dc.Rectangle(59, 18, p.w - 19, p.h - 20);
-  for (int32_t n = 1; n <= 17; n++) DotRow(dc, Trunc(float(n) * q + 20.0f), 60, p.w - 20);
-  const FrequencyAxis axis = RecomputeGrid(60.0, p.w - 80.0);
-  ForEachTick(axis, axis.fe + 1, [&](double t) { DotColumn(dc, Trunc(axis.X(t)), 19, p.h - 22); });
-  dc.SelectPen(plat::SolidPen(1, kRedLine));
-  dc.MoveTo(60, Trunc(9.0f * q + 20.0f));
-  dc.LineTo(p.w - 20, Trunc(9.0f * q + 20.0f));
-  const plat::Font old_font = dc.SelectFont(kCadHelvFont);
-  dc.SetBkMode(plat::BkMode::Transparent);
-  AxisLabels(dc, axis, axis.fe, -1, p.h - 15, false, p.w - 20);
-  for (int32_t row = 0; row <= 18; row++) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.0f", double(10 * row - 90));
-    TextCut(dc, 41, Trunc(float(row) * q + 12.0f), text, 4);
-  }
-  dc.TextOut(41, 1, "deg");
-  dc.SelectFont(old_font);
+  PaintPolarMapBox(dc, p.w, p.h, p.q, -90, 10, kCadHelvFont);
   if (!TitleChecksLegend(dc, p)) return 1;
   p.horizontal ? DrawHorizontalDirectivityMap(dc, p.w, p.h)
                : DrawVerticalDirectivityMap(dc, p.w, p.h);
@@ -705,7 +475,7 @@ int32_t PaintMapView(Dc& dc, const Plot& p) {
 }
 
 int32_t PaintDiscView(Dc& dc, const Plot& p) {
-  dc.SelectPen(plat::SolidPen(2, kPolarViewsFrameBlue));
+  dc.SelectPen(plat::SolidPen(2, kPolarFrameBlue));
   dc.SelectBrush(plat::SolidBrush(kWhite));
   dc.Rectangle(59, 18, p.w - 10, p.h - 20);
   if (!TitleChecksLegend(dc, p)) return 1;
@@ -743,6 +513,10 @@ int32_t PaintViews(Dc& dc, const Plot& p) {
 
 void ArmPolarScaleMessage() {
   g_scale_message_armed = true;
+}
+
+bool PolarScaleTextsAccepted() {
+  return CheckScale(CurrentScale());
 }
 
 int32_t PaintHorizontalPolarViews(plat::Dc& dc, int32_t width, int32_t height) {

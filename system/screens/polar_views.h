@@ -21,6 +21,10 @@ extern int32_t PolarNormalise;  // 1: levels relative to the on-axis level of th
 // typed into the dialog's edits, the dialog's opening and the opening of a project (a step
 // installed at start-up) arm the message again; a paint that shows it disarms it.
 void ArmPolarScaleMessage();
+// The same check for every window that draws the two texts' colour scale: false when the lowest
+// level or the step is refused, the message shown once per change of the texts (a paint that
+// finds them right arms it again).
+bool PolarScaleTextsAccepted();
 
 inline constexpr const char* kBaseLevelMessage = "Base Level > 100dB OR < 1.0dB";
 inline constexpr const char* kStepUpMessage = "Step < 0.01dB OR > 20.0dB";

@@ -3,6 +3,7 @@
 #include "system/solver/system_network.h"
 
 #include "store/cad_store.h"
+#include "crossover/optimizer/optimizer_evaluation.h"
 #include "crossover/solver/driver_spl_solve.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
@@ -16,7 +17,10 @@ namespace {
 int32_t g_records_in_use = 0;  // DriverTypeSwitch of the prepared schematic
 int32_t g_prepared_switch = 0;
 
+plat::Hwnd g_owner_override{};
+
 plat::Hwnd MessageOwner() {
+  if (g_owner_override != plat::Hwnd{}) return g_owner_override;
   const plat::Hwnd window = WindowHandle(kWinSystemFrequencyDomain);
   return window != plat::Hwnd{} ? window : FrameWindow;
 }
@@ -36,6 +40,14 @@ bool HasVariableElement() {
 
 }  // namespace
 
+SystemNetworkMessageOwner::SystemNetworkMessageOwner(plat::Hwnd owner)
+    : previous_(g_owner_override) {
+  g_owner_override = owner;
+}
+SystemNetworkMessageOwner::~SystemNetworkMessageOwner() {
+  g_owner_override = previous_;
+}
+
 NetworkVariant SystemNetworkVariant(SystemNetworkUse use, float impedance_source) {
   NetworkVariant v;
   v.drivers_are_branches = true;
@@ -46,6 +58,11 @@ NetworkVariant SystemNetworkVariant(SystemNetworkUse use, float impedance_source
       break;
     case SystemNetworkUse::AnsiAverages:
       v.source_resistance = kAnsiSourceResistance;
+      break;
+    case SystemNetworkUse::OptimizerResponse:
+      v.source = NetworkSource::OptimizerWorkingCopy;
+      v.source_resistance = kSystemSourceResistance;
+      v.open_siemens = kOptimizerOpenSiemens;
       break;
     case SystemNetworkUse::InputImpedance:
       v.source_resistance = impedance_source;

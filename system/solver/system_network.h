@@ -10,6 +10,7 @@
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/nodal_solve.h"
 #include "numerics/solver_kernel.h"
+#include "platform/window.h"
 
 namespace kv {
 
@@ -18,6 +19,8 @@ enum class SystemNetworkUse : int32_t {
   Response,        // the response and one-bin solves: 1 V behind 0.001 ohm
   AnsiAverages,    // the sound-power and listening-window averages: 1 V behind 10 micro-ohm
   InputImpedance,  // the input impedance: behind its source impedance, variable R and L as loads
+  OptimizerResponse,  // the system optimizer: the response's source on the optimizer's working
+                      // copy of the values, a part set to Open as 1e-8 S
 };
 constexpr float kSystemSourceResistance = 0.001f;  // ohm
 constexpr float kAnsiSourceResistance = 0.00001f;  // ohm
@@ -31,6 +34,19 @@ NetworkVariant SystemNetworkVariant(SystemNetworkUse use,
 
 inline constexpr const char* kSystemVariableElementsRefused = "Variable R and L Are Not Allowed";
 inline constexpr const char* kSystemNetworkTooLarge = "Too Many Elements In Schematic";
+
+// While one lives, the warnings of the preparation and of the grid-point solves are owned by
+// `owner` instead of the system frequency window (the system optimizer's evaluations).
+class SystemNetworkMessageOwner {
+ public:
+  explicit SystemNetworkMessageOwner(plat::Hwnd owner);
+  ~SystemNetworkMessageOwner();
+  SystemNetworkMessageOwner(const SystemNetworkMessageOwner&) = delete;
+  SystemNetworkMessageOwner& operator=(const SystemNetworkMessageOwner&) = delete;
+
+ private:
+  plat::Hwnd previous_;
+};
 
 // Parses the ten slots' node pairs and builds the network of the current schematic for `use`.
 // A variable R or L (refused except for the input impedance) and a network beyond the solver

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "crossover/plots/cad_scales.h"
+#include "data/driver_file.h"
 #include "directivity/processing/cta_display_state.h"
 #include "directivity/processing/turntable_acquisition.h"
 #include "directivity/processing/turntable_ir_file.h"
@@ -22,11 +24,16 @@
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "numerics/soundcard/sound_card.h"
+#include "platform/clipboard.h"
 #include "platform/file_io.h"
 #include "platform/filedialog.h"
 #include "platform/serial/virtual_turntable.h"
 #include "records/project_record.h"
+#include "shell/child_window_rules.h"
+#include "shell/shared_gdi.h"
+#include "shell/window_handles.h"
 #include "store/side_files_state.h"
+#include "system/screens/system_polar_dialog.h"
 
 namespace kv {
 namespace {
@@ -518,6 +525,61 @@ TEST_F(TurntablePageTest, AutomaticRunMeasuresThePistonAtEveryTenDegrees) {
   }
   EXPECT_GT(compared, 37 * 100);
   std::printf("piston rows: largest deviation %.4f dB over %d points\n", worst, compared);
+
+  // "Horizontal CSD" shows the run: the 0-degree slice (position 18, 36 pixels left and 3 rows
+  // down) in ramp entry 0 just under its level point at 200 Hz, where the rows are flat.
+  ASSERT_TRUE(plat::SelectRow(page_, 10631, 6));  // "Show:" "Project File"
+  Press(10801);
+  const plat::Hwnd csd = WindowHandle(kWinCsdHorizontal);
+  ASSERT_NE(csd, nullptr);
+  EXPECT_EQ(plat::GetClassName(csd), "Child_69");
+  plat::UpdateWindow(csd);
+  plat::PumpMessages();
+  const plat::Image picture = plat::CaptureClientArea(csd);
+  const int32_t w = ChildClientSize[kWinCsdHorizontal].width,
+                h = ChildClientSize[kWinCsdHorizontal].height;
+  const double row_height = std::max((h - 40) / 18.0, 2.0);
+  const int32_t point = PointAt(200.0);
+  const double floor = 11.0 * row_height + 25.0;
+  // The scale as the texts stand (earlier cases of this program may have changed them).
+  const double centre = double(std::atol(WorkingDesign.cad_scale_texts[kScaleSplCentre]));
+  const double resolution =
+      double(std::max(std::atol(WorkingDesign.cad_scale_texts[kScaleSplResolution]), 1L));
+  const double level_y = std::clamp(
+      25.0 + 2.0 * row_height - row_height / resolution * (rows[0][point] - centre), 20.0, floor);
+  const int32_t x = int32_t(80.0 + (point + 1) * (w - 125) / 750.0) - 36;
+  const int32_t y = int32_t(level_y + 3.0 * row_height);
+  ASSERT_LT(level_y + 3.0, floor) << rows[0][point];
+  EXPECT_EQ(picture.Pixel(x, y + 1), plat::Rgb(128, 0, 0)) << x << ", " << y;
+  // "XY": the level map. The 0-degree row's cell at 200 Hz (slots 0 and 72 on the middle line,
+  // the strips above reaching down to it) takes the band of the loudest level among the cells
+  // over it: one step a band above the lowest level, band i in ramp entry 19 + i up to 17,
+  // 36 - i above.
+  Press(10804);  // "Vertical CSD" too: both windows show the map
+  Press(10633);
+  plat::UpdateWindow(csd);
+  plat::PumpMessages();
+  const plat::Image map = plat::CaptureClientArea(csd);
+  const float r = float(h - 40) * (1.0f / 18.0f);
+  const int32_t mx = int32_t(60.0f + float(point + 1) * float(w - 80) / 750.0f);
+  const int32_t my = int32_t(19.0f + 9.0f * r);
+  float low = 1e9f, high = -1e9f;
+  for (const int32_t slot : {68, 70, 72, 0, 2})
+    for (int32_t j = point - 3; j <= point + 3; ++j) {
+      low = std::min(low, rows[slot][j]);
+      high = std::max(high, rows[slot][j]);
+    }
+  const float base = float(std::atof(PolarLowestLevelText)), step = float(std::atof(PolarStepUpText));
+  ASSERT_TRUE(base >= 1.0f && base <= 100.0f && step >= 0.01f && step <= 20.0f);
+  auto band_of = [&](float v) {
+    return std::min(int32_t(std::ceil((v - base) / step)) - 1, 36);
+  };
+  bool one_of = false;
+  for (int32_t band = band_of(low); band <= band_of(high); ++band)
+    one_of = one_of || map.Pixel(mx, my) == ColourRampColour(band <= 17 ? 19 + band : 36 - band);
+  EXPECT_TRUE(one_of) << std::hex << map.Pixel(mx, my) << std::dec << " levels " << low << ".."
+                      << high;
+  ASSERT_NE(WindowHandle(kWinCsdVertical), nullptr);
 
   // "Save IRs", then "Load IRs" and "IRs -> SPLs" give the same rows again.
   std::vector<float> row20(rows[20], rows[20] + 750);

@@ -174,6 +174,25 @@ TEST_F(EnclosureCalculatorScreens, FlareRadiiQuestion) {
   EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28108), 40.0f);
 }
 
+// Opening the dialog and computing keep the record's radii and quantity as they were typed
+// (more digits than the edits show); a radius typed in the dialog goes into the record.
+TEST_F(EnclosureCalculatorScreens, FlareValuesKeepTheirDigitsThroughTheDialog) {
+  SetDriverFloat(*CurrentDriverRecord, 28100, 90.25f);
+  SetDriverFloat(*CurrentDriverRecord, 28104, 60.25f);
+  SetDriverFloat(*CurrentDriverRecord, 28108, 30.0f);
+  SetDriverFloat(*CurrentDriverRecord, 28112, 1.4f);
+  Run(cmd::kVentDimensions, [](plat::Hwnd d) {
+    EXPECT_EQ(plat::GetDlgItemText(d, kVentFlareRm), "90.2");  // shown rounded
+    EXPECT_EQ(plat::GetDlgItemText(d, kVentInFlareRm), "Rm=3.55 in");
+    plat::PressButton(d, plat::kIdOk);
+    EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28100), 90.25f);
+    plat::ReplaceText(d, kVentFlareRt, "60.5");
+  });
+  EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28100), 90.25f);
+  EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28104), 60.5f);
+  EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28112), 1.4f);
+}
+
 // "Calculate Vb2" works on the front box, writes the metric fields in its own formats and
 // leaves the imperial ones as "Calculate Vb1" wrote them.
 TEST_F(EnclosureCalculatorScreens, FrontBoxUsesItsOwnFormats) {
@@ -255,6 +274,34 @@ TEST_F(EnclosureCalculatorScreens, PrintAndRightClickInEveryCalculator) {
     EXPECT_EQ(printCaption, "Printout Control");
     EXPECT_EQ(Messages(), std::vector<std::string>{"Screen Copied"});
   }
+}
+
+// Over the pictures too: a right click on the vent sketch copies the frame, and an area
+// copy dragged over it copies the area the dialog's coordinates give.
+TEST_F(EnclosureCalculatorScreens, MouseOverThePicturesReachesTheDialog) {
+  static plat::Image copied;
+  SetClipboardWriterForTest([](const plat::Image& image) {
+    copied = image;
+    return true;
+  });
+  plat::ClearMessageBoxRecord();
+  Run(cmd::kVentDimensions, [](plat::Hwnd d) {
+    const plat::Hwnd picture = plat::FindWindow("CalculatorSketch");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(plat::GetParent(picture), d);
+    plat::SendMessage(picture, plat::Msg::RButtonDown, 0, plat::MakeLParam(5, 5));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Screen Copied"});
+    plat::PressButton(d, kVentCopy);
+    ASSERT_EQ(SelectedAreaArmed, 1);
+    plat::SendMessage(picture, plat::Msg::LButtonDown, 0, plat::MakeLParam(10, 10));
+    plat::SendMessage(picture, plat::Msg::LButtonDown, 0, plat::MakeLParam(10, 10));
+    plat::SendMessage(picture, plat::Msg::MouseMove, 0, plat::MakeLParam(40, 30));
+    plat::SendMessage(picture, plat::Msg::LButtonUp, 0, plat::MakeLParam(40, 30));
+  });
+  SetClipboardWriterForTest(nullptr);
+  EXPECT_EQ(copied.Width(), 30);
+  EXPECT_EQ(copied.Height(), 20);
+  EXPECT_EQ(SelectedAreaArmed, 0);
 }
 
 // ---- "Enclosure Shapes" ----------------------------------------------------------------------

@@ -255,6 +255,42 @@ TEST_F(EnclosurePagesTest, PlotVentedFromThePlottingPage) {
   EXPECT_EQ(plat::ShownMessageBoxes().back().text, kDataError);
 }
 
+// "Plot" on the design page with an empty "Rear Box Qb": nothing drawn, and the general
+// message says why.
+TEST_F(EnclosurePagesTest, PlotOnTheDesignPageSaysSoOnADataError) {
+  const plat::Hwnd page = Page(0);
+  ASSERT_EQ(plat::GetClassName(page), "TAB_Enclosure_Design");
+  SetDriverText(*CurrentDriverRecord, kFieldRearQb, "");
+  Press(page, kEncPlot);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes().back().text, kDataError);
+  EXPECT_EQ(EnclosureSlot(kKindSystemSpl, 0)[kSlotVisibleWord], 0.0f);
+}
+
+// "Plot" with nothing ticked, on either page: it says what is missing and draws nothing.
+TEST_F(EnclosurePagesTest, PlotWithNothingTickedSaysWhatIsMissing) {
+  int32_t* selection = CurrentDriverRecord->enclosure_plot_selection;
+  const struct {
+    const char* name;
+    int32_t page;
+    int32_t clearedWord;
+  } rows[] = {{"design page, no curve", 0, kSelectionCurveSwitches + kSwitchSystemSpl},
+              {"plotting page, no type", 1, kSelectionTypeFlags + kTypeSealed}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    selection[kSelectionTypeFlags + kTypeSealed] = 1;
+    selection[kSelectionCurveSwitches + kSwitchSystemSpl] = 1;
+    selection[row.clearedWord] = 0;
+    plat::ClearMessageBoxRecord();
+    Press(Page(row.page), kEncPlot);
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+              "Nothing To Plot:\nTick An Enclosure Type And A Curve On The \"Transfer "
+              "Functions\" Page");
+    EXPECT_EQ(EnclosureSlot(kKindSystemSpl, 0)[kSlotVisibleWord], 0.0f);
+  }
+}
+
 // "Clear" on each of the three pages, then six plots of system SPL, impedance phase and driver SPL: each
 // kind starts again at slot 0, and the sixth curve lands in slot 0 again.
 TEST_F(EnclosurePagesTest, ClearRestartsEveryKindButCompare) {

@@ -16,6 +16,7 @@
 
 #include "baffle/diffraction_sums.h"
 #include "enclosure/solver/dipole_families.h"
+#include "enclosure/solver/vented_family.h"
 #include "enclosure/solver/tests/dipole_fixture.h"
 
 namespace kv::testing {
@@ -209,6 +210,47 @@ TEST_F(DipoleFamilyTest, ConfigurationsAgainstThePhysicalDrivers) {
       for (int32_t i = 0; i < 5; ++i)
         ASSERT_NEAR(x[i], k.excursion * single[i], 0.01 * single[i]) << FrequencyGrid[i];
     }
+  }
+}
+
+// Each grid point's passes start from the force factor the point before ended on, as the horn
+// and band-pass frames do: with a motor whose BL falls with the excursion, a point's cone
+// excursion depends on where the point before lay (only a point's first pass starts from the
+// carried value, so the change is small, some 7e-5 of the excursion here, but certain). A frame
+// that restarts every point from the typed BL (the vented control) gives the same value to the
+// last bit whatever came before.
+TEST_F(DipoleFamilyTest, EachPointStartsFromTheForceFactorThePointBeforeEndedOn) {
+  const struct {
+    const char* name;
+    Member cone;
+    bool carries;
+  } rows[] = {{"U-frame", kU.cone, true},
+              {"H-frame", kH.cone, true},
+              {"vented (restarts)", ComputeVentedConeCurves, false}};
+  DriverRecord& r = Driver();
+  Text(r, kFieldGapHeight, 6.0);
+  Text(r, kFieldCoilHeight, 12.0);
+  Text(r, kFieldXmax, 4.0);
+  SetDriverInt(r, kFieldBlSlope, 1);
+  SetDriverInt(r, kFieldIncludeBl, 1);
+  Text(r, kFieldPin, 100.0);
+  constexpr int32_t kPoint = 200;
+  const float at = FrequencyGrid[kPoint], before = FrequencyGrid[kPoint - 1];
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    FrequencyGrid[kPoint - 1] = before;
+    ASSERT_EQ(row.cone(0), 0);
+    const float usual = LastCurve(kKindConeExcursion)[kPoint];
+    // The point before moved down to 5 Hz, where the cone swings far out and BL falls.
+    FrequencyGrid[kPoint - 1] = 5.0f;
+    ASSERT_EQ(row.cone(0), 0);
+    const float afterLow = LastCurve(kKindConeExcursion)[kPoint];
+    FrequencyGrid[kPoint - 1] = before;
+    ASSERT_EQ(FrequencyGrid[kPoint], at);
+    if (row.carries)
+      EXPECT_GT(std::fabs(afterLow - usual), 1e-5f * usual) << usual << " " << afterLow;
+    else
+      EXPECT_EQ(afterLow, usual);
   }
 }
 

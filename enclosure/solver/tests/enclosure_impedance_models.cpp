@@ -546,10 +546,16 @@ void SetNonlinearMotor(DriverRecord& r) {
   Text(r, kFieldPin, 40.0);
 }
 
-// The coil's L-R sections, which scale with the wiring themselves, are kept out of the way.
+// Every part of the impedance meets the wiring's factor once, the coil's L-R sections (which
+// the coil model scales for the wiring itself) included: sections that matter up high.
 TEST_F(ImpedanceModelTest, SealedPairInSeriesHasFourTimesTheParallelPairsImpedance) {
   SetEveryBox();
-  for (int32_t n = 0; n < 4; ++n) Text(Driver(), kFieldModelL1 + 22 * n, 1e-5);
+  Text(Driver(), kFieldModelLe1k, 1.5);
+  Text(Driver(), kFieldModelZe10k, 20.0);
+  for (int32_t n = 0; n < 4; ++n) {
+    Text(Driver(), kFieldModelR1 + 22 * n, 40.0 + 10.0 * n);
+    Text(Driver(), kFieldModelL1 + 22 * n, 25.0);
+  }
   SetDriverInt(Driver(), kFieldConfiguration, 1);
   ASSERT_EQ(Run(1), 0);
   const std::vector<cd> parallel = ModelCurve();
@@ -558,6 +564,8 @@ TEST_F(ImpedanceModelTest, SealedPairInSeriesHasFourTimesTheParallelPairsImpedan
   const std::vector<cd> series = ModelCurve();
   for (int32_t i = 0; i < kGridPoints; i += 7)
     EXPECT_LT(std::abs(series[i] - 4.0 * parallel[i]), 1e-5 * std::abs(series[i])) << i;
+  // The sections are a real part of the result: at the top they outweigh the coil's Re.
+  EXPECT_GT(std::abs(series[kGridPoints - 1]), 2.0 * 1.5 * design_.re);
 }
 
 TEST_F(ImpedanceModelTest, OnlyTheCoupledModelsFollowTheDriversDistance) {

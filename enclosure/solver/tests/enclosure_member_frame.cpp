@@ -187,36 +187,87 @@ TEST_F(MemberFrameTest, CrossoverTransferWhenAskedAndSolved) {
 }
 
 int32_t femCalls = 0;
-int32_t progress[3] = {};
+int32_t femFailBin = 5;   // the bin whose solve fails, -1 for none
+int32_t femCancelBin = -1;  // the bin at which the indicator's step says stop
+int32_t progress[4] = {};  // begun, steps, steps that advance the bar, ended
+bool progressFree = true;
 void FakeBrick(float* pair, int32_t bin) {
   ++femCalls;
   // A stiff lossless box of the same compliance as the lumped one would have: second = w Cab.
-  pair[0] = bin == 5 ? -1.0f : 1e9f;
+  pair[0] = bin == femFailBin ? -1.0f : 1e9f;
   pair[1] = 1e-9f;
 }
 float FakeVolume() {
   return 0.05f;
 }
 
-TEST_F(MemberFrameTest, FiniteElementBoxErrorKeepsBinsDoneAndShowsItsMessage) {
+// The ways a run with the finite-element box ends early, for a response member (bins one by
+// one) and an impedance member (every bin held): a solver error at bin 5, a cancel at bin 3,
+// and a second run while the indicator is held. Each leaves the slot's values, the next slot
+// and the legend as they were; the indicator is removed once, before the message.
+TEST_F(MemberFrameTest, FiniteElementBoxRunsEndingEarlyStoreNothing) {
+  const struct {
+    const char* name;
+    int32_t failBin, cancelBin;
+    bool free;
+    const char* message;  // nullptr: none
+    int32_t solves;       // the volume at bin 0, then the bins solved
+    int32_t steps, advances, ended;
+  } rows[] = {
+      {"solver error", 5, -1, true, "FEM Enclosure Error", 1 + 6, 6, 1, 1},
+      {"cancel", -1, 3, true, "Process Aborted", 1 + 3, 4, 1, 1},
+      {"indicator held by another run", -1, -1, false, nullptr, 1, 0, 0, 0},
+  };
+  const MemberRow members[] = {kMembers[0], kMembers[3]};
   EnclosureServices.solveBrickBox = FakeBrick;
   EnclosureServices.brickBoxVolume = FakeVolume;
-  EnclosureServices.progressBegin = [] { ++progress[0]; };
-  EnclosureServices.progressStep = [] { ++progress[1]; };
-  EnclosureServices.progressEnd = [] { ++progress[2]; };
+  EnclosureServices.progressBegin = [] {
+    ++progress[0];
+    return progressFree;
+  };
+  EnclosureServices.progressStep = [](bool advance) {
+    if (advance) ++progress[2];
+    return progress[1]++ != femCancelBin;
+  };
+  EnclosureServices.progressEnd = [] { ++progress[3]; };
   FemSourceMode[0] = kFemMyEnclosure;
   SetDriverInt(Driver(), kFieldFemBox, 1);
-  EnclosureNextSlot[kKindSystemSpl] = 3;
-  ASSERT_EQ(ComputeVentedResponseCurves(0), 1);
-  EXPECT_EQ(Shown(), std::vector<std::string>{"FEM Enclosure Error"});
-  EXPECT_EQ(EnclosureNextSlot[kKindSystemSpl], 3);
-  const float* slot = EnclosureSlot(kKindSystemSpl, 3);
-  for (int32_t i = 0; i < 5; ++i) EXPECT_NE(slot[i], 0.0f) << i;
-  EXPECT_EQ(slot[5], 0.0f);
-  EXPECT_EQ(femCalls, 1 + 6);  // the volume at bin 0, then bins 0..5
-  EXPECT_EQ(progress[0], 1);
-  EXPECT_EQ(progress[1], 1);  // bin 0
-  EXPECT_EQ(progress[2], 1);
+  for (const MemberRow& m : members) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(m.name) + ", " + row.name);
+      femFailBin = row.failBin;
+      femCancelBin = row.cancelBin;
+      progressFree = row.free;
+      femCalls = 0;
+      for (int32_t& p : progress) p = 0;
+      plat::ClearMessageBoxRecord();
+      EnclosureNextSlot[m.kind] = 3;
+      float* slot = EnclosureSlot(m.kind, 3);
+      for (int32_t i = 0; i < kGridPoints; ++i) slot[i] = 42.0f;
+      const std::string legend = EnclosureSlotLegend(m.kind, 3);
+      ASSERT_EQ(m.member(m.code), 1);
+      EXPECT_EQ(Shown(), row.message ? std::vector<std::string>{row.message}
+                                     : std::vector<std::string>{});
+      EXPECT_EQ(EnclosureNextSlot[m.kind], 3);
+      EXPECT_EQ(EnclosureSlotLegend(m.kind, 3), legend);
+      for (int32_t i = 0; i < kGridPoints; ++i) ASSERT_EQ(slot[i], 42.0f) << i;
+      EXPECT_EQ(femCalls, row.solves);
+      EXPECT_EQ(progress[0], 1);
+      EXPECT_EQ(progress[1], row.steps);
+      EXPECT_EQ(progress[2], row.advances);  // bin 0 only
+      EXPECT_EQ(progress[3], row.ended);
+    }
+  }
+  // A whole run: a step at every bin, the bar advanced at bins 0, 25, .., 725, ended once.
+  femFailBin = femCancelBin = -1;
+  progressFree = true;
+  for (int32_t& p : progress) p = 0;
+  plat::ClearMessageBoxRecord();
+  ASSERT_EQ(ComputeVentedResponseCurves(0), 0);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(progress[1], kGridPoints);
+  EXPECT_EQ(progress[2], 30);
+  EXPECT_EQ(progress[3], 1);
   // The cone member has no finite-element option and runs.
   plat::ClearMessageBoxRecord();
   EXPECT_EQ(ComputeVentedConeCurves(0), 0);
@@ -291,6 +342,44 @@ TEST_F(MemberFrameTest, DriversSummedWithOrWithoutDiffraction) {
   const float cone = LastCurve(kKindConeExcursion)[100];
   ASSERT_EQ(ComputeVentedConeCurves(0), 0);
   EXPECT_NEAR(LastCurve(kKindConeExcursion)[100], cone, 1e-4 * cone);
+}
+
+// A pair in twice the box is the single driver's impedance halved (parallel) or doubled
+// (series) at every frequency, with voice-coil L-R sections that matter up to the top of
+// the grid: the sections come scaled for the wiring and must not meet its factor again.
+TEST_F(MemberFrameTest, PairsInTwiceTheBoxScaleTheWholeImpedanceOnce) {
+  auto run = [&](int32_t configuration, double boxFactor) {
+    SetVented(design_);
+    DriverRecord& r = Driver();
+    Text(r, kFieldModelLe1k, 1.5);
+    Text(r, kFieldModelZe10k, 20.0);
+    for (int32_t n = 0; n < 4; ++n) {
+      Text(r, kFieldModelR1 + 22 * n, 40.0 + 10.0 * n);
+      Text(r, kFieldModelL1 + 22 * n, 25.0);
+    }
+    SetDriverInt(r, kFieldConfiguration, configuration);
+    Text(r, kFieldRearVb, boxFactor * design_.VbLitres());
+    EXPECT_EQ(ComputeVentedImpedanceCurves(0), 0);
+    std::vector<std::complex<double>> z(kGridPoints);
+    for (int32_t i = 0; i < kGridPoints; ++i)
+      z[i] = {ImpedanceTransferBuffer[i].re, ImpedanceTransferBuffer[i].im};
+    return z;
+  };
+  const std::vector<std::complex<double>> single = run(0, 1.0);
+  const struct {
+    const char* name;
+    int32_t configuration;
+    double factor;
+  } rows[] = {{"parallel pair", 1, 0.5}, {"series pair", 2, 2.0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<std::complex<double>> pair = run(row.configuration, 2.0);
+    for (int32_t i = 0; i < kGridPoints; i += 7)
+      ASSERT_LT(std::abs(pair[i] - row.factor * single[i]), 1e-4 * std::abs(row.factor * single[i]))
+          << "bin " << i;
+  }
+  // The sections are a real part of the result: at the top they outweigh the coil's Re.
+  EXPECT_GT(std::abs(single[kGridPoints - 1]), 1.5 * design_.re);
 }
 
 TEST_F(MemberFrameTest, IsobaricPairIsOneDriverOfHalfRDoubleMassHalfVas) {

@@ -136,6 +136,32 @@ TEST_F(TimeResponseTest, EachTypeGetsTheResponseOfItsOwnTransfer) {
   EXPECT_GT(difference, 0.05 * largest);
 }
 
+// A second plot that does not run the response (only the impedance ticked, the box changed
+// from 70.7 to 5 litres) leaves no transfer behind: the time curve is hidden, not the old
+// box's.
+TEST_F(TimeResponseTest, PlotWithoutTheResponseHidesTheTimeCurve) {
+  VentedDesign v;
+  SetVented(v);
+  Text(Driver(), kFieldRearVb, 70.7);
+  int32_t* selection = Driver().enclosure_plot_selection;
+  std::memset(selection, 0, sizeof(int32_t) * kSelectionWords);
+  selection[kSelectionTypeFlags + kTypeSealed] = 1;
+  selection[kSelectionCurveSwitches + kSwitchSystemSpl] = 1;
+  ASSERT_EQ(DispatchEnclosureCurves(0.0f, 0.0f), 0);
+  EnclosureTimeCurves[kTypeSealed][kSlotVisibleWord] = 1.0f;
+  ComputeEnclosureTimeResponse(0, kTypeSealed + 1);
+  EXPECT_EQ(EnclosureTimeCurves[kTypeSealed][kSlotVisibleWord], 1.0f);
+
+  Text(Driver(), kFieldRearVb, 5.0);
+  selection[kSelectionCurveSwitches + kSwitchSystemSpl] = 0;
+  selection[kSelectionCurveSwitches + kSwitchImpedance] = 1;
+  ASSERT_EQ(DispatchEnclosureCurves(0.0f, 0.0f), 0);
+  EXPECT_FALSE(HasEnclosureTypeTransfer(kTypeSealed));
+  EnclosureTimeCurves[kTypeSealed][kSlotVisibleWord] = 1.0f;
+  ComputeEnclosureTimeResponse(0, kTypeSealed + 1);
+  EXPECT_EQ(EnclosureTimeCurves[kTypeSealed][kSlotVisibleWord], 0.0f);
+}
+
 // A response member that leaves no transfer (a family that does not write one) keeps none for
 // its type, and the buffer keeps what it held.
 TEST_F(TimeResponseTest, ResponseWithoutTransferKeepsNone) {

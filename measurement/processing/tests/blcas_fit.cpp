@@ -57,13 +57,7 @@ class BlCasFitTest : public BlCasTest {
   // The free-air model of the fit, written by the test: C0 with 344 m/s, Rms from it, BL
   // without floor, Cas at least 1e-7.
   testing::ReferenceModel FreeAir(const BlCasModelTerms& t) const {
-    testing::ReferenceModel m;
-    m.re = driver.re;
-    m.le = driver.leMh * 0.001;
-    m.bl = driver.Bl();
-    m.mms = driver.qes * m.bl * m.bl / (6.284 * driver.fs * driver.re);
-    m.cas0 = driver.C0(344.0);
-    m.rms = 1.0 / (driver.qms * 6.284 * driver.fs * m.cas0);
+    testing::ReferenceModel m = testing::FitFreeAirReference(driver);
     m.terms = t;
     m.blFloor = -1e300;
     m.casFloor = 1e-7;

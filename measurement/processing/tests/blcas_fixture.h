@@ -118,6 +118,19 @@ struct ReferenceModel {
   }
 };
 
+// The driver as the fit's free-air model reads the record's texts: the mass from BL and Qes,
+// the compliance from Vas with 344 m/s, the loss from Qms and that compliance.
+inline ReferenceModel FitFreeAirReference(const BlCasTestDriver& d) {
+  ReferenceModel m;
+  m.re = d.re;
+  m.le = d.leMh * 0.001;
+  m.bl = d.Bl();
+  m.mms = d.qes * m.bl * m.bl / (6.284 * d.fs * d.re);
+  m.cas0 = d.C0(344.0);
+  m.rms = 1.0 / (d.qms * 6.284 * d.fs * m.cas0);
+  return m;
+}
+
 // The driver in its box as the screen's simulations see it: compliance Ct, the loss of the
 // free-air Qm, floors 0.01 BL and 0.01 Ct.
 inline ReferenceModel BoxReference(const BlCasTestDriver& d, const BlCasModelTerms& terms,

@@ -11,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "records/room_store.h"
 #include "room/del/del_mesh_tables.h"
+#include "store/preferences.h"
 
 namespace kv::del_test {
 
@@ -29,6 +30,22 @@ class DelModelTest : public ::testing::Test {
   }
   void TearDown() override { plat::ClearMessageBoxRecord(); }
   static DelModelRecord& D() { return *DelModel; }
+};
+
+// The same with the Preferences node limit at the models' own 1,350 (the start-up value is
+// 100), put back afterwards.
+class DelMeshedModelTest : public DelModelTest {
+ protected:
+  void SetUp() override {
+    DelModelTest::SetUp();
+    savedLimit_ = RoomNodeLimit;
+    RoomNodeLimit = 1350;
+  }
+  void TearDown() override {
+    RoomNodeLimit = savedLimit_;
+    DelModelTest::TearDown();
+  }
+  int32_t savedLimit_ = 0;
 };
 
 inline void SetPoints(const std::vector<P>& points) {

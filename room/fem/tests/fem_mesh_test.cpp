@@ -23,11 +23,6 @@ using MeshNumbering = FemModelTest;
 using MeshLimits = FemModelTest;
 using ModelClear = FemModelTest;
 
-std::vector<std::string> Shown() {
-  std::vector<std::string> texts;
-  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
-}
 
 TEST_F(MeshNumbering, OneCellNumbersItsCornersAndListsThemInLocalOrder) {
   MarkBlock(0, 0, 0, 0, 0, 0);
@@ -162,12 +157,12 @@ TEST_F(MeshLimits, RefusalsShowTheirMessageAndLeaveNoMesh) {
     EXPECT_EQ(BuildFemMesh(), c.result);
     const fem_test::PlanCount plan = CountPlan();
     if (c.result == 0) {
-      EXPECT_TRUE(Shown().empty());
+      EXPECT_TRUE(fem_test::ShownTexts().empty());
       EXPECT_EQ(F().elementCount, plan.elements);
       EXPECT_EQ(F().nodeCount, plan.nodes);
       EXPECT_STREQ(FemMeshRefusalText(), "");
     } else {
-      EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+      EXPECT_EQ(fem_test::ShownTexts(), std::vector<std::string>{c.message});
       ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
       EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
       EXPECT_EQ(F().elementCount, 0);
@@ -180,7 +175,7 @@ TEST_F(MeshLimits, RefusalsShowTheirMessageAndLeaveNoMesh) {
 TEST_F(MeshLimits, QuietBuildKeepsTheRefusalWithoutABox) {
   MarkBlock(0, 9, 0, 17, 0, 21);
   EXPECT_EQ(BuildFemMesh(FemMeshReport::Quiet), 1);
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(fem_test::ShownTexts().empty());
   EXPECT_STREQ(FemMeshRefusalText(), "Too Many Elements: 3960");
   EXPECT_EQ(F().elementCount, 0);
 }

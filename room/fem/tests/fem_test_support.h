@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/msgbox.h"
 #include "records/room_store.h"
@@ -30,6 +32,13 @@ class FemModelTest : public ::testing::Test {
   }
   static FemModelRecord& F() { return *FemModel; }
 };
+
+// The texts of the message boxes shown since the record was last cleared.
+inline std::vector<std::string> ShownTexts() {
+  std::vector<std::string> texts;
+  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+  return texts;
+}
 
 // Marks cells layers l0..l1, rows r0..r1, columns c0..c1.
 inline void MarkBlock(int l0, int l1, int r0, int r1, int c0, int c1) {

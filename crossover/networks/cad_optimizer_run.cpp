@@ -1,0 +1,235 @@
+// The crossover optimizer's run on the shared search and the value-set commands.
+#include "crossover/networks/cad_optimizer_run.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "crossover/networks/optimization_target.h"
+#include "crossover/optimizer/optimizer_evaluation.h"
+#include "crossover/optimizer/optimizer_packing.h"
+#include "crossover/optimizer/optimizer_validation.h"
+#include "crossover/plots/cad_optimizer_plot.h"
+#include "crossover/schematic/component_value_list.h"
+#include "crossover/solver/cad_plot_settings.h"
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "shell/frame.h"
+#include "shell/window_handles.h"
+#include "store/cad_store.h"
+#include "store/global_store.h"
+#include "store/optimizer_state.h"
+#include "store/rosenbrock_search.h"
+
+namespace kv {
+
+bool CadOptimizerRunning = false;
+bool CadOptimizerAbortRequested = false;
+
+namespace {
+
+constexpr const char* kCadOptimizerRowMessage =
+    "Optimization Option Must Be Selected For\n\n 'H/V Measured SPL + Filt' \n\n 'H/V Listening "
+    "Wnd + Flt' \n\n Power Response \n\n Listening Window";
+
+void CadOptimizerMessage(const char* text) {
+  plat::MessageBox(WindowHandle(kWinCadOptimizer), text, kFrameMessageTitle, plat::MbIcon::Warning);
+}
+
+bool CadOptimizerRowRuns(int32_t row) {
+  return row == 1 || row == 6 || row == 7 || row == 9 || row == 10 || row == 11;
+}
+
+// The SPL evaluation of the option row. Rows 10 and 11 belong to the sound-power and
+// listening-window evaluation; until it exists the SPL evaluation refuses them with its message.
+int32_t CadOptimizerRowSpl(OptimizerPassKind kind) {
+  return SolveCadOptimizerSpl(kind);
+}
+
+void ShowSlot(int32_t slot, bool shown) {
+  if (CrossoverOptimizerCurveSlots != nullptr)
+    CrossoverOptimizerCurveSlots[slot][kOptimizerPlotFlagWord] = shown ? 1.0f : 0.0f;
+}
+int32_t CurrentTargetSlot() {
+  const int32_t p = TargetRings.optimizer_slot;
+  return kOptimizerTargetBase + (p >= 0 && p <= 4 ? p : 0);
+}
+// Only the current target and `slots` among 5..11 shown.
+void ShowOnly(std::initializer_list<int32_t> slots) {
+  ShowSlot(CurrentTargetSlot(), true);
+  for (int32_t s = 5; s <= 11; s++) ShowSlot(s, false);
+  for (const int32_t s : slots) ShowSlot(s, true);
+}
+
+void WriteImpedanceLine(plat::Hwnd page) {
+  if (page == nullptr || !plat::IsWindow(page)) return;
+  char text[128];
+  std::snprintf(text, sizeof text, "Zmin = %s,   Zin = %.2f,  Ztar = %s [ohm]",
+                OptimizerSettings.zinLimitText, double(OptimizerWords.zinMinimum),
+                OptimizerSettings.zinTargetText);
+  plat::SetDlgItemText(page, kCadOptimizerImpedanceLine, text);
+}
+
+void WriteProgressLine(plat::Hwnd page, int32_t variables) {
+  if (page == nullptr || !plat::IsWindow(page)) return;
+  char text[128];
+  std::snprintf(text, sizeof text, "Cmp = %d, Error = %.1f, ZinErr = %.2f, Trial = %d", variables,
+                double(OptimizerWords.trialError), double(OptimizerWords.zinError),
+                OptimizerWords.trialCount);
+  plat::SetDlgItemText(page, kCadOptimizerProgressLine, text);
+}
+
+float CombinedError() {
+  const OptimizerEvaluationWords& w = OptimizerWords;
+  if (OptimizerSettings.conjugateOn == 1) return w.conjugateError;
+  if (OptimizerSettings.zinConstraintOn == 1)
+    return ((100.0f - OptimizerSettings.zinWeight) * w.trialError +
+            OptimizerSettings.zinWeight * w.zinError) *
+           0.01f;
+  return w.trialError;
+}
+
+// Quit asked for during the run: it ends without a message.
+bool CadOptimizerQuit = false;
+
+}  // namespace
+
+int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd page) {
+  if (CadOptimizerRunning) return 0;
+  // S1: only the rows with an SPL evaluation.
+  if (!CadOptimizerRowRuns(ResponsePlotMode)) {
+    CadOptimizerMessage(kCadOptimizerRowMessage);
+    return 0;
+  }
+  // S2: the start words; the step is absolute, in each variable's own unit.
+  OptimizerEvaluationWords& w = OptimizerWords;
+  w.trialCount = 0;
+  w.bestError = 0.0f;
+  w.zinError = 0.0f;
+  w.trialError = 0.0f;
+  const float base_step = float(OptimizerSettings.stepPercent) * 0.01f;
+  ShowOnly({5, 9});
+  // S3: the initial evaluations.
+  if (SolveCadOptimizerImpedance(OptimizerPassKind::Initial) != 0) return 1;
+  WriteImpedanceLine(page);
+  if (CadOptimizerRowSpl(OptimizerPassKind::Initial) != 0) return 1;
+  DrawCadOptimizerCurves(plotDc);
+  DrawComponentValueList(valueListWindow);
+  ShowOnly({6, 10});
+  // S4: the picked values.
+  OptimizerState& state = SharedOptimizerState();
+  PackOptimizedValues(state);
+  if (state.variables < 1) {
+    CadOptimizerMessage("No Components To Optimize");
+    return 0;
+  }
+  const int32_t variables = state.variables;
+  const auto evaluate = [&](OptimizerState& s) {
+    UnpackOptimizedValues(s);
+    if (OptimizerSettings.conjugateOn == 1) {
+      SolveCadOptimizerImpedance(OptimizerPassKind::Trial);
+    } else {
+      CadOptimizerRowSpl(OptimizerPassKind::Trial);
+      if (OptimizerSettings.zinConstraintOn == 1)
+        SolveCadOptimizerImpedance(OptimizerPassKind::Trial);
+    }
+    DrawCadOptimizerCurves(plotDc);
+    DrawComponentValueList(valueListWindow);
+    w.combinedError = CombinedError();
+    s.error = w.combinedError;
+    return kEvaluationDone;
+  };
+  RosenbrockSettings settings;
+  settings.variables = variables;
+  settings.baseStep = base_step;
+  settings.errorBound = 1.0f;
+  settings.historyThreshold = 0.01;
+  settings.evaluationCap = kFitEvaluationCap;
+  settings.resetHistory = true;
+  settings.stepGrowth = 3.0f;
+  settings.stepFailure = -0.5f;
+  settings.rotation = RosenbrockRotation::GramSchmidt;
+  settings.finalEvaluation = true;
+  settings.afterEvaluation = [&](const OptimizerState& s) {
+    // The evaluation at a (re)start, before the search holds a best error, writes no line.
+    if (s.best == 0.0f) return;
+    w.bestError = s.best;
+    WriteProgressLine(page, variables);
+    WriteImpedanceLine(page);
+  };
+  settings.afterRestart = [&](const OptimizerState& s) { w.bestError = s.error; };
+  settings.abortRequested = [] {
+    if (plat::PumpMessages()) CadOptimizerQuit = true;
+    return CadOptimizerAbortRequested || CadOptimizerQuit;
+  };
+  CadOptimizerRunning = true;
+  CadOptimizerAbortRequested = false;
+  CadOptimizerQuit = false;
+  RosenbrockEnd end;
+  {
+    const plat::ComputationScope computing;  // a close of the program waits for the stop
+    end = RunRosenbrockSearch(state, settings, evaluate);
+  }
+  CadOptimizerRunning = false;
+  CadOptimizerAbortRequested = false;
+  if (end == RosenbrockEnd::Aborted) {
+    if (CadOptimizerQuit) return 1;
+    CadOptimizerMessage("Process Aborted");
+    return 1;
+  }
+  // S10: the optimised values' curves.
+  const bool conjugate = OptimizerSettings.conjugateOn == 1;
+  ShowOnly({7});
+  if (conjugate) ShowSlot(CurrentTargetSlot(), false);
+  CadOptimizerRowSpl(OptimizerPassKind::Alternative);
+  ShowSlot(11, true);
+  SolveCadOptimizerImpedance(OptimizerPassKind::Alternative);
+  if (!conjugate) {
+    ShowSlot(8, true);
+    CadOptimizerRowSpl(OptimizerPassKind::CrossoverOnly);
+  }
+  if (const plat::Hwnd plot = WindowHandle(kWinCadOptimizer)) plat::InvalidateWindow(plot, true);
+  WriteImpedanceLine(page);
+  CadOptimizerMessage("Optimisation completed");
+  return 0;
+}
+
+namespace {
+
+void CopyValueSet(CadValueRecord** to, CadValueRecord** from) {
+  if (to == nullptr || from == nullptr) return;
+  for (int32_t i = 0; i < kCadMaxElements; i++) std::memcpy(to[i], from[i], sizeof(CadValueRecord));
+}
+
+// The copies made, the network checked, the set's evaluations and the curves.
+int32_t ApplyValueSet(plat::Dc& plotDc, OptimizerPassKind kind) {
+  if (ValidateOptimizerNetwork() != 0) return 1;
+  CadOptimizerRowSpl(kind);
+  CadOptimizerRowSpl(OptimizerPassKind::CrossoverOnly);
+  SolveCadOptimizerImpedance(kind);
+  DrawCadOptimizerCurves(plotDc);
+  return 0;
+}
+
+}  // namespace
+
+int32_t RestoreCadOldValues(plat::Dc& plotDc) {
+  CopyValueSet(OptimizerValueRecords, OptimizerOldValues);
+  CopyValueSet(CadValueRecords, OptimizerOldValues);
+  return ApplyValueSet(plotDc, OptimizerPassKind::Initial);
+}
+
+int32_t ShowCadNewValues(plat::Dc& plotDc) {
+  CopyValueSet(OptimizerValueRecords, OptimizerNewValues);
+  CopyValueSet(CadValueRecords, OptimizerNewValues);
+  return ApplyValueSet(plotDc, OptimizerPassKind::Alternative);
+}
+
+int32_t AcceptCadNewValues(plat::Dc& plotDc) {
+  CopyValueSet(OptimizerOldValues, OptimizerNewValues);
+  CopyValueSet(OptimizerValueRecords, OptimizerNewValues);
+  CopyValueSet(CadValueRecords, OptimizerNewValues);
+  return ApplyValueSet(plotDc, OptimizerPassKind::Alternative);
+}
+
+}  // namespace kv

@@ -1,0 +1,38 @@
+// The crossover optimizer's run and its three value sets. A run moves the picked component values
+// (optimizer_packing.h) on the one rotating-coordinate search (store/rosenbrock_search.h), each
+// trial evaluated by the option row's SPL evaluation (and, with the constraint, the input
+// impedance; in conjugate mode the impedance alone), drawn into the "CAD Optimizer" plot and the
+// page's value list, and read out on the page (controls 1500 and 1200). It ends on the best
+// point. Between trials pending messages are handled as usual: the page's "Abort" ends the run
+// through CadOptimizerAbortRequested. Messages are owned by the "CAD Optimizer" window.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/draw.h"
+#include "platform/window.h"
+
+namespace kv {
+
+constexpr int32_t kCadOptimizerProgressLine = 1500;   // "Cmp = %d, Error = %.1f, ..."
+constexpr int32_t kCadOptimizerImpedanceLine = 1200;  // "Zmin = %s,   Zin = %.2f, ..."
+constexpr int32_t kCadOptimizerAbortButton = 4012;
+
+// True while a run is under way: the page refuses its other commands, the container its tab
+// change, and the optimizer's windows their close.
+extern bool CadOptimizerRunning;
+// Set by the page's "Abort"; the run ends at the next trial.
+extern bool CadOptimizerAbortRequested;
+
+// 0: completed, refused with a message (an option row without an SPL evaluation, nothing
+// picked) or ended by a program quit... 1: aborted by the user, or an initial evaluation
+// failed. The plot's curves are drawn into `plotDc`, the value list into `valueListWindow`.
+int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd page);
+
+// "Old Val", "New Val", "Accept New Values": the whole-record copies, the network check (1 after
+// its message, the copies made), the evaluations of the set, the curves. 0 when done.
+int32_t RestoreCadOldValues(plat::Dc& plotDc);
+int32_t ShowCadNewValues(plat::Dc& plotDc);
+int32_t AcceptCadNewValues(plat::Dc& plotDc);
+
+}  // namespace kv

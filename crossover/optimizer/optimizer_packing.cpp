@@ -1,0 +1,66 @@
+// Packing and unpacking over the walk of the component numbers.
+#include "crossover/optimizer/optimizer_packing.h"
+
+#include <cmath>
+
+#include "store/cad_labels.h"
+#include "store/cad_store.h"
+
+namespace kv {
+
+namespace {
+
+bool PackingSkips(ComponentValueKind kind) {
+  using K = ComponentValueKind;
+  return kind == K::Driver || kind == K::NotImplemented || kind == K::VariableResistance ||
+         kind == K::VariableInductance;
+}
+
+bool PackedInDecibels(ComponentValueKind kind) {
+  return kind == ComponentValueKind::FilterGain || kind == ComponentValueKind::FilterShelfGain;
+}
+
+// Calls value(element record, entry) for every number that packs, in order.
+template <class Value>
+void WalkPackedValues(Value value) {
+  if (OptimizerValueRecords == nullptr) return;
+  WalkComponentNumbers(
+      [&](int32_t e, const ComponentValueEntry* entries, int32_t count, int32_t first) {
+        for (int32_t k = 0; k < count && first + k < kComponentLabelCount; k++)
+          if (ComponentOptimizeFlags[first + k] == kOptimizeOn && !PackingSkips(entries[k].kind))
+            value(*OptimizerValueRecords[e], entries[k]);
+      });
+}
+
+}  // namespace
+
+int32_t PackOptimizedValues(OptimizerState& state) {
+  state.variables = 0;
+  if (state.x == nullptr) return 0;
+  WalkPackedValues([&](const CadValueRecord& record, const ComponentValueEntry& entry) {
+    const float v = record.parameters[entry.parameter];
+    state.x[state.variables++] = PackedInDecibels(entry.kind) ? std::pow(10.0f, v * 0.05f) : v;
+  });
+  return 0;
+}
+
+int32_t UnpackOptimizedValues(const OptimizerState& state) {
+  if (state.x == nullptr) return 0;
+  int32_t cursor = 0;
+  WalkPackedValues([&](CadValueRecord& record, const ComponentValueEntry& entry) {
+    if (cursor >= state.variables) return;
+    const float x = state.x[cursor++];
+    record.parameters[entry.parameter] = PackedInDecibels(entry.kind) ? 20.0f * std::log10(x) : x;
+  });
+  return 0;
+}
+
+int32_t PackOptimizedValues() {
+  return PackOptimizedValues(SharedOptimizerState());
+}
+
+int32_t UnpackOptimizedValues() {
+  return UnpackOptimizedValues(SharedOptimizerState());
+}
+
+}  // namespace kv

@@ -1,0 +1,248 @@
+// The "CAD Optimizer" painter. Coordinates are computed in single precision and truncated toward
+// zero when drawn.
+#include "crossover/plots/cad_optimizer_plot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "crossover/plots/cad_plot_painter.h"
+#include "crossover/plots/cad_scales.h"
+#include "crossover/solver/cad_plot_settings.h"
+#include "data/driver_plot_mapping.h"
+#include "shell/axis_labels.h"
+#include "shell/child_window_rules.h"
+#include "shell/shared_gdi.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/optimizer_state.h"
+#include "store/preferences.h"
+
+namespace kv {
+
+namespace {
+
+constexpr plat::Colour kOptimizerShadeGrey = plat::Rgb(128, 128, 128);
+constexpr plat::Colour kOptimizerExcludeBlack = plat::Rgb(0, 0, 0);
+
+// A whole number as atol reads it from a scale text, floored at `least`.
+long OptimizerScaleWhole(CadScaleText row, long least) {
+  return std::max(std::atol(ScaleText(row)), least);
+}
+
+// The optimise range shaded outside, the exclude range dotted inside, each with its two lines.
+void DrawOptimizerRanges(plat::Dc& dc, const CadOptimizerPlotArea& a) {
+  const OptimizerEvaluationWords& w = OptimizerWords;
+  const int32_t bottom = a.height - 21;
+  const auto lines = [&](int32_t first, int32_t last, const plat::Pen& pen) {
+    const plat::Pen old = dc.SelectPen(pen);
+    for (const int32_t index : {first, last}) {
+      const int32_t x = CadOptimizerRangeColumn(index, a);
+      dc.MoveTo(x, 19);
+      dc.LineTo(x, bottom);
+    }
+    dc.SelectPen(old);
+  };
+  if (w.optimizeStart != w.optimizeEnd) {
+    lines(w.optimizeStart, w.optimizeEnd, SharedGdiObjects.PenRed1);
+    const float left_end = 60.0f + float(w.optimizeStart) * a.pw / 750.0f;
+    const int32_t right_start = CadOptimizerRangeColumn(w.optimizeEnd, a);
+    for (int32_t y = 19; y < bottom; y += 4) {
+      for (int32_t x = 61; float(x) < left_end; x += 4) dc.SetPixel(x, y, kOptimizerShadeGrey);
+      for (int32_t x = right_start; x < a.width - 20; x += 4)
+        dc.SetPixel(x, y, kOptimizerShadeGrey);
+    }
+  }
+  if (w.excludeStart != w.excludeEnd) {
+    lines(w.excludeStart, w.excludeEnd, SharedGdiObjects.PenBlack1);
+    const float right_end = 61.0f + float(w.excludeEnd) * a.pw / 750.0f;
+    for (int32_t y = 19; y < bottom; y += 3)
+      for (int32_t x = CadOptimizerRangeColumn(w.excludeStart, a); float(x) < right_end; x += 3)
+        dc.SetPixel(x, y, kOptimizerExcludeBlack);
+  }
+}
+
+// The 17 dotted rows, the grid of the frequency axis, its dotted columns and the centre line.
+void DrawOptimizerGrid(plat::Dc& dc, const CadOptimizerPlotArea& a, const DriverPlotAxis& axis) {
+  for (int32_t k = 1; k <= 17; k++) {
+    const int32_t y = int32_t(float(k) * a.dy + 20.0f);
+    for (int32_t x = 60; x < a.width - 20; x += 2) dc.SetPixel(x, y, kPlotGridGreen);
+  }
+  // The grid of the window's columns: x runs in steps of pw / 750 from 60, and each point takes
+  // the frequency of its column.
+  float x = 60.0f;
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    x = x + a.pw / 750.0f;
+    FrequencyGrid[i] = std::pow(10.0f, (x - axis.x0) / axis.k);
+    FrequencyGridColumns[i] = int32_t(x);
+  }
+  float lines[64];
+  const int32_t count = DriverPlotGridFrequencies(axis, lines, 64);
+  for (int32_t i = 0; i < count; i++) {
+    const int32_t column = int32_t(DriverPlotFrequencyColumn(axis, lines[i]));
+    for (int32_t y = 19; y < a.height - 22; y += 2) dc.SetPixel(column, y, kPlotGridGreen);
+  }
+  const plat::Pen old = dc.SelectPen(SharedGdiObjects.PenRed1);
+  const int32_t centre = int32_t(9.0f * a.dy + 20.0f);
+  dc.MoveTo(60, centre);
+  dc.LineTo(a.width - 20, centre);
+  dc.SelectPen(old);
+}
+
+// A value-column label: the number's text cut to its first four characters, in a font narrowed
+// where it would run into the next column ("180" beside "9.0" reads as "1809.0"); with `right`
+// its right edge stays inside the window.
+void OptimizerColumnLabel(plat::Dc& dc, int32_t x, int32_t y, const char* format, double value,
+                          int32_t width, int32_t right = 0) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  text[4] = '\0';
+  const plat::Font font = dc.CurrentFont();
+  const int32_t extent = NarrowFontToWidth(dc, text, width);
+  if (right > 0) x = std::min(x, right - extent);
+  dc.TextOut(x, y, text);
+  dc.SelectFont(font);
+}
+
+void DrawOptimizerValueColumns(plat::Dc& dc, const CadOptimizerPlotArea& a) {
+  const plat::Font old = dc.SelectFont(SharedGdiObjects.FontArial);
+  const CadOptimizerScales s = CurrentCadOptimizerScales();
+  const double c = double(s.centre), r = double(s.dbStep), z = double(s.ohmStep), g = s.msStep;
+  for (int32_t k = 0; k <= 18; k++) {
+    const int32_t y = int32_t(float(k) * a.dy + 12.0f);
+    OptimizerColumnLabel(dc, kCadDbColumn.x, y, "%.0f", c + 7.0 * r - k * r, kCadDbColumn.width);
+    OptimizerColumnLabel(dc, kCadOhmColumn.x, y, "%.0f", (18 - k) * z, kCadOhmColumn.width);
+    OptimizerColumnLabel(dc, kCadMsColumn.x, y, g > 1.0 ? "%.0f" : "%.1f", 9.0 * g - k * g,
+                         kCadMsColumn.width);
+    OptimizerColumnLabel(dc, k <= 9 ? a.width - 16 : a.width - 18, y, "%.0f", 180.0 - 20.0 * k, 20,
+                         a.width);
+  }
+  DrawCadValueColumnHeads(dc);
+  dc.TextOut(std::min(a.width - 16, a.width - dc.TextExtent("deg").cx), 1, "deg");
+  dc.SelectFont(old);
+}
+
+struct OptimizerSlotStyle {
+  bool level;  // the level mapping, else the impedance mapping
+  const plat::Pen SharedGdiSet::*pen;
+};
+constexpr OptimizerSlotStyle kOptimizerSlotStyles[kOptimizerPlotLastSlot + 1] = {
+    {true, &SharedGdiSet::PenBlack1},      {true, &SharedGdiSet::PenBlack1},
+    {true, &SharedGdiSet::PenBlack1},      {true, &SharedGdiSet::PenBlack1},
+    {true, &SharedGdiSet::PenBlack1},      {true, &SharedGdiSet::PenDarkGreen1},
+    {true, &SharedGdiSet::PenPurple1},     {true, &SharedGdiSet::PenBlue2},
+    {true, &SharedGdiSet::PenRed2},        {false, &SharedGdiSet::PenBlack1},
+    {false, &SharedGdiSet::PenDarkGreen1}, {false, &SharedGdiSet::PenGreen2},
+};
+
+// A curve in `pen`. A 2-pixel pen is laid down as 1-pixel lines through the points, the points
+// one pixel right and the points one pixel down: the pixels of the wide pen at a fraction of the
+// cost of stroking it, which a search pays on every trial.
+void DrawOptimizerPolyline(plat::Dc& dc, const plat::Pen& pen, plat::Point* points, int32_t count) {
+  if (pen.width != 2 || pen.style != plat::PenStyle::Solid) {
+    dc.SelectPen(pen);
+    dc.Polyline(points, count);
+    return;
+  }
+  dc.SelectPen(plat::SolidPen(1, pen.colour));
+  for (const plat::Point shift : {plat::Point{0, 0}, plat::Point{1, 0}, plat::Point{-1, 1}}) {
+    for (int32_t i = 0; i < count; i++) {
+      points[i].x += shift.x;
+      points[i].y += shift.y;
+    }
+    dc.Polyline(points, count);
+  }
+}
+
+}  // namespace
+
+CadOptimizerPlotArea CadOptimizerArea(int32_t width, int32_t height) {
+  return {width, height, float(width - 80), float(height - 40) / 18.0f};
+}
+
+CadOptimizerScales CurrentCadOptimizerScales() {
+  return {std::atol(ScaleText(kScaleSplCentre)), OptimizerScaleWhole(kScaleSplResolution, 1),
+          OptimizerScaleWhole(kScaleImpedance, 1), std::atof(ScaleText(kScaleGroupDelay))};
+}
+
+float CadOptimizerLevelRow(float v, const CadOptimizerScales& s, const CadOptimizerPlotArea& a) {
+  return 20.0f + 7.0f * a.dy - (v + 90.0f - float(s.centre)) * a.dy / float(s.dbStep);
+}
+
+float CadOptimizerImpedanceRow(float v, const CadOptimizerScales& s,
+                               const CadOptimizerPlotArea& a) {
+  return float(a.height - 20) - v * a.dy / float(s.ohmStep);
+}
+
+int32_t CadOptimizerDrawnRow(float row, const CadOptimizerPlotArea& a) {
+  const float bottom = float(a.height - 21);
+  if (std::isnan(row)) return int32_t(bottom);
+  return int32_t(std::clamp(row, 19.0f, bottom));
+}
+
+int32_t CadOptimizerRangeColumn(int32_t index, const CadOptimizerPlotArea& a) {
+  return int32_t(61.0f + float(index) * a.pw / 750.0f);
+}
+
+int32_t PaintCadOptimizerPlot(plat::Dc& dc) {
+  const ClientSize& size = ChildClientSize[kWinCadOptimizer];
+  const CadOptimizerPlotArea a = CadOptimizerArea(size.width, size.height);
+  const plat::Pen old_pen = dc.SelectPen(SharedGdiObjects.PenBlue2);
+  dc.Rectangle(59, 18, a.width - 19, a.height - 20);
+  dc.SelectPen(old_pen);
+  // Without a curve area the axis has no scale, and the grid every solver reads stays.
+  if (!a.HasCurveArea()) return 0;
+  const DriverPlotAxis axis =
+      MakeDriverPlotAxis(FrequencyRangeCodes[0], FrequencyRangeCodes[1], a.width);
+  DrawOptimizerRanges(dc, a);
+  DrawOptimizerGrid(dc, a, axis);
+  dc.SetBkMode(plat::BkMode::Transparent);
+  DrawCadPlotTitle(dc, a.width);
+  {
+    const plat::Font old_font = dc.SelectFont(SharedGdiObjects.FontHelv);
+    DrawCadFrequencyLabels(dc, a.width, a.height, axis);
+    dc.SelectFont(old_font);
+  }
+  DrawOptimizerValueColumns(dc, a);
+  dc.SetBkMode(plat::BkMode::Opaque);
+  return DrawCadOptimizerCurves(dc);
+}
+
+int32_t DrawCadOptimizerCurves(plat::Dc& dc) {
+  if (CrossoverOptimizerCurveSlots == nullptr) return 0;
+  const ClientSize& size = ChildClientSize[kWinCadOptimizer];
+  const CadOptimizerPlotArea a = CadOptimizerArea(size.width, size.height);
+  if (!a.HasCurveArea()) return 0;
+  const CadOptimizerScales s = CurrentCadOptimizerScales();
+  const OptimizerEvaluationWords& w = OptimizerWords;
+  const plat::Pen old = dc.CurrentPen();
+  std::array<plat::Point, kGridPoints> points;
+  for (int32_t slot = 0; slot <= kOptimizerPlotLastSlot; slot++) {
+    const float* curve = CrossoverOptimizerCurveSlots[slot];
+    if (curve == nullptr || curve[kOptimizerPlotFlagWord] != 1.0f) continue;
+    const OptimizerSlotStyle& style = kOptimizerSlotStyles[slot];
+    // The targets are drawn over the optimise range only; the responses over the whole grid.
+    int32_t first = 0, last = kGridPoints - 1;
+    if (slot < kOptimizerPlotTargetSlots) {
+      first = std::max(w.optimizeStart, 0);
+      last = std::min(w.optimizeEnd, kGridPoints - 1);
+      if (first > last) continue;
+    }
+    for (int32_t j = first; j <= last; j++) {
+      const float row = style.level ? CadOptimizerLevelRow(curve[j], s, a)
+                                    : CadOptimizerImpedanceRow(curve[j], s, a);
+      points[j - first] = {int32_t(GridPointColumn(j, a.width)), CadOptimizerDrawnRow(row, a)};
+    }
+    DrawOptimizerPolyline(dc, SharedGdiObjects.*style.pen, points.data(), last - first + 1);
+  }
+  dc.SelectPen(old);
+  return 0;
+}
+
+void PaintCadOptimizerWindow(plat::Hwnd, plat::Dc& dc) {
+  PaintCadOptimizerPlot(dc);
+}
+
+}  // namespace kv

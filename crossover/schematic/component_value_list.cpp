@@ -1,0 +1,217 @@
+// The component value list: one walk over the component numbers that locks, redraws the symbols
+// and writes the lines.
+#include "crossover/schematic/component_value_list.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "crossover/schematic/cad_symbols.h"
+#include "crossover/schematic/calculator_sketches.h"
+#include "crossover/schematic/crossover_view_painter.h"
+#include "platform/dialog.h"
+#include "platform/draw.h"
+#include "shell/child_window_rules.h"
+#include "shell/shared_gdi.h"
+#include "shell/window_handles.h"
+#include "store/cad_labels.h"
+#include "store/cad_store.h"
+#include "store/optimizer_state.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kValueListClass = "ComponentValueList";
+
+// The value-list windows made, each with the static it lies over.
+std::vector<std::pair<plat::Hwnd, plat::Hwnd>>& ValueListWindows() {
+  static std::vector<std::pair<plat::Hwnd, plat::Hwnd>> windows;
+  return windows;
+}
+
+// Paints of a value-list window so far: DrawComponentValueList tells by it whether the forced
+// repaint drew the list.
+int32_t ValueListPaints = 0;
+
+// How the list shows a value of each kind: its letter and unit. Kinds without a value (drivers,
+// alignments without an implementation) and the variable parts have no line of a value.
+struct ValueListStyle {
+  char letter;
+  const char* unit;
+};
+bool ValueListStyleOf(ComponentValueKind kind, ValueListStyle* style) {
+  using K = ComponentValueKind;
+  switch (kind) {
+    case K::Resistance:
+      *style = {'R', " ohm"};
+      return true;
+    case K::Capacitance:
+      *style = {'C', " uF"};
+      return true;
+    case K::Inductance:
+      *style = {'L', " mH"};
+      return true;
+    case K::Gain:
+      *style = {'A', " Ku"};
+      return true;
+    case K::SuperDelay:
+      *style = {'T', " ms"};
+      return true;
+    case K::FilterGain:
+    case K::FilterShelfGain:
+      *style = {'F', " Ku[dB]"};
+      return true;
+    case K::FilterFrequency:
+      *style = {'F', " Fo[Hz]"};
+      return true;
+    case K::FilterDelay:
+      *style = {'F', " Del[ms]"};
+      return true;
+    case K::FilterQ:
+      *style = {'F', " Q"};
+      return true;
+    case K::VariableResistance:
+    case K::VariableInductance:
+    case K::Driver:
+    case K::NotImplemented:
+      break;
+  }
+  return false;
+}
+
+// Numbers that are never optimised, whatever the user picked: the solvers refuse variable
+// parts, a driver has no value, and those alignments have no implementation.
+bool ValueListLocks(ComponentValueKind kind) {
+  using K = ComponentValueKind;
+  return kind == K::Driver || kind == K::NotImplemented || kind == K::VariableResistance ||
+         kind == K::VariableInductance;
+}
+
+// Whether the element's symbol is redrawn: every element with a number but the variable parts,
+// and super-components and filter modules always.
+bool ValueListRedraws(int32_t type, int32_t numbers) {
+  if (type == kCadSuperComponent || type == kCadFilterModule) return true;
+  return numbers > 0 && type != kCadVariableResistorH && type != kCadVariableInductorH;
+}
+
+// The value of a number from the working copy, or the schematic's own before the optimizer's
+// tables exist.
+float ValueListValue(int32_t element, int32_t parameter) {
+  const CadValueRecord* record =
+      OptimizerValueRecords != nullptr ? OptimizerValueRecords[element] : CadValueRecords[element];
+  return record != nullptr ? record->parameters[parameter] : 0.0f;
+}
+
+// Locks, symbols and lines, in one walk; the lines into `listDc` when there is one.
+void WalkValueList(plat::Dc* listDc, plat::Dc* schematicDc) {
+  int32_t line = 0;
+  const int32_t sx = CadScrollOffsets[0], sy = CadScrollOffsets[1];
+  WalkComponentNumbers([&](int32_t e, const ComponentValueEntry* entries, int32_t count,
+                           int32_t first) {
+    const int32_t numbers = std::clamp(kComponentLabelCount - first, 0, count);
+    bool picked = false;
+    for (int32_t k = 0; k < numbers; k++)
+      picked |= ComponentOptimizeFlags[first + k] == kOptimizeOn;
+    const CadElementRecord& element = *CadElements[e];
+    if (schematicDc != nullptr && ValueListRedraws(element.type, count)) {
+      const plat::Pen old =
+          schematicDc->SelectPen(picked ? SharedGdiObjects.PenGreen2 : SharedGdiObjects.PenBlack1);
+      DrawCadSymbol(element.type, *schematicDc, element.pin1_x - sx, element.pin1_y - sy);
+      schematicDc->SelectPen(old);
+    }
+    for (int32_t k = 0; k < numbers; k++) {
+      const int32_t s = first + k;
+      int32_t& flag = ComponentOptimizeFlags[s];
+      char text[96] = "";
+      ValueListStyle style{};
+      if (entries[k].kind == ComponentValueKind::NotImplemented) {
+        std::snprintf(text, sizeof text, "T%d = Not Implemented", s);
+      } else if (ValueListStyleOf(entries[k].kind, &style)) {
+        char number[64];
+        std::snprintf(number, sizeof number, "%f", double(ValueListValue(e, entries[k].parameter)));
+        number[8] = '\0';
+        std::snprintf(text, sizeof text, "%c%d = %s%s", style.letter, s, number, style.unit);
+      }
+      if (flag == kOptimizeOn && text[0] != '\0') {
+        if (listDc != nullptr && line < kValueListLines) listDc->TextOut(5, 2 + 11 * line, text);
+        line++;
+      }
+      if (ValueListLocks(entries[k].kind)) flag = kOptimizeFixed;
+    }
+  });
+}
+
+// One drawing of the list into `window` (null: no list) and of the symbols.
+void DrawValueListOnce(plat::Hwnd window) {
+  const plat::Hwnd schematic = WindowHandle(kWinCadEditor);
+  plat::Dc* schematicDc = schematic != nullptr ? plat::GetDc(schematic) : nullptr;
+  plat::Dc* listDc = window != nullptr && plat::IsWindow(window) ? plat::GetDc(window) : nullptr;
+  plat::Pen oldPen{};
+  plat::Font oldFont{};
+  if (listDc != nullptr) {
+    oldPen = listDc->SelectPen(SharedGdiObjects.PenBlack1);
+    listDc->Rectangle(2, 0, 135, 116);
+    oldFont = listDc->SelectFont(SharedGdiObjects.FontHelv);
+    listDc->SetTextColour(kValueListText);
+  }
+  WalkValueList(listDc, schematicDc);
+  if (listDc != nullptr) {
+    listDc->SetTextColour(plat::Rgb(0, 0, 0));
+    listDc->SelectFont(oldFont);
+    listDc->SelectPen(oldPen);
+    plat::ReleaseDc(window, listDc);
+  }
+  if (schematicDc != nullptr) plat::ReleaseDc(schematic, schematicDc);
+}
+
+int32_t PaintValueListWindow(plat::Hwnd window) {
+  ValueListPaints++;
+  DrawValueListOnce(window);
+  return 0;
+}
+
+bool IsValueListWindow(plat::Hwnd window) {
+  return window != nullptr && plat::IsWindow(window) &&
+         plat::GetClassName(window) == kValueListClass;
+}
+
+}  // namespace
+
+int32_t DrawComponentValueList(plat::Hwnd valueListWindow) {
+  // The window repaints its background and draws the list in its own paint; where no paint
+  // comes (a hidden page), or for another window, the list is drawn here.
+  if (IsValueListWindow(valueListWindow) && !plat::InsidePaint()) {
+    const int32_t paints = ValueListPaints;
+    plat::InvalidateWindow(valueListWindow, true);
+    plat::UpdateWindow(valueListWindow);
+    if (ValueListPaints != paints) return 0;
+  }
+  DrawValueListOnce(valueListWindow);
+  return 0;
+}
+
+void DrawComponentValueList(plat::Hwnd page, int32_t controlId) {
+  DrawComponentValueList(ComponentValueListWindowOf(page, controlId));
+}
+
+plat::Hwnd MakeComponentValueListWindow(plat::Hwnd page, int32_t controlId) {
+  auto& windows = ValueListWindows();
+  std::erase_if(windows, [](const auto& w) { return !plat::IsWindow(w.second); });
+  const plat::Hwnd window = MakePaintedFrame(page, controlId, kValueListClass,
+                                             plat::Rgb(255, 255, 255), PaintValueListWindow);
+  if (window != nullptr) windows.emplace_back(plat::GetDlgItem(page, controlId), window);
+  return window;
+}
+
+plat::Hwnd ComponentValueListWindowOf(plat::Hwnd page, int32_t controlId) {
+  if (page == nullptr) return nullptr;
+  const plat::Hwnd place = plat::GetDlgItem(page, controlId);
+  if (place == nullptr) return nullptr;
+  for (const auto& [control, window] : ValueListWindows())
+    if (control == place && plat::IsWindow(window)) return window;
+  return nullptr;
+}
+
+}  // namespace kv

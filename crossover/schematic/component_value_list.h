@@ -1,0 +1,31 @@
+// The component value list of the optimization pages: up to ten lines "R3 = 8.200000 ohm" for the
+// picked component numbers, with the values of the optimizers' working copy
+// (OptimizerValueRecords), so that during a search they follow the trial; and the symbols of the
+// optimisable elements redrawn in the schematic window, green where a value of the element is
+// picked. On the way the numbers that can never be optimised (drivers, variable parts,
+// super-components without an implementation) are locked. The numbering is the label walk's
+// (cad_labels.h).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace kv {
+
+constexpr int32_t kComponentValueListStatic = 1400;  // the area of the optimization pages
+constexpr int32_t kValueListLines = 10;              // lines shown at most
+constexpr plat::Colour kValueListText = plat::Rgb(164, 0, 0);
+
+// The list into `valueListWindow` (a window made by MakeComponentValueListWindow repaints itself
+// and draws the list in its paint; another window with a picture is drawn into directly; null
+// draws no list) and the symbols into the schematic window when it is open. Returns 0.
+int32_t DrawComponentValueList(plat::Hwnd valueListWindow);
+
+// The value-list window laid over static `controlId` of `page`: it draws the list on every
+// paint, so a page that was covered shows it again. Null when the page has no such static.
+plat::Hwnd MakeComponentValueListWindow(plat::Hwnd page, int32_t controlId);
+// The value-list window laid over static `controlId` of `page`; null when there is none.
+plat::Hwnd ComponentValueListWindowOf(plat::Hwnd page, int32_t controlId);
+
+}  // namespace kv

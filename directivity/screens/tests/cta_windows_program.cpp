@@ -1,0 +1,241 @@
+// The CTA-2034 windows in the running program: opened from the turntable page's buttons, sized
+// by their class rules, their views switched with "CSD" and "XY", their records chosen with
+// "Show:", the scale dialog on a right click and "Reverse CSD Angles" of "System Polar Plots".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "crossover/plots/cad_scales.h"
+#include "data/driver_file.h"
+#include "data/project_file.h"
+#include "directivity/processing/cta_display_state.h"
+#include "directivity/screens/cta_windows.h"
+#include "measurement/screens/tests/measurement_screen_fixture.h"
+#include "platform/clipboard.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/testing/text_fit.h"
+#include "records/record_text.h"
+#include "resources/dialog_cad_plots.h"
+#include "resources/dialog_system_polar.h"
+#include "shell/child_window_rules.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "shell/shared_gdi.h"
+#include "store/side_files_state.h"
+#include "system/screens/system_polar_dialog.h"
+
+namespace kv {
+namespace {
+
+constexpr int32_t kTurntableTab = 9;
+constexpr plat::Colour kDarkRed = plat::Rgb(128, 0, 0);
+
+class CtaWindowsProgram : public MeasurementScreenTest {
+ protected:
+  void SetUp() override {
+    PolarDataSource = 6;  // the page opens with it chosen in "Show:"
+    MeasurementScreenTest::SetUp();
+    TurntableStrideFlag = 1;
+    CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplCentre], "90");
+    CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplResolution], "5");
+    CopyFieldText(PolarLowestLevelText, "45.0");
+    CopyFieldText(PolarStepUpText, "1.3");
+  }
+  void TearDown() override {
+    MeasurementScreenTest::TearDown();
+    TurntableStrideFlag = 0;
+  }
+  void OpenPage() {
+    page_ = ShowMeasurementTab(kTurntableTab);
+    ASSERT_NE(page_, nullptr);
+    ASSERT_EQ(plat::GetClassName(page_), "TAB_MLS_Turntable");
+  }
+  void Press(plat::Hwnd w, int32_t id) {
+    ASSERT_TRUE(plat::PressButton(w, id));
+    plat::PumpMessages();
+  }
+  static plat::Image Picture(plat::Hwnd window, std::vector<plat::Dc::TracedText>* texts = nullptr) {
+    plat::Dc::TraceTexts(texts);
+    plat::InvalidateWindow(window);
+    plat::UpdateWindow(window);
+    plat::PumpMessages();
+    plat::Dc::TraceTexts(nullptr);
+    return plat::CaptureClientArea(window);
+  }
+  static std::vector<std::string> AngleLabels(const std::vector<plat::Dc::TracedText>& texts,
+                                              int32_t w, int32_t h) {
+    const float q = float((h - 40) / 18.0);
+    std::vector<std::string> out;
+    for (int32_t m = 0; m <= 6; m++)
+      for (const auto& t : texts)
+        if (t.cell.left == w - 44 - 12 * m && t.cell.top == int32_t(float(11 + m) * q + 20.0f)) {
+          out.push_back(t.text);  // the first paint traced
+          break;
+        }
+    return out;
+  }
+};
+
+// The map's cell of grid point j: centred on 60 + (j + 1)(W - 80) / 750; the first sub-row of
+// upper-half slot s (turntable angle 5 s, shown as 5 s - 360) at 19 - 9 r + s r / 4.
+int32_t MapColumn(int32_t w, int32_t j) {
+  return int32_t(60.0f + float(j + 1) * float(w - 80) / 750.0f);
+}
+int32_t MapRow(int32_t h, int32_t s) {
+  const float r = float(h - 40) * (1.0f / 18.0f);
+  return int32_t(19.0f - 9.0f * r + float(s) * r / 4.0f);
+}
+
+// Every row at 50 dB but the 0-degree row at 95 dB: in the 10-degree layout its slice stands at
+// position 18, 36 pixels left and 3 rows down, filled in ramp entry 0 from its base line up to
+// its level.
+void PutAZeroDegreeRidge(float (*rows)[758]) {
+  for (int32_t r = 0; r < 75; r++) std::fill_n(rows[r], 758, 50.0f);
+  std::fill_n(rows[0], 758, 95.0f);
+}
+
+TEST_F(CtaWindowsProgram, TheHorizontalWindowOpensFromThePageAndDrawsItsViews) {
+  ASSERT_NO_FATAL_FAILURE(OpenPage());
+  PutAZeroDegreeRidge(ProjectSlotRecord(0)->turntable.horizontal_db);
+  Press(page_, 10632);  // "CSD"
+  Press(page_, 10801);  // "Horizontal CSD"
+  const plat::Hwnd window = WindowHandle(kWinCsdHorizontal);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(plat::GetClassName(window), "Child_69");
+  // The class rule: the plot is the remembered outer size less 13 and 40.
+  const plat::Rect outer = plat::GetWindowRect(window);
+  const ClientSize& size = ChildClientSize[kWinCsdHorizontal];
+  EXPECT_EQ(size.width, outer.right - outer.left - 13);
+  EXPECT_EQ(size.height, outer.bottom - outer.top - 40);
+  EXPECT_EQ(size.height, 310);
+  const int32_t w = size.width, h = size.height;
+  plat::Image image = Picture(window);
+  // S = 15, R = W - 125: point 375 at 80 + 376 R / 750, 36 to the left; the level at 25 + 2 S
+  // - 3 (95 - 90) = 40 and the base line at 190, both 45 further down.
+  const int32_t x = int32_t(80.0 + 376.0 * (w - 125) / 750.0) - 36;
+  EXPECT_EQ(image.Pixel(x, 150), kDarkRed);
+  EXPECT_EQ(image.Pixel(x, 85), plat::Rgb(0, 0, 0));
+  EXPECT_NE(image.Pixel(x, 80), kDarkRed);
+  plat::text_fit::ExpectTextsFit(window, "CSD at 310");
+
+  // "Show:" on the current driver, whose rows are flat: the ridge goes.
+  ASSERT_TRUE(plat::SelectRow(page_, 10631, 0));
+  plat::PumpMessages();
+  EXPECT_EQ(PolarDataSource, 0);
+  EXPECT_NE(Picture(window).Pixel(x, 150), kDarkRed);
+  ASSERT_TRUE(plat::SelectRow(page_, 10631, 6));
+  plat::PumpMessages();
+
+  // A right click, "CAD_Scales", centre 100: the ridge moves 2 rows down, the labels follow.
+  plat::QueueDialogAction([](plat::Hwnd d) {
+    plat::TypeText(d, kCadScalesSplCentre, "100");
+    plat::PressButton(d, kCadScalesDone);
+  });
+  plat::SendMessage(window, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 100));
+  plat::PumpMessages();
+  ASSERT_STREQ(WorkingDesign.cad_scale_texts[kScaleSplCentre], "100");
+  std::vector<plat::Dc::TracedText> texts;
+  image = Picture(window, &texts);
+  EXPECT_EQ(image.Pixel(x, 85 + 30), plat::Rgb(0, 0, 0));
+  EXPECT_NE(image.Pixel(x, 85 + 15), kDarkRed);
+  const auto first = std::find_if(texts.begin(), texts.end(),
+                                  [&](const auto& t) { return t.cell.left == w - 41; });
+  ASSERT_NE(first, texts.end());
+  EXPECT_EQ(first->text, "110");
+
+  // "XY": the key at the left, no slices.
+  Press(page_, 10633);
+  image = Picture(window);
+  EXPECT_EQ(image.Pixel(32, 17), kDarkRed);
+  EXPECT_NE(image.Pixel(x, 150), kDarkRed);
+  plat::text_fit::ExpectTextsFit(window, "XY at 310");
+
+  // The tallest plot the class keeps (and as wide as the frame leaves room), in both views.
+  plat::MoveWindow(window, 0, 0, 900, 700);
+  plat::PumpMessages();
+  const plat::Rect large = plat::GetWindowRect(window);
+  EXPECT_EQ(ChildClientSize[kWinCsdHorizontal].width,
+            std::min(large.right - large.left, 860) - 13);
+  EXPECT_EQ(ChildClientSize[kWinCsdHorizontal].height, 560);
+  plat::text_fit::ExpectTextsFit(window, "XY at 560");
+  Press(page_, 10632);
+  plat::text_fit::ExpectTextsFit(window, "CSD at 560");
+}
+
+// The texts read wrong in either window give one message; "Reverse CSD Angles" in "System
+// Polar Plots" changes the vertical window's labels at its next paint.
+TEST_F(CtaWindowsProgram, TheLevelMessageAndReversedAnglesReachBothWindows) {
+  ASSERT_NO_FATAL_FAILURE(OpenPage());
+  Press(page_, 10633);  // "XY"
+  Press(page_, 10804);  // "Vertical CSD"
+  Press(page_, 10801);  // "Horizontal CSD"
+  const plat::Hwnd vertical = WindowHandle(kWinCsdVertical);
+  ASSERT_NE(vertical, nullptr);
+  EXPECT_EQ(plat::GetClassName(vertical), "Child_70");
+  // Both maps: the vertical rows at 50 dB (band 3 of 45.0 + 1.3 dB steps, ramp entry 22), the
+  // horizontal ones at 95 dB (band 36, dark red).
+  for (int32_t r = 0; r < 75; r++) {
+    std::fill_n(ProjectSlotRecord(0)->turntable.vertical_db[r], 758, 50.0f);
+    std::fill_n(ProjectSlotRecord(0)->turntable.horizontal_db[r], 758, 95.0f);
+  }
+  const int32_t vw = ChildClientSize[kWinCsdVertical].width,
+                vh = ChildClientSize[kWinCsdVertical].height;
+  EXPECT_EQ(Picture(vertical).Pixel(MapColumn(vw, 375), MapRow(vh, 54)), ColourRampColour(22));
+  const plat::Hwnd horizontal = WindowHandle(kWinCsdHorizontal);
+  EXPECT_EQ(Picture(horizontal).Pixel(MapColumn(ChildClientSize[kWinCsdHorizontal].width, 375),
+                                      MapRow(ChildClientSize[kWinCsdHorizontal].height, 54)),
+            kDarkRed);
+  // A step typed out of range into the page's "Step Up [dB]", both windows painted again and
+  // again: one box, and no key until the step is put right.
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(page_, 10553, "25"));
+  for (int32_t k = 0; k < 3; k++) {
+    Picture(vertical);
+    Picture(WindowHandle(kWinCsdHorizontal));
+  }
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Step < 0.01dB OR > 20.0dB");
+  EXPECT_NE(Picture(vertical).Pixel(32, 17), kDarkRed);
+  ASSERT_TRUE(plat::ReplaceText(page_, 10553, "1.3"));
+  EXPECT_EQ(Picture(vertical).Pixel(32, 17), kDarkRed);
+  EXPECT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  plat::text_fit::ExpectTextsFit(vertical, "vertical XY");
+
+  Press(page_, 10632);  // "CSD"
+  std::vector<plat::Dc::TracedText> texts;
+  Picture(vertical, &texts);
+  const std::vector<std::string> normal = {"-180 deg", "-120 deg", "-60 deg", " 0 deg",
+                                           "+60 deg",  "+120 deg", "+180 deg"};
+  EXPECT_EQ(AngleLabels(texts, ChildClientSize[kWinCsdVertical].width,
+                        ChildClientSize[kWinCsdVertical].height),
+            normal);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kSystemPolarPlots));
+  plat::PumpMessages();
+  const plat::Hwnd dialog = WindowHandle(kWinSystemPolar);
+  ASSERT_NE(dialog, nullptr);
+  Press(dialog, kSpReverseCsd);
+  // A step of 2 dB typed into the dialog: the 50-dB cells move from band 3 to band 2.
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpStepUp, "2"));
+  // Back on the page (the measurement screen's group closes the dialog), the window again.
+  ASSERT_NO_FATAL_FAILURE(OpenMeasurementScreen());
+  ASSERT_NO_FATAL_FAILURE(OpenPage());
+  Press(page_, 10804);
+  ASSERT_NE(WindowHandle(kWinCsdVertical), nullptr);
+  texts.clear();
+  Picture(WindowHandle(kWinCsdVertical), &texts);
+  std::vector<std::string> reversed(normal.rbegin(), normal.rend());
+  EXPECT_EQ(AngleLabels(texts, ChildClientSize[kWinCsdVertical].width,
+                        ChildClientSize[kWinCsdVertical].height),
+            reversed);
+  Press(page_, 10633);  // "XY"
+  EXPECT_EQ(Picture(WindowHandle(kWinCsdVertical))
+                .Pixel(MapColumn(ChildClientSize[kWinCsdVertical].width, 375),
+                       MapRow(ChildClientSize[kWinCsdVertical].height, 54)),
+            ColourRampColour(21));
+}
+
+}  // namespace
+}  // namespace kv

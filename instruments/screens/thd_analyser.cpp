@@ -1,0 +1,473 @@
+#include "instruments/screens/thd_analyser.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "baffle/dialog_position.h"
+#include "crossover/plots/cad_scales.h"
+#include "instruments/screens/instrument_controls.h"
+#include "instruments/screens/thd_plots.h"
+#include "instruments/signal/spectrum_analysis.h"
+#include "instruments/signal/thd_plot_geometry.h"
+#include "measurement/processing/volterra_model.h"
+#include "numerics/soundcard/level_meter.h"
+#include "numerics/soundcard/sound_card.h"
+#include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/msgbox.h"
+#include "resources/dialog_thd_analog.h"
+#include "shell/frame.h"
+#include "shell/window_blocks.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+
+const InstrumentProfile kThdAnalyserProfile{"THD, In = %s, Out = %s",
+                                            66,
+                                            1095,
+                                            620,
+                                            kThdBlockFrames,
+                                            kThdBlockFrames,
+                                            kThdBlockFrames,
+                                            45000,
+                                            false,
+                                            false,
+                                            kThdPlotWidth,
+                                            kThdPlotRows,
+                                            kThdDistortionPlot,
+                                            kThdInputMeter,
+                                            kThdOutputMeter,
+                                            0};
+
+ThdScreenState ThdScreen;
+
+namespace {
+
+constexpr int32_t kThdGeometryEntry = 66;
+constexpr plat::Colour kThdPlotFace = plat::Rgb(48, 106, 165);
+
+ThdGeneratorPhases g_thdPhases;
+
+ThdBlockArrays& ThdArrays() {
+  static ThdBlockArrays* arrays = new ThdBlockArrays;  // kept to the program's end
+  return *arrays;
+}
+
+double ThdRate() {
+  return plat::SampleRateOfIndex(SpectrumSettings.rateIndex);
+}
+
+void ThdFill(std::span<std::byte> buffer, int32_t frames, int32_t rate, int32_t sampleFormat) {
+  FillThdTestSignal(buffer, ThdSettings, ThdSettings.f1, rate, sampleFormat != kSampleFormatPcm16, g_thdPhases, frames);
+}
+
+struct ThdEdit {
+  int32_t id;
+  float* value;
+  const char* format;
+};
+ThdEdit kThdEdits[] = {{kThdF2Free, &ThdSettings.f2Free, "%.1f"},   {kThdF2Ratio, &ThdSettings.f2Ratio, "%.2f"},
+                       {kThdF3Offset, &ThdSettings.f3Offset, "%.1f"}, {kThdF2Offset, &ThdSettings.f2Offset, "%.1f"},
+                       {kThdF3Free, &ThdSettings.f3Free, "%.1f"},   {kThdF3Ratio, &ThdSettings.f3Ratio, "%.2f"}};
+
+struct ThdBar {
+  int32_t bar, label;
+  int32_t* value;
+  const char* format;
+};
+ThdBar kThdBars[] = {{kThdVolume1, kThdVolume1Label, &ThdSettings.volume[0], "Volume = %d"},
+                     {kThdVolume2, kThdVolume2Label, &ThdSettings.volume[1], "Volume = %d"},
+                     {kThdVolume3, kThdVolume3Label, &ThdSettings.volume[2], "Volume = %d"},
+                     {kThdMaster, kThdMasterLabel, &ThdSettings.master, "Master Volume = %d"}};
+
+constexpr int32_t kThdF2Radios[3] = {kThdF2FreeRun, kThdF2LockOffset, kThdF2LockRatio};
+constexpr int32_t kThdF3Radios[4] = {kThdF3FreeRun, kThdF3LockOffset, kThdF3LockRatio, kThdFm};
+// The preference pens of rows 2..10.
+constexpr int32_t kThdRowPens[9] = {2, 10, 4, 5, 6, 7, 8, 9, 1};
+
+void ThdWarn(plat::Hwnd owner, const char* text) {
+  plat::MessageBox(owner, text, kFrameMessageTitle, plat::MbIcon::Warning);
+}
+
+void ThdShowBar(plat::Hwnd dialog, const ThdBar& b) {
+  char text[32];
+  std::snprintf(text, sizeof text, b.format, *b.value);
+  plat::SetDlgItemText(dialog, b.label, text);
+  plat::ScrollBarSetPos(dialog, b.bar, *b.value);
+}
+
+void ThdShowMarks(plat::Hwnd dialog) {
+  const ThdAnalyserSettingsRecord& s = ThdSettings;
+  plat::CheckRadioButton(dialog, kThdF2FreeRun, kThdF2LockRatio, kThdF2Radios[std::clamp(s.f2Mode, 0, 2)]);
+  for (int32_t i = 0; i < 4; ++i) plat::CheckDlgButton(dialog, kThdF3Radios[i], i == s.f3Mode);
+  plat::CheckDlgButton(dialog, kThdDoNotSweep, s.doNotSweep != 0);
+  plat::CheckDlgButton(dialog, kThdSweep, s.doNotSweep == 0);
+  plat::CheckDlgButton(dialog, kThdShowHarmonics, s.showHarmonics != 0);
+  plat::CheckDlgButton(dialog, kThdImd, s.imdMode != 0);
+  plat::CheckDlgButton(dialog, kThdUpdateSpectrum, s.updateSpectrum != 0);
+  plat::CheckDlgButton(dialog, kThdNormalize, s.normalize != 0);
+  for (int32_t r = 2; r <= 9; ++r) plat::CheckDlgButton(dialog, kThdPlotF2 + r - 2, ThdImdCurves[r][750] == 1.0f);
+}
+
+// The From and To indices from their texts; the From text also sets the current index.
+void ThdSearchFrom() {
+  SweepStartIndex = ThdAxisIndex(ThdGrid.data(), std::atof(ThdScreen.fromText));
+  SweepCurrentIndex = SweepStartIndex;
+}
+void ThdSearchTo() {
+  SweepStopIndex = ThdAxisIndex(ThdGrid.data(), std::atof(ThdScreen.toText));
+}
+
+void ThdDrawOutputMeter() {
+  const ThdAnalyserSettingsRecord& s = ThdSettings;
+  const float level = float(s.volume[0] + s.volume[1] + s.volume[2]) * 320.0f / 904.0f;
+  if (ThdScreen.stream.outputMeterArea != nullptr)
+    PaintLevelMeter(ThdScreen.stream.outputMeterArea, level, level);
+}
+
+void ThdRepaintAll() {
+  ThdScreenState& st = ThdScreen;
+  DrawInputVoltagePlot(st.voltagePlot, 1);
+  DrawThdVoltageLabels(st.timeStrip, 0);
+  DrawThdImdPlot(st.distortionPlot, 1);
+  DrawThdPlotDbLabels(st.dbStrip, 0);
+}
+
+plat::Hwnd ThdArea(plat::Hwnd dialog, int32_t id, const char* className) {
+  return MakeDrawingWindowOver(dialog, id, className, InstrumentPreviewProc, kThdPlotFace);
+}
+
+void ThdInitialise(plat::Hwnd dialog) {
+  ThdScreenState& st = ThdScreen;
+  st.stream = InstrumentStream{};
+  st.running = false;
+  st.voltagePlot = ThdArea(dialog, kThdVoltagePlot, "KvThdVoltagePlot");
+  st.timeStrip = ThdArea(dialog, kThdTimeStrip, "KvThdTimeStrip");
+  st.dbStrip = ThdArea(dialog, kThdDbStrip, "KvThdDbStrip");
+  BuildThdAxis();
+  for (uint32_t rate : plat::kSampleRates) plat::ListAddString(dialog, kThdRateList, std::to_string(rate));
+  plat::ListSetCurSel(dialog, kThdRateList, SpectrumSettings.rateIndex);
+  for (const char* t : kThdSmoothingTexts) plat::ListAddString(dialog, kThdSmoothingList, t);
+  plat::ListSetCurSel(dialog, kThdSmoothingList, ThdSettings.smoothing);
+  for (const ThdEdit& e : kThdEdits) {
+    char text[16];
+    std::snprintf(text, sizeof text, e.format, double(*e.value));
+    plat::SetDlgItemText(dialog, e.id, text);
+  }
+  for (const ThdBar& b : kThdBars) {
+    plat::ScrollBarSetRange(dialog, b.bar, 0, 100);
+    ThdShowBar(dialog, b);
+  }
+  st.devicesKnown = OpenInstrumentScreen(st.stream, kThdAnalyserProfile, dialog);
+  st.distortionPlot = st.stream.plotArea;
+  plat::SetDlgItemText(dialog, kThdFrom, st.fromText);
+  plat::SetDlgItemText(dialog, kThdTo, st.toText);
+  ThdShowMarks(dialog);
+  ThdSearchFrom();
+  ThdSearchTo();
+  ThdSettings.f1 = float(std::atof(st.fromText));
+}
+
+void ThdStop() {
+  ThdScreenState& st = ThdScreen;
+  if (!st.running) return;
+  st.running = false;
+  CloseInstrumentStreams(st.stream);
+  st.stream.inputPeak1 = st.stream.inputPeak2 = 0.0f;
+  PaintInstrumentInputMeter(st.stream);
+  if (st.stream.outputMeterArea != nullptr) PaintLevelMeter(st.stream.outputMeterArea, 0.0f, 0.0f);
+  DrawInputVoltagePlot(st.voltagePlot, 1);
+  DrawThdVoltageLabels(st.timeStrip, 0);
+  DrawThdImdPlot(st.distortionPlot, 1);
+  ThdImdCurves[0][750] = ThdSettings.updateSpectrum != 0 ? 1.0f : 0.0f;
+  ThdImdCurves[1][750] = 1.0f;
+  ThdImdCurves[10][750] = 1.0f;
+  ThdShowMarks(st.stream.dialog);
+}
+
+void ThdGivePens() {
+  float* const* rows = ThdImdCurves;
+  const float row0[5] = {255, 228, 0, 1, 1}, row1[5] = {255, 64, 0, 2, 1};
+  std::copy(row0, row0 + 5, rows[0] + 751);
+  std::copy(row1, row1 + 5, rows[1] + 751);
+  for (int32_t r = 2; r <= 10; ++r) {
+    const PenEntry& p = PenColourTable[kThdRowPens[r - 2]];
+    const float words[5] = {float(p.red), float(p.green), float(p.blue), float(p.thickness), float(p.style)};
+    std::copy(words, words + 5, rows[r] + 751);
+  }
+  rows[0][750] = rows[1][750] = rows[10][750] = 1.0f;
+  AnalyserCurves[20][750] = AnalyserCurves[21][750] = 1.0f;
+}
+
+void ThdStart(plat::Hwnd dialog) {
+  ThdScreenState& st = ThdScreen;
+  if (st.running) return;
+  if (!st.devicesKnown) {
+    ThdWarn(FrameWindow, "Failed on waveInGetDevCaps");
+    return;
+  }
+  if (std::atof(st.toText) > ThdRate() / 2.0) {
+    ThdWarn(FrameWindow, kThdUpperLimitText);
+    return;
+  }
+  for (int32_t r = 0; r <= 9; ++r) std::fill_n(ThdImdCurves[r], 750, kThdUnmeasured);
+  std::fill_n(ThdImdCurves[10], 750, 0.0f);
+  SweepCurrentIndex = SweepStartIndex;
+  ThdSettings.f1 = ThdGrid[size_t(SweepCurrentIndex)];
+  ThdArrays().BuildWindow();
+  if (!OpenInstrumentGenerator(st.stream, SpectrumSettings.rateIndex, ThdFill)) return;
+  ThdDrawOutputMeter();
+  if (!OpenInstrumentCapture(st.stream, SpectrumSettings.rateIndex)) {
+    // The output opened for nothing is closed again.
+    StopInstrumentPlayback(st.stream);
+    return;
+  }
+  st.running = true;
+  ThdGivePens();
+  (void)dialog;
+}
+
+void ThdCaptureReturned(plat::WParam wParam, plat::LParam lParam) {
+  ThdScreenState& st = ThdScreen;
+  if (!st.running) return;
+  const std::span<const std::byte> data = InstrumentCaptureReturn(st.stream, wParam, lParam);
+  if (data.empty()) return;
+  ThdBlockInput in;
+  in.rate = st.stream.captureRate;
+  in.f1 = ThdSettings.f1;
+  in.f2 = ThdSecondFrequency(ThdSettings, ThdSettings.f1);
+  in.imd = ThdSettings.imdMode != 0;
+  in.is24In32 = st.stream.captureFormat != kSampleFormatPcm16;
+  in.axis = ThdGrid.data();
+  in.currentIndex = SweepCurrentIndex;
+  ThdBlockOutput out;
+  for (int32_t r = 0; r < kThdRows; ++r) out.rows[r] = ThdImdCurves[r];
+  out.trace1 = AnalyserCurves[20];
+  out.trace2 = AnalyserCurves[21];
+  AnalyseThdBlock(data, in, ThdArrays(), out);
+  st.stream.inputPeak1 = out.peak1;
+  st.stream.inputPeak2 = out.peak2;
+  PaintInstrumentInputMeter(st.stream);
+  // The backgrounds from their copies, then the curves.
+  for (const auto& [window, image] : {std::pair{st.voltagePlot, &ThdVoltageImage},
+                                      std::pair{st.distortionPlot, &ThdDistortionImage}}) {
+    plat::Dc* dc = plat::GetDc(window);
+    if (dc == nullptr) continue;
+    if (!image->IsNull()) dc->BitBlt(0, 0, image->Width(), image->Height(), *image, 0, 0, plat::Rop3::SrcCopy);
+    plat::ReleaseDc(window, dc);
+  }
+  DrawInputVoltagePlot(st.voltagePlot, 0);
+  DrawThdImdPlot(st.distortionPlot, 0);
+  ++st.blocksAnalysed;
+  if (ThdSettings.doNotSweep == 0) SweepCurrentIndex = std::min(SweepCurrentIndex + 1, kThdAxisPoints - 1);
+  ThdSettings.f1 = ThdGrid[size_t(SweepCurrentIndex)];
+  const bool last = SweepCurrentIndex == kThdAxisPoints - 1 && ThdSettings.doNotSweep == 0;
+  if (ThdGrid[size_t(SweepCurrentIndex)] > ThdGrid[size_t(SweepStopIndex)] || last) ThdStop();
+}
+
+void ThdPlaybackReturned(plat::WParam wParam, plat::LParam lParam) {
+  if (!ThdScreen.running) return;
+  InstrumentPlaybackReturn(ThdScreen.stream, wParam, lParam);
+  ThdDrawOutputMeter();
+}
+
+void ThdClearPlots(plat::Hwnd dialog) {
+  if (ThdScreen.running) return;
+  for (int32_t r = 0; r <= 9; ++r) std::fill_n(ThdImdCurves[r], 750, kThdUnmeasured);
+  std::fill_n(ThdImdCurves[10], 750, 0.0f);
+  std::fill_n(ThdImdCurves[11], 750, 0.0f);
+  for (int32_t r = 0; r <= 12; ++r) ThdImdCurves[r][750] = 0.0f;
+  std::fill_n(AnalyserCurves[20], 756, 0.0f);
+  std::fill_n(AnalyserCurves[21], 756, 0.0f);
+  ThdRepaintAll();
+  ThdShowMarks(dialog);
+}
+
+void ThdCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  ThdScreenState& st = ThdScreen;
+  ThdAnalyserSettingsRecord& s = ThdSettings;
+  for (const ThdEdit& e : kThdEdits)
+    if (id == e.id) {
+      if (code != plat::Notification::EditChange) return;
+      char text[11];  // at most 10 characters
+      plat::GetDlgItemText(dialog, id, text, sizeof text);
+      *e.value = float(std::atof(text));
+      return;
+    }
+  if (id == kThdFrom || id == kThdTo) {
+    if (code != plat::Notification::EditChange) return;
+    char* text = id == kThdFrom ? st.fromText : st.toText;
+    plat::GetDlgItemText(dialog, id, text, 11);
+    if (id == kThdFrom)
+      ThdSearchFrom();
+    else
+      ThdSearchTo();
+    return;
+  }
+  for (int32_t i = 0; i < 3; ++i)
+    if (id == kThdF2Radios[i]) {
+      s.f2Mode = i;
+      ThdShowMarks(dialog);
+      return;
+    }
+  for (int32_t i = 0; i < 4; ++i)
+    if (id == kThdF3Radios[i]) {
+      s.f3Mode = i;
+      ThdShowMarks(dialog);
+      return;
+    }
+  if (id >= kThdPlotF2 && id <= kThdPlotF2 + 7) {
+    float& flag = ThdImdCurves[id - kThdPlotF2 + 2][750];
+    flag = flag == 1.0f ? 0.0f : 1.0f;
+    ThdShowMarks(dialog);
+    DrawThdImdPlot(st.distortionPlot, 1);
+    return;
+  }
+  switch (id) {
+    case kThdDoNotSweep:
+    case kThdSweep:
+      s.doNotSweep = id == kThdDoNotSweep ? 1 : 0;
+      ThdShowMarks(dialog);
+      return;
+    case kThdShowHarmonics:
+      s.showHarmonics = s.showHarmonics != 0 ? 0 : 1;
+      ThdImdCurves[1][750] = 1.0f;
+      ThdShowMarks(dialog);
+      DrawThdImdPlot(st.distortionPlot, 1);
+      return;
+    case kThdImd:
+      s.imdMode = s.imdMode != 0 ? 0 : 1;
+      ThdShowMarks(dialog);
+      DrawThdImdPlot(st.distortionPlot, 1);
+      return;
+    case kThdUpdateSpectrum:
+      s.updateSpectrum = s.updateSpectrum != 0 ? 0 : 1;
+      ThdShowMarks(dialog);
+      return;
+    case kThdNormalize:
+      s.normalize = s.normalize != 0 ? 0 : 1;
+      ThdShowMarks(dialog);
+      return;
+    case kThdRateList: {
+      const int32_t row = InstrumentListRow(dialog, id, code);
+      if (row < 0) return;
+      if (!st.running) {
+        SpectrumSettings.rateIndex = row;
+        DrawThdVoltageLabels(st.timeStrip, 0);
+      }
+      plat::ListSetCurSel(dialog, id, SpectrumSettings.rateIndex);
+      return;
+    }
+    case kThdSmoothingList: {
+      const int32_t row = InstrumentListRow(dialog, id, code);
+      if (row < 0) return;
+      s.smoothing = row;
+      if (!st.running) DrawThdImdPlot(st.distortionPlot, 1);
+      return;
+    }
+    case kThdClearPlots:
+      ThdClearPlots(dialog);
+      return;
+    case kThdStart:
+      ThdStart(dialog);
+      return;
+    case kThdStop:
+      ThdStop();
+      return;
+    case kThdDone:
+      if (!st.running) plat::DestroyWindow(dialog);
+      return;
+    default:
+      return;
+  }
+}
+
+void ThdScroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
+  const int32_t id = plat::GetDlgCtrlId(reinterpret_cast<plat::Hwnd>(lParam));
+  const uint32_t code = plat::LowWord(wParam);
+  const int32_t position = int16_t(plat::HighWord(wParam));
+  for (const ThdBar& b : kThdBars)
+    if (b.bar == id) {
+      *b.value = ScrolledValue(code, position, *b.value, 0, 100);
+      ThdShowBar(dialog, b);
+      return;
+    }
+}
+
+void ThdPaint() {
+  ThdScreenState& st = ThdScreen;
+  // The searches again; the current index stays where the sweep has it.
+  SweepStartIndex = ThdAxisIndex(ThdGrid.data(), std::atof(st.fromText));
+  ThdSearchTo();
+  PaintInstrumentInputMeter(st.stream);
+  if (st.stream.outputMeterArea != nullptr) PaintLevelMeter(st.stream.outputMeterArea, 0.0f, 0.0f);
+  ThdRepaintAll();
+}
+
+}  // namespace
+
+plat::LResult ThdAnalogDialog(plat::Hwnd dialog, plat::Message message, plat::WParam wParam, plat::LParam lParam) {
+  ThdScreenState& st = ThdScreen;
+  switch (message) {
+    case plat::Msg::InitDialog:
+      ThdInitialise(dialog);
+      return 1;
+    case plat::Msg::Command:
+      ThdCommand(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
+      return 1;
+    case plat::Msg::HScroll:
+      ThdScroll(dialog, wParam, lParam);
+      return 1;
+    case plat::Msg::WaveInData:
+      ThdCaptureReturned(wParam, lParam);
+      return 1;
+    case plat::Msg::WaveOutDone:
+      ThdPlaybackReturned(wParam, lParam);
+      return 1;
+    case plat::kMsgWaveProblem:
+      InstrumentStreamProblem(st.stream, wParam, lParam);
+      return 1;
+    case plat::Msg::RButtonDown:
+      RunCadScales(dialog);
+      DrawThdImdPlot(st.distortionPlot, 1);
+      DrawThdPlotDbLabels(st.dbStrip, 0);
+      return 1;
+    case plat::Msg::Move:
+      RememberDialogPosition(kThdGeometryEntry, lParam);
+      return 0;
+    case plat::Msg::Close:
+      if (!st.running) plat::DestroyWindow(dialog);
+      return 1;
+    case plat::Msg::Destroy:
+      // Destroyed by the frame for another screen: the devices stopped first.
+      st.running = false;
+      ReleaseInstrumentScreen(st.stream);
+      st.voltagePlot = st.timeStrip = st.distortionPlot = st.dbStrip = nullptr;
+      if (WindowHandleTable[kWinThdAnalog] == dialog) WindowHandleTable[kWinThdAnalog] = nullptr;
+      return 0;
+    case plat::Msg::Paint:
+      ThdPaint();
+      return plat::DefWindowProc(dialog, message, wParam, lParam);
+    default:
+      return 0;
+  }
+}
+
+plat::Hwnd OpenThdAnalyser() {
+  return OpenInstrumentDialog(ThdAnalogTemplate(), ThdAnalogDialog, kWinThdAnalog, kThdAnalyserProfile);
+}
+
+void RedrawThdScalesIfOpen() {
+  if (ThdScreen.dbStrip == nullptr || !plat::IsWindow(ThdScreen.dbStrip)) return;
+  DrawThdPlotDbLabels(ThdScreen.dbStrip, 0);
+  DrawThdImdPlot(ThdScreen.distortionPlot, 1);
+}
+
+}  // namespace kv

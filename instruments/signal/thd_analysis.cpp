@@ -1,0 +1,200 @@
+#include "instruments/signal/thd_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "numerics/fft.h"
+
+namespace kv {
+
+ThdAnalyserSettingsRecord ThdSettings;
+
+namespace {
+
+constexpr double kThdLevelOffset = 152.0;
+constexpr double kThdWordOffset = 62.0;
+
+void ThdWrap(double& p) {
+  if (p > kThdTwoPi) p -= kThdTwoPi;
+}
+
+// The sample held within its format's range, truncated towards zero.
+int32_t ThdSample(double v, bool is24In32) {
+  const double top = is24In32 ? double(std::numeric_limits<int32_t>::max()) : 32767.0;
+  const double bottom = is24In32 ? double(std::numeric_limits<int32_t>::min()) : -32768.0;
+  if (v >= top) return int32_t(top);
+  if (v <= bottom) return int32_t(bottom);
+  return int32_t(v);  // towards zero
+}
+
+// The sample of frame n, channel c, on the 16-bit scale (24-in-32 values / 45,000 in integers).
+int32_t ThdFrameSample(const std::byte* data, int32_t n, int32_t c, bool is24In32) {
+  if (is24In32) {
+    int32_t v;
+    std::memcpy(&v, data + 8 * n + 4 * c, 4);
+    return v / 45000;
+  }
+  int16_t v;
+  std::memcpy(&v, data + 4 * n + 2 * c, 2);
+  return v;
+}
+
+// The interval W (within lo..hi) holding f, or -1.
+int32_t ThdIntervalOf(const float* axis, double f, double rate, int32_t lo, int32_t hi) {
+  if (!(f < rate / 2.0)) return -1;
+  for (int32_t w = lo; w <= hi; ++w)
+    if (double(axis[w]) <= f && f < double(axis[w + 1])) return w;
+  return -1;
+}
+
+}  // namespace
+
+double ThdSecondFrequency(const ThdAnalyserSettingsRecord& s, double f1) {
+  switch (s.f2Mode) {
+    case 1:
+      return f1 + s.f2Offset;
+    case 2:
+      return f1 * s.f2Ratio;
+    default:
+      return s.f2Free;
+  }
+}
+
+double ThdThirdFrequency(const ThdAnalyserSettingsRecord& s, double f1) {
+  switch (s.f3Mode) {
+    case 1:
+      return f1 + s.f3Offset;
+    case 2:
+      return f1 * s.f3Ratio;
+    default:
+      return s.f3Free;
+  }
+}
+
+void FillThdTestSignal(std::span<std::byte> buffer, const ThdAnalyserSettingsRecord& s, double f1, int32_t rate,
+                       bool is24In32, ThdGeneratorPhases& phases, int32_t frames) {
+  const double scale = is24In32 ? 4.0 * 261.0 * 256.0 : 4.0;
+  const double a1 = s.master * scale * s.volume[0];
+  const double a2 = s.master * scale * s.volume[1];
+  const double a3 = s.master * scale * s.volume[2];
+  const int32_t frameBytes = is24In32 ? 8 : 4;
+  frames = std::min<int32_t>(frames, int32_t(buffer.size()) / frameBytes);
+  const double fs = rate;
+  double& p1 = phases.p1;
+  double& p2 = phases.p2;
+  double& p3 = phases.p3;
+  const bool fm = s.f3Mode == 3;
+  const double step1 = kThdTwoPi * f1 / fs;
+  const double step2 = kThdTwoPi * (fm ? std::min(double(s.f2Free), 20.0) : ThdSecondFrequency(s, f1)) / fs;
+  const double step3 = kThdTwoPi * ThdThirdFrequency(s, f1) / fs;
+  const double depth = std::min(s.volume[1] * 0.01, 50.0);
+  for (int32_t n = 0; n < frames; ++n) {
+    double v;
+    // A silent generator's sine is not computed; its phase runs on.
+    if (fm) {
+      v = (a1 != 0.0 ? a1 * std::sin(p1) : 0.0) + (a3 != 0.0 ? a3 * std::sin(p3) : 0.0);
+      p1 += step1;
+      p2 += step2;
+      const double carrier = s.f3Free * (1.0 + depth * std::sin(p2));
+      p3 += kThdTwoPi * carrier / fs;
+    } else {
+      v = (a1 != 0.0 ? a1 * std::sin(p1) : 0.0) + (a2 != 0.0 ? a2 * std::sin(p2) : 0.0) +
+          (a3 != 0.0 ? a3 * std::sin(p3) : 0.0);
+      p1 += step1;
+      p2 += step2;
+      p3 += step3;
+    }
+    ThdWrap(p1);
+    ThdWrap(p2);
+    ThdWrap(p3);
+    const int32_t sample = ThdSample(v, is24In32);
+    std::byte* at = buffer.data() + size_t(n) * size_t(frameBytes);
+    if (is24In32) {
+      std::memcpy(at, &sample, 4);
+      std::memcpy(at + 4, &sample, 4);
+    } else {
+      const int16_t x = int16_t(sample);
+      std::memcpy(at, &x, 2);
+      std::memcpy(at + 2, &x, 2);
+    }
+  }
+}
+
+void ThdBlockArrays::BuildWindow() {
+  for (int32_t n = 0; n < kThdBlockFrames; ++n)
+    window[size_t(n)] = float(0.42 - 0.5 * std::cos(kThdTwoPi * n / kThdBlockFrames) +
+                              0.08 * std::cos(2.0 * kThdTwoPi * n / kThdBlockFrames));
+}
+
+void AnalyseThdBlock(std::span<const std::byte> block, const ThdBlockInput& in, ThdBlockArrays& a,
+                     ThdBlockOutput& out) {
+  const std::byte* data = block.data();
+  const int32_t frames = std::min<int32_t>(int32_t(block.size()) / (in.is24In32 ? 8 : 4), kThdBlockFrames);
+  float* x = a.transform.data();
+  std::fill(a.transform.begin(), a.transform.end(), 0.0f);
+  out.peak1 = out.peak2 = 0.0f;
+  for (int32_t n = 0; n < frames; ++n) {
+    const int32_t l = ThdFrameSample(data, n, 0, in.is24In32);
+    const int32_t r = ThdFrameSample(data, n, 1, in.is24In32);
+    out.peak1 = std::max(out.peak1, float(std::abs(l)));
+    out.peak2 = std::max(out.peak2, float(std::abs(r)));
+    x[2 * n] = float(in.is24In32 ? l : l + r) * a.window[size_t(n)];
+  }
+  // Traces: every tenth frame below 100 Hz.
+  if (out.trace1 != nullptr && out.trace2 != nullptr) {
+    for (int32_t i = 0; i < kThdAxisPoints; ++i) {
+      const int32_t n = in.f1 < 100.0 ? 10 * i + 9 : i;
+      const bool inside = n < frames;
+      out.trace1[i] = inside ? float(ThdFrameSample(data, n, 0, in.is24In32)) / 512.0f : 0.0f;
+      out.trace2[i] = inside ? float(ThdFrameSample(data, n, 1, in.is24In32)) / 512.0f : 0.0f;
+    }
+  }
+  ComplexFft(2 * kThdFftPoints, -1, x, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+
+  const double df = in.rate / kThdFftPoints;
+  float* row0 = out.rows[0];
+  for (int32_t i = 0; i <= 747; ++i) {
+    const int32_t lo = int32_t(double(in.axis[i]) / df);
+    const int32_t hi = std::min(int32_t(double(in.axis[i + 1]) / df), kThdFftPoints / 2);
+    double p = 1e-12;
+    for (int32_t b = lo; b <= hi; ++b) {
+      const double re = x[2 * b], im = x[2 * b + 1];
+      p = std::max(p, re * re + im * im);
+    }
+    row0[i + 2] = float(10.0 * std::log10(p + 1e-12) - kThdLevelOffset);
+  }
+
+  float* row12 = out.rows[12];
+  std::fill(row12, row12 + 9, 0.0f);
+  double p1 = 0.0, d = 0.0;
+  const int32_t k = std::clamp(in.currentIndex, 0, kThdAxisPoints - 1);
+  // The component in slot c (rows c + 1): its level from `before` row-0 values below its
+  // interval's to `after` above; returns its power, 0 when it lies in no interval.
+  auto component = [&](int32_t c, double f, int32_t lo, int32_t hi, int32_t before, int32_t after) {
+    const int32_t w = ThdIntervalOf(in.axis, f, in.rate, lo, hi);
+    if (w < 0) return 0.0;
+    double level = 0.0;
+    for (int32_t j = w - before; j <= w + after; ++j) level = std::max(level, double(row0[j]) + kThdLevelOffset);
+    row12[c] = float(level - kThdWordOffset);
+    out.rows[c + 1][k] = float(level - kThdLevelOffset);
+    return std::pow(10.0, level / 10.0);
+  };
+  if (!in.imd) {
+    p1 = component(0, in.f1, 2, 747, 2, 2);
+    for (int32_t h = 2; h <= 9; ++h) d += component(h - 1, h * in.f1, 2, 747, 2, 2);
+  } else {
+    const double f1 = in.f1, f2 = in.f2;
+    p1 = component(0, f1, 4, 746, 2, 2);
+    component(1, f2, 4, 746, 2, 2);
+    const double products[7] = {2 * f1 - f2, 2 * f2 - f1,     3 * f2 - 2 * f1, 3 * f1 - 2 * f2,
+                                2 * f2 - 2 * f1, f2 - f1, f2 + f1};
+    for (int32_t i = 0; i < 7; ++i) d += component(i + 2, products[i], 4, 746, 4, 3);
+  }
+  // Nothing found at all: no distortion to report.
+  out.percent = p1 + d > 0.0 ? 100.0 * std::sqrt(d / (p1 + d) + 1e-13) : 0.0;
+  out.rows[10][k] = float(out.percent);
+}
+
+}  // namespace kv

@@ -1,0 +1,95 @@
+// The THD/IMD analyser's computing: its settings, the test signal of up to
+// three sine generators (one of them frequency-modulated on request), and the
+// analysis of one captured block: input peaks, two voltage traces, the
+// spectrum reduced onto the analyser's log-frequency axis, the levels of the
+// fundamental and of its harmonics or of seven intermodulation products, and
+// the distortion percentage at the current axis index. Pure functions over
+// the caller's buffers and rows; no device is needed.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace kv {
+
+constexpr int32_t kThdBlockFrames = 32768;   // frames of a play and of a capture block
+constexpr int32_t kThdFftPoints = 65536;     // the block zero-padded to this transform
+constexpr int32_t kThdAxisPoints = 750;
+constexpr int32_t kThdRowWords = 756;        // values 0..749, visible flag, pen
+constexpr int32_t kThdRows = 13;
+constexpr int32_t kThdTraceWords = 760;
+constexpr float kThdUnmeasured = -10000.0f;  // a row's value where nothing was measured
+constexpr double kThdTwoPi = 6.283185307179586;
+
+// What the analyser keeps for the program run.
+struct ThdAnalyserSettingsRecord {
+  int32_t volume[3] = {25, 0, 0};
+  int32_t master = 10;
+  float f1 = 1000.0f;
+  float f2Offset = 200.0f, f2Ratio = 1.25f, f2Free = 330.0f;
+  float f3Offset = 400.0f, f3Ratio = 1.4f, f3Free = 440.0f;
+  int32_t f2Mode = 0;  // 0 free run, 1 F1 + offset, 2 F1 x ratio
+  int32_t f3Mode = 0;  // the same, and 3 frequency modulation by generator 2
+  int32_t showHarmonics = 1;
+  int32_t updateSpectrum = 1;
+  int32_t smoothing = 5;  // "None"
+  int32_t doNotSweep = 1;
+  int32_t imdMode = 0;
+  int32_t normalize = 0;
+};
+extern ThdAnalyserSettingsRecord ThdSettings;
+
+// F2 and F3 of the settings' modes for a fundamental f1 (F3 mode 3: the carrier's free value).
+double ThdSecondFrequency(const ThdAnalyserSettingsRecord& s, double f1);
+double ThdThirdFrequency(const ThdAnalyserSettingsRecord& s, double f1);
+
+// The three generators' phases (radians), kept from block to block.
+struct ThdGeneratorPhases {
+  double p1 = 0.0, p2 = 0.0, p3 = 0.0;
+};
+
+// `frames` stereo frames of the test signal at `rate`, the same sample on both channels: in
+// 16-bit, amplitudes master x 4 x volume; in 24-in-32, master x 4 x 261 x volume x 256. The sum
+// is held within the sample's range (a sum past it would wrap). F3 mode 3: generator 1 and a
+// carrier at F3 free x (1 + m sin p2), m = volume 2 / 100, generator 2 running silent at the F2
+// free value held at 20 Hz.
+void FillThdTestSignal(std::span<std::byte> buffer, const ThdAnalyserSettingsRecord& s, double f1, int32_t rate,
+                       bool is24In32, ThdGeneratorPhases& phases, int32_t frames);
+
+// What one block's analysis reads beside the block.
+struct ThdBlockInput {
+  double rate = 48000.0;
+  double f1 = 1000.0;
+  double f2 = 0.0;      // IMD mode's second tone (resolved by its mode)
+  bool imd = false;
+  bool is24In32 = false;
+  const float* axis = nullptr;  // 750 frequencies
+  int32_t currentIndex = 0;
+};
+
+// The analysis's own arrays: the Blackman window and the transform.
+struct ThdBlockArrays {
+  std::array<float, kThdBlockFrames> window{};
+  std::array<float, 2 * kThdFftPoints> transform{};
+  // w[n] = 0.42 - 0.5 cos(2 pi n / 32,768) + 0.08 cos(4 pi n / 32,768).
+  void BuildWindow();
+};
+
+// The outputs of a block.
+struct ThdBlockOutput {
+  float* rows[kThdRows] = {};  // 756 words each
+  float* trace1 = nullptr;     // 750 values (row 20 of the auxiliary rows)
+  float* trace2 = nullptr;     // row 21
+  float peak1 = 0.0f, peak2 = 0.0f;
+  double percent = 0.0;
+};
+
+// One captured block (32,768 stereo frames of the format): peaks, traces, row 0's spectrum on
+// the axis intervals, the component levels into rows 1..9 at the current index and row 12,
+// and the percentage into row 10 at the current index (0 when nothing was found).
+void AnalyseThdBlock(std::span<const std::byte> block, const ThdBlockInput& in, ThdBlockArrays& a,
+                     ThdBlockOutput& out);
+
+}  // namespace kv

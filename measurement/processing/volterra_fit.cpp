@@ -1,0 +1,224 @@
+#include "measurement/processing/volterra_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "records/driver_record.h"
+#include "store/global_store.h"
+#include "store/optimizer_state.h"
+#include "store/rosenbrock_search.h"
+
+namespace kv {
+
+VolterraFitState VolterraFit;
+float VolterraFitTarget[kVolterraGridPoints] = {};
+float VolterraModelLevels[kVolterraGridPoints] = {};
+
+namespace {
+
+constexpr VolterraFitVariable kVolterraF2Variables[3] = {
+    {kVolterraB1, "%.2f", 10181, 1.0f},
+    {kVolterraL1, "%.4f", 10187, 0.01f},
+    {kVolterraK1, "%.1f", 10184, 1.0f},
+};
+constexpr VolterraFitVariable kVolterraF3Variables[3] = {
+    {kVolterraK2, "%.1f", 10185, 1000.0f},
+    {kVolterraB2, "%.2f", 10182, 10.0f},
+    {kVolterraL2, "%.2f", 10188, 1.0f},
+};
+
+// The read-out formats, in the order counter, error, b1, b2, k1, k2, l1, l2: the
+// second-harmonic ones end in blanks that overwrite a longer earlier text.
+constexpr const char* kVolterraF2Readouts[8] = {
+    "Counter = %d   ", "Error = %.1f  ", "b1 = %.2f   ", "b2 = %.2f   ",
+    "k1 = %.2f   ",    "k2 = %.1f   ",   "l1 = %.4f   ", "l2 = %.2f   "};
+constexpr const char* kVolterraF3Readouts[8] = {"Counter = %d", "Error = %.1f", "b1 = %.2f",
+                                                   "b2 = %.2f",    "k1 = %.2f",    "k2 = %.1f",
+                                                   "l1 = %.4f",    "l2 = %.2f"};
+constexpr int32_t kVolterraReadoutX = 680;
+constexpr int32_t kVolterraReadoutY0 = 120;
+constexpr int32_t kVolterraReadoutDy = 15;
+
+float& VolterraFitValueOfSlot(VolterraModelValues& v, VolterraTextSlot slot) {
+  switch (slot) {
+    case kVolterraB1:
+      return v.b1;
+    case kVolterraL1:
+      return v.l1;
+    case kVolterraK1:
+      return v.k1;
+    case kVolterraK2:
+      return v.k2;
+    case kVolterraB2:
+      return v.b2;
+    case kVolterraL2:
+    default:
+      return v.l2;
+  }
+}
+
+const float* VolterraFitMeasured(VolterraFitKind kind) {
+  return CurrentDriverRecord == nullptr
+             ? nullptr
+             : CurrentDriverRecord->volterra_curves[kind == VolterraFitKind::Second ? 1 : 2];
+}
+
+void DrawVolterraReadouts(VolterraFitKind kind, plat::Dc& dc, const VolterraModelValues& v) {
+  const char* const* formats =
+      kind == VolterraFitKind::Second ? kVolterraF2Readouts : kVolterraF3Readouts;
+  const double values[8] = {0.0, VolterraFit.currentError, v.b1, v.b2, v.k1, v.k2, v.l1, v.l2};
+  char text[64];
+  for (int32_t k = 0; k < 8; ++k) {
+    if (k == 0)
+      std::snprintf(text, sizeof text, formats[0], VolterraFit.counter);
+    else
+      std::snprintf(text, sizeof text, formats[k], values[k]);
+    dc.TextOut(kVolterraReadoutX, kVolterraReadoutY0 + kVolterraReadoutDy * k, text);
+  }
+}
+
+}  // namespace
+
+const VolterraFitVariable* VolterraFitVariables(VolterraFitKind kind) {
+  return kind == VolterraFitKind::Second ? kVolterraF2Variables : kVolterraF3Variables;
+}
+
+void ReadVolterraFitVariables(VolterraFitKind kind, float* values) {
+  const VolterraTexts* texts = VolterraWorkingTexts();
+  for (int32_t k = 0; k < 3; ++k) {
+    const VolterraFitVariable& var = VolterraFitVariables(kind)[k];
+    values[k] = texts == nullptr ? 0.0f : float(std::atof((*texts)[var.slot]));
+  }
+}
+
+void WriteVolterraFitVariables(VolterraFitKind kind, const float* values) {
+  VolterraTexts* texts = VolterraWorkingTexts();
+  if (texts == nullptr) return;
+  for (int32_t k = 0; k < 3; ++k) {
+    const VolterraFitVariable& var = VolterraFitVariables(kind)[k];
+    std::snprintf((*texts)[var.slot], kVolterraTextBytes, var.format, double(values[k]));
+  }
+}
+
+void BuildVolterraFitTarget(VolterraFitKind kind) {
+  const float* measured = VolterraFitMeasured(kind);
+  const float* grid = VolterraFrequencyGrid();
+  for (int32_t i = 0; i < kVolterraGridPoints; ++i)
+    VolterraFitTarget[i] = VolterraSlopeCorrectionDb(grid, i, 1e-11f) +
+                           (measured != nullptr ? measured[i] : 0.0f) - kVolterraFitTargetDb;
+}
+
+int32_t StepVolterraFit(VolterraFitKind kind, plat::Dc& dc, const float* variables, int32_t from,
+                        int32_t to, bool final) {
+  const VolterraTexts* texts = VolterraWorkingTexts();
+  VolterraModel model = texts != nullptr ? VolterraModelFromTexts(*texts) : VolterraModel{};
+  for (int32_t k = 0; k < 3; ++k)
+    VolterraFitValueOfSlot(model.values, VolterraFitVariables(kind)[k].slot) = variables[k];
+  const bool second = kind == VolterraFitKind::Second;
+  const VolterraCurveStyle style =
+      second ? VolterraSecondHarmonicFitStyle(final) : VolterraThirdHarmonicFitStyle(final);
+  const VolterraDrawing drawing = VolterraWorkingDrawing();
+  static VolterraModelPowers powers;
+  DrawVolterraModelCurves(dc, style, model, drawing, &powers);
+  const float c = second ? style.c2 : style.c3;
+  const float* drawn = second ? powers.p2 : powers.p3;
+  for (int32_t i = 0; i < powers.count; ++i)
+    VolterraModelLevels[i] = 10.0f * std::log10(drawn[i] + c) + drawing.offset;
+  // The fit range beyond the drawn points is computed all the same (nothing is drawn there).
+  const int32_t first = std::clamp(from, 0, kVolterraGridPoints);
+  const int32_t end = std::clamp(to, 0, kVolterraGridPoints);
+  for (int32_t i = std::max(first, powers.count); i < end; ++i) {
+    const VolterraHarmonicPowers h = VolterraHarmonicPowersAt(model.values, model.eg, drawing.grid[i]);
+    VolterraModelLevels[i] = 10.0f * std::log10((second ? h.p2 : h.p3) + c) + drawing.offset;
+  }
+  double error = 0.0;
+  for (int32_t i = first; i < end; ++i) {
+    const double d = double(VolterraFitTarget[i]) - double(VolterraModelLevels[i]);
+    error += d * d;
+  }
+  VolterraFit.currentError = error;
+  ++VolterraFit.counter;
+  DrawVolterraReadouts(kind, dc, model.values);
+  return 0;
+}
+
+int32_t StepVolterraSecondHarmonicFit(plat::Dc& dc, int32_t from, int32_t to, int32_t final) {
+  const OptimizerState& state = SharedOptimizerState();
+  if (!state.allocated()) return 0;
+  return StepVolterraFit(VolterraFitKind::Second, dc, state.x, from, to, final != 0);
+}
+
+int32_t StepVolterraThirdHarmonicFit(plat::Dc& dc, int32_t from, int32_t to, int32_t final) {
+  const OptimizerState& state = SharedOptimizerState();
+  if (!state.allocated()) return 0;
+  return StepVolterraFit(VolterraFitKind::Third, dc, state.x, from, to, final != 0);
+}
+
+VolterraFitEnd RunVolterraFitSearch(VolterraFitKind kind, plat::Dc& dc, int32_t from, int32_t to,
+                                    const VolterraFitHooks& hooks) {
+  OptimizerState& state = SharedOptimizerState();
+  if (!state.allocated()) return VolterraFitEnd::NoState;
+  ReadVolterraFitVariables(kind, state.x);
+  VolterraFit.bestError = 0.0;
+  BuildVolterraFitTarget(kind);
+  float steps[3];
+  for (int32_t k = 0; k < 3; ++k) steps[k] = VolterraFitVariables(kind)[k].step;
+  RosenbrockSettings s;
+  s.variables = 3;
+  s.initialSteps = steps;
+  s.errorBound = kVolterraFitErrorBound;
+  s.historyThreshold = kVolterraFitHistoryBound;
+  s.evaluationCap = kFitEvaluationCap;
+  s.resetHistory = true;
+  s.stepGrowth = 3.0f;
+  s.stepFailure = -0.5f;
+  s.rotation = RosenbrockRotation::PreviousOnly;
+  s.finalEvaluation = false;
+  s.startMustBeAllowed = false;
+  if (kind == VolterraFitKind::Third)
+    s.trialAllowed = [](const OptimizerState& st) { return st.x[0] >= 0.0f && st.x[1] <= 0.0f; };
+  else
+    s.trialAllowed = [](const OptimizerState&) { return true; };
+  s.afterRestart = [kind](const OptimizerState&) { BuildVolterraFitTarget(kind); };
+  if (hooks.aborted) s.abortRequested = hooks.aborted;
+  // The history test of the fit: the last three errors within 1.0 of one another while the
+  // last three trials all failed. A search whose trials still lower the error by less than that
+  // goes on: its error is a sum over the range's points, so small steady gains are the rule
+  // near the end.
+  s.historyThreshold = 0.0;
+  double history[3] = {1.0, 10.0, 100.0};
+  int32_t failures = 0;
+  bool first = true, flat = false;
+  const RosenbrockEnd end = RunRosenbrockSearch(state, s, [&](OptimizerState& st) {
+    StepVolterraFit(kind, dc, st.x, from, to, false);
+    const double e = VolterraFit.currentError;
+    st.error = float(e);
+    const bool lower = first || e < VolterraFit.bestError;
+    if (lower) VolterraFit.bestError = e;
+    first = false;
+    failures = lower ? 0 : failures + 1;
+    history[0] = history[1];
+    history[1] = history[2];
+    history[2] = double(float(e));
+    const double spread = (history[0] - history[1]) * (history[0] - history[1]) +
+                          (history[1] - history[2]) * (history[1] - history[2]);
+    flat = spread < kVolterraFitHistoryBound && failures >= 3;
+    if (hooks.afterEvaluation) hooks.afterEvaluation(VolterraFit);
+    return flat ? kEvaluationStop : kEvaluationDone;
+  });
+  if (flat) return VolterraFitEnd::Finished;
+  switch (end) {
+    case RosenbrockEnd::Aborted:
+      return VolterraFitEnd::Aborted;
+    case RosenbrockEnd::Cap:
+      return VolterraFitEnd::NotConverged;
+    case RosenbrockEnd::NoState:
+      return VolterraFitEnd::NoState;
+    default:
+      return VolterraFitEnd::Finished;
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,92 @@
+// The Volterra screen's harmonic fits: "Fit F2" varies b1, l1 and k1, "Fit F3" varies k2, b2
+// and l2 of the Volterra driver model, by the program's one rotating-coordinate search, until
+// the model's second (third) harmonic level follows the measured one over the fit range.
+// Each evaluation draws the model's curves and the running read-outs over the picture, so the
+// user watches the fit converge. The screen's part (the final picture, Abort, the edits) stands
+// above, in measurement/screens/volterra_fits.h.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "measurement/processing/volterra_model.h"
+#include "platform/draw.h"
+
+namespace kv {
+
+enum class VolterraFitKind : int32_t { Second = 2, Third = 3 };
+
+// The fits' own words beside the shared search state (which holds the three variables, their
+// steps, marks, matrices and error history).
+struct VolterraFitState {
+  int32_t variableCount = 3;
+  double bestError = 0.0;     // the lowest error of the search under way
+  double currentError = 0.0;  // of the last evaluation, summed in double
+  int32_t counter = 0;        // evaluations since the fit started
+  int32_t running = 0;        // 1 while a fit runs; the screen refuses its other commands
+};
+extern VolterraFitState VolterraFit;
+extern float VolterraFitTarget[kVolterraGridPoints];
+extern float VolterraModelLevels[kVolterraGridPoints];
+
+// The drawings put model level 0 at row 400 and measured level 0 at row 1098, both at 6 px per
+// dB: a target this far below the measured level is met where the fitted harmonic is drawn on
+// the measured curve.
+constexpr float kVolterraFitTargetDb = (1098.0f - 400.0f) / 6.0f;
+constexpr float kVolterraFitErrorBound = 1.0f;   // an error below it ends the fit
+constexpr double kVolterraFitHistoryBound = 1.0;  // a flatter history ends it too
+constexpr char kVolterraAbortedText[] = "Process Aborted";
+constexpr char kVolterraNotConvergedText[] = "The Fit Did Not Converge";
+
+// The three varied values as read from and written to their texts: the slots, the formats and
+// the edit ids of the screen, and the start steps (times the search's scale).
+struct VolterraFitVariable {
+  VolterraTextSlot slot;
+  const char* format;
+  int32_t editId;
+  float step;
+};
+const VolterraFitVariable* VolterraFitVariables(VolterraFitKind kind);  // three
+
+// The texts' values of the three variables (a text that does not parse reads 0).
+void ReadVolterraFitVariables(VolterraFitKind kind, float* values);
+// The three values into their texts in the fit's formats.
+void WriteVolterraFitVariables(VolterraFitKind kind, const float* values);
+
+// VolterraFitTarget[i] = 10 log10(r + 1e-11) + measured[i] - kVolterraFitTargetDb, r the slope
+// correction's factor, measured the F2 (F3) curve of the current driver record.
+void BuildVolterraFitTarget(VolterraFitKind kind);
+
+// One evaluation at `variables` (the kind's three): the model curves and polynomials in the
+// fit's pens (the wider one when `final`), the fitted level over the drawn points and over
+// the whole fit range [from, to) clamped to the grid, the double error over that range into
+// VolterraFit.currentError, the counter, and the eight read-outs at x = 680. Returns 0.
+int32_t StepVolterraFit(VolterraFitKind kind, plat::Dc& dc, const float* variables, int32_t from,
+                        int32_t to, bool final);
+// The same at the shared search state's variables.
+int32_t StepVolterraSecondHarmonicFit(plat::Dc& dc, int32_t from, int32_t to, int32_t final);
+int32_t StepVolterraThirdHarmonicFit(plat::Dc& dc, int32_t from, int32_t to, int32_t final);
+
+enum class VolterraFitEnd : int32_t {
+  Finished,      // an error or a history below its bound: the best point is in the variables
+  Aborted,       // `aborted` said so between trials
+  NotConverged,  // the evaluation cap was reached
+  NoState,       // the search state is not allocated
+};
+
+struct VolterraFitHooks {
+  // Between trials: the screen handles its pending messages; true ends the fit as aborted.
+  std::function<bool()> aborted;
+  // After every evaluation of the search, VolterraFit updated.
+  std::function<void(const VolterraFitState&)> afterEvaluation;
+};
+
+// The search of one fit from the texts' values: target built, history (1, 10, 100), steps
+// e x the kind's, success x 3, failure x -0.5, each new direction orthogonal to the one before
+// it, a stage without move restarting with doubled steps. "Fit F3" never evaluates k2 below 0
+// or b2 above 0 (such a trial fails and goes back). Stops: an error below 1.0, a history
+// flatter than 1.0, the cap. The variables of the search state end at the best point.
+VolterraFitEnd RunVolterraFitSearch(VolterraFitKind kind, plat::Dc& dc, int32_t from, int32_t to,
+                                    const VolterraFitHooks& hooks);
+
+}  // namespace kv

@@ -1,0 +1,341 @@
+#include "measurement/screens/volterra_screen.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "baffle/dialog_position.h"
+#include "measurement/processing/volterra_fit.h"
+#include "measurement/processing/volterra_model.h"
+#include "measurement/screens/volterra_fits.h"
+#include "measurement/screens/volterra_plots.h"
+#include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/draw.h"
+#include "records/record_text.h"
+#include "resources/dialog_volterra.h"
+#include "shell/frame.h"
+#include "shell/print_capture.h"
+#include "shell/screen_copy.h"
+#include "shell/window_blocks.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+
+namespace volterra_screen {
+
+using plat::Hwnd;
+namespace Msg = plat::Msg;
+
+// The sweep range texts the screen edits until they get a home in the preferences.
+char SweepFromText[11] = "20.0";
+char SweepToText[11] = "1000.0";
+
+// The screen's sound-card-in-use flag (a sweep running).
+int32_t SweepInUse = 0;
+
+Hwnd PlotWindow = nullptr;
+
+constexpr int32_t kVolterraPixelsPerUnit = 2;
+constexpr int32_t kDefaultRateIndex = 3;
+constexpr int32_t kDefaultVolume = 10;
+
+int32_t RateIndex() {
+  if (PreferencesRecordPtr == nullptr) return kDefaultRateIndex;
+  const float v = PreferencesRecordPtr->integerSettings[kVolterraSetting1];
+  return v >= 0.0f && v < float(plat::kSampleRates.size()) ? int32_t(v) : kDefaultRateIndex;
+}
+
+void SetRateIndex(int32_t index) {
+  if (PreferencesRecordPtr != nullptr)
+    PreferencesRecordPtr->integerSettings[kVolterraSetting1] = float(index);
+}
+
+int32_t Volume() {
+  if (PreferencesRecordPtr == nullptr) return kDefaultVolume;
+  const float v = PreferencesRecordPtr->integerSettings[kVolterraSetting2];
+  return v >= 0.0f && v <= 100.0f ? int32_t(v) : kDefaultVolume;
+}
+
+void SetVolume(int32_t volume) {
+  if (PreferencesRecordPtr != nullptr)
+    PreferencesRecordPtr->integerSettings[kVolterraSetting2] = float(volume);
+}
+
+// The text that edit `id` writes into, with its capacity; null for other ids.
+char* EditSlot(int32_t id, int32_t* capacity) {
+  *capacity = 10;  // at most 9 characters and the NUL
+  VolterraTexts* texts = VolterraWorkingTexts();
+  for (int32_t slot = 0; slot < kVolterraParameterCount; ++slot)
+    if (VolterraParameterEditId(slot) == id) return texts == nullptr ? nullptr : (*texts)[slot];
+  switch (id) {
+    case kVolterraFitFromEdit:
+      return texts == nullptr ? nullptr : (*texts)[kVolterraFitFrom];
+    case kVolterraFitToEdit:
+      return texts == nullptr ? nullptr : (*texts)[kVolterraFitTo];
+    case kVolterraSlopeEdit:
+      return texts == nullptr ? nullptr : (*texts)[kVolterraSlope];
+    case kVolterraCornerEdit:
+      return texts == nullptr ? nullptr : (*texts)[kVolterraCorner];
+    case kVolterraSplOffset:
+      return PreferencesRecordPtr == nullptr ? nullptr : PreferencesRecordPtr->mlsProcessTexts[1];
+    case kVolterraSweepFrom:
+      return SweepFromText;
+    case kVolterraSweepTo:
+      return SweepToText;
+    default:
+      return nullptr;
+  }
+}
+
+int32_t IndexOfText(const char* text) {
+  return VolterraGridIndexOfText(text, kVolterraTextBytes);
+}
+
+// The corner index and the slope of the harmonic slope correction, from their texts.
+void ParseSlopeCorrection() {
+  VolterraTexts* texts = VolterraWorkingTexts();
+  if (texts == nullptr || PreferencesRecordPtr == nullptr) return;
+  PreferencesRecordPtr->volterraSwitches[0] = IndexOfText((*texts)[kVolterraCorner]);
+  const float slope = float(std::atof((*texts)[kVolterraSlope]));
+  std::memcpy(&PreferencesRecordPtr->volterraSwitches[1], &slope, sizeof slope);
+}
+
+void ComputeSweepIndices() {
+  SweepStartIndex = IndexOfText(SweepFromText);
+  SweepCurrentIndex = SweepStartIndex;
+  SweepStopIndex = IndexOfText(SweepToText);
+}
+
+void InitVolterra(Hwnd dialog) {
+  VolterraFrequencyGrid();  // built from the range codes
+  if (Hwnd area = plat::GetDlgItem(dialog, kVolterraPlotArea)) plat::ShowWindow(area, plat::kShowHide);
+  PlotWindow = MakeVolterraPlotWindow(dialog, 0, 0);
+  // The plot window spans the dialog and its picture is laid out in pixels: the controls go to
+  // two pixels a template unit, whatever the dialog font gives, so that the parameter edits meet
+  // the names and units drawn beside them, and stand above the plot window.
+  for (const plat::ControlDef& c : VolterraTemplate().controls)
+    if (c.id != kVolterraPlotArea)
+      if (Hwnd control = plat::GetDlgItem(dialog, c.id)) {
+        plat::MoveWindow(control, kVolterraPixelsPerUnit * c.x, kVolterraPixelsPerUnit * c.y,
+                         kVolterraPixelsPerUnit * c.width, kVolterraPixelsPerUnit * c.height);
+        plat::BringWindowToTop(control);
+      }
+
+  for (uint32_t rate : plat::kSampleRates)
+    plat::ListAddString(dialog, kVolterraRateList, std::to_string(rate));
+  plat::ListSetCurSel(dialog, kVolterraRateList, RateIndex());
+
+  int32_t capacity = 0;
+  for (const plat::ControlDef& c : VolterraTemplate().controls)
+    if (c.kind == plat::ControlKind::Edit)
+      if (const char* text = EditSlot(c.id, &capacity))
+        plat::SetDlgItemText(dialog, c.id, std::string(FieldText(text, kVolterraTextBytes)));
+
+  char label[32];
+  std::snprintf(label, sizeof label, "Volume = %d", Volume());
+  plat::SetDlgItemText(dialog, kVolterraVolumeLabel, label);
+  plat::ScrollBarSetRange(dialog, kVolterraVolumeBar, 0, 100);
+  plat::ScrollBarSetPos(dialog, kVolterraVolumeBar, Volume());
+
+  SweepInUse = 0;
+  SplScaleMode = 2;
+  ParseSlopeCorrection();
+  plat::SetFocus(plat::GetDlgItem(dialog, kVolterraSweepFrom));
+}
+
+void ScrollVolume(Hwnd dialog, plat::WParam wParam) {
+  int32_t v = plat::ScrollBarGetPos(dialog, kVolterraVolumeBar);
+  const int32_t position = int32_t(plat::HighWord(wParam));
+  switch (plat::LowWord(wParam)) {
+    case plat::kScrollLineUp:
+      v -= 1;
+      break;
+    case plat::kScrollLineDown:
+      v += 1;
+      break;
+    case plat::kScrollPageUp:
+      v -= 10;
+      break;
+    case plat::kScrollPageDown:
+      v += 10;
+      break;
+    case plat::kScrollThumbPosition:
+    case plat::kScrollThumbTrack:
+      v = position;
+      break;
+    case plat::kScrollTop:
+      v = 0;
+      break;
+    case plat::kScrollBottom:
+      v = 100;
+      break;
+    default:
+      break;
+  }
+  v = std::clamp(v, 0, 100);
+  plat::ScrollBarSetPos(dialog, kVolterraVolumeBar, v);
+  SetVolume(v);
+  char label[32];
+  std::snprintf(label, sizeof label, "Volume = %d", v);
+  plat::SetDlgItemText(dialog, kVolterraVolumeLabel, label);
+}
+
+void CloseVolterra(Hwnd dialog) {
+  if (PlotWindow != nullptr && plat::IsWindow(PlotWindow)) plat::DestroyWindow(PlotWindow);
+  PlotWindow = nullptr;
+  if (WindowHandleTable[kWinVolterra] == dialog) WindowHandleTable[kWinVolterra] = nullptr;
+  plat::DestroyWindow(dialog);
+}
+
+void ClearCurves() {
+  if (CurrentDriverRecord == nullptr) return;
+  for (auto& curve : CurrentDriverRecord->volterra_curves)
+    std::fill(std::begin(curve), std::end(curve), 0.0f);
+}
+
+void PlotModel() {
+  ParseSlopeCorrection();
+  plat::Dc* dc = plat::GetDc(PlotWindow);
+  if (dc == nullptr) return;
+  PlotVolterraModel(*dc);
+  plat::ReleaseDc(PlotWindow, dc);
+}
+
+void ManualFit() {
+  SplScaleMode = 1;
+  PaintVolterraPlots(PlotWindow, 1);
+  ParseSlopeCorrection();
+  SweepStopIndex = IndexOfText(SweepToText);
+  plat::Dc* dc = plat::GetDc(PlotWindow);
+  if (dc == nullptr) return;
+  PlotVolterraModelFinal(*dc);
+  plat::ReleaseDc(PlotWindow, dc);
+}
+
+void Fit(Hwnd dialog, VolterraFitKind kind) {
+  ParseSlopeCorrection();
+  VolterraTexts* texts = VolterraWorkingTexts();
+  if (texts == nullptr) return;
+  const int32_t from = IndexOfText((*texts)[kVolterraFitFrom]);
+  const int32_t to = IndexOfText((*texts)[kVolterraFitTo]);
+  if (plat::Dc* dc = plat::GetDc(PlotWindow)) {
+    ShowVolterraFinalValues(*dc);
+    plat::ReleaseDc(PlotWindow, dc);
+  }
+  SplScaleMode = 1;
+  RunVolterraFitCommand(kind, dialog, PlotWindow, from, to);
+}
+
+// Returns what the procedure returns for the command.
+plat::LResult Command(Hwnd dialog, int32_t id) {
+  if (id == kVolterraAbort) {
+    AbortVolterraFit();
+    return 1;
+  }
+  // A running fit reads the texts and draws on the plot: nothing else may act meanwhile.
+  if (VolterraFitRunning()) return 0;
+  int32_t capacity = 0;
+  if (char* slot = EditSlot(id, &capacity)) {
+    const std::string text = plat::GetDlgItemText(dialog, id);
+    CopyFieldText(slot, size_t(capacity), text);
+    if (id == kVolterraSweepFrom) {
+      SweepStartIndex = IndexOfText(SweepFromText);
+      SweepCurrentIndex = SweepStartIndex;
+    } else if (id == kVolterraSweepTo) {
+      SweepStopIndex = IndexOfText(SweepToText);
+    }
+    return 0;
+  }
+  switch (id) {
+    case kVolterraRateList:
+      if (SweepInUse != 0) return 0;
+      if (const int32_t index = plat::ListGetCurSel(dialog, kVolterraRateList); index >= 0)
+        SetRateIndex(index);
+      return 1;
+    case kVolterraClear:
+      if (SweepInUse != 0) return 0;
+      ClearCurves();
+      PaintVolterraPlots(PlotWindow, 0);
+      return 1;
+    case kVolterraPlotModel:
+      if (SweepInUse != 0) return 0;
+      PlotModel();
+      return 1;
+    case kVolterraManualFit:
+      if (SweepInUse != 0) return 0;
+      ManualFit();
+      return 1;
+    case kVolterraFitF2:
+    case kVolterraFitF3:
+      if (SweepInUse != 0) return 0;
+      Fit(dialog, id == kVolterraFitF2 ? VolterraFitKind::Second : VolterraFitKind::Third);
+      return 1;
+    case kVolterraPrint:
+      if (SweepInUse != 0) return 0;
+      if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, dialog);
+      return 1;
+    case kVolterraDone:
+      if (SweepInUse != 0) return 0;
+      CloseVolterra(dialog);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace volterra_screen
+
+plat::LResult VolterraDialog(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                             plat::LParam lParam) {
+  using namespace volterra_screen;
+  switch (message) {
+    case Msg::InitDialog:
+      InitVolterra(dialog);
+      return 1;
+    case Msg::Paint:
+      plat::BeginPaint(dialog);
+      plat::EndPaint(dialog);
+      PaintVolterraPlots(PlotWindow, 1);
+      // During a sweep the indices belong to the sweep: a repaint must not restart it.
+      if (SweepInUse == 0 && !VolterraFitRunning()) ComputeSweepIndices();
+      return 0;
+    case Msg::Move:
+      RememberDialogPosition(kVolterraGeometryEntry, lParam);
+      return 0;
+    case Msg::HScroll:
+      if (plat::GetDlgCtrlId(reinterpret_cast<plat::Hwnd>(lParam)) == kVolterraVolumeBar)
+        ScrollVolume(dialog, wParam);
+      return 1;
+    case Msg::RButtonDown:
+      if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
+      return 1;
+    case Msg::Command:
+      return Command(dialog, int32_t(plat::LowWord(wParam)));
+    default:
+      return 0;
+  }
+}
+
+plat::Hwnd OpenVolterraScreen() {
+  plat::Hwnd open = WindowHandle(kWinVolterra);
+  if (open != nullptr && plat::IsWindow(open)) return open;
+  plat::Hwnd dialog = plat::CreateDialog(VolterraTemplate(), FrameWindow, VolterraDialog);
+  WindowHandleTable[kWinVolterra] = dialog;
+  if (dialog == nullptr) return nullptr;
+  const WindowRect at = WindowGeometryTable[kVolterraGeometryEntry];
+  ShowWindowAt(dialog, at.x, at.y, kVolterraScreenWidth, kVolterraScreenHeight);
+  return dialog;
+}
+
+plat::Hwnd VolterraScreenPlot() {
+  return WindowHandle(kWinVolterra) == nullptr ? nullptr : volterra_screen::PlotWindow;
+}
+
+}  // namespace kv

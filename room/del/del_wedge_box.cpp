@@ -1,0 +1,195 @@
+#include "room/del/del_wedge_box.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "enclosure/screens/tab_enclosure_design_page.h"
+#include "enclosure/solver/enclosure_driver_fields.h"
+#include "enclosure/solver/enclosure_services.h"
+#include "numerics/fem_kernel.h"
+#include "platform/window.h"
+#include "records/record_text.h"
+#include "records/room_store.h"
+#include "room/del/del_mesh_tables.h"
+#include "room/del/del_mesher.h"
+#include "room/del/del_wedge_element.h"
+#include "room/fem/room_element_size.h"
+#include "shell/child_window_rules.h"
+#include "shell/program_messages.h"
+#include "shell/window_blocks.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+
+float DelBoxVolume = 0.0f;
+
+namespace del_wedge_box {
+
+constexpr DelBoxLoad kRefused{-1.0f, 0.0f};
+constexpr float kTwoPi = 6.284f;
+constexpr float kAirDensity = 1.18f;
+constexpr float kInverseSoundSpeed = 0.0029036f;  // 1 / 344.4 m/s
+// The element matrices are 2/9 of the exact integrals.
+constexpr float kWedgeScale = 4.5f;
+constexpr const char* kSlotCount = "ONLY 4 Or 9 Nodes Allowed";
+
+struct Slots {
+  int32_t node[9];
+  float drive[9];
+  bool present[9];
+  int32_t count;
+};
+
+// The nine speaker texts: "*" absent, "n" node n driven with +1, "-n" with -1. False after the
+// slot's message when a node lies outside the model.
+bool ReadSlots(const DelModelRecord& d, int32_t n, Slots& slots) {
+  slots.count = 0;
+  for (int32_t k = 0; k < 9; ++k) {
+    slots.node[k] = kDelNoSpeaker;
+    slots.drive[k] = 0.0f;
+    slots.present[k] = false;
+    const std::string text(FieldText(d.speakerNodeTexts[k], sizeof d.speakerNodeTexts[k]));
+    if (!text.empty() && text[0] == '*') continue;
+    const long v = std::strtol(text.c_str(), nullptr, 10);
+    if (v > n - 1 || (v < 0 && -v > n - 1)) {
+      char message[48];
+      std::snprintf(message, sizeof message, "Node %d Assigned Incorrectly", k + 1);
+      WarnFromFrame(message);
+      return false;
+    }
+    slots.node[k] = int32_t(v < 0 ? -v : v);
+    slots.drive[k] = v < 0 ? -1.0f : 1.0f;
+    slots.present[k] = true;
+    ++slots.count;
+  }
+  return true;
+}
+
+// The present slots are the first four or all nine.
+bool SlotsInPlace(const Slots& slots) {
+  const int32_t first = slots.count == 4 ? 4 : slots.count == 9 ? 9 : 0;
+  if (first == 0) return false;
+  for (int32_t k = 0; k < first; ++k)
+    if (!slots.present[k]) return false;
+  return true;
+}
+
+float FloorVolume() {
+  const float X = RoomElementSize[0], Y = RoomElementSize[1], Z = RoomElementSize[2];
+  double sum = 0.0;
+  for (int32_t t = 0; t < DelMesh.state.triangleCount && t < kDelWedgeLayerRows; ++t) {
+    const DelMeshNode* c = DelMesh.wedges[0][t].corner;
+    double x[3], y[3];
+    for (int32_t v = 0; v < 3; ++v) {
+      x[v] = double(c[v].x * X * 0.1f);
+      y[v] = double(c[v].y * Y * 0.1f);
+    }
+    const double area2 = std::fabs((x[1] * y[0] - x[0] * y[1]) + (x[2] * y[1] - x[1] * y[2]) +
+                                   (x[0] * y[2] - x[2] * y[0]));
+    sum += area2 * Z * 0.5;
+  }
+  return float(8.0 * sum);
+}
+
+RoomFemMatrices KernelView() {
+  RoomMatrixStore& s = RoomMatrices;
+  return {s.complexMatrix, s.kMatrix, s.mMatrix, s.modeShapes, s.workMatrix, s.sourceVector,
+          s.complexSource, s.complexResult, DelModel->nodeValues};
+}
+
+}  // namespace del_wedge_box
+
+using namespace del_wedge_box;
+
+DelBoxLoad SolveWedgeFemResponse(int32_t index) {
+  if (DelModel == nullptr || RoomMatrices.complexMatrix == nullptr) return kRefused;
+  if (index < 0 || index >= kGridPoints) return kRefused;
+  const DelModelRecord& d = *DelModel;
+  const RoomMatrixStore& m = RoomMatrices;
+  const int32_t n = d.nodeCount, elements = d.elementCount;
+  if (elements > kDelMaxAssembledElements || elements > m.elements || elements < 1) return kRefused;
+  if (n > kDelMaxNodes || n > RoomNodeLimit || n < 1 || n + 2 > m.rows) return kRefused;
+  if (!DelGridSizesValid()) {
+    WarnFromFrame(kDelGridInvalid);
+    return kRefused;
+  }
+  const float f = FrequencyGrid[index];
+  const float omega = kTwoPi * f;
+  const float k = omega * kInverseSoundSpeed;
+
+  Slots slots;
+  if (!ReadSlots(d, n, slots)) return kRefused;
+  if (!SlotsInPlace(slots)) {
+    if (FemSourceMode[1] == kFemMyEnclosure) WarnFromFrame(kSlotCount);
+    return kRefused;
+  }
+  // A Qb that does not read above 0 would stand for damping of some 1,000: refused.
+  const double qb =
+      CurrentDriverRecord != nullptr ? DriverTextValue(*CurrentDriverRecord, kFieldRearQb) : 0.0;
+  if (!(qb > 0.0)) return kRefused;
+  const float beta = 1.0f / (5.0f * float(qb) + 0.001f) + 0.0001f;
+
+  for (int32_t i = 0; i < n; ++i) {
+    std::fill(m.kMatrix[i], m.kMatrix[i] + n, 0.0f);
+    std::fill(m.mMatrix[i], m.mMatrix[i] + n, 0.0f);
+  }
+  SetWedgeIntegrationPoints();
+  for (int32_t e = 0; e < elements; ++e) ScatterWedgeElement(e, n);
+  std::fill(m.sourceVector, m.sourceVector + n, 0.0f);
+  for (int32_t s = 0; s < 9; ++s)
+    if (slots.present[s]) m.sourceVector[slots.node[s]] = slots.drive[s];
+
+  const float k2 = k * k;
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = 0; j < n; ++j) {
+      const float kij = m.kMatrix[i][j], mij = m.mMatrix[i][j];
+      m.complexMatrix[i][j] = {kWedgeScale * (kij - k2 * mij),
+                               kWedgeScale * (beta * kij + 0.00001f * mij)};
+    }
+  RoomFemMatrices view = KernelView();
+  // One LU solve, as the brick box does: a singular or non-finite system is refused.
+  if (SolveComplexSystem(view, n, FemRightHandSide::Real) != 0) return kRefused;
+
+  const int32_t summed = slots.count == 9 ? 8 : 4;
+  const float weight = slots.count == 9 ? 1.0f / 72.0f : 1.0f / 16.0f;
+  float sumRe = 0.0f, sumIm = 0.0f;
+  for (int32_t s = 0; s < summed; ++s) {
+    const ComplexPair p = m.complexResult[slots.node[s]];
+    sumRe += p.re;
+    sumIm += p.im;
+  }
+  const float r = -omega * kAirDensity * sumIm * weight;
+  const float s = -1.0f / (omega * kAirDensity * sumRe * weight);
+  if (!std::isfinite(r) || !std::isfinite(s)) return kRefused;
+  DelBoxVolume = FloorVolume();
+  if (IsOpen(kWinEnclosureDesign)) {
+    char title[96];
+    std::snprintf(title, sizeof title, "Wedge Element,  Fr = %.2f Hz, Re = %.2f, Im = %.2f",
+                  double(f), double(r), double(1.0f / s));
+    plat::SetWindowText(WindowHandle(kWinEnclosureDesign), title);
+  }
+  return {r, s};
+}
+
+bool DelWedgeVolumeLitres(double* litres) {
+  if (FemSourceMode[1] != kFemMyEnclosure) return false;
+  if (SolveWedgeFemResponse(0).r == -1.0f) return false;
+  *litres = double(DelBoxVolume) * 1000.0;
+  return true;
+}
+
+void InstallDelEnclosureBox() {
+  EnclosureServices.solveWedgeBox = [](float* pair, int32_t bin) {
+    const DelBoxLoad load = SolveWedgeFemResponse(bin);
+    pair[0] = load.r;
+    pair[1] = load.s;
+  };
+  EnclosureServices.wedgeBoxVolume = [] { return DelBoxVolume; };
+  EnclosureFemBox.wedgeVolumeLitres = DelWedgeVolumeLitres;
+}
+
+}  // namespace kv
