@@ -43,6 +43,16 @@ function(kv_library name dir)
   endif()
 endfunction()
 
+# The folders whose test files also compile in batches, eight files a batch:
+# a batch parses GoogleTest, the standard library and the project's headers
+# once for its files, about two thirds of their compile time. A listed
+# folder's test files follow the libraries' rule: the names of a file's
+# anonymous namespace are specific to the file, and a file inside namespace kv
+# names GoogleTest's namespace ::testing (kv::testing may be declared by a
+# neighbour). A folder joins when its files compile together.
+set(KV_TEST_UNITY_FOLDERS baffle enclosure_screens measurement_screens records resources room room_image
+    store)
+
 # The CTest settings every test shares. OpenBLAS would otherwise start a
 # spinning thread per core in every program of a parallel run.
 set(KV_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OPENBLAS_NUM_THREADS=1")
@@ -64,7 +74,10 @@ function(kv_tests dir)
   add_executable(${exe} ${tests})
   target_link_libraries(${exe} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
-  kv_test_precompiled_headers(${exe})
+  kv_test_precompiled_headers(${exe} LINKS ${ARG_LINKS})
+  if(KV_UNITY_BUILD AND folder IN_LIST KV_TEST_UNITY_FOLDERS)
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   # Every file's run loads the folder's program afresh: linked at a fixed
   # address, the loader has no million relative relocations to apply first.
   if(KV_SANITIZE)
@@ -86,6 +99,37 @@ function(kv_tests dir)
   set(KV_TEST_PROGRAM ${exe} PARENT_SCOPE)
 endfunction()
 
-# The headers nearly every test file includes, compiled once per program.
+# The headers nearly every test file includes (GoogleTest and the standard
+# library's most used), parsed once instead of once per test file: a third of
+# a test file's parse. One precompiled header serves every test program whose
+# flags are the common ones (kv_test_pch); a program built with the toolkit's
+# flags (position-independent code, its definitions: platform/'s) would find
+# that one invalid and gets one of its own. GCC's check of a header against a
+# file's flags (-Winvalid-pch) falls back to the headers themselves, never to
+# a wrong build. The compiler cache accepts a precompiled header only with the
+# sloppiness the top CMakeLists.txt gives it.
+set(KV_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cmath> <complex> <cstdio> <cstdint> <cstdlib>
+    <cstring> <functional> <memory> <string> <vector>)
+
 function(kv_test_precompiled_headers target)
+  if(NOT KV_TEST_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  set(toolkit FALSE)
+  foreach(link ${ARG_LINKS})
+    if(link MATCHES "^Qt6::")
+      set(toolkit TRUE)
+    endif()
+  endforeach()
+  if(toolkit)
+    target_precompile_headers(${target} PRIVATE ${KV_TEST_PCH_HEADERS})
+    return()
+  endif()
+  if(NOT TARGET kv_test_pch)
+    add_library(kv_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+    target_link_libraries(kv_test_pch PRIVATE GTest::gtest)
+    target_precompile_headers(kv_test_pch PRIVATE ${KV_TEST_PCH_HEADERS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM kv_test_pch)
 endfunction()

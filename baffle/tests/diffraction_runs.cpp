@@ -141,7 +141,7 @@ struct Refusal {
   const char* message;
 };
 
-const Refusal kRefusals[] = {
+const Refusal kRunRefusals[] = {
     {"DriverTooSmall",
      [](plat::Hwnd) { CopyFieldText(CurrentDriverRecord->parameters.diameter, "0.9"); },
      kDiameterError},
@@ -189,7 +189,7 @@ TEST_P(RunRefusals, ShowTheirMessageAndWriteNoCurve) {
   for (int32_t i = 0; i < 750; ++i) ASSERT_FALSE(std::isnan(Buffer(0)[i]));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunRefusals, ::testing::ValuesIn(kRefusals),
+INSTANTIATE_TEST_SUITE_P(Cases, RunRefusals, ::testing::ValuesIn(kRunRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DiffractionRunTest, NoToTheZeroQuestionLeavesTheFrontTextsAsTheyWere) {

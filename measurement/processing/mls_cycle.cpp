@@ -27,12 +27,12 @@ MlsCycleHooks MlsCycle;
 
 namespace {
 
-constexpr const char* kTitle = "Kelvanora Message";
-constexpr uint32_t kPlayBytes16 = 1072000;
-constexpr uint32_t kCaptureBytes16 = 1054000;
+constexpr const char* kMlsCycleTitle = "Kelvanora Message";
+constexpr uint32_t kMlsPlayBytes16 = 1072000;
+constexpr uint32_t kMlsCaptureBytes16 = 1054000;
 
 // The run under way: which completions are still out, and what went wrong.
-struct RunProgress {
+struct MlsRunProgress {
   plat::Hwnd page = nullptr;
   bool captureOut = false;
   bool playOut = false;
@@ -41,37 +41,37 @@ struct RunProgress {
   uint32_t overruns = 0;
   int32_t format24 = 0;
 };
-RunProgress g_run;
-uint8_t* g_recording = nullptr;
-char g_sequenceTitle[128];
+MlsRunProgress g_mlsRun;
+uint8_t* g_mlsRecording = nullptr;
+char g_mlsSequenceTitle[128];
 // FFT work areas of the pre-emphasis filter, taken when first needed.
-std::vector<int32_t> g_fftIp;
-std::vector<float> g_fftW;
+std::vector<int32_t> g_mlsFftIp;
+std::vector<float> g_mlsFftW;
 
-plat::Hwnd Frame() {
+plat::Hwnd MlsFrame() {
   return plat::FindWindow("Frame");
 }
 
-void Warn(const std::string& text) {
-  plat::MessageBox(Frame(), text, kTitle, plat::MbIcon::Warning);
+void MlsWarn(const std::string& text) {
+  plat::MessageBox(MlsFrame(), text, kMlsCycleTitle, plat::MbIcon::Warning);
 }
 
 // Closes the streams of this run that are open, without messages.
-void CloseStreams() {
+void CloseMlsStreams() {
   CloseWaveRunInput();
   CloseWaveRunOutput();
-  g_run.captureOut = g_run.playOut = false;
+  g_mlsRun.captureOut = g_mlsRun.playOut = false;
 }
 
 // Counts the stream problems of both open streams.
-void CollectProblems() {
-  WaveRunProblems p{g_run.underruns, g_run.overruns};
+void CollectMlsProblems() {
+  WaveRunProblems p{g_mlsRun.underruns, g_mlsRun.overruns};
   CollectWaveRunProblems(p);
-  g_run.underruns = p.underruns;
-  g_run.overruns = p.overruns;
+  g_mlsRun.underruns = p.underruns;
+  g_mlsRun.overruns = p.overruns;
 }
 
-bool GenerateSignal(MlsRunKind kind, const MlsWorkBuffers& b, int32_t format24) {
+bool GenerateMlsSignal(MlsRunKind kind, const MlsWorkBuffers& b, int32_t format24) {
   const int32_t order = MlsOrderOf(MlsSettings);
   char rateText[16];
   std::snprintf(rateText, sizeof rateText, "%u", MlsRateHz(MlsSettings));
@@ -95,15 +95,15 @@ bool GenerateSignal(MlsRunKind kind, const MlsWorkBuffers& b, int32_t format24) 
                      std::span<int32_t>(b.inputTags, kMlsTableValues),
                      std::span<int32_t>(b.outputTags, kMlsTableValues),
                      std::span<std::byte>(reinterpret_cast<std::byte*>(b.play), kPlayBufferBytes),
-                     std::span<char>(g_sequenceTitle)};
+                     std::span<char>(g_mlsSequenceTitle)};
   // Without pre-emphasis the whole period is played: a period with a silent
   // end no longer correlates to a single peak.
   if (kind == MlsRunKind::Impedance || !(TextToDouble(MlsSettings.preEmphasisText) > 0.0))
     return GenerateMlsSequence(order, settings, buffers) == 0;
   const size_t n = size_t(1) << order;
-  if (g_fftIp.size() < 2 + n) {
-    g_fftIp.assign(2 + n, 0);
-    g_fftW.assign(n, 0.0f);
+  if (g_mlsFftIp.size() < 2 + n) {
+    g_mlsFftIp.assign(2 + n, 0);
+    g_mlsFftW.assign(n, 0.0f);
   }
   if (b.preEmphasis[0] == nullptr) return false;
   PreEmphasisBuffers work{std::span<float>(b.filterWork, kMlsChannelValues),
@@ -111,12 +111,12 @@ bool GenerateSignal(MlsRunKind kind, const MlsWorkBuffers& b, int32_t format24) 
                           std::span<float>(b.preEmphasis[1], 524288),
                           std::span<float>(b.preEmphasis[2], 524288),
                           std::span<float>(b.timeWindowIn, kMlsChannelValues),
-                          g_fftIp.data(),
-                          g_fftW.data()};
+                          g_mlsFftIp.data(),
+                          g_mlsFftW.data()};
   return GeneratePreEmphasisedMls(order, settings, buffers, work) == 0;
 }
 
-void RegenerateTimeWindow(const MlsWorkBuffers& b) {
+void RegenerateMlsTimeWindow(const MlsWorkBuffers& b) {
   TimeWindowSettings w;
   w.type = MlsSettings.windowType;
   w.windowLengthText = MlsSettings.windowWidthText;
@@ -128,20 +128,20 @@ void RegenerateTimeWindow(const MlsWorkBuffers& b) {
 }
 
 // A refused capture leaves no impulse: the conversions ask for a new run.
-void ForgetImpulses() {
+void ForgetMlsImpulses() {
   MlsRun.refPeakIndex = 0;
   MlsRun.inPeakIndex = 0;
 }
 
 // Processes the recording of a finished capture; false when it was refused.
-bool ProcessRecording(const MlsWorkBuffers& b, int32_t cycleCount) {
+bool ProcessMlsRecording(const MlsWorkBuffers& b, int32_t cycleCount) {
   std::fill_n(b.ref, 2 * kMlsTableValues, 0.0f);
   std::fill_n(b.in, 2 * kMlsTableValues, 0.0f);
-  const size_t bytes = g_run.format24 != 0 ? 2 * kCaptureBytes16 : kCaptureBytes16;
-  std::memcpy(b.savedRecording, g_recording, bytes);
+  const size_t bytes = g_mlsRun.format24 != 0 ? 2 * kMlsCaptureBytes16 : kMlsCaptureBytes16;
+  std::memcpy(b.savedRecording, g_mlsRecording, bytes);
   const uint32_t rate = MlsRateHz(MlsSettings);
   DeinterleaveOptions o;
-  o.format24 = g_run.format24;
+  o.format24 = g_mlsRun.format24;
   o.delayValues = PreferencesRecordPtr != nullptr
                       ? DelayOffsetValues(DelayReadOn(*PreferencesRecordPtr),
                                           DelayReadMs(*PreferencesRecordPtr), rate)
@@ -149,7 +149,7 @@ bool ProcessRecording(const MlsWorkBuffers& b, int32_t cycleCount) {
   o.swapInputs = Preferences.swapCardInputs;
   o.refSign = Preferences.referenceChannelSign;
   o.inSign = Preferences.dataChannelSign;
-  const LevelPeaks peaks = DeinterleaveRecording(g_recording, o, b.ref, b.in);
+  const LevelPeaks peaks = DeinterleaveRecording(g_mlsRecording, o, b.ref, b.in);
   MlsRun.refPeakLevel = peaks.ref;
   MlsRun.inPeakLevel = peaks.in;
   // Only the played period carries the signal on both channels.
@@ -159,7 +159,7 @@ bool ProcessRecording(const MlsWorkBuffers& b, int32_t cycleCount) {
                         int32_t(kSilenceLimitSeconds * rate))) {
     std::fill_n(b.ref, 2 * kMlsTableValues, 0.0f);
     std::fill_n(b.in, 2 * kMlsTableValues, 0.0f);
-    Warn(kMlsSilentChannelText);
+    MlsWarn(kMlsSilentChannelText);
     return false;
   }
   if (MlsRun.splRunFlag != 0) {
@@ -181,24 +181,23 @@ bool ProcessRecording(const MlsWorkBuffers& b, int32_t cycleCount) {
     MlsRun.refPeakIndex = r.refPeakIndex;
     MlsRun.inPeakIndex = r.inPeakIndex;
     MlsRun.inImpulseMaximum = r.inImpulseMaximum;
-    RegenerateTimeWindow(b);
+    RegenerateMlsTimeWindow(b);
   }
   if (MlsRun.zinRunFlag != 0) {
-    const ZinProcessResult r =
-        ProcessZinCapture(MlsOrderOf(MlsSettings), cycleCount, MlsRun.cycleCounter,
-                          ImpulseViewState.scrollOrigin, b);
+    const ZinProcessResult r = ProcessZinCapture(
+        MlsOrderOf(MlsSettings), cycleCount, MlsRun.cycleCounter, ImpulseViewState.scrollOrigin, b);
     MlsRun.refPeakIndex = r.refPeakIndex;
     MlsRun.inPeakIndex = r.inPeakIndex;
-    RegenerateTimeWindow(b);
+    RegenerateMlsTimeWindow(b);
   }
   if (MlsRun.calibrationRunFlag != 0) EvaluateCalibrationCapture(b);
   return true;
 }
 
 // Both completions are in: the next cycle, the automatic conversion or the end.
-void DecideNext() {
-  plat::Hwnd page = g_run.page;
-  if (g_run.refused || MlsCycle.singleCycle != 0) return;
+void DecideNextMlsStep() {
+  plat::Hwnd page = g_mlsRun.page;
+  if (g_mlsRun.refused || MlsCycle.singleCycle != 0) return;
   if (PreferencesRecordPtr != nullptr && DelayReadOn(*PreferencesRecordPtr) != 0) return;
   if (MlsSettings.autoRun != 0 && MlsRun.splRunFlag != 0) {
     if (MlsCycle.autoConvert != nullptr) MlsCycle.autoConvert(page);
@@ -211,7 +210,7 @@ void DecideNext() {
   }
 }
 
-bool IsOurs(plat::LParam header, const plat::WaveHeader& h) {
+bool IsMlsHeader(plat::LParam header, const plat::WaveHeader& h) {
   return reinterpret_cast<const plat::WaveHeader*>(header) == &h;
 }
 
@@ -220,24 +219,24 @@ bool IsOurs(plat::LParam header, const plat::WaveHeader& h) {
 bool ProcessStoredRecording(plat::Hwnd page, const uint8_t* recording, size_t bytes,
                             int32_t format24) {
   const MlsWorkBuffers b = StoreMlsBuffers();
-  if (!b.Complete() || g_recording == nullptr || bytes > kRecordingBytes) return false;
+  if (!b.Complete() || g_mlsRecording == nullptr || bytes > kRecordingBytes) return false;
   // The sequence's tables of the file's order.
-  if (!GenerateSignal(MlsRunKind::Impedance, b, format24)) return false;
-  std::memcpy(g_recording, recording, bytes);
-  std::memset(g_recording + bytes, 0, kRecordingBytes - bytes);
-  g_run = RunProgress{};
-  g_run.page = page;
-  g_run.format24 = format24;
+  if (!GenerateMlsSignal(MlsRunKind::Impedance, b, format24)) return false;
+  std::memcpy(g_mlsRecording, recording, bytes);
+  std::memset(g_mlsRecording + bytes, 0, kRecordingBytes - bytes);
+  g_mlsRun = MlsRunProgress{};
+  g_mlsRun.page = page;
+  g_mlsRun.format24 = format24;
   MlsRun.cycleCounter = 1;
-  const bool processed = ProcessRecording(b, 1);
-  if (!processed) ForgetImpulses();
+  const bool processed = ProcessMlsRecording(b, 1);
+  if (!processed) ForgetMlsImpulses();
   MlsRun.meterDivisor = format24 != 0 ? 1100.0f : 904.0f;
   if (MlsCycle.processed != nullptr) MlsCycle.processed(page);
   return processed;
 }
 
 void SetMlsRecordingBuffer(uint8_t* recording) {
-  g_recording = recording;
+  g_mlsRecording = recording;
 }
 
 bool MlsDeviceBusy() {
@@ -245,11 +244,11 @@ bool MlsDeviceBusy() {
 }
 
 bool MlsRunUnderWay() {
-  return g_run.captureOut || g_run.playOut;
+  return g_mlsRun.captureOut || g_mlsRun.playOut;
 }
 
 bool MlsCaptureRefused() {
-  return g_run.refused;
+  return g_mlsRun.refused;
 }
 
 bool StartMlsRun(plat::Hwnd page, MlsRunKind kind, bool fromButton) {
@@ -258,9 +257,9 @@ bool StartMlsRun(plat::Hwnd page, MlsRunKind kind, bool fromButton) {
     MlsSettings.useSavedBuffer = 0;
     if (MlsCycle.settingsChanged != nullptr) MlsCycle.settingsChanged(page);
   }
-  if (WaveIoState.deviceBusy != 0 || g_run.captureOut || g_run.playOut) return false;
+  if (WaveIoState.deviceBusy != 0 || g_mlsRun.captureOut || g_mlsRun.playOut) return false;
   const MlsWorkBuffers b = StoreMlsBuffers();
-  if (!b.Complete() || g_recording == nullptr) return false;
+  if (!b.Complete() || g_mlsRecording == nullptr) return false;
   if (kind != MlsRunKind::Calibration && MlsSettings.useSavedBuffer != 0) {
     // A run from a file: one cycle, its sums anew; no device opens.
     MlsRun.cycleCounter = 0;
@@ -284,91 +283,92 @@ bool StartMlsRun(plat::Hwnd page, MlsRunKind kind, bool fromButton) {
   MlsRun.calibrationRunFlag = kind == MlsRunKind::Calibration ? 1 : 0;
   for (float* block : {b.filterWork, b.fftWork, b.timeWindowRef, b.timeWindowIn})
     std::fill_n(block, 2 * kMlsTableValues, 0.0f);
-  std::memset(b.play, 0, 2 * kPlayBytes16);
+  std::memset(b.play, 0, 2 * kMlsPlayBytes16);
   if (kind == MlsRunKind::Calibration) {
     std::fill_n(b.ref, 2 * kMlsTableValues, 0.0f);
     std::fill_n(b.in, 2 * kMlsTableValues, 0.0f);
   }
 
-  g_run = RunProgress{};
-  g_run.page = page;
-  g_run.format24 = Preferences.sampleWidth != 0 ? 1 : 0;
-  if (!GenerateSignal(kind, b, g_run.format24)) return false;
+  g_mlsRun = MlsRunProgress{};
+  g_mlsRun.page = page;
+  g_mlsRun.format24 = Preferences.sampleWidth != 0 ? 1 : 0;
+  if (!GenerateMlsSignal(kind, b, g_mlsRun.format24)) return false;
 
-  const uint32_t scale = g_run.format24 != 0 ? 2 : 1;
+  const uint32_t scale = g_mlsRun.format24 != 0 ? 2 : 1;
   WaveRunRequest q;
   q.page = page;
   q.rate = MlsRateHz(MlsSettings);
-  q.format24 = g_run.format24;
+  q.format24 = g_mlsRun.format24;
   q.play = b.play;
-  q.playBytes = kPlayBytes16 * scale;
+  q.playBytes = kMlsPlayBytes16 * scale;
   q.capture = b.capture;
   // The calibration run records 1,054,000 bytes in both formats.
-  q.captureBytes = kind == MlsRunKind::Calibration ? kCaptureBytes16 : kCaptureBytes16 * scale;
-  q.addBufferSuffix = kind == MlsRunKind::Calibration && g_run.format24 != 0 ? "" : " 7";
+  q.captureBytes =
+      kind == MlsRunKind::Calibration ? kMlsCaptureBytes16 : kMlsCaptureBytes16 * scale;
+  q.addBufferSuffix = kind == MlsRunKind::Calibration && g_mlsRun.format24 != 0 ? "" : " 7";
   if (!OpenWaveRun(q)) return false;
-  g_run.captureOut = true;
-  g_run.playOut = true;
+  g_mlsRun.captureOut = true;
+  g_mlsRun.playOut = true;
   WaveIoState.deviceBusy = 1;
   return true;
 }
 
 void OnMlsCaptureDone(plat::Hwnd page, plat::LParam header) {
   WaveIoStateRecord& s = WaveIoState;
-  if (!g_run.captureOut || !IsOurs(header, s.inputHeader1) || s.waveIn == nullptr) return;
-  g_run.captureOut = false;
+  if (!g_mlsRun.captureOut || !IsMlsHeader(header, s.inputHeader1) || s.waveIn == nullptr) return;
+  g_mlsRun.captureOut = false;
   MlsRun.cycleCounter += 1;
   const uint32_t recorded = std::min<uint32_t>(s.inputHeader1.bytesRecorded, kRecordingBytes);
-  if (g_recording != nullptr) {
-    std::memcpy(g_recording, s.inputHeader1.data, recorded);
+  if (g_mlsRecording != nullptr) {
+    std::memcpy(g_mlsRecording, s.inputHeader1.data, recorded);
     // Nothing of an earlier capture may stand in for what was not recorded.
-    std::memset(g_recording + recorded, 0, kRecordingBytes - recorded);
+    std::memset(g_mlsRecording + recorded, 0, kRecordingBytes - recorded);
   }
-  CollectProblems();
+  CollectMlsProblems();
   CloseWaveRunInput();
 
-  if (g_run.underruns != 0 || g_run.overruns != 0) {
-    g_run.refused = true;
-    ForgetImpulses();
+  if (g_mlsRun.underruns != 0 || g_mlsRun.overruns != 0) {
+    g_mlsRun.refused = true;
+    ForgetMlsImpulses();
     s.deviceBusy = 0;
-    WarnLostSamples({g_run.underruns, g_run.overruns});
+    WarnLostSamples({g_mlsRun.underruns, g_mlsRun.overruns});
     if (MlsCycle.failed != nullptr) MlsCycle.failed(page);
-  } else if (g_recording != nullptr) {
+  } else if (g_mlsRecording != nullptr) {
     const MlsWorkBuffers b = StoreMlsBuffers();
-    g_run.refused =
-        !ProcessRecording(b, MlsCycle.singleCycle != 0 ? 1 : MlsSettings.cycleCount);
+    g_mlsRun.refused =
+        !ProcessMlsRecording(b, MlsCycle.singleCycle != 0 ? 1 : MlsSettings.cycleCount);
     MlsRun.meterDivisor = kLevelMeterDivisor;
-    if (g_run.refused) ForgetImpulses();
+    if (g_mlsRun.refused) ForgetMlsImpulses();
     s.deviceBusy = 0;
     if (MlsCycle.processed != nullptr) MlsCycle.processed(page);
   }
   s.deviceBusy = 0;
-  if (!g_run.playOut) DecideNext();
+  if (!g_mlsRun.playOut) DecideNextMlsStep();
 }
 
 void OnMlsPlayDone(plat::Hwnd, plat::LParam header) {
   WaveIoStateRecord& s = WaveIoState;
-  if (!g_run.playOut || !IsOurs(header, s.outputHeader1) || s.waveOut == nullptr) return;
-  g_run.playOut = false;
-  CollectProblems();
+  if (!g_mlsRun.playOut || !IsMlsHeader(header, s.outputHeader1) || s.waveOut == nullptr) return;
+  g_mlsRun.playOut = false;
+  CollectMlsProblems();
   CloseWaveRunOutput();
-  if (!g_run.captureOut) DecideNext();
+  if (!g_mlsRun.captureOut) DecideNextMlsStep();
 }
 
 void OnMlsStreamProblem(plat::Hwnd, plat::WParam, plat::LParam) {
-  if (!g_run.captureOut && !g_run.playOut) return;
-  CollectProblems();
+  if (!g_mlsRun.captureOut && !g_mlsRun.playOut) return;
+  CollectMlsProblems();
   if (!WaveRunDeviceLost()) return;  // an underrun or overrun refuses the capture when it arrives
-  g_run.refused = true;
-  ForgetImpulses();
-  CloseStreams();
+  g_mlsRun.refused = true;
+  ForgetMlsImpulses();
+  CloseMlsStreams();
   WaveIoState.deviceBusy = 0;
   WarnWaveResult(plat::WaveError::DeviceLost, true);
-  if (MlsCycle.failed != nullptr) MlsCycle.failed(g_run.page);
+  if (MlsCycle.failed != nullptr) MlsCycle.failed(g_mlsRun.page);
 }
 
 void AbandonMlsRun() {
-  CloseStreams();
+  CloseMlsStreams();
   WaveIoState.deviceBusy = 0;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
@@ -118,6 +119,17 @@ int CheckSources(std::string_view list) {
   return orphans == 0 ? 0 : 1;
 }
 
+// Points ::testing::TempDir() at a folder of this run's own, so that files the
+// tests write under a fixed name ("hbt_driver.drv") meet no other program's
+// files of that name: the parallel runs of ctest -j, another checkout's tests.
+// Returns the folder, removed by the caller, or "" when none could be made.
+std::string UsePrivateTempDir() {
+  std::string pattern = testing::TempDir() + "kv_test_XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return "";
+  setenv("TEST_TMPDIR", pattern.c_str(), 1);
+  return pattern;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,9 +140,12 @@ int main(int argc, char** argv) {
   if (source && !SelectSource(source)) return 1;
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const std::string temp = UsePrivateTempDir();
   plat::StartApplication(argc, argv);
   plat::SetTestMode(true);
   const int result = RUN_ALL_TESTS();
   plat::StopApplication();
+  std::error_code ignored;
+  if (!temp.empty()) std::filesystem::remove_all(temp, ignored);
   return result;
 }

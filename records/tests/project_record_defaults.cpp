@@ -33,9 +33,9 @@ std::string TextAt(const R& r, size_t offset, size_t width) {
   return std::string(p, strnlen(p, width));
 }
 
-constexpr uint8_t kGarbage = 0xA5;
+constexpr uint8_t kProjectGarbage = 0xA5;
 constexpr size_t kSchematic = 21552;
-constexpr size_t kElements = 2101308;
+constexpr size_t kProjectElements = 2101308;
 constexpr size_t kBaffle = 2273644;
 constexpr size_t kSettingsRows = 2121048;
 
@@ -53,7 +53,7 @@ class ProjectDefaults : public ::testing::Test {
   void SetUp() override {
     baffle_ = DefaultWorkingBaffle();
     record_ = std::make_unique<ProjectRecord>();
-    std::memset(record_.get(), kGarbage, sizeof(ProjectRecord));
+    std::memset(record_.get(), kProjectGarbage, sizeof(ProjectRecord));
     ProjectDefaultSources w;
     w.baffle = baffle_.get();
     result_ = SetDefaultProjectRecord(*record_, w, data_state_);
@@ -70,14 +70,14 @@ TEST_F(ProjectDefaults, ReturnsZeroAndMarksTheDataAsComingFromAProject) {
   EXPECT_EQ(data_state_, 2);
 }
 
-struct TextCase {
+struct TextRow {
   size_t offset;
   size_t width;
   const char* text;
 };
 
 TEST_F(ProjectDefaults, TextsAtTheirOffsets) {
-  const TextCase cases[] = {
+  const TextRow cases[] = {
       // The ten path texts are empty.
       {0, 2048, ""},
       {2048, 2048, ""},
@@ -187,20 +187,20 @@ TEST_F(ProjectDefaults, TextsAtTheirOffsets) {
       {3673344, 20, "Driver"},
       {3673344 + 44 * 19, 20, "Driver"},
   };
-  for (const TextCase& c : cases) {
+  for (const TextRow& c : cases) {
     EXPECT_EQ(TextAt(R(), c.offset, c.width), c.text) << "offset " << c.offset;
   }
   // The notes end right after the ten asterisks.
   EXPECT_EQ(BytesOf(R())[20538], 0);
 }
 
-struct IntCase {
+struct IntRow {
   size_t offset;
   int32_t value;
 };
 
 TEST_F(ProjectDefaults, WordsAtTheirOffsets) {
-  const IntCase cases[] = {
+  const IntRow cases[] = {
       {20480, 90},
       {20484, 90},
       {20488, 1000},
@@ -210,12 +210,12 @@ TEST_F(ProjectDefaults, WordsAtTheirOffsets) {
       {1572924, 0},
       {1577020, 0},
       {2116668, 0},
-      {kElements + 16, 0},
-      {kElements + 20, -1},
-      {kElements + 24, -1},
-      {kElements + 40, 0},
-      {kElements + 60 * 255 + 20, -1},
-      {kElements + 60 * 255 + 24, -1},
+      {kProjectElements + 16, 0},
+      {kProjectElements + 20, -1},
+      {kProjectElements + 24, -1},
+      {kProjectElements + 40, 0},
+      {kProjectElements + 60 * 255 + 20, -1},
+      {kProjectElements + 60 * 255 + 24, -1},
       {2117692, 0},
       {2117708, 0},
       {2117712, 3},
@@ -295,17 +295,17 @@ TEST_F(ProjectDefaults, WordsAtTheirOffsets) {
       {3673244, 0},
       {3673252, 0},
   };
-  for (const IntCase& c : cases) EXPECT_EQ(IntAt(R(), c.offset), c.value) << "offset " << c.offset;
+  for (const IntRow& c : cases) EXPECT_EQ(IntAt(R(), c.offset), c.value) << "offset " << c.offset;
 }
 
-struct FloatCase {
+struct FloatRow {
   size_t offset;
   float value;
 };
 
 TEST_F(ProjectDefaults, FloatsAtTheirOffsets) {
   constexpr size_t kValues = 21564;
-  const FloatCase cases[] = {
+  const FloatRow cases[] = {
       {kValues, 1.0f},
       {kValues + 4, 10.0f},
       {kValues + 8, 0.1f},
@@ -365,7 +365,7 @@ TEST_F(ProjectDefaults, FloatsAtTheirOffsets) {
       {3673344 + 44 * 19 + 24, 1000.0f},
       {3673344 + 44 * 19 + 28, 1150.0f},
   };
-  for (const FloatCase& c : cases) {
+  for (const FloatRow& c : cases) {
     EXPECT_EQ(FloatAt(R(), c.offset), c.value) << "offset " << c.offset;
   }
 }
@@ -390,24 +390,24 @@ TEST_F(ProjectDefaults, UnwrittenFieldsKeepTheirBytes) {
   };
   for (const Range& r : kept) {
     for (size_t b = r.first; b < r.end; ++b) {
-      ASSERT_EQ(BytesOf(R())[b], kGarbage) << "byte " << b;
+      ASSERT_EQ(BytesOf(R())[b], kProjectGarbage) << "byte " << b;
     }
   }
 }
 
 TEST_F(ProjectDefaults, BaffleImageIsTheWorkingOutlineWithItsNodeCountAt1540) {
-  const IntCase ints[] = {
+  const IntRow ints[] = {
       {kBaffle + 1540, 4},  // node count, where the pack puts it
       {kBaffle + 1556, 1}, {kBaffle + 1620, 1}, {kBaffle + 1708, 2}, {kBaffle + 1716, 1},
       {kBaffle + 1720, 8}, {kBaffle + 1764, 0}, {kBaffle + 1840, 0},
   };
-  for (const IntCase& c : ints) EXPECT_EQ(IntAt(R(), c.offset), c.value) << "offset " << c.offset;
-  const FloatCase floats[] = {
+  for (const IntRow& c : ints) EXPECT_EQ(IntAt(R(), c.offset), c.value) << "offset " << c.offset;
+  const FloatRow floats[] = {
       {kBaffle + 24, 50.0f},   {kBaffle + 52, 80.0f},   {kBaffle + 72, 0.0f},
       {kBaffle + 76, 80.0f},   {kBaffle + 1544, 25.0f}, {kBaffle + 1548, 30.0f},
       {kBaffle + 1608, 25.0f}, {kBaffle + 1612, 55.0f},
   };
-  for (const FloatCase& c : floats) {
+  for (const FloatRow& c : floats) {
     EXPECT_EQ(FloatAt(R(), c.offset), c.value) << "offset " << c.offset;
   }
   EXPECT_EQ(TextAt(R(), kBaffle + 1672, 11), "1.0");
@@ -416,10 +416,10 @@ TEST_F(ProjectDefaults, BaffleImageIsTheWorkingOutlineWithItsNodeCountAt1540) {
 
 TEST(ProjectDefaultsWithoutBaffle, LeavesTheBaffleImageAlone) {
   auto r = std::make_unique<ProjectRecord>();
-  std::memset(r.get(), kGarbage, sizeof(ProjectRecord));
+  std::memset(r.get(), kProjectGarbage, sizeof(ProjectRecord));
   int32_t state = 0;
   SetDefaultProjectRecord(*r, ProjectDefaultSources{}, state);
-  for (size_t b = kBaffle; b < kBaffle + 1844; ++b) ASSERT_EQ(BytesOf(*r)[b], kGarbage) << b;
+  for (size_t b = kBaffle; b < kBaffle + 1844; ++b) ASSERT_EQ(BytesOf(*r)[b], kProjectGarbage) << b;
 }
 
 TEST(ProjectDefaultSourcesTest, WorkingValuesAreCopiedIntoTheRecord) {
@@ -448,13 +448,13 @@ TEST(ProjectDefaultSourcesTest, WorkingValuesAreCopiedIntoTheRecord) {
   auto r = std::make_unique<ProjectRecord>();
   int32_t state = 0;
   SetDefaultProjectRecord(*r, w, state);
-  const IntCase ints[] = {
+  const IntRow ints[] = {
       {20492, 2},   {20496, 1},        {20500, 7},         {20516, 120},  {20520, 45},
       {20524, 135}, {2117964 + 36, 6}, {2118008, 1},       {2118780, 4},  {2119944, 0},
       {2119948, 5}, {2119952, 3},      {2119956, 1},       {2119972, 90}, {2119976, 1},
       {2120080, 3}, {2120316 + 40, 5}, {2120316 + 320, 2}, {2120764, 11}, {2120824 + 4 * 53, 13},
   };
-  for (const IntCase& c : ints) EXPECT_EQ(IntAt(*r, c.offset), c.value) << "offset " << c.offset;
+  for (const IntRow& c : ints) EXPECT_EQ(IntAt(*r, c.offset), c.value) << "offset " << c.offset;
   EXPECT_EQ(FloatAt(*r, 2118296), 1.5f);
   EXPECT_EQ(FloatAt(*r, 2118672), -3.0f);
 }
@@ -504,20 +504,20 @@ TEST(BaffleOutline, DefaultIsTheClosedFiftyByEightyRectangle) {
   b->words[5] = 99;
   SetDefaultBaffleOutline(*b);
 
-  const FloatCase floats[] = {
+  const FloatRow floats[] = {
       {0, 0.0f},     {4, 0.0f},     {24, 50.0f},  {28, 0.0f},   {48, 50.0f},  {52, 80.0f},
       {72, 0.0f},    {76, 80.0f},   {96, 0.0f},   {240, 0.0f},  {8, 7.0f},    {63 * 24 + 20, 9.0f},
       {1544, 25.0f}, {1548, 30.0f}, {1552, 0.0f}, {1576, 0.0f}, {1592, 0.0f}, {1608, 25.0f},
       {1612, 55.0f}, {1616, 0.0f},
   };
-  for (const FloatCase& c : floats) {
+  for (const FloatRow& c : floats) {
     EXPECT_EQ(FloatAt(*b, c.offset), c.value) << "offset " << c.offset;
   }
-  const IntCase ints[] = {
+  const IntRow ints[] = {
       {1536, 4}, {1556, 1}, {1572, 0}, {1604, 0}, {1620, 1},
       {1708, 2}, {1716, 1}, {1720, 8}, {1784, 0}, {1840, 0},
   };
-  for (const IntCase& c : ints) EXPECT_EQ(IntAt(*b, c.offset), c.value) << "offset " << c.offset;
+  for (const IntRow& c : ints) EXPECT_EQ(IntAt(*b, c.offset), c.value) << "offset " << c.offset;
   EXPECT_EQ(TextAt(*b, 1672, 11), "1.0");
   EXPECT_EQ(TextAt(*b, 1724, 20), "1");
 }

@@ -82,8 +82,8 @@ class ThdEstimate : public testing::EnclosureTest {
   plat::Image curve_, bar_;
 };
 
-constexpr plat::Colour kCurve = plat::Rgb(0, 0, 164);
-constexpr plat::Colour kBar = plat::Rgb(255, 60, 60);
+constexpr plat::Colour kEstimateCurve = plat::Rgb(0, 0, 164);
+constexpr plat::Colour kEstimateBar = plat::Rgb(255, 60, 60);
 
 TEST_F(ThdEstimate, SealedExcursionAndThdFollowTheClosedForms) {
   ASSERT_EQ(Run(0), 0);
@@ -108,7 +108,7 @@ TEST_F(ThdEstimate, UndistortedMotorLeavesOnlyTheLeakage) {
   ASSERT_EQ(Run(0), 0);
   for (int32_t i = 0; i < kGridPoints; ++i) ASSERT_LT(ThdLastRun.thd[i], 0.05f) << i;
   // The curve runs along the bottom line.
-  EXPECT_EQ(curve_.Pixel(400, 309), kCurve);
+  EXPECT_EQ(curve_.Pixel(400, 309), kEstimateCurve);
   // The mechanical model without any shape terms (no gap/coil curve choice, no Xmax) too.
   SetDriverInt(Driver(), kFieldMotorModel, 0);
   SetDriverInt(Driver(), kFieldBlSlope, 3);
@@ -121,22 +121,22 @@ TEST_F(ThdEstimate, CollapsedForceFactorDrawsNoBarsAndTopLineTicks) {
   Text(kFieldBl, 0.005);
   ASSERT_EQ(Run(0), 0);
   EXPECT_TRUE(std::isnan(ThdLastRun.thd[0]));
-  EXPECT_EQ(Count(bar_, kBar), 0);
+  EXPECT_EQ(Count(bar_, kEstimateBar), 0);
   // Ticks on the top line only: every column 79..830 at y = 10, nothing below.
-  for (int32_t x = 80; x <= 829; ++x) ASSERT_EQ(curve_.Pixel(x, 10), kCurve) << x;
-  for (int32_t y = 11; y < 311; ++y) ASSERT_NE(curve_.Pixel(400, y), kCurve) << y;
+  for (int32_t x = 80; x <= 829; ++x) ASSERT_EQ(curve_.Pixel(x, 10), kEstimateCurve) << x;
+  for (int32_t y = 11; y < 311; ++y) ASSERT_NE(curve_.Pixel(400, y), kEstimateCurve) << y;
   EXPECT_STREQ(ThdLegendState.rows[0].text, "0 Sealed, 10.00 W");
 }
 
 TEST_F(ThdEstimate, BarsOfFundamentalAndThirdHarmonic) {
   ASSERT_EQ(Run(0), 0);
   // The fundamental's bar is 140 pixels high at x 42..51.
-  EXPECT_EQ(bar_.Pixel(47, 23), kBar);
-  EXPECT_NE(bar_.Pixel(47, 21), kBar);
+  EXPECT_EQ(bar_.Pixel(47, 23), kEstimateBar);
+  EXPECT_NE(bar_.Pixel(47, 21), kEstimateBar);
   const double ratio = ThdLastRun.spectrum[3] / ThdLastRun.spectrum[1];
   const int32_t top = int32_t(162.0 - 140.0 * ratio);
-  if (top < 160) EXPECT_EQ(bar_.Pixel(79, top + 1), kBar);
-  EXPECT_NE(bar_.Pixel(79, top - 2), kBar);
+  if (top < 160) EXPECT_EQ(bar_.Pixel(79, top + 1), kEstimateBar);
+  EXPECT_NE(bar_.Pixel(79, top - 2), kEstimateBar);
 }
 
 struct Refusal {
@@ -244,7 +244,7 @@ TEST_F(ThdEstimate, HornRefusals) {
   EXPECT_EQ(Run(9), 0);
   EXPECT_EQ(LastMessage(), "Option Not Implemented In This Release");
   EXPECT_EQ(std::memcmp(&before, &ThdLegendState, sizeof before), 0);
-  EXPECT_EQ(Count(curve_, kCurve), 0);
+  EXPECT_EQ(Count(curve_, kEstimateCurve), 0);
   plat::ClearMessageBoxRecord();
   // A flare that takes the mouth area beyond the number range: refused, not drawn.
   SetDriverInt(Driver(), kFieldHornType, kHornExponential);

@@ -34,7 +34,7 @@
 namespace kv {
 namespace {
 
-constexpr int32_t kRt60Tab = 7;
+constexpr int32_t kRt60PageTab = 7;
 
 class Rt60PageTest : public MeasurementScreenTest {
  protected:
@@ -50,7 +50,7 @@ class Rt60PageTest : public MeasurementScreenTest {
     RunMls();
     ASSERT_NE(MlsRun.inPeakIndex, 0);
   }
-  plat::Hwnd ShowRt60Tab() { return ShowMeasurementTab(kRt60Tab); }
+  plat::Hwnd ShowRt60Tab() { return ShowMeasurementTab(kRt60PageTab); }
   static double ShownMs(plat::Hwnd page, int32_t id, const char* prefix) {
     const std::string text = plat::GetDlgItemText(page, id);
     EXPECT_EQ(text.rfind(prefix, 0), 0u) << text;

@@ -49,7 +49,7 @@ namespace {
 
 using testing::TsDriver;
 
-constexpr int32_t kMlsTab = 0, kEssTab = 1, kTsTab = 2, kCsdTab = 4;
+constexpr int32_t kTsPageMls = 0, kTsPageEss = 1, kTsPageTs = 2, kTsPageCsd = 4;
 
 class TsPageTest : public MeasurementScreenTest {
  protected:
@@ -65,7 +65,7 @@ class TsPageTest : public MeasurementScreenTest {
   }
   // The screen the fixture opened, on its TS tab.
   void OpenTsPage() {
-    ASSERT_NO_FATAL_FAILURE(ShowTab(kTsTab));
+    ASSERT_NO_FATAL_FAILURE(ShowTab(kTsPageTs));
     ASSERT_NE(WindowHandle(kWinTsFrequencyDomain), nullptr);
     ComputeDriverPlotFrequencyGrid(4, 5, 900, FrequencyGrid, FrequencyGridColumns);
   }
@@ -315,8 +315,8 @@ TEST_F(TsPageTest, BoxMethodsFromTheirCurves) {
   ExpectWithin(std::atof(Readout(1022).c_str() + 3), 5.0, 0.10, "Qb");
   // The box results come back when the page opens again; Qb keeps its template.
   const std::string fsb = Readout(1010), fbf = Readout(1023);
-  ASSERT_NO_FATAL_FAILURE(ShowTab(kMlsTab));
-  ASSERT_NO_FATAL_FAILURE(ShowTab(kTsTab));
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kTsPageMls));
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kTsPageTs));
   EXPECT_EQ(Readout(1010), fsb);
   EXPECT_EQ(Readout(1023), fbf);
   EXPECT_EQ(Readout(1022), "Qb=?");
@@ -368,9 +368,9 @@ TEST_F(TsPageTest, CapturesSurviveOtherTabsAndClearKeepsThePens) {
   Measure(d);
   Press(10140);
   const TsCurve captured = TsFreeAirImpedance;
-  ASSERT_NO_FATAL_FAILURE(ShowTab(kEssTab));
-  ASSERT_NO_FATAL_FAILURE(ShowTab(kCsdTab));
-  ASSERT_NO_FATAL_FAILURE(ShowTab(kTsTab));
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kTsPageEss));
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kTsPageCsd));
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kTsPageTs));
   for (int32_t i = 0; i < kGridPoints; ++i)
     ASSERT_EQ(TsFreeAirImpedance[size_t(i)].magnitude, captured[size_t(i)].magnitude) << i;
   EXPECT_EQ(TsPlotCurves[0][kTsVisibleWord], 1.0f);
@@ -450,13 +450,13 @@ class TsMeasuredWalk : public TsPageTest {
     ASSERT_TRUE(plat::VirtualDutPreset(preset, &device));
     plat::SetVirtualDutSettings(device);
     plat::ClearMessageBoxRecord();
-    ASSERT_NO_FATAL_FAILURE(ShowTab(kMlsTab));
+    ASSERT_NO_FATAL_FAILURE(ShowTab(kTsPageMls));
     Press(10140);  // "Run MLS "
     ASSERT_TRUE(WaitForRun(120000));
     ASSERT_NE(MlsRun.refPeakIndex, 0);
     Press(10159);  // "IR -> Zin"
     ASSERT_TRUE(Messages().empty()) << Messages()[0];
-    ASSERT_NO_FATAL_FAILURE(ShowTab(kTsTab));
+    ASSERT_NO_FATAL_FAILURE(ShowTab(kTsPageTs));
   }
 };
 
