@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/dialog_pen_colours.h"
+#include "shell/scroll_steps.h"
 
 namespace kv {
 
@@ -68,34 +69,7 @@ void LoadWorkingPenFromSelection() {
 }
 
 int32_t ScrolledColourValue(int32_t position, uint32_t code, int32_t thumb) {
-  int32_t v = position;
-  switch (code) {
-    case plat::kScrollLineUp:
-      v -= 1;
-      break;
-    case plat::kScrollLineDown:
-      v += 1;
-      break;
-    case plat::kScrollPageUp:
-      v -= 10;
-      break;
-    case plat::kScrollPageDown:
-      v += 10;
-      break;
-    case plat::kScrollThumbPosition:
-    case plat::kScrollThumbTrack:
-      v = thumb;
-      break;
-    case plat::kScrollTop:
-      v = 0;
-      break;
-    case plat::kScrollBottom:
-      v = 255;
-      break;
-    default:
-      break;
-  }
-  return v < 0 ? 0 : v > 255 ? 255 : v;
+  return ScrolledValue(code, thumb, position, 0, 255);
 }
 
 void FillPenLists(plat::Hwnd editor) {

@@ -11,12 +11,10 @@
 #include "platform/dialog.h"
 #include "platform/draw.h"
 #include "platform/window.h"
+#include "shell/scroll_steps.h"
 
 namespace kv {
 
-// The value after a scroll bar's notification: line -1/+1, page -10/+10, the
-// thumb's position, the ends; then held in low..high.
-int32_t ScrolledValue(uint32_t code, int32_t position, int32_t value, int32_t low, int32_t high);
 
 // The controls of the three output levels: "Output = %d" statics and scroll bars.
 struct InstrumentLevelIds {

@@ -21,6 +21,7 @@
 #include "shell/frame.h"
 #include "shell/print_capture.h"
 #include "shell/screen_copy.h"
+#include "shell/scroll_steps.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -152,34 +153,7 @@ void InitVolterra(Hwnd dialog) {
 
 void ScrollVolume(Hwnd dialog, plat::WParam wParam) {
   int32_t v = plat::ScrollBarGetPos(dialog, kVolterraVolumeBar);
-  const int32_t position = int32_t(plat::HighWord(wParam));
-  switch (plat::LowWord(wParam)) {
-    case plat::kScrollLineUp:
-      v -= 1;
-      break;
-    case plat::kScrollLineDown:
-      v += 1;
-      break;
-    case plat::kScrollPageUp:
-      v -= 10;
-      break;
-    case plat::kScrollPageDown:
-      v += 10;
-      break;
-    case plat::kScrollThumbPosition:
-    case plat::kScrollThumbTrack:
-      v = position;
-      break;
-    case plat::kScrollTop:
-      v = 0;
-      break;
-    case plat::kScrollBottom:
-      v = 100;
-      break;
-    default:
-      break;
-  }
-  v = std::clamp(v, 0, 100);
+  v = ScrolledValue(plat::LowWord(wParam), int32_t(plat::HighWord(wParam)), v, 0, 100);
   plat::ScrollBarSetPos(dialog, kVolterraVolumeBar, v);
   SetVolume(v);
   char label[32];
