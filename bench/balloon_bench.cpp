@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/offscreen_main.h"
 #include "baffle/directivity_balloon_painter.h"
 #include "baffle/front_panel_state.h"
 #include "platform/app.h"
@@ -45,11 +46,5 @@ BENCHMARK(BalloonPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  plat::StartApplication(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  plat::StopApplication();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }

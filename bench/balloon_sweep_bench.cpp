@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "bench/offscreen_main.h"
 #include "baffle/front_panel_state.h"
 #include "bench/pair_timing.h"
 #include "bench/system_sweep_setup.h"
@@ -111,11 +112,5 @@ BENCHMARK(RowBesideSolvePerDirection)
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  plat::StartApplication(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  plat::StopApplication();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }

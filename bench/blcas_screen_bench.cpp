@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "bench/offscreen_main.h"
 #include "bench/blcas_world.h"
 #include "bench/pair_timing.h"
 #include "measurement/processing/blcas_fit.h"
@@ -67,11 +68,5 @@ BENCHMARK(BM_FullScreenPaint)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  plat::StartApplication(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  plat::StopApplication();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }

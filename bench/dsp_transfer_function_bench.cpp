@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/offscreen_main.h"
 #include "bench/pair_timing.h"
 #include "bench/spl_page_curves.h"
 #include "crossover/solver/cad_plot_settings.h"
@@ -76,11 +77,5 @@ BENCHMARK(BM_PaintTransferFunction30CurvesBesideSplPage830x600)
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  plat::StartApplication(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  plat::StopApplication();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/offscreen_main.h"
 #include "bench/enclosure_bench_driver.h"
 #include "enclosure/screens/enclosure_optimizer_runs.h"
 #include "enclosure/solver/enclosure_optimizer_fit.h"
@@ -112,11 +113,5 @@ BENCHMARK(BM_BandpassSeriesDrawn)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  plat::StartApplication(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  plat::StopApplication();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }

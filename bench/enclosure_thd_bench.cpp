@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "bench/offscreen_main.h"
 #include "bench/enclosure_bench_driver.h"
 #include "enclosure/solver/horn_family.h"
 #include "enclosure/screens/thd_engine.h"
@@ -94,11 +95,5 @@ BENCHMARK(BM_RadixTwoFft64);
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  plat::StartApplication(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  plat::StopApplication();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/offscreen_main.h"
 #include "enclosure/screens/enclosure_curve_painter.h"
 #include "enclosure/solver/enclosure_curve_store.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
@@ -118,11 +119,5 @@ BENCHMARK(BM_TimeResponsesOf13Types)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  plat::StartApplication(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  plat::StopApplication();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/offscreen_main.h"
 #include "bench/pair_timing.h"
 #include "measurement/processing/ess_conversions.h"
 #include "measurement/processing/ess_deconvolution.h"
@@ -173,11 +174,5 @@ BENCHMARK(BM_EssHarmonicCurves)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  plat::StartApplication(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  plat::StopApplication();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }

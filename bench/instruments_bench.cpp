@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/offscreen_main.h"
 #include "bench/pair_timing.h"
 #include "instruments/screens/oscilloscope.h"
 #include "instruments/signal/ncd_analysis.h"
@@ -233,11 +234,5 @@ BENCHMARK(BM_ThdSignalBesideSin)->UseManualTime()->Unit(benchmark::kMicrosecond)
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  plat::StartApplication(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  plat::StopApplication();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }

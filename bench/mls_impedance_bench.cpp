@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/offscreen_main.h"
 #include "bench/pair_timing.h"
 #include "data/driver_plot_mapping.h"
 #include "measurement/processing/curve_slots.h"
@@ -139,11 +140,5 @@ BENCHMARK(BM_ReadAndProcessImpulseFileOrder18)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  plat::StartApplication(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  plat::StopApplication();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }

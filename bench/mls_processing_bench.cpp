@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "bench/offscreen_main.h"
 #include "bench/mls_loopback.h"
 #include "bench/pair_timing.h"
 #include "measurement/processing/mls_buffers.h"
@@ -151,11 +152,5 @@ BENCHMARK(BM_PaintImpulseWindow830x600)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  plat::StartApplication(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  plat::StopApplication();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }

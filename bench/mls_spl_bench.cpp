@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/offscreen_main.h"
 #include "bench/pair_timing.h"
 #include "bench/spl_page_curves.h"
 #include "data/driver_plot_mapping.h"
@@ -122,11 +123,5 @@ BENCHMARK(BM_PaintSplPage30Curves830x600)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  plat::StartApplication(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  plat::StopApplication();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/offscreen_main.h"
 #include "data/driver_plot_mapping.h"
 #include "records/driver_record.h"
 #include "measurement/processing/curve_slots.h"
@@ -97,11 +98,5 @@ BENCHMARK(BM_PaintPostProcessingPageSixBuffers830x600)->Unit(benchmark::kMillise
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  plat::StartApplication(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  plat::StopApplication();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }

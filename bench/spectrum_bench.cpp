@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/offscreen_main.h"
 #include "bench/pair_timing.h"
 #include "instruments/screens/spectrum_analyser.h"
 #include "instruments/screens/spectrum_plot.h"
@@ -145,11 +146,5 @@ BENCHMARK(BM_SpectrumCaptureReturn)->Arg(0)->Arg(1)->UseManualTime()->Unit(bench
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  plat::StartApplication(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  plat::StopApplication();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "bench/offscreen_main.h"
 #include "bench/mls_loopback.h"
 #include "bench/pair_timing.h"
 #include "directivity/processing/turntable_acquisition.h"
@@ -101,11 +102,5 @@ BENCHMARK(BM_TurntableAngle)->Arg(16)->Arg(18)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  plat::StartApplication(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  plat::StopApplication();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }
