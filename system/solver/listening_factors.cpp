@@ -264,6 +264,24 @@ ComplexPair ComputeDriverDiffractedResponse(int32_t bin, int32_t slot, int32_t k
   return {DiffractionAccumulator.re / n, DiffractionAccumulator.im / n};
 }
 
+double ShortestListeningPathDelay() {
+  const bool by_slot = SchematicNamesDriverSlots();
+  double shortest = 0.0;
+  bool any = false;
+  for (int32_t k = 0; k < (by_slot ? kCadTraceSlots : 1); k++) {
+    const int32_t kind = by_slot ? SystemDriverSlots.driver_kinds[k] : 0;
+    if (by_slot && (SystemDriverSlots.on_flags[k] != 1 || kind < 1 || kind > kDriverSlotCount))
+      continue;
+    Driver d;
+    if (!LoadDriver(k + 1, kind, &d)) continue;
+    const Paths p = PathsOf(d, 0.0f);
+    const double delay = (double(p.PointPath(0.0f, 0.0f)) / 100.0 - p.v) / kSoundSpeed;
+    shortest = any ? std::min(shortest, delay) : delay;
+    any = true;
+  }
+  return shortest;
+}
+
 int32_t ApplyListeningGeometryToDrivers(int32_t divide) {
   int32_t on[kCadTraceSlots], kinds[kCadTraceSlots];
   std::memcpy(on, SystemDriverSlots.on_flags, sizeof on);

@@ -45,6 +45,12 @@ ComplexPair ComputeDriverDirectResponse(float f_hz, int32_t slot, int32_t kind);
 // DiffractionFrequencyTable. 0 for the port, other kinds, slots outside 1..10 and an empty grid.
 ComplexPair ComputeDriverDiffractedResponse(int32_t bin, int32_t slot, int32_t kind);
 
+// The delay (s) of the shortest centre path from a driver in use to the listening point, as the
+// delay mode counts it (the slots ApplyListeningGeometryToDrivers would touch); 0 when no driver
+// is in use. The system's group delay takes this known delay out of the phase before it
+// differences it, so that a long path does not alias on the grid.
+double ShortestListeningPathDelay();
+
 // Divides (divide 1) or multiplies (any other value) the complex SPL curves of the driver
 // records in use by their slots' diffraction factors over the grid, in place: the records of
 // the switched-on slots of kinds 1..5 when some loudspeaker element names a driver slot,
