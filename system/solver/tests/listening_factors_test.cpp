@@ -396,20 +396,21 @@ TEST_F(GeometryStep, WithoutDriverSlotElementsTheCurrentDriverTakesSlotOne) {
   for (int32_t k = 1; k <= kDriverSlotCount; k++) EXPECT_TRUE(Unchanged(k)) << "kind " << k;
 }
 
-// A zero factor (a round driver of diameter 0 has no grid point) leaves its record as it is.
-TEST_F(GeometryStep, ZeroFactorLeavesThePointUnchanged) {
+// A round driver of diameter 0 is its centre point: its factor is the diffraction of its
+// centre (not 0, which silenced it), and the divide and multiply restore its record exactly.
+TEST_F(GeometryStep, DriverOfDiameterZeroTakesItsCentresFactor) {
   NameDriverSlots();
   SetSlot(1, 2, 1);
   SetSizes(2, "0");
   saved_[2] = std::make_unique<DriverRecord>(RecordOf(2));
-  const ComplexPair f = ComputeDriverDiffractedResponse(10, 1, 2);
-  EXPECT_EQ(f.re, 0.0f);
-  EXPECT_EQ(f.im, 0.0f);
-  for (const int32_t divide : {1, 0, 0, 1}) {
-    ApplyListeningGeometryToDrivers(divide);
-    EXPECT_TRUE(Unchanged(2)) << divide;
-  }
+  const Cd f = AsCd(ComputeDriverDiffractedResponse(10, 1, 2));
+  const Cd centre = CentreDiffraction(10.0f, 15.0f, 10);
+  EXPECT_GT(std::abs(centre), 0.1);
+  EXPECT_LT(std::abs(f - centre), 1e-6 * std::abs(centre));
+  ApplyListeningGeometryToDrivers(1);
+  ExpectScaled(2, 10, 1.0 / centre);
   ApplyListeningGeometryToDrivers(0);
+  EXPECT_TRUE(Unchanged(2));
 }
 
 }  // namespace
