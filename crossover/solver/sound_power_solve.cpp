@@ -42,6 +42,15 @@ using Cx = std::complex<double>;
 constexpr int32_t kWindowHorizontalRows[] = {0, 1, 2, 3, 35, 34, 33};
 constexpr int32_t kWindowVerticalRows[] = {1, 35};
 
+// The sum of the weights of the 70 directions the sound power counts.
+double SoundPowerWeightSum() {
+  double sum = 0.0;
+  for (int32_t plane = 0; plane < 2; plane++)
+    for (int32_t j = 0; j < kAnsiAngleRows; j++)
+      if (CountsInSoundPower(plane, j)) sum += SoundPowerWeights[j];
+  return sum;
+}
+
 // What the grid points' solves leave for the planes: per slot, its trace voltage over the grid
 // (slot 0 holds the sum on the current-driver path), so that the plane sweeps below read it in
 // grid order as they read the record rows.
@@ -152,12 +161,28 @@ void AnsiAveragesDb(int32_t mode, double* level) {
     for (int32_t i = 0; i < kGridPoints; i++) level[i] = 10.0 * std::log10(level[i] / 9.0);
     return;
   }
-  for (int32_t j = 0; j < kAnsiAngleRows; j++) {
-    const double w = SoundPowerWeights[j];
-    for (int32_t i = 0; i < kGridPoints; i++)
-      level[i] += w * (PowerOf(h.rows[j][i]) + PowerOf(v.rows[j][i]));
-  }
-  for (int32_t i = 0; i < kGridPoints; i++) level[i] = 10.0 * std::log10(level[i]);
+  const AnsiPlane* planes[2] = {&h, &v};
+  for (int32_t plane = 0; plane < 2; plane++)
+    for (int32_t j = 0; j < kAnsiAngleRows; j++) {
+      if (!CountsInSoundPower(plane, j)) continue;
+      const double w = SoundPowerWeights[j];
+      for (int32_t i = 0; i < kGridPoints; i++) level[i] += w * PowerOf(planes[plane]->rows[j][i]);
+    }
+  const double total = SoundPowerWeightSum();
+  for (int32_t i = 0; i < kGridPoints; i++) level[i] = 10.0 * std::log10(level[i] / total);
+}
+
+bool CountsInSoundPower(int32_t plane, int32_t row) {
+  if (row < 0 || row >= kAnsiAngleRows - 1) return false;
+  return plane == 0 || (plane == 1 && row != 0 && row != kAnsiAngleRows / 2);
+}
+
+double SoundPowerMean(const double (&power)[2][kAnsiAngleRows]) {
+  double sum = 0.0;
+  for (int32_t plane = 0; plane < 2; plane++)
+    for (int32_t j = 0; j < kAnsiAngleRows; j++)
+      if (CountsInSoundPower(plane, j)) sum += SoundPowerWeights[j] * power[plane][j];
+  return sum / SoundPowerWeightSum();
 }
 
 int32_t SolveAnsiPlanesInto(const CurveHistory& h, int32_t mode, int32_t legend_flag,

@@ -19,6 +19,17 @@ constexpr int32_t kAnsiAngleRows = 37;  // row j: 10 j degrees, read from turnta
 // 180 degrees so that rows 0 and 36 both weigh the on-axis direction).
 extern const float SoundPowerWeights[kAnsiAngleRows];
 
+// The two orbits hold 70 distinct directions: horizontal rows 0..35 and vertical rows 1..17 and
+// 19..35. Horizontal row 36 is row 0 again, and vertical rows 0 and 18 are the horizontal
+// plane's on-axis and rear directions; the sound power weighs each direction once.
+bool CountsInSoundPower(int32_t plane, int32_t row);  // plane 0 horizontal, 1 vertical
+
+// The sound power at one frequency on a power basis: the mean of |p|^2 over the 70 distinct
+// directions, each weighted by SoundPowerWeights of its row and the weights normalised to sum
+// to 1, so that a source of equal pressure in every direction has its sound power equal to
+// that pressure. `power[plane][row]` holds |p|^2.
+double SoundPowerMean(const double (&power)[2][kAnsiAngleRows]);
+
 // The complex pressure of every angle row and grid point in each plane, written by a run
 // before it is read.
 struct AnsiPlane {
@@ -28,8 +39,8 @@ extern AnsiPlane AnsiPlanePressures[2];  // 0 horizontal, 1 vertical
 
 // The averages on a power basis over the filled planes at every grid point, in dB before the
 // offset and the 90 dB reference: for mode 11 the listening window, 10 log10 of the mean |p|^2
-// of its nine directions; for any other mode the sound power, 10 log10(sum of
-// W_j (|H_j|^2 + |V_j|^2)) over the 2 x 37 rows. The planes are read row by row.
+// of its nine directions; for any other mode the sound power, 10 log10 of SoundPowerMean's
+// weighted mean over the 70 distinct directions. The planes are read row by row.
 void AnsiAveragesDb(int32_t mode, double* level);
 
 // The steps after a prepared network that both sound-power solves share: the 750 points solved

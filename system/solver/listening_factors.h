@@ -40,7 +40,9 @@ ComplexPair ComputeDriverDirectResponse(float f_hz, int32_t slot, int32_t kind);
 // The baffle-diffraction factor of the same driver at grid point `bin` (frequency
 // DiffractionFrequencyTable[bin]): the mean of SumBaffleDiffractionAt over the piston grid of
 // PistonSegments() covering the circle or the ribbon, the direct sound taken relative to its own
-// path whatever the calculator's directivity option. Writes the listening point into MK of
+// path whatever the calculator's directivity option, and each point's sum divided by its direct
+// term 2 / r0 (r0 the point's direct path in m): 1 where the edges are not heard, so that the
+// distance law is the direct factor's alone. Writes the listening point into MK of
 // BaffleRecord. The caller has prepared the baffle (PrepareBaffleEdges returned 0) and filled
 // DiffractionFrequencyTable. 0 for the port, other kinds, slots outside 1..10 and an empty grid.
 ComplexPair ComputeDriverDiffractedResponse(int32_t bin, int32_t slot, int32_t kind);
