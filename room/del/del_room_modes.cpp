@@ -57,12 +57,10 @@ void TraceDelModeTitles(std::vector<std::string>* list) {
   g_titleTrace = list;
 }
 
-int32_t SolveRoomModes(plat::Hwnd page) {
+int32_t ComputeDelRoomModes(plat::Hwnd page) {
   if (DelModel == nullptr) return 1;
   DelModelRecord& d = *DelModel;
   if (OverLimits(d)) return 1;
-  const plat::Hwnd window = ModesWindow();
-  if (window == nullptr) return 0;
   const int32_t n = d.nodeCount;
   ShowStep("1. Assembling");
   if (AssembleDelGlobalMatrices() != 0) return 1;
@@ -84,6 +82,14 @@ int32_t SolveRoomModes(plat::Hwnd page) {
   }
   d.modelState = kModesSolvedState;
   DelSelectedMode = ModeRowIndex(d.modeRows[0]);
+  return 0;
+}
+
+int32_t SolveRoomModes(plat::Hwnd page) {
+  if (DelModel == nullptr || OverLimits(*DelModel)) return 1;
+  const plat::Hwnd window = ModesWindow();
+  if (window == nullptr) return 0;
+  if (ComputeDelRoomModes(page) != 0) return 1;
   if (plat::Dc* dc = plat::GetDc(window)) {
     ProjectRoomMesh3d(*dc, DelSelectedMode);
     plat::ReleaseDc(window, dc);

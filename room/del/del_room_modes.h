@@ -24,6 +24,11 @@ constexpr int32_t kDelModeList = 2502;  // the DEL Modes page's list box
 // window and list row 0 selected. 0; with the window closed 0 and nothing done.
 int32_t SolveRoomModes(plat::Hwnd page);
 
+// The solve without the window: the limits, the assembly, the eigen-solve, the list, the saved
+// shapes, `modelState` 4 and `DelSelectedMode`, the titles written when the window is open;
+// nothing drawn. 0, or 1 as SolveRoomModes.
+int32_t ComputeDelRoomModes(plat::Hwnd page);
+
 // Tests: while a list is given, every title the solve writes is added to it, in order.
 void TraceDelModeTitles(std::vector<std::string>* list);
 

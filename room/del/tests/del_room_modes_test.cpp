@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/testing/room_model_windows.h"
 #include "app/testing/startup_fixture.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
@@ -67,18 +68,8 @@ class DelRoomModes : public testing::StartedProgram {
   void SetUp() override {
     StartedProgram::SetUp();
     Start();
-    // The node limit typed into the Preferences window, then the DEL model's windows.
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
-    const plat::Hwnd preferences = WindowHandle(kWinSystemPreferences);
-    ASSERT_NE(preferences, nullptr);
-    ASSERT_TRUE(plat::TypeText(preferences, kIdFemNodeLimitEdit, "1350"));
-    plat::PumpMessages();
-    ASSERT_EQ(RoomNodeLimit, 1350);
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kRoomDel3d));
-    plat::PumpMessages();
+    ASSERT_NO_FATAL_FAILURE(testing::OpenRoomModelWindows(cmd::kRoomDel3d, kWinDelaunayModes));
     modes_ = WindowHandle(kWinDelaunayModes);
-    ASSERT_NE(modes_, nullptr);
-    ASSERT_TRUE(IsOpen(kWinDelaunayModes));
     // The Modes page's list: a list box 2502 on a window of its own.
     list_ = plat::CreateControl(FrameWindow, plat::ControlKind::ListBox, kDelModeList, "",
                                 plat::Rect{0, 0, 200, 300});
