@@ -228,6 +228,16 @@ TEST_F(DelRoomModes, TheWindowShowsTheConstantModeThenTheAxialModesEndWalls) {
     }
   }
   plat::Dc::TraceTexts(nullptr);
+
+  // A preset loaded afresh clears the model: the views repaint without a field.
+  DelModel->modelState = 4;
+  plat::InvalidateWindow(modes_);
+  plat::UpdateWindow(modes_);
+  ASSERT_EQ(wallColours(0.0f).front(), nearColour);
+  SelectDelLoadModel(3);
+  plat::PumpMessages();
+  EXPECT_EQ(DelModel->modelState, 2);
+  for (plat::Colour c : wallColours(0.0f)) EXPECT_NE(c, nearColour);
 }
 
 // At the "Room" mesh: the float solve beside dsygvd in double on the same float matrices.
