@@ -36,6 +36,7 @@
 #include "measurement/screens/time_frequency_plots.h"
 #include "measurement/screens/ts_plot.h"
 #include "room/del/del_floor_plan.h"
+#include "room/del/del_views.h"
 #include "room/fem/fem_floor_plan.h"
 #include "room/image/image_plot_painter.h"
 #include "room/room_view_painter.h"
@@ -212,8 +213,8 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Dipole Box Polar Plots", nullptr, 53, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDipolePolarChild, true, nullptr, nullptr, DipolePolarWindowProc, kBg},
   {"CSD Tone Burst", nullptr, 54, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintToneBurst, true, nullptr, nullptr, CsdToneBurstWindowProc, kBg},
   {"Delaunay 2D Floor Plan", nullptr, 55, true, 0, kNo, kNo, false, RC::None, PaintDelFloorPlan, true, nullptr, nullptr, DelaunayFloorPlanWindowProc, kBg},
-  {"Delaunay 2D Floor Mesh", nullptr, 57, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintFloorMesh */, true, nullptr, nullptr, DelaunayFloorMeshWindowProc, kBg},
-  {"Delaunay 3D Modes", nullptr, 58, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* ProjectRoomMesh3d or PaintRoomModes */, true, nullptr, nullptr, DelaunayModesWindowProc, kBg},
+  {"Delaunay 2D Floor Mesh", nullptr, 57, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDelFloorMeshWindow, true, nullptr, nullptr, DelaunayFloorMeshWindowProc, kBg},
+  {"Delaunay 3D Modes", nullptr, 58, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDelModesWindow, true, nullptr, nullptr, DelaunayModesWindowProc, kBg},
   {"Zoom Window", nullptr, 59, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintZoomWindow, true, nullptr, nullptr, ZoomWindowProc, kBg},
   {"Digital Room Correction", nullptr, 60, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingDspView /* PaintRoomCorrectionPlot */, true, nullptr, nullptr, RoomCorrectionWindowProc, kBg},
   {"Filter Circuit Preview", nullptr, 62, true, 0, kNo, kNo, false, RC::None, PaintFilterPreviewWindow, true, nullptr, nullptr, FilterPreviewWindowProc, kWhite},
