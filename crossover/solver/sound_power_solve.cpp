@@ -140,6 +140,19 @@ double PowerOf(const ComplexFloat& p) {
 
 }  // namespace
 
+void AddSoundPowerOfOrbits(const ComplexFloat* const horizontal[kAnsiAngleRows],
+                           const ComplexFloat* const vertical[kAnsiAngleRows], int32_t count,
+                           double* sum) {
+  auto add = [&](const ComplexFloat* row, double w) {
+    for (int32_t i = 0; i < count; i++) sum[i] += w * PowerOf(row[i]);
+  };
+  // Rows 0 and 36 are one direction, and the vertical orbit meets the horizontal one on axis
+  // and at the rear.
+  for (int32_t j = 0; j < kAnsiAngleRows - 1; j++) add(horizontal[j], SoundPowerWeights[j]);
+  for (int32_t j = 1; j < kAnsiAngleRows - 1; j++)
+    if (j != 18) add(vertical[j], SoundPowerWeights[j]);
+}
+
 void AnsiAveragesDb(int32_t mode, double* level) {
   const AnsiPlane& h = AnsiPlanePressures[0];
   const AnsiPlane& v = AnsiPlanePressures[1];

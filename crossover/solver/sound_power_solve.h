@@ -19,6 +19,14 @@ constexpr int32_t kAnsiAngleRows = 37;  // row j: 10 j degrees, read from turnta
 // 180 degrees so that rows 0 and 36 both weigh the on-axis direction).
 extern const float SoundPowerWeights[kAnsiAngleRows];
 
+// The sound power over the 70 distinct directions of the two orbits, each once with its weight:
+// horizontal rows 0..35 (on axis and rear among them) and vertical rows 1..17 and 19..35 (row
+// j at 10 j degrees). Adds W_j (|p|^2 + 1e-12) of every direction into sum[0..count); the rows
+// are read one after another.
+void AddSoundPowerOfOrbits(const ComplexFloat* const horizontal[kAnsiAngleRows],
+                           const ComplexFloat* const vertical[kAnsiAngleRows], int32_t count,
+                           double* sum);
+
 // The complex pressure of every angle row and grid point in each plane, written by a run
 // before it is read.
 struct AnsiPlane {
