@@ -11,6 +11,7 @@
 #include "data/driver_file.h"
 #include "data/project_file.h"
 #include "directivity/processing/cta_display_state.h"
+#include "directivity/processing/cta_performance.h"
 #include "records/driver_record.h"
 #include "records/project_record.h"
 #include "shell/child_window_rules.h"
@@ -179,14 +180,7 @@ int32_t PaintCtaXyView(Dc& dc, int32_t w, int32_t h, bool horizontal) {
 }  // namespace
 
 const float (*CtaLevelRows(bool horizontal, int32_t source))[758] {
-  TurntablePolarData* data = nullptr;
-  if (source == 0 && CurrentDriverRecord != nullptr) {
-    data = &CurrentDriverRecord->turntable;
-  } else if (source >= 1 && source <= 5 && DriverSlotRecords[source - 1] != nullptr) {
-    data = &DriverSlotRecords[source - 1]->turntable;
-  } else if (source == 6) {
-    if (ProjectRecord* p = ProjectSlotRecord(0)) data = &p->turntable;
-  }
+  const TurntablePolarData* data = CtaSourceData(source);
   if (data == nullptr) return nullptr;
   return horizontal ? data->horizontal_db : data->vertical_db;
 }
