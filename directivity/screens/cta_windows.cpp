@@ -12,6 +12,7 @@
 #include "data/project_file.h"
 #include "directivity/processing/cta_display_state.h"
 #include "directivity/processing/cta_performance.h"
+#include "directivity/screens/cta_kept_selections.h"
 #include "records/driver_record.h"
 #include "records/project_record.h"
 #include "shell/child_window_rules.h"
@@ -276,18 +277,12 @@ int32_t PaintCtaDirectivityMap(plat::Dc& dc, int32_t width, int32_t height, bool
 int32_t PaintCta2034Plot(plat::Dc& dc, int32_t width, int32_t height, bool horizontal) {
   const int32_t style = CtaMapStyle();
   if (style != 0 && style != 1) return 0;
-  const plat::Pen pen = dc.CurrentPen();
-  const plat::Brush brush = dc.CurrentBrush();
-  const plat::Font font = dc.CurrentFont();
-  int32_t result = 0;
-  if (style == 0)
+  const CtaKeptSelections kept(dc);
+  if (style == 0) {
     PaintCtaCsdView(dc, width, height, horizontal);
-  else
-    result = PaintCtaXyView(dc, width, height, horizontal);
-  dc.SelectFont(font);
-  dc.SelectBrush(brush);
-  dc.SelectPen(pen);
-  return result;
+    return 0;
+  }
+  return PaintCtaXyView(dc, width, height, horizontal);
 }
 
 void PaintCta2034HorizontalWindow(plat::Hwnd, plat::Dc& dc) {

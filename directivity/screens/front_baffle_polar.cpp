@@ -11,6 +11,7 @@
 #include "data/project_file.h"
 #include "directivity/processing/cta_display_state.h"
 #include "directivity/processing/turntable_link.h"
+#include "directivity/screens/cta_kept_selections.h"
 #include "directivity/screens/cta_windows.h"
 #include "records/project_record.h"
 #include "shell/child_window_rules.h"
@@ -224,17 +225,12 @@ int32_t DrawFrontBaffleVerticalPolar(plat::Dc& dc, int32_t width, int32_t height
 int32_t PaintFrontBafflePolarPlots(plat::Dc& dc, int32_t width, int32_t height) {
   const FrontBafflePolarGeometry g = FrontBafflePolarGeometryOf(width, height);
   if (!(g.s >= 0.1)) return 0;
-  const plat::Pen pen = dc.CurrentPen();
-  const plat::Brush brush = dc.CurrentBrush();
-  const plat::Font font = dc.CurrentFont();
+  const CtaKeptSelections kept(dc);
   dc.SelectBrush(plat::SolidBrush(plat::Rgb(255, 255, 255)));
   PaintFbpDiagram(dc, g, false);
   PaintFbpDiagram(dc, g, true);
   DrawFrontBaffleHorizontalPolar(dc, width, height);
   DrawFrontBaffleVerticalPolar(dc, width, height);
-  dc.SelectFont(font);
-  dc.SelectBrush(brush);
-  dc.SelectPen(pen);
   return 0;
 }
 

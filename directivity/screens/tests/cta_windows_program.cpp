@@ -62,6 +62,16 @@ class CtaWindowsProgram : public MeasurementScreenTest {
     ASSERT_TRUE(plat::PressButton(w, id));
     plat::PumpMessages();
   }
+  // A right click in the window, "CAD_Scales" answered with the SPL centre 100 and "Done".
+  static void RightClickForCentre100(plat::Hwnd window) {
+    plat::QueueDialogAction([](plat::Hwnd d) {
+      plat::TypeText(d, kCadScalesSplCentre, "100");
+      plat::PressButton(d, kCadScalesDone);
+    });
+    plat::SendMessage(window, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 100));
+    plat::PumpMessages();
+    ASSERT_STREQ(WorkingDesign.cad_scale_texts[kScaleSplCentre], "100");
+  }
   static plat::Image Picture(plat::Hwnd window, std::vector<plat::Dc::TracedText>* texts = nullptr) {
     plat::Dc::TraceTexts(texts);
     plat::InvalidateWindow(window);
@@ -135,13 +145,7 @@ TEST_F(CtaWindowsProgram, TheHorizontalWindowOpensFromThePageAndDrawsItsViews) {
   plat::PumpMessages();
 
   // A right click, "CAD_Scales", centre 100: the ridge moves 2 rows down, the labels follow.
-  plat::QueueDialogAction([](plat::Hwnd d) {
-    plat::TypeText(d, kCadScalesSplCentre, "100");
-    plat::PressButton(d, kCadScalesDone);
-  });
-  plat::SendMessage(window, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 100));
-  plat::PumpMessages();
-  ASSERT_STREQ(WorkingDesign.cad_scale_texts[kScaleSplCentre], "100");
+  ASSERT_NO_FATAL_FAILURE(RightClickForCentre100(window));
   std::vector<plat::Dc::TracedText> texts;
   image = Picture(window, &texts);
   EXPECT_EQ(image.Pixel(x, 85 + 30), plat::Rgb(0, 0, 0));
@@ -331,13 +335,7 @@ TEST_F(CtaWindowsProgram, PerformanceSplShowsThePistonsCurves) {
                                                "Rear Wall Bounces", "Early Reflections"}));
   Press(page_, 10803);  // "All"
 
-  plat::QueueDialogAction([](plat::Hwnd d) {
-    plat::TypeText(d, kCadScalesSplCentre, "100");
-    plat::PressButton(d, kCadScalesDone);
-  });
-  plat::SendMessage(window, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 100));
-  plat::PumpMessages();
-  ASSERT_STREQ(WorkingDesign.cad_scale_texts[kScaleSplCentre], "100");
+  ASSERT_NO_FATAL_FAILURE(RightClickForCentre100(window));
   check_window_curve(Picture(window), 100.0);
 
   plat::MoveWindow(window, 0, 0, 1100, 800);
