@@ -33,10 +33,7 @@ float CtaDb(double power) {
   return float(10.0 * std::log10(power));
 }
 
-// The listening window and the five early-reflection components.
-constexpr CtaDirection kCtaListeningWindow[] = {{true, 0},   {true, 10}, {true, 20},
-                                                {true, 30},  {true, -10}, {true, -20},
-                                                {true, -30}, {false, 10}, {false, -10}};
+// The five early-reflection components and the vertical total.
 constexpr CtaDirection kCtaFloor[] = {{false, -20}, {false, -30}, {false, -40}};
 constexpr CtaDirection kCtaCeiling[] = {{false, 40}, {false, 50}, {false, 60}};
 constexpr CtaDirection kCtaFrontWall[] = {{true, 0},   {true, 10},  {true, 20}, {true, 30},
@@ -48,15 +45,27 @@ constexpr CtaDirection kCtaRearWall[] = {{true, 90}, {true, -90}, {true, 180}};
 constexpr CtaDirection kCtaVerticalTotal[] = {{false, -20}, {false, -30}, {false, -40},
                                               {false, 40},  {false, 50},  {false, 60}};
 
-// The power mean in dB of a set of level rows at every point.
+// The mean power of a set of level rows at every point.
 template <size_t N>
-void CtaPowerMean(const TurntablePolarData& data, const CtaDirection (&set)[N], float* out) {
-  double sum[kCtaCurvePoints] = {};
+void CtaMeanPower(const TurntablePolarData& data, const CtaDirection (&set)[N], double* out) {
+  for (int32_t i = 0; i < kCtaCurvePoints; i++) out[i] = 0.0;
   for (const CtaDirection& d : set) {
     const float* row = (d.horizontal ? data.horizontal_db : data.vertical_db)[CtaSlotOf(d.degrees)];
-    for (int32_t i = 0; i < kCtaCurvePoints; i++) sum[i] += CtaPower(row[i]);
+    for (int32_t i = 0; i < kCtaCurvePoints; i++) out[i] += CtaPower(row[i]);
   }
-  for (int32_t i = 0; i < kCtaCurvePoints; i++) out[i] = CtaDb(sum[i] / double(N));
+  for (int32_t i = 0; i < kCtaCurvePoints; i++) out[i] *= 1.0 / double(N);
+}
+
+void CtaDbOf(const double* power, float* out) {
+  for (int32_t i = 0; i < kCtaCurvePoints; i++) out[i] = CtaDb(power[i]);
+}
+
+// The power mean in dB of a set of level rows.
+template <size_t N>
+void CtaPowerMean(const TurntablePolarData& data, const CtaDirection (&set)[N], float* out) {
+  double power[kCtaCurvePoints];
+  CtaMeanPower(data, set, power);
+  CtaDbOf(power, out);
 }
 
 // The power mean over horizontal turntable angles first, first + 10, ..., last.
@@ -100,27 +109,21 @@ constexpr plat::Colour kCtaBlack = plat::Rgb(0, 0, 0);
 constexpr plat::Colour kCtaRose = plat::Rgb(164, 128, 128);
 constexpr plat::Colour kCtaBlue = plat::Rgb(0, 0, 255);
 
-// The early reflections: the power mean of the five component curves.
-void CtaEarlyReflections(const float* const (&components)[5], float* out) {
-  for (int32_t i = 0; i < kCtaCurvePoints; i++) {
-    double sum = 0.0;
-    for (const float* c : components) sum += CtaPower(c[i]);
-    out[i] = CtaDb(sum / 5.0);
-  }
-}
-
+// The mean powers of the five early-reflection components and of the early reflections, the
+// mean of the five: the listening window's horizontal rows are the front wall's.
 struct CtaComponents {
-  float floor[kCtaCurvePoints], ceiling[kCtaCurvePoints], front[kCtaCurvePoints],
+  double floor[kCtaCurvePoints], ceiling[kCtaCurvePoints], front[kCtaCurvePoints],
       side[kCtaCurvePoints], rear[kCtaCurvePoints], early[kCtaCurvePoints];
 };
 
 void CtaComputeComponents(const TurntablePolarData& data, CtaComponents& c) {
-  CtaPowerMean(data, kCtaFloor, c.floor);
-  CtaPowerMean(data, kCtaCeiling, c.ceiling);
-  CtaPowerMean(data, kCtaFrontWall, c.front);
-  CtaPowerMean(data, kCtaSideWalls, c.side);
-  CtaPowerMean(data, kCtaRearWall, c.rear);
-  CtaEarlyReflections({c.floor, c.ceiling, c.front, c.side, c.rear}, c.early);
+  CtaMeanPower(data, kCtaFloor, c.floor);
+  CtaMeanPower(data, kCtaCeiling, c.ceiling);
+  CtaMeanPower(data, kCtaFrontWall, c.front);
+  CtaMeanPower(data, kCtaSideWalls, c.side);
+  CtaMeanPower(data, kCtaRearWall, c.rear);
+  for (int32_t i = 0; i < kCtaCurvePoints; i++)
+    c.early[i] = (c.floor[i] + c.ceiling[i] + c.front[i] + c.side[i] + c.rear[i]) * 0.2;
 }
 
 void CtaCopy(const float* from, float* to) {
@@ -138,10 +141,14 @@ void CtaGroupAll(const TurntablePolarData& data, CtaCurveSet& set) {
   const float* axis = data.result_curves[kCtaRowOnAxis];
   CtaCopy(axis, on_axis);
   CtaSoundPower(data, sp);
-  CtaPowerMean(data, kCtaListeningWindow, lw);
   static CtaComponents components;
   CtaComputeComponents(data, components);
-  CtaCopy(components.early, er);
+  CtaDbOf(components.early, er);
+  // The listening window: the front wall's seven rows and the vertical 10 and -10 degrees.
+  const float* up = data.vertical_db[CtaSlotOf(10)];
+  const float* down = data.vertical_db[CtaSlotOf(-10)];
+  for (int32_t i = 0; i < kCtaCurvePoints; i++)
+    lw[i] = CtaDb((7.0 * components.front[i] + CtaPower(up[i]) + CtaPower(down[i])) / 9.0);
   for (int32_t i = 0; i < kCtaCurvePoints; i++) {
     sp_di[i] = lw[i] - sp[i];
     er_di[i] = lw[i] - er[i];
@@ -162,13 +169,14 @@ void CtaGroupAll(const TurntablePolarData& data, CtaCurveSet& set) {
 void CtaGroupEarly(const TurntablePolarData& data, CtaCurveSet& set) {
   static CtaComponents c;
   CtaComputeComponents(data, c);
-  CtaCopy(c.floor, CtaAdd(set, "Floor Bounce", kCtaRed, 2).values);
-  CtaCopy(c.ceiling, CtaAdd(set, "Ceiling Bounce", kCtaGreen, 2).values);
-  CtaCopy(c.front, CtaAdd(set, "Front Wall Bounce", kCtaNavy, 2).values);
-  CtaCopy(c.side, CtaAdd(set, "Side Wall Bounces", kCtaMagenta, 2).values);
-  CtaCopy(c.rear, CtaAdd(set, "Rear Wall Bounces", kCtaBlack, 2).values);
-  CtaCopy(c.early, CtaAdd(set, "Early Reflections", kCtaBlue, 3).values);
-  CtaCopy(c.early, set.rows[kCtaRowEarlyReflections]);
+  CtaDbOf(c.floor, CtaAdd(set, "Floor Bounce", kCtaRed, 2).values);
+  CtaDbOf(c.ceiling, CtaAdd(set, "Ceiling Bounce", kCtaGreen, 2).values);
+  CtaDbOf(c.front, CtaAdd(set, "Front Wall Bounce", kCtaNavy, 2).values);
+  CtaDbOf(c.side, CtaAdd(set, "Side Wall Bounces", kCtaMagenta, 2).values);
+  CtaDbOf(c.rear, CtaAdd(set, "Rear Wall Bounces", kCtaBlack, 2).values);
+  float* early = CtaAdd(set, "Early Reflections", kCtaBlue, 3).values;
+  CtaDbOf(c.early, early);
+  CtaCopy(early, set.rows[kCtaRowEarlyReflections]);
   set.writes[kCtaRowEarlyReflections] = true;
 }
 
