@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "crossover/solver/driver_spl_solve.h"
 #include "crossover/solver/tests/driver_loaded_support.h"
 
@@ -49,6 +52,42 @@ TEST(SoundPowerWeightsTable, SymmetricAndSummingToTheOnAxisReference) {
     sum += SoundPowerWeights[j];
   }
   EXPECT_NEAR(20.0 * std::log10(2.0 * sum), -0.0105, 1e-4);
+}
+
+// The 70 distinct directions, each once: every row of both orbits at its own power, the rows
+// that repeat a direction (horizontal 360, vertical 0, 180 and 360) at a power far above the
+// rest, which must not count. By hand: sum of W_j 10^(j / 100) over horizontal rows 0..35 and
+// vertical rows 1..17, 19..35, the vertical rows twice as strong.
+TEST(SoundPowerOfOrbits, WeighsEachDistinctDirectionOnce) {
+  std::vector<std::vector<ComplexFloat>> h(kAnsiAngleRows), v(kAnsiAngleRows);
+  const ComplexFloat* hp[kAnsiAngleRows];
+  const ComplexFloat* vp[kAnsiAngleRows];
+  double want = 0.0;
+  for (int32_t j = 0; j < kAnsiAngleRows; j++) {
+    const bool repeat_h = j == 36, repeat_v = j == 0 || j == 18 || j == 36;
+    const float ph = repeat_h ? 1e3f : float(std::pow(10.0, j / 200.0));
+    const float pv = repeat_v ? 1e3f : float(std::sqrt(2.0) * std::pow(10.0, j / 200.0));
+    h[size_t(j)].assign(3, {0.6f * ph, 0.8f * ph});
+    v[size_t(j)].assign(3, {pv, 0.0f});
+    hp[j] = h[size_t(j)].data();
+    vp[j] = v[size_t(j)].data();
+    if (!repeat_h) want += Weight(j) * (std::pow(10.0, j / 100.0) + 1e-12);
+    if (!repeat_v) want += Weight(j) * (2.0 * std::pow(10.0, j / 100.0) + 1e-12);
+  }
+  double sum[3] = {0.5, 0.0, 0.0};
+  AddSoundPowerOfOrbits(hp, vp, 3, sum);
+  EXPECT_NEAR(sum[0], 0.5 + want, 1e-5 * want);
+  EXPECT_NEAR(sum[2], want, 1e-5 * want);
+  // Equal powers everywhere: the weights of the 70 points sum to 0.996373088.
+  for (int32_t j = 0; j < kAnsiAngleRows; j++) {
+    h[size_t(j)].assign(3, {1.0f, 0.0f});
+    v[size_t(j)].assign(3, {0.0f, 1.0f});
+    hp[j] = h[size_t(j)].data();
+    vp[j] = v[size_t(j)].data();
+  }
+  double flat[3] = {};
+  AddSoundPowerOfOrbits(hp, vp, 3, flat);
+  EXPECT_NEAR(flat[1], 0.996373088 * (1.0 + 1e-12), 1e-8);
 }
 
 // Single path: a resistor traced at the input (V = 8 / (8 + 1e-5)); the horizontal magnitude
