@@ -10,7 +10,7 @@
 #include "data/driver_file.h"
 #include "directivity/processing/cta_display_state.h"
 #include "directivity/processing/cta_performance.h"
-#include "directivity/screens/cta_kept_selections.h"
+#include "platform/dc_selections.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -130,7 +130,7 @@ int32_t DrawCta2034Curves(plat::Dc& dc, int32_t width, int32_t height) {
 }
 
 int32_t PaintCta2034PerformancePlot(plat::Dc& dc, int32_t width, int32_t height) {
-  const CtaKeptSelections kept(dc);
+  const plat::KeptSelections kept(dc);
   PaintPerformanceFrame(dc, CtaPlotMappingOf(width, height));
   DrawCta2034Curves(dc, width, height);
   return 0;

@@ -12,7 +12,7 @@
 #include "data/project_file.h"
 #include "directivity/processing/cta_display_state.h"
 #include "directivity/processing/cta_performance.h"
-#include "directivity/screens/cta_kept_selections.h"
+#include "platform/dc_selections.h"
 #include "records/driver_record.h"
 #include "records/project_record.h"
 #include "shell/child_window_rules.h"
@@ -277,7 +277,7 @@ int32_t PaintCtaDirectivityMap(plat::Dc& dc, int32_t width, int32_t height, bool
 int32_t PaintCta2034Plot(plat::Dc& dc, int32_t width, int32_t height, bool horizontal) {
   const int32_t style = CtaMapStyle();
   if (style != 0 && style != 1) return 0;
-  const CtaKeptSelections kept(dc);
+  const plat::KeptSelections kept(dc);
   if (style == 0) {
     PaintCtaCsdView(dc, width, height, horizontal);
     return 0;

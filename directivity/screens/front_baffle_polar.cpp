@@ -11,8 +11,8 @@
 #include "data/project_file.h"
 #include "directivity/processing/cta_display_state.h"
 #include "directivity/processing/turntable_link.h"
-#include "directivity/screens/cta_kept_selections.h"
 #include "directivity/screens/cta_windows.h"
+#include "platform/dc_selections.h"
 #include "records/project_record.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
@@ -225,7 +225,7 @@ int32_t DrawFrontBaffleVerticalPolar(plat::Dc& dc, int32_t width, int32_t height
 int32_t PaintFrontBafflePolarPlots(plat::Dc& dc, int32_t width, int32_t height) {
   const FrontBafflePolarGeometry g = FrontBafflePolarGeometryOf(width, height);
   if (!(g.s >= 0.1)) return 0;
-  const CtaKeptSelections kept(dc);
+  const plat::KeptSelections kept(dc);
   dc.SelectBrush(plat::SolidBrush(plat::Rgb(255, 255, 255)));
   PaintFbpDiagram(dc, g, false);
   PaintFbpDiagram(dc, g, true);
