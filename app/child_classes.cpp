@@ -18,7 +18,9 @@
 #include "crossover/schematic/cad_undo.h"
 #include "crossover/schematic/crossover_view_painter.h"
 #include "data/driver_plot_painter.h"
+#include "directivity/screens/cta_performance_plot.h"
 #include "directivity/screens/cta_windows.h"
+#include "directivity/screens/front_baffle_polar.h"
 #include "dsp/digital_filter_plot.h"
 #include "dsp/dsp_view_painter.h"
 #include "dsp/transfer_function_plot.h"
@@ -232,8 +234,8 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Baloon 3D Rotation", nullptr, 82, true, kHV, kHH, kVW, false, RC::ScreenCopy, nullptr, true, nullptr, nullptr, BalloonRotationWindowProc, kBg},
   {"ANSI-CTA-2034 CSD Horizontal Plots", nullptr, 83, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintCta2034HorizontalWindow, true, nullptr, &kCtaCsdBounds, CsdHorizontalWindowProc, kBg},
   {"ANSI-CTA-2034 CSD Vertical Plots", nullptr, 84, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintCta2034VerticalWindow, true, nullptr, &kCtaCsdBounds, CsdVerticalWindowProc, kBg},
-  {"ANSI-CTA-2034 Performance SPL Plots", nullptr, 85, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingMeasurementView /* PaintCta2034PerformancePlot */, true, nullptr, &kPerformanceBounds, PerformanceSplWindowProc, kBg},
-  {"ANSI-CTA-2034 Polar SPL Plots", nullptr, 86, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingMeasurementView /* PaintFrontBafflePolarPlots */, true, nullptr, &kNoBounds, PolarSplWindowProc, kBg},
+  {"ANSI-CTA-2034 Performance SPL Plots", nullptr, 85, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintCta2034PerformanceWindow, true, nullptr, &kPerformanceBounds, PerformanceSplWindowProc, kBg},
+  {"ANSI-CTA-2034 Polar SPL Plots", nullptr, 86, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintFrontBafflePolarWindow, true, nullptr, &kNoBounds, PolarSplWindowProc, kBg},
 }};
 // clang-format on
 

@@ -149,6 +149,20 @@ double PowerOf(const ComplexFloat& p) {
 
 }  // namespace
 
+void AddSoundPowerOfOrbits(const ComplexFloat* const horizontal[kAnsiAngleRows],
+                           const ComplexFloat* const vertical[kAnsiAngleRows], int32_t count,
+                           double* sum) {
+  const double total = SoundPowerWeightSum();
+  const ComplexFloat* const* planes[2] = {horizontal, vertical};
+  for (int32_t plane = 0; plane < 2; plane++)
+    for (int32_t j = 0; j < kAnsiAngleRows; j++) {
+      if (!CountsInSoundPower(plane, j)) continue;
+      const double w = SoundPowerWeights[j] / total;
+      const ComplexFloat* row = planes[plane][j];
+      for (int32_t i = 0; i < count; i++) sum[i] += w * PowerOf(row[i]);
+    }
+}
+
 void AnsiAveragesDb(int32_t mode, double* level) {
   const AnsiPlane& h = AnsiPlanePressures[0];
   const AnsiPlane& v = AnsiPlanePressures[1];
@@ -161,28 +175,19 @@ void AnsiAveragesDb(int32_t mode, double* level) {
     for (int32_t i = 0; i < kGridPoints; i++) level[i] = 10.0 * std::log10(level[i] / 9.0);
     return;
   }
-  const AnsiPlane* planes[2] = {&h, &v};
-  for (int32_t plane = 0; plane < 2; plane++)
-    for (int32_t j = 0; j < kAnsiAngleRows; j++) {
-      if (!CountsInSoundPower(plane, j)) continue;
-      const double w = SoundPowerWeights[j];
-      for (int32_t i = 0; i < kGridPoints; i++) level[i] += w * PowerOf(planes[plane]->rows[j][i]);
-    }
-  const double total = SoundPowerWeightSum();
-  for (int32_t i = 0; i < kGridPoints; i++) level[i] = 10.0 * std::log10(level[i] / total);
+  const ComplexFloat* horizontal[kAnsiAngleRows];
+  const ComplexFloat* vertical[kAnsiAngleRows];
+  for (int32_t j = 0; j < kAnsiAngleRows; j++) {
+    horizontal[j] = h.rows[j];
+    vertical[j] = v.rows[j];
+  }
+  AddSoundPowerOfOrbits(horizontal, vertical, kGridPoints, level);
+  for (int32_t i = 0; i < kGridPoints; i++) level[i] = 10.0 * std::log10(level[i]);
 }
 
 bool CountsInSoundPower(int32_t plane, int32_t row) {
   if (row < 0 || row >= kAnsiAngleRows - 1) return false;
   return plane == 0 || (plane == 1 && row != 0 && row != kAnsiAngleRows / 2);
-}
-
-double SoundPowerMean(const double (&power)[2][kAnsiAngleRows]) {
-  double sum = 0.0;
-  for (int32_t plane = 0; plane < 2; plane++)
-    for (int32_t j = 0; j < kAnsiAngleRows; j++)
-      if (CountsInSoundPower(plane, j)) sum += SoundPowerWeights[j] * power[plane][j];
-  return sum / SoundPowerWeightSum();
 }
 
 int32_t SolveAnsiPlanesInto(const CurveHistory& h, int32_t mode, int32_t legend_flag,

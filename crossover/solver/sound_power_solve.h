@@ -24,11 +24,14 @@ extern const float SoundPowerWeights[kAnsiAngleRows];
 // plane's on-axis and rear directions; the sound power weighs each direction once.
 bool CountsInSoundPower(int32_t plane, int32_t row);  // plane 0 horizontal, 1 vertical
 
-// The sound power at one frequency on a power basis: the mean of |p|^2 over the 70 distinct
-// directions, each weighted by SoundPowerWeights of its row and the weights normalised to sum
-// to 1, so that a source of equal pressure in every direction has its sound power equal to
-// that pressure. `power[plane][row]` holds |p|^2.
-double SoundPowerMean(const double (&power)[2][kAnsiAngleRows]);
+// The sound power over the 70 distinct directions of the two orbits (row j at 10 j degrees),
+// on a power basis: adds w_j (|p|^2 + 1e-12) of every direction into sum[0..count), w_j the
+// row's SoundPowerWeights normalised so that the 70 weights sum to 1; a source of one pressure
+// in every direction has that pressure's power as its sound power. The rows are read one after
+// another.
+void AddSoundPowerOfOrbits(const ComplexFloat* const horizontal[kAnsiAngleRows],
+                           const ComplexFloat* const vertical[kAnsiAngleRows], int32_t count,
+                           double* sum);
 
 // The complex pressure of every angle row and grid point in each plane, written by a run
 // before it is read.
@@ -39,7 +42,7 @@ extern AnsiPlane AnsiPlanePressures[2];  // 0 horizontal, 1 vertical
 
 // The averages on a power basis over the filled planes at every grid point, in dB before the
 // offset and the 90 dB reference: for mode 11 the listening window, 10 log10 of the mean |p|^2
-// of its nine directions; for any other mode the sound power, 10 log10 of SoundPowerMean's
+// of its nine directions; for any other mode the sound power, 10 log10 of AddSoundPowerOfOrbits'
 // weighted mean over the 70 distinct directions. The planes are read row by row.
 void AnsiAveragesDb(int32_t mode, double* level);
 

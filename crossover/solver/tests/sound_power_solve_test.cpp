@@ -1,6 +1,7 @@
 // SolveCadAnsiResponse on synthetic turntable polar sets whose averages are known by hand: the
-// weighted mean of pressure magnitudes over the 70 directions of both planes (sound power) and the mean level of the
-// nine listening-window directions, on both paths; the trace terms; the refusals.
+// weighted mean of pressure magnitudes over the 70 directions of both planes (sound power) and
+// the mean level of the nine listening-window directions, on both paths; the trace terms; the
+// refusals. The sound power against closed forms of the directivity index.
 #include "crossover/solver/sound_power_solve.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 #include "crossover/solver/driver_spl_solve.h"
 #include "crossover/solver/tests/driver_loaded_support.h"
@@ -63,13 +65,16 @@ TEST(SoundPowerWeightsTable, SymmetricAndSummingToTheOnAxisReference) {
 // ka = 5 and 10, and the omni's sound power 0.0053 dB low.
 TEST(SoundPowerDirections, DirectivityIndexAgainstClosedForms) {
   auto index_db = [](const std::function<double(double)>& power_at) {
-    double power[2][kAnsiAngleRows];
-    for (int32_t plane = 0; plane < 2; plane++)
-      for (int32_t j = 0; j < kAnsiAngleRows; j++) {
-        const double degrees = 10.0 * (j <= 18 ? j : 36 - j);  // off axis
-        power[plane][j] = power_at(degrees * std::numbers::pi / 180.0);
-      }
-    return 10.0 * std::log10(power_at(0.0) / SoundPowerMean(power));
+    ComplexFloat pressure[kAnsiAngleRows];
+    const ComplexFloat* rows[kAnsiAngleRows];
+    for (int32_t j = 0; j < kAnsiAngleRows; j++) {
+      const double degrees = 10.0 * (j <= 18 ? j : 36 - j);  // off axis
+      pressure[j] = {float(std::sqrt(power_at(degrees * std::numbers::pi / 180.0))), 0.0f};
+      rows[j] = &pressure[j];
+    }
+    double power = 0.0;
+    AddSoundPowerOfOrbits(rows, rows, 1, &power);
+    return 10.0 * std::log10(power_at(0.0) / power);
   };
   EXPECT_NEAR(index_db([](double) { return 1.0; }), 0.0, 1e-6);
   EXPECT_NEAR(index_db([](double t) { return std::pow((1.0 + std::cos(t)) / 2.0, 2); }),
@@ -96,6 +101,43 @@ TEST(SoundPowerDirections, DirectivityIndexAgainstClosedForms) {
     const double power = 0.5 * sum * h / 3.0;
     EXPECT_NEAR(index_db(piston), -10.0 * std::log10(power), c.tolerance_db) << "ka " << c.ka;
   }
+}
+
+// The 70 distinct directions, each once: every row of both orbits at its own power, the rows
+// that repeat a direction (horizontal 360, vertical 0, 180 and 360) at a power far above the
+// rest, which must not count. By hand: sum of W_j 10^(j / 100) over horizontal rows 0..35 and
+// vertical rows 1..17, 19..35, the vertical rows twice as strong, over the 70 weights' sum.
+TEST(SoundPowerOfOrbits, WeighsEachDistinctDirectionOnce) {
+  std::vector<std::vector<ComplexFloat>> h(kAnsiAngleRows), v(kAnsiAngleRows);
+  const ComplexFloat* hp[kAnsiAngleRows];
+  const ComplexFloat* vp[kAnsiAngleRows];
+  double want = 0.0;
+  for (int32_t j = 0; j < kAnsiAngleRows; j++) {
+    const bool repeat_h = j == 36, repeat_v = j == 0 || j == 18 || j == 36;
+    const float ph = repeat_h ? 1e3f : float(std::pow(10.0, j / 200.0));
+    const float pv = repeat_v ? 1e3f : float(std::sqrt(2.0) * std::pow(10.0, j / 200.0));
+    h[size_t(j)].assign(3, {0.6f * ph, 0.8f * ph});
+    v[size_t(j)].assign(3, {pv, 0.0f});
+    hp[j] = h[size_t(j)].data();
+    vp[j] = v[size_t(j)].data();
+    if (!repeat_h) want += Weight(j) * (std::pow(10.0, j / 100.0) + 1e-12);
+    if (!repeat_v) want += Weight(j) * (2.0 * std::pow(10.0, j / 100.0) + 1e-12);
+  }
+  want /= 0.996373088;  // the weights of the 70 directions
+  double sum[3] = {0.5, 0.0, 0.0};
+  AddSoundPowerOfOrbits(hp, vp, 3, sum);
+  EXPECT_NEAR(sum[0], 0.5 + want, 1e-5 * want);
+  EXPECT_NEAR(sum[2], want, 1e-5 * want);
+  // Equal powers everywhere: their power.
+  for (int32_t j = 0; j < kAnsiAngleRows; j++) {
+    h[size_t(j)].assign(3, {1.0f, 0.0f});
+    v[size_t(j)].assign(3, {0.0f, 1.0f});
+    hp[j] = h[size_t(j)].data();
+    vp[j] = v[size_t(j)].data();
+  }
+  double flat[3] = {};
+  AddSoundPowerOfOrbits(hp, vp, 3, flat);
+  EXPECT_NEAR(flat[1], 1.0 + 1e-12, 1e-8);
 }
 
 // Single path: a resistor traced at the input (V = 8 / (8 + 1e-5)); the horizontal magnitude
