@@ -42,7 +42,8 @@ extern EqualizerSettingsRecord EqualizerSettings;
 
 // Back to the start values.
 void ResetEqualizerSettings();
-// The settings as the files keep them, and back.
+// The settings as the files keep them, and back; 54 zero words (a file from before the
+// equalizer kept its settings) give the start values.
 void PackEqualizerWords(int32_t (&words)[kEqualizerSettingWords]);
 void UnpackEqualizerWords(const int32_t (&words)[kEqualizerSettingWords]);
 
@@ -66,6 +67,6 @@ constexpr int32_t kEqSystemPhaseSlot = 26;
 constexpr int32_t EqSystemEqLevelSlot(int32_t d) { return d + 26; }  // 27..31
 
 // Curve `slot` of EqualizerCurves; null while the store is not allocated.
-float* EqualizerDesignCurve(int32_t slot);
+float* EqualizerDesignCurves(int32_t slot);
 
 }  // namespace kv

@@ -134,7 +134,7 @@ float LevelOf(double re, double im) {
 void Equalize(const EqOutput& out, int32_t level_slot) {
   ComputeDriverMinimumPhaseResponse(out.t);
   ComplexPair* transfer = EqualizerOutputTransfers(out.d);
-  float* level = EqualizerDesignCurve(level_slot);
+  float* level = EqualizerDesignCurves(level_slot);
   const double tau_ms = static_cast<double>(EqualizerSettings.delay_ms[out.d - 1]);
   for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
     const EqComplex h(transfer[i].re, transfer[i].im);
@@ -178,7 +178,7 @@ void InterpolateOntoBins(const ComplexPair* e, ComplexPair* bins, float df) {
 }
 
 void WritePens(int32_t slot, const PenEntry& pen) {
-  float* words = EqualizerDesignCurve(slot) + kEqualizerPenWords;
+  float* words = EqualizerDesignCurves(slot) + kEqualizerPenWords;
   words[0] = static_cast<float>(pen.red);
   words[1] = static_cast<float>(pen.green);
   words[2] = static_cast<float>(pen.blue);
@@ -198,8 +198,8 @@ int32_t ComputeDriverMinimumPhaseResponse(int32_t t) {
   if (t < 0 || t > kEqualizerOutputs) return 1;
   const DriverRecord* record = SelectorRecord(t);
   const int32_t u = std::max(t, 1);
-  float* level_curve = EqualizerDesignCurve(EqOwnLevelSlot(u));
-  float* phase_curve = EqualizerDesignCurve(EqOwnPhaseSlot(u));
+  float* level_curve = EqualizerDesignCurves(EqOwnLevelSlot(u));
+  float* phase_curve = EqualizerDesignCurves(EqOwnPhaseSlot(u));
   if (record == nullptr || EnclosureTransferBuffer == nullptr || level_curve == nullptr) return 1;
 
   HbtExtension ext;
@@ -248,8 +248,8 @@ int32_t SolveEqualizerNetwork() {
     if (choice.all_default) std::fill_n(bins, kEqualizerBinLimit, ComplexPair{0.0f, 0.0f});
     const ComplexPair* e = EqualizerOutputTransfers(out.d);
     InterpolateOntoBins(e, bins, df);
-    float* level = EqualizerDesignCurve(EqDriverLevelSlot(out.d));
-    float* phase = EqualizerDesignCurve(EqDriverPhaseSlot(out.d));
+    float* level = EqualizerDesignCurves(EqDriverLevelSlot(out.d));
+    float* phase = EqualizerDesignCurves(EqDriverPhaseSlot(out.d));
     for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
       const EqComplex p = MeasuredResponse(*out.display, i) * EqComplex(e[i].re, e[i].im);
       level[i] = LevelOf(p.real(), p.imag());
@@ -271,8 +271,8 @@ int32_t SolveEqualizerNetworkAlt() {
     for (int32_t i = 0; i < kEqualizerGridPoints; i++)
       sum[size_t(i)] += MeasuredResponse(*out.display, i) * EqComplex(e[i].re, e[i].im);
   }
-  float* level = EqualizerDesignCurve(kEqSystemLevelSlot);
-  float* phase = EqualizerDesignCurve(kEqSystemPhaseSlot);
+  float* level = EqualizerDesignCurves(kEqSystemLevelSlot);
+  float* phase = EqualizerDesignCurves(kEqSystemPhaseSlot);
   for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
     const EqComplex s = sum[size_t(i)];
     level[i] = LevelOf(s.real(), s.imag());

@@ -105,7 +105,7 @@ Cd EqTransfer(int32_t d, int32_t i) {
 Cd EqMinimumPhase(int32_t i) {
   return {EnclosureTransferBuffer[i].re, EnclosureTransferBuffer[i].im};
 }
-const float* EqCurve(int32_t slot) { return EqualizerDesignCurve(slot); }
+const float* EqCurve(int32_t slot) { return EqualizerDesignCurves(slot); }
 
 class EqualizerSolve : public solver_test::SolverTest {
  protected:
