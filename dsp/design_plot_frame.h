@@ -14,7 +14,7 @@ namespace kv {
 struct DesignPlotGeometry {
   int32_t w;  // client width and height, pixels
   int32_t h;
-  float d;    // one of the 18 divisions, (h - 40) / 18
+  float d;  // one of the 18 divisions, (h - 40) / 18
 };
 DesignPlotGeometry MakeDesignPlotGeometry(int32_t width, int32_t height);
 

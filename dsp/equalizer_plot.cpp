@@ -56,7 +56,8 @@ int32_t DrawEqCurve(plat::Dc& dc) {
     for (int32_t slot = row.first; slot <= row.last; slot++) {
       const float* curve = EqualizerDesignCurves(slot);
       if (curve[kEqualizerVisibleWord] != 1.0f) continue;
-      const plat::Pen pen = row.own_pen ? CurveRecordPen(curve) : plat::SolidPen(row.width, row.colour);
+      const plat::Pen pen =
+          row.own_pen ? CurveRecordPen(curve) : plat::SolidPen(row.width, row.colour);
       DrawDesignCurve(dc, g, curve, row.scale == EqScale::Level, s, pen);
     }
   return 0;

@@ -9,6 +9,7 @@
 #include <complex>
 #include <cstring>
 
+#include "crossover/solver/curve_history.h"
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/nodal_solve.h"
 #include "dsp/solver/dsp_buffers.h"
@@ -164,15 +165,7 @@ int32_t SolveDigitalFilterNetwork(plat::Dc*, plat::Hwnd dialog) {
   }
   for (int32_t c = 0; c < kDesignCurveCount; c++)
     std::memcpy(DigitalFilterCurves[c], g_design_curves[c], sizeof(float) * kGridPoints);
-  for (int32_t c = 0; c < 5; c++) {
-    const PenEntry& pen = CurvePenEntry(c);
-    float* words = DigitalFilterCurves[c] + kCurvePenWords;
-    words[0] = static_cast<float>(pen.red);
-    words[1] = static_cast<float>(pen.green);
-    words[2] = static_cast<float>(pen.blue);
-    words[3] = static_cast<float>(pen.thickness);
-    words[4] = static_cast<float>(pen.style);
-  }
+  for (int32_t c = 0; c < 5; c++) WriteCurvePen(DigitalFilterCurves[c], c);
   return BuildPartitionedFirFilters(dialog, centred ? 1 : 0, DriverOutputLink);
 }
 

@@ -29,8 +29,7 @@ bool DelaysAcceptable(const float* delays, int32_t count) {
 
 }  // namespace
 
-int32_t PrepareDspNetwork(const NetworkVariant& variant, const float* delays,
-                          int32_t delay_count) {
+int32_t PrepareDspNetwork(const NetworkVariant& variant, const float* delays, int32_t delay_count) {
   if (CheckNetlist() != 0) return 1;
   if (PrecomputeSuperElements() != 0) return 1;
   ParseTraceNodeTexts();

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "crossover/networks/filter_inputs.h"
+#include "crossover/solver/curve_history.h"
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/nodal_solve.h"
 #include "dsp/solver/dsp_buffers.h"
@@ -54,9 +55,9 @@ const DriverRecord* SelectorRecord(int32_t t) {
 }
 
 struct EqOutput {
-  int32_t d;                     // output 1..5
-  int32_t t;                     // selector of its minimum-phase response
-  const DriverRecord* display;   // the measured response the equalized curve shows
+  int32_t d;                    // output 1..5
+  int32_t t;                    // selector of its minimum-phase response
+  const DriverRecord* display;  // the measured response the equalized curve shows
 };
 
 struct EqOutputChoice {
@@ -177,15 +178,6 @@ void InterpolateOntoBins(const ComplexPair* e, ComplexPair* bins, float df) {
                static_cast<float>(bins[first].im - (first - k) * si)};
 }
 
-void WritePens(int32_t slot, const PenEntry& pen) {
-  float* words = EqualizerDesignCurves(slot) + kEqualizerPenWords;
-  words[0] = static_cast<float>(pen.red);
-  words[1] = static_cast<float>(pen.green);
-  words[2] = static_cast<float>(pen.blue);
-  words[3] = static_cast<float>(pen.thickness);
-  words[4] = static_cast<float>(pen.style);
-}
-
 }  // namespace
 
 ComplexPair* EqualizerOutputTransfers(int32_t d) {
@@ -226,7 +218,8 @@ int32_t ComputeDriverMinimumPhaseResponse(int32_t t) {
     const float im = static_cast<float>(m * std::sin(double(phase[size_t(k)])));
     EnclosureTransferBuffer[n] = {re, im};
     level_curve[n] = LevelOf(re, im);
-    phase_curve[n] = static_cast<float>(std::atan2(double(im), double(re)) * kCurveDegreesPerRadian);
+    phase_curve[n] =
+        static_cast<float>(std::atan2(double(im), double(re)) * kCurveDegreesPerRadian);
   }
   return 0;
 }
@@ -243,7 +236,7 @@ int32_t SolveEqualizerNetwork() {
   for (int32_t n = 0; n < choice.count; n++) {
     const EqOutput& out = choice.list[n];
     Equalize(out, EqLevelSlot(out.d));
-    WritePens(EqLevelSlot(out.d), CurvePenEntry(out.d - 1));
+    WriteCurvePen(EqualizerDesignCurves(EqLevelSlot(out.d)), out.d - 1);
     ComplexPair* bins = buffers.driverTransferBins[out.d - 1];
     if (choice.all_default) std::fill_n(bins, kEqualizerBinLimit, ComplexPair{0.0f, 0.0f});
     const ComplexPair* e = EqualizerOutputTransfers(out.d);

@@ -16,6 +16,7 @@
 #include "crossover/plots/cad_scales.h"
 #include "crossover/schematic/tests/reference_circuits.h"
 #include "dsp/solver/equalizer_solve.h"
+#include "dsp/tests/design_plot_test_support.h"
 #include "platform/clipboard.h"
 #include "platform/testing/text_fit.h"
 #include "records/record_text.h"
@@ -32,13 +33,6 @@ namespace kv::equalizer_plot_test {
 namespace {
 
 constexpr plat::Colour kEqPlotWhite = plat::Rgb(255, 255, 255);
-
-// Column of curve point i: 60 + (i + 1)(W - 80) / 750, truncated.
-int32_t EqColumn(int32_t i, int32_t w) {
-  return int32_t(60.0 + (i + 1) * (w - 80) / 750.0);
-}
-
-int32_t EqLabelDrop() { return plat::text_fit::TextCellDrop(SharedGdiObjects.FontHelv); }
 
 class EqualizerPlot : public testing::StartedProgram {
  protected:
@@ -79,7 +73,8 @@ class EqualizerPlot : public testing::StartedProgram {
     return window;
   }
 
-  static plat::Image Repaint(plat::Hwnd window, std::vector<plat::Dc::TracedText>* texts = nullptr) {
+  static plat::Image Repaint(plat::Hwnd window,
+                             std::vector<plat::Dc::TracedText>* texts = nullptr) {
     plat::Dc::TraceTexts(texts);
     plat::InvalidateWindow(window);
     plat::UpdateWindow(window);
@@ -98,14 +93,14 @@ TEST_F(EqualizerPlot, FrequencyLabelsEndWithTheStop) {
   Repaint(window, &texts);
   std::vector<std::string> labels;
   for (const auto& t : texts) {
-    if (t.cell.top != h - 15 + EqLabelDrop()) continue;
+    if (t.cell.top != h - 15 + design_plot_test::LabelDrop()) continue;
     if (t.text == "Hz" || t.text == "dB" || t.text == "deg") continue;
     labels.push_back(t.text);
     if (t.text == "20k") EXPECT_NEAR(t.cell.left, w - 20 - 1, 1);
   }
-  EXPECT_EQ(labels, (std::vector<std::string>{"20", "30", "40", "60", "80", "100", "200", "300",
-                                              "400", "600", "1k", "2k", "3k", "4k", "6k", "8k",
-                                              "10k", "20k"}));
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"20", "30", "40", "60", "80", "100", "200", "300", "400",
+                                      "600", "1k", "2k", "3k", "4k", "6k", "8k", "10k", "20k"}));
   EXPECT_NEAR(FrequencyGrid[749], 20000.0f, 0.5f) << "painting rebuilds the grid for the range";
 }
 
@@ -130,10 +125,11 @@ TEST_F(EqualizerPlot, EveryGroupOnItsScaleInItsPen) {
       {27, 0.0f, 160, plat::Rgb(0, 164, 0), 2},   {31, -15.0f, 220, plat::Rgb(0, 164, 0), 2},
   };
   for (const EqRowCase& c : cases) {
-    for (int32_t s = 0; s < kEqualizerCurveCount; s++) EqualizerCurves[s][kEqualizerVisibleWord] = 0;
+    for (int32_t s = 0; s < kEqualizerCurveCount; s++)
+      EqualizerCurves[s][kEqualizerVisibleWord] = 0;
     SetCurve(c.slot, c.value);
     const plat::Image image = Paint(800, 400);
-    const int32_t x = EqColumn(160, 800);  // between the 80 and 100 Hz grid lines
+    const int32_t x = design_plot_test::Column(160, 800);  // between the 80 and 100 Hz grid lines
     EXPECT_EQ(image.Pixel(x, c.y), c.colour) << "slot " << c.slot;
     int32_t covered = 0;
     for (int32_t dy = -2; dy <= 2; dy++) covered += image.Pixel(x, c.y + dy) == c.colour;
@@ -149,7 +145,8 @@ TEST_F(EqualizerPlot, HalfFlagsAndTheLastThreeSlotsDrawNothing) {
   for (int32_t s = 32; s < kEqualizerCurveCount; s++) SetCurve(s, 0.0f);
   const plat::Image flagged = Paint(800, 400);
   for (int32_t y = 0; y < 400; y++)
-    for (int32_t x = 0; x < 800; x++) ASSERT_EQ(flagged.Pixel(x, y), bare.Pixel(x, y)) << x << "," << y;
+    for (int32_t x = 0; x < 800; x++)
+      ASSERT_EQ(flagged.Pixel(x, y), bare.Pixel(x, y)) << x << "," << y;
 }
 
 // Curve 12 draws in its own pen words: their colour and width (3 pixels), and at 1 pixel their
@@ -168,7 +165,8 @@ TEST_F(EqualizerPlot, EqCurvesTakeTheirOwnPenWords) {
   set_pen(3.0f, 1.0f);
   plat::Image image = Paint(800, 400);
   int32_t covered = 0;
-  for (int32_t dy = -3; dy <= 3; dy++) covered += image.Pixel(EqColumn(300, 800), 160 + dy) == own;
+  for (int32_t dy = -3; dy <= 3; dy++)
+    covered += image.Pixel(design_plot_test::Column(300, 800), 160 + dy) == own;
   EXPECT_EQ(covered, 3);
   struct StyleCase {
     float word;
@@ -179,7 +177,8 @@ TEST_F(EqualizerPlot, EqCurvesTakeTheirOwnPenWords) {
     set_pen(1.0f, s.word);
     image = Paint(800, 400);
     int32_t gaps = 0;
-    for (int32_t x = EqColumn(100, 800); x < EqColumn(400, 800); x++)
+    for (int32_t x = design_plot_test::Column(100, 800); x < design_plot_test::Column(400, 800);
+         x++)
       gaps += image.Pixel(x, 160) != own;
     EXPECT_EQ(gaps == 0, s.solid) << s.word << " gaps " << gaps;
   }
@@ -227,14 +226,15 @@ TEST_F(EqualizerPlot, DesignSolveShowsInTheWindow) {
   const plat::Image picture = Repaint(window);
   const float d = float(h - 40) / 18.0f;
   const PenEntry& pen = CurvePenEntry(0);
-  const plat::Colour eq_colour = plat::Rgb(uint32_t(pen.red), uint32_t(pen.green), uint32_t(pen.blue));
+  const plat::Colour eq_colour =
+      plat::Rgb(uint32_t(pen.red), uint32_t(pen.green), uint32_t(pen.blue));
   auto near_row = [&](int32_t x, int32_t y, plat::Colour c) {
     for (int32_t dy = -1; dy <= 1; dy++)
       if (picture.Pixel(x, y + dy) == c) return true;
     return false;
   };
   for (int32_t i : {150, 300, 450, 600}) {
-    const int32_t x = EqColumn(i, w);
+    const int32_t x = design_plot_test::Column(i, w);
     EXPECT_TRUE(near_row(x, int32_t(20.0f + 7.0f * d), plat::Rgb(0, 0, 192))) << "point " << i;
     const double eq = -20.0 * std::log10(std::abs(high_pass(FrequencyGrid[i])));
     EXPECT_TRUE(near_row(x, int32_t(20.0f + 7.0f * d - float(eq) * d / 5.0f), eq_colour))

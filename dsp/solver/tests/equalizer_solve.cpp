@@ -19,6 +19,7 @@
 #include "crossover/schematic/tests/reference_circuits.h"
 #include "dsp/solver/dsp_buffers.h"
 #include "dsp/solver/fir_design.h"
+#include "dsp/solver/tests/dsp_test_circuits.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "records/record_text.h"
 #include "store/digital_filter_settings.h"
@@ -59,29 +60,15 @@ const std::vector<CircuitPart> kEqWire = {{15, -1, 1}, {14, 1, 0}, {18, 0, -1}};
 
 // Fourth-order Linkwitz-Riley high-pass at 200 Hz into a loudspeaker element on net 3: C 49.7 uF,
 // L 9.55 mH, C 149.4 uF, L 12.74 mH (the 2 kHz ladder scaled by ten).
-const std::vector<CircuitPart> kEqLr4HighPass = {
-    {15, -1, 1},
-    {4, 1, 2, {{2, 49.7f}}},
-    {5, 2, 0, {{0, 0.01f}, {1, 9.55f}}},
-    {4, 2, 3, {{2, 149.4f}}},
-    {5, 3, 0, {{0, 0.01f}, {1, 12.74f}}},
-    {14, 3, 0},
-    {18, 0, -1}};
+const std::vector<CircuitPart> kEqLr4HighPass = {{15, -1, 1},
+                                                 {4, 1, 2, {{2, 49.7f}}},
+                                                 {5, 2, 0, {{0, 0.01f}, {1, 9.55f}}},
+                                                 {4, 2, 3, {{2, 149.4f}}},
+                                                 {5, 3, 0, {{0, 0.01f}, {1, 12.74f}}},
+                                                 {14, 3, 0},
+                                                 {18, 0, -1}};
 
-// The same order at 2 kHz as a 2-way: low-pass to net 3, high-pass to net 5.
-const std::vector<CircuitPart> kEqLr4TwoWay = {
-    {15, -1, 1},
-    {5, 1, 2, {{0, 0.01f}, {1, 1.273f}}},
-    {3, 2, 0, {{2, 6.63f}}},
-    {5, 2, 3, {{0, 0.01f}, {1, 0.424f}}},
-    {3, 3, 0, {{2, 4.97f}}},
-    {14, 3, 0},
-    {4, 1, 4, {{2, 4.97f}}},
-    {5, 4, 0, {{0, 0.01f}, {1, 0.955f}}},
-    {4, 4, 5, {{2, 14.94f}}},
-    {5, 5, 0, {{0, 0.01f}, {1, 1.274f}}},
-    {14, 5, 0},
-    {18, 0, -1}};
+const std::vector<CircuitPart>& kEqLr4TwoWay = solver_test::kLr4TwoWay2k;
 
 // A driver record whose measured response is h: SPL 90 + 20 log10|h| dB, complex SPL h.
 void SetDriverResponse(DriverRecord& record, const std::function<Cd(double)>& h,
@@ -95,8 +82,12 @@ void SetDriverResponse(DriverRecord& record, const std::function<Cd(double)>& h,
   CopyFieldText(record.parameters.efficiency, efficiency);
 }
 
-Cd EqFlat(double) { return 1.0; }
-Cd EqHighPass60(double f) { return EqHighPass2(f, 60.0, 0.7); }
+Cd EqFlat(double) {
+  return 1.0;
+}
+Cd EqHighPass60(double f) {
+  return EqHighPass2(f, 60.0, 0.7);
+}
 
 Cd EqTransfer(int32_t d, int32_t i) {
   const ComplexPair p = EqualizerOutputTransfers(d)[i];
@@ -105,7 +96,9 @@ Cd EqTransfer(int32_t d, int32_t i) {
 Cd EqMinimumPhase(int32_t i) {
   return {EnclosureTransferBuffer[i].re, EnclosureTransferBuffer[i].im};
 }
-const float* EqCurve(int32_t slot) { return EqualizerDesignCurves(slot); }
+const float* EqCurve(int32_t slot) {
+  return EqualizerDesignCurves(slot);
+}
 
 class EqualizerSolve : public solver_test::SolverTest {
  protected:
@@ -153,15 +146,7 @@ class EqualizerSolve : public solver_test::SolverTest {
 
   // The DTFT of link `link`'s taps at f with the design's 100 samples taken out.
   Cd Realised(int32_t link, double f) const {
-    const std::vector<double> taps = LinkTaps(b_, link);
-    Cd sum = 0.0;
-    const Cd step = std::exp(Cd(0.0, -2.0 * kPi * f / kEqRate));
-    Cd turn = 1.0;
-    for (double t : taps) {
-      sum += t * turn;
-      turn *= step;
-    }
-    return sum * std::exp(Cd(0.0, 2.0 * kPi * f * 100.0 / kEqRate));
+    return solver_test::RealisedWithoutDesignDelay(LinkTaps(b_, link), f, kEqRate);
   }
 
   // Everything a solve may write, for byte comparison.
@@ -311,8 +296,7 @@ TEST_F(EqualizerSolve, FlatNetworkAndFlatDriverGiveAFlatFilter) {
   EqualizerSettings.output_link[0] = 1.0f;
   ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
   const Cd wire = 8.0 / 8.001;
-  for (int32_t i = 0; i < kGridPoints; i++)
-    ASSERT_LT(std::abs(EqTransfer(1, i) - wire), 1e-5) << i;
+  for (int32_t i = 0; i < kGridPoints; i++) ASSERT_LT(std::abs(EqTransfer(1, i) - wire), 1e-5) << i;
   for (int32_t k = 0; k <= kEqLastBin; k++) ASSERT_LT(std::abs(Bin(1, k) - wire), 1e-5) << k;
   for (int32_t k = kEqLastBin + 1; k < kEqualizerBinLimit; k++) ASSERT_EQ(Bin(1, k), Cd(0.0)) << k;
   double worst = 0.0;
@@ -339,9 +323,9 @@ TEST_F(EqualizerSolve, EqualizedDriverFollowsTheNetwork) {
     if (f < 100.0 || f > 5000.0) continue;
     const Cd want = EqNetworkAt(kEqLr4HighPass, f, 3);
     worst_db = std::max(worst_db, std::abs(EqCurve(0)[i] - Db(want)));
-    worst_deg = std::max(worst_deg, std::abs(std::remainder(EqCurve(5)[i] * 180.0 / (57.288 * kPi) -
-                                                                Degrees(want),
-                                                            360.0)));
+    worst_deg = std::max(
+        worst_deg,
+        std::abs(std::remainder(EqCurve(5)[i] * 180.0 / (57.288 * kPi) - Degrees(want), 360.0)));
   }
   EXPECT_LT(worst_db, 0.1);
   EXPECT_LT(worst_deg, 1.5);
@@ -391,7 +375,8 @@ TEST_F(EqualizerSolve, BinsInterpolateAtTheirOwnFrequencies) {
   EXPECT_EQ(Bin(1, kEqLastBin + 1), Cd(0.0));
 }
 
-// ---- The rules of the solve, as one table --------------------------------------------------------
+// ---- The rules of the solve, as one table
+// --------------------------------------------------------
 constexpr float kEqSentinel = 42.0f;
 
 struct EqRuleCase {
@@ -429,7 +414,8 @@ std::vector<EqRuleCase> EqRuleCases() {
        },
        [](EqualizerSolve& t) {
          for (int32_t slot : {1, 6, 11})
-           for (int32_t i = 0; i < kGridPoints; i++) ASSERT_EQ(EqCurve(slot)[i], kEqSentinel) << slot;
+           for (int32_t i = 0; i < kGridPoints; i++)
+             ASSERT_EQ(EqCurve(slot)[i], kEqSentinel) << slot;
          for (int32_t k = 0; k < kEqualizerBinLimit; k++) ASSERT_EQ(t.Bin(2, k), Cd(7.0, 7.0)) << k;
          for (int32_t slot : {0, 2, 10, 12}) EXPECT_NE(EqCurve(slot)[300], kEqSentinel) << slot;
          // Output 3 takes the midrange slot's flat record: P = E = H at the nodes of slot 3
@@ -471,8 +457,8 @@ std::vector<EqRuleCase> EqRuleCases() {
 
 TEST_P(EqualizerRules, Case) {
   GetParam().arrange(*this);
-  ASSERT_EQ(SolveEqualizerNetwork(), 0) << GetParam().name << " "
-                                        << ::testing::PrintToString(Messages());
+  ASSERT_EQ(SolveEqualizerNetwork(), 0)
+      << GetParam().name << " " << ::testing::PrintToString(Messages());
   EXPECT_TRUE(Messages().empty());
   GetParam().check(*this);
 }
@@ -480,10 +466,10 @@ TEST_P(EqualizerRules, Case) {
 INSTANTIATE_TEST_SUITE_P(Table, EqualizerRules, ::testing::ValuesIn(EqRuleCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// ---- The system solve ----------------------------------------------------------------------------
-// Two flat drivers on the 2-way, output 2 delayed by 0.25 ms: curve 25 is the level of
-// H1 + H2 e^(-j 2 pi f 0.25 ms), curve 26 its phase, curves 27 and 28 the two EQ levels; no bin
-// and no design curve is written.
+// ---- The system solve
+// ---------------------------------------------------------------------------- Two flat drivers on
+// the 2-way, output 2 delayed by 0.25 ms: curve 25 is the level of H1 + H2 e^(-j 2 pi f 0.25 ms),
+// curve 26 its phase, curves 27 and 28 the two EQ levels; no bin and no design curve is written.
 TEST_F(EqualizerSolve, SystemSumsTheEqualizedDrivers) {
   PlaceParts(kEqLr4TwoWay);
   SetTrace(0, "3");
@@ -547,8 +533,7 @@ INSTANTIATE_TEST_SUITE_P(
         EqRefusalCase{"NegativeDelayOfTheFifthOutput",
                       [] { EqualizerSettings.delay_ms[4] = -0.5f; },
                       "Delays MUST be POSITIVE numbers"},
-        EqRefusalCase{"DelayThatIsNoNumber",
-                      [] { EqualizerSettings.delay_ms[0] = std::nanf(""); },
+        EqRefusalCase{"DelayThatIsNoNumber", [] { EqualizerSettings.delay_ms[0] = std::nanf(""); },
                       "Delays MUST be POSITIVE numbers"},
         EqRefusalCase{"VariableResistor",
                       [] {
