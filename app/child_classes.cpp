@@ -22,6 +22,7 @@
 #include "directivity/screens/cta_windows.h"
 #include "directivity/screens/front_baffle_polar.h"
 #include "dsp/digital_filter_plot.h"
+#include "dsp/equalizer_plot.h"
 #include "dsp/dsp_view_painter.h"
 #include "dsp/transfer_function_plot.h"
 #include "enclosure/screens/dipole_polar_painter.h"
@@ -201,7 +202,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"System-Wide Preferences", nullptr, 3, true, 0, kNo, kNo, false, RC::None, nullptr, true, nullptr, nullptr, SystemPreferencesEntryProc, kBg},
   {"Pen Colours", nullptr, -1, true, 0, kNo, kNo, false, RC::None, nullptr, true, nullptr, nullptr, PenColoursEntryProc, kBg},
   {"Digital Filter Design", nullptr, 16, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDigitalFilterWindow, true, nullptr, nullptr, DigitalFilterDesignWindowProc, kBg},
-  {"Digital Equalizer Design", nullptr, 18, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingDspView /* DrawEqSplPhasePlot */, true, nullptr, nullptr, DigitalEqualizerDesignWindowProc, kBg},
+  {"Digital Equalizer Design", nullptr, 18, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDigitalEqualizerWindow, true, nullptr, nullptr, DigitalEqualizerDesignWindowProc, kBg},
   {"MLS Frequency Domain", MlsFrequencyTitle, 34, true, 0, kNo, kNo, false, RC::CadScales, nullptr, true, &kMlsTabHost, nullptr, MlsFrequencyDomainWindowProc, kBg},
   {"MLS Impulse Response", MlsImpulseTitle, 33, true, kH, kNo, kHH, false, RC::None, PaintImpulseWindow, true, nullptr, nullptr, MlsImpulseResponseWindowProc, kBg},
   {"CSD Frequency Domain", nullptr, 40, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintCsdWaterfall, true, nullptr, nullptr, CsdFrequencyDomainWindowProc, kBg},

@@ -153,7 +153,7 @@ DriverDefaultSources WorkingDriverDefaultSources() {
   CopyWords(s.slot_on_flags, SystemDriverSlots.on_flags);
   std::memcpy(s.ripple_values, w.ripple_values, sizeof s.ripple_values);
   CopyWords(s.digital_filter_selections, w.digital_filter_selections);
-  CopyWords(s.digital_equalizer_selections, w.digital_equalizer_selections);
+  PackEqualizerWords(s.digital_equalizer_selections);
   return s;
 }
 
@@ -176,7 +176,7 @@ ProjectDefaultSources WorkingProjectDefaultSources() {
   s.orientation = w.orientation;
   CopyWords(s.printout_scale_rows, w.printout_scale_rows);
   CopyWords(s.digital_filter_selections, w.digital_filter_selections);
-  CopyWords(s.digital_equalizer_selections, w.digital_equalizer_selections);
+  PackEqualizerWords(s.digital_equalizer_selections);
   s.baffle = BaffleRecord;
   return s;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "store/cad_store.h"
+#include "store/equalizer_settings.h"
 #include "records/circuit_image.h"
 #include "data/driver_choosers.h"
 #include "records/driver_record.h"
@@ -62,9 +63,8 @@ struct DesignWorkingState {
   // The two measurement texts a driver keeps.
   char measurement_text_b[11] = "400.0";
   char measurement_text_c[14] = "2.0";
-  // Digital filter and equalizer screens.
+  // Digital filter screen (the equalizer's settings travel as EqualizerSettings).
   int32_t digital_filter_selections[13] = {};
-  int32_t digital_equalizer_selections[54] = {};
   // Enclosure design: 13 type flags, 21 curve switches, 6 sweep flags.
   int32_t enclosure_plot_selection[40] = {};
   // Printout.
@@ -108,7 +108,6 @@ void VisitSharedDesignFields(Record& r, Working& w, Visit visit) {
   visit(r.crossover_frequency_texts, w.crossover_frequency_texts);
   visit(r.rectangular_box_texts, w.rectangular_box_texts);
   visit(r.digital_filter_selections, w.digital_filter_selections);
-  visit(r.digital_equalizer_selections, w.digital_equalizer_selections);
   visit(r.report_scale_text, w.report_scale_text);
   visit(r.report_scale, w.report_scale);
   visit(r.orientation, w.orientation);
@@ -120,11 +119,13 @@ template <typename Record>
 void PackSharedDesignFields(Record& r) {
   VisitSharedDesignFields(r, static_cast<const DesignWorkingState&>(WorkingDesign),
                           [](auto& to, const auto& from) { CopyField(to, from); });
+  PackEqualizerWords(r.digital_equalizer_selections);
 }
 template <typename Record>
 void UnpackSharedDesignFields(const Record& r) {
   VisitSharedDesignFields(r, WorkingDesign,
                           [](const auto& from, auto& to) { CopyField(to, from); });
+  UnpackEqualizerWords(r.digital_equalizer_selections);
 }
 
 // The crossover node-assignment mode (1 AUTO, 0 MANUAL), kept among the preferences.

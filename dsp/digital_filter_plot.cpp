@@ -1,127 +1,47 @@
-// The digital filter design plot. The frequency axis, its grid and labels and the curve rows
-// are the driver plot's mappings; the level rows put 0 dB on grid line 7 whatever the reference
-// level, which only names the lines.
+// The digital filter design plot: the design plots' frame and the filter's curves.
 #include "dsp/digital_filter_plot.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "crossover/plots/cad_plot_painter.h"
 #include "crossover/plots/cad_scales.h"
-#include "data/driver_plot_mapping.h"
+#include "dsp/design_plot_frame.h"
 #include "dsp/solver/digital_filter_solve.h"
 #include "shell/child_window_rules.h"
-#include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
-#include "store/preferences.h"
 
 namespace kv {
 
 namespace {
 
-constexpr plat::Colour kFrameBlue = plat::Rgb(0, 0, 192);
-constexpr plat::Colour kGridGreen = plat::Rgb(0, 128, 0);
-constexpr plat::Colour kCentreRed = plat::Rgb(192, 0, 0);
-constexpr plat::Colour kTitleYellow = plat::Rgb(255, 255, 64);
-constexpr int32_t kGridFrequencyCapacity = 128;
-
-struct Geometry {
-  int32_t w;
-  int32_t h;
-  float d;  // one of the 18 divisions
-};
+constexpr plat::Colour kFilterCurveGreen = plat::Rgb(0, 128, 0);
+constexpr plat::Colour kFilterSystemRed = plat::Rgb(192, 0, 0);
 
 int32_t LimitedLong(const char* text) {
   return static_cast<int32_t>(std::strtol(text, nullptr, 10));
-}
-
-void DrawGrid(plat::Dc& dc, const Geometry& g, const DriverPlotAxis& axis) {
-  for (int32_t i = 1; i <= 17; i++) {
-    const int32_t y = DriverPlotGridRow(i, g.h);
-    for (int32_t x = 60; x < g.w - 20; x += 2) dc.SetPixel(x, y, kGridGreen);
-  }
-  ComputeSystemFrequencyGrid(FrequencyRangeCodes[0], FrequencyRangeCodes[1], g.w);
-  float lines[kGridFrequencyCapacity];
-  const int32_t count = DriverPlotGridFrequencies(axis, lines, kGridFrequencyCapacity);
-  for (int32_t n = 0; n < count; n++) {
-    const int32_t x = static_cast<int32_t>(DriverPlotFrequencyColumn(axis, lines[n]));
-    for (int32_t y = 19; y < g.h - 22; y += 2) dc.SetPixel(x, y, kGridGreen);
-  }
-  const int32_t yc = DriverPlotGridRow(kDriverPlotZeroPhaseLine, g.h);
-  const plat::Pen old = dc.SelectPen(plat::SolidPen(1, kCentreRed));
-  dc.MoveTo(60, yc);
-  dc.LineTo(g.w - 20, yc);
-  dc.SelectPen(old);
-}
-
-void DrawTitle(plat::Dc& dc, const Geometry& g) {
-  const int32_t half = g.w / 2;
-  const plat::Pen old_pen = dc.SelectPen(plat::SolidPen(2, kFrameBlue));
-  const plat::Brush old_brush = dc.SelectBrush(plat::SolidBrush(kTitleYellow));
-  dc.RoundRect(half - 120, 1, half + 135, 21, 15, 15);
-  dc.TextOut(half - 80, 2, "SPL / Phase vs. Frequency");
-  dc.SelectBrush(old_brush);
-  dc.SelectPen(old_pen);
-}
-
-void DrawLabels(plat::Dc& dc, const Geometry& g, const DriverPlotAxis& axis,
-                const DigitalFilterScale& scale) {
-  const plat::Font old = dc.SelectFont(SharedGdiObjects.FontHelv);
-  char text[32];
-  float lines[kGridFrequencyCapacity];
-  const int32_t count = DriverPlotGridFrequencies(axis, lines, kGridFrequencyCapacity);
-  for (int32_t n = 0; n < count && lines[n] < axis.stop; n++)
-    if (DriverPlotFrequencyLabel(lines[n], text, sizeof text))
-      dc.TextOut(static_cast<int32_t>(DriverPlotFrequencyColumn(axis, lines[n])) - 1, g.h - 15,
-                 text);
-  dc.TextOut(g.w - 20, g.h - 15, "Hz");
-  for (int32_t i = 0; i <= kDriverPlotDivisions; i++) {
-    const int32_t y = static_cast<int32_t>(static_cast<float>(i) * g.d + 10.0f);
-    DriverPlotSplLabel(i, static_cast<float>(scale.reference),
-                       static_cast<float>(scale.resolution), text, sizeof text);
-    dc.TextOut(3, y, text);
-    DriverPlotPhaseLabel(i, text, sizeof text);
-    dc.TextOut(30, y, text);
-  }
-  dc.TextOut(3, g.h - 15, "dB");
-  dc.TextOut(30, g.h - 15, "deg");
-  dc.SelectFont(old);
-}
-
-// One curve through its 750 points, each at its own column.
-void DrawCurve(plat::Dc& dc, const Geometry& g, const float* values, bool level,
-               float resolution, const plat::Pen& pen) {
-  plat::Point points[kGridPoints];
-  for (int32_t i = 0; i < kGridPoints; i++) {
-    points[i].x = static_cast<int32_t>(DriverPlotPointColumn(i, g.w));
-    points[i].y = level ? DriverPlotSplRow(values[i], 0.0f, resolution, g.h)
-                        : DriverPlotPhaseRow(values[i], g.h);
-  }
-  const plat::Pen old = dc.SelectPen(pen);
-  dc.Polyline(points, kGridPoints);
-  dc.SelectPen(old);
 }
 
 bool Visible(const float* curve) {
   return curve[kCurveVisibleWord] == 1.0f;
 }
 
-void DrawCurves(plat::Dc& dc, const Geometry& g, const DigitalFilterScale& scale) {
+void DrawCurves(plat::Dc& dc, const DesignPlotGeometry& g, const DigitalFilterScale& scale) {
   if (DigitalFilterCurves == nullptr) return;
   const float s = static_cast<float>(scale.resolution);
-  const plat::Pen green = plat::SolidPen(1, kGridGreen);
+  const plat::Pen green = plat::SolidPen(1, kFilterCurveGreen);
   for (int32_t c = 0; c < 5; c++)
     if (Visible(DigitalFilterCurves[c]))
-      DrawCurve(dc, g, DigitalFilterCurves[c], true, s, CurveRecordPen(DigitalFilterCurves[c]));
+      DrawDesignCurve(dc, g, DigitalFilterCurves[c], true, s,
+                      CurveRecordPen(DigitalFilterCurves[c]));
   for (int32_t c = 5; c < kDesignCurveCount; c++)
-    if (Visible(DigitalFilterCurves[c])) DrawCurve(dc, g, DigitalFilterCurves[c], false, s, green);
+    if (Visible(DigitalFilterCurves[c]))
+      DrawDesignCurve(dc, g, DigitalFilterCurves[c], false, s, green);
   if (Visible(DigitalFilterCurves[kSystemLevelCurve]))
-    DrawCurve(dc, g, DigitalFilterCurves[kSystemLevelCurve], true, s,
-              plat::SolidPen(1, kCentreRed));
+    DrawDesignCurve(dc, g, DigitalFilterCurves[kSystemLevelCurve], true, s,
+                    plat::SolidPen(1, kFilterSystemRed));
   if (Visible(DigitalFilterCurves[kSystemPhaseCurve]))
-    DrawCurve(dc, g, DigitalFilterCurves[kSystemPhaseCurve], false, s, green);
+    DrawDesignCurve(dc, g, DigitalFilterCurves[kSystemPhaseCurve], false, s, green);
 }
 
 }  // namespace
@@ -135,17 +55,9 @@ DigitalFilterScale CurrentDigitalFilterScale() {
 
 int32_t PaintDigitalFilterPlot(plat::Dc& dc) {
   const ClientSize& size = ChildClientSize[kWinDigitalFilterDesign];
-  const Geometry g{size.width, size.height, DriverPlotDivision(size.height)};
-  const DriverPlotAxis axis =
-      MakeDriverPlotAxis(FrequencyRangeCodes[0], FrequencyRangeCodes[1], g.w);
+  const DesignPlotGeometry g = MakeDesignPlotGeometry(size.width, size.height);
   const DigitalFilterScale scale = CurrentDigitalFilterScale();
-  const plat::Pen old = dc.SelectPen(plat::SolidPen(2, kFrameBlue));
-  dc.Rectangle(59, 18, g.w - 19, g.h - 20);
-  dc.SelectPen(old);
-  DrawGrid(dc, g, axis);
-  dc.SetBkMode(plat::BkMode::Transparent);
-  DrawTitle(dc, g);
-  DrawLabels(dc, g, axis, scale);
+  PaintDesignPlotFrame(dc, g, scale.reference, scale.resolution, FrequencyLabelEnd::BelowStop);
   DrawCurves(dc, g, scale);
   return 0;
 }

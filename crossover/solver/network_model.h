@@ -73,6 +73,10 @@ struct NetworkVariant {
   const PointCurveSet* curves = nullptr;        // null: the records' own curves on FrequencyGrid
   SuperElementCoupling super_coupling = SuperElementCoupling::MinimumPhaseOption;
   float open_siemens = 1e-10f;                  // a passive part set to Open
+  // Above 0 with drivers_are_branches: every driver element is a plain resistor of this many
+  // ohms (a Short or Open state honoured like any passive part's) and no driver record is read;
+  // 0 makes every driver element a short. Below 0 (the default) drivers take their records.
+  double driver_load_ohms = -1.0;
 };
 
 // Whether a super-component with these parameters is taken by the magnitude of its stored

@@ -250,10 +250,31 @@ PreparedBranch<double> g_prepared[kSolverRows];
 PreparedBranch<float> g_prepared_single[kSolverRows];
 uint32_t g_prepared_build = 0;
 
+// A driver element taken as the variant's load resistor: its state first, then 1/R; a load of
+// 0 ohm (or one that is no number) is a short.
+template <typename T>
+PreparedBranch<T> PrepareLoadResistor(const float* params, double ohms, double open_siemens) {
+  double g = kShortSiemens;
+  if (params[14] == kCadStateOpen)
+    g = open_siemens;
+  else if (params[14] != kCadStateShort && ohms > 0.0 && std::isfinite(ohms))
+    g = 1.0 / ohms;
+  return {EvalPair<T, EvalFixed<T>>, {T(g), T(0), T(0)}};
+}
+
 void PrepareBranches(const NetworkModel& m) {
   if (g_prepared_build == m.build_count) return;
+  const bool loads = m.variant.driver_load_ohms >= 0.0;
   for (int32_t j = 0; j < m.K; j++) {
     const PassiveBranch& b = m.passive[j];
+    if (loads && b.type == kCadDriver) {
+      const double r = m.variant.driver_load_ohms, open = m.variant.open_siemens;
+      if (m.variant.single_precision_admittances)
+        g_prepared_single[j] = PrepareLoadResistor<float>(b.params, r, open);
+      else
+        g_prepared[j] = PrepareLoadResistor<double>(b.params, r, open);
+      continue;
+    }
     if (m.variant.single_precision_admittances)
       g_prepared_single[j] = Prepare(kFloatTable, b.type, b.params, m.variant.open_siemens);
     else

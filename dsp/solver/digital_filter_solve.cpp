@@ -9,16 +9,15 @@
 #include <complex>
 #include <cstring>
 
-#include "crossover/solver/netlist_validation.h"
+#include "crossover/solver/curve_history.h"
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/nodal_solve.h"
-#include "crossover/solver/super_elements.h"
 #include "dsp/solver/dsp_buffers.h"
+#include "dsp/solver/dsp_network_setup.h"
 #include "dsp/solver/fir_design.h"
 #include "numerics/angle_factors.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
-#include "shell/program_messages.h"
 #include "store/cad_store.h"
 #include "store/digital_filter_settings.h"
 #include "store/global_store.h"
@@ -45,37 +44,14 @@ float g_design_curves[kDesignCurveCount][kGridPoints];
 ComplexPair g_system_traces[kDigitalFilterDrivers][kGridPoints];
 float g_system_curves[2][kGridPoints];
 
-bool HasVariableElement() {
-  const int32_t count = CadElementListLength();
-  for (int32_t e = 0; e < count; e++) {
-    const int32_t type = CadElements[e]->type;
-    if (type == kCadVariableResistorH || type == kCadVariableInductorH) return true;
-  }
-  return false;
-}
-
-bool DelaysAcceptable() {
-  for (int32_t d = 0; d < kDigitalFilterDrivers; d++)
-    if (!(DriverDelayMs[d] >= 0.0f) || !std::isfinite(DriverDelayMs[d])) return false;
-  return true;
-}
-
 // The set-up both solves share; 0, or 1 after its message.
 int32_t PrepareNetwork(bool design) {
-  if (CheckNetlist() != 0) return 1;
-  if (PrecomputeSuperElements() != 0) return 1;
-  ParseTraceNodeTexts();
-  if (design && !DelaysAcceptable())
-    return WarnUser(FrameWindow, "Delays MUST be POSITIVE numbers");
-  if (HasVariableElement()) return WarnUser(FrameWindow, "Variable R and L Are Not Allowed");
   NetworkVariant variant;
   variant.drivers_are_branches = true;
   variant.branch_currents = false;
   variant.super_coupling = design ? SuperElementCoupling::DelayElementsWhole
                                   : SuperElementCoupling::MinimumPhaseOption;
-  if (BuildNetworkModel(variant) != kNetworkBuilt)
-    return WarnUser(FrameWindow, "Too Many Elements In Schematic");
-  return 0;
+  return PrepareDspNetwork(variant, design ? DriverDelayMs : nullptr, kDigitalFilterDrivers);
 }
 
 bool SlotOn(int32_t slot) {
@@ -189,15 +165,7 @@ int32_t SolveDigitalFilterNetwork(plat::Dc*, plat::Hwnd dialog) {
   }
   for (int32_t c = 0; c < kDesignCurveCount; c++)
     std::memcpy(DigitalFilterCurves[c], g_design_curves[c], sizeof(float) * kGridPoints);
-  for (int32_t c = 0; c < 5; c++) {
-    const PenEntry& pen = CurvePenEntry(c);
-    float* words = DigitalFilterCurves[c] + kCurvePenWords;
-    words[0] = static_cast<float>(pen.red);
-    words[1] = static_cast<float>(pen.green);
-    words[2] = static_cast<float>(pen.blue);
-    words[3] = static_cast<float>(pen.thickness);
-    words[4] = static_cast<float>(pen.style);
-  }
+  for (int32_t c = 0; c < 5; c++) WriteCurvePen(DigitalFilterCurves[c], c);
   return BuildPartitionedFirFilters(dialog, centred ? 1 : 0, DriverOutputLink);
 }
 

@@ -14,6 +14,7 @@
 #include "crossover/plots/cad_scales.h"
 #include "crossover/schematic/tests/reference_circuits.h"
 #include "dsp/solver/digital_filter_solve.h"
+#include "dsp/tests/design_plot_test_support.h"
 #include "platform/clipboard.h"
 #include "platform/testing/text_fit.h"
 #include "records/record_text.h"
@@ -37,13 +38,8 @@ plat::Colour CurvePenColour(int32_t curve) {
   return plat::Rgb(uint32_t(p.red), uint32_t(p.green), uint32_t(p.blue));
 }
 
-// Column of curve point i: 60 + (i + 1)(W - 80) / 750, truncated.
-int32_t Column(int32_t i, int32_t w) {
-  return int32_t(60.0 + (i + 1) * (w - 80) / 750.0);
-}
-
-// How far below the point given to TextOut a cell of the small label font starts.
-int32_t LabelDrop() { return plat::text_fit::TextCellDrop(SharedGdiObjects.FontHelv); }
+using design_plot_test::Column;
+using design_plot_test::LabelDrop;
 
 class DigitalFilterPlot : public testing::StartedProgram {
  protected:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "crossover/schematic/tests/reference_circuits.h"
+#include "dsp/solver/tests/dsp_test_circuits.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "dsp/solver/dsp_buffers.h"
 #include "dsp/solver/fir_design.h"
@@ -37,21 +38,7 @@ Cd NetworkAt(const std::vector<CircuitPart>& parts, double f, int32_t net) {
 const std::vector<CircuitPart> kRcIntoDriver = {
     {15, -1, 1}, {1, 1, 2, {{0, 4}}}, {3, 2, 0, {{2, 20}}}, {14, 2, 0}, {18, 0, -1}};
 
-// Fourth-order Linkwitz-Riley 2-way at 2 kHz into two 8-ohm drivers: the low-pass ladder
-// 1.273 mH, 6.63 uF, 0.424 mH, 4.97 uF to net 3, and its high-pass dual to net 6.
-const std::vector<CircuitPart> kLr4TwoWay = {
-    {15, -1, 1},
-    {5, 1, 2, {{0, 0.01f}, {1, 1.273f}}},
-    {3, 2, 0, {{2, 6.63f}}},
-    {5, 2, 3, {{0, 0.01f}, {1, 0.424f}}},
-    {3, 3, 0, {{2, 4.97f}}},
-    {14, 3, 0},
-    {4, 1, 4, {{2, 4.97f}}},
-    {5, 4, 0, {{0, 0.01f}, {1, 0.955f}}},
-    {4, 4, 5, {{2, 14.94f}}},
-    {5, 5, 0, {{0, 0.01f}, {1, 1.274f}}},
-    {14, 5, 0},
-    {18, 0, -1}};
+const std::vector<CircuitPart>& kLr4TwoWay = kLr4TwoWay2k;
 
 // A non-inverting amplifier (gain 2), a "T" Delay Element (0.5 ms, no "Min. Phase") and an
 // "F" block (second-order low-pass at 1 kHz, 0.2 ms, -3 dB, inverted) before a 2-ohm resistor
@@ -107,14 +94,7 @@ class DigitalFilterSolve : public SolverTest {
 
   // The filter's response at f with its 100-sample design delay taken out.
   static Cd Realised(const std::vector<double>& taps, double f) {
-    Cd sum = 0.0;
-    const Cd step = std::exp(Cd(0.0, -2.0 * kPi * f / kRate));
-    Cd turn = 1.0;
-    for (double t : taps) {
-      sum += t * turn;
-      turn *= step;
-    }
-    return sum * std::exp(Cd(0.0, 2.0 * kPi * f * 100.0 / kRate));
+    return RealisedWithoutDesignDelay(taps, f, kRate);
   }
 
   bool PartitionsZero(int32_t link, int32_t from, int32_t to) const {

@@ -1,0 +1,35 @@
+// The frame the digital filter and equalizer design plots share: the blue border, the dotted
+// grid of 18 divisions with the frequency lines of the system range, the red 0-degree line, the
+// title box "SPL / Phase vs. Frequency" and the frequency, level ("dB") and phase ("deg")
+// labels; and the curve rows of its level and phase scales. Drawing the frame rebuilds
+// FrequencyGrid and its pixel columns for the plot's width.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/draw.h"
+
+namespace kv {
+
+struct DesignPlotGeometry {
+  int32_t w;  // client width and height, pixels
+  int32_t h;
+  float d;  // one of the 18 divisions, (h - 40) / 18
+};
+DesignPlotGeometry MakeDesignPlotGeometry(int32_t width, int32_t height);
+
+// Which grid lines get a frequency label: those below the stop frequency, or also the stop
+// frequency itself (f < stop + 1) when it meets a label rule.
+enum class FrequencyLabelEnd : uint8_t { BelowStop, ThroughStop };
+
+// The frame with the level labels of `reference` and `resolution` dB per division.
+void PaintDesignPlotFrame(plat::Dc& dc, const DesignPlotGeometry& g, int32_t reference,
+                          int32_t resolution, FrequencyLabelEnd labels);
+
+// One curve through its 750 points, each at its own pixel column: a level curve at
+// y = 20 + 7d - v d / resolution (0 dB on grid line 7), a phase curve at y = 20 + 9d - p d / 20,
+// both limited to 19..h - 21.
+void DrawDesignCurve(plat::Dc& dc, const DesignPlotGeometry& g, const float* values, bool level,
+                     float resolution, const plat::Pen& pen);
+
+}  // namespace kv

@@ -1,0 +1,19 @@
+// The set-up the real-time filters' network solves share before their frequency loops: the
+// netlist check, the super-components' transfers, the trace nodes, the delay and variable-part
+// refusals and the network model of the solve's variant.
+#pragma once
+
+#include <cstdint>
+
+#include "crossover/solver/network_model.h"
+
+namespace kv {
+
+// CheckNetlist and PrecomputeSuperElements (each shows its own message), the trace node texts,
+// then, with `delays`, "Delays MUST be POSITIVE numbers" when one of the `delay_count` delays
+// is below 0 or no number, "Variable R and L Are Not Allowed", and the model of `variant`
+// ("Too Many Elements In Schematic"). Returns 0, or 1 after the message; nothing but the
+// solver's own work state is written.
+int32_t PrepareDspNetwork(const NetworkVariant& variant, const float* delays, int32_t delay_count);
+
+}  // namespace kv

@@ -1,0 +1,278 @@
+// The equalizer's solves on the crossover's network engine, at the grid points. The network
+// is solved into scratch first; only when every point solved are the transfers, curves and
+// bins written.
+#include "dsp/solver/equalizer_solve.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <span>
+
+#include "crossover/networks/filter_inputs.h"
+#include "crossover/solver/curve_history.h"
+#include "crossover/solver/network_model.h"
+#include "crossover/solver/nodal_solve.h"
+#include "dsp/solver/dsp_buffers.h"
+#include "dsp/solver/dsp_network_setup.h"
+#include "dsp/solver/fir_design.h"
+#include "numerics/angle_factors.h"
+#include "numerics/minimum_phase.h"
+#include "records/record_text.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/program_messages.h"
+#include "store/cad_labels.h"
+#include "store/cad_store.h"
+#include "store/digital_filter_settings.h"
+#include "store/equalizer_settings.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+
+namespace {
+
+using EqComplex = std::complex<double>;
+
+constexpr double kEqTwoPi = 6.283185307179586;  // the delays use the exact value
+constexpr int32_t kEqFirstWorkPoint = 79;       // work-grid point of grid point 0
+constexpr float kEqSingularShift = 0.08f;
+constexpr int32_t kEqPortKind = 6;
+constexpr int32_t kEqNodalSuffix = 2;  // "Please reconnect network differently 2"
+constexpr float kEqOpenSiemens = 1e-8f;
+
+ComplexPair g_eq_transfers[kEqualizerOutputs - 1][kEqualizerGridPoints];  // outputs 2..5
+ComplexPair g_eq_network[kEqualizerOutputs][kEqualizerGridPoints];        // a solve's H_d
+
+// The record selector t draws on: 0 the current driver, 1..5 the one slot t's kind names.
+const DriverRecord* SelectorRecord(int32_t t) {
+  if (t == 0) return CurrentDriverRecord;
+  const int32_t kind = SystemDriverSlots.driver_kinds[t - 1];
+  if (kind == kEqPortKind) return nullptr;
+  return DriverRecordOfKind(kind);
+}
+
+struct EqOutput {
+  int32_t d;                    // output 1..5
+  int32_t t;                    // selector of its minimum-phase response
+  const DriverRecord* display;  // the measured response the equalized curve shows
+};
+
+struct EqOutputChoice {
+  bool all_default = true;
+  int32_t count = 0;
+  EqOutput list[kEqualizerOutputs];
+};
+
+// The outputs to process; 1 after the message of a slot that names no driver.
+int32_t ChooseOutputs(EqOutputChoice& choice) {
+  for (int32_t d = 1; d <= kEqualizerOutputs; d++)
+    if (SystemDriverSlots.driver_kinds[d - 1] != 0) choice.all_default = false;
+  if (choice.all_default) {
+    if (CurrentDriverRecord == nullptr) return 1;
+    choice.list[choice.count++] = {1, 0, CurrentDriverRecord};
+    return 0;
+  }
+  for (int32_t d = 1; d <= kEqualizerOutputs; d++) {
+    if (SystemDriverSlots.on_flags[d - 1] != 1) continue;
+    char text[96];
+    if (SystemDriverSlots.driver_kinds[d - 1] == kEqPortKind) {
+      std::snprintf(text, sizeof text, "Slot %d Is A Port: It Has No Driver To Equalize", d);
+      return WarnUser(FrameWindow, text);
+    }
+    const DriverRecord* record = SelectorRecord(d);
+    if (record == nullptr) {
+      std::snprintf(text, sizeof text, "Slot %d Has No Driver Loaded To Equalize", d);
+      return WarnUser(FrameWindow, text);
+    }
+    choice.list[choice.count++] = {d, d, record};
+  }
+  return 0;
+}
+
+// The R(load) text in ohm; 0 (every loudspeaker a short) for 0, a negative value or no number.
+double LoadOhms() {
+  const double r = ParseFieldNumber(FilterLoadText);
+  return r > 0.0 && std::isfinite(r) ? r : 0.0;
+}
+
+// Set-up and the network at the 750 points into g_eq_network; 0, or 1 after the message.
+int32_t SolveNetworkIntoScratch(EqOutputChoice& choice) {
+  if (!CadTablesExist() || EqualizerCurves == nullptr || EnclosureTransferBuffer == nullptr)
+    return 1;
+  for (int32_t d = 1; d <= kEqualizerOutputs; d++)
+    if (EqualizerOutputTransfers(d) == nullptr) return 1;
+  NetworkVariant variant;
+  variant.drivers_are_branches = true;
+  variant.branch_currents = false;
+  variant.super_coupling = SuperElementCoupling::MinimumPhaseOption;
+  variant.open_siemens = kEqOpenSiemens;
+  variant.driver_load_ohms = LoadOhms();
+  if (PrepareDspNetwork(variant, EqualizerSettings.delay_ms, kEqualizerOutputs) != 0) return 1;
+  if (ChooseOutputs(choice) != 0) return 1;
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
+    const int32_t result = SolveNetworkAtBin(i);
+    if (result != kBinSolved) {
+      ShowSingularNetworkWarning(result, FrameWindow, kEqNodalSuffix);
+      return 1;
+    }
+    for (int32_t d = 0; d < kEqualizerOutputs; d++)
+      g_eq_network[d][i] =
+          SystemDriverSlots.on_flags[d] == 1 ? TracePairVoltage(d) : ComplexPair{0.0f, 0.0f};
+  }
+  for (int32_t d = 1; d <= kEqualizerOutputs; d++)
+    std::copy_n(g_eq_network[d - 1], kEqualizerGridPoints, EqualizerOutputTransfers(d));
+  return 0;
+}
+
+float LevelOf(double re, double im) {
+  return static_cast<float>(10.0 * std::log10(re * re + im * im + 1e-16));
+}
+
+// E_d = H_d / M e^(-j theta) in place of H_d, its level into curve `level_slot`.
+void Equalize(const EqOutput& out, int32_t level_slot) {
+  ComputeDriverMinimumPhaseResponse(out.t);
+  ComplexPair* transfer = EqualizerOutputTransfers(out.d);
+  float* level = EqualizerDesignCurves(level_slot);
+  const double tau_ms = static_cast<double>(EqualizerSettings.delay_ms[out.d - 1]);
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
+    const EqComplex h(transfer[i].re, transfer[i].im);
+    const EqComplex m(EnclosureTransferBuffer[i].re, EnclosureTransferBuffer[i].im);
+    const EqComplex q = std::norm(m) > 0.0 ? h / m : EqComplex(0.0);
+    const double theta = kEqTwoPi * double(FrequencyGrid[i]) * tau_ms * 0.001;
+    const EqComplex e = q * EqComplex(std::cos(theta), -std::sin(theta));
+    transfer[i] = {static_cast<float>(e.real()), static_cast<float>(e.imag())};
+    level[i] = LevelOf(e.real(), e.imag());
+  }
+}
+
+EqComplex MeasuredResponse(const DriverRecord& record, int32_t i) {
+  return {record.curves.spl_real[i], record.curves.spl_imag[i]};
+}
+
+// Bin k of `bins` is E at its own frequency k df, linear between the grid points around it,
+// from the first bin at or above f(0) up to the last below f(749); the bins below f(0) continue
+// from there by the first bin-to-bin difference over f(0) / df.
+void InterpolateOntoBins(const ComplexPair* e, ComplexPair* bins, float df) {
+  const float* f = FrequencyGrid;
+  const double step = df;
+  const int32_t first = static_cast<int32_t>(std::ceil(double(f[0]) / step));
+  int32_t i = 0;
+  for (int32_t k = first; k < kEqualizerBinLimit; k++) {
+    const double fk = double(k) * step;
+    if (!(fk < double(f[kEqualizerGridPoints - 1]))) break;
+    while (i < kEqualizerGridPoints - 2 && double(f[i + 1]) <= fk) i++;
+    const double span = double(f[i + 1]) - double(f[i]);
+    const double u = span > 0.0 ? (fk - double(f[i])) / span : 0.0;
+    bins[k] = {static_cast<float>(e[i].re + u * (e[i + 1].re - e[i].re)),
+               static_cast<float>(e[i].im + u * (e[i + 1].im - e[i].im))};
+  }
+  if (first < 1 || first + 1 >= kEqualizerBinLimit) return;
+  const double w = double(f[0]) / step;
+  const double sr = (double(bins[first + 1].re) - bins[first].re) / w;
+  const double si = (double(bins[first + 1].im) - bins[first].im) / w;
+  for (int32_t k = first - 1; k >= 0; k--)
+    bins[k] = {static_cast<float>(bins[first].re - (first - k) * sr),
+               static_cast<float>(bins[first].im - (first - k) * si)};
+}
+
+}  // namespace
+
+ComplexPair* EqualizerOutputTransfers(int32_t d) {
+  if (d == 1) return EqualizerResponseBuffer;
+  if (d < 2 || d > kEqualizerOutputs) return nullptr;
+  return g_eq_transfers[d - 2];
+}
+
+int32_t ComputeDriverMinimumPhaseResponse(int32_t t) {
+  if (t < 0 || t > kEqualizerOutputs) return 1;
+  const DriverRecord* record = SelectorRecord(t);
+  const int32_t u = std::max(t, 1);
+  float* level_curve = EqualizerDesignCurves(EqOwnLevelSlot(u));
+  float* phase_curve = EqualizerDesignCurves(EqOwnPhaseSlot(u));
+  if (record == nullptr || EnclosureTransferBuffer == nullptr || level_curve == nullptr) return 1;
+
+  HbtExtension ext;
+  ext.startCode = FrequencyRangeCodes[0];
+  ext.stopCode = FrequencyRangeCodes[1];
+  ext.firstPoint = kEqFirstWorkPoint;
+  ext.hpStopHz = EqualizerSettings.high_pass_corner[u - 1];
+  ext.hpSlope = EqualizerSettings.high_pass_slope[u - 1];
+  ext.lpStartHz = EqualizerSettings.low_pass_corner[u - 1];
+  ext.lpSlope = EqualizerSettings.low_pass_slope[u - 1];
+  const double efficiency = ParseFieldNumber(record->parameters.efficiency);
+  ext.levelOffset = std::isfinite(efficiency) ? efficiency : 0.0;
+  ext.singularShift = kEqSingularShift;
+  std::array<float, kHilbertBodePoints> phase;
+  if (ExtendAndTransformHbt(ext, std::span<const float>(record->curves.spl_db, kGridPoints),
+                            phase) != 0)
+    return 1;
+
+  const float* levels = HbtWorkGrid.Row(1);
+  for (int32_t n = 0; n < kEqualizerGridPoints; n++) {
+    const int32_t k = kEqFirstWorkPoint + n;
+    const double m = std::pow(10.0, 0.05 * double(levels[k]));
+    const float re = static_cast<float>(m * std::cos(double(phase[size_t(k)])));
+    const float im = static_cast<float>(m * std::sin(double(phase[size_t(k)])));
+    EnclosureTransferBuffer[n] = {re, im};
+    level_curve[n] = LevelOf(re, im);
+    phase_curve[n] =
+        static_cast<float>(std::atan2(double(im), double(re)) * kCurveDegreesPerRadian);
+  }
+  return 0;
+}
+
+int32_t SolveEqualizerNetwork() {
+  const DspBuffers buffers = StoreDspBuffers();
+  for (int32_t d = 0; d < kEqualizerOutputs; d++)
+    if (buffers.driverTransferBins[d] == nullptr) return 1;
+  const float df = StreamSampleRateHz() / 8192.0f;
+  if (!(df > 0.0f)) return 1;
+  EqOutputChoice choice;
+  if (SolveNetworkIntoScratch(choice) != 0) return 1;
+
+  for (int32_t n = 0; n < choice.count; n++) {
+    const EqOutput& out = choice.list[n];
+    Equalize(out, EqLevelSlot(out.d));
+    WriteCurvePen(EqualizerDesignCurves(EqLevelSlot(out.d)), out.d - 1);
+    ComplexPair* bins = buffers.driverTransferBins[out.d - 1];
+    if (choice.all_default) std::fill_n(bins, kEqualizerBinLimit, ComplexPair{0.0f, 0.0f});
+    const ComplexPair* e = EqualizerOutputTransfers(out.d);
+    InterpolateOntoBins(e, bins, df);
+    float* level = EqualizerDesignCurves(EqDriverLevelSlot(out.d));
+    float* phase = EqualizerDesignCurves(EqDriverPhaseSlot(out.d));
+    for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
+      const EqComplex p = MeasuredResponse(*out.display, i) * EqComplex(e[i].re, e[i].im);
+      level[i] = LevelOf(p.real(), p.imag());
+      if (p.real() != 0.0)
+        phase[i] = static_cast<float>(std::atan2(p.imag(), p.real()) * kCurveDegreesPerRadian);
+    }
+  }
+  return BuildPartitionedFirFilters(nullptr, 0, EqualizerSettings.output_link);
+}
+
+int32_t SolveEqualizerNetworkAlt() {
+  EqOutputChoice choice;
+  if (SolveNetworkIntoScratch(choice) != 0) return 1;
+  std::array<EqComplex, kEqualizerGridPoints> sum{};
+  for (int32_t n = 0; n < choice.count; n++) {
+    const EqOutput& out = choice.list[n];
+    Equalize(out, EqSystemEqLevelSlot(out.d));
+    const ComplexPair* e = EqualizerOutputTransfers(out.d);
+    for (int32_t i = 0; i < kEqualizerGridPoints; i++)
+      sum[size_t(i)] += MeasuredResponse(*out.display, i) * EqComplex(e[i].re, e[i].im);
+  }
+  float* level = EqualizerDesignCurves(kEqSystemLevelSlot);
+  float* phase = EqualizerDesignCurves(kEqSystemPhaseSlot);
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
+    const EqComplex s = sum[size_t(i)];
+    level[i] = LevelOf(s.real(), s.imag());
+    if (s.real() != 0.0)
+      phase[i] = static_cast<float>(std::atan2(s.imag(), s.real()) * kCurveDegreesPerRadian);
+  }
+  return 0;
+}
+
+}  // namespace kv

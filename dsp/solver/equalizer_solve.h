@@ -1,0 +1,54 @@
+// The digital equalizer's solves. Each output d (1..5) is attached to the schematic through
+// SystemDriverSlots slot d; its equalizer is the network's transfer at the output's nodes
+// divided by the minimum-phase response of the output's driver and turned by the output's
+// delay, so that the driver played through the equalizer follows the network. The network is
+// solved at the 750 points of FrequencyGrid with every loudspeaker element a resistor of the
+// R(load) text.
+//
+// Which outputs are processed: when the kind selectors of slots 1..5 are all 0 ("Default"),
+// output 1 alone, whatever its ON flag, against the current driver record; otherwise every
+// switched-on output d against the record its kind selector names. A processed slot whose
+// kind is a port has no driver to equalize and refuses the solve.
+#pragma once
+
+#include <cstdint>
+
+#include "numerics/solver_kernel.h"
+
+namespace kv {
+
+constexpr int32_t kEqualizerGridPoints = 750;
+constexpr int32_t kEqualizerBinLimit = 65536;  // bins an output's transfer may fill
+
+// The five output transfers, d = 1..5: output 1 is the store's EqualizerResponseBuffer (the
+// one the target export reads), 2..5 the solve's own. After a solve a processed output holds
+// its equalizer E_d, another one its plain network transfer (0 while its slot is off). Null
+// for another d or while the store is not allocated.
+ComplexPair* EqualizerOutputTransfers(int32_t d);
+
+// The minimum-phase response of the driver of selector t (0 the current driver record with
+// output 1's tails, 1..5 the record slot t's kind names with output t's): its SPL on the work
+// grid from point 79, the high-pass tail below output u = max(t, 1)'s "To" corner and the
+// low-pass tail above its "From" corner with their slopes, less the efficiency text's value,
+// through the Bode integral (singular shift 0.08). Writes EnclosureTransferBuffer[0..749]
+// (relative pressure), design curve 14 + u (dB) and 19 + u (degrees) and leaves the final
+// levels in row 1 of HbtWorkGrid. Returns 0; 1 (nothing written) without a record, for a
+// port or outside 0..5.
+int32_t ComputeDriverMinimumPhaseResponse(int32_t t);
+
+// The design solve: E_d of the processed outputs into their transfers, their EQ levels into
+// curves 9 + d (with pens from the pen table's entry d - 1), the equalized drivers P = D E_d
+// into curves d - 1 (dB) and d + 4 (degrees), E_d interpolated onto the linear bins of
+// DriverTransferBins[d] (at df = fs / 8192; bins at or above the grid's last point are not
+// written, those below its first continue the first bins), then the FIR design of the four
+// links of EqualizerSettings (causal window set). Returns 0, or 1 after its message with no
+// curve, bin, filter or transfer changed (a filter design that met a value that is no number
+// returns 1 with that link silent).
+int32_t SolveEqualizerNetwork();
+
+// The system solve: E_d as above with the EQ levels into curves 26 + d, and the sum of D_d E_d
+// over the processed outputs into curve 25 (dB) and 26 (degrees, kept where the real part is
+// 0). No bins, no filters. Returns 0, or 1 after its message with nothing changed.
+int32_t SolveEqualizerNetworkAlt();
+
+}  // namespace kv

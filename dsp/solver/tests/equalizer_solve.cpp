@@ -1,0 +1,558 @@
+// The equalizer's solves against closed forms: a driver's minimum-phase response for flat and
+// second-order high-pass drivers, the network at the grid points against the tests' own nodal
+// analysis with the loudspeakers as R(load) resistors, equalized drivers that follow the
+// network, the designed filters, the bin rule, the output choice, the delays, the system sum,
+// and the refusals that must leave every curve, bin, filter and transfer as it was.
+#include "dsp/solver/equalizer_solve.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "crossover/networks/filter_inputs.h"
+#include "crossover/schematic/tests/reference_circuits.h"
+#include "dsp/solver/dsp_buffers.h"
+#include "dsp/solver/fir_design.h"
+#include "dsp/solver/tests/dsp_test_circuits.h"
+#include "dsp/solver/tests/store_blocks.h"
+#include "records/record_text.h"
+#include "store/digital_filter_settings.h"
+#include "store/equalizer_settings.h"
+#include "store/preferences.h"
+
+namespace kv::equalizer_solve_test {
+namespace {
+
+using solver_test::Cd;
+using solver_test::CircuitPart;
+using solver_test::Db;
+using solver_test::Degrees;
+using solver_test::DriverModel;
+using solver_test::kPi;
+using solver_test::PhaseDifference;
+using solver_test::PlaceParts;
+using solver_test::ReferenceOf;
+using solver_test::SetTrace;
+
+constexpr double kEqRate = 48000.0;
+constexpr double kEqDf = kEqRate / 8192.0;  // 5.859375 Hz
+constexpr int32_t kEqRate48kIndex = 5;
+constexpr int32_t kEqLastBin = 3413;  // the last bin below 20 kHz at 48 kHz
+
+// The network at f with every loudspeaker a resistor of `ohms`.
+Cd EqNetworkAt(const std::vector<CircuitPart>& parts, double f, int32_t net, double ohms = 8.0) {
+  return ReferenceOf(parts, f, DriverModel{ohms, 0.0}, 0.001).Solve()[net];
+}
+
+Cd EqHighPass2(double f, double f0, double q) {
+  const Cd s(0.0, f / f0);
+  return s * s / (s * s + s / q + 1.0);
+}
+
+// A loudspeaker element straight across the input: 8 / 8.001.
+const std::vector<CircuitPart> kEqWire = {{15, -1, 1}, {14, 1, 0}, {18, 0, -1}};
+
+// Fourth-order Linkwitz-Riley high-pass at 200 Hz into a loudspeaker element on net 3: C 49.7 uF,
+// L 9.55 mH, C 149.4 uF, L 12.74 mH (the 2 kHz ladder scaled by ten).
+const std::vector<CircuitPart> kEqLr4HighPass = {{15, -1, 1},
+                                                 {4, 1, 2, {{2, 49.7f}}},
+                                                 {5, 2, 0, {{0, 0.01f}, {1, 9.55f}}},
+                                                 {4, 2, 3, {{2, 149.4f}}},
+                                                 {5, 3, 0, {{0, 0.01f}, {1, 12.74f}}},
+                                                 {14, 3, 0},
+                                                 {18, 0, -1}};
+
+const std::vector<CircuitPart>& kEqLr4TwoWay = solver_test::kLr4TwoWay2k;
+
+// A driver record whose measured response is h: SPL 90 + 20 log10|h| dB, complex SPL h.
+void SetDriverResponse(DriverRecord& record, const std::function<Cd(double)>& h,
+                       const char* efficiency = "90.0", double level = 90.0) {
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    const Cd v = h(FrequencyGrid[i]);
+    record.curves.spl_db[i] = static_cast<float>(level + 20.0 * std::log10(std::abs(v)));
+    record.curves.spl_real[i] = static_cast<float>(v.real());
+    record.curves.spl_imag[i] = static_cast<float>(v.imag());
+  }
+  CopyFieldText(record.parameters.efficiency, efficiency);
+}
+
+Cd EqFlat(double) {
+  return 1.0;
+}
+Cd EqHighPass60(double f) {
+  return EqHighPass2(f, 60.0, 0.7);
+}
+
+Cd EqTransfer(int32_t d, int32_t i) {
+  const ComplexPair p = EqualizerOutputTransfers(d)[i];
+  return {p.re, p.im};
+}
+Cd EqMinimumPhase(int32_t i) {
+  return {EnclosureTransferBuffer[i].re, EnclosureTransferBuffer[i].im};
+}
+const float* EqCurve(int32_t slot) {
+  return EqualizerDesignCurves(slot);
+}
+
+class EqualizerSolve : public solver_test::SolverTest {
+ protected:
+  static void SetUpTestSuite() {
+    SolverTest::SetUpTestSuite();
+    ASSERT_EQ(AllocateMeasurementBuffers(), 0);
+  }
+  static void TearDownTestSuite() {
+    FreeMeasurementBuffers();
+    SolverTest::TearDownTestSuite();
+  }
+  void SetUp() override {
+    SolverTest::SetUp();
+    b_ = StoreDspBuffers();
+    ASSERT_TRUE(b_.Complete());
+    FrequencyRangeCodes[0] = 4;  // 20 Hz
+    FrequencyRangeCodes[1] = 5;  // 20 kHz
+    ComputeSystemFrequencyGrid(4, 5, 800);
+    SetStreamSampleRateIndex(kEqRate48kIndex);
+    ResetEqualizerSettings();
+    CopyFieldText(FilterLoadText, "8.0");
+    for (int32_t t = 0; t < kCadTraceSlots; t++) {
+      SetTrace(t, "*", "*");
+      SystemDriverSlots.on_flags[t] = 0;
+      SystemDriverSlots.driver_kinds[t] = 0;
+    }
+    // Impedances the solve must not use: the loudspeakers are R(load).
+    solver_test::FillDriverCurves(*CurrentDriverRecord, DriverModel{3.0, 2.0});
+    SetDriverResponse(*CurrentDriverRecord, EqFlat);
+    for (int32_t s = 0; s < kDriverSlotCount; s++) {
+      solver_test::FillDriverCurves(*DriverSlotRecords[s], DriverModel{3.0, 2.0});
+      SetDriverResponse(*DriverSlotRecords[s], EqFlat);
+    }
+    for (ComplexPair* bins : b_.driverTransferBins)
+      std::fill_n(bins, kEqualizerBinLimit, ComplexPair{0.0f, 0.0f});
+    for (int32_t c = 0; c < kEqualizerCurveCount; c++)
+      std::fill_n(EqualizerCurves[c], kEqualizerCurveWords, 0.0f);
+  }
+
+ public:
+  Cd Bin(int32_t d, int32_t k) const {
+    const ComplexPair p = b_.driverTransferBins[d - 1][k];
+    return {p.re, p.im};
+  }
+
+  // The DTFT of link `link`'s taps at f with the design's 100 samples taken out.
+  Cd Realised(int32_t link, double f) const {
+    return solver_test::RealisedWithoutDesignDelay(LinkTaps(b_, link), f, kEqRate);
+  }
+
+  // Everything a solve may write, for byte comparison.
+  std::vector<float> Snapshot() const {
+    std::vector<float> all;
+    for (int32_t d = 0; d < kEqualizerOutputs; d++) {
+      const float* f = &b_.driverTransferBins[d][0].re;
+      all.insert(all.end(), f, f + 2 * kEqualizerBinLimit);
+      const float* e = &EqualizerOutputTransfers(d + 1)[0].re;
+      all.insert(all.end(), e, e + 2 * kEqualizerGridPoints);
+    }
+    for (int32_t c = 0; c < kEqualizerCurveCount; c++)
+      all.insert(all.end(), EqualizerCurves[c], EqualizerCurves[c] + kEqualizerCurveWords);
+    for (int32_t l = 0; l < kFirLinks; l++)
+      for (int32_t p = 0; p < kFirPartitions; p++)
+        all.insert(all.end(), b_.filterPartitionSpectra[l][p],
+                   b_.filterPartitionSpectra[l][p] + 4096);
+    const float* m = &EnclosureTransferBuffer[0].re;
+    all.insert(all.end(), m, m + 2 * kEqualizerGridPoints);
+    return all;
+  }
+
+  DspBuffers b_;
+};
+
+// ---- The driver's minimum-phase response -----------------------------------------------------
+// A driver whose SPL equals its efficiency, with both slopes 0, is 1 + 0j at every point; an
+// efficiency text that is no number subtracts nothing, so a driver at 0 dB is the same.
+TEST_F(EqualizerSolve, FlatDriverHasAUnitMinimumPhaseResponse) {
+  struct FlatCase {
+    const char* efficiency;
+    double level;
+  };
+  for (const FlatCase c : {FlatCase{"90.0", 90.0}, FlatCase{"abc", 0.0}, FlatCase{"87.5", 87.5}}) {
+    SetDriverResponse(*CurrentDriverRecord, EqFlat, c.efficiency, c.level);
+    EqualizerSettings.high_pass_slope[0] = 0.0f;
+    EqualizerSettings.low_pass_slope[0] = 0.0f;
+    ASSERT_EQ(ComputeDriverMinimumPhaseResponse(0), 0) << c.efficiency;
+    for (int32_t i = 0; i < kGridPoints; i++) {
+      ASSERT_LT(std::abs(EqMinimumPhase(i) - Cd(1.0)), 1e-5) << c.efficiency << " point " << i;
+      ASSERT_NEAR(EqCurve(15)[i], 0.0f, 1e-4f) << i;
+      ASSERT_NEAR(EqCurve(20)[i], 0.0f, 1e-3f) << i;
+    }
+  }
+}
+
+// A second-order high-pass at 60 Hz, Q 0.7, with output 1's default high-pass tail (12 dB per
+// octave below 20.4 Hz) and no low-pass slope: the level is the record's (less its
+// efficiency), the phase that of the closed form from 100 Hz to 5 kHz.
+TEST_F(EqualizerSolve, MinimumPhaseOfASecondOrderHighPass) {
+  SetDriverResponse(*CurrentDriverRecord, EqHighPass60);
+  EqualizerSettings.low_pass_slope[0] = 0.0f;
+  ASSERT_EQ(ComputeDriverMinimumPhaseResponse(0), 0);
+  double worst_db = 0.0, worst_deg = 0.0;
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    const double f = FrequencyGrid[i];
+    if (f < 100.0 || f > 5000.0) continue;
+    const Cd want = EqHighPass60(f);
+    worst_db = std::max(worst_db, std::abs(Db(EqMinimumPhase(i)) - Db(want)));
+    worst_deg = std::max(worst_deg, PhaseDifference(EqMinimumPhase(i), want));
+    ASSERT_NEAR(EqCurve(15)[i], Db(want), 0.01) << f;
+    ASSERT_NEAR(EqCurve(20)[i], Degrees(EqMinimumPhase(i)) * 57.288 / (180.0 / kPi), 1e-3) << f;
+  }
+  EXPECT_LT(worst_db, 0.01);
+  EXPECT_LT(worst_deg, 1.0);
+  std::printf("[ minimum phase, high-pass 60 Hz ] largest deviation %.4f dB, %.3f degrees\n",
+              worst_db, worst_deg);
+}
+
+// Selectors 0 and 1 take output 1's tails and write curves 15 and 20: the same numbers when slot
+// 1 names a record with the current driver's data. Selector 2 takes output 2's tails and writes
+// curves 16 and 21 only.
+TEST_F(EqualizerSolve, SelectorsPickTheRecordAndTheOutputsTails) {
+  SetDriverResponse(*CurrentDriverRecord, EqHighPass60);
+  SetDriverResponse(*DriverSlotRecords[0], EqHighPass60);
+  SystemDriverSlots.driver_kinds[0] = 1;
+  SystemDriverSlots.driver_kinds[1] = 1;
+  EqualizerSettings.high_pass_slope[1] = 30.0f;
+  ASSERT_EQ(ComputeDriverMinimumPhaseResponse(0), 0);
+  const std::vector<float> level0(EqCurve(15), EqCurve(15) + kGridPoints);
+  const std::vector<float> phase0(EqCurve(20), EqCurve(20) + kGridPoints);
+  ASSERT_EQ(ComputeDriverMinimumPhaseResponse(1), 0);
+  EXPECT_TRUE(std::equal(level0.begin(), level0.end(), EqCurve(15)));
+  EXPECT_TRUE(std::equal(phase0.begin(), phase0.end(), EqCurve(20)));
+  ASSERT_EQ(ComputeDriverMinimumPhaseResponse(2), 0);
+  EXPECT_TRUE(std::equal(level0.begin(), level0.end(), EqCurve(15))) << "output 1's curves stay";
+  // A steeper tail below 20.4 Hz: the lowest point lies lower and the phase leads more.
+  EXPECT_LT(EqCurve(16)[0], EqCurve(15)[0] - 0.05f);
+  EXPECT_GT(EqCurve(21)[100], EqCurve(20)[100]);
+  // A port names no record.
+  SystemDriverSlots.driver_kinds[2] = 6;
+  EXPECT_EQ(ComputeDriverMinimumPhaseResponse(3), 1);
+  EXPECT_EQ(ComputeDriverMinimumPhaseResponse(6), 1);
+}
+
+// ---- The network at the grid points ------------------------------------------------------------
+// With all selectors "Default" output 1 is equalized and output 2 keeps its plain network
+// transfer: the loudspeakers are resistors of the R(load) text, never the drivers' impedances;
+// a text of 0 or no number makes them shorts.
+struct LoadCase {
+  const char* text;
+  double ohms;  // 0: a short
+};
+
+class EqualizerLoads : public EqualizerSolve, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(EqualizerLoads, LoudspeakersAreLoadResistors) {
+  const LoadCase& c = GetParam();
+  CopyFieldText(FilterLoadText, c.text);
+  PlaceParts(kEqLr4TwoWay);
+  SetTrace(0, "3");
+  SetTrace(1, "5");
+  ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+  for (int32_t i = 0; i < kGridPoints; i += 7) {
+    const double f = FrequencyGrid[i];
+    const Cd got = EqTransfer(2, i);
+    if (c.ohms == 0.0) {
+      ASSERT_LT(std::abs(got), 1e-3) << f;
+      continue;
+    }
+    const Cd want = EqNetworkAt(kEqLr4TwoWay, f, 5, c.ohms);
+    if (Db(want) < -100.0) continue;
+    ASSERT_NEAR(Db(got), Db(want), 0.01) << c.text << " at " << f;
+    ASSERT_LT(PhaseDifference(got, want), 0.1) << c.text << " at " << f;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, EqualizerLoads,
+                         ::testing::Values(LoadCase{"8.0", 8.0}, LoadCase{"4.0", 4.0},
+                                           LoadCase{"0", 0.0}, LoadCase{"abc", 0.0}),
+                         [](const auto& info) {
+                           return std::string(info.param.ohms == 8.0   ? "Eight"
+                                              : info.param.ohms == 4.0 ? "Four"
+                                              : info.index == 2        ? "Zero"
+                                                                       : "NoNumber");
+                         });
+
+// ---- Equalizer, display and filters against closed forms ------------------------------------
+// A network of 1 + j0 (within the source's 1 milliohm) and a driver at its efficiency with both
+// slopes 0: E = 1, the bins are 1 below the grid's last point and 0 from bin 3414, and the
+// realised filter is flat.
+TEST_F(EqualizerSolve, FlatNetworkAndFlatDriverGiveAFlatFilter) {
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  EqualizerSettings.high_pass_slope[0] = 0.0f;
+  EqualizerSettings.low_pass_slope[0] = 0.0f;
+  EqualizerSettings.output_link[0] = 1.0f;
+  ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+  const Cd wire = 8.0 / 8.001;
+  for (int32_t i = 0; i < kGridPoints; i++) ASSERT_LT(std::abs(EqTransfer(1, i) - wire), 1e-5) << i;
+  for (int32_t k = 0; k <= kEqLastBin; k++) ASSERT_LT(std::abs(Bin(1, k) - wire), 1e-5) << k;
+  for (int32_t k = kEqLastBin + 1; k < kEqualizerBinLimit; k++) ASSERT_EQ(Bin(1, k), Cd(0.0)) << k;
+  double worst = 0.0;
+  for (int32_t n = 0; n <= 60; n++) {
+    const double f = 40.0 * std::pow(15000.0 / 40.0, n / 60.0);
+    worst = std::max(worst, std::abs(Db(Realised(1, f)) - Db(wire)));
+  }
+  EXPECT_LT(worst, 0.01);
+}
+
+// The driver is a 60 Hz high-pass (Q 0.7), the network a fourth-order Linkwitz-Riley high-pass
+// at 200 Hz into R(load): the equalized driver P = D E follows the network, and the filter's
+// DTFT times the driver is the network delayed by the design's 100 samples.
+TEST_F(EqualizerSolve, EqualizedDriverFollowsTheNetwork) {
+  SetDriverResponse(*CurrentDriverRecord, EqHighPass60);
+  EqualizerSettings.low_pass_slope[0] = 0.0f;
+  EqualizerSettings.output_link[0] = 1.0f;
+  PlaceParts(kEqLr4HighPass);
+  SetTrace(0, "3");
+  ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+  double worst_db = 0.0, worst_deg = 0.0;
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    const double f = FrequencyGrid[i];
+    if (f < 100.0 || f > 5000.0) continue;
+    const Cd want = EqNetworkAt(kEqLr4HighPass, f, 3);
+    worst_db = std::max(worst_db, std::abs(EqCurve(0)[i] - Db(want)));
+    worst_deg = std::max(
+        worst_deg,
+        std::abs(std::remainder(EqCurve(5)[i] * 180.0 / (57.288 * kPi) - Degrees(want), 360.0)));
+  }
+  EXPECT_LT(worst_db, 0.1);
+  EXPECT_LT(worst_deg, 1.5);
+  double taps_db = 0.0, taps_deg = 0.0;
+  for (int32_t n = 0; n <= 60; n++) {
+    const double f = 100.0 * std::pow(50.0, n / 60.0);
+    const Cd got = Realised(1, f) * EqHighPass60(f);
+    const Cd want = EqNetworkAt(kEqLr4HighPass, f, 3);
+    taps_db = std::max(taps_db, std::abs(Db(got) - Db(want)));
+    taps_deg = std::max(taps_deg, PhaseDifference(got, want));
+  }
+  EXPECT_LT(taps_db, 0.3);
+  EXPECT_LT(taps_deg, 3.0);
+  std::printf("[ equalized high-pass driver ] display %.4f dB %.3f deg, filter %.4f dB %.3f deg\n",
+              worst_db, worst_deg, taps_db, taps_deg);
+  // The EQ curve takes the pens of the pen table's first entry.
+  const PenEntry& pen = CurvePenEntry(0);
+  const float* words = EqCurve(10) + kEqualizerPenWords;
+  EXPECT_EQ(words[0], float(pen.red));
+  EXPECT_EQ(words[1], float(pen.green));
+  EXPECT_EQ(words[2], float(pen.blue));
+  EXPECT_EQ(words[3], float(pen.thickness));
+  EXPECT_EQ(words[4], float(pen.style));
+}
+
+// Bin k is E at its own frequency k df, linear between the grid points around it; bins 0..3 lie
+// below the 20.18 Hz start and continue bin 4 by the bin 4-to-5 difference over f(0) / df.
+TEST_F(EqualizerSolve, BinsInterpolateAtTheirOwnFrequencies) {
+  SetDriverResponse(*CurrentDriverRecord, EqHighPass60);
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  ASSERT_EQ(SolveEqualizerNetwork(), 0);
+  ASSERT_TRUE(FrequencyGrid[0] > 3.0 * kEqDf && FrequencyGrid[0] < 4.0 * kEqDf) << "20.18 Hz";
+  for (int32_t k : {4, 5, 17, 170, 1000, 3000, kEqLastBin}) {
+    const double fk = k * kEqDf;
+    int32_t i = 0;
+    while (FrequencyGrid[i + 1] <= fk) i++;
+    const double u = (fk - FrequencyGrid[i]) / (FrequencyGrid[i + 1] - FrequencyGrid[i]);
+    const Cd want = EqTransfer(1, i) + u * (EqTransfer(1, i + 1) - EqTransfer(1, i));
+    EXPECT_LT(std::abs(Bin(1, k) - want), 1e-5 * std::abs(want)) << k;
+  }
+  const double w = FrequencyGrid[0] / kEqDf;  // 3.44
+  for (int32_t k = 0; k <= 3; k++) {
+    const Cd want = Bin(1, 4) - double(4 - k) * (Bin(1, 5) - Bin(1, 4)) / w;
+    EXPECT_LT(std::abs(Bin(1, k) - want), 1e-5 * std::abs(want)) << k;
+  }
+  EXPECT_EQ(Bin(1, kEqLastBin + 1), Cd(0.0));
+}
+
+// ---- The rules of the solve, as one table
+// --------------------------------------------------------
+constexpr float kEqSentinel = 42.0f;
+
+struct EqRuleCase {
+  const char* name;
+  std::function<void(EqualizerSolve&)> arrange;
+  std::function<void(EqualizerSolve&)> check;
+};
+
+class EqualizerRules : public EqualizerSolve, public ::testing::WithParamInterface<EqRuleCase> {};
+
+std::vector<EqRuleCase> EqRuleCases() {
+  return {
+      {"AllDefaultWithSlotOneOff",
+       [](EqualizerSolve& t) {
+         PlaceParts(kEqLr4TwoWay);
+         SetTrace(0, "3");
+         SystemDriverSlots.on_flags[0] = 0;
+         std::fill_n(t.b_.driverTransferBins[0], kEqualizerBinLimit, ComplexPair{7.0f, 7.0f});
+       },
+       [](EqualizerSolve& t) {
+         for (int32_t i = 0; i < kGridPoints; i++) ASSERT_EQ(EqCurve(10)[i], -160.0f) << i;
+         for (int32_t k = 0; k < kEqualizerBinLimit; k++) ASSERT_EQ(t.Bin(1, k), Cd(0.0)) << k;
+       }},
+      {"OnlyTheSwitchedOnOutputsChange",
+       [](EqualizerSolve& t) {
+         PlaceParts(kEqLr4TwoWay);
+         SetTrace(0, "3");
+         SetTrace(1, "5");
+         SetTrace(2, "5");
+         SystemDriverSlots.on_flags[1] = 0;
+         for (int32_t d = 0; d < 3; d++) SystemDriverSlots.driver_kinds[d] = d + 1;
+         for (int32_t slot : {0, 1, 2, 5, 6, 7, 10, 11, 12})
+           std::fill_n(EqualizerCurves[slot], kGridPoints, kEqSentinel);
+         std::fill_n(t.b_.driverTransferBins[1], kEqualizerBinLimit, ComplexPair{7.0f, 7.0f});
+       },
+       [](EqualizerSolve& t) {
+         for (int32_t slot : {1, 6, 11})
+           for (int32_t i = 0; i < kGridPoints; i++)
+             ASSERT_EQ(EqCurve(slot)[i], kEqSentinel) << slot;
+         for (int32_t k = 0; k < kEqualizerBinLimit; k++) ASSERT_EQ(t.Bin(2, k), Cd(7.0, 7.0)) << k;
+         for (int32_t slot : {0, 2, 10, 12}) EXPECT_NE(EqCurve(slot)[300], kEqSentinel) << slot;
+         // Output 3 takes the midrange slot's flat record: P = E = H at the nodes of slot 3
+         // wherever the minimum-phase response is the record's own level (between the tails at
+         // 20.4 Hz and 19.6 kHz).
+         for (int32_t i = 0; i < kGridPoints; i += 11) {
+           const Cd want = EqNetworkAt(kEqLr4TwoWay, FrequencyGrid[i], 5);
+           if (Db(want) < -100.0 || FrequencyGrid[i] < 25.0f || FrequencyGrid[i] > 19000.0f)
+             continue;
+           ASSERT_NEAR(EqCurve(2)[i], Db(want), 0.01) << i;
+         }
+       }},
+      {"DelayTurnsTheEqualizerExactly",
+       [](EqualizerSolve&) {
+         PlaceParts(kEqLr4TwoWay);
+         SetTrace(0, "3");
+         SetTrace(1, "5");
+         SystemDriverSlots.driver_kinds[0] = 1;
+         SystemDriverSlots.driver_kinds[1] = 3;
+         SetDriverResponse(*DriverSlotRecords[2], EqHighPass60);
+       },
+       [](EqualizerSolve&) {
+         std::vector<Cd> plain(kGridPoints), first(kGridPoints);
+         for (int32_t i = 0; i < kGridPoints; i++) {
+           plain[size_t(i)] = EqTransfer(2, i);
+           first[size_t(i)] = EqTransfer(1, i);
+         }
+         EqualizerSettings.delay_ms[1] = 1.0f;
+         ASSERT_EQ(SolveEqualizerNetwork(), 0);
+         for (int32_t i = 0; i < kGridPoints; i++) {
+           const double f = FrequencyGrid[i];
+           const Cd want = plain[size_t(i)] * std::exp(Cd(0.0, -2.0 * kPi * f * 0.001));
+           ASSERT_LT(std::abs(EqTransfer(2, i) - want), 2e-6 * std::abs(want) + 1e-12) << f;
+           ASSERT_EQ(EqTransfer(1, i), first[size_t(i)]) << f;
+         }
+       }},
+  };
+}
+
+TEST_P(EqualizerRules, Case) {
+  GetParam().arrange(*this);
+  ASSERT_EQ(SolveEqualizerNetwork(), 0)
+      << GetParam().name << " " << ::testing::PrintToString(Messages());
+  EXPECT_TRUE(Messages().empty());
+  GetParam().check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EqualizerRules, ::testing::ValuesIn(EqRuleCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The system solve
+// ---------------------------------------------------------------------------- Two flat drivers on
+// the 2-way, output 2 delayed by 0.25 ms: curve 25 is the level of H1 + H2 e^(-j 2 pi f 0.25 ms),
+// curve 26 its phase, curves 27 and 28 the two EQ levels; no bin and no design curve is written.
+TEST_F(EqualizerSolve, SystemSumsTheEqualizedDrivers) {
+  PlaceParts(kEqLr4TwoWay);
+  SetTrace(0, "3");
+  SetTrace(1, "5");
+  SystemDriverSlots.driver_kinds[0] = 1;
+  SystemDriverSlots.driver_kinds[1] = 3;
+  EqualizerSettings.high_pass_slope[0] = EqualizerSettings.high_pass_slope[1] = 0.0f;
+  EqualizerSettings.low_pass_slope[0] = EqualizerSettings.low_pass_slope[1] = 0.0f;
+  EqualizerSettings.delay_ms[1] = 0.25f;
+  std::fill_n(EqualizerCurves[0], kGridPoints, kEqSentinel);
+  std::fill_n(b_.driverTransferBins[0], kEqualizerBinLimit, ComplexPair{7.0f, 7.0f});
+  ASSERT_EQ(SolveEqualizerNetworkAlt(), 0) << ::testing::PrintToString(Messages());
+  for (int32_t i = 0; i < kGridPoints; i += 3) {
+    const double f = FrequencyGrid[i];
+    const Cd h1 = EqNetworkAt(kEqLr4TwoWay, f, 3);
+    const Cd h2 = EqNetworkAt(kEqLr4TwoWay, f, 5) * std::exp(Cd(0.0, -2.0 * kPi * f * 0.25e-3));
+    const Cd want = h1 + h2;
+    ASSERT_NEAR(EqCurve(25)[i], Db(want), 0.01) << f;
+    ASSERT_NEAR(EqCurve(26)[i], std::arg(want) * 57.288, 0.1) << f;
+    if (Db(h1) > -100.0) ASSERT_NEAR(EqCurve(27)[i], Db(h1), 0.01) << f;
+    if (Db(h2) > -100.0) ASSERT_NEAR(EqCurve(28)[i], Db(h2), 0.01) << f;
+  }
+  EXPECT_EQ(EqCurve(0)[5], kEqSentinel);
+  EXPECT_EQ(Bin(1, 100), Cd(7.0, 7.0));
+}
+
+// ---- Refusals --------------------------------------------------------------------------------
+struct EqRefusalCase {
+  const char* name;
+  std::function<void()> arrange;
+  const char* message;
+};
+
+class EqualizerRefusals : public EqualizerSolve,
+                          public ::testing::WithParamInterface<EqRefusalCase> {};
+
+TEST_P(EqualizerRefusals, MessageAndNothingChanged) {
+  const EqRefusalCase& c = GetParam();
+  PlaceParts(kEqLr4TwoWay);
+  SetTrace(0, "3");
+  SetTrace(1, "5");
+  SystemDriverSlots.driver_kinds[0] = 1;
+  SystemDriverSlots.driver_kinds[1] = 3;
+  EqualizerSettings.output_link[0] = 1.0f;
+  ASSERT_EQ(SolveEqualizerNetwork(), 0);
+  ASSERT_EQ(SolveEqualizerNetworkAlt(), 0);
+  for (int32_t slot = 0; slot < kEqualizerCurveCount; slot++) EqualizerCurves[slot][3] = 42.0f;
+  const std::vector<float> before = Snapshot();
+  c.arrange();
+  for (int32_t solve = 0; solve < 2; solve++) {
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(solve == 0 ? SolveEqualizerNetwork() : SolveEqualizerNetworkAlt(), 1) << c.name;
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << c.name << " solve " << solve;
+    EXPECT_TRUE(Snapshot() == before) << c.name << " solve " << solve;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EqualizerRefusals,
+    ::testing::Values(
+        EqRefusalCase{"NegativeDelayOfTheFifthOutput",
+                      [] { EqualizerSettings.delay_ms[4] = -0.5f; },
+                      "Delays MUST be POSITIVE numbers"},
+        EqRefusalCase{"DelayThatIsNoNumber", [] { EqualizerSettings.delay_ms[0] = std::nanf(""); },
+                      "Delays MUST be POSITIVE numbers"},
+        EqRefusalCase{"VariableResistor",
+                      [] {
+                        solver_test::AddElement(kCadVariableResistorH, 3, 0, {{0, 8}, {1, 0.1f}});
+                      },
+                      "Variable R and L Are Not Allowed"},
+        EqRefusalCase{"SlotThatIsAPort",
+                      [] {
+                        SetTrace(2, "5");
+                        SystemDriverSlots.driver_kinds[2] = 6;
+                      },
+                      "Slot 3 Is A Port: It Has No Driver To Equalize"},
+        EqRefusalCase{"FloatingPair",
+                      [] {
+                        solver_test::AddR(7, 8, 4.0f);
+                        solver_test::AddC(7, 8, 10.0f);
+                      },
+                      "Please reconnect network differently 2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kv::equalizer_solve_test
