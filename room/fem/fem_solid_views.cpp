@@ -1,0 +1,149 @@
+#include "room/fem/fem_solid_views.h"
+
+#include <cstdio>
+
+#include "records/room_store.h"
+#include "room/fem/fem_cubelets.h"
+#include "room/fem/fem_mesh.h"
+#include "room/fem/fem_view_backdrop.h"
+#include "room/fem/room_element_size.h"
+#include "shell/shared_gdi.h"
+#include "shell/window_handles.h"
+
+namespace kv {
+
+int32_t SelectedFemMode = 0;
+
+namespace {
+
+constexpr plat::Colour kSolidNodeNumberRed = plat::Rgb(255, 0, 0);
+
+bool SolidNodeNumbered(int32_t n) {
+  return n != kGridEmpty && n != kGridOccupied;
+}
+
+// Where a view's values come from: a column of the mode shapes (scaled x 36 by the mode
+// cubelet) or the stored node values.
+struct SolidValues {
+  int32_t mode;  // -1: the node values
+  // A node number the values and coordinates hold.
+  bool Holds(int32_t n) const {
+    if (n < 0 || n >= RoomMatrices.rows) return false;
+    return mode >= 0 || n < kRoomNodeSlots;
+  }
+  float At(int32_t n) const {
+    return mode >= 0 ? RoomMatrices.modeShapes[n][mode] : FemModel->nodeValues[n];
+  }
+  int32_t Brush(float v) const { return CubeletColourBands(mode >= 0 ? v * 36.0f : v); }
+};
+
+void DrawStandardResolution(plat::Dc& dc, const FemSolidGeometry& g, const SolidValues& values) {
+  const FemModelRecord& f = *FemModel;
+  char text[16];
+  for (int32_t l = 0; l <= kFemLayers; ++l)
+    for (int32_t r = kFemRows; r >= 0; --r)
+      for (int32_t c = 0; c <= kFemColumns; ++c) {
+        const int32_t n = f.nodeGrid[l][r][c];
+        if (!SolidNodeNumbered(n) || !values.Holds(n)) continue;
+        const plat::Point p =
+            SolidModelProjection(g, RoomElementSize, RoomMatrices.nodeCoordinates[n], 40.0f, 0.0f);
+        if (l == 0) {
+          std::snprintf(text, sizeof text, "%d", n);
+          dc.SetTextColour(kSolidNodeNumberRed);
+          dc.TextOut(p.x + 4, p.y, text);
+          dc.SetTextColour(plat::Rgb(0, 0, 0));
+        }
+        DrawCubelet(dc, g, values.Brush(values.At(n)), p.x, p.y, kLargeCubelet);
+      }
+}
+
+void DrawEnhancedResolution(plat::Dc& dc, const FemSolidGeometry& g, const SolidValues& values) {
+  const FemModelRecord& f = *FemModel;
+  for (int32_t l = 0; l < kFemLayers; ++l)
+    for (int32_t r = kFemRows - 1; r >= 0; --r)
+      for (int32_t c = 0; c < kFemColumns; ++c) {
+        if (!SolidNodeNumbered(f.elementGrid[l][r][c])) continue;
+        int32_t corner[2][2][2];
+        bool whole = true;
+        for (int32_t i = 0; i < 2; ++i)
+          for (int32_t j = 0; j < 2; ++j)
+            for (int32_t k = 0; k < 2; ++k) {
+              corner[i][j][k] = f.nodeGrid[l + i][r + j][c + k];
+              whole = whole && SolidNodeNumbered(corner[i][j][k]) && values.Holds(corner[i][j][k]);
+            }
+        if (!whole) continue;
+        const auto node = [&](const FemCorner& k) { return corner[k.layer][k.row][k.column]; };
+        for (const FemCubeletMark& mark : kFemElementCubelets) {
+          const plat::Point p = SolidModelProjection(
+              g, RoomElementSize, RoomMatrices.nodeCoordinates[node(mark.anchor)],
+              CubeletShiftPixels(g, mark.shift), CubeletLiftPixels(g, mark.lift));
+          const float v = mark.mean ? (values.At(node(mark.p)) + values.At(node(mark.q))) * 0.5f
+                                    : values.At(node(mark.p));
+          DrawCubelet(dc, g, values.Brush(v), p.x, p.y, kSmallCubelet);
+        }
+      }
+}
+
+// The pressure view, or the mode view of column `mode`.
+int32_t DrawSolidView(plat::Dc& dc, bool pressure, int32_t mode) {
+  if (FemModel == nullptr) return 0;
+  const FemSolidGeometry g = FemSolidModelGeometry();
+  if (!FemElementSizesUsable(RoomElementSize)) {
+    DrawFemViewFrame(dc, g.width, g.height);
+    DrawFemViewNotice(dc, g.width, kFemElementSizeError);
+    return 0;
+  }
+  const plat::Pen pen = dc.CurrentPen();
+  const plat::Font font = dc.CurrentFont();
+  const plat::Colour text = dc.SetTextColour(plat::Rgb(0, 0, 0));
+  SolidModelBackdrop(dc, g);
+  const RoomMatrixStore& s = RoomMatrices;
+  const bool drawable =
+      s.nodeCoordinates != nullptr &&
+      (pressure || (s.modeShapes != nullptr && mode >= 0 && mode < FemModel->nodeCount &&
+                    mode < s.rows));
+  if (drawable) {
+    const SolidValues values{pressure ? -1 : mode};
+    if (FemModel->enhancedResolution == 1)
+      DrawEnhancedResolution(dc, g, values);
+    else
+      DrawStandardResolution(dc, g, values);
+  }
+  dc.SetTextColour(text);
+  dc.SelectFont(font);
+  dc.SelectPen(pen);
+  dc.SetBkMode(plat::BkMode::Opaque);
+  return 0;
+}
+
+}  // namespace
+
+int32_t DrawFemSolidModelModes(plat::Dc& dc, int32_t mode) {
+  return DrawSolidView(dc, false, mode);
+}
+
+int32_t DrawFemSolidModelPressure(plat::Dc& dc) {
+  return DrawSolidView(dc, true, 0);
+}
+
+void PaintFemSolidModel(plat::Hwnd, plat::Dc& dc) {
+  if (FemModel == nullptr) return;
+  const FemModelRecord& f = *FemModel;
+  ParseRoomElementSize(f.elementSizeXText, f.elementSizeYText, f.elementSizeZText,
+                       sizeof f.elementSizeXText);
+  if (f.modelState == 2)
+    DrawFemSolidModelPressure(dc);
+  else
+    DrawFemSolidModelModes(dc, SelectedFemMode);
+}
+
+void DrawFemSolidModelNow() {
+  if (!IsOpen(kWinFemSolidModel)) return;
+  const plat::Hwnd window = WindowHandle(kWinFemSolidModel);
+  plat::Dc* dc = plat::GetDc(window);
+  if (dc == nullptr) return;
+  PaintFemSolidModel(window, *dc);
+  plat::ReleaseDc(window, dc);
+}
+
+}  // namespace kv
