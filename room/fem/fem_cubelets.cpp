@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "records/room_store.h"
 #include "room/fem/fem_view_backdrop.h"
+#include "room/fem/room_element_size.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
@@ -136,14 +138,13 @@ float CubeletLiftPixels(const FemSolidGeometry& g, CubeletLift lift) {
   return 0.0f;
 }
 
-namespace {
+namespace fem_cubelet_tables {
 using S = CubeletShift;
 using L = CubeletLift;
 constexpr FemCorner c000{0, 0, 0}, c001{0, 0, 1}, c010{0, 1, 0}, c011{0, 1, 1}, c100{1, 0, 0},
     c101{1, 0, 1}, c110{1, 1, 0}, c111{1, 1, 1};
-}  // namespace
 
-const std::array<FemCubeletMark, 23> kFemElementCubelets = {{
+constexpr std::array<FemCubeletMark, 23> kElement = {{
     {c010, S::Node, L::None, c010, c010, false},
     {c010, S::HalfColumn, L::None, c010, c011, true},
     {c011, S::Node, L::None, c011, c011, false},
@@ -168,5 +169,85 @@ const std::array<FemCubeletMark, 23> kFemElementCubelets = {{
     {c100, S::HalfColumn, L::None, c100, c101, true},
     {c101, S::Node, L::None, c101, c101, false},
 }};
+
+constexpr std::array<FemCubeletMark, 9> kBackFace = {{
+    {c010, S::Node, L::None, c010, c010, false},
+    {c010, S::HalfColumn, L::None, c010, c011, true},
+    {c011, S::Node, L::None, c011, c011, false},
+    {c010, S::Node, L::HalfDown, c010, c110, true},
+    {c010, S::HalfColumn, L::HalfDown, c010, c111, true},
+    {c011, S::Node, L::HalfDown, c011, c111, true},
+    {c110, S::Node, L::None, c110, c110, false},
+    {c110, S::HalfColumn, L::None, c110, c111, true},
+    {c111, S::Node, L::None, c111, c111, false},
+}};
+
+constexpr std::array<FemCubeletMark, 9> kLeftFace = {{
+    {c010, S::Node, L::None, c010, c010, false},
+    {c010, S::LeftOfNode, L::ThirdUp, c010, c000, true},
+    {c000, S::Node, L::None, c000, c000, false},
+    {c010, S::Node, L::HalfDown, c010, c110, true},
+    {c000, S::RightOfNode, L::FullDown, c000, c110, true},
+    {c000, S::Node, L::HalfDown, c000, c100, true},
+    {c110, S::Node, L::None, c110, c110, false},
+    {c110, S::LeftOfNode, L::ThirdUp, c110, c100, true},
+    {c100, S::Node, L::None, c100, c100, false},
+}};
+
+}  // namespace fem_cubelet_tables
+
+const std::array<FemCubeletMark, 23> kFemElementCubelets = fem_cubelet_tables::kElement;
+const std::array<FemCubeletMark, 9> kFemBackFaceCubelets = fem_cubelet_tables::kBackFace;
+const std::array<FemCubeletMark, 9> kFemLeftFaceCubelets = fem_cubelet_tables::kLeftFace;
+
+bool FemMarkValues::Holds(int32_t n) const {
+  if (n < 0 || n >= RoomMatrices.rows || RoomMatrices.nodeCoordinates == nullptr) return false;
+  return mode >= 0 || n < kRoomNodeSlots;
+}
+
+float FemMarkValues::At(int32_t n) const {
+  return mode >= 0 ? RoomMatrices.modeShapes[n][mode] : FemModel->nodeValues[n];
+}
+
+int32_t FemMarkValues::Brush(float v) const {
+  return CubeletColourBands(mode >= 0 ? v * 36.0f : v);
+}
+
+bool FemModeColumnExists(int32_t mode) {
+  return FemModel != nullptr && RoomMatrices.modeShapes != nullptr && mode >= 0 &&
+         mode < FemModel->nodeCount && mode < RoomMatrices.rows;
+}
+
+bool FemElementCornerNodes(int32_t l, int32_t r, int32_t c, const FemMarkValues& values,
+                           int32_t corner[2][2][2]) {
+  const FemModelRecord& f = *FemModel;
+  for (int32_t i = 0; i < 2; ++i)
+    for (int32_t j = 0; j < 2; ++j)
+      for (int32_t k = 0; k < 2; ++k) {
+        const int32_t n = f.nodeGrid[l + i][r + j][c + k];
+        if (n == kGridEmpty || n == kGridOccupied || !values.Holds(n)) return false;
+        corner[i][j][k] = n;
+      }
+  return true;
+}
+
+void DrawFemElementMarks(plat::Dc& dc, const FemSolidGeometry& g, const FemCubeletMark* marks,
+                         int32_t begin, int32_t end, const int32_t corner[2][2][2],
+                         const FemMarkValues& values, int32_t size) {
+  const auto node = [&](const FemCorner& k) { return corner[k.layer][k.row][k.column]; };
+  for (int32_t i = begin; i < end; ++i) {
+    const FemCubeletMark& mark = marks[i];
+    const plat::Point p =
+        SolidModelProjection(g, RoomElementSize, RoomMatrices.nodeCoordinates[node(mark.anchor)],
+                             CubeletShiftPixels(g, mark.shift), CubeletLiftPixels(g, mark.lift));
+    const float v = mark.mean ? (values.At(node(mark.p)) + values.At(node(mark.q))) * 0.5f
+                              : values.At(node(mark.p));
+    DrawCubelet(dc, g, values.Brush(v), p.x, p.y, size);
+  }
+}
+
+plat::Point FemNodeProjection(const FemSolidGeometry& g, int32_t n) {
+  return SolidModelProjection(g, RoomElementSize, RoomMatrices.nodeCoordinates[n], 40.0f, 0.0f);
+}
 
 }  // namespace kv

@@ -99,5 +99,36 @@ struct FemCubeletMark {
 // The 23 small marks of an element in enhanced resolution, in drawing order: corners, edge
 // midpoints and the centres of the front, right and top faces.
 extern const std::array<FemCubeletMark, 23> kFemElementCubelets;
+// The 9 marks of an element's back face (the back wall of a layer map) and of its left face
+// (the left wall), in drawing order.
+extern const std::array<FemCubeletMark, 9> kFemBackFaceCubelets;
+extern const std::array<FemCubeletMark, 9> kFemLeftFaceCubelets;
+
+// What a picture colours its marks with: column `mode` of `modeShapes` (x 36 onto the bands,
+// as DrawModeCubelet does) or, with mode -1, `nodeValues` (as DrawPressureCubelet does).
+struct FemMarkValues {
+  int32_t mode;
+  // Whether node n has a value and coordinates.
+  bool Holds(int32_t n) const;
+  float At(int32_t n) const;
+  int32_t Brush(float v) const;
+};
+
+// Whether column `mode` is one of the model's modes (0 .. nodes - 1, within the matrices).
+bool FemModeColumnExists(int32_t mode);
+
+// The eight corner nodes of the element at (l, r, c), [i][j][k] as the corner (i j k); false
+// when a corner is not a node the values hold.
+bool FemElementCornerNodes(int32_t l, int32_t r, int32_t c, const FemMarkValues& values,
+                           int32_t corner[2][2][2]);
+
+// Marks [begin, end) of `marks` for the element with those corners, at its nodes' projections
+// with the element sizes in force, each a cubelet of `size`.
+void DrawFemElementMarks(plat::Dc& dc, const FemSolidGeometry& g, const FemCubeletMark* marks,
+                         int32_t begin, int32_t end, const int32_t corner[2][2][2],
+                         const FemMarkValues& values, int32_t size);
+
+// Node n's place (cx 40, d 0) with the element sizes in force.
+plat::Point FemNodeProjection(const FemSolidGeometry& g, int32_t n);
 
 }  // namespace kv

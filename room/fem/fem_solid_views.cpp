@@ -8,6 +8,7 @@
 #include "room/fem/fem_view_backdrop.h"
 #include "room/fem/room_element_size.h"
 #include "shell/shared_gdi.h"
+#include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -22,22 +23,7 @@ bool SolidNodeNumbered(int32_t n) {
   return n != kGridEmpty && n != kGridOccupied;
 }
 
-// Where a view's values come from: a column of the mode shapes (scaled x 36 by the mode
-// cubelet) or the stored node values.
-struct SolidValues {
-  int32_t mode;  // -1: the node values
-  // A node number the values and coordinates hold.
-  bool Holds(int32_t n) const {
-    if (n < 0 || n >= RoomMatrices.rows) return false;
-    return mode >= 0 || n < kRoomNodeSlots;
-  }
-  float At(int32_t n) const {
-    return mode >= 0 ? RoomMatrices.modeShapes[n][mode] : FemModel->nodeValues[n];
-  }
-  int32_t Brush(float v) const { return CubeletColourBands(mode >= 0 ? v * 36.0f : v); }
-};
-
-void DrawStandardResolution(plat::Dc& dc, const FemSolidGeometry& g, const SolidValues& values) {
+void DrawStandardResolution(plat::Dc& dc, const FemSolidGeometry& g, const FemMarkValues& values) {
   const FemModelRecord& f = *FemModel;
   char text[16];
   for (int32_t l = 0; l <= kFemLayers; ++l)
@@ -45,8 +31,7 @@ void DrawStandardResolution(plat::Dc& dc, const FemSolidGeometry& g, const Solid
       for (int32_t c = 0; c <= kFemColumns; ++c) {
         const int32_t n = f.nodeGrid[l][r][c];
         if (!SolidNodeNumbered(n) || !values.Holds(n)) continue;
-        const plat::Point p =
-            SolidModelProjection(g, RoomElementSize, RoomMatrices.nodeCoordinates[n], 40.0f, 0.0f);
+        const plat::Point p = FemNodeProjection(g, n);
         if (l == 0) {
           std::snprintf(text, sizeof text, "%d", n);
           dc.SetTextColour(kSolidNodeNumberRed);
@@ -57,30 +42,16 @@ void DrawStandardResolution(plat::Dc& dc, const FemSolidGeometry& g, const Solid
       }
 }
 
-void DrawEnhancedResolution(plat::Dc& dc, const FemSolidGeometry& g, const SolidValues& values) {
+void DrawEnhancedResolution(plat::Dc& dc, const FemSolidGeometry& g, const FemMarkValues& values) {
   const FemModelRecord& f = *FemModel;
+  int32_t corner[2][2][2];
   for (int32_t l = 0; l < kFemLayers; ++l)
     for (int32_t r = kFemRows - 1; r >= 0; --r)
       for (int32_t c = 0; c < kFemColumns; ++c) {
         if (!SolidNodeNumbered(f.elementGrid[l][r][c])) continue;
-        int32_t corner[2][2][2];
-        bool whole = true;
-        for (int32_t i = 0; i < 2; ++i)
-          for (int32_t j = 0; j < 2; ++j)
-            for (int32_t k = 0; k < 2; ++k) {
-              corner[i][j][k] = f.nodeGrid[l + i][r + j][c + k];
-              whole = whole && SolidNodeNumbered(corner[i][j][k]) && values.Holds(corner[i][j][k]);
-            }
-        if (!whole) continue;
-        const auto node = [&](const FemCorner& k) { return corner[k.layer][k.row][k.column]; };
-        for (const FemCubeletMark& mark : kFemElementCubelets) {
-          const plat::Point p = SolidModelProjection(
-              g, RoomElementSize, RoomMatrices.nodeCoordinates[node(mark.anchor)],
-              CubeletShiftPixels(g, mark.shift), CubeletLiftPixels(g, mark.lift));
-          const float v = mark.mean ? (values.At(node(mark.p)) + values.At(node(mark.q))) * 0.5f
-                                    : values.At(node(mark.p));
-          DrawCubelet(dc, g, values.Brush(v), p.x, p.y, kSmallCubelet);
-        }
+        if (!FemElementCornerNodes(l, r, c, values, corner)) continue;
+        DrawFemElementMarks(dc, g, kFemElementCubelets.data(), 0, int32_t(kFemElementCubelets.size()),
+                            corner, values, kSmallCubelet);
       }
 }
 
@@ -97,13 +68,10 @@ int32_t DrawSolidView(plat::Dc& dc, bool pressure, int32_t mode) {
   const plat::Font font = dc.CurrentFont();
   const plat::Colour text = dc.SetTextColour(plat::Rgb(0, 0, 0));
   SolidModelBackdrop(dc, g);
-  const RoomMatrixStore& s = RoomMatrices;
   const bool drawable =
-      s.nodeCoordinates != nullptr &&
-      (pressure || (s.modeShapes != nullptr && mode >= 0 && mode < FemModel->nodeCount &&
-                    mode < s.rows));
+      RoomMatrices.nodeCoordinates != nullptr && (pressure || FemModeColumnExists(mode));
   if (drawable) {
-    const SolidValues values{pressure ? -1 : mode};
+    const FemMarkValues values{pressure ? -1 : mode};
     if (FemModel->enhancedResolution == 1)
       DrawEnhancedResolution(dc, g, values);
     else

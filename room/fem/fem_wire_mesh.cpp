@@ -14,6 +14,7 @@
 #include "shell/frame.h"
 #include "shell/program_messages.h"
 #include "shell/shared_gdi.h"
+#include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 
 namespace kv {
