@@ -7,7 +7,8 @@
 // The enhanced solid view of "Example 2" (962 elements x 23 cubelets, each a rectangle and two
 // polygons) into an 800 x 600 image beside the same rectangles and four-point polygons, with
 // the same brushes, drawn straight through plat::Dc; the wire-mesh paint (which builds the
-// mesh first) beside the mesh build alone.
+// mesh first) beside the mesh build alone; the double-resolution pressure map at layer 4
+// beside the enhanced solid view of the same model.
 //
 // The assembly of K and M of "Example 2" beside LAPACK's Cholesky (spotrf) of the assembled M;
 // one box solve of the enclosure simulations at 315 and 1,320 nodes beside the same assembly
@@ -37,6 +38,7 @@
 #include "room/fem/fem_assembly.h"
 #include "room/fem/fem_enclosure_solve.h"
 #include "room/fem/fem_mesh.h"
+#include "room/fem/fem_layer_maps.h"
 #include "room/fem/fem_presets.h"
 #include "room/fem/fem_solid_views.h"
 #include "room/fem/fem_wire_mesh.h"
@@ -144,6 +146,29 @@ void BM_FemWireMeshPaintBesideMeshBuild(benchmark::State& state) {
   state.SetLabel("wire-mesh paint of \"Example 2\" (mesh build included) beside the build alone");
 }
 BENCHMARK(BM_FemWireMeshPaintBesideMeshBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_FemLayerMapBesideSolidView(benchmark::State& state) {
+  PrepareFemViewBench();
+  kv::CopyFieldText(kv::FemModel->pressureLayerText, "4");
+  plat::Image image(800, 600);
+  auto dc = plat::MakeImageDc(image);
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, [] {},
+        [&] {
+          benchmark::DoNotOptimize(kv::DrawFemPressureLayerMap(*dc));
+          dc->Flush();
+        },
+        [&] {
+          kv::DrawFemSolidModelPressure(*dc);
+          dc->Flush();
+        });
+  }
+  timing.Report(state);
+  state.SetLabel("double-resolution pressure map of \"Example 2\" at layer 4 beside its solid view");
+}
+BENCHMARK(BM_FemLayerMapBesideSolidView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_FemAssemblyBesideCholeskyOfM(benchmark::State& state) {
   kv::LoadFemPresetExample2(nullptr);
