@@ -101,6 +101,25 @@ void ReplayShapes(plat::Dc& dc, const std::vector<plat::TracedShape>& shapes) {
   }
 }
 
+// Times `ours` beside `other`, each drawing into the 800 x 600 image of `dc` and flushed.
+template <class Ours, class Other>
+void TimeFemDrawingPair(benchmark::State& state, plat::Dc& dc, Ours ours, Other other) {
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, [] {},
+        [&] {
+          ours();
+          dc.Flush();
+        },
+        [&] {
+          other();
+          dc.Flush();
+        });
+  }
+  timing.Report(state);
+}
+
 void BM_FemSolidViewBesideBareShapes(benchmark::State& state) {
   PrepareFemViewBench();
   plat::Image image(800, 600);
@@ -109,20 +128,8 @@ void BM_FemSolidViewBesideBareShapes(benchmark::State& state) {
   plat::TraceShapes(&shapes);
   kv::DrawFemSolidModelPressure(*dc);
   plat::TraceShapes(nullptr);
-  kvbench::PairTiming timing;
-  for (auto _ : state) {
-    timing.Iteration(
-        state, 1, [] {},
-        [&] {
-          kv::DrawFemSolidModelPressure(*dc);
-          dc->Flush();
-        },
-        [&] {
-          ReplayShapes(*dc, shapes);
-          dc->Flush();
-        });
-  }
-  timing.Report(state);
+  TimeFemDrawingPair(
+      state, *dc, [&] { kv::DrawFemSolidModelPressure(*dc); }, [&] { ReplayShapes(*dc, shapes); });
   state.counters["shapes"] = double(shapes.size());
   state.SetLabel("enhanced solid view of \"Example 2\" beside its shapes drawn bare");
 }
@@ -132,17 +139,12 @@ void BM_FemWireMeshPaintBesideMeshBuild(benchmark::State& state) {
   PrepareFemViewBench();
   plat::Image image(800, 600);
   auto dc = plat::MakeImageDc(image);
-  kvbench::PairTiming timing;
-  for (auto _ : state) {
-    timing.Iteration(
-        state, 1, [] {},
-        [&] {
-          benchmark::DoNotOptimize(kv::BuildFemMeshAndDrawWireModel(*dc, kv::FemMeshReport::Quiet));
-          dc->Flush();
-        },
-        [] { benchmark::DoNotOptimize(kv::BuildFemMesh()); });
-  }
-  timing.Report(state);
+  TimeFemDrawingPair(
+      state, *dc,
+      [&] {
+        benchmark::DoNotOptimize(kv::BuildFemMeshAndDrawWireModel(*dc, kv::FemMeshReport::Quiet));
+      },
+      [] { benchmark::DoNotOptimize(kv::BuildFemMesh()); });
   state.SetLabel("wire-mesh paint of \"Example 2\" (mesh build included) beside the build alone");
 }
 BENCHMARK(BM_FemWireMeshPaintBesideMeshBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
@@ -152,20 +154,9 @@ void BM_FemLayerMapBesideSolidView(benchmark::State& state) {
   kv::CopyFieldText(kv::FemModel->pressureLayerText, "4");
   plat::Image image(800, 600);
   auto dc = plat::MakeImageDc(image);
-  kvbench::PairTiming timing;
-  for (auto _ : state) {
-    timing.Iteration(
-        state, 1, [] {},
-        [&] {
-          benchmark::DoNotOptimize(kv::DrawFemPressureLayerMap(*dc));
-          dc->Flush();
-        },
-        [&] {
-          kv::DrawFemSolidModelPressure(*dc);
-          dc->Flush();
-        });
-  }
-  timing.Report(state);
+  TimeFemDrawingPair(
+      state, *dc, [&] { benchmark::DoNotOptimize(kv::DrawFemPressureLayerMap(*dc)); },
+      [&] { kv::DrawFemSolidModelPressure(*dc); });
   state.SetLabel("double-resolution pressure map of \"Example 2\" at layer 4 beside its solid view");
 }
 BENCHMARK(BM_FemLayerMapBesideSolidView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
