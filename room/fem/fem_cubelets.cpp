@@ -1,6 +1,7 @@
 #include "room/fem/fem_cubelets.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "records/room_store.h"
 #include "room/fem/fem_view_backdrop.h"
@@ -248,6 +249,14 @@ void DrawFemElementMarks(plat::Dc& dc, const FemSolidGeometry& g, const FemCubel
 
 plat::Point FemNodeProjection(const FemSolidGeometry& g, int32_t n) {
   return SolidModelProjection(g, RoomElementSize, RoomMatrices.nodeCoordinates[n], 40.0f, 0.0f);
+}
+
+void DrawFemNodeNumber(plat::Dc& dc, int32_t n, plat::Point anchor) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", n);
+  dc.SetTextColour(plat::Rgb(255, 0, 0));
+  dc.TextOut(anchor.x + 4, anchor.y, text);
+  dc.SetTextColour(plat::Rgb(0, 0, 0));
 }
 
 }  // namespace kv

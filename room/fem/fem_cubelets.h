@@ -131,4 +131,7 @@ void DrawFemElementMarks(plat::Dc& dc, const FemSolidGeometry& g, const FemCubel
 // Node n's place (cx 40, d 0) with the element sizes in force.
 plat::Point FemNodeProjection(const FemSolidGeometry& g, int32_t n);
 
+// A floor node's number "%d" in red at (x + 4, y) of its anchor; the text colour back to black.
+void DrawFemNodeNumber(plat::Dc& dc, int32_t n, plat::Point anchor);
+
 }  // namespace kv

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <string>
 
 #include "records/record_text.h"
@@ -21,8 +20,6 @@
 namespace kv {
 namespace {
 
-constexpr plat::Colour kMapNodeNumberRed = plat::Rgb(255, 0, 0);
-
 bool MapNumbered(int32_t v) {
   return v != kGridEmpty && v != kGridOccupied;
 }
@@ -30,14 +27,6 @@ bool MapNumbered(int32_t v) {
 int32_t RefuseMap(const char* text) {
   WarnUser(IsOpen(kWinFemSolidModel) ? WindowHandle(kWinFemSolidModel) : FrameWindow, text);
   return 1;
-}
-
-void MapNodeNumber(plat::Dc& dc, int32_t n, plat::Point at) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", n);
-  dc.SetTextColour(kMapNodeNumberRed);
-  dc.TextOut(at.x + 4, at.y, text);
-  dc.SetTextColour(plat::Rgb(0, 0, 0));
 }
 
 void DrawElementMapLayers(plat::Dc& dc, const FemSolidGeometry& g, const FemMarkValues& values,
@@ -59,7 +48,7 @@ void DrawElementMapLayers(plat::Dc& dc, const FemSolidGeometry& g, const FemMark
         }
         DrawFemElementMarks(dc, g, marks, 0, 3, corner, values, kSmallCubelet);
         const int32_t n = corner[0][1][1];
-        MapNodeNumber(dc, n, FemNodeProjection(g, n));
+        DrawFemNodeNumber(dc, n, FemNodeProjection(g, n));
         DrawFemElementMarks(dc, g, marks, 3, count, corner, values, kSmallCubelet);
       }
   // Above: the back wall (the row of the layer's first element) then the left wall (each
@@ -102,7 +91,7 @@ void DrawNodeMapLayers(plat::Dc& dc, const FemSolidGeometry& g, const FemMarkVal
         }
         if (!values.Holds(n)) continue;
         const plat::Point p = FemNodeProjection(g, n);
-        if (layer == 0) MapNodeNumber(dc, n, p);
+        if (layer == 0) DrawFemNodeNumber(dc, n, p);
         if (layer <= last || c <= leftColumn || r >= backRow)
           DrawCubelet(dc, g, values.Brush(values.At(n)), p.x, p.y, kLargeCubelet);
       }

@@ -1,7 +1,5 @@
 #include "room/fem/fem_solid_views.h"
 
-#include <cstdio>
-
 #include "records/room_store.h"
 #include "room/fem/fem_cubelets.h"
 #include "room/fem/fem_mesh.h"
@@ -17,27 +15,19 @@ int32_t SelectedFemMode = 0;
 
 namespace {
 
-constexpr plat::Colour kSolidNodeNumberRed = plat::Rgb(255, 0, 0);
-
 bool SolidNodeNumbered(int32_t n) {
   return n != kGridEmpty && n != kGridOccupied;
 }
 
 void DrawStandardResolution(plat::Dc& dc, const FemSolidGeometry& g, const FemMarkValues& values) {
   const FemModelRecord& f = *FemModel;
-  char text[16];
   for (int32_t l = 0; l <= kFemLayers; ++l)
     for (int32_t r = kFemRows; r >= 0; --r)
       for (int32_t c = 0; c <= kFemColumns; ++c) {
         const int32_t n = f.nodeGrid[l][r][c];
         if (!SolidNodeNumbered(n) || !values.Holds(n)) continue;
         const plat::Point p = FemNodeProjection(g, n);
-        if (l == 0) {
-          std::snprintf(text, sizeof text, "%d", n);
-          dc.SetTextColour(kSolidNodeNumberRed);
-          dc.TextOut(p.x + 4, p.y, text);
-          dc.SetTextColour(plat::Rgb(0, 0, 0));
-        }
+        if (l == 0) DrawFemNodeNumber(dc, n, p);
         DrawCubelet(dc, g, values.Brush(values.At(n)), p.x, p.y, kLargeCubelet);
       }
 }
