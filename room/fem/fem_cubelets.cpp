@@ -251,6 +251,26 @@ plat::Point FemNodeProjection(const FemSolidGeometry& g, int32_t n) {
   return SolidModelProjection(g, RoomElementSize, RoomMatrices.nodeCoordinates[n], 40.0f, 0.0f);
 }
 
+bool DrawFemSolidPicture(plat::Dc& dc, int32_t mode, FemPictureMarks marks, int32_t layer) {
+  const FemSolidGeometry g = FemSolidModelGeometry();
+  if (!FemElementSizesUsable(RoomElementSize)) {
+    DrawFemViewFrame(dc, g.width, g.height);
+    DrawFemViewNotice(dc, g.width, kFemElementSizeError);
+    return false;
+  }
+  const plat::Pen pen = dc.CurrentPen();
+  const plat::Font font = dc.CurrentFont();
+  const plat::Colour text = dc.SetTextColour(plat::Rgb(0, 0, 0));
+  SolidModelBackdrop(dc, g);
+  if (RoomMatrices.nodeCoordinates != nullptr && (mode < 0 || FemModeColumnExists(mode)))
+    marks(dc, g, FemMarkValues{mode}, layer);
+  dc.SetTextColour(text);
+  dc.SelectFont(font);
+  dc.SelectPen(pen);
+  dc.SetBkMode(plat::BkMode::Opaque);
+  return true;
+}
+
 void DrawFemNodeNumber(plat::Dc& dc, int32_t n, plat::Point anchor) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", n);

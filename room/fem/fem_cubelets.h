@@ -131,6 +131,16 @@ void DrawFemElementMarks(plat::Dc& dc, const FemSolidGeometry& g, const FemCubel
 // Node n's place (cx 40, d 0) with the element sizes in force.
 plat::Point FemNodeProjection(const FemSolidGeometry& g, int32_t n);
 
+// The marks of a picture over its backdrop, with the values given and a layer (the maps' L).
+using FemPictureMarks = void (*)(plat::Dc& dc, const FemSolidGeometry& g,
+                                 const FemMarkValues& values, int32_t layer);
+
+// A solid view or layer map on the window's stored size: with usable element sizes the
+// backdrop, then `marks` when the coordinates are there and the values exist (the node values
+// for mode -1, else the mode column), then the pen, font and text colour as found and the
+// background opaque: true. With unusable sizes the frame and "Element Size Error": false.
+bool DrawFemSolidPicture(plat::Dc& dc, int32_t mode, FemPictureMarks marks, int32_t layer);
+
 // A floor node's number "%d" in red at (x + 4, y) of its anchor; the text colour back to black.
 void DrawFemNodeNumber(plat::Dc& dc, int32_t n, plat::Point anchor);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <string>
 
 #include "records/record_text.h"
@@ -9,7 +10,6 @@
 #include "room/fem/fem_cubelets.h"
 #include "room/fem/fem_mesh.h"
 #include "room/fem/fem_solid_views.h"
-#include "room/fem/fem_view_backdrop.h"
 #include "room/fem/room_element_size.h"
 #include "shell/frame.h"
 #include "shell/program_messages.h"
@@ -111,28 +111,11 @@ int32_t DrawFemLayerMap(plat::Dc& dc, bool pressure, int32_t mode) {
     return RefuseMap("DOUBLE RESOLUTIOB\nThere is 10 Element Layers: 0.....9");
   if (!elements && last > kFemLayers)
     return RefuseMap("STANDARD RESOLUTION\nThere is 11 Nodal Layers: 0.....10");
-  const FemSolidGeometry g = FemSolidModelGeometry();
-  if (!FemElementSizesUsable(RoomElementSize)) {
-    DrawFemViewFrame(dc, g.width, g.height);
-    DrawFemViewNotice(dc, g.width, kFemElementSizeError);
-    return 1;
-  }
-  const plat::Pen pen = dc.CurrentPen();
-  const plat::Font font = dc.CurrentFont();
-  const plat::Colour textColour = dc.SetTextColour(plat::Rgb(0, 0, 0));
-  SolidModelBackdrop(dc, g);
-  if (RoomMatrices.nodeCoordinates != nullptr && (pressure || FemModeColumnExists(mode))) {
-    const FemMarkValues values{pressure ? -1 : mode};
-    if (elements)
-      DrawElementMapLayers(dc, g, values, last);
-    else
-      DrawNodeMapLayers(dc, g, values, last);
-  }
-  dc.SetTextColour(textColour);
-  dc.SetBkMode(plat::BkMode::Opaque);
-  dc.SelectPen(pen);
-  dc.SelectFont(font);
-  return 0;
+  // A negative column is no mode: the backdrop alone.
+  const int32_t column = pressure ? -1 : mode < 0 ? std::numeric_limits<int32_t>::max() : mode;
+  return DrawFemSolidPicture(dc, column, elements ? DrawElementMapLayers : DrawNodeMapLayers, last)
+             ? 0
+             : 1;
 }
 
 int32_t ShowFemLayerMap(bool pressure) {

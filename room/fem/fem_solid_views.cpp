@@ -1,9 +1,10 @@
 #include "room/fem/fem_solid_views.h"
 
+#include <limits>
+
 #include "records/room_store.h"
 #include "room/fem/fem_cubelets.h"
 #include "room/fem/fem_mesh.h"
-#include "room/fem/fem_view_backdrop.h"
 #include "room/fem/room_element_size.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_blocks.h"
@@ -19,7 +20,8 @@ bool SolidNodeNumbered(int32_t n) {
   return n != kGridEmpty && n != kGridOccupied;
 }
 
-void DrawStandardResolution(plat::Dc& dc, const FemSolidGeometry& g, const FemMarkValues& values) {
+void DrawStandardResolution(plat::Dc& dc, const FemSolidGeometry& g, const FemMarkValues& values,
+                            int32_t) {
   const FemModelRecord& f = *FemModel;
   for (int32_t l = 0; l <= kFemLayers; ++l)
     for (int32_t r = kFemRows; r >= 0; --r)
@@ -32,7 +34,8 @@ void DrawStandardResolution(plat::Dc& dc, const FemSolidGeometry& g, const FemMa
       }
 }
 
-void DrawEnhancedResolution(plat::Dc& dc, const FemSolidGeometry& g, const FemMarkValues& values) {
+void DrawEnhancedResolution(plat::Dc& dc, const FemSolidGeometry& g, const FemMarkValues& values,
+                            int32_t) {
   const FemModelRecord& f = *FemModel;
   int32_t corner[2][2][2];
   for (int32_t l = 0; l < kFemLayers; ++l)
@@ -45,43 +48,24 @@ void DrawEnhancedResolution(plat::Dc& dc, const FemSolidGeometry& g, const FemMa
       }
 }
 
-// The pressure view, or the mode view of column `mode`.
-int32_t DrawSolidView(plat::Dc& dc, bool pressure, int32_t mode) {
+// The pressure view (mode -1), or the mode view of column `mode`.
+int32_t DrawSolidView(plat::Dc& dc, int32_t mode) {
   if (FemModel == nullptr) return 0;
-  const FemSolidGeometry g = FemSolidModelGeometry();
-  if (!FemElementSizesUsable(RoomElementSize)) {
-    DrawFemViewFrame(dc, g.width, g.height);
-    DrawFemViewNotice(dc, g.width, kFemElementSizeError);
-    return 0;
-  }
-  const plat::Pen pen = dc.CurrentPen();
-  const plat::Font font = dc.CurrentFont();
-  const plat::Colour text = dc.SetTextColour(plat::Rgb(0, 0, 0));
-  SolidModelBackdrop(dc, g);
-  const bool drawable =
-      RoomMatrices.nodeCoordinates != nullptr && (pressure || FemModeColumnExists(mode));
-  if (drawable) {
-    const FemMarkValues values{pressure ? -1 : mode};
-    if (FemModel->enhancedResolution == 1)
-      DrawEnhancedResolution(dc, g, values);
-    else
-      DrawStandardResolution(dc, g, values);
-  }
-  dc.SetTextColour(text);
-  dc.SelectFont(font);
-  dc.SelectPen(pen);
-  dc.SetBkMode(plat::BkMode::Opaque);
+  DrawFemSolidPicture(dc, mode,
+                      FemModel->enhancedResolution == 1 ? DrawEnhancedResolution : DrawStandardResolution,
+                      0);
   return 0;
 }
 
 }  // namespace
 
 int32_t DrawFemSolidModelModes(plat::Dc& dc, int32_t mode) {
-  return DrawSolidView(dc, false, mode);
+  // A negative column is no mode: the backdrop alone.
+  return DrawSolidView(dc, mode < 0 ? std::numeric_limits<int32_t>::max() : mode);
 }
 
 int32_t DrawFemSolidModelPressure(plat::Dc& dc) {
-  return DrawSolidView(dc, true, 0);
+  return DrawSolidView(dc, -1);
 }
 
 void PaintFemSolidModel(plat::Hwnd, plat::Dc& dc) {

@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/testing/startup_fixture.h"
 #include "platform/clipboard.h"
 #include "platform/draw_trace.h"
 #include "platform/menu.h"
@@ -28,6 +27,7 @@
 #include "room/fem/fem_mesh.h"
 #include "room/fem/fem_room_solves.h"
 #include "room/fem/fem_solid_views.h"
+#include "room/fem/tests/fem_window_support.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
@@ -75,29 +75,16 @@ struct MapDrawing {
   }
 };
 
-class FemLayerMapWindow : public testing::StartedProgram {
+class FemLayerMapWindow : public fem_test::FemWorkspaceOpened {
  protected:
   void SetUp() override {
-    StartedProgram::SetUp();
-    Start();
-    plat::ClearMessageBoxRecord();
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kRoomFem3d));
+    FemWorkspaceOpened::SetUp();
     solid_ = WindowHandle(kWinFemSolidModel);
     ASSERT_NE(solid_, nullptr);
-    const plat::Rect outer = plat::GetWindowRect(solid_);
-    const plat::Rect client = plat::GetClientRect(solid_);
-    plat::MoveWindow(solid_, 0, 0, kMapW + outer.Width() - client.right,
-                     kMapH + outer.Height() - client.bottom);
-    plat::UpdateWindow(solid_);
+    fem_test::SizeClientArea(solid_, kMapW, kMapH);
     ASSERT_EQ(ChildClientSize[kWinFemSolidModel].width, kMapW);
     ASSERT_EQ(ChildClientSize[kWinFemSolidModel].height, kMapH);
     RoomNodeLimit = 1350;
-    SelectedFemMode = 0;
-  }
-  void TearDown() override {
-    RoomNodeLimit = 100;
-    SelectedFemMode = 0;
-    StartedProgram::TearDown();
   }
 
   // Cells (l, r, c) marked and meshed; the mode columns all zero; the model in `state`.
@@ -423,10 +410,7 @@ TEST_F(FemLayerMapWindow, ARepaintBringsBackTheSolidView) {
 TEST_F(FemLayerMapWindow, MarkedBoxSolvedAndMappedLayerByLayer) {
   const plat::Hwnd plan = WindowHandle(kWinFemFloorPlan);
   ASSERT_NE(plan, nullptr);
-  const plat::Rect outer = plat::GetWindowRect(plan);
-  const plat::Rect client = plat::GetClientRect(plan);
-  plat::MoveWindow(plan, 0, 0, 480 + outer.Width() - client.right, 400 + outer.Height() - client.bottom);
-  plat::UpdateWindow(plan);
+  fem_test::SizeClientArea(plan, 480, 400);
   RoomNodeLimit = 100;
   for (const char* layer : {"0", "1"}) {
     CopyFieldText(FemModel->elementLayerText, layer);

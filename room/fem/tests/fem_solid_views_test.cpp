@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/testing/startup_fixture.h"
 #include "platform/clipboard.h"
 #include "platform/draw_trace.h"
 #include "platform/menu.h"
@@ -23,6 +22,7 @@
 #include "room/fem/fem_mesh.h"
 #include "room/fem/fem_model_clear.h"
 #include "room/fem/fem_solid_views.h"
+#include "room/fem/tests/fem_window_support.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
@@ -54,21 +54,12 @@ struct SolidPaint {
 };
 
 // The window as "Room/Car FEM 3D" opens it.
-class FemSolidModelOpened : public testing::StartedProgram {
+class FemSolidModelOpened : public fem_test::FemWorkspaceOpened {
  protected:
   void SetUp() override {
-    StartedProgram::SetUp();
-    Start();
-    plat::ClearMessageBoxRecord();
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kRoomFem3d));
+    FemWorkspaceOpened::SetUp();
     solid_ = WindowHandle(kWinFemSolidModel);
     ASSERT_NE(solid_, nullptr);
-    SelectedFemMode = 0;
-  }
-  void TearDown() override {
-    SelectedFemMode = 0;
-    RoomNodeLimit = 100;
-    StartedProgram::TearDown();
   }
   plat::Hwnd solid_ = nullptr;
 };
@@ -78,11 +69,7 @@ class FemSolidModelWindow : public FemSolidModelOpened {
  protected:
   void SetUp() override {
     FemSolidModelOpened::SetUp();
-    const plat::Rect outer = plat::GetWindowRect(solid_);
-    const plat::Rect client = plat::GetClientRect(solid_);
-    plat::MoveWindow(solid_, 0, 0, kSolidW + outer.Width() - client.right,
-                     kSolidH + outer.Height() - client.bottom);
-    plat::UpdateWindow(solid_);
+    fem_test::SizeClientArea(solid_, kSolidW, kSolidH);
     ASSERT_EQ(ChildClientSize[kWinFemSolidModel].width, kSolidW);
     ASSERT_EQ(ChildClientSize[kWinFemSolidModel].height, kSolidH);
   }

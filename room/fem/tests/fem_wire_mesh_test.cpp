@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/testing/startup_fixture.h"
 #include "enclosure/solver/enclosure_services.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
@@ -30,6 +29,7 @@
 #include "room/fem/fem_presets.h"
 #include "room/fem/fem_room_solves.h"
 #include "room/fem/fem_wire_mesh.h"
+#include "room/fem/tests/fem_window_support.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
@@ -126,28 +126,12 @@ struct WirePaint {
 };
 
 // The window as "Room/Car FEM 3D" opens it.
-class FemWireMeshOpened : public testing::StartedProgram {
+class FemWireMeshOpened : public fem_test::FemWorkspaceOpened {
  protected:
   void SetUp() override {
-    StartedProgram::SetUp();
-    Start();
-    plat::ClearMessageBoxRecord();
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kRoomFem3d));
+    FemWorkspaceOpened::SetUp();
     wire_ = WindowHandle(kWinFemWireMesh);
     ASSERT_NE(wire_, nullptr);
-  }
-  void TearDown() override {
-    FemSourceMode[0] = 0;
-    RoomNodeLimit = 100;
-    StartedProgram::TearDown();
-  }
-
-  static void SizeClient(plat::Hwnd w, int32_t width, int32_t height) {
-    const plat::Rect outer = plat::GetWindowRect(w);
-    const plat::Rect client = plat::GetClientRect(w);
-    plat::MoveWindow(w, 0, 0, width + outer.Width() - client.right,
-                     height + outer.Height() - client.bottom);
-    plat::UpdateWindow(w);
   }
 
   WirePaint Paint() {
@@ -170,7 +154,7 @@ class FemWireMeshWindow : public FemWireMeshOpened {
  protected:
   void SetUp() override {
     FemWireMeshOpened::SetUp();
-    SizeClient(wire_, kWireW, kWireH);
+    fem_test::SizeClientArea(wire_, kWireW, kWireH);
     ASSERT_EQ(ChildClientSize[kWinFemWireMesh].width, kWireW);
     ASSERT_EQ(ChildClientSize[kWinFemWireMesh].height, kWireH);
     RoomNodeLimit = 1350;
@@ -379,7 +363,7 @@ TEST_F(FemWireMeshWindow, FloorGridAndTitleStandWhereTheyBelong) {
   EXPECT_GT(shown.size(), 11u);
   for (size_t i = 1; i < shown.size(); ++i)
     EXPECT_GE(shown[i].left, shown[i - 1].right + plat::text_fit::kTextGap);
-  SizeClient(wire_, 740, kWireH);
+  fem_test::SizeClientArea(wire_, 740, kWireH);
   const WirePaint wide = Paint();
   for (int32_t u = 0; u <= 22; ++u) {
     const std::string text = std::to_string(u + 1);
@@ -396,7 +380,7 @@ TEST_F(FemWireMeshWindow, FloorGridAndTitleStandWhereTheyBelong) {
 TEST_F(FemWireMeshWindow, ClicksOnTheFloorPlanShowInTheWireMesh) {
   const plat::Hwnd plan = WindowHandle(kWinFemFloorPlan);
   ASSERT_NE(plan, nullptr);
-  SizeClient(plan, 480, 400);  // 20-pixel cells: screen row q is row 17 - q
+  fem_test::SizeClientArea(plan, 480, 400);  // 20-pixel cells: screen row q is row 17 - q
   RoomNodeLimit = 100;
   for (const auto& [q, c] : {std::pair{17, 0}, std::pair{17, 1}, std::pair{16, 0}})
     plat::SendMessage(plan, plat::Msg::LButtonDown, plat::kMouseLeft,
