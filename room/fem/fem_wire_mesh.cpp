@@ -81,36 +81,33 @@ void DrawAllEdges(plat::Dc& dc, const FemSolidGeometry& g) {
   dc.SelectPen(pen);
 }
 
+// An outer face: its pen, the neighbouring cell that hides it (dl, dr, dc) and its four edges.
+struct WireOuterFace {
+  plat::Pen SharedGdiSet::*pen;
+  int32_t dl, dr, dc;
+  int32_t edges[4][2];
+};
+constexpr WireOuterFace kWireOuterFaces[3] = {
+    {&SharedGdiSet::PenBlue2, 0, 0, 1, {{1, 5}, {2, 6}, {1, 2}, {5, 6}}},   // right
+    {&SharedGdiSet::PenRed2, 0, -1, 0, {{1, 0}, {5, 4}, {1, 5}, {0, 4}}},   // front
+    {&SharedGdiSet::PenGreen2, 1, 0, 0, {{6, 7}, {5, 4}, {5, 6}, {4, 7}}},  // top
+};
+
+// Each face in its own pass over every element, where no numbered element stands beside it
+// (the grid's last column, its front row and its top layer have none).
 void DrawOuterFaces(plat::Dc& dc, const FemSolidGeometry& g) {
   const FemModelRecord& f = *FemModel;
-  const SharedGdiSet& gdi = SharedGdiObjects;
-  const plat::Pen pen = dc.SelectPen(gdi.PenBlue2);
-  ForEachWireElement([&](int32_t l, int32_t r, int32_t c, int32_t e) {
-    if (c != kFemColumns - 1 && WireNumbered(f.elementGrid[l][r][c + 1])) return;
-    const WireElement w = ProjectElement(g, e);
-    WireLine(dc, w, 1, 5);
-    WireLine(dc, w, 2, 6);
-    WireLine(dc, w, 1, 2);
-    WireLine(dc, w, 5, 6);
-  });
-  dc.SelectPen(gdi.PenRed2);
-  ForEachWireElement([&](int32_t l, int32_t r, int32_t c, int32_t e) {
-    if (r != 0 && WireNumbered(f.elementGrid[l][r - 1][c])) return;
-    const WireElement w = ProjectElement(g, e);
-    WireLine(dc, w, 1, 0);
-    WireLine(dc, w, 5, 4);
-    WireLine(dc, w, 1, 5);
-    WireLine(dc, w, 0, 4);
-  });
-  dc.SelectPen(gdi.PenGreen2);
-  ForEachWireElement([&](int32_t l, int32_t r, int32_t c, int32_t e) {
-    if (l != kFemLayers - 1 && WireNumbered(f.elementGrid[l + 1][r][c])) return;
-    const WireElement w = ProjectElement(g, e);
-    WireLine(dc, w, 6, 7);
-    WireLine(dc, w, 5, 4);
-    WireLine(dc, w, 5, 6);
-    WireLine(dc, w, 4, 7);
-  });
+  const plat::Pen pen = dc.CurrentPen();
+  for (const WireOuterFace& face : kWireOuterFaces) {
+    dc.SelectPen(SharedGdiObjects.*face.pen);
+    ForEachWireElement([&](int32_t l, int32_t r, int32_t c, int32_t e) {
+      const int32_t nl = l + face.dl, nr = r + face.dr, nc = c + face.dc;
+      const bool inside = nl < kFemLayers && nr >= 0 && nc < kFemColumns;
+      if (inside && WireNumbered(f.elementGrid[nl][nr][nc])) return;
+      const WireElement w = ProjectElement(g, e);
+      for (const auto& edge : face.edges) WireLine(dc, w, edge[0], edge[1]);
+    });
+  }
   dc.SelectPen(pen);
 }
 
