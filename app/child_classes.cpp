@@ -18,7 +18,9 @@
 #include "crossover/schematic/cad_undo.h"
 #include "crossover/schematic/crossover_view_painter.h"
 #include "data/driver_plot_painter.h"
+#include "directivity/screens/cta_performance_plot.h"
 #include "directivity/screens/cta_windows.h"
+#include "directivity/screens/front_baffle_polar.h"
 #include "dsp/digital_filter_plot.h"
 #include "dsp/dsp_view_painter.h"
 #include "dsp/transfer_function_plot.h"
@@ -36,6 +38,7 @@
 #include "measurement/screens/time_frequency_plots.h"
 #include "measurement/screens/ts_plot.h"
 #include "room/del/del_floor_plan.h"
+#include "room/del/del_views.h"
 #include "room/fem/fem_floor_plan.h"
 #include "room/fem/fem_solid_views.h"
 #include "room/fem/fem_wire_mesh.h"
@@ -214,8 +217,8 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Dipole Box Polar Plots", nullptr, 53, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDipolePolarChild, true, nullptr, nullptr, DipolePolarWindowProc, kBg},
   {"CSD Tone Burst", nullptr, 54, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintToneBurst, true, nullptr, nullptr, CsdToneBurstWindowProc, kBg},
   {"Delaunay 2D Floor Plan", nullptr, 55, true, 0, kNo, kNo, false, RC::None, PaintDelFloorPlan, true, nullptr, nullptr, DelaunayFloorPlanWindowProc, kBg},
-  {"Delaunay 2D Floor Mesh", nullptr, 57, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintFloorMesh */, true, nullptr, nullptr, DelaunayFloorMeshWindowProc, kBg},
-  {"Delaunay 3D Modes", nullptr, 58, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* ProjectRoomMesh3d or PaintRoomModes */, true, nullptr, nullptr, DelaunayModesWindowProc, kBg},
+  {"Delaunay 2D Floor Mesh", nullptr, 57, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDelFloorMeshWindow, true, nullptr, nullptr, DelaunayFloorMeshWindowProc, kBg},
+  {"Delaunay 3D Modes", nullptr, 58, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDelModesWindow, true, nullptr, nullptr, DelaunayModesWindowProc, kBg},
   {"Zoom Window", nullptr, 59, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintZoomWindow, true, nullptr, nullptr, ZoomWindowProc, kBg},
   {"Digital Room Correction", nullptr, 60, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingDspView /* PaintRoomCorrectionPlot */, true, nullptr, nullptr, RoomCorrectionWindowProc, kBg},
   {"Filter Circuit Preview", nullptr, 62, true, 0, kNo, kNo, false, RC::None, PaintFilterPreviewWindow, true, nullptr, nullptr, FilterPreviewWindowProc, kWhite},
@@ -233,8 +236,8 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Baloon 3D Rotation", nullptr, 82, true, kHV, kHH, kVW, false, RC::ScreenCopy, nullptr, true, nullptr, nullptr, BalloonRotationWindowProc, kBg},
   {"ANSI-CTA-2034 CSD Horizontal Plots", nullptr, 83, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintCta2034HorizontalWindow, true, nullptr, &kCtaCsdBounds, CsdHorizontalWindowProc, kBg},
   {"ANSI-CTA-2034 CSD Vertical Plots", nullptr, 84, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintCta2034VerticalWindow, true, nullptr, &kCtaCsdBounds, CsdVerticalWindowProc, kBg},
-  {"ANSI-CTA-2034 Performance SPL Plots", nullptr, 85, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingMeasurementView /* PaintCta2034PerformancePlot */, true, nullptr, &kPerformanceBounds, PerformanceSplWindowProc, kBg},
-  {"ANSI-CTA-2034 Polar SPL Plots", nullptr, 86, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintPendingMeasurementView /* PaintFrontBafflePolarPlots */, true, nullptr, &kNoBounds, PolarSplWindowProc, kBg},
+  {"ANSI-CTA-2034 Performance SPL Plots", nullptr, 85, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintCta2034PerformanceWindow, true, nullptr, &kPerformanceBounds, PerformanceSplWindowProc, kBg},
+  {"ANSI-CTA-2034 Polar SPL Plots", nullptr, 86, true, 0, kNo, kNo, false, RC::CadScalesThenDefault, PaintFrontBafflePolarWindow, true, nullptr, &kNoBounds, PolarSplWindowProc, kBg},
 }};
 // clang-format on
 

@@ -49,9 +49,15 @@ void AddBaffleDiffraction(float x, float y, double frequencyHz, double depthCm);
 
 // The driver grid of the calculator and of round drivers: offsets u and v from
 // -r in steps of 2r / (segments + 2) while below 1.1 r, points inside 0.98 r.
-// Calls visit(u, v) for each point in order and returns the count.
+// Calls visit(u, v) for each point in order and returns the count. A circle of
+// radius 0 (a driver without a diameter) is its centre, the one point that any
+// radius gives with 0 segments.
 template <typename Visit>
 int32_t ForEachPistonPoint(float radiusCm, int32_t segments, Visit visit) {
+  if (!(radiusCm > 0.0f)) {
+    visit(0.0f, 0.0f);
+    return 1;
+  }
   const float step = 2.0f * radiusCm / float(segments + 2);
   int32_t count = 0;
   if (!(step > 0.0f)) return 0;

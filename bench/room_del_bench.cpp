@@ -8,6 +8,11 @@
 // The wedge assembly of 2,496 elements beside LAPACK's Cholesky (spotrf) of the mass matrix it
 // builds, and one wedge box solve at 36 and 1,296 nodes beside the assembly and a cgesv of the
 // same system; 750 box solves at 36 nodes are one enclosure curve.
+//
+// The 3-D value field of 2,496 wedges (72,072 cubes) painted into a 770 x 640 image beside a
+// loop that draws the same rectangles and polygons through the same device context; the mode
+// solve at 1,296 nodes (assembly, eigen-solve, list, saved shapes) beside ssygvd of the same K
+// and M with their vectors.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +22,7 @@
 #include <lapacke.h>
 
 #include <array>
+#include <cmath>
 #include <complex>
 #include <string>
 #include <vector>
@@ -37,6 +43,8 @@
 #include "room/del/del_mesh_tables.h"
 #include "room/del/del_mesher.h"
 #include "room/del/del_presets.h"
+#include "room/del/del_room_modes.h"
+#include "room/del/del_views.h"
 #include "shell/shared_gdi.h"
 #include "store/preferences.h"
 
@@ -119,7 +127,8 @@ BENCHMARK(BM_DelMesherDrawingBesideNone)
 // A structured floor of nx x ny nodes (0.1 m apart), its squares split in two, the first
 // `triangles` of them (repeated when more are asked than there are) through eight layers of
 // 0.1 m, written as the mesher writes them.
-void StructuredWedges(int32_t nx, int32_t ny, int32_t triangles) {
+// The triangles of a floor of nx x ny nodes, its squares split in two.
+std::vector<std::array<int32_t, 3>> StructuredFloor(int32_t nx, int32_t ny) {
   std::vector<std::array<int32_t, 3>> floor;
   for (int32_t j = 0; j + 1 < ny; ++j)
     for (int32_t i = 0; i + 1 < nx; ++i) {
@@ -127,6 +136,11 @@ void StructuredWedges(int32_t nx, int32_t ny, int32_t triangles) {
       floor.push_back({a, a + 1, a + nx + 1});
       floor.push_back({a, a + nx + 1, a + nx});
     }
+  return floor;
+}
+
+void StructuredWedges(int32_t nx, int32_t ny, int32_t triangles) {
+  const std::vector<std::array<int32_t, 3>> floor = StructuredFloor(nx, ny);
   const int32_t n = nx * ny;
   for (int32_t l = 0; l < 8; ++l)
     for (int32_t t = 0; t < triangles; ++t) {
@@ -228,6 +242,141 @@ void BM_DelWedgeBoxCurve36(benchmark::State& state) {
   state.SetLabel("750 wedge box solves at 36 nodes: one enclosure curve");
 }
 BENCHMARK(BM_DelWedgeBoxCurve36)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A floor of 12 x 12 nodes 10 plan units apart whose 242 triangles are repeated up to 312 in
+// the mesher's tables: 2,496 wedges, 1,296 nodes; column 0 of the shapes a cosine across x.
+void FieldWedges() {
+  using kv::DelMesh;
+  kv::ClearDelMeshCounts();
+  const int32_t nx = 12;
+  for (int32_t k = 0; k < nx * nx; ++k) DelMesh.nodes[k] = {10.0f * float(k % nx), 10.0f * float(k / nx), 0, 0, 0};
+  const std::vector<std::array<int32_t, 3>> floor = StructuredFloor(nx, nx);
+  DelMesh.state.nodeCount = nx * nx;
+  DelMesh.state.triangleCount = 312;
+  for (int32_t t = 0; t < 312; ++t)
+    for (int32_t v = 0; v < 3; ++v) {
+      DelMesh.wedges[0][t].node[v] = floor[size_t(t) % floor.size()][size_t(v)];
+      DelMesh.wedges[0][t].corner[v] = DelMesh.nodes[DelMesh.wedges[0][t].node[v]];
+    }
+  kv::BuildDelWedgeMesh();
+  for (int32_t i = 0; i < kv::DelModel->nodeCount; ++i)
+    kv::RoomMatrices.modeShapes[i][0] = std::cos(3.14159f * float((i % (nx * nx)) % nx) / 11.0f);
+  kv::DelModel->modelState = 4;
+  kv::DelModel->meshResolution = 2;
+  kv::DelModel->frameNodes = 0;
+}
+
+struct FieldCube {
+  int32_t x, y, band;
+};
+
+// The cubes of column 0 in the painter's order, for the bare loop.
+std::vector<FieldCube> FieldCubes() {
+  using kv::DelMesh;
+  std::vector<FieldCube> cubes;
+  const auto value = [](int32_t node) { return kv::RoomMatrices.modeShapes[node][0]; };
+  const auto seven = [&](const kv::DelMeshNode* c, float z, const float (&w)[3], int32_t base) {
+    const float px[7] = {(c[0].x + c[1].x + c[2].x) / 3, (c[2].x + c[0].x) / 2, c[2].x, (c[1].x + c[2].x) / 2,
+                         c[1].x, (c[0].x + c[1].x) / 2, c[0].x};
+    const float py[7] = {(c[0].y + c[1].y + c[2].y) / 3, (c[2].y + c[0].y) / 2, c[2].y, (c[1].y + c[2].y) / 2,
+                         c[1].y, (c[0].y + c[1].y) / 2, c[0].y};
+    const float pv[7] = {(w[0] + w[1] + w[2]) / 3, (w[2] + w[0]) / 2, w[2], (w[1] + w[2]) / 2, w[1],
+                         (w[0] + w[1]) / 2, w[0]};
+    for (int32_t i = 0; i < 7; ++i) {
+      const plat::Point p = kv::ProjectDelPoint(px[i], py[i], z, base);
+      cubes.push_back({p.x, p.y, kv::DelFieldBand(36.0f * pv[i])});
+    }
+  };
+  const int32_t bases[4] = {600, 592, 585, 577};
+  const int32_t triangles = DelMesh.state.triangleCount;
+  for (int32_t layer = 0; layer < 8; ++layer)
+    for (int32_t s = 0; s < 4; ++s)
+      for (int32_t t = triangles - 1; t >= 0; --t) {
+        const kv::DelWedgeRecord& w = DelMesh.wedges[layer][t];
+        float v[3];
+        for (int32_t k = 0; k < 3; ++k) {
+          const float b = value(w.node[k]), top = value(w.node[k + 3]), m = (b + top) / 2;
+          v[k] = s == 0 ? b : s == 1 ? (m + b) / 2 : s == 2 ? m : (m + top) / 2;
+        }
+        seven(w.corner, 10.0f * float(layer), v, bases[s]);
+      }
+  for (int32_t t = 0; t < triangles; ++t) {
+    const kv::DelWedgeRecord& w = DelMesh.wedges[7][t];
+    const float v[3] = {value(w.node[3]), value(w.node[4]), value(w.node[5])};
+    seven(w.corner + 3, 80.0f, v, 600);
+  }
+  return cubes;
+}
+
+void BM_DelValueFieldBesideBareDrawing(benchmark::State& state) {
+  kv::RoomNodeLimit = 1350;
+  FieldWedges();
+  const std::vector<FieldCube> cubes = FieldCubes();
+  plat::Image image(770, 640);
+  auto dc = plat::MakeImageDc(image);
+  const kv::SharedGdiSet& g = kv::SharedGdiObjects;
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, [&] { dc->Flush(); },
+        [&] {
+          benchmark::DoNotOptimize(kv::ProjectRoomMesh3d(*dc, 0));
+          dc->Flush();
+        },
+        [&] {
+          kv::PaintDel3dAxes(*dc);
+          for (const FieldCube& c : cubes) {
+            const plat::Brush brush = dc->SelectBrush(g.ColourRampBrushes[size_t(c.band)]);
+            const plat::Pen pen = dc->SelectPen(g.ColourRampPens[size_t(std::min(c.band, 36))]);
+            dc->Rectangle(c.x - 3, c.y - 3, c.x + 4, c.y + 3);
+            const plat::Point side[4] = {{c.x + 3, c.y - 3}, {c.x + 7, c.y - 7}, {c.x + 7, c.y - 2}, {c.x + 3, c.y + 2}};
+            const plat::Point top[4] = {{c.x - 3, c.y - 3}, {c.x + 1, c.y - 7}, {c.x + 7, c.y - 7}, {c.x + 3, c.y - 3}};
+            dc->Polygon(side, 4);
+            dc->Polygon(top, 4);
+            dc->SelectBrush(brush);
+            dc->SelectPen(pen);
+          }
+          dc->Flush();
+        });
+  }
+  timing.Report(state);
+  state.counters["wedges"] = kv::DelModel->elementCount;
+  state.counters["cubes"] = double(cubes.size());
+  state.SetLabel("ProjectRoomMesh3d beside the same cubes drawn bare");
+}
+BENCHMARK(BM_DelValueFieldBesideBareDrawing)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_DelModesBesideSsygvd(benchmark::State& state) {
+  kv::RoomNodeLimit = 1350;
+  StructuredWedges(12, 12, 242);  // 144 floor nodes, 1,296 in all; 1,936 wedges
+  const int32_t n = kv::DelModel->nodeCount;
+  kv::AssembleDelGlobalMatrices();
+  const size_t order = size_t(n);
+  std::vector<float> k0(order * order), m0(order * order), k(order * order), m(order * order), w(order);
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = 0; j < n; ++j) {
+      k0[size_t(i) * order + size_t(j)] = kv::RoomMatrices.kMatrix[i][j];
+      m0[size_t(i) * order + size_t(j)] = kv::RoomMatrices.mMatrix[i][j];
+    }
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1,
+        [&] {
+          k = k0;
+          m = m0;
+        },
+        [] { benchmark::DoNotOptimize(kv::ComputeDelRoomModes(nullptr)); },
+        [&] {
+          benchmark::DoNotOptimize(
+              LAPACKE_ssygvd(LAPACK_ROW_MAJOR, 1, 'V', 'L', n, k.data(), n, m.data(), n, w.data()));
+        });
+  }
+  timing.Report(state);
+  state.counters["nodes"] = n;
+  state.SetLabel("ComputeDelRoomModes (assembly to saved shapes) beside ssygvd with vectors");
+}
+BENCHMARK(BM_DelModesBesideSsygvd)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

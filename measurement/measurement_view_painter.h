@@ -1,6 +1,5 @@
-// Seam of the measurement screens' views that are not built yet: one
-// painter that draws nothing; and the cepstrum editor window's mouse
-// handlers, which hand its messages to the editor's tools.
+// The cepstrum editor window's mouse handlers, which hand its messages to
+// the editor's tools.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +11,6 @@
 #include "shell/window_handles.h"
 
 namespace kv {
-
-// Painter of the measurement view windows. Draws nothing yet.
-inline void PaintPendingMeasurementView(plat::Hwnd, plat::Dc&) {}
 
 // Cepstrum editing tools (measurement/screens/cepstrum_plots.h); each
 // returns the cursor offset within the shown block.

@@ -247,7 +247,9 @@ TEST_F(OptimizerBoxTest, ATimerSeriesMakesThirtyRunsOnePerTick) {
   // Switching the tab does not stop the series.
   ASSERT_TRUE(plat::SelectRow(box_, kContainerTabControlId, 2));
   EXPECT_EQ(plat::GetClassName(CurrentTabPage), "EditBP2Reference");
-  EXPECT_TRUE(plat::uitest::PumpUntil([] { return EnclosureOptimizerRun >= 30; }, 10000));
+  // Thirty fits take a few seconds under the sanitisers and longer on a loaded machine: the
+  // wait ends when the thirtieth run is in, the deadline only bounds a series that stalls.
+  EXPECT_TRUE(plat::uitest::PumpUntil([] { return EnclosureOptimizerRun >= 30; }, 120000));
   // No tick follows the last run.
   plat::uitest::PumpUntil([] { return false; }, 300);
   EXPECT_EQ(EnclosureOptimizerRun, 30);

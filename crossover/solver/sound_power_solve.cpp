@@ -42,6 +42,15 @@ using Cx = std::complex<double>;
 constexpr int32_t kWindowHorizontalRows[] = {0, 1, 2, 3, 35, 34, 33};
 constexpr int32_t kWindowVerticalRows[] = {1, 35};
 
+// The sum of the weights of the 70 directions the sound power counts.
+double SoundPowerWeightSum() {
+  double sum = 0.0;
+  for (int32_t plane = 0; plane < 2; plane++)
+    for (int32_t j = 0; j < kAnsiAngleRows; j++)
+      if (CountsInSoundPower(plane, j)) sum += SoundPowerWeights[j];
+  return sum;
+}
+
 // What the grid points' solves leave for the planes: per slot, its trace voltage over the grid
 // (slot 0 holds the sum on the current-driver path), so that the plane sweeps below read it in
 // grid order as they read the record rows.
@@ -140,6 +149,20 @@ double PowerOf(const ComplexFloat& p) {
 
 }  // namespace
 
+void AddSoundPowerOfOrbits(const ComplexFloat* const horizontal[kAnsiAngleRows],
+                           const ComplexFloat* const vertical[kAnsiAngleRows], int32_t count,
+                           double* sum) {
+  const double total = SoundPowerWeightSum();
+  const ComplexFloat* const* planes[2] = {horizontal, vertical};
+  for (int32_t plane = 0; plane < 2; plane++)
+    for (int32_t j = 0; j < kAnsiAngleRows; j++) {
+      if (!CountsInSoundPower(plane, j)) continue;
+      const double w = SoundPowerWeights[j] / total;
+      const ComplexFloat* row = planes[plane][j];
+      for (int32_t i = 0; i < count; i++) sum[i] += w * PowerOf(row[i]);
+    }
+}
+
 void AnsiAveragesDb(int32_t mode, double* level) {
   const AnsiPlane& h = AnsiPlanePressures[0];
   const AnsiPlane& v = AnsiPlanePressures[1];
@@ -152,12 +175,19 @@ void AnsiAveragesDb(int32_t mode, double* level) {
     for (int32_t i = 0; i < kGridPoints; i++) level[i] = 10.0 * std::log10(level[i] / 9.0);
     return;
   }
+  const ComplexFloat* horizontal[kAnsiAngleRows];
+  const ComplexFloat* vertical[kAnsiAngleRows];
   for (int32_t j = 0; j < kAnsiAngleRows; j++) {
-    const double w = SoundPowerWeights[j];
-    for (int32_t i = 0; i < kGridPoints; i++)
-      level[i] += w * (PowerOf(h.rows[j][i]) + PowerOf(v.rows[j][i]));
+    horizontal[j] = h.rows[j];
+    vertical[j] = v.rows[j];
   }
+  AddSoundPowerOfOrbits(horizontal, vertical, kGridPoints, level);
   for (int32_t i = 0; i < kGridPoints; i++) level[i] = 10.0 * std::log10(level[i]);
+}
+
+bool CountsInSoundPower(int32_t plane, int32_t row) {
+  if (row < 0 || row >= kAnsiAngleRows - 1) return false;
+  return plane == 0 || (plane == 1 && row != 0 && row != kAnsiAngleRows / 2);
 }
 
 int32_t SolveAnsiPlanesInto(const CurveHistory& h, int32_t mode, int32_t legend_flag,

@@ -19,6 +19,20 @@ constexpr int32_t kAnsiAngleRows = 37;  // row j: 10 j degrees, read from turnta
 // 180 degrees so that rows 0 and 36 both weigh the on-axis direction).
 extern const float SoundPowerWeights[kAnsiAngleRows];
 
+// The two orbits hold 70 distinct directions: horizontal rows 0..35 and vertical rows 1..17 and
+// 19..35. Horizontal row 36 is row 0 again, and vertical rows 0 and 18 are the horizontal
+// plane's on-axis and rear directions; the sound power weighs each direction once.
+bool CountsInSoundPower(int32_t plane, int32_t row);  // plane 0 horizontal, 1 vertical
+
+// The sound power over the 70 distinct directions of the two orbits (row j at 10 j degrees),
+// on a power basis: adds w_j (|p|^2 + 1e-12) of every direction into sum[0..count), w_j the
+// row's SoundPowerWeights normalised so that the 70 weights sum to 1; a source of one pressure
+// in every direction has that pressure's power as its sound power. The rows are read one after
+// another.
+void AddSoundPowerOfOrbits(const ComplexFloat* const horizontal[kAnsiAngleRows],
+                           const ComplexFloat* const vertical[kAnsiAngleRows], int32_t count,
+                           double* sum);
+
 // The complex pressure of every angle row and grid point in each plane, written by a run
 // before it is read.
 struct AnsiPlane {
@@ -28,8 +42,8 @@ extern AnsiPlane AnsiPlanePressures[2];  // 0 horizontal, 1 vertical
 
 // The averages on a power basis over the filled planes at every grid point, in dB before the
 // offset and the 90 dB reference: for mode 11 the listening window, 10 log10 of the mean |p|^2
-// of its nine directions; for any other mode the sound power, 10 log10(sum of
-// W_j (|H_j|^2 + |V_j|^2)) over the 2 x 37 rows. The planes are read row by row.
+// of its nine directions; for any other mode the sound power, 10 log10 of AddSoundPowerOfOrbits'
+// weighted mean over the 70 distinct directions. The planes are read row by row.
 void AnsiAveragesDb(int32_t mode, double* level);
 
 // The steps after a prepared network that both sound-power solves share: the 750 points solved

@@ -11,6 +11,8 @@
 #include "data/driver_file.h"
 #include "data/project_file.h"
 #include "directivity/processing/cta_display_state.h"
+#include "directivity/processing/cta_performance.h"
+#include "platform/dc_selections.h"
 #include "records/driver_record.h"
 #include "records/project_record.h"
 #include "shell/child_window_rules.h"
@@ -179,14 +181,7 @@ int32_t PaintCtaXyView(Dc& dc, int32_t w, int32_t h, bool horizontal) {
 }  // namespace
 
 const float (*CtaLevelRows(bool horizontal, int32_t source))[758] {
-  TurntablePolarData* data = nullptr;
-  if (source == 0 && CurrentDriverRecord != nullptr) {
-    data = &CurrentDriverRecord->turntable;
-  } else if (source >= 1 && source <= 5 && DriverSlotRecords[source - 1] != nullptr) {
-    data = &DriverSlotRecords[source - 1]->turntable;
-  } else if (source == 6) {
-    if (ProjectRecord* p = ProjectSlotRecord(0)) data = &p->turntable;
-  }
+  const TurntablePolarData* data = CtaSourceData(source);
   if (data == nullptr) return nullptr;
   return horizontal ? data->horizontal_db : data->vertical_db;
 }
@@ -282,18 +277,12 @@ int32_t PaintCtaDirectivityMap(plat::Dc& dc, int32_t width, int32_t height, bool
 int32_t PaintCta2034Plot(plat::Dc& dc, int32_t width, int32_t height, bool horizontal) {
   const int32_t style = CtaMapStyle();
   if (style != 0 && style != 1) return 0;
-  const plat::Pen pen = dc.CurrentPen();
-  const plat::Brush brush = dc.CurrentBrush();
-  const plat::Font font = dc.CurrentFont();
-  int32_t result = 0;
-  if (style == 0)
+  const plat::KeptSelections kept(dc);
+  if (style == 0) {
     PaintCtaCsdView(dc, width, height, horizontal);
-  else
-    result = PaintCtaXyView(dc, width, height, horizontal);
-  dc.SelectFont(font);
-  dc.SelectBrush(brush);
-  dc.SelectPen(pen);
-  return result;
+    return 0;
+  }
+  return PaintCtaXyView(dc, width, height, horizontal);
 }
 
 void PaintCta2034HorizontalWindow(plat::Hwnd, plat::Dc& dc) {

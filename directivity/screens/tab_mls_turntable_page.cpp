@@ -1027,6 +1027,7 @@ void OnInitDialog(Hwnd page) {
   Turntable.moving = 0;
   Turntable.currentAngle = 0;
   CtaPolarPlotSelection = 0;
+  PolarCurvePenIndex = 0;
   std::snprintf(g_connectionTexts[0], sizeof g_connectionTexts[0],
                 Turntable.connected == 1 ? "Connected" : "Disconnected");
   g_connectionTexts[1][0] = '\0';

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "enclosure/solver/enclosure_curve_store.h"
+#include "platform/dc_selections.h"
 
 namespace kv {
 
@@ -26,26 +27,6 @@ plat::Font CaptionFont() {
   f.weight = 100;
   return f;
 }
-
-// Selects pen, brush and font for one routine and puts the caller's back afterwards.
-class SketchObjects {
- public:
-  explicit SketchObjects(plat::Dc& dc)
-      : dc_(dc), pen_(dc.CurrentPen()), brush_(dc.CurrentBrush()), font_(dc.CurrentFont()) {}
-  ~SketchObjects() {
-    dc_.SelectPen(pen_);
-    dc_.SelectBrush(brush_);
-    dc_.SelectFont(font_);
-  }
-  SketchObjects(const SketchObjects&) = delete;
-  SketchObjects& operator=(const SketchObjects&) = delete;
-
- private:
-  plat::Dc& dc_;
-  plat::Pen pen_;
-  plat::Brush brush_;
-  plat::Font font_;
-};
 
 void Clear(plat::Dc& dc) {
   const plat::Brush old = dc.SelectBrush(kBackgroundBrush);
@@ -117,7 +98,7 @@ void FrontChamber(plat::Dc& dc, int32_t x, int32_t y) {
 // adds the tubes through both outer walls.
 void ThreeChambers(plat::Dc& dc, int32_t x, int32_t y, bool outerTubes) {
   DrawSealedBoxSketch(dc, x, y);
-  SketchObjects keep(dc);
+  const plat::KeptSelections keep(dc);
   dc.SelectPen(kBoxPen);
   dc.SelectBrush(kBoxBrush);
   dc.Rectangle(x + 29, y + 2, x + 59, y + 50);
@@ -138,7 +119,7 @@ void ThreeChambers(plat::Dc& dc, int32_t x, int32_t y, bool outerTubes) {
 // BP1 and BP2: the sealed sketch, the front chamber with its vent; BP2 vents the rear too.
 void TwoChambers(plat::Dc& dc, int32_t x, int32_t y, bool rearTube) {
   DrawSealedBoxSketch(dc, x, y);
-  SketchObjects keep(dc);
+  const plat::KeptSelections keep(dc);
   FrontChamber(dc, x, y);
   if (rearTube) Tube(dc, x, y + 28, x + 15, y + 34);
   Tube(dc, x + 44, y + 28, x + 59, y + 34);
@@ -157,14 +138,14 @@ void DipoleDimensions(plat::Dc& dc, int32_t x, int32_t y, int32_t lengthEnd, int
 }  // namespace
 
 int32_t DrawSealedBoxSketch(plat::Dc& dc, int32_t x, int32_t y) {
-  SketchObjects keep(dc);
+  const plat::KeptSelections keep(dc);
   SealedPieces(dc, x, y);
   Caption(dc, x + 3, y + 35, "Rear");
   return 0;
 }
 
 int32_t DrawVentedBoxSketch(plat::Dc& dc, int32_t x, int32_t y) {
-  SketchObjects keep(dc);
+  const plat::KeptSelections keep(dc);
   SealedPieces(dc, x, y);
   Tube(dc, x + 15, y + 28, x + 30, y + 34);
   Caption(dc, x + 3, y + 35, "Rear");
@@ -172,7 +153,7 @@ int32_t DrawVentedBoxSketch(plat::Dc& dc, int32_t x, int32_t y) {
 }
 
 int32_t DrawPassiveRadiatorSketch(plat::Dc& dc, int32_t x, int32_t y) {
-  SketchObjects keep(dc);
+  const plat::KeptSelections keep(dc);
   SealedPieces(dc, x, y);
   ThinLine(dc, {{x + 29, y + 28}, {x + 25, y + 30}, {x + 25, y + 40}, {x + 30, y + 42}});
   Caption(dc, x + 3, y + 35, "Rear");
@@ -180,7 +161,7 @@ int32_t DrawPassiveRadiatorSketch(plat::Dc& dc, int32_t x, int32_t y) {
 }
 
 int32_t DrawTLineSketch(plat::Dc& dc, int32_t x, int32_t y) {
-  SketchObjects keep(dc);
+  const plat::KeptSelections keep(dc);
   SealedPieces(dc, x, y);
   ThinLine(dc, {{x + 29, y + 27}, {x + 15, y + 27}, {x + 15, y + 38}});
   Tube(dc, x + 26, y + 29, x + 30, y + 48);
@@ -189,7 +170,7 @@ int32_t DrawTLineSketch(plat::Dc& dc, int32_t x, int32_t y) {
 }
 
 int32_t DrawHornSketch(plat::Dc& dc, int32_t x, int32_t y) {
-  SketchObjects keep(dc);
+  const plat::KeptSelections keep(dc);
   const plat::Pen defaultPen = dc.CurrentPen();
   const plat::Brush defaultBrush = dc.CurrentBrush();
   Clear(dc);
@@ -209,7 +190,7 @@ int32_t DrawHornSketch(plat::Dc& dc, int32_t x, int32_t y) {
 }
 
 int32_t DrawUDipoleSketch(plat::Dc& dc, int32_t x, int32_t y) {
-  SketchObjects keep(dc);
+  const plat::KeptSelections keep(dc);
   Clear(dc);
   const Point frame[4] = {{x - 21, y + 2}, {x + 51, y + 2}, {x + 51, y + 50}, {x - 21, y + 50}};
   dc.SelectPen(kBoxPen);
@@ -220,7 +201,7 @@ int32_t DrawUDipoleSketch(plat::Dc& dc, int32_t x, int32_t y) {
 }
 
 int32_t DrawHDipoleSketch(plat::Dc& dc, int32_t x, int32_t y) {
-  SketchObjects keep(dc);
+  const plat::KeptSelections keep(dc);
   Clear(dc);
   dc.SelectPen(kBoxPen);
   const Point boards[3][2] = {{{x - 21, y + 2}, {x + 51, y + 2}},
@@ -247,7 +228,7 @@ int32_t DrawBP2Sketch(plat::Dc& dc, int32_t x, int32_t y) {
 
 int32_t DrawBP3Sketch(plat::Dc& dc, int32_t x, int32_t y) {
   DrawVentedBoxSketch(dc, x, y);
-  SketchObjects keep(dc);
+  const plat::KeptSelections keep(dc);
   FrontChamber(dc, x, y);
   Tube(dc, x + 44, y + 28, x + 59, y + 34);
   Caption(dc, x + 32, y + 35, "Front");
@@ -266,7 +247,7 @@ int32_t DrawBP5Sketch(plat::Dc& dc, int32_t x, int32_t y) {
 
 int32_t DrawTLVentedSketch(plat::Dc& dc, int32_t x, int32_t y) {
   DrawSealedBoxSketch(dc, x, y);
-  SketchObjects keep(dc);
+  const plat::KeptSelections keep(dc);
   FrontChamber(dc, x, y);
   Tube(dc, x + 44, y + 28, x + 59, y + 34);
   Tube(dc, x - 1, y + 29, x + 3, y + 48);

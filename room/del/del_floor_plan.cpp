@@ -13,6 +13,7 @@
 #include "shell/frame.h"
 #include "shell/program_messages.h"
 #include "shell/shared_gdi.h"
+#include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -316,6 +317,9 @@ int32_t ResetDelModel(plat::Dc* dc) {
     d.nodeCount = 0;
   }
   if (dc != nullptr) PaintFloorPlanFrame(*dc);
+  // The views show the model as it now stands: no mesh.
+  InvalidateIfOpen(kWinDelaunayFloorMesh);
+  InvalidateIfOpen(kWinDelaunayModes);
   return 0;
 }
 

@@ -43,7 +43,8 @@ void EditFloorPlan(plat::Message message, plat::LParam lParam);
 int32_t CheckFloorPlanBoundary();
 
 // Clears the DEL model (points, grid texts, states, results over the full capacities, mode
-// rows, counts) and draws the empty frame on `dc` when one is given. 0.
+// rows, counts), draws the empty frame on `dc` when one is given and has the floor mesh and 3-D
+// views repainted. 0.
 int32_t ResetDelModel(plat::Dc* dc);
 
 }  // namespace kv

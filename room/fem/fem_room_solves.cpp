@@ -23,7 +23,6 @@ namespace kv {
 namespace {
 
 constexpr char kFemSolvesCaption[] = "Kelvanora Message";
-constexpr float kFemSolvesNoMode = 100000.0f;  // above every listed frequency
 
 std::vector<std::string>* g_femSolveTitleTrace = nullptr;
 
@@ -68,33 +67,6 @@ void ClearFemSquare(float** matrix, int32_t n) {
   for (int32_t i = 0; i < n; ++i) std::memset(matrix[i], 0, sizeof(float) * size_t(n));
 }
 
-// The mode list: row J the lowest frequency strictly above row J-1's, "***" once none is left.
-void ListFemModes(plat::Hwnd page, const float* lambda, int32_t n) {
-  FemModelRecord& f = *FemModel;
-  const bool list = page != nullptr && plat::GetDlgItem(page, kFemModeList) != nullptr;
-  if (list) plat::ListResetContent(page, kFemModeList);
-  bool more = true;
-  for (int32_t row = 0; row < kRoomModeRows; ++row) {
-    char(&text)[kModeRowBytes] = f.modeRows[row];
-    if (more) {
-      const float threshold = row == 0 ? 0.0f : ModeRowFrequency(f.modeRows[row - 1]);
-      float best = kFemSolvesNoMode;
-      int32_t column = -1;
-      for (int32_t j = 0; j < n; ++j) {
-        const float fj = std::sqrt(std::fabs(lambda[j])) * kFemSoundSpeed * (1.0f / kFemTwoPi);
-        if (fj < best && fj > threshold) {
-          best = fj;
-          column = j;
-        }
-      }
-      more = column >= 0;
-      if (more) FormatModeRow(text, column, best + 0.001f);
-    }
-    if (!more) CopyFieldText(text, "***");
-    if (list) plat::ListInsertString(page, kFemModeList, row, std::string(FieldText(text)));
-  }
-}
-
 }  // namespace
 
 void TraceFemSolveTitles(std::vector<std::string>* list) {
@@ -132,7 +104,7 @@ int32_t SolveFemRoomModes(plat::Hwnd page) {
   DrawFemProcessingTime(ms);
   NormalizeEigenvectorColumns(s.modeShapes, n, 0, n);
 
-  ListFemModes(page, lambda, n);
+  ListRoomModes(f.modeRows, kRoomModeRows, lambda, n, page, kFemModeList);
   for (int32_t k = 0; k < kRoomSavedShapes; ++k) {
     if (!ModeRowUsed(f.modeRows[k])) continue;
     const int32_t column = ModeRowIndex(f.modeRows[k]);

@@ -4,7 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <cmath>
+#include <string>
+
+#include "platform/controls.h"
 #include "records/record_text.h"
+#include "room/fem/fem_assembly.h"
 
 namespace kv {
 namespace {
@@ -36,6 +41,33 @@ int32_t ModeRowIndex(const char (&row)[kModeRowBytes]) {
 
 float ModeRowFrequency(const char (&row)[kModeRowBytes]) {
   return float(ParseFieldNumber(row + 6, sizeof row - 6));
+}
+
+void ListRoomModes(char (*rows)[kModeRowBytes], int32_t rowCount, const float* lambda, int32_t n,
+                   plat::Hwnd page, int32_t listId) {
+  constexpr float kNoMode = 100000.0f;  // above every listed frequency
+  const bool list = page != nullptr && plat::GetDlgItem(page, listId) != nullptr;
+  if (list) plat::ListResetContent(page, listId);
+  bool more = true;
+  for (int32_t row = 0; row < rowCount; ++row) {
+    char(&text)[kModeRowBytes] = rows[row];
+    if (more) {
+      const float threshold = row == 0 ? 0.0f : ModeRowFrequency(rows[row - 1]);
+      float best = kNoMode;
+      int32_t column = -1;
+      for (int32_t j = 0; j < n; ++j) {
+        const float fj = std::sqrt(std::fabs(lambda[j])) * kFemSoundSpeed * (1.0f / kFemTwoPi);
+        if (fj < best && fj > threshold) {
+          best = fj;
+          column = j;
+        }
+      }
+      more = column >= 0;
+      if (more) FormatModeRow(text, column, best + 0.001f);
+    }
+    if (!more) CopyFieldText(text, "***");
+    if (list) plat::ListInsertString(page, listId, row, std::string(FieldText(text)));
+  }
 }
 
 void FormatAbsorptionRow(char (&row)[kAbsorptionRowBytes], int32_t node, float coefficient) {

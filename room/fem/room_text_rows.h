@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/window.h"
+
 namespace kv {
 
 constexpr int32_t kModeRowBytes = 40;
@@ -18,6 +20,13 @@ bool ModeRowUsed(const char (&row)[kModeRowBytes]);
 int32_t ModeRowIndex(const char (&row)[kModeRowBytes]);
 // The frequency: the number from column 6 on.
 float ModeRowFrequency(const char (&row)[kModeRowBytes]);
+
+// The mode list of a solved model from its eigenvalues lambda[0 .. n-1]: row J holds the column
+// of the lowest frequency sqrt|lambda| x 344.4 / 6.284 strictly above row J-1's (the lowest
+// column on ties), "***" once none is left; also inserted into list `listId` of `page` when
+// the page has it (the list emptied first).
+void ListRoomModes(char (*rows)[kModeRowBytes], int32_t rowCount, const float* lambda, int32_t n,
+                   plat::Hwnd page, int32_t listId);
 
 // "%d" of the node padded with blanks, then "%.3f" of the coefficient from column 6.
 void FormatAbsorptionRow(char (&row)[kAbsorptionRowBytes], int32_t node, float coefficient);

@@ -243,7 +243,18 @@ ComplexPair ComputeDriverDiffractedResponse(int32_t bin, int32_t slot, int32_t k
   Driver d;
   if (bin < 0 || bin >= kGridPoints || !LoadDriver(slot, kind, &d)) return {0.0f, 0.0f};
   const RelativeDirectSound relative;
-  DiffractionAccumulator = {};
+  // Each point's sum is taken relative to its direct sound (2 / r0, r0 in m): the direct
+  // factor already carries the distance law, and the sum's own 2 / r0 would count it twice.
+  double sum_re = 0.0, sum_im = 0.0;
+  auto add_point = [&](float x, float y) {
+    DiffractionAccumulator = {};
+    SumBaffleDiffractionAt(x, y, bin);
+    const double dx = double(l.x) - x, dy = double(l.y) - y;
+    const double r0 = 0.01 * std::sqrt(double(l.z) * l.z + dx * dx + dy * dy);
+    const double relative_to_direct = r0 > 0.0 ? 0.5 * r0 : 1.0;
+    sum_re += DiffractionAccumulator.re * relative_to_direct;
+    sum_im += DiffractionAccumulator.im * relative_to_direct;
+  };
   const int32_t segments = PistonSegments();
   int32_t count = 0;
   if (d.ribbon()) {
@@ -252,16 +263,34 @@ ComplexPair ComputeDriverDiffractedResponse(int32_t bin, int32_t slot, int32_t k
     const float step_x = 2.0f * hw / m, step_y = 2.0f * hh / m;
     for (float x = -hw; x <= hw; x += step_x)
       for (float y = -hh; y <= hh; y += step_y) {
-        SumBaffleDiffractionAt(d.sx + x, d.sy + y, bin);
+        add_point(d.sx + x, d.sy + y);
         count++;
       }
   } else {
-    count = ForEachPistonPoint(d.radius, segments, [&](float u, float v) {
-      SumBaffleDiffractionAt(d.sx + u, d.sy + v, bin);
-    });
+    count = ForEachPistonPoint(d.radius, segments,
+                               [&](float u, float v) { add_point(d.sx + u, d.sy + v); });
   }
-  const float n = float(std::max(count, 1));
-  return {DiffractionAccumulator.re / n, DiffractionAccumulator.im / n};
+  const double n = double(std::max(count, 1));
+  DiffractionAccumulator = {float(sum_re), float(sum_im)};
+  return {float(sum_re / n), float(sum_im / n)};
+}
+
+double ShortestListeningPathDelay() {
+  const bool by_slot = SchematicNamesDriverSlots();
+  double shortest = 0.0;
+  bool any = false;
+  for (int32_t k = 0; k < (by_slot ? kCadTraceSlots : 1); k++) {
+    const int32_t kind = by_slot ? SystemDriverSlots.driver_kinds[k] : 0;
+    if (by_slot && (SystemDriverSlots.on_flags[k] != 1 || kind < 1 || kind > kDriverSlotCount))
+      continue;
+    Driver d;
+    if (!LoadDriver(k + 1, kind, &d)) continue;
+    const Paths p = PathsOf(d, 0.0f);
+    const double delay = (double(p.PointPath(0.0f, 0.0f)) / 100.0 - p.v) / kSoundSpeed;
+    shortest = any ? std::min(shortest, delay) : delay;
+    any = true;
+  }
+  return shortest;
 }
 
 int32_t ApplyListeningGeometryToDrivers(int32_t divide) {

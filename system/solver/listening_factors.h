@@ -40,10 +40,18 @@ ComplexPair ComputeDriverDirectResponse(float f_hz, int32_t slot, int32_t kind);
 // The baffle-diffraction factor of the same driver at grid point `bin` (frequency
 // DiffractionFrequencyTable[bin]): the mean of SumBaffleDiffractionAt over the piston grid of
 // PistonSegments() covering the circle or the ribbon, the direct sound taken relative to its own
-// path whatever the calculator's directivity option. Writes the listening point into MK of
+// path whatever the calculator's directivity option, and each point's sum divided by its direct
+// term 2 / r0 (r0 the point's direct path in m): 1 where the edges are not heard, so that the
+// distance law is the direct factor's alone. Writes the listening point into MK of
 // BaffleRecord. The caller has prepared the baffle (PrepareBaffleEdges returned 0) and filled
 // DiffractionFrequencyTable. 0 for the port, other kinds, slots outside 1..10 and an empty grid.
 ComplexPair ComputeDriverDiffractedResponse(int32_t bin, int32_t slot, int32_t kind);
+
+// The delay (s) of the shortest centre path from a driver in use to the listening point, as the
+// delay mode counts it (the slots ApplyListeningGeometryToDrivers would touch); 0 when no driver
+// is in use. The system's group delay takes this known delay out of the phase before it
+// differences it, so that a long path does not alias on the grid.
+double ShortestListeningPathDelay();
 
 // Divides (divide 1) or multiplies (any other value) the complex SPL curves of the driver
 // records in use by their slots' diffraction factors over the grid, in place: the records of

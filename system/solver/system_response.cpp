@@ -48,7 +48,13 @@ struct Sweep {
 Sweep g_sweep;
 
 // SPL, wrapped phase and group delay of H over the grid (group delay at point 0 = point 1).
-void CurvesOf(Sweep& s) {
+// `path_delay` (s) is a delay H is known to carry, the sound's path to the listening point:
+// the group delay is taken from the phase of H e^(+j w path_delay) (w = 6.284 f, the angular
+// frequency the path factors use), whose steps from one grid
+// point to the next stay well inside the unwrap's limit up to the top of the grid, and the
+// path delay is added back. Differencing the phase of H itself would alias wherever the path
+// turns the phase by more than the limit per grid step (a metre of path above about 10 kHz).
+void CurvesOf(Sweep& s, double path_delay) {
   const double offset = PlotOffsetDb();
   PhaseUnwrapper<double> unwrap(kPhaseTurn, 150.0);
   double theta_prev = 0.0;
@@ -57,10 +63,15 @@ void CurvesOf(Sweep& s) {
     s.spl[i] = static_cast<float>(10.0 * std::log10(double(re) * re + double(im) * im) + offset);
     const double phase = std::atan2(double(im), double(re)) * kCurveDegreesPerRadian;
     s.phase[i] = static_cast<float>(phase);
-    const double theta = unwrap(phase) / kCurveDegreesPerRadian;
+    const std::complex<double> advanced =
+        std::complex<double>(re, im) *
+        std::polar(1.0, kGroupDelayTurn * double(FrequencyGrid[i]) * path_delay);
+    const double theta = unwrap(std::arg(advanced) * kCurveDegreesPerRadian) /
+                         kCurveDegreesPerRadian;
     if (i > 0) {
       const double df = double(FrequencyGrid[i]) - double(FrequencyGrid[i - 1]);
-      s.delay[i] = static_cast<float>(-((theta - theta_prev) * 1000.0 / kGroupDelayTurn) / df);
+      s.delay[i] = static_cast<float>(-((theta - theta_prev) * 1000.0 / kGroupDelayTurn) / df +
+                                      path_delay * 1000.0);
     }
     theta_prev = theta;
   }
@@ -138,7 +149,8 @@ int32_t SolveSystemResponse(int32_t store) {
       (factors.direct == nullptr || factors.diffracted == nullptr))
     return WarnSystemResponse(kPathFactorsNotAvailable);
   if (SumSystemResponse(mode, 0, kGridPoints, g_sweep.h) != kBinSolved) return 1;
-  CurvesOf(g_sweep);
+  CurvesOf(g_sweep, CombinationNeedsPathFactors(mode, driver_switch) ? ShortestListeningPathDelay()
+                                                                     : 0.0);
   Commit(g_sweep, store, mode);
   return 0;
 }

@@ -1,23 +1,26 @@
 // SolveCadAnsiResponse on synthetic turntable polar sets whose averages are known by hand: the
-// weighted sum of pressure magnitudes over both planes (sound power) and the mean level of the
-// nine listening-window directions, on both paths; the trace terms; the refusals.
+// weighted mean of pressure magnitudes over the 70 directions of both planes (sound power) and
+// the mean level of the nine listening-window directions, on both paths; the trace terms; the
+// refusals. The sound power against closed forms of the directivity index.
 #include "crossover/solver/sound_power_solve.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <vector>
+
 #include "crossover/solver/driver_spl_solve.h"
 #include "crossover/solver/tests/driver_loaded_support.h"
+#include "crossover/solver/tests/sound_power_directions.h"
 
 namespace kv::solver_test {
 namespace {
 
-// The sound-power weights of 0..180 degrees in 10-degree steps (CTA-2034).
-constexpr double kWeights[19] = {0.000604486, 0.004730189, 0.008955027, 0.012387354, 0.014989611,
-                                 0.016868154, 0.018165962, 0.019006744, 0.019477787, 0.019629373,
-                                 0.019477787, 0.019006744, 0.018165962, 0.016868154, 0.014989611,
-                                 0.012387354, 0.008955027, 0.004730189, 0.000604486};
+// The weight of angle row j (10 j degrees, mirrored about 180).
 double Weight(int32_t row) {
-  return kWeights[row <= 18 ? row : 36 - row];
+  return kSoundPowerAngleWeights[row <= 18 ? row : 36 - row];
 }
 
 class SoundPower : public DriverLoadedTest {
@@ -51,6 +54,92 @@ TEST(SoundPowerWeightsTable, SymmetricAndSummingToTheOnAxisReference) {
   EXPECT_NEAR(20.0 * std::log10(2.0 * sum), -0.0105, 1e-4);
 }
 
+// The sound power against closed forms of the directivity index (on axis minus sound power):
+// 0 dB for a source of one pressure everywhere; 10 log10 3 = 4.77 dB for a cardioid
+// (1 + cos t) / 2; and for a piston in an infinite baffle, 2 J1(ka sin t) / (ka sin t) in front
+// and nothing behind, the index of the fine integration over the sphere. Sampling the sphere in
+// 10-degree steps misses the true index by 0.09 dB for the cardioid, and for the piston by
+// 0.33 dB at ka = 1, 0.68 dB at ka = 5 and 0.45 dB at ka = 10 (the pressure's step at 90
+// degrees lies between two samples' bands): the tolerances below. Counting the on-axis
+// direction four times and the rear twice read the piston's index 0.83 dB and 1.10 dB low at
+// ka = 5 and 10, and the omni's sound power 0.0053 dB low.
+TEST(SoundPowerDirections, DirectivityIndexAgainstClosedForms) {
+  auto index_db = [](const std::function<double(double)>& power_at) {
+    ComplexFloat pressure[kAnsiAngleRows];
+    const ComplexFloat* rows[kAnsiAngleRows];
+    for (int32_t j = 0; j < kAnsiAngleRows; j++) {
+      const double degrees = 10.0 * (j <= 18 ? j : 36 - j);  // off axis
+      pressure[j] = {float(std::sqrt(power_at(degrees * std::numbers::pi / 180.0))), 0.0f};
+      rows[j] = &pressure[j];
+    }
+    double power = 0.0;
+    AddSoundPowerOfOrbits(rows, rows, 1, &power);
+    return 10.0 * std::log10(power_at(0.0) / power);
+  };
+  EXPECT_NEAR(index_db([](double) { return 1.0; }), 0.0, 1e-6);
+  EXPECT_NEAR(index_db([](double t) { return std::pow((1.0 + std::cos(t)) / 2.0, 2); }),
+              10.0 * std::log10(3.0), 0.1);
+  struct PistonCase {
+    double ka;
+    double tolerance_db;
+  };
+  for (const PistonCase c : {PistonCase{1.0, 0.35}, PistonCase{5.0, 0.7}, PistonCase{10.0, 0.5}}) {
+    auto piston = [&](double t) {
+      if (t > std::numbers::pi / 2.0 + 1e-9) return 0.0;
+      const double x = c.ka * std::sin(t);
+      return x < 1e-9 ? 1.0 : std::pow(2.0 * std::cyl_bessel_j(1.0, x) / x, 2);
+    };
+    // (1 / 4 pi) of the integral over the sphere: half the integral of p^2 sin t over 0..pi/2,
+    // by Simpson's rule on 4000 intervals.
+    const int32_t n = 4000;
+    const double h = std::numbers::pi / 2.0 / n;
+    double sum = 0.0;
+    for (int32_t k = 0; k <= n; k++) {
+      const double t = k * h;
+      sum += (k == 0 || k == n ? 1.0 : k % 2 == 1 ? 4.0 : 2.0) * piston(t) * std::sin(t);
+    }
+    const double power = 0.5 * sum * h / 3.0;
+    EXPECT_NEAR(index_db(piston), -10.0 * std::log10(power), c.tolerance_db) << "ka " << c.ka;
+  }
+}
+
+// The 70 distinct directions, each once: every row of both orbits at its own power, the rows
+// that repeat a direction (horizontal 360, vertical 0, 180 and 360) at a power far above the
+// rest, which must not count. By hand: sum of W_j 10^(j / 100) over horizontal rows 0..35 and
+// vertical rows 1..17, 19..35, the vertical rows twice as strong, over the 70 weights' sum.
+TEST(SoundPowerOfOrbits, WeighsEachDistinctDirectionOnce) {
+  std::vector<std::vector<ComplexFloat>> h(kAnsiAngleRows), v(kAnsiAngleRows);
+  const ComplexFloat* hp[kAnsiAngleRows];
+  const ComplexFloat* vp[kAnsiAngleRows];
+  double want = 0.0;
+  for (int32_t j = 0; j < kAnsiAngleRows; j++) {
+    const bool repeat_h = j == 36, repeat_v = j == 0 || j == 18 || j == 36;
+    const float ph = repeat_h ? 1e3f : float(std::pow(10.0, j / 200.0));
+    const float pv = repeat_v ? 1e3f : float(std::sqrt(2.0) * std::pow(10.0, j / 200.0));
+    h[size_t(j)].assign(3, {0.6f * ph, 0.8f * ph});
+    v[size_t(j)].assign(3, {pv, 0.0f});
+    hp[j] = h[size_t(j)].data();
+    vp[j] = v[size_t(j)].data();
+    if (!repeat_h) want += Weight(j) * (std::pow(10.0, j / 100.0) + 1e-12);
+    if (!repeat_v) want += Weight(j) * (2.0 * std::pow(10.0, j / 100.0) + 1e-12);
+  }
+  want /= 0.996373088;  // the weights of the 70 directions
+  double sum[3] = {0.5, 0.0, 0.0};
+  AddSoundPowerOfOrbits(hp, vp, 3, sum);
+  EXPECT_NEAR(sum[0], 0.5 + want, 1e-5 * want);
+  EXPECT_NEAR(sum[2], want, 1e-5 * want);
+  // Equal powers everywhere: their power.
+  for (int32_t j = 0; j < kAnsiAngleRows; j++) {
+    h[size_t(j)].assign(3, {1.0f, 0.0f});
+    v[size_t(j)].assign(3, {0.0f, 1.0f});
+    hp[j] = h[size_t(j)].data();
+    vp[j] = v[size_t(j)].data();
+  }
+  double flat[3] = {};
+  AddSoundPowerOfOrbits(hp, vp, 3, flat);
+  EXPECT_NEAR(flat[1], 1.0 + 1e-12, 1e-8);
+}
+
 // Single path: a resistor traced at the input (V = 8 / (8 + 1e-5)); the horizontal magnitude
 // falls with the angle, the vertical one is constant with a phase, both change with frequency.
 TEST_F(SoundPower, SinglePathAveragesOfAKnownPolarSet) {
@@ -71,10 +160,9 @@ TEST_F(SoundPower, SinglePathAveragesOfAKnownPolarSet) {
   ASSERT_EQ(Run(kPlotAnsiSoundPower), 0);
   EXPECT_TRUE(Messages().empty());
   for (int32_t i : {0, 123, 749}) {
-    double s = 0.0;
-    for (int32_t j = 0; j < kAnsiAngleRows; j++)
-      s += Weight(j) * v * v *
-           (std::pow(10.0, h_level(j, i) / 10) + std::pow(10.0, v_level(j, i) / 10));
+    const double s = SoundPowerOfOrbits(
+        [&](int32_t j) { return v * v * std::pow(10.0, h_level(j, i) / 10); },
+        [&](int32_t j) { return v * v * std::pow(10.0, v_level(j, i) / 10); });
     EXPECT_NEAR(Spl(i), 10.0 * std::log10(s) + 1.5 - 90.0, 1e-3) << i;
     EXPECT_EQ(Phase(i), 0.0f);
     EXPECT_EQ(Delay(i), 0.0f);
@@ -91,8 +179,8 @@ TEST_F(SoundPower, SinglePathAveragesOfAKnownPolarSet) {
   EXPECT_EQ(CadRingIndices[kRingSpl], 2);
 }
 
-// Per-trace path: one trace of kind 0 and nine off gives offset - 90 in the window and
-// offset - 90.0052 in the sound power (the weights sum to 0.9988 over both planes).
+// Per-trace path: one trace of kind 0 and nine off, a pressure of 1 in every direction, gives
+// offset - 90 in the window and in the sound power alike.
 TEST_F(SoundPower, TraceOfKindZeroIsFlat) {
   PlaceParts({{15, -1, 1}, {1, 1, 0, {{0, 8}}}, {14, 1, 0}, {18, 0, -1}});
   CadElements[2]->driver_kind = 1;
@@ -102,7 +190,7 @@ TEST_F(SoundPower, TraceOfKindZeroIsFlat) {
   ASSERT_EQ(Run(kPlotAnsiListenWindow), 0);
   for (int32_t i : {0, 749}) EXPECT_NEAR(Spl(i), -90.0, 1e-5);
   ASSERT_EQ(Run(kPlotAnsiSoundPower), 0);
-  for (int32_t i : {0, 749}) EXPECT_NEAR(Spl(i), -90.0052, 1e-4);
+  for (int32_t i : {0, 749}) EXPECT_NEAR(Spl(i), -90.0, 1e-4);
 }
 
 // Per-trace path with two drivers of their own records and polars: the pressure of a direction
@@ -126,21 +214,22 @@ TEST_F(SoundPower, PerTracePathSumsTheDriversPressures) {
   ASSERT_EQ(Run(kPlotAnsiSoundPower), 0);
   // Both drivers are 8 ohm: node 2 at 8/10, node 3 at 8/12 of the input.
   const double u1 = 0.8, u2 = 8.0 / 12.0;
-  double s = 0.0;
-  for (int32_t j = 0; j < kAnsiAngleRows; j++)
-    s += Weight(j) * (std::norm(woofer(j, 0) * u1 + tweeter(j, 0) * u2 + 7.0 * Cd(1e-13, 1e-13)) +
-                      std::norm(woofer(j, 0) * u1 + Cd(0.1, 0) * u2));
+  const double s = SoundPowerOfOrbits(
+      [&](int32_t j) {
+        return std::norm(woofer(j, 0) * u1 + tweeter(j, 0) * u2 + 7.0 * Cd(1e-13, 1e-13));
+      },
+      [&](int32_t j) { return std::norm(woofer(j, 0) * u1 + Cd(0.1, 0) * u2); });
   EXPECT_NEAR(Spl(300), 10.0 * std::log10(s) - 90.0, 1e-3);
 }
 
-// Zero polars on either path: every pressure is 1e-15 (1 + j) and the curve offset - 210 dB.
+// Zero polars on either path: every pressure is 1e-15 (1 + j) and both curves offset - 210 dB.
 TEST_F(SoundPower, ZeroPolarsStayFinite) {
   PlaceParts({{15, -1, 1}, {1, 1, 0, {{0, 8}}}, {18, 0, -1}});
   SetTrace(0, "1");
   ASSERT_EQ(Run(kPlotAnsiListenWindow), 0);
   EXPECT_NEAR(Spl(0), -210.0, 1e-4);
   ASSERT_EQ(Run(kPlotAnsiSoundPower), 0);
-  EXPECT_NEAR(Spl(0), -210.0052, 1e-3);
+  EXPECT_NEAR(Spl(0), -210.0, 1e-3);
 }
 
 // Without legends: curves, but no legend, pen or index change.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,12 @@
 #include "data/driver_file.h"
 #include "data/project_file.h"
 #include "directivity/processing/cta_display_state.h"
+#include "directivity/screens/cta_performance_plot.h"
 #include "directivity/screens/cta_windows.h"
+#include "directivity/screens/front_baffle_polar.h"
+#include "directivity/processing/turntable_link.h"
 #include "measurement/screens/tests/measurement_screen_fixture.h"
+#include "platform/audio.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -56,6 +61,16 @@ class CtaWindowsProgram : public MeasurementScreenTest {
   void Press(plat::Hwnd w, int32_t id) {
     ASSERT_TRUE(plat::PressButton(w, id));
     plat::PumpMessages();
+  }
+  // A right click in the window, "CAD_Scales" answered with the SPL centre 100 and "Done".
+  static void RightClickForCentre100(plat::Hwnd window) {
+    plat::QueueDialogAction([](plat::Hwnd d) {
+      plat::TypeText(d, kCadScalesSplCentre, "100");
+      plat::PressButton(d, kCadScalesDone);
+    });
+    plat::SendMessage(window, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 100));
+    plat::PumpMessages();
+    ASSERT_STREQ(WorkingDesign.cad_scale_texts[kScaleSplCentre], "100");
   }
   static plat::Image Picture(plat::Hwnd window, std::vector<plat::Dc::TracedText>* texts = nullptr) {
     plat::Dc::TraceTexts(texts);
@@ -130,13 +145,7 @@ TEST_F(CtaWindowsProgram, TheHorizontalWindowOpensFromThePageAndDrawsItsViews) {
   plat::PumpMessages();
 
   // A right click, "CAD_Scales", centre 100: the ridge moves 2 rows down, the labels follow.
-  plat::QueueDialogAction([](plat::Hwnd d) {
-    plat::TypeText(d, kCadScalesSplCentre, "100");
-    plat::PressButton(d, kCadScalesDone);
-  });
-  plat::SendMessage(window, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 100));
-  plat::PumpMessages();
-  ASSERT_STREQ(WorkingDesign.cad_scale_texts[kScaleSplCentre], "100");
+  ASSERT_NO_FATAL_FAILURE(RightClickForCentre100(window));
   std::vector<plat::Dc::TracedText> texts;
   image = Picture(window, &texts);
   EXPECT_EQ(image.Pixel(x, 85 + 30), plat::Rgb(0, 0, 0));
@@ -235,6 +244,137 @@ TEST_F(CtaWindowsProgram, TheLevelMessageAndReversedAnglesReachBothWindows) {
                 .Pixel(MapColumn(ChildClientSize[kWinCsdVertical].width, 375),
                        MapRow(ChildClientSize[kWinCsdVertical].height, 54)),
             ColourRampColour(21));
+}
+
+// The piston's closed form in both planes of project record 1: levels 90 + 20 log10 |2 J1(x)/x|
+// and complex values of magnitude |D| with the sign of D, x = k a sin(theta), at the grid's
+// frequencies; the on-axis row 90 dB.
+double ProgramPistonD(double hz, double degrees) {
+  const double x = std::fabs(2.0 * M_PI * hz / plat::kPistonSoundSpeed * plat::kPistonRadiusM *
+                             std::sin(degrees * M_PI / 180.0));
+  return x < 1e-9 ? 1.0 : 2.0 * std::cyl_bessel_j(1.0, x) / x;
+}
+void FillProgramPiston() {
+  TurntablePolarData& t = ProjectSlotRecord(0)->turntable;
+  for (int32_t k = 0; k < 75; k++)
+    for (int32_t i = 0; i < 758; i++) {
+      const double d = ProgramPistonD(FrequencyGrid[std::min(i, 749)], 5.0 * k);
+      const float level = float(90.0 + 20.0 * std::log10(std::max(std::fabs(d), 1e-6)));
+      const float m = float(std::pow(10.0, 90.0 / 20.0) * d);
+      t.horizontal_db[k][i] = t.vertical_db[k][i] = level;
+      t.horizontal_complex[k][i] = t.vertical_complex[k][i] = {m, 0.0f};
+    }
+  std::fill_n(t.result_curves[0], 758, 90.0f);
+}
+// The listening window of the piston at grid point i: the power mean of its nine directions.
+double ProgramPistonListeningWindow(int32_t i) {
+  double s = 0.0;
+  for (int32_t a : {0, 10, 20, 30, -10, -20, -30, 10, -10}) {
+    const double d = ProgramPistonD(FrequencyGrid[i], a);
+    s += d * d;
+  }
+  return 90.0 + 10.0 * std::log10(s / 9.0);
+}
+// True when the column x holds `colour` at y or one pixel beside it (a 2-pixel pen).
+bool ColourNear(const plat::Image& image, int32_t x, int32_t y, plat::Colour colour) {
+  for (int32_t dy : {0, -1, 1})
+    if (image.Pixel(x, y + dy) == colour) return true;
+  return false;
+}
+
+// "Performance SPL" opens "Child_71" over the piston's rows: the "Listening Window" pen on the
+// pixels the mapping predicts from the closed form; "Early" shows the components' legends; a
+// right click's "CAD_Scales" with centre 100 moves the curve two divisions down; the texts fit
+// at the window's default (its smallest height) and largest sizes.
+TEST_F(CtaWindowsProgram, PerformanceSplShowsThePistonsCurves) {
+  ASSERT_NO_FATAL_FAILURE(OpenPage());
+  Press(page_, 10803);  // "All"
+  Press(page_, 10800);  // "Performance SPL"
+  const plat::Hwnd window = WindowHandle(kWinPerformanceSpl);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(plat::GetClassName(window), "Child_71");
+  Picture(window);  // the paint rewrites the grid for the system range
+  FillProgramPiston();
+  const int32_t w = ChildClientSize[kWinPerformanceSpl].width,
+                h = ChildClientSize[kWinPerformanceSpl].height;
+  const double dy = (h - 40) / 18.0;
+  auto check_window_curve = [&](const plat::Image& image, double centre) {
+    int32_t checked = 0;
+    for (int32_t i = 100; i < 750; i += 10) {
+      const double y = 20.0 + dy * (7.0 + (centre - ProgramPistonListeningWindow(i)) / 5.0);
+      if (y < 25.0 || y > h - 25.0) continue;
+      // Where a curve drawn later (early reflections, in-room prediction, the indices) crosses
+      // the window's, it covers it.
+      const auto& rows = ProjectSlotRecord(0)->turntable.result_curves;
+      bool covered = false;
+      for (int32_t row : {2, 5})
+        covered |= std::fabs(20.0 + dy * (7.0 + (centre - rows[row][i]) / 5.0) - y) < 4.0;
+      for (int32_t row : {7, 8}) covered |= std::fabs(20.0 + dy * (18.0 + rows[row][i] / 2.0) - y) < 4.0;
+      if (covered) continue;
+      const int32_t x = int32_t(60.0 + (i + 1) * (w - 80) / 750.0);
+      EXPECT_TRUE(ColourNear(image, x, int32_t(y), plat::Rgb(0, 0, 192)))
+          << "point " << i << " at " << x << ", " << int32_t(y);
+      checked++;
+    }
+    EXPECT_GT(checked, 10);
+  };
+  check_window_curve(Picture(window), 90.0);
+  // The listening window written back into the record's row 1.
+  EXPECT_NEAR(ProjectSlotRecord(0)->turntable.result_curves[1][500],
+              ProgramPistonListeningWindow(500), 0.01);
+  plat::text_fit::ExpectTextsFit(window, "performance at its default size");
+
+  Press(page_, 10807);  // "Early"
+  std::vector<plat::Dc::TracedText> texts;
+  Picture(window, &texts);
+  std::vector<std::string> legends;
+  for (const auto& t : texts)
+    if (t.cell.left == 65) legends.push_back(t.text);
+  EXPECT_EQ(legends, (std::vector<std::string>{"Floor Bounce", "Ceiling Bounce",
+                                               "Front Wall Bounce", "Side Wall Bounces",
+                                               "Rear Wall Bounces", "Early Reflections"}));
+  Press(page_, 10803);  // "All"
+
+  ASSERT_NO_FATAL_FAILURE(RightClickForCentre100(window));
+  check_window_curve(Picture(window), 100.0);
+
+  plat::MoveWindow(window, 0, 0, 1100, 800);
+  plat::PumpMessages();
+  plat::text_fit::ExpectTextsFit(window, "performance at its largest size");
+  CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplCentre], "90");
+}
+
+// "Polar SPL Plots" opens "Child_72": at 1700 Hz (the page's "Polar Freq [Hz]") the horizontal
+// point at 30 degrees on the pixel its geometry predicts from the piston's level; another
+// frequency typed into the page moves it; the texts fit at the default and a large size.
+TEST_F(CtaWindowsProgram, PolarSplPlotsShowThePistonAtThePolarFrequency) {
+  ASSERT_NO_FATAL_FAILURE(OpenPage());
+  PolarCurvePenIndex = 0;
+  Turntable.runAngle = 0;
+  Press(page_, 10802);  // "Polar SPL Plots"
+  const plat::Hwnd window = WindowHandle(kWinPolarSpl);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(plat::GetClassName(window), "Child_72");
+  plat::text_fit::ExpectTextsFit(window, "polar at its default size");
+  plat::MoveWindow(window, 0, 0, 1040, 660);
+  plat::PumpMessages();
+  const int32_t w = ChildClientSize[kWinPolarSpl].width, h = ChildClientSize[kWinPolarSpl].height;
+  FillProgramPiston();
+  for (const char* hz : {"1700.0", "6000.0"}) {
+    ASSERT_TRUE(plat::ReplaceText(page_, 10195, hz));
+    ASSERT_STREQ(CtaPolarFrequencyText(), hz);
+    const plat::Image image = Picture(window);
+    int32_t n = 0;
+    while (n < 749 && FrequencyGrid[n + 1] <= std::atof(hz)) n++;
+    const double level = 90.0 + 20.0 * std::log10(std::fabs(ProgramPistonD(FrequencyGrid[n], 30.0)));
+    ASSERT_GT(level, 40.0) << hz;
+    const double q = (w - 40) / 30.0, r = (h - 20) * 0.05, v = (level - 35.0) / 5.0 * 0.5;
+    const int32_t x = int32_t(3 * w / 4 + std::cos(M_PI / 6) * v * q),
+                  y = int32_t(h / 2 + std::sin(M_PI / 6) * v * r);
+    EXPECT_TRUE(ColourNear(image, x, y, plat::Rgb(0, 0, 164))) << hz << " at " << x << ", " << y;
+  }
+  plat::text_fit::ExpectTextsFit(window, "polar at a large size");
+  ASSERT_TRUE(plat::ReplaceText(page_, 10195, "1700.0"));
 }
 
 }  // namespace

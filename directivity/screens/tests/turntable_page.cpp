@@ -581,6 +581,63 @@ TEST_F(TurntablePageTest, AutomaticRunMeasuresThePistonAtEveryTenDegrees) {
                       << high;
   ASSERT_NE(WindowHandle(kWinCsdVertical), nullptr);
 
+  // "Performance SPL" over the run: the "Listening Window" pen where the power mean of its nine
+  // rows puts it (the vertical ones not measured, at 0 dB); "Polar SPL Plots": the horizontal
+  // point at 30 degrees on its pixel at the polar frequency.
+  Press(10803);  // "All"
+  Press(10800);
+  const plat::Hwnd performance = WindowHandle(kWinPerformanceSpl);
+  ASSERT_NE(performance, nullptr);
+  plat::UpdateWindow(performance);
+  plat::PumpMessages();
+  const plat::Image curves = plat::CaptureClientArea(performance);
+  {
+    const int32_t pw = ChildClientSize[kWinPerformanceSpl].width,
+                  ph = ChildClientSize[kWinPerformanceSpl].height;
+    const double dy = (ph - 40) / 18.0;
+    const auto& vertical = Project().turntable.vertical_db;
+    int32_t hits = 0, checked = 0;
+    for (int32_t k = 0; k < 750; k += 5) {
+      if (!(FrequencyGrid[k] >= 200.0 && FrequencyGrid[k] <= 0.4 * rate)) continue;
+      double sum = 0.0;
+      for (int32_t slot : {0, 2, 4, 6, 70, 68, 66}) sum += std::pow(10.0, rows[slot][k] / 10.0);
+      for (int32_t slot : {2, 70}) sum += std::pow(10.0, vertical[slot][k] / 10.0);
+      const double y = 20.0 + dy * (7.0 + (centre - 10.0 * std::log10(sum / 9.0)) / resolution);
+      if (y < 25.0 || y > ph - 25.0) continue;
+      const int32_t x = int32_t(60.0 + (k + 1) * (pw - 80) / 750.0);
+      checked++;
+      for (int32_t d : {-1, 0, 1}) {
+        if (curves.Pixel(x, int32_t(y) + d) == plat::Rgb(0, 0, 192)) {
+          hits++;
+          break;
+        }
+      }
+    }
+    // Curves drawn later (early reflections, in-room prediction) cover it where they cross.
+    EXPECT_GT(checked, 20);
+    EXPECT_GT(hits, checked * 2 / 3) << hits << " of " << checked;
+  }
+  Press(10802);
+  const plat::Hwnd polar = WindowHandle(kWinPolarSpl);
+  ASSERT_NE(polar, nullptr);
+  ASSERT_TRUE(plat::ReplaceText(page_, 10195, "1700.0"));
+  plat::InvalidateWindow(polar);
+  plat::UpdateWindow(polar);
+  plat::PumpMessages();
+  {
+    const plat::Image picture = plat::CaptureClientArea(polar);
+    const int32_t pw = ChildClientSize[kWinPolarSpl].width, ph = ChildClientSize[kWinPolarSpl].height;
+    int32_t n = 0;
+    while (n < 749 && FrequencyGrid[n + 1] <= 1700.0f) n++;
+    const double s = std::atof(WorkingDesign.cad_scale_texts[kScaleSplResolution]);
+    const double v = std::max(rows[6][n] - 35.0, 0.0) / s * 0.5;
+    const int32_t x = int32_t(3 * pw / 4 + std::cos(M_PI / 6) * v * (pw - 40) / 30.0),
+                  y = int32_t(ph / 2 + std::sin(M_PI / 6) * v * (ph - 20) * 0.05);
+    bool drawn = false;
+    for (int32_t d : {-1, 0, 1}) drawn = drawn || picture.Pixel(x, y + d) == plat::Rgb(0, 0, 164);
+    EXPECT_TRUE(drawn) << x << ", " << y << " level " << rows[6][n];
+  }
+
   // "Save IRs", then "Load IRs" and "IRs -> SPLs" give the same rows again.
   std::vector<float> row20(rows[20], rows[20] + 750);
   plat::QueueFileAnswer(folder_ + "/run.ans");

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/testing/room_model_windows.h"
 #include "app/testing/startup_fixture.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -55,17 +56,7 @@ class FemRoomSolves : public StartedProgram {
   void SetUp() override {
     StartedProgram::SetUp();
     Start();
-    // The node limit typed into the Preferences window, then the room model's windows.
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
-    const plat::Hwnd preferences = WindowHandle(kWinSystemPreferences);
-    ASSERT_NE(preferences, nullptr);
-    ASSERT_TRUE(plat::TypeText(preferences, kIdFemNodeLimitEdit, "1350"));
-    plat::PumpMessages();
-    ASSERT_EQ(RoomNodeLimit, 1350);
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kRoomFem3d));
-    plat::PumpMessages();
-    ASSERT_TRUE(IsOpen(kWinFemSolidModel));
-    plat::ClearMessageBoxRecord();
+    ASSERT_NO_FATAL_FAILURE(OpenRoomModelWindows(cmd::kRoomFem3d, kWinFemSolidModel));
   }
 
   // The box on mesh `m`, numbered, with the speaker at `source` (x, y, z in m) or none.

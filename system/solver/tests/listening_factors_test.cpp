@@ -180,8 +180,8 @@ TEST_F(Factors, RibbonFollowsTheUniformLineOfItsHeight) {
   EXPECT_GT(checked, 50);
 }
 
-// The diffraction factor is the mean of the sums over the piston grid, enumerated here by the
-// rule: the circle inside 0.98 of its radius, the ribbon's whole rectangle; the calculator's
+// The diffraction factor is the mean of the sums over the piston grid, each relative to its
+// direct term 2 / r0, the points enumerated here by the rule: the circle inside 0.98 of its radius, the ribbon's whole rectangle; the calculator's
 // directivity option does not reach it.
 TEST_F(Factors, DiffractionFactorIsTheMeanOverThePistonGrid) {
   struct Case {
@@ -223,10 +223,15 @@ TEST_F(Factors, DiffractionFactorIsTheMeanOverThePistonGrid) {
         EXPECT_NEAR(mk.y, l.y, 1e-4);
         EXPECT_NEAR(mk.z, l.z, 1e-4);
         DiffractionOptions.directivity = 0;
-        DiffractionAccumulator = {};
-        for (const auto& [x, y] : points) SumBaffleDiffractionAt(18.0f + x, 32.0f + y, bin);
-        const Cd want =
-            Cd(DiffractionAccumulator.re, DiffractionAccumulator.im) / double(points.size());
+        Cd sum = 0.0;
+        for (const auto& [x, y] : points) {
+          DiffractionAccumulator = {};
+          SumBaffleDiffractionAt(18.0f + x, 32.0f + y, bin);
+          const double r0 = 0.01 * std::sqrt(std::pow(l.x - 18.0 - x, 2) +
+                                             std::pow(l.y - 32.0 - y, 2) + l.z * l.z);
+          sum += Cd(DiffractionAccumulator.re, DiffractionAccumulator.im) * (0.5 * r0);
+        }
+        const Cd want = sum / double(points.size());
         EXPECT_LT(std::abs(got - want), 1e-6 * std::abs(want))
             << (c.ribbon ? "ribbon" : "circle") << " N=" << c.segments << " bin " << bin;
       }
@@ -396,20 +401,21 @@ TEST_F(GeometryStep, WithoutDriverSlotElementsTheCurrentDriverTakesSlotOne) {
   for (int32_t k = 1; k <= kDriverSlotCount; k++) EXPECT_TRUE(Unchanged(k)) << "kind " << k;
 }
 
-// A zero factor (a round driver of diameter 0 has no grid point) leaves its record as it is.
-TEST_F(GeometryStep, ZeroFactorLeavesThePointUnchanged) {
+// A round driver of diameter 0 is its centre point: its factor is the diffraction of its
+// centre (not 0, which silenced it), and the divide and multiply restore its record exactly.
+TEST_F(GeometryStep, DriverOfDiameterZeroTakesItsCentresFactor) {
   NameDriverSlots();
   SetSlot(1, 2, 1);
   SetSizes(2, "0");
   saved_[2] = std::make_unique<DriverRecord>(RecordOf(2));
-  const ComplexPair f = ComputeDriverDiffractedResponse(10, 1, 2);
-  EXPECT_EQ(f.re, 0.0f);
-  EXPECT_EQ(f.im, 0.0f);
-  for (const int32_t divide : {1, 0, 0, 1}) {
-    ApplyListeningGeometryToDrivers(divide);
-    EXPECT_TRUE(Unchanged(2)) << divide;
-  }
+  const Cd f = AsCd(ComputeDriverDiffractedResponse(10, 1, 2));
+  const Cd centre = CentreDiffraction(10.0f, 15.0f, 10);
+  EXPECT_GT(std::abs(centre), 0.1);
+  EXPECT_LT(std::abs(f - centre), 1e-6 * std::abs(centre));
+  ApplyListeningGeometryToDrivers(1);
+  ExpectScaled(2, 10, 1.0 / centre);
   ApplyListeningGeometryToDrivers(0);
+  EXPECT_TRUE(Unchanged(2));
 }
 
 }  // namespace

@@ -61,9 +61,9 @@ inline void ResetListeningSetup() {
   for (int32_t i = 0; i < kGridPoints; i++) DiffractionFrequencyTable[i] = FrequencyGrid[i];
 }
 
-// The diffraction factor of a driver of one grid point (N = 0, a round driver) as its
-// definition gives it: the sum of its centre heard at the listening point.
-inline Cd CentreDiffraction(float x_cm, float y_cm, int32_t bin) {
+// The edge-diffraction sum of a point of the baffle heard at the listening point, as the
+// baffle's calculator gives it (direct term 2 / r0 included, r0 in m).
+inline Cd CentreSum(float x_cm, float y_cm, int32_t bin) {
   const MicrophoneCm l = ComputeMicrophonePosition();
   BaffleRecord->points[kBaffleMicPoint].x = float(l.x);
   BaffleRecord->points[kBaffleMicPoint].y = float(l.y);
@@ -71,6 +71,19 @@ inline Cd CentreDiffraction(float x_cm, float y_cm, int32_t bin) {
   DiffractionAccumulator = {};
   SumBaffleDiffractionAt(x_cm, y_cm, bin);
   return {DiffractionAccumulator.re, DiffractionAccumulator.im};
+}
+
+// The direct path (m) from a point of the baffle to the listening point.
+inline double DirectPathM(float x_cm, float y_cm) {
+  const MicrophoneCm l = ComputeMicrophonePosition();
+  return 0.01 * std::sqrt(std::pow(l.x - x_cm, 2) + std::pow(l.y - y_cm, 2) + l.z * l.z);
+}
+
+// The diffraction factor of a driver of one grid point (N = 0, a round driver) as its
+// definition gives it: the sum of its centre heard at the listening point, relative to that
+// sum's direct term 2 / r0 (the distance law is the direct factor's).
+inline Cd CentreDiffraction(float x_cm, float y_cm, int32_t bin) {
+  return CentreSum(x_cm, y_cm, bin) * (0.5 * DirectPathM(x_cm, y_cm));
 }
 
 // Front-panel slot 1..10 at X, Y, Z (mm) with its two tilts (degrees).

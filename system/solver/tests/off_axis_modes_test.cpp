@@ -6,6 +6,8 @@
 #include "crossover/solver/driver_spl_solve.h"
 #include "crossover/solver/tests/driver_loaded_support.h"
 #include "system/solver/listening_factors.h"
+#include "system/solver/system_history.h"
+#include "system/solver/system_response.h"
 #include "system/solver/tests/listening_fixture.h"
 
 namespace kv::solver_test {
@@ -83,6 +85,87 @@ TEST_F(OffAxisModes, DriversTimesTheirPathAndDiffraction) {
       }
     }
   }
+}
+
+// A driver whose diameter is empty or 0 is a point at its centre for the diffraction too, as
+// any diameter is with 0 segments: in modes 2, 4 and 5 it is heard, by the crossover's solve
+// and by the system's alike, as its response times the point source and its centre's
+// diffraction (it read -238 dB at every frequency, the diffraction of no point at all).
+TEST_F(OffAxisModes, ADriverWithoutADiameterIsItsCentrePoint) {
+  PlaceParts({{15, -1, 1}, {14, 1, 0}, {18, 0, -1}});
+  CadElements[1]->driver_kind = 1;
+  auto woofer = [](double f) { return Cd(1.0, 0.0) / Cd(1.0, 200.0 / f); };
+  SetDriver(1, woofer, "90", DriverModel{8.0, 0.0});
+  SetTrace(0, "1");
+  SystemDriverSlots.driver_kinds[0] = 1;
+  for (int32_t k = 1; k < kCadTraceSlots; k++) SystemDriverSlots.on_flags[k] = 0;
+  PlaceSlot(1, 250.0f, 200.0f);
+  ListeningDistanceMm() = 1500;
+  const MicrophoneCm l = ComputeMicrophonePosition();
+  const double r = std::sqrt(std::pow(l.x - 25.0, 2) + std::pow(l.y - 20.0, 2) + l.z * l.z);
+  std::vector<Cd> centre(kGridPoints);
+  for (int32_t i = 0; i < kGridPoints; i++) centre[i] = CentreDiffraction(25.0f, 20.0f, i);
+  const double v = 8.0 / (8.0 + kSource);
+  for (const char* diameter : {"", "0"}) {
+    for (int32_t k = 0; k <= kDriverSlotCount; k++)
+      CopyFieldText(RecordOf(k).parameters.diameter, diameter);
+    for (const int32_t mode :
+         {kPlotOffAxisDiffraction, kPlotOffAxisFiltered, kPlotOffAxisDiffractionOnly}) {
+      ResponsePlotMode = mode;
+      ASSERT_EQ(SolveCadSplResponse(1), 0);
+      ResetSystemHistory();
+      ASSERT_EQ(SolveSystemResponse(1), 0);
+      EXPECT_TRUE(Messages().empty());
+      const float* system = SystemCurve(LatestCurveSlot(SystemHistory(), kRingSpl));
+      for (int32_t i = 0; i < kGridPoints; i++) {
+        const double f = FrequencyGrid[i];
+        const Cd a = mode == kPlotOffAxisDiffractionOnly ? 1.0 : woofer(f) * PointSource(f, r);
+        const Cd h = a * centre[i] * (mode == kPlotOffAxisFiltered ? v : 1.0);
+        ASSERT_NEAR(Spl(i), Db(h), 0.01) << "'" << diameter << "' mode " << mode << " at " << f;
+        if (mode != kPlotOffAxisFiltered)  // the system's source differs from the crossover's
+          ASSERT_NEAR(system[i], Db(h), 0.01)
+              << "'" << diameter << "' system mode " << mode << " at " << f;
+      }
+    }
+  }
+}
+
+// The sweeps of the polar sets, the power page and the balloon divide the drivers by their
+// diffraction at the listening point and solve at every angle. A POINT driver 20 cm below the
+// pivot, heard at 1 m in the vertical plane: at each angle its level is its response times the
+// point source of the path from the geometry, 100 / r e^(-jkr), once, and the diffraction of
+// that angle over the diffraction of the listening point. The sums' direct terms 2 / r0 carried
+// the distance law a second time: r0(listening) / r0(angle), +2.1 dB at -90 degrees.
+TEST_F(OffAxisModes, SweptAnglesCarryTheDistanceLawOnce) {
+  PlaceParts({{15, -1, 1}, {14, 1, 0}, {18, 0, -1}});
+  CadElements[1]->driver_kind = 1;
+  SetDriver(1, [](double) { return Cd(1.0, 0.0); }, "90", DriverModel{8.0, 0.0});
+  SetTrace(0, "1");
+  SystemDriverSlots.driver_kinds[0] = 1;
+  for (int32_t k = 1; k < kCadTraceSlots; k++) SystemDriverSlots.on_flags[k] = 0;
+  PlaceSlot(1, 250.0f, 350.0f);
+  ListeningDistanceMm() = 1000;
+  ResponsePlotMode = kPlotOffAxisDiffraction;
+  std::vector<Cd> at_listening(kGridPoints);
+  for (int32_t i = 0; i < kGridPoints; i++) at_listening[i] = CentreDiffraction(25.0f, 35.0f, i);
+  ASSERT_EQ(ApplyListeningGeometryToDrivers(1), 0);
+  for (const int32_t vertical : {0, 30, 90, 150, 180}) {
+    ListeningVertical() = vertical;
+    const MicrophoneCm l = ComputeMicrophonePosition();
+    const double r = std::sqrt(std::pow(l.x - 25.0, 2) + std::pow(l.y - 35.0, 2) + l.z * l.z);
+    ASSERT_EQ(SolveCadSplResponse(1), 0);
+    ResetSystemHistory();
+    ASSERT_EQ(SolveSystemResponse(1), 0);
+    const float* system = SystemCurve(LatestCurveSlot(SystemHistory(), kRingSpl));
+    for (int32_t i = 0; i < kGridPoints; i += 7) {
+      const double f = FrequencyGrid[i];
+      const Cd h = PointSource(f, r) * CentreDiffraction(25.0f, 35.0f, i) / at_listening[i];
+      ASSERT_NEAR(Spl(i), Db(h), 0.01) << vertical << " degrees at " << f << " Hz";
+      ASSERT_NEAR(system[i], Db(h), 0.01) << "system, " << vertical << " degrees at " << f;
+    }
+  }
+  ListeningVertical() = 90;
+  ApplyListeningGeometryToDrivers(0);
 }
 
 }  // namespace

@@ -9,19 +9,11 @@
 
 #include "crossover/solver/sound_power_solve.h"
 #include "crossover/solver/tests/driver_loaded_support.h"
+#include "crossover/solver/tests/sound_power_directions.h"
 #include "system/solver/system_history.h"
 
 namespace kv::solver_test {
 namespace {
-
-// The weights of the 37 rows (0..180 degrees, mirrored), per plane.
-constexpr double kWeights[19] = {0.000604486, 0.004730189, 0.008955027, 0.012387354, 0.014989611,
-                                 0.016868154, 0.018165962, 0.019006744, 0.019477787, 0.019629373,
-                                 0.019477787, 0.019006744, 0.018165962, 0.016868154, 0.014989611,
-                                 0.012387354, 0.008955027, 0.004730189, 0.000604486};
-double Weight(int32_t row) {
-  return kWeights[row <= 18 ? row : 36 - row];
-}
 
 using PolarSet = std::function<Cd(int32_t row, int32_t i)>;
 
@@ -103,10 +95,9 @@ TEST_F(SystemAnsi, AveragesOnAPowerBasis) {
     EXPECT_STREQ(SystemWindowNameLegends[(at + 1) % 5], "ANSI Listening Window");
     ASSERT_TRUE(Messages().empty());
     for (const int32_t i : {0, 200, 749}) {
-      double power = 0.0;
-      for (int32_t j = 0; j < 37; j++)
-        power += Weight(j) * (std::norm(Pressure(c.woofer_h, c.tweeter_h, j, i)) +
-                              std::norm(Pressure(c.woofer_v, c.tweeter_v, j, i)));
+      const double power = SoundPowerOfOrbits(
+          [&](int32_t j) { return std::norm(Pressure(c.woofer_h, c.tweeter_h, j, i)); },
+          [&](int32_t j) { return std::norm(Pressure(c.woofer_v, c.tweeter_v, j, i)); });
       double window = 0.0;
       for (const int32_t j : {0, 1, 2, 3, 35, 34, 33})
         window += std::norm(Pressure(c.woofer_h, c.tweeter_h, j, i));
@@ -115,7 +106,7 @@ TEST_F(SystemAnsi, AveragesOnAPowerBasis) {
       EXPECT_NEAR(SysSpl(i), 10.0 * std::log10(window / 9.0) - 90.0, 0.01) << c.name << " " << i;
       if (std::string(c.name) == "equal magnitudes") {
         const double on_axis = 20.0 * std::log10(std::abs(Pressure(flat_w, flat_t, 0, i))) - 90.0;
-        EXPECT_NEAR(sp[i], on_axis - 0.0052, 2e-4);
+        EXPECT_NEAR(sp[i], on_axis, 2e-4);
         EXPECT_NEAR(SysSpl(i), on_axis, 2e-4);
       }
     }

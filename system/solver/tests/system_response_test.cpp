@@ -12,7 +12,9 @@
 #include "crossover/solver/tests/driver_loaded_support.h"
 #include "baffle/front_panel_state.h"
 #include "system/solver/system_history.h"
+#include "system/solver/listening_factors.h"
 #include "system/solver/system_network.h"
+#include "system/solver/tests/listening_fixture.h"
 
 namespace kv::solver_test {
 namespace {
@@ -330,6 +332,43 @@ TEST_F(SystemResponse, RecordInputsFromFiles) {
                 std::isfinite(EnclosureTransferBuffer[i].im))
         << i;
   }
+}
+
+ComplexPair NoDiffractionForGroupDelay(int32_t, int32_t, int32_t) {
+  return {1.0f, 0.0f};
+}
+
+// One flat POINT driver heard on axis at 1, 2 and 4 m with "Include ALL Acoustic Delays": the
+// response is the driver's path delay and nothing else, so its group delay is r / c at every
+// grid point up to 100 kHz. The phase of the path alone turns by more than the unwrap's limit
+// per grid step above about 11 kHz at 1 m: differenced as it is, it aliased to -4 ms there.
+TEST_F(SystemResponse, GroupDelayOfALongPathIsThePathsDelayUpToTheTopOfTheGrid) {
+  const DriverPathFactorHooks saved = InstalledDriverPathFactorHooks();
+  InstallDriverPathFactorHooks({ComputeDriverDirectResponse, NoDiffractionForGroupDelay});
+  ResetListeningSetup();
+  for (int32_t i = 0; i < kGridPoints; i++)
+    FrequencyGrid[i] = static_cast<float>(10.0 * std::pow(10000.0, i / 749.0));
+  PlaceParts({{15, -1, 1}, {14, 1, 0}, {18, 0, -1}});
+  CadElements[1]->driver_kind = 1;
+  SetDriver(1, [](double) { return Cd(1.0, 0.0); }, "90", {8.0, 0.0});
+  SetTrace(0, "1");
+  SystemDriverSlots.driver_kinds[0] = 1;
+  for (int32_t k = 1; k < kCadTraceSlots; k++) SystemDriverSlots.on_flags[k] = 0;
+  PlaceSlot(1, 250.0f, 550.0f);
+  ResponsePlotMode = kPlotOffAxisFiltered;
+  for (const int32_t distance_mm : {1000, 2000, 4000}) {
+    ListeningDistanceMm() = distance_mm;
+    const MicrophoneCm l = ComputeMicrophonePosition();
+    const double r = std::sqrt(std::pow(l.x - 25.0, 2) + std::pow(l.y - 55.0, 2) + l.z * l.z);
+    const double delay_ms = r / kSoundSpeedCm * 1000.0;
+    ResetSystemHistory();
+    ASSERT_EQ(SolveSystemResponse(1), 0) << distance_mm;
+    EXPECT_TRUE(Messages().empty());
+    for (int32_t i = 0; i < kGridPoints; i++)
+      ASSERT_NEAR(SysDelay(i), delay_ms, 0.01 * delay_ms)
+          << distance_mm << " mm at " << FrequencyGrid[i] << " Hz";
+  }
+  InstallDriverPathFactorHooks(saved);
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+// The CTA-2034 performance curves of one record's turntable polars: on axis, listening window,
+// early reflections and their five components, sound power, the two directivity indices, the
+// in-room prediction and the horizontal and vertical totals, in four groups. Every average is
+// taken on a power basis: 10 log10 of the mean of 10^(L/10) over the group's level rows; the
+// sound power is the weighted sum of |p|^2 over the 70 distinct directions of the complex rows;
+// the early reflections are the power mean of the five component curves. The computation is a
+// pure step from the record to the curves and the result rows; storing the rows is apart.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/draw.h"
+#include "records/driver_record.h"
+
+namespace kv {
+
+constexpr int32_t kCtaCurvePoints = 750;
+constexpr int32_t kCtaMaxCurves = 7;
+
+// Result rows the groups write (`CtaResultRows`).
+constexpr int32_t kCtaRowOnAxis = 0;
+constexpr int32_t kCtaRowListeningWindow = 1;
+constexpr int32_t kCtaRowEarlyReflections = 2;
+constexpr int32_t kCtaRowInRoom = 5;
+constexpr int32_t kCtaRowSoundPower = 6;
+constexpr int32_t kCtaRowSoundPowerDi = 7;
+constexpr int32_t kCtaRowEarlyDi = 8;
+// Where the on-axis level is at or below this, the directivity rows hold kCtaNoResult.
+constexpr float kCtaOnAxisFloorDb = 30.0f;
+constexpr float kCtaNoResult = -50.0f;
+
+// Groups (`CtaCurveGroup`): 0 "All", 1 "Early", 2 "Horizontal", 3 "Vertical".
+constexpr int32_t kCtaGroupCount = 4;
+
+struct CtaCurve {
+  const char* legend;
+  plat::Colour colour;
+  int32_t width;      // pen width in pixels
+  bool directivity;   // a directivity index in dB (the right-hand scale), else a level
+  float values[kCtaCurvePoints];
+};
+
+struct CtaCurveSet {
+  int32_t count = 0;  // 0 for a group out of range
+  CtaCurve curves[kCtaMaxCurves];
+  // The result rows this group writes, with their values at the 750 points.
+  bool writes[kTurntableResultCurves] = {};
+  float rows[kTurntableResultCurves][kCtaCurvePoints];
+};
+
+// The group's curves in drawing order and the result rows it writes, from the record's level
+// and complex rows and its on-axis result row. The record is only read.
+void ComputeCta2034Curves(const TurntablePolarData& data, int32_t group, CtaCurveSet& out);
+
+// The rows the set writes into the record's result rows, points 0..749.
+void StoreCtaResultRows(const CtaCurveSet& set, TurntablePolarData& data);
+
+// The record that source 0..6 names (0 the current driver, 1..5 the driver slots, 6 project
+// record 1); null for a missing record or a source out of range.
+TurntablePolarData* CtaSourceData(int32_t source);
+
+}  // namespace kv

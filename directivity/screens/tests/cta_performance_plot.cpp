@@ -1,0 +1,242 @@
+// The performance window's painter on images: the frame's label columns against the scale, the
+// curves at the pixels the mapping predicts, the directivity indices on their own scale, the
+// legends per group, the rows it writes back, and a source or group that names nothing.
+#include "directivity/screens/cta_performance_plot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "directivity/processing/cta_display_state.h"
+#include "directivity/processing/cta_performance.h"
+#include "directivity/screens/tests/cta_test_fixture.h"
+#include "crossover/plots/cad_plot_painter.h"
+#include "platform/draw_trace.h"
+#include "platform/testing/text_fit.h"
+#include "system/screens/system_polar_dialog.h"
+#include "system/screens/tests/system_test_support.h"
+
+namespace kv {
+namespace cta_performance_plot_test {
+namespace {
+
+using system_test::kWhite;
+
+constexpr plat::Colour kPerfNavy = plat::Rgb(0, 0, 192);
+constexpr plat::Colour kPerfRed = plat::Rgb(192, 0, 0);
+
+TurntablePolarData& PerfData() {
+  return ProjectSlotRecord(0)->turntable;
+}
+
+// Level rows from a rule by plane and turntable angle, complex rows of the same magnitude, the
+// on-axis row at `on_axis`.
+template <typename Level>
+void PerfFill(Level level, float on_axis) {
+  TurntablePolarData& d = PerfData();
+  for (int32_t k = 0; k < 75; k++)
+    for (bool h : {true, false}) {
+      const float l = level(h, 5 * k);
+      const float m = float(std::pow(10.0, l / 20.0));
+      for (int32_t i = 0; i < 758; i++) {
+        (h ? d.horizontal_db : d.vertical_db)[k][i] = l;
+        (h ? d.horizontal_complex : d.vertical_complex)[k][i] = {m, 0.0f};
+      }
+    }
+  std::fill_n(d.result_curves[0], 758, on_axis);
+}
+
+class CtaPerformancePlot : public cta_test::CtaWindows {
+ protected:
+  void SetUp() override {
+    CtaWindows::SetUp();
+    CtaDisplaySelection() = 0;
+  }
+  void TearDown() override {
+    CtaDisplaySelection() = 0;
+    CtaWindows::TearDown();
+  }
+  static plat::Image Paint(int32_t w, int32_t h, std::vector<plat::Dc::TracedText>* texts = nullptr,
+                           std::vector<plat::TracedPath>* paths = nullptr) {
+    plat::Image image(w, h, kWhite);
+    {
+      auto dc = plat::MakeImageDc(image);
+      plat::Dc::TraceTexts(texts);
+      plat::TracePaths(paths);
+      EXPECT_EQ(PaintCta2034PerformancePlot(*dc, w, h), 0);
+      plat::TracePaths(nullptr);
+      plat::Dc::TraceTexts(nullptr);
+      dc->Flush();
+    }
+    return image;
+  }
+  // The texts written at x, top to bottom.
+  static std::vector<std::string> ColumnAt(const std::vector<plat::Dc::TracedText>& texts,
+                                           int32_t x) {
+    std::vector<std::string> out;
+    for (const auto& t : texts)
+      if (t.cell.left == x) out.push_back(t.text);
+    return out;
+  }
+  // The 750-point paths in drawing order: the curves.
+  static std::vector<plat::TracedPath> Curves(const std::vector<plat::TracedPath>& paths) {
+    std::vector<plat::TracedPath> out;
+    for (const auto& p : paths)
+      if (p.points.size() == 750) out.push_back(p);
+    return out;
+  }
+};
+
+// The label columns at W = 800, H = 400 (dy = 20): the level column C + 7 D down to C - 11 D
+// cut to four characters, the angles 180 .. -180, the indices 36 .. 0 and their units.
+TEST_F(CtaPerformancePlot, TheLabelColumnsFollowTheScale) {
+  struct Case {
+    const char *centre, *resolution;
+    std::string first, last;
+  };
+  const Case cases[] = {
+      {"90", "5", "125", "35"},
+      {"100", "10", "170", "-10"},
+      {"90", "0.5", "97", "79"},  // a resolution whose whole part is 0 reads 1
+      {"-1000", "5", "-965", "-105"},  // -1055 cut to four characters
+  };
+  for (const Case& c : cases) {
+    system_test::SetScales(c.centre, c.resolution);
+    std::vector<plat::Dc::TracedText> texts;
+    Paint(800, 400, &texts);
+    const auto levels = ColumnAt(texts, 3);
+    ASSERT_EQ(levels.size(), 20u) << c.centre;
+    EXPECT_EQ(levels.front(), c.first);
+    EXPECT_EQ(levels[18], c.last);
+    EXPECT_EQ(levels.back(), "dB");
+    for (const auto& t : texts)
+      if (t.cell.left == 3 && t.text == c.first)
+        EXPECT_EQ(t.cell.top, 10 + plat::text_fit::TextCellDrop(kCadHelvFont));
+  }
+  std::vector<plat::Dc::TracedText> texts;
+  Paint(800, 400, &texts);
+  std::vector<std::string> angles, indices;
+  for (int32_t i = 0; i <= 18; i++) {
+    angles.push_back(std::to_string(180 - 20 * i));
+    indices.push_back(std::to_string(36 - 2 * i));
+  }
+  angles.push_back("deg");
+  EXPECT_EQ(ColumnAt(texts, 30), angles);
+  EXPECT_EQ(ColumnAt(texts, 800 - 17), indices);
+  EXPECT_EQ(ColumnAt(texts, 800 - 30), std::vector<std::string>{"DI[dB]"});
+  bool title = false;
+  for (const auto& t : texts) title |= t.text == "ANSI Performance vs. Frequency";
+  EXPECT_TRUE(title);
+}
+
+// The listening-window rows at 80 dB and every other row at 60; on axis 85 dB. C = 90, D = 5,
+// dy = 20: the listening window at 20 + 20 (7 + 2) = 200, on axis at 180, each at its grid
+// point's own frame column. The early-reflection index (components 60, 60, 80, 60, 60 dB:
+// ER = 10 log10((1e8 + 4e6) / 5) = 73.17 dB, DI 6.83) at 20 + 20 (18 - 3.415) = 311.7.
+TEST_F(CtaPerformancePlot, CurvesStandWhereTheMappingPutsThem) {
+  PerfFill(
+      [](bool h, int32_t a) {
+        const bool window = h ? (a <= 30 || a >= 330) : (a == 10 || a == 350);
+        return window ? 80.0f : 60.0f;
+      },
+      85.0f);
+  std::vector<plat::TracedPath> paths;
+  const plat::Image image = Paint(800, 400, nullptr, &paths);
+  for (int32_t i : {100, 375, 700}) {
+    const int32_t x = int32_t(60.0 + (i + 1) * 720.0 / 750.0);
+    EXPECT_EQ(image.Pixel(x, 200), kPerfNavy) << i;
+    EXPECT_EQ(image.Pixel(x, 180), kPerfRed) << i;
+  }
+  const auto curves = Curves(paths);
+  ASSERT_EQ(curves.size(), 7u);
+  const double er = 10.0 * std::log10((1e8 + 4e6) / 5.0);
+  EXPECT_EQ(curves[5].points[0].y, int32_t(20.0 + 20.0 * (18.0 - (80.0 - er) / 2.0)));
+  EXPECT_EQ(curves[2].points[0].x, 60);  // 60 + 720 / 750, truncated
+  EXPECT_EQ(curves[2].points[0].y, 200);
+  EXPECT_EQ(curves[2].points[749].x, 780);
+  EXPECT_EQ(curves[2].points[749].y, 200);
+}
+
+// A directivity index of 0 lies at H - 20, held at H - 21, whatever the centre; levels above
+// the frame are held at 19.
+TEST_F(CtaPerformancePlot, IndicesKeepTheirScaleWhateverTheCentre) {
+  PerfFill([](bool, int32_t) { return 80.0f; }, 80.0f);
+  for (const char* centre : {"90", "100", "40"}) {
+    system_test::SetScales(centre, "5");
+    std::vector<plat::TracedPath> paths;
+    Paint(800, 400, nullptr, &paths);
+    const auto curves = Curves(paths);
+    ASSERT_EQ(curves.size(), 7u);
+    for (const auto& p : curves[5].points) ASSERT_EQ(p.y, 400 - 21) << centre;
+    // Centre 40: 80 dB is 8 divisions above it, above the frame's top.
+    // On axis at 80 dB: 20 + 20 (7 + (C - 80) / 5), above the frame's top for C = 40.
+    const std::string c = centre;
+    EXPECT_EQ(curves[0].points[10].y, c == "40" ? 19 : c == "90" ? 200 : 240) << centre;
+  }
+}
+
+// Each group's legends at (65, 25 + 15 n); an unknown group draws the frame only.
+TEST_F(CtaPerformancePlot, LegendsPerGroup) {
+  PerfFill([](bool, int32_t) { return 70.0f; }, 70.0f);
+  struct Case {
+    int32_t group;
+    std::vector<std::string> legends;
+  };
+  const Case cases[] = {
+      {0,
+       {"On Axis", "Sound Power", "Listening Window", "Early Reflections", "Sound Power DI",
+        "Early Reflection DI", "In-Room Prediction"}},
+      {1,
+       {"Floor Bounce", "Ceiling Bounce", "Front Wall Bounce", "Side Wall Bounces",
+        "Rear Wall Bounces", "Early Reflections"}},
+      {2, {"Front Wall Bounce", "Side Wall Bounces", "Rear Wall Bounces", "Horizontal Total"}},
+      {3, {"Floor Bounce", "Ceiling Bounce", "Vertical Total"}},
+      {4, {}},
+  };
+  for (const Case& c : cases) {
+    CtaDisplaySelection() = c.group;
+    std::vector<plat::Dc::TracedText> texts;
+    std::vector<plat::TracedPath> paths;
+    Paint(800, 400, &texts, &paths);
+    std::vector<std::string> legends;
+    for (const auto& t : texts)
+      if (t.cell.left == 65) {
+        EXPECT_EQ(t.cell.top, 25 + 15 * int32_t(legends.size()) +
+                                  plat::text_fit::TextCellDrop(kCadHelvFont))
+            << t.text;
+        legends.push_back(t.text);
+      }
+    EXPECT_EQ(legends, c.legends) << c.group;
+    EXPECT_EQ(Curves(paths).size(), c.legends.size()) << c.group;
+  }
+}
+
+// The rows the paint writes back into the source record; a source naming no record draws no
+// curve and writes nothing.
+TEST_F(CtaPerformancePlot, ThePaintWritesTheGroupsRowsIntoTheSource) {
+  PerfFill([](bool, int32_t) { return 70.0f; }, 70.0f);
+  auto& rows = PerfData().result_curves;
+  for (int32_t group : {0, 1, 2}) {
+    for (int32_t r = 1; r < 11; r++) std::fill_n(rows[r], 758, 7.0f);
+    CtaDisplaySelection() = group;
+    Paint(640, 360);
+    for (int32_t r = 1; r < 11; r++) {
+      const bool written = group == 0 ? (r == 1 || r == 2 || (r >= 5 && r <= 8)) : group == 1 && r == 2;
+      EXPECT_EQ(rows[r][10] != 7.0f, written) << group << " " << r;
+    }
+    if (group < 2) EXPECT_NEAR(rows[2][10], 70.0f, 1e-4);
+  }
+  for (int32_t r = 1; r < 11; r++) std::fill_n(rows[r], 758, 7.0f);
+  CtaDisplaySelection() = 0;
+  PolarDataSource = 9;
+  std::vector<plat::TracedPath> paths;
+  Paint(640, 360, nullptr, &paths);
+  EXPECT_TRUE(Curves(paths).empty());
+  for (int32_t r = 1; r < 11; r++) EXPECT_EQ(rows[r][10], 7.0f);
+}
+
+}  // namespace
+}  // namespace cta_performance_plot_test
+}  // namespace kv

@@ -1,0 +1,290 @@
+#include "room/del/del_views.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "records/record_text.h"
+#include "records/room_store.h"
+#include "room/del/del_floor_plan.h"
+#include "room/del/del_mesh_tables.h"
+#include "room/del/del_numbering.h"
+#include "shell/shared_gdi.h"
+
+namespace kv {
+
+int32_t DelSelectedMode = 0;
+
+namespace del_views {
+
+constexpr int32_t kMaxViewElements = 3000;  // 8 T
+constexpr int32_t kMaxViewNodes = 1350;     // 9 N
+constexpr int32_t kViewsSolvedState = 4;
+// The base lines of the four sub-planes of a layer: 0, 8, 15 and 23 pixels above its floor.
+constexpr int32_t kSubPlaneBase[4] = {600, 592, 585, 577};
+constexpr float kLayerHeight = 10.0f;  // plan units
+constexpr float kTopPlaneZ = 80.0f;
+constexpr float kFieldScale = 36.0f;
+constexpr int32_t kNoNumberBand = 37;  // black
+
+int32_t Triangles() {
+  return DelMesh.state.triangleCount;
+}
+
+// The projected corner i of a wedge at height z (plan units).
+plat::Point Corner(const DelWedgeRecord& w, int32_t i, float z) {
+  const DelMeshNode& c = w.corner[i];
+  return ProjectDelPoint(c.x, c.y, z);
+}
+
+// One triangle of three projected corners, numbered with `nodes` when `highlight`: the thin
+// black pen at each corner, its circle and number, the move or line to it drawn black.
+void OutlineTriangle(plat::Dc& dc, const plat::Point (&p)[3], const int32_t (&nodes)[3],
+                     bool highlight) {
+  const SharedGdiSet& g = SharedGdiObjects;
+  for (int32_t k = 0; k <= 3; ++k) {
+    const plat::Point& q = p[k % 3];
+    if (highlight) {
+      dc.SelectPen(g.PenBlack1);
+      dc.Ellipse(q.x - 2, q.y - 2, q.x + 3, q.y + 3);
+      if (k < 3) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", nodes[k]);
+        dc.TextOut(q.x + 3, q.y, text);
+      }
+    }
+    if (k == 0)
+      dc.MoveTo(q.x, q.y);
+    else
+      dc.LineTo(q.x, q.y);
+    if (highlight) dc.SelectPen(g.PenGrey1);
+  }
+}
+
+float ColumnValue(int32_t node, int32_t column) {
+  if (node < 0 || node >= DelModel->nodeCount) return 0.0f;
+  return RoomMatrices.modeShapes[node][column];
+}
+
+// The seven cubes of one triangle (plan corners c0..c2 at height z, values w0..w2) on base line
+// `base`: centroid, midpoint 2-0, corner 2, midpoint 1-2, corner 1, midpoint 0-1, corner 0.
+void PaintTrianglePatches(plat::Dc& dc, const DelMeshNode* c, float z, const float (&w)[3],
+                          int32_t base) {
+  struct Spot {
+    float x, y, v;
+  };
+  auto mid = [&](int32_t a, int32_t b) {
+    return Spot{(c[a].x + c[b].x) / 2, (c[a].y + c[b].y) / 2, (w[a] + w[b]) / 2};
+  };
+  const Spot spots[7] = {{(c[0].x + c[1].x + c[2].x) / 3, (c[0].y + c[1].y + c[2].y) / 3,
+                          (w[0] + w[1] + w[2]) / 3},
+                         mid(2, 0),
+                         {c[2].x, c[2].y, w[2]},
+                         mid(1, 2),
+                         {c[1].x, c[1].y, w[1]},
+                         mid(0, 1),
+                         {c[0].x, c[0].y, w[0]}};
+  for (const Spot& s : spots) {
+    const plat::Point p = ProjectDelPoint(s.x, s.y, z, base);
+    PaintModeValuePatch(dc, s.v, p.x, p.y);
+  }
+}
+
+}  // namespace del_views
+
+using namespace del_views;
+
+plat::Point ProjectDelPoint(float x, float y, float z, int32_t base) {
+  const int32_t half = int32_t(y * 0.5f);
+  return {int32_t(x * 10.0f / 17.0f) + half + 20, base - half - int32_t(z * 3.0f)};
+}
+
+bool DelViewsOverLimits() {
+  return 8 * DelMesh.state.triangleCount > kMaxViewElements ||
+         9 * DelMesh.state.nodeCount > kMaxViewNodes;
+}
+
+int32_t DelFieldBand(float c) {
+  if (std::isnan(c)) return kNoNumberBand;
+  if (c >= 34.0f) return 0;
+  if (c > 0.0f) return 17 - int32_t(std::floor(c / 2.0f));
+  if (c <= -34.0f) return 19;
+  return 36 - int32_t(std::floor(-c / 2.0f));
+}
+
+int32_t DelLayerTextPlane() {
+  if (DelModel == nullptr) return 0;
+  const std::string text(FieldText(DelModel->layerText));
+  return int32_t(std::strtol(text.c_str(), nullptr, 10));
+}
+
+void PaintFloorMesh(plat::Dc& dc) {
+  PaintFloorPlanFrame(dc);
+  DrawFloorMeshLayer(dc);
+}
+
+void DrawFloorMeshLayer(plat::Dc& dc) {
+  const SharedGdiSet& g = SharedGdiObjects;
+  const plat::Pen pen = dc.SelectPen(g.PenBlue1);
+  const plat::Font font = dc.SelectFont(g.FontHelv);
+  const int32_t plane = DelLayerTextPlane();
+  if (plane >= 0 && plane <= 8) {
+    const int32_t triangles = std::min(Triangles(), kDelWedgeLayerRows);
+    for (int32_t t = 0; t < triangles; ++t) {
+      const DelMeshNode* c = DelMesh.wedges[0][t].corner;
+      plat::Point p[3];
+      for (int32_t v = 0; v < 3; ++v) p[v] = {int32_t(c[v].x + 20.0f), int32_t(620.0f - c[v].y)};
+      dc.MoveTo(p[0].x, p[0].y);
+      for (int32_t v = 1; v <= 3; ++v) dc.LineTo(p[v % 3].x, p[v % 3].y);
+      const DelWedgeRecord& w = plane < 8 ? DelMesh.wedges[plane][t] : DelMesh.wedges[7][t];
+      const int32_t first = plane < 8 ? 0 : 3;
+      for (int32_t v = 0; v < 3; ++v) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", w.node[first + v]);
+        dc.TextOut(p[v].x + 3, p[v].y, text);
+      }
+    }
+  }
+  dc.SelectFont(font);
+  dc.SelectPen(pen);
+}
+
+void PaintDel3dAxes(plat::Dc& dc) {
+  const SharedGdiSet& g = SharedGdiObjects;
+  dc.Rectangle(5, 5, 760, 635);
+  dc.SetBkMode(plat::BkMode::Transparent);
+  const plat::Font font = dc.SelectFont(g.FontSystem);
+  const plat::Pen pen = dc.SelectPen(g.PenGreenDotted);
+  dc.MoveTo(10, 607);
+  dc.LineTo(10, 140);
+  dc.MoveTo(10, 607);
+  dc.LineTo(680, 607);
+  dc.MoveTo(10, 607);
+  dc.LineTo(460, 155);
+  for (int32_t i = 0; i <= 30; ++i) {
+    dc.MoveTo(10 * i + 24, 597 - 10 * i);
+    dc.LineTo(10 * i + 456, 597 - 10 * i);
+  }
+  for (int32_t i = 1; i <= 29; ++i) {
+    dc.MoveTo(15 * i + 10, 607);
+    dc.LineTo(15 * i + 317, 299);
+  }
+  dc.TextOut(9, 120, "Z");
+  dc.TextOut(685, 597, "X");
+  dc.TextOut(460, 140, "Y");
+  dc.TextOut(10, 15, "3-D Perspective");
+  dc.SetBkMode(plat::BkMode::Opaque);
+  dc.SelectPen(pen);
+  dc.SelectFont(font);
+}
+
+int32_t PaintRoomModes(plat::Dc& dc, int32_t plane) {
+  PaintDel3dAxes(dc);
+  if (DelViewsOverLimits()) return 1;
+  const SharedGdiSet& g = SharedGdiObjects;
+  const plat::Font font = dc.SelectFont(g.FontHelv);
+  const plat::Pen pen = dc.SelectPen(g.PenGrey1);
+  const int32_t triangles = Triangles();
+  for (int32_t layer = 0; layer < kDelLayers; ++layer)
+    for (int32_t t = triangles - 1; t >= 0; --t) {
+      const DelWedgeRecord& w = DelMesh.wedges[layer][t];
+      const float z = kLayerHeight * float(layer);
+      const plat::Point p[3] = {Corner(w, 0, z), Corner(w, 1, z), Corner(w, 2, z)};
+      const int32_t nodes[3] = {w.node[0], w.node[1], w.node[2]};
+      OutlineTriangle(dc, p, nodes, layer == plane);
+    }
+  for (int32_t t = 0; t < triangles; ++t) {
+    const DelWedgeRecord& w = DelMesh.wedges[7][t];
+    const plat::Point p[3] = {Corner(w, 3, kTopPlaneZ), Corner(w, 4, kTopPlaneZ),
+                              Corner(w, 5, kTopPlaneZ)};
+    const int32_t nodes[3] = {w.node[3], w.node[4], w.node[5]};
+    OutlineTriangle(dc, p, nodes, plane == 8);
+  }
+  dc.SelectPen(pen);
+  dc.SelectFont(font);
+  return 0;
+}
+
+int32_t FindNodePlane(int32_t node) {
+  if (DelViewsOverLimits()) return -1;
+  const int32_t triangles = Triangles();
+  for (int32_t layer = 0; layer < kDelLayers; ++layer)
+    for (int32_t t = triangles - 1; t >= 0; --t) {
+      const int32_t* n = DelMesh.wedges[layer][t].node;
+      if (n[0] == node || n[1] == node || n[2] == node) return layer;
+    }
+  for (int32_t t = triangles - 1; t >= 0; --t) {
+    const int32_t* n = DelMesh.wedges[7][t].node;
+    if (n[3] == node || n[4] == node || n[5] == node) return 8;
+  }
+  return -1;
+}
+
+int32_t ProjectRoomMesh3d(plat::Dc& dc, int32_t column) {
+  PaintDel3dAxes(dc);
+  if (DelViewsOverLimits() || DelModel == nullptr) return 1;
+  if (DelModel->modelState != kViewsSolvedState) return 1;
+  if (column < 0 || column >= DelModel->nodeCount || RoomMatrices.modeShapes == nullptr) return 1;
+  const int32_t triangles = Triangles();
+  for (int32_t layer = 0; layer < kDelLayers; ++layer)
+    for (int32_t s = 0; s < 4; ++s)
+      for (int32_t t = triangles - 1; t >= 0; --t) {
+        const DelWedgeRecord& wedge = DelMesh.wedges[layer][t];
+        float w[3];
+        for (int32_t k = 0; k < 3; ++k) {
+          const float b = ColumnValue(wedge.node[k], column);
+          const float top = ColumnValue(wedge.node[k + 3], column);
+          const float middle = (b + top) / 2;
+          w[k] = s == 0 ? b : s == 1 ? (middle + b) / 2 : s == 2 ? middle : (middle + top) / 2;
+        }
+        PaintTrianglePatches(dc, wedge.corner, kLayerHeight * float(layer), w, kSubPlaneBase[s]);
+      }
+  for (int32_t t = 0; t < triangles; ++t) {
+    const DelWedgeRecord& wedge = DelMesh.wedges[7][t];
+    const float w[3] = {ColumnValue(wedge.node[3], column), ColumnValue(wedge.node[4], column),
+                        ColumnValue(wedge.node[5], column)};
+    PaintTrianglePatches(dc, wedge.corner + 3, kTopPlaneZ, w, kDelViewBaseLine);
+  }
+  return 0;
+}
+
+void PaintModeValuePatch(plat::Dc& dc, float v, int32_t x, int32_t y) {
+  const SharedGdiSet& g = SharedGdiObjects;
+  const int32_t band = DelFieldBand(kFieldScale * v);
+  const plat::Brush brush = dc.SelectBrush(g.ColourRampBrushes[size_t(band)]);
+  const bool ownPen = DelModel == nullptr || DelModel->frameNodes == 0;
+  plat::Pen pen;
+  if (ownPen)
+    pen = dc.SelectPen(band < kColourRampPenCount ? g.ColourRampPens[size_t(band)] : g.PenBlack1);
+  const int32_t resolution = DelModel != nullptr ? DelModel->meshResolution : 0;
+  if (resolution == 1 || resolution == 2) {
+    dc.Rectangle(x - 3, y - 3, x + 4, y + 3);
+    const plat::Point side[4] = {{x + 3, y - 3}, {x + 7, y - 7}, {x + 7, y - 2}, {x + 3, y + 2}};
+    const plat::Point top[4] = {{x - 3, y - 3}, {x + 1, y - 7}, {x + 7, y - 7}, {x + 3, y - 3}};
+    dc.Polygon(side, 4);
+    dc.Polygon(top, 4);
+  } else {
+    dc.Rectangle(x - 5, y - 9, x + 6, y + 1);
+    const plat::Point side[4] = {{x + 5, y - 9}, {x + 10, y - 14}, {x + 10, y - 6}, {x + 5, y}};
+    const plat::Point top[4] = {{x - 5, y - 9}, {x, y - 14}, {x + 10, y - 14}, {x + 5, y - 9}};
+    dc.Polygon(side, 4);
+    dc.Polygon(top, 4);
+  }
+  dc.SelectBrush(brush);
+  if (ownPen) dc.SelectPen(pen);
+}
+
+void PaintDelFloorMeshWindow(plat::Hwnd, plat::Dc& dc) {
+  PaintFloorMesh(dc);
+}
+
+void PaintDelModesWindow(plat::Hwnd, plat::Dc& dc) {
+  if (DelModel != nullptr && DelModel->modelState == kViewsSolvedState)
+    ProjectRoomMesh3d(dc, DelSelectedMode);
+  else
+    PaintRoomModes(dc, DelLayerTextPlane());
+}
+
+}  // namespace kv
