@@ -41,6 +41,8 @@
 #include "room/del/del_floor_plan.h"
 #include "room/del/del_views.h"
 #include "room/fem/fem_floor_plan.h"
+#include "room/fem/fem_solid_views.h"
+#include "room/fem/fem_wire_mesh.h"
 #include "room/image/image_plot_painter.h"
 #include "room/room_view_painter.h"
 #include "shell/child_window_rules.h"
@@ -198,7 +200,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"System Time Domain", nullptr, 21, false, 0, kNo, kNo, true, RC::ScreenCopy, PaintSystemTimeWindow, true, nullptr, nullptr, SystemTimeDomainWindowProc, kBg},
   {"System CAD Optimizer", nullptr, 22, true, 0, kNo, kNo, true, RC::CadScales, PaintPendingSystemView /* PaintSystemOptimizerPlot */, true, nullptr, nullptr, SystemCadOptimizerWindowProc, kBg},
   {"Image Method Analyser", nullptr, 31, false, 0, kNo, kNo, true, RC::ScreenCopy, PaintImageMethodAnalyser, true, nullptr, nullptr, ImageMethodAnalyserWindowProc, kBg},
-  {"FEM 3D Solid Model", nullptr, 27, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* DrawFemSolidModelPressure or DrawFemSolidModelModes */, true, nullptr, nullptr, FemSolidModelWindowProc, kBg},
+  {"FEM 3D Solid Model", nullptr, 27, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintFemSolidModel, true, nullptr, nullptr, FemSolidModelWindowProc, kBg},
   {"System-Wide Preferences", nullptr, 3, true, 0, kNo, kNo, false, RC::None, nullptr, true, nullptr, nullptr, SystemPreferencesEntryProc, kBg},
   {"Pen Colours", nullptr, -1, true, 0, kNo, kNo, false, RC::None, nullptr, true, nullptr, nullptr, PenColoursEntryProc, kBg},
   {"Digital Filter Design", nullptr, 16, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDigitalFilterWindow, true, nullptr, nullptr, DigitalFilterDesignWindowProc, kBg},
@@ -209,7 +211,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"TS Frequency Domain", nullptr, 43, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintTsImpedancePlot, true, nullptr, nullptr, TsFrequencyDomainWindowProc, kBg},
   {"TS Impulse Response", TsImpulseTitle, 42, true, 0, kNo, kNo, false, RC::ScreenCopy, nullptr, true, nullptr, nullptr, TsImpulseResponseWindowProc, kBg},
   {"FEM Floor Plan", nullptr, 25, true, 0, kNo, kNo, false, RC::None, PaintFemFloorPlan, true, nullptr, nullptr, FemFloorPlanWindowProc, kBg},
-  {"FEM 3D Wire Mesh Model", nullptr, 26, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* BuildFemMeshAndDrawWireModel */, true, nullptr, nullptr, FemWireMeshWindowProc, kBg},
+  {"FEM 3D Wire Mesh Model", nullptr, 26, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintFemWireMesh, true, nullptr, nullptr, FemWireMeshWindowProc, kBg},
   {"FEM Frequency Response", nullptr, 28, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintFemResponsePlot */, true, nullptr, nullptr, FemFrequencyResponseWindowProc, kBg},
   {"Enclosure Diffraction Modeling", nullptr, 49, true, 0, kNo, kNo, false, RC::VerticalResolution, PaintDiffractionPlotWindow, true, nullptr, nullptr, EnclosureDiffractionWindowProc, kBg},
   {"System Polar Plots", nullptr, 52, true, 0, kNo, kNo, false, RC::None, PaintFrontBaffleViewsWindow, true, nullptr, nullptr, SystemPolarWindowProc, kBg},

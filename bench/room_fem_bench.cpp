@@ -4,6 +4,12 @@
 // numbers. A search of every corner through the node coordinates would make about 10.3
 // million comparisons here; the build finds each corner's node in the grid instead.
 //
+// The enhanced solid view of "Example 2" (962 elements x 23 cubelets, each a rectangle and two
+// polygons) into an 800 x 600 image beside the same rectangles and four-point polygons, with
+// the same brushes, drawn straight through plat::Dc; the wire-mesh paint (which builds the
+// mesh first) beside the mesh build alone; the double-resolution pressure map at layer 4
+// beside the enhanced solid view of the same model.
+//
 // The assembly of K and M of "Example 2" beside LAPACK's Cholesky (spotrf) of the assembled M;
 // one box solve of the enclosure simulations at 315 and 1,320 nodes beside the same assembly
 // and system matrix solved by a bare cgesv; and a whole enclosure curve (750 solves) at 315
@@ -14,13 +20,17 @@
 #include <lapacke.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/offscreen_main.h"
 #include "bench/pair_timing.h"
+#include "platform/draw.h"
+#include "platform/draw_trace.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_services.h"
 #include "records/record_text.h"
@@ -28,7 +38,12 @@
 #include "room/fem/fem_assembly.h"
 #include "room/fem/fem_enclosure_solve.h"
 #include "room/fem/fem_mesh.h"
+#include "room/fem/fem_layer_maps.h"
 #include "room/fem/fem_presets.h"
+#include "room/fem/fem_solid_views.h"
+#include "room/fem/fem_wire_mesh.h"
+#include "shell/shared_gdi.h"
+#include "shell/window_handles.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -61,6 +76,90 @@ void BM_FemMeshBuildBesideGridRead(benchmark::State& state) {
   state.SetLabel("BuildFemMesh of \"Example 2\" beside a plain read of its grids and node table");
 }
 BENCHMARK(BM_FemMeshBuildBesideGridRead)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// "Example 2" meshed, in enhanced resolution, with a node field spread over every band.
+void PrepareFemViewBench() {
+  kv::LoadFemPresetExample2(nullptr);
+  kv::RoomNodeLimit = 1350;
+  kv::BuildFemMesh();
+  kv::FemModel->enhancedResolution = 1;
+  for (int32_t n = 0; n < kv::FemModel->nodeCount; ++n)
+    kv::FemModel->nodeValues[n] = 36.0f * std::sin(0.05f * float(n));
+  kv::FemModel->modelState = 2;
+  kv::ChildClientSize[kv::kWinFemSolidModel] = {800, 600};
+  kv::ChildClientSize[kv::kWinFemWireMesh] = {800, 600};
+}
+
+// The shapes a drawing makes, drawn again one by one with their own brushes.
+void ReplayShapes(plat::Dc& dc, const std::vector<plat::TracedShape>& shapes) {
+  for (const plat::TracedShape& s : shapes) {
+    dc.SelectBrush(s.brush);
+    if (s.kind == plat::ShapeKind::Rectangle)
+      dc.Rectangle(s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y);
+    else if (s.kind == plat::ShapeKind::Polygon)
+      dc.Polygon(s.points.data(), int32_t(s.points.size()));
+  }
+}
+
+// Times `ours` beside `other`, each drawing into the 800 x 600 image of `dc` and flushed.
+template <class Ours, class Other>
+void TimeFemDrawingPair(benchmark::State& state, plat::Dc& dc, Ours ours, Other other) {
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, [] {},
+        [&] {
+          ours();
+          dc.Flush();
+        },
+        [&] {
+          other();
+          dc.Flush();
+        });
+  }
+  timing.Report(state);
+}
+
+void BM_FemSolidViewBesideBareShapes(benchmark::State& state) {
+  PrepareFemViewBench();
+  plat::Image image(800, 600);
+  auto dc = plat::MakeImageDc(image);
+  std::vector<plat::TracedShape> shapes;
+  plat::TraceShapes(&shapes);
+  kv::DrawFemSolidModelPressure(*dc);
+  plat::TraceShapes(nullptr);
+  TimeFemDrawingPair(
+      state, *dc, [&] { kv::DrawFemSolidModelPressure(*dc); }, [&] { ReplayShapes(*dc, shapes); });
+  state.counters["shapes"] = double(shapes.size());
+  state.SetLabel("enhanced solid view of \"Example 2\" beside its shapes drawn bare");
+}
+BENCHMARK(BM_FemSolidViewBesideBareShapes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_FemWireMeshPaintBesideMeshBuild(benchmark::State& state) {
+  PrepareFemViewBench();
+  plat::Image image(800, 600);
+  auto dc = plat::MakeImageDc(image);
+  TimeFemDrawingPair(
+      state, *dc,
+      [&] {
+        benchmark::DoNotOptimize(kv::BuildFemMeshAndDrawWireModel(*dc, kv::FemMeshReport::Quiet));
+      },
+      [] { benchmark::DoNotOptimize(kv::BuildFemMesh()); });
+  state.SetLabel("wire-mesh paint of \"Example 2\" (mesh build included) beside the build alone");
+}
+BENCHMARK(BM_FemWireMeshPaintBesideMeshBuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_FemLayerMapBesideSolidView(benchmark::State& state) {
+  PrepareFemViewBench();
+  kv::CopyFieldText(kv::FemModel->pressureLayerText, "4");
+  plat::Image image(800, 600);
+  auto dc = plat::MakeImageDc(image);
+  TimeFemDrawingPair(
+      state, *dc, [&] { benchmark::DoNotOptimize(kv::DrawFemPressureLayerMap(*dc)); },
+      [&] { kv::DrawFemSolidModelPressure(*dc); });
+  state.SetLabel("double-resolution pressure map of \"Example 2\" at layer 4 beside its solid view");
+}
+BENCHMARK(BM_FemLayerMapBesideSolidView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_FemAssemblyBesideCholeskyOfM(benchmark::State& state) {
   kv::LoadFemPresetExample2(nullptr);
@@ -168,9 +267,9 @@ int main(int argc, char** argv) {
   std::memset(driver.get(), 0, sizeof(kv::DriverRecord));
   kv::SetDriverText(*driver, kv::kFieldRearQb, "1000");
   kv::CurrentDriverRecord = driver.get();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  kv::CreateSharedGdiObjects();
+  const int result = RunOffscreenBenchmarks(argc, argv);
+  kv::DeleteSharedGdiObjects();
   kv::FreeRoomModels(kv::kRoomElementCapacity, 1350);
-  return 0;
+  return result;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/draw.h"
+#include "platform/draw_trace.h"
 
 namespace plat {
 namespace {
@@ -642,6 +643,47 @@ TEST_F(Canvas, DeviceSizeAndResolutionOfAnImage) {
   EXPECT_EQ(dc->DeviceSize().cx, kW);
   EXPECT_EQ(dc->DeviceSize().cy, kH);
   EXPECT_GT(dc->DotsPerInch(), 0);
+}
+
+// The traces tests read pictures by: lines with their pen's width and colour, and the filled
+// shapes with their arguments as given and the pen and brush they were drawn with.
+TEST_F(Canvas, TracesKeepEachLineAndShapeWithItsPenAndBrush) {
+  std::vector<TracedPath> paths;
+  std::vector<TracedShape> shapes;
+  TracePaths(&paths);
+  TraceShapes(&shapes);
+  dc->SelectPen(SolidPen(2, kRed));
+  dc->MoveTo(1, 1);
+  dc->LineTo(9, 1);
+  dc->LineTo(9, 7);
+  dc->SelectPen(SolidPen(1, kBlue));
+  dc->SelectBrush(SolidBrush(kRed));
+  dc->Rectangle(10, 30, 20, 20);  // upside down, as given
+  const Point triangle[3] = {{30, 30}, {40, 30}, {35, 20}};
+  dc->Polygon(triangle, 3);
+  dc->SelectBrush(HollowBrush());
+  dc->Ellipse(2, 2, 8, 8);
+  TracePaths(nullptr);
+  TraceShapes(nullptr);
+  dc->Rectangle(1, 1, 5, 5);  // no longer traced
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0].points.size(), 3u);
+  EXPECT_EQ(paths[0].width, 2);
+  EXPECT_EQ(paths[0].colour, kRed);
+  ASSERT_EQ(shapes.size(), 3u);
+  EXPECT_EQ(shapes[0].kind, ShapeKind::Rectangle);
+  EXPECT_EQ(shapes[0].points[0].y, 30);
+  EXPECT_EQ(shapes[0].points[1].y, 20);
+  EXPECT_EQ(shapes[0].brush, SolidBrush(kRed));
+  EXPECT_EQ(shapes[0].pen, SolidPen(1, kBlue));
+  EXPECT_EQ(shapes[1].kind, ShapeKind::Polygon);
+  EXPECT_EQ(shapes[1].points.size(), 3u);
+  EXPECT_EQ(shapes[1].points[2].x, 35);
+  EXPECT_EQ(shapes[2].kind, ShapeKind::Ellipse);
+  EXPECT_EQ(shapes[2].brush, HollowBrush());
+  // The rectangle traced upside down is drawn as the same box.
+  EXPECT_EQ(At(15, 25), kRed);
+  EXPECT_EQ(At(10, 20), kBlue);
 }
 
 }  // namespace

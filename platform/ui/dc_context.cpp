@@ -335,6 +335,20 @@ void TracePaths(std::vector<TracedPath>* list) {
   g_pathOwner = nullptr;
 }
 
+namespace {
+std::vector<TracedShape>* g_shapeTrace = nullptr;
+
+void TraceShape(const Dc::Impl& impl, ShapeKind kind, std::vector<Point> points) {
+  if (g_shapeTrace == nullptr || !impl.device || impl.device->devType() == QInternal::Printer)
+    return;
+  g_shapeTrace->push_back({kind, std::move(points), impl.pen, impl.brush});
+}
+}  // namespace
+
+void TraceShapes(std::vector<TracedShape>* list) {
+  g_shapeTrace = list;
+}
+
 Point Dc::MoveTo(int32_t x, int32_t y) {
   impl_->pathOpen = false;
   impl_->linePhase = 0;
@@ -434,7 +448,7 @@ void Dc::LineTo(int32_t x, int32_t y) {
     if (impl_->pathOpen && g_pathOwner == impl_.get() && !g_pathTrace->empty())
       g_pathTrace->back().points.push_back(Point{x, y});
     else
-      g_pathTrace->push_back({{from, Point{x, y}}, std::max(1, impl_->pen.width)});
+      g_pathTrace->push_back({{from, Point{x, y}}, std::max(1, impl_->pen.width), impl_->pen.colour});
     g_pathOwner = impl_.get();
     impl_->pathOpen = true;
   }
@@ -461,7 +475,8 @@ void Dc::LineTo(int32_t x, int32_t y) {
 void Dc::Polyline(const Point* points, int32_t count) {
   if (!points || count < 2 || impl_->pen.style == PenStyle::Null) return;
   if (g_pathTrace && impl_->device && impl_->device->devType() != QInternal::Printer) {
-    g_pathTrace->push_back({std::vector<Point>(points, points + count), std::max(1, impl_->pen.width)});
+    g_pathTrace->push_back({std::vector<Point>(points, points + count), std::max(1, impl_->pen.width),
+                            impl_->pen.colour});
     g_pathOwner = nullptr;
   }
   int32_t phase = 0;
@@ -482,6 +497,7 @@ void Dc::Polyline(const Point* points, int32_t count) {
 
 void Dc::Polygon(const Point* points, int32_t count) {
   if (!points || count < 2) return;
+  TraceShape(*impl_, ShapeKind::Polygon, std::vector<Point>(points, points + count));
   QPolygon poly(count);
   for (int32_t i = 0; i < count; ++i) poly.setPoint(i, points[i].x, points[i].y);
   QPainter* pp = impl_->P();
@@ -498,6 +514,7 @@ void Dc::Polygon(const Point* points, int32_t count) {
 // columns inside the exclusive rectangle; the brush fills what lies inside
 // it, so no pixel is painted twice (which would cancel under XOR).
 void Dc::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  TraceShape(*impl_, ShapeKind::Rectangle, {Point{left, top}, Point{right, bottom}});
   const QRect r = Normalised(Rect{left, top, right, bottom});
   if (r.isEmpty()) return;
   QPainter* pp = impl_->P();
@@ -542,6 +559,7 @@ void Dc::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int
 }
 
 void Dc::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  TraceShape(*impl_, ShapeKind::Ellipse, {Point{left, top}, Point{right, bottom}});
   const QRect r = Normalised(Rect{left, top, right, bottom});
   if (r.isEmpty()) return;
   QPainter* pp = impl_->P();

@@ -13,6 +13,7 @@
 #include "room/fem/fem_assembly.h"
 #include "room/fem/fem_mesh.h"
 #include "room/fem/fem_model_clear.h"
+#include "room/fem/fem_wire_mesh.h"
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_text_rows.h"
 #include "shell/window_blocks.h"
@@ -172,13 +173,13 @@ int32_t SolveFemPressureAtFrequency() {
 
 int32_t CalculateFemRoomModes(plat::Hwnd page) {
   ResetFemSolution();
-  if (BuildFemMesh() != 0) return 1;
+  if (BuildFemMeshInWireWindow() != 0) return 1;
   return SolveFemRoomModes(page);
 }
 
 int32_t CalculateFemPressure() {
   ResetFemSolution();
-  if (BuildFemMesh() != 0) return 1;
+  if (BuildFemMeshInWireWindow() != 0) return 1;
   return SolveFemPressureAtFrequency();
 }
 

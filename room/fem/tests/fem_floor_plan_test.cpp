@@ -21,6 +21,7 @@
 #include "room/fem/fem_floor_plan.h"
 #include "room/fem/fem_mesh.h"
 #include "room/fem/fem_presets.h"
+#include "room/fem/tests/fem_window_support.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
@@ -73,13 +74,10 @@ TEST(FemPlanMapping, PointsMapToTheCellUnderThem) {
 }
 
 // The window as "Room/Car FEM 3D" opens it.
-class FemFloorPlanOpened : public testing::StartedProgram {
+class FemFloorPlanOpened : public fem_test::FemWorkspaceOpened {
  protected:
   void SetUp() override {
-    StartedProgram::SetUp();
-    Start();
-    plat::ClearMessageBoxRecord();
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kRoomFem3d));
+    FemWorkspaceOpened::SetUp();
     plan_ = WindowHandle(kWinFemFloorPlan);
     ASSERT_NE(plan_, nullptr);
   }
@@ -91,11 +89,7 @@ class FemFloorPlanWindow : public FemFloorPlanOpened {
  protected:
   void SetUp() override {
     FemFloorPlanOpened::SetUp();
-    const plat::Rect outer = plat::GetWindowRect(plan_);
-    const plat::Rect client = plat::GetClientRect(plan_);
-    plat::MoveWindow(plan_, 0, 0, kW + outer.Width() - client.right,
-                     kH + outer.Height() - client.bottom);
-    plat::UpdateWindow(plan_);
+    fem_test::SizeClientArea(plan_, kW, kH);
     ASSERT_EQ(plat::GetClientRect(plan_).right, kW);
     ASSERT_EQ(plat::GetClientRect(plan_).bottom, kH);
     ASSERT_EQ(ChildClientSize[kWinFemFloorPlan].width, kW);

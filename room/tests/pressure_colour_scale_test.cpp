@@ -1,0 +1,81 @@
+// The colour legend of the finite-element containers as the "FEM Process Control" window
+// paints it after "Room/Car FEM 3D": 36 cells of 20 x 10 pixels in the colours the ramp gives,
+// dark red at the top through green to dark blue at the bottom, and the three labels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/testing/startup_fixture.h"
+#include "platform/clipboard.h"
+#include "platform/draw_trace.h"
+#include "platform/menu.h"
+#include "platform/testing/text_fit.h"
+#include "resources/command_ids.h"
+#include "shell/frame.h"
+#include "shell/shared_gdi.h"
+#include "shell/window_handles.h"
+
+namespace kv {
+namespace pressure_colour_scale_test {
+
+using plat::Rgb;
+
+// Top to bottom: ramp entries 0..17, then 36 down to 19 (entry 18 is not used).
+constexpr plat::Colour kLegendCells[36] = {
+    Rgb(128, 0, 0),   Rgb(196, 0, 0),   Rgb(228, 0, 0),   Rgb(255, 32, 0),  Rgb(255, 64, 0),
+    Rgb(255, 96, 0),  Rgb(255, 128, 0), Rgb(255, 164, 0), Rgb(255, 192, 0), Rgb(255, 228, 0),
+    Rgb(255, 255, 0), Rgb(228, 255, 0), Rgb(196, 255, 0), Rgb(164, 255, 0), Rgb(128, 255, 0),
+    Rgb(96, 228, 0),  Rgb(64, 196, 0),  Rgb(64, 164, 0),  Rgb(0, 164, 0),   Rgb(0, 196, 32),
+    Rgb(0, 212, 64),  Rgb(0, 222, 96),  Rgb(0, 232, 128), Rgb(0, 242, 164), Rgb(0, 255, 196),
+    Rgb(0, 255, 255), Rgb(0, 228, 255), Rgb(0, 196, 255), Rgb(0, 164, 255), Rgb(0, 128, 255),
+    Rgb(0, 96, 255),  Rgb(0, 64, 255),  Rgb(0, 32, 255),  Rgb(0, 0, 228),   Rgb(0, 0, 196),
+    Rgb(0, 0, 128),
+};
+
+class FemContainerLegend : public testing::StartedProgram {};
+
+TEST_F(FemContainerLegend, CellsRunFromDarkRedThroughGreenToDarkBlue) {
+  Start();
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kRoomFem3d));
+  const plat::Hwnd container = WindowHandle(kWinTabFemControl);
+  ASSERT_NE(container, nullptr);
+  std::vector<plat::TracedShape> shapes;
+  std::vector<plat::Dc::TracedText> texts;
+  plat::TraceShapes(&shapes);
+  plat::Dc::TraceTexts(&texts);
+  plat::InvalidateWindow(container);
+  plat::UpdateWindow(container);
+  plat::TraceShapes(nullptr);
+  plat::Dc::TraceTexts(nullptr);
+  std::vector<plat::TracedShape> cells;
+  for (const auto& s : shapes)
+    if (s.kind == plat::ShapeKind::Rectangle && s.points[0].x == 10 && s.points[1].x == 30)
+      cells.push_back(s);
+  ASSERT_EQ(cells.size(), 36u);
+  for (int32_t k = 0; k < 36; ++k) {
+    const plat::TracedShape& c = cells[size_t(k)];
+    EXPECT_EQ(c.points[0].y, 10 + 10 * k) << k;
+    EXPECT_EQ(c.points[1].y, 20 + 10 * k) << k;
+    EXPECT_EQ(c.brush.colour, kLegendCells[k]) << k;
+    EXPECT_EQ(c.pen, plat::SolidPen(1, Rgb(0, 0, 0))) << k;
+  }
+  const int32_t drop = plat::text_fit::TextCellDrop(SharedGdiObjects.FontHelv);
+  struct Label {
+    const char* text;
+    int32_t y;
+  };
+  for (const Label& l : {Label{"1.0", 10}, Label{"0.0", 180}, Label{"-1.0", 360}}) {
+    const bool found = std::any_of(texts.begin(), texts.end(), [&](const auto& t) {
+      return t.text == l.text && t.cell.left == 35 && t.cell.top == l.y + drop;
+    });
+    EXPECT_TRUE(found) << l.text;
+  }
+  // And on the screen: the middle of the top, the two middle and the bottom cells.
+  const plat::Image image = plat::CaptureClientArea(container);
+  for (int32_t k : {0, 17, 18, 35}) EXPECT_EQ(image.Pixel(20, 15 + 10 * k), kLegendCells[k]) << k;
+}
+
+}  // namespace pressure_colour_scale_test
+}  // namespace kv
