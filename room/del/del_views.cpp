@@ -11,6 +11,7 @@
 #include "room/del/del_floor_plan.h"
 #include "room/del/del_mesh_tables.h"
 #include "room/del/del_numbering.h"
+#include "room/fem/fem_cubelets.h"
 #include "shell/shared_gdi.h"
 
 namespace kv {
@@ -27,7 +28,6 @@ constexpr int32_t kSubPlaneBase[4] = {600, 592, 585, 577};
 constexpr float kLayerHeight = 10.0f;  // plan units
 constexpr float kTopPlaneZ = 80.0f;
 constexpr float kFieldScale = 36.0f;
-constexpr int32_t kNoNumberBand = 37;  // black
 
 int32_t Triangles() {
   return DelMesh.state.triangleCount;
@@ -104,14 +104,6 @@ plat::Point ProjectDelPoint(float x, float y, float z, int32_t base) {
 bool DelViewsOverLimits() {
   return 8 * DelMesh.state.triangleCount > kMaxViewElements ||
          9 * DelMesh.state.nodeCount > kMaxViewNodes;
-}
-
-int32_t DelFieldBand(float c) {
-  if (std::isnan(c)) return kNoNumberBand;
-  if (c >= 34.0f) return 0;
-  if (c > 0.0f) return 17 - int32_t(std::floor(c / 2.0f));
-  if (c <= -34.0f) return 19;
-  return 36 - int32_t(std::floor(-c / 2.0f));
 }
 
 int32_t DelLayerTextPlane() {
@@ -252,7 +244,7 @@ int32_t ProjectRoomMesh3d(plat::Dc& dc, int32_t column) {
 
 void PaintModeValuePatch(plat::Dc& dc, float v, int32_t x, int32_t y) {
   const SharedGdiSet& g = SharedGdiObjects;
-  const int32_t band = DelFieldBand(kFieldScale * v);
+  const int32_t band = CubeletColourBands(kFieldScale * v);
   const plat::Brush brush = dc.SelectBrush(g.ColourRampBrushes[size_t(band)]);
   const bool ownPen = DelModel == nullptr || DelModel->frameNodes == 0;
   plat::Pen pen;

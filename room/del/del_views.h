@@ -31,11 +31,6 @@ plat::Point ProjectDelPoint(float x, float y, float z, int32_t base = kDelViewBa
 // Whether the mesh is beyond what the views draw: 8 T > 3000 or 9 N > 1350.
 bool DelViewsOverLimits();
 
-// The ramp index of a value c of the field (already scaled by 36): 36 bands 2 units wide,
-// exactly 0 in the band just below 0, the outermost colours beyond +-34; a value that is not a
-// number gets the black brush (index 37).
-int32_t DelFieldBand(float c);
-
 // The 2-D window: the floor-plan frame, then the node plane of `layerText`.
 void PaintFloorMesh(plat::Dc& dc);
 // Every floor triangle at (x + 20, 620 - y) in dark blue with the node numbers of plane
