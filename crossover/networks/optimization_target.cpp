@@ -13,6 +13,7 @@
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/nodal_solve.h"
 #include "crossover/solver/reference_network.h"
+#include "data/optimizer_target_settings.h"
 #include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
@@ -22,17 +23,8 @@
 
 namespace kv {
 
-TargetShapeTextsRecord TargetShapeTexts = {"", "", ""};
 float TargetLevelOffset = 0.0f;
-TargetRippleSettingsRecord TargetRippleSettings = {
-    {"100.0", "500.0", "2500.0"}, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
 TargetRingsRecord TargetRings = {0, 0, 0};
-
-void SetDefaultTargetShape() {
-  TargetShapeTexts = {"", "", ""};
-  TargetLevelOffset = 0.0f;
-  TargetRippleSettings = {{"100.0", "500.0", "2500.0"}, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
-}
 
 double TargetRolloffFactor(double f, double from, double to, double s) {
   if (f > from && f <= to) return std::pow(10.0, 0.1 * s * (std::log10(f) - std::log10(from)));
@@ -130,13 +122,16 @@ int32_t ImportedTarget() {
 }
 
 int32_t NetworkTarget(int32_t mode) {
-  float from = ParseText(TargetShapeTexts.from);
-  float to = ParseText(TargetShapeTexts.to);
-  const float slope = ParseText(TargetShapeTexts.rolloff);
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  float from = ParseText(s.shapeFromText);
+  float to = ParseText(s.shapeToText);
+  const float slope = ParseText(s.rollOffText);
   if (from < 1.0f) from = 1.0f;
   if (to < 2.0f) to = 2.0f;
-  float centre[3];
-  for (int32_t r = 0; r < 3; ++r) centre[r] = ParseText(TargetRippleSettings.centre[r]);
+  // A centre of 0 or one that is no number leaves its ripple out (TargetRippleDb gives 0).
+  float centre[kTargetRipples];
+  for (int32_t r = 0; r < kTargetRipples; ++r)
+    centre[r] = float(ParseFieldNumber(s.RippleFrequencyText(r), kRippleTextBytes));
 
   NetworkVariant variant;
   variant.source = NetworkSource::Reference;
@@ -168,9 +163,8 @@ int32_t NetworkTarget(int32_t mode) {
         v.re == 0.0f ? 0.0f : static_cast<float>(std::atan2(double(v.im), double(v.re)) * 57.288);
     const double e = TargetRolloffFactor(f, from, to, slope);
     double ripple = 0.0;
-    for (int32_t r = 0; r < 3; ++r)
-      ripple += TargetRippleDb(f, centre[r], TargetRippleSettings.q_numerator[r],
-                               TargetRippleSettings.q_denominator[r]);
+    for (int32_t r = 0; r < kTargetRipples; ++r)
+      ripple += TargetRippleDb(f, centre[r], s.RippleNumeratorQ(r), s.RippleDenominatorQ(r));
     level[k] = static_cast<float>(10.0 * std::log10(p * e + 1e-13) + TargetLevelOffset + ripple);
   }
 
@@ -198,7 +192,7 @@ int32_t NetworkTarget(int32_t mode) {
 }  // namespace
 
 int32_t ComputeOptimizationTarget(int32_t mode) {
-  const int32_t alignment = ReferenceFilterSettings.alignment;
+  const int32_t alignment = OptimizerTargetSettings.alignment;
   if (alignment == 14 || alignment == 15) return ImportedTarget();
   return NetworkTarget(mode);
 }
