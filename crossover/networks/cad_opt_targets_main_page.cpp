@@ -1,0 +1,199 @@
+// "CAD_Opt_Targets_Main": its initialisation, the edits and lists into the target settings,
+// and "Show Target", "Add Ripples", "Clear" and "Print".
+#include "crossover/networks/cad_opt_targets_main_page.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "crossover/networks/add_ripples_dialog.h"
+#include "crossover/networks/optimization_target.h"
+#include "crossover/networks/optimizer_target_inputs.h"
+#include "crossover/networks/target_displays.h"
+#include "crossover/plots/live_resolve.h"
+#include "crossover/schematic/filter_codes.h"
+#include "crossover/networks/filter_inputs.h"
+#include "crossover/solver/cad_plot_settings.h"
+#include "data/optimizer_target_settings.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "records/record_text.h"
+#include "resources/dialog_cad_opt_targets.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/print_capture.h"
+#include "shell/screen_copy.h"
+#include "shell/window_handles.h"
+#include "store/cad_store.h"
+#include "store/optimizer_state.h"
+
+namespace kv {
+
+namespace {
+
+// The element list the old and new value sets were taken for (count -1: never taken).
+int32_t ValueSetsElementCount = -1;
+std::array<int32_t, kCadMaxElements> ValueSetsElementTypes{};
+
+// True while the page writes its own edits and lists (their notifications then store nothing).
+bool TargetsMainFilling = false;
+
+struct TargetsMainEdit {
+  int32_t id;
+  char* field;
+  int32_t chars;
+};
+std::array<TargetsMainEdit, 11> TargetsMainEdits() {
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  return {{{kTargetsLowPass, s.lowPassText, 9},
+           {kTargetsHighPass, s.highPassText, 9},
+           {kTargetsOptimizeFrom, s.optimizeFromText, 9},
+           {kTargetsOptimizeTo, s.optimizeToText, 9},
+           {kTargetsShapeFrom, s.shapeFromText, 9},
+           {kTargetsShapeTo, s.shapeToText, 9},
+           {kTargetsRollOff, s.rollOffText, 9},
+           {kTargetsAttenuation, s.attenuationText, 9},
+           {kTargetsExcludeFrom, s.excludeFromText, 9},
+           {kTargetsExcludeTo, s.excludeToText, 9},
+           {kTargetsQo, s.qoText, 7}}};
+}
+
+void CopyTargetsMainEdit(plat::Hwnd page, const TargetsMainEdit& e) {
+  char text[16] = {};
+  plat::GetDlgItemText(page, e.id, text, e.chars + 1);
+  CopyFieldText(e.field, kTargetTextBytes, text);
+}
+
+bool SchematicIsValueSetsList() {
+  if (ValueSetsElementCount != CadElementCount) return false;
+  for (int32_t i = 0; i < CadElementCount && i < kCadMaxElements; ++i)
+    if (ValueSetsElementTypes[size_t(i)] != CadElements[i]->type) return false;
+  return true;
+}
+
+void CopySchematicInto(CadValueRecord** set) {
+  if (set == nullptr) return;
+  for (int32_t i = 0; i < kCadMaxElements; ++i)
+    std::memcpy(set[i], CadValueRecords[i], sizeof(CadValueRecord));
+}
+
+void InitTargetsMain(plat::Hwnd page) {
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  OptimizerState& state = SharedOptimizerState();
+  if (state.step != nullptr) std::fill_n(state.step, kOptimizerMaxVariables, 0.0f);
+  TakeSchematicIntoOptimizerValueSets();
+  TargetsMainFilling = true;
+  for (const TargetsMainEdit& e : TargetsMainEdits())
+    plat::SetDlgItemText(page, e.id, std::string(FieldText(e.field, kTargetTextBytes)));
+  for (int32_t k = 0; k < kTargetAlignmentCount; ++k)
+    plat::ListAddString(page, kTargetsAlignment, kFilterAlignmentTexts[k]);
+  plat::ListSetCurSel(page, kTargetsAlignment, s.alignment);
+  for (int32_t k = 0; k < kTargetFilterTypeCount; ++k)
+    plat::ListAddString(page, kTargetsFilterType, kFilterTypeTexts[k]);
+  plat::ListSetCurSel(page, kTargetsFilterType, s.filterType);
+  TargetsMainFilling = false;
+  // The baffle's outline checked (its warning shows on opening) and the grid given to the
+  // diffraction sums.
+  const CadResolveHooks& hooks = InstalledCadResolveHooks();
+  if (hooks.prepare_baffle_edges != nullptr) hooks.prepare_baffle_edges();
+  if (hooks.fill_diffraction_frequencies != nullptr) hooks.fill_diffraction_frequencies();
+  SharedPlotKind = 1;
+  plat::SetFocus(plat::GetDlgItem(page, kTargetsHighPass));
+}
+
+// Steps 1 to 5 of reading the page: 0, or 1 after a range message.
+int32_t ReadTargetsMainPage(plat::Hwnd page) {
+  for (const TargetsMainEdit& e : TargetsMainEdits()) CopyTargetsMainEdit(page, e);
+  SetTargetReferenceInputs(false);
+  return ReadOptimizerTargetRanges(page);
+}
+
+void ShowMainTarget(plat::Hwnd page) {
+  const plat::Hwnd plot = WindowHandle(kWinCadOptimizer);
+  if (plot == nullptr) return;
+  if (ReadTargetsMainPage(page) != 0) return;
+  if (BuildTargetReference(page) != kTargetReferenceReady) return;
+  plat::BringWindowToTop(plot);
+  ShowTargetInOptimizerPlot();
+}
+
+void AddMainRipples(plat::Hwnd page) {
+  if (WindowHandle(kWinCadOptimizer) == nullptr) return;
+  if (ReadTargetsMainPage(page) != 0) return;
+  // A failed generator or import still lets the ripples be edited; an alignment without one
+  // does not.
+  if (BuildTargetReference(page) == kTargetReferenceNotImplemented) return;
+  RunAddRipplesDialog();
+  RepaintChild(kWinCadOptimizer);
+}
+
+void TargetsMainCommand(plat::Hwnd page, int32_t id) {
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  if (TargetsMainFilling) return;
+  for (const TargetsMainEdit& e : TargetsMainEdits())
+    if (e.id == id) {
+      plat::EnableDlgItem(page, id, true);
+      CopyTargetsMainEdit(page, e);
+      return;
+    }
+  switch (id) {
+    case kTargetsFilterType:
+      s.filterType = plat::ListGetCaretIndex(page, id);
+      return;
+    case kTargetsAlignment:
+      s.alignment = plat::ListGetCaretIndex(page, id);
+      return;
+    case kTargetsShow:
+      ShowMainTarget(page);
+      return;
+    case kTargetsAddRipples:
+      AddMainRipples(page);
+      return;
+    case kTargetsClear:
+      if (WindowHandle(kWinCadOptimizer) == nullptr) return;
+      ClearOptimizerPlotSlots();
+      RepaintChild(kWinCadOptimizer);
+      return;
+    case kTargetsPrint:
+      if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+void NoteOptimizerValueSetsElementList() {
+  ValueSetsElementCount = CadElementCount;
+  for (int32_t i = 0; i < CadElementCount && i < kCadMaxElements; ++i)
+    ValueSetsElementTypes[size_t(i)] = CadElements[i]->type;
+}
+
+void TakeSchematicIntoOptimizerValueSets() {
+  if (OptimizerValueRecords == nullptr || CadValueRecords == nullptr) return;
+  CopySchematicInto(OptimizerValueRecords);
+  if (SchematicIsValueSetsList()) return;
+  CopySchematicInto(OptimizerOldValues);
+  CopySchematicInto(OptimizerNewValues);
+  NoteOptimizerValueSetsElementList();
+}
+
+plat::LResult CAD_Opt_Targets_Main(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                                   plat::LParam) {
+  switch (message) {
+    case plat::Msg::InitDialog:
+      InitTargetsMain(page);
+      return 0;
+    case plat::Msg::RButtonDown:
+      CopyScreenToClipboard(FrameWindow);
+      return 1;
+    case plat::Msg::Command:
+      TargetsMainCommand(page, int32_t(plat::LowWord(wParam)));
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,148 @@
+// "CAD_Opt_Targets": its initialisation, the lists into the target settings, and "Plot Target",
+// "Add Ripples", "Clear", "Print" and "Select Scales". Its edits are read only when a button
+// that needs them is pressed.
+#include "crossover/networks/cad_opt_targets_page.h"
+
+#include <array>
+#include <string>
+
+#include "crossover/networks/add_ripples_dialog.h"
+#include "crossover/networks/filter_inputs.h"
+#include "crossover/networks/optimizer_target_inputs.h"
+#include "crossover/networks/target_displays.h"
+#include "crossover/schematic/crossover_view_painter.h"
+#include "crossover/schematic/filter_codes.h"
+#include "crossover/solver/cad_plot_settings.h"
+#include "data/optimizer_target_settings.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "records/record_text.h"
+#include "resources/dialog_cad_opt_targets.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/print_capture.h"
+#include "shell/screen_copy.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/optimizer_state.h"
+
+namespace kv {
+
+namespace {
+
+bool PlotTargetsFilling = false;
+
+struct PlotTargetsEdit {
+  int32_t id;
+  char* field;
+  int32_t chars;
+};
+std::array<PlotTargetsEdit, 7> PlotTargetsEdits() {
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  return {{{kTargetsLowPass, s.lowPassText, 9},
+           {kTargetsHighPass, s.highPassText, 9},
+           {kTargetsShapeFrom, s.shapeFromText, 9},
+           {kTargetsShapeTo, s.shapeToText, 9},
+           {kTargetsRollOff, s.rollOffText, 9},
+           {kTargetsAttenuation, s.attenuationText, 9},
+           {kTargetsQo, s.qoText, 7}}};
+}
+
+void InitPlotTargets(plat::Hwnd page) {
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  PlotTargetsFilling = true;
+  for (const PlotTargetsEdit& e : PlotTargetsEdits())
+    plat::SetDlgItemText(page, e.id, std::string(FieldText(e.field, kTargetTextBytes)));
+  for (int32_t k = 0; k < kTargetAlignmentCount; ++k)
+    plat::ListAddString(page, kTargetsAlignment, kFilterAlignmentTexts[k]);
+  plat::ListSetCurSel(page, kTargetsAlignment, s.alignment);
+  for (int32_t k = 0; k < kTargetFilterTypeCount; ++k)
+    plat::ListAddString(page, kTargetsFilterType, kFilterTypeTexts[k]);
+  plat::ListSetCurSel(page, kTargetsFilterType, s.filterType);
+  PlotTargetsFilling = false;
+  SharedPlotKind = 1;
+  plat::SetFocus(plat::GetDlgItem(page, kTargetsHighPass));
+}
+
+// Steps 1 to 5 of "Plot Target": the texts, the inputs with R(load) 8.0, the optimise range the
+// whole grid, the reference.
+int32_t ReadPlotTargetsPage(plat::Hwnd page) {
+  for (const PlotTargetsEdit& e : PlotTargetsEdits()) {
+    char text[16] = {};
+    plat::GetDlgItemText(page, e.id, text, e.chars + 1);
+    CopyFieldText(e.field, kTargetTextBytes, text);
+  }
+  SetTargetReferenceInputs(true);
+  OptimizerWords.optimizeStart = 0;
+  OptimizerWords.optimizeEnd = kGridPoints - 1;
+  return BuildTargetReference(page);
+}
+
+void PlotTargetsCommand(plat::Hwnd page, int32_t id) {
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  if (PlotTargetsFilling) return;
+  switch (id) {
+    case kTargetsHighPass:
+    case kTargetsLowPass:
+    case kTargetsQo:
+    case kTargetsShapeFrom:
+    case kTargetsShapeTo:
+    case kTargetsRollOff:
+    case kTargetsAttenuation:
+      plat::EnableDlgItem(page, id, true);
+      return;
+    case kTargetsFilterType:
+      s.filterType = plat::ListGetCaretIndex(page, id);
+      return;
+    case kTargetsAlignment:
+      s.alignment = plat::ListGetCaretIndex(page, id);
+      return;
+    case kTargetsShow:
+      if (ReadPlotTargetsPage(page) != kTargetReferenceReady) return;
+      ShowTargetInCrossoverPlot();
+      ShowTargetInSystemPlot();
+      return;
+    case kTargetsAddRipples:
+      if (ReadPlotTargetsPage(page) == kTargetReferenceNotImplemented) return;
+      RunAddRipplesDialog();
+      RepaintChild(kWinCadFrequencyDomain);
+      RepaintChild(kWinSystemFrequencyDomain);
+      return;
+    case kTargetsClear:
+      ClearCrossoverPlotTargets();
+      RepaintChild(kWinCadFrequencyDomain);
+      ClearSystemPlotTargets();
+      RepaintChild(kWinSystemFrequencyDomain);
+      return;
+    case kTargetsPrint:
+      if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
+      return;
+    case kTargetsSelectScales:
+      RunCadScalesDialog(FrameWindow);
+      RepaintChild(kWinCadFrequencyDomain);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+plat::LResult CAD_Opt_Targets(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                              plat::LParam) {
+  switch (message) {
+    case plat::Msg::InitDialog:
+      InitPlotTargets(page);
+      return 0;
+    case plat::Msg::RButtonDown:
+      CopyScreenToClipboard(FrameWindow);
+      return 1;
+    case plat::Msg::Command:
+      PlotTargetsCommand(page, int32_t(plat::LowWord(wParam)));
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace kv
