@@ -101,9 +101,9 @@ constexpr std::array<ControlDef, 3 * 8 + 4> RippleControls() {
   size_t n = 0;
   for (int32_t k = 0; k < 3; ++k) {
     const int16_t y = int16_t(5 + 16 * k);
-    c[n++] = {K::Static, 0, kNames[k], 4, int16_t(y + 2), 10, 9};
-    c[n++] = {K::Edit, kRippleFrequency1 + k, "", 16, y, 36, 12};
-    c[n++] = {K::Static, 0, "Hz", 54, int16_t(y + 2), 10, 9};
+    c[n++] = {K::Static, 0, kNames[k], 3, int16_t(y + 2), 11, 9};
+    c[n++] = {K::Edit, kRippleFrequency1 + k, "", 15, y, 39, 12};
+    c[n++] = {K::Static, 0, "Hz", 55, int16_t(y + 2), 10, 9};
     c[n++] = {K::Button, kRipplePeak1 + 2 * k, "Peak", 66, y, 28, 12};
     c[n++] = {K::Button, kRippleDip1 + 2 * k, "Dip", 96, y, 28, 12};
     c[n++] = {K::Button, kRippleNarrow1 + 2 * k, "Narrow", 126, y, 30, 12};
