@@ -11,9 +11,6 @@
 #include "crossover/networks/optimizer_target_inputs.h"
 #include "crossover/networks/target_displays.h"
 #include "crossover/plots/live_resolve.h"
-#include "crossover/schematic/filter_codes.h"
-#include "crossover/networks/filter_inputs.h"
-#include "crossover/solver/cad_plot_settings.h"
 #include "data/optimizer_target_settings.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -35,15 +32,7 @@ namespace {
 int32_t ValueSetsElementCount = -1;
 std::array<int32_t, kCadMaxElements> ValueSetsElementTypes{};
 
-// True while the page writes its own edits and lists (their notifications then store nothing).
-bool TargetsMainFilling = false;
-
-struct TargetsMainEdit {
-  int32_t id;
-  char* field;
-  int32_t chars;
-};
-std::array<TargetsMainEdit, 11> TargetsMainEdits() {
+std::array<TargetPageEdit, 11> TargetsMainEdits() {
   const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
   return {{{kTargetsLowPass, s.lowPassText, 9},
            {kTargetsHighPass, s.highPassText, 9},
@@ -56,12 +45,6 @@ std::array<TargetsMainEdit, 11> TargetsMainEdits() {
            {kTargetsExcludeFrom, s.excludeFromText, 9},
            {kTargetsExcludeTo, s.excludeToText, 9},
            {kTargetsQo, s.qoText, 7}}};
-}
-
-void CopyTargetsMainEdit(plat::Hwnd page, const TargetsMainEdit& e) {
-  char text[16] = {};
-  plat::GetDlgItemText(page, e.id, text, e.chars + 1);
-  CopyFieldText(e.field, kTargetTextBytes, text);
 }
 
 bool SchematicIsValueSetsList() {
@@ -78,32 +61,20 @@ void CopySchematicInto(CadValueRecord** set) {
 }
 
 void InitTargetsMain(plat::Hwnd page) {
-  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
   OptimizerState& state = SharedOptimizerState();
   if (state.step != nullptr) std::fill_n(state.step, kOptimizerMaxVariables, 0.0f);
   TakeSchematicIntoOptimizerValueSets();
-  TargetsMainFilling = true;
-  for (const TargetsMainEdit& e : TargetsMainEdits())
-    plat::SetDlgItemText(page, e.id, std::string(FieldText(e.field, kTargetTextBytes)));
-  for (int32_t k = 0; k < kTargetAlignmentCount; ++k)
-    plat::ListAddString(page, kTargetsAlignment, kFilterAlignmentTexts[k]);
-  plat::ListSetCurSel(page, kTargetsAlignment, s.alignment);
-  for (int32_t k = 0; k < kTargetFilterTypeCount; ++k)
-    plat::ListAddString(page, kTargetsFilterType, kFilterTypeTexts[k]);
-  plat::ListSetCurSel(page, kTargetsFilterType, s.filterType);
-  TargetsMainFilling = false;
+  InitTargetPageControls(page, TargetsMainEdits());
   // The baffle's outline checked (its warning shows on opening) and the grid given to the
   // diffraction sums.
   const CadResolveHooks& hooks = InstalledCadResolveHooks();
   if (hooks.prepare_baffle_edges != nullptr) hooks.prepare_baffle_edges();
   if (hooks.fill_diffraction_frequencies != nullptr) hooks.fill_diffraction_frequencies();
-  SharedPlotKind = 1;
-  plat::SetFocus(plat::GetDlgItem(page, kTargetsHighPass));
 }
 
 // Steps 1 to 5 of reading the page: 0, or 1 after a range message.
 int32_t ReadTargetsMainPage(plat::Hwnd page) {
-  for (const TargetsMainEdit& e : TargetsMainEdits()) CopyTargetsMainEdit(page, e);
+  for (const TargetPageEdit& e : TargetsMainEdits()) ReadTargetPageEdit(page, e);
   SetTargetReferenceInputs(false);
   return ReadOptimizerTargetRanges(page);
 }
@@ -129,11 +100,11 @@ void AddMainRipples(plat::Hwnd page) {
 
 void TargetsMainCommand(plat::Hwnd page, int32_t id) {
   const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
-  if (TargetsMainFilling) return;
-  for (const TargetsMainEdit& e : TargetsMainEdits())
+  if (TargetPageFilling()) return;
+  for (const TargetPageEdit& e : TargetsMainEdits())
     if (e.id == id) {
       plat::EnableDlgItem(page, id, true);
-      CopyTargetsMainEdit(page, e);
+      ReadTargetPageEdit(page, e);
       return;
     }
   switch (id) {

@@ -7,12 +7,9 @@
 #include <string>
 
 #include "crossover/networks/add_ripples_dialog.h"
-#include "crossover/networks/filter_inputs.h"
 #include "crossover/networks/optimizer_target_inputs.h"
 #include "crossover/networks/target_displays.h"
 #include "crossover/schematic/crossover_view_painter.h"
-#include "crossover/schematic/filter_codes.h"
-#include "crossover/solver/cad_plot_settings.h"
 #include "data/optimizer_target_settings.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -30,14 +27,7 @@ namespace kv {
 
 namespace {
 
-bool PlotTargetsFilling = false;
-
-struct PlotTargetsEdit {
-  int32_t id;
-  char* field;
-  int32_t chars;
-};
-std::array<PlotTargetsEdit, 7> PlotTargetsEdits() {
+std::array<TargetPageEdit, 7> PlotTargetsEdits() {
   const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
   return {{{kTargetsLowPass, s.lowPassText, 9},
            {kTargetsHighPass, s.highPassText, 9},
@@ -48,30 +38,10 @@ std::array<PlotTargetsEdit, 7> PlotTargetsEdits() {
            {kTargetsQo, s.qoText, 7}}};
 }
 
-void InitPlotTargets(plat::Hwnd page) {
-  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
-  PlotTargetsFilling = true;
-  for (const PlotTargetsEdit& e : PlotTargetsEdits())
-    plat::SetDlgItemText(page, e.id, std::string(FieldText(e.field, kTargetTextBytes)));
-  for (int32_t k = 0; k < kTargetAlignmentCount; ++k)
-    plat::ListAddString(page, kTargetsAlignment, kFilterAlignmentTexts[k]);
-  plat::ListSetCurSel(page, kTargetsAlignment, s.alignment);
-  for (int32_t k = 0; k < kTargetFilterTypeCount; ++k)
-    plat::ListAddString(page, kTargetsFilterType, kFilterTypeTexts[k]);
-  plat::ListSetCurSel(page, kTargetsFilterType, s.filterType);
-  PlotTargetsFilling = false;
-  SharedPlotKind = 1;
-  plat::SetFocus(plat::GetDlgItem(page, kTargetsHighPass));
-}
-
 // Steps 1 to 5 of "Plot Target": the texts, the inputs with R(load) 8.0, the optimise range the
 // whole grid, the reference.
 int32_t ReadPlotTargetsPage(plat::Hwnd page) {
-  for (const PlotTargetsEdit& e : PlotTargetsEdits()) {
-    char text[16] = {};
-    plat::GetDlgItemText(page, e.id, text, e.chars + 1);
-    CopyFieldText(e.field, kTargetTextBytes, text);
-  }
+  for (const TargetPageEdit& e : PlotTargetsEdits()) ReadTargetPageEdit(page, e);
   SetTargetReferenceInputs(true);
   OptimizerWords.optimizeStart = 0;
   OptimizerWords.optimizeEnd = kGridPoints - 1;
@@ -80,7 +50,7 @@ int32_t ReadPlotTargetsPage(plat::Hwnd page) {
 
 void PlotTargetsCommand(plat::Hwnd page, int32_t id) {
   const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
-  if (PlotTargetsFilling) return;
+  if (TargetPageFilling()) return;
   switch (id) {
     case kTargetsHighPass:
     case kTargetsLowPass:
@@ -132,7 +102,7 @@ plat::LResult CAD_Opt_Targets(plat::Hwnd page, plat::Message message, plat::WPar
                               plat::LParam) {
   switch (message) {
     case plat::Msg::InitDialog:
-      InitPlotTargets(page);
+      InitTargetPageControls(page, PlotTargetsEdits());
       return 0;
     case plat::Msg::RButtonDown:
       CopyScreenToClipboard(FrameWindow);

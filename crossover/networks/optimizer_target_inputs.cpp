@@ -3,12 +3,18 @@
 #include "crossover/networks/optimizer_target_inputs.h"
 
 #include <algorithm>
+#include <string>
 
 #include "crossover/networks/filter_inputs.h"
 #include "crossover/networks/optimization_target.h"
 #include "crossover/solver/reference_network.h"
 #include "data/optimizer_target_settings.h"
+#include "crossover/schematic/filter_codes.h"
+#include "crossover/solver/cad_plot_settings.h"
 #include "data/target_file.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "resources/dialog_cad_opt_targets.h"
 #include "platform/msgbox.h"
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
@@ -69,6 +75,8 @@ void SetTargetReferenceInputs(bool fixed_load) {
 
 namespace {
 
+bool TargetPageControlsFilling = false;
+
 // The generators read their alignment, type and cut-offs from ReferenceFilterSettings (the
 // super-components fill it with their own); the target pages' are the target settings.
 void LoadTargetGeneratorSettings() {
@@ -80,6 +88,32 @@ void LoadTargetGeneratorSettings() {
 }
 
 }  // namespace
+
+bool TargetPageFilling() {
+  return TargetPageControlsFilling;
+}
+
+void InitTargetPageControls(plat::Hwnd page, std::span<const TargetPageEdit> edits) {
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  TargetPageControlsFilling = true;
+  for (const TargetPageEdit& e : edits)
+    plat::SetDlgItemText(page, e.id, std::string(FieldText(e.field, kTargetTextBytes)));
+  for (int32_t k = 0; k < kTargetAlignmentCount; ++k)
+    plat::ListAddString(page, kTargetsAlignment, kFilterAlignmentTexts[k]);
+  plat::ListSetCurSel(page, kTargetsAlignment, s.alignment);
+  for (int32_t k = 0; k < kTargetFilterTypeCount; ++k)
+    plat::ListAddString(page, kTargetsFilterType, kFilterTypeTexts[k]);
+  plat::ListSetCurSel(page, kTargetsFilterType, s.filterType);
+  TargetPageControlsFilling = false;
+  SharedPlotKind = 1;
+  plat::SetFocus(plat::GetDlgItem(page, kTargetsHighPass));
+}
+
+void ReadTargetPageEdit(plat::Hwnd page, const TargetPageEdit& edit) {
+  char text[16] = {};
+  plat::GetDlgItemText(page, edit.id, text, edit.chars + 1);
+  CopyFieldText(edit.field, kTargetTextBytes, text);
+}
 
 int32_t BuildTargetReference(plat::Hwnd page) {
   const int32_t alignment = OptimizerTargetSettings.alignment;

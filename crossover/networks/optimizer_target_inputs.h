@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "platform/window.h"
 
@@ -42,6 +43,20 @@ constexpr int32_t kTargetReferenceFailed = 1;          // the generator or reade
                                                        // the chooser was cancelled
 constexpr int32_t kTargetReferenceNotImplemented = 2;  // 8..11, 13: "Option Not Implemented"
 int32_t BuildTargetReference(plat::Hwnd page);
+
+// An edit of a target page and the settings text it fills (at most `chars` characters).
+struct TargetPageEdit {
+  int32_t id;
+  char* field;
+  int32_t chars;
+};
+// A page's start: its edits from the settings texts, list 1512 with the 16 alignments and list
+// 1509 with the 47 filter types at the settings' rows, FrequencyPlotKind 1, the focus on 1506.
+// The edits' and lists' notifications meanwhile find TargetPageFilling() true.
+void InitTargetPageControls(plat::Hwnd page, std::span<const TargetPageEdit> edits);
+bool TargetPageFilling();
+// The edit's text, at most its characters, into its settings text.
+void ReadTargetPageEdit(plat::Hwnd page, const TargetPageEdit& edit);
 
 // The question-icon box of the target pages ("Kelvanora Message", OK), owned by `page`.
 void ShowTargetPageMessage(plat::Hwnd page, const char* text);
