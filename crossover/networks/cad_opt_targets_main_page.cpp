@@ -32,21 +32,6 @@ namespace {
 int32_t ValueSetsElementCount = -1;
 std::array<int32_t, kCadMaxElements> ValueSetsElementTypes{};
 
-std::array<TargetPageEdit, 11> TargetsMainEdits() {
-  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
-  return {{{kTargetsLowPass, s.lowPassText, 9},
-           {kTargetsHighPass, s.highPassText, 9},
-           {kTargetsOptimizeFrom, s.optimizeFromText, 9},
-           {kTargetsOptimizeTo, s.optimizeToText, 9},
-           {kTargetsShapeFrom, s.shapeFromText, 9},
-           {kTargetsShapeTo, s.shapeToText, 9},
-           {kTargetsRollOff, s.rollOffText, 9},
-           {kTargetsAttenuation, s.attenuationText, 9},
-           {kTargetsExcludeFrom, s.excludeFromText, 9},
-           {kTargetsExcludeTo, s.excludeToText, 9},
-           {kTargetsQo, s.qoText, 7}}};
-}
-
 bool SchematicIsValueSetsList() {
   if (ValueSetsElementCount != CadElementCount) return false;
   for (int32_t i = 0; i < CadElementCount && i < kCadMaxElements; ++i)
@@ -64,7 +49,7 @@ void InitTargetsMain(plat::Hwnd page) {
   OptimizerState& state = SharedOptimizerState();
   if (state.step != nullptr) std::fill_n(state.step, kOptimizerMaxVariables, 0.0f);
   TakeSchematicIntoOptimizerValueSets();
-  InitTargetPageControls(page, TargetsMainEdits());
+  InitTargetPageControls(page, TargetPageEdits());
   // The baffle's outline checked (its warning shows on opening) and the grid given to the
   // diffraction sums.
   const CadResolveHooks& hooks = InstalledCadResolveHooks();
@@ -74,7 +59,7 @@ void InitTargetsMain(plat::Hwnd page) {
 
 // Steps 1 to 5 of reading the page: 0, or 1 after a range message.
 int32_t ReadTargetsMainPage(plat::Hwnd page) {
-  for (const TargetPageEdit& e : TargetsMainEdits()) ReadTargetPageEdit(page, e);
+  for (const TargetPageEdit& e : TargetPageEdits()) ReadTargetPageEdit(page, e);
   SetTargetReferenceInputs(false);
   return ReadOptimizerTargetRanges(page);
 }
@@ -101,7 +86,7 @@ void AddMainRipples(plat::Hwnd page) {
 void TargetsMainCommand(plat::Hwnd page, int32_t id) {
   const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
   if (TargetPageFilling()) return;
-  for (const TargetPageEdit& e : TargetsMainEdits())
+  for (const TargetPageEdit& e : TargetPageEdits())
     if (e.id == id) {
       plat::EnableDlgItem(page, id, true);
       ReadTargetPageEdit(page, e);

@@ -4,6 +4,7 @@
 #include "crossover/networks/cad_opt_targets_page.h"
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "crossover/networks/add_ripples_dialog.h"
@@ -27,15 +28,11 @@ namespace kv {
 
 namespace {
 
-std::array<TargetPageEdit, 7> PlotTargetsEdits() {
-  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
-  return {{{kTargetsLowPass, s.lowPassText, 9},
-           {kTargetsHighPass, s.highPassText, 9},
-           {kTargetsShapeFrom, s.shapeFromText, 9},
-           {kTargetsShapeTo, s.shapeToText, 9},
-           {kTargetsRollOff, s.rollOffText, 9},
-           {kTargetsAttenuation, s.attenuationText, 9},
-           {kTargetsQo, s.qoText, 7}}};
+// The page has no range edits.
+std::span<const TargetPageEdit> PlotTargetsEdits() {
+  static std::array<TargetPageEdit, 11> edits;
+  edits = TargetPageEdits();
+  return std::span<const TargetPageEdit>(edits.data(), kTargetPageCommonEdits);
 }
 
 // Steps 1 to 5 of "Plot Target": the texts, the inputs with R(load) 8.0, the optimise range the

@@ -93,6 +93,21 @@ bool TargetPageFilling() {
   return TargetPageControlsFilling;
 }
 
+std::array<TargetPageEdit, 11> TargetPageEdits() {
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  return {{{kTargetsLowPass, s.lowPassText, 9},
+           {kTargetsHighPass, s.highPassText, 9},
+           {kTargetsShapeFrom, s.shapeFromText, 9},
+           {kTargetsShapeTo, s.shapeToText, 9},
+           {kTargetsRollOff, s.rollOffText, 9},
+           {kTargetsAttenuation, s.attenuationText, 9},
+           {kTargetsQo, s.qoText, 7},
+           {kTargetsOptimizeFrom, s.optimizeFromText, 9},
+           {kTargetsOptimizeTo, s.optimizeToText, 9},
+           {kTargetsExcludeFrom, s.excludeFromText, 9},
+           {kTargetsExcludeTo, s.excludeToText, 9}}};
+}
+
 void InitTargetPageControls(plat::Hwnd page, std::span<const TargetPageEdit> edits) {
   const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
   TargetPageControlsFilling = true;

@@ -5,6 +5,7 @@
 // crossover "Optimization" page and the system optimizer's targets page share them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -50,6 +51,10 @@ struct TargetPageEdit {
   char* field;
   int32_t chars;
 };
+// The edits of the target pages on their settings texts: the seven both pages have (cut-offs,
+// shape, level, Qo), then the four range edits of "CAD_Opt_Targets_Main".
+constexpr size_t kTargetPageCommonEdits = 7;
+std::array<TargetPageEdit, 11> TargetPageEdits();
 // A page's start: its edits from the settings texts, list 1512 with the 16 alignments and list
 // 1509 with the 47 filter types at the settings' rows, FrequencyPlotKind 1, the focus on 1506.
 // The edits' and lists' notifications meanwhile find TargetPageFilling() true.
