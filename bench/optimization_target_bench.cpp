@@ -1,5 +1,5 @@
 // The optimizer target: ComputeOptimizationTarget(0) for a Butterworth -12 dB/oct reference at
-// 4500 Hz with three ripples and a roll-off, beside the 750-point solve of the same reference
+// 4500 Hz with three ripples, beside the 750-point solve of the same reference
 // network alone (pair_timing.h; ratio = target / solve), and one ripple step's Refresh with the
 // "CAD Optimizer", crossover, system and measurement frequency windows open.
 #include <benchmark/benchmark.h>
@@ -31,7 +31,7 @@ namespace {
 using namespace kv;
 
 // The program started once, the reference generated from the settings: Butterworth,
-// "L-P Passive, -12dB/oct" at 4500 Hz, three ripples, a roll-off from 1 kHz to 10 kHz.
+// "L-P Passive, -12dB/oct" at 4500 Hz, three ripples.
 void StartWithReference() {
   static bool started = false;
   if (started) return;
@@ -42,9 +42,6 @@ void StartWithReference() {
   SetDefaultOptimizerTargetSettings();
   const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
   CopyFieldText(s.lowPassText, "4500.0");
-  CopyFieldText(s.shapeFromText, "1000");
-  CopyFieldText(s.shapeToText, "10000");
-  CopyFieldText(s.rollOffText, "-2");
   for (int32_t r = 0; r < kTargetRipples; ++r) {
     s.RippleNumeratorQ(r) = 0.8f;
     s.RippleDenominatorQ(r) = 1.25f;

@@ -40,8 +40,9 @@ constexpr int32_t kOptimizerTargetBase = 0;  // the crossover optimizer's five t
 // decade: 10^(0.1 S (log f - log From)) inside (From, To], 1 at or below From, and the value
 // at To above To (that rule wins when From is above To).
 double TargetRolloffFactor(double f, double from, double to, double s);
-// One ripple in dB: 10 log10(|(s^2 + s/q1 + 1)/(s^2 + s/q2 + 1)|^2 + 1e-13) at s = j f/fc;
-// 0 for a centre of 0 or less, or a Q of 0 or less (no finite ripple).
+// One ripple's power |(s^2 + s/q1 + 1)/(s^2 + s/q2 + 1)|^2 + 1e-13 at s = j f/fc, and its
+// 10 log10 in dB; 1 (0 dB) for a centre of 0 or less, or a Q of 0 or less (no finite ripple).
+double TargetRipplePower(double f, double fc, double q1, double q2);
 double TargetRippleDb(double f, double fc, double q1, double q2);
 
 // ---- The target ----------------------------------------------------------------------------
