@@ -501,5 +501,24 @@ TEST_F(TargetPages, TabVisitKeepsTheRunsValueSets) {
   EXPECT_EQ(DataStateFlag, 2);
 }
 
+// "Show SPL" draws nothing while a frequency window is open, and says nothing; with only the
+// "CAD Optimizer" window a network the check refuses gets the check's message and no curve.
+TEST_F(TargetPages, ShowSplOnlyIntoTheOptimizerPlot) {
+  const plat::Hwnd page = OpenOptimizer();
+  CreateCadFrequencyDomainWindow();
+  ASSERT_NE(WindowHandle(kWinCadFrequencyDomain), nullptr);
+  WithRipples(page, [](plat::Hwnd d) { EXPECT_TRUE(plat::PressButton(d, kRippleShowSpl)); });
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(CrossoverOptimizerCurveSlots[5][kOptimizerPlotFlagWord], 0.0f);
+
+  plat::DestroyWindow(WindowHandle(kWinCadFrequencyDomain));
+  plat::PumpMessages();
+  ASSERT_EQ(WindowHandle(kWinCadFrequencyDomain), nullptr);
+  WithRipples(page, [](plat::Hwnd d) { EXPECT_TRUE(plat::PressButton(d, kRippleShowSpl)); });
+  EXPECT_EQ(Shown().size(), 1u);  // the empty schematic: the network check's own message
+  EXPECT_EQ(CrossoverOptimizerCurveSlots[5][kOptimizerPlotFlagWord], 0.0f);
+  EXPECT_EQ(CrossoverOptimizerCurveSlots[9][kOptimizerPlotFlagWord], 0.0f);
+}
+
 }  // namespace optimizer_target_pages_test
 }  // namespace kv
