@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/optimizer_target_settings.h"
 #include "records/record_text.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
@@ -402,6 +403,7 @@ void UnpackDriverRecord(const DriverRecord& r) {
   UnpackSharedDesignFields(r);
   CopyText(w.plot_text, r.plot_text);
   CopyWords(w.target_selections, r.target_selections);
+  RepairOptimizerTargetSelections();
   CopyText(w.printout_texts[0], r.printout_x_offset);
   CopyText(w.printout_texts[1], r.printout_y_offset);
   CopyText(w.printout_texts[2], r.printout_third_text);

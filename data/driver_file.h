@@ -44,9 +44,9 @@ struct DesignWorkingState {
   // Crossover optimizer.
   char optimizer_target_texts[11][11] = {"4500.0", "450.0", "20.0", "15000.0", "0.0", "0.0",
                                          "0.0",    "0.0",   "6.0",  "10.0",    "4.0"};
-  int32_t target_selections[2] = {2, 3};
-  char optimizer_text_a[12] = "100.0";
-  float ripple_values[3][2] = {};
+  int32_t target_selections[2] = {3, 1};  // alignment, filter type (a new driver record: 2, 3)
+  char optimizer_text_a[12] = "100.0";     // ripple 1's centre, Hz
+  float ripple_values[3][2] = {{1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}};  // q1, q2 each
   char ripple_frequencies[2][12] = {"500.0", "2500.0"};
   char optimizer_text_b[11] = "6.0";
   // System optimizer and the controls both optimizers share.

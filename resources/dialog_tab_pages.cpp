@@ -10,6 +10,7 @@
 
 #include "resources/dialog_amplitudemodel.h"
 #include "resources/dialog_cad_control_pages.h"
+#include "resources/dialog_cad_opt_targets.h"
 #include "resources/dialog_cepstrum_page.h"
 #include "resources/dialog_csd_page.h"
 #include "resources/dialog_drivereditor.h"
@@ -112,6 +113,8 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageEditSealedReference) return EditSealedReferenceTemplate();
   if (page == kPageEditVentedReference) return EditVentedReferenceTemplate();
   if (page == kPageEditBp2Reference) return EditBP2ReferenceTemplate();
+  if (page == kPageCadOptTargetsMain) return CadOptTargetsMainTemplate();
+  if (page == kPageCadOptTargets) return CadOptTargetsTemplate();
   return dialog_tab_pages::kPages[size_t(page)];
 }
 

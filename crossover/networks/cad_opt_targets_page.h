@@ -1,14 +1,14 @@
-// Page "CAD_Opt_Targets" (tab "Targets" of both plot controls): an empty page of its template's
-// size until the crossover optimizer is built; its procedure handles nothing yet. Header-only until
-// the page is built.
+// Page "CAD_Opt_Targets" (tab "Targets" of both plot controls): the reference and the target's
+// shape in the target settings; "Plot Target" draws the target into the target rings of the
+// crossover and system frequency windows that are open, over the whole grid, "Add Ripples" opens
+// the ripple dialog, "Clear" empties both windows' targets, "Select Scales" the scale dialog.
 #pragma once
 
 #include "platform/window.h"
 
 namespace kv {
 
-inline plat::LResult CAD_Opt_Targets(plat::Hwnd, plat::Message, plat::WParam, plat::LParam) {
-  return 0;
-}
+plat::LResult CAD_Opt_Targets(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                              plat::LParam lParam);
 
 }  // namespace kv

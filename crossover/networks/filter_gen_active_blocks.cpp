@@ -12,7 +12,6 @@ using Ld = long double;
 namespace {
 
 constexpr Ld kFilterGenActiveBlocksW = kGenTwoPi;
-constexpr Ld kMinFeedbackRatio = 0.025L;
 
 bool Finite(Ld x) {
   return std::isfinite(static_cast<double>(x));
@@ -45,7 +44,7 @@ FilterPlan PlanTpActiveFilter(const TpBlockParameters& tp) {
   Ld rs = 10000;
   Ld cs = (250000 / w) / rs;  // uF
   const Ld n_low = 1 / (w * rs * 1e-6L * cs * qf) - 1;
-  if (!(n_low >= kMinFeedbackRatio)) {
+  if (!(n_low >= kGenMinFeedbackRatio)) {
     p.message = kMsgReduceQf;
     return p;
   }
@@ -54,7 +53,7 @@ FilterPlan PlanTpActiveFilter(const TpBlockParameters& tp) {
   const Ld cs_hp = 0.02L;
   const Ld rs_hp = 1 / (4e-6L * cs_hp * w_hp);
   const Ld n_high = 1 / (w_hp * rs_hp * 1e-6L * cs_hp * qf) - 1;
-  if (!(n_high >= kMinFeedbackRatio)) {
+  if (!(n_high >= kGenMinFeedbackRatio)) {
     p.message = kMsgReduceQf;
     return p;
   }

@@ -13,8 +13,6 @@ namespace {
 
 constexpr Ld kFilterGenQofoW = kGenTwoPi;
 constexpr float kQofoMinQ = 0.1f;
-// The active sections are refused when the feedback resistor ratio n falls below this.
-constexpr Ld kMinFeedbackRatio = 0.025L;
 
 const char* CheckQoFoInputs(int32_t type, FilterGenInputs& in) {
   switch (type) {
@@ -45,7 +43,7 @@ const char* CheckQoFoInputs(int32_t type, FilterGenInputs& in) {
 // (low-pass) or resistor (high-pass) ratio m that gives the section the quality q.
 bool SectionRatios(Ld wrc, Ld q, Ld& n, Ld& m) {
   n = static_cast<float>(1 / (wrc * q) - 1);
-  if (n < kMinFeedbackRatio) return false;
+  if (n < kGenMinFeedbackRatio) return false;
   m = static_cast<float>((n + 1) * q * q * (n + 1) / n);
   return true;
 }

@@ -71,6 +71,8 @@ struct FilterGenInputs {
 
 // 2 pi as the generators hold it.
 constexpr double kGenTwoPi = 6.284;
+// The active sections are refused when the feedback resistor ratio n falls below this.
+constexpr long double kGenMinFeedbackRatio = 0.025L;
 
 // ---- Messages -----------------------------------------------------------------------------
 inline constexpr const char* kMsgEnterRLoad = "Please enter R(passive load)";

@@ -4,6 +4,7 @@
 // as they were; the imported and flat paths copy the target pairs with the level offset.
 #include "crossover/networks/optimization_target.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -13,6 +14,7 @@
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/nodal_solve.h"
 #include "crossover/solver/reference_network.h"
+#include "data/optimizer_target_settings.h"
 #include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
@@ -22,17 +24,8 @@
 
 namespace kv {
 
-TargetShapeTextsRecord TargetShapeTexts = {"", "", ""};
 float TargetLevelOffset = 0.0f;
-TargetRippleSettingsRecord TargetRippleSettings = {
-    {"100.0", "500.0", "2500.0"}, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
 TargetRingsRecord TargetRings = {0, 0, 0};
-
-void SetDefaultTargetShape() {
-  TargetShapeTexts = {"", "", ""};
-  TargetLevelOffset = 0.0f;
-  TargetRippleSettings = {{"100.0", "500.0", "2500.0"}, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
-}
 
 double TargetRolloffFactor(double f, double from, double to, double s) {
   if (f > from && f <= to) return std::pow(10.0, 0.1 * s * (std::log10(f) - std::log10(from)));
@@ -41,14 +34,18 @@ double TargetRolloffFactor(double f, double from, double to, double s) {
   return e;
 }
 
-double TargetRippleDb(double f, double fc, double q1, double q2) {
-  if (!(fc > 0.0) || !(q1 > 0.0) || !(q2 > 0.0)) return 0.0;
+double TargetRipplePower(double f, double fc, double q1, double q2) {
+  if (!(fc > 0.0) || !(q1 > 0.0) || !(q2 > 0.0)) return 1.0;
   const double x = f / fc;
   const double a = 1.0 - x * x;
   const double den = x * x / (q2 * q2) + a * a;
   const double re = (a * a + x * x / (q1 * q2)) / den;
   const double im = a * (x / q1 - x / q2) / den;
-  return 10.0 * std::log10(re * re + im * im + 1e-13);
+  return re * re + im * im + 1e-13;
+}
+
+double TargetRippleDb(double f, double fc, double q1, double q2) {
+  return 10.0 * std::log10(TargetRipplePower(f, fc, q1, q2));
 }
 
 namespace {
@@ -86,18 +83,48 @@ bool NetworkIsActive() {
 }
 
 // Writes `level` to the level outputs of the open windows.
-void WriteLevelOutputs(const std::array<float, kPoints>& level, int32_t cad_slot,
+void WriteLevelOutputs(const std::array<float, kPoints>& level, int32_t cad_level,
                        int32_t system_slot) {
-  for (int32_t k = 0; k < kPoints; ++k) {
-    OptimizerTargetDb[k] = level[k];
-    if (Open(kWinCadOptimizer))
-      CrossoverOptimizerCurveSlots[kOptimizerTargetBase + Position(TargetRings.optimizer_slot)][k] =
-          level[k];
-    if (Open(kWinCadFrequencyDomain)) CadCurveHistory[cad_slot][k] = level[k];
-    if (Open(kWinSystemFrequencyDomain)) SystemPlotHistory[system_slot][k] = level[k];
-    if (Open(kWinMlsFrequencyDomain)) MeasurementCurveSlots[kMlsTargetLevelSlot][k] = level[k];
-  }
+  std::copy(level.begin(), level.end(), OptimizerTargetDb);
+  const auto write = [&](float* to) { std::copy(level.begin(), level.end(), to); };
+  if (Open(kWinCadOptimizer))
+    write(CrossoverOptimizerCurveSlots[kOptimizerTargetBase +
+                                       Position(TargetRings.optimizer_slot)]);
+  if (Open(kWinCadFrequencyDomain)) write(CadCurveHistory[cad_level]);
+  if (Open(kWinSystemFrequencyDomain)) write(SystemPlotHistory[system_slot]);
+  if (Open(kWinMlsFrequencyDomain)) write(MeasurementCurveSlots[kMlsTargetLevelSlot]);
 }
+
+// One ripple's section with its constants taken out of the grid loop: the power at f as
+// TargetRipplePower gives it.
+struct RippleSection {
+  bool flat = true;  // q1 = q2, or no finite ripple: the power is 1 + 1e-13 or 1
+  double power_when_flat = 1.0;
+  double inv_fc = 0.0, inv_q2_sq = 0.0, inv_q1q2 = 0.0, q_difference = 0.0;
+
+  RippleSection(double fc, double q1, double q2) {
+    if (!(fc > 0.0) || !(q1 > 0.0) || !(q2 > 0.0)) return;
+    if (q1 == q2) {
+      power_when_flat = 1.0 + 1e-13;
+      return;
+    }
+    flat = false;
+    inv_fc = 1.0 / fc;
+    inv_q2_sq = 1.0 / (q2 * q2);
+    inv_q1q2 = 1.0 / (q1 * q2);
+    q_difference = 1.0 / q1 - 1.0 / q2;
+  }
+  double Power(double f) const {
+    if (flat) return power_when_flat;
+    const double x = f * inv_fc;
+    const double x2 = x * x;
+    const double a = 1.0 - x2;
+    const double inv_den = 1.0 / (x2 * inv_q2_sq + a * a);
+    const double re = (a * a + x2 * inv_q1q2) * inv_den;
+    const double im = a * x * q_difference * inv_den;
+    return re * re + im * im + 1e-13;
+  }
+};
 
 int32_t ImportedTarget() {
   const int32_t cad_level = kTargetSplBase + RingPosition(kRingTargetSpl);
@@ -130,13 +157,16 @@ int32_t ImportedTarget() {
 }
 
 int32_t NetworkTarget(int32_t mode) {
-  float from = ParseText(TargetShapeTexts.from);
-  float to = ParseText(TargetShapeTexts.to);
-  const float slope = ParseText(TargetShapeTexts.rolloff);
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  float from = ParseText(s.shapeFromText);
+  float to = ParseText(s.shapeToText);
+  const float slope = ParseText(s.rollOffText);
   if (from < 1.0f) from = 1.0f;
   if (to < 2.0f) to = 2.0f;
-  float centre[3];
-  for (int32_t r = 0; r < 3; ++r) centre[r] = ParseText(TargetRippleSettings.centre[r]);
+  // A centre of 0 or one that is no number leaves its ripple out (TargetRippleDb gives 0).
+  float centre[kTargetRipples];
+  for (int32_t r = 0; r < kTargetRipples; ++r)
+    centre[r] = float(ParseFieldNumber(s.RippleFrequencyText(r), kRippleTextBytes));
 
   NetworkVariant variant;
   variant.source = NetworkSource::Reference;
@@ -148,6 +178,14 @@ int32_t NetworkTarget(int32_t mode) {
     WarnFromFrame("Too Many Elements In Schematic");
     return kTargetFailed;
   }
+  // The roll-off's factor above To is one number; the ripples' levels add as one product
+  // under the level's logarithm; the phase is needed only by the measurement window.
+  const double e_above = TargetRolloffFactor(double(to) * 2.0, from, to, slope);
+  const RippleSection ripple[kTargetRipples] = {
+      {centre[0], s.RippleNumeratorQ(0), s.RippleDenominatorQ(0)},
+      {centre[1], s.RippleNumeratorQ(1), s.RippleDenominatorQ(1)},
+      {centre[2], s.RippleNumeratorQ(2), s.RippleDenominatorQ(2)}};
+  const bool with_phase = Open(kWinMlsFrequencyDomain);
   // Every point first: a singular network writes nothing.
   std::array<float, kPoints> level{};
   std::array<float, kPoints> phase{};
@@ -164,14 +202,12 @@ int32_t NetworkTarget(int32_t mode) {
       return kTargetFailed;
     }
     const double p = double(v.re) * v.re + double(v.im) * v.im;
-    phase[k] =
-        v.re == 0.0f ? 0.0f : static_cast<float>(std::atan2(double(v.im), double(v.re)) * 57.288);
-    const double e = TargetRolloffFactor(f, from, to, slope);
-    double ripple = 0.0;
-    for (int32_t r = 0; r < 3; ++r)
-      ripple += TargetRippleDb(f, centre[r], TargetRippleSettings.q_numerator[r],
-                               TargetRippleSettings.q_denominator[r]);
-    level[k] = static_cast<float>(10.0 * std::log10(p * e + 1e-13) + TargetLevelOffset + ripple);
+    if (with_phase)
+      phase[k] = v.re == 0.0f ? 0.0f
+                              : static_cast<float>(std::atan2(double(v.im), double(v.re)) * 57.288);
+    const double e = f > to ? e_above : f <= from ? 1.0 : TargetRolloffFactor(f, from, to, slope);
+    const double ripples = ripple[0].Power(f) * ripple[1].Power(f) * ripple[2].Power(f);
+    level[k] = static_cast<float>(10.0 * std::log10((p * e + 1e-13) * ripples) + TargetLevelOffset);
   }
 
   const int32_t cad_level = kTargetSplBase + RingPosition(kRingTargetSpl);
@@ -198,7 +234,7 @@ int32_t NetworkTarget(int32_t mode) {
 }  // namespace
 
 int32_t ComputeOptimizationTarget(int32_t mode) {
-  const int32_t alignment = ReferenceFilterSettings.alignment;
+  const int32_t alignment = OptimizerTargetSettings.alignment;
   if (alignment == 14 || alignment == 15) return ImportedTarget();
   return NetworkTarget(mode);
 }

@@ -11,24 +11,9 @@
 
 namespace kv {
 
-// The shape texts of the target pages: From and To (Hz) and the roll-off (dB per decade).
-struct TargetShapeTextsRecord {
-  char from[kCadNodeTextBytes];
-  char to[kCadNodeTextBytes];
-  char rolloff[kCadNodeTextBytes];
-};
-extern TargetShapeTextsRecord TargetShapeTexts;
-extern float TargetLevelOffset;  // dB
-
-// The three ripples: centre texts ("100.0", "500.0", "2500.0") and the numerator and
-// denominator Q of each (1.0 and 1.0: no ripple).
-struct TargetRippleSettingsRecord {
-  char centre[3][kCadNodeTextBytes];
-  float q_numerator[3];
-  float q_denominator[3];
-};
-extern TargetRippleSettingsRecord TargetRippleSettings;
-void SetDefaultTargetShape();
+// The level offset of the target, dB (attenuationText as the target pages read it). The shape,
+// ripples and alignment are the target settings' (data/optimizer_target_settings.h).
+extern float TargetLevelOffset;
 
 // The network target plus 90 dB on the 750 grid points (the global store's 750-float curve).
 inline float*& RaisedTargetCurve = OptimizationTargetCurve;
@@ -55,15 +40,16 @@ constexpr int32_t kOptimizerTargetBase = 0;  // the crossover optimizer's five t
 // decade: 10^(0.1 S (log f - log From)) inside (From, To], 1 at or below From, and the value
 // at To above To (that rule wins when From is above To).
 double TargetRolloffFactor(double f, double from, double to, double s);
-// One ripple in dB: 10 log10(|(s^2 + s/q1 + 1)/(s^2 + s/q2 + 1)|^2 + 1e-13) at s = j f/fc;
-// 0 for a centre of 0 or less, or a Q of 0 or less (no finite ripple).
+// One ripple's power |(s^2 + s/q1 + 1)/(s^2 + s/q2 + 1)|^2 + 1e-13 at s = j f/fc, and its
+// 10 log10 in dB; 1 (0 dB) for a centre of 0 or less, or a Q of 0 or less (no finite ripple).
+double TargetRipplePower(double f, double fc, double q1, double q2);
 double TargetRippleDb(double f, double fc, double q1, double q2);
 
 // ---- The target ----------------------------------------------------------------------------
 constexpr int32_t kTargetSolved = 0;
 constexpr int32_t kTargetFailed = 1;  // singular reference network: nothing written
 
-// Computes the target for the reference alignment (ReferenceFilterSettings) and writes the
+// Computes the target for the settings' alignment (OptimizerTargetSettings) and writes the
 // outputs of the open windows; mode 1 adds the minimum phase of a network target. 0, or 1 after
 // "Please reconnect network differently 0" or "1" (or "Too Many Elements In Schematic"): then
 // no output, curve, ring or legend has changed.

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "baffle/dialog_position.h"
+#include "crossover/networks/add_ripples_dialog.h"
 #include "crossover/networks/filter_inputs.h"
 #include "crossover/networks/optimization_target.h"
+#include "crossover/networks/optimizer_target_inputs.h"
+#include "data/optimizer_target_settings.h"
 #include "crossover/schematic/filter_codes.h"
 #include "crossover/solver/reference_network.h"
 #include "records/record_text.h"
@@ -50,10 +53,6 @@ bool g_showing = false;
 
 char AsciiFileName[kCurveFileNameSize];
 char AsciiFileTitle[kCurveFileNameSize];
-
-// The target dialog's texts that no other record keeps.
-char TargetQoText[8] = "0.333";
-char TargetAttenuationText[kCadNodeTextBytes] = "0.0";
 
 void ShowValue(Hwnd dialog, int32_t id, double value) {
   char text[32];
@@ -153,37 +152,26 @@ void ReadTargetText(Hwnd dialog, int32_t id, char* field, size_t size, int32_t c
   CopyFieldText(field, size, text);
 }
 
-// The texts into the generator inputs, then the generator of the type: 0
-// built, 1 failed or not available (after its message).
+// The texts into the target settings and the generator inputs, then the reference of the
+// type: 0 built, 1 failed or not available (after its message).
 int32_t BuildReference(Hwnd dialog, bool forRipples) {
-  ReferenceFilterSettingsRecord& r = ReferenceFilterSettings;
-  ReadTargetText(dialog, kIdTargetLowPass, r.low_pass, sizeof r.low_pass, 9);
-  ReadTargetText(dialog, kIdTargetHighPass, r.high_pass, sizeof r.high_pass, 9);
-  ReadTargetText(dialog, kIdTargetFrom, TargetShapeTexts.from, sizeof TargetShapeTexts.from, 9);
-  ReadTargetText(dialog, kIdTargetTo, TargetShapeTexts.to, sizeof TargetShapeTexts.to, 9);
-  ReadTargetText(dialog, kIdTargetRolloff, TargetShapeTexts.rolloff,
-                 sizeof TargetShapeTexts.rolloff, 9);
-  ReadTargetText(dialog, kIdTargetAttenuation, TargetAttenuationText,
-                 sizeof TargetAttenuationText, 9);
-  ReadTargetText(dialog, kIdTargetQo, TargetQoText, sizeof TargetQoText, 7);
-  FilterDesignInputs.ro_active = 20000.0f;
-  FilterDesignInputs.co_active = 0.02f;
-  FilterDesignInputs.qo = float(std::atof(TargetQoText));
-  FilterDesignInputs.r_load = 8.0f;
-  TargetLevelOffset = float(std::atof(TargetAttenuationText));
-  const int32_t type = r.alignment;
-  const bool available = (type >= 0 && type <= 7) || type == 12 ||
-                         (type == kSavedSplTarget && !forRipples);
-  if (!available) {
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  ReadTargetText(dialog, kIdTargetLowPass, s.lowPassText, sizeof s.lowPassText, 9);
+  ReadTargetText(dialog, kIdTargetHighPass, s.highPassText, sizeof s.highPassText, 9);
+  ReadTargetText(dialog, kIdTargetFrom, s.shapeFromText, sizeof s.shapeFromText, 9);
+  ReadTargetText(dialog, kIdTargetTo, s.shapeToText, sizeof s.shapeToText, 9);
+  ReadTargetText(dialog, kIdTargetRolloff, s.rollOffText, sizeof s.rollOffText, 9);
+  ReadTargetText(dialog, kIdTargetAttenuation, s.attenuationText, sizeof s.attenuationText, 9);
+  ReadTargetText(dialog, kIdTargetQo, s.qoText, sizeof s.qoText, 7);
+  SetTargetReferenceInputs(true);
+  // The ripples are put on a generated reference, not on an imported one.
+  const int32_t type = s.alignment;
+  if (type == kSavedSplTarget && forRipples) {
     plat::MessageBox(dialog, kOptionNotImplementedText, "Kelvanora Message",
                      plat::MbIcon::Question);
     return 1;
   }
-  if (type == kSavedSplTarget) {
-    SetTargetFileFilter(FrameWindow);
-    return ChooseAndImportTarget(FrameWindow, CurveFileName, CurveFileTitle) == 1 ? 0 : 1;
-  }
-  return RunReferenceGenerator(type) == 0 ? 0 : 1;
+  return BuildTargetReference(dialog) == kTargetReferenceReady ? 0 : 1;
 }
 
 void SetTargetSlotsShown(float value) {
@@ -206,30 +194,24 @@ void ClearTarget() {
   RepaintChild(kWinMlsFrequencyDomain);
 }
 
-// The crossover optimizer's ripple dialog: not built yet.
-void AddRipplesSeam() {
-  plat::MessageBox(FrameWindow, kAddRipplesPendingText, "Kelvanora Message",
-                   plat::MbIcon::Information);
-}
-
 void InitTargets(Hwnd dialog) {
   const struct {
     int32_t id;
     const char* text;
-  } edits[] = {{kIdTargetHighPass, ReferenceFilterSettings.high_pass},
-               {kIdTargetLowPass, ReferenceFilterSettings.low_pass},
-               {kIdTargetQo, TargetQoText},
-               {kIdTargetFrom, TargetShapeTexts.from},
-               {kIdTargetTo, TargetShapeTexts.to},
-               {kIdTargetRolloff, TargetShapeTexts.rolloff},
-               {kIdTargetAttenuation, TargetAttenuationText}};
+  } edits[] = {{kIdTargetHighPass, OptimizerTargetSettings.highPassText},
+               {kIdTargetLowPass, OptimizerTargetSettings.lowPassText},
+               {kIdTargetQo, OptimizerTargetSettings.qoText},
+               {kIdTargetFrom, OptimizerTargetSettings.shapeFromText},
+               {kIdTargetTo, OptimizerTargetSettings.shapeToText},
+               {kIdTargetRolloff, OptimizerTargetSettings.rollOffText},
+               {kIdTargetAttenuation, OptimizerTargetSettings.attenuationText}};
   for (const auto& e : edits) plat::SetDlgItemText(dialog, e.id, e.text);
   for (int32_t k = 0; k < kTargetTypeRows; ++k)
     plat::ListAddString(dialog, kIdTargetType, kFilterAlignmentTexts[k]);
   for (int32_t k = 0; k < kTargetConfigurationRows; ++k)
     plat::ListAddString(dialog, kIdTargetConfiguration, kFilterTypeTexts[k]);
-  plat::ListSetCurSel(dialog, kIdTargetType, ReferenceFilterSettings.alignment);
-  plat::ListSetCurSel(dialog, kIdTargetConfiguration, ReferenceFilterSettings.filter_type);
+  plat::ListSetCurSel(dialog, kIdTargetType, OptimizerTargetSettings.alignment);
+  plat::ListSetCurSel(dialog, kIdTargetConfiguration, OptimizerTargetSettings.filterType);
   plat::SetFocus(plat::GetDlgItem(dialog, kIdTargetHighPass));
 }
 
@@ -314,18 +296,18 @@ LResult MlsOptTargets(Hwnd dialog, plat::Message message, WParam wParam, LParam)
       switch (id) {
         case kIdTargetType:
           if (code == plat::Notification::SelChange)
-            ReferenceFilterSettings.alignment = plat::ListGetCaretIndex(dialog, id);
+            OptimizerTargetSettings.alignment = plat::ListGetCaretIndex(dialog, id);
           break;
         case kIdTargetConfiguration:
           if (code == plat::Notification::SelChange)
-            ReferenceFilterSettings.filter_type = plat::ListGetCaretIndex(dialog, id);
+            OptimizerTargetSettings.filterType = plat::ListGetCaretIndex(dialog, id);
           break;
         case kIdTargetPlot:
           PlotTarget(dialog);
           break;
         case kIdTargetRipples:
           if (BuildReference(dialog, true) == 0) {
-            AddRipplesSeam();
+            RunAddRipplesDialog();
             RepaintChild(kWinMlsFrequencyDomain);
           }
           break;

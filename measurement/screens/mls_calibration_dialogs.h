@@ -13,8 +13,6 @@ inline constexpr const char* kLinkwitzHighPassText = "HP Option NOT Applicable T
 inline constexpr const char* kLinkwitzLowPassText = "LP Option NOT Applicable To Linkwitz Filters";
 inline constexpr const char* kLinkwitzBoxTitle = "LR";
 inline constexpr const char* kOptionNotImplementedText = "Option Not Implemented";
-inline constexpr const char* kAddRipplesPendingText =
-    "The ripple editor comes with the crossover optimizer and is not available yet.";
 
 plat::LResult EnterCreateCalibration(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                      plat::LParam lParam);

@@ -17,6 +17,7 @@
 #include "platform/window.h"
 #include "resources/dialog_amplitudemodel.h"
 #include "resources/dialog_blcas_parameters.h"
+#include "resources/dialog_cad_opt_targets.h"
 #include "resources/dialog_cad_plots.h"
 #include "resources/dialog_calculators.h"
 #include "resources/dialog_component_palette.h"
@@ -155,6 +156,12 @@ std::vector<NamedTemplate> AllTemplates() {
       {"EnterCreateCalibration", &EnterCreateCalibrationTemplate(), {}},
       {"ASCII_IR_Formating", &AsciiIrFormatingTemplate(), {}},
       {"MLS_Opt_Targets", &MlsOptTargetsTemplate(), {}},
+      {"CAD_Opt_Targets_Main",
+       &CadOptTargetsMainTemplate(),
+       {{kTargetsLowPass, "12345.678"}, {kTargetsOptimizeTo, "98686.906"},
+        {kTargetsQo, "0.33333"}, {kTargetsAttenuation, "-12.5"}}},
+      {"CAD_Opt_Targets", &CadOptTargetsTemplate(), {{kTargetsHighPass, "12345.678"}}},
+      {"AddRipples", &AddRipplesTemplate(), {{kRippleFrequency1, "12345.678"}}},
       {"SystemOptimization", &SystemOptimizationTemplate(), {}},
       {"Optimization", &OptimizationTemplate(), {}},
       {"TabCadControl", &TabCadControlTemplate(), {}},

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "crossover/networks/optimization_target.h"
+#include "data/optimizer_target_settings.h"
 #include "crossover/networks/reference_generators.h"
 #include "crossover/networks/target_min_phase.h"
 #include "crossover/schematic/tests/solver_test_support.h"
@@ -41,7 +42,8 @@ class TargetTest : public SolverTest {
     ClearWindowHandleTable();
     ResetCadRings();
     TargetRings = {0, 0, 0};
-    SetDefaultTargetShape();
+    SetDefaultOptimizerTargetSettings();
+    TargetLevelOffset = 0.0f;
     FilterDesignInputs = {20000.0f, 0.02f, 0.333f, 8.0f};
   }
   void TearDown() override { ClearWindowHandleTable(); }
@@ -50,6 +52,7 @@ class TargetTest : public SolverTest {
   static void Load(int32_t (*generator)(), int32_t alignment, int32_t type, const char* lp,
                    const char* hp = "500") {
     ReferenceFilterSettings = {alignment, type, "", ""};
+    OptimizerTargetSettings.alignment = alignment;
     std::snprintf(ReferenceFilterSettings.low_pass, 11, "%s", lp);
     std::snprintf(ReferenceFilterSettings.high_pass, 11, "%s", hp);
     ASSERT_EQ(generator(), 0) << alignment << " " << type;
@@ -191,12 +194,12 @@ TEST_F(TargetTest, ShapeAddsRolloffRipplesAndOffset) {
   };
   for (const Case& c : cases) {
     Load(GenerateButterworthReference, 3, 1, "10000");
-    std::snprintf(TargetShapeTexts.from, 11, "%s", c.from);
-    std::snprintf(TargetShapeTexts.to, 11, "%s", c.to);
-    std::snprintf(TargetShapeTexts.rolloff, 11, "%s", c.slope);
-    std::snprintf(TargetRippleSettings.centre[0], 11, "%.1f", c.fc1);
-    TargetRippleSettings.q_numerator[0] = float(c.q1);
-    TargetRippleSettings.q_denominator[0] = float(c.q2);
+    std::snprintf(OptimizerTargetSettings.shapeFromText, 11, "%s", c.from);
+    std::snprintf(OptimizerTargetSettings.shapeToText, 11, "%s", c.to);
+    std::snprintf(OptimizerTargetSettings.rollOffText, 11, "%s", c.slope);
+    std::snprintf(OptimizerTargetSettings.RippleFrequencyText(0), 12, "%.1f", c.fc1);
+    OptimizerTargetSettings.RippleNumeratorQ(0) = float(c.q1);
+    OptimizerTargetSettings.RippleDenominatorQ(0) = float(c.q2);
     TargetLevelOffset = c.offset;
     ASSERT_EQ(ComputeOptimizationTarget(0), kTargetSolved);
     for (int32_t k = 0; k < kGridPoints; k += 7) {
@@ -265,9 +268,9 @@ TEST_F(TargetTest, FlatAndImportedTargetsKeepTheirPhase) {
   Open(kWinCadFrequencyDomain);
   Open(kWinSystemFrequencyDomain);
   for (int32_t k = 0; k < kGridPoints; ++k) ComplexScratchBuffer[k] = {0.0f, 0.0f};
-  ReferenceFilterSettings.alignment = 15;
+  OptimizerTargetSettings.alignment = 15;
   TargetLevelOffset = -3.0f;
-  std::snprintf(TargetShapeTexts.rolloff, 11, "%s", "20");  // no shape on these paths
+  std::snprintf(OptimizerTargetSettings.rollOffText, 11, "%s", "20");  // no shape on these paths
   ASSERT_EQ(ComputeOptimizationTarget(1), kTargetSolved);
   for (int32_t k = 0; k < kGridPoints; ++k) {
     ASSERT_EQ(OptimizerTargetDb[k], -3.0f);
@@ -281,7 +284,7 @@ TEST_F(TargetTest, FlatAndImportedTargetsKeepTheirPhase) {
   EXPECT_EQ(TargetRings.system_level, 1);
   EXPECT_EQ(TargetRings.system_phase, 1);
 
-  ReferenceFilterSettings.alignment = 14;
+  OptimizerTargetSettings.alignment = 14;
   for (int32_t k = 0; k < kGridPoints; ++k) ComplexScratchBuffer[k] = {float(k) * 0.01f, -float(k)};
   ASSERT_EQ(ComputeOptimizationTarget(0), kTargetSolved);
   for (int32_t k = 0; k < kGridPoints; k += 10) {
@@ -312,7 +315,7 @@ TEST_F(TargetTest, SingularReferenceWritesNothingAndKeepsTheSlot) {
   Row(4, kCadResistorV, 3, 4, 50.0f);
   ReferenceNetworkNodeCount = 5;
   ReferenceNetworkOutputNode = 2;
-  ReferenceFilterSettings.alignment = 3;
+  OptimizerTargetSettings.alignment = 3;
   for (int32_t k = 0; k < kGridPoints; ++k) {
     OptimizerTargetDb[k] = 7.0f;
     CadCurveHistory[25][k] = 7.0f;
@@ -350,7 +353,7 @@ TEST_F(TargetTest, UnconnectedPinsAndSharedGround) {
   Row(6, kCadResistorV, 2, 3, 100.0f);
   Row(7, kCadResistorV, 3, 0, 100.0f);
   ReferenceNetworkNodeCount = 4;
-  ReferenceFilterSettings.alignment = 3;
+  OptimizerTargetSettings.alignment = 3;
   for (const auto& [node, gain] : std::vector<std::pair<int32_t, double>>{
            {2, (200.0 / 3.0) / (100.0 + 200.0 / 3.0 + 0.001)},
            {3, 0.5 * (200.0 / 3.0) / (100.0 + 200.0 / 3.0 + 0.001)}}) {

@@ -19,6 +19,7 @@
 
 #include "app/testing/startup_fixture.h"
 #include "crossover/solver/reference_network.h"
+#include "data/optimizer_target_settings.h"
 #include "records/driver_record.h"
 #include "measurement/processing/calibration_curves.h"
 #include "measurement/processing/channel_difference.h"
@@ -601,6 +602,16 @@ TEST_F(MlsCalibrationTest, TargetDialogPlotsAButterworthBandPassAndRefusesWhatIs
     EXPECT_TRUE(plat::SelectRow(dialog, 1512, 14));  // "Saved SPL Target" with "Add Ripples"
     EXPECT_TRUE(plat::PressButton(dialog, 4312));
     EXPECT_TRUE(plat::SelectRow(dialog, 1512, 3));
+    // "Add Ripples" on the generated band-pass: the ripple dialog, one "Peak" on ripple 1.
+    bool ripples = false;
+    plat::QueueDialogAction([&](plat::Hwnd d) {
+      ripples = true;
+      EXPECT_EQ(plat::GetWindowText(d), "Add Ripples");
+      EXPECT_TRUE(plat::PressButton(d, 4313));
+      EXPECT_TRUE(plat::PressButton(d, 1823));
+    });
+    EXPECT_TRUE(plat::PressButton(dialog, 4312));
+    EXPECT_TRUE(ripples);
     EXPECT_TRUE(plat::PressButton(dialog, 2));
   });
   Press(10227);
@@ -614,6 +625,12 @@ TEST_F(MlsCalibrationTest, TargetDialogPlotsAButterworthBandPassAndRefusesWhatIs
   EXPECT_EQ(level[kShownWord], 1.0f);
   EXPECT_EQ(phase[kShownWord], 1.0f);
   EXPECT_EQ(ReferenceFilterSettings.filter_type, bandPass);
+  // The page edits the settings the driver and project files carry.
+  EXPECT_EQ(OptimizerTargetSettings.filterType, bandPass);
+  EXPECT_STREQ(OptimizerTargetSettings.lowPassText, "2000");
+  EXPECT_STREQ(OptimizerTargetSettings.highPassText, "200");
+  EXPECT_FLOAT_EQ(OptimizerTargetSettings.RippleNumeratorQ(0), 0.9875f);
+  EXPECT_FLOAT_EQ(OptimizerTargetSettings.RippleDenominatorQ(0), 1.0125f);
   // A second-order band-pass from 200 Hz to 2 kHz: the band's middle near
   // its top, a decade outside 40 dB down (the target is 90 dB up).
   const double middle = level[PointAt(632.0)];

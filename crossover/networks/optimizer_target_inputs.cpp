@@ -1,0 +1,156 @@
+// The target pages' inputs: the frequency-to-index rule over the grid as it stands, the range
+// checks, the generators' inputs and the reference dispatch by alignment.
+#include "crossover/networks/optimizer_target_inputs.h"
+
+#include <algorithm>
+#include <string>
+
+#include "crossover/networks/filter_inputs.h"
+#include "crossover/networks/optimization_target.h"
+#include "crossover/solver/reference_network.h"
+#include "data/optimizer_target_settings.h"
+#include "crossover/schematic/filter_codes.h"
+#include "crossover/solver/cad_plot_settings.h"
+#include "data/target_file.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "resources/dialog_cad_opt_targets.h"
+#include "platform/msgbox.h"
+#include "records/record_text.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "store/global_store.h"
+#include "store/optimizer_state.h"
+
+namespace kv {
+
+int32_t GridIndexOfFrequency(float hz) {
+  float f = hz;
+  if (!(f > kTargetLowestHz)) f = kTargetLowestHz;  // also a text that gave no number
+  if (f > kTargetHighestHz) f = kTargetClippedHz;
+  for (int32_t i = 0; i < kGridPoints; ++i)
+    if (FrequencyGrid[i] > f) return i == 0 ? 0 : i - 1;
+  return kGridPoints - 1;
+}
+
+int32_t GridIndexOfFrequencyText(const char* text) {
+  return GridIndexOfFrequency(float(ParseFieldNumber(text, kTargetTextBytes)));
+}
+
+void ShowTargetPageMessage(plat::Hwnd page, const char* text) {
+  plat::MessageBox(page, text, "Kelvanora Message", plat::MbIcon::Question);
+}
+
+int32_t ReadOptimizerTargetRanges(plat::Hwnd page) {
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  OptimizerEvaluationWords& w = OptimizerWords;
+  w.optimizeStart = GridIndexOfFrequencyText(s.optimizeFromText);
+  w.optimizeEnd = GridIndexOfFrequencyText(s.optimizeToText);
+  w.excludeStart = GridIndexOfFrequencyText(s.excludeFromText);
+  w.excludeEnd = GridIndexOfFrequencyText(s.excludeToText);
+  if (w.optimizeStart >= w.optimizeEnd) {
+    ShowTargetPageMessage(page, kOptimizeRangeErrorText);
+    return 1;
+  }
+  if (w.excludeStart >= w.excludeEnd) {
+    ShowTargetPageMessage(page, kExcludeRangeErrorText);
+    return 1;
+  }
+  return 0;
+}
+
+void SetTargetReferenceInputs(bool fixed_load) {
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  FilterDesignInputs.ro_active = 20000.0f;
+  FilterDesignInputs.co_active = 0.02f;
+  FilterDesignInputs.qo = float(ParseFieldNumber(s.qoText));
+  TargetLevelOffset = float(ParseFieldNumber(s.attenuationText));
+  float load = fixed_load ? 0.0f : float(ParseFieldNumber(FilterLoadText));
+  if (!(load > 0.0f)) {
+    load = 8.0f;
+    CopyFieldText(FilterLoadText, "8.00");
+  }
+  FilterDesignInputs.r_load = load;
+}
+
+namespace {
+
+bool TargetPageControlsFilling = false;
+
+// The generators read their alignment, type and cut-offs from ReferenceFilterSettings (the
+// super-components fill it with their own); the target pages' are the target settings.
+void LoadTargetGeneratorSettings() {
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  ReferenceFilterSettings.alignment = s.alignment;
+  ReferenceFilterSettings.filter_type = s.filterType;
+  CopyText(ReferenceFilterSettings.low_pass, s.lowPassText);
+  CopyText(ReferenceFilterSettings.high_pass, s.highPassText);
+}
+
+}  // namespace
+
+bool TargetPageFilling() {
+  return TargetPageControlsFilling;
+}
+
+std::array<TargetPageEdit, 11> TargetPageEdits() {
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  return {{{kTargetsLowPass, s.lowPassText, 9},
+           {kTargetsHighPass, s.highPassText, 9},
+           {kTargetsShapeFrom, s.shapeFromText, 9},
+           {kTargetsShapeTo, s.shapeToText, 9},
+           {kTargetsRollOff, s.rollOffText, 9},
+           {kTargetsAttenuation, s.attenuationText, 9},
+           {kTargetsQo, s.qoText, 7},
+           {kTargetsOptimizeFrom, s.optimizeFromText, 9},
+           {kTargetsOptimizeTo, s.optimizeToText, 9},
+           {kTargetsExcludeFrom, s.excludeFromText, 9},
+           {kTargetsExcludeTo, s.excludeToText, 9}}};
+}
+
+void InitTargetPageControls(plat::Hwnd page, std::span<const TargetPageEdit> edits) {
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  TargetPageControlsFilling = true;
+  for (const TargetPageEdit& e : edits)
+    plat::SetDlgItemText(page, e.id, std::string(FieldText(e.field, kTargetTextBytes)));
+  for (int32_t k = 0; k < kTargetAlignmentCount; ++k)
+    plat::ListAddString(page, kTargetsAlignment, kFilterAlignmentTexts[k]);
+  plat::ListSetCurSel(page, kTargetsAlignment, s.alignment);
+  for (int32_t k = 0; k < kTargetFilterTypeCount; ++k)
+    plat::ListAddString(page, kTargetsFilterType, kFilterTypeTexts[k]);
+  plat::ListSetCurSel(page, kTargetsFilterType, s.filterType);
+  TargetPageControlsFilling = false;
+  SharedPlotKind = 1;
+  plat::SetFocus(plat::GetDlgItem(page, kTargetsHighPass));
+}
+
+void ReadTargetPageEdit(plat::Hwnd page, const TargetPageEdit& edit) {
+  char text[16] = {};
+  plat::GetDlgItemText(page, edit.id, text, edit.chars + 1);
+  CopyFieldText(edit.field, kTargetTextBytes, text);
+}
+
+int32_t BuildTargetReference(plat::Hwnd page) {
+  const int32_t alignment = OptimizerTargetSettings.alignment;
+  if (alignment == 15) {
+    for (int32_t k = 0; k < kGridPoints; ++k) ComplexScratchBuffer[k] = {0.0f, 0.0f};
+    return kTargetReferenceReady;
+  }
+  if (alignment == 14) {
+    SetTargetFileFilter(FrameWindow);
+    return ChooseAndImportTarget(FrameWindow, CurveFileName, CurveFileTitle) == 1
+               ? kTargetReferenceReady
+               : kTargetReferenceFailed;
+  }
+  const ReferenceGenerator generator =
+      (alignment >= 0 && alignment <= 7) || alignment == 12 ? ReferenceGeneratorOf(alignment)
+                                                            : nullptr;
+  if (generator == nullptr) {
+    ShowTargetPageMessage(page, kTargetNotImplementedText);
+    return kTargetReferenceNotImplemented;
+  }
+  LoadTargetGeneratorSettings();
+  return generator() == 0 ? kTargetReferenceReady : kTargetReferenceFailed;
+}
+
+}  // namespace kv

@@ -1,0 +1,74 @@
+// What the optimizer target pages read before a target is built: the four range frequencies as
+// grid indexes (the frequency-to-index rule), the generators' inputs (Ro, Co, Qo, R(load)) and
+// the level offset from the target settings, and the reference of the chosen alignment (a
+// generated filter, an imported "*.TRG" target or a flat line). The crossover pages, the
+// crossover "Optimization" page and the system optimizer's targets page share them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "platform/window.h"
+
+namespace kv {
+
+// Frequencies at or below 5 Hz read as 5 Hz; above 98686.91 Hz as 98686.90625 Hz.
+constexpr float kTargetLowestHz = 5.0f;
+constexpr float kTargetHighestHz = 98686.91f;
+constexpr float kTargetClippedHz = 98686.90625f;
+
+// The grid index of `hz` on FrequencyGrid as it stands: the last grid point at or below the
+// (clipped) frequency, 0 when the first point lies above it, 749 when no point does.
+int32_t GridIndexOfFrequency(float hz);
+// The same for a text parsed as atof does (a text that is no number reads 0, so 5 Hz).
+int32_t GridIndexOfFrequencyText(const char* text);
+
+// The four range texts of the target settings as grid indexes into OptimizerWords
+// (optimizeStart/End, excludeStart/End), then the checks: 0, or 1 after "Error Found In
+// 'Optimize Range' Frequencies" or "Error Found In 'Exclude Range' Frequencies" (question icon,
+// owner `page`); the indexes keep the values just computed.
+int32_t ReadOptimizerTargetRanges(plat::Hwnd page);
+
+// The generators' inputs from the target settings: Ro 20000 ohm, Co 0.02 uF, Qo from qoText,
+// TargetLevelOffset from attenuationText. With `fixed_load` R(load) is 8.0 and its text "8.00";
+// otherwise R(load) is the value of its text, and 8.0 with the text "8.00" when not above 0.
+void SetTargetReferenceInputs(bool fixed_load);
+
+// The reference of the settings' alignment, with messages owned by `page`:
+// 0..7 and 12 its generator (into the reference network; alignment and filter type and the
+// cut-off texts taken from the target settings); 14 the target-file chooser and reader; 15 the
+// imported-target pairs zeroed (a flat line).
+constexpr int32_t kTargetReferenceReady = 0;
+constexpr int32_t kTargetReferenceFailed = 1;          // the generator or reader said why, or
+                                                       // the chooser was cancelled
+constexpr int32_t kTargetReferenceNotImplemented = 2;  // 8..11, 13: "Option Not Implemented"
+int32_t BuildTargetReference(plat::Hwnd page);
+
+// An edit of a target page and the settings text it fills (at most `chars` characters).
+struct TargetPageEdit {
+  int32_t id;
+  char* field;
+  int32_t chars;
+};
+// The edits of the target pages on their settings texts: the seven both pages have (cut-offs,
+// shape, level, Qo), then the four range edits of "CAD_Opt_Targets_Main".
+constexpr size_t kTargetPageCommonEdits = 7;
+std::array<TargetPageEdit, 11> TargetPageEdits();
+// A page's start: its edits from the settings texts, list 1512 with the 16 alignments and list
+// 1509 with the 47 filter types at the settings' rows, FrequencyPlotKind 1, the focus on 1506.
+// The edits' and lists' notifications meanwhile find TargetPageFilling() true.
+void InitTargetPageControls(plat::Hwnd page, std::span<const TargetPageEdit> edits);
+bool TargetPageFilling();
+// The edit's text, at most its characters, into its settings text.
+void ReadTargetPageEdit(plat::Hwnd page, const TargetPageEdit& edit);
+
+// The question-icon box of the target pages ("Kelvanora Message", OK), owned by `page`.
+void ShowTargetPageMessage(plat::Hwnd page, const char* text);
+
+inline constexpr const char* kOptimizeRangeErrorText =
+    "Error Found In 'Optimize Range' Frequencies";
+inline constexpr const char* kExcludeRangeErrorText = "Error Found In 'Exclude Range' Frequencies";
+inline constexpr const char* kTargetNotImplementedText = "Option Not Implemented";
+
+}  // namespace kv
