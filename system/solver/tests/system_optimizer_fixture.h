@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "crossover/optimizer/tests/optimizer_test_support.h"
-#include "store/system_optimizer_settings.h"
+#include "system/solver/system_optimizer_settings.h"
 #include "system/solver/system_history.h"
 
 namespace kv::solver_test {
