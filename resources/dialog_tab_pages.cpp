@@ -22,6 +22,7 @@
 #include "resources/dialog_optimizer_pages.h"
 #include "resources/dialog_rlc_page.h"
 #include "resources/dialog_rt60_page.h"
+#include "resources/dialog_system_optimizer.h"
 #include "resources/dialog_time_pages.h"
 #include "resources/dialog_transfer_function.h"
 #include "resources/dialog_ts_page.h"
@@ -112,6 +113,7 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageEditSealedReference) return EditSealedReferenceTemplate();
   if (page == kPageEditVentedReference) return EditVentedReferenceTemplate();
   if (page == kPageEditBp2Reference) return EditBP2ReferenceTemplate();
+  if (page == kPageSystemOptimizationTargets) return SystemOptimizationTargetsTemplate();
   return dialog_tab_pages::kPages[size_t(page)];
 }
 

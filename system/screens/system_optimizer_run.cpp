@@ -125,6 +125,18 @@ float SystemCombinedError(float trialError, float phaseError, float zinError) {
   return combined;
 }
 
+float EvaluateSystemOptimizerTrial(plat::Dc& plotDc, plat::Hwnd valueListWindow) {
+  OptimizerEvaluationWords& w = OptimizerWords;
+  SysRunRowSpl(OptimizerPassKind::Trial);
+  if (OptimizerSettings.conjugateOn == 1) SolveSystemPhaseDifference(OptimizerPassKind::Trial);
+  if (OptimizerSettings.zinConstraintOn == 1)
+    SolveSystemOptimizerImpedance(OptimizerPassKind::Trial);
+  DrawSystemOptimizerCurves(plotDc);
+  DrawComponentValueList(valueListWindow);
+  w.combinedError = SystemCombinedError(w.trialError, w.phaseError, w.zinError);
+  return w.combinedError;
+}
+
 int32_t RunSystemOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd page) {
   if (SystemOptimizerRunning) return 0;
   // S1: only the rows with a system SPL evaluation.
@@ -142,6 +154,7 @@ int32_t RunSystemOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::H
   const float base_step = float(OptimizerSettings.stepPercent) * 0.01f;
   const bool phase_on = OptimizerSettings.conjugateOn == 1;
   const bool zin_on = OptimizerSettings.zinConstraintOn == 1;
+  // The page keeps the switches still during a run; the trials read them as they stand.
   SysRunShowOnly({5, 8, 11});
   // S3: the initial evaluations.
   if (SysRunRowSpl(OptimizerPassKind::Initial) != 0) return 1;
@@ -160,13 +173,7 @@ int32_t RunSystemOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::H
   const int32_t variables = state.variables;
   const auto evaluate = [&](OptimizerState& s) {
     UnpackOptimizedValues(s);
-    SysRunRowSpl(OptimizerPassKind::Trial);
-    if (phase_on) SolveSystemPhaseDifference(OptimizerPassKind::Trial);
-    if (zin_on) SolveSystemOptimizerImpedance(OptimizerPassKind::Trial);
-    DrawSystemOptimizerCurves(plotDc);
-    DrawComponentValueList(valueListWindow);
-    w.combinedError = SystemCombinedError(w.trialError, w.phaseError, w.zinError);
-    s.error = w.combinedError;
+    s.error = EvaluateSystemOptimizerTrial(plotDc, valueListWindow);
     return kEvaluationDone;
   };
   RosenbrockSettings settings;

@@ -30,6 +30,11 @@ extern bool SystemOptimizerAbortRequested;
 // one weight zinWeight (0..100) serves both.
 float SystemCombinedError(float trialError, float phaseError, float zinError);
 
+// One trial at the working copy as it stands: the SPL of the option row, with "Phase Constr" the
+// phase difference, with "Zin [ohm] Constr" the input impedance (all of kind Trial), the curves
+// and the value list drawn, combinedError set and returned.
+float EvaluateSystemOptimizerTrial(plat::Dc& plotDc, plat::Hwnd valueListWindow);
+
 // 0: completed, or the option row refused (a row without a system SPL evaluation). 1: aborted
 // (by the user or a quit of the program), an initial evaluation failed, nothing picked.
 // `valueListWindow` receives the value list, `page` the readouts.
