@@ -234,11 +234,6 @@ int32_t RunSystemOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::H
 
 namespace {
 
-void SysRunCopySet(CadValueRecord** to, CadValueRecord** from) {
-  if (to == nullptr || from == nullptr) return;
-  for (int32_t i = 0; i < kCadMaxElements; i++) std::memcpy(to[i], from[i], sizeof(CadValueRecord));
-}
-
 // The network checked, the set's evaluations (phase difference, impedance, SPL; rows 10 and
 // 11 SPL and impedance), the curves.
 int32_t SysRunApplySet(plat::Dc& plotDc, OptimizerPassKind kind) {
@@ -258,21 +253,21 @@ int32_t SysRunApplySet(plat::Dc& plotDc, OptimizerPassKind kind) {
 }  // namespace
 
 int32_t RestoreSystemOldValues(plat::Dc& plotDc, plat::Hwnd) {
-  SysRunCopySet(OptimizerValueRecords, OptimizerOldValues);
-  SysRunCopySet(CadValueRecords, OptimizerOldValues);
+  CopyOptimizerValueSet(OptimizerValueRecords, OptimizerOldValues);
+  CopyOptimizerValueSet(CadValueRecords, OptimizerOldValues);
   return SysRunApplySet(plotDc, OptimizerPassKind::Initial);
 }
 
 int32_t ShowSystemNewValues(plat::Dc& plotDc, plat::Hwnd) {
-  SysRunCopySet(OptimizerValueRecords, OptimizerNewValues);
-  SysRunCopySet(CadValueRecords, OptimizerNewValues);
+  CopyOptimizerValueSet(OptimizerValueRecords, OptimizerNewValues);
+  CopyOptimizerValueSet(CadValueRecords, OptimizerNewValues);
   return SysRunApplySet(plotDc, OptimizerPassKind::Alternative);
 }
 
 int32_t AcceptSystemNewValues(plat::Dc& plotDc, plat::Hwnd) {
-  SysRunCopySet(OptimizerOldValues, OptimizerNewValues);
-  SysRunCopySet(OptimizerValueRecords, OptimizerNewValues);
-  SysRunCopySet(CadValueRecords, OptimizerNewValues);
+  CopyOptimizerValueSet(OptimizerOldValues, OptimizerNewValues);
+  CopyOptimizerValueSet(OptimizerValueRecords, OptimizerNewValues);
+  CopyOptimizerValueSet(CadValueRecords, OptimizerNewValues);
   return SysRunApplySet(plotDc, OptimizerPassKind::Alternative);
 }
 

@@ -78,9 +78,7 @@ bool SchematicIsTheSetsList() {
 }
 
 void CopySysTargetSet(CadValueRecord** to) {
-  if (to == nullptr || CadValueRecords == nullptr) return;
-  for (int32_t i = 0; i < kCadMaxElements; i++)
-    std::memcpy(to[i], CadValueRecords[i], sizeof(CadValueRecord));
+  CopyOptimizerValueSet(to, CadValueRecords);
 }
 
 }  // namespace

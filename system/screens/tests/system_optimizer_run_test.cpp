@@ -112,22 +112,7 @@ class SystemOptimizerRun : public SystemOptimizerTest {
   // The fourth-order ladders; the woofer rolls off above 3 kHz and below 60 Hz, the tweeter
   // below 1200 Hz, each by a second-order section.
   static void BuildLadders() {
-    const two_way::Ladder v = two_way::Values();
-    const float r = float(two_way::kCoilR);
-    CadNodeCount = 6;
-    AddInput(1);
-    AddRL(1, 2, r, v.l1);
-    AddC(2, 0, v.c1);
-    AddRL(2, 3, r, v.l2);
-    AddC(3, 0, v.c2);
-    CadElements[AddElement(kCadDriver, 3, 0)]->driver_kind = 1;
-    AddC(1, 4, v.hc1);
-    AddRL(4, 0, r, v.hl1);
-    AddC(4, 5, v.hc2);
-    AddRL(5, 0, r, v.hl2);
-    CadElements[AddElement(kCadDriver, 5, 0)]->driver_kind = 4;
-    AddGround(0);
-    FlatDriversAndTwoSlots("3", "5");
+    BuildFourthOrderLadders(1.0);
     const DriverModel load{kSysLoad, 0.0};
     SetDriver(
         1,
