@@ -65,14 +65,14 @@ constexpr plat::DialogTemplate kTargets = {
 
 // One row of the ripple dialog: the centre edit and its five buttons.
 #define KV_SYS_RIPPLE_ROW(r, y)                                                      \
-  {K::Static, -1, "F" #r, 4, y + 2, 10, 8, 0},                                       \
-      {K::Edit, kSysRipF1 + (r)-1, "", 16, y, 36, 12, 0},                            \
-      {K::Static, -1, "Hz", 54, y + 2, 10, 8, 0},                                    \
-      {K::Button, kSysRipPeak1 + 2 * ((r)-1), "Peak", 66, y, 26, 12, 0},             \
-      {K::Button, kSysRipPeak1 + 2 * ((r)-1) + 1, "Dip", 94, y, 22, 12, 0},          \
-      {K::Button, kSysRipNarrow1 + 2 * ((r)-1), "Narrow", 118, y, 28, 12, 0},        \
-      {K::Button, kSysRipNarrow1 + 2 * ((r)-1) + 1, "Wide", 148, y, 24, 12, 0},      \
-      {K::Button, kSysRipReset1 + (r)-1, "Reset", 174, y, 28, 12, 0}
+  {K::Static, -1, "F" #r, 3, y + 2, 9, 8, 0},                                        \
+      {K::Edit, kSysRipF1 + (r)-1, "", 13, y, 42, 12, 0},                            \
+      {K::Static, -1, "Hz", 56, y + 2, 10, 8, 0},                                    \
+      {K::Button, kSysRipPeak1 + 2 * ((r)-1), "Peak", 68, y, 26, 12, 0},             \
+      {K::Button, kSysRipPeak1 + 2 * ((r)-1) + 1, "Dip", 96, y, 22, 12, 0},          \
+      {K::Button, kSysRipNarrow1 + 2 * ((r)-1), "Narrow", 120, y, 28, 12, 0},        \
+      {K::Button, kSysRipNarrow1 + 2 * ((r)-1) + 1, "Wide", 150, y, 24, 12, 0},      \
+      {K::Button, kSysRipReset1 + (r)-1, "Reset", 176, y, 28, 12, 0}
 
 constexpr plat::ControlDef kRipplesControls[] = {
     KV_SYS_RIPPLE_ROW(1, 4),
