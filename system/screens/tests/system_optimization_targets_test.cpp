@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/filedialog.h"
@@ -120,6 +121,31 @@ TEST_F(SystemOptimizationTargets, TargetAndRipplesFromTheMenu) {
   }
   EXPECT_EQ(TargetsSlot(0, 750), 1.0f);
   EXPECT_EQ(SystemOptimizerSettings.nextTargetSlot, 1);
+
+  // The picture: the target in black where the plot's mapping puts it (default scales: 90 dB
+  // centre, 5 dB a division; y = 20 + 7d - d v / 5 with d = (H - 40) / 18, x = 60 + (i + 1) w /
+  // 750), and the phase band's top line in navy at the phase row of -90 + 5 degrees
+  // (20 + 9d - 0.05 d (-85)) inside the phase range.
+  plat::PumpMessages();
+  const ClientSize size = ChildClientSize[kWinSystemCadOptimizer];
+  const plat::Image picture = plat::CaptureClientArea(Plot());
+  const float d = float(size.height - 40) / 18.0f, w = float(size.width - 80);
+  const auto near = [&](int32_t x, int32_t y, plat::Colour colour) {
+    for (int32_t dy = -1; dy <= 1; dy++)
+      if (picture.Pixel(x, y + dy) == colour) return true;
+    return false;
+  };
+  const plat::Colour black = plat::Rgb(0, 0, 0), navy = plat::Rgb(0, 0, 164);
+  for (const float f : {200.0f, 1000.0f, 3000.0f, 8000.0f}) {
+    const int32_t i = SystemTargetGridIndex(std::to_string(f).c_str(), 16);
+    const int32_t x = int32_t(60.0f + float(i + 1) * w / 750.0f);
+    const int32_t y = int32_t(20.0f + 7.0f * d - d * TargetsSlot(0, i) / 5.0f);
+    EXPECT_TRUE(near(x, y, black)) << f << " Hz at " << x << ", " << y;
+    EXPECT_FALSE(near(x, y + 25, black)) << f << " Hz: black where no curve lies";
+  }
+  const int32_t band_top = int32_t(20.0f + 9.0f * d - 0.05f * d * -85.0f);
+  const int32_t in_phase = int32_t(61.0f + float(SystemTargetGridIndex("500", 4)) * w / 750.0f);
+  EXPECT_TRUE(near(in_phase, band_top, navy)) << in_phase << ", " << band_top;
 
   const int32_t at_2400 = SystemTargetGridIndex("2400", 5);
   plat::QueueDialogAction([](plat::Hwnd dialog) {
