@@ -122,6 +122,7 @@ TEST_F(ProjectFileTest, SaveOpenSaveIsByteIdenticalAndLoadsTheFiveDrivers) {
 // their angle (zero words) opens at "Standard", never at "-90deg".
 // The system optimizer's settings and the impedance constraint go through a saved project.
 TEST_F(ProjectFileTest, SystemOptimizerSettingsGoThroughAProject) {
+  ClearCad();  // an empty schematic: count and types agree whatever ran before
   auto named = ProjectWithDrivers();
   for (int32_t k = 0; k < 5; ++k)
     std::strcpy(ProjectDriverPath(*ProjectSlotRecord(ActiveProjectSlot), k),
