@@ -52,7 +52,7 @@
 #include "system/screens/front_baffle_views.h"
 #include "system/screens/polar_views.h"
 #include "system/screens/system_freq_pages.h"
-#include "system/screens/system_view_painter.h"
+#include "system/screens/system_optimizer_plot.h"
 
 namespace kv {
 namespace {
@@ -198,7 +198,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Show Tilt Window", nullptr, 19, true, 0, kNo, kNo, true, RC::FloatingMenu, PaintTiltWindow, false, nullptr, nullptr, TiltWindowProc, kBg},
   {"System Frequency Domain", nullptr, 20, false, 0, kNo, kNo, true, RC::None, nullptr, true, &kSystemTabHost, nullptr, SystemFrequencyDomainWindowProc, kBg},
   {"System Time Domain", nullptr, 21, false, 0, kNo, kNo, true, RC::ScreenCopy, PaintSystemTimeWindow, true, nullptr, nullptr, SystemTimeDomainWindowProc, kBg},
-  {"System CAD Optimizer", nullptr, 22, true, 0, kNo, kNo, true, RC::CadScales, PaintPendingSystemView /* PaintSystemOptimizerPlot */, true, nullptr, nullptr, SystemCadOptimizerWindowProc, kBg},
+  {"System CAD Optimizer", nullptr, 22, true, 0, kNo, kNo, true, RC::CadScales, PaintSystemOptimizerWindow, true, nullptr, nullptr, SystemCadOptimizerWindowProc, kBg},
   {"Image Method Analyser", nullptr, 31, false, 0, kNo, kNo, true, RC::ScreenCopy, PaintImageMethodAnalyser, true, nullptr, nullptr, ImageMethodAnalyserWindowProc, kBg},
   {"FEM 3D Solid Model", nullptr, 27, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintFemSolidModel, true, nullptr, nullptr, FemSolidModelWindowProc, kBg},
   {"System-Wide Preferences", nullptr, 3, true, 0, kNo, kNo, false, RC::None, nullptr, true, nullptr, nullptr, SystemPreferencesEntryProc, kBg},

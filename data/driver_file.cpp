@@ -171,6 +171,7 @@ ProjectDefaultSources WorkingProjectDefaultSources() {
   CopyWords(s.slot_on_flags, SystemDriverSlots.on_flags);
   std::memcpy(s.crossover_ripple_values, w.ripple_values, sizeof s.crossover_ripple_values);
   std::memcpy(s.system_ripple_values, w.system_ripple_values, sizeof s.system_ripple_values);
+  TakeOptimizerSwitches();
   CopyWords(s.optimizer_switches, w.optimizer_switches);
   std::copy_n(FrequencyRangeCodes, 4, s.range_codes);
   s.report_scale = w.report_scale;

@@ -54,7 +54,7 @@ struct DesignWorkingState {
                                       "10.0",   "3.0",   "10.0",  "50.0",    "4.15"};
   int32_t system_target_choices[2] = {2, 3};
   char system_ripple_frequencies[3][12] = {"380.0", "2400.0", "8400.0"};
-  float system_ripple_values[3][2] = {};
+  float system_ripple_values[3][2] = {{1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}};  // Q pairs
   char optimizer_control_texts[5][11] = {"400.0", "600.0", "-90.0", "1", "2"};
   int32_t optimizer_switches[3] = {};
   // Rectangular box calculator and front panel dimensions, cm.
@@ -134,6 +134,12 @@ void SetWorkingCadAutoMode(int32_t mode);
 // Takes a file's crossover mode; when it differs from the working one the switch is announced
 // first ("CAD System Will be Switched to MANUAL MODE" or "... AUTO MODE").
 void TakeCadAutoMode(int32_t mode);
+
+// The optimizer switches a project keeps: the impedance constraint (0 or 1) and its weight
+// (float32 bits). TakeOptimizerSwitches copies the optimizers' settings into them.
+constexpr int32_t kSwitchZinConstraint = 0;
+constexpr int32_t kSwitchZinWeight = 1;
+void TakeOptimizerSwitches();
 
 // The working values that the driver and project defaults copy.
 DriverDefaultSources WorkingDriverDefaultSources();

@@ -5,6 +5,8 @@
 #include "data/project_file.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -16,6 +18,7 @@
 #include "platform/msgbox.h"
 #include "shell/frame.h"
 #include "store/global_store.h"
+#include "store/optimizer_state.h"
 #include "store/preferences.h"
 
 namespace kv {
@@ -132,6 +135,8 @@ void RestoreSettings(const ProjectRecord& r) {
   CopyWords(w.system_ripple_values[2], r.system_ripple3);
   CopyTexts(w.optimizer_control_texts, r.optimizer_control_texts);
   CopyWords(w.optimizer_switches, r.optimizer_switches);
+  OptimizerSettings.zinConstraintOn = r.optimizer_switches[kSwitchZinConstraint];
+  OptimizerSettings.zinWeight = std::bit_cast<float>(r.optimizer_switches[kSwitchZinWeight]);
   CopyTexts(w.printout_texts, r.printout_texts);
 }
 
@@ -183,7 +188,34 @@ int32_t ReadProjectDriver(int32_t kind, const char* path, const int32_t* project
   return 1;
 }
 
+// The system optimizer's block: every text ends inside its field, the constraint switch is 0 or
+// 1 and the weight a number of 0 to 100.
+template <size_t N>
+bool TextEndsInField(const char (&field)[N]) {
+  return std::memchr(field, 0, N) != nullptr;
+}
+std::string CheckSystemOptimizerBlock(const ProjectRecord& r) {
+  bool texts_end = true;
+  for (const auto& text : r.system_target_texts) texts_end = texts_end && TextEndsInField(text);
+  for (const auto& text : r.optimizer_control_texts) texts_end = texts_end && TextEndsInField(text);
+  texts_end = texts_end && TextEndsInField(r.system_ripple1_frequency) &&
+              TextEndsInField(r.system_ripple2_frequency) &&
+              TextEndsInField(r.system_ripple3_frequency);
+  if (!texts_end) return "System Optimizer Text Longer Than Its Field";
+  const int32_t on = r.optimizer_switches[kSwitchZinConstraint];
+  if (on != 0 && on != 1) return OutOfRange("Zin Constraint", on, 0, 1);
+  const float weight = std::bit_cast<float>(r.optimizer_switches[kSwitchZinWeight]);
+  if (!(weight >= 0.0f && weight <= 100.0f)) return "Zin Weight Out Of Range (0-100)";
+  return {};
+}
+
 }  // namespace
+
+void TakeOptimizerSwitches() {
+  WorkingDesign.optimizer_switches[kSwitchZinConstraint] = OptimizerSettings.zinConstraintOn;
+  WorkingDesign.optimizer_switches[kSwitchZinWeight] =
+      std::bit_cast<int32_t>(OptimizerSettings.zinWeight);
+}
 
 ProjectRecord* ProjectSlotRecord(int32_t slot) {
   if (slot < 0 || slot >= kProjectSlotCount) return nullptr;
@@ -223,6 +255,7 @@ std::string CheckProjectContent(const ProjectRecord& r) {
        {r.ripple1, r.ripple2, r.ripple3, r.system_ripple1, r.system_ripple2, r.system_ripple3})
     if (problem.empty()) problem = CheckFiniteValues("Ripple", ripple, 2);
   if (problem.empty()) problem = CheckFiniteBaffle(r.baffle);
+  if (problem.empty()) problem = CheckSystemOptimizerBlock(r);
   return problem;
 }
 
@@ -264,6 +297,7 @@ void PackProjectRecord(ProjectRecord& r) {
   CopyWords(r.system_ripple2, w.system_ripple_values[1]);
   CopyWords(r.system_ripple3, w.system_ripple_values[2]);
   CopyTexts(r.optimizer_control_texts, w.optimizer_control_texts);
+  TakeOptimizerSwitches();
   CopyWords(r.optimizer_switches, w.optimizer_switches);
   CopyTexts(r.printout_texts, w.printout_texts);
   r.listening_vertical_angle = w.listening_vertical_angle;

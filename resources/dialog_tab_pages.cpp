@@ -23,6 +23,7 @@
 #include "resources/dialog_optimizer_pages.h"
 #include "resources/dialog_rlc_page.h"
 #include "resources/dialog_rt60_page.h"
+#include "resources/dialog_system_optimizer.h"
 #include "resources/dialog_time_pages.h"
 #include "resources/dialog_transfer_function.h"
 #include "resources/dialog_ts_page.h"
@@ -115,6 +116,7 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageEditBp2Reference) return EditBP2ReferenceTemplate();
   if (page == kPageCadOptTargetsMain) return CadOptTargetsMainTemplate();
   if (page == kPageCadOptTargets) return CadOptTargetsTemplate();
+  if (page == kPageSystemOptimizationTargets) return SystemOptimizationTargetsTemplate();
   return dialog_tab_pages::kPages[size_t(page)];
 }
 

@@ -1,5 +1,7 @@
 #include "store/optimizer_state.h"
 
+#include <cstring>
+
 #include <algorithm>
 
 #include "store/global_store.h"
@@ -38,6 +40,11 @@ ErrorRegion OptimizerErrorRegion(const OptimizerEvaluationWords& w) {
                       w.excludeStart < w.optimizeEnd && w.excludeEnd < w.optimizeEnd;
   if (!inside) return {begin, end, 0, 0};
   return {begin, std::min(w.excludeStart, end), std::max(w.excludeEnd, begin), end};
+}
+
+void CopyOptimizerValueSet(CadValueRecord** to, CadValueRecord* const* from) {
+  if (to == nullptr || from == nullptr) return;
+  for (int32_t i = 0; i < kCadMaxElements; i++) std::memcpy(to[i], from[i], sizeof(CadValueRecord));
 }
 
 }  // namespace kv

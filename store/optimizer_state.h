@@ -103,6 +103,8 @@ ErrorRegion OptimizerErrorRegion(const OptimizerEvaluationWords& w);
 inline CadValueRecord**& OptimizerValueRecords = BackupValueRecords;
 inline CadValueRecord**& OptimizerOldValues = OptimizerStartValues;
 inline CadValueRecord**& OptimizerNewValues = OptimizerBestValues;
+// Copies all 256 records, whole, of one set into another; nothing while either is missing.
+void CopyOptimizerValueSet(CadValueRecord** to, CadValueRecord* const* from);
 // The optimizer's target and the response of the last evaluation, dB on the grid (750 each).
 inline float*& targetCurve = OptimizerTargetDb;
 inline float*& responseCurve = OptimizerResponseDb;

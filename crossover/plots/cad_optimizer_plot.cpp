@@ -12,6 +12,7 @@
 #include "crossover/plots/cad_scales.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_plot_mapping.h"
+#include "records/record_text.h"
 #include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
@@ -26,6 +27,8 @@ namespace {
 
 constexpr plat::Colour kOptimizerShadeGrey = plat::Rgb(128, 128, 128);
 constexpr plat::Colour kOptimizerExcludeBlack = plat::Rgb(0, 0, 0);
+constexpr plat::Colour kOptimizerPhaseNavy = plat::Rgb(0, 0, 128);
+constexpr size_t kOptimizerPhaseTextBytes = 11;
 
 // A whole number as atol reads it from a scale text, floored at `least`.
 long OptimizerScaleWhole(CadScaleText row, long least) {
@@ -33,7 +36,7 @@ long OptimizerScaleWhole(CadScaleText row, long least) {
 }
 
 // The optimise range shaded outside, the exclude range dotted inside, each with its two lines.
-void DrawOptimizerRanges(plat::Dc& dc, const CadOptimizerPlotArea& a) {
+void DrawOptimizerRanges(plat::Dc& dc, const CadOptimizerPlotArea& a, const char* phase_text) {
   const OptimizerEvaluationWords& w = OptimizerWords;
   const int32_t bottom = a.height - 21;
   const auto lines = [&](int32_t first, int32_t last, const plat::Pen& pen) {
@@ -61,6 +64,21 @@ void DrawOptimizerRanges(plat::Dc& dc, const CadOptimizerPlotArea& a) {
     for (int32_t y = 19; y < bottom; y += 3)
       for (int32_t x = CadOptimizerRangeColumn(w.excludeStart, a); float(x) < right_end; x += 3)
         dc.SetPixel(x, y, kOptimizerExcludeBlack);
+  }
+  // The phase range: its lines, navy dots between them and the target band of +-5 degrees.
+  if (phase_text != nullptr && w.phaseStart != w.phaseEnd) {
+    lines(w.phaseStart, w.phaseEnd, SharedGdiObjects.PenNavy1);
+    const float right_end = 61.0f + float(w.phaseEnd) * a.pw / 750.0f;
+    for (int32_t y = 19; y < bottom; y += 4)
+      for (int32_t x = CadOptimizerRangeColumn(w.phaseStart, a); float(x) < right_end; x += 4)
+        dc.SetPixel(x, y, kOptimizerPhaseNavy);
+    const float p = float(ParseFieldNumber(phase_text, kOptimizerPhaseTextBytes));
+    const plat::Pen old = dc.SelectPen(SharedGdiObjects.PenNavy1);
+    dc.Rectangle(CadOptimizerRangeColumn(w.phaseStart, a),
+                 int32_t(OptimizerPhaseRow(p + 5.0f, a)),
+                 int32_t(62.0f + float(w.phaseEnd) * a.pw / 750.0f),
+                 int32_t(OptimizerPhaseRow(p - 5.0f, a)));
+    dc.SelectPen(old);
   }
 }
 
@@ -124,18 +142,17 @@ void DrawOptimizerValueColumns(plat::Dc& dc, const CadOptimizerPlotArea& a) {
   dc.SelectFont(old);
 }
 
-struct OptimizerSlotStyle {
-  bool level;  // the level mapping, else the impedance mapping
-  const plat::Pen SharedGdiSet::*pen;
-};
 constexpr OptimizerSlotStyle kOptimizerSlotStyles[kOptimizerPlotLastSlot + 1] = {
-    {true, &SharedGdiSet::PenBlack1},      {true, &SharedGdiSet::PenBlack1},
-    {true, &SharedGdiSet::PenBlack1},      {true, &SharedGdiSet::PenBlack1},
-    {true, &SharedGdiSet::PenBlack1},      {true, &SharedGdiSet::PenDarkGreen1},
-    {true, &SharedGdiSet::PenPurple1},     {true, &SharedGdiSet::PenBlue2},
-    {true, &SharedGdiSet::PenRed2},        {false, &SharedGdiSet::PenBlack1},
-    {false, &SharedGdiSet::PenDarkGreen1}, {false, &SharedGdiSet::PenGreen2},
+    {OptimizerCurveScale::Level, &SharedGdiSet::PenBlack1},          {OptimizerCurveScale::Level, &SharedGdiSet::PenBlack1},
+    {OptimizerCurveScale::Level, &SharedGdiSet::PenBlack1},          {OptimizerCurveScale::Level, &SharedGdiSet::PenBlack1},
+    {OptimizerCurveScale::Level, &SharedGdiSet::PenBlack1},          {OptimizerCurveScale::Level, &SharedGdiSet::PenDarkGreen1},
+    {OptimizerCurveScale::Level, &SharedGdiSet::PenPurple1},         {OptimizerCurveScale::Level, &SharedGdiSet::PenBlue2},
+    {OptimizerCurveScale::Level, &SharedGdiSet::PenRed2},            {OptimizerCurveScale::Impedance, &SharedGdiSet::PenBlack1},
+    {OptimizerCurveScale::Impedance, &SharedGdiSet::PenDarkGreen1}, {OptimizerCurveScale::Impedance, &SharedGdiSet::PenGreen2},
 };
+constexpr OptimizerPlotView kCadOptimizerView = {kWinCadOptimizer, &CrossoverOptimizerCurveSlots,
+                                                 kOptimizerSlotStyles, kOptimizerPlotLastSlot + 1,
+                                                 nullptr};
 
 // A curve in `pen`. A 2-pixel pen is laid down as 1-pixel lines through the points, the points
 // one pixel right and the points one pixel down: the pixels of the wide pen at a fraction of the
@@ -186,8 +203,20 @@ int32_t CadOptimizerRangeColumn(int32_t index, const CadOptimizerPlotArea& a) {
   return int32_t(61.0f + float(index) * a.pw / 750.0f);
 }
 
+float OptimizerPhaseRow(float v, const CadOptimizerPlotArea& a) {
+  return 20.0f + 9.0f * a.dy - 0.05f * a.dy * v;
+}
+
 int32_t PaintCadOptimizerPlot(plat::Dc& dc) {
-  const ClientSize& size = ChildClientSize[kWinCadOptimizer];
+  return PaintOptimizerPlot(dc, kCadOptimizerView);
+}
+
+int32_t DrawCadOptimizerCurves(plat::Dc& dc) {
+  return DrawOptimizerCurves(dc, kCadOptimizerView);
+}
+
+int32_t PaintOptimizerPlot(plat::Dc& dc, const OptimizerPlotView& view) {
+  const ClientSize& size = ChildClientSize[view.window];
   const CadOptimizerPlotArea a = CadOptimizerArea(size.width, size.height);
   const plat::Pen old_pen = dc.SelectPen(SharedGdiObjects.PenBlue2);
   dc.Rectangle(59, 18, a.width - 19, a.height - 20);
@@ -196,7 +225,7 @@ int32_t PaintCadOptimizerPlot(plat::Dc& dc) {
   if (!a.HasCurveArea()) return 0;
   const DriverPlotAxis axis =
       MakeDriverPlotAxis(FrequencyRangeCodes[0], FrequencyRangeCodes[1], a.width);
-  DrawOptimizerRanges(dc, a);
+  DrawOptimizerRanges(dc, a, view.phaseTargetText);
   DrawOptimizerGrid(dc, a, axis);
   dc.SetBkMode(plat::BkMode::Transparent);
   DrawCadPlotTitle(dc, a.width);
@@ -207,22 +236,23 @@ int32_t PaintCadOptimizerPlot(plat::Dc& dc) {
   }
   DrawOptimizerValueColumns(dc, a);
   dc.SetBkMode(plat::BkMode::Opaque);
-  return DrawCadOptimizerCurves(dc);
+  return DrawOptimizerCurves(dc, view);
 }
 
-int32_t DrawCadOptimizerCurves(plat::Dc& dc) {
-  if (CrossoverOptimizerCurveSlots == nullptr) return 0;
-  const ClientSize& size = ChildClientSize[kWinCadOptimizer];
+int32_t DrawOptimizerCurves(plat::Dc& dc, const OptimizerPlotView& view) {
+  float** const slots = *view.slots;
+  if (slots == nullptr) return 0;
+  const ClientSize& size = ChildClientSize[view.window];
   const CadOptimizerPlotArea a = CadOptimizerArea(size.width, size.height);
   if (!a.HasCurveArea()) return 0;
   const CadOptimizerScales s = CurrentCadOptimizerScales();
   const OptimizerEvaluationWords& w = OptimizerWords;
   const plat::Pen old = dc.CurrentPen();
   std::array<plat::Point, kGridPoints> points;
-  for (int32_t slot = 0; slot <= kOptimizerPlotLastSlot; slot++) {
-    const float* curve = CrossoverOptimizerCurveSlots[slot];
+  for (int32_t slot = 0; slot < view.slotCount; slot++) {
+    const float* curve = slots[slot];
     if (curve == nullptr || curve[kOptimizerPlotFlagWord] != 1.0f) continue;
-    const OptimizerSlotStyle& style = kOptimizerSlotStyles[slot];
+    const OptimizerSlotStyle& style = view.styles[slot];
     // The targets are drawn over the optimise range only; the responses over the whole grid.
     int32_t first = 0, last = kGridPoints - 1;
     if (slot < kOptimizerPlotTargetSlots) {
@@ -231,8 +261,9 @@ int32_t DrawCadOptimizerCurves(plat::Dc& dc) {
       if (first > last) continue;
     }
     for (int32_t j = first; j <= last; j++) {
-      const float row = style.level ? CadOptimizerLevelRow(curve[j], s, a)
-                                    : CadOptimizerImpedanceRow(curve[j], s, a);
+      const float row = style.scale == OptimizerCurveScale::Level       ? CadOptimizerLevelRow(curve[j], s, a)
+                        : style.scale == OptimizerCurveScale::Impedance ? CadOptimizerImpedanceRow(curve[j], s, a)
+                                                          : OptimizerPhaseRow(curve[j], a);
       points[j - first] = {int32_t(GridPointColumn(j, a.width)), CadOptimizerDrawnRow(row, a)};
     }
     DrawOptimizerPolyline(dc, SharedGdiObjects.*style.pen, points.data(), last - first + 1);

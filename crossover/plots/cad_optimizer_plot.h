@@ -9,6 +9,7 @@
 
 #include "platform/draw.h"
 #include "platform/window.h"
+#include "shell/shared_gdi.h"
 
 namespace kv {
 
@@ -47,6 +48,29 @@ float CadOptimizerImpedanceRow(float v, const CadOptimizerScales& s, const CadOp
 int32_t CadOptimizerDrawnRow(float row, const CadOptimizerPlotArea& a);
 // The column of a range mark at grid index i: int(61 + i pw / 750).
 int32_t CadOptimizerRangeColumn(int32_t index, const CadOptimizerPlotArea& a);
+
+// ---- The picture of either optimizer --------------------------------------------------------
+// The crossover and the system optimizer draw the same picture from their own slots: each slot
+// has a scale (the level, impedance or phase mapping) and a pen; the system's adds its phase
+// range with the target band.
+enum class OptimizerCurveScale : int32_t { Level, Impedance, Phase };
+struct OptimizerSlotStyle {
+  OptimizerCurveScale scale;
+  const plat::Pen SharedGdiSet::*pen;
+};
+struct OptimizerPlotView {
+  int32_t window;                    // the window whose client size the picture fills
+  float** const* slots;              // the optimizer's curve slots (the pointer may be null)
+  const OptimizerSlotStyle* styles;  // slots 0 .. slotCount - 1; 0..4 are the targets
+  int32_t slotCount;
+  // The phase range (phaseStart, phaseEnd) with the band of +-5 degrees about the phase target,
+  // read from this text (11-byte field) at every paint; null: no phase range.
+  const char* phaseTargetText;
+};
+// The phase mapping: 20 degrees per division, 0 degrees on the ninth: 20 + 9 dy - 0.05 dy v.
+float OptimizerPhaseRow(float v, const CadOptimizerPlotArea& a);
+int32_t PaintOptimizerPlot(plat::Dc& dc, const OptimizerPlotView& view);
+int32_t DrawOptimizerCurves(plat::Dc& dc, const OptimizerPlotView& view);
 
 // The whole picture onto `dc` for the client size the window keeps (ChildClientSize of the
 // "CAD Optimizer" window), ending with DrawCadOptimizerCurves; returns 0. A window no wider

@@ -3,12 +3,15 @@
 // failing saves keeping the old file.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
 
 #include "data/tests/driver_file_fixture.h"
 #include "shell/frame.h"
+#include "store/optimizer_state.h"
 
 namespace kv::testing {
 namespace {
@@ -117,6 +120,47 @@ TEST_F(ProjectFileTest, SaveOpenSaveIsByteIdenticalAndLoadsTheFiveDrivers) {
 // A trace starts at "Standard" (the on-axis response); the angle the user picks
 // goes through a project file and back, and a file written before the slots kept
 // their angle (zero words) opens at "Standard", never at "-90deg".
+// The system optimizer's settings and the impedance constraint go through a saved project.
+TEST_F(ProjectFileTest, SystemOptimizerSettingsGoThroughAProject) {
+  ClearCad();  // an empty schematic: count and types agree whatever ran before
+  auto named = ProjectWithDrivers();
+  for (int32_t k = 0; k < 5; ++k)
+    std::strcpy(ProjectDriverPath(*ProjectSlotRecord(ActiveProjectSlot), k),
+                ProjectDriverPath(*named, k));
+  DesignWorkingState& w = WorkingDesign;
+  std::strcpy(w.system_target_texts[2], "150.0");      // optimise From
+  std::strcpy(w.system_target_texts[10], "5.6");       // the Zin limit
+  std::strcpy(w.optimizer_control_texts[2], "-45.5");  // the phase target
+  std::strcpy(w.optimizer_control_texts[4], "3");      // Dr2
+  std::strcpy(w.system_ripple_frequencies[1], "2500.0");
+  w.system_ripple_values[0][0] = 0.8818f;
+  w.system_ripple_values[0][1] = 1.1323f;
+  OptimizerSettings.zinConstraintOn = 1;
+  OptimizerSettings.zinWeight = 30.0f;
+  OptimizerSettings.stepPercent = 40;  // not kept
+  const std::string path = PathOf("settings.HIF");
+  ASSERT_EQ(SaveProjectFile(FrameWindow, path.c_str()), 1);
+  const DesignWorkingState saved = w;
+
+  w = DesignWorkingState{};
+  OptimizerSettings = OptimizerSettingsRecord{};
+  ASSERT_EQ(OpenProjectFile(FrameWindow, path.c_str()), 1)
+      << (ShownTexts().empty() ? "" : ShownTexts()[0]);
+  EXPECT_EQ(std::memcmp(w.system_target_texts, saved.system_target_texts,
+                        sizeof w.system_target_texts), 0);
+  EXPECT_EQ(std::memcmp(w.optimizer_control_texts, saved.optimizer_control_texts,
+                        sizeof w.optimizer_control_texts), 0);
+  EXPECT_EQ(std::memcmp(w.system_ripple_frequencies, saved.system_ripple_frequencies,
+                        sizeof w.system_ripple_frequencies), 0);
+  EXPECT_EQ(w.system_ripple_values[0][0], 0.8818f);
+  EXPECT_EQ(w.system_ripple_values[0][1], 1.1323f);
+  EXPECT_EQ(w.system_ripple_values[2][1], 1.0f);
+  EXPECT_EQ(OptimizerSettings.zinConstraintOn, 1);
+  EXPECT_EQ(OptimizerSettings.zinWeight, 30.0f);
+  EXPECT_EQ(OptimizerSettings.stepPercent, 25);
+  OptimizerSettings = OptimizerSettingsRecord{};
+}
+
 TEST_F(ProjectFileTest, TracePolarAnglesStartAtStandardAndGoThroughAProject) {
   ActiveProjectSlot = 1;
   auto named = ProjectWithDrivers();
@@ -237,7 +281,26 @@ INSTANTIATE_TEST_SUITE_P(
                       "This Project File Is NOT Recognized\n\nAcoustic Delay Mode 3 Out Of Range "
                       "(0-2)"},
         BrokenProject{"SourceModel", 0, [](ProjectRecord& r) { r.piston_source = 2; },
-                      "This Project File Is NOT Recognized\n\nSource Model 2 Out Of Range (0-1)"}),
+                      "This Project File Is NOT Recognized\n\nSource Model 2 Out Of Range (0-1)"},
+        BrokenProject{"SystemTargetTextLong", 0,
+                      [](ProjectRecord& r) { std::memset(r.system_target_texts[3], '7', 11); },
+                      "This Project File Is NOT Recognized\n\nSystem Optimizer Text Longer Than "
+                      "Its Field"},
+        BrokenProject{"PhaseTextLong", 0,
+                      [](ProjectRecord& r) { std::memset(r.optimizer_control_texts[4], '1', 11); },
+                      "This Project File Is NOT Recognized\n\nSystem Optimizer Text Longer Than "
+                      "Its Field"},
+        BrokenProject{"SystemRippleQ", 0,
+                      [](ProjectRecord& r) { r.system_ripple2[1] = std::nanf(""); },
+                      "This Project File Is NOT Recognized\n\nRipple Point 1 Not Finite"},
+        BrokenProject{"ZinConstraint", 0, [](ProjectRecord& r) { r.optimizer_switches[0] = 2; },
+                      "This Project File Is NOT Recognized\n\nZin Constraint 2 Out Of Range "
+                      "(0-1)"},
+        BrokenProject{"ZinWeight", 0,
+                      [](ProjectRecord& r) {
+                        r.optimizer_switches[1] = std::bit_cast<int32_t>(100.5f);
+                      },
+                      "This Project File Is NOT Recognized\n\nZin Weight Out Of Range (0-100)"}),
     [](const ::testing::TestParamInfo<BrokenProject>& info) { return info.param.name; });
 
 const std::string kProjectRangeQuestion =

@@ -51,6 +51,7 @@
 #include "resources/dialog_oscilloscope.h"
 #include "resources/dialog_non_coherence.h"
 #include "resources/dialog_spectrum_analyser.h"
+#include "resources/dialog_system_optimizer.h"
 #include "resources/dialog_thd_analog.h"
 #include "resources/dialog_thd.h"
 #include "resources/dialog_volterra.h"
@@ -314,6 +315,17 @@ std::vector<NamedTemplate> AllTemplates() {
         {kBlcA1Label + 7, "BS = -10.000000"},
         {kBlcVinLabel, "Vin = 100.000000"},
         {kBlcVolumeLabel, "Volume = 100"}}},
+      {"AddRipples (system optimizer)", &SystemAddRipplesTemplate(),
+       {{kSysRipF1, "123456789"}, {kSysRipF1 + 1, "2400.0"}}},
+      {"SystemOptimization_Targets with its values",
+       &SystemOptimizationTargetsTemplate(),
+       {{kSysTgtOptimizeFrom, "123456789"},
+        {kSysTgtOptimizeTo, "98686.906"},
+        {kSysTgtAttenuation, "-12.5"},
+        {kSysTgtPhaseTarget, "-180.00"},
+        {kSysTgtDriver1, "10"},
+        {kSysTgtSlotKind1, "S/Tweeter"},
+        {kSysTgtSlotKind1 + 2, "Midrange"}}},
   };
   for (int32_t p = 0; p < kTabPageCount; ++p) {
     const plat::DialogTemplate& page = TabPageTemplate(TabPageId(p));

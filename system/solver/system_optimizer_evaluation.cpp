@@ -18,7 +18,7 @@
 #include "store/cad_store.h"
 #include "store/global_store.h"
 #include "store/optimizer_state.h"
-#include "store/system_optimizer_settings.h"
+#include "system/solver/system_optimizer_settings.h"
 #include "system/solver/system_network.h"
 #include "system/solver/system_response.h"
 

@@ -6,8 +6,9 @@
 #include <cmath>
 
 #include "crossover/optimizer/tests/optimizer_test_support.h"
-#include "store/system_optimizer_settings.h"
+#include "system/solver/system_optimizer_settings.h"
 #include "system/solver/system_history.h"
+#include "system/solver/tests/two_way_fixture.h"
 
 namespace kv::solver_test {
 
@@ -45,6 +46,27 @@ class SystemOptimizerTest : public OptimizerTest {
     CadElements[t]->driver_kind = tweeter_kind;
     AddGround(0);
     FlatDriversAndTwoSlots("3", "2");
+  }
+  // The fourth-order ladders of the two-way fixture, the tweeter's first capacitor scaled by
+  // `hc1_scale`: woofer on net 3 (slot 1), tweeter on net 5 (slot 2), both 8 ohm with a flat
+  // response.
+  static void BuildFourthOrderLadders(double hc1_scale) {
+    const two_way::Ladder v = two_way::Values();
+    const float r = float(two_way::kCoilR);
+    CadNodeCount = 6;
+    AddInput(1);
+    AddRL(1, 2, r, v.l1);
+    AddC(2, 0, v.c1);
+    AddRL(2, 3, r, v.l2);
+    AddC(3, 0, v.c2);
+    CadElements[AddElement(kCadDriver, 3, 0)]->driver_kind = 1;
+    AddC(1, 4, float(v.hc1 * hc1_scale));
+    AddRL(4, 0, r, v.hl1);
+    AddC(4, 5, v.hc2);
+    AddRL(5, 0, r, v.hl2);
+    CadElements[AddElement(kCadDriver, 5, 0)]->driver_kind = 4;
+    AddGround(0);
+    FlatDriversAndTwoSlots("3", "5");
   }
   // Every record flat at 0 dB with gain 1 and 8 ohm; slot 1 the woofer on net `woofer`, slot 2
   // the tweeter on net `tweeter`, both on axis; the schematic's values in the working copy.

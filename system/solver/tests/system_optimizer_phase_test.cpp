@@ -39,28 +39,9 @@ class SystemOptimizerPhase : public SystemOptimizerTest {
     OptimizerWords.phaseError = kSysSentinel;
   }
 
-  // The fourth-order ladders of the two-way fixture, the tweeter's first capacitor scaled by
-  // 0.7 so that the two ways wrap at different points: woofer on net 3 (slot 1), tweeter on
-  // net 5 (slot 2), both 8 ohm with a flat response.
+  // The tweeter's first capacitor scaled by 0.7 so that the two ways wrap at different points.
   static constexpr double kHc1Scale = 0.7;
-  static void BuildLadders() {
-    const two_way::Ladder v = two_way::Values();
-    const float r = float(two_way::kCoilR);
-    CadNodeCount = 6;
-    AddInput(1);
-    AddRL(1, 2, r, v.l1);
-    AddC(2, 0, v.c1);
-    AddRL(2, 3, r, v.l2);
-    AddC(3, 0, v.c2);
-    CadElements[AddElement(kCadDriver, 3, 0)]->driver_kind = 1;
-    AddC(1, 4, float(v.hc1 * kHc1Scale));
-    AddRL(4, 0, r, v.hl1);
-    AddC(4, 5, v.hc2);
-    AddRL(5, 0, r, v.hl2);
-    CadElements[AddElement(kCadDriver, 5, 0)]->driver_kind = 4;
-    AddGround(0);
-    FlatDriversAndTwoSlots("3", "5");
-  }
+  static void BuildLadders() { BuildFourthOrderLadders(kHc1Scale); }
 };
 
 // Independent truth: the phase of each way by the test's own nodal analysis. The raw

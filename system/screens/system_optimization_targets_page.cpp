@@ -1,0 +1,260 @@
+// The system optimizer's "Targets" page and its ripple dialog. The page keeps nothing of its
+// own: every edit writes its field of SystemOptimizerSettings, so a loaded project, the page and
+// the evaluations always agree.
+#include "system/screens/system_optimization_targets_page.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "baffle/baffle_edges.h"
+#include "baffle/diffraction_sums.h"
+#include "crossover/optimizer/optimizer_validation.h"
+#include "crossover/solver/cad_plot_settings.h"
+#include "data/target_file.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "records/record_text.h"
+#include "resources/dialog_system_optimizer.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/print_capture.h"
+#include "shell/screen_copy.h"
+#include "shell/window_handles.h"
+#include "store/cad_store.h"
+#include "store/global_store.h"
+#include "system/screens/system_optimizer_plot.h"
+#include "system/solver/system_optimizer_evaluation.h"
+#include "system/solver/system_optimizer_settings.h"
+#include "system/solver/system_optimizer_target.h"
+
+namespace kv {
+
+namespace {
+
+constexpr size_t kSysPageRangeChars = 9;  // the range, shape and level edits
+constexpr size_t kSysPagePhaseChars = 7;  // the phase and driver edits
+constexpr const char* kSysPageKindNames[6] = {"No Driver", "Woofer",  "U/Bass",
+                                              "Midrange",  "Tweeter", "S/Tweeter"};
+
+// True while the page or the dialog puts the settings into its edits: those notifications
+// carry the field's own text and must not cut it to the edit's length.
+bool g_sys_page_filling = false;
+
+template <size_t N>
+void SysPageTakeText(plat::Hwnd page, int32_t id, char (&field)[N], size_t chars) {
+  if (g_sys_page_filling) return;
+  std::string text = plat::GetDlgItemText(page, id);
+  if (text.size() > chars) text.resize(chars);
+  CopyFieldText(field, text.c_str());
+}
+
+struct SysPageEdit {
+  int32_t id;
+  SystemOptimizerText* field;
+  size_t chars;
+};
+// The page's edits in the order WM_INITDIALOG fills them.
+std::array<SysPageEdit, 13> SysPageEdits() {
+  SystemOptimizerSettingsNames& s = SystemOptimizerSettings;
+  return {{{kSysTgtOptimizeFrom, &s.optimizeFromText, kSysPageRangeChars},
+           {kSysTgtOptimizeTo, &s.optimizeToText, kSysPageRangeChars},
+           {kSysTgtShapeFrom, &s.shapeFromText, kSysPageRangeChars},
+           {kSysTgtShapeTo, &s.shapeToText, kSysPageRangeChars},
+           {kSysTgtRollOff, &s.rollOffText, kSysPageRangeChars},
+           {kSysTgtAttenuation, &s.attenuationText, kSysPageRangeChars},
+           {kSysTgtExcludeFrom, &s.excludeFromText, kSysPageRangeChars},
+           {kSysTgtExcludeTo, &s.excludeToText, kSysPageRangeChars},
+           {kSysTgtPhaseFrom, &s.phaseFromText, kSysPagePhaseChars},
+           {kSysTgtPhaseTo, &s.phaseToText, kSysPagePhaseChars},
+           {kSysTgtPhaseTarget, &s.phaseTargetText, kSysPagePhaseChars},
+           {kSysTgtDriver1, &s.driver1Text, kSysPagePhaseChars},
+           {kSysTgtDriver2, &s.driver2Text, kSysPagePhaseChars}}};
+}
+
+std::string SysPageFieldText(const char* field, size_t bytes) {
+  return std::string(field, std::find(field, field + bytes, '\0'));
+}
+
+void SysPageInit(plat::Hwnd page) {
+  TakeSystemValueSetsOnOpening();
+  plat::CheckDlgButton(page, kSysTgtUseImported, SystemOptimizerSettings.useImportedTarget == 1);
+  g_sys_page_filling = true;
+  for (const SysPageEdit& e : SysPageEdits())
+    plat::SetDlgItemText(page, e.id, SysPageFieldText(*e.field, kSystemOptimizerSettingText));
+  g_sys_page_filling = false;
+  for (int32_t slot = 0; slot < 5; slot++) {
+    const int32_t kind = SystemDriverSlots.driver_kinds[slot];
+    if (kind >= 0 && kind <= 5)
+      plat::SetDlgItemText(page, kSysTgtSlotKind1 + slot, kSysPageKindNames[kind]);
+  }
+  SharedPlotKind = 1;
+  plat::SetFocus(plat::GetDlgItem(page, kSysTgtOptimizeFrom));
+}
+
+plat::Hwnd SysPagePlot() {
+  return WindowHandle(kWinSystemCadOptimizer);
+}
+
+// "Target": the page read; with "Use Imported Target" the target file chosen and read, and the
+// target built only from a file read in full; the baffle's edges and diffraction frequencies.
+void SysPageTarget() {
+  ReadSystemTargetPage();
+  bool build = true;
+  if (SystemOptimizerSettings.useImportedTarget == 1) {
+    SetTargetFileFilter(FrameWindow);
+    static ComplexPair pairs[kCurveTextPoints];
+    build = ChooseAndImportTargetInto(FrameWindow, CurveFileName, CurveFileTitle, pairs) == 1;
+    if (build) TakeSystemImportedTarget(pairs);
+  }
+  if (build && SysPagePlot() != nullptr) {
+    plat::BringWindowToTop(SysPagePlot());
+    AddSystemTargetEntry();
+  }
+  PrepareBaffleEdges();
+  std::copy(FrequencyGrid, FrequencyGrid + kGridPoints, DiffractionFrequencyTable);
+}
+
+void SysPageClear() {
+  const plat::Hwnd plot = SysPagePlot();
+  if (plot == nullptr) return;
+  ClearSystemOptimizerSlots();
+  plat::InvalidateWindow(plot, true);
+}
+
+void SysPagePrint(plat::Hwnd window) {
+  if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, window);
+}
+
+void SysPageCommand(plat::Hwnd page, int32_t id) {
+  for (const SysPageEdit& e : SysPageEdits())
+    if (e.id == id) return SysPageTakeText(page, id, *e.field, e.chars);
+  switch (id) {
+    case kSysTgtUseImported: {
+      int32_t& on = SystemOptimizerSettings.useImportedTarget;
+      on = on == 1 ? 0 : 1;
+      plat::CheckDlgButton(page, kSysTgtUseImported, on == 1);
+      break;
+    }
+    case kSysTgtTarget:
+      SysPageTarget();
+      break;
+    case kSysTgtAddRipples:
+      ReadSystemTargetPage();
+      plat::DialogBox(SystemAddRipplesTemplate(), FrameWindow, AddRipplesSystemProc, 0);
+      if (SysPagePlot() != nullptr) plat::InvalidateWindow(SysPagePlot(), true);
+      break;
+    case kSysTgtClear:
+      SysPageClear();
+      break;
+    case kSysTgtPrint:
+      SysPagePrint(page);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- The ripple dialog --------------------------------------------------------------------
+
+// "Show SPL": the network checked, the target slots shown and the evaluations of the row with
+// the start values drawn over the plot as it stands. Outside a run the phase difference is left
+// out, silently, when the schematic names no project driver.
+void SysRipShowSpl() {
+  const plat::Hwnd plot = SysPagePlot();
+  if (plot == nullptr) return;
+  plat::Dc* dc = plat::GetDc(plot);
+  if (ValidateOptimizerNetwork() == 0) {
+    for (int32_t s = 0; s < 5; s++) SystemOptimizerCurveSlots[s][kSystemOptimizerFlagWord] = 1.0f;
+    constexpr OptimizerPassKind kStart = OptimizerPassKind::Initial;
+    if (ResponsePlotMode == 10 || ResponsePlotMode == 11) {
+      SolveSystemOptimizerSpl(kStart);
+      SolveSystemOptimizerImpedance(kStart);
+    } else {
+      SolveSystemOptimizerSpl(kStart);
+      if (SchematicNamesProjectDriver()) SolveSystemPhaseDifference(kStart);
+      SolveSystemOptimizerImpedance(kStart);
+    }
+    if (dc != nullptr) DrawSystemOptimizerCurves(*dc);
+  }
+  if (dc != nullptr) plat::ReleaseDc(plot, dc);
+}
+
+void SysRipStep(int32_t ripple, SystemRippleStep step) {
+  StepSystemRipple(ripple, step);
+  if (step == SystemRippleStep::Reset && SysPagePlot() != nullptr) ClearSystemOptimizerSlots();
+  AddSystemTargetEntry();
+}
+
+void SysRipCommand(plat::Hwnd dialog, int32_t id) {
+  for (int32_t r = 0; r < 3; r++) {
+    if (id == kSysRipF1 + r)
+      return SysPageTakeText(dialog, id, SystemOptimizerSettings.rippleFrequencyText[r],
+                             kSysPageRangeChars);
+    if (id == kSysRipPeak1 + 2 * r) return SysRipStep(r, SystemRippleStep::Peak);
+    if (id == kSysRipPeak1 + 2 * r + 1) return SysRipStep(r, SystemRippleStep::Dip);
+    if (id == kSysRipNarrow1 + 2 * r) return SysRipStep(r, SystemRippleStep::Narrow);
+    if (id == kSysRipNarrow1 + 2 * r + 1) return SysRipStep(r, SystemRippleStep::Wide);
+    if (id == kSysRipReset1 + r) return SysRipStep(r, SystemRippleStep::Reset);
+  }
+  switch (id) {
+    case kSysRipClear:
+      SysPageClear();
+      break;
+    case kSysRipShowSpl:
+      SysRipShowSpl();
+      break;
+    case kSysRipPrint:
+      SysPagePrint(dialog);
+      break;
+    case kSysRipDone:
+    case plat::kIdCancel:
+      plat::EndDialog(dialog, 2);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+plat::LResult SystemOptimization_Targets(plat::Hwnd page, plat::Message message,
+                                         plat::WParam wParam, plat::LParam) {
+  if (message == plat::Msg::InitDialog) {
+    SysPageInit(page);
+    return 0;
+  }
+  if (message == plat::Msg::Command) {
+    SysPageCommand(page, plat::LowWord(wParam));
+    return 1;
+  }
+  if (message == plat::Msg::RButtonDown) {
+    CopyScreenToClipboard(FrameWindow);
+    return 1;
+  }
+  return 0;
+}
+
+plat::LResult AddRipplesSystemProc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                                   plat::LParam) {
+  if (message == plat::Msg::InitDialog) {
+    g_sys_page_filling = true;
+    for (int32_t r = 0; r < 3; r++)
+      plat::SetDlgItemText(dialog, kSysRipF1 + r,
+                           SysPageFieldText(SystemOptimizerSettings.rippleFrequencyText[r], 12));
+    g_sys_page_filling = false;
+    plat::SetFocus(plat::GetDlgItem(dialog, kSysRipF1));
+    return 0;
+  }
+  if (message == plat::Msg::Command) {
+    SysRipCommand(dialog, plat::LowWord(wParam));
+    return 1;
+  }
+  if (message == plat::Msg::RButtonDown) {
+    CopyScreenToClipboard(FrameWindow);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace kv

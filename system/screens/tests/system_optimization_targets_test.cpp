@@ -1,0 +1,286 @@
+// The system optimizer's "Targets" page and its ripple dialog in a started program, opened with
+// "System Tools > System Optimizer" and driven through their controls: "Target" with the
+// start-up settings against the closed form, the ring of five, the imported target through the
+// chooser (read, cancelled, unreadable), "Add Ripples" with Peak and Reset, "Show SPL" with a
+// refused network, the edits' lengths and the value sets taken when the tab opens.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/clipboard.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/filedialog.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_system_optimizer.h"
+#include "shell/child_window_rules.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
+#include "store/cad_store.h"
+#include "store/global_store.h"
+#include "store/optimizer_state.h"
+#include "system/solver/system_optimizer_settings.h"
+#include "system/solver/system_optimizer_target.h"
+#include "system/solver/tests/two_way_fixture.h"
+
+namespace kv {
+namespace system_optimization_targets_test {
+
+using namespace two_way;
+
+// The closed form of the start-up target: 3.0 dB to 500 Hz, rising 10 dB per decade to 5 kHz.
+double TargetsStartUpLevel(double f) {
+  return f <= 500.0 ? 3.0 : f <= 5000.0 ? 3.0 + 10.0 * std::log10(f / 500.0) : 13.0;
+}
+
+std::vector<std::string> TargetsShown() {
+  std::vector<std::string> texts;
+  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+  return texts;
+}
+
+float TargetsSlot(int32_t slot, int32_t k) {
+  return SystemOptimizerCurveSlots[slot][k];
+}
+
+class SystemOptimizationTargets : public TwoWayProgramTest {
+ protected:
+  void SetUp() override {
+    TwoWayProgramTest::SetUp();
+    SetDefaultSystemOptimizerSettings();
+    ClearSystemImportedTarget();
+    ClearSystemOptimizerSlots();
+  }
+  void TearDown() override {
+    SetDefaultSystemOptimizerSettings();
+    TwoWayProgramTest::TearDown();
+  }
+  // "System Optimizer" from the menu; the page of the "Targets" tab.
+  plat::Hwnd OpenTargets() {
+    Choose(cmd::kSystemOptimizer);
+    EXPECT_NE(WindowHandle(kWinSystemOptimization), nullptr);
+    EXPECT_NE(WindowHandle(kWinSystemCadOptimizer), nullptr);
+    const plat::Hwnd page = CurrentTabPage;
+    EXPECT_NE(plat::GetDlgItem(page, kSysTgtTarget), nullptr);
+    return page;
+  }
+  static plat::Hwnd Plot() { return WindowHandle(kWinSystemCadOptimizer); }
+  static int32_t ShownTargets() {
+    int32_t n = 0;
+    for (int32_t s = 0; s < 5; s++) n += TargetsSlot(s, 750) == 1.0f ? 1 : 0;
+    return n;
+  }
+  // A target file of 750 lines "f level phase".
+  std::string WriteTargetFile(const std::string& name, float level, float phase) {
+    const std::string path = PathOf(name);
+    std::ofstream out(path);
+    char line[64];
+    for (int32_t k = 0; k < kGridPoints; k++) {
+      std::snprintf(line, sizeof line, "%.2f    %.2f    %.2f  \r\n", double(FrequencyGrid[k]),
+                    double(level), double(phase));
+      out << line;
+    }
+    return path;
+  }
+};
+
+// The user's path: "Target" with the start-up settings puts the closed-form target into slot 0
+// with its flag and leaves the plot to be painted again; "Add Ripples" with three Peaks on
+// ripple 2 adds three targets, each lifted more at 2400 Hz; Reset empties the plot and draws
+// into slot 0.
+TEST_F(SystemOptimizationTargets, TargetAndRipplesFromTheMenu) {
+  // The slots as the "Nodes" page leaves them: a port (kind 6) has no driver name.
+  const int32_t kinds[5] = {1, 4, 3, 6, 5};
+  std::copy(kinds, kinds + 5, SystemDriverSlots.driver_kinds);
+  const plat::Hwnd page = OpenTargets();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(plat::GetDlgItemText(page, kSysTgtOptimizeFrom), "100.0");
+  EXPECT_EQ(plat::GetDlgItemText(page, kSysTgtPhaseTarget), "-90.0");
+  EXPECT_EQ(plat::GetDlgItemText(page, kSysTgtSlotKind1), "Woofer");
+  EXPECT_EQ(plat::GetDlgItemText(page, kSysTgtSlotKind1 + 1), "Tweeter");
+  EXPECT_EQ(plat::GetDlgItemText(page, kSysTgtSlotKind1 + 2), "Midrange");
+  EXPECT_EQ(plat::GetDlgItemText(page, kSysTgtSlotKind1 + 3), "No Driver");
+  EXPECT_EQ(plat::GetDlgItemText(page, kSysTgtSlotKind1 + 4), "S/Tweeter");
+  plat::PumpMessages();
+  ASSERT_NEAR(FrequencyGrid[0], 5.0f, 0.5f);  // the grid of the start-up range, 5 Hz to 100 kHz
+  ASSERT_GT(FrequencyGrid[749], 90000.0f);
+  ASSERT_TRUE(plat::PressButton(page, kSysTgtTarget));
+  EXPECT_TRUE(plat::PaintPending(Plot()));
+  EXPECT_TRUE(TargetsShown().empty());
+  for (int32_t k = 0; k < kGridPoints; k++) {
+    ASSERT_NEAR(TargetsSlot(0, k), TargetsStartUpLevel(FrequencyGrid[k]), 0.001) << k;
+    ASSERT_EQ(OptimizerWords.phaseTargetCurve[k], -90.0f);
+  }
+  EXPECT_EQ(TargetsSlot(0, 750), 1.0f);
+  EXPECT_EQ(SystemOptimizerSettings.nextTargetSlot, 1);
+
+  // The picture: the target in black where the plot's mapping puts it (default scales: 90 dB
+  // centre, 5 dB a division; y = 20 + 7d - d v / 5 with d = (H - 40) / 18, x = 60 + (i + 1) w /
+  // 750), and the phase band's top line in navy at the phase row of -90 + 5 degrees
+  // (20 + 9d - 0.05 d (-85)) inside the phase range.
+  plat::PumpMessages();
+  const ClientSize size = ChildClientSize[kWinSystemCadOptimizer];
+  const plat::Image picture = plat::CaptureClientArea(Plot());
+  const float d = float(size.height - 40) / 18.0f, w = float(size.width - 80);
+  const auto near = [&](int32_t x, int32_t y, plat::Colour colour) {
+    for (int32_t dy = -1; dy <= 1; dy++)
+      if (picture.Pixel(x, y + dy) == colour) return true;
+    return false;
+  };
+  const plat::Colour black = plat::Rgb(0, 0, 0), navy = plat::Rgb(0, 0, 164);
+  for (const float f : {200.0f, 1000.0f, 3000.0f, 8000.0f}) {
+    const int32_t i = SystemTargetGridIndex(std::to_string(f).c_str(), 16);
+    const int32_t x = int32_t(60.0f + float(i + 1) * w / 750.0f);
+    const int32_t y = int32_t(20.0f + 7.0f * d - d * TargetsSlot(0, i) / 5.0f);
+    EXPECT_TRUE(near(x, y, black)) << f << " Hz at " << x << ", " << y;
+    EXPECT_FALSE(near(x, y + 25, black)) << f << " Hz: black where no curve lies";
+  }
+  const int32_t band_top = int32_t(20.0f + 9.0f * d - 0.05f * d * -85.0f);
+  const int32_t in_phase = int32_t(61.0f + float(SystemTargetGridIndex("500", 4)) * w / 750.0f);
+  EXPECT_TRUE(near(in_phase, band_top, navy)) << in_phase << ", " << band_top;
+
+  const int32_t at_2400 = SystemTargetGridIndex("2400", 5);
+  plat::QueueDialogAction([](plat::Hwnd dialog) {
+    EXPECT_EQ(plat::GetDlgItemText(dialog, kSysRipF1 + 1), "2400.0");
+    for (int32_t i = 0; i < 3; i++) ASSERT_TRUE(plat::PressButton(dialog, kSysRipPeak1 + 2));
+    ASSERT_TRUE(plat::PressButton(dialog, kSysRipDone));
+  });
+  ASSERT_TRUE(plat::PressButton(page, kSysTgtAddRipples));
+  const double base = TargetsStartUpLevel(FrequencyGrid[at_2400]);
+  for (int32_t s = 1; s <= 3; s++) {
+    const double f = FrequencyGrid[at_2400];
+    const double q0 = std::pow(0.9875, s), q1 = std::pow(1.0125, s);
+    const std::complex<double> x(0.0, f / 2400.0);
+    const double lift =
+        20.0 * std::log10(std::abs((x * x + x / q0 + 1.0) / (x * x + x / q1 + 1.0)));
+    EXPECT_NEAR(TargetsSlot(s, at_2400) - base, lift, 1e-3) << s;
+    EXPECT_GT(lift, 0.2 * s) << s;
+    EXPECT_EQ(TargetsSlot(s, 750), 1.0f) << s;
+  }
+  EXPECT_EQ(SystemOptimizerSettings.nextTargetSlot, 4);
+
+  // Reset on ripple 2: Q back to 1, the plot emptied, the flat target alone in slot 0.
+  plat::QueueDialogAction([](plat::Hwnd dialog) {
+    ASSERT_TRUE(plat::PressButton(dialog, kSysRipReset1 + 1));
+    ASSERT_TRUE(plat::PressButton(dialog, kSysRipDone));
+  });
+  ASSERT_TRUE(plat::PressButton(page, kSysTgtAddRipples));
+  EXPECT_EQ(SystemOptimizerSettings.rippleNumeratorQ(1), 1.0f);
+  EXPECT_EQ(ShownTargets(), 1);
+  EXPECT_EQ(TargetsSlot(0, 750), 1.0f);
+  EXPECT_NEAR(TargetsSlot(0, at_2400), base, 1e-3);
+  EXPECT_EQ(TargetsSlot(1, at_2400), 0.0f);
+  EXPECT_EQ(SystemOptimizerSettings.nextTargetSlot, 1);
+}
+
+// Six presses of "Target" leave five curves, the sixth over the first; "Clear" empties all.
+TEST_F(SystemOptimizationTargets, SixTargetsLeaveFiveAndClearEmptiesThePlot) {
+  const plat::Hwnd page = OpenTargets();
+  for (int32_t i = 0; i < 6; i++) {
+    ASSERT_TRUE(plat::ReplaceText(page, kSysTgtAttenuation, std::to_string(i)));
+    ASSERT_TRUE(plat::PressButton(page, kSysTgtTarget));
+  }
+  EXPECT_EQ(ShownTargets(), 5);
+  EXPECT_NEAR(TargetsSlot(0, 0), 5.0, 1e-3);  // the sixth, attenuation 5, over the first
+  EXPECT_NEAR(TargetsSlot(1, 0), 1.0, 1e-3);
+  EXPECT_EQ(SystemOptimizerSettings.nextTargetSlot, 1);
+  SystemOptimizerCurveSlots[7][10] = 3.0f;
+  ASSERT_TRUE(plat::PressButton(page, kSysTgtClear));
+  EXPECT_EQ(ShownTargets(), 0);
+  EXPECT_EQ(TargetsSlot(0, 0), 0.0f);
+  EXPECT_EQ(TargetsSlot(7, 10), 0.0f);
+  EXPECT_EQ(SystemOptimizerSettings.nextTargetSlot, 0);
+}
+
+// "Use Imported Target": a file of (85.0, 120.0) with the attenuation 3.0 gives 88.0 and 120.0;
+// a cancelled chooser and an unreadable file build nothing, and the file read last stays the
+// target.
+TEST_F(SystemOptimizationTargets, ImportedTargetOnlyFromAFileReadInFull) {
+  const plat::Hwnd page = OpenTargets();
+  ASSERT_TRUE(plat::PressButton(page, kSysTgtUseImported));
+  EXPECT_EQ(SystemOptimizerSettings.useImportedTarget, 1);
+  EXPECT_TRUE(plat::IsDlgButtonChecked(page, kSysTgtUseImported));
+  // Cancelled: nothing built, the ring stays.
+  plat::QueueFileAnswer(std::nullopt);
+  ASSERT_TRUE(plat::PressButton(page, kSysTgtTarget));
+  EXPECT_EQ(ShownTargets(), 0);
+  EXPECT_EQ(SystemOptimizerSettings.nextTargetSlot, 0);
+
+  plat::QueueFileAnswer(WriteTargetFile("t.TRG", 85.0f, 120.0f));
+  ASSERT_TRUE(plat::PressButton(page, kSysTgtTarget));
+  EXPECT_TRUE(TargetsShown().empty());
+  for (int32_t k = 0; k < kGridPoints; k++) {
+    ASSERT_EQ(targetCurve[k], 88.0f) << k;
+    ASSERT_EQ(OptimizerWords.phaseTargetCurve[k], 120.0f) << k;
+    ASSERT_EQ(TargetsSlot(0, k), 88.0f) << k;
+  }
+  EXPECT_EQ(SystemOptimizerSettings.nextTargetSlot, 1);
+
+  // Unreadable: the reader's message with the name; nothing built.
+  const std::string missing = PathOf("missing.TRG");
+  plat::QueueFileAnswer(missing);
+  ASSERT_TRUE(plat::PressButton(page, kSysTgtTarget));
+  ASSERT_EQ(TargetsShown().size(), 1u);
+  EXPECT_NE(TargetsShown()[0].find("missing.TRG"), std::string::npos);
+  EXPECT_EQ(ShownTargets(), 1);
+  EXPECT_EQ(SystemOptimizerSettings.nextTargetSlot, 1);
+  // The scratch of other subsystems plays no part: the next build takes the file read last.
+  for (int32_t k = 0; k < kGridPoints; k++) ComplexScratchBuffer[k] = {1.0f, 2.0f};
+  ASSERT_EQ(BuildSystemTarget(), 0);
+  EXPECT_EQ(targetCurve[100], 88.0f);
+}
+
+// The edits keep 9 characters (the ranges) or 7 (the phase and driver texts); "Show SPL" with a
+// network the check refuses shows the check's message and draws nothing.
+TEST_F(SystemOptimizationTargets, EditLengthsAndShowSplOfARefusedNetwork) {
+  const plat::Hwnd page = OpenTargets();
+  ASSERT_TRUE(plat::ReplaceText(page, kSysTgtOptimizeFrom, "123456789012"));
+  EXPECT_STREQ(SystemOptimizerSettings.optimizeFromText, "123456789");
+  ASSERT_TRUE(plat::ReplaceText(page, kSysTgtPhaseTarget, "-45.12345"));
+  EXPECT_STREQ(SystemOptimizerSettings.phaseTargetText, "-45.123");
+  ASSERT_TRUE(plat::ReplaceText(page, kSysTgtDriver2, "3"));
+  EXPECT_STREQ(SystemOptimizerSettings.driver2Text, "3");
+
+  // An empty schematic: the check refuses it.
+  plat::ClearMessageBoxRecord();
+  plat::QueueDialogAction([](plat::Hwnd dialog) {
+    ASSERT_TRUE(plat::ReplaceText(dialog, kSysRipF1, "1234567890"));
+    ASSERT_TRUE(plat::PressButton(dialog, kSysRipShowSpl));
+    ASSERT_TRUE(plat::PressButton(dialog, kSysRipDone));
+  });
+  ASSERT_TRUE(plat::PressButton(page, kSysTgtAddRipples));
+  EXPECT_STREQ(SystemOptimizerSettings.rippleFrequencyText[0], "123456789");
+  EXPECT_EQ(TargetsShown().size(), 1u);
+  EXPECT_EQ(ShownTargets(), 0);
+  EXPECT_EQ(TargetsSlot(5, 100), 0.0f);
+}
+
+// Opening the tab: the schematic's values become the working set; the old and new sets of the
+// last run stay while the element list is theirs and are the schematic's again once it is not.
+TEST_F(SystemOptimizationTargets, OpeningTheTabKeepsTheLastRunsSetsForItsSchematic) {
+  LoadCircuit();
+  CopySchematicIntoSystemValueSets();
+  OptimizerNewValues[1]->parameters[1] = 9.0f;  // an optimised value not yet accepted
+  CadValueRecords[2]->parameters[2] = 7.0f;     // an edit of the schematic's values
+  OpenTargets();
+  EXPECT_EQ(OptimizerNewValues[1]->parameters[1], 9.0f);
+  EXPECT_EQ(OptimizerValueRecords[2]->parameters[2], 7.0f);
+  EXPECT_NE(OptimizerOldValues[2]->parameters[2], 7.0f);
+  // Another element list: all three sets are the schematic's.
+  ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinSystemOptimization), kContainerTabControlId, 2));
+  CadElements[3]->type = kCadCapacitorV;
+  ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinSystemOptimization), kContainerTabControlId, 0));
+  EXPECT_EQ(OptimizerNewValues[1]->parameters[1], CadValueRecords[1]->parameters[1]);
+  EXPECT_EQ(OptimizerOldValues[2]->parameters[2], 7.0f);
+}
+
+}  // namespace system_optimization_targets_test
+}  // namespace kv

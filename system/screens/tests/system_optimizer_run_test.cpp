@@ -1,0 +1,311 @@
+// The system optimizer's run on a known optimum: the fourth-order two-way into drivers with
+// second-order roll-offs, its response and phase difference from known values the targets, the
+// picked values started 30 % off; the combined error; the refusals; "Abort" after the fifth
+// trial; and the value sets.
+#include "system/screens/system_optimizer_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "crossover/optimizer/optimizer_packing.h"
+#include "crossover/solver/cad_plot_settings.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "store/cad_labels.h"
+#include "store/cad_store.h"
+#include "store/optimizer_state.h"
+#include "system/solver/system_optimizer_evaluation.h"
+#include "system/solver/system_optimizer_target.h"
+#include "system/solver/tests/system_optimizer_fixture.h"
+#include "system/solver/tests/two_way_fixture.h"
+
+namespace kv::solver_test {
+namespace system_optimizer_run_test {
+
+// Elements of the ladders: 1 L1, 2 C1, 3 L2, 4 C2 (woofer); 6 HC1, 7 HL1, 8 HC2, 9 HL2.
+struct RunPick {
+  int32_t element;
+  int32_t parameter;  // 1 L (mH), 2 C (uF)
+};
+constexpr RunPick kAllLadderValues[] = {{1, 1}, {2, 2}, {3, 1}, {4, 2},
+                                        {6, 2}, {7, 1}, {8, 2}, {9, 1}};
+constexpr RunPick kWooferL1AndTweeterC1[] = {{1, 1}, {6, 2}};
+
+// A second-order section at fc with quality q: high-pass or low-pass.
+Cd RunSecondOrder(double f, double fc, double q, bool high) {
+  const Cd s(0.0, f / fc);
+  const Cd d = s * s + s / q + 1.0;
+  return high ? s * s / d : 1.0 / d;
+}
+
+constexpr std::array<plat::ControlDef, 3> kRunPageControls = {
+    {{plat::ControlKind::Edit, kSystemOptimizerProgressLine, "", 4, 4, 200, 12},
+     {plat::ControlKind::Static, kSystemOptimizerImpedanceLine, "", 4, 18, 200, 10},
+     {plat::ControlKind::Button, kSystemOptimizerAbortButton, "Abort", 4, 30, 40, 14}}};
+constexpr plat::DialogTemplate kRunPage = {
+    "SystemOptimizerRunTestPage", "Run", 10, 10, 210, 50, "", 8, plat::kDlgVisible,
+    kRunPageControls};
+
+// What the page sees of a run: the progress lines (each notifies the edit as typing does), the
+// bestError after each, and "Abort" pressed as a user's click arrives, queued, after the trial
+// given.
+struct RunWatch {
+  int32_t lines = 0;
+  int32_t abort_after = 0;  // 0: never
+  bool best_rose = false;
+  float last_best = 0.0f;
+};
+RunWatch g_run_watch;
+
+plat::LResult RunWatchPage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                           plat::LParam) {
+  if (message != plat::Msg::Command) return 0;
+  if (plat::LowWord(wParam) == kSystemOptimizerAbortButton) SystemOptimizerAbortRequested = true;
+  if (plat::LowWord(wParam) == kSystemOptimizerProgressLine &&
+      plat::HighWord(wParam) == plat::Notification::EditChange) {
+    RunWatch& w = g_run_watch;
+    if (w.lines > 0 && OptimizerWords.bestError > w.last_best) w.best_rose = true;
+    w.last_best = OptimizerWords.bestError;
+    if (++w.lines == w.abort_after)
+      plat::PostMessage(page, plat::Msg::Command,
+                        plat::MakeWParam(kSystemOptimizerAbortButton, 0), 0);
+  }
+  return 0;
+}
+
+class SystemOptimizerRun : public SystemOptimizerTest {
+ protected:
+  void SetUp() override {
+    SystemOptimizerTest::SetUp();
+    OptimizerSettings = OptimizerSettingsRecord{};
+    ResponsePlotMode = kPlotHorizontalMeasured;
+    g_run_watch = RunWatch{};
+    BuildLadders();
+    // The ranges: optimise 200 Hz to 10 kHz, nothing excluded, phase 1500 to 2500 Hz.
+    OptimizerWords.optimizeStart = SystemTargetGridIndex("200", 4);
+    OptimizerWords.optimizeEnd = SystemTargetGridIndex("10000", 6);
+    OptimizerWords.excludeStart = OptimizerWords.excludeEnd = 0;
+    OptimizerWords.phaseStart = SystemTargetGridIndex("1500", 5);
+    OptimizerWords.phaseEnd = SystemTargetGridIndex("2500", 5);
+    OptimizerWords.phaseDriver1 = 1;
+    OptimizerWords.phaseDriver2 = 2;
+    // The targets: the response and the phase difference of the known values.
+    EXPECT_EQ(SolveSystemOptimizerSpl(OptimizerPassKind::Initial), 0);
+    EXPECT_EQ(SolveSystemPhaseDifference(OptimizerPassKind::Initial), 0);
+    for (int32_t k = 0; k < kGridPoints; k++) {
+      targetCurve[k] = responseCurve[k];
+      OptimizerWords.phaseTargetCurve[k] = OptimizerWords.phaseDifferenceCurve[k];
+    }
+    BuildComponentLabels();
+    for (int32_t s = 0; s < kComponentLabelCount; s++)
+      if (ComponentOptimizeFlags[s] != kOptimizeFixed) ComponentOptimizeFlags[s] = 0;
+    for (int32_t i = 0; i < kCadMaxElements; i++) known_[i] = *CadValueRecords[i];
+    plat::ClearMessageBoxRecord();
+  }
+
+  // The fourth-order ladders; the woofer rolls off above 3 kHz and below 60 Hz, the tweeter
+  // below 1200 Hz, each by a second-order section.
+  static void BuildLadders() {
+    BuildFourthOrderLadders(1.0);
+    const DriverModel load{kSysLoad, 0.0};
+    SetDriver(
+        1,
+        [](double f) {
+          return RunSecondOrder(f, 60.0, 0.7, true) * RunSecondOrder(f, 3000.0, 0.7, false);
+        },
+        "90", load);
+    SetDriver(4, [](double f) { return RunSecondOrder(f, 1200.0, 0.8, true); }, "90", load);
+    for (const int32_t kind : {1, 4}) RecordOfKind(kind).impedance_complex_valid = 1;
+  }
+
+  // The component number of (element, parameter) in the label walk.
+  static int32_t NumberOf(const RunPick& pick) {
+    int32_t found = -1;
+    WalkComponentNumbers([&](int32_t e, const ComponentValueEntry* entries, int32_t count,
+                             int32_t first) {
+      for (int32_t j = 0; j < count; j++)
+        if (e == pick.element && entries[j].parameter == pick.parameter) found = first + j;
+    });
+    return found;
+  }
+  // The picks started 30 % off, alternating up and down, in the schematic and the working copy.
+  template <size_t N>
+  static void StartOff(const RunPick (&picks)[N]) {
+    for (size_t i = 0; i < N; i++) {
+      const int32_t number = NumberOf(picks[i]);
+      ASSERT_GE(number, 0);
+      ComponentOptimizeFlags[number] = kOptimizeOn;
+      const float scale = i % 2 == 0 ? 1.3f : 0.7f;
+      for (CadValueRecord** set : {CadValueRecords, OptimizerValueRecords})
+        set[picks[i].element]->parameters[picks[i].parameter] *= scale;
+    }
+  }
+  float Known(const RunPick& pick) const {
+    return known_[pick.element].parameters[pick.parameter];
+  }
+  static float Working(const RunPick& pick) {
+    return OptimizerValueRecords[pick.element]->parameters[pick.parameter];
+  }
+  static int32_t Run(plat::Hwnd page = nullptr) {
+    plat::Image image(600, 400);
+    auto dc = plat::MakeImageDc(image);
+    return RunSystemOptimizer(*dc, nullptr, page);
+  }
+  static void FillSlots(std::initializer_list<int32_t> slots) {
+    for (const int32_t s : slots)
+      for (int32_t k = 0; k < kGridPoints; k++) SystemOptimizerCurveSlots[s][k] = kSysSentinel;
+  }
+  static bool Shown(int32_t slot) { return SysOptSlot(slot, 750) == 1.0f; }
+
+  CadValueRecord known_[kCadMaxElements];
+};
+
+// One table of the combined error against the hand-computed weighings.
+TEST(SystemCombinedError, WeighsTheSplErrorWithTheConstraintSwitchedOn) {
+  const struct {
+    int32_t phase_on, zin_on;
+    float weight, spl, phase, zin, combined;
+  } kCases[] = {
+      {0, 0, 50.0f, 40.0f, 120.0f, 12.0f, 40.0f},  // the SPL error alone
+      {1, 0, 50.0f, 40.0f, 120.0f, 12.0f, 80.0f},  // (50 x 40 + 50 x 120) / 100
+      {0, 1, 50.0f, 40.0f, 120.0f, 12.0f, 26.0f},  // (50 x 40 + 50 x 12) / 100
+      {1, 1, 50.0f, 40.0f, 120.0f, 12.0f, 26.0f},  // the impedance form replaces the phase form
+      {1, 0, 30.0f, 40.0f, 120.0f, 12.0f, 64.0f},  // (70 x 40 + 30 x 120) / 100
+      {0, 1, 100.0f, 40.0f, 120.0f, 12.0f, 12.0f},
+  };
+  const OptimizerSettingsRecord saved = OptimizerSettings;
+  for (const auto& c : kCases) {
+    OptimizerSettings.conjugateOn = c.phase_on;
+    OptimizerSettings.zinConstraintOn = c.zin_on;
+    OptimizerSettings.zinWeight = c.weight;
+    EXPECT_FLOAT_EQ(SystemCombinedError(c.spl, c.phase, c.zin), c.combined)
+        << c.phase_on << c.zin_on << " " << c.weight;
+  }
+  OptimizerSettings = saved;
+}
+
+// Every ladder value 30 % off, "Phase Constr" on with weight 30: the run meets the SPL target
+// within 0.5 dB over the optimise range and the phase target within 5 degrees over the phase
+// range; the best error never rises from line to line.
+TEST_F(SystemOptimizerRun, EveryLadderValueMeetsBothTargets) {
+  StartOff(kAllLadderValues);
+  OptimizerSettings.conjugateOn = 1;
+  OptimizerSettings.zinWeight = 30.0f;
+  const plat::Hwnd page = plat::CreateDialog(kRunPage, nullptr, RunWatchPage);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Run(page), 0);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Optimisation completed"});
+  const OptimizerEvaluationWords& w = OptimizerWords;
+  float start_off = 0.0f;  // the start values' curve (slot 5) was well away from the target
+  for (int32_t k = w.optimizeStart; k < w.optimizeEnd; k++)
+    start_off = std::max(start_off, std::abs(SysOptSlot(5, k) - targetCurve[k]));
+  EXPECT_GT(start_off, 2.0f);
+  for (int32_t k = w.optimizeStart; k < w.optimizeEnd; k++)
+    ASSERT_NEAR(SysOptSlot(7, k), targetCurve[k], 0.5f) << FrequencyGrid[k];
+  for (int32_t k = w.phaseStart; k < w.phaseEnd; k++)
+    ASSERT_NEAR(SysOptSlot(13, k), w.phaseTargetCurve[k], 5.0f) << FrequencyGrid[k];
+  EXPECT_GT(g_run_watch.lines, 10);
+  EXPECT_FALSE(g_run_watch.best_rose);
+  // The finish: the optimised SPL and phase shown, the impedance hidden (its constraint off).
+  EXPECT_TRUE(Shown(7));
+  EXPECT_TRUE(Shown(13));
+  for (const int32_t s : {5, 6, 8, 9, 10, 11, 12}) EXPECT_FALSE(Shown(s)) << s;
+  EXPECT_EQ(plat::GetDlgItemText(page, kSystemOptimizerProgressLine).rfind("Cmp = 8   SPL = ", 0),
+            0u);
+  EXPECT_EQ(plat::GetDlgItemText(page, kSystemOptimizerImpedanceLine).rfind("Zmin = 4.15,  Zin = ", 0),
+            0u);
+  EXPECT_FALSE(SystemOptimizerRunning);
+  plat::DestroyWindow(page);
+}
+
+// Two values picked: both end within 5 % of the known ones.
+TEST_F(SystemOptimizerRun, TwoPickedValuesReturnToTheKnownOnes) {
+  StartOff(kWooferL1AndTweeterC1);
+  OptimizerSettings.conjugateOn = 1;
+  OptimizerSettings.zinWeight = 30.0f;
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Optimisation completed"});
+  for (const RunPick& pick : kWooferL1AndTweeterC1)
+    EXPECT_NEAR(Working(pick), Known(pick), 0.05f * Known(pick)) << pick.element;
+}
+
+// Rows without a system SPL evaluation are refused before anything runs; with nothing picked
+// the initial curves are drawn and the run ends with 1.
+TEST_F(SystemOptimizerRun, RefusesOtherRowsAndAnEmptySelection) {
+  StartOff(kWooferL1AndTweeterC1);
+  const std::vector<unsigned char> live = LiveValueBytes();
+  for (const int32_t row : {0, 2, 3, 4, 5, 8, 12, -1}) {
+    plat::ClearMessageBoxRecord();
+    FillSlots({5});
+    ResponsePlotMode = row;
+    EXPECT_EQ(Run(), 0) << row;
+    ASSERT_EQ(Messages().size(), 1u) << row;
+    EXPECT_EQ(Messages()[0].rfind("Optimization Option Must Be Selected For\n\n 'H/V Measured", 0),
+              0u)
+        << row;
+    EXPECT_EQ(SysOptSlot(5, 0), kSysSentinel) << row;
+  }
+  ResponsePlotMode = kPlotHorizontalMeasured;
+  plat::ClearMessageBoxRecord();
+  for (int32_t s = 0; s < kComponentLabelCount; s++)
+    if (ComponentOptimizeFlags[s] == kOptimizeOn) ComponentOptimizeFlags[s] = 0;
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"No Components To Optimize"});
+  EXPECT_NE(SysOptSlot(5, 0), kSysSentinel);  // the initial curve was written
+  EXPECT_EQ(LiveValueBytes(), live);
+}
+
+// "Abort" pressed after the fifth trial: the final curves of slots 7, 10 and 13 are written
+// while they stay hidden and the trial curves stay shown; "Process Aborted", result 1.
+TEST_F(SystemOptimizerRun, AbortAfterTheFifthTrialDrawsTheFinalCurvesHidden) {
+  StartOff(kAllLadderValues);
+  g_run_watch.abort_after = 5;
+  FillSlots({7, 10, 13});
+  const plat::Hwnd page = plat::CreateDialog(kRunPage, nullptr, RunWatchPage);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Run(page), 1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Process Aborted"});
+  EXPECT_GE(g_run_watch.lines, 5);
+  EXPECT_LE(g_run_watch.lines, 7);
+  for (const int32_t s : {7, 10, 13}) {
+    EXPECT_NE(SysOptSlot(s, 0), kSysSentinel) << s;
+    EXPECT_FALSE(Shown(s)) << s;
+  }
+  for (const int32_t s : {6, 9, 12}) EXPECT_TRUE(Shown(s)) << s;
+  EXPECT_FALSE(SystemOptimizerRunning);
+  EXPECT_FALSE(SystemOptimizerAbortRequested);
+  plat::DestroyWindow(page);
+}
+
+// "Old Val", "New Val" and "Accept New Values" switch the schematic between the sets and
+// evaluate them into their pass kinds' slots.
+TEST_F(SystemOptimizerRun, ValueSetsSwitchTheSchematic) {
+  plat::Image image(600, 400);
+  auto dc = plat::MakeImageDc(image);
+  const std::vector<unsigned char> start = LiveValueBytes();
+  CopySchematicIntoSystemValueSets();
+  OptimizerNewValues[1]->parameters[1] = 2.2f;
+  FillSlots({5, 8, 11, 7, 10, 13});
+  EXPECT_EQ(RestoreSystemOldValues(*dc, nullptr), 0) << (Messages().empty() ? "" : Messages()[0]);
+  for (const int32_t s : {5, 8, 11}) EXPECT_NE(SysOptSlot(s, 0), kSysSentinel) << s;
+  for (const int32_t s : {7, 10, 13}) EXPECT_EQ(SysOptSlot(s, 0), kSysSentinel) << s;
+  EXPECT_EQ(ShowSystemNewValues(*dc, nullptr), 0);
+  for (const int32_t s : {7, 10, 13}) EXPECT_NE(SysOptSlot(s, 0), kSysSentinel) << s;
+  EXPECT_EQ(CadValueRecords[1]->parameters[1], 2.2f);
+  EXPECT_EQ(OptimizerValueRecords[1]->parameters[1], 2.2f);
+  EXPECT_EQ(RestoreSystemOldValues(*dc, nullptr), 0);
+  EXPECT_EQ(LiveValueBytes(), start);
+  EXPECT_EQ(AcceptSystemNewValues(*dc, nullptr), 0);
+  EXPECT_EQ(RestoreSystemOldValues(*dc, nullptr), 0);
+  EXPECT_EQ(CadValueRecords[1]->parameters[1], 2.2f);
+  EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace system_optimizer_run_test
+}  // namespace kv::solver_test
