@@ -63,38 +63,10 @@ constexpr plat::DialogTemplate kTargets = {
     "SystemOptimization_Targets", "", kPageX, kPageY, 204, 191, "", 8, plat::kDlgChild,
     kTargetsControls};
 
-// One row of the ripple dialog: the centre edit and its five buttons.
-#define KV_SYS_RIPPLE_ROW(r, y)                                                      \
-  {K::Static, -1, "F" #r, 3, y + 2, 9, 8, 0},                                        \
-      {K::Edit, kSysRipF1 + (r)-1, "", 13, y, 42, 12, 0},                            \
-      {K::Static, -1, "Hz", 56, y + 2, 10, 8, 0},                                    \
-      {K::Button, kSysRipPeak1 + 2 * ((r)-1), "Peak", 68, y, 26, 12, 0},             \
-      {K::Button, kSysRipPeak1 + 2 * ((r)-1) + 1, "Dip", 96, y, 22, 12, 0},          \
-      {K::Button, kSysRipNarrow1 + 2 * ((r)-1), "Narrow", 120, y, 28, 12, 0},        \
-      {K::Button, kSysRipNarrow1 + 2 * ((r)-1) + 1, "Wide", 150, y, 24, 12, 0},      \
-      {K::Button, kSysRipReset1 + (r)-1, "Reset", 176, y, 28, 12, 0}
-
-constexpr plat::ControlDef kRipplesControls[] = {
-    KV_SYS_RIPPLE_ROW(1, 4),
-    KV_SYS_RIPPLE_ROW(2, 18),
-    KV_SYS_RIPPLE_ROW(3, 32),
-    {K::Button, kSysRipClear, "Clear", 4, 54, 40, 14, 0},
-    {K::Button, kSysRipShowSpl, "Show SPL", 48, 54, 44, 14, 0},
-    {K::Button, kSysRipPrint, "Print", 96, 54, 40, 14, 0},
-    {K::Button, kSysRipDone, "Done", 174, 54, 40, 14, 0},
-};
-#undef KV_SYS_RIPPLE_ROW
-
-constexpr plat::DialogTemplate kRipples = {
-    "AddRipples", "Add Ripples", 40, 40, 218, 74, "", 8, plat::kDlgSysMenu, kRipplesControls};
-
 }  // namespace dialog_system_optimizer
 
 const plat::DialogTemplate& SystemOptimizationTargetsTemplate() {
   return dialog_system_optimizer::kTargets;
-}
-const plat::DialogTemplate& SystemAddRipplesTemplate() {
-  return dialog_system_optimizer::kRipples;
 }
 
 }  // namespace kv

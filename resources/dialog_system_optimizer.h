@@ -30,18 +30,6 @@ enum SystemOptimizerTargetsControl : int32_t {
   kSysTgtSlotKind1 = 4002,  // 4002..4006: the driver kinds of slots 1..5
 };
 
-enum SystemAddRipplesControl : int32_t {
-  kSysRipF1 = 4325,  // F1, F2, F3: 4325, 4326, 4327
-  kSysRipPeak1 = 4313,  // Peak 4313, 4315, 4317; Dip 4314, 4316, 4318
-  kSysRipNarrow1 = 4319,  // Narrow 4319, 4321, 4323; Wide 4320, 4322, 4324
-  kSysRipReset1 = 4328,  // Reset 4328, 4329, 4330
-  kSysRipClear = 4331,
-  kSysRipShowSpl = 4332,
-  kSysRipPrint = 4306,
-  kSysRipDone = 1823,
-};
-
 const plat::DialogTemplate& SystemOptimizationTargetsTemplate();
-const plat::DialogTemplate& SystemAddRipplesTemplate();
 
 }  // namespace kv

@@ -315,8 +315,6 @@ std::vector<NamedTemplate> AllTemplates() {
         {kBlcA1Label + 7, "BS = -10.000000"},
         {kBlcVinLabel, "Vin = 100.000000"},
         {kBlcVolumeLabel, "Volume = 100"}}},
-      {"AddRipples (system optimizer)", &SystemAddRipplesTemplate(),
-       {{kSysRipF1, "123456789"}, {kSysRipF1 + 1, "2400.0"}}},
       {"SystemOptimization_Targets with its values",
        &SystemOptimizationTargetsTemplate(),
        {{kSysTgtOptimizeFrom, "123456789"},

@@ -15,6 +15,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "records/record_text.h"
+#include "resources/dialog_cad_opt_targets.h"
 #include "resources/dialog_system_optimizer.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -141,7 +142,7 @@ void SysPageCommand(plat::Hwnd page, int32_t id) {
       break;
     case kSysTgtAddRipples:
       ReadSystemTargetPage();
-      plat::DialogBox(SystemAddRipplesTemplate(), FrameWindow, AddRipplesSystemProc, 0);
+      plat::DialogBox(AddRipplesTemplate(), FrameWindow, AddRipplesSystemProc, 0);
       if (SysPagePlot() != nullptr) plat::InvalidateWindow(SysPagePlot(), true);
       break;
     case kSysTgtClear:
@@ -188,26 +189,26 @@ void SysRipStep(int32_t ripple, SystemRippleStep step) {
 
 void SysRipCommand(plat::Hwnd dialog, int32_t id) {
   for (int32_t r = 0; r < 3; r++) {
-    if (id == kSysRipF1 + r)
+    if (id == kRippleFrequency1 + r)
       return SysPageTakeText(dialog, id, SystemOptimizerSettings.rippleFrequencyText[r],
                              kSysPageRangeChars);
-    if (id == kSysRipPeak1 + 2 * r) return SysRipStep(r, SystemRippleStep::Peak);
-    if (id == kSysRipPeak1 + 2 * r + 1) return SysRipStep(r, SystemRippleStep::Dip);
-    if (id == kSysRipNarrow1 + 2 * r) return SysRipStep(r, SystemRippleStep::Narrow);
-    if (id == kSysRipNarrow1 + 2 * r + 1) return SysRipStep(r, SystemRippleStep::Wide);
-    if (id == kSysRipReset1 + r) return SysRipStep(r, SystemRippleStep::Reset);
+    if (id == kRipplePeak1 + 2 * r) return SysRipStep(r, SystemRippleStep::Peak);
+    if (id == kRipplePeak1 + 2 * r + 1) return SysRipStep(r, SystemRippleStep::Dip);
+    if (id == kRippleNarrow1 + 2 * r) return SysRipStep(r, SystemRippleStep::Narrow);
+    if (id == kRippleNarrow1 + 2 * r + 1) return SysRipStep(r, SystemRippleStep::Wide);
+    if (id == kRippleReset1 + r) return SysRipStep(r, SystemRippleStep::Reset);
   }
   switch (id) {
-    case kSysRipClear:
+    case kRippleClear:
       SysPageClear();
       break;
-    case kSysRipShowSpl:
+    case kRippleShowSpl:
       SysRipShowSpl();
       break;
-    case kSysRipPrint:
+    case kRipplePrint:
       SysPagePrint(dialog);
       break;
-    case kSysRipDone:
+    case kRippleDone:
     case plat::kIdCancel:
       plat::EndDialog(dialog, 2);
       break;
@@ -240,10 +241,10 @@ plat::LResult AddRipplesSystemProc(plat::Hwnd dialog, plat::Message message, pla
   if (message == plat::Msg::InitDialog) {
     g_sys_page_filling = true;
     for (int32_t r = 0; r < 3; r++)
-      plat::SetDlgItemText(dialog, kSysRipF1 + r,
+      plat::SetDlgItemText(dialog, kRippleFrequency1 + r,
                            SysPageFieldText(SystemOptimizerSettings.rippleFrequencyText[r], 12));
     g_sys_page_filling = false;
-    plat::SetFocus(plat::GetDlgItem(dialog, kSysRipF1));
+    plat::SetFocus(plat::GetDlgItem(dialog, kRippleFrequency1));
     return 0;
   }
   if (message == plat::Msg::Command) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "crossover/networks/optimization_target.h"
+#include "crossover/networks/optimizer_target_inputs.h"
 #include "crossover/solver/curve_history.h"
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
@@ -26,9 +27,6 @@ constexpr int32_t kSysTargetSlots = 25;
 constexpr int32_t kSysTargetSlotWords = 751;
 constexpr int32_t kSysTargetFlagWord = 750;
 constexpr int32_t kSysTargetRing = 5;
-constexpr double kSysTargetLowestHz = 5.0;
-constexpr double kSysTargetHighestHz = 98686.91;
-constexpr float kSysTargetClippedHz = 98686.90625f;
 // Pens of the target overlays in the system frequency window, as the crossover targets write
 // them there: the level and the phase curve.
 constexpr int32_t kSysTargetLevelPen = 9;
@@ -84,12 +82,7 @@ void CopySysTargetSet(CadValueRecord** to) {
 }  // namespace
 
 int32_t SystemTargetGridIndex(const char* text, size_t capacity) {
-  float f = float(SysTargetNumber(text, capacity));
-  if (!(f > kSysTargetLowestHz)) f = float(kSysTargetLowestHz);
-  if (f > kSysTargetHighestHz) f = kSysTargetClippedHz;
-  for (int32_t i = 0; i < kGridPoints; i++)
-    if (FrequencyGrid[i] > f) return i > 0 ? i - 1 : 0;
-  return kGridPoints - 1;
+  return GridIndexOfFrequency(float(SysTargetNumber(text, capacity)));
 }
 
 void ReadSystemTargetPage() {

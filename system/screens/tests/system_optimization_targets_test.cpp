@@ -20,6 +20,7 @@
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_cad_opt_targets.h"
 #include "resources/dialog_system_optimizer.h"
 #include "shell/child_window_rules.h"
 #include "shell/tab_pages.h"
@@ -149,9 +150,9 @@ TEST_F(SystemOptimizationTargets, TargetAndRipplesFromTheMenu) {
 
   const int32_t at_2400 = SystemTargetGridIndex("2400", 5);
   plat::QueueDialogAction([](plat::Hwnd dialog) {
-    EXPECT_EQ(plat::GetDlgItemText(dialog, kSysRipF1 + 1), "2400.0");
-    for (int32_t i = 0; i < 3; i++) ASSERT_TRUE(plat::PressButton(dialog, kSysRipPeak1 + 2));
-    ASSERT_TRUE(plat::PressButton(dialog, kSysRipDone));
+    EXPECT_EQ(plat::GetDlgItemText(dialog, kRippleFrequency1 + 1), "2400.0");
+    for (int32_t i = 0; i < 3; i++) ASSERT_TRUE(plat::PressButton(dialog, kRipplePeak1 + 2));
+    ASSERT_TRUE(plat::PressButton(dialog, kRippleDone));
   });
   ASSERT_TRUE(plat::PressButton(page, kSysTgtAddRipples));
   const double base = TargetsStartUpLevel(FrequencyGrid[at_2400]);
@@ -169,8 +170,8 @@ TEST_F(SystemOptimizationTargets, TargetAndRipplesFromTheMenu) {
 
   // Reset on ripple 2: Q back to 1, the plot emptied, the flat target alone in slot 0.
   plat::QueueDialogAction([](plat::Hwnd dialog) {
-    ASSERT_TRUE(plat::PressButton(dialog, kSysRipReset1 + 1));
-    ASSERT_TRUE(plat::PressButton(dialog, kSysRipDone));
+    ASSERT_TRUE(plat::PressButton(dialog, kRippleReset1 + 1));
+    ASSERT_TRUE(plat::PressButton(dialog, kRippleDone));
   });
   ASSERT_TRUE(plat::PressButton(page, kSysTgtAddRipples));
   EXPECT_EQ(SystemOptimizerSettings.rippleNumeratorQ(1), 1.0f);
@@ -252,9 +253,9 @@ TEST_F(SystemOptimizationTargets, EditLengthsAndShowSplOfARefusedNetwork) {
   // An empty schematic: the check refuses it.
   plat::ClearMessageBoxRecord();
   plat::QueueDialogAction([](plat::Hwnd dialog) {
-    ASSERT_TRUE(plat::ReplaceText(dialog, kSysRipF1, "1234567890"));
-    ASSERT_TRUE(plat::PressButton(dialog, kSysRipShowSpl));
-    ASSERT_TRUE(plat::PressButton(dialog, kSysRipDone));
+    ASSERT_TRUE(plat::ReplaceText(dialog, kRippleFrequency1, "1234567890"));
+    ASSERT_TRUE(plat::PressButton(dialog, kRippleShowSpl));
+    ASSERT_TRUE(plat::PressButton(dialog, kRippleDone));
   });
   ASSERT_TRUE(plat::PressButton(page, kSysTgtAddRipples));
   EXPECT_STREQ(SystemOptimizerSettings.rippleFrequencyText[0], "123456789");
