@@ -24,6 +24,7 @@
 #include "dsp/solver/tests/store_blocks.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/filedialog.h"
+#include "platform/mixer.h"
 #include "platform/msgbox.h"
 #include "platform/wav.h"
 #include "store/global_store.h"
@@ -702,6 +703,35 @@ TEST_F(SoundStreamTest, AnOwnerDestroyedMidStreamStopsItAndTheNextStartWorks) {
   ASSERT_TRUE(PumpUntil([&] { return stream_.blocksConvolved >= 2; }));
   StopStream(stream_);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+}
+
+TEST_F(SoundStreamTest, MixerSetUpWarnsOnlyWhenTheProgramControlsAFailingMixer) {
+  struct Row {
+    int32_t mode;
+    plat::MixerResult failOpen;
+    bool warned;
+  };
+  for (const Row r : {Row{1, 1, true}, Row{0, 1, false}}) {
+    SCOPED_TRACE(r.mode);
+    std::vector<plat::MixerDeviceModel> mixers(1);
+    mixers[0].failOpen = r.failOpen;
+    plat::SetMixerModelForTest(&mixers);
+    Preferences.mixerControl = r.mode;
+    plat::ClearMessageBoxRecord();
+    SetupStreamMixer();
+    const auto& boxes = plat::ShownMessageBoxes();
+    if (r.warned) {
+      ASSERT_FALSE(boxes.empty());
+      EXPECT_EQ(boxes.back().text, kStreamMixerErrorText);
+      EXPECT_EQ(boxes.back().icon, plat::MbIcon::Warning);
+    } else {
+      EXPECT_TRUE(boxes.empty());
+    }
+    CloseStreamMixer();
+    EXPECT_EQ(WaveIoState.mixer, nullptr);
+    plat::SetMixerModelForTest(nullptr);
+  }
+  Preferences.mixerControl = 0;
 }
 
 TEST_F(SoundStreamTest, DeviceQueriesFillTheNameRowsAndTheCaptionNames) {
