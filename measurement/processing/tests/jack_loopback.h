@@ -45,7 +45,9 @@ inline std::string Output(const std::string& command, int* status) {
 // programs apart; JACK's table of servers is small).
 class PrivateJackServer {
  public:
-  explicit PrivateJackServer(const fs::path& home) : home_(home) {
+  // Port counts of 0 leave the dummy driver's own (2 capture, 2 playback).
+  explicit PrivateJackServer(const fs::path& home, int capturePorts = 0, int playbackPorts = 0)
+      : home_(home), capturePorts_(capturePorts), playbackPorts_(playbackPorts) {
     for (int slot = 0; slot < 4 && pid_ <= 0; ++slot) {
       const fs::path lock =
           fs::temp_directory_path() / ("kelvanora_jack_" + std::to_string(slot) + ".lock");
@@ -88,8 +90,14 @@ class PrivateJackServer {
       ::setenv("TMPDIR", home_.c_str(), 1);
       // Periods of 2048 frames (43 ms): a client scheduled late by a loaded
       // machine has twice the time of the usual 1024 before the cycle is lost.
-      ::execlp("jackd", "jackd", "-n", name_.c_str(), "--no-realtime", "-d", "dummy", "-r", "48000",
-               "-p", "2048", static_cast<char*>(nullptr));
+      std::vector<std::string> args = {"jackd", "-n",     name_, "--no-realtime", "-d",
+                                        "dummy", "-r",     "48000", "-p",           "2048"};
+      if (capturePorts_ > 0) args.insert(args.end(), {"-C", std::to_string(capturePorts_)});
+      if (playbackPorts_ > 0) args.insert(args.end(), {"-P", std::to_string(playbackPorts_)});
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execvp("jackd", argv.data());
       _exit(127);
     }
     if (child < 0) return false;
@@ -110,6 +118,8 @@ class PrivateJackServer {
   }
 
   fs::path home_;
+  int capturePorts_ = 0;
+  int playbackPorts_ = 0;
   std::string name_;
   pid_t pid_ = -1;
   int lock_ = -1;
