@@ -69,12 +69,7 @@ class SoundStreamJack : public DspStoreTest {
 };
 
 TEST_F(SoundStreamJack, AFourSecondWavFilePlaysToItsEndOnEightChannels) {
-  ASSERT_TRUE(server_->Running()) << "jackd did not come up";
-  ASSERT_TRUE(plat::RefreshWaveDevices());
-  Preferences.waveInDevice = testing::JackDevice(true);
-  Preferences.waveOutDevice = testing::JackDevice(false);
-  ASSERT_GE(Preferences.waveInDevice, 0) << "no JACK capture device";
-  ASSERT_GE(Preferences.waveOutDevice, 0) << "no JACK playback device";
+  ASSERT_TRUE(testing::ChooseJackDevices(*server_));
   Preferences.sampleWidth = 0;
   Preferences.mixerControl = 0;
   SetStreamSampleRateIndex(5);  // 48000

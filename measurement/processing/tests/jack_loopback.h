@@ -20,7 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/audio.h"
+#include "store/preferences.h"
 
 namespace kv::testing {
 
@@ -146,6 +149,21 @@ inline int32_t JackDevice(bool input) {
     if (r == plat::WaveError::Ok && std::strstr(caps.name, "JACK") != nullptr) return i;
   }
   return -1;
+}
+
+// The server up, the device lists scanned again and the JACK devices chosen
+// as the preferences' capture and playback devices; a failure says which.
+inline ::testing::AssertionResult ChooseJackDevices(const PrivateJackServer& server) {
+  if (!server.Running()) return ::testing::AssertionFailure() << "jackd did not come up";
+  if (!plat::RefreshWaveDevices())
+    return ::testing::AssertionFailure() << "the device lists were not scanned again";
+  kv::Preferences.waveInDevice = JackDevice(true);
+  kv::Preferences.waveOutDevice = JackDevice(false);
+  if (kv::Preferences.waveInDevice < 0)
+    return ::testing::AssertionFailure() << "no JACK capture device";
+  if (kv::Preferences.waveOutDevice < 0)
+    return ::testing::AssertionFailure() << "no JACK playback device";
+  return ::testing::AssertionSuccess();
 }
 
 // A client of the test's own that joins the graph before the run and, once
