@@ -171,14 +171,16 @@ void ConvertWavBlock(const uint8_t* in, int32_t fileBits, int32_t frames, bool w
   }
 }
 
-// The played buffers whose done flag is set, refilled (polling players).
+// The first played buffer whose done flag is set, refilled (polling players).
 void PollPlaybackBuffers(SoundStream& s) {
   const int32_t n = PlaybackHeaderCount(*s.profile);
   for (int32_t i = 0; i < n && StreamRunning == 1 && !s.stopping; ++i) {
     plat::WaveHeader& h = g_soundStreamPlaybackHeaders[i];
     const uint32_t flags = h.flags.load();
-    if ((flags & plat::kWaveHeaderDone) && !(flags & plat::kWaveHeaderInQueue))
+    if ((flags & plat::kWaveHeaderDone) && !(flags & plat::kWaveHeaderInQueue)) {
       ReturnPlaybackBuffer(s, h);
+      return;
+    }
   }
 }
 
@@ -348,6 +350,7 @@ bool StartStream(SoundStream& s, plat::Hwnd dialog, const ConvolverPlan& plan) {
   s.wavEnded = false;
   s.wavTailBlocks = 0;
   s.wavPlayedOut = 0;
+  s.directBlockWaiting = false;
 
   ResetConvolver(ConvolverResetStep::BeforeDevices);
   if (s.plan.source == ConvolverSource::WavFile && !OpenWavSource(s)) return false;
@@ -447,6 +450,7 @@ void TakeSourceBlock(SoundStream& s, plat::WaveHeader& header) {
   if (block != nullptr) {
     ConvolveBlock(block, s.plan);
     s.blocksConvolved += 1;
+    s.directBlockWaiting = s.plan.output == ConvolverOutput::Direct;
   }
   if (s.profile->playbackReturn == PlaybackReturn::Polling) PollPlaybackBuffers(s);
   const double ms =
@@ -464,14 +468,26 @@ void ReturnPlaybackBuffer(SoundStream& s, plat::WaveHeader& header) {
   // After the file's tail has been convolved and the queue has run empty,
   // the buffer that took the last block comes back as the playback's
   // header count-th: then everything has been heard.
-  if (s.wavEnded && s.wavTailBlocks == 0 && PartitionedConvolver.queuedBlocks == 0) {
+  if (s.wavEnded && s.wavTailBlocks == 0 && PartitionedConvolver.queuedBlocks == 0 &&
+      !s.directBlockWaiting) {
     s.wavPlayedOut += 1;
     if (s.wavPlayedOut >= PlaybackHeaderCount(*s.profile)) {
       StopStream(s);
       return;
     }
   }
-  DrainOutputQueue(header, s.plan);
+  if (s.plan.output == ConvolverOutput::Direct) {
+    const DspBuffers b = StoreDspBuffers();
+    const size_t bytes = std::min<size_t>(
+        header.bufferLength, size_t(s.plan.Channels()) * kConvolverFrames * (s.wordLength ? 4 : 2));
+    if (s.directBlockWaiting && b.outputBlock != nullptr)
+      std::memcpy(header.data, b.outputBlock, bytes);
+    else
+      std::memset(header.data, 0, header.bufferLength);
+    s.directBlockWaiting = false;
+  } else {
+    DrainOutputQueue(header, s.plan);
+  }
   r = plat::WaveOutPrepareHeader(w.waveOut, &header);
   if (r == plat::WaveError::Ok) r = plat::WaveOutWrite(w.waveOut, &header);
   if (r != plat::WaveError::Ok) RunningStreamError(s, r, false);

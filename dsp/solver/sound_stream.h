@@ -115,6 +115,9 @@ struct SoundStream {
   bool wavEnded = false;
   int32_t wavTailBlocks = 0;
   int32_t wavPlayedOut = 0;
+  // A plan of direct output: a convolved block waits in the output block for
+  // the next returned playback buffer (each block is played once).
+  bool directBlockWaiting = false;
   // This stream is the one running (StreamRunning is the program's).
   bool running = false;
   // Stop began: device messages are not queued again until the next Start.
@@ -171,7 +174,9 @@ bool OpenWavSource(SoundStream& s);
 void TakeSourceBlock(SoundStream& s, plat::WaveHeader& header);
 
 // A playback buffer came back while the stream runs: refilled from the
-// convolver's queues and written again; the stop of a played-out WAV file.
+// convolver's queues (a direct-output plan: with the waiting output block, or
+// silence) and written again; the stop of a played-out WAV file. A polling
+// profile refills the first buffer whose done flag is set, once per block.
 void ReturnPlaybackBuffer(SoundStream& s, plat::WaveHeader& header);
 
 // "4. Stop Filter" and the end of the WAV data: capture stopped, reset, its

@@ -734,6 +734,58 @@ TEST_F(SoundStreamTest, MixerSetUpWarnsOnlyWhenTheProgramControlsAFailingMixer) 
   Preferences.mixerControl = 0;
 }
 
+// A player of two channels at a fixed 48 kHz that plays the output block
+// itself and finds its played buffers by their done flag: no rate or output
+// check, four capture buffers at 8192 bytes apart, left through link 1 and
+// right through link 2.
+TEST_F(SoundStreamTest, APollingPlayerOfTwoChannelsPlaysEachBlockOnce) {
+  constexpr SoundStreamProfile kPolling{4, 8192, 4, 32768, 48000, 48000, 48000, 2, 16, 16,
+                                        false, false, PlaybackReturn::Polling};
+  stream_.profile = &kPolling;
+  SetStreamSampleRateIndex(0);  // 11025: not this player's concern
+  ResetDigitalFilterSettings();  // every link 0
+  Preferences.sampleWidth = 1;
+  constexpr size_t kNoiseFrames = 5 * 1024;
+  std::mt19937 rng(4);
+  std::uniform_int_distribution<int32_t> u(-3000000, 3000000);
+  std::vector<int32_t> side[2];
+  auto lineIn = std::make_shared<std::vector<double>>();
+  for (size_t n = 0; n < kNoiseFrames; ++n) {
+    for (auto& x : side) x.push_back(u(rng));
+    lineIn->push_back(side[0].back() / 8388608.0);
+    lineIn->push_back(side[1].back() / 8388608.0);
+  }
+  plat::VirtualDutSettings dut;
+  dut.lineIn = lineIn;
+  constexpr size_t kCompared = kNoiseFrames + 2100;
+  dut.playedTapFrames = int64_t(kCompared + 8 * 1024);
+  plat::SetVirtualDutSettings(dut);
+  ConvolverPlan plan;
+  plan.filters = ConvolverFilters::Link1LeftLink2Right;
+  plan.output = ConvolverOutput::Direct;
+  plan.volumePosition = 50;
+  ASSERT_TRUE(StartStream(stream_, owner_, plan));
+  ASSERT_TRUE(PumpUntil([&] {
+    const auto tap = plat::VirtualPlayedTap();
+    return !tap.empty() && int64_t(tap[0].size()) >= dut.playedTapFrames;
+  }));
+  StopStream(stream_);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  const auto tap = plat::VirtualPlayedTap();
+  ASSERT_EQ(tap.size(), 2u);
+  for (int32_t c = 0; c < 2; ++c) {
+    const std::vector<int64_t> e =
+        DirectConvolution(side[c], StreamTestTaps(c + 1), 1.0, true, kCompared);
+    const size_t latency = FindLatency(tap[size_t(c)], e, 256);
+    ASSERT_NE(latency, std::string::npos) << "channel " << c;
+    ASSERT_LE(latency + kCompared, tap[size_t(c)].size());
+    int32_t bad = 0;
+    for (size_t n = 0; n < kCompared; ++n)
+      if (std::llabs(tap[size_t(c)][n + latency] - e[n]) > 256) ++bad;
+    EXPECT_EQ(bad, 0) << "channel " << c;
+  }
+}
+
 TEST_F(SoundStreamTest, DeviceQueriesFillTheNameRowsAndTheCaptionNames) {
   char in[128] = {}, out[128] = {};
   ASSERT_TRUE(QueryStreamDevices(in, out));
