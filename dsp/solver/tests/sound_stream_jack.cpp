@@ -1,6 +1,6 @@
 // The players' stream through PortAudio on a private JACK server with its
 // dummy driver (2 capture, 8 playback ports): a 4 s WAV file played through
-// a 2x2-way plan ends by itself, without a stream problem, after reading
+// a 2x4-way plan ends by itself, without a stream problem, after reading
 // ceil(frames / 1024) blocks of the file, and leaves no device open. Without
 // jackd the test fails.
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ TEST_F(SoundStreamJack, AFourSecondWavFilePlaysToItsEnd) {
   ASSERT_EQ(plat::WavClose(f), plat::WavResult::Ok);
 
   ConvolverPlan plan;
-  plan.ways = 2;  // four of the eight ports: the lighter load on a slow build
+  plan.ways = 4;  // all eight ports
   // A server without real-time scheduling on a loaded machine may run late: a
   // few tries for one run without a stream problem.
   bool clean = false;
