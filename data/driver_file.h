@@ -10,6 +10,7 @@
 
 #include "store/cad_store.h"
 #include "store/equalizer_settings.h"
+#include "store/digital_filter_settings.h"
 #include "records/circuit_image.h"
 #include "data/driver_choosers.h"
 #include "records/driver_record.h"
@@ -115,8 +116,10 @@ void VisitSharedDesignFields(Record& r, Working& w, Visit visit) {
 }
 
 // Copies the working design settings into a record, or a record's into them.
+// The digital filter's settings travel as their 13 selection words.
 template <typename Record>
 void PackSharedDesignFields(Record& r) {
+  PackDigitalFilterSelections(WorkingDesign.digital_filter_selections);
   VisitSharedDesignFields(r, static_cast<const DesignWorkingState&>(WorkingDesign),
                           [](auto& to, const auto& from) { CopyField(to, from); });
   PackEqualizerWords(r.digital_equalizer_selections);
@@ -126,6 +129,7 @@ void UnpackSharedDesignFields(const Record& r) {
   VisitSharedDesignFields(r, WorkingDesign,
                           [](const auto& from, auto& to) { CopyField(to, from); });
   UnpackEqualizerWords(r.digital_equalizer_selections);
+  UnpackDigitalFilterSelections(WorkingDesign.digital_filter_selections);
 }
 
 // The crossover node-assignment mode (1 AUTO, 0 MANUAL), kept among the preferences.

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -55,6 +57,9 @@ struct WaveFormat {
   uint16_t blockAlign = 4;
   uint16_t bitsPerSample = 16;       // container bits
   uint16_t validBitsPerSample = 16;  // extensible only; PCM: equals bitsPerSample
+  // Extensible only: the speakers of the channels, as a caller's record carries
+  // them. The back ends ignore it.
+  uint32_t channelMask = 0;
 };
 
 WaveFormat MakePcm16Format(uint16_t channels, uint32_t rate);
@@ -265,7 +270,20 @@ struct VirtualDutSettings {
   // The large-signal driver in place of polynomial and FIR (gain and noise
   // still apply, the delay does not).
   VirtualLargeSignalDriver driver;
+  // A line-in source: interleaved stereo values (left, right) in full-scale
+  // units, captured in place of the loop-back from the capture's first frame
+  // on and followed by silence. Empty or null: the loop-back as above.
+  std::shared_ptr<const std::vector<double>> lineIn;
+  // The played tap: the first playedTapFrames frames of every playback channel
+  // (up to 8), from the playback's first frame on, for VirtualPlayedTap.
+  int64_t playedTapFrames = 0;
 };
+
+// The played tap of the newest stream opened with playedTapFrames > 0: per
+// playback channel, the samples played so far as the format stores them (a
+// 16-bit sample, a packed 24-bit sample sign-extended, or the 32-bit word of
+// a container). Empty before such a stream.
+std::vector<std::vector<int32_t>> VirtualPlayedTap();
 
 void SetVirtualDutSettings(const VirtualDutSettings& settings);
 VirtualDutSettings GetVirtualDutSettings();

@@ -30,14 +30,32 @@ const char* WavResultText(WavResult result);
 
 struct WavFile;  // an open file; closed with WavClose
 
+// Which chunk of a WAV file could not be read (with Damaged).
+enum class WavChunkProblem : int32_t {
+  None = 0,
+  NoFmt,     // no 'fmt ' chunk
+  ShortFmt,  // a 'fmt ' chunk shorter than its size word says, or than 16 bytes
+  NoData,    // no 'data' chunk
+};
+
 struct WavInfo {
   // The format as stored: PCM, 1 or 2 channels, 16 bits (block align 2 x
   // channels) or 24 packed bits (block align 3 x channels).
   WaveFormat format;
   int64_t frames = 0;
   int64_t dataBytes = 0;  // size of the sample data
+  // Set by WavOpenRead also for a refused file: the chunk it missed, and the
+  // fields of its 'fmt ' chunk as the file states them (tag, channels, rate,
+  // bytes per second, block align, bits; the valid bits and channel mask of an
+  // extensible record), valid once that chunk was read whole.
+  WavChunkProblem chunkProblem = WavChunkProblem::None;
+  bool statedValid = false;
+  WaveFormat stated;
 };
 
+// NotWav before anything else; then Damaged for a missing or short 'fmt '
+// chunk, UnsupportedFormat for a stated format the reader cannot take,
+// Damaged for a missing 'data' chunk, in that order.
 WavResult WavOpenRead(const std::string& path, WavFile** file, WavInfo* info);
 // Reads the next bytes of the sample data as stored (little-endian, frames
 // interleaved). Returns the bytes read (whole frames, 0 at the end), or -1

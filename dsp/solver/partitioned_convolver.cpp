@@ -146,6 +146,10 @@ int32_t ConvolverPlan::Channels() const {
   return filters == ConvolverFilters::EveryLink ? 2 * std::clamp(ways, 2, kFirLinks) : 2;
 }
 
+bool ConvolverPlan::Wide() const {
+  return wordLength >= 0 ? wordLength != 0 : Preferences.sampleWidth != 0;
+}
+
 float VolumeFactor(int32_t position) {
   return float(double(position) * 0.02);
 }
@@ -178,7 +182,7 @@ void ConvolveBlock(const uint8_t* frames, const ConvolverPlan& plan) {
   const DspBuffers b = StoreDspBuffers();
   if (frames == nullptr || !b.Complete()) return;
   PartitionedConvolverState& e = PartitionedConvolver;
-  const bool wide = Preferences.sampleWidth != 0;
+  const bool wide = plan.Wide();
   int32_t* ip = SharedFftWorkAreas.ip;
   float* w = SharedFftWorkAreas.w;
 
@@ -265,7 +269,7 @@ void DrainOutputQueue(plat::WaveHeader& header, const ConvolverPlan& plan) {
   PartitionedConvolverState& e = PartitionedConvolver;
   const DspBuffers b = StoreDspBuffers();
   if (e.outputStarted != 1 || !b.Complete()) return;
-  const bool wide = Preferences.sampleWidth != 0;
+  const bool wide = plan.Wide();
   const int32_t channels = plan.Channels();
   const size_t bytes = wide ? 4 : 2;
   const size_t room = header.data == nullptr ? 0 : header.bufferLength;

@@ -59,6 +59,9 @@ struct ConvolverPlan {
   float passThroughFactor = 1.0f;
   ConvolverOutput output = ConvolverOutput::Queued;
   ConvolverSource source = ConvolverSource::LineInput;
+  // 0 = 16-bit, 1 = 24-bit; -1: the preferences' sample width at each block
+  // (a stream fixes it at Start).
+  int32_t wordLength = -1;
   int32_t volumePosition = 50;  // 0..100; factor = position x 0.02
   plat::Hwnd inputMeter = nullptr;
   plat::Hwnd outputMeter = nullptr;
@@ -67,6 +70,8 @@ struct ConvolverPlan {
 
   // Output channels of a frame: 2W with EveryLink, else 2.
   int32_t Channels() const;
+  // Whether the plan's blocks are 24-bit ones.
+  bool Wide() const;
 };
 
 // The engine's scalars; its arrays are the store's blocks.
@@ -100,7 +105,8 @@ enum class ConvolverResetStep : int32_t {
 void ResetConvolver(ConvolverResetStep step);
 
 // Convolves one block of 1024 interleaved stereo frames. Their layout follows
-// the preferences' sample width (read at every block) and the plan's source:
+// the plan's word length (or the preferences' sample width, read at every
+// block) and the plan's source:
 // 24-bit line input, two 32-bit words per frame with the sample in the upper
 // 24 bits; 24-bit WAV, six bytes per frame of two packed little-endian
 // samples; 16-bit, two 16-bit samples per frame. Each side is multiplied by

@@ -4,13 +4,16 @@
 // device's output, or silence), channel 1 the same signal through polynomial,
 // FIR, gain and delay plus seeded noise, or through the large-signal driver or
 // the caller's processor in place of polynomial and FIR.
-// Everything the block loop needs is allocated when the clock starts.
+// A test may put a line-in source in place of the loop-back and tap what is
+// played. Everything the block loop needs is allocated when the clock starts.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -90,6 +93,41 @@ __attribute__((no_sanitize("address", "undefined"))) double DotReversed(const fl
   }
   for (; k < taps; ++k) sum[0] += double(fir[k]) * h[-k];
   return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
+
+// The samples a stream played, written by its clock thread only; `filled`
+// frames of every channel are complete and may be read by another thread.
+struct VirtualTapStore {
+  explicit VirtualTapStore(int64_t frames) : frames(frames) {
+    for (auto& c : channels) c.assign(size_t(frames), 0);
+  }
+  int64_t frames;
+  std::array<std::vector<int32_t>, 8> channels;
+  std::atomic<int64_t> filled{0};
+  std::atomic<int32_t> channelCount{0};
+};
+
+std::mutex g_virtualTapMutex;
+std::shared_ptr<VirtualTapStore> g_virtualTap;  // the newest stream's tap
+
+// A sample as the format stores it, as an integer.
+int32_t RawTapSample(const unsigned char* p, const WaveFormat& f) {
+  switch (f.bitsPerSample) {
+    case 16: {
+      int16_t s;
+      std::memcpy(&s, p, 2);
+      return s;
+    }
+    case 24: {
+      const uint32_t u = uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24;
+      return int32_t(u) >> 8;
+    }
+    default: {
+      int32_t s;
+      std::memcpy(&s, p, 4);
+      return s;
+    }
+  }
 }
 
 class Dut {
@@ -185,7 +223,14 @@ class VirtualBackend final : public Backend {
         dut_(settings, std::move(processor), engine.rate()),
         faults_(settings),
         pacing_(pacing),
-        left_(settings.leftChannel) {
+        left_(settings.leftChannel),
+        lineIn_(settings.lineIn) {
+    if (lineIn_ && lineIn_->empty()) lineIn_.reset();
+    if (settings.playedTapFrames > 0) {
+      tap_ = std::make_shared<VirtualTapStore>(settings.playedTapFrames);
+      const std::lock_guard<std::mutex> lock(g_virtualTapMutex);
+      g_virtualTap = tap_;
+    }
     out_.assign(size_t(kBlockFrames) * 8 * 4, 0);
     in_.assign(size_t(kBlockFrames) * 2 * 4, 0);
     played_.assign(kBlockFrames, 0.0);
@@ -285,6 +330,7 @@ class VirtualBackend final : public Backend {
       for (uint32_t i = 0; i < kBlockFrames; ++i) {
         played_[i] = DecodeChannel0(out_.data() + size_t(i) * out.format.blockAlign, out.format);
       }
+      if (out.begun) Tap(out.format);
     } else {
       std::fill(played_.begin(), played_.end(), 0.0);
     }
@@ -293,6 +339,15 @@ class VirtualBackend final : public Backend {
     for (uint32_t i = 0; i < kBlockFrames && in.open; ++i) {
       const double measured = measured_[i];
       unsigned char* frame = in_.data() + size_t(i) * in.format.blockAlign;
+      if (lineIn_) {
+        // The line input from the capture's first frame, then silence.
+        const bool capturing = in.started && in.begun;
+        const size_t at = 2 * size_t(lineInFrame_ + (capturing ? i : 0));
+        const bool has = capturing && at + 1 < lineIn_->size();
+        EncodeSample(frame, has ? (*lineIn_)[at] : 0.0, in.format);
+        if (in.format.channels > 1) EncodeSample(frame + width, has ? (*lineIn_)[at + 1] : 0.0, in.format);
+        continue;
+      }
       const double left = left_ == VirtualLeftChannel::Played   ? played_[i]
                           : left_ == VirtualLeftChannel::Device ? measured
                                                                 : 0.0;
@@ -301,8 +356,26 @@ class VirtualBackend final : public Backend {
                         frames_ + int64_t(i) >= faults_.deadChannelFromFrame;
       if (in.format.channels > 1) EncodeSample(frame + width, dead ? 0.0 : measured, in.format);
     }
+    if (in.open && lineIn_ && in.started && in.begun) lineInFrame_ += kBlockFrames;
     if (in.open) engine_.ConsumeInput(in_.data(), kBlockFrames);
     if (flowing) frames_ += kBlockFrames;
+  }
+
+  // The played block's frames into the tap, every channel, until it is full.
+  void Tap(const WaveFormat& f) {
+    if (!tap_) return;
+    const int64_t done = tap_->filled.load(std::memory_order_relaxed);
+    const int64_t n = std::min<int64_t>(kBlockFrames, tap_->frames - done);
+    if (n <= 0) return;
+    const int32_t channels = std::min<int32_t>(f.channels, 8);
+    const uint32_t width = f.bitsPerSample / 8u;
+    for (int64_t i = 0; i < n; ++i) {
+      const unsigned char* frame = out_.data() + size_t(i) * f.blockAlign;
+      for (int32_t c = 0; c < channels; ++c)
+        tap_->channels[size_t(c)][size_t(done + i)] = RawTapSample(frame + size_t(c) * width, f);
+    }
+    tap_->channelCount.store(channels, std::memory_order_relaxed);
+    tap_->filled.store(done + n, std::memory_order_release);
   }
 
   Engine& engine_;
@@ -310,6 +383,9 @@ class VirtualBackend final : public Backend {
   VirtualDutSettings faults_;
   VirtualPacing pacing_;
   VirtualLeftChannel left_;
+  std::shared_ptr<const std::vector<double>> lineIn_;
+  int64_t lineInFrame_ = 0;  // line-in frames captured
+  std::shared_ptr<VirtualTapStore> tap_;
   int64_t frames_ = 0;
   bool lost_ = false;  // clock thread only
   std::vector<unsigned char> out_;
@@ -328,3 +404,22 @@ std::unique_ptr<Backend> MakeVirtualBackend(Engine& engine, const VirtualDutSett
 }
 
 }  // namespace plat::audio
+
+namespace plat {
+
+std::vector<std::vector<int32_t>> VirtualPlayedTap() {
+  std::shared_ptr<audio::VirtualTapStore> tap;
+  {
+    const std::lock_guard<std::mutex> lock(audio::g_virtualTapMutex);
+    tap = audio::g_virtualTap;
+  }
+  std::vector<std::vector<int32_t>> out;
+  if (!tap) return out;
+  const int64_t filled = tap->filled.load(std::memory_order_acquire);
+  const int32_t channels = tap->channelCount.load(std::memory_order_relaxed);
+  for (int32_t c = 0; c < channels; ++c)
+    out.emplace_back(tap->channels[size_t(c)].begin(), tap->channels[size_t(c)].begin() + filled);
+  return out;
+}
+
+}  // namespace plat

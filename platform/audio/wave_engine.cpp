@@ -109,6 +109,10 @@ WaveResult Engine::Submit(Command command) {
   }
   command.seq = ++sentSeq_;
   while (!commands_.Push(command)) std::this_thread::sleep_for(kAckPoll);
+  // A queued buffer needs no answer: the audio side takes it at its next
+  // block, in order before any later command. Waiting would cost a whole host
+  // period per buffer, more than a stream of small buffers has.
+  if (command.kind == Command::Add) return WaveError::Ok;
   const auto deadline = std::chrono::steady_clock::now() + kAckTimeout;
   while (ackSeq_.load(std::memory_order_acquire) < command.seq) {
     if (Lost()) {

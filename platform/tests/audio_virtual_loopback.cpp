@@ -10,6 +10,7 @@
 #include <complex>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -893,6 +894,45 @@ TEST_F(VirtualLoopback, ProcessorSeamReplacesPolynomialAndFir) {
   const std::vector<char> captured = PlayAndCapture(played, 2, f);
   for (size_t n = 0; n < played.size(); ++n)
     ASSERT_NEAR(SampleAt(captured, f, n, 1), 1.5 * played[n] / 32768.0, 1e-6) << n;
+}
+
+}  // namespace
+
+namespace {
+
+// The line-in source replaces the loop-back on both capture channels from the
+// first captured frame and is followed by silence; the tap keeps every played
+// channel of the first frames as the format stores them.
+TEST_F(VirtualLoopback, LineInSourceIsCapturedAndThePlayedTapKeepsEveryChannel) {
+  const std::vector<int16_t> played = TestSignal(3000, 11);
+  auto lineIn = std::make_shared<std::vector<double>>();
+  std::vector<int16_t> left, right;
+  for (int i = 0; i < 1000; ++i) {
+    left.push_back(int16_t(7 * i - 3000));
+    right.push_back(int16_t(-11 * i + 5000));
+    lineIn->push_back(left.back() / 32768.0);
+    lineIn->push_back(right.back() / 32768.0);
+  }
+  VirtualDutSettings dut;
+  dut.lineIn = lineIn;
+  dut.playedTapFrames = 2500;
+  SetVirtualDutSettings(dut);
+  const WaveFormat inFormat = MakePcm16Format(2, 48000);
+  const std::vector<char> captured = PlayAndCapture(played, 6, inFormat);
+  for (size_t n = 0; n < played.size(); ++n) {
+    int16_t l, r;
+    std::memcpy(&l, captured.data() + 4 * n, 2);
+    std::memcpy(&r, captured.data() + 4 * n + 2, 2);
+    ASSERT_EQ(l, n < left.size() ? left[n] : 0) << n;
+    ASSERT_EQ(r, n < right.size() ? right[n] : 0) << n;
+  }
+  const std::vector<std::vector<int32_t>> tap = VirtualPlayedTap();
+  ASSERT_EQ(tap.size(), 6u);
+  for (size_t c = 0; c < tap.size(); ++c) {
+    ASSERT_EQ(tap[c].size(), 2500u);
+    for (size_t n = 0; n < tap[c].size(); ++n)
+      ASSERT_EQ(tap[c][n], c == 0 ? played[n] : -played[n]) << "channel " << c << " frame " << n;
+  }
 }
 
 }  // namespace

@@ -274,3 +274,52 @@ TEST_F(WavFiles, RatesUpTo384KilohertzAreTaken) {
 }
 
 }  // namespace
+
+// A refused file tells which chunk was missing or short, and the fields its
+// 'fmt ' chunk states, so that a screen can name them.
+TEST_F(WavFiles, RefusalsNameTheChunkAndTheStatedFormat) {
+  const std::vector<unsigned char> someData(64, 0x11);
+  std::vector<unsigned char> noData = MakeWav(1, 2, 44100, 16, {});
+  noData.resize(noData.size() - 8);  // drop the empty 'data' chunk
+  std::vector<unsigned char> shortFmt = MakeWav(1, 2, 48000, 16, someData, false);
+  for (const char c : {'f', 'm', 't', ' '}) shortFmt.push_back(uint8_t(c));
+  Put32(shortFmt, 16);
+  Put16(shortFmt, 1);  // six of the sixteen bytes, then the end of the file
+  Put32(shortFmt, 48000);
+  struct Row {
+    const char* name;
+    std::vector<unsigned char> bytes;
+    WavResult result;
+    WavChunkProblem problem;
+    bool stated;
+    uint16_t channels, bits;
+    uint32_t rate;
+  };
+  const Row rows[] = {
+      {"8-bit at 96 kHz", MakeWav(1, 2, 96000, 8, someData), WavResult::UnsupportedFormat,
+       WavChunkProblem::None, true, 2, 8, 96000},
+      {"32-bit mono", MakeWav(1, 1, 44100, 32, someData), WavResult::UnsupportedFormat,
+       WavChunkProblem::None, true, 1, 32, 44100},
+      {"16-bit mono", MakeWav(1, 1, 96000, 16, someData), WavResult::Ok, WavChunkProblem::None,
+       true, 1, 16, 96000},
+      {"no 'fmt '", MakeWav(1, 2, 48000, 16, someData, false), WavResult::Damaged,
+       WavChunkProblem::NoFmt, false, 0, 0, 0},
+      {"short 'fmt '", shortFmt, WavResult::Damaged, WavChunkProblem::ShortFmt, false, 0, 0, 0},
+      {"no 'data'", noData, WavResult::Damaged, WavChunkProblem::NoData, true, 2, 16, 44100},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string path = Write("chunks.wav", r.bytes);
+    WavFile* f = nullptr;
+    WavInfo info;
+    EXPECT_EQ(WavOpenRead(path, &f, &info), r.result);
+    WavClose(f);
+    EXPECT_EQ(info.chunkProblem, r.problem);
+    EXPECT_EQ(info.statedValid, r.stated);
+    if (r.stated) {
+      EXPECT_EQ(info.stated.channels, r.channels);
+      EXPECT_EQ(info.stated.bitsPerSample, r.bits);
+      EXPECT_EQ(info.stated.samplesPerSec, r.rate);
+    }
+  }
+}

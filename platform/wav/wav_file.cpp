@@ -3,6 +3,7 @@
 // apart from a damaged WAV file; libsndfile then parses the chunks.
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -31,6 +32,72 @@ bool LooksLikeWave(const std::string& path, bool* opened) {
          std::memcmp(head + 8, "WAVE", 4) == 0;
 }
 
+uint16_t Le16(const unsigned char* p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
+uint32_t Le32(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Walks the chunks after the RIFF header: the first 'fmt ' chunk's fields and
+// whether a 'data' chunk follows anywhere.
+void ScanWavChunks(const std::string& path, WavInfo* info) {
+  info->chunkProblem = WavChunkProblem::None;
+  info->statedValid = false;
+  info->stated = WaveFormat{};
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return;
+  bool fmtSeen = false, fmtWhole = false, dataSeen = false;
+  long at = 12;
+  unsigned char head[8];
+  while (std::fseek(f, at, SEEK_SET) == 0 && std::fread(head, 1, 8, f) == 8) {
+    const uint32_t size = Le32(head + 4);
+    if (std::memcmp(head, "fmt ", 4) == 0 && !fmtSeen) {
+      fmtSeen = true;
+      unsigned char fmt[40] = {};
+      const size_t want = std::min<size_t>(size, sizeof fmt);
+      fmtWhole = size >= 16 && std::fread(fmt, 1, want, f) == want;
+      if (fmtWhole && size > want) {  // the rest of a longer record must be there too
+        fmtWhole = std::fseek(f, at + 8 + long(size) - 1, SEEK_SET) == 0 && std::fgetc(f) != EOF;
+      }
+      if (fmtWhole) {
+        WaveFormat& s = info->stated;
+        s.formatTag = Le16(fmt);
+        s.channels = Le16(fmt + 2);
+        s.samplesPerSec = Le32(fmt + 4);
+        s.avgBytesPerSec = Le32(fmt + 8);
+        s.blockAlign = Le16(fmt + 12);
+        s.bitsPerSample = Le16(fmt + 14);
+        s.validBitsPerSample = s.bitsPerSample;
+        if (s.formatTag == kWaveFormatExtensible && size >= 24) {
+          s.validBitsPerSample = Le16(fmt + 18);
+          s.channelMask = Le32(fmt + 20);
+        }
+        info->statedValid = true;
+      }
+    } else if (std::memcmp(head, "data", 4) == 0) {
+      dataSeen = true;
+    }
+    if (dataSeen && fmtSeen) break;
+    at += 8 + long(size) + long(size & 1);
+  }
+  std::fclose(f);
+  if (!fmtSeen)
+    info->chunkProblem = WavChunkProblem::NoFmt;
+  else if (!fmtWhole)
+    info->chunkProblem = WavChunkProblem::ShortFmt;
+  else if (!dataSeen)
+    info->chunkProblem = WavChunkProblem::NoData;
+}
+
+// The stated formats the reader takes: PCM (plain or extensible) of 16 or 24
+// bits, mono or stereo, at a rate a card offers.
+bool StatedFormatReadable(const WaveFormat& s) {
+  return (s.formatTag == kWaveFormatPcm || s.formatTag == kWaveFormatExtensible) &&
+         (s.bitsPerSample == 16 || s.bitsPerSample == 24) && s.channels >= 1 && s.channels <= 2 &&
+         s.samplesPerSec >= kWavLowestRate && s.samplesPerSec <= kWavHighestRate;
+}
+
 }  // namespace
 
 const char* WavResultText(WavResult result) {
@@ -57,7 +124,13 @@ WavResult WavOpenRead(const std::string& path, WavFile** file, WavInfo* info) {
   if (!file || !info) return WavResult::OpenFailed;
   *file = nullptr;
   bool opened = false;
+  *info = WavInfo{};
   if (!LooksLikeWave(path, &opened)) return opened ? WavResult::NotWav : WavResult::OpenFailed;
+  ScanWavChunks(path, info);
+  if (info->chunkProblem == WavChunkProblem::NoFmt || info->chunkProblem == WavChunkProblem::ShortFmt)
+    return WavResult::Damaged;
+  if (!StatedFormatReadable(info->stated)) return WavResult::UnsupportedFormat;
+  if (info->chunkProblem == WavChunkProblem::NoData) return WavResult::Damaged;
   SF_INFO sfInfo{};
   SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &sfInfo);
   if (!sf) return WavResult::Damaged;

@@ -20,7 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/audio.h"
+#include "store/preferences.h"
 
 namespace kv::testing {
 
@@ -45,7 +48,9 @@ inline std::string Output(const std::string& command, int* status) {
 // programs apart; JACK's table of servers is small).
 class PrivateJackServer {
  public:
-  explicit PrivateJackServer(const fs::path& home) : home_(home) {
+  // Port counts of 0 leave the dummy driver's own (2 capture, 2 playback).
+  explicit PrivateJackServer(const fs::path& home, int capturePorts = 0, int playbackPorts = 0)
+      : home_(home), capturePorts_(capturePorts), playbackPorts_(playbackPorts) {
     for (int slot = 0; slot < 4 && pid_ <= 0; ++slot) {
       const fs::path lock =
           fs::temp_directory_path() / ("kelvanora_jack_" + std::to_string(slot) + ".lock");
@@ -88,8 +93,14 @@ class PrivateJackServer {
       ::setenv("TMPDIR", home_.c_str(), 1);
       // Periods of 2048 frames (43 ms): a client scheduled late by a loaded
       // machine has twice the time of the usual 1024 before the cycle is lost.
-      ::execlp("jackd", "jackd", "-n", name_.c_str(), "--no-realtime", "-d", "dummy", "-r", "48000",
-               "-p", "2048", static_cast<char*>(nullptr));
+      std::vector<std::string> args = {"jackd", "-n",     name_, "--no-realtime", "-d",
+                                        "dummy", "-r",     "48000", "-p",           "2048"};
+      if (capturePorts_ > 0) args.insert(args.end(), {"-C", std::to_string(capturePorts_)});
+      if (playbackPorts_ > 0) args.insert(args.end(), {"-P", std::to_string(playbackPorts_)});
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execvp("jackd", argv.data());
       _exit(127);
     }
     if (child < 0) return false;
@@ -110,6 +121,8 @@ class PrivateJackServer {
   }
 
   fs::path home_;
+  int capturePorts_ = 0;
+  int playbackPorts_ = 0;
   std::string name_;
   pid_t pid_ = -1;
   int lock_ = -1;
@@ -136,6 +149,21 @@ inline int32_t JackDevice(bool input) {
     if (r == plat::WaveError::Ok && std::strstr(caps.name, "JACK") != nullptr) return i;
   }
   return -1;
+}
+
+// The server up, the device lists scanned again and the JACK devices chosen
+// as the preferences' capture and playback devices; a failure says which.
+inline ::testing::AssertionResult ChooseJackDevices(const PrivateJackServer& server) {
+  if (!server.Running()) return ::testing::AssertionFailure() << "jackd did not come up";
+  if (!plat::RefreshWaveDevices())
+    return ::testing::AssertionFailure() << "the device lists were not scanned again";
+  kv::Preferences.waveInDevice = JackDevice(true);
+  kv::Preferences.waveOutDevice = JackDevice(false);
+  if (kv::Preferences.waveInDevice < 0)
+    return ::testing::AssertionFailure() << "no JACK capture device";
+  if (kv::Preferences.waveOutDevice < 0)
+    return ::testing::AssertionFailure() << "no JACK playback device";
+  return ::testing::AssertionSuccess();
 }
 
 // A client of the test's own that joins the graph before the run and, once
