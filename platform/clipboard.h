@@ -23,6 +23,12 @@ Image ClipboardImage();
 // nothing (no such window, no client area).
 Image CaptureClientArea(Hwnd window, const Rect& area);
 
+// What the screen shows over the rectangle `area` of a window's client area: the window's own
+// pixels (as CaptureClientArea), then every visible dialog it owns, in the order they stand,
+// where it lies over the rectangle (its client area: the desktop draws the frames). The picture
+// a screen copy and a print of that window both take.
+Image CaptureScreenArea(Hwnd window, const Rect& area);
+
 // The whole client area of a window as it shows.
 Image CaptureClientArea(Hwnd window);
 

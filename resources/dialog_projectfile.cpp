@@ -1,4 +1,4 @@
-// The "ProjectFile" template: 567 x 86 dialog units, Times New Roman 8 points.
+// The "ProjectFile" template: 567 x 86 dialog units in the program's dialog font.
 #include "resources/dialog_projectfile.h"
 
 namespace kv {
@@ -32,7 +32,7 @@ constexpr ControlDef kControls[] = {
 
 const plat::DialogTemplate& ProjectFileTemplate() {
   static const plat::DialogTemplate kTemplate = {
-      "ProjectFile",     "Enter Driver FileNames",     23, 72, 567, 86, "Times New Roman", 8,
+      "ProjectFile",     "Enter Driver FileNames",     23, 72, 567, 86, "", 8,
       plat::kDlgSysMenu, dialog_projectfile::kControls};
   return kTemplate;
 }

@@ -152,7 +152,7 @@ plat::Image CaptureWindowOnScreen(plat::Hwnd window) {
 
   // Back to client coordinates: the part of the client area on the screen.
   const plat::Rect area{left - topLeft.x, top - topLeft.y, right - topLeft.x, bottom - topLeft.y};
-  return plat::CaptureClientArea(window, area);
+  return plat::CaptureScreenArea(window, area);
 }
 
 void PreparePrintoutDialog() {

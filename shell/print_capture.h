@@ -89,8 +89,9 @@ enum PrintPageResult : int32_t {
 // current PrintoutSettings. A failed document is discarded.
 int32_t PrintCapturedPage(plat::Printer& printer, const plat::Image& image);
 
-// The pixels of the window's client area as far as it lies on the screen; a
-// null image when no part of it does.
+// What the screen shows over the window's client area as far as it lies on the
+// screen, the dialogs it owns included (as the screen copy takes it); a null
+// image when no part of it does.
 plat::Image CaptureWindowOnScreen(plat::Hwnd window);
 
 // Prints the client area of `window` (the frame or a screen) after the

@@ -30,7 +30,7 @@ void SetClipboardWriterForTest(ClipboardImageWriter writer) {
 
 int32_t CopyScreenToClipboard(plat::Hwnd window) {
   const plat::Rect area{0, 0, UsableWidth, UsableHeight};
-  if (PutOnClipboard(plat::CaptureClientArea(window, area)))
+  if (PutOnClipboard(plat::CaptureScreenArea(window, area)))
     plat::MessageBox(window, "Screen Copied", kFrameMessageTitle, plat::MbIcon::Information,
                      plat::MbButtons::Ok);
   else

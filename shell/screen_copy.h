@@ -14,8 +14,9 @@ namespace kv {
 // completed selected-area copy attempt.
 extern int32_t SelectedAreaArmed;
 
-// Copies the client area of `window` (callers pass the frame), from its
-// origin at the size of the usable screen extents, to the clipboard. "Screen
+// Copies what the screen shows over the client area of `window` (callers pass
+// the frame; the dialogs it owns included), from its origin at the size of the
+// usable screen extents, to the clipboard. "Screen
 // Copied" is shown only when the picture really reached the clipboard;
 // otherwise a default beep and no notice. Returns 0.
 int32_t CopyScreenToClipboard(plat::Hwnd window);

@@ -24,6 +24,7 @@
 #include "shell/enter_scales.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
+#include "shell/screen_copy.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -304,6 +305,70 @@ TEST_F(PrintCaptureTest, RightClickInPrintoutControlCopiesTheFrame) {
   EXPECT_EQ(copied.Width(), 100);
   EXPECT_EQ(copied.Height(), 50);
   EXPECT_EQ(copied.Pixel(20, 20), kRed);
+}
+
+plat::LResult PrintCaptureOverProc(plat::Hwnd, plat::Message message, plat::WParam,
+                                   plat::LParam) {
+  return message == plat::Msg::InitDialog ? 1 : 0;
+}
+
+// A dialog the window owns, standing over its picture as the measurement control window stands
+// over the frame, is in what "Print" takes as it is in the screen copy: the two pictures are
+// the same, and where the dialog lies they hold the dialog's own pixels, not the red block and
+// the white under it.
+TEST_F(PrintCaptureTest, PrintTakesTheDialogOverTheWindowAsTheScreenCopyDoes) {
+  static constexpr plat::ControlDef kLabel[] = {
+      {plat::ControlKind::Static, 7, "Control", 2, 2, 40, 8}};
+  const plat::DialogTemplate over{"KvOverPicture", "Control", 0, 0, 60, 30, "", 8,
+                                  plat::kDlgSysMenu | plat::kDlgVisible, kLabel};
+  const plat::Hwnd dialog = plat::CreateDialog(over, window_, PrintCaptureOverProc);
+  ASSERT_NE(dialog, nullptr);
+  const plat::Point window_at = plat::ClientToScreen(window_, {0, 0});
+  const plat::Rect outer = plat::GetWindowRect(dialog);
+  plat::MoveWindow(dialog, window_at.x + 20, window_at.y + 20, outer.Width(), outer.Height());
+  plat::PumpMessages();
+  plat::InvalidateWindow(window_, true);
+  plat::UpdateWindow(window_);
+  const plat::Point dialog_at = plat::ClientToScreen(dialog, {0, 0});
+  const int32_t dx = dialog_at.x - window_at.x, dy = dialog_at.y - window_at.y;
+  const plat::Image own = plat::CaptureClientArea(dialog);
+  ASSERT_FALSE(own.IsNull());
+  const plat::Rect client = plat::GetClientRect(window_);
+  ASSERT_TRUE(dx >= 0 && dy >= 0 && dx + own.Width() <= client.Width() &&
+              dy + own.Height() <= client.Height())
+      << "the dialog at " << dx << "," << dy << " is not over the window";
+  ASSERT_TRUE(dx < 50 && dy < 30) << "the dialog does not cover the red block";
+
+  const plat::Image printed = CaptureWindowOnScreen(window_);
+  ASSERT_EQ(printed.Width(), client.Width());
+  ASSERT_EQ(printed.Height(), client.Height());
+  const plat::Image under = plat::CaptureClientArea(window_);
+  int32_t differs = 0;
+  for (int32_t y = 0; y < own.Height(); ++y)
+    for (int32_t x = 0; x < own.Width(); ++x) {
+      ASSERT_EQ(printed.Pixel(dx + x, dy + y), own.Pixel(x, y)) << x << "," << y;
+      differs += under.Pixel(dx + x, dy + y) != own.Pixel(x, y);
+    }
+  EXPECT_GT(differs, own.Width() * own.Height() / 2);
+  EXPECT_EQ(printed.Pixel(5, 5), kWhite);  // the window itself beside the dialog
+
+  const plat::Hwnd saved_frame = FrameWindow;
+  const int32_t saved_width = UsableWidth, saved_height = UsableHeight;
+  FrameWindow = window_;
+  UsableWidth = client.Width();
+  UsableHeight = client.Height();
+  CopyScreenToClipboard(window_);
+  FrameWindow = saved_frame;
+  UsableWidth = saved_width;
+  UsableHeight = saved_height;
+  const plat::Image copied = plat::ClipboardImage();
+  ASSERT_EQ(copied.Width(), printed.Width());
+  ASSERT_EQ(copied.Height(), printed.Height());
+  int32_t unequal = 0;
+  for (int32_t y = 0; y < copied.Height(); ++y)
+    for (int32_t x = 0; x < copied.Width(); ++x) unequal += copied.Pixel(x, y) != printed.Pixel(x, y);
+  EXPECT_EQ(unequal, 0);
+  plat::DestroyWindow(dialog);
 }
 
 TEST_F(PrintCaptureTest, NoImageCannotBePrinted) {

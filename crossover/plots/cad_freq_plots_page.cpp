@@ -338,9 +338,13 @@ int32_t ReplotCadCurves(ReplotVariant variant) {
     if (solved == 2) return 0;  // the baffle's refusal ends the plot: the zoom curves stay
   }
   const int32_t refused = SolveZoomCurves(variant);
-  // The zoom window is drawn into too: it shows in front of the frequency window it details.
+  // The zoom window is drawn into too: it shows in front of the frequency window it details,
+  // beside it where it would cover it (the frequency window may have been moved under it).
   if (variant == ReplotVariant::kPlot && refused == 0)
-    if (const plat::Hwnd zoom = OpenWindow(kWinZoom)) plat::BringWindowToTop(zoom);
+    if (const plat::Hwnd zoom = OpenWindow(kWinZoom)) {
+      PlaceChildBeside(kWinZoom, kWinCadFrequencyDomain);
+      plat::BringWindowToTop(zoom);
+    }
   return refused;
 }
 

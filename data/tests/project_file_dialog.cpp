@@ -9,8 +9,11 @@
 
 #include "data/driver_choosers.h"
 #include "data/tests/driver_file_fixture.h"
+#include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/draw.h"
+#include "platform/window.h"
 #include "resources/dialog_projectfile.h"
 #include "shell/frame.h"
 
@@ -124,6 +127,53 @@ TEST_F(ProjectFileDialogTest, LoadWithNoPathsEndsAsCancelWithoutAWarning) {
   EXPECT_EQ(RunProjectFileDialog(FrameWindow, 0), 2);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   EXPECT_STREQ(DriverSlotRecords[kDriverSlotUpperBass]->notes, "before");
+}
+
+// The dialog opened as the user meets it writes its labels in the program's one dialog font, as
+// every other dialog does: its "Woofer" label shows the very pixels of the same label in a
+// dialog of the program's font, and not those of the serif face the template named before.
+plat::LResult ProjectFileFontProc(plat::Hwnd, plat::Message message, plat::WParam, plat::LParam) {
+  return message == plat::Msg::InitDialog ? 1 : 0;
+}
+
+plat::Image ProjectFileLabelPixels(plat::Hwnd dialog) {
+  plat::UpdateWindow(dialog);
+  plat::PumpMessages();
+  return plat::CaptureClientArea(dialog, plat::MapDialogRect(dialog, {4, 5, 49, 15}));
+}
+
+plat::Image ProjectFileReferenceLabel(const char* face) {
+  static constexpr plat::ControlDef kWoofer[] = {
+      {plat::ControlKind::Static, 10, "Woofer", 4, 5, 45, 10}};
+  const plat::DialogTemplate t{"FontReference", "Reference", 0, 0, 100, 40, face, 8,
+                               plat::kDlgSysMenu | plat::kDlgVisible, kWoofer};
+  const plat::Hwnd d = plat::CreateDialog(t, FrameWindow, ProjectFileFontProc);
+  if (d == nullptr) return plat::Image();
+  const plat::Image label = ProjectFileLabelPixels(d);
+  plat::DestroyWindow(d);
+  return label;
+}
+
+int32_t ProjectFileUnequalPixels(const plat::Image& a, const plat::Image& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+  int32_t n = 0;
+  for (int32_t y = 0; y < a.Height(); ++y)
+    for (int32_t x = 0; x < a.Width(); ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
+  return n;
+}
+
+TEST_F(ProjectFileDialogTest, DrawnInTheProgramsDialogFont) {
+  const plat::Image plain = ProjectFileReferenceLabel("");
+  const plat::Image serif = ProjectFileReferenceLabel("Times New Roman");
+  ASSERT_FALSE(plain.IsNull());
+  ASSERT_NE(ProjectFileUnequalPixels(plain, serif), 0) << "the two faces cannot be told apart";
+  plat::Image shown;
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    shown = ProjectFileLabelPixels(d);
+    ASSERT_TRUE(plat::PressButton(d, kProjectFileCancelId));
+  });
+  EXPECT_EQ(RunProjectFileDialog(FrameWindow, 0), 2);
+  EXPECT_EQ(ProjectFileUnequalPixels(shown, plain), 0);
 }
 
 TEST_F(ProjectFileDialogTest, APathLongerThanTheSlotIsCut) {

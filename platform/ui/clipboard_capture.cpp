@@ -1,6 +1,9 @@
 // Screen captures and the clipboard image. A window's shown pixels come from
 // rendering its client widget (the backing image and every child widget on
-// it); a window without a widget falls back to its backing image.
+// it); a window without a widget falls back to its backing image. What the screen shows over a
+// window adds the dialogs it owns on top.
+#include <vector>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -73,6 +76,38 @@ Image CaptureClientArea(Hwnd window, const Rect& area) {
   QPainter painter(&QImageOf(result));
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(QPoint(0, 0), shown, want);
+  painter.end();
+  return result;
+}
+
+Image CaptureScreenArea(Hwnd window, const Rect& area) {
+  Image result = CaptureClientArea(window, area);
+  QWidget* client = ui::ClientWidget(window);
+  if (result.IsNull() || client == nullptr) return result;
+  QWidget* top = client->window();
+  const QPoint origin =
+      client->mapToGlobal(QPoint(std::min(area.left, area.right), std::min(area.top, area.bottom)));
+  // The dialogs the window's top-level window owns; the active one stands in front of the rest.
+  std::vector<Hwnd> over;
+  Hwnd active = nullptr;
+  for (ui::WindowData* data : ui::AllWindows()) {
+    QWidget* w = data->outer;
+    if (w == nullptr || !w->isWindow() || w == top || !w->isVisible() || w->isMinimized()) continue;
+    if (w->parentWidget() == nullptr || w->parentWidget()->window() != top) continue;
+    if (w->isActiveWindow())
+      active = ui::HandleOf(data);
+    else
+      over.push_back(ui::HandleOf(data));
+  }
+  if (active != nullptr) over.push_back(active);
+  QPainter painter(&QImageOf(result));
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const Hwnd h : over) {
+    const QImage shown = ShownPixels(h);
+    QWidget* surface = ui::ClientWidget(h);
+    if (shown.isNull() || surface == nullptr) continue;
+    painter.drawImage(surface->mapToGlobal(QPoint(0, 0)) - origin, shown);
+  }
   painter.end();
   return result;
 }

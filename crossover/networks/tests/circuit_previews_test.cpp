@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -426,6 +427,80 @@ TEST_F(PreviewProgram, EveryDrawnNetworkFitsItsWindowWithItsDesignatorsApart) {
     plat::PressButton(d, kEditXoverCancel);
   });
   EditCrossover(frame_);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+}
+
+// The ink a painter leaves when the window is width x height, painted onto a larger picture so
+// that whatever it draws past the window's edges shows: every pixel off white beyond the window
+// counted (arcs, rings and letters included, which the traced lines do not hold).
+int32_t PreviewInkOutside(bool crossover, int32_t width, int32_t height) {
+  constexpr int32_t kBeyond = 80;
+  plat::Image image(width + kBeyond, height + kBeyond);
+  {
+    std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
+    if (crossover)
+      PaintCrossoverPreview(*dc, width, height);
+    else
+      DrawFilterCircuitPreview(*dc, width, height);
+  }
+  int32_t outside = 0;
+  for (int32_t y = 0; y < image.Height(); ++y)
+    for (int32_t x = 0; x < image.Width(); ++x)
+      outside += (x >= width || y >= height) && image.Pixel(x, y) != kWhite;
+  return outside;
+}
+
+// Every template either selector can show, chosen in the dialog as the user chooses it: the
+// preview window's lines lie inside its client area, and nothing of the drawing's ink (symbols,
+// rings, designators) lies past its edges at the window's size.
+TEST_F(PreviewProgram, EveryTemplateOfBothSelectorsLiesInsideItsPreview) {
+  std::vector<std::string> seen;
+  auto first_time = [&seen](const char* name) {
+    if (name == nullptr || std::find(seen.begin(), seen.end(), name) != seen.end()) return false;
+    seen.push_back(name);
+    return true;
+  };
+  const std::string folder = folder_;
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    for (int32_t alignment = kAlignAllPass; alignment <= kAlignShelvingHighPass; ++alignment)
+      for (int32_t type = 0; type < 47; ++type) {
+        const char* name = FilterPreviewTemplateName(alignment, type);
+        if (!first_time(name)) continue;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(plat::SelectRow(d, kEditFilterTypeList, type));
+        ASSERT_TRUE(plat::SelectRow(d, kEditFilterAlignmentList, alignment));
+        ASSERT_STREQ(FilterPreviewTemplateName(FilterAlignment, FilterType), name);
+        const plat::Hwnd preview = WindowHandle(kWinFilterPreview);
+        ASSERT_NE(preview, nullptr);
+        ExpectPictureInside(preview, std::filesystem::path(folder) / name, 32, name);
+        const plat::Rect client = plat::GetClientRect(preview);
+        EXPECT_EQ(PreviewInkOutside(false, client.right, client.bottom), 0) << name;
+      }
+    plat::PressButton(d, kEditFilterCancel);
+  });
+  EditFilter(frame_);
+  const size_t filters = seen.size();
+  EXPECT_GT(filters, 60u);
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    for (int32_t alignment = kXoverAllPass; alignment <= kXoverTpPassive; ++alignment)
+      for (int32_t configuration = 0; configuration < 20; ++configuration) {
+        const char* name = CrossoverPreviewTemplateName(alignment, configuration);
+        if (!first_time(name)) continue;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(plat::SelectRow(d, kEditXoverConfigurationList, configuration));
+        ASSERT_TRUE(plat::SelectRow(d, kEditXoverAlignmentList, alignment));
+        ASSERT_STREQ(
+            CrossoverPreviewTemplateName(CrossoverAlignment, CrossoverConfiguration), name);
+        const plat::Hwnd preview = WindowHandle(kWinCrossoverPreview);
+        ASSERT_NE(preview, nullptr);
+        ExpectPictureInside(preview, std::filesystem::path(folder) / name, 112, name);
+        const plat::Rect client = plat::GetClientRect(preview);
+        EXPECT_EQ(PreviewInkOutside(true, client.right, client.bottom), 0) << name;
+      }
+    plat::PressButton(d, kEditXoverCancel);
+  });
+  EditCrossover(frame_);
+  EXPECT_GT(seen.size() - filters, 25u);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 }
 

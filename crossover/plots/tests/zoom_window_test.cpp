@@ -293,6 +293,51 @@ TEST_F(ZoomWindow, ShownTheZoomWindowLeavesTheFrequencyWindowInView) {
   }
 }
 
+// The zoom window open beside the frequency window, the user drags the frequency window to
+// where the zoom window stands: "Plot" brings the zoom window in front again, and beside the
+// frequency window, not over its title bar and the top left of its plot.
+TEST_F(ZoomWindow, PlotMovesTheZoomWindowClearOfTheFrequencyWindowItRaises) {
+  DrawEightOhmNetwork();
+  const plat::Hwnd frequency = WindowHandle(kWinCadFrequencyDomain);
+  ASSERT_NE(frequency, nullptr);
+  plat::MoveWindow(frequency, 0, 0, 420, 300);
+  const plat::Hwnd container = WindowHandle(kWinCadPlotControl);
+  ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, kFrequencyTab));
+  const plat::Hwnd page = CurrentTabPage;
+  ASSERT_TRUE(plat::PressButton(page, kFreqZoomShow));
+  plat::PumpMessages();
+  const plat::Hwnd zoom = WindowHandle(kWinZoom);
+  ASSERT_NE(zoom, nullptr);
+  const plat::Rect room = plat::GetClientRect(MdiClientWindow);
+  const plat::Rect shown = plat::GetWindowRect(zoom);
+  // The frequency window dragged so that its title bar lies under the zoom window's top left.
+  const plat::Rect before = plat::GetWindowRect(frequency);
+  plat::MoveWindow(frequency, shown.left + 10, shown.top + 5, before.Width(), before.Height());
+  plat::BringWindowToTop(frequency);
+  plat::PumpMessages();
+  const plat::Rect plot = plat::GetWindowRect(frequency);
+  ASSERT_TRUE(Overlap(plat::GetWindowRect(zoom), plot));
+  const bool room_beside =
+      room.right - plot.right >= shown.Width() || plot.left - room.left >= shown.Width() ||
+      room.bottom - plot.bottom >= shown.Height() || plot.top - room.top >= shown.Height();
+  ASSERT_TRUE(room_beside) << "no room beside the frequency window to test with";
+
+  ASSERT_TRUE(plat::SelectRow(page, kFreqPlotMode, kPlotCrossoverOnly));
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(page, kFreqPlot));
+  plat::PumpMessages();
+  for (const auto& box : plat::ShownMessageBoxes()) ADD_FAILURE() << box.text;
+  const plat::Rect r = plat::GetWindowRect(zoom);
+  EXPECT_FALSE(Overlap(r, plot)) << "zoom " << r.left << "," << r.top << " to " << r.right << ","
+                                 << r.bottom;
+  EXPECT_TRUE(r.left >= room.left && r.top >= room.top && r.right <= room.right &&
+              r.bottom <= room.bottom);
+  EXPECT_EQ(r.Width(), shown.Width());
+  EXPECT_EQ(r.Height(), shown.Height());
+  EXPECT_EQ(ActiveWindowInMenu(plat::ReadMenu(plat::GetMenu(FrameWindow))),
+            plat::GetWindowText(zoom));
+}
+
 // "CAD Frequency/Time Domain" chosen while the component palette is open beside the schematic:
 // the plot control, remembered over the palette, opens where it covers neither the frequency
 // window nor the palette where the screen has room, else covering least of the palette.
