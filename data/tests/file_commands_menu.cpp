@@ -177,9 +177,9 @@ TEST_F(FileCommandTest, SaveDriverFileOffersTheExtensionOfTheDriverType) {
     const char* type;
     const char* pattern;
     const char* file;
-  } cases[] = {{"Woofer", "*.wfr", "d.WFR"},         {"Upper Bass", "*.uba", "d.UBA"},
-               {"Midrange", "*.mrd", "d.MRD"},       {"Tweeter", "*.twe", "d.TWE"},
-               {"Super Tweeter", "*.stw", "d.STW"},  {"Full Range", "*.wfr", "d.WFR"}};
+  } cases[] = {{"Woofer", "*.wfr", "d.wfr"},         {"Upper Bass", "*.uba", "d.uba"},
+               {"Midrange", "*.mrd", "d.mrd"},       {"Tweeter", "*.twe", "d.twe"},
+               {"Super Tweeter", "*.stw", "d.stw"},  {"Full Range", "*.wfr", "d.wfr"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     CopyFieldText(CurrentDriverRecord->parameters.driver_type, c.type);

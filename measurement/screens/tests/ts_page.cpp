@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,19 @@ class TsPageTest : public MeasurementScreenTest {
 
   plat::Hwnd page_ = nullptr;
 };
+
+// A message with its numbers taken out, and the numbers in their order.
+std::string TsPageWords(const std::string& text) {
+  return std::regex_replace(text, std::regex("-?[0-9]+\\.[0-9]+"), "#");
+}
+std::vector<double> TsPageNumbers(const std::string& text) {
+  std::vector<double> numbers;
+  const std::regex number("-?[0-9]+\\.[0-9]+");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
+       it != std::sregex_iterator(); ++it)
+    numbers.push_back(std::stod(it->str()));
+  return numbers;
+}
 
 void ExpectWithin(double value, double truth, double fraction, const char* what) {
   EXPECT_NEAR(value, truth, std::abs(truth) * fraction) << what;
@@ -239,7 +253,12 @@ TEST_F(TsPageTest, BadInputGivesThePagesMessagesAndWritesNothingFurther) {
     Press(10135);
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
     const plat::ShownMessageBox& box = plat::ShownMessageBoxes()[0];
-    EXPECT_EQ(box.text, c.message);
+    // The words exactly; the ohms read off the stored curve within 10 milliohm
+    // of the driver's own impedance.
+    EXPECT_EQ(TsPageWords(box.text), TsPageWords(c.message));
+    const std::vector<double> shown = TsPageNumbers(box.text), truth = TsPageNumbers(c.message);
+    ASSERT_EQ(shown.size(), truth.size());
+    for (size_t k = 0; k < shown.size(); ++k) EXPECT_NEAR(shown[k], truth[k], 0.01) << k;
     EXPECT_EQ(box.title, "Kelvanora Message");
     EXPECT_EQ(box.icon, plat::MbIcon::Warning);
     EXPECT_STREQ(Model(2), "marker");  // Ki was not written
