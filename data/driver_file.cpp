@@ -630,9 +630,33 @@ int32_t ChooseAndOpenDriverFile(plat::Hwnd owner, char* path, char* title) {
   return OpenDriverFile(owner, path);
 }
 
+namespace {
+
+// The slot kind named by the driver's "Driver Type" text; a woofer when the
+// text names none.
+int32_t DriverKindOfType(const DriverRecord* record) {
+  static constexpr const char* kTypeNames[kDriverSlotCount] = {"Woofer", "Upper Bass", "Midrange",
+                                                               "Tweeter", "Super Tweeter"};
+  if (record == nullptr) return kDriverSlotWoofer;
+  const std::string_view type = FieldText(record->parameters.driver_type);
+  for (int32_t k = 0; k < kDriverSlotCount; ++k)
+    if (type == kTypeNames[k]) return k;
+  return kDriverSlotWoofer;
+}
+
+}  // namespace
+
 int32_t ChooseAndSaveDriverFile(plat::Hwnd owner, char* path, char* title) {
-  const int32_t chosen =
-      RunFileChooser(DriverFileDialogRecord, FillDriverFileDialogRecord, owner, true, path, title);
+  if (DriverFileDialogRecord.structure_size == 0) FillDriverFileDialogRecord(owner);
+  // The save offers the filter and the extension of the driver's own type;
+  // the shared record keeps the open chooser's first filter.
+  FileDialogRecord save = DriverFileDialogRecord;
+  const int32_t kind = DriverKindOfType(CurrentDriverRecord);
+  save.owner = owner;
+  save.flags = kChooserOverwritePrompt;
+  save.filter_index = kind + 1;
+  save.default_extension = kDriverFileExtensions[kind] + 1;  // without the dot
+  const int32_t chosen = RunFileDialog(save, true, path, title);
   if (chosen != 1) return chosen;
   return SaveDriverFile(owner, path);
 }

@@ -77,8 +77,12 @@ void ShowFrameTitle(const char* title) {
 }
 
 void SetFrameTitleToPath(const char* path) {
-  std::snprintf(FrameTitle, sizeof FrameTitle, "%s - %s", kProgramTitle,
-                path != nullptr ? path : "");
+  // A project without a file yet (a new one) has no name to follow the dash.
+  if (path == nullptr || path[0] == '\0') {
+    ResetFrameTitle();
+    return;
+  }
+  std::snprintf(FrameTitle, sizeof FrameTitle, "%s - %s", kProgramTitle, path);
   ShowFrameTitle(FrameTitle);
 }
 

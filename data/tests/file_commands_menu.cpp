@@ -170,6 +170,35 @@ TEST_F(FileCommandTest, SaveDriverFileTitlesOnlyAfterTheFileWasWritten) {
   EXPECT_EQ(ShownTitle(), "Kelvanora V31.0");
 }
 
+// Each driver type is offered its own filter and, for a name typed without
+// one, its own extension; the open chooser still starts on the woofers.
+TEST_F(FileCommandTest, SaveDriverFileOffersTheExtensionOfTheDriverType) {
+  const struct {
+    const char* type;
+    const char* pattern;
+    const char* file;
+  } cases[] = {{"Woofer", "*.wfr", "d.wfr"},         {"Upper Bass", "*.uba", "d.uba"},
+               {"Midrange", "*.mrd", "d.mrd"},       {"Tweeter", "*.twe", "d.twe"},
+               {"Super Tweeter", "*.stw", "d.stw"},  {"Full Range", "*.wfr", "d.wfr"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    CopyFieldText(CurrentDriverRecord->parameters.driver_type, c.type);
+    plat::ClearFileDialogRecord();
+    plat::QueueFileAnswer(PathOf("d"));
+    ASSERT_TRUE(RunFileCommand(FrameWindow, cmd::kSaveDriverFile));
+    ASSERT_EQ(plat::AskedFileDialogs().size(), 1u);
+    const plat::FileRequest& asked = plat::AskedFileDialogs()[0].request;
+    ASSERT_LT(size_t(asked.filterIndex), asked.filters.size());
+    EXPECT_EQ(asked.filters[size_t(asked.filterIndex)].pattern, c.pattern);
+    EXPECT_EQ(ReadBytes(PathOf(c.file)).size(), 3555364u);
+  }
+  plat::ClearFileDialogRecord();
+  plat::QueueFileAnswer(std::nullopt);
+  RunFileCommand(FrameWindow, cmd::kOpenDriverFile);
+  ASSERT_EQ(plat::AskedFileDialogs().size(), 1u);
+  EXPECT_EQ(plat::AskedFileDialogs()[0].request.filterIndex, 0);
+}
+
 TEST_F(FileCommandTest, NewAfterYesDefaultsEverythingAndResetsTheTitle) {
   SetFrameTitleToPath("/old");
   DataStateFlag = 1;
@@ -206,6 +235,21 @@ TEST_F(FileCommandTest, ALoadedNewProjectBecomesTheActiveOne) {
   EXPECT_STREQ(DriverSlotRecords[0]->notes, "new woofer");
   EXPECT_EQ(ShownTitle(), Titled("/projects/new.HIF"));
   EXPECT_EQ(ActiveProjectSlot, 0);
+}
+
+// A new project has no file yet: the title is the program's alone, without a
+// dash that names nothing.
+TEST_F(FileCommandTest, ANewProjectWithoutAFileNameIsTitledWithoutADash) {
+  const std::string woofer = WriteDriver("fresh.WFR", "fresh woofer");
+  SetFrameTitleToPath("/older/project.HIF");
+  ProjectFileName[0] = '\0';
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    ASSERT_TRUE(plat::TypeText(d, kProjectFileEditIds[0], woofer));
+    ASSERT_TRUE(plat::PressButton(d, kProjectFileLoadId));
+  });
+  ASSERT_TRUE(RunFileCommand(FrameWindow, cmd::kNewProject));
+  EXPECT_STREQ(DriverSlotRecords[0]->notes, "fresh woofer");
+  EXPECT_EQ(ShownTitle(), "Kelvanora V31.0");
 }
 
 TEST_F(FileCommandTest, OpenProjectTwoPacksTheActiveOneThenLoadsAndNamesSlotTwo) {

@@ -170,11 +170,25 @@ bool RoundVent(const VentRun& run, double d, double vb, double fb, int32_t l_id,
 
 void Radiator(const VentRun& run, double vb, double fb, double c) {
   RadiatorMasses m;
-  const bool ok = ComputeRadiatorMasses(
-      double(DriverInt(*CurrentDriverRecord, kFieldRadiatorCount)), RecordValue(kFieldRadiatorFp),
-      RecordValue(kFieldRadiatorVap), RecordValue(kFieldRadiatorDiameter), vb, fb, c, &m);
-  if (!ok) {
-    for (const int32_t id : kRadiatorFields) Show(run.dialog, id, "ERROR");
+  const double n = double(DriverInt(*CurrentDriverRecord, kFieldRadiatorCount));
+  const double fp = RecordValue(kFieldRadiatorFp), vap = RecordValue(kFieldRadiatorVap);
+  const double d = RecordValue(kFieldRadiatorDiameter);
+  if (!ComputeRadiatorMasses(n, fp, vap, d, vb, fb, c, &m)) {
+    // The first field names the input the masses wait for.
+    const struct {
+      double value;
+      const char* text;
+    } kInputs[] = {{d, "ERROR: PR d missing"}, {n, "ERROR: PR Qty missing"},
+                   {fp, "ERROR: PR Fp missing"}, {vap, "ERROR: PR Vap missing"},
+                   {vb, "ERROR: Vb missing"},    {fb, "ERROR: Fb missing"},
+                   {c, "ERROR: c missing"}};
+    const char* first = "ERROR";
+    for (const auto& input : kInputs)
+      if (!(input.value > 0.0)) {
+        first = input.text;
+        break;
+      }
+    for (const int32_t id : kRadiatorFields) Show(run.dialog, id, id == kVentPrMd ? first : "ERROR");
     return;
   }
   Show(run.dialog, kVentPrMd, FormatValue("PR Md=%.2f gm", m.pr_md));

@@ -127,6 +127,8 @@ TsVoiceCoilStart VoiceCoilStartValues(const TsCurve& c, const float* grid, doubl
   const double w1 = 2.0 * M_PI * grid[out.low], w2 = 2.0 * M_PI * grid[out.high];
   const double a1 = p1.phase / kCurveDegreesPerRadian, a2 = p2.phase / kCurveDegreesPerRadian;
   const double r1 = p1.magnitude * std::cos(a1) - re, r2 = p2.magnitude * std::cos(a2) - re;
+  out.resistiveLow = r1;
+  out.resistiveHigh = r2;
   out.status = TsStartStatus::NotRising;
   if (!(r1 > 0.0 && r2 > 0.0 && r2 >= r1)) return out;
   const double span = std::log10(w2 / w1);

@@ -91,6 +91,8 @@ enum class TsStartStatus : int32_t {
 struct TsVoiceCoilStart {
   TsStartStatus status = TsStartStatus::Range;
   int32_t low = 0, high = 0;  // grid indices of Fl and Fh
+  // The voice coil's resistive part |Zin| cos(phase) - Re at Fl and Fh.
+  double resistiveLow = 0, resistiveHigh = 0;
   double kr = 0, xr = 0, ki = 0, xi = 0;
 };
 TsVoiceCoilStart VoiceCoilStartValues(const TsCurve& curve, const float* grid, double re, double fl,

@@ -99,9 +99,7 @@ constexpr char kRangeText[] = "Unable to Calculate Kr,Xr,Ki,Xi in This Frequency
 constexpr char kRangeLongText[] =
     "Unable to Calculate Kr,Xr,Ki,Xi in This Frequency Range \n"
     "Please try to move marked frequencies higher up";
-constexpr char kNotRisingText[] =
-    "Unable to Calculate Kr,Xr for These Parameters\n1. Re > |Zin| \n"
-    "2. |Zin(F2)| < |Zin(F1)| -> Impedance curve is NOT rising";
+constexpr char kNotRisingHead[] = "Unable to Calculate Kr,Xr for These Parameters\n";
 constexpr char kPhaseNegativeText[] =
     "Unable to Calculate Ki,Xi for These Parameters\n"
     "Possibly Phase Response is negative at Fl or Fh frequency";
@@ -205,12 +203,30 @@ void ShowModelSlots() {
   TsPlotCurves[kTsModelPhaseSlot][kTsVisibleWord] = 1.0f;
 }
 
+// The readouts of the motor and box results, shown without a value until the
+// command that runs measures them: a value left from the record or from an
+// earlier run is not this run's result.
+void BlankMethodReadouts(Hwnd page) {
+  static const struct {
+    int32_t id;
+    const char* label;
+  } kReadouts[] = {
+      {kIdVas, "Vas[Lt]="},  {kIdMms, "Mms[g]="},     {kIdBl, "BL[N/A]="},   {kIdEta, "no[%]="},
+      {kIdSpl, "SPL[dB]="},  {kIdLe, "Le[mH]="},      {kIdRms, "Rms[kg/s]="}, {kIdFsb, "Fsb[Hz]="},
+      {kIdZsb, "Zsb[ohm]="}, {kIdQmb, "Qmb="},        {kIdQeb, "Qeb="},      {kIdQtb, "Qtb="},
+      {kIdFbf, "Fbf[Hz]="},  {kIdZbf, "Zbf[ohm]="},   {kIdQb, "Qb="},
+  };
+  for (const auto& r : kReadouts) plat::SetDlgItemText(page, r.id, r.label);
+}
+
 // The free-air analysis common to the five commands; true when it got to Qt.
 bool AnalyseFreeAir(Hwnd page, Mode mode, TsFreeAir* out) {
   TsFitTarget = TsFreeAirImpedance;
   DriverParameterTexts& t = Texts();
-  if (mode == Mode::Basic || mode == Mode::DeltaV || mode == Mode::DeltaM)
+  if (mode == Mode::Basic || mode == Mode::DeltaV || mode == Mode::DeltaM) {
+    BlankMethodReadouts(page);
     Show(page, kIdRe, "Re[ohm]=%s", t.re);
+  }
   *out = AnalyseTsFreeAir(TsFreeAirImpedance, FrequencyGrid, Number(t.re));
   if (out->reached == 0) {
     Warn(mode == Mode::Qb ? kNoFreeAirText : kNoCurveText);
@@ -247,6 +263,27 @@ bool ReportFitEnd(const TsFitOutcome& fit, const char* notPositive) {
   return true;
 }
 
+// Names the one condition on the voice coil's resistive part that failed:
+// it must be above zero at Fl and at Fh and must not fall between them.
+void WarnNotRising(const TsVoiceCoilStart& st) {
+  const double fl = FrequencyGrid[st.low], fh = FrequencyGrid[st.high];
+  char text[320];
+  if (!(st.resistiveLow > 0.0) || !(st.resistiveHigh > 0.0)) {
+    const bool low = !(st.resistiveLow > 0.0);
+    std::snprintf(text, sizeof text,
+                  "%sResistive part |Zin| cos(phase) - Re at %s = %.1f Hz is %.3f ohm: "
+                  "Re is not below the real part of Zin there",
+                  kNotRisingHead, low ? "Fl" : "Fh", low ? fl : fh,
+                  low ? st.resistiveLow : st.resistiveHigh);
+  } else {
+    std::snprintf(text, sizeof text,
+                  "%sResistive part |Zin| cos(phase) - Re falls from %.3f ohm at Fl = %.1f Hz "
+                  "to %.3f ohm at Fh = %.1f Hz",
+                  kNotRisingHead, st.resistiveLow, fl, st.resistiveHigh, fh);
+  }
+  Warn(text);
+}
+
 // The voice-coil start values and the optional fit; true when complete.
 bool VoiceCoilModel(Hwnd page, Mode mode) {
   const Settings s = PageSettings();
@@ -258,7 +295,7 @@ bool VoiceCoilModel(Hwnd page, Mode mode) {
     return false;
   }
   if (st.status == TsStartStatus::NotRising) {
-    Warn(kNotRisingText);
+    WarnNotRising(st);
     return false;
   }
   Write(ModelText(0), "%f", st.kr);

@@ -22,6 +22,9 @@ CadScaleValues SystemScaleValues() {
   CadScaleValues s = CurrentCadScaleValues();
   s.centre = std::trunc(s.centre);
   s.resolution = std::trunc(s.resolution);
+  // A scale text of 0 (or below) read from a file would put every label on
+  // 0 and divide the curves by zero: it reads as the default 1 ms per division.
+  if (!(s.groupDelay > 0.0f)) s.groupDelay = 1.0f;
   return s;
 }
 

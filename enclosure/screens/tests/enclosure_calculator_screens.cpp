@@ -123,15 +123,16 @@ TEST_F(EnclosureCalculatorScreens, VentExampleShowsItsFiguresAndPlotsThePort) {
   EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28100), 90.0f);
 }
 
-// The record's radiator diameter of 0 would divide by zero: the group shows "ERROR" and the
-// dialog goes on silently.
+// The record's radiator diameter of 0 would divide by zero: the group shows "ERROR", its
+// first field naming the missing diameter, and the dialog goes on silently.
 TEST_F(EnclosureCalculatorScreens, RadiatorWithoutDiameterComputesNothing) {
   Run(cmd::kVentDimensions, [](plat::Hwnd d) {
     plat::PressButton(d, kVentExample);
     ASSERT_TRUE(plat::ReplaceText(d, kVentRadiatorD, "0"));
     EXPECT_EQ(plat::GetDlgItemText(d, kVentInRadiatorD), "d=0.00 in");
     plat::PressButton(d, plat::kIdOk);
-    for (int32_t id = kVentPrMd; id <= kVentPrCheckFb; ++id)
+    EXPECT_EQ(plat::GetDlgItemText(d, kVentPrMd), "ERROR: PR d missing");
+    for (int32_t id = kVentPrMd + 1; id <= kVentPrCheckFb; ++id)
       EXPECT_EQ(plat::GetDlgItemText(d, id), "ERROR") << id;
     EXPECT_EQ(plat::GetDlgItemText(d, kVentFlareSingle), "L(single) = 24.3 mm");
   });

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,19 @@ class TsPageTest : public MeasurementScreenTest {
   plat::Hwnd page_ = nullptr;
 };
 
+// A message with its numbers taken out, and the numbers in their order.
+std::string TsPageWords(const std::string& text) {
+  return std::regex_replace(text, std::regex("-?[0-9]+\\.[0-9]+"), "#");
+}
+std::vector<double> TsPageNumbers(const std::string& text) {
+  std::vector<double> numbers;
+  const std::regex number("-?[0-9]+\\.[0-9]+");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
+       it != std::sregex_iterator(); ++it)
+    numbers.push_back(std::stod(it->str()));
+  return numbers;
+}
+
 void ExpectWithin(double value, double truth, double fraction, const char* what) {
   EXPECT_NEAR(value, truth, std::abs(truth) * fraction) << what;
 }
@@ -145,6 +159,16 @@ TEST_F(TsPageTest, BasicTsWritesTheDriverWithAndWithoutFitMotor) {
   EXPECT_EQ(std::string(Model(2)).size(), 8u);  // "0.003120"
   EXPECT_EQ(Readout(1008), std::string("Ki=") + Model(2));
   EXPECT_NE(TsPlotCurves[kTsModelMagnitudeSlot][kTsVisibleWord], 1.0f);
+  // Only what the free-air method measured carries a value: the record's
+  // Vas, BL, SPL and Le and the box results are not this run's.
+  const struct {
+    int32_t id;
+    const char* text;
+  } blanks[] = {{1015, "Vas[Lt]="},  {1016, "Mms[g]="},  {1017, "BL[N/A]="},   {1018, "no[%]="},
+                {1019, "SPL[dB]="},  {1020, "Le[mH]="},  {1021, "Rms[kg/s]="}, {1010, "Fsb[Hz]="},
+                {1011, "Zsb[ohm]="}, {1012, "Qmb="},     {1013, "Qeb="},       {1014, "Qtb="},
+                {1023, "Fbf[Hz]="},  {1024, "Zbf[ohm]="}, {1022, "Qb="}};
+  for (const auto& b : blanks) EXPECT_EQ(Readout(b.id), b.text) << b.id;
 
   // Fit Motor: the model slots are shown, the count and error run, and the
   // fitted coefficients are the model's.
@@ -174,11 +198,34 @@ TEST_F(TsPageTest, BadInputGivesThePagesMessagesAndWritesNothingFurther) {
   SetFitMotor(false);
   TsDriver inverted = d;  // a capacitive voice coil: negative phase at Fl and Fh
   inverted.ki = -0.0035;
+  // A loss resistance falling with frequency under a rising reactance: |Zin|
+  // rises from Fl to Fh while its resistive part falls.
+  TsDriver falling = d;
+  falling.kr = 5.0;
+  falling.xr = -0.3;
+  const auto firstAbove = [](double f) {
+    int32_t i = 0;
+    while (i < kGridPoints - 1 && !(FrequencyGrid[i] > f)) ++i;
+    return i;
+  };
+  const int32_t lo = firstAbove(5000.0), hi = firstAbove(10000.0);
+  const double flo = FrequencyGrid[lo], fhi = FrequencyGrid[hi];
+  ASSERT_GT(std::abs(falling.Z(fhi)), std::abs(falling.Z(flo)));
+  const std::string head = "Unable to Calculate Kr,Xr for These Parameters\n";
+  char reAbove[256], fallingText[256];
+  std::snprintf(reAbove, sizeof reAbove,
+                "Resistive part |Zin| cos(phase) - Re at Fl = %.1f Hz is %.3f ohm: "
+                "Re is not below the real part of Zin there",
+                flo, d.Z(flo).real() - 20.0);
+  std::snprintf(fallingText, sizeof fallingText,
+                "Resistive part |Zin| cos(phase) - Re falls from %.3f ohm at Fl = %.1f Hz "
+                "to %.3f ohm at Fh = %.1f Hz",
+                falling.Z(flo).real() - 6.0, flo, falling.Z(fhi).real() - 6.0, fhi);
   struct Case {
     const char* name;
     std::string re, fl, fh;
     const TsDriver* driver;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"no Re", "0", "5000.0", "10000.0", &d, "Please Enter Re AND/OR modulus Zin Curve"},
       {"Fl and Fh on one point", "6.0", "5000", "5001", &d,
@@ -187,9 +234,9 @@ TEST_F(TsPageTest, BadInputGivesThePagesMessagesAndWritesNothingFurther) {
       {"Fh above the grid", "6.0", "5000", "30000", &d,
        "Unable to Calculate Kr,Xr,Ki,Xi in This Frequency Range \n"
        "Please try to move marked frequencies higher up"},
-      {"Re above |Z| at Fl", "20", "5000", "10000", &d,
-       "Unable to Calculate Kr,Xr for These Parameters\n1. Re > |Zin| \n"
-       "2. |Zin(F2)| < |Zin(F1)| -> Impedance curve is NOT rising"},
+      {"Re above the real part of Zin at Fl", "20", "5000", "10000", &d, head + reAbove},
+      {"resistive part falling while |Zin| rises", "6.0", "5000", "10000", &falling,
+       head + fallingText},
       {"phase negative", "6.0", "5000", "10000", &inverted,
        "Unable to Calculate Ki,Xi for These Parameters\n"
        "Possibly Phase Response is negative at Fl or Fh frequency"},
@@ -206,7 +253,12 @@ TEST_F(TsPageTest, BadInputGivesThePagesMessagesAndWritesNothingFurther) {
     Press(10135);
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
     const plat::ShownMessageBox& box = plat::ShownMessageBoxes()[0];
-    EXPECT_EQ(box.text, c.message);
+    // The words exactly; the ohms read off the stored curve within 10 milliohm
+    // of the driver's own impedance.
+    EXPECT_EQ(TsPageWords(box.text), TsPageWords(c.message));
+    const std::vector<double> shown = TsPageNumbers(box.text), truth = TsPageNumbers(c.message);
+    ASSERT_EQ(shown.size(), truth.size());
+    for (size_t k = 0; k < shown.size(); ++k) EXPECT_NEAR(shown[k], truth[k], 0.01) << k;
     EXPECT_EQ(box.title, "Kelvanora Message");
     EXPECT_EQ(box.icon, plat::MbIcon::Warning);
     EXPECT_STREQ(Model(2), "marker");  // Ki was not written
