@@ -50,8 +50,8 @@ endfunction()
 # anonymous namespace are specific to the file, and a file inside namespace kv
 # names GoogleTest's namespace ::testing (kv::testing may be declared by a
 # neighbour). A folder joins when its files compile together.
-set(KV_TEST_UNITY_FOLDERS app baffle data enclosure_screens enclosure_solver measurement_screens numerics
-    platform records resources room room_image store)
+set(KV_TEST_UNITY_FOLDERS app baffle data enclosure_screens enclosure_solver instruments_screens
+    measurement_screens numerics platform records resources room room_image store)
 list(APPEND KV_TEST_UNITY_FOLDERS ${KV_TEST_UNITY_EXTRA})
 
 # The CTest settings every test shares. OpenBLAS would otherwise start a
