@@ -51,7 +51,7 @@ endfunction()
 # names GoogleTest's namespace ::testing (kv::testing may be declared by a
 # neighbour). A folder joins when its files compile together.
 set(KV_TEST_UNITY_FOLDERS app baffle data enclosure_screens enclosure_solver instruments_screens
-    measurement_screens numerics platform records resources room room_image store)
+    measurement_processing measurement_screens numerics platform records resources room room_image store)
 list(APPEND KV_TEST_UNITY_FOLDERS ${KV_TEST_UNITY_EXTRA})
 
 # The CTest settings every test shares. OpenBLAS would otherwise start a
