@@ -117,7 +117,7 @@ void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-class FftPlans : public testing::Test {
+class FftPlans : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetFftPlansForTest();

@@ -178,7 +178,7 @@ TEST_F(DriverSpl, PolarModesReadTheirSlots) {
        [&](int32_t i) { return v * (slot(57, i) + slot(58, i) + slot(59, i)) / 3.0; }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " index " << c.index);
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " index " << c.index);
     ResponsePlotMode = c.mode;
     SystemDriverSlots.polar_angle_indexes[0] = c.index;
     ListeningWindowIndex = c.window;
