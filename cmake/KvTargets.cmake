@@ -50,7 +50,27 @@ endfunction()
 # anonymous namespace are specific to the file, and a file inside namespace kv
 # names GoogleTest's namespace ::testing (kv::testing may be declared by a
 # neighbour). A folder joins when its files compile together.
-set(KV_TEST_UNITY_FOLDERS baffle enclosure_screens measurement_screens records resources room room_image
+set(KV_TEST_UNITY_FOLDERS
+    app
+    baffle
+    crossover_optimizer
+    crossover_schematic
+    crossover_solver
+    data
+    directivity_processing
+    directivity_screens
+    enclosure_screens
+    enclosure_solver
+    instruments_screens
+    instruments_signal
+    measurement_processing
+    measurement_screens
+    numerics
+    platform
+    records
+    resources
+    room
+    room_image
     store)
 
 # The CTest settings every test shares. OpenBLAS would otherwise start a

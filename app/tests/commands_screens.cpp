@@ -36,7 +36,7 @@
 namespace kv {
 namespace {
 
-bool Open(int32_t id) {
+bool OpenScreen(int32_t id) {
   return WindowHandle(id) != nullptr && plat::IsWindow(WindowHandle(id));
 }
 
@@ -219,13 +219,13 @@ const ScreenCase kScreenCases[] = {
 TEST_F(CommandScreenTest, ModalDriverDialogsCloseTheDspGroup) {
   for (int32_t command : {cmd::kPowerCompression, cmd::kEnclosureShapes}) {
     SCOPED_TRACE(command);
-    if (!Open(kWinRoomCorrectionPlot)) CreateChildWindow(kWinRoomCorrectionPlot);
-    ASSERT_TRUE(Open(kWinRoomCorrectionPlot));
+    if (!OpenScreen(kWinRoomCorrectionPlot)) CreateChildWindow(kWinRoomCorrectionPlot);
+    ASSERT_TRUE(OpenScreen(kWinRoomCorrectionPlot));
     bool shown = false;
     plat::QueueDialogAction([&](plat::Hwnd) { shown = true; });
     Choose(command);
     EXPECT_TRUE(shown);
-    EXPECT_FALSE(Open(kWinRoomCorrectionPlot));
+    EXPECT_FALSE(OpenScreen(kWinRoomCorrectionPlot));
     EXPECT_EQ(WindowHandle(kWinRoomCorrectionPlot), nullptr);
   }
 }
@@ -236,7 +236,7 @@ TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {
     // Every case starts from the screen of start-up: the driver editor.
     Choose(cmd::kDriverEditor);
     for (int32_t before : c.before) Choose(before);
-    for (int32_t id : c.closed) ASSERT_TRUE(Open(id)) << WindowHandleName(id) << " open before";
+    for (int32_t id : c.closed) ASSERT_TRUE(OpenScreen(id)) << WindowHandleName(id) << " open before";
     // Where the container goes: its entry as the command finds it, here a place where
     // it lies on the 800 x 600 test screen (a place that does not is moved onto it).
     if (c.container.id >= 0) {
@@ -246,9 +246,9 @@ TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {
     const WindowRect at =
         c.container.id < 0 ? WindowRect{} : WindowGeometryTable[c.container.geometryEntry];
     Choose(c.command);
-    for (int32_t id : c.opened) EXPECT_TRUE(Open(id)) << WindowHandleName(id);
+    for (int32_t id : c.opened) EXPECT_TRUE(OpenScreen(id)) << WindowHandleName(id);
     for (int32_t id : c.closed) {
-      EXPECT_FALSE(Open(id)) << WindowHandleName(id);
+      EXPECT_FALSE(OpenScreen(id)) << WindowHandleName(id);
       EXPECT_EQ(WindowHandle(id), nullptr) << WindowHandleName(id) << " entry emptied";
     }
     if (c.container.id < 0) continue;
@@ -273,9 +273,9 @@ TEST_F(CommandScreenTest, OpenScreenIsRepaintedNotCreatedAgain) {
 TEST_F(CommandScreenTest, BalloonImportOpensMeasurementScreenOnTurntablePage) {
   // The chooser is cancelled; the screen opens regardless.
   Choose(cmd::kImportBalloon);
-  ASSERT_TRUE(Open(kWinTabMlsControl));
-  EXPECT_FALSE(Open(kWinTabEditorControl));
-  EXPECT_FALSE(Open(kWinDriverEditor));
+  ASSERT_TRUE(OpenScreen(kWinTabMlsControl));
+  EXPECT_FALSE(OpenScreen(kWinTabEditorControl));
+  EXPECT_FALSE(OpenScreen(kWinDriverEditor));
   EXPECT_EQ(plat::TabGetCurSel(WindowHandle(kWinTabMlsControl), kContainerTabControlId), 9);
   ASSERT_NE(MeasurementTabPage, nullptr);
   EXPECT_EQ(plat::GetClassName(MeasurementTabPage), "TAB_MLS_Turntable");
@@ -296,7 +296,7 @@ TEST_F(CommandScreenTest, DriverDataCommandsRecreateTheDataSheetAtItsRememberedR
     Choose(commands[driver]);
     EXPECT_EQ(DataSheetDriver, driver);
     const plat::Hwnd sheet = WindowHandle(kWinDriverCharacteristics);
-    ASSERT_TRUE(Open(kWinDriverCharacteristics));
+    ASSERT_TRUE(OpenScreen(kWinDriverCharacteristics));
     if (previous != nullptr) {
       EXPECT_FALSE(plat::IsWindow(previous)) << "closed and made again";
       EXPECT_EQ(remembered.x, 30 + 10 * driver);
@@ -311,12 +311,12 @@ TEST_F(CommandScreenTest, DriverDataCommandsRecreateTheDataSheetAtItsRememberedR
   }
   // The sheet belongs to no workspace: another screen leaves it open.
   Choose(cmd::kEnclosureDesign);
-  EXPECT_TRUE(Open(kWinDriverCharacteristics));
+  EXPECT_TRUE(OpenScreen(kWinDriverCharacteristics));
 }
 
 TEST_F(CommandScreenTest, PenColoursWaitForThePreferencesWindowToClose) {
   Choose(cmd::kPreferences);
-  ASSERT_TRUE(Open(kWinSystemPreferences));
+  ASSERT_TRUE(OpenScreen(kWinSystemPreferences));
   Choose(cmd::kPenColours);
   EXPECT_EQ(plat::FindWindow("Child_22"), nullptr);
 
@@ -365,18 +365,18 @@ TEST_F(CommandScreenTest, ProjectSwitchReopensTheScreensThatShowTheProject) {
     // the screen (the system optimizer case closes it with the crossover group).
     ActiveProjectSlot = 0;
     Choose(c.screen);
-    if (!Open(kWinCadEditor)) CreateChildWindow(kWinCadEditor);
+    if (!OpenScreen(kWinCadEditor)) CreateChildWindow(kWinCadEditor);
     const plat::Hwnd container = WindowHandle(c.reopened);
     const plat::Hwnd kept = WindowHandle(c.kept);
-    ASSERT_TRUE(Open(c.reopened));
+    ASSERT_TRUE(OpenScreen(c.reopened));
 
     Choose(cmd::kMakeProject2Active);
     ASSERT_EQ(ActiveProjectSlot, 1);
-    EXPECT_TRUE(Open(c.reopened));
+    EXPECT_TRUE(OpenScreen(c.reopened));
     EXPECT_NE(WindowHandle(c.reopened), container) << "made again";
     EXPECT_FALSE(plat::IsWindow(container));
     EXPECT_EQ(WindowHandle(c.kept), kept);
-    for (int32_t id : c.closed) EXPECT_FALSE(Open(id)) << WindowHandleName(id);
+    for (int32_t id : c.closed) EXPECT_FALSE(OpenScreen(id)) << WindowHandleName(id);
 
     // The active slot again: nothing happens.
     const plat::Hwnd again = WindowHandle(c.reopened);
@@ -392,16 +392,16 @@ TEST_F(CommandScreenTest, ProjectSwitchLeavesOtherScreensAlone) {
   Choose(cmd::kMakeProject3Active);
   ASSERT_EQ(ActiveProjectSlot, 2);
   EXPECT_EQ(WindowHandle(kWinTabEditorControl), editor);
-  EXPECT_TRUE(Open(kWinDriverEditor));
+  EXPECT_TRUE(OpenScreen(kWinDriverEditor));
 }
 
 TEST_F(CommandScreenTest, FileCommandScreensAfterNewAndDriverLoad) {
   // "New": every group closed, the driver editor container at its place.
   Choose(cmd::kCadFrequencyTimeDomain);
   ShowScreensAfterNew();
-  EXPECT_FALSE(Open(kWinCadEditor));
-  EXPECT_FALSE(Open(kWinCadPlotControl));
-  ASSERT_TRUE(Open(kWinTabEditorControl));
+  EXPECT_FALSE(OpenScreen(kWinCadEditor));
+  EXPECT_FALSE(OpenScreen(kWinCadPlotControl));
+  ASSERT_TRUE(OpenScreen(kWinTabEditorControl));
   const plat::Rect r = plat::GetWindowRect(WindowHandle(kWinTabEditorControl));
   EXPECT_EQ(r.Width(), 833);
   EXPECT_EQ(r.Height(), 289);
@@ -412,23 +412,23 @@ TEST_F(CommandScreenTest, FileCommandScreensAfterNewAndDriverLoad) {
   const plat::Hwnd optimization = WindowHandle(kWinOptimization);
   ASSERT_NE(optimization, nullptr);
   ShowScreensAfterDriverLoad();
-  EXPECT_TRUE(Open(kWinCadEditor));
-  EXPECT_FALSE(Open(kWinOptimization)) << "the crossover optimizer does not show a new driver";
-  EXPECT_FALSE(Open(kWinCadOptimizer));
-  EXPECT_FALSE(Open(kWinTabEditorControl));
+  EXPECT_TRUE(OpenScreen(kWinCadEditor));
+  EXPECT_FALSE(OpenScreen(kWinOptimization)) << "the crossover optimizer does not show a new driver";
+  EXPECT_FALSE(OpenScreen(kWinCadOptimizer));
+  EXPECT_FALSE(OpenScreen(kWinTabEditorControl));
 
   // Without the schematic the driver editor opens, and the enclosure screen
   // closes.
   Choose(cmd::kEnclosureDesign);
   ShowScreensAfterDriverLoad();
-  EXPECT_TRUE(Open(kWinTabEditorControl));
-  EXPECT_FALSE(Open(kWinTabEnclosureControl));
-  EXPECT_FALSE(Open(kWinEnclosureDesign));
+  EXPECT_TRUE(OpenScreen(kWinTabEditorControl));
+  EXPECT_FALSE(OpenScreen(kWinTabEnclosureControl));
+  EXPECT_FALSE(OpenScreen(kWinEnclosureDesign));
 
   // A project opened: every group closed.
   ShowScreensAfterProjectOpen();
-  EXPECT_FALSE(Open(kWinTabEditorControl));
-  EXPECT_FALSE(Open(kWinDriverEditor));
+  EXPECT_FALSE(OpenScreen(kWinTabEditorControl));
+  EXPECT_FALSE(OpenScreen(kWinDriverEditor));
 }
 
 TEST_F(CommandScreenTest, FileCommandsShowTheirScreensOnlyWhenTheyWentOn) {
@@ -441,7 +441,7 @@ TEST_F(CommandScreenTest, FileCommandsShowTheirScreensOnlyWhenTheyWentOn) {
   DataStateFlag = 3;
   plat::QueueFileAnswer(std::nullopt);
   Choose(cmd::kOpenDriverFile);
-  EXPECT_TRUE(Open(kWinTabEnclosureControl));
+  EXPECT_TRUE(OpenScreen(kWinTabEnclosureControl));
   EXPECT_EQ(plat::GetWindowText(frame_), "Kelvanora V31.0");
   EXPECT_EQ(std::string(FrameTitle), "Kelvanora V31.0");
 
@@ -449,18 +449,18 @@ TEST_F(CommandScreenTest, FileCommandsShowTheirScreensOnlyWhenTheyWentOn) {
   plat::QueueFileAnswer(driver);
   Choose(cmd::kOpenDriverFile);
   EXPECT_EQ(plat::GetWindowText(frame_), title);
-  EXPECT_FALSE(Open(kWinTabEnclosureControl));
-  EXPECT_FALSE(Open(kWinEnclosureDesign));
-  EXPECT_TRUE(Open(kWinTabEditorControl));
+  EXPECT_FALSE(OpenScreen(kWinTabEnclosureControl));
+  EXPECT_FALSE(OpenScreen(kWinEnclosureDesign));
+  EXPECT_TRUE(OpenScreen(kWinTabEditorControl));
 
   // Loaded beside the schematic: the crossover plots stay, no driver editor.
   Choose(cmd::kCadFrequencyTimeDomain);
   DataStateFlag = 3;
   plat::QueueFileAnswer(driver);
   Choose(cmd::kOpenDriverFile);
-  EXPECT_TRUE(Open(kWinCadEditor));
-  EXPECT_TRUE(Open(kWinCadPlotControl));
-  EXPECT_FALSE(Open(kWinTabEditorControl));
+  EXPECT_TRUE(OpenScreen(kWinCadEditor));
+  EXPECT_TRUE(OpenScreen(kWinCadPlotControl));
+  EXPECT_FALSE(OpenScreen(kWinTabEditorControl));
 
   // "New" answered No keeps everything; Yes closes every group and opens the
   // driver editor.
@@ -469,14 +469,14 @@ TEST_F(CommandScreenTest, FileCommandsShowTheirScreensOnlyWhenTheyWentOn) {
   plat::QueueMessageBoxAnswer(plat::kAnswerNo);
   Choose(cmd::kNew);
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
-  EXPECT_TRUE(Open(kWinCadPlotControl));
+  EXPECT_TRUE(OpenScreen(kWinCadPlotControl));
   EXPECT_EQ(plat::GetWindowText(frame_), title);
   EXPECT_EQ(std::string(FrameTitle), title);
   plat::QueueMessageBoxAnswer(plat::kAnswerYes);
   Choose(cmd::kNew);
-  EXPECT_FALSE(Open(kWinCadPlotControl));
-  EXPECT_FALSE(Open(kWinCadEditor));
-  EXPECT_TRUE(Open(kWinTabEditorControl));
+  EXPECT_FALSE(OpenScreen(kWinCadPlotControl));
+  EXPECT_FALSE(OpenScreen(kWinCadEditor));
+  EXPECT_TRUE(OpenScreen(kWinTabEditorControl));
   EXPECT_EQ(plat::GetWindowText(frame_), "Kelvanora V31.0");
 }
 
@@ -486,14 +486,14 @@ TEST_F(CommandScreenTest, SideFileCommandsOpenTheirScreenAndNameTheFile) {
   plat::QueueFileAnswer(wavelet);
   Choose(cmd::kSaveWaveletFile);
   ASSERT_TRUE(std::filesystem::exists(wavelet));
-  EXPECT_FALSE(Open(kWinTabMlsControl));
+  EXPECT_FALSE(OpenScreen(kWinTabMlsControl));
   plat::QueueFileAnswer(std::nullopt);
   Choose(cmd::kOpenWaveletFile);
-  EXPECT_FALSE(Open(kWinTabMlsControl)) << "cancelled: no screen";
+  EXPECT_FALSE(OpenScreen(kWinTabMlsControl)) << "cancelled: no screen";
   plat::QueueFileAnswer(wavelet);
   Choose(cmd::kOpenWaveletFile);
-  EXPECT_TRUE(Open(kWinTabMlsControl));
-  EXPECT_FALSE(Open(kWinTabEditorControl));
+  EXPECT_TRUE(OpenScreen(kWinTabMlsControl));
+  EXPECT_FALSE(OpenScreen(kWinTabEditorControl));
 
   // The room-correction file names the title, and so does the DEL model,
   // which shares its chooser buffers.

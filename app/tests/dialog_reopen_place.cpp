@@ -24,7 +24,7 @@
 namespace kv {
 namespace {
 
-bool OnDesktop() {
+bool ReopenOnDesktop() {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   return platform != nullptr && std::strcmp(platform, "offscreen") != 0;
 }
@@ -34,7 +34,7 @@ bool OnDesktop() {
 // seconds); offscreen at once.
 plat::Rect SettledRect(plat::Hwnd window) {
   plat::PumpMessages();
-  if (!OnDesktop()) return plat::GetWindowRect(window);
+  if (!ReopenOnDesktop()) return plat::GetWindowRect(window);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   plat::Rect last = plat::GetWindowRect(window);
   auto since = std::chrono::steady_clock::now();

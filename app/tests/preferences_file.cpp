@@ -22,7 +22,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class PreferencesTest : public testing::Test {
+class PreferencesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_EQ(AllocateGlobalBuffers(), 0); }
   static void TearDownTestSuite() { FreeGlobalBuffers(); }

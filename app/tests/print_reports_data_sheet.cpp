@@ -18,14 +18,14 @@
 namespace kv {
 namespace {
 
-constexpr plat::Colour kWhite = plat::Rgb(255, 255, 255);
+constexpr plat::Colour kSheetWhite = plat::Rgb(255, 255, 255);
 constexpr plat::Colour kDarkRed = plat::Rgb(164, 0, 0);
-constexpr plat::Colour kDarkBlue = plat::Rgb(0, 0, 164);
+constexpr plat::Colour kSheetDarkBlue = plat::Rgb(0, 0, 164);
 
-bool Ink(const plat::Image& image, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+bool SheetInk(const plat::Image& image, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   for (int32_t y = top; y < bottom; ++y)
     for (int32_t x = left; x < right; ++x)
-      if (image.Pixel(x, y) != kWhite) return true;
+      if (image.Pixel(x, y) != kSheetWhite) return true;
   return false;
 }
 
@@ -66,18 +66,18 @@ TEST_F(DataSheetTest, ChosenDriverIsPlottedInTheUpperHalf) {
   plat::Image image = Paint();
   const double s = 210.0 / 18.0;
   // Frame of the upper half: left edge x = 60, bottom edge y = 250 - 20.
-  EXPECT_TRUE(AnyNear(image, 60, 100, kDarkBlue));
-  EXPECT_TRUE(AnyNear(image, 500, 230, kDarkBlue));
+  EXPECT_TRUE(AnyNear(image, 60, 100, kSheetDarkBlue));
+  EXPECT_TRUE(AnyNear(image, 500, 230, kSheetDarkBlue));
   // At j = 375, x = 60 + 375 * 920 / 750 = 520: level 85 dB at
   // 20 + 7 s + 5 * 0.2 s, impedance 40 ohm at 230 - 4 s.
   EXPECT_TRUE(AnyNear(image, 520, int32_t(20 + 8 * s), kDarkRed));
-  EXPECT_TRUE(AnyNear(image, 520, int32_t(230 - 4 * s), kDarkBlue));
+  EXPECT_TRUE(AnyNear(image, 520, int32_t(230 - 4 * s), kSheetDarkBlue));
 
   // The current driver record carries no curves: its impedance lies on the bottom edge.
   SelectDataSheetDriver(kDriverSlotDefault);
   EXPECT_EQ(DataSheetDriver, kDriverSlotDefault);
   image = Paint();
-  EXPECT_FALSE(AnyNear(image, 520, int32_t(230 - 4 * s), kDarkBlue));
+  EXPECT_FALSE(AnyNear(image, 520, int32_t(230 - 4 * s), kSheetDarkBlue));
   SelectDataSheetDriver(9);  // no such driver: unchanged
   EXPECT_EQ(DataSheetDriver, kDriverSlotDefault);
 }
@@ -86,25 +86,25 @@ TEST_F(DataSheetTest, ListingsStartBelowThePlotAndNameTheProjectFiles) {
   SelectDataSheetDriver(kDriverSlotMidrange);
   plat::Image image = Paint();
   // "Mounting In The System" at (600, 242), its three entries at 262, 272, 282.
-  EXPECT_TRUE(Ink(image, 600, 248, 760, 256));
-  EXPECT_TRUE(Ink(image, 600, 262, 760, 272));
-  EXPECT_FALSE(Ink(image, 600, 296, 760, 420));
+  EXPECT_TRUE(SheetInk(image, 600, 248, 760, 256));
+  EXPECT_TRUE(SheetInk(image, 600, 262, 760, 272));
+  EXPECT_FALSE(SheetInk(image, 600, 296, 760, 420));
 
   // A client 801 high: the listings start at 9.5 (800 - 40) / 18 = 401.1; in
   // the T/S column 28 entries from 421, "Driver Files" at 701, five paths at
   // 711..751 (empty here), the frame title at 761. A 12-pixel line reaches
   // two pixels into the next.
   image = Paint(801);
-  EXPECT_TRUE(Ink(image, 10, 691, 200, 700));
-  EXPECT_TRUE(Ink(image, 10, 701, 200, 710));
-  EXPECT_FALSE(Ink(image, 10, 715, 300, 760));
-  EXPECT_TRUE(Ink(image, 10, 761, 200, 771));
+  EXPECT_TRUE(SheetInk(image, 10, 691, 200, 700));
+  EXPECT_TRUE(SheetInk(image, 10, 701, 200, 710));
+  EXPECT_FALSE(SheetInk(image, 10, 715, 300, 760));
+  EXPECT_TRUE(SheetInk(image, 10, 761, 200, 771));
 
   CopyFieldText(ProjectSlotRecord(0)->midrange_path, kProjectPathBytes, "/tmp/drivers/mid.MRD");
   image = Paint(801);
-  EXPECT_FALSE(Ink(image, 10, 715, 300, 730));
-  EXPECT_TRUE(Ink(image, 10, 733, 200, 741));  // the third path line, at 731
-  EXPECT_FALSE(Ink(image, 10, 745, 300, 760));
+  EXPECT_FALSE(SheetInk(image, 10, 715, 300, 730));
+  EXPECT_TRUE(SheetInk(image, 10, 733, 200, 741));  // the third path line, at 731
+  EXPECT_FALSE(SheetInk(image, 10, 745, 300, 760));
 }
 
 }  // namespace

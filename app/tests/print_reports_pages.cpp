@@ -23,12 +23,12 @@
 namespace kv {
 namespace {
 
-constexpr plat::Colour kWhite = plat::Rgb(255, 255, 255);
+constexpr plat::Colour kPagesWhite = plat::Rgb(255, 255, 255);
 constexpr plat::Colour kGreen = plat::Rgb(0, 128, 0);
 constexpr plat::Colour kYellow = plat::Rgb(255, 255, 64);
 constexpr plat::Colour kMagenta = plat::Rgb(255, 0, 255);
 constexpr plat::Colour kBlack = plat::Rgb(0, 0, 0);
-constexpr plat::Colour kDarkBlue = plat::Rgb(0, 0, 164);
+constexpr plat::Colour kPagesDarkBlue = plat::Rgb(0, 0, 164);
 
 // Fills a driver record with flat curves of known level, phase and impedance.
 void FillDriver(DriverRecord& r, double splPhase, double ohms, double zPhase) {
@@ -196,16 +196,16 @@ TEST_F(PlotPageTest, TitleBoxesSitAboveEachPlot) {
 TEST_F(PlotPageTest, FrameAndDottedGridLines) {
   Render();
   // Frame: left edge at x = 200 + 59, right at 200 + 1600 - 19.
-  EXPECT_TRUE(AnyNear(259, 600, kDarkBlue));
-  EXPECT_TRUE(AnyNear(1781, 600, kDarkBlue));
-  EXPECT_TRUE(AnyNear(259, 1240 + 500, kDarkBlue));
+  EXPECT_TRUE(AnyNear(259, 600, kPagesDarkBlue));
+  EXPECT_TRUE(AnyNear(1781, 600, kPagesDarkBlue));
+  EXPECT_TRUE(AnyNear(259, 1240 + 500, kPagesDarkBlue));
   // Horizontal grid line i at y = 200 + 20 + 44 i, every second pixel from x = 260.
   for (int32_t i : {1, 5, 17}) {
     const int32_t y = 220 + 44 * i;
     EXPECT_EQ(At(300, y), kGreen) << i;
-    EXPECT_EQ(At(301, y), kWhite) << i;
+    EXPECT_EQ(At(301, y), kPagesWhite) << i;
     EXPECT_EQ(At(302, y), kGreen) << i;
-    EXPECT_EQ(At(300, y + 1), kWhite) << i;
+    EXPECT_EQ(At(300, y + 1), kPagesWhite) << i;
   }
   // Vertical lines at x = 200 + 60 + (1520 / 3) log10(f / 20), every second pixel from y = 219.
   // (The lines at 20 Hz and 20 kHz lie on the frame, which they dot over.)
@@ -216,13 +216,13 @@ TEST_F(PlotPageTest, FrameAndDottedGridLines) {
   for (double f : {30.0, 100.0, 1000.0, 5000.0, 10000.0}) {
     const int32_t x = 200 + int32_t(60 + 1520.0 / 3.0 * std::log10(f / 20.0));
     EXPECT_EQ(At(x, 301), kGreen) << f;
-    EXPECT_EQ(At(x, 302), kWhite) << f;
-    EXPECT_EQ(At(x + 1, 301), kWhite) << f;
+    EXPECT_EQ(At(x, 302), kPagesWhite) << f;
+    EXPECT_EQ(At(x + 1, 301), kPagesWhite) << f;
     EXPECT_EQ(At(x, 1240 + 301 - 200), kGreen) << f;
   }
   // No line at 15 kHz (not a grid frequency) nor above the stop.
   const int32_t x15k = 200 + int32_t(60 + 1520.0 / 3.0 * std::log10(15000.0 / 20.0));
-  EXPECT_EQ(At(x15k, 301), kWhite);
+  EXPECT_EQ(At(x15k, 301), kPagesWhite);
 }
 
 TEST_F(PlotPageTest, TracesFollowTheLevelPhaseAndImpedanceScales) {
@@ -237,7 +237,7 @@ TEST_F(PlotPageTest, TracesFollowTheLevelPhaseAndImpedanceScales) {
   EXPECT_TRUE(AnyNear(x, 1240 + 636, kMagenta));
   // Impedance phase -0.25 rad: y = 416 + 31.625.
   EXPECT_TRUE(AnyNear(x, 1240 + 447, kBlack));
-  EXPECT_EQ(At(x, 200 + 400), kWhite);
+  EXPECT_EQ(At(x, 200 + 400), kPagesWhite);
 }
 
 TEST(PlotScales, ClampsAndGridStep) {
@@ -289,10 +289,10 @@ TEST(PlotScales, GridFrequenciesAndLabelsOfTwentyHertzToTwentyKilohertz) {
 }
 
 // True when any pixel of the rectangle is not white.
-bool Ink(const plat::Image& image, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+bool PagesInk(const plat::Image& image, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   for (int32_t y = top; y < bottom; ++y)
     for (int32_t x = left; x < right; ++x)
-      if (image.Pixel(x, y) != kWhite) return true;
+      if (image.Pixel(x, y) != kPagesWhite) return true;
   return false;
 }
 
@@ -308,7 +308,7 @@ TEST_F(PrintReportTest, ListingHeadingsFollowTheEntriesTwoLinesApart) {
   const int32_t headings[3] = {100, 200 + 27 * a, 200 + 42 * a};
   int32_t bands = 0;
   for (int32_t y = 0; y < 200 + 60 * a; y += a) {
-    const bool heading = Ink(image, 800, y, 1100, y + a);
+    const bool heading = PagesInk(image, 800, y, 1100, y + a);
     bool expected = false;
     for (int32_t h : headings) expected = expected || (y < h + a && h < y + a);
     if (heading) ++bands;
@@ -318,12 +318,12 @@ TEST_F(PrintReportTest, ListingHeadingsFollowTheEntriesTwoLinesApart) {
   }
   EXPECT_GE(bands, 3);
   for (int32_t h : headings) {
-    EXPECT_TRUE(Ink(image, 800, h, 1100, h + a)) << h;
+    EXPECT_TRUE(PagesInk(image, 800, h, 1100, h + a)) << h;
   }
   // Entries at x = 200 from y = 200, one line apart: the 26th and the last.
-  EXPECT_TRUE(Ink(image, 200, 200 + 25 * a, 400, 200 + 26 * a));
-  EXPECT_TRUE(Ink(image, 200, 200 + 51 * a, 400, 200 + 52 * a));
-  EXPECT_FALSE(Ink(image, 200, 200 + 53 * a, 400, 200 + 60 * a));
+  EXPECT_TRUE(PagesInk(image, 200, 200 + 25 * a, 400, 200 + 26 * a));
+  EXPECT_TRUE(PagesInk(image, 200, 200 + 51 * a, 400, 200 + 52 * a));
+  EXPECT_FALSE(PagesInk(image, 200, 200 + 53 * a, 400, 200 + 60 * a));
 }
 
 TEST_F(PrintReportTest, PartsListPlacesLabelsInItsColumns) {
@@ -345,20 +345,20 @@ TEST_F(PrintReportTest, PartsListPlacesLabelsInItsColumns) {
     PrintCadPartsList(*dc, horz, a, layout);
     dc->Flush();
     if (c.titleX < 0) {
-      EXPECT_FALSE(Ink(image, 0, 0, horz, 3000)) << "an unknown orientation prints an empty page";
+      EXPECT_FALSE(PagesInk(image, 0, 0, horz, 3000)) << "an unknown orientation prints an empty page";
       continue;
     }
-    EXPECT_TRUE(Ink(image, c.titleX, 200, c.titleX + 200, 296));
-    EXPECT_TRUE(Ink(image, 200, 280, 400, 376));  // label 0 at (X, Y + 2a)
+    EXPECT_TRUE(PagesInk(image, c.titleX, 200, c.titleX + 200, 296));
+    EXPECT_TRUE(PagesInk(image, 200, 280, 400, 376));  // label 0 at (X, Y + 2a)
     if (c.orientation == 0) {
       // Label 130: column 2 at x = 200 + 4 * 1600 / 8 = 1000, row 2 at 280 + 2 * 36.
-      EXPECT_TRUE(Ink(image, 1000, 352, 1200, 448));
-      EXPECT_FALSE(Ink(image, 600, 376, 1000, 3000));
-      EXPECT_FALSE(Ink(image, 1400, 376, horz, 3000));
+      EXPECT_TRUE(PagesInk(image, 1000, 352, 1200, 448));
+      EXPECT_FALSE(PagesInk(image, 600, 376, 1000, 3000));
+      EXPECT_FALSE(PagesInk(image, 1400, 376, horz, 3000));
     } else {
       // Label 130 = 2 + 32 * 4: column 4 at x = 200 + 4 * 200 = 1000, row 2 at 280 + 80.
-      EXPECT_TRUE(Ink(image, 1000, 360, 1200, 456));
-      EXPECT_FALSE(Ink(image, 400, 376, 1000, 3000));
+      EXPECT_TRUE(PagesInk(image, 1000, 360, 1200, 456));
+      EXPECT_FALSE(PagesInk(image, 400, 376, 1000, 3000));
     }
   }
   // Only "***" labels: the title alone.
@@ -368,8 +368,8 @@ TEST_F(PrintReportTest, PartsListPlacesLabelsInItsColumns) {
   auto dc = plat::MakeImageDc(image);
   PrintCadPartsList(*dc, horz, 40, ReportLayout{});
   dc->Flush();
-  EXPECT_TRUE(Ink(image, 800, 200, 1000, 296));
-  EXPECT_FALSE(Ink(image, 0, 300, horz, 3000));
+  EXPECT_TRUE(PagesInk(image, 800, 200, 1000, 296));
+  EXPECT_FALSE(PagesInk(image, 0, 300, horz, 3000));
 }
 
 }  // namespace

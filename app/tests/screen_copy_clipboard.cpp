@@ -17,19 +17,19 @@
 namespace kv {
 namespace {
 
-constexpr plat::Colour kWhite = plat::Rgb(255, 255, 255);
-constexpr plat::Colour kRed = plat::Rgb(200, 0, 0);
+constexpr plat::Colour kClipboardWhite = plat::Rgb(255, 255, 255);
+constexpr plat::Colour kClipboardRed = plat::Rgb(200, 0, 0);
 constexpr plat::Colour kBlue = plat::Rgb(0, 0, 200);
 
 // A window that paints a red block at (10, 10)-(50, 30) and a blue one at
 // (60, 40)-(100, 70) on white.
-plat::LResult PictureProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
+plat::LResult ClipboardPictureProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
                           plat::LParam lParam) {
   if (message == plat::Msg::Paint) {
     plat::Dc* dc = plat::BeginPaint(window);
     if (dc != nullptr) {
-      dc->FillRect(plat::GetClientRect(window), plat::SolidBrush(kWhite));
-      dc->FillRect({10, 10, 50, 30}, plat::SolidBrush(kRed));
+      dc->FillRect(plat::GetClientRect(window), plat::SolidBrush(kClipboardWhite));
+      dc->FillRect({10, 10, 50, 30}, plat::SolidBrush(kClipboardRed));
       dc->FillRect({60, 40, 100, 70}, plat::SolidBrush(kBlue));
     }
     plat::EndPaint(window);
@@ -46,7 +46,7 @@ class ScreenCopyTest : public plat::uitest::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    ASSERT_TRUE(plat::RegisterClass({"KvScreenCopyPicture", PictureProc}));
+    ASSERT_TRUE(plat::RegisterClass({"KvScreenCopyPicture", ClipboardPictureProc}));
     window_ = plat::CreateWindow("KvScreenCopyPicture", "Picture", plat::kStyleVisible, 40, 40, 160,
                                  100, nullptr);
     ASSERT_NE(window_, nullptr);
@@ -77,9 +77,9 @@ TEST_F(ScreenCopyTest, WholeWindowAtTheUsableExtentsIsConfirmed) {
   ASSERT_FALSE(copied.IsNull());
   EXPECT_EQ(copied.Width(), 300);
   EXPECT_EQ(copied.Height(), 200);
-  EXPECT_EQ(copied.Pixel(10, 10), kRed);
+  EXPECT_EQ(copied.Pixel(10, 10), kClipboardRed);
   EXPECT_EQ(copied.Pixel(99, 69), kBlue);
-  EXPECT_EQ(copied.Pixel(5, 5), kWhite);
+  EXPECT_EQ(copied.Pixel(5, 5), kClipboardWhite);
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   const plat::ShownMessageBox& box = plat::ShownMessageBoxes()[0];
   EXPECT_EQ(box.text, "Screen Copied");
@@ -120,14 +120,14 @@ TEST_P(AreaCopy, ExactlyTheDraggedRectangleUpright) {
   // The rectangle (5, 5)-(65, 45): red from (5, 5), blue from (55, 35).
   ASSERT_EQ(copied.Width(), 60);
   ASSERT_EQ(copied.Height(), 40);
-  EXPECT_EQ(copied.Pixel(0, 0), kWhite);
-  EXPECT_EQ(copied.Pixel(4, 4), kWhite);
-  EXPECT_EQ(copied.Pixel(5, 5), kRed);
-  EXPECT_EQ(copied.Pixel(44, 24), kRed);
-  EXPECT_EQ(copied.Pixel(45, 24), kWhite);
+  EXPECT_EQ(copied.Pixel(0, 0), kClipboardWhite);
+  EXPECT_EQ(copied.Pixel(4, 4), kClipboardWhite);
+  EXPECT_EQ(copied.Pixel(5, 5), kClipboardRed);
+  EXPECT_EQ(copied.Pixel(44, 24), kClipboardRed);
+  EXPECT_EQ(copied.Pixel(45, 24), kClipboardWhite);
   EXPECT_EQ(copied.Pixel(55, 35), kBlue);
   EXPECT_EQ(copied.Pixel(59, 39), kBlue);
-  EXPECT_EQ(copied.Pixel(54, 35), kWhite);
+  EXPECT_EQ(copied.Pixel(54, 35), kClipboardWhite);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 }
 
@@ -152,8 +152,8 @@ TEST_F(ScreenCopyTest, SelectionRectangleInvertsAndTwiceRestores) {
   const plat::Image once = plat::CaptureClientArea(window_);
   EXPECT_EQ(once.Pixel(25, 20), plat::Rgb(55, 255, 255));  // red inverted
   EXPECT_EQ(once.Pixel(25, 32), plat::Rgb(0, 0, 0));       // white inverted
-  EXPECT_EQ(once.Pixel(45, 20), kRed);                     // right of it
-  EXPECT_EQ(once.Pixel(25, 36), kWhite);                   // below it
+  EXPECT_EQ(once.Pixel(45, 20), kClipboardRed);                     // right of it
+  EXPECT_EQ(once.Pixel(25, 36), kClipboardWhite);                   // below it
   DrawSelectionRectangle(window_, 40, 35, -20, -20);
   EXPECT_TRUE(plat::CaptureClientArea(window_) == before);
 }

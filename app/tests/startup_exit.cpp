@@ -24,11 +24,11 @@
 namespace kv {
 namespace {
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
+std::vector<uint8_t> ExitReadBytes(const std::string& path) {
   return plat::testing::FileBytes(path);
 }
 
-int32_t Int32At(const std::vector<uint8_t>& bytes, size_t offset) {
+int32_t ExitInt32At(const std::vector<uint8_t>& bytes, size_t offset) {
   return int32_t(uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 |
                  uint32_t(bytes[offset + 2]) << 16 | uint32_t(bytes[offset + 3]) << 24);
 }
@@ -75,10 +75,10 @@ TEST_F(ExitPathTest, NoKeepsRunningWithThePreferencesAlreadyWritten) {
     EXPECT_NE(plat::GetMenu(frame), nullptr);
 
     // The file of that moment: the whole record, with the changed range code.
-    const std::vector<uint8_t> bytes = ReadBytes(PreferencesPath());
+    const std::vector<uint8_t> bytes = ExitReadBytes(PreferencesPath());
     ASSERT_EQ(bytes.size(), 15952u);
-    EXPECT_EQ(Int32At(bytes, 0), 2);
-    EXPECT_EQ(Int32At(bytes, 4), 5);
+    EXPECT_EQ(ExitInt32At(bytes, 0), 2);
+    EXPECT_EQ(ExitInt32At(bytes, 4), 5);
     EXPECT_EQ(std::memcmp(&bytes[671], "**", 3), 0);
     EXPECT_EQ(std::memcmp(&bytes[799], "**", 3), 0);
     Stop();

@@ -22,7 +22,7 @@
 namespace kv {
 namespace {
 
-std::string MenuText(int32_t id) {
+std::string StartupMenuText(int32_t id) {
   for (const plat::MenuItemInfo& item : plat::ReadMenu(FileMenu))
     if (item.id == id) return item.text;
   return "<none>";
@@ -90,8 +90,8 @@ TEST_F(StartupTest, FirstStartWithoutPreferencesFileIsQuietAndKeepsTheDefaults) 
   Start();
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 
-  EXPECT_EQ(MenuText(cmd::kLastDriverFile), "**");
-  EXPECT_EQ(MenuText(cmd::kLastProjectFile), "**");
+  EXPECT_EQ(StartupMenuText(cmd::kLastDriverFile), "**");
+  EXPECT_EQ(StartupMenuText(cmd::kLastProjectFile), "**");
   const int32_t codes[4] = {2, 7, 1, 2};
   EXPECT_EQ(std::memcmp(FrequencyRangeCodes, codes, sizeof codes), 0);
   EXPECT_EQ(RoomNodeLimit, 100);
@@ -154,8 +154,8 @@ TEST_F(StartupTest, SecondStartReadsWhatTheFirstExitWrote) {
   EXPECT_EQ(WindowGeometryTable[4].y, 34);
   EXPECT_EQ(WindowGeometryTable[4].width, 300);
   EXPECT_EQ(WindowGeometryTable[4].height, 200);
-  EXPECT_EQ(MenuText(cmd::kLastDriverFile), "/data/woofer.WFR");
-  EXPECT_EQ(MenuText(cmd::kLastProjectFile), "**");
+  EXPECT_EQ(StartupMenuText(cmd::kLastDriverFile), "/data/woofer.WFR");
+  EXPECT_EQ(StartupMenuText(cmd::kLastProjectFile), "**");
   EXPECT_EQ(DataStateFlag, 3);
 }
 

@@ -10,7 +10,7 @@
 namespace kv {
 namespace {
 
-class StoreTest : public testing::Test {
+class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetStoreAllocationFailureForTest(0);

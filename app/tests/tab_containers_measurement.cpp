@@ -27,12 +27,12 @@
 namespace kv {
 namespace {
 
-bool Open(int32_t childNumber) {
+bool OpenMeasurementChild(int32_t childNumber) {
   const int32_t id = ChildWindowIdOfNumber(childNumber);
   return WindowHandle(id) != nullptr && plat::IsWindow(WindowHandle(id));
 }
 
-void ClickTab(TabContainerId container, int32_t index) {
+void ClickMeasurementTab(TabContainerId container, int32_t index) {
   plat::Hwnd dialog = WindowHandleTable[TabContainer(container).handleId];
   ASSERT_TRUE(plat::SelectRow(dialog, kContainerTabControlId, index));
 }
@@ -57,8 +57,8 @@ TEST_F(MeasurementContainerTest, OpensOnTheMlsPageWithItsTwoWindows) {
   EXPECT_EQ(plat::GetClassName(MeasurementTabPage), "TAB_MLS_Acquire");
   EXPECT_EQ(AcquisitionPage, MeasurementTabPage);
   EXPECT_EQ(MeasurementPageKind, 0);
-  EXPECT_TRUE(Open(25));
-  EXPECT_TRUE(Open(26));
+  EXPECT_TRUE(OpenMeasurementChild(25));
+  EXPECT_TRUE(OpenMeasurementChild(26));
   // Its page is its own: the shared slot keeps the driver editor's page.
   EXPECT_NE(CurrentTabPage, MeasurementTabPage);
   EXPECT_EQ(plat::GetClassName(CurrentTabPage), "DriverEditor");
@@ -67,29 +67,29 @@ TEST_F(MeasurementContainerTest, OpensOnTheMlsPageWithItsTwoWindows) {
 TEST_F(MeasurementContainerTest, CsdKeepsImpulseAndPolarWindowsCepstrumClosesTheImpulse) {
   OpenChildIfAbsent(ChildWindowIdOfNumber(64));
   OpenChildIfAbsent(ChildWindowIdOfNumber(67));
-  ClickTab(kTabMlsControl, 4);  // "CSD"
+  ClickMeasurementTab(kTabMlsControl, 4);  // "CSD"
   EXPECT_EQ(plat::GetClassName(MeasurementTabPage), "TAB_MLS_CSD");
-  EXPECT_TRUE(Open(26));
-  EXPECT_TRUE(Open(64));
-  EXPECT_TRUE(Open(67));
-  EXPECT_FALSE(Open(25));
-  for (int32_t n : {29, 46, 65, 66}) EXPECT_TRUE(Open(n)) << n;
+  EXPECT_TRUE(OpenMeasurementChild(26));
+  EXPECT_TRUE(OpenMeasurementChild(64));
+  EXPECT_TRUE(OpenMeasurementChild(67));
+  EXPECT_FALSE(OpenMeasurementChild(25));
+  for (int32_t n : {29, 46, 65, 66}) EXPECT_TRUE(OpenMeasurementChild(n)) << n;
   EXPECT_EQ(AcquisitionPage, nullptr);
 
-  ClickTab(kTabMlsControl, 8);  // "Cepstrum"
-  EXPECT_FALSE(Open(26));
-  for (int32_t n : {64, 67, 29, 46, 65, 66, 25}) EXPECT_FALSE(Open(n)) << n;
-  EXPECT_TRUE(Open(62));
-  EXPECT_TRUE(Open(63));
+  ClickMeasurementTab(kTabMlsControl, 8);  // "Cepstrum"
+  EXPECT_FALSE(OpenMeasurementChild(26));
+  for (int32_t n : {64, 67, 29, 46, 65, 66, 25}) EXPECT_FALSE(OpenMeasurementChild(n)) << n;
+  EXPECT_TRUE(OpenMeasurementChild(62));
+  EXPECT_TRUE(OpenMeasurementChild(63));
 }
 
 TEST_F(MeasurementContainerTest, TurntableOpensTheFourAnsiWindows) {
-  ClickTab(kTabMlsControl, 9);
-  for (int32_t n : {25, 26, 69, 70, 71, 72}) EXPECT_TRUE(Open(n)) << n;
-  ClickTab(kTabMlsControl, 7);  // "RT60" closes them and the frequency window
-  for (int32_t n : {25, 69, 70, 71, 72}) EXPECT_FALSE(Open(n)) << n;
-  EXPECT_TRUE(Open(58));
-  EXPECT_TRUE(Open(26));
+  ClickMeasurementTab(kTabMlsControl, 9);
+  for (int32_t n : {25, 26, 69, 70, 71, 72}) EXPECT_TRUE(OpenMeasurementChild(n)) << n;
+  ClickMeasurementTab(kTabMlsControl, 7);  // "RT60" closes them and the frequency window
+  for (int32_t n : {25, 69, 70, 71, 72}) EXPECT_FALSE(OpenMeasurementChild(n)) << n;
+  EXPECT_TRUE(OpenMeasurementChild(58));
+  EXPECT_TRUE(OpenMeasurementChild(26));
 }
 
 TEST_F(MeasurementContainerTest, MethodFollowsTheMethodTabsOnly) {
@@ -107,7 +107,7 @@ TEST_F(MeasurementContainerTest, MethodFollowsTheMethodTabsOnly) {
       {2, 2, false},  // T/S
   };
   for (const Step& s : steps) {
-    ClickTab(kTabMlsControl, s.tab);
+    ClickMeasurementTab(kTabMlsControl, s.tab);
     EXPECT_EQ(MeasurementPageKind, s.kind) << "tab " << s.tab;
     EXPECT_EQ(AcquisitionPage, s.acquisition ? MeasurementTabPage : nullptr) << "tab " << s.tab;
   }
@@ -117,9 +117,9 @@ TEST_F(MeasurementContainerTest, PostProcessingShowsItsPageOfTheFrequencyWindow)
   const int32_t window = ChildWindowIdOfNumber(25);
   plat::Hwnd tabs = TabHostControl[window];
   if (tabs == nullptr) GTEST_SKIP() << "the MLS frequency window has no tab control yet";
-  ClickTab(kTabMlsControl, 3);
+  ClickMeasurementTab(kTabMlsControl, 3);
   EXPECT_EQ(plat::TabGetCurSel(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs)), 6);
-  ClickTab(kTabMlsControl, 5);  // "RLC"
+  ClickMeasurementTab(kTabMlsControl, 5);  // "RLC"
   EXPECT_EQ(plat::TabGetCurSel(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs)), 4);
 }
 
@@ -145,7 +145,7 @@ class MeasurementEnd : public MeasurementContainerTest,
 TEST_P(MeasurementEnd, LeavesTheDriverEditorInTheViewOfTheLastAcquisition) {
   const EndCase& c = GetParam();
   ASSERT_NE(CurrentDriverRecord, nullptr);
-  ClickTab(kTabMlsControl, 1);
+  ClickMeasurementTab(kTabMlsControl, 1);
   CurrentDriverRecord->driver_plot_mode = c.modeBefore;
   LastMeasurementWasSpl = c.spl;
   LastMeasurementWasImpedance = c.impedance;

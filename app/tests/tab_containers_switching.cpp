@@ -25,12 +25,12 @@
 namespace kv {
 namespace {
 
-bool Open(int32_t id) {
+bool OpenSwitchingChild(int32_t id) {
   return WindowHandle(id) != nullptr && plat::IsWindow(WindowHandle(id));
 }
 
 // Selects a tab as the user does (a click on the tab control).
-void ClickTab(TabContainerId container, int32_t index) {
+void ClickSwitchingTab(TabContainerId container, int32_t index) {
   plat::Hwnd dialog = WindowHandleTable[TabContainer(container).handleId];
   ASSERT_TRUE(plat::SelectRow(dialog, kContainerTabControlId, index));
 }
@@ -59,7 +59,7 @@ TEST_F(TabContainerTest, DriverEditorContainerOpensAtStartWithItsFirstPageAndPlo
   EXPECT_EQ(plat::GetClassName(CurrentTabPage), "DriverEditor");
   // The page is a child of the tab control, not of the container.
   EXPECT_EQ(plat::GetParent(CurrentTabPage), TabContainerControl[kTabEditorControl]);
-  EXPECT_TRUE(Open(kWinDriverEditor));
+  EXPECT_TRUE(OpenSwitchingChild(kWinDriverEditor));
   // The page shows the current driver's fields, not an empty template.
   ASSERT_NE(plat::GetDlgItem(CurrentTabPage, kDeRe), nullptr);
   ASSERT_NE(CurrentDriverRecord, nullptr);
@@ -70,20 +70,20 @@ TEST_F(TabContainerTest, DriverEditorContainerOpensAtStartWithItsFirstPageAndPlo
 TEST_F(TabContainerTest, SwitchingDestroysTheOldPageAndCreatesTheNewOne) {
   plat::Hwnd first = CurrentTabPage;
   ASSERT_NE(first, nullptr);
-  ClickTab(kTabEditorControl, 3);
+  ClickSwitchingTab(kTabEditorControl, 3);
   EXPECT_FALSE(plat::IsWindow(first));
   ASSERT_NE(CurrentTabPage, nullptr);
   EXPECT_EQ(plat::GetClassName(CurrentTabPage), "TransferFunction");
   // "Hilbert-Bode Transform" swaps the driver plot for the transfer function.
-  EXPECT_FALSE(Open(kWinDriverEditor));
-  EXPECT_TRUE(Open(kWinTransferFunction));
+  EXPECT_FALSE(OpenSwitchingChild(kWinDriverEditor));
+  EXPECT_TRUE(OpenSwitchingChild(kWinTransferFunction));
 
   plat::Hwnd transfer = CurrentTabPage;
-  ClickTab(kTabEditorControl, 1);
+  ClickSwitchingTab(kTabEditorControl, 1);
   EXPECT_FALSE(plat::IsWindow(transfer));
   EXPECT_EQ(plat::GetClassName(CurrentTabPage), "AmplitudeModel");
-  EXPECT_TRUE(Open(kWinDriverEditor));
-  EXPECT_FALSE(Open(kWinTransferFunction));
+  EXPECT_TRUE(OpenSwitchingChild(kWinDriverEditor));
+  EXPECT_FALSE(OpenSwitchingChild(kWinTransferFunction));
 
   // Exactly one page exists below the tab control.
   const int32_t pagesFound = [] {
@@ -102,7 +102,7 @@ TEST_F(TabContainerTest, SwitchingDestroysTheOldPageAndCreatesTheNewOne) {
 TEST_F(TabContainerTest, PlotControlInitialisedAgainKeepsItsTabsAndStillSwitches) {
   plat::Hwnd container = OpenTabContainer(kTabCadPlotControl);
   ASSERT_NE(container, nullptr);
-  ClickTab(kTabCadPlotControl, 2);
+  ClickSwitchingTab(kTabCadPlotControl, 2);
   plat::Hwnd before = CurrentTabPage;
   plat::SendMessage(container, plat::Msg::InitDialog, 0, 0);
   plat::SendMessage(container, plat::Msg::InitDialog, 0, 0);
@@ -111,17 +111,17 @@ TEST_F(TabContainerTest, PlotControlInitialisedAgainKeepsItsTabsAndStillSwitches
   EXPECT_FALSE(plat::IsWindow(before));
   ASSERT_NE(CurrentTabPage, nullptr);
   EXPECT_EQ(plat::GetClassName(CurrentTabPage), "SelectTimePlots");
-  ClickTab(kTabCadPlotControl, 1);
+  ClickSwitchingTab(kTabCadPlotControl, 1);
   EXPECT_EQ(plat::GetClassName(CurrentTabPage), "CAD_FreqPlots");
-  ClickTab(kTabCadPlotControl, 0);
+  ClickSwitchingTab(kTabCadPlotControl, 0);
   EXPECT_EQ(plat::GetClassName(CurrentTabPage), "EnterNode");
   EXPECT_EQ(CadNodesPage, CurrentTabPage);
 }
 
 TEST_F(TabContainerTest, SelectingTheShownTabKeepsThePage) {
-  ClickTab(kTabEditorControl, 2);
+  ClickSwitchingTab(kTabEditorControl, 2);
   plat::Hwnd page = CurrentTabPage;
-  ClickTab(kTabEditorControl, 2);
+  ClickSwitchingTab(kTabEditorControl, 2);
   EXPECT_EQ(CurrentTabPage, page);
   EXPECT_TRUE(plat::IsWindow(page));
 }
@@ -145,9 +145,9 @@ TEST_P(PlotControlTabs, PageKindNodesSlotAndWindows) {
   const PlotTabCase& c = GetParam();
   ASSERT_NE(OpenTabContainer(c.container), nullptr);
   // Leave tab 0 first, so every case is a real switch.
-  ClickTab(c.container, c.tab == 1 ? 3 : 1);
+  ClickSwitchingTab(c.container, c.tab == 1 ? 3 : 1);
   NodeListsFilled = 1;
-  ClickTab(c.container, c.tab);
+  ClickSwitchingTab(c.container, c.tab);
   ASSERT_NE(CurrentTabPage, nullptr);
   EXPECT_EQ(plat::GetClassName(CurrentTabPage), c.page);
   EXPECT_EQ(CurrentTabPageKind, c.kind);
@@ -156,8 +156,8 @@ TEST_P(PlotControlTabs, PageKindNodesSlotAndWindows) {
   EXPECT_EQ(NodeListsFilled, page == "EnterNode" || page == "SystemEnterNode" ? 1 : 0);
   plat::Hwnd nodes = c.container == kTabCadPlotControl ? CadNodesPage : SystemNodesPage;
   EXPECT_EQ(nodes, c.nodesPage ? CurrentTabPage : nullptr);
-  EXPECT_TRUE(Open(c.openWindow));
-  EXPECT_FALSE(Open(c.closedWindow));
+  EXPECT_TRUE(OpenSwitchingChild(c.openWindow));
+  EXPECT_FALSE(OpenSwitchingChild(c.closedWindow));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,7 +189,7 @@ TEST_F(TabContainerTest, OptimizerAndEnclosureKindsAndTheirEnd) {
   ASSERT_NE(optimizer, nullptr);
   EXPECT_EQ(plat::GetWindowText(optimizer), "CAD Optimization Control");
   EXPECT_EQ(plat::GetClassName(CurrentTabPage), "CAD_Opt_Targets_Main");
-  ClickTab(kTabOptimization, 1);
+  ClickSwitchingTab(kTabOptimization, 1);
   EXPECT_EQ(plat::GetClassName(CurrentTabPage), "CAD_Optimization_Main");
   EXPECT_EQ(CurrentTabPageKind, 4);
   NodeListsFilled = 1;
@@ -201,14 +201,14 @@ TEST_F(TabContainerTest, OptimizerAndEnclosureKindsAndTheirEnd) {
   EXPECT_EQ(NodeListsFilled, 0);
 
   plat::Hwnd system = OpenTabContainer(kTabSystemOptimization);
-  ClickTab(kTabSystemOptimization, 1);
+  ClickSwitchingTab(kTabSystemOptimization, 1);
   EXPECT_EQ(CurrentTabPageKind, 5);
   plat::DestroyWindow(system);  // as a workspace closer does
   EXPECT_EQ(CurrentTabPageKind, 0);
 
   plat::Hwnd enclosure = OpenTabContainer(kTabEnclosureControl);
   EXPECT_EQ(plat::GetClassName(CurrentTabPage), "TAB_Enclosure_Design");
-  ClickTab(kTabEnclosureControl, 2);
+  ClickSwitchingTab(kTabEnclosureControl, 2);
   EXPECT_EQ(plat::GetClassName(CurrentTabPage), "TAB_BOX_EQ_Plots");
   EXPECT_EQ(CurrentTabPageKind, 2);
   plat::DestroyWindow(enclosure);
@@ -220,9 +220,9 @@ TEST_F(TabContainerTest, ContainersOwnPagesDoNotDisturbEachOther) {
   // The driver editor of start-up stays open beside the enclosure container.
   plat::Hwnd editorPage = TabContainerPage[kTabEditorControl];
   OpenTabContainer(kTabEnclosureControl);
-  ClickTab(kTabEnclosureControl, 1);
+  ClickSwitchingTab(kTabEnclosureControl, 1);
   EXPECT_TRUE(plat::IsWindow(editorPage));
-  ClickTab(kTabEditorControl, 2);
+  ClickSwitchingTab(kTabEditorControl, 2);
   EXPECT_TRUE(plat::IsWindow(TabContainerPage[kTabEnclosureControl]));
   EXPECT_EQ(plat::GetClassName(CurrentTabPage), "ImpedanceModel");
 }
@@ -253,7 +253,7 @@ TEST_F(TabContainerTest, FemContainerTakesTheRequestedIndexFromTheMessage) {
   plat::SendMessage(tabs, plat::Msg::Notify, 9, reinterpret_cast<plat::LParam>(&beyond));
   EXPECT_EQ(CurrentTabPage, nullptr);
   EXPECT_EQ(plat::FindWindow("TAB_FEM_SPL_Resp"), nullptr);
-  ClickTab(kTabFemControl, 1);
+  ClickSwitchingTab(kTabFemControl, 1);
   EXPECT_EQ(plat::GetClassName(CurrentTabPage), "TAB_FEM_Modes");
   EXPECT_EQ(SelectedTabIndex, 1);
 }

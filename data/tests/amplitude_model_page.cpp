@@ -30,7 +30,7 @@
 namespace kv {
 namespace {
 
-std::vector<uint8_t> Bytes(const DriverRecord& r) {
+std::vector<uint8_t> AmplitudePageBytes(const DriverRecord& r) {
   const auto* p = reinterpret_cast<const uint8_t*>(&r);
   return std::vector<uint8_t>(p, p + sizeof r);
 }
@@ -176,7 +176,7 @@ TEST_F(AmplitudePage, CalculateWritesTheModelAtTheEfficiencyLevel) {
 
 TEST_F(AmplitudePage, CalculateWithEfficiency50ShowsEfficiencyErrorAndChangesNothing) {
   CopyFieldText(CurrentDriverRecord->parameters.efficiency, "50");
-  const std::vector<uint8_t> before = Bytes(*CurrentDriverRecord);
+  const std::vector<uint8_t> before = AmplitudePageBytes(*CurrentDriverRecord);
   ASSERT_TRUE(plat::PressButton(page_, kAmpCalculate));
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Efficiency Error");
@@ -231,7 +231,7 @@ TEST_F(AmplitudePage, CheckBoxesToggleTheirFlag) {
 }
 
 TEST_F(AmplitudePage, DiffractionButtonsSayThereIsNoDiffractionCurveAndChangeNothing) {
-  const std::vector<uint8_t> before = Bytes(*CurrentDriverRecord);
+  const std::vector<uint8_t> before = AmplitudePageBytes(*CurrentDriverRecord);
   for (int32_t button : {kAmpMinusDiffraction, kAmpPlusDiffraction}) {
     plat::ClearMessageBoxRecord();
     ASSERT_TRUE(plat::PressButton(page_, button));
@@ -239,7 +239,7 @@ TEST_F(AmplitudePage, DiffractionButtonsSayThereIsNoDiffractionCurveAndChangeNot
     EXPECT_NE(plat::ShownMessageBoxes()[0].text.find("No Diffraction Curve Available"),
               std::string::npos);
   }
-  EXPECT_TRUE(Bytes(*CurrentDriverRecord) == before);
+  EXPECT_TRUE(AmplitudePageBytes(*CurrentDriverRecord) == before);
 }
 
 TEST_F(AmplitudePage, RightButtonCopiesTheScreen) {
@@ -297,7 +297,7 @@ TEST_F(EnclosureTakeOverPage, TakesSplAndImpedanceSplicedAboveTheFrequency) {
 
 TEST_F(EnclosureTakeOverPage, RangeMismatchAsksAndNoStops) {
   FrequencyRangeCodes[3] = 7;
-  const std::vector<uint8_t> before = Bytes(*CurrentDriverRecord);
+  const std::vector<uint8_t> before = AmplitudePageBytes(*CurrentDriverRecord);
   plat::QueueMessageBoxAnswer(plat::kAnswerNo);
   ASSERT_TRUE(plat::PressButton(page_, kAmpGetSplZin));
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
@@ -307,7 +307,7 @@ TEST_F(EnclosureTakeOverPage, RangeMismatchAsksAndNoStops) {
             "100000.0 Hz\n Do You Wish To Proceed ?");
   EXPECT_EQ(box.buttons, plat::MbButtons::YesNo);
   EXPECT_EQ(box.icon, plat::MbIcon::Warning);
-  EXPECT_TRUE(Bytes(*CurrentDriverRecord) == before);
+  EXPECT_TRUE(AmplitudePageBytes(*CurrentDriverRecord) == before);
 
   plat::QueueMessageBoxAnswer(plat::kAnswerYes);
   ASSERT_TRUE(plat::PressButton(page_, kAmpGetSplZin));
@@ -316,12 +316,12 @@ TEST_F(EnclosureTakeOverPage, RangeMismatchAsksAndNoStops) {
 
 TEST_F(EnclosureTakeOverPage, IncludeDiffractionWithoutADiffractionCurveChangesNothing) {
   ASSERT_TRUE(plat::PressButton(page_, kAmpIncludeDiffraction));
-  const std::vector<uint8_t> before = Bytes(*CurrentDriverRecord);
+  const std::vector<uint8_t> before = AmplitudePageBytes(*CurrentDriverRecord);
   ASSERT_TRUE(plat::PressButton(page_, kAmpGetSplZin));
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_NE(plat::ShownMessageBoxes()[0].text.find("No Diffraction Curve Available"),
             std::string::npos);
-  EXPECT_TRUE(Bytes(*CurrentDriverRecord) == before);
+  EXPECT_TRUE(AmplitudePageBytes(*CurrentDriverRecord) == before);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 namespace kv {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kAmplitudePi = 3.14159265358979323846;
 
 double Db(std::complex<double> h) {
   return 20.0 * std::log10(std::abs(h));
@@ -101,7 +101,7 @@ TEST(ModelSlopes, FirstOrderPhaseIsThatOfOnePole) {
   // Low-pass 1/(1 + j u): -atan(u); high-pass j u / (1 + j u): 90 deg - atan(u).
   for (double u : {0.1, 1.0, 3.0}) {
     EXPECT_NEAR(std::arg(ModelLowPass(1, 100.0, 100.0 * u)), -std::atan(u), 1e-12);
-    EXPECT_NEAR(std::arg(ModelHighPass(1, 100.0, 100.0 * u)), kPi / 2 - std::atan(u), 1e-12);
+    EXPECT_NEAR(std::arg(ModelHighPass(1, 100.0, 100.0 * u)), kAmplitudePi / 2 - std::atan(u), 1e-12);
   }
 }
 
@@ -128,7 +128,7 @@ TEST(AmplitudeModelRecord, SecondOrderHighPassMatchesItsTransferFunction) {
     const double mag = u * u / std::sqrt((1 - u * u) * (1 - u * u) + (u / q) * (u / q));
     EXPECT_NEAR(r->curves.spl_db[i], 90.0 + 20.0 * std::log10(mag), 0.01) << "bin " << i;
     // s^2 / (1 - u^2 + j u/Q) with s^2 = -u^2: phase 180 deg - atan2(u/Q, 1 - u^2).
-    const double phase = kPi - std::atan2(u / q, 1.0 - u * u);
+    const double phase = kAmplitudePi - std::atan2(u / q, 1.0 - u * u);
     const double wrapped = std::atan2(std::sin(phase), std::cos(phase));
     EXPECT_NEAR(r->curves.spl_phase[i], 57.288 * wrapped, 0.05) << "bin " << i;
     EXPECT_NEAR(std::hypot(r->curves.spl_real[i], r->curves.spl_imag[i]), mag, 2e-3 * mag);
@@ -265,7 +265,7 @@ struct EnclosureFixture {
     for (int i = 0; i < kDriverCurvePoints; ++i) {
       // 94 dB at +30 degrees; impedance 6 + 8j ohm (|Z| = 10, 53.13 deg).
       const double p = std::pow(10.0, 94.0 / 20.0);
-      spl[size_t(i)] = {float(p * std::cos(kPi / 6)), float(p * std::sin(kPi / 6))};
+      spl[size_t(i)] = {float(p * std::cos(kAmplitudePi / 6)), float(p * std::sin(kAmplitudePi / 6))};
       z[size_t(i)] = {6.0f, 8.0f};
       measured[size_t(i)] = -3.0f;
       measuredPhase[size_t(i)] = -45.0f;
@@ -289,7 +289,7 @@ TEST(EnclosureTakeOver, WritesSplRelativeTo90AndTheImpedance) {
   const DriverRecordCurves& c = fx.record->curves;
   for (int i : {0, 375, 749}) {
     EXPECT_NEAR(c.spl_db[i], 94.0, 1e-4);
-    EXPECT_NEAR(c.spl_phase[i], 57.288 * kPi / 6, 1e-3);
+    EXPECT_NEAR(c.spl_phase[i], 57.288 * kAmplitudePi / 6, 1e-3);
     EXPECT_NEAR(std::hypot(c.spl_real[i], c.spl_imag[i]), std::pow(10.0, 4.0 / 20.0), 1e-5);
     EXPECT_NEAR(c.impedance[i], 10.0, 1e-5);
     EXPECT_NEAR(c.impedance_phase[i], 57.288 * std::atan2(8.0, 6.0), 1e-3);
@@ -330,12 +330,12 @@ TEST(EnclosureTakeOver, DiffractionMultipliesTheEnclosureSpl) {
   EnclosureFixture fx;
   static ComplexResponse750 d;
   for (int i = 0; i < kDriverCurvePoints; ++i)
-    d.value[i] = std::polar(2.0, kPi / 2);  // +6.02 dB, +90
+    d.value[i] = std::polar(2.0, kAmplitudePi / 2);  // +6.02 dB, +90
   EnclosureResultInputs in = fx.Inputs();
   in.diffraction = &d;
   TakeEnclosureResult(*fx.record, in);
   EXPECT_NEAR(fx.record->curves.spl_db[100], 94.0 + 20.0 * std::log10(2.0), 1e-4);
-  EXPECT_NEAR(fx.record->curves.spl_phase[100], 57.288 * (kPi / 6 + kPi / 2), 1e-3);
+  EXPECT_NEAR(fx.record->curves.spl_phase[100], 57.288 * (kAmplitudePi / 6 + kAmplitudePi / 2), 1e-3);
 }
 
 }  // namespace

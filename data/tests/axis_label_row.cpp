@@ -97,9 +97,9 @@ TEST(AxisLabelRow, RowStepLeavesALineOfTextBetweenLabels) {
 }
 
 // The 400 x 200 plot the legend blocks are placed in, in the system font.
-constexpr int32_t kW = 400, kH = 200;
+constexpr int32_t kLabelRowW = 400, kLabelRowH = 200;
 struct LegendPlot {
-  plat::Image image{kW, kH};
+  plat::Image image{kLabelRowW, kLabelRowH};
   std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
   LegendPlot() { dc->SelectFont(plat::SystemFont()); }
 };
@@ -125,7 +125,7 @@ TEST(LegendBlock, MovesToTheNearestClearPlaceInsideTheFrame) {
       {"nothing in the way", {}, 100, 60, 300, 0, 0},
       // Crossing its last rows: three rows up clear it, the way down is the block's height.
       {"a line through the block", {{60, 57 + height}, {380, 57 + height}}, 100, 60, 300, 0, -3},
-      {"below the frame", {}, 100, 190, 300, 0, (kH - 22 - height) - 190},
+      {"below the frame", {}, 100, 190, 300, 0, (kLabelRowH - 22 - height) - 190},
       // Column 102: the text goes to 103 + 6; leftwards it would go cx + 4.
       {"a line through every row", {{102, 19}, {102, 180}}, 100, 60, 300, 9, 0},
       // The sample ends on column 379, the last inside the frame: only leftwards, by cx + 4.
@@ -145,7 +145,7 @@ TEST(LegendBlock, MovesToTheNearestClearPlaceInsideTheFrame) {
     block.Sample(c.sample, c.sample + 20, c.y + 5, plat::SolidPen(1, plat::Rgb(255, 0, 0)));
     block.Text(c.x, c.y + 15, "AB");
     plat::Dc::TraceTexts(&drawn);
-    EXPECT_EQ(block.PlaceAndDraw(cover, kW, kH), c.dy) << c.what;
+    EXPECT_EQ(block.PlaceAndDraw(cover, kLabelRowW, kLabelRowH), c.dy) << c.what;
     plat::Dc::TraceTexts(nullptr);
     ASSERT_EQ(drawn.size(), 2u) << c.what;
     for (size_t i = 0; i < 2; i++) {
@@ -165,7 +165,7 @@ TEST(LegendBlock, KeepsClearOfTheBlocksPlacedBefore) {
   CurveCover cover;
   LegendBlock first(*dc);
   first.Text(100, 21, "AB");
-  EXPECT_EQ(first.PlaceAndDraw(cover, kW, kH), 0);
+  EXPECT_EQ(first.PlaceAndDraw(cover, kLabelRowW, kLabelRowH), 0);
   const struct {
     int32_t x, dy;
   } cases[] = {{100 + cx + 1, height}, {100 + cx + 2, 0}, {100 - cx - 1, height}};
@@ -173,7 +173,7 @@ TEST(LegendBlock, KeepsClearOfTheBlocksPlacedBefore) {
     CurveCover copy = cover;
     LegendBlock next(*dc);
     next.Text(c.x, 21, "AB");
-    EXPECT_EQ(next.PlaceAndDraw(copy, kW, kH), c.dy) << c.x;
+    EXPECT_EQ(next.PlaceAndDraw(copy, kLabelRowW, kLabelRowH), c.dy) << c.x;
   }
 }
 
@@ -207,14 +207,14 @@ TEST(LegendBlock, PrefersRowsClearOfTheFramesRules) {
     CurveCover cover;
     if (c.boxed) {
       cover.AddBox(plat::Rect{60, 21, 381, 60});
-      cover.AddBox(plat::Rect{60, 60 + height, 381, kH - 20});
+      cover.AddBox(plat::Rect{60, 60 + height, 381, kLabelRowH - 20});
     }
     cover.AddRule(c.rule, 60, 381);
     LegendBlock block(*dc);
     block.Text(100, 60, "AB");
     block.Sample(300, 320, 65, plat::SolidPen(1, plat::Rgb(255, 0, 0)));
     block.Text(100, 75, "AB");
-    EXPECT_EQ(block.PlaceAndDraw(cover, kW, kH), c.dy) << c.what;
+    EXPECT_EQ(block.PlaceAndDraw(cover, kLabelRowW, kLabelRowH), c.dy) << c.what;
   }
   // A cover without rules places as before: PlaceLegendBlock's nearest top clear of a curve.
   CurveCover plain;

@@ -12,14 +12,14 @@
 namespace kv {
 namespace {
 
-using Curve = float[kDriverCurvePoints];
+using RepairCurve = float[kDriverCurvePoints];
 
-void Fill(Curve& c, int32_t from, int32_t to, float value) {
+void Fill(RepairCurve& c, int32_t from, int32_t to, float value) {
   for (int32_t i = from; i <= to; ++i) c[i] = value;
 }
 
 TEST(MagnitudeRepair, HoldsTheEndsAndBridgesTheGapsLinearly) {
-  Curve spl;
+  RepairCurve spl;
   Fill(spl, 0, 9, 0.0f);  // leading dropout
   Fill(spl, 10, 200, 80.0f);
   Fill(spl, 201, 209, 0.0f);  // a gap between 80 dB at bin 200 and 100 dB at bin 210
@@ -34,7 +34,7 @@ TEST(MagnitudeRepair, HoldsTheEndsAndBridgesTheGapsLinearly) {
 }
 
 TEST(MagnitudeRepair, ImpedanceUsesAStricterTestForTheLeadingFill) {
-  Curve z;
+  RepairCurve z;
   Fill(z, 0, 749, 6.0f);
   z[0] = 0.8f;  // good for the gaps (> 0.5 ohm) but not for the leading fill (> 1 ohm)
   z[1] = 0.0f;
@@ -49,7 +49,7 @@ TEST(MagnitudeRepair, ImpedanceUsesAStricterTestForTheLeadingFill) {
 }
 
 TEST(MagnitudeRepair, ACurveWithoutAGoodValueStaysAsItIs) {
-  Curve spl;
+  RepairCurve spl;
   Fill(spl, 0, 749, 0.0f);
   spl[300] = 1.0f;
   RepairMagnitudeCurve(spl, kSplRepairLimits);
@@ -59,7 +59,7 @@ TEST(MagnitudeRepair, ACurveWithoutAGoodValueStaysAsItIs) {
 }
 
 TEST(PhaseRepair, MarksTheWrapAndBridgesTheZeros) {
-  Curve phase;
+  RepairCurve phase;
   Fill(phase, 0, 4, 0.0f);                                              // leading dropout
   for (int32_t i = 5; i <= 100; ++i) phase[i] = -50.0f - float(i - 5);  // down to -145 at 100
   Fill(phase, 101, 104, 0.0f);                                          // dropout across the wrap
@@ -75,7 +75,7 @@ TEST(PhaseRepair, MarksTheWrapAndBridgesTheZeros) {
 }
 
 TEST(PhaseRepair, AZeroRunWithoutAWrapIsBridged) {
-  Curve phase;
+  RepairCurve phase;
   for (int32_t i = 0; i <= 749; ++i) phase[i] = 10.0f;
   Fill(phase, 300, 309, 0.0f);
   phase[310] = 32.0f;  // 10 at bin 299 to 32 at bin 310: 2 degrees a bin

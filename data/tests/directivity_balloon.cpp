@@ -18,7 +18,7 @@ namespace kv::testing {
 namespace {
 
 // The 0.99986 factor of the program's 57.288 degrees per radian.
-constexpr double kPhaseScale = 57.288 / 57.29577951308232;
+constexpr double kBalloonPhaseScale = 57.288 / 57.29577951308232;
 
 class BalloonImage {
  public:
@@ -85,7 +85,7 @@ TEST_F(BalloonTest, FiveDegreeConversionGivesTheHandComputedLevelsPhasesAndSlots
   // Use For CAD (on by default): the vertical 15-degree slot 37 and project vertical row 21.
   DriverPolarSlot v15(Driver(), 37);
   EXPECT_NEAR(v15.LevelDb()[0], -20.0, 1e-3);
-  EXPECT_NEAR(v15.PhaseDegrees()[0], -90.0 * kPhaseScale, 1e-3);
+  EXPECT_NEAR(v15.PhaseDegrees()[0], -90.0 * kBalloonPhaseScale, 1e-3);
   EXPECT_EQ(v15.DataFlag(), 1.0f);
   EXPECT_EQ(Project().schematic.values[16 + 21].parameters[14], 1.0f);
   EXPECT_NEAR(Project().schematic.values[16 + 21].transfer_real[0], -20.0, 1e-3);
@@ -96,7 +96,7 @@ TEST_F(BalloonTest, FiveDegreeConversionGivesTheHandComputedLevelsPhasesAndSlots
   EXPECT_EQ(Project().horizontal_polar_rows[6].words[6], 1.0f);
   EXPECT_NEAR(Project().horizontal_polar_rows[6].values[7], -20.0, 1e-3);
   // The 0-degree slot holds the mean's phase, 45 degrees in the program's scale.
-  EXPECT_NEAR(DriverPolarSlot(Driver(), 216 + 18).PhaseDegrees()[3], 45.0 * kPhaseScale, 1e-3);
+  EXPECT_NEAR(DriverPolarSlot(Driver(), 216 + 18).PhaseDegrees()[3], 45.0 * kBalloonPhaseScale, 1e-3);
   // The driver's SPL curves end with the vertical 0/360 mean: 0.4 x 15811.388 = 76.0206 dB.
   EXPECT_NEAR(Driver().curves.spl_db[20], 76.0206, 1e-3);
   EXPECT_NEAR(Driver().curves.spl_phase[20], 0.0, 1e-6);

@@ -22,7 +22,7 @@
 namespace kv::testing {
 namespace {
 
-constexpr double kPhaseScale = 57.288 / 57.2958;  // the converters' phase wrap
+constexpr double kClioPhaseScale = 57.288 / 57.2958;  // the converters' phase wrap
 
 TEST(ClioNames, AngleAndRowOfAFileName) {
   struct Case {
@@ -163,14 +163,14 @@ TEST_F(ClioSeriesTest, LoadsEachFileIntoTheRowOfItsAngle) {
       EXPECT_NEAR(t->horizontal_db[71][i], 68.0, 1e-3) << i;
       EXPECT_NEAR(t->horizontal_db[72][i], 80.0, 1e-3) << i;  // row 0 copied
     }
-    const double p = 30.0 * kPhaseScale * 0.01745566261695294;
+    const double p = 30.0 * kClioPhaseScale * 0.01745566261695294;
     EXPECT_NEAR(t->horizontal_complex[0][100].re, 10000.0 * std::cos(p), 0.05);
     EXPECT_NEAR(t->horizontal_complex[0][100].im, 10000.0 * std::sin(p), 0.05);
     EXPECT_NEAR(t->result_curves[0][100], 80.0, 1e-3);
   }
   // The driver's SPL curves keep the last file's response ("S deg 1500.TXT" sorts last).
   EXPECT_NEAR(CurrentDriverRecord->curves.spl_db[100], 74.0, 1e-3);
-  EXPECT_NEAR(CurrentDriverRecord->curves.spl_phase[100], 30.0 * kPhaseScale, 1e-3);
+  EXPECT_NEAR(CurrentDriverRecord->curves.spl_phase[100], 30.0 * kClioPhaseScale, 1e-3);
   EXPECT_EQ(CurrentDriverRecord->import_source, 3);
   EXPECT_EQ(CurrentDriverRecord->driver_plot_mode, 0);
   // Use For CAD: the horizontal 15-degree slot and project row, level re 90 dB.
@@ -284,7 +284,7 @@ TEST_F(ClioDialogTest, AmplitudeImportsTheChosenFileAlone) {
   });
   EXPECT_EQ(OpenClioBalloonImportDialog(FrameWindow, chosen.c_str()), 1);
   EXPECT_NEAR(CurrentDriverRecord->curves.spl_db[300], 85.0, 1e-3);
-  EXPECT_NEAR(CurrentDriverRecord->curves.spl_phase[300], -20.0 * kPhaseScale, 1e-3);
+  EXPECT_NEAR(CurrentDriverRecord->curves.spl_phase[300], -20.0 * kClioPhaseScale, 1e-3);
 }
 
 TEST_F(ClioDialogTest, AFolderWithoutTxtFilesChangesNothing) {

@@ -26,10 +26,10 @@
 namespace kv {
 namespace {
 
-constexpr int32_t kW = 830;
-constexpr int32_t kH = 400;
-constexpr plat::Colour kMagenta = plat::Rgb(255, 0, 255);
-constexpr plat::Colour kBlack = plat::Rgb(0, 0, 0);
+constexpr int32_t kCurvesW = 830;
+constexpr int32_t kCurvesH = 400;
+constexpr plat::Colour kCurvesMagenta = plat::Rgb(255, 0, 255);
+constexpr plat::Colour kCurvesBlack = plat::Rgb(0, 0, 0);
 constexpr plat::Colour kGreenPhase = plat::Rgb(0, 164, 0);
 constexpr plat::Colour kGridDot = plat::Rgb(0, 128, 0);
 constexpr plat::Colour kRed = plat::Rgb(192, 0, 0);
@@ -44,7 +44,7 @@ int32_t PhaseRow(double deg) {
   return int32_t(20 + 9 * 20 - deg * 0.05 * 20);
 }
 int32_t OhmRow(double ohm) {
-  return int32_t(kH - 20 - ohm * 20 / 10);
+  return int32_t(kCurvesH - 20 - ohm * 20 / 10);
 }
 
 class DriverPlotCurvesTest : public testing::StartedProgram {
@@ -56,7 +56,7 @@ class DriverPlotCurvesTest : public testing::StartedProgram {
     r_ = CurrentDriverRecord;
     FrequencyRangeCodes[0] = 2;  // 5 Hz
     FrequencyRangeCodes[1] = 7;  // 100 kHz
-    ChildClientSize[kWinDriverEditor] = ClientSize{kW, kH};
+    ChildClientSize[kWinDriverEditor] = ClientSize{kCurvesW, kCurvesH};
     CopyFieldText(r_->box_plot_scale_texts[0], "90");
     CopyFieldText(r_->box_plot_scale_texts[1], "5");
     CopyFieldText(r_->box_plot_scale_texts[3], "10");
@@ -69,7 +69,7 @@ class DriverPlotCurvesTest : public testing::StartedProgram {
       r_->curves.impedance[i] = 2.0f + 0.2f * float(i);
       r_->curves.impedance_phase[i] = -60.0f + 0.16f * float(i);
     }
-    image_ = plat::Image(kW, kH, kGrey);
+    image_ = plat::Image(kCurvesW, kCurvesH, kGrey);
     dc_ = plat::MakeImageDc(image_);
   }
   void TearDown() override {
@@ -111,13 +111,13 @@ TEST_F(DriverPlotCurvesTest, SplViewDrawsTheCurveOnItsRowsOverTheGrid) {
   // Bin i lies at column 60 + i.
   for (int32_t bin : {50, 200, 375, 500, 700}) {
     const double spl = 60.0 + 0.08 * bin;
-    EXPECT_TRUE(Near(60 + bin, SplRow(spl), kMagenta)) << bin;
-    EXPECT_FALSE(Near(60 + bin, SplRow(spl) - 12, kMagenta, 2)) << bin;
+    EXPECT_TRUE(Near(60 + bin, SplRow(spl), kCurvesMagenta)) << bin;
+    EXPECT_FALSE(Near(60 + bin, SplRow(spl) - 12, kCurvesMagenta, 2)) << bin;
   }
   // Levels above the top line stay on row 19.
   r_->curves.spl_db[740] = 200.0f;
   PaintDriverSplCurve(*dc_, kSplOverlayNone);
-  EXPECT_EQ(At(60 + 740, 19), kMagenta);
+  EXPECT_EQ(At(60 + 740, 19), kCurvesMagenta);
 
   // Frame, horizontal dots on even columns of lines 1..17, zero-phase line.
   const plat::Colour navy = plat::Rgb(0, 0, 164);
@@ -141,21 +141,21 @@ TEST_F(DriverPlotCurvesTest, SplViewDrawsTheCurveOnItsRowsOverTheGrid) {
   }
 
   // Title box and text.
-  EXPECT_EQ(At(kW / 2 + 130, 11), plat::Rgb(255, 255, 64));
-  EXPECT_GT(Inked(kW / 2 - 80, 4, kW / 2 + 100, 18, plat::Rgb(255, 255, 64)), 20);
+  EXPECT_EQ(At(kCurvesW / 2 + 130, 11), plat::Rgb(255, 255, 64));
+  EXPECT_GT(Inked(kCurvesW / 2 - 80, 4, kCurvesW / 2 + 100, 18, plat::Rgb(255, 255, 64)), 20);
 
   // Frequency labels below the plot for 1k, none for 5k.
   auto column = [](double f) {
     return int32_t(60.0 + 750.0 * std::log10(f / 5.0) / std::log10(20000.0));
   };
   const plat::Colour panel = plat::Rgb(158, 194, 216);
-  EXPECT_GT(Inked(column(1000) - 1, kH - 15, column(1000) + 9, kH - 2, kGrey), 10);
-  EXPECT_EQ(Inked(column(5000) - 1, kH - 15, column(5000) + 9, kH - 2, kGrey), 0);
-  EXPECT_GT(Inked(kW - 20, kH - 15, kW - 4, kH - 2, kGrey), 10);  // "Hz"
+  EXPECT_GT(Inked(column(1000) - 1, kCurvesH - 15, column(1000) + 9, kCurvesH - 2, kGrey), 10);
+  EXPECT_EQ(Inked(column(5000) - 1, kCurvesH - 15, column(5000) + 9, kCurvesH - 2, kGrey), 0);
+  EXPECT_GT(Inked(kCurvesW - 20, kCurvesH - 15, kCurvesW - 4, kCurvesH - 2, kGrey), 10);  // "Hz"
 
   // Level and phase panels with a label on every line.
   EXPECT_EQ(At(4, 3), plat::Rgb(158, 194, 216));
-  EXPECT_EQ(At(31, kH - 3), plat::Rgb(158, 194, 216));
+  EXPECT_EQ(At(31, kCurvesH - 3), plat::Rgb(158, 194, 216));
   for (int32_t line : {0, 7, 17}) {
     const int32_t y = 10 + 20 * line;
     EXPECT_GT(Inked(3, y, 28, y + 8, panel), 0) << line;
@@ -170,8 +170,8 @@ TEST_F(DriverPlotCurvesTest, ReferenceLevelMovesTheCurveToLine7) {
   CopyFieldText(r_->box_plot_scale_texts[0], "100");
   for (float& v : r_->curves.spl_db) v = 100.0f;
   PaintDriverSplCurve(*dc_, kSplOverlayNone);
-  EXPECT_EQ(At(300, 160), kMagenta);
-  EXPECT_NE(At(300, 200), kMagenta);
+  EXPECT_EQ(At(300, 160), kCurvesMagenta);
+  EXPECT_NE(At(300, 200), kCurvesMagenta);
 }
 
 TEST_F(DriverPlotCurvesTest, PhaseOverlayAndImportedPhaseUseTheirPens) {
@@ -181,19 +181,19 @@ TEST_F(DriverPlotCurvesTest, PhaseOverlayAndImportedPhaseUseTheirPens) {
 
   // The window's paint draws the phase only for an imported measurement.
   r_->driver_plot_mode = 0;
-  image_ = plat::Image(kW, kH, kGrey);
+  image_ = plat::Image(kCurvesW, kCurvesH, kGrey);
   dc_ = plat::MakeImageDc(image_);
   PaintDriverEditorPlot(*dc_);
-  EXPECT_FALSE(Near(60 + 100, PhaseRow(150.0 - 40.0), kBlack));
+  EXPECT_FALSE(Near(60 + 100, PhaseRow(150.0 - 40.0), kCurvesBlack));
   r_->import_source = 1;
   PaintDriverEditorPlot(*dc_);
-  EXPECT_TRUE(Near(60 + 100, PhaseRow(150.0 - 40.0), kBlack));
-  EXPECT_TRUE(Near(60 + 100, SplRow(68.0), kMagenta));
+  EXPECT_TRUE(Near(60 + 100, PhaseRow(150.0 - 40.0), kCurvesBlack));
+  EXPECT_TRUE(Near(60 + 100, SplRow(68.0), kCurvesMagenta));
 
   // Impedance view: magnitude, and the phase in dark red when imported.
   r_->driver_plot_mode = 1;
   PaintDriverEditorPlot(*dc_);
-  EXPECT_TRUE(Near(60 + 200, OhmRow(42.0), kMagenta));
+  EXPECT_TRUE(Near(60 + 200, OhmRow(42.0), kCurvesMagenta));
   EXPECT_TRUE(Near(60 + 600, PhaseRow(-60.0 + 96.0), kRed));
 }
 
@@ -201,10 +201,10 @@ TEST_F(DriverPlotCurvesTest, ImpedanceViewDrawsMagnitudeOnly) {
   EXPECT_EQ(PaintDriverImpedanceCurve(*dc_), 0);
   EXPECT_EQ(r_->driver_plot_mode, 1);
   for (int32_t bin : {0, 100, 300, 600})
-    EXPECT_TRUE(Near(60 + bin, OhmRow(2.0 + 0.2 * bin), kMagenta)) << bin;
+    EXPECT_TRUE(Near(60 + bin, OhmRow(2.0 + 0.2 * bin), kCurvesMagenta)) << bin;
   // No phase curve, and the impedance labels panel reads ohms.
   EXPECT_FALSE(Near(60 + 600, PhaseRow(-60.0 + 96.0), kRed));
-  EXPECT_GT(Inked(3, kH - 15, 28, kH - 2, plat::Rgb(158, 194, 216)), 0);
+  EXPECT_GT(Inked(3, kCurvesH - 15, 28, kCurvesH - 2, plat::Rgb(158, 194, 216)), 0);
 }
 
 TEST_F(DriverPlotCurvesTest, DipMarkerStandsAtTheSelectedSectionsFrequency) {
@@ -213,7 +213,7 @@ TEST_F(DriverPlotCurvesTest, DipMarkerStandsAtTheSelectedSectionsFrequency) {
   PaintDriverSplCurve(*dc_, kSplOverlayDipMarker);
   // The last bin not above 1000 Hz of f = 5 * 20000^((i + 1) / 750), at 61 + o.
   const int32_t o = int32_t(std::floor(750.0 * std::log10(200.0) / std::log10(20000.0))) - 1;
-  for (int32_t y : {20, 101, 300, kH - 23}) EXPECT_EQ(At(61 + o, y), kRed) << y;
+  for (int32_t y : {20, 101, 300, kCurvesH - 23}) EXPECT_EQ(At(61 + o, y), kRed) << y;
   EXPECT_NE(At(63 + o, 300), kRed);  // one pixel wide
   CurrentDipSection = 0;
 }
@@ -246,8 +246,8 @@ TEST_F(DriverPlotCurvesTest, RefreshAfterImportStoresTheComplexSplRelativeToTheE
   EXPECT_NEAR(r_->curves.spl_real[10], a * std::cos(M_PI / 4), 1e-4);
   EXPECT_NEAR(r_->curves.spl_imag[10], a * std::sin(M_PI / 4), 1e-4);
   EXPECT_EQ(r_->curves.spl_db[10], 96.0f);
-  EXPECT_TRUE(Near(300, SplRow(96.0), kMagenta));
-  EXPECT_TRUE(Near(500, PhaseRow(45.0), kBlack));
+  EXPECT_TRUE(Near(300, SplRow(96.0), kCurvesMagenta));
+  EXPECT_TRUE(Near(500, PhaseRow(45.0), kCurvesBlack));
 }
 
 TEST_F(DriverPlotCurvesTest, ComplexImpedanceFromMagnitudeAndPhase) {
@@ -262,15 +262,15 @@ TEST_F(DriverPlotCurvesTest, ComplexImpedanceFromMagnitudeAndPhase) {
   EXPECT_EQ(r_->impedance_complex_valid, 1);
   EXPECT_NEAR(r_->curves.impedance_real[400], 8.0 * std::cos(M_PI / 6), 1e-4);
   EXPECT_NEAR(r_->curves.impedance_imag[400], -8.0 * std::sin(M_PI / 6), 1e-4);
-  EXPECT_TRUE(Near(300, OhmRow(8.0), kMagenta));
-  EXPECT_TRUE(Near(300, PhaseRow(-30.0), kBlack));
+  EXPECT_TRUE(Near(300, OhmRow(8.0), kCurvesMagenta));
+  EXPECT_TRUE(Near(300, PhaseRow(-30.0), kCurvesBlack));
 }
 
 TEST_F(DriverPlotCurvesTest, NonPositiveStepsDrawNoCurveButStillTheGrid) {
   CopyFieldText(r_->box_plot_scale_texts[3], "0");
   PaintDriverImpedanceCurve(*dc_);
-  for (int32_t x = 61; x < kW - 21; ++x)
-    for (int32_t y = 19; y < kH - 20; ++y) ASSERT_NE(At(x, y), kMagenta) << x << "," << y;
+  for (int32_t x = 61; x < kCurvesW - 21; ++x)
+    for (int32_t y = 19; y < kCurvesH - 20; ++y) ASSERT_NE(At(x, y), kCurvesMagenta) << x << "," << y;
   EXPECT_EQ(At(64, 40), kGridDot);
 }
 
@@ -278,7 +278,7 @@ TEST_F(DriverPlotCurvesTest, WindowPaintDrawsThePlotAndRestoresTheTitle) {
   if (WindowHandle(kWinDriverEditor) == nullptr) CreateChildWindow(kWinDriverEditor);
   plat::Hwnd w = WindowHandle(kWinDriverEditor);
   ASSERT_NE(w, nullptr);
-  plat::SendMessage(w, plat::Msg::Size, plat::kSizeRestored, plat::MakeLParam(kW, kH));
+  plat::SendMessage(w, plat::Msg::Size, plat::kSizeRestored, plat::MakeLParam(kCurvesW, kCurvesH));
   plat::SetWindowText(w, "something else");
   r_->driver_plot_mode = 0;
   plat::InvalidateWindow(w, true);
@@ -287,7 +287,7 @@ TEST_F(DriverPlotCurvesTest, WindowPaintDrawsThePlotAndRestoresTheTitle) {
   plat::Dc* dc = plat::GetDc(w);
   ASSERT_NE(dc, nullptr);
   bool found = false;
-  for (int32_t d = -1; d <= 1; ++d) found |= dc->GetPixel(60 + 300, SplRow(84.0) + d) == kMagenta;
+  for (int32_t d = -1; d <= 1; ++d) found |= dc->GetPixel(60 + 300, SplRow(84.0) + d) == kCurvesMagenta;
   plat::ReleaseDc(w, dc);
   EXPECT_TRUE(found);
 }

@@ -28,10 +28,10 @@
 namespace kv {
 namespace {
 
-constexpr int32_t kW = 830;
-constexpr int32_t kH = 400;
-constexpr plat::Colour kBlack = plat::Rgb(0, 0, 0);
-constexpr plat::Colour kMagenta = plat::Rgb(255, 0, 255);
+constexpr int32_t kEditW = 830;
+constexpr int32_t kEditH = 400;
+constexpr plat::Colour kEditBlack = plat::Rgb(0, 0, 0);
+constexpr plat::Colour kEditMagenta = plat::Rgb(255, 0, 255);
 
 class DriverPlotEditTest : public testing::StartedProgram {
  protected:
@@ -42,8 +42,8 @@ class DriverPlotEditTest : public testing::StartedProgram {
     r_ = CurrentDriverRecord;
     FrequencyRangeCodes[0] = 2;
     FrequencyRangeCodes[1] = 7;
-    ChildClientSize[kWinDriverEditor] = ClientSize{kW, kH};
-    ComputeSystemFrequencyGrid(2, 7, kW);
+    ChildClientSize[kWinDriverEditor] = ClientSize{kEditW, kEditH};
+    ComputeSystemFrequencyGrid(2, 7, kEditW);
     SetScales("90", "5", "10");
     for (int32_t i = 0; i < 750; ++i) {
       r_->curves.spl_db[i] = 80.0f;
@@ -52,7 +52,7 @@ class DriverPlotEditTest : public testing::StartedProgram {
       r_->curves.spl_real[i] = 0.5f;
     }
     ResetDriverPlotEditing();
-    image_ = plat::Image(kW, kH, plat::Rgb(255, 255, 255));
+    image_ = plat::Image(kEditW, kEditH, plat::Rgb(255, 255, 255));
     dc_ = plat::MakeImageDc(image_);
   }
   void TearDown() override {
@@ -65,7 +65,7 @@ class DriverPlotEditTest : public testing::StartedProgram {
     CopyFieldText(r_->box_plot_scale_texts[1], db);
     CopyFieldText(r_->box_plot_scale_texts[3], ohm);
   }
-  DriverPlotScales Scales() const { return DriverPlotScalesOf(*r_, kW, kH); }
+  DriverPlotScales Scales() const { return DriverPlotScalesOf(*r_, kEditW, kEditH); }
   int32_t Key(bool impedance, uint32_t key) {
     return DriverPlotEditKey(dc_.get(), *r_, Scales(), impedance, key);
   }
@@ -134,8 +134,8 @@ TEST_F(DriverPlotEditTest, CursorDotIsDrawnAtTheBinsValueAndTheOldOneRepainted) 
   Key(false, plat::Key::Right);  // to bin 101 at column 161
   dc_->Flush();
   // 80 dB on a 90 dB reference with 5 dB per 20 pixels: row 200.
-  EXPECT_EQ(image_.Pixel(161, 200), kBlack);
-  EXPECT_EQ(image_.Pixel(158, 200), kMagenta);  // the old dot, left of the new one
+  EXPECT_EQ(image_.Pixel(161, 200), kEditBlack);
+  EXPECT_EQ(image_.Pixel(158, 200), kEditMagenta);  // the old dot, left of the new one
 }
 
 TEST_F(DriverPlotEditTest, DragWritesExactlyTheBinsItPassesWithTheLevelUnderThePointer) {
@@ -159,14 +159,14 @@ TEST_F(DriverPlotEditTest, DragWritesExactlyTheBinsItPassesWithTheLevelUnderTheP
   EXPECT_EQ(r_->curves.spl_phase[120], 12.0f);
   // The cursor dot sits at the last point drawn.
   dc_->Flush();
-  EXPECT_EQ(image_.Pixel(201, 140), kBlack);
+  EXPECT_EQ(image_.Pixel(201, 140), kEditBlack);
 }
 
 TEST_F(DriverPlotEditTest, ImpedanceClicksAndPositionsOutsideThePlot) {
   // One row above the bottom edge reads one pixel's worth: 10 ohm / 20.
-  Mouse(true, plat::Msg::LButtonDown, 261, kH - 21);
+  Mouse(true, plat::Msg::LButtonDown, 261, kEditH - 21);
   EXPECT_FLOAT_EQ(r_->curves.impedance[200], 0.5f);
-  Mouse(true, plat::Msg::LButtonUp, 261, kH - 21);
+  Mouse(true, plat::Msg::LButtonUp, 261, kEditH - 21);
   EXPECT_EQ(EditorDragFlags.impedance, 0);
   Mouse(true, plat::Msg::LButtonDown, 301, 360);
   EXPECT_FLOAT_EQ(r_->curves.impedance[240], 10.0f);
@@ -178,7 +178,7 @@ TEST_F(DriverPlotEditTest, ImpedanceClicksAndPositionsOutsideThePlot) {
     int32_t x, y;
   };
   for (const Pos& p :
-       std::vector<Pos>{{59, 200}, {kW - 19, 200}, {300, 19}, {300, kH - 20}}) {
+       std::vector<Pos>{{59, 200}, {kEditW - 19, 200}, {300, 19}, {300, kEditH - 20}}) {
     Mouse(true, plat::Msg::LButtonDown, p.x, p.y);
     Mouse(true, plat::Msg::LButtonUp, p.x, p.y);
   }
@@ -196,8 +196,8 @@ TEST_F(DriverPlotEditTest, TheDriverEditorWindowEditsAndReadsOutThroughItsHandle
   plat::Hwnd w = CreateChildWindow(kWinDriverEditor);
   ASSERT_NE(w, nullptr);
   plat::PumpMessages();
-  plat::SendMessage(w, plat::Msg::Size, plat::kSizeRestored, plat::MakeLParam(kW, kH));
-  ComputeSystemFrequencyGrid(2, 7, kW);
+  plat::SendMessage(w, plat::Msg::Size, plat::kSizeRestored, plat::MakeLParam(kEditW, kEditH));
+  ComputeSystemFrequencyGrid(2, 7, kEditW);
   r_->driver_plot_mode = 0;
   ResetDriverPlotEditing();
 
@@ -214,7 +214,7 @@ TEST_F(DriverPlotEditTest, TheDriverEditorWindowEditsAndReadsOutThroughItsHandle
       << plat::GetWindowText(w);
   plat::Dc* dc = plat::GetDc(w);
   ASSERT_NE(dc, nullptr);
-  EXPECT_EQ(dc->GetPixel(61, 199), kBlack);  // 80.25 dB: row 199
+  EXPECT_EQ(dc->GetPixel(61, 199), kEditBlack);  // 80.25 dB: row 199
   plat::ReleaseDc(w, dc);
 
   // A drag in the impedance view writes the impedance curve.

@@ -14,11 +14,11 @@
 namespace kv {
 namespace {
 
-constexpr int32_t kW = 830;  // 750 pixels of plot: one pixel per bin
-constexpr int32_t kH = 400;  // e = 20 pixels per division
+constexpr int32_t kMappingW = 830;  // 750 pixels of plot: one pixel per bin
+constexpr int32_t kMappingH = 400;  // e = 20 pixels per division
 
 TEST(DriverPlotMapping, RowsOfLevelsPhasesAndImpedancesFollowTheDivisions) {
-  EXPECT_FLOAT_EQ(DriverPlotDivision(kH), 20.0f);
+  EXPECT_FLOAT_EQ(DriverPlotDivision(kMappingH), 20.0f);
   struct Case {
     const char* what;
     int32_t row;
@@ -26,55 +26,55 @@ TEST(DriverPlotMapping, RowsOfLevelsPhasesAndImpedancesFollowTheDivisions) {
   };
   const std::vector<Case> cases = {
       // SPL: the reference on line 7 (row 160), 5 dB per 20 pixels.
-      {"spl at reference 90", DriverPlotSplRow(90.0f, 90.0f, 5.0f, kH), 160},
-      {"spl 100 at reference 100", DriverPlotSplRow(100.0f, 100.0f, 5.0f, kH), 160},
-      {"spl 80, 2 divisions down", DriverPlotSplRow(80.0f, 90.0f, 5.0f, kH), 200},
-      {"spl 91.3 truncated", DriverPlotSplRow(91.3f, 90.0f, 5.0f, kH), 154},  // 154.8
-      {"spl 125 on the top line", DriverPlotSplRow(125.0f, 90.0f, 5.0f, kH), 20},
-      {"spl above the plot", DriverPlotSplRow(200.0f, 90.0f, 5.0f, kH), 19},
-      {"spl below the plot", DriverPlotSplRow(0.0f, 90.0f, 5.0f, kH), kH - 21},
-      {"spl with no step", DriverPlotSplRow(90.0f, 90.0f, 0.0f, kH), kH - 21},
+      {"spl at reference 90", DriverPlotSplRow(90.0f, 90.0f, 5.0f, kMappingH), 160},
+      {"spl 100 at reference 100", DriverPlotSplRow(100.0f, 100.0f, 5.0f, kMappingH), 160},
+      {"spl 80, 2 divisions down", DriverPlotSplRow(80.0f, 90.0f, 5.0f, kMappingH), 200},
+      {"spl 91.3 truncated", DriverPlotSplRow(91.3f, 90.0f, 5.0f, kMappingH), 154},  // 154.8
+      {"spl 125 on the top line", DriverPlotSplRow(125.0f, 90.0f, 5.0f, kMappingH), 20},
+      {"spl above the plot", DriverPlotSplRow(200.0f, 90.0f, 5.0f, kMappingH), 19},
+      {"spl below the plot", DriverPlotSplRow(0.0f, 90.0f, 5.0f, kMappingH), kMappingH - 21},
+      {"spl with no step", DriverPlotSplRow(90.0f, 90.0f, 0.0f, kMappingH), kMappingH - 21},
       // Phase: 0 on line 9 (row 200), 20 degrees per division.
-      {"phase 0", DriverPlotPhaseRow(0.0f, kH), 200},
-      {"phase +180", DriverPlotPhaseRow(180.0f, kH), 20},
-      {"phase -180 limited", DriverPlotPhaseRow(-180.0f, kH), kH - 21},
-      {"phase 45", DriverPlotPhaseRow(45.0f, kH), 155},
+      {"phase 0", DriverPlotPhaseRow(0.0f, kMappingH), 200},
+      {"phase +180", DriverPlotPhaseRow(180.0f, kMappingH), 20},
+      {"phase -180 limited", DriverPlotPhaseRow(-180.0f, kMappingH), kMappingH - 21},
+      {"phase 45", DriverPlotPhaseRow(45.0f, kMappingH), 155},
       // Impedance: 0 ohm at the bottom edge, 10 ohm per division.
-      {"10 ohm", DriverPlotImpedanceRow(10.0f, 10.0f, kH), 360},
-      {"6.5 ohm", DriverPlotImpedanceRow(6.5f, 10.0f, kH), 367},
-      {"0 ohm limited", DriverPlotImpedanceRow(0.0f, 10.0f, kH), kH - 21},
-      {"500 ohm limited", DriverPlotImpedanceRow(500.0f, 10.0f, kH), 19},
-      {"negative ohm step", DriverPlotImpedanceRow(10.0f, -1.0f, kH), kH - 21},
+      {"10 ohm", DriverPlotImpedanceRow(10.0f, 10.0f, kMappingH), 360},
+      {"6.5 ohm", DriverPlotImpedanceRow(6.5f, 10.0f, kMappingH), 367},
+      {"0 ohm limited", DriverPlotImpedanceRow(0.0f, 10.0f, kMappingH), kMappingH - 21},
+      {"500 ohm limited", DriverPlotImpedanceRow(500.0f, 10.0f, kMappingH), 19},
+      {"negative ohm step", DriverPlotImpedanceRow(10.0f, -1.0f, kMappingH), kMappingH - 21},
   };
   for (const Case& c : cases) EXPECT_EQ(c.row, c.expected) << c.what;
 }
 
 TEST(DriverPlotMapping, InverseRowsGiveTheValueUnderThePointer) {
   // SPL = R - (y - 20 - 7e) step / e; |Z| = (H - 20 - y) step / e.
-  EXPECT_FLOAT_EQ(DriverPlotSplAtRow(160, 90.0f, 5.0f, kH), 90.0f);
-  EXPECT_FLOAT_EQ(DriverPlotSplAtRow(20, 90.0f, 5.0f, kH), 125.0f);
-  EXPECT_FLOAT_EQ(DriverPlotSplAtRow(171, 90.0f, 5.0f, kH), 87.25f);
-  EXPECT_FLOAT_EQ(DriverPlotImpedanceAtRow(kH - 21, 10.0f, kH), 0.5f);  // one pixel's worth
-  EXPECT_FLOAT_EQ(DriverPlotImpedanceAtRow(360, 10.0f, kH), 10.0f);
+  EXPECT_FLOAT_EQ(DriverPlotSplAtRow(160, 90.0f, 5.0f, kMappingH), 90.0f);
+  EXPECT_FLOAT_EQ(DriverPlotSplAtRow(20, 90.0f, 5.0f, kMappingH), 125.0f);
+  EXPECT_FLOAT_EQ(DriverPlotSplAtRow(171, 90.0f, 5.0f, kMappingH), 87.25f);
+  EXPECT_FLOAT_EQ(DriverPlotImpedanceAtRow(kMappingH - 21, 10.0f, kMappingH), 0.5f);  // one pixel's worth
+  EXPECT_FLOAT_EQ(DriverPlotImpedanceAtRow(360, 10.0f, kMappingH), 10.0f);
   // A row and its inverse agree at every whole-pixel level.
-  for (int32_t y = 20; y < kH - 20; ++y)
-    EXPECT_EQ(DriverPlotSplRow(DriverPlotSplAtRow(y, 90.0f, 5.0f, kH), 90.0f, 5.0f, kH), y);
+  for (int32_t y = 20; y < kMappingH - 20; ++y)
+    EXPECT_EQ(DriverPlotSplRow(DriverPlotSplAtRow(y, 90.0f, 5.0f, kMappingH), 90.0f, 5.0f, kMappingH), y);
 }
 
 // Point i lies at its own frequency, 60 + (i + 1)(W - 80) / 750, as the frequency grid's
 // column table; the bin at a column is the point drawn there.
 TEST(DriverPlotMapping, ColumnsAndBins) {
-  EXPECT_FLOAT_EQ(DriverPlotPointColumn(0, kW), 61.0f);
-  EXPECT_FLOAT_EQ(DriverPlotPointColumn(749, kW), 810.0f);
+  EXPECT_FLOAT_EQ(DriverPlotPointColumn(0, kMappingW), 61.0f);
+  EXPECT_FLOAT_EQ(DriverPlotPointColumn(749, kMappingW), 810.0f);
   EXPECT_FLOAT_EQ(DriverPlotPointColumn(300, 1580), 662.0f);  // 2 pixels per bin
   struct Case {
     int32_t x, width, bin;
   };
-  for (const Case& c : std::vector<Case>{{60, kW, 0},  // the frame edge, left of point 0
-                                         {61, kW, 0},
-                                         {810, kW, 749},  // the area's right edge
-                                         {811, kW, 750},
-                                         {59, kW, -1},
+  for (const Case& c : std::vector<Case>{{60, kMappingW, 0},  // the frame edge, left of point 0
+                                         {61, kMappingW, 0},
+                                         {810, kMappingW, 749},  // the area's right edge
+                                         {811, kMappingW, 750},
+                                         {59, kMappingW, -1},
                                          {59, 1580, -1},
                                          {661, 1580, 300},
                                          {662, 1580, 300},
@@ -88,7 +88,7 @@ TEST(DriverPlotMapping, FrequencyGridIsGeometricBetweenTheRangeCodes) {
     double f0, f1;
   };
   for (const Case& c : std::vector<Case>{
-           {2, 7, kW, 5.0, 100000.0}, {0, 0, 1000, 1.0, 500.0}, {7, 5, 600, 200.0, 20000.0}}) {
+           {2, 7, kMappingW, 5.0, 100000.0}, {0, 0, 1000, 1.0, 500.0}, {7, 5, 600, 200.0, 20000.0}}) {
     SCOPED_TRACE(c.width);
     float f[kDriverPlotPoints];
     int32_t col[kDriverPlotPoints];
@@ -104,10 +104,10 @@ TEST(DriverPlotMapping, FrequencyGridIsGeometricBetweenTheRangeCodes) {
   // One pixel per bin: the columns are exact.
   float f[kDriverPlotPoints];
   int32_t col[kDriverPlotPoints];
-  ComputeDriverPlotFrequencyGrid(2, 7, kW, f, col);
+  ComputeDriverPlotFrequencyGrid(2, 7, kMappingW, f, col);
   for (int32_t i = 0; i < kDriverPlotPoints; ++i) ASSERT_EQ(col[i], 61 + i);
 
-  const DriverPlotAxis a = MakeDriverPlotAxis(2, 7, kW);
+  const DriverPlotAxis a = MakeDriverPlotAxis(2, 7, kMappingW);
   EXPECT_NEAR(DriverPlotFrequencyColumn(a, 5.0f), 60.0, 1e-3);
   EXPECT_NEAR(DriverPlotFrequencyColumn(a, 100000.0f), 810.0, 1e-3);
   EXPECT_NEAR(DriverPlotFrequencyColumn(a, 1000.0f),
@@ -115,7 +115,7 @@ TEST(DriverPlotMapping, FrequencyGridIsGeometricBetweenTheRangeCodes) {
 }
 
 TEST(DriverPlotMapping, GridLinesAndTheirLabelsFrom5HzTo100kHz) {
-  const DriverPlotAxis a = MakeDriverPlotAxis(2, 7, kW);
+  const DriverPlotAxis a = MakeDriverPlotAxis(2, 7, kMappingW);
   float lines[64];
   const int32_t n = DriverPlotGridFrequencies(a, lines, 64);
   std::vector<std::string> labelled;
@@ -138,7 +138,7 @@ TEST(DriverPlotMapping, GridLinesAndTheirLabelsFrom5HzTo100kHz) {
   EXPECT_EQ(n, 5 + 9 + 9 + 9 + 10);
 
   // From 1 Hz the labels start at 1 and skip 7 and 9.
-  const int32_t m = DriverPlotGridFrequencies(MakeDriverPlotAxis(0, 0, kW), lines, 64);
+  const int32_t m = DriverPlotGridFrequencies(MakeDriverPlotAxis(0, 0, kMappingW), lines, 64);
   std::vector<std::string> low;
   for (int32_t i = 0; i < m; ++i) {
     char text[16];
@@ -190,7 +190,7 @@ TEST(DriverPlotMapping, LevelAndPhaseLabelsAreCutToFourCharacters) {
 TEST(DriverPlotMapping, BinBeforeAFrequency) {
   float f[kDriverPlotPoints];
   int32_t col[kDriverPlotPoints];
-  ComputeDriverPlotFrequencyGrid(2, 7, kW, f, col);
+  ComputeDriverPlotFrequencyGrid(2, 7, kMappingW, f, col);
   // f[i] = 5 * 20000^((i + 1) / 750): the last bin not above 1000 Hz.
   const int32_t last = int32_t(std::floor(750.0 * std::log10(200.0) / std::log10(20000.0))) - 1;
   EXPECT_EQ(DriverPlotBinBeforeFrequency(f, 1000.0f), last);
@@ -203,7 +203,7 @@ TEST(DriverPlotMapping, BinBeforeAFrequency) {
   EXPECT_EQ(top, 747);
   EXPECT_EQ(DriverPlotBinBeforeFrequency(f, 1e6f), top);
   float low[kDriverPlotPoints];
-  ComputeDriverPlotFrequencyGrid(0, 0, kW, low, col);         // 1 .. 500 Hz
+  ComputeDriverPlotFrequencyGrid(0, 0, kMappingW, low, col);         // 1 .. 500 Hz
   EXPECT_EQ(DriverPlotBinBeforeFrequency(low, 800.0f), 749);  // none above
 }
 

@@ -31,8 +31,8 @@
 namespace kv {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr plat::Colour kMagnitudePen = plat::Rgb(255, 0, 255);
+constexpr double kImpedancePi = 3.14159265358979323846;
+constexpr plat::Colour kImpedanceMagnitudePen = plat::Rgb(255, 0, 255);
 
 // A 25 cm driver of Fs 40 Hz, Qms 3, Qes 0.6, Vas 80 l, Re 6 ohm; BL made consistent with the
 // free-air model's compliance (air 1.18 kg/m^3 at 344.8 m/s).
@@ -41,7 +41,7 @@ struct FreeAirDriver {
   double Bl() const {
     const double sd = 3.142 * diameter * diameter * 2.5e-5;
     const double cas = vas * 0.001 / (1.18 * 344.8 * 344.8);
-    const double ws = 2.0 * kPi * fs;
+    const double ws = 2.0 * kImpedancePi * fs;
     const double mms = sd * sd / (ws * ws * cas);
     return std::sqrt(ws * mms * re / qes);
   }
@@ -129,7 +129,7 @@ TEST_F(ImpedanceModelEndToEnd, DriverRowPlotsTheFreeAirImpedanceWhereTheMappingP
     ASSERT_GT(y, kDriverPlotTop + 2);
     ASSERT_LT(y, s.height - kDriverPlotBottomMargin - 2);
     bool found = false;
-    for (int32_t d = -2; d <= 2; ++d) found = found || dc->GetPixel(x, y + d) == kMagnitudePen;
+    for (int32_t d = -2; d <= 2; ++d) found = found || dc->GetPixel(x, y + d) == kImpedanceMagnitudePen;
     EXPECT_TRUE(found) << "column " << x << " row " << y;
   }
   plat::ReleaseDc(plot_, dc);

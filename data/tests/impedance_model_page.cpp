@@ -28,7 +28,7 @@
 namespace kv {
 namespace {
 
-std::vector<uint8_t> Bytes(const DriverRecord& r) {
+std::vector<uint8_t> ImpedancePageBytes(const DriverRecord& r) {
   const auto* p = reinterpret_cast<const uint8_t*>(&r);
   return std::vector<uint8_t>(p, p + sizeof r);
 }
@@ -168,14 +168,14 @@ TEST_F(ImpedancePage, PlotNamesATypeWithoutItsModelAndLeavesTheRecordByteIdentic
   for (const Case& c : cases) {
     if (c.row >= 0) ASSERT_TRUE(plat::SelectRow(page_, kImpTypeList, c.row));
     plat::ClearMessageBoxRecord();
-    const std::vector<uint8_t> before = Bytes(*CurrentDriverRecord);
+    const std::vector<uint8_t> before = ImpedancePageBytes(*CurrentDriverRecord);
     ASSERT_TRUE(plat::PressButton(page_, kImpPlot));
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << c.name;
     const plat::ShownMessageBox& box = plat::ShownMessageBoxes()[0];
     EXPECT_NE(box.text.find(std::string("\"") + c.name + "\""), std::string::npos) << box.text;
     EXPECT_NE(box.text.find("Not Available Yet"), std::string::npos);
     EXPECT_EQ(box.title, "Kelvanora Message");
-    EXPECT_TRUE(Bytes(*CurrentDriverRecord) == before) << c.name;
+    EXPECT_TRUE(ImpedancePageBytes(*CurrentDriverRecord) == before) << c.name;
   }
   EXPECT_EQ(ImpedanceModelTypeIndex, 14);
 }

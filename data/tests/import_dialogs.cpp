@@ -77,7 +77,7 @@ class ImportDialogs : public ::testing::Test {
   FixtureFolder folder_;
 };
 
-std::string Text(plat::Hwnd dialog, int32_t id) {
+std::string DialogText(plat::Hwnd dialog, int32_t id) {
   return plat::GetDlgItemText(dialog, id);
 }
 
@@ -88,18 +88,18 @@ TEST_F(ImportDialogs, ImpAmplitudeThroughTheCommand) {
   std::string caption, length, frequency, level, phase;
   plat::QueueDialogAction([&](plat::Hwnd d) {
     caption = plat::GetWindowText(d);
-    length = Text(d, kImportLengthReadout);
-    EXPECT_EQ(Text(d, kImportEraseLinesEdit), "0");
-    EXPECT_EQ(Text(d, kImportTotalColumnsEdit), "3");
+    length = DialogText(d, kImportLengthReadout);
+    EXPECT_EQ(DialogText(d, kImportEraseLinesEdit), "0");
+    EXPECT_EQ(DialogText(d, kImportTotalColumnsEdit), "3");
     EXPECT_TRUE(plat::IsDlgButtonChecked(d, kImportIncludeColumn1 + 2));
     EXPECT_FALSE(plat::IsDlgButtonChecked(d, kImportIncludeColumn1 + 3));
     EXPECT_TRUE(plat::TypeText(d, kImportEraseLinesEdit, "1"));
     EXPECT_TRUE(plat::TypeText(d, kImportEfficiencyEdit, "88"));
     EXPECT_TRUE(plat::TypeText(d, kImportScaleEdit, "2"));
     EXPECT_TRUE(plat::PressButton(d, kImportAmplitudeButton));
-    frequency = Text(d, kImportFrequencyReadout);
-    level = Text(d, kImportMagnitudeReadout);
-    phase = Text(d, kImportPhaseReadout);
+    frequency = DialogText(d, kImportFrequencyReadout);
+    level = DialogText(d, kImportMagnitudeReadout);
+    phase = DialogText(d, kImportPhaseReadout);
   });
   EXPECT_EQ(ImportImpCommand(nullptr), kImportResultCurve);
 
@@ -284,8 +284,8 @@ TEST_F(ImportDialogs, DaasCurvesAndThieleSmall) {
   plat::QueueDialogAction([&](plat::Hwnd d) {
     caption = plat::GetWindowText(d);
     plat::PressButton(d, kImportDaasImpedancePhaseButton);
-    magnitude = Text(d, kImportMagnitudeReadout);
-    phase = Text(d, kImportPhaseReadout);
+    magnitude = DialogText(d, kImportMagnitudeReadout);
+    phase = DialogText(d, kImportPhaseReadout);
   });
   EXPECT_EQ(ImportDaasCommand(nullptr), kImportResultCurve);
   EXPECT_EQ(caption, "DAAS 32 File Converter [AudioCAD Format]");
@@ -306,7 +306,7 @@ TEST_F(ImportDialogs, DaasCurvesAndThieleSmall) {
 
 TEST_F(ImportDialogs, PreviewDrawsTheFirstLinesInAFrame) {
   const std::string path = folder_.Write("two.frd", "ABCDEFGH\r\nWWWWWWWW\r\n");
-  // Text pixels are told by being other than the white of the preview's ground.
+  // DialogText pixels are told by being other than the white of the preview's ground.
   bool framed = false, first_line = false, marker = false, below_blank = true;
   plat::QueueDialogAction([&](plat::Hwnd d) {
     plat::InvalidateWindow(d, true);
@@ -344,9 +344,9 @@ TEST_F(ImportDialogs, StatisticsAndPreviewFollowTheErasedLines) {
   };
   Seen before, after;
   auto look = [](plat::Hwnd d, Seen& seen) {
-    seen.frequency = Text(d, kImportFrequencyReadout);
-    seen.magnitude = Text(d, kImportMagnitudeReadout);
-    seen.phase = Text(d, kImportPhaseReadout);
+    seen.frequency = DialogText(d, kImportFrequencyReadout);
+    seen.magnitude = DialogText(d, kImportMagnitudeReadout);
+    seen.phase = DialogText(d, kImportPhaseReadout);
     plat::UpdateWindow(d);
     const plat::Rect area = plat::MapDialogRect(d, kImportPreviewUnits);
     plat::Dc* dc = plat::GetDc(d);
@@ -376,7 +376,7 @@ TEST_F(ImportDialogs, StatisticsAndPreviewFollowTheErasedLines) {
 TEST_F(ImportDialogs, TheLengthReadoutShowsSixDigits) {
   const std::string path = folder_.Write("long.txt", std::string(1234567, ' '));
   std::string length;
-  plat::QueueDialogAction([&](plat::Hwnd d) { length = Text(d, kImportLengthReadout); });
+  plat::QueueDialogAction([&](plat::Hwnd d) { length = DialogText(d, kImportLengthReadout); });
   EXPECT_EQ(OpenLmsImportDialog(nullptr, path.c_str()), kImportResultNone);
   EXPECT_EQ(length, "123456");
 }

@@ -32,9 +32,9 @@
 namespace kv {
 namespace {
 
-constexpr plat::Colour kMagnitudePen = plat::Rgb(255, 0, 255);
+constexpr plat::Colour kImportMagnitudePen = plat::Rgb(255, 0, 255);
 constexpr plat::Colour kPhasePen = plat::Rgb(0, 0, 0);
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kImportPi = 3.14159265358979323846;
 
 // ---- The known responses ---------------------------------------------------------------
 // SPL: a second-order Butterworth high-pass at 60 Hz, 90 dB in its pass band;
@@ -47,18 +47,18 @@ double SplDb(double f) {
   return 90.0 + 20.0 * std::log10(std::abs(HighPass(f)));
 }
 double SplPhase(double f) {
-  return std::arg(HighPass(f)) * 180.0 / kPi;  // 0 .. 180 degrees
+  return std::arg(HighPass(f)) * 180.0 / kImportPi;  // 0 .. 180 degrees
 }
 // Impedance: Re 6 ohm, Le 0.3 mH, a resonance of 30 ohm at 40 Hz with Qms 3.
 std::complex<double> Impedance(double f) {
   const std::complex<double> j(0.0, 1.0);
-  return 6.0 + j * (2.0 * kPi * f * 0.3e-3) + 30.0 / (1.0 + 3.0 * j * (f / 40.0 - 40.0 / f));
+  return 6.0 + j * (2.0 * kImportPi * f * 0.3e-3) + 30.0 / (1.0 + 3.0 * j * (f / 40.0 - 40.0 / f));
 }
 double ImpedanceOhm(double f) {
   return std::abs(Impedance(f));
 }
 double ImpedancePhase(double f) {
-  return std::arg(Impedance(f)) * 180.0 / kPi;
+  return std::arg(Impedance(f)) * 180.0 / kImportPi;
 }
 
 // The amplitude import's phase wrap carries the factor 57.288 / 57.2958 (no turn is
@@ -66,14 +66,14 @@ double ImpedancePhase(double f) {
 constexpr double kWrapFactor = 57.288 / 57.2958;
 
 // ---- The converters ----------------------------------------------------------------------
-enum class Curve { kSpl, kImpedance };
+enum class ImportCurve { kSpl, kImpedance };
 enum class Part { kBoth, kMagnitude, kPhase };  // what the button imports
 
 struct Converter {
   const char* name;
   int32_t command;
   int32_t button;
-  Curve curve;
+  ImportCurve curve;
   Part part;
   bool daas;            // (frequency, value) pairs, one quantity per file
   int32_t points;       // log-spaced from 20 Hz to 20 kHz
@@ -93,27 +93,27 @@ void PrintTo(const Converter& c, std::ostream* os) {
 // Files of 200 points have one row in about every third grid bin; the DAAS files, which
 // also reach three bins up, have one point in about every ninth.
 const Converter kConverters[] = {
-    {"ImpSpl", cmd::kImportImp, kImportAmplitudeButton, Curve::kSpl, Part::kBoth, false, 200, " ",
+    {"ImpSpl", cmd::kImportImp, kImportAmplitudeButton, ImportCurve::kSpl, Part::kBoth, false, 200, " ",
      "\n", 3, false, "84", -84.0, kImportSourceImp},
-    {"ImpSplTwoColumns", cmd::kImportImp, kImportAmplitudeButton, Curve::kSpl, Part::kMagnitude,
+    {"ImpSplTwoColumns", cmd::kImportImp, kImportAmplitudeButton, ImportCurve::kSpl, Part::kMagnitude,
      false, 200, "\t", "\r\n", 2, false, "84", -84.0, kImportSourceImp},
-    {"ImpImpedance", cmd::kImportImp, kImportImpedanceButton, Curve::kImpedance, Part::kBoth, false,
+    {"ImpImpedance", cmd::kImportImp, kImportImpedanceButton, ImportCurve::kImpedance, Part::kBoth, false,
      200, " ", "\r\n", 3, false, nullptr, 0.0, kImportSourceImp},
-    {"LmsSpl", cmd::kImportLms, kImportAmplitudeButton, Curve::kSpl, Part::kBoth, false, 200, "\t",
+    {"LmsSpl", cmd::kImportLms, kImportAmplitudeButton, ImportCurve::kSpl, Part::kBoth, false, 200, "\t",
      "\r\n", 3, true, nullptr, 0.0, kImportSourceLms},
-    {"LaudImpedanceTwoColumns", cmd::kImportLaud, kImportImpedanceButton, Curve::kImpedance,
+    {"LaudImpedanceTwoColumns", cmd::kImportLaud, kImportImpedanceButton, ImportCurve::kImpedance,
      Part::kMagnitude, false, 200, " ", "\n", 2, false, nullptr, 0.0, kImportSourceLms},
-    {"ClioSpl", cmd::kImportClio, kImportAmplitudeButton, Curve::kSpl, Part::kBoth, false, 200,
+    {"ClioSpl", cmd::kImportClio, kImportAmplitudeButton, ImportCurve::kSpl, Part::kBoth, false, 200,
      "  ", "\r\n", 3, true, nullptr, 0.0, kImportSourceClio},
-    {"MlssaImpedance", cmd::kImportMlssa, kImportImpedanceButton, Curve::kImpedance, Part::kBoth,
+    {"MlssaImpedance", cmd::kImportMlssa, kImportImpedanceButton, ImportCurve::kImpedance, Part::kBoth,
      false, 200, "\t", "\n", 3, false, nullptr, 0.0, kImportSourceClio},
-    {"DaasSplMagnitude", cmd::kImportDaas, kImportAmplitudeButton, Curve::kSpl, Part::kMagnitude,
+    {"DaasSplMagnitude", cmd::kImportDaas, kImportAmplitudeButton, ImportCurve::kSpl, Part::kMagnitude,
      true, 61, " ", "\r\n", 2, false, nullptr, 0.0, kImportSourceDaasMagnitude},
-    {"DaasSplPhase", cmd::kImportDaas, kImportDaasSplPhaseButton, Curve::kSpl, Part::kPhase, true,
+    {"DaasSplPhase", cmd::kImportDaas, kImportDaasSplPhaseButton, ImportCurve::kSpl, Part::kPhase, true,
      61, "\t", "\r\n", 2, false, nullptr, 0.0, kImportSourceDaasPhase},
-    {"DaasImpedanceMagnitude", cmd::kImportDaas, kImportImpedanceButton, Curve::kImpedance,
+    {"DaasImpedanceMagnitude", cmd::kImportDaas, kImportImpedanceButton, ImportCurve::kImpedance,
      Part::kMagnitude, true, 61, " ", "\n", 2, false, nullptr, 0.0, kImportSourceDaasMagnitude},
-    {"DaasImpedancePhase", cmd::kImportDaas, kImportDaasImpedancePhaseButton, Curve::kImpedance,
+    {"DaasImpedancePhase", cmd::kImportDaas, kImportDaasImpedancePhaseButton, ImportCurve::kImpedance,
      Part::kPhase, true, 61, " ", "\n", 2, false, nullptr, 0.0, kImportSourceDaasPhase},
 };
 
@@ -127,14 +127,14 @@ bool ImportsPhase(const Converter& c) {
 }
 
 double TrueMagnitude(const Converter& c, double f) {
-  return c.curve == Curve::kSpl ? SplDb(f) : ImpedanceOhm(f);
+  return c.curve == ImportCurve::kSpl ? SplDb(f) : ImpedanceOhm(f);
 }
 double TruePhase(const Converter& c, double f) {
-  return c.curve == Curve::kSpl ? SplPhase(f) : ImpedancePhase(f);
+  return c.curve == ImportCurve::kSpl ? SplPhase(f) : ImpedancePhase(f);
 }
 // The phase the record holds for a true phase: SPL phases pass through the wrap.
 double StoredPhase(const Converter& c, double phase) {
-  return c.curve == Curve::kSpl ? phase * kWrapFactor : phase;
+  return c.curve == ImportCurve::kSpl ? phase * kWrapFactor : phase;
 }
 
 std::vector<double> FileFrequencies(int32_t points) {
@@ -148,7 +148,7 @@ std::string FileText(const Converter& c) {
   std::string text = c.header ? std::string("Freq") + c.between + "Value" + c.line_end : "";
   char line[128];
   for (double f : FileFrequencies(c.points)) {
-    const double magnitude = TrueMagnitude(c, f) + (c.curve == Curve::kSpl ? c.file_offset_db : 0);
+    const double magnitude = TrueMagnitude(c, f) + (c.curve == ImportCurve::kSpl ? c.file_offset_db : 0);
     if (c.daas) {
       const double value = c.part == Part::kPhase ? TruePhase(c, f) : magnitude;
       std::snprintf(line, sizeof line, "%.4f%s%.4f%s", f, c.between, value, c.line_end);
@@ -229,7 +229,7 @@ TEST_P(ImportEndToEnd, TheFileReachesTheRecordThePlotAndTheReadout) {
   for (const plat::ShownMessageBox& box : plat::ShownMessageBoxes()) ADD_FAILURE() << box.text;
   DriverRecord& r = *CurrentDriverRecord;
   EXPECT_EQ(r.import_source, c.source);
-  const bool spl = c.curve == Curve::kSpl;
+  const bool spl = c.curve == ImportCurve::kSpl;
   EXPECT_EQ(r.driver_plot_mode, spl ? 0 : 1);
 
   // ---- The record on the grid -------------------------------------------------------------
@@ -302,7 +302,7 @@ TEST_P(ImportEndToEnd, TheFileReachesTheRecordThePlotAndTheReadout) {
 
     // In column x each pen is found at its predicted row, and nowhere far from it.
     const std::tuple<plat::Colour, int32_t, const char*> pens[] = {
-        {kMagnitudePen, yMagnitude, "magnitude"}, {kPhasePen, yPhase, "phase"}};
+        {kImportMagnitudePen, yMagnitude, "magnitude"}, {kPhasePen, yPhase, "phase"}};
     for (const auto& [pen, y, name] : pens) {
       std::vector<int32_t> found;
       for (int32_t row = kDriverPlotTop; row < s.height - kDriverPlotBottomMargin; ++row)

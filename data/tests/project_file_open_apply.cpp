@@ -16,12 +16,12 @@
 namespace kv::testing {
 namespace {
 
-int32_t IntAt(const std::vector<uint8_t>& bytes, size_t offset) {
+int32_t ProjectIntAt(const std::vector<uint8_t>& bytes, size_t offset) {
   int32_t v;
   std::memcpy(&v, bytes.data() + offset, 4);
   return v;
 }
-float FloatAt(const std::vector<uint8_t>& bytes, size_t offset) {
+float ProjectFloatAt(const std::vector<uint8_t>& bytes, size_t offset) {
   float v;
   std::memcpy(&v, bytes.data() + offset, 4);
   return v;
@@ -86,14 +86,14 @@ TEST_F(ProjectFileTest, SaveOpenSaveIsByteIdenticalAndLoadsTheFiveDrivers) {
   ASSERT_EQ(SaveProjectFile(FrameWindow, a.c_str()), 1);
   const std::vector<uint8_t> first = ReadBytes(a);
   ASSERT_EQ(first.size(), 3674224u);
-  EXPECT_EQ(IntAt(first, 21552), 4);
-  EXPECT_EQ(IntAt(first, 21556), 3);
-  EXPECT_EQ(IntAt(first, 2101308 + 2 * 60 + 16), kCadDriver);
-  EXPECT_EQ(IntAt(first, 20480), 45);
+  EXPECT_EQ(ProjectIntAt(first, 21552), 4);
+  EXPECT_EQ(ProjectIntAt(first, 21556), 3);
+  EXPECT_EQ(ProjectIntAt(first, 2101308 + 2 * 60 + 16), kCadDriver);
+  EXPECT_EQ(ProjectIntAt(first, 20480), 45);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&first[2118656])), "9000.0");
-  EXPECT_FLOAT_EQ(FloatAt(first, 3673344 + 3 * 44 + 24), 77.0f);
-  EXPECT_EQ(IntAt(first, 2119944), 2);
-  EXPECT_EQ(IntAt(first, 2119948), 7);
+  EXPECT_FLOAT_EQ(ProjectFloatAt(first, 3673344 + 3 * 44 + 24), 77.0f);
+  EXPECT_EQ(ProjectIntAt(first, 2119944), 2);
+  EXPECT_EQ(ProjectIntAt(first, 2119948), 7);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&first[8192])), ProjectDriverPath(*named, 2));
 
   ClearCad();
@@ -174,9 +174,9 @@ TEST_F(ProjectFileTest, TracePolarAnglesStartAtStandardAndGoThroughAProject) {
   const std::string path = PathOf("angles.HIF");
   ASSERT_EQ(SaveProjectFile(FrameWindow, path.c_str()), 1);
   std::vector<uint8_t> bytes = ReadBytes(path);
-  EXPECT_EQ(IntAt(bytes, 2118344), 1);
-  EXPECT_EQ(IntAt(bytes, 2118344 + 12), 25);
-  EXPECT_EQ(IntAt(bytes, 2118344 + 4), 38);
+  EXPECT_EQ(ProjectIntAt(bytes, 2118344), 1);
+  EXPECT_EQ(ProjectIntAt(bytes, 2118344 + 12), 25);
+  EXPECT_EQ(ProjectIntAt(bytes, 2118344 + 4), 38);
 
   ClearCad();
   ASSERT_EQ(OpenProjectFile(FrameWindow, path.c_str()), 1);
@@ -197,8 +197,8 @@ TEST_F(ProjectFileTest, SavingRightAfterTheDefaultsWritesTheDefaultNotes) {
   ASSERT_EQ(SaveProjectFile(FrameWindow, path.c_str()), 1);
   const std::vector<uint8_t> bytes = ReadBytes(path);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[20528])), "**********");
-  EXPECT_EQ(IntAt(bytes, 2119944), FrequencyRangeCodes[0]);
-  EXPECT_EQ(IntAt(bytes, 2119948), FrequencyRangeCodes[1]);
+  EXPECT_EQ(ProjectIntAt(bytes, 2119944), FrequencyRangeCodes[0]);
+  EXPECT_EQ(ProjectIntAt(bytes, 2119948), FrequencyRangeCodes[1]);
 }
 
 TEST_F(ProjectFileTest, AProjectThatCannotBeOpenedIsReportedByItsPath) {
@@ -511,7 +511,7 @@ TEST_P(ProjectSaveFailures, ReportTheFailureAndKeepTheOldFile) {
 }
 
 // Case names of the failing steps.
-std::string FileStepName(const ::testing::TestParamInfo<plat::FileStep>& info) {
+std::string ProjectFileStepName(const ::testing::TestParamInfo<plat::FileStep>& info) {
   static constexpr const char* kSteps[] = {"None",       "Open",  "Read",  "Write",
                                            "ShortWrite", "Flush", "Rename"};
   return kSteps[int(info.param)];
@@ -521,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, ProjectSaveFailures,
                          ::testing::Values(plat::FileStep::Open, plat::FileStep::Write,
                                            plat::FileStep::ShortWrite, plat::FileStep::Flush,
                                            plat::FileStep::Rename),
-                         FileStepName);
+                         ProjectFileStepName);
 
 TEST_F(ProjectFileTest, TheProjectChooserAnswersTwoWhenCancelled) {
   char name[2048] = "";

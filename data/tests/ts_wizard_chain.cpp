@@ -32,7 +32,7 @@ plat::LResult CountingPage(plat::Hwnd page, plat::Message message, plat::WParam 
   return DriverEditor(page, message, wParam, lParam);
 }
 
-struct Text {
+struct WizardText {
   int32_t control;
   const char* text;
 };
@@ -91,8 +91,8 @@ class WizardPage : public testing::StartedProgram {
 
 struct WizardCase {
   const char* name;
-  Text typed;
-  std::vector<Text> written;  // every field the chain writes, with its final text
+  WizardText typed;
+  std::vector<WizardText> written;  // every field the chain writes, with its final text
 };
 
 TEST_F(WizardPage, OneTypedFieldRecomputesEachDerivedFieldOnceAndStops) {
@@ -139,7 +139,7 @@ TEST_F(WizardPage, OneTypedFieldRecomputesEachDerivedFieldOnceAndStops) {
     plat::SetDlgItemText(page_, c.typed.control, c.typed.text);
 
     std::map<int32_t, int32_t> expected_counts{{c.typed.control, 1}};
-    for (const Text& w : c.written) {
+    for (const WizardText& w : c.written) {
       expected_counts[w.control] = 1;
       EXPECT_EQ(Stored(w.control), w.text) << "field " << w.control;
       EXPECT_EQ(plat::GetDlgItemText(page_, w.control), w.text) << "control " << w.control;
@@ -174,9 +174,9 @@ TEST_F(WizardPage, WithTheWizardOffATypedFieldChangesOnlyItself) {
   EXPECT_EQ(TsWizardEnabled, 0);
   EXPECT_FALSE(plat::IsDlgButtonChecked(page_, kDeWizard));
   EditNotifications.clear();
-  for (const Text& t :
-       {Text{kDeRe, "5.5"}, Text{kDeQe, "0.3"}, Text{kDeBl, "9"}, Text{kDeVas, "60"},
-        Text{kDeDiameter, "12"}, Text{kDeArea, "90"}, Text{kDeMass, "20"}, Text{kDeFs, "33"}})
+  for (const WizardText& t :
+       {WizardText{kDeRe, "5.5"}, WizardText{kDeQe, "0.3"}, WizardText{kDeBl, "9"}, WizardText{kDeVas, "60"},
+        WizardText{kDeDiameter, "12"}, WizardText{kDeArea, "90"}, WizardText{kDeMass, "20"}, WizardText{kDeFs, "33"}})
     plat::SetDlgItemText(page_, t.control, t.text);
   for (const auto& [control, count] : EditNotifications) EXPECT_EQ(count, 1) << control;
   EXPECT_EQ(EditNotifications.size(), 8u);

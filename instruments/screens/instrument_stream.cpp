@@ -246,7 +246,7 @@ bool OpenInstrumentScreen(InstrumentStream& s, const InstrumentProfile& profile,
   return true;
 }
 
-bool OpenInstrumentCapture(InstrumentStream& s, int32_t rateIndex) {
+bool OpenInstrumentCapture(InstrumentStream& s, int32_t rateIndex, bool start) {
   WaveIoStateRecord& w = WaveIoState;
   if (w.inputRunning == 1) return false;
   const uint32_t rate = plat::SampleRateOfIndex(rateIndex);
@@ -269,7 +269,7 @@ bool OpenInstrumentCapture(InstrumentStream& s, int32_t rateIndex) {
   if (r == 0) r = plat::WaveInAddBuffer(w.waveIn, &w.inputHeader1);
   if (r == 0) r = plat::WaveInPrepareHeader(w.waveIn, &w.inputHeader2);
   if (r == 0) r = plat::WaveInAddBuffer(w.waveIn, &w.inputHeader2);
-  if (r == 0) r = plat::WaveInStart(w.waveIn);
+  if (r == 0 && start) r = plat::WaveInStart(w.waveIn);
   if (r != 0) {
     StreamError(s, r, true);
     if (w.waveIn != nullptr) DropCapture();
@@ -280,6 +280,16 @@ bool OpenInstrumentCapture(InstrumentStream& s, int32_t rateIndex) {
   s.captureFormat = sampleFormat;
   w.inputRunning = 1;
   return true;
+}
+
+bool StartInstrumentCapture(InstrumentStream& s) {
+  WaveIoStateRecord& w = WaveIoState;
+  if (w.inputRunning != 1) return false;
+  const plat::WaveResult r = plat::WaveInStart(w.waveIn);
+  if (r == 0) return true;
+  StreamError(s, r, true);
+  if (w.waveIn != nullptr) DropCapture();
+  return false;
 }
 
 bool InstrumentPlaybackRateAccepted(const InstrumentStream& s, int32_t rateIndex) {

@@ -91,8 +91,12 @@ bool OpenInstrumentScreen(InstrumentStream& s, const InstrumentProfile& profile,
 // Capture open at the rate of `rateIndex`: nothing while capture runs; the rate
 // check where the profile asks for it; the format by the 24-bit preference;
 // both buffers prepared and queued, then started. A failure after the open
-// closes what it opened. True when capture runs.
-bool OpenInstrumentCapture(InstrumentStream& s, int32_t rateIndex);
+// closes what it opened. True when capture runs. Without `start` the buffers
+// wait queued until StartInstrumentCapture: playback written in between starts
+// on the same device frame as the capture.
+bool OpenInstrumentCapture(InstrumentStream& s, int32_t rateIndex, bool start = true);
+// The capture opened without its start begins; a failure closes it. True when it runs.
+bool StartInstrumentCapture(InstrumentStream& s);
 
 // The rate check of the playback opens; shows the message and returns false.
 bool InstrumentPlaybackRateAccepted(const InstrumentStream& s, int32_t rateIndex);

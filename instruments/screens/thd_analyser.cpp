@@ -64,8 +64,44 @@ double ThdRate() {
   return plat::SampleRateOfIndex(SpectrumSettings.rateIndex);
 }
 
+// The sweep steps of the play buffers filled and not yet captured, in the order they play.
+// Capture and playback start on the same device frame and their buffers are equally long,
+// so the n-th captured block holds the tone of the n-th played buffer: a block is analysed
+// at the step its tone was played at, not at the step the generator has reached since.
+struct ThdPlayedSteps {
+  static constexpr int32_t kSize = 8;
+  int32_t index[kSize] = {};
+  int32_t first = 0, count = 0;
+  void Clear() { first = count = 0; }
+  void Push(int32_t i) {
+    if (count == kSize) return;  // more than a few buffers ahead cannot be queued
+    index[(first + count++) % kSize] = i;
+  }
+  bool Pop(int32_t* i) {
+    if (count == 0) return false;
+    *i = index[first];
+    first = (first + 1) % kSize;
+    --count;
+    return true;
+  }
+};
+ThdPlayedSteps g_thdPlayedSteps;
+
+bool ThdSweeping() {
+  return ThdSettings.doNotSweep == 0;
+}
+
+// The generator's step: the next play buffer's. It runs ahead of SweepCurrentIndex, the step
+// being measured, by the buffers still queued.
+int32_t g_thdFillIndex = 0;
+
+// Each play buffer holds one step of the sweep: the generator's, which then moves on.
 void ThdFill(std::span<std::byte> buffer, int32_t frames, int32_t rate, int32_t sampleFormat) {
-  FillThdTestSignal(buffer, ThdSettings, ThdSettings.f1, rate, sampleFormat != kSampleFormatPcm16, g_thdPhases, frames);
+  const int32_t index = g_thdFillIndex;
+  FillThdTestSignal(buffer, ThdSettings, ThdGrid[size_t(index)], rate, sampleFormat != kSampleFormatPcm16,
+                    g_thdPhases, frames);
+  g_thdPlayedSteps.Push(index);
+  if (ThdSweeping()) g_thdFillIndex = std::min(index + 1, kThdAxisPoints - 1);
 }
 
 struct ThdEdit {
@@ -120,6 +156,7 @@ void ThdShowMarks(plat::Hwnd dialog) {
 void ThdSearchFrom() {
   SweepStartIndex = ThdAxisIndex(ThdGrid.data(), std::atof(ThdScreen.fromText));
   SweepCurrentIndex = SweepStartIndex;
+  g_thdFillIndex = SweepStartIndex;
 }
 void ThdSearchTo() {
   SweepStopIndex = ThdAxisIndex(ThdGrid.data(), std::atof(ThdScreen.toText));
@@ -220,11 +257,19 @@ void ThdStart(plat::Hwnd dialog) {
   for (int32_t r = 0; r <= 9; ++r) std::fill_n(ThdImdCurves[r], 750, kThdUnmeasured);
   std::fill_n(ThdImdCurves[10], 750, 0.0f);
   SweepCurrentIndex = SweepStartIndex;
+  g_thdFillIndex = SweepStartIndex;
   ThdSettings.f1 = ThdGrid[size_t(SweepCurrentIndex)];
   ThdArrays().BuildWindow();
-  if (!OpenInstrumentGenerator(st.stream, SpectrumSettings.rateIndex, ThdFill)) return;
+  g_thdPlayedSteps.Clear();
+  // The capture waits queued while the generator writes its first buffers: both start on
+  // the same device frame, each captured block on the frames of one played buffer.
+  if (!OpenInstrumentCapture(st.stream, SpectrumSettings.rateIndex, false)) return;
+  if (!OpenInstrumentGenerator(st.stream, SpectrumSettings.rateIndex, ThdFill)) {
+    StopInstrumentCapture(st.stream);
+    return;
+  }
   ThdDrawOutputMeter();
-  if (!OpenInstrumentCapture(st.stream, SpectrumSettings.rateIndex)) {
+  if (!StartInstrumentCapture(st.stream)) {
     // The output opened for nothing is closed again.
     StopInstrumentPlayback(st.stream);
     return;
@@ -239,14 +284,20 @@ void ThdCaptureReturned(plat::WParam wParam, plat::LParam lParam) {
   if (!st.running) return;
   const std::span<const std::byte> data = InstrumentCaptureReturn(st.stream, wParam, lParam);
   if (data.empty()) return;
+  int32_t index = 0;
+  if (!g_thdPlayedSteps.Pop(&index)) return;  // no buffer played into it: nothing to pair
+  // The block's step is the one measured and shown.
+  SweepCurrentIndex = index;
+  ThdSettings.f1 = ThdGrid[size_t(index)];
+  const float f1 = ThdSettings.f1;
   ThdBlockInput in;
   in.rate = st.stream.captureRate;
-  in.f1 = ThdSettings.f1;
-  in.f2 = ThdSecondFrequency(ThdSettings, ThdSettings.f1);
+  in.f1 = f1;
+  in.f2 = ThdSecondFrequency(ThdSettings, f1);
   in.imd = ThdSettings.imdMode != 0;
   in.is24In32 = st.stream.captureFormat != kSampleFormatPcm16;
   in.axis = ThdGrid.data();
-  in.currentIndex = SweepCurrentIndex;
+  in.currentIndex = index;
   ThdBlockOutput out;
   for (int32_t r = 0; r < kThdRows; ++r) out.rows[r] = ThdImdCurves[r];
   out.trace1 = AnalyserCurves[20];
@@ -266,9 +317,11 @@ void ThdCaptureReturned(plat::WParam wParam, plat::LParam lParam) {
   DrawInputVoltagePlot(st.voltagePlot, 0);
   DrawThdImdPlot(st.distortionPlot, 0);
   ++st.blocksAnalysed;
-  if (ThdSettings.doNotSweep == 0) SweepCurrentIndex = std::min(SweepCurrentIndex + 1, kThdAxisPoints - 1);
+  // The run ends with the block of the To step (or the axis' last but one); the buffers
+  // the generator has filled beyond it are not analysed.
+  if (ThdSweeping()) SweepCurrentIndex = std::min(index + 1, kThdAxisPoints - 1);
   ThdSettings.f1 = ThdGrid[size_t(SweepCurrentIndex)];
-  const bool last = SweepCurrentIndex == kThdAxisPoints - 1 && ThdSettings.doNotSweep == 0;
+  const bool last = SweepCurrentIndex == kThdAxisPoints - 1 && ThdSweeping();
   if (ThdGrid[size_t(SweepCurrentIndex)] > ThdGrid[size_t(SweepStopIndex)] || last) ThdStop();
 }
 

@@ -17,8 +17,8 @@ namespace kv {
 namespace {
 
 using Complex = std::complex<double>;
-constexpr double kPi = std::numbers::pi;
-constexpr Complex kJ{0.0, 1.0};
+constexpr double kAnalogPi = std::numbers::pi;
+constexpr Complex kAnalogJ{0.0, 1.0};
 
 const double kFrequencies[] = {10.0, 95.0, 300.0, 700.0, 1000.0, 1400.0, 3100.0, 10000.0, 80000.0};
 constexpr float kFc = 1000.0f;
@@ -35,7 +35,7 @@ Complex Evaluate(float f, int32_t family, int32_t configuration, float fc = kFc,
 // Butterworth polynomial of order n from its left-half-plane poles.
 Complex ButterworthFromPoles(int32_t n, Complex s) {
   Complex b = 1.0;
-  for (int32_t k = 0; k < n; ++k) b *= s - std::polar(1.0, kPi / 2 + kPi * (2 * k + 1) / (2.0 * n));
+  for (int32_t k = 0; k < n; ++k) b *= s - std::polar(1.0, kAnalogPi / 2 + kAnalogPi * (2 * k + 1) / (2.0 * n));
   return b;
 }
 
@@ -79,7 +79,7 @@ TEST(AnalogFilterTest, ButterworthMatchesItsPoles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(kAnalogFilterConfigurationNames[size_t(c.configuration)]);
     for (double f : kFrequencies) {
-      const Complex s = kJ * (f / kFc);
+      const Complex s = kAnalogJ * (f / kFc);
       const Complex want = c.highPass ? 1.0 / ButterworthFromPoles(c.order, 1.0 / s)
                                       : 1.0 / ButterworthFromPoles(c.order, s);
       // The section's coefficients carry three to five digits.
@@ -91,7 +91,7 @@ TEST(AnalogFilterTest, ButterworthMatchesItsPoles) {
 
 TEST(AnalogFilterTest, ButterworthSeventhOrderKeepsItsFactor) {
   for (double f : kFrequencies) {
-    const Complex s = kJ * (f / kFc);
+    const Complex s = kAnalogJ * (f / kFc);
     ExpectClose(Evaluate(float(f), kFilterButterworth, 15), 1.0 / ButterworthSeventhKept(s), 1e-5,
                 "LP 7", f);
     ExpectClose(Evaluate(float(f), kFilterButterworth, 12), 1.0 / ButterworthSeventhKept(1.0 / s),
@@ -115,7 +115,7 @@ TEST(AnalogFilterTest, ButterworthAtTheCutOff) {
     SCOPED_TRACE(kAnalogFilterConfigurationNames[size_t(c.configuration)]);
     const Complex h = Evaluate(kFc, kFilterButterworth, c.configuration);
     EXPECT_NEAR(std::abs(h), c.magnitude, 1e-3);
-    const double phase = std::arg(h) * 180 / kPi;
+    const double phase = std::arg(h) * 180 / kAnalogPi;
     EXPECT_NEAR(std::remainder(phase - c.phaseDegrees, 360.0), 0.0, 0.1) << phase;
   }
 }
@@ -127,10 +127,10 @@ TEST(AnalogFilterTest, FifthOrderHighPassLeadsLikeTheFirstOrderFarBelowTheCutOff
   struct Case {
     int32_t configuration;
     double degrees;
-  } cases[] = {{5, 90.0 - std::atan(x) * 180 / kPi}, {10, 90.0 - 3.236 * x * 180 / kPi}};
+  } cases[] = {{5, 90.0 - std::atan(x) * 180 / kAnalogPi}, {10, 90.0 - 3.236 * x * 180 / kAnalogPi}};
   for (const Case& c : cases) {
     const Complex h = Evaluate(float(x * kFc), kFilterButterworth, c.configuration);
-    EXPECT_NEAR(std::arg(h) * 180 / kPi, c.degrees, 0.05) << c.configuration;
+    EXPECT_NEAR(std::arg(h) * 180 / kAnalogPi, c.degrees, 0.05) << c.configuration;
   }
 }
 
@@ -147,7 +147,7 @@ TEST(AnalogFilterTest, BesselMatchesTheReverseBesselPolynomials) {
   for (const Case& c : cases) {
     SCOPED_TRACE(kAnalogFilterConfigurationNames[size_t(c.configuration)]);
     for (double f : kFrequencies) {
-      const Complex s = c.highPass ? c.k / (kJ * (f / kFc)) : c.k * kJ * (f / kFc);
+      const Complex s = c.highPass ? c.k / (kAnalogJ * (f / kFc)) : c.k * kAnalogJ * (f / kFc);
       const Complex want = Factorial2(c.order) / ReverseBessel(c.order, s);
       ExpectClose(Evaluate(float(f), kFilterBessel, c.configuration), want, 1e-5, "Bessel", f);
     }
@@ -166,7 +166,7 @@ TEST(AnalogFilterTest, LinkwitzRileyIsSquaredButterworthAndSumsToAnAllPass) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.order);
     for (double f : kFrequencies) {
-      const Complex s = kJ * (f / kFc);
+      const Complex s = kAnalogJ * (f / kFc);
       const Complex lp = Evaluate(float(f), kFilterLinkwitz, c.lowPass);
       const Complex hp = Evaluate(float(f), kFilterLinkwitz, c.highPass);
       const Complex b = ButterworthFromPoles(c.order, s);
@@ -191,7 +191,7 @@ TEST(AnalogFilterTest, ParametricPeakAndDipFollowTheirBiquads) {
       sections.sections[2] = {kFilterQParametric, 0, kFc, q, gain};
       const double a = std::pow(10.0, gain / 20.0);
       for (double f : kFrequencies) {
-        const Complex s = kJ * (f / kFc);
+        const Complex s = kAnalogJ * (f / kFc);
         const Complex want =
             gain >= 0 ? (s * s + s * a / double(q) + 1.0) / (s * s + s / double(q) + 1.0)
                       : (s * s + s / double(q) + 1.0) / (s * s + s / (double(q) * a) + 1.0);
@@ -226,7 +226,7 @@ TEST(AnalogFilterTest, ShelvesFollowTheirBiquads) {
       const double w = std::sqrt(a) * std::sqrt((a + 1 / a) * c + 2);
       const bool high = family == kFilterShelvingMinus6 || family == kFilterShelvingMinus12;
       for (double f : kFrequencies) {
-        const Complex s = kJ * (f / kFc);
+        const Complex s = kAnalogJ * (f / kFc);
         const Complex want = high ? a * (a * s * s + w * s + 1.0) / (s * s + w * s + a)
                                   : a * (s * s + w * s + a) / (a * s * s + w * s + 1.0);
         ExpectClose(Evaluate(float(f), family, 0, kFc, 3, sections), want, 1e-5, "shelf", f);
@@ -265,7 +265,7 @@ TEST(AnalogFilterTest, VariableSlopesFollowFractionalPowersOfTheFirstOrder) {
     for (double f : kFrequencies) {
       const double x = f / kFc;
       const Complex first =
-          c.family == kFilterLpVariableSlope ? 1.0 / (1.0 + kJ * x) : kJ * x / (1.0 + kJ * x);
+          c.family == kFilterLpVariableSlope ? 1.0 / (1.0 + kAnalogJ * x) : kAnalogJ * x / (1.0 + kAnalogJ * x);
       // |H| = |H1|^(S/6), arg H = (S/6) arg H1.
       const Complex want =
           std::polar(std::pow(std::abs(first), c.slope / 6.0), std::arg(first) * c.slope / 6.0);
@@ -289,12 +289,12 @@ TEST(AnalogFilterTest, SteepVariableSlopeOnlyInTheFirstSection) {
       ExpectClose(Evaluate(float(f), kFilterLpVariableSlope, 0, kFc, section, sections), 1.0, 0.0,
                   "sections 1 to 4", f);
   }
-  EXPECT_NEAR(std::arg(Evaluate(kFc, kFilterLpVariableSlope, 0, kFc, 0, sections)), -kPi / 2, 1e-5);
+  EXPECT_NEAR(std::arg(Evaluate(kFc, kFilterLpVariableSlope, 0, kFc, 0, sections)), -kAnalogPi / 2, 1e-5);
   // High-pass at 12 dB/oct: x^2 / sqrt(1 + x^4), +90 degrees at the cut-off.
   sections.sections[0].family = kFilterHpVariableSlope;
   EXPECT_NEAR(std::abs(Evaluate(2000.0f, kFilterHpVariableSlope, 0, kFc, 0, sections)),
               4.0 / std::sqrt(17.0), 1e-5);
-  EXPECT_NEAR(std::arg(Evaluate(kFc, kFilterHpVariableSlope, 0, kFc, 0, sections)), kPi / 2, 1e-5);
+  EXPECT_NEAR(std::arg(Evaluate(kFc, kFilterHpVariableSlope, 0, kFc, 0, sections)), kAnalogPi / 2, 1e-5);
   // Sections 1 to 4 below 0.01 dB/oct are flat as well.
   sections.sections[1].gain = 0.005f;
   ExpectClose(Evaluate(300.0f, kFilterLpVariableSlope, 0, kFc, 1, sections), 1.0, 0.0, "", 300);

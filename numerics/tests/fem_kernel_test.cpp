@@ -55,7 +55,7 @@ void RecordWarning(FemWarningOwner owner, const char* caption, const char* text)
 
 // Room for an order-n solve: n + 2 rows and columns, as the room models
 // allocate them.
-class FemKernelTest : public testing::Test {
+class FemKernelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     warnings.clear();
@@ -413,7 +413,7 @@ TEST_F(FemKernelTest, ComplexInversionRefusesNaNAndSingularMatrices) {
 TEST_F(FemKernelTest, ComplexSolveReproducesTheRightHandSide) {
   for (int32_t n : {1, 2, 5, 64, 131}) {
     for (FemRightHandSide kind : {FemRightHandSide::Real, FemRightHandSide::Complex}) {
-      SCOPED_TRACE(testing::Message() << n << (kind == FemRightHandSide::Real ? " real" : " complex"));
+      SCOPED_TRACE(::testing::Message() << n << (kind == FemRightHandSide::Real ? " real" : " complex"));
       Allocate(n);
       std::mt19937 gen(n + 7);
       std::uniform_real_distribution<float> dist(-1.0f, 1.0f);

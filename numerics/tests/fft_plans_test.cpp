@@ -61,14 +61,14 @@ bool WaitUntilIdle() {
 // One transform case: a random signal, its direct DFT, and where in a
 // 16-byte aligned storage the array starts (0: aligned; 1: one float past,
 // which FFTW plans for separately).
-struct Case {
+struct PlanCase {
   int32_t points;
   int isgn;
   std::vector<float> input;
   std::vector<cd> expected;
   double tolerance;
 
-  Case(int32_t p, int s, uint32_t seed)
+  PlanCase(int32_t p, int s, uint32_t seed)
       : points(p), isgn(s), input(RandomSignal(p, seed)), expected(DirectDft(input, s)),
         tolerance(DftTolerance(input, s)) {}
 
@@ -82,8 +82,8 @@ struct Case {
   }
 };
 
-std::vector<Case> Cases(std::initializer_list<int32_t> sizes) {
-  std::vector<Case> cases;
+std::vector<PlanCase> Cases(std::initializer_list<int32_t> sizes) {
+  std::vector<PlanCase> cases;
   for (int32_t points : sizes)
     for (int isgn : {-1, 1}) cases.emplace_back(points, isgn, 7u * points + (isgn < 0));
   return cases;
@@ -117,7 +117,7 @@ void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-class FftPlans : public testing::Test {
+class FftPlans : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetFftPlansForTest();
@@ -137,9 +137,9 @@ class FftPlans : public testing::Test {
   }
 
   // Runs every case once, expecting each within its bound.
-  void RunAll(const std::vector<Case>& cases) {
+  void RunAll(const std::vector<PlanCase>& cases) {
     std::vector<float> storage;
-    for (const Case& c : cases)
+    for (const PlanCase& c : cases)
       EXPECT_LE(c.Run(storage, 0), c.tolerance) << c.points << " points, isgn " << c.isgn;
   }
 
@@ -153,7 +153,7 @@ class FftPlans : public testing::Test {
 // make the estimated plans) until every plan has been measured and swapped
 // in and a few rounds beyond. Every result matches the direct DFT.
 TEST_F(FftPlans, TransformsStayRightWhilePlansAreSwappedUnderTwoThreads) {
-  const std::vector<Case> cases = Cases({64, 512, 4096});
+  const std::vector<PlanCase> cases = Cases({64, 512, 4096});
   const int32_t plans = static_cast<int32_t>(cases.size()) * 2;  // two alignment classes
   StartFftPlanMeasurement(folder_.c_str());
   ASSERT_EQ(GetFftPlanStatus().measured, 0);
@@ -216,7 +216,7 @@ TEST_F(FftPlans, NoTransformWaitsForAMeasurement) {
 // The first start measures the plans it uses and saves the wisdom; a second
 // start in the same folder finds every plan in it and measures nothing.
 TEST_F(FftPlans, SecondStartInTheSameFolderMeasuresNothing) {
-  const std::vector<Case> cases = Cases({256, 2048});
+  const std::vector<PlanCase> cases = Cases({256, 2048});
   FreshStart();
   RunAll(cases);
   ASSERT_TRUE(WaitUntilIdle());
@@ -238,7 +238,7 @@ TEST_F(FftPlans, SecondStartInTheSameFolderMeasuresNothing) {
 // on an estimated plan, its plan is measured, and the file is replaced by one
 // that the next start takes without measuring.
 TEST_F(FftPlans, DamagedOrForeignWisdomIsIgnoredAndReplaced) {
-  const std::vector<Case> cases = Cases({256});
+  const std::vector<PlanCase> cases = Cases({256});
   FreshStart();
   RunAll(cases);
   ASSERT_TRUE(WaitUntilIdle());

@@ -61,7 +61,7 @@ TEST(ComplexFft, MatchesDirectDftAtSmallSizes) {
   ComplexFft(kFftMaxFloats, -1, warm.data(), big.ip.data(), big.w.data());
   for (int32_t points : PowersOfTwo(2, 4096)) {
     for (int isgn : {-1, 1}) {
-      SCOPED_TRACE(testing::Message() << points << " points, isgn " << isgn);
+      SCOPED_TRACE(::testing::Message() << points << " points, isgn " << isgn);
       const std::vector<float> x = RandomSignal(points, 17u + points);
       const std::vector<cd> expected = DirectDft(x, isgn);
       const double tol = DftTolerance(x, isgn);
@@ -79,7 +79,7 @@ TEST(ComplexFft, MatchesDirectDftAtSmallSizes) {
 }
 
 // Sizes up to the largest transform of the program, on the shared work areas.
-class LargeSizes : public testing::TestWithParam<int32_t> {};
+class LargeSizes : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(LargeSizes, ForwardThenInverseReturnsTheInput) {
   const int32_t points = GetParam();
@@ -159,8 +159,8 @@ TEST_P(LargeSizes, RealEvenInputGivesRealOutput) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ComplexFft, LargeSizes, testing::ValuesIn(PowersOfTwo(2, 524288)),
-                         [](const testing::TestParamInfo<int32_t>& info) {
+INSTANTIATE_TEST_SUITE_P(ComplexFft, LargeSizes, ::testing::ValuesIn(PowersOfTwo(2, 524288)),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
                            return "N" + std::to_string(info.param);
                          });
 
@@ -171,7 +171,7 @@ TEST(ComplexFft, WorkAreasAreNeitherReadNorWritten) {
   std::fill(work.w.begin(), work.w.end(), 1e30f);
   for (int32_t points : {2, 8, 1024}) {
     for (int isgn : {-1, 1}) {
-      SCOPED_TRACE(testing::Message() << points << " points, isgn " << isgn);
+      SCOPED_TRACE(::testing::Message() << points << " points, isgn " << isgn);
       const std::vector<float> x = RandomSignal(points, 23u + points);
       std::vector<float> a = x;
       ComplexFft(2 * points, isgn, a.data(), work.ip.data(), work.w.data());
@@ -192,7 +192,7 @@ TEST(ComplexFft, AnyFloatAlignment) {
     const std::vector<cd> expected = DirectDft(x, isgn);
     const double tol = DftTolerance(x, isgn);
     for (size_t offset = 0; offset < 4; offset++) {
-      SCOPED_TRACE(testing::Message() << "offset " << offset << " floats, isgn " << isgn);
+      SCOPED_TRACE(::testing::Message() << "offset " << offset << " floats, isgn " << isgn);
       alignas(16) static float storage[2 * points + 8];
       std::fill(std::begin(storage), std::end(storage), -3.0f);
       float* a = storage + offset;

@@ -83,7 +83,7 @@ TEST_F(LevelMeter, SegmentsLitForLevels) {
       {100.0f, -0.01f, 18, 0}, {36.0f, -1.0f, 18, 0}, {-5.0f, 16.0f, 0, 9},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.left << ", " << c.right);
+    SCOPED_TRACE(::testing::Message() << c.left << ", " << c.right);
     EXPECT_EQ(kv::PaintLevelMeter(window_, c.left, c.right), 0);
     EXPECT_EQ(LitSegments(5), c.litLeft);
     EXPECT_EQ(LitSegments(22), c.litRight);

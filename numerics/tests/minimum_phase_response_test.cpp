@@ -16,8 +16,8 @@ namespace kv {
 namespace {
 
 using Complex = std::complex<double>;
-constexpr double kPi = std::numbers::pi;
-constexpr Complex kJ{0.0, 1.0};
+constexpr double kMinPhasePi = std::numbers::pi;
+constexpr Complex kMinPhaseJ{0.0, 1.0};
 
 constexpr double kStart[8] = {1, 2, 5, 10, 20, 50, 100, 200};
 constexpr double kStop[8] = {500, 1000, 2000, 5000, 10000, 20000, 50000, 100000};
@@ -44,7 +44,7 @@ Result Compute(const HilbertBodeSettings& s, const std::function<Complex(double)
 }
 
 double PhaseErrorDegrees(Complex got, Complex want) {
-  return std::arg(got / want) * 180 / kPi;
+  return std::arg(got / want) * 180 / kMinPhasePi;
 }
 
 TEST(MinimumPhaseTest, PhaseOfASecondOrderHighPassFromItsMagnitude) {
@@ -53,7 +53,7 @@ TEST(MinimumPhaseTest, PhaseOfASecondOrderHighPassFromItsMagnitude) {
   // bottom of the range the straight tail differs from the true curve, so the
   // phase is checked from 60 Hz up (about 0.25 degrees of error in practice).
   const auto highPass = [](double f) {
-    const Complex s = kJ * (f / 100.0);
+    const Complex s = kMinPhaseJ * (f / 100.0);
     return s * s / (s * s + std::sqrt(2.0) * s + 1.0);
   };
   HilbertBodeSettings s;
@@ -67,7 +67,7 @@ TEST(MinimumPhaseTest, PhaseOfASecondOrderHighPassFromItsMagnitude) {
   }
   // 90 degrees of lead at the corner.
   const int32_t corner = int32_t(std::lround(250 * std::log10(100.0 / 20.0)));
-  EXPECT_NEAR(std::arg(run.At(corner)) * 180 / kPi, 90.0, 0.5);
+  EXPECT_NEAR(std::arg(run.At(corner)) * 180 / kMinPhasePi, 90.0, 0.5);
 }
 
 TEST(MinimumPhaseTest, PhaseOfFirstOrderShelvesFromTheirMagnitude) {
@@ -78,7 +78,7 @@ TEST(MinimumPhaseTest, PhaseOfFirstOrderShelvesFromTheirMagnitude) {
   for (bool boost : {true, false}) {
     SCOPED_TRACE(boost ? "boost" : "cut");
     const auto shelf = [boost](double f) {
-      const Complex z = (1.0 + kJ * f / 300.0) / (1.0 + kJ * f / 3000.0);
+      const Complex z = (1.0 + kMinPhaseJ * f / 300.0) / (1.0 + kMinPhaseJ * f / 3000.0);
       return boost ? z : 1.0 / z;
     };
     const Result run = Compute(s, shelf);

@@ -21,7 +21,7 @@
 namespace kv {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kMlsPi = std::numbers::pi;
 
 // Buffers of the measurement group's sizes.
 struct Store {
@@ -332,7 +332,7 @@ TEST(FastHadamardTest, SizesThatAreNoPowerOfTwoOrExceedTheDataAreRefused) {
 std::complex<double> Dft(const float* x, int32_t length, int32_t k) {
   std::complex<double> acc = 0.0;
   for (int32_t i = 0; i < length; ++i)
-    acc += double(x[i]) * std::polar(1.0, -2 * kPi * double(k) * i / length);
+    acc += double(x[i]) * std::polar(1.0, -2 * kMlsPi * double(k) * i / length);
   return acc;
 }
 

@@ -12,7 +12,7 @@
 namespace kv {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kUnwrapPi = std::numbers::pi;
 
 struct ScaleRow {
   const char* name;
@@ -21,8 +21,8 @@ struct ScaleRow {
 
 const ScaleRow kScales[] = {
     {"degrees", 360.0},
-    {"radians", 2.0 * kPi},
-    {"rounded degrees", 2.0 * kPi * 57.288},
+    {"radians", 2.0 * kUnwrapPi},
+    {"rounded degrees", 2.0 * kUnwrapPi * 57.288},
 };
 
 // Wraps x into (-turn / 2, turn / 2], as atan2 does.

@@ -13,7 +13,7 @@
 namespace kv {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kWindowPi = std::numbers::pi;
 constexpr size_t kStoreSize = 1072000;  // entries of each window in the store
 
 // Closed forms of the shapes, x from 0 (start) to pi (end).
@@ -76,11 +76,11 @@ constexpr double kEnd = 1000;
 constexpr int64_t kE = 1000;
 constexpr int64_t kH = 6;
 constexpr int64_t kN = 8192;
-const double kT = 2 * kPi / (2 * kEnd - 1);
-const double kW = 2 * kPi / (2 * kH - 1);
-const double kR = 4 * kPi / (4 * kE - 1);
-const double kM = 16 * kPi / (2 * kEnd - 1);
-const double kM2 = 16 * kPi / (2 * kE - 1);
+const double kT = 2 * kWindowPi / (2 * kEnd - 1);
+const double kW = 2 * kWindowPi / (2 * kH - 1);
+const double kR = 4 * kWindowPi / (4 * kE - 1);
+const double kM = 16 * kWindowPi / (2 * kEnd - 1);
+const double kM2 = 16 * kWindowPi / (2 * kE - 1);
 
 Expected OneSided(double (*shape)(double)) {
   return [shape](int64_t i) { return i < kEnd ? shape(kT * i) : 0.0; };
@@ -109,7 +109,7 @@ double TwoSidedSemiRect(int64_t i) {
   return i < 2 * kE ? 1.0 : 0.0;
 }
 
-struct Case {
+struct WindowCase {
   int32_t type;
   int32_t preOn;
   Expected a;
@@ -118,7 +118,7 @@ struct Case {
 
 TEST(TimeWindowTest, EveryTypeMatchesItsClosedForm) {
   const auto rect = [](int64_t i) { return i < kEnd ? 1.0 : 0.0; };
-  const Case cases[] = {
+  const WindowCase cases[] = {
       {kWindowBlackmanHarris, 0, OneSided(Bh), {}},
       {kWindowBlackmanHarris, 1, WithPreWindow(Bh, 1.0), {}},
       {kWindowHanning, 0, OneSided(Hann), {}},
@@ -133,7 +133,7 @@ TEST(TimeWindowTest, EveryTypeMatchesItsClosedForm) {
       {kWindowSemiRectangularSymm, 1, SemiRect, TwoSidedSemiRect},
       {kWindowRectangularSymm, 1, rect, [](int64_t i) { return i < 2 * kE ? 1.0 : 0.0; }},
   };
-  for (const Case& c : cases) {
+  for (const WindowCase& c : cases) {
     SCOPED_TRACE(::testing::Message()
                  << kTimeWindowTypeNames[size_t(c.type)] << " pre " << c.preOn);
     const Windows w = Make(c.type, "1000", "6", c.preOn, 13);
@@ -182,7 +182,7 @@ TEST(TimeWindowTest, WidthAndPreWindowAreLimited) {
 
   // Pre-window of 500 samples is cut to 128.
   const Windows pre = Make(kWindowBlackmanHarris, "1000", "500", 1, 13);
-  const double w = 2 * kPi / 255;
+  const double w = 2 * kWindowPi / 255;
   EXPECT_NEAR(pre.a[100], Ramp(w * 100), 2e-6);
   EXPECT_NEAR(pre.a[127], Ramp(w * 127), 2e-6);
   EXPECT_NEAR(pre.a[128], Bh(0), 2e-6);

@@ -13,7 +13,7 @@
 namespace kv {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kTonePi = std::numbers::pi;
 
 TEST(SampleFormatTest, ConversionTruncatesAndClipsToTheContainer) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -93,7 +93,7 @@ TEST(SineToneTest, WritesStereoFramesOfTheClosedFormSine) {
     double phase = 0.0;
     GenerateSineTone(buf, 1000.0f, 96, s, phase);
     for (int k = 0; k < 48; ++k) {
-      const double want = std::trunc(c.amplitude * std::sin(2 * kPi * 1000.0 * k / 48000.0));
+      const double want = std::trunc(c.amplitude * std::sin(2 * kTonePi * 1000.0 * k / 48000.0));
       ASSERT_NEAR(LoadSample(buf, c.format, size_t(2 * k)), want, 1.0 + 1e-7 * c.amplitude) << k;
       ASSERT_EQ(LoadSample(buf, c.format, size_t(2 * k)),
                 LoadSample(buf, c.format, size_t(2 * k + 1)))
@@ -102,7 +102,7 @@ TEST(SineToneTest, WritesStereoFramesOfTheClosedFormSine) {
     // Nothing written past the count.
     EXPECT_EQ(buf[SampleBytes(c.format) * 96], std::byte{0x55});
     // 48 frames of a 1 kHz tone at 48 kHz are one whole turn.
-    EXPECT_NEAR(phase, 2 * kPi, 1e-9);
+    EXPECT_NEAR(phase, 2 * kTonePi, 1e-9);
   }
 }
 
@@ -120,7 +120,7 @@ TEST(SineToneTest, ConsecutiveBuffersJoinWithoutAStep) {
     ASSERT_NEAR(LoadSample(whole, 0, 1000 + i), LoadSample(second, 0, i), 1) << i;
   }
   EXPECT_GE(p2, 0.0);
-  EXPECT_LE(p2, 2 * kPi);
+  EXPECT_LE(p2, 2 * kTonePi);
 }
 
 TEST(SineToneTest, LevelZeroIsSilentAndLevelsBeyondFullScaleClip) {
@@ -135,7 +135,7 @@ TEST(SineToneTest, LevelZeroIsSilentAndLevelsBeyondFullScaleClip) {
   int32_t peak = 0;
   for (size_t i = 0; i < 48; ++i) {
     const int32_t v = LoadSample(buf, 0, i);
-    const double s = std::sin(2 * kPi * (i / 2) / 48.0);
+    const double s = std::sin(2 * kTonePi * (i / 2) / 48.0);
     if (s > 0) {
       ASSERT_GE(v, 0) << i;
     } else if (s < 0) {
@@ -150,7 +150,7 @@ TEST(SineToneTest, StopsAtTheEndOfTheBufferAndSurvivesAnUnusableRate) {
   std::vector<std::byte> buf(2 * 10);
   double phase = 0.0;
   GenerateSineTone(buf, 1000.0f, 268000, ToneSettings{100, 0, "48000"}, phase);
-  EXPECT_NEAR(phase, 5 * 2 * kPi * 1000 / 48000, 1e-12);
+  EXPECT_NEAR(phase, 5 * 2 * kTonePi * 1000 / 48000, 1e-12);
 
   phase = 1.0;
   GenerateSineTone(buf, 1000.0f, 10, ToneSettings{100, 0, "0"}, phase);

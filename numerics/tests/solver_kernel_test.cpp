@@ -20,7 +20,7 @@ namespace {
 using cd = std::complex<double>;
 
 // Owns the rows of one workspace, the way the global store allocates it.
-class SolverKernelTest : public testing::Test {
+class SolverKernelTest : public ::testing::Test {
  protected:
   SolverKernelTest() {
     auto int_matrix = [this](int32_t**& m) {

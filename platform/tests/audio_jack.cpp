@@ -36,7 +36,7 @@ int g_inData = 0;
 int g_outDone = 0;
 int g_problems = 0;
 
-LResult SinkProc(Hwnd window, Message message, WParam wParam, LParam lParam) {
+LResult JackSinkProc(Hwnd window, Message message, WParam wParam, LParam lParam) {
   if (message == Msg::WaveInData) ++g_inData;
   if (message == Msg::WaveOutDone) ++g_outDone;
   if (message == kMsgWaveProblem) ++g_problems;
@@ -99,7 +99,7 @@ class JackLoopback : public ::testing::Test {
 
     WindowClass wc;
     wc.name = "JackTestSink";
-    wc.proc = SinkProc;
+    wc.proc = JackSinkProc;
     ASSERT_TRUE(RegisterClass(wc));
     window_ = CreateWindow("JackTestSink", "sink", 0, 0, 0, 100, 100, nullptr);
     ASSERT_TRUE(RefreshWaveDevices());

@@ -14,17 +14,17 @@
 namespace plat {
 namespace {
 
-constexpr Colour kWhite = Rgb(255, 255, 255);
+constexpr Colour kShapesWhite = Rgb(255, 255, 255);
 constexpr Colour kBlack = Rgb(0, 0, 0);
-constexpr Colour kRed = Rgb(192, 0, 0);
-constexpr Colour kBlue = Rgb(0, 0, 164);
+constexpr Colour kShapesRed = Rgb(192, 0, 0);
+constexpr Colour kShapesBlue = Rgb(0, 0, 164);
 
 using PixelSet = std::set<std::pair<int, int>>;
 
 class Canvas : public ::testing::Test {
  protected:
   static constexpr int kW = 64, kH = 48;
-  Image image{kW, kH, kWhite};
+  Image image{kW, kH, kShapesWhite};
   std::unique_ptr<Dc> dc = MakeImageDc(image);
 
   Colour At(int x, int y) const { return dc->GetPixel(x, y); }
@@ -77,10 +77,10 @@ TEST_F(Canvas, LinesLandOnTheirPixelsAndLeaveOutTheEndPixel) {
       {"zero length", {8, 30}, {8, 30}, {}},
   };
   for (const LineCase& c : cases) {
-    dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kWhite));
+    dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kShapesWhite));
     dc->MoveTo(c.from.x, c.from.y);
     dc->LineTo(c.to.x, c.to.y);
-    EXPECT_EQ(PixelsNot(kWhite), c.expected) << c.name;
+    EXPECT_EQ(PixelsNot(kShapesWhite), c.expected) << c.name;
     EXPECT_EQ(dc->CurrentPosition().x, c.to.x) << c.name;
     EXPECT_EQ(dc->CurrentPosition().y, c.to.y) << c.name;
   }
@@ -89,7 +89,7 @@ TEST_F(Canvas, LinesLandOnTheirPixelsAndLeaveOutTheEndPixel) {
 TEST_F(Canvas, ShallowLineStepsOnceAndCoversEachColumnOnce) {
   dc->MoveTo(2, 10);
   dc->LineTo(42, 20);  // 40 columns, 10 rows of rise
-  const PixelSet got = PixelsNot(kWhite);
+  const PixelSet got = PixelsNot(kShapesWhite);
   ASSERT_EQ(got.size(), 40u);
   int x = 2;
   for (const auto& [px, py] : got) {
@@ -105,7 +105,7 @@ TEST_F(Canvas, PolylineJoinsEveryPointAndLeavesOutTheLast) {
   PixelSet expected = PixelRun(5, 5, 1, 0, 10);
   for (auto p : PixelRun(15, 5, 0, 1, 10)) expected.insert(p);
   for (auto p : PixelRun(15, 15, -1, 0, 10)) expected.insert(p);
-  EXPECT_EQ(PixelsNot(kWhite), expected);
+  EXPECT_EQ(PixelsNot(kShapesWhite), expected);
   // The current position is neither used nor moved.
   EXPECT_EQ(dc->CurrentPosition().x, 0);
 }
@@ -115,20 +115,20 @@ TEST_F(Canvas, MoveToReturnsThePreviousPosition) {
   const Point before = dc->MoveTo(10, 11);
   EXPECT_EQ(before.x, 3);
   EXPECT_EQ(before.y, 4);
-  EXPECT_TRUE(PixelsNot(kWhite).empty());
+  EXPECT_TRUE(PixelsNot(kShapesWhite).empty());
 }
 
 TEST_F(Canvas, WiderPensCoverAsManyRowsAsTheirWidth) {
   for (int width : {1, 2, 3, 4, 6}) {
-    dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kWhite));
-    dc->SelectPen(SolidPen(width, kBlue));
+    dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kShapesWhite));
+    dc->SelectPen(SolidPen(width, kShapesBlue));
     dc->MoveTo(10, 20);
     dc->LineTo(50, 20);
     int rows = 0;
-    for (int y = 0; y < kH; ++y) rows += At(30, y) == kBlue;
+    for (int y = 0; y < kH; ++y) rows += At(30, y) == kShapesBlue;
     EXPECT_EQ(rows, width) << "width " << width;
     // The band contains the line's own row.
-    EXPECT_EQ(At(30, 20), kBlue) << "width " << width;
+    EXPECT_EQ(At(30, 20), kShapesBlue) << "width " << width;
   }
 }
 
@@ -137,7 +137,7 @@ TEST_F(Canvas, WidePenLeavesARoundDotWhereTheLineHasNoLength) {
   dc->SelectPen(SolidPen(4, kBlack));
   dc->MoveTo(20, 20);
   dc->LineTo(20, 20);
-  const PixelSet dot = PixelsNot(kWhite);
+  const PixelSet dot = PixelsNot(kShapesWhite);
   ASSERT_FALSE(dot.empty());
   for (auto [x, y] : dot) {
     EXPECT_LE(std::abs(x - 20), 2) << x;
@@ -148,18 +148,18 @@ TEST_F(Canvas, WidePenLeavesARoundDotWhereTheLineHasNoLength) {
 }
 
 TEST_F(Canvas, DottedPenAlternatesPixelsAndOpaqueModeFillsTheGaps) {
-  dc->SelectPen(Pen{PenStyle::Dot, 1, kRed});
+  dc->SelectPen(Pen{PenStyle::Dot, 1, kShapesRed});
   dc->SetBkMode(BkMode::Transparent);
   dc->MoveTo(0, 3);
   dc->LineTo(40, 3);
-  for (int x = 0; x < 40; ++x) EXPECT_EQ(At(x, 3), x % 2 == 0 ? kRed : kWhite) << x;
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(At(x, 3), x % 2 == 0 ? kShapesRed : kShapesWhite) << x;
 
   dc->SetBkMode(BkMode::Opaque);
-  dc->SetBkColour(kBlue);
+  dc->SetBkColour(kShapesBlue);
   dc->MoveTo(0, 6);
   dc->LineTo(40, 6);
-  for (int x = 0; x < 40; ++x) EXPECT_EQ(At(x, 6), x % 2 == 0 ? kRed : kBlue) << x;
-  EXPECT_EQ(At(40, 6), kWhite);  // the end pixel stays out
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(At(x, 6), x % 2 == 0 ? kShapesRed : kShapesBlue) << x;
+  EXPECT_EQ(At(40, 6), kShapesWhite);  // the end pixel stays out
 }
 
 TEST_F(Canvas, DashedPenHasGapsAndAWideStyledPenDrawsSolid) {
@@ -185,7 +185,7 @@ TEST_F(Canvas, ConnectedLinesKeepOneDashPattern) {
   dc->SelectPen(Pen{PenStyle::Dash, 1, kBlack});
   dc->MoveTo(0, 2);
   for (int x = 3; x <= 60; x += 3) dc->LineTo(x, 2);
-  for (int x = 0; x < 60; ++x) EXPECT_EQ(At(x, 2), x % 24 < 18 ? kBlack : kWhite) << x;
+  for (int x = 0; x < 60; ++x) EXPECT_EQ(At(x, 2), x % 24 < 18 ? kBlack : kShapesWhite) << x;
   dc->MoveTo(20, 5);
   dc->LineTo(23, 5);
   dc->MoveTo(23, 5);
@@ -197,7 +197,7 @@ TEST_F(Canvas, NullPenDrawsNothingButStillMoves) {
   dc->SelectPen(NullPen());
   dc->MoveTo(1, 1);
   dc->LineTo(30, 30);
-  EXPECT_TRUE(PixelsNot(kWhite).empty());
+  EXPECT_TRUE(PixelsNot(kShapesWhite).empty());
   EXPECT_EQ(dc->CurrentPosition().x, 30);
 }
 
@@ -205,13 +205,13 @@ TEST_F(Canvas, NullPenDrawsNothingButStillMoves) {
 
 TEST_F(Canvas, RectangleFramesTheExclusiveBoxAndFillsInside) {
   dc->SelectPen(SolidPen(1, kBlack));
-  dc->SelectBrush(SolidBrush(kRed));
+  dc->SelectBrush(SolidBrush(kShapesRed));
   dc->Rectangle(10, 10, 20, 16);
   for (int y = 8; y < 18; ++y) {
     for (int x = 8; x < 22; ++x) {
       const bool inside = x >= 10 && x <= 19 && y >= 10 && y <= 15;
       const bool edge = inside && (x == 10 || x == 19 || y == 10 || y == 15);
-      const Colour want = !inside ? kWhite : edge ? kBlack : kRed;
+      const Colour want = !inside ? kShapesWhite : edge ? kBlack : kShapesRed;
       EXPECT_EQ(At(x, y), want) << x << "," << y;
     }
   }
@@ -227,41 +227,41 @@ TEST_F(Canvas, HollowBrushLeavesTheInteriorAndNullPenFillsTheWholeBox) {
   EXPECT_EQ(At(10, 20), kBlack);
 
   dc->SelectPen(NullPen());
-  dc->SelectBrush(SolidBrush(kBlue));
+  dc->SelectBrush(SolidBrush(kShapesBlue));
   dc->Rectangle(40, 10, 50, 20);
   for (int y = 10; y < 20; ++y)
-    for (int x = 40; x < 50; ++x) EXPECT_EQ(At(x, y), kBlue);
-  EXPECT_NE(At(50, 15), kBlue);
-  EXPECT_NE(At(45, 20), kBlue);
+    for (int x = 40; x < 50; ++x) EXPECT_EQ(At(x, y), kShapesBlue);
+  EXPECT_NE(At(50, 15), kShapesBlue);
+  EXPECT_NE(At(45, 20), kShapesBlue);
 }
 
 TEST_F(Canvas, FilledPolygonCoversItsInteriorOnly) {
   // Right triangle with the right angle at (10, 40).
   const Point tri[] = {{10, 10}, {10, 40}, {40, 40}};
   dc->SelectPen(SolidPen(1, kBlack));
-  dc->SelectBrush(SolidBrush(kRed));
+  dc->SelectBrush(SolidBrush(kShapesRed));
   dc->Polygon(tri, 3);
-  EXPECT_EQ(At(15, 35), kRed);    // well inside
-  EXPECT_EQ(At(35, 15), kWhite);  // across the hypotenuse
+  EXPECT_EQ(At(15, 35), kShapesRed);    // well inside
+  EXPECT_EQ(At(35, 15), kShapesWhite);  // across the hypotenuse
   EXPECT_EQ(At(10, 25), kBlack);  // on the vertical edge
-  EXPECT_EQ(At(5, 25), kWhite);   // left of it
+  EXPECT_EQ(At(5, 25), kShapesWhite);   // left of it
 
   dc->SelectBrush(HollowBrush());
   const Point tri2[] = {{45, 5}, {45, 30}, {60, 30}};
   dc->Polygon(tri2, 3);
-  EXPECT_EQ(At(48, 25), kWhite);
+  EXPECT_EQ(At(48, 25), kShapesWhite);
   EXPECT_EQ(At(45, 20), kBlack);
 }
 
 TEST_F(Canvas, EllipseFillsItsCentreAndLeavesTheBoxCorners) {
-  dc->SelectBrush(SolidBrush(kRed));
+  dc->SelectBrush(SolidBrush(kShapesRed));
   dc->Ellipse(10, 10, 41, 31);
-  EXPECT_EQ(At(25, 20), kRed);
-  for (auto [x, y] : {std::pair{10, 10}, {40, 10}, {10, 30}, {40, 30}}) EXPECT_EQ(At(x, y), kWhite);
+  EXPECT_EQ(At(25, 20), kShapesRed);
+  for (auto [x, y] : {std::pair{10, 10}, {40, 10}, {10, 30}, {40, 30}}) EXPECT_EQ(At(x, y), kShapesWhite);
   // The outline reaches the box edges at the axes and stays inside the box.
   EXPECT_EQ(At(10, 20), kBlack);
   EXPECT_EQ(At(25, 10), kBlack);
-  for (auto [x, y] : PixelsNot(kWhite)) {
+  for (auto [x, y] : PixelsNot(kShapesWhite)) {
     EXPECT_GE(x, 10);
     EXPECT_LE(x, 40);
     EXPECT_GE(y, 10);
@@ -270,29 +270,29 @@ TEST_F(Canvas, EllipseFillsItsCentreAndLeavesTheBoxCorners) {
 }
 
 TEST_F(Canvas, RoundRectRoundsTheCornersOnly) {
-  dc->SelectBrush(SolidBrush(kRed));
+  dc->SelectBrush(SolidBrush(kShapesRed));
   dc->RoundRect(10, 10, 50, 40, 16, 16);
-  EXPECT_EQ(At(10, 10), kWhite);
-  EXPECT_EQ(At(49, 39), kWhite);
+  EXPECT_EQ(At(10, 10), kShapesWhite);
+  EXPECT_EQ(At(49, 39), kShapesWhite);
   EXPECT_EQ(At(30, 10), kBlack);  // straight top edge
   EXPECT_EQ(At(10, 25), kBlack);  // straight left edge
-  EXPECT_EQ(At(30, 25), kRed);
+  EXPECT_EQ(At(30, 25), kShapesRed);
 }
 
 TEST_F(Canvas, PieAndArcRunCounterClockwiseFromTheFirstRay) {
-  dc->SelectBrush(SolidBrush(kRed));
+  dc->SelectBrush(SolidBrush(kShapesRed));
   // From the ray to the right round to the ray upwards: the upper-right quarter.
   dc->Pie(10, 4, 50, 44, 60, 24, 30, 0);
-  EXPECT_EQ(At(38, 14), kRed);
-  EXPECT_EQ(At(22, 14), kWhite);
-  EXPECT_EQ(At(22, 34), kWhite);
-  EXPECT_EQ(At(38, 34), kWhite);
+  EXPECT_EQ(At(38, 14), kShapesRed);
+  EXPECT_EQ(At(22, 14), kShapesWhite);
+  EXPECT_EQ(At(22, 34), kShapesWhite);
+  EXPECT_EQ(At(38, 34), kShapesWhite);
 
-  dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kWhite));
+  dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kShapesWhite));
   // From upwards round to the right: three quarters, everything but that quarter.
   dc->Arc(10, 4, 50, 44, 30, 0, 60, 24);
   bool upperRight = false, lowerLeft = false;
-  for (auto [x, y] : PixelsNot(kWhite)) {
+  for (auto [x, y] : PixelsNot(kShapesWhite)) {
     if (x > 32 && y < 22) upperRight = true;
     if (x < 28 && y > 26) lowerLeft = true;
   }
@@ -301,20 +301,20 @@ TEST_F(Canvas, PieAndArcRunCounterClockwiseFromTheFirstRay) {
 }
 
 TEST_F(Canvas, FillAndFrameRectIgnoreTheSelectedPenAndBrush) {
-  dc->SelectPen(SolidPen(3, kRed));
-  dc->SelectBrush(SolidBrush(kRed));
-  dc->FillRect(Rect{5, 5, 15, 10}, SolidBrush(kBlue));
+  dc->SelectPen(SolidPen(3, kShapesRed));
+  dc->SelectBrush(SolidBrush(kShapesRed));
+  dc->FillRect(Rect{5, 5, 15, 10}, SolidBrush(kShapesBlue));
   PixelSet fill;
   for (int y = 5; y < 10; ++y)
     for (int x = 5; x < 15; ++x) fill.insert({x, y});
-  EXPECT_EQ(PixelsNot(kWhite), fill);
+  EXPECT_EQ(PixelsNot(kShapesWhite), fill);
 
-  dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kWhite));
+  dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kShapesWhite));
   dc->FrameRect(Rect{20, 20, 30, 26}, SolidBrush(kBlack));
   PixelSet frame;
   for (int x = 20; x < 30; ++x) frame.insert({x, 20}), frame.insert({x, 25});
   for (int y = 20; y < 26; ++y) frame.insert({20, y}), frame.insert({29, y});
-  EXPECT_EQ(PixelsNot(kWhite), frame);
+  EXPECT_EQ(PixelsNot(kShapesWhite), frame);
 }
 
 TEST_F(Canvas, SetPixelAndGetPixelRoundTripAndOutsideReadsZero) {
@@ -330,17 +330,17 @@ TEST_F(Canvas, SetPixelAndGetPixelRoundTripAndOutsideReadsZero) {
 TEST_F(Canvas, SetPixelRowWritesItsRunWithinImageAndClip) {
   const Colour run[5] = {Rgb(1, 0, 0), Rgb(2, 0, 0), Rgb(3, 0, 0), Rgb(4, 0, 0), Rgb(5, 0, 0)};
   dc->SetPixelRow(10, 4, run, 5);
-  for (int x = 9; x <= 15; ++x) EXPECT_EQ(At(x, 4), x >= 10 && x < 15 ? run[x - 10] : kWhite) << x;
+  for (int x = 9; x <= 15; ++x) EXPECT_EQ(At(x, 4), x >= 10 && x < 15 ? run[x - 10] : kShapesWhite) << x;
   dc->SetPixelRow(-2, 6, run, 5);
   EXPECT_EQ(At(0, 6), run[2]);
   EXPECT_EQ(At(2, 6), run[4]);
-  EXPECT_EQ(At(3, 6), kWhite);
+  EXPECT_EQ(At(3, 6), kShapesWhite);
   dc->SetPixelRow(kW - 2, 8, run, 5);
   EXPECT_EQ(At(kW - 1, 8), run[1]);
   dc->SetPixelRow(0, kH, run, 5);  // below the image: nothing
   dc->SetClipRect(Rect{11, 0, 13, kH});
   dc->SetPixelRow(10, 12, run, 5);
-  for (int x = 9; x <= 15; ++x) EXPECT_EQ(At(x, 12), x == 11 || x == 12 ? run[x - 10] : kWhite) << x;
+  for (int x = 9; x <= 15; ++x) EXPECT_EQ(At(x, 12), x == 11 || x == 12 ? run[x - 10] : kShapesWhite) << x;
 }
 
 // ---- Raster operations ---------------------------------------------------------
@@ -368,13 +368,13 @@ TEST_F(Canvas, XorDrawingTwiceRestoresTheImageExactly) {
 
 TEST_F(Canvas, XorRectangleInvertsEveryOutlinePixelOnceCornersIncluded) {
   dc->SetRop2(Rop2::XorPen);
-  dc->SelectPen(SolidPen(1, kWhite));
+  dc->SelectPen(SolidPen(1, kShapesWhite));
   dc->SelectBrush(HollowBrush());
   dc->Rectangle(10, 10, 30, 20);
   PixelSet outline;
   for (int x = 10; x < 30; ++x) outline.insert({x, 10}), outline.insert({x, 19});
   for (int y = 10; y < 20; ++y) outline.insert({10, y}), outline.insert({29, y});
-  const PixelSet got = PixelsNot(kWhite);
+  const PixelSet got = PixelsNot(kShapesWhite);
   EXPECT_EQ(got, outline);
   for (auto [x, y] : got) EXPECT_EQ(At(x, y), kBlack) << x << "," << y;
 }
@@ -387,7 +387,7 @@ TEST_F(Canvas, NotAndNotXorRubberBandsRestoreWhenDrawnTwice) {
     Colour penColour;
     Colour expectAtStart;  // at (5, 40), from the background there
   } cases[] = {
-      {Rop2::Not, kRed, ~before[40 * kW + 5] & 0xFFFFFFu},
+      {Rop2::Not, kShapesRed, ~before[40 * kW + 5] & 0xFFFFFFu},
       {Rop2::NotXorPen, Rgb(0x12, 0x34, 0x56),
        ~(before[40 * kW + 5] ^ Rgb(0x12, 0x34, 0x56)) & 0xFFFFFFu},
   };
@@ -422,47 +422,47 @@ TEST_F(Canvas, InvertRectTwiceRestoresAndOnceComplementsOnlyInside) {
 }
 
 TEST_F(Canvas, PatBltDstInvertTakesNegativeExtentsBackFromThePoint) {
-  Image other(kW, kH, kWhite);
+  Image other(kW, kH, kShapesWhite);
   auto dc2 = MakeImageDc(other);
   dc->PatBlt(10, 5, 20, 15, Rop3::DstInvert);
   dc2->PatBlt(30, 20, -20, -15, Rop3::DstInvert);  // the same rectangle, dragged backwards
   EXPECT_TRUE(image == other);
   EXPECT_EQ(dc->GetPixel(10, 5), kBlack);
   EXPECT_EQ(dc->GetPixel(29, 19), kBlack);
-  EXPECT_EQ(dc->GetPixel(30, 19), kWhite);
+  EXPECT_EQ(dc->GetPixel(30, 19), kShapesWhite);
 }
 
 // ---- Clipping ---------------------------------------------------------------------
 
 TEST_F(Canvas, ClippingKeepsEveryKindOfDrawingInside) {
-  Image sprite(kW, kH, kBlue);
+  Image sprite(kW, kH, kShapesBlue);
   const std::pair<const char*, std::function<void()>> ops[] = {
       {"fill",
        [&] {
-         dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kRed));
+         dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kShapesRed));
        }},
       {"line", [&] { dc->MoveTo(0, 15), dc->LineTo(60, 15); }},
       {"wide line",
        [&] { dc->SelectPen(SolidPen(4, kBlack)), dc->MoveTo(0, 15), dc->LineTo(60, 15); }},
-      {"rectangle", [&] { dc->SelectBrush(SolidBrush(kRed)), dc->Rectangle(0, 0, kW, kH); }},
-      {"ellipse", [&] { dc->SelectBrush(SolidBrush(kRed)), dc->Ellipse(0, 0, kW, kH); }},
+      {"rectangle", [&] { dc->SelectBrush(SolidBrush(kShapesRed)), dc->Rectangle(0, 0, kW, kH); }},
+      {"ellipse", [&] { dc->SelectBrush(SolidBrush(kShapesRed)), dc->Ellipse(0, 0, kW, kH); }},
       {"text", [&] { dc->TextOut(0, 8, "WWWWWWWWWWWWWWWW"); }},
       {"invert",
        [&] {
          dc->InvertRect(Rect{0, 0, kW, kH});
        }},
-      {"pixel", [&] { dc->SetPixel(5, 5, kRed), dc->SetPixel(15, 15, kRed); }},
+      {"pixel", [&] { dc->SetPixel(5, 5, kShapesRed), dc->SetPixel(15, 15, kShapesRed); }},
       {"bitblt", [&] { dc->BitBlt(0, 0, kW, kH, sprite, 0, 0, Rop3::SrcCopy); }},
   };
   const Rect clip{10, 10, 30, 20};
   for (const auto& [name, draw] : ops) {
     dc->ClearClip();
-    dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kWhite));
+    dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kShapesWhite));
     dc->SelectPen(SolidPen(1, kBlack));
-    dc->SelectBrush(SolidBrush(kWhite));
+    dc->SelectBrush(SolidBrush(kShapesWhite));
     dc->SetClipRect(clip);
     draw();
-    const PixelSet changed = PixelsNot(kWhite);
+    const PixelSet changed = PixelsNot(kShapesWhite);
     EXPECT_FALSE(changed.empty()) << name;
     for (auto [x, y] : changed) {
       EXPECT_TRUE(x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
@@ -474,15 +474,15 @@ TEST_F(Canvas, ClippingKeepsEveryKindOfDrawingInside) {
 TEST_F(Canvas, ClipRectanglesIntersectAndClear) {
   dc->SetClipRect(Rect{10, 10, 30, 20});
   dc->IntersectClipRect(Rect{20, 0, kW, kH});
-  dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kBlue));
+  dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kShapesBlue));
   PixelSet inside;
   for (int y = 10; y < 20; ++y)
     for (int x = 20; x < 30; ++x) inside.insert({x, y});
-  EXPECT_EQ(PixelsNot(kWhite), inside);
+  EXPECT_EQ(PixelsNot(kShapesWhite), inside);
 
   dc->ClearClip();
-  dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kRed));
-  EXPECT_EQ(PixelsNot(kRed).size(), 0u);
+  dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kShapesRed));
+  EXPECT_EQ(PixelsNot(kShapesRed).size(), 0u);
 }
 
 // ---- Memory images and block copies ------------------------------------------------
@@ -497,7 +497,7 @@ TEST_F(Canvas, BitBltCopiesAMemoryImageToTheOffset) {
   dc->BitBlt(30, 20, 6, 4, sprite, 0, 0, Rop3::SrcCopy);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 6; ++x) EXPECT_EQ(At(30 + x, 20 + y), Rgb(x * 40, y * 60, 7));
-  EXPECT_EQ(PixelsNot(kWhite).size(), 24u);
+  EXPECT_EQ(PixelsNot(kShapesWhite).size(), 24u);
 
   // A part of the source.
   dc->BitBlt(2, 2, 2, 2, sprite, 3, 1, Rop3::SrcCopy);
@@ -521,50 +521,50 @@ TEST_F(Canvas, BlockCopyRasterOperations) {
 }
 
 TEST_F(Canvas, StretchBltScalesAndMirrors) {
-  Image src(2, 1, kWhite);
+  Image src(2, 1, kShapesWhite);
   {
     auto s = MakeImageDc(src);
-    s->SetPixel(0, 0, kRed);
-    s->SetPixel(1, 0, kBlue);
+    s->SetPixel(0, 0, kShapesRed);
+    s->SetPixel(1, 0, kShapesBlue);
   }
   dc->StretchBlt(10, 10, 8, 4, src, 0, 0, 2, 1, Rop3::SrcCopy);
   for (int y = 10; y < 14; ++y) {
-    for (int x = 10; x < 14; ++x) EXPECT_EQ(At(x, y), kRed);
-    for (int x = 14; x < 18; ++x) EXPECT_EQ(At(x, y), kBlue);
+    for (int x = 10; x < 14; ++x) EXPECT_EQ(At(x, y), kShapesRed);
+    for (int x = 14; x < 18; ++x) EXPECT_EQ(At(x, y), kShapesBlue);
   }
-  EXPECT_EQ(PixelsNot(kWhite).size(), 32u);
+  EXPECT_EQ(PixelsNot(kShapesWhite).size(), 32u);
 
   // A negative destination width mirrors left to right.
   dc->StretchBlt(40, 30, -2, 1, src, 0, 0, 2, 1, Rop3::SrcCopy);
-  EXPECT_EQ(At(38, 30), kBlue);
-  EXPECT_EQ(At(39, 30), kRed);
+  EXPECT_EQ(At(38, 30), kShapesBlue);
+  EXPECT_EQ(At(39, 30), kShapesRed);
 }
 
 TEST_F(Canvas, CopyOutAndImageCopiesHaveTheirOwnPixels) {
-  dc->SetPixel(3, 4, kRed);
+  dc->SetPixel(3, 4, kShapesRed);
   Image part = dc->CopyOut(Rect{2, 2, 6, 6});
   EXPECT_EQ(part.Width(), 4);
-  EXPECT_EQ(part.Pixel(1, 2), kRed);
+  EXPECT_EQ(part.Pixel(1, 2), kShapesRed);
 
   Image copy = image;
-  dc->SetPixel(3, 4, kBlue);  // the context is still drawing on the original
-  EXPECT_EQ(copy.Pixel(3, 4), kRed);
-  EXPECT_EQ(part.Pixel(1, 2), kRed);
-  EXPECT_EQ(image.Pixel(3, 4), kBlue);
+  dc->SetPixel(3, 4, kShapesBlue);  // the context is still drawing on the original
+  EXPECT_EQ(copy.Pixel(3, 4), kShapesRed);
+  EXPECT_EQ(part.Pixel(1, 2), kShapesRed);
+  EXPECT_EQ(image.Pixel(3, 4), kShapesBlue);
   EXPECT_FALSE(copy == image);
 }
 
 TEST(DcImage, TwoContextsOnOneImageTakeTurns) {
-  Image image(20, 20, kWhite);
+  Image image(20, 20, kShapesWhite);
   auto a = MakeImageDc(image);
   auto b = MakeImageDc(image);
-  a->SetPixel(1, 1, kRed);
-  b->SetPixel(2, 2, kBlue);
+  a->SetPixel(1, 1, kShapesRed);
+  b->SetPixel(2, 2, kShapesBlue);
   a->MoveTo(0, 5);
   a->LineTo(10, 5);
   b->FillRect(Rect{15, 15, 18, 18}, SolidBrush(kBlack));
-  EXPECT_EQ(image.Pixel(1, 1), kRed);
-  EXPECT_EQ(image.Pixel(2, 2), kBlue);
+  EXPECT_EQ(image.Pixel(1, 1), kShapesRed);
+  EXPECT_EQ(image.Pixel(2, 2), kShapesBlue);
   EXPECT_EQ(image.Pixel(9, 5), kBlack);
   EXPECT_EQ(image.Pixel(16, 16), kBlack);
 }
@@ -594,31 +594,31 @@ static_assert(kFontTable[1].height == 28 && kFontTable[1].face[0] == 'T');
 TEST_F(Canvas, EverySelectionReturnsWhatWasSelectedBefore) {
   const Pen pen{PenStyle::Dot, 1, Rgb(0, 128, 0)};
   EXPECT_EQ(dc->SelectPen(pen), SolidPen(1, kBlack));
-  EXPECT_EQ(dc->SelectPen(SolidPen(2, kBlue)), pen);
+  EXPECT_EQ(dc->SelectPen(SolidPen(2, kShapesBlue)), pen);
 
-  const Brush hatch = HatchBrush(HatchStyle::Cross, kRed);
-  EXPECT_EQ(dc->SelectBrush(hatch), SolidBrush(kWhite));
+  const Brush hatch = HatchBrush(HatchStyle::Cross, kShapesRed);
+  EXPECT_EQ(dc->SelectBrush(hatch), SolidBrush(kShapesWhite));
   EXPECT_EQ(dc->SelectBrush(HollowBrush()), hatch);
 
   const Font arial{"Arial", 12, 5, 100};
   EXPECT_EQ(dc->SelectFont(arial), SystemFont());
   EXPECT_EQ(dc->SelectFont(SystemFont()), arial);
 
-  EXPECT_EQ(dc->SetTextColour(kRed), kBlack);
-  EXPECT_EQ(dc->SetTextColour(kBlack), kRed);
-  EXPECT_EQ(dc->SetBkColour(kBlue), kWhite);
+  EXPECT_EQ(dc->SetTextColour(kShapesRed), kBlack);
+  EXPECT_EQ(dc->SetTextColour(kBlack), kShapesRed);
+  EXPECT_EQ(dc->SetBkColour(kShapesBlue), kShapesWhite);
   EXPECT_EQ(dc->SetBkMode(BkMode::Transparent), BkMode::Opaque);
   EXPECT_EQ(dc->SetRop2(Rop2::XorPen), Rop2::CopyPen);
   EXPECT_EQ(dc->SetRop2(Rop2::CopyPen), Rop2::XorPen);
   EXPECT_EQ(dc->SetTextAlign(kAlignRight | kAlignBaseline), kAlignLeft | kAlignTop);
 
   // Restoring the previous pen draws with it again.
-  const Pen old = dc->SelectPen(SolidPen(1, kRed));
+  const Pen old = dc->SelectPen(SolidPen(1, kShapesRed));
   dc->SelectPen(old);
   dc->MoveTo(0, 10);
   dc->LineTo(20, 10);
   int rows = 0;
-  for (int y = 0; y < kH; ++y) rows += At(10, y) == kBlue;
+  for (int y = 0; y < kH; ++y) rows += At(10, y) == kShapesBlue;
   EXPECT_EQ(rows, 2);
 }
 
@@ -629,14 +629,14 @@ TEST_F(Canvas, HatchedBrushLeavesGapsThatOpaqueModeFills) {
   dc->Rectangle(0, 0, 32, 32);
   int black = 0, white = 0;
   for (int y = 0; y < 32; ++y)
-    (At(10, y) == kBlack ? black : white) += (At(10, y) == kBlack || At(10, y) == kWhite);
+    (At(10, y) == kBlack ? black : white) += (At(10, y) == kBlack || At(10, y) == kShapesWhite);
   EXPECT_GT(black, 0);
   EXPECT_GT(white, black);
 
   dc->SetBkMode(BkMode::Opaque);
-  dc->SetBkColour(kRed);
+  dc->SetBkColour(kShapesRed);
   dc->Rectangle(32, 0, 64, 32);
-  for (int y = 0; y < 32; ++y) EXPECT_TRUE(At(40, y) == kBlack || At(40, y) == kRed) << y;
+  for (int y = 0; y < 32; ++y) EXPECT_TRUE(At(40, y) == kBlack || At(40, y) == kShapesRed) << y;
 }
 
 TEST_F(Canvas, DeviceSizeAndResolutionOfAnImage) {

@@ -12,8 +12,8 @@
 namespace plat {
 namespace {
 
-constexpr Colour kWhite = Rgb(255, 255, 255);
-constexpr Colour kRed = Rgb(192, 0, 0);
+constexpr Colour kTextWhite = Rgb(255, 255, 255);
+constexpr Colour kTextRed = Rgb(192, 0, 0);
 constexpr Colour kPaper = Rgb(10, 200, 90);  // a background no glyph edge blends into by chance
 
 struct Box {
@@ -26,7 +26,7 @@ struct Box {
 class TextCanvas : public ::testing::Test {
  protected:
   static constexpr int kW = 400, kH = 200;
-  Image image{kW, kH, kWhite};
+  Image image{kW, kH, kTextWhite};
   std::unique_ptr<Dc> dc = MakeImageDc(image);
 
   // The box around every pixel that differs from the background.
@@ -69,9 +69,9 @@ TEST_F(TextCanvas, FontsComeOutAtThePixelSizesAsked) {
     }
 
     // What is drawn stays within the cell: a capital fills most of the ascent.
-    Clear(kWhite);
+    Clear(kTextWhite);
     dc->TextOut(10, 10, "H");
-    const Box ink = Ink(kWhite);
+    const Box ink = Ink(kTextWhite);
     if (c.cellHeight >= 12) {
       EXPECT_GE(ink.Height(), c.cellHeight / 2);
       EXPECT_GE(ink.top, 10);
@@ -132,9 +132,9 @@ TEST_F(TextCanvas, LabelFontColumnsStayApart) {
   const Column columns[] = {{"125", 1, 20}, {"100", 1, 20}, {"48", 20, 37}, {"88", 20, 37}};
   for (const Column& c : columns) {
     SCOPED_TRACE(c.text);
-    Clear(kWhite);
+    Clear(kTextWhite);
     dc->TextOut(c.x, 10, c.text);
-    const Box ink = Ink(kWhite);
+    const Box ink = Ink(kTextWhite);
     EXPECT_LT(ink.right, c.next);
     EXPECT_GE(dc->TextExtent(c.text).cx, int(std::strlen(c.text)) * 6);
   }
@@ -144,12 +144,12 @@ TEST_F(TextCanvas, LabelFontColumnsStayApart) {
 // not as a thin grey.
 TEST_F(TextCanvas, LightWeightsDrawAsRegular) {
   auto inkCount = [&](int32_t weight) {
-    Clear(kWhite);
+    Clear(kTextWhite);
     dc->SelectFont(Font{"Helv", 13, 0, weight});
     dc->TextOut(10, 10, "Frequency Response 20 Hz");
     int dark = 0;
     for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) dark += image.Pixel(x, y) != kWhite;
+      for (int x = 0; x < kW; ++x) dark += image.Pixel(x, y) != kTextWhite;
     return dark;
   };
   EXPECT_EQ(inkCount(100), inkCount(400));
@@ -157,12 +157,12 @@ TEST_F(TextCanvas, LightWeightsDrawAsRegular) {
 
 TEST_F(TextCanvas, TextDrawsInTheTextColourInsideItsExtent) {
   dc->SelectFont(Font{"Arial", 20, 0, 700});
-  dc->SetTextColour(kRed);
+  dc->SetTextColour(kTextRed);
   dc->SetBkMode(BkMode::Transparent);
   const char* text = "HELLO 123";
   const Size extent = dc->TextExtent(text);
   dc->TextOut(50, 40, text);
-  const Box ink = Ink(kWhite);
+  const Box ink = Ink(kTextWhite);
   ASSERT_FALSE(ink.Empty());
   EXPECT_GE(ink.left, 50);
   EXPECT_LT(ink.right, 50 + extent.cx);
@@ -171,13 +171,13 @@ TEST_F(TextCanvas, TextDrawsInTheTextColourInsideItsExtent) {
   // Stems are drawn in the text colour itself.
   int exact = 0;
   for (int y = 40; y < 40 + extent.cy; ++y)
-    for (int x = 50; x < 50 + extent.cx; ++x) exact += image.Pixel(x, y) == kRed;
+    for (int x = 50; x < 50 + extent.cx; ++x) exact += image.Pixel(x, y) == kTextRed;
   EXPECT_GT(exact, 20);
 }
 
 TEST_F(TextCanvas, OpaqueModeFillsTheCellAndTransparentModeKeepsTheBackground) {
   dc->SelectFont(Font{"Arial", 20, 0, 400});
-  dc->SetTextColour(kRed);
+  dc->SetTextColour(kTextRed);
   const char* text = "Il";
   const Size extent = dc->TextExtent(text);
 
@@ -191,7 +191,7 @@ TEST_F(TextCanvas, OpaqueModeFillsTheCellAndTransparentModeKeepsTheBackground) {
 
   Clear(kPaper);
   dc->SetBkMode(BkMode::Opaque);
-  dc->SetBkColour(kWhite);
+  dc->SetBkColour(kTextWhite);
   dc->TextOut(20, 20, text);
   for (int y = 20; y < 20 + extent.cy; ++y)
     for (int x = 20; x < 20 + extent.cx; ++x) ASSERT_NE(image.Pixel(x, y), kPaper) << x << "," << y;
@@ -220,10 +220,10 @@ TEST_F(TextCanvas, AlignmentPlacesTheCellAroundTheReferencePoint) {
       {kAlignCentre | kAlignBottom, 200 - e.cx / 2, 100 - e.cy},
   };
   for (const auto& c : cases) {
-    Clear(kWhite);
+    Clear(kTextWhite);
     dc->SetTextAlign(c.align);
     dc->TextOut(200, 100, text);
-    const Box cell = Ink(kWhite);
+    const Box cell = Ink(kTextWhite);
     EXPECT_EQ(cell.left, c.left) << c.align;
     EXPECT_EQ(cell.top, c.top) << c.align;
     EXPECT_EQ(cell.Width(), e.cx) << c.align;
@@ -251,27 +251,27 @@ TEST_F(TextCanvas, SmallLabelFontLiesInTheMiddleOfTheCellItIsLaidOutFor) {
                  std::to_string(c.align));
     dc->SelectFont(c.font);
     dc->SetTextAlign(c.align);
-    Clear(kWhite);
+    Clear(kTextWhite);
     dc->TextOut(20, 100, "1809");
-    const Box ink = Ink(kWhite);
+    const Box ink = Ink(kTextWhite);
     ASSERT_FALSE(ink.Empty());
     EXPECT_NEAR((ink.top + ink.bottom) / 2.0 - 100.0, c.middle, c.slack);
   }
   // The baseline stays where it is: digits stand on it.
   dc->SelectFont(Font{"Helv", 6, 4, 100});
   dc->SetTextAlign(kAlignBaseline);
-  Clear(kWhite);
+  Clear(kTextWhite);
   dc->TextOut(20, 100, "1809");
-  EXPECT_EQ(Ink(kWhite).bottom, 99);
+  EXPECT_EQ(Ink(kTextWhite).bottom, 99);
   // A font with a cell of its own: the opaque cell starts at the reference point.
   dc->SetTextAlign(kAlignTop);
   dc->SetBkMode(BkMode::Opaque);
   dc->SetBkColour(Rgb(0, 0, 0));
   for (const Font& f : {Font{"Arial", 12, 5, 100}, Font{"Helv", 16, 0, 400}}) {
     dc->SelectFont(f);
-    Clear(kWhite);
+    Clear(kTextWhite);
     dc->TextOut(20, 100, "1809");
-    EXPECT_EQ(Ink(kWhite).top, 100) << f.face << " " << f.height;
+    EXPECT_EQ(Ink(kTextWhite).top, 100) << f.face << " " << f.height;
   }
 }
 
@@ -281,7 +281,7 @@ TEST_F(TextCanvas, RotatedTextRunsUpwardsFromTheReferencePoint) {
   dc->SelectFont(f);
   dc->SetBkMode(BkMode::Transparent);
   dc->TextOut(100, 150, "WWWWWWWW");
-  const Box ink = Ink(kWhite);
+  const Box ink = Ink(kTextWhite);
   ASSERT_FALSE(ink.Empty());
   EXPECT_GT(ink.Height(), 3 * ink.Width());
   EXPECT_LE(ink.bottom, 151);
@@ -293,23 +293,23 @@ TEST_F(TextCanvas, DrawTextAlignsInsideTheRectangleAndClipsToIt) {
   dc->SetBkMode(BkMode::Transparent);
   Rect r{100, 50, 300, 150};
   dc->DrawText("Centre", -1, &r, kDtCentre | kDtVCentre | kDtSingleLine);
-  const Box ink = Ink(kWhite);
+  const Box ink = Ink(kTextWhite);
   ASSERT_FALSE(ink.Empty());
   EXPECT_NEAR((ink.left + ink.right) / 2.0, 200, 3);
   EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 100, 4);
 
-  Clear(kWhite);
+  Clear(kTextWhite);
   Rect right{100, 50, 300, 150};
   dc->DrawText("Right", -1, &right, kDtRight | kDtSingleLine);
-  const Box rink = Ink(kWhite);
+  const Box rink = Ink(kTextWhite);
   EXPECT_LE(rink.right, 299);
   EXPECT_GE(rink.right, 295);
   EXPECT_LT(rink.top, 60);
 
-  Clear(kWhite);
+  Clear(kTextWhite);
   Rect small{100, 50, 130, 150};
   dc->DrawText("A long line clipped", -1, &small, kDtLeft | kDtSingleLine);
-  const Box cink = Ink(kWhite);
+  const Box cink = Ink(kTextWhite);
   EXPECT_GE(cink.left, 100);
   EXPECT_LT(cink.right, 130);
 }
@@ -332,7 +332,7 @@ TEST_F(TextCanvas, WordBreakWrapsAndCalcRectMeasuresWithoutDrawing) {
   EXPECT_NEAR(h2, 5 * line, 5);
   EXPECT_EQ(narrow.bottom, h2);
   EXPECT_EQ(narrow.right, oneWord);  // a word-broken measure keeps the width
-  EXPECT_TRUE(Ink(kWhite).Empty());
+  EXPECT_TRUE(Ink(kTextWhite).Empty());
 
   Rect single{10, 10, 10, 10};
   dc->DrawText("abc", -1, &single, kDtSingleLine | kDtCalcRect);
@@ -341,7 +341,7 @@ TEST_F(TextCanvas, WordBreakWrapsAndCalcRectMeasuresWithoutDrawing) {
   // Drawn, the lines stack down the rectangle and stay inside its width.
   Rect box{20, 20, 20 + oneWord, 190};
   dc->DrawText(text, -1, &box, kDtWordBreak);
-  const Box ink = Ink(kWhite);
+  const Box ink = Ink(kTextWhite);
   EXPECT_GE(ink.Height(), 4 * line);
   EXPECT_LT(ink.right, 20 + oneWord);
 }

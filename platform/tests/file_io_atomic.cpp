@@ -14,7 +14,7 @@
 
 namespace {
 
-class FileIoTest : public testing::Test {
+class FileIoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/kv_file_io_XXXXXX";

@@ -160,7 +160,7 @@ constexpr plat::FileCalls kRecordingCalls = {RecCreateTemp, RecOpenRead, RecRead
                                              RecWrite,      RecFsync,    RecClose,
                                              RecRename,     RecUnlink,   RecOpenFolder};
 
-class FileCallsTest : public testing::Test {
+class FileCallsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/kv_file_calls_XXXXXX";

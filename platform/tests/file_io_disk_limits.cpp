@@ -36,7 +36,7 @@ Bytes Pattern(size_t n, unsigned seed) {
   return v;
 }
 
-Bytes ReadFileBytes(const std::string& path) {
+Bytes DiskLimitsReadFileBytes(const std::string& path) {
   return plat::testing::FileBytes<unsigned char>(path);
 }
 
@@ -113,7 +113,7 @@ struct Findings {
   }
 };
 
-class DiskLimits : public testing::Test {
+class DiskLimits : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/kv_disk_limits_XXXXXX";
@@ -139,7 +139,7 @@ TEST_F(DiskLimits, ASaveOntoAFullFileSystemFailsAndKeepsTheOldFile) {
         plat::WriteWholeFileAtomic(path.c_str(), fresh.data(), fresh.size());
     f.Expect(status == plat::FileStatus::WriteFailed,
              "the save onto the full disk answered " + std::to_string(int(status)));
-    f.Expect(ReadFileBytes(path) == old, "the old file changed");
+    f.Expect(DiskLimitsReadFileBytes(path) == old, "the old file changed");
     f.Expect(Entries(dir) == std::vector<std::string>{"KV_Pref_10.pre", "filler"},
              "a temporary was left");
     // Once there is room again, the same save goes through.
@@ -147,7 +147,7 @@ TEST_F(DiskLimits, ASaveOntoAFullFileSystemFailsAndKeepsTheOldFile) {
     f.Expect(plat::WriteWholeFileAtomic(path.c_str(), fresh.data(), fresh.size()) ==
                  plat::FileStatus::Ok,
              "the save after freeing space failed");
-    f.Expect(ReadFileBytes(path) == fresh, "the new file is not whole");
+    f.Expect(DiskLimitsReadFileBytes(path) == fresh, "the new file is not whole");
     return f.text;
   });
 }
@@ -167,7 +167,7 @@ TEST_F(DiskLimits, ASaveIntoAFolderThatCannotBeWrittenFailsAndKeepsTheOldFile) {
         plat::WriteWholeFileAtomic(path.c_str(), fresh.data(), fresh.size());
     f.Expect(status == plat::FileStatus::OpenFailed,
              "the save into the read-only folder answered " + std::to_string(int(status)));
-    f.Expect(ReadFileBytes(path) == old, "the old file changed");
+    f.Expect(DiskLimitsReadFileBytes(path) == old, "the old file changed");
     f.Expect(Entries(dir) == std::vector<std::string>{"project.HIF"}, "a temporary was left");
     return f.text;
   });

@@ -23,7 +23,7 @@ Bytes Content(size_t size, uint8_t seed) {
   return v;
 }
 
-class SaveKillTest : public testing::TestWithParam<size_t> {
+class SaveKillTest : public ::testing::TestWithParam<size_t> {
  protected:
   void SetUp() override {
     dir_ = plat::testing::MakeKillLoopFolder();
@@ -62,8 +62,8 @@ TEST_P(SaveKillTest, EveryKillLeavesOneOfTheTwoContentsWhole) {
 }
 
 // A project file and a preferences file.
-INSTANTIATE_TEST_SUITE_P(Sizes, SaveKillTest, testing::Values(size_t(3674224), size_t(15952)),
-                         [](const testing::TestParamInfo<size_t>& info) {
+INSTANTIATE_TEST_SUITE_P(Sizes, SaveKillTest, ::testing::Values(size_t(3674224), size_t(15952)),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
                            return info.param > 100000 ? std::string("ProjectSized")
                                                       : std::string("PreferencesSized");
                          });

@@ -38,14 +38,14 @@ enum : int32_t {
   kRadio4 = 109,
   kList = 110,
   kCombo = 111,
-  kView = 112,
+  kDialogsView = 112,
   kTrack = 113,
   kTab = 120,
   kMulti = 121,
   kComboEdit = 122
 };
 
-const ControlDef kControls[] = {
+const ControlDef kDialogsControls[] = {
     {ControlKind::Edit, kEditA, "", 4, 4, 60, 12, 0},
     {ControlKind::Edit, kEditB, "", 4, 20, 60, 12, 0},
     {ControlKind::DefButton, kIdOk, "OK", 70, 4, 40, 14, kCtlGroup},
@@ -59,13 +59,13 @@ const ControlDef kControls[] = {
     {ControlKind::AutoRadioButton, kRadio4, "R4", 40, 70, 30, 10, 0},
     {ControlKind::ListBox, kList, "", 120, 4, 60, 40, kCtlGroup},
     {ControlKind::ComboBox, kCombo, "", 120, 50, 60, 60, 0},
-    {ControlKind::ListView, kView, "", 190, 4, 100, 60, 0},
+    {ControlKind::ListView, kDialogsView, "", 190, 4, 100, 60, 0},
     {ControlKind::Trackbar, kTrack, "", 190, 70, 100, 14, 0},
     {ControlKind::Edit, kMulti, "", 4, 90, 100, 30, kCtlMultiline},
     {ControlKind::ComboEdit, kComboEdit, "", 120, 90, 60, 60, 0},
 };
-const DialogTemplate kTemplate{"TestDialog", "Test", 10, 10,          300,
-                               130,          "",     8,  kDlgSysMenu, kControls};
+const DialogTemplate kDialogsTemplate{"TestDialog", "Test", 10, 10,          300,
+                               130,          "",     8,  kDlgSysMenu, kDialogsControls};
 
 struct Event {
   Message message;
@@ -117,7 +117,7 @@ class Dialogs : public ::testing::Test {
     g_endOnOk = -1;
     g_ignoreCancel = false;
     g_endInInit = false;
-    dlg_ = CreateDialog(kTemplate, nullptr, TestProc);
+    dlg_ = CreateDialog(kDialogsTemplate, nullptr, TestProc);
     ASSERT_NE(dlg_, nullptr);
     g_events.clear();
   }
@@ -205,7 +205,7 @@ TEST(DialogFocus, TheFocusedEditOpensWithItsTextSelectedSoTypingReplacesIt) {
       b = GetDlgItemText(d, kEditB);
       PressButton(d, kIdOk);
     });
-    EXPECT_EQ(DialogBox(kTemplate, nullptr, FocusProc), kIdOk);
+    EXPECT_EQ(DialogBox(kDialogsTemplate, nullptr, FocusProc), kIdOk);
     EXPECT_EQ(typedInto == kEditA ? a : b, "3.3");
     EXPECT_EQ(typedInto == kEditA ? b : a, "1.000000");
   }
@@ -409,10 +409,10 @@ TEST_F(Dialogs, ASubclassedListSeesItsInputFirst) {
 // initialisation): every column must stay, not only the last one inserted.
 TEST_F(Dialogs, ListViewColumnsInsertedWhileHiddenAllStay) {
   ShowWindow(dlg_, kShowHide);
-  ListViewInsertColumn(dlg_, kView, 0, "Slot", 60);
-  ListViewInsertColumn(dlg_, kView, 1, "X[cm]", 50);
-  ListViewInsertColumn(dlg_, kView, 2, "H_Rot[deg]", 70);
-  auto* view = static_cast<QTreeWidget*>(ui::Lookup(GetDlgItem(dlg_, kView))->outer.data());
+  ListViewInsertColumn(dlg_, kDialogsView, 0, "Slot", 60);
+  ListViewInsertColumn(dlg_, kDialogsView, 1, "X[cm]", 50);
+  ListViewInsertColumn(dlg_, kDialogsView, 2, "H_Rot[deg]", 70);
+  auto* view = static_cast<QTreeWidget*>(ui::Lookup(GetDlgItem(dlg_, kDialogsView))->outer.data());
   ASSERT_EQ(view->columnCount(), 3);
   EXPECT_EQ(view->headerItem()->text(0).toStdString(), "Slot");
   EXPECT_EQ(view->headerItem()->text(1).toStdString(), "X[cm]");
@@ -422,27 +422,27 @@ TEST_F(Dialogs, ListViewColumnsInsertedWhileHiddenAllStay) {
 }
 
 TEST_F(Dialogs, ListViewRowsAndColumns) {
-  ListViewInsertColumn(dlg_, kView, 0, "Freq", 60);
-  ListViewInsertColumn(dlg_, kView, 1, "SPL", 60);
-  EXPECT_EQ(ListViewInsertRow(dlg_, kView, -1, "100"), 0);
-  EXPECT_EQ(ListViewInsertRow(dlg_, kView, -1, "200"), 1);
-  EXPECT_EQ(ListViewInsertRow(dlg_, kView, 0, "50"), 0);
-  ListViewSetCell(dlg_, kView, 1, 1, "90.5");
-  EXPECT_EQ(ListViewRowCount(dlg_, kView), 3);
-  EXPECT_EQ(ListViewGetCell(dlg_, kView, 1, 0), "100");
-  EXPECT_EQ(ListViewGetCell(dlg_, kView, 1, 1), "90.5");
-  EXPECT_EQ(ListViewGetSelected(dlg_, kView), -1);
-  ASSERT_TRUE(SelectRow(dlg_, kView, 2));
-  EXPECT_EQ(ListViewGetSelected(dlg_, kView), 2);
+  ListViewInsertColumn(dlg_, kDialogsView, 0, "Freq", 60);
+  ListViewInsertColumn(dlg_, kDialogsView, 1, "SPL", 60);
+  EXPECT_EQ(ListViewInsertRow(dlg_, kDialogsView, -1, "100"), 0);
+  EXPECT_EQ(ListViewInsertRow(dlg_, kDialogsView, -1, "200"), 1);
+  EXPECT_EQ(ListViewInsertRow(dlg_, kDialogsView, 0, "50"), 0);
+  ListViewSetCell(dlg_, kDialogsView, 1, 1, "90.5");
+  EXPECT_EQ(ListViewRowCount(dlg_, kDialogsView), 3);
+  EXPECT_EQ(ListViewGetCell(dlg_, kDialogsView, 1, 0), "100");
+  EXPECT_EQ(ListViewGetCell(dlg_, kDialogsView, 1, 1), "90.5");
+  EXPECT_EQ(ListViewGetSelected(dlg_, kDialogsView), -1);
+  ASSERT_TRUE(SelectRow(dlg_, kDialogsView, 2));
+  EXPECT_EQ(ListViewGetSelected(dlg_, kDialogsView), 2);
   bool sawChange = false;
   for (const Event& e : g_events)
-    if (e.message == Msg::Notify && e.id == kView && e.code == NotifyCode::ItemChanged)
+    if (e.message == Msg::Notify && e.id == kDialogsView && e.code == NotifyCode::ItemChanged)
       sawChange = true;
   EXPECT_TRUE(sawChange);
-  EXPECT_TRUE(ListViewDeleteRow(dlg_, kView, 0));
-  EXPECT_EQ(ListViewGetCell(dlg_, kView, 0, 0), "100");
-  ListViewDeleteAll(dlg_, kView);
-  EXPECT_EQ(ListViewRowCount(dlg_, kView), 0);
+  EXPECT_TRUE(ListViewDeleteRow(dlg_, kDialogsView, 0));
+  EXPECT_EQ(ListViewGetCell(dlg_, kDialogsView, 0, 0), "100");
+  ListViewDeleteAll(dlg_, kDialogsView);
+  EXPECT_EQ(ListViewRowCount(dlg_, kDialogsView), 0);
 }
 
 TEST_F(Dialogs, TrackbarMovedByTheUserNotifiesWithItsPosition) {
@@ -472,7 +472,7 @@ LResult PageProc(Hwnd, Message, WParam, LParam) {
 
 // A container: the tab control is made at run time; a selection change (from
 // its own tab control or relayed from outside) replaces the page.
-LResult ContainerProc(Hwnd dlg, Message m, WParam w, LParam l) {
+LResult DialogsContainerProc(Hwnd dlg, Message m, WParam w, LParam l) {
   switch (m) {
     case Msg::InitDialog: {
       Hwnd tab = CreateControl(dlg, ControlKind::TabControl, kTab, "", {1, 1, 200, 120});
@@ -497,7 +497,7 @@ LResult ContainerProc(Hwnd dlg, Message m, WParam w, LParam l) {
 TEST(Tabs, SelectionChangeNotifiesTheContainerAndReplacesThePage) {
   const DialogTemplate tmpl{"Container", "Container", 0, 0, 140, 90, "", 8, kDlgSysMenu, {}};
   g_pageSwitches.clear();
-  Hwnd dlg = CreateDialog(tmpl, nullptr, ContainerProc);
+  Hwnd dlg = CreateDialog(tmpl, nullptr, DialogsContainerProc);
   ASSERT_NE(dlg, nullptr);
   EXPECT_EQ(TabGetCount(dlg, kTab), 3);
   EXPECT_EQ(TabGetItemText(dlg, kTab, 2), "Three");
@@ -563,7 +563,7 @@ TEST(Modal, EndsWithTheResultGivenToEndDialog) {
     TypeText(dlg, kEditA, "5");
     PressButton(dlg, kIdOk);
   });
-  EXPECT_EQ(DialogBox(kTemplate, nullptr, TestProc), 42);
+  EXPECT_EQ(DialogBox(kDialogsTemplate, nullptr, TestProc), 42);
   bool typed = false;
   for (const Event& e : g_events) typed = typed || (e.id == kEditA && e.text == "5");
   EXPECT_TRUE(typed);
@@ -575,7 +575,7 @@ TEST(Modal, ReturnKeyPressesTheDefaultButton) {
   QueueDialogAction([](Hwnd dlg) {
     SendMessage(dlg, Msg::Command, MakeWParam(kIdOk, Notification::Clicked), 0);
   });
-  EXPECT_EQ(DialogBox(kTemplate, nullptr, TestProc), 5);
+  EXPECT_EQ(DialogBox(kDialogsTemplate, nullptr, TestProc), 5);
   g_endOnOk = -1;
 }
 
@@ -583,18 +583,18 @@ TEST(Modal, WithoutAnActionTheTestUserPressesEscape) {
   g_ignoreCancel = false;
   g_endInInit = false;
   g_events.clear();
-  EXPECT_EQ(DialogBox(kTemplate, nullptr, TestProc), kIdCancel);
+  EXPECT_EQ(DialogBox(kDialogsTemplate, nullptr, TestProc), kIdCancel);
   ASSERT_FALSE(g_events.empty());
   EXPECT_EQ(g_events.back().id, kIdCancel);
   // A procedure that ignores Cancel does not hang the test.
   g_ignoreCancel = true;
-  EXPECT_EQ(DialogBox(kTemplate, nullptr, TestProc), kIdCancel);
+  EXPECT_EQ(DialogBox(kDialogsTemplate, nullptr, TestProc), kIdCancel);
   g_ignoreCancel = false;
 }
 
 TEST(Modal, EndDialogDuringInitialisationReturnsAtOnce) {
   g_endInInit = true;
-  EXPECT_EQ(DialogBox(kTemplate, nullptr, TestProc), 77);
+  EXPECT_EQ(DialogBox(kDialogsTemplate, nullptr, TestProc), 77);
   g_endInInit = false;
 }
 
@@ -609,7 +609,7 @@ TEST(DialogUnits, ConvertWithTheBaseUnitsOfTheFont) {
                         {{0, 0, 466, 120}, {0, 0, 699, 195}},
                         {{10, 10, 11, 11}, {15, 16, 17, 18}}};
   for (const Case& c : cases) {
-    const Rect r = DialogUnitsToPixels(kTemplate, c.du);
+    const Rect r = DialogUnitsToPixels(kDialogsTemplate, c.du);
     EXPECT_EQ(r.left, c.px.left);
     EXPECT_EQ(r.top, c.px.top);
     EXPECT_EQ(r.right, c.px.right);
@@ -627,14 +627,14 @@ TEST(DialogUnits, ConvertWithTheBaseUnitsOfTheFont) {
   const FaceCase faces[] = {{"Times New Roman", 10, 7, 15}, {"System", 10, 8, 16}};
   for (const FaceCase& f : faces) {
     SCOPED_TRACE(f.face);
-    DialogTemplate t = kTemplate;
+    DialogTemplate t = kDialogsTemplate;
     t.fontFace = f.face;
     t.fontPoints = f.points;
     EXPECT_EQ(DialogUnitsToPixels(t, {0, 0, 4, 8}).right, f.baseX);
     EXPECT_EQ(DialogUnitsToPixels(t, {0, 0, 4, 8}).bottom, f.baseY);
   }
   // A larger size has larger units.
-  DialogTemplate big = kTemplate;
+  DialogTemplate big = kDialogsTemplate;
   big.fontPoints = 16;
   EXPECT_GE(DialogUnitsToPixels(big, {0, 0, 4, 8}).right, 11);
   EXPECT_GE(DialogUnitsToPixels(big, {0, 0, 4, 8}).bottom, 24);
@@ -671,7 +671,7 @@ TEST(DialogUnits, ControlsDrawInTheTemplateFont) {
 }
 
 TEST(DialogUnits, ControlsArePlacedInPixelsOfTheirRectangle) {
-  Hwnd dlg = CreateDialog(kTemplate, nullptr, TestProc);
+  Hwnd dlg = CreateDialog(kDialogsTemplate, nullptr, TestProc);
   ASSERT_NE(dlg, nullptr);
   // 70, 36, 40 x 14 units: 105, 58.5 -> 59, 60 x 22.75 -> 23 pixels.
   const Rect r = GetWindowRect(GetDlgItem(dlg, kButton));

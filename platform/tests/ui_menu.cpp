@@ -23,39 +23,39 @@ namespace {
 using namespace plat;
 
 constexpr MenuItemDef kRecent[] = {{"One", 301}, {"Two", 302, kMenuGrayed}};
-constexpr MenuItemDef kFile[] = {{"New", 101},
+constexpr MenuItemDef kMenuFile[] = {{"New", 101},
                                  {"", 0, kMenuSeparator},
                                  {"Last Driver File", 113},
                                  {"Recent", 0, 0, kRecent},
                                  {"Exit", 108}};
 constexpr MenuItemDef kTools[] = {{"Make Project 1 Active", 811, kMenuChecked},
                                   {"Make Project 2 Active", 812}};
-constexpr MenuItemDef kBar[] = {{"File", 0, 0, kFile}, {"Tools", 0, 0, kTools}};
-constexpr MenuDef kMenu{"TestMenu", kBar};
+constexpr MenuItemDef kMenuBar[] = {{"File", 0, 0, kMenuFile}, {"Tools", 0, 0, kTools}};
+constexpr MenuDef kMenuDefinition{"TestMenu", kMenuBar};
 
-std::vector<int32_t> g_commands;
+std::vector<int32_t> g_menuCommands;
 std::function<void(int32_t)> g_onCommand;
-LResult FrameProc(Hwnd h, Message m, WParam w, LParam l) {
-  if (m == Msg::Command) g_commands.push_back(int32_t(LowWord(w)));
+LResult MenuFrameProc(Hwnd h, Message m, WParam w, LParam l) {
+  if (m == Msg::Command) g_menuCommands.push_back(int32_t(LowWord(w)));
   if (m == Msg::Command && g_onCommand) g_onCommand(int32_t(LowWord(w)));
   return DefWindowProc(h, m, w, l);  // every command goes on to the default handling
 }
-LResult ChildProc(Hwnd h, Message m, WParam w, LParam l) {
+LResult MenuChildProc(Hwnd h, Message m, WParam w, LParam l) {
   return DefWindowProc(h, m, w, l);
 }
 
 class Menus : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    RegisterClass({"MenuFrame", FrameProc, 0, 0, Rgb(158, 194, 216)});
-    RegisterClass({"MenuChild", ChildProc, kClassRedrawOnSize, 2, Rgb(158, 194, 216)});
+    RegisterClass({"MenuFrame", MenuFrameProc, 0, 0, Rgb(158, 194, 216)});
+    RegisterClass({"MenuChild", MenuChildProc, kClassRedrawOnSize, 2, Rgb(158, 194, 216)});
   }
   void SetUp() override {
-    g_commands.clear();
+    g_menuCommands.clear();
     frame_ = CreateWindow("MenuFrame", "Kelvanora V31.0", kStyleFrame | kStyleVisible, 0, 0, 800,
                           600, nullptr);
     ASSERT_NE(frame_, nullptr);
-    menu_ = LoadMenu(kMenu);
+    menu_ = LoadMenu(kMenuDefinition);
     SetMenu(frame_, menu_);
   }
   void TearDown() override {
@@ -104,12 +104,12 @@ TEST_F(Menus, AChosenItemSendsItsCommandToTheFrame) {
   EXPECT_TRUE(ChooseMenuItem(frame_, 301));  // in a nested popup
   EXPECT_FALSE(ChooseMenuItem(frame_, 302)) << "a grayed item cannot be chosen";
   EXPECT_FALSE(ChooseMenuItem(frame_, 4242));
-  EXPECT_EQ(g_commands, (std::vector<int32_t>{108, 301}));
+  EXPECT_EQ(g_menuCommands, (std::vector<int32_t>{108, 301}));
   // A changed item is chosen under its new text.
   SetMenuItemText(menu_, 108, "Quit");
   EnableMenuItem(menu_, 302, true);
   EXPECT_TRUE(ChooseMenuItem(frame_, 302));
-  EXPECT_EQ(g_commands.back(), 302);
+  EXPECT_EQ(g_menuCommands.back(), 302);
 }
 
 TEST_F(Menus, TheWindowListFollowsTheFileMenuFromItsFirstId) {
@@ -130,7 +130,7 @@ TEST_F(Menus, TheWindowListFollowsTheFileMenuFromItsFirstId) {
   // Choosing an entry reaches the frame and activates that child by default.
   BringWindowToTop(b);
   ASSERT_TRUE(ChooseMenuItem(frame_, 40));
-  EXPECT_EQ(g_commands.back(), 40);
+  EXPECT_EQ(g_menuCommands.back(), 40);
   items = ReadMenu(file);
   EXPECT_TRUE(items[6].flags & kMenuChecked) << "the chosen child is active";
   EXPECT_FALSE(items[7].flags & kMenuChecked);
@@ -195,7 +195,7 @@ TEST_F(Menus, AClickedCommandThatClosesWindowsAndOpensAChooserLeavesItsPopupAliv
   popup->popup(QPoint(20, 20));
   ASSERT_TRUE(popup->isVisible());
   QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(newItem).center());
-  EXPECT_EQ(g_commands, std::vector<int32_t>{101});
+  EXPECT_EQ(g_menuCommands, std::vector<int32_t>{101});
   EXPECT_TRUE(popupAliveAfterChooser) << "the popup was deleted under its own click handler";
   PumpMessages();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -223,7 +223,7 @@ TEST_F(Menus, AFloatingMenuSendsTheChosenCommandToItsOwner) {
   EXPECT_EQ(TrackPopupMenu(popup, {10, 10}, owner), 0);
   EXPECT_EQ(TrackPopupMenu(popup, {10, 10}, owner), 0) << "test user dismisses it";
   EXPECT_EQ(g_ownerCommands, std::vector<int32_t>{113});
-  EXPECT_TRUE(g_commands.empty()) << "the frame must not get a floating menu's command";
+  EXPECT_TRUE(g_menuCommands.empty()) << "the frame must not get a floating menu's command";
   DestroyWindow(owner);
 }
 

@@ -113,7 +113,7 @@ LResult RecorderProc(Hwnd h, Message m, WParam w, LParam l) {
   }
 }
 
-LResult FrameProc(Hwnd h, Message m, WParam w, LParam l) {
+LResult MessagesFrameProc(Hwnd h, Message m, WParam w, LParam l) {
   return DefWindowProc(h, m, w, l);
 }
 
@@ -123,7 +123,7 @@ class Messages : public ::testing::Test {
     RegisterClass({"Recorder", RecorderProc, kClassRedrawOnSize, 2, Rgb(255, 255, 255)});
     RegisterClass(
         {"RecorderDbl", RecorderProc, kClassRedrawOnSize | kClassDblClks, 0, Rgb(255, 255, 255)});
-    RegisterClass({"TestFrame", FrameProc, 0, 0, Rgb(158, 194, 216)});
+    RegisterClass({"TestFrame", MessagesFrameProc, 0, 0, Rgb(158, 194, 216)});
   }
   void SetUp() override {
     PumpMessages();

@@ -14,15 +14,15 @@ namespace {
 
 using namespace plat;
 
-constexpr int32_t kBar = 301;
+constexpr int32_t kProgressBar = 301;
 constexpr int32_t kRunTimeBar = 302;
 
-const ControlDef kControls[] = {
-    {ControlKind::ProgressBar, kBar, "", 4, 4, 120, 10, 0},
+const ControlDef kProgressControls[] = {
+    {ControlKind::ProgressBar, kProgressBar, "", 4, 4, 120, 10, 0},
     {ControlKind::Button, kIdCancel, "Cancel", 4, 20, 40, 14, 0},
 };
-const DialogTemplate kTemplate{"ProgressTest", "Progress", 10, 10, 140, 40, "", 8,
-                               kDlgSysMenu,    kControls};
+const DialogTemplate kProgressTemplate{"ProgressTest", "Progress", 10, 10, 140, 40, "", 8,
+                               kDlgSysMenu,    kProgressControls};
 
 LResult Proc(Hwnd h, Message m, WParam w, LParam l) {
   if (m == Msg::InitDialog) return 1;
@@ -32,7 +32,7 @@ LResult Proc(Hwnd h, Message m, WParam w, LParam l) {
 class Progress : public ::testing::Test {
  protected:
   void SetUp() override {
-    dlg_ = CreateDialog(kTemplate, nullptr, Proc);
+    dlg_ = CreateDialog(kProgressTemplate, nullptr, Proc);
     ASSERT_NE(dlg_, nullptr);
   }
   void TearDown() override { DestroyWindow(dlg_); }
@@ -40,11 +40,11 @@ class Progress : public ::testing::Test {
 };
 
 TEST_F(Progress, NewBarStartsAtZeroOfHundredWithStepTen) {
-  EXPECT_EQ(ProgressGetPos(dlg_, kBar), 0);
-  EXPECT_EQ(ProgressGetStep(dlg_, kBar), 10);
-  EXPECT_EQ(ProgressStepIt(dlg_, kBar), 0) << "the position before the step";
-  EXPECT_EQ(ProgressGetPos(dlg_, kBar), 10);
-  auto* bar = static_cast<QProgressBar*>(ui::Lookup(GetDlgItem(dlg_, kBar))->outer.data());
+  EXPECT_EQ(ProgressGetPos(dlg_, kProgressBar), 0);
+  EXPECT_EQ(ProgressGetStep(dlg_, kProgressBar), 10);
+  EXPECT_EQ(ProgressStepIt(dlg_, kProgressBar), 0) << "the position before the step";
+  EXPECT_EQ(ProgressGetPos(dlg_, kProgressBar), 10);
+  auto* bar = static_cast<QProgressBar*>(ui::Lookup(GetDlgItem(dlg_, kProgressBar))->outer.data());
   EXPECT_EQ(bar->minimum(), 0);
   EXPECT_EQ(bar->maximum(), 100);
   EXPECT_EQ(bar->value(), 10) << "what the user sees";
@@ -67,21 +67,21 @@ TEST_F(Progress, StepsAndTheirWrapAtBothEnds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ProgressSetRange(dlg_, kBar, c.minimum, c.maximum);
-    ProgressSetPos(dlg_, kBar, c.start);
-    ProgressSetStep(dlg_, kBar, c.step);
-    EXPECT_EQ(ProgressGetStep(dlg_, kBar), c.step);
-    for (int32_t k = 0; k < c.steps; ++k) ProgressStepIt(dlg_, kBar);
-    EXPECT_EQ(ProgressGetPos(dlg_, kBar), c.position);
+    ProgressSetRange(dlg_, kProgressBar, c.minimum, c.maximum);
+    ProgressSetPos(dlg_, kProgressBar, c.start);
+    ProgressSetStep(dlg_, kProgressBar, c.step);
+    EXPECT_EQ(ProgressGetStep(dlg_, kProgressBar), c.step);
+    for (int32_t k = 0; k < c.steps; ++k) ProgressStepIt(dlg_, kProgressBar);
+    EXPECT_EQ(ProgressGetPos(dlg_, kProgressBar), c.position);
   }
 }
 
 TEST_F(Progress, PositionsSetAreHeldInsideTheRange) {
-  ProgressSetRange(dlg_, kBar, 10, 50);
-  ProgressSetPos(dlg_, kBar, 70);
-  EXPECT_EQ(ProgressGetPos(dlg_, kBar), 50);
-  ProgressSetPos(dlg_, kBar, -3);
-  EXPECT_EQ(ProgressGetPos(dlg_, kBar), 10);
+  ProgressSetRange(dlg_, kProgressBar, 10, 50);
+  ProgressSetPos(dlg_, kProgressBar, 70);
+  EXPECT_EQ(ProgressGetPos(dlg_, kProgressBar), 50);
+  ProgressSetPos(dlg_, kProgressBar, -3);
+  EXPECT_EQ(ProgressGetPos(dlg_, kProgressBar), 10);
 }
 
 TEST_F(Progress, BarCreatedAtRunTimeStepsAndGoesAway) {

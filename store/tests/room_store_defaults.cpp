@@ -12,7 +12,7 @@
 namespace kv {
 namespace {
 
-class RoomStoreTest : public testing::Test {
+class RoomStoreTest : public ::testing::Test {
  protected:
   void TearDown() override {
     SetRoomAllocationFailureForTest(0);

@@ -17,27 +17,27 @@ namespace kv::solver_test {
 namespace {
 
 constexpr double kSource = 0.001;  // the SPL evaluation's source resistance
-constexpr float kSentinel = 12345.0f;
+constexpr float kSplSentinel = 12345.0f;
 
 class OptimizerSpl : public OptimizerTest {
  protected:
   // Every output of the evaluation set to a sentinel.
   static void FillOutputs() {
     for (int32_t k = 0; k < kGridPoints; k++) {
-      for (int32_t s = 5; s <= 8; s++) CrossoverOptimizerCurveSlots[s][k] = kSentinel;
-      responseCurve[k] = kSentinel;
-      EnclosureTransferBuffer[k] = {kSentinel, kSentinel};
+      for (int32_t s = 5; s <= 8; s++) CrossoverOptimizerCurveSlots[s][k] = kSplSentinel;
+      responseCurve[k] = kSplSentinel;
+      EnclosureTransferBuffer[k] = {kSplSentinel, kSplSentinel};
     }
-    OptimizerWords.trialError = kSentinel;
+    OptimizerWords.trialError = kSplSentinel;
     OptimizerWords.trialCount = 7;
   }
   static void ExpectOutputsUntouched() {
     for (int32_t k = 0; k < kGridPoints; k++) {
-      for (int32_t s = 5; s <= 8; s++) ASSERT_EQ(Slot(s, k), kSentinel) << s << " " << k;
-      ASSERT_EQ(responseCurve[k], kSentinel) << k;
-      ASSERT_EQ(EnclosureTransferBuffer[k].re, kSentinel) << k;
+      for (int32_t s = 5; s <= 8; s++) ASSERT_EQ(Slot(s, k), kSplSentinel) << s << " " << k;
+      ASSERT_EQ(responseCurve[k], kSplSentinel) << k;
+      ASSERT_EQ(EnclosureTransferBuffer[k].re, kSplSentinel) << k;
     }
-    EXPECT_EQ(OptimizerWords.trialError, kSentinel);
+    EXPECT_EQ(OptimizerWords.trialError, kSplSentinel);
     EXPECT_EQ(OptimizerWords.trialCount, 7);
   }
   // The current driver record as a flat response of 0 dB with gain 1.
@@ -357,7 +357,7 @@ TEST_F(OptimizerSpl, TrialErrorSumsTheRegionAndCountsOnce) {
   for (const OptimizerPassKind kind : {OptimizerPassKind::Initial, OptimizerPassKind::Alternative,
                                        OptimizerPassKind::CrossoverOnly}) {
     const int32_t slot = 5 + static_cast<int32_t>(kind);
-    CrossoverOptimizerCurveSlots[slot][10] = kSentinel;
+    CrossoverOptimizerCurveSlots[slot][10] = kSplSentinel;
     const int32_t count = OptimizerWords.trialCount;
     ASSERT_EQ(SolveCadOptimizerSpl(kind), 0);
     EXPECT_NEAR(Slot(slot, 10), 20.0 * std::log10(8.0 / (8.0 + kSource)), 1e-4);

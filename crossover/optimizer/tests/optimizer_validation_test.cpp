@@ -50,7 +50,7 @@ void Nothing() {}
 
 const char* const kValueError = "Optimized Component Value Error";
 
-const ValidationCase kCases[] = {
+const ValidationCase kValidationCases[] = {
     {"good network", Nothing, Nothing, nullptr},
     {"empty schematic",
      [] {
@@ -124,7 +124,7 @@ const ValidationCase kCases[] = {
 };
 
 TEST_F(OptimizerValidation, FirstFailingCheckShowsItsMessage) {
-  for (const ValidationCase& c : kCases) {
+  for (const ValidationCase& c : kValidationCases) {
     SCOPED_TRACE(c.name);
     ClearCad();
     SetUp();

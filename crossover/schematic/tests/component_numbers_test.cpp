@@ -26,7 +26,7 @@ TEST_F(ComponentNumbers, TableAgreesWithTheLabels) {
     kinds.push_back({kCadSuperComponent, a, -1});
   for (float t : {2.0f, 3.0f, 3.5f, 4.0f, 7.0f, 8.0f}) kinds.push_back({kCadFilterModule, t, -1});
   for (const Kind& k : kinds) {
-    SCOPED_TRACE(testing::Message() << "type " << k.type << " parameter 3 " << k.param3);
+    SCOPED_TRACE(::testing::Message() << "type " << k.type << " parameter 3 " << k.param3);
     ClearCad();
     // The element between two resistors: its numbers are the gap between theirs.
     AddR(1, 0, 1);

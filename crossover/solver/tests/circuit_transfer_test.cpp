@@ -49,14 +49,14 @@ TEST_F(CircuitTransfer, TraceSumOfASecondOrderLowPass) {
   EXPECT_NEAR(std::abs(Entry(600) - (v[2] - v[1])), 0.0, 1e-5);
 }
 
-struct Refusal {
+struct TransferRefusal {
   const char* name;
   std::function<void()> build;
   const char* message;
 };
 
 TEST_F(CircuitTransfer, RefusalsAndFailuresReturnOneWithTheirMessage) {
-  const Refusal cases[] = {
+  const TransferRefusal cases[] = {
       {"every trace off",
        [] {
          AddInput(1);
@@ -111,7 +111,7 @@ TEST_F(CircuitTransfer, RefusalsAndFailuresReturnOneWithTheirMessage) {
        },
        "Option Not Implemented In Super-Element"},
   };
-  for (const Refusal& c : cases) {
+  for (const TransferRefusal& c : cases) {
     ClearCad();
     CadNodeCount = 0;
     plat::ClearMessageBoxRecord();

@@ -10,7 +10,7 @@
 namespace kv::solver_test {
 namespace {
 
-constexpr double kSource = 1e-5;  // the driver solves' source resistance
+constexpr double kDriverSource = 1e-5;  // the driver solves' source resistance
 
 class DriverSpl : public DriverLoadedTest {};
 
@@ -54,7 +54,7 @@ TEST_F(DriverSpl, DriverBehindALowPassIsTheNetworkTimesTheDriverResponse) {
   const double gain = std::pow(10.0, 0.15);
   ExpectCurves([&](int32_t i) {
     const double f = FrequencyGrid[i];
-    return ReferenceOf(parts, f, eight, kSource).Solve()[2] * SecondOrderHighPass(f, 60.0, 0.7) *
+    return ReferenceOf(parts, f, eight, kDriverSource).Solve()[2] * SecondOrderHighPass(f, 60.0, 0.7) *
            gain;
   });
 }
@@ -75,7 +75,7 @@ TEST_F(DriverSpl, GainOffsetAndCrossoverOnly) {
   for (int32_t mode : {kPlotCrossoverOnly, kPlotHorizontalMeasured}) {
     ResponsePlotMode = mode;
     ASSERT_EQ(SolveCadSplResponse(1), 0);
-    const Cd v = 8.0 / (10.0 + kSource);
+    const Cd v = 8.0 / (10.0 + kDriverSource);
     const Cd h = mode == kPlotCrossoverOnly ? v : v * Cd(0.5, 0.5);
     EXPECT_NEAR(Spl(100), Db(h) + 3.5, 1e-4) << mode;
   }
@@ -153,7 +153,7 @@ TEST_F(DriverSpl, PolarModesReadTheirSlots) {
     SetPolarSlot(0, kPolarHorizontalBase + q, level(q), phase(q));
     SetPolarSlot(0, kPolarVerticalBase + q, level(q + 40), phase(q + 40));
   }
-  const Cd v = 8.0 / (8.0 + kSource);
+  const Cd v = 8.0 / (8.0 + kDriverSource);
   auto slot = [&](int32_t q, int32_t i) { return PolarOf(level(q)(i), phase(q)(i)); };
   struct Case {
     int32_t mode;
@@ -178,7 +178,7 @@ TEST_F(DriverSpl, PolarModesReadTheirSlots) {
        [&](int32_t i) { return v * (slot(57, i) + slot(58, i) + slot(59, i)) / 3.0; }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " index " << c.index);
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " index " << c.index);
     ResponsePlotMode = c.mode;
     SystemDriverSlots.polar_angle_indexes[0] = c.index;
     ListeningWindowIndex = c.window;
@@ -216,7 +216,7 @@ TEST_F(DriverSpl, PerTracePathSumsTheTracesWithTheirRecords) {
   ExpectCurves([&](int32_t i) {
     const double f = FrequencyGrid[i];
     // The reference takes one driver model for every driver element: solve once per load.
-    Reference ref = ReferenceOf(parts, f, woofer, kSource);
+    Reference ref = ReferenceOf(parts, f, woofer, kDriverSource);
     ref.branches[5].y = 1.0 / tweeter.Z(f);  // the second driver element is the tweeter
     const std::vector<Cd> v = ref.Solve();
     return v[2] * SecondOrderHighPass(f, 40.0, 0.5) * std::pow(10.0, -0.1) +
@@ -272,7 +272,7 @@ TEST_F(DriverSpl, OffAxisModesCombineThePathFactors) {
   SetTrace(0, "1");
   SetDriver(
       0, [](double) { return Cd(0.0, 2.0); }, "90");
-  const Cd v = 8.0 / (8.0 + kSource);
+  const Cd v = 8.0 / (8.0 + kDriverSource);
   struct Case {
     int32_t mode;
     Cd want;
@@ -291,7 +291,7 @@ TEST_F(DriverSpl, OffAxisModesCombineThePathFactors) {
   InstallDriverPathFactorHooks(installed);
 }
 
-struct Refusal {
+struct DriverRefusal {
   const char* name;
   std::function<void()> build;
   const char* message;
@@ -299,7 +299,7 @@ struct Refusal {
 
 // Each refusal shows its one warning, returns 1 and moves no ring.
 TEST_F(DriverSpl, RefusalsAndFailures) {
-  const Refusal cases[] = {
+  const DriverRefusal cases[] = {
       {"variable R",
        [] {
          AddElement(kCadVariableResistorH, 1, 0, {{0, 1}, {1, 1}});
@@ -318,7 +318,7 @@ TEST_F(DriverSpl, RefusalsAndFailures) {
        },
        "Please reconnect network differently 0"},
   };
-  for (const Refusal& c : cases) {
+  for (const DriverRefusal& c : cases) {
     SCOPED_TRACE(c.name);
     ClearToEightOhmLoad();
     c.build();
@@ -337,7 +337,7 @@ TEST_F(DriverSpl, WithoutLegendsNothingAdvances) {
   SetTrace(0, "1");
   ResponsePlotMode = kPlotCrossoverOnly;
   ASSERT_EQ(SolveCadSplResponse(0), 0);
-  EXPECT_NEAR(EnclosureTransferBuffer[5].re, 8.0 / (8.0 + kSource), 1e-6);
+  EXPECT_NEAR(EnclosureTransferBuffer[5].re, 8.0 / (8.0 + kDriverSource), 1e-6);
   EXPECT_NEAR(CadCurve(0)[5], 0.0f, 1e-4);
   EXPECT_EQ(CadRingIndices[kRingSpl], 0);
   EXPECT_EQ(CadBeamLabels[0][0], '\0');

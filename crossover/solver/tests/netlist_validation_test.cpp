@@ -20,14 +20,14 @@ void ValidFrame() {
   SetTrace(0, "1");
 }
 
-struct Refusal {
+struct NetlistRefusal {
   const char* name;
   std::function<void()> build;
   const char* message;
 };
 
 TEST_F(CheckNetlistTest, EveryRefusalShowsItsMessage) {
-  const Refusal cases[] = {
+  const NetlistRefusal cases[] = {
       {"no trace allocated",
        [] {
          AddInput(1);
@@ -251,7 +251,7 @@ TEST_F(CheckNetlistTest, EveryRefusalShowsItsMessage) {
        },
        "Too Many Elements In Schematic"},
   };
-  for (const Refusal& c : cases) {
+  for (const NetlistRefusal& c : cases) {
     ClearCad();
     CadNodeCount = 0;
     reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes)

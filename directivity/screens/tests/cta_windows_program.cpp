@@ -35,7 +35,7 @@
 namespace kv {
 namespace {
 
-constexpr int32_t kTurntableTab = 9;
+constexpr int32_t kCtaTurntableTab = 9;
 constexpr plat::Colour kDarkRed = plat::Rgb(128, 0, 0);
 
 class CtaWindowsProgram : public MeasurementScreenTest {
@@ -54,7 +54,7 @@ class CtaWindowsProgram : public MeasurementScreenTest {
     TurntableStrideFlag = 0;
   }
   void OpenPage() {
-    page_ = ShowMeasurementTab(kTurntableTab);
+    page_ = ShowMeasurementTab(kCtaTurntableTab);
     ASSERT_NE(page_, nullptr);
     ASSERT_EQ(plat::GetClassName(page_), "TAB_MLS_Turntable");
   }

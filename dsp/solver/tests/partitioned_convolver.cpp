@@ -203,7 +203,7 @@ TEST_F(Convolver, EveryPlanMatchesDirectConvolution) {
       for (const Setting& setting : settings) {
         const int32_t* sign = setting.sign;
         const int32_t volume = setting.volume;
-        SCOPED_TRACE(testing::Message() << pc.name << ", " << NameOf(layout) << ", signs "
+        SCOPED_TRACE(::testing::Message() << pc.name << ", " << NameOf(layout) << ", signs "
                                         << sign[0] << " " << sign[1] << ", volume " << volume);
         Start(layout, sign[0], sign[1]);
         ConvolverPlan plan = pc.plan;

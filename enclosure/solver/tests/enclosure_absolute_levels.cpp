@@ -50,11 +50,11 @@ double ReferenceLevel(const VentedDesign& v) {
 
 // The driver's branch of the impedance analogy: the source pressure e Bl / (Re Sd) of the
 // drive e = sqrt(Pin Re) (RMS) behind Ras + j w Mas + 1 / (j w Cas).
-struct DriverBranch {
+struct LevelsDriverBranch {
   double sd, pg;
   cx z;
 };
-DriverBranch Branch(const VentedDesign& v, double f) {
+LevelsDriverBranch Branch(const VentedDesign& v, double f) {
   const double w = 2.0 * kTestPi * f, ws = 2.0 * kTestPi * v.fs;
   const double sd = v.Sd();
   const double mas = v.Mms() / (sd * sd);
@@ -124,7 +124,7 @@ TEST_F(AbsoluteLevelTest, SealedPassBandIsSmallsReferenceEfficiencyForEitherRe) 
     const std::vector<float> pressure = Run(ComputeSealedConeCurves, kGroupCone, 3);
     for (int32_t i = 0; i < kGridPoints; i += 50) {
       const double f = FrequencyGrid[i];
-      const DriverBranch d = Branch(v, f);
+      const LevelsDriverBranch d = Branch(v, f);
       const cx zb = Chamber(v.VbLitres(), 1e5, fc, f);
       const cx u = d.pg / (d.z + zb);
       ASSERT_NEAR(pressure[i], std::sqrt(2.0) * std::abs(u * zb) / 1000.0, 0.005 * pressure[i])
@@ -161,7 +161,7 @@ TEST_F(AbsoluteLevelTest, VentedB4IsThreeDecibelsDownAtFsWithTheBoxAndPortFromTh
     const double sv = kTestPi * 0.05 * 0.05;
     for (int32_t i : {0, 100, 200, 300, 400, 600}) {
       const double f = FrequencyGrid[i];
-      const DriverBranch d = Branch(v, f);
+      const LevelsDriverBranch d = Branch(v, f);
       const cx zb = Chamber(v.VbLitres(), v.ql, v.Fb(), f), zp = Port(v.VbLitres(), v.Fb(), v.qp, f);
       const cx u = d.pg / (d.z + zb * zp / (zb + zp));
       const cx port = u * zb / (zb + zp);
@@ -171,7 +171,7 @@ TEST_F(AbsoluteLevelTest, VentedB4IsThreeDecibelsDownAtFsWithTheBoxAndPortFromTh
           << f;
     }
     // At the tuning of a lossless box the port carries pg w Cab and the box holds pg itself.
-    const DriverBranch d = Branch(v, v.Fb());
+    const LevelsDriverBranch d = Branch(v, v.Fb());
     const double cab = v.VbLitres() * 0.001 / (kRho * kC * kC);
     EXPECT_NEAR(velocity[300], std::sqrt(2.0) * d.pg * 2.0 * kTestPi * v.Fb() * cab / sv,
                 0.005 * velocity[300]);
@@ -330,7 +330,7 @@ TEST_F(AbsoluteLevelTest, SealedBoxAndBp1ReadTheSameLevelWhereBothPassTheConeFlo
   Text(Driver(), kFieldPortQp, 1e5);
   const std::vector<float> bp1 = Run(ComputeBP1ResponseCurves, kGroupResponse, 0);
   for (double f : {60.0, 100.0, 150.0}) {
-    const DriverBranch d = Branch(v, f);
+    const LevelsDriverBranch d = Branch(v, f);
     const cx zr = Chamber(v.VbLitres(), 1e5, v.fs, f);
     const cx zf = Chamber(5.0, 1e5, 2000.0, f), zp = Port(5.0, 2000.0, 1e5, f);
     const cx u = d.pg / (d.z + zr + zf * zp / (zf + zp));
@@ -358,13 +358,13 @@ TEST_F(AbsoluteLevelTest, SealedBp3AndHornShareThePolarityAndGroupDelayOfTheirCi
   };
   // The circuits' pressures (up to the positive factor rho f).
   auto sealed = [&](double f) {
-    const DriverBranch d = Branch(v, f);
+    const LevelsDriverBranch d = Branch(v, f);
     const cx zb = Chamber(v.VbLitres(), v.ql, v.fs * std::sqrt(1.0 + v.alpha), f);
     return kJ * d.pg / (d.z + zb);
   };
   // BP3: the rear chamber vented into the front chamber, the front one to the outside.
   auto bp3 = [&](double f) {
-    const DriverBranch d = Branch(v, f);
+    const LevelsDriverBranch d = Branch(v, f);
     const cx zr = Chamber(40.0, 20.0, 35.0, f), zpr = Port(40.0, 35.0, 20.0, f);
     const cx zf = Chamber(30.0, 20.0, 70.0, f), zpf = Port(30.0, 70.0, 20.0, f);
     const cx front = zf * zpf / (zf + zpf);

@@ -158,7 +158,7 @@ TEST_F(DriverModelsTest, PowerCompressionRefusesMissingValues) {
   }
 }
 
-struct CoilRow {
+struct DriverCoilRow {
   const char* name;
   int32_t model;
   int32_t emptyOffset;  // a text or float set to 0, or 0 for none
@@ -167,7 +167,7 @@ struct CoilRow {
 };
 
 TEST_F(DriverModelsTest, ImpedanceModelEntriesComplete) {
-  const CoilRow rows[] = {
+  const DriverCoilRow rows[] = {
       {"L-R complete", kCoilExpandedLR, 0, false, 0},
       {"L-R with R3 at 0 %", kCoilExpandedLR, kFieldModelR1 + 44, false, 1},
       {"motor impedance complete", kCoilMotorImpedance, 0, false, 0},
@@ -177,7 +177,7 @@ TEST_F(DriverModelsTest, ImpedanceModelEntriesComplete) {
       {"semi-inductance with Rss 0", kCoilSemiInductance, kFieldSemiRss, true, 1},
       {"semi-inductance with Ke 0", kCoilSemiInductance, kFieldSemiKe, true, 1},
   };
-  for (const CoilRow& row : rows) {
+  for (const DriverCoilRow& row : rows) {
     SCOPED_TRACE(row.name);
     VentedDesign v;
     SetVented(v);

@@ -331,7 +331,7 @@ TEST_F(HornTest, ConfigurationsScaleTheResponseAndImpedanceOfTheScaledBox) {
 
 // ---- Refusals and messages ----------------------------------------------------------------
 
-struct RefusalRow {
+struct HornRefusalRow {
   const char* name;
   int32_t (*member)(int32_t);
   int32_t field;  // a text, or -1 for the law word
@@ -340,7 +340,7 @@ struct RefusalRow {
   const char* message;  // null: none
 };
 
-const RefusalRow kRefusals[] = {
+const HornRefusalRow kHornRefusals[] = {
     {"cone, empty horn", ComputeHornConeCurves, kFieldLineStuffing, 0.0, 1, nullptr},
     {"impedance, empty horn", ComputeHornImpedanceCurves, kFieldLineStuffing, 0.0, 1, nullptr},
     {"response, empty horn", ComputeHornResponseCurves, kFieldLineStuffing, 0.0, 0, nullptr},
@@ -360,7 +360,7 @@ const RefusalRow kRefusals[] = {
 };
 
 TEST_F(HornTest, RefusalsReturnOneShowTheirMessageAndLeaveTheStore) {
-  for (const RefusalRow& row : kRefusals) {
+  for (const HornRefusalRow& row : kHornRefusals) {
     SCOPED_TRACE(row.name);
     HornDesign h = TubeDesign();
     h.stuffing = 10.0;

@@ -248,7 +248,7 @@ TEST_F(ImpedanceModelTest, FreeAirAndTweeterScaleTheirResonanceByTheWiring) {
   }
 }
 
-struct CoilRow {
+struct ImpedanceCoilRow {
   const char* name;
   int32_t model;
   std::function<cd(double w, double re)> coil;
@@ -273,7 +273,7 @@ TEST_F(ImpedanceModelTest, VoiceCoilModelsAddTheirClosedForms) {
   Text(r, kFieldModelKr + 22, 0.004);
   Text(r, kFieldModelKr + 33, 0.7);
   const double leb = 0.099e-3, ke = 0.252, le = 5.37e-3, rss = 508.7;
-  const CoilRow rows[] = {
+  const ImpedanceCoilRow rows[] = {
       {"expanded L-R", 0,
        [](double w, double re) {
          cd z = 0.8 * re;
@@ -291,7 +291,7 @@ TEST_F(ImpedanceModelTest, VoiceCoilModelsAddTheirClosedForms) {
          return re + jw * leb + Par(rss, Par(jw * le, ke * std::sqrt(jw)));
        }},
   };
-  for (const CoilRow& row : rows) {
+  for (const ImpedanceCoilRow& row : rows) {
     SCOPED_TRACE(row.name);
     SetDriverInt(r, kFieldVoiceCoilModel, row.model);
     ConsistentFreeAirBl();
@@ -419,7 +419,7 @@ TEST_F(ImpedanceModelTest, AnEmptyLineHasItsImpedanceMinimumAtTheQuarterWave) {
 
 // ---- Refusals and messages -------------------------------------------------------------------
 
-struct RefusalRow {
+struct ImpedanceRefusalRow {
   const char* name;
   int32_t type;
   std::function<void(DriverRecord&)> change;
@@ -448,7 +448,7 @@ TEST_F(ImpedanceModelTest, RefusalsLeaveTheCurvesAndShowOnlyTheirOwnMessages) {
   };
   auto noPorts = both(text(kFieldPortDiameter, 0.0),
                       both(text(kFieldDualPortDiameter, 0.0), text(kFieldQuadPortDiameter, 0.0)));
-  const RefusalRow rows[] = {
+  const ImpedanceRefusalRow rows[] = {
       {"driver without Fs", 0, text(kFieldFs, 0.0), 1, nullptr, false},
       {"tweeter without Qes", 8, text(kFieldQes, 0.0), 1, nullptr, false},
       {"sealed with Qb below 1", 1, text(kFieldRearQb, 0.5), 1, nullptr, false},
@@ -505,7 +505,7 @@ TEST_F(ImpedanceModelTest, RefusalsLeaveTheCurvesAndShowOnlyTheirOwnMessages) {
       {"pair on one spot", 3, pairOnOneSpot, 1, "Driver's Distance Data Error", false},
       {"pair on one spot in free air", 0, pairOnOneSpot, 0, nullptr, true},
   };
-  for (const RefusalRow& row : rows) {
+  for (const ImpedanceRefusalRow& row : rows) {
     SCOPED_TRACE(row.name);
     SetVented(design_);
     SetEveryBox();

@@ -17,7 +17,7 @@
 namespace kv::testing {
 namespace {
 
-struct Member {
+struct LineBoxMember {
   const char* name;
   int32_t (*run)(int32_t);
   int32_t code;
@@ -26,7 +26,7 @@ struct Member {
   bool semiInductance;  // has the semi-inductance entry
 };
 
-const Member kMembers[] = {
+const LineBoxMember kLineBoxMembers[] = {
     {"TLine response", ComputeTLineResponseCurves, 0, false, false, true},
     {"TLine cone", ComputeTLineConeCurves, 1, false, false, false},
     {"TLine terminal", ComputeTLineTerminalCurves, 2, false, false, true},
@@ -105,7 +105,7 @@ TEST_F(LineBoxChecksTest, RefusedLinesLeaveEverythingAsItWas) {
       {"empty line", {1.5, 0.0, 1.0}, true},
   };
   for (const auto& row : rows)
-    for (const Member& m : kMembers) {
+    for (const LineBoxMember& m : kLineBoxMembers) {
       SCOPED_TRACE(std::string(row.what) + ", " + m.name);
       SetAccepted();
       SetLine(row.line);
@@ -133,7 +133,7 @@ TEST_F(LineBoxChecksTest, StuffingAndLengthLimits) {
       {90.1, 1.5, true, true},   {2.0, 10.1, true, true},
   };
   for (const auto& row : rows)
-    for (const Member& m : kMembers) {
+    for (const LineBoxMember& m : kLineBoxMembers) {
       SCOPED_TRACE(std::string(m.name) + " " + std::to_string(row.stuffing) + " kg/m^3, " +
                    std::to_string(row.length) + " m");
       SetAccepted();
@@ -163,7 +163,7 @@ TEST_F(LineBoxChecksTest, StuffingAndLengthLimits) {
 }
 
 TEST_F(LineBoxChecksTest, LineTestComesBeforeTheSemiInductanceEntryExceptInImpedance) {
-  for (const Member& m : kMembers) {
+  for (const LineBoxMember& m : kLineBoxMembers) {
     if (!m.semiInductance) continue;
     SCOPED_TRACE(m.name);
     SetAccepted();

@@ -27,7 +27,7 @@ struct MemberRow {
   int32_t kind;
 };
 
-const MemberRow kMembers[] = {
+const MemberRow kFrameMembers[] = {
     {"response", ComputeVentedResponseCurves, 0, kKindSystemSpl},
     {"cone", ComputeVentedConeCurves, 0, kKindConeExcursion},
     {"vent", ComputeVentedVentCurves, 1, kKindRearVentVelocity},
@@ -59,7 +59,7 @@ TEST_F(MemberFrameTest, ValidationLimits) {
       {"no Qms", kFieldQms, 0.0, 1},
       {"no moving mass", kFieldMms, 0.0, 1},
   };
-  for (const MemberRow& m : kMembers) {
+  for (const MemberRow& m : kFrameMembers) {
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(m.name) + ": " + row.name);
       SetVented(design_);
@@ -69,7 +69,7 @@ TEST_F(MemberFrameTest, ValidationLimits) {
     }
   }
   // No port diameter at all fails every member.
-  for (const MemberRow& m : kMembers) {
+  for (const MemberRow& m : kFrameMembers) {
     SetVented(design_);
     for (int32_t f : {kFieldPortDiameter, kFieldDualPortDiameter, kFieldQuadPortDiameter})
       Text(Driver(), f, 0.0);
@@ -143,7 +143,7 @@ TEST_F(MemberFrameTest, MessagesOfTheChecks) {
     SCOPED_TRACE(row.name);
     plat::ClearMessageBoxRecord();
     std::vector<int32_t> results;
-    for (const MemberRow& m : kMembers) {
+    for (const MemberRow& m : kFrameMembers) {
       SetVented(design_);
       row.arrange(Driver());
       results.push_back(m.member(m.code));
@@ -218,7 +218,7 @@ TEST_F(MemberFrameTest, FiniteElementBoxRunsEndingEarlyStoreNothing) {
       {"cancel", -1, 3, true, "Process Aborted", 1 + 3, 4, 1, 1},
       {"indicator held by another run", -1, -1, false, nullptr, 1, 0, 0, 0},
   };
-  const MemberRow members[] = {kMembers[0], kMembers[3]};
+  const MemberRow members[] = {kFrameMembers[0], kFrameMembers[3]};
   EnclosureServices.solveBrickBox = FakeBrick;
   EnclosureServices.brickBoxVolume = FakeVolume;
   EnclosureServices.progressBegin = [] {
@@ -425,7 +425,7 @@ TEST_F(MemberFrameTest, SuspensionGivingOutEndsThePassesWithFiniteValues) {
   ASSERT_GT(linear[20], 3.0f);  // the full drive would pass 2 mm at the low end
   SetDriverInt(Driver(), kFieldMotorModel, 1);
   SetDriverInt(Driver(), kFieldIncludeCas, 1);
-  for (const MemberRow& m : kMembers) {
+  for (const MemberRow& m : kFrameMembers) {
     SCOPED_TRACE(m.name);
     ASSERT_EQ(m.member(m.code), 0);
     const std::vector<float> curve = LastCurve(m.kind);

@@ -40,13 +40,13 @@ class PassiveRadiatorTest : public EnclosureTest {
 
 // The circuit at f: the cone's acoustic branch behind a pressure source e Bl / (Re Sd), the
 // box (Cab with its loss Rab = QL / (ws Cab) in parallel) and the radiators in parallel.
-struct Circuit {
+struct RadiatorCircuit {
   Complex ud;       // cone volume velocity
   Complex output;   // volume velocity the cone and radiators radiate together
   Complex zin;      // electrical input impedance
 };
 
-Circuit Solve(const RadiatorDesign& d, double f) {
+RadiatorCircuit SolveRadiator(const RadiatorDesign& d, double f) {
   const VentedDesign& v = d.driver;
   const Complex j(0.0, 1.0);
   const double w = 2.0 * kTestPi * f, ws = 2.0 * kTestPi * v.fs, wp = 2.0 * kTestPi * d.fp;
@@ -63,7 +63,7 @@ Circuit Solve(const RadiatorDesign& d, double f) {
   const Complex zpar = zb * zp / (zb + zp);
   const Complex zcone = ras + j * w * mas + 1.0 / (j * w * cas);
   const double e = 1.0;
-  Circuit c;
+  RadiatorCircuit c;
   c.ud = e * bl / (v.re * sd) / (zcone + bl * bl / (v.re * sd * sd) + zpar);
   c.output = c.ud * zp / (zb + zp);
   c.zin = v.re + (bl / sd) * (bl / sd) / (zcone + zpar);
@@ -98,7 +98,7 @@ TEST_F(PassiveRadiatorTest, LevelFollowsTheCircuitWithItsNotchAtTheRadiatorReson
     ASSERT_EQ(ComputePassiveRadiatorResponseCurves(0), 0);
     const std::vector<float> spl = LastCurve(kKindSystemSpl);
     auto level = [&](int32_t i) {
-      return 20.0 * std::log10(FrequencyGrid[i] * std::abs(Solve(d, FrequencyGrid[i]).output));
+      return 20.0 * std::log10(FrequencyGrid[i] * std::abs(SolveRadiator(d, FrequencyGrid[i]).output));
     };
     const double top = spl[kGridPoints - 1], topTruth = level(kGridPoints - 1);
     double worst = 0.0;
@@ -124,7 +124,7 @@ TEST_F(PassiveRadiatorTest, ImpedanceFollowsTheCircuitWithItsMinimumAtTheBoxTuni
     ASSERT_EQ(ComputePassiveRadiatorImpedanceCurves(0), 0);
     const std::vector<float> z = LastCurve(kKindZin);
     for (int32_t i = 0; i < kGridPoints; i += 7) {
-      const double truth = std::abs(Solve(d, FrequencyGrid[i]).zin);
+      const double truth = std::abs(SolveRadiator(d, FrequencyGrid[i]).zin);
       ASSERT_NEAR(z[i], truth, 0.01 * truth + 0.05) << "bin " << i;
     }
     // The radiator mass against the box and radiator compliances in series; the driver's
@@ -135,7 +135,7 @@ TEST_F(PassiveRadiatorTest, ImpedanceFollowsTheCircuitWithItsMinimumAtTheBoxTuni
     EXPECT_LE(std::fabs(std::log(FrequencyGrid[minimum] / tuning)), 2.0 * step);
     std::vector<float> circuit(kGridPoints);
     for (int32_t i = 0; i < kGridPoints; ++i)
-      circuit[i] = float(std::abs(Solve(d, FrequencyGrid[i]).zin));
+      circuit[i] = float(std::abs(SolveRadiator(d, FrequencyGrid[i]).zin));
     EXPECT_NEAR(minimum, Extreme(circuit, 0.7 * tuning, 1.3 * tuning, false), 1);
     EXPECT_EQ(LastLegend(kKindZin), "PassRad Zin Rear V=50.0Lt, Rear Q=1000.0, Fp=20.0Hz");
   }

@@ -22,7 +22,7 @@ double HighPassDb(double f, double fc, double q) {
 }
 
 // The level of a curve at frequency f, read between its grid points.
-double At(const std::vector<float>& curve, double f) {
+double SealedAt(const std::vector<float>& curve, double f) {
   int32_t k = 0;
   while (FrequencyGrid[k + 1] < f) ++k;
   const double t = std::log(f / FrequencyGrid[k]) / std::log(FrequencyGrid[k + 1] / FrequencyGrid[k]);
@@ -63,7 +63,7 @@ TEST_F(SealedFamilyTest, SplIsTheSecondOrderHighPassOfTheClosedBox) {
   SetVented(v);
   ASSERT_EQ(ComputeSealedResponseCurves(0), 0);
   const std::vector<float> spl = LastCurve(kKindSystemSpl);
-  EXPECT_NEAR(At(spl, 42.43) - spl[kGridPoints - 1], -3.01, 0.1);
+  EXPECT_NEAR(SealedAt(spl, 42.43) - spl[kGridPoints - 1], -3.01, 0.1);
   EXPECT_EQ(LastLegend(kKindSystemSpl), "Sealed SPL  Rear V=100.0Lt, Rear Q=1000.0");
 }
 

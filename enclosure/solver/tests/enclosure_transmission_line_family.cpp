@@ -27,11 +27,11 @@ class TLineFamilyTest : public LineBoxTest {
   }
 };
 
-double Db(cd p) {
+double LineDb(cd p) {
   return 10.0 * std::log10(std::norm(p));
 }
 
-int32_t Bin(double f) {
+int32_t LineBin(double f) {
   int32_t k = 0;
   while (k + 1 < kGridPoints && FrequencyGrid[k + 1] <= f) ++k;
   return k;
@@ -51,10 +51,10 @@ TEST_F(TLineFamilyTest, ResponseFollowsTheLineCircuit) {
       const double w = kModelTwoPi * FrequencyGrid[i];
       const CircuitFlows u = LineBoxFlows(v, l, w);
       // The front radiates the cone's flow, the terminus in antiphase its own.
-      system[i] = Db(double(FrequencyGrid[i]) * (u.cone - u.terminus));
-      driver[i] = Db(double(FrequencyGrid[i]) * u.cone);
+      system[i] = LineDb(double(FrequencyGrid[i]) * (u.cone - u.terminus));
+      driver[i] = LineDb(double(FrequencyGrid[i]) * u.cone);
     }
-    const int32_t ref = Bin(500.0);
+    const int32_t ref = LineBin(500.0);
     EXPECT_LT(WorstShapeError(LastCurve(kKindSystemSpl), system, ref), 0.1);
     EXPECT_LT(WorstShapeError(LastCurve(kKindDriverSpl), driver, ref), 0.1);
   }
@@ -136,7 +136,7 @@ TEST_F(TLineFamilyTest, TerminusOutputsFollowTheCircuit) {
     ASSERT_NEAR(curves[1][i], 1.414 * std::abs(u), tol * 1.414 * std::abs(u)) << f;
     ASSERT_NEAR(curves[0][i], 1.414 * 1000.0 * std::abs(u) / w, tol * 1414.0 * std::abs(u) / w);
     const cd p = kRho / 2e-5 * f * area * u;
-    ASSERT_NEAR(curves[2][i], Db(p), 0.03) << f;
+    ASSERT_NEAR(curves[2][i], LineDb(p), 0.03) << f;
     // The terminus phase is that of its velocity, without a quarter turn.
     ASSERT_NEAR(std::remainder(curves[3][i] - std::arg(p) * 57.288, 360.0), 0.0, 0.2);
   }
@@ -207,7 +207,7 @@ TEST_F(TLineFamilyTest, ConeExcursionOfAParallelPairIsTheSingleConesBelowResonan
     SetDriverInt(Driver(), kFieldConfiguration, configuration);
     ASSERT_EQ(ComputeTLineConeCurves(0), 0);
     const std::vector<float> x = LastCurve(kKindConeExcursion);
-    const int32_t i = Bin(5.0);
+    const int32_t i = LineBin(5.0);
     const double w = kModelTwoPi * FrequencyGrid[i];
     const double sd = ModelSd(v);
     const double pg = std::sqrt(0.01 * v.pin * v.re) * v.Bl() / (v.re * sd);

@@ -17,7 +17,7 @@ namespace {
 
 using testing::SpectrumAnalyserTest;
 
-std::pair<int32_t, int32_t> XY(const plat::Point& p) {
+std::pair<int32_t, int32_t> PlotXY(const plat::Point& p) {
   return {p.x, p.y};
 }
 
@@ -69,14 +69,14 @@ TEST_F(SpectrumAnalyserTest, WindowPreviewDrawsTheChosenWindowFromItsCorner) {
                                     [](const plat::TracedPath& p) { return p.points.size() == 16384 + 3; });
   ASSERT_NE(preview, paths.end());
   const std::vector<plat::Point>& pts = preview->points;
-  EXPECT_EQ(XY(pts[0]), XY(plat::Point{2, 90}));
+  EXPECT_EQ(PlotXY(pts[0]), PlotXY(plat::Point{2, 90}));
   for (const int32_t i : {0, 1000, 4096, 8192, 12000, 16383}) {
     const double w = 1 - std::cos(2 * kPi * i / 16384);
-    EXPECT_EQ(XY(pts[size_t(i + 1)]), XY(plat::Point{2 + 110 * i / 16384, int32_t(90 - 30 * w)})) << i;
+    EXPECT_EQ(PlotXY(pts[size_t(i + 1)]), PlotXY(plat::Point{2 + 110 * i / 16384, int32_t(90 - 30 * w)})) << i;
   }
   // The two points past the window's end read 0.
-  EXPECT_EQ(XY(pts[16385]), XY(plat::Point{2 + 110, 90}));
-  EXPECT_EQ(XY(pts[16386]), XY(plat::Point{2 + 110 * 16385 / 16384, 90}));
+  EXPECT_EQ(PlotXY(pts[16385]), PlotXY(plat::Point{2 + 110, 90}));
+  EXPECT_EQ(PlotXY(pts[16386]), PlotXY(plat::Point{2 + 110 * 16385 / 16384, 90}));
 }
 
 }  // namespace

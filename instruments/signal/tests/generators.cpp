@@ -16,7 +16,7 @@
 namespace kv {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kGeneratorsPi = 3.14159265358979323846;
 
 struct Block {
   std::vector<std::byte> bytes;
@@ -53,7 +53,7 @@ GeneratorRequest Request(int32_t kind, double f1, int32_t level1) {
 double Dft(const Block& b, double f, double fs) {
   std::complex<double> sum = 0;
   for (int32_t n = 0; n < b.Frames(); ++n)
-    sum += b.Sample(n, 0) * std::polar(1.0, -2.0 * kPi * f * n / fs);
+    sum += b.Sample(n, 0) * std::polar(1.0, -2.0 * kGeneratorsPi * f * n / fs);
   return std::abs(sum);
 }
 
@@ -83,7 +83,7 @@ TEST_F(Generators, SineAtLevelTenPeaksAt3200AndRunsOnAcrossBlocks) {
     const double v = blk.Sample(n % 1000, 0);
     EXPECT_EQ(v, blk.Sample(n % 1000, 1));
     // Truncation toward zero: less than one unit off the closed form.
-    EXPECT_NEAR(v, 3200.0 * std::sin(2.0 * kPi * 1000.0 * n / 48000.0), 1.001) << "frame " << n;
+    EXPECT_NEAR(v, 3200.0 * std::sin(2.0 * kGeneratorsPi * 1000.0 * n / 48000.0), 1.001) << "frame " << n;
     peak = std::max(peak, std::fabs(v));
   }
   EXPECT_GE(peak, 3199.0);
@@ -164,7 +164,7 @@ TEST_F(Generators, ToneburstIsNCyclesUnderAHalfSine) {
     for (int32_t n = 0; n < 1000; ++n) {
       const double t = n / 48000.0;
       const double expected =
-          n < length ? 3200.0 * std::sin(2 * kPi * 1000.0 * t) * std::sin(kPi * t / (length / 48000.0))
+          n < length ? 3200.0 * std::sin(2 * kGeneratorsPi * 1000.0 * t) * std::sin(kGeneratorsPi * t / (length / 48000.0))
                      : 0.0;
       // The burst's last frame may fall on either side of its end (a few units high).
       const double tolerance = n == length - 1 ? 12.0 : 1.0;
@@ -202,7 +202,7 @@ void Fft(std::vector<std::complex<double>>& x) {
     if (i < j) std::swap(x[i], x[j]);
   }
   for (size_t len = 2; len <= n; len <<= 1) {
-    const std::complex<double> w = std::polar(1.0, -2.0 * kPi / double(len));
+    const std::complex<double> w = std::polar(1.0, -2.0 * kGeneratorsPi / double(len));
     for (size_t i = 0; i < n; i += len) {
       std::complex<double> wk = 1;
       for (size_t k = 0; k < len / 2; ++k) {
@@ -232,7 +232,7 @@ TEST_F(Generators, PinkNoiseStaysInRangeAndFallsThreeDecibelsAnOctave) {
     FillGeneratorFrames(state_, Request(kGenPinkNoise, 1000.0, 100), a.bytes, kN);
     std::vector<std::complex<double>> x(kN);
     for (int32_t n = 0; n < kN; ++n) {
-      x[size_t(n)] = a.Sample(n, 0) * (0.5 - 0.5 * std::cos(2 * kPi * n / kN));
+      x[size_t(n)] = a.Sample(n, 0) * (0.5 - 0.5 * std::cos(2 * kGeneratorsPi * n / kN));
       channelsDiffer |= a.Sample(n, 0) != a.Sample(n, 1);
     }
     Fft(x);

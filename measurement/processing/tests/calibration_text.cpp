@@ -18,7 +18,7 @@
 namespace kv {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kCalibrationPi = 3.14159265358979323846;
 
 void FillGrid(int32_t startCode, int32_t stopCode) {
   ComputeDriverPlotFrequencyGrid(startCode, stopCode, 830, FrequencyGrid, FrequencyGridColumns);
@@ -195,7 +195,7 @@ TEST(CalibrationSynthesis, ButterworthHighPassAloneIsTheTextbookThirdOrder) {
     const std::complex<double> h = s * s * s / ((s + 1.0) * (s * s + s + 1.0));
     const double level = -10.0 * std::log10(1.0 + std::pow(x, 6));
     EXPECT_NEAR(curve[i][0], level, 0.01) << FrequencyGrid[i];
-    const double phase = std::arg(h) * 180.0 / kPi;
+    const double phase = std::arg(h) * 180.0 / kCalibrationPi;
     EXPECT_NEAR(std::remainder(curve[i][1] - phase, 360.0), 0.0, 0.1) << FrequencyGrid[i];
     EXPECT_NEAR(inverted[i][0], -curve[i][0], 1e-3) << i;
     EXPECT_NEAR(std::remainder(inverted[i][1] + curve[i][1], 360.0), 0.0, 1e-2) << i;

@@ -19,7 +19,7 @@ namespace kv {
 namespace {
 
 using Cd = std::complex<double>;
-constexpr double kPi = std::numbers::pi;
+constexpr double kCepstrumPi = std::numbers::pi;
 
 class CepstrumTest : public ::testing::Test {
  protected:
@@ -43,7 +43,7 @@ class CepstrumTest : public ::testing::Test {
   // Direct sound plus 0.5 x the same 2.5 ms later, as the driver's complex SPL.
   void Echo() {
     for (int32_t j = 0; j < kGridPoints; ++j) {
-      const Cd x = 1.0 + 0.5 * std::polar(1.0, -2.0 * kPi * grid_[size_t(j)] * 0.0025);
+      const Cd x = 1.0 + 0.5 * std::polar(1.0, -2.0 * kCepstrumPi * grid_[size_t(j)] * 0.0025);
       re_[size_t(j)] = float(x.real());
       im_[size_t(j)] = float(x.imag());
     }
@@ -69,7 +69,7 @@ TEST_F(CepstrumTest, EchoPeaksAtItsDelayInTheComplexCepstrum) {
   Echo();
   // The page's suggestions: tilt -3 pi / 2, shift pi minus the phase at point 10.
   EXPECT_FLOAT_EQ(CepstrumSettings.tilt, -4.712389f);
-  EXPECT_NEAR(CepstrumSettings.shift, kPi - std::atan2(im_[10], re_[10]), 1e-6);
+  EXPECT_NEAR(CepstrumSettings.shift, kCepstrumPi - std::atan2(im_[10], re_[10]), 1e-6);
   EXPECT_EQ(curves_[0][kShownWord], 1.0f);
   EXPECT_NEAR(curves_[0][0], 10.0 * std::log10(std::norm(Cd(re_[0], im_[0])) + 1e-13), 1e-4);
   ComputeCepstrum(kCepstrumComplex, b_);
@@ -111,7 +111,7 @@ TEST_F(CepstrumTest, ResynthesisOfTheUnchangedMinimumPhaseCepstrumGivesTheSource
   for (int32_t k = 1; k < kCepstrumBins; ++k) {
     const Cd s(source_[size_t(k)]), h(resynthesis_[size_t(k)]);
     worstDb = std::max(worstDb, std::fabs(20.0 * std::log10(std::abs(h) / std::abs(s))));
-    worstDeg = std::max(worstDeg, std::fabs(std::arg(h / s)) * 180.0 / kPi);
+    worstDeg = std::max(worstDeg, std::fabs(std::arg(h / s)) * 180.0 / kCepstrumPi);
   }
   EXPECT_LT(worstDb, 0.001);
   EXPECT_LT(worstDeg, 0.1);
@@ -156,7 +156,7 @@ void InverseFft(std::vector<Cd>& a) {
     if (i < j) std::swap(a[i], a[j]);
   }
   for (size_t len = 2; len <= n; len <<= 1) {
-    const Cd w = std::polar(1.0, 2.0 * kPi / double(len));
+    const Cd w = std::polar(1.0, 2.0 * kCepstrumPi / double(len));
     for (size_t i = 0; i < n; i += len) {
       Cd u = 1.0;
       for (size_t k = 0; k < len / 2; ++k, u *= w) {
@@ -187,7 +187,7 @@ TEST_F(CepstrumTest, ReferenceSectionAgreesWithADoublePrecisionCepstrum) {
     if (k >= 1) {
       p += offset;
       if (std::fabs(previous - p) > 150.0 / 57.288) {
-        const double turn = previous < p ? -2 * kPi : 2 * kPi;
+        const double turn = previous < p ? -2 * kCepstrumPi : 2 * kCepstrumPi;
         p += turn;
         offset += turn;
       }

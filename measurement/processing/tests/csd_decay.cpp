@@ -23,12 +23,12 @@
 namespace kv {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kCsdPi = std::numbers::pi;
 
 TEST(CsdWindowsTest, FiveOneSidedWindowsAtStartMiddleAndEnd) {
   const double W = 1000.0;
-  const double a = 2.0 * kPi / (2.0 * W - 1.0);
-  auto c = [&](int k, double n) { return std::cos(k * n * a + kPi); };
+  const double a = 2.0 * kCsdPi / (2.0 * W - 1.0);
+  auto c = [&](int k, double n) { return std::cos(k * n * a + kCsdPi); };
   struct Case {
     int32_t type;
     double (*formula)(double n, double W, decltype(c)&);
@@ -37,7 +37,7 @@ TEST(CsdWindowsTest, FiveOneSidedWindowsAtStartMiddleAndEnd) {
   auto hann = [&](double n) { return 0.5 * (1.0 - c(1, n)); };
   auto kb = [&](double n) { return 0.5 * (1.0 - 1.24 * c(1, n) - 0.244 * c(2, n)); };
   auto semi = [&](double n) {
-    return n < std::trunc(W - W / 8) ? 1.0 : 0.5 * (1.0 - std::cos(16.0 * kPi * n / (2.0 * W - 1.0)));
+    return n < std::trunc(W - W / 8) ? 1.0 : 0.5 * (1.0 - std::cos(16.0 * kCsdPi * n / (2.0 * W - 1.0)));
   };
   for (double n : {0.0, W / 2, W - 1}) {
     EXPECT_NEAR(OneSidedWindowWeight(0, W, int64_t(n)), bh(n), 1e-12) << n;
@@ -196,7 +196,7 @@ class CsdResonanceTest : public ::testing::Test {
     in_.assign(40000, 0.0f);
     ref_[100] = 1.0f;
     for (int32_t t = 0; t < kN; ++t)
-      in_[size_t(100 + t)] = float(kA * std::exp(-t / (kTau * kRate)) * std::sin(2 * kPi * 1000.0 * t / kRate));
+      in_[size_t(100 + t)] = float(kA * std::exp(-t / (kTau * kRate)) * std::sin(2 * kCsdPi * 1000.0 * t / kRate));
     peak_ = 100;
     for (size_t i = 0; i < in_.size(); ++i)
       if (std::fabs(in_[i]) > std::fabs(in_[size_t(peak_)])) peak_ = int32_t(i);
@@ -279,14 +279,14 @@ std::vector<double> ReferenceSlice(const std::vector<float>& ref, const std::vec
   const double W = width - double(k) * step;
   auto window = [&](double t) -> double {
     if (t < 0 || t >= W) return 0.0;
-    const double a = 2 * kPi / (2 * W - 1);
-    auto cc = [&](int m) { return std::cos(m * t * a + kPi); };
+    const double a = 2 * kCsdPi / (2 * W - 1);
+    auto cc = [&](int m) { return std::cos(m * t * a + kCsdPi); };
     switch (type) {
       case 0: return 0.64125 - 0.48829 * cc(1) + 0.14128 * cc(2) - 0.01168 * cc(3);
       case 1: return 0.5 * (1 - cc(1));
       case 2: return 1.0;
       case 3: return 0.5 * (1 - 1.24 * cc(1) - 0.244 * cc(2));
-      default: return t < std::trunc(W - W / 8) ? 1.0 : 0.5 * (1 - std::cos(16 * kPi * t / (2 * W - 1)));
+      default: return t < std::trunc(W - W / 8) ? 1.0 : 0.5 * (1 - std::cos(16 * kCsdPi * t / (2 * W - 1)));
     }
   };
   auto at = [](const std::vector<float>& v, int64_t i) { return i >= 0 && i < int64_t(v.size()) ? double(v[size_t(i)]) : 0.0; };
@@ -311,7 +311,7 @@ std::vector<double> ReferenceSlice(const std::vector<float>& ref, const std::vec
       std::complex<double> X = 0;
       for (int64_t t = 0; t < n && t < int64_t(W) + 8; ++t) {
         const double x = sample(t);
-        if (x != 0.0) X += x * std::polar(1.0, -2 * kPi * double(line[size_t(i)]) * double(t) / n);
+        if (x != 0.0) X += x * std::polar(1.0, -2 * kCsdPi * double(line[size_t(i)]) * double(t) / n);
       }
       v[size_t(i)] = 10 * std::log10(std::norm(X) + 1e-13);
     }

@@ -16,9 +16,9 @@
 namespace kv {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kMatchedPi = 3.14159265358979323846;
 
-void FillGrid(int32_t startCode, int32_t stopCode) {
+void MatchedFillGrid(int32_t startCode, int32_t stopCode) {
   ComputeDriverPlotFrequencyGrid(startCode, stopCode, 830, FrequencyGrid, FrequencyGridColumns);
 }
 
@@ -49,7 +49,7 @@ TEST(MatchedFilter, AnalyticLevelIsTheHighPassOfTheSlope) {
 }
 
 TEST(MatchedFilter, GridResponseIsTheMinimumPhaseOfTheSecondOrderHighPass) {
-  FillGrid(4, 5);  // 20 Hz .. 20 kHz
+  MatchedFillGrid(4, 5);  // 20 Hz .. 20 kHz
   MatchedFilterShape shape;
   shape.fc = 80.0;
   shape.q = 0.7;
@@ -65,13 +65,13 @@ TEST(MatchedFilter, GridResponseIsTheMinimumPhaseOfTheSecondOrderHighPass) {
     const std::complex<double> got(h[2 * size_t(i)], h[2 * size_t(i) + 1]);
     if (i >= 3) ASSERT_NEAR(20.0 * std::log10(std::abs(got)), level[size_t(i)], 0.01) << f;
     if (f >= 160.0 && f <= 0.4 * 48000.0)
-      ASSERT_NEAR(std::remainder((std::arg(got) - std::arg(exact)) * 180.0 / kPi, 360.0), 0.0, 2.0)
+      ASSERT_NEAR(std::remainder((std::arg(got) - std::arg(exact)) * 180.0 / kMatchedPi, 360.0), 0.0, 2.0)
           << f;
   }
 }
 
 TEST(MatchedFilter, BinsAreLinearBetweenGridPointsEmptyAboveAndExtrapolatedBelow) {
-  FillGrid(4, 5);
+  MatchedFillGrid(4, 5);
   const int32_t n = 8192;
   const double df = 48000.0 / n;
   // A response linear in frequency: H = (f, -2f).
@@ -102,7 +102,7 @@ TEST(MatchedFilter, BinsAreLinearBetweenGridPointsEmptyAboveAndExtrapolatedBelow
 }
 
 TEST(MatchedFilter, WindowedModesLeaveNothingAboveTheGrid) {
-  FillGrid(4, 4 + 1);  // stop 20 kHz, below the 24 kHz Nyquist
+  MatchedFillGrid(4, 4 + 1);  // stop 20 kHz, below the 24 kHz Nyquist
   const int32_t n = 16384;
   std::vector<float> raw(size_t(n) + 100, 0.0f), window(size_t(n), 1.0f);
   raw[60] = 1.0f;  // an impulse

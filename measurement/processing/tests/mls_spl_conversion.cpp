@@ -27,16 +27,16 @@ namespace kv {
 namespace {
 
 using testing::MlsRunTest;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kMlsSplPi = 3.14159265358979323846;
 
-void FillGrid(int32_t startCode, int32_t stopCode) {
+void MlsSplFillGrid(int32_t startCode, int32_t stopCode) {
   ComputeDriverPlotFrequencyGrid(startCode, stopCode, 830, FrequencyGrid, FrequencyGridColumns);
 }
 
 // ---- Grid stages ----------------------------------------------------------------
 
 TEST(SplGridStages, BinsAreAveragedAtMostSixToAPointAndTheEndsCopied) {
-  FillGrid(2, 7);  // 5 Hz .. 100 kHz
+  MlsSplFillGrid(2, 7);  // 5 Hz .. 100 kHz
   const int32_t n = 32768;
   const double rate = 48000.0, df = rate / n;
   std::vector<float> re(static_cast<size_t>(n)), im(static_cast<size_t>(n));
@@ -95,7 +95,7 @@ TEST(SplGridStages, UnwrapAndSmoothing) {
 }
 
 TEST(SplGridStages, GroupDelayOfLinearPhases) {
-  FillGrid(2, 5);  // 5 Hz .. 20 kHz: at most 80 degrees of a 1 ms delay between points
+  MlsSplFillGrid(2, 5);  // 5 Hz .. 20 kHz: at most 80 degrees of a 1 ms delay between points
   struct Case {
     const char* name;
     double slopeDegPerHz;  // phase = -slope x f
@@ -129,7 +129,7 @@ class SplConversion : public MlsRunTest {
  protected:
   void SetUp() override {
     MlsRunTest::SetUp();
-    FillGrid(2, 7);
+    MlsSplFillGrid(2, 7);
     std::memset(&room_, 0, sizeof room_);
     savedRoom_ = RoomCorrection;
     RoomCorrection = &room_;
@@ -177,7 +177,7 @@ class SplConversion : public MlsRunTest {
 };
 
 TEST_F(SplConversion, ASpikeGivesItsOwnFlatLevelAndMinus127dBAboveNyquist) {
-  FillGrid(2, 6);  // 5 Hz .. 50 kHz at 48 kHz
+  MlsSplFillGrid(2, 6);  // 5 Hz .. 50 kHz at 48 kHz
   WriteSpikes(0.5f);
   ASSERT_TRUE(ConvertImpulseToSpl(nullptr));
   const std::vector<float> spl = Spl();
@@ -196,7 +196,7 @@ TEST_F(SplConversion, ASpikeGivesItsOwnFlatLevelAndMinus127dBAboveNyquist) {
 TEST_F(SplConversion, MeasuredCurvesTakeTheCurvePensNotTheBackground) {
   InitPreferenceWorkingValues();
   Preferences.integerSettings[kCycleColour] = 0;
-  FillGrid(2, 6);
+  MlsSplFillGrid(2, 6);
   WriteSpikes(0.5f);
   ASSERT_TRUE(ConvertImpulseToSpl(nullptr));
   const struct {
@@ -245,7 +245,7 @@ TEST_F(SplConversion, SymmetricWindowsCentreOnTheStartAndAdvanceTheReference) {
   // Width 30: the In window is read from start - 31; the Ref spectrum is
   // advanced by 9.5 samples. A Ref spike at window sample 8 and an In spike
   // at window sample 31 leave a delay of 31 + 1.5 = 32.5 samples.
-  FillGrid(2, 5);
+  MlsSplFillGrid(2, 5);
   WriteSpikes(1.0f, 40);
   ImpulseViewState.windowStart = 100;
   MlsSettings.windowType = kWindowRectangularSymm;
@@ -259,18 +259,18 @@ TEST_F(SplConversion, SymmetricWindowsCentreOnTheStartAndAdvanceTheReference) {
     const int32_t hi = std::min(int32_t(FrequencyGrid[i] / df), lo + 5);
     std::complex<double> in = 0.0, ref = 0.0;
     for (int32_t k = lo; k <= hi; ++k) {
-      in += std::polar(1.0, -2 * kPi * k * 31.0 / 32768);
-      ref += std::polar(1.0, 2 * kPi * k * 1.5 / 32768);
+      in += std::polar(1.0, -2 * kMlsSplPi * k * 31.0 / 32768);
+      ref += std::polar(1.0, 2 * kMlsSplPi * k * 1.5 / 32768);
     }
     // In the conversion's own degrees: 57.288 a radian, so each turn the
     // unwrapping adds (360 of those degrees) is 360 / 57.288 radians.
     auto unwrapped = [](std::complex<double> mean, double samples, double f) {
-      const double turns = std::round((-2 * kPi * f * samples / 48000.0 - std::arg(mean)) / (2 * kPi));
+      const double turns = std::round((-2 * kMlsSplPi * f * samples / 48000.0 - std::arg(mean)) / (2 * kMlsSplPi));
       return std::arg(mean) + turns * 360.0 / 57.288;
     };
     const double f = FrequencyGrid[i];
     const double expected =
-        std::remainder(unwrapped(in, 31.0, f) - unwrapped(ref, -1.5, f), 2 * kPi) * 57.288;
+        std::remainder(unwrapped(in, 31.0, f) - unwrapped(ref, -1.5, f), 2 * kMlsSplPi) * 57.288;
     ASSERT_NEAR(CurrentDriverRecord->curves.spl_phase[i], expected, 0.01) << FrequencyGrid[i];
   }
 }
@@ -344,7 +344,7 @@ TEST_F(SplConversion, EveryRefusalComesBeforeAnyChange) {
 }
 
 TEST_F(SplConversion, TheOutputStageFilesSlotsRowsAndRoomCorrection) {
-  FillGrid(2, 5);
+  MlsSplFillGrid(2, 5);
   WriteSpikes(0.5f, 48);  // 1 ms at 48 kHz
   Preferences.integerSettings[kCycleColour] = 1;
   Preferences.useMlsAsTransfer = 1;
@@ -388,7 +388,7 @@ TEST_F(SplConversion, TheOutputStageFilesSlotsRowsAndRoomCorrection) {
   EXPECT_EQ(room_.curves[0][300], 0.0f);
   // The complex SPL: 10^((SPL - 90) / 20) at the phase.
   const double a = 0.5 * std::pow(10.0, -90.0 / 20.0);
-  const double ph = CurrentDriverRecord->curves.spl_phase[300] * kPi / 180.0;
+  const double ph = CurrentDriverRecord->curves.spl_phase[300] * kMlsSplPi / 180.0;
   EXPECT_NEAR(CurrentDriverRecord->curves.spl_real[300], a * std::cos(ph), a * 1e-3);
   EXPECT_NEAR(CurrentDriverRecord->curves.spl_imag[300], a * std::sin(ph), a * 1e-3);
   EXPECT_EQ(CurrentDriverRecord->spl_complex_valid, 1);
@@ -430,7 +430,7 @@ TEST_F(SplConversion, ARefusedRunLeavesNoImpulseToConvert) {
 // low-pass at 8 kHz, times 0.5, behind a delay of 1 ms.
 std::vector<double> DeviceTaps(double rate, int32_t count) {
   auto section = [rate](double f0, bool highPass) {
-    const double w = 2 * kPi * f0 / rate, alpha = std::sin(w) / (2 / std::sqrt(2.0));
+    const double w = 2 * kMlsSplPi * f0 / rate, alpha = std::sin(w) / (2 / std::sqrt(2.0));
     const double c = std::cos(w), a0 = 1 + alpha;
     std::vector<double> b = highPass ? std::vector<double>{(1 + c) / 2, -(1 + c), (1 + c) / 2}
                                      : std::vector<double>{(1 - c) / 2, 1 - c, (1 - c) / 2};
@@ -453,7 +453,7 @@ std::vector<double> DeviceTaps(double rate, int32_t count) {
 
 std::complex<double> TapsAt(const std::vector<double>& taps, double f, double rate) {
   std::complex<double> sum = 0.0;
-  const std::complex<double> step = std::polar(1.0, -2 * kPi * f / rate);
+  const std::complex<double> step = std::polar(1.0, -2 * kMlsSplPi * f / rate);
   std::complex<double> z = 1.0;
   for (double t : taps) {
     sum += t * z;
@@ -540,15 +540,15 @@ TEST_P(SplDifferential, DeviceMinusIdentityIsTheDevicesOwnTransfer) {
     std::complex<double> mean = 0.0, meanIdentity = 0.0, meanIdentityAligned = 0.0;
     for (int32_t k = lo; k <= hi; ++k) {
       const std::complex<double> h = TapsAt(taps, k * df, rate);
-      const double w = 2 * kPi * k / n;
+      const double w = 2 * kMlsSplPi * k / n;
       level += 20 * std::log10(std::abs(h));
-      mean += h * std::polar(1.0, 2 * kPi * k * df * 0.001);
+      mean += h * std::polar(1.0, 2 * kMlsSplPi * k * df * 0.001);
       meanIdentity += identityAt(w);
       meanIdentityAligned += identityAt(w) * std::polar(1.0, w * identity.peak);
     }
     truth[size_t(i)] = float(level / (hi - lo + 1) -
                              20 * std::log10(std::abs(meanIdentity) / (hi - lo + 1)));
-    truthPhase[size_t(i)] = (std::arg(mean) - std::arg(meanIdentityAligned)) * 180 / kPi;
+    truthPhase[size_t(i)] = (std::arg(mean) - std::arg(meanIdentityAligned)) * 180 / kMlsSplPi;
   }
   truth[0] = truth[1];
   std::vector<float> smoothedTruth(750);

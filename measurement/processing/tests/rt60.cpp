@@ -13,7 +13,7 @@
 namespace kv {
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kRt60Rate = 48000.0;
 constexpr int32_t kN = 1 << 16;
 
 class Rt60Test : public ::testing::Test {
@@ -30,7 +30,7 @@ class Rt60Test : public ::testing::Test {
   void Impulse(double rt60, double floorDb, uint32_t seed = 7) {
     std::mt19937 gen(seed);
     std::normal_distribution<double> g(0.0, 1.0);
-    const double fall = std::log(1000.0) / (rt60 * kRate);
+    const double fall = std::log(1000.0) / (rt60 * kRt60Rate);
     const double floor = std::pow(10.0, floorDb / 20.0);
     impulse_.resize(kN + 100);
     for (size_t k = 0; k < impulse_.size(); ++k)
@@ -40,7 +40,7 @@ class Rt60Test : public ::testing::Test {
     Rt60Input in;
     in.in = impulse_;
     in.n = n;
-    in.rate = kRate;
+    in.rate = kRt60Rate;
     in.settings = {subtract, scale, percent};
     in.e = e_;
     in.s = s_;

@@ -19,7 +19,7 @@
 namespace kv {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kTfPi = std::numbers::pi;
 constexpr double kFs = 48000.0;
 
 // 750 log-spaced points from 20 Hz (exclusive) to 20 kHz.
@@ -48,14 +48,14 @@ double Db(double y) {
 // The burst by its definition, in double: the envelope phase advances by
 // dq per sample, and the first n after which it passes pi ends the burst.
 std::vector<double> BurstTruth(double f, double K, int32_t* nb) {
-  const double dp = 2 * kPi * f / kFs, dq = 2 * kPi * (f / (2 * K)) / kFs;
+  const double dp = 2 * kTfPi * f / kFs, dq = 2 * kTfPi * (f / (2 * K)) / kFs;
   std::vector<double> b;
   int32_t n = 0;
   double q = 0.0;
   while (n < kBurstMaxSamples) {
     const double envelope = std::sin(q);
     q += dq;
-    if (q > kPi) break;
+    if (q > kTfPi) break;
     b.push_back(std::sin(n * dp) * envelope);
     ++n;
   }
@@ -106,7 +106,7 @@ TEST(ToneBurstTest, PeakLineEnvelopeJoinsConsecutivePeaks) {
   EXPECT_EQ(row[11], 0.0f);
 }
 
-class ToneBurstRunTest : public testing::Test {
+class ToneBurstRunTest : public ::testing::Test {
  protected:
   ToneBurstInputs Inputs(std::vector<float>& in, bool sweep, bool envelope) {
     ToneBurstInputs i;
@@ -154,16 +154,16 @@ TEST_F(ToneBurstRunTest, ResonanceRowsEqualADirectConvolutionInDouble) {
   // A decaying 800 Hz resonance from the window start.
   std::vector<float> in(200000, 0.0f);
   for (int32_t t = 0; t < 3000; ++t)
-    in[size_t(100 + t)] = float(std::exp(-t / 300.0) * std::sin(2 * kPi * 800.0 * t / kFs));
+    in[size_t(100 + t)] = float(std::exp(-t / 300.0) * std::sin(2 * kTfPi * 800.0 * t / kFs));
   ToneBurstInputs inputs = Inputs(in, true, false);
   inputs.frequency = 500.0;
   inputs.fMax = 1200.0;
   ASSERT_EQ(ComputeToneBurst(inputs, map_.rows()), ToneBurstResult::Done);
   const int32_t first = ToneBurstGridIndex(grid_.data(), 500.0);
-  const double a = 2 * kPi / (2 * 1000.0 - 1);
+  const double a = 2 * kTfPi / (2 * 1000.0 - 1);
   std::vector<double> h(1001, 0.0);
   for (int32_t t = 0; t < 1000; ++t)
-    h[size_t(t)] = double(in[size_t(100 + t)]) * (0.42 - 0.5 * std::cos(t * a + kPi) - 0.08 * std::cos(2 * t * a + kPi));
+    h[size_t(t)] = double(in[size_t(100 + t)]) * (0.42 - 0.5 * std::cos(t * a + kTfPi) - 0.08 * std::cos(2 * t * a + kTfPi));
   for (int32_t i : {first, first + 40, first + 80}) {
     int32_t nb = 0;
     const std::vector<double> b = BurstTruth(grid_[size_t(i)], 3.0, &nb);
@@ -199,7 +199,7 @@ TEST_F(ToneBurstRunTest, AWindowLongerThanTheTransformEndsAfterTheReset) {
 
 // ---- STFT --------------------------------------------------------------------
 
-class StftTest : public testing::Test {
+class StftTest : public ::testing::Test {
  protected:
   StftInputs Inputs(int32_t type, int32_t width, int32_t c) {
     StftInputs i;
@@ -229,7 +229,7 @@ class StftTest : public testing::Test {
 double HannSymm(int32_t e, int32_t j) {
   if (j <= 0 || j >= 2 * e) return 0.0;
   const int32_t m = j >= e ? j - e : e - j;
-  return 0.5 * (1.0 - std::cos(m * 4 * kPi / (4.0 * e - 1) + kPi));
+  return 0.5 * (1.0 - std::cos(m * 4 * kTfPi / (4.0 * e - 1) + kTfPi));
 }
 
 TEST_F(StftTest, DeltaUnderTwoSidedWindowGivesFlatFramesAtTheWindowValue) {
@@ -262,8 +262,8 @@ TEST_F(StftTest, TwoDecayingTonesFallAtTheirClosedFormRates) {
   ref_[2000] = 10000.0f;
   const double tau1 = 0.01, tau2 = 0.004, f1 = 1000.0, f2 = 5000.0;
   for (int32_t t = 0; t < 20000; ++t)
-    in_[size_t(c + t)] = float(10000.0 * (std::exp(-t / (tau1 * kFs)) * std::sin(2 * kPi * f1 * t / kFs) +
-                                          std::exp(-t / (tau2 * kFs)) * std::sin(2 * kPi * f2 * t / kFs)));
+    in_[size_t(c + t)] = float(10000.0 * (std::exp(-t / (tau1 * kFs)) * std::sin(2 * kTfPi * f1 * t / kFs) +
+                                          std::exp(-t / (tau2 * kFs)) * std::sin(2 * kTfPi * f2 * t / kFs)));
   ASSERT_EQ(ComputeStftFrames(Inputs(2, 1000, c), map_.rows()), StftResult::Done);
   const int32_t i1 = ToneBurstGridIndex(grid_.data(), f1) + 1, i2 = ToneBurstGridIndex(grid_.data(), f2) + 1;
   for (int32_t k = 1; k < kStftFrames; ++k) {
@@ -289,7 +289,7 @@ TEST(StftWindowTest, TwoSidedShapesByTheirDefinitions) {
   const std::vector<float> hann = StftSlidingWindow(6, e, e);
   for (int32_t j = 0; j < 2 * e; ++j) ASSERT_NEAR(hann[size_t(j)], HannSymm(e, j), 1e-6) << j;
   const std::vector<float> semi = StftSlidingWindow(8, e, e);
-  const double a = 16 * kPi / (2.0 * e - 1);
+  const double a = 16 * kTfPi / (2.0 * e - 1);
   for (int32_t j = 0; j < 2 * e; ++j) {
     const double truth = j < e / 8 || j >= 15 * e / 8 ? 0.5 * (1 - std::cos(j * a)) : 1.0;
     ASSERT_NEAR(semi[size_t(j)], truth, 1e-6) << j;
@@ -366,7 +366,7 @@ TEST(WaveletTest, EchoRidgesFallBySixDecibelsInPower) {
 
 TEST(WaveletTest, SineTestPeaksAtItsColumn) {
   std::vector<float> source(kWaveletSourceSamples, 0.0f);
-  for (int32_t i = 0; i < 67000; ++i) source[size_t(i)] = float(10000.0 * std::sin(2 * kPi * 1006.9 * i / kFs));
+  for (int32_t i = 0; i < 67000; ++i) source[size_t(i)] = float(10000.0 * std::sin(2 * kTfPi * 1006.9 * i / kFs));
   // A constant width keeps every column's wavelet equally long.
   const WaveletJob job = Job(source, 0, 20, false, 20.0);
   Map map(600, 757, 0.0f);
@@ -387,7 +387,7 @@ TEST(WaveletTest, SineTestPeaksAtItsColumn) {
 TEST(WaveletTest, OneColumnEqualsALiteralDoubleCorrelation) {
   std::vector<float> source(kWaveletSourceSamples, 0.0f);
   for (int32_t t = 0; t < 4000; ++t)
-    source[size_t(60 + t)] = float(1000.0 * std::exp(-t / 400.0) * std::sin(2 * kPi * 2000.0 * t / kFs));
+    source[size_t(60 + t)] = float(1000.0 * std::exp(-t / 400.0) * std::sin(2 * kTfPi * 2000.0 * t / kFs));
   for (bool complex : {true, false}) {
     WaveletJob job = Job(source, 0, 5, true);
     job.complex = complex;
@@ -403,7 +403,7 @@ TEST(WaveletTest, OneColumnEqualsALiteralDoubleCorrelation) {
     for (int32_t k : {0, 10, 50, 200, 599}) {
       std::vector<double> R(size_t(len + 600 * 5), 0.0), I(R.size(), 0.0);
       for (int32_t m = 0; m < len; ++m) {
-        const double v = m / kFs, gm = std::exp(-v * v / (2 * sigma * sigma)), A = 2 * kPi * t * v;
+        const double v = m / kFs, gm = std::exp(-v * v / (2 * sigma * sigma)), A = 2 * kTfPi * t * v;
         R[size_t(5 * k + m)] = gm * std::cos(A);
         I[size_t(5 * k + m)] = gm * std::sin(A);
         if (5 * k - m > 0) {

@@ -103,7 +103,7 @@ TEST(VolterraCapture, PolynomialDeviceHarmonicsMeetTheClosedForm) {
                                    : Fixture().grid[GridPointNear(hz)];
           const double dbTolerance = onBin ? 0.1 : scallop;
           const double thdTolerance = onBin ? 0.01 : std::pow(10.0, scallop / 20.0) - 1.0;
-          SCOPED_TRACE(testing::Message() << rate << " Hz, " << (format24 ? "24" : "16")
+          SCOPED_TRACE(::testing::Message() << rate << " Hz, " << (format24 ? "24" : "16")
                                           << "-bit, tone " << tone);
           const VolterraCaptureResult r =
               Analyse(PolynomialBlock(a, tone, rate, format24), format24, rate, tone);

@@ -19,7 +19,7 @@ namespace kv {
 namespace {
 
 using cd = std::complex<double>;
-constexpr double kPi = 3.141592653589793;
+constexpr double kVolterraPi = 3.141592653589793;
 
 // The default driver of the Volterra texts, with its air stiffness.
 VolterraModelValues DefaultValues() {
@@ -62,7 +62,7 @@ TEST(VolterraLinearKernel, FollowsThePhasorSolutionOfTheLinearDriver) {
   const VolterraModelValues v = DefaultValues();
   for (int32_t n = 0; n < 20; ++n) {
     const double f = 5.0 * std::pow(2000.0, n / 19.0);  // 5 Hz .. 10 kHz
-    const float w = float(2.0 * kPi * f);
+    const float w = float(2.0 * kVolterraPi * f);
     const cd model = ToComplex(LinearDriverResponse(v, w));
     const cd truth = PhasorAcceleration(v, double(w));
     EXPECT_LT(std::abs(model - truth) / std::abs(truth), 1e-5) << f << " Hz";
@@ -105,7 +105,7 @@ std::vector<double> HarmonicAmplitudes(const VolterraModelValues& p, double eg, 
                                        bool reluctance = true) {
   const Driver driver{p, reluctance};
   constexpr int32_t kStepsPerPeriod = 2048, kMeasuredPeriods = 2;
-  const double w = 2.0 * kPi * f, h = 1.0 / (f * kStepsPerPeriod);
+  const double w = 2.0 * kVolterraPi * f, h = 1.0 / (f * kStepsPerPeriod);
   const int32_t settle = int32_t(std::ceil(0.4 * f)) * kStepsPerPeriod;
   const int32_t total = settle + kMeasuredPeriods * kStepsPerPeriod;
   DriverState s;
@@ -177,7 +177,7 @@ TEST(VolterraHigherKernels, MatchTheIntegratedDriverOneTermAtATime) {
     const bool reluctance = c.known == Known::kNone;
     double largestDb = 0.0, largestWithForceDb = 0.0;
     for (const double f : {30.0, 60.0, 120.0, 300.0}) {
-      const float w = float(2.0 * kPi * f);
+      const float w = float(2.0 * kVolterraPi * f);
       const double model =
           c.order == 2
               ? 2.0 * eg * eg * 0.25 * std::abs(ToComplex(SecondOrderVolterraKernel(v, w, w)))
@@ -210,7 +210,7 @@ TEST(VolterraHigherKernels, MatchTheIntegratedDriverOneTermAtATime) {
 
 TEST(VolterraBoxTerms, FollowTheExactAdiabaticBoxAndTheClosedForms) {
   const double gammaP0 = 139961.4048, gamma = 1.4, p0 = gammaP0 / gamma;
-  const double sd = kPi * 0.075 * 0.075, vb = 0.017, vas = 0.0288;
+  const double sd = kVolterraPi * 0.075 * 0.075, vb = 0.017, vas = 0.0288;
   // The restoring force p0 Sd (1 - (1 + Sd x/Vb)^-gamma), differentiated.
   auto stiffness = [&](double x) {
     return p0 * sd * gamma * (sd / vb) * std::pow(1.0 + sd * x / vb, -gamma - 1.0);
@@ -257,7 +257,7 @@ TEST(VolterraBoxTerms, AVolumeNotAboveZeroLeavesTheStiffnessAtOneThousandth) {
 
 // ---- The texts -----------------------------------------------------------------
 
-class VolterraTextsTest : public testing::Test {
+class VolterraTextsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* defaults[kVolterraTextCount] = {
@@ -277,7 +277,7 @@ TEST_F(VolterraTextsTest, TheTwelveValuesComeInTheirOrderAndTextsThatDoNotParseR
   EXPECT_EQ(v.l2, 10.0f);
   EXPECT_EQ(v.m, 0.014f);
   EXPECT_EQ(model.eg, 17.0f);
-  const double sd = kPi * 0.075 * 0.075;
+  const double sd = kVolterraPi * 0.075 * 0.075;
   EXPECT_NEAR(v.k0 / (139961.4048 * sd * sd * (1.0 / 0.0288 + 1.0 / 0.017)), 1.0, 1e-5);
   CopyFieldText(texts_[kVolterraB1], 21, "abc");
   CopyFieldText(texts_[kVolterraVb], 21, "");
@@ -327,7 +327,7 @@ TEST(VolterraGrid, RunsFromTheStartOneStepShortOfTheStopAndLooksTextsUp) {
   EXPECT_EQ(VolterraGridIndex(f, 1e39), 749);
 }
 
-class VolterraDrawingTest : public testing::Test {
+class VolterraDrawingTest : public ::testing::Test {
  protected:
   static constexpr int32_t kW = 840, kH = 700;
   void SetUp() override { BuildVolterraGrid(2, 3, grid_); }
@@ -363,7 +363,7 @@ TEST_F(VolterraDrawingTest, EdgeCasesLieWhereTheMappingPutsThem) {
   {  // no non-linear term: F2 and F3 on the clamp row, F1 where the phasor puts it
     const plat::Image image = Draw(model, 600);
     for (const int32_t i : {150, 300, 550}) {
-      const double f = double(grid_[i]), w = 2.0 * kPi * f;
+      const double f = double(grid_[i]), w = 2.0 * kVolterraPi * f;
       const double p1 = 0.25 * std::norm(PhasorAcceleration(model.values, w));
       const int32_t row = int32_t(400.0 - 60.0 * std::log10(p1 + 1e-11));
       EXPECT_TRUE(NearRow(image, 80 + i, row, f1)) << i;
@@ -410,7 +410,7 @@ TEST_F(VolterraDrawingTest, APositiveOffsetMovesTheLevelsDownSixPixelsPerDecibel
   model.eg = 1.0f;
   const plat::Image image = Draw(model, 600, 5.0f);
   for (const int32_t i : {100, 400}) {
-    const double p1 = 0.25 * std::norm(PhasorAcceleration(model.values, 2.0 * kPi * grid_[i]));
+    const double p1 = 0.25 * std::norm(PhasorAcceleration(model.values, 2.0 * kVolterraPi * grid_[i]));
     const int32_t row = int32_t(400.0 - 60.0 * std::log10(p1 + 1e-11) - 30.0);
     EXPECT_TRUE(NearRow(image, 80 + i, row, plat::Rgb(192, 0, 0))) << i;
   }

@@ -18,10 +18,10 @@
 namespace kv {
 namespace {
 
-constexpr double kFs = 48000.0;
+constexpr double kThreadsFs = 48000.0;
 
-struct Map {
-  Map() : data(600 * 757, 0.0f), pointers(600) {
+struct ThreadsMap {
+  ThreadsMap() : data(600 * 757, 0.0f), pointers(600) {
     for (int32_t r = 0; r < 600; ++r) pointers[size_t(r)] = &data[size_t(r) * 757];
   }
   float* const* rows() { return pointers.data(); }
@@ -29,9 +29,9 @@ struct Map {
   std::vector<float*> pointers;
 };
 
-WaveletJob Job(const std::vector<float>& source, int32_t shift, int32_t step, bool constantQ, double widthMs) {
+WaveletJob ThreadsJob(const std::vector<float>& source, int32_t shift, int32_t step, bool constantQ, double widthMs) {
   WaveletJob job = MakeWaveletJob(source, 16384, shift);
-  job.rate = kFs;
+  job.rate = kThreadsFs;
   job.fMax = 24000.0;
   job.step = step;
   job.constantQ = constantQ;
@@ -50,9 +50,9 @@ std::vector<float> Impulse() {
 TEST(WaveletThreadsTest, FourWorkersEqualOneThreadBitForBit) {
   std::vector<float> source(kWaveletSourceSamples, 0.0f);
   for (int32_t t = 0; t < 3000; ++t)
-    source[size_t(100 + t)] = float(1000.0 * std::exp(-t / 300.0) * std::sin(2 * std::numbers::pi * 3000.0 * t / kFs));
-  const WaveletJob job = Job(source, 48, 2, false, 2.0);
-  Map one, four;
+    source[size_t(100 + t)] = float(1000.0 * std::exp(-t / 300.0) * std::sin(2 * std::numbers::pi * 3000.0 * t / kThreadsFs));
+  const WaveletJob job = ThreadsJob(source, 48, 2, false, 2.0);
+  ThreadsMap one, four;
   ComputeWaveletMapOneThread(job, one.rows());
   ASSERT_EQ(StartWaveletWorkers(job, four.rows()), 0);
   JoinWaveletWorkers();
@@ -62,8 +62,8 @@ TEST(WaveletThreadsTest, FourWorkersEqualOneThreadBitForBit) {
 }
 
 TEST(WaveletThreadsTest, AWorkerThatCannotStartIsReportedAndClearsItsFlag) {
-  const WaveletJob job = Job(Impulse(), 0, 1, false, 1.0);
-  Map map;
+  const WaveletJob job = ThreadsJob(Impulse(), 0, 1, false, 1.0);
+  ThreadsMap map;
   WaveletThreadStartHook = [](int32_t worker) { return worker != 2; };
   EXPECT_EQ(StartWaveletWorkers(job, map.rows()), 1);
   EXPECT_EQ(WaveletWorkers.running[2].load(), 0);
@@ -76,8 +76,8 @@ TEST(WaveletThreadsTest, AWorkerThatCannotStartIsReportedAndClearsItsFlag) {
 
 TEST(WaveletThreadsTest, StoppedWorkersLeaveThePartialMapAndEnd) {
   // Long constant-Q wavelets: the run takes long enough to stop it midway.
-  const WaveletJob job = Job(Impulse(), 0, 1, true, 1.0);
-  Map map;
+  const WaveletJob job = ThreadsJob(Impulse(), 0, 1, true, 1.0);
+  ThreadsMap map;
   ASSERT_EQ(StartWaveletWorkers(job, map.rows()), 0);
   while (WaveletWorkers.progress.load() < 40) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   StopWaveletWorkers();

@@ -157,7 +157,7 @@ TEST_F(FemAssembly, LimitsRefuseWithoutAMessage) {
   } rows[] = {{1000, 100, 1350, false}, {1001, 100, 1350, true},  {10, 1350, 1350, false},
               {10, 1351, 1350, true},   {10, 300, 300, false},    {10, 301, 300, true}};
   for (const auto& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.elements << " elements, " << row.nodes << " nodes, limit "
+    SCOPED_TRACE(::testing::Message() << row.elements << " elements, " << row.nodes << " nodes, limit "
                                     << row.preferenceLimit);
     F().elementCount = row.elements;
     F().nodeCount = row.nodes;
