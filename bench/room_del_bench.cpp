@@ -34,6 +34,7 @@
 #include "records/record_text.h"
 #include "room/del/del_wedge_box.h"
 #include "room/del/del_wedge_element.h"
+#include "room/fem/fem_cubelets.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
 #include "platform/app.h"
@@ -284,7 +285,7 @@ std::vector<FieldCube> FieldCubes() {
                          (w[0] + w[1]) / 2, w[0]};
     for (int32_t i = 0; i < 7; ++i) {
       const plat::Point p = kv::ProjectDelPoint(px[i], py[i], z, base);
-      cubes.push_back({p.x, p.y, kv::DelFieldBand(36.0f * pv[i])});
+      cubes.push_back({p.x, p.y, kv::CubeletColourBands(36.0f * pv[i])});
     }
   };
   const int32_t bases[4] = {600, 592, 585, 577};
