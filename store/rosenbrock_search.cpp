@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "platform/window.h"
+
 namespace kv {
 
 namespace {
@@ -227,6 +229,26 @@ RosenbrockEnd RunRosenbrockSearch(OptimizerState& state, const RosenbrockSetting
   const RosenbrockEnd end = search.Run();
   // The best point is in x: a failed step is always taken back.
   if (settings.finalEvaluation && end != RosenbrockEnd::Stopped) search.Evaluate();
+  return end;
+}
+
+RosenbrockEnd RunPumpedSearch(const OptimizerRunFlags& flags, OptimizerState& state,
+                              RosenbrockSettings settings,
+                              const std::function<int32_t(OptimizerState&)>& evaluate) {
+  settings.abortRequested = [&flags] {
+    if (plat::PumpMessages()) *flags.quit = true;
+    return *flags.abortRequested || *flags.quit;
+  };
+  *flags.running = true;
+  *flags.abortRequested = false;
+  *flags.quit = false;
+  RosenbrockEnd end;
+  {
+    const plat::ComputationScope computing;  // a close of the program waits for the stop
+    end = RunRosenbrockSearch(state, settings, evaluate);
+  }
+  *flags.running = false;
+  *flags.abortRequested = false;
   return end;
 }
 

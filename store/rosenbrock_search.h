@@ -86,6 +86,22 @@ constexpr int32_t kEvaluationStop = 2;     // the search ends at once (Stopped)
 RosenbrockEnd RunRosenbrockSearch(OptimizerState& state, const RosenbrockSettings& settings,
                                   const std::function<int32_t(OptimizerState&)>& evaluate);
 
+// The flags an optimizer's screens read while its search runs: running, the abort its button
+// asks for, and a quit of the program seen while messages were pumped.
+struct OptimizerRunFlags {
+  bool* running;
+  bool* abortRequested;
+  bool* quit;
+};
+
+// The search as the optimizers' screens run it: the flags set for the run (quit and abort
+// cleared, running set) and cleared after it, the window messages pumped before every
+// evaluation (a quit or the abort flag ends the search), and a close of the program waiting
+// for the search to stop. `settings.abortRequested` is replaced.
+RosenbrockEnd RunPumpedSearch(const OptimizerRunFlags& flags, OptimizerState& state,
+                              RosenbrockSettings settings,
+                              const std::function<int32_t(OptimizerState&)>& evaluate);
+
 constexpr int32_t kFitEvaluationCap = 20000;
 
 }  // namespace kv

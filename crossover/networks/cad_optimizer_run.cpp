@@ -158,20 +158,9 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
     WriteImpedanceLine(page);
   };
   settings.afterRestart = [&](const OptimizerState& s) { w.bestError = s.error; };
-  settings.abortRequested = [] {
-    if (plat::PumpMessages()) CadOptimizerQuit = true;
-    return CadOptimizerAbortRequested || CadOptimizerQuit;
-  };
-  CadOptimizerRunning = true;
-  CadOptimizerAbortRequested = false;
-  CadOptimizerQuit = false;
-  RosenbrockEnd end;
-  {
-    const plat::ComputationScope computing;  // a close of the program waits for the stop
-    end = RunRosenbrockSearch(state, settings, evaluate);
-  }
-  CadOptimizerRunning = false;
-  CadOptimizerAbortRequested = false;
+  const RosenbrockEnd end = RunPumpedSearch(
+      {&CadOptimizerRunning, &CadOptimizerAbortRequested, &CadOptimizerQuit}, state, settings,
+      evaluate);
   if (end == RosenbrockEnd::Aborted) {
     if (CadOptimizerQuit) return 1;
     CadOptimizerMessage("Process Aborted");

@@ -195,20 +195,9 @@ int32_t RunSystemOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::H
     SysRunImpedanceLine(page);
   };
   settings.afterRestart = [&](const OptimizerState& s) { w.bestError = s.error; };
-  settings.abortRequested = [] {
-    if (plat::PumpMessages()) SystemOptimizerQuit = true;
-    return SystemOptimizerAbortRequested || SystemOptimizerQuit;
-  };
-  SystemOptimizerRunning = true;
-  SystemOptimizerAbortRequested = false;
-  SystemOptimizerQuit = false;
-  RosenbrockEnd end;
-  {
-    const plat::ComputationScope computing;  // a close of the program waits for the stop
-    end = RunRosenbrockSearch(state, settings, evaluate);
-  }
-  SystemOptimizerRunning = false;
-  SystemOptimizerAbortRequested = false;
+  const RosenbrockEnd end = RunPumpedSearch(
+      {&SystemOptimizerRunning, &SystemOptimizerAbortRequested, &SystemOptimizerQuit}, state, settings,
+      evaluate);
   if (end == RosenbrockEnd::Aborted) {
     if (SystemOptimizerQuit) return 1;
     // The trial flags stay: the final curves are drawn hidden until "New Val" shows them.
