@@ -29,7 +29,7 @@ constexpr plat::Colour kCurve = plat::Rgb(255, 228, 0);
 constexpr plat::Colour kPeakPen = plat::Rgb(255, 96, 0);
 
 // Second-order high-pass at f0 with quality Q: |H(f)|.
-double SpectrumHighPass(double f, double f0, double q) {
+double AnalyserScreenHighPass(double f, double f0, double q) {
   const std::complex<double> s(0.0, f / f0);
   return std::abs(s * s / (s * s + s / q + 1.0));
 }
@@ -130,7 +130,7 @@ TEST_F(SpectrumAnalyserTest, WooferPeaksFollowHalfTheHighPassFromTwentyHertzToOn
     SCOPED_TRACE(k);
     TypeBin(k);
     ASSERT_TRUE(WaitBuffers(6));  // past the queued blocks and the filter's start
-    const double expected = 20 * std::log10(0.5 * SpectrumHighPass(k * kBin, 60.0, 0.7));
+    const double expected = 20 * std::log10(0.5 * AnalyserScreenHighPass(k * kBin, 60.0, 0.7));
     const double deviation = SpectrumScreen.peakDb - IdentityPeakDb(32000.0) - expected;
     EXPECT_NEAR(deviation, 0.0, 0.2);
     worst = std::max(worst, std::fabs(deviation));

@@ -17,7 +17,7 @@
 namespace kv {
 namespace {
 
-constexpr double kSpectrumPi = 3.14159265358979323846;
+constexpr double kAnalysisTestPi = 3.14159265358979323846;
 
 // ---- Windows -------------------------------------------------------------------------
 
@@ -28,19 +28,19 @@ TEST(SpectrumWindows, EachWindowFollowsItsFormulaAtBothLengths) {
   };
   const std::vector<Case> cases = {
       {0, [](int32_t k, int32_t m) {
-         const double x = 2 * kSpectrumPi * k / m;
+         const double x = 2 * kAnalysisTestPi * k / m;
          return 0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2 * x);
        }},
-      {1, [](int32_t k, int32_t m) { return 2.0 * std::pow(std::sin(kSpectrumPi * k / m), 2); }},
+      {1, [](int32_t k, int32_t m) { return 2.0 * std::pow(std::sin(kAnalysisTestPi * k / m), 2); }},
       {2, [](int32_t, int32_t) { return 1.0; }},
       {3, [](int32_t k, int32_t m) {
-         const double x = 2 * kSpectrumPi * k / m;
+         const double x = 2 * kAnalysisTestPi * k / m;
          return 1 - 1.24 * std::cos(x) + 0.244 * std::cos(2 * x) - 0.00305 * std::cos(3 * x);
        }},
       // Flat 1.2 with raised-cosine flanks over the first and the last eighth.
       {4, [](int32_t k, int32_t m) {
          const int32_t edge = m / 8;
-         if (k < edge || k >= 7 * m / 8) return 1.2 * std::pow(std::sin(4 * kSpectrumPi * k / m), 2);
+         if (k < edge || k >= 7 * m / 8) return 1.2 * std::pow(std::sin(4 * kAnalysisTestPi * k / m), 2);
          return 1.2;
        }},
   };
@@ -60,8 +60,8 @@ TEST(SpectrumWindows, EachWindowFollowsItsFormulaAtBothLengths) {
 
 // The phase the all-pass (z^-1 - lambda) / (1 - lambda z^-1) turns a frequency by, as a frequency.
 double AllPassFrequency(double f, double fs, double lambda) {
-  const std::complex<double> zi = std::polar(1.0, -2 * kSpectrumPi * f / fs);
-  return -std::arg((zi - lambda) / (1.0 - lambda * zi)) * fs / (2 * kSpectrumPi);
+  const std::complex<double> zi = std::polar(1.0, -2 * kAnalysisTestPi * f / fs);
+  return -std::arg((zi - lambda) / (1.0 - lambda * zi)) * fs / (2 * kAnalysisTestPi);
 }
 
 TEST(SpectrumWarping, WarpedFrequencyIsThePhaseOfTheAllPassBelowItsQuarterTurn) {
@@ -113,9 +113,9 @@ TEST(SpectrumWarping, ChainStatesAreSuccessivePowersOfTheAllPass) {
     std::complex<double> h[taps];
     for (int32_t j = 0; j < taps; ++j) {
       h[j] = 0;
-      for (int32_t k = 0; k < n; ++k) h[j] += history[size_t(j)][size_t(k)] * std::polar(1.0, -2 * kSpectrumPi * f * k);
+      for (int32_t k = 0; k < n; ++k) h[j] += history[size_t(j)][size_t(k)] * std::polar(1.0, -2 * kAnalysisTestPi * f * k);
     }
-    const std::complex<double> zi = std::polar(1.0, -2 * kSpectrumPi * f);
+    const std::complex<double> zi = std::polar(1.0, -2 * kAnalysisTestPi * f);
     const std::complex<double> a = (zi - double(lambda)) / (1.0 - double(lambda) * zi);
     for (int32_t j = 1; j < taps; ++j) {
       const std::complex<double> ratio = h[j] / h[0];
@@ -150,7 +150,7 @@ TEST(SpectrumWarping, SinePeaksInTheColumnOfItsWarpedFrequency) {
   std::vector<float> data(2 * kWarpedFftPoints);
   for (int32_t buffer = 0; buffer < 3; ++buffer) {
     for (int32_t k = 0; k < kSpectrumFrames; ++k)
-      u[size_t(k)] = float(20000.0 * std::sin(2 * kSpectrumPi * f * (buffer * kSpectrumFrames + k) / fs));
+      u[size_t(k)] = float(20000.0 * std::sin(2 * kAnalysisTestPi * f * (buffer * kSpectrumFrames + k) / fs));
     RunWarpedChain(u.data(), kSpectrumFrames, s.data(), taps, float(lambda));
   }
   std::fill(data.begin(), data.end(), 0.0f);

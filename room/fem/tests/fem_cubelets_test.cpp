@@ -37,7 +37,7 @@ class FemCubeletPicture : public ::testing::Test {
   ClientSize saved_{};
 };
 
-// The Part's band table: positive bands hold lo <= v < hi, negative ones lo < v <= hi.
+// The colour ramp's band table: positive bands hold lo <= v < hi, negative ones lo < v <= hi.
 struct BandRow {
   float lo, hi;
   plat::Colour colour;

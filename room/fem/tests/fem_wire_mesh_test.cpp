@@ -70,7 +70,7 @@ Segment SegmentOf(plat::Point a, plat::Point b) {
   return pa < pb ? Segment{pa, pb} : Segment{pb, pa};
 }
 
-// The edges of each face, as the Part names them by corners.
+// The edges of each face, named by their corners.
 enum Face { kRight, kFront, kTop, kAllEdges };
 const std::vector<std::pair<int32_t, int32_t>>& FaceEdges(Face face) {
   static const std::vector<std::pair<int32_t, int32_t>> right = {{1, 5}, {2, 6}, {1, 2}, {5, 6}};
