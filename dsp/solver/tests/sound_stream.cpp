@@ -57,7 +57,7 @@ int OpenDescriptors() {
 }
 
 // Little-endian bytes of a WAV file written by hand.
-struct RawWavSpec {
+struct RawWavLayout {
   uint16_t tag = 1;
   uint16_t channels = 2;
   uint32_t rate = 48000;
@@ -73,7 +73,7 @@ void PutLe(std::vector<uint8_t>& v, uint32_t x, int bytes) {
   for (int i = 0; i < bytes; ++i) v.push_back(uint8_t(x >> (8 * i)));
 }
 
-void WriteRawWav(const std::string& path, const RawWavSpec& s) {
+void WriteRawWav(const std::string& path, const RawWavLayout& s) {
   std::vector<uint8_t> body = {'W', 'A', 'V', 'E'};
   auto data = [&] {
     body.insert(body.end(), {'d', 'a', 't', 'a'});
@@ -429,11 +429,11 @@ TEST_P(SoundStreamWav, PlaysTheWholeFileScaledToTheStreamWithItsTailThenStops) {
     ASSERT_EQ(plat::WavWriteFrames16(f, frames.data(), int64_t(kFileFrames)), plat::WavResult::Ok);
     ASSERT_EQ(plat::WavClose(f), plat::WavResult::Ok);
   } else {
-    RawWavSpec spec;
-    spec.bits = 24;
+    RawWavLayout layout;
+    layout.bits = 24;
     for (size_t n = 0; n < kFileFrames; ++n)
-      for (auto& s : file) PutLe(spec.data, uint32_t(s[n]), 3);
-    WriteRawWav(path, spec);
+      for (auto& s : file) PutLe(layout.data, uint32_t(s[n]), 3);
+    WriteRawWav(path, layout);
   }
   // The file's samples as the stream takes them: 16 to 24 bits x 256, 24 to 16 bits >> 8.
   std::vector<int32_t> side[2];
@@ -477,30 +477,30 @@ TEST_F(SoundStreamTest, EachRefusedWavFileShowsItsTextOnceAndLeavesNothingOpen) 
   std::vector<uint8_t> someFrames(4 * 64, 0);
   struct Row {
     const char* name;
-    RawWavSpec spec;
+    RawWavLayout layout;
     const char* text;
   };
-  auto spec = [&](auto change) {
-    RawWavSpec s;
+  auto layout = [&](auto change) {
+    RawWavLayout s;
     s.data = someFrames;
     change(s);
     return s;
   };
   const Row rows[] = {
-      {"rate96k", spec([](RawWavSpec& s) { s.rate = 96000; }), "Sampling = 96000"},
-      {"mono", spec([](RawWavSpec& s) { s.channels = 1; }), "Channels = 1"},
-      {"bits8", spec([](RawWavSpec& s) { s.bits = 8; }), "Bits Per Channel = 8"},
-      {"bits32", spec([](RawWavSpec& s) { s.bits = 32; }), "Bits Per Channel = 32"},
-      {"nofmt", spec([](RawWavSpec& s) { s.fmt = false; }), "Unable to locate 'fmt' chunk"},
-      {"shortfmt", spec([](RawWavSpec& s) { s.shortFmt = true; }), "Error reading 'fmt' chunk"},
-      {"nodata", spec([](RawWavSpec& s) { s.dataChunk = false; }), "Unable to locate 'data' chunk"},
-      {"notriff", spec([](RawWavSpec& s) { s.riff = false; }), "Not a WAV-audio file"},
+      {"rate96k", layout([](RawWavLayout& s) { s.rate = 96000; }), "Sampling = 96000"},
+      {"mono", layout([](RawWavLayout& s) { s.channels = 1; }), "Channels = 1"},
+      {"bits8", layout([](RawWavLayout& s) { s.bits = 8; }), "Bits Per Channel = 8"},
+      {"bits32", layout([](RawWavLayout& s) { s.bits = 32; }), "Bits Per Channel = 32"},
+      {"nofmt", layout([](RawWavLayout& s) { s.fmt = false; }), "Unable to locate 'fmt' chunk"},
+      {"shortfmt", layout([](RawWavLayout& s) { s.shortFmt = true; }), "Error reading 'fmt' chunk"},
+      {"nodata", layout([](RawWavLayout& s) { s.dataChunk = false; }), "Unable to locate 'data' chunk"},
+      {"notriff", layout([](RawWavLayout& s) { s.riff = false; }), "Not a WAV-audio file"},
   };
   WavFileSource = 1;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     const std::string path = TempPath(std::string(r.name) + ".wav");
-    WriteRawWav(path, r.spec);
+    WriteRawWav(path, r.layout);
     plat::ClearMessageBoxRecord();
     plat::QueueFileAnswer(path);
     const int before = OpenDescriptors();
@@ -609,9 +609,9 @@ TEST_F(SoundStreamTest, FailedOpensLeaveNothingOpenAndTheNextStartWorks) {
     plat::SetVirtualDutSettings(dut);
     // With a WAV source too, so the file must be closed again.
     const std::string path = TempPath("undo.wav");
-    RawWavSpec spec;
-    spec.data.assign(4 * 2048, 0);
-    WriteRawWav(path, spec);
+    RawWavLayout layout;
+    layout.data.assign(4 * 2048, 0);
+    WriteRawWav(path, layout);
     WavFileSource = 1;
     plat::QueueFileAnswer(path);
     plat::ClearMessageBoxRecord();
