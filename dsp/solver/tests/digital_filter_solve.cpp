@@ -57,20 +57,10 @@ const std::vector<CircuitPart> kHighPass80 = {
     {15, -1, 1}, {4, 1, 2, {{2, 175.85f}}}, {5, 2, 0, {{0, 0.001f}, {1, 22.508f}}}, {14, 2, 0},
     {18, 0, -1}};
 
-class DigitalFilterSolve : public SolverTest {
+class DigitalFilterSolve : public DspSolverStoreTest {
  protected:
-  static void SetUpTestSuite() {
-    SolverTest::SetUpTestSuite();
-    ASSERT_EQ(AllocateMeasurementBuffers(), 0);
-  }
-  static void TearDownTestSuite() {
-    FreeMeasurementBuffers();
-    SolverTest::TearDownTestSuite();
-  }
   void SetUp() override {
-    SolverTest::SetUp();
-    b_ = StoreDspBuffers();
-    ASSERT_TRUE(b_.Complete());
+    DspSolverStoreTest::SetUp();
     SetStreamSampleRateIndex(kRate48kIndex);
     ResetDigitalFilterSettings();
     for (int32_t t = 0; t < kCadTraceSlots; t++) {
@@ -118,8 +108,6 @@ class DigitalFilterSolve : public SolverTest {
         all.insert(all.end(), b_.filterPartitionSpectra[l][p], b_.filterPartitionSpectra[l][p] + 4096);
     return all;
   }
-
-  DspBuffers b_;
 };
 
 // ---- The network at the bins ------------------------------------------------------------

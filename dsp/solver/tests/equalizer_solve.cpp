@@ -100,20 +100,10 @@ const float* EqCurve(int32_t slot) {
   return EqualizerDesignCurves(slot);
 }
 
-class EqualizerSolve : public solver_test::SolverTest {
+class EqualizerSolve : public DspSolverStoreTest {
  protected:
-  static void SetUpTestSuite() {
-    SolverTest::SetUpTestSuite();
-    ASSERT_EQ(AllocateMeasurementBuffers(), 0);
-  }
-  static void TearDownTestSuite() {
-    FreeMeasurementBuffers();
-    SolverTest::TearDownTestSuite();
-  }
   void SetUp() override {
-    SolverTest::SetUp();
-    b_ = StoreDspBuffers();
-    ASSERT_TRUE(b_.Complete());
+    DspSolverStoreTest::SetUp();
     FrequencyRangeCodes[0] = 4;  // 20 Hz
     FrequencyRangeCodes[1] = 5;  // 20 kHz
     ComputeSystemFrequencyGrid(4, 5, 800);
@@ -168,8 +158,6 @@ class EqualizerSolve : public solver_test::SolverTest {
     all.insert(all.end(), m, m + 2 * kEqualizerGridPoints);
     return all;
   }
-
-  DspBuffers b_;
 };
 
 // ---- The driver's minimum-phase response -----------------------------------------------------

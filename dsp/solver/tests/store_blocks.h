@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "crossover/schematic/tests/solver_test_support.h"
 #include "dsp/solver/dsp_buffers.h"
 #include "numerics/fft.h"
 #include "store/global_store.h"
@@ -31,6 +32,26 @@ class DspStoreTest : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_EQ(AllocateMeasurementBuffers(), 0); }
   static void TearDownTestSuite() { FreeMeasurementBuffers(); }
   void SetUp() override {
+    b_ = StoreDspBuffers();
+    ASSERT_TRUE(b_.Complete());
+  }
+
+  DspBuffers b_;
+};
+
+// The same over the schematic solver's fixture, for the network solves.
+class DspSolverStoreTest : public solver_test::SolverTest {
+ public:
+  static void SetUpTestSuite() {
+    SolverTest::SetUpTestSuite();
+    ASSERT_EQ(AllocateMeasurementBuffers(), 0);
+  }
+  static void TearDownTestSuite() {
+    FreeMeasurementBuffers();
+    SolverTest::TearDownTestSuite();
+  }
+  void SetUp() override {
+    SolverTest::SetUp();
     b_ = StoreDspBuffers();
     ASSERT_TRUE(b_.Complete());
   }
