@@ -226,7 +226,9 @@ TEST_F(TurntablePageTest, LinkMovesAreSentAndEndOnTheMoveTimerWithTheStopPair) {
   ASSERT_NO_FATAL_FAILURE(Connect());
   EXPECT_EQ(TurntableConnectionText(0), std::string("Connected"));
   EXPECT_EQ(TurntableConnectionText(1), std::string("COM3"));
-  TurntableTimerScale = 0.01;
+  // A tenth of the real move time (300 ms for 5 degrees): room for the refused press below to
+  // come before the move ends however loaded the machine is.
+  TurntableTimerScale = 0.1;
   const size_t first = controller_->Lines().size();
   Press(10231);  // "+5 Degrees"
   EXPECT_EQ(Turntable.moving, 1);
@@ -240,10 +242,14 @@ TEST_F(TurntablePageTest, LinkMovesAreSentAndEndOnTheMoveTimerWithTheStopPair) {
   EXPECT_NEAR(controller_->AngleDegrees(), 5.0, 1e-9);
   EXPECT_EQ(TurntablePanelState(CurrentTurntablePanels().angle), 0);
   EXPECT_EQ(TurntableTimerInterval(TurntableMoveTimer), 0u);
-  // "Abort" during a move: the timer killed, the stop pair, the counter back to 0.
+  // "Abort" during a move: the timer killed, the stop pair, the counter back to 0. The move's
+  // three lines reach the controller's thread in their own time: the stop pair is counted
+  // after them (the wait pumps no window message, so the move timer cannot fire meanwhile).
+  const size_t beforeMove = controller_->Lines().size();
   Press(10400);  // "+180 Degrees"
   ASSERT_EQ(Turntable.moving, 1);
-  const size_t beforeAbort = controller_->Lines().size();
+  ASSERT_TRUE(controller_->WaitForLines(beforeMove + 3));
+  const size_t beforeAbort = beforeMove + 3;
   Press(10190);
   EXPECT_EQ(Turntable.moving, 0);
   EXPECT_EQ(Turntable.currentAngle, 0);
