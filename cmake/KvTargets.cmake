@@ -54,6 +54,7 @@ set(KV_TEST_UNITY_FOLDERS
     app
     baffle
     crossover_optimizer
+    crossover_plots
     crossover_schematic
     crossover_solver
     data
@@ -70,8 +71,10 @@ set(KV_TEST_UNITY_FOLDERS
     records
     resources
     room
+    room_del
     room_image
-    store)
+    store
+    system_screens)
 
 # The CTest settings every test shares. OpenBLAS would otherwise start a
 # spinning thread per core in every program of a parallel run.

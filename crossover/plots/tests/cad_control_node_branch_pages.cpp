@@ -28,7 +28,7 @@
 namespace kv {
 namespace {
 
-constexpr int32_t kNodesTab = 0;
+constexpr int32_t kCadControlNodeBranchPagesNodesTab = 0;
 constexpr int32_t kBranchesTab = 4;
 
 class PlotControlPages : public cad_test::CadProgramTest {
@@ -50,7 +50,7 @@ class PlotControlPages : public cad_test::CadProgramTest {
     Choose(cmd::kCadFrequencyTimeDomain);
     const plat::Hwnd container = WindowHandle(kWinCadPlotControl);
     EXPECT_NE(container, nullptr);
-    if (tab != kNodesTab) EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
+    if (tab != kCadControlNodeBranchPagesNodesTab) EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
     plat::PumpMessages();
     plat::ClearMessageBoxRecord();
     return CurrentTabPage;
@@ -70,7 +70,7 @@ TEST_F(PlotControlPages, NodesPageShowsTheTracesAndFillsItsListsOnce) {
   SystemDriverSlots.driver_kinds[1] = 4;
   SystemDriverSlots.on_flags[1] = 1;
   SystemDriverSlots.polar_angle_indexes[1] = 18;
-  const plat::Hwnd page = OpenTab(kNodesTab);
+  const plat::Hwnd page = OpenTab(kCadControlNodeBranchPagesNodesTab);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(plat::GetClassName(page), "EnterNode");
   EXPECT_EQ(plat::GetDlgItemText(page, kNodeFirstEdit + 2), "3");
@@ -93,12 +93,12 @@ TEST_F(PlotControlPages, NodesPageShowsTheTracesAndFillsItsListsOnce) {
   // Another tab and back: a new page with its lists filled once.
   const plat::Hwnd container = WindowHandle(kWinCadPlotControl);
   ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, kBranchesTab));
-  ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, kNodesTab));
+  ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, kCadControlNodeBranchPagesNodesTab));
   EXPECT_EQ(plat::ComboGetCount(CurrentTabPage, kNodeFirstPolar + 9), 38);
 }
 
 TEST_F(PlotControlPages, NodesPageStoresWhatTheUserEnters) {
-  const plat::Hwnd page = OpenTab(kNodesTab);
+  const plat::Hwnd page = OpenTab(kCadControlNodeBranchPagesNodesTab);
   ASSERT_TRUE(plat::TypeText(page, kNodeFirstEdit + 3, "-1234"));
   EXPECT_STREQ(SystemDriverSlots.node_texts[3], "-123");  // four characters kept
   ASSERT_TRUE(plat::SelectRow(page, kNodeFirstKind + 2, 6));
@@ -114,7 +114,7 @@ TEST_F(PlotControlPages, NodesPageStoresWhatTheUserEnters) {
 }
 
 TEST_F(PlotControlPages, NodesHelpWithoutItsFileWarns) {
-  const plat::Hwnd page = OpenTab(kNodesTab);
+  const plat::Hwnd page = OpenTab(kCadControlNodeBranchPagesNodesTab);
   ASSERT_TRUE(plat::PressButton(page, kNodeHelp));
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Unable To Locate NODES.CHM File");
@@ -158,7 +158,7 @@ TEST_P(AutoNodes, FillTheTracesFromTheSchematicAndLockTheirControls) {
   SystemDriverSlots.on_flags[9] = 1;
   SystemDriverSlots.polar_angle_indexes[9] = 5;
 
-  const plat::Hwnd page = OpenTab(kNodesTab);
+  const plat::Hwnd page = OpenTab(kCadControlNodeBranchPagesNodesTab);
   ASSERT_TRUE(plat::PressButton(page, kNodeAutoNodes));
   EXPECT_EQ(WorkingCadAutoMode(), 1);
   EXPECT_TRUE(plat::IsDlgButtonChecked(page, kNodeAutoNodes));
@@ -230,7 +230,7 @@ TEST_F(PlotControlPages, AutoNodesWithoutADriverKeepsTheTracesAndSaysWhy) {
   for (int32_t t = 0; t < 4; ++t) CopyFieldText(SystemDriverSlots.node_texts[t], texts[t]);
   SystemDriverSlots.driver_kinds[1] = 4;
 
-  const plat::Hwnd page = OpenTab(kNodesTab);
+  const plat::Hwnd page = OpenTab(kCadControlNodeBranchPagesNodesTab);
   plat::ClearMessageBoxRecord();
   ASSERT_TRUE(plat::PressButton(page, kNodeAutoNodes));
   EXPECT_EQ(WorkingCadAutoMode(), 1);

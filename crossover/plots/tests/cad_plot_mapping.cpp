@@ -12,9 +12,9 @@
 namespace kv {
 namespace {
 
-constexpr int32_t kW = 580;  // W - 80 = 500
-constexpr int32_t kH = 400;  // q = 20
-const CadPlotArea kArea = MakeCadPlotArea(kW, kH);
+constexpr int32_t kCadPlotMappingW = 580;  // W - 80 = 500
+constexpr int32_t kCadPlotMappingH = 400;  // q = 20
+const CadPlotArea kArea = MakeCadPlotArea(kCadPlotMappingW, kCadPlotMappingH);
 
 CadScaleValues Scales(float centre, float resolution, float z, float g, float p) {
   CadScaleValues s;

@@ -21,9 +21,9 @@
 namespace kv {
 namespace {
 
-constexpr int32_t kW = 580;
-constexpr int32_t kH = 400;
-constexpr plat::Colour kWhite = plat::Rgb(255, 255, 255);
+constexpr int32_t kCadPlotPainterW = 580;
+constexpr int32_t kCadPlotPainterH = 400;
+constexpr plat::Colour kCadPlotPainterWhite = plat::Rgb(255, 255, 255);
 constexpr plat::Colour kRed = plat::Rgb(255, 0, 0);
 constexpr plat::Colour kTeal = plat::Rgb(0, 120, 120);
 
@@ -59,8 +59,8 @@ class CadPainter : public cad_test::CadStoreTest {
     r[kCurvePlotModeWord] = mode;
     return r;
   }
-  static plat::Image Paint(int32_t kind, int32_t w = kW, int32_t h = kH) {
-    plat::Image image(w, h, kWhite);
+  static plat::Image Paint(int32_t kind, int32_t w = kCadPlotPainterW, int32_t h = kCadPlotPainterH) {
+    plat::Image image(w, h, kCadPlotPainterWhite);
     auto dc = plat::MakeImageDc(image);
     PaintCadPlotFrame(*dc, kind, w, h);
     dc->Flush();
@@ -72,7 +72,7 @@ TEST_F(CadPainter, FrameAndGridColumnsFollowTheRange) {
   const plat::Image image = Paint(kPageSpl);
   // The frame: 2-pixel navy lines from x = 60 and on y = H - 20.
   EXPECT_EQ(image.Pixel(61, 110), plat::Rgb(0, 0, 192));
-  EXPECT_EQ(image.Pixel(300, kH - 20), plat::Rgb(0, 0, 192));
+  EXPECT_EQ(image.Pixel(300, kCadPlotPainterH - 20), plat::Rgb(0, 0, 192));
   // The row-9 line at y = 20 + 9 q = 200 in dark red.
   EXPECT_EQ(image.Pixel(301, 200), plat::Rgb(192, 0, 0));
   // The grid was recomputed: f[749] is the stop, column i = trunc(60 + (i + 1) 500 / 750).
@@ -110,19 +110,19 @@ TEST_F(CadPainter, FarOffCurvesRunAlongTheEdgesAndHiddenOnesAreNotDrawn) {
   const plat::Image image = Paint(kPageZin);
   for (int32_t i : {100, 300, 500}) {
     EXPECT_EQ(image.Pixel(Column(i), 19), kRed) << i;
-    EXPECT_EQ(image.Pixel(Column(i), kH - 21), kTeal) << i;
+    EXPECT_EQ(image.Pixel(Column(i), kCadPlotPainterH - 21), kTeal) << i;
   }
   CadCurve(10)[kCurveValidWord] = 0.5f;
   CadCurve(11)[kCurveValidWord] = 0.0f;
   const plat::Image hidden = Paint(kPageZin);
   EXPECT_NE(hidden.Pixel(Column(300), 19), kRed);
-  EXPECT_NE(hidden.Pixel(Column(300), kH - 21), kTeal);
+  EXPECT_NE(hidden.Pixel(Column(300), kCadPlotPainterH - 21), kTeal);
 
-  plat::Image blank(kW, kH, kWhite);
+  plat::Image blank(kCadPlotPainterW, kCadPlotPainterH, kCadPlotPainterWhite);
   auto dc = plat::MakeImageDc(blank);
-  EXPECT_EQ(DrawCadCurves(*dc, 9, kW, kH), 0);
+  EXPECT_EQ(DrawCadCurves(*dc, 9, kCadPlotPainterW, kCadPlotPainterH), 0);
   dc->Flush();
-  EXPECT_EQ(blank, plat::Image(kW, kH, kWhite));
+  EXPECT_EQ(blank, plat::Image(kCadPlotPainterW, kCadPlotPainterH, kCadPlotPainterWhite));
 }
 
 // Every quantity's page puts a constant curve on its hand-computed row.
@@ -163,15 +163,15 @@ TEST_F(CadPainter, CompareLegendsFollowThePreference) {
   // Row line of slot 2 at y = 30 + 30 = 60.
   plat::Image off = Paint(kPageCompare);
   EXPECT_EQ(off.Pixel(80, 60), kTeal);
-  EXPECT_NE(off.Pixel(kW - 40, 60), kTeal);
+  EXPECT_NE(off.Pixel(kCadPlotPainterW - 40, 60), kTeal);
   EXPECT_EQ(off.Pixel(Column(300), 340), kTeal);  // 380 - 2 x 20
   Preferences.cadCompareLabels = 1;
   plat::Image on = Paint(kPageCompare);
   // The right-hand row's tag cell (rows 55..60, the Helv font 6 high) holds the blue quarter
   // line of grid row 2 (y = 20 + 2 x 20 = 60): the row goes one up, off the line, its sample
   // with it.
-  EXPECT_EQ(on.Pixel(kW - 40, 59), kTeal);
-  EXPECT_NE(on.Pixel(kW - 40, 60), kTeal);
+  EXPECT_EQ(on.Pixel(kCadPlotPainterW - 40, 59), kTeal);
+  EXPECT_NE(on.Pixel(kCadPlotPainterW - 40, 60), kTeal);
 }
 
 // A page of W <= 80 or H <= 40 draws nothing at all.
@@ -179,7 +179,7 @@ TEST_F(CadPainter, APageWithoutPlotAreaDrawsNothing) {
   Curve(0, kRed, [](int32_t) { return 0.0f; });
   for (const auto& [w, h] : {std::pair{80, 400}, std::pair{50, 300}, std::pair{400, 40}}) {
     const plat::Image image = Paint(kPageSpl, w, h);
-    EXPECT_EQ(image, plat::Image(w, h, kWhite)) << w << " x " << h;
+    EXPECT_EQ(image, plat::Image(w, h, kCadPlotPainterWhite)) << w << " x " << h;
   }
 }
 

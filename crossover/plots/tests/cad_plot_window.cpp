@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -42,7 +43,6 @@ using solver_test::Cd;
 using solver_test::CircuitPart;
 using solver_test::DriverModel;
 
-constexpr double kPi = 3.14159265358979323846;
 const DriverModel kWoofer{6.0, 0.8};
 const DriverModel kTweeter{4.0, 0.05};
 constexpr int32_t kTabControlId = 1;  // the tab control the window makes over its client area
@@ -94,8 +94,8 @@ Cd InputImpedance(double f) {
 // Group delay in ms from the phase slope between neighbouring grid points.
 double GroupDelayMs(double f0, double f1) {
   double dphi = std::arg(AcousticSum(f1)) - std::arg(AcousticSum(f0));
-  dphi -= 2.0 * kPi * std::round(dphi / (2.0 * kPi));
-  return -dphi / (2.0 * kPi * (f1 - f0)) * 1000.0;
+  dphi -= 2.0 * std::numbers::pi * std::round(dphi / (2.0 * std::numbers::pi));
+  return -dphi / (2.0 * std::numbers::pi * (f1 - f0)) * 1000.0;
 }
 double WrapDegrees(double d) {
   return d - 360.0 * std::round(d / 360.0);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdlib>
 #include <complex>
 #include <cstdio>
@@ -43,7 +44,6 @@ namespace kv {
 namespace {
 
 using Cd = std::complex<double>;
-constexpr double kPi = 3.14159265358979323846;
 
 // ---- The measured driver (the files' contents) ---------------------------------------------
 // SPL: 88 dB behind a second-order Butterworth high-pass at 60 Hz.
@@ -54,7 +54,7 @@ double FileLevel(double f) {
 // Impedance: Re 6 ohm, Le 0.3 mH, a resonance of 30 ohm at 40 Hz with Qms 3.
 Cd FileImpedance(double f) {
   const Cd j(0.0, 1.0);
-  return 6.0 + j * (2.0 * kPi * f * 0.3e-3) + 30.0 / (1.0 + 3.0 * j * (f / 40.0 - 40.0 / f));
+  return 6.0 + j * (2.0 * std::numbers::pi * f * 0.3e-3) + 30.0 / (1.0 + 3.0 * j * (f / 40.0 - 40.0 / f));
 }
 
 // ---- The network: In - R - (C || driver) - ground -----------------------------------------
@@ -64,7 +64,7 @@ constexpr double kSourceOhm = 0.00001;  // the driver solves' input resistance
 
 // The driver's terminal voltage for 1 V in, with the driver's impedance z at frequency f.
 Cd DriverVoltage(double f, Cd z) {
-  const Cd zc = 1.0 / Cd(0.0, 2.0 * kPi * f * kShuntMicrofarad * 1e-6);
+  const Cd zc = 1.0 / Cd(0.0, 2.0 * std::numbers::pi * f * kShuntMicrofarad * 1e-6);
   const Cd shunt = zc * z / (zc + z);
   return shunt / (kSourceOhm + kSeriesOhm + shunt);
 }
@@ -176,7 +176,7 @@ double ImpedanceOhm(double f) {
   return std::abs(FileImpedance(f));
 }
 double ImpedanceDegrees(double f) {
-  return std::arg(FileImpedance(f)) * 180.0 / kPi;
+  return std::arg(FileImpedance(f)) * 180.0 / std::numbers::pi;
 }
 double Zero(double) {
   return 0.0;
@@ -224,7 +224,7 @@ TEST_F(MeasuredSplEndToEnd, AnImportedDriverBehindALowPassPlotsItsMeasuredSpl) {
   // driver holds the file's row in the middle of the bin, the network is solved at f[i].
   auto expected = [&](int32_t i) {
     const double f = FrequencyGrid[i];
-    const Cd z = std::polar(ImpedanceOhm(grid_[i]), ImpedanceDegrees(grid_[i]) * kPi / 180.0);
+    const Cd z = std::polar(ImpedanceOhm(grid_[i]), ImpedanceDegrees(grid_[i]) * std::numbers::pi / 180.0);
     return FileLevel(grid_[i]) - 90.0 + 20.0 * std::log10(std::abs(DriverVoltage(f, z)));
   };
   for (int32_t i = 0; i + 1 < kGridPoints; ++i)

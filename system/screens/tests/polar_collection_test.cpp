@@ -37,9 +37,9 @@ using namespace two_way;
 
 constexpr float kEmpty = -150.0f;
 constexpr plat::Colour kRed = plat::Rgb(228, 0, 0);
-constexpr plat::Colour kBlack = plat::Rgb(0, 0, 0);
+constexpr plat::Colour kPolarCollectionBlack = plat::Rgb(0, 0, 0);
 
-std::vector<std::string> Shown() {
+std::vector<std::string> ShownInPolarCollection() {
   std::vector<std::string> texts;
   for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
   return texts;
@@ -176,7 +176,7 @@ TEST_F(PolarCollection, SourcesAgainstTheirFormulas) {
   SetToggle(dialog, kSpUseSystemModel, &PolarUseSystemModel, 1);
   for (int32_t i = 0; i < kGridPoints; ++i) EnclosureTransferBuffer[i] = {123.0f, 0.0f};
   Press(dialog, 10700);
-  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  ASSERT_TRUE(ShownInPolarCollection().empty()) << ShownInPolarCollection().front();
   for (const int32_t i : {100, 300, 450, 600}) {
     const double f = FrequencyGrid[i];
     const Voltages u = LadderVoltages(f, 1.0, kSystemSource);
@@ -260,7 +260,7 @@ TEST_F(PolarCollection, ClearsByTheirWordRanges) {
       EXPECT_EQ(box.buttons, plat::MbButtons::YesNo);
       EXPECT_EQ(plat::BeepCount(), beeps + 1);
     } else {
-      EXPECT_TRUE(Shown().empty());
+      EXPECT_TRUE(ShownInPolarCollection().empty());
     }
     const Expect& e = c.e;
     for (const int32_t b : {0, 18, 36}) {
@@ -327,8 +327,8 @@ TEST_F(PolarCollection, RequestMarkerAndTheProjectDrawing) {
   EXPECT_STREQ(p.polar_view_texts[2], "123456789");
   plat::ClearMessageBoxRecord();
   Press(dialog, kSpProjectSweep);
-  ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0], kFromToMessage);
+  ASSERT_EQ(ShownInPolarCollection().size(), 1u);
+  EXPECT_EQ(ShownInPolarCollection()[0], kFromToMessage);
   EXPECT_STREQ(p.polar_view_texts[0], "3000");
 }
 
@@ -350,7 +350,7 @@ TEST_F(PolarCollection, UserPathStoredCurveReachesTheHorizontalView) {
   Press(dialog, kSpUseSystemModel);
   ASSERT_EQ(PolarUseSystemModel, 1);
   Press(dialog, 10500);
-  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  ASSERT_TRUE(ShownInPolarCollection().empty()) << ShownInPolarCollection().front();
   plat::PumpMessages();
   const plat::Image marks = plat::CaptureClientArea(dialog);
   const plat::Rect r = plat::GetWindowRect(plat::GetDlgItem(dialog, kSpHorizontalMarksLeft));
@@ -369,7 +369,7 @@ TEST_F(PolarCollection, UserPathStoredCurveReachesTheHorizontalView) {
     const float y = std::clamp(25 + 2 * qt - on_axis[j] * qt / 5.0f, 20.0f, yf) + 18 * qt / 6;
     const int32_t x = int32_t(80 + j * kx - 36);
     bool found = false;
-    for (int32_t dy = -1; dy <= 1; dy++) found = found || image.Pixel(x, int32_t(y) + dy) == kBlack;
+    for (int32_t dy = -1; dy <= 1; dy++) found = found || image.Pixel(x, int32_t(y) + dy) == kPolarCollectionBlack;
     EXPECT_TRUE(found) << "bin " << j << " at " << x << ", " << int32_t(y);
   }
 }

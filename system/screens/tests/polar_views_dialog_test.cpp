@@ -40,7 +40,7 @@ namespace {
 
 using namespace two_way;
 
-constexpr plat::Colour kBlack = plat::Rgb(0, 0, 0);
+constexpr plat::Colour kPolarViewsDialogBlack = plat::Rgb(0, 0, 0);
 constexpr plat::Colour kGridGreen = plat::Rgb(0, 128, 0);
 
 class PolarViewsProgram : public TwoWayProgramTest {
@@ -326,7 +326,7 @@ void ExpectCellsOfBands(const plat::Image& window, const std::vector<plat::Dc::T
   for (int32_t y = 40; y < h - 40; y += 13)
     for (int32_t x = 70; x < w - 40; x += 17) {
       const plat::Colour c = window.Pixel(x, y);
-      if (c == kBlack || c == kGridGreen || c == plat::Rgb(0, 0, 192) || c == plat::Rgb(192, 0, 0))
+      if (c == kPolarViewsDialogBlack || c == kGridGreen || c == plat::Rgb(0, 0, 192) || c == plat::Rgb(192, 0, 0))
         continue;
       if (std::any_of(texts.begin(), texts.end(), [&](const plat::Dc::TracedText& t) {
             return x >= t.cell.left && x < t.cell.right && y >= t.cell.top && y < t.cell.bottom;
@@ -373,7 +373,7 @@ TEST_F(PolarViewsProgram, FromGeneratedSetThroughTheThreeViews) {
       const int32_t x = int32_t(80 + j * kx - 36);
       bool found = false;
       for (int32_t dy = -1; dy <= 1; dy++)
-        found = found || image.Pixel(x, int32_t(y) + dy) == kBlack;
+        found = found || image.Pixel(x, int32_t(y) + dy) == kPolarViewsDialogBlack;
       EXPECT_TRUE(found) << "bin " << j << " level " << on_axis[j] + 90 << " at " << x << ", "
                          << int32_t(y);
     }

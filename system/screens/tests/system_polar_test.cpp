@@ -51,12 +51,12 @@ namespace {
 using namespace two_way;
 using system_test::TextAt;
 
-plat::Colour PenColour(int32_t pen) {
+plat::Colour PenColourInSystemPolar(int32_t pen) {
   const PenEntry& p = PenColourTable[pen + 1];  // curve pens start at table row 1
   return plat::Rgb(uint32_t(p.red), uint32_t(p.green), uint32_t(p.blue));
 }
 
-std::vector<std::string> Shown() {
+std::vector<std::string> ShownInSystemPolar() {
   std::vector<std::string> texts;
   for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
   return texts;
@@ -191,8 +191,8 @@ TEST_F(FrontBaffleViews, ProjectCurvesMeetTheSweepAndBadRangesSpeakOnce) {
     plat::Image none(640, 480, system_test::kWhite);
     auto dc = plat::MakeImageDc(none);
     DrawProjectPolarCurves(*dc, 640, 480, 2);
-    ASSERT_EQ(Shown().size(), 1u) << c.from << " " << c.to << " " << c.step;
-    EXPECT_EQ(Shown()[0], c.message);
+    ASSERT_EQ(ShownInSystemPolar().size(), 1u) << c.from << " " << c.to << " " << c.step;
+    EXPECT_EQ(ShownInSystemPolar()[0], c.message);
     EXPECT_STREQ(p.polar_view_texts[2], c.step);
   }
 }
@@ -271,7 +271,7 @@ TEST_F(PolarDialog, UserPathSweepTweakAndClear) {
   plat::ClearMessageBoxRecord();
   const int32_t vertical = ListeningVertical();
   Press(dialog, kSpCalculate);
-  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  ASSERT_TRUE(ShownInSystemPolar().empty()) << ShownInSystemPolar().front();
   EXPECT_EQ(ListeningVertical(), vertical);
   const int32_t n = PolarBinOf(1000.0);
   const double f = FrequencyGrid[n];
@@ -301,7 +301,7 @@ TEST_F(PolarDialog, UserPathSweepTweakAndClear) {
   const plat::Image first = picture();
   for (const int32_t j : {1, 45, 90, 135, 179}) {
     const plat::Point p = predicted(j, truth[size_t(j)]);
-    EXPECT_TRUE(InkNear(first, p.x, p.y, PenColour(0))) << j << " at " << p.x << ", " << p.y;
+    EXPECT_TRUE(InkNear(first, p.x, p.y, PenColourInSystemPolar(0))) << j << " at " << p.x << ", " << p.y;
   }
 
   // The tweak group: the tweeter's first series capacitor (row 7) to 50 %.
@@ -318,7 +318,7 @@ TEST_F(PolarDialog, UserPathSweepTweakAndClear) {
   const plat::Image second = picture();
   for (const int32_t j : {45, 90}) {
     const plat::Point p = predicted(j, ClosedFormDb(j, f, 0.5));
-    EXPECT_TRUE(InkNear(second, p.x, p.y, PenColour(0))) << j;
+    EXPECT_TRUE(InkNear(second, p.x, p.y, PenColourInSystemPolar(0))) << j;
   }
 
   Press(dialog, kSpClear);
@@ -329,7 +329,7 @@ TEST_F(PolarDialog, UserPathSweepTweakAndClear) {
   const plat::Image cleared = picture();
   for (int32_t y = 0; y < client.Height(); ++y)
     for (int32_t x = 0; x < client.Width() / 2; ++x)
-      ASSERT_NE(cleared.Pixel(x, y), PenColour(0)) << x << ", " << y;
+      ASSERT_NE(cleared.Pixel(x, y), PenColourInSystemPolar(0)) << x << ", " << y;
 }
 
 // In modes 2 and 4 the sweep at Fo and the generated vertical set agree at the 36 listening
@@ -352,7 +352,7 @@ TEST_F(PolarDialog, SweepMeetsTheGeneratedSet) {
     ASSERT_TRUE(plat::SelectRow(dialog, kSpPlotMode, mode));
     Press(dialog, kSpClear);
     Press(dialog, kSpCalculate);
-    ASSERT_TRUE(Shown().empty()) << Shown().front();
+    ASSERT_TRUE(ShownInSystemPolar().empty()) << ShownInSystemPolar().front();
     const double s = PolarRingResolution();
     for (int32_t k = 0; k < 36; ++k) {
       const double project = ProjectVerticalPolarRow(*ProjectSlotRecord(0), k)[1 + n];
@@ -422,7 +422,7 @@ TEST_F(PolarDialog, SystemPolarPlotsReadAtTheirDefaultSize) {
   ASSERT_TRUE(plat::SelectRow(dialog, kSpPlotMode, kPlotCrossoverOnly));
   plat::ClearMessageBoxRecord();
   Press(dialog, kSpCalculate);
-  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  ASSERT_TRUE(ShownInSystemPolar().empty()) << ShownInSystemPolar().front();
   const plat::Hwnd window = WindowHandle(kWinSystemPolarPlots);
   plat::text_fit::ExpectTextsFit(window, "System Polar Plots");
   plat::text_fit::ExpectTextsClearOfCurves(window, "System Polar Plots");
@@ -464,8 +464,8 @@ TEST_F(PolarDialog, CommandTable) {
   ASSERT_TRUE(plat::SelectRow(dialog, kSpPlotMode, kPlotAnsiSoundPower));
   plat::ClearMessageBoxRecord();
   Press(dialog, kSpCalculate);
-  ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0], kOptionNotImplemented);
+  ASSERT_EQ(ShownInSystemPolar().size(), 1u);
+  EXPECT_EQ(ShownInSystemPolar()[0], kOptionNotImplemented);
   EXPECT_EQ(PolarOverlayCurves[1][kOverlayVisible], 0.0f);
   EXPECT_EQ(NextPolarOverlaySlot[0], 1);
   ASSERT_TRUE(plat::SelectRow(dialog, kSpPlotMode, kPlotCrossoverOnly));
@@ -481,7 +481,7 @@ TEST_F(PolarDialog, CommandTable) {
   plat::ClearMessageBoxRecord();
   for (const int32_t id : {10000, 10001})
     plat::SendMessage(dialog, plat::Msg::Command, plat::MakeWParam(uint32_t(id), 0), 0);
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(ShownInSystemPolar().empty());
   EXPECT_TRUE(IsOpen(kWinSystemPolar));
   // The window closed: 4012 does nothing; a tweak still sets the visible flags.
   CloseWindows({kWinSystemPolarPlots});
@@ -555,7 +555,7 @@ TEST_F(PolarDialog, StateRestoredOnEveryPath) {
     const int32_t counter = NextPolarOverlaySlot[0];
     plat::ClearMessageBoxRecord();
     SweepTickedPlanes();
-    EXPECT_EQ(Shown().empty(), !c.message);
+    EXPECT_EQ(ShownInSystemPolar().empty(), !c.message);
     EXPECT_EQ(ListeningVertical(), 100);
     EXPECT_EQ(ListeningHorizontal(), 80);
     EXPECT_EQ(ListeningSphericalFlag, 1);
@@ -636,7 +636,7 @@ TEST_F(PolarDialog, ValueStepInTheSchematicSweepsTheTickedPlanes) {
   // in this process may have left it so).
   const bool fine = plat::IsKeyDown(plat::Key::Control);
   EditComponentValue(6);
-  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  ASSERT_TRUE(ShownInSystemPolar().empty()) << ShownInSystemPolar().front();
   const float step = 1.0f + (fine ? 0.01f : 0.1f);
   ASSERT_FLOAT_EQ(CadValueRecords[6]->parameters[2], Values().hc1 * step);
   EXPECT_EQ(NextPolarOverlaySlot[0], slot + 1);

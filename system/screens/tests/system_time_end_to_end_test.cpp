@@ -34,7 +34,7 @@ namespace {
 using namespace two_way;
 using time_test::PointTime;
 
-constexpr int32_t kNodesTab = 0;
+constexpr int32_t kSystemTimeEndToEndNodesTab = 0;
 constexpr int32_t kTimeTab = 2;
 constexpr double kTwoPi = 6.283185307179586;
 
@@ -45,12 +45,12 @@ double AllPassStep(double t) {
   return 1.0 - 4.0 * std::exp(-a) * std::sin(a);
 }
 
-bool IsOpen(int32_t id) {
+bool IsOpenInSystemTimeEndToEnd(int32_t id) {
   const plat::Hwnd w = WindowHandle(id);
   return w != nullptr && plat::IsWindow(w);
 }
 
-std::vector<std::string> Shown() {
+std::vector<std::string> ShownInSystemTimeEndToEnd() {
   std::vector<std::string> texts;
   for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
   return texts;
@@ -92,20 +92,20 @@ TEST_F(SystemTimeEndToEnd, StepOfTheTwoWayFollowsTheAllPassOnTheRowsThePainterMa
   LoadCircuit();
   SetTimeScales();
   // The crossover's Nodes page assigns the slots the system shares.
-  const plat::Hwnd nodes = Tab(cmd::kCadFrequencyTimeDomain, kWinCadPlotControl, kNodesTab);
+  const plat::Hwnd nodes = Tab(cmd::kCadFrequencyTimeDomain, kWinCadPlotControl, kSystemTimeEndToEndNodesTab);
   ASSERT_NE(nodes, nullptr);
   SetBox(nodes, kNodeAutoNodes, false);
   SetBox(nodes, kNodeAutoNodes, true);
   SetBox(nodes, kNodeFirstOn, true);
   SetBox(nodes, kNodeFirstOn + 1, true);
-  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  ASSERT_TRUE(ShownInSystemTimeEndToEnd().empty()) << ShownInSystemTimeEndToEnd().front();
 
   // The crossover's own step of the same drivers, for comparison.
   const plat::Hwnd cad_time = Tab(cmd::kCadFrequencyTimeDomain, kWinCadPlotControl, kTimeTab);
   ASSERT_NE(cad_time, nullptr);
   ASSERT_TRUE(plat::SelectRow(cad_time, kTimePlotMode, kPlotCrossoverOnly));
   ASSERT_TRUE(plat::PressButton(cad_time, kTimeFft));
-  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  ASSERT_TRUE(ShownInSystemTimeEndToEnd().empty()) << ShownInSystemTimeEndToEnd().front();
 
   const plat::Hwnd page = Tab(cmd::kSystemFrequencyTimeDomain, kWinSystemPlotControl, kTimeTab);
   ASSERT_NE(page, nullptr);
@@ -113,7 +113,7 @@ TEST_F(SystemTimeEndToEnd, StepOfTheTwoWayFollowsTheAllPassOnTheRowsThePainterMa
   ASSERT_TRUE(plat::SelectRow(page, kTimePlotMode, kPlotCrossoverOnly));
   ASSERT_TRUE(plat::PressButton(page, kTimeSystem));
   plat::PumpMessages();
-  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  ASSERT_TRUE(ShownInSystemTimeEndToEnd().empty()) << ShownInSystemTimeEndToEnd().front();
 
   const float* system = SystemTimeCurve(0);
   const float* crossover = CadTimeCurve(kTimeFftBase);
@@ -135,7 +135,7 @@ TEST_F(SystemTimeEndToEnd, StepOfTheTwoWayFollowsTheAllPassOnTheRowsThePainterMa
 
   // The picture: the curve's pen at the rows the painter maps for the closed form, +-1 px,
   // through the dip and back.
-  ASSERT_TRUE(IsOpen(kWinSystemTimeDomain));
+  ASSERT_TRUE(IsOpenInSystemTimeEndToEnd(kWinSystemTimeDomain));
   const plat::Hwnd window = WindowHandle(kWinSystemTimeDomain);
   plat::InvalidateWindow(window);
   plat::UpdateWindow(window);
