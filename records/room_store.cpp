@@ -7,6 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
 namespace kv {
 
 FemModelRecord* FemModel = nullptr;
@@ -32,22 +39,42 @@ int32_t Single(T*& p, size_t bytes, int32_t code) {
 }
 
 // Row-pointer matrix of `rows` rows of `rowBytes`; codes for the pointer
-// array and for a row.
+// array and for a row. The rows are carved out of one zero-filled block, so
+// a start that never uses the matrices touches none of their pages (a block
+// this large comes straight from the system, already zero) and a release
+// hands all of it back at once. Each row is followed by a gap the address
+// sanitiser guards, so running off the end of a row is still caught. Every
+// row still counts as one allocation attempt for the failure hook.
+constexpr size_t kRowGuardBytes = 64;
+
+size_t RowStride(size_t rowBytes) { return (rowBytes + 7) / 8 * 8 + kRowGuardBytes; }
+
 template <class T>
 int32_t Rows(T**& table, int32_t rows, size_t rowBytes, int32_t tableCode, int32_t rowCode) {
   table = static_cast<T**>(Take(sizeof(T*) * static_cast<size_t>(rows)));
   if (!table) return tableCode;
+  if (rows <= 0) return 0;
+  const size_t stride = RowStride(rowBytes);
+  auto* block = static_cast<char*>(std::calloc(static_cast<size_t>(rows), stride));
+  if (!block) return rowCode;
   for (int32_t i = 0; i < rows; ++i) {
-    table[i] = static_cast<T*>(Take(rowBytes));
-    if (!table[i]) return rowCode;
+    ++g_attempts;
+    if (g_failAt > 0 && g_attempts == g_failAt) {
+      if (i == 0) std::free(block);  // the first row owns the block
+      return rowCode;
+    }
+    char* row = block + static_cast<size_t>(i) * stride;
+    ASAN_POISON_MEMORY_REGION(row + rowBytes, stride - rowBytes);
+    table[i] = reinterpret_cast<T*>(row);
   }
   return 0;
 }
 
+// The first row is the start of the block every row lies in.
 template <class T>
 void ReleaseRows(T**& table, int32_t rows) {
   if (!table) return;
-  for (int32_t i = 0; i < rows; ++i) std::free(table[i]);
+  if (rows > 0) std::free(table[0]);
   std::free(table);
   table = nullptr;
 }
