@@ -1,0 +1,38 @@
+#include "dsp/solver/minimum_phase_state.h"
+
+#include <cstdlib>
+
+#include "data/driver_plot_mapping.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
+#include "store/global_store.h"
+
+namespace kv {
+
+int32_t MinimumPhaseGridIndex(float hz) {
+  return DriverPlotBinBeforeFrequency(FrequencyGrid, hz);
+}
+
+void ReadMinimumPhaseIndexes() {
+  MinimumPhaseExtractionState& s = MinimumPhaseScreen;
+  if (const DriverRecord* d = CurrentDriverRecord) {
+    s.hpStopHz = float(ParseFieldNumber(d->transfer_function_texts[3]));
+    s.lpStartHz = float(ParseFieldNumber(d->transfer_function_texts[1]));
+  }
+  s.fromIdx = MinimumPhaseGridIndex(s.fromHz);
+  s.toIdx = MinimumPhaseGridIndex(s.toHz);
+  s.hpIdx = MinimumPhaseGridIndex(s.hpStopHz);
+  s.lpIdx = MinimumPhaseGridIndex(s.lpStartHz);
+  s.splitIdx = MinimumPhaseGridIndex(float(std::atof(s.splitText)));
+}
+
+void ShowMinimumPhaseCurve(int32_t curve, bool shown) {
+  if (TransferFunctionCurves == nullptr || curve < 0 || curve >= kMpCurveCount) return;
+  TransferFunctionCurves[curve][kMpShownWord] = shown ? 1.0f : 0.0f;
+}
+
+void ShowMinimumPhaseCurves(int32_t first, int32_t last, bool shown) {
+  for (int32_t c = first; c <= last; ++c) ShowMinimumPhaseCurve(c, shown);
+}
+
+}  // namespace kv
