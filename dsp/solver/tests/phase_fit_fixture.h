@@ -22,6 +22,8 @@
 #include "measurement/processing/mls_spl_conversion.h"
 #include "numerics/fft.h"
 #include "numerics/time_windows.h"
+#include "dsp/solver/phase_methods.h"
+#include "records/record_text.h"
 
 namespace kv {
 namespace {
@@ -147,6 +149,25 @@ class PhaseFitTest : public HbtDriverTest {
     double v = std::trunc(FrequencyGrid[j] / df);
     v = std::min(v, u + 5.0);
     return 0.5 * (u + v) * df;
+  }
+};
+
+// The synthetic driver with its tails at its own corners and roll-offs, a
+// 0.005 ms time step and the window start at 52, as the methods read them.
+class PhaseMethodTest : public PhaseFitTest {
+ protected:
+  void SetUp() override {
+    PhaseFitTest::SetUp();
+    DriverRecord& d = *CurrentDriverRecord;
+    CopyFieldText(d.transfer_function_texts[3], "100.0");
+    CopyFieldText(d.transfer_function_texts[2], "12.0");
+    CopyFieldText(d.transfer_function_texts[1], "3000.0");
+    CopyFieldText(d.transfer_function_texts[0], "12.0");
+    CopyFieldText(d.parameters.efficiency, "90.0");
+    MinimumPhaseScreen.timeStepMs = 0.005f;
+    ImpulseViewState.windowStart = 52;
+    ReadMinimumPhaseIndexes();
+    PhaseMethodDisplayHooks = PhaseMethodDisplay{};
   }
 };
 

@@ -41,6 +41,8 @@ class PhaseFits : public PhaseFitTest {
 };
 
 TEST_F(PhaseFits, LevelFromTheMeasuredPhaseFollowsTheDriversLevel) {
+  // The tails at the driver's own corners and roll-offs.
+  phase_fits_test::SetTails("100.0", "12.0", "3000.0", "12.0");
   ASSERT_EQ(ComputeHilbertBodeDriverSpl(0), 0);
   std::strcpy(MinimumPhaseScreen.gainText, "0.0");
   std::strcpy(MinimumPhaseScreen.angleText, "180.0");

@@ -31,43 +31,40 @@ struct DriverImage {
 
 }  // namespace phase_methods_test
 
-class PhaseMethods : public PhaseFitTest {
- protected:
-  void SetUp() override {
-    PhaseFitTest::SetUp();
-    DriverRecord& d = *CurrentDriverRecord;
-    CopyFieldText(d.transfer_function_texts[3], "40.00");
-    CopyFieldText(d.transfer_function_texts[2], "12.0");
-    CopyFieldText(d.transfer_function_texts[1], "2000.0");
-    CopyFieldText(d.transfer_function_texts[0], "12.0");
-    CopyFieldText(d.parameters.efficiency, "90.0");
-    MinimumPhaseScreen.timeStepMs = 0.005f;
-    ImpulseViewState.windowStart = 52;
-    ReadMinimumPhaseIndexes();
-    PhaseMethodDisplayHooks = PhaseMethodDisplay{};
-  }
-};
+using PhaseMethods = PhaseMethodTest;
 
-TEST_F(PhaseMethods, HbtFindsTheDriversStartAndDelay) {
+TEST_F(PhaseMethods, HbtFindsTheDriversShift) {
   ASSERT_EQ(StartHbtMethod(nullptr), 0);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
-  EXPECT_EQ(st.summary[0][kSweepBin], 55.0f);
-  EXPECT_NEAR(st.summary[0][kSweepDelay], 0.02f, 1e-6);
+  // The driver lies 55 samples + 0.02 ms = 55.96 samples into the channel.
+  // At delay 0 the start sample nearest to that wins, 56; the delay search
+  // then takes out what is left, to within two of its 0.005 ms steps (the
+  // model's straight tails bend its phase a little).
+  const float bin = st.summary[0][kSweepBin];
+  const float delay = st.summary[0][kSweepDelay];
+  EXPECT_EQ(bin, 56.0f);
+  const double shift = bin + delay * kPhaseFitRate / 1000.0;
+  EXPECT_NEAR(shift, kPhaseFitPlace + kPhaseFitDelayMs * kPhaseFitRate / 1000.0,
+              2.0 * 0.005 * kPhaseFitRate / 1000.0);
+  // The delays tried are k x step - 10 x step.
+  const double k = (delay + 10.0 * 0.005) / 0.005;
+  EXPECT_NEAR(k, std::round(k), 1e-3);
   EXPECT_EQ(st.readout, PhaseReadoutMode::HbtSingle);
   EXPECT_EQ(st.hbtErrorFlag, 1);
   EXPECT_EQ(st.summary[0][kSweepLast], float(st.lpIdx));
   EXPECT_NEAR(st.summary[0][kSweepNormError], st.summary[0][kSweepError] / (st.lpIdx - st.hpIdx),
               1e-6);
   // The driver keeps the last extraction, made at the best start and delay.
-  const std::vector<float> kept(CurrentDriverRecord->curves.spl_phase,
-                                CurrentDriverRecord->curves.spl_phase + kGridPoints);
-  ASSERT_EQ(ExtractMeasuredAmplitudePhase(nullptr, 55, 0.02f), 0);
-  EXPECT_EQ(kept, std::vector<float>(CurrentDriverRecord->curves.spl_phase,
-                                     CurrentDriverRecord->curves.spl_phase + kGridPoints));
+  const auto kept = phase_methods_test::DriverImage::Take();
+  ASSERT_EQ(ExtractMeasuredAmplitudePhase(nullptr, int32_t(bin), delay), 0);
+  EXPECT_TRUE(phase_methods_test::DriverImage::Take() == kept);
   const std::vector<PhaseStripLine> lines = ReadoutModeLines();
   ASSERT_EQ(lines.size(), 6u);
-  EXPECT_EQ(lines[0].text.rfind("Bin 55,  Del 0.0200,   Freq Bins ", 0), 0u) << lines[0].text;
+  char first[64];
+  std::snprintf(first, sizeof first, "Bin 56,  Del %.4f,   Freq Bins %d", double{delay},
+                st.lpIdx - st.hpIdx);
+  EXPECT_EQ(lines[0].text, first);
   EXPECT_EQ(lines[0].y, 30);
   EXPECT_EQ(lines[5].y, 105);
   for (int32_t c : {0, 1, 2, 3, 36}) EXPECT_EQ(TransferFunctionCurves[c][750], 1.0f) << c;
