@@ -110,7 +110,9 @@ int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float del
   ReferenceLevelCorrection(w.refLevel, fs / 2.0, w.correction);
 
   WindowedTransform(ImpulseInChannel, start, TimeWindowB, n, buffer);
-  RotateSpectrum(buffer, n, df, double{delayMs} / 1000.0);
+  // Only bins 0 .. N/2 are averaged onto the grid: the delay is taken out of
+  // those.
+  RotateSpectrum(buffer, n / 2 + 1, df, double{delayMs} / 1000.0);
   SpectrumToGrid(buffer, n, fs, GridAveraging::Plain, h, w.inLevel, w.inPhase);
 
   const double offset = std::atof(MlsSettings.addDbText) +

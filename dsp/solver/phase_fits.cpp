@@ -136,11 +136,10 @@ void EvaluateGainAngleError(OptimizerState& s) {
                                     st.toIdx, TransferFunctionCurves[kMpIhbtErrorCurve]));
 }
 
-void ShowGainAngleReadouts(plat::Hwnd dialog, const OptimizerState& s, int32_t start,
-                           float delayMs) {
-  const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
-  WriteRunRecord(start, s.error, float(std::atof(st.gainText)), float(std::atof(st.angleText)),
-                 delayMs);
+// The readouts of one evaluation: count, error, run (the start sample) and
+// the two variables under their labels.
+void ShowFitReadouts(plat::Hwnd dialog, const OptimizerState& s, int32_t start,
+                     const char* firstFormat, const char* secondFormat) {
   if (dialog == nullptr) return;
   char text[64];
   std::snprintf(text, sizeof text, "Count = %d", s.count);
@@ -148,8 +147,17 @@ void ShowGainAngleReadouts(plat::Hwnd dialog, const OptimizerState& s, int32_t s
   SetFitsText(dialog, kMpErrorField, "Error = %.3f", s.error);
   std::snprintf(text, sizeof text, "Run = %d", start);
   plat::SetDlgItemText(dialog, kMpRunField, text);
-  SetFitsText(dialog, kMpGainField, "Gain = %.2f ", s.x[0]);
-  SetFitsText(dialog, kMpAngleField, "Angle = %.2f ", s.x[1]);
+  SetFitsText(dialog, kMpGainField, firstFormat, s.x[0]);
+  SetFitsText(dialog, kMpAngleField, secondFormat, s.x[1]);
+}
+
+void ShowGainAngleReadouts(plat::Hwnd dialog, const OptimizerState& s, int32_t start,
+                           float delayMs) {
+  const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  WriteRunRecord(start, s.error, float(std::atof(st.gainText)), float(std::atof(st.angleText)),
+                 delayMs);
+  if (dialog == nullptr) return;
+  ShowFitReadouts(dialog, s, start, "Gain = %.2f ", "Angle = %.2f ");
   plat::SetDlgItemText(dialog, kMpGainEdit, st.gainText);
   plat::SetDlgItemText(dialog, kMpAngleEdit, st.angleText);
 }
@@ -173,15 +181,7 @@ int32_t EvaluateFilterOrderError(OptimizerState& s) {
 void ShowFilterOrderReadouts(plat::Hwnd dialog, const OptimizerState& s, int32_t start,
                              float delayMs) {
   WriteRunRecord(start, s.error, s.x[0], s.x[1], delayMs);
-  if (dialog == nullptr) return;
-  char text[64];
-  std::snprintf(text, sizeof text, "Count = %d", s.count);
-  plat::SetDlgItemText(dialog, kMpCounterField, text);
-  SetFitsText(dialog, kMpErrorField, "Error = %.3f", s.error);
-  std::snprintf(text, sizeof text, "Run = %d", start);
-  plat::SetDlgItemText(dialog, kMpRunField, text);
-  SetFitsText(dialog, kMpGainField, "LP Ord = %.2f ", s.x[0]);
-  SetFitsText(dialog, kMpAngleField, "HP Ord = %.2f ", s.x[1]);
+  ShowFitReadouts(dialog, s, start, "LP Ord = %.2f ", "HP Ord = %.2f ");
 }
 
 // The search both fits run: two variables, step 1, steps x3 on success and

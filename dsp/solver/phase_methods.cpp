@@ -227,8 +227,17 @@ void WriteLpStartText(float hz) {
   CopyFieldText(CurrentDriverRecord->transfer_function_texts[1], text);
 }
 
-bool MethodStoreReady() {
-  return CurrentDriverRecord != nullptr && TransferFunctionCurves != nullptr;
+// The summary cleared; false (after the warning) when the LP start is not
+// above the HP stop, or without the store.
+bool MethodMayStart(plat::Hwnd dialog) {
+  if (CurrentDriverRecord == nullptr || TransferFunctionCurves == nullptr) return false;
+  ClearSummary();
+  if (MinimumPhaseScreen.lpIdx <= MinimumPhaseScreen.hpIdx) {
+    plat::MessageBox(dialog, kMpLowPassBelowHighPassText, "Kelvanora Message",
+                     plat::MbIcon::Warning);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -350,14 +359,8 @@ int32_t BestSummaryRow(int32_t column, const bool* ran, float bound) {
 // ---- The methods -------------------------------------------------------------------
 
 int32_t StartHbtMethod(plat::Hwnd dialog) {
-  if (!MethodStoreReady()) return 1;
+  if (!MethodMayStart(dialog)) return 1;
   MinimumPhaseExtractionState& st = MinimumPhaseScreen;
-  ClearSummary();
-  if (st.lpIdx <= st.hpIdx) {
-    plat::MessageBox(dialog, kMpLowPassBelowHighPassText, "Kelvanora Message",
-                     plat::MbIcon::Warning);
-    return 1;
-  }
   MethodRestore restore;
   const MethodRun run = BeginRun(dialog);
   const bool sweep = st.lpStartSweep != 0;
@@ -423,14 +426,8 @@ int32_t StartHbtMethod(plat::Hwnd dialog) {
 }
 
 int32_t StartIhbtMethod(plat::Hwnd dialog) {
-  if (!MethodStoreReady()) return 1;
+  if (!MethodMayStart(dialog)) return 1;
   MinimumPhaseExtractionState& st = MinimumPhaseScreen;
-  ClearSummary();
-  if (st.lpIdx <= st.hpIdx) {
-    plat::MessageBox(dialog, kMpLowPassBelowHighPassText, "Kelvanora Message",
-                     plat::MbIcon::Warning);
-    return 1;
-  }
   MethodRestore restore;
   const MethodRun run = BeginRun(dialog);
   const bool sweep = st.constraintSweep != 0;
