@@ -26,6 +26,36 @@ void ReadMinimumPhaseIndexes() {
   s.splitIdx = MinimumPhaseGridIndex(float(std::atof(s.splitText)));
 }
 
+namespace {
+
+constexpr double kMpHighestHz = 98686.91;
+
+bool MpOutOfRange(double hz) {
+  return hz < 1.0 || hz > kMpHighestHz;
+}
+
+}  // namespace
+
+const char* CheckIhbtMethodStart() {
+  MinimumPhaseExtractionState& s = MinimumPhaseScreen;
+  if (s.timeStepMs > 0.005f || s.timeStepMs < 0.0001f) return " Allowed Time Step 0.005....0.0001 ms ";
+  if (MpOutOfRange(std::atof(s.splitText))) return "Error Split Frequency Is Out Of Range";
+  ReadMinimumPhaseIndexes();
+  if (s.fromHz < s.hpStopHz) return "'FROM' Frequency Should Be Higher Than HBT 'High-Pass'";
+  if (s.toHz > s.lpStartHz) return "'TO' Frequency Should Be Lower Than HBT 'Low-Pass'";
+  if (MpOutOfRange(s.fromHz)) return "'FROM' Frequency Is Out Of Range";
+  if (MpOutOfRange(s.toHz)) return "'TO' Frequency Is Out Of Range";
+  if (s.toHz <= s.fromHz) return "'TO' Frequency Should Be Higher Than 'FROM' Frequency";
+  return nullptr;
+}
+
+const char* CheckHbtMethodStart() {
+  if (MpOutOfRange(std::atof(MinimumPhaseScreen.splitText)))
+    return "Error Split Frequency Is Out Of Range";
+  ReadMinimumPhaseIndexes();
+  return nullptr;
+}
+
 void ShowMinimumPhaseCurve(int32_t curve, bool shown) {
   if (TransferFunctionCurves == nullptr || curve < 0 || curve >= kMpCurveCount) return;
   TransferFunctionCurves[curve][kMpShownWord] = shown ? 1.0f : 0.0f;

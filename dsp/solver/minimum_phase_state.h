@@ -91,6 +91,16 @@ int32_t MinimumPhaseGridIndex(float hz);
 // From, To, the HP stop, the LP start and the split.
 void ReadMinimumPhaseIndexes();
 
+// The checks before the methods, in their order, on the kept values and the
+// driver's HP stop and LP start texts: the message of the first that fails,
+// or null when all pass (the indexes then read as ReadMinimumPhaseIndexes
+// reads them). "Start IHBT Method" checks the time step (0.0001 .. 0.005 ms),
+// the split (1 .. 98686.91 Hz), From against the HP stop and To against the
+// LP start, From and To within 1 .. 98686.91 Hz and To above From; "Start HBT
+// Method" only the split.
+const char* CheckIhbtMethodStart();
+const char* CheckHbtMethodStart();
+
 // A work curve shown (1) or hidden (0); a range of them.
 void ShowMinimumPhaseCurve(int32_t curve, bool shown);
 void ShowMinimumPhaseCurves(int32_t first, int32_t last, bool shown);
