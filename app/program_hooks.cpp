@@ -25,6 +25,7 @@
 #include "crossover/solver/circuit_file_dialog.h"
 #include "crossover/solver/driver_spl_solve.h"
 #include "data/file_chooser_setup.h"
+#include "dsp/phase_fit_strip.h"
 #include "data/file_commands.h"
 #include "data/impedance_model_page.h"
 #include "enclosure/screens/dipole_polar_painter.h"
@@ -120,6 +121,7 @@ void InstallProgramHooks() {
   EnclosureDispatch.paintDipolePolar = DrawDipolePolarTraces;
   InstallDelEnclosureBox();
   InstallFemEnclosureBox();
+  InstallPhaseMethodDisplay();
   for (int32_t type = 0; type < kImpedanceModelTypeCount; ++type)
     SetImpedanceModelRoutine(type, kImpedanceModelRoutines[type]);
   // The BL/Cas fit plays the generator's tone: its frequency text as it stands.

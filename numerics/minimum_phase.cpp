@@ -116,6 +116,58 @@ void BodePhaseOnExtendedGrid(const HilbertBodeTables& tables, const BodeIntegral
   }
 }
 
+void LevelFromPhaseOnExtendedGrid(const float* f, const float* w, const float* w2,
+                                  const double* theta, double gain, double hpSlope,
+                                  float* level) {
+  constexpr double kInversePi = 0.3182686187;  // 1 / 3.142
+  constexpr double kNeperToDb = 8.686;
+  constexpr double kSingularFactor = 1.01;
+  constexpr double kSingularRise = 0.08;
+  constexpr double kLevelOffset = 69.0;
+  // theta / w per point and the interval widths, computed once.
+  std::array<double, kHilbertBodePoints> ratio, ww, ww2;
+  std::array<double, kHilbertBodePoints - 1> dw;
+  for (int32_t k = 0; k < kHilbertBodePoints; ++k) {
+    ww[size_t(k)] = w[k];
+    ww2[size_t(k)] = w2[k];
+    ratio[size_t(k)] = theta[k] / ww[size_t(k)];
+  }
+  for (int32_t k = 0; k < kLast; ++k) dw[size_t(k)] = ww[size_t(k) + 1] - ww[size_t(k)];
+  const double w0 = ww[0], wLast = ww[kLast];
+  const double lowSlope = (theta[44] - theta[0]) / (ww[44] - w0);
+  std::array<double, kHilbertBodePoints> g;
+  for (int32_t hh = 0; hh < kHilbertBodePoints; ++hh) {
+    const size_t h = size_t(hh);
+    const double rh = ratio[h], wh2 = ww2[h];
+    const double tLow = 2.0 * w0 * kInversePi * (lowSlope - rh);
+    const double tHigh = (wh2 / ww2[size_t(kLast)]) *
+                         (rh * 2.0 * wLast * kInversePi - 2.0 * theta[kLast] * kInversePi);
+    for (int32_t k = 0; k < kHilbertBodePoints; ++k)
+      g[size_t(k)] = (ratio[size_t(k)] - rh) / (ww2[size_t(k)] - wh2);
+    double sum = 0.0;
+    for (int32_t k = 0; k + 1 < hh; ++k) sum += (g[size_t(k)] + g[size_t(k) + 1]) * dw[size_t(k)];
+    for (int32_t k = hh + 1; k < kLast; ++k)
+      sum += (g[size_t(k)] + g[size_t(k) + 1]) * dw[size_t(k)];
+    // The interval starting at H: its lower end moved up to O = 1.01 w_H.
+    if (hh < kLast) {
+      const double o = kSingularFactor * ww[h];
+      const double v = theta[h] + kSingularRise * (theta[h + 1] - theta[h]);
+      const double gLow = (v / ww[h] - rh) / (o * o - wh2);
+      sum += (gLow + g[h + 1]) * (ww[h + 1] - o);
+    }
+    // The interval ending at H: its upper end moved on to O = 1.01 w_H.
+    if (hh > 0) {
+      const double o = kSingularFactor * ww[h];
+      const double v = theta[h] + kSingularRise * (theta[h] - theta[h - 1]);
+      const double gHigh = (v / ww[h] - rh) / (o * o - wh2);
+      sum += (g[h - 1] + gHigh) * (o - ww[h - 1]);
+    }
+    sum *= 0.5;
+    level[h] = float(gain + 20.0 * (hpSlope / 6.0) * std::log10(double{f[h]}) -
+                     kNeperToDb * (tLow + tHigh - 2.0 * wh2 * kInversePi * sum) - kLevelOffset);
+  }
+}
+
 namespace {
 
 // f[k] = start (stop/start)^((k - 79)/750).

@@ -111,6 +111,20 @@ struct BodeIntegralShape {
 void BodePhaseOnExtendedGrid(const HilbertBodeTables& tables, const BodeIntegralShape& shape,
                              std::array<float, kHilbertBodePoints>& phase);
 
+// The inverse of the Bode integral: the level (dB) of a minimum-phase system
+// with the phase `theta` (radians, lag positive) at every one of the 910
+// points, from the angular frequencies `w` and their squares `w2` (rows 4
+// and 5 of the work grid) and the frequencies `f` (row 0). Per point H the
+// trapezoid sum over the 909 intervals of (theta_N/w_N - theta_H/w_H) /
+// (w_N^2 - w_H^2), the two intervals that touch H with their end at H moved
+// to 1.01 w (its value moved on by 0.08 of the interval's rise, its square
+// the moved end's), plus closed-form tails through points 0/44 and at 909
+// (3.142 for pi); the level is gain + 20 (hpSlope / 6) log10 f_H -
+// 8.686 (tails - 2 w_H^2 S / pi) - 69.
+void LevelFromPhaseOnExtendedGrid(const float* f, const float* w, const float* w2,
+                                  const double* theta, double gain, double hpSlope,
+                                  float* level);
+
 // Grid points per octave of a range (750 over the octaves, the last fraction
 // of an octave counted linearly): 75.35 for 20 Hz to 20 kHz.
 double HilbertBodePointsPerOctave(double fstart, double fstop);

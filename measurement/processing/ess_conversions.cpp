@@ -164,10 +164,7 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
     EssReferenceGrid[j][0] = level[j];
     EssReferenceGrid[j][1] = phase[j];
   }
-  float m = 0.0f;
-  for (int32_t j = 0; j < kGridPoints; ++j) m = std::max(m, std::fabs(std::max(level[j], 1e-4f)));
-  for (int32_t j = 0; j < kGridPoints; ++j)
-    ReferenceCorrectionCurve[j] = FrequencyGrid[j] >= fTop ? 0.0f : m - std::max(level[j], 1e-4f);
+  ReferenceLevelCorrection(level, fTop, ReferenceCorrectionCurve);
 
   // Measurement pass.
   const int32_t start = symmetric ? s.windowStart - width - 1 : s.windowStart;

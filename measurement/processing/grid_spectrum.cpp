@@ -71,6 +71,15 @@ void SmoothGridCurve(const float* in, int32_t m, float* out) {
   }
 }
 
+void ReferenceLevelCorrection(const float* referenceDb, double fTop, float* correction) {
+  constexpr float kFloor = 1e-4f;
+  float top = kFloor;
+  for (int32_t j = 0; j < kGridPoints; ++j) top = std::max(top, referenceDb[j]);
+  for (int32_t j = 0; j < kGridPoints; ++j)
+    correction[j] =
+        double(FrequencyGrid[j]) >= fTop ? 0.0f : top - std::max(referenceDb[j], kFloor);
+}
+
 void SmoothGridValues(float* values, int32_t h) {
   if (h <= 0) return;
   float copy[kGridPoints];

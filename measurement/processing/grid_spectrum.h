@@ -42,6 +42,11 @@ inline void UnwrapGridPhase(float* phase, float threshold) {
 void SmoothGridCurve(const float* in, int32_t m, float* out);
 void SmoothGridValues(float* values, int32_t h);
 
+// The reference correction of the SPL conversions: with r the reference
+// level raised to 1e-4 dB where lower and R its largest value, R - r at the
+// points below `fTop` and 0 from `fTop` on.
+void ReferenceLevelCorrection(const float* referenceDb, double fTop, float* correction);
+
 // The smoothing half-width of a smoothing index: 5, 4, 3, 2, 1, 0.
 inline int32_t GridSmoothingHalfWidth(int32_t smoothing) {
   return smoothing < 0 ? 5 : smoothing > 5 ? 0 : 5 - smoothing;

@@ -121,12 +121,7 @@ void ReferencePass(const Conversion& c, bool complexSmoothing) {
     ComplexSmoothedLevelAndPhase(g_h, c.m, g_refLevel, g_refPhase);
   else
     GridLevelAndPhase(g_h, c.m, g_refLevel, g_refPhase);
-  float top = kRefLevelFloor;
-  for (int32_t i = 0; i < kGridCount; ++i) top = std::max(top, std::max(g_refLevel[i], kRefLevelFloor));
-  const double nyquist = c.rate / 2.0;
-  for (int32_t i = 0; i < kGridCount; ++i)
-    g_correction[i] =
-        double(FrequencyGrid[i]) >= nyquist ? 0.0f : top - std::max(g_refLevel[i], kRefLevelFloor);
+  ReferenceLevelCorrection(g_refLevel, c.rate / 2.0, g_correction);
   ClearWork();
   std::fill_n(g_inLevel, kGridCount, 0.0f);
   std::fill_n(g_inPhase, kGridCount, 0.0f);

@@ -1,0 +1,147 @@
+#include "dsp/solver/phase_extraction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "dsp/solver/minimum_phase_state.h"
+#include "measurement/processing/ess_settings.h"
+#include "measurement/processing/grid_spectrum.h"
+#include "measurement/processing/mls_buffers.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "numerics/fft.h"
+#include "platform/msgbox.h"
+#include "records/driver_record.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+
+namespace {
+
+constexpr float kExtractionUnwrapDegrees = 260.0f;
+constexpr float kExtractionCurveUnwrapDegrees = 180.0f;
+
+void WarnExtraction(plat::Hwnd owner, const char* text) {
+  plat::MessageBox(owner, text, "Kelvanora Message", plat::MbIcon::Warning);
+}
+
+// The work of one call (user-interface thread): the grid spectrum and the
+// smoothed level and phase of both channels, the reference correction.
+struct ExtractionWork {
+  GridPairs grid;
+  float refLevel[kGridPoints], refPhase[kGridPoints];
+  float inLevel[kGridPoints], inPhase[kGridPoints];
+  float correction[kGridPoints];
+  float spl[kGridPoints], phase[kGridPoints];
+};
+ExtractionWork g_extraction;
+
+// channel[first + n] x window[n] for n = 0..N-1 into the real parts of the
+// transform buffer, transformed forward.
+void WindowedTransform(const float* channel, int32_t first, const float* window, int32_t n,
+                       float* buffer) {
+  for (int32_t k = 0; k < n; ++k) {
+    buffer[2 * size_t(k)] = channel[size_t(first) + size_t(k)] * window[k];
+    buffer[2 * size_t(k) + 1] = 0.0f;
+  }
+  ComplexFft(2 * n, -1, buffer, nullptr, nullptr);
+}
+
+// Grid averaging, level and phase, the 260-degree unwrap and the smoothing.
+void SpectrumToGrid(const float* buffer, int32_t n, double fs, GridAveraging rule, int32_t h,
+                    float* level, float* phase) {
+  GridPairs& g = g_extraction.grid;
+  for (auto& p : g) p[0] = p[1] = 0.0f;
+  AverageSpectrumOntoGrid(buffer, n, fs, fs / 2.0, n / 2.0, rule, g);
+  for (int32_t j = 0; j < kGridPoints; ++j) {
+    level[j] = kv::LevelDb(g[j][0], g[j][1]);
+    phase[j] = kv::PhaseDeg(g[j][0], g[j][1]);
+  }
+  UnwrapGridPhase(phase, kExtractionUnwrapDegrees);
+  SmoothGridValues(level, h);
+  SmoothGridValues(phase, h);
+}
+
+}  // namespace
+
+bool MinimumPhaseImpulsePresent(int32_t source) {
+  if (source == kMpSourceEss) return EssRun.refImpulseFlag != 0 && EssRun.inImpulseFlag != 0;
+  return MlsRun.refPeakIndex != 0 && MlsRun.inPeakIndex != 0;
+}
+
+int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float delayMs) {
+  const int32_t source = MinimumPhaseScreen.source;
+  if (!MinimumPhaseImpulsePresent(source)) {
+    WarnExtraction(owner, source == kMpSourceEss ? kMpNoEssText : kMpNoMlsText);
+    return 1;
+  }
+  int32_t n = 0;
+  double fs = 0.0;
+  if (source == kMpSourceEss) {
+    n = EssAnalysisPoints(EssSettings.lengthIndex);
+    fs = EssRateHz(EssSettings.rateIndex);
+  } else {
+    n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
+    fs = double(MlsRateHz(MlsSettings));
+  }
+  if (double(n - 1) < std::atof(MlsSettings.windowWidthText)) {
+    WarnExtraction(owner, kMpWindowTooWideText);
+    return 1;
+  }
+  if (start < 0 || int64_t(start) + n > kMlsChannelValues) {
+    WarnExtraction(owner, kMpStartBeyondText);
+    return 1;
+  }
+  DriverRecord* d = CurrentDriverRecord;
+  float* buffer = ImpulseWorkArray;
+  if (d == nullptr || TransferFunctionCurves == nullptr || ImpulseRefChannel == nullptr ||
+      ImpulseInChannel == nullptr || TimeWindowA == nullptr || TimeWindowB == nullptr ||
+      buffer == nullptr)
+    return 1;
+
+  ExtractionWork& w = g_extraction;
+  const int32_t h = SmoothingHalfWidth(SmoothingSpan);
+  const double df = fs / n;
+
+  WindowedTransform(ImpulseRefChannel, kMpReferenceStart, TimeWindowA, n, buffer);
+  SpectrumToGrid(buffer, n, fs, GridAveraging::ReferenceAt1kHz, h, w.refLevel, w.refPhase);
+  ReferenceLevelCorrection(w.refLevel, fs / 2.0, w.correction);
+
+  WindowedTransform(ImpulseInChannel, start, TimeWindowB, n, buffer);
+  // Only bins 0 .. N/2 are averaged onto the grid: the delay is taken out of
+  // those.
+  RotateSpectrum(buffer, n / 2 + 1, df, double{delayMs} / 1000.0);
+  SpectrumToGrid(buffer, n, fs, GridAveraging::Plain, h, w.inLevel, w.inPhase);
+
+  const double offset = std::atof(MlsSettings.addDbText) +
+                        std::atof(Preferences.generalTexts[kCalibrationDbText]);
+  for (int32_t l = 0; l < kGridPoints; ++l) {
+    // The measurement over the reference: the levels' difference raised by
+    // the reference's largest level, the phases' difference.
+    const double a = std::pow(10.0, (double{w.correction[l]} + w.inLevel[l]) / 20.0);
+    const double p = (double{w.inPhase[l]} - w.refPhase[l]) / kDegreesPerRadianMls;
+    const double re = a * std::cos(p), im = a * std::sin(p);
+    w.spl[l] = float(kv::LevelDb(re, im) + offset);
+    w.phase[l] = kv::PhaseDeg(re, im);
+  }
+  if (MlsSettings.mikeCalibrationOn == 1 && CalibrationCurveWork[0] != nullptr)
+    ApplyCalibrationCurve(CalibrationCurveWork[0], w.spl, w.phase);
+  if (MlsSettings.preampCalibrationOn == 1 && CalibrationCurveWork[1] != nullptr)
+    ApplyCalibrationCurve(CalibrationCurveWork[1], w.spl, w.phase);
+
+  std::copy_n(w.spl, kGridPoints, d->curves.spl_db);
+  std::copy_n(w.phase, kGridPoints, d->curves.spl_phase);
+  float* level = TransferFunctionCurves[kMpMeasuredLevelCurve];
+  float* phase = TransferFunctionCurves[kMpMeasuredPhaseCurve];
+  float* unwrapped = TransferFunctionCurves[kMpUnwrappedPhaseCurve];
+  for (int32_t l = 0; l < kGridPoints; ++l) {
+    level[l] = w.spl[l];
+    phase[l] = -w.phase[l];
+  }
+  UnwrapPhaseDegrees(phase, kExtractionCurveUnwrapDegrees, unwrapped);
+  return 0;
+}
+
+}  // namespace kv

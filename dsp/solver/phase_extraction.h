@@ -1,0 +1,36 @@
+// The measured level and phase of the current driver from the last
+// two-channel impulse measurement (MLS or swept sine, as the minimum-phase
+// screen chooses): both channels windowed and transformed, averaged onto the
+// frequency grid, unwrapped, smoothed, the measurement divided by the
+// reference, the offsets and calibration curves applied. The measurement is
+// read from any start sample and a pure delay can be taken out, so that the
+// fits can search both.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace kv {
+
+inline constexpr const char* kMpNoMlsText = "Please Generate MLS Impulse Response First";
+inline constexpr const char* kMpNoEssText = "Please Generate ESS Impulse Response First";
+inline constexpr const char* kMpWindowTooWideText = "Please reduce Timw Window Length";
+inline constexpr const char* kMpStartBeyondText = "Start Sample Beyond The Measurement";
+
+// The reference channel is always read from this sample.
+constexpr int32_t kMpReferenceStart = 52;
+
+// Whether the chosen source has left both impulses.
+bool MinimumPhaseImpulsePresent(int32_t source);
+
+// The extraction at `start` (first sample of the measurement channel) with a
+// delay of `delayMs` taken out (a positive delay advances the measurement).
+// Writes the driver's SPL and phase and work curves 0 (level), 1 (phase,
+// sign reversed) and 11 (curve 1 unwrapped at 180 degrees); their shown
+// flags stay. Result 0; 1 after a warning owned by `owner` (no impulse, the
+// window wider than the sequence, a start beyond the channel) or without the
+// store, with nothing written.
+int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float delayMs);
+
+}  // namespace kv

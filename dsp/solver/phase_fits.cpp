@@ -1,0 +1,342 @@
+#include "dsp/solver/phase_fits.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+
+#include "dsp/solver/minimum_phase_state.h"
+#include "numerics/angle_factors.h"
+#include "numerics/frequency_ranges.h"
+#include "numerics/minimum_phase.h"
+#include "numerics/phase_unwrap.h"
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/optimizer_state.h"
+#include "store/rosenbrock_search.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int32_t kFitsFirstGridPoint = 80;  // work-grid point of grid point 0
+constexpr double kFitsHbtDegrees = 57.2958;
+constexpr double kFitsDegreesPerRadian = 57.288;
+constexpr float kFitsCompositeUnwrap = 260.0f;
+constexpr float kFitsOrdersUnwrap = 180.0f;
+
+// The driver's tail texts: LP slope, LP start, HP slope, HP stop.
+double FitsTailText(const DriverRecord& d, int32_t which) {
+  return ParseFieldNumber(d.transfer_function_texts[which]);
+}
+
+bool FitsStoreReady() {
+  return CurrentDriverRecord != nullptr && TransferFunctionCurves != nullptr;
+}
+
+// The Hilbert-Bode level and phase of the driver's SPL with the given tail
+// slopes into curves 2 and 3 (and rows 8 and 9 at all points).
+int32_t HilbertBodeOfDriverSpl(double lpSlope, double hpSlope, bool rows) {
+  DriverRecord* d = CurrentDriverRecord;
+  if (!FitsStoreReady()) return 1;
+  const double efficiency = ParseFieldNumber(d->parameters.efficiency);
+  if (!(efficiency > 50.0)) {
+    plat::MessageBox(WindowHandle(kWinInverseHbt), kMpEfficiencyText, "Kelvanora Message",
+                     plat::MbIcon::Warning);
+    return 1;
+  }
+  HbtExtension ext;
+  ext.startCode = FrequencyRangeCodes[0];
+  ext.stopCode = FrequencyRangeCodes[1];
+  ext.firstPoint = kFitsFirstGridPoint;
+  ext.lpSlope = lpSlope;
+  ext.lpStartHz = FitsTailText(*d, 1);
+  ext.hpSlope = hpSlope;
+  ext.hpStopHz = FitsTailText(*d, 3);
+  ext.levelOffset = efficiency;
+  std::array<float, kHilbertBodePoints> phase;
+  if (ExtendAndTransformHbt(ext, std::span<const float>(d->curves.spl_db, kGridPoints), phase) !=
+      0)
+    return 1;
+  const float* level = HbtWorkGrid.Row(1);
+  float* row8 = HbtWorkGrid.Row(8);
+  float* row9 = HbtWorkGrid.Row(9);
+  float* curveLevel = TransferFunctionCurves[kMpHbtLevelCurve];
+  float* curvePhase = TransferFunctionCurves[kMpHbtPhaseCurve];
+  for (int32_t k = 0; k < kHilbertBodePoints; ++k) {
+    const int32_t i = k - kFitsFirstGridPoint;
+    const bool onGrid = i >= 0 && i < kGridPoints;
+    if (!rows && !onGrid) continue;
+    const double m = std::pow(10.0, 0.05 * double{level[k]});
+    const float re = float(m * std::cos(double{phase[size_t(k)]}));
+    const float im = float(m * std::sin(double{phase[size_t(k)]}));
+    const float db = float(10.0 * std::log10(double{re} * re + double{im} * im + 1e-13) + efficiency);
+    const float deg =
+        float(-kFitsHbtDegrees * std::atan2(double{im}, re == 0.0f ? 1e-9 : double{re}));
+    if (rows) {
+      row8[k] = db;
+      row9[k] = deg;
+    }
+    if (onGrid) {
+      curveLevel[i] = db;
+      curvePhase[i] = deg;
+    }
+  }
+  return 0;
+}
+
+void SetFitsText(plat::Hwnd dialog, int32_t id, const char* format, double value) {
+  if (dialog == nullptr) return;
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  plat::SetDlgItemText(dialog, id, text);
+}
+
+// The run record of run curve 16 + the run counter.
+void WriteRunRecord(int32_t start, float error, float first, float second, float delayMs) {
+  const int32_t run = std::clamp(MinimumPhaseScreen.runCounter, 0, kMpRunCurves - 1);
+  float* r = TransferFunctionCurves[kMpFirstRunCurve + run] + kMpRunRecordWord;
+  r[0] = float(MinimumPhaseScreen.runCounter);
+  r[1] = float(start);
+  r[2] = error;
+  r[3] = first;
+  r[4] = second;
+  r[5] = delayMs;
+}
+
+// Sum of (a[i] - b[i])^2 over [first, end), each square into `squares`
+// (when given).
+double SquaredDifference(const float* a, const float* b, int32_t first, int32_t end,
+                         float* squares) {
+  double sum = 0.0;
+  for (int32_t i = std::max(first, 0); i < std::min(end, kGridPoints); ++i) {
+    const double e = double{a[i]} - b[i];
+    if (squares != nullptr) squares[i] = float(e * e);
+    sum += e * e;
+  }
+  return sum;
+}
+
+// ---- Gain and angle -------------------------------------------------------------
+
+void EvaluateGainAngleError(OptimizerState& s) {
+  MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  // The model sees the values as the texts hold them, to two decimals.
+  std::snprintf(st.gainText, sizeof st.gainText, "%.2f", double{s.x[0]});
+  std::snprintf(st.angleText, sizeof st.angleText, "%.2f", double{s.x[1]});
+  ComputeSplFromSelectedPhase();
+  s.error = float(SquaredDifference(TransferFunctionCurves[kMpMeasuredLevelCurve],
+                                    TransferFunctionCurves[kMpLevelFromPhaseCurve], st.fromIdx,
+                                    st.toIdx, TransferFunctionCurves[kMpIhbtErrorCurve]));
+}
+
+// The readouts of one evaluation: count, error, run (the start sample) and
+// the two variables under their labels.
+void ShowFitReadouts(plat::Hwnd dialog, const OptimizerState& s, int32_t start,
+                     const char* firstFormat, const char* secondFormat) {
+  if (dialog == nullptr) return;
+  char text[64];
+  std::snprintf(text, sizeof text, "Count = %d", s.count);
+  plat::SetDlgItemText(dialog, kMpCounterField, text);
+  SetFitsText(dialog, kMpErrorField, "Error = %.3f", s.error);
+  std::snprintf(text, sizeof text, "Run = %d", start);
+  plat::SetDlgItemText(dialog, kMpRunField, text);
+  SetFitsText(dialog, kMpGainField, firstFormat, s.x[0]);
+  SetFitsText(dialog, kMpAngleField, secondFormat, s.x[1]);
+}
+
+void ShowGainAngleReadouts(plat::Hwnd dialog, const OptimizerState& s, int32_t start,
+                           float delayMs) {
+  const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  WriteRunRecord(start, s.error, float(std::atof(st.gainText)), float(std::atof(st.angleText)),
+                 delayMs);
+  if (dialog == nullptr) return;
+  ShowFitReadouts(dialog, s, start, "Gain = %.2f ", "Angle = %.2f ");
+  plat::SetDlgItemText(dialog, kMpGainEdit, st.gainText);
+  plat::SetDlgItemText(dialog, kMpAngleEdit, st.angleText);
+}
+
+// ---- Tail slopes ----------------------------------------------------------------
+
+int32_t EvaluateFilterOrderError(OptimizerState& s) {
+  if (ComputeHilbertBodeForOrders() != 0) return 1;
+  MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  const float* model = TransferFunctionCurves[kMpOrdersPhaseCurve];
+  const float* measured = TransferFunctionCurves[kMpUnwrappedPhaseCurve];
+  s.error = float(SquaredDifference(model, measured, st.hpIdx, st.lpIdx,
+                                    TransferFunctionCurves[kMpHbtErrorCurve]));
+  st.ordersError = s.error;
+  st.hiEndError = float(SquaredDifference(model, measured, st.splitIdx, st.lpIdx, nullptr));
+  st.lpSlope = s.x[0];
+  st.hpSlope = s.x[1];
+  return 0;
+}
+
+void ShowFilterOrderReadouts(plat::Hwnd dialog, const OptimizerState& s, int32_t start,
+                             float delayMs) {
+  WriteRunRecord(start, s.error, s.x[0], s.x[1], delayMs);
+  ShowFitReadouts(dialog, s, start, "LP Ord = %.2f ", "HP Ord = %.2f ");
+}
+
+// The search both fits run: two variables, step 1, steps x3 on success and
+// x-0.5 on failure, the move's two directions turned as the fits do.
+RosenbrockSettings TwoVariableFitSettings(float h1, float h2, float h3, double stallLimit) {
+  OptimizerState& s = SharedOptimizerState();
+  s.history[0] = h1;
+  s.history[1] = h2;
+  s.history[2] = h3;
+  RosenbrockSettings settings;
+  settings.variables = 2;
+  settings.baseStep = 1.0f;
+  settings.errorBound = 1.0f;
+  settings.historyThreshold = stallLimit;
+  settings.evaluationCap = kFitEvaluationCap;
+  settings.resetHistory = false;
+  settings.stepGrowth = 3.0f;
+  settings.stepFailure = -0.5f;
+  settings.rotation = RosenbrockRotation::PreviousOnly;
+  settings.finalEvaluation = true;
+  settings.startMustBeAllowed = false;
+  return settings;
+}
+
+}  // namespace
+
+void PrepareMinimumPhaseWorkRows() {
+  PrepareHbtWorkGridFrequencies(FrequencyRangeCodes[0], FrequencyRangeCodes[1]);
+  const float* f = HbtWorkGrid.Row(0);
+  float* w = HbtWorkGrid.Row(4);
+  float* w2 = HbtWorkGrid.Row(5);
+  for (int32_t k = 0; k < kHilbertBodePoints; ++k) {
+    w[k] = float(kModelTwoPi * double{f[k]});
+    w2[k] = w[k] * w[k];
+  }
+}
+
+int32_t ComputeHilbertBodeDriverSpl(int32_t mode) {
+  if (!FitsStoreReady()) return 1;
+  const DriverRecord& d = *CurrentDriverRecord;
+  const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  const double constraint = std::atof(st.constraintText);
+  const double lpSlope = mode == 0   ? FitsTailText(d, 0)
+                         : mode == 1 ? constraint + 5.0 * st.constraintRun
+                                     : constraint;
+  return HilbertBodeOfDriverSpl(lpSlope, FitsTailText(d, 2), true);
+}
+
+int32_t ComputeHilbertBodeForOrders() {
+  OptimizerState& s = SharedOptimizerState();
+  if (!s.allocated() || HilbertBodeOfDriverSpl(s.x[0], s.x[1], false) != 0) return 1;
+  float* phase = TransferFunctionCurves[kMpHbtPhaseCurve];
+  phase[0] = TransferFunctionCurves[kMpMeasuredPhaseCurve][0];
+  float* unwrapped = TransferFunctionCurves[kMpOrdersPhaseCurve];
+  UnwrapPhase(phase, kGridPoints, 360.0f, kFitsOrdersUnwrap, unwrapped);
+  unwrapped[0] = unwrapped[1];
+  return 0;
+}
+
+int32_t ComputeSplFromSelectedPhase() {
+  if (!FitsStoreReady()) return 1;
+  const DriverRecord& d = *CurrentDriverRecord;
+  const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  PrepareMinimumPhaseWorkRows();
+  const float* f = HbtWorkGrid.Row(0);
+  float* composite = HbtWorkGrid.Row(2);
+  float* measured = HbtWorkGrid.Row(3);
+  float* hbt = HbtWorkGrid.Row(6);
+  UnwrapPhase(HbtWorkGrid.Row(9), kHilbertBodePoints, 360.0f, kFitsCompositeUnwrap, hbt);
+  hbt[0] = hbt[1];
+  std::copy_n(TransferFunctionCurves[kMpUnwrappedPhaseCurve], kGridPoints,
+              measured + kFitsFirstGridPoint);
+
+  const int32_t startCode = std::clamp(FrequencyRangeCodes[0], 0, 7);
+  const int32_t stopCode = std::clamp(FrequencyRangeCodes[1], 0, 7);
+  const float fstart = float(kRangeStartHz[size_t(startCode)]);
+  const float fstop = float(kRangeStopHz[size_t(stopCode)]);
+  const auto& grid = HbtWorkGrid.tables.grid;
+  const int32_t b =
+      HilbertBodeIndexBelow(grid, HilbertBodeLimitToRange(FitsTailText(d, 3), fstart, fstop));
+  const int32_t a =
+      HilbertBodeIndexBelow(grid, HilbertBodeLimitToRange(FitsTailText(d, 1), fstart, fstop));
+  // Below the HP stop and from the LP start on the Hilbert-Bode phase, moved
+  // to meet the measured phase where they join.
+  for (int32_t k = 0; k < kHilbertBodePoints; ++k)
+    composite[k] = k < b ? hbt[k] - (hbt[b] - measured[b]) : measured[k];
+  const float atA = composite[a];
+  for (int32_t k = a; k < kHilbertBodePoints; ++k) composite[k] = hbt[k] - (hbt[a] - atA);
+
+  const double angle = std::atof(st.angleText);
+  static double theta[kHilbertBodePoints];
+  for (int32_t k = 0; k < kHilbertBodePoints; ++k)
+    theta[k] = (double{composite[k]} + angle) / kFitsDegreesPerRadian;
+  float* level = HbtWorkGrid.Row(1);
+  LevelFromPhaseOnExtendedGrid(f, HbtWorkGrid.Row(4), HbtWorkGrid.Row(5), theta,
+                               std::atof(st.gainText), FitsTailText(d, 2), level);
+  std::copy_n(level + kFitsFirstGridPoint, kGridPoints,
+              TransferFunctionCurves[kMpLevelFromPhaseCurve]);
+  return 0;
+}
+
+int32_t OptimizeGainAngle(plat::Hwnd dialog, int32_t start, float delayMs) {
+  OptimizerState& s = SharedOptimizerState();
+  if (!FitsStoreReady() || !s.allocated()) return 1;
+  EvaluateGainAngleError(s);
+  ++s.count;
+  ShowGainAngleReadouts(dialog, s, start, delayMs);
+  return 0;
+}
+
+int32_t OptimizeFilterOrders(plat::Hwnd dialog, int32_t start, float delayMs) {
+  OptimizerState& s = SharedOptimizerState();
+  if (!FitsStoreReady() || !s.allocated()) return 1;
+  if (EvaluateFilterOrderError(s) != 0) return 1;
+  ++s.count;
+  ShowFilterOrderReadouts(dialog, s, start, delayMs);
+  return 0;
+}
+
+int32_t RunGainAngleFit(plat::Hwnd dialog, int32_t start, float delayMs) {
+  OptimizerState& s = SharedOptimizerState();
+  if (!FitsStoreReady() || !s.allocated()) return 1;
+  const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  s.x[0] = float(std::atof(st.gainText));
+  s.x[1] = float(std::atof(st.angleText));
+  RosenbrockSettings settings = TwoVariableFitSettings(1.0f, 5.0f, 10.0f, 10.0);
+  settings.trialAllowed = [](const OptimizerState&) { return true; };
+  settings.afterEvaluation = [dialog, start, delayMs](const OptimizerState& state) {
+    ShowGainAngleReadouts(dialog, state, start, delayMs);
+  };
+  const RosenbrockEnd end = RunRosenbrockSearch(s, settings, [](OptimizerState& state) {
+    EvaluateGainAngleError(state);
+    return kEvaluationDone;
+  });
+  return end == RosenbrockEnd::NoState ? 1 : 0;
+}
+
+int32_t RunFilterOrderFit(plat::Hwnd dialog, int32_t start, float delayMs) {
+  OptimizerState& s = SharedOptimizerState();
+  if (!FitsStoreReady() || !s.allocated()) return 1;
+  const DriverRecord& d = *CurrentDriverRecord;
+  s.x[0] = float(FitsTailText(d, 0));
+  s.x[1] = float(FitsTailText(d, 2));
+  RosenbrockSettings settings = TwoVariableFitSettings(1.0f, 2.0f, 3.0f, 100.0);
+  // A slope at 0 dB/oct or below fails its direction without evaluation.
+  settings.trialAllowed = [](const OptimizerState& state) {
+    return state.x[0] > 0.0f && state.x[1] > 0.0f;
+  };
+  settings.afterEvaluation = [dialog, start, delayMs](const OptimizerState& state) {
+    ShowFilterOrderReadouts(dialog, state, start, delayMs);
+  };
+  const RosenbrockEnd end = RunRosenbrockSearch(s, settings, [](OptimizerState& state) {
+    return EvaluateFilterOrderError(state) == 0 ? kEvaluationDone : kEvaluationStop;
+  });
+  return end == RosenbrockEnd::NoState || end == RosenbrockEnd::Stopped ? 1 : 0;
+}
+
+}  // namespace kv

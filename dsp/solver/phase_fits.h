@@ -1,0 +1,69 @@
+// The two fits of the minimum-phase extraction and what they evaluate:
+// - the tail-slope fit: the Hilbert-Bode phase of the driver's SPL with a
+//   low-pass and a high-pass tail whose slopes are searched until it meets the
+//   measured phase between the high-pass stop and the low-pass start;
+// - the gain/angle fit: the level a minimum-phase system with the measured
+//   phase (continued beyond the band by the Hilbert-Bode phase) would have,
+//   with a gain and a constant angle searched until it meets the measured
+//   level between "From" and "To".
+// Both run the program's rotating-coordinate search over two variables and
+// write their readouts into the screen's fields (when there is a screen).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace kv {
+
+// Readout fields and edits of the screen the evaluations write.
+constexpr int32_t kMpCounterField = 120;
+constexpr int32_t kMpErrorField = 121;
+constexpr int32_t kMpRunField = 129;
+constexpr int32_t kMpConField = 139;
+constexpr int32_t kMpBinsField = 122;
+constexpr int32_t kMpStepField = 140;
+constexpr int32_t kMpGainField = 124;
+constexpr int32_t kMpAngleField = 125;
+constexpr int32_t kMpGainEdit = 5020;
+constexpr int32_t kMpAngleEdit = 5022;
+
+inline constexpr const char* kMpEfficiencyText = "Efficiency Error";
+
+// Rows 4 (w = 6.284 f) and 5 (w^2) of the work grid from its row 0, row 0
+// built for the range codes first.
+void PrepareMinimumPhaseWorkRows();
+
+// The Hilbert-Bode level and phase of the driver's SPL into curves 2 and 3
+// and rows 8 and 9. The LP slope by mode: 0 the driver's text, 1 the
+// constraint + 5 x the constraint sweep's run, 2 the constraint. Result 0; 1
+// after "Efficiency Error" (50 dB or less), nothing written.
+int32_t ComputeHilbertBodeDriverSpl(int32_t mode);
+
+// The same with the LP and HP slopes of the search's two variables, into
+// curves 2 and 3; then curve 3[0] = curve 1[0] and curve 10 = curve 3
+// unwrapped at 180 degrees. Result 0 or 1 as above.
+int32_t ComputeHilbertBodeForOrders();
+
+// The level from the selected phase: the composite phase (row 2) of the
+// Hilbert-Bode phase below the HP stop and above the LP start and the
+// measured phase between, plus the angle text; its minimum-phase level with
+// the gain text into row 1 and curve 12. Result 0 (1 without the store).
+int32_t ComputeSplFromSelectedPhase();
+
+// One evaluation at the search's variables (gain and angle, or LP and HP
+// slope): the error into the shared search state, the error curve (37 or
+// 36), the run record of run curve 16 + run counter and the readouts. The
+// start sample and delay only label them. Result 0; 1 (the slope one) after
+// "Efficiency Error".
+int32_t OptimizeGainAngle(plat::Hwnd dialog, int32_t start, float delayMs);
+int32_t OptimizeFilterOrders(plat::Hwnd dialog, int32_t start, float delayMs);
+
+// One search each from the gain and angle texts, or from the driver's LP and
+// HP slope texts; it ends on its best point, evaluated once more. Result 0;
+// 1 when an evaluation met "Efficiency Error" (the search stops there) or
+// without the search state.
+int32_t RunGainAngleFit(plat::Hwnd dialog, int32_t start, float delayMs);
+int32_t RunFilterOrderFit(plat::Hwnd dialog, int32_t start, float delayMs);
+
+}  // namespace kv

@@ -1,0 +1,490 @@
+#include "dsp/solver/phase_methods.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dsp/solver/minimum_phase_state.h"
+#include "dsp/solver/phase_extraction.h"
+#include "dsp/solver/phase_fits.h"
+#include "measurement/processing/mls_settings.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/msgbox.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
+#include "store/global_store.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int32_t kStartRuns = 10;
+constexpr int32_t kDelayRuns = 20;
+constexpr float kHbtBestBound = 1e11f;
+constexpr float kIhbtBestBound = 1e9f;
+constexpr float kSweepBestBound = 1e9f;
+
+std::string Format(const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+const float* RunRecord(int32_t run) {
+  return TransferFunctionCurves[kMpFirstRunCurve + std::clamp(run, 0, kMpRunCurves - 1)] +
+         kMpRunRecordWord;
+}
+
+std::string ProgressLine(bool gainAngle, const float* r, const char* delayFormat) {
+  const std::string f = std::string(gainAngle ? "Run %.0f,  Bin %.0f,  Error %.2f,  Gain %.2f,  Angle %.2f,  Del "
+                                              : "Run %.0f,  Bin %.0f,  Error %.2f,  LPO %.2f,  HPO %.2f,  Del ") +
+                        delayFormat;
+  return Format(f.c_str(), double{r[0]}, double{r[1]}, double{r[2]}, double{r[3]}, double{r[4]},
+                double{r[5]});
+}
+
+std::string QuotientText(const char* format, double value, int32_t bins) {
+  if (bins <= 0) return Format(format, 0.0).substr(0, std::strcspn(format, "%")) + "-";
+  return Format(format, value / bins);
+}
+
+// ---- What a method changes and puts back ------------------------------------------
+
+// The driver's LP start text is put back on every way out; its SPL and phase
+// only when the method did not finish.
+class MethodRestore {
+ public:
+  MethodRestore() {
+    DriverRecord& d = *CurrentDriverRecord;
+    std::memcpy(lpStart_, d.transfer_function_texts[1], sizeof lpStart_);
+    std::copy_n(d.curves.spl_db, kGridPoints, spl_.begin());
+    std::copy_n(d.curves.spl_phase, kGridPoints, phase_.begin());
+  }
+  ~MethodRestore() {
+    if (CurrentDriverRecord == nullptr) return;
+    DriverRecord& d = *CurrentDriverRecord;
+    RestoreLpStart();
+    if (!finished_) {
+      std::copy(spl_.begin(), spl_.end(), d.curves.spl_db);
+      std::copy(phase_.begin(), phase_.end(), d.curves.spl_phase);
+    }
+  }
+  void RestoreLpStart() {
+    std::memcpy(CurrentDriverRecord->transfer_function_texts[1], lpStart_, sizeof lpStart_);
+  }
+  void Finished() { finished_ = true; }
+
+ private:
+  char lpStart_[11];
+  std::array<float, kGridPoints> spl_, phase_;
+  bool finished_ = false;
+};
+
+struct MethodRun {
+  plat::Hwnd dialog;
+  plat::Hwnd strip;
+  int32_t start;  // the impulse window's first sample
+  float step;     // ms
+
+  float Delay(int32_t k) const { return float(k) * step - 10.0f * step; }
+
+  void Readout(int32_t id, const std::string& text) const {
+    if (dialog != nullptr) plat::SetDlgItemText(dialog, id, text);
+  }
+  void Paint(PhaseStripPainter painter, int32_t mode, int32_t best = 0) const {
+    if (PhaseMethodDisplayHooks.paint != nullptr)
+      PhaseMethodDisplayHooks.paint(strip, painter, mode, best);
+  }
+  void Write(const std::vector<PhaseStripLine>& lines, bool clear) const {
+    if (PhaseMethodDisplayHooks.write != nullptr) PhaseMethodDisplayHooks.write(strip, lines, clear);
+  }
+  void RepaintPlot() const {
+    if (PhaseMethodDisplayHooks.repaintPlot != nullptr) PhaseMethodDisplayHooks.repaintPlot(dialog);
+  }
+  void Check(int32_t id) const {
+    if (dialog != nullptr) plat::CheckDlgButton(dialog, id, true);
+  }
+};
+
+MethodRun BeginRun(plat::Hwnd dialog) {
+  MethodRun run;
+  run.dialog = dialog;
+  run.strip = dialog != nullptr ? plat::GetDlgItem(dialog, kMpStripControl) : nullptr;
+  run.start = ImpulseViewState.windowStart;
+  run.step = MinimumPhaseScreen.timeStepMs;
+  return run;
+}
+
+void ShowOnly(std::initializer_list<int32_t> curves) {
+  for (int32_t c : curves) ShowMinimumPhaseCurve(c, true);
+}
+
+void ClearSummary() {
+  for (auto& row : MinimumPhaseScreen.summary) std::fill(std::begin(row), std::end(row), 0.0f);
+}
+
+void WriteSummaryRow(int32_t r, float bin, float delay, float value, float last) {
+  MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  float* row = st.summary[r];
+  const int32_t bins = st.lpIdx - st.hpIdx;
+  row[kSweepBin] = bin;
+  row[kSweepDelay] = delay;
+  row[kSweepError] = st.ordersError;
+  row[kSweepValue] = value;
+  row[kSweepNormError] = bins > 0 ? st.ordersError / float(bins) : 0.0f;
+  row[kSweepLpSlope] = st.lpSlope;
+  row[kSweepHpSlope] = st.hpSlope;
+  row[kSweepLast] = last;
+}
+
+// The tail-slope search of one run: 10 start samples, 20 delays at the best
+// one, the final fit there. The start and delay found are returned.
+struct FoundShift {
+  int32_t bin;
+  float delay;
+};
+
+bool ExtractAndFitOrders(const MethodRun& run, int32_t bin, float delay) {
+  if (ExtractMeasuredAmplitudePhase(run.dialog, bin, delay) != 0) return false;
+  return RunFilterOrderFit(run.dialog, bin, delay) == 0;
+}
+
+bool HbtSearch(const MethodRun& run, FoundShift& found) {
+  MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  for (int32_t i = 0; i < kStartRuns; ++i) {
+    st.runCounter = i;
+    if (!ExtractAndFitOrders(run, run.start + i, 0.0f)) return false;
+    run.Paint(PhaseStripPainter::FilterOrderProgress, 0);
+  }
+  const int32_t iBest = std::max(BestRunRecord(kStartRuns, kHbtBestBound), 0);
+  run.Write({BestRunLine(false, iBest)}, true);
+  for (int32_t k = 0; k < kDelayRuns; ++k) {
+    st.runCounter = k;
+    if (!ExtractAndFitOrders(run, run.start + iBest, run.Delay(k))) return false;
+    run.Paint(PhaseStripPainter::FilterOrderSummary, 2);
+  }
+  ShowMinimumPhaseCurves(2, 35, false);
+  run.RepaintPlot();
+  const int32_t kBest = std::max(BestRunRecord(kDelayRuns, kHbtBestBound), 0);
+  run.Write({BestRunLine(false, kBest)}, true);
+  found = {run.start + iBest, run.Delay(kBest)};
+  return ExtractAndFitOrders(run, found.bin, found.delay);
+}
+
+bool GainAngleTrial(const MethodRun& run, int32_t bin, float delay, int32_t mode) {
+  MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  if (ExtractMeasuredAmplitudePhase(run.dialog, bin, delay) != 0) return false;
+  if (ComputeHilbertBodeDriverSpl(mode) != 0) return false;
+  std::strcpy(st.gainText, "0.0");
+  std::strcpy(st.angleText, "0.0");
+  run.Readout(kMpGainEdit, st.gainText);
+  run.Readout(kMpAngleEdit, st.angleText);
+  if (RunGainAngleFit(run.dialog, bin, delay) != 0) return false;
+  float* curve = TransferFunctionCurves[kMpFirstRunCurve + st.runCounter];
+  std::copy_n(TransferFunctionCurves[kMpLevelFromPhaseCurve], kGridPoints, curve);
+  curve[kMpShownWord] = 1.0f;
+  return true;
+}
+
+bool IhbtSearch(const MethodRun& run, int32_t mode, FoundShift& found) {
+  MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  for (int32_t i = 0; i < kStartRuns; ++i) {
+    st.runCounter = i;
+    if (!GainAngleTrial(run, run.start + i, 0.0f, mode)) return false;
+    run.Paint(PhaseStripPainter::GainAngleProgress, 0);
+  }
+  ShowMinimumPhaseCurve(0, true);
+  for (int32_t c : {1, 2, 3, 12}) ShowMinimumPhaseCurve(c, false);
+  run.RepaintPlot();
+  const int32_t iBest = std::max(BestRunRecord(kStartRuns, kIhbtBestBound), 0);
+  run.Write({BestRunLine(true, iBest)}, true);
+  for (int32_t k = 0; k < kDelayRuns; ++k) {
+    st.runCounter = k;
+    if (!GainAngleTrial(run, run.start + iBest, run.Delay(k), mode)) return false;
+    run.Paint(PhaseStripPainter::GainAngleSummary, 2);
+  }
+  ShowMinimumPhaseCurves(0, 35, false);
+  ShowOnly({0, 1, 2, 3});
+  ShowMinimumPhaseCurves(kMpFirstRunCurve, kMpFirstRunCurve + kMpRunCurves - 1, true);
+  run.RepaintPlot();
+  const int32_t kBest = std::max(BestRunRecord(kDelayRuns, kIhbtBestBound), 0);
+  run.Write({BestRunLine(true, kBest)}, true);
+  found = {run.start + iBest, run.Delay(kBest)};
+  return ExtractAndFitOrders(run, found.bin, found.delay);
+}
+
+void WriteLpStartText(float hz) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", double{hz});
+  CopyFieldText(CurrentDriverRecord->transfer_function_texts[1], text);
+}
+
+// The summary cleared; false (after the warning) when the LP start is not
+// above the HP stop, or without the store.
+bool MethodMayStart(plat::Hwnd dialog) {
+  if (CurrentDriverRecord == nullptr || TransferFunctionCurves == nullptr) return false;
+  ClearSummary();
+  if (MinimumPhaseScreen.lpIdx <= MinimumPhaseScreen.hpIdx) {
+    plat::MessageBox(dialog, kMpLowPassBelowHighPassText, "Kelvanora Message",
+                     plat::MbIcon::Warning);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- Lines ---------------------------------------------------------------------
+
+std::vector<PhaseStripLine> PhaseStripLines(PhaseStripPainter painter, int32_t mode, int32_t best) {
+  std::vector<PhaseStripLine> lines;
+  if (TransferFunctionCurves == nullptr || mode == 1) return lines;
+  const bool gainAngle = painter == PhaseStripPainter::GainAngleProgress ||
+                         painter == PhaseStripPainter::GainAngleSummary;
+  const bool progress = painter == PhaseStripPainter::GainAngleProgress ||
+                        painter == PhaseStripPainter::FilterOrderProgress;
+  const int32_t last = std::clamp(MinimumPhaseScreen.runCounter, 0, kMpRunCurves - 1);
+  if (progress) {
+    if (mode != 0) return lines;
+    for (int32_t i = 0; i <= last; ++i)
+      lines.push_back({ProgressLine(gainAngle, RunRecord(i), "%.3f"), 2, 13 * i + 2,
+                       PhaseStripFont::Helv, false});
+    return lines;
+  }
+  if (mode != 2 && mode != 3) return lines;
+  auto summaryLine = [](int32_t i, bool red) {
+    const float* r = RunRecord(i);
+    PhaseStripLine line{Format("Run %.0f, Bin %.0f, Error %.2f, Del %.3f", double{r[0]}, double{r[1]},
+                               double{r[2]}, double{r[5]}),
+                        i < 10 ? 2 : 205, i < 10 ? 13 * i + 2 : 13 * i - 128, PhaseStripFont::Arial,
+                        red};
+    return line;
+  };
+  for (int32_t i = 0; i <= last; ++i) lines.push_back(summaryLine(i, false));
+  if (mode == 3 && best >= 0 && best < kMpRunCurves) lines.push_back(summaryLine(best, true));
+  return lines;
+}
+
+PhaseStripLine BestRunLine(bool gainAngle, int32_t run) {
+  return {ProgressLine(gainAngle, RunRecord(run), "%.4f"), 2, 10, PhaseStripFont::Helv, false};
+}
+
+std::vector<PhaseStripLine> SingleRunReadoutLines(bool ihbt, int32_t summaryRow) {
+  const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  const float* row = st.summary[std::clamp(summaryRow, 0, kSweepRuns - 1)];
+  const int32_t bins = st.lpIdx - st.hpIdx;
+  const int32_t hiBins = st.lpIdx - st.splitIdx;
+  auto line = [](std::string text, int32_t y) {
+    return PhaseStripLine{std::move(text), 2, y, PhaseStripFont::System, false};
+  };
+  std::vector<PhaseStripLine> lines = {
+      line(Format("Bin %d,  Del %.4f,   Freq Bins %d", int32_t(row[kSweepBin]),
+                  double{row[kSweepDelay]}, bins),
+           30),
+      line(Format("Error %.3f,  LPO %.2f,  HPO %.2f", double{row[kSweepError]},
+                  double{row[kSweepLpSlope]}, double{row[kSweepHpSlope]}),
+           45),
+      line(QuotientText("Average Error %.5f ", st.ordersError, bins), 60),
+      line(Format("Hi-End Error %.5f ", double{st.hiEndError}), 75),
+      line(QuotientText("Hi-End Norm %.5f ", st.hiEndError, hiBins), 90),
+      line(Format("Bins %d ", hiBins), 105),
+  };
+  if (ihbt) lines.push_back(line(Format("Constraint = %.0f dB", double{row[kSweepValue]}), 120));
+  return lines;
+}
+
+std::vector<PhaseStripLine> SweepSummaryLines(bool ihbt, int32_t best) {
+  const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  const char* format =
+      ihbt ? "B %.0f, Del %.3f, E %.2f, Con %.0f, NE %.4f, LP %.2f, HP %.2f, E-LP %.2f"
+           : "B %.0f,  Del %.3f,  E %.2f,  Freq %.0f,  NE %.4f,  LP %.2f,  HP %.2f,  To %.0f ";
+  auto row = [&](int32_t r, bool red) {
+    const float* v = st.summary[r];
+    return PhaseStripLine{Format(format, double{v[0]}, double{v[1]}, double{v[2]}, double{v[3]},
+                                 double{v[4]}, double{v[5]}, double{v[6]}, double{v[7]}),
+                          2, 10 * r + 1, PhaseStripFont::Arial, red};
+  };
+  std::vector<PhaseStripLine> lines;
+  for (int32_t r = 0; r < kSweepRuns; ++r) lines.push_back(row(r, false));
+  if (best >= 0 && best < kSweepRuns) lines.push_back(row(best, true));
+  return lines;
+}
+
+std::vector<PhaseStripLine> ReadoutModeLines() {
+  switch (MinimumPhaseScreen.readout) {
+    case PhaseReadoutMode::HbtSingle: return SingleRunReadoutLines(false);
+    case PhaseReadoutMode::IhbtSingle: return SingleRunReadoutLines(true);
+    case PhaseReadoutMode::HbtSweep: return SweepSummaryLines(false, -1);
+    case PhaseReadoutMode::IhbtSweep: return SweepSummaryLines(true, -1);
+    case PhaseReadoutMode::None: break;
+  }
+  return {PhaseStripLine{"READY", 135, 60, PhaseStripFont::BoldTimes, true}};
+}
+
+int32_t BestRunRecord(int32_t count, float bound) {
+  if (TransferFunctionCurves == nullptr) return -1;
+  int32_t best = -1;
+  float smallest = bound;
+  for (int32_t i = 0; i < std::min(count, kMpRunCurves); ++i) {
+    const float e = RunRecord(i)[2];
+    if (e < smallest) {
+      smallest = e;
+      best = i;
+    }
+  }
+  return best;
+}
+
+int32_t BestSummaryRow(int32_t column, const bool* ran, float bound) {
+  int32_t best = -1;
+  float smallest = bound;
+  for (int32_t r = 0; r < kSweepRuns; ++r) {
+    const float v = MinimumPhaseScreen.summary[r][column];
+    if (ran[r] && v < smallest) {
+      smallest = v;
+      best = r;
+    }
+  }
+  return best;
+}
+
+// ---- The methods -------------------------------------------------------------------
+
+int32_t StartHbtMethod(plat::Hwnd dialog) {
+  if (!MethodMayStart(dialog)) return 1;
+  MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  MethodRestore restore;
+  const MethodRun run = BeginRun(dialog);
+  const bool sweep = st.lpStartSweep != 0;
+  const int32_t baseLp = st.lpIdx;
+  bool inGrid[kSweepRuns] = {};
+  for (int32_t j = 0; j < kSweepRuns; ++j) {
+    const int32_t idx = baseLp - 5 + j;
+    inGrid[j] = idx >= 0 && idx < kGridPoints;
+    if (inGrid[j]) st.lpStartTable[j] = FrequencyGrid[idx];
+  }
+  bool ran[kSweepRuns] = {};
+  const int32_t runs = sweep ? kSweepRuns : 1;
+  for (int32_t r = 0; r < runs; ++r) {
+    st.hbtSweepRun = r;
+    if (sweep) {
+      // Runs whose low-pass start lies off the grid or not above the
+      // high-pass stop are left out.
+      if (!inGrid[r] || baseLp - 5 + r <= st.hpIdx) continue;
+      run.Readout(kMpConField, Format("Freq %.0f Hz", double{st.lpStartTable[r]}));
+      WriteLpStartText(st.lpStartTable[r]);
+      st.lpStartHz = st.lpStartTable[r];
+      st.lpIdx = MinimumPhaseGridIndex(st.lpStartTable[r]);
+      run.Readout(kMpStepField, Format("To Go %.1f %% ", (14 - r) * 100.0 / 14.0));
+    } else {
+      run.Readout(kMpConField,
+                  Format("%s Hz", std::string(FieldText(CurrentDriverRecord->transfer_function_texts[1])).c_str()));
+    }
+    run.Readout(kMpBinsField, Format("Bins %d", st.lpIdx - st.hpIdx));
+    FoundShift found{};
+    if (!HbtSearch(run, found)) return 1;
+    WriteSummaryRow(r, float(found.bin), found.delay, sweep ? st.lpStartTable[r] : st.lpStartHz,
+                    float(st.lpIdx));
+    ran[r] = true;
+    run.Write(SingleRunReadoutLines(false, r), false);
+    ShowMinimumPhaseCurves(2, 35, false);
+    ShowOnly({0, 1, 2, 3, 36});
+    run.RepaintPlot();
+    if (!sweep) {
+      st.hbtErrorFlag = 1;
+      run.Check(kMpHbtErrorCheck);
+      run.Check(kMpIhbtErrorCheck);
+      st.readout = PhaseReadoutMode::HbtSingle;
+      restore.Finished();
+      return 0;
+    }
+  }
+  restore.RestoreLpStart();
+  const int32_t best = BestSummaryRow(kSweepError, ran, kSweepBestBound);
+  run.Write(SweepSummaryLines(false, best), true);
+  st.readout = PhaseReadoutMode::HbtSweep;
+  if (best < 0) return 1;
+  std::fill_n(TransferFunctionCurves[kMpHbtErrorCurve], kGridPoints, 0.0f);
+  const float* row = st.summary[best];
+  WriteLpStartText(row[kSweepValue]);
+  st.lpStartHz = row[kSweepValue];
+  st.lpIdx = int32_t(row[kSweepLast]);
+  if (!ExtractAndFitOrders(run, int32_t(row[kSweepBin]), row[kSweepDelay])) return 1;
+  ShowMinimumPhaseCurves(0, kMpCurveCount - 1, false);
+  ShowOnly({0, 1, 2, 3, 36});
+  run.RepaintPlot();
+  restore.Finished();
+  return 0;
+}
+
+int32_t StartIhbtMethod(plat::Hwnd dialog) {
+  if (!MethodMayStart(dialog)) return 1;
+  MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  MethodRestore restore;
+  const MethodRun run = BeginRun(dialog);
+  const bool sweep = st.constraintSweep != 0;
+  run.Readout(kMpBinsField, Format("Bins %d", st.lpIdx - st.hpIdx));
+  bool ran[kSweepRuns] = {};
+  const int32_t runs = sweep ? kSweepRuns : 1;
+  for (int32_t r = 0; r < runs; ++r) {
+    int32_t mode = 2;
+    const int32_t constraint = std::atoi(st.constraintText) + 5 * r;
+    st.constraintRun = r;
+    if (sweep) {
+      run.Readout(kMpConField, Format("Con %d ", constraint));
+      run.Readout(kMpStepField, Format("To Go %.1f %% ", (14 - r) * 100.0 / 14.0));
+      mode = 1;
+    } else {
+      if (dialog != nullptr) {
+        const std::string typed = plat::GetDlgItemText(dialog, 5044);
+        if (!typed.empty()) CopyFieldText(st.constraintText, typed.c_str());
+      }
+      run.Readout(kMpConField, Format("Con = %s dB", st.constraintText));
+    }
+    const float value = sweep ? float(constraint) : float(std::atof(st.constraintText));
+    FoundShift found{};
+    if (!IhbtSearch(run, mode, found)) return 1;
+    WriteSummaryRow(r, float(found.bin), found.delay, value, value - st.lpSlope);
+    ran[r] = true;
+    std::vector<PhaseStripLine> block = SingleRunReadoutLines(false, r);
+    block.push_back(PhaseStripLine{sweep ? Format("Constraint %d ", constraint)
+                                         : Format("Constraint = %s dB", st.constraintText),
+                                   2, 120, PhaseStripFont::System, false});
+    run.Write(block, false);
+    ShowMinimumPhaseCurves(0, 35, false);
+    ShowOnly({0, 1, 2, 3, 36, 37});
+    run.RepaintPlot();
+    if (!sweep) {
+      st.hbtErrorFlag = st.ihbtErrorFlag = 1;
+      run.Check(kMpHbtErrorCheck);
+      run.Check(kMpIhbtErrorCheck);
+      st.readout = PhaseReadoutMode::IhbtSingle;
+      restore.Finished();
+      return 0;
+    }
+  }
+  const int32_t best = BestSummaryRow(kSweepNormError, ran, kSweepBestBound);
+  run.Write(SweepSummaryLines(true, best), true);
+  st.readout = PhaseReadoutMode::IhbtSweep;
+  if (best < 0) return 1;
+  const float* row = st.summary[best];
+  if (!ExtractAndFitOrders(run, int32_t(row[kSweepBin]), row[kSweepDelay])) return 1;
+  ShowMinimumPhaseCurves(0, 35, false);
+  ShowOnly({0, 1, 2, 3, 36, 37});
+  st.hbtErrorFlag = st.ihbtErrorFlag = 1;
+  run.Check(kMpHbtErrorCheck);
+  run.Check(kMpIhbtErrorCheck);
+  run.RepaintPlot();
+  restore.Finished();
+  return 0;
+}
+
+}  // namespace kv

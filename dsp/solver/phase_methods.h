@@ -1,0 +1,99 @@
+// The two methods of the minimum-phase extraction screen:
+// - "HBT": the tail-slope fit at 10 start samples of the measurement and then
+//   at 20 delays around the best one, the best start and delay being the time
+//   shift of the measurement (a sweep repeats it for 15 low-pass starts);
+// - "IHBT": the gain/angle fit of the level from the measured phase in the
+//   same search, the tail-slope fit at its best point (a sweep repeats it for
+//   15 low-pass slopes 5 dB/oct apart).
+// Both measure anew through the extraction for every trial and show their
+// progress in the screen's strip and plot through the display hooks; the
+// lines they show are formatted here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace kv {
+
+constexpr int32_t kMpStripControl = 5035;
+constexpr int32_t kMpPlotControl = 5046;
+constexpr int32_t kMpHbtErrorCheck = 5018;
+constexpr int32_t kMpIhbtErrorCheck = 5034;
+
+inline constexpr const char* kMpLowPassBelowHighPassText =
+    "'Low-Pass' Start Should Be Higher Than 'High-Pass' Stop";
+
+enum class PhaseStripFont : int32_t { Helv, Arial, System, BoldTimes };
+
+// One line of the progress strip at (x, y).
+struct PhaseStripLine {
+  std::string text;
+  int32_t x = 2;
+  int32_t y = 0;
+  PhaseStripFont font = PhaseStripFont::Helv;
+  bool darkRed = false;  // RGB(164, 0, 0), else black
+};
+
+enum class PhaseStripPainter : int32_t {
+  GainAngleProgress,
+  FilterOrderProgress,
+  GainAngleSummary,
+  FilterOrderSummary,
+};
+
+// What the screen installs for the methods to show their work (null: shown
+// nowhere). `paint` runs a strip painter; `write` clears the strip (when
+// asked) and writes lines on it; `repaintPlot` redraws the screen's plot.
+struct PhaseMethodDisplay {
+  void (*paint)(plat::Hwnd strip, PhaseStripPainter painter, int32_t mode, int32_t best) = nullptr;
+  void (*write)(plat::Hwnd strip, const std::vector<PhaseStripLine>& lines, bool clear) = nullptr;
+  void (*repaintPlot)(plat::Hwnd dialog) = nullptr;
+};
+inline PhaseMethodDisplay PhaseMethodDisplayHooks;
+
+// ---- Lines -------------------------------------------------------------------
+
+// The lines of a strip painter from the run records of run curves 16..:
+// mode 0 the progress list (runs 0 .. the run counter; the summary painters
+// only clear in mode 0), mode 1 nothing, mode 2 the summary list, mode 3 the
+// summary list with run `best` again in dark red.
+std::vector<PhaseStripLine> PhaseStripLines(PhaseStripPainter painter, int32_t mode, int32_t best);
+
+// The best run line of a search stage ("Run ..., Del %.4f") of run `run`.
+PhaseStripLine BestRunLine(bool gainAngle, int32_t run);
+
+// The readout block of a run from its summary row (the screen's repaint:
+// row 0) and the last tail-slope fit (x = 2, y = 30 .. 105; IHBT adds
+// y = 120). A bin count of 0 or less shows "-" for the quotient it divides.
+std::vector<PhaseStripLine> SingleRunReadoutLines(bool ihbt, int32_t summaryRow = 0);
+
+// The 15 rows of a sweep's summary in the Arial font; with `best` >= 0 that
+// row once more in dark red.
+std::vector<PhaseStripLine> SweepSummaryLines(bool ihbt, int32_t best);
+
+// The strip as the screen repaints it for its readout mode ("READY" when
+// none).
+std::vector<PhaseStripLine> ReadoutModeLines();
+
+// The run among [0, count) with the smallest error in its record (strictly
+// smaller wins, so a tie keeps the first), below `bound`; -1 when none.
+int32_t BestRunRecord(int32_t count, float bound);
+
+// The summary row with the smallest value in `column` among the rows that
+// ran (`ran[r]`), below `bound`; -1 when none.
+int32_t BestSummaryRow(int32_t column, const bool* ran, float bound);
+
+// ---- The methods ---------------------------------------------------------------
+
+// Each runs to its end inside the call and leaves the readout mode, the
+// summary, the curves and the readouts. Every way out restores the driver's
+// LP start text; a method that ends early (a failed extraction, "Efficiency
+// Error", LPidx not above HPidx) also puts back the driver's SPL and phase as
+// they were. Result 0, or 1 when it ended early.
+int32_t StartHbtMethod(plat::Hwnd dialog);
+int32_t StartIhbtMethod(plat::Hwnd dialog);
+
+}  // namespace kv

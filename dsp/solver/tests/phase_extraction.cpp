@@ -1,0 +1,165 @@
+// The measured level and phase of the synthetic driver against the closed
+// forms of its two digital sections: the start sample and the delay taken
+// out, the offsets, the points above half the rate, the smoothing, and the
+// refusals that leave everything as it was.
+#include "dsp/solver/phase_extraction.h"
+
+#include <cstring>
+
+#include "dsp/solver/tests/phase_fit_fixture.h"
+#include "records/driver_record.h"
+
+namespace kv {
+namespace {
+
+namespace phase_extraction_test {
+
+std::vector<float> CurveCopy(int32_t curve) {
+  return std::vector<float>(TransferFunctionCurves[curve], TransferFunctionCurves[curve] + 770);
+}
+
+}  // namespace phase_extraction_test
+
+using PhaseExtraction = PhaseFitTest;
+
+TEST_F(PhaseExtraction, PhaseAndLevelAtTheDriversStartAndDelayAreTheSections) {
+  std::strcpy(MlsSettings.addDbText, "3.0");
+  std::strcpy(Preferences.generalTexts[kCalibrationDbText], "1.50");
+  ASSERT_EQ(ExtractMeasuredAmplitudePhase(nullptr, kPhaseFitPlace, float(kPhaseFitDelayMs)), 0);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  const DriverRecord& d = *CurrentDriverRecord;
+  int32_t checked = 0;
+  for (int32_t j = 1; j < kGridPoints && FrequencyGrid[j] <= 10000.0f; ++j) {
+    const double f = BinCentre(j, kPhaseFitRate, kPhaseFitPoints);
+    const std::complex<double> h = PhaseFitDriver(f);
+    const double degrees = std::arg(h) * 180.0 / kPi;
+    ASSERT_NEAR(AngleDiff(d.curves.spl_phase[j], degrees), 0.0, 1.0) << f;
+    ASSERT_NEAR(TransferFunctionCurves[1][j], -d.curves.spl_phase[j], 1e-4);
+    // The reference is a unit impulse: its level is 0 dB, raised to the
+    // 1e-4 dB floor, which is also its largest level.
+    ASSERT_NEAR(d.curves.spl_db[j], 20.0 * std::log10(std::abs(h)) + 3.0 + 1.5 + 1e-4, 0.05) << f;
+    ASSERT_EQ(TransferFunctionCurves[0][j], d.curves.spl_db[j]);
+    ++checked;
+  }
+  EXPECT_GT(checked, 600);
+  // Curve 11: curve 1 unwrapped at 180 degrees, so it runs on without a
+  // step from the high-pass lead to the low-pass lag.
+  const float* u = TransferFunctionCurves[11];
+  for (int32_t j = 1; j < kGridPoints; ++j) {
+    ASSERT_LE(std::fabs(u[j] - u[j - 1]), 180.0f) << j;
+    ASSERT_NEAR(AngleDiff(u[j], TransferFunctionCurves[1][j]), 0.0, 1e-3);
+  }
+  EXPECT_EQ(u[0], u[1]);
+}
+
+TEST_F(PhaseExtraction, APositiveDelayAdvancesTheMeasurement) {
+  // The measurement is the reference delayed by 0.02 ms (a fractional sample).
+  const std::vector<float> delayed = PhaseFitImpulse({}, 52, kPhaseFitDelayMs, kPhaseFitPoints);
+  std::copy(delayed.begin(), delayed.end(), ImpulseInChannel);
+  struct Case {
+    float delayMs;
+    double lagMs;  // the delay left in the result
+  };
+  for (const Case c : {Case{0.0f, kPhaseFitDelayMs}, Case{float(kPhaseFitDelayMs), 0.0},
+                       Case{0.05f, kPhaseFitDelayMs - 0.05}}) {
+    ASSERT_EQ(ExtractMeasuredAmplitudePhase(nullptr, 52, c.delayMs), 0);
+    for (int32_t j = 1; j < kGridPoints && FrequencyGrid[j] <= 10000.0f; j += 7) {
+      const double f = BinCentre(j, kPhaseFitRate, kPhaseFitPoints);
+      const double expected = -360.0 * f * c.lagMs / 1000.0;
+      ASSERT_NEAR(AngleDiff(CurrentDriverRecord->curves.spl_phase[j], expected), 0.0, 1.0)
+          << c.delayMs << " ms at " << f;
+    }
+  }
+}
+
+TEST_F(PhaseExtraction, PointsAtOrAboveHalfTheRateReadTheFloorPlusTheOffsets) {
+  MlsSettings.sampleRate = 0;  // 11025 Hz
+  std::strcpy(MlsSettings.addDbText, "2.0");
+  std::strcpy(Preferences.generalTexts[kCalibrationDbText], "0.50");
+  ASSERT_EQ(ExtractMeasuredAmplitudePhase(nullptr, kPhaseFitPlace, 0.0f), 0);
+  int32_t above = 0;
+  for (int32_t j = 0; j < kGridPoints; ++j) {
+    if (FrequencyGrid[j] < 11025.0f / 2.0f) continue;
+    ++above;
+    // The measured point stays 0, so its level is the floor, -130 dB; the
+    // reference correction there is 0, and the quotient's level adds the
+    // floor once more: 10 log10(1e-13 + 1e-13).
+    ASSERT_NEAR(CurrentDriverRecord->curves.spl_db[j], 10.0 * std::log10(2e-13) + 2.5, 1e-3)
+        << FrequencyGrid[j];
+  }
+  EXPECT_GT(above, 100);
+}
+
+TEST_F(PhaseExtraction, SmoothingSixteenFlattensTheFiveEndPoints) {
+  SmoothingSpan = 16;
+  ASSERT_EQ(ExtractMeasuredAmplitudePhase(nullptr, kPhaseFitPlace, float(kPhaseFitDelayMs)), 0);
+  const float* level = CurrentDriverRecord->curves.spl_db;
+  for (int32_t j = 0; j < 5; ++j) {
+    EXPECT_EQ(level[j], level[5]) << j;
+    EXPECT_EQ(level[749 - j], level[744]) << j;
+  }
+  // Inside, an 11-point mean of a smooth curve stays near it.
+  const double f = BinCentre(300, kPhaseFitRate, kPhaseFitPoints);
+  EXPECT_NEAR(level[300], 20.0 * std::log10(std::abs(PhaseFitDriver(f))), 0.1);
+  EXPECT_NE(level[4], level[6]);
+}
+
+TEST_F(PhaseExtraction, RefusalsWarnAndWriteNothing) {
+  // The driver and curves as they stood, to compare byte for byte.
+  ASSERT_EQ(ExtractMeasuredAmplitudePhase(nullptr, kPhaseFitPlace, 0.0f), 0);
+  std::fill_n(CurrentDriverRecord->curves.spl_db, kGridPoints, 7.0f);
+  const std::vector<float> spl(CurrentDriverRecord->curves.spl_db,
+                               CurrentDriverRecord->curves.spl_db + kGridPoints);
+  const std::vector<float> phase(CurrentDriverRecord->curves.spl_phase,
+                                 CurrentDriverRecord->curves.spl_phase + kGridPoints);
+  const auto c0 = phase_extraction_test::CurveCopy(0);
+  const auto c1 = phase_extraction_test::CurveCopy(1);
+  const auto c11 = phase_extraction_test::CurveCopy(11);
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    int32_t start;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"MLS flag zero", [] { MlsRun.inPeakIndex = 0; }, kPhaseFitPlace, kMpNoMlsText},
+      {"ESS chosen, none run", [] { MinimumPhaseScreen.source = kMpSourceEss; }, kPhaseFitPlace,
+       kMpNoEssText},
+      {"window one wider than N - 1", [] { std::strcpy(MlsSettings.windowWidthText, "65536"); },
+       kPhaseFitPlace, kMpWindowTooWideText},
+      {"start beyond the channel", [] {}, kMlsChannelValues - kPhaseFitPoints + 1,
+       kMpStartBeyondText},
+      {"negative start", [] {}, -1, kMpStartBeyondText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MlsRunState run = MlsRun;
+    const MinimumPhaseExtractionState screen = MinimumPhaseScreen;
+    const MlsAcquisitionSettings settings = MlsSettings;
+    c.arrange();
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(ExtractMeasuredAmplitudePhase(nullptr, c.start, 0.0f), 1);
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, c.message);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+    EXPECT_EQ(std::memcmp(spl.data(), CurrentDriverRecord->curves.spl_db, sizeof(float) * 750), 0);
+    EXPECT_EQ(std::memcmp(phase.data(), CurrentDriverRecord->curves.spl_phase, sizeof(float) * 750),
+              0);
+    EXPECT_EQ(phase_extraction_test::CurveCopy(0), c0);
+    EXPECT_EQ(phase_extraction_test::CurveCopy(1), c1);
+    EXPECT_EQ(phase_extraction_test::CurveCopy(11), c11);
+    MlsRun = run;
+    MinimumPhaseScreen = screen;
+    MlsSettings = settings;
+  }
+  // The edges that pass: a window of exactly N - 1, the last start that fits.
+  std::strcpy(MlsSettings.windowWidthText, "65535");
+  GenerateMlsTimeWindows();
+  plat::ClearMessageBoxRecord();
+  EXPECT_EQ(ExtractMeasuredAmplitudePhase(nullptr, kMlsChannelValues - kPhaseFitPoints, 0.0f), 0);
+  for (const auto& box : plat::ShownMessageBoxes()) ADD_FAILURE() << box.text;
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,201 @@
+// The level from the measured phase of the synthetic driver against its
+// closed-form level, the phase-to-level integral on a known minimum-phase
+// pair, and the tail-slope and gain/angle evaluations with their error
+// curves, run records and ranges.
+#include "dsp/solver/phase_fits.h"
+
+#include <cstring>
+
+#include "dsp/solver/phase_extraction.h"
+#include "dsp/solver/tests/phase_fit_fixture.h"
+#include "numerics/minimum_phase.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
+#include "store/optimizer_state.h"
+
+namespace kv {
+namespace {
+
+namespace phase_fits_test {
+
+// The driver's tail texts as "New" leaves them, efficiency 90 dB.
+void SetTails(const char* hpStop, const char* hpSlope, const char* lpStart, const char* lpSlope) {
+  DriverRecord& d = *CurrentDriverRecord;
+  CopyFieldText(d.transfer_function_texts[3], hpStop);
+  CopyFieldText(d.transfer_function_texts[2], hpSlope);
+  CopyFieldText(d.transfer_function_texts[1], lpStart);
+  CopyFieldText(d.transfer_function_texts[0], lpSlope);
+  CopyFieldText(d.parameters.efficiency, "90.0");
+}
+
+}  // namespace phase_fits_test
+
+class PhaseFits : public PhaseFitTest {
+ protected:
+  void SetUp() override {
+    PhaseFitTest::SetUp();
+    phase_fits_test::SetTails("40.00", "12.0", "2000.0", "12.0");
+    ReadMinimumPhaseIndexes();
+    ASSERT_EQ(ExtractMeasuredAmplitudePhase(nullptr, kPhaseFitPlace, float(kPhaseFitDelayMs)), 0);
+  }
+};
+
+TEST_F(PhaseFits, LevelFromTheMeasuredPhaseFollowsTheDriversLevel) {
+  // The tails at the driver's own corners and roll-offs.
+  phase_fits_test::SetTails("100.0", "12.0", "3000.0", "12.0");
+  ASSERT_EQ(ComputeHilbertBodeDriverSpl(0), 0);
+  std::strcpy(MinimumPhaseScreen.gainText, "0.0");
+  std::strcpy(MinimumPhaseScreen.angleText, "180.0");
+  ASSERT_EQ(ComputeSplFromSelectedPhase(), 0);
+  // Curve 12 less the closed-form level, from 200 Hz to 5.5 kHz: a constant.
+  std::vector<double> diff;
+  for (int32_t j = 1; j < kGridPoints; ++j) {
+    if (FrequencyGrid[j] < 200.0f || FrequencyGrid[j] > 5500.0f) continue;
+    const double f = BinCentre(j, kPhaseFitRate, kPhaseFitPoints);
+    diff.push_back(TransferFunctionCurves[12][j] - 20.0 * std::log10(std::abs(PhaseFitDriver(f))));
+  }
+  ASSERT_GT(diff.size(), 300u);
+  const auto [lo, hi] = std::minmax_element(diff.begin(), diff.end());
+  const double mid = 0.5 * (*lo + *hi);
+  EXPECT_LE(*hi - mid, 0.5) << "spread " << *hi - *lo;
+  // Row 1 holds the same level at its grid points.
+  EXPECT_EQ(HbtWorkGrid.Row(1)[80 + 300], TransferFunctionCurves[12][300]);
+  // Without the angle the 40 log10 f term of the 12 dB/oct high-pass tilts it.
+  std::strcpy(MinimumPhaseScreen.angleText, "0.0");
+  ASSERT_EQ(ComputeSplFromSelectedPhase(), 0);
+  const int32_t a = MinimumPhaseGridIndex(200.0f), b = MinimumPhaseGridIndex(5500.0f);
+  const double tilt = (TransferFunctionCurves[12][b] - TransferFunctionCurves[12][a]) -
+                      20.0 * std::log10(std::abs(PhaseFitDriver(FrequencyGrid[b])) /
+                                        std::abs(PhaseFitDriver(FrequencyGrid[a])));
+  EXPECT_GT(std::fabs(tilt), 10.0);
+}
+
+TEST_F(PhaseFits, PhaseToLevelOfAFirstOrderLagIsItsLevel) {
+  // theta = atan(f / fc), lag of a first-order low-pass, whose level is
+  // -10 log10(1 + (f/fc)^2): the integral gives it up to a constant, with
+  // the high-pass slope's term 0.
+  PrepareMinimumPhaseWorkRows();
+  const float* f = HbtWorkGrid.Row(0);
+  std::vector<double> theta(kHilbertBodePoints);
+  const double fc = 1000.0;
+  for (int32_t k = 0; k < kHilbertBodePoints; ++k) theta[size_t(k)] = std::atan(f[k] / fc);
+  std::vector<float> level(kHilbertBodePoints);
+  LevelFromPhaseOnExtendedGrid(f, HbtWorkGrid.Row(4), HbtWorkGrid.Row(5), theta.data(), 0.0, 0.0,
+                               level.data());
+  std::vector<double> diff;
+  for (int32_t k = 200; k < 700; ++k)
+    diff.push_back(level[size_t(k)] + 10.0 * std::log10(1.0 + (f[k] / fc) * (f[k] / fc)));
+  const auto [lo, hi] = std::minmax_element(diff.begin(), diff.end());
+  EXPECT_LT(*hi - *lo, 0.5);
+  // A gain and a high-pass slope of 6 dB/oct add gain + 20 log10 f exactly.
+  std::vector<float> raised(kHilbertBodePoints);
+  LevelFromPhaseOnExtendedGrid(f, HbtWorkGrid.Row(4), HbtWorkGrid.Row(5), theta.data(), 3.0, 6.0,
+                               raised.data());
+  for (int32_t k = 0; k < kHilbertBodePoints; k += 101)
+    EXPECT_NEAR(raised[size_t(k)] - level[size_t(k)], 3.0 + 20.0 * std::log10(f[k]), 1e-3);
+}
+
+TEST_F(PhaseFits, EvaluationsSumTheirSquaresOverTheirRanges) {
+  OptimizerState& s = SharedOptimizerState();
+  MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  st.runCounter = 3;
+  std::fill_n(TransferFunctionCurves[36], kGridPoints, -1.0f);
+  std::fill_n(TransferFunctionCurves[37], kGridPoints, -1.0f);
+  s.x[0] = 12.0f;
+  s.x[1] = 12.0f;
+  s.count = 0;
+  ASSERT_EQ(OptimizeFilterOrders(nullptr, 57, 0.015f), 0);
+  double sum = 0.0, hiEnd = 0.0;
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const double e = double{TransferFunctionCurves[10][i]} - TransferFunctionCurves[11][i];
+    const bool in = i >= st.hpIdx && i < st.lpIdx;
+    if (in) {
+      sum += e * e;
+      ASSERT_NEAR(TransferFunctionCurves[36][i], e * e, 1e-3 * (1.0 + e * e));
+    } else {
+      ASSERT_EQ(TransferFunctionCurves[36][i], -1.0f) << i;
+    }
+    if (i >= st.splitIdx && i < st.lpIdx) hiEnd += e * e;
+  }
+  EXPECT_NEAR(s.error, sum, 1e-4 * sum);
+  // The split (4 kHz) above the LP start (2 kHz): no hi-end bins.
+  EXPECT_EQ(st.hiEndError, 0.0f);
+  EXPECT_EQ(hiEnd, 0.0);
+  EXPECT_EQ(s.count, 1);
+  const float* record = TransferFunctionCurves[16 + 3] + 759;
+  EXPECT_EQ(record[0], 3.0f);
+  EXPECT_EQ(record[1], 57.0f);
+  EXPECT_EQ(record[2], s.error);
+  EXPECT_EQ(record[3], 12.0f);
+  EXPECT_EQ(record[4], 12.0f);
+  EXPECT_EQ(record[5], 0.015f);
+  // Curve 10 is curve 3 unwrapped at 180, from curve 1's first point.
+  EXPECT_EQ(TransferFunctionCurves[3][0], TransferFunctionCurves[1][0]);
+
+  // With the split below the LP start the hi-end error sums its bins.
+  std::strcpy(st.splitText, "1000.0");
+  ReadMinimumPhaseIndexes();
+  ASSERT_EQ(OptimizeFilterOrders(nullptr, 57, 0.015f), 0);
+  hiEnd = 0.0;
+  for (int32_t i = st.splitIdx; i < st.lpIdx; ++i) {
+    const double e = double{TransferFunctionCurves[10][i]} - TransferFunctionCurves[11][i];
+    hiEnd += e * e;
+  }
+  EXPECT_GT(hiEnd, 0.0);
+  EXPECT_NEAR(st.hiEndError, hiEnd, 1e-4 * hiEnd);
+
+  // The gain/angle evaluation: texts to two decimals, curve 37 over From..To.
+  ASSERT_EQ(ComputeHilbertBodeDriverSpl(0), 0);
+  s.x[0] = 1.234f;
+  s.x[1] = 179.996f;
+  ASSERT_EQ(OptimizeGainAngle(nullptr, 55, 0.02f), 0);
+  EXPECT_STREQ(st.gainText, "1.23");
+  EXPECT_STREQ(st.angleText, "180.00");
+  sum = 0.0;
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const double e = double{TransferFunctionCurves[0][i]} - TransferFunctionCurves[12][i];
+    if (i >= st.fromIdx && i < st.toIdx) {
+      sum += e * e;
+      ASSERT_NEAR(TransferFunctionCurves[37][i], e * e, 1e-3 * (1.0 + e * e));
+    } else {
+      ASSERT_EQ(TransferFunctionCurves[37][i], -1.0f);
+    }
+  }
+  EXPECT_NEAR(s.error, sum, 1e-4 * sum);
+  EXPECT_EQ(TransferFunctionCurves[16 + 3][759 + 3], 1.23f);
+  EXPECT_EQ(TransferFunctionCurves[16 + 3][759 + 4], 180.0f);
+}
+
+TEST_F(PhaseFits, EfficiencyErrorStopsTheSlopeFitAtItsFirstEvaluation) {
+  CopyFieldText(CurrentDriverRecord->parameters.efficiency, "50.0");
+  const std::vector<float> c3(TransferFunctionCurves[3], TransferFunctionCurves[3] + kGridPoints);
+  EXPECT_EQ(RunFilterOrderFit(nullptr, 55, 0.0f), 1);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Efficiency Error");
+  EXPECT_EQ(SharedOptimizerState().count, 0);
+  EXPECT_EQ(std::vector<float>(TransferFunctionCurves[3], TransferFunctionCurves[3] + kGridPoints),
+            c3);
+  EXPECT_EQ(ComputeHilbertBodeDriverSpl(0), 1);
+}
+
+TEST_F(PhaseFits, SlopeFitFromSmallSlopesLowersTheErrorAndStaysPositive) {
+  OptimizerState& s = SharedOptimizerState();
+  // Start from small slopes, where the search's first failures step below 0.
+  CopyFieldText(CurrentDriverRecord->transfer_function_texts[0], "0.6");
+  CopyFieldText(CurrentDriverRecord->transfer_function_texts[2], "0.6");
+  s.x[0] = 0.6f;
+  s.x[1] = 0.6f;
+  ASSERT_EQ(OptimizeFilterOrders(nullptr, 55, 0.0f), 0);
+  const float startError = s.error;
+  ASSERT_EQ(RunFilterOrderFit(nullptr, 55, 0.0f), 0);
+  EXPECT_LT(s.error, startError);
+  EXPECT_GT(s.x[0], 0.0f);
+  EXPECT_GT(s.x[1], 0.0f);
+  EXPECT_EQ(MinimumPhaseScreen.lpSlope, s.x[0]);
+  EXPECT_EQ(MinimumPhaseScreen.hpSlope, s.x[1]);
+  // The driver's slope texts stay as they were.
+  EXPECT_STREQ(CurrentDriverRecord->transfer_function_texts[0], "0.6");
+}
+
+}  // namespace
+}  // namespace kv
