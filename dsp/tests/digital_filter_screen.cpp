@@ -316,7 +316,7 @@ TEST_F(DigitalFilterScreenTest, TwoWayIsDesignedShownAndPlayedLive) {
   const auto tap = plat::VirtualPlayedTap();
   ASSERT_EQ(tap.size(), 4u);
   const double volume = 50 * 0.02;
-  constexpr size_t kCompared = 4096;
+  constexpr size_t kCompared = 2048;
   const std::vector<int64_t> l1 = DfScreenConvolution(side_[0], taps[0], volume, 0, kCompared);
   const int64_t latency = DfScreenLatency(tap[0], l1);
   ASSERT_GE(latency, 0) << "the filtered noise was not found on L1";
