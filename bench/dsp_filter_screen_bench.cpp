@@ -90,7 +90,8 @@ void RedesignsWhilePlaying(benchmark::State& state) {
   for (auto _ : state) {
     plat::PressButton(dialog, kDspStart);
     PlayFor(500);
-    const char* delays[] = {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "0"};
+    // One character each: one redesign per edit.
+    const char* delays[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
     for (int32_t step = 0; step < 10; ++step) {
       auto t0 = Clock::now();
       plat::ReplaceText(dialog, kDspDelay1 + 2, delays[step]);
