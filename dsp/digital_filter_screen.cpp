@@ -450,7 +450,9 @@ plat::Hwnd OpenDigitalFilterScreen() {
   WindowHandleTable[kWinDigiFilter] = dialog;
   if (dialog == nullptr) return nullptr;
   const WindowRect at = WindowGeometryTable[kDigitalFilterGeometryEntry];
-  ShowWindowAt(dialog, at.x, at.y, kDigitalFilterWidth, kDigitalFilterHeight);
+  // The design window it serves stays in view.
+  ShowWindowBeside(dialog, at.x, at.y, kDigitalFilterWidth, kDigitalFilterHeight,
+                   kWinDigitalFilterDesign);
   return dialog;
 }
 

@@ -1,5 +1,6 @@
-// The digital filter screen at 325 x 256 units: the stream and the drivers on the left, the
-// tweak list, the meters and the screen's buttons on the right.
+// The digital filter screen at 325 x 256 units: the stream and the drivers on the left (the row
+// at 196..206 under them left free for the stream's block readout), the tweak list, the meters
+// and the screen's buttons on the right.
 #include "resources/dialog_digi_filter.h"
 
 #include <array>
@@ -56,11 +57,11 @@ constexpr auto kControls = std::to_array<ControlDef>({
     {K::Static, kDspDelayOffset1 + 3, "", 86, Row(3), 44, 9},
     {K::Edit, kDspLink1 + 3, "", 134, int16_t(Row(3) - 1), 20, 12, kBorder},
     {K::Static, kDfConeDelay1 + 3, "", 158, Row(3), 30, 9},
-    {K::GroupBox, 111, "Select Curve for Plotting", 6, 200, 138, 44},
-    {K::Button, kDspPlotSystem, "Plot System", 12, 211, 60, 14},
-    {K::CheckBox, kDfAmplitude, "Amplitude", 80, 211, 60, 10},
-    {K::CheckBox, kDfPhase, "Phase", 80, 225, 60, 10},
-    {K::Button, kDspClear, "Clear", 12, 227, 60, 12},
+    {K::GroupBox, 111, "Select Curve for Plotting", 6, 208, 138, 44},
+    {K::Button, kDspPlotSystem, "Plot System", 12, 219, 60, 14},
+    {K::CheckBox, kDfAmplitude, "Amplitude", 80, 219, 60, 10},
+    {K::CheckBox, kDfPhase, "Phase", 80, 233, 60, 10},
+    {K::Button, kDspClear, "Clear", 12, 235, 60, 12},
     // Right: the tweak list, the meters and the screen's buttons.
     {K::GroupBox, 112, "Component Tweak", 192, 4, 128, 158},
     {K::ListBox, kDspTweakList, "", 197, 14, 118, 98, kBorder | plat::kCtlVScroll},
