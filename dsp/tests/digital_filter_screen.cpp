@@ -352,6 +352,27 @@ TEST_F(DigitalFilterScreenTest, TwoWayIsDesignedShownAndPlayedLive) {
   EXPECT_EQ(best, 48u) << "1 ms at 48 kHz";
 }
 
+// "Plot System" after the design, with driver 2 delayed by 0.1 ms: the system level (curve 10)
+// is the sum of both drivers' networks, the second turned by its delay, at the grid points,
+// shown by the "Amplitude" choice, and the phase (curve 11) hidden.
+TEST_F(DigitalFilterScreenTest, PlotSystemSumsTheDrivers) {
+  const std::vector<CircuitPart>& parts = solver_test::kLr4TwoWay2k;
+  LoadCircuit(parts, {3, 5});
+  OpenScreen();
+  CalculateTwoLinks();
+  Type(kDspDelay1 + 1, "0.1");
+  Press(kDspPlotSystem);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(DigitalFilterCurves[kSystemLevelCurve][kCurveVisibleWord], 1.0f);
+  EXPECT_EQ(DigitalFilterCurves[kSystemPhaseCurve][kCurveVisibleWord], 0.0f);
+  for (int32_t i = 0; i < 750; i += 25) {
+    const double f = FrequencyGrid[i];
+    const Cd turn = std::exp(Cd(0.0, -2.0 * solver_test::kPi * f * 0.1e-3));
+    const Cd sum = DfScreenNetwork(parts, f, 3) + DfScreenNetwork(parts, f, 5) * turn;
+    EXPECT_NEAR(DigitalFilterCurves[kSystemLevelCurve][i], solver_test::Db(sum), 0.05) << f;
+  }
+}
+
 // ---- Tweak -----------------------------------------------------------------------------------
 
 // The 10-ohm resistor picked by a double-click (a single click picks nothing), the bar at 150
