@@ -25,6 +25,7 @@
 #include "crossover/solver/circuit_commands.h"
 #include "data/driver_editor_page.h"
 #include "data/export_commands.h"
+#include "dsp/digital_filter_screen.h"
 #include "records/record_text.h"
 #include "enclosure/screens/enclosure_calculator.h"
 #include "enclosure/screens/motor_nonlinearity_dialog.h"
@@ -211,6 +212,19 @@ void CrossoverOptimizer(plat::Hwnd) {
   RefreshWindow(kWinCadEditor);
   RefreshWindow(kWinCadOptimizer);
   OpenContainer(kTabOptimization);
+}
+
+// "Digital Filter (DF)": the design window beside the schematic, and the screen (brought to the
+// front when it is open: its stream and settings are the program's).
+void DigitalFilterCommand(plat::Hwnd) {
+  CloseGroups({W::Driver, W::System, W::Measurement, W::Dsp});
+  CloseWindows({kWinDigiEqualizer, kWinDigitalEqualizerDesign, kWinCadOptimizer,
+                kWinCadPlotControl, kWinCadFrequencyDomain, kWinZoom, kWinCadTimeDomain,
+                kWinOptimization});
+  RefreshWindow(kWinCadEditor);
+  RefreshWindow(kWinDigitalFilterDesign);
+  BringToTop(kWinDigitalFilterDesign);
+  OpenDigitalFilterScreen();
 }
 
 // ---- "System Tools" ---------------------------------------------------------------
@@ -473,6 +487,7 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kCadFrequencyTimeDomain, CadFrequencyTimeDomain},
     {cmd::kPlottingScaleResolution, PlottingScaleResolution},
     {cmd::kCrossoverOptimizer, CrossoverOptimizer},
+    {cmd::kDigitalFilter, DigitalFilterCommand},
     {cmd::kFrontPanelLayout, FrontPanelLayout},
     {cmd::kSystemPolarPlots, SystemPolarPlots},
     {cmd::kSystemFrequencyTimeDomain, SystemFrequencyTimeDomain},

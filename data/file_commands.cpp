@@ -213,20 +213,24 @@ void LastProjectFileCommand(plat::Hwnd frame) {
   FinishProjectOpening(frame, ActiveProjectSlot);
 }
 
-void MakeProjectActiveCommand(plat::Hwnd frame, int32_t slot) {
-  (void)frame;
-  if (slot < 0 || slot >= kProjectSlotCount || ActiveProjectSlot == slot) return;
+bool SwitchActiveProject(int32_t slot) {
+  if (slot < 0 || slot >= kProjectSlotCount || ActiveProjectSlot == slot) return false;
   ProjectRecord* record = ProjectSlotRecord(slot);
-  if (record == nullptr) return;
+  if (record == nullptr) return false;
   PackActiveProject();
   bool refused = false;
   ApplyProjectRecord(*record, nullptr, true, &refused);
-  if (refused) return;  // a driver file was refused: the active project stays as it was
+  if (refused) return false;  // a driver file was refused: the active project stays as it was
   ShowFrameTitle(record->title_text[0] != '\0' ? record->title_text : FrameTitle);
   CopyFieldText(ActiveProjectPath, sizeof ActiveProjectPath,
                 FieldText(record->project_path, sizeof record->project_path));
   ActiveProjectSlot = slot;
-  RefreshScreensAfterProjectSwitch();
+  return true;
+}
+
+void MakeProjectActiveCommand(plat::Hwnd frame, int32_t slot) {
+  (void)frame;
+  if (SwitchActiveProject(slot)) RefreshScreensAfterProjectSwitch();
 }
 
 void InstallProjectOpenedStep(ProjectOpenedStep step) {

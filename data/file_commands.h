@@ -36,6 +36,11 @@ void SaveActiveProjectCommand(plat::Hwnd frame);                // 106 "Save Act
 void LastDriverFileCommand(plat::Hwnd frame);                   // 113 "Last Driver File"
 void LastProjectFileCommand(plat::Hwnd frame);                  // 114 "Last Project File"
 void MakeProjectActiveCommand(plat::Hwnd frame, int32_t slot);  // 811, 812, 813: slot 0, 1, 2
+// The switch itself, without the screens' refresh: nothing when `slot` is the active slot (or no
+// slot); else the active slot packed, the schematic cleared and slot `slot` applied with its
+// drivers, its title shown, its path and slot made active. False when nothing changed (a
+// refused driver file leaves the active project as it was).
+bool SwitchActiveProject(int32_t slot);
 
 // A step of the screens above, run once a project has been opened or created through the
 // ProjectFile dialog (after its windows are shown and its title set); installed at start-up,

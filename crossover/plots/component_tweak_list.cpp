@@ -214,13 +214,14 @@ void RelabelRow(plat::Hwnd page, int32_t row, const TweakRow& r) {
   if (r.kind != TweakRowKind::Driver && page != nullptr) ReplaceListRow(page, row, label);
 }
 
-// Stores the tweak value into the selected row, then the repaint and the re-plot.
-void Apply(plat::Hwnd page) {
+// Stores the tweak value into the selected row: the readout, the bar `bar`, the value with its
+// label in ComponentLabels and in the list, the row selected again.
+void StoreTweakValue(plat::Hwnd page, int32_t bar) {
   ComponentTweakStateRecord& s = ComponentTweakState;
   char value[64];
   std::snprintf(value, sizeof value, "%f", double(s.tweak_value));
   ShowPercentage(page, value);
-  plat::ScrollBarSetPos(page, kTweakScrollBar, s.percentage);
+  plat::ScrollBarSetPos(page, bar, s.percentage);
   TweakRow r;
   if (FindTweakRow(s.selected_row, &r)) {
     // A driver row and a "Not Implemented" row name no value: only their label is written.
@@ -231,8 +232,42 @@ void Apply(plat::Hwnd page) {
     RelabelRow(r.kind == TweakRowKind::Value ? page : nullptr, s.selected_row, r);
   }
   plat::ListSetCurSel(page, kTweakList, s.selected_row);
+}
+
+// Stores the tweak value into the selected row, then the repaint and the re-plot.
+void Apply(plat::Hwnd page) {
+  StoreTweakValue(page, kTweakScrollBar);
   RepaintSchematic();
   Replot();
+}
+
+// The percent a scroll notification of `bar` leaves, clamped to 1..1000; false when the
+// notification changes no value (the thumb dragged: only its place is kept; the end of a
+// scroll).
+bool ScrolledPercent(plat::Hwnd page, int32_t bar, plat::WParam wParam) {
+  ComponentTweakStateRecord& s = ComponentTweakState;
+  const uint32_t code = plat::LowWord(wParam);
+  if (code == plat::kScrollThumbTrack) {
+    s.percentage = std::clamp(int32_t(plat::HighSigned(wParam)), kTweakPercentMin, kTweakPercentMax);
+    return false;  // nothing changes while the thumb is dragged
+  }
+  if (code > plat::kScrollBottom) return false;  // end of scroll
+  s.percentage = ScrollTargetWithin(plat::ScrollBarGetPos(page, bar), wParam, 1, 10,
+                                    kTweakPercentMin, kTweakPercentMax);
+  s.tweak_value = float(BaseValue() * s.percentage * 0.01);
+  return true;
+}
+
+// Whether the selected row names a value the real-time screens' bar may scale.
+bool SelectedRowHasValue() {
+  TweakRow r;
+  return FindTweakRow(ComponentTweakState.selected_row, &r) && r.kind == TweakRowKind::Value;
+}
+
+// The real-time screens' Apply: the value stored, then the screen's solve and repaint.
+void ApplyRealTime(plat::Hwnd screen, const RealTimeTweakHost& host) {
+  StoreTweakValue(screen, host.bar);
+  if (host.resolve != nullptr) host.resolve();
 }
 
 // One arrow-key or wheel step of the selected row's value.
@@ -333,17 +368,7 @@ void ShowTweakValue(plat::Hwnd page) {
 }
 
 void OnTweakScroll(plat::Hwnd page, plat::WParam wParam) {
-  ComponentTweakStateRecord& s = ComponentTweakState;
-  const uint32_t code = plat::LowWord(wParam);
-  if (code == plat::kScrollThumbTrack) {
-    s.percentage = plat::HighSigned(wParam);
-    return;  // nothing changes while the thumb is dragged
-  }
-  if (code > plat::kScrollBottom) return;  // end of scroll
-  s.percentage = ScrollTargetWithin(plat::ScrollBarGetPos(page, kTweakScrollBar), wParam, 1, 10,
-                                    kTweakPercentMin, kTweakPercentMax);
-  s.tweak_value = float(BaseValue() * s.percentage * 0.01);
-  Apply(page);
+  if (ScrolledPercent(page, kTweakScrollBar, wParam)) Apply(page);
 }
 
 void OnTweakRestoreValue(plat::Hwnd page) {
@@ -418,6 +443,48 @@ plat::LResult ComponentTweakListProc(plat::Hwnd list, plat::Message message, pla
   if (direction == 0) return plat::CallControlDefault(list, message, wParam, lParam);
   Step(page, direction > 0, FineStep(message, wParam));
   return 0;
+}
+
+void OpenRealTimeTweakList(plat::Hwnd screen, const RealTimeTweakHost& host) {
+  plat::ListResetContent(screen, kTweakList);
+  for (int32_t i = 0; i < kRealTimeTweakRows; ++i)
+    plat::ListAddString(screen, kTweakList,
+                        ComponentLabels != nullptr && ComponentLabels[i] != nullptr
+                            ? std::string(FieldText(ComponentLabels[i], kComponentLabelBytes))
+                            : std::string());
+  plat::ListSetCurSel(screen, kTweakList, ComponentTweakState.selected_row);
+  SelectRealTimeTweakRow(screen, host);
+}
+
+void SelectRealTimeTweakRow(plat::Hwnd screen, const RealTimeTweakHost& host) {
+  ComponentTweakState.percentage = 100;
+  plat::ScrollBarSetRange(screen, host.bar, kTweakPercentMin, kTweakPercentMax);
+  plat::ScrollBarSetPos(screen, host.bar, 100);
+  TakeBaseText(ComponentTweakState.selected_row);
+  ShowPercentage(screen, ComponentTweakState.base_text);
+}
+
+void OnRealTimeTweakDoubleClick(plat::Hwnd screen, const RealTimeTweakHost& host) {
+  const int32_t caret = plat::ListGetCaretIndex(screen, kTweakList);
+  if (caret >= 0 && caret < kRealTimeTweakRows) ComponentTweakState.selected_row = caret;
+  SelectRealTimeTweakRow(screen, host);
+}
+
+void OnRealTimeTweakScroll(plat::Hwnd screen, plat::WParam wParam, const RealTimeTweakHost& host) {
+  if (!SelectedRowHasValue()) {
+    // A row without a value keeps its element as it is: the bar goes back.
+    ComponentTweakState.percentage = 100;
+    plat::ScrollBarSetPos(screen, host.bar, 100);
+    return;
+  }
+  if (ScrolledPercent(screen, host.bar, wParam)) ApplyRealTime(screen, host);
+}
+
+void OnRealTimeTweakRestore(plat::Hwnd screen, const RealTimeTweakHost& host) {
+  if (!SelectedRowHasValue()) return;
+  ComponentTweakState.tweak_value = float(BaseValue());
+  ComponentTweakState.percentage = 100;
+  ApplyRealTime(screen, host);
 }
 
 int32_t HighlightTweakedComponent(plat::Dc& dc) {

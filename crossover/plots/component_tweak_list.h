@@ -83,6 +83,28 @@ void OnTweakGlobalRestore(plat::Hwnd page);
 // Dispatches the page's WM_COMMAND of the tweak controls; true when it was one of them.
 bool HandleTweakCommand(plat::Hwnd page, int32_t id, uint32_t code);
 
+// ---- The real-time screens' tweak controls ------------------------------------------------
+// The digital filter and equalizer screens show the first 128 rows in list 202 with the percent
+// bar `bar` and the readout 120: a row is picked by a double-click only (and by the screen's
+// refresh), the bar and "Restore Component" change the picked value relative to its value at
+// selection, and each change ends in the screen's own solve and repaint. A row without a value
+// (a driver, "Not Implemented") ignores the bar and the restore.
+constexpr int32_t kRealTimeTweakRows = 128;
+struct RealTimeTweakHost {
+  int32_t bar;          // the percent bar
+  void (*resolve)();    // the screen's solve and repaint after a change
+};
+// The list filled, the selected row marked and picked.
+void OpenRealTimeTweakList(plat::Hwnd screen, const RealTimeTweakHost& host);
+// Picks the selected row: percent 100 on the bar, the base text, "%s   %d%%".
+void SelectRealTimeTweakRow(plat::Hwnd screen, const RealTimeTweakHost& host);
+// A double-click in the list: the caret row becomes the selected row and is picked.
+void OnRealTimeTweakDoubleClick(plat::Hwnd screen, const RealTimeTweakHost& host);
+// WM_HSCROLL from the bar: the new value base x percent x 0.01, "%f   %d%%", stored.
+void OnRealTimeTweakScroll(plat::Hwnd screen, plat::WParam wParam, const RealTimeTweakHost& host);
+// "Restore Component": the value at selection back, 100 %.
+void OnRealTimeTweakRestore(plat::Hwnd screen, const RealTimeTweakHost& host);
+
 // The list's window procedure and the highlight painter.
 plat::LResult ComponentTweakListProc(plat::Hwnd list, plat::Message message, plat::WParam wParam,
                                      plat::LParam lParam);

@@ -24,6 +24,7 @@
 #include "resources/dialog_component_values.h"
 #include "resources/dialog_corner_location.h"
 #include "resources/dialog_diffraction.h"
+#include "resources/dialog_digi_filter.h"
 #include "resources/dialog_drivereditor.h"
 #include "resources/dialog_editcrossover.h"
 #include "resources/dialog_editfilter.h"
@@ -260,6 +261,13 @@ std::vector<NamedTemplate> AllTemplates() {
         {kVolterraFitFromEdit, "5.0"},
         {kVolterraFitToEdit, "20000.0"},
         {kVolterraVolumeLabel, "Volume = 100"}}},
+      {"DigiFilter",
+       &DigiFilterTemplate(),
+       {{kDspDelay1, "123456789"},
+        {kDspDelayOffset1, "3440.0000"},
+        {kDspLink1, "123"},
+        {kDspVolumeText, "Volume = 100"},
+        {kDspTweakReadout, "123456.000000   1000%"}}},
       {"Oscilloscope",
        &OscilloscopeTemplate(),
        {{kScopeF1, "1234567890"},
