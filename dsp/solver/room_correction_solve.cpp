@@ -29,6 +29,33 @@ constexpr double kTwoPi = 6.283185307179586;  // the delays use the exact value
 constexpr float kSingularShift = 0.08f;
 constexpr int32_t kFirstWorkPoint = kHilbertBodeFirstGridPoint;  // work point of grid point 0
 
+// A ripple as the level formula reads it: its centre parsed once per target.
+struct PreparedRipple {
+  double centre;
+  double qz;
+  double qp;
+  bool flat;  // Qz = Qp, or a value the formula cannot take
+};
+
+PreparedRipple Prepare(const RoomRipple& r) {
+  const double centre = ParseFieldNumber(r.centreText);
+  const double qz = r.qz, qp = r.qp;
+  const bool usable = centre > 0.0 && std::isfinite(centre) && qz > 0.0 && qp > 0.0 &&
+                      std::isfinite(qz) && std::isfinite(qp);
+  return {centre, qz, qp, !usable || qz == qp};
+}
+
+// 10 log10(a^2 + b^2 + 1e-16) of (s^2 + s/Qz + 1) / (s^2 + s/Qp + 1) at s = j f / centre.
+double RippleLevelDb(const PreparedRipple& r, double hz) {
+  if (r.flat) return 0.0;
+  const double u = hz / r.centre;
+  const double w = 1.0 - u * u;
+  const double d = w * w + u * u / (r.qp * r.qp);
+  const double a = (w * w + u * u / (r.qz * r.qp)) / d;
+  const double b = w * (u / r.qz - u / r.qp) / d;
+  return 10.0 * std::log10(a * a + b * b + 1e-16);
+}
+
 // Roll-off level in dB at f: 0 up to From, R log10(f / From) up to To, held above To.
 double RollOffDb(double f, double from, double to, double perDecade) {
   double exponent = 0.0;
@@ -49,11 +76,13 @@ int32_t BuildTarget(int32_t side) {
   const double perDecade = r->rollOffDbPerDecade;
   const float* spl = r->Block(side, kRoomSpl);
 
+  PreparedRipple ripples[kRoomRipples];
+  for (int32_t n = 0; n < kRoomRipples; ++n) ripples[n] = Prepare(RoomRippleSet.ripple[n]);
   std::array<float, kRoomCurvePoints> target;
   for (int32_t j = 0; j < kRoomCurvePoints; ++j) {
     const double f = FrequencyGrid[j];
     double level = RollOffDb(f, from, to, perDecade) + double(spl[j]);
-    for (const RoomRipple& ripple : RoomRippleSet.ripple) level += RoomRippleLevelDb(ripple, f);
+    for (const PreparedRipple& ripple : ripples) level += RippleLevelDb(ripple, f);
     target[size_t(j)] = static_cast<float>(level);
   }
 
@@ -118,17 +147,7 @@ void ResetRoomRipples() {
 }
 
 double RoomRippleLevelDb(const RoomRipple& r, double hz) {
-  const double centre = ParseFieldNumber(r.centreText);
-  const double qz = r.qz, qp = r.qp;
-  if (!(centre > 0.0) || !std::isfinite(centre) || !(qz > 0.0) || !(qp > 0.0) ||
-      !std::isfinite(qz) || !std::isfinite(qp))
-    return 0.0;
-  const double u = hz / centre;
-  const double w = 1.0 - u * u;
-  const double d = w * w + u * u / (qp * qp);
-  const double a = (w * w + u * u / (qz * qp)) / d;
-  const double b = w * (u / qz - u / qp) / d;
-  return 10.0 * std::log10(a * a + b * b + 1e-16);
+  return room_correction_solve::RippleLevelDb(room_correction_solve::Prepare(r), hz);
 }
 
 int32_t BuildLeftRoomTarget() {
