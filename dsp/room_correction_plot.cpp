@@ -34,8 +34,8 @@ float LevelOf(double re, double im) {
 PlotCurveEdit SplEdit(RoomCorrectionRecord& r) {
   const ClientSize& size = ChildClientSize[kWinRoomCorrectionPlot];
   const DriverPlotScales scales{size.width, size.height, 0.0f, float(kDbPerDivision), 0.0f};
-  return {r.Block(RoomPlotChannel(), kRoomSpl), scales, false, kRoomEditTopDb, kRoomEditBottomDb,
-          true};
+  return {
+      r.Block(RoomPlotChannel(), kRoomSpl), scales, false, kRoomEditTopDb, kRoomEditBottomDb, true};
 }
 
 }  // namespace room_correction_plot
@@ -76,7 +76,8 @@ int32_t PaintRoomCorrectionPlot(plat::Dc& dc) {
     }
     if (r->plotHbtPhase == 1) {
       for (int32_t i = 0; i < kRoomCurvePoints; ++i)
-        values[i] = static_cast<float>(std::atan2(double(hi[i]), double(hr[i])) * kDegreesPerRadian);
+        values[i] =
+            static_cast<float>(std::atan2(double(hi[i]), double(hr[i])) * kDegreesPerRadian);
       DrawDesignCurve(dc, g, values, false, step, left ? pens.PenBlack1 : pens.PenNavy1);
     }
     if (r->plotEq == 1) {

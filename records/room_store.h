@@ -177,10 +177,10 @@ constexpr int32_t kRoomCurvePoints = 750;
 constexpr int32_t kRoomChannelBlocks = 5;
 // The blocks of one channel, in record order; the right channel's follow the left's.
 enum RoomBlock : int32_t {
-  kRoomSpl = 0,          // measured level, dB relative: the curve to be corrected
-  kRoomResponseRe = 1,   // its minimum-phase response
+  kRoomSpl = 0,         // measured level, dB relative: the curve to be corrected
+  kRoomResponseRe = 1,  // its minimum-phase response
   kRoomResponseIm = 2,
-  kRoomEqRe = 3,         // the correction EQ
+  kRoomEqRe = 3,  // the correction EQ
   kRoomEqIm = 4,
 };
 enum RoomChannel : int32_t { kRoomLeft = 0, kRoomRight = 1 };
@@ -188,24 +188,24 @@ enum RoomChannel : int32_t { kRoomLeft = 0, kRoomRight = 1 };
 struct RoomCorrectionRecord {
   int32_t rangeCodes[2];  // system start and stop codes the curves belong to
   // Curves the plot shows (1 on, 0 off).
-  int32_t plotSpl;           // 8: "Channel SPL"
-  int32_t plotHbtSpl;        // 12: "Channel HBT SPL"
-  int32_t plotHbtPhase;      // 16: "Channel HBT Phase"
-  int32_t plotEq;            // 20: "Channel EQ"
-  int32_t plotEqualized;     // 24: "Eqalized Channel"
-  int32_t leftChannel;       // 28: "Left Ch"
-  int32_t rightChannel;      // 32: "Right Ch"
-  int32_t bothChannels;      // 36: "MLS on Both Ch"
+  int32_t plotSpl;            // 8: "Channel SPL"
+  int32_t plotHbtSpl;         // 12: "Channel HBT SPL"
+  int32_t plotHbtPhase;       // 16: "Channel HBT Phase"
+  int32_t plotEq;             // 20: "Channel EQ"
+  int32_t plotEqualized;      // 24: "Eqalized Channel"
+  int32_t leftChannel;        // 28: "Left Ch"
+  int32_t rightChannel;       // 32: "Right Ch"
+  int32_t bothChannels;       // 36: "MLS on Both Ch"
   RoomChannelTails tails[2];  // 40 left, 56 right
   float delayMs[2];           // 72 left, 76 right
   // 80: per channel (left, then right at 15,080) the blocks of RoomBlock.
   float curves[2 * kRoomChannelBlocks][kRoomCurvePoints];
-  char text[20];                // 30080: kept, not read
-  float rollOffFromHz;          // 30100: target "From:"
-  float rollOffToHz;            // 30104: target "To:"
-  float rollOffDbPerDecade;     // 30108: target "Roll-off:"
+  char text[20];             // 30080: kept, not read
+  float rollOffFromHz;       // 30100: target "From:"
+  float rollOffToHz;         // 30104: target "To:"
+  float rollOffDbPerDecade;  // 30108: target "Roll-off:"
   int32_t reserved30112[7];
-  int32_t runEq;                // 30140: "Run EQ", 1 filters, 0 passes through
+  int32_t runEq;  // 30140: "Run EQ", 1 filters, 0 passes through
   int32_t reserved30144[9];
 
   float* Block(int32_t channel, RoomBlock block) {
@@ -242,8 +242,10 @@ static_assert(offsetof(RoomCorrectionRecord, curves[kRoomResponseIm]) == 6080);
 static_assert(offsetof(RoomCorrectionRecord, curves[kRoomEqRe]) == 9080);
 static_assert(offsetof(RoomCorrectionRecord, curves[kRoomEqIm]) == 12080);
 static_assert(offsetof(RoomCorrectionRecord, curves[kRoomChannelBlocks + kRoomSpl]) == 15080);
-static_assert(offsetof(RoomCorrectionRecord, curves[kRoomChannelBlocks + kRoomResponseRe]) == 18080);
-static_assert(offsetof(RoomCorrectionRecord, curves[kRoomChannelBlocks + kRoomResponseIm]) == 21080);
+static_assert(offsetof(RoomCorrectionRecord, curves[kRoomChannelBlocks + kRoomResponseRe]) ==
+              18080);
+static_assert(offsetof(RoomCorrectionRecord, curves[kRoomChannelBlocks + kRoomResponseIm]) ==
+              21080);
 static_assert(offsetof(RoomCorrectionRecord, curves[kRoomChannelBlocks + kRoomEqRe]) == 24080);
 static_assert(offsetof(RoomCorrectionRecord, curves[kRoomChannelBlocks + kRoomEqIm]) == 27080);
 static_assert(offsetof(RoomCorrectionRecord, text) == 30080);

@@ -95,13 +95,18 @@ TEST_F(RoomFileTest, AValueThatIsNoNumberInAnyFloatFieldIsRefused) {
     const char* name;
     size_t offset;
   };
-  const Case cases[] = {{"left high-pass slope", 40},  {"right low-pass slope", 68},
-                        {"left delay", 72},            {"right delay", 76},
-                        {"left SPL", 80},              {"right EQ, last", 30076},
-                        {"From:", 30100},              {"Roll-off:", 30108}};
+  const Case cases[] = {{"left high-pass slope", 40},
+                        {"right low-pass slope", 68},
+                        {"left delay", 72},
+                        {"right delay", 76},
+                        {"left SPL", 80},
+                        {"right EQ, last", 30076},
+                        {"From:", 30100},
+                        {"Roll-off:", 30108}};
   const std::vector<uint8_t> good = BytesOf(*RoomCorrection);
   for (const Case& c : cases)
-    for (float bad : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
+    for (float bad :
+         {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
       std::vector<uint8_t> bytes = good;
       std::memcpy(bytes.data() + c.offset, &bad, 4);
       ExpectRefused(std::string(c.name) + ".cor", bytes.data(), bytes.size(), good);

@@ -74,8 +74,8 @@ FirWindowTables FirWindows(FirWindowSet set) {
   return {w.a.data(), w.b.data()};
 }
 
-void InterpolateGridOntoFirBins(const ComplexPair* e, const float* f, double df,
-                                ComplexPair* bins, int32_t binLimit) {
+void InterpolateGridOntoFirBins(const ComplexPair* e, const float* f, double df, ComplexPair* bins,
+                                int32_t binLimit) {
   constexpr int32_t kPoints = 750;
   const int32_t first = static_cast<int32_t>(std::ceil(double(f[0]) / df));
   int32_t i = 0;

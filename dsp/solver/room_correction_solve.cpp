@@ -19,9 +19,8 @@
 
 namespace kv {
 
-RoomRippleSections RoomRippleSet = {{{"100.0", 1.0f, 1.0f},
-                                     {"500.0", 1.0f, 1.0f},
-                                     {"2500.0", 1.0f, 1.0f}}};
+RoomRippleSections RoomRippleSet = {
+    {{"100.0", 1.0f, 1.0f}, {"500.0", 1.0f, 1.0f}, {"2500.0", 1.0f, 1.0f}}};
 
 namespace room_correction_solve {
 

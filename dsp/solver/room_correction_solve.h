@@ -38,7 +38,7 @@ double RoomRippleLevelDb(const RoomRipple& r, double hz);
 // The bins of the room correction's spectra: 48000 Hz over an 8192-point transform.
 constexpr double kRoomSampleRateHz = 48000.0;
 constexpr double kRoomBinHz = kRoomSampleRateHz / 8192.0;  // 5.859375 Hz
-constexpr int32_t kRoomSpectrumBins = 65536;              // bins cleared per channel
+constexpr int32_t kRoomSpectrumBins = 65536;               // bins cleared per channel
 
 // The channel's target and minimum-phase response: row 1 of HbtWorkGrid cleared, then per
 // point j of FrequencyGrid the roll-off level, the channel's SPL and the three ripple levels

@@ -46,11 +46,11 @@ TEST_F(RoomCorrectionMeasured, AWooferRunFillsTheLeftChannelAndTheWindowDrawsIt)
   ASSERT_GT(count, 100);
   const double mean = sum / count;
   const float* left = RoomCorrection->Block(kRoomLeft, kRoomSpl);
-  for (int32_t i = 0; i < kGridPoints; ++i)
-    ASSERT_NEAR(left[i], measured[i] - mean, 1e-3) << i;
+  for (int32_t i = 0; i < kGridPoints; ++i) ASSERT_NEAR(left[i], measured[i] - mean, 1e-3) << i;
   EXPECT_TRUE(std::equal(right.begin(), right.end(), RoomCorrection->Block(kRoomRight, kRoomSpl)));
   // The woofer's high-pass at 60 Hz (Q 0.7): 30 Hz lies about 12 dB below the band.
-  const int32_t p30 = MeasurementScreenTest::PointAt(30.0), p1k = MeasurementScreenTest::PointAt(1000.0);
+  const int32_t p30 = MeasurementScreenTest::PointAt(30.0),
+                p1k = MeasurementScreenTest::PointAt(1000.0);
   EXPECT_NEAR(left[p30] - left[p1k], 20.0 * std::log10(0.25 / std::hypot(1.0 - 0.25, 0.5 / 0.7)),
               1.0);
 

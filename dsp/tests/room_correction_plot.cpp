@@ -152,7 +152,7 @@ TEST_F(RoomCorrectionPlot, AResizeKeepsTheGridAndTheColumnsTogether) {
   for (int32_t w : {kRoomPlotW, 1180}) {
     ASSERT_NO_FATAL_FAILURE(Resize(w, kRoomPlotH));
     std::fill_n(Spl(kRoomLeft), kRoomCurvePoints, -50.0f);  // y = 360
-    Spl(kRoomLeft)[k] = 25.0f;                               // y = 60
+    Spl(kRoomLeft)[k] = 25.0f;                              // y = 60
     const plat::Image image = Repaint();
     EXPECT_NEAR(FrequencyGrid[k], 20.0 * std::pow(1000.0, (k + 1) / 750.0), 0.01) << w;
     const int32_t x1k = int32_t(60.0 + (w - 80) * std::log10(1000.0 / 20.0) / 3.0);

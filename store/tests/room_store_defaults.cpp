@@ -216,11 +216,16 @@ TEST_F(RoomStoreTest, RoomCorrectionRecordStartUpValues) {
     int32_t want;
   };
   const IntField ints[] = {
-      {"start code", c.rangeCodes[0], 3},    {"stop code", c.rangeCodes[1], 5},
-      {"Channel SPL", c.plotSpl, 1},         {"Channel HBT SPL", c.plotHbtSpl, 1},
-      {"Channel HBT Phase", c.plotHbtPhase, 0}, {"Channel EQ", c.plotEq, 0},
-      {"Eqalized Channel", c.plotEqualized, 0}, {"Left Ch", c.leftChannel, 1},
-      {"Right Ch", c.rightChannel, 0},       {"MLS on Both Ch", c.bothChannels, 0},
+      {"start code", c.rangeCodes[0], 3},
+      {"stop code", c.rangeCodes[1], 5},
+      {"Channel SPL", c.plotSpl, 1},
+      {"Channel HBT SPL", c.plotHbtSpl, 1},
+      {"Channel HBT Phase", c.plotHbtPhase, 0},
+      {"Channel EQ", c.plotEq, 0},
+      {"Eqalized Channel", c.plotEqualized, 0},
+      {"Left Ch", c.leftChannel, 1},
+      {"Right Ch", c.rightChannel, 0},
+      {"MLS on Both Ch", c.bothChannels, 0},
       {"Run EQ", c.runEq, 1},
   };
   for (const IntField& f : ints) EXPECT_EQ(f.value, f.want) << f.name;

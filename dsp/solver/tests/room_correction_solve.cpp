@@ -110,8 +110,8 @@ TEST_F(RoomCorrectionSolve, TheFilterFlattensAMinimumPhaseRoom) {
   double worstDb = 0.0, worstDeg = 0.0, worstDbAt = 0.0, worstDegAt = 0.0;
   for (int32_t n = 0; n <= 150; ++n) {
     const double f = 60.0 * std::pow(150.0, n / 150.0);  // 60 Hz .. 9 kHz
-    const Cx total =
-        TapsResponse(taps, f) * RoomResponse(f) * std::polar(1.0, 2.0 * kPiRcs * f * 100.0 / 48000.0);
+    const Cx total = TapsResponse(taps, f) * RoomResponse(f) *
+                     std::polar(1.0, 2.0 * kPiRcs * f * 100.0 / 48000.0);
     const double db = std::abs(LevelDb(total));
     const double deg = std::abs(std::arg(total)) * 180.0 / kPiRcs;
     if (db > worstDb) worstDb = db, worstDbAt = f;
@@ -176,9 +176,9 @@ TEST_F(RoomCorrectionSolve, RipplesFollowTheirSectionAndBadOnesAreFlat) {
     float qz, qp;
     bool flat;
   };
-  const Case cases[] = {{"250.0", 0.5f, 2.0f, false},  {"2500", 3.0f, 0.7f, false},
-                        {"0", 0.5f, 2.0f, true},       {"abc", 0.5f, 2.0f, true},
-                        {"250.0", 0.0f, 2.0f, true},   {"250.0", 0.5f, 0.0f, true},
+  const Case cases[] = {{"250.0", 0.5f, 2.0f, false}, {"2500", 3.0f, 0.7f, false},
+                        {"0", 0.5f, 2.0f, true},      {"abc", 0.5f, 2.0f, true},
+                        {"250.0", 0.0f, 2.0f, true},  {"250.0", 0.5f, 0.0f, true},
                         {"-40", 0.5f, 2.0f, true}};
   for (const Case& c : cases) {
     RoomRipple r{};
