@@ -23,7 +23,7 @@
 #include "directivity/screens/front_baffle_polar.h"
 #include "dsp/digital_filter_plot.h"
 #include "dsp/equalizer_plot.h"
-#include "dsp/dsp_view_painter.h"
+#include "dsp/room_correction_plot.h"
 #include "dsp/transfer_function_plot.h"
 #include "enclosure/screens/dipole_polar_painter.h"
 #include "enclosure/screens/enclosure_curve_pages.h"
@@ -221,7 +221,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Delaunay 2D Floor Mesh", nullptr, 57, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDelFloorMeshWindow, true, nullptr, nullptr, DelaunayFloorMeshWindowProc, kBg},
   {"Delaunay 3D Modes", nullptr, 58, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDelModesWindow, true, nullptr, nullptr, DelaunayModesWindowProc, kBg},
   {"Zoom Window", nullptr, 59, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintZoomWindow, true, nullptr, nullptr, ZoomWindowProc, kBg},
-  {"Digital Room Correction", nullptr, 60, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintPendingDspView /* PaintRoomCorrectionPlot */, true, nullptr, nullptr, RoomCorrectionWindowProc, kBg},
+  {"Digital Room Correction", nullptr, 60, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintRoomCorrectionWindow, true, nullptr, nullptr, RoomCorrectionWindowProc, kBg},
   {"Filter Circuit Preview", nullptr, 62, true, 0, kNo, kNo, false, RC::None, PaintFilterPreviewWindow, true, nullptr, nullptr, FilterPreviewWindowProc, kWhite},
   {"Crossover Circuit Preview", nullptr, 63, true, 0, kNo, kNo, false, RC::None, PaintCrossoverPreviewWindow, true, nullptr, nullptr, CrossoverPreviewWindowProc, kWhite},
   {"Delaunay 3D Frequency Response", nullptr, 30, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintDel3dResponse */, true, nullptr, nullptr, DelaunayFrequencyResponseWindowProc, kBg},

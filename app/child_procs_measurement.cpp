@@ -6,7 +6,7 @@
 
 #include "app/child_procs.h"
 #include "records/driver_record.h"
-#include "dsp/dsp_view_painter.h"
+#include "dsp/room_correction_plot.h"
 #include "measurement/measurement_view_painter.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
@@ -28,20 +28,6 @@ constexpr int32_t kImpulseScrollMax = 18750;
 constexpr int32_t kCepstrumScrollMax = 700;
 constexpr int32_t kCepstrumBlock = 750;  // samples per shown block
 constexpr double kCepstrumSampleRate = 48000.0;
-
-float CurrentSplAt(int32_t bin) {
-  return CurrentDriverRecord != nullptr ? CurrentDriverRecord->curves.spl_db[bin] : 0.0f;
-}
-
-// The room-correction plot's cursor reads the current driver's SPL.
-const CursorPlot kRoomCorrectionCursorPlot = {
-    "Digital Room Correction",
-    DrawRoomCorrectionCursorA,
-    DrawRoomCorrectionCursorB,
-    [](plat::Hwnd window, const char* title, int32_t bin) {
-      SetAmplitudeReadoutTitle(window, title, "Amplitude", CurrentSplAt(bin), "dB", bin);
-    },
-};
 
 // The CSD, tone-burst and spectrogram windows: the hourglass while a saved
 // buffer is being measured.
@@ -153,10 +139,22 @@ LResult TsFrequencyDomainWindowProc(plat::Hwnd window, Message message, WParam w
 
 LResult RoomCorrectionWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {
   constexpr int32_t id = kWinRoomCorrectionPlot;
-  LResult result = 0;
-  if (HandleCursorPlot(id, kRoomCorrectionCursorPlot, window, message, wParam, lParam, &result))
-    return result;
-  return ChildWindowDefault(id, window, message, wParam, lParam);
+  switch (message) {
+    case Msg::KeyDown:
+      DrawRoomCorrectionCursorA(plat::LowWord(wParam));
+      plat::SetWindowText(window, "Digital Room Correction");
+      return plat::DefWindowProc(window, message, wParam, lParam);
+    case Msg::MouseMove:
+    case Msg::LButtonDown:
+    case Msg::LButtonUp: {
+      LResult result = 0;
+      if (!HandleAreaCopy(id, window, message, wParam, lParam, &result))
+        DrawRoomCorrectionCursorB(message, lParam);
+      return 0;
+    }
+    default:
+      return ChildWindowDefault(id, window, message, wParam, lParam);
+  }
 }
 
 LResult CepstrumEditorWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {

@@ -435,6 +435,13 @@ void Help(plat::Hwnd frame) {
 
 // ---- "DSP Tools" -------------------------------------------------------------------
 
+// "Digital Room Correction": the room plot alone, the other groups closed (its control
+// screen is still to come).
+void DigitalRoomCorrection(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::System, W::Measurement});
+  if (WindowHandle(kWinRoomCorrectionPlot) == nullptr) CreateRoomCorrectionWindow();
+}
+
 // The room-correction screen itself is not built yet: the file is read and
 // named in the title, and no window changes.
 void OpenRoomFile(plat::Hwnd frame) {
@@ -504,6 +511,7 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kNonLinearParameters1, NonLinearParameters1},
     {cmd::kNonLinearParameters2, NonLinearParameters2},
     {cmd::kKelvanoraHelp, Help},
+    {cmd::kDigitalRoomCorrection, DigitalRoomCorrection},
     {cmd::kOpenRoomFile, OpenRoomFile},
     {cmd::kSaveRoomFile, SaveRoomFile},
 };

@@ -37,6 +37,40 @@ constexpr float kEditImpedanceMinOhm = 0.1f;
 // Program start: bin 0, column 60, no drag.
 void ResetDriverPlotEditing();
 
+// One plot curve under the cursor editing: the values, the plot's scales, the row mapping
+// (impedance or level), the key editing's limits and what a pointer beyond the last point
+// edits (nothing, or the nearest point).
+struct PlotCurveEdit {
+  float* curve;
+  DriverPlotScales scales;
+  bool impedance;
+  float top;
+  float bottom;
+  bool nearestPointAtEdges;
+};
+
+// A device context of a plot window for the duration of one edit, or none (no window, or
+// one already destroyed): the editing then changes the curve and draws nothing.
+class PlotEditDc {
+ public:
+  explicit PlotEditDc(plat::Hwnd window);
+  ~PlotEditDc();
+  PlotEditDc(const PlotEditDc&) = delete;
+  PlotEditDc& operator=(const PlotEditDc&) = delete;
+  plat::Dc* get() const { return dc_; }
+
+ private:
+  plat::Hwnd window_;
+  plat::Dc* dc_ = nullptr;
+};
+
+// The key and mouse editing of any such curve, with the given cursor and drag flag; the
+// driver editor's are these on its record.
+int32_t EditPlotCurveByKey(plat::Dc* dc, const PlotCurveEdit& edit, EditorCursorState& cursor,
+                           uint32_t key);
+void EditPlotCurveByMouse(plat::Dc* dc, const PlotCurveEdit& edit, EditorCursorState& cursor,
+                          int32_t& drag, plat::Message message, int32_t x, int32_t y);
+
 // One key on the plot of `record` (the impedance curve when `impedance`):
 // left/right move the cursor (wrapping at the ends), up/down raise or lower
 // the value at the cursor by one pixel's worth, limited as above; other keys

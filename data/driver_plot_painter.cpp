@@ -10,27 +10,9 @@
 namespace kv {
 namespace {
 
-// A device context of the plot window for the duration of one edit, or none.
-class PlotDc {
- public:
-  PlotDc() : window_(WindowHandle(kWinDriverEditor)) {
-    if (window_ != nullptr && plat::IsWindow(window_)) dc_ = plat::GetDc(window_);
-  }
-  ~PlotDc() {
-    if (dc_ != nullptr) plat::ReleaseDc(window_, dc_);
-  }
-  PlotDc(const PlotDc&) = delete;
-  PlotDc& operator=(const PlotDc&) = delete;
-  plat::Dc* get() const { return dc_; }
-
- private:
-  plat::Hwnd window_;
-  plat::Dc* dc_ = nullptr;
-};
-
 int32_t CursorKey(bool impedance, uint32_t key) {
   if (CurrentDriverRecord == nullptr) return EditorCursor.bin;
-  PlotDc dc;
+  PlotEditDc dc(WindowHandle(kWinDriverEditor));
   return DriverPlotEditKey(dc.get(), *CurrentDriverRecord, CurrentDriverPlotScales(), impedance,
                            key);
 }
@@ -39,7 +21,7 @@ void CursorClick(bool impedance, plat::Message message, plat::LParam lParam) {
   if (CurrentDriverRecord == nullptr) return;
   const int32_t x = plat::LowSigned(uintptr_t(lParam));
   const int32_t y = plat::HighSigned(uintptr_t(lParam));
-  PlotDc dc;
+  PlotEditDc dc(WindowHandle(kWinDriverEditor));
   DriverPlotEditMouse(dc.get(), *CurrentDriverRecord, CurrentDriverPlotScales(), impedance, message,
                       x, y);
 }

@@ -31,9 +31,10 @@ bool Finite(const float* values, size_t count) {
 
 // True when every float of the record (settings, delays, curves) is finite.
 bool ValuesFinite(const RoomCorrectionRecord& r) {
-  return Finite(r.eqSettings, std::size(r.eqSettings)) && Finite(&r.leftDelayMs, 1) &&
-         Finite(&r.rightDelayMs, 1) && Finite(&r.curves[0][0], sizeof r.curves / sizeof(float)) &&
-         Finite(r.settings30100, std::size(r.settings30100));
+  return Finite(&r.tails[0].highPassSlope, sizeof r.tails / sizeof(float)) &&
+         Finite(r.delayMs, std::size(r.delayMs)) &&
+         Finite(&r.curves[0][0], sizeof r.curves / sizeof(float)) && Finite(&r.rollOffFromHz, 1) &&
+         Finite(&r.rollOffToHz, 1) && Finite(&r.rollOffDbPerDecade, 1);
 }
 
 }  // namespace

@@ -233,24 +233,29 @@ int32_t InitRoomModelDefaults(int32_t systemStartCode, int32_t systemStopCode) {
   if (RoomCorrectionRecord* c = RoomCorrection) {
     c->rangeCodes[0] = systemStartCode;
     c->rangeCodes[1] = systemStopCode;
-    c->word8 = 1;
-    c->word12 = 1;
+    c->plotSpl = 1;
+    c->plotHbtSpl = 1;
+    c->plotHbtPhase = c->plotEq = c->plotEqualized = 0;
     c->leftChannel = 1;
-    c->word16 = c->word20 = c->word24 = 0;
-    c->rightChannel = c->bothChannels = c->word40 = 0;
-    const float eq[7] = {50.0f, 9000.0f, -3.0f, 0.0f, 500.0f, 15000.0f, -6.0f};
-    std::memcpy(c->eqSettings, eq, sizeof eq);
-    c->leftDelayMs = 0.0f;
-    c->rightDelayMs = 0.0f;
-    SetText(c->text30080, "0.0");
-    c->settings30100[0] = 100.0f;
-    c->settings30100[1] = 10000.0f;
-    c->settings30100[2] = 2.0f;
-    FillInts(c->flags, 10, 0);
-    c->flags[0] = 1;
-    // Both measured responses and both EQ curves start as 1 + j0.
-    const float blocks[10] = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
-    for (int b = 0; b < 10; ++b) FillFloats(c->curves[b], 750, blocks[b]);
+    c->rightChannel = c->bothChannels = 0;
+    c->tails[kRoomLeft] = RoomChannelTails{0.0f, 50.0f, 9000.0f, -3.0f};
+    c->tails[kRoomRight] = RoomChannelTails{0.0f, 500.0f, 15000.0f, -6.0f};
+    c->delayMs[kRoomLeft] = 0.0f;
+    c->delayMs[kRoomRight] = 0.0f;
+    SetText(c->text, "0.0");
+    c->rollOffFromHz = 100.0f;
+    c->rollOffToHz = 10000.0f;
+    c->rollOffDbPerDecade = 2.0f;
+    c->runEq = 1;
+    FillInts(c->reserved30144, 9, 0);
+    // Levels 0 dB, both responses and both EQs 1 + j0.
+    for (int32_t side : {kRoomLeft, kRoomRight}) {
+      FillFloats(c->Block(side, kRoomSpl), kRoomCurvePoints, 0.0f);
+      FillFloats(c->Block(side, kRoomResponseRe), kRoomCurvePoints, 1.0f);
+      FillFloats(c->Block(side, kRoomResponseIm), kRoomCurvePoints, 0.0f);
+      FillFloats(c->Block(side, kRoomEqRe), kRoomCurvePoints, 1.0f);
+      FillFloats(c->Block(side, kRoomEqIm), kRoomCurvePoints, 0.0f);
+    }
   }
   return 0;
 }

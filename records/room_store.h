@@ -160,44 +160,101 @@ static_assert(offsetof(DelModelRecord, reserved269108) == 269108);
 static_assert(offsetof(DelModelRecord, frameNodes) == 269124);
 static_assert(offsetof(DelModelRecord, reserved269128) == 269128);
 
-// The room-correction record, as far as the store sets it up; the
-// room-correction screen owns the meaning of the remaining words.
+// The room-correction record: a room's curves and the settings of their
+// correction filters, and byte for byte the room file ("*.cor").
+//
+// Per channel: the tails that extend the measured curve beyond its band (a
+// slope in dB per octave below the high-pass tail frequency and above the
+// low-pass one) and five 750-point blocks on FrequencyGrid.
+struct RoomChannelTails {
+  float highPassSlope;  // dB per octave
+  float highPassHz;     // "To [Hz]"
+  float lowPassHz;      // "From[Hz]"
+  float lowPassSlope;   // dB per octave
+};
+
+constexpr int32_t kRoomCurvePoints = 750;
+constexpr int32_t kRoomChannelBlocks = 5;
+// The blocks of one channel, in record order; the right channel's follow the left's.
+enum RoomBlock : int32_t {
+  kRoomSpl = 0,         // measured level, dB relative: the curve to be corrected
+  kRoomResponseRe = 1,  // its minimum-phase response
+  kRoomResponseIm = 2,
+  kRoomEqRe = 3,  // the correction EQ
+  kRoomEqIm = 4,
+};
+enum RoomChannel : int32_t { kRoomLeft = 0, kRoomRight = 1 };
+
 struct RoomCorrectionRecord {
-  int32_t rangeCodes[2];  // system start and stop codes in force when it was set up
-  int32_t word8;
-  int32_t word12;
-  int32_t word16;
-  int32_t word20;
-  int32_t word24;
-  int32_t leftChannel;   // 28: "Left Ch"
-  int32_t rightChannel;  // 32: "Right Ch"
-  int32_t bothChannels;  // 36: "MLS on Both Ch"
-  int32_t word40;
-  float eqSettings[7];  // 44..68
-  float leftDelayMs;    // 72
-  float rightDelayMs;   // 76
-  // 80: ten 750-point blocks: left level, left response re/im, left EQ re/im,
-  // right level, right response re/im, right EQ re/im.
-  float curves[10][750];
-  char text30080[20];
-  float settings30100[3];
-  uint8_t spare30112[28];
-  int32_t flags[10];  // 30140: the first is "EQ on"
+  int32_t rangeCodes[2];  // system start and stop codes the curves belong to
+  // Curves the plot shows (1 on, 0 off).
+  int32_t plotSpl;            // 8: "Channel SPL"
+  int32_t plotHbtSpl;         // 12: "Channel HBT SPL"
+  int32_t plotHbtPhase;       // 16: "Channel HBT Phase"
+  int32_t plotEq;             // 20: "Channel EQ"
+  int32_t plotEqualized;      // 24: "Eqalized Channel"
+  int32_t leftChannel;        // 28: "Left Ch"
+  int32_t rightChannel;       // 32: "Right Ch"
+  int32_t bothChannels;       // 36: "MLS on Both Ch"
+  RoomChannelTails tails[2];  // 40 left, 56 right
+  float delayMs[2];           // 72 left, 76 right
+  // 80: per channel (left, then right at 15,080) the blocks of RoomBlock.
+  float curves[2 * kRoomChannelBlocks][kRoomCurvePoints];
+  char text[20];             // 30080: kept, not read
+  float rollOffFromHz;       // 30100: target "From:"
+  float rollOffToHz;         // 30104: target "To:"
+  float rollOffDbPerDecade;  // 30108: target "Roll-off:"
+  int32_t reserved30112[7];
+  int32_t runEq;  // 30140: "Run EQ", 1 filters, 0 passes through
+  int32_t reserved30144[9];
+
+  float* Block(int32_t channel, RoomBlock block) {
+    return curves[channel * kRoomChannelBlocks + block];
+  }
+  const float* Block(int32_t channel, RoomBlock block) const {
+    return curves[channel * kRoomChannelBlocks + block];
+  }
 };
 static_assert(sizeof(RoomCorrectionRecord) == 30180);
 static_assert(std::is_standard_layout_v<RoomCorrectionRecord>);
-static_assert(offsetof(RoomCorrectionRecord, word8) == 8);
+static_assert(offsetof(RoomCorrectionRecord, rangeCodes) == 0);
+static_assert(offsetof(RoomCorrectionRecord, plotSpl) == 8);
+static_assert(offsetof(RoomCorrectionRecord, plotHbtSpl) == 12);
+static_assert(offsetof(RoomCorrectionRecord, plotHbtPhase) == 16);
+static_assert(offsetof(RoomCorrectionRecord, plotEq) == 20);
+static_assert(offsetof(RoomCorrectionRecord, plotEqualized) == 24);
 static_assert(offsetof(RoomCorrectionRecord, leftChannel) == 28);
+static_assert(offsetof(RoomCorrectionRecord, rightChannel) == 32);
 static_assert(offsetof(RoomCorrectionRecord, bothChannels) == 36);
-static_assert(offsetof(RoomCorrectionRecord, word40) == 40);
-static_assert(offsetof(RoomCorrectionRecord, eqSettings) == 44);
-static_assert(offsetof(RoomCorrectionRecord, leftDelayMs) == 72);
-static_assert(offsetof(RoomCorrectionRecord, rightDelayMs) == 76);
-static_assert(offsetof(RoomCorrectionRecord, curves) == 80);
-static_assert(offsetof(RoomCorrectionRecord, curves) + 5 * 3000 == 15080);
-static_assert(offsetof(RoomCorrectionRecord, text30080) == 30080);
-static_assert(offsetof(RoomCorrectionRecord, settings30100) == 30100);
-static_assert(offsetof(RoomCorrectionRecord, flags) == 30140);
+static_assert(offsetof(RoomCorrectionRecord, tails[0].highPassSlope) == 40);
+static_assert(offsetof(RoomCorrectionRecord, tails[0].highPassHz) == 44);
+static_assert(offsetof(RoomCorrectionRecord, tails[0].lowPassHz) == 48);
+static_assert(offsetof(RoomCorrectionRecord, tails[0].lowPassSlope) == 52);
+static_assert(offsetof(RoomCorrectionRecord, tails[1].highPassSlope) == 56);
+static_assert(offsetof(RoomCorrectionRecord, tails[1].highPassHz) == 60);
+static_assert(offsetof(RoomCorrectionRecord, tails[1].lowPassHz) == 64);
+static_assert(offsetof(RoomCorrectionRecord, tails[1].lowPassSlope) == 68);
+static_assert(offsetof(RoomCorrectionRecord, delayMs[0]) == 72);
+static_assert(offsetof(RoomCorrectionRecord, delayMs[1]) == 76);
+static_assert(offsetof(RoomCorrectionRecord, curves[kRoomSpl]) == 80);
+static_assert(offsetof(RoomCorrectionRecord, curves[kRoomResponseRe]) == 3080);
+static_assert(offsetof(RoomCorrectionRecord, curves[kRoomResponseIm]) == 6080);
+static_assert(offsetof(RoomCorrectionRecord, curves[kRoomEqRe]) == 9080);
+static_assert(offsetof(RoomCorrectionRecord, curves[kRoomEqIm]) == 12080);
+static_assert(offsetof(RoomCorrectionRecord, curves[kRoomChannelBlocks + kRoomSpl]) == 15080);
+static_assert(offsetof(RoomCorrectionRecord, curves[kRoomChannelBlocks + kRoomResponseRe]) ==
+              18080);
+static_assert(offsetof(RoomCorrectionRecord, curves[kRoomChannelBlocks + kRoomResponseIm]) ==
+              21080);
+static_assert(offsetof(RoomCorrectionRecord, curves[kRoomChannelBlocks + kRoomEqRe]) == 24080);
+static_assert(offsetof(RoomCorrectionRecord, curves[kRoomChannelBlocks + kRoomEqIm]) == 27080);
+static_assert(offsetof(RoomCorrectionRecord, text) == 30080);
+static_assert(offsetof(RoomCorrectionRecord, rollOffFromHz) == 30100);
+static_assert(offsetof(RoomCorrectionRecord, rollOffToHz) == 30104);
+static_assert(offsetof(RoomCorrectionRecord, rollOffDbPerDecade) == 30108);
+static_assert(offsetof(RoomCorrectionRecord, reserved30112) == 30112);
+static_assert(offsetof(RoomCorrectionRecord, runEq) == 30140);
+static_assert(offsetof(RoomCorrectionRecord, reserved30144) == 30144);
 
 // The finite-element matrices: tables of row pointers, each row its own
 // block; node-indexed ones have nodeCapacity + 2 rows (and columns).

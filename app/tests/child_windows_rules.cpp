@@ -152,7 +152,7 @@ TEST_F(ChildRulesTest, TsWindowReadsImpedanceAndPhaseAndKeepsATrailingBlankOutsi
   EXPECT_EQ(plat::GetWindowText(w), "TS Frequency Domain ");
 }
 
-TEST_F(ChildRulesTest, RoomCorrectionKeyWithoutACursorRestoresThePlainTitle) {
+TEST_F(ChildRulesTest, RoomCorrectionKeyLeavesThePlainTitle) {
   plat::Hwnd w = Open(kWinRoomCorrectionPlot);
   ASSERT_NE(w, nullptr);
   plat::SetWindowText(w, "something else");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "data/tests/driver_file_fixture.h"
@@ -16,13 +17,25 @@ namespace {
 
 class RoomFileTest : public FileModuleTest {
  protected:
+  // A file of these bytes is refused with its message, and the record stays `before`.
+  void ExpectRefused(const std::string& name, const void* bytes, size_t size,
+                     const std::vector<uint8_t>& before) {
+    const std::string path = PathOf(name);
+    WriteBytes(path, bytes, size);
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(ReadRoomCorrectionFile(FrameWindow, path.c_str()), 0) << name;
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << name;
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "This File is NOT Recognized");
+    EXPECT_TRUE(BytesOf(*RoomCorrection) == before) << name;
+  }
+
   void SetUp() override {
     FileModuleTest::SetUp();
     RoomCorrection->rangeCodes[0] = 2;
     RoomCorrection->rangeCodes[1] = 7;
-    RoomCorrection->leftDelayMs = 1.25f;
+    RoomCorrection->delayMs[0] = 1.25f;
     for (int32_t i = 0; i < 750; ++i) RoomCorrection->curves[3][i] = 0.5f * float(i);
-    std::strcpy(RoomCorrection->text30080, "room");
+    std::strcpy(RoomCorrection->text, "room");
   }
 };
 
@@ -42,13 +55,13 @@ TEST_F(RoomFileTest, AnotherRangeIsReportedTheRecordLoadedAndTheRangeKept) {
   RoomCorrection->rangeCodes[1] = 3;
   const std::string path = PathOf("other.cor");
   WriteBytes(path, RoomCorrection, sizeof(RoomCorrectionRecord));
-  RoomCorrection->leftDelayMs = 0.0f;
+  RoomCorrection->delayMs[0] = 0.0f;
   EXPECT_EQ(ReadRoomCorrectionFile(FrameWindow, path.c_str()), 1);
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
             "System Frequency Range Mismatch\n Running: 5.0 Hz - 100000.0 Hz \n Loading: 1.0 Hz "
             "- 5000.0 Hz");
-  EXPECT_EQ(RoomCorrection->leftDelayMs, 1.25f);
+  EXPECT_EQ(RoomCorrection->delayMs[0], 1.25f);
   EXPECT_EQ(FrequencyRangeCodes[0], 2);
   EXPECT_EQ(FrequencyRangeCodes[1], 7);
 }
@@ -69,18 +82,46 @@ TEST_F(RoomFileTest, BrokenFilesAreRefusedAndTheRecordStays) {
     std::vector<uint8_t> bytes(c.size + 8, 0x5a);
     std::memcpy(bytes.data(), &c.start, 4);
     std::memcpy(bytes.data() + 4, &c.stop, 4);
-    const std::string path = PathOf(c.name);
-    WriteBytes(path, bytes.data(), c.size);
-    plat::ClearMessageBoxRecord();
-    EXPECT_EQ(ReadRoomCorrectionFile(FrameWindow, path.c_str()), 0) << c.name;
-    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << c.name;
-    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "This File is NOT Recognized");
-    EXPECT_TRUE(BytesOf(*RoomCorrection) == before) << c.name;
+    ExpectRefused(c.name, bytes.data(), c.size, before);
   }
   plat::ClearMessageBoxRecord();
   const std::string missing = PathOf("missing.cor");
   EXPECT_EQ(ReadRoomCorrectionFile(FrameWindow, missing.c_str()), 0);
   EXPECT_EQ(plat::ShownMessageBoxes().back().text, missing);
+}
+
+TEST_F(RoomFileTest, AValueThatIsNoNumberInAnyFloatFieldIsRefused) {
+  struct Case {
+    const char* name;
+    size_t offset;
+  };
+  const Case cases[] = {{"left high-pass slope", 40},
+                        {"right low-pass slope", 68},
+                        {"left delay", 72},
+                        {"right delay", 76},
+                        {"left SPL", 80},
+                        {"right EQ, last", 30076},
+                        {"From:", 30100},
+                        {"Roll-off:", 30108}};
+  const std::vector<uint8_t> good = BytesOf(*RoomCorrection);
+  for (const Case& c : cases)
+    for (float bad :
+         {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
+      std::vector<uint8_t> bytes = good;
+      std::memcpy(bytes.data() + c.offset, &bad, 4);
+      ExpectRefused(std::string(c.name) + ".cor", bytes.data(), bytes.size(), good);
+    }
+  plat::ClearMessageBoxRecord();
+}
+
+TEST_F(RoomFileTest, ANewRecordSavesItsReservedWordsAsZeros) {
+  InitRoomModelDefaults();
+  const std::string path = PathOf("new.cor");
+  EXPECT_EQ(WriteRoomCorrectionFile(FrameWindow, path.c_str()), 1);
+  const std::vector<uint8_t> saved = ReadBytes(path);
+  ASSERT_EQ(saved.size(), 30180u);
+  for (size_t i = 30112; i < 30140; ++i) ASSERT_EQ(saved[i], 0) << i;
+  for (size_t i = 30144; i < 30180; ++i) ASSERT_EQ(saved[i], 0) << i;
 }
 
 TEST_F(RoomFileTest, AFailedSaveIsNamedAndKeepsTheOldFile) {

@@ -152,32 +152,6 @@ EqComplex MeasuredResponse(const DriverRecord& record, int32_t i) {
   return {record.curves.spl_real[i], record.curves.spl_imag[i]};
 }
 
-// Bin k of `bins` is E at its own frequency k df, linear between the grid points around it,
-// from the first bin at or above f(0) up to the last below f(749); the bins below f(0) continue
-// from there by the first bin-to-bin difference over f(0) / df.
-void InterpolateOntoBins(const ComplexPair* e, ComplexPair* bins, float df) {
-  const float* f = FrequencyGrid;
-  const double step = df;
-  const int32_t first = static_cast<int32_t>(std::ceil(double(f[0]) / step));
-  int32_t i = 0;
-  for (int32_t k = first; k < kEqualizerBinLimit; k++) {
-    const double fk = double(k) * step;
-    if (!(fk < double(f[kEqualizerGridPoints - 1]))) break;
-    while (i < kEqualizerGridPoints - 2 && double(f[i + 1]) <= fk) i++;
-    const double span = double(f[i + 1]) - double(f[i]);
-    const double u = span > 0.0 ? (fk - double(f[i])) / span : 0.0;
-    bins[k] = {static_cast<float>(e[i].re + u * (e[i + 1].re - e[i].re)),
-               static_cast<float>(e[i].im + u * (e[i + 1].im - e[i].im))};
-  }
-  if (first < 1 || first + 1 >= kEqualizerBinLimit) return;
-  const double w = double(f[0]) / step;
-  const double sr = (double(bins[first + 1].re) - bins[first].re) / w;
-  const double si = (double(bins[first + 1].im) - bins[first].im) / w;
-  for (int32_t k = first - 1; k >= 0; k--)
-    bins[k] = {static_cast<float>(bins[first].re - (first - k) * sr),
-               static_cast<float>(bins[first].im - (first - k) * si)};
-}
-
 }  // namespace
 
 ComplexPair* EqualizerOutputTransfers(int32_t d) {
@@ -240,7 +214,7 @@ int32_t SolveEqualizerNetwork() {
     ComplexPair* bins = buffers.driverTransferBins[out.d - 1];
     if (choice.all_default) std::fill_n(bins, kEqualizerBinLimit, ComplexPair{0.0f, 0.0f});
     const ComplexPair* e = EqualizerOutputTransfers(out.d);
-    InterpolateOntoBins(e, bins, df);
+    InterpolateGridOntoFirBins(e, FrequencyGrid, df, bins, kEqualizerBinLimit);
     float* level = EqualizerDesignCurves(EqDriverLevelSlot(out.d));
     float* phase = EqualizerDesignCurves(EqDriverPhaseSlot(out.d));
     for (int32_t i = 0; i < kEqualizerGridPoints; i++) {

@@ -74,6 +74,29 @@ FirWindowTables FirWindows(FirWindowSet set) {
   return {w.a.data(), w.b.data()};
 }
 
+void InterpolateGridOntoFirBins(const ComplexPair* e, const float* f, double df, ComplexPair* bins,
+                                int32_t binLimit) {
+  constexpr int32_t kPoints = 750;
+  const int32_t first = static_cast<int32_t>(std::ceil(double(f[0]) / df));
+  int32_t i = 0;
+  for (int32_t k = first; k < binLimit; k++) {
+    const double fk = double(k) * df;
+    if (!(fk < double(f[kPoints - 1]))) break;
+    while (i < kPoints - 2 && double(f[i + 1]) <= fk) i++;
+    const double span = double(f[i + 1]) - double(f[i]);
+    const double u = span > 0.0 ? (fk - double(f[i])) / span : 0.0;
+    bins[k] = {static_cast<float>(e[i].re + u * (e[i + 1].re - e[i].re)),
+               static_cast<float>(e[i].im + u * (e[i + 1].im - e[i].im))};
+  }
+  if (first < 1 || first + 1 >= binLimit) return;
+  const double w = double(f[0]) / df;
+  const double sr = (double(bins[first + 1].re) - bins[first].re) / w;
+  const double si = (double(bins[first + 1].im) - bins[first].im) / w;
+  for (int32_t k = first - 1; k >= 0; k--)
+    bins[k] = {static_cast<float>(bins[first].re - (first - k) * sr),
+               static_cast<float>(bins[first].im - (first - k) * si)};
+}
+
 int32_t DesignLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion completion,
                              FirWindowSet windows, int32_t link) {
   const DspBuffers b = StoreDspBuffers();

@@ -62,6 +62,14 @@ FirWindowTables FirWindows(FirWindowSet set);
 int32_t DesignLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion completion,
                              FirWindowSet windows, int32_t link);
 
+// A transfer on the 750 points of `grid` (Hz, rising) onto linear bins of `df` Hz: bin k
+// takes it at its own frequency k df, linear between the grid points around it, from the
+// first bin at or above grid[0] up to the last below grid[749] (and below `binLimit`); the
+// bins below grid[0] continue from there by the first bin-to-bin difference over
+// grid[0] / df. The bins at or above grid[749] are not written.
+void InterpolateGridOntoFirBins(const ComplexPair* transfer, const float* grid, double df,
+                                ComplexPair* bins, int32_t binLimit);
+
 // The four links from DriverTransferBins of drivers 1..4: a driver belongs
 // to link L only when its entry of `links` equals L exactly (so 0, 2.5, 5, -1
 // or NaN route it nowhere); when several drivers name a link, the

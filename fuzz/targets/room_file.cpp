@@ -51,10 +51,11 @@ KV_FUZZ_TARGET(room_file) {
   } else {
     const RoomCorrectionRecord& r = *RoomCorrection;
     problem = NonFiniteIn("curve value", &r.curves[0][0], sizeof r.curves / sizeof(float));
-    if (problem.empty()) problem = NonFiniteIn("EQ setting", r.eqSettings, 7);
-    if (problem.empty()) problem = NonFiniteIn("delay", &r.leftDelayMs, 1);
-    if (problem.empty()) problem = NonFiniteIn("delay", &r.rightDelayMs, 1);
-    if (problem.empty()) problem = NonFiniteIn("setting", r.settings30100, 3);
+    if (problem.empty())
+      problem =
+          NonFiniteIn("tail setting", &r.tails[0].highPassSlope, sizeof r.tails / sizeof(float));
+    if (problem.empty()) problem = NonFiniteIn("delay", r.delayMs, 2);
+    if (problem.empty()) problem = NonFiniteIn("roll-off setting", &r.rollOffFromHz, 3);
     if (!problem.empty()) problem = "loaded room file: " + problem;
   }
   plat::ClearMessageBoxRecord();

@@ -8,11 +8,6 @@
 
 namespace kv {
 
-namespace {
-constexpr int32_t kLeftMeasured = 0;   // byte 80 of the record
-constexpr int32_t kRightMeasured = 5;  // byte 15,080
-}  // namespace
-
 float MidBandMeanLevel(const float* spl) {
   double sum = 0.0;
   int32_t count = 0;
@@ -30,8 +25,8 @@ void CaptureRoomCorrection(const float* spl, float reference) {
   const bool left = room->leftChannel == 1 || room->bothChannels == 1;
   const bool right = room->rightChannel == 1 || room->bothChannels == 1;
   for (int32_t i = 0; i < kGridPoints; ++i) {
-    if (left) room->curves[kLeftMeasured][i] = spl[i] - reference;
-    if (right) room->curves[kRightMeasured][i] = spl[i] - reference;
+    if (left) room->Block(kRoomLeft, kRoomSpl)[i] = spl[i] - reference;
+    if (right) room->Block(kRoomRight, kRoomSpl)[i] = spl[i] - reference;
   }
 }
 

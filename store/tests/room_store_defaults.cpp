@@ -209,46 +209,56 @@ TEST_F(RoomStoreTest, DelRecordStartUpValues) {
 TEST_F(RoomStoreTest, RoomCorrectionRecordStartUpValues) {
   ASSERT_EQ(AllocateRoomModels(3000, 1350), 0);
   ASSERT_EQ(InitRoomModelDefaults(3, 5), 0);
-  const RoomCorrectionRecord* c = RoomCorrection;
-  struct IntValue {
-    size_t offset;
+  const RoomCorrectionRecord& c = *RoomCorrection;
+  struct IntField {
+    const char* name;
     int32_t value;
+    int32_t want;
   };
-  const IntValue ints[] = {{0, 3},  {4, 5},  {8, 1},  {12, 1}, {16, 0},    {20, 0},    {24, 0},
-                           {28, 1}, {32, 0}, {36, 0}, {40, 0}, {30140, 1}, {30144, 0}, {30176, 0}};
-  for (const IntValue& v : ints) EXPECT_EQ(IntAt(c, v.offset), v.value) << v.offset;
-  struct FloatValue {
-    size_t offset;
+  const IntField ints[] = {
+      {"start code", c.rangeCodes[0], 3},
+      {"stop code", c.rangeCodes[1], 5},
+      {"Channel SPL", c.plotSpl, 1},
+      {"Channel HBT SPL", c.plotHbtSpl, 1},
+      {"Channel HBT Phase", c.plotHbtPhase, 0},
+      {"Channel EQ", c.plotEq, 0},
+      {"Eqalized Channel", c.plotEqualized, 0},
+      {"Left Ch", c.leftChannel, 1},
+      {"Right Ch", c.rightChannel, 0},
+      {"MLS on Both Ch", c.bothChannels, 0},
+      {"Run EQ", c.runEq, 1},
+  };
+  for (const IntField& f : ints) EXPECT_EQ(f.value, f.want) << f.name;
+  struct FloatField {
+    const char* name;
     float value;
+    float want;
   };
-  const FloatValue floats[] = {
-      {44, 50.0f},
-      {48, 9000.0f},
-      {52, -3.0f},
-      {56, 0.0f},
-      {60, 500.0f},
-      {64, 15000.0f},
-      {68, -6.0f},
-      {72, 0.0f},
-      {76, 0.0f},
-      {80, 0.0f},
-      {3080, 1.0f},
-      {6080, 0.0f},
-      {9080, 1.0f},
-      {12080, 0.0f},
-      {15080, 0.0f},
-      {18080, 1.0f},
-      {21080, 0.0f},
-      {24080, 1.0f},
-      {27080, 0.0f},
-      {3080 + 4 * 749, 1.0f},
-      {24080 + 4 * 749, 1.0f},
-      {30100, 100.0f},
-      {30104, 10000.0f},
-      {30108, 2.0f},
+  const FloatField floats[] = {
+      {"left high-pass slope", c.tails[kRoomLeft].highPassSlope, 0.0f},
+      {"left high-pass Hz", c.tails[kRoomLeft].highPassHz, 50.0f},
+      {"left low-pass Hz", c.tails[kRoomLeft].lowPassHz, 9000.0f},
+      {"left low-pass slope", c.tails[kRoomLeft].lowPassSlope, -3.0f},
+      {"right high-pass slope", c.tails[kRoomRight].highPassSlope, 0.0f},
+      {"right high-pass Hz", c.tails[kRoomRight].highPassHz, 500.0f},
+      {"right low-pass Hz", c.tails[kRoomRight].lowPassHz, 15000.0f},
+      {"right low-pass slope", c.tails[kRoomRight].lowPassSlope, -6.0f},
+      {"left delay", c.delayMs[kRoomLeft], 0.0f},
+      {"right delay", c.delayMs[kRoomRight], 0.0f},
+      {"From:", c.rollOffFromHz, 100.0f},
+      {"To:", c.rollOffToHz, 10000.0f},
+      {"Roll-off:", c.rollOffDbPerDecade, 2.0f},
   };
-  for (const FloatValue& v : floats) EXPECT_EQ(FloatAt(c, v.offset), v.value) << v.offset;
-  EXPECT_STREQ(Text(c, 30080), "0.0");
+  for (const FloatField& f : floats) EXPECT_EQ(f.value, f.want) << f.name;
+  // Levels 0 dB, responses and EQs 1 + 0j, in both channels at every point.
+  const float blockDefaults[kRoomChannelBlocks] = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
+  for (int32_t side : {kRoomLeft, kRoomRight})
+    for (int32_t b = 0; b < kRoomChannelBlocks; ++b)
+      for (int32_t i = 0; i < kRoomCurvePoints; ++i)
+        ASSERT_EQ(c.Block(side, RoomBlock(b))[i], blockDefaults[b]) << side << " " << b << " " << i;
+  EXPECT_STREQ(c.text, "0.0");
+  for (int32_t w : c.reserved30112) EXPECT_EQ(w, 0);
+  for (int32_t w : c.reserved30144) EXPECT_EQ(w, 0);
 }
 
 TEST_F(RoomStoreTest, ShellDefaultsTakeTheSystemRangeCodesInForce) {

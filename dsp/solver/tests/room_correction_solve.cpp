@@ -1,0 +1,270 @@
+// The room correction's design against closed forms: a room of two analog peaking sections
+// flattened by its filter, the target's roll-off, ripples and delay in the EQ, the tails and
+// the grid placement in the work grid, and the bins and links the design writes.
+#include "dsp/solver/room_correction_solve.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "dsp/solver/tests/store_blocks.h"
+#include "numerics/minimum_phase.h"
+#include "records/room_store.h"
+#include "shell/child_window_rules.h"
+#include "store/preferences.h"
+
+namespace kv {
+namespace room_correction_solve_test {
+
+using Cx = std::complex<double>;
+constexpr double kPiRcs = std::numbers::pi;
+
+// (s^2 + s/Qz + 1) / (s^2 + s/Qp + 1) at s = j f / centre.
+Cx RippleSection(double f, double centre, double qz, double qp) {
+  const Cx s{0.0, f / centre};
+  return (s * s + s / qz + 1.0) / (s * s + s / qp + 1.0);
+}
+
+// A peaking section of `gainDb` at its centre, minimum phase: Qz Qp = Q^2, Qp / Qz = gain.
+Cx PeakingSection(double f, double centre, double gainDb, double q) {
+  const double g = std::pow(10.0, gainDb / 20.0);
+  return RippleSection(f, centre, q / std::sqrt(g), q * std::sqrt(g));
+}
+
+// The room: +8 dB at 63 Hz (Q 4) and -5 dB at 1.2 kHz (Q 2).
+Cx RoomResponse(double f) {
+  return PeakingSection(f, 63.0, 8.0, 4.0) * PeakingSection(f, 1200.0, -5.0, 2.0);
+}
+
+// DTFT of the taps at f Hz (48 kHz), the phase turned by small steps.
+Cx TapsResponse(const std::vector<double>& taps, double f) {
+  const Cx step = std::polar(1.0, -2.0 * kPiRcs * f / 48000.0);
+  Cx turn{1.0, 0.0}, sum{0.0, 0.0};
+  for (size_t n = 0; n < taps.size(); ++n) {
+    sum += taps[n] * turn;
+    turn *= step;
+    if (n % 512 == 511) turn = std::polar(1.0, -2.0 * kPiRcs * f * double(n + 1) / 48000.0);
+  }
+  return sum;
+}
+
+double LevelDb(Cx z) {
+  return 20.0 * std::log10(std::abs(z));
+}
+
+class RoomCorrectionSolve : public DspStoreTest {
+ protected:
+  void SetUp() override {
+    DspStoreTest::SetUp();
+    InitPreferenceWorkingValues();
+    FrequencyRangeCodes[0] = 4;  // 20 Hz
+    FrequencyRangeCodes[1] = 5;  // 20 kHz
+    ComputeSystemFrequencyGrid(4, 5, 800);
+    std::memset(&record_, 0x5a, sizeof record_);
+    RoomCorrection = &record_;
+    InitRoomModelDefaults(4, 5);
+    ResetRoomRipples();
+  }
+  void TearDown() override {
+    RoomCorrection = nullptr;
+    ResetRoomRipples();
+  }
+
+  // A flat target: roll-off 0 and both tails of `side` flat from the range's ends.
+  void FlatTarget(int32_t side) {
+    record_.rollOffDbPerDecade = 0.0f;
+    record_.tails[side] = RoomChannelTails{0.0f, 0.0f, 1.0e6f, 0.0f};
+  }
+
+  Cx Eq(int32_t side, int32_t j) const {
+    return {record_.Block(side, kRoomEqRe)[j], record_.Block(side, kRoomEqIm)[j]};
+  }
+  Cx Response(int32_t side, int32_t j) const {
+    return {record_.Block(side, kRoomResponseRe)[j], record_.Block(side, kRoomResponseIm)[j]};
+  }
+
+  // The grid point nearest to f.
+  static int32_t NearestGridPoint(double f) {
+    int32_t best = 0;
+    for (int32_t j = 1; j < kRoomCurvePoints; ++j)
+      if (std::abs(FrequencyGrid[j] - f) < std::abs(FrequencyGrid[best] - f)) best = j;
+    return best;
+  }
+
+  RoomCorrectionRecord record_;
+};
+
+TEST_F(RoomCorrectionSolve, TheFilterFlattensAMinimumPhaseRoom) {
+  FlatTarget(kRoomLeft);
+  for (int32_t j = 0; j < kRoomCurvePoints; ++j)
+    record_.Block(kRoomLeft, kRoomSpl)[j] = float(LevelDb(RoomResponse(FrequencyGrid[j])));
+  BuildRoomCorrectionFilters();
+
+  const std::vector<double> taps = LinkTaps(b_, 1);
+  double worstDb = 0.0, worstDeg = 0.0, worstDbAt = 0.0, worstDegAt = 0.0;
+  for (int32_t n = 0; n <= 150; ++n) {
+    const double f = 60.0 * std::pow(150.0, n / 150.0);  // 60 Hz .. 9 kHz
+    const Cx total = TapsResponse(taps, f) * RoomResponse(f) *
+                     std::polar(1.0, 2.0 * kPiRcs * f * 100.0 / 48000.0);
+    const double db = std::abs(LevelDb(total));
+    const double deg = std::abs(std::arg(total)) * 180.0 / kPiRcs;
+    if (db > worstDb) worstDb = db, worstDbAt = f;
+    if (deg > worstDeg) worstDeg = deg, worstDegAt = f;
+  }
+  EXPECT_LT(worstDb, 0.5) << "at " << worstDbAt << " Hz";
+  EXPECT_LT(worstDeg, 12.0) << "at " << worstDegAt << " Hz";
+  std::printf("flattening: largest level deviation %.3f dB at %.1f Hz, phase %.2f deg at %.1f Hz\n",
+              worstDb, worstDbAt, worstDeg, worstDegAt);
+}
+
+TEST_F(RoomCorrectionSolve, TheTargetShapesTheEq) {
+  struct Case {
+    const char* name;
+    std::function<void(RoomCorrectionRecord&)> set;
+    std::function<double(double)> wantEqDb;  // EQ level at f
+  };
+  const auto rollOff = [](double from, double to, double r) {
+    return [=](double f) { return f <= from ? 0.0 : -r * std::log10(std::min(f, to) / from); };
+  };
+  const std::vector<Case> cases = {
+      {"default record, flat ripples: 0 dB to 100 Hz, 2 dB per decade above",
+       [](RoomCorrectionRecord&) {}, rollOff(100.0, 10000.0, 2.0)},
+      {"a roll-off From: of 0 counts from 1 Hz",
+       [](RoomCorrectionRecord& r) { r.rollOffFromHz = 0.0f; }, rollOff(1.0, 10000.0, 2.0)},
+      {"one Peak at 1 kHz lowers the EQ by 20 log10(Qp/Qz) there",
+       [](RoomCorrectionRecord& r) {
+         r.rollOffDbPerDecade = 0.0f;
+         std::strcpy(RoomRippleSet.ripple[1].centreText, "1000.0");
+         RoomRippleSet.ripple[1].qz = 0.9875f;
+         RoomRippleSet.ripple[1].qp = 1.0125f;
+       },
+       [](double f) { return -LevelDb(RippleSection(f, 1000.0, 0.9875, 1.0125)); }},
+      {"ripples with Qz = Qp add nothing",
+       [](RoomCorrectionRecord& r) {
+         r.rollOffDbPerDecade = 0.0f;
+         RoomRippleSet.ripple[0].qz = RoomRippleSet.ripple[0].qp = 2.7f;
+         RoomRippleSet.ripple[2].qz = RoomRippleSet.ripple[2].qp = 0.3f;
+       },
+       [](double) { return 0.0; }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.set(record_);
+    BuildRoomCorrectionFilters();
+    // Between the left tails (50 Hz, 9 kHz) the EQ level is minus the target at the point.
+    for (int32_t j = 0; j < kRoomCurvePoints; ++j) {
+      const double f = FrequencyGrid[j];
+      if (f < 52.0 || f > 8800.0) continue;
+      ASSERT_NEAR(LevelDb(Eq(kRoomLeft, j)), c.wantEqDb(f), 2e-3) << c.name << " at " << f;
+    }
+  }
+  // The default record at the grid point next to 1 kHz (1002.3 Hz): -2 dB.
+  SetUp();
+  BuildRoomCorrectionFilters();
+  EXPECT_NEAR(LevelDb(Eq(kRoomLeft, NearestGridPoint(1000.0))), -2.0, 3e-3);
+}
+
+TEST_F(RoomCorrectionSolve, RipplesFollowTheirSectionAndBadOnesAreFlat) {
+  struct Case {
+    const char* centre;
+    float qz, qp;
+    bool flat;
+  };
+  const Case cases[] = {{"250.0", 0.5f, 2.0f, false}, {"2500", 3.0f, 0.7f, false},
+                        {"0", 0.5f, 2.0f, true},      {"abc", 0.5f, 2.0f, true},
+                        {"250.0", 0.0f, 2.0f, true},  {"250.0", 0.5f, 0.0f, true},
+                        {"-40", 0.5f, 2.0f, true}};
+  for (const Case& c : cases) {
+    RoomRipple r{};
+    std::strcpy(r.centreText, c.centre);
+    r.qz = c.qz;
+    r.qp = c.qp;
+    for (double f : {20.0, 99.0, 250.0, 2500.0, 19000.0}) {
+      const double want = c.flat ? 0.0 : LevelDb(RippleSection(f, std::atof(c.centre), c.qz, c.qp));
+      EXPECT_NEAR(RoomRippleLevelDb(r, f), want, 1e-9) << c.centre << " " << f;
+    }
+  }
+  // A design with a broken ripple goes on and stays finite.
+  std::strcpy(RoomRippleSet.ripple[2].centreText, "x");
+  RoomRippleSet.ripple[0].qp = 0.0f;
+  BuildRoomCorrectionFilters();
+  for (int32_t j = 0; j < kRoomCurvePoints; ++j)
+    ASSERT_TRUE(std::isfinite(std::abs(Eq(kRoomLeft, j)))) << j;
+}
+
+TEST_F(RoomCorrectionSolve, AFlatCurveGivesAUnitResponseAndAPureDelay) {
+  FlatTarget(kRoomLeft);
+  FlatTarget(kRoomRight);
+  record_.delayMs[kRoomLeft] = 1.0f;
+  record_.delayMs[kRoomRight] = 0.37f;
+  BuildRoomCorrectionFilters();
+  for (int32_t side : {kRoomLeft, kRoomRight})
+    for (int32_t j = 0; j < kRoomCurvePoints; ++j) {
+      ASSERT_NEAR(std::abs(Response(side, j) - Cx(1.0, 0.0)), 0.0, 1e-6) << side << " " << j;
+      const double theta = 2.0 * kPiRcs * FrequencyGrid[j] * record_.delayMs[side] * 1e-3;
+      ASSERT_NEAR(std::abs(Eq(side, j) - std::polar(1.0, -theta)), 0.0, 2e-4) << side << " " << j;
+    }
+}
+
+TEST_F(RoomCorrectionSolve, CurvesAndTailsEnterTheWorkGridWhereTheyBelong) {
+  FlatTarget(kRoomLeft);
+  float* spl = record_.Block(kRoomLeft, kRoomSpl);
+  for (int32_t j = 0; j < kRoomCurvePoints; ++j) spl[j] = 0.01f * float(j);
+  // A high-pass tail asked for at 10 Hz starts at 1.02 x 20 Hz.
+  record_.tails[kRoomLeft].highPassHz = 10.0f;
+  record_.tails[kRoomLeft].highPassSlope = 6.0f;
+  BuildLeftRoomTarget();
+  const float* row = HbtWorkGrid.Row(1);
+  // Point j at work point j + 79 (beyond the low tail).
+  for (int32_t j = 3; j < 700; ++j) ASSERT_FLOAT_EQ(row[79 + j], spl[j]) << j;
+  // The last point at or below 20.4 Hz: 79 + 750 log10(1.02) / 3, truncated.
+  const int32_t b = 79 + int32_t(750.0 * std::log10(1.02) / 3.0);
+  ASSERT_EQ(b, 81);
+  // 9 octaves from 20 Hz to 10240 Hz and 9760/10240 of the next.
+  const double perOctave = 750.0 / (9.0 + 9760.0 / 10240.0);
+  for (int32_t k = 0; k <= b; ++k)
+    ASSERT_NEAR(row[k], row[b + 1] - double(b + 1 - k) * 6.0 / perOctave, 1e-4) << k;
+}
+
+TEST_F(RoomCorrectionSolve, BinsAndLinks) {
+  // Marks in the links the design must leave alone.
+  for (int32_t link : {3, 4})
+    for (float* p : b_.filterPartitionSpectra[link - 1]) std::fill_n(p, kConvolverFloats, 0.25f);
+  BuildRoomCorrectionFilters();
+  const std::vector<double> right = LinkTaps(b_, 2);
+  for (int32_t side : {0, 1}) {
+    const ComplexPair* bins = b_.driverTransferBins[side];
+    // 20 kHz lies in bin 3413 (at 19998 Hz); from 3414 on nothing passes.
+    EXPECT_NE(bins[3413].re, 0.0f) << side;
+    for (int32_t k = 3414; k < kRoomSpectrumBins; ++k)
+      ASSERT_TRUE(bins[k].re == 0.0f && bins[k].im == 0.0f) << side << " " << k;
+    // A bin at its own frequency: linear between the grid points around it.
+    const int32_t k = 171;  // 1001.95 Hz
+    const double fk = k * kRoomBinHz;
+    int32_t i = 0;
+    while (FrequencyGrid[i + 1] <= fk) ++i;
+    const double u = (fk - FrequencyGrid[i]) / (FrequencyGrid[i + 1] - FrequencyGrid[i]);
+    const float* er = record_.Block(side, kRoomEqRe);
+    EXPECT_NEAR(bins[k].re, er[i] + u * (er[i + 1] - er[i]), 1e-6) << side;
+  }
+  for (int32_t link : {3, 4})
+    for (float* p : b_.filterPartitionSpectra[link - 1])
+      for (int32_t n = 0; n < kConvolverFloats; ++n) ASSERT_EQ(p[n], 0.25f) << link;
+
+  // The right filter does not follow the left curve; the left one does (6 dB down, EQ 6 up).
+  const int32_t j1k = NearestGridPoint(1000.0);
+  const double leftEqDb = LevelDb(Eq(kRoomLeft, j1k));
+  for (int32_t j = 0; j < kRoomCurvePoints; ++j) record_.Block(kRoomLeft, kRoomSpl)[j] = -6.0f;
+  BuildRoomCorrectionFilters();
+  EXPECT_EQ(LinkTaps(b_, 2), right);
+  EXPECT_NEAR(LevelDb(Eq(kRoomLeft, j1k)) - leftEqDb, 6.0, 1e-3);
+}
+
+}  // namespace room_correction_solve_test
+}  // namespace kv
