@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "numerics/soundcard/level_meter.h"
+#include "platform/msgbox.h"
+#include "shell/frame.h"
 #include "shell/shared_gdi.h"
 
 namespace kv {
@@ -58,6 +62,12 @@ void DrawBlock(BassProcessorIo& io, const BassSynthStateRecord& synth, double bi
   DrawMarker(dc, io.grid, synth.f1);
   DrawMarker(dc, io.grid, synth.f2);
   dc.SelectPen(previous);
+}
+
+int32_t g_failWriteAt = 0;  // the test hook's write number, 0: none
+
+void RecorderWarning(plat::WavResult r) {
+  plat::MessageBox(FrameWindow, plat::WavResultText(r), kFrameMessageTitle, plat::MbIcon::Warning);
 }
 
 void PaintMeter(plat::Hwnd meter, const BassPeakPair& peaks) {
@@ -122,6 +132,40 @@ BassBlockEnd ProcessBassBlock(BassProcessorIo& io, BassSynthStateRecord& synth,
     if (io.titleWindow) plat::SetWindowText(io.titleWindow, io.title);
   }
   return BassBlockEnd::Processed;
+}
+
+void FailRecordedWavWriteForTest(int32_t nth) {
+  bass_processing::g_failWriteAt = nth;
+}
+
+bool WriteRecordedWav(const std::string& path, uint32_t rate, RecordedBlockList& take) {
+  plat::WavFile* file = nullptr;
+  const plat::WavResult opened = plat::WavOpenWrite16Stereo(path, rate, &file);
+  if (opened != plat::WavResult::Ok) {
+    bass_processing::RecorderWarning(plat::WavResult::OpenFailed);
+    return false;
+  }
+  int32_t writes = 0;
+  auto failsHere = [&writes] {
+    return ++writes == bass_processing::g_failWriteAt;
+  };
+  plat::WavResult r = plat::WavResult::Ok;
+  for (int32_t i = 0; i < take.count && r == plat::WavResult::Ok; ++i) {
+    const RecordedBlock& b = take.table[i];
+    r = plat::WavWriteFrames16(file, reinterpret_cast<const int16_t*>(b.data.get()), b.bytes / 4);
+    if (failsHere()) r = plat::WavResult::WriteError;
+  }
+  const plat::WavResult closed = plat::WavClose(file);
+  if (r == plat::WavResult::Ok && (closed != plat::WavResult::Ok || failsHere()))
+    r = plat::WavResult::WriteError;
+  if (r != plat::WavResult::Ok) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    bass_processing::RecorderWarning(plat::WavResult::WriteError);
+    return false;
+  }
+  take.ReleaseBlocks();
+  return true;
 }
 
 }  // namespace kv

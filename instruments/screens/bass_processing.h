@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "instruments/signal/bass_block.h"
 #include "instruments/signal/bass_eq.h"
@@ -69,5 +70,16 @@ enum class BassBlockEnd : int32_t {
 // completed with silence); then the processing in place in ProcessingBlock.
 BassBlockEnd ProcessBassBlock(BassProcessorIo& io, BassSynthStateRecord& synth,
                               std::span<const std::byte> captured);
+
+// `WriteRecordedWav`: the take as a 16-bit PCM stereo file at `rate`, the
+// blocks in recording order, each with the length it was taken with. On
+// success the blocks are released (the table stays). A file that cannot be
+// created shows "Failed to open file"; a failed write or close shows "Error
+// writing WAV file" and removes the partial file; either way the take stays
+// held. Returns true when the file was written.
+bool WriteRecordedWav(const std::string& path, uint32_t rate, RecordedBlockList& take);
+// Test hook: the `nth` block write (1 = the first; the close counts after the
+// blocks) of the following WriteRecordedWav calls fails; 0 disarms.
+void FailRecordedWavWriteForTest(int32_t nth);
 
 }  // namespace kv

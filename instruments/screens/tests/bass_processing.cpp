@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/draw.h"
+#include "platform/msgbox.h"
 #include "platform/wav.h"
 #include "shell/shared_gdi.h"
 
@@ -243,6 +244,101 @@ TEST_F(BassProcessingTest, AWavSourceEndsItsLastBlockInSilenceAndThenEnds) {
   // "Read WAV File" without an open file ends at once.
   io.wav = nullptr;
   EXPECT_EQ(ProcessBassBlock(io, synth, {}), BassBlockEnd::SourceEnded);
+}
+
+namespace bass_processing_test {
+
+// A take of blocks of the given lengths (frame n of the take holds n and -n, modulo 30,000).
+RecordedBlockList RecorderTake(const std::vector<int32_t>& lengths) {
+  RecordedBlockList take;
+  EXPECT_TRUE(take.Allocate());
+  char title[kBassTitleSize];
+  int32_t frame = 0;
+  for (int32_t bytes : lengths) {
+    std::vector<int16_t> block(size_t(bytes) / 2);
+    for (size_t f = 0; f < block.size() / 2; ++f, ++frame) {
+      block[2 * f] = int16_t(frame % 30000);
+      block[2 * f + 1] = int16_t(-(frame % 30000));
+    }
+    RecordBassBlock(take, reinterpret_cast<const std::byte*>(block.data()), bytes, title, sizeof title);
+  }
+  return take;
+}
+
+}  // namespace bass_processing_test
+
+TEST_F(BassProcessingTest, TheTakeIsWrittenBlockByBlockInItsOwnLengths) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> lengths;
+    uint32_t rate;
+    int64_t frames;
+  };
+  const Case cases[] = {
+      {"no blocks", {}, 44100, 0},
+      {"one short block", {16384}, 44100, 4096},
+      {"blocks of both lengths", {16384, 32768, 16384}, 48000, 4096 + 8192 + 4096},
+      {"a full take", std::vector<int32_t>(3000, 16384), 44100, 12288000},
+  };
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "kv_bass_processing_take.wav").string();
+  for (const Case& c : cases) {
+    plat::ClearMessageBoxRecord();
+    RecordedBlockList take = bass_processing_test::RecorderTake(c.lengths);
+    ASSERT_TRUE(WriteRecordedWav(path, c.rate, take)) << c.what;
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+    EXPECT_EQ(take.count, 0) << c.what;
+    EXPECT_EQ(take.capacity, 3000);
+    plat::WavFile* file = nullptr;
+    plat::WavInfo info;
+    ASSERT_EQ(plat::WavOpenRead(path, &file, &info), plat::WavResult::Ok) << c.what;
+    EXPECT_EQ(info.frames, c.frames) << c.what;
+    EXPECT_EQ(info.format.samplesPerSec, c.rate);
+    EXPECT_EQ(info.format.channels, 2);
+    EXPECT_EQ(info.format.bitsPerSample, 16);
+    // The first 20,000 frames in recording order, across the block edges.
+    std::vector<int16_t> back(2 * size_t(std::min<int64_t>(c.frames, 20000)));
+    if (!back.empty())
+      EXPECT_EQ(plat::WavReadBytes(file, back.data(), int64_t(back.size()) * 2), int64_t(back.size()) * 2);
+    size_t wrong = 0;
+    for (size_t f = 0; f < back.size() / 2; ++f)
+      wrong += back[2 * f] != int16_t(f % 30000) || back[2 * f + 1] != int16_t(-int32_t(f % 30000));
+    EXPECT_EQ(wrong, 0u) << c.what;
+    plat::WavClose(file);
+  }
+  std::filesystem::remove(path);
+}
+
+TEST_F(BassProcessingTest, AFailedFileKeepsTheTakeAndSaysWhy) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  struct Case {
+    const char* what;
+    std::string path;
+    int32_t failingWrite;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a folder that does not exist", (folder / "kv_no_such_folder" / "take.wav").string(), 0,
+       "Failed to open file"},
+      {"the second block's write", (folder / "kv_bass_failed_write.wav").string(), 2,
+       "Error writing WAV file"},
+      {"the close", (folder / "kv_bass_failed_close.wav").string(), 4, "Error writing WAV file"},
+  };
+  for (const Case& c : cases) {
+    plat::ClearMessageBoxRecord();
+    RecordedBlockList take = bass_processing_test::RecorderTake({16384, 16384, 16384});
+    FailRecordedWavWriteForTest(c.failingWrite);
+    EXPECT_FALSE(WriteRecordedWav(c.path, 44100, take)) << c.what;
+    FailRecordedWavWriteForTest(0);
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << c.what;
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, c.message);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+    EXPECT_FALSE(std::filesystem::exists(c.path)) << c.what;
+    EXPECT_EQ(take.count, 3) << c.what;
+    EXPECT_EQ(take.table[2].bytes, 16384);
+  }
+  plat::ClearMessageBoxRecord();
 }
 
 }  // namespace
