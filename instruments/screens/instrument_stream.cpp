@@ -254,7 +254,7 @@ bool OpenInstrumentCapture(InstrumentStream& s, int32_t rateIndex, bool start) {
     Warn(kInvalidRateText);
     return false;
   }
-  const int32_t sampleFormat = FormatOfPreference();
+  const int32_t sampleFormat = s.profile->pcm16Only ? kSampleFormatPcm16 : FormatOfPreference();
   const plat::WaveFormat format = StreamFormat(sampleFormat, rate, &w.inputFormat16);
   plat::WaveResult r = plat::WaveInOpen(&w.waveIn, Preferences.waveInDevice, &format, s.dialog);
   if (r != plat::WaveError::Ok) {
@@ -304,7 +304,7 @@ bool OpenInstrumentGenerator(InstrumentStream& s, int32_t rateIndex, InstrumentF
   if (w.outputRunning == 1) return false;
   if (!InstrumentPlaybackRateAccepted(s, rateIndex)) return false;
   const uint32_t rate = plat::SampleRateOfIndex(rateIndex);
-  const int32_t sampleFormat = FormatOfPreference();
+  const int32_t sampleFormat = s.profile->pcm16Only ? kSampleFormatPcm16 : FormatOfPreference();
   const plat::WaveFormat format = StreamFormat(sampleFormat, rate, &w.outputFormat16);
   plat::WaveResult r = plat::WaveOutOpen(&w.waveOut, Preferences.waveOutDevice, &format, s.dialog);
   if (r != plat::WaveError::Ok) {

@@ -35,6 +35,7 @@ struct InstrumentProfile {
   int32_t plotId;             // the plot static
   int32_t inputMeterId, outputMeterId;  // the meter statics
   int32_t statusId;           // the static that counts stream problems (0: none)
+  bool pcm16Only = false;     // 16-bit streams whatever the "24 Bit Sound Card" preference says
 };
 
 // Fills `frames` stereo frames of a play buffer in the open format (the
