@@ -97,24 +97,31 @@ int32_t BassBlockSpectra(const BassBlockSettings& settings, BassSynthStateRecord
   const int32_t floats = 2 * points;
   auto& fft = SharedFftWorkAreas;
 
-  // Inputs with their polarities, zero-padded to N points.
+  // Inputs with their polarities, zero-padded to N points. Both real channels go through one
+  // transform as left + j right (in the left output's array, free until step 8), and their
+  // spectra are parted again: L[k] = (Z[k] + Z*[N - k]) / 2, R[k] = (Z[k] - Z*[N - k]) / 2j.
   const float pl = float(settings.leftPolarity), pr = float(settings.rightPolarity);
+  float* z = w.outputLeft;
   float peakL = 0.0f, peakR = 0.0f;
   for (int32_t t = 0; t < frames; ++t) {
     const float l = float(w.block[2 * t]) * pl;
     const float r = float(w.block[2 * t + 1]) * pr;
     peakL = std::max(peakL, std::fabs(l));
     peakR = std::max(peakR, std::fabs(r));
-    w.inputLeft[2 * t] = l;
-    w.inputLeft[2 * t + 1] = 0.0f;
-    w.inputRight[2 * t] = r;
-    w.inputRight[2 * t + 1] = 0.0f;
+    z[2 * t] = l;
+    z[2 * t + 1] = r;
   }
-  std::fill(w.inputLeft + 2 * frames, w.inputLeft + floats, 0.0f);
-  std::fill(w.inputRight + 2 * frames, w.inputRight + floats, 0.0f);
+  std::fill(z + 2 * frames, z + floats, 0.0f);
   if (inputPeaks) *inputPeaks = {peakL, peakR};
-  ComplexFft(floats, -1, w.inputLeft, fft.ip, fft.w);
-  ComplexFft(floats, -1, w.inputRight, fft.ip, fft.w);
+  ComplexFft(floats, -1, z, fft.ip, fft.w);
+  for (int32_t k = 0; k <= points / 2; ++k) {
+    const int32_t m = (points - k) % points;
+    const float ar = z[2 * k], ai = z[2 * k + 1], br = z[2 * m], bi = z[2 * m + 1];
+    w.inputLeft[2 * k] = 0.5f * (ar + br);
+    w.inputLeft[2 * k + 1] = 0.5f * (ai - bi);
+    w.inputRight[2 * k] = 0.5f * (ai + bi);
+    w.inputRight[2 * k + 1] = 0.5f * (br - ar);
+  }
 
   // The band's magnitudes and the strongest of them above 10.0.
   int32_t first = 0, last = 0;
@@ -192,29 +199,42 @@ void BassBlockOutput(const BassBlockSettings& settings, const BassWorkBuffers& w
                      BassPeakPair* outputPeaks) {
   const int32_t frames = settings.frames;
   const int32_t points = 2 * frames;
+  const int32_t half = points / 2;
   const int32_t floats = 2 * points;
   auto& fft = SharedFftWorkAreas;
-  for (float* out : {w.outputLeft, w.outputRight}) {
-    for (int32_t k = points / 2 + 1; k < points; ++k) {
-      out[2 * k] = out[2 * (points - k)];
-      out[2 * k + 1] = -out[2 * (points - k) + 1];
-    }
-    ComplexFft(floats, 1, out, fft.ip, fft.w);
+  // Each output's bins above N/2 are the conjugates of those below, so both outputs are real
+  // and go through one inverse transform as left + j right: Y[k] = Lo[k] + j Ro[k]. Bins 0 and
+  // N/2 keep their real parts only (their imaginary parts would land in the imaginary part of
+  // each output alone, which the output does not take). The mirror half first: it reads bins
+  // below N/2 before they are overwritten.
+  float* y = w.outputLeft;
+  const float* lo = w.outputLeft;
+  const float* ro = w.outputRight;
+  for (int32_t k = half + 1; k < points; ++k) {
+    const int32_t m = points - k;
+    y[2 * k] = lo[2 * m] + ro[2 * m + 1];
+    y[2 * k + 1] = ro[2 * m] - lo[2 * m + 1];
   }
+  for (int32_t k = 1; k < half; ++k) {
+    const float lr = lo[2 * k], li = lo[2 * k + 1], rr = ro[2 * k], ri = ro[2 * k + 1];
+    y[2 * k] = lr - ri;
+    y[2 * k + 1] = li + rr;
+  }
+  for (int32_t k : {0, half}) y[2 * k + 1] = ro[2 * k];
+  ComplexFft(floats, 1, y, fft.ip, fft.w);
+
   const double gain = 0.02 * settings.outputLevel;
   float peaks[2] = {0.0f, 0.0f};
-  const float* outs[2] = {w.outputLeft, w.outputRight};
   float* tails[2] = {w.tailLeft, w.tailRight};
   for (int32_t ch = 0; ch < 2; ++ch) {
-    const float* out = outs[ch];
     float* tail = tails[ch];
     for (int32_t t = 0; t < frames; ++t) {
-      double y = std::trunc(gain * (double(out[2 * t]) + tail[t]));
-      if (!(y >= -32767.0)) y = -32767.0;  // also a NaN
-      if (y > 32767.0) y = 32767.0;
-      w.block[2 * t + ch] = int16_t(y);
-      peaks[ch] = std::max(peaks[ch], float(std::fabs(y)));
-      tail[t] = out[2 * (frames + t)];
+      double v = std::trunc(gain * (double(y[2 * t + ch]) + tail[t]));
+      if (!(v >= -32767.0)) v = -32767.0;  // also a NaN
+      if (v > 32767.0) v = 32767.0;
+      w.block[2 * t + ch] = int16_t(v);
+      peaks[ch] = std::max(peaks[ch], float(std::fabs(v)));
+      tail[t] = y[2 * (frames + t) + ch];
     }
   }
   if (outputPeaks) *outputPeaks = {peaks[0], peaks[1]};

@@ -15,10 +15,12 @@
 //   BassEqResponse            FftWorkComplexLarge        655,360 complex (65,536)
 //   BassSynthLowPass          FftWorkComplexHalf[0]      327,680 complex (65,536)
 //   overlap tails left, right AnalysisWorkArrays[1]      536,000 floats (2 x 8,192)
-//   input spectra L, R        AnalysisWorkArrays[2], [3] 536,000 floats each (32,768)
+//   input spectra L, R        AnalysisWorkArrays[2], [3] 536,000 floats each (bins 0..N/2)
 //   synthesizer signal        AnalysisWorkArrays[4]      (its spectrum in place)
 //   filtered synthesizer S    AnalysisWorkArrays[5]
-//   output spectra L, R       AnalysisWorkArrays[6], [7] (the output signals after the inverse)
+//   output spectra L, R       AnalysisWorkArrays[6], [7] (the left one holds the transform of
+//                                                        left + j right before step 4's split and
+//                                                        both output signals after the inverse)
 #pragma once
 
 #include <cstddef>
@@ -100,7 +102,8 @@ struct BassPeakPair {
 };
 
 // The first half, on the F frames in `block`: the inputs with their polarities
-// (their peaks into `inputPeaks`), zero-padded and transformed; the band's
+// (their peaks into `inputPeaks`), zero-padded and transformed together as
+// left + j right, their spectra parted again (bins 0..N/2); the band's
 // magnitudes and the peak pick; the synthesized tone at half the peak bin's
 // frequency, transformed; the output spectra of bins 0..N/2 (input x
 // BassEqResponse + S with S = the synthesizer's spectrum x BassSynthLowPass;
@@ -109,8 +112,8 @@ struct BassPeakPair {
 int32_t BassBlockSpectra(const BassBlockSettings& settings, BassSynthStateRecord& state,
                          const BassWorkBuffers& w, BassPeakPair* inputPeaks);
 
-// The second half: the mirror of bins N/2 + 1..N - 1, the inverse transforms,
-// and the overlap-add at 0.02 x output level, truncated toward zero and
+// The second half: the mirror of bins N/2 + 1..N - 1 and the inverse
+// transform of both outputs at once (left + j right), and the overlap-add at 0.02 x output level, truncated toward zero and
 // limited to -32,767..32,767, into the F frames of `block` (their peaks into
 // `outputPeaks`); the tails keep the second halves.
 void BassBlockOutput(const BassBlockSettings& settings, const BassWorkBuffers& w,

@@ -157,7 +157,8 @@ BassComplex BassButterworth(int32_t order, bool highPass, double x) {
     default:
       break;
   }
-  const BassComplex lp{dr / p, -di / p};
+  const double ip = 1.0 / p;
+  const BassComplex lp{dr * ip, -di * ip};
   return highPass ? bass_eq::Mul(bass_eq::JPower(order, x), lp) : lp;
 }
 
@@ -239,8 +240,8 @@ BassComplex NotchAt(const NotchTerms& t, double f) {
   if (t.flat) return {};
   const double x = f / t.fo;
   const double u = 1.0 - x * x;
-  const double p = u * u + t.gd * t.gd * x * x;
-  return {(u * u + t.gn * t.gd * x * x) / p, (t.gn - t.gd) * x * u / p};
+  const double ip = 1.0 / (u * u + t.gd * t.gd * x * x);
+  return {(u * u + t.gn * t.gd * x * x) * ip, (t.gn - t.gd) * x * u * ip};
 }
 
 struct ChainTerms {
