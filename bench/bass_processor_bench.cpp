@@ -97,7 +97,7 @@ void BM_BassBlockBesideFft(benchmark::State& state) {
   const std::vector<int16_t> input = Input(frames);
   const std::span<const std::byte> captured(reinterpret_cast<const std::byte*>(input.data()),
                                             size_t(blockBytes));
-  std::vector<float> data(size_t(blockBytes)), source(size_t(blockBytes));
+  std::vector<float> data(static_cast<size_t>(blockBytes)), source(static_cast<size_t>(blockBytes));
   for (size_t i = 0; i < source.size(); ++i) source[i] = float(std::sin(0.001 * double(i)));
   auto& fft = kv::SharedFftWorkAreas;
   kvbench::PairTiming timing;

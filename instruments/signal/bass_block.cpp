@@ -115,7 +115,7 @@ int32_t BassBlockSpectra(const BassBlockSettings& settings, BassSynthStateRecord
   if (inputPeaks) *inputPeaks = {peakL, peakR};
   ComplexFft(floats, -1, z, fft.ip, fft.w);
   for (int32_t k = 0; k <= points / 2; ++k) {
-    const int32_t m = (points - k) % points;
+    const int32_t m = k == 0 ? 0 : points - k;
     const float ar = z[2 * k], ai = z[2 * k + 1], br = z[2 * m], bi = z[2 * m + 1];
     w.inputLeft[2 * k] = 0.5f * (ar + br);
     w.inputLeft[2 * k + 1] = 0.5f * (ai - bi);
@@ -148,15 +148,24 @@ int32_t BassBlockSpectra(const BassBlockSettings& settings, BassSynthStateRecord
   const bool sounding = found >= 0 && gain != 0.0;
   if (sounding) {
     const double step = double(p) * binWidth * 0.5 * kBassTwoPi / settings.rate;
-    const double cs = std::cos(step), sn = std::sin(step);
-    double c = std::cos(state.phase[p]), s = std::sin(state.phase[p]);
+    // sin(phase + t step) with t = 64 i + j from sin and cos of i 64 step and of j step:
+    // each frame on its own, no running error along the block.
+    constexpr int32_t kFine = 64;
+    double fineSin[kFine], fineCos[kFine];
+    for (int32_t j = 0; j < kFine; ++j) {
+      fineSin[j] = std::sin(j * step);
+      fineCos[j] = std::cos(j * step);
+    }
     const double a = gain * state.magnitude[p];
-    for (int32_t t = 0; t < frames; ++t) {
-      w.synth[2 * t] = float(a * s);
-      w.synth[2 * t + 1] = 0.0f;
-      const double c2 = c * cs - s * sn;
-      s = s * cs + c * sn;
-      c = c2;
+    for (int32_t i = 0; i * kFine < frames; ++i) {
+      const double coarse = state.phase[p] + double(i) * kFine * step;
+      const double cs = a * std::sin(coarse), cc = a * std::cos(coarse);
+      float* out = w.synth + 2 * i * kFine;
+      const int32_t n = std::min(kFine, frames - i * kFine);
+      for (int32_t j = 0; j < n; ++j) {
+        out[2 * j] = float(cs * fineCos[j] + cc * fineSin[j]);
+        out[2 * j + 1] = 0.0f;
+      }
     }
     std::fill(w.synth + 2 * frames, w.synth + floats, 0.0f);
     ComplexFft(floats, -1, w.synth, fft.ip, fft.w);
@@ -229,11 +238,12 @@ void BassBlockOutput(const BassBlockSettings& settings, const BassWorkBuffers& w
   for (int32_t ch = 0; ch < 2; ++ch) {
     float* tail = tails[ch];
     for (int32_t t = 0; t < frames; ++t) {
-      double v = std::trunc(gain * (double(y[2 * t + ch]) + tail[t]));
+      double v = gain * (double(y[2 * t + ch]) + tail[t]);
       if (!(v >= -32767.0)) v = -32767.0;  // also a NaN
       if (v > 32767.0) v = 32767.0;
-      w.block[2 * t + ch] = int16_t(v);
-      peaks[ch] = std::max(peaks[ch], float(std::fabs(v)));
+      const int32_t sample = int32_t(v);  // toward zero
+      w.block[2 * t + ch] = int16_t(sample);
+      peaks[ch] = std::max(peaks[ch], float(sample < 0 ? -sample : sample));
       tail[t] = y[2 * (frames + t) + ch];
     }
   }

@@ -11,7 +11,7 @@ BassEqSettingsRecord BassEqSettings;
 
 namespace bass_eq {
 
-BassComplex Mul(const BassComplex& a, const BassComplex& b) {
+[[gnu::always_inline]] inline BassComplex Mul(const BassComplex& a, const BassComplex& b) {
   return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
 }
 
@@ -29,7 +29,7 @@ constexpr BesselRow kBesselRows[] = {
     {8, 2027025.0, 3.17002, {2027025, 2027025, 945945, 270270, 51975, 6930, 630, 36, 1}},
 };
 
-const BesselRow& BesselOf(int32_t order) {
+[[gnu::always_inline]] inline const BesselRow& BesselOf(int32_t order) {
   for (const BesselRow& r : kBesselRows)
     if (r.order == order) return r;
   return kBesselRows[0];
@@ -37,7 +37,7 @@ const BesselRow& BesselOf(int32_t order) {
 
 // B(jw): the even powers with alternating signs as the real part, the odd
 // ones as the imaginary part.
-BassComplex BesselAt(const BesselRow& r, double w) {
+[[gnu::always_inline]] inline BassComplex BesselAt(const BesselRow& r, double w) {
   const double w2 = w * w;
   double re = 0.0, im = 0.0;
   for (int32_t i = r.order - (r.order % 2); i >= 0; i -= 2)
@@ -48,7 +48,7 @@ BassComplex BesselAt(const BesselRow& r, double w) {
 }
 
 // (jx)^n.
-BassComplex JPower(int32_t n, double x) {
+[[gnu::always_inline]] inline BassComplex JPower(int32_t n, double x) {
   double m = 1.0;
   for (int32_t i = 0; i < n; ++i) m *= x;
   switch (n % 4) {
@@ -128,7 +128,9 @@ int32_t BassSlopeOrder(int32_t slope) {
   return kOrders[std::clamp(slope, 0, kBassSlopeCount - 1) % 5];
 }
 
-BassComplex BassButterworth(int32_t order, bool highPass, double x) {
+namespace bass_eq {
+
+[[gnu::always_inline]] inline BassComplex ButterworthAt(int32_t order, bool highPass, double x) {
   const double x2 = x * x;
   double dr = 1.0, di = x, p = 1.0 + x2;
   switch (order) {
@@ -159,34 +161,32 @@ BassComplex BassButterworth(int32_t order, bool highPass, double x) {
   }
   const double ip = 1.0 / p;
   const BassComplex lp{dr * ip, -di * ip};
-  return highPass ? bass_eq::Mul(bass_eq::JPower(order, x), lp) : lp;
+  return highPass ? Mul(JPower(order, x), lp) : lp;
 }
 
-BassComplex BassFilterResponse(const BassFilterSection& s, double f) {
+[[gnu::always_inline]] inline BassComplex FilterAt(const BassFilterSection& s, double f) {
   const bool high = BassSlopeIsHighPass(s.slope);
   const int32_t n = BassSlopeOrder(s.slope);
   switch (s.type) {
     case kBassFilterBessel: {
-      const bass_eq::BesselRow& r = bass_eq::BesselOf(n);
+      const BesselRow& r = BesselOf(n);
       // Low-pass c / B(jw), w = k f / Fo; high-pass c / conj B(jv), v = k Fo / f.
-      const BassComplex b = bass_eq::BesselAt(r, high ? r.k * s.fo / f : r.k * f / s.fo);
+      const BassComplex b = BesselAt(r, high ? r.k * s.fo / f : r.k * f / s.fo);
       const double m = r.c / (b.re * b.re + b.im * b.im);
       return high ? BassComplex{b.re * m, b.im * m} : BassComplex{b.re * m, -b.im * m};
     }
     case kBassFilterButterworth:
-      return BassButterworth(n, high, f / s.fo);
+      return ButterworthAt(n, high, f / s.fo);
     case kBassFilterLinkwitz: {
       // The square of the Butterworth of half the order; odd orders stay flat.
       if (n == 1 || n == 3) return {};
-      const BassComplex h = BassButterworth(n / 2, high, f / s.fo);
-      return bass_eq::Mul(h, h);
+      const BassComplex h = ButterworthAt(n / 2, high, f / s.fo);
+      return Mul(h, h);
     }
     default:
       return {};
   }
 }
-
-namespace bass_eq {
 
 // A shelving section's terms that do not depend on f.
 struct ShelfTerms {
@@ -208,7 +208,7 @@ ShelfTerms ShelfTermsOf(const BassShelfSection& s) {
   return t;
 }
 
-BassComplex ShelfAt(const ShelfTerms& t, double f) {
+[[gnu::always_inline]] inline BassComplex ShelfAt(const ShelfTerms& t, double f) {
   if (t.flat) return {};
   const double x = t.mirrored ? t.fo / f : f / t.fo;
   const double x2 = x * x;
@@ -236,7 +236,7 @@ NotchTerms NotchTermsOf(const BassNotchSection& s) {
   return t;
 }
 
-BassComplex NotchAt(const NotchTerms& t, double f) {
+[[gnu::always_inline]] inline BassComplex NotchAt(const NotchTerms& t, double f) {
   if (t.flat) return {};
   const double x = f / t.fo;
   const double u = 1.0 - x * x;
@@ -249,11 +249,11 @@ struct ChainTerms {
   NotchTerms notch;
 };
 
-BassComplex ChainAt(const BassEqParameters& p, const ChainTerms& t, double f) {
-  BassComplex h = BassFilterResponse(p.highPass, f);
+[[gnu::always_inline]] inline BassComplex ChainAt(const BassEqParameters& p, const ChainTerms& t, double f) {
+  BassComplex h = FilterAt(p.highPass, f);
   h = Mul(h, ShelfAt(t.shelf1, f));
   h = Mul(h, ShelfAt(t.shelf2, f));
-  h = Mul(h, BassFilterResponse(p.lowPass, f));
+  h = Mul(h, FilterAt(p.lowPass, f));
   return Mul(h, NotchAt(t.notch, f));
 }
 
@@ -262,6 +262,14 @@ ChainTerms ChainTermsOf(const BassEqParameters& p) {
 }
 
 }  // namespace bass_eq
+
+BassComplex BassButterworth(int32_t order, bool highPass, double x) {
+  return bass_eq::ButterworthAt(order, highPass, x);
+}
+
+BassComplex BassFilterResponse(const BassFilterSection& s, double f) {
+  return bass_eq::FilterAt(s, f);
+}
 
 BassComplex BassShelfResponse(const BassShelfSection& s, double f) {
   return bass_eq::ShelfAt(bass_eq::ShelfTermsOf(s), f);
@@ -296,7 +304,7 @@ void FillBassEqTables(const BassEqParameters& p, double binWidth, float* eq, flo
     const BassComplex h = bass_eq::ChainAt(p, terms, f);
     eq[2 * j] = float(h.re);
     eq[2 * j + 1] = float(h.im);
-    const BassComplex c = BassSynthLowPassAt(f);
+    const BassComplex c = bass_eq::ButterworthAt(8, false, f * 0.0125);
     lowPass[2 * j] = float(c.re);
     lowPass[2 * j + 1] = float(c.im);
   }
