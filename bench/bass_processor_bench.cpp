@@ -20,6 +20,8 @@
 #include "instruments/screens/bass_processing.h"
 #include "instruments/signal/bass_block.h"
 #include "instruments/signal/bass_eq.h"
+#include "instruments/signal/spectrum_analysis.h"
+#include "instruments/signal/tests/bass_work_arrays.h"
 #include "numerics/fft.h"
 #include "platform/app.h"
 #include "platform/draw.h"
@@ -28,21 +30,6 @@
 namespace {
 
 constexpr double kRate = 48000.0;
-
-struct BassBenchBuffers {
-  std::vector<int16_t> block = std::vector<int16_t>(2 * kv::kBassMaxFrames);
-  std::vector<float> eq = std::vector<float>(2 * kv::kBassEqTableEntries);
-  std::vector<float> lp = std::vector<float>(2 * kv::kBassEqTableEntries);
-  std::vector<std::vector<float>> spectra =
-      std::vector<std::vector<float>>(6, std::vector<float>(4 * kv::kBassMaxFrames));
-  std::vector<float> tails = std::vector<float>(2 * kv::kBassMaxFrames);
-
-  kv::BassWorkBuffers Work() {
-    return {block.data(), eq.data(), lp.data(), spectra[0].data(), spectra[1].data(),
-            spectra[2].data(), spectra[3].data(), spectra[4].data(), spectra[5].data(),
-            tails.data(), tails.data() + kv::kBassMaxFrames};
-  }
-};
 
 // Every section active.
 kv::BassEqSettingsRecord BusyEqualizer() {
@@ -74,26 +61,31 @@ std::vector<int16_t> Input(int32_t frames) {
 
 std::vector<float> Grid() {
   std::vector<float> f(kv::kBassEqCurvePoints);
-  for (int i = 0; i < kv::kBassEqCurvePoints; ++i)
-    f[size_t(i)] = float(20.0 * std::pow(1000.0, i / 750.0));
+  kv::BuildSpectrumGrid(20.0, 20000.0, f.data());
   return f;
 }
 
-void BM_BassBlockBesideFft(benchmark::State& state) {
-  const int32_t blockBytes = state.range(0) ? kv::kBassLongBlockBytes : kv::kBassShortBlockBytes;
-  const int32_t frames = blockBytes / 4;
-  BassBenchBuffers b;
-  const kv::BassWorkBuffers w = b.Work();
-  kv::ClearBassWork(w);
-  kv::ComputeBassEqResponse(nullptr, nullptr, BusyEqualizer(), kRate, blockBytes, w);
-  kv::BassSynthStateRecord synth;
-  kv::SetBassBand(synth, 50.0f, 150.0f, kv::BassBinWidth(kRate, blockBytes));
+// A running processor's block on the work arrays: rate 48 kHz, bass level 40, unity output.
+kv::BassProcessorIo BenchIo(const kv::BassWorkBuffers& w, int32_t blockBytes) {
   kv::BassProcessorIo io;
   io.work = w;
   io.blockBytes = blockBytes;
   io.rate = kRate;
   io.bassLevel = 40;
   io.outputLevel = 50;
+  return io;
+}
+
+void BM_BassBlockBesideFft(benchmark::State& state) {
+  const int32_t blockBytes = state.range(0) ? kv::kBassLongBlockBytes : kv::kBassShortBlockBytes;
+  const int32_t frames = blockBytes / 4;
+  kv::testing::BassWorkArrays b;
+  const kv::BassWorkBuffers w = b.Work();
+  kv::ClearBassWork(w);
+  kv::ComputeBassEqResponse(nullptr, nullptr, BusyEqualizer(), kRate, blockBytes, w);
+  kv::BassSynthStateRecord synth;
+  kv::SetBassBand(synth, 50.0f, 150.0f, kv::BassBinWidth(kRate, blockBytes));
+  kv::BassProcessorIo io = BenchIo(w, blockBytes);
   const std::vector<int16_t> input = Input(frames);
   const std::span<const std::byte> captured(reinterpret_cast<const std::byte*>(input.data()),
                                             size_t(blockBytes));
@@ -145,7 +137,7 @@ void PlainPolynomialQuotients(double binWidth, float* out) {
 }
 
 void BM_BassEqTablesBesidePolynomials(benchmark::State& state) {
-  BassBenchBuffers b;
+  kv::testing::BassWorkArrays b;
   const kv::BassWorkBuffers w = b.Work();
   const kv::BassEqSettingsRecord eq = BusyEqualizer();
   const double binWidth = kv::BassBinWidth(kRate, kv::kBassShortBlockBytes);
@@ -173,7 +165,7 @@ void BM_BassBlockWithDrawing(benchmark::State& state) {
   const int32_t blockBytes = state.range(0) ? kv::kBassLongBlockBytes : kv::kBassShortBlockBytes;
   const int32_t frames = blockBytes / 4;
   if (!kv::SharedGdiObjects.created) kv::CreateSharedGdiObjects();
-  BassBenchBuffers b;
+  kv::testing::BassWorkArrays b;
   const kv::BassWorkBuffers w = b.Work();
   kv::ClearBassWork(w);
   const std::vector<float> grid = Grid();
@@ -186,12 +178,7 @@ void BM_BassBlockWithDrawing(benchmark::State& state) {
   std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
   kv::BassSynthStateRecord synth;
   kv::SetBassBand(synth, 50.0f, 150.0f, kv::BassBinWidth(kRate, blockBytes));
-  kv::BassProcessorIo io;
-  io.work = w;
-  io.blockBytes = blockBytes;
-  io.rate = kRate;
-  io.bassLevel = 40;
-  io.outputLevel = 50;
+  kv::BassProcessorIo io = BenchIo(w, blockBytes);
   io.plot = dc.get();
   io.memory = &memory;
   io.grid = grid.data();

@@ -221,19 +221,9 @@ void StopMonitor() {
 
 // The WAV input: chosen, opened and checked; false after a message or a cancelled chooser.
 bool OpenWavInput() {
-  InitWaveFileDialog(FrameWindow);
-  const std::optional<plat::FileChoice> choice = plat::ChooseOpenFile(WaveFileDialog.request);
-  if (!choice) return false;
-  plat::WavFile* file = nullptr;
   plat::WavInfo info;
-  const plat::WavResult opened = plat::WavOpenRead(choice->path, &file, &info);
-  if (opened != plat::WavResult::Ok) {
-    if (opened == plat::WavResult::OpenFailed)
-      Warn(FrameWindow, plat::WavResultText(opened));
-    else
-      Plain(plat::WavResultText(opened));
-    return false;
-  }
+  plat::WavFile* file = ChooseInstrumentWavFile(&info);
+  if (file == nullptr) return false;
   char text[64] = {};
   if (info.format.samplesPerSec < 44100 || info.format.samplesPerSec > 48000)
     std::snprintf(text, sizeof text, "Sampling = %d", int32_t(info.format.samplesPerSec));

@@ -340,23 +340,27 @@ bool OpenInstrumentGenerator(InstrumentStream& s, int32_t rateIndex, InstrumentF
   return true;
 }
 
+plat::WavFile* ChooseInstrumentWavFile(plat::WavInfo* info) {
+  InitWaveFileDialog(FrameWindow);
+  const std::optional<plat::FileChoice> choice = plat::ChooseOpenFile(WaveFileDialog.request);
+  if (!choice) return nullptr;
+  plat::WavFile* file = nullptr;
+  const plat::WavResult opened = plat::WavOpenRead(choice->path, &file, info);
+  if (opened == plat::WavResult::Ok) return file;
+  if (opened == plat::WavResult::OpenFailed)
+    Warn(plat::WavResultText(opened));
+  else
+    Plain(plat::WavResultText(opened));
+  return nullptr;
+}
+
 bool OpenInstrumentWav(InstrumentStream& s, int32_t rateIndex) {
   WaveIoStateRecord& w = WaveIoState;
   if (w.outputRunning == 1) return false;
   if (!InstrumentPlaybackRateAccepted(s, rateIndex)) return false;
-  InitWaveFileDialog(FrameWindow);
-  const std::optional<plat::FileChoice> choice = plat::ChooseOpenFile(WaveFileDialog.request);
-  if (!choice) return false;
-  plat::WavFile* file = nullptr;
   plat::WavInfo info;
-  const plat::WavResult opened = plat::WavOpenRead(choice->path, &file, &info);
-  if (opened != plat::WavResult::Ok) {
-    if (opened == plat::WavResult::OpenFailed)
-      Warn(plat::WavResultText(opened));
-    else
-      Plain(plat::WavResultText(opened));
-    return false;
-  }
+  plat::WavFile* file = ChooseInstrumentWavFile(&info);
+  if (file == nullptr) return false;
   CloseWav(s);
   s.wavFile = file;
   s.wavInfo = info;

@@ -105,6 +105,11 @@ bool InstrumentPlaybackRateAccepted(const InstrumentStream& s, int32_t rateIndex
 // Playback of the generator: both blocks filled by `fill` and written.
 bool OpenInstrumentGenerator(InstrumentStream& s, int32_t rateIndex, InstrumentFill fill);
 
+// The WAV chooser and the layer's reader: the file opened, or null after a cancelled chooser
+// or a refusal (the layer's text in a box: a warning when the file cannot be opened, a plain
+// box for the others).
+plat::WavFile* ChooseInstrumentWavFile(plat::WavInfo* info);
+
 // Playback of a WAV file: the chooser (cancel: nothing changes), the layer's
 // reader (its refusal text in a box; nothing opens), two blocks of the file's
 // own frames, the device opened with the file's format, volume level 1 x 655 in

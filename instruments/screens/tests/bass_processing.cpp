@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "instruments/signal/spectrum_analysis.h"
+#include "instruments/signal/tests/bass_work_arrays.h"
 #include "platform/draw.h"
 #include "platform/msgbox.h"
 #include "platform/wav.h"
@@ -29,25 +31,10 @@ const plat::Colour kNavy = plat::Rgb(0, 0, 164), kYellow = plat::Rgb(255, 228, 0
                    kOrange = plat::Rgb(255, 96, 0), kCyan = plat::Rgb(0, 255, 255),
                    kBackground = plat::Rgb(200, 200, 200);
 
-struct Buffers {
-  std::vector<int16_t> block = std::vector<int16_t>(2 * kBassMaxFrames);
-  std::vector<float> eq = std::vector<float>(2 * kBassEqTableEntries);
-  std::vector<float> lp = std::vector<float>(2 * kBassEqTableEntries);
-  std::vector<std::vector<float>> spectra =
-      std::vector<std::vector<float>>(6, std::vector<float>(4 * kBassMaxFrames));
-  std::vector<float> tails = std::vector<float>(2 * kBassMaxFrames);
-
-  BassWorkBuffers Work() {
-    return {block.data(), eq.data(), lp.data(), spectra[0].data(), spectra[1].data(),
-            spectra[2].data(), spectra[3].data(), spectra[4].data(), spectra[5].data(),
-            tails.data(), tails.data() + kBassMaxFrames};
-  }
-};
-
 // The analyser's axis from 20 Hz to 20 kHz: f[i] = 20 x 1000^(i / 750).
 std::vector<float> Grid() {
   std::vector<float> f(kBassEqCurvePoints);
-  for (int i = 0; i < kBassEqCurvePoints; ++i) f[size_t(i)] = float(20.0 * std::pow(1000.0, i / 750.0));
+  BuildSpectrumGrid(20.0, 20000.0, f.data());
   return f;
 }
 
@@ -85,7 +72,7 @@ class BassProcessingTest : public ::testing::Test {
   }
 
   bool ownGdi_ = false;
-  Buffers buffers_;
+  testing::BassWorkArrays buffers_;
   std::vector<float> grid_ = Grid();
 };
 

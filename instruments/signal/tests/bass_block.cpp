@@ -16,38 +16,13 @@
 #include <vector>
 
 #include "instruments/signal/bass_eq.h"
+#include "instruments/signal/tests/bass_work_arrays.h"
 
 namespace kv {
 namespace {
 namespace bass_block_test {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// The work blocks in plain arrays of their largest use.
-struct Buffers {
-  std::vector<int16_t> block = std::vector<int16_t>(2 * kBassMaxFrames);
-  std::vector<float> eq = std::vector<float>(2 * kBassEqTableEntries);
-  std::vector<float> lp = std::vector<float>(2 * kBassEqTableEntries);
-  std::vector<std::vector<float>> spectra =
-      std::vector<std::vector<float>>(6, std::vector<float>(4 * kBassMaxFrames));
-  std::vector<float> tails = std::vector<float>(2 * kBassMaxFrames);
-
-  BassWorkBuffers Work() {
-    BassWorkBuffers w;
-    w.block = block.data();
-    w.eqResponse = eq.data();
-    w.synthLowPass = lp.data();
-    w.inputLeft = spectra[0].data();
-    w.inputRight = spectra[1].data();
-    w.synth = spectra[2].data();
-    w.filteredSynth = spectra[3].data();
-    w.outputLeft = spectra[4].data();
-    w.outputRight = spectra[5].data();
-    w.tailLeft = tails.data();
-    w.tailRight = tails.data() + kBassMaxFrames;
-    return w;
-  }
-};
 
 BassEqSettingsRecord AllFlat() {
   BassEqSettingsRecord s;
@@ -58,7 +33,7 @@ BassEqSettingsRecord AllFlat() {
 // A run of the processor over a stream of interleaved frames: block after
 // block, the outputs concatenated.
 struct BlockRun {
-  Buffers buffers;
+  testing::BassWorkArrays buffers;
   BassBlockSettings settings;
   BassSynthStateRecord synth;
   std::vector<int32_t> peaks;  // the peak bin of each block
