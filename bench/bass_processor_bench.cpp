@@ -5,12 +5,17 @@
 // (every section active: an 8th-order Bessel high-pass, two shelves, an 8th-order Butterworth
 // low-pass, the peak/notch, and the 80 Hz low-pass) beside a plain loop evaluating five
 // complex 8th-order polynomial quotients per bin at the same 65,536 frequencies (budget 1.5x);
-// and one whole block with its drawing on an image as a share of its period (budget 10 %),
-// short (85.3 ms) and long (170.7 ms).
+// one whole block with its drawing on an image as a share of its period (budget 10 %),
+// short (85.3 ms) and long (170.7 ms); a block with the recorder's copy beside the same block
+// without a take (budget 1.05x); and the take of 3,000 short blocks written beside one
+// WavWriteFrames16 call writing the same 49,152,000 bytes (budget 1.2x).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -25,6 +30,7 @@
 #include "numerics/fft.h"
 #include "platform/app.h"
 #include "platform/draw.h"
+#include "platform/wav.h"
 #include "shell/shared_gdi.h"
 
 namespace {
@@ -199,6 +205,66 @@ void BM_BassBlockWithDrawing(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "long, 170.7 ms" : "short, 85.3 ms");
 }
 BENCHMARK(BM_BassBlockWithDrawing)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+
+void BM_BassRecorderBesideBlock(benchmark::State& state) {
+  const int32_t blockBytes = kv::kBassShortBlockBytes;
+  kv::testing::BassWorkArrays b;
+  const kv::BassWorkBuffers w = b.Work();
+  kv::ClearBassWork(w);
+  kv::ComputeBassEqResponse(nullptr, nullptr, BusyEqualizer(), kRate, blockBytes, w);
+  kv::BassSynthStateRecord synth;
+  kv::SetBassBand(synth, 50.0f, 150.0f, kv::BassBinWidth(kRate, blockBytes));
+  kv::RecordedBlockList take;
+  take.Allocate();
+  kv::BassProcessorIo recording = BenchIo(w, blockBytes), plain = BenchIo(w, blockBytes);
+  recording.recording = true;
+  recording.take = &take;
+  const std::vector<int16_t> input = Input(blockBytes / 4);
+  const std::span<const std::byte> captured(reinterpret_cast<const std::byte*>(input.data()),
+                                            size_t(blockBytes));
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, [&] { take.ReleaseBlocks(); },
+        [&] { kv::ProcessBassBlock(recording, synth, captured); },
+        [&] { kv::ProcessBassBlock(plain, synth, captured); });
+  }
+  timing.Report(state);
+}
+BENCHMARK(BM_BassRecorderBesideBlock)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_WriteRecordedWavBesideOneWrite(benchmark::State& state) {
+  constexpr int32_t kBlocks = 3000, kBlockBytes = kv::kBassShortBlockBytes;
+  const std::string ours = (std::filesystem::temp_directory_path() / "kv_bench_take.wav").string();
+  const std::string plainPath = (std::filesystem::temp_directory_path() / "kv_bench_one.wav").string();
+  std::vector<int16_t> all(size_t(kBlocks) * kBlockBytes / 2);
+  for (size_t i = 0; i < all.size(); ++i) all[i] = int16_t(i * 7919);
+  kv::RecordedBlockList take;
+  take.Allocate();
+  char title[kv::kBassTitleSize];
+  auto fill = [&] {
+    take.ReleaseBlocks();
+    for (int32_t n = 0; n < kBlocks; ++n)
+      kv::RecordBassBlock(take, reinterpret_cast<const std::byte*>(all.data()) + size_t(n) * kBlockBytes,
+                          kBlockBytes, title, sizeof title);
+  };
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, fill, [&] { kv::WriteRecordedWav(ours, 44100, take); },
+        [&] {
+          plat::WavFile* file = nullptr;
+          plat::WavOpenWrite16Stereo(plainPath, 44100, &file);
+          plat::WavWriteFrames16(file, all.data(), int64_t(all.size() / 2));
+          plat::WavClose(file);
+        });
+  }
+  timing.Report(state);
+  std::filesystem::remove(ours);
+  std::filesystem::remove(plainPath);
+}
+BENCHMARK(BM_WriteRecordedWavBesideOneWrite)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "numerics/soundcard/level_meter.h"
 #include "platform/msgbox.h"
@@ -149,12 +150,25 @@ bool WriteRecordedWav(const std::string& path, uint32_t rate, RecordedBlockList&
   auto failsHere = [&writes] {
     return ++writes == bass_processing::g_failWriteAt;
   };
+  // The blocks go to the file through one staging buffer of 64 long blocks: the layer
+  // copies a few large runs of one buffer far faster than 3,000 blocks spread over the heap.
+  constexpr size_t kStagingBytes = 64 * size_t(kBassLongBlockBytes);
+  std::vector<int16_t> staging(kStagingBytes / 2);
+  size_t staged = 0;  // bytes
   plat::WavResult r = plat::WavResult::Ok;
+  auto flush = [&] {
+    if (staged == 0 || r != plat::WavResult::Ok) return;
+    r = plat::WavWriteFrames16(file, staging.data(), int64_t(staged / 4));
+    staged = 0;
+  };
   for (int32_t i = 0; i < take.count && r == plat::WavResult::Ok; ++i) {
     const RecordedBlock& b = take.table[i];
-    r = plat::WavWriteFrames16(file, reinterpret_cast<const int16_t*>(b.data.get()), b.bytes / 4);
+    if (staged + size_t(b.bytes) > kStagingBytes) flush();
+    std::memcpy(reinterpret_cast<std::byte*>(staging.data()) + staged, b.data.get(), size_t(b.bytes));
+    staged += size_t(b.bytes);
     if (failsHere()) r = plat::WavResult::WriteError;
   }
+  flush();
   const plat::WavResult closed = plat::WavClose(file);
   if (r == plat::WavResult::Ok && (closed != plat::WavResult::Ok || failsHere()))
     r = plat::WavResult::WriteError;
