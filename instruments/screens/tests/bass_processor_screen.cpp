@@ -399,6 +399,23 @@ TEST_F(BassProcessorTest, ALiveRunFollowsBypassAtTheNextBlock) {
   ExpectNothingOpen();
 }
 
+TEST_F(BassProcessorTest, APlaybackThatFailsToOpenLeavesNoDeviceOpen) {
+  plat::VirtualDutSettings dut;
+  ASSERT_TRUE(plat::VirtualDutPreset("identity:stereo", &dut));
+  dut.failOutputOpen = 1;
+  plat::SetVirtualDutSettings(dut);
+  OpenBass();
+  const std::string input = (folder_ / "music.wav").string();
+  bass_screen_test::WriteInput(input, 44100, 4 * 4096);
+  Press(kBassReadWav);
+  plat::ClearMessageBoxRecord();
+  plat::QueueFileAnswer(input);
+  Press(kBassStartMonitor);
+  EXPECT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  ExpectNothingOpen();
+  EXPECT_EQ(BassScreen.wav, nullptr);
+}
+
 TEST_F(BassProcessorTest, AnotherInstrumentsCommandClosesTheRunningProcessor) {
   Device("identity:stereo");
   OpenBass();
