@@ -10,6 +10,7 @@
 #include "baffle/dialog_position.h"
 #include "instruments/screens/instrument_controls.h"
 #include "instruments/screens/spectrum_plot.h"
+#include "instruments/signal/spectrum_analysis.h"
 #include "numerics/soundcard/level_meter.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
@@ -196,6 +197,8 @@ void Initialise(plat::Hwnd dialog) {
   for (int32_t i = 0; i < kRateRows; ++i)
     plat::ListAddString(dialog, kBassRateList, std::to_string(plat::kSampleRates[size_t(i)]));
   plat::ListSetCurSel(dialog, kBassRateList, StreamSampleRateIndex());
+  // The live curves are drawn at 10 dB per division: the shared grid's labels say so.
+  SpectrumSettings.dbIndex = 2;
   st.recording = 0;
   if (!st.take.Allocate()) Warn(dialog, kBassMemoryText);
   plat::SetFocus(plat::GetDlgItem(dialog, kBassHighPassFo));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "instruments/screens/bass_processor.h"
+#include "instruments/signal/spectrum_analysis.h"
 #include "instruments/screens/tests/instrument_screen_fixture.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/filedialog.h"
@@ -89,6 +90,7 @@ class BassProcessorTest : public testing::InstrumentScreenTest {
     InstrumentScreenTest::SetUp();
     BassProcessorSettings = BassProcessorSettingsRecord{};
     BassEqSettings = BassEqSettingsRecord{};
+    SpectrumSettings.dbIndex = 0;
     SetStreamSampleRateIndex(4);
     SetDspToolsVolume(10);
     WavFileSource = 0;
@@ -124,6 +126,7 @@ TEST_F(BassProcessorTest, TheMenuOpensTheProcessorWithItsSettings) {
   EXPECT_EQ(plat::ListGetCurSel(dialog_, kBassLowPassType), 3);
   EXPECT_EQ(plat::ListGetCurSel(dialog_, kBassRateList), 4);       // "44100"
   EXPECT_EQ(BassScreen.take.capacity, 3000);
+  EXPECT_EQ(SpectrumSettings.dbIndex, 2);  // "10 dB/dev", the live curves' scale
   SetLevel(kBassSynthLevel, 30);
   EXPECT_EQ(plat::GetDlgItemText(dialog_, kBassSynthLevelLabel), "Bass Level = 30");
   EXPECT_EQ(BassProcessorSettings.bassLevel, 30);
