@@ -82,15 +82,24 @@ kv::BassProcessorIo BenchIo(const kv::BassWorkBuffers& w, int32_t blockBytes) {
   return io;
 }
 
+// The work arrays cleared, the busy equalizer's tables, the default band.
+struct BenchProcessor {
+  kv::testing::BassWorkArrays arrays;
+  kv::BassWorkBuffers w = arrays.Work();
+  kv::BassSynthStateRecord synth;
+  explicit BenchProcessor(int32_t blockBytes) {
+    kv::ClearBassWork(w);
+    kv::ComputeBassEqResponse(nullptr, nullptr, BusyEqualizer(), kRate, blockBytes, w);
+    kv::SetBassBand(synth, 50.0f, 150.0f, kv::BassBinWidth(kRate, blockBytes));
+  }
+};
+
 void BM_BassBlockBesideFft(benchmark::State& state) {
   const int32_t blockBytes = state.range(0) ? kv::kBassLongBlockBytes : kv::kBassShortBlockBytes;
   const int32_t frames = blockBytes / 4;
-  kv::testing::BassWorkArrays b;
-  const kv::BassWorkBuffers w = b.Work();
-  kv::ClearBassWork(w);
-  kv::ComputeBassEqResponse(nullptr, nullptr, BusyEqualizer(), kRate, blockBytes, w);
-  kv::BassSynthStateRecord synth;
-  kv::SetBassBand(synth, 50.0f, 150.0f, kv::BassBinWidth(kRate, blockBytes));
+  BenchProcessor bench(blockBytes);
+  const kv::BassWorkBuffers& w = bench.w;
+  kv::BassSynthStateRecord& synth = bench.synth;
   kv::BassProcessorIo io = BenchIo(w, blockBytes);
   const std::vector<int16_t> input = Input(frames);
   const std::span<const std::byte> captured(reinterpret_cast<const std::byte*>(input.data()),
@@ -206,15 +215,11 @@ void BM_BassBlockWithDrawing(benchmark::State& state) {
 }
 BENCHMARK(BM_BassBlockWithDrawing)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-
 void BM_BassRecorderBesideBlock(benchmark::State& state) {
   const int32_t blockBytes = kv::kBassShortBlockBytes;
-  kv::testing::BassWorkArrays b;
-  const kv::BassWorkBuffers w = b.Work();
-  kv::ClearBassWork(w);
-  kv::ComputeBassEqResponse(nullptr, nullptr, BusyEqualizer(), kRate, blockBytes, w);
-  kv::BassSynthStateRecord synth;
-  kv::SetBassBand(synth, 50.0f, 150.0f, kv::BassBinWidth(kRate, blockBytes));
+  BenchProcessor bench(blockBytes);
+  const kv::BassWorkBuffers& w = bench.w;
+  kv::BassSynthStateRecord& synth = bench.synth;
   kv::RecordedBlockList take;
   take.Allocate();
   kv::BassProcessorIo recording = BenchIo(w, blockBytes), plain = BenchIo(w, blockBytes);
