@@ -48,6 +48,7 @@
 #include "shell/workspace_groups.h"
 #include "store/global_store.h"
 #include "system/screens/system_polar_dialog.h"
+#include "instruments/screens/bass_processor.h"
 #include "instruments/screens/non_coherence_analyser.h"
 #include "instruments/screens/oscilloscope.h"
 #include "instruments/screens/spectrum_analyser.h"
@@ -399,6 +400,12 @@ void ThdAnalyserCommand(plat::Hwnd) {
   OpenThdAnalyser();
 }
 
+// The bass processor stops its devices and drops its take in its destruction.
+void BassProcessorCommand(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::System, W::Dsp, W::Measurement});
+  OpenBassProcessor();
+}
+
 // The Volterra screen measures through the sound card: nothing else may hold it.
 void NonLinearParameters1(plat::Hwnd) {
   CloseGroups({W::Driver, W::Cad, W::System, W::Dsp});
@@ -508,6 +515,7 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kSpectrumAnalyser, SpectrumAnalyserCommand},
     {cmd::kAnalogNonCoherence, NonCoherenceCommand},
     {cmd::kAnalogThdImd, ThdAnalyserCommand},
+    {cmd::kBassProcessor, BassProcessorCommand},
     {cmd::kNonLinearParameters1, NonLinearParameters1},
     {cmd::kNonLinearParameters2, NonLinearParameters2},
     {cmd::kKelvanoraHelp, Help},

@@ -254,7 +254,7 @@ bool OpenInstrumentCapture(InstrumentStream& s, int32_t rateIndex, bool start) {
     Warn(kInvalidRateText);
     return false;
   }
-  const int32_t sampleFormat = FormatOfPreference();
+  const int32_t sampleFormat = s.profile->pcm16Only ? kSampleFormatPcm16 : FormatOfPreference();
   const plat::WaveFormat format = StreamFormat(sampleFormat, rate, &w.inputFormat16);
   plat::WaveResult r = plat::WaveInOpen(&w.waveIn, Preferences.waveInDevice, &format, s.dialog);
   if (r != plat::WaveError::Ok) {
@@ -304,7 +304,7 @@ bool OpenInstrumentGenerator(InstrumentStream& s, int32_t rateIndex, InstrumentF
   if (w.outputRunning == 1) return false;
   if (!InstrumentPlaybackRateAccepted(s, rateIndex)) return false;
   const uint32_t rate = plat::SampleRateOfIndex(rateIndex);
-  const int32_t sampleFormat = FormatOfPreference();
+  const int32_t sampleFormat = s.profile->pcm16Only ? kSampleFormatPcm16 : FormatOfPreference();
   const plat::WaveFormat format = StreamFormat(sampleFormat, rate, &w.outputFormat16);
   plat::WaveResult r = plat::WaveOutOpen(&w.waveOut, Preferences.waveOutDevice, &format, s.dialog);
   if (r != plat::WaveError::Ok) {
@@ -340,23 +340,27 @@ bool OpenInstrumentGenerator(InstrumentStream& s, int32_t rateIndex, InstrumentF
   return true;
 }
 
+plat::WavFile* ChooseInstrumentWavFile(plat::WavInfo* info) {
+  InitWaveFileDialog(FrameWindow);
+  const std::optional<plat::FileChoice> choice = plat::ChooseOpenFile(WaveFileDialog.request);
+  if (!choice) return nullptr;
+  plat::WavFile* file = nullptr;
+  const plat::WavResult opened = plat::WavOpenRead(choice->path, &file, info);
+  if (opened == plat::WavResult::Ok) return file;
+  if (opened == plat::WavResult::OpenFailed)
+    Warn(plat::WavResultText(opened));
+  else
+    Plain(plat::WavResultText(opened));
+  return nullptr;
+}
+
 bool OpenInstrumentWav(InstrumentStream& s, int32_t rateIndex) {
   WaveIoStateRecord& w = WaveIoState;
   if (w.outputRunning == 1) return false;
   if (!InstrumentPlaybackRateAccepted(s, rateIndex)) return false;
-  InitWaveFileDialog(FrameWindow);
-  const std::optional<plat::FileChoice> choice = plat::ChooseOpenFile(WaveFileDialog.request);
-  if (!choice) return false;
-  plat::WavFile* file = nullptr;
   plat::WavInfo info;
-  const plat::WavResult opened = plat::WavOpenRead(choice->path, &file, &info);
-  if (opened != plat::WavResult::Ok) {
-    if (opened == plat::WavResult::OpenFailed)
-      Warn(plat::WavResultText(opened));
-    else
-      Plain(plat::WavResultText(opened));
-    return false;
-  }
+  plat::WavFile* file = ChooseInstrumentWavFile(&info);
+  if (file == nullptr) return false;
   CloseWav(s);
   s.wavFile = file;
   s.wavInfo = info;

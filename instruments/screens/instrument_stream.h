@@ -35,6 +35,7 @@ struct InstrumentProfile {
   int32_t plotId;             // the plot static
   int32_t inputMeterId, outputMeterId;  // the meter statics
   int32_t statusId;           // the static that counts stream problems (0: none)
+  bool pcm16Only = false;     // 16-bit streams whatever the "24 Bit Sound Card" preference says
 };
 
 // Fills `frames` stereo frames of a play buffer in the open format (the
@@ -103,6 +104,11 @@ bool InstrumentPlaybackRateAccepted(const InstrumentStream& s, int32_t rateIndex
 
 // Playback of the generator: both blocks filled by `fill` and written.
 bool OpenInstrumentGenerator(InstrumentStream& s, int32_t rateIndex, InstrumentFill fill);
+
+// The WAV chooser and the layer's reader: the file opened, or null after a cancelled chooser
+// or a refusal (the layer's text in a box: a warning when the file cannot be opened, a plain
+// box for the others).
+plat::WavFile* ChooseInstrumentWavFile(plat::WavInfo* info);
 
 // Playback of a WAV file: the chooser (cancel: nothing changes), the layer's
 // reader (its refusal text in a box; nothing opens), two blocks of the file's
