@@ -41,6 +41,14 @@ struct OptimizerState {
 // the store's optimizer buffers as they stand.
 OptimizerState& SharedOptimizerState();
 
+// The one argument of every optimizer evaluation; each kind writes its own curve slot.
+enum class OptimizerPassKind : int32_t {
+  Initial = 0,        // the start or restored values
+  Trial = 1,          // one trial point: also forms the error and counts the trial
+  Alternative = 2,    // the optimised values
+  CrossoverOnly = 3,  // the network weighted by the driver gains, without their responses
+};
+
 // ---- The crossover and system optimizers' evaluation words ------------------------------
 // What the network evaluations of the two optimizers write and read beside the search's own
 // blocks: the error terms, the lowest input impedance, the counted evaluations and the grid

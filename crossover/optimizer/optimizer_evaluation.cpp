@@ -13,6 +13,7 @@
 #include "crossover/solver/driver_spl_solve.h"
 #include "crossover/solver/input_impedance_solve.h"
 #include "crossover/solver/nodal_solve.h"
+#include "crossover/solver/optimizer_ansi_solve.h"
 #include "records/record_text.h"
 #include "shell/program_messages.h"
 #include "shell/window_handles.h"
@@ -133,6 +134,19 @@ int32_t SolveCadOptimizerSpl(OptimizerPassKind kind) {
     OptimizerWords.trialCount++;
   }
   return 0;
+}
+
+int32_t SolveCadOptimizerAnsiSpl(OptimizerPassKind kind) {
+  AnsiOptimizerSide side;
+  side.curve_slots = CrossoverOptimizerCurveSlots;
+  side.variable_owner = WindowHandle(kWinCadFrequencyDomain);
+  return SolveOptimizerAnsiSpl(side, kind);
+}
+
+int32_t SolveCadOptimizerRowSpl(OptimizerPassKind kind) {
+  if (ResponsePlotMode == kPlotAnsiSoundPower || ResponsePlotMode == kPlotAnsiListenWindow)
+    return SolveCadOptimizerAnsiSpl(kind);
+  return SolveCadOptimizerSpl(kind);
 }
 
 int32_t SolveCadOptimizerImpedance(OptimizerPassKind kind) {

@@ -520,5 +520,68 @@ TEST_F(TargetPages, ShowSplOnlyIntoTheOptimizerPlot) {
   EXPECT_EQ(CrossoverOptimizerCurveSlots[9][kOptimizerPlotFlagWord], 0.0f);
 }
 
+// Row 10 "ANSI Sound Power": menu 804, "Add Ripples", "Show SPL" on a driver across the input
+// whose turntable sets are one pressure in every direction, rising from -10 to -2 dB (re 90 dB)
+// over the grid: the sound power of a monopole is its pressure's level, so slot 5 holds that
+// level times the input's 8 / (8 + 1e-5) and the plot shows it on the rows its mapping gives.
+TEST_F(TargetPages, ShowSplOfTheSoundPowerToThePixels) {
+  ClearCad();
+  auto place = [](int32_t type, int32_t a, int32_t b) {
+    const int32_t e = CadElementCount++;
+    CadElements[e]->type = type;
+    CadElements[e]->node1 = a;
+    CadElements[e]->node2 = b;
+    return e;
+  };
+  place(kCadInput, -1, 1);
+  CadElements[place(kCadDriver, 1, 0)]->driver_kind = 0;
+  place(kCadGround, 0, -1);
+  CadNodeCount = 2;
+  SystemDriverSlots = SystemDriverSlotsRecord{};
+  for (auto& text : SystemDriverSlots.node_texts) std::snprintf(text, sizeof text, "*");
+  std::snprintf(SystemDriverSlots.node_texts[0], sizeof SystemDriverSlots.node_texts[0], "1");
+  SystemDriverSlots.on_flags[0] = 1;
+  DriverRecord& d = *CurrentDriverRecord;
+  auto level_db = [](int32_t i) { return -10.0 + 8.0 * i / 749.0; };
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    d.curves.impedance_real[i] = 8.0f;
+    d.curves.impedance_imag[i] = 0.0f;
+    const float p = float(std::pow(10.0, (level_db(i) + 90.0) / 20.0));
+    for (int32_t row = 0; row < kTurntableAngleSlots; row++) {
+      d.turntable.horizontal_complex[row][i] = {0.6f * p, 0.8f * p};
+      d.turntable.vertical_complex[row][i] = {0.0f, p};
+    }
+  }
+  d.impedance_complex_valid = 1;
+  ResponsePlotMode = 10;
+  const plat::Hwnd page = OpenOptimizer();
+  WithRipples(page, [](plat::Hwnd dlg) { EXPECT_TRUE(plat::PressButton(dlg, kRippleShowSpl)); });
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+  EXPECT_EQ(CrossoverOptimizerCurveSlots[5][kOptimizerPlotFlagWord], 1.0f);
+
+  const plat::Hwnd plot = WindowHandle(kWinCadOptimizer);
+  plat::InvalidateWindow(plot);
+  plat::UpdateWindow(plot);
+  plat::PumpMessages();
+  const plat::Image image = plat::CaptureClientArea(plot);
+  const ClientSize size = ChildClientSize[kWinCadOptimizer];
+  const CadOptimizerPlotArea area = CadOptimizerArea(size.width, size.height);
+  const CadOptimizerScales scales = CurrentCadOptimizerScales();
+  const double input = 20.0 * std::log10(8.0 / (8.0 + 1e-5));
+  for (const double f : {100.0, 1000.0, 10000.0}) {
+    const int32_t i = GridIndexNear(f);
+    const double want = level_db(i) + input;
+    EXPECT_NEAR(CrossoverOptimizerCurveSlots[5][i], want, 1e-4) << f;
+    const int32_t x = int32_t(GridPointColumn(i, size.width));
+    const int32_t y =
+        CadOptimizerDrawnRow(CadOptimizerLevelRow(float(want), scales, area), area);
+    bool green = false;
+    for (int32_t r = y - 1; r <= y + 1; ++r)
+      green = green || image.Pixel(x, r) == SharedGdiObjects.PenDarkGreen1.colour;
+    EXPECT_TRUE(green) << "sound power not on row " << y << " at column " << x << " (" << f
+                       << " Hz)";
+  }
+}
+
 }  // namespace optimizer_target_pages_test
 }  // namespace kv
