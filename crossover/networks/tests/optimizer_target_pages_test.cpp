@@ -18,6 +18,7 @@
 #include "crossover/networks/optimizer_target_inputs.h"
 #include "crossover/plots/cad_optimizer_plot.h"
 #include "crossover/schematic/tests/cad_test_support.h"
+#include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
 #include "data/optimizer_target_settings.h"
 #include "platform/clipboard.h"
@@ -553,6 +554,7 @@ TEST_F(TargetPages, ShowSplOfTheSoundPowerToThePixels) {
     }
   }
   d.impedance_complex_valid = 1;
+  d.spl_complex_valid = 1;  // the network check asks for the on-axis data the sound power skips
   ResponsePlotMode = 10;
   const plat::Hwnd page = OpenOptimizer();
   WithRipples(page, [](plat::Hwnd dlg) { EXPECT_TRUE(plat::PressButton(dlg, kRippleShowSpl)); });

@@ -57,6 +57,7 @@ TEST_F(SystemOptimizerAnsi, BothOptimizersGiveTheSameEvaluation) {
       ResponsePlotMode = mode;
       for (int32_t k = 0; k < kGridPoints; k++) SystemOptimizerCurveSlots[slot][k] = kSysSentinel;
       OptimizerWords.trialCount = 3;
+      OptimizerWords.trialError = 77.0f;
       ASSERT_EQ(SolveCadOptimizerAnsiSpl(kind), 0);
       const std::vector<float> crossover(responseCurve, responseCurve + kGridPoints);
       const float crossover_error = OptimizerWords.trialError;
@@ -68,18 +69,24 @@ TEST_F(SystemOptimizerAnsi, BothOptimizersGiveTheSameEvaluation) {
         responseCurve[k] = 0.0f;
       }
       OptimizerWords.trialCount = 3;
-      OptimizerWords.trialError = 0.0f;
+      OptimizerWords.trialError = 77.0f;
       ASSERT_EQ(SolveSystemOptimizerAnsiSpl(kind), 0);
       EXPECT_TRUE(Messages().empty());
       EXPECT_EQ(std::vector<float>(responseCurve, responseCurve + kGridPoints), crossover);
       EXPECT_EQ(OptimizerWords.trialError, crossover_error);
       EXPECT_EQ(OptimizerWords.trialCount, crossover_count);
+      if (kind == OptimizerPassKind::Trial) {
+        EXPECT_NE(crossover_error, 77.0f);
+        EXPECT_EQ(crossover_count, 4);
+      } else {
+        EXPECT_EQ(crossover_error, 77.0f);
+        EXPECT_EQ(crossover_count, 3);
+      }
       for (int32_t k = 0; k < kGridPoints; k++) {
         ASSERT_EQ(SysOptSlot(slot, k), crossover[size_t(k)]) << k;
         ASSERT_EQ(Slot(slot, k), kSysSentinel) << k;
       }
     }
-  EXPECT_GT(OptimizerWords.trialError, 0.0f);
 }
 
 // The Initial pass on the schematic's values is the system's sound-power plot, the row routed
