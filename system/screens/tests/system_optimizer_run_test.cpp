@@ -256,7 +256,7 @@ TEST_F(SystemOptimizerRun, TwoPickedValuesReturnOnTheSoundPower) {
   ASSERT_EQ(SolveSystemOptimizerAnsiSpl(OptimizerPassKind::Initial), 0);
   for (int32_t k = 0; k < kGridPoints; k++) targetCurve[k] = responseCurve[k];
   StartOff(kWooferL1AndTweeterC1);
-  OptimizerWords.phaseError = 0.0f;
+  CopyOptimizerValueSet(OptimizerOldValues, OptimizerValueRecords);  // as "OPTIMIZE" does
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Optimisation completed"});
   for (const RunPick& pick : kWooferL1AndTweeterC1)
