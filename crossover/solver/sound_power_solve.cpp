@@ -4,6 +4,7 @@
 // the curve history as it was.
 #include "crossover/solver/sound_power_solve.h"
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -97,13 +98,12 @@ void StoreRow(const RowSum& sum, ComplexFloat* out) {
 
 // A row of ones: the record value of every direction when the drivers' polars are left out.
 const ComplexFloat* UnitRow() {
-  static ComplexFloat row[kGridPoints];
-  static const bool filled = [] {
-    for (ComplexFloat& v : row) v = {1.0f, 0.0f};
-    return true;
+  static const std::array<ComplexFloat, kGridPoints> row = [] {
+    std::array<ComplexFloat, kGridPoints> ones;
+    ones.fill({1.0f, 0.0f});
+    return ones;
   }();
-  (void)filled;
-  return row;
+  return row.data();
 }
 
 // The row a record gives angle row j of a plane, or the unit row.
