@@ -105,6 +105,10 @@ struct ErrorRegion {
 };
 ErrorRegion OptimizerErrorRegion(const OptimizerEvaluationWords& w);
 
+// What a Trial pass of an SPL evaluation ends with: trialError = the sum of |targetCurve -
+// responseCurve| over the error region of OptimizerWords (0 without a target), trialCount + 1.
+void RecordTrialSplError();
+
 // The optimizers' value sets on the store's tables (256 records each, null until the optimizer
 // buffers exist): the working copy every evaluation reads and the search writes, the values as
 // the last run started ("Old Val") and as it ended ("New Val").

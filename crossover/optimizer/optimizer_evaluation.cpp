@@ -124,15 +124,7 @@ int32_t SolveCadOptimizerSpl(OptimizerPassKind kind) {
     responseCurve[k] = g_level[k];
     slot[k] = g_level[k];
   }
-  if (kind == OptimizerPassKind::Trial) {
-    const ErrorRegion region = OptimizerErrorRegion(OptimizerWords);
-    float error = 0.0f;
-    if (targetCurve != nullptr)
-      for (int32_t k = 0; k < kGridPoints; k++)
-        if (region.Contains(k)) error += std::abs(targetCurve[k] - responseCurve[k]);
-    OptimizerWords.trialError = error;
-    OptimizerWords.trialCount++;
-  }
+  if (kind == OptimizerPassKind::Trial) RecordTrialSplError();
   return 0;
 }
 

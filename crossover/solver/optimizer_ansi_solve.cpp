@@ -68,15 +68,7 @@ int32_t SolveOptimizerAnsiSpl(const AnsiOptimizerSide& side, OptimizerPassKind k
     responseCurve[i] = static_cast<float>(level[i] - kOptimizerAnsiReferenceDb);
     slot[i] = network_only ? static_cast<float>(level[i]) : responseCurve[i];
   }
-  if (kind == OptimizerPassKind::Trial) {
-    const ErrorRegion region = OptimizerErrorRegion(OptimizerWords);
-    float error = 0.0f;
-    if (targetCurve != nullptr)
-      for (int32_t i = 0; i < kGridPoints; i++)
-        if (region.Contains(i)) error += std::abs(targetCurve[i] - responseCurve[i]);
-    OptimizerWords.trialError = error;
-    OptimizerWords.trialCount++;
-  }
+  if (kind == OptimizerPassKind::Trial) RecordTrialSplError();
   return 0;
 }
 

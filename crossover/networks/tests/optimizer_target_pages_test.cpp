@@ -194,6 +194,28 @@ class TargetPages : public cad_test::CadProgramTest {
     Press(page, kTargetsAddRipples);
     EXPECT_TRUE(ran);
   }
+  // The "CAD Optimizer" window painted afresh and captured.
+  static plat::Image PaintedOptimizerPlot() {
+    const plat::Hwnd plot = WindowHandle(kWinCadOptimizer);
+    plat::InvalidateWindow(plot);
+    plat::UpdateWindow(plot);
+    plat::PumpMessages();
+    return plat::CaptureClientArea(plot);
+  }
+  // Whether `image` shows `colour` within a row of where the plot's mapping puts `level` (dB) at
+  // grid point i; the message names the place when it does not.
+  static ::testing::AssertionResult LevelDrawnAt(const plat::Image& image, int32_t i, double level,
+                                               plat::Colour colour) {
+    const ClientSize size = ChildClientSize[kWinCadOptimizer];
+    const CadOptimizerPlotArea area = CadOptimizerArea(size.width, size.height);
+    const int32_t x = int32_t(GridPointColumn(i, size.width));
+    const int32_t y = CadOptimizerDrawnRow(
+        CadOptimizerLevelRow(float(level), CurrentCadOptimizerScales(), area), area);
+    for (int32_t r = y - 1; r <= y + 1; ++r)
+      if (image.Pixel(x, r) == colour) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not on row " << y << " at column " << x << " ("
+                                       << FrequencyGrid[i] << " Hz)";
+  }
   std::vector<std::string> Shown() const {
     std::vector<std::string> texts;
     for (const plat::ShownMessageBox& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
@@ -214,26 +236,14 @@ TEST_F(TargetPages, ShowTargetFromTheMenuToThePixels) {
   EXPECT_EQ(OptimizerTargetSettings.alignment, 3);
   EXPECT_STREQ(OptimizerTargetSettings.lowPassText, "4500");
 
-  const plat::Hwnd plot = WindowHandle(kWinCadOptimizer);
-  plat::InvalidateWindow(plot);
-  plat::UpdateWindow(plot);
-  plat::PumpMessages();
-  const plat::Image image = plat::CaptureClientArea(plot);
-  const ClientSize size = ChildClientSize[kWinCadOptimizer];
-  const CadOptimizerPlotArea area = CadOptimizerArea(size.width, size.height);
-  const CadOptimizerScales scales = CurrentCadOptimizerScales();
+  const plat::Image image = PaintedOptimizerPlot();
   EXPECT_EQ(CrossoverOptimizerCurveSlots[0][kOptimizerPlotFlagWord], 1.0f);
   EXPECT_EQ(TargetRings.optimizer_slot, 1);
   for (const double f : {1000.0, 4500.0, 9000.0}) {
     const int32_t i = GridIndexNear(f);
     const double fi = FrequencyGrid[i];
     EXPECT_NEAR(CrossoverOptimizerCurveSlots[0][i], ButterworthDb(fi, 4500.0), 0.05) << fi;
-    const int32_t x = int32_t(GridPointColumn(i, size.width));
-    const int32_t y = CadOptimizerDrawnRow(
-        CadOptimizerLevelRow(float(ButterworthDb(fi, 4500.0)), scales, area), area);
-    bool black = false;
-    for (int32_t r = y - 1; r <= y + 1; ++r) black = black || image.Pixel(x, r) == plat::Rgb(0, 0, 0);
-    EXPECT_TRUE(black) << "target not on row " << y << " at column " << x << " (" << fi << " Hz)";
+    EXPECT_TRUE(LevelDrawnAt(image, i, ButterworthDb(fi, 4500.0), plat::Rgb(0, 0, 0))) << "target";
   }
 
   // Ripple 2 peaks at 500 Hz in the next ring slot: 20 log10(1.0125 / 0.9875) on the target.
@@ -561,27 +571,14 @@ TEST_F(TargetPages, ShowSplOfTheSoundPowerToThePixels) {
   EXPECT_TRUE(Shown().empty()) << Shown().front();
   EXPECT_EQ(CrossoverOptimizerCurveSlots[5][kOptimizerPlotFlagWord], 1.0f);
 
-  const plat::Hwnd plot = WindowHandle(kWinCadOptimizer);
-  plat::InvalidateWindow(plot);
-  plat::UpdateWindow(plot);
-  plat::PumpMessages();
-  const plat::Image image = plat::CaptureClientArea(plot);
-  const ClientSize size = ChildClientSize[kWinCadOptimizer];
-  const CadOptimizerPlotArea area = CadOptimizerArea(size.width, size.height);
-  const CadOptimizerScales scales = CurrentCadOptimizerScales();
+  const plat::Image image = PaintedOptimizerPlot();
   const double input = 20.0 * std::log10(8.0 / (8.0 + 1e-5));
   for (const double f : {100.0, 1000.0, 10000.0}) {
     const int32_t i = GridIndexNear(f);
     const double want = level_db(i) + input;
     EXPECT_NEAR(CrossoverOptimizerCurveSlots[5][i], want, 1e-4) << f;
-    const int32_t x = int32_t(GridPointColumn(i, size.width));
-    const int32_t y =
-        CadOptimizerDrawnRow(CadOptimizerLevelRow(float(want), scales, area), area);
-    bool green = false;
-    for (int32_t r = y - 1; r <= y + 1; ++r)
-      green = green || image.Pixel(x, r) == SharedGdiObjects.PenDarkGreen1.colour;
-    EXPECT_TRUE(green) << "sound power not on row " << y << " at column " << x << " (" << f
-                       << " Hz)";
+    EXPECT_TRUE(LevelDrawnAt(image, i, want, SharedGdiObjects.PenDarkGreen1.colour))
+        << "sound power";
   }
 }
 

@@ -74,6 +74,16 @@ class OptimizerAnsi : public OptimizerTest {
     EXPECT_EQ(OptimizerWords.trialError, kAnsiSentinel);
     EXPECT_EQ(OptimizerWords.trialCount, 11);
   }
+  // Input on net 1, 8 ohm across it, slot 0 on net 1 on the current-driver path: its voltage is
+  // 8 / (8 + 1e-5) at every frequency.
+  static void ResistorAcrossInput() {
+    AddInput(1);
+    AddR(1, 0, 8.0f);
+    AddGround(0);
+    CadNodeCount = 2;
+    SetTrace(0, "1");
+    CopyLiveToWorkingCopy();
+  }
   // Input on net 1 and a driver element of `kind` from net 1 to ground (8 ohm), slot 0 on net 1
   // with driver kind `slot_kind`: its pair voltage is 8 / (8 + 1e-5) at every frequency.
   static void DriverAcrossInput(int32_t kind, int32_t slot_kind) {
@@ -187,12 +197,7 @@ TEST_F(OptimizerAnsi, InitialPassIsTheSoundPowerPlot) {
 // rear lobe of a quarter of the front's, the vertical plane of a piston 1.3 times as wide, each
 // with a phase of its path difference. The test sums the powers itself.
 TEST_F(OptimizerAnsi, PistonAgainstSumsInDoublePrecision) {
-  AddInput(1);
-  AddR(1, 0, 8.0f);
-  AddGround(0);
-  CadNodeCount = 2;
-  SetTrace(0, "1");
-  CopyLiveToWorkingCopy();
+  ResistorAcrossInput();
   auto piston = [](double scale) {
     return [=](int32_t row, int32_t i) {
       const double ka = scale * FrequencyGrid[i] / 1500.0;
@@ -223,12 +228,7 @@ TEST_F(OptimizerAnsi, PistonAgainstSumsInDoublePrecision) {
 // The 70 directions of the 10-degree orbits give the poles, where a dipole is loudest, less than
 // their share of the sphere: they read 4.42 dB, within 0.4 dB.
 TEST_F(OptimizerAnsi, DirectivityIndexOfMonopoleAndDipole) {
-  AddInput(1);
-  AddR(1, 0, 8.0f);
-  AddGround(0);
-  CadNodeCount = 2;
-  SetTrace(0, "1");
-  CopyLiveToWorkingCopy();
+  ResistorAcrossInput();
   const double on_axis_db = 20.0 * std::log10(8.0 / (8.0 + kAnsiSource)) - 90.0;
   struct Source {
     const char* name;
