@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <cmath>
 
 #include "store/global_store.h"
 
@@ -40,6 +41,16 @@ ErrorRegion OptimizerErrorRegion(const OptimizerEvaluationWords& w) {
                       w.excludeStart < w.optimizeEnd && w.excludeEnd < w.optimizeEnd;
   if (!inside) return {begin, end, 0, 0};
   return {begin, std::min(w.excludeStart, end), std::max(w.excludeEnd, begin), end};
+}
+
+void RecordTrialSplError() {
+  const ErrorRegion region = OptimizerErrorRegion(OptimizerWords);
+  float error = 0.0f;
+  if (targetCurve != nullptr && responseCurve != nullptr)
+    for (int32_t k = 0; k < kGridPoints; k++)
+      if (region.Contains(k)) error += std::abs(targetCurve[k] - responseCurve[k]);
+  OptimizerWords.trialError = error;
+  OptimizerWords.trialCount++;
 }
 
 void CopyOptimizerValueSet(CadValueRecord** to, CadValueRecord* const* from) {

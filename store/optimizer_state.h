@@ -41,6 +41,14 @@ struct OptimizerState {
 // the store's optimizer buffers as they stand.
 OptimizerState& SharedOptimizerState();
 
+// The one argument of every optimizer evaluation; each kind writes its own curve slot.
+enum class OptimizerPassKind : int32_t {
+  Initial = 0,        // the start or restored values
+  Trial = 1,          // one trial point: also forms the error and counts the trial
+  Alternative = 2,    // the optimised values
+  CrossoverOnly = 3,  // the network weighted by the driver gains, without their responses
+};
+
 // ---- The crossover and system optimizers' evaluation words ------------------------------
 // What the network evaluations of the two optimizers write and read beside the search's own
 // blocks: the error terms, the lowest input impedance, the counted evaluations and the grid
@@ -96,6 +104,10 @@ struct ErrorRegion {
   }
 };
 ErrorRegion OptimizerErrorRegion(const OptimizerEvaluationWords& w);
+
+// What a Trial pass of an SPL evaluation ends with: trialError = the sum of |targetCurve -
+// responseCurve| over the error region of OptimizerWords (0 without a target), trialCount + 1.
+void RecordTrialSplError();
 
 // The optimizers' value sets on the store's tables (256 records each, null until the optimizer
 // buffers exist): the working copy every evaluation reads and the search writes, the values as

@@ -61,8 +61,7 @@ void ShowRippleResponse() {
   slots[6][kOptimizerPlotFlagWord] = 0.0f;
   slots[9][kOptimizerPlotFlagWord] = 1.0f;
   slots[10][kOptimizerPlotFlagWord] = 0.0f;
-  // The sound-power rows 10 and 11 take the same evaluation until theirs exists.
-  SolveCadOptimizerSpl(OptimizerPassKind::Initial);
+  SolveCadOptimizerRowSpl(OptimizerPassKind::Initial);
   SolveCadOptimizerImpedance(OptimizerPassKind::Initial);
   DrawCadOptimizerCurves(*dc);
   plat::ReleaseDc(plot, dc);

@@ -40,12 +40,6 @@ bool CadOptimizerRowRuns(int32_t row) {
   return row == 1 || row == 6 || row == 7 || row == 9 || row == 10 || row == 11;
 }
 
-// The SPL evaluation of the option row. Rows 10 and 11 belong to the sound-power and
-// listening-window evaluation; until it exists the SPL evaluation refuses them with its message.
-int32_t CadOptimizerRowSpl(OptimizerPassKind kind) {
-  return SolveCadOptimizerSpl(kind);
-}
-
 void ShowSlot(int32_t slot, bool shown) {
   if (CrossoverOptimizerCurveSlots != nullptr)
     CrossoverOptimizerCurveSlots[slot][kOptimizerPlotFlagWord] = shown ? 1.0f : 0.0f;
@@ -112,7 +106,7 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
   // S3: the initial evaluations.
   if (SolveCadOptimizerImpedance(OptimizerPassKind::Initial) != 0) return 1;
   WriteImpedanceLine(page);
-  if (CadOptimizerRowSpl(OptimizerPassKind::Initial) != 0) return 1;
+  if (SolveCadOptimizerRowSpl(OptimizerPassKind::Initial) != 0) return 1;
   DrawCadOptimizerCurves(plotDc);
   DrawComponentValueList(valueListWindow);
   ShowOnly({6, 10});
@@ -129,7 +123,7 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
     if (OptimizerSettings.conjugateOn == 1) {
       SolveCadOptimizerImpedance(OptimizerPassKind::Trial);
     } else {
-      CadOptimizerRowSpl(OptimizerPassKind::Trial);
+      SolveCadOptimizerRowSpl(OptimizerPassKind::Trial);
       if (OptimizerSettings.zinConstraintOn == 1)
         SolveCadOptimizerImpedance(OptimizerPassKind::Trial);
     }
@@ -170,12 +164,12 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
   const bool conjugate = OptimizerSettings.conjugateOn == 1;
   ShowOnly({7});
   if (conjugate) ShowSlot(CurrentTargetSlot(), false);
-  CadOptimizerRowSpl(OptimizerPassKind::Alternative);
+  SolveCadOptimizerRowSpl(OptimizerPassKind::Alternative);
   ShowSlot(11, true);
   SolveCadOptimizerImpedance(OptimizerPassKind::Alternative);
   if (!conjugate) {
     ShowSlot(8, true);
-    CadOptimizerRowSpl(OptimizerPassKind::CrossoverOnly);
+    SolveCadOptimizerRowSpl(OptimizerPassKind::CrossoverOnly);
   }
   if (const plat::Hwnd plot = WindowHandle(kWinCadOptimizer)) plat::InvalidateWindow(plot, true);
   WriteImpedanceLine(page);
@@ -193,8 +187,8 @@ void CopyValueSet(CadValueRecord** to, CadValueRecord** from) {
 // The copies made, the network checked, the set's evaluations and the curves.
 int32_t ApplyValueSet(plat::Dc& plotDc, OptimizerPassKind kind) {
   if (ValidateOptimizerNetwork() != 0) return 1;
-  CadOptimizerRowSpl(kind);
-  CadOptimizerRowSpl(OptimizerPassKind::CrossoverOnly);
+  SolveCadOptimizerRowSpl(kind);
+  SolveCadOptimizerRowSpl(OptimizerPassKind::CrossoverOnly);
   SolveCadOptimizerImpedance(kind);
   DrawCadOptimizerCurves(plotDc);
   return 0;

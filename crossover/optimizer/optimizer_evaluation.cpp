@@ -13,6 +13,7 @@
 #include "crossover/solver/driver_spl_solve.h"
 #include "crossover/solver/input_impedance_solve.h"
 #include "crossover/solver/nodal_solve.h"
+#include "crossover/solver/optimizer_ansi_solve.h"
 #include "records/record_text.h"
 #include "shell/program_messages.h"
 #include "shell/window_handles.h"
@@ -123,16 +124,21 @@ int32_t SolveCadOptimizerSpl(OptimizerPassKind kind) {
     responseCurve[k] = g_level[k];
     slot[k] = g_level[k];
   }
-  if (kind == OptimizerPassKind::Trial) {
-    const ErrorRegion region = OptimizerErrorRegion(OptimizerWords);
-    float error = 0.0f;
-    if (targetCurve != nullptr)
-      for (int32_t k = 0; k < kGridPoints; k++)
-        if (region.Contains(k)) error += std::abs(targetCurve[k] - responseCurve[k]);
-    OptimizerWords.trialError = error;
-    OptimizerWords.trialCount++;
-  }
+  if (kind == OptimizerPassKind::Trial) RecordTrialSplError();
   return 0;
+}
+
+int32_t SolveCadOptimizerAnsiSpl(OptimizerPassKind kind) {
+  AnsiOptimizerSide side;
+  side.curve_slots = CrossoverOptimizerCurveSlots;
+  side.variable_owner = WindowHandle(kWinCadFrequencyDomain);
+  return SolveOptimizerAnsiSpl(side, kind);
+}
+
+int32_t SolveCadOptimizerRowSpl(OptimizerPassKind kind) {
+  if (ResponsePlotMode == kPlotAnsiSoundPower || ResponsePlotMode == kPlotAnsiListenWindow)
+    return SolveCadOptimizerAnsiSpl(kind);
+  return SolveCadOptimizerSpl(kind);
 }
 
 int32_t SolveCadOptimizerImpedance(OptimizerPassKind kind) {

@@ -11,16 +11,9 @@
 
 #include "crossover/solver/network_model.h"
 #include "numerics/solver_kernel.h"
+#include "store/optimizer_state.h"  // OptimizerPassKind
 
 namespace kv {
-
-// The one argument of every optimizer evaluation; each kind writes its own curve slot.
-enum class OptimizerPassKind : int32_t {
-  Initial = 0,        // the start or restored values
-  Trial = 1,          // one trial point: also forms the error and counts the trial
-  Alternative = 2,    // the optimised values
-  CrossoverOnly = 3,  // the network weighted by the driver gains, without their responses
-};
 
 // Slots of the crossover optimizer's OptimizerCurveSlots (CrossoverOptimizerCurveSlots).
 constexpr int32_t kOptimizerSplSlotBase = 5;        // 5..8: SPL of the four kinds, dB
@@ -54,6 +47,15 @@ ComplexPair EvaluateOptimizerFilterBlock(float frequency, int32_t element);
 // (kOptimizerRowRefused), a variable R or L, a network too large for the workspace, a singular
 // network at some point.
 int32_t SolveCadOptimizerSpl(OptimizerPassKind kind);
+
+// The sound-power (row 10) and listening-window (row 11) evaluation of the crossover optimizer:
+// SolveOptimizerAnsiSpl on CrossoverOptimizerCurveSlots, "Variable R and L Are Not Allowed"
+// owned by the crossover frequency window. 0 when written, 1 after its warning.
+int32_t SolveCadOptimizerAnsiSpl(OptimizerPassKind kind);
+
+// The SPL evaluation of the option row: SolveCadOptimizerAnsiSpl for rows 10 and 11,
+// SolveCadOptimizerSpl for every other row (which refuses those without an evaluation).
+int32_t SolveCadOptimizerRowSpl(OptimizerPassKind kind);
 
 // The input-impedance evaluation (kinds Initial, Trial, Alternative): the network behind a 1 V
 // source of 600 ohm, Zin from the input net's voltage as the impedance plot forms it. |Zin| into

@@ -4,8 +4,10 @@
 // the curve history as it was.
 #include "crossover/solver/sound_power_solve.h"
 
+#include <array>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 
 #include "store/cad_store.h"
 #include "crossover/solver/cad_plot_settings.h"
@@ -94,8 +96,24 @@ void StoreRow(const RowSum& sum, ComplexFloat* out) {
               static_cast<float>(double(float(sum.im[i])) + 1e-15)};
 }
 
+// A row of ones: the record value of every direction when the drivers' polars are left out.
+const ComplexFloat* UnitRow() {
+  static const std::array<ComplexFloat, kGridPoints> row = [] {
+    std::array<ComplexFloat, kGridPoints> ones;
+    ones.fill({1.0f, 0.0f});
+    return ones;
+  }();
+  return row.data();
+}
+
+// The row a record gives angle row j of a plane, or the unit row.
+const ComplexFloat* RecordRow(const DriverRecord& r, int32_t plane, int32_t j, bool network_only) {
+  if (network_only) return UnitRow();
+  return plane == 1 ? r.turntable.vertical_complex[2 * j] : r.turntable.horizontal_complex[2 * j];
+}
+
 // Fills both planes from the slot traces, row by row so that each record row is read in order.
-void FillPlanes(const SlotTraces& traces, int32_t driver_type_switch) {
+void FillPlanes(const SlotTraces& traces, int32_t driver_type_switch, bool network_only) {
   static RowSum sum;
   if (driver_type_switch == 0) {
     const DriverRecord* r = DriverOfKind(0);
@@ -103,9 +121,8 @@ void FillPlanes(const SlotTraces& traces, int32_t driver_type_switch) {
       for (int32_t j = 0; j < kAnsiAngleRows; j++) {
         for (int32_t i = 0; i < kGridPoints; i++) sum.re[i] = sum.im[i] = 0.0;
         if (r != nullptr)
-          AddRoundedProducts(plane == 1 ? r->turntable.vertical_complex[2 * j]
-                                        : r->turntable.horizontal_complex[2 * j],
-                             traces.re[0], traces.im[0], sum);
+          AddRoundedProducts(RecordRow(*r, plane, j, network_only), traces.re[0], traces.im[0],
+                             sum);
         StoreRow(sum, AnsiPlanePressures[plane].rows[j]);
       }
     return;
@@ -133,14 +150,32 @@ void FillPlanes(const SlotTraces& traces, int32_t driver_type_switch) {
         sum.re[i] = constant.real();
         sum.im[i] = constant.imag();
       }
-      for (int32_t k = 0; k < count; k++) {
-        const TurntablePolarData& c = terms[k].record->turntable;
-        AddRoundedProducts(plane == 1 ? c.vertical_complex[2 * j] : c.horizontal_complex[2 * j],
+      for (int32_t k = 0; k < count; k++)
+        AddRoundedProducts(RecordRow(*terms[k].record, plane, j, network_only),
                            traces.re[terms[k].slot], traces.im[terms[k].slot], sum);
-      }
       StoreRow(sum, AnsiPlanePressures[plane].rows[j]);
     }
 }
+
+// Whether a turntable value is one a measurement left: neither 0 nor the record default.
+bool IsMeasuredValue(const ComplexFloat& v) {
+  const bool zero = v.re == 0.0f && v.im == 0.0f;
+  const bool unset = v.re == 1e-6f && v.im == 0.0f;
+  return !zero && !unset;
+}
+
+bool HoldsTurntableData(const DriverRecord* r) {
+  if (r == nullptr) return false;
+  for (int32_t j = 0; j < kAnsiAngleRows; j++)
+    for (int32_t i = 0; i < kGridPoints; i++)
+      if (IsMeasuredValue(r->turntable.horizontal_complex[2 * j][i]) ||
+          IsMeasuredValue(r->turntable.vertical_complex[2 * j][i]))
+        return true;
+  return false;
+}
+
+constexpr const char* kAnsiRecordNames[kDriverSlotCount + 1] = {
+    "Current", "Woofer", "Upper Bass", "Midrange", "Tweeter", "Super Tweeter"};
 
 // |p|^2 with the floor that keeps a silent direction finite (-120 dB).
 double PowerOf(const ComplexFloat& p) {
@@ -190,8 +225,26 @@ bool CountsInSoundPower(int32_t plane, int32_t row) {
   return plane == 0 || (plane == 1 && row != 0 && row != kAnsiAngleRows / 2);
 }
 
-int32_t SolveAnsiPlanesInto(const CurveHistory& h, int32_t mode, int32_t legend_flag,
-                            plat::Hwnd owner) {
+int32_t AnsiRecordWithoutTurntableData(int32_t driver_type_switch) {
+  if (driver_type_switch == 0) return HoldsTurntableData(DriverOfKind(0)) ? -1 : 0;
+  for (int32_t t = 0; t < kCadTraceSlots; t++) {
+    const int32_t kind = SystemDriverSlots.driver_kinds[t];
+    if (SystemDriverSlots.on_flags[t] == 1 && kind >= 1 && kind <= kDriverSlotCount &&
+        !HoldsTurntableData(DriverOfKind(kind)))
+      return kind;
+  }
+  return -1;
+}
+
+int32_t WarnEmptyTurntableSets(int32_t kind, plat::Hwnd owner) {
+  char text[160];
+  std::snprintf(text, sizeof text, kEmptyTurntableSets,
+                kind >= 0 && kind <= kDriverSlotCount ? kAnsiRecordNames[kind] : "");
+  return WarnUser(owner, text);
+}
+
+int32_t FillAnsiPlanePressures(plat::Hwnd owner, bool network_only,
+                               int32_t (*after_first_point)()) {
   const int32_t driver_type_switch = DriverTypeSwitch();
   static SlotTraces traces;
   for (int32_t i = 0; i < kGridPoints; i++) {
@@ -199,6 +252,10 @@ int32_t SolveAnsiPlanesInto(const CurveHistory& h, int32_t mode, int32_t legend_
     if (result != kBinSolved) {
       ShowSingularNetworkWarning(result, owner);
       return 1;
+    }
+    if (i == 0 && after_first_point != nullptr) {
+      const int32_t stop = after_first_point();
+      if (stop != 0) return stop;
     }
     if (driver_type_switch == 0) {
       const ComplexPair w = TraceSum();
@@ -212,7 +269,13 @@ int32_t SolveAnsiPlanesInto(const CurveHistory& h, int32_t mode, int32_t legend_
       }
     }
   }
-  FillPlanes(traces, driver_type_switch);
+  FillPlanes(traces, driver_type_switch, network_only);
+  return 0;
+}
+
+int32_t SolveAnsiPlanesInto(const CurveHistory& h, int32_t mode, int32_t legend_flag,
+                            plat::Hwnd owner) {
+  if (FillAnsiPlanePressures(owner) != 0) return 1;
   const bool window = mode == kPlotAnsiListenWindow;
   const double offset = PlotOffsetDb();
   static double level[kGridPoints];

@@ -46,11 +46,35 @@ extern AnsiPlane AnsiPlanePressures[2];  // 0 horizontal, 1 vertical
 // weighted mean over the 70 distinct directions. The planes are read row by row.
 void AnsiAveragesDb(int32_t mode, double* level);
 
-// The steps after a prepared network that both sound-power solves share: the 750 points solved
-// once each into the planes (a singular network shows its warning, owned by `owner`, and
-// returns 1 with nothing written), then the average of `mode` into the current SPL record of
-// `h`, 0 into its phase and group delay records, the slots' state and, with legend_flag 1, the
-// closing steps. 0 when written.
+// The refusal of a driver record without turntable sets; %s names the record.
+inline constexpr const char* kEmptyTurntableSets =
+    "UNABLE TO EXECUTE\nThe %s Driver Record Holds No Turntable (Polar) Data";
+
+// The first record that a fill on `driver_type_switch` reads and that holds no turntable data
+// (every value of the 37 rows read, in both planes, 0 or the record default 1e-6 + 0j): the
+// current record (0) on the single path, else the record of a switched-on slot of kind 1..5.
+// Its kind 0..5, or -1 when every record read holds data.
+int32_t AnsiRecordWithoutTurntableData(int32_t driver_type_switch);
+// kEmptyTurntableSets with the name of the record of `kind` ("Current", "Woofer", ...), owned by
+// `owner`; returns 1.
+int32_t WarnEmptyTurntableSets(int32_t kind, plat::Hwnd owner);
+
+// Solves the prepared network at the 750 grid points, once each, and fills both planes of
+// AnsiPlanePressures from the traces: on the single path (DriverTypeSwitch 0) the trace sum
+// times the current record's value; on the per-trace path a slot that is off adds 1e-13 +
+// 1e-13j, one of kind 0 adds 1, one of kind 1..5 its pair voltage times its record's value, a
+// port nothing; every pressure + 1e-15 (1 + j). With `network_only` each record value counts as
+// 1 (the network without the drivers' polars). `after_first_point`, when given, runs after the
+// first point's solve; a result other than 0 ends the fill with that result. A singular network
+// shows its warning, owned by `owner`, and returns 1. The planes are scratch: a failed fill
+// leaves them partly written.
+int32_t FillAnsiPlanePressures(plat::Hwnd owner, bool network_only = false,
+                               int32_t (*after_first_point)() = nullptr);
+
+// The steps after a prepared network that both sound-power solves share: the planes filled
+// (FillAnsiPlanePressures; a failure returns 1 with nothing written), then the average of `mode`
+// into the current SPL record of `h`, 0 into its phase and group delay records, the slots'
+// state and, with legend_flag 1, the closing steps. 0 when written.
 int32_t SolveAnsiPlanesInto(const CurveHistory& h, int32_t mode, int32_t legend_flag,
                             plat::Hwnd owner);
 

@@ -169,7 +169,7 @@ void SysRipShowSpl() {
     for (int32_t s = 0; s < 5; s++) SystemOptimizerCurveSlots[s][kSystemOptimizerFlagWord] = 1.0f;
     constexpr OptimizerPassKind kStart = OptimizerPassKind::Initial;
     if (ResponsePlotMode == 10 || ResponsePlotMode == 11) {
-      SolveSystemOptimizerSpl(kStart);
+      SolveSystemOptimizerAnsiSpl(kStart);
       SolveSystemOptimizerImpedance(kStart);
     } else {
       SolveSystemOptimizerSpl(kStart);

@@ -48,12 +48,6 @@ bool SysRunPowerRow() {
   return ResponsePlotMode == kSysRunPowerRow || ResponsePlotMode == kSysRunWindowRow;
 }
 
-// The SPL evaluation of the option row. The sound-power and listening-window rows (10, 11) have
-// no system evaluation yet: the SPL evaluation refuses them with its row message.
-int32_t SysRunRowSpl(OptimizerPassKind kind) {
-  return SolveSystemOptimizerSpl(kind);
-}
-
 void SysRunShowSlot(int32_t slot, bool shown) {
   if (SystemOptimizerCurveSlots != nullptr)
     SystemOptimizerCurveSlots[slot][kSystemOptimizerFlagWord] = shown ? 1.0f : 0.0f;
@@ -96,7 +90,7 @@ void SysRunProgressLine(plat::Hwnd page, int32_t variables, bool completed) {
 void SysRunFinalEvaluations(bool phase_first) {
   constexpr OptimizerPassKind kAlt = OptimizerPassKind::Alternative;
   if (SysRunPowerRow()) {
-    SysRunRowSpl(kAlt);
+    SolveSystemOptimizerRowSpl(kAlt);
     SolveSystemOptimizerImpedance(kAlt);
     return;
   }
@@ -107,7 +101,7 @@ void SysRunFinalEvaluations(bool phase_first) {
     SolveSystemOptimizerImpedance(kAlt);
     SolveSystemPhaseDifference(kAlt);
   }
-  SysRunRowSpl(kAlt);
+  SolveSystemOptimizerRowSpl(kAlt);
 }
 
 // A quit of the program asked for during the run: it ends without a message.
@@ -127,7 +121,7 @@ float SystemCombinedError(float trialError, float phaseError, float zinError) {
 
 float EvaluateSystemOptimizerTrial(plat::Dc& plotDc, plat::Hwnd valueListWindow) {
   OptimizerEvaluationWords& w = OptimizerWords;
-  SysRunRowSpl(OptimizerPassKind::Trial);
+  SolveSystemOptimizerRowSpl(OptimizerPassKind::Trial);
   if (OptimizerSettings.conjugateOn == 1) SolveSystemPhaseDifference(OptimizerPassKind::Trial);
   if (OptimizerSettings.zinConstraintOn == 1)
     SolveSystemOptimizerImpedance(OptimizerPassKind::Trial);
@@ -157,7 +151,7 @@ int32_t RunSystemOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::H
   // The page keeps the switches still during a run; the trials read them as they stand.
   SysRunShowOnly({5, 8, 11});
   // S3: the initial evaluations.
-  if (SysRunRowSpl(OptimizerPassKind::Initial) != 0) return 1;
+  if (SolveSystemOptimizerRowSpl(OptimizerPassKind::Initial) != 0) return 1;
   if (phase_on && SolveSystemPhaseDifference(OptimizerPassKind::Initial) != 0) return 1;
   if (zin_on && SolveSystemOptimizerImpedance(OptimizerPassKind::Initial) != 0) return 1;
   DrawSystemOptimizerCurves(plotDc);
@@ -228,12 +222,12 @@ namespace {
 int32_t SysRunApplySet(plat::Dc& plotDc, OptimizerPassKind kind) {
   if (ValidateOptimizerNetwork() != 0) return 1;
   if (SysRunPowerRow()) {
-    SysRunRowSpl(kind);
+    SolveSystemOptimizerRowSpl(kind);
     SolveSystemOptimizerImpedance(kind);
   } else {
     SolveSystemPhaseDifference(kind);
     SolveSystemOptimizerImpedance(kind);
-    SysRunRowSpl(kind);
+    SolveSystemOptimizerRowSpl(kind);
   }
   DrawSystemOptimizerCurves(plotDc);
   return 0;

@@ -6,11 +6,9 @@
 
 #include <cstdint>
 
-namespace kv {
+#include "crossover/solver/sound_power_solve.h"  // kEmptyTurntableSets
 
-// The refusal of a driver record without turntable sets; %s names the record.
-inline constexpr const char* kEmptyTurntableSets =
-    "UNABLE TO EXECUTE\nThe %s Driver Record Holds No Turntable (Polar) Data";
+namespace kv {
 
 // The average of ResponsePlotMode (11 the listening window, any other mode the sound power).
 // `store` 1 also writes the legends and advances the rings. 0 when written; 1 after a refusal

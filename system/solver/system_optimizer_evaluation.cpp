@@ -12,6 +12,7 @@
 #include "crossover/solver/driver_spl_solve.h"
 #include "crossover/solver/input_impedance_solve.h"
 #include "crossover/solver/nodal_solve.h"
+#include "crossover/solver/optimizer_ansi_solve.h"
 #include "records/record_text.h"
 #include "shell/program_messages.h"
 #include "shell/window_handles.h"
@@ -144,6 +145,20 @@ int32_t SolveSystemOptimizerSpl(OptimizerPassKind kind) {
     words.trialCount++;
   }
   return 0;
+}
+
+int32_t SolveSystemOptimizerAnsiSpl(OptimizerPassKind kind) {
+  if (!IsSysOptSweepKind(kind)) return 1;
+  AnsiOptimizerSide side;
+  side.curve_slots = SystemOptimizerCurveSlots;
+  side.variable_owner = SysOptOwner();
+  return SolveOptimizerAnsiSpl(side, kind);
+}
+
+int32_t SolveSystemOptimizerRowSpl(OptimizerPassKind kind) {
+  if (ResponsePlotMode == kPlotAnsiSoundPower || ResponsePlotMode == kPlotAnsiListenWindow)
+    return SolveSystemOptimizerAnsiSpl(kind);
+  return SolveSystemOptimizerSpl(kind);
 }
 
 int32_t SolveSystemPhaseDifference(OptimizerPassKind kind) {

@@ -35,6 +35,17 @@ inline constexpr const char* kSystemNotLoaded =
 // network too large, a singular network, a sum of exactly 0 + 0j (kSystemDriverDataMissing).
 int32_t SolveSystemOptimizerSpl(OptimizerPassKind kind);
 
+// The sound-power (row 10) and listening-window (row 11) evaluation of the system optimizer:
+// SolveOptimizerAnsiSpl on SystemOptimizerCurveSlots (slots 5..7), "Variable R and L Are Not
+// Allowed" owned by the "System CAD Optimizer" window. The same response, trial error and
+// trial count as the crossover optimizer's for the same values. Kind CrossoverOnly returns 1
+// silently (the system's slot 8 is an impedance curve).
+int32_t SolveSystemOptimizerAnsiSpl(OptimizerPassKind kind);
+
+// The SPL evaluation of the option row: SolveSystemOptimizerAnsiSpl for rows 10 and 11,
+// SolveSystemOptimizerSpl for every other row.
+int32_t SolveSystemOptimizerRowSpl(OptimizerPassKind kind);
+
 // The phase difference phase(C_Dr1) - phase(C_Dr2) of the terms of driver slots Dr1 and Dr2
 // (phaseDriver1, phaseDriver2: any two different slots 1..10; otherwise both phases are 0), each
 // term as the per-trace sum forms it, in degrees (57.288 per radian, float), unwrapped by one

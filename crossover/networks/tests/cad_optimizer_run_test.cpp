@@ -104,6 +104,42 @@ TEST_F(CadOptimizerRun, FindsTheKnownOptimum) {
   plat::DestroyWindow(page);
 }
 
+// Row 11 "ANSI Listen Window" on the current driver's turntable sets: the target the window of
+// the known values; the run meets the known values within 3 % and the target within 0.5 dB; the
+// network-only curve (slot 8) is the optimised one without the polars' own window, which the
+// test sums itself.
+TEST_F(CadOptimizerRun, FindsTheKnownOptimumOnTheListeningWindow) {
+  auto polar = [](int32_t row, int32_t i, bool vertical) {
+    const double off = 5.0 * (row <= 36 ? row : 72 - row) * 3.14159265358979 / 180.0;
+    const double m = std::pow(std::abs(std::cos(off / 2.0)), 0.5 + FrequencyGrid[i] / 2000.0);
+    return vertical ? Cd(0.6 * m, 0.5 * m) : Cd(m, 0.0);
+  };
+  TurntablePolarData& t = RecordOfKind(0).turntable;
+  for (int32_t row = 0; row < kTurntableAngleSlots; row++)
+    for (int32_t i = 0; i < kGridPoints; i++) {
+      const Cd h = polar(row, i, false), v = polar(row, i, true);
+      t.horizontal_complex[row][i] = {float(h.real()), float(h.imag())};
+      t.vertical_complex[row][i] = {float(v.real()), float(v.imag())};
+    }
+  ResponsePlotMode = kPlotAnsiListenWindow;
+  ASSERT_EQ(SolveCadOptimizerAnsiSpl(OptimizerPassKind::Initial), 0);
+  for (int32_t k = 0; k < kGridPoints; k++) targetCurve[k] = responseCurve[k];
+  StartOff();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Optimisation completed"});
+  EXPECT_NEAR(OptimizerValueRecords[1]->parameters[1], kKnownL, 0.03f * kKnownL);
+  EXPECT_NEAR(OptimizerValueRecords[2]->parameters[2], kKnownC, 0.03f * kKnownC);
+  for (int32_t k = 0; k < kGridPoints; k++) ASSERT_NEAR(Slot(7, k), targetCurve[k], 0.5f) << k;
+  EXPECT_EQ(Slot(7, 750), 1.0f);
+  EXPECT_EQ(Slot(8, 750), 1.0f);
+  for (const int32_t k : {0, 300, 600, 749}) {
+    double window = 0.0;  // horizontal 0, +-10, +-20, +-30 and vertical +-10 degrees
+    for (const int32_t row : {0, 2, 4, 6, 66, 68, 70}) window += std::norm(polar(row, k, false));
+    for (const int32_t row : {2, 70}) window += std::norm(polar(row, k, true));
+    EXPECT_NEAR(Slot(8, k), Slot(7, k) + 90.0 - 10.0 * std::log10(window / 9.0), 1e-3) << k;
+  }
+}
+
 TEST_F(CadOptimizerRun, RefusesRowsWithoutAnEvaluationAndAnEmptySelection) {
   StartOff();
   const std::vector<unsigned char> live = LiveValueBytes();

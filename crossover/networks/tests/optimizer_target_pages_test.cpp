@@ -18,6 +18,7 @@
 #include "crossover/networks/optimizer_target_inputs.h"
 #include "crossover/plots/cad_optimizer_plot.h"
 #include "crossover/schematic/tests/cad_test_support.h"
+#include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
 #include "data/optimizer_target_settings.h"
 #include "platform/clipboard.h"
@@ -193,6 +194,28 @@ class TargetPages : public cad_test::CadProgramTest {
     Press(page, kTargetsAddRipples);
     EXPECT_TRUE(ran);
   }
+  // The "CAD Optimizer" window painted afresh and captured.
+  static plat::Image PaintedOptimizerPlot() {
+    const plat::Hwnd plot = WindowHandle(kWinCadOptimizer);
+    plat::InvalidateWindow(plot);
+    plat::UpdateWindow(plot);
+    plat::PumpMessages();
+    return plat::CaptureClientArea(plot);
+  }
+  // Whether `image` shows `colour` within a row of where the plot's mapping puts `level` (dB) at
+  // grid point i; the message names the place when it does not.
+  static ::testing::AssertionResult LevelDrawnAt(const plat::Image& image, int32_t i, double level,
+                                               plat::Colour colour) {
+    const ClientSize size = ChildClientSize[kWinCadOptimizer];
+    const CadOptimizerPlotArea area = CadOptimizerArea(size.width, size.height);
+    const int32_t x = int32_t(GridPointColumn(i, size.width));
+    const int32_t y = CadOptimizerDrawnRow(
+        CadOptimizerLevelRow(float(level), CurrentCadOptimizerScales(), area), area);
+    for (int32_t r = y - 1; r <= y + 1; ++r)
+      if (image.Pixel(x, r) == colour) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not on row " << y << " at column " << x << " ("
+                                       << FrequencyGrid[i] << " Hz)";
+  }
   std::vector<std::string> Shown() const {
     std::vector<std::string> texts;
     for (const plat::ShownMessageBox& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
@@ -213,26 +236,14 @@ TEST_F(TargetPages, ShowTargetFromTheMenuToThePixels) {
   EXPECT_EQ(OptimizerTargetSettings.alignment, 3);
   EXPECT_STREQ(OptimizerTargetSettings.lowPassText, "4500");
 
-  const plat::Hwnd plot = WindowHandle(kWinCadOptimizer);
-  plat::InvalidateWindow(plot);
-  plat::UpdateWindow(plot);
-  plat::PumpMessages();
-  const plat::Image image = plat::CaptureClientArea(plot);
-  const ClientSize size = ChildClientSize[kWinCadOptimizer];
-  const CadOptimizerPlotArea area = CadOptimizerArea(size.width, size.height);
-  const CadOptimizerScales scales = CurrentCadOptimizerScales();
+  const plat::Image image = PaintedOptimizerPlot();
   EXPECT_EQ(CrossoverOptimizerCurveSlots[0][kOptimizerPlotFlagWord], 1.0f);
   EXPECT_EQ(TargetRings.optimizer_slot, 1);
   for (const double f : {1000.0, 4500.0, 9000.0}) {
     const int32_t i = GridIndexNear(f);
     const double fi = FrequencyGrid[i];
     EXPECT_NEAR(CrossoverOptimizerCurveSlots[0][i], ButterworthDb(fi, 4500.0), 0.05) << fi;
-    const int32_t x = int32_t(GridPointColumn(i, size.width));
-    const int32_t y = CadOptimizerDrawnRow(
-        CadOptimizerLevelRow(float(ButterworthDb(fi, 4500.0)), scales, area), area);
-    bool black = false;
-    for (int32_t r = y - 1; r <= y + 1; ++r) black = black || image.Pixel(x, r) == plat::Rgb(0, 0, 0);
-    EXPECT_TRUE(black) << "target not on row " << y << " at column " << x << " (" << fi << " Hz)";
+    EXPECT_TRUE(LevelDrawnAt(image, i, ButterworthDb(fi, 4500.0), plat::Rgb(0, 0, 0))) << "target";
   }
 
   // Ripple 2 peaks at 500 Hz in the next ring slot: 20 log10(1.0125 / 0.9875) on the target.
@@ -518,6 +529,57 @@ TEST_F(TargetPages, ShowSplOnlyIntoTheOptimizerPlot) {
   EXPECT_EQ(Shown().size(), 1u);  // the empty schematic: the network check's own message
   EXPECT_EQ(CrossoverOptimizerCurveSlots[5][kOptimizerPlotFlagWord], 0.0f);
   EXPECT_EQ(CrossoverOptimizerCurveSlots[9][kOptimizerPlotFlagWord], 0.0f);
+}
+
+// Row 10 "ANSI Sound Power": menu 804, "Add Ripples", "Show SPL" on a driver across the input
+// whose turntable sets are one pressure in every direction, rising from -10 to -2 dB (re 90 dB)
+// over the grid: the sound power of a monopole is its pressure's level, so slot 5 holds that
+// level times the input's 8 / (8 + 1e-5) and the plot shows it on the rows its mapping gives.
+TEST_F(TargetPages, ShowSplOfTheSoundPowerToThePixels) {
+  ClearCad();
+  auto place = [](int32_t type, int32_t a, int32_t b) {
+    const int32_t e = CadElementCount++;
+    CadElements[e]->type = type;
+    CadElements[e]->node1 = a;
+    CadElements[e]->node2 = b;
+    return e;
+  };
+  place(kCadInput, -1, 1);
+  CadElements[place(kCadDriver, 1, 0)]->driver_kind = 0;
+  place(kCadGround, 0, -1);
+  CadNodeCount = 2;
+  SystemDriverSlots = SystemDriverSlotsRecord{};
+  for (auto& text : SystemDriverSlots.node_texts) std::snprintf(text, sizeof text, "*");
+  std::snprintf(SystemDriverSlots.node_texts[0], sizeof SystemDriverSlots.node_texts[0], "1");
+  SystemDriverSlots.on_flags[0] = 1;
+  DriverRecord& d = *CurrentDriverRecord;
+  auto level_db = [](int32_t i) { return -10.0 + 8.0 * i / 749.0; };
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    d.curves.impedance_real[i] = 8.0f;
+    d.curves.impedance_imag[i] = 0.0f;
+    const float p = float(std::pow(10.0, (level_db(i) + 90.0) / 20.0));
+    for (int32_t row = 0; row < kTurntableAngleSlots; row++) {
+      d.turntable.horizontal_complex[row][i] = {0.6f * p, 0.8f * p};
+      d.turntable.vertical_complex[row][i] = {0.0f, p};
+    }
+  }
+  d.impedance_complex_valid = 1;
+  d.spl_complex_valid = 1;  // the network check asks for the on-axis data the sound power skips
+  ResponsePlotMode = 10;
+  const plat::Hwnd page = OpenOptimizer();
+  WithRipples(page, [](plat::Hwnd dlg) { EXPECT_TRUE(plat::PressButton(dlg, kRippleShowSpl)); });
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+  EXPECT_EQ(CrossoverOptimizerCurveSlots[5][kOptimizerPlotFlagWord], 1.0f);
+
+  const plat::Image image = PaintedOptimizerPlot();
+  const double input = 20.0 * std::log10(8.0 / (8.0 + 1e-5));
+  for (const double f : {100.0, 1000.0, 10000.0}) {
+    const int32_t i = GridIndexNear(f);
+    const double want = level_db(i) + input;
+    EXPECT_NEAR(CrossoverOptimizerCurveSlots[5][i], want, 1e-4) << f;
+    EXPECT_TRUE(LevelDrawnAt(image, i, want, SharedGdiObjects.PenDarkGreen1.colour))
+        << "sound power";
+  }
 }
 
 }  // namespace optimizer_target_pages_test

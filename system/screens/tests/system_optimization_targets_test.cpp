@@ -29,6 +29,9 @@
 #include "store/global_store.h"
 #include "store/optimizer_state.h"
 #include "system/solver/system_optimizer_settings.h"
+#include "crossover/solver/cad_plot_settings.h"
+#include "system/solver/system_ansi.h"
+#include "system/solver/system_history.h"
 #include "system/solver/system_optimizer_target.h"
 #include "system/solver/tests/two_way_fixture.h"
 
@@ -281,6 +284,48 @@ TEST_F(SystemOptimizationTargets, OpeningTheTabKeepsTheLastRunsSetsForItsSchemat
   ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinSystemOptimization), kContainerTabControlId, 0));
   EXPECT_EQ(OptimizerNewValues[1]->parameters[1], CadValueRecords[1]->parameters[1]);
   EXPECT_EQ(OptimizerOldValues[2]->parameters[2], 7.0f);
+}
+
+// Row 11 "ANSI Listen Window": "Show SPL" in the ripple dialog runs the sound-power evaluation
+// with the start values: slot 5 is the system's listening-window plot of the same schematic and
+// turntable sets, and the impedance slot 8 is written beside it, without a message.
+TEST_F(SystemOptimizationTargets, ShowSplOfTheListeningWindow) {
+  OpenProject();
+  LoadCircuit();
+  SystemDriverSlots = SystemDriverSlotsRecord{};
+  for (auto& text : SystemDriverSlots.node_texts) CopyFieldText(text, "*");
+  CopyFieldText(SystemDriverSlots.node_texts[0], "3");
+  CopyFieldText(SystemDriverSlots.node_texts[2], "5");
+  SystemDriverSlots.on_flags[0] = SystemDriverSlots.on_flags[1] = 1;
+  SystemDriverSlots.driver_kinds[0] = 1;
+  SystemDriverSlots.driver_kinds[1] = 4;
+  for (const int32_t slot : {0, 3}) {  // woofer and tweeter records
+    TurntablePolarData& t = DriverSlotRecords[slot]->turntable;
+    const double fc = slot == 0 ? 700.0 : 9000.0;
+    for (int32_t row = 0; row < kTurntableAngleSlots; row++)
+      for (int32_t i = 0; i < kGridPoints; i++) {
+        const double off = 5.0 * (row <= 36 ? row : 72 - row) * M_PI / 180.0;
+        const double m = std::pow(std::abs(std::cos(off / 2.0)), 0.5 + FrequencyGrid[i] / fc);
+        t.horizontal_complex[row][i] = {float(m), float(0.1 * m)};
+        t.vertical_complex[row][i] = {float(0.7 * m), 0.0f};
+      }
+  }
+  ResponsePlotMode = 11;
+  const plat::Hwnd page = OpenTargets();
+  for (int32_t k = 0; k < kGridPoints; k++)
+    SystemOptimizerCurveSlots[5][k] = SystemOptimizerCurveSlots[8][k] = 1234.0f;
+  plat::ClearMessageBoxRecord();
+  plat::QueueDialogAction([](plat::Hwnd dialog) {
+    ASSERT_TRUE(plat::PressButton(dialog, kRippleShowSpl));
+    ASSERT_TRUE(plat::PressButton(dialog, kRippleDone));
+  });
+  ASSERT_TRUE(plat::PressButton(page, kSysTgtAddRipples));
+  EXPECT_TRUE(TargetsShown().empty());
+  std::vector<float> shown(SystemOptimizerCurveSlots[5], SystemOptimizerCurveSlots[5] + kGridPoints);
+  EXPECT_NE(TargetsSlot(8, 300), 1234.0f);
+  ASSERT_EQ(SolveSystemAnsiAverages(0), 0);
+  const float* plot = SystemCurve(CurrentRingSlot(SystemHistory(), kRingSpl));
+  for (int32_t k = 0; k < kGridPoints; k++) ASSERT_NEAR(shown[size_t(k)], plot[k], 1e-4) << k;
 }
 
 }  // namespace system_optimization_targets_test

@@ -235,6 +235,51 @@ TEST_F(SystemOptimizerRun, TwoPickedValuesReturnToTheKnownOnes) {
     EXPECT_NEAR(Working(pick), Known(pick), 0.05f * Known(pick)) << pick.element;
 }
 
+// Row 10 "ANSI Sound Power" on the drivers' turntable sets, narrowing with frequency: the target
+// the sound power of the known values, the two picks started 30 % off end within 5 % of them
+// and the optimised curve within 0.5 dB of the target over the optimise range; "Old Val" then
+// shows the start values' sound power again in slot 5.
+TEST_F(SystemOptimizerRun, TwoPickedValuesReturnOnTheSoundPower) {
+  for (const int32_t kind : {1, 4}) {
+    TurntablePolarData& t = RecordOfKind(kind).turntable;
+    const double fc = kind == 1 ? 700.0 : 9000.0;
+    for (int32_t row = 0; row < kTurntableAngleSlots; row++)
+      for (int32_t i = 0; i < kGridPoints; i++) {
+        const double off = 5.0 * (row <= 36 ? row : 72 - row) * M_PI / 180.0;
+        const double m =
+            std::pow(std::abs(std::cos(off / 2.0)), 0.5 + FrequencyGrid[i] / fc) + 0.01;
+        t.horizontal_complex[row][i] = {float(m), 0.0f};
+        t.vertical_complex[row][i] = {float(0.8 * m), float(0.3 * m)};
+      }
+  }
+  ResponsePlotMode = kPlotAnsiSoundPower;
+  ASSERT_EQ(SolveSystemOptimizerAnsiSpl(OptimizerPassKind::Initial), 0);
+  for (int32_t k = 0; k < kGridPoints; k++) targetCurve[k] = responseCurve[k];
+  StartOff(kWooferL1AndTweeterC1);
+  CopyOptimizerValueSet(OptimizerOldValues, OptimizerValueRecords);  // as "OPTIMIZE" does
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Optimisation completed"});
+  for (const RunPick& pick : kWooferL1AndTweeterC1)
+    EXPECT_NEAR(Working(pick), Known(pick), 0.05f * Known(pick)) << pick.element;
+  const OptimizerEvaluationWords& w = OptimizerWords;
+  float start_off = 0.0f;
+  for (int32_t k = w.optimizeStart; k < w.optimizeEnd; k++) {
+    ASSERT_NEAR(SysOptSlot(7, k), targetCurve[k], 0.5f) << FrequencyGrid[k];
+    start_off = std::max(start_off, std::abs(SysOptSlot(5, k) - targetCurve[k]));
+  }
+  EXPECT_GT(start_off, 1.0f);
+  EXPECT_TRUE(Shown(7));
+  const std::vector<float> start_curve(SystemOptimizerCurveSlots[5],
+                                       SystemOptimizerCurveSlots[5] + kGridPoints);
+  FillSlots({5});
+  plat::Image image(600, 400);
+  auto dc = plat::MakeImageDc(image);
+  EXPECT_EQ(RestoreSystemOldValues(*dc, nullptr), 0);
+  EXPECT_EQ(std::vector<float>(SystemOptimizerCurveSlots[5],
+                               SystemOptimizerCurveSlots[5] + kGridPoints),
+            start_curve);
+}
+
 // Rows without a system SPL evaluation are refused before anything runs; with nothing picked
 // the initial curves are drawn and the run ends with 1.
 TEST_F(SystemOptimizerRun, RefusesOtherRowsAndAnEmptySelection) {

@@ -122,6 +122,13 @@ class SystemPlotControl : public TwoWayProgramTest {
 // response. Modes 2 and 4 leave the drivers, the angles and the microphone point as they were.
 TEST_F(SystemPlotControl, PlotSequenceTable) {
   OpenProject();
+  // Mode 10 reads the turntable sets, which the written files hold only as the record's
+  // defaults (no data): one pressure in every direction instead.
+  for (const int32_t slot : {0, 3})
+    for (auto* plane : {DriverSlotRecords[slot]->turntable.horizontal_complex,
+                        DriverSlotRecords[slot]->turntable.vertical_complex})
+      for (int32_t row = 0; row < kTurntableAngleSlots; ++row)
+        for (int32_t i = 0; i < kTurntablePoints; ++i) plane[row][i] = {1.0f, 0.0f};
   LoadCircuit();
   PlaceDrivers(20.0f, 40.0f);
   NodesOn();

@@ -132,6 +132,12 @@ TEST_F(SystemAnsi, EmptyTurntableSetsAreRefused) {
                             "(Polar) Data"});
   for (int32_t w = 0; w < 770; w++) ASSERT_EQ(SystemPlotHistory[0][w], 0.25f);
   EXPECT_EQ(SystemRingIndexes[kRingSpl], 0);
+  // The sets a record holds before any turntable measurement (1e-6 + 0j) are no data either.
+  plat::ClearMessageBoxRecord();
+  SetDefaultTurntablePolarData(RecordOfKind(4).turntable);
+  EXPECT_EQ(SolveSystemAnsiAverages(1), 1);
+  EXPECT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(SystemRingIndexes[kRingSpl], 0);
 }
 
 }  // namespace
