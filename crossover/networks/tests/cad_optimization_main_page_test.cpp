@@ -314,6 +314,43 @@ TEST_F(OptimizationPage, RefusalsStopBeforeAnythingIsSolved) {
   EXPECT_EQ(OptimizerWords.trialCount, 7);
 }
 
+// "Zin [ohm] Conj" at "6.0" on a driver Re + j w Le (6 ohm, 0.5 mH) with a Zobel whose R and C
+// start 30 % off: the exact Zobel (R = Re, C = Le / Re^2 = 13.89 uF) makes |Zin| = 6 ohm at
+// every frequency, and the run ends within 0.3 ohm of it over the optimise range.
+TEST_F(OptimizationPage, ConjugateFitFindsTheZobel) {
+  Choose(cmd::kCrossoverOptimizer);
+  ASSERT_NE(WindowHandle(kWinCadOptimizer), nullptr);
+  plat::UpdateWindow(WindowHandle(kWinCadOptimizer));
+  plat::PumpMessages();
+  ClearCad();
+  constexpr double kRe = 6.0, kLe = 0.5;
+  const int32_t zobel = AddElement(kCadSeriesRCV, 1, 0, {{0, float(kRe * 1.3)},
+                                                         {2, float(1000.0 * kLe / (kRe * kRe) * 0.7)}});
+  AddElement(kCadInput, -1, 1);
+  AddElement(kCadDriver, 1, 0);
+  AddElement(kCadGround, 0, -1);
+  solver_test::SetTrace(0, "1");
+  solver_test::SetDriver(0, [](double) { return Cd(1.0, 0.0); }, "90.0",
+                         solver_test::DriverModel{kRe, kLe});
+  solver_test::RecordOfKind(0).impedance_complex_valid = 1;
+  BuildComponentLabels();
+  const plat::Hwnd page = ClickTab(1);
+  ASSERT_TRUE(plat::SelectRow(page, kOptMainOptionCombo, kPlotHorizontalMeasured));
+  for (int32_t row = 0; row < 8; ++row) {
+    const std::string text = plat::ListGetText(page, kOptMainComponentList, row);
+    if (text.rfind("R", 0) == 0 || text.rfind("C", 0) == 0)
+      ASSERT_TRUE(plat::DoubleClickRow(page, kOptMainComponentList, row)) << row;
+  }
+  Press(page, kOptMainConjugateApply);
+  ASSERT_EQ(OptimizerSettings.conjugateOn, 1);
+  Press(page, kOptMainOptimize);
+  ASSERT_EQ(Shown(), std::vector<std::string>{"Optimisation completed"});
+  EXPECT_EQ(OptimizerWords.trialCount > 0, true);
+  for (int32_t k = OptimizerWords.optimizeStart; k < OptimizerWords.optimizeEnd; ++k)
+    ASSERT_NEAR(CrossoverOptimizerCurveSlots[11][k], kRe, 0.3) << FrequencyGrid[k];
+  EXPECT_NEAR(OptimizerNewValues[zobel]->parameters[0], kRe, 0.3);
+}
+
 // ---- A run from the menu to "Accept New Values" ----------------------------------------------
 
 // H(s) of a second-order high-pass at fc, Q 0.707: a driver's acoustic roll-off.
