@@ -15,7 +15,6 @@
 #include "crossover/plots/cad_freq_plots_page.h"
 #include "crossover/plots/cad_optimizer_plot.h"
 #include "crossover/schematic/cad_painter.h"
-#include "crossover/schematic/cad_value_labels.h"
 #include "crossover/schematic/component_value_list.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
@@ -72,17 +71,6 @@ bool OptionRowRuns(int32_t row) {
 
 plat::Hwnd ValueListWindow(plat::Hwnd page) {
   return ComponentValueListWindowOf(page, kOptMainValueList);
-}
-
-void RepaintSchematic() {
-  const plat::Hwnd editor = WindowHandle(kWinCadEditor);
-  if (editor == nullptr) return;
-  if (plat::Dc* dc = plat::GetDc(editor)) {
-    PaintCadSchematic(*dc);
-    CadComponentCount = DrawCircuitValueLabels(*dc);
-    PaintCadNodeNumbers(*dc);
-    plat::ReleaseDc(editor, dc);
-  }
 }
 
 void ShowSlot(int32_t slot, bool shown) {
@@ -207,7 +195,7 @@ void ToggleComponentRow(plat::Hwnd page) {
   else if (flag != kOptimizeFixed)
     flag = kOptimizeOff;
   plat::ListSetSel(page, kOptMainComponentList, row, flag == kOptimizeOn);
-  RepaintSchematic();
+  RepaintCadSchematicWindow();
   DrawComponentValueList(ValueListWindow(page));
 }
 
@@ -225,7 +213,7 @@ void LockAll(plat::Hwnd page) {
         }
       });
   plat::ListSetSel(page, kOptMainComponentList, -1, false);
-  RepaintSchematic();
+  RepaintCadSchematicWindow();
   DrawComponentValueList(ValueListWindow(page));
 }
 
@@ -246,28 +234,20 @@ void PickOptionRow(plat::Hwnd page) {
   CadCurve(kZoomSplSlot)[kCurvePlotModeWord] = float(row);
 }
 
-void ToggleConstraint(plat::Hwnd page) {
+// "Apply" of one box: a second click clears it; a first sets it and clears the other box.
+void ToggleApplyBox(plat::Hwnd page, int32_t id) {
   OptimizerSettingsRecord& s = OptimizerSettings;
-  if (s.zinConstraintOn == 1) {
-    s.zinConstraintOn = 0;
+  const bool constraint = id == kOptMainConstraintApply;
+  int32_t& on = constraint ? s.zinConstraintOn : s.conjugateOn;
+  int32_t& other = constraint ? s.conjugateOn : s.zinConstraintOn;
+  if (on == 1) {
+    on = 0;
   } else {
-    s.zinConstraintOn = 1;
-    s.conjugateOn = 0;
+    on = 1;
+    other = 0;
   }
   plat::CheckDlgButton(page, kOptMainConstraintApply, s.zinConstraintOn == 1);
   plat::CheckDlgButton(page, kOptMainConjugateApply, s.conjugateOn == 1);
-}
-
-void ToggleConjugate(plat::Hwnd page) {
-  OptimizerSettingsRecord& s = OptimizerSettings;
-  if (s.conjugateOn == 1) {
-    s.conjugateOn = 0;
-  } else {
-    s.conjugateOn = 1;
-    s.zinConstraintOn = 0;
-  }
-  plat::CheckDlgButton(page, kOptMainConjugateApply, s.conjugateOn == 1);
-  plat::CheckDlgButton(page, kOptMainConstraintApply, s.zinConstraintOn == 1);
 }
 
 // After "Accept New Values": every row's label anew, highlighted when its number is picked.
@@ -343,10 +323,8 @@ void PageCommand(plat::Hwnd page, int32_t id, uint32_t code) {
       ReadImpedanceEdit(page, id);
       return;
     case kOptMainConstraintApply:
-      ToggleConstraint(page);
-      return;
     case kOptMainConjugateApply:
-      ToggleConjugate(page);
+      ToggleApplyBox(page, id);
       return;
     case kOptMainLockAll:
       LockAll(page);

@@ -50,7 +50,8 @@ using solver_test::AddElement;
 // The two-way's known values: the woofer's series L and the tweeter's series C.
 constexpr float kWooferL = 1.8f;  // mH
 constexpr float kTweeterC = 6.8f;  // uF
-constexpr plat::Colour kOptimisedPen = plat::Rgb(0, 0, 192);  // slot 7, "Alternative"
+constexpr plat::Colour kOptimisedPen = plat::Rgb(0, 0, 192);     // slot 7, "Alternative"
+constexpr plat::Colour kCrossoverOnlyPen = plat::Rgb(192, 0, 0);  // slot 8, "CrossoverOnly"
 
 class OptimizationPage : public cad_test::CadProgramTest {
  protected:
@@ -61,6 +62,9 @@ class OptimizationPage : public cad_test::CadProgramTest {
     SetDefaultOptimizerWords();
     OptimizerSettings = OptimizerSettingsRecord{};
     ResponsePlotMode = kPlotHorizontalMeasured;
+    // The impedance texts as a new design has them (the page takes them from the design).
+    CopyFieldText(WorkingDesign.optimizer_target_texts[10], "4.0");
+    CopyFieldText(WorkingDesign.optimizer_text_b, "6.0");
     plat::ClearMessageBoxRecord();
     plat::ClearFileDialogRecord();
   }
@@ -394,6 +398,7 @@ class TwoWayRun : public OptimizationPage {
     solver_test::FillMotionalDriver(solver_test::RecordOfKind(1), solver_test::MotionalDriver{});
     solver_test::SetDriver(4, [](double f) { return HighPass(f, 900.0); }, "92.0",
                            solver_test::DriverModel{5.5, 0.05});
+    solver_test::RecordOfKind(4).impedance_complex_valid = 1;
     BuildComponentLabels();
 
     // The target: the known values' response, one "f dB phase" line per grid point.
@@ -489,12 +494,19 @@ TEST_F(TwoWayRun, FromTheMenuToAcceptNewValues) {
     int32_t k = from;
     while (k + 1 < to && FrequencyGrid[k] < f) ++k;
     const int32_t x = int32_t(GridPointColumn(k, size.width));
-    const int32_t y =
-        CadOptimizerDrawnRow(CadOptimizerLevelRow(known_[size_t(k)], scales, area), area);
-    bool blue = false;
-    for (int32_t r = y - 2; r <= y + 2; ++r) blue = blue || image.Pixel(x, r) == kOptimisedPen;
-    EXPECT_TRUE(blue) << "no optimised curve near row " << y << ", column " << x << " ("
-                      << FrequencyGrid[k] << " Hz)";
+    const auto row = [&](float db) {
+      return CadOptimizerDrawnRow(CadOptimizerLevelRow(db, scales, area), area);
+    };
+    const int32_t y = row(known_[size_t(k)]);
+    // The network alone (slot 8, red) is drawn after the optimised curve: where the driver's
+    // response is flat it lies on the same row and covers it.
+    const bool covered = std::abs(row(CrossoverOptimizerCurveSlots[8][k]) - y) <= 2;
+    bool drawn = false;
+    for (int32_t r = y - 2; r <= y + 2; ++r)
+      drawn = drawn || image.Pixel(x, r) == kOptimisedPen ||
+              (covered && image.Pixel(x, r) == kCrossoverOnlyPen);
+    EXPECT_TRUE(drawn) << "no optimised curve near row " << y << ", column " << x << " ("
+                       << FrequencyGrid[k] << " Hz)";
   }
 
   // "New Val": the optimised values in the schematic; "Old Val": the schematic of before the
