@@ -125,6 +125,8 @@ void ShowApplyBoxes(plat::Hwnd page) {
 }
 
 void FillComponentRows(plat::Hwnd page) {
+  // The labels of the schematic as it stands (a value may have changed since its last paint).
+  BuildComponentLabels();
   plat::ListResetContent(page, kOptMainComponentList);
   for (int32_t k = 0; k < kComponentLabelCount; ++k) {
     plat::ListAddString(page, kOptMainComponentList, ComponentLabels[k]);
