@@ -399,13 +399,14 @@ int32_t RunCadOptimizationFromPage(plat::Hwnd page) {
   if (ValidateOptimizerNetwork() != 0) return 1;
   // 11: the target, then the run.
   w.zinMinimum = 1.0e8f;
-  if (plat::Dc* dc = plat::GetDc(plot)) {
-    ComputeOptimizationTarget(0);
+  // A target that could not be computed (its message shown) would leave the run an old one.
+  plat::Dc* dc = plat::GetDc(plot);
+  if (dc != nullptr && ComputeOptimizationTarget(0) == 0) {
     LockRunControls(page, true);
     RunCadOptimizer(*dc, ValueListWindow(page), page);
     LockRunControls(page, false);
-    plat::ReleaseDc(plot, dc);
   }
+  if (dc != nullptr) plat::ReleaseDc(plot, dc);
   // 12: what the run reached is the new set, whatever its end.
   CopyValueSet(OptimizerNewValues, OptimizerValueRecords);
   return 1;
