@@ -384,7 +384,7 @@ plat::LResult Optimization(plat::Hwnd dialog, plat::Message message, plat::WPara
       plat::TabSetCurSel(dialog, kContainerTabControlId, kCadOptimizationTab);
       return 0;
     }
-    if (message == plat::Msg::Close) return 0;
+    if (message == plat::Msg::Close || message == plat::Msg::InitDialog) return 0;
   }
   return SwitchingContainer(kContainers[kTabOptimization], EndNodesContainer, dialog, message,
                             wParam, lParam);

@@ -3,6 +3,10 @@
 // sets, and the conjugate fit of a Zobel against its closed form.
 #include "crossover/networks/tests/optimization_page_test_support.h"
 
+#include <string>
+
+#include "crossover/solver/circuit_file.h"
+
 namespace kv {
 namespace cad_optimization_main_page_test {
 
@@ -152,6 +156,28 @@ TEST_F(OptimizationPage, DoubleClicksAndLockAll) {
   const int32_t expected[7] = {0, 0, 0, kOptimizeFixed, 0, 0, kOptimizeFixed};
   for (int32_t n = 0; n < 7; ++n) EXPECT_EQ(ComponentOptimizeFlags[n], expected[n]) << n;
   EXPECT_EQ(plat::ListGetSelCount(page, kOptMainComponentList), 0);
+  EXPECT_TRUE(Shown().empty());
+}
+
+// "Load Circuit" while the page is shown: the page is built afresh, its list the loaded
+// schematic's numbers.
+TEST_F(OptimizationPage, LoadCircuitRefreshesTheList) {
+  ClearCad();
+  AddElement(kCadInput, -1, 1);
+  AddElement(kCadCapacitorV, 1, 0, {{2, 22.0f}});
+  AddElement(kCadGround, 0, -1);
+  const std::string path = folder_ + "/one_c.cir";
+  ASSERT_EQ(WriteCircuitFile(frame_, path.c_str()), 1);
+  PlaceResistorBlockAndDriver();
+  plat::Hwnd page = OpenPage();
+  ASSERT_NE(plat::ListGetText(page, kOptMainComponentList, 1), "***");
+  plat::QueueFileAnswer(path);
+  Choose(cmd::kLoadCircuit);
+  page = CurrentTabPage;
+  ASSERT_EQ(plat::GetClassName(page), "CAD_Optimization_Main");
+  EXPECT_EQ(plat::ListGetText(page, kOptMainComponentList, 0).rfind("C0 = 22.0", 0), 0u)
+      << plat::ListGetText(page, kOptMainComponentList, 0);
+  EXPECT_EQ(plat::ListGetText(page, kOptMainComponentList, 1), "***");
   EXPECT_TRUE(Shown().empty());
 }
 
