@@ -11,6 +11,7 @@
 #include "crossover/networks/cad_opt_targets_main_page.h"
 #include "crossover/networks/cad_opt_targets_page.h"
 #include "crossover/networks/cad_optimization_main_page.h"
+#include "crossover/networks/cad_optimizer_run.h"
 #include "crossover/plots/cad_freq_plots_page.h"
 #include "crossover/plots/component_tweak_list.h"
 #include "crossover/plots/enter_branches_page.h"
@@ -38,6 +39,7 @@
 #include "measurement/tab_mls_rt60_page.h"
 #include "measurement/tab_mls_ts_page.h"
 #include "measurement/tab_reflection_page.h"
+#include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/dialog_tab_containers.h"
 #include "room/pressure_colour_scale.h"
@@ -103,6 +105,7 @@ constexpr std::array<TabPageDef, 3> kSystemOptimizationPages{{
      kPageKindSystemOptimizer},
     {"Nodes", kPageSystemEnterNode, SystemEnterNode, kPageKindOther},
 }};
+constexpr int32_t kCadOptimizationTab = 1;
 constexpr std::array<TabPageDef, 3> kOptimizationPages{{
     {"Targets", kPageCadOptTargetsMain, CAD_Opt_Targets_Main, kPageKindOther},
     {"Optimization", kPageCadOptimizationMain, CAD_Optimization_Main, kPageKindCadOptimizer},
@@ -375,6 +378,14 @@ plat::LResult SystemOptimization(plat::Hwnd dialog, plat::Message message, plat:
 
 plat::LResult Optimization(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                            plat::LParam lParam) {
+  // A run of the crossover optimizer keeps its page and its container.
+  if (CadOptimizerRunning) {
+    if (message == plat::Msg::Notify && IsTabSelectionChange(lParam)) {
+      plat::TabSetCurSel(dialog, kContainerTabControlId, kCadOptimizationTab);
+      return 0;
+    }
+    if (message == plat::Msg::Close || message == plat::Msg::InitDialog) return 0;
+  }
   return SwitchingContainer(kContainers[kTabOptimization], EndNodesContainer, dialog, message,
                             wParam, lParam);
 }

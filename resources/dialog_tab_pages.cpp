@@ -11,6 +11,7 @@
 #include "resources/dialog_amplitudemodel.h"
 #include "resources/dialog_cad_control_pages.h"
 #include "resources/dialog_cad_opt_targets.h"
+#include "resources/dialog_cad_optimization_main.h"
 #include "resources/dialog_cepstrum_page.h"
 #include "resources/dialog_csd_page.h"
 #include "resources/dialog_drivereditor.h"
@@ -116,6 +117,7 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageEditBp2Reference) return EditBP2ReferenceTemplate();
   if (page == kPageCadOptTargetsMain) return CadOptTargetsMainTemplate();
   if (page == kPageCadOptTargets) return CadOptTargetsTemplate();
+  if (page == kPageCadOptimizationMain) return CadOptimizationMainTemplate();
   if (page == kPageSystemOptimizationTargets) return SystemOptimizationTargetsTemplate();
   return dialog_tab_pages::kPages[size_t(page)];
 }

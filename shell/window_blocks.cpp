@@ -12,6 +12,7 @@
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -180,6 +181,13 @@ void ReopenContainer(TabContainerId container) {
   if (!IsOpen(id)) return;
   CloseWindows({id});
   OpenTabContainer(container);
+}
+
+void RefreshOptimizationPage() {
+  if (CurrentTabPageKind != kPageKindCadOptimizer) return;
+  // Initialised again while open, the container builds the page shown afresh.
+  if (const plat::Hwnd container = WindowHandle(kWinOptimization))
+    plat::SendMessage(container, plat::Msg::InitDialog, 0, 0);
 }
 
 void RefreshComponentList() {

@@ -105,5 +105,8 @@ void ShowScreensAfterProjectOpen();
 // The component list (list box 202) of the shown page, when it is a
 // frequency-plot page, refilled with the 256 component labels.
 void RefreshComponentList();
+// The crossover optimizer's "Optimization" page, when it is the page shown, built afresh: its
+// list of component numbers follows a schematic that was loaded or edited.
+void RefreshOptimizationPage();
 
 }  // namespace kv

@@ -1,19 +1,27 @@
-// Page "CAD_Optimization_Main" (tab "Optimization" of the crossover optimizer container): an empty
-// page of its template's size until the crossover optimizer is built; its procedure only lays
-// the component value list over its static 1400. Header-only until the page is built.
+// Page "CAD_Optimization_Main" (tab "Optimization" of "CAD Optimization Control"): the option row,
+// the component numbers picked for a run (list 202, a row highlighted while its number is picked),
+// the step, the impedance constraint or the conjugate fit with their weight, "OPTIMIZE" and
+// "Abort", the value sets ("Old Val", "New Val", "Accept New Values"), "Lock ALL", "Clear" and
+// "Print". The run draws into the "CAD Optimizer" window and the page's value list (static 1400)
+// and reads out on lines 1500 and 1200. While a run lasts the page answers only "Abort".
 #pragma once
 
-#include "crossover/schematic/component_value_list.h"
+#include <cstdint>
+
 #include "platform/window.h"
 
 namespace kv {
 
-inline plat::LResult CAD_Optimization_Main(plat::Hwnd page, plat::Message message, plat::WParam,
-                                           plat::LParam) {
-  // The value list lies over static 1400 once the template has it.
-  if (message == plat::Msg::InitDialog)
-    MakeComponentValueListWindow(page, kComponentValueListStatic);
-  return 0;
-}
+plat::LResult CAD_Optimization_Main(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                                    plat::LParam lParam);
+
+// "OPTIMIZE" as the page runs it: 0 without the "CAD Optimizer" window, after a range message
+// or "Option Not Implemented"; 1 otherwise (a run made, or stopped by the generator, the target
+// import or the network check before anything was solved).
+int32_t RunCadOptimizationFromPage(plat::Hwnd page);
+
+// The texts of "Zin [ohm] Constr" and "Zin [ohm] Conj" as the driver and project files keep them:
+// the settings take the working design's texts (after a file was opened), and an edit writes both.
+void TakeOptimizerImpedanceTexts();
 
 }  // namespace kv

@@ -26,6 +26,7 @@
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/program_messages.h"
+#include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -132,6 +133,7 @@ void NotifyPlotControls() {
   for (const int32_t id : {kWinCadPlotControl, kWinSystemPlotControl})
     if (plat::Hwnd container = WindowHandle(id))
       plat::SendMessage(container, plat::Msg::InitDialog, 0, 0);
+  RefreshOptimizationPage();
 }
 
 void FullRefresh(const EditorDc& dc) {

@@ -108,14 +108,7 @@ int32_t Toggled(int32_t flag) {
 
 // The schematic window repainted: schematic, value labels, node numbers.
 void RepaintSchematic() {
-  const plat::Hwnd window = WindowHandle(kWinCadEditor);
-  if (window == nullptr) return;
-  plat::Dc* dc = plat::GetDc(window);
-  if (dc == nullptr) return;
-  PaintCadSchematic(*dc);
-  CadComponentCount = DrawCircuitValueLabels(*dc);
-  PaintCadNodeNumbers(*dc);
-  plat::ReleaseDc(window, dc);
+  RepaintCadSchematicWindow();
 }
 
 void SetMode(plat::Hwnd dialog, int32_t mode) {

@@ -162,14 +162,7 @@ int32_t Toggle(int32_t v) {
 }
 
 void RepaintSchematicComponentValueDialogs() {
-  const plat::Hwnd window = WindowHandle(kWinCadEditor);
-  if (window == nullptr) return;
-  if (plat::Dc* dc = plat::GetDc(window)) {
-    PaintCadSchematic(*dc);
-    CadComponentCount = DrawCircuitValueLabels(*dc);
-    PaintCadNodeNumbers(*dc);
-    plat::ReleaseDc(window, dc);
-  }
+  RepaintCadSchematicWindow();
 }
 
 void RebuildTweakList() {

@@ -86,6 +86,8 @@ void LoadCircuitCommand(plat::Hwnd frame) {
   }
   if (CurrentTabPageKind == kPageKindFrequencyPlots) {
     RefreshComponentList();
+  } else if (CurrentTabPageKind == kPageKindCadOptimizer) {
+    RefreshOptimizationPage();
   } else if (CurrentTabPageKind == kPageKindEnclosureEq && CurrentTabPage != nullptr &&
              plat::IsWindow(CurrentTabPage)) {
     RefillEqPage(CurrentTabPage);

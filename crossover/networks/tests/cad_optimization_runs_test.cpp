@@ -1,0 +1,254 @@
+// A run of the crossover optimizer from its page, the road a user takes: menu 804, the "Targets"
+// page with a saved target, the "Optimization" page with one value per way of a two-way with a
+// known optimum, "OPTIMIZE", the curve on the "CAD Optimizer" window's pixels, "New Val", "Old Val"
+// and "Accept New Values"; the impedance constraint; and "Abort" during such a run.
+#include "crossover/networks/tests/optimization_page_test_support.h"
+
+namespace kv {
+namespace cad_optimization_runs_test {
+
+using optimization_page_test::OptimizationPage;
+using solver_test::AddElement;
+using Cd = std::complex<double>;
+
+// The two-way's known values: the woofer's series L and the tweeter's series C.
+constexpr float kWooferL = 1.8f;  // mH
+constexpr float kTweeterC = 6.8f;  // uF
+constexpr plat::Colour kOptimisedPen = plat::Rgb(0, 0, 192);     // slot 7, "Alternative"
+constexpr plat::Colour kCrossoverOnlyPen = plat::Rgb(192, 0, 0);  // slot 8, "CrossoverOnly"
+
+// ---- A run from the menu to "Accept New Values" ----------------------------------------------
+
+// H(s) of a second-order high-pass at fc, Q 0.707: a driver's acoustic roll-off.
+Cd HighPass(double f, double fc) {
+  const Cd s(0.0, f / fc);
+  return s * s / (s * s + s / 0.707 + 1.0);
+}
+
+class TwoWayRun : public OptimizationPage {
+ protected:
+  // The two-way of known values (second-order L and C per way, an L-pad on the tweeter), the
+  // woofer and tweeter records with synthesised response, impedance and efficiency, on the
+  // grid the "CAD Optimizer" window has laid; the known values' mode-1 response written as a
+  // target file; then the two picked values set 30 % off.
+  void SetUp() override {
+    OptimizationPage::SetUp();
+    Choose(cmd::kCrossoverOptimizer);
+    const plat::Hwnd plot = WindowHandle(kWinCadOptimizer);
+    ASSERT_NE(plot, nullptr);
+    plat::InvalidateWindow(plot);
+    plat::UpdateWindow(plot);
+    plat::PumpMessages();
+    ClearCad();
+    AddElement(kCadInput, -1, 1);
+    AddElement(kCadGround, 0, -1);
+    woofer_l_ = AddElement(kCadSeriesLRV, 1, 2, {{0, 0.25f}, {1, kWooferL}});
+    AddElement(kCadCapacitorV, 2, 0, {{2, 12.0f}});
+    CadElements[AddElement(kCadDriver, 2, 0)]->driver_kind = 1;
+    tweeter_c_ = AddElement(kCadCapacitorH, 1, 3, {{2, kTweeterC}});
+    AddElement(kCadSeriesLRV, 3, 0, {{0, 0.1f}, {1, 0.33f}});
+    AddElement(kCadResistorH, 3, 4, {{0, 2.7f}});
+    AddElement(kCadResistorV, 4, 0, {{0, 8.2f}});
+    CadElements[AddElement(kCadDriver, 4, 0)]->driver_kind = 4;
+    solver_test::SetTrace(0, "2");
+    solver_test::SetTrace(1, "4");
+    SystemDriverSlots.driver_kinds[0] = 1;
+    SystemDriverSlots.driver_kinds[1] = 4;
+    SystemDriverSlots.polar_angle_indexes[0] = 37;
+    SystemDriverSlots.polar_angle_indexes[1] = 37;
+    solver_test::SetDriver(1, [](double f) { return HighPass(f, 45.0); }, "90.0");
+    solver_test::FillMotionalDriver(solver_test::RecordOfKind(1), solver_test::MotionalDriver{});
+    solver_test::SetDriver(4, [](double f) { return HighPass(f, 900.0); }, "92.0",
+                           solver_test::DriverModel{5.5, 0.05});
+    solver_test::RecordOfKind(4).impedance_complex_valid = 1;
+    BuildComponentLabels();
+
+    // The target: the known values' response, one "f dB phase" line per grid point.
+    solver_test::CopyLiveToWorkingCopy();
+    ASSERT_EQ(SolveCadOptimizerSpl(OptimizerPassKind::Initial), 0);
+    known_.assign(responseCurve, responseCurve + kGridPoints);
+    target_path_ = folder_ + "/two_way.TRG";
+    std::ofstream out(target_path_, std::ios::binary);
+    for (int32_t k = 0; k < kGridPoints; ++k)
+      out << FrequencyGrid[k] << "  " << known_[size_t(k)] << "  0\r\n";
+    out.close();
+    for (int32_t s = 0; s < 25; ++s)
+      std::fill_n(CrossoverOptimizerCurveSlots[s], kOptimizerPlotFlagWord + 1, 0.0f);
+
+    CadValueRecords[woofer_l_]->parameters[1] = kWooferL * 1.3f;
+    CadValueRecords[tweeter_c_]->parameters[2] = kTweeterC * 0.7f;
+    plat::ClearMessageBoxRecord();
+  }
+
+  // The "Targets" page: "Saved SPL Target" optimised from 100 Hz to 10 kHz, "Show Target".
+  void ShowSavedTarget() {
+    const plat::Hwnd targets = ClickTab(0);
+    ASSERT_EQ(plat::GetClassName(targets), "CAD_Opt_Targets_Main");
+    ASSERT_TRUE(plat::SelectRow(targets, kTargetsAlignment, 14));
+    ASSERT_TRUE(plat::ReplaceText(targets, kTargetsOptimizeFrom, "100"));
+    ASSERT_TRUE(plat::ReplaceText(targets, kTargetsOptimizeTo, "10000"));
+    ASSERT_TRUE(plat::ReplaceText(targets, kTargetsExcludeFrom, "20"));
+    ASSERT_TRUE(plat::ReplaceText(targets, kTargetsExcludeTo, "30"));
+    plat::QueueFileAnswer(target_path_);
+    Press(targets, kTargetsShow);
+    ASSERT_TRUE(Shown().empty());
+  }
+
+  // The "Optimization" page with "H-Measured SPL+Flt" and the woofer's L and the tweeter's C
+  // double-clicked (their rows found by the labels the page shows).
+  plat::Hwnd PickOneValuePerWay() {
+    const plat::Hwnd page = ClickTab(1);
+    EXPECT_EQ(plat::GetClassName(page), "CAD_Optimization_Main");
+    EXPECT_TRUE(plat::SelectRow(page, kOptMainOptionCombo, kPlotHorizontalMeasured));
+    int32_t inductors = 0, capacitors = 0;
+    for (int32_t row = 0; row < plat::ListGetCount(page, kOptMainComponentList); ++row) {
+      const std::string text = plat::ListGetText(page, kOptMainComponentList, row);
+      if (text.rfind("L", 0) == 0 && inductors++ == 0) woofer_row_ = row;
+      if (text.rfind("C", 0) == 0 && capacitors++ == 1) tweeter_row_ = row;
+    }
+    EXPECT_TRUE(plat::DoubleClickRow(page, kOptMainComponentList, woofer_row_));
+    EXPECT_TRUE(plat::DoubleClickRow(page, kOptMainComponentList, tweeter_row_));
+    EXPECT_EQ(ComponentOptimizeFlags[woofer_row_], kOptimizeOn);
+    EXPECT_EQ(ComponentOptimizeFlags[tweeter_row_], kOptimizeOn);
+    return page;
+  }
+
+  int32_t woofer_l_ = -1;
+  int32_t tweeter_c_ = -1;
+  int32_t woofer_row_ = -1;
+  int32_t tweeter_row_ = -1;
+  std::vector<float> known_;
+  std::string target_path_;
+};
+
+TEST_F(TwoWayRun, FromTheMenuToAcceptNewValues) {
+  ShowSavedTarget();
+  const plat::Hwnd page = PickOneValuePerWay();
+  const std::vector<unsigned char> before = solver_test::LiveValueBytes();
+  const std::string woofer_label = plat::ListGetText(page, kOptMainComponentList, woofer_row_);
+  plat::QueueFileAnswer(target_path_);
+  Press(page, kOptMainOptimize);
+  ASSERT_EQ(Shown(), std::vector<std::string>{"Optimisation completed"});
+  EXPECT_FALSE(CadOptimizerRunning);
+  EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(page, kOptMainOptimize)));
+  EXPECT_EQ(plat::GetDlgItemText(page, kOptMainProgressLine).rfind("Cmp = 2, Error = ", 0), 0u);
+  // The run left the schematic as it was; its values are the new set.
+  EXPECT_EQ(solver_test::LiveValueBytes(), before);
+  EXPECT_NEAR(OptimizerNewValues[woofer_l_]->parameters[1], kWooferL, 0.03f * kWooferL);
+  EXPECT_NEAR(OptimizerNewValues[tweeter_c_]->parameters[2], kTweeterC, 0.03f * kTweeterC);
+
+  // Slot 7 within 0.5 dB of the target over the optimise range, and on the window's pixels
+  // where the plot's mapping puts the known response.
+  const int32_t from = OptimizerWords.optimizeStart;
+  const int32_t to = OptimizerWords.optimizeEnd;
+  ASSERT_LT(from, to);
+  for (int32_t k = from; k < to; ++k)
+    ASSERT_NEAR(CrossoverOptimizerCurveSlots[7][k], known_[size_t(k)], 0.5f) << k;
+  const plat::Hwnd plot = WindowHandle(kWinCadOptimizer);
+  plat::InvalidateWindow(plot);
+  plat::UpdateWindow(plot);
+  plat::PumpMessages();
+  const plat::Image image = plat::CaptureClientArea(plot);
+  const ClientSize size = ChildClientSize[kWinCadOptimizer];
+  const CadOptimizerPlotArea area = CadOptimizerArea(size.width, size.height);
+  const CadOptimizerScales scales = CurrentCadOptimizerScales();
+  for (const double f : {150.0, 400.0, 1200.0, 3000.0, 8000.0}) {
+    int32_t k = from;
+    while (k + 1 < to && FrequencyGrid[k] < f) ++k;
+    const int32_t x = int32_t(GridPointColumn(k, size.width));
+    const auto row = [&](float db) {
+      return CadOptimizerDrawnRow(CadOptimizerLevelRow(db, scales, area), area);
+    };
+    const int32_t y = row(known_[size_t(k)]);
+    // The network alone (slot 8, red) is drawn after the optimised curve: where the driver's
+    // response is flat it lies on the same row and covers it.
+    const bool covered = std::abs(row(CrossoverOptimizerCurveSlots[8][k]) - y) <= 2;
+    bool drawn = false;
+    for (int32_t r = y - 2; r <= y + 2; ++r)
+      drawn = drawn || image.Pixel(x, r) == kOptimisedPen ||
+              (covered && image.Pixel(x, r) == kCrossoverOnlyPen);
+    EXPECT_TRUE(drawn) << "no optimised curve near row " << y << ", column " << x << " ("
+                       << FrequencyGrid[k] << " Hz)";
+  }
+
+  // "New Val": the optimised values in the schematic; "Old Val": the schematic of before the
+  // run, byte for byte; "Accept New Values" then "Old Val": the accepted values stay.
+  plat::ClearMessageBoxRecord();
+  Press(page, kOptMainNewValues);
+  EXPECT_NEAR(CadValueRecords[woofer_l_]->parameters[1], kWooferL, 0.03f * kWooferL);
+  EXPECT_NEAR(CadValueRecords[tweeter_c_]->parameters[2], kTweeterC, 0.03f * kTweeterC);
+  Press(page, kOptMainOldValues);
+  EXPECT_EQ(solver_test::LiveValueBytes(), before);
+  Press(page, kOptMainAccept);
+  const float accepted = CadValueRecords[woofer_l_]->parameters[1];
+  EXPECT_NEAR(accepted, kWooferL, 0.03f * kWooferL);
+  EXPECT_NE(plat::ListGetText(page, kOptMainComponentList, woofer_row_), woofer_label);
+  EXPECT_EQ(plat::ListGetText(page, kOptMainComponentList, woofer_row_),
+            ComponentLabels[woofer_row_]);
+  EXPECT_TRUE(Highlighted(page, woofer_row_));
+  EXPECT_TRUE(Highlighted(page, tweeter_row_));
+  Press(page, kOptMainOldValues);
+  EXPECT_EQ(CadValueRecords[woofer_l_]->parameters[1], accepted);
+  EXPECT_TRUE(Shown().empty());
+}
+
+// "Zin [ohm] Constr" at 6 ohm with its weight at 50: the run gives up some of the SPL fit to
+// lift the lowest |Zin| of the plain optimum towards 6 ohm.
+TEST_F(TwoWayRun, ImpedanceConstraintLiftsTheMinimum) {
+  ShowSavedTarget();
+  const plat::Hwnd page = PickOneValuePerWay();
+  plat::QueueFileAnswer(target_path_);
+  Press(page, kOptMainOptimize);
+  ASSERT_EQ(Shown(), std::vector<std::string>{"Optimisation completed"});
+  const float plain = OptimizerWords.zinMinimum;
+  ASSERT_LT(plain, 5.5f);
+
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(page, kOptMainZinLimit, "6"));
+  Press(page, kOptMainConstraintApply);
+  ASSERT_EQ(OptimizerSettings.zinConstraintOn, 1);
+  plat::QueueFileAnswer(target_path_);
+  Press(page, kOptMainOptimize);
+  ASSERT_EQ(Shown(), std::vector<std::string>{"Optimisation completed"});
+  const float constrained = OptimizerWords.zinMinimum;
+  EXPECT_LT(std::abs(constrained - 6.0f), std::abs(plain - 6.0f))
+      << "plain " << plain << " ohm, constrained " << constrained << " ohm";
+  EXPECT_EQ(plat::GetDlgItemText(page, kOptMainImpedanceLine).rfind("Zmin = 6,   Zin = ", 0), 0u);
+}
+
+// "Abort" pressed while the run goes: a tab change and "Lock ALL" that arrive meanwhile are
+// refused, the run ends with "Process Aborted", the page answers again and "New Val" shows the
+// best point the run reached.
+TEST_F(TwoWayRun, AbortDuringTheRun) {
+  ShowSavedTarget();
+  const plat::Hwnd page = PickOneValuePerWay();
+  const plat::Hwnd container = WindowHandle(kWinOptimization);
+  static plat::NotifyHeader tab_change{};
+  tab_change = {TabContainerControl[kTabOptimization], 0, plat::NotifyCode::TabSelChange};
+  plat::PostMessage(container, plat::Msg::Notify, 0, reinterpret_cast<plat::LParam>(&tab_change));
+  plat::PostMessage(page, plat::Msg::Command, plat::MakeWParam(kOptMainLockAll, 0), 0);
+  plat::PostMessage(page, plat::Msg::Command, plat::MakeWParam(kOptMainAbort, 0), 0);
+  plat::QueueFileAnswer(target_path_);
+  Press(page, kOptMainOptimize);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Process Aborted"});
+  EXPECT_EQ(CurrentTabPage, page);
+  EXPECT_EQ(plat::TabGetCurSel(container, kContainerTabControlId), 1);
+  EXPECT_EQ(ComponentOptimizeFlags[woofer_row_], kOptimizeOn);
+  EXPECT_FALSE(CadOptimizerRunning);
+  EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(page, kOptMainNewValues)));
+
+  // The best point, evaluated once more at the end, is the working set and the new set.
+  OptimizerState& state = SharedOptimizerState();
+  const std::vector<float> best(state.x, state.x + state.variables);
+  ASSERT_EQ(best.size(), 2u);
+  plat::ClearMessageBoxRecord();
+  Press(page, kOptMainNewValues);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_FLOAT_EQ(CadValueRecords[woofer_l_]->parameters[1], best[0]);
+  EXPECT_FLOAT_EQ(CadValueRecords[tweeter_c_]->parameters[2], best[1]);
+  // The page answers again: a tab change goes through.
+  EXPECT_EQ(plat::GetClassName(ClickTab(0)), "CAD_Opt_Targets_Main");
+}
+
+}  // namespace cad_optimization_runs_test
+}  // namespace kv
