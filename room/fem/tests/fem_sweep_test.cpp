@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shutdown.h"
+#include "app/testing/close_during_run.h"  // the exit question and TeardownDone
 #include "app/testing/room_model_windows.h"
 #include "app/testing/startup_fixture.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
