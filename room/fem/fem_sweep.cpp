@@ -10,6 +10,7 @@
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_services.h"
 #include "numerics/fem_kernel.h"
+#include "platform/dialog.h"
 #include "records/room_store.h"
 #include "room/fem/fem_enclosure_solve.h"
 #include "room/fem/fem_model_clear.h"
@@ -110,6 +111,14 @@ void StoreFemSweepPoint(const RoomSweepPoint& p) {
     plat::SetWindowText(WindowHandle(kWinFemFrequencyResponse), p.title);
   InvalidateIfOpen(kWinFemFrequencyResponse);
   InvalidateIfOpen(kWinFemSolidModel);
+}
+
+void EnableFemSweepPage(plat::Hwnd page, bool enable) {
+  if (page == nullptr || !plat::IsWindow(page)) return;
+  for (int32_t id : kFemSweepPageControls) {
+    const plat::Hwnd control = plat::GetDlgItem(page, id);
+    if (control != nullptr) plat::EnableWindow(control, enable);
+  }
 }
 
 }  // namespace
@@ -224,7 +233,7 @@ bool SolveFemSweepPoint(const FemSweepJob& job, int32_t b, RoomSweepPoint& out) 
   return true;
 }
 
-int32_t StartFemSweep(plat::Hwnd) {
+int32_t StartFemSweep(plat::Hwnd page) {
   if (FemModel == nullptr || RoomSweepActive()) return 1;
   if (!IsOpen(kWinFemSolidModel) || !IsOpen(kWinFemFrequencyResponse) || !IsOpen(kWinFemWireMesh))
     return 1;
@@ -271,12 +280,15 @@ int32_t StartFemSweep(plat::Hwnd) {
   RoomSweepModel model;
   model.solve = [job](int32_t b, RoomSweepPoint& out) { return SolveFemSweepPoint(*job, b, out); };
   model.store = StoreFemSweepPoint;
-  model.finish = [](RoomSweepEnd) {
+  model.finish = [page](RoomSweepEnd) {
+    EnableFemSweepPage(page, true);
     InvalidateIfOpen(kWinFemFrequencyResponse);
     InvalidateIfOpen(kWinFemSolidModel);
   };
   if (box) FemBoxVolume = job->boxVolume;
-  return StartRoomSweep(std::move(model), kRoomGridPoints) ? 0 : 1;
+  if (!StartRoomSweep(std::move(model), kRoomGridPoints)) return 1;
+  EnableFemSweepPage(page, false);
+  return 0;
 }
 
 void AbortFemSweep() {

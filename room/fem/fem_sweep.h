@@ -57,10 +57,20 @@ struct FemSweepJob {
 // results (nothing of the records). false when the solve fails.
 bool SolveFemSweepPoint(const FemSweepJob& job, int32_t b, RoomSweepPoint& out);
 
+// The "Fr/Response" page's controls the sweep disables while it runs (Abort stays enabled):
+// the speaker, delay and microphone edits, the source radios, "Log Scale", "Calculate
+// Frequency Response" and "Clear". Those the page has are enabled again at the sweep's end.
+constexpr int32_t kFemSweepAbortId = 2548;
+constexpr int32_t kFemSweepPageControls[] = {2513, 2514, 2549, 2550, 2581, 2582, 2583, 2584, 2585,
+                                             2590, 2591, 2592, 2593, 2594, 2595, 2596, 2597, 2598,
+                                             2542, 2552, 2543, 2545, 2556, 2557, 2576, 2575, 2546,
+                                             2570, 2577, 2580};
+
 // The button: with the three windows open and no sweep running, the checks (range,
 // mesh, speaker slots, microphone, "My Enclosure" slots), the axis tag in word 757 of buffers
 // 0-7, the solution reset, the mesh, the pressure view, the assembly, then the worker. 0 when
-// the sweep started; 1 when refused (after its message, where it has one).
+// the sweep started; 1 when refused (after its message, where it has one). `page` (may be
+// null) has its controls disabled until the sweep ends.
 int32_t StartFemSweep(plat::Hwnd page);
 // "Abort": the worker ends after its point; "Process Aborted". Nothing while no sweep runs.
 void AbortFemSweep();

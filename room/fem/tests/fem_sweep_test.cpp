@@ -26,6 +26,7 @@
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_services.h"
 #include "platform/clipboard.h"
+#include "platform/dialog.h"
 #include "platform/msgbox.h"
 #include "platform/testing/ui_test_support.h"
 #include "platform/window.h"
@@ -374,8 +375,28 @@ TEST_F(FemSweep, AbortDuringAPointKeepsThePointsDone) {
     cv.notify_all();
     cv.wait(lock, [&] { return released; });
   };
-  ASSERT_EQ(StartFemSweep(nullptr), 0);
-  ASSERT_EQ(StartFemSweep(nullptr), 1);  // a second start while one runs is ignored
+  // A page with some of the "Fr/Response" page's controls: all but Abort disabled meanwhile.
+  static const plat::ControlDef kControls[] = {
+      {plat::ControlKind::Button, 2575, "Calculate Frequency Response", 4, 4, 100, 12},
+      {plat::ControlKind::Edit, 2513, "", 4, 20, 40, 12},
+      {plat::ControlKind::RadioButton, 2552, "Flat", 4, 36, 40, 12},
+      {plat::ControlKind::Button, kFemSweepAbortId, "Abort", 4, 52, 40, 12}};
+  plat::DialogTemplate page;
+  page.width = 156;
+  page.height = 185;
+  page.style = plat::kDlgChild;
+  page.controls = kControls;
+  const plat::Hwnd pageWindow =
+      plat::CreateDialog(page, FrameWindow,
+                         [](plat::Hwnd, plat::Message m, plat::WParam, plat::LParam) -> plat::LResult {
+                           return m == plat::Msg::InitDialog ? 1 : 0;
+                         });
+  ASSERT_NE(pageWindow, nullptr);
+  ASSERT_EQ(StartFemSweep(pageWindow), 0);
+  ASSERT_EQ(StartFemSweep(pageWindow), 1);  // a second start while one runs is ignored
+  for (int id : {2575, 2513, 2552})
+    EXPECT_FALSE(plat::IsWindowEnabled(plat::GetDlgItem(pageWindow, id))) << id;
+  EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(pageWindow, kFemSweepAbortId)));
   {
     std::unique_lock<std::mutex> lock(m);
     cv.wait(lock, [&] { return atPoint; });
@@ -398,6 +419,9 @@ TEST_F(FemSweep, AbortDuringAPointKeepsThePointsDone) {
   for (int i = 0; i <= 100; ++i) ASSERT_NE(FemResponseCurves[0][i], 999.0f) << i;
   for (int i = 101; i < 750; ++i) ASSERT_EQ(FemResponseCurves[0][i], 999.0f) << i;
   EXPECT_FALSE(RoomSweep.thread.joinable());
+  for (int id : {2575, 2513, 2552})
+    EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(pageWindow, id))) << id;
+  plat::DestroyWindow(pageWindow);
 
   ASSERT_EQ(StartFemSweep(nullptr), 0);
   ASSERT_TRUE(WaitForSweepEnd());
