@@ -17,6 +17,7 @@
 #include "resources/dialog_enclosure_design.h"
 #include "resources/dialog_impedancemodel.h"
 #include "resources/dialog_ess_acquire.h"
+#include "resources/dialog_fem_response_page.h"
 #include "resources/dialog_mls_acquire.h"
 #include "resources/dialog_mls_turntable.h"
 #include "resources/dialog_mls_process.h"
@@ -117,6 +118,7 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageCadOptTargetsMain) return CadOptTargetsMainTemplate();
   if (page == kPageCadOptTargets) return CadOptTargetsTemplate();
   if (page == kPageSystemOptimizationTargets) return SystemOptimizationTargetsTemplate();
+  if (page == kPageFemSplResp) return FemSplRespPageTemplate();
   return dialog_tab_pages::kPages[size_t(page)];
 }
 
