@@ -151,6 +151,10 @@ plat::LResult TAB_FEM_SPL_Resp(plat::Hwnd dialog, plat::Message message, plat::W
       if (RoomSweepActive() && int32_t(plat::LowWord(wParam)) != kFemRespAbortId) return 0;
       FemRespCommand(dialog, int32_t(plat::LowWord(wParam)));
       return 0;
+    case plat::Msg::Destroy:
+      // The page goes with its container (or a change of tab): its sweep ends first.
+      StopRoomSweepAndJoin();
+      return 0;
     case plat::Msg::RButtonDown:
       if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
       return 0;

@@ -35,6 +35,7 @@
 #include "resources/command_ids.h"
 #include "room/fem/fem_assembly.h"
 #include "room/fem/fem_mesh.h"
+#include "room/fem/fem_model_clear.h"
 #include "room/fem/fem_response_plot.h"
 #include "room/fem/fem_sweep.h"
 #include "room/fem/room_frequency_grid.h"
@@ -442,6 +443,26 @@ TEST_F(FemSweep, CloseDuringASweepStopsItFirst) {
   EXPECT_FALSE(plat::ComputationRunning());
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, std::string(kExitQuestion));
+}
+
+// Closing a window the sweep draws into, or clearing the model, stops and joins the sweep
+// there and then.
+TEST_F(FemSweep, ClosingAViewOrClearingStopsTheSweepAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(BuildDuct());
+  RoomPlotRangeCodes[0] = 3;
+  RoomPlotRangeCodes[1] = 0;
+  ASSERT_EQ(StartFemSweep(nullptr), 0);
+  plat::DestroyWindow(WindowHandle(kWinFemWireMesh));
+  EXPECT_FALSE(RoomSweepActive());
+  EXPECT_FALSE(RoomSweep.thread.joinable());
+  EXPECT_EQ(StartFemSweep(nullptr), 1);  // the three windows are needed
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kRoomFem3d));
+  plat::PumpMessages();
+  ASSERT_NO_FATAL_FAILURE(BuildDuct());
+  ASSERT_EQ(StartFemSweep(nullptr), 0);
+  ClearFemModel();
+  EXPECT_FALSE(RoomSweepActive());
+  EXPECT_TRUE(fem_test::ShownTexts().empty());
 }
 
 // End to end: the duct swept through its windows, the titles seen as it runs, Abort; the
