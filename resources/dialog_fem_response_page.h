@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/dialog.h"
+#include "resources/dialog_fem_pages.h"
 
 namespace kv {
 
@@ -18,9 +19,9 @@ constexpr int32_t kFemRespSourceIds[5] = {2552, 2543, 2545, 2556, 2557};
 constexpr int32_t kFemRespLogScaleId = 2576;
 constexpr int32_t kFemRespCalculateId = 2575;
 constexpr int32_t kFemRespAbortId = 2548;
-constexpr int32_t kFemRespClearId = 2546;
-constexpr int32_t kFemRespEnhancedId = 2570;
-constexpr int32_t kFemRespPrintId = 2580;
+constexpr int32_t kFemRespClearId = kFemPageClearId;
+constexpr int32_t kFemRespEnhancedId = kFemPageEnhancedId;
+constexpr int32_t kFemRespPrintId = kFemPagePrintId;
 
 const plat::DialogTemplate& FemSplRespPageTemplate();
 

@@ -17,6 +17,7 @@
 #include "resources/dialog_enclosure_design.h"
 #include "resources/dialog_impedancemodel.h"
 #include "resources/dialog_ess_acquire.h"
+#include "resources/dialog_fem_pages.h"
 #include "resources/dialog_fem_response_page.h"
 #include "resources/dialog_mls_acquire.h"
 #include "resources/dialog_mls_turntable.h"
@@ -119,6 +120,8 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageCadOptTargets) return CadOptTargetsTemplate();
   if (page == kPageSystemOptimizationTargets) return SystemOptimizationTargetsTemplate();
   if (page == kPageFemSplResp) return FemSplRespPageTemplate();
+  if (page == kPageFemModes) return FemModesPageTemplate();
+  if (page == kPageFemFreq) return FemFreqPageTemplate();
   return dialog_tab_pages::kPages[size_t(page)];
 }
 

@@ -15,8 +15,8 @@
 #include "room/fem/fem_response_plot.h"
 #include "room/fem/fem_sweep.h"
 #include "room/fem/room_sweep.h"
+#include "room/tab_fem_page_common.h"
 #include "shell/frame.h"
-#include "shell/print_capture.h"
 #include "shell/screen_copy.h"
 #include "shell/window_blocks.h"
 #include "store/global_store.h"
@@ -28,12 +28,6 @@ constexpr char kFemRespCaption[] = "Kelvanora Message";
 // Characters an edit keeps: speakers and the microphone 8, delays 9.
 constexpr int32_t kFemRespNodeChars = 8;
 constexpr int32_t kFemRespDelayChars = 9;
-
-std::string FemRespEditText(plat::Hwnd dialog, int32_t id, int32_t chars) {
-  std::string text = plat::GetDlgItemText(dialog, id);
-  if (int32_t(text.size()) > chars) text.resize(size_t(chars));
-  return text;
-}
 
 void FemRespShowSource(plat::Hwnd dialog) {
   const int32_t mode = FemSourceMode[0];
@@ -54,17 +48,8 @@ void FemRespInitialise(plat::Hwnd dialog) {
   std::snprintf(text, sizeof text, "%d", f.mikeNode);
   plat::SetDlgItemText(dialog, kFemRespMikeId, text);
   plat::CheckDlgButton(dialog, kFemRespLogScaleId, f.logScale != 0);
-  plat::CheckDlgButton(dialog, kFemRespEnhancedId, f.enhancedResolution != 0);
+  ShowFemEnhancedFlag(dialog);
   FemRespShowSource(dialog);
-}
-
-void FemRespClear() {
-  if (FemResponseCurves == nullptr) return;
-  for (int32_t k = 0; k <= 9; ++k) {
-    std::memset(FemResponseCurves[k], 0, sizeof(float) * kRoomGridPoints);
-    FemResponseCurves[k][kFemCurveAxisWord] = -1.0f;
-  }
-  InvalidateIfOpen(kWinFemFrequencyResponse);
 }
 
 // The toggle stays; a plot swept on the other axis is named.
@@ -85,14 +70,14 @@ void FemRespCommand(plat::Hwnd dialog, int32_t id) {
   FemModelRecord& f = *FemModel;
   for (int32_t k = 0; k < 9; ++k) {
     if (id == kFemRespSpeakerIds[k]) {
-      CopyFieldText(f.speakerNodeTexts[k], FemRespEditText(dialog, id, kFemRespNodeChars));
+      CopyFieldText(f.speakerNodeTexts[k], FemPageEditText(dialog, id, kFemRespNodeChars));
       InvalidateIfOpen(kWinFemWireMesh);
       return;
     }
     if (id == kFemRespDelayIds[k]) {
       // A text that does not read as a number is a delay of 0.
       f.speakerDelays[k] =
-          float(std::strtod(FemRespEditText(dialog, id, kFemRespDelayChars).c_str(), nullptr));
+          float(std::strtod(FemPageEditText(dialog, id, kFemRespDelayChars).c_str(), nullptr));
       return;
     }
   }
@@ -107,17 +92,12 @@ void FemRespCommand(plat::Hwnd dialog, int32_t id) {
   }
   switch (id) {
     case kFemRespMikeId:
-      f.mikeNode = int32_t(std::strtol(FemRespEditText(dialog, id, kFemRespNodeChars).c_str(),
+      f.mikeNode = int32_t(std::strtol(FemPageEditText(dialog, id, kFemRespNodeChars).c_str(),
                                        nullptr, 10));
       InvalidateIfOpen(kWinFemWireMesh);
       return;
     case kFemRespLogScaleId:
       FemRespLogScale(dialog);
-      return;
-    case kFemRespEnhancedId:
-      f.enhancedResolution = f.enhancedResolution != 0 ? 0 : 1;
-      plat::CheckDlgButton(dialog, kFemRespEnhancedId, f.enhancedResolution != 0);
-      InvalidateIfOpen(kWinFemSolidModel);
       return;
     case kFemRespCalculateId:
       StartFemSweep(dialog);
@@ -126,13 +106,11 @@ void FemRespCommand(plat::Hwnd dialog, int32_t id) {
       AbortFemSweep();
       return;
     case kFemRespClearId:
-      FemRespClear();
-      return;
-    case kFemRespPrintId:
-      if (FrameWindow != nullptr && plat::IsWindow(FrameWindow))
-        PrintWindowCapture(FrameWindow, dialog);
+      ClearFemResponseCurves();
+      InvalidateIfOpen(kWinFemFrequencyResponse);
       return;
     default:
+      HandleFemPageCommon(dialog, id);
       return;
   }
 }

@@ -34,6 +34,7 @@
 #include "records/room_store.h"
 #include "resources/command_ids.h"
 #include "room/fem/fem_assembly.h"
+#include "room/fem/fem_enclosure_solve.h"
 #include "room/fem/fem_mesh.h"
 #include "room/fem/fem_model_clear.h"
 #include "room/fem/fem_response_plot.h"
@@ -408,6 +409,8 @@ TEST_F(FemSweep, AbortDuringAPointKeepsThePointsDone) {
   plat::PumpMessages();
   EXPECT_TRUE(IsOpen(kWinFemFrequencyResponse));
   EXPECT_FALSE(IsOpen(kWinImageMethodAnalyser));
+  // The box of the enclosure simulations would solve on the same matrices: refused meanwhile.
+  EXPECT_EQ(SolveFemEnclosureAtFrequency(0).r, -1.0f);
   AbortFemSweep();
   {
     std::lock_guard<std::mutex> lock(m);
