@@ -120,6 +120,7 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageCadOptTargets) return CadOptTargetsTemplate();
   if (page == kPageSystemOptimizationTargets) return SystemOptimizationTargetsTemplate();
   if (page == kPageFemSplResp) return FemSplRespPageTemplate();
+  if (page == kPageFemMesh) return FemMeshPageTemplate();
   if (page == kPageFemModes) return FemModesPageTemplate();
   if (page == kPageFemFreq) return FemFreqPageTemplate();
   return dialog_tab_pages::kPages[size_t(page)];

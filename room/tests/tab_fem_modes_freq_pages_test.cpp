@@ -1,6 +1,7 @@
-// The brick model's "Modes" and "SPL @ Fo" pages as "Room/Car FEM 3D" opens them, driven as a
+// The brick model's "Mesh", "Modes" and "SPL @ Fo" pages as "Room/Car FEM 3D" opens them, driven as a
 // user does: the modes calculated and listed, a row clicked to draw its mode, the layer maps,
-// the pressure at a typed frequency, "Enchanced Resolution" and "Clear".
+// the pressure at a typed frequency, "Enchanced Resolution" and "Clear"; on the Mesh page the
+// sizes, the layer checks, the copy, a preset by double click, the finish and "Help".
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,10 +16,16 @@
 #include "records/room_store.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_fem_pages.h"
+#include "room/fem/fem_assembly.h"
 #include "room/fem/fem_mesh.h"
+#include "room/fem/fem_presets.h"
 #include "room/fem/fem_response_plot.h"
 #include "room/fem/fem_solid_views.h"
 #include "room/fem/room_text_rows.h"
+#include "room/tab_fem_mesh_page.h"
+#include "platform/help.h"
+#include "store/global_store.h"
+#include <cstdio>
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -121,6 +128,73 @@ TEST_F(FemModesFreqPages, PressureAtATypedFrequency) {
     EXPECT_EQ(std::string(FieldText(FemModel->pressureLayerText)), l.text);
     EXPECT_EQ(Shown().size(), l.refused ? 1u : 0u) << l.text;
   }
+}
+
+TEST_F(FemModesFreqPages, MeshPageSizesLayersPresetsAndHelp) {
+  const plat::Hwnd page = OpenPage(0, "TAB_FEM_Mesh");
+  for (const auto& c : plat::FindClippedTexts(page)) ADD_FAILURE() << "clipped: " << c.text;
+  EXPECT_EQ(plat::ListGetCount(page, kFemMeshLoadModelListId), kFemPresetCount + 1);
+  EXPECT_EQ(plat::ListGetCount(page, kFemMeshFinishListId), 5);
+  ASSERT_TRUE(plat::ReplaceText(page, kIdFemElementSizeY, "0.123456789"));
+  EXPECT_EQ(std::string(FieldText(FemModel->elementSizeYText)), "0.12345");
+  struct LayerCase {
+    int32_t edit, button;
+    const char* text;
+    const char* message;  // null: accepted
+  };
+  const LayerCase layers[] = {
+      {kIdFemNodeLayer, kFemMeshNodeLayerShowId, "-1", kFemNodeLayerRangeText},
+      {kIdFemNodeLayer, kFemMeshNodeLayerShowId, "11", kFemNodeLayerRangeText},
+      {kIdFemNodeLayer, kFemMeshNodeLayerShowId, "10", nullptr},
+      {kIdFemElementLayer, kFemMeshElementLayerShowId, "x", kFemElementLayerRangeText},
+      {kIdFemElementLayer, kFemMeshElementLayerShowId, "10", kFemElementLayerRangeText},
+      {kIdFemElementLayer, kFemMeshElementLayerShowId, "9", nullptr}};
+  for (const LayerCase& c : layers) {
+    ASSERT_TRUE(plat::ReplaceText(page, c.edit, c.text));
+    ASSERT_TRUE(plat::PressButton(page, c.button));
+    EXPECT_EQ(Shown(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
+        << c.text;
+  }
+  // The copy is refused on an empty plan, then copies layer 0 to all ten layers.
+  InitRoomModelDefaults(0, 0);
+  ASSERT_TRUE(plat::PressButton(page, kFemMeshCopyLayersId));
+  EXPECT_EQ(Shown(), std::vector<std::string>{kFemPlanNotMarkedText});
+  FemModel->planMarks[0][0][0] = kGridOccupied;
+  FemModel->modelState = 10;
+  ASSERT_TRUE(plat::PressButton(page, kFemMeshCopyLayersId));
+  EXPECT_EQ(FemModel->planMarks[9][0][0], kGridOccupied);
+  EXPECT_EQ(plat::GetDlgItemText(page, kIdFemElementLayer), "9");
+  // "Test Box (693 nodes)" by double click: its sizes in the edits; "User's Model" only stored.
+  int32_t testBox = -1;
+  for (int32_t r = 0; r <= kFemUserModelRow; ++r)
+    if (std::string(kFemLoadModelRows[r]).find("693") != std::string::npos) testBox = r;
+  ASSERT_GE(testBox, 0);
+  ASSERT_TRUE(plat::DoubleClickRow(page, kFemMeshLoadModelListId, testBox));
+  EXPECT_EQ(FemModel->loadModel, testBox);
+  EXPECT_EQ(plat::GetDlgItemText(page, kIdFemElementSizeX),
+            std::string(FieldText(FemModel->elementSizeXText)));
+  ASSERT_EQ(BuildFemMesh(), 0);
+  EXPECT_EQ(FemModel->nodeCount, 693);
+  const int32_t marks = FemModel->planMarks[0][0][0];
+  ASSERT_TRUE(plat::DoubleClickRow(page, kFemMeshLoadModelListId, kFemUserModelRow));
+  EXPECT_EQ(FemModel->loadModel, kFemUserModelRow);
+  EXPECT_EQ(FemModel->planMarks[0][0][0], marks);
+  ASSERT_TRUE(plat::SelectRow(page, kFemMeshFinishListId, 3));
+  EXPECT_EQ(FemInteriorFinish, 3);
+  FemInteriorFinish = 0;
+  // "Help": missing, then present.
+  const std::string help = std::string(BaseDirectory) + "FEM.CHM";
+  std::remove(help.c_str());
+  plat::ClearOpenedDocuments();
+  ASSERT_TRUE(plat::PressButton(page, kFemMeshHelpId));
+  EXPECT_EQ(Shown(), std::vector<std::string>{kFemHelpMissingText});
+  std::FILE* file = std::fopen(help.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  ASSERT_TRUE(plat::PressButton(page, kFemMeshHelpId));
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(plat::OpenedDocuments(), std::vector<std::string>{help});
+  std::remove(help.c_str());
 }
 
 }  // namespace
