@@ -351,7 +351,7 @@ void BM_FemSweepWhole315BesideBareCgesv(benchmark::State& state) {
       return kv::SolveFemSweepPoint(*job, i, out);
     };
     bool dirty = false;
-    model.store = [&](const kv::RoomSweepPoint& p) {
+    model.store = [&](const kv::RoomSweepPoint& p, bool) {
       for (int32_t k = 0; k < kv::kRoomSweepCurves; ++k)
         if (p.written[k]) kv::FemResponseCurves[k][p.index] = p.curves[k];
       dirty = true;

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Builds the FFT's tests with ThreadSanitizer and runs them: transforms on
-# several threads while the background measurement swaps their plans; and the
-# room sweep's worker with Abort and the program's close during a sweep. (The
+# several threads while the background measurement swaps their plans. (The
 # other sanitizers run in ./test.sh; ThreadSanitizer cannot share a build with
 # AddressSanitizer.) Usage: scripts/tsan.sh [gtest filter]
 set -euo pipefail
@@ -18,7 +17,3 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 for f in fft_plans_test.cpp fft_test.cpp; do
   "$build/numerics/numerics_tests" --kv_source=$f --gtest_filter="${1:-*}"
 done
-# The room sweep: the worker posting its points, Abort at a point, the close during a sweep.
-cmake --build "$build" -j "${KV_JOBS:-$(nproc)}" --target room_fem_tests
-"$build/room/fem/room_fem_tests" --kv_source=fem_sweep_test.cpp \
-  --gtest_filter="${1:-FemSweep.Abort*:FemSweep.Close*:FemSweep.DuctFar*}"

@@ -97,16 +97,17 @@ std::shared_ptr<FemSweepJob> MakeFemSweepJob(const RoomFrequencyGrid& grid,
 }
 
 // The user-interface thread's share of a point: the records, the title and the repaints.
-void StoreFemSweepPoint(const RoomSweepPoint& p) {
+void StoreFemSweepPoint(const RoomSweepPoint& p, bool latest) {
   if (FemModel == nullptr || p.index < 0 || p.index >= kRoomGridPoints) return;
   FemModelRecord& f = *FemModel;
   if (FemResponseCurves != nullptr)
     for (int32_t k = 0; k < kRoomSweepCurves; ++k)
       if (p.written[k]) FemResponseCurves[k][p.index] = p.curves[k];
   if (p.written[0]) f.responseCurve[p.index] = p.curves[0];
+  f.modelState = 2;
+  if (!latest) return;
   const size_t count = std::min(p.nodeValues.size(), size_t(kRoomNodeSlots));
   std::copy_n(p.nodeValues.begin(), count, f.nodeValues);
-  f.modelState = 2;
   if (IsOpen(kWinFemFrequencyResponse))
     plat::SetWindowText(WindowHandle(kWinFemFrequencyResponse), p.title);
   InvalidateIfOpen(kWinFemFrequencyResponse);

@@ -22,8 +22,8 @@ bool TakeRoomSweepPoints() {
     points.swap(c.mailbox);
     ended = c.workerEnded;
   }
-  for (const RoomSweepPoint& p : points)
-    if (c.model.store) c.model.store(p);
+  for (size_t k = 0; k < points.size(); ++k)
+    if (c.model.store) c.model.store(points[k], k + 1 == points.size());
   return ended;
 }
 

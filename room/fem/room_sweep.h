@@ -37,10 +37,12 @@ struct RoomSweepPoint {
 enum class RoomSweepEnd : int32_t { Finished, Aborted, Failed };
 
 // What a model gives the sweep. `solve` runs on the worker and fills the point; false ends the
-// sweep as failed. `store` and `finish` run on the user-interface thread.
+// sweep as failed. `store` and `finish` run on the user-interface thread; `store` takes the
+// points in order, `latest` set for the last of those the mailbox held (the one to show: a
+// title change costs the frame a rebuild of its window list).
 struct RoomSweepModel {
   std::function<bool(int32_t point, RoomSweepPoint& out)> solve;
-  std::function<void(const RoomSweepPoint& point)> store;
+  std::function<void(const RoomSweepPoint& point, bool latest)> store;
   std::function<void(RoomSweepEnd end)> finish;
 };
 
