@@ -41,6 +41,7 @@
 #include "room/del/del_floor_plan.h"
 #include "room/del/del_views.h"
 #include "room/fem/fem_floor_plan.h"
+#include "room/fem/fem_response_plot.h"
 #include "room/fem/fem_solid_views.h"
 #include "room/fem/fem_wire_mesh.h"
 #include "room/image/image_plot_painter.h"
@@ -212,7 +213,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"TS Impulse Response", TsImpulseTitle, 42, true, 0, kNo, kNo, false, RC::ScreenCopy, nullptr, true, nullptr, nullptr, TsImpulseResponseWindowProc, kBg},
   {"FEM Floor Plan", nullptr, 25, true, 0, kNo, kNo, false, RC::None, PaintFemFloorPlan, true, nullptr, nullptr, FemFloorPlanWindowProc, kBg},
   {"FEM 3D Wire Mesh Model", nullptr, 26, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintFemWireMesh, true, nullptr, nullptr, FemWireMeshWindowProc, kBg},
-  {"FEM Frequency Response", nullptr, 28, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintFemResponsePlot */, true, nullptr, nullptr, FemFrequencyResponseWindowProc, kBg},
+  {"FEM Frequency Response", nullptr, 28, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintFemResponseWindow, true, nullptr, nullptr, FemFrequencyResponseWindowProc, kBg},
   {"Enclosure Diffraction Modeling", nullptr, 49, true, 0, kNo, kNo, false, RC::VerticalResolution, PaintDiffractionPlotWindow, true, nullptr, nullptr, EnclosureDiffractionWindowProc, kBg},
   {"System Polar Plots", nullptr, 52, true, 0, kNo, kNo, false, RC::None, PaintFrontBaffleViewsWindow, true, nullptr, nullptr, SystemPolarWindowProc, kBg},
   {"Dipole Box Polar Plots", nullptr, 53, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDipolePolarChild, true, nullptr, nullptr, DipolePolarWindowProc, kBg},

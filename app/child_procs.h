@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/window.h"
+#include "room/fem/room_sweep.h"
 #include "shell/child_window_rules.h"
 
 namespace kv {
@@ -48,7 +49,14 @@ inline constexpr plat::WndProc SystemCadOptimizerWindowProc =
     PlainChildProc<kWinSystemCadOptimizer>;
 inline constexpr plat::WndProc ImageMethodAnalyserWindowProc =
     PlainChildProc<kWinImageMethodAnalyser>;
-inline constexpr plat::WndProc FemSolidModelWindowProc = PlainChildProc<kWinFemSolidModel>;
+// The brick model's sweep draws into its three windows: closing one stops the sweep first.
+template <int32_t kId>
+plat::LResult FemSweepViewProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
+                               plat::LParam lParam) {
+  if (message == plat::Msg::Destroy) StopRoomSweepAndJoin();
+  return ChildWindowDefault(kId, window, message, wParam, lParam);
+}
+inline constexpr plat::WndProc FemSolidModelWindowProc = FemSweepViewProc<kWinFemSolidModel>;
 plat::LResult SystemPreferencesEntryProc(plat::Hwnd window, plat::Message message,
                                          plat::WParam wParam, plat::LParam lParam);
 plat::LResult PenColoursEntryProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
@@ -68,9 +76,9 @@ plat::LResult TsFrequencyDomainWindowProc(plat::Hwnd window, plat::Message messa
 inline constexpr plat::WndProc TsImpulseResponseWindowProc = PlainChildProc<kWinTsImpulseResponse>;
 plat::LResult FemFloorPlanWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
                                      plat::LParam lParam);
-inline constexpr plat::WndProc FemWireMeshWindowProc = PlainChildProc<kWinFemWireMesh>;
+inline constexpr plat::WndProc FemWireMeshWindowProc = FemSweepViewProc<kWinFemWireMesh>;
 inline constexpr plat::WndProc FemFrequencyResponseWindowProc =
-    PlainChildProc<kWinFemFrequencyResponse>;
+    FemSweepViewProc<kWinFemFrequencyResponse>;
 plat::LResult EnclosureDiffractionWindowProc(plat::Hwnd window, plat::Message message,
                                              plat::WParam wParam, plat::LParam lParam);
 plat::LResult SystemPolarWindowProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,

@@ -44,6 +44,7 @@
 #include "room/del/del_wedge_box.h"
 #include "room/fem/fem_enclosure_solve.h"
 #include "room/fem/fem_progress.h"
+#include "room/fem/room_sweep.h"
 #include "room/image/room_only_run.h"
 #include "room/room_file_filters.h"
 #include "shell/child_creators.h"
@@ -143,13 +144,14 @@ void InstallProgramHooks() {
   // the sweep holds the drivers divided and the old geometry to put back. The frame drops them
   // until the sweep ends ("Abort Plots" ends it at once). The frame's close never runs inside a
   // computation that pumps the queue: the frame stops the computation and closes afterwards.
-  // The image method's runs pump once per frequency: menu commands are dropped the same way.
+  // The image method's runs pump once per frequency: menu commands are dropped the same way,
+  // and so are they while a room model's sweep runs in its worker.
   // So does an enclosure run with the brick box, whose "Cancel" on the frame is let through.
   InstallFrameSteps({OnFrameCreated,
                      [](plat::Hwnd frame, int32_t id) {
                        if (HandleFemProgressCommand(id)) return;
                        if (!BalloonSweepRunning() && !ImageMethodRunning() &&
-                           !FemProgressRunning())
+                           !FemProgressRunning() && !RoomSweepActive())
                          RunFrameCommand(frame, id);
                      },
                      [](plat::Hwnd frame) {

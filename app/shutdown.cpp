@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "platform/msgbox.h"
 #include "records/room_store.h"
+#include "room/fem/room_sweep.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"
@@ -49,6 +50,8 @@ bool Teardown() {
   g_teardownArmed = false;
   ++g_teardownRuns;
 
+  // A room sweep's worker reads the matrices and the stores: it ends before they go.
+  StopRoomSweepAndJoin();
   FreeGlobalBuffers();
   FreeRoomModels(RoomModelCapacity[0], RoomModelCapacity[1]);
   FreeOptimizerBuffers();

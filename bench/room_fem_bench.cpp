@@ -14,6 +14,11 @@
 // one box solve of the enclosure simulations at 315 and 1,320 nodes beside the same assembly
 // and system matrix solved by a bare cgesv; and a whole enclosure curve (750 solves) at 315
 // nodes.
+//
+// The frequency sweep: one point (drives, system matrix, solve, results) at 315 and 1,320 nodes
+// beside a bare cgesv of the same system matrix; a whole sweep of 750 points at 315 nodes
+// through the worker with each point stored and the plot painted on the interface's side,
+// beside 750 bare cgesv calls; and the plot's paint with all 13 curves.
 #include <complex>
 #define lapack_complex_float std::complex<float>
 #define lapack_complex_double std::complex<double>
@@ -22,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -31,6 +37,7 @@
 #include "bench/pair_timing.h"
 #include "platform/draw.h"
 #include "platform/draw_trace.h"
+#include "platform/window.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_services.h"
 #include "records/record_text.h"
@@ -40,6 +47,9 @@
 #include "room/fem/fem_mesh.h"
 #include "room/fem/fem_layer_maps.h"
 #include "room/fem/fem_presets.h"
+#include "room/fem/fem_response_plot.h"
+#include "room/fem/fem_sweep.h"
+#include "room/fem/room_sweep.h"
 #include "room/fem/fem_solid_views.h"
 #include "room/fem/fem_wire_mesh.h"
 #include "shell/shared_gdi.h"
@@ -258,10 +268,140 @@ void BM_FemBoxWholeCurve315(benchmark::State& state) {
 }
 BENCHMARK(BM_FemBoxWholeCurve315)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The sweep's job on the bench box, in "Flat" mode with the same four drives and "Hard finish".
+kv::FemSweepJob FemBenchSweepJob() {
+  kv::FemSourceMode[0] = 0;
+  kv::AssembleFemGlobalMatrices();
+  kv::FemSweepJob job;
+  job.n = kv::FemModel->nodeCount;
+  for (int32_t k = 0; k < 9; ++k) job.slots.node[k] = kv::kFemNoSpeaker;
+  for (int32_t k = 0; k < 4; ++k) {
+    job.slots.node[k] = std::atoi(kv::FemModel->speakerNodeTexts[k]);
+    job.slots.sign[k] = 1.0f;
+  }
+  job.slots.count = 4;
+  job.finishA = kv::kFemInteriorFinishes[2].a;
+  job.finishB = kv::kFemInteriorFinishes[2].b;
+  job.absorption.assign(size_t(job.n), 0.001f);
+  job.mikeNode = job.n - 1;
+  for (int32_t i = 0; i < kv::kGridPoints; ++i) job.frequency[size_t(i)] = 10.0f + float(i) * 0.25f;
+  return job;
+}
+
+// The bare library call on the system matrix the point formed: copy, cgesv.
+void FemBenchBareCgesv(int32_t n, std::vector<std::complex<float>>& a,
+                       std::vector<std::complex<float>>& b, std::vector<lapack_int>& ipiv) {
+  for (int32_t i = 0; i < n; ++i) {
+    const kv::ComplexPair* row = kv::RoomMatrices.complexMatrix[i];
+    for (int32_t j = 0; j < n; ++j) a[size_t(j) * n + i] = {row[j].re, row[j].im};
+    b[size_t(i)] = {kv::RoomMatrices.complexSource[i].re, kv::RoomMatrices.complexSource[i].im};
+  }
+  LAPACKE_cgesv(LAPACK_COL_MAJOR, n, 1, a.data(), n, ipiv.data(), b.data(), n);
+  benchmark::DoNotOptimize(b[0]);
+}
+
+void BM_FemSweepPointBesideCgesv(benchmark::State& state) {
+  if (state.range(0) == 1320)
+    PrepareFemBenchBox(10, 11, 9);
+  else
+    PrepareFemBenchBox(6, 4, 8);
+  const kv::FemSweepJob job = FemBenchSweepJob();
+  const int32_t n = job.n;
+  std::vector<std::complex<float>> a(static_cast<size_t>(n) * n), b(static_cast<size_t>(n));
+  std::vector<lapack_int> ipiv(static_cast<size_t>(n));
+  kvbench::PairTiming timing;
+  kv::RoomSweepPoint point;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, [] {}, [&] { benchmark::DoNotOptimize(kv::SolveFemSweepPoint(job, 100, point)); },
+        [&] { FemBenchBareCgesv(n, a, b, ipiv); });
+  }
+  timing.Report(state);
+  state.counters["nodes"] = double(n);
+  state.SetLabel("one sweep point beside a bare cgesv of its system matrix");
+}
+BENCHMARK(BM_FemSweepPointBesideCgesv)
+    ->Arg(315)
+    ->Arg(1320)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The plot of an 880 x 440 window with all 13 curves, painted into an image.
+double FemBenchPaintPlot(plat::Image& image) {
+  auto dc = plat::MakeImageDc(image);
+  const auto start = std::chrono::steady_clock::now();
+  kv::PaintFemResponsePlot(*dc);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_FemSweepWhole315BesideBareCgesv(benchmark::State& state) {
+  PrepareFemBenchBox(6, 4, 8);
+  const auto job = std::make_shared<kv::FemSweepJob>(FemBenchSweepJob());
+  const int32_t n = job->n;
+  kv::ChildClientSize[kv::kWinFemFrequencyResponse] = {880, 440};
+  plat::Image image(880, 440);
+  std::vector<std::complex<float>> a(static_cast<size_t>(n) * n), b(static_cast<size_t>(n));
+  std::vector<lapack_int> ipiv(static_cast<size_t>(n));
+  double bare = 0.0, sweep = 0.0;
+  for (auto _ : state) {
+    // The worker, each point stored and the plot painted once per batch of points taken.
+    kv::RoomSweepModel model;
+    model.solve = [job](int32_t i, kv::RoomSweepPoint& out) {
+      return kv::SolveFemSweepPoint(*job, i, out);
+    };
+    bool dirty = false;
+    model.store = [&](const kv::RoomSweepPoint& p, bool) {
+      for (int32_t k = 0; k < kv::kRoomSweepCurves; ++k)
+        if (p.written[k]) kv::FemResponseCurves[k][p.index] = p.curves[k];
+      dirty = true;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    kv::StartRoomSweep(std::move(model), kv::kGridPoints);
+    while (kv::RoomSweepActive()) {
+      plat::PumpMessages();
+      if (dirty) {
+        FemBenchPaintPlot(image);
+        dirty = false;
+      }
+    }
+    sweep = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto bareStart = std::chrono::steady_clock::now();
+    for (int32_t i = 0; i < kv::kGridPoints; ++i) {
+      kv::FormFemComplexSystem(job->frequency[size_t(i)], job->finishA,
+                               job->finishB / (6.284f * job->frequency[size_t(i)]),
+                               job->absorption.data(), n);
+      FemBenchBareCgesv(n, a, b, ipiv);
+    }
+    bare = std::chrono::duration<double>(std::chrono::steady_clock::now() - bareStart).count();
+    state.SetIterationTime(sweep);
+  }
+  state.counters["bare_ms"] = bare * 1e3;
+  state.counters["ratio"] = sweep / bare;
+  state.SetLabel("750-point sweep at 315 nodes (worker, stores, plot) beside 750 bare cgesv");
+}
+BENCHMARK(BM_FemSweepWhole315BesideBareCgesv)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+void BM_FemResponsePlotPaint13Curves(benchmark::State& state) {
+  kv::ChildClientSize[kv::kWinFemFrequencyResponse] = {880, 440};
+  kv::FemSourceMode[0] = 0;
+  for (int32_t k = 0; k < 13; ++k)
+    for (int32_t i = 0; i < kv::kGridPoints; ++i)
+      kv::FemResponseCurves[k][i] = float(-20.0 + 15.0 * std::sin(0.01 * i + k));
+  plat::Image image(880, 440);
+  for (auto _ : state) state.SetIterationTime(FemBenchPaintPlot(image));
+  state.SetLabel("the FEM response plot with its 13 curves, 880 x 440");
+}
+BENCHMARK(BM_FemResponsePlotPaint13Curves)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (kv::AllocateRoomModels(kv::kRoomElementCapacity, 1350) != 0) return 1;
+  if (kv::AllocateGlobalBuffers() != 0) return 1;
   kv::InitRoomModelDefaults(0, 0);
   auto driver = std::make_unique<kv::DriverRecord>();
   std::memset(driver.get(), 0, sizeof(kv::DriverRecord));
@@ -270,6 +410,7 @@ int main(int argc, char** argv) {
   kv::CreateSharedGdiObjects();
   const int result = RunOffscreenBenchmarks(argc, argv);
   kv::DeleteSharedGdiObjects();
+  kv::FreeGlobalBuffers();
   kv::FreeRoomModels(kv::kRoomElementCapacity, 1350);
   return result;
 }

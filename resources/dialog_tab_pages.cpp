@@ -18,6 +18,8 @@
 #include "resources/dialog_enclosure_design.h"
 #include "resources/dialog_impedancemodel.h"
 #include "resources/dialog_ess_acquire.h"
+#include "resources/dialog_fem_pages.h"
+#include "resources/dialog_fem_response_page.h"
 #include "resources/dialog_mls_acquire.h"
 #include "resources/dialog_mls_turntable.h"
 #include "resources/dialog_mls_process.h"
@@ -119,6 +121,10 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageCadOptTargets) return CadOptTargetsTemplate();
   if (page == kPageCadOptimizationMain) return CadOptimizationMainTemplate();
   if (page == kPageSystemOptimizationTargets) return SystemOptimizationTargetsTemplate();
+  if (page == kPageFemSplResp) return FemSplRespPageTemplate();
+  if (page == kPageFemMesh) return FemMeshPageTemplate();
+  if (page == kPageFemModes) return FemModesPageTemplate();
+  if (page == kPageFemFreq) return FemFreqPageTemplate();
   return dialog_tab_pages::kPages[size_t(page)];
 }
 

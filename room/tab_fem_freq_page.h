@@ -1,14 +1,13 @@
-// Page "TAB_FEM_Freq" (tab "SPL @ Fo" of the FEM container): an empty page of its template's size
-// until the FEM room model is built; its procedure handles nothing yet.
-// Header-only until the page is built.
+// Page "TAB_FEM_Freq" (tab "SPL @ Fo" of the FEM container): the pressure field at one
+// frequency ("Calculate Pressure at:" with its frequency in Hz), the pressure layer map of
+// "Show Layer....", "Enchanced Resolution", "Clear" and "Print".
 #pragma once
 
 #include "platform/window.h"
 
 namespace kv {
 
-inline plat::LResult TAB_FEM_Freq(plat::Hwnd, plat::Message, plat::WParam, plat::LParam) {
-  return 0;
-}
+plat::LResult TAB_FEM_Freq(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                           plat::LParam lParam);
 
 }  // namespace kv

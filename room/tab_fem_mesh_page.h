@@ -1,14 +1,19 @@
-// Page "TAB_FEM_Mesh" (tab "Mesh" of the FEM container): an empty page of its template's size
-// until the FEM room model is built; its procedure handles nothing yet.
-// Header-only until the page is built.
+// Page "TAB_FEM_Mesh" (tab "Mesh" of the FEM container): the element sizes, the node and
+// element layers shown on the floor plan, the copy of layer 0 to all layers, the preset
+// models, the interior finish, "Enchanced Resolution", "Clear", "Help" and "Print". (The
+// per-node absorption list and its dialog are still to come.)
 #pragma once
 
 #include "platform/window.h"
 
 namespace kv {
 
-inline plat::LResult TAB_FEM_Mesh(plat::Hwnd, plat::Message, plat::WParam, plat::LParam) {
-  return 0;
-}
+plat::LResult TAB_FEM_Mesh(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                           plat::LParam lParam);
+
+constexpr char kFemNodeLayerRangeText[] = "Node Layer Number 0....10";
+constexpr char kFemElementLayerRangeText[] = "Element Layer Number 0....9";
+constexpr char kFemPlanNotMarkedText[] = "Floor Plan NOT Marked";
+constexpr char kFemHelpMissingText[] = "Unable to Locate FEM.CHM File";
 
 }  // namespace kv

@@ -1,14 +1,17 @@
-// Page "TAB_FEM_SPL_Resp" (tab "Fr/Response" of the FEM container): an empty page of its template's
-// size until the FEM room model is built; its procedure handles nothing yet. Header-only until the
-// page is built.
+// Page "TAB_FEM_SPL_Resp" (tab "Fr/Response" of the FEM container): the speaker nodes with
+// their delays and the microphone node of the brick model, the source of the sweep, the log or
+// linear axis, and "Calculate Frequency Response" with its "Abort"; "Clear" empties the level
+// and impedance curves.
 #pragma once
 
 #include "platform/window.h"
 
 namespace kv {
 
-inline plat::LResult TAB_FEM_SPL_Resp(plat::Hwnd, plat::Message, plat::WParam, plat::LParam) {
-  return 0;
-}
+plat::LResult TAB_FEM_SPL_Resp(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                               plat::LParam lParam);
+
+constexpr char kFemWasLogText[] = "Original Plot Was LOGARITHMIC";
+constexpr char kFemWasLinearText[] = "Original Plot Was LINEAR";
 
 }  // namespace kv

@@ -68,6 +68,7 @@ float* CalibrationCurveWork[2] = {};
 float* TsWorkCurves[2] = {};
 ComplexPair* ImpedanceTransferBuffer = nullptr;
 ComplexPair* EnclosureTransferBuffer = nullptr;
+float EnclosureTransferFrequencies[kGridPoints] = {};
 float* TimeResponseStore[2] = {};
 ComplexPair* ComplexScratch750 = nullptr;
 

@@ -86,6 +86,9 @@ extern float* CalibrationCurveWork[2];        // 750 (level dB, phase deg) pairs
 extern float* TsWorkCurves[2];                // 750 pairs each
 extern ComplexPair* ImpedanceTransferBuffer;  // 2049
 extern ComplexPair* EnclosureTransferBuffer;  // 2049
+// The frequency (Hz) of each of EnclosureTransferBuffer's first 750 entries, written with them;
+// 0 where no writer has put a point.
+extern float EnclosureTransferFrequencies[kGridPoints];
 extern float* TimeResponseStore[2];           // 1025 records x 5 floats each
 extern ComplexPair* ComplexScratch750;        // 750
 

@@ -216,7 +216,10 @@ int32_t NetworkTarget(int32_t mode) {
   for (int32_t k = 0; k < kPoints; ++k) {
     RaisedTargetCurve[k] = level[k] + 90.0f;
     if (Open(kWinMlsFrequencyDomain)) MeasurementCurveSlots[kMlsTargetPhaseSlot][k] = phase[k];
-    if (Open(kWinCadOptimizer)) EnclosureTransferBuffer[k] = {level[k], 0.0f};
+    if (Open(kWinCadOptimizer)) {
+      EnclosureTransferBuffer[k] = {level[k], 0.0f};
+      EnclosureTransferFrequencies[k] = FrequencyGrid[k];
+    }
   }
   if (Open(kWinCadFrequencyDomain)) {
     WriteCurvePen(CadCurveHistory[cad_level], kPortSplPen);

@@ -257,6 +257,7 @@ int32_t SolveCadSplResponse(int32_t legend_flag) {
     const Cx h = CombinedResponseAt(run, i, driver_type_switch) + Cx(1e-15, 1e-15);
     const float re = static_cast<float>(h.real()), im = static_cast<float>(h.imag());
     EnclosureTransferBuffer[i] = {re, im};
+    EnclosureTransferFrequencies[i] = FrequencyGrid[i];
     const float power = re * re + im * im + 1e-15f;
     spl[i] = static_cast<float>(10.0 * std::log10(static_cast<double>(power)) + offset);
     const double wrapped = std::atan2(double(im), double(re)) * kCurveDegreesPerRadian;

@@ -312,6 +312,7 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
     if (table.output == kOutputResponse) {
       const Cx<T> pr = (T(0.1) * gain * sum) * h;
       EnclosureTransferBuffer[i] = {pr.re, pr.im};
+      EnclosureTransferFrequencies[i] = FrequencyGrid[i];
       if (!out) continue;
       if (code == 0)
         out[i] = member_engine::Db(double(member_engine::Norm(pr)), 1e-16);

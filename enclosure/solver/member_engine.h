@@ -680,7 +680,10 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
       Cx<T> pr = T(0.1) * b.sum;
       if (d.isobaric) pr = T(1.4142) * pr;
       pr = PlaceDrivers(st, d, pr, i, discCm) * h;
-      if (st.transferBuffer) EnclosureTransferBuffer[i] = {pr.re, pr.im};
+      if (st.transferBuffer) {
+        EnclosureTransferBuffer[i] = {pr.re, pr.im};
+        EnclosureTransferFrequencies[i] = FrequencyGrid[i];
+      }
       if (!out) return;
       if (code == 0 || code == 3)
         out[i] = Db(double(Norm(pr)), 1e-16);

@@ -16,6 +16,7 @@
 #include "room/del/del_mesher.h"
 #include "room/del/del_wedge_element.h"
 #include "room/fem/room_element_size.h"
+#include "room/fem/room_sweep.h"
 #include "shell/child_window_rules.h"
 #include "shell/program_messages.h"
 #include "shell/window_blocks.h"
@@ -108,6 +109,7 @@ using namespace del_wedge_box;
 DelBoxLoad SolveWedgeFemResponse(int32_t index) {
   if (DelModel == nullptr || RoomMatrices.complexMatrix == nullptr) return kRefused;
   if (index < 0 || index >= kGridPoints) return kRefused;
+  if (RoomSweepActive()) return kRefused;  // a room sweep holds the matrices and the solver
   const DelModelRecord& d = *DelModel;
   const RoomMatrixStore& m = RoomMatrices;
   const int32_t n = d.nodeCount, elements = d.elementCount;

@@ -179,25 +179,39 @@ void FormFemSystemMatrix(FemDamping damping, float frequency, float beta, int32_
     }
     return;
   }
-  if (s.complexMatrix == nullptr) return;
-  float a = beta, b = 0.0f;  // imaginary part a K + b M
   if (damping == FemDamping::Enclosure) {
-    b = 0.00001f;
-  } else {
-    const int32_t finish = FemInteriorFinish >= 0 && FemInteriorFinish < 5 ? FemInteriorFinish : 4;
-    a = kFemInteriorFinishes[finish].a;
-    b = kFemInteriorFinishes[finish].b / omega;
+    FormFemComplexSystem(frequency, beta, 0.00001f, nullptr, n);
+    return;
   }
+  const int32_t finish = FemInteriorFinish >= 0 && FemInteriorFinish < 5 ? FemInteriorFinish : 4;
+  static float absorption[kRoomAbsorptionRows];
+  for (int32_t i = 0; i < n && i < kRoomAbsorptionRows; ++i)
+    absorption[i] = AbsorptionRowCoefficient(FemModel->absorptionRows[i]);
+  for (int32_t i = kRoomAbsorptionRows; i < n; ++i) absorption[i] = 0.0f;
+  FormFemComplexSystem(frequency, kFemInteriorFinishes[finish].a,
+                       kFemInteriorFinishes[finish].b / omega, absorption, n);
+}
+
+void FormFemComplexSystem(float frequency, float a, float b, const float* absorption, int32_t n) {
+  if (!FemAssemblyMatricesReady(n) || RoomMatrices.complexMatrix == nullptr) return;
+  RoomMatrixStore& s = RoomMatrices;
+  const float k = kFemTwoPi * frequency / kFemSoundSpeed;
+  const float k2 = k * k;
   for (int32_t i = 0; i < n; ++i) {
     const float* kr = s.kMatrix[i];
     const float* mr = s.mMatrix[i];
     ComplexPair* row = s.complexMatrix[i];
     for (int32_t j = 0; j < n; ++j) row[j] = {kr[j] - k2 * mr[j], a * kr[j] + b * mr[j]};
-    if (damping == FemDamping::Interior && i < kRoomAbsorptionRows) {
-      const float ai = AbsorptionRowCoefficient(FemModel->absorptionRows[i]);
-      row[i].im += ai * ai;
-    }
+    if (absorption != nullptr) row[i].im += absorption[i] * absorption[i];
   }
+}
+
+bool FemBoxSlotsInPlace(const FemSpeakerSlots& slots) {
+  const int32_t first = slots.count == 4 ? 4 : slots.count == 9 ? 9 : 0;
+  if (first == 0) return false;
+  for (int32_t k = 0; k < first; ++k)
+    if (slots.node[k] == kFemNoSpeaker) return false;
+  return true;
 }
 
 int32_t ReadFemSpeakerSlots(const char* texts, size_t fieldBytes, int32_t n,
@@ -211,8 +225,6 @@ int32_t ReadFemSpeakerSlots(const char* texts, size_t fieldBytes, int32_t n,
   if (!FemAssemblyMatricesReady(n)) return 1;
   RoomMatrixStore& s = RoomMatrices;
   for (int32_t i = 0; i < n; ++i) s.sourceVector[i] = 0.0f;
-  if (drive != nullptr && s.complexSource != nullptr)
-    for (int32_t i = 0; i < n; ++i) s.complexSource[i] = {0.0f, 0.0f};
   for (int32_t slot = 0; slot < kFemSpeakerSlots && slot < messages.slotsRead; ++slot) {
     const std::string text(FieldText(texts + size_t(slot) * fieldBytes, fieldBytes));
     if (!text.empty() && text[0] == '*') continue;
@@ -233,13 +245,22 @@ int32_t ReadFemSpeakerSlots(const char* texts, size_t fieldBytes, int32_t n,
     out.sign[slot] = sign;
     ++out.count;
     s.sourceVector[node] = sign;
-    if (drive != nullptr && s.complexSource != nullptr) {
-      const float tau = drive->delaysMs[slot] * 0.001f;
-      const float phase = drive->omega * tau;
-      s.complexSource[node] = {sign * std::cos(phase), -sign * std::sin(phase)};
-    }
   }
+  if (drive != nullptr) SetFemComplexDrive(out, *drive, n);
   return 0;
+}
+
+void SetFemComplexDrive(const FemSpeakerSlots& slots, const FemComplexDrive& drive, int32_t n) {
+  ComplexPair* source = RoomMatrices.complexSource;
+  if (source == nullptr || !FemAssemblyMatricesReady(n)) return;
+  for (int32_t i = 0; i < n; ++i) source[i] = {0.0f, 0.0f};
+  for (int32_t slot = 0; slot < kFemSpeakerSlots; ++slot) {
+    const int32_t node = slots.node[slot];
+    if (node < 0 || node >= n) continue;
+    const float phase = drive.omega * drive.delaysMs[slot] * 0.001f;
+    const float sign = slots.sign[slot];
+    source[node] = {sign * std::cos(phase), -sign * std::sin(phase)};
+  }
 }
 
 }  // namespace kv

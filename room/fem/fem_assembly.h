@@ -71,6 +71,9 @@ extern int32_t FemInteriorFinish;  // 0..4
 //   Enclosure: complexMatrix = (K - k^2 M) + j (beta K + 0.00001 M).
 enum class FemDamping : int32_t { Real, Interior, Enclosure };
 void FormFemSystemMatrix(FemDamping damping, float frequency, float beta, int32_t n);
+// complexMatrix = (K - k^2 M) + j (a K + b M), and on the diagonal absorption[i]^2 when
+// `absorption` is given (one coefficient per node). Reads K and M only.
+void FormFemComplexSystem(float frequency, float a, float b, const float* absorption, int32_t n);
 
 // The nine speaker slots as read: node and sign of each present slot, kFemNoSpeaker and 0
 // for an absent one ("*"), and the number present.
@@ -96,6 +99,9 @@ struct FemComplexDrive {
   const float* delaysMs;  // nine entries
 };
 
+// complexSource over 0 .. n-1: 0, and at each present slot's node its complex drive.
+void SetFemComplexDrive(const FemSpeakerSlots& slots, const FemComplexDrive& drive, int32_t n);
+
 // Reads the slot texts (the first `messages.slotsRead` of `texts`, fields of `fieldBytes`) for a model
 // of n nodes: '*' = absent; else v = the decimal integer, v >= 0 drives node v with +1,
 // v < 0 node -v with -1. The source vector is cleared over 0 .. n-1 and the drives set; with
@@ -104,6 +110,9 @@ struct FemComplexDrive {
 int32_t ReadFemSpeakerSlots(const char* texts, size_t fieldBytes, int32_t n,
                             const FemSpeakerMessages& messages, FemSpeakerSlots& out,
                             const FemComplexDrive* drive = nullptr);
+
+// The slots of the box ("My Enclosure"): the present slots are the first four or all nine.
+bool FemBoxSlotsInPlace(const FemSpeakerSlots& slots);
 
 // Shows `text` as a warning owned by `owner`; with `caption` null the box has no caption.
 void ShowFemMessage(FemMessageOwner owner, const char* caption, const char* text);

@@ -11,6 +11,7 @@
 #include "records/room_store.h"
 #include "room/fem/fem_assembly.h"
 #include "room/fem/fem_progress.h"
+#include "room/fem/room_sweep.h"
 #include "room/fem/room_element_size.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_blocks.h"
@@ -33,15 +34,6 @@ RoomFemMatrices FemBoxKernelView() {
           s.complexSource, s.complexResult, FemModel->nodeValues};
 }
 
-// The present slots are the first four or all nine.
-bool FemBoxSlotsInPlace(const FemSpeakerSlots& slots) {
-  const int32_t first = slots.count == 4 ? 4 : slots.count == 9 ? 9 : 0;
-  if (first == 0) return false;
-  for (int32_t k = 0; k < first; ++k)
-    if (slots.node[k] == kFemNoSpeaker) return false;
-  return true;
-}
-
 // The title follows the progress bar: at every 25th bin and at the last. A title change makes
 // the frame rebuild its window list, which cost twenty times the solve of a small box when it
 // came at all 750 bins of a curve.
@@ -60,6 +52,7 @@ FemBoxLoad SolveFemEnclosureAtFrequency(int32_t index) {
   if (FemModel == nullptr || RoomMatrices.complexMatrix == nullptr || FemModelOverLimits())
     return kFemBoxRefused;
   if (index < 0 || index >= kGridPoints) return kFemBoxRefused;
+  if (RoomSweepActive()) return kFemBoxRefused;  // the sweep holds the matrices
   FemModelRecord& model = *FemModel;
   const int32_t n = model.nodeCount;
   const float f = FrequencyGrid[index];

@@ -6,6 +6,7 @@
 #include "numerics/fem_kernel.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
+#include "room/fem/room_sweep.h"
 
 namespace kv {
 namespace {
@@ -48,6 +49,8 @@ void ZeroCounts(FemModelRecord& f) {
 }  // namespace
 
 void ClearRoomMatrixCorner(int32_t nodeRows, int32_t elementRows) {
+  // A sweep reads the matrices to its last point: it ends first.
+  StopRoomSweepAndJoin();
   RoomMatrixStore& s = RoomMatrices;
   const int32_t m = std::clamp(nodeRows, 0, s.rows);
   ZeroCorner(s.mMatrix, m);

@@ -16,7 +16,7 @@ int32_t ClearFemModel();
 // the settings and the saved shapes stay. 0.
 int32_t ResetFemSolution();
 
-// Both models' share of the matrices: rows and columns 0 .. nodeRows - 1 of K, M, the work
+// Both models' share of the matrices (a running sweep stopped and joined first): rows and columns 0 .. nodeRows - 1 of K, M, the work
 // matrix and the mode shapes, node coordinate rows and source vector entries 0 .. nodeRows - 1,
 // and entries 0-23 of element-corner rows 0 .. elementRows - 1; each extent held to what was
 // allocated.

@@ -97,7 +97,10 @@ void WriteLegends(const CurveHistory& h, int32_t mode) {
 }
 
 void Commit(const Sweep& s, int32_t store, int32_t mode) {
-  for (int32_t i = 0; i < kGridPoints; i++) EnclosureTransferBuffer[i] = s.h[i];
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    EnclosureTransferBuffer[i] = s.h[i];
+    EnclosureTransferFrequencies[i] = FrequencyGrid[i];
+  }
   if (store == 0) return;
   const CurveHistory& h = SystemHistory();
   float* spl = HistoryCurve(h, CurrentRingSlot(h, kRingSpl));

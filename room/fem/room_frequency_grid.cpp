@@ -1,0 +1,45 @@
+#include "room/fem/room_frequency_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+namespace {
+
+constexpr double kRoomGridStartHz[10] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
+constexpr double kRoomGridStopHz[8] = {200, 500, 1000, 2000, 5000, 10000, 20000, 50000};
+
+}  // namespace
+
+double RoomRangeStartHz(int32_t code) {
+  return kRoomGridStartHz[std::clamp(code, 0, 9)];
+}
+
+double RoomRangeStopHz(int32_t code) {
+  return kRoomGridStopHz[std::clamp(code, 0, 7)];
+}
+
+RoomFrequencyGrid BuildRoomFrequencyGrid(int32_t startCode, int32_t stopCode, bool logScale,
+                                         int32_t width) {
+  RoomFrequencyGrid g;
+  g.start = RoomRangeStartHz(startCode);
+  g.stop = RoomRangeStopHz(stopCode);
+  g.log = logScale;
+  if (!(g.start < g.stop)) return g;
+  g.valid = true;
+  const double span = double(width - 80);
+  g.a = span / std::log10(g.stop / g.start);
+  g.b = kRoomPlotLeft - g.a * std::log10(g.start);
+  const float step = float(span / kRoomGridPoints);
+  float s = float(kRoomPlotLeft);
+  for (int32_t i = 0; i < kRoomGridPoints; ++i) {
+    s += step;
+    g.frequency[size_t(i)] =
+        logScale ? float(std::pow(10.0, (double(s) - g.b) / g.a))
+                 : float((g.stop - g.start) * double(i + 1) / kRoomGridPoints);
+    g.column[size_t(i)] = int32_t(s);
+  }
+  return g;
+}
+
+}  // namespace kv

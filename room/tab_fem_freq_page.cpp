@@ -1,0 +1,77 @@
+#include "room/tab_fem_freq_page.h"
+
+#include <string>
+
+#include "platform/controls.h"
+#include "records/record_text.h"
+#include "records/room_store.h"
+#include "resources/dialog_fem_pages.h"
+#include "room/fem/fem_layer_maps.h"
+#include "room/fem/fem_room_solves.h"
+#include "room/fem/room_sweep.h"
+#include "room/tab_fem_page_common.h"
+#include "shell/frame.h"
+#include "shell/screen_copy.h"
+#include "shell/window_blocks.h"
+
+namespace kv {
+namespace {
+
+constexpr int32_t kFemFreqChars = 8;
+constexpr int32_t kFemFreqLayerChars = 7;
+
+void FemFreqInitialise(plat::Hwnd dialog) {
+  if (FemModel == nullptr) return;
+  const FemModelRecord& f = *FemModel;
+  plat::SetDlgItemText(dialog, kFemFreqEditId, std::string(FieldText(f.pressureFrequencyText)));
+  plat::SetDlgItemText(dialog, kFemFreqLayerEditId, std::string(FieldText(f.pressureLayerText)));
+  ShowFemEnhancedFlag(dialog);
+}
+
+void FemFreqCommand(plat::Hwnd dialog, int32_t id) {
+  FemModelRecord& f = *FemModel;
+  switch (id) {
+    case kFemFreqEditId:
+      CopyFieldText(f.pressureFrequencyText, FemPageEditText(dialog, id, kFemFreqChars));
+      return;
+    case kFemFreqCalculateId:
+      CalculateFemPressure();
+      return;
+    case kFemFreqLayerEditId:
+      CopyFieldText(f.pressureLayerText, FemPageEditText(dialog, id, kFemFreqLayerChars));
+      return;
+    case kFemFreqLayerShowId:
+      CopyFieldText(f.pressureLayerText,
+                    FemPageEditText(dialog, kFemFreqLayerEditId, kFemFreqLayerChars));
+      ShowFemPressureLayerMap();
+      return;
+    case kFemPageClearId:
+      ClearFemModelFromPage();
+      return;
+    default:
+      HandleFemPageCommon(dialog, id);
+      return;
+  }
+}
+
+}  // namespace
+
+plat::LResult TAB_FEM_Freq(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                           plat::LParam) {
+  switch (message) {
+    case plat::Msg::InitDialog:
+      FemFreqInitialise(dialog);
+      return 1;
+    case plat::Msg::Command:
+      if (FemModel == nullptr || RoomSweepActive()) return 0;
+      FemFreqCommand(dialog, int32_t(plat::LowWord(wParam)));
+      return 0;
+    case plat::Msg::RButtonDown:
+      if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace kv

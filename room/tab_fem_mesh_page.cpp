@@ -1,0 +1,167 @@
+#include "room/tab_fem_mesh_page.h"
+
+#include <string>
+
+#include "platform/controls.h"
+#include "platform/draw.h"
+#include "platform/help.h"
+#include "platform/msgbox.h"
+#include "records/record_text.h"
+#include "records/room_store.h"
+#include "resources/dialog_fem_pages.h"
+#include "room/fem/fem_assembly.h"
+#include "room/fem/fem_floor_plan.h"
+#include "room/fem/fem_mesh.h"
+#include "room/fem/fem_presets.h"
+#include "room/fem/room_element_size.h"
+#include "room/fem/room_sweep.h"
+#include "room/tab_fem_page_common.h"
+#include "shell/frame.h"
+#include "shell/screen_copy.h"
+#include "shell/window_blocks.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+
+namespace kv {
+namespace {
+
+constexpr char kFemMeshCaption[] = "Kelvanora Message";
+constexpr int32_t kFemMeshEditChars = 7;  // sizes and layers
+
+void FemMeshInitialise(plat::Hwnd dialog) {
+  if (FemModel == nullptr) return;
+  const FemModelRecord& f = *FemModel;
+  plat::SetDlgItemText(dialog, kIdFemElementSizeX, std::string(FieldText(f.elementSizeXText)));
+  plat::SetDlgItemText(dialog, kIdFemElementSizeY, std::string(FieldText(f.elementSizeYText)));
+  plat::SetDlgItemText(dialog, kIdFemElementSizeZ, std::string(FieldText(f.elementSizeZText)));
+  plat::SetDlgItemText(dialog, kIdFemNodeLayer, std::string(FieldText(f.nodeLayerText)));
+  plat::SetDlgItemText(dialog, kIdFemElementLayer, std::string(FieldText(f.elementLayerText)));
+  ShowFemEnhancedFlag(dialog);
+  plat::ListResetContent(dialog, kFemMeshLoadModelListId);
+  for (const char* row : kFemLoadModelRows) plat::ListAddString(dialog, kFemMeshLoadModelListId, row);
+  if (f.loadModel >= 0 && f.loadModel <= kFemUserModelRow)
+    plat::ListSetCurSel(dialog, kFemMeshLoadModelListId, f.loadModel);
+  plat::ListResetContent(dialog, kFemMeshFinishListId);
+  for (const FemInteriorFinishRow& row : kFemInteriorFinishes)
+    plat::ListAddString(dialog, kFemMeshFinishListId, row.text);
+  plat::ListSetCurSel(dialog, kFemMeshFinishListId, FemInteriorFinish);
+  ParseRoomElementSize(f.elementSizeXText, f.elementSizeYText, f.elementSizeZText,
+                       sizeof f.elementSizeXText);
+}
+
+// A layer text names a layer only when it reads as a whole number ("x" names none).
+bool FemMeshLayerIsNumber(const char* text, size_t bytes) {
+  const std::string t(FieldText(text, bytes));
+  size_t i = t.find_first_not_of(' ');
+  if (i != std::string::npos && (t[i] == '-' || t[i] == '+')) ++i;
+  return i < t.size() && t[i] >= '0' && t[i] <= '9';
+}
+
+// Draws on the floor plan's picture while the window is open.
+template <typename Draw>
+void FemMeshDrawOnPlan(Draw draw) {
+  if (!IsOpen(kWinFemFloorPlan)) return;
+  const plat::Hwnd window = WindowHandle(kWinFemFloorPlan);
+  plat::Dc* dc = plat::GetDc(window);
+  if (dc == nullptr) return;
+  draw(*dc);
+  plat::ReleaseDc(window, dc);
+}
+
+void FemMeshHelp(plat::Hwnd dialog) {
+  const std::string path = std::string(BaseDirectory) + "FEM.CHM";
+  if (plat::HelpFileExists(path) && plat::OpenWithViewer(path)) return;
+  plat::MessageBox(dialog, kFemHelpMissingText, "", plat::MbIcon::None, plat::MbButtons::Ok);
+}
+
+void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  FemModelRecord& f = *FemModel;
+  switch (id) {
+    case kIdFemElementSizeX:
+      CopyFieldText(f.elementSizeXText, FemPageEditText(dialog, id, kFemMeshEditChars));
+      return;
+    case kIdFemElementSizeY:
+      CopyFieldText(f.elementSizeYText, FemPageEditText(dialog, id, kFemMeshEditChars));
+      return;
+    case kIdFemElementSizeZ:
+      CopyFieldText(f.elementSizeZText, FemPageEditText(dialog, id, kFemMeshEditChars));
+      return;
+    case kIdFemNodeLayer:
+      CopyFieldText(f.nodeLayerText, FemPageEditText(dialog, id, kFemMeshEditChars));
+      return;
+    case kIdFemElementLayer:
+      CopyFieldText(f.elementLayerText, FemPageEditText(dialog, id, kFemMeshEditChars));
+      return;
+    case kFemMeshNodeLayerShowId:
+      if (FemNodeLayer() < 0 || !FemMeshLayerIsNumber(f.nodeLayerText, sizeof f.nodeLayerText)) {
+        ShowFemMessage(FemMessageOwner::Frame, kFemMeshCaption, kFemNodeLayerRangeText);
+        return;
+      }
+      if (!IsOpen(kWinFemFloorPlan)) return;
+      NumberFemElementsAndNodes();
+      FemMeshDrawOnPlan([](plat::Dc& dc) { DrawFemNodeLayer(dc); });
+      return;
+    case kFemMeshElementLayerShowId:
+      if (FemElementLayer() < 0 ||
+          !FemMeshLayerIsNumber(f.elementLayerText, sizeof f.elementLayerText)) {
+        ShowFemMessage(FemMessageOwner::Frame, kFemMeshCaption, kFemElementLayerRangeText);
+        return;
+      }
+      FemMeshDrawOnPlan([](plat::Dc& dc) {
+        DrawFloorPlanLayer(dc);
+        DrawElementLayerGrid(dc);
+      });
+      return;
+    case kFemMeshCopyLayersId:
+      if (f.modelState == 0) {
+        ShowFemMessage(FemMessageOwner::Frame, kFemMeshCaption, kFemPlanNotMarkedText);
+        return;
+      }
+      CopyFemLayerZeroToAll();
+      plat::SetDlgItemText(dialog, kIdFemElementLayer, "9");
+      CopyFieldText(f.elementLayerText, "9");
+      return;
+    case kFemMeshLoadModelListId:
+      if (code == plat::Notification::DblClk) {
+        const int32_t row = plat::ListGetCaretIndex(dialog, id);
+        if (row >= 0) SelectFemLoadModel(row, dialog);
+      }
+      return;
+    case kFemMeshFinishListId: {
+      const int32_t row = plat::ListGetCaretIndex(dialog, id);
+      if (row >= 0 && row < 5) FemInteriorFinish = row;
+      return;
+    }
+    case kFemPageClearId:
+      ClearFemModelFromPage();
+      return;
+    case kFemMeshHelpId:
+      FemMeshHelp(dialog);
+      return;
+    default:
+      HandleFemPageCommon(dialog, id);
+      return;
+  }
+}
+
+}  // namespace
+
+plat::LResult TAB_FEM_Mesh(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                           plat::LParam) {
+  switch (message) {
+    case plat::Msg::InitDialog:
+      FemMeshInitialise(dialog);
+      return 1;
+    case plat::Msg::Command:
+      if (FemModel == nullptr || RoomSweepActive()) return 0;
+      FemMeshCommand(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
+      return 0;
+    case plat::Msg::RButtonDown:
+      if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace kv

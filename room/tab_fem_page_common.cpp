@@ -1,0 +1,61 @@
+#include "room/tab_fem_page_common.h"
+
+#include <cstring>
+
+#include "platform/controls.h"
+#include "records/room_store.h"
+#include "resources/dialog_fem_pages.h"
+#include "room/fem/fem_model_clear.h"
+#include "room/fem/fem_response_plot.h"
+#include "room/fem/room_frequency_grid.h"
+#include "shell/frame.h"
+#include "shell/print_capture.h"
+#include "shell/window_blocks.h"
+#include "store/global_store.h"
+
+namespace kv {
+
+void ShowFemEnhancedFlag(plat::Hwnd page) {
+  if (FemModel != nullptr)
+    plat::CheckDlgButton(page, kFemPageEnhancedId, FemModel->enhancedResolution != 0);
+}
+
+bool HandleFemPageCommon(plat::Hwnd page, int32_t id) {
+  if (id == kFemPageEnhancedId) {
+    if (FemModel == nullptr) return true;
+    FemModel->enhancedResolution = FemModel->enhancedResolution != 0 ? 0 : 1;
+    ShowFemEnhancedFlag(page);
+    InvalidateIfOpen(kWinFemSolidModel);
+    return true;
+  }
+  if (id == kFemPagePrintId) {
+    if (FrameWindow != nullptr && plat::IsWindow(FrameWindow)) PrintWindowCapture(FrameWindow, page);
+    return true;
+  }
+  return false;
+}
+
+std::string FemPageEditText(plat::Hwnd page, int32_t id, int32_t chars) {
+  std::string text = plat::GetDlgItemText(page, id);
+  if (int32_t(text.size()) > chars) text.resize(size_t(chars));
+  return text;
+}
+
+void ClearFemResponseCurves() {
+  if (FemResponseCurves == nullptr) return;
+  for (int32_t k = 0; k <= 9; ++k) {
+    std::memset(FemResponseCurves[k], 0, sizeof(float) * kRoomGridPoints);
+    FemResponseCurves[k][kFemCurveAxisWord] = -1.0f;
+  }
+}
+
+void ClearFemModelFromPage() {
+  if (IsOpen(kWinFemSolidModel)) ClearFemModel();
+  ClearFemResponseCurves();
+  InvalidateIfOpen(kWinFemFrequencyResponse);
+  InvalidateIfOpen(kWinFemWireMesh);
+  InvalidateIfOpen(kWinFemFloorPlan);
+  InvalidateIfOpen(kWinFemSolidModel);
+}
+
+}  // namespace kv
