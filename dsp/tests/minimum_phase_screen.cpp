@@ -23,6 +23,7 @@
 #include "data/driver_file.h"
 #include "data/driver_plot_mapping.h"
 #include "dsp/solver/minimum_phase_state.h"
+#include "dsp/solver/phase_methods.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
@@ -287,6 +288,42 @@ TEST_F(MinimumPhaseScreenTest, TheCaptionReadsTheFrequencyUnderTheMouse) {
   EXPECT_EQ(plat::GetWindowText(dialog_), expected);
   plat::SendMessage(plot, plat::Msg::MouseMove, 0, plat::MakeLParam(10, 40));
   EXPECT_EQ(plat::GetWindowText(dialog_), "Minimum Phase Extraction");
+}
+
+// Pixels of `colour` inside a rectangle of the pane.
+int32_t MpsCountPixels(plat::Hwnd pane, plat::Rect r, plat::Colour colour) {
+  plat::Dc* dc = plat::GetDc(pane);
+  if (dc == nullptr) return -1;
+  int32_t n = 0;
+  for (int32_t y = r.top; y < r.bottom; ++y)
+    for (int32_t x = r.left; x < r.right; ++x) n += dc->GetPixel(x, y) == colour ? 1 : 0;
+  plat::ReleaseDc(pane, dc);
+  return n;
+}
+
+TEST_F(MinimumPhaseScreenTest, TheStripShowsReadyThenTheReadoutOfItsMode) {
+  plat::Hwnd strip = MinimumPhaseStripWindow(dialog_);
+  ASSERT_NE(strip, nullptr);
+  plat::PumpMessages();
+  const plat::Rect ready{130, 55, 240, 85};
+  const plat::Rect block{0, 28, 200, 60};
+  constexpr plat::Colour kDarkRed = plat::Rgb(164, 0, 0);
+  EXPECT_GT(MpsCountPixels(strip, ready, kDarkRed), 20);
+  EXPECT_EQ(MpsCountPixels(strip, block, plat::Rgb(0, 0, 0)), 0);
+
+  MinimumPhaseScreen.readout = PhaseReadoutMode::HbtSingle;
+  MinimumPhaseScreen.summary[0][kSweepBin] = 55.0f;
+  MinimumPhaseScreen.summary[0][kSweepDelay] = 0.02f;
+  MinimumPhaseScreen.hpIdx = 100;
+  MinimumPhaseScreen.lpIdx = 400;
+  const std::vector<PhaseStripLine> lines = ReadoutModeLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].text, "Bin 55,  Del 0.0200,   Freq Bins 300");
+  plat::InvalidateWindow(strip, true);
+  plat::PumpMessages();
+  EXPECT_EQ(MpsCountPixels(strip, ready, kDarkRed), 0);
+  EXPECT_GT(MpsCountPixels(strip, block, plat::Rgb(0, 0, 0)), 20);
+  MinimumPhaseScreen.readout = PhaseReadoutMode::None;
 }
 
 }  // namespace minimum_phase_screen_test
