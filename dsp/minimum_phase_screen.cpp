@@ -291,6 +291,18 @@ void Clear(plat::Hwnd dialog) {
   Repaint(dialog);
 }
 
+// The shared scale texts: level top and dB per division as whole numbers,
+// ohms per division as a decimal number.
+DriverPlotScales PlotScales(int32_t width, int32_t height) {
+  DriverPlotScales s{};
+  s.width = width;
+  s.height = height;
+  s.reference = std::trunc(float(ScaleNumber(kScaleSplCentre)));
+  s.dbStep = std::trunc(float(ScaleNumber(kScaleSplResolution)));
+  s.ohmStep = float(ScaleNumber(kScaleImpedance));
+  return s;
+}
+
 void CloseScreen(plat::Hwnd dialog) {
   plat::DestroyWindow(dialog);
 }
@@ -399,23 +411,13 @@ void RepaintMinimumPhasePlot(plat::Hwnd dialog) {
 }
 
 int32_t PaintMinimumPhasePlot(plat::Dc& dc, int32_t width, int32_t height, int32_t kind) {
-  DriverPlotScales s{};
-  s.width = width;
-  s.height = height;
-  s.reference = std::trunc(float(ScaleNumber(kScaleSplCentre)));
-  s.dbStep = std::trunc(float(ScaleNumber(kScaleSplResolution)));
-  s.ohmStep = float(ScaleNumber(kScaleImpedance));
+  const DriverPlotScales s = minimum_phase_screen::PlotScales(width, height);
   dc.FillRect(plat::Rect{0, 0, width, height}, plat::SolidBrush(kPhaseStripBackground));
   return PaintWorkCurvePlot(dc, s, kind);
 }
 
 int32_t DrawMinimumPhaseCurves(plat::Dc& dc, int32_t width, int32_t height) {
-  DriverPlotScales s{};
-  s.width = width;
-  s.height = height;
-  s.reference = std::trunc(float(ScaleNumber(kScaleSplCentre)));
-  s.dbStep = std::trunc(float(ScaleNumber(kScaleSplResolution)));
-  s.ohmStep = float(ScaleNumber(kScaleImpedance));
+  const DriverPlotScales s = minimum_phase_screen::PlotScales(width, height);
   return DrawWorkCurves(dc, s);
 }
 
