@@ -27,6 +27,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
+#include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
@@ -85,7 +86,7 @@ class MinimumPhaseScreenTest : public testing::StartedProgram {
   }
 
   void Open() {
-    plat::SendMessage(FrameWindow, plat::Msg::Command, plat::WParam(cmd::kMinimumPhase), 0);
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMinimumPhase));
     dialog_ = WindowHandle(kWinInverseHbt);
     ASSERT_NE(dialog_, nullptr);
     ASSERT_TRUE(plat::IsWindow(dialog_));
