@@ -26,6 +26,7 @@
 #include "data/driver_editor_page.h"
 #include "data/export_commands.h"
 #include "dsp/digital_filter_screen.h"
+#include "dsp/minimum_phase_screen.h"
 #include "records/record_text.h"
 #include "enclosure/screens/enclosure_calculator.h"
 #include "enclosure/screens/motor_nonlinearity_dialog.h"
@@ -431,6 +432,12 @@ void NonLinearParameters2(plat::Hwnd) {
   OpenBlCasParameters();
 }
 
+// "Minimum Phase": the screen beside the measurement windows it reads.
+void MinimumPhase(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::System, W::Dsp});
+  OpenMinimumPhaseScreen();
+}
+
 // ---- "User Help" -------------------------------------------------------------------
 
 void Help(plat::Hwnd frame) {
@@ -518,6 +525,7 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kBassProcessor, BassProcessorCommand},
     {cmd::kNonLinearParameters1, NonLinearParameters1},
     {cmd::kNonLinearParameters2, NonLinearParameters2},
+    {cmd::kMinimumPhase, MinimumPhase},
     {cmd::kKelvanoraHelp, Help},
     {cmd::kDigitalRoomCorrection, DigitalRoomCorrection},
     {cmd::kOpenRoomFile, OpenRoomFile},

@@ -1,5 +1,6 @@
 #include "dsp/phase_fit_strip.h"
 
+#include "dsp/minimum_phase_screen.h"
 #include "platform/draw.h"
 #include "shell/shared_gdi.h"
 
@@ -24,10 +25,7 @@ void PaintStrip(plat::Hwnd strip, PhaseStripPainter painter, int32_t mode, int32
 
 void RepaintScreenPlot(plat::Hwnd dialog) {
   if (dialog == nullptr) return;
-  if (plat::Hwnd plot = plat::GetDlgItem(dialog, kMpPlotControl)) {
-    plat::InvalidateWindow(plot, true);
-    plat::UpdateWindow(plot);
-  }
+  RepaintMinimumPhasePlot(dialog);
 }
 
 }  // namespace
@@ -74,6 +72,7 @@ void DrawFilterOrderSummary(plat::Hwnd strip, int32_t mode, int32_t best) {
 }
 
 void InstallPhaseMethodDisplay() {
+  PhaseMethodDisplayHooks.strip = MinimumPhaseStripWindow;
   PhaseMethodDisplayHooks.paint = PaintStrip;
   PhaseMethodDisplayHooks.write = WritePhaseStripLines;
   PhaseMethodDisplayHooks.repaintPlot = RepaintScreenPlot;

@@ -181,13 +181,17 @@ void TfShowComputeDisplay(int32_t curve, void (*compute)(), int32_t kind) {
   TfDisplayAsKind(kind);
 }
 
-void TfOpenHelp() {
+}  // namespace
+
+void OpenHilbertHelp() {
   const std::string path =
       std::string(FieldText(BaseDirectory, sizeof BaseDirectory)) + kTfHelpFile;
   if (plat::HelpFileExists(path) && plat::OpenWithViewer(path)) return;
   plat::MessageBox(FrameWindow, "Unable To Locate HILBERT.CHM File", kFrameMessageTitle,
                    plat::MbIcon::None);
 }
+
+namespace {
 
 void TfCreateGuidingFilter(plat::Hwnd page) {
   if (plat::DialogBox(EnterCreateCalibrationTemplate(), FrameWindow, EnterCreateCalibration) != 1)
@@ -285,7 +289,7 @@ bool TfCommand(plat::Hwnd page, int32_t id) {
       TfToggle(page, id, r.transform_switches[1]);
       return true;
     case kTfHelp:
-      TfOpenHelp();
+      OpenHilbertHelp();
       return true;
     case kTfPhaseDifference:
       TfShowComputeDisplay(8, UnwrapPhaseCurve, 1);

@@ -41,6 +41,10 @@ void LoadImpedanceReferencePhase();
 // point 1's value), then curve 8 = curve 1 - curve 3.
 void UnwrapPhaseCurve();
 
+// "HILBERT.CHM" of the base directory in the help viewer, or the plain box
+// "Unable To Locate HILBERT.CHM File" over the frame.
+void OpenHilbertHelp();
+
 // "Dist = %.5f[m], Delay = %.5f[ms]" of a distance in metres at 344 m/s.
 void FormatTransferFunctionDistance(char* text, size_t size, double metres);
 

@@ -108,8 +108,11 @@ int32_t TransferFunctionCurveRow(int32_t curve, float v, const DriverPlotScales&
 }
 
 int32_t DrawTransferFunctionCurves(plat::Dc& dc) {
+  return DrawWorkCurves(dc, TransferFunctionPlotScales());
+}
+
+int32_t DrawWorkCurves(plat::Dc& dc, const DriverPlotScales& s) {
   if (TransferFunctionCurves == nullptr) return 0;
-  const DriverPlotScales s = TransferFunctionPlotScales();
   plat::Point points[kGridPoints];
   for (int32_t c = 0; c < kTfPlotCurves; ++c) {
     if (c == 14 || c == 15) continue;
@@ -127,10 +130,13 @@ int32_t DrawTransferFunctionCurves(plat::Dc& dc) {
 }
 
 int32_t PaintDriverTransferFunctionPlot(plat::Dc& dc) {
-  const DriverPlotScales s = TransferFunctionPlotScales();
-  PaintDriverPlotFrame(dc, s, SharedPlotKind);
+  return PaintWorkCurvePlot(dc, TransferFunctionPlotScales(), SharedPlotKind);
+}
+
+int32_t PaintWorkCurvePlot(plat::Dc& dc, const DriverPlotScales& s, int32_t kind) {
+  PaintDriverPlotFrame(dc, s, kind);
   TfDrawRightLabels(dc, s);
-  DrawTransferFunctionCurves(dc);
+  DrawWorkCurves(dc, s);
   return 0;
 }
 

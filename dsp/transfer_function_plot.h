@@ -29,6 +29,10 @@ int32_t PaintDriverTransferFunctionPlot(plat::Dc& dc);
 // The visible curves only (0..13, then 16..37; 14 and 15 never), each point
 // at its own column, into whatever the device context holds. Result 0.
 int32_t DrawTransferFunctionCurves(plat::Dc& dc);
+// The same two on any plot of the work curves: its scales (client size
+// included) and its plot kind.
+int32_t PaintWorkCurvePlot(plat::Dc& dc, const DriverPlotScales& scales, int32_t kind);
+int32_t DrawWorkCurves(plat::Dc& dc, const DriverPlotScales& scales);
 // The window class's painter.
 void PaintTransferFunctionWindow(plat::Hwnd window, plat::Dc& dc);
 

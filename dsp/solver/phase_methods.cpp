@@ -117,7 +117,9 @@ struct MethodRun {
 MethodRun BeginRun(plat::Hwnd dialog) {
   MethodRun run;
   run.dialog = dialog;
-  run.strip = dialog != nullptr ? plat::GetDlgItem(dialog, kMpStripControl) : nullptr;
+  run.strip = dialog == nullptr                   ? nullptr
+              : PhaseMethodDisplayHooks.strip != nullptr ? PhaseMethodDisplayHooks.strip(dialog)
+                                                         : plat::GetDlgItem(dialog, kMpStripControl);
   run.start = ImpulseViewState.windowStart;
   run.step = MinimumPhaseScreen.timeStepMs;
   return run;

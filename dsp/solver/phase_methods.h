@@ -46,8 +46,10 @@ enum class PhaseStripPainter : int32_t {
 
 // What the screen installs for the methods to show their work (null: shown
 // nowhere). `paint` runs a strip painter; `write` clears the strip (when
-// asked) and writes lines on it; `repaintPlot` redraws the screen's plot.
+// asked) and writes lines on it; `repaintPlot` redraws the screen's plot;
+// `strip` is the window the strip is drawn in (null: control 5035).
 struct PhaseMethodDisplay {
+  plat::Hwnd (*strip)(plat::Hwnd dialog) = nullptr;
   void (*paint)(plat::Hwnd strip, PhaseStripPainter painter, int32_t mode, int32_t best) = nullptr;
   void (*write)(plat::Hwnd strip, const std::vector<PhaseStripLine>& lines, bool clear) = nullptr;
   void (*repaintPlot)(plat::Hwnd dialog) = nullptr;

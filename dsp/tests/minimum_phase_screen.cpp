@@ -1,0 +1,331 @@
+// The "Minimum Phase" screen in the started program: opened by the frame's
+// menu command over a driver file the test writes (a second-order high-pass
+// at 100 Hz, efficiency 90 dB). The edits are typed, the buttons pressed: the
+// opening state, the refusals of both method starts in their order, "HBT
+// Error Fcn" against the squared difference worked by hand, "Clear", the
+// error curve where the plot's rows put it, and what a reopened screen keeps.
+#include "dsp/minimum_phase_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/testing/startup_fixture.h"
+#include "crossover/solver/cad_plot_settings.h"
+#include "data/driver_file.h"
+#include "data/driver_plot_mapping.h"
+#include "dsp/solver/minimum_phase_state.h"
+#include "dsp/solver/phase_methods.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/draw.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_inverse_hbt.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "numerics/minimum_phase.h"
+
+namespace kv {
+namespace minimum_phase_screen_test {
+
+std::complex<double> MpsHighPass100(double f) {
+  const std::complex<double> s{0.0, f / 100.0};
+  return s * s / (s * s + s / 0.707 + 1.0);
+}
+
+class MinimumPhaseScreenTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    FrequencyRangeCodes[0] = 4;  // 20 Hz
+    FrequencyRangeCodes[1] = 5;  // 20 kHz
+    ComputeSystemFrequencyGrid(4, 5, 800);
+    MinimumPhaseScreen = MinimumPhaseExtractionState{};
+    LoadDriver();
+    Open();
+    plat::ClearMessageBoxRecord();
+  }
+
+  void LoadDriver() {
+    auto image = std::make_unique<DriverRecord>(*CurrentDriverRecord);
+    for (int32_t c = 0; c < 4; ++c) image->range_codes[c] = FrequencyRangeCodes[c];
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      const std::complex<double> h = MpsHighPass100(FrequencyGrid[i]);
+      image->curves.spl_db[i] = float(90.0 + 20.0 * std::log10(std::abs(h)));
+      image->curves.spl_phase[i] = float(std::arg(h) * 180.0 / std::numbers::pi);
+    }
+    CopyFieldText(image->parameters.efficiency, "90.0");
+    CopyFieldText(image->parameters.pin, "1.0");
+    CopyFieldText(image->transfer_function_texts[3], "40.00");
+    CopyFieldText(image->transfer_function_texts[2], "12.0");
+    CopyFieldText(image->transfer_function_texts[1], "8000.0");
+    CopyFieldText(image->transfer_function_texts[0], "12.0");
+    image->driver_plot_mode = 0;
+    const std::string path = folder_ + "/mps_driver.drv";
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(image.get()), sizeof(DriverRecord));
+    }
+    ASSERT_EQ(OpenDriverFile(nullptr, path.c_str()), 1);
+    std::remove(path.c_str());
+  }
+
+  void Open() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMinimumPhase));
+    dialog_ = WindowHandle(kWinInverseHbt);
+    ASSERT_NE(dialog_, nullptr);
+    ASSERT_TRUE(plat::IsWindow(dialog_));
+    plat::PumpMessages();
+  }
+
+  void Type(int32_t id, const char* text) { ASSERT_TRUE(plat::ReplaceText(dialog_, id, text)) << id; }
+  void Press(int32_t id) { ASSERT_TRUE(plat::PressButton(dialog_, id)) << id; }
+  std::string Text(int32_t id) { return plat::GetDlgItemText(dialog_, id); }
+  static const float* Curve(int32_t c) { return TransferFunctionCurves[c]; }
+  static bool Shown(int32_t c) { return TransferFunctionCurves[c][750] == 1.0f; }
+  std::vector<std::string> Messages() {
+    std::vector<std::string> texts;
+    for (const auto& m : plat::ShownMessageBoxes()) texts.push_back(m.text);
+    plat::ClearMessageBoxRecord();
+    return texts;
+  }
+
+  plat::Hwnd dialog_ = nullptr;
+};
+
+TEST_F(MinimumPhaseScreenTest, OpensWithItsDefaultsAndTheDriversCurves) {
+  EXPECT_EQ(plat::GetWindowText(dialog_), "Minimum Phase Extraction");
+  EXPECT_EQ(Text(kIhFrom), "200.0");
+  EXPECT_EQ(Text(kIhTo), "5500.0");
+  EXPECT_EQ(Text(kIhTimeStep), "0.00100");
+  EXPECT_EQ(Text(kIhSplit), "4000.0");
+  EXPECT_EQ(Text(kIhConstraint), "40");
+  EXPECT_EQ(Text(kIhHighPassStop), "40.00");
+  EXPECT_EQ(Text(kIhLowPassStart), "8000.0");
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kIhMls));
+  EXPECT_FALSE(plat::IsDlgButtonChecked(dialog_, kIhEss));
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kIhMeasuredPhase));
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kIhHbtPhase));
+  EXPECT_FALSE(plat::IsDlgButtonChecked(dialog_, kIhHbtError));
+  EXPECT_TRUE(Shown(0));
+  EXPECT_TRUE(Shown(1));
+  for (int32_t c = 2; c <= 8; ++c) EXPECT_FALSE(Shown(c)) << c;  // curve 3 too, though ticked
+  EXPECT_EQ(SharedPlotKind, 1);
+  // Row 4 of the work grid is 6.284 f, row 5 its square.
+  float* grid = HbtWorkGrid.Row(0);
+  for (int32_t n : {0, 80, 500, 909}) {
+    EXPECT_NEAR(HbtWorkGrid.Row(4)[n], 6.284 * grid[n], 1e-4 * 6.284 * grid[n]) << n;
+    EXPECT_NEAR(HbtWorkGrid.Row(5)[n], std::pow(6.284 * grid[n], 2), 1e-3 * std::pow(6.284 * grid[n], 2));
+  }
+  const int32_t i = 300;
+  const std::complex<double> h = MpsHighPass100(FrequencyGrid[i]);
+  EXPECT_NEAR(Curve(0)[i], 90.0 + 20.0 * std::log10(std::abs(h)), 1e-3);
+  EXPECT_NEAR(Curve(1)[i], -std::arg(h) * 180.0 / std::numbers::pi, 1e-3);
+}
+
+// Each row: what is typed, the button, and the message that refuses it (empty:
+// the checks pass and the method would run, so only refusals are pressed).
+struct MpsRefusal {
+  const char* timeStep;
+  const char* split;
+  const char* from;
+  const char* to;
+  int32_t button;
+  std::vector<std::string> messages;
+};
+
+TEST_F(MinimumPhaseScreenTest, MethodStartsRefuseInTheirOrder) {
+  const std::vector<MpsRefusal> rows = {
+      {"0.0051", "4000.0", "200.0", "5500.0", kIhStartIhbt, {" Allowed Time Step 0.005....0.0001 ms "}},
+      {"0.00009", "4000.0", "200.0", "5500.0", kIhStartIhbt, {" Allowed Time Step 0.005....0.0001 ms "}},
+      // Not a number reads 0: refused as a time step and as a split.
+      {"abc", "0", "200.0", "5500.0", kIhStartIhbt, {" Allowed Time Step 0.005....0.0001 ms "}},
+      {"0.005", "abc", "200.0", "5500.0", kIhStartIhbt, {"Error Split Frequency Is Out Of Range"}},
+      {"0.0001", "98686.92", "200.0", "5500.0", kIhStartIhbt, {"Error Split Frequency Is Out Of Range"}},
+      {"0.001", "98686.91", "39.0", "5500.0", kIhStartIhbt,
+       {"'FROM' Frequency Should Be Higher Than HBT 'High-Pass'"}},
+      {"0.001", "1", "40.0", "8001.0", kIhStartIhbt, {"'TO' Frequency Should Be Lower Than HBT 'Low-Pass'"}},
+      // From equal to the HP stop passes; To equal to From is refused.
+      {"0.001", "4000.0", "40.0", "40.0", kIhStartIhbt,
+       {"'TO' Frequency Should Be Higher Than 'FROM' Frequency"}},
+      // The HBT start checks the split only.
+      {"0.0051", "0", "1.0", "99999.0", kIhStartHbt, {"Error Split Frequency Is Out Of Range"}},
+  };
+  for (const MpsRefusal& row : rows) {
+    Type(kIhTimeStep, row.timeStep);
+    Type(kIhSplit, row.split);
+    Type(kIhFrom, row.from);
+    Type(kIhTo, row.to);
+    // The error curves hold something the start must clear before refusing.
+    TransferFunctionCurves[kMpHbtErrorCurve][100] = 5.0f;
+    TransferFunctionCurves[kMpIhbtErrorCurve][100] = 5.0f;
+    MinimumPhaseScreen.summary[0][0] = 7.0f;
+    Press(row.button);
+    EXPECT_EQ(Messages(), row.messages) << row.timeStep << " " << row.split << " " << row.from;
+    EXPECT_EQ(Curve(kMpHbtErrorCurve)[100], 0.0f);
+    EXPECT_EQ(Curve(kMpIhbtErrorCurve)[100], 0.0f);
+    EXPECT_EQ(MinimumPhaseScreen.summary[0][0], 0.0f);
+    EXPECT_EQ(Shown(kMpHbtErrorCurve), row.button == kIhStartHbt);
+    EXPECT_EQ(Shown(12), row.button == kIhStartIhbt);
+  }
+}
+
+TEST_F(MinimumPhaseScreenTest, HbtErrorFunctionIsTheSquaredPhaseDifferenceOverTheTails) {
+  // Curve 3 the measured phase less 3 degrees: (1 - 3)^2 = 9 between the tails.
+  float* measured = TransferFunctionCurves[kMpMeasuredPhaseCurve];
+  float* model = TransferFunctionCurves[kMpHbtPhaseCurve];
+  for (int32_t i = 0; i < kGridPoints; ++i) model[i] = measured[i] - 3.0f;
+  std::fill_n(TransferFunctionCurves[kMpHbtErrorCurve], kGridPoints, 0.0f);
+  Type(kIhHighPassStop, "100.0");
+  Type(kIhLowPassStart, "2000.0");
+  Press(kIhHbtError);
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kIhHbtError));
+  for (int32_t c : {0, 1, 2, 3, 36}) EXPECT_TRUE(Shown(c)) << c;
+  const int32_t hp = DriverPlotBinBeforeFrequency(FrequencyGrid, 100.0f);
+  const int32_t lp = DriverPlotBinBeforeFrequency(FrequencyGrid, 2000.0f);
+  ASSERT_LT(FrequencyGrid[hp], 100.0f);
+  EXPECT_EQ(Curve(36)[hp - 1], 0.0f);
+  EXPECT_NEAR(Curve(36)[hp], 9.0f, 1e-3);
+  EXPECT_NEAR(Curve(36)[lp - 1], 9.0f, 1e-3);
+  EXPECT_EQ(Curve(36)[lp], 0.0f);
+
+  // In the plot: 36 at a tenth of a division per unit above the bottom line.
+  plat::Hwnd plot = MinimumPhasePlotWindow(dialog_);
+  ASSERT_NE(plot, nullptr);
+  plat::PumpMessages();
+  const plat::Rect r = plat::GetClientRect(plot);
+  const double q = (r.Height() - 40) / 18.0;
+  const int32_t k = (hp + lp) / 2;
+  const int32_t x = int32_t(60.0 + (k + 1) * (r.Width() - 80) / 750.0);
+  const int32_t y = int32_t(r.Height() - 20 - 0.1 * q * 9.0);
+  plat::Dc* dc = plat::GetDc(plot);
+  ASSERT_NE(dc, nullptr);
+  bool found = false;
+  for (int32_t dy = -1; dy <= 1 && !found; ++dy)
+    for (int32_t dx = -1; dx <= 1 && !found; ++dx)
+      found = dc->GetPixel(x + dx, y + dy) == plat::Rgb(164, 164, 164);
+  EXPECT_EQ(dc->GetPixel(2, 2), plat::Rgb(158, 194, 216));
+  plat::ReleaseDc(plot, dc);
+  EXPECT_TRUE(found) << "column " << x << ", row " << y;
+
+  Press(kIhHbtError);
+  EXPECT_FALSE(Shown(36));
+}
+
+TEST_F(MinimumPhaseScreenTest, ClearHidesAndEmptiesTheWork) {
+  MinimumPhaseScreen.runCounter = 4;
+  std::fill_n(TransferFunctionCurves[20], kGridPoints, 3.0f);
+  HbtWorkGrid.Row(8)[10] = 1.0f;
+  HbtWorkGrid.Row(9)[10] = 1.0f;
+  Press(kIhClear);
+  for (int32_t c = 0; c < kMpCurveCount; ++c) EXPECT_FALSE(Shown(c)) << c;
+  EXPECT_EQ(Curve(20)[5], 0.0f);
+  EXPECT_EQ(HbtWorkGrid.Row(8)[10], 0.0f);
+  EXPECT_EQ(HbtWorkGrid.Row(9)[10], 0.0f);
+  EXPECT_EQ(MinimumPhaseScreen.runCounter, 0);
+  EXPECT_NE(Curve(0)[300], 0.0f);  // curves 0..11 keep their values
+
+  // "New": the tails' defaults, curve 0 the driver's SPL again.
+  Press(kIhNew);
+  EXPECT_EQ(Text(kIhHighPassStop), "40.00");
+  EXPECT_EQ(Text(kIhHighPassSlope), "12.0");
+  EXPECT_EQ(Text(kIhLowPassStart), "2000.0");
+  EXPECT_EQ(Text(kIhLowPassSlope), "12.0");
+}
+
+TEST_F(MinimumPhaseScreenTest, AReopenedScreenKeepsWhatWasTyped) {
+  Type(kIhFrom, "300.0");
+  Type(kIhTo, "4000.0");
+  Type(kIhTimeStep, "0.002");
+  Type(kIhGain, "1.5");
+  Type(kIhConstraint, "45");
+  Press(kIhHbtPhase);
+  Press(kIhLpStartSweep);
+  Press(kIhClose);
+  EXPECT_EQ(WindowHandle(kWinInverseHbt), nullptr);
+  Open();
+  EXPECT_EQ(Text(kIhFrom), "300.0");
+  EXPECT_EQ(Text(kIhTo), "4000.0");
+  EXPECT_EQ(Text(kIhTimeStep), "0.00200");
+  EXPECT_EQ(Text(kIhGain), "1.5");
+  EXPECT_EQ(Text(kIhConstraint), "45");
+  EXPECT_FALSE(plat::IsDlgButtonChecked(dialog_, kIhHbtPhase));
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kIhLpStartSweep));
+}
+
+TEST_F(MinimumPhaseScreenTest, EssWithoutARunWarnsButIsChosen) {
+  Press(kIhEss);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Please Generate ESS Impulse Response First"});
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kIhEss));
+  EXPECT_FALSE(plat::IsDlgButtonChecked(dialog_, kIhMls));
+  EXPECT_EQ(MinimumPhaseScreen.source, kMpSourceEss);
+}
+
+TEST_F(MinimumPhaseScreenTest, TheCaptionReadsTheFrequencyUnderTheMouse) {
+  plat::Hwnd plot = MinimumPhasePlotWindow(dialog_);
+  ASSERT_NE(plot, nullptr);
+  const int32_t w = plat::GetClientRect(plot).Width();
+  // Column x reads point trunc((x - 60) 750 / (w - 80) - 3).
+  const int32_t x = 60 + (w - 80) / 2;
+  const int32_t i = int32_t((x - 60) * 750.0 / (w - 80) - 3.0);
+  plat::SendMessage(plot, plat::Msg::MouseMove, 0, plat::MakeLParam(x, 40));
+  char expected[48];
+  std::snprintf(expected, sizeof expected, "Freq = %.1f Hz", FrequencyGrid[i]);
+  EXPECT_EQ(plat::GetWindowText(dialog_), expected);
+  plat::SendMessage(plot, plat::Msg::MouseMove, 0, plat::MakeLParam(10, 40));
+  EXPECT_EQ(plat::GetWindowText(dialog_), "Minimum Phase Extraction");
+}
+
+// Pixels of `colour` inside a rectangle of the pane.
+int32_t MpsCountPixels(plat::Hwnd pane, plat::Rect r, plat::Colour colour) {
+  plat::Dc* dc = plat::GetDc(pane);
+  if (dc == nullptr) return -1;
+  int32_t n = 0;
+  for (int32_t y = r.top; y < r.bottom; ++y)
+    for (int32_t x = r.left; x < r.right; ++x) n += dc->GetPixel(x, y) == colour ? 1 : 0;
+  plat::ReleaseDc(pane, dc);
+  return n;
+}
+
+TEST_F(MinimumPhaseScreenTest, TheStripShowsReadyThenTheReadoutOfItsMode) {
+  plat::Hwnd strip = MinimumPhaseStripWindow(dialog_);
+  ASSERT_NE(strip, nullptr);
+  plat::PumpMessages();
+  const plat::Rect ready{130, 55, 240, 85};
+  const plat::Rect block{0, 28, 200, 60};
+  constexpr plat::Colour kDarkRed = plat::Rgb(164, 0, 0);
+  EXPECT_GT(MpsCountPixels(strip, ready, kDarkRed), 20);
+  EXPECT_EQ(MpsCountPixels(strip, block, plat::Rgb(0, 0, 0)), 0);
+
+  MinimumPhaseScreen.readout = PhaseReadoutMode::HbtSingle;
+  MinimumPhaseScreen.summary[0][kSweepBin] = 55.0f;
+  MinimumPhaseScreen.summary[0][kSweepDelay] = 0.02f;
+  MinimumPhaseScreen.hpIdx = 100;
+  MinimumPhaseScreen.lpIdx = 400;
+  const std::vector<PhaseStripLine> lines = ReadoutModeLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].text, "Bin 55,  Del 0.0200,   Freq Bins 300");
+  plat::InvalidateWindow(strip, true);
+  plat::PumpMessages();
+  EXPECT_EQ(MpsCountPixels(strip, ready, kDarkRed), 0);
+  EXPECT_GT(MpsCountPixels(strip, block, plat::Rgb(0, 0, 0)), 20);
+  MinimumPhaseScreen.readout = PhaseReadoutMode::None;
+}
+
+}  // namespace minimum_phase_screen_test
+}  // namespace kv
