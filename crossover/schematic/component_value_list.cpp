@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "crossover/schematic/cad_painter.h"
 #include "crossover/schematic/cad_symbols.h"
+#include "crossover/schematic/cad_value_labels.h"
 #include "crossover/schematic/calculator_sketches.h"
 #include "crossover/schematic/crossover_view_painter.h"
 #include "platform/dialog.h"
@@ -212,6 +214,37 @@ plat::Hwnd ComponentValueListWindowOf(plat::Hwnd page, int32_t controlId) {
   for (const auto& [control, window] : ValueListWindows())
     if (control == place && plat::IsWindow(window)) return window;
   return nullptr;
+}
+
+int32_t ToggleComponentPick(int32_t number) {
+  if (number < 0 || number >= kComponentLabelCount) return 0;
+  int32_t& flag = ComponentOptimizeFlags[number];
+  if (flag == kOptimizeFixed) return flag;
+  flag = flag == kOptimizeOff ? kOptimizeOn : kOptimizeOff;
+  return flag;
+}
+
+void LockAllComponentNumbers() {
+  WalkComponentNumbers([](int32_t, const ComponentValueEntry* entries, int32_t count,
+                          int32_t first) {
+    for (int32_t k = 0; k < count && first + k < kComponentLabelCount; k++) {
+      const ComponentValueKind kind = entries[k].kind;
+      const bool locked = ValueListLocks(kind) || kind == ComponentValueKind::SuperDelay ||
+                          kind == ComponentValueKind::FilterDelay;
+      ComponentOptimizeFlags[first + k] = locked ? kOptimizeFixed : kOptimizeOff;
+    }
+  });
+}
+
+void RedrawSchematicAfterPicks() {
+  const plat::Hwnd schematic = WindowHandle(kWinCadEditor);
+  if (schematic == nullptr || !plat::IsWindow(schematic)) return;
+  plat::Dc* dc = plat::GetDc(schematic);
+  if (dc == nullptr) return;
+  PaintCadSchematic(*dc);
+  DrawCircuitValueLabels(*dc);
+  PaintCadNodeNumbers(*dc);
+  plat::ReleaseDc(schematic, dc);
 }
 
 }  // namespace kv
