@@ -38,6 +38,7 @@
 #include "measurement/tab_mls_rt60_page.h"
 #include "measurement/tab_mls_ts_page.h"
 #include "measurement/tab_reflection_page.h"
+#include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/dialog_tab_containers.h"
 #include "room/pressure_colour_scale.h"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "crossover/solver/cad_plot_settings.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
