@@ -130,19 +130,6 @@ class SystemOptimizationMain : public TwoWayProgramTest {
       ASSERT_TRUE(plat::PressButton(page, id));
     }
   }
-  // The slots of the woofer and the tweeter from "System Tools > Frequency/Time Domain", "Nodes".
-  void NodesOn() {
-    Choose(cmd::kSystemFrequencyTimeDomain);
-    const plat::Hwnd control = WindowHandle(kWinSystemPlotControl);
-    ASSERT_NE(control, nullptr);
-    ASSERT_TRUE(plat::SelectRow(control, kContainerTabControlId, 0));
-    plat::PumpMessages();
-    const plat::Hwnd nodes = TabContainerPage[kTabSystemPlotControl];
-    SetBox(nodes, kNodeAutoNodes, false);
-    SetBox(nodes, kNodeAutoNodes, true);
-    SetBox(nodes, kNodeFirstOn, true);
-    SetBox(nodes, kNodeFirstOn + 1, true);
-  }
 };
 
 // ---- The controls ---------------------------------------------------------------------------
@@ -301,7 +288,7 @@ TEST_F(SystemOptimizationMain, DoubleClicksPickAndLockAllDrops) {
 TEST_F(SystemOptimizationMain, MissingWindowAndRefusedNetwork) {
   OpenProject();
   LoadCircuit();
-  NodesOn();
+  TickBothSystemSlots();
   Tab(kMainTargetsTab);  // the value sets taken
   plat::Hwnd page = Page();
   ASSERT_NE(page, nullptr);
@@ -354,7 +341,7 @@ class SystemOptimizationRoad : public SystemOptimizationMain {
   plat::Hwnd OpenRoad() {
     OpenProject();
     LoadCircuit();
-    NodesOn();
+    TickBothSystemSlots();
     const plat::Hwnd targets = Tab(kMainTargetsTab);
     EXPECT_NE(plat::GetDlgItem(targets, kSysTgtTarget), nullptr);
     const std::pair<int32_t, const char*> texts[] = {
