@@ -48,6 +48,11 @@ int32_t ListGetCurSel(Hwnd dialog, int32_t id);
 void ListSetTopIndex(Hwnd dialog, int32_t id, int32_t index);
 // The row with the focus rectangle (the last one clicked), -1 when none.
 int32_t ListGetCaretIndex(Hwnd dialog, int32_t id);
+// Highlights of a multiple-selection list (kCtlMultiSelect), each row on its own; index -1 is
+// every row. Set from code they do not notify; the user's clicks leave them to the procedure.
+void ListSetSel(Hwnd dialog, int32_t id, int32_t index, bool highlighted);
+bool ListGetSel(Hwnd dialog, int32_t id, int32_t index);
+int32_t ListGetSelCount(Hwnd dialog, int32_t id);
 
 int32_t ComboAddString(Hwnd dialog, int32_t id, const std::string& text);
 int32_t ComboInsertString(Hwnd dialog, int32_t id, int32_t index, const std::string& text);
@@ -148,5 +153,8 @@ bool SelectRow(Hwnd dialog, int32_t id, int32_t row);
 bool DoubleClickRow(Hwnd dialog, int32_t id, int32_t row);
 // Moves a trackbar or scroll bar as the user would, notifying kScrollThumbPosition.
 bool DragSlider(Hwnd dialog, int32_t id, int32_t position);
+// Moves a trackbar or scroll bar as a click on its arrow (line) or its track (page), or the Home
+// and End keys (top, bottom) do: the bar's own step, notifying the code. False for another code.
+bool StepSlider(Hwnd dialog, int32_t id, ScrollCode code);
 
 }  // namespace plat

@@ -45,7 +45,9 @@ enum ControlStyle : uint32_t {
   kCtlRight = 256,     // static or edit text right-aligned
   kCtlBorder = 512,    // static text with a sunken frame
   kCtlVScroll = 1024,  // multi-line edit or list with a vertical scroll bar
-  kCtlNoNotify = 2048  // list box that does not notify its dialog
+  kCtlNoNotify = 2048,    // list box that does not notify its dialog
+  kCtlMultiSelect = 4096  // list box whose rows are highlighted each on its own, by the
+                          // procedure (ListSetSel); a click moves the caret and notifies
 };
 
 // One control of a template; x, y, width, height in dialog units.

@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -42,7 +43,8 @@ enum : int32_t {
   kTrack = 113,
   kTab = 120,
   kMulti = 121,
-  kComboEdit = 122
+  kComboEdit = 122,
+  kMultiList = 123
 };
 
 const ControlDef kDialogsControls[] = {
@@ -63,6 +65,7 @@ const ControlDef kDialogsControls[] = {
     {ControlKind::Trackbar, kTrack, "", 190, 70, 100, 14, 0},
     {ControlKind::Edit, kMulti, "", 4, 90, 100, 30, kCtlMultiline},
     {ControlKind::ComboEdit, kComboEdit, "", 120, 90, 60, 60, 0},
+    {ControlKind::ListBox, kMultiList, "", 190, 88, 100, 40, kCtlMultiSelect | kCtlVScroll},
 };
 const DialogTemplate kDialogsTemplate{"TestDialog", "Test", 10, 10,          300,
                                130,          "",     8,  kDlgSysMenu, kDialogsControls};
@@ -305,6 +308,55 @@ TEST_F(Dialogs, ListRowsAndSelectionsNotifyOnlyWhenTheUserSelects) {
   EXPECT_EQ(ListGetCount(dlg_, kList), 0);
 }
 
+// A multiple-selection list keeps the highlights its procedure sets, row by row: a real click
+// and a double click move the caret and notify, and leave the highlights alone; the highlights
+// travel with their rows when rows are inserted or deleted.
+TEST_F(Dialogs, AMultipleSelectionListShowsTheHighlightsTheProcedureSets) {
+  for (const char* row : {"R1", "C2", "L3", "R4"}) ListAddString(dlg_, kMultiList, row);
+  ListSetSel(dlg_, kMultiList, 0, true);
+  ListSetSel(dlg_, kMultiList, 2, true);
+  EXPECT_TRUE(Commands(kMultiList).empty()) << "highlights set by code must not notify";
+  EXPECT_EQ(ListGetSelCount(dlg_, kMultiList), 2);
+  EXPECT_TRUE(ListGetSel(dlg_, kMultiList, 0));
+  EXPECT_FALSE(ListGetSel(dlg_, kMultiList, 1));
+  EXPECT_TRUE(ListGetSel(dlg_, kMultiList, 2));
+  EXPECT_FALSE(ListGetSel(dlg_, kMultiList, 9));
+
+  auto* view = static_cast<QListWidget*>(ui::Lookup(GetDlgItem(dlg_, kMultiList))->outer.data());
+  const QPoint at = view->visualItemRect(view->item(1)).center();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(view->viewport()->mapToGlobal(at)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view->viewport(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at),
+                      QPointF(view->viewport()->mapToGlobal(at)), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(view->viewport(), &release);
+  EXPECT_EQ(ListGetCaretIndex(dlg_, kMultiList), 1);
+  ASSERT_EQ(Commands(kMultiList).size(), 1u);
+  EXPECT_EQ(Commands(kMultiList)[0].code, Notification::SelChange);
+  EXPECT_FALSE(ListGetSel(dlg_, kMultiList, 1)) << "a click must not highlight by itself";
+  ASSERT_TRUE(DoubleClickRow(dlg_, kMultiList, 2));
+  EXPECT_EQ(Commands(kMultiList).back().code, Notification::DblClk);
+  EXPECT_EQ(ListGetCaretIndex(dlg_, kMultiList), 2);
+  EXPECT_TRUE(ListGetSel(dlg_, kMultiList, 2));
+  EXPECT_EQ(ListGetSelCount(dlg_, kMultiList), 2);
+
+  // Row 2 replaced as a refresh does: deleted, inserted anew and highlighted again.
+  EXPECT_TRUE(ListDeleteString(dlg_, kMultiList, 2));
+  EXPECT_EQ(ListInsertString(dlg_, kMultiList, 2, "L3 = 1.2"), 2);
+  EXPECT_FALSE(ListGetSel(dlg_, kMultiList, 2));
+  ListSetSel(dlg_, kMultiList, 2, true);
+  EXPECT_EQ(ListGetText(dlg_, kMultiList, 2), "L3 = 1.2");
+  EXPECT_TRUE(ListGetSel(dlg_, kMultiList, 0));
+  ListInsertString(dlg_, kMultiList, 0, "new");
+  EXPECT_TRUE(ListGetSel(dlg_, kMultiList, 1)) << "a highlight travels with its row";
+  EXPECT_TRUE(ListGetSel(dlg_, kMultiList, 3));
+  ListSetSel(dlg_, kMultiList, -1, false);
+  EXPECT_EQ(ListGetSelCount(dlg_, kMultiList), 0);
+  ListSetSel(dlg_, kMultiList, -1, true);
+  EXPECT_EQ(ListGetSelCount(dlg_, kMultiList), 5);
+}
+
 TEST_F(Dialogs, ComboRowsAndSelection) {
   for (const char* s : {"11025", "22050", "44100"}) ComboAddString(dlg_, kCombo, s);
   EXPECT_EQ(ComboGetCount(dlg_, kCombo), 3);
@@ -458,6 +510,23 @@ TEST_F(Dialogs, TrackbarMovedByTheUserNotifiesWithItsPosition) {
   EXPECT_EQ(g_events[0].text, "30");
   TrackbarSetPos(dlg_, kTrack, 80);
   EXPECT_EQ(TrackbarGetPos(dlg_, kTrack), 50) << "kept inside the range";
+
+  // The arrows, the track and the Home and End keys: the code of the move, the bar's own step.
+  struct Case {
+    ScrollCode code;
+    int32_t position;
+  };
+  const Case cases[] = {{kScrollTop, 0},      {kScrollLineDown, 1}, {kScrollPageDown, 11},
+                        {kScrollPageUp, 1},   {kScrollLineUp, 0},   {kScrollLineUp, 0},
+                        {kScrollBottom, 50}};
+  for (const Case& c : cases) {
+    g_events.clear();
+    ASSERT_TRUE(StepSlider(dlg_, kTrack, c.code)) << c.code;
+    ASSERT_EQ(g_events.size(), 1u) << c.code;
+    EXPECT_EQ(g_events[0].code, c.code);
+    EXPECT_EQ(TrackbarGetPos(dlg_, kTrack), c.position) << c.code;
+  }
+  EXPECT_FALSE(StepSlider(dlg_, kTrack, kScrollEnd));
 }
 
 // ---- Tabs and pages ---------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -263,6 +264,29 @@ void ListSetTopIndex(Hwnd dialog, int32_t id, int32_t index) {
 int32_t ListGetCaretIndex(Hwnd dialog, int32_t id) {
   auto* list = WidgetOf<QListWidget>(dialog, id);
   return list ? list->currentRow() : -1;
+}
+
+void ListSetSel(Hwnd dialog, int32_t id, int32_t index, bool highlighted) {
+  WindowData* c = nullptr;
+  auto* list = WidgetOf<QListWidget>(dialog, id, &c);
+  if (!list || index < -1 || index >= list->count()) return;
+  // Through the selection model: the items' own setter refuses a list the user cannot select in.
+  QItemSelectionModel* model = list->selectionModel();
+  const auto flag = highlighted ? QItemSelectionModel::Select : QItemSelectionModel::Deselect;
+  FromCode(c, [&] {
+    for (int32_t row = index < 0 ? 0 : index; row < (index < 0 ? list->count() : index + 1); ++row)
+      model->select(list->model()->index(row, 0), flag);
+  });
+}
+
+bool ListGetSel(Hwnd dialog, int32_t id, int32_t index) {
+  auto* list = WidgetOf<QListWidget>(dialog, id);
+  return list && index >= 0 && index < list->count() && list->item(index)->isSelected();
+}
+
+int32_t ListGetSelCount(Hwnd dialog, int32_t id) {
+  auto* list = WidgetOf<QListWidget>(dialog, id);
+  return list ? int32_t(list->selectedItems().size()) : 0;
 }
 
 // ---- Combo box -------------------------------------------------------------
@@ -753,6 +777,37 @@ bool DragSlider(Hwnd dialog, int32_t id, int32_t position) {
   const Message m = slider->orientation() == Qt::Horizontal ? Msg::HScroll : Msg::VScroll;
   SendMessage(c->parent, m, MakeWParam(kScrollThumbPosition, uint32_t(slider->value())),
               LParam(reinterpret_cast<intptr_t>(HandleOf(c))));
+  return true;
+}
+
+bool StepSlider(Hwnd dialog, int32_t id, ScrollCode code) {
+  WindowData* c = FindControl(dialog, id);
+  auto* slider = c ? qobject_cast<QAbstractSlider*>(c->outer.data()) : nullptr;
+  if (!Usable(c) || !slider) return false;
+  QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+  switch (code) {
+    case kScrollLineUp:
+      action = QAbstractSlider::SliderSingleStepSub;
+      break;
+    case kScrollLineDown:
+      action = QAbstractSlider::SliderSingleStepAdd;
+      break;
+    case kScrollPageUp:
+      action = QAbstractSlider::SliderPageStepSub;
+      break;
+    case kScrollPageDown:
+      action = QAbstractSlider::SliderPageStepAdd;
+      break;
+    case kScrollTop:
+      action = QAbstractSlider::SliderToMinimum;
+      break;
+    case kScrollBottom:
+      action = QAbstractSlider::SliderToMaximum;
+      break;
+    default:
+      return false;
+  }
+  slider->triggerAction(action);
   return true;
 }
 

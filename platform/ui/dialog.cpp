@@ -269,7 +269,10 @@ QWidget* MakeControlWidget(Hwnd h, ControlKind kind, const QString& text, uint32
     }
     case ControlKind::ListBox: {
       auto* list = new QListWidget(parent);
-      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      // A multiple-selection list shows the highlights its procedure sets: a click only moves
+      // the caret (and notifies), so that a highlight never says more than the procedure knows.
+      list->setSelectionMode((style & kCtlMultiSelect) ? QAbstractItemView::NoSelection
+                                                       : QAbstractItemView::SingleSelection);
       // A list box never scrolls sideways: a wide row ends in an ellipsis at the edge, and a
       // short list keeps its height for its rows.
       list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
