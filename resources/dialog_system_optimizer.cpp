@@ -63,13 +63,13 @@ constexpr plat::DialogTemplate kTargets = {
     "SystemOptimization_Targets", "", kPageX, kPageY, 204, 191, "", 8, plat::kDlgChild,
     kTargetsControls};
 
-// The list and the value-list area side by side (the area holds the list's ten lines of 11
+// The list (its highlights are the picks) and the value-list area side by side (the area holds the list's ten lines of 11
 // pixels in its 92 x 74 units), the option row, two rows of buttons, the step, the three
 // constraint groups and the two readout lines.
 constexpr plat::ControlDef kMainControls[] = {
     {K::Static, kSysOptHeading, "Doubleclick to Highlight ==> Optimize These Items", 2, 2, 200, 8,
      0},
-    {K::ListBox, kSysOptList, "", 2, 11, 104, 74, plat::kCtlVScroll},
+    {K::ListBox, kSysOptList, "", 2, 11, 104, 74, plat::kCtlVScroll | plat::kCtlMultiSelect},
     {K::Static, 1400, "", 110, 11, 92, 74, 0},
     {K::Static, -1, "Optimization:", 2, 90, 46, 8, 0},
     {K::ComboBox, kSysOptRow, "", 50, 88, 100, 120, 0},
@@ -83,14 +83,14 @@ constexpr plat::ControlDef kMainControls[] = {
     {K::Button, kSysOptPrint, "Print", 176, 117, 26, 13, 0},
     {K::Static, kSysOptStepLabel, "Step = 0.1", 2, 133, 50, 8, 0},
     {K::ScrollBar, kSysOptStepBar, "", 54, 132, 148, 9, 0},
-    {K::GroupBox, -1, "Zin [ohm] Constr", 2, 142, 66, 29, 0},
-    {K::Edit, kSysOptZinLimit, "", 6, 153, 30, 12, 0},
-    {K::CheckBox, kSysOptZinApply, "Apply ", 38, 155, 28, 10, 0},
-    {K::GroupBox, -1, "Ampl ------ Zin", 70, 142, 76, 29, 0},
-    {K::Static, kSysOptAmplLabel, "100.0", 74, 151, 34, 8, 0},
-    {K::Static, kSysOptZinLabel, "100.0", 110, 151, 34, 8, 0},
-    {K::ScrollBar, kSysOptWeightBar, "", 74, 160, 68, 8, 0},
-    {K::GroupBox, -1, "Phase Constr", 148, 142, 54, 29, 0},
+    {K::GroupBox, -1, "Zin [ohm] Constr", 2, 142, 74, 29, 0},
+    {K::Edit, kSysOptZinLimit, "", 6, 153, 34, 12, 0},
+    {K::CheckBox, kSysOptZinApply, "Apply ", 42, 155, 32, 10, 0},
+    {K::GroupBox, -1, "Ampl ------ Zin", 78, 142, 70, 29, 0},
+    {K::Static, kSysOptAmplLabel, "100.0", 82, 151, 30, 8, 0},
+    {K::Static, kSysOptZinLabel, "100.0", 114, 151, 30, 8, 0},
+    {K::ScrollBar, kSysOptWeightBar, "", 82, 160, 62, 8, 0},
+    {K::GroupBox, -1, "Phase Constr", 150, 142, 52, 29, 0},
     {K::CheckBox, kSysOptPhaseApply, "Apply", 154, 155, 40, 10, 0},
     {K::Static, 1500, "CMP... SPL...PH....", 2, 173, 200, 8, 0},
     {K::Static, 1200, "Zmin...Ztarg....Zerr....", 2, 182, 200, 8, 0},

@@ -9,6 +9,7 @@
 
 #include "store/cad_store.h"
 #include "crossover/schematic/cad_symbols.h"
+#include "crossover/schematic/cad_value_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
 #include "store/preferences.h"
@@ -304,6 +305,17 @@ int32_t PaintCadNodeNumbers(plat::Dc& dc) {
   dc.SetBkMode(oldMode);
   dc.SetTextColour(plat::Rgb(0, 0, 0));
   return 0;
+}
+
+void RepaintCadSchematicWindow() {
+  const plat::Hwnd window = WindowHandle(kWinCadEditor);
+  if (window == nullptr) return;
+  plat::Dc* dc = plat::GetDc(window);
+  if (dc == nullptr) return;
+  PaintCadSchematic(*dc);
+  CadComponentCount = DrawCircuitValueLabels(*dc);
+  PaintCadNodeNumbers(*dc);
+  plat::ReleaseDc(window, dc);
 }
 
 }  // namespace kv

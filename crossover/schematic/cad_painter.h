@@ -36,6 +36,10 @@ int32_t DrawPastePreview(plat::Dc& dc);         // the records past the counts, 
 int32_t DrawElementNumbers(plat::Dc& dc);       // only with "Schem Nodes" on
 int32_t PaintCadNodeNumbers(plat::Dc& dc);      // only with "Schem Nodes" on
 
+// The schematic window drawn over at once through its device context: the schematic, the value
+// labels (which count CadComponentCount) and the node numbers. Nothing while it is closed.
+void RepaintCadSchematicWindow();
+
 // Offsets from pin 1 of an element's running number, and of each pin's node number from that
 // pin; false when the type has none.
 bool ElementNumberOffset(int32_t type, plat::Point* offset);

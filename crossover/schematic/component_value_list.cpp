@@ -7,9 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "crossover/schematic/cad_painter.h"
 #include "crossover/schematic/cad_symbols.h"
-#include "crossover/schematic/cad_value_labels.h"
 #include "crossover/schematic/calculator_sketches.h"
 #include "crossover/schematic/crossover_view_painter.h"
 #include "platform/dialog.h"
@@ -234,17 +232,6 @@ void LockAllComponentNumbers() {
       ComponentOptimizeFlags[first + k] = locked ? kOptimizeFixed : kOptimizeOff;
     }
   });
-}
-
-void RedrawSchematicAfterPicks() {
-  const plat::Hwnd schematic = WindowHandle(kWinCadEditor);
-  if (schematic == nullptr || !plat::IsWindow(schematic)) return;
-  plat::Dc* dc = plat::GetDc(schematic);
-  if (dc == nullptr) return;
-  PaintCadSchematic(*dc);
-  DrawCircuitValueLabels(*dc);
-  PaintCadNodeNumbers(*dc);
-  plat::ReleaseDc(schematic, dc);
 }
 
 }  // namespace kv

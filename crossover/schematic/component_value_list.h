@@ -38,8 +38,5 @@ int32_t ToggleComponentPick(int32_t number);
 // module, and the numbers the value list locks anyway (variable parts, alignments without an
 // implementation).
 void LockAllComponentNumbers();
-// The schematic window drawn again in place (schematic, value labels, node numbers) when it is
-// open, after the picks changed.
-void RedrawSchematicAfterPicks();
 
 }  // namespace kv

@@ -9,6 +9,7 @@
 
 #include "crossover/optimizer/optimizer_validation.h"
 #include "crossover/plots/cad_freq_plots_page.h"
+#include "crossover/schematic/cad_painter.h"
 #include "crossover/schematic/component_value_list.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "platform/controls.h"
@@ -101,23 +102,20 @@ void SysMainWeightTexts(plat::Hwnd page, bool trailing) {
   plat::SetDlgItemText(page, kSysOptZinLabel, text);
 }
 
-// The list's row j as the pick of number j stands. The list keeps one highlighted row: the last
-// picked row of those shown; the value list beside it names every pick.
+// The list's row j highlighted while number j is picked.
 void SysMainShowPick(plat::Hwnd page, int32_t row) {
-  if (ComponentOptimizeFlags[row] == kOptimizeOn)
-    plat::ListSetCurSel(page, kSysOptList, row);
-  else if (plat::ListGetCurSel(page, kSysOptList) == row)
-    plat::ListSetCurSel(page, kSysOptList, -1);
+  plat::ListSetSel(page, kSysOptList, row, ComponentOptimizeFlags[row] == kOptimizeOn);
 }
 
 // Every row of the list from ComponentLabels, highlighted as the picks stand.
 void SysMainFillList(plat::Hwnd page) {
   plat::ListResetContent(page, kSysOptList);
   if (ComponentLabels == nullptr) return;
-  for (int32_t j = 0; j < kComponentLabelCount; j++)
-    plat::ListAddString(page, kSysOptList, std::string(FieldText(ComponentLabels[j], kComponentLabelBytes)));
-  plat::ListSetCurSel(page, kSysOptList, -1);
-  for (int32_t j = 0; j < kComponentLabelCount; j++) SysMainShowPick(page, j);
+  for (int32_t j = 0; j < kComponentLabelCount; j++) {
+    plat::ListAddString(page, kSysOptList,
+                        std::string(FieldText(ComponentLabels[j], kComponentLabelBytes)));
+    SysMainShowPick(page, j);
+  }
 }
 
 void SysMainInit(plat::Hwnd page) {
@@ -163,7 +161,7 @@ void SysMainScroll(plat::Hwnd page, plat::WParam wParam, plat::LParam lParam) {
 }
 
 void SysMainAfterPicks() {
-  RedrawSchematicAfterPicks();
+  RepaintCadSchematicWindow();
   DrawComponentValueList(g_sys_main_value_list);
 }
 
@@ -177,7 +175,7 @@ void SysMainDoubleClick(plat::Hwnd page) {
 
 void SysMainLockAll(plat::Hwnd page) {
   LockAllComponentNumbers();
-  plat::ListSetCurSel(page, kSysOptList, -1);
+  plat::ListSetSel(page, kSysOptList, -1, false);
   SysMainAfterPicks();
 }
 

@@ -237,8 +237,8 @@ TEST_F(SystemOptimizationMain, ControlsFollowAndKeepTheSharedSettings) {
 }
 
 // The picks of the two-way's list: a driver's row stays locked, a value's row is picked by a
-// double click and dropped by the second; "Lock ALL" drops every pick and locks the drivers;
-// the rows are the labels and a picked row is highlighted.
+// double click and dropped by the second, each picked row highlighted beside the others; "Lock
+// ALL" drops every pick and locks the drivers; the rows are the labels.
 TEST_F(SystemOptimizationMain, DoubleClicksPickAndLockAllDrops) {
   OpenProject();
   LoadCircuit();
@@ -254,15 +254,15 @@ TEST_F(SystemOptimizationMain, DoubleClicksPickAndLockAllDrops) {
   ASSERT_EQ(ComponentOptimizeFlags[woofer], kOptimizeFixed);
 
   struct Click {
-    int32_t row, flag, selected;  // selected: the row highlighted after, -1 none
+    int32_t row, flag, highlighted;  // highlighted: rows highlighted after the click
   };
-  const Click clicks[] = {{woofer, kOptimizeFixed, -1}, {l1, kOptimizeOn, l1},
-                          {l1, kOptimizeOff, -1},        {hc1, kOptimizeOn, hc1},
-                          {l1, kOptimizeOn, l1},         {woofer, kOptimizeFixed, -1}};
+  const Click clicks[] = {{woofer, kOptimizeFixed, 0}, {l1, kOptimizeOn, 1}, {l1, kOptimizeOff, 0},
+                          {hc1, kOptimizeOn, 1},       {l1, kOptimizeOn, 2}, {woofer, kOptimizeFixed, 2}};
   for (const Click& c : clicks) {
     ASSERT_TRUE(plat::DoubleClickRow(page, kSysOptList, c.row));
     EXPECT_EQ(ComponentOptimizeFlags[c.row], c.flag) << c.row;
-    EXPECT_EQ(plat::ListGetCurSel(page, kSysOptList), c.selected) << c.row;
+    EXPECT_EQ(plat::ListGetSel(page, kSysOptList, c.row), c.flag == kOptimizeOn) << c.row;
+    EXPECT_EQ(plat::ListGetSelCount(page, kSysOptList), c.highlighted) << c.row;
   }
   EXPECT_EQ(ComponentOptimizeFlags[hc1], kOptimizeOn);
 
@@ -278,7 +278,13 @@ TEST_F(SystemOptimizationMain, DoubleClicksPickAndLockAllDrops) {
     }
   });
   EXPECT_EQ(numbers, 14);  // four coils of R and L, four capacitors, two drivers
-  EXPECT_EQ(plat::ListGetCurSel(page, kSysOptList), -1);
+  EXPECT_EQ(plat::ListGetSelCount(page, kSysOptList), 0);
+  // The next opening highlights the picks as they stand.
+  ComponentOptimizeFlags[hc1] = kOptimizeOn;
+  Tab(kMainTargetsTab);
+  const plat::Hwnd again = Page();
+  EXPECT_TRUE(plat::ListGetSel(again, kSysOptList, hc1));
+  EXPECT_EQ(plat::ListGetSelCount(again, kSysOptList), 1);
   EXPECT_TRUE(MainShown().empty());
 }
 
