@@ -23,6 +23,7 @@
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_cad_control_pages.h"
+#include "resources/dialog_projectfile.h"
 #include "resources/dialog_system_optimizer.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
@@ -335,6 +336,36 @@ TEST_F(SystemOptimizationMain, MissingWindowAndRefusedNetwork) {
   EXPECT_EQ(DataStateFlag, 0);
   for (int32_t s = 5; s <= 13; s++) EXPECT_EQ(SystemOptimizerCurveSlots[s][0], kMainSentinel) << s;
   EXPECT_EQ(OptimizerWords.trialCount, 0);
+}
+
+// "Apply " of "Zin [ohm] Constr" and the weight go through a project file: saved, changed on the
+// page, and back with "File > Open Project 1", on the page as well.
+TEST_F(SystemOptimizationMain, ZinConstraintAndWeightGoThroughAProjectFile) {
+  OpenProject();
+  plat::Hwnd page = Page();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(plat::PressButton(page, kSysOptZinApply));
+  ASSERT_TRUE(plat::DragSlider(page, kSysOptWeightBar, 30));
+  const std::string project = PathOf("constraint.HIF");
+  plat::QueueFileAnswer(project);
+  Choose(cmd::kSaveActiveProject);
+  ASSERT_TRUE(MainShown().empty()) << MainShown().front();
+  ASSERT_TRUE(plat::PressButton(page, kSysOptPhaseApply));
+  ASSERT_TRUE(plat::DragSlider(page, kSysOptWeightBar, 80));
+  ASSERT_EQ(OptimizerSettings.zinConstraintOn, 0);
+
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+  plat::QueueDialogAction(
+      [](plat::Hwnd d) { ASSERT_TRUE(plat::PressButton(d, kProjectFileLoadId)); });
+  plat::QueueFileAnswer(project);
+  Choose(cmd::kOpenProject1);
+  EXPECT_EQ(OptimizerSettings.zinConstraintOn, 1);
+  EXPECT_EQ(OptimizerSettings.zinWeight, 30.0f);
+  OptimizerSettings.conjugateOn = 0;  // not kept in the file: as the crossover page left it
+  Tab(kMainTargetsTab);
+  page = Page();
+  EXPECT_TRUE(plat::IsDlgButtonChecked(page, kSysOptZinApply));
+  EXPECT_EQ(plat::GetDlgItemText(page, kSysOptZinLabel), "30.00");
 }
 
 // ---- The designer's road -----------------------------------------------------------------------
