@@ -45,8 +45,8 @@ plat::LResult TiltWindowProc(plat::Hwnd window, plat::Message message, plat::WPa
 inline constexpr plat::WndProc SystemFrequencyDomainWindowProc =
     PlainChildProc<kWinSystemFrequencyDomain>;
 inline constexpr plat::WndProc SystemTimeDomainWindowProc = PlainChildProc<kWinSystemTimeDomain>;
-inline constexpr plat::WndProc SystemCadOptimizerWindowProc =
-    PlainChildProc<kWinSystemCadOptimizer>;
+plat::LResult SystemCadOptimizerWindowProc(plat::Hwnd window, plat::Message message,
+                                           plat::WParam wParam, plat::LParam lParam);
 inline constexpr plat::WndProc ImageMethodAnalyserWindowProc =
     PlainChildProc<kWinImageMethodAnalyser>;
 // The brick model's sweep draws into its three windows: closing one stops the sweep first.

@@ -22,6 +22,7 @@
 #include "shell/screen_copy.h"
 #include "shell/window_blocks.h"
 #include "store/global_store.h"
+#include "system/screens/system_optimizer_run.h"
 #include "system/screens/system_polar_dialog.h"
 
 namespace kv {
@@ -402,6 +403,12 @@ LResult CadTimeDomainWindowProc(plat::Hwnd window, Message message, WParam wPara
   const LResult result = ChildWindowDefault(kWinCadTimeDomain, window, message, wParam, lParam);
   if (message == Msg::Paint || message == Msg::Destroy) CadClickGuard = 2;
   return result;
+}
+
+LResult SystemCadOptimizerWindowProc(plat::Hwnd window, Message message, WParam wParam,
+                                     LParam lParam) {
+  if (message == Msg::Close && SystemOptimizerRunning) return 0;  // the run draws into it
+  return ChildWindowDefault(kWinSystemCadOptimizer, window, message, wParam, lParam);
 }
 
 LResult CadOptimizerWindowProc(plat::Hwnd window, Message message, WParam wParam, LParam lParam) {

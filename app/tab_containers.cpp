@@ -58,6 +58,7 @@
 #include "system/screens/system_freq_plots_page.h"
 #include "system/screens/system_optimization_main_page.h"
 #include "system/screens/system_optimization_targets_page.h"
+#include "system/screens/system_optimizer_run.h"
 
 namespace kv {
 
@@ -372,6 +373,13 @@ plat::LResult TAB_DEL_Control(plat::Hwnd dialog, plat::Message message, plat::WP
 
 plat::LResult SystemOptimization(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                  plat::LParam lParam) {
+  // A run draws into the "Optimization" page: the page stays, and so does its container.
+  if (SystemOptimizerRunning && message == plat::Msg::Close) return 0;
+  if (SystemOptimizerRunning && message == plat::Msg::Notify && IsTabSelectionChange(lParam)) {
+    const plat::Hwnd tabs = TabContainerControl[kTabSystemOptimization];
+    if (tabs != nullptr) plat::TabSetCurSel(plat::GetParent(tabs), kContainerTabControlId, 1);
+    return 0;
+  }
   return SwitchingContainer(kContainers[kTabSystemOptimization], EndNodesContainer, dialog, message,
                             wParam, lParam);
 }

@@ -63,10 +63,50 @@ constexpr plat::DialogTemplate kTargets = {
     "SystemOptimization_Targets", "", kPageX, kPageY, 204, 191, "", 8, plat::kDlgChild,
     kTargetsControls};
 
+// The list (its highlights are the picks) and the value-list area side by side (the area holds the list's ten lines of 11
+// pixels in its 92 x 74 units), the option row, two rows of buttons, the step, the three
+// constraint groups and the two readout lines.
+constexpr plat::ControlDef kMainControls[] = {
+    {K::Static, kSysOptHeading, "Doubleclick to Highlight ==> Optimize These Items", 2, 2, 200, 8,
+     0},
+    {K::ListBox, kSysOptList, "", 2, 11, 104, 74, plat::kCtlVScroll | plat::kCtlMultiSelect},
+    {K::Static, 1400, "", 110, 11, 92, 74, 0},
+    {K::Static, -1, "Optimization:", 2, 90, 46, 8, 0},
+    {K::ComboBox, kSysOptRow, "", 50, 88, 100, 120, 0},
+    {K::Button, kSysOptOptimize, "OPTIMIZE", 2, 102, 46, 13, 0},
+    {K::Button, 4012, "Abort", 52, 102, 46, 13, 0},
+    {K::Button, kSysOptLockAll, "Lock ALL", 102, 102, 48, 13, 0},
+    {K::Button, kSysOptClear, "Clear", 154, 102, 48, 13, 0},
+    {K::Button, kSysOptOldValues, "Old Val", 2, 117, 46, 13, 0},
+    {K::Button, kSysOptNewValues, "New Val", 52, 117, 46, 13, 0},
+    {K::Button, kSysOptAccept, "Accept New Values", 102, 117, 72, 13, 0},
+    {K::Button, kSysOptPrint, "Print", 176, 117, 26, 13, 0},
+    {K::Static, kSysOptStepLabel, "Step = 0.1", 2, 133, 50, 8, 0},
+    {K::ScrollBar, kSysOptStepBar, "", 54, 132, 148, 9, 0},
+    {K::GroupBox, -1, "Zin [ohm] Constr", 2, 142, 84, 29, 0},
+    {K::Edit, kSysOptZinLimit, "", 6, 153, 40, 12, 0},
+    {K::CheckBox, kSysOptZinApply, "Apply ", 48, 155, 36, 10, 0},
+    {K::GroupBox, -1, "Ampl ------ Zin", 88, 142, 62, 29, 0},
+    {K::Static, kSysOptAmplLabel, "100.0", 92, 151, 28, 8, 0},
+    {K::Static, kSysOptZinLabel, "100.0", 121, 151, 28, 8, 0},
+    {K::ScrollBar, kSysOptWeightBar, "", 92, 160, 54, 8, 0},
+    {K::GroupBox, -1, "Phase Constr", 152, 142, 50, 29, 0},
+    {K::CheckBox, kSysOptPhaseApply, "Apply", 156, 155, 40, 10, 0},
+    {K::Static, 1500, "CMP... SPL...PH....", 2, 173, 200, 8, 0},
+    {K::Static, 1200, "Zmin...Ztarg....Zerr....", 2, 182, 200, 8, 0},
+};
+
+constexpr plat::DialogTemplate kMain = {
+    "SystemOptimization_Main", "", kPageX, kPageY, 204, 191, "", 8, plat::kDlgChild, kMainControls};
+
 }  // namespace dialog_system_optimizer
 
 const plat::DialogTemplate& SystemOptimizationTargetsTemplate() {
   return dialog_system_optimizer::kTargets;
+}
+
+const plat::DialogTemplate& SystemOptimizationMainTemplate() {
+  return dialog_system_optimizer::kMain;
 }
 
 }  // namespace kv

@@ -58,7 +58,7 @@ constexpr std::array<plat::DialogTemplate, kTabPageCount> kPages{{
     Page("TAB_DEL_Modes", 156, 185),
     Page("TAB_DEL_SPL_Resp", 156, 185),
     Page("SystemOptimization_Targets", 204, 191),  // chosen
-    Page("SystemOptimization_Main", 204, 191),     // chosen
+    Page("SystemOptimization_Main", 204, 191),
     Page("CAD_Opt_Targets_Main", 204, 191),        // chosen
     Page("CAD_Optimization_Main", 204, 191),
     Page("EnterNode", 205, 182),  // chosen
@@ -125,6 +125,7 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageFemMesh) return FemMeshPageTemplate();
   if (page == kPageFemModes) return FemModesPageTemplate();
   if (page == kPageFemFreq) return FemFreqPageTemplate();
+  if (page == kPageSystemOptimizationMain) return SystemOptimizationMainTemplate();
   return dialog_tab_pages::kPages[size_t(page)];
 }
 

@@ -214,4 +214,24 @@ plat::Hwnd ComponentValueListWindowOf(plat::Hwnd page, int32_t controlId) {
   return nullptr;
 }
 
+int32_t ToggleComponentPick(int32_t number) {
+  if (number < 0 || number >= kComponentLabelCount) return 0;
+  int32_t& flag = ComponentOptimizeFlags[number];
+  if (flag == kOptimizeFixed) return flag;
+  flag = flag == kOptimizeOff ? kOptimizeOn : kOptimizeOff;
+  return flag;
+}
+
+void LockAllComponentNumbers() {
+  WalkComponentNumbers([](int32_t, const ComponentValueEntry* entries, int32_t count,
+                          int32_t first) {
+    for (int32_t k = 0; k < count && first + k < kComponentLabelCount; k++) {
+      const ComponentValueKind kind = entries[k].kind;
+      const bool locked = ValueListLocks(kind) || kind == ComponentValueKind::SuperDelay ||
+                          kind == ComponentValueKind::FilterDelay;
+      ComponentOptimizeFlags[first + k] = locked ? kOptimizeFixed : kOptimizeOff;
+    }
+  });
+}
+
 }  // namespace kv

@@ -28,4 +28,15 @@ plat::Hwnd MakeComponentValueListWindow(plat::Hwnd page, int32_t controlId);
 // The value-list window laid over static `controlId` of `page`; null when there is none.
 plat::Hwnd ComponentValueListWindowOf(plat::Hwnd page, int32_t controlId);
 
+// ---- The picks of the optimization pages ----------------------------------------------------
+// A double click on number `number` of a page's list: a locked number (9999) stays locked, an
+// unpicked one (0) is picked (1), anything else is dropped (0). Returns the new flag; a number
+// outside 0..255 changes nothing and returns 0.
+int32_t ToggleComponentPick(int32_t number);
+// "Lock ALL": every number of the schematic's elements dropped (0), those that can never be
+// optimised locked (9999): drivers, the delay of a kind-15 super-component and of a filter
+// module, and the numbers the value list locks anyway (variable parts, alignments without an
+// implementation).
+void LockAllComponentNumbers();
+
 }  // namespace kv

@@ -52,7 +52,11 @@ struct Dc::Impl {
   QPainter* P();
   bool End();
   bool mayBegin = true;  // false for a printer page until its document starts
-  bool ThinLine(Point a, Point b, int32_t& phase);
+  bool ThinLine(Point a, Point b, int32_t& phase) {
+    const Point ends[2] = {a, b};
+    return ThinLines(ends, 2, phase);
+  }
+  bool ThinLines(const Point* points, int32_t count, int32_t& phase);
   void Shown() {
     if (showOn) showOn->update();
   }
@@ -358,12 +362,13 @@ Point Dc::CurrentPosition() const {
   return impl_->position;
 }
 
-// Pixel-exact one-pixel lines on 32-bit images: the pixels of the line from
-// a up to but not including b, whichever way it runs, with the pen's style
-// continuing from `phase` (pixels already drawn of a connected line) and the
-// raster operation applied to each pixel. False when the target or pen needs
-// the painter instead (wide pens, printers, other pixel formats).
-bool Dc::Impl::ThinLine(Point a, Point b, int32_t& phase) {
+// Pixel-exact one-pixel lines on 32-bit images: for each pair of neighbouring
+// points a, b the pixels of the line from a up to but not including b,
+// whichever way it runs, with the pen's style continuing from `phase` (pixels
+// already drawn of a connected line) and the raster operation applied to each
+// pixel. False, with nothing drawn, when the target or pen needs the painter
+// instead (wide pens, printers, other pixel formats).
+bool Dc::Impl::ThinLines(const Point* points, int32_t count, int32_t& phase) {
   if (!image || image->isNull() || pen.width > 1) return false;
   const QImage::Format format = image->format();
   if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
@@ -411,30 +416,62 @@ bool Dc::Impl::ThinLine(Point a, Point b, int32_t& phase) {
     }
   };
 
-  const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
-  const int sx = b.x >= a.x ? 1 : -1, sy = b.y >= a.y ? 1 : -1;
-  int x = a.x, y = a.y;
-  if (dx >= dy) {
-    int e = 2 * dy - dx;
-    for (int i = 0; i < dx; ++i) {
-      plot(x, y, phase++);
-      if (e > 0) {
-        y += sy;
-        e -= 2 * dx;
+  const bool solid_copy = cycle == 0 && rop2 == Rop2::CopyPen;
+  const int left = bounds.left(), right = bounds.right();
+  const int top = bounds.top(), bottom = bounds.bottom();
+  const QRgb c = penRgb | 0xFF000000u;
+  for (int32_t k = 1; k < count; ++k) {
+    const Point a = points[k - 1], b = points[k];
+    const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+    const int sx = b.x >= a.x ? 1 : -1, sy = b.y >= a.y ? 1 : -1;
+    int x = a.x, y = a.y;
+    if (solid_copy) {
+      // A solid pen copied: the same pixels as below, without the pattern and raster steps per
+      // pixel (the plots draw curves of many hundred pixels this way on every trial of a search).
+      const bool major_x = dx >= dy;
+      const int steps = major_x ? dx : dy, minor = major_x ? dy : dx;
+      int e = 2 * minor - steps;
+      for (int i = 0; i < steps; ++i) {
+        if (x >= left && x <= right && y >= top && y <= bottom)
+          reinterpret_cast<QRgb*>(bits + y * stride)[x] = c;
+        if (e > 0) {
+          if (major_x)
+            y += sy;
+          else
+            x += sx;
+          e -= 2 * steps;
+        }
+        e += 2 * minor;
+        if (major_x)
+          x += sx;
+        else
+          y += sy;
       }
-      e += 2 * dy;
-      x += sx;
+      phase += steps;
+      continue;
     }
-  } else {
-    int e = 2 * dx - dy;
-    for (int i = 0; i < dy; ++i) {
-      plot(x, y, phase++);
-      if (e > 0) {
+    if (dx >= dy) {
+      int e = 2 * dy - dx;
+      for (int i = 0; i < dx; ++i) {
+        plot(x, y, phase++);
+        if (e > 0) {
+          y += sy;
+          e -= 2 * dx;
+        }
+        e += 2 * dy;
         x += sx;
-        e -= 2 * dy;
       }
-      e += 2 * dx;
-      y += sy;
+    } else {
+      int e = 2 * dx - dy;
+      for (int i = 0; i < dy; ++i) {
+        plot(x, y, phase++);
+        if (e > 0) {
+          x += sx;
+          e -= 2 * dy;
+        }
+        e += 2 * dx;
+        y += sy;
+      }
     }
   }
   return true;
@@ -480,10 +517,7 @@ void Dc::Polyline(const Point* points, int32_t count) {
     g_pathOwner = nullptr;
   }
   int32_t phase = 0;
-  bool done = true;
-  for (int32_t i = 1; i < count && done; ++i)
-    done = impl_->ThinLine(points[i - 1], points[i], phase);
-  if (!done) {
+  if (!impl_->ThinLines(points, count, phase)) {
     QPolygon poly(count);
     for (int32_t i = 0; i < count; ++i) poly.setPoint(i, points[i].x, points[i].y);
     QPainter* pp = impl_->P();

@@ -332,6 +332,14 @@ std::vector<NamedTemplate> AllTemplates() {
         {kSysTgtDriver1, "10"},
         {kSysTgtSlotKind1, "S/Tweeter"},
         {kSysTgtSlotKind1 + 2, "Midrange"}}},
+      {"SystemOptimization_Main with its readouts",
+       &SystemOptimizationMainTemplate(),
+       {{kSysOptZinLimit, "123456789"},
+        {kSysOptStepLabel, "Step = 200 %"},
+        {kSysOptAmplLabel, "100.00  "},
+        {kSysOptZinLabel, "100.00  "},
+        {1500, "Cmp = 12   SPL = 123.4   Ph = 123.4   Trials = 12345"},
+        {1200, "Zmin = 123456789,  Zin = 123.45,  ZinErr = 123.45"}}},
   };
   for (int32_t p = 0; p < kTabPageCount; ++p) {
     const plat::DialogTemplate& page = TabPageTemplate(TabPageId(p));

@@ -52,20 +52,7 @@ class PolarDialog : public TwoWayProgramTest {
     PlaceDrivers(20.0f, 40.0f);
     TickBothSlots();
   }
-  // The Nodes page of the system plot control: nodes found anew from the schematic, slots 1 and
-  // 2 on.
-  void TickBothSlots() {
-    Choose(cmd::kSystemFrequencyTimeDomain);
-    const plat::Hwnd control = WindowHandle(kWinSystemPlotControl);
-    ASSERT_NE(control, nullptr);
-    ASSERT_TRUE(plat::SelectRow(control, kContainerTabControlId, 0));
-    plat::PumpMessages();
-    const plat::Hwnd nodes = TabContainerPage[kTabSystemPlotControl];
-    SetBox(nodes, kNodeAutoNodes, false);
-    SetBox(nodes, kNodeAutoNodes, true);
-    SetBox(nodes, kNodeFirstOn, true);
-    SetBox(nodes, kNodeFirstOn + 1, true);
-  }
+  void TickBothSlots() { TickBothSystemSlots(); }
   plat::Hwnd Open() {
     Choose(cmd::kSystemPolarPlots);
     plat::PumpMessages();

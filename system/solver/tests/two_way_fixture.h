@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "baffle/front_panel_state.h"
@@ -28,7 +29,9 @@
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_cad_control_pages.h"
 #include "resources/dialog_frontpanel.h"
+#include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -217,6 +220,23 @@ class TwoWayProgramTest : public cad_test::CadProgramTest {
     EXPECT_EQ(SlotPlacementOf(0)->y, y_woofer * 10.0f);
     EXPECT_EQ(SlotPlacementOf(1)->y, y_tweeter * 10.0f);
     dialog_ = dialog;
+  }
+
+  // The Nodes page of "System Tools > Frequency/Time Domain": nodes found anew from the
+  // schematic, slots 1 and 2 on.
+  void TickBothSystemSlots() {
+    Choose(cmd::kSystemFrequencyTimeDomain);
+    const plat::Hwnd control = WindowHandle(kWinSystemPlotControl);
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(plat::SelectRow(control, kContainerTabControlId, 0));
+    plat::PumpMessages();
+    const plat::Hwnd nodes = TabContainerPage[kTabSystemPlotControl];
+    const std::pair<int32_t, bool> ticks[] = {
+        {kNodeAutoNodes, false}, {kNodeAutoNodes, true}, {kNodeFirstOn, true}, {kNodeFirstOn + 1, true}};
+    for (const auto& [id, on] : ticks)
+      if (plat::IsDlgButtonChecked(nodes, id) != on) {
+        ASSERT_TRUE(plat::PressButton(nodes, id));
+      }
   }
 
   plat::Hwnd dialog_ = nullptr;
