@@ -191,12 +191,7 @@ void LockRunControls(plat::Hwnd page, bool locked) {
 void ToggleComponentRow(plat::Hwnd page) {
   const int32_t row = plat::ListGetCaretIndex(page, kOptMainComponentList);
   if (row < 0 || row >= kComponentLabelCount) return;
-  int32_t& flag = ComponentOptimizeFlags[row];
-  if (flag == kOptimizeOff)
-    flag = kOptimizeOn;
-  else if (flag != kOptimizeFixed)
-    flag = kOptimizeOff;
-  plat::ListSetSel(page, kOptMainComponentList, row, flag == kOptimizeOn);
+  plat::ListSetSel(page, kOptMainComponentList, row, ToggleComponentPick(row) == kOptimizeOn);
   RepaintCadSchematicWindow();
   DrawComponentValueList(ValueListWindow(page));
 }

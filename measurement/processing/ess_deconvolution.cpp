@@ -9,6 +9,7 @@
 
 #include "measurement/processing/ess_sweep.h"
 #include "numerics/fft.h"
+#include "platform/memory.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -182,7 +183,9 @@ Block<T> Take(size_t count) {
   if (FailEssWorkBlocksForTest) return nullptr;
   const size_t bytes = (count * sizeof(T) + 63) / 64 * 64;
   void* p = std::aligned_alloc(64, bytes);
-  if (p != nullptr) std::memset(p, 0, bytes);
+  // A fresh block of this size is untouched memory: clearing drops its pages
+  // rather than writing a hundred megabytes the run may never read.
+  if (p != nullptr) plat::ZeroBlock(p, bytes);
   return Block<T>(static_cast<T*>(p));
 }
 
