@@ -1,0 +1,132 @@
+// The room correction screen at 440 x 176 units: the channel rows and the curve and target
+// groups on the left, the player's column on the right; the ripple dialog at 250 x 84 units.
+#include "resources/dialog_room_correction.h"
+
+#include <array>
+
+namespace kv {
+
+namespace dialog_room_correction {
+
+using plat::ControlDef;
+using K = plat::ControlKind;
+constexpr uint32_t kBorder = plat::kCtlBorder;
+constexpr int16_t kLeftRowY = 24;
+constexpr int16_t kRightRowY = 40;
+
+constexpr auto kControls = std::to_array<ControlDef>({
+    {K::GroupBox, 100,
+     "Channel ---------------------- Tails -------------- High Pass ------------ Low Pass "
+     "--------- Delay ---- Offsets  ",
+     4, 2, 306, 56},
+    {K::Static, 110, "To [Hz]", 56, 13, 38, 9},
+    {K::Static, 111, "Slope[dB]", 98, 13, 38, 9},
+    {K::Static, 112, "From[Hz]", 140, 13, 38, 9},
+    {K::Static, 113, "Slope[dB]", 182, 13, 38, 9},
+    {K::Static, 114, "[ms]", 224, 13, 38, 9},
+    {K::Static, 115, "[cm]", 266, 13, 38, 9},
+    {K::Button, kRcLeftHbt, "Left HBT", 8, kLeftRowY, 44, 12},
+    {K::Edit, kRcLeftHighPassHz, "", 56, kLeftRowY, 38, 12, kBorder},
+    {K::Edit, kRcLeftHighPassHz + 1, "", 98, kLeftRowY, 38, 12, kBorder},
+    {K::Edit, kRcLeftHighPassHz + 2, "", 140, kLeftRowY, 38, 12, kBorder},
+    {K::Edit, kRcLeftHighPassHz + 3, "", 182, kLeftRowY, 38, 12, kBorder},
+    {K::Edit, kRcLeftDelay, "", 224, kLeftRowY, 38, 12, kBorder},
+    {K::Static, kRcLeftOffset, "", 266, int16_t(kLeftRowY + 2), 40, 9},
+    {K::Button, kRcRightHbt, "Right HBT", 8, kRightRowY, 44, 12},
+    {K::Edit, kRcRightHighPassHz, "", 56, kRightRowY, 38, 12, kBorder},
+    {K::Edit, kRcRightHighPassHz + 1, "", 98, kRightRowY, 38, 12, kBorder},
+    {K::Edit, kRcRightHighPassHz + 2, "", 140, kRightRowY, 38, 12, kBorder},
+    {K::Edit, kRcRightHighPassHz + 3, "", 182, kRightRowY, 38, 12, kBorder},
+    {K::Edit, kRcRightDelay, "", 224, kRightRowY, 38, 12, kBorder},
+    {K::Static, kRcRightOffset, "", 266, int16_t(kRightRowY + 2), 40, 9},
+    {K::CheckBox, kRcLeftCh, "Left Ch", 8, 62, 44, 10},
+    {K::CheckBox, kRcRightCh, "Right Ch", 56, 62, 48, 10},
+    {K::CheckBox, kRcBothChannels, "MLS on Both Ch", 108, 62, 70, 10},
+    {K::GroupBox, 101, "Plot Curves For", 4, 76, 150, 96},
+    {K::CheckBox, kRcPlotSpl, "Channel SPL", 10, 87, 80, 10},
+    {K::CheckBox, kRcPlotHbtSpl, "Channel HBT SPL", 10, 99, 80, 10},
+    {K::CheckBox, kRcPlotHbtPhase, "Channel HBT Phase", 10, 111, 80, 10},
+    {K::CheckBox, kRcPlotEq, "Channel EQ", 10, 123, 80, 10},
+    {K::CheckBox, kRcPlotEqualized, "Eqalized Channel", 10, 135, 80, 10},
+    {K::Button, kRcPlotEqButton, "Plot EQ For Selected Channel", 10, 149, 104, 12},
+    {K::Button, kRcClearPlots, "Clear Plots", 96, 87, 52, 12},
+    {K::GroupBox, 102, "Additional Target Control", 160, 76, 150, 96},
+    {K::Static, 116, "From:", 166, 89, 34, 9},
+    {K::Edit, kRcTargetFrom, "", 202, 87, 50, 12, kBorder},
+    {K::Static, 117, "Hz", 256, 89, 20, 9},
+    {K::Static, 118, "To:", 166, 105, 34, 9},
+    {K::Edit, kRcTargetTo, "", 202, 103, 50, 12, kBorder},
+    {K::Static, 119, "Hz", 256, 105, 20, 9},
+    {K::Static, 120, "Roll-off:", 166, 121, 34, 9},
+    {K::Edit, kRcTargetRollOff, "", 202, 119, 50, 12, kBorder},
+    {K::Static, 121, "dB", 256, 121, 20, 9},
+    {K::Button, kRcAddRipples, "Add Ripples", 202, 143, 60, 14},
+    // The player's column.
+    {K::CheckBox, kRcReadWav, "Read WAV File", 318, 4, 70, 10},
+    {K::CheckBox, kRcRunEq, "Run EQ", 318, 16, 70, 10},
+    {K::Button, kRcStart, "Start EQ", 318, 30, 54, 14},
+    {K::Button, kRcStop, "Stop EQ", 378, 30, 54, 14},
+    {K::Static, kRcVolumeText, "Volume = 10", 318, 50, 70, 9},
+    {K::ScrollBar, kRcVolumeBar, "", 318, 60, 114, 10},
+    {K::Static, kRcInputMeter, "", 318, 78, 28, 70},
+    {K::Static, kRcOutputMeter, "", 352, 78, 28, 70},
+    {K::Static, 122, "Li   Ri", 320, 150, 28, 9},
+    {K::Static, 123, "Lo  Ro", 354, 150, 28, 9},
+    {K::Button, kRcDone, "Done", 386, 156, 46, 14},
+});
+
+// One row of the ripple dialog per ripple n.
+constexpr int16_t ArRow(int32_t n) {
+  return int16_t(6 + 20 * n);
+}
+
+constexpr int16_t ArLabel(int32_t n) {
+  return int16_t(ArRow(n) + 2);
+}
+
+constexpr auto kRippleControls = std::to_array<ControlDef>({
+    {K::Static, 100, "F1", 4, ArLabel(0), 12, 9},
+    {K::Edit, kArEdit1, "", 18, ArRow(0), 40, 12, kBorder},
+    {K::Static, 103, "Hz", 60, ArLabel(0), 12, 9},
+    {K::Button, kArPeak1, "Peak", 74, ArRow(0), 28, 12},
+    {K::Button, kArPeak1 + 1, "Dip", 104, ArRow(0), 28, 12},
+    {K::Button, kArNarrow1, "Narrow", 134, ArRow(0), 30, 12},
+    {K::Button, kArNarrow1 + 1, "Wide", 166, ArRow(0), 28, 12},
+    {K::Button, kArReset1, "Reset", 196, ArRow(0), 28, 12},
+    {K::Static, 101, "F2", 4, ArLabel(1), 12, 9},
+    {K::Edit, kArEdit1 + 1, "", 18, ArRow(1), 40, 12, kBorder},
+    {K::Static, 104, "Hz", 60, ArLabel(1), 12, 9},
+    {K::Button, kArPeak1 + 2, "Peak", 74, ArRow(1), 28, 12},
+    {K::Button, kArPeak1 + 3, "Dip", 104, ArRow(1), 28, 12},
+    {K::Button, kArNarrow1 + 2, "Narrow", 134, ArRow(1), 30, 12},
+    {K::Button, kArNarrow1 + 3, "Wide", 166, ArRow(1), 28, 12},
+    {K::Button, kArReset1 + 1, "Reset", 196, ArRow(1), 28, 12},
+    {K::Static, 102, "F3", 4, ArLabel(2), 12, 9},
+    {K::Edit, kArEdit1 + 2, "", 18, ArRow(2), 40, 12, kBorder},
+    {K::Static, 105, "Hz", 60, ArLabel(2), 12, 9},
+    {K::Button, kArPeak1 + 4, "Peak", 74, ArRow(2), 28, 12},
+    {K::Button, kArPeak1 + 5, "Dip", 104, ArRow(2), 28, 12},
+    {K::Button, kArNarrow1 + 4, "Narrow", 134, ArRow(2), 30, 12},
+    {K::Button, kArNarrow1 + 5, "Wide", 166, ArRow(2), 28, 12},
+    {K::Button, kArReset1 + 2, "Reset", 196, ArRow(2), 28, 12},
+    {K::Button, kArDone, "Done", 230, 6, 40, 12},
+    {K::Button, kArPrint, "Print", 230, 22, 40, 12},
+    {K::Button, kArClear, "Clear", 230, 38, 40, 12},
+    {K::Button, kArShowSpl, "Show SPL", 230, 54, 40, 12},
+});
+
+}  // namespace dialog_room_correction
+
+const plat::DialogTemplate& RoomCorrectionTemplate() {
+  static const plat::DialogTemplate t{"RoomCorrection", "Room Correction", 0, 0, 440, 176, "",
+                                      8, plat::kDlgSysMenu, dialog_room_correction::kControls};
+  return t;
+}
+
+const plat::DialogTemplate& AddRipplesTemplate() {
+  static const plat::DialogTemplate t{"AddRipples", "Add Ripples", 0, 0, 276, 72, "", 8,
+                                      plat::kDlgSysMenu, dialog_room_correction::kRippleControls};
+  return t;
+}
+
+}  // namespace kv
