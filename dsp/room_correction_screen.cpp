@@ -64,6 +64,11 @@ void RedesignIfPlotted() {
   RepaintRoomPlot();
 }
 
+float* Bind(const char** format, const char* shown, float* field) {
+  *format = shown;
+  return field;
+}
+
 // The record field an edit is bound to, with its format; nullptr for other ids.
 float* BoundField(int32_t id, const char** format) {
   RoomCorrectionRecord* r = RoomCorrection;
@@ -74,27 +79,27 @@ float* BoundField(int32_t id, const char** format) {
   RoomChannelTails& t = r->tails[side];
   switch (id - (side == 1 ? kRcRightHighPassHz : kRcLeftHighPassHz)) {
     case 0:
-      return *format = kHz, &t.highPassHz;
+      return Bind(format, kHz, &t.highPassHz);
     case 1:
-      return *format = kSlope, &t.highPassSlope;
+      return Bind(format, kSlope, &t.highPassSlope);
     case 2:
-      return *format = kHz, &t.lowPassHz;
+      return Bind(format, kHz, &t.lowPassHz);
     case 3:
-      return *format = kSlope, &t.lowPassSlope;
+      return Bind(format, kSlope, &t.lowPassSlope);
     default:
       break;
   }
   switch (id) {
     case kRcLeftDelay:
-      return *format = "%.4f", &r->delayMs[0];
+      return Bind(format, "%.4f", &r->delayMs[0]);
     case kRcRightDelay:
-      return *format = "%.4f", &r->delayMs[1];
+      return Bind(format, "%.4f", &r->delayMs[1]);
     case kRcTargetFrom:
-      return *format = kHz, &r->rollOffFromHz;
+      return Bind(format, kHz, &r->rollOffFromHz);
     case kRcTargetTo:
-      return *format = kHz, &r->rollOffToHz;
+      return Bind(format, kHz, &r->rollOffToHz);
     case kRcTargetRollOff:
-      return *format = kHz, &r->rollOffDbPerDecade;
+      return Bind(format, kHz, &r->rollOffDbPerDecade);
     default:
       return nullptr;
   }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <complex>
@@ -34,6 +35,7 @@
 #include "records/room_store.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_room_correction.h"
+#include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/window_handles.h"
@@ -56,14 +58,15 @@ double RcsTapsDb(const std::vector<double>& h, double hz) {
   return 20.0 * std::log10(std::abs(sum));
 }
 
-// One side's input through the taps, times the volume, truncated toward zero (16 bits).
+// One side's input through the taps, times the volume, truncated toward zero (16 bits), for
+// the frames [from, from + count).
 std::vector<int64_t> RcsConvolution(const std::vector<int32_t>& x, const std::vector<double>& h,
-                                    double volume, size_t frames) {
-  std::vector<int64_t> y(frames, 0);
-  for (size_t n = 0; n < frames; ++n) {
+                                    double volume, size_t from, size_t count) {
+  std::vector<int64_t> y(count, 0);
+  for (size_t n = from; n < from + count; ++n) {
     double sum = 0.0;
     for (size_t k = 0; k <= std::min(n, h.size() - 1); ++k) sum += h[k] * x[n - k];
-    y[n] = int64_t(std::trunc(std::clamp(sum * volume, -32767.0, 32767.0)));
+    y[n - from] = int64_t(std::trunc(std::clamp(sum * volume, -32767.0, 32767.0)));
   }
   return y;
 }
@@ -273,13 +276,17 @@ TEST_F(RoomCorrectionScreenTest, AFlatRoomIsDesignedShownAndPlayedLive) {
     ASSERT_EQ(StreamRunning, 0);
     const auto tap = plat::VirtualPlayedTap();
     ASSERT_EQ(tap.size(), 2u);
-    const std::vector<int64_t> want = RcsConvolution(side_[s], taps[s], 1.0, kCompared);
-    latency = RcsLatency(tap[size_t(s)], want, 2);
+    // The latency from the run's start; the comparison after eight blocks, when the
+    // convolver's history holds nothing of the run before.
+    latency = RcsLatency(tap[size_t(s)], RcsConvolution(side_[s], taps[s], 1.0, 0, 300), 2);
     ASSERT_GE(latency, 0) << "the filtered noise was not found";
+    constexpr size_t kFrom = 8 * 1024;
+    const std::vector<int64_t> want = RcsConvolution(side_[s], taps[s], 1.0, kFrom, kCompared);
     int32_t bad = 0;
     for (size_t n = 0; n < kCompared; ++n) {
-      bad += std::llabs(tap[size_t(s)][n + size_t(latency)] - want[n]) > 2;
-      bad += std::llabs(tap[size_t(1 - s)][n + size_t(latency)]) > 1;
+      const size_t at = kFrom + n + size_t(latency);
+      bad += std::llabs(tap[size_t(s)][at] - want[n]) > 2;
+      bad += std::llabs(tap[size_t(1 - s)][at]) > 1;
     }
     EXPECT_EQ(bad, 0);
   }
