@@ -4,9 +4,9 @@
 #include "dsp/room_correction_screen.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "baffle/dialog_position.h"
+#include "crossover/networks/add_ripples_dialog.h"
 #include "dsp/solver/partitioned_convolver.h"
 #include "dsp/solver/room_correction_solve.h"
 #include "numerics/minimum_phase.h"
@@ -15,6 +15,7 @@
 #include "platform/dialog.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
+#include "resources/dialog_cad_opt_targets.h"
 #include "resources/dialog_room_correction.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
@@ -399,29 +400,8 @@ void DestroyedRc(plat::Hwnd dialog) {
   if (WindowHandle(kWinRoomCorrection) == dialog) WindowHandleTable[kWinRoomCorrection] = nullptr;
 }
 
-// ---- The ripple dialog ---------------------------------------------------------------------
-
-void ChangeRipple(int32_t id) {
-  auto scale = [](float& q, double by) { q = float(q + by * q); };
-  for (int32_t n = 0; n < kRoomRipples; ++n) {
-    RoomRipple& rp = RoomRippleSet.ripple[n];
-    if (id == kArPeak1 + 2 * n) {
-      scale(rp.qz, -0.0125);
-      scale(rp.qp, 0.0125);
-    } else if (id == kArPeak1 + 2 * n + 1) {
-      scale(rp.qz, 0.0125);
-      scale(rp.qp, -0.0125);
-    } else if (id == kArNarrow1 + 2 * n) {
-      scale(rp.qz, 0.1);
-      scale(rp.qp, 0.1);
-    } else if (id == kArNarrow1 + 2 * n + 1) {
-      scale(rp.qz, -0.1);
-      scale(rp.qp, -0.1);
-    } else if (id == kArReset1 + n) {
-      rp.qz = rp.qp = 1.0f;
-    }
-  }
-}
+// Set while the ripple dialog writes its edits.
+bool g_rcRipplesFilling = false;
 
 }  // namespace room_correction_screen
 
@@ -467,11 +447,13 @@ plat::LResult AddRipplesRoomProc(plat::Hwnd dialog, plat::Message message, plat:
                                  plat::LParam) {
   switch (message) {
     case plat::Msg::InitDialog:
+      g_rcRipplesFilling = true;
       for (int32_t n = 0; n < kRoomRipples; ++n)
-        plat::SetDlgItemText(dialog, kArEdit1 + n,
+        plat::SetDlgItemText(dialog, kRippleFrequency1 + n,
                              std::string(FieldText(RoomRippleSet.ripple[n].centreText,
                                                    sizeof RoomRippleSet.ripple[n].centreText)));
-      plat::SetFocus(plat::GetDlgItem(dialog, kArEdit1));
+      g_rcRipplesFilling = false;
+      plat::SetFocus(plat::GetDlgItem(dialog, kRippleFrequency1));
       return 1;
     case plat::Msg::RButtonDown:
       CopyScreenToClipboard(FrameWindow);
@@ -482,28 +464,36 @@ plat::LResult AddRipplesRoomProc(plat::Hwnd dialog, plat::Message message, plat:
       return 0;
   }
   const int32_t id = int32_t(plat::LowWord(wParam));
-  if (id >= kArEdit1 && id < kArEdit1 + kRoomRipples) {
+  if (id >= kRippleFrequency1 && id < kRippleFrequency1 + kRoomRipples) {
+    if (g_rcRipplesFilling) return 0;
     char text[kRcEditChars + 1] = "";
     plat::GetDlgItemText(dialog, id, text, int32_t(sizeof text));
-    char* centre = RoomRippleSet.ripple[id - kArEdit1].centreText;
-    std::memset(centre, 0, sizeof RoomRippleSet.ripple[0].centreText);
-    std::memcpy(centre, text, std::strlen(text));
+    CopyFieldText(RoomRippleSet.ripple[id - kRippleFrequency1].centreText,
+                  sizeof RoomRippleSet.ripple[0].centreText, text);
     return 0;
   }
-  if (id == kArPrint) {
-    PrintWindowCapture(FrameWindow, dialog);
-    return 1;
-  }
-  if (id == kArDone || id == plat::kIdCancel) {
-    plat::EndDialog(dialog, 2);
-    return 1;
-  }
-  if ((id >= kArPeak1 && id <= kArNarrow1 + 5) || (id >= kArReset1 && id < kArReset1 + 3) ||
-      id == kArClear || id == kArShowSpl) {
-    ChangeRipple(id);
+  RippleStep step;
+  int32_t n = 0;
+  if (RippleButtonOf(id, &step, &n)) {
+    ApplyRippleStep(RoomRippleSet.ripple[n].qz, RoomRippleSet.ripple[n].qp, step);
     RedesignIfPlotted();
+    return 1;
   }
-  return 1;
+  switch (id) {
+    case kRippleClear:
+    case kRippleShowSpl:
+      RedesignIfPlotted();
+      return 1;
+    case kRipplePrint:
+      if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, dialog);
+      return 1;
+    case kRippleDone:
+    case plat::kIdCancel:
+      plat::EndDialog(dialog, kAddRipplesDoneResult);
+      return 1;
+    default:
+      return 1;
+  }
 }
 
 plat::Hwnd OpenRoomCorrectionScreen() {

@@ -1,5 +1,5 @@
 // The room correction screen at 440 x 176 units: the channel rows and the curve and target
-// groups on the left, the player's column on the right; the ripple dialog at 250 x 84 units.
+// groups on the left, the player's column on the right.
 #include "resources/dialog_room_correction.h"
 
 #include <array>
@@ -75,57 +75,11 @@ constexpr auto kControls = std::to_array<ControlDef>({
     {K::Button, kRcDone, "Done", 386, 156, 46, 14},
 });
 
-// One row of the ripple dialog per ripple n.
-constexpr int16_t ArRow(int32_t n) {
-  return int16_t(6 + 20 * n);
-}
-
-constexpr int16_t ArLabel(int32_t n) {
-  return int16_t(ArRow(n) + 2);
-}
-
-constexpr auto kRippleControls = std::to_array<ControlDef>({
-    {K::Static, 100, "F1", 4, ArLabel(0), 12, 9},
-    {K::Edit, kArEdit1, "", 18, ArRow(0), 40, 12, kBorder},
-    {K::Static, 103, "Hz", 60, ArLabel(0), 12, 9},
-    {K::Button, kArPeak1, "Peak", 74, ArRow(0), 28, 12},
-    {K::Button, kArPeak1 + 1, "Dip", 104, ArRow(0), 28, 12},
-    {K::Button, kArNarrow1, "Narrow", 134, ArRow(0), 30, 12},
-    {K::Button, kArNarrow1 + 1, "Wide", 166, ArRow(0), 28, 12},
-    {K::Button, kArReset1, "Reset", 196, ArRow(0), 28, 12},
-    {K::Static, 101, "F2", 4, ArLabel(1), 12, 9},
-    {K::Edit, kArEdit1 + 1, "", 18, ArRow(1), 40, 12, kBorder},
-    {K::Static, 104, "Hz", 60, ArLabel(1), 12, 9},
-    {K::Button, kArPeak1 + 2, "Peak", 74, ArRow(1), 28, 12},
-    {K::Button, kArPeak1 + 3, "Dip", 104, ArRow(1), 28, 12},
-    {K::Button, kArNarrow1 + 2, "Narrow", 134, ArRow(1), 30, 12},
-    {K::Button, kArNarrow1 + 3, "Wide", 166, ArRow(1), 28, 12},
-    {K::Button, kArReset1 + 1, "Reset", 196, ArRow(1), 28, 12},
-    {K::Static, 102, "F3", 4, ArLabel(2), 12, 9},
-    {K::Edit, kArEdit1 + 2, "", 18, ArRow(2), 40, 12, kBorder},
-    {K::Static, 105, "Hz", 60, ArLabel(2), 12, 9},
-    {K::Button, kArPeak1 + 4, "Peak", 74, ArRow(2), 28, 12},
-    {K::Button, kArPeak1 + 5, "Dip", 104, ArRow(2), 28, 12},
-    {K::Button, kArNarrow1 + 4, "Narrow", 134, ArRow(2), 30, 12},
-    {K::Button, kArNarrow1 + 5, "Wide", 166, ArRow(2), 28, 12},
-    {K::Button, kArReset1 + 2, "Reset", 196, ArRow(2), 28, 12},
-    {K::Button, kArDone, "Done", 230, 6, 40, 12},
-    {K::Button, kArPrint, "Print", 230, 22, 40, 12},
-    {K::Button, kArClear, "Clear", 230, 38, 40, 12},
-    {K::Button, kArShowSpl, "Show SPL", 230, 54, 40, 12},
-});
-
 }  // namespace dialog_room_correction
 
 const plat::DialogTemplate& RoomCorrectionTemplate() {
   static const plat::DialogTemplate t{"RoomCorrection", "Room Correction", 0, 0, 440, 176, "",
                                       8, plat::kDlgSysMenu, dialog_room_correction::kControls};
-  return t;
-}
-
-const plat::DialogTemplate& AddRipplesTemplate() {
-  static const plat::DialogTemplate t{"AddRipples", "Add Ripples", 0, 0, 276, 72, "", 8,
-                                      plat::kDlgSysMenu, dialog_room_correction::kRippleControls};
   return t;
 }
 

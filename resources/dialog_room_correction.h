@@ -43,17 +43,6 @@ constexpr int32_t kRcPlotEq = 10209;
 constexpr int32_t kRcLeftDelay = 10215;
 constexpr int32_t kRcRightDelay = 10216;
 
-// AddRipples: per ripple n = 0..2 the edit kArEdit + n and its buttons.
-constexpr int32_t kArDone = 1823;
-constexpr int32_t kArPrint = 4306;
-constexpr int32_t kArPeak1 = 4313;    // Peak n = 4313 + 2n, Dip n = 4314 + 2n
-constexpr int32_t kArNarrow1 = 4319;  // Narrow n = 4319 + 2n, Wide n = 4320 + 2n
-constexpr int32_t kArEdit1 = 4325;    // .. 4327
-constexpr int32_t kArReset1 = 4328;   // .. 4330
-constexpr int32_t kArClear = 4331;
-constexpr int32_t kArShowSpl = 4332;
-
 const plat::DialogTemplate& RoomCorrectionTemplate();
-const plat::DialogTemplate& AddRipplesTemplate();
 
 }  // namespace kv

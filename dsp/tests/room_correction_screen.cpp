@@ -24,7 +24,9 @@
 #include "dsp/solver/room_correction_solve.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "dsp/tests/design_plot_test_support.h"
+#include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
+#include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/filedialog.h"
@@ -34,10 +36,12 @@
 #include "records/record_text.h"
 #include "records/room_store.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_cad_opt_targets.h"
 #include "resources/dialog_room_correction.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "store/preferences.h"
 #include "store/stream_settings.h"
@@ -384,7 +388,8 @@ TEST_F(RoomCorrectionScreenTest, APositiveSlopeRefusesTheDesignLeftChannelFirst)
     Type(kRcLeftHighPassHz + 3, c.leftLp);
     Type(kRcRightHighPassHz + 1, c.rightHp);
     Type(kRcRightHighPassHz + 3, c.rightLp);
-    std::fill_n(StoreDspBuffers().filterPartitionSpectra[0][0], 4096, 0.0f);
+    for (int32_t part = 0; part < 8; ++part)
+      std::fill_n(StoreDspBuffers().filterPartitionSpectra[0][part], 4096, 0.0f);
     plat::ClearMessageBoxRecord();
     Press(kRcPlotEqButton);
     const bool designed = LinkTaps(StoreDspBuffers(), 1) != std::vector<double>(8192, 0.0);
@@ -421,10 +426,10 @@ TEST_F(RoomCorrectionScreenTest, WhilePlayingOnlyTheRipplesRedesign) {
   EXPECT_NEAR(RcsTapsDb(LinkTaps(StoreDspBuffers(), 1), 100.0), before, 1e-9);
 
   plat::QueueDialogAction([](plat::Hwnd ripples) {
-    EXPECT_EQ(plat::GetDlgItemText(ripples, kArEdit1), "100.0");
-    plat::PressButton(ripples, kArPeak1);
-    plat::PressButton(ripples, kArPeak1);
-    plat::PressButton(ripples, kArDone);
+    EXPECT_EQ(plat::GetDlgItemText(ripples, kRippleFrequency1), "100.0");
+    plat::PressButton(ripples, kRipplePeak1);
+    plat::PressButton(ripples, kRipplePeak1);
+    plat::PressButton(ripples, kRippleDone);
   });
   Type(kRcLeftHighPassHz + 1, "0");
   Press(kRcAddRipples);
