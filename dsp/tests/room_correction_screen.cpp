@@ -454,6 +454,25 @@ TEST_F(RoomCorrectionScreenTest, WhilePlayingOnlyTheRipplesRedesign) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// The menu command again while playing: the frame closes the room group, the player stops
+// before its dialog goes, and the new screen finds the devices free.
+TEST_F(RoomCorrectionScreenTest, ReopeningWhilePlayingStopsThePlayerFirst) {
+  OpenScreen();
+  PlayNoise(4096, true, true, 5u);
+  Press(kRcStart);
+  ASSERT_EQ(StreamRunning, 1);
+  const plat::Hwnd first = dialog_;
+  OpenScreen();
+  EXPECT_FALSE(plat::IsWindow(first));
+  EXPECT_NE(dialog_, first);
+  EXPECT_EQ(StreamRunning, 0);
+  EXPECT_EQ(WaveIoState.waveIn, nullptr);
+  EXPECT_EQ(WaveIoState.waveOut, nullptr);
+  Press(kRcStart);
+  EXPECT_EQ(StreamRunning, 1);
+  EXPECT_TRUE(Messages().empty());
+}
+
 // Without the plot window "Left HBT" and "Right HBT" compute nothing; with it they do.
 TEST_F(RoomCorrectionScreenTest, TheHbtButtonsNeedThePlotWindow) {
   OpenScreen();
