@@ -27,6 +27,7 @@
 #include "data/export_commands.h"
 #include "dsp/digital_filter_screen.h"
 #include "dsp/minimum_phase_screen.h"
+#include "dsp/room_correction_screen.h"
 #include "records/record_text.h"
 #include "enclosure/screens/enclosure_calculator.h"
 #include "enclosure/screens/motor_nonlinearity_dialog.h"
@@ -449,17 +450,25 @@ void Help(plat::Hwnd frame) {
 
 // ---- "DSP Tools" -------------------------------------------------------------------
 
-// "Digital Room Correction": the room plot alone, the other groups closed (its control
-// screen is still to come).
-void DigitalRoomCorrection(plat::Hwnd) {
-  CloseGroups({W::Driver, W::Cad, W::System, W::Measurement});
+// The room plot and its control screen, each made where absent.
+void ShowRoomCorrection() {
   if (WindowHandle(kWinRoomCorrectionPlot) == nullptr) CreateRoomCorrectionWindow();
+  OpenRoomCorrectionScreen();
 }
 
-// The room-correction screen itself is not built yet: the file is read and
-// named in the title, and no window changes.
+// "Digital Room Correction": the other groups and the room group itself closed (a running
+// player stops), then the plot and the screen made anew.
+void DigitalRoomCorrection(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::System, W::Measurement, W::Dsp});
+  ShowRoomCorrection();
+}
+
+// An open screen stays as it is (its edits keep what they show); the file's name goes into
+// the title.
 void OpenRoomFile(plat::Hwnd frame) {
   if (OpenRoomFileCommand(frame) != 1) return;
+  CloseGroups({W::Driver, W::Cad, W::System, W::Measurement});
+  ShowRoomCorrection();
   SetRoomFileTitle();
 }
 

@@ -4,12 +4,16 @@
 // ripples, tails, EQs and bins).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <vector>
 #include <cmath>
 
 #include "bench/pair_timing.h"
 #include "dsp/solver/dsp_buffers.h"
 #include "dsp/solver/fir_design.h"
+#include "dsp/solver/partitioned_convolver.h"
 #include "dsp/solver/room_correction_solve.h"
 #include "numerics/minimum_phase.h"
 #include "records/room_store.h"
@@ -74,6 +78,37 @@ void DesignAgainstItsParts(benchmark::State& state) {
   timing.Report(state);
 }
 BENCHMARK(DesignAgainstItsParts)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The room player's block from memory: 1024 frames of 24-bit line input (32-bit words), the
+// left through link 1 and the right through link 2, left in the output block; its share of the
+// 21.33 ms period of 1024 frames at 48 kHz.
+void RoomPlayerBlock(benchmark::State& state) {
+  SetUpRoom();
+  BuildRoomCorrectionFilters();
+  Preferences.referenceChannelSign = 1;
+  Preferences.dataChannelSign = 1;
+  std::vector<int32_t> frames(2 * 1024);
+  for (size_t i = 0; i < frames.size(); ++i)
+    frames[i] = int32_t((int64_t(i * 2654435761u % 2000001) - 1000000) * 256);
+  ConvolverPlan plan;
+  plan.filters = ConvolverFilters::Link1LeftLink2Right;
+  plan.output = ConvolverOutput::Direct;
+  plan.wordLength = 1;
+  plan.passThrough = state.range(0) == 0 ? 1 : 0;
+  ResetConvolver(ConvolverResetStep::BeforeDevices);
+  ResetConvolver(ConvolverResetStep::AfterStart);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(frames.data());
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    ConvolveBlock(bytes, plan);
+    benchmark::ClobberMemory();
+  }
+  const double us =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+      double(std::max<int64_t>(1, state.iterations()));
+  state.counters["pct_of_block_period"] = 100.0 * us / (1024.0 / 48000.0 * 1e6);
+}
+BENCHMARK(RoomPlayerBlock)->ArgName("runEq")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

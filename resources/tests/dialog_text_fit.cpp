@@ -25,6 +25,7 @@
 #include "resources/dialog_corner_location.h"
 #include "resources/dialog_diffraction.h"
 #include "resources/dialog_digi_filter.h"
+#include "resources/dialog_room_correction.h"
 #include "resources/dialog_drivereditor.h"
 #include "resources/dialog_editcrossover.h"
 #include "resources/dialog_editfilter.h"
@@ -268,6 +269,14 @@ std::vector<NamedTemplate> AllTemplates() {
         {kDspLink1, "123"},
         {kDspVolumeText, "Volume = 100"},
         {kDspTweakReadout, "123456.000000   1000%"}}},
+      {"RoomCorrection",
+       &RoomCorrectionTemplate(),
+       {{kRcLeftHighPassHz, "123456789"},
+        {kRcRightHighPassHz + 3, "123456789"},
+        {kRcLeftDelay, "123456789"},
+        {kRcLeftOffset, "34400.0000"},
+        {kRcTargetRollOff, "123456789"},
+        {kRcVolumeText, "Volume = 100"}}},
       {"Oscilloscope",
        &OscilloscopeTemplate(),
        {{kScopeF1, "1234567890"},
