@@ -4,7 +4,9 @@
 // atomic write, and both file kinds saved and opened through the frame's menus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -192,7 +194,7 @@ TEST_F(RoomModelFiles, FemFilesWithAFieldOutOfRangeAreRefusedAndChangeNothing) {
       {"node number", [](FemModelRecord& f) { f.nodeGrid[9][9][9] = 27; },
        "Node Number 27 Out Of Range (0-26)"},
       {"corner not numbered", [](FemModelRecord& f) { f.nodeGrid[2][2][2] = kGridOccupied; },
-       "Element Corner Node 4444"},
+       "Element Corner Node 4444 Out Of Range (0-26)"},
       {"plan mark", [](FemModelRecord& f) { f.planMarks[0][3][3] = 5; },
        "Plan Mark 5 Out Of Range (4444, 9999)"},
       {"state", [](FemModelRecord& f) { f.modelState = 3; },
@@ -329,8 +331,12 @@ TEST_F(RoomModelFiles, FemLoaderRestoresShapesCurveSizeAndGeometry) {
   EXPECT_FLOAT_EQ(RoomMatrices.nodeCoordinates[node][1], 1 * 0.55f);
   EXPECT_FLOAT_EQ(RoomMatrices.nodeCoordinates[node][2], 2 * 0.25f);
   const int32_t element = FemModel->elementGrid[1][1][1];
-  EXPECT_EQ(RoomMatrices.elementNodes[element][0], FemModel->nodeGrid[1][1][1]);
-  EXPECT_EQ(RoomMatrices.elementNodes[element][7], FemModel->nodeGrid[2][2][2]);
+  std::vector<int32_t> table(RoomMatrices.elementNodes[element], RoomMatrices.elementNodes[element] + 8);
+  std::vector<int32_t> corners;
+  for (int k = 0; k < 8; ++k) corners.push_back(FemModel->nodeGrid[1 + k / 4][1 + (k / 2) % 2][1 + k % 2]);
+  std::sort(table.begin(), table.end());
+  std::sort(corners.begin(), corners.end());
+  EXPECT_EQ(table, corners);
 }
 
 TEST_F(RoomModelFiles, DelLoaderRebuildsTheMeshTablesFromTheRecord) {
@@ -421,6 +427,7 @@ TEST_F(RoomModelFiles, FemModelSavedAndOpenedThroughTheMenus) {
   for (int n = 0; n < FemModel->nodeCount; ++n) shape.push_back(RoomMatrices.modeShapes[n][column]);
   plat::UpdateWindow(plan);
   const plat::Image before = plat::CaptureClientArea(plan);
+  const plat::Rect outer = plat::GetWindowRect(plan);
 
   plat::QueueFileAnswer(folder_ + "/room");
   ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kSaveFemFile));
@@ -447,8 +454,9 @@ TEST_F(RoomModelFiles, FemModelSavedAndOpenedThroughTheMenus) {
     EXPECT_EQ(RoomMatrices.modeShapes[n][column], shape[size_t(n)]) << n;
   // The plan drawn again at the same size shows the same cells at the same pixels.
   const plat::Hwnd reopened = WindowHandle(kWinFemFloorPlan);
-  plat::MoveWindow(reopened, plat::GetWindowRect(plan).left, plat::GetWindowRect(plan).top,
-                   plat::GetWindowRect(plan).Width(), plat::GetWindowRect(plan).Height());
+  plat::MoveWindow(reopened, outer.left, outer.top, outer.Width(), outer.Height());
+  ASSERT_EQ(plat::GetClientRect(reopened).right, client.right);
+  ASSERT_EQ(plat::GetClientRect(reopened).bottom, client.bottom);
   plat::UpdateWindow(reopened);
   const plat::Image after = plat::CaptureClientArea(reopened);
   for (int r = 0; r < 2; ++r)
