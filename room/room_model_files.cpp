@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "data/side_files_io.h"
+#include "data/side_files_io.h"  // WarnFileName, WarnMessage
 #include "platform/file_io.h"
 #include "records/record_text.h"
 #include "room/del/del_mesh_tables.h"
@@ -174,23 +174,20 @@ std::string First(Checks&&... checks) {
 // Reads a whole record of `size` bytes into `scratch`; on a refusal the warning is shown and
 // false returned.
 bool ReadRecordFile(plat::Hwnd owner, const char* path, void* scratch, int64_t size) {
-  std::vector<char> bytes;
-  int64_t onDisk = -1;
-  const FileReadStatus status = ReadFileBytes(path, size, bytes, &onDisk);
-  if (status == FileReadStatus::kNotOpened || status == FileReadStatus::kReadError) {
+  const plat::ReadResult read = plat::ReadWholeFile(path, scratch, size_t(size));
+  if (read.fileSize < 0) {
     WarnFileName(owner, path);
     return false;
   }
-  if (status == FileReadStatus::kTooLarge || onDisk != size) {
+  if (read.fileSize != size) {
     WarnMessage(owner, kNotRecognized);
     return false;
   }
-  // A file that shrank between the size and the read is a short read: the path is named.
-  if (int64_t(bytes.size()) != size) {
+  // A read error, or a file that shrank between the size and the read: the path is named.
+  if (read.status != plat::FileStatus::Ok || int64_t(read.bytesRead) != size) {
     WarnFileName(owner, path);
     return false;
   }
-  std::memcpy(scratch, bytes.data(), size_t(size));
   return true;
 }
 
@@ -402,7 +399,7 @@ int32_t ApplyDelFile() {
 
 int32_t ReadFemFile(plat::Hwnd owner, const char* path) {
   if (FemModel == nullptr) return 0;
-  auto scratch = std::make_unique<FemModelRecord>();
+  auto scratch = std::make_unique_for_overwrite<FemModelRecord>();
   if (!rmf::ReadRecordFile(owner, path, scratch.get(), kFemFileSize)) return 0;
   if (const std::string problem = CheckFemRecord(*scratch); !problem.empty()) {
     WarnMessage(owner, std::string(rmf::kNotRecognized) + "\n\n" + problem);
@@ -415,7 +412,7 @@ int32_t ReadFemFile(plat::Hwnd owner, const char* path) {
 
 int32_t ReadDelFile(plat::Hwnd owner, const char* path) {
   if (DelModel == nullptr) return 0;
-  auto scratch = std::make_unique<DelModelRecord>();
+  auto scratch = std::make_unique_for_overwrite<DelModelRecord>();
   if (!rmf::ReadRecordFile(owner, path, scratch.get(), kDelFileSize)) return 0;
   if (const std::string problem = CheckDelRecord(*scratch); !problem.empty()) {
     WarnMessage(owner, std::string(rmf::kNotRecognized) + "\n\n" + problem);

@@ -170,6 +170,14 @@ TEST_F(RoomModelFiles, FilesOfAnotherSizeOrThatCannotBeReadChangeNothing) {
   EXPECT_EQ(LastBoxText(), missing);
   EXPECT_EQ(ReadDelFile(FrameWindow, missing.c_str()), 0);
   EXPECT_EQ(LastBoxText(), missing);
+  // A read that fails part-way through a file of the right size names the path.
+  const std::string whole = Path("whole.FEM");
+  const auto other = std::make_unique<FemModelRecord>(*FemModel);
+  other->modelState = 9;
+  WriteBytesTo(whole, other.get(), sizeof(FemModelRecord));
+  plat::SetFileFailureForTest(plat::FileStep::Read);
+  EXPECT_EQ(ReadFemFile(FrameWindow, whole.c_str()), 0);
+  EXPECT_EQ(LastBoxText(), whole);
   EXPECT_TRUE(SameBytes(femBefore.get(), FemModel, sizeof(FemModelRecord)));
   EXPECT_TRUE(SameBytes(delBefore.get(), DelModel, sizeof(DelModelRecord)));
 }
