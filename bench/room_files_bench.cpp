@@ -42,7 +42,8 @@ void MakeFullFemModel() {
 void MakeFullDelModel() {
   DelModelRecord& d = *DelModel;
   d.floorPointCount = 3;
-  for (int i = 0; i < 3; ++i) d.floorPoints[i] = {i, i == 2 ? 5 : 0, float(10 * i), float(i == 2 ? 50 : 0)};
+  for (int i = 0; i < 3; ++i)
+    d.floorPoints[i] = {i, i == 2 ? 5 : 0, float(10 * i), float(i == 2 ? 50 : 0)};
   d.elementCount = 8 * 312;
   d.nodeCount = 1350;
   for (int t = 0; t < 312; ++t) {
@@ -64,25 +65,38 @@ void BM_ReadCheckApply(benchmark::State& state) {
   for (auto _ : state) {
     timing.Iteration(
         state, 1, [] {},
-        [&] { benchmark::DoNotOptimize(kFem ? ReadFemFile(nullptr, path.c_str()) : ReadDelFile(nullptr, path.c_str())); },
+        [&] {
+          benchmark::DoNotOptimize(kFem ? ReadFemFile(nullptr, path.c_str())
+                                        : ReadDelFile(nullptr, path.c_str()));
+        },
         [&] { benchmark::DoNotOptimize(plat::ReadWholeFile(path.c_str(), buffer.data(), size)); });
   }
   timing.Report(state);
 }
-BENCHMARK(BM_ReadCheckApply<true>)->Name("FemFileReadCheckApply")->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadCheckApply<false>)->Name("DelFileReadCheckApply")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadCheckApply<true>)
+    ->Name("FemFileReadCheckApply")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadCheckApply<false>)
+    ->Name("DelFileReadCheckApply")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 template <bool kFem>
 void BM_Write(benchmark::State& state) {
   const std::string ours = RoomFilesPath(kFem ? "ours.FEM" : "ours.DEL");
   const std::string bare = RoomFilesPath(kFem ? "bare.FEM" : "bare.DEL");
-  const void* record = kFem ? static_cast<const void*>(FemModel) : static_cast<const void*>(DelModel);
+  const void* record =
+      kFem ? static_cast<const void*>(FemModel) : static_cast<const void*>(DelModel);
   const size_t size = kFem ? sizeof(FemModelRecord) : sizeof(DelModelRecord);
   kvbench::PairTiming timing;
   for (auto _ : state) {
     timing.Iteration(
         state, 1, [] {},
-        [&] { benchmark::DoNotOptimize(kFem ? WriteFemFile(nullptr, ours.c_str()) : WriteDelFile(nullptr, ours.c_str())); },
+        [&] {
+          benchmark::DoNotOptimize(kFem ? WriteFemFile(nullptr, ours.c_str())
+                                        : WriteDelFile(nullptr, ours.c_str()));
+        },
         [&] { benchmark::DoNotOptimize(plat::WriteWholeFileAtomic(bare.c_str(), record, size)); });
   }
   timing.Report(state);

@@ -73,8 +73,7 @@ bool AllTerminated(const char (&rows)[R][N]) {
 // The highest mode column a file may name: the mode-shape matrix's columns, held to what was
 // allocated.
 int32_t ModeColumnLimit() {
-  return RoomMatrices.rows > 0 ? std::min(kModeShapeColumns, RoomMatrices.rows)
-                               : kModeShapeColumns;
+  return RoomMatrices.rows > 0 ? std::min(kModeShapeColumns, RoomMatrices.rows) : kModeShapeColumns;
 }
 
 std::string CheckModeRows(const char (&rows)[kRoomModeRows][40]) {
@@ -148,12 +147,11 @@ std::string CheckFemGrids(const FemModelRecord& f) {
 }
 
 std::string CheckFemTexts(const FemModelRecord& f) {
-  const bool terminated =
-      Terminated(f.elementSizeXText) && Terminated(f.elementSizeYText) &&
-      Terminated(f.elementSizeZText) && Terminated(f.pressureFrequencyText) &&
-      AllTerminated(f.speakerNodeTexts) && Terminated(f.pressureLayerText) &&
-      Terminated(f.modeLayerText) && Terminated(f.elementLayerText) &&
-      Terminated(f.nodeLayerText) && Terminated(f.reservedText);
+  const bool terminated = Terminated(f.elementSizeXText) && Terminated(f.elementSizeYText) &&
+                          Terminated(f.elementSizeZText) && Terminated(f.pressureFrequencyText) &&
+                          AllTerminated(f.speakerNodeTexts) && Terminated(f.pressureLayerText) &&
+                          Terminated(f.modeLayerText) && Terminated(f.elementLayerText) &&
+                          Terminated(f.nodeLayerText) && Terminated(f.reservedText);
   return terminated ? std::string() : std::string("Text Not Terminated");
 }
 
@@ -220,8 +218,8 @@ void RestoreCurve(float** store, const float* curve) {
     std::copy(curve, curve + kCurveWordsRestored, store[0]);
 }
 
-void FillRecord(FileDialogRecord& record, plat::Hwnd owner, const char* text,
-                const char* pattern, const char* extension) {
+void FillRecord(FileDialogRecord& record, plat::Hwnd owner, const char* text, const char* pattern,
+                const char* extension) {
   FillFileDialogRecord(record, owner, {{text, pattern}}, kRoomModelChooserBufferSize,
                        kRoomModelChooserBufferSize, extension);
 }
@@ -289,7 +287,8 @@ std::string CheckDelMesh(const DelModelRecord& d) {
   for (int32_t e = 0; e < d.elementCount; ++e)
     for (const float v : d.wedgeNodes[e]) {
       if (!(std::isfinite(v) && v == std::trunc(v) && v >= 0.0f && v < float(d.nodeCount)))
-        return OutOfRange("Element Node", std::isfinite(v) ? int32_t(std::clamp(v, -1e9f, 1e9f)) : -1, 0,
+        return OutOfRange("Element Node",
+                          std::isfinite(v) ? int32_t(std::clamp(v, -1e9f, 1e9f)) : -1, 0,
                           d.nodeCount - 1);
     }
   const int32_t triangles = d.elementCount / kDelLayers;
@@ -304,13 +303,16 @@ std::string CheckDelMesh(const DelModelRecord& d) {
 }
 
 std::string CheckDelSettings(const DelModelRecord& d) {
-  if (!OneOf(d.modelState, {0, 2, 3, 4})) return NotOneOf("Model State", d.modelState, "0, 2, 3, 4");
+  if (!OneOf(d.modelState, {0, 2, 3, 4}))
+    return NotOneOf("Model State", d.modelState, "0, 2, 3, 4");
   if (d.meshResolution < 0 || d.meshResolution > 3)
     return OutOfRange("Mesh Resolution", d.meshResolution, 0, 3);
   if (!(d.nodeEditMode == 0.0f || d.nodeEditMode == 1.0f || d.nodeEditMode == 2.0f ||
         d.nodeEditMode == 3.0f))
-    return NotOneOf("Node Edit Mode", std::isfinite(d.nodeEditMode) ? int32_t(std::clamp(d.nodeEditMode, -1e9f, 1e9f)) : -1,
-                    "0, 1, 2, 3");
+    return NotOneOf(
+        "Node Edit Mode",
+        std::isfinite(d.nodeEditMode) ? int32_t(std::clamp(d.nodeEditMode, -1e9f, 1e9f)) : -1,
+        "0, 1, 2, 3");
   if (d.loadModel < 0 || d.loadModel > 3) return OutOfRange("Load Model", d.loadModel, 0, 3);
   if (d.frameNodes != 0 && d.frameNodes != 1) return OutOfRange("Frame Nodes", d.frameNodes, 0, 1);
   if (d.logScale != 0 && d.logScale != 1) return OutOfRange("Log Scale", d.logScale, 0, 1);
@@ -324,11 +326,10 @@ std::string CheckDelRecord(const DelModelRecord& d) {
       [&] { return rmf::CheckDelPlan(d); }, [&] { return rmf::CheckDelMesh(d); },
       [&] { return rmf::CheckDelSettings(d); },
       [&] {
-        const bool terminated = rmf::Terminated(d.gridSizeXText) &&
-                                rmf::Terminated(d.gridSizeYText) &&
-                                rmf::Terminated(d.gridSizeZText) &&
-                                rmf::AllTerminated(d.speakerNodeTexts) &&
-                                rmf::Terminated(d.layerText);
+        const bool terminated =
+            rmf::Terminated(d.gridSizeXText) && rmf::Terminated(d.gridSizeYText) &&
+            rmf::Terminated(d.gridSizeZText) && rmf::AllTerminated(d.speakerNodeTexts) &&
+            rmf::Terminated(d.layerText);
         return terminated ? std::string() : std::string("Text Not Terminated");
       },
       [&] { return rmf::CheckModeRows(d.modeRows); },
@@ -397,30 +398,32 @@ int32_t ApplyDelFile() {
   return 0;
 }
 
-int32_t ReadFemFile(plat::Hwnd owner, const char* path) {
-  if (FemModel == nullptr) return 0;
-  auto scratch = std::make_unique_for_overwrite<FemModelRecord>();
-  if (!rmf::ReadRecordFile(owner, path, scratch.get(), kFemFileSize)) return 0;
-  if (const std::string problem = CheckFemRecord(*scratch); !problem.empty()) {
-    WarnMessage(owner, std::string(rmf::kNotRecognized) + "\n\n" + problem);
+namespace room_model_files {
+
+// The file into a scratch record, checked, then copied over `model` and applied.
+template <typename Record>
+int32_t ReadModelFile(plat::Hwnd owner, const char* path, Record* model,
+                      std::string (*check)(const Record&), int32_t (*apply)()) {
+  if (model == nullptr) return 0;
+  auto scratch = std::make_unique_for_overwrite<Record>();
+  if (!ReadRecordFile(owner, path, scratch.get(), int64_t(sizeof(Record)))) return 0;
+  if (const std::string problem = check(*scratch); !problem.empty()) {
+    WarnMessage(owner, std::string(kNotRecognized) + "\n\n" + problem);
     return 0;
   }
-  std::memcpy(FemModel, scratch.get(), sizeof(FemModelRecord));
-  RestoreFemModeShapes();
+  std::memcpy(model, scratch.get(), sizeof(Record));
+  apply();
   return 1;
 }
 
+}  // namespace room_model_files
+
+int32_t ReadFemFile(plat::Hwnd owner, const char* path) {
+  return rmf::ReadModelFile(owner, path, FemModel, CheckFemRecord, RestoreFemModeShapes);
+}
+
 int32_t ReadDelFile(plat::Hwnd owner, const char* path) {
-  if (DelModel == nullptr) return 0;
-  auto scratch = std::make_unique_for_overwrite<DelModelRecord>();
-  if (!rmf::ReadRecordFile(owner, path, scratch.get(), kDelFileSize)) return 0;
-  if (const std::string problem = CheckDelRecord(*scratch); !problem.empty()) {
-    WarnMessage(owner, std::string(rmf::kNotRecognized) + "\n\n" + problem);
-    return 0;
-  }
-  std::memcpy(DelModel, scratch.get(), sizeof(DelModelRecord));
-  ApplyDelFile();
-  return 1;
+  return rmf::ReadModelFile(owner, path, DelModel, CheckDelRecord, ApplyDelFile);
 }
 
 int32_t WriteFemFile(plat::Hwnd owner, const char* path) {

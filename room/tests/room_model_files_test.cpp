@@ -2,6 +2,8 @@
 // with a field out of range refused without touching the model, the loaders' restoring of
 // shapes, curves and geometry against hand-made records, saves failing at each step of the
 // atomic write, and both file kinds saved and opened through the frame's menus.
+#include "room/room_model_files.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,7 +34,6 @@
 #include "room/fem/fem_room_solves.h"
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_text_rows.h"
-#include "room/room_model_files.h"
 #include "shell/frame.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
@@ -94,7 +95,8 @@ class RoomModelFiles : public testing::StartedProgram {
 void MakeHandDelModel(DelModelRecord& d) {
   d.floorPointCount = 3;
   const float xs[3] = {5, 50, 5}, ys[3] = {5, 5, 50};
-  for (int i = 0; i < 3; ++i) d.floorPoints[i] = {int32_t(xs[i]) / 5, int32_t(ys[i]) / 5, xs[i], ys[i]};
+  for (int i = 0; i < 3; ++i)
+    d.floorPoints[i] = {int32_t(xs[i]) / 5, int32_t(ys[i]) / 5, xs[i], ys[i]};
   const float tri[6] = {0, 0, 10, 0, 0, 10};
   std::copy(tri, tri + 6, d.floorTriangles[0]);
   for (int l = 0; l < 8; ++l)
@@ -160,8 +162,8 @@ TEST_F(RoomModelFiles, FilesOfAnotherSizeOrThatCannotBeReadChangeNothing) {
     const std::string path = Path("sized.bin");
     WriteBytesTo(path, big.data(), c.size);
     plat::ClearMessageBoxRecord();
-    EXPECT_EQ(c.fem ? ReadFemFile(FrameWindow, path.c_str()) : ReadDelFile(FrameWindow, path.c_str()),
-              0);
+    EXPECT_EQ(
+        c.fem ? ReadFemFile(FrameWindow, path.c_str()) : ReadDelFile(FrameWindow, path.c_str()), 0);
     EXPECT_EQ(LastBoxText(), "This File is NOT Recognized") << c.size;
   }
   const std::string missing = Path("missing.FEM");
@@ -194,7 +196,8 @@ TEST_F(RoomModelFiles, FemFilesWithAFieldOutOfRangeAreRefusedAndChangeNothing) {
   const auto cases = std::vector<FemRefusal>{
       {"elements", [](FemModelRecord& f) { f.elementCount = 1001; },
        "Element Count 1001 Out Of Range (0-1000)"},
-      {"nodes", [](FemModelRecord& f) { f.nodeCount = 1351; }, "Node Count 1351 Out Of Range (0-1350)"},
+      {"nodes", [](FemModelRecord& f) { f.nodeCount = 1351; },
+       "Node Count 1351 Out Of Range (0-1350)"},
       {"element number", [](FemModelRecord& f) { f.elementGrid[5][5][5] = 8; },
        "Element Number 8 Out Of Range (0-7)"},
       {"element twice", [](FemModelRecord& f) { f.elementGrid[5][5][5] = 3; },
@@ -208,7 +211,8 @@ TEST_F(RoomModelFiles, FemFilesWithAFieldOutOfRangeAreRefusedAndChangeNothing) {
       {"state", [](FemModelRecord& f) { f.modelState = 3; },
        "Model State 3 Out Of Range (0, 1, 2, 9, 10)"},
       {"flag", [](FemModelRecord& f) { f.logScale = 2; }, "Log Scale 2 Out Of Range (0-1)"},
-      {"load model", [](FemModelRecord& f) { f.loadModel = 12; }, "Load Model 12 Out Of Range (0-11)"},
+      {"load model", [](FemModelRecord& f) { f.loadModel = 12; },
+       "Load Model 12 Out Of Range (0-11)"},
       {"microphone", [](FemModelRecord& f) { f.mikeNode = 27; },
        "Microphone Node 27 Out Of Range (0-26)"},
       {"mode column", [](FemModelRecord& f) { CopyFieldText(f.modeRows[4], "1352  40.000    Hz"); },
@@ -252,30 +256,38 @@ TEST_F(RoomModelFiles, DelFilesWithAFieldOutOfRangeAreRefusedAndChangeNothing) {
   const auto cases = std::vector<DelRefusal>{
       {"points", [](DelModelRecord& d) { d.floorPointCount = 64; },
        "Floor Point Count 64 Out Of Range (0-63)"},
-      {"grid x", [](DelModelRecord& d) { d.floorPoints[2].gridX = 73; }, "Grid X 73 Out Of Range (0-72)"},
-      {"grid y", [](DelModelRecord& d) { d.floorPoints[0].gridY = -2; }, "Grid Y -2 Out Of Range (-1-60)"},
+      {"grid x", [](DelModelRecord& d) { d.floorPoints[2].gridX = 73; },
+       "Grid X 73 Out Of Range (0-72)"},
+      {"grid y", [](DelModelRecord& d) { d.floorPoints[0].gridY = -2; },
+       "Grid Y -2 Out Of Range (-1-60)"},
       {"elements not 8 T", [](DelModelRecord& d) { d.elementCount = 12; },
        "Element Count 12 Out Of Range (0-2496)"},
       {"too many triangles", [](DelModelRecord& d) { d.elementCount = 8 * 313; },
        "Element Count 2504 Out Of Range (0-2496)"},
-      {"nodes not 9 n", [](DelModelRecord& d) { d.nodeCount = 28; }, "Node Count 28 Out Of Range (0-1350)"},
+      {"nodes not 9 n", [](DelModelRecord& d) { d.nodeCount = 28; },
+       "Node Count 28 Out Of Range (0-1350)"},
       {"wedge node", [](DelModelRecord& d) { d.wedgeNodes[7][5] = 27.0f; },
        "Element Node 27 Out Of Range (0-26)"},
       {"wedge node part", [](DelModelRecord& d) { d.wedgeNodes[2][1] = 4.5f; },
        "Element Node 4 Out Of Range (0-26)"},
-      {"flat triangle", [](DelModelRecord& d) { d.floorTriangles[0][4] = 20.0f, d.floorTriangles[0][5] = 0.0f; },
+      {"flat triangle",
+       [](DelModelRecord& d) { d.floorTriangles[0][4] = 20.0f, d.floorTriangles[0][5] = 0.0f; },
        "Floor Triangle 0 Out Of Range (0-0) Has No Area"},
-      {"state", [](DelModelRecord& d) { d.modelState = 1; }, "Model State 1 Out Of Range (0, 2, 3, 4)"},
+      {"state", [](DelModelRecord& d) { d.modelState = 1; },
+       "Model State 1 Out Of Range (0, 2, 3, 4)"},
       {"resolution", [](DelModelRecord& d) { d.meshResolution = 4; },
        "Mesh Resolution 4 Out Of Range (0-3)"},
       {"edit mode", [](DelModelRecord& d) { d.nodeEditMode = 4.0f; },
        "Node Edit Mode 4 Out Of Range (0, 1, 2, 3)"},
       {"load model", [](DelModelRecord& d) { d.loadModel = 4; }, "Load Model 4 Out Of Range (0-3)"},
-      {"frame nodes", [](DelModelRecord& d) { d.frameNodes = 2; }, "Frame Nodes 2 Out Of Range (0-1)"},
+      {"frame nodes", [](DelModelRecord& d) { d.frameNodes = 2; },
+       "Frame Nodes 2 Out Of Range (0-1)"},
       {"text", [](DelModelRecord& d) { std::memset(d.layerText, '1', 20); }, "Text Not Terminated"},
-      {"mode column", [](DelModelRecord& d) { CopyFieldText(d.modeRows[19], "2000  40.000    Hz"); },
+      {"mode column",
+       [](DelModelRecord& d) { CopyFieldText(d.modeRows[19], "2000  40.000    Hz"); },
        "Mode Column 2000 Out Of Range (0-1351)"},
-      {"float", [](DelModelRecord& d) { d.floorPoints[1].drawX = std::nanf(""); }, "Value Not Finite"},
+      {"float", [](DelModelRecord& d) { d.floorPoints[1].drawX = std::nanf(""); },
+       "Value Not Finite"},
       {"absorption", [](DelModelRecord& d) { CopyFieldText(d.absorptionRows[1349], "1349  1.5"); },
        "Absorption Row 1349 Out Of Range (0.001-1)"},
   };
@@ -302,8 +314,11 @@ TEST_F(RoomModelFiles, FemLoaderRestoresShapesCurveSizeAndGeometry) {
     const char* text;
   };
   // Rows 0..19 bring their saved shape into their own column; row 20 lists a mode only.
-  const Row rows[] = {{0, "7     40.000    Hz"}, {1, "***"}, {2, "0     0.000    Hz"},
-                      {19, "12    95.500    Hz"}, {20, "3     20.000    Hz"}};
+  const Row rows[] = {{0, "7     40.000    Hz"},
+                      {1, "***"},
+                      {2, "0     0.000    Hz"},
+                      {19, "12    95.500    Hz"},
+                      {20, "3     20.000    Hz"}};
   for (const Row& r : rows) CopyFieldText(f.modeRows[r.row], r.text);
   for (int i = 0; i < kRoomSavedShapes; ++i)
     for (int n = 0; n < kRoomNodeSlots; ++n) f.savedShapes[i][n] = float(100 * i + n);
@@ -339,9 +354,11 @@ TEST_F(RoomModelFiles, FemLoaderRestoresShapesCurveSizeAndGeometry) {
   EXPECT_FLOAT_EQ(RoomMatrices.nodeCoordinates[node][1], 1 * 0.55f);
   EXPECT_FLOAT_EQ(RoomMatrices.nodeCoordinates[node][2], 2 * 0.25f);
   const int32_t element = FemModel->elementGrid[1][1][1];
-  std::vector<int32_t> table(RoomMatrices.elementNodes[element], RoomMatrices.elementNodes[element] + 8);
+  std::vector<int32_t> table(RoomMatrices.elementNodes[element],
+                             RoomMatrices.elementNodes[element] + 8);
   std::vector<int32_t> corners;
-  for (int k = 0; k < 8; ++k) corners.push_back(FemModel->nodeGrid[1 + k / 4][1 + (k / 2) % 2][1 + k % 2]);
+  for (int k = 0; k < 8; ++k)
+    corners.push_back(FemModel->nodeGrid[1 + k / 4][1 + (k / 2) % 2][1 + k % 2]);
   std::sort(table.begin(), table.end());
   std::sort(corners.begin(), corners.end());
   EXPECT_EQ(table, corners);
@@ -390,9 +407,9 @@ TEST_F(RoomModelFiles, ASaveFailingAtAnyStepKeepsTheOldFileAndNamesThePath) {
   ASSERT_EQ(WriteFemFile(FrameWindow, path.c_str()), 1);
   const std::vector<char> old = FileBytesOf(path);
   MeshSmallBlock();
-  for (const plat::FileStep step : {plat::FileStep::Open, plat::FileStep::Write,
-                                    plat::FileStep::ShortWrite, plat::FileStep::Flush,
-                                    plat::FileStep::Rename}) {
+  for (const plat::FileStep step :
+       {plat::FileStep::Open, plat::FileStep::Write, plat::FileStep::ShortWrite,
+        plat::FileStep::Flush, plat::FileStep::Rename}) {
     plat::ClearMessageBoxRecord();
     plat::SetFileFailureForTest(step);
     EXPECT_EQ(WriteFemFile(FrameWindow, path.c_str()), 0) << int(step);
@@ -418,8 +435,9 @@ TEST_F(RoomModelFiles, FemModelSavedAndOpenedThroughTheMenus) {
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 3; ++c) {
       const plat::Rect cell = FemPlanCellRect(g, r, c);
-      plat::SendMessage(plan, plat::Msg::LButtonDown, plat::kMouseLeft,
-                        plat::MakeLParam((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+      plat::SendMessage(
+          plan, plat::Msg::LButtonDown, plat::kMouseLeft,
+          plat::MakeLParam((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
     }
   ASSERT_EQ(FemModel->planMarks[0][1][2], kGridOccupied);
   for (int l = 1; l < 2; ++l)
