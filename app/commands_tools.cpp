@@ -42,6 +42,7 @@
 #include "resources/command_ids.h"
 #include "room/fem/fem_model_clear.h"
 #include "room/image_method_control.h"
+#include "room/room_model_files.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -375,6 +376,56 @@ void RoomFem3d(plat::Hwnd) {
   OpenContainer(kTabFemControl);
 }
 
+// The models' screens after a file replaced the record: the windows repainted and an open
+// container made again, so that its pages read the new record.
+void ShowLoadedRoomModel(std::initializer_list<int32_t> windows, int32_t container,
+                         TabContainerId tabs) {
+  for (const int32_t id : windows) RefreshWindow(id);
+  CloseWindows({container});
+  OpenContainer(tabs);
+}
+
+// "Open DEL File": on a loaded file what "Room/House DEL 3D" does. Emptying the FEM model
+// clears its corner of the shared matrices, so the file's tables are applied again after it.
+void OpenDelFile(plat::Hwnd frame) {
+  if (!RoomModelsAllocated()) return;
+  const int32_t loaded = ChooseAndOpenDelFile(frame, RoomCorrectionFileName, RoomCorrectionFileTitle);
+  plat::UpdateWindow(frame);
+  if (loaded != 1) return;
+  CloseGroups({W::Driver, W::Cad, W::Measurement, W::System, W::Dsp});
+  ClearFemModel();
+  ApplyDelFile();
+  ShowLoadedRoomModel({kWinDelaunayFloorMesh, kWinDelaunayModes, kWinDelaunayFloorPlan,
+                       kWinDelaunayFrequencyResponse},
+                      kWinTabDelControl, kTabDelControl);
+  BringToTop(kWinDelaunayFloorPlan);
+  SetRoomFileTitle();
+}
+
+void SaveDelFile(plat::Hwnd frame) {
+  if (!RoomModelsAllocated()) return;
+  if (ChooseAndSaveDelFile(frame, RoomCorrectionFileName, RoomCorrectionFileTitle) != 1) return;
+  SetRoomFileTitle();
+}
+
+void OpenFemFile(plat::Hwnd frame) {
+  if (!RoomModelsAllocated()) return;
+  const int32_t loaded = ChooseAndOpenFemFile(frame, FemFileName, FemFileTitle);
+  plat::UpdateWindow(frame);
+  if (loaded != 1) return;
+  CloseGroups({W::Driver, W::Cad, W::System, W::Measurement, W::Dsp});
+  ShowLoadedRoomModel(
+      {kWinFemFloorPlan, kWinFemWireMesh, kWinFemSolidModel, kWinFemFrequencyResponse},
+      kWinTabFemControl, kTabFemControl);
+  SetFrameTitleToPath(FemFileName);
+}
+
+void SaveFemFile(plat::Hwnd frame) {
+  if (!RoomModelsAllocated()) return;
+  if (ChooseAndSaveFemFile(frame, FemFileName, FemFileTitle) != 1) return;
+  SetFrameTitleToPath(FemFileName);
+}
+
 // ---- "Mervane" ---------------------------------------------------------------------
 
 void MeasurementSystems(plat::Hwnd) {
@@ -526,6 +577,10 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kRoomImageMethod, RoomImageMethod},
     {cmd::kRoomDel3d, RoomDel3d},
     {cmd::kRoomFem3d, RoomFem3d},
+    {cmd::kOpenDelFile, OpenDelFile},
+    {cmd::kSaveDelFile, SaveDelFile},
+    {cmd::kOpenFemFile, OpenFemFile},
+    {cmd::kSaveFemFile, SaveFemFile},
     {cmd::kMeasurementSystems, MeasurementSystems},
     {cmd::kTwoChannelCro, TwoChannelCro},
     {cmd::kSpectrumAnalyser, SpectrumAnalyserCommand},

@@ -1,5 +1,5 @@
 // Set-up of the file choosers of the room models ("*.FEM" and "*.DEL").
-// Called once when the frame is created.
+// Called once when the frame is created; defined with the readers and writers of the files.
 #pragma once
 
 #include "platform/window.h"
