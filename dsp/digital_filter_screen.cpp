@@ -122,10 +122,7 @@ void Calculate(plat::Hwnd dialog) {
     WarnFromFrame(kStreamOutputsOffText);
     return;
   }
-  const DspBuffers b = StoreDspBuffers();
-  for (int32_t d = 0; d < kDriverTransferSlots; ++d)
-    if (b.driverTransferBins[d] != nullptr)
-      std::fill_n(b.driverTransferBins[d], kDesignSolveBins, ComplexPair{0.0f, 0.0f});
+  ZeroDspDriverTransferBins();
   SolveAndPaint(dialog);
 }
 

@@ -1,10 +1,13 @@
 // The parts the digital filter and digital equalizer screens share.
 #include "dsp/dsp_screen_common.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
 #include "baffle/dialog_position.h"
+#include "dsp/solver/digital_filter_solve.h"
+#include "dsp/solver/dsp_buffers.h"
 #include "dsp/solver/partitioned_convolver.h"
 #include "numerics/soundcard/level_meter.h"
 #include "platform/controls.h"
@@ -98,6 +101,13 @@ void RepaintDspWindow(int32_t windowId) {
   if (window == nullptr) return;
   plat::InvalidateWindow(window, true);
   plat::UpdateWindow(window);
+}
+
+void ZeroDspDriverTransferBins() {
+  const DspBuffers b = StoreDspBuffers();
+  for (int32_t d = 0; d < kDriverTransferSlots; ++d)
+    if (b.driverTransferBins[d] != nullptr)
+      std::fill_n(b.driverTransferBins[d], kDesignSolveBins, ComplexPair{0.0f, 0.0f});
 }
 
 bool OpenDspScreenControls(plat::Hwnd dialog, DspScreenState& st, const char* captionFormat) {

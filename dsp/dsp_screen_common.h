@@ -32,6 +32,9 @@ void MatchGridToDspWindow(int32_t windowId);
 // Window `windowId` repainted at once (frame, grid and curves) when it is open.
 void RepaintDspWindow(int32_t windowId);
 
+// The design solves' bins of every driver (DriverTransferBins) set to zero.
+void ZeroDspDriverTransferBins();
+
 // The opening's common steps: the meters over controls 10128/10129, the volume bar and its
 // label, the "Read WAV File" box, the mixer, the rate list, then the devices' names into the
 // caption `captionFormat` ("... In = %s, Out = %s"). False when a device query failed (its
