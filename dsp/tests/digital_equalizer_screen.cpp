@@ -60,15 +60,15 @@ Cd DeScreenHighPass(double f) {
   return s * s / (s * s + s / 0.7 + 1.0);
 }
 
-// The played value of one channel: the side's samples through the taps, times the volume,
-// clamped and truncated toward zero.
+// The played value of one channel for input frames [from, to): the side's samples through the
+// taps, times the volume, clamped and truncated toward zero.
 std::vector<int64_t> DeScreenConvolution(const std::vector<int32_t>& x, const std::vector<double>& h,
-                                         double volume, size_t count) {
-  std::vector<int64_t> y(count, 0);
-  for (size_t n = 0; n < count; ++n) {
+                                         double volume, size_t from, size_t to) {
+  std::vector<int64_t> y(to - from, 0);
+  for (size_t n = from; n < to; ++n) {
     double sum = 0.0;
     for (size_t k = 0; k <= std::min(n, h.size() - 1); ++k) sum += h[k] * x[n - k];
-    y[n] = int64_t(std::trunc(std::clamp(sum * volume, -32767.0, 32767.0)));
+    y[n - from] = int64_t(std::trunc(std::clamp(sum * volume, -32767.0, 32767.0)));
   }
   return y;
 }
@@ -321,8 +321,16 @@ TEST_F(DigitalEqualizerScreenTest, DriverIsEqualizedShownExportedAndPlayed) {
   EXPECT_EQ(EqualizerSettings.way_mode, 5);
   Press(kDspDone);
   EXPECT_TRUE(plat::IsWindow(dialog_));
-  Type(kDspDelay1 + 1, "1");
-  EXPECT_EQ(Text(kDspDelayOffset1 + 1), "34.4000");
+  const float shown = EqualizerDesignCurves(0)[300];
+  Press(kDspClear);
+  Press(kDspPlotSystem);
+  Press(kDeExport);  // no chooser is answered: none may open
+  EXPECT_EQ(EqualizerDesignCurves(0)[300], shown);
+  EXPECT_EQ(EqualizerDesignCurves(0)[kEqualizerVisibleWord], 1.0f);
+  Type(kDspDelay1, "1");
+  EXPECT_EQ(Text(kDspDelayOffset1), "34.4000");
+  const size_t playedAtChange = plat::VirtualPlayedTap()[0].size();
+  ASSERT_TRUE(PumpUntilPlayed(playedAtChange + 8 * 1024));
   Press(kDspStop);
   EXPECT_EQ(StreamRunning, 0);
   EXPECT_EQ(WaveIoState.waveIn, nullptr);
@@ -332,7 +340,7 @@ TEST_F(DigitalEqualizerScreenTest, DriverIsEqualizedShownExportedAndPlayed) {
   const auto tap = plat::VirtualPlayedTap();
   ASSERT_EQ(tap.size(), 4u);
   constexpr size_t kCompared = 1024;
-  const std::vector<int64_t> l1 = DeScreenConvolution(side[0], taps, 1.0, 300 + kCompared);
+  const std::vector<int64_t> l1 = DeScreenConvolution(side[0], taps, 1.0, 0, 300 + kCompared);
   int64_t latency = -1;
   for (size_t lag = 0; lag + 400 < tap[0].size() && latency < 0; ++lag) {
     bool agree = true;
@@ -340,7 +348,7 @@ TEST_F(DigitalEqualizerScreenTest, DriverIsEqualizedShownExportedAndPlayed) {
     if (agree) latency = int64_t(lag);
   }
   ASSERT_GE(latency, 0) << "the equalized noise was not found on L1";
-  const std::vector<int64_t> r1 = DeScreenConvolution(side[1], taps, 1.0, 300 + kCompared);
+  const std::vector<int64_t> r1 = DeScreenConvolution(side[1], taps, 1.0, 0, 300 + kCompared);
   int32_t bad = 0;
   for (size_t n = 300; n < 300 + kCompared; ++n) {
     const size_t at = n + size_t(latency);
@@ -350,6 +358,26 @@ TEST_F(DigitalEqualizerScreenTest, DriverIsEqualizedShownExportedAndPlayed) {
     bad += tap[3][at] != 0;
   }
   EXPECT_EQ(bad, 0);
+
+  // After the delay: L1 against the undelayed L1 peaks 48 samples later (1 ms at 48 kHz).
+  const size_t from = playedAtChange + 6 * 1024 - size_t(latency);
+  constexpr size_t kSpan = 1024;
+  constexpr size_t kLags = 100;
+  ASSERT_LT(from + kSpan, kNoise);
+  const std::vector<int64_t> undelayed =
+      DeScreenConvolution(side[0], taps, 1.0, from - kLags, from + kSpan);
+  size_t best = 0;
+  double bestSum = -1e300;
+  for (size_t lag = 0; lag <= kLags; ++lag) {
+    double sum = 0.0;
+    for (size_t n = 0; n < kSpan; ++n)
+      sum += double(tap[0][from + n + size_t(latency)]) * double(undelayed[n + kLags - lag]);
+    if (sum > bestSum) {
+      bestSum = sum;
+      best = lag;
+    }
+  }
+  EXPECT_EQ(best, 48u);
 }
 
 // ---- Refusals and bad input ----------------------------------------------------------------
@@ -371,6 +399,19 @@ TEST_F(DigitalEqualizerScreenTest, StartRefusesNoWayAndOtherRates) {
   EXPECT_EQ(StreamRunning, 0);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0], kStreamRateText);
+
+  // Another command destroys the screen while it streams: the stream stops first.
+  SetStreamSampleRateIndex(5);
+  Press(kDspStart);
+  ASSERT_EQ(StreamRunning, 1);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kDigitalFilter));
+  plat::PumpMessages();
+  EXPECT_FALSE(plat::IsWindow(dialog_));
+  EXPECT_EQ(WindowHandle(kWinDigiEqualizer), nullptr);
+  EXPECT_EQ(WindowHandle(kWinDigitalEqualizerDesign), nullptr);
+  EXPECT_EQ(StreamRunning, 0);
+  EXPECT_EQ(WaveIoState.waveIn, nullptr);
+  EXPECT_EQ(WaveIoState.waveOut, nullptr);
 }
 
 // What the edits store from what is typed.
