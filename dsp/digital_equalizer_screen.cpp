@@ -21,7 +21,6 @@
 #include "records/record_text.h"
 #include "resources/dialog_digi_equalizer.h"
 #include "shell/frame.h"
-#include "shell/print_capture.h"
 #include "shell/program_messages.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
@@ -227,7 +226,8 @@ double ReadEqNumber(plat::Hwnd dialog, int32_t id, int32_t chars) {
 }
 
 void EqDelayEdited(plat::Hwnd dialog, int32_t driver) {
-  EqualizerSettings.delay_ms[driver] = float(ReadEqNumber(dialog, kDspDelay1 + driver, kEqTextChars));
+  EqualizerSettings.delay_ms[driver] =
+      float(ReadEqNumber(dialog, kDspDelay1 + driver, kEqTextChars));
   ShowEqOffset(dialog, driver);
   if (EqStreaming() && EqDesignWindow() != nullptr) EqSolveAndRepaint();
 }
@@ -280,14 +280,7 @@ void EqCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       EqualizerSettings.output_link[id - kDspLink1] = float(ReadEqNumber(dialog, id, kEqLinkChars));
     return;
   }
-  if (id == kDspRateCombo) {
-    if (code == plat::Notification::SelChange) ChooseDspRate(dialog);
-    return;
-  }
-  if (id == kDspTweakList) {
-    if (code == plat::Notification::DblClk) OnRealTimeTweakDoubleClick(dialog, kEqTweakHost);
-    return;
-  }
+  if (DspCommonCommand(dialog, DigitalEqualizerScreen, kEqTweakHost, id, code)) return;
   if (id >= kDspDriver1 && id < kDspDriver1 + kEqDrivers) {
     EqToggle(dialog, SystemDriverSlots.on_flags[id - kDspDriver1]);
     return;
@@ -305,17 +298,11 @@ void EqCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
     return;
   }
   switch (id) {
-    case kDspReadWav:
-      ToggleDspWavSource(dialog);
-      return;
     case kDspCalculate:
       EqCalculate();
       return;
     case kDspStart:
       EqStart(dialog);
-      return;
-    case kDspStop:
-      StopDspStream(DigitalEqualizerScreen);
       return;
     case kDspPlotSystem:
       EqPlotSystem();
@@ -335,26 +322,12 @@ void EqCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kDeExport:
       EqExport();
       return;
-    case kDspTweakRestore:
-      OnRealTimeTweakRestore(dialog, kEqTweakHost);
-      return;
-    case kDspPrint:
-      if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, dialog);
-      return;
     case kDspDone:
       EqClose(dialog);
       return;
     default:
       return;
   }
-}
-
-void EqScroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
-  if (plat::GetDlgCtrlId(reinterpret_cast<plat::Hwnd>(lParam)) == kDspTweakBar) {
-    OnRealTimeTweakScroll(dialog, wParam, kEqTweakHost);
-    return;
-  }
-  ScrollDspVolume(dialog, DigitalEqualizerScreen, wParam, lParam);
 }
 
 // The shared scale dialog, then the plot with its new scales.
@@ -377,7 +350,7 @@ plat::LResult DigiEqualizer(plat::Hwnd dialog, plat::Message message, plat::WPar
       de::EqCommand(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
       return 1;
     case plat::Msg::HScroll:
-      de::EqScroll(dialog, wParam, lParam);
+      ScrollDspScreen(dialog, DigitalEqualizerScreen, de::kEqTweakHost, wParam, lParam);
       return 1;
     case plat::Msg::Paint:
       PaintDspMeters(DigitalEqualizerScreen);
@@ -401,10 +374,10 @@ plat::LResult DigiEqualizer(plat::Hwnd dialog, plat::Message message, plat::WPar
 }
 
 plat::Hwnd OpenDigitalEqualizerScreen() {
-  return OpenDspScreen({kWinDigiEqualizer, kWinDigitalEqualizerDesign,
-                        kDigitalEqualizerGeometryEntry, kDigitalEqualizerWidth,
-                        kDigitalEqualizerHeight},
-                       DigiEqualizerTemplate(), DigiEqualizer);
+  return OpenDspScreen(
+      {kWinDigiEqualizer, kWinDigitalEqualizerDesign, kDigitalEqualizerGeometryEntry,
+       kDigitalEqualizerWidth, kDigitalEqualizerHeight},
+      DigiEqualizerTemplate(), DigiEqualizer);
 }
 
 }  // namespace kv

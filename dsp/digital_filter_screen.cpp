@@ -20,11 +20,11 @@
 #include "records/record_text.h"
 #include "resources/dialog_digi_filter.h"
 #include "shell/child_window_rules.h"
-#include "shell/scroll_steps.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
 #include "shell/program_messages.h"
 #include "shell/screen_copy.h"
+#include "shell/scroll_steps.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "store/cad_labels.h"
@@ -197,14 +197,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     if (code == plat::Notification::EditChange) LinkEdited(dialog, id - kDspLink1);
     return;
   }
-  if (id == kDspRateCombo) {
-    if (code == plat::Notification::SelChange) ChooseDspRate(dialog);
-    return;
-  }
-  if (id == kDspTweakList) {
-    if (code == plat::Notification::DblClk) OnRealTimeTweakDoubleClick(dialog, kDfTweakHost);
-    return;
-  }
+  if (DspCommonCommand(dialog, DigitalFilterScreen, kDfTweakHost, id, code)) return;
   if (id >= kDspDriver1 && id < kDspDriver1 + kDigitalFilterDrivers) {
     int32_t& on = SystemDriverSlots.on_flags[id - kDspDriver1];
     on = on == 1 ? 0 : 1;
@@ -220,17 +213,11 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     return;
   }
   switch (id) {
-    case kDspReadWav:
-      ToggleDspWavSource(dialog);
-      return;
     case kDspCalculate:
       Calculate(dialog);
       return;
     case kDspStart:
       Start(dialog);
-      return;
-    case kDspStop:
-      StopDspStream(DigitalFilterScreen);
       return;
     case kDspPlotSystem:
       PlotSystem();
@@ -246,27 +233,12 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kDspClear:
       ClearCurves(dialog);
       return;
-    case kDspTweakRestore:
-      OnRealTimeTweakRestore(dialog, kDfTweakHost);
-      return;
-    case kDspPrint:
-      if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, dialog);
-      return;
     case kDspDone:
       Close(dialog);
       return;
     default:
       return;
   }
-}
-
-void Scroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
-  const int32_t id = plat::GetDlgCtrlId(reinterpret_cast<plat::Hwnd>(lParam));
-  if (id == kDspTweakBar) {
-    OnRealTimeTweakScroll(dialog, wParam, kDfTweakHost);
-    return;
-  }
-  ScrollDspVolume(dialog, DigitalFilterScreen, wParam, lParam);
 }
 
 void Destroyed(plat::Hwnd dialog) {
@@ -286,7 +258,7 @@ plat::LResult DigiFilter(plat::Hwnd dialog, plat::Message message, plat::WParam 
       Command(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
       return 1;
     case plat::Msg::HScroll:
-      Scroll(dialog, wParam, lParam);
+      ScrollDspScreen(dialog, DigitalFilterScreen, kDfTweakHost, wParam, lParam);
       return 1;
     case plat::Msg::Paint:
       PaintDspMeters(DigitalFilterScreen);

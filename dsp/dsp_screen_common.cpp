@@ -15,6 +15,7 @@
 #include "resources/dialog_digi_filter.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/print_capture.h"
 #include "shell/scroll_steps.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
@@ -48,7 +49,7 @@ void PaintMeter(const DspScreenState& st, plat::Hwnd meter) {
   if (meter == nullptr || (meter != st.inputMeter && meter != st.outputMeter)) return;
   const bool wide = st.stream.running ? st.stream.wordLength != 0 : SoundCardWordLength() != 0;
   const float* peaks = PartitionedConvolver.peaks;
-  const float scale = !wide                       ? kMeterScale16
+  const float scale = !wide                    ? kMeterScale16
                       : meter == st.inputMeter ? kInputMeterScale24
                                                : kOutputMeterScale24;
   PaintLevelMeter(meter, peaks[0] * scale, peaks[1] * scale);
@@ -166,6 +167,41 @@ bool ScrollDspVolume(plat::Hwnd dialog, DspScreenState& st, plat::WParam wParam,
   // The convolver reads the volume of its plan at every block.
   st.stream.plan.volumePosition = StreamVolume();
   return true;
+}
+
+bool DspCommonCommand(plat::Hwnd dialog, DspScreenState& st, const RealTimeTweakHost& tweak,
+                      int32_t id, uint32_t code) {
+  switch (id) {
+    case kDspRateCombo:
+      if (code == plat::Notification::SelChange) ChooseDspRate(dialog);
+      return true;
+    case kDspTweakList:
+      if (code == plat::Notification::DblClk) OnRealTimeTweakDoubleClick(dialog, tweak);
+      return true;
+    case kDspTweakRestore:
+      OnRealTimeTweakRestore(dialog, tweak);
+      return true;
+    case kDspReadWav:
+      ToggleDspWavSource(dialog);
+      return true;
+    case kDspStop:
+      StopDspStream(st);
+      return true;
+    case kDspPrint:
+      if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, dialog);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ScrollDspScreen(plat::Hwnd dialog, DspScreenState& st, const RealTimeTweakHost& tweak,
+                     plat::WParam wParam, plat::LParam lParam) {
+  if (plat::GetDlgCtrlId(reinterpret_cast<plat::Hwnd>(lParam)) == kDspTweakBar) {
+    OnRealTimeTweakScroll(dialog, wParam, tweak);
+    return;
+  }
+  ScrollDspVolume(dialog, st, wParam, lParam);
 }
 
 void PaintDspMeters(const DspScreenState& st) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "crossover/plots/component_tweak_list.h"
 #include "dsp/solver/sound_stream.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
@@ -53,19 +54,25 @@ void ToggleDspWavSource(plat::Hwnd dialog);
 // for another bar.
 bool ScrollDspVolume(plat::Hwnd dialog, DspScreenState& state, plat::WParam wParam,
                      plat::LParam lParam);
+// The commands both screens handle alike: the rate list, the tweak list's double click and
+// "Restore Component", "Read WAV File", "3. Stop ..." and "Print". False for another control.
+bool DspCommonCommand(plat::Hwnd dialog, DspScreenState& state, const RealTimeTweakHost& tweak,
+                      int32_t id, uint32_t code);
+// WM_HSCROLL: the tweak bar or the volume bar.
+void ScrollDspScreen(plat::Hwnd dialog, DspScreenState& state, const RealTimeTweakHost& tweak,
+                     plat::WParam wParam, plat::LParam lParam);
 // Both meters from the convolver's peak pair.
 void PaintDspMeters(const DspScreenState& state);
 
 // The stream started with `ways` links per side and the block readout at `readoutAt` (pixels
 // of the dialog).
-void StartDspStream(DspScreenState& state, plat::Hwnd dialog, int32_t ways,
-                    plat::Point readoutAt);
+void StartDspStream(DspScreenState& state, plat::Hwnd dialog, int32_t ways, plat::Point readoutAt);
 void StopDspStream(DspScreenState& state);
 
 // WM_DESTROY: the stream stopped first (no device reports to a dead window), the mixer the
 // screen opened closed, the dialog's handle cleared and its design window destroyed.
 void ReleaseDspScreen(DspScreenState& state, plat::Hwnd dialog, int32_t dialogWindowId,
-                     int32_t designWindowId);
+                      int32_t designWindowId);
 
 // The dialog part of a screen's menu command: an open screen comes to the front; else the
 // dialog is made, kept in the window table and shown at geometry entry `geometryEntry` with

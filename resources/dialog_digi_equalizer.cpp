@@ -22,7 +22,7 @@ constexpr int16_t Row(int32_t driver) {
 
 // One driver row: switch, the four tails, delay, offset, link and plot button.
 constexpr std::array<ControlDef, 9> DriverRow(int32_t d, const char* on, const char* plot,
-                                               uint32_t style) {
+                                              uint32_t style) {
   const int16_t y = Row(d);
   const int16_t e = int16_t(y - 1);
   return {{
@@ -112,8 +112,16 @@ constexpr auto kControls = Controls();
 }  // namespace dialog_digi_equalizer
 
 const plat::DialogTemplate& DigiEqualizerTemplate() {
-  static const plat::DialogTemplate t{"DigiEqualizer", "Digital Equalizer", 0, 0, 321, 249, "", 8,
-                                      plat::kDlgSysMenu, dialog_digi_equalizer::kControls};
+  static const plat::DialogTemplate t{"DigiEqualizer",
+                                      "Digital Equalizer",
+                                      0,
+                                      0,
+                                      321,
+                                      249,
+                                      "",
+                                      8,
+                                      plat::kDlgSysMenu,
+                                      dialog_digi_equalizer::kControls};
   return t;
 }
 

@@ -12,15 +12,16 @@
 
 namespace kv {
 
-constexpr int32_t kDeTailFields = 4;       // high-pass corner, high-pass slope, low-pass corner, low-pass slope
+constexpr int32_t kDeTailFields =
+    4;  // high-pass corner, high-pass slope, low-pass corner, low-pass slope
 constexpr int32_t kDeTail1 = 10180;        // driver d (0..4), field f: kDeTail1 + 4 d + f
 constexpr int32_t kDeDriverPlot1 = 10200;  // "Driver 1" .. "Driver 5"
 constexpr int32_t kDeSysSpl = 10207;
 constexpr int32_t kDeSysPhase = 10208;
 constexpr int32_t kDeSysEq = 10209;
 constexpr int32_t kDeExport = 10306;
-constexpr int32_t kDeTimeZero = 119;       // "T = 0"
-constexpr int32_t kDeFifthOffset = 109;    // offset label of driver 5
+constexpr int32_t kDeTimeZero = 119;     // "T = 0"
+constexpr int32_t kDeFifthOffset = 109;  // offset label of driver 5
 
 const plat::DialogTemplate& DigiEqualizerTemplate();
 

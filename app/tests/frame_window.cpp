@@ -276,7 +276,7 @@ TEST_F(FrameWindowTest, CommandsWithoutScreensDoNothing) {
   // applies the project of that slot.
   const std::set<int32_t> acting = {101,  107, 108, 109, 110, 111,  112,  114,  115,  118, 119, 120,
                                     1602, 201, 203, 205, 207, 208,  209,  210,  211,  212, 306, 310,
-                                    409,  701, 702, 712, 713, 714,  715,  801,  802,  804, 805, 811, 812,
+                                    409,  701, 702, 712, 713, 714,  715,  801,  802,  804, 805, 806, 811, 812,
                                     813,  901, 904, 905, 907, 1001, 1002, 1003, 1102, 1103, 1104, 1107, 1108, 1109, 1110, 1201, 1302, 1304};
   const plat::Hwnd frame = Start();
   plat::ClearMessageBoxRecord();

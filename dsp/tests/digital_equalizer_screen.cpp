@@ -29,6 +29,7 @@
 #include "dsp/solver/equalizer_solve.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "dsp/tests/design_plot_test_support.h"
+#include "dsp/tests/stream_screen_test_support.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
 #include "platform/clipboard.h"
@@ -60,37 +61,12 @@ Cd DeScreenHighPass(double f) {
   return s * s / (s * s + s / 0.7 + 1.0);
 }
 
-// The played value of one channel for input frames [from, to): the side's samples through the
-// taps, times the volume, clamped and truncated toward zero.
-std::vector<int64_t> DeScreenConvolution(const std::vector<int32_t>& x, const std::vector<double>& h,
-                                         double volume, size_t from, size_t to) {
-  std::vector<int64_t> y(to - from, 0);
-  for (size_t n = from; n < to; ++n) {
-    double sum = 0.0;
-    for (size_t k = 0; k <= std::min(n, h.size() - 1); ++k) sum += h[k] * x[n - k];
-    y[n - from] = int64_t(std::trunc(std::clamp(sum * volume, -32767.0, 32767.0)));
-  }
-  return y;
-}
-
 class DigitalEqualizerScreenTest : public testing::StartedProgram {
  protected:
   void SetUp() override {
     StartedProgram::SetUp();
     ASSERT_NE(Start(), nullptr);
-    Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
-    Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
-    Preferences.mixerControl = 0;
-    Preferences.sampleWidth = 0;
-    Preferences.referenceChannelSign = 1;
-    Preferences.dataChannelSign = 1;
-    CopyFieldText(Preferences.generalTexts[kSpeedOfSoundText], "344.00");
-    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    StreamRunning = 0;
-    WavFileSource = 0;
-    SetStreamSampleRateIndex(5);
-    SetStreamVolume(50);
+    stream_screen_test::UseVirtualLoopbackStream();
     CopyFieldText(ScaleText(kScaleSplCentre), 11, "90");
     CopyFieldText(ScaleText(kScaleSplResolution), 11, "5");
     FrequencyRangeCodes[0] = 4;  // 20 Hz
@@ -168,17 +144,6 @@ class DigitalEqualizerScreenTest : public testing::StartedProgram {
     return texts;
   }
 
-  bool PumpUntilPlayed(size_t frames) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (;;) {
-      const auto tap = plat::VirtualPlayedTap();
-      if (!tap.empty() && tap[0].size() >= frames) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
-      plat::PumpMessages();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  }
-
   static std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -198,8 +163,8 @@ class DigitalEqualizerScreenTest : public testing::StartedProgram {
 TEST_F(DigitalEqualizerScreenTest, DriverIsEqualizedShownExportedAndPlayed) {
   OpenScreen();
   EXPECT_EQ(plat::GetWindowText(dialog_), std::string("Digital EQ, In = ") +
-                                               plat::kVirtualLoopbackName +
-                                               ", Out = " + plat::kVirtualLoopbackName);
+                                              plat::kVirtualLoopbackName +
+                                              ", Out = " + plat::kVirtualLoopbackName);
   for (int32_t id = kDspWay2; id <= kDspWay5; ++id) EXPECT_FALSE(Checked(id)) << id;
   EXPECT_TRUE(Checked(kDeSysSpl));
   EXPECT_FALSE(Checked(kDeSysPhase));
@@ -236,7 +201,8 @@ TEST_F(DigitalEqualizerScreenTest, DriverIsEqualizedShownExportedAndPlayed) {
   const int32_t h = ChildClientSize[kWinDigitalEqualizerDesign].height;
   const float d = float(h - 40) / 18.0f;
   const PenEntry& pen = CurvePenEntry(0);
-  const plat::Colour eqColour = plat::Rgb(uint32_t(pen.red), uint32_t(pen.green), uint32_t(pen.blue));
+  const plat::Colour eqColour =
+      plat::Rgb(uint32_t(pen.red), uint32_t(pen.green), uint32_t(pen.blue));
   auto nearRow = [&](int32_t x, int32_t y, plat::Colour c) {
     for (int32_t dy = -1; dy <= 1; dy++)
       if (picture.Pixel(x, y + dy) == c) return true;
@@ -314,7 +280,7 @@ TEST_F(DigitalEqualizerScreenTest, DriverIsEqualizedShownExportedAndPlayed) {
   Press(kDspWay2);
   Press(kDspStart);
   ASSERT_EQ(StreamRunning, 1);
-  ASSERT_TRUE(PumpUntilPlayed(10 * 1024));
+  ASSERT_TRUE(stream_screen_test::PumpUntilPlayed(10 * 1024));
   // While it plays: the refused commands, and a delay that redesigns.
   Press(kDspWay2 + 1);
   EXPECT_TRUE(Checked(kDspWay2));
@@ -330,7 +296,7 @@ TEST_F(DigitalEqualizerScreenTest, DriverIsEqualizedShownExportedAndPlayed) {
   Type(kDspDelay1, "1");
   EXPECT_EQ(Text(kDspDelayOffset1), "34.4000");
   const size_t playedAtChange = plat::VirtualPlayedTap()[0].size();
-  ASSERT_TRUE(PumpUntilPlayed(playedAtChange + 8 * 1024));
+  ASSERT_TRUE(stream_screen_test::PumpUntilPlayed(playedAtChange + 8 * 1024));
   Press(kDspStop);
   EXPECT_EQ(StreamRunning, 0);
   EXPECT_EQ(WaveIoState.waveIn, nullptr);
@@ -340,7 +306,8 @@ TEST_F(DigitalEqualizerScreenTest, DriverIsEqualizedShownExportedAndPlayed) {
   const auto tap = plat::VirtualPlayedTap();
   ASSERT_EQ(tap.size(), 4u);
   constexpr size_t kCompared = 1024;
-  const std::vector<int64_t> l1 = DeScreenConvolution(side[0], taps, 1.0, 0, 300 + kCompared);
+  const std::vector<int64_t> l1 =
+      stream_screen_test::PlayedConvolution(side[0], taps, 1.0, 0, 300 + kCompared);
   int64_t latency = -1;
   for (size_t lag = 0; lag + 400 < tap[0].size() && latency < 0; ++lag) {
     bool agree = true;
@@ -348,7 +315,8 @@ TEST_F(DigitalEqualizerScreenTest, DriverIsEqualizedShownExportedAndPlayed) {
     if (agree) latency = int64_t(lag);
   }
   ASSERT_GE(latency, 0) << "the equalized noise was not found on L1";
-  const std::vector<int64_t> r1 = DeScreenConvolution(side[1], taps, 1.0, 0, 300 + kCompared);
+  const std::vector<int64_t> r1 =
+      stream_screen_test::PlayedConvolution(side[1], taps, 1.0, 0, 300 + kCompared);
   int32_t bad = 0;
   for (size_t n = 300; n < 300 + kCompared; ++n) {
     const size_t at = n + size_t(latency);
@@ -365,7 +333,7 @@ TEST_F(DigitalEqualizerScreenTest, DriverIsEqualizedShownExportedAndPlayed) {
   constexpr size_t kLags = 100;
   ASSERT_LT(from + kSpan, kNoise);
   const std::vector<int64_t> undelayed =
-      DeScreenConvolution(side[0], taps, 1.0, from - kLags, from + kSpan);
+      stream_screen_test::PlayedConvolution(side[0], taps, 1.0, from - kLags, from + kSpan);
   size_t best = 0;
   double bestSum = -1e300;
   for (size_t lag = 0; lag <= kLags; ++lag) {
