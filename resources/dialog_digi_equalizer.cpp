@@ -28,13 +28,13 @@ constexpr std::array<ControlDef, 9> DriverRow(int32_t d, const char* on, const c
   return {{
       {K::CheckBox, kDspDriver1 + d, on, 6, y, 28, 10, style},
       {K::Edit, kDeTail1 + 4 * d, "", 36, e, 34, 11, kBorder | style},
-      {K::Edit, kDeTail1 + 4 * d + 1, "", 72, e, 26, 11, kBorder | style},
-      {K::Edit, kDeTail1 + 4 * d + 2, "", 100, e, 38, 11, kBorder | style},
-      {K::Edit, kDeTail1 + 4 * d + 3, "", 140, e, 26, 11, kBorder | style},
-      {K::Edit, kDspDelay1 + d, "", 168, e, 36, 11, kBorder | style},
-      {K::Static, d < 4 ? kDspDelayOffset1 + d : kDeFifthOffset, "", 206, y, 38, 9, style},
+      {K::Edit, kDeTail1 + 4 * d + 1, "", 72, e, 24, 11, kBorder | style},
+      {K::Edit, kDeTail1 + 4 * d + 2, "", 98, e, 38, 11, kBorder | style},
+      {K::Edit, kDeTail1 + 4 * d + 3, "", 138, e, 24, 11, kBorder | style},
+      {K::Edit, kDspDelay1 + d, "", 164, e, 42, 11, kBorder | style},
+      {K::Static, d < 4 ? kDspDelayOffset1 + d : kDeFifthOffset, "", 208, y, 36, 9, style},
       {K::Edit, kDspLink1 + d, "", 246, e, 18, 11, kBorder | style},
-      {K::Button, kDeDriverPlot1 + d, plot, 268, e, 46, 11, style},
+      {K::Button, kDeDriverPlot1 + d, plot, 266, e, 48, 11, style},
   }};
 }
 
@@ -69,11 +69,11 @@ constexpr auto kHead = std::to_array<ControlDef>({
     {K::Button, kDspDone, "Done", 266, 116, 50, 12},
     // The driver rows' headings.
     {K::Static, 121, "HP [Hz]", 36, 134, 34, 9},
-    {K::Static, 122, "dB/oct", 72, 134, 26, 9},
-    {K::Static, 123, "LP [Hz]", 100, 134, 38, 9},
-    {K::Static, 124, "dB/oct", 140, 134, 26, 9},
-    {K::Static, 125, "Delay[ms]", 168, 134, 36, 9},
-    {K::Static, 126, "Offset[cm]", 206, 134, 38, 9},
+    {K::Static, 122, "dB/oct", 72, 134, 24, 9},
+    {K::Static, 123, "LP [Hz]", 98, 134, 38, 9},
+    {K::Static, 124, "dB/oct", 138, 134, 24, 9},
+    {K::Static, 125, "Delay[ms]", 164, 134, 42, 9},
+    {K::Static, 126, "Offset[cm]", 208, 134, 36, 9},
     {K::Static, 127, "Link", 246, 134, 20, 9},
 });
 
