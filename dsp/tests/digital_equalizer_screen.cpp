@@ -26,6 +26,7 @@
 #include "crossover/plots/cad_scales.h"
 #include "crossover/schematic/tests/reference_circuits.h"
 #include "crossover/solver/circuit_file.h"
+#include "dsp/digital_filter_plot.h"
 #include "dsp/solver/equalizer_solve.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "dsp/tests/design_plot_test_support.h"
@@ -39,6 +40,7 @@
 #include "platform/msgbox.h"
 #include "records/record_text.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_cad_plots.h"
 #include "resources/dialog_digi_equalizer.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -433,6 +435,19 @@ TEST_F(DigitalEqualizerScreenTest, CurveChoicesOfThePlots) {
   EXPECT_EQ(EqualizerDesignCurves(20)[kEqualizerVisibleWord], 1.0f);
   // The current driver's level at 1 kHz-ish: the high-pass is flat there.
   EXPECT_NEAR(EqualizerDesignCurves(15)[500], 0.0f, 0.5f);
+
+  // A right click: the scale dialog, owned by the screen; its new resolution is the plot's.
+  plat::Hwnd owner = nullptr;
+  plat::QueueDialogAction([&](plat::Hwnd scales) {
+    owner = plat::GetParent(scales);
+    plat::ReplaceText(scales, kCadScalesSplResolution, "10");
+    plat::PressButton(scales, kCadScalesDone);
+  });
+  plat::SendMessage(dialog_, plat::Msg::RButtonDown, 0, plat::MakeLParam(20, 20));
+  plat::PumpMessages();
+  EXPECT_EQ(owner, dialog_);
+  EXPECT_EQ(std::string(ScaleText(kScaleSplResolution)), "10");
+  EXPECT_EQ(CurrentDigitalFilterScale().resolution, 10.0);
 
   Press(kDspClear);
   int32_t nonZero = 0;
