@@ -26,6 +26,7 @@
 #include "crossover/plots/cad_scales.h"
 #include "crossover/schematic/tests/reference_circuits.h"
 #include "crossover/solver/circuit_file.h"
+#include "data/project_file.h"
 #include "dsp/digital_filter_plot.h"
 #include "dsp/solver/equalizer_solve.h"
 #include "dsp/solver/tests/store_blocks.h"
@@ -455,6 +456,38 @@ TEST_F(DigitalEqualizerScreenTest, CurveChoicesOfThePlots) {
     for (int32_t k = 0; k < kEqualizerCurveWords; ++k)
       nonZero += k != kEqualizerVisibleWord && EqualizerDesignCurves(slot)[k] != 0.0f;
   EXPECT_EQ(nonZero, 0);
+}
+
+// The project button of the active slot does nothing; another slot's loads its project with its
+// equalizer settings, which the edits and way boxes show; the way out packed the first.
+TEST_F(DigitalEqualizerScreenTest, ProjectButtonsLoadTheirEqualizerSettings) {
+  OpenScreen();
+  ProjectRecord* second = ProjectSlotRecord(1);
+  ASSERT_NE(second, nullptr);
+  EqualizerSettings.way_mode = 7;
+  EqualizerSettings.delay_ms[2] = 2.0f;
+  EqualizerSettings.high_pass_corner[1] = 45.0f;
+  PackProjectRecord(*second);
+  ResetEqualizerSettings();
+  Type(kDspDelay1, "0.25");
+
+  Press(kDspProject1);  // the active slot
+  EXPECT_EQ(ActiveProjectSlot, 0);
+  EXPECT_EQ(EqualizerSettings.delay_ms[0], 0.25f);
+
+  Press(kDspProject1 + 1);
+  EXPECT_EQ(ActiveProjectSlot, 1);
+  EXPECT_EQ(EqualizerSettings.way_mode, 7);
+  EXPECT_TRUE(Checked(kDspWay2 + 2));
+  EXPECT_EQ(Text(kDspDelay1 + 2), "2.0000");
+  EXPECT_EQ(Text(kDspDelayOffset1 + 2), "68.8000");
+  EXPECT_EQ(Text(kDeTail1 + 4), "45.0");
+  EXPECT_EQ(EqualizerSettings.delay_ms[2], 2.0f) << "the refresh's texts are not read back";
+
+  Press(kDspProject1);
+  EXPECT_EQ(ActiveProjectSlot, 0);
+  EXPECT_EQ(EqualizerSettings.delay_ms[0], 0.25f);
+  EXPECT_EQ(EqualizerSettings.way_mode, 1);
 }
 
 }  // namespace digital_equalizer_screen_test
