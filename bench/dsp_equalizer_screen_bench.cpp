@@ -19,6 +19,7 @@
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "bench/crossover_network.h"
+#include "bench/dsp_screen_bench.h"
 #include "bench/offscreen_main.h"
 #include "dsp/digital_equalizer_screen.h"
 #include "platform/audio.h"
@@ -38,19 +39,6 @@
 namespace {
 
 using namespace kv;
-using Clock = std::chrono::steady_clock;
-
-void PumpFor(int32_t ms) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < end) {
-    plat::PumpMessages();
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-}
-
-double MsSince(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
 void EqualizerRedesignsWhilePlaying(benchmark::State& state) {
   char folder[] = "/tmp/kv_de_bench_XXXXXX";
@@ -97,36 +85,8 @@ void EqualizerRedesignsWhilePlaying(benchmark::State& state) {
     return;
   }
 
-  double longest = 0.0;
-  for (auto _ : state) {
-    plat::PressButton(dialog, kDspStart);
-    PumpFor(500);
-    // One character each: one redesign per edit.
-    const char* delays[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
-    for (int32_t step = 0; step < 10; ++step) {
-      auto t0 = Clock::now();
-      plat::ReplaceText(dialog, kDspDelay1 + 2, delays[step]);
-      longest = std::max(longest, MsSince(t0));
-      PumpFor(150);
-      t0 = Clock::now();
-      plat::SendMessage(dialog, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollPageDown, 0),
-                        plat::LParam(plat::GetDlgItem(dialog, kDspTweakBar)));
-      longest = std::max(longest, MsSince(t0));
-      PumpFor(150);
-    }
-    plat::PressButton(dialog, kDspStop);
-  }
-  state.counters["longest_redesign_ms"] = longest;
-  state.counters["underruns"] = double(DigitalEqualizerScreen.stream.underruns);
-  state.counters["overruns"] = double(DigitalEqualizerScreen.stream.overruns);
-  state.counters["longest_block_ms"] = DigitalEqualizerScreen.stream.longestBlockMs;
-
-  plat::DestroyWindow(dialog);
-  Teardown();
-  if (FrameWindow != nullptr && plat::IsWindow(FrameWindow)) plat::DestroyWindow(FrameWindow);
-  plat::RunMessageLoop();
-  plat::ClearMessageBoxRecord();
-  std::filesystem::remove_all(folder);
+  dsp_screen_bench::RedesignWhilePlaying(state, dialog, kDspDelay1 + 2, DigitalEqualizerScreen);
+  dsp_screen_bench::CloseProgram(dialog, folder);
 }
 BENCHMARK(EqualizerRedesignsWhilePlaying)->Iterations(1)->Unit(benchmark::kMillisecond);
 
