@@ -25,6 +25,7 @@
 #include "crossover/solver/circuit_commands.h"
 #include "data/driver_editor_page.h"
 #include "data/export_commands.h"
+#include "dsp/digital_equalizer_screen.h"
 #include "dsp/digital_filter_screen.h"
 #include "dsp/minimum_phase_screen.h"
 #include "dsp/room_correction_screen.h"
@@ -229,6 +230,18 @@ void DigitalFilterCommand(plat::Hwnd) {
   RefreshWindow(kWinDigitalFilterDesign);
   BringToTop(kWinDigitalFilterDesign);
   OpenDigitalFilterScreen();
+}
+
+// "Digital Equalizer (DE)": the equalizer's design window beside the schematic, and its screen
+// (brought to the front when it is open).
+void DigitalEqualizerCommand(plat::Hwnd) {
+  CloseGroups({W::Driver, W::System, W::Measurement, W::Dsp});
+  CloseWindows({kWinDigiFilter, kWinDigitalFilterDesign, kWinCadOptimizer, kWinCadPlotControl,
+                kWinCadFrequencyDomain, kWinZoom, kWinCadTimeDomain, kWinOptimization});
+  EnsureWindow(kWinCadEditor);
+  RefreshWindow(kWinDigitalEqualizerDesign);
+  BringToTop(kWinDigitalEqualizerDesign);
+  OpenDigitalEqualizerScreen();
 }
 
 // ---- "System Tools" ---------------------------------------------------------------
@@ -569,6 +582,7 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kPlottingScaleResolution, PlottingScaleResolution},
     {cmd::kCrossoverOptimizer, CrossoverOptimizer},
     {cmd::kDigitalFilter, DigitalFilterCommand},
+    {cmd::kDigitalEqualizer, DigitalEqualizerCommand},
     {cmd::kFrontPanelLayout, FrontPanelLayout},
     {cmd::kSystemPolarPlots, SystemPolarPlots},
     {cmd::kSystemFrequencyTimeDomain, SystemFrequencyTimeDomain},

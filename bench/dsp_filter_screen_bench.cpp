@@ -20,6 +20,7 @@
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "bench/crossover_network.h"
+#include "bench/dsp_screen_bench.h"
 #include "bench/offscreen_main.h"
 #include "dsp/digital_filter_screen.h"
 #include "platform/audio.h"
@@ -38,16 +39,6 @@
 namespace {
 
 using namespace kv;
-using Clock = std::chrono::steady_clock;
-
-// Pumps the program's messages for `ms` of wall time.
-void PlayFor(int32_t ms) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < end) {
-    plat::PumpMessages();
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-}
 
 void RedesignsWhilePlaying(benchmark::State& state) {
   char folder[] = "/tmp/kv_df_bench_XXXXXX";
@@ -86,36 +77,8 @@ void RedesignsWhilePlaying(benchmark::State& state) {
   plat::PressButton(dialog, kDspCalculate);
   plat::DoubleClickRow(dialog, kDspTweakList, 0);
 
-  double longest = 0.0;
-  for (auto _ : state) {
-    plat::PressButton(dialog, kDspStart);
-    PlayFor(500);
-    // One character each: one redesign per edit.
-    const char* delays[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
-    for (int32_t step = 0; step < 10; ++step) {
-      auto t0 = Clock::now();
-      plat::ReplaceText(dialog, kDspDelay1 + 2, delays[step]);
-      longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-      PlayFor(150);
-      t0 = Clock::now();
-      plat::SendMessage(dialog, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollPageDown, 0),
-                        plat::LParam(plat::GetDlgItem(dialog, kDspTweakBar)));
-      longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-      PlayFor(150);
-    }
-    plat::PressButton(dialog, kDspStop);
-  }
-  state.counters["longest_redesign_ms"] = longest;
-  state.counters["underruns"] = double(DigitalFilterScreen.stream.underruns);
-  state.counters["overruns"] = double(DigitalFilterScreen.stream.overruns);
-  state.counters["longest_block_ms"] = DigitalFilterScreen.stream.longestBlockMs;
-
-  plat::DestroyWindow(dialog);
-  Teardown();
-  if (FrameWindow != nullptr && plat::IsWindow(FrameWindow)) plat::DestroyWindow(FrameWindow);
-  plat::RunMessageLoop();
-  plat::ClearMessageBoxRecord();
-  std::filesystem::remove_all(folder);
+  dsp_screen_bench::RedesignWhilePlaying(state, dialog, kDspDelay1 + 2, DigitalFilterScreen);
+  dsp_screen_bench::CloseProgram(dialog, folder);
 }
 BENCHMARK(RedesignsWhilePlaying)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -82,7 +82,7 @@ int32_t WriteCurveFile(plat::Hwnd owner, const char* path, const CurvePoints& po
 }
 
 void WarnNothingToExport(plat::Hwnd owner) {
-  WarnMessage(owner, "No Curve To Export\nOpen The Plot Window Of The Curve First");
+  WarnMessage(owner, kNoCurveToExportText);
 }
 
 using ValueSource = bool (*)(const OpenPlotWindows&, const DriverRecord&, CurvePoints&);

@@ -56,6 +56,10 @@ extern FileDialogRecord ImpedanceExportDialogRecord;
 void SetDriverSplExportFilter(plat::Hwnd owner);
 void SetDriverImpedanceExportFilter(plat::Hwnd owner);
 
+// The warning of an export with nothing to write.
+constexpr const char* kNoCurveToExportText =
+    "No Curve To Export\nOpen The Plot Window Of The Curve First";
+
 // Writers: 1 written; 0 when the file could not be created (a warning names it) or when no
 // window of the export's list is open ("No Curve To Export ..."; nothing is written).
 int32_t WriteDriverSplPhaseText(plat::Hwnd owner, const char* path);

@@ -20,11 +20,11 @@
 #include "records/record_text.h"
 #include "resources/dialog_digi_filter.h"
 #include "shell/child_window_rules.h"
-#include "shell/scroll_steps.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
 #include "shell/program_messages.h"
 #include "shell/screen_copy.h"
+#include "shell/scroll_steps.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "store/cad_labels.h"
@@ -40,9 +40,6 @@ DigitalFilterScreenState DigitalFilterScreen;
 
 namespace {
 
-constexpr const char* kDfRateTexts[] = {"11025", "12000", "22050", "24000",
-                                        "44100", "48000", "96000"};
-constexpr int32_t kDfRateRows = 7;
 constexpr int32_t kDfDesignCurves = 25;
 constexpr int32_t kDfCurveWords = 758;
 constexpr int32_t kDfDelayChars = 9;
@@ -54,115 +51,42 @@ bool DfStreaming() {
   return StreamRunning == 1;
 }
 
-plat::Hwnd DesignWindow() {
+plat::Hwnd DfDesignWindow() {
   return WindowHandle(kWinDigitalFilterDesign);
 }
 
-double SpeedOfSound() {
-  return ParseFieldNumber(Preferences.generalTexts[kSpeedOfSoundText]);
-}
-
-void SetDfText(plat::Hwnd dialog, int32_t id, const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  plat::SetDlgItemText(dialog, id, text);
-}
-
 void ShowOffset(plat::Hwnd dialog, int32_t driver) {
-  SetDfText(dialog, kDspDelayOffset1 + driver, "%.4f",
-            SpeedOfSound() * 0.1 * double(DriverDelayMs[driver]));
-}
-
-// The design curves repainted from the window's own painter.
-void PaintDesignWindow() {
-  const plat::Hwnd window = DesignWindow();
-  if (window == nullptr) return;
-  plat::InvalidateWindow(window, true);
-  plat::UpdateWindow(window);
-}
-
-// The grid the design curves are solved on is the one the window's painter draws them on.
-void MatchGridToDesignWindow() {
-  if (DesignWindow() == nullptr) return;
-  ComputeSystemFrequencyGrid(FrequencyRangeCodes[0], FrequencyRangeCodes[1],
-                             ChildClientSize[kWinDigitalFilterDesign].width);
+  ShowDspOffset(dialog, kDspDelayOffset1 + driver, double(DriverDelayMs[driver]));
 }
 
 // The design solve with the filters of the links, then the picture; without the window the
 // filters are designed all the same.
 void SolveAndPaint(plat::Hwnd dialog) {
-  MatchGridToDesignWindow();
+  MatchGridToDspWindow(kWinDigitalFilterDesign);
   SolveDigitalFilterNetwork(nullptr, dialog);
-  PaintDesignWindow();
+  RepaintDspWindow(kWinDigitalFilterDesign);
 }
 
 void TweakResolve() {
-  if (DesignWindow() == nullptr) return;
+  if (DfDesignWindow() == nullptr) return;
   SolveAndPaint(WindowHandle(kWinDigiFilter));
 }
 
 constexpr RealTimeTweakHost kDfTweakHost{kDspTweakBar, TweakResolve};
 
-// ---- Meters --------------------------------------------------------------------------------
-
-// Meter `meter` (the input or the output meter) from the convolver's peak pair.
-void PaintDfMeter(plat::Hwnd meter) {
-  const DigitalFilterScreenState& st = DigitalFilterScreen;
-  if (meter == nullptr || (meter != st.inputMeter && meter != st.outputMeter)) return;
-  const bool wide = st.stream.running ? st.stream.wordLength != 0 : SoundCardWordLength() != 0;
-  const float* peaks = PartitionedConvolver.peaks;
-  const float scale = !wide                       ? kMeterScale16
-                      : meter == st.inputMeter ? kInputMeterScale24
-                                               : kOutputMeterScale24;
-  PaintLevelMeter(meter, peaks[0] * scale, peaks[1] * scale);
-}
-
-void PaintDfMeters() {
-  PaintDfMeter(DigitalFilterScreen.inputMeter);
-  PaintDfMeter(DigitalFilterScreen.outputMeter);
-}
-
-plat::LResult DfMeterProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
-                          plat::LParam lParam) {
-  if (message == plat::Msg::Paint) {
-    plat::BeginPaint(window);
-    plat::EndPaint(window);
-    PaintDfMeter(window);
-    return 0;
-  }
-  plat::LResult passed = 0;
-  if (PassMouseToDialog(window, message, wParam, lParam, &passed)) return passed;
-  return plat::DefWindowProc(window, message, wParam, lParam);
-}
-
 // ---- Refresh -------------------------------------------------------------------------------
-
-void ShowWayMode(plat::Hwnd dialog) {
-  for (int32_t id = kDspWay2; id <= kDspWay5; ++id) plat::CheckDlgButton(dialog, id, false);
-  if (DigitalFilterWayMode >= 5 && DigitalFilterWayMode <= 7)
-    plat::CheckDlgButton(dialog, kDspWay2 + DigitalFilterWayMode - 5, true);
-}
-
-void ShowVolume(plat::Hwnd dialog) {
-  char text[32];
-  std::snprintf(text, sizeof text, "Volume = %d", StreamVolume());
-  plat::SetDlgItemText(dialog, kDspVolumeText, text);
-  plat::ScrollBarSetPos(dialog, kDspVolumeBar, StreamVolume());
-}
 
 void Refresh(plat::Hwnd dialog) {
   DigitalFilterScreenState& st = DigitalFilterScreen;
-  for (int32_t s = 0; s < 3; ++s)
-    plat::SetDlgItemText(dialog, kDspProject1 + s,
-                         std::string(FieldText(ProjectSlotLabels[s], kProjectSlotLabelSize)));
+  ShowDspProjectCaptions(dialog);
   st.refreshing = true;
   for (int32_t d = 0; d < kDigitalFilterDrivers; ++d) {
-    SetDfText(dialog, kDspDelay1 + d, "%.4f", double(DriverDelayMs[d]));
-    SetDfText(dialog, kDspLink1 + d, "%.0f", double(DriverOutputLink[d]));
+    SetDspText(dialog, kDspDelay1 + d, "%.4f", double(DriverDelayMs[d]));
+    SetDspText(dialog, kDspLink1 + d, "%.0f", double(DriverOutputLink[d]));
     ShowOffset(dialog, d);
   }
   st.refreshing = false;
-  ShowWayMode(dialog);
+  ShowDspWayBoxes(dialog, DigitalFilterWayMode);
   for (int32_t d = 0; d < kDigitalFilterDrivers; ++d)
     plat::CheckDlgButton(dialog, kDspDriver1 + d, SystemDriverSlots.on_flags[d] == 1);
   plat::CheckDlgButton(dialog, kDfAmplitude, DigitalFilterPlot.amplitude != 0);
@@ -183,25 +107,7 @@ void Refresh(plat::Hwnd dialog) {
 void Initialise(plat::Hwnd dialog) {
   DigitalFilterScreenState& st = DigitalFilterScreen;
   st.stream.profile = &kDigitalFilterStreamProfile;
-  st.inputMeter = MakeDrawingWindowOver(dialog, kDspInputMeter, "KvDspMeter", DfMeterProc,
-                                        plat::Rgb(236, 236, 236));
-  st.outputMeter = MakeDrawingWindowOver(dialog, kDspOutputMeter, "KvDspMeter", DfMeterProc,
-                                         plat::Rgb(236, 236, 236));
-  plat::ScrollBarSetRange(dialog, kDspVolumeBar, 0, 100);
-  ShowVolume(dialog);
-  plat::CheckDlgButton(dialog, kDspReadWav, WavFileSource == 1);
-  st.mixerOpened = MixerControlMode() == 1;
-  SetupStreamMixer();
-  plat::ComboResetContent(dialog, kDspRateCombo);
-  for (const char* text : kDfRateTexts) plat::ComboAddString(dialog, kDspRateCombo, text);
-  if (StreamSampleRateIndex() < 0 || StreamSampleRateIndex() >= kDfRateRows)
-    SetStreamSampleRateIndex(4);
-  plat::ComboSetCurSel(dialog, kDspRateCombo, StreamSampleRateIndex());
-  char in[128] = "", out[128] = "";
-  if (!QueryStreamDevices(in, out)) return;
-  char caption[300];
-  std::snprintf(caption, sizeof caption, "DFilter, In = %s, Out = %s", in, out);
-  plat::SetWindowText(dialog, caption);
+  if (!OpenDspScreenControls(dialog, st, "DFilter, In = %s, Out = %s")) return;
   OpenRealTimeTweakList(dialog, kDfTweakHost);
   Refresh(dialog);
 }
@@ -216,10 +122,7 @@ void Calculate(plat::Hwnd dialog) {
     WarnFromFrame(kStreamOutputsOffText);
     return;
   }
-  const DspBuffers b = StoreDspBuffers();
-  for (int32_t d = 0; d < kDriverTransferSlots; ++d)
-    if (b.driverTransferBins[d] != nullptr)
-      std::fill_n(b.driverTransferBins[d], kDesignSolveBins, ComplexPair{0.0f, 0.0f});
+  ZeroDspDriverTransferBins();
   SolveAndPaint(dialog);
 }
 
@@ -229,16 +132,16 @@ void PlotSystem() {
       DigitalFilterPlot.amplitude != 0 ? 1.0f : 0.0f;
   DigitalFilterCurves[kSystemPhaseCurve][kCurveVisibleWord] =
       DigitalFilterPlot.phase != 0 ? 1.0f : 0.0f;
-  MatchGridToDesignWindow();
+  MatchGridToDspWindow(kWinDigitalFilterDesign);
   SolveDigitalFilterNetworkAlt();
-  PaintDesignWindow();
+  RepaintDspWindow(kWinDigitalFilterDesign);
 }
 
 void ClearCurves(plat::Hwnd dialog) {
   if (DfStreaming() || DigitalFilterCurves == nullptr) return;
   for (int32_t c = 0; c < kDfDesignCurves; ++c)
     std::fill_n(DigitalFilterCurves[c], kDfCurveWords, 0.0f);
-  if (DesignWindow() != nullptr) plat::InvalidateWindow(DesignWindow(), true);
+  if (DfDesignWindow() != nullptr) plat::InvalidateWindow(DfDesignWindow(), true);
   Refresh(dialog);
 }
 
@@ -246,7 +149,7 @@ void SwitchProject(plat::Hwnd dialog, int32_t slot) {
   if (DfStreaming() || slot == ActiveProjectSlot) return;
   if (!SwitchActiveProject(slot)) return;
   InvalidateIfOpen(kWinCadEditor);
-  if (DesignWindow() != nullptr) SolveAndPaint(dialog);
+  if (DfDesignWindow() != nullptr) SolveAndPaint(dialog);
   // The list names the values of the project now shown.
   BuildComponentLabels();
   OpenRealTimeTweakList(dialog, kDfTweakHost);
@@ -259,7 +162,7 @@ void DelayEdited(plat::Hwnd dialog, int32_t driver) {
   plat::GetDlgItemText(dialog, kDspDelay1 + driver, text, int32_t(sizeof text));
   DriverDelayMs[driver] = float(ParseFieldNumber(text));
   ShowOffset(dialog, driver);
-  if (DfStreaming() && DesignWindow() != nullptr) SolveAndPaint(dialog);
+  if (DfStreaming() && DfDesignWindow() != nullptr) SolveAndPaint(dialog);
 }
 
 void LinkEdited(plat::Hwnd dialog, int32_t driver) {
@@ -271,36 +174,13 @@ void LinkEdited(plat::Hwnd dialog, int32_t driver) {
 
 void ChooseWayMode(plat::Hwnd dialog, int32_t mode) {
   if (!DfStreaming()) DigitalFilterWayMode = mode;
-  ShowWayMode(dialog);
-}
-
-void ChooseRate(plat::Hwnd dialog) {
-  const int32_t row = plat::ComboGetCurSel(dialog, kDspRateCombo);
-  if (!DfStreaming() && row >= 0 && row < kDfRateRows) SetStreamSampleRateIndex(row);
-  plat::ComboSetCurSel(dialog, kDspRateCombo, StreamSampleRateIndex());
-}
-
-void ToggleWavSource(plat::Hwnd dialog) {
-  if (!DfStreaming()) WavFileSource = WavFileSource == 1 ? 0 : 1;
-  plat::CheckDlgButton(dialog, kDspReadWav, WavFileSource == 1);
+  ShowDspWayBoxes(dialog, DigitalFilterWayMode);
 }
 
 void Start(plat::Hwnd dialog) {
-  DigitalFilterScreenState& st = DigitalFilterScreen;
-  ConvolverPlan plan;
-  plan.ways = DigitalFilterChannelCount(DigitalFilterWayMode) / 2;
-  plan.volumePosition = StreamVolume();
-  plan.inputMeter = st.inputMeter;
-  plan.outputMeter = st.outputMeter;
-  plan.readoutWindow = dialog;
   const plat::Rect at = plat::DialogUnitsToPixels(DigiFilterTemplate(), kDfReadoutUnits);
-  plan.readoutAt = {at.left, at.top};
-  StartStream(st.stream, dialog, plan);
-}
-
-void Stop() {
-  StopStream(DigitalFilterScreen.stream);
-  PaintDfMeters();
+  StartDspStream(DigitalFilterScreen, dialog, DigitalFilterChannelCount(DigitalFilterWayMode) / 2,
+                 {at.left, at.top});
 }
 
 void Close(plat::Hwnd dialog) {
@@ -317,14 +197,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     if (code == plat::Notification::EditChange) LinkEdited(dialog, id - kDspLink1);
     return;
   }
-  if (id == kDspRateCombo) {
-    if (code == plat::Notification::SelChange) ChooseRate(dialog);
-    return;
-  }
-  if (id == kDspTweakList) {
-    if (code == plat::Notification::DblClk) OnRealTimeTweakDoubleClick(dialog, kDfTweakHost);
-    return;
-  }
+  if (DspCommonCommand(dialog, DigitalFilterScreen, kDfTweakHost, id, code)) return;
   if (id >= kDspDriver1 && id < kDspDriver1 + kDigitalFilterDrivers) {
     int32_t& on = SystemDriverSlots.on_flags[id - kDspDriver1];
     on = on == 1 ? 0 : 1;
@@ -340,17 +213,11 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     return;
   }
   switch (id) {
-    case kDspReadWav:
-      ToggleWavSource(dialog);
-      return;
     case kDspCalculate:
       Calculate(dialog);
       return;
     case kDspStart:
       Start(dialog);
-      return;
-    case kDspStop:
-      Stop();
       return;
     case kDspPlotSystem:
       PlotSystem();
@@ -366,12 +233,6 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kDspClear:
       ClearCurves(dialog);
       return;
-    case kDspTweakRestore:
-      OnRealTimeTweakRestore(dialog, kDfTweakHost);
-      return;
-    case kDspPrint:
-      if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, dialog);
-      return;
     case kDspDone:
       Close(dialog);
       return;
@@ -380,29 +241,8 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
   }
 }
 
-void Scroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
-  const int32_t id = plat::GetDlgCtrlId(reinterpret_cast<plat::Hwnd>(lParam));
-  if (id == kDspTweakBar) {
-    OnRealTimeTweakScroll(dialog, wParam, kDfTweakHost);
-    return;
-  }
-  if (id != kDspVolumeBar) return;
-  const uint32_t code = plat::LowWord(wParam);
-  if (code > plat::kScrollBottom) return;  // end of scroll
-  SetStreamVolume(ScrolledValue(code, plat::HighSigned(wParam), StreamVolume(), 0, 100));
-  ShowVolume(dialog);
-  // The convolver reads the volume of its plan at every block.
-  DigitalFilterScreen.stream.plan.volumePosition = StreamVolume();
-}
-
 void Destroyed(plat::Hwnd dialog) {
-  DigitalFilterScreenState& st = DigitalFilterScreen;
-  ReleaseSoundStream(st.stream);
-  if (st.mixerOpened) CloseStreamMixer();
-  st.mixerOpened = false;
-  st.inputMeter = st.outputMeter = nullptr;
-  if (WindowHandle(kWinDigiFilter) == dialog) WindowHandleTable[kWinDigiFilter] = nullptr;
-  CloseWindows({kWinDigitalFilterDesign});
+  ReleaseDspScreen(DigitalFilterScreen, dialog, kWinDigiFilter, kWinDigitalFilterDesign);
 }
 
 }  // namespace
@@ -418,10 +258,10 @@ plat::LResult DigiFilter(plat::Hwnd dialog, plat::Message message, plat::WParam 
       Command(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
       return 1;
     case plat::Msg::HScroll:
-      Scroll(dialog, wParam, lParam);
+      ScrollDspScreen(dialog, DigitalFilterScreen, kDfTweakHost, wParam, lParam);
       return 1;
     case plat::Msg::Paint:
-      PaintDfMeters();
+      PaintDspMeters(DigitalFilterScreen);
       return 0;
     case plat::Msg::RButtonDown:
       CopyScreenToClipboard(FrameWindow);
@@ -441,19 +281,9 @@ plat::LResult DigiFilter(plat::Hwnd dialog, plat::Message message, plat::WParam 
 }
 
 plat::Hwnd OpenDigitalFilterScreen() {
-  const plat::Hwnd open = WindowHandle(kWinDigiFilter);
-  if (open != nullptr && plat::IsWindow(open)) {
-    plat::BringWindowToTop(open);
-    return open;
-  }
-  const plat::Hwnd dialog = plat::CreateDialog(DigiFilterTemplate(), FrameWindow, DigiFilter);
-  WindowHandleTable[kWinDigiFilter] = dialog;
-  if (dialog == nullptr) return nullptr;
-  const WindowRect at = WindowGeometryTable[kDigitalFilterGeometryEntry];
-  // The design window it serves stays in view.
-  ShowWindowBeside(dialog, at.x, at.y, kDigitalFilterWidth, kDigitalFilterHeight,
-                   kWinDigitalFilterDesign);
-  return dialog;
+  return OpenDspScreen({kWinDigiFilter, kWinDigitalFilterDesign, kDigitalFilterGeometryEntry,
+                        kDigitalFilterWidth, kDigitalFilterHeight},
+                       DigiFilterTemplate(), DigiFilter);
 }
 
 }  // namespace kv

@@ -13,7 +13,7 @@
 // - The texts the refresh writes into the delay and link edits are not read back as typing.
 #pragma once
 
-#include "dsp/solver/sound_stream.h"
+#include "dsp/dsp_screen_common.h"
 #include "platform/window.h"
 
 namespace kv {
@@ -24,13 +24,7 @@ constexpr int32_t kDigitalFilterWidth = 500;
 constexpr int32_t kDigitalFilterHeight = 460;
 
 // The screen's stream and meter windows (for the status of a run and the tests).
-struct DigitalFilterScreenState {
-  SoundStream stream;
-  plat::Hwnd inputMeter = nullptr;
-  plat::Hwnd outputMeter = nullptr;
-  bool mixerOpened = false;
-  bool refreshing = false;  // the refresh is writing the edits
-};
+using DigitalFilterScreenState = DspScreenState;
 extern DigitalFilterScreenState DigitalFilterScreen;
 
 // The dialog procedure.

@@ -29,6 +29,7 @@
 #include "dsp/solver/tests/dsp_test_circuits.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "dsp/tests/design_plot_test_support.h"
+#include "dsp/tests/stream_screen_test_support.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
 #include "platform/clipboard.h"
@@ -52,8 +53,8 @@
 namespace kv {
 namespace digital_filter_screen_test {
 
-using solver_test::CircuitPart;
 using solver_test::Cd;
+using solver_test::CircuitPart;
 
 constexpr double kDfScreenRate = 48000.0;
 constexpr double kDfScreenDf = kDfScreenRate / 8192.0;
@@ -66,23 +67,6 @@ const std::vector<CircuitPart> kDfScreenRc = {
 Cd DfScreenNetwork(const std::vector<CircuitPart>& parts, double f, int32_t net) {
   return solver_test::ReferenceOf(parts, f, kDfScreenFlat8, 0.001, solver_test::FlatBlockGain)
       .Solve()[net];
-}
-
-// The played value of one channel: the side's samples through the taps, times the volume,
-// truncated toward zero, for input frames [from, to).
-std::vector<int64_t> DfScreenConvolution(const std::vector<int32_t>& x, const std::vector<double>& h,
-                                         double volume, size_t from, size_t to) {
-  std::vector<int64_t> y(to - from, 0);
-  const double* taps = h.data();
-  const int32_t* in = x.data();
-  for (size_t n = from; n < to; ++n) {
-    double sum = 0.0;
-    const size_t last = std::min(n, h.size() - 1);
-    for (size_t k = 0; k <= last; ++k)
-      if (n - k < x.size()) sum += taps[k] * in[n - k];
-    y[n - from] = int64_t(std::trunc(std::clamp(sum * volume, -32767.0, 32767.0)));
-  }
-  return y;
 }
 
 // The offset of `played` behind `expected` (frames 0..), found on 64 frames from frame 200 on,
@@ -103,19 +87,7 @@ class DigitalFilterScreenTest : public testing::StartedProgram {
   void SetUp() override {
     StartedProgram::SetUp();
     ASSERT_NE(Start(), nullptr);
-    Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
-    Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
-    Preferences.mixerControl = 0;
-    Preferences.sampleWidth = 0;
-    Preferences.referenceChannelSign = 1;
-    Preferences.dataChannelSign = 1;
-    CopyFieldText(Preferences.generalTexts[kSpeedOfSoundText], "344.00");
-    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    StreamRunning = 0;
-    WavFileSource = 0;
-    SetStreamSampleRateIndex(5);
-    SetStreamVolume(50);
+    stream_screen_test::UseVirtualLoopbackStream();
     ResetDigitalFilterSettings();
     DigitalFilterWayMode = 5;
     DigitalFilterPlot = {1, 0};
@@ -198,18 +170,6 @@ class DigitalFilterScreenTest : public testing::StartedProgram {
     plat::SetVirtualDutSettings(dut);
   }
 
-  // Pumps until the tap holds `frames` frames per channel; a generous guard against a hang.
-  bool PumpUntilPlayed(size_t frames) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (;;) {
-      const auto tap = plat::VirtualPlayedTap();
-      if (!tap.empty() && tap[0].size() >= frames) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
-      plat::PumpMessages();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  }
-
   std::vector<double> Taps(int32_t link) const { return LinkTaps(StoreDspBuffers(), link); }
 
   // Every link's partitions, for an unchanged-design check.
@@ -218,7 +178,8 @@ class DigitalFilterScreenTest : public testing::StartedProgram {
     std::vector<float> all;
     for (int32_t l = 0; l < kFirLinks; l++)
       for (int32_t p = 0; p < kFirPartitions; p++)
-        all.insert(all.end(), b.filterPartitionSpectra[l][p], b.filterPartitionSpectra[l][p] + 4096);
+        all.insert(all.end(), b.filterPartitionSpectra[l][p],
+                   b.filterPartitionSpectra[l][p] + 4096);
     return all;
   }
 
@@ -260,9 +221,9 @@ TEST_F(DigitalFilterScreenTest, TwoWayIsDesignedShownAndPlayedLive) {
   const std::vector<CircuitPart>& parts = solver_test::kLr4TwoWay2k;
   LoadCircuit(parts, {3, 5});
   OpenScreen();
-  EXPECT_EQ(plat::GetWindowText(dialog_),
-            std::string("DFilter, In = ") + plat::kVirtualLoopbackName + ", Out = " +
-                plat::kVirtualLoopbackName);
+  EXPECT_EQ(plat::GetWindowText(dialog_), std::string("DFilter, In = ") +
+                                              plat::kVirtualLoopbackName +
+                                              ", Out = " + plat::kVirtualLoopbackName);
   CalculateTwoLinks();
   EXPECT_TRUE(Messages().empty());
   ExpectLinkRealises(parts, 1, 3, "link 1");
@@ -279,7 +240,8 @@ TEST_F(DigitalFilterScreenTest, TwoWayIsDesignedShownAndPlayedLive) {
   int32_t seen = 0;
   for (int32_t driver = 0; driver < 2; driver++) {
     const PenEntry& pen = CurvePenEntry(driver);
-    const plat::Colour colour = plat::Rgb(uint32_t(pen.red), uint32_t(pen.green), uint32_t(pen.blue));
+    const plat::Colour colour =
+        plat::Rgb(uint32_t(pen.red), uint32_t(pen.green), uint32_t(pen.blue));
     for (int32_t i : {150, 300, 450, 600}) {
       const double f = std::floor(FrequencyGrid[i] / kDfScreenDf) * kDfScreenDf;
       const double level = solver_test::Db(DfScreenNetwork(parts, f, nets[driver]));
@@ -300,11 +262,11 @@ TEST_F(DigitalFilterScreenTest, TwoWayIsDesignedShownAndPlayedLive) {
   PlayNoise(kNoise, int64_t(kNoise + 12000), 115);
   Press(kDspStart);
   ASSERT_EQ(StreamRunning, 1);
-  ASSERT_TRUE(PumpUntilPlayed(12 * 1024));
+  ASSERT_TRUE(stream_screen_test::PumpUntilPlayed(12 * 1024));
   Type(kDspDelay1 + 1, "1");
   EXPECT_FLOAT_EQ(DriverDelayMs[1], 1.0f);
   const size_t playedAtChange = plat::VirtualPlayedTap()[0].size();
-  ASSERT_TRUE(PumpUntilPlayed(playedAtChange + 10 * 1024));
+  ASSERT_TRUE(stream_screen_test::PumpUntilPlayed(playedAtChange + 10 * 1024));
   Press(kDspStop);
   EXPECT_EQ(StreamRunning, 0);
   EXPECT_EQ(WaveIoState.waveIn, nullptr);
@@ -317,12 +279,14 @@ TEST_F(DigitalFilterScreenTest, TwoWayIsDesignedShownAndPlayedLive) {
   ASSERT_EQ(tap.size(), 4u);
   const double volume = 50 * 0.02;
   constexpr size_t kCompared = 2048;
-  const std::vector<int64_t> l1 = DfScreenConvolution(side_[0], taps[0], volume, 0, kCompared);
+  const std::vector<int64_t> l1 =
+      stream_screen_test::PlayedConvolution(side_[0], taps[0], volume, 0, kCompared);
   const int64_t latency = DfScreenLatency(tap[0], l1);
   ASSERT_GE(latency, 0) << "the filtered noise was not found on L1";
   for (int32_t c = 0; c < 4; ++c) {
-    const std::vector<int64_t> want =
-        c == 0 ? l1 : DfScreenConvolution(side_[c / 2], taps[c % 2], volume, 0, kCompared);
+    const std::vector<int64_t> want = c == 0 ? l1
+                                             : stream_screen_test::PlayedConvolution(
+                                                   side_[c / 2], taps[c % 2], volume, 0, kCompared);
     int32_t bad = 0;
     for (size_t n = 0; n < kCompared; ++n)
       if (std::llabs(tap[size_t(c)][n + size_t(latency)] - want[n]) > 2 && ++bad < 4)
@@ -337,7 +301,7 @@ TEST_F(DigitalFilterScreenTest, TwoWayIsDesignedShownAndPlayedLive) {
   constexpr size_t kLags = 100;
   ASSERT_LT(from + kSpan, kNoise);
   const std::vector<int64_t> undelayed =
-      DfScreenConvolution(side_[0], taps[1], volume, from - kLags, from + kSpan);
+      stream_screen_test::PlayedConvolution(side_[0], taps[1], volume, from - kLags, from + kSpan);
   size_t best = 0;
   double bestSum = -1e300;
   for (size_t lag = 0; lag <= kLags; ++lag) {
@@ -601,7 +565,7 @@ TEST_F(DigitalFilterScreenTest, WayModesAndProjectButtons) {
 TEST_F(DigitalFilterScreenTest, ClearZeroesEveryBufferThenSetsTheFlags) {
   OpenScreen();
   for (int32_t c = 0; c < 25; c++) std::fill_n(DigitalFilterCurves[c], 758, 3.0f);
-  Press(kDfPhase);  // Amplitude 1, Phase 1
+  Press(kDfPhase);      // Amplitude 1, Phase 1
   Press(kDfAmplitude);  // Amplitude 0, Phase 1
   Press(kDspClear);
   for (int32_t c = 0; c < 25; c++) {

@@ -24,6 +24,7 @@
 #include "resources/dialog_component_values.h"
 #include "resources/dialog_corner_location.h"
 #include "resources/dialog_diffraction.h"
+#include "resources/dialog_digi_equalizer.h"
 #include "resources/dialog_digi_filter.h"
 #include "resources/dialog_room_correction.h"
 #include "resources/dialog_drivereditor.h"
@@ -277,6 +278,17 @@ std::vector<NamedTemplate> AllTemplates() {
         {kRcLeftOffset, "34400.0000"},
         {kRcTargetRollOff, "123456789"},
         {kRcVolumeText, "Volume = 100"}}},
+      {"DigiEqualizer",
+       &DigiEqualizerTemplate(),
+       {{kDeTail1, "10.0"},
+        {kDeTail1 + 1, "12.00"},
+        {kDeTail1 + 2, "50000.0"},
+        {kDeTail1 + 3, "12.00"},
+        {kDspDelay1, "123456789"},
+        {kDspDelayOffset1, "3440.0000"},
+        {kDspLink1, "123"},
+        {kDspVolumeText, "Volume = 100"},
+        {kDspTweakReadout, "123456.000000   1000%"}}},
       {"Oscilloscope",
        &OscilloscopeTemplate(),
        {{kScopeF1, "1234567890"},
