@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the FFT's tests with ThreadSanitizer and runs them: transforms on
-# several threads while the background measurement swaps their plans. (The
+# Builds the FFT's and the FEM sweep's tests with ThreadSanitizer and runs
+# them: transforms on several threads while the background measurement swaps
+# their plans, and the room sweep's worker handing its points to the window
+# thread, aborted and joined. (The
 # other sanitizers run in ./test.sh; ThreadSanitizer cannot share a build with
 # AddressSanitizer.) Usage: scripts/tsan.sh [gtest filter]
 set -euo pipefail
@@ -10,10 +12,12 @@ build=${KV_TSAN_BUILD_DIR:-build-tsan}
 flags="-fsanitize=thread -fno-omit-frame-pointer"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_TESTS=ON -DKV_BENCH=OFF \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
-# The numerics folder's test program, run on the FFT's two test files.
-cmake --build "$build" -j "${KV_JOBS:-$(nproc)}" --target numerics_tests
+# The numerics folder's test program, run on the FFT's two test files, and
+# the brick room model's, run on the sweep's.
+cmake --build "$build" -j "${KV_JOBS:-$(nproc)}" --target numerics_tests room_fem_tests
 export QT_QPA_PLATFORM=offscreen OPENBLAS_NUM_THREADS=1
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 for f in fft_plans_test.cpp fft_test.cpp; do
   "$build/numerics/numerics_tests" --kv_source=$f --gtest_filter="${1:-*}"
 done
+"$build/room/fem/room_fem_tests" --kv_source=fem_sweep_test.cpp --gtest_filter="${1:-*}"

@@ -67,12 +67,20 @@ struct RowSum {
   double im[kGridPoints];
 };
 
+// ThreadSanitizer's run-time is not yet started when the loader picks a
+// clone, and the program dies at load; that build takes the plain loop.
+#if defined(__SANITIZE_THREAD__)
+#define KV_AVX2_CLONES
+#else
+#define KV_AVX2_CLONES [[gnu::target_clones("avx2", "default")]]
+#endif
+
 // Adds the product of a record row and a trace, each product rounded to the stored floats as
 // the records hold them (written out rather than through std::complex's checked multiply). The
 // rounded products go through float arrays: the rounding is then a store the vectorised loop
 // keeps, in its tail as well. The AVX2 build is chosen where the processor has it: four lanes
 // of the same double operations (no fused multiply-add), so the same values.
-[[gnu::target_clones("avx2", "default")]] void AddRoundedProducts(const ComplexFloat* row,
+KV_AVX2_CLONES void AddRoundedProducts(const ComplexFloat* row,
                                                                   const double* trace_re,
                                                                   const double* trace_im,
                                                                   RowSum& sum) {
