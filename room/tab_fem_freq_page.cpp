@@ -58,20 +58,8 @@ void FemFreqCommand(plat::Hwnd dialog, int32_t id) {
 
 plat::LResult TAB_FEM_Freq(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                            plat::LParam) {
-  switch (message) {
-    case plat::Msg::InitDialog:
-      FemFreqInitialise(dialog);
-      return 1;
-    case plat::Msg::Command:
-      if (FemModel == nullptr || RoomSweepActive()) return 0;
-      FemFreqCommand(dialog, int32_t(plat::LowWord(wParam)));
-      return 0;
-    case plat::Msg::RButtonDown:
-      if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
-      return 0;
-    default:
-      return 0;
-  }
+  return FemPageMessage(dialog, message, wParam, FemFreqInitialise,
+                        [](plat::Hwnd page, int32_t id, uint32_t) { FemFreqCommand(page, id); });
 }
 
 }  // namespace kv

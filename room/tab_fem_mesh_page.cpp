@@ -148,20 +148,7 @@ void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
 
 plat::LResult TAB_FEM_Mesh(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                            plat::LParam) {
-  switch (message) {
-    case plat::Msg::InitDialog:
-      FemMeshInitialise(dialog);
-      return 1;
-    case plat::Msg::Command:
-      if (FemModel == nullptr || RoomSweepActive()) return 0;
-      FemMeshCommand(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
-      return 0;
-    case plat::Msg::RButtonDown:
-      if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
-      return 0;
-    default:
-      return 0;
-  }
+  return FemPageMessage(dialog, message, wParam, FemMeshInitialise, FemMeshCommand);
 }
 
 }  // namespace kv

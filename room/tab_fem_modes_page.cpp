@@ -76,20 +76,8 @@ void FemModesCommand(plat::Hwnd dialog, int32_t id) {
 
 plat::LResult TAB_FEM_Modes(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                             plat::LParam) {
-  switch (message) {
-    case plat::Msg::InitDialog:
-      FemModesInitialise(dialog);
-      return 1;
-    case plat::Msg::Command:
-      if (FemModel == nullptr || RoomSweepActive()) return 0;
-      FemModesCommand(dialog, int32_t(plat::LowWord(wParam)));
-      return 0;
-    case plat::Msg::RButtonDown:
-      if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
-      return 0;
-    default:
-      return 0;
-  }
+  return FemPageMessage(dialog, message, wParam, FemModesInitialise,
+                        [](plat::Hwnd page, int32_t id, uint32_t) { FemModesCommand(page, id); });
 }
 
 }  // namespace kv

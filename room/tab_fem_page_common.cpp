@@ -8,8 +8,10 @@
 #include "room/fem/fem_model_clear.h"
 #include "room/fem/fem_response_plot.h"
 #include "room/fem/room_frequency_grid.h"
+#include "room/fem/room_sweep.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
+#include "shell/screen_copy.h"
 #include "shell/window_blocks.h"
 #include "store/global_store.h"
 
@@ -56,6 +58,25 @@ void ClearFemModelFromPage() {
   InvalidateIfOpen(kWinFemWireMesh);
   InvalidateIfOpen(kWinFemFloorPlan);
   InvalidateIfOpen(kWinFemSolidModel);
+}
+
+plat::LResult FemPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                             void (*initialise)(plat::Hwnd),
+                             void (*command)(plat::Hwnd, int32_t id, uint32_t code)) {
+  switch (message) {
+    case plat::Msg::InitDialog:
+      initialise(page);
+      return 1;
+    case plat::Msg::Command:
+      if (FemModel == nullptr || RoomSweepActive()) return 0;
+      command(page, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
+      return 0;
+    case plat::Msg::RButtonDown:
+      if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
+      return 0;
+    default:
+      return 0;
+  }
 }
 
 }  // namespace kv

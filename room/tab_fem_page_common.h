@@ -22,4 +22,11 @@ void ClearFemResponseCurves();
 // then the curves; the four windows repainted.
 void ClearFemModelFromPage();
 
+// The messages the Mesh, Modes and "SPL @ Fo" pages handle alike: the page's own start-up,
+// its commands (none while there is no model or a sweep runs) and the screen copy on a
+// right click. `command` gets the control and its notification code.
+plat::LResult FemPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                             void (*initialise)(plat::Hwnd),
+                             void (*command)(plat::Hwnd, int32_t id, uint32_t code));
+
 }  // namespace kv
