@@ -24,6 +24,7 @@
 #include "dsp/solver/room_correction_solve.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "dsp/tests/design_plot_test_support.h"
+#include "dsp/tests/stream_screen_test_support.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
 #include "platform/clipboard.h"
@@ -120,17 +121,7 @@ class RoomCorrectionScreenTest : public testing::StartedProgram {
     StartedProgram::SetUp();
     ASSERT_NE(Start(), nullptr);
     ASSERT_NE(RoomCorrection, nullptr);
-    Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
-    Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
-    Preferences.mixerControl = 0;
-    Preferences.sampleWidth = 0;
-    Preferences.referenceChannelSign = 1;
-    Preferences.dataChannelSign = 1;
-    CopyFieldText(Preferences.generalTexts[kSpeedOfSoundText], "344.00");
-    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    StreamRunning = 0;
-    WavFileSource = 0;
+    stream_screen_test::UseVirtualLoopbackStream();
     SetDspToolsVolume(50);
     FrequencyRangeCodes[0] = 4;  // 20 Hz
     FrequencyRangeCodes[1] = 5;  // 20 kHz
