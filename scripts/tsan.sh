@@ -16,7 +16,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_TESTS=ON -DKV_BENC
 # the brick room model's, run on the sweep's.
 cmake --build "$build" -j "${KV_JOBS:-$(nproc)}" --target numerics_tests room_fem_tests
 export QT_QPA_PLATFORM=offscreen OPENBLAS_NUM_THREADS=1
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp}
 for f in fft_plans_test.cpp fft_test.cpp; do
   "$build/numerics/numerics_tests" --kv_source=$f --gtest_filter="${1:-*}"
 done

@@ -13,6 +13,18 @@
 
 #include "platform/ui/window_internal.h"
 
+// A message posted from another thread reaches the window thread through the
+// toolkit's own event queue, whose locking ThreadSanitizer cannot see (the
+// library is not built with it): the post releases, the delivery acquires.
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#define KV_HANDED_OVER(address) __tsan_release(address)
+#define KV_TAKEN_OVER(address) __tsan_acquire(address)
+#else
+#define KV_HANDED_OVER(address) ((void)(address))
+#define KV_TAKEN_OVER(address) ((void)(address))
+#endif
+
 namespace plat::ui {
 namespace {
 
@@ -86,6 +98,7 @@ void PaintAll() {
 class Dispatcher : public QObject {
  public:
   bool event(QEvent* e) override {
+    KV_TAKEN_OVER(e);
     if (e->type() == kDeliverEvent) {
       BuryDestroyedWindows();
       DeliverOne();
@@ -109,7 +122,9 @@ bool Enqueue(Posted p) {
     std::lock_guard<std::mutex> lock(g_queueMutex);
     Queue().push_back(std::move(p));
   }
-  QCoreApplication::postEvent(g_dispatcher, new QEvent(kDeliverEvent));
+  auto* event = new QEvent(kDeliverEvent);
+  KV_HANDED_OVER(event);
+  QCoreApplication::postEvent(g_dispatcher, event);
   return true;
 }
 
