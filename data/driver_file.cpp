@@ -59,12 +59,6 @@ void Warn(plat::Hwnd owner, const std::string& text) {
   plat::MessageBox(owner, text, kFrameMessageTitle, plat::MbIcon::Warning, plat::MbButtons::Ok);
 }
 
-std::string OutOfRange(const std::string& what, int32_t value, int32_t low, int32_t high) {
-  char text[160];
-  std::snprintf(text, sizeof text, "%s %d Out Of Range (%d-%d)", what.c_str(), value, low, high);
-  return text;
-}
-
 std::string CheckRangeCodes(const int32_t* codes, int32_t count) {
   static const char* const kNames[4] = {"System Start Code", "System Stop Code",
                                         "Enclosure Start Code", "Enclosure Stop Code"};

@@ -44,12 +44,6 @@ void Warn(plat::Hwnd owner, const std::string& text, const char* title = kFrameM
   plat::MessageBox(owner, text, title, plat::MbIcon::Warning, plat::MbButtons::Ok);
 }
 
-std::string OutOfRange(const char* what, int32_t value, int32_t low, int32_t high) {
-  char text[160];
-  std::snprintf(text, sizeof text, "%s %d Out Of Range (%d-%d)", what, value, low, high);
-  return text;
-}
-
 ProjectRecord* AsProject(ProjectRecordBlock* block) {
   return block != nullptr ? reinterpret_cast<ProjectRecord*>(block->bytes) : nullptr;
 }

@@ -40,4 +40,10 @@ double ParseFieldNumber(const char* field, size_t capacity) {
   return std::strtod(buffer, nullptr);
 }
 
+std::string OutOfRange(std::string_view what, int32_t value, int32_t low, int32_t high) {
+  char text[160];
+  std::snprintf(text, sizeof text, " %d Out Of Range (%d-%d)", value, low, high);
+  return std::string(what) + text;
+}
+
 }  // namespace kv

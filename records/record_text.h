@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -25,6 +27,9 @@ char* FormatFieldText(char* field, size_t capacity, const char* format, ...)
 // The number at the start of the field with atof semantics (leading blanks skipped, garbage
 // and an empty field give 0, trailing characters ignored), in the C locale's notation.
 double ParseFieldNumber(const char* field, size_t capacity);
+
+// The refusal of a file's field: "<what> <value> Out Of Range (<low>-<high>)".
+std::string OutOfRange(std::string_view what, int32_t value, int32_t low, int32_t high);
 
 template <size_t N>
 void CopyFieldText(char (&field)[N], std::string_view text) {

@@ -36,12 +36,6 @@ constexpr int32_t kFemElementLimit = 1000;
 constexpr int32_t kDelTriangleLimit = 312;
 constexpr int32_t kCurveWordsRestored = 750;
 
-std::string OutOfRange(const char* what, int32_t value, int32_t low, int32_t high) {
-  char text[160];
-  std::snprintf(text, sizeof text, "%s %d Out Of Range (%d-%d)", what, value, low, high);
-  return text;
-}
-
 bool OneOf(int32_t value, std::initializer_list<int32_t> allowed) {
   return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
 }
@@ -232,13 +226,13 @@ std::string CheckFemRecord(const FemModelRecord& f) {
   return rmf::First(
       [&] {
         if (f.elementCount < 0 || f.elementCount > rmf::kFemElementLimit)
-          return rmf::OutOfRange("Element Count", f.elementCount, 0, rmf::kFemElementLimit);
+          return OutOfRange("Element Count", f.elementCount, 0, rmf::kFemElementLimit);
         if (f.nodeCount < 0 || f.nodeCount > kRoomNodeCapacityMax)
-          return rmf::OutOfRange("Node Count", f.nodeCount, 0, kRoomNodeCapacityMax);
+          return OutOfRange("Node Count", f.nodeCount, 0, kRoomNodeCapacityMax);
         if (f.nextElementNumber < 0 || f.nextElementNumber > rmf::kFemElementLimit)
-          return rmf::OutOfRange("Next Element", f.nextElementNumber, 0, rmf::kFemElementLimit);
+          return OutOfRange("Next Element", f.nextElementNumber, 0, rmf::kFemElementLimit);
         if (f.nextNodeNumber < 0 || f.nextNodeNumber > kRoomNodeCapacityMax)
-          return rmf::OutOfRange("Next Node", f.nextNodeNumber, 0, kRoomNodeCapacityMax);
+          return OutOfRange("Next Node", f.nextNodeNumber, 0, kRoomNodeCapacityMax);
         return std::string();
       },
       [&] { return rmf::CheckFemGrids(f); }, [&] { return rmf::CheckFemTexts(f); },
@@ -246,11 +240,11 @@ std::string CheckFemRecord(const FemModelRecord& f) {
         if (!rmf::OneOf(f.modelState, {0, 1, 2, 9, 10}))
           return rmf::NotOneOf("Model State", f.modelState, "0, 1, 2, 9, 10");
         if (f.enhancedResolution != 0 && f.enhancedResolution != 1)
-          return rmf::OutOfRange("Enhanced Resolution", f.enhancedResolution, 0, 1);
+          return OutOfRange("Enhanced Resolution", f.enhancedResolution, 0, 1);
         if (f.logScale != 0 && f.logScale != 1)
-          return rmf::OutOfRange("Log Scale", f.logScale, 0, 1);
+          return OutOfRange("Log Scale", f.logScale, 0, 1);
         if (f.loadModel < 0 || f.loadModel > 11)
-          return rmf::OutOfRange("Load Model", f.loadModel, 0, 11);
+          return OutOfRange("Load Model", f.loadModel, 0, 11);
         return rmf::CheckMikeNode(f.mikeNode, f.nodeCount);
       },
       [&] { return rmf::CheckModeRows(f.modeRows); },

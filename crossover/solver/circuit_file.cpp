@@ -11,6 +11,7 @@
 
 #include "store/cad_store.h"
 #include "crossover/solver/circuit_file_dialog.h"
+#include "records/record_text.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
@@ -21,12 +22,6 @@ namespace kv {
 namespace {
 
 constexpr int32_t kSlotKindLast = 6;  // "Port"
-
-std::string OutOfRange(const char* what, int32_t value, int32_t low, int32_t high) {
-  char text[112];
-  std::snprintf(text, sizeof text, "%s %d Out Of Range (%d-%d)", what, value, low, high);
-  return text;
-}
 
 // The image block of the global store, or a block of its own when the store has none.
 struct ImageBlock {
