@@ -143,8 +143,7 @@ TEST_F(ImageControlScreen, OpensWithTheImageGridAndTheProjectRoom) {
                                       "Slow - High Accuracy"}));
   EXPECT_EQ(plat::ListGetCurSel(d, kClSpeedList), RoomImage.speed);
   EXPECT_EQ(ListRows(d, kClModeList), std::vector<std::string>(100, "***"));
-  // The system run is not there yet.
-  EXPECT_FALSE(plat::IsWindowEnabled(plat::GetDlgItem(d, kClYourSystem)));
+  EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(d, kClYourSystem)));
   EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(d, kClYourRoom)));
 }
 
