@@ -101,7 +101,9 @@ int32_t ComputeImageSystemFactor(int32_t mode, ImageSystemFactor& h) {
   const BorrowedFrequencyGrid grid(SystemFrequencyGrid());
   const SystemRunGeometry geometry(mode);
   if (geometry.refused()) return 1;
-  PrecomputeSuperElements();  // a refused configuration has shown its message; the rest solve
+  // A refused super-element would leave a stale transfer table, and a list too long for the
+  // precomputation is refused as the system solver refuses it.
+  if (PrecomputeSuperElements() != 0) return 1;
   if (PrepareSystemNetwork(SystemNetworkUse::RoomImage) != 0) return 1;
   const SplCombination run = SplCombinationFor(mode);
   for (int32_t m = 0; m < kGridPoints; ++m) {

@@ -33,7 +33,7 @@ int32_t DriverDataBinAbove(const float* grid, float f);
 // In modes 2, 4 and 5 the baffle is checked and the diffraction table filled from that grid,
 // and in modes 2 and 4 the drivers are divided by their diffraction for the step; the drivers
 // and the baffle's microphone point are as they were afterwards. No floors are added. 0, or 1
-// after the warning of a refused baffle or network or of a singular bin. The caller has run
+// after the warning of a refused baffle, super-element or network or of a singular bin. The caller has run
 // CheckNetlist.
 int32_t ComputeImageSystemFactor(int32_t mode, ImageSystemFactor& h);
 
