@@ -31,6 +31,7 @@
 #include "resources/dialog_projectfile.h"
 #include "room/image/image_curves.h"
 #include "room/image_method_control.h"
+#include "room/tests/analyser_picture.h"
 #include "shell/frame.h"
 #include "shell/window_handles.h"
 #include "store/cad_store.h"
@@ -198,22 +199,12 @@ TEST_F(ImageSystemEndToEnd, ATwoWayFromItsFilesHeardInTheRoom) {
     while (float(std::pow(500.0, (m + 1) / 750.0)) <= float(f)) ++m;
     return 20.0 * std::log10(std::abs(TwoWayAt(std::pow(500.0, (m + 1) / 750.0))) / r0);
   };
-  const PenEntry& pen = CurvePenEntry(0);
-  const plat::Colour colour = plat::Rgb(pen.red, pen.green, pen.blue);
-  const plat::Rect client = plat::GetClientRect(analyser);
-  const int32_t W = client.right, H = client.bottom;
-  const double u = (H - 40) / 18.0;
-  const plat::Image image = plat::CaptureClientArea(analyser);
+  const analyser_picture::AnalyserPicture picture = analyser_picture::CaptureAnalyser(analyser);
   for (const int32_t j : {30, 250, 700}) {
     const double level = expected(j);
     EXPECT_NEAR(curve[j], level, 0.01) << j;
-    // Centre 90 dB, 5 dB a division: the levels near 0 dB lie below the plot's bottom line.
-    const int32_t x = 60 + j * (W - 80) / 750;
-    const int32_t y = int32_t(std::clamp(20 + 7 * u - u / 5 * level, 19.0,
-                                         H - 21.0));
-    bool found = false;
-    for (int32_t dy = -1; dy <= 1; ++dy) found = found || image.Pixel(x, y + dy) == colour;
-    EXPECT_TRUE(found) << "bin " << j << " at " << x << "," << y;
+    EXPECT_TRUE(picture.DrawnAt(j, level, analyser_picture::PenRowColour(0)))
+        << "bin " << j << " at " << picture.Column(j) << "," << picture.Row(level);
   }
 
   // Plot mode 10 is refused: its message, the slot index and every buffer as they were.

@@ -140,11 +140,8 @@ class SystemRunTest : public ImageMethodProgram {
  protected:
   void SetUp() override {
     ImageMethodProgram::SetUp();
-    CreateImageMethodAnalyserWindow();
-    analyser_ = WindowHandle(kWinImageMethodAnalyser);
+    analyser_ = OpenAnalyser();
     ASSERT_NE(analyser_, nullptr);
-    plat::MoveWindow(analyser_, 0, 0, 860, 640);
-    plat::UpdateWindow(analyser_);
     ClearCad();
     CadNodeCount = 0;
     FrequencyRangeCodes[0] = 0;  // 1 Hz
