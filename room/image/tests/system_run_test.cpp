@@ -218,9 +218,14 @@ class SystemRunTest : public ImageMethodProgram {
 
 // Mode 1 through a live room (beta 0.7), system range 1 .. 500 Hz: every value of the buffer is
 // written (a search over the first 400 driver-data bins would stop at 27.5 Hz) and each level
-// is the divider at the driver-data frequency above f_i times the lattice's room at f_i.
+// is the divider at the driver-data frequency above f_i times the lattice's room at f_i. The
+// driver's on-axis level alternates between 0 and +0.83 dB from bin to bin, so a level taken
+// from a neighbouring bin would be off by 0.83 dB.
 TEST_F(SystemRunTest, DividerThroughALiveRoomAgainstItsClosedForm) {
   BuildDivider();
+  auto onAxis = [](int32_t m) { return 1.0 + 0.1 * (m % 2); };
+  SetDriverCurves(1, [&](int32_t m) { return Cd(onAxis(m), 0.0); },
+                  [](int32_t) { return Cd(8.0, 0.0); }, "90");
   SetRoom(kLiveRoom);
   FillBuffer(kSystemBuffer, 999.0f);
   ASSERT_EQ(Run(), kImageRunDone) << (ShownTexts().empty() ? "" : ShownTexts()[0]);
@@ -230,7 +235,7 @@ TEST_F(SystemRunTest, DividerThroughALiveRoomAgainstItsClosedForm) {
   EXPECT_EQ(curve[kImageUsedWord], 1.0f);
   for (int32_t k = 0; k < kImagePenWords; ++k) EXPECT_EQ(curve[kImagePenWord + k], kSystemRunPen[k]);
   EXPECT_STREQ(ImageMethodLegends[kSystemBuffer], "system");
-  ExpectLevels(kLiveRoom, [](int32_t m) { return DividerAt(DriverGridHz(m)); }, 0.01);
+  ExpectLevels(kLiveRoom, [&](int32_t m) { return onAxis(m) * DividerAt(DriverGridHz(m)); }, 0.01);
   // The driver-data frequency lies within one step of the grid above the image frequency.
   // 278 x ln 500 / 750 = 2.3035 > ln 10 = 2.3026 > 277 x ln 500 / 750: bin 277, 10.009 Hz.
   EXPECT_EQ(BinAboveImageBin(0), 277);
