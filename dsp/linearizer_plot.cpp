@@ -128,8 +128,8 @@ void LpDriverCurves(plat::Dc& dc) {
     level[size_t(i)] = {x, LpLevelRow(4.0f * (driver->curves.spl_db[i] - 90.0f))};
     phase[size_t(i)] = {x, int32_t(190.0f - driver->curves.spl_phase[i])};
   }
-  LpCurve(dc, level, SharedGdiObjects.PenMagenta2);
-  LpCurve(dc, phase, SharedGdiObjects.PenGreen2);
+  LpCurve(dc, level, SharedGdiObjects.PenPurple1);
+  LpCurve(dc, phase, SharedGdiObjects.PenDarkGreen1);
 }
 
 }  // namespace linearizer_plot
@@ -178,8 +178,8 @@ int32_t ComputeLinearizerFilter(plat::Dc& dc) {
     level[size_t(i)] = {x, LpLevelRow(m)};
     phase[size_t(i)] = {x, int32_t(190.0f - degrees)};
   }
-  LpCurve(dc, level, SharedGdiObjects.PenRed2);
-  LpCurve(dc, phase, SharedGdiObjects.PenBlack2);
+  LpCurve(dc, level, SharedGdiObjects.PenRed1);
+  LpCurve(dc, phase, SharedGdiObjects.PenBlack1);
   if (LinearizerShowSystem == 1) LpDriverCurves(dc);
   DesignLinearizerFilter(ways, double(plat::SampleRateOfIndex(StreamSampleRateIndex())));
   return 0;

@@ -29,16 +29,54 @@ double TextValue(const char (&text)[kLinearizerTextBytes]) {
   return ParseFieldNumber(text);
 }
 
+// The settings with their texts parsed, once for a whole axis.
+struct ParsedWays {
+  int32_t type[kLinearizerSectionCount];
+  int32_t slope[kLinearizerSectionCount];
+  float corner[kLinearizerSectionCount];
+  double delayMs[kLinearizerWayCount];
+  double polarity[kLinearizerWayCount];
+};
+
+ParsedWays Parse(const LinearizerWaySettings& settings) {
+  ParsedWays p;
+  for (int32_t s = 0; s < kLinearizerSectionCount; ++s) {
+    p.type[s] = settings.sections[s].type;
+    p.slope[s] = settings.sections[s].slope;
+    p.corner[s] = float(TextValue(settings.sections[s].corner));
+  }
+  for (int32_t w = 0; w < kLinearizerWayCount; ++w) {
+    p.delayMs[w] = TextValue(settings.ways[w].delay);
+    p.polarity[w] = settings.ways[w].polarity;
+  }
+  return p;
+}
+
 // A section's value at f; 0 when it is OFF.
-Complex SectionValue(const LinearizerSection& s, bool highPass, double f) {
-  if (s.type == kSectionOff) return 0.0;
+Complex SectionValue(const ParsedWays& p, int32_t section, double f) {
+  if (p.type[section] == kSectionOff) return 0.0;
   float r[2];
-  const float fc = float(TextValue(s.corner));
-  if (highPass)
-    HighPassSectionResponse(r, s.type, s.slope, fc, float(f));
+  if (IsLinearizerHighPass(section))
+    HighPassSectionResponse(r, p.type[section], p.slope[section], p.corner[section], float(f));
   else
-    LowPassSectionResponse(r, s.type, s.slope, fc, float(f));
+    LowPassSectionResponse(r, p.type[section], p.slope[section], p.corner[section], float(f));
   return {r[0], r[1]};
+}
+
+Complex SystemValue(const ParsedWays& p, double f) {
+  Complex sum = 0.0;
+  for (int32_t way = 0; way < kLinearizerWayCount; ++way) {
+    const int32_t highPass = 2 * way;
+    Complex w = SectionValue(p, highPass, f);
+    if (highPass + 1 < kLinearizerSectionCount) w *= SectionValue(p, highPass + 1, f);
+    if (w == 0.0) continue;
+    if (p.delayMs[way] != 0.0) {
+      const double theta = p.delayMs[way] * (f * 2.0 * std::numbers::pi) * 0.001;
+      w *= Complex(std::cos(theta), -std::sin(theta));
+    }
+    sum += p.polarity[way] * w;
+  }
+  return sum;
 }
 
 }  // namespace linearizer_filter
@@ -79,23 +117,13 @@ bool LinearizerWaysSilent(const LinearizerWaySettings& settings) {
 }
 
 std::complex<double> LinearizerSystemValue(const LinearizerWaySettings& settings, double f) {
-  Complex sum = 0.0;
-  for (int32_t way = 0; way < kLinearizerWayCount; ++way) {
-    const int32_t highPass = 2 * way;
-    Complex w = SectionValue(settings.sections[highPass], true, f);
-    if (highPass + 1 < kLinearizerSectionCount)
-      w *= SectionValue(settings.sections[highPass + 1], false, f);
-    if (w == 0.0) continue;
-    const LinearizerWay& turn = settings.ways[way];
-    const double theta = TextValue(turn.delay) * (f * 2.0 * std::numbers::pi) * 0.001;
-    sum += double(turn.polarity) * w * Complex(std::cos(theta), -std::sin(theta));
-  }
-  return sum;
+  return SystemValue(Parse(settings), f);
 }
 
 void ComputeLinearizerResponse(const LinearizerWaySettings& settings) {
+  const ParsedWays p = Parse(settings);
   for (int32_t i = 0; i < kGridPoints; ++i) {
-    const Complex s = LinearizerSystemValue(settings, FrequencyGrid[i]);
+    const Complex s = SystemValue(p, FrequencyGrid[i]);
     LinearizerSystemResponse[i] = {float(s.real()), float(s.imag())};
   }
 }
@@ -104,10 +132,11 @@ int32_t DesignLinearizerFilter(const LinearizerWaySettings& settings, double fs)
   const DspBuffers b = StoreDspBuffers();
   ComplexPair* bins = b.driverTransferBins[0];
   if (bins == nullptr || !b.Complete()) return 1;
+  const ParsedWays p = Parse(settings);
   const double df = fs / kFirTaps;
   for (int32_t k = 0; k < kFirBins; ++k) {
     const double f = k == 0 ? 0.001 * df : k * df;
-    const Complex s = LinearizerSystemValue(settings, f);
+    const Complex s = SystemValue(p, f);
     const float phase = float(std::atan2(double(float(s.imag())), double(float(s.real()))));
     bins[k] = {float(std::cos(double(phase))), float(-std::sin(double(phase)))};
   }

@@ -22,6 +22,7 @@
 #include "app/testing/startup_fixture.h"
 #include "dsp/linearizer_plot.h"
 #include "dsp/solver/linearizer_filter.h"
+#include "dsp/solver/tests/linearizer_closed_forms.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "dsp/tests/stream_screen_test_support.h"
 #include "numerics/analog_filter.h"
@@ -44,75 +45,20 @@ namespace kv {
 namespace system_linearizer_screen_test {
 
 using Complex = std::complex<double>;
-constexpr Complex kSlsJ{0.0, 1.0};
+using linearizer_closed_forms::HighPass;
+using linearizer_closed_forms::LowPass;
 constexpr double kSlsPi = std::numbers::pi;
 constexpr plat::Colour kSlsMagnitudeRed = plat::Rgb(192, 0, 0);
 
-Complex SlsButterworth(int32_t n, Complex s) {
-  Complex b = 1.0;
-  for (int32_t k = 0; k < n; ++k)
-    b *= s - std::polar(1.0, kSlsPi / 2 + kSlsPi * (2 * k + 1) / (2.0 * n));
-  return b;
-}
-Complex SlsLowPass(int32_t n, double f, double fc) {
-  return 1.0 / SlsButterworth(n, kSlsJ * f / fc);
-}
-Complex SlsHighPass(int32_t n, double f, double fc) {
-  return std::pow(kSlsJ * f / fc, n) / SlsButterworth(n, kSlsJ * f / fc);
-}
-// The default ways: woofer (Butterworth 24 dB/oct high-pass at 100 Hz, Linkwitz-Riley 24 dB/oct
-// low-pass at 2 kHz) and tweeter (Linkwitz-Riley 24 dB/oct high-pass at 2 kHz, Butterworth
-// 12 dB/oct low-pass at 25 kHz).
 Complex SlsWoofer(double f) {
-  const Complex lr = SlsLowPass(2, f, 2000.0);
-  return SlsHighPass(4, f, 100.0) * lr * lr;
+  return linearizer_closed_forms::DefaultWoofer(f);
 }
 Complex SlsTweeter(double f) {
-  const Complex hr = SlsHighPass(2, f, 2000.0);
-  return hr * hr * SlsLowPass(2, f, 25000.0);
+  return linearizer_closed_forms::DefaultTweeter(f);
 }
 
 Complex SlsResponse(int32_t i) {
   return {LinearizerSystemResponse[i].re, LinearizerSystemResponse[i].im};
-}
-
-// The delay of `played` behind `expected`, found on 64 frames from frame 200 on within
-// `tolerance`; -1 when none.
-int64_t SlsLatency(const std::vector<int32_t>& played, const std::vector<int64_t>& expected,
-                   int64_t tolerance) {
-  constexpr size_t kFrom = 200, kRun = 64;
-  for (size_t d = 0; d + kFrom + kRun <= played.size(); ++d) {
-    bool agree = true;
-    for (size_t n = kFrom; n < kFrom + kRun && agree; ++n)
-      agree = std::llabs(played[d + n] - expected[n]) <= tolerance;
-    if (agree) return int64_t(d);
-  }
-  return -1;
-}
-
-// A WAV file of the given layout with 64 frames of silence.
-void SlsWriteWav(const std::string& path, uint32_t rate, uint16_t channels, uint16_t bits) {
-  std::vector<uint8_t> b;
-  auto put = [&b](uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.push_back(uint8_t(v >> (8 * i)));
-  };
-  const uint16_t align = uint16_t(channels * bits / 8);
-  const uint32_t data = 64u * align;
-  b.insert(b.end(), {'R', 'I', 'F', 'F'});
-  put(36 + data, 4);
-  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put(16, 4);
-  put(1, 2);
-  put(channels, 2);
-  put(rate, 4);
-  put(rate * align, 4);
-  put(align, 2);
-  put(bits, 2);
-  b.insert(b.end(), {'d', 'a', 't', 'a'});
-  put(data, 4);
-  b.resize(b.size() + data, 0);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                              std::streamsize(b.size()));
 }
 
 class SystemLinearizerScreenTest : public testing::StartedProgram {
@@ -233,7 +179,7 @@ TEST_F(SystemLinearizerScreenTest, TheDefaultWaysAreDrawnAndMonitoredLive) {
   auto tap = plat::VirtualPlayedTap();
   ASSERT_EQ(tap.size(), 2u);
   const int64_t latency =
-      SlsLatency(tap[0], stream_screen_test::PlayedConvolution(side_[0], taps, 1.0, 0, 300), 2);
+      stream_screen_test::PlayedLatency(tap[0], stream_screen_test::PlayedConvolution(side_[0], taps, 1.0, 0, 300), 2);
   ASSERT_GE(latency, 0) << "the filtered noise was not found";
   constexpr size_t kFrom = 8 * 1024;  // the convolver's history holds nothing of earlier runs
   for (int32_t s = 0; s < 2; ++s) {
@@ -257,7 +203,7 @@ TEST_F(SystemLinearizerScreenTest, TheDefaultWaysAreDrawnAndMonitoredLive) {
   for (int32_t s = 0; s < 2; ++s)
     for (size_t n = 0; n < kCompared; ++n)
       scaled[s].push_back(int64_t(std::trunc(side_[s][n] * (5.0 / 9.0))));
-  const int64_t direct = SlsLatency(tap[0], scaled[0], 1);
+  const int64_t direct = stream_screen_test::PlayedLatency(tap[0], scaled[0], 1);
   ASSERT_GE(direct, 0);
   // The filtered noise lay `latency` frames behind its convolution with the taps, whose design
   // delays by 100 samples; the bypassed noise lies as far behind the input itself.
@@ -310,8 +256,8 @@ TEST_F(SystemLinearizerScreenTest, TheSectionControlsChangeTheSumAsTheyShould) {
          Type(kSlTweeterGroup + 5, "10000");
        },
        [](double f) {
-         const Complex hr = SlsHighPass(2, f, 2000.0);
-         return SlsWoofer(f) + hr * hr * SlsLowPass(2, f, 10000.0);
+         const Complex hr = HighPass(2, f, 2000.0);
+         return SlsWoofer(f) + hr * hr * LowPass(2, f, 10000.0);
        }},
       {"woofer's low-pass 6 dB/oct Butterworth",
        [this] {
@@ -319,9 +265,9 @@ TEST_F(SystemLinearizerScreenTest, TheSectionControlsChangeTheSumAsTheyShould) {
          Select(kSlWooferType + 1, 0);
        },
        [](double f) {
-         const Complex hr = SlsHighPass(2, f, 2000.0);
-         return SlsHighPass(4, f, 100.0) * SlsLowPass(1, f, 2000.0) +
-                hr * hr * SlsLowPass(2, f, 10000.0);
+         const Complex hr = HighPass(2, f, 2000.0);
+         return HighPass(4, f, 100.0) * LowPass(1, f, 2000.0) +
+                hr * hr * LowPass(2, f, 10000.0);
        }},
   };
   for (const Step& s : steps) {
@@ -454,7 +400,7 @@ TEST_F(SystemLinearizerScreenTest, RefusalsAndTheClosingWhileMonitoring) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
     const std::string path = folder_ + "/refused.wav";
-    SlsWriteWav(path, r.rate, r.channels, r.bits);
+    stream_screen_test::WriteSilentWav(path, r.rate, r.channels, r.bits);
     plat::ClearMessageBoxRecord();
     plat::QueueFileAnswer(path);
     Press(kSlStart);

@@ -15,6 +15,7 @@
 #include <numbers>
 #include <vector>
 
+#include "dsp/solver/tests/linearizer_closed_forms.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "numerics/analog_filter.h"
 #include "records/record_text.h"
@@ -24,21 +25,11 @@ namespace kv {
 namespace linearizer_filter_test {
 
 using Complex = std::complex<double>;
-constexpr Complex kLfJ{0.0, 1.0};
+using linearizer_closed_forms::DefaultTweeter;
+using linearizer_closed_forms::DefaultWoofer;
+using linearizer_closed_forms::HighPass;
+using linearizer_closed_forms::LowPass;
 constexpr double kLfPi = std::numbers::pi;
-
-Complex LfButterworth(int32_t n, Complex s) {
-  Complex b = 1.0;
-  for (int32_t k = 0; k < n; ++k)
-    b *= s - std::polar(1.0, kLfPi / 2 + kLfPi * (2 * k + 1) / (2.0 * n));
-  return b;
-}
-Complex LfLowPass(int32_t n, double f, double fc) {
-  return 1.0 / LfButterworth(n, kLfJ * f / fc);
-}
-Complex LfHighPass(int32_t n, double f, double fc) {
-  return std::pow(kLfJ * f / fc, n) / LfButterworth(n, kLfJ * f / fc);
-}
 
 void LfSet(LinearizerWaySettings& w, int32_t section, int32_t type, int32_t slope,
            const char* corner) {
@@ -59,15 +50,12 @@ LinearizerWaySettings LfAllPassWays() {
 }
 
 Complex LfAllPassTruth(double f) {
-  const Complex lr2 = LfLowPass(2, f, 2000.0), hr2 = LfHighPass(2, f, 2000.0);
-  return LfHighPass(1, f, 0.001) * lr2 * lr2 + hr2 * hr2 * LfLowPass(1, f, 1e8);
+  const Complex lr2 = LowPass(2, f, 2000.0), hr2 = HighPass(2, f, 2000.0);
+  return HighPass(1, f, 0.001) * lr2 * lr2 + hr2 * hr2 * LowPass(1, f, 1e8);
 }
 
-// The default ways: Butterworth 24 dB/oct high-pass at 100 Hz and Linkwitz-Riley 24 dB/oct at
-// 2 kHz, Linkwitz-Riley 24 dB/oct high-pass at 2 kHz and Butterworth 12 dB/oct at 25 kHz.
 Complex LfDefaultTruth(double f) {
-  const Complex lr2 = LfLowPass(2, f, 2000.0), hr2 = LfHighPass(2, f, 2000.0);
-  return LfHighPass(4, f, 100.0) * lr2 * lr2 + hr2 * hr2 * LfLowPass(2, f, 25000.0);
+  return DefaultWoofer(f) + DefaultTweeter(f);
 }
 
 struct LfDeviation {
@@ -117,18 +105,13 @@ TEST_F(LinearizerFilterTest, TheWaySumFollowsTheClosedForms) {
        [](LinearizerWaySettings& w) { LfSet(w, 2, kSectionButterworth, 1, "300"); },
        LfDefaultTruth},
       {"tweeter inverted", [](LinearizerWaySettings& w) { w.ways[kTweeterWay].polarity = -1; },
-       [](double f) {
-         const Complex lr2 = LfLowPass(2, f, 2000.0), hr2 = LfHighPass(2, f, 2000.0);
-         return LfHighPass(4, f, 100.0) * lr2 * lr2 - hr2 * hr2 * LfLowPass(2, f, 25000.0);
-       }},
+       [](double f) { return DefaultWoofer(f) - DefaultTweeter(f); }},
       {"tweeter 1 ms later",
        [](LinearizerWaySettings& w) {
          CopyFieldText(w.ways[kTweeterWay].delay, kLinearizerTextBytes, "1");
        },
        [](double f) {
-         const Complex lr2 = LfLowPass(2, f, 2000.0), hr2 = LfHighPass(2, f, 2000.0);
-         return LfHighPass(4, f, 100.0) * lr2 * lr2 +
-                hr2 * hr2 * LfLowPass(2, f, 25000.0) * std::polar(1.0, -2.0 * kLfPi * f / 1000.0);
+         return DefaultWoofer(f) + DefaultTweeter(f) * std::polar(1.0, -2.0 * kLfPi * f / 1000.0);
        }},
   };
   for (const Case& c : cases) {
@@ -193,9 +176,7 @@ TEST_F(LinearizerFilterTest, TheFilterIsThePhaseInverseOfTheSum) {
       {"defaults 48k", DefaultLinearizerWaySettings(), LfDefaultTruth, 48000.0, 1000.0, 0.15, 1.5},
       {"tweeter 0.5 ms later", late,
        [](double f) {
-         const Complex lr2 = LfLowPass(2, f, 2000.0), hr2 = LfHighPass(2, f, 2000.0);
-         return LfHighPass(4, f, 100.0) * lr2 * lr2 +
-                hr2 * hr2 * LfLowPass(2, f, 25000.0) * std::polar(1.0, -kLfPi * f / 1000.0);
+         return DefaultWoofer(f) + DefaultTweeter(f) * std::polar(1.0, -kLfPi * f / 1000.0);
        },
        48000.0, 1000.0, 0.15, 1.5},
   };
