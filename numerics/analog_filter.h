@@ -2,7 +2,8 @@
 // family and configuration: Bessel, Butterworth and Linkwitz-Riley low- and
 // high-passes, a parametric peak or dip, four shelves, a by-pass and two
 // fractional-slope filters. The calibration chains of the measurement screens
-// multiply five such sections; the routine keeps no state.
+// multiply five such sections; the routine keeps no state. Below, the phase
+// linearizers' crossover sections on the same polynomials.
 #pragma once
 
 #include <array>

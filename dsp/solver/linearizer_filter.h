@@ -46,11 +46,11 @@ enum LinearizerWaySlot : int32_t {
 struct LinearizerSection {
   int32_t type = 3;   // LinearizerSectionType
   int32_t slope = 1;  // slope row 0..6
-  char corner[kLinearizerTextBytes] = {};  // Hz, parsed at every use
+  char corner[kLinearizerTextBytes] = {};  // Hz, parsed at every sum
 };
 
 struct LinearizerWay {
-  char delay[kLinearizerTextBytes] = {};  // ms, parsed at every use
+  char delay[kLinearizerTextBytes] = {};  // ms, parsed at every sum
   int32_t polarity = 1;                   // +1 "In Phase", -1 inverted
 };
 

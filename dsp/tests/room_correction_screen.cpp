@@ -481,30 +481,12 @@ TEST_F(RoomCorrectionScreenTest, OpeningARoomFileShowsTheScreen) {
 // "Read WAV File" cannot change while playing.
 TEST_F(RoomCorrectionScreenTest, TheWavFilesOfOtherLayoutsAreRefused) {
   OpenScreen();
-  struct Row {
-    uint32_t rate;
-    uint16_t channels, bits;
-    const char* text;
-  };
-  const Row rows[] = {{44100, 2, 16, "Sampling = 44100"},
-                      {48000, 2, 24, "Bits Per Channel = 24"},
-                      {48000, 1, 16, "Channels = 1"}};
   Press(kRcReadWav);
   ASSERT_EQ(WavFileSource, 1);
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.text);
-    const std::string path = folder_ + "/refused.wav";
-    stream_screen_test::WriteSilentWav(path, r.rate, r.channels, r.bits);
-    plat::ClearMessageBoxRecord();
-    plat::QueueFileAnswer(path);
-    Press(kRcStart);
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], r.text);
-    EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::None);
-    EXPECT_EQ(StreamRunning, 0);
-    EXPECT_EQ(WaveIoState.waveIn, nullptr);
-    EXPECT_EQ(WaveIoState.waveOut, nullptr);
-  }
+  stream_screen_test::ExpectWavFilesRefused(dialog_, kRcStart, folder_,
+                                            {{44100, 2, 16, "Sampling = 44100"},
+                                             {48000, 2, 24, "Bits Per Channel = 24"},
+                                             {48000, 1, 16, "Channels = 1"}});
   Press(kRcReadWav);
   PlayNoise(4096, true, true, 1u);
   Press(kRcStart);

@@ -1,7 +1,7 @@
 // What the tests of the real-time filter screens share: the stream on the virtual loopback,
 // pumping until the played tap holds enough frames, the played value a direct convolution
 // predicts, the latency of a played channel behind what it should play, and WAV files of any
-// layout for the players' refusals.
+// layout with the players' refusals of them.
 #pragma once
 
 #include <algorithm>
@@ -10,12 +10,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/filedialog.h"
+#include "platform/msgbox.h"
 #include "platform/window.h"
 #include "records/record_text.h"
 #include "store/digital_filter_settings.h"
@@ -110,6 +116,34 @@ inline void WriteSilentWav(const std::string& path, uint32_t rate, uint16_t chan
   b.resize(b.size() + data, 0);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
                                               std::streamsize(b.size()));
+}
+
+// A WAV layout a player refuses, with the text it shows.
+struct RefusedWav {
+  uint32_t rate;
+  uint16_t channels, bits;
+  const char* text;
+};
+
+// With "Read WAV File" set on `dialog`: each layout, written to `folder` and chosen at the press
+// of `startId`, is refused with its text in a plain box, and no device is opened.
+inline void ExpectWavFilesRefused(plat::Hwnd dialog, int32_t startId, const std::string& folder,
+                                  std::initializer_list<RefusedWav> rows) {
+  for (const RefusedWav& r : rows) {
+    SCOPED_TRACE(r.text);
+    const std::string path = folder + "/refused.wav";
+    WriteSilentWav(path, r.rate, r.channels, r.bits);
+    plat::ClearMessageBoxRecord();
+    plat::QueueFileAnswer(path);
+    ASSERT_TRUE(plat::PressButton(dialog, startId));
+    const auto shown = plat::ShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, r.text);
+    EXPECT_EQ(shown[0].icon, plat::MbIcon::None);
+    EXPECT_EQ(StreamRunning, 0);
+    EXPECT_EQ(WaveIoState.waveIn, nullptr);
+    EXPECT_EQ(WaveIoState.waveOut, nullptr);
+  }
 }
 
 }  // namespace kv::stream_screen_test

@@ -386,31 +386,13 @@ TEST_F(SystemLinearizerScreenTest, TheMonitorRunsAtTheRateOfItsFilter) {
 TEST_F(SystemLinearizerScreenTest, RefusalsAndTheClosingWhileMonitoring) {
   OpenScreen();
   EXPECT_EQ(plat::GetDlgItemText(dialog_, kSlVolumeText), "Volume = 50");
-  struct Row {
-    uint32_t rate;
-    uint16_t channels, bits;
-    const char* text;
-  };
-  const Row rows[] = {{32000, 2, 16, "Sampling = 32000"},
-                      {96000, 2, 16, "Sampling = 96000"},
-                      {48000, 1, 16, "Channels = 1"},
-                      {44100, 2, 24, "Bits Per Channel = 24"}};
   Press(kSlReadWav);
   ASSERT_EQ(WavFileSource, 1);
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.text);
-    const std::string path = folder_ + "/refused.wav";
-    stream_screen_test::WriteSilentWav(path, r.rate, r.channels, r.bits);
-    plat::ClearMessageBoxRecord();
-    plat::QueueFileAnswer(path);
-    Press(kSlStart);
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], r.text);
-    EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::None);
-    EXPECT_EQ(StreamRunning, 0);
-    EXPECT_EQ(WaveIoState.waveIn, nullptr);
-    EXPECT_EQ(WaveIoState.waveOut, nullptr);
-  }
+  stream_screen_test::ExpectWavFilesRefused(dialog_, kSlStart, folder_,
+                                            {{32000, 2, 16, "Sampling = 32000"},
+                                             {96000, 2, 16, "Sampling = 96000"},
+                                             {48000, 1, 16, "Channels = 1"},
+                                             {44100, 2, 24, "Bits Per Channel = 24"}});
   Press(kSlReadWav);
   ASSERT_EQ(WavFileSource, 0);
   plat::ClearMessageBoxRecord();
