@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -33,12 +34,14 @@
 #include "platform/filedialog.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "records/driver_record.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_system_linearizer.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/window_handles.h"
 #include "store/digital_filter_settings.h"
+#include "store/global_store.h"
 #include "store/stream_settings.h"
 
 namespace kv {
@@ -306,6 +309,28 @@ TEST_F(SystemLinearizerScreenTest, TheLevelTraceStopsAtTheBottomLine) {
   for (int32_t x = kLinearizerPlotLeft; x < kLinearizerPlotRight; ++x)
     for (int32_t y = 373; y < 395; ++y)
       ASSERT_NE(picture.Pixel(x, y), kSlsMagnitudeRed) << x << " " << y;
+}
+
+// "Show System" adds the current driver's SPL (4 pixels a dB, 90 dB on y = 90) and its phase
+// (y = 190 - degrees) to the sum; unticked, they are gone at the next "Show EQ".
+TEST_F(SystemLinearizerScreenTest, ShowSystemDrawsTheDriversCurves) {
+  OpenScreen();
+  ASSERT_NE(CurrentDriverRecord, nullptr);
+  std::fill_n(CurrentDriverRecord->curves.spl_db, kGridPoints, 80.0f);     // y = 130
+  std::fill_n(CurrentDriverRecord->curves.spl_phase, kGridPoints, -90.0f);  // y = 280
+  constexpr plat::Colour kPurple = plat::Rgb(192, 0, 192), kGreen = plat::Rgb(0, 128, 0);
+  for (int32_t on : {1, 0}) {
+    SCOPED_TRACE(on);
+    Press(kSlShowSystem);
+    EXPECT_EQ(LinearizerShowSystem, on);
+    EXPECT_EQ(plat::IsDlgButtonChecked(dialog_, kSlShowSystem), on == 1);
+    Press(kSlShowEq);
+    const plat::Image picture = Picture();
+    for (int32_t i : {5, 300, 600}) {
+      EXPECT_EQ(picture.Pixel(kLinearizerPlotLeft + i, 130) == kPurple, on == 1) << i;
+      EXPECT_EQ(picture.Pixel(kLinearizerPlotLeft + i, 280) == kGreen, on == 1) << i;
+    }
+  }
 }
 
 // "All OFF": every type list on "OFF", the plot empty and the filter kept byte for byte, also
