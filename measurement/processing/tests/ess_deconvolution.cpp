@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -139,6 +140,41 @@ TEST_F(EssTest, DeviceResponseMatchesTheTransformOfItsTaps) {
   }
 }
 
+// At 96 kHz the sweep is twice as long and the frame doubles with it: what a device delays
+// past the sweep's end (here 125 ms, 12,000 samples) stays in the frame at every length. The
+// measurement channel's transform over the reference's is 0.5 exp(-j w 12,000) from 1 to
+// 40 kHz; with the sweep filling the frame, the delayed end of the sweep (its top octaves,
+// above 20, 31 and 38 kHz at the three lengths) would wrap onto its start and fall out of the
+// impulse. (Below 1 kHz the two channels differ by the processing's fade-in, which meets the
+// delayed channel's sweep later.)
+TEST_F(EssTest, At96kHzTheDelayPastTheSweepsEndStaysInTheFrame) {
+  constexpr int32_t kDelay = 12000, kSpan = 30000;
+  for (int32_t length : {0, 1, 2}) {
+    SCOPED_TRACE(::testing::Message() << "length " << length);
+    EXPECT_EQ(EssDeconvolutionPoints(2, length), 2 * EssSweepSamples(2, length));
+    Record(2, length, 30, [](std::vector<double>& x) { DelayAndScale(x, kDelay, 0.5); });
+    const EssDeconvolutionResult r = Deconvolve(2, length);
+    ASSERT_NE(r.refFlag, 0);
+    ASSERT_NE(r.inFlag, 0);
+    EXPECT_EQ(LargestAt(b_.in, 40000), 60 + kDelay);
+    double worst = 0.0;
+    for (int32_t i = 0; i <= 24; ++i) {
+      const double f = 1000.0 * std::pow(40.0, i / 24.0);  // 1 .. 40 kHz
+      const double w = 2.0 * M_PI * f / 96000.0;
+      Cd in = 0.0, ref = 0.0;
+      for (int32_t n = 0; n < kSpan; ++n) {
+        const Cd turn = std::polar(1.0, -w * n);
+        ref += double(b_.ref[51 + n]) * turn;
+        in += double(b_.in[51 + kDelay + n]) * turn;
+      }
+      const double e = std::abs(in / ref / 0.5 - 1.0);
+      EXPECT_LT(e, 2e-3) << f << " Hz";
+      worst = std::max(worst, e);
+    }
+    std::printf("96 kHz, length %d: largest deviation %.2e\n", length, worst);
+  }
+}
+
 TEST_F(EssTest, HarmonicsOfAPolynomialFollowTheClosedForm) {
   const double level = 50;
   const double amplitude = level * 83386.0 * 256.0 / 2147483648.0;
@@ -174,6 +210,46 @@ TEST_F(EssTest, HarmonicsOfAPolynomialFollowTheClosedForm) {
     ++checked;
   }
   EXPECT_GT(checked, 30);
+}
+
+// The harmonic impulse of harmonic k comes out of the sweep turned by (k - 1) (C + pi/2), C the
+// sweep's phase constant (N / fs) w1 / L: a sweep advanced by the harmonic's lead has k times
+// the phase less (k - 1) C, and a sine's k-th power holds its harmonic turned by (k - 1) pi/2.
+// At 48 kHz with "131072" (C = 7.908) the turn lies within 0.11 rad of 0 or pi for harmonics 2
+// and 3: their impulses are real and compact, and the levels of a static non-linearity hold
+// from 50 Hz to 6 kHz within 0.3 dB and the THD within 3 %. Elsewhere (44.1 and 96 kHz, and
+// 48 kHz with "65536") the turn is 20 to 140 degrees: half of each impulse's quadrature part,
+// a 1/t tail, lies ahead of the cut's 15-sample lead, and the levels fall below a few hundred
+// hertz (the case above keeps to 300 Hz and up).
+TEST_F(EssTest, HarmonicsHoldFromFiftyHertzWhereTheSweepKeepsThemInPhase) {
+  const double level = 50;
+  const double a = level * 83386.0 * 256.0 / 2147483648.0;
+  Record(1, 1, int32_t(level), [](std::vector<double>& x) {
+    for (double& v : x) v = v + 0.01 * v * v + 0.02 * v * v * v;
+  });
+  const EssDeconvolutionResult r = Deconvolve(1, 1, true, 2000);
+  ASSERT_EQ(r.harmonicsCut, 1);
+  EssConversionSettings s = Conversion(1, 1, r);
+  s.windowType = 1;  // "Hanning"
+  s.windowWidthText = "2000";
+  s.harmonics = true;
+  s.harmonicsAddDb = 20.0;
+  ASSERT_EQ(EssImpulseToSpl(s), nullptr);
+  const double fundamental = a + 0.75 * 0.02 * a * a * a;
+  const double h2 = 0.01 * a * a / 2.0 / fundamental;
+  const double h3 = 0.02 * a * a * a / 4.0 / fundamental;
+  const double thd = std::sqrt((h2 * h2 + h3 * h3) / (1.0 + h2 * h2 + h3 * h3)) * 100.0;
+  int32_t checked = 0;
+  for (int32_t m = 0; m < kGridPoints; ++m) {
+    const double f = FrequencyGrid[m];
+    if (f < 50.0 || f > 6000.0) continue;
+    const double fund = CurrentDriverRecord->curves.spl_db[m] - 90.0;
+    EXPECT_NEAR(EssCurveSlots[0][m] - fund, 20.0 * std::log10(h2) + 20.0, 0.3) << f;
+    EXPECT_NEAR(EssCurveSlots[1][m] - fund, 20.0 * std::log10(h3) + 20.0, 0.3) << f;
+    EXPECT_NEAR(EssCurveSlots[6][m], thd, 0.03 * thd) << f;
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
 }
 
 TEST_F(EssTest, HarmonicSegmentDistancesAt44kHz) {
@@ -397,7 +473,7 @@ TEST_F(EssTest, InverseFilterIsKeptForTheSameSweepOnly) {
     o.lengthIndex = 0;
     return DeconvolveEssCapture(o, b_);
   };
-  const size_t floats = 2 * size_t(EssDeconvolutionPoints(0));
+  const size_t floats = 2 * size_t(EssDeconvolutionPoints(1, 0));
   float splPeak = 0.0f, zinPeak = 0.0f;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
