@@ -175,81 +175,51 @@ TEST_F(EssTest, At96kHzTheDelayPastTheSweepsEndStaysInTheFrame) {
   }
 }
 
-TEST_F(EssTest, HarmonicsOfAPolynomialFollowTheClosedForm) {
-  const double level = 50;
-  const double amplitude = level * 83386.0 * 256.0 / 2147483648.0;
-  Record(0, 0, int32_t(level), [](std::vector<double>& x) {
-    for (double& v : x) v = v + 0.01 * v * v + 0.02 * v * v * v;
-  });
-  const EssDeconvolutionResult r = Deconvolve(0, 0, true, 2000);
-  ASSERT_EQ(r.harmonicsCut, 1);
-  EssConversionSettings s = Conversion(0, 0, r);
-  s.windowType = 1;  // "Hanning"
-  s.windowWidthText = "2000";
-  s.harmonics = true;
-  s.harmonicsAddDb = 20.0;
-  ASSERT_EQ(EssImpulseToSpl(s), nullptr);
-  const double a = amplitude;
-  const double fundamental = a + 0.75 * 0.02 * a * a * a;
-  const double h2 = 0.01 * a * a / 2.0 / fundamental;
-  const double h3 = 0.02 * a * a * a / 4.0 / fundamental;
-  const double thd = std::sqrt((h2 * h2 + h3 * h3) / (1.0 + h2 * h2 + h3 * h3)) * 100.0;
-  int32_t checked = 0;
-  for (int32_t m = 0; m < kGridPoints; ++m) {
-    const double f = FrequencyGrid[m];
-    // Below about 300 Hz the segment's lead of 15 samples cuts the slowly
-    // decaying quadrature part of a harmonic impulse (its phase is (k - 1)
-    // times the sweep's constant), which lowers the level by up to 1 dB at
-    // 100 Hz, and leaves a ripple of about 0.6 dB on the third harmonic
-    // around 400 Hz.
-    if (f < 300.0 || f > 2000.0) continue;
-    const double fund = CurrentDriverRecord->curves.spl_db[m] - 90.0;
-    EXPECT_NEAR(EssCurveSlots[0][m] - fund, 20.0 * std::log10(h2) + 20.0, 0.5) << f;
-    EXPECT_NEAR(EssCurveSlots[1][m] - fund, 20.0 * std::log10(h3) + 20.0, 0.7) << f;
-    EXPECT_NEAR(EssCurveSlots[6][m], thd, 0.05 * thd) << f;
-    ++checked;
-  }
-  EXPECT_GT(checked, 30);
-}
-
 // The harmonic impulse of harmonic k comes out of the sweep turned by (k - 1) (C + pi/2), C the
 // sweep's phase constant (N / fs) w1 / L: a sweep advanced by the harmonic's lead has k times
 // the phase less (k - 1) C, and a sine's k-th power holds its harmonic turned by (k - 1) pi/2.
-// At 48 kHz with "131072" (C = 7.908) the turn lies within 0.11 rad of 0 or pi for harmonics 2
-// and 3: their impulses are real and compact, and the levels of a static non-linearity hold
-// from 50 Hz to 6 kHz within 0.3 dB and the THD within 3 %. Elsewhere (44.1 and 96 kHz, and
-// 48 kHz with "65536") the turn is 20 to 140 degrees: half of each impulse's quadrature part,
-// a 1/t tail, lies ahead of the cut's 15-sample lead, and the levels fall below a few hundred
-// hertz (the case above keeps to 300 Hz and up).
-TEST_F(EssTest, HarmonicsHoldFromFiftyHertzWhereTheSweepKeepsThemInPhase) {
+// Turned, half of the impulse's quadrature part, a 1/t tail, lies ahead of the cut's 15-sample
+// lead, and the levels of a static non-linearity fall below a few hundred hertz (up to 1 dB
+// at 100 Hz, and a ripple of about 0.6 dB on the third harmonic around 400 Hz, at 44.1 kHz
+// with "65536", C = 4.348: that case keeps to 300 Hz and up). At 48 kHz with "131072" (C =
+// 7.908) the turn lies within 0.11 rad of 0 or pi for harmonics 2 and 3: their impulses are
+// real and compact, and the levels hold from 50 Hz to 6 kHz.
+TEST_F(EssTest, HarmonicsOfAPolynomialFollowTheClosedForm) {
+  const struct {
+    int32_t rate, length;
+    double from, to, h2Db, h3Db, thdFraction;
+  } cases[] = {{0, 0, 300.0, 2000.0, 0.5, 0.7, 0.05}, {1, 1, 50.0, 6000.0, 0.3, 0.3, 0.03}};
   const double level = 50;
   const double a = level * 83386.0 * 256.0 / 2147483648.0;
-  Record(1, 1, int32_t(level), [](std::vector<double>& x) {
-    for (double& v : x) v = v + 0.01 * v * v + 0.02 * v * v * v;
-  });
-  const EssDeconvolutionResult r = Deconvolve(1, 1, true, 2000);
-  ASSERT_EQ(r.harmonicsCut, 1);
-  EssConversionSettings s = Conversion(1, 1, r);
-  s.windowType = 1;  // "Hanning"
-  s.windowWidthText = "2000";
-  s.harmonics = true;
-  s.harmonicsAddDb = 20.0;
-  ASSERT_EQ(EssImpulseToSpl(s), nullptr);
   const double fundamental = a + 0.75 * 0.02 * a * a * a;
   const double h2 = 0.01 * a * a / 2.0 / fundamental;
   const double h3 = 0.02 * a * a * a / 4.0 / fundamental;
   const double thd = std::sqrt((h2 * h2 + h3 * h3) / (1.0 + h2 * h2 + h3 * h3)) * 100.0;
-  int32_t checked = 0;
-  for (int32_t m = 0; m < kGridPoints; ++m) {
-    const double f = FrequencyGrid[m];
-    if (f < 50.0 || f > 6000.0) continue;
-    const double fund = CurrentDriverRecord->curves.spl_db[m] - 90.0;
-    EXPECT_NEAR(EssCurveSlots[0][m] - fund, 20.0 * std::log10(h2) + 20.0, 0.3) << f;
-    EXPECT_NEAR(EssCurveSlots[1][m] - fund, 20.0 * std::log10(h3) + 20.0, 0.3) << f;
-    EXPECT_NEAR(EssCurveSlots[6][m], thd, 0.03 * thd) << f;
-    ++checked;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "rate " << c.rate << " length " << c.length);
+    Record(c.rate, c.length, int32_t(level), [](std::vector<double>& x) {
+      for (double& v : x) v = v + 0.01 * v * v + 0.02 * v * v * v;
+    });
+    const EssDeconvolutionResult r = Deconvolve(c.rate, c.length, true, 2000);
+    ASSERT_EQ(r.harmonicsCut, 1);
+    EssConversionSettings s = Conversion(c.rate, c.length, r);
+    s.windowType = 1;  // "Hanning"
+    s.windowWidthText = "2000";
+    s.harmonics = true;
+    s.harmonicsAddDb = 20.0;
+    ASSERT_EQ(EssImpulseToSpl(s), nullptr);
+    int32_t checked = 0;
+    for (int32_t m = 0; m < kGridPoints; ++m) {
+      const double f = FrequencyGrid[m];
+      if (f < c.from || f > c.to) continue;
+      const double fund = CurrentDriverRecord->curves.spl_db[m] - 90.0;
+      EXPECT_NEAR(EssCurveSlots[0][m] - fund, 20.0 * std::log10(h2) + 20.0, c.h2Db) << f;
+      EXPECT_NEAR(EssCurveSlots[1][m] - fund, 20.0 * std::log10(h3) + 20.0, c.h3Db) << f;
+      EXPECT_NEAR(EssCurveSlots[6][m], thd, c.thdFraction * thd) << f;
+      ++checked;
+    }
+    EXPECT_GT(checked, 30);
   }
-  EXPECT_GT(checked, 100);
 }
 
 TEST_F(EssTest, HarmonicSegmentDistancesAt44kHz) {

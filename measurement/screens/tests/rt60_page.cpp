@@ -120,16 +120,21 @@ TEST_F(Rt60PageTest, NoDecayClearsTheValueAndAHighFloorIsNamed) {
   plat::PumpMessages();
   EXPECT_NEAR(ShownMs(page, 110, "RT60 Truncated = "), 100.0, 2.0);
 
+  // The device measured on the MLS tab, then "RT60" on its own tab.
+  auto measureThenRt60 = [this](const plat::VirtualDutSettings& device) {
+    plat::SetVirtualDutSettings(device);
+    ShowMeasurementTab(0);
+    RunMls();
+    plat::Hwnd rt60 = ShowRt60Tab();
+    plat::ClearMessageBoxRecord();
+    EXPECT_TRUE(plat::PressButton(rt60, 10135));
+    plat::PumpMessages();
+    return rt60;
+  };
   plat::VirtualDutSettings noise;
   noise.gain = 0.0;
   noise.noiseRms = 0.05;
-  plat::SetVirtualDutSettings(noise);
-  ShowMeasurementTab(0);
-  RunMls();
-  page = ShowRt60Tab();
-  plat::ClearMessageBoxRecord();
-  ASSERT_TRUE(plat::PressButton(page, 10135));
-  plat::PumpMessages();
+  page = measureThenRt60(noise);
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, kRt60NoDecayText);
   EXPECT_EQ(plat::GetDlgItemText(page, 110), "RT60 Truncated = no decay found");
@@ -138,13 +143,7 @@ TEST_F(Rt60PageTest, NoDecayClearsTheValueAndAHighFloorIsNamed) {
   plat::VirtualDutSettings noisy;
   ASSERT_TRUE(plat::VirtualDutPreset("reverb", &noisy));
   noisy.noiseRms = kRt60PageNoisyRms;
-  plat::SetVirtualDutSettings(noisy);
-  ShowMeasurementTab(0);
-  RunMls();
-  page = ShowRt60Tab();
-  plat::ClearMessageBoxRecord();
-  ASSERT_TRUE(plat::PressButton(page, 10135));
-  plat::PumpMessages();
+  page = measureThenRt60(noisy);
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   const std::string text = plat::ShownMessageBoxes()[0].text;
   const std::string head = "The noise before the cut lies only ";
