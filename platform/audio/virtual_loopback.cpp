@@ -238,6 +238,7 @@ class VirtualBackend final : public Backend {
     in_.assign(size_t(kBlockFrames) * 2 * 4, 0);
     played_.assign(kBlockFrames, 0.0);
     measured_.assign(kBlockFrames, 0.0);
+    reference_.assign(kBlockFrames, 0.0);
     engine_.SetGraceLimit(pacing == VirtualPacing::AsFastAsPossible
                               ? std::numeric_limits<uint32_t>::max()
                               : engine.rate() / 4);
@@ -339,6 +340,8 @@ class VirtualBackend final : public Backend {
     }
     const uint32_t width = in.open ? in.format.bitsPerSample / 8u : 0u;
     dut_.Block(played_.data(), measured_.data(), kBlockFrames);
+    // The left channel's lag line runs with the device, captured or not.
+    for (uint32_t i = 0; i < kBlockFrames; ++i) reference_[i] = LaggedReference(played_[i]);
     for (uint32_t i = 0; i < kBlockFrames && in.open; ++i) {
       const double measured = measured_[i];
       unsigned char* frame = in_.data() + size_t(i) * in.format.blockAlign;
@@ -351,7 +354,7 @@ class VirtualBackend final : public Backend {
         if (in.format.channels > 1) EncodeSample(frame + width, has ? (*lineIn_)[at + 1] : 0.0, in.format);
         continue;
       }
-      const double left = left_ == VirtualLeftChannel::Played   ? LaggedReference(played_[i])
+      const double left = left_ == VirtualLeftChannel::Played   ? reference_[i]
                           : left_ == VirtualLeftChannel::Device ? measured
                                                                 : 0.0;
       EncodeSample(frame, left, in.format);
@@ -406,6 +409,7 @@ class VirtualBackend final : public Backend {
   std::vector<unsigned char> in_;
   std::vector<double> played_;
   std::vector<double> measured_;
+  std::vector<double> reference_;  // the left channel's played values, lagged
   std::atomic<bool> quit_{false};
   std::thread thread_;
 };
