@@ -33,6 +33,8 @@ namespace room_model_files {
 
 constexpr const char* kNotRecognized = "This File is NOT Recognized";
 constexpr int32_t kFemElementLimit = 1000;
+constexpr int32_t kFemGridCells = kFemLayers * kFemRows * kFemColumns;
+constexpr int32_t kFemGridCorners = (kFemLayers + 1) * (kFemRows + 1) * (kFemColumns + 1);
 constexpr int32_t kDelTriangleLimit = 312;
 constexpr int32_t kCurveWordsRestored = 750;
 
@@ -96,8 +98,8 @@ std::string CheckAbsorptionRows(const char (&rows)[kRoomAbsorptionRows][20]) {
   return {};
 }
 
-// Every entry of a numbering grid is empty, occupied or a number below `count`, and no number
-// is given twice.
+// Every entry of a numbering grid is empty, occupied or a number below `count` (the counter of
+// the numbering that wrote it), and no number is given twice.
 std::string CheckNumbering(const char* what, const int32_t* grid, size_t cells, int32_t count) {
   std::vector<uint8_t> seen(size_t(std::max(count, 0)), 0);
   for (size_t i = 0; i < cells; ++i) {
@@ -118,23 +120,28 @@ std::string CheckFemGrids(const FemModelRecord& f) {
   for (size_t i = 0; i < sizeof f.planMarks / sizeof(int32_t); ++i)
     if (marks[i] != kGridEmpty && marks[i] != kGridOccupied)
       return NotOneOf("Plan Mark", marks[i], "4444, 9999");
+  // The grids hold the last numbering (a mesh build, refused or not, or "Nodes in Layer:"), whose
+  // counters bound it; the counts are those of the last mesh that passed its limits, so a
+  // numbering stands without a mesh or beside an earlier one. Whoever reads the grids beside the
+  // counts skips numbers beyond them.
   if (std::string p = CheckNumbering("Element Number", &f.elementGrid[0][0][0],
-                                     sizeof f.elementGrid / sizeof(int32_t), f.elementCount);
+                                     sizeof f.elementGrid / sizeof(int32_t), f.nextElementNumber);
       !p.empty())
     return p;
   if (std::string p = CheckNumbering("Node Number", &f.nodeGrid[0][0][0],
-                                     sizeof f.nodeGrid / sizeof(int32_t), f.nodeCount);
+                                     sizeof f.nodeGrid / sizeof(int32_t), f.nextNodeNumber);
       !p.empty())
     return p;
-  // A numbered element stands on eight numbered nodes.
+  // A numbered element stands on eight nodes that are there: numbered, or occupied (node 4444
+  // of a numbering of more nodes reads as occupied).
   for (int32_t l = 0; l < 24; ++l)
     for (int32_t r = 0; r < 24; ++r)
       for (int32_t c = 0; c < 24; ++c) {
         if (!Numbered(f.elementGrid[l][r][c])) continue;
         for (int32_t k = 0; k < 8; ++k) {
           const int32_t n = f.nodeGrid[l + k / 4][r + (k / 2) % 2][c + k % 2];
-          if (!Numbered(n))
-            return OutOfRange("Element Corner Node", n, 0, std::max(f.nodeCount - 1, 0));
+          if (n == kGridEmpty)
+            return OutOfRange("Element Corner Node", n, 0, std::max(f.nextNodeNumber - 1, 0));
         }
       }
   return {};
@@ -147,13 +154,6 @@ std::string CheckFemTexts(const FemModelRecord& f) {
                           Terminated(f.modeLayerText) && Terminated(f.elementLayerText) &&
                           Terminated(f.nodeLayerText) && Terminated(f.reservedText);
   return terminated ? std::string() : std::string("Text Not Terminated");
-}
-
-// The microphone node: a node of the model once it has nodes, else any node slot.
-std::string CheckMikeNode(int32_t mike, int32_t nodeCount) {
-  const int32_t high = nodeCount > 0 ? nodeCount - 1 : kRoomNodeCapacityMax - 1;
-  if (mike < 0 || mike > high) return OutOfRange("Microphone Node", mike, 0, high);
-  return {};
 }
 
 template <typename... Checks>
@@ -229,10 +229,11 @@ std::string CheckFemRecord(const FemModelRecord& f) {
           return OutOfRange("Element Count", f.elementCount, 0, rmf::kFemElementLimit);
         if (f.nodeCount < 0 || f.nodeCount > kRoomNodeCapacityMax)
           return OutOfRange("Node Count", f.nodeCount, 0, kRoomNodeCapacityMax);
-        if (f.nextElementNumber < 0 || f.nextElementNumber > rmf::kFemElementLimit)
-          return OutOfRange("Next Element", f.nextElementNumber, 0, rmf::kFemElementLimit);
-        if (f.nextNodeNumber < 0 || f.nextNodeNumber > kRoomNodeCapacityMax)
-          return OutOfRange("Next Node", f.nextNodeNumber, 0, kRoomNodeCapacityMax);
+        // A refused build's numbering may reach every cell and corner of the grid.
+        if (f.nextElementNumber < 0 || f.nextElementNumber > rmf::kFemGridCells)
+          return OutOfRange("Next Element", f.nextElementNumber, 0, rmf::kFemGridCells);
+        if (f.nextNodeNumber < 0 || f.nextNodeNumber > rmf::kFemGridCorners)
+          return OutOfRange("Next Node", f.nextNodeNumber, 0, rmf::kFemGridCorners);
         return std::string();
       },
       [&] { return rmf::CheckFemGrids(f); }, [&] { return rmf::CheckFemTexts(f); },
@@ -243,9 +244,11 @@ std::string CheckFemRecord(const FemModelRecord& f) {
           return OutOfRange("Enhanced Resolution", f.enhancedResolution, 0, 1);
         if (f.logScale != 0 && f.logScale != 1)
           return OutOfRange("Log Scale", f.logScale, 0, 1);
+        // The microphone node is any number typed into its edit: the sweep checks it against
+        // the model as it stands.
         if (f.loadModel < 0 || f.loadModel > 11)
           return OutOfRange("Load Model", f.loadModel, 0, 11);
-        return rmf::CheckMikeNode(f.mikeNode, f.nodeCount);
+        return std::string();
       },
       [&] { return rmf::CheckModeRows(f.modeRows); },
       [&] {
@@ -310,7 +313,7 @@ std::string CheckDelSettings(const DelModelRecord& d) {
   if (d.loadModel < 0 || d.loadModel > 3) return OutOfRange("Load Model", d.loadModel, 0, 3);
   if (d.frameNodes != 0 && d.frameNodes != 1) return OutOfRange("Frame Nodes", d.frameNodes, 0, 1);
   if (d.logScale != 0 && d.logScale != 1) return OutOfRange("Log Scale", d.logScale, 0, 1);
-  return CheckMikeNode(d.mikeNode, d.nodeCount);
+  return {};
 }
 
 }  // namespace room_model_files
