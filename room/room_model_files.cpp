@@ -291,6 +291,12 @@ std::string CheckDelMesh(const DelModelRecord& d) {
   const int32_t triangles = d.elementCount / kDelLayers;
   for (int32_t t = 0; t < triangles; ++t) {
     const float* p = d.floorTriangles[t];
+    // The mesher's triangles lie inside the plan: 72 x 60 grid steps of 10 units, the bottom
+    // row one step lower; a step more either way is allowed.
+    for (int32_t v = 0; v < 3; ++v)
+      if (!(p[2 * v] >= -10.0f && p[2 * v] <= 730.0f && p[2 * v + 1] >= -20.0f &&
+            p[2 * v + 1] <= 610.0f))
+        return OutOfRange("Floor Triangle", t, 0, triangles - 1) + " Off The Plan";
     const double area2 = (double(p[2]) - p[0]) * (double(p[5]) - p[1]) -
                          (double(p[4]) - p[0]) * (double(p[3]) - p[1]);
     if (!std::isfinite(area2) || area2 == 0.0)

@@ -26,6 +26,7 @@
 #include "platform/filedialog.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
 #include "resources/command_ids.h"
@@ -39,6 +40,8 @@
 #include "room/fem/fem_mesh.h"
 #include "room/fem/fem_presets.h"
 #include "room/fem/fem_room_solves.h"
+#include "room/fem/fem_sweep.h"
+#include "room/fem/room_sweep.h"
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_text_rows.h"
 #include "shell/frame.h"
@@ -396,6 +399,10 @@ TEST_F(RoomModelFiles, DelFilesWithAFieldOutOfRangeAreRefusedAndChangeNothing) {
       {"flat triangle",
        [](DelModelRecord& d) { d.floorTriangles[0][4] = 20.0f, d.floorTriangles[0][5] = 0.0f; },
        "Floor Triangle 0 Out Of Range (0-0) Has No Area"},
+      {"triangle off the plan", [](DelModelRecord& d) { d.floorTriangles[0][3] = 611.0f; },
+       "Floor Triangle 0 Out Of Range (0-0) Off The Plan"},
+      {"triangle far off the plan", [](DelModelRecord& d) { d.floorTriangles[0][0] = -3e38f; },
+       "Floor Triangle 0 Out Of Range (0-0) Off The Plan"},
       {"state", [](DelModelRecord& d) { d.modelState = 1; },
        "Model State 1 Out Of Range (0, 2, 3, 4)"},
       {"resolution", [](DelModelRecord& d) { d.meshResolution = 4; },
@@ -615,6 +622,29 @@ TEST_F(RoomModelFiles, FemModelSavedAndOpenedThroughTheMenus) {
       EXPECT_EQ(after.Pixel(cell.right - 3, cell.bottom - 3),
                 before.Pixel(cell.right - 3, cell.bottom - 3));
     }
+}
+
+// A FEM model swept and saved: opened again, the record is the same and the sweep's level curve
+// is back in buffer 0.
+TEST_F(RoomModelFiles, AFemModelSweptIsSavedAndOpenedAgain) {
+  ASSERT_NO_FATAL_FAILURE(testing::OpenRoomModelWindows(cmd::kRoomFem3d, kWinFemSolidModel));
+  MeshSmallBlock();
+  FemModel->mikeNode = 26;
+  ASSERT_EQ(StartFemSweep(nullptr), 0);
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return !RoomSweepActive(); }, 60000));
+  ASSERT_EQ(LastBoxText(), "");
+  ASSERT_EQ(FemModel->modelState, 2);
+  const std::vector<float> level(FemResponseCurves[0], FemResponseCurves[0] + 750);
+  ASSERT_TRUE(std::all_of(level.begin(), level.end(), [](float v) { return std::isfinite(v); }));
+  ASSERT_NE(level.front(), level.back());
+  const auto swept = std::make_unique<FemModelRecord>(*FemModel);
+  const std::string path = Path("swept.FEM");
+  ASSERT_EQ(WriteFemFile(FrameWindow, path.c_str()), 1);
+  std::fill_n(FemResponseCurves[0], 750, -5.0f);
+  InitRoomModelDefaults(0, 0);
+  ASSERT_EQ(ReadFemFile(FrameWindow, path.c_str()), 1);
+  EXPECT_TRUE(SameBytes(swept.get(), FemModel, sizeof(FemModelRecord)));
+  for (int k = 0; k < 750; ++k) ASSERT_EQ(FemResponseCurves[0][k], level[size_t(k)]) << k;
 }
 
 // At the start-up node limit of 100 the "Van (357 nodes)" preset, double-clicked on the Mesh
