@@ -126,6 +126,23 @@ std::string FirstFault(Checks&&... checks) {
   return found;
 }
 
+// What both records hold alike: the gain, the response, the saved shapes, the node values and
+// `delays` speaker delays; then buffer 0 of the model's response store and its mode shapes.
+template <typename Record>
+std::string SharedRecordFault(const Record& r, const float* buffer0, size_t delays) {
+  return FirstFault(
+      [&] { return NonFiniteIn("gain", &r.gainDb, 1); },
+      [&] { return NonFiniteIn("response word", r.responseCurve, kRoomCurveWords); },
+      [&] {
+        return NonFiniteIn("saved shape value", &r.savedShapes[0][0],
+                           sizeof r.savedShapes / sizeof(float));
+      },
+      [&] { return NonFiniteIn("node value", r.nodeValues, kRoomNodeSlots); },
+      [&] { return NonFiniteIn("speaker delay", r.speakerDelays, delays); },
+      [&] { return NonFiniteIn("response buffer word", buffer0, kRoomCurveWords); },
+      [&] { return ModeShapeFault(r.modeRows, r.nodeCount); });
+}
+
 }  // namespace
 
 RoomModelSession& RoomModelFiles() {
@@ -176,34 +193,16 @@ std::string RunRoomModelReader(const RoomModelReader& reader, const uint8_t* dat
 
 std::string FemModelLoadFault() {
   const FemModelRecord& f = *FemModel;
-  return FirstFault(
-      [&] { return NonFiniteIn("peak pressure", &f.peakPressure, 1); },
-      [&] { return NonFiniteIn("gain", &f.gainDb, 1); },
-      [&] { return NonFiniteIn("response word", f.responseCurve, kRoomCurveWords); },
-      [&] {
-        return NonFiniteIn("saved shape value", &f.savedShapes[0][0],
-                           sizeof f.savedShapes / sizeof(float));
-      },
-      [&] { return NonFiniteIn("node value", f.nodeValues, kRoomNodeSlots); },
-      [&] { return NonFiniteIn("speaker delay", f.speakerDelays, 10); },
-      [&] { return NonFiniteIn("response buffer word", FemResponseCurves[0], kRoomCurveWords); },
-      [&] { return ModeShapeFault(f.modeRows, f.nodeCount); }, [] { return CoordinateFault(); });
+  return FirstFault([&] { return NonFiniteIn("peak pressure", &f.peakPressure, 1); },
+                    [&] { return SharedRecordFault(f, FemResponseCurves[0], 10); },
+                    [] { return CoordinateFault(); });
 }
 
 std::string DelModelLoadFault() {
   const DelModelRecord& d = *DelModel;
   const RoomMatrixStore& m = RoomMatrices;
   return FirstFault(
-      [&] { return NonFiniteIn("gain", &d.gainDb, 1); },
-      [&] { return NonFiniteIn("response word", d.responseCurve, kRoomCurveWords); },
-      [&] {
-        return NonFiniteIn("saved shape value", &d.savedShapes[0][0],
-                           sizeof d.savedShapes / sizeof(float));
-      },
-      [&] { return NonFiniteIn("node value", d.nodeValues, kRoomNodeSlots); },
-      [&] { return NonFiniteIn("speaker delay", d.speakerDelays, 9); },
-      [&] { return NonFiniteIn("response buffer word", DelResponseCurves[0], kRoomCurveWords); },
-      [&] { return ModeShapeFault(d.modeRows, d.nodeCount); },
+      [&] { return SharedRecordFault(d, DelResponseCurves[0], 9); },
       [&]() -> std::string {
         // The mesher's counts: the polygon's points and a triangle for every eight elements.
         if (DelMesh.state.nodeCount != d.floorPointCount)
@@ -226,6 +225,20 @@ std::string DelModelLoadFault() {
         return {};
       },
       [] { return CoordinateFault(); });
+}
+
+std::string RunFemFileInput(const uint8_t* data, size_t size) {
+  StartProgramStores();
+  static const RoomModelReader reader{"fuzz.FEM", ReadFemFile, RoomModelFiles().femImages,
+                                      FemModelLoadFault};
+  return RunRoomModelReader(reader, data, size);
+}
+
+std::string RunDelFileInput(const uint8_t* data, size_t size) {
+  StartProgramStores();
+  static const RoomModelReader reader{"fuzz.DEL", ReadDelFile, RoomModelFiles().delImages,
+                                      DelModelLoadFault};
+  return RunRoomModelReader(reader, data, size);
 }
 
 }  // namespace kv::fuzz

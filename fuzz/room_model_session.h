@@ -43,4 +43,9 @@ std::string RunRoomModelReader(const RoomModelReader& reader, const uint8_t* dat
 std::string FemModelLoadFault();
 std::string DelModelLoadFault();
 
+// The targets' runs: the stores started, then one input through "Open FEM File" or "Open DEL
+// File" over the FEM or DEL base images.
+std::string RunFemFileInput(const uint8_t* data, size_t size);
+std::string RunDelFileInput(const uint8_t* data, size_t size);
+
 }  // namespace kv::fuzz

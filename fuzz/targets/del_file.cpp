@@ -3,12 +3,7 @@
 // A file not loaded leaves the records, the matrices and the mesh tables as they were; a loaded
 // one gives a mesh of its own nodes and only finite values.
 #include "fuzz/room_model_session.h"
-#include "room/room_model_files.h"
 
 KV_FUZZ_TARGET(del_file) {
-  using namespace kv::fuzz;
-  StartProgramStores();
-  static const RoomModelReader reader{"fuzz.DEL", kv::ReadDelFile, RoomModelFiles().delImages,
-                                      DelModelLoadFault};
-  return RunRoomModelReader(reader, data, size);
+  return kv::fuzz::RunDelFileInput(data, size);
 }

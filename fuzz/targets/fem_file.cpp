@@ -3,12 +3,7 @@
 // A file not loaded leaves the records, the matrices and the mesh tables as they were; a loaded
 // one restores only finite values.
 #include "fuzz/room_model_session.h"
-#include "room/room_model_files.h"
 
 KV_FUZZ_TARGET(fem_file) {
-  using namespace kv::fuzz;
-  StartProgramStores();
-  static const RoomModelReader reader{"fuzz.FEM", kv::ReadFemFile, RoomModelFiles().femImages,
-                                      FemModelLoadFault};
-  return RunRoomModelReader(reader, data, size);
+  return kv::fuzz::RunFemFileInput(data, size);
 }
