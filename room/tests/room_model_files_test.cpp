@@ -36,6 +36,7 @@
 #include "room/del/del_mesher.h"
 #include "room/del/del_presets.h"
 #include "room/del/del_room_modes.h"
+#include "room/del/del_views.h"
 #include "room/fem/fem_floor_plan.h"
 #include "room/fem/fem_mesh.h"
 #include "room/fem/fem_presets.h"
@@ -701,6 +702,58 @@ TEST_F(RoomModelFiles, APresetOverTheNodeLimitIsSavedClearedAndOpenedAgain) {
   const plat::Rect cell =
       FemPlanCellRect(FemPlanGeometryOf(client.right, client.bottom), markedRow, markedColumn);
   EXPECT_EQ(picture.Pixel(cell.right - 3, cell.bottom - 3), plat::Rgb(255, 255, 0));
+}
+
+// A DEL model whose modes were solved, saved and opened again through the menus after a reset:
+// the "Delaunay 3D Modes" window draws the same mode field from the shapes the file brought.
+TEST_F(RoomModelFiles, DelModesSavedAndOpenedAreDrawnAgain) {
+  ASSERT_NO_FATAL_FAILURE(testing::OpenRoomModelWindows(cmd::kRoomDel3d, kWinDelaunayModes));
+  SelectDelLoadModel(3);  // "Room", in large triangles
+  DelModel->meshResolution = 0;
+  ASSERT_EQ(CheckFloorPlanBoundary(), 0);
+  ASSERT_EQ(MeshFloorPlanDelaunay(nullptr), 0);
+  DelModel->modelState = 3;
+  ASSERT_EQ(SolveRoomModes(FrameWindow), 0);
+  ASSERT_EQ(DelModel->modelState, 4);
+  // The second listed mode: a shape that changes over the room.
+  const int32_t column = ModeRowIndex(DelModel->modeRows[1]);
+  ASSERT_GT(column, 0);
+  DelSelectedMode = column;
+  const plat::Hwnd view = WindowHandle(kWinDelaunayModes);
+  const plat::Rect outer = plat::GetWindowRect(view);
+  plat::InvalidateWindow(view);
+  plat::UpdateWindow(view);
+  const plat::Image before = plat::CaptureClientArea(view);
+  const auto solved = std::make_unique<DelModelRecord>(*DelModel);
+
+  plat::QueueFileAnswer(folder_ + "/modes");
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kSaveDelFile));
+  ResetDelModel(nullptr);
+  ASSERT_EQ(DelModel->modelState, 0);
+  ASSERT_EQ(RoomMatrices.modeShapes[1][column], 0.0f);
+  plat::QueueFileAnswer(folder_ + "/modes.DEL");
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kOpenDelFile));
+  plat::PumpMessages();
+  EXPECT_EQ(LastBoxText(), "");
+  EXPECT_TRUE(SameBytes(solved.get(), DelModel, sizeof(DelModelRecord)));
+  DelSelectedMode = column;
+  const plat::Hwnd reopened = WindowHandle(kWinDelaunayModes);
+  plat::MoveWindow(reopened, outer.left, outer.top, outer.Width(), outer.Height());
+  plat::InvalidateWindow(reopened);
+  plat::UpdateWindow(reopened);
+  const plat::Image after = plat::CaptureClientArea(reopened);
+  ASSERT_EQ(after.Width(), before.Width());
+  ASSERT_EQ(after.Height(), before.Height());
+  // The field is there (many pixels neither white nor the frame's) and the same.
+  int32_t coloured = 0, differing = 0;
+  for (int32_t y = 0; y < after.Height(); ++y)
+    for (int32_t x = 0; x < after.Width(); ++x) {
+      const plat::Colour c = after.Pixel(x, y);
+      if (c != plat::Rgb(255, 255, 255) && c != plat::Rgb(0, 0, 0)) ++coloured;
+      if (c != before.Pixel(x, y)) ++differing;
+    }
+  EXPECT_GT(coloured, 1000);
+  EXPECT_EQ(differing, 0);
 }
 
 // "Save DEL File" and "Open DEL File": the hand-made mesh saved, the record changed, opened.
