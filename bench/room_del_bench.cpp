@@ -462,9 +462,10 @@ double DelBenchPaintPlot(plat::Image& image) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The whole sweep at 36 nodes through the worker, each batch of points stored as the DEL sweep
-// stores them and both windows' pictures painted (the plot, and column 0 of the shapes in the
-// 3-D view), beside 750 bare cgesv calls of the same systems.
+// The whole sweep at 36 nodes through the worker and the program's message loop, each point
+// stored as the DEL sweep stores them and both windows' pictures painted whenever the sweep
+// shows a point (the plot, and column 0 of the shapes in the 3-D view), beside 750 bare cgesv
+// calls of the same systems.
 void BM_DelSweepWhole36BesideBareCgesv(benchmark::State& state) {
   kv::RoomNodeLimit = 1350;
   const auto job = std::make_shared<kv::FemSweepJob>(DelBenchSweepJob(2));
@@ -480,7 +481,6 @@ void BM_DelSweepWhole36BesideBareCgesv(benchmark::State& state) {
     model.solve = [job](int32_t i, kv::RoomSweepPoint& out) {
       return kv::SolveFemSweepPoint(*job, i, out);
     };
-    bool dirty = false;
     model.store = [&](const kv::RoomSweepPoint& p, bool latest) {
       for (int32_t k = 0; k < kv::kRoomSweepCurves; ++k)
         if (p.written[k]) kv::DelResponseCurves[k][p.index] = p.curves[k];
@@ -490,19 +490,16 @@ void BM_DelSweepWhole36BesideBareCgesv(benchmark::State& state) {
         kv::DelModel->nodeValues[i] = p.nodeValues[i];
         kv::RoomMatrices.modeShapes[i][0] = p.nodeValues[i];
       }
-      dirty = true;
+      // The two windows' paints.
+      DelBenchPaintPlot(plot);
+      auto dc = plat::MakeImageDc(view);
+      kv::ProjectRoomMesh3d(*dc, 0);
     };
+    // The program's own loop, waiting for the worker's messages, until the sweep's end.
+    model.finish = [](kv::RoomSweepEnd) { plat::PostQuit(0); };
     const auto start = std::chrono::steady_clock::now();
     kv::StartRoomSweep(std::move(model), kv::kGridPoints);
-    while (kv::RoomSweepActive()) {
-      plat::PumpMessages();
-      if (dirty) {
-        DelBenchPaintPlot(plot);
-        auto dc = plat::MakeImageDc(view);
-        kv::ProjectRoomMesh3d(*dc, 0);
-        dirty = false;
-      }
-    }
+    plat::RunMessageLoop();
     sweep = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const auto bareStart = std::chrono::steady_clock::now();
     for (int32_t i = 0; i < kv::kGridPoints; ++i) {
@@ -543,11 +540,13 @@ int main(int argc, char** argv) {
   plat::SetTestMode(true);
   kv::CreateSharedGdiObjects();
   if (kv::AllocateRoomModels(kv::kRoomElementCapacity, 1350) != 0) return 1;
+  if (kv::AllocateGlobalBuffers() != 0) return 1;  // the curve stores
   kv::InitRoomModelDefaults(0, 0);
   kv::SetDelMeshPassHookForTest([](int32_t) { ++g_passes; });
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  kv::FreeGlobalBuffers();
   kv::FreeRoomModels(kv::kRoomElementCapacity, 1350);
   plat::StopApplication();
   return 0;
