@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bench/pair_timing.h"
+#include "bench/room_sweep_bench.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_services.h"
 #include "records/driver_record.h"
@@ -417,34 +418,19 @@ kv::FemSweepJob DelBenchSweepJob(int32_t nx) {
   return kv::MakeDelSweepJob(grid, slots);
 }
 
-// The bare library call on the system matrix the point formed: copy, cgesv.
-void DelBenchBareCgesv(int32_t n, std::vector<std::complex<float>>& a,
-                       std::vector<std::complex<float>>& b, std::vector<lapack_int>& ipiv) {
-  for (int32_t i = 0; i < n; ++i) {
-    const kv::ComplexPair* row = kv::RoomMatrices.complexMatrix[i];
-    for (int32_t j = 0; j < n; ++j) a[size_t(j) * n + i] = {row[j].re, row[j].im};
-    b[size_t(i)] = {kv::RoomMatrices.complexSource[i].re, kv::RoomMatrices.complexSource[i].im};
-  }
-  LAPACKE_cgesv(LAPACK_COL_MAJOR, n, 1, reinterpret_cast<lapack_complex_float*>(a.data()), n,
-                ipiv.data(), reinterpret_cast<lapack_complex_float*>(b.data()), n);
-  benchmark::DoNotOptimize(b[0]);
-}
-
 void BM_DelSweepPointBesideCgesv(benchmark::State& state) {
   kv::RoomNodeLimit = 1350;
   const kv::FemSweepJob job = DelBenchSweepJob(int32_t(state.range(0)));
-  const int32_t n = job.n;
-  std::vector<std::complex<float>> a(static_cast<size_t>(n) * n), b(static_cast<size_t>(n));
-  std::vector<lapack_int> ipiv(static_cast<size_t>(n));
+  kvbench::RoomSweepBareSolve bare(job.n);
   kvbench::PairTiming timing;
   kv::RoomSweepPoint point;
   for (auto _ : state) {
     timing.Iteration(
         state, 1, [] {}, [&] { benchmark::DoNotOptimize(kv::SolveFemSweepPoint(job, 100, point)); },
-        [&] { DelBenchBareCgesv(n, a, b, ipiv); });
+        [&] { bare(); });
   }
   timing.Report(state);
-  state.counters["nodes"] = double(n);
+  state.counters["nodes"] = double(job.n);
   state.SetLabel("one DEL sweep point beside a bare cgesv of its system matrix");
 }
 BENCHMARK(BM_DelSweepPointBesideCgesv)
@@ -473,8 +459,7 @@ void BM_DelSweepWhole36BesideBareCgesv(benchmark::State& state) {
   kv::ChildClientSize[kv::kWinDelaunayFrequencyResponse] = {880, 440};
   kv::DelModel->modelState = 4;
   plat::Image plot(880, 440), view(770, 640);
-  std::vector<std::complex<float>> a(static_cast<size_t>(n) * n), b(static_cast<size_t>(n));
-  std::vector<lapack_int> ipiv(static_cast<size_t>(n));
+  kvbench::RoomSweepBareSolve bareSolve(n);
   double bare = 0.0, sweep = 0.0;
   for (auto _ : state) {
     kv::RoomSweepModel model;
@@ -506,7 +491,7 @@ void BM_DelSweepWhole36BesideBareCgesv(benchmark::State& state) {
       const float f = job->frequency[size_t(i)];
       kv::FormFemComplexSystem(f, job->finishA, job->finishB / (6.284f * f), job->absorption.data(),
                                n, kv::kDelSystemScale);
-      DelBenchBareCgesv(n, a, b, ipiv);
+      bareSolve();
     }
     bare = std::chrono::duration<double>(std::chrono::steady_clock::now() - bareStart).count();
     state.SetIterationTime(sweep);
