@@ -35,6 +35,7 @@
 
 #include "bench/offscreen_main.h"
 #include "bench/pair_timing.h"
+#include "bench/room_sweep_bench.h"
 #include "platform/draw.h"
 #include "platform/draw_trace.h"
 #include "platform/window.h"
@@ -288,18 +289,6 @@ kv::FemSweepJob FemBenchSweepJob() {
   return job;
 }
 
-// The bare library call on the system matrix the point formed: copy, cgesv.
-void FemBenchBareCgesv(int32_t n, std::vector<std::complex<float>>& a,
-                       std::vector<std::complex<float>>& b, std::vector<lapack_int>& ipiv) {
-  for (int32_t i = 0; i < n; ++i) {
-    const kv::ComplexPair* row = kv::RoomMatrices.complexMatrix[i];
-    for (int32_t j = 0; j < n; ++j) a[size_t(j) * n + i] = {row[j].re, row[j].im};
-    b[size_t(i)] = {kv::RoomMatrices.complexSource[i].re, kv::RoomMatrices.complexSource[i].im};
-  }
-  LAPACKE_cgesv(LAPACK_COL_MAJOR, n, 1, a.data(), n, ipiv.data(), b.data(), n);
-  benchmark::DoNotOptimize(b[0]);
-}
-
 void BM_FemSweepPointBesideCgesv(benchmark::State& state) {
   if (state.range(0) == 1320)
     PrepareFemBenchBox(10, 11, 9);
@@ -307,14 +296,13 @@ void BM_FemSweepPointBesideCgesv(benchmark::State& state) {
     PrepareFemBenchBox(6, 4, 8);
   const kv::FemSweepJob job = FemBenchSweepJob();
   const int32_t n = job.n;
-  std::vector<std::complex<float>> a(static_cast<size_t>(n) * n), b(static_cast<size_t>(n));
-  std::vector<lapack_int> ipiv(static_cast<size_t>(n));
+  kvbench::RoomSweepBareSolve bare(n);
   kvbench::PairTiming timing;
   kv::RoomSweepPoint point;
   for (auto _ : state) {
     timing.Iteration(
         state, 1, [] {}, [&] { benchmark::DoNotOptimize(kv::SolveFemSweepPoint(job, 100, point)); },
-        [&] { FemBenchBareCgesv(n, a, b, ipiv); });
+        [&] { bare(); });
   }
   timing.Report(state);
   state.counters["nodes"] = double(n);
@@ -341,8 +329,7 @@ void BM_FemSweepWhole315BesideBareCgesv(benchmark::State& state) {
   const int32_t n = job->n;
   kv::ChildClientSize[kv::kWinFemFrequencyResponse] = {880, 440};
   plat::Image image(880, 440);
-  std::vector<std::complex<float>> a(static_cast<size_t>(n) * n), b(static_cast<size_t>(n));
-  std::vector<lapack_int> ipiv(static_cast<size_t>(n));
+  kvbench::RoomSweepBareSolve bareSolve(n);
   double bare = 0.0, sweep = 0.0;
   for (auto _ : state) {
     // The worker, each point stored and the plot painted once per batch of points taken.
@@ -371,7 +358,7 @@ void BM_FemSweepWhole315BesideBareCgesv(benchmark::State& state) {
       kv::FormFemComplexSystem(job->frequency[size_t(i)], job->finishA,
                                job->finishB / (6.284f * job->frequency[size_t(i)]),
                                job->absorption.data(), n);
-      FemBenchBareCgesv(n, a, b, ipiv);
+      bareSolve();
     }
     bare = std::chrono::duration<double>(std::chrono::steady_clock::now() - bareStart).count();
     state.SetIterationTime(sweep);

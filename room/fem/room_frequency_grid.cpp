@@ -8,22 +8,26 @@ namespace {
 
 constexpr double kRoomGridStartHz[10] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
 constexpr double kRoomGridStopHz[8] = {200, 500, 1000, 2000, 5000, 10000, 20000, 50000};
+constexpr double kRoomWedgeGridStopHz[8] = {500,   1000,  2000,  5000,
+                                            10000, 20000, 50000, 100000};
 
 }  // namespace
 
-double RoomRangeStartHz(int32_t code) {
-  return kRoomGridStartHz[std::clamp(code, 0, 9)];
+double RoomRangeStartHz(int32_t code, RoomRangeTable table) {
+  const int32_t last = table == RoomRangeTable::Wedge ? 7 : 9;
+  return kRoomGridStartHz[size_t(std::clamp(code, 0, last))];
 }
 
-double RoomRangeStopHz(int32_t code) {
-  return kRoomGridStopHz[std::clamp(code, 0, 7)];
+double RoomRangeStopHz(int32_t code, RoomRangeTable table) {
+  const size_t row = size_t(std::clamp(code, 0, 7));
+  return table == RoomRangeTable::Wedge ? kRoomWedgeGridStopHz[row] : kRoomGridStopHz[row];
 }
 
 RoomFrequencyGrid BuildRoomFrequencyGrid(int32_t startCode, int32_t stopCode, bool logScale,
-                                         int32_t width) {
+                                         int32_t width, RoomRangeTable table) {
   RoomFrequencyGrid g;
-  g.start = RoomRangeStartHz(startCode);
-  g.stop = RoomRangeStopHz(stopCode);
+  g.start = RoomRangeStartHz(startCode, table);
+  g.stop = RoomRangeStopHz(stopCode, table);
   g.log = logScale;
   if (!(g.start < g.stop)) return g;
   g.valid = true;
