@@ -15,6 +15,7 @@
 #include "room/fem/fem_presets.h"
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_sweep.h"
+#include "room/node_absorption_dialog.h"
 #include "room/tab_fem_page_common.h"
 #include "shell/frame.h"
 #include "shell/screen_copy.h"
@@ -45,6 +46,7 @@ void FemMeshInitialise(plat::Hwnd dialog) {
   for (const FemInteriorFinishRow& row : kFemInteriorFinishes)
     plat::ListAddString(dialog, kFemMeshFinishListId, row.text);
   plat::ListSetCurSel(dialog, kFemMeshFinishListId, FemInteriorFinish);
+  ShowNodeAbsorptionRows(dialog, kFemMeshAbsorptionListId, RoomModelKind::Fem);
   ParseRoomElementSize(f.elementSizeXText, f.elementSizeYText, f.elementSizeZText,
                        sizeof f.elementSizeXText);
 }
@@ -132,6 +134,13 @@ void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       if (row >= 0 && row < 5) FemInteriorFinish = row;
       return;
     }
+    case kFemMeshAbsorptionListId:
+      if (code == plat::Notification::DblClk)
+        EditNodeAbsorption(dialog, kFemMeshAbsorptionListId, RoomModelKind::Fem);
+      return;
+    case kFemMeshAbsorptionResetId:
+      ResetNodeAbsorption(dialog, kFemMeshAbsorptionListId, RoomModelKind::Fem);
+      return;
     case kFemPageClearId:
       ClearFemModelFromPage();
       return;

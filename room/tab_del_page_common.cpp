@@ -1,0 +1,93 @@
+#include "room/tab_del_page_common.h"
+
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "records/room_store.h"
+#include "room/del/del_floor_plan.h"
+#include "room/del/del_views.h"
+#include "room/fem/room_element_size.h"
+#include "room/fem/room_sweep.h"
+#include "shell/frame.h"
+#include "shell/print_capture.h"
+#include "shell/screen_copy.h"
+#include "shell/window_blocks.h"
+#include "shell/window_handles.h"
+
+namespace kv {
+
+void ShowDelMessage(const char* text) {
+  plat::MessageBox(FrameWindow, text, kDelPageCaption, plat::MbIcon::Warning, plat::MbButtons::Ok);
+}
+
+bool DrawIntoDelWindow(int32_t windowId, const std::function<void(plat::Dc&)>& draw) {
+  if (!IsOpen(windowId)) return false;
+  BringToTop(windowId);
+  const plat::Hwnd window = WindowHandle(windowId);
+  plat::Dc* dc = plat::GetDc(window);
+  if (dc == nullptr) return true;
+  draw(*dc);
+  plat::ReleaseDc(window, dc);
+  return true;
+}
+
+std::string DelPageEditText(plat::Hwnd page, int32_t id, int32_t chars) {
+  std::string text = plat::GetDlgItemText(page, id);
+  if (int32_t(text.size()) > chars) text.resize(size_t(chars));
+  return text;
+}
+
+void ParseDelGridSizes() {
+  if (DelModel == nullptr) return;
+  const DelModelRecord& d = *DelModel;
+  ParseRoomElementSize(d.gridSizeXText, d.gridSizeYText, d.gridSizeZText, sizeof d.gridSizeXText);
+}
+
+namespace {
+
+// The model reset, drawing the empty frame on window `windowId`'s picture while it is open.
+void ResetDelModelOn(int32_t windowId) {
+  const plat::Hwnd window = IsOpen(windowId) ? WindowHandle(windowId) : nullptr;
+  plat::Dc* dc = window != nullptr ? plat::GetDc(window) : nullptr;
+  ResetDelModel(dc);
+  if (dc != nullptr) plat::ReleaseDc(window, dc);
+}
+
+}  // namespace
+
+void ClearDelModelFromPage(const std::function<void()>& after) {
+  ResetDelModelOn(kWinDelaunayFloorMesh);
+  DrawIntoDelWindow(kWinDelaunayModes, [](plat::Dc& dc) { PaintDel3dAxes(dc); });
+  after();
+  ResetDelModelOn(kWinDelaunayFloorPlan);
+  if (IsOpen(kWinDelaunayFloorPlan)) BringToTop(kWinDelaunayFloorPlan);
+}
+
+void PrintDelPage(plat::Hwnd page) {
+  if (FrameWindow != nullptr && plat::IsWindow(FrameWindow)) PrintWindowCapture(FrameWindow, page);
+}
+
+plat::LResult DelPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                             void (*initialise)(plat::Hwnd),
+                             void (*command)(plat::Hwnd, int32_t id, uint32_t code),
+                             int32_t duringSweep) {
+  switch (message) {
+    case plat::Msg::InitDialog:
+      if (DelModel != nullptr) initialise(page);
+      return 1;
+    case plat::Msg::Command: {
+      const int32_t id = int32_t(plat::LowWord(wParam));
+      if (DelModel == nullptr) return 0;
+      // While a sweep runs its page's controls are disabled; what still arrives is dropped.
+      if (RoomSweepActive() && (duringSweep == 0 || id != duringSweep)) return 0;
+      command(page, id, plat::HighWord(wParam));
+      return 0;
+    }
+    case plat::Msg::RButtonDown:
+      if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace kv
