@@ -149,8 +149,9 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       return;
     }
     case kDelMeshLoadModelListId:
-      // A pick reloads the plan; a double click (which picks first) does not load it twice.
-      if (code == plat::Notification::SelChange) LoadModel(dialog, plat::ListGetCaretIndex(dialog, id));
+      // A pick loads the plan; a double click loads the picked row again (after "Clear").
+      if (code == plat::Notification::SelChange || code == plat::Notification::DblClk)
+        LoadModel(dialog, plat::ListGetCaretIndex(dialog, id));
       return;
     case kDelMeshCalculateId:
       CalculateMesh(dialog);
