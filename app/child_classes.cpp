@@ -39,13 +39,13 @@
 #include "measurement/screens/time_frequency_plots.h"
 #include "measurement/screens/ts_plot.h"
 #include "room/del/del_floor_plan.h"
+#include "room/del/del_response_plot.h"
 #include "room/del/del_views.h"
 #include "room/fem/fem_floor_plan.h"
 #include "room/fem/fem_response_plot.h"
 #include "room/fem/fem_solid_views.h"
 #include "room/fem/fem_wire_mesh.h"
 #include "room/image/image_plot_painter.h"
-#include "room/room_view_painter.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"
@@ -225,7 +225,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Digital Room Correction", nullptr, 60, true, 0, kNo, kNo, true, RC::ScreenCopy, PaintRoomCorrectionWindow, true, nullptr, nullptr, RoomCorrectionWindowProc, kBg},
   {"Filter Circuit Preview", nullptr, 62, true, 0, kNo, kNo, false, RC::None, PaintFilterPreviewWindow, true, nullptr, nullptr, FilterPreviewWindowProc, kWhite},
   {"Crossover Circuit Preview", nullptr, 63, true, 0, kNo, kNo, false, RC::None, PaintCrossoverPreviewWindow, true, nullptr, nullptr, CrossoverPreviewWindowProc, kWhite},
-  {"Delaunay 3D Frequency Response", nullptr, 30, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintPendingRoomView /* PaintDel3dResponse */, true, nullptr, nullptr, DelaunayFrequencyResponseWindowProc, kBg},
+  {"Delaunay 3D Frequency Response", nullptr, 30, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDelResponseWindow, true, nullptr, nullptr, DelaunayFrequencyResponseWindowProc, kBg},
   {"RT60", nullptr, 64, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintEnergyDecayPlot, true, nullptr, nullptr, Rt60WindowProc, kBg},
   {"Driver Characteristics", nullptr, 67, true, 0, kNo, kNo, false, RC::ScreenCopy, PaintDataSheetWindow, true, nullptr, nullptr, DriverCharacteristicsWindowProc, kBg},
   {"Front 3D Rotation", nullptr, 69, true, kHV, kHH, kVW, false, RC::ScreenCopy, nullptr, true, nullptr, nullptr, FrontRotationWindowProc, kBg},

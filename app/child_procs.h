@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/window.h"
+#include "room/del/del_sweep.h"
 #include "room/fem/room_sweep.h"
 #include "shell/child_window_rules.h"
 
@@ -96,8 +97,12 @@ plat::LResult RoomCorrectionWindowProc(plat::Hwnd window, plat::Message message,
                                        plat::WParam wParam, plat::LParam lParam);
 inline constexpr plat::WndProc FilterPreviewWindowProc = PlainChildProc<kWinFilterPreview>;
 inline constexpr plat::WndProc CrossoverPreviewWindowProc = PlainChildProc<kWinCrossoverPreview>;
-inline constexpr plat::WndProc DelaunayFrequencyResponseWindowProc =
-    PlainChildProc<kWinDelaunayFrequencyResponse>;
+// The DEL sweep stores into the response window: closing it ends the sweep first.
+inline plat::LResult DelaunayFrequencyResponseWindowProc(plat::Hwnd window, plat::Message message,
+                                                         plat::WParam wParam, plat::LParam lParam) {
+  if (message == plat::Msg::Destroy) StopDelSweepAndJoin();
+  return ChildWindowDefault(kWinDelaunayFrequencyResponse, window, message, wParam, lParam);
+}
 inline constexpr plat::WndProc Rt60WindowProc = PlainChildProc<kWinRt60>;
 inline constexpr plat::WndProc DriverCharacteristicsWindowProc =
     PlainChildProc<kWinDriverCharacteristics>;

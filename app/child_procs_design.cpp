@@ -16,7 +16,6 @@
 #include "platform/controls.h"
 #include "room/del/del_floor_plan.h"
 #include "room/fem/fem_floor_plan.h"
-#include "room/room_view_painter.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/screen_copy.h"

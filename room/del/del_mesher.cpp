@@ -9,6 +9,7 @@
 #include "room/del/del_floor_plan.h"
 #include "room/del/del_numbering.h"
 #include "room/fem/room_element_size.h"
+#include "room/fem/room_sweep.h"
 #include "shell/program_messages.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_blocks.h"
@@ -603,7 +604,8 @@ int32_t BuildDelWedgeMesh() {
 }
 
 int32_t MeshFloorPlanDelaunay(plat::Dc* dc) {
-  if (DelModel == nullptr) return 1;
+  // A room sweep stores its points into the model it started on.
+  if (DelModel == nullptr || RoomSweepActive()) return 1;
   DelModelRecord& d = *DelModel;
   DelMeshState& s = S();
   g_full = false;

@@ -26,7 +26,8 @@ float DelTargetSize(int32_t resolution, float current);
 
 // The whole run on the mesh window's `dc` (null: nothing drawn): 0 = the mesh and the 3-D
 // tables built and `elementCount`/`nodeCount` written; 1 = refused after a warning (a full
-// work table or a limit), the 3-D tables and counts as they were.
+// work table or a limit), the 3-D tables and counts as they were; 1 without a message while a
+// room sweep runs.
 int32_t MeshFloorPlanDelaunay(plat::Dc* dc);
 
 // The 3-D wedge mesh of the triangle and node tables: the eight layer tables, the grid sizes,

@@ -9,6 +9,7 @@
 #include "room/del/del_mesher.h"
 #include "room/del/del_views.h"
 #include "room/del/del_wedge_element.h"
+#include "room/fem/room_sweep.h"
 #include "room/fem/room_text_rows.h"
 #include "shell/program_messages.h"
 #include "shell/window_blocks.h"
@@ -58,7 +59,8 @@ void TraceDelModeTitles(std::vector<std::string>* list) {
 }
 
 int32_t ComputeDelRoomModes(plat::Hwnd page) {
-  if (DelModel == nullptr) return 1;
+  // A room sweep reads K and M to its last point.
+  if (DelModel == nullptr || RoomSweepActive()) return 1;
   DelModelRecord& d = *DelModel;
   if (OverLimits(d)) return 1;
   const int32_t n = d.nodeCount;
@@ -86,7 +88,7 @@ int32_t ComputeDelRoomModes(plat::Hwnd page) {
 }
 
 int32_t SolveRoomModes(plat::Hwnd page) {
-  if (DelModel == nullptr || OverLimits(*DelModel)) return 1;
+  if (DelModel == nullptr || OverLimits(*DelModel) || RoomSweepActive()) return 1;
   const plat::Hwnd window = ModesWindow();
   if (window == nullptr) return 0;
   if (ComputeDelRoomModes(page) != 0) return 1;

@@ -21,7 +21,8 @@ constexpr int32_t kDelModeList = 2502;  // the DEL Modes page's list box
 // scaled to +1 at its largest entry, `nodeValues[1..n]` the eigenvalues; `modeRows` (and list
 // 2502 of `page` when it has one) the lowest 100 distinct frequencies, "***" past the modes;
 // `savedShapes` of rows 0-19; `modelState` 4, `DelSelectedMode` row 0's column drawn in the
-// window and list row 0 selected. 0; with the window closed 0 and nothing done.
+// window and list row 0 selected. 0; with the window closed 0 and nothing done; 1 without a
+// message while a room sweep runs (it reads K and M).
 int32_t SolveRoomModes(plat::Hwnd page);
 
 // The solve without the window: the limits, the assembly, the eigen-solve, the list, the saved

@@ -79,23 +79,6 @@ bool SlotsInPlace(const Slots& slots) {
   return true;
 }
 
-float FloorVolume() {
-  const float X = RoomElementSize[0], Y = RoomElementSize[1], Z = RoomElementSize[2];
-  double sum = 0.0;
-  for (int32_t t = 0; t < DelMesh.state.triangleCount && t < kDelWedgeLayerRows; ++t) {
-    const DelMeshNode* c = DelMesh.wedges[0][t].corner;
-    double x[3], y[3];
-    for (int32_t v = 0; v < 3; ++v) {
-      x[v] = double(c[v].x * X * 0.1f);
-      y[v] = double(c[v].y * Y * 0.1f);
-    }
-    const double area2 = std::fabs((x[1] * y[0] - x[0] * y[1]) + (x[2] * y[1] - x[1] * y[2]) +
-                                   (x[0] * y[2] - x[2] * y[0]));
-    sum += area2 * Z * 0.5;
-  }
-  return float(8.0 * sum);
-}
-
 RoomFemMatrices KernelView() {
   RoomMatrixStore& s = RoomMatrices;
   return {s.complexMatrix, s.kMatrix, s.mMatrix, s.modeShapes, s.workMatrix, s.sourceVector,
@@ -105,6 +88,22 @@ RoomFemMatrices KernelView() {
 }  // namespace del_wedge_box
 
 using namespace del_wedge_box;
+
+double DelMeshVolume(double dx, double dy, double dz) {
+  double sum = 0.0;
+  for (int32_t t = 0; t < DelMesh.state.triangleCount && t < kDelWedgeLayerRows; ++t) {
+    const DelMeshNode* c = DelMesh.wedges[0][t].corner;
+    double x[3], y[3];
+    for (int32_t v = 0; v < 3; ++v) {
+      x[v] = double(c[v].x) * dx * 0.1;
+      y[v] = double(c[v].y) * dy * 0.1;
+    }
+    const double area2 = std::fabs((x[1] * y[0] - x[0] * y[1]) + (x[2] * y[1] - x[1] * y[2]) +
+                                   (x[0] * y[2] - x[2] * y[0]));
+    sum += 0.5 * area2 * dz;
+  }
+  return 8.0 * sum;
+}
 
 DelBoxLoad SolveWedgeFemResponse(int32_t index) {
   if (DelModel == nullptr || RoomMatrices.complexMatrix == nullptr) return kRefused;
@@ -167,7 +166,7 @@ DelBoxLoad SolveWedgeFemResponse(int32_t index) {
   const float r = -omega * kAirDensity * sumIm * weight;
   const float s = -1.0f / (omega * kAirDensity * sumRe * weight);
   if (!std::isfinite(r) || !std::isfinite(s)) return kRefused;
-  DelBoxVolume = FloorVolume();
+  DelBoxVolume = float(DelMeshVolume(RoomElementSize[0], RoomElementSize[1], RoomElementSize[2]));
   if (IsOpen(kWinEnclosureDesign)) {
     char title[96];
     std::snprintf(title, sizeof title, "Wedge Element,  Fr = %.2f Hz, Re = %.2f, Im = %.2f",

@@ -17,6 +17,11 @@ struct DelBoxLoad {
 // that reached the pressures.
 extern float DelBoxVolume;
 
+// The volume of the meshed model in m^3 for grid sizes dx, dy, dz (metres per plan unit x 10):
+// 8 dz times the shoelace areas of the first layer's triangles, their corners at
+// (x dx 0.1, y dy 0.1). 0 without a mesh.
+double DelMeshVolume(double dx, double dy, double dz);
+
 constexpr int32_t kDelNoSpeaker = 9999;
 
 // The solve at FrequencyGrid[index]: the limits (no message); the grid sizes ("One Of The Grid

@@ -192,7 +192,8 @@ void FormFemSystemMatrix(FemDamping damping, float frequency, float beta, int32_
                        kFemInteriorFinishes[finish].b / omega, absorption, n);
 }
 
-void FormFemComplexSystem(float frequency, float a, float b, const float* absorption, int32_t n) {
+void FormFemComplexSystem(float frequency, float a, float b, const float* absorption, int32_t n,
+                          float scale) {
   if (!FemAssemblyMatricesReady(n) || RoomMatrices.complexMatrix == nullptr) return;
   RoomMatrixStore& s = RoomMatrices;
   const float k = kFemTwoPi * frequency / kFemSoundSpeed;
@@ -201,7 +202,11 @@ void FormFemComplexSystem(float frequency, float a, float b, const float* absorp
     const float* kr = s.kMatrix[i];
     const float* mr = s.mMatrix[i];
     ComplexPair* row = s.complexMatrix[i];
-    for (int32_t j = 0; j < n; ++j) row[j] = {kr[j] - k2 * mr[j], a * kr[j] + b * mr[j]};
+    if (scale == 1.0f)
+      for (int32_t j = 0; j < n; ++j) row[j] = {kr[j] - k2 * mr[j], a * kr[j] + b * mr[j]};
+    else
+      for (int32_t j = 0; j < n; ++j)
+        row[j] = {scale * (kr[j] - k2 * mr[j]), scale * (a * kr[j] + b * mr[j])};
     if (absorption != nullptr) row[i].im += absorption[i] * absorption[i];
   }
 }

@@ -71,9 +71,11 @@ extern int32_t FemInteriorFinish;  // 0..4
 //   Enclosure: complexMatrix = (K - k^2 M) + j (beta K + 0.00001 M).
 enum class FemDamping : int32_t { Real, Interior, Enclosure };
 void FormFemSystemMatrix(FemDamping damping, float frequency, float beta, int32_t n);
-// complexMatrix = (K - k^2 M) + j (a K + b M), and on the diagonal absorption[i]^2 when
-// `absorption` is given (one coefficient per node). Reads K and M only.
-void FormFemComplexSystem(float frequency, float a, float b, const float* absorption, int32_t n);
+// complexMatrix = s (K - k^2 M) + j s (a K + b M), and on the diagonal absorption[i]^2 (not
+// scaled) when `absorption` is given (one coefficient per node). s = `scale`: 1 for the bricks,
+// 4.5 for the wedges, whose element matrices are 2/9 of the integrals. Reads K and M only.
+void FormFemComplexSystem(float frequency, float a, float b, const float* absorption, int32_t n,
+                          float scale = 1.0f);
 
 // The nine speaker slots as read: node and sign of each present slot, kFemNoSpeaker and 0
 // for an absent one ("*"), and the number present.

@@ -45,10 +45,6 @@ void FemPlotVerticalDots(plat::Dc& dc, int32_t x, int32_t height) {
   for (int32_t y = 19; y < height - 22; y += 2) dc.SetPixel(x, y, kFemPlotGridDot);
 }
 
-bool FemImpedancePlot() {
-  return FemSourceMode[0] == kFemMyEnclosure;
-}
-
 // The level centre C and resolution R (dB per division), and the impedance resolution in kohm
 // per division; a resolution that does not read above 0 is taken as its start-up value.
 double FemPlotCentre() {
@@ -85,10 +81,10 @@ void FemPlotFrequencyLabels(plat::Dc& dc, const RoomFrequencyGrid& grid, int32_t
   dc.TextOut(w - 20, y, "Hz");
 }
 
-void FemPlotLevelLabels(plat::Dc& dc, const FemPlotGeometry& g) {
+void FemPlotLevelLabels(plat::Dc& dc, const FemPlotGeometry& g, bool impedance) {
   char text[32];
   const SharedGdiSet& gdi = SharedGdiObjects;
-  if (!FemImpedancePlot()) {
+  if (!impedance) {
     const double c = FemPlotCentre(), r = FemPlotResolution();
     for (int32_t j = 0; j <= 20; ++j) {
       std::snprintf(text, sizeof text, "%.0f", c + (10 - j) * r);
@@ -168,23 +164,19 @@ int32_t FemCurveY(const FemPlotGeometry& g, int32_t buffer, float v, bool impeda
   return int32_t(std::clamp(y, top, bottom));
 }
 
-int32_t PaintFemGainVolumeLine(plat::Dc& dc) {
-  if (FemModel == nullptr) return 0;
-  const FemModelRecord& f = *FemModel;
-  const ClientSize& size = ChildClientSize[kWinFemFrequencyResponse];
+int32_t PaintRoomGainVolumeLine(plat::Dc& dc, const RoomResponsePlotView& view) {
+  const ClientSize& size = ChildClientSize[view.window];
   const FemPlotGeometry g = FemPlotGeometryOf(size.width, size.height);
-  const bool impedance = FemImpedancePlot();
-  const double volume = double(RoomElementSize[0]) * double(RoomElementSize[1]) *
-                        double(RoomElementSize[2]) * double(f.elementCount);
+  const bool impedance = view.impedance;
   char text[96];
   if (impedance)
-    std::snprintf(text, sizeof text, "Gain=%.1fdB,    Volume = %.2f Lt", double(f.gainDb),
-                  volume * 1000.0);
+    std::snprintf(text, sizeof text, "Gain=%.1fdB,    Volume = %.2f Lt", double(view.gainDb),
+                  view.volume * 1000.0);
   else
-    std::snprintf(text, sizeof text, "Gain=%.1fdB,    Volume = %.3f m^3", double(f.gainDb),
-                  volume);
+    std::snprintf(text, sizeof text, "Gain=%.1fdB,    Volume = %.3f m^3", double(view.gainDb),
+                  view.volume);
   dc.TextOut(70, 25, text);
-  if (FemResponseCurves == nullptr) return 0;
+  if (view.curves == nullptr) return 0;
 
   static constexpr int32_t kLevelOrder[] = {0, 1, 2, 3, 4, 5, 9, 10, 11, 12};
   static constexpr int32_t kImpedanceOrder[] = {kFemImagCurve, kFemRealCurve, kFemImagVbCurve};
@@ -196,7 +188,7 @@ int32_t PaintFemGainVolumeLine(plat::Dc& dc) {
   const plat::Pen old = dc.CurrentPen();
   for (int32_t k = 0; k < count; ++k) {
     const int32_t buffer = order[k];
-    const float* v = FemResponseCurves[buffer];
+    const float* v = view.curves[buffer];
     for (int32_t j = 0; j < kRoomGridPoints; ++j)
       points[j] = {FemCurveX(g, j), FemCurveY(g, buffer, v[j], impedance, centre, resolution)};
     dc.SelectPen(FemCurvePen(buffer));
@@ -206,8 +198,8 @@ int32_t PaintFemGainVolumeLine(plat::Dc& dc) {
   return 0;
 }
 
-int32_t PaintFemResponsePlot(plat::Dc& dc) {
-  const ClientSize& size = ChildClientSize[kWinFemFrequencyResponse];
+int32_t PaintRoomResponsePlot(plat::Dc& dc, const RoomResponsePlotView& view) {
+  const ClientSize& size = ChildClientSize[view.window];
   const int32_t w = size.width, h = size.height;
   const FemPlotGeometry g = FemPlotGeometryOf(w, h);
   const SharedGdiSet& gdi = SharedGdiObjects;
@@ -220,9 +212,9 @@ int32_t PaintFemResponsePlot(plat::Dc& dc) {
     for (int32_t x = 60; x < w - 20; x += 2) dc.SetPixel(x, y, kFemPlotGridDot);
   }
 
-  const bool log = FemModel == nullptr || FemModel->logScale != 0;
+  const bool log = view.log;
   const RoomFrequencyGrid grid =
-      BuildRoomFrequencyGrid(RoomPlotRangeCodes[0], RoomPlotRangeCodes[1], log, w);
+      BuildRoomFrequencyGrid(RoomPlotRangeCodes[0], RoomPlotRangeCodes[1], log, w, view.table);
   if (grid.valid) {
     std::copy(grid.frequency.begin(), grid.frequency.end(), FrequencyGrid);
     std::copy(grid.column.begin(), grid.column.end(), FrequencyGridColumns);
@@ -249,13 +241,39 @@ int32_t PaintFemResponsePlot(plat::Dc& dc) {
     return 0;
   }
   FemPlotFrequencyLabels(dc, grid, w, h);
-  FemPlotLevelLabels(dc, g);
+  FemPlotLevelLabels(dc, g, view.impedance);
   dc.SelectFont(oldFont);
   dc.SetBkMode(plat::BkMode::Opaque);
   dc.SelectBrush(oldBrush);
   dc.SelectPen(oldPen);
-  PaintFemGainVolumeLine(dc);
+  PaintRoomGainVolumeLine(dc, view);
   return 0;
+}
+
+namespace {
+
+RoomResponsePlotView FemResponsePlotView() {
+  RoomResponsePlotView view{kWinFemFrequencyResponse, RoomRangeTable::Brick, true, 0.0f,
+                            FemSourceMode[0] == kFemMyEnclosure, FemResponseCurves, 0.0};
+  if (FemModel != nullptr) {
+    const FemModelRecord& f = *FemModel;
+    view.log = f.logScale != 0;
+    view.gainDb = f.gainDb;
+    view.volume = double(RoomElementSize[0]) * double(RoomElementSize[1]) *
+                  double(RoomElementSize[2]) * double(f.elementCount);
+  }
+  return view;
+}
+
+}  // namespace
+
+int32_t PaintFemGainVolumeLine(plat::Dc& dc) {
+  if (FemModel == nullptr) return 0;
+  return PaintRoomGainVolumeLine(dc, FemResponsePlotView());
+}
+
+int32_t PaintFemResponsePlot(plat::Dc& dc) {
+  return PaintRoomResponsePlot(dc, FemResponsePlotView());
 }
 
 void PaintFemResponseWindow(plat::Hwnd, plat::Dc& dc) {

@@ -1,13 +1,15 @@
-// The "FEM Frequency Response" window's plot: the frame, the dotted grid, the title, the
-// frequency and level (or impedance) labels, then the gain and volume line and the curves of
-// FemResponseCurves. Its paint also writes the shared FrequencyGrid and FrequencyGridColumns
-// from the room range codes and the model's log/linear choice, which the other plots rely on.
+// The response plot of the two room models ("FEM Frequency Response" and "Delaunay 3D
+// Frequency Response"): the frame, the dotted grid, the title, the frequency and level (or
+// impedance) labels, then the gain and volume line and the curves of the model's curve store.
+// Its paint also writes the shared FrequencyGrid and FrequencyGridColumns from the room range
+// codes and the model's log/linear choice, which the other plots rely on.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/draw.h"
 #include "platform/window.h"
+#include "room/fem/room_frequency_grid.h"
 
 namespace kv {
 
@@ -37,7 +39,22 @@ int32_t FemCurveX(const FemPlotGeometry& g, int32_t j);
 int32_t FemCurveY(const FemPlotGeometry& g, int32_t buffer, float v, bool impedance,
                   double centre, double resolution);
 
-// The frame painter (the curve routine last), on the window's stored client size. 0.
+// What tells one model's plot from the other's.
+struct RoomResponsePlotView {
+  int32_t window;        // the child whose stored client size is W x H
+  RoomRangeTable table;  // the range codes' table
+  bool log;              // logarithmic frequency axis
+  float gainDb;
+  bool impedance;        // "My Enclosure": the impedance plot
+  float* const* curves;  // 13 buffers of 758 (may be null: no curves)
+  double volume;         // m^3, for the gain and volume line
+};
+// The frame painter (the curve routine last). 0.
+int32_t PaintRoomResponsePlot(plat::Dc& dc, const RoomResponsePlotView& view);
+// The gain and volume line and the curves. 0.
+int32_t PaintRoomGainVolumeLine(plat::Dc& dc, const RoomResponsePlotView& view);
+
+// The brick model's plot, on the window's stored client size. 0.
 int32_t PaintFemResponsePlot(plat::Dc& dc);
 // The gain and volume line and the curves. 0.
 int32_t PaintFemGainVolumeLine(plat::Dc& dc);

@@ -31,8 +31,6 @@ namespace kv {
 namespace {
 
 constexpr char kFemSweepCaption[] = "Kelvanora Message";
-constexpr char kFemSweepSlotCountText[] = "ONLY 4 Or 9 Nodes Allowed";
-constexpr char kFemSweepQbText[] = "Rear Box Qb Must Be Above 0";
 constexpr float kFemSweepNoLevel = 1e-12f;  // -120 dB
 
 float FemSweepLevel(float re, float im, float floor) {
@@ -71,26 +69,10 @@ std::shared_ptr<FemSweepJob> MakeFemSweepJob(const RoomFrequencyGrid& grid,
   for (int32_t i = 0; i < job->n && i < kRoomAbsorptionRows; ++i)
     job->absorption[size_t(i)] = FemAbsorptionCoefficients[i];
   if (CurrentDriverRecord != nullptr) {
-    const DriverRecord& d = *CurrentDriverRecord;
-    const double qb = DriverTextValue(d, kFieldRearQb);
+    const double qb = DriverTextValue(*CurrentDriverRecord, kFieldRearQb);
     job->beta = float(1.0 / (4.0 * qb + 0.0001) + 0.0001);
-    job->efficiencyDb = float(DriverTextValue(d, kFieldEfficiency));
-    const FrequencyGridArray driverGrid = SystemFrequencyGrid();
-    for (int32_t i = 0; i < kGridPoints; ++i) {
-      job->driver.frequency.push_back(driverGrid[size_t(i)]);
-      job->driver.value.push_back({d.curves.spl_real[i], d.curves.spl_imag[i]});
-    }
   }
-  if (EnclosureTransferBuffer != nullptr) {
-    // Only the points a writer has put (a frequency above 0) on a rising grid.
-    for (int32_t i = 0; i < kGridPoints; ++i) {
-      const float hz = EnclosureTransferFrequencies[i];
-      if (!(hz > 0.0f)) continue;
-      if (!job->transfer.frequency.empty() && !(hz > job->transfer.frequency.back())) continue;
-      job->transfer.frequency.push_back(hz);
-      job->transfer.value.push_back(EnclosureTransferBuffer[i]);
-    }
-  }
+  ReadFemSweepSources(*job);
   job->boxVolume = RoomElementSize[0] * RoomElementSize[1] * RoomElementSize[2] *
                    float(f.elementCount);
   job->mikeNode = f.mikeNode;
@@ -115,7 +97,9 @@ void StoreFemSweepPoint(const RoomSweepPoint& p, bool latest) {
   InvalidateIfOpen(kWinFemSolidModel);
 }
 
-void EnableFemSweepPage(plat::Hwnd page, bool enable) {
+}  // namespace
+
+void EnableRoomSweepPage(plat::Hwnd page, bool enable) {
   if (page == nullptr || !plat::IsWindow(page)) return;
   for (int32_t id : kFemSweepPageControls) {
     const plat::Hwnd control = plat::GetDlgItem(page, id);
@@ -123,7 +107,27 @@ void EnableFemSweepPage(plat::Hwnd page, bool enable) {
   }
 }
 
-}  // namespace
+void ReadFemSweepSources(FemSweepJob& job) {
+  if (CurrentDriverRecord != nullptr) {
+    const DriverRecord& d = *CurrentDriverRecord;
+    job.efficiencyDb = float(DriverTextValue(d, kFieldEfficiency));
+    const FrequencyGridArray driverGrid = SystemFrequencyGrid();
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      job.driver.frequency.push_back(driverGrid[size_t(i)]);
+      job.driver.value.push_back({d.curves.spl_real[i], d.curves.spl_imag[i]});
+    }
+  }
+  if (EnclosureTransferBuffer != nullptr) {
+    // Only the points a writer has put (a frequency above 0) on a rising grid.
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      const float hz = EnclosureTransferFrequencies[i];
+      if (!(hz > 0.0f)) continue;
+      if (!job.transfer.frequency.empty() && !(hz > job.transfer.frequency.back())) continue;
+      job.transfer.frequency.push_back(hz);
+      job.transfer.value.push_back(EnclosureTransferBuffer[i]);
+    }
+  }
+}
 
 bool InterpolateFemSweepCurve(const FemSweepCurve& curve, float f, ComplexPair& out) {
   const std::vector<float>& g = curve.frequency;
@@ -152,9 +156,10 @@ bool SolveFemSweepPoint(const FemSweepJob& job, int32_t b, RoomSweepPoint& out) 
   SetFemComplexDrive(job.slots, FemComplexDrive{omega, job.delaysMs}, n);
   const bool box = job.sourceMode == kFemSourceMyEnclosure;
   if (box)
-    FormFemComplexSystem(f, job.beta, 0.00001f, nullptr, n);
+    FormFemComplexSystem(f, job.beta, 0.00001f, nullptr, n, job.systemScale);
   else
-    FormFemComplexSystem(f, job.finishA, job.finishB / omega, job.absorption.data(), n);
+    FormFemComplexSystem(f, job.finishA, job.finishB / omega, job.absorption.data(), n,
+                         job.systemScale);
   RoomFemMatrices view = FemSweepKernelView();
   const auto start = std::chrono::steady_clock::now();
   if (SolveComplexSystem(view, n, FemRightHandSide::Complex) != 0) return false;
@@ -162,7 +167,7 @@ bool SolveFemSweepPoint(const FemSweepJob& job, int32_t b, RoomSweepPoint& out) 
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const ComplexPair* p = RoomMatrices.complexResult;
 
-  // The field: |p| signed by its phase, on +-48 at the largest.
+  // The field: |p| signed by its phase, on +-fieldScale at the largest.
   out.nodeValues.assign(size_t(n), 0.0f);
   float largest = 0.0f;
   for (int32_t i = 0; i < n; ++i) {
@@ -172,7 +177,7 @@ bool SolveFemSweepPoint(const FemSweepJob& job, int32_t b, RoomSweepPoint& out) 
     largest = std::max(largest, magnitude);
   }
   if (largest > 0.0f)
-    for (float& v : out.nodeValues) v = v / largest * 48.0f;
+    for (float& v : out.nodeValues) v = v / largest * job.fieldScale;
 
   char title[160];
   if (!box) {
@@ -200,7 +205,8 @@ bool SolveFemSweepPoint(const FemSweepJob& job, int32_t b, RoomSweepPoint& out) 
         shaped = mike;
         break;
     }
-    out.curves[0] = known ? FemSweepLevel(shaped.re, shaped.im, kFemSweepNoLevel)
+    const float floor = job.sourceMode == kFemSourceFlat ? job.flatFloor : kFemSweepNoLevel;
+    out.curves[0] = known ? FemSweepLevel(shaped.re, shaped.im, floor)
                           : 10.0f * std::log10(kFemSweepNoLevel);
     out.written[0] = true;
     for (int32_t k = 0; k < kFemSpeakerSlots; ++k) {
@@ -211,7 +217,7 @@ bool SolveFemSweepPoint(const FemSweepJob& job, int32_t b, RoomSweepPoint& out) 
       out.written[buffer] = true;
     }
     std::snprintf(title, sizeof title, "%s, Fr = %.2f Hz, SPL = %.2f dB, Proc = %.2f ms",
-                  kFemResponseTitle, double(f), double(out.curves[0]), proc);
+                  job.title, double(f), double(out.curves[0]), proc);
   } else {
     const int32_t summed = job.slots.count == 9 ? 8 : 4;
     const float weight = job.slots.count == 9 ? 1.0f / 72.0f : 1.0f / 16.0f;
@@ -228,7 +234,7 @@ bool SolveFemSweepPoint(const FemSweepJob& job, int32_t b, RoomSweepPoint& out) 
     out.curves[kFemImagVbCurve] = 0.001f / (omega * compliance);
     out.written[kFemImagCurve] = out.written[kFemRealCurve] = out.written[kFemImagVbCurve] = true;
     std::snprintf(title, sizeof title, "%s, Fr = %.2f Hz, Re = %.2f, Im = %.2f, Proc = %.2f ms",
-                  kFemResponseTitle, double(f), double(out.curves[kFemRealCurve] * 1000.0f),
+                  job.title, double(f), double(out.curves[kFemRealCurve] * 1000.0f),
                   double(out.curves[kFemImagCurve] * -1000.0f), proc);
   }
   out.title = title;
@@ -250,7 +256,7 @@ int32_t StartFemSweep(plat::Hwnd page) {
   const bool box = FemSourceMode[0] == kFemSourceMyEnclosure;
   if (box && (CurrentDriverRecord == nullptr ||
               !(DriverTextValue(*CurrentDriverRecord, kFieldRearQb) > 0.0))) {
-    ShowFemMessage(FemMessageOwner::Frame, kFemSweepCaption, kFemSweepQbText);
+    ShowFemMessage(FemMessageOwner::Frame, kFemSweepCaption, kFemRearQbText);
     return 1;
   }
 
@@ -269,7 +275,7 @@ int32_t StartFemSweep(plat::Hwnd page) {
     return 1;
   }
   if (box && !FemBoxSlotsInPlace(slots)) {
-    ShowFemMessage(FemMessageOwner::Frame, kFemSweepCaption, kFemSweepSlotCountText);
+    ShowFemMessage(FemMessageOwner::Frame, kFemSweepCaption, kFemSlotCountText);
     return 1;
   }
   DrawFemSolidModelNow();
@@ -283,13 +289,13 @@ int32_t StartFemSweep(plat::Hwnd page) {
   model.solve = [job](int32_t b, RoomSweepPoint& out) { return SolveFemSweepPoint(*job, b, out); };
   model.store = StoreFemSweepPoint;
   model.finish = [page](RoomSweepEnd) {
-    EnableFemSweepPage(page, true);
+    EnableRoomSweepPage(page, true);
     InvalidateIfOpen(kWinFemFrequencyResponse);
     InvalidateIfOpen(kWinFemSolidModel);
   };
   if (box) FemBoxVolume = job->boxVolume;
   if (!StartRoomSweep(std::move(model), kRoomGridPoints)) return 1;
-  EnableFemSweepPage(page, false);
+  EnableRoomSweepPage(page, false);
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "numerics/solver_kernel.h"  // ComplexPair
 #include "platform/window.h"
 #include "room/fem/fem_assembly.h"
+#include "room/fem/fem_response_plot.h"
 #include "room/fem/room_frequency_grid.h"
 #include "room/fem/room_sweep.h"
 
@@ -51,7 +52,16 @@ struct FemSweepJob {
   FemSweepCurve driver;    // the driver's complex SPL
   float boxVolume = 0.0f;  // m^3
   int32_t mikeNode = 0;
+  // The model's own constants; the brick model's by default.
+  float systemScale = 1.0f;   // on the system matrix but its absorption term
+  float flatFloor = 1e-12f;   // Flat: 10 log10(|p|^2 + flatFloor)
+  float fieldScale = 48.0f;   // `nodeValues` at the largest |p|
+  const char* title = kFemResponseTitle;
 };
+
+// The source data of the job, read now: the efficiency, the driver's complex SPL on its grid
+// and the points of the last enclosure or system response on theirs.
+void ReadFemSweepSources(FemSweepJob& job);
 
 // One point b of the job on the worker: the drives, the system matrix, the solve and the
 // results (nothing of the records). false when the solve fails.
@@ -66,6 +76,9 @@ constexpr int32_t kFemSweepPageControls[] = {2513, 2514, 2549, 2550, 2581, 2582,
                                              2542, 2552, 2543, 2545, 2556, 2557, 2576, 2575, 2546,
                                              2570, 2577, 2580};
 
+// The page's controls (those it has) enabled or disabled; the sweep's Abort is not among them.
+void EnableRoomSweepPage(plat::Hwnd page, bool enable);
+
 // The button: with the three windows open and no sweep running, the checks (range,
 // mesh, speaker slots, microphone, "My Enclosure" slots), the axis tag in word 757 of buffers
 // 0-7, the solution reset, the mesh, the pressure view, the assembly, then the worker. 0 when
@@ -77,6 +90,8 @@ void AbortFemSweep();
 bool FemSweepRunning();
 
 constexpr char kFemMikeNodeText[] = "Mike Node Assigned Incorrectly";
+constexpr char kFemRearQbText[] = "Rear Box Qb Must Be Above 0";
+constexpr char kFemSlotCountText[] = "ONLY 4 Or 9 Nodes Allowed";
 constexpr char kFemProcessAbortedText[] = "Process Aborted";
 
 }  // namespace kv

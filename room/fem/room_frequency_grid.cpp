@@ -8,22 +8,25 @@ namespace {
 
 constexpr double kRoomGridStartHz[10] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
 constexpr double kRoomGridStopHz[8] = {200, 500, 1000, 2000, 5000, 10000, 20000, 50000};
+constexpr double kRoomWedgeGridStopHz[8] = {500,   1000,  2000,  5000,
+                                            10000, 20000, 50000, 100000};
 
 }  // namespace
 
-double RoomRangeStartHz(int32_t code) {
-  return kRoomGridStartHz[std::clamp(code, 0, 9)];
+double RoomRangeStartHz(int32_t code, RoomRangeTable table) {
+  return kRoomGridStartHz[std::clamp(code, 0, table == RoomRangeTable::Wedge ? 7 : 9)];
 }
 
-double RoomRangeStopHz(int32_t code) {
-  return kRoomGridStopHz[std::clamp(code, 0, 7)];
+double RoomRangeStopHz(int32_t code, RoomRangeTable table) {
+  return (table == RoomRangeTable::Wedge ? kRoomWedgeGridStopHz
+                                         : kRoomGridStopHz)[std::clamp(code, 0, 7)];
 }
 
 RoomFrequencyGrid BuildRoomFrequencyGrid(int32_t startCode, int32_t stopCode, bool logScale,
-                                         int32_t width) {
+                                         int32_t width, RoomRangeTable table) {
   RoomFrequencyGrid g;
-  g.start = RoomRangeStartHz(startCode);
-  g.stop = RoomRangeStopHz(stopCode);
+  g.start = RoomRangeStartHz(startCode, table);
+  g.stop = RoomRangeStopHz(stopCode, table);
   g.log = logScale;
   if (!(g.start < g.stop)) return g;
   g.valid = true;

@@ -11,10 +11,13 @@ namespace kv {
 constexpr int32_t kRoomGridPoints = 750;
 constexpr int32_t kRoomPlotLeft = 60;  // x of the axis' start; the axis ends at W - 20
 
-// Start 1 .. 1000 Hz for codes 0..9, stop 200 .. 50,000 Hz for codes 0..7; a code outside its
-// table reads as the nearest one.
-double RoomRangeStartHz(int32_t code);
-double RoomRangeStopHz(int32_t code);
+// The range tables of the two models' plots, read through the same two codes. Brick model:
+// start 1 .. 1000 Hz for codes 0..9, stop 200 .. 50,000 Hz for codes 0..7. Wedge model: start
+// 1 .. 200 Hz for codes 0..7, stop 500 .. 100,000 Hz for codes 0..7. A code outside its table
+// reads as the nearest one.
+enum class RoomRangeTable : int32_t { Brick, Wedge };
+double RoomRangeStartHz(int32_t code, RoomRangeTable table = RoomRangeTable::Brick);
+double RoomRangeStopHz(int32_t code, RoomRangeTable table = RoomRangeTable::Brick);
 
 struct RoomFrequencyGrid {
   double start = 0.0;  // Hz
@@ -32,7 +35,8 @@ struct RoomFrequencyGrid {
 // advanced by (W - 80) / 750 before each point; point i at 10^((s - b) / a) on a log axis,
 // (stop - start)(i + 1) / 750 on a linear one; its column the whole part of s.
 RoomFrequencyGrid BuildRoomFrequencyGrid(int32_t startCode, int32_t stopCode, bool logScale,
-                                         int32_t width);
+                                         int32_t width,
+                                         RoomRangeTable table = RoomRangeTable::Brick);
 
 constexpr char kRoomRangeOrderText[] = "Start Frequency Must Be Below Stop Frequency";
 
