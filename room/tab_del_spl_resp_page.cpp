@@ -10,6 +10,7 @@
 #include "records/record_text.h"
 #include "records/room_store.h"
 #include "resources/dialog_del_pages.h"
+#include "room/del/del_sweep.h"
 #include "room/del/del_views.h"
 #include "room/fem/fem_response_plot.h"
 #include "room/fem/room_sweep.h"
@@ -120,6 +121,12 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t) {
     case kDelRespClearId:
       ClearCurves();
       return;
+    case kDelRespCalculateId:
+      StartDelSweep(dialog);
+      return;
+    case kDelRespAbortId:
+      AbortDelSweep();
+      return;
     case kDelPagePrintId:
       PrintDelPage(dialog);
       return;
@@ -132,6 +139,11 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t) {
 
 plat::LResult TAB_DEL_SPL_Resp(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                plat::LParam) {
+  if (message == plat::Msg::Destroy) {
+    // The page goes with its container (or a change of tab): its sweep ends first.
+    StopDelSweepAndJoin();
+    return 0;
+  }
   return DelPageMessage(dialog, message, wParam, tab_del_spl_resp_page::Initialise,
                         tab_del_spl_resp_page::Command, kDelRespAbortId);
 }

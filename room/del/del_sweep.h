@@ -27,10 +27,8 @@ constexpr float kDelSystemScale = 4.5f;  // the wedge matrices are 2/9 of the in
 constexpr float kDelFlatFloor = 1e-10f;
 constexpr float kDelFieldScale = 1.0f;
 
-// The absorption coefficient of each node, as the rows of the DEL record give them.
-extern float DelAbsorptionCoefficients[kDelMaxNodes];
-// The coefficients parsed from `absorptionRows` (the mesh page keeps them in step).
-void LoadDelAbsorptionCoefficients();
+// The absorption coefficient of each node is DelAbsorptionCoefficients (room/fem/room_absorption.h),
+// kept in step with the record's rows.
 
 // The job of a sweep of the DEL model as it stands, on `grid`, with the slots as read.
 FemSweepJob MakeDelSweepJob(const RoomFrequencyGrid& grid, const FemSpeakerSlots& slots);

@@ -6,7 +6,10 @@
 // room drawn by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
 #include "platform/print.h"
+#include "platform/testing/ui_test_support.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
 #include "resources/command_ids.h"
@@ -28,11 +32,14 @@
 #include "resources/dialog_fem_response_page.h"
 #include "room/del/del_floor_plan.h"
 #include "room/del/del_mesh_tables.h"
+#include "room/del/del_sweep.h"
 #include "room/del/del_views.h"
 #include "room/del/del_wedge_element.h"
 #include "room/fem/fem_assembly.h"
 #include "room/fem/room_absorption.h"
 #include "room/fem/room_element_size.h"
+#include "room/fem/room_frequency_grid.h"
+#include "room/fem/room_sweep.h"
 #include "room/fem/room_text_rows.h"
 #include "room/tab_del_mesh_page.h"
 #include "room/tab_del_modes_page.h"
@@ -425,9 +432,19 @@ TEST_F(DelPages, AbsorptionIsClampedAndResetForTheSweep) {
     EXPECT_EQ(std::string(FieldText(DelModel->absorptionRows[c.row])), c.rowText);
     EXPECT_EQ(plat::ListGetText(page, kDelMeshAbsorptionListId, c.row), c.rowText);
   }
-  // The brick model's coefficients are not this model's.
+  // The brick model's coefficients are not this model's; the sweep's job takes these.
   EXPECT_EQ(FemAbsorptionCoefficients[2], 0.001f);
+  DelModel->nodeCount = kRoomAbsorptionRows;
+  const RoomFrequencyGrid grid = BuildRoomFrequencyGrid(0, 1, true, 600, RoomRangeTable::Wedge);
+  const FemSweepJob before = MakeDelSweepJob(grid, FemSpeakerSlots{});
+  ASSERT_EQ(before.absorption.size(), size_t(kRoomAbsorptionRows));
+  EXPECT_EQ(before.absorption[2], 0.5f);
+  EXPECT_EQ(before.absorption[4], 1.0f);
   ASSERT_TRUE(plat::PressButton(page, kDelMeshAbsorptionResetId));
+  const FemSweepJob after = MakeDelSweepJob(grid, FemSpeakerSlots{});
+  ASSERT_EQ(after.absorption.size(), size_t(kRoomAbsorptionRows));
+  for (float a : after.absorption) ASSERT_EQ(a, 0.001f);
+  DelModel->nodeCount = 0;
   for (int32_t k = 0; k < kRoomAbsorptionRows; ++k) {
     char expected[24];
     std::snprintf(expected, sizeof expected, "%-6d0.001", k);
@@ -501,6 +518,38 @@ TEST_F(DelPages, RoomMeshedModesDrawnAMicrophonePlaneShownPrintedAndCopied) {
   ASSERT_GT(row6, 0.0);
   ASSERT_GT(row2, 0.0);
   EXPECT_NEAR(row2 - row6, 4 * 30.0, 8.0);
+
+  // Flat, "Calculate Frequency Response", and "Abort" while the worker holds at point 20.
+  ASSERT_TRUE(plat::PressButton(resp, kDelRespSourceIds[0]));
+  std::fill_n(DelResponseCurves[0], 750, 999.0f);
+  std::mutex m;
+  std::condition_variable cv;
+  bool released = false;
+  RoomSweepPointHook = [&](int32_t b) {
+    if (b != 20) return;
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return released; });
+  };
+  ASSERT_TRUE(plat::PressButton(resp, kDelRespCalculateId));
+  ASSERT_TRUE(RoomSweepActive());
+  EXPECT_FALSE(plat::IsWindowEnabled(plat::GetDlgItem(resp, kDelRespCalculateId)));
+  EXPECT_FALSE(plat::IsWindowEnabled(plat::GetDlgItem(resp, kDelRespMikeId)));
+  EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(resp, kDelRespAbortId)));
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return DelResponseCurves[0][20] != 999.0f; }, 60000));
+  const bool pressed = plat::PressButton(resp, kDelRespAbortId);
+  {
+    std::lock_guard<std::mutex> lock(m);
+    released = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(pressed);
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return !RoomSweepActive(); }, 60000));
+  RoomSweepPointHook = nullptr;
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Process Aborted"});
+  EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(resp, kDelRespCalculateId)));
+  for (int i = 0; i <= 20; ++i) ASSERT_NE(DelResponseCurves[0][i], 999.0f) << i;
+  for (int i = 21; i < 750; ++i) ASSERT_EQ(DelResponseCurves[0][i], 999.0f) << i;
+  EXPECT_EQ(DelModel->modelState, 4);
 
   // "Print": one page; a right click: the screen on the clipboard.
   const std::string pdf = folder_ + "/del.pdf";
