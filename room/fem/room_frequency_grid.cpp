@@ -14,12 +14,13 @@ constexpr double kRoomWedgeGridStopHz[8] = {500,   1000,  2000,  5000,
 }  // namespace
 
 double RoomRangeStartHz(int32_t code, RoomRangeTable table) {
-  return kRoomGridStartHz[std::clamp(code, 0, table == RoomRangeTable::Wedge ? 7 : 9)];
+  const int32_t last = table == RoomRangeTable::Wedge ? 7 : 9;
+  return kRoomGridStartHz[size_t(std::clamp(code, 0, last))];
 }
 
 double RoomRangeStopHz(int32_t code, RoomRangeTable table) {
-  return (table == RoomRangeTable::Wedge ? kRoomWedgeGridStopHz
-                                         : kRoomGridStopHz)[std::clamp(code, 0, 7)];
+  const size_t row = size_t(std::clamp(code, 0, 7));
+  return table == RoomRangeTable::Wedge ? kRoomWedgeGridStopHz[row] : kRoomGridStopHz[row];
 }
 
 RoomFrequencyGrid BuildRoomFrequencyGrid(int32_t startCode, int32_t stopCode, bool logScale,
