@@ -60,6 +60,10 @@ void StorePoint(const RoomSweepPoint& p, bool latest) {
 
 using namespace del_sweep;
 
+void LoadDelAbsorptionCoefficients() {
+  if (DelModel != nullptr) ParseAbsorptionRows(DelModel->absorptionRows, DelAbsorptionCoefficients);
+}
+
 FemSweepJob MakeDelSweepJob(const RoomFrequencyGrid& grid, const FemSpeakerSlots& slots) {
   const DelModelRecord& d = *DelModel;
   FemSweepJob job;

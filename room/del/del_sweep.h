@@ -28,7 +28,9 @@ constexpr float kDelFlatFloor = 1e-10f;
 constexpr float kDelFieldScale = 1.0f;
 
 // The absorption coefficient of each node is DelAbsorptionCoefficients (room/fem/room_absorption.h),
-// kept in step with the record's rows.
+// kept in step with the record's rows by the Mesh page, the start-up and the file reader; this
+// parses it again from the rows.
+void LoadDelAbsorptionCoefficients();
 
 // The job of a sweep of the DEL model as it stands, on `grid`, with the slots as read.
 FemSweepJob MakeDelSweepJob(const RoomFrequencyGrid& grid, const FemSpeakerSlots& slots);
