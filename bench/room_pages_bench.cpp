@@ -1,9 +1,11 @@
 // The Mesh pages of both room models made from their templates (their 1,350 absorption rows
 // with the coefficients parsed, the other lists, the texts) beside the 1,350 insertions of the
-// same rows into the same list alone. The ratio should stay at or below 1.5: the page adds
-// little to the list it fills.
+// same rows into the same list alone (ratio; wanted at or below 1.5), and beside the same
+// template made with a procedure that does nothing, then the 1,350 insertions (bare_ratio: what
+// the page's own start-up adds to the controls the toolkit has to make anyway).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@ void TimePageBesideList(benchmark::State& state, const plat::DialogTemplate& pag
   std::vector<std::string> texts;
   for (const auto& row : rows) texts.emplace_back(kv::FieldText(row));
   kvbench::PairTiming timing;
+  std::vector<double> bare;
   for (auto _ : state) {
     timing.Iteration(
         state, 1, [] {},
@@ -46,8 +49,17 @@ void TimePageBesideList(benchmark::State& state, const plat::DialogTemplate& pag
           plat::ListResetContent(filled, listId);
           for (const std::string& t : texts) plat::ListAddString(filled, listId, t);
         });
+    bare.push_back(kvbench::PairTiming::Time([] {}, [&] {
+      const plat::Hwnd p = plat::CreateDialog(page, host, HostProc);
+      for (const std::string& t : texts) plat::ListAddString(p, listId, t);
+      plat::DestroyWindow(p);
+    }));
   }
   timing.Report(state);
+  std::nth_element(bare.begin(), bare.begin() + bare.size() / 2, bare.end());
+  state.counters["bare_page_rows_us"] = bare[bare.size() / 2] * 1e6;
+  state.counters["bare_ratio"] =
+      state.counters["kelvanora_us"] / state.counters["bare_page_rows_us"];
   plat::DestroyWindow(filled);
   plat::DestroyWindow(host);
 }

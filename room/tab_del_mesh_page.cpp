@@ -16,6 +16,7 @@
 #include "room/fem/fem_assembly.h"
 #include "room/node_absorption_dialog.h"
 #include "room/tab_del_page_common.h"
+#include "room/tab_fem_page_common.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -120,23 +121,23 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
   }
   switch (id) {
     case kDelMeshGridXId:
-      CopyFieldText(d.gridSizeXText, DelPageEditText(dialog, id, kEditChars));
+      CopyFieldText(d.gridSizeXText, RoomPageEditText(dialog, id, kEditChars));
       ParseDelGridSizes();
       return;
     case kDelMeshGridYId:
-      CopyFieldText(d.gridSizeYText, DelPageEditText(dialog, id, kEditChars));
+      CopyFieldText(d.gridSizeYText, RoomPageEditText(dialog, id, kEditChars));
       ParseDelGridSizes();
       return;
     case kDelMeshGridZId:
-      CopyFieldText(d.gridSizeZText, DelPageEditText(dialog, id, kEditChars));
+      CopyFieldText(d.gridSizeZText, RoomPageEditText(dialog, id, kEditChars));
       ParseDelGridSizes();
       return;
     case kDelMeshInsertAfterId:
       d.insertAfterNode =
-          int32_t(std::strtol(DelPageEditText(dialog, id, kEditChars).c_str(), nullptr, 10));
+          int32_t(std::strtol(RoomPageEditText(dialog, id, kEditChars).c_str(), nullptr, 10));
       return;
     case kDelMeshNodeLayerId:
-      CopyFieldText(d.layerText, DelPageEditText(dialog, id, kEditChars));
+      CopyFieldText(d.layerText, RoomPageEditText(dialog, id, kEditChars));
       return;
     case kDelMeshResolutionListId: {
       const int32_t row = plat::ListGetCaretIndex(dialog, id);
@@ -168,9 +169,6 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       return;
     case kDelMeshAbsorptionResetId:
       ResetNodeAbsorption(dialog, kDelMeshAbsorptionListId, RoomModelKind::Del);
-      return;
-    case kDelPagePrintId:
-      PrintDelPage(dialog);
       return;
     default:
       return;

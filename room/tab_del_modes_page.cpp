@@ -88,9 +88,6 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t) {
         ShowModeRows(dialog);
       });
       return;
-    case kDelPagePrintId:
-      PrintDelPage(dialog);
-      return;
     default:
       return;
   }

@@ -3,12 +3,13 @@
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "records/room_store.h"
+#include "resources/dialog_del_pages.h"
 #include "room/del/del_floor_plan.h"
 #include "room/del/del_views.h"
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_sweep.h"
+#include "room/tab_fem_page_common.h"
 #include "shell/frame.h"
-#include "shell/print_capture.h"
 #include "shell/screen_copy.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
@@ -16,7 +17,7 @@
 namespace kv {
 
 void ShowDelMessage(const char* text) {
-  plat::MessageBox(FrameWindow, text, kDelPageCaption, plat::MbIcon::Warning, plat::MbButtons::Ok);
+  plat::MessageBox(FrameWindow, text, kRoomPageCaption, plat::MbIcon::Warning, plat::MbButtons::Ok);
 }
 
 bool DrawIntoDelWindow(int32_t windowId, const std::function<void(plat::Dc&)>& draw) {
@@ -28,12 +29,6 @@ bool DrawIntoDelWindow(int32_t windowId, const std::function<void(plat::Dc&)>& d
   draw(*dc);
   plat::ReleaseDc(window, dc);
   return true;
-}
-
-std::string DelPageEditText(plat::Hwnd page, int32_t id, int32_t chars) {
-  std::string text = plat::GetDlgItemText(page, id);
-  if (int32_t(text.size()) > chars) text.resize(size_t(chars));
-  return text;
 }
 
 void ParseDelGridSizes() {
@@ -62,10 +57,6 @@ void ClearDelModelFromPage(const std::function<void()>& after) {
   if (IsOpen(kWinDelaunayFloorPlan)) BringToTop(kWinDelaunayFloorPlan);
 }
 
-void PrintDelPage(plat::Hwnd page) {
-  if (FrameWindow != nullptr && plat::IsWindow(FrameWindow)) PrintWindowCapture(FrameWindow, page);
-}
-
 plat::LResult DelPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                              void (*initialise)(plat::Hwnd),
                              void (*command)(plat::Hwnd, int32_t id, uint32_t code),
@@ -79,6 +70,10 @@ plat::LResult DelPageMessage(plat::Hwnd page, plat::Message message, plat::WPara
       if (DelModel == nullptr) return 0;
       // While a sweep runs its page's controls are disabled; what still arrives is dropped.
       if (RoomSweepActive() && (duringSweep == 0 || id != duringSweep)) return 0;
+      if (id == kDelPagePrintId) {
+        PrintRoomPage(page);
+        return 0;
+      }
       command(page, id, plat::HighWord(wParam));
       return 0;
     }

@@ -1,7 +1,7 @@
 // What the Delaunay model's control pages share: the warning box owned by the frame, drawing
-// into one of the model's windows while it is open, the edit text cut to its field, the Mesh and
-// Modes pages' "Clear", and the messages every page handles alike (the start-up, the commands,
-// none while a sweep runs but those a page lets through, the screen copy on a right click).
+// into one of the model's windows while it is open, the Mesh and Modes pages' "Clear", and the
+// messages every page handles alike (the start-up, "Print", the commands, none while a sweep
+// runs but those a page lets through, the screen copy on a right click).
 #pragma once
 
 #include <cstdint>
@@ -13,25 +13,20 @@
 
 namespace kv {
 
-constexpr char kDelPageCaption[] = "Kelvanora Message";
-
 // "Kelvanora Message" with the warning icon, owned by the main frame.
 void ShowDelMessage(const char* text);
 // With the window open: brought to the top, `draw` on its drawing context. False when closed.
 bool DrawIntoDelWindow(int32_t windowId, const std::function<void(plat::Dc&)>& draw);
-// The edit's text, at most `chars` characters.
-std::string DelPageEditText(plat::Hwnd page, int32_t id, int32_t chars);
 // The grid texts of the record into `RoomElementSize`.
 void ParseDelGridSizes();
 // "Clear" of the Mesh and Modes pages: the model reset on the floor mesh's picture, the 3-D
 // window's axes, `after` (the page shows what the reset wrote), then the reset on the floor
 // plan's picture, which comes to the top.
 void ClearDelModelFromPage(const std::function<void()>& after);
-// "Print": the main window printed.
-void PrintDelPage(plat::Hwnd page);
 
-// `command` gets the control and its notification code; while a sweep runs only the control
-// `duringSweep` (0: none) reaches it.
+// "Print" (the main window printed) is handled here; `command` gets the other controls with
+// their notification code; while a sweep runs only the control `duringSweep` (0: none)
+// reaches it.
 plat::LResult DelPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                              void (*initialise)(plat::Hwnd),
                              void (*command)(plat::Hwnd, int32_t id, uint32_t code),

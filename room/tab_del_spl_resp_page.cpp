@@ -15,6 +15,7 @@
 #include "room/fem/fem_response_plot.h"
 #include "room/fem/room_sweep.h"
 #include "room/tab_del_page_common.h"
+#include "room/tab_fem_page_common.h"
 #include "shell/window_blocks.h"
 #include "store/global_store.h"
 
@@ -23,8 +24,6 @@ namespace tab_del_spl_resp_page {
 
 constexpr int32_t kNodeChars = 8;   // speakers and the microphone
 constexpr int32_t kDelayChars = 9;
-constexpr char kWasLogText[] = "Original Plot Was LOGARITHMIC";
-constexpr char kWasLinearText[] = "Original Plot Was LINEAR";
 
 void ShowSource(plat::Hwnd dialog) {
   for (int32_t k = 0; k < 5; ++k)
@@ -59,20 +58,6 @@ void ShowNodePlane(const std::string& text) {
   DrawIntoDelWindow(kWinDelaunayModes, [plane](plat::Dc& dc) { PaintRoomModes(dc, plane); });
 }
 
-void LogScale(plat::Hwnd dialog) {
-  DelModelRecord& d = *DelModel;
-  d.logScale = d.logScale == 1 ? 0 : 1;
-  plat::CheckDlgButton(dialog, kDelRespLogScaleId, d.logScale == 1);
-  const float axis =
-      DelResponseCurves != nullptr ? DelResponseCurves[6][kFemCurveAxisWord] : -1.0f;
-  if (axis == 1.0f && d.logScale != 1)
-    ShowDelMessage(kWasLogText);
-  else if (axis == 0.0f && d.logScale != 0)
-    ShowDelMessage(kWasLinearText);
-  else
-    InvalidateIfOpen(kWinDelaunayFrequencyResponse);
-}
-
 // All thirteen buffers: the plot draws speakers 7-9 (buffers 10-12) whatever they hold.
 void ClearCurves() {
   if (DelResponseCurves == nullptr) return;
@@ -87,7 +72,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t) {
   DelModelRecord& d = *DelModel;
   for (int32_t k = 0; k < 9; ++k) {
     if (id == kDelRespSpeakerIds[k]) {
-      const std::string text = DelPageEditText(dialog, id, kNodeChars);
+      const std::string text = RoomPageEditText(dialog, id, kNodeChars);
       CopyFieldText(d.speakerNodeTexts[k], text);
       ShowNodePlane(text);
       return;
@@ -95,7 +80,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t) {
     if (id == kDelRespDelayIds[k]) {
       // A text that does not read as a number is a delay of 0.
       d.speakerDelays[k] =
-          float(std::strtod(DelPageEditText(dialog, id, kDelayChars).c_str(), nullptr));
+          float(std::strtod(RoomPageEditText(dialog, id, kDelayChars).c_str(), nullptr));
       return;
     }
   }
@@ -110,13 +95,14 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t) {
   }
   switch (id) {
     case kDelRespMikeId: {
-      const std::string text = DelPageEditText(dialog, id, kNodeChars);
+      const std::string text = RoomPageEditText(dialog, id, kNodeChars);
       d.mikeNode = int32_t(std::strtol(text.c_str(), nullptr, 10));
       ShowNodePlane(text);
       return;
     }
     case kDelRespLogScaleId:
-      LogScale(dialog);
+      ToggleRoomLogScale(dialog, kDelRespLogScaleId, d.logScale, DelResponseCurves,
+                         kWinDelaunayFrequencyResponse);
       return;
     case kDelRespClearId:
       ClearCurves();
@@ -126,9 +112,6 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t) {
       return;
     case kDelRespAbortId:
       AbortDelSweep();
-      return;
-    case kDelPagePrintId:
-      PrintDelPage(dialog);
       return;
     default:
       return;

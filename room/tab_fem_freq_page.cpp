@@ -32,17 +32,17 @@ void FemFreqCommand(plat::Hwnd dialog, int32_t id) {
   FemModelRecord& f = *FemModel;
   switch (id) {
     case kFemFreqEditId:
-      CopyFieldText(f.pressureFrequencyText, FemPageEditText(dialog, id, kFemFreqChars));
+      CopyFieldText(f.pressureFrequencyText, RoomPageEditText(dialog, id, kFemFreqChars));
       return;
     case kFemFreqCalculateId:
       CalculateFemPressure();
       return;
     case kFemFreqLayerEditId:
-      CopyFieldText(f.pressureLayerText, FemPageEditText(dialog, id, kFemFreqLayerChars));
+      CopyFieldText(f.pressureLayerText, RoomPageEditText(dialog, id, kFemFreqLayerChars));
       return;
     case kFemFreqLayerShowId:
       CopyFieldText(f.pressureLayerText,
-                    FemPageEditText(dialog, kFemFreqLayerEditId, kFemFreqLayerChars));
+                    RoomPageEditText(dialog, kFemFreqLayerEditId, kFemFreqLayerChars));
       ShowFemPressureLayerMap();
       return;
     case kFemPageClearId:

@@ -80,19 +80,19 @@ void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   FemModelRecord& f = *FemModel;
   switch (id) {
     case kIdFemElementSizeX:
-      CopyFieldText(f.elementSizeXText, FemPageEditText(dialog, id, kFemMeshEditChars));
+      CopyFieldText(f.elementSizeXText, RoomPageEditText(dialog, id, kFemMeshEditChars));
       return;
     case kIdFemElementSizeY:
-      CopyFieldText(f.elementSizeYText, FemPageEditText(dialog, id, kFemMeshEditChars));
+      CopyFieldText(f.elementSizeYText, RoomPageEditText(dialog, id, kFemMeshEditChars));
       return;
     case kIdFemElementSizeZ:
-      CopyFieldText(f.elementSizeZText, FemPageEditText(dialog, id, kFemMeshEditChars));
+      CopyFieldText(f.elementSizeZText, RoomPageEditText(dialog, id, kFemMeshEditChars));
       return;
     case kIdFemNodeLayer:
-      CopyFieldText(f.nodeLayerText, FemPageEditText(dialog, id, kFemMeshEditChars));
+      CopyFieldText(f.nodeLayerText, RoomPageEditText(dialog, id, kFemMeshEditChars));
       return;
     case kIdFemElementLayer:
-      CopyFieldText(f.elementLayerText, FemPageEditText(dialog, id, kFemMeshEditChars));
+      CopyFieldText(f.elementLayerText, RoomPageEditText(dialog, id, kFemMeshEditChars));
       return;
     case kFemMeshNodeLayerShowId:
       if (FemNodeLayer() < 0 || !FemMeshLayerIsNumber(f.nodeLayerText, sizeof f.nodeLayerText)) {

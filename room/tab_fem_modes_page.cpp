@@ -57,10 +57,10 @@ void FemModesCommand(plat::Hwnd dialog, int32_t id) {
       FemModesShowRow(dialog);
       return;
     case kFemModesLayerEditId:
-      CopyFieldText(f.modeLayerText, FemPageEditText(dialog, id, kFemModesLayerChars));
+      CopyFieldText(f.modeLayerText, RoomPageEditText(dialog, id, kFemModesLayerChars));
       return;
     case kFemModesLayerShowId:
-      CopyFieldText(f.modeLayerText, FemPageEditText(dialog, kFemModesLayerEditId, kFemModesLayerChars));
+      CopyFieldText(f.modeLayerText, RoomPageEditText(dialog, kFemModesLayerEditId, kFemModesLayerChars));
       ShowFemModeLayerMap();
       return;
     case kFemPageClearId:

@@ -5,6 +5,7 @@
 #include "platform/controls.h"
 #include "records/room_store.h"
 #include "resources/dialog_fem_pages.h"
+#include "room/fem/fem_assembly.h"
 #include "room/fem/fem_model_clear.h"
 #include "room/fem/fem_response_plot.h"
 #include "room/fem/room_frequency_grid.h"
@@ -31,13 +32,30 @@ bool HandleFemPageCommon(plat::Hwnd page, int32_t id) {
     return true;
   }
   if (id == kFemPagePrintId) {
-    if (FrameWindow != nullptr && plat::IsWindow(FrameWindow)) PrintWindowCapture(FrameWindow, page);
+    PrintRoomPage(page);
     return true;
   }
   return false;
 }
 
-std::string FemPageEditText(plat::Hwnd page, int32_t id, int32_t chars) {
+void PrintRoomPage(plat::Hwnd page) {
+  if (FrameWindow != nullptr && plat::IsWindow(FrameWindow)) PrintWindowCapture(FrameWindow, page);
+}
+
+void ToggleRoomLogScale(plat::Hwnd page, int32_t checkId, int32_t& logScale, float** curves,
+                        int32_t windowId) {
+  logScale = logScale != 0 ? 0 : 1;
+  plat::CheckDlgButton(page, checkId, logScale != 0);
+  const float axis = curves != nullptr ? curves[6][kFemCurveAxisWord] : -1.0f;
+  if (axis == 1.0f && logScale == 0)
+    ShowFemMessage(FemMessageOwner::Frame, kRoomPageCaption, kRoomWasLogText);
+  else if (axis == 0.0f && logScale == 1)
+    ShowFemMessage(FemMessageOwner::Frame, kRoomPageCaption, kRoomWasLinearText);
+  else
+    InvalidateIfOpen(windowId);
+}
+
+std::string RoomPageEditText(plat::Hwnd page, int32_t id, int32_t chars) {
   std::string text = plat::GetDlgItemText(page, id);
   if (int32_t(text.size()) > chars) text.resize(size_t(chars));
   return text;

@@ -24,7 +24,6 @@
 namespace kv {
 namespace {
 
-constexpr char kFemRespCaption[] = "Kelvanora Message";
 // Characters an edit keeps: speakers and the microphone 8, delays 9.
 constexpr int32_t kFemRespNodeChars = 8;
 constexpr int32_t kFemRespDelayChars = 9;
@@ -52,32 +51,18 @@ void FemRespInitialise(plat::Hwnd dialog) {
   FemRespShowSource(dialog);
 }
 
-// The toggle stays; a plot swept on the other axis is named.
-void FemRespLogScale(plat::Hwnd dialog) {
-  FemModelRecord& f = *FemModel;
-  f.logScale = f.logScale != 0 ? 0 : 1;
-  plat::CheckDlgButton(dialog, kFemRespLogScaleId, f.logScale != 0);
-  const float axis = FemResponseCurves != nullptr ? FemResponseCurves[6][kFemCurveAxisWord] : -1.0f;
-  if (axis == 1.0f && f.logScale == 0)
-    ShowFemMessage(FemMessageOwner::Frame, kFemRespCaption, kFemWasLogText);
-  else if (axis == 0.0f && f.logScale == 1)
-    ShowFemMessage(FemMessageOwner::Frame, kFemRespCaption, kFemWasLinearText);
-  else
-    InvalidateIfOpen(kWinFemFrequencyResponse);
-}
-
 void FemRespCommand(plat::Hwnd dialog, int32_t id) {
   FemModelRecord& f = *FemModel;
   for (int32_t k = 0; k < 9; ++k) {
     if (id == kFemRespSpeakerIds[k]) {
-      CopyFieldText(f.speakerNodeTexts[k], FemPageEditText(dialog, id, kFemRespNodeChars));
+      CopyFieldText(f.speakerNodeTexts[k], RoomPageEditText(dialog, id, kFemRespNodeChars));
       InvalidateIfOpen(kWinFemWireMesh);
       return;
     }
     if (id == kFemRespDelayIds[k]) {
       // A text that does not read as a number is a delay of 0.
       f.speakerDelays[k] =
-          float(std::strtod(FemPageEditText(dialog, id, kFemRespDelayChars).c_str(), nullptr));
+          float(std::strtod(RoomPageEditText(dialog, id, kFemRespDelayChars).c_str(), nullptr));
       return;
     }
   }
@@ -92,12 +77,13 @@ void FemRespCommand(plat::Hwnd dialog, int32_t id) {
   }
   switch (id) {
     case kFemRespMikeId:
-      f.mikeNode = int32_t(std::strtol(FemPageEditText(dialog, id, kFemRespNodeChars).c_str(),
+      f.mikeNode = int32_t(std::strtol(RoomPageEditText(dialog, id, kFemRespNodeChars).c_str(),
                                        nullptr, 10));
       InvalidateIfOpen(kWinFemWireMesh);
       return;
     case kFemRespLogScaleId:
-      FemRespLogScale(dialog);
+      ToggleRoomLogScale(dialog, kFemRespLogScaleId, f.logScale, FemResponseCurves,
+                         kWinFemFrequencyResponse);
       return;
     case kFemRespCalculateId:
       StartFemSweep(dialog);

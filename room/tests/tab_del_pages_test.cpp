@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -43,6 +41,7 @@
 #include "room/fem/room_text_rows.h"
 #include "room/tab_del_mesh_page.h"
 #include "room/tab_del_modes_page.h"
+#include "room/tests/room_page_test_support.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -522,29 +521,10 @@ TEST_F(DelPages, RoomMeshedModesDrawnAMicrophonePlaneShownPrintedAndCopied) {
   // Flat, "Calculate Frequency Response", and "Abort" while the worker holds at point 20.
   ASSERT_TRUE(plat::PressButton(resp, kDelRespSourceIds[0]));
   std::fill_n(DelResponseCurves[0], 750, 999.0f);
-  std::mutex m;
-  std::condition_variable cv;
-  bool released = false;
-  RoomSweepPointHook = [&](int32_t b) {
-    if (b != 20) return;
-    std::unique_lock<std::mutex> lock(m);
-    cv.wait(lock, [&] { return released; });
-  };
-  ASSERT_TRUE(plat::PressButton(resp, kDelRespCalculateId));
-  ASSERT_TRUE(RoomSweepActive());
-  EXPECT_FALSE(plat::IsWindowEnabled(plat::GetDlgItem(resp, kDelRespCalculateId)));
-  EXPECT_FALSE(plat::IsWindowEnabled(plat::GetDlgItem(resp, kDelRespMikeId)));
-  EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(resp, kDelRespAbortId)));
-  ASSERT_TRUE(plat::uitest::PumpUntil([] { return DelResponseCurves[0][20] != 999.0f; }, 60000));
-  const bool pressed = plat::PressButton(resp, kDelRespAbortId);
-  {
-    std::lock_guard<std::mutex> lock(m);
-    released = true;
-  }
-  cv.notify_all();
-  ASSERT_TRUE(pressed);
-  ASSERT_TRUE(plat::uitest::PumpUntil([] { return !RoomSweepActive(); }, 60000));
-  RoomSweepPointHook = nullptr;
+  ASSERT_NO_FATAL_FAILURE(room_page_testing::SweepAbortedAtPoint(
+      resp, kDelRespCalculateId, kDelRespAbortId, DelResponseCurves[0], 999.0f, 20, [&] {
+        EXPECT_FALSE(plat::IsWindowEnabled(plat::GetDlgItem(resp, kDelRespMikeId)));
+      }));
   EXPECT_EQ(Shown(), std::vector<std::string>{"Process Aborted"});
   EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(resp, kDelRespCalculateId)));
   for (int i = 0; i <= 20; ++i) ASSERT_NE(DelResponseCurves[0][i], 999.0f) << i;
@@ -552,18 +532,7 @@ TEST_F(DelPages, RoomMeshedModesDrawnAMicrophonePlaneShownPrintedAndCopied) {
   EXPECT_EQ(DelModel->modelState, 4);
 
   // "Print": one page; a right click: the screen on the clipboard.
-  const std::string pdf = folder_ + "/del.pdf";
-  plat::SetPrintOutputFile(pdf);
-  plat::ClearPrintSetupRecord();
-  plat::QueueDialogAction([](plat::Hwnd s) { plat::PressButton(s, kScalesDone); });
-  plat::QueuePrintSetupAnswer(true);
-  ASSERT_TRUE(plat::PressButton(resp, kDelPagePrintId));
-  EXPECT_EQ(plat::CountPdfPages(pdf), 1);
-  plat::SetPrintOutputFile("");
-  plat::ClearPrintSetupRecord();
-  ASSERT_TRUE(plat::CopyImageToClipboard(plat::Image(1, 1)));
-  plat::SendMessage(resp, plat::Msg::RButtonDown, plat::kMouseRight, plat::MakeLParam(20, 20));
-  EXPECT_GT(plat::ClipboardImage().Width(), 1);
+  room_page_testing::ExpectPrintsOnePageAndCopies(resp, kDelPagePrintId, folder_ + "/del.pdf");
 }
 
 TEST_F(DelPages, AnLShapedRoomDrawnInAddModeIsMeshed) {

@@ -24,6 +24,7 @@
 #include "resources/dialog_fem_pages.h"
 #include "room/fem/room_absorption.h"
 #include "room/room_model_files.h"
+#include "room/tests/room_page_test_support.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 
@@ -121,20 +122,7 @@ TEST_F(FemMeshAbsorption, AFileReadGivesTheSweepTheFilesCoefficients) {
 }
 
 TEST_F(FemMeshAbsorption, PrintGivesOnePageAndARightClickCopies) {
-  const std::string pdf = folder_ + "/mesh.pdf";
-  plat::SetPrintOutputFile(pdf);
-  plat::ClearPrintSetupRecord();
-  plat::QueueDialogAction([](plat::Hwnd s) { plat::PressButton(s, kScalesDone); });
-  plat::QueuePrintSetupAnswer(true);
-  ASSERT_TRUE(plat::PressButton(page_, kFemPagePrintId));
-  EXPECT_EQ(plat::CountPdfPages(pdf), 1);
-  plat::SetPrintOutputFile("");
-  plat::ClearPrintSetupRecord();
-
-  ASSERT_TRUE(plat::CopyImageToClipboard(plat::Image(1, 1)));
-  plat::ClearMessageBoxRecord();
-  plat::SendMessage(page_, plat::Msg::RButtonDown, plat::kMouseRight, plat::MakeLParam(20, 20));
-  EXPECT_GT(plat::ClipboardImage().Width(), 1);
+  room_page_testing::ExpectPrintsOnePageAndCopies(page_, kFemPagePrintId, folder_ + "/mesh.pdf");
 }
 
 }  // namespace

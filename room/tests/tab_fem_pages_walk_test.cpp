@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,6 +27,7 @@
 #include "room/fem/fem_sweep.h"
 #include "room/fem/room_sweep.h"
 #include "room/fem/room_text_rows.h"
+#include "room/tests/room_page_test_support.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -103,43 +102,14 @@ TEST_F(FemPagesWalk, TestBoxThroughTheFourPages) {
   EXPECT_FALSE(RoomSweepActive());
   ASSERT_TRUE(plat::PressButton(resp, kFemRespSourceIds[0]));
   std::fill_n(FemResponseCurves[0], 750, 999.0f);
-  std::mutex m;
-  std::condition_variable cv;
-  bool released = false;
-  RoomSweepPointHook = [&](int32_t b) {
-    if (b != 3) return;
-    std::unique_lock<std::mutex> lock(m);
-    cv.wait(lock, [&] { return released; });
-  };
-  ASSERT_TRUE(plat::PressButton(resp, kFemRespCalculateId));
-  ASSERT_TRUE(RoomSweepActive());
-  ASSERT_TRUE(plat::uitest::PumpUntil([] { return FemResponseCurves[0][3] != 999.0f; }, 60000));
-  const bool pressed = plat::PressButton(resp, kFemRespAbortId);
-  {
-    std::lock_guard<std::mutex> lock(m);
-    released = true;
-  }
-  cv.notify_all();
-  ASSERT_TRUE(pressed);
-  ASSERT_TRUE(plat::uitest::PumpUntil([] { return !RoomSweepActive(); }, 60000));
-  RoomSweepPointHook = nullptr;
+  ASSERT_NO_FATAL_FAILURE(room_page_testing::SweepAbortedAtPoint(
+      resp, kFemRespCalculateId, kFemRespAbortId, FemResponseCurves[0], 999.0f, 3));
   EXPECT_EQ(Shown(), std::vector<std::string>{kFemProcessAbortedText});
   EXPECT_NE(FemResponseCurves[0][0], 999.0f);
   EXPECT_EQ(FemResponseCurves[0][4], 999.0f);
 
   // "Print": one page; a right click: the screen on the clipboard.
-  const std::string pdf = folder_ + "/walk.pdf";
-  plat::SetPrintOutputFile(pdf);
-  plat::ClearPrintSetupRecord();
-  plat::QueueDialogAction([](plat::Hwnd s) { plat::PressButton(s, kScalesDone); });
-  plat::QueuePrintSetupAnswer(true);
-  ASSERT_TRUE(plat::PressButton(resp, kFemPagePrintId));
-  EXPECT_EQ(plat::CountPdfPages(pdf), 1);
-  plat::SetPrintOutputFile("");
-  plat::ClearPrintSetupRecord();
-  ASSERT_TRUE(plat::CopyImageToClipboard(plat::Image(1, 1)));
-  plat::SendMessage(resp, plat::Msg::RButtonDown, plat::kMouseRight, plat::MakeLParam(20, 20));
-  EXPECT_GT(plat::ClipboardImage().Width(), 1);
+  room_page_testing::ExpectPrintsOnePageAndCopies(resp, kFemPagePrintId, folder_ + "/walk.pdf");
 }
 
 }  // namespace
