@@ -61,13 +61,18 @@ plat::LResult DelPageMessage(plat::Hwnd page, plat::Message message, plat::WPara
                              void (*initialise)(plat::Hwnd),
                              void (*command)(plat::Hwnd, int32_t id, uint32_t code),
                              int32_t duringSweep) {
+  // The notifications the page's own start-up raises as it fills its edits are not the user's:
+  // they would draw each speaker's plane over the 3-D window's picture.
+  static bool initialising = false;
   switch (message) {
     case plat::Msg::InitDialog:
+      initialising = true;
       if (DelModel != nullptr) initialise(page);
+      initialising = false;
       return 1;
     case plat::Msg::Command: {
       const int32_t id = int32_t(plat::LowWord(wParam));
-      if (DelModel == nullptr) return 0;
+      if (DelModel == nullptr || initialising) return 0;
       // While a sweep runs its page's controls are disabled; what still arrives is dropped.
       if (RoomSweepActive() && (duringSweep == 0 || id != duringSweep)) return 0;
       if (id == kDelPagePrintId) {

@@ -505,8 +505,14 @@ TEST_F(DelPages, RoomMeshedModesDrawnAMicrophonePlaneShownPrintedAndCopied) {
 
   // A microphone at node 2 of plane 6, then of plane 2 (node j N + k of plane j): each plane is
   // drawn black, 3 pixels a plan unit and 10 plan units a layer apart on the picture.
+  // Opening the response page leaves the mode's picture alone (its edits are filled, not typed).
   const int32_t perPlane = nodes / 9;
   const plat::Hwnd resp = OpenPage(kRespTab);
+  const plat::Image afterOpen = plat::CaptureClientArea(view);
+  int64_t redrawn = 0;
+  for (int32_t y = 0; y < axial.Height(); ++y)
+    for (int32_t x = 0; x < axial.Width(); ++x) redrawn += afterOpen.Pixel(x, y) != axial.Pixel(x, y);
+  EXPECT_EQ(redrawn, 0);
   ASSERT_TRUE(plat::ReplaceText(resp, kDelRespMikeId, std::to_string(2 * perPlane + 2)));
   const plat::Image plane2 = plat::CaptureClientArea(view);
   ASSERT_TRUE(plat::ReplaceText(resp, kDelRespMikeId, std::to_string(6 * perPlane + 2)));
