@@ -96,7 +96,7 @@ void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       return;
     case kFemMeshNodeLayerShowId:
       if (FemNodeLayer() < 0 || !FemMeshLayerIsNumber(f.nodeLayerText, sizeof f.nodeLayerText)) {
-        ShowFemMessage(FemMessageOwner::Frame, kFemMeshCaption, kFemNodeLayerRangeText);
+        ShowFemMessage(FemMessageOwner::SolidModel, kFemMeshCaption, kFemNodeLayerRangeText);
         return;
       }
       if (!IsOpen(kWinFemFloorPlan)) return;
@@ -106,7 +106,7 @@ void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kFemMeshElementLayerShowId:
       if (FemElementLayer() < 0 ||
           !FemMeshLayerIsNumber(f.elementLayerText, sizeof f.elementLayerText)) {
-        ShowFemMessage(FemMessageOwner::Frame, kFemMeshCaption, kFemElementLayerRangeText);
+        ShowFemMessage(FemMessageOwner::SolidModel, kFemMeshCaption, kFemElementLayerRangeText);
         return;
       }
       FemMeshDrawOnPlan([](plat::Dc& dc) {
@@ -116,7 +116,7 @@ void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       return;
     case kFemMeshCopyLayersId:
       if (f.modelState == 0) {
-        ShowFemMessage(FemMessageOwner::Frame, kFemMeshCaption, kFemPlanNotMarkedText);
+        ShowFemMessage(FemMessageOwner::SolidModel, kFemMeshCaption, kFemPlanNotMarkedText);
         return;
       }
       CopyFemLayerZeroToAll();
