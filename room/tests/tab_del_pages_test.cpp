@@ -574,5 +574,45 @@ TEST_F(DelPages, AnLShapedRoomDrawnInAddModeIsMeshed) {
   EXPECT_NEAR(area, 600.0 * 100.0, 600.0 * 100.0 * 1e-4);
 }
 
+TEST_F(DelPages, InsertionBeyondTheEndIsRefusedAndClosedWindowsStopTheButtons) {
+  const plat::Hwnd page = OpenPage(kMeshTab);
+  ASSERT_TRUE(plat::DoubleClickRow(page, kDelMeshLoadModelListId, kRoomRow));
+  ASSERT_EQ(DelModel->floorPointCount, 4);
+  ASSERT_TRUE(plat::PressButton(page, kDelMeshInsertNodeId));
+  const plat::Hwnd plan = WindowHandle(kWinDelaunayFloorPlan);
+  auto click = [&](int32_t gx, int32_t gy) {
+    const plat::Point p = DelPlanPixel(gx, gy);
+    plat::SendMessage(plan, plat::Msg::LButtonDown, plat::kMouseLeft, plat::MakeLParam(p.x, p.y));
+  };
+  ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, "9"));
+  click(5, 5);
+  EXPECT_EQ(Shown(), std::vector<std::string>{
+                         "Unable To Execute\nRequested Insertion Point\nIs Beyond The End-Point"});
+  EXPECT_EQ(DelModel->floorPointCount, 4);
+  ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, "1"));
+  const FloorPlanPoint second = DelModel->floorPoints[2];
+  click(5, 5);
+  EXPECT_TRUE(Shown().empty());
+  ASSERT_EQ(DelModel->floorPointCount, 5);
+  EXPECT_EQ(DelModel->floorPoints[2].gridX, 5);
+  EXPECT_EQ(DelModel->floorPoints[3].gridX, second.gridX);
+
+  // With their windows closed the buttons do nothing, without a message.
+  ASSERT_TRUE(plat::DoubleClickRow(page, kDelMeshLoadModelListId, kRoomRow));
+  plat::SendMessage(WindowHandle(kWinDelaunayFloorMesh), plat::Msg::Close, 0, 0);
+  plat::PumpMessages();
+  ASSERT_FALSE(IsOpen(kWinDelaunayFloorMesh));
+  ASSERT_TRUE(plat::PressButton(page, kDelMeshCalculateId));
+  EXPECT_EQ(DelModel->modelState, 2);
+  EXPECT_EQ(DelModel->elementCount, 0);
+  DelModel->modelState = 3;
+  plat::SendMessage(WindowHandle(kWinDelaunayModes), plat::Msg::Close, 0, 0);
+  plat::PumpMessages();
+  ASSERT_FALSE(IsOpen(kWinDelaunayModes));
+  ASSERT_TRUE(plat::PressButton(OpenPage(kModesTab), kDelModesCalculateId));
+  EXPECT_EQ(DelModel->modelState, 3);
+  EXPECT_TRUE(Shown().empty());
+}
+
 }  // namespace
 }  // namespace kv::tab_del_pages_test
