@@ -13,6 +13,10 @@
 // loop that draws the same rectangles and polygons through the same device context; the mode
 // solve at 1,296 nodes (assembly, eigen-solve, list, saved shapes) beside ssygvd of the same K
 // and M with their vectors.
+//
+// The frequency sweep: one point (drives, system matrix, solve, results) at 36 and 1,296 nodes
+// beside a bare cgesv of the same system matrix; a whole sweep of 750 points at 36 nodes through
+// the worker with the stores and both pictures beside 750 bare cgesv; the response plot's paint.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,9 +36,14 @@
 #include "enclosure/solver/enclosure_services.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
+#include "room/del/del_response_plot.h"
+#include "room/del/del_sweep.h"
 #include "room/del/del_wedge_box.h"
 #include "room/del/del_wedge_element.h"
+#include "room/fem/fem_assembly.h"
 #include "room/fem/fem_cubelets.h"
+#include "room/fem/fem_sweep.h"
+#include "room/fem/room_sweep.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
 #include "platform/app.h"
@@ -244,22 +253,28 @@ void BM_DelWedgeBoxCurve36(benchmark::State& state) {
 }
 BENCHMARK(BM_DelWedgeBoxCurve36)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// A floor of 12 x 12 nodes 10 plan units apart whose 242 triangles are repeated up to 312 in
-// the mesher's tables: 2,496 wedges, 1,296 nodes; column 0 of the shapes a cosine across x.
-void FieldWedges() {
+// A floor of nx x nx nodes 10 plan units apart whose triangles are repeated up to `triangles`
+// in the mesher's tables, built into the eight layers as the mesher builds them.
+void FloorWedges(int32_t nx, int32_t triangles) {
   using kv::DelMesh;
   kv::ClearDelMeshCounts();
-  const int32_t nx = 12;
   for (int32_t k = 0; k < nx * nx; ++k) DelMesh.nodes[k] = {10.0f * float(k % nx), 10.0f * float(k / nx), 0, 0, 0};
   const std::vector<std::array<int32_t, 3>> floor = StructuredFloor(nx, nx);
   DelMesh.state.nodeCount = nx * nx;
-  DelMesh.state.triangleCount = 312;
-  for (int32_t t = 0; t < 312; ++t)
+  DelMesh.state.triangleCount = triangles;
+  for (int32_t t = 0; t < triangles; ++t)
     for (int32_t v = 0; v < 3; ++v) {
       DelMesh.wedges[0][t].node[v] = floor[size_t(t) % floor.size()][size_t(v)];
       DelMesh.wedges[0][t].corner[v] = DelMesh.nodes[DelMesh.wedges[0][t].node[v]];
     }
   kv::BuildDelWedgeMesh();
+}
+
+// A floor of 12 x 12 nodes whose 242 triangles are repeated up to 312: 2,496 wedges, 1,296
+// nodes; column 0 of the shapes a cosine across x.
+void FieldWedges() {
+  const int32_t nx = 12;
+  FloorWedges(nx, 312);
   for (int32_t i = 0; i < kv::DelModel->nodeCount; ++i)
     kv::RoomMatrices.modeShapes[i][0] = std::cos(3.14159f * float((i % (nx * nx)) % nx) / 11.0f);
   kv::DelModel->modelState = 4;
@@ -379,6 +394,143 @@ void BM_DelModesBesideSsygvd(benchmark::State& state) {
 }
 BENCHMARK(BM_DelModesBesideSsygvd)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The DEL sweep's job on a floor of nx x nx nodes (2 x 2: 36 nodes; 12 x 12 with its 242
+// triangles: 1,296), "Flat", "Hard finish", slot 1 at node 0, the microphone at the last node.
+kv::FemSweepJob DelBenchSweepJob(int32_t nx) {
+  kv::CopyFieldText(kv::DelModel->gridSizeXText, "0.2");
+  kv::CopyFieldText(kv::DelModel->gridSizeYText, "0.2");
+  kv::CopyFieldText(kv::DelModel->gridSizeZText, "0.125");
+  FloorWedges(nx, 2 * (nx - 1) * (nx - 1));
+  kv::DelModel->mikeNode = kv::DelModel->nodeCount - 1;
+  for (int32_t k = 0; k < 9; ++k) kv::CopyFieldText(kv::DelModel->speakerNodeTexts[k], k == 0 ? "0" : "*");
+  kv::FemSourceMode[1] = 0;
+  kv::FemInteriorFinish = 2;
+  kv::AssembleDelGlobalMatrices();
+  kv::LoadDelAbsorptionCoefficients();
+  kv::FemSpeakerSlots slots{};
+  kv::ReadFemSpeakerSlots(&kv::DelModel->speakerNodeTexts[0][0], sizeof kv::DelModel->speakerNodeTexts[0],
+                          kv::DelModel->nodeCount,
+                          kv::FemSpeakerMessages{nullptr, kv::FemMessageOwner::Frame, kv::FemMessageOwner::Frame},
+                          slots);
+  kv::RoomFrequencyGrid grid;
+  for (int32_t i = 0; i < kv::kGridPoints; ++i) grid.frequency[size_t(i)] = 10.0f + float(i) * 0.25f;
+  return kv::MakeDelSweepJob(grid, slots);
+}
+
+// The bare library call on the system matrix the point formed: copy, cgesv.
+void DelBenchBareCgesv(int32_t n, std::vector<std::complex<float>>& a,
+                       std::vector<std::complex<float>>& b, std::vector<lapack_int>& ipiv) {
+  for (int32_t i = 0; i < n; ++i) {
+    const kv::ComplexPair* row = kv::RoomMatrices.complexMatrix[i];
+    for (int32_t j = 0; j < n; ++j) a[size_t(j) * n + i] = {row[j].re, row[j].im};
+    b[size_t(i)] = {kv::RoomMatrices.complexSource[i].re, kv::RoomMatrices.complexSource[i].im};
+  }
+  LAPACKE_cgesv(LAPACK_COL_MAJOR, n, 1, reinterpret_cast<lapack_complex_float*>(a.data()), n,
+                ipiv.data(), reinterpret_cast<lapack_complex_float*>(b.data()), n);
+  benchmark::DoNotOptimize(b[0]);
+}
+
+void BM_DelSweepPointBesideCgesv(benchmark::State& state) {
+  kv::RoomNodeLimit = 1350;
+  const kv::FemSweepJob job = DelBenchSweepJob(int32_t(state.range(0)));
+  const int32_t n = job.n;
+  std::vector<std::complex<float>> a(static_cast<size_t>(n) * n), b(static_cast<size_t>(n));
+  std::vector<lapack_int> ipiv(static_cast<size_t>(n));
+  kvbench::PairTiming timing;
+  kv::RoomSweepPoint point;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, [] {}, [&] { benchmark::DoNotOptimize(kv::SolveFemSweepPoint(job, 100, point)); },
+        [&] { DelBenchBareCgesv(n, a, b, ipiv); });
+  }
+  timing.Report(state);
+  state.counters["nodes"] = double(n);
+  state.SetLabel("one DEL sweep point beside a bare cgesv of its system matrix");
+}
+BENCHMARK(BM_DelSweepPointBesideCgesv)
+    ->Arg(2)
+    ->Arg(12)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The response plot of an 880 x 440 window with all 13 curves, into an image.
+double DelBenchPaintPlot(plat::Image& image) {
+  auto dc = plat::MakeImageDc(image);
+  const auto start = std::chrono::steady_clock::now();
+  kv::PaintDel3dResponse(*dc);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The whole sweep at 36 nodes through the worker and the program's message loop, each point
+// stored as the DEL sweep stores them and both windows' pictures painted whenever the sweep
+// shows a point (the plot, and column 0 of the shapes in the 3-D view), beside 750 bare cgesv
+// calls of the same systems.
+void BM_DelSweepWhole36BesideBareCgesv(benchmark::State& state) {
+  kv::RoomNodeLimit = 1350;
+  const auto job = std::make_shared<kv::FemSweepJob>(DelBenchSweepJob(2));
+  const int32_t n = job->n;
+  kv::ChildClientSize[kv::kWinDelaunayFrequencyResponse] = {880, 440};
+  kv::DelModel->modelState = 4;
+  plat::Image plot(880, 440), view(770, 640);
+  std::vector<std::complex<float>> a(static_cast<size_t>(n) * n), b(static_cast<size_t>(n));
+  std::vector<lapack_int> ipiv(static_cast<size_t>(n));
+  double bare = 0.0, sweep = 0.0;
+  for (auto _ : state) {
+    kv::RoomSweepModel model;
+    model.solve = [job](int32_t i, kv::RoomSweepPoint& out) {
+      return kv::SolveFemSweepPoint(*job, i, out);
+    };
+    model.store = [&](const kv::RoomSweepPoint& p, bool latest) {
+      for (int32_t k = 0; k < kv::kRoomSweepCurves; ++k)
+        if (p.written[k]) kv::DelResponseCurves[k][p.index] = p.curves[k];
+      if (p.written[0]) kv::DelModel->responseCurve[p.index] = p.curves[0];
+      if (!latest) return;
+      for (size_t i = 0; i < p.nodeValues.size(); ++i) {
+        kv::DelModel->nodeValues[i] = p.nodeValues[i];
+        kv::RoomMatrices.modeShapes[i][0] = p.nodeValues[i];
+      }
+      // The two windows' paints.
+      DelBenchPaintPlot(plot);
+      auto dc = plat::MakeImageDc(view);
+      kv::ProjectRoomMesh3d(*dc, 0);
+    };
+    // The program's own loop, waiting for the worker's messages, until the sweep's end.
+    model.finish = [](kv::RoomSweepEnd) { plat::PostQuit(0); };
+    const auto start = std::chrono::steady_clock::now();
+    kv::StartRoomSweep(std::move(model), kv::kGridPoints);
+    plat::RunMessageLoop();
+    sweep = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto bareStart = std::chrono::steady_clock::now();
+    for (int32_t i = 0; i < kv::kGridPoints; ++i) {
+      const float f = job->frequency[size_t(i)];
+      kv::FormFemComplexSystem(f, job->finishA, job->finishB / (6.284f * f), job->absorption.data(),
+                               n, kv::kDelSystemScale);
+      DelBenchBareCgesv(n, a, b, ipiv);
+    }
+    bare = std::chrono::duration<double>(std::chrono::steady_clock::now() - bareStart).count();
+    state.SetIterationTime(sweep);
+  }
+  state.counters["bare_ms"] = bare * 1e3;
+  state.counters["ratio"] = sweep / bare;
+  state.SetLabel("750-point DEL sweep at 36 nodes (worker, stores, both pictures) beside 750 bare cgesv");
+}
+BENCHMARK(BM_DelSweepWhole36BesideBareCgesv)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_DelResponsePlotPaint(benchmark::State& state) {
+  kv::ChildClientSize[kv::kWinDelaunayFrequencyResponse] = {880, 440};
+  for (int32_t k = 0; k < kv::kRoomSweepCurves; ++k)
+    for (int32_t i = 0; i < kv::kGridPoints; ++i)
+      kv::DelResponseCurves[k][i] = float(k) - 20.0f + 10.0f * std::sin(0.01f * float(i * (k + 1)));
+  plat::Image image(880, 440);
+  for (auto _ : state) state.SetIterationTime(DelBenchPaintPlot(image));
+  state.SetLabel("Delaunay 3D Frequency Response plot, 880 x 440, 13 curves");
+}
+BENCHMARK(BM_DelResponsePlotPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -388,11 +540,13 @@ int main(int argc, char** argv) {
   plat::SetTestMode(true);
   kv::CreateSharedGdiObjects();
   if (kv::AllocateRoomModels(kv::kRoomElementCapacity, 1350) != 0) return 1;
+  if (kv::AllocateGlobalBuffers() != 0) return 1;  // the curve stores
   kv::InitRoomModelDefaults(0, 0);
   kv::SetDelMeshPassHookForTest([](int32_t) { ++g_passes; });
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  kv::FreeGlobalBuffers();
   kv::FreeRoomModels(kv::kRoomElementCapacity, 1350);
   plat::StopApplication();
   return 0;

@@ -15,6 +15,8 @@
 #include "room/del/del_mesh_tables.h"
 #include "room/del/del_mesher.h"
 #include "room/del/del_wedge_element.h"
+#include "room/fem/fem_assembly.h"
+#include "room/fem/fem_sweep.h"
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_sweep.h"
 #include "shell/child_window_rules.h"
@@ -33,51 +35,8 @@ namespace del_wedge_box {
 constexpr DelBoxLoad kRefused{-1.0f, 0.0f};
 constexpr float kTwoPi = 6.284f;
 constexpr float kAirDensity = 1.18f;
-constexpr float kInverseSoundSpeed = 0.0029036f;  // 1 / 344.4 m/s
 // The element matrices are 2/9 of the exact integrals.
 constexpr float kWedgeScale = 4.5f;
-constexpr const char* kSlotCount = "ONLY 4 Or 9 Nodes Allowed";
-
-struct Slots {
-  int32_t node[9];
-  float drive[9];
-  bool present[9];
-  int32_t count;
-};
-
-// The nine speaker texts: "*" absent, "n" node n driven with +1, "-n" with -1. False after the
-// slot's message when a node lies outside the model.
-bool ReadSlots(const DelModelRecord& d, int32_t n, Slots& slots) {
-  slots.count = 0;
-  for (int32_t k = 0; k < 9; ++k) {
-    slots.node[k] = kDelNoSpeaker;
-    slots.drive[k] = 0.0f;
-    slots.present[k] = false;
-    const std::string text(FieldText(d.speakerNodeTexts[k], sizeof d.speakerNodeTexts[k]));
-    if (!text.empty() && text[0] == '*') continue;
-    const long v = std::strtol(text.c_str(), nullptr, 10);
-    if (v > n - 1 || (v < 0 && -v > n - 1)) {
-      char message[48];
-      std::snprintf(message, sizeof message, "Node %d Assigned Incorrectly", k + 1);
-      WarnFromFrame(message);
-      return false;
-    }
-    slots.node[k] = int32_t(v < 0 ? -v : v);
-    slots.drive[k] = v < 0 ? -1.0f : 1.0f;
-    slots.present[k] = true;
-    ++slots.count;
-  }
-  return true;
-}
-
-// The present slots are the first four or all nine.
-bool SlotsInPlace(const Slots& slots) {
-  const int32_t first = slots.count == 4 ? 4 : slots.count == 9 ? 9 : 0;
-  if (first == 0) return false;
-  for (int32_t k = 0; k < first; ++k)
-    if (!slots.present[k]) return false;
-  return true;
-}
 
 RoomFemMatrices KernelView() {
   RoomMatrixStore& s = RoomMatrices;
@@ -120,12 +79,15 @@ DelBoxLoad SolveWedgeFemResponse(int32_t index) {
   }
   const float f = FrequencyGrid[index];
   const float omega = kTwoPi * f;
-  const float k = omega * kInverseSoundSpeed;
 
-  Slots slots;
-  if (!ReadSlots(d, n, slots)) return kRefused;
-  if (!SlotsInPlace(slots)) {
-    if (FemSourceMode[1] == kFemMyEnclosure) WarnFromFrame(kSlotCount);
+  // The slots: "*" absent, "n" node n driven with +1, "-n" with -1.
+  FemSpeakerSlots slots;
+  const FemSpeakerMessages messages{nullptr, FemMessageOwner::Frame, FemMessageOwner::Frame};
+  if (ReadFemSpeakerSlots(&d.speakerNodeTexts[0][0], sizeof d.speakerNodeTexts[0], n, messages,
+                          slots) != 0)
+    return kRefused;
+  if (!FemBoxSlotsInPlace(slots)) {
+    if (FemSourceMode[1] == kFemMyEnclosure) WarnFromFrame(kFemSlotCountText);
     return kRefused;
   }
   // A Qb that does not read above 0 would stand for damping of some 1,000: refused.
@@ -140,17 +102,8 @@ DelBoxLoad SolveWedgeFemResponse(int32_t index) {
   }
   SetWedgeIntegrationPoints();
   for (int32_t e = 0; e < elements; ++e) ScatterWedgeElement(e, n);
-  std::fill(m.sourceVector, m.sourceVector + n, 0.0f);
-  for (int32_t s = 0; s < 9; ++s)
-    if (slots.present[s]) m.sourceVector[slots.node[s]] = slots.drive[s];
-
-  const float k2 = k * k;
-  for (int32_t i = 0; i < n; ++i)
-    for (int32_t j = 0; j < n; ++j) {
-      const float kij = m.kMatrix[i][j], mij = m.mMatrix[i][j];
-      m.complexMatrix[i][j] = {kWedgeScale * (kij - k2 * mij),
-                               kWedgeScale * (beta * kij + 0.00001f * mij)};
-    }
+  // The slot reader left the drives in the source vector; the scatter does not touch it.
+  FormFemComplexSystem(f, beta, 0.00001f, nullptr, n, kWedgeScale);
   RoomFemMatrices view = KernelView();
   // One LU solve, as the brick box does: a singular or non-finite system is refused.
   if (SolveComplexSystem(view, n, FemRightHandSide::Real) != 0) return kRefused;

@@ -22,8 +22,6 @@ extern float DelBoxVolume;
 // (x dx 0.1, y dy 0.1). 0 without a mesh.
 double DelMeshVolume(double dx, double dy, double dz);
 
-constexpr int32_t kDelNoSpeaker = 9999;
-
 // The solve at FrequencyGrid[index]: the limits (no message); the grid sizes ("One Of The Grid
 // Dimensions (X/Y/Z) Is Invalid"); the nine speaker slots ("Node 1 Assigned Incorrectly" ..
 // "Node 9 ..."); in "My Enclosure" only the first four slots or all nine ("ONLY 4 Or 9 Nodes

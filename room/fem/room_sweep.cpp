@@ -12,7 +12,8 @@ namespace {
 constexpr char kRoomSweepReceiverClass[] = "KvRoomSweepMailbox";
 constexpr plat::Message kRoomSweepMessage = plat::Msg::User + 733;
 
-// Stores the points of the mailbox; true when the worker has ended.
+// Stores the points of the mailbox, the last of them shown when it is time; true when the
+// worker has ended (its last points are shown whatever the time).
 bool TakeRoomSweepPoints() {
   RoomSweepControl& c = RoomSweep;
   std::vector<RoomSweepPoint> points;
@@ -22,15 +23,27 @@ bool TakeRoomSweepPoints() {
     points.swap(c.mailbox);
     ended = c.workerEnded;
   }
+  const auto now = std::chrono::steady_clock::now();
+  const bool show = ended || now - c.lastShown >= kRoomSweepShowInterval;
+  // A point stored but not shown is shown again once it is time, if no later one came.
+  if (points.empty() && show && c.unshown) points.push_back(std::move(*c.unshown));
+  if (!points.empty()) {
+    if (show) {
+      c.lastShown = now;
+      c.unshown.reset();
+    } else {
+      c.unshown = points.back();
+    }
+  }
   for (size_t k = 0; k < points.size(); ++k)
-    if (c.model.store) c.model.store(points[k], k + 1 == points.size());
+    if (c.model.store) c.model.store(points[k], show && k + 1 == points.size());
   return ended;
 }
 
 void EndRoomSweep() {
   RoomSweepControl& c = RoomSweep;
   if (c.thread.joinable()) c.thread.join();
-  TakeRoomSweepPoints();
+  TakeRoomSweepPoints();  // the worker has ended: shown
   c.active = false;
   const RoomSweepModel model = std::move(c.model);
   c.model = {};
@@ -67,11 +80,15 @@ void RoomSweepWorker(int32_t points, plat::Hwnd receiver) {
       end = RoomSweepEnd::Failed;
       break;
     }
+    // One message for the points that gather before the interface thread takes them: it takes
+    // the whole mailbox at each.
+    bool first;
     {
       std::lock_guard<std::mutex> lock(c.mailboxMutex);
+      first = c.mailbox.empty();
       c.mailbox.push_back(std::move(point));
     }
-    plat::PostMessage(receiver, kRoomSweepMessage);
+    if (first) plat::PostMessage(receiver, kRoomSweepMessage);
     if (RoomSweepPointHook) RoomSweepPointHook(b);
   }
   c.running.store(0);
@@ -103,6 +120,8 @@ bool StartRoomSweep(RoomSweepModel model, int32_t points) {
     c.end = RoomSweepEnd::Finished;
   }
   c.model = std::move(model);
+  c.lastShown = {};
+  c.unshown.reset();
   c.running.store(1);
   try {
     c.thread = std::thread(RoomSweepWorker, points, c.receiver);

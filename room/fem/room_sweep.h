@@ -10,10 +10,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +25,7 @@
 namespace kv {
 
 constexpr int32_t kRoomSweepCurves = 13;
+constexpr std::chrono::milliseconds kRoomSweepShowInterval{40};
 
 // One point's results, as the worker leaves them.
 struct RoomSweepPoint {
@@ -38,8 +41,9 @@ enum class RoomSweepEnd : int32_t { Finished, Aborted, Failed };
 
 // What a model gives the sweep. `solve` runs on the worker and fills the point; false ends the
 // sweep as failed. `store` and `finish` run on the user-interface thread; `store` takes the
-// points in order, `latest` set for the last of those the mailbox held (the one to show: a
-// title change costs the frame a rebuild of its window list).
+// points in order, `latest` set for the last of those the mailbox held when it is time to show
+// one again (a title change costs the frame a rebuild of its window list, a picture its paint):
+// at most every kRoomSweepShowInterval, and always for the sweep's last point.
 struct RoomSweepModel {
   std::function<bool(int32_t point, RoomSweepPoint& out)> solve;
   std::function<void(const RoomSweepPoint& point, bool latest)> store;
@@ -55,6 +59,8 @@ struct RoomSweepControl {
   RoomSweepEnd end = RoomSweepEnd::Finished;
   // User-interface thread only.
   bool active = false;  // a worker was started and has not been joined
+  std::chrono::steady_clock::time_point lastShown{};
+  std::optional<RoomSweepPoint> unshown;  // the last point stored and not yet shown
   RoomSweepModel model;
   plat::Hwnd receiver = nullptr;
   std::unique_ptr<plat::ComputationScope> scope;

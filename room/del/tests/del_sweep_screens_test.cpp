@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -262,16 +260,7 @@ TEST_F(DelSweepScreens, AbortAtAPointKeepsThePointsDoneAndFreesTheWorker) {
   ASSERT_NO_FATAL_FAILURE(MeshDuct());
 
   std::fill_n(DelResponseCurves[0], 750, 999.0f);
-  std::mutex m;
-  std::condition_variable cv;
-  bool atPoint = false, released = false;
-  RoomSweepPointHook = [&](int32_t b) {
-    if (b != 100) return;
-    std::unique_lock<std::mutex> lock(m);
-    atPoint = true;
-    cv.notify_all();
-    cv.wait(lock, [&] { return released; });
-  };
+  del_sweep_support::HeldSweep held(100);
   static const plat::ControlDef kControls[] = {
       {plat::ControlKind::Button, 2575, "Calculate Frequency Response", 4, 4, 100, 12},
       {plat::ControlKind::Edit, 2513, "", 4, 20, 40, 12},
@@ -298,23 +287,20 @@ TEST_F(DelSweepScreens, AbortAtAPointKeepsThePointsDoneAndFreesTheWorker) {
   for (int id : {2575, 2513, 2545})
     EXPECT_FALSE(plat::IsWindowEnabled(plat::GetDlgItem(pageWindow, id))) << id;
   EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(pageWindow, kFemSweepAbortId)));
-  {
-    std::unique_lock<std::mutex> lock(m);
-    cv.wait(lock, [&] { return atPoint; });
-  }
+  held.WaitHeld();
+  // A menu command is dropped meanwhile: the image method's would close the DEL windows.
+  plat::ChooseMenuItem(FrameWindow, cmd::kRoomImageMethod);
+  plat::PumpMessages();
+  EXPECT_TRUE(IsOpen(kWinDelaunayFrequencyResponse));
+  EXPECT_FALSE(IsOpen(kWinImageMethodAnalyser));
   // What would write the matrices the worker reads, or the model it stores into, waits.
   EXPECT_EQ(ComputeDelRoomModes(nullptr), 1);
   EXPECT_EQ(MeshFloorPlanDelaunay(nullptr), 1);
   EXPECT_EQ(SolveWedgeFemResponse(0).r, -1.0f);
   EXPECT_EQ(DelModel->nodeCount, 36);
   AbortDelSweep();
-  {
-    std::lock_guard<std::mutex> lock(m);
-    released = true;
-  }
-  cv.notify_all();
+  held.Release();
   ASSERT_TRUE(WaitForSweepEnd());
-  RoomSweepPointHook = nullptr;
   EXPECT_EQ(Shown(), std::vector<std::string>{kFemProcessAbortedText});
   for (int i = 0; i <= 100; ++i) ASSERT_NE(DelResponseCurves[0][i], 999.0f) << i;
   for (int i = 101; i < 750; ++i) ASSERT_EQ(DelResponseCurves[0][i], 999.0f) << i;
@@ -484,32 +470,17 @@ TEST_F(DelSweepScreens, RoomPresetSweptIntoThePlotAndAborted) {
   RoomPlotRangeCodes[1] = 0;  // 500 Hz
   for (int k = 0; k < kFemCurveBuffers; ++k) std::fill_n(DelResponseCurves[k], 750, -500.0f);
 
-  std::mutex m;
-  std::condition_variable cv;
-  bool atPoint = false, released = false;
-  RoomSweepPointHook = [&](int32_t b) {
-    if (b != 150) return;
-    std::unique_lock<std::mutex> lock(m);
-    atPoint = true;
-    cv.notify_all();
-    cv.wait(lock, [&] { return released; });
-  };
+  del_sweep_support::HeldSweep held(150);
   ASSERT_EQ(StartDelSweep(nullptr), 0);
   std::vector<std::string> titles;
   ASSERT_TRUE(plat::uitest::PumpUntil([&] {
     const std::string t = plat::GetWindowText(response_);
     if (titles.empty() || titles.back() != t) titles.push_back(t);
-    std::lock_guard<std::mutex> lock(m);
-    return atPoint;
+    return held.Held();
   }, 120000));
   AbortDelSweep();
-  {
-    std::lock_guard<std::mutex> lock(m);
-    released = true;
-  }
-  cv.notify_all();
+  held.Release();
   ASSERT_TRUE(WaitForSweepEnd());
-  RoomSweepPointHook = nullptr;
   EXPECT_EQ(Shown(), std::vector<std::string>{kFemProcessAbortedText});
   EXPECT_GE(titles.size(), 2u);
   EXPECT_NE(titles.back().find("Delaunay 3D Frequency Response, Fr = "), std::string::npos);

@@ -13,10 +13,13 @@
 #include <lapacke.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "records/room_store.h"
+#include "room/fem/room_sweep.h"
 
 namespace kv::del_sweep_support {
 
@@ -102,5 +105,45 @@ inline std::vector<std::complex<double>> SolveExact(const Matrices& mat, double 
     return {};
   return source;
 }
+
+// Holds the sweep's worker once point `point` is in the mailbox, until Release: the test acts
+// while the worker stands at a known point.
+class HeldSweep {
+ public:
+  explicit HeldSweep(int32_t point) {
+    RoomSweepPointHook = [this, point](int32_t b) {
+      if (b != point) return;
+      std::unique_lock<std::mutex> lock(mutex_);
+      held_ = true;
+      cv_.notify_all();
+      cv_.wait(lock, [this] { return released_; });
+    };
+  }
+  ~HeldSweep() {
+    Release();
+    RoomSweepPointHook = nullptr;
+  }
+  bool Held() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return held_;
+  }
+  void WaitHeld() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    cv_.wait(lock, [this] { return held_; });
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      released_ = true;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool held_ = false;
+  bool released_ = false;
+};
 
 }  // namespace kv::del_sweep_support
