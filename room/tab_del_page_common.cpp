@@ -10,7 +10,6 @@
 #include "room/fem/room_sweep.h"
 #include "room/tab_fem_page_common.h"
 #include "shell/frame.h"
-#include "shell/screen_copy.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 
@@ -61,33 +60,15 @@ plat::LResult DelPageMessage(plat::Hwnd page, plat::Message message, plat::WPara
                              void (*initialise)(plat::Hwnd),
                              void (*command)(plat::Hwnd, int32_t id, uint32_t code),
                              int32_t duringSweep) {
-  // The notifications the page's own start-up raises as it fills its edits are not the user's:
-  // they would draw each speaker's plane over the 3-D window's picture.
-  static bool initialising = false;
-  switch (message) {
-    case plat::Msg::InitDialog:
-      initialising = true;
-      if (DelModel != nullptr) initialise(page);
-      initialising = false;
-      return 1;
-    case plat::Msg::Command: {
-      const int32_t id = int32_t(plat::LowWord(wParam));
-      if (DelModel == nullptr || initialising) return 0;
-      // While a sweep runs its page's controls are disabled; what still arrives is dropped.
-      if (RoomSweepActive() && (duringSweep == 0 || id != duringSweep)) return 0;
-      if (id == kDelPagePrintId) {
-        PrintRoomPage(page);
-        return 0;
-      }
-      command(page, id, plat::HighWord(wParam));
-      return 0;
-    }
-    case plat::Msg::RButtonDown:
-      if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
-      return 0;
-    default:
-      return 0;
-  }
+  return RoomPageMessage(
+      page, message, wParam, DelModel != nullptr, initialise,
+      [command](plat::Hwnd p, int32_t id, uint32_t code) {
+        if (id == kDelPagePrintId)
+          PrintRoomPage(p);
+        else
+          command(p, id, code);
+      },
+      duringSweep);
 }
 
 }  // namespace kv

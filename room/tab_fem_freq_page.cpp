@@ -11,7 +11,6 @@
 #include "room/fem/room_sweep.h"
 #include "room/tab_fem_page_common.h"
 #include "shell/frame.h"
-#include "shell/screen_copy.h"
 #include "shell/window_blocks.h"
 
 namespace kv {

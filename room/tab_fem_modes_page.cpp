@@ -14,7 +14,6 @@
 #include "room/fem/room_text_rows.h"
 #include "room/tab_fem_page_common.h"
 #include "shell/frame.h"
-#include "shell/screen_copy.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 

@@ -78,23 +78,38 @@ void ClearFemModelFromPage() {
   InvalidateIfOpen(kWinFemSolidModel);
 }
 
-plat::LResult FemPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
-                             void (*initialise)(plat::Hwnd),
-                             void (*command)(plat::Hwnd, int32_t id, uint32_t code)) {
+plat::LResult RoomPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                              bool modelReady, void (*initialise)(plat::Hwnd),
+                              const std::function<void(plat::Hwnd, int32_t, uint32_t)>& command,
+                              int32_t duringSweep) {
+  // The notifications the page's own start-up raises as it fills its edits are not the user's.
+  static bool initialising = false;
   switch (message) {
     case plat::Msg::InitDialog:
-      initialise(page);
+      initialising = true;
+      if (modelReady) initialise(page);
+      initialising = false;
       return 1;
-    case plat::Msg::Command:
-      if (FemModel == nullptr || RoomSweepActive()) return 0;
-      command(page, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
+    case plat::Msg::Command: {
+      const int32_t id = int32_t(plat::LowWord(wParam));
+      if (!modelReady || initialising) return 0;
+      // While a sweep runs its page's controls are disabled; what still arrives is dropped.
+      if (RoomSweepActive() && (duringSweep == 0 || id != duringSweep)) return 0;
+      command(page, id, plat::HighWord(wParam));
       return 0;
+    }
     case plat::Msg::RButtonDown:
       if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
       return 0;
     default:
       return 0;
   }
+}
+
+plat::LResult FemPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                             void (*initialise)(plat::Hwnd),
+                             void (*command)(plat::Hwnd, int32_t id, uint32_t code)) {
+  return RoomPageMessage(page, message, wParam, FemModel != nullptr, initialise, command, 0);
 }
 
 }  // namespace kv

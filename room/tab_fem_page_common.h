@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/window.h"
@@ -34,6 +35,15 @@ void ClearFemResponseCurves();
 // "Clear" of the Mesh and Modes pages: with the solid-model window open the model cleared,
 // then the curves; the four windows repainted.
 void ClearFemModelFromPage();
+
+// The messages every room page handles alike: its start-up (the notifications that filling its
+// edits raises are dropped), its commands (none while the model is not allocated; while a sweep
+// runs only the control `duringSweep`, 0 none) and the screen copy on a right click. `command`
+// gets the control and its notification code.
+plat::LResult RoomPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                              bool modelReady, void (*initialise)(plat::Hwnd),
+                              const std::function<void(plat::Hwnd, int32_t, uint32_t)>& command,
+                              int32_t duringSweep);
 
 // The messages the Mesh, Modes and "SPL @ Fo" pages handle alike: the page's own start-up,
 // its commands (none while there is no model or a sweep runs) and the screen copy on a

@@ -17,7 +17,6 @@
 #include "room/fem/room_sweep.h"
 #include "room/tab_fem_page_common.h"
 #include "shell/frame.h"
-#include "shell/screen_copy.h"
 #include "shell/window_blocks.h"
 #include "store/global_store.h"
 
@@ -105,26 +104,15 @@ void FemRespCommand(plat::Hwnd dialog, int32_t id) {
 
 plat::LResult TAB_FEM_SPL_Resp(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                plat::LParam) {
-  switch (message) {
-    case plat::Msg::InitDialog:
-      FemRespInitialise(dialog);
-      return 1;
-    case plat::Msg::Command:
-      if (FemModel == nullptr) return 0;
-      // While the sweep runs only Abort acts (the other controls are disabled).
-      if (RoomSweepActive() && int32_t(plat::LowWord(wParam)) != kFemRespAbortId) return 0;
-      FemRespCommand(dialog, int32_t(plat::LowWord(wParam)));
-      return 0;
-    case plat::Msg::Destroy:
-      // The page goes with its container (or a change of tab): its sweep ends first.
-      StopRoomSweepAndJoin();
-      return 0;
-    case plat::Msg::RButtonDown:
-      if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
-      return 0;
-    default:
-      return 0;
+  if (message == plat::Msg::Destroy) {
+    // The page goes with its container (or a change of tab): its sweep ends first.
+    StopRoomSweepAndJoin();
+    return 0;
   }
+  // While the sweep runs only Abort acts (the other controls are disabled).
+  return RoomPageMessage(
+      dialog, message, wParam, FemModel != nullptr, FemRespInitialise,
+      [](plat::Hwnd page, int32_t id, uint32_t) { FemRespCommand(page, id); }, kFemRespAbortId);
 }
 
 }  // namespace kv
