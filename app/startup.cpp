@@ -26,6 +26,7 @@
 #include "resources/command_ids.h"
 #include "resources/menu_editbox.h"
 #include "records/room_store.h"
+#include "room/fem/room_absorption.h"
 #include "room/image/room_image_model.h"
 #include "shell/fem_warnings.h"
 #include "shell/frame.h"
@@ -199,6 +200,7 @@ plat::Hwnd StartKelvanora(plat::ShowCommand show) {
   SetRecordDefaults();
   ClearCompareLabels();
   InitRoomModelDefaults();
+  ParseRoomAbsorption();
   ResetRoomImageModel();
   DataStateFlag = 3;
   ReadPreferences();

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "records/record_text.h"
+
 #if __has_include(<sanitizer/asan_interface.h>)
 #include <sanitizer/asan_interface.h>
 #endif
@@ -101,14 +103,8 @@ void DefaultModeRows(char (&rows)[kRoomModeRows][40]) {
   for (auto& row : rows) SetText(row, "***");
 }
 
-// Row k: the node number, blanks to column 6, then the coefficient "%.3f".
 void DefaultAbsorptionRows(char (&rows)[kRoomAbsorptionRows][20]) {
-  for (int32_t k = 0; k < kRoomAbsorptionRows; ++k) {
-    char line[32] = {};
-    std::snprintf(line, sizeof line, "%d             ", k);
-    std::snprintf(line + 6, sizeof line - 6, "%.3f", 0.001);
-    SetText(rows[k], line);
-  }
+  for (int32_t k = 0; k < kRoomAbsorptionRows; ++k) FormatAbsorptionRow(rows[k], k, 0.001f);
 }
 
 void FillFloats(float* p, size_t n, float v) {
@@ -120,6 +116,17 @@ void FillInts(int32_t* p, size_t n, int32_t v) {
 }
 
 }  // namespace
+
+void FormatAbsorptionRow(char (&row)[kRoomAbsorptionRowBytes], int32_t node, float coefficient) {
+  char line[64] = {};
+  std::snprintf(line, sizeof line, "%d             ", node);
+  std::snprintf(line + 6, sizeof line - 6, "%.3f", double(coefficient));
+  SetText(row, line);
+}
+
+float AbsorptionRowCoefficient(const char (&row)[kRoomAbsorptionRowBytes]) {
+  return float(ParseFieldNumber(row + 6, sizeof row - 6));
+}
 
 int32_t AllocateRoomModels(int32_t elementCapacity, int32_t nodeCapacity) {
   FreeRoomModels(RoomMatrices.elements, RoomMatrices.rows - 2);

@@ -292,6 +292,14 @@ int32_t InitRoomModelDefaults(int32_t systemStartCode, int32_t systemStopCode);
 // start-up call; defined with the global store).
 int32_t InitRoomModelDefaults();
 
+// An absorption row of either record: "%d" of the node padded with blanks, then "%.3f" of the
+// coefficient from column 6. The start-up values, "Reset" and the absorption dialogs all write
+// the rows this way.
+constexpr int32_t kRoomAbsorptionRowBytes = 20;
+void FormatAbsorptionRow(char (&row)[kRoomAbsorptionRowBytes], int32_t node, float coefficient);
+// The coefficient from column 6 (0 for text that is no number).
+float AbsorptionRowCoefficient(const char (&row)[kRoomAbsorptionRowBytes]);
+
 // Test hook: allocation attempt `nth` (1 = the next) fails; 0 disarms.
 void SetRoomAllocationFailureForTest(int32_t nth);
 

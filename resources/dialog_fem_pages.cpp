@@ -9,7 +9,7 @@ using plat::ControlDef;
 using plat::ControlKind;
 
 // Ids the presets fill (room/fem/fem_presets.h): sizes 2507-2509, layers 2520 and 2530.
-constexpr std::array<ControlDef, 20> kFemMeshControls{{
+constexpr std::array<ControlDef, 23> kFemMeshControls{{
     {ControlKind::GroupBox, -1, "Element Size [m]", 4, 1, 148, 27},
     {ControlKind::Static, -1, "X", 9, 14, 6, 8},
     {ControlKind::Edit, 2507, "", 16, 12, 30, 11},
@@ -18,19 +18,22 @@ constexpr std::array<ControlDef, 20> kFemMeshControls{{
     {ControlKind::Static, -1, "Z", 99, 14, 6, 8},
     {ControlKind::Edit, 2509, "", 106, 12, 30, 11},
     {ControlKind::Edit, 2520, "", 4, 33, 24, 11},
-    {ControlKind::Button, kFemMeshNodeLayerShowId, "Nodes in Layer:", 32, 32, 84, 13},
+    {ControlKind::Button, kFemMeshNodeLayerShowId, "Nodes in Layer:", 32, 32, 72, 13},
+    {ControlKind::Button, kFemPageClearId, "Clear", 108, 32, 44, 13},
     {ControlKind::Edit, 2530, "", 4, 49, 24, 11},
-    {ControlKind::Button, kFemMeshElementLayerShowId, "Elements in Layer:", 32, 48, 84, 13},
+    {ControlKind::Button, kFemMeshElementLayerShowId, "Elements in Layer:", 32, 48, 72, 13},
+    {ControlKind::Button, kFemMeshHelpId, "Help", 108, 48, 44, 13},
     {ControlKind::Button, kFemMeshCopyLayersId, "Copy Elements From Layer 0 to 1.....9", 4, 64,
      148, 13},
-    {ControlKind::CheckBox, kFemPageEnhancedId, "Enchanced Resolution", 4, 80, 100, 10},
-    {ControlKind::Static, -1, "Load Model", 4, 93, 72, 8},
-    {ControlKind::ListBox, kFemMeshLoadModelListId, "", 4, 102, 72, 61, plat::kCtlVScroll},
-    {ControlKind::Static, -1, "Interior Finish", 80, 93, 72, 8},
-    {ControlKind::ListBox, kFemMeshFinishListId, "", 80, 102, 72, 61, plat::kCtlVScroll},
-    {ControlKind::Button, kFemPageClearId, "Clear", 4, 168, 46, 13},
-    {ControlKind::Button, kFemMeshHelpId, "Help", 54, 168, 46, 13},
-    {ControlKind::Button, kFemPagePrintId, "Print", 104, 168, 48, 13},
+    {ControlKind::CheckBox, kFemPageEnhancedId, "Enchanced Resolution", 4, 81, 100, 10},
+    {ControlKind::Button, kFemPagePrintId, "Print", 108, 80, 44, 13},
+    {ControlKind::Static, -1, "Load Model", 4, 96, 72, 8},
+    {ControlKind::ListBox, kFemMeshLoadModelListId, "", 4, 105, 72, 77, plat::kCtlVScroll},
+    {ControlKind::Static, -1, "Interior Finish", 80, 96, 72, 8},
+    {ControlKind::ListBox, kFemMeshFinishListId, "", 80, 105, 72, 34, plat::kCtlVScroll},
+    {ControlKind::Static, -1, "Absorption", 80, 143, 44, 8},
+    {ControlKind::Button, kFemMeshAbsorptionResetId, "Reset", 126, 141, 26, 11},
+    {ControlKind::ListBox, kFemMeshAbsorptionListId, "", 80, 154, 72, 28, plat::kCtlVScroll},
 }};
 
 constexpr std::array<ControlDef, 8> kFemModesControls{{
@@ -61,11 +64,25 @@ constexpr plat::DialogTemplate kFemMeshTemplate{
 constexpr plat::DialogTemplate kFemModesTemplate{
     "TAB_FEM_Modes", "", 2, 16, 156, 185, "", 8, plat::kDlgChild,
     std::span<const ControlDef>(kFemModesControls)};
+// "Enter Absorption Coefficient": the coefficient of one node (either model's).
+constexpr std::array<ControlDef, 2> kFemMatrixDumpingControls{{
+    {ControlKind::Edit, kAbsorptionEditId, "", 3, 3, 50, 12},
+    {ControlKind::DefButton, kAbsorptionDoneId, "Done", 67, 2, 40, 14},
+}};
+
 constexpr plat::DialogTemplate kFemFreqTemplate{
     "TAB_FEM_Freq", "", 2, 16, 156, 185, "", 8, plat::kDlgChild,
     std::span<const ControlDef>(kFemFreqControls)};
 
+constexpr plat::DialogTemplate kFemMatrixDumpingTemplate{
+    "FEMmatrixDumping", "Enter Absorption Coefficient", 60, 60, 118, 18, "", 8, plat::kDlgSysMenu,
+    std::span<const ControlDef>(kFemMatrixDumpingControls)};
+
 }  // namespace
+
+const plat::DialogTemplate& FemMatrixDumpingTemplate() {
+  return kFemMatrixDumpingTemplate;
+}
 
 const plat::DialogTemplate& FemMeshPageTemplate() {
   return kFemMeshTemplate;

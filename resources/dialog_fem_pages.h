@@ -1,6 +1,6 @@
 // The templates of the brick model's "Mesh" page "TAB_FEM_Mesh", "Modes" page "TAB_FEM_Modes" and "SPL @ Fo" page
 // "TAB_FEM_Freq" (156 x 185 dialog units each, no caption), with the control ids every FEM
-// page shares.
+// page shares, and the modal "Enter Absorption Coefficient" both models' Mesh pages open.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,13 @@ constexpr int32_t kFemMeshCopyLayersId = 2532;
 constexpr int32_t kFemMeshLoadModelListId = 2541;
 constexpr int32_t kFemMeshFinishListId = 2544;
 constexpr int32_t kFemMeshHelpId = 2577;
+constexpr int32_t kFemMeshAbsorptionListId = 2554;
+constexpr int32_t kFemMeshAbsorptionResetId = 2555;
+
+// "Enter Absorption Coefficient" ("FEMmatrixDumping", 118 x 18), shared by both models' Mesh
+// pages: the coefficient's edit and "Done".
+constexpr int32_t kAbsorptionEditId = 1020;
+constexpr int32_t kAbsorptionDoneId = 1;
 
 // "Modes".
 constexpr int32_t kFemModesCalculateId = 2500;
@@ -37,5 +44,6 @@ constexpr int32_t kFemFreqLayerShowId = 2516;
 const plat::DialogTemplate& FemMeshPageTemplate();
 const plat::DialogTemplate& FemModesPageTemplate();
 const plat::DialogTemplate& FemFreqPageTemplate();
+const plat::DialogTemplate& FemMatrixDumpingTemplate();
 
 }  // namespace kv

@@ -14,6 +14,7 @@
 #include "resources/dialog_cad_optimization_main.h"
 #include "resources/dialog_cepstrum_page.h"
 #include "resources/dialog_csd_page.h"
+#include "resources/dialog_del_pages.h"
 #include "resources/dialog_drivereditor.h"
 #include "resources/dialog_enclosure_design.h"
 #include "resources/dialog_impedancemodel.h"
@@ -125,6 +126,9 @@ const plat::DialogTemplate& TabPageTemplate(TabPageId page) {
   if (page == kPageFemMesh) return FemMeshPageTemplate();
   if (page == kPageFemModes) return FemModesPageTemplate();
   if (page == kPageFemFreq) return FemFreqPageTemplate();
+  if (page == kPageDelMesh) return DelMeshPageTemplate();
+  if (page == kPageDelModes) return DelModesPageTemplate();
+  if (page == kPageDelSplResp) return DelSplRespPageTemplate();
   if (page == kPageSystemOptimizationMain) return SystemOptimizationMainTemplate();
   return dialog_tab_pages::kPages[size_t(page)];
 }

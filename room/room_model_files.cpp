@@ -14,6 +14,7 @@
 #include "room/del/del_mesh_tables.h"
 #include "room/del/del_numbering.h"
 #include "room/fem/fem_mesh.h"
+#include "room/fem/room_absorption.h"
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_text_rows.h"
 #include "room/room_file_filters.h"
@@ -418,6 +419,7 @@ int32_t RestoreFemModeShapes() {
   ParseRoomElementSize(f.elementSizeXText, f.elementSizeYText, f.elementSizeZText,
                        sizeof f.elementSizeXText);
   ComputeFemNodeCoordinates(RoomElementSize[0], RoomElementSize[1], RoomElementSize[2]);
+  ParseAbsorptionRows(FemModel->absorptionRows, FemAbsorptionCoefficients);
   return 0;
 }
 
@@ -426,6 +428,7 @@ int32_t ApplyDelFile() {
   const DelModelRecord& d = *DelModel;
   rmf::RestoreSavedShapes(d.modeRows, d.savedShapes, d.nodeCount);
   rmf::RestoreCurve(DelResponseCurves, d.responseCurve);
+  ParseAbsorptionRows(DelModel->absorptionRows, DelAbsorptionCoefficients);
   const int32_t T = std::clamp(d.elementCount / kDelLayers, 0, kDelWedgeLayerRows);
   DelMesh.state.triangleCount = T;
   ParseRoomElementSize(d.gridSizeXText, d.gridSizeYText, d.gridSizeZText, sizeof d.gridSizeXText);

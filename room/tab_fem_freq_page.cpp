@@ -11,7 +11,6 @@
 #include "room/fem/room_sweep.h"
 #include "room/tab_fem_page_common.h"
 #include "shell/frame.h"
-#include "shell/screen_copy.h"
 #include "shell/window_blocks.h"
 
 namespace kv {
@@ -32,17 +31,17 @@ void FemFreqCommand(plat::Hwnd dialog, int32_t id) {
   FemModelRecord& f = *FemModel;
   switch (id) {
     case kFemFreqEditId:
-      CopyFieldText(f.pressureFrequencyText, FemPageEditText(dialog, id, kFemFreqChars));
+      CopyFieldText(f.pressureFrequencyText, RoomPageEditText(dialog, id, kFemFreqChars));
       return;
     case kFemFreqCalculateId:
       CalculateFemPressure();
       return;
     case kFemFreqLayerEditId:
-      CopyFieldText(f.pressureLayerText, FemPageEditText(dialog, id, kFemFreqLayerChars));
+      CopyFieldText(f.pressureLayerText, RoomPageEditText(dialog, id, kFemFreqLayerChars));
       return;
     case kFemFreqLayerShowId:
       CopyFieldText(f.pressureLayerText,
-                    FemPageEditText(dialog, kFemFreqLayerEditId, kFemFreqLayerChars));
+                    RoomPageEditText(dialog, kFemFreqLayerEditId, kFemFreqLayerChars));
       ShowFemPressureLayerMap();
       return;
     case kFemPageClearId:

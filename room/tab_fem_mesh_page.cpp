@@ -15,9 +15,9 @@
 #include "room/fem/fem_presets.h"
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_sweep.h"
+#include "room/node_absorption_dialog.h"
 #include "room/tab_fem_page_common.h"
 #include "shell/frame.h"
-#include "shell/screen_copy.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -45,6 +45,7 @@ void FemMeshInitialise(plat::Hwnd dialog) {
   for (const FemInteriorFinishRow& row : kFemInteriorFinishes)
     plat::ListAddString(dialog, kFemMeshFinishListId, row.text);
   plat::ListSetCurSel(dialog, kFemMeshFinishListId, FemInteriorFinish);
+  ShowNodeAbsorptionRows(dialog, kFemMeshAbsorptionListId, RoomModelKind::Fem);
   ParseRoomElementSize(f.elementSizeXText, f.elementSizeYText, f.elementSizeZText,
                        sizeof f.elementSizeXText);
 }
@@ -78,23 +79,23 @@ void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   FemModelRecord& f = *FemModel;
   switch (id) {
     case kIdFemElementSizeX:
-      CopyFieldText(f.elementSizeXText, FemPageEditText(dialog, id, kFemMeshEditChars));
+      CopyFieldText(f.elementSizeXText, RoomPageEditText(dialog, id, kFemMeshEditChars));
       return;
     case kIdFemElementSizeY:
-      CopyFieldText(f.elementSizeYText, FemPageEditText(dialog, id, kFemMeshEditChars));
+      CopyFieldText(f.elementSizeYText, RoomPageEditText(dialog, id, kFemMeshEditChars));
       return;
     case kIdFemElementSizeZ:
-      CopyFieldText(f.elementSizeZText, FemPageEditText(dialog, id, kFemMeshEditChars));
+      CopyFieldText(f.elementSizeZText, RoomPageEditText(dialog, id, kFemMeshEditChars));
       return;
     case kIdFemNodeLayer:
-      CopyFieldText(f.nodeLayerText, FemPageEditText(dialog, id, kFemMeshEditChars));
+      CopyFieldText(f.nodeLayerText, RoomPageEditText(dialog, id, kFemMeshEditChars));
       return;
     case kIdFemElementLayer:
-      CopyFieldText(f.elementLayerText, FemPageEditText(dialog, id, kFemMeshEditChars));
+      CopyFieldText(f.elementLayerText, RoomPageEditText(dialog, id, kFemMeshEditChars));
       return;
     case kFemMeshNodeLayerShowId:
       if (FemNodeLayer() < 0 || !FemMeshLayerIsNumber(f.nodeLayerText, sizeof f.nodeLayerText)) {
-        ShowFemMessage(FemMessageOwner::Frame, kFemMeshCaption, kFemNodeLayerRangeText);
+        ShowFemMessage(FemMessageOwner::SolidModel, kFemMeshCaption, kFemNodeLayerRangeText);
         return;
       }
       if (!IsOpen(kWinFemFloorPlan)) return;
@@ -104,7 +105,7 @@ void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kFemMeshElementLayerShowId:
       if (FemElementLayer() < 0 ||
           !FemMeshLayerIsNumber(f.elementLayerText, sizeof f.elementLayerText)) {
-        ShowFemMessage(FemMessageOwner::Frame, kFemMeshCaption, kFemElementLayerRangeText);
+        ShowFemMessage(FemMessageOwner::SolidModel, kFemMeshCaption, kFemElementLayerRangeText);
         return;
       }
       FemMeshDrawOnPlan([](plat::Dc& dc) {
@@ -114,7 +115,7 @@ void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       return;
     case kFemMeshCopyLayersId:
       if (f.modelState == 0) {
-        ShowFemMessage(FemMessageOwner::Frame, kFemMeshCaption, kFemPlanNotMarkedText);
+        ShowFemMessage(FemMessageOwner::SolidModel, kFemMeshCaption, kFemPlanNotMarkedText);
         return;
       }
       CopyFemLayerZeroToAll();
@@ -132,6 +133,13 @@ void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       if (row >= 0 && row < 5) FemInteriorFinish = row;
       return;
     }
+    case kFemMeshAbsorptionListId:
+      if (code == plat::Notification::DblClk)
+        EditNodeAbsorption(dialog, kFemMeshAbsorptionListId, RoomModelKind::Fem);
+      return;
+    case kFemMeshAbsorptionResetId:
+      ResetNodeAbsorption(dialog, kFemMeshAbsorptionListId, RoomModelKind::Fem);
+      return;
     case kFemPageClearId:
       ClearFemModelFromPage();
       return;

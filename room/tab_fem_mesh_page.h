@@ -1,7 +1,7 @@
 // Page "TAB_FEM_Mesh" (tab "Mesh" of the FEM container): the element sizes, the node and
 // element layers shown on the floor plan, the copy of layer 0 to all layers, the preset
-// models, the interior finish, "Enchanced Resolution", "Clear", "Help" and "Print". (The
-// per-node absorption list and its dialog are still to come.)
+// models, the interior finish, the per-node absorption with "Reset" and its dialog,
+// "Enchanced Resolution", "Clear", "Help" and "Print".
 #pragma once
 
 #include "platform/window.h"

@@ -14,7 +14,6 @@
 #include "room/fem/room_text_rows.h"
 #include "room/tab_fem_page_common.h"
 #include "shell/frame.h"
-#include "shell/screen_copy.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 
@@ -57,10 +56,10 @@ void FemModesCommand(plat::Hwnd dialog, int32_t id) {
       FemModesShowRow(dialog);
       return;
     case kFemModesLayerEditId:
-      CopyFieldText(f.modeLayerText, FemPageEditText(dialog, id, kFemModesLayerChars));
+      CopyFieldText(f.modeLayerText, RoomPageEditText(dialog, id, kFemModesLayerChars));
       return;
     case kFemModesLayerShowId:
-      CopyFieldText(f.modeLayerText, FemPageEditText(dialog, kFemModesLayerEditId, kFemModesLayerChars));
+      CopyFieldText(f.modeLayerText, RoomPageEditText(dialog, kFemModesLayerEditId, kFemModesLayerChars));
       ShowFemModeLayerMap();
       return;
     case kFemPageClearId:

@@ -5,6 +5,7 @@
 #include "platform/controls.h"
 #include "records/room_store.h"
 #include "resources/dialog_fem_pages.h"
+#include "room/fem/fem_assembly.h"
 #include "room/fem/fem_model_clear.h"
 #include "room/fem/fem_response_plot.h"
 #include "room/fem/room_frequency_grid.h"
@@ -31,13 +32,30 @@ bool HandleFemPageCommon(plat::Hwnd page, int32_t id) {
     return true;
   }
   if (id == kFemPagePrintId) {
-    if (FrameWindow != nullptr && plat::IsWindow(FrameWindow)) PrintWindowCapture(FrameWindow, page);
+    PrintRoomPage(page);
     return true;
   }
   return false;
 }
 
-std::string FemPageEditText(plat::Hwnd page, int32_t id, int32_t chars) {
+void PrintRoomPage(plat::Hwnd page) {
+  if (FrameWindow != nullptr && plat::IsWindow(FrameWindow)) PrintWindowCapture(FrameWindow, page);
+}
+
+void ToggleRoomLogScale(plat::Hwnd page, int32_t checkId, int32_t& logScale, float** curves,
+                        int32_t windowId) {
+  logScale = logScale != 0 ? 0 : 1;
+  plat::CheckDlgButton(page, checkId, logScale != 0);
+  const float axis = curves != nullptr ? curves[6][kFemCurveAxisWord] : -1.0f;
+  if (axis == 1.0f && logScale == 0)
+    ShowFemMessage(FemMessageOwner::Frame, kRoomPageCaption, kRoomWasLogText);
+  else if (axis == 0.0f && logScale == 1)
+    ShowFemMessage(FemMessageOwner::Frame, kRoomPageCaption, kRoomWasLinearText);
+  else
+    InvalidateIfOpen(windowId);
+}
+
+std::string RoomPageEditText(plat::Hwnd page, int32_t id, int32_t chars) {
   std::string text = plat::GetDlgItemText(page, id);
   if (int32_t(text.size()) > chars) text.resize(size_t(chars));
   return text;
@@ -60,23 +78,38 @@ void ClearFemModelFromPage() {
   InvalidateIfOpen(kWinFemSolidModel);
 }
 
-plat::LResult FemPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
-                             void (*initialise)(plat::Hwnd),
-                             void (*command)(plat::Hwnd, int32_t id, uint32_t code)) {
+plat::LResult RoomPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                              bool modelReady, void (*initialise)(plat::Hwnd),
+                              const std::function<void(plat::Hwnd, int32_t, uint32_t)>& command,
+                              int32_t duringSweep) {
+  // The notifications the page's own start-up raises as it fills its edits are not the user's.
+  static bool initialising = false;
   switch (message) {
     case plat::Msg::InitDialog:
-      initialise(page);
+      initialising = true;
+      if (modelReady) initialise(page);
+      initialising = false;
       return 1;
-    case plat::Msg::Command:
-      if (FemModel == nullptr || RoomSweepActive()) return 0;
-      command(page, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
+    case plat::Msg::Command: {
+      const int32_t id = int32_t(plat::LowWord(wParam));
+      if (!modelReady || initialising) return 0;
+      // While a sweep runs its page's controls are disabled; what still arrives is dropped.
+      if (RoomSweepActive() && (duringSweep == 0 || id != duringSweep)) return 0;
+      command(page, id, plat::HighWord(wParam));
       return 0;
+    }
     case plat::Msg::RButtonDown:
       if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
       return 0;
     default:
       return 0;
   }
+}
+
+plat::LResult FemPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                             void (*initialise)(plat::Hwnd),
+                             void (*command)(plat::Hwnd, int32_t id, uint32_t code)) {
+  return RoomPageMessage(page, message, wParam, FemModel != nullptr, initialise, command, 0);
 }
 
 }  // namespace kv

@@ -1,13 +1,19 @@
 // What the brick model's control pages share: "Enchanced Resolution", "Print", the text of an
-// edit cut to the characters its field keeps, and the Mesh and Modes pages' "Clear".
+// edit cut to the characters its field keeps, and the Mesh and Modes pages' "Clear". The
+// wedge model's pages share the edit text, "Print" and "Log Scale" with them.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/window.h"
 
 namespace kv {
+
+constexpr char kRoomPageCaption[] = "Kelvanora Message";
+constexpr char kRoomWasLogText[] = "Original Plot Was LOGARITHMIC";
+constexpr char kRoomWasLinearText[] = "Original Plot Was LINEAR";
 
 // "Enchanced Resolution" (the flag toggled, the box set, the solid view repainted) and
 // "Print" (the frame printed): true when `id` was one of them.
@@ -15,12 +21,29 @@ bool HandleFemPageCommon(plat::Hwnd page, int32_t id);
 // The page's "Enchanced Resolution" box as the record has it.
 void ShowFemEnhancedFlag(plat::Hwnd page);
 // The edit's text, at most `chars` characters.
-std::string FemPageEditText(plat::Hwnd page, int32_t id, int32_t chars);
+std::string RoomPageEditText(plat::Hwnd page, int32_t id, int32_t chars);
+// "Print" of any room page: the main window printed.
+void PrintRoomPage(plat::Hwnd page);
+// "Log Scale" of either model's response page: `logScale` toggled and the box `checkId` set;
+// when the stored curves (word 757 of `curves[6]`, 1 log, 0 linear) were swept on the other
+// axis, "Original Plot Was LOGARITHMIC" or "... LINEAR" on the frame and no repaint; else
+// the response window `windowId` is repainted.
+void ToggleRoomLogScale(plat::Hwnd page, int32_t checkId, int32_t& logScale, float** curves,
+                        int32_t windowId);
 // The level and impedance buffers 0-9 emptied, their axis word -1 (never swept).
 void ClearFemResponseCurves();
 // "Clear" of the Mesh and Modes pages: with the solid-model window open the model cleared,
 // then the curves; the four windows repainted.
 void ClearFemModelFromPage();
+
+// The messages every room page handles alike: its start-up (the notifications that filling its
+// edits raises are dropped), its commands (none while the model is not allocated; while a sweep
+// runs only the control `duringSweep`, 0 none) and the screen copy on a right click. `command`
+// gets the control and its notification code.
+plat::LResult RoomPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                              bool modelReady, void (*initialise)(plat::Hwnd),
+                              const std::function<void(plat::Hwnd, int32_t, uint32_t)>& command,
+                              int32_t duringSweep);
 
 // The messages the Mesh, Modes and "SPL @ Fo" pages handle alike: the page's own start-up,
 // its commands (none while there is no model or a sweep runs) and the screen copy on a

@@ -11,7 +11,4 @@ namespace kv {
 plat::LResult TAB_FEM_SPL_Resp(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                plat::LParam lParam);
 
-constexpr char kFemWasLogText[] = "Original Plot Was LOGARITHMIC";
-constexpr char kFemWasLinearText[] = "Original Plot Was LINEAR";
-
 }  // namespace kv

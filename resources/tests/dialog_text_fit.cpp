@@ -35,6 +35,7 @@
 #include "resources/dialog_enclosure_design.h"
 #include "resources/dialog_system_polar.h"
 #include "resources/dialog_enterscales.h"
+#include "resources/dialog_fem_pages.h"
 #include "resources/dialog_export_kv_balloon.h"
 #include "resources/dialog_filter_blocks.h"
 #include "resources/dialog_frontpanel.h"
@@ -119,6 +120,7 @@ std::vector<NamedTemplate> AllTemplates() {
        &DriverEditorTemplate(),
        {std::begin(kDriverEditorValues), std::end(kDriverEditorValues)}},
       {"EnterScales", &EnterScalesTemplate(), {}},
+      {"FEMmatrixDumping", &FemMatrixDumpingTemplate(), {{kAbsorptionEditId, "0.001"}}},
       {"EditCrossover", &EditCrossoverTemplate(), {}},
       {"DiffractionCalculator", &DiffractionCalculatorTemplate(), {}},
       {"ManualDiffractionEntry", &ManualDiffractionEntryTemplate(), {}},

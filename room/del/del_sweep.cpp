@@ -11,6 +11,7 @@
 #include "room/del/del_wedge_box.h"
 #include "room/del/del_wedge_element.h"
 #include "room/fem/fem_assembly.h"
+#include "room/fem/room_absorption.h"
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_text_rows.h"
 #include "shell/child_window_rules.h"
@@ -21,7 +22,6 @@
 
 namespace kv {
 
-float DelAbsorptionCoefficients[kDelMaxNodes] = {};
 
 namespace del_sweep {
 
@@ -61,9 +61,7 @@ void StorePoint(const RoomSweepPoint& p, bool latest) {
 using namespace del_sweep;
 
 void LoadDelAbsorptionCoefficients() {
-  if (DelModel == nullptr) return;
-  for (int32_t i = 0; i < kDelMaxNodes && i < kRoomAbsorptionRows; ++i)
-    DelAbsorptionCoefficients[i] = AbsorptionRowCoefficient(DelModel->absorptionRows[i]);
+  if (DelModel != nullptr) ParseAbsorptionRows(DelModel->absorptionRows, DelAbsorptionCoefficients);
 }
 
 FemSweepJob MakeDelSweepJob(const RoomFrequencyGrid& grid, const FemSpeakerSlots& slots) {
@@ -128,7 +126,6 @@ int32_t StartDelSweep(plat::Hwnd page) {
   }
   if (AssembleDelGlobalMatrices() != 0) return 1;
 
-  LoadDelAbsorptionCoefficients();
   auto job = std::make_shared<const FemSweepJob>(MakeDelSweepJob(grid, slots));
   RoomSweepModel model;
   model.solve = [job](int32_t b, RoomSweepPoint& out) { return SolveFemSweepPoint(*job, b, out); };

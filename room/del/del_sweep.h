@@ -27,9 +27,9 @@ constexpr float kDelSystemScale = 4.5f;  // the wedge matrices are 2/9 of the in
 constexpr float kDelFlatFloor = 1e-10f;
 constexpr float kDelFieldScale = 1.0f;
 
-// The absorption coefficient of each node, as the rows of the DEL record give them.
-extern float DelAbsorptionCoefficients[kDelMaxNodes];
-// The coefficients parsed from `absorptionRows` (the mesh page keeps them in step).
+// The absorption coefficient of each node is DelAbsorptionCoefficients (room/fem/room_absorption.h),
+// kept in step with the record's rows by the Mesh page, the start-up and the file reader; this
+// parses it again from the rows.
 void LoadDelAbsorptionCoefficients();
 
 // The job of a sweep of the DEL model as it stands, on `grid`, with the slots as read.

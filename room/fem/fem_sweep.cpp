@@ -18,6 +18,7 @@
 #include "room/fem/fem_solid_views.h"
 #include "room/fem/fem_wire_mesh.h"
 #include "room/fem/room_element_size.h"
+#include "room/fem/room_absorption.h"
 #include "room/fem/room_text_rows.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -66,7 +67,7 @@ std::shared_ptr<FemSweepJob> MakeFemSweepJob(const RoomFrequencyGrid& grid,
   job->finishB = kFemInteriorFinishes[finish].b;
   job->absorption.assign(size_t(job->n), 0.0f);
   for (int32_t i = 0; i < job->n && i < kRoomAbsorptionRows; ++i)
-    job->absorption[size_t(i)] = AbsorptionRowCoefficient(f.absorptionRows[i]);
+    job->absorption[size_t(i)] = FemAbsorptionCoefficients[i];
   if (CurrentDriverRecord != nullptr) {
     const double qb = DriverTextValue(*CurrentDriverRecord, kFieldRearQb);
     job->beta = float(1.0 / (4.0 * qb + 0.0001) + 0.0001);

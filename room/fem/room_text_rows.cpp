@@ -70,12 +70,4 @@ void ListRoomModes(char (*rows)[kModeRowBytes], int32_t rowCount, const float* l
   }
 }
 
-void FormatAbsorptionRow(char (&row)[kAbsorptionRowBytes], int32_t node, float coefficient) {
-  WriteRow(row, sizeof row, node, "%.3f", double(coefficient));
-}
-
-float AbsorptionRowCoefficient(const char (&row)[kAbsorptionRowBytes]) {
-  return float(ParseFieldNumber(row + 6, sizeof row - 6));
-}
-
 }  // namespace kv

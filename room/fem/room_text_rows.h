@@ -6,11 +6,12 @@
 #include <cstdint>
 
 #include "platform/window.h"
+#include "records/room_store.h"
 
 namespace kv {
 
 constexpr int32_t kModeRowBytes = 40;
-constexpr int32_t kAbsorptionRowBytes = 20;
+constexpr int32_t kAbsorptionRowBytes = kRoomAbsorptionRowBytes;
 
 // "%d" of the index padded with blanks, then "%.3f    Hz" of the frequency from column 6.
 void FormatModeRow(char (&row)[kModeRowBytes], int32_t index, float hz);
@@ -28,9 +29,7 @@ float ModeRowFrequency(const char (&row)[kModeRowBytes]);
 void ListRoomModes(char (*rows)[kModeRowBytes], int32_t rowCount, const float* lambda, int32_t n,
                    plat::Hwnd page, int32_t listId);
 
-// "%d" of the node padded with blanks, then "%.3f" of the coefficient from column 6.
-void FormatAbsorptionRow(char (&row)[kAbsorptionRowBytes], int32_t node, float coefficient);
-// The coefficient from column 6.
-float AbsorptionRowCoefficient(const char (&row)[kAbsorptionRowBytes]);
+// The absorption rows are written and read by FormatAbsorptionRow and AbsorptionRowCoefficient
+// of records/room_store.h.
 
 }  // namespace kv

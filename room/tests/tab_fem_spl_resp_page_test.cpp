@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,7 +25,9 @@
 #include "room/fem/fem_response_plot.h"
 #include "room/fem/fem_sweep.h"
 #include "room/fem/room_sweep.h"
+#include "room/tab_fem_page_common.h"
 #include "room/tab_fem_spl_resp_page.h"
+#include "room/tests/room_page_test_support.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -106,8 +106,8 @@ TEST_F(FemResponsePage, LogScaleNamesTheAxisOfTheSweptCurvesAndClearForgetsIt) {
     int logBefore;
     const char* text;  // null: repainted without a message
   };
-  const Case cases[] = {{1.0f, 1, kFemWasLogText},
-                        {0.0f, 0, kFemWasLinearText},
+  const Case cases[] = {{1.0f, 1, kRoomWasLogText},
+                        {0.0f, 0, kRoomWasLinearText},
                         {1.0f, 0, nullptr},
                         {-1.0f, 1, nullptr}};
   for (const Case& c : cases) {
@@ -146,31 +146,12 @@ TEST_F(FemResponsePage, DuctSweptFromTheButtonAndAborted) {
       plat::ReplaceText(page_, kFemRespMikeId, std::to_string(FemModel->nodeGrid[1][10][1])));
   std::fill_n(FemResponseCurves[0], 750, 999.0f);
   // The worker holds at point 100 until the test has pressed Abort.
-  std::mutex m;
-  std::condition_variable cv;
-  bool released = false;
-  RoomSweepPointHook = [&](int32_t b) {
-    if (b != 100) return;
-    std::unique_lock<std::mutex> lock(m);
-    cv.wait(lock, [&] { return released; });
-  };
-  ASSERT_TRUE(plat::PressButton(page_, kFemRespCalculateId));
-  ASSERT_TRUE(RoomSweepActive());
-  EXPECT_FALSE(plat::IsWindowEnabled(plat::GetDlgItem(page_, kFemRespCalculateId)));
-  EXPECT_FALSE(plat::IsWindowEnabled(plat::GetDlgItem(page_, kFemRespSourceIds[2])));
-  EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(page_, kFemRespAbortId)));
-  ASSERT_TRUE(plat::uitest::PumpUntil([] { return FemResponseCurves[0][100] != 999.0f; }, 60000));
-  EXPECT_NE(plat::GetWindowText(WindowHandle(kWinFemFrequencyResponse)).find("SPL = "),
-            std::string::npos);
-  const bool pressed = plat::PressButton(page_, kFemRespAbortId);
-  {
-    std::lock_guard<std::mutex> lock(m);
-    released = true;
-  }
-  cv.notify_all();
-  ASSERT_TRUE(pressed);
-  ASSERT_TRUE(plat::uitest::PumpUntil([] { return !RoomSweepActive(); }, 60000));
-  RoomSweepPointHook = nullptr;
+  ASSERT_NO_FATAL_FAILURE(room_page_testing::SweepAbortedAtPoint(
+      page_, kFemRespCalculateId, kFemRespAbortId, FemResponseCurves[0], 999.0f, 100, [&] {
+        EXPECT_FALSE(plat::IsWindowEnabled(plat::GetDlgItem(page_, kFemRespSourceIds[2])));
+        EXPECT_NE(plat::GetWindowText(WindowHandle(kWinFemFrequencyResponse)).find("SPL = "),
+                  std::string::npos);
+      }));
   EXPECT_EQ(Shown(), std::vector<std::string>{kFemProcessAbortedText});
   EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(page_, kFemRespCalculateId)));
   for (int i = 0; i <= 100; ++i) ASSERT_NE(FemResponseCurves[0][i], 999.0f) << i;
