@@ -40,8 +40,10 @@ bool ValidRangeCodes(int32_t startCode, int32_t stopCode) {
 // local tables of kHilbertBodePoints values (and kLast widths), indexed
 // within them; the callers fill those from their arguments under the
 // sanitisers, so a short argument is still caught there.
-__attribute__((no_sanitize("address", "undefined"))) double OrdinaryIntervalSum(
-    const double* num, const double* den, const double* dw, int32_t i) {
+__attribute__((no_sanitize("address", "undefined"))) double OrdinaryIntervalSum(const double* num,
+                                                                                const double* den,
+                                                                                const double* dw,
+                                                                                int32_t i) {
   const double numI = num[i], denI = den[i];
   double sum = 0.0;
   if (i >= 2) {

@@ -213,9 +213,13 @@ KeptBlocks& Kept() {
 }
 
 // Whether a block of T holds plain values only: no pointer for the leak
-// checker to follow.
+// checker to follow. The records are the images of their files (numbers and
+// texts, their sizes the files' own).
 template <class T>
-constexpr bool kPlainValues = std::is_arithmetic_v<T> || std::is_same_v<T, ComplexPair>;
+constexpr bool kPlainValues =
+    std::is_arithmetic_v<T> || std::is_same_v<T, ComplexPair> || std::is_same_v<T, CircuitImage> ||
+    std::is_same_v<T, DriverRecord> || std::is_same_v<T, ProjectRecordBlock> ||
+    std::is_same_v<T, TurntableIrSetRecord>;
 
 // Every store allocation: zero-filled, or null when a test hook says so.
 void* Take(size_t bytes, bool plain = false) {

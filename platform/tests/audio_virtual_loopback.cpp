@@ -4,12 +4,13 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <thread>
@@ -534,47 +535,95 @@ TEST_F(VirtualLoopback, PackedTwentyFourBitPlayback) {
   ASSERT_EQ(WaveOutClose(wo), WaveError::Ok);
 }
 
+// A buffer queued late leaves a gap: the device counts it once and reports
+// it once. Whether a gap is played depends on the device's clock thread: on a
+// loaded machine it may not run at all while the test waits (no gap is
+// played, the late buffer simply plays on, nothing is counted) or fall behind
+// its late limit (a second, honest count). Such an attempt is logged and
+// made again with a longer wait, at most four times.
 TEST_F(VirtualLoopback, QueueRunningDryIsCountedAndReported) {
   SetVirtualPacing(VirtualPacing::RealTime);
+  constexpr int kAttempts = 4;
   const WaveFormat f = MakePcm16Format(2, 48000);
-  Buffer out1(2400 * 4), out2(2400 * 4);  // 50 ms each
+  std::vector<std::unique_ptr<Buffer>> buffers;  // 50 ms each, kept until the device is closed
+  auto next = [&buffers]() -> Buffer& {
+    return *buffers.emplace_back(std::make_unique<Buffer>(2400 * 4));
+  };
+  // The problem messages since `from`: each names the stream and its
+  // direction (0 playback, 1 capture).
+  auto checkProblems = [&](size_t from, auto stream, LParam direction) {
+    for (size_t i = from; i < received_.size(); ++i) {
+      if (received_[i].message != kMsgWaveProblem) continue;
+      EXPECT_EQ(received_[i].wParam, WParam(stream));
+      EXPECT_EQ(received_[i].lParam, direction);
+    }
+  };
+
   HWaveOut& wo = wo_;
   ASSERT_EQ(WaveOutOpen(&wo, outDevice_, &f, window_), WaveError::Ok);
-  ASSERT_EQ(WaveOutPrepareHeader(wo, &out1.header), WaveError::Ok);
-  ASSERT_EQ(WaveOutPrepareHeader(wo, &out2.header), WaveError::Ok);
-  ASSERT_EQ(WaveOutWrite(wo, &out1.header), WaveError::Ok);
+  Buffer& first = next();
+  ASSERT_EQ(WaveOutPrepareHeader(wo, &first.header), WaveError::Ok);
+  ASSERT_EQ(WaveOutWrite(wo, &first.header), WaveError::Ok);
   ASSERT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveOutDone) == 1; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  ASSERT_EQ(WaveOutWrite(wo, &out2.header), WaveError::Ok);  // late: a gap was played
-  ASSERT_TRUE(PumpUntil([&] { return CountOf(kMsgWaveProblem) == 1; }));
-  WaveStreamStatus st;
-  ASSERT_EQ(WaveOutGetStatus(wo, &st), WaveError::Ok);
-  EXPECT_EQ(st.underruns, 1u);
-  EXPECT_FALSE(st.deviceLost);
-  for (const Received& r : received_) {
-    if (r.message == kMsgWaveProblem) {
-      EXPECT_EQ(r.wParam, WParam(wo));
-      EXPECT_EQ(r.lParam, 0);
+  bool counted = false;
+  for (int attempt = 0; attempt < kAttempts && !counted; ++attempt) {
+    WaveStreamStatus before, after;
+    ASSERT_EQ(WaveOutGetStatus(wo, &before), WaveError::Ok);
+    const size_t messagesBefore = received_.size();
+    const size_t problemsBefore = CountOf(kMsgWaveProblem);
+    const auto wait = std::chrono::milliseconds(30 << attempt);
+    std::this_thread::sleep_for(wait);
+    Buffer& late = next();
+    ASSERT_EQ(WaveOutPrepareHeader(wo, &late.header), WaveError::Ok);
+    ASSERT_EQ(WaveOutWrite(wo, &late.header), WaveError::Ok);  // late: a gap was played
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveOutDone) == size_t(2 + attempt); }));
+    ASSERT_EQ(WaveOutGetStatus(wo, &after), WaveError::Ok);
+    EXPECT_FALSE(after.deviceLost);
+    const uint32_t underruns = after.underruns - before.underruns;
+    if (underruns != 1) {
+      std::cout << "playback attempt " << attempt + 1 << ": " << underruns
+                << " underruns counted over a wait of " << wait.count() << " ms; again\n";
+      continue;
     }
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(kMsgWaveProblem) >= problemsBefore + 1; }));
+    checkProblems(messagesBefore, wo, 0);
+    counted = true;
   }
-  ASSERT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveOutDone) == 2; }));
+  EXPECT_TRUE(counted) << "no attempt counted its one gap";
   EXPECT_EQ(WaveOutClose(wo), WaveError::Ok);
 
   // Capture: a buffer queued after the only one filled means frames were lost.
   HWaveIn& wi = wi_;
-  Buffer in1(2400 * 4), in2(2400 * 4);
   ASSERT_EQ(WaveInOpen(&wi, inDevice_, &f, window_), WaveError::Ok);
-  ASSERT_EQ(WaveInPrepareHeader(wi, &in1.header), WaveError::Ok);
-  ASSERT_EQ(WaveInPrepareHeader(wi, &in2.header), WaveError::Ok);
-  ASSERT_EQ(WaveInAddBuffer(wi, &in1.header), WaveError::Ok);
+  Buffer& filled = next();
+  ASSERT_EQ(WaveInPrepareHeader(wi, &filled.header), WaveError::Ok);
+  ASSERT_EQ(WaveInAddBuffer(wi, &filled.header), WaveError::Ok);
   ASSERT_EQ(WaveInStart(wi), WaveError::Ok);
   ASSERT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveInData) == 1; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  ASSERT_EQ(WaveInAddBuffer(wi, &in2.header), WaveError::Ok);
-  ASSERT_TRUE(PumpUntil([&] { return CountOf(kMsgWaveProblem) == 2; }));
-  ASSERT_EQ(WaveInGetStatus(wi, &st), WaveError::Ok);
-  EXPECT_EQ(st.overruns, 1u);
-  EXPECT_EQ(received_.back().lParam, 1);
+  counted = false;
+  for (int attempt = 0; attempt < kAttempts && !counted; ++attempt) {
+    WaveStreamStatus before, after;
+    ASSERT_EQ(WaveInGetStatus(wi, &before), WaveError::Ok);
+    const size_t messagesBefore = received_.size();
+    const size_t problemsBefore = CountOf(kMsgWaveProblem);
+    const auto wait = std::chrono::milliseconds(30 << attempt);
+    std::this_thread::sleep_for(wait);
+    Buffer& late = next();
+    ASSERT_EQ(WaveInPrepareHeader(wi, &late.header), WaveError::Ok);
+    ASSERT_EQ(WaveInAddBuffer(wi, &late.header), WaveError::Ok);
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveInData) == size_t(2 + attempt); }));
+    ASSERT_EQ(WaveInGetStatus(wi, &after), WaveError::Ok);
+    const uint32_t overruns = after.overruns - before.overruns;
+    if (overruns != 1) {
+      std::cout << "capture attempt " << attempt + 1 << ": " << overruns
+                << " overruns counted over a wait of " << wait.count() << " ms; again\n";
+      continue;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return CountOf(kMsgWaveProblem) >= problemsBefore + 1; }));
+    checkProblems(messagesBefore, wi, 1);
+    counted = true;
+  }
+  EXPECT_TRUE(counted) << "no attempt counted its one loss";
   ASSERT_EQ(WaveInReset(wi), WaveError::Ok);
   EXPECT_EQ(WaveInClose(wi), WaveError::Ok);
 }

@@ -135,7 +135,8 @@ std::string NameOf(const ::testing::TestParamInfo<CaseInFilterGenerators>& info)
   return plat::testing::CaseNameOf(info.param.name);
 }
 
-class FilterHarness : public GeneratorTest, public ::testing::WithParamInterface<CaseInFilterGenerators> {
+class FilterHarness : public GeneratorTest,
+                      public ::testing::WithParamInterface<CaseInFilterGenerators> {
  protected:
   // Generates, reads, pastes at (100, 100) and solves at the probe frequencies.
   std::vector<Cd> Solve(const CaseInFilterGenerators& c, const std::vector<double>& probes) {

@@ -336,7 +336,8 @@ TEST_F(GroupEditing, ImportListsTheBufferRowsUpToTheGroupRows) {
     EXPECT_EQ(Cell(d, 0, 3), "7");
     // "H-P Passive, +6dB/oct": C and the load only; row 2 keeps its text.
     Import(d, 1, Choosing(kAlignButterworth, 4));
-    EXPECT_NEAR(CellNumber(d, 1, 0), 1e6 / (8.0 * kGroupComponentEditorTwoPi * 500.0), 1e-3 * 39.79);
+    EXPECT_NEAR(CellNumber(d, 1, 0), 1e6 / (8.0 * kGroupComponentEditorTwoPi * 500.0),
+                1e-3 * 39.79);
     EXPECT_EQ(Cell(d, 1, 1), "8.000000");
     EXPECT_EQ(Cell(d, 1, 2), "7");
     ASSERT_TRUE(plat::PressButton(d, kGroupUse));

@@ -125,7 +125,8 @@ TEST_F(FirDesign, LinkwitzRileyLowPassKeepsMagnitudeAndPhase) {
     if (20 * std::log10(std::abs(truth)) < -40.0) continue;
     cd dtft = 0;
     for (int32_t n = 0; n < 8192; ++n)
-      if (taps[size_t(n)] != 0) dtft += taps[size_t(n)] * std::polar(1.0, -2 * kFirDesignPi * f * n / kRate);
+      if (taps[size_t(n)] != 0)
+        dtft += taps[size_t(n)] * std::polar(1.0, -2 * kFirDesignPi * f * n / kRate);
     const cd ratio = dtft * std::polar(1.0, 2 * kFirDesignPi * f * 100 / kRate) / truth;
     EXPECT_NEAR(20 * std::log10(std::abs(ratio)), 0.0, 0.01) << f << " Hz";
     EXPECT_NEAR(std::arg(ratio) * 180 / kFirDesignPi, 0.0, 0.01) << f << " Hz";
@@ -141,7 +142,8 @@ TEST_F(FirDesign, LinkwitzRileyLowPassKeepsMagnitudeAndPhase) {
 TEST_F(FirDesign, CentredMagnitudeOnlyTransferGivesSymmetricTaps) {
   // A real, even magnitude delayed by 80 ms (3840 taps at 48 kHz).
   SetDriver(4, [](double f) {
-    return std::abs(LinkwitzRiley4InFirDesign(f, 2000.0)) * std::polar(1.0, -2 * kFirDesignPi * f * 0.080);
+    return std::abs(LinkwitzRiley4InFirDesign(f, 2000.0)) *
+           std::polar(1.0, -2 * kFirDesignPi * f * 0.080);
   });
   const float links[4] = {0, 0, 0, 1};
   ASSERT_EQ(BuildPartitionedFirFilters(nullptr, 1, links), 0);
