@@ -22,4 +22,10 @@ void ZeroBlock(void* block, std::size_t bytes);
 // ZeroBlock clears it for reuse.
 void* MapPlainBlock(std::size_t bytes);
 
+// Marks `bytes` at `block` as not to be touched (a kept block, a guard) for
+// the address sanitiser, which then reports any load or store there; and
+// clears the mark. Without the sanitiser both do nothing.
+void PoisonBlock(const void* block, std::size_t bytes);
+void UnpoisonBlock(const void* block, std::size_t bytes);
+
 }  // namespace plat

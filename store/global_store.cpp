@@ -14,16 +14,6 @@
 
 #include "platform/memory.h"
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/asan_interface.h>)
-#include <sanitizer/asan_interface.h>
-#endif
-#endif
-#ifndef ASAN_POISON_MEMORY_REGION
-#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
-#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
-#endif
-
 namespace kv {
 
 int32_t UsableWidth = 0;
@@ -236,7 +226,7 @@ void* Take(size_t bytes, bool plain = false) {
   if (auto kept = pool.find(bytes); kept != pool.end()) {
     block = kept->second;
     pool.erase(kept);
-    ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+    plat::UnpoisonBlock(block, bytes);
     plat::ZeroBlock(block, bytes);
   } else {
     block = plain ? plat::MapPlainBlock(bytes) : std::calloc(1, bytes);
@@ -256,7 +246,7 @@ void Give(void* block) {
     if (auto large = blocks.inUse.find(block); large != blocks.inUse.end()) {
       const auto [bytes, plain] = large->second;
       blocks.inUse.erase(large);
-      ASAN_POISON_MEMORY_REGION(block, bytes);
+      plat::PoisonBlock(block, bytes);
       (plain ? blocks.keptPlain : blocks.kept).emplace(bytes, block);
       return;
     }

@@ -14,6 +14,7 @@
 #endif
 #ifndef ASAN_POISON_MEMORY_REGION
 #define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
 #endif
 
 namespace plat {
@@ -57,9 +58,17 @@ void* MapPlainBlock(std::size_t bytes) {
   void* mapping = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapping == MAP_FAILED) return nullptr;
   char* block = static_cast<char*>(mapping) + page;
-  ASAN_POISON_MEMORY_REGION(mapping, page);
-  ASAN_POISON_MEMORY_REGION(block + bytes, total - page - bytes);
+  PoisonBlock(mapping, page);
+  PoisonBlock(block + bytes, total - page - bytes);
   return block;
+}
+
+void PoisonBlock(const void* block, std::size_t bytes) {
+  ASAN_POISON_MEMORY_REGION(block, bytes);
+}
+
+void UnpoisonBlock(const void* block, std::size_t bytes) {
+  ASAN_UNPOISON_MEMORY_REGION(block, bytes);
 }
 
 }  // namespace plat

@@ -549,14 +549,42 @@ TEST_F(VirtualLoopback, QueueRunningDryIsCountedAndReported) {
   auto next = [&buffers]() -> Buffer& {
     return *buffers.emplace_back(std::make_unique<Buffer>(2400 * 4));
   };
-  // The problem messages since `from`: each names the stream and its
-  // direction (0 playback, 1 capture).
-  auto checkProblems = [&](size_t from, auto stream, LParam direction) {
-    for (size_t i = from; i < received_.size(); ++i) {
-      if (received_[i].message != kMsgWaveProblem) continue;
-      EXPECT_EQ(received_[i].wParam, WParam(stream));
-      EXPECT_EQ(received_[i].lParam, direction);
+  // Queues late buffers (after waits of 30, 60, 120, 240 ms) through
+  // `queue` until one attempt sees `lost` (the stream's count of underruns or
+  // overruns) go up by exactly one, with its problem message naming the
+  // stream and its direction (0 playback, 1 capture). `done` counts the
+  // stream's completed buffers, `doneBefore` of them before the first.
+  auto lateBufferCountsOnce = [&](const char* what, auto stream, LParam direction, auto queue,
+                                  Message done, size_t doneBefore, auto lost) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      const uint32_t before = lost();
+      const size_t messagesBefore = received_.size();
+      const auto wait = std::chrono::milliseconds(30 << attempt);
+      std::this_thread::sleep_for(wait);
+      if (!queue(next())) return false;
+      if (!PumpUntil([&] { return CountOf(done) == doneBefore + size_t(attempt) + 1; }))
+        return false;
+      const uint32_t counted = lost() - before;
+      if (counted != 1) {
+        std::cout << what << " attempt " << attempt + 1 << ": " << counted
+                  << " counted over a wait of " << wait.count() << " ms; again\n";
+        continue;
+      }
+      if (!PumpUntil([&] {
+            size_t problems = 0;
+            for (size_t i = messagesBefore; i < received_.size(); ++i)
+              problems += received_[i].message == kMsgWaveProblem;
+            return problems >= 1;
+          }))
+        return false;
+      for (size_t i = messagesBefore; i < received_.size(); ++i) {
+        if (received_[i].message != kMsgWaveProblem) continue;
+        EXPECT_EQ(received_[i].wParam, WParam(stream));
+        EXPECT_EQ(received_[i].lParam, direction);
+      }
+      return true;
     }
+    return false;
   };
 
   HWaveOut& wo = wo_;
@@ -565,31 +593,20 @@ TEST_F(VirtualLoopback, QueueRunningDryIsCountedAndReported) {
   ASSERT_EQ(WaveOutPrepareHeader(wo, &first.header), WaveError::Ok);
   ASSERT_EQ(WaveOutWrite(wo, &first.header), WaveError::Ok);
   ASSERT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveOutDone) == 1; }));
-  bool counted = false;
-  for (int attempt = 0; attempt < kAttempts && !counted; ++attempt) {
-    WaveStreamStatus before, after;
-    ASSERT_EQ(WaveOutGetStatus(wo, &before), WaveError::Ok);
-    const size_t messagesBefore = received_.size();
-    const size_t problemsBefore = CountOf(kMsgWaveProblem);
-    const auto wait = std::chrono::milliseconds(30 << attempt);
-    std::this_thread::sleep_for(wait);
-    Buffer& late = next();
-    ASSERT_EQ(WaveOutPrepareHeader(wo, &late.header), WaveError::Ok);
-    ASSERT_EQ(WaveOutWrite(wo, &late.header), WaveError::Ok);  // late: a gap was played
-    ASSERT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveOutDone) == size_t(2 + attempt); }));
-    ASSERT_EQ(WaveOutGetStatus(wo, &after), WaveError::Ok);
-    EXPECT_FALSE(after.deviceLost);
-    const uint32_t underruns = after.underruns - before.underruns;
-    if (underruns != 1) {
-      std::cout << "playback attempt " << attempt + 1 << ": " << underruns
-                << " underruns counted over a wait of " << wait.count() << " ms; again\n";
-      continue;
-    }
-    ASSERT_TRUE(PumpUntil([&] { return CountOf(kMsgWaveProblem) >= problemsBefore + 1; }));
-    checkProblems(messagesBefore, wo, 0);
-    counted = true;
-  }
-  EXPECT_TRUE(counted) << "no attempt counted its one gap";
+  WaveStreamStatus st;
+  EXPECT_TRUE(lateBufferCountsOnce(
+      "playback", wo, 0,
+      [&](Buffer& late) {  // late: a gap was played
+        return WaveOutPrepareHeader(wo, &late.header) == WaveError::Ok &&
+               WaveOutWrite(wo, &late.header) == WaveError::Ok;
+      },
+      Msg::WaveOutDone, 1,
+      [&] {
+        EXPECT_EQ(WaveOutGetStatus(wo, &st), WaveError::Ok);
+        EXPECT_FALSE(st.deviceLost);
+        return st.underruns;
+      }))
+      << "no attempt counted its one gap";
   EXPECT_EQ(WaveOutClose(wo), WaveError::Ok);
 
   // Capture: a buffer queued after the only one filled means frames were lost.
@@ -600,30 +617,18 @@ TEST_F(VirtualLoopback, QueueRunningDryIsCountedAndReported) {
   ASSERT_EQ(WaveInAddBuffer(wi, &filled.header), WaveError::Ok);
   ASSERT_EQ(WaveInStart(wi), WaveError::Ok);
   ASSERT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveInData) == 1; }));
-  counted = false;
-  for (int attempt = 0; attempt < kAttempts && !counted; ++attempt) {
-    WaveStreamStatus before, after;
-    ASSERT_EQ(WaveInGetStatus(wi, &before), WaveError::Ok);
-    const size_t messagesBefore = received_.size();
-    const size_t problemsBefore = CountOf(kMsgWaveProblem);
-    const auto wait = std::chrono::milliseconds(30 << attempt);
-    std::this_thread::sleep_for(wait);
-    Buffer& late = next();
-    ASSERT_EQ(WaveInPrepareHeader(wi, &late.header), WaveError::Ok);
-    ASSERT_EQ(WaveInAddBuffer(wi, &late.header), WaveError::Ok);
-    ASSERT_TRUE(PumpUntil([&] { return CountOf(Msg::WaveInData) == size_t(2 + attempt); }));
-    ASSERT_EQ(WaveInGetStatus(wi, &after), WaveError::Ok);
-    const uint32_t overruns = after.overruns - before.overruns;
-    if (overruns != 1) {
-      std::cout << "capture attempt " << attempt + 1 << ": " << overruns
-                << " overruns counted over a wait of " << wait.count() << " ms; again\n";
-      continue;
-    }
-    ASSERT_TRUE(PumpUntil([&] { return CountOf(kMsgWaveProblem) >= problemsBefore + 1; }));
-    checkProblems(messagesBefore, wi, 1);
-    counted = true;
-  }
-  EXPECT_TRUE(counted) << "no attempt counted its one loss";
+  EXPECT_TRUE(lateBufferCountsOnce(
+      "capture", wi, 1,
+      [&](Buffer& late) {
+        return WaveInPrepareHeader(wi, &late.header) == WaveError::Ok &&
+               WaveInAddBuffer(wi, &late.header) == WaveError::Ok;
+      },
+      Msg::WaveInData, 1,
+      [&] {
+        EXPECT_EQ(WaveInGetStatus(wi, &st), WaveError::Ok);
+        return st.overruns;
+      }))
+      << "no attempt counted its one loss";
   ASSERT_EQ(WaveInReset(wi), WaveError::Ok);
   EXPECT_EQ(WaveInClose(wi), WaveError::Ok);
 }
