@@ -53,6 +53,7 @@ endfunction()
 set(KV_TEST_UNITY_FOLDERS
     app
     baffle
+    crossover_networks
     crossover_optimizer
     crossover_plots
     crossover_schematic
@@ -60,6 +61,8 @@ set(KV_TEST_UNITY_FOLDERS
     data
     directivity_processing
     directivity_screens
+    dsp
+    dsp_solver
     enclosure_screens
     enclosure_solver
     instruments_screens
@@ -72,9 +75,11 @@ set(KV_TEST_UNITY_FOLDERS
     resources
     room
     room_del
+    room_fem
     room_image
     store
-    system_screens)
+    system_screens
+    system_solver)
 
 # The CTest settings every test shares. OpenBLAS would otherwise start a
 # spinning thread per core in every program of a parallel run.

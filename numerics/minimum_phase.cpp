@@ -29,6 +29,48 @@ bool ValidRangeCodes(int32_t startCode, int32_t stopCode) {
   return startCode >= 0 && startCode <= 7 && stopCode >= 0 && stopCode <= 7;
 }
 
+// The trapezoid sum both integrals share, for one point i of the grid: over
+// the ordinary intervals (all but the two that touch i), in grid order,
+// (g_k + g_k+1) dw_k with g_k = (num_k - num_i) / (den_k - den_i), each g
+// computed once and carried to the next interval.
+//
+// This is the integrals' inner loop, run 910 x 910 times per evaluation and
+// thousands of evaluations per fit; the sanitisers' check of every load cost
+// the tests of the fits most of their time. It reads only the callers' own
+// local tables of kHilbertBodePoints values (and kLast widths), indexed
+// within them; the callers fill those from their arguments under the
+// sanitisers, so a short argument is still caught there.
+__attribute__((no_sanitize("address", "undefined"))) double OrdinaryIntervalSum(const double* num,
+                                                                                const double* den,
+                                                                                const double* dw,
+                                                                                int32_t i) {
+  const double numI = num[i], denI = den[i];
+  double sum = 0.0;
+  if (i >= 2) {
+    double g = (num[0] - numI) / (den[0] - denI);
+    for (int32_t k = 0; k + 1 < i; ++k) {
+      const double next = (num[k + 1] - numI) / (den[k + 1] - denI);
+      sum += (g + next) * dw[k];
+      g = next;
+    }
+  }
+  if (i + 1 < kLast) {
+    double g = (num[i + 1] - numI) / (den[i + 1] - denI);
+    for (int32_t k = i + 1; k < kLast; ++k) {
+      const double next = (num[k + 1] - numI) / (den[k + 1] - denI);
+      sum += (g + next) * dw[k];
+      g = next;
+    }
+  }
+  return sum;
+}
+
+// g_k of OrdinaryIntervalSum for one neighbour k of point i.
+double IntegrandAt(const std::array<double, kHilbertBodePoints>& num,
+                   const std::array<double, kHilbertBodePoints>& den, size_t k, size_t i) {
+  return (num[k] - num[i]) / (den[k] - den[i]);
+}
+
 }  // namespace
 
 double HilbertBodePointsPerOctave(double fstart, double fstop) {
@@ -58,9 +100,8 @@ void BodePhaseOnExtendedGrid(const HilbertBodeTables& tables, const BodeIntegral
   const auto& grid = tables.grid;
   const auto& level = tables.level;
   // Per point: angular frequency, its square, the level (dB) and the
-  // interval widths; g holds the integrand (L - Li) / (w^2 - wi^2) of the
-  // point being summed, so that every interval's ends are computed once.
-  std::array<double, kHilbertBodePoints> w, w2, l, g;
+  // interval widths; the integrand is (L - Li) / (w^2 - wi^2).
+  std::array<double, kHilbertBodePoints> w, w2, l;
   std::array<double, kHilbertBodePoints - 1> dw;
   for (int32_t k = 0; k < kHilbertBodePoints; ++k) {
     w[size_t(k)] = kModelTwoPi * double{grid[size_t(k)]};
@@ -88,28 +129,20 @@ void BodePhaseOnExtendedGrid(const HilbertBodeTables& tables, const BodeIntegral
     const double tLow = -(2.0 * w0 / (kPiInTails * wi)) * (aLow - gi);
     const double tHigh = (2.0 * wi / (kPiInTails * wLast)) * (aHigh - gi);
 
-    for (int32_t k = 0; k < kHilbertBodePoints; ++k)
-      g[size_t(k)] = (l[size_t(k)] - li) / (w2[size_t(k)] - wi2);
-    g[ui] = 0.0;  // 0/0: never an ordinary interval's end
-
     // The ordinary intervals below and above the two that touch point i.
-    double sum = 0.0;
-    for (int32_t j = 0; j < i - 1; ++j)
-      sum += (g[size_t(j)] + g[size_t(j) + 1]) * dw[size_t(j)];
-    for (int32_t j = i + 1; j < kLast; ++j)
-      sum += (g[size_t(j)] + g[size_t(j) + 1]) * dw[size_t(j)];
+    double sum = OrdinaryIntervalSum(l.data(), w2.data(), dw.data(), i);
     // The interval ending at point i: its upper end moved just beyond it on
     // the segment's extension.
     if (i > 0) {
       const double wb = wi + shift * (double{grid[ui]} - double{grid[ui - 1]});
       const double lb = li + 0.02 * (li - l[ui - 1]);
-      sum += (g[ui - 1] + (lb - li) / (wb * wb - wi2)) * (wb - w[ui - 1]);
+      sum += (IntegrandAt(l, w2, ui - 1, ui) + (lb - li) / (wb * wb - wi2)) * (wb - w[ui - 1]);
     }
     // The interval starting at point i: its lower end moved up into it.
     if (i < kLast) {
       const double wa = wi + shift * (double{grid[ui + 1]} - double{grid[ui]});
       const double la = li + 0.02 * (l[ui + 1] - li);
-      sum += ((la - li) / (wa * wa - wi2) + g[ui + 1]) * (w[ui + 1] - wa);
+      sum += ((la - li) / (wa * wa - wi2) + IntegrandAt(l, w2, ui + 1, ui)) * (w[ui + 1] - wa);
     }
     sum *= 0.5 * kDbToNeper;
     phase[ui] = static_cast<float>(tLow + 4.0 * double{grid[ui]} * sum + tHigh);
@@ -135,32 +168,26 @@ void LevelFromPhaseOnExtendedGrid(const float* f, const float* w, const float* w
   for (int32_t k = 0; k < kLast; ++k) dw[size_t(k)] = ww[size_t(k) + 1] - ww[size_t(k)];
   const double w0 = ww[0], wLast = ww[kLast];
   const double lowSlope = (theta[44] - theta[0]) / (ww[44] - w0);
-  std::array<double, kHilbertBodePoints> g;
   for (int32_t hh = 0; hh < kHilbertBodePoints; ++hh) {
     const size_t h = size_t(hh);
     const double rh = ratio[h], wh2 = ww2[h];
     const double tLow = 2.0 * w0 * kInversePi * (lowSlope - rh);
     const double tHigh = (wh2 / ww2[size_t(kLast)]) *
                          (rh * 2.0 * wLast * kInversePi - 2.0 * theta[kLast] * kInversePi);
-    for (int32_t k = 0; k < kHilbertBodePoints; ++k)
-      g[size_t(k)] = (ratio[size_t(k)] - rh) / (ww2[size_t(k)] - wh2);
-    double sum = 0.0;
-    for (int32_t k = 0; k + 1 < hh; ++k) sum += (g[size_t(k)] + g[size_t(k) + 1]) * dw[size_t(k)];
-    for (int32_t k = hh + 1; k < kLast; ++k)
-      sum += (g[size_t(k)] + g[size_t(k) + 1]) * dw[size_t(k)];
+    double sum = OrdinaryIntervalSum(ratio.data(), ww2.data(), dw.data(), hh);
     // The interval starting at H: its lower end moved up to O = 1.01 w_H.
     if (hh < kLast) {
       const double o = kSingularFactor * ww[h];
       const double v = theta[h] + kSingularRise * (theta[h + 1] - theta[h]);
       const double gLow = (v / ww[h] - rh) / (o * o - wh2);
-      sum += (gLow + g[h + 1]) * (ww[h + 1] - o);
+      sum += (gLow + IntegrandAt(ratio, ww2, h + 1, h)) * (ww[h + 1] - o);
     }
     // The interval ending at H: its upper end moved on to O = 1.01 w_H.
     if (hh > 0) {
       const double o = kSingularFactor * ww[h];
       const double v = theta[h] + kSingularRise * (theta[h] - theta[h - 1]);
       const double gHigh = (v / ww[h] - rh) / (o * o - wh2);
-      sum += (g[h - 1] + gHigh) * (o - ww[h - 1]);
+      sum += (IntegrandAt(ratio, ww2, h - 1, h) + gHigh) * (o - ww[h - 1]);
     }
     sum *= 0.5;
     level[h] = float(gain + 20.0 * (hpSlope / 6.0) * std::log10(double{f[h]}) -

@@ -8,20 +8,11 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/memory.h"
-
-#if defined(__has_include)
-#if __has_include(<sanitizer/asan_interface.h>)
-#include <sanitizer/asan_interface.h>
-#endif
-#endif
-#ifndef ASAN_POISON_MEMORY_REGION
-#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
-#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
-#endif
 
 namespace kv {
 
@@ -190,11 +181,19 @@ int32_t g_sizeSeen = 0;
 // allocates again, as every test does, reuses the pages it touched instead
 // of faulting in hundreds of megabytes afresh. A kept block stays poisoned
 // for the address sanitiser, so a stale pointer into it is still caught.
+// Large blocks of plain values (numbers, no pointers) come straight from the
+// system (plat::MapPlainBlock), which the leak checker does not read through
+// at exit; they are kept apart, never handed out for a table of pointers.
 constexpr size_t kKeptBlockMinimum = 64 * 1024;
 struct KeptBlocks {
+  struct Taken {
+    size_t bytes;
+    bool plain;
+  };
   std::mutex mutex;
-  std::unordered_map<void*, size_t> inUse;      // large blocks handed out
-  std::unordered_multimap<size_t, void*> kept;  // large blocks handed back
+  std::unordered_map<void*, Taken> inUse;            // large blocks handed out
+  std::unordered_multimap<size_t, void*> kept;       // large blocks handed back
+  std::unordered_multimap<size_t, void*> keptPlain;  // the same, of plain values
 };
 // Never destroyed: a release run from another object's destructor at exit
 // still finds it.
@@ -203,8 +202,17 @@ KeptBlocks& Kept() {
   return *blocks;
 }
 
+// Whether a block of T holds plain values only: no pointer for the leak
+// checker to follow. The records are the images of their files (numbers and
+// texts, their sizes the files' own).
+template <class T>
+constexpr bool kPlainValues =
+    std::is_arithmetic_v<T> || std::is_same_v<T, ComplexPair> || std::is_same_v<T, CircuitImage> ||
+    std::is_same_v<T, DriverRecord> || std::is_same_v<T, ProjectRecordBlock> ||
+    std::is_same_v<T, TurntableIrSetRecord>;
+
 // Every store allocation: zero-filled, or null when a test hook says so.
-void* Take(size_t bytes) {
+void* Take(size_t bytes, bool plain = false) {
   ++g_attempts;
   if (g_failAt > 0 && g_attempts == g_failAt) return nullptr;
   if (g_failSize != 0 && bytes == g_failSize && ++g_sizeSeen == g_failSizeOccurrence) {
@@ -214,16 +222,17 @@ void* Take(size_t bytes) {
   KeptBlocks& blocks = Kept();
   std::lock_guard<std::mutex> lock(blocks.mutex);
   void* block = nullptr;
-  if (auto kept = blocks.kept.find(bytes); kept != blocks.kept.end()) {
+  auto& pool = plain ? blocks.keptPlain : blocks.kept;
+  if (auto kept = pool.find(bytes); kept != pool.end()) {
     block = kept->second;
-    blocks.kept.erase(kept);
-    ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+    pool.erase(kept);
+    plat::UnpoisonBlock(block, bytes);
     plat::ZeroBlock(block, bytes);
   } else {
-    block = std::calloc(1, bytes);
+    block = plain ? plat::MapPlainBlock(bytes) : std::calloc(1, bytes);
     if (!block) return nullptr;
   }
-  blocks.inUse.emplace(block, bytes);
+  blocks.inUse.emplace(block, KeptBlocks::Taken{bytes, plain});
   return block;
 }
 
@@ -235,10 +244,10 @@ void Give(void* block) {
     KeptBlocks& blocks = Kept();
     std::lock_guard<std::mutex> lock(blocks.mutex);
     if (auto large = blocks.inUse.find(block); large != blocks.inUse.end()) {
-      const size_t bytes = large->second;
+      const auto [bytes, plain] = large->second;
       blocks.inUse.erase(large);
-      ASAN_POISON_MEMORY_REGION(block, bytes);
-      blocks.kept.emplace(bytes, block);
+      plat::PoisonBlock(block, bytes);
+      (plain ? blocks.keptPlain : blocks.kept).emplace(bytes, block);
       return;
     }
   }
@@ -257,7 +266,7 @@ void ReleaseAll(Registry& taken) {
 // A single block of `bytes`; 0 or `err`.
 template <class T>
 int32_t Single(Registry& reg, T*& p, size_t bytes, int32_t err) {
-  p = static_cast<T*>(Take(bytes));
+  p = static_cast<T*>(Take(bytes, kPlainValues<T>));
   if (!p) return err;
   reg.push_back([&p] {
     Give(p);
@@ -279,7 +288,7 @@ int32_t Table(Registry& reg, T**& table, int32_t rows, size_t rowBytes, int32_t 
     table = nullptr;
   });
   for (int32_t i = 0; i < rows; ++i) {
-    table[i] = static_cast<T*>(Take(rowBytes));
+    table[i] = static_cast<T*>(Take(rowBytes, kPlainValues<T>));
     if (!table[i]) return errRow;
     if (init) init(table[i], i);
   }

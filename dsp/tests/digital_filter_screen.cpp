@@ -90,7 +90,7 @@ class DigitalFilterScreenTest : public testing::StartedProgram {
     stream_screen_test::UseVirtualLoopbackStream();
     ResetDigitalFilterSettings();
     DigitalFilterWayMode = 5;
-    DigitalFilterPlot = {1, 0};
+    ::kv::DigitalFilterPlot = {1, 0};
     CopyFieldText(ScaleText(kScaleSplCentre), 11, "90");
     CopyFieldText(ScaleText(kScaleSplResolution), 11, "5");
     solver_test::FillDriverCurves(*CurrentDriverRecord, kDfScreenFlat8);

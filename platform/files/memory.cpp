@@ -7,6 +7,16 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
 namespace plat {
 
 void ZeroBlock(void* block, std::size_t bytes) {
@@ -38,6 +48,27 @@ void ZeroBlock(void* block, std::size_t bytes) {
     if (held || madvise(run, runBytes, MADV_DONTNEED) != 0) std::memset(run, 0, runBytes);
     i = j;
   }
+}
+
+void* MapPlainBlock(std::size_t bytes) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  if (page == 0 || bytes > SIZE_MAX - 3 * page) return nullptr;
+  const std::size_t body = (bytes + page - 1) / page * page;
+  const std::size_t total = page + body + page;
+  void* mapping = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) return nullptr;
+  char* block = static_cast<char*>(mapping) + page;
+  PoisonBlock(mapping, page);
+  PoisonBlock(block + bytes, total - page - bytes);
+  return block;
+}
+
+void PoisonBlock(const void* block, std::size_t bytes) {
+  ASAN_POISON_MEMORY_REGION(block, bytes);
+}
+
+void UnpoisonBlock(const void* block, std::size_t bytes) {
+  ASAN_UNPOISON_MEMORY_REGION(block, bytes);
 }
 
 }  // namespace plat

@@ -11,6 +11,10 @@
 
 #include "platform/memory.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 struct ZeroBlockCase {
@@ -70,3 +74,52 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ZeroBlockCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace memory_plain_block {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Whether the address sanitiser would report a load of the byte at p.
+bool Poisoned(const void* p) {
+#if defined(__SANITIZE_ADDRESS__)
+  return __asan_address_is_poisoned(p) != 0;
+#else
+  (void)p;
+  return false;
+#endif
+}
+
+// A plain block reads zero and takes writes over its whole length; under the
+// address sanitiser the byte before it and every byte from its end to the
+// end of the next page are poisoned, so running off either end is caught.
+TEST(MapPlainBlock, ZeroFilledWritableAndGuardedAtBothEnds) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  for (const std::size_t bytes : {std::size_t{1}, page - 3, page, 3 * page + 5, 64 * page}) {
+    auto* block = static_cast<unsigned char*>(plat::MapPlainBlock(bytes));
+    ASSERT_NE(block, nullptr) << bytes;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % page, 0u) << bytes;
+    std::size_t nonZero = 0;
+    for (std::size_t i = 0; i < bytes; ++i) nonZero += block[i] != 0;
+    EXPECT_EQ(nonZero, 0u) << bytes;
+    std::memset(block, 0xC3, bytes);
+    EXPECT_EQ(block[bytes - 1], 0xC3) << bytes;
+    EXPECT_FALSE(Poisoned(block)) << bytes;
+    EXPECT_FALSE(Poisoned(block + bytes - 1)) << bytes;
+    if (kAddressSanitizer) {
+      EXPECT_TRUE(Poisoned(block - 1)) << bytes;
+      EXPECT_TRUE(Poisoned(block - page)) << bytes;
+      EXPECT_TRUE(Poisoned(block + bytes)) << bytes;
+      const std::size_t end = (bytes + page - 1) / page * page + page;  // the guard page's end
+      EXPECT_TRUE(Poisoned(block + end - 1)) << bytes;
+    }
+    plat::ZeroBlock(block, bytes);
+    EXPECT_EQ(block[0], 0) << bytes;
+    EXPECT_EQ(block[bytes - 1], 0) << bytes;
+  }
+}
+
+}  // namespace memory_plain_block

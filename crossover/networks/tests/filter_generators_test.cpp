@@ -90,7 +90,7 @@ double PrototypeDb(Family f, int n, double x) {
   return f == Family::kButterworth ? ButterworthDb(n, x) : BesselDb(n, x);
 }
 
-struct Case {
+struct CaseInFilterGenerators {
   const char* name;
   PlanFn plan;
   int32_t type;
@@ -107,7 +107,7 @@ struct Case {
 };
 
 // The ideal level in dB at f for fH, fL.
-double IdealDb(const Case& c, double f, double fh, double fl) {
+double IdealDb(const CaseInFilterGenerators& c, double f, double fh, double fl) {
   switch (c.shape) {
     case Shape::kLowPass:
       return PrototypeDb(c.family, c.low_order, f / fl);
@@ -131,14 +131,15 @@ double IdealDb(const Case& c, double f, double fh, double fl) {
 
 constexpr double kR = 8;
 
-std::string NameOf(const ::testing::TestParamInfo<Case>& info) {
+std::string NameOf(const ::testing::TestParamInfo<CaseInFilterGenerators>& info) {
   return plat::testing::CaseNameOf(info.param.name);
 }
 
-class FilterHarness : public GeneratorTest, public ::testing::WithParamInterface<Case> {
+class FilterHarness : public GeneratorTest,
+                      public ::testing::WithParamInterface<CaseInFilterGenerators> {
  protected:
   // Generates, reads, pastes at (100, 100) and solves at the probe frequencies.
-  std::vector<Cd> Solve(const Case& c, const std::vector<double>& probes) {
+  std::vector<Cd> Solve(const CaseInFilterGenerators& c, const std::vector<double>& probes) {
     CopyFieldText(FilterHighPassText, std::to_string(c.fh));
     CopyFieldText(FilterLowPassText, std::to_string(c.fl));
     FilterDesignInputs.r_load = kR;
@@ -152,7 +153,7 @@ class FilterHarness : public GeneratorTest, public ::testing::WithParamInterface
 };
 
 TEST_P(FilterHarness, SolvedTemplateMatchesTheIdealFilter) {
-  const Case& c = GetParam();
+  const CaseInFilterGenerators& c = GetParam();
   const double fc = std::sqrt(c.fh * c.fl);
   std::vector<double> probes;
   if (c.shape == Shape::kSlopesOnly) {
@@ -201,7 +202,7 @@ TEST_P(FilterHarness, SolvedTemplateMatchesTheIdealFilter) {
 
 // Butterworth magnitude at the cut-off is -3.01 dB; the tolerances are what the tables'
 // rounded coefficients (4 digits, 2 pi as 6.284) and the 0.0001-ohm coil resistances allow.
-const Case kButterworthCases[] = {
+const CaseInFilterGenerators kButterworthCases[] = {
     {"LP6", PlanButterworthFilter, 0, "LP_P6_12.FLT", Family::kButterworth, Shape::kLowPass, 0, 1,
      0.05},
     {"LP12", PlanButterworthFilter, 1, "LP_P12_12.FLT", Family::kButterworth, Shape::kLowPass, 0, 2,
@@ -316,7 +317,7 @@ const Case kButterworthCases[] = {
 INSTANTIATE_TEST_SUITE_P(Butterworth, FilterHarness, ::testing::ValuesIn(kButterworthCases),
                          NameOf);
 
-const Case kBesselCases[] = {
+const CaseInFilterGenerators kBesselCases[] = {
     {"LP12", PlanBesselFilter, 1, "LP_P12_12.FLT", Family::kBessel, Shape::kLowPass, 0, 2, 0.1},
     {"LP18", PlanBesselFilter, 2, "LP_P18_12.FLT", Family::kBessel, Shape::kLowPass, 0, 3, 0.1},
     {"LP24", PlanBesselFilter, 3, "LP_P24_12.FLT", Family::kBessel, Shape::kLowPass, 0, 4, 0.1},
@@ -376,7 +377,7 @@ double GroupDelay(Cd a, Cd b, double fa, double fb) {
 class BesselDelay : public FilterHarness {};
 
 TEST_P(BesselDelay, FlatGroupDelayOfTheIdealBessel) {
-  const Case& c = GetParam();
+  const CaseInFilterGenerators& c = GetParam();
   const int n = c.low_order;
   std::vector<double> probes;
   const std::vector<double> at = {0.1, 0.4, 0.8};
@@ -397,7 +398,7 @@ TEST_P(BesselDelay, FlatGroupDelayOfTheIdealBessel) {
   }
 }
 
-const Case kBesselLowPasses[] = {
+const CaseInFilterGenerators kBesselLowPasses[] = {
     {"LP12", PlanBesselFilter, 1, "LP_P12_12.FLT", Family::kBessel, Shape::kLowPass, 0, 2, 0},
     {"LP18", PlanBesselFilter, 2, "LP_P18_12.FLT", Family::kBessel, Shape::kLowPass, 0, 3, 0},
     {"LP24", PlanBesselFilter, 3, "LP_P24_12.FLT", Family::kBessel, Shape::kLowPass, 0, 4, 0},

@@ -36,7 +36,7 @@
 namespace kv {
 namespace {
 
-constexpr plat::Colour kWire = plat::Rgb(0, 0, 192);
+constexpr plat::Colour kFilterSelectorWire = plat::Rgb(0, 0, 192);
 
 class FilterSelector : public cad_test::TemplateProgramTest {
  protected:
@@ -222,7 +222,7 @@ TEST_F(FilterSelector, BuiltInFilterFromMenuToSolvedSchematic) {
 
   // The picture: the wire from the input terminal, moved by the drop, in the wire colour.
   const plat::Image picture = Picture();
-  EXPECT_EQ(picture.Pixel(150, 200), kWire);
+  EXPECT_EQ(picture.Pixel(150, 200), kFilterSelectorWire);
 }
 
 // "Done" leaves the network for the next click: the palette marks "Paste" (it kept "Draw"

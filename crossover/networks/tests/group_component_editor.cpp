@@ -36,17 +36,17 @@ namespace {
 
 using cad_test::kBlack;
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kGroupComponentEditorTwoPi = 6.283185307179586;
 constexpr double kSqrt2 = 1.4142135623730951;
 
 // Second-order Butterworth ladder between a zero-impedance source and the load R: the series
 // element (L of a low-pass, C of a high-pass) and the shunt element at the cut-off f, in the
 // editor's units (mH, uF).
 double LadderL(double r, double f) {
-  return 1000.0 * kSqrt2 * r / (kTwoPi * f);
+  return 1000.0 * kSqrt2 * r / (kGroupComponentEditorTwoPi * f);
 }
 double LadderC(double r, double f) {
-  return 1e6 / (kSqrt2 * r * kTwoPi * f);
+  return 1e6 / (kSqrt2 * r * kGroupComponentEditorTwoPi * f);
 }
 
 class GroupEditing : public cad_test::CadProgramTest {
@@ -336,7 +336,8 @@ TEST_F(GroupEditing, ImportListsTheBufferRowsUpToTheGroupRows) {
     EXPECT_EQ(Cell(d, 0, 3), "7");
     // "H-P Passive, +6dB/oct": C and the load only; row 2 keeps its text.
     Import(d, 1, Choosing(kAlignButterworth, 4));
-    EXPECT_NEAR(CellNumber(d, 1, 0), 1e6 / (8.0 * kTwoPi * 500.0), 1e-3 * 39.79);
+    EXPECT_NEAR(CellNumber(d, 1, 0), 1e6 / (8.0 * kGroupComponentEditorTwoPi * 500.0),
+                1e-3 * 39.79);
     EXPECT_EQ(Cell(d, 1, 1), "8.000000");
     EXPECT_EQ(Cell(d, 1, 2), "7");
     ASSERT_TRUE(plat::PressButton(d, kGroupUse));

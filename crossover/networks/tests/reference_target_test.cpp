@@ -28,7 +28,7 @@ namespace {
 
 const plat::Hwnd kOpen = reinterpret_cast<plat::Hwnd>(uintptr_t{0x40});
 
-using Ideal = std::function<double(double x)>;  // |H|^2 at x = f / fc
+using IdealInReferenceTarget = std::function<double(double x)>;  // |H|^2 at x = f / fc
 
 double Butterworth(double x, int n) {
   return 1.0 / (1.0 + std::pow(x, 2 * n));
@@ -60,14 +60,14 @@ class TargetTest : public SolverTest {
   static void Open(int32_t id) { WindowHandleTable[id] = kOpen; }
 };
 
-struct IdealCase {
+struct IdealCaseInReferenceTarget {
   const char* name;
   int32_t (*generator)();
   int32_t alignment, type;
   const char* lp;
   const char* hp;
   double fc;
-  Ideal ideal;
+  IdealInReferenceTarget ideal;
   double tolerance_db;
 };
 
@@ -75,7 +75,7 @@ struct IdealCase {
 // constants of the tables sit a little off the ideal values, which the tolerances allow for.
 TEST_F(TargetTest, NetworkTargetsFollowTheIdealResponses) {
   const double bessel_a = 1.3617, bessel_b = 0.618;
-  const std::vector<IdealCase> cases = {
+  const std::vector<IdealCaseInReferenceTarget> cases = {
       {"Butterworth LP12", GenerateButterworthReference, 3, 1, "1000", "", 1000,
        [](double x) { return Butterworth(x, 2); }, 0.05},
       {"Butterworth LP18", GenerateButterworthReference, 3, 2, "1000", "", 1000,
@@ -129,7 +129,7 @@ TEST_F(TargetTest, NetworkTargetsFollowTheIdealResponses) {
       {"Butterworth active BP12", GenerateButterworthReference, 3, 18, "2000", "500", 1000,
        [](double x) { return Butterworth(0.5 / x, 2) * Butterworth(x / 2.0, 2); }, 0.05},
   };
-  for (const IdealCase& c : cases) {
+  for (const IdealCaseInReferenceTarget& c : cases) {
     FilterDesignInputs.qo = 0.7071f;
     Load(c.generator, c.alignment, c.type, c.lp, c.hp);
     ASSERT_EQ(ComputeOptimizationTarget(0), kTargetSolved) << c.name;

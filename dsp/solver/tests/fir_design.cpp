@@ -25,7 +25,7 @@ namespace kv {
 namespace {
 
 using cd = std::complex<double>;
-constexpr double kPi = std::numbers::pi;
+constexpr double kFirDesignPi = std::numbers::pi;
 constexpr double kRate = 48000.0;
 
 // Window A of a set as the formula gives it: 1 minus the four-term
@@ -36,15 +36,15 @@ double TaperA(bool centred, int32_t n) {
                   0.01168 * std::cos(3 * x));
   };
   if (!centred) {
-    const double step = float(2 * kPi / 8191);
+    const double step = float(2 * kFirDesignPi / 8191);
     return n < 4096 ? shape(step * n) : 0.0;
   }
-  const double step = float(2 * kPi / 8190);
+  const double step = float(2 * kFirDesignPi / 8190);
   return n >= 4096 ? shape(step * (n - 4096)) : shape(step * (n + 4096));
 }
 
 // Second-order Butterworth section squared: the Linkwitz-Riley low-pass.
-cd LinkwitzRiley4(double f, double fc) {
+cd LinkwitzRiley4InFirDesign(double f, double fc) {
   const cd s(0.0, f / fc);
   const cd h = 1.0 / (s * s + std::sqrt(2.0) * s + 1.0);
   return h * h;
@@ -82,14 +82,14 @@ class FirDesign : public DspStoreTest {
 
 TEST_F(FirDesign, PeakingBiquadGivesItsImpulseResponseTimesTheTaper) {
   // Peaking filter of the published cookbook: 1 kHz, +6 dB, Q 2 at 48 kHz.
-  const double gain = std::pow(10.0, 6.0 / 40.0), w0 = 2 * kPi * 1000 / kRate;
+  const double gain = std::pow(10.0, 6.0 / 40.0), w0 = 2 * kFirDesignPi * 1000 / kRate;
   const double alpha = std::sin(w0) / (2 * 2.0);
   const double a0 = 1 + alpha / gain;
   const double b0 = (1 + alpha * gain) / a0, b1 = -2 * std::cos(w0) / a0,
                b2 = (1 - alpha * gain) / a0;
   const double a1 = -2 * std::cos(w0) / a0, a2 = (1 - alpha / gain) / a0;
   SetDriver(1, [&](double f) {
-    const cd z1 = std::polar(1.0, -2 * kPi * f / kRate);
+    const cd z1 = std::polar(1.0, -2 * kFirDesignPi * f / kRate);
     return (b0 + b1 * z1 + b2 * z1 * z1) / (1.0 + a1 * z1 + a2 * z1 * z1);
   });
   const float links[4] = {1, 0, 0, 0};
@@ -114,23 +114,24 @@ TEST_F(FirDesign, PeakingBiquadGivesItsImpulseResponseTimesTheTaper) {
 }
 
 TEST_F(FirDesign, LinkwitzRileyLowPassKeepsMagnitudeAndPhase) {
-  SetDriver(2, [](double f) { return LinkwitzRiley4(f, 2000.0); });
+  SetDriver(2, [](double f) { return LinkwitzRiley4InFirDesign(f, 2000.0); });
   const float links[4] = {0, 3, 0, 0};
   ASSERT_EQ(BuildPartitionedFirFilters(nullptr, 0, links), 0);
   const std::vector<double> taps = Taps(3);
   int32_t checked = 0;
   double worstDb = 0, worstDeg = 0;
   for (double f = 40.0; f <= 20000.0; f *= 1.02) {
-    const cd truth = LinkwitzRiley4(f, 2000.0);
+    const cd truth = LinkwitzRiley4InFirDesign(f, 2000.0);
     if (20 * std::log10(std::abs(truth)) < -40.0) continue;
     cd dtft = 0;
     for (int32_t n = 0; n < 8192; ++n)
-      if (taps[size_t(n)] != 0) dtft += taps[size_t(n)] * std::polar(1.0, -2 * kPi * f * n / kRate);
-    const cd ratio = dtft * std::polar(1.0, 2 * kPi * f * 100 / kRate) / truth;
+      if (taps[size_t(n)] != 0)
+        dtft += taps[size_t(n)] * std::polar(1.0, -2 * kFirDesignPi * f * n / kRate);
+    const cd ratio = dtft * std::polar(1.0, 2 * kFirDesignPi * f * 100 / kRate) / truth;
     EXPECT_NEAR(20 * std::log10(std::abs(ratio)), 0.0, 0.01) << f << " Hz";
-    EXPECT_NEAR(std::arg(ratio) * 180 / kPi, 0.0, 0.01) << f << " Hz";
+    EXPECT_NEAR(std::arg(ratio) * 180 / kFirDesignPi, 0.0, 0.01) << f << " Hz";
     worstDb = std::max(worstDb, std::fabs(20 * std::log10(std::abs(ratio))));
-    worstDeg = std::max(worstDeg, std::fabs(std::arg(ratio) * 180 / kPi));
+    worstDeg = std::max(worstDeg, std::fabs(std::arg(ratio) * 180 / kFirDesignPi));
     ++checked;
   }
   RecordProperty("worst_db", std::to_string(worstDb));
@@ -141,7 +142,8 @@ TEST_F(FirDesign, LinkwitzRileyLowPassKeepsMagnitudeAndPhase) {
 TEST_F(FirDesign, CentredMagnitudeOnlyTransferGivesSymmetricTaps) {
   // A real, even magnitude delayed by 80 ms (3840 taps at 48 kHz).
   SetDriver(4, [](double f) {
-    return std::abs(LinkwitzRiley4(f, 2000.0)) * std::polar(1.0, -2 * kPi * f * 0.080);
+    return std::abs(LinkwitzRiley4InFirDesign(f, 2000.0)) *
+           std::polar(1.0, -2 * kFirDesignPi * f * 0.080);
   });
   const float links[4] = {0, 0, 0, 1};
   ASSERT_EQ(BuildPartitionedFirFilters(nullptr, 1, links), 0);
@@ -175,7 +177,7 @@ TEST_F(FirDesign, RulesOfTheDesign) {
        }},
       {"causal set: partitions 4..7 are zero; onset and taper as given",
        [&](FirDesign& t) {
-         t.SetDriver(2, [](double f) { return LinkwitzRiley4(f, 300.0); });
+         t.SetDriver(2, [](double f) { return LinkwitzRiley4InFirDesign(f, 300.0); });
          const float links[4] = {0, 2, 0, 0};
          EXPECT_EQ(BuildPartitionedFirFilters(nullptr, 0, links), 0);
          for (int32_t p = 4; p < 8; ++p)
@@ -223,7 +225,7 @@ TEST_F(FirDesign, RulesOfTheDesign) {
        }},
       {"an imaginary part at bin 0 changes nothing",
        [&](FirDesign& t) {
-         t.SetDriver(1, [](double f) { return LinkwitzRiley4(f, 1000.0); });
+         t.SetDriver(1, [](double f) { return LinkwitzRiley4InFirDesign(f, 1000.0); });
          const float links[4] = {1, 0, 0, 0};
          EXPECT_EQ(BuildPartitionedFirFilters(nullptr, 0, links), 0);
          const std::vector<float> before = t.Spectra(1);
@@ -234,7 +236,7 @@ TEST_F(FirDesign, RulesOfTheDesign) {
        }},
       {"the measurement screens' window blocks are neither used nor rewritten",
        [&](FirDesign& t) {
-         t.SetDriver(1, [](double f) { return LinkwitzRiley4(f, 500.0); });
+         t.SetDriver(1, [](double f) { return LinkwitzRiley4InFirDesign(f, 500.0); });
          const float links[4] = {1, 0, 0, 0};
          EXPECT_EQ(BuildPartitionedFirFilters(nullptr, 1, links), 0);
          const std::vector<float> first = t.Spectra(1);

@@ -13,17 +13,17 @@ namespace kv::solver_test {
 namespace {
 
 // A driver's impedance: Re + jwLe in series with the motional parallel RLC of its resonance.
-struct MotionalDriver {
+struct MotionalDriverInSystemNetwork {
   double re, le_mh, res, lces_mh, cmes_uf;
   Cd Z(double f) const {
     const Cd motional = 1.0 / (1.0 / res + 1.0 / ZL(f, lces_mh) + 1.0 / ZC(f, cmes_uf));
     return re + ZL(f, le_mh) + motional;
   }
 };
-const MotionalDriver kWoofer{5.8, 0.9, 40.0, 25.0, 520.0};    // fs about 44 Hz
-const MotionalDriver kTweeter{4.7, 0.05, 12.0, 0.35, 160.0};  // fs about 670 Hz
+const MotionalDriverInSystemNetwork kWoofer{5.8, 0.9, 40.0, 25.0, 520.0};    // fs about 44 Hz
+const MotionalDriverInSystemNetwork kTweeter{4.7, 0.05, 12.0, 0.35, 160.0};  // fs about 670 Hz
 
-void FillMotional(DriverRecord& r, const MotionalDriver& d) {
+void FillMotional(DriverRecord& r, const MotionalDriverInSystemNetwork& d) {
   for (int32_t i = 0; i < kGridPoints; i++) {
     const Cd z = d.Z(FrequencyGrid[i]);
     r.curves.impedance_real[i] = float(z.real());
@@ -32,7 +32,7 @@ void FillMotional(DriverRecord& r, const MotionalDriver& d) {
 }
 
 // Driver kinds of the records: kind 0 and 1 the woofer, the others the tweeter.
-const MotionalDriver& ModelOfKind(int32_t kind) {
+const MotionalDriverInSystemNetwork& ModelOfKind(int32_t kind) {
   return kind <= 1 ? kWoofer : kTweeter;
 }
 

@@ -19,7 +19,7 @@
 namespace kv::solver_test {
 namespace {
 
-constexpr double kSystemSource = 0.001;  // ohm
+constexpr double kSystemResponseSystemSource = 0.001;  // ohm
 
 float SysSpl(int32_t i) {
   return SystemCurve(LatestCurveSlot(SystemHistory(), kRingSpl))[i];
@@ -90,7 +90,7 @@ class SystemResponse : public DriverLoadedTest {
     const Cd h5 = Parallel(r, coil(kL4)), h4 = ZC(f, kC4) + h5, hb = Parallel(coil(kL3), h4),
              zhp = ZC(f, kC3) + hb;
     const Cd zin = Parallel(zlp, zhp);
-    const Cd v1 = zin / (zin + kSystemSource);
+    const Cd v1 = zin / (zin + kSystemResponseSystemSource);
     const Cd low = v1 * (zb / zlp) * (z3 / z2);
     const Cd high = v1 * (hb / zhp) * (h5 / h4);
     return {low, high};
@@ -172,7 +172,7 @@ TEST_F(SystemResponse, AgreesWithTheCrossoverSolve) {
   SystemDriverSlots.polar_angle_indexes[1] = 37;
   ListeningWindowIndex = 6;
   // 20 log10((8 + 0.001) / (8 + 0.00001)) on the lowest load the source meets.
-  EXPECT_LT(20.0 * std::log10((8.0 + kSystemSource) / (8.0 + 1e-5)), 0.0011);
+  EXPECT_LT(20.0 * std::log10((8.0 + kSystemResponseSystemSource) / (8.0 + 1e-5)), 0.0011);
   for (const int32_t mode : {0, 1, 3, 6, 7, 8, 9}) {
     ResponsePlotMode = mode;
     ASSERT_EQ(SolveCadSplResponse(1), 0) << mode;
