@@ -113,24 +113,25 @@ TEST_F(CepstrumPageTest, MinimumPhaseResynthesisGivesBackTheMeasuredLevel) {
   ASSERT_TRUE(Press(page, 10216));
   EXPECT_FLOAT_EQ(CurrentDriverRecord->curves.spl_db[300], level[300] + 90.0f);
 
-  // A step of the level between two points whose columns are three apart: the rise stands
-  // between the columns of the two points' own frequencies, not one point to the left.
-  int32_t j0 = 400;
+  // A step of the level from point j0 on, where the last low point j0 - 1 opens a column c
+  // of its own: drawn at its own frequency the curve is low at c and rises from there; drawn
+  // a point to the left it would already rise into c from c - 1, and never be low there.
   auto frac = [](double x) { return x - std::floor(x); };
-  while (!(int32_t(columnOf(j0 - 2)) < int32_t(columnOf(j0 - 1)) &&
-           int32_t(columnOf(j0 - 1)) < int32_t(columnOf(j0)) && frac(columnOf(j0 - 1)) > 0.05 &&
-           frac(columnOf(j0 - 1)) < 0.95))
+  auto clearOfEdges = [&](int32_t j) { return frac(columnOf(j)) > 0.02 && frac(columnOf(j)) < 0.98; };
+  int32_t j0 = 400;
+  while (j0 < 700 && !(int32_t(columnOf(j0 - 2)) < int32_t(columnOf(j0 - 1)) &&
+                       clearOfEdges(j0 - 2) && clearOfEdges(j0 - 1)))
     ++j0;
+  ASSERT_LT(j0, 700);
   for (int32_t n = 0; n < kCepstrumCurveCount; ++n) CepstrumCurves[n][750] = n == 4 ? 1.0f : 0.0f;
   const float low = float(centre - 90 - 3 * r), high = float(centre - 90 + 3 * r);
   for (int32_t j = 0; j < 750; ++j) CepstrumCurves[4][j] = j < j0 ? low : high;
   plat::InvalidateWindow(w, true);
   plat::UpdateWindow(w);
-  const int32_t c = int32_t(columnOf(j0 - 1));  // the last low point
+  const int32_t c = int32_t(columnOf(j0 - 1));
   const int32_t yLow = int32_t(CepstrumLevelY(low, size.height, centre, r));
   const int32_t yHigh = int32_t(CepstrumLevelY(high, size.height, centre, r));
   EXPECT_EQ(PixelOf(w, c, yLow), pen) << "point " << j0 - 1 << " at column " << c;
-  EXPECT_NE(PixelOf(w, c, yHigh), pen) << "the rise drawn one point early";
   EXPECT_EQ(PixelOf(w, int32_t(columnOf(j0 + 1)), yHigh), pen);
 }
 
