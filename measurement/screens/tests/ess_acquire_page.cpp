@@ -858,4 +858,56 @@ TEST_F(EssPageTest, ChannelDifferenceFileIsTheSameFromBothPages) {
 }
 
 }  // namespace
+// One device measured on both pages gives one SPL and one impedance: the same transform
+// length, window and smoothing, "IR -> SPL" and "IR -> Zin" on each, every point read at its
+// own frequency by the one mapping.
+TEST_F(EssPageTest, BothPagesGiveTheSameSplAndImpedanceOfOneDevice) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  plat::Hwnd container = WindowHandle(kWinTabMlsControl);
+  struct Case {
+    const char* device;
+    int32_t run, convert;  // "Run MLS"/"Run Zin", "IR -> SPL"/"IR -> Zin"
+  };
+  for (const Case& c : {Case{"woofer", 10102, 10151}, Case{"driver-180", 10140, 10159}}) {
+    SCOPED_TRACE(c.device);
+    plat::VirtualDutSettings device;
+    ASSERT_TRUE(plat::VirtualDutPreset(c.device, &device));
+    plat::SetVirtualDutSettings(device);
+    std::vector<float> curve[2];
+    for (int32_t tab : {0, 1}) {
+      ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
+      plat::PumpMessages();
+      page_ = MeasurementTabPage;
+      ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == 0 ? 3 : 0));  // 65,536 points on both
+      ASSERT_TRUE(Press(c.run));
+      if (tab == 0) {
+        ASSERT_TRUE(plat::uitest::PumpUntil(
+            [] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000));
+      } else {
+        ASSERT_TRUE(WaitForRun());
+      }
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(Press(c.convert));
+      EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+      const float* values = c.run == 10102 ? CurrentDriverRecord->curves.spl_db
+                                           : CurrentDriverRecord->curves.impedance;
+      curve[tab].assign(values, values + 750);
+    }
+    if (c.run == 10102) {
+      // Levels relative to 1 kHz: the two excitations differ in level, the device does not.
+      const int32_t k = PointAt(1000.0);
+      for (int32_t j = PointAt(30.0); j <= PointAt(15000.0); ++j)
+        ASSERT_NEAR(curve[1][size_t(j)] - curve[1][size_t(k)],
+                    curve[0][size_t(j)] - curve[0][size_t(k)], 0.05)
+            << FrequencyGrid[j] << " Hz";
+    } else {
+      // From 20 Hz, where the sweep's own excitation has risen from its start.
+      for (int32_t j = PointAt(20.0); j <= PointAt(15000.0); ++j)
+        ASSERT_NEAR(curve[1][size_t(j)] / curve[0][size_t(j)], 1.0, 0.005)
+            << FrequencyGrid[j] << " Hz";
+    }
+  }
+}
+
 }  // namespace kv
