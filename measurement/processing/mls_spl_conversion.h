@@ -3,8 +3,9 @@
 // that files them into the driver record, the curve slots, the project's
 // measured rows and the room-correction record. Also "Clear IR".
 //
-// The grid stages are pure functions over the caller's arrays; the
-// conversion runs them over the shared measurement buffers.
+// The passes themselves are both pages' (impulse_to_spl.h); this file gives
+// them the MLS page's impulses, windows and settings, and its output stage
+// serves the sweep page too.
 #pragma once
 
 #include <cstdint>
