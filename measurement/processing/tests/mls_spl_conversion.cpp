@@ -143,8 +143,9 @@ TEST(SplGridStages, UnwrapAtHalfATurnAndSmoothing) {
     const double step = stepDegrees * kMlsSplPi / 180.0;
     for (int32_t i = 0; i < 750; ++i) wrapped[size_t(i)] = MlsSplStoredPhase(step * i);
     UnwrapPhaseDegrees(wrapped.data(), kHalfPhaseTurn, out.data());
-    for (int32_t i = 0; i < 750; ++i)
-      ASSERT_NEAR(out[size_t(i)] - out[0], step * i * 57.288, 2e-3 * std::abs(step * i * 57.288) + 0.01)
+    // Step by step: a wrap taken out by 360 instead of the curves' turn leaves 0.05 at each.
+    for (int32_t i = 1; i < 750; ++i)
+      ASSERT_NEAR(out[size_t(i)] - out[size_t(i - 1)], step * 57.288, 0.02)
           << stepDegrees << " at " << i;
   }
 
