@@ -119,6 +119,24 @@ class EssPageTest : public MeasurementScreenTest {
     ASSERT_EQ(plat::IsDlgButtonChecked(page_, 10198), mike);
     ASSERT_EQ(plat::IsDlgButtonChecked(page_, 10223), preamp);
   }
+  // On tab 0 (MLS) or 1 (sweep) of the measurement container, at 65,536 points on both: the
+  // run of button `run` waited for, then button `convert` pressed with no message shown.
+  void RunAndConvertOnTab(int32_t tab, int32_t run, int32_t convert) {
+    ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabMlsControl), kContainerTabControlId, tab));
+    plat::PumpMessages();
+    page_ = MeasurementTabPage;
+    ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == 0 ? 3 : 0));
+    ASSERT_TRUE(Press(run));
+    if (tab == 0) {
+      ASSERT_TRUE(plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); },
+                                          300000));
+    } else {
+      ASSERT_TRUE(WaitForRun());
+    }
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(Press(convert));
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+  }
   // A sweep run through the identity device, then "IR -> SPL"; the driver's SPL.
   std::vector<float> SweepSpl() {
     EXPECT_TRUE(Press(10102));
@@ -810,28 +828,13 @@ TEST_F(EssPageTest, ChannelDifferenceFileIsTheSameFromBothPages) {
   const Case cases[] = {{"gain 0.8, 12 samples", gainAndDelay}, {"woofer", woofer}};
   Preferences.sampleWidth = 1;
   OpenEssPage();
-  plat::Hwnd container = WindowHandle(kWinTabMlsControl);
   const std::string path = std::string(BaseDirectory) + "NCD_Calibration.ncd";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     plat::SetVirtualDutSettings(c.device);
     std::vector<float> files[2];
     for (int32_t tab : {0, 1}) {
-      ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
-      plat::PumpMessages();
-      page_ = MeasurementTabPage;
-      // One transform length on both pages: 65,536 points.
-      ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == 0 ? 3 : 0));
-      ASSERT_TRUE(Press(10102));
-      if (tab == 0) {
-        ASSERT_TRUE(plat::uitest::PumpUntil(
-            [] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000));
-      } else {
-        ASSERT_TRUE(WaitForRun());
-      }
-      plat::ClearMessageBoxRecord();
-      ASSERT_TRUE(Press(tab == 0 ? 10222 : 10173));
-      EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+      ASSERT_NO_FATAL_FAILURE(RunAndConvertOnTab(tab, 10102, tab == 0 ? 10222 : 10173));
       EXPECT_EQ(LastResultKind, 3);  // the frequency window labels a difference
       EXPECT_EQ(ShownTab(), kPageSplPhaseGd);
       files[tab].assign(1526, 0.0f);
@@ -864,7 +867,6 @@ TEST_F(EssPageTest, ChannelDifferenceFileIsTheSameFromBothPages) {
 TEST_F(EssPageTest, BothPagesGiveTheSameSplAndImpedanceOfOneDevice) {
   Preferences.sampleWidth = 1;
   OpenEssPage();
-  plat::Hwnd container = WindowHandle(kWinTabMlsControl);
   struct Case {
     const char* device;
     int32_t run, convert;  // "Run MLS"/"Run Zin", "IR -> SPL"/"IR -> Zin"
@@ -876,20 +878,7 @@ TEST_F(EssPageTest, BothPagesGiveTheSameSplAndImpedanceOfOneDevice) {
     plat::SetVirtualDutSettings(device);
     std::vector<float> curve[2];
     for (int32_t tab : {0, 1}) {
-      ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
-      plat::PumpMessages();
-      page_ = MeasurementTabPage;
-      ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == 0 ? 3 : 0));  // 65,536 points on both
-      ASSERT_TRUE(Press(c.run));
-      if (tab == 0) {
-        ASSERT_TRUE(plat::uitest::PumpUntil(
-            [] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000));
-      } else {
-        ASSERT_TRUE(WaitForRun());
-      }
-      plat::ClearMessageBoxRecord();
-      ASSERT_TRUE(Press(c.convert));
-      EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+      ASSERT_NO_FATAL_FAILURE(RunAndConvertOnTab(tab, c.run, c.convert));
       const float* values = c.run == 10102 ? CurrentDriverRecord->curves.spl_db
                                            : CurrentDriverRecord->curves.impedance;
       curve[tab].assign(values, values + 750);
