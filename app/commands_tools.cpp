@@ -29,6 +29,7 @@
 #include "dsp/digital_filter_screen.h"
 #include "dsp/minimum_phase_screen.h"
 #include "dsp/room_correction_screen.h"
+#include "dsp/system_linearizer_screen.h"
 #include "records/record_text.h"
 #include "enclosure/screens/enclosure_calculator.h"
 #include "enclosure/screens/motor_nonlinearity_dialog.h"
@@ -541,6 +542,12 @@ void SaveRoomFile(plat::Hwnd frame) {
   SetRoomFileTitle();
 }
 
+// "System Phase Linearizer": the other groups closed, the screen made where absent.
+void SystemPhaseLinearizer(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::System, W::Measurement});
+  OpenSystemLinearizerScreen();
+}
+
 constexpr CommandAction kToolActions[] = {
     {cmd::kDriverEditor, DriverEditor},
     {cmd::kEditDriverNotes, EditDriverNotes},
@@ -608,6 +615,7 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kDigitalRoomCorrection, DigitalRoomCorrection},
     {cmd::kOpenRoomFile, OpenRoomFile},
     {cmd::kSaveRoomFile, SaveRoomFile},
+    {cmd::kSystemPhaseLinearizer, SystemPhaseLinearizer},
 };
 
 }  // namespace

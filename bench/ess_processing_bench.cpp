@@ -67,7 +67,7 @@ struct EssBench {
 
 void BM_EssDeconvolutionVsFftwConvolution(benchmark::State& state) {
   EssBench e;
-  const int32_t p = kv::EssDeconvolutionPoints(kLength);
+  const int32_t p = kv::EssDeconvolutionPoints(kRate, kLength);
   fftwf_complex* s = fftwf_alloc_complex(p);
   fftwf_complex* x = fftwf_alloc_complex(p);
   fftwf_complex* y = fftwf_alloc_complex(p);

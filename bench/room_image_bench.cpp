@@ -1,12 +1,18 @@
 // The image method in a 6 x 5 x 3 m room (beta 0.9): SumImageSources at n = 6, 12 and 20 beside
 // a plain float loop that sums A cos(kr) and A sin(kr) over the same images' r and A arrays,
-// made once; the whole "Slow" run (n = 20, 750 frequencies, no window open); and the analyser's
-// paint with ten curves at 1000 x 700.
+// made once; the whole "Slow" run (n = 20, 750 frequencies, no window open); the analyser's
+// paint with ten curves at 1000 x 700; the "Your System" factor over 750 bins on the benches'
+// three-way beside the system solver's SumSystemResponse over the same 750 points; and a "Fast"
+// "Your System" run beside a "Fast" "Your Room" run.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "bench/crossover_network.h"
 #include "bench/pair_timing.h"
+#include "crossover/solver/super_elements.h"
+#include "data/import_resample.h"
 #include "data/project_file.h"
 #include "platform/app.h"
 #include "platform/draw.h"
@@ -16,8 +22,12 @@
 #include "room/image/image_plot_painter.h"
 #include "room/image/room_image_model.h"
 #include "room/image/room_only_run.h"
+#include "room/image/system_run.h"
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"
+#include "store/preferences.h"
+#include "system/solver/system_network.h"
+#include "system/solver/system_response.h"
 
 namespace {
 
@@ -107,6 +117,66 @@ void BM_ImagePlotPaintTenCurves(benchmark::State& state) {
   state.SetLabel("frame, grid, scales and ten 750-point curves with legends, 1000 x 700");
 }
 BENCHMARK(BM_ImagePlotPaintTenCurves)->Unit(benchmark::kMillisecond);
+
+// The benches' three-way with its drivers on a system range of 20 Hz .. 20 kHz, plot mode 1.
+void SetUpSystemThreeWay() {
+  namespace net = kv::bench_network;
+  kv::ClearCad();
+  kv::FrequencyRangeCodes[0] = 4;  // 20 Hz
+  kv::FrequencyRangeCodes[1] = 5;  // 20 kHz
+  const kv::FrequencyGridArray grid = kv::SystemFrequencyGrid();
+  std::copy(grid.begin(), grid.end(), kv::FrequencyGrid);
+  net::FillDriverImpedance(*kv::DriverSlotRecords[0], 5.6, 1.2);
+  net::FillDriverImpedance(*kv::DriverSlotRecords[2], 6.2, 0.4);
+  net::FillDriverImpedance(*kv::DriverSlotRecords[3], 4.8, 0.05);
+  net::FillDriverResponse(*kv::DriverSlotRecords[0], 35.0);
+  net::FillDriverResponse(*kv::DriverSlotRecords[2], 300.0);
+  net::FillDriverResponse(*kv::DriverSlotRecords[3], 1200.0);
+  net::PlaceThreeWayWithDrivers();
+  kv::ResponsePlotMode = kv::kPlotHorizontalMeasured;
+}
+
+void BM_ImageSystemFactorBesideSystemSum(benchmark::State& state) {
+  SetUpSystemThreeWay();
+  kv::ImageSystemFactor h;
+  static kv::ComplexPair sum[kv::kGridPoints];
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, [] {},
+        [&] { benchmark::DoNotOptimize(kv::ComputeImageSystemFactor(1, h)); },
+        [&] {
+          // The system solver's own steps over the driver-data grid.
+          kv::PrecomputeSuperElements();
+          kv::PrepareSystemNetwork(kv::SystemNetworkUse::Response);
+          benchmark::DoNotOptimize(kv::SumSystemResponse(1, 0, kv::kGridPoints, sum));
+        });
+  }
+  timing.Report(state);
+  state.SetLabel("system factor, 750 bins, 3-way, beside SumSystemResponse over 750 points");
+}
+BENCHMARK(BM_ImageSystemFactorBesideSystemSum)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FastYourSystemBesideYourRoom(benchmark::State& state) {
+  SetUpSystemThreeWay();
+  SetRoom(0);
+  const float pen[kv::kImagePenWords] = {0, 0, 200, 1, 1};
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, [] {},
+        [&] {
+          benchmark::DoNotOptimize(
+              kv::RunImageMethodAnalyser(nullptr, kv::kImageRoomSlots, pen, "system"));
+        },
+        [&] { benchmark::DoNotOptimize(kv::RunImageMethodRoomOnly(nullptr, 0, pen, "room")); });
+  }
+  timing.Report(state);
+  state.counters["done"] = kv::ImageMethodCurveStore[kv::kImageRoomSlots][kv::kImageUsedWord];
+  state.SetLabel("\"Fast\" run, n = 6: \"Your System\" beside \"Your Room\"");
+}
+BENCHMARK(BM_FastYourSystemBesideYourRoom)->UseManualTime()->Iterations(5)->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
 

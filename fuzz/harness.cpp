@@ -95,8 +95,10 @@ void StartProgramStores() {
     std::snprintf(PathBuffer, sizeof PathBuffer, "%s", BaseDirectory);
     UsableWidth = kFuzzUsableWidth;
     UsableHeight = kFuzzUsableHeight;
-    // Small finite-element capacities: the readers need the room-correction record only.
-    if (AllocateGlobalBuffers() != 0 || AllocateRoomModels(8, 8) != 0 ||
+    // The program's finite-element capacities, for the room model files (pages the readers
+    // never touch are never taken).
+    if (AllocateGlobalBuffers() != 0 ||
+        AllocateRoomModels(kRoomElementCapacity, kRoomNodeCapacityMax) != 0 ||
         AllocateMeasurementBuffers() != 0) {
       std::fprintf(stderr, "fuzz: the stores could not be allocated\n");
       std::abort();

@@ -90,25 +90,38 @@ bool ButterworthResponse(int32_t configuration, double f, double fc, Complex& h)
   return true;
 }
 
-bool BesselResponse(int32_t configuration, double f, double fc, Complex& h) {
-  struct Row {
-    double k;
-    int32_t order;
-    double coefficients[9];  // constant term first
-  };
-  static constexpr Row kRows[5] = {
-      {1.0, 1, {1, 1}},
-      {1.35994, 2, {3, 3, 1}},
-      {1.74993, 3, {15, 15, 6, 1}},
-      {2.13011, 4, {105, 105, 45, 10, 1}},
-      {3.17002, 8, {2027025, 2027025, 945945, 270270, 51975, 6930, 630, 36, 1}},
-  };
-  if (configuration < 0 || configuration > 9) return false;
-  const Row& row = kRows[configuration % 5];
-  const Complex s = configuration < 5 ? kJ * (row.k * f / fc) : -kJ * (row.k * fc / f);
+// The Bessel polynomials of orders 1..6 and 8 (constant term first, which is also the
+// numerator), each with the frequency factor that puts its level 3 dB down at the corner.
+struct BesselRow {
+  double k;
+  int32_t order;
+  double coefficients[9];
+};
+constexpr BesselRow kBesselRows[7] = {
+    {1.0, 1, {1, 1}},
+    {1.35994, 2, {3, 3, 1}},
+    {1.74993, 3, {15, 15, 6, 1}},
+    {2.13011, 4, {105, 105, 45, 10, 1}},
+    {2.427410702, 5, {945, 945, 420, 105, 15, 1}},
+    {2.703395061, 6, {10395, 10395, 4725, 1260, 210, 21, 1}},
+    {3.17002, 8, {2027025, 2027025, 945945, 270270, 51975, 6930, 630, 36, 1}},
+};
+
+// N / D(j u) of a Bessel row: u = k f / fc for the low-pass, N / D(-j u) with u = k fc / f
+// for the high-pass.
+Complex BesselSection(const BesselRow& row, bool highPass, double f, double fc) {
+  const Complex s = highPass ? -kJ * (row.k * fc / f) : kJ * (row.k * f / fc);
   Complex d = 0.0;
   for (int32_t i = row.order; i >= 0; --i) d = d * s + row.coefficients[i];
-  h = row.coefficients[0] * Reciprocal(Exact(d));
+  return row.coefficients[0] * Reciprocal(Exact(d));
+}
+
+bool BesselResponse(int32_t configuration, double f, double fc, Complex& h) {
+  // Configurations 0..4 (low-passes) and 5..9 (high-passes): orders 1, 2, 3, 4 and 8.
+  static constexpr int32_t kRowOfConfiguration[5] = {0, 1, 2, 3, 6};
+  if (configuration < 0 || configuration > 9) return false;
+  h = BesselSection(kBesselRows[kRowOfConfiguration[configuration % 5]], configuration >= 5, f,
+                    fc);
   return true;
 }
 
@@ -249,6 +262,75 @@ float* EvaluateAnalogFilterResponse(float* out, float f, int32_t family, int32_t
   out[0] = static_cast<float>(h.real());
   out[1] = static_cast<float>(h.imag());
   return out;
+}
+
+// ---- Crossover sections of the phase linearizers ---------------------------------------------
+
+namespace {
+
+constexpr int32_t kSectionOrders[kLinearizerSlopeRows] = {1, 2, 3, 4, 5, 6, 8};
+constexpr Complex kSilentSection{1e-13, 1e-13};
+
+// The linearizers' Butterworth polynomial B(jx) of a slope row with its |B|^2: orders 1..4 and 8
+// are the calibration chain's forms, orders 5 and 6 the expanded polynomials.
+Denominator SectionButterworth(int32_t row, double x) {
+  const double x2 = x * x;
+  switch (row) {
+    case 4:
+      return Exact({1.0 - 5.2361 * x2 + 3.2361 * x2 * x2, x * (3.2361 - 5.2361 * x2 + x2 * x2)});
+    case 5:
+      return Exact({1.0 - 7.4641 * x2 + 7.4641 * x2 * x2 - x2 * x2 * x2,
+                    x * (3.8637 - 9.1416 * x2 + 3.8637 * x2 * x2)});
+    default:
+      return Butterworth(kSectionOrders[row], kJ * x);
+  }
+}
+
+// (Re B - j Im B) / d, times (jx)^n for the high-pass.
+Complex ButterworthSection(int32_t row, bool highPass, double x) {
+  Complex h = Reciprocal(SectionButterworth(row, x));
+  if (highPass)
+    for (int32_t i = 0; i < kSectionOrders[row]; ++i) h *= kJ * x;
+  return h;
+}
+
+Complex SectionResponse(bool highPass, int32_t type, int32_t slope, double fc, double f) {
+  if (type == kSectionOff) return 1.0;
+  // A corner or frequency of zero, below zero or not a number has no response to give: the
+  // section is silent, with a defined phase.
+  if (!(fc > 0.0) || !(f > 0.0) || !std::isfinite(fc) || !std::isfinite(f)) return kSilentSection;
+  if (slope < 0 || slope >= kLinearizerSlopeRows) return kSilentSection;
+  switch (type) {
+    case kSectionBessel:
+      return BesselSection(kBesselRows[slope], highPass, f, fc);
+    case kSectionButterworth:
+      return ButterworthSection(slope, highPass, f / fc);
+    case kSectionLinkwitz: {
+      // The square of the Butterworth section of half the order; the odd slopes have none.
+      static constexpr int32_t kButterworthRow[kLinearizerSlopeRows] = {-1, 0, -1, 1, -1, 2, 3};
+      const int32_t row = kButterworthRow[slope];
+      if (row < 0) return kSilentSection;
+      const Complex b = ButterworthSection(row, highPass, f / fc);
+      return b * b;
+    }
+    default:
+      return kSilentSection;
+  }
+}
+
+void StoreSection(float* result, Complex h) {
+  result[0] = static_cast<float>(h.real());
+  result[1] = static_cast<float>(h.imag());
+}
+
+}  // namespace
+
+void LowPassSectionResponse(float* result, int32_t type, int32_t slope, float fc, float f) {
+  StoreSection(result, SectionResponse(false, type, slope, fc, f));
+}
+
+void HighPassSectionResponse(float* result, int32_t type, int32_t slope, float fc, float f) {
+  StoreSection(result, SectionResponse(true, type, slope, fc, f));
 }
 
 }  // namespace kv

@@ -2,7 +2,8 @@
 // family and configuration: Bessel, Butterworth and Linkwitz-Riley low- and
 // high-passes, a parametric peak or dip, four shelves, a by-pass and two
 // fractional-slope filters. The calibration chains of the measurement screens
-// multiply five such sections; the routine keeps no state.
+// multiply five such sections; the routine keeps no state. Below, the phase
+// linearizers' crossover sections on the same polynomials.
 #pragma once
 
 #include <array>
@@ -73,5 +74,39 @@ constexpr AnalogFilterSections DefaultAnalogFilterSections() {
 float* EvaluateAnalogFilterResponse(float* out, float f, int32_t family, int32_t configuration,
                                     float fc, int32_t section,
                                     const AnalogFilterSections& sections);
+
+// ---- Crossover sections of the phase linearizers ---------------------------------------------
+// One low-pass or high-pass section of a textbook crossover at one frequency, by alignment
+// (`LinearizerSectionType`, the row of the screens' type lists) and slope row 0..6 (orders 1, 2,
+// 3, 4, 5, 6 and 8; there is no seventh). x = f / fc.
+// - OFF: exactly 1 + j0, whatever fc and f are.
+// - Bessel: N / D(j k f / fc) for the low-pass and N / D(-j k fc / f) for the high-pass, with D
+//   the Bessel polynomial of the order and k its frequency factor (3 dB down at fc).
+// - Butterworth: (Re B - j Im B) / d with B(jx) the Butterworth polynomial (coefficients
+//   rounded to five digits, d = 2 x^2 + (1 - x^2)^2 for order 2, 6.8429 in the order-4 form),
+//   times (jx)^n for the high-pass.
+// - Linkwitz: the Butterworth section of the same kind and half the order, squared (slope
+//   rows 1, 3, 5, 6); the rows 0, 2 and 4 have no such form and give 1e-13 + j1e-13.
+// A corner or frequency of 0, below 0 or not a number, and a slope row outside 0..6, give
+// 1e-13 + j1e-13 too: silent, with a defined phase. The arithmetic runs in double and is rounded
+// to float at the store (result[0] real, result[1] imaginary).
+enum LinearizerSectionType : int32_t {
+  kSectionBessel = 0,
+  kSectionButterworth = 1,
+  kSectionLinkwitz = 2,
+  kSectionOff = 3,
+};
+constexpr int32_t kLinearizerSectionTypes = 4;
+constexpr int32_t kLinearizerSlopeRows = 7;
+
+inline constexpr std::array<const char*, kLinearizerSectionTypes> kLinearizerSectionTypeNames = {
+    "Bessel", "Butterworth", "Linkwitz", "OFF"};
+inline constexpr std::array<const char*, kLinearizerSlopeRows> kLinearizerHighPassSlopeNames = {
+    "+6dB/oct", "+12dB/oct", "+18dB/oct", "+24dB/oct", "+30dB/oct", "+36dB/oct", "+48dB/oct"};
+inline constexpr std::array<const char*, kLinearizerSlopeRows> kLinearizerLowPassSlopeNames = {
+    "-6dB/oct", "-12dB/oct", "-18dB/oct", "-24dB/oct", "-30dB/oct", "-36dB/oct", "-48dB/oct"};
+
+void LowPassSectionResponse(float* result, int32_t type, int32_t slope, float fc, float f);
+void HighPassSectionResponse(float* result, int32_t type, int32_t slope, float fc, float f);
 
 }  // namespace kv

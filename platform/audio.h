@@ -239,6 +239,17 @@ class VirtualDriverModel {
   double x_ = 0.0, v_ = 0.0, i_ = 0.0;
 };
 
+// The presets laid out at each stream's own rate.
+enum class VirtualRateDesign : uint8_t {
+  None,
+  Woofer,
+  Resonance,
+  Reverb,
+  Driver180,
+  Driver180Box,
+  Driver180Filled,
+};
+
 struct VirtualDutSettings {
   static constexpr int32_t kMaxFirTaps = 8192;
   static constexpr int32_t kMaxDelay = 192000;  // samples
@@ -267,6 +278,12 @@ struct VirtualDutSettings {
   // first of its streams opens), the FIR becomes the piston's response (PistonFir) at the
   // angle the simulated turntable controller has reached, at the stream's rate.
   bool pistonOnTurntable = false;
+  // The left channel's played signal (leftChannel Played) lags by this many samples, as a
+  // card's converters delay both inputs alike (0..kMaxDelay).
+  int32_t referenceDelaySamples = 0;
+  // The preset whose FIR (with its delays) a stream opened on the device lays out anew at the
+  // stream's rate (DesignVirtualDutAtRate); None keeps the FIR as it is.
+  VirtualRateDesign rateDesign = VirtualRateDesign::None;
   // The large-signal driver in place of polynomial and FIR (gain and noise
   // still apply, the delay does not).
   VirtualLargeSignalDriver driver;
@@ -302,27 +319,37 @@ void SetVirtualDutProcessor(VirtualDutProcessor processor);
 // the environment variable KELVANORA_VIRTUAL_DUT (read when the sound layer
 // is first used): "identity" (the measurement channel equals the played
 // signal) and "woofer" (a second-order high-pass at 60 Hz, Q 0.7, -6 dB,
-// 1 ms late; the filter is laid out for 48 kHz) and "distortion" (the woofer
-// with y = x + 0.01 x^2 + 0.02 x^3), "resonance" (a 1 kHz resonance
-// decaying with a time constant of 5 ms, gain about 1 at 1 kHz) and
-// "driver-180" (the divider of a driver, Re 6.2 ohm, Le 0.35 mH, Fs 52 Hz,
-// Qms 2.8, Qes 0.42, Vas 40 litres, behind a 180 ohm resistor, laid out for
-// 48 kHz), "driver-180-box" (that driver on a closed 20-litre box: Fs, Qms
-// and Qes times sqrt 3) and "driver-180-filled" (the box filled: a box
-// absorption of Q 5 in parallel with the mechanical losses) and "reverb" (seeded
-// white noise decaying by 60 dB in 100 ms, no direct sound, laid out for
-// 48 kHz), "piston" (a rigid circular piston in a baffle standing on the
-// simulated turntable, see pistonOnTurntable) and "harmonics" (no filter, gain
-// 1, y = x + 0.05 x^2 + 0.03 x^3) and "driver-nonlinear" (the driver of
-// "driver-180" on a 20 cm cone in free air with large-signal terms, see
-// VirtualLargeSignalDriver and NonlinearPresetDriver; the measured signal
-// is the cone's acceleration, the sound pressure) and
-// "driver-nonlinear-velocity" (the same driver, the measured signal its
-// velocity, 0.5 full scale per m/s). A name may end in ":stereo" (the left
-// channel carries the device's output too) or ":mono" (the left channel is
-// silent), for any preset. False for an unknown name (the settings are left as
-// they are).
+// 1 ms late) and "distortion" (the woofer with y = x + 0.01 x^2 + 0.02 x^3),
+// "resonance" (a 1 kHz resonance decaying with a time constant of 5 ms, gain
+// about 1 at 1 kHz) and "driver-180" (the divider of a driver behind a 180 ohm
+// resistor: Re 6.2 ohm, Fs 52 Hz, Qms 2.8, Qes 0.42, Vas 40 litres and a voice
+// coil with losses, Z = Re + Kr w^Xr + j Ki w^Xi + Res / (1 + j Qms (f/Fs -
+// Fs/f)) with Kr 0.006 ohm, Xr 0.6, Ki 0.005 H, Xi 0.7 and Res = Re Qms / Qes;
+// the capture's left channel lags 64 samples, as much as the taps' lead),
+// "driver-180-box" (that driver on a closed 20-litre box: Fs, Qms and Qes times
+// sqrt 3) and "driver-180-filled" (the box filled: a box absorption of Q 5 in
+// parallel with the mechanical losses) and "reverb" (seeded white noise
+// decaying by 60 dB in 100 ms over 8,192 taps, no direct sound), "piston" (a
+// rigid circular piston in a baffle standing on the simulated turntable, see
+// pistonOnTurntable) and "harmonics" (no filter, gain 1, y = x + 0.05 x^2 +
+// 0.03 x^3) and "driver-nonlinear" (the driver of "driver-180" with a plain
+// coil of 0.35 mH on a 20 cm cone in free air with large-signal terms, see
+// VirtualLargeSignalDriver and NonlinearPresetDriver; the measured signal is
+// the cone's acceleration, the sound pressure) and "driver-nonlinear-velocity"
+// (the same driver, the measured signal its velocity, 0.5 full scale per m/s).
+// The filters of "woofer", "resonance", "reverb" and the "driver-180" presets
+// are laid out at 48 kHz here and again at each stream's own rate when it opens
+// (DesignVirtualDutAtRate): the woofer and the dividers hold their closed
+// forms within 0.1 dB and 1 degree from 5 Hz up to 0.45 of the rate (the
+// band-limited device, falling to nothing at half the rate). A name may end in
+// ":stereo" (the left channel carries the device's output too) or ":mono" (the
+// left channel is silent), for any preset. False for an unknown name (the
+// settings are left as they are).
 bool VirtualDutPreset(const char* name, VirtualDutSettings* settings);
+
+// Lays the FIR of settings->rateDesign out at `rate` (its taps, their count and
+// the left channel's lag; nothing for None or a rate of 0).
+void DesignVirtualDutAtRate(uint32_t rate, VirtualDutSettings* settings);
 
 // The driver of "driver-nonlinear" (on, acceleration output).
 VirtualLargeSignalDriver NonlinearPresetDriver();

@@ -28,6 +28,7 @@
 #include "room/image/room_check.h"
 #include "room/image/room_image_model.h"
 #include "room/image/room_only_run.h"
+#include "room/image/system_run.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -143,14 +144,12 @@ void Initialise(plat::Hwnd dialog) {
   PrepareBaffleEdges();  // a refusal shows its own warning; nothing here depends on it
   // The drivers' curves that the system run divides live on the system grid.
   FillDiffractionFrequencyTable();
-  // "Your System" comes with the system run in the room.
-  plat::EnableDlgItem(dialog, kClYourSystem, false);
 }
 
-// Every control but "Abort" off for a run, and back on after it ("Your System" stays off).
+// Every control but "Abort" off for a run, and back on after it.
 void EnableForRun(plat::Hwnd dialog, bool running) {
   for (const plat::ControlDef& c : CornerLocationTemplate().controls) {
-    if (c.id == kClAbort || c.id == kClYourSystem) continue;
+    if (c.id == kClAbort) continue;
     plat::EnableDlgItem(dialog, c.id, !running);
   }
 }
@@ -163,22 +162,31 @@ void CloseScreen(plat::Hwnd dialog) {
   plat::DestroyWindow(dialog);
 }
 
-void YourRoom(plat::Hwnd dialog) {
-  const int32_t slot = std::clamp(ImageRoomSlotIndex, 0, kImageRoomSlots - 1);
-  float pen[kImagePenWords];
-  ImageMethodPenWords(slot, pen);
+// The legend of both runs: the microphone and speaker positions in metres.
+void PositionLegend(char (&legend)[kImageLegendBytes]) {
   RefreshRoomPositions();
   const float* m = RoomImage.microphone;
   const float* s = RoomImage.speaker;
-  char legend[kImageLegendBytes];
   std::snprintf(legend, sizeof legend,
                 "Mike X = %.1f, Y = %.1f, Z = %.1fm, Speaker X = %.1f, Y = %.1f, Z = %.1fm",
                 double(m[0]), double(m[1]), double(m[2]), double(s[0]), double(s[1]), double(s[2]));
+}
+
+// "Your Room" (system false) or "Your System" into the next slot of its group; a refused run
+// changed nothing, an aborted one holds its curve up to the abort and moves the slot on.
+void RunIntoNextSlot(plat::Hwnd dialog, bool system) {
+  int32_t& index = system ? ImageSystemSlotIndex : ImageRoomSlotIndex;
+  const int32_t slot = std::clamp(index, 0, kImageRoomSlots - 1);
+  float pen[kImagePenWords];
+  ImageMethodPenWords(slot, pen);
+  char legend[kImageLegendBytes];
+  PositionLegend(legend);
   g_closeAfterRun = false;
   EnableForRun(dialog, true);
-  const int32_t result = RunImageMethodRoomOnly(dialog, slot, pen, legend);
-  // A refused run changed nothing; an aborted one holds its curve up to the abort.
-  if (result != kImageRunRefused) ImageRoomSlotIndex = (slot + 1) % kImageRoomSlots;
+  const int32_t result =
+      system ? RunImageMethodAnalyser(dialog, kImageRoomSlots + slot, pen, legend)
+             : RunImageMethodRoomOnly(dialog, slot, pen, legend);
+  if (result != kImageRunRefused) index = (slot + 1) % kImageRoomSlots;
   if (!plat::IsWindow(dialog)) return;
   EnableForRun(dialog, false);
   if (g_closeAfterRun) {
@@ -222,7 +230,10 @@ void Command(plat::Hwnd dialog, int32_t id) {
       return;
     }
     case kClYourRoom:
-      YourRoom(dialog);
+      RunIntoNextSlot(dialog, false);
+      return;
+    case kClYourSystem:
+      RunIntoNextSlot(dialog, true);
       return;
     case kClClear:
       Clear(dialog);

@@ -33,6 +33,8 @@ namespace room_model_files {
 
 constexpr const char* kNotRecognized = "This File is NOT Recognized";
 constexpr int32_t kFemElementLimit = 1000;
+constexpr int32_t kFemGridCells = kFemLayers * kFemRows * kFemColumns;
+constexpr int32_t kFemGridCorners = (kFemLayers + 1) * (kFemRows + 1) * (kFemColumns + 1);
 constexpr int32_t kDelTriangleLimit = 312;
 constexpr int32_t kCurveWordsRestored = 750;
 
@@ -46,10 +48,16 @@ std::string NotOneOf(const char* what, int32_t value, const char* allowed) {
   return text;
 }
 
+// Without a branch per value, so that the loop runs on whole vectors: a float is infinite or NaN
+// when its exponent bits are all set.
 bool Finite(const float* values, size_t count) {
-  for (size_t i = 0; i < count; ++i)
-    if (!std::isfinite(values[i])) return false;
-  return true;
+  uint32_t notFinite = 0;
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t bits;
+    std::memcpy(&bits, values + i, sizeof bits);
+    notFinite |= uint32_t((bits & 0x7f800000u) == 0x7f800000u);
+  }
+  return notFinite == 0;
 }
 
 template <size_t N>
@@ -85,9 +93,19 @@ std::string CheckModeRows(const char (&rows)[kRoomModeRows][40]) {
 
 std::string CheckAbsorptionRows(const char (&rows)[kRoomAbsorptionRows][20]) {
   if (!AllTerminated(rows)) return "Absorption Rows Not Terminated";
+  // The coefficient is read from column 6 on; rows mostly repeat the one before from there, and
+  // the same bytes give the same verdict without a second parse.
+  constexpr size_t kTail = kAbsorptionRowBytes - 6;
+  const char* lastTail = nullptr;
+  bool lastInRange = false;
   for (int32_t k = 0; k < kRoomAbsorptionRows; ++k) {
-    const float a = AbsorptionRowCoefficient(rows[k]);
-    if (!(a >= 0.001f && a <= 1.0f)) {
+    const char* tail = rows[k] + 6;
+    if (lastTail == nullptr || std::memcmp(tail, lastTail, kTail) != 0) {
+      const float a = AbsorptionRowCoefficient(rows[k]);
+      lastTail = tail;
+      lastInRange = a >= 0.001f && a <= 1.0f;
+    }
+    if (!lastInRange) {
       char text[96];
       std::snprintf(text, sizeof text, "Absorption Row %d Out Of Range (0.001-1)", k);
       return text;
@@ -96,16 +114,45 @@ std::string CheckAbsorptionRows(const char (&rows)[kRoomAbsorptionRows][20]) {
   return {};
 }
 
-// Every entry of a numbering grid is empty, occupied or a number below `count`, and no number
-// is given twice.
-std::string CheckNumbering(const char* what, const int32_t* grid, size_t cells, int32_t count) {
+// The part of a grid the model uses: layers, rows and columns from 0. The program leaves every
+// entry beyond it empty; when a file does too, the checks read only this part, and find what a
+// reading of the whole grid finds.
+struct GridBox {
+  int32_t layers, rows, columns;
+};
+
+template <size_t D>
+bool EmptyBeyond(const int32_t (&grid)[D][D][D], GridBox box) {
+  int32_t other = 0;
+  for (int32_t l = 0; l < int32_t(D); ++l)
+    for (int32_t r = 0; r < int32_t(D); ++r) {
+      const int32_t from = l < box.layers && r < box.rows ? box.columns : 0;
+      for (int32_t c = from; c < int32_t(D); ++c) other |= grid[l][r][c] ^ kGridEmpty;
+    }
+  return other == 0;
+}
+
+// The box to read: the used part when nothing lies beyond it, else the whole grid.
+template <size_t D>
+GridBox BoxToRead(const int32_t (&grid)[D][D][D], GridBox used) {
+  return EmptyBeyond(grid, used) ? used : GridBox{int32_t(D), int32_t(D), int32_t(D)};
+}
+
+// Every entry of a numbering grid is empty, occupied or a number below `count` (the counter of
+// the numbering that wrote it), and no number is given twice.
+template <size_t D>
+std::string CheckNumbering(const char* what, const int32_t (&grid)[D][D][D], GridBox used,
+                           int32_t count) {
+  const GridBox box = BoxToRead(grid, used);
   std::vector<uint8_t> seen(size_t(std::max(count, 0)), 0);
-  for (size_t i = 0; i < cells; ++i) {
-    const int32_t v = grid[i];
-    if (v == kGridEmpty || v == kGridOccupied) continue;
-    if (v < 0 || v >= count) return OutOfRange(what, v, 0, count - 1);
-    if (seen[size_t(v)]++ != 0) return OutOfRange(what, v, 0, count - 1) + " Given Twice";
-  }
+  for (int32_t l = 0; l < box.layers; ++l)
+    for (int32_t r = 0; r < box.rows; ++r)
+      for (int32_t c = 0; c < box.columns; ++c) {
+        const int32_t v = grid[l][r][c];
+        if (v == kGridEmpty || v == kGridOccupied) continue;
+        if (v < 0 || v >= count) return OutOfRange(what, v, 0, count - 1);
+        if (seen[size_t(v)]++ != 0) return OutOfRange(what, v, 0, count - 1) + " Given Twice";
+      }
   return {};
 }
 
@@ -113,28 +160,38 @@ bool Numbered(int32_t v) {
   return v != kGridEmpty && v != kGridOccupied;
 }
 
+constexpr GridBox kFemCellBox{kFemLayers, kFemRows, kFemColumns};
+constexpr GridBox kFemCornerBox{kFemLayers + 1, kFemRows + 1, kFemColumns + 1};
+
 std::string CheckFemGrids(const FemModelRecord& f) {
-  const int32_t* marks = &f.planMarks[0][0][0];
-  for (size_t i = 0; i < sizeof f.planMarks / sizeof(int32_t); ++i)
-    if (marks[i] != kGridEmpty && marks[i] != kGridOccupied)
-      return NotOneOf("Plan Mark", marks[i], "4444, 9999");
-  if (std::string p = CheckNumbering("Element Number", &f.elementGrid[0][0][0],
-                                     sizeof f.elementGrid / sizeof(int32_t), f.elementCount);
+  const GridBox marks = BoxToRead(f.planMarks, kFemCellBox);
+  for (int32_t l = 0; l < marks.layers; ++l)
+    for (int32_t r = 0; r < marks.rows; ++r)
+      for (int32_t c = 0; c < marks.columns; ++c)
+        if (const int32_t m = f.planMarks[l][r][c]; m != kGridEmpty && m != kGridOccupied)
+          return NotOneOf("Plan Mark", m, "4444, 9999");
+  // The grids hold the last numbering (a mesh build, refused or not, or "Nodes in Layer:"), whose
+  // counters bound it; the counts are those of the last mesh that passed its limits, so a
+  // numbering stands without a mesh or beside an earlier one. Whoever reads the grids beside the
+  // counts skips numbers beyond them.
+  if (std::string p =
+          CheckNumbering("Element Number", f.elementGrid, kFemCellBox, f.nextElementNumber);
       !p.empty())
     return p;
-  if (std::string p = CheckNumbering("Node Number", &f.nodeGrid[0][0][0],
-                                     sizeof f.nodeGrid / sizeof(int32_t), f.nodeCount);
+  if (std::string p = CheckNumbering("Node Number", f.nodeGrid, kFemCornerBox, f.nextNodeNumber);
       !p.empty())
     return p;
-  // A numbered element stands on eight numbered nodes.
-  for (int32_t l = 0; l < 24; ++l)
-    for (int32_t r = 0; r < 24; ++r)
-      for (int32_t c = 0; c < 24; ++c) {
+  // A numbered element stands on eight nodes that are there: numbered, or occupied (node 4444
+  // of a numbering of more nodes reads as occupied).
+  const GridBox cells = BoxToRead(f.elementGrid, kFemCellBox);
+  for (int32_t l = 0; l < cells.layers; ++l)
+    for (int32_t r = 0; r < cells.rows; ++r)
+      for (int32_t c = 0; c < cells.columns; ++c) {
         if (!Numbered(f.elementGrid[l][r][c])) continue;
         for (int32_t k = 0; k < 8; ++k) {
           const int32_t n = f.nodeGrid[l + k / 4][r + (k / 2) % 2][c + k % 2];
-          if (!Numbered(n))
-            return OutOfRange("Element Corner Node", n, 0, std::max(f.nodeCount - 1, 0));
+          if (n == kGridEmpty)
+            return OutOfRange("Element Corner Node", n, 0, std::max(f.nextNodeNumber - 1, 0));
         }
       }
   return {};
@@ -147,13 +204,6 @@ std::string CheckFemTexts(const FemModelRecord& f) {
                           Terminated(f.modeLayerText) && Terminated(f.elementLayerText) &&
                           Terminated(f.nodeLayerText) && Terminated(f.reservedText);
   return terminated ? std::string() : std::string("Text Not Terminated");
-}
-
-// The microphone node: a node of the model once it has nodes, else any node slot.
-std::string CheckMikeNode(int32_t mike, int32_t nodeCount) {
-  const int32_t high = nodeCount > 0 ? nodeCount - 1 : kRoomNodeCapacityMax - 1;
-  if (mike < 0 || mike > high) return OutOfRange("Microphone Node", mike, 0, high);
-  return {};
 }
 
 template <typename... Checks>
@@ -229,10 +279,11 @@ std::string CheckFemRecord(const FemModelRecord& f) {
           return OutOfRange("Element Count", f.elementCount, 0, rmf::kFemElementLimit);
         if (f.nodeCount < 0 || f.nodeCount > kRoomNodeCapacityMax)
           return OutOfRange("Node Count", f.nodeCount, 0, kRoomNodeCapacityMax);
-        if (f.nextElementNumber < 0 || f.nextElementNumber > rmf::kFemElementLimit)
-          return OutOfRange("Next Element", f.nextElementNumber, 0, rmf::kFemElementLimit);
-        if (f.nextNodeNumber < 0 || f.nextNodeNumber > kRoomNodeCapacityMax)
-          return OutOfRange("Next Node", f.nextNodeNumber, 0, kRoomNodeCapacityMax);
+        // A refused build's numbering may reach every cell and corner of the grid.
+        if (f.nextElementNumber < 0 || f.nextElementNumber > rmf::kFemGridCells)
+          return OutOfRange("Next Element", f.nextElementNumber, 0, rmf::kFemGridCells);
+        if (f.nextNodeNumber < 0 || f.nextNodeNumber > rmf::kFemGridCorners)
+          return OutOfRange("Next Node", f.nextNodeNumber, 0, rmf::kFemGridCorners);
         return std::string();
       },
       [&] { return rmf::CheckFemGrids(f); }, [&] { return rmf::CheckFemTexts(f); },
@@ -243,9 +294,11 @@ std::string CheckFemRecord(const FemModelRecord& f) {
           return OutOfRange("Enhanced Resolution", f.enhancedResolution, 0, 1);
         if (f.logScale != 0 && f.logScale != 1)
           return OutOfRange("Log Scale", f.logScale, 0, 1);
+        // The microphone node is any number typed into its edit: the sweep checks it against
+        // the model as it stands.
         if (f.loadModel < 0 || f.loadModel > 11)
           return OutOfRange("Load Model", f.loadModel, 0, 11);
-        return rmf::CheckMikeNode(f.mikeNode, f.nodeCount);
+        return std::string();
       },
       [&] { return rmf::CheckModeRows(f.modeRows); },
       [&] {
@@ -278,16 +331,32 @@ std::string CheckDelMesh(const DelModelRecord& d) {
     return OutOfRange("Element Count", d.elementCount, 0, kDelLayers * kDelTriangleLimit);
   if (d.nodeCount < 0 || d.nodeCount % kDelPlanes != 0 || d.nodeCount > kRoomNodeCapacityMax)
     return OutOfRange("Node Count", d.nodeCount, 0, kRoomNodeCapacityMax);
-  for (int32_t e = 0; e < d.elementCount; ++e)
-    for (const float v : d.wedgeNodes[e]) {
-      if (!(std::isfinite(v) && v == std::trunc(v) && v >= 0.0f && v < float(d.nodeCount)))
-        return OutOfRange("Element Node",
-                          std::isfinite(v) ? int32_t(std::clamp(v, -1e9f, 1e9f)) : -1, 0,
-                          d.nodeCount - 1);
-    }
+  // First a pass without a branch per node (whole numbers below the count), then the search
+  // for the first one that is not, for the message.
+  const float nodes = float(d.nodeCount);
+  const auto notNode = [nodes](float v) {
+    const bool inRange = v >= 0.0f && v < nodes;  // false for NaN
+    const float safe = inRange ? v : 0.0f;
+    return !inRange | (float(int32_t(safe)) != safe);
+  };
+  const float* wedgeNodes = &d.wedgeNodes[0][0];
+  const int32_t entries = d.elementCount * 6;
+  uint32_t any = 0;
+  for (int32_t i = 0; i < entries; ++i) any |= uint32_t(notNode(wedgeNodes[i]));
+  for (int32_t i = 0; any != 0 && i < entries; ++i)
+    if (const float v = wedgeNodes[i]; notNode(v))
+      return OutOfRange("Element Node",
+                        std::isfinite(v) ? int32_t(std::clamp(v, -1e9f, 1e9f)) : -1, 0,
+                        d.nodeCount - 1);
   const int32_t triangles = d.elementCount / kDelLayers;
   for (int32_t t = 0; t < triangles; ++t) {
     const float* p = d.floorTriangles[t];
+    // The mesher's triangles lie inside the plan: 72 x 60 grid steps of 10 units, the bottom
+    // row one step lower; a step more either way is allowed.
+    for (int32_t v = 0; v < 3; ++v)
+      if (!(p[2 * v] >= -10.0f && p[2 * v] <= 730.0f && p[2 * v + 1] >= -20.0f &&
+            p[2 * v + 1] <= 610.0f))
+        return OutOfRange("Floor Triangle", t, 0, triangles - 1) + " Off The Plan";
     const double area2 = (double(p[2]) - p[0]) * (double(p[5]) - p[1]) -
                          (double(p[4]) - p[0]) * (double(p[3]) - p[1]);
     if (!std::isfinite(area2) || area2 == 0.0)
@@ -310,7 +379,7 @@ std::string CheckDelSettings(const DelModelRecord& d) {
   if (d.loadModel < 0 || d.loadModel > 3) return OutOfRange("Load Model", d.loadModel, 0, 3);
   if (d.frameNodes != 0 && d.frameNodes != 1) return OutOfRange("Frame Nodes", d.frameNodes, 0, 1);
   if (d.logScale != 0 && d.logScale != 1) return OutOfRange("Log Scale", d.logScale, 0, 1);
-  return CheckMikeNode(d.mikeNode, d.nodeCount);
+  return {};
 }
 
 }  // namespace room_model_files
@@ -362,23 +431,27 @@ int32_t ApplyDelFile() {
   ParseRoomElementSize(d.gridSizeXText, d.gridSizeYText, d.gridSizeZText, sizeof d.gridSizeXText);
   const float X = RoomElementSize[0], Y = RoomElementSize[1], Z = RoomElementSize[2];
   const RoomMatrixStore& s = RoomMatrices;
+  const float sx = X * 0.1f, sy = Y * 0.1f, sz = Z * 0.1f;
   for (int32_t l = 0; l < kDelLayers; ++l)
     for (int32_t t = 0; t < T; ++t) {
       const int32_t e = l * T + t;
       DelWedgeRecord& w = DelMesh.wedges[l][t];
       const float* tri = d.floorTriangles[t];
+      const float* wedge = d.wedgeNodes[e];
+      const bool inMatrices = e < s.elements;
+      int32_t* nodes = inMatrices && s.elementNodes != nullptr ? s.elementNodes[e] : nullptr;
+      float* corners = inMatrices && s.elementCorners != nullptr ? s.elementCorners[e] : nullptr;
       for (int32_t v = 0; v < 6; ++v) {
-        w.node[v] = int32_t(d.wedgeNodes[e][v]);
+        const int32_t n = int32_t(wedge[v]);
+        const float x = tri[2 * (v % 3)], y = tri[2 * (v % 3) + 1];
         const float z = 10.0f * float(v < 3 ? l : l + 1);
-        w.corner[v] = {tri[2 * (v % 3)], tri[2 * (v % 3) + 1], z, 0, 0};
-      }
-      if (e >= s.elements) continue;
-      for (int32_t v = 0; v < 6; ++v) {
-        if (s.elementNodes != nullptr) s.elementNodes[e][v] = w.node[v];
-        if (s.elementCorners != nullptr) {
-          s.elementCorners[e][3 * v] = w.corner[v].x * X * 0.1f;
-          s.elementCorners[e][3 * v + 1] = w.corner[v].y * Y * 0.1f;
-          s.elementCorners[e][3 * v + 2] = w.corner[v].z * Z * 0.1f;
+        w.node[v] = n;
+        w.corner[v] = {x, y, z, 0, 0};
+        if (nodes != nullptr) nodes[v] = n;
+        if (corners != nullptr) {
+          corners[3 * v] = x * sx;
+          corners[3 * v + 1] = y * sy;
+          corners[3 * v + 2] = z * sz;
         }
       }
     }
@@ -399,7 +472,9 @@ template <typename Record>
 int32_t ReadModelFile(plat::Hwnd owner, const char* path, Record* model,
                       std::string (*check)(const Record&), int32_t (*apply)()) {
   if (model == nullptr) return 0;
-  auto scratch = std::make_unique_for_overwrite<Record>();
+  // One scratch record per kind for the program's life: a fresh block of this size would be
+  // mapped, faulted in page by page and unmapped at every read.
+  static const auto scratch = std::make_unique_for_overwrite<Record>();
   if (!ReadRecordFile(owner, path, scratch.get(), int64_t(sizeof(Record)))) return 0;
   if (const std::string problem = check(*scratch); !problem.empty()) {
     WarnMessage(owner, std::string(kNotRecognized) + "\n\n" + problem);

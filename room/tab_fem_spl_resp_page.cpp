@@ -1,5 +1,6 @@
 #include "room/tab_fem_spl_resp_page.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,9 +76,10 @@ void FemRespCommand(plat::Hwnd dialog, int32_t id) {
       return;
     }
     if (id == kFemRespDelayIds[k]) {
-      // A text that does not read as a number is a delay of 0.
-      f.speakerDelays[k] =
+      // A text that does not read as a finite number ("abc", "nan", "1e99") is a delay of 0.
+      const float ms =
           float(std::strtod(FemPageEditText(dialog, id, kFemRespDelayChars).c_str(), nullptr));
+      f.speakerDelays[k] = std::isfinite(ms) ? ms : 0.0f;
       return;
     }
   }

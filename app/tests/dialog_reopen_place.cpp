@@ -76,6 +76,7 @@ TEST_F(DialogReopenPlace, ADialogClosedAndOpenedAgainComesBackWhereItWasMoved) {
       {cmd::kFrontBaffleDesign, kWinDiffractionCalculator, 6, 4, "diffraction calculator"},
       {cmd::kSystemFrequencyTimeDomain, kWinSystemPlotControl, 14, 12, "system plot control"},
       {cmd::kCadFrequencyTimeDomain, kWinCadPlotControl, 10, 14, "crossover plot control"},
+      {cmd::kSystemPhaseLinearizer, kWinSystemLinearizer, 8, 6, "system phase linearizer"},
   };
   constexpr int kReopenings = 4;
   for (const Case& c : cases) {

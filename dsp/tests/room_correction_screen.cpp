@@ -76,45 +76,6 @@ std::vector<int64_t> RcsConvolution(const std::vector<int32_t>& x, const std::ve
   return y;
 }
 
-// The delay of `played` behind `expected`, found on 64 frames from frame 200 on within
-// `tolerance`; -1 when none.
-int64_t RcsLatency(const std::vector<int32_t>& played, const std::vector<int64_t>& expected,
-                   int64_t tolerance) {
-  constexpr size_t kFrom = 200, kRun = 64;
-  for (size_t d = 0; d + kFrom + kRun <= played.size(); ++d) {
-    bool agree = true;
-    for (size_t n = kFrom; n < kFrom + kRun && agree; ++n)
-      agree = std::llabs(played[d + n] - expected[n]) <= tolerance;
-    if (agree) return int64_t(d);
-  }
-  return -1;
-}
-
-// A WAV file of the given layout with 64 frames of silence.
-void RcsWriteWav(const std::string& path, uint32_t rate, uint16_t channels, uint16_t bits) {
-  std::vector<uint8_t> b;
-  auto put = [&b](uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.push_back(uint8_t(v >> (8 * i)));
-  };
-  const uint16_t align = uint16_t(channels * bits / 8);
-  const uint32_t data = 64u * align;
-  b.insert(b.end(), {'R', 'I', 'F', 'F'});
-  put(36 + data, 4);
-  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put(16, 4);
-  put(1, 2);
-  put(channels, 2);
-  put(rate, 4);
-  put(rate * align, 4);
-  put(align, 2);
-  put(bits, 2);
-  b.insert(b.end(), {'d', 'a', 't', 'a'});
-  put(data, 4);
-  b.resize(b.size() + data, 0);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                              std::streamsize(b.size()));
-}
-
 class RoomCorrectionScreenTest : public testing::StartedProgram {
  protected:
   void SetUp() override {
@@ -273,7 +234,7 @@ TEST_F(RoomCorrectionScreenTest, AFlatRoomIsDesignedShownAndPlayedLive) {
     ASSERT_EQ(tap.size(), 2u);
     // The latency from the run's start; the comparison after eight blocks, when the
     // convolver's history holds nothing of the run before.
-    latency = RcsLatency(tap[size_t(s)], RcsConvolution(side_[s], taps[s], 1.0, 0, 300), 2);
+    latency = stream_screen_test::PlayedLatency(tap[size_t(s)], RcsConvolution(side_[s], taps[s], 1.0, 0, 300), 2);
     ASSERT_GE(latency, 0) << "the filtered noise was not found";
     constexpr size_t kFrom = 8 * 1024;
     const std::vector<int64_t> want = RcsConvolution(side_[s], taps[s], 1.0, kFrom, kCompared);
@@ -300,7 +261,7 @@ TEST_F(RoomCorrectionScreenTest, AFlatRoomIsDesignedShownAndPlayedLive) {
   std::vector<int64_t> halved[2];
   for (int32_t s = 0; s < 2; ++s)
     for (size_t n = 0; n < kCompared; ++n) halved[s].push_back(int64_t(side_[s][n] / 2));
-  const int64_t direct = RcsLatency(tap[0], halved[0], 1);
+  const int64_t direct = stream_screen_test::PlayedLatency(tap[0], halved[0], 1);
   ASSERT_GE(direct, 0);
   EXPECT_EQ(direct, latency) << "no added delay";
   for (int32_t s = 0; s < 2; ++s)
@@ -520,30 +481,12 @@ TEST_F(RoomCorrectionScreenTest, OpeningARoomFileShowsTheScreen) {
 // "Read WAV File" cannot change while playing.
 TEST_F(RoomCorrectionScreenTest, TheWavFilesOfOtherLayoutsAreRefused) {
   OpenScreen();
-  struct Row {
-    uint32_t rate;
-    uint16_t channels, bits;
-    const char* text;
-  };
-  const Row rows[] = {{44100, 2, 16, "Sampling = 44100"},
-                      {48000, 2, 24, "Bits Per Channel = 24"},
-                      {48000, 1, 16, "Channels = 1"}};
   Press(kRcReadWav);
   ASSERT_EQ(WavFileSource, 1);
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.text);
-    const std::string path = folder_ + "/refused.wav";
-    RcsWriteWav(path, r.rate, r.channels, r.bits);
-    plat::ClearMessageBoxRecord();
-    plat::QueueFileAnswer(path);
-    Press(kRcStart);
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], r.text);
-    EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::None);
-    EXPECT_EQ(StreamRunning, 0);
-    EXPECT_EQ(WaveIoState.waveIn, nullptr);
-    EXPECT_EQ(WaveIoState.waveOut, nullptr);
-  }
+  stream_screen_test::ExpectWavFilesRefused(dialog_, kRcStart, folder_,
+                                            {{44100, 2, 16, "Sampling = 44100"},
+                                             {48000, 2, 24, "Bits Per Channel = 24"},
+                                             {48000, 1, 16, "Channels = 1"}});
   Press(kRcReadWav);
   PlayNoise(4096, true, true, 1u);
   Press(kRcStart);

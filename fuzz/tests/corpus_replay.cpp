@@ -58,7 +58,7 @@ constexpr const char* kTargetNames[] = {
     "mls_impulse_file", "mls_settings_file", "mls_text_scan", "mls_wav_import",
     "calibration_text", "turntable_ir_set", "mls_impulse_load", "mls_settings_load",
     "ess_capture_load", "mls_wav_load", "mls_text_import", "ess_text_import", "simple_eq_load",
-    "blc_file",
+    "blc_file", "fem_file", "del_file",
 };
 
 INSTANTIATE_TEST_SUITE_P(Readers, CorpusReplay, ::testing::ValuesIn(kTargetNames),

@@ -117,13 +117,24 @@ using Ints4 = int32_t __attribute__((vector_size(16)));
 constexpr int32_t kVectors = 4;
 constexpr int32_t kWave = 4 * kVectors;
 
+// {a[k], b[0], b[1], b[2]}: b moved up one lane with a's lane k in front, in either compiler's
+// spelling of the shuffle.
+template <int kLane>
+inline Floats4 SpectrumShiftIn(Floats4 a, Floats4 b) {
+#if defined(__clang__)
+  return __builtin_shufflevector(a, b, kLane, 4, 5, 6);
+#else
+  return __builtin_shuffle(a, b, Ints4{kLane, 4, 5, 6});
+#endif
+}
+
 template <bool kMasked>
 inline void WaveStep(int32_t t, int32_t taps, float* s, Floats4 lambda, Floats4 (&x)[kVectors],
                      Floats4 (&c)[kVectors]) {
   const float in = t < taps ? s[t] : 0.0f;
   Floats4 sv[kVectors];
-  sv[0] = __builtin_shuffle(Floats4{in, in, in, in}, x[0], Ints4{0, 4, 5, 6});
-  for (int32_t v = 1; v < kVectors; ++v) sv[v] = __builtin_shuffle(x[v - 1], x[v], Ints4{3, 4, 5, 6});
+  sv[0] = SpectrumShiftIn<0>(Floats4{in, in, in, in}, x[0]);
+  for (int32_t v = 1; v < kVectors; ++v) sv[v] = SpectrumShiftIn<3>(x[v - 1], x[v]);
   for (int32_t v = 0; v < kVectors; ++v) {
     const Floats4 y = lambda * (sv[v] - x[v]) + c[v];
     if constexpr (kMasked) {

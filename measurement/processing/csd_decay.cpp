@@ -167,6 +167,10 @@ double CsdKappa(double r) {
   return r > 0.95 ? r * r : r * r * r * r;
 }
 
+double CsdReferenceFactor(double kappa) {
+  return kappa > 0.0 ? std::sqrt(std::sqrt(kappa)) : 0.0;
+}
+
 namespace {
 
 float At(std::span<const float> a, int64_t i) {
@@ -217,7 +221,7 @@ CsdRunReport ComputeCsdSlices(const CsdInputs& in, float* const* rows) {
     eI += double(At(in.in, i)) * At(in.in, i);
   }
   report.kappa = eR > 0.0 ? CsdKappa(eI / eR) : 0.0;
-  const float kappa = static_cast<float>(report.kappa);
+  const float referenceFactor = static_cast<float>(CsdReferenceFactor(report.kappa));
 
   float refCurve[kGridPoints], measured[kGridPoints], correction[kGridPoints], v[kGridPoints];
   std::fill_n(correction, kGridPoints, 0.0f);
@@ -276,10 +280,11 @@ CsdRunReport ComputeCsdSlices(const CsdInputs& in, float* const* rows) {
     const int64_t first = shift - c;
     for (int64_t r = 0; r < length && first + r < in.n; ++r) {
       const int64_t t = first + r;
-      // kappa may be huge for a faint reference: a reference sample of 0 adds nothing.
+      // The factor may be huge for a faint reference: a reference sample of 0 adds nothing.
       const float refSample = k == 0 ? 0.0f : At(in.ref, c + t);
-      const float sample = k == 0 ? At(in.in, pI - 8 + t)
-                                  : At(in.in, c + t) - (refSample != 0.0f ? kappa * refSample : 0.0f);
+      const float sample =
+          k == 0 ? At(in.in, pI - 8 + t)
+                 : At(in.in, c + t) - (refSample != 0.0f ? referenceFactor * refSample : 0.0f);
       x[2 * t] = sample * weights[size_t(r)];
     }
     TransformToGrid(in, measured);

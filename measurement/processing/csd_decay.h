@@ -128,8 +128,15 @@ void SmoothGridPasses(float* levels, int32_t passes);
 // v = 10 log10(10^((v - C) / 10) + 1e-13), C the level of each (dB, phase)
 // pair of `calibration`.
 void ApplyLevelCalibration(float* levels, const float* calibration);
-// r^2 when r > 0.95, else r^4.
+// r^2 when r > 0.95, else r^4, of the energy ratio r = E_In / E_Ref: the
+// fourth power of the amplitude ratio sqrt(r) above 0.95, the square of r
+// below it.
 double CsdKappa(double r);
+// The amplitude by which the later slices subtract the reference from the
+// measurement: kappa^(1/4), on the scale of the samples. A flat device of any
+// gain g (r = g^2 above 0.95) cancels; a device whose energy differs more from
+// the reference's has r subtracted, less than its amplitude ratio.
+double CsdReferenceFactor(double kappa);
 // The index of the largest |a[i]| among the first 268,000 samples (the first
 // of equal ones).
 int64_t LargestMagnitudeIndex(std::span<const float> a);

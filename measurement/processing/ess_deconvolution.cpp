@@ -284,7 +284,7 @@ int32_t EssHarmonicDistance(int32_t k, int32_t rateIndex, int32_t lengthIndex, i
 EssDeconvolutionResult DeconvolveEssCapture(const EssDeconvolutionOptions& o, const EssBlocks& b) {
   EssDeconvolutionResult r;
   const bool zin = o.kind == EssRunKind::Impedance;
-  const int32_t points = EssDeconvolutionPoints(o.lengthIndex);
+  const int32_t points = EssDeconvolutionPoints(o.rateIndex, o.lengthIndex);
   const size_t floats = 2 * size_t(points);
   // Reference channel.
   const double refFactor = zin ? 1.0 : 1.0 / 36000.0;

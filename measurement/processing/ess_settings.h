@@ -74,9 +74,14 @@ double EssRateHz(int32_t rateIndex);
 float EssStopFrequency(int32_t rateIndex);
 // M = 1, 2, 4 for length index 0, 1, 2 (clamped).
 int32_t EssLengthFactor(int32_t lengthIndex);
-// P = 131,072 M complex points of the deconvolution.
-inline int32_t EssDeconvolutionPoints(int32_t lengthIndex) {
-  return 131072 * EssLengthFactor(lengthIndex);
+// P complex points of the deconvolution: 131,072 M, twice the sweep, so that
+// the second half of the frame is the silent tail that holds what the device
+// delays past the sweep's end. At 96 kHz, where the sweep is twice as long,
+// 262,144 M: without the doubling the sweep would fill the whole frame and
+// the device's delay would wrap onto the sweep's start. The capture block
+// holds the doubled frame (frames past the recording count as zero).
+inline int32_t EssDeconvolutionPoints(int32_t rateIndex, int32_t lengthIndex) {
+  return (rateIndex == 2 ? 262144 : 131072) * EssLengthFactor(lengthIndex);
 }
 // N = 65,536 M points of the conversions.
 inline int32_t EssAnalysisPoints(int32_t lengthIndex) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "measurement/processing/curve_slots.h"
 #include "store/preferences.h"
@@ -114,7 +115,19 @@ Rt60Report RunRt60(const Rt60Input& in) {
   const bool subtract = in.settings.subtractMode == 1;
   const int32_t first = subtract ? kRt60IrSub : kRt60IrTru;
   if (!subtract) {
-    for (int32_t k = 0; k < tail; ++k) in.e[size_t(k)] = in.in[size_t(k)] * in.in[size_t(k)];
+    double kept = 0.0;
+    for (int32_t k = 0; k < tail; ++k) {
+      in.e[size_t(k)] = in.in[size_t(k)] * in.in[size_t(k)];
+      kept += double(in.e[size_t(k)]);
+    }
+    // The noise that the kept part holds, from the tail the method leaves out.
+    double noise = 0.0;
+    for (int32_t k = tail; k <= n - 2; ++k) noise += double(in.in[size_t(k)]) * in.in[size_t(k)];
+    noise = tail <= n - 2 ? noise / double(n - 1 - tail) * tail : 0.0;
+    if (kept > 0.0 && noise > 0.0) {
+      report.truncateRangeDb = float(10.0 * std::log10(kept / noise));
+      report.floorTooHigh = report.truncateRangeDb < kRt60TruncateRangeDb;
+    }
   } else {
     double noise = 0.0;
     for (int32_t k = tail; k <= n - 2; ++k) noise += double(in.in[size_t(k)]) * in.in[size_t(k)];
@@ -131,12 +144,21 @@ Rt60Report RunRt60(const Rt60Input& in) {
   float* decay = in.curves[first + 1];
   DecayAndMaxima(in, decay, in.curves[first + 2], first, step);
   const int32_t k = Rt60DecayPoint(decay);
-  if (k >= 0) {
-    report.resultFound = true;
-    report.resultMs = float(double(k) * step * 1000.0 / in.rate);
-    (subtract ? Rt60Results.subtracted : Rt60Results.truncated) = report.resultMs;
-  }
+  report.resultFound = k >= 0;
+  if (k >= 0) report.resultMs = float(double(k) * step * 1000.0 / in.rate);
+  (subtract ? Rt60Results.subtracted : Rt60Results.truncated) = report.resultMs;
+  (subtract ? Rt60Results.subtractedNotFound : Rt60Results.truncatedNotFound) = k < 0;
   return report;
+}
+
+std::string Rt60FloorText(float rangeDb) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "The noise before the cut lies only %.1f dB below the decay's energy: "
+                "Truncate needs %.0f dB for its 30 dB decay and reads long (Subtract removes "
+                "the noise first)",
+                double(rangeDb), kRt60TruncateRangeDb);
+  return text;
 }
 
 void ClearEnergyDecayCurves(float** curves) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 namespace kv {
 
@@ -33,6 +34,12 @@ inline constexpr const char* kRt60ShortText = "RT60 Calculations Require MLS Len
 inline constexpr const char* kRt60PercentText =
     "The noise tail must be between 0 and 100 % of the impulse";
 inline constexpr const char* kRt60AbortText = "Process Aborted";
+inline constexpr const char* kRt60NoDecayText =
+    "No decay of 30 dB was found within the time scale: the RT60 value is cleared";
+// "Truncate" integrates the noise before its cut with the decay: the noise's
+// share must lie this far below the decay's whole energy for the 30 dB point
+// to move by less than 0.4 dB.
+constexpr double kRt60TruncateRangeDb = 40.0;
 
 struct Rt60SettingsRecord {
   int32_t subtractMode = 0;    // 1 "Subtract", 0 "Truncate"
@@ -41,10 +48,13 @@ struct Rt60SettingsRecord {
 };
 inline Rt60SettingsRecord Rt60Settings;
 
-// The truncated and the subtracted 30-dB decay times in ms (shown doubled).
+// The truncated and the subtracted 30-dB decay times in ms (shown doubled);
+// a method's last run that found no decay leaves its time 0 and its flag set.
 struct Rt60ResultPair {
   float truncated = 0.0f;
   float subtracted = 0.0f;
+  bool truncatedNotFound = false;
+  bool subtractedNotFound = false;
 };
 inline Rt60ResultPair Rt60Results;
 
@@ -71,11 +81,19 @@ struct Rt60Report {
   float noisePower = 0.0f;  // the subtracted method's noise estimate
   bool resultFound = false;  // the decay fell 30 dB within 700 points
   float resultMs = 0.0f;
+  // "Truncate": the decay's energy before the cut over the noise it holds
+  // there (the tail's mean power times the samples kept), in dB; 0 without a
+  // tail to measure. Below kRt60TruncateRangeDb the result reads long.
+  float truncateRangeDb = 0.0f;
+  bool floorTooHigh = false;
 };
+// The message of a "Truncate" run whose noise floor leaves too little range.
+std::string Rt60FloorText(float rangeDb);
 
 // One run of the method in the settings: the curves of that method (the
 // energy curve even when aborted), and the result into Rt60Results when the
-// decay falls 30 dB below its first point within 700 display points.
+// decay falls 30 dB below its first point within 700 display points; when it
+// does not, the method's result is cleared and marked as not found.
 Rt60Report RunRt60(const Rt60Input& in);
 
 // The first point below point 0 - 30 dB, or -1 when none below 700.

@@ -61,9 +61,15 @@ std::vector<float>& Work(int32_t which) {
 
 void ShowResultsRt60Page(Hwnd page) {
   char text[64];
-  std::snprintf(text, sizeof text, "RT60 Truncated = %.1f ms", 2.0 * Rt60Results.truncated);
+  if (Rt60Results.truncatedNotFound)
+    std::snprintf(text, sizeof text, "RT60 Truncated = no decay found");
+  else
+    std::snprintf(text, sizeof text, "RT60 Truncated = %.1f ms", 2.0 * Rt60Results.truncated);
   plat::SetDlgItemText(page, kIdTruncated, text);
-  std::snprintf(text, sizeof text, "RT60 Subtracted = %.1f ms", 2.0 * Rt60Results.subtracted);
+  if (Rt60Results.subtractedNotFound)
+    std::snprintf(text, sizeof text, "RT60 Subtracted = no decay found");
+  else
+    std::snprintf(text, sizeof text, "RT60 Subtracted = %.1f ms", 2.0 * Rt60Results.subtracted);
   plat::SetDlgItemText(page, kIdSubtracted, text);
 }
 
@@ -139,6 +145,11 @@ void Run(Hwnd page) {
   }
   RepaintChild(kWinRt60);
   ShowResultsRt60Page(page);
+  if (!report.resultFound)
+    plat::MessageBox(page, kRt60NoDecayText, kTitle, plat::MbIcon::Warning);
+  else if (report.floorTooHigh)
+    plat::MessageBox(page, Rt60FloorText(report.truncateRangeDb).c_str(), kTitle,
+                     plat::MbIcon::Warning);
 }
 
 void ClearRt60Page(Hwnd page) {

@@ -1,9 +1,10 @@
 // The virtual loopback device: a clock thread that moves one block at a time
 // from the playback queue through a simulated device under test into the
-// capture queue. Capture channel 0 is the played channel 0 unchanged (or the
-// device's output, or silence), channel 1 the same signal through polynomial,
-// FIR, gain and delay plus seeded noise, or through the large-signal driver or
-// the caller's processor in place of polynomial and FIR.
+// capture queue. Capture channel 0 is the played channel 0 (unchanged, or
+// lagging as a card's converters make it lag, or the device's output, or
+// silence), channel 1 the same signal through polynomial, FIR, gain and delay
+// plus seeded noise, or through the large-signal driver or the caller's
+// processor in place of polynomial and FIR.
 // A test may put a line-in source in place of the loop-back and tap what is
 // played. Everything the block loop needs is allocated when the clock starts.
 #include <algorithm>
@@ -226,6 +227,8 @@ class VirtualBackend final : public Backend {
         left_(settings.leftChannel),
         lineIn_(settings.lineIn) {
     if (lineIn_ && lineIn_->empty()) lineIn_.reset();
+    referenceLag_.assign(
+        size_t(std::clamp(settings.referenceDelaySamples, 0, VirtualDutSettings::kMaxDelay)), 0.0);
     if (settings.playedTapFrames > 0) {
       tap_ = std::make_shared<VirtualTapStore>(settings.playedTapFrames);
       const std::lock_guard<std::mutex> lock(g_virtualTapMutex);
@@ -235,6 +238,7 @@ class VirtualBackend final : public Backend {
     in_.assign(size_t(kBlockFrames) * 2 * 4, 0);
     played_.assign(kBlockFrames, 0.0);
     measured_.assign(kBlockFrames, 0.0);
+    reference_.assign(kBlockFrames, 0.0);
     engine_.SetGraceLimit(pacing == VirtualPacing::AsFastAsPossible
                               ? std::numeric_limits<uint32_t>::max()
                               : engine.rate() / 4);
@@ -336,6 +340,8 @@ class VirtualBackend final : public Backend {
     }
     const uint32_t width = in.open ? in.format.bitsPerSample / 8u : 0u;
     dut_.Block(played_.data(), measured_.data(), kBlockFrames);
+    // The left channel's lag line runs with the device, captured or not.
+    for (uint32_t i = 0; i < kBlockFrames; ++i) reference_[i] = LaggedReference(played_[i]);
     for (uint32_t i = 0; i < kBlockFrames && in.open; ++i) {
       const double measured = measured_[i];
       unsigned char* frame = in_.data() + size_t(i) * in.format.blockAlign;
@@ -348,7 +354,7 @@ class VirtualBackend final : public Backend {
         if (in.format.channels > 1) EncodeSample(frame + width, has ? (*lineIn_)[at + 1] : 0.0, in.format);
         continue;
       }
-      const double left = left_ == VirtualLeftChannel::Played   ? played_[i]
+      const double left = left_ == VirtualLeftChannel::Played   ? reference_[i]
                           : left_ == VirtualLeftChannel::Device ? measured
                                                                 : 0.0;
       EncodeSample(frame, left, in.format);
@@ -359,6 +365,15 @@ class VirtualBackend final : public Backend {
     if (in.open && lineIn_ && in.started && in.begun) lineInFrame_ += kBlockFrames;
     if (in.open) engine_.ConsumeInput(in_.data(), kBlockFrames);
     if (flowing) frames_ += kBlockFrames;
+  }
+
+  // The played value of referenceDelaySamples frames ago (the value itself without a lag).
+  double LaggedReference(double played) {
+    if (referenceLag_.empty()) return played;
+    const double out = referenceLag_[referenceLagAt_];
+    referenceLag_[referenceLagAt_] = played;
+    referenceLagAt_ = (referenceLagAt_ + 1) % referenceLag_.size();
+    return out;
   }
 
   // The played block's frames into the tap, every channel, until it is full.
@@ -385,6 +400,8 @@ class VirtualBackend final : public Backend {
   VirtualLeftChannel left_;
   std::shared_ptr<const std::vector<double>> lineIn_;
   int64_t lineInFrame_ = 0;  // line-in frames captured
+  std::vector<double> referenceLag_;  // the left channel's lag line
+  size_t referenceLagAt_ = 0;
   std::shared_ptr<VirtualTapStore> tap_;
   int64_t frames_ = 0;
   bool lost_ = false;  // clock thread only
@@ -392,6 +409,7 @@ class VirtualBackend final : public Backend {
   std::vector<unsigned char> in_;
   std::vector<double> played_;
   std::vector<double> measured_;
+  std::vector<double> reference_;  // the left channel's played values, lagged
   std::atomic<bool> quit_{false};
   std::thread thread_;
 };

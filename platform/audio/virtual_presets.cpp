@@ -1,6 +1,7 @@
 // The named devices under test of the virtual loopback device.
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,36 +13,85 @@ namespace plat {
 
 namespace {
 
+// The rate VirtualDutPreset lays a preset out at; a stream lays it out again at its own.
 constexpr double kPresetRate = 48000.0;
-// The high-pass's response is 75 dB down after 1,536 samples (its poles
-// decay with a time constant of 2Q / (2 pi 60 Hz), 178 samples).
-constexpr int32_t kHighPassTaps = 1536;
 
-// Impulse response of the bilinear-transform second-order high-pass
-// (corner f0, quality q) at the preset rate, into the FIR taps.
-void HighPassTaps(double f0, double q, VirtualDutSettings* s) {
-  const double k = std::tan(M_PI * f0 / kPresetRate);
-  const double norm = 1.0 / (1.0 + k / q + k * k);
-  const double b0 = norm, b1 = -2.0 * norm, b2 = norm;
-  const double a1 = 2.0 * (k * k - 1.0) * norm;
-  const double a2 = (1.0 - k / q + k * k) * norm;
-  double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-  s->firTaps = kHighPassTaps;
-  for (int32_t n = 0; n < s->firTaps; ++n) {
-    const double x = n == 0 ? 1.0 : 0.0;
-    const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    s->fir[size_t(n)] = float(y);
+using PresetComplex = std::complex<double>;
+
+// In-place radix-2 transform of a power-of-two count: sum a[n] e^(sign 2 pi i k n / N), unscaled.
+void PresetFft(std::vector<PresetComplex>& a, int sign) {
+  const size_t n = a.size();
+  for (size_t i = 1, j = 0; i < n; ++i) {
+    size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(a[i], a[j]);
+  }
+  for (size_t len = 2; len <= n; len <<= 1) {
+    const double angle = sign * 2.0 * M_PI / double(len);
+    for (size_t i = 0; i < n; i += len)
+      for (size_t k = 0; k < len / 2; ++k) {
+        const PresetComplex w = std::polar(1.0, angle * double(k));
+        const PresetComplex u = a[i + k], v = a[i + k + len / 2] * w;
+        a[i + k] = u + v;
+        a[i + k + len / 2] = u - v;
+      }
   }
 }
 
-// The driver of the "driver-180" presets: Re 6.2 ohm, Le 0.35 mH, Fs 52 Hz,
-// Qms 2.8, Qes 0.42 in free air; Vas 40 litres.
+// The band-limited device: its closed-form response up to 0.45 of the rate, then a raised cosine
+// down to 0 at half the rate, so that the taps die out within a few dozen samples of their lead.
+constexpr double kPresetBandEdge = 0.45;
+// Points on the circle of the inverse transform: the longest preset response (the driver's
+// resonance at 96 kHz) has fallen below 1e-5 long before it could fold back.
+constexpr int32_t kPresetSpectrumPoints = 32768;
+
+// The taps of the device whose response is `response(f)` (a closed form, in Hz), `lead`
+// samples late (a fraction too): the samples of its band-limited impulse response. The
+// band-limiting rings ahead of the response by a few dozen samples; the lead must cover that
+// ringing, whose small remainder before tap 0 goes into tap 0 so that the level at 0 Hz holds.
+template <typename Response>
+void BandLimitedTaps(const Response& response, double rate, double lead, int32_t taps,
+                     VirtualDutSettings* s) {
+  constexpr int32_t kPoints = kPresetSpectrumPoints;
+  std::vector<PresetComplex> x(size_t(kPoints), 0.0);
+  for (int32_t k = 0; k <= kPoints / 2; ++k) {
+    const double f = k * rate / kPoints;
+    const double r = f / rate;
+    const double taper =
+        r <= kPresetBandEdge ? 1.0
+                             : 0.5 * (1.0 + std::cos(M_PI * (r - kPresetBandEdge) /
+                                                     (0.5 - kPresetBandEdge)));
+    const PresetComplex v = taper == 0.0 ? PresetComplex(0.0)
+                                         : response(f) * taper *
+                                               std::polar(1.0, -2.0 * M_PI * f * lead / rate);
+    x[size_t(k)] = v;
+    if (k > 0 && k < kPoints / 2) x[size_t(kPoints - k)] = std::conj(v);
+  }
+  PresetFft(x, +1);
+  s->firTaps = std::clamp(taps, 1, VirtualDutSettings::kMaxFirTaps);
+  std::fill(s->fir.begin(), s->fir.end(), 0.0f);
+  double early = 0.0;
+  for (int32_t n = kPoints / 2; n < kPoints; ++n) early += x[size_t(n)].real();
+  for (int32_t n = 0; n < s->firTaps; ++n)
+    s->fir[size_t(n)] = float((x[size_t(n)].real() + (n == 0 ? early : 0.0)) / kPoints);
+}
+
+// "woofer": a second-order high-pass at 60 Hz, Q 0.7, 1 ms late (its -6 dB are the gain's).
+constexpr double kWooferCorner = 60.0, kWooferQ = 0.7, kWooferLateSeconds = 0.001;
+
+PresetComplex WooferResponse(double f) {
+  const PresetComplex s(0.0, f / kWooferCorner);
+  return s * s / (s * s + s / kWooferQ + 1.0);
+}
+
+// The driver of the "driver-180" presets: Re 6.2 ohm, Fs 52 Hz, Qms 2.8, Qes 0.42 in free air,
+// Vas 40 litres, and a voice coil with losses, Kr w^Xr + j Ki w^Xi (1.1 ohm and 0.36 mH at
+// 1 kHz, 4.5 ohm and 0.18 mH at 10 kHz).
 struct PresetDriver {
-  double re = 6.2, le = 0.35e-3, fs = 52.0, qms = 2.8, qes = 0.42;
+  double re = 6.2, fs = 52.0, qms = 2.8, qes = 0.42;
+  double kr = 0.006, xr = 0.6, ki = 0.005, xi = 0.7;
+  double le = 0.35e-3;  // the large-signal model's plain inductance
 };
 
 // The same driver on a closed box of `litres` (compliance ratio 40 / litres:
@@ -57,54 +107,70 @@ PresetDriver DriverInBox(double litres, double boxQ) {
   return d;
 }
 
-// The divider H = Z / (R + Z) of a driver (Re, Le, Fs, Qms, Qes) behind a
-// series resistor R, as the bilinear transform (s = 2 fs (1 - 1/z) / (1 + 1/z))
-// of the rational analog H, whose impulse response goes into the taps.
-void DriverDividerTaps(double r, const PresetDriver& driver, VirtualDutSettings* s) {
-  const double re = driver.re, le = driver.le, fs = driver.fs, qms = driver.qms,
-               qes = driver.qes;
-  const double w0 = 2.0 * M_PI * fs;
-  const double res = re * qms / qes;
-  // Polynomials in s, ascending powers: D the motional denominator, N = Z D.
-  const double d[4] = {1.0, 1.0 / (qms * w0), 1.0 / (w0 * w0), 0.0};
-  const double n[4] = {re * d[0], re * d[1] + le * d[0] + res / (qms * w0), re * d[2] + le * d[1],
-                       le * d[2]};
-  double num[4], den[4];
-  for (int32_t k = 0; k < 4; ++k) {
-    num[k] = n[k];
-    den[k] = n[k] + r * d[k];
-  }
-  // (1 - x)^k (1 + x)^(3 - k) in powers of x = 1/z.
-  auto bilinear = [](const double (&p)[4], double (&out)[4]) {
-    const double kk = 2.0 * kPresetRate;
-    for (double& o : out) o = 0.0;
-    double scale = 1.0;
-    for (int32_t k = 0; k < 4; ++k) {
-      double poly[4] = {1.0, 0.0, 0.0, 0.0};
-      for (int32_t j = 0; j < 3; ++j) {
-        const double sign = j < k ? -1.0 : 1.0;
-        for (int32_t i = 3; i >= 1; --i) poly[i] += sign * poly[i - 1];
+// The driver's series resistor and the lead of its taps, in samples: the capture's left
+// channel lags as much (a card's converters delay both inputs alike), so that between the
+// two channels the device is the divider itself.
+constexpr double kDividerResistor = 180.0;
+constexpr int32_t kDividerLead = 64;
+
+// The divider H = Z / (R + Z) of the driver behind the series resistor R, at f Hz:
+// Z = Re + Kr w^Xr + j Ki w^Xi + Res / (1 + j Qms (f / Fs - Fs / f)), Res = Re Qms / Qes.
+PresetComplex DividerResponse(const PresetDriver& d, double f) {
+  const double w = 2.0 * M_PI * f;
+  PresetComplex z(d.re + d.kr * std::pow(w, d.xr), d.ki * std::pow(w, d.xi));
+  if (f > 0.0) z += d.re * d.qms / d.qes / PresetComplex(1.0, d.qms * (f / d.fs - d.fs / f));
+  return z / (kDividerResistor + z);
+}
+
+void DesignAt(VirtualRateDesign design, double rate, VirtualDutSettings* s) {
+  switch (design) {
+    case VirtualRateDesign::Woofer:
+      // The high-pass has fallen by 75 dB some 1,500 samples at 48 kHz after its lead.
+      BandLimitedTaps(WooferResponse, rate, kWooferLateSeconds * rate,
+                      std::min(VirtualDutSettings::kMaxFirTaps, int32_t(rate * 0.04)), s);
+      s->referenceDelaySamples = 0;
+      break;
+    case VirtualRateDesign::Driver180:
+    case VirtualRateDesign::Driver180Box:
+    case VirtualRateDesign::Driver180Filled: {
+      const PresetDriver d = design == VirtualRateDesign::Driver180 ? PresetDriver{}
+                             : DriverInBox(20.0, design == VirtualRateDesign::Driver180Filled ? 5.0 : 0.0);
+      BandLimitedTaps([&d](double f) { return DividerResponse(d, f); }, rate, kDividerLead,
+                      VirtualDutSettings::kMaxFirTaps, s);
+      s->referenceDelaySamples = kDividerLead;
+      break;
+    }
+    case VirtualRateDesign::Resonance: {
+      // A 1 kHz resonance decaying with a time constant of 5 ms, sampled, scaled so that its
+      // gain at 1 kHz, tau fs / 2, comes to about 1: 240 samples at 48 kHz, the 8,192 taps
+      // hold 17 time constants even at 96 kHz.
+      s->firTaps = VirtualDutSettings::kMaxFirTaps;
+      const double tau = 0.005;
+      for (int32_t n = 0; n < s->firTaps; ++n)
+        s->fir[size_t(n)] = float(std::exp(-n / (tau * rate)) *
+                                  std::sin(2.0 * M_PI * 1000.0 * n / rate) / (tau * rate / 2.0));
+      s->referenceDelaySamples = 0;
+      break;
+    }
+    case VirtualRateDesign::Reverb: {
+      // A room without a direct sound: seeded white noise whose level falls 60 dB in 100 ms,
+      // over the 8,192 taps (170 ms at 48 kHz, 85 ms at 96 kHz). Taps of 0.05 u (u uniform in
+      // -1..1) at 48 kHz give an rms gain of about 0.5, far from clipping the capture; at other
+      // rates the taps scale so that the gain stays.
+      s->firTaps = VirtualDutSettings::kMaxFirTaps;
+      uint64_t state = 0x9E3779B97F4A7C15ull;
+      const double fall = std::log(1000.0) / (0.1 * rate);  // amplitude, per sample
+      const double scale = 0.05 * std::sqrt(kPresetRate / rate);
+      for (int32_t n = 0; n < s->firTaps; ++n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double u = double(state >> 11) * (1.0 / 9007199254740992.0);  // [0, 1)
+        s->fir[size_t(n)] = float(scale * (2.0 * u - 1.0) * std::exp(-fall * n));
       }
-      for (int32_t i = 0; i < 4; ++i) out[i] += p[k] * scale * poly[i];
-      scale *= kk;
+      s->referenceDelaySamples = 0;
+      break;
     }
-  };
-  double b[4], a[4];
-  bilinear(num, b);
-  bilinear(den, a);
-  double x[4] = {}, y[4] = {};
-  s->firTaps = VirtualDutSettings::kMaxFirTaps;
-  for (int32_t t = 0; t < s->firTaps; ++t) {
-    for (int32_t i = 3; i >= 1; --i) {
-      x[i] = x[i - 1];
-      y[i] = y[i - 1];
-    }
-    x[0] = t == 0 ? 1.0 : 0.0;
-    double v = 0.0;
-    for (int32_t i = 0; i < 4; ++i) v += b[i] * x[i];
-    for (int32_t i = 1; i < 4; ++i) v -= a[i] * y[i];
-    y[0] = v / a[0];
-    s->fir[size_t(t)] = float(y[0]);
+    case VirtualRateDesign::None:
+      break;
   }
 }
 
@@ -124,6 +190,11 @@ double PistonDeviation(double x) {
 }
 
 }  // namespace
+
+void DesignVirtualDutAtRate(uint32_t rate, VirtualDutSettings* settings) {
+  if (settings == nullptr || rate == 0) return;
+  DesignAt(settings->rateDesign, double(rate), settings);
+}
 
 void PistonFir(double angleDegrees, uint32_t rate, VirtualDutSettings* settings) {
   if (settings == nullptr) return;
@@ -166,9 +237,9 @@ bool NamedPreset(const char* name, VirtualDutSettings* settings);
 }  // namespace
 
 VirtualLargeSignalDriver NonlinearPresetDriver() {
-  // The "driver-180" driver (Re 6.2 ohm, Le 0.35 mH, Fs 52 Hz, Qms 2.8,
-  // Qes 0.42, Vas 40 litres) on a cone of 20 cm diameter in air of 1.18 kg/m^3
-  // and 344.4 m/s: the suspension's stiffness from Vas and the cone area, the
+  // The "driver-180" driver (Re 6.2 ohm, Fs 52 Hz, Qms 2.8, Qes 0.42,
+  // Vas 40 litres) with a plain coil of 0.35 mH, on a cone of 20 cm diameter
+  // in air of 1.18 kg/m^3 and 344.4 m/s: the suspension's stiffness from Vas and the cone area, the
   // moving mass from Fs, BL from Qes and the losses from Qms.
   const PresetDriver p;
   const double sd = M_PI * 0.1 * 0.1;
@@ -223,60 +294,31 @@ bool NamedPreset(const char* name, VirtualDutSettings* settings) {
     *settings = VirtualDutSettings{};
     return true;
   }
-  if (std::strcmp(name, "woofer") == 0) {
-    VirtualDutSettings s;
-    HighPassTaps(60.0, 0.7, &s);
-    s.gain = std::pow(10.0, -6.0 / 20.0);
-    s.delaySamples = int32_t(kPresetRate * 0.001);
-    *settings = s;
-    return true;
-  }
-  if (std::strcmp(name, "resonance") == 0) {
-    // A 1 kHz resonance decaying with a time constant of 5 ms (240 samples):
-    // the 8,192 taps hold 34 time constants. Scaled so that the gain at
-    // 1 kHz, tau fs / 2 = 120, comes to about 1.
-    VirtualDutSettings s;
-    s.firTaps = VirtualDutSettings::kMaxFirTaps;
-    for (int32_t n = 0; n < s.firTaps; ++n)
-      s.fir[size_t(n)] = float(std::exp(-n / (0.005 * kPresetRate)) *
-                               std::sin(2.0 * M_PI * 1000.0 * n / kPresetRate) / 120.0);
-    *settings = s;
-    return true;
-  }
-  if (std::strcmp(name, "reverb") == 0) {
-    // A room without a direct sound: seeded white noise whose level falls
-    // 60 dB in 100 ms, so 102 dB over the 8,192 taps (170 ms at 48 kHz).
-    // Taps of 0.05 u (u uniform in -1..1) over 1 / (2 x 1.44e-3) samples of
-    // energy give an rms gain of about 0.5, far from clipping the capture.
-    VirtualDutSettings s;
-    s.firTaps = VirtualDutSettings::kMaxFirTaps;
-    uint64_t state = 0x9E3779B97F4A7C15ull;
-    const double fall = std::log(1000.0) / (0.1 * kPresetRate);  // amplitude, per sample
-    for (int32_t n = 0; n < s.firTaps; ++n) {
-      state = state * 6364136223846793005ull + 1442695040888963407ull;
-      const double u = double(state >> 11) * (1.0 / 9007199254740992.0);  // [0, 1)
-      s.fir[size_t(n)] = float(0.05 * (2.0 * u - 1.0) * std::exp(-fall * n));
+  struct RateDesigned {
+    const char* name;
+    VirtualRateDesign design;
+    double gain;
+  };
+  static constexpr RateDesigned kRateDesigned[] = {
+      {"woofer", VirtualRateDesign::Woofer, 0.50118723362727224},  // -6 dB
+      {"resonance", VirtualRateDesign::Resonance, 1.0},
+      {"reverb", VirtualRateDesign::Reverb, 1.0},
+      // The divider: the measurement channel is the voltage across the driver.
+      {"driver-180", VirtualRateDesign::Driver180, 1.0},
+      // The same driver on a closed 20-litre box, empty or filled (the filling a box
+      // absorption of Q 5).
+      {"driver-180-box", VirtualRateDesign::Driver180Box, 1.0},
+      {"driver-180-filled", VirtualRateDesign::Driver180Filled, 1.0},
+  };
+  for (const RateDesigned& r : kRateDesigned)
+    if (std::strcmp(name, r.name) == 0) {
+      VirtualDutSettings s;
+      s.gain = r.gain;
+      s.rateDesign = r.design;
+      DesignAt(r.design, kPresetRate, &s);
+      *settings = s;
+      return true;
     }
-    *settings = s;
-    return true;
-  }
-  if (std::strcmp(name, "driver-180") == 0) {
-    // A driver (Re 6.2 ohm, Le 0.35 mH, Fs 52 Hz, Qms 2.8, Qes 0.42) behind
-    // 180 ohm: the measurement channel is the voltage across the driver.
-    VirtualDutSettings s;
-    DriverDividerTaps(180.0, PresetDriver{}, &s);
-    *settings = s;
-    return true;
-  }
-  if (std::strcmp(name, "driver-180-box") == 0 || std::strcmp(name, "driver-180-filled") == 0) {
-    // The same driver on a closed 20-litre box, empty or filled (the filling
-    // a box absorption of Q 5).
-    const bool filled = std::strcmp(name, "driver-180-filled") == 0;
-    VirtualDutSettings s;
-    DriverDividerTaps(180.0, DriverInBox(20.0, filled ? 5.0 : 0.0), &s);
-    *settings = s;
-    return true;
-  }
   if (std::strcmp(name, "piston") == 0) {
     // The taps are made when a stream opens, at the turntable's angle then; on the axis until.
     VirtualDutSettings s;

@@ -135,6 +135,7 @@ WaveResult Open(Dir d, void** handleOut, int32_t device, const WaveFormat* forma
         isVirtual ? Engine::Kind::Virtual : Engine::Kind::PortAudio, hostIndex, rate);
     if (isVirtual) {
       VirtualDutSettings dut = r.dut;
+      DesignVirtualDutAtRate(rate, &dut);
       if (dut.pistonOnTurntable) PistonFir(VirtualTurntableAngle(), rate, &dut);
       created->SetBackend(audio::MakeVirtualBackend(*created, dut, r.processor, r.pacing));
       created->backend()->Start();

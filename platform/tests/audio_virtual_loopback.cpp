@@ -935,4 +935,95 @@ TEST_F(VirtualLoopback, LineInSourceIsCapturedAndThePlayedTapKeepsEveryChannel) 
   }
 }
 
+// The presets' closed forms, written here from the devices they state.
+namespace audio_virtual_loopback_presets {
+
+using Cd = std::complex<double>;
+
+// "woofer": 60 Hz, Q 0.7 second-order high-pass, -6 dB, 1 ms late.
+Cd Woofer(double f) {
+  const Cd s(0.0, f / 60.0);
+  return std::pow(10.0, -6.0 / 20.0) * s * s / (s * s + s / 0.7 + 1.0) *
+         std::polar(1.0, -2.0 * M_PI * f * 0.001);
+}
+
+// The divider Z / (180 + Z) of the driver Re 6.2, Fs 52, Qms 2.8, Qes 0.42 with the coil
+// 0.006 w^0.6 + j 0.005 w^0.7; on a 20-litre box (Vas 40) its Fs, Qms and Qes rise by
+// sqrt(3), and the filling adds a box loss of Q 5 to the mechanical losses.
+Cd Divider(double f, double fs, double qms, double qes) {
+  const double w = 2.0 * M_PI * f;
+  const double re = 6.2, res = re * qms / qes;
+  const Cd z = re + 0.006 * std::pow(w, 0.6) + Cd(0.0, 0.005 * std::pow(w, 0.7)) +
+               res / Cd(1.0, qms * (f / fs - fs / f));
+  return z / (180.0 + z);
+}
+
+const double kRoot3 = std::sqrt(3.0);
+
+struct PresetCase {
+  const char* name;
+  std::function<Cd(double)> stated;
+  int32_t referenceLag;  // samples of the left channel's lag
+};
+
+}  // namespace audio_virtual_loopback_presets
+
+// Each preset through a stream at 44.1, 48 and 96 kHz: an impulse played, the ratio of the
+// measurement channel's transform to the reference's, as a measurement takes it, against the
+// stated device from 5 Hz to 0.45 of the rate: within 0.1 dB and 1 degree.
+TEST_F(VirtualLoopback, PresetsHoldTheirStatedDevicesAtEveryRate) {
+  using namespace audio_virtual_loopback_presets;
+  const PresetCase cases[] = {
+      {"woofer", Woofer, 0},
+      {"driver-180", [](double f) { return Divider(f, 52.0, 2.8, 0.42); }, 64},
+      {"driver-180-box",
+       [](double f) { return Divider(f, 52.0 * kRoot3, 2.8 * kRoot3, 0.42 * kRoot3); }, 64},
+      {"driver-180-filled",
+       [](double f) {
+         return Divider(f, 52.0 * kRoot3, 1.0 / (1.0 / (2.8 * kRoot3) + 1.0 / 5.0),
+                        0.42 * kRoot3);
+       },
+       64},
+  };
+  for (const uint32_t rate : {44100u, 48000u, 96000u}) {
+    for (const PresetCase& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << " at " << rate << " Hz");
+      VirtualDutSettings s;
+      ASSERT_TRUE(VirtualDutPreset(c.name, &s));
+      SetVirtualDutSettings(s);
+      std::vector<int16_t> played(8192 + 512, 0);
+      played[0] = 16384;  // half of full scale
+      const WaveFormat inFormat = MakePcm24In32Format(2, rate);
+      received_.clear();
+      const std::vector<char> captured = PlayAndCapture(played, 2, inFormat);
+      std::vector<double> measured(played.size()), reference(played.size());
+      for (size_t n = 0; n < played.size(); ++n) {
+        measured[n] = SampleAt(captured, inFormat, n, 1);
+        reference[n] = SampleAt(captured, inFormat, n, 0);
+        ASSERT_EQ(reference[n], n == size_t(c.referenceLag) ? 0.5 : 0.0) << n;
+      }
+      double worstDb = 0.0, worstDegrees = 0.0;
+      for (int i = 0; i < 60; ++i) {
+        const double f = 5.0 * std::pow(0.45 * rate / 5.0, i / 59.0);
+        const double w = 2.0 * M_PI * f / rate;
+        Cd in = 0.0, ref = 0.0;
+        for (size_t n = 0; n < played.size(); ++n) {
+          const Cd turn = std::polar(1.0, -w * double(n));
+          in += measured[n] * turn;
+          ref += reference[n] * turn;
+        }
+        const Cd ratio = in / ref / c.stated(f);
+        const double db = 20.0 * std::log10(std::abs(ratio));
+        const double degrees = std::arg(ratio) * 180.0 / M_PI;
+        EXPECT_LE(std::fabs(db), 0.1) << f << " Hz";
+        EXPECT_LE(std::fabs(degrees), 1.0) << f << " Hz";
+        worstDb = std::max(worstDb, std::fabs(db));
+        worstDegrees = std::max(worstDegrees, std::fabs(degrees));
+      }
+      std::printf("%s at %u Hz: largest deviation %.4f dB, %.3f degrees\n", c.name, rate,
+                  worstDb, worstDegrees);
+    }
+  }
+}
+
 }  // namespace

@@ -206,6 +206,54 @@ TEST_F(Menus, AClickedCommandThatClosesWindowsAndOpensAChooserLeavesItsPopupAliv
   EXPECT_FALSE(texts.contains("1 CAD Schematic Editor")) << "the bar follows once the handler is done";
 }
 
+// A child renamed again and again (a run naming each frequency in its title)
+// refills the window list's popup only: the bar and its other popups stay the
+// same widgets, and the list shows and chooses the latest title.
+TEST_F(Menus, ARetitledChildRefillsOnlyTheWindowList) {
+  Hmenu file = GetSubMenu(menu_, 0);
+  SetWindowListMenu(frame_, file, 40);
+  Hwnd child = CreateMdiChild(GetMdiClient(frame_), "MenuChild", "Room Analyser", 0, 0, 300, 200);
+  ASSERT_NE(child, nullptr);
+  PumpMessages();
+  QMenuBar* bar = BarOfFrame();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->actions().size(), 2);
+  QPointer<QMenu> filePopup = bar->actions()[0]->menu();
+  QPointer<QMenu> toolsPopup = bar->actions()[1]->menu();
+  QPointer<QMenu> recentPopup;
+  for (QAction* a : filePopup->actions())
+    if (a->menu()) recentPopup = a->menu();
+  ASSERT_TRUE(filePopup && toolsPopup && recentPopup);
+  for (int i = 0; i < 50; ++i) {
+    SetWindowText(child, "Room Analyser  F=" + std::to_string(20 + i));
+    PumpMessages();
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(BarOfFrame(), bar);
+  EXPECT_EQ(bar->actions()[0]->menu(), filePopup.data()) << "the bar was rebuilt";
+  EXPECT_EQ(bar->actions()[1]->menu(), toolsPopup.data()) << "the bar was rebuilt";
+  ASSERT_TRUE(filePopup);
+  QStringList texts;
+  QMenu* recentNow = nullptr;
+  for (QAction* a : filePopup->actions()) {
+    texts << a->text();
+    if (a->menu()) recentNow = a->menu();
+  }
+  EXPECT_TRUE(texts.contains("1 Room Analyser  F=69")) << texts.join('|').toStdString();
+  EXPECT_EQ(texts.size(), 7);  // five items, the separator and the one child
+  ASSERT_NE(recentNow, nullptr) << "the refilled list keeps its nested popup";
+  EXPECT_EQ(recentNow->actions().size(), 2);
+  EXPECT_TRUE(ChooseMenuItem(frame_, 301)) << "an item of the refilled nested popup";
+  EXPECT_TRUE(ChooseMenuItem(frame_, 40)) << "the child's entry";
+  EXPECT_EQ(g_menuCommands, (std::vector<int32_t>{301, 40}));
+  // A change of the tree itself still rebuilds the whole bar.
+  SetMenuItemText(menu_, 811, "Make Project One Active");
+  PumpMessages();
+  QStringList tools;
+  for (QAction* a : BarOfFrame()->actions()[1]->menu()->actions()) tools << a->text();
+  EXPECT_TRUE(tools.contains("Make Project One Active"));
+}
+
 std::vector<int32_t> g_ownerCommands;
 LResult OwnerProc(Hwnd h, Message m, WParam w, LParam l) {
   if (m == Msg::Command) g_ownerCommands.push_back(int32_t(LowWord(w)));

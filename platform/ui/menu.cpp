@@ -5,7 +5,10 @@
 // (and with it any modal loop it opens: a chooser, a message box) the bar is
 // left as it is: the popup that sent the command is still inside its click
 // handler, and refilling the bar would pull it from under that handler. The
-// rebuild follows once the last such command has returned.
+// rebuild follows once the last such command has returned. A change of the
+// window list alone (a child made, closed, activated or renamed: a run naming
+// each frequency in its title renames one hundreds of times) refills only the
+// popup that shows the list.
 #include "platform/menu.h"
 
 #include <QAction>
@@ -44,12 +47,17 @@ std::set<Hwnd>& PendingRebuilds() {
   static auto* pending = new std::set<Hwnd>;
   return *pending;
 }
+std::set<Hwnd>& PendingListRefills() {
+  static auto* pending = new std::set<Hwnd>;
+  return *pending;
+}
 
 // Commands chosen from a bar that are still running (nested when a modal loop
 // inside one lets another be chosen).
 int32_t g_barCommandsRunning = 0;
 
 void ScheduleRebuild(Hwnd frame);
+void ScheduleListRefill(Hwnd frame);
 
 // Sends a command chosen from the bar, holding rebuilds until it returns.
 void SendBarCommand(Hwnd frame, int32_t id) {
@@ -59,6 +67,9 @@ void SendBarCommand(Hwnd frame, int32_t id) {
   std::vector<Hwnd> waiting(PendingRebuilds().begin(), PendingRebuilds().end());
   PendingRebuilds().clear();
   for (Hwnd f : waiting) ScheduleRebuild(f);
+  std::vector<Hwnd> lists(PendingListRefills().begin(), PendingListRefills().end());
+  PendingListRefills().clear();
+  for (Hwnd f : lists) ScheduleListRefill(f);
 }
 
 MenuNode* NodeOf(Hmenu menu) {
@@ -141,17 +152,29 @@ std::vector<MenuItemInfo> Read(MenuNode* node) {
   return out;
 }
 
+// Notes the Qt popup made for the frame's window-list node.
+void NoteWindowListMenu(Hwnd frame, const MenuNode* node, QMenu* menu) {
+  WindowData* d = Lookup(frame);
+  if (d && node && d->windowListPopup == HandleOfNode(const_cast<MenuNode*>(node)))
+    d->windowListMenu = menu;
+}
+
 // Adds the items; with a frame, choosing one sends its Command to the frame.
-void AddItems(QMenu* menu, const std::vector<MenuItemInfo>& items, Hwnd frame) {
-  for (const MenuItemInfo& item : items) {
+// `node`, when known, is the tree node whose items lead `items` (Read's order).
+void AddItems(QMenu* menu, const std::vector<MenuItemInfo>& items, Hwnd frame,
+              const MenuNode* node = nullptr) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    const MenuItemInfo& item = items[i];
     if (item.flags & kMenuSeparator) {
       menu->addSeparator();
       continue;
     }
     const QString text = QString::fromLatin1(item.text.data(), qsizetype(item.text.size()));
     if (!item.popup.empty()) {
+      const MenuNode* child = node && i < node->items.size() ? node->items[i].get() : nullptr;
       QMenu* sub = menu->addMenu(text);
-      AddItems(sub, item.popup, frame);
+      NoteWindowListMenu(frame, child, sub);
+      AddItems(sub, item.popup, frame, child);
       continue;
     }
     QAction* action = menu->addAction(text);
@@ -186,9 +209,11 @@ void RebuildMenuBar(Hwnd frame) {
     return;
   }
   PendingRebuilds().erase(frame);
+  PendingListRefills().erase(frame);
   WindowData* d = Lookup(frame);
   auto* main = d ? qobject_cast<QMainWindow*>(d->outer.data()) : nullptr;
   if (!main) return;
+  d->windowListMenu = nullptr;
   auto* bar = qobject_cast<QMenuBar*>(main->menuWidget());
   if (!bar) {
     bar = new QMenuBar;
@@ -198,10 +223,15 @@ void RebuildMenuBar(Hwnd frame) {
     if (QMenu* popup = a->menu(); popup && popup->parent() == bar) popup->deleteLater();
   bar->clear();
   if (MenuNode* root = NodeOf(d->menu)) {
-    for (const MenuItemInfo& item : Read(root)) {
+    const std::vector<MenuItemInfo> items = Read(root);
+    for (size_t i = 0; i < items.size(); ++i) {
+      const MenuItemInfo& item = items[i];
       const QString text = BarTitle(item.text);
       if (!item.popup.empty() || (item.id == 0 && !(item.flags & kMenuSeparator))) {
-        AddItems(bar->addMenu(text), item.popup, frame);
+        const MenuNode* child = i < root->items.size() ? root->items[i].get() : nullptr;
+        QMenu* popup = bar->addMenu(text);
+        NoteWindowListMenu(frame, child, popup);
+        AddItems(popup, item.popup, frame, child);
       } else if (!(item.flags & kMenuSeparator)) {
         QAction* action = bar->addAction(text);
         action->setData(item.id);
@@ -220,6 +250,34 @@ void ScheduleRebuild(Hwnd frame) {
   if (g_barCommandsRunning > 0) return;  // SendBarCommand posts it when the command is done
   PostTask([frame]() {
     if (PendingRebuilds().count(frame)) RebuildMenuBar(frame);
+  });
+}
+
+// Refills the window-list popup from the tree; without one on the bar yet the
+// whole bar is rebuilt.
+void RefillWindowList(Hwnd frame) {
+  PendingListRefills().erase(frame);
+  if (PendingRebuilds().count(frame)) return;  // the rebuild refills it as well
+  WindowData* d = Lookup(frame);
+  const MenuNode* node = d ? NodeOf(d->windowListPopup) : nullptr;
+  auto* menu = d ? qobject_cast<QMenu*>(d->windowListMenu.data()) : nullptr;
+  if (!node) return;
+  if (!menu) {
+    ScheduleRebuild(frame);
+    return;
+  }
+  for (QAction* a : menu->actions())
+    if (QMenu* popup = a->menu(); popup && popup->parent() == menu) popup->deleteLater();
+  menu->clear();
+  AddItems(menu, Read(const_cast<MenuNode*>(node)), frame, node);
+}
+
+void ScheduleListRefill(Hwnd frame) {
+  if (!frame || PendingListRefills().count(frame) || PendingRebuilds().count(frame)) return;
+  PendingListRefills().insert(frame);
+  if (g_barCommandsRunning > 0) return;  // SendBarCommand posts it when the command is done
+  PostTask([frame]() {
+    if (PendingListRefills().count(frame)) RefillWindowList(frame);
   });
 }
 
@@ -244,7 +302,7 @@ QAction* FindAction(const QList<QAction*>& actions, int32_t id) {
 
 void WindowListChanged(Hwnd frame) {
   WindowData* d = Lookup(frame);
-  if (d && d->kind == Kind::Frame && d->windowListPopup) ScheduleRebuild(frame);
+  if (d && d->kind == Kind::Frame && d->windowListPopup) ScheduleListRefill(frame);
 }
 
 }  // namespace plat::ui
@@ -360,6 +418,7 @@ bool ChooseMenuItem(Hwnd frame, int32_t id) {
   WindowData* d = Lookup(frame);
   if (!d || d->kind != Kind::Frame) return false;
   if (PendingRebuilds().count(frame)) RebuildMenuBar(frame);
+  if (PendingListRefills().count(frame)) RefillWindowList(frame);
   d = Lookup(frame);
   auto* main = d ? qobject_cast<QMainWindow*>(d->outer.data()) : nullptr;
   if (!main) return false;

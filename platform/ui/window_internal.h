@@ -101,6 +101,7 @@ struct WindowData {
   Hmenu menu = nullptr;
   Hmenu windowListPopup = nullptr;
   int32_t windowListFirstId = 0;
+  QPointer<QWidget> windowListMenu;  // the bar's popup showing the window list (a QMenu)
 
   // Window scroll bars.
   QScrollBar* hBar = nullptr;

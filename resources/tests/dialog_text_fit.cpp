@@ -27,6 +27,7 @@
 #include "resources/dialog_digi_equalizer.h"
 #include "resources/dialog_digi_filter.h"
 #include "resources/dialog_room_correction.h"
+#include "resources/dialog_system_linearizer.h"
 #include "resources/dialog_drivereditor.h"
 #include "resources/dialog_editcrossover.h"
 #include "resources/dialog_editfilter.h"
@@ -278,6 +279,12 @@ std::vector<NamedTemplate> AllTemplates() {
         {kRcLeftOffset, "34400.0000"},
         {kRcTargetRollOff, "123456789"},
         {kRcVolumeText, "Volume = 100"}}},
+      {"System_Linearizer",
+       &SystemLinearizerTemplate(),
+       {{kSlEnclosureType + 2, "123456789"},
+        {kSlTweeterGroup + 5, "123456789"},
+        {kSlWooferDelay, "123456789"},
+        {kSlVolumeText, "Rec Level = 100"}}},
       {"DigiEqualizer",
        &DigiEqualizerTemplate(),
        {{kDeTail1, "10.0"},

@@ -82,14 +82,19 @@ void NumberFemElementsAndNodes() {
   f.nextNodeNumber = 0;
   f.nextElementNumber = 0;
   MarkFemElementsFromPlan();
+  // Which corners hold a number already, kept apart from the grid: a grid of more than 4,444
+  // nodes numbers one of them 4444, which the grid cannot tell from an occupied corner.
+  bool numbered[kFemLayers + 1][kFemRows + 1][kFemColumns + 1] = {};
   for (int32_t l = 0; l < kFemLayers; ++l)
     for (int32_t r = 0; r < kFemRows; ++r)
       for (int32_t c = 0; c < kFemColumns; ++c) {
         if (f.elementGrid[l][r][c] != kGridOccupied) continue;
         f.elementGrid[l][r][c] = f.nextElementNumber++;
         for (const auto& o : kNumberingOrder) {
-          int32_t& node = f.nodeGrid[l + o[2]][r + o[1]][c + o[0]];
-          if (node == kGridOccupied) node = f.nextNodeNumber++;
+          const int32_t nl = l + o[2], nr = r + o[1], nc = c + o[0];
+          if (numbered[nl][nr][nc]) continue;
+          numbered[nl][nr][nc] = true;
+          f.nodeGrid[nl][nr][nc] = f.nextNodeNumber++;
         }
       }
 }

@@ -42,16 +42,11 @@ class RunningFlag {
   plat::ComputationScope scope_;
 };
 
-plat::Hwnd OpenAnalyser() {
-  const plat::Hwnd window = WindowHandle(kWinImageMethodAnalyser);
-  return window != nullptr && plat::IsWindow(window) ? window : nullptr;
-}
-
 // Draws with the buffer's pen into the analyser, when it is open: the segment from `from` to
 // `to`, or with `legend` the slot's legend row.
 void DrawIntoAnalyser(const ImagePlotScale& scale, int32_t slot, plat::Point from, plat::Point to,
                       bool legend) {
-  const plat::Hwnd window = OpenAnalyser();
+  const plat::Hwnd window = ImageAnalyserWindow();
   if (window == nullptr) return;
   plat::Dc* dc = plat::GetDc(window);
   if (dc == nullptr) return;
@@ -71,7 +66,7 @@ void DrawIntoAnalyser(const ImagePlotScale& scale, int32_t slot, plat::Point fro
 }
 
 void ShowBinTitle(int32_t bin) {
-  const plat::Hwnd window = OpenAnalyser();
+  const plat::Hwnd window = ImageAnalyserWindow();
   if (window == nullptr) return;
   char title[64];
   std::snprintf(title, sizeof title, "%s  F=%.1f", kImageAnalyserTitle,
@@ -87,6 +82,11 @@ bool AbortAsked() {
 
 }  // namespace
 
+plat::Hwnd ImageAnalyserWindow() {
+  const plat::Hwnd window = WindowHandle(kWinImageMethodAnalyser);
+  return window != nullptr && plat::IsWindow(window) ? window : nullptr;
+}
+
 bool ImageMethodRunning() {
   return g_running;
 }
@@ -99,10 +99,16 @@ int32_t RunImageMethodRoomOnly(plat::Hwnd control, int32_t slot,
                                const float penWords[kImagePenWords], const char* legend) {
   if (g_running || slot < 0 || slot >= kImageCurveBuffers || ImageMethodCurveStore == nullptr)
     return kImageRunRefused;
-  const ImagePlotScale scale = CurrentImagePlotScale();
   RefreshRoomPositions();
   if (ValidateRoomAndListModes(control) == 0) return kImageRunRefused;
+  return RunImageCurve(slot, penWords, legend, nullptr);
+}
 
+int32_t RunImageCurve(int32_t slot, const float penWords[kImagePenWords], const char* legend,
+                      const std::complex<double>* factors) {
+  if (g_running || slot < 0 || slot >= kImageCurveBuffers || ImageMethodCurveStore == nullptr)
+    return kImageRunRefused;
+  const ImagePlotScale scale = CurrentImagePlotScale();
   RunningFlag running;
   float* buffer = ImageMethodCurveStore[slot];
   buffer[kImageUsedWord] = 1.0f;
@@ -118,15 +124,16 @@ int32_t RunImageMethodRoomOnly(plat::Hwnd control, int32_t slot,
     if (AbortAsked()) {
       for (int32_t rest = j; rest < kGridPoints; ++rest) buffer[rest] = kImageFloorDb;
       // Stopped for the program's close: no message before the exit question.
-      if (!plat::ComputationStopRequested()) WarnUser(OpenAnalyser(), kImageRunAbortedText);
+      if (!plat::ComputationStopRequested()) WarnUser(ImageAnalyserWindow(), kImageRunAbortedText);
       return kImageRunAborted;
     }
     SumImageSources(j);
-    const double re = RoomImage.re, im = RoomImage.im;
-    buffer[j] = float(10.0 * std::log10(re * re + im * im + 1e-16));
-    const plat::Point p = ImageCurvePoint(scale, j, buffer[j]);
-    DrawIntoAnalyser(scale, slot, j == 0 ? p : previous, p, false);
-    previous = p;
+    std::complex<double> p(RoomImage.re, RoomImage.im);
+    if (factors != nullptr) p *= factors[j];
+    buffer[j] = float(10.0 * std::log10(std::norm(p) + 1e-16));
+    const plat::Point point = ImageCurvePoint(scale, j, buffer[j]);
+    DrawIntoAnalyser(scale, slot, j == 0 ? point : previous, point, false);
+    previous = point;
   }
   DrawIntoAnalyser(scale, slot, {}, {}, true);
   return kImageRunDone;

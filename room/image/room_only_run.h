@@ -5,6 +5,7 @@
 // control screen's "Abort" (and the frame's close) stop it within that frequency.
 #pragma once
 
+#include <complex>
 #include <cstdint>
 
 #include "platform/window.h"
@@ -29,6 +30,17 @@ constexpr char kImageAnalyserTitle[] = "Image Method Analyser";
 // "Process Aborted!" and leaves the bins not reached at -160 dB.
 int32_t RunImageMethodRoomOnly(plat::Hwnd control, int32_t slot,
                                const float penWords[kImagePenWords], const char* legend);
+
+// The frame both runs share once their checks have passed: buffer `slot` marked used with its
+// pen words and legend, the image tables built, then for every bin j of the image grid the title,
+// the Abort poll, the room factor R of SumImageSources(j) and the level of P = factors[j] R
+// (R alone when `factors` is null) stored and drawn; the legend row at the end.
+// kImageRunDone, or kImageRunAborted with the bins not reached at -160 dB.
+int32_t RunImageCurve(int32_t slot, const float penWords[kImagePenWords], const char* legend,
+                      const std::complex<double>* factors);
+
+// The "Image Method Analyser" window when it is open, else null: the owner of the runs' warnings.
+plat::Hwnd ImageAnalyserWindow();
 
 // True while a run computes (one at a time; a run asked for meanwhile is refused).
 bool ImageMethodRunning();

@@ -32,6 +32,7 @@
 #include "room/image/image_curves.h"
 #include "room/image/room_image_model.h"
 #include "room/image/room_only_run.h"
+#include "room/tests/analyser_picture.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/window_handles.h"
@@ -143,8 +144,7 @@ TEST_F(ImageControlScreen, OpensWithTheImageGridAndTheProjectRoom) {
                                       "Slow - High Accuracy"}));
   EXPECT_EQ(plat::ListGetCurSel(d, kClSpeedList), RoomImage.speed);
   EXPECT_EQ(ListRows(d, kClModeList), std::vector<std::string>(100, "***"));
-  // The system run is not there yet.
-  EXPECT_FALSE(plat::IsWindowEnabled(plat::GetDlgItem(d, kClYourSystem)));
+  EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(d, kClYourSystem)));
   EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(d, kClYourRoom)));
 }
 
@@ -477,21 +477,12 @@ TEST_F(ImageControlScreen, AFastRunThroughTheMenuDrawsTheImageSum) {
   EXPECT_EQ(plat::ListGetText(d, kClModeList, 1), "A1 = 34.40 Hz");
 
   const double L[3] = {5, 4, 3}, s[3] = {1, 1, 1}, m[3] = {3.5, 2.5, 1.5};
-  const PenEntry& pen = CurvePenEntry(0);
-  const plat::Colour colour = plat::Rgb(pen.red, pen.green, pen.blue);
-  const plat::Rect client = plat::GetClientRect(analyser);
-  const int32_t W = client.right, H = client.bottom;
-  const double u = (H - 40) / 18.0;
-  const plat::Image image = plat::CaptureClientArea(analyser);
+  const analyser_picture::AnalyserPicture picture = analyser_picture::CaptureAnalyser(analyser);
   for (int j : {60, 95, 500}) {
     const double level = ImageLevel(L, s, m, 0.5, 6, j);
     EXPECT_NEAR(ImageMethodCurveStore[0][j], level, 0.01) << j;
-    // Scale 90 dB at the centre line, 5 dB a division.
-    const int32_t x = 60 + j * (W - 80) / 750;
-    const int32_t y = int32_t(std::clamp(20 + 7 * u - u / 5 * level, 19.0, H - 21.0));
-    bool found = false;
-    for (int32_t dy = -1; dy <= 1; ++dy) found = found || image.Pixel(x, y + dy) == colour;
-    EXPECT_TRUE(found) << "bin " << j << " at " << x << "," << y;
+    EXPECT_TRUE(picture.DrawnAt(j, level, analyser_picture::PenRowColour(0)))
+        << "bin " << j << " at " << picture.Column(j) << "," << picture.Row(level);
   }
 }
 

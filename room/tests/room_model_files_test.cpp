@@ -22,19 +22,31 @@
 #include "app/testing/room_model_windows.h"
 #include "app/testing/startup_fixture.h"
 #include "platform/file_io.h"
+#include "platform/controls.h"
 #include "platform/filedialog.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_fem_pages.h"
+#include "room/del/del_floor_plan.h"
 #include "room/del/del_mesh_tables.h"
+#include "room/del/del_mesher.h"
+#include "room/del/del_presets.h"
+#include "room/del/del_room_modes.h"
+#include "room/del/del_views.h"
 #include "room/fem/fem_floor_plan.h"
 #include "room/fem/fem_mesh.h"
+#include "room/fem/fem_presets.h"
 #include "room/fem/fem_room_solves.h"
+#include "room/fem/fem_sweep.h"
+#include "room/fem/room_sweep.h"
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_text_rows.h"
 #include "shell/frame.h"
+#include "shell/tab_pages.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -198,14 +210,18 @@ TEST_F(RoomModelFiles, FemFilesWithAFieldOutOfRangeAreRefusedAndChangeNothing) {
        "Element Count 1001 Out Of Range (0-1000)"},
       {"nodes", [](FemModelRecord& f) { f.nodeCount = 1351; },
        "Node Count 1351 Out Of Range (0-1350)"},
+      {"next element", [](FemModelRecord& f) { f.nextElementNumber = 3961; },
+       "Next Element 3961 Out Of Range (0-3960)"},
+      {"next node", [](FemModelRecord& f) { f.nextNodeNumber = -1; },
+       "Next Node -1 Out Of Range (0-4807)"},
       {"element number", [](FemModelRecord& f) { f.elementGrid[5][5][5] = 8; },
        "Element Number 8 Out Of Range (0-7)"},
       {"element twice", [](FemModelRecord& f) { f.elementGrid[5][5][5] = 3; },
        "Element Number 3 Out Of Range (0-7) Given Twice"},
       {"node number", [](FemModelRecord& f) { f.nodeGrid[9][9][9] = 27; },
        "Node Number 27 Out Of Range (0-26)"},
-      {"corner not numbered", [](FemModelRecord& f) { f.nodeGrid[2][2][2] = kGridOccupied; },
-       "Element Corner Node 4444 Out Of Range (0-26)"},
+      {"corner not there", [](FemModelRecord& f) { f.nodeGrid[2][2][2] = kGridEmpty; },
+       "Element Corner Node 9999 Out Of Range (0-26)"},
       {"plan mark", [](FemModelRecord& f) { f.planMarks[0][3][3] = 5; },
        "Plan Mark 5 Out Of Range (4444, 9999)"},
       {"state", [](FemModelRecord& f) { f.modelState = 3; },
@@ -213,8 +229,6 @@ TEST_F(RoomModelFiles, FemFilesWithAFieldOutOfRangeAreRefusedAndChangeNothing) {
       {"flag", [](FemModelRecord& f) { f.logScale = 2; }, "Log Scale 2 Out Of Range (0-1)"},
       {"load model", [](FemModelRecord& f) { f.loadModel = 12; },
        "Load Model 12 Out Of Range (0-11)"},
-      {"microphone", [](FemModelRecord& f) { f.mikeNode = 27; },
-       "Microphone Node 27 Out Of Range (0-26)"},
       {"mode column", [](FemModelRecord& f) { CopyFieldText(f.modeRows[4], "1352  40.000    Hz"); },
        "Mode Column 1352 Out Of Range (0-1351)"},
       {"text", [](FemModelRecord& f) { std::memset(f.elementSizeXText, '5', 11); },
@@ -241,6 +255,119 @@ TEST_F(RoomModelFiles, FemFilesWithAFieldOutOfRangeAreRefusedAndChangeNothing) {
     EXPECT_EQ(LastBoxText(), std::string("This File is NOT Recognized\n\n") + c.problem) << c.name;
     EXPECT_TRUE(SameBytes(&good, FemModel, sizeof good)) << c.name;
     EXPECT_EQ(RoomMatrices.modeShapes[3][7], 0.625f) << c.name;
+  }
+}
+
+// A state the program reaches by itself, and what shows that it is there.
+struct ReachedFemState {
+  const char* name;
+  std::function<void()> reach;
+  std::function<bool(const FemModelRecord&)> there;
+};
+
+// Every state the program reaches is saved and opened again: accepted without a message, the
+// same record back. A mesh build that stops at a limit keeps the numbering it made but sets no
+// counts; "Nodes in Layer:" numbers the grid beside the counts of the mesh before; the
+// microphone node is whatever was typed.
+TEST_F(RoomModelFiles, EveryFemStateTheProgramReachesIsSavedAndOpenedAgain) {
+  const auto markBlock = [](int layers, int rows, int columns) {
+    for (int l = 0; l < layers; ++l)
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) FemModel->planMarks[l][r][c] = kGridOccupied;
+  };
+  const auto cases = std::vector<ReachedFemState>{
+      {"refused at the node limit",
+       [&] {
+         // 4 x 4 x 4 cells stand on 5 x 5 x 5 = 125 nodes, above the start-up limit of 100.
+         RoomNodeLimit = 100;
+         markBlock(4, 4, 4);
+         EXPECT_EQ(BuildFemMesh(FemMeshReport::Quiet), 1);
+         EXPECT_STREQ(FemMeshRefusalText(),
+                      "Number Of Nodes Is Greater Than Limit Set In Preferences Screen 125 > 100");
+       },
+       [](const FemModelRecord& f) {
+         return f.elementCount == 0 && f.elementGrid[3][3][3] == 63 && f.nodeGrid[4][4][4] == 124;
+       }},
+      {"refused for too many elements",
+       [&] {
+         markBlock(10, 18, 22);
+         EXPECT_EQ(BuildFemMesh(FemMeshReport::Quiet), 1);
+         EXPECT_STREQ(FemMeshRefusalText(), "Too Many Elements: 3960");
+       },
+       [](const FemModelRecord& f) {
+         // Every one of the 11 x 19 x 23 corners numbered once, 4444 among them.
+         return f.elementCount == 0 && f.elementGrid[9][17][21] == 3959 &&
+                f.nextNodeNumber == 11 * 19 * 23 && f.nodeGrid[10][18][22] == 11 * 19 * 23 - 1;
+       }},
+      {"numbered beside an earlier mesh",
+       [&] {
+         MeshSmallBlock();
+         FemModel->planMarks[0][0][5] = kGridOccupied;
+         NumberFemElementsAndNodes();
+       },
+       [](const FemModelRecord& f) {
+         return f.elementCount == 8 && f.nextElementNumber == 9 && f.elementGrid[0][0][5] != 9999;
+       }},
+      {"microphone typed beyond the model",
+       [&] {
+         MeshSmallBlock();
+         FemModel->mikeNode = 500;
+       },
+       [](const FemModelRecord& f) { return f.mikeNode == 500 && f.nodeCount == 27; }},
+  };
+  for (const ReachedFemState& c : cases) {
+    InitRoomModelDefaults(0, 0);
+    RoomNodeLimit = 1350;
+    c.reach();
+    ASSERT_TRUE(c.there(*FemModel)) << c.name;
+    const auto reached = std::make_unique<FemModelRecord>(*FemModel);
+    const std::string path = Path("reached.FEM");
+    ASSERT_EQ(WriteFemFile(FrameWindow, path.c_str()), 1) << c.name;
+    InitRoomModelDefaults(0, 0);
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(ReadFemFile(FrameWindow, path.c_str()), 1) << c.name;
+    EXPECT_EQ(LastBoxText(), "") << c.name;
+    EXPECT_TRUE(SameBytes(reached.get(), FemModel, sizeof(FemModelRecord))) << c.name;
+  }
+}
+
+// The DEL model as the program leaves it after a preset whose mesh stopped at the node limit,
+// and after a mesh and its room modes: saved, reset and opened again, the same record back and
+// the mesher's counts taken from it.
+TEST_F(RoomModelFiles, EveryDelStateTheProgramReachesIsSavedAndOpenedAgain) {
+  struct Case {
+    const char* name;
+    int32_t nodeLimit;
+    int32_t resolution;
+    bool meshed;
+  };
+  // "Fine Triangles" put 53 nodes on each of the nine planes; "Large Triangles" a few.
+  for (const Case c : {Case{"refused at the node limit", 100, 3, false},
+                       Case{"meshed and modes solved", 1350, 0, true}}) {
+    InitRoomModelDefaults(0, 0);
+    RoomNodeLimit = c.nodeLimit;
+    SelectDelLoadModel(3);  // "Room"
+    DelModel->meshResolution = c.resolution;
+    ASSERT_EQ(CheckFloorPlanBoundary(), 0) << c.name;
+    ASSERT_EQ(MeshFloorPlanDelaunay(nullptr), c.meshed ? 0 : 1) << c.name;
+    if (c.meshed) {
+      DelModel->modelState = 3;
+      ASSERT_EQ(ComputeDelRoomModes(nullptr), 0) << c.name;
+      ASSERT_EQ(DelModel->modelState, 4);
+      ASSERT_TRUE(ModeRowUsed(DelModel->modeRows[0]));
+    } else {
+      ASSERT_EQ(DelModel->elementCount, 0) << c.name;
+    }
+    const auto reached = std::make_unique<DelModelRecord>(*DelModel);
+    const std::string path = Path("reached.DEL");
+    ASSERT_EQ(WriteDelFile(FrameWindow, path.c_str()), 1) << c.name;
+    ResetDelModel(nullptr);
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(ReadDelFile(FrameWindow, path.c_str()), 1) << c.name;
+    EXPECT_EQ(LastBoxText(), "") << c.name;
+    EXPECT_TRUE(SameBytes(reached.get(), DelModel, sizeof(DelModelRecord))) << c.name;
+    EXPECT_EQ(DelMesh.state.triangleCount, reached->elementCount / 8) << c.name;
+    EXPECT_EQ(DelMesh.state.nodeCount, reached->floorPointCount) << c.name;
   }
 }
 
@@ -273,6 +400,10 @@ TEST_F(RoomModelFiles, DelFilesWithAFieldOutOfRangeAreRefusedAndChangeNothing) {
       {"flat triangle",
        [](DelModelRecord& d) { d.floorTriangles[0][4] = 20.0f, d.floorTriangles[0][5] = 0.0f; },
        "Floor Triangle 0 Out Of Range (0-0) Has No Area"},
+      {"triangle off the plan", [](DelModelRecord& d) { d.floorTriangles[0][3] = 611.0f; },
+       "Floor Triangle 0 Out Of Range (0-0) Off The Plan"},
+      {"triangle far off the plan", [](DelModelRecord& d) { d.floorTriangles[0][0] = -3e38f; },
+       "Floor Triangle 0 Out Of Range (0-0) Off The Plan"},
       {"state", [](DelModelRecord& d) { d.modelState = 1; },
        "Model State 1 Out Of Range (0, 2, 3, 4)"},
       {"resolution", [](DelModelRecord& d) { d.meshResolution = 4; },
@@ -492,6 +623,137 @@ TEST_F(RoomModelFiles, FemModelSavedAndOpenedThroughTheMenus) {
       EXPECT_EQ(after.Pixel(cell.right - 3, cell.bottom - 3),
                 before.Pixel(cell.right - 3, cell.bottom - 3));
     }
+}
+
+// A FEM model swept and saved: opened again, the record is the same and the sweep's level curve
+// is back in buffer 0.
+TEST_F(RoomModelFiles, AFemModelSweptIsSavedAndOpenedAgain) {
+  ASSERT_NO_FATAL_FAILURE(testing::OpenRoomModelWindows(cmd::kRoomFem3d, kWinFemSolidModel));
+  MeshSmallBlock();
+  FemModel->mikeNode = 26;
+  ASSERT_EQ(StartFemSweep(nullptr), 0);
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return !RoomSweepActive(); }, 60000));
+  ASSERT_EQ(LastBoxText(), "");
+  ASSERT_EQ(FemModel->modelState, 2);
+  const std::vector<float> level(FemResponseCurves[0], FemResponseCurves[0] + 750);
+  ASSERT_TRUE(std::all_of(level.begin(), level.end(), [](float v) { return std::isfinite(v); }));
+  ASSERT_NE(level.front(), level.back());
+  const auto swept = std::make_unique<FemModelRecord>(*FemModel);
+  const std::string path = Path("swept.FEM");
+  ASSERT_EQ(WriteFemFile(FrameWindow, path.c_str()), 1);
+  std::fill_n(FemResponseCurves[0], 750, -5.0f);
+  InitRoomModelDefaults(0, 0);
+  ASSERT_EQ(ReadFemFile(FrameWindow, path.c_str()), 1);
+  EXPECT_TRUE(SameBytes(swept.get(), FemModel, sizeof(FemModelRecord)));
+  for (int k = 0; k < 750; ++k) ASSERT_EQ(FemResponseCurves[0][k], level[size_t(k)]) << k;
+}
+
+// At the start-up node limit of 100 the "Van (357 nodes)" preset, double-clicked on the Mesh
+// page, is not meshed: the wire-mesh window's build stops at the limit and leaves its numbering.
+// The model saved, cleared by "Clear" and opened again comes back whole and is drawn again.
+TEST_F(RoomModelFiles, APresetOverTheNodeLimitIsSavedClearedAndOpenedAgain) {
+  RoomNodeLimit = 100;
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kRoomFem3d));
+  plat::PumpMessages();
+  ASSERT_TRUE(IsOpen(kWinFemWireMesh));
+  const auto meshPage = [] {
+    const plat::Hwnd container = WindowHandleTable[TabContainer(kTabFemControl).handleId];
+    EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, 0));
+    EXPECT_EQ(plat::GetClassName(CurrentTabPage), "TAB_FEM_Mesh");
+    return CurrentTabPage;
+  };
+  int32_t van = -1;
+  for (int32_t r = 0; r < kFemPresetCount; ++r)
+    if (std::string(kFemLoadModelRows[r]) == "Van (357 nodes)") van = r;
+  ASSERT_GE(van, 0);
+  ASSERT_TRUE(plat::DoubleClickRow(meshPage(), kFemMeshLoadModelListId, van));
+  plat::UpdateWindow(WindowHandle(kWinFemWireMesh));
+  plat::PumpMessages();
+  EXPECT_STREQ(FemMeshRefusalText(),
+               "Number Of Nodes Is Greater Than Limit Set In Preferences Screen 357 > 100");
+  ASSERT_EQ(FemModel->elementCount, 0);
+  ASSERT_GT(FemModel->nextElementNumber, 0);
+  const auto preset = std::make_unique<FemModelRecord>(*FemModel);
+  // The first marked cell of layer 0, drawn yellow on the floor plan.
+  int32_t markedRow = -1, markedColumn = -1;
+  for (int r = 0; r < 18 && markedRow < 0; ++r)
+    for (int c = 0; c < 22 && markedRow < 0; ++c)
+      if (preset->planMarks[0][r][c] == kGridOccupied) markedRow = r, markedColumn = c;
+  ASSERT_GE(markedRow, 0);
+
+  plat::QueueFileAnswer(folder_ + "/van");
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kSaveFemFile));
+  const std::string saved = folder_ + "/van.FEM";
+  ASSERT_EQ(std::filesystem::file_size(saved), 321276u);
+  ASSERT_TRUE(plat::PressButton(meshPage(), kFemPageClearId));
+  ASSERT_EQ(FemModel->planMarks[0][markedRow][markedColumn], kGridEmpty);
+  plat::ClearMessageBoxRecord();
+
+  plat::QueueFileAnswer(saved);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kOpenFemFile));
+  plat::PumpMessages();
+  EXPECT_EQ(LastBoxText(), "");
+  EXPECT_EQ(std::string(FrameTitle), "Kelvanora V31.0 - " + saved);
+  EXPECT_TRUE(SameBytes(preset.get(), FemModel, sizeof(FemModelRecord)));
+  const plat::Hwnd plan = WindowHandle(kWinFemFloorPlan);
+  plat::UpdateWindow(plan);
+  const plat::Rect client = plat::GetClientRect(plan);
+  const plat::Image picture = plat::CaptureClientArea(plan);
+  const plat::Rect cell =
+      FemPlanCellRect(FemPlanGeometryOf(client.right, client.bottom), markedRow, markedColumn);
+  EXPECT_EQ(picture.Pixel(cell.right - 3, cell.bottom - 3), plat::Rgb(255, 255, 0));
+}
+
+// A DEL model whose modes were solved, saved and opened again through the menus after a reset:
+// the "Delaunay 3D Modes" window draws the same mode field from the shapes the file brought.
+TEST_F(RoomModelFiles, DelModesSavedAndOpenedAreDrawnAgain) {
+  ASSERT_NO_FATAL_FAILURE(testing::OpenRoomModelWindows(cmd::kRoomDel3d, kWinDelaunayModes));
+  SelectDelLoadModel(3);  // "Room", in large triangles
+  DelModel->meshResolution = 0;
+  ASSERT_EQ(CheckFloorPlanBoundary(), 0);
+  ASSERT_EQ(MeshFloorPlanDelaunay(nullptr), 0);
+  DelModel->modelState = 3;
+  ASSERT_EQ(SolveRoomModes(FrameWindow), 0);
+  ASSERT_EQ(DelModel->modelState, 4);
+  // The second listed mode: a shape that changes over the room.
+  const int32_t column = ModeRowIndex(DelModel->modeRows[1]);
+  ASSERT_GT(column, 0);
+  DelSelectedMode = column;
+  const plat::Hwnd view = WindowHandle(kWinDelaunayModes);
+  const plat::Rect outer = plat::GetWindowRect(view);
+  plat::InvalidateWindow(view);
+  plat::UpdateWindow(view);
+  const plat::Image before = plat::CaptureClientArea(view);
+  const auto solved = std::make_unique<DelModelRecord>(*DelModel);
+
+  plat::QueueFileAnswer(folder_ + "/modes");
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kSaveDelFile));
+  ResetDelModel(nullptr);
+  ASSERT_EQ(DelModel->modelState, 0);
+  ASSERT_EQ(RoomMatrices.modeShapes[1][column], 0.0f);
+  plat::QueueFileAnswer(folder_ + "/modes.DEL");
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kOpenDelFile));
+  plat::PumpMessages();
+  EXPECT_EQ(LastBoxText(), "");
+  EXPECT_TRUE(SameBytes(solved.get(), DelModel, sizeof(DelModelRecord)));
+  DelSelectedMode = column;
+  const plat::Hwnd reopened = WindowHandle(kWinDelaunayModes);
+  plat::MoveWindow(reopened, outer.left, outer.top, outer.Width(), outer.Height());
+  plat::InvalidateWindow(reopened);
+  plat::UpdateWindow(reopened);
+  const plat::Image after = plat::CaptureClientArea(reopened);
+  ASSERT_EQ(after.Width(), before.Width());
+  ASSERT_EQ(after.Height(), before.Height());
+  // The field is there (many pixels neither white nor the frame's) and the same.
+  int32_t coloured = 0, differing = 0;
+  for (int32_t y = 0; y < after.Height(); ++y)
+    for (int32_t x = 0; x < after.Width(); ++x) {
+      const plat::Colour c = after.Pixel(x, y);
+      if (c != plat::Rgb(255, 255, 255) && c != plat::Rgb(0, 0, 0)) ++coloured;
+      if (c != before.Pixel(x, y)) ++differing;
+    }
+  EXPECT_GT(coloured, 1000);
+  EXPECT_EQ(differing, 0);
 }
 
 // "Save DEL File" and "Open DEL File": the hand-made mesh saved, the record changed, opened.

@@ -82,7 +82,8 @@ TEST_F(FemResponsePage, EditsAndRadiosStoreWhatTheUserEnters) {
     const char* typed;
     float ms;
   };
-  for (const Delay& d : {Delay{"1.25", 1.25f}, Delay{"abc", 0.0f}, Delay{"-0.5", -0.5f}}) {
+  for (const Delay& d : {Delay{"1.25", 1.25f}, Delay{"abc", 0.0f}, Delay{"-0.5", -0.5f},
+                        Delay{"nan", 0.0f}, Delay{"1e99", 0.0f}}) {
     ASSERT_TRUE(plat::ReplaceText(page_, kFemRespDelayIds[4], d.typed));
     EXPECT_EQ(FemModel->speakerDelays[4], d.ms) << d.typed << " shows \""
                                                 << plat::GetDlgItemText(page_, kFemRespDelayIds[4]) << "\"";

@@ -64,6 +64,10 @@ NetworkVariant SystemNetworkVariant(SystemNetworkUse use, float impedance_source
       v.source_resistance = kSystemSourceResistance;
       v.open_siemens = kOptimizerOpenSiemens;
       break;
+    case SystemNetworkUse::RoomImage:
+      v.source_resistance = kSystemSourceResistance;
+      v.open_siemens = kRoomImageOpenSiemens;
+      break;
     case SystemNetworkUse::InputImpedance:
       v.source_resistance = impedance_source;
       v.variable_elements_are_branches = true;

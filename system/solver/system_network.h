@@ -21,11 +21,14 @@ enum class SystemNetworkUse : int32_t {
   InputImpedance,  // the input impedance: behind its source impedance, variable R and L as loads
   OptimizerResponse,  // the system optimizer: the response's source on the optimizer's working
                       // copy of the values, a part set to Open as 1e-8 S
+  RoomImage,  // the room image method's system run: the response's source, a part set to
+              // Open as 1e-8 S
 };
 constexpr float kSystemSourceResistance = 0.001f;  // ohm
 constexpr float kAnsiSourceResistance = 0.00001f;  // ohm
 constexpr float kImpedanceHighSource = 600.0f;     // ohm, the input impedance's "Zs 600"
 constexpr float kImpedanceLowSource = 0.001f;      // ohm
+constexpr float kRoomImageOpenSiemens = 1e-8f;     // a part set to Open in the room run
 
 // The engine's variant of `use`; `impedance_source` is the input impedance's Zs (ohm) and is
 // read for that use only.

@@ -42,12 +42,10 @@ TEST_F(PhaseExtractionMlsRun, TheWoofersPhaseOnceItsMillisecondIsTakenOut) {
   ASSERT_EQ(ExtractMeasuredAmplitudePhase(nullptr, 100, 0.0f), 0);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 
-  const double fs = 48000.0, k = std::tan(std::numbers::pi * 60.0 / fs), q = 0.7;
-  const double d = 1.0 + k / q + k * k;
-  auto woofer60 = [&](double f) {
-    const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * f / fs);
-    return (1.0 - 2.0 * z1 + z1 * z1) / d /
-           (1.0 + 2.0 * (k * k - 1.0) / d * z1 + (1.0 - k / q + k * k) / d * z1 * z1);
+  // The stated device: s^2 / (s^2 + s / Q + 1), s = j f / 60 Hz, Q 0.7.
+  auto woofer60 = [](double f) {
+    const std::complex<double> s(0.0, f / 60.0);
+    return s * s / (s * s + s / 0.7 + 1.0);
   };
   const DriverRecord& rec = *CurrentDriverRecord;
   const int32_t at1k = MinimumPhaseGridIndex(1000.0f);

@@ -336,7 +336,10 @@ std::vector<double> ReferenceSlice(const std::vector<float>& ref, const std::vec
   const int64_t shift = int64_t(k) * step;
   auto m = toGrid([&](int64_t t) {
     const double a = window(double(t - shift));
-    return k == 0 ? at(in, pI - 8 + t) * a : (at(in, c + t) - kappa * at(ref, c + t)) * a;
+    // The reference's share of the measurement on the samples' scale: kappa is r^2 (or r^4)
+    // of the energy ratio r.
+    const double amplitude = std::pow(kappa, 0.25);
+    return k == 0 ? at(in, pI - 8 + t) * a : (at(in, c + t) - amplitude * at(ref, c + t)) * a;
   });
   std::vector<double> v(kGridPoints);
   for (int32_t i = 0; i < kGridPoints; ++i) v[size_t(i)] = offset + m[size_t(i)] + (k == 0 ? (*correction)[size_t(i)] : 0.0);
@@ -365,6 +368,45 @@ TEST_F(CsdResonanceTest, SlicesMatchADoublePrecisionReimplementation) {
       for (int32_t i = 0; i < kGridPoints; ++i)
         ASSERT_NEAR(rows_[10 + k][i], want[size_t(i)], 0.01) << "type " << tc.type << " slice " << k << " point " << i;
     }
+  }
+}
+
+// A flat device of gain g measured against a reference that rings: In = g Ref. The later
+// slices subtract the reference's share, g Ref, and leave nothing at any gain: below -130
+// (stored 90 under the level), where the device's own slices read above -60. A device of
+// gain 0.5 (r = 0.25, kappa = r^4) has r Ref = In / 2 subtracted: its slices read 6 dB below
+// those of the same device without the reference.
+TEST_F(CsdResonanceTest, FlatDevicesOfAnyGainCancelInTheLaterSlices) {
+  std::vector<float> ring(40000, 0.0f);
+  for (int32_t t = 0; t < 6000; ++t)
+    ring[size_t(100 + t)] =
+        float(100.0 * std::exp(-t / 400.0) * std::cos(0.3 * t) + (t == 0 ? 400.0 : 0.0));
+  peak_ = 100;
+  const int32_t j = GridIndexNear(2000.0);
+  for (const double gain : {1.0, 1.5, 2.0, 4.0}) {
+    SCOPED_TRACE(gain);
+    ref_ = ring;
+    in_ = ring;
+    for (float& v : in_) v = float(gain * v);
+    const CsdRunReport r = ComputeCsdSlices(Inputs(2000, 20, 2, 0, 0.0), rows_);
+    ASSERT_EQ(r.result, CsdRunResult::Done);
+    EXPECT_NEAR(r.kappa, std::pow(gain, 4.0), 1e-6 * std::pow(gain, 4.0));
+    EXPECT_GT(rows_[10][j], -90.0f);  // the first slice is the device itself
+    for (int32_t k = 1; k < 36; ++k) EXPECT_LT(rows_[10 + k][j], -130.0f) << k;
+  }
+  // Gain 0.5: against the same device measured with a silent reference in the later slices.
+  ref_ = ring;
+  in_ = ring;
+  for (float& v : in_) v *= 0.5f;
+  ASSERT_EQ(ComputeCsdSlices(Inputs(2000, 20, 2, 0, 0.0), rows_).result, CsdRunResult::Done);
+  std::vector<float> withReference(36);
+  for (int32_t k = 1; k < 36; ++k) withReference[size_t(k)] = rows_[10 + k][j];
+  ref_.assign(ref_.size(), 0.0f);
+  ref_[100] = 400.0f;  // the reference's peak alone, outside every later slice's window
+  ASSERT_EQ(ComputeCsdSlices(Inputs(2000, 20, 2, 0, 0.0), rows_).result, CsdRunResult::Done);
+  for (int32_t k = 1; k < 36; ++k) {
+    EXPECT_GT(rows_[10 + k][j], -60.0f) << k;
+    EXPECT_NEAR(withReference[size_t(k)] - rows_[10 + k][j], -6.02, 0.05) << k;
   }
 }
 

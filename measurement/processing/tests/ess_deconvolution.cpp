@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -129,41 +130,86 @@ TEST_F(EssTest, DeviceResponseMatchesTheTransformOfItsTaps) {
   }
 }
 
+// At 96 kHz the sweep is twice as long and the frame doubles with it: what a device delays
+// past the sweep's end (here 125 ms, 12,000 samples) stays in the frame at every length. The
+// measurement channel's transform over the reference's is 0.5 exp(-j w 12,000) from 1 to
+// 40 kHz; with the sweep filling the frame, the delayed end of the sweep (its top octaves,
+// above 20, 31 and 38 kHz at the three lengths) would wrap onto its start and fall out of the
+// impulse. (Below 1 kHz the two channels differ by the processing's fade-in, which meets the
+// delayed channel's sweep later.)
+TEST_F(EssTest, At96kHzTheDelayPastTheSweepsEndStaysInTheFrame) {
+  constexpr int32_t kDelay = 12000, kSpan = 30000;
+  for (int32_t length : {0, 1, 2}) {
+    SCOPED_TRACE(::testing::Message() << "length " << length);
+    EXPECT_EQ(EssDeconvolutionPoints(2, length), 2 * EssSweepSamples(2, length));
+    Record(2, length, 30, [](std::vector<double>& x) { DelayAndScale(x, kDelay, 0.5); });
+    const EssDeconvolutionResult r = Deconvolve(2, length);
+    ASSERT_NE(r.refFlag, 0);
+    ASSERT_NE(r.inFlag, 0);
+    EXPECT_EQ(LargestAt(b_.in, 40000), 60 + kDelay);
+    double worst = 0.0;
+    for (int32_t i = 0; i <= 24; ++i) {
+      const double f = 1000.0 * std::pow(40.0, i / 24.0);  // 1 .. 40 kHz
+      const double w = 2.0 * M_PI * f / 96000.0;
+      Cd in = 0.0, ref = 0.0;
+      for (int32_t n = 0; n < kSpan; ++n) {
+        const Cd turn = std::polar(1.0, -w * n);
+        ref += double(b_.ref[51 + n]) * turn;
+        in += double(b_.in[51 + kDelay + n]) * turn;
+      }
+      const double e = std::abs(in / ref / 0.5 - 1.0);
+      EXPECT_LT(e, 2e-3) << f << " Hz";
+      worst = std::max(worst, e);
+    }
+    std::printf("96 kHz, length %d: largest deviation %.2e\n", length, worst);
+  }
+}
+
+// The harmonic impulse of harmonic k comes out of the sweep turned by (k - 1) (C + pi/2), C the
+// sweep's phase constant (N / fs) w1 / L: a sweep advanced by the harmonic's lead has k times
+// the phase less (k - 1) C, and a sine's k-th power holds its harmonic turned by (k - 1) pi/2.
+// Turned, half of the impulse's quadrature part, a 1/t tail, lies ahead of the cut's 15-sample
+// lead, and the levels of a static non-linearity fall below a few hundred hertz (up to 1 dB
+// at 100 Hz, and a ripple of about 0.6 dB on the third harmonic around 400 Hz, at 44.1 kHz
+// with "65536", C = 4.348: that case keeps to 300 Hz and up). At 48 kHz with "131072" (C =
+// 7.908) the turn lies within 0.11 rad of 0 or pi for harmonics 2 and 3: their impulses are
+// real and compact, and the levels hold from 50 Hz to 6 kHz.
 TEST_F(EssTest, HarmonicsOfAPolynomialFollowTheClosedForm) {
+  const struct {
+    int32_t rate, length;
+    double from, to, h2Db, h3Db, thdFraction;
+  } cases[] = {{0, 0, 300.0, 2000.0, 0.5, 0.7, 0.05}, {1, 1, 50.0, 6000.0, 0.3, 0.3, 0.03}};
   const double level = 50;
-  const double amplitude = level * 83386.0 * 256.0 / 2147483648.0;
-  Record(0, 0, int32_t(level), [](std::vector<double>& x) {
-    for (double& v : x) v = v + 0.01 * v * v + 0.02 * v * v * v;
-  });
-  const EssDeconvolutionResult r = Deconvolve(0, 0, true, 2000);
-  ASSERT_EQ(r.harmonicsCut, 1);
-  EssConversionSettings s = Conversion(0, 0, r);
-  s.windowType = 1;  // "Hanning"
-  s.windowWidthText = "2000";
-  s.harmonics = true;
-  s.harmonicsAddDb = 20.0;
-  ASSERT_EQ(EssImpulseToSpl(s), nullptr);
-  const double a = amplitude;
+  const double a = level * 83386.0 * 256.0 / 2147483648.0;
   const double fundamental = a + 0.75 * 0.02 * a * a * a;
   const double h2 = 0.01 * a * a / 2.0 / fundamental;
   const double h3 = 0.02 * a * a * a / 4.0 / fundamental;
   const double thd = std::sqrt((h2 * h2 + h3 * h3) / (1.0 + h2 * h2 + h3 * h3)) * 100.0;
-  int32_t checked = 0;
-  for (int32_t m = 0; m < kGridPoints; ++m) {
-    const double f = FrequencyGrid[m];
-    // Below about 300 Hz the segment's lead of 15 samples cuts the slowly
-    // decaying quadrature part of a harmonic impulse (its phase is (k - 1)
-    // times the sweep's constant), which lowers the level by up to 1 dB at
-    // 100 Hz, and leaves a ripple of about 0.6 dB on the third harmonic
-    // around 400 Hz.
-    if (f < 300.0 || f > 2000.0) continue;
-    const double fund = CurrentDriverRecord->curves.spl_db[m] - 90.0;
-    EXPECT_NEAR(EssCurveSlots[0][m] - fund, 20.0 * std::log10(h2) + 20.0, 0.5) << f;
-    EXPECT_NEAR(EssCurveSlots[1][m] - fund, 20.0 * std::log10(h3) + 20.0, 0.7) << f;
-    EXPECT_NEAR(EssCurveSlots[6][m], thd, 0.05 * thd) << f;
-    ++checked;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "rate " << c.rate << " length " << c.length);
+    Record(c.rate, c.length, int32_t(level), [](std::vector<double>& x) {
+      for (double& v : x) v = v + 0.01 * v * v + 0.02 * v * v * v;
+    });
+    const EssDeconvolutionResult r = Deconvolve(c.rate, c.length, true, 2000);
+    ASSERT_EQ(r.harmonicsCut, 1);
+    EssConversionSettings s = Conversion(c.rate, c.length, r);
+    s.windowType = 1;  // "Hanning"
+    s.windowWidthText = "2000";
+    s.harmonics = true;
+    s.harmonicsAddDb = 20.0;
+    ASSERT_EQ(EssImpulseToSpl(s), nullptr);
+    int32_t checked = 0;
+    for (int32_t m = 0; m < kGridPoints; ++m) {
+      const double f = FrequencyGrid[m];
+      if (f < c.from || f > c.to) continue;
+      const double fund = CurrentDriverRecord->curves.spl_db[m] - 90.0;
+      EXPECT_NEAR(EssCurveSlots[0][m] - fund, 20.0 * std::log10(h2) + 20.0, c.h2Db) << f;
+      EXPECT_NEAR(EssCurveSlots[1][m] - fund, 20.0 * std::log10(h3) + 20.0, c.h3Db) << f;
+      EXPECT_NEAR(EssCurveSlots[6][m], thd, c.thdFraction * thd) << f;
+      ++checked;
+    }
+    EXPECT_GT(checked, 30);
   }
-  EXPECT_GT(checked, 30);
 }
 
 TEST_F(EssTest, HarmonicSegmentDistancesAt44kHz) {
@@ -378,7 +424,7 @@ TEST_F(EssTest, InverseFilterIsKeptForTheSameSweepOnly) {
     o.lengthIndex = 0;
     return DeconvolveEssCapture(o, b_);
   };
-  const size_t floats = 2 * size_t(EssDeconvolutionPoints(0));
+  const size_t floats = 2 * size_t(EssDeconvolutionPoints(1, 0));
   float splPeak = 0.0f, zinPeak = 0.0f;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);

@@ -46,9 +46,11 @@ class EssTest : public ::testing::Test {
     EssSweepSettings s{rateIndex, lengthIndex, 1, level};
     GenerateExponentialSweep(b_.play, b_.sweepCopy, 4.0f, EssStopFrequency(rateIndex), s);
     std::memset(b_.capture, 0, kEssCaptureBlockBytes);
-    const int32_t frames = int32_t(kEssPlayBytes / 8);
-    std::vector<double> x(frames);
-    for (int32_t i = 0; i < frames; ++i) {
+    // The recording: the play buffer, then silence, for as long as the card records.
+    const int32_t played = int32_t(kEssPlayBytes / 8);
+    const int32_t frames = kEssCaptureFrames;
+    std::vector<double> x(frames, 0.0);
+    for (int32_t i = 0; i < played; ++i) {
       int32_t w;
       std::memcpy(&w, b_.play + 8 * size_t(i), 4);
       std::memcpy(b_.capture + 8 * size_t(i), &w, 4);

@@ -110,7 +110,7 @@ TEST_F(SweepBuffers, InverseFilterTimesSweepSpectrumIsOne) {
   for (bool zin : {false, true}) {
     const int32_t rate = 0, length = 0;
     GenerateExponentialSweep(play.data(), copy.data(), 4.0f, 21500.0f, {rate, length, 0, 60});
-    const int32_t p = EssDeconvolutionPoints(length);
+    const int32_t p = EssDeconvolutionPoints(rate, length);
     // The faded, normalised sweep computed here.
     std::vector<float> s(2 * size_t(p));
     float peak = 0.0f;

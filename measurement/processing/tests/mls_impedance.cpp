@@ -157,17 +157,6 @@ TEST_F(MlsImpedance, CalibrateThenMeasureTheDriverBehindItsDivider) {
   EXPECT_NEAR(CalculateLeadResistance() / (sum / count), 1.0, 5e-4);
 }
 
-// The users' preset "driver-180" (a recursion of the bilinear-transformed
-// divider) against the test's inverse transform of the analytic H.
-TEST(DriverPreset, TheRecursionMatchesTheInverseTransformOfH) {
-  plat::VirtualDutSettings preset;
-  ASSERT_TRUE(plat::VirtualDutPreset("driver-180", &preset));
-  const std::vector<float> taps = DividerTaps(kRate);
-  ASSERT_EQ(preset.firTaps, int32_t(taps.size()));
-  EXPECT_EQ(preset.gain, 1.0);
-  for (size_t i = 0; i < taps.size(); ++i) ASSERT_NEAR(preset.fir[i], taps[i], 2e-6) << i;
-}
-
 // The uncorrected formula, In / ((Ref - In) f), reads high at the resonance
 // with a 5 % mismatch; the consistent one does not.
 TEST(ZinFormula, TheFactorScalesTheReferenceBeforeTheDifference) {

@@ -109,6 +109,69 @@ TEST_F(Rt60Test, NoiseFloorMakesTruncateLongWhileSubtractHolds) {
   EXPECT_EQ(curves_[kRt60DecaySub][750], 1.0f);
 }
 
+// "Truncate" measures the noise its cut leaves in: the decay's energy, 1 / (1 - exp(-2 a)) for
+// an amplitude falling by a per sample, over the floor's power times the kept samples. Under a
+// -50 dB floor with the default 40 % tail the range is 34 dB, too little for a 30 dB decay (it
+// reads long), and under -40 dB with a tail of 85 % 30 dB; under -60 dB it is 44 dB and the
+// value holds within 3 %.
+TEST_F(Rt60Test, TruncateSaysWhenTheFloorLeavesTooLittleRange) {
+  const struct {
+    double floorDb;
+    int32_t percent;
+    bool tooHigh;
+  } cases[] = {{-50.0, 40, true}, {-40.0, 85, true}, {-60.0, 40, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.floorDb << " dB, " << c.percent << " %");
+    Impulse(0.3, c.floorDb, 5);
+    const Rt60Report r = Run(0, c.percent);
+    ASSERT_EQ(r.outcome, Rt60Outcome::Done);
+    ASSERT_TRUE(r.resultFound);
+    const double a = std::log(1000.0) / (0.3 * kRt60Rate);
+    const double kept = (100 - c.percent) * (kN - 1) / 100;
+    const double floorPower = std::pow(10.0, c.floorDb / 10.0);
+    const double decay = 1.0 / (1.0 - std::exp(-2.0 * a));
+    const double range = 10.0 * std::log10((decay + floorPower * kept) / (floorPower * kept));
+    EXPECT_NEAR(r.truncateRangeDb, range, 0.4);
+    EXPECT_EQ(r.floorTooHigh, c.tooHigh);
+    if (c.tooHigh)
+      EXPECT_GT(2.0 * Rt60Results.truncated, 306.0);
+    else
+      EXPECT_NEAR(2.0 * Rt60Results.truncated, 300.0, 9.0);
+  }
+  // Without a tail there is no floor to measure; "Subtract" never asks.
+  Impulse(0.3, -40.0, 5);
+  EXPECT_FALSE(Run(0, 0).floorTooHigh);
+  EXPECT_FALSE(Run(1, 40).floorTooHigh);
+  EXPECT_EQ(Rt60FloorText(24.3f),
+            "The noise before the cut lies only 24.3 dB below the decay's energy: Truncate needs "
+            "40 dB for its 30 dB decay and reads long (Subtract removes the noise first)");
+}
+
+// A run that finds no 30 dB decay within the time scale clears its method's value and marks
+// it, where the value of the run before used to stay; the other method's value stays.
+TEST_F(Rt60Test, NoDecayClearsTheValueOfTheRunBefore) {
+  Impulse(0.2, 0.0);
+  ASSERT_TRUE(Run(0).resultFound);
+  ASSERT_TRUE(Run(1).resultFound);
+  ASSERT_GT(Rt60Results.truncated, 0.0f);
+  const float subtracted = Rt60Results.subtracted;
+  // 4 s: its 30 dB take 2 s, beyond the 700 points of 20 samples (292 ms) of "1xTime".
+  Impulse(4.0, 0.0);
+  const Rt60Report r = Run(0);
+  ASSERT_EQ(r.outcome, Rt60Outcome::Done);
+  EXPECT_FALSE(r.resultFound);
+  EXPECT_EQ(Rt60Results.truncated, 0.0f);
+  EXPECT_TRUE(Rt60Results.truncatedNotFound);
+  EXPECT_EQ(Rt60Results.subtracted, subtracted);
+  EXPECT_FALSE(Rt60Results.subtractedNotFound);
+  // Found again: the mark goes.
+  Impulse(0.2, 0.0);
+  ASSERT_TRUE(Run(0).resultFound);
+  EXPECT_FALSE(Rt60Results.truncatedNotFound);
+  ClearEnergyDecayCurves(curves_);
+  EXPECT_FALSE(Rt60Results.truncatedNotFound);
+}
+
 TEST_F(Rt60Test, SubtractEstimatesTheTailNoiseWithItsFactor) {
   // A constant impulse of 0.5: noise 1.015 x 0.25 over the last 40 %.
   impulse_.assign(kN, 0.5f);

@@ -355,6 +355,39 @@ TEST_F(EssPageTest, CaptureFileSavesReloadsAndRefusesStrangers) {
   EXPECT_EQ(CurrentDriverRecord->curves.spl_db[300], 55.0f);
 }
 
+// "woofer" through the sweep page at 44.1, 48 and 96 kHz: the SPL's shape, relative to 1 kHz,
+// is the stated high-pass, 60 Hz and Q 0.7, |s^2 / (s^2 + s / Q + 1)| with s = j f / 60 Hz,
+// from 100 Hz to 0.4 of the rate (20 kHz at most), within 0.1 dB at every rate.
+TEST_F(EssPageTest, WooferHoldsItsStatedHighPassAtEveryRate) {
+  plat::VirtualDutSettings dut;
+  ASSERT_TRUE(plat::VirtualDutPreset("woofer", &dut));
+  plat::SetVirtualDutSettings(dut);
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 1));  // "131072"
+  ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // "None"
+  ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"
+  auto shape = [](double f) {
+    const std::complex<double> s(0.0, f / 60.0);
+    return 20.0 * std::log10(std::abs(s * s / (s * s + s / 0.7 + 1.0)));
+  };
+  for (int32_t rate : {0, 1, 2}) {
+    SCOPED_TRACE(::testing::Message() << "rate " << kEssRateTexts[rate]);
+    ASSERT_TRUE(plat::SelectRow(page_, 10120, rate));
+    const std::vector<float> spl = SweepSpl();
+    const int32_t at1k = PointAt(1000.0);
+    const double top = std::min(20000.0, 0.4 * EssRateHz(rate));
+    int32_t checked = 0;
+    for (int32_t j = PointAt(100.0); j < kGridPoints && FrequencyGrid[j] <= top; ++j) {
+      const double f = FrequencyGrid[j];
+      EXPECT_NEAR(spl[size_t(j)] - spl[size_t(at1k)], shape(f) - shape(FrequencyGrid[at1k]), 0.1)
+          << f;
+      ++checked;
+    }
+    EXPECT_GT(checked, 200);
+  }
+}
+
 TEST_F(EssPageTest, SixteenBitRunOfTheIdentityIsFlatAndExportsItsImpulse) {
   Preferences.sampleWidth = 0;
   OpenEssPage();

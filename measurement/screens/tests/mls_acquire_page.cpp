@@ -91,12 +91,13 @@ TEST_F(MlsPageTest, RunMlsOnTheWooferDrawsBothImpulsesWhereTheMappingPutsThem) {
   const int32_t yRef = int32_t(20 + 4 * d - 0.025 * d * vRef);
   const PenEntry& refPen = CurvePenEntry(17);
   EXPECT_EQ(PaintedPixelOf(impulse, xRef, yRef), plat::Rgb(refPen.red, refPen.green, refPen.blue));
-  // In: the woofer's peak: the high-pass's first sample (b0 = 1 / (1 + k/q + k^2),
-  // k = tan(pi 60 / 48000)) at -6 dB, 48 samples (1 ms) after the Ref peak.
-  const double k = std::tan(M_PI * 60.0 / 48000.0);
-  const double b0 = 1.0 / (1.0 + k / 0.7 + k * k);
-  const double inPeak = 2.0 * 3200.0 * b0 * std::pow(10.0, -6.0 / 20.0);
-  EXPECT_NEAR(ImpulseInChannel[60 + 48], inPeak, 2.0);
+  // In: the woofer's peak at -6 dB, 48 samples (1 ms) after the Ref peak. The high-pass's
+  // impulse is a delta less w0 / Q e^(-a t) (...) from t = 0 on; the device band-limited to
+  // 0.45 of the rate, raised-cosine to half of it, keeps 2 (0.45 + 0.025) = 0.95 of the
+  // delta's height and half of the step of w0 / (Q fs) there.
+  const double inPeak = 2.0 * 3200.0 * std::pow(10.0, -6.0 / 20.0) *
+                        (0.95 - 0.5 * 2.0 * M_PI * 60.0 / (0.7 * 48000.0));
+  EXPECT_NEAR(ImpulseInChannel[60 + 48], inPeak, 0.005 * inPeak);
   const int32_t xIn = int32_t(60 + (108 - o) * (w - 80) / 750.0);
   const int32_t yIn = int32_t(20 + 9 * d - 0.05 * d * 0.01 * ImpulseInChannel[108]);
   const PenEntry& inPen = CurvePenEntry(16);

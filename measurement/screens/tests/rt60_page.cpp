@@ -35,6 +35,8 @@ namespace kv {
 namespace {
 
 constexpr int32_t kRt60PageTab = 7;
+// The capture noise that leaves the reverb's MLS impulse 30 to 40 dB of decay above its floor.
+constexpr double kRt60PageNoisyRms = 0.0015;
 
 class Rt60PageTest : public MeasurementScreenTest {
  protected:
@@ -105,6 +107,49 @@ TEST_F(Rt60PageTest, ReverbDeviceReadsItsReverberationTimeAndDrawsTheDecay) {
   EXPECT_EQ(plat::GetDlgItemText(page, 110), "RT60 Truncated = 0.0 ms");
   EXPECT_EQ(plat::GetDlgItemText(page, 109), "1");
   EXPECT_EQ(EnergyDecayCurves[kRt60DecayTru][750], 0.0f);
+}
+
+// After the reverb, a measurement that holds no decay (the microphone hears only noise): the
+// page says that no decay was found and clears the value of the run before. Then the reverb
+// under a loud noise floor: "Truncate" gives its value and says that the floor leaves too
+// little range for it.
+TEST_F(Rt60PageTest, NoDecayClearsTheValueAndAHighFloorIsNamed) {
+  RunReverb();
+  plat::Hwnd page = ShowRt60Tab();
+  ASSERT_TRUE(plat::PressButton(page, 10135));
+  plat::PumpMessages();
+  EXPECT_NEAR(ShownMs(page, 110, "RT60 Truncated = "), 100.0, 2.0);
+
+  // The device measured on the MLS tab, then "RT60" on its own tab.
+  auto measureThenRt60 = [this](const plat::VirtualDutSettings& device) {
+    plat::SetVirtualDutSettings(device);
+    ShowMeasurementTab(0);
+    RunMls();
+    plat::Hwnd rt60 = ShowRt60Tab();
+    plat::ClearMessageBoxRecord();
+    EXPECT_TRUE(plat::PressButton(rt60, 10135));
+    plat::PumpMessages();
+    return rt60;
+  };
+  plat::VirtualDutSettings noise;
+  noise.gain = 0.0;
+  noise.noiseRms = 0.05;
+  page = measureThenRt60(noise);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, kRt60NoDecayText);
+  EXPECT_EQ(plat::GetDlgItemText(page, 110), "RT60 Truncated = no decay found");
+  EXPECT_EQ(Rt60Results.truncated, 0.0f);
+
+  plat::VirtualDutSettings noisy;
+  ASSERT_TRUE(plat::VirtualDutPreset("reverb", &noisy));
+  noisy.noiseRms = kRt60PageNoisyRms;
+  page = measureThenRt60(noisy);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  const std::string text = plat::ShownMessageBoxes()[0].text;
+  const std::string head = "The noise before the cut lies only ";
+  ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+  EXPECT_LT(std::atof(text.c_str() + head.size()), kRt60TruncateRangeDb) << text;
+  EXPECT_GT(ShownMs(page, 110, "RT60 Truncated = "), 100.0);
 }
 
 TEST_F(Rt60PageTest, AbortDuringTheRunKeepsTheResultAndRefusalsChangeNothing) {

@@ -519,10 +519,24 @@ TEST_F(TsMeasuredWalk, Driver180FreeAirThenDeltaVOnTheTwentyLitreBox) {
   Type(10181, "15.0");
   SetFitMotor(false);
   Press(10140);
-  Press(10135);  // the coil of this driver is a plain Le: the model may refuse
+  plat::ClearMessageBoxRecord();
+  Press(10135);  // "Basic TS", Fl and Fh as the page starts them: 5 and 10 kHz
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
   const double fs = 52.0, qts = 2.8 * 0.42 / (2.8 + 0.42);
   ExpectWithin(Text(Texts().fs), fs, 0.015, "Fs");
   ExpectWithin(Text(Texts().qt), qts, 0.04, "Qts");
+  // The coil's start values from its impedance at Fl and Fh: the device's coil is
+  // 0.006 w^0.6 + j 0.005 w^0.7 ohm, and the motional branch takes 2 % and 0.7 % off the
+  // reactance there (-0.15 and -0.08 ohm), which tilts the slope Xi to 0.722 and leaves the
+  // reactance at 10 kHz at 11.34 ohm. The conversion reads |Z| from 10 samples before the
+  // reference's peak, which trims the band-limited device's lead: up to 2.5 % low at 5 and
+  // 10 kHz, the resistive part (|Z| cos less Re, a third of |Z|) by up to 10 %, and the
+  // two-point slope of the resistive part by up to 0.1.
+  ExpectWithin(Text(Model(3)), 0.722, 0.03, "Xi");
+  const double w = 2.0 * M_PI * 10000.0;
+  ExpectWithin(Text(Model(2)) * std::pow(w, Text(Model(3))), 11.34, 0.04, "Ki w^Xi at 10 kHz");
+  ExpectWithin(Text(Model(1)), 0.6, 0.17, "Xr");
+  EXPECT_GT(Text(Model(0)), 0.0);
   // The free-air curve on its pixels in "TS Frequency Domain".
   plat::Hwnd plot = WindowHandle(kWinTsFrequencyDomain);
   ASSERT_NE(plot, nullptr);
@@ -538,13 +552,12 @@ TEST_F(TsMeasuredWalk, Driver180FreeAirThenDeltaVOnTheTwentyLitreBox) {
                               TsFreeAirImpedance[size_t(i)].magnitude * u / TsImpedanceScale());
     EXPECT_EQ(PixelOf(plot, x, y), pen) << i;
   }
-  // The box. The coil's start values need a rising resistance: below
-  // resonance the motional branch gives one.
+  // The box, with the page's own Fl and Fh for the coil.
   ASSERT_NO_FATAL_FAILURE(MeasureImpedance("driver-180-box"));
   Press(10102);
   Type(10184, "20.0");
-  Type(10215, "20");
-  Type(10216, "30");
+  EXPECT_EQ(plat::GetDlgItemText(page_, 10215), "5000.0");
+  EXPECT_EQ(plat::GetDlgItemText(page_, 10216), "10000.0");
   plat::ClearMessageBoxRecord();
   Press(10150);
   EXPECT_TRUE(Messages().empty()) << Messages()[0];

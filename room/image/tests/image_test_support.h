@@ -20,7 +20,9 @@
 #include "room/image/room_check.h"
 #include "room/image/room_image_model.h"
 #include "room/image/room_only_run.h"
+#include "shell/child_creators.h"
 #include "shell/frame.h"
+#include "shell/window_handles.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -81,6 +83,15 @@ class ImageMethodProgram : public testing::StartedProgram {
     if (control_ != nullptr && plat::IsWindow(control_)) plat::DestroyWindow(control_);
     ClearStore();
     StartedProgram::TearDown();
+  }
+  // The "Image Method Analyser" open at the origin, 860 x 640, painted; null when it did not open.
+  static plat::Hwnd OpenAnalyser() {
+    CreateImageMethodAnalyserWindow();
+    const plat::Hwnd analyser = WindowHandle(kWinImageMethodAnalyser);
+    if (analyser == nullptr) return nullptr;
+    plat::MoveWindow(analyser, 0, 0, 860, 640);
+    plat::UpdateWindow(analyser);
+    return analyser;
   }
   static void ClearStore() {
     for (int32_t s = 0; s < kImageCurveBuffers; ++s) {

@@ -65,11 +65,8 @@ class RoomOnlyRunTest : public ImageMethodProgram {
  protected:
   void SetUp() override {
     ImageMethodProgram::SetUp();
-    CreateImageMethodAnalyserWindow();
-    analyser_ = WindowHandle(kWinImageMethodAnalyser);
+    analyser_ = OpenAnalyser();
     ASSERT_NE(analyser_, nullptr);
-    plat::MoveWindow(analyser_, 0, 0, 860, 640);
-    plat::UpdateWindow(analyser_);
     static bool registered = false;
     if (!registered) {
       plat::WindowClass probe;

@@ -1,0 +1,46 @@
+// The linearizers' plot, drawn into the plot place of their screens: `DrawLinearizerPlotFrame`
+// paints the fixed frame (background, the dB and degree scales on the left, the frequency
+// labels, the plot area with its dotted grid and the title) and refreshes FrequencyGrid;
+// `ComputeLinearizerFilter` sums the ways of LinearizerWays on that grid, draws the sum's level
+// and phase, and designs the phase-correcting filter the monitor plays.
+//
+// The frame is fixed in pixels: the plot area spans (41, 10)-(800, 371); grid point i lies at
+// column 41 + i (the system grid's point i is the start times (stop/start)^((i + 1) / 750));
+// a level m dB lies at y = 90 - 4 m (0 dB on y = 90, floored at -70 dB, y = 370) and a phase of
+// p degrees at y = 190 - p.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/draw.h"
+
+namespace kv {
+
+// "Show System": the current driver's SPL and phase drawn with the sum.
+extern int32_t LinearizerShowSystem;
+
+// Colours of the frame.
+constexpr plat::Colour kLinearizerFrameFill = plat::Rgb(158, 194, 216);
+constexpr plat::Colour kLinearizerPlotFill = plat::Rgb(48, 106, 165);
+constexpr plat::Colour kLinearizerGridDots = plat::Rgb(164, 164, 0);
+constexpr int32_t kLinearizerPlotLeft = 41;
+constexpr int32_t kLinearizerPlotRight = 800;
+constexpr int32_t kLinearizerPlotTop = 10;
+constexpr int32_t kLinearizerPlotBottom = 371;
+
+// The column of frequency f (Hz): 40 + 750 log10(f / start) / log10(stop / start), truncated.
+int32_t LinearizerPlotColumn(double f);
+
+// FrequencyGrid from the system range: the shared grid rule (point i at start x
+// (stop/start)^((i + 1) / 750)).
+void ComputeLinearizerFrequencyGrid();
+
+// Paints the empty plot and recomputes FrequencyGrid from the system range; returns 0.
+int32_t DrawLinearizerPlotFrame(plat::Dc& dc);
+
+// After the frame: returns 1 at once when every way is silent (nothing drawn, the previous
+// filter stays); else fills LinearizerSystemResponse, draws the sum (and with "Show System" the
+// driver's curves), designs the filter for the rate of StreamSampleRateIndex and returns 0.
+int32_t ComputeLinearizerFilter(plat::Dc& dc);
+
+}  // namespace kv

@@ -1,0 +1,98 @@
+// The phase linearizers' crossover model and their phase-correcting filter. The loudspeaker is
+// described as five ways of textbook sections (`LinearizerWaySettings`): the woofer (the
+// enclosure's high-pass times the woofer's low-pass), upper bass, midrange and tweeter (a
+// high-pass times a low-pass each) and the super tweeter (a high-pass alone); each way has a
+// delay and a polarity. The sum of the ways S(f) is the system; the filter is its pure phase
+// inverse, one filter for both channels in output link 1 of FilterPartitionSpectra.
+//
+// Kept apart from the plain reading of the design, for the correction's sake:
+// - Bin k of the filter takes S at k df (bin 0 at 0.001 df), the bins' own frequencies.
+// - When every way is silent (each holds an OFF section) there is no phase to correct: the
+//   response and the filter are left as they were.
+//
+// Thread context: the user-interface thread; a design rewrites the filter between two blocks of
+// a running stream.
+#pragma once
+
+#include <complex>
+#include <cstdint>
+
+#include "numerics/solver_kernel.h"
+#include "store/global_store.h"
+
+namespace kv {
+
+constexpr int32_t kLinearizerWayCount = 5;
+constexpr int32_t kLinearizerSectionCount = 9;
+constexpr int32_t kLinearizerTextBytes = 32;  // a corner or delay text with its NUL
+constexpr int32_t kLinearizerTextChars = 9;   // the characters an edit stores
+
+// Sections in order: 0 the enclosure's high-pass and 1 the woofer's low-pass (way 1), then the
+// high-pass and low-pass of upper bass (2, 3), midrange (4, 5) and tweeter (6, 7), and 8 the
+// super tweeter's high-pass. Section 2w is way w's high-pass, 2w + 1 its low-pass.
+enum LinearizerSectionSlot : int32_t {
+  kEnclosureHighPass = 0,
+  kWooferLowPass = 1,
+  kSuperTweeterHighPass = 8,
+};
+enum LinearizerWaySlot : int32_t {
+  kWooferWay = 0,
+  kUpperBassWay = 1,
+  kMidrangeWay = 2,
+  kTweeterWay = 3,
+  kSuperTweeterWay = 4,
+};
+
+struct LinearizerSection {
+  int32_t type = 3;   // LinearizerSectionType
+  int32_t slope = 1;  // slope row 0..6
+  char corner[kLinearizerTextBytes] = {};  // Hz, parsed at every sum
+};
+
+struct LinearizerWay {
+  char delay[kLinearizerTextBytes] = {};  // ms, parsed at every sum
+  int32_t polarity = 1;                   // +1 "In Phase", -1 inverted
+};
+
+// The crossover both linearizer screens describe; program-wide while the program runs, never
+// saved.
+struct LinearizerWaySettings {
+  LinearizerSection sections[kLinearizerSectionCount];
+  LinearizerWay ways[kLinearizerWayCount];
+};
+
+// The way a section belongs to, and whether it is that way's high-pass.
+constexpr int32_t LinearizerWayOfSection(int32_t section) {
+  return section / 2;
+}
+constexpr bool IsLinearizerHighPass(int32_t section) {
+  return section % 2 == 0;
+}
+
+// Woofer: Butterworth 24 dB/oct at 100 Hz and Linkwitz 24 dB/oct at 2000 Hz; tweeter: Linkwitz
+// 24 dB/oct at 2000 Hz and Butterworth 12 dB/oct at 25000 Hz; the other sections OFF; delays
+// "0.0", polarities +1.
+LinearizerWaySettings DefaultLinearizerWaySettings();
+extern LinearizerWaySettings LinearizerWays;
+
+// Every section OFF.
+void TurnLinearizerSectionsOff(LinearizerWaySettings& settings);
+// Whether every way is silent: each way holds an OFF section (the super tweeter its high-pass).
+bool LinearizerWaysSilent(const LinearizerWaySettings& settings);
+
+// S(f): the sum of the ways, each the product of its sections (an OFF section contributes 0),
+// turned by its delay (e^(-j 2 pi f delay)) and multiplied by its polarity; sections rounded to
+// float as they are stored.
+std::complex<double> LinearizerSystemValue(const LinearizerWaySettings& settings, double f);
+
+// S on the 750 points of FrequencyGrid, as stored floats.
+extern ComplexPair LinearizerSystemResponse[kGridPoints];
+void ComputeLinearizerResponse(const LinearizerWaySettings& settings);
+
+// The filter for rate `fs`: bin k of 8192 (k = 0..4095, df = fs / 8192) takes S at k df (bin 0
+// at 0.001 df), X[k] = e^(-j arg S) with the phase rounded to float, no mirror (gain one half),
+// the causal windows, into output link 1; the bins are built in DriverTransferBins' first
+// array. Returns DesignLinkPartitions' result (1 without the store's blocks).
+int32_t DesignLinearizerFilter(const LinearizerWaySettings& settings, double fs);
+
+}  // namespace kv

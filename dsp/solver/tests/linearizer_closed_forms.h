@@ -1,0 +1,39 @@
+// What the linearizers' tests hold their sums against: Butterworth sections from their poles,
+// the Linkwitz-Riley sections as their squares, and the two ways of the default settings.
+#pragma once
+
+#include <complex>
+#include <cstdint>
+#include <numbers>
+
+namespace kv::linearizer_closed_forms {
+
+using Complex = std::complex<double>;
+inline constexpr Complex kJ{0.0, 1.0};
+
+inline Complex Butterworth(int32_t n, Complex s) {
+  Complex b = 1.0;
+  for (int32_t k = 0; k < n; ++k)
+    b *= s - std::polar(1.0, std::numbers::pi / 2 + std::numbers::pi * (2 * k + 1) / (2.0 * n));
+  return b;
+}
+inline Complex LowPass(int32_t n, double f, double fc) {
+  return 1.0 / Butterworth(n, kJ * f / fc);
+}
+inline Complex HighPass(int32_t n, double f, double fc) {
+  return std::pow(kJ * f / fc, n) / Butterworth(n, kJ * f / fc);
+}
+
+// The default ways: woofer (Butterworth 24 dB/oct high-pass at 100 Hz, Linkwitz-Riley 24 dB/oct
+// low-pass at 2 kHz) and tweeter (Linkwitz-Riley 24 dB/oct high-pass at 2 kHz, Butterworth
+// 12 dB/oct low-pass at 25 kHz).
+inline Complex DefaultWoofer(double f) {
+  const Complex lr = LowPass(2, f, 2000.0);
+  return HighPass(4, f, 100.0) * lr * lr;
+}
+inline Complex DefaultTweeter(double f) {
+  const Complex hr = HighPass(2, f, 2000.0);
+  return hr * hr * LowPass(2, f, 25000.0);
+}
+
+}  // namespace kv::linearizer_closed_forms

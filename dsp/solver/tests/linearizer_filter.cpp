@@ -1,0 +1,202 @@
+// The linearizers' way sum against closed forms built here (Butterworth from its poles,
+// Linkwitz-Riley as its square, first-order sections), and their phase-correcting filter
+// measured by the DTFT of its taps: times e^(+j 2 pi f 100 / fs) (the design's delay) and
+// e^(+j arg S) it must come to one half at phase 0.
+#include "dsp/solver/linearizer_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+#include "dsp/solver/tests/linearizer_closed_forms.h"
+#include "dsp/solver/tests/store_blocks.h"
+#include "numerics/analog_filter.h"
+#include "records/record_text.h"
+#include "shell/child_window_rules.h"
+
+namespace kv {
+namespace linearizer_filter_test {
+
+using Complex = std::complex<double>;
+using linearizer_closed_forms::DefaultTweeter;
+using linearizer_closed_forms::DefaultWoofer;
+using linearizer_closed_forms::HighPass;
+using linearizer_closed_forms::LowPass;
+constexpr double kLfPi = std::numbers::pi;
+
+void LfSet(LinearizerWaySettings& w, int32_t section, int32_t type, int32_t slope,
+           const char* corner) {
+  w.sections[section].type = type;
+  w.sections[section].slope = slope;
+  CopyFieldText(w.sections[section].corner, kLinearizerTextBytes, corner);
+}
+
+// Linkwitz-Riley 24 dB/oct at 2 kHz between woofer and tweeter, the enclosure's high-pass at
+// 0.001 Hz and the tweeter's low-pass at 1e8 Hz (first order): the sum is an all-pass.
+LinearizerWaySettings LfAllPassWays() {
+  LinearizerWaySettings w = DefaultLinearizerWaySettings();
+  LfSet(w, kEnclosureHighPass, kSectionButterworth, 0, "0.001");
+  LfSet(w, kWooferLowPass, kSectionLinkwitz, 3, "2000");
+  LfSet(w, 6, kSectionLinkwitz, 3, "2000");
+  LfSet(w, 7, kSectionButterworth, 0, "100000000");
+  return w;
+}
+
+Complex LfAllPassTruth(double f) {
+  const Complex lr2 = LowPass(2, f, 2000.0), hr2 = HighPass(2, f, 2000.0);
+  return HighPass(1, f, 0.001) * lr2 * lr2 + hr2 * hr2 * LowPass(1, f, 1e8);
+}
+
+Complex LfDefaultTruth(double f) {
+  return DefaultWoofer(f) + DefaultTweeter(f);
+}
+
+struct LfDeviation {
+  double db = 0.0;
+  double degrees = 0.0;
+};
+
+// The filter's DTFT at f, times the design's delay back and e^(+j arg S): one half at 0 degrees
+// for a perfect phase inverse; the largest deviation over a third-octave-dense sweep.
+LfDeviation LfMeasure(const std::vector<double>& taps, double fs, double from, double to,
+                      const std::function<Complex(double)>& truth) {
+  LfDeviation worst;
+  for (double f = from; f <= to * 1.0001; f *= std::pow(2.0, 1.0 / 24.0)) {
+    Complex h = 0.0;
+    const double w = -2.0 * kLfPi * f / fs;
+    for (size_t n = 0; n < taps.size(); ++n) h += taps[n] * std::polar(1.0, w * double(n));
+    h *= std::polar(1.0, 2.0 * kLfPi * f * 100.0 / fs) * std::polar(1.0, std::arg(truth(f)));
+    worst.db = std::max(worst.db, std::fabs(20.0 * std::log10(std::abs(h) / 0.5)));
+    worst.degrees = std::max(worst.degrees, std::fabs(std::arg(h) * 180.0 / kLfPi));
+  }
+  return worst;
+}
+
+class LinearizerFilterTest : public DspStoreTest {
+ protected:
+  void SetUp() override {
+    DspStoreTest::SetUp();
+    FrequencyRangeCodes[0] = 4;  // 20 Hz
+    FrequencyRangeCodes[1] = 5;  // 20 kHz
+    ComputeSystemFrequencyGrid(FrequencyRangeCodes[0], FrequencyRangeCodes[1], 830);
+  }
+};
+
+// The sum against the closed forms on the grid: the defaults, the all-pass pair (|S| = 1), an
+// upper-bass way whose low-pass is OFF (nothing added), a way inverted (that way turned by 180
+// degrees) and a 1 ms delay (-360 degrees per kHz).
+TEST_F(LinearizerFilterTest, TheWaySumFollowsTheClosedForms) {
+  struct Case {
+    const char* name;
+    std::function<void(LinearizerWaySettings&)> change;
+    std::function<Complex(double)> truth;
+  };
+  const Case cases[] = {
+      {"defaults", [](LinearizerWaySettings&) {}, LfDefaultTruth},
+      {"all-pass", [](LinearizerWaySettings& w) { w = LfAllPassWays(); }, LfAllPassTruth},
+      {"upper bass high-pass only",
+       [](LinearizerWaySettings& w) { LfSet(w, 2, kSectionButterworth, 1, "300"); },
+       LfDefaultTruth},
+      {"tweeter inverted", [](LinearizerWaySettings& w) { w.ways[kTweeterWay].polarity = -1; },
+       [](double f) { return DefaultWoofer(f) - DefaultTweeter(f); }},
+      {"tweeter 1 ms later",
+       [](LinearizerWaySettings& w) {
+         CopyFieldText(w.ways[kTweeterWay].delay, kLinearizerTextBytes, "1");
+       },
+       [](double f) {
+         return DefaultWoofer(f) + DefaultTweeter(f) * std::polar(1.0, -2.0 * kLfPi * f / 1000.0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinearizerWaySettings w = DefaultLinearizerWaySettings();
+    c.change(w);
+    ComputeLinearizerResponse(w);
+    for (int32_t i = 0; i < kGridPoints; i += 7) {
+      const double f = FrequencyGrid[i];
+      const Complex want = c.truth(f);
+      const Complex got{LinearizerSystemResponse[i].re, LinearizerSystemResponse[i].im};
+      ASSERT_LT(std::abs(got - want), 4e-3 * std::abs(want) + 1e-6) << f;
+    }
+  }
+  // The all-pass pair is flat.
+  ComputeLinearizerResponse(LfAllPassWays());
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const ComplexPair s = LinearizerSystemResponse[i];
+    ASSERT_NEAR(std::hypot(s.re, s.im), 1.0, 5e-3) << FrequencyGrid[i];
+  }
+}
+
+// Silence: each way holding an OFF section; one way on is enough to be heard.
+TEST_F(LinearizerFilterTest, EveryWayWithAnOffSectionIsSilence) {
+  LinearizerWaySettings w = DefaultLinearizerWaySettings();
+  EXPECT_FALSE(LinearizerWaysSilent(w));
+  TurnLinearizerSectionsOff(w);
+  EXPECT_TRUE(LinearizerWaysSilent(w));
+  struct Case {
+    int32_t on[2];  // sections turned back on (-1: none)
+    bool silent;
+  };
+  const Case cases[] = {{{0, -1}, true},  {{0, 1}, false}, {{2, -1}, true},
+                        {{3, -1}, true},  {{2, 3}, false}, {{8, -1}, false},
+                        {{1, 6}, true}};
+  for (const Case& c : cases) {
+    LinearizerWaySettings v = w;
+    for (int32_t s : c.on)
+      if (s >= 0) v.sections[s].type = kSectionButterworth;
+    EXPECT_EQ(LinearizerWaysSilent(v), c.silent) << c.on[0] << " " << c.on[1];
+    if (c.silent) EXPECT_EQ(LinearizerSystemValue(v, 1000.0), Complex(0.0, 0.0));
+  }
+}
+
+// The filter of the all-pass pair and of the default ways against 0.5 at 0 degrees (the
+// all-pass from 100 Hz, the defaults from 1 kHz, where their correction fits the design's
+// 100-sample lead), at 48 and 44.1 kHz; a 0.5 ms tweeter delay (a steep phase) checks that bin
+// k holds S at its own frequency k df: one bin higher would turn it by 1 degree at 1 kHz and
+// more above.
+TEST_F(LinearizerFilterTest, TheFilterIsThePhaseInverseOfTheSum) {
+  struct Case {
+    const char* name;
+    LinearizerWaySettings ways;
+    std::function<Complex(double)> truth;
+    double fs, from, db, degrees;
+  };
+  LinearizerWaySettings late = DefaultLinearizerWaySettings();
+  CopyFieldText(late.ways[kTweeterWay].delay, kLinearizerTextBytes, "0.5");
+  const Case cases[] = {
+      {"all-pass 48k", LfAllPassWays(), LfAllPassTruth, 48000.0, 100.0, 0.15, 0.5},
+      {"all-pass 44.1k", LfAllPassWays(), LfAllPassTruth, 44100.0, 100.0, 0.15, 0.5},
+      {"defaults 48k", DefaultLinearizerWaySettings(), LfDefaultTruth, 48000.0, 1000.0, 0.15, 1.5},
+      {"tweeter 0.5 ms later", late,
+       [](double f) {
+         return DefaultWoofer(f) + DefaultTweeter(f) * std::polar(1.0, -kLfPi * f / 1000.0);
+       },
+       48000.0, 1000.0, 0.15, 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(DesignLinearizerFilter(c.ways, c.fs), 0);
+    const LfDeviation d = LfMeasure(LinkTaps(b_, 1), c.fs, c.from, 20000.0, c.truth);
+    std::printf("[ measured ] %s: %.3f dB, %.2f degrees\n", c.name, d.db, d.degrees);
+    EXPECT_LT(d.db, c.db);
+    EXPECT_LT(d.degrees, c.degrees);
+  }
+}
+
+// Below 500 Hz the default ways' correction needs more lead than the design's 100 samples:
+// at 200 Hz the filter falls short by about 3 dB (a limit of this design, kept).
+TEST_F(LinearizerFilterTest, TheDefaultCorrectionRunsOutOfLeadBelow500Hz) {
+  ASSERT_EQ(DesignLinearizerFilter(DefaultLinearizerWaySettings(), 48000.0), 0);
+  const LfDeviation d = LfMeasure(LinkTaps(b_, 1), 48000.0, 200.0, 200.0, LfDefaultTruth);
+  EXPECT_GT(d.db, 1.0);
+}
+
+}  // namespace linearizer_filter_test
+}  // namespace kv

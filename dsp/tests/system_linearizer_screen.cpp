@@ -1,0 +1,448 @@
+// The "System Phase Linearizer" screen in the running program, opened from menu 1301: the
+// default ways drawn where the plot mapping puts their closed-form sum, line-in noise monitored
+// through the virtual loopback against the direct convolution with the filter's taps, the
+// bypass as the input x 5/9 without the filter's delay; the section controls driven as a user
+// does (lists, edits, "In Phase", "All OFF") against the sum's closed forms; the refusals of
+// rates, WAV files and commands while monitoring; the stream at the rate the filter was made for.
+#include "dsp/system_linearizer_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/testing/startup_fixture.h"
+#include "dsp/linearizer_plot.h"
+#include "dsp/solver/linearizer_filter.h"
+#include "dsp/solver/tests/linearizer_closed_forms.h"
+#include "dsp/solver/tests/store_blocks.h"
+#include "dsp/tests/stream_screen_test_support.h"
+#include "numerics/analog_filter.h"
+#include "platform/audio.h"
+#include "platform/clipboard.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/filedialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "records/driver_record.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_system_linearizer.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/window_handles.h"
+#include "store/digital_filter_settings.h"
+#include "store/global_store.h"
+#include "store/stream_settings.h"
+
+namespace kv {
+namespace system_linearizer_screen_test {
+
+using Complex = std::complex<double>;
+using linearizer_closed_forms::HighPass;
+using linearizer_closed_forms::LowPass;
+constexpr double kSlsPi = std::numbers::pi;
+constexpr plat::Colour kSlsMagnitudeRed = plat::Rgb(192, 0, 0);
+
+Complex SlsWoofer(double f) {
+  return linearizer_closed_forms::DefaultWoofer(f);
+}
+Complex SlsTweeter(double f) {
+  return linearizer_closed_forms::DefaultTweeter(f);
+}
+
+Complex SlsResponse(int32_t i) {
+  return {LinearizerSystemResponse[i].re, LinearizerSystemResponse[i].im};
+}
+
+class SystemLinearizerScreenTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    ASSERT_NE(Start(), nullptr);
+    stream_screen_test::UseVirtualLoopbackStream();
+    SetDspToolsVolume(50);
+    FrequencyRangeCodes[0] = 4;  // 20 Hz
+    FrequencyRangeCodes[1] = 5;  // 20 kHz
+    LinearizerWays = DefaultLinearizerWaySettings();
+    LinearizerBypass = 0;
+    LinearizerShowSystem = 0;
+    plat::ClearMessageBoxRecord();
+  }
+
+  void TearDown() override {
+    if (dialog_ != nullptr && plat::IsWindow(dialog_)) {
+      StopStream(SystemLinearizerStream());
+      plat::DestroyWindow(dialog_);
+    }
+    plat::PumpMessages();
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    StreamRunning = 0;
+    LinearizerWays = DefaultLinearizerWaySettings();
+    LinearizerBypass = 0;
+    StartedProgram::TearDown();
+  }
+
+  void OpenScreen() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kSystemPhaseLinearizer));
+    plat::PumpMessages();
+    dialog_ = WindowHandle(kWinSystemLinearizer);
+    ASSERT_NE(dialog_, nullptr);
+    plot_ = plat::GetDlgItem(dialog_, kSlPlot);
+    ASSERT_NE(plot_, nullptr);
+  }
+
+  void Press(int32_t id) { ASSERT_TRUE(plat::PressButton(dialog_, id)); }
+  void Type(int32_t edit, const std::string& text) {
+    ASSERT_TRUE(plat::ReplaceText(dialog_, edit, text));
+  }
+  void Select(int32_t list, int32_t row) { ASSERT_TRUE(plat::SelectRow(dialog_, list, row)); }
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const auto& m : plat::ShownMessageBoxes()) texts.push_back(m.text);
+    return texts;
+  }
+
+  // The plot as drawn: the drawing window laid over static 10105.
+  plat::Image Picture() {
+    plat::PumpMessages();
+    const plat::Hwnd drawn = SystemLinearizerPlotWindow();
+    EXPECT_NE(drawn, nullptr);
+    return drawn == nullptr ? plat::Image() : plat::CaptureClientArea(drawn);
+  }
+
+  // Line-in noise (16-bit units) on both sides, with a played tap.
+  void PlayNoise(size_t frames, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int32_t> u(-1500, 1500);
+    auto lineIn = std::make_shared<std::vector<double>>();
+    for (auto& s : side_) s.clear();
+    for (size_t n = 0; n < frames; ++n) {
+      for (auto& s : side_) {
+        s.push_back(u(rng));
+        lineIn->push_back(s.back() / 32768.0);
+      }
+    }
+    plat::VirtualDutSettings dut;
+    dut.lineIn = lineIn;
+    dut.playedTapFrames = int64_t(frames);
+    plat::SetVirtualDutSettings(dut);
+  }
+
+  plat::Hwnd dialog_ = nullptr;
+  plat::Hwnd plot_ = nullptr;
+  std::vector<int32_t> side_[2];
+};
+
+// ---- End to end ------------------------------------------------------------------------------
+
+// Menu 1301 with the default ways: the title, the sum's level drawn where 90 - 40 log10 |S|^2
+// of the closed form puts it; "Start Monitor" at 48 kHz with line-in noise plays, on both
+// sides, the direct convolution with the filter's taps; "Bypass EQ" plays the input x 5/9
+// within 1 LSB at the same latency, without the filter's 100 samples; "Stop Monitor" closes
+// every device.
+TEST_F(SystemLinearizerScreenTest, TheDefaultWaysAreDrawnAndMonitoredLive) {
+  OpenScreen();
+  EXPECT_EQ(plat::GetWindowText(dialog_), std::string("System Linearizer, In = ") +
+                                              plat::kVirtualLoopbackName +
+                                              ", Out = " + plat::kVirtualLoopbackName);
+  Press(kSlShowEq);
+  const plat::Image picture = Picture();
+  for (int32_t i : {100, 250, 400, 550, 700}) {
+    const double f = FrequencyGrid[i];
+    const double m = 40.0 * std::log10(std::norm(SlsWoofer(f) + SlsTweeter(f)) + 1e-13);
+    const int32_t y = int32_t(90.0 - m);
+    bool drawn = false;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+      drawn = drawn || picture.Pixel(kLinearizerPlotLeft + i, y + dy) == kSlsMagnitudeRed;
+    EXPECT_TRUE(drawn) << "point " << i << " at " << f << " Hz, row " << y;
+  }
+
+  const std::vector<double> taps = LinkTaps(StoreDspBuffers(), 1);
+  constexpr size_t kFrames = 16 * 1024;
+  constexpr size_t kCompared = 1024;
+  PlayNoise(kFrames, 11u);
+  Press(kSlStart);
+  ASSERT_EQ(StreamRunning, 1);
+  EXPECT_EQ(SystemLinearizerStream().rate, 48000u);
+  ASSERT_TRUE(stream_screen_test::PumpUntilPlayed(kFrames));
+  Press(kSlStop);
+  EXPECT_EQ(StreamRunning, 0);
+  EXPECT_EQ(WaveIoState.waveIn, nullptr);
+  EXPECT_EQ(WaveIoState.waveOut, nullptr);
+  auto tap = plat::VirtualPlayedTap();
+  ASSERT_EQ(tap.size(), 2u);
+  const int64_t latency =
+      stream_screen_test::PlayedLatency(tap[0], stream_screen_test::PlayedConvolution(side_[0], taps, 1.0, 0, 300), 2);
+  ASSERT_GE(latency, 0) << "the filtered noise was not found";
+  constexpr size_t kFrom = 8 * 1024;  // the convolver's history holds nothing of earlier runs
+  for (int32_t s = 0; s < 2; ++s) {
+    const std::vector<int64_t> want =
+        stream_screen_test::PlayedConvolution(side_[s], taps, 1.0, kFrom, kFrom + kCompared);
+    int32_t bad = 0;
+    for (size_t n = 0; n < kCompared; ++n)
+      bad += std::llabs(tap[size_t(s)][kFrom + n + size_t(latency)] - want[n]) > 2;
+    EXPECT_EQ(bad, 0) << "side " << s;
+  }
+
+  Press(kSlBypass);
+  EXPECT_EQ(LinearizerBypass, 1);
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kSlBypass));
+  PlayNoise(8 * 1024, 12u);
+  Press(kSlStart);
+  ASSERT_TRUE(stream_screen_test::PumpUntilPlayed(8 * 1024));
+  Press(kSlStop);
+  tap = plat::VirtualPlayedTap();
+  std::vector<int64_t> scaled[2];
+  for (int32_t s = 0; s < 2; ++s)
+    for (size_t n = 0; n < kCompared; ++n)
+      scaled[s].push_back(int64_t(std::trunc(side_[s][n] * (5.0 / 9.0))));
+  const int64_t direct = stream_screen_test::PlayedLatency(tap[0], scaled[0], 1);
+  ASSERT_GE(direct, 0);
+  // The filtered noise lay `latency` frames behind its convolution with the taps, whose design
+  // delays by 100 samples; the bypassed noise lies as far behind the input itself.
+  EXPECT_EQ(direct, latency) << "the bypass skips the filter's 100 samples";
+  for (int32_t s = 0; s < 2; ++s)
+    for (size_t n = 0; n < kCompared; ++n)
+      ASSERT_LE(std::llabs(tap[size_t(s)][n + size_t(direct)] - scaled[s][n]), 1) << s << " " << n;
+  EXPECT_TRUE(Messages().empty());
+}
+
+// ---- Screen ----------------------------------------------------------------------------------
+
+// The controls as a user drives them, each step against the closed forms of the sum on the
+// grid (W the woofer way, T the tweeter way).
+TEST_F(SystemLinearizerScreenTest, TheSectionControlsChangeTheSumAsTheyShould) {
+  OpenScreen();
+  // The opening shows the settings.
+  EXPECT_EQ(plat::ListGetCurSel(dialog_, kSlEnclosureType), kSectionButterworth);
+  EXPECT_EQ(plat::ListGetText(dialog_, kSlEnclosureType + 1, 3), "+24dB/oct");
+  EXPECT_EQ(plat::ListGetText(dialog_, kSlWooferType + 1, 3), "-24dB/oct");
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kSlTweeterGroup + 5), "25000");
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kSlWooferDelay), "0.0");
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kSlTweeterGroup + 7));
+
+  struct Step {
+    const char* name;
+    std::function<void()> drive;
+    std::function<Complex(double)> sum;
+  };
+  const Step steps[] = {
+      {"defaults", [] {}, [](double f) { return SlsWoofer(f) + SlsTweeter(f); }},
+      // An upper-bass high-pass with its low-pass OFF adds nothing.
+      {"upper bass high-pass only",
+       [this] {
+         Select(kSlUpperBassGroup, kSectionButterworth);
+         Type(kSlUpperBassGroup + 2, "300");
+       },
+       [](double f) { return SlsWoofer(f) + SlsTweeter(f); }},
+      {"tweeter inverted", [this] { Press(kSlTweeterGroup + 7); },
+       [](double f) { return SlsWoofer(f) - SlsTweeter(f); }},
+      {"tweeter 1 ms later",
+       [this] {
+         Press(kSlTweeterGroup + 7);
+         Type(kSlTweeterGroup + 6, "1");
+       },
+       [](double f) { return SlsWoofer(f) + SlsTweeter(f) * std::polar(1.0, -2 * kSlsPi * f / 1000.0); }},
+      {"tweeter's low-pass 12 dB/oct Butterworth at 10 kHz",
+       [this] {
+         Type(kSlTweeterGroup + 6, "0.0");
+         Type(kSlTweeterGroup + 5, "10000");
+       },
+       [](double f) {
+         const Complex hr = HighPass(2, f, 2000.0);
+         return SlsWoofer(f) + hr * hr * LowPass(2, f, 10000.0);
+       }},
+      {"woofer's low-pass 6 dB/oct Butterworth",
+       [this] {
+         Select(kSlWooferType, kSectionButterworth);
+         Select(kSlWooferType + 1, 0);
+       },
+       [](double f) {
+         const Complex hr = HighPass(2, f, 2000.0);
+         return HighPass(4, f, 100.0) * LowPass(1, f, 2000.0) +
+                hr * hr * LowPass(2, f, 10000.0);
+       }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.drive();
+    Press(kSlShowEq);
+    for (int32_t i = 0; i < kGridPoints; i += 11) {
+      const Complex want = s.sum(FrequencyGrid[i]);
+      ASSERT_LT(std::abs(SlsResponse(i) - want), 5e-3 * std::abs(want) + 5e-4) << FrequencyGrid[i];
+    }
+  }
+  // The grid is the shared one: point i at start x (stop/start)^((i + 1) / 750).
+  EXPECT_NEAR(FrequencyGrid[0], 20.0 * std::pow(1000.0, 1.0 / 750.0), 1e-4);
+  EXPECT_NEAR(FrequencyGrid[749], 20000.0, 0.05);
+}
+
+// The woofer alone with a 48 dB/oct low-pass at 200 Hz: above about 550 Hz the sum lies more
+// than 70 dB down and its level is floored on the bottom grid line y = 370; nothing is drawn
+// below it.
+TEST_F(SystemLinearizerScreenTest, TheLevelTraceStopsAtTheBottomLine) {
+  OpenScreen();
+  Select(kSlTweeterGroup, kSectionOff);
+  Select(kSlWooferType, kSectionButterworth);
+  Select(kSlWooferType + 1, 6);
+  Type(kSlWooferType + 2, "200");
+  EXPECT_EQ(LinearizerWays.sections[kWooferLowPass].slope, 6);
+  Press(kSlShowEq);
+  const plat::Image picture = Picture();
+  for (int32_t i = 0; i < kGridPoints; i += 50) {
+    if (FrequencyGrid[i] < 1000.0f) continue;
+    bool atBottom = false;
+    for (int32_t y = 369; y <= 371; ++y)
+      atBottom = atBottom || picture.Pixel(kLinearizerPlotLeft + i, y) == kSlsMagnitudeRed;
+    EXPECT_TRUE(atBottom) << FrequencyGrid[i];
+  }
+  for (int32_t x = kLinearizerPlotLeft; x < kLinearizerPlotRight; ++x)
+    for (int32_t y = 373; y < 395; ++y)
+      ASSERT_NE(picture.Pixel(x, y), kSlsMagnitudeRed) << x << " " << y;
+}
+
+// "Show System" adds the current driver's SPL (4 pixels a dB, 90 dB on y = 90) and its phase
+// (y = 190 - degrees) to the sum; unticked, they are gone at the next "Show EQ".
+TEST_F(SystemLinearizerScreenTest, ShowSystemDrawsTheDriversCurves) {
+  OpenScreen();
+  ASSERT_NE(CurrentDriverRecord, nullptr);
+  std::fill_n(CurrentDriverRecord->curves.spl_db, kGridPoints, 80.0f);     // y = 130
+  std::fill_n(CurrentDriverRecord->curves.spl_phase, kGridPoints, -90.0f);  // y = 280
+  constexpr plat::Colour kPurple = plat::Rgb(192, 0, 192), kGreen = plat::Rgb(0, 128, 0);
+  for (int32_t on : {1, 0}) {
+    SCOPED_TRACE(on);
+    Press(kSlShowSystem);
+    EXPECT_EQ(LinearizerShowSystem, on);
+    EXPECT_EQ(plat::IsDlgButtonChecked(dialog_, kSlShowSystem), on == 1);
+    Press(kSlShowEq);
+    const plat::Image picture = Picture();
+    for (int32_t i : {5, 300, 600}) {
+      EXPECT_EQ(picture.Pixel(kLinearizerPlotLeft + i, 130) == kPurple, on == 1) << i;
+      EXPECT_EQ(picture.Pixel(kLinearizerPlotLeft + i, 280) == kGreen, on == 1) << i;
+    }
+  }
+}
+
+// "All OFF": every type list on "OFF", the plot empty and the filter kept byte for byte, also
+// through "Show EQ"; while monitoring it does nothing.
+TEST_F(SystemLinearizerScreenTest, AllOffKeepsThePreviousFilter) {
+  OpenScreen();
+  Press(kSlShowEq);
+  const DspBuffers b = StoreDspBuffers();
+  std::vector<float> kept;
+  for (int32_t p = 0; p < kFirPartitions; ++p)
+    kept.insert(kept.end(), b.filterPartitionSpectra[0][p], b.filterPartitionSpectra[0][p] + 4096);
+
+  PlayNoise(4096, 3u);
+  Press(kSlStart);
+  ASSERT_EQ(StreamRunning, 1);
+  Press(kSlAllOff);
+  EXPECT_EQ(LinearizerWays.sections[kEnclosureHighPass].type, kSectionButterworth);
+  Press(kSlStop);
+
+  Press(kSlAllOff);
+  for (int32_t id : {kSlEnclosureType, kSlWooferType, kSlUpperBassGroup, kSlUpperBassGroup + 3,
+                     kSlMidrangeGroup, kSlMidrangeGroup + 3, kSlTweeterGroup,
+                     kSlTweeterGroup + 3, kSlSuperTweeterType})
+    EXPECT_EQ(plat::ListGetCurSel(dialog_, id), kSectionOff) << id;
+  for (const LinearizerSection& s : LinearizerWays.sections) EXPECT_EQ(s.type, kSectionOff);
+  Press(kSlShowEq);
+  std::vector<float> now;
+  for (int32_t p = 0; p < kFirPartitions; ++p)
+    now.insert(now.end(), b.filterPartitionSpectra[0][p], b.filterPartitionSpectra[0][p] + 4096);
+  EXPECT_EQ(std::memcmp(now.data(), kept.data(), kept.size() * sizeof(float)), 0);
+  const plat::Image picture = Picture();
+  for (int32_t x = kLinearizerPlotLeft + 1; x < kLinearizerPlotRight - 1; x += 3)
+    for (int32_t y = 24; y < kLinearizerPlotBottom - 1; y += 3) {  // below the title
+      const plat::Colour c = picture.Pixel(x, y);
+      ASSERT_TRUE(c == kLinearizerPlotFill || c == kLinearizerGridDots) << x << " " << y;
+    }
+}
+
+// The rates the monitor refuses, each with its text and nothing opened; 44100 runs the stream
+// at 44100 Hz with the filter designed for 44.1 kHz (its phase at 5 kHz cancels the sum's there
+// at that rate).
+TEST_F(SystemLinearizerScreenTest, TheMonitorRunsAtTheRateOfItsFilter) {
+  OpenScreen();
+  for (int32_t row : {0, 1, 2, 3, 6}) {
+    SCOPED_TRACE(row);
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::SelectRow(dialog_, kSlRate, row));
+    EXPECT_EQ(StreamSampleRateIndex(), row);
+    Press(kSlStart);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], kStreamRateText);
+    EXPECT_EQ(StreamRunning, 0);
+    EXPECT_EQ(WaveIoState.waveIn, nullptr);
+    EXPECT_EQ(WaveIoState.waveOut, nullptr);
+  }
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::SelectRow(dialog_, kSlRate, 4));
+  PlayNoise(4096, 4u);
+  Press(kSlStart);
+  ASSERT_EQ(StreamRunning, 1);
+  EXPECT_EQ(SystemLinearizerStream().rate, 44100u);
+  ASSERT_TRUE(plat::SelectRow(dialog_, kSlRate, 5));
+  EXPECT_EQ(StreamSampleRateIndex(), 4) << "the rate stays while monitoring";
+  const std::vector<double> taps = LinkTaps(StoreDspBuffers(), 1);
+  const double f = 5000.0, fs = 44100.0;
+  Complex h = 0.0;
+  for (size_t n = 0; n < taps.size(); ++n) h += taps[n] * std::polar(1.0, -2 * kSlsPi * f * n / fs);
+  h *= std::polar(1.0, 2 * kSlsPi * f * 100.0 / fs) * std::polar(1.0, std::arg(SlsWoofer(f) + SlsTweeter(f)));
+  EXPECT_NEAR(std::abs(h), 0.5, 0.01);
+  EXPECT_NEAR(std::arg(h) * 180.0 / kSlsPi, 0.0, 1.5);
+  EXPECT_TRUE(Messages().empty());
+}
+
+// WAV files other than 44100..48000 Hz, 2 channels, 16 bits: the text in a plain box, nothing
+// opened. While monitoring "Read WAV File" and "Done" are refused; the volume reads "Volume" at
+// the opening and "Rec Level" after a scroll; the frame closing the screen (another DSP tool's
+// command) stops the monitor first.
+TEST_F(SystemLinearizerScreenTest, RefusalsAndTheClosingWhileMonitoring) {
+  OpenScreen();
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kSlVolumeText), "Volume = 50");
+  Press(kSlReadWav);
+  ASSERT_EQ(WavFileSource, 1);
+  stream_screen_test::ExpectWavFilesRefused(dialog_, kSlStart, folder_,
+                                            {{32000, 2, 16, "Sampling = 32000"},
+                                             {96000, 2, 16, "Sampling = 96000"},
+                                             {48000, 1, 16, "Channels = 1"},
+                                             {44100, 2, 24, "Bits Per Channel = 24"}});
+  Press(kSlReadWav);
+  ASSERT_EQ(WavFileSource, 0);
+  plat::ClearMessageBoxRecord();
+  PlayNoise(4096, 5u);
+  Press(kSlStart);
+  ASSERT_EQ(StreamRunning, 1);
+  Press(kSlReadWav);
+  EXPECT_EQ(WavFileSource, 0) << "the running stream keeps its source";
+  Press(kSlDone);
+  EXPECT_TRUE(plat::IsWindow(dialog_));
+  ASSERT_TRUE(plat::StepSlider(dialog_, kSlVolumeBar, plat::kScrollLineDown));
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kSlVolumeText), "Rec Level = 51");
+  EXPECT_EQ(SystemLinearizerStream().plan.volumePosition, 51);
+
+  const plat::Hwnd first = dialog_;
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kDigitalRoomCorrection));
+  plat::PumpMessages();
+  EXPECT_FALSE(plat::IsWindow(first));
+  EXPECT_EQ(WindowHandle(kWinSystemLinearizer), nullptr);
+  EXPECT_EQ(StreamRunning, 0);
+  EXPECT_EQ(WaveIoState.waveIn, nullptr);
+  EXPECT_EQ(WaveIoState.waveOut, nullptr);
+  dialog_ = nullptr;
+  EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace system_linearizer_screen_test
+}  // namespace kv
