@@ -88,21 +88,24 @@ void BM_IrToSplOrder18VsTwoFftwForward(benchmark::State& state) {
 }
 BENCHMARK(BM_IrToSplOrder18VsTwoFftwForward)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The grid stage of one pass: 750 points from the bin columns of 2^18 bins.
-void BM_AverageBinsOntoGridOrder18(benchmark::State& state) {
+// The grid stage of one pass: 750 points read from an interleaved spectrum of 2^18 bins.
+void BM_SpectrumOntoGridOrder18(benchmark::State& state) {
   SplBench b;
-  std::vector<float> re(kPoints), im(kPoints), h(1500);
+  std::vector<float> spectrum(2 * size_t(kPoints));
+  kv::GridPairs h;
   for (int32_t k = 0; k < kPoints; ++k) {
-    re[size_t(k)] = std::cos(k * 0.001f);
-    im[size_t(k)] = std::sin(k * 0.001f);
+    spectrum[2 * size_t(k)] = std::cos(k * 0.001f);
+    spectrum[2 * size_t(k) + 1] = std::sin(k * 0.001f);
   }
+  kv::GridMapping mapping;
+  mapping.topHz = 24000.0;
+  mapping.above = kv::GridAboveTop::Fill;
   for (auto _ : state) {
-    kv::AverageBinsOntoGrid(re.data(), im.data(), kPoints, 48000.0, kv::FrequencyGrid,
-                            kv::AboveNyquist::Zero, h.data());
-    benchmark::DoNotOptimize(h[700]);
+    kv::SpectrumOntoGrid(spectrum.data(), kPoints, 48000.0, mapping, h);
+    benchmark::DoNotOptimize(h[700][0]);
   }
 }
-BENCHMARK(BM_AverageBinsOntoGridOrder18)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpectrumOntoGridOrder18)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintSplPage30Curves830x600(benchmark::State& state) {
   SplBench b;

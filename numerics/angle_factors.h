@@ -9,5 +9,8 @@ namespace kv {
 inline constexpr double kCurveDegreesPerRadian = 57.288;
 inline constexpr double kCurveRadiansPerDegree = 0.01745566261695294;  // 1 / 57.288
 inline constexpr double kModelTwoPi = 6.284;
+// One turn of a phase in the curves' scale: 2 pi x 57.288, 359.95 "degrees". A curve in that
+// scale wraps by this much, not by 360: unwrapping it by 360 leaves 0.05 at every wrap.
+inline constexpr double kPhaseTurn = 2.0 * 3.14159265358979323846 * kCurveDegreesPerRadian;
 
 }  // namespace kv

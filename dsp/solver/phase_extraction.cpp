@@ -49,12 +49,15 @@ void WindowedTransform(const float* channel, int32_t first, const float* window,
   ComplexFft(2 * n, -1, buffer, nullptr, nullptr);
 }
 
-// Grid averaging, level and phase, the 260-degree unwrap and the smoothing.
-void SpectrumToGrid(const float* buffer, int32_t n, double fs, GridAveraging rule, int32_t h,
+// The measurement pages' grid mapping, level and phase, the 260-degree unwrap and the smoothing.
+void SpectrumToGrid(const float* buffer, int32_t n, double fs, GridAboveTop above, int32_t h,
                     float* level, float* phase) {
   GridPairs& g = g_extraction.grid;
   for (auto& p : g) p[0] = p[1] = 0.0f;
-  AverageSpectrumOntoGrid(buffer, n, fs, fs / 2.0, n / 2.0, rule, g);
+  GridMapping mapping;
+  mapping.topHz = fs / 2.0;
+  mapping.above = above;
+  SpectrumOntoGrid(buffer, n, fs, mapping, g);
   for (int32_t j = 0; j < kGridPoints; ++j) {
     level[j] = kv::LevelDb(g[j][0], g[j][1]);
     phase[j] = kv::PhaseDeg(g[j][0], g[j][1]);
@@ -106,14 +109,14 @@ int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float del
   const double df = fs / n;
 
   WindowedTransform(ImpulseRefChannel, kMpReferenceStart, TimeWindowA, n, buffer);
-  SpectrumToGrid(buffer, n, fs, GridAveraging::ReferenceAt1kHz, h, w.refLevel, w.refPhase);
+  SpectrumToGrid(buffer, n, fs, GridAboveTop::RealAt1kHz, h, w.refLevel, w.refPhase);
   ReferenceLevelCorrection(w.refLevel, fs / 2.0, w.correction);
 
   WindowedTransform(ImpulseInChannel, start, TimeWindowB, n, buffer);
   // Only bins 0 .. N/2 are averaged onto the grid: the delay is taken out of
   // those.
   RotateSpectrum(buffer, n / 2 + 1, df, double{delayMs} / 1000.0);
-  SpectrumToGrid(buffer, n, fs, GridAveraging::Plain, h, w.inLevel, w.inPhase);
+  SpectrumToGrid(buffer, n, fs, GridAboveTop::Keep, h, w.inLevel, w.inPhase);
 
   const double offset = std::atof(MlsSettings.addDbText) +
                         std::atof(Preferences.generalTexts[kCalibrationDbText]);

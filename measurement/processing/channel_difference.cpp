@@ -32,8 +32,8 @@ void WarnChannelDifference(plat::Hwnd owner, const char* text) {
   plat::MessageBox(owner, text, "Kelvanora Message", plat::MbIcon::Warning);
 }
 
-// The windowed channel from `first` through the forward FFT, averaged onto
-// the grid.
+// The windowed channel from `first` through the forward FFT, read onto
+// the grid (the points from the Nyquist frequency on hold -150 + j0).
 void ChannelGridSpectrum(const float* channel, int32_t first, const float* window, int32_t n,
                          double rate, float* fft, float* h) {
   for (int32_t k = 0; k < n; ++k) {
@@ -42,7 +42,11 @@ void ChannelGridSpectrum(const float* channel, int32_t first, const float* windo
     fft[2 * k + 1] = 0.0f;
   }
   ComplexFft(2 * n, -1, fft, nullptr, nullptr);
-  AverageChannelBinsOntoGrid(fft, n, rate, FrequencyGrid, h);
+  GridMapping mapping;
+  mapping.topHz = rate / 2.0;
+  mapping.above = GridAboveTop::Fill;
+  mapping.fill[0] = kEmptyPoint;
+  SpectrumOntoGrid(fft, n, rate, mapping, h);
 }
 
 // Writes a ring's next record with `values` at points 0..748 (the record
@@ -59,34 +63,6 @@ void StoreDifferenceRing(CurveGroup group, const float* values, const PenEntry& 
 }
 
 }  // namespace
-
-void AverageChannelBinsOntoGrid(const float* spectrum, int32_t n, double rate, const float* grid,
-                                float* h) {
-  const double df = rate / n;
-  const int32_t top = n / 2;
-  for (int32_t i = 0; i < kGridPoints; ++i) {
-    h[2 * i] = kEmptyPoint;
-    h[2 * i + 1] = 0.0f;
-  }
-  for (int32_t i = 1; i < kGridPoints; ++i) {
-    const int32_t k0 = int32_t(std::trunc(double(grid[i - 1]) / df));
-    const int32_t k1 = int32_t(std::trunc(double(grid[i]) / df));
-    int32_t e = k1 - k0 > 5 ? k0 + 5 : k1;
-    if (e > top) e = top;
-    if (e < k0 || k0 < 0) continue;
-    double re = 0.0, im = 0.0;
-    for (int32_t k = k0; k <= e; ++k) {
-      re += spectrum[2 * k];
-      im += spectrum[2 * k + 1];
-    }
-    h[2 * i] = float(re / (e - k0 + 1));
-    h[2 * i + 1] = float(im / (e - k0 + 1));
-  }
-  h[2 * 749] = h[2 * 748];
-  h[2 * 749 + 1] = h[2 * 748 + 1];
-  h[0] = h[2];
-  h[1] = h[3];
-}
 
 void SaveChannelDifferenceRecord() {
   float* ncd = NcdCalibrationRecord;

@@ -24,13 +24,6 @@ inline constexpr const char* kNcdSaveFailedText = "Unable To SAVE NCD Calibratio
 inline constexpr const char* kReduceFrontWindowText = "Please Reduce Front Time Window Length";
 inline constexpr const char* kReduceRearWindowText = "Please Reduce Rear Time Window Length";
 
-// Averages the first n/2 + 1 bins of an interleaved spectrum onto the grid
-// (point i from bin trunc(f[i-1]/df) to trunc(f[i]/df), at most 6 bins, none
-// above n/2): points without a bin keep -150 + 0j; then h[749] = h[748] and
-// h[0] = h[1].
-void AverageChannelBinsOntoGrid(const float* spectrum, int32_t n, double rate, const float* grid,
-                                float* h);
-
 // The record's range codes (the system's) and reserved words (zeros), then
 // the whole record into "NCD_Calibration.ncd" in the base directory; a
 // failed write is reported and the record stands. Both measurement pages'

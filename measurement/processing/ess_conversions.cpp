@@ -21,12 +21,10 @@
 
 namespace kv {
 
-GridPairs EssReferenceGrid;
-GridPairs EssMeasurementGrid;
-GridPairs EssWorkGrid;
-float ReferenceCorrectionCurve[kGridPoints];
-
 namespace {
+
+// What the SPL conversion's passes leave: the harmonics take the reference out the same way.
+SplPassCurves g_essSplPasses;
 
 using Cd = std::complex<double>;
 constexpr double kDeg = 57.288;
@@ -61,15 +59,6 @@ float* WindowedSpectrum(const float* channel, int32_t start, const float* window
   }
   ComplexFft(2 * n, -1, c, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
   return c;
-}
-
-// Multiplies bin k by exp(+j 2 pi k df seconds).
-void Advance(float* c, int32_t n, double df, double seconds) {
-  for (int32_t k = 0; k < n; ++k) {
-    const Cd r = Cd(c[2 * k], c[2 * k + 1]) * std::polar(1.0, 2.0 * M_PI * k * df * seconds);
-    c[2 * k] = float(r.real());
-    c[2 * k + 1] = float(r.imag());
-  }
 }
 
 void ClearGrid(GridPairs& g, float a, float b) {
@@ -134,120 +123,37 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
 
   const int32_t n = EssAnalysisPoints(s.lengthIndex);
   const double fs = EssRateHz(s.rateIndex);
-  const double df = fs / n;
-  const double fTop = fs / 2.0;
   LastResultKind = 1;  // the frequency window labels SPL and phase
   std::fill_n(d->curves.spl_db, kGridPoints, 1.0f);
   std::fill_n(d->curves.spl_phase, kGridPoints, 0.0f);
-  ClearGrid(EssReferenceGrid, -150.0f, 0.0f);
-  ClearGrid(EssMeasurementGrid, -150.0f, 0.0f);
-  ClearGrid(EssWorkGrid, 0.0f, 0.0f);
-  std::fill_n(ReferenceCorrectionCurve, kGridPoints, 0.0f);
   if (EssCurveSlots != nullptr)
     for (int32_t b = 0; b < 6; ++b) std::fill_n(EssCurveSlots[b], kGridPoints, -210.0f);
   BuildEssTimeWindows(s);
-  const int32_t h = GridSmoothingHalfWidth(s.smoothing);
 
-  // Reference pass.
-  float* c = WindowedSpectrum(ImpulseRefChannel, 52, TimeWindowA, n);
-  if (symmetric) Advance(c, n, df, 9.5 / fs);
-  AverageSpectrumOntoGrid(c, n, fs, fTop, n / 2.0, GridAveraging::ReferenceAt1kHz, EssWorkGrid);
-  float level[kGridPoints], phase[kGridPoints];
-  for (int32_t j = 0; j < kGridPoints; ++j) {
-    level[j] = float(Db(EssWorkGrid[j][0], EssWorkGrid[j][1], 1e-13));
-    phase[j] = float(Angle(EssWorkGrid[j][0], EssWorkGrid[j][1], 1e-9));
-  }
-  UnwrapGridPhase(phase, 260.0f);
-  SmoothGridValues(level, h);
-  SmoothGridValues(phase, h);
-  for (int32_t j = 0; j < kGridPoints; ++j) {
-    EssReferenceGrid[j][0] = level[j];
-    EssReferenceGrid[j][1] = phase[j];
-  }
-  ReferenceLevelCorrection(level, fTop, ReferenceCorrectionCurve);
+  SplPassSettings p;
+  p.n = n;
+  p.rate = fs;
+  p.fft = ImpulseWorkArray;
+  p.halfWidth = GridSmoothingHalfWidth(s.smoothing);
+  p.ref = ImpulseRefChannel;
+  p.refValues = kWindowFloats;
+  p.refWindow = TimeWindowA;
+  p.symmetric = symmetric;
+  p.in = ImpulseInChannel;
+  p.inValues = kWindowFloats;
+  p.inStart = symmetric ? s.windowStart - width - 1 : s.windowStart;
+  p.inWindow = TimeWindowB;
+  p.pulseDelaySeconds = s.pulseDelayMs / 1000.0;
+  p.offsetDb = s.addDb + s.splOffset;
+  if (s.mikeOn) p.mike = s.mike;
+  if (s.preampOn) p.preamp = s.preamp;
+  RunSplPasses(p, g_essSplPasses, d->curves.spl_db, d->curves.spl_phase);
 
-  // Measurement pass.
-  const int32_t start = symmetric ? s.windowStart - width - 1 : s.windowStart;
-  c = WindowedSpectrum(ImpulseInChannel, start, TimeWindowB, n);
-  Advance(c, n, df, s.pulseDelayMs / 1000.0);
-  ClearGrid(EssWorkGrid, 0.0f, 0.0f);
-  AverageSpectrumOntoGrid(c, n, fs, fTop, n / 2.0, GridAveraging::Plain, EssWorkGrid);
-  for (int32_t j = 0; j < kGridPoints; ++j) {
-    level[j] = float(Db(EssWorkGrid[j][0], EssWorkGrid[j][1], 1e-13));
-    phase[j] = float(Angle(EssWorkGrid[j][0], EssWorkGrid[j][1], 1e-9));
-  }
-  UnwrapGridPhase(phase, 260.0f);
-  SmoothGridValues(level, h);
-  SmoothGridValues(phase, h);
-  for (int32_t j = 0; j < kGridPoints; ++j) {
-    EssMeasurementGrid[j][0] = level[j];
-    EssMeasurementGrid[j][1] = phase[j];
-  }
-
-  // Combination and calibration.
-  for (int32_t j = 0; j < kGridPoints; ++j) {
-    const Cd q = std::polar(std::pow(10.0, ReferenceCorrectionCurve[j] / 20.0),
-                            -EssReferenceGrid[j][1] / kDeg);
-    Cd y = q * Polar(EssMeasurementGrid[j][0], EssMeasurementGrid[j][1]);
-    double db = Db(y.real(), y.imag(), 1e-13) + s.addDb + s.splOffset;
-    double deg = Angle(y.real(), y.imag(), 1e-9);
-    for (int32_t cal = 0; cal < 2; ++cal) {
-      const bool on = cal == 0 ? s.mikeOn : s.preampOn;
-      const float(*curve)[2] = cal == 0 ? s.mike : s.preamp;
-      if (!on || curve == nullptr) continue;
-      y = Calibrate(Polar(db, deg), curve, j);
-      db = Db(y.real(), y.imag(), 1e-13);
-      deg = Angle(y.real(), y.imag(), 1e-9);
-    }
-    d->curves.spl_db[j] = float(db);
-    d->curves.spl_phase[j] = float(deg);
-  }
-
-  // Slots, group delay, complex curves, legends.
-  float spl[kGridPoints], gd[kGridPoints], unwrapped[kGridPoints];
-  for (int32_t j = 0; j < kGridPoints; ++j) spl[j] = d->curves.spl_db[j] - 90.0f;
-  std::copy_n(d->curves.spl_phase, kGridPoints, unwrapped);
-  UnwrapGridPhase(unwrapped, 250.0f);
-  gd[0] = 0.0f;
-  for (int32_t j = 1; j < kGridPoints; ++j) {
-    const float p1 = unwrapped[j] / float(kDeg), p0 = unwrapped[j - 1] / float(kDeg);
-    gd[j] = float(-(p1 - p0) * 1000.0 * (1.0 / 6.284) / (FrequencyGrid[j] - FrequencyGrid[j - 1]));
-  }
-  const int32_t g = 2 * SmoothingSpanOf(std::clamp(s.smoothing, 0, 5));
-  if (g > 0) {
-    float copy[kGridPoints];
-    std::copy_n(gd, kGridPoints, copy);
-    for (int32_t j = g; j <= kGridPoints - 1 - g; ++j) {
-      double sum = 0.0;
-      for (int32_t i = j - g; i <= j + g; ++i) sum += copy[i];
-      gd[j] = float(sum / (2 * g + 1));
-    }
-  }
-  gd[0] = gd[1];
-  gd[749] = gd[748];
-  if (s.saveAsSystem && MeasuredSystemRow(0) != nullptr) {
-    std::copy_n(spl, kGridPoints, MeasuredSystemRow(0));
-    std::copy_n(d->curves.spl_phase, kGridPoints, MeasuredSystemRow(1));
-  }
-  // The group delay goes to the measured system whatever "Save As System" says.
-  if (float* row = MeasuredSystemRow(2)) std::copy_n(gd, kGridPoints, row);
-  CaptureRoomCorrection(d->curves.spl_db, MidBandMeanLevel(d->curves.spl_db));
-  if (s.complexWrite) {
-    for (int32_t j = 0; j < kGridPoints; ++j) {
-      const double a = std::pow(10.0, (d->curves.spl_db[j] - 90.0) / 20.0);
-      d->curves.spl_real[j] = float(a * std::cos(d->curves.spl_phase[j] * 0.0174532863));
-      d->curves.spl_imag[j] = float(a * std::sin(d->curves.spl_phase[j] * 0.0174532863));
-    }
-    d->spl_complex_valid = 1;
-  }
   char legend[96];
   std::snprintf(legend, sizeof legend, "ESS Sam=%dkHz, Len=%d, Smo=%s", int32_t(fs) / 1000, n / 2,
                 kSmoothingTexts[std::clamp(s.smoothing, 0, kSmoothingCount - 1)]);
-  constexpr int32_t kGdPens[10] = {4, 0, 9, 7, 6, 10, 8, 1, 3, 2};
-  const int32_t ring = CurveRings[kGroupSpl];
-  StoreRingResult(kGroupSpl, spl, legend, Pen(ring));
-  StoreRingResult(kGroupPhase, d->curves.spl_phase, nullptr, Pen((CurveRings[kGroupPhase] + 1) % 10));
-  StoreRingResult(kGroupGroupDelay, gd, nullptr, Pen(kGdPens[CurveRings[kGroupGroupDelay] % 10]));
+  StoreMeasuredResponse({legend, SmoothingSpanOf(std::clamp(s.smoothing, 0, 5)), s.saveAsSystem,
+                         s.complexWrite});
   if (s.harmonics) ComputeEssHarmonicResponses(s);
   return nullptr;
 }
@@ -267,21 +173,23 @@ const char* EssImpulseToZin(const EssConversionSettings& s) {
   LastResultKind = 2;
   std::fill_n(d->curves.impedance, kGridPoints, 8.0f);
   std::fill_n(d->curves.impedance_phase, kGridPoints, 0.0f);
-  ClearGrid(EssReferenceGrid, 0.0f, 0.0f);
-  ClearGrid(EssMeasurementGrid, 0.0f, 0.0f);
+  GridPairs refGrid, inGrid;
+  ClearGrid(refGrid, 0.0f, 0.0f);
+  ClearGrid(inGrid, 0.0f, 0.0f);
   BuildEssTimeWindows(s);
-  float* c = WindowedSpectrum(ImpulseRefChannel, 52, TimeWindowA, n);
-  AverageSpectrumOntoGrid(c, n, fs, kTops[r], n / 2.0 - kBins[r], GridAveraging::Plain,
-                          EssReferenceGrid);
-  c = WindowedSpectrum(ImpulseInChannel, 52, TimeWindowA, n);
-  AverageSpectrumOntoGrid(c, n, fs, kTops[r], n / 2.0 - kBins[r],
-                          GridAveraging::ImpedanceMeasurement, EssMeasurementGrid);
+  // The sweep leaves the bins near the top unexcited: points from the rate's top on stay 0.
+  GridMapping mapping;
+  mapping.topHz = kTops[r];
+  mapping.lastBin = n / 2 - kBins[r];
+  SpectrumOntoGrid(WindowedSpectrum(ImpulseRefChannel, 52, TimeWindowA, n), n, fs, mapping,
+                   refGrid);
+  SpectrumOntoGrid(WindowedSpectrum(ImpulseInChannel, 52, TimeWindowA, n), n, fs, mapping, inGrid);
   float z[kGridPoints], angle[kGridPoints];
   for (int32_t j = 0; j < kGridPoints; ++j) {
     // Z = R V / (f Ref - V): the factor f = In gain / Ref gain scales the
     // reference channel onto the measurement channel before the difference.
-    const Cd ref(EssReferenceGrid[j][0], EssReferenceGrid[j][1]);
-    const Cd v(EssMeasurementGrid[j][0], EssMeasurementGrid[j][1]);
+    const Cd ref(refGrid[j][0], refGrid[j][1]);
+    const Cd v(inGrid[j][0], inGrid[j][1]);
     const Cd diff = double(s.zinCalibrationFactor) * ref - v;
     double den = std::norm(diff);
     if (den == 0.0) den = 1e-10;
@@ -330,7 +238,9 @@ int32_t ComputeEssHarmonicResponses(const EssConversionSettings& s) {
       }
     GridPairs grid{};
     const float* c = WindowedSpectrum(EssHarmonicArrays[j], kHarmonicStart, TimeWindowB, n);
-    AverageSpectrumOntoGrid(c, n, fs, fTop, n / 2.0, GridAveraging::Plain, grid);
+    GridMapping mapping;
+    mapping.topHz = fTop;
+    SpectrumOntoGrid(c, n, fs, mapping, grid);
     grid[0][0] = 0.0f;  // point 0 is not copied from point 1
     grid[0][1] = 0.0f;
     float level[kGridPoints], phase[kGridPoints];
@@ -354,8 +264,8 @@ int32_t ComputeEssHarmonicResponses(const EssConversionSettings& s) {
       phase[l] = phase[kGridPoints - 1 - h];
     }
     for (int32_t l = 0; l < kGridPoints; ++l) {
-      const Cd q = std::polar(std::pow(10.0, ReferenceCorrectionCurve[l] / 20.0),
-                              -EssReferenceGrid[l][1] / kDeg);
+      const Cd q = std::polar(std::pow(10.0, g_essSplPasses.correction[l] / 20.0),
+                              -g_essSplPasses.reference[l][1] / kDeg);
       Cd y = q * Polar(level[l], phase[l]);
       double db = Db(y.real(), y.imag(), 1e-17) + s.harmonicsAddDb + s.splOffset;
       double deg = Angle(y.real(), y.imag(), 1e-9);

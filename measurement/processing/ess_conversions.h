@@ -39,13 +39,6 @@ struct EssConversionSettings {
   int32_t inFlag = 0;
 };
 
-// The grids the SPL conversion leaves: R (reference, dB and unwrapped
-// degrees, smoothed), V (measurement) and W (work), and the correction.
-extern GridPairs EssReferenceGrid;
-extern GridPairs EssMeasurementGrid;
-extern GridPairs EssWorkGrid;
-extern float ReferenceCorrectionCurve[kGridPoints];
-
 // The measured-system rows of project slot 1 (0 SPL - 90, 1 phase, 2 group
 // delay, 3 impedance, 4 its phase; ten rows), null without the store.
 float* MeasuredSystemRow(int32_t row);

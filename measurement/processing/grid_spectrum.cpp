@@ -8,51 +8,65 @@
 
 namespace kv {
 
-void AverageSpectrumOntoGrid(const float* spectrum, int32_t n, double rate, double fTop,
-                             double bMax, GridAveraging rule, GridPairs& grid) {
+namespace {
+
+// The spectrum at `c` bins, linearly interpolated between the bins around it, `c` held within
+// 0 .. last.
+void GridSpectrumAt(const float* spectrum, int32_t last, double c, double& re, double& im) {
+  c = std::clamp(c, 0.0, double(last));
+  const int32_t k = std::min(int32_t(c), std::max(last - 1, 0));
+  const double t = c - k;
+  const int32_t k1 = std::min(k + 1, last);
+  re = (1.0 - t) * spectrum[2 * k] + t * spectrum[2 * k1];
+  im = (1.0 - t) * spectrum[2 * k + 1] + t * spectrum[2 * k1 + 1];
+}
+
+}  // namespace
+
+void SpectrumOntoGrid(const float* spectrum, int32_t n, double rate, const GridMapping& mapping,
+                      float* pairs) {
   const double df = rate / n;
-  int32_t j1k = -1;
-  for (int32_t j = 0; j < kGridPoints; ++j)
-    if (FrequencyGrid[j] >= 1000.0f) {
-      j1k = j;
-      break;
-    }
-  double re = 0.0, im = 0.0;
-  for (int32_t j = 1; j < kGridPoints; ++j) {
-    const int64_t k0 = int64_t(FrequencyGrid[j - 1] / df);
-    int64_t k1 = int64_t(FrequencyGrid[j] / df);
-    if (k1 - k0 >= 6) k1 = k0 + 5;
-    if (double(k1) > bMax) k1 = int64_t(bMax);
-    if (k1 >= k0 && k0 >= 0) {
-      re = im = 0.0;
-      for (int64_t k = k0; k <= k1; ++k) {
-        re += spectrum[2 * k];
-        im += spectrum[2 * k + 1];
+  const int32_t last =
+      mapping.lastBin >= 0 ? std::min(mapping.lastBin, n / 2 - 1) : n / 2 - 1;
+  int32_t at1k = -1;
+  for (int32_t j = 0; j < kGridPoints; ++j) {
+    const double f = FrequencyGrid[j];
+    float* point = pairs + 2 * j;
+    if (f >= mapping.topHz) {
+      if (mapping.above == GridAboveTop::Fill) {
+        point[0] = mapping.fill[0];
+        point[1] = mapping.fill[1];
+      } else if (mapping.above == GridAboveTop::RealAt1kHz) {
+        point[0] = at1k >= 0 ? pairs[2 * at1k] : 0.0f;
+        point[1] = 0.0f;
       }
-      re /= double(k1 - k0 + 1);
-      im /= double(k1 - k0 + 1);
+    } else {
+      const double below = j > 0 ? FrequencyGrid[j - 1] : 2.0 * f - FrequencyGrid[1];
+      const double above = j + 1 < kGridPoints ? FrequencyGrid[j + 1] : 2.0 * f - below;
+      const double halfStep = (above - below) / 4.0 / df;
+      const int32_t m = std::clamp(int32_t(halfStep), 0, 2);
+      const double c = f / df;
+      double sumRe = 0.0, sumIm = 0.0;
+      for (int32_t i = -m; i <= m; ++i) {
+        double re, im;
+        GridSpectrumAt(spectrum, last, c + i, re, im);
+        sumRe += re;
+        sumIm += im;
+      }
+      point[0] = float(sumRe / (2 * m + 1));
+      point[1] = float(sumIm / (2 * m + 1));
     }
-    if (FrequencyGrid[j] < fTop) {
-      grid[j][0] = float(re);
-      grid[j][1] = float(im);
-    } else if (rule == GridAveraging::ReferenceAt1kHz) {
-      grid[j][0] = j1k >= 0 ? grid[j1k][0] : 0.0f;
-      grid[j][1] = 0.0f;
-    }
+    if (at1k < 0 && f >= 1000.0) at1k = j;
   }
-  if (rule == GridAveraging::ImpedanceMeasurement) {
-    grid[748][0] = grid[747][0];
-    grid[748][1] = grid[747][1];
-  }
-  grid[749][0] = grid[748][0];
-  grid[749][1] = grid[748][1];
-  grid[0][0] = grid[1][0];
-  grid[0][1] = grid[1][1];
+}
+
+void SpectrumOntoGrid(const float* spectrum, int32_t n, double rate, const GridMapping& mapping,
+                      GridPairs& grid) {
+  SpectrumOntoGrid(spectrum, n, rate, mapping, &grid[0][0]);
 }
 
 void UnwrapPhaseDegrees(const float* p, float t, float* out) {
-  UnwrapPhase(p, kGridPoints, 360.0f, t, out);
-  out[0] = out[1];
+  UnwrapPhase(p, kGridPoints, kPhaseTurn, double(t), out);
 }
 
 void SmoothGridCurve(const float* in, int32_t m, float* out) {

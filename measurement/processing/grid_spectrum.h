@@ -1,38 +1,58 @@
-// From a spectrum to the 750-point frequency grid of the plots: the average
-// of the bins between two grid points, phase unwrapping and the plain
-// moving-average smoothing of the measurement conversions.
+// From a spectrum to the 750-point frequency grid of the plots: the one
+// mapping of every conversion of both measurement pages, phase unwrapping in
+// the curves' scale and the plain moving-average smoothing of the
+// measurement conversions.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
+#include "numerics/angle_factors.h"
 #include "store/global_store.h"
 
 namespace kv {
 
 using GridPairs = float[kGridPoints][2];
 
-enum class GridAveraging : int32_t {
-  Plain,
-  // Points at or above the top take the real value of the first point at or
-  // above 1 kHz (the reference pass of the SPL conversion).
-  ReferenceAt1kHz,
-  // 747 is copied to 748 before the ends are filled (the impedance
-  // measurement pass).
-  ImpedanceMeasurement,
+// What a grid point at or above the mapping's top frequency holds.
+enum class GridAboveTop : int32_t {
+  Keep,        // what the grid held
+  Fill,        // GridMapping::fill
+  RealAt1kHz,  // the real value of the first point at or above 1 kHz, + j0 (the reference pass)
 };
 
-// For grid point j = 1..749: the complex mean of bins trunc(f[j-1]/df) ..
-// trunc(f[j]/df) (at most six bins, none beyond `bMax`; an empty range
-// repeats the previous mean) when f[j] < fTop, else 0 (or the 1 kHz rule);
-// then point 749 = 748 and point 0 = 1. `spectrum` holds (re, im) pairs,
-// df = rate / n. Points whose value is not written keep what `grid` held.
-void AverageSpectrumOntoGrid(const float* spectrum, int32_t n, double rate, double fTop,
-                             double bMax, GridAveraging rule, GridPairs& grid);
+struct GridMapping {
+  double topHz = std::numeric_limits<double>::infinity();
+  GridAboveTop above = GridAboveTop::Keep;
+  float fill[2] = {0.0f, 0.0f};
+  // The highest bin read (at most n/2 - 1); a point above it holds that bin. -1: n/2 - 1.
+  int32_t lastBin = -1;
+};
 
-// Unwraps 750 degrees: a step of more than `t` between neighbours is taken
-// as a wrap of 360; out[0] = out[1]. `out` may be `p`.
+// The spectrum (n bins of (re, im) pairs, df = rate / n) read at every grid
+// frequency f[j] itself, j = 0..749, below the mapping's top. At c = f[j]/df
+// bins, with s half a grid step in bins, the mean of the spectrum linearly
+// interpolated at c - m .. c + m in steps of one bin, m = min(trunc(s), 2):
+// plain interpolation where the grid is finer than the bins, the mean of up
+// to five bins where a step spans bins, centred on f[j] either way so that
+// a slope of the spectrum does not move the point. Both pages' SPL,
+// impedance, harmonic and channel-difference conversions read the grid this
+// way, so that one device measured on both gives one curve.
+void SpectrumOntoGrid(const float* spectrum, int32_t n, double rate, const GridMapping& mapping,
+                      GridPairs& grid);
+// The same into 750 interleaved (re, im) pairs.
+void SpectrumOntoGrid(const float* spectrum, int32_t n, double rate, const GridMapping& mapping,
+                      float* pairs);
+
+// Half a turn in the curves' scale: the unwrap threshold that never takes a
+// real step of less than half a turn for a wrap.
+inline constexpr float kHalfPhaseTurn = float(kPhaseTurn / 2.0);
+
+// Unwraps 750 values of a phase in the curves' scale (atan2 x 57.288): a
+// step of more than `t` between neighbours is taken as a wrap of one turn,
+// kPhaseTurn. `out` may be `p`.
 void UnwrapPhaseDegrees(const float* p, float t, float* out);
-inline void UnwrapGridPhase(float* phase, float threshold) {
+inline void UnwrapGridPhase(float* phase, float threshold = kHalfPhaseTurn) {
   UnwrapPhaseDegrees(phase, threshold, phase);
 }
 

@@ -230,7 +230,9 @@ bool ProcessStoredRecording(plat::Hwnd page, const uint8_t* recording, size_t by
   MlsRun.cycleCounter = 1;
   const bool processed = ProcessMlsRecording(b, 1);
   if (!processed) ForgetMlsImpulses();
-  MlsRun.meterDivisor = format24 != 0 ? 1100.0f : 904.0f;
+  // Both formats reach the buffers on the 16-bit scale (24-bit samples after the 1/65,536
+  // scaling), as a live capture does: the meter reads them against the same full scale.
+  MlsRun.meterDivisor = kLevelMeterDivisor;
   if (MlsCycle.processed != nullptr) MlsCycle.processed(page);
   return processed;
 }

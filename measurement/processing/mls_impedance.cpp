@@ -52,41 +52,6 @@ void AlignOnRefPeak(float* c, int32_t from, int32_t l, float perCycle, bool last
   if (last) std::copy_n(sum, l, c + 50);
 }
 
-// The spectrum at each grid frequency f[j] itself. Where the grid is finer
-// than the bins (the low end), linear interpolation between the two bins
-// around f[j]; where a grid step spans bins, the mean of up to five bins
-// centred on f[j], so that a slope of the spectrum does not shift the point.
-// Points above the last bin below the Nyquist frequency hold that bin.
-void SpectrumAtGridPoints(const float* spectrum, int32_t n, double rate, GridPairs& grid) {
-  const double df = rate / n;
-  const int32_t top = n / 2 - 1;
-  for (int32_t j = 0; j < kGridPoints; ++j) {
-    const double f = FrequencyGrid[j];
-    const double below = j > 0 ? FrequencyGrid[j - 1] : 2.0 * f - FrequencyGrid[1];
-    const double above = j + 1 < kGridPoints ? FrequencyGrid[j + 1] : 2.0 * f - below;
-    const double c = std::min(f / df, double(top));
-    const double halfStep = (above - below) / 4.0 / df;  // half a grid step, in bins
-    double re = 0.0, im = 0.0;
-    if (halfStep < 1.0) {
-      const int32_t k = std::min(int32_t(c), top - 1);
-      const double t = c - k;
-      re = (1.0 - t) * spectrum[2 * k] + t * spectrum[2 * (k + 1)];
-      im = (1.0 - t) * spectrum[2 * k + 1] + t * spectrum[2 * (k + 1) + 1];
-    } else {
-      const int32_t m = std::min(int32_t(halfStep), 2);
-      const int32_t k = std::clamp(int32_t(std::lround(c)), m, top - m);
-      for (int32_t i = k - m; i <= k + m; ++i) {
-        re += spectrum[2 * i];
-        im += spectrum[2 * i + 1];
-      }
-      re /= 2 * m + 1;
-      im /= 2 * m + 1;
-    }
-    grid[j][0] = float(re);
-    grid[j][1] = float(im);
-  }
-}
-
 // Windowed channel from sample 52, transformed, taken at the grid frequencies.
 void ChannelOntoGrid(const float* channel, int32_t n, double rate, GridPairs& grid) {
   float* fft = ImpulseWorkArray;
@@ -94,7 +59,7 @@ void ChannelOntoGrid(const float* channel, int32_t n, double rate, GridPairs& gr
   const float* w = TimeWindowA;
   for (int32_t j = 0; j < n; ++j) fft[2 * j] = channel[kRefFirstSample + j] * w[j];
   ComplexFft(2 * n, -1, fft, nullptr, nullptr);
-  SpectrumAtGridPoints(fft, n, rate, grid);
+  SpectrumOntoGrid(fft, n, rate, GridMapping{}, grid);
 }
 
 }  // namespace

@@ -33,14 +33,8 @@ constexpr int32_t kClearedImpulseValues = 268000;
 constexpr uintptr_t kTimerRunMls = 10702;
 constexpr int32_t kGroupDelayPenRows[10] = {4, 0, 9, 7, 6, 10, 8, 1, 3, 2};
 
-// The work curves of one conversion (program-wide, as the rest of its buffers).
-float g_h[2 * kGridCount];        // GridWorkSpectrum
-float g_refLevel[kGridCount];     // RefGridSpectrum
-float g_refPhase[kGridCount];
-float g_inLevel[kGridCount];      // InGridSpectrum
-float g_inPhase[kGridCount];
-float g_correction[kGridCount];   // ReferenceCorrectionCurve
-float g_scratch[2][kGridCount];
+// What the passes leave (program-wide, as the rest of the conversion's buffers).
+SplPassCurves g_splPasses;
 
 bool IsSymmetric(int32_t type) {
   return type >= kWindowBlackmanHarrisSymm && type <= kWindowRectangularSymm;
@@ -54,146 +48,25 @@ void WarnMlsSplConversion(plat::Hwnd owner, const char* text) {
   plat::MessageBox(owner, text, "Kelvanora Message", plat::MbIcon::Warning);
 }
 
-// Level and phase of the grid spectrum, the phase unwrapped at 260 degrees,
-// both smoothed with half-width m.
-void GridLevelAndPhase(const float* h, int32_t m, float* level, float* phase) {
-  float* rawLevel = g_scratch[0];
-  float* rawPhase = g_scratch[1];
-  for (int32_t i = 0; i < kGridCount; ++i) {
-    rawLevel[i] = LevelDb(h[2 * i], h[2 * i + 1]);
-    rawPhase[i] = PhaseDeg(h[2 * i], h[2 * i + 1]);
-  }
-  UnwrapPhaseDegrees(rawPhase, kUnwrapThresholdSpl, rawPhase);
-  SmoothGridCurve(rawLevel, m, level);
-  SmoothGridCurve(rawPhase, m, phase);
-}
-
-struct Conversion {
-  int32_t n;
-  double rate;
-  double df;
-  int32_t m;
-  bool symmetric;
-  float* fft;
-};
-
-// Each pass overwrites the whole transform buffer and averages the bins
-// straight from it, so between the passes only the grid spectrum starts
-// anew; the spectrum blocks are cleared once, at the end.
-void ClearWork() {
-  std::fill_n(g_h, 2 * kGridCount, 0.0f);
-}
-
-// Level and phase (not unwrapped) of the complex mean over 2m + 1 grid
-// points, the ends copied inward.
-void ComplexSmoothedLevelAndPhase(const float* h, int32_t m, float* level, float* phase) {
-  for (int32_t i = m; i < kGridCount - m; ++i) {
-    double re = 0.0, im = 0.0;
-    for (int32_t j = i - m; j <= i + m; ++j) {
-      re += h[2 * j];
-      im += h[2 * j + 1];
-    }
-    re /= double(2 * m + 1);
-    im /= double(2 * m + 1);
-    level[i] = LevelDb(re, im);
-    phase[i] = PhaseDeg(re, im);
-  }
-  for (int32_t j = 0; j < m; ++j) {
-    level[j] = level[m];
-    phase[j] = phase[m];
-    level[kGridCount - 1 - j] = level[kGridCount - 1 - m];
-    phase[kGridCount - 1 - j] = phase[kGridCount - 1 - m];
-  }
-}
-
-void ReferencePass(const Conversion& c, bool complexSmoothing) {
-  const float* ref = ImpulseRefChannel;
-  const float* window = TimeWindowA;
-  for (int32_t k = 0; k < c.n; ++k) {
-    c.fft[2 * k] = ref[kRefFirstSample + k] * window[k];
-    c.fft[2 * k + 1] = 0.0f;
-  }
-  ComplexFft(2 * c.n, -1, c.fft, nullptr, nullptr);
-  if (c.symmetric) RotateSpectrum(c.fft, c.n, c.df, kSymmetricRefAdvance / c.rate);
-  AverageBinsOntoGrid(c.fft, c.fft + 1, 2, c.n, c.rate, FrequencyGrid, AboveNyquist::RealAt1k,
-                      g_h);
-  if (complexSmoothing)
-    ComplexSmoothedLevelAndPhase(g_h, c.m, g_refLevel, g_refPhase);
-  else
-    GridLevelAndPhase(g_h, c.m, g_refLevel, g_refPhase);
-  ReferenceLevelCorrection(g_refLevel, c.rate / 2.0, g_correction);
-  ClearWork();
-  std::fill_n(g_inLevel, kGridCount, 0.0f);
-  std::fill_n(g_inPhase, kGridCount, 0.0f);
-  std::fill_n(CepstrumWorkArrays[3], kClearedImpulseValues, 0.0f);
-}
-
-// The matched filter's processed spectrum into the bin columns.
-void MatchedFilterPass(const Conversion& c) {
+// The matched filter's processed spectrum into the transform buffer.
+void MatchedFilterSpectrum(int32_t n, double rate, float* fft) {
   MatchedFilterRun run;
   run.shape = CurrentMatchedFilter();
   run.mode = std::clamp(MlsSettings.matchedFilterMode, 0, 3);
-  run.n = c.n;
-  run.rate = c.rate;
+  run.n = n;
+  run.rate = rate;
   run.rawIn = LongCaptureArray;
   run.rawInValues = kRawInImpulseValues;
   run.windowStart = ImpulseViewState.windowStart;
   run.refWindow = TimeWindowA;
   run.pulseDelayMs = std::atof(MlsSettings.pulseDelayText);
-  const MatchedFilterBuffers buffers{HadamardBuffer, c.fft, CepstrumWorkArrays[2]};
-  ApplyMatchedFilter(run, FrequencyGrid, buffers, c.fft);
+  const MatchedFilterBuffers buffers{HadamardBuffer, fft, CepstrumWorkArrays[2]};
+  ApplyMatchedFilter(run, FrequencyGrid, buffers, fft);
 }
 
 bool MatchedFilterActive() {
   return MlsSettings.matchedFilterActive == 1 && LongCaptureArray != nullptr &&
          HadamardBuffer != nullptr && CepstrumWorkArrays[2] != nullptr;
-}
-
-void MeasurementPass(const Conversion& c) {
-  if (MatchedFilterActive()) {
-    MatchedFilterPass(c);
-    AverageBinsOntoGrid(c.fft, c.fft + 1, 2, c.n, c.rate, FrequencyGrid, AboveNyquist::Zero, g_h);
-    GridLevelAndPhase(g_h, c.m, g_inLevel, g_inPhase);
-    return;
-  }
-  const float* in = ImpulseInChannel;
-  const float* window = TimeWindowB;
-  const int32_t start = ImpulseViewState.windowStart;
-  const int32_t shift = c.symmetric ? std::atoi(MlsSettings.windowWidthText) + 1 : 0;
-  for (int32_t k = 0; k < c.n; ++k) {
-    const int64_t at = int64_t(start) + k - shift;
-    const float v = at >= 0 && at < kMlsChannelValues ? in[at] : 0.0f;
-    c.fft[2 * k] = v * window[k];
-    c.fft[2 * k + 1] = 0.0f;
-  }
-  ComplexFft(2 * c.n, -1, c.fft, nullptr, nullptr);
-  RotateSpectrum(c.fft, c.n, c.df, std::atof(MlsSettings.pulseDelayText) / 1000.0);
-  AverageBinsOntoGrid(c.fft, c.fft + 1, 2, c.n, c.rate, FrequencyGrid, AboveNyquist::Zero, g_h);
-  GridLevelAndPhase(g_h, c.m, g_inLevel, g_inPhase);
-}
-
-void CorrectAndOffset(DriverRecord& record) {
-  const double offset = std::atof(MlsSettings.addDbText) +
-                        std::atof(Preferences.generalTexts[kCalibrationDbText]);
-  const bool previewFilter = MatchedFilterActive() && MlsSettings.matchedFilterMode == 0;
-  for (int32_t i = 0; i < kGridCount; ++i) {
-    const double a = std::pow(10.0, 0.05 * g_inLevel[i]);
-    const double p = g_inPhase[i] / kDegreesPerRadianMls;
-    double re = a * std::cos(p), im = a * std::sin(p);
-    if (previewFilter) {
-      record.curves.spl_db[i] = float(LevelDb(re, im) + offset);
-      record.curves.spl_phase[i] = PhaseDeg(re, im);
-      continue;
-    }
-    const double ca = std::pow(10.0, 0.05 * g_correction[i]);
-    const double cp = -g_refPhase[i] / kDegreesPerRadianMls;
-    const double cre = ca * std::cos(cp), cim = ca * std::sin(cp);
-    const double r2 = re * cre - im * cim;
-    im = re * cim + im * cre;
-    re = r2;
-    record.curves.spl_db[i] = float(LevelDb(re, im) + offset);
-    record.curves.spl_phase[i] = PhaseDeg(re, im);
-  }
 }
 
 std::string SmoothingName() {
@@ -210,105 +83,6 @@ int32_t SmoothingHalfWidth(int32_t span) {
     span >>= 1;
   }
   return m;
-}
-
-BinRange GridBinRange(const float* grid, int32_t i, double df, int32_t n) {
-  int32_t lo = int32_t(std::max(0.0, std::trunc(double(grid[i - 1]) / df)));
-  int32_t hi = int32_t(std::max(0.0, std::trunc(double(grid[i]) / df)));
-  if (hi - lo > kMostBinsPerPoint - 1) hi = lo + kMostBinsPerPoint - 1;
-  hi = std::min(hi, n / 2);
-  lo = std::min(lo, hi);
-  return {lo, hi};
-}
-
-void AverageBinsOntoGrid(const float* re, const float* im, int32_t n, double rate,
-                         const float* grid, AboveNyquist rule, float* h) {
-  AverageBinsOntoGrid(re, im, 1, n, rate, grid, rule, h);
-}
-
-void AverageBinsOntoGrid(const float* re, const float* im, int32_t stride, int32_t n, double rate,
-                         const float* grid, AboveNyquist rule, float* h) {
-  const double df = rate / n;
-  const double nyquist = rate / 2.0;
-  int32_t at1k = -1;
-  for (int32_t i = 1; i < kGridCount; ++i) {
-    if (double(grid[i]) < nyquist) {
-      const BinRange b = GridBinRange(grid, i, df, n);
-      double sr = 0.0, si = 0.0;
-      for (int32_t k = b.lo; k <= b.hi; ++k) {
-        sr += re[size_t(k) * size_t(stride)];
-        si += im[size_t(k) * size_t(stride)];
-      }
-      const double count = b.hi - b.lo + 1;
-      h[2 * i] = float(sr / count);
-      h[2 * i + 1] = float(si / count);
-    } else {
-      h[2 * i] = rule == AboveNyquist::RealAt1k && at1k >= 0 ? h[2 * at1k] : 0.0f;
-      h[2 * i + 1] = 0.0f;
-    }
-    if (at1k < 0 && grid[i] >= 1000.0f) at1k = i;
-  }
-  h[2 * 749] = h[2 * 748];
-  h[2 * 749 + 1] = h[2 * 748 + 1];
-  h[0] = h[2];
-  h[1] = h[3];
-}
-
-float LevelDb(double re, double im) {
-  return float(10.0 * std::log10(re * re + im * im + 1e-13));
-}
-
-float PhaseDeg(double re, double im) {
-  return float(std::atan2(im, re == 0.0 ? 1e-9 : re) * kDegreesPerRadianMls);
-}
-
-void RotateSpectrum(float* x, int32_t n, double df, double tau) {
-  if (tau == 0.0) return;
-  // e^(j theta k) by a running product in double, set exactly every 1024 bins.
-  const double step = kTwoPiRotation * df * tau;
-  const std::complex<double> w = std::polar(1.0, step);
-  std::complex<double> z = 1.0;
-  for (int32_t k = 0; k < n; ++k) {
-    if ((k & 1023) == 0) z = std::polar(1.0, step * k);
-    const double re = x[2 * k], im = x[2 * k + 1];
-    x[2 * k] = float(re * z.real() - im * z.imag());
-    x[2 * k + 1] = float(re * z.imag() + im * z.real());
-    z *= w;
-  }
-}
-
-void ComputeGroupDelayCurve(const float* phase, const float* grid, int32_t span, float* gd) {
-  float unwrapped[kGridCount];
-  UnwrapPhaseDegrees(phase, kUnwrapThresholdGroupDelay, unwrapped);
-  unwrapped[0] = phase[0];
-  float raw[kGridCount];
-  float previous = float(unwrapped[0] / kDegreesPerRadianMls);
-  for (int32_t i = 1; i < kGridCount; ++i) {
-    const float phi = float(unwrapped[i] / kDegreesPerRadianMls);
-    const double df = double(grid[i]) - double(grid[i - 1]);
-    raw[i] = df != 0.0 ? float(-1000.0 * (double(phi) - previous) / (6.284 * df)) : 0.0f;
-    previous = phi;
-  }
-  raw[0] = raw[1];
-  std::copy_n(raw, kGridCount, gd);
-  const int32_t g = 2 * span;
-  for (int32_t i = g; g > 0 && i <= kGridCount - 1 - g; ++i) {
-    double sum = 0.0;
-    for (int32_t j = i - g; j <= i + g; ++j) sum += raw[j];
-    gd[i] = float(sum / (2 * g + 1));
-  }
-  gd[0] = gd[1];
-  gd[kGridCount - 1] = gd[kGridCount - 2];
-}
-
-void ApplyCalibrationCurve(const float* pairs, float* spl, float* phase) {
-  for (int32_t i = 0; i < kGridCount; ++i) {
-    const double a = std::pow(10.0, 0.05 * (double(spl[i]) - pairs[2 * i]));
-    const double p = (double(phase[i]) - pairs[2 * i + 1]) / kDegreesPerRadianMls;
-    const double re = a * std::cos(p), im = a * std::sin(p);
-    spl[i] = LevelDb(re, im);
-    phase[i] = PhaseDeg(re, im);
-  }
 }
 
 std::string SplConversionRefusal() {
@@ -361,27 +135,37 @@ bool ConvertImpulseToSpl(plat::Hwnd owner) {
 }
 
 void RunSplConversionPasses(bool complexReferenceSmoothing) {
-  Conversion c;
-  c.n = FftPoints();
-  c.rate = double(MlsRateHz(MlsSettings));
-  c.df = c.rate / c.n;
-  c.m = SmoothingHalfWidth(SmoothingSpan);
-  c.symmetric = IsSymmetric(MlsSettings.windowType);
-  c.fft = ImpulseWorkArray;
-  ClearWork();
-  std::fill_n(g_correction, kGridCount, 0.0f);
-  std::fill_n(g_refLevel, kGridCount, 0.0f);
-  std::fill_n(g_refPhase, kGridCount, 0.0f);
-  ReferencePass(c, complexReferenceSmoothing);
-  MeasurementPass(c);
-  DriverRecord& record = *CurrentDriverRecord;
-  CorrectAndOffset(record);
+  SplPassSettings s;
+  s.n = FftPoints();
+  s.rate = double(MlsRateHz(MlsSettings));
+  s.fft = ImpulseWorkArray;
+  s.halfWidth = SmoothingHalfWidth(SmoothingSpan);
+  s.ref = ImpulseRefChannel;
+  s.refValues = kMlsChannelValues;
+  s.refWindow = TimeWindowA;
+  s.symmetric = IsSymmetric(MlsSettings.windowType);
+  s.complexReferenceSmoothing = complexReferenceSmoothing;
+  if (MatchedFilterActive()) {
+    s.measuredSpectrum = [n = s.n, rate = s.rate](float* fft) { MatchedFilterSpectrum(n, rate, fft); };
+    // The filter's preview shows the filter alone.
+    s.referenceCorrection = MlsSettings.matchedFilterMode != 0;
+  } else {
+    s.in = ImpulseInChannel;
+    s.inValues = kMlsChannelValues;
+    s.inStart = int64_t(ImpulseViewState.windowStart) -
+                (s.symmetric ? std::atoi(MlsSettings.windowWidthText) + 1 : 0);
+    s.inWindow = TimeWindowB;
+    s.pulseDelaySeconds = std::atof(MlsSettings.pulseDelayText) / 1000.0;
+  }
+  s.offsetDb = std::atof(MlsSettings.addDbText) +
+               std::atof(Preferences.generalTexts[kCalibrationDbText]);
   if (MlsSettings.mikeCalibrationOn == 1 && CalibrationCurveWork[0] != nullptr)
-    ApplyCalibrationCurve(CalibrationCurveWork[0], record.curves.spl_db,
-                          record.curves.spl_phase);
+    s.mike = reinterpret_cast<const float(*)[2]>(CalibrationCurveWork[0]);
   if (MlsSettings.preampCalibrationOn == 1 && CalibrationCurveWork[1] != nullptr)
-    ApplyCalibrationCurve(CalibrationCurveWork[1], record.curves.spl_db,
-                          record.curves.spl_phase);
+    s.preamp = reinterpret_cast<const float(*)[2]>(CalibrationCurveWork[1]);
+  DriverRecord& record = *CurrentDriverRecord;
+  RunSplPasses(s, g_splPasses, record.curves.spl_db, record.curves.spl_phase);
+  std::fill_n(CepstrumWorkArrays[3], kClearedImpulseValues, 0.0f);
 }
 
 MeasuredRingPens CurrentMeasuredRingPens() {
@@ -393,7 +177,7 @@ MeasuredRingPens CurrentMeasuredRingPens() {
           MeasuredRingPen(cycle ? kGroupDelayPenRows[rg] : 4, 4)};
 }
 
-void StoreMeasuredResponse() {
+void StoreMeasuredResponse(const MeasuredResponseFiling& filing) {
   if (CurrentDriverRecord == nullptr) return;
   const DriverRecord& record = *CurrentDriverRecord;
   const float* spl = record.curves.spl_db;
@@ -401,27 +185,25 @@ void StoreMeasuredResponse() {
   float values[kGridCount];
   float gd[kGridCount];
 
-  ComputeGroupDelayCurve(phase, FrequencyGrid, SmoothingSpan, gd);
+  ComputeGroupDelayCurve(phase, FrequencyGrid, filing.smoothingSpan, gd);
 
   const MeasuredRingPens pens = CurrentMeasuredRingPens();
-  char legend[128];
-  std::snprintf(legend, sizeof legend, "MLS Sam=%dkHz, Len=%d, Smo=%s",
-                int32_t(MlsRateHz(MlsSettings) / 1000), FftPoints(), SmoothingName().c_str());
   for (int32_t i = 0; i < kGridCount; ++i) values[i] = spl[i] - kSlotLevelOffset;
-  StoreRingResult(kGroupSpl, values, legend, pens.spl);
+  StoreRingResult(kGroupSpl, values, filing.legend, pens.spl);
   StoreRingResult(kGroupPhase, phase, nullptr, pens.phase);
   StoreRingResult(kGroupGroupDelay, gd, nullptr, pens.groupDelay);
 
   if (ProjectSlotRecords[0] != nullptr) {
     auto& project = *reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes);
-    if (MlsSettings.saveAsSystem == 1) {
+    if (filing.saveAsSystem) {
       std::copy_n(values, kGridCount, project.curve_rows[0].values);
       std::copy_n(phase, kGridCount, project.curve_rows[1].values);
     }
+    // The group delay goes to the measured system whatever "Save As System" says.
     std::copy_n(gd, kGridCount, project.curve_rows[2].values);
   }
   CaptureRoomCorrection(spl, MidBandMeanLevel(spl));
-  if (Preferences.useMlsAsTransfer == 1) {
+  if (filing.complexWrite) {
     DriverRecord& out = *CurrentDriverRecord;
     for (int32_t i = 0; i < kGridCount; ++i) {
       const double a = std::pow(10.0, (double(spl[i]) - kSlotLevelOffset) / 20.0);
@@ -430,6 +212,14 @@ void StoreMeasuredResponse() {
     }
     out.spl_complex_valid = 1;
   }
+}
+
+void StoreMeasuredResponse() {
+  char legend[128];
+  std::snprintf(legend, sizeof legend, "MLS Sam=%dkHz, Len=%d, Smo=%s",
+                int32_t(MlsRateHz(MlsSettings) / 1000), FftPoints(), SmoothingName().c_str());
+  StoreMeasuredResponse({legend, SmoothingSpan, MlsSettings.saveAsSystem == 1,
+                         Preferences.useMlsAsTransfer == 1});
   if (ShowFrequencyWindowFirstPage != nullptr) ShowFrequencyWindowFirstPage();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crossover/plots/cad_scales.h"
+#include "data/driver_plot_mapping.h"
 #include "measurement/processing/cepstrum.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_settings.h"
@@ -127,12 +128,8 @@ void DrawCepstrumSplPlot(plat::Hwnd, plat::Dc& dc) {
   const PlotTitlePlace title = FramePlot(dc, W, H, 19, "SPL vs. Frequency", -50);
   const double start = RangeStartHz(FrequencyRangeCodes[0]), stop = RangeStopHz(FrequencyRangeCodes[1]);
   const double d = (W - 80) / std::log10(stop / start), x0 = 60 - std::log10(start) * d;
-  double x = 60.0;
-  for (int32_t i = 0; i < kGridPoints; ++i) {
-    x += (W - 80) / 750.0;
-    FrequencyGrid[i] = float(std::pow(10.0, (x - x0) / d));
-    FrequencyGridColumns[i] = int32_t(x);
-  }
+  ComputeDriverPlotFrequencyGrid(FrequencyRangeCodes[0], FrequencyRangeCodes[1], W, FrequencyGrid,
+                                 FrequencyGridColumns);
   struct FrequencyLabel {
     int32_t x;
     std::string text;
@@ -188,7 +185,8 @@ void DrawCepstrumSplCurves(plat::Dc& dc, int32_t W, int32_t H) {
     const bool level = n == 0 || n == 4;
     for (int32_t i = 0; i < kGridPoints; ++i) {
       const double y = Clip(level ? CepstrumLevelY(v[i], H, C, r) : CepstrumPhaseY(v[i], H), H);
-      const int32_t x = int32_t(i * (W - 80) / 750.0 + 60);
+      // Each point at the column of its own frequency, as on every frequency plot.
+      const int32_t x = MlsPointColumn(i, W);
       if (i == 0)
         dc.MoveTo(x, int32_t(y));
       else

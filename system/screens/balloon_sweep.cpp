@@ -23,6 +23,7 @@
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "system/screens/front_baffle_views.h"
+#include "system/screens/listening_sweep_guard.h"
 #include "system/screens/polar_curve_store.h"
 #include "system/screens/polar_set_generation.h"
 #include "system/solver/listening_factors.h"
@@ -54,42 +55,6 @@ plat::Hwnd OpenWindow(int32_t id) {
   const plat::Hwnd window = WindowHandle(id);
   return window != nullptr && plat::IsWindow(window) ? window : nullptr;
 }
-
-bool OffAxisMode() {
-  return ResponsePlotMode == kPlotOffAxisDiffraction || ResponsePlotMode == kPlotOffAxisFiltered;
-}
-
-// What the sweep changes and puts back on every way out: the listening angles and distance,
-// the microphone point, the sphere flag (as it was before, not 0), and in the off-axis modes the
-// drivers divided by the diffraction at the listening point.
-class BalloonGeometry {
- public:
-  BalloonGeometry()
-      : vertical_(ListeningVertical()),
-        horizontal_(ListeningHorizontal()),
-        distance_(ListeningDistanceMm()),
-        sphere_(ListeningSphericalFlag),
-        mic_(BaffleRecord->points[kBaffleMicPoint]),
-        divided_(OffAxisMode()) {
-    if (divided_) ApplyListeningGeometryToDrivers(1);
-    ListeningSphericalFlag = 1;
-  }
-  ~BalloonGeometry() {
-    ListeningVertical() = vertical_;
-    ListeningHorizontal() = horizontal_;
-    ListeningDistanceMm() = distance_;
-    ListeningSphericalFlag = sphere_;
-    BaffleRecord->points[kBaffleMicPoint] = mic_;
-    if (divided_) ApplyListeningGeometryToDrivers(0);
-  }
-  BalloonGeometry(const BalloonGeometry&) = delete;
-  BalloonGeometry& operator=(const BalloonGeometry&) = delete;
-
- private:
-  int32_t vertical_, horizontal_, distance_, sphere_;
-  BafflePointBlock mic_;
-  bool divided_;
-};
 
 // Between rows: the queue handled (paints, the abort button); a quit or the program's close
 // stops the sweep too, without a message.
@@ -214,7 +179,7 @@ BalloonSweepOutcome SweepBalloonDirections(int32_t bin, BalloonGrid& grid, bool 
   for (int32_t v = 0; v < kBalloonAngles; ++v) {
     ListeningVertical() = v;
     ListeningHorizontal() = 0;
-    RedrawFrontRotation();
+    DrawFrontRotationNow();
     for (int32_t h = 0; h < kBalloonAngles; ++h) {
       ListeningHorizontal() = h;
       grid[v][h] = float(10.0 * std::log10(double(solve.PowerAt()) + kPowerFloor));
@@ -244,7 +209,8 @@ BalloonSweepOutcome RunBalloonSweep(plat::Hwnd dialog) {
     // The geometry is put back before a close of the program may go on.
     const plat::ComputationScope computing;
     SweepInputLock lock(dialog);
-    BalloonGeometry geometry;
+    // The sphere flag is 1 for the sweep and as it was afterwards, not 0.
+    const ListeningSweepGuard geometry(SweepDividesDrivers(), true);
     outcome = SweepBalloonDirections(bin, scratch, PollAbortButton);
   }
   g_running = false;

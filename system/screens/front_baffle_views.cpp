@@ -24,6 +24,7 @@
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
+#include "system/screens/listening_sweep_guard.h"
 #include "system/screens/polar_curve_store.h"
 #include "system/solver/listening_factors.h"
 #include "system/solver/system_power_at_bin.h"
@@ -253,33 +254,6 @@ plat::Hwnd OpenWindowFrontBaffleViews(int32_t id) {
   return window != nullptr && plat::IsWindow(window) ? window : nullptr;
 }
 
-// What a sweep changes and puts back on every way out.
-class SweepState {
- public:
-  explicit SweepState(bool divide)
-      : vertical_(ListeningVertical()),
-        horizontal_(ListeningHorizontal()),
-        sphere_(ListeningSphericalFlag),
-        mic_(BaffleRecord->points[kBaffleMicPoint]),
-        divided_(divide) {
-    if (divided_) ApplyListeningGeometryToDrivers(1);
-  }
-  ~SweepState() {
-    ListeningVertical() = vertical_;
-    ListeningHorizontal() = horizontal_;
-    ListeningSphericalFlag = sphere_;
-    BaffleRecord->points[kBaffleMicPoint] = mic_;
-    if (divided_) ApplyListeningGeometryToDrivers(0);
-  }
-  SweepState(const SweepState&) = delete;
-  SweepState& operator=(const SweepState&) = delete;
-
- private:
-  int32_t vertical_, horizontal_, sphere_;
-  BafflePointBlock mic_;
-  bool divided_;
-};
-
 class WindowDc {
  public:
   explicit WindowDc(plat::Hwnd window) : window_(window), dc_(plat::GetDc(window)) {}
@@ -300,8 +274,7 @@ bool SolveSweep(plat::Dc& dc, const BaffleViewGeometry& g, PolarPlane plane, int
                 float* radii) {
   if (PrepareBaffleEdges() != 0) return false;
   for (int32_t i = 0; i < kGridPoints; ++i) DiffractionFrequencyTable[i] = FrequencyGrid[i];
-  const int32_t mode = ResponsePlotMode;
-  SweepState state(mode == kPlotOffAxisDiffraction || mode == kPlotOffAxisFiltered);
+  const ListeningSweepGuard state(SweepDividesDrivers());
   SystemBinSolve solve;
   if (solve.Prepare(n) != 0) return false;
   const bool vertical = plane == PolarPlane::Vertical;

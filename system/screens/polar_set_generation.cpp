@@ -19,6 +19,7 @@
 #include "shell/frame.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
+#include "system/screens/listening_sweep_guard.h"
 #include "system/screens/polar_curve_store.h"
 #include "system/solver/listening_factors.h"
 #include "system/solver/system_history.h"
@@ -41,43 +42,6 @@ plat::Hwnd OpenWindowPolarSetGeneration(int32_t id) {
 void Invalidate(int32_t id) {
   if (const plat::Hwnd window = OpenWindowPolarSetGeneration(id)) plat::InvalidateWindow(window);
 }
-
-bool OffAxisModePolarSetGeneration() {
-  return ResponsePlotMode == kPlotOffAxisDiffraction || ResponsePlotMode == kPlotOffAxisFiltered;
-}
-
-// What the sweep changes and puts back: the two listening angles, the microphone point and, in
-// the off-axis modes, the drivers divided by the diffraction at the listening point.
-class SweepGeometry {
- public:
-  SweepGeometry()
-      : vertical_(ListeningVertical()),
-        horizontal_(ListeningHorizontal()),
-        mic_(BaffleRecord->points[kBaffleMicPoint]),
-        divided_(OffAxisModePolarSetGeneration()) {
-    if (divided_) ApplyListeningGeometryToDrivers(1);
-  }
-  ~SweepGeometry() {
-    ListeningVertical() = vertical_;
-    ListeningHorizontal() = horizontal_;
-    BaffleRecord->points[kBaffleMicPoint] = mic_;
-    if (divided_) ApplyListeningGeometryToDrivers(0);
-  }
-  SweepGeometry(const SweepGeometry&) = delete;
-  SweepGeometry& operator=(const SweepGeometry&) = delete;
-  // Puts the angles and the microphone point back, keeping the drivers divided.
-  void RestorePoint() {
-    ListeningVertical() = vertical_;
-    ListeningHorizontal() = horizontal_;
-    BaffleRecord->points[kBaffleMicPoint] = mic_;
-  }
-
- private:
-  int32_t vertical_;
-  int32_t horizontal_;
-  BafflePointBlock mic_;
-  bool divided_;
-};
 
 class WaitCursorPolarSetGeneration {
  public:
@@ -103,7 +67,7 @@ void SolveAtListeningPointPolarSetGeneration() {
 
 }  // namespace
 
-void RedrawFrontRotation() {
+void DrawFrontRotationNow() {
   const plat::Hwnd window = OpenWindowPolarSetGeneration(kWinFrontRotation);
   if (window == nullptr || BuildFront3DScene() != 1) return;
   const plat::Rect client = plat::GetClientRect(window);
@@ -123,12 +87,12 @@ int32_t GeneratePolarSet(bool horizontal) {
   if (PrepareBaffleEdges() != 0) return 0;
   for (int32_t i = 0; i < kGridPoints; ++i) DiffractionFrequencyTable[i] = FrequencyGrid[i];
   {
-    SweepGeometry geometry;
+    ListeningSweepGuard geometry(SweepDividesDrivers());
     std::vector<PolarCurve> set(kPolarAngleCount);
     int32_t& swept = horizontal ? ListeningHorizontal() : ListeningVertical();
     for (int32_t k = 0; k < kPolarAngleCount; ++k) {
       swept = kAngleStepDegrees * k;
-      RedrawFrontRotation();
+      DrawFrontRotationNow();
       if (SolveSystemResponse(0) != 0) return 0;
       SystemModelPolarCurve(EnclosureTransferBuffer, &set[size_t(k)]);
     }

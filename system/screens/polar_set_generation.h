@@ -14,8 +14,8 @@ namespace kv {
 // outline with its own warning. 1 when the set was stored, 0 otherwise.
 int32_t GeneratePolarSet(bool horizontal);
 
-// The "Front 3D Rotation" view drawn again at once, when it is open and its scene builds: a
-// sweep's listening point followed on screen.
-void RedrawFrontRotation();
+// The "Front 3D Rotation" view's scene built and drawn at once, when the view is open and the
+// scene builds: a sweep's listening point followed on screen.
+void DrawFrontRotationNow();
 
 }  // namespace kv

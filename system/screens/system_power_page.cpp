@@ -19,6 +19,7 @@
 #include "system/solver/listening_factors.h"
 #include "system/solver/system_history.h"
 #include "system/solver/system_response.h"
+#include "system/screens/listening_sweep_guard.h"
 #include "system/screens/system_freq_pages.h"
 #include "system/screens/system_plot_painter.h"
 #include "system/screens/system_plot_state.h"
@@ -33,42 +34,12 @@ float* Record(int32_t r) {
   return SystemCurve(r);
 }
 
-bool OffAxisMode() {
-  return ResponsePlotMode == kPlotOffAxisDiffraction || ResponsePlotMode == kPlotOffAxisFiltered;
-}
-
-// What a sweep changes and puts back on every way out: the listening angles, the microphone
-// point and, in the off-axis modes, the drivers divided by their diffraction.
-class SweepGeometry {
- public:
-  SweepGeometry() {
-    horizontal_ = ListeningHorizontal();
-    vertical_ = ListeningVertical();
-    mic_ = BaffleRecord->points[kBaffleMicPoint];
-    divided_ = OffAxisMode();
-    if (divided_) ApplyListeningGeometryToDrivers(1);
-  }
-  ~SweepGeometry() {
-    RestoreAngles();
-    if (divided_) ApplyListeningGeometryToDrivers(0);
-  }
-  void RestoreAngles() {
-    ListeningHorizontal() = horizontal_;
-    ListeningVertical() = vertical_;
-    BaffleRecord->points[kBaffleMicPoint] = mic_;
-  }
-
- private:
-  int32_t horizontal_, vertical_;
-  BafflePointBlock mic_;
-  bool divided_;
-};
-
 double Power(ComplexPair h) {
   return double(h.re) * h.re + double(h.im) * h.im;
 }
 
-void RedrawFrontRotation() {
+// Repaints the "Front 3D Rotation" window through its own paint, when it is open.
+void RepaintFrontRotationWindow() {
   if (plat::Hwnd w = WindowHandle(kWinFrontRotation)) {
     if (!plat::IsWindow(w)) return;
     plat::InvalidateWindow(w, true);
@@ -191,16 +162,16 @@ int32_t CalculatePowerSweep(bool vertical) {
   } arrow;
   if (PrepareBaffleEdges() != 0) return 1;
   std::copy(FrequencyGrid, FrequencyGrid + kGridPoints, DiffractionFrequencyTable);
-  SweepGeometry geometry;
+  ListeningSweepGuard geometry(SweepDividesDrivers());
   int32_t& swept = vertical ? ListeningVertical() : ListeningHorizontal();
   std::vector<double> sum(kGridPoints, 0.0);
   for (int32_t angle = 0; angle <= 180; angle += 5) {
     swept = angle;
-    RedrawFrontRotation();
+    RepaintFrontRotationWindow();
     if (SolveSystemResponse(0) != 0) return 1;
     for (int32_t m = 0; m < kGridPoints; m++) sum[m] += Power(EnclosureTransferBuffer[m]);
   }
-  geometry.RestoreAngles();
+  geometry.RestorePoint();
   if (SolveSystemResponse(0) != 0) return 1;
   // The vertical sweep's floor is 1e-10, the horizontal one's 1e-12.
   const double floor = vertical ? 1e-10 : 1e-12;

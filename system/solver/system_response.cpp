@@ -29,9 +29,6 @@ namespace kv {
 namespace {
 
 constexpr double kGroupDelayTurn = 6.284;
-// One turn of the phase in the curves' scale: 2 pi x 57.288, 359.95. Unwrapping by 360 would
-// leave 0.05 degrees at every wrap, a spike of several per cent in the group delay there.
-constexpr double kPhaseTurn = 2.0 * 3.14159265358979323846 * kCurveDegreesPerRadian;
 
 int32_t WarnSystemResponse(const char* text) {
   plat::MessageBox(FrameWindow, text, "Kelvanora Message", plat::MbIcon::Warning);

@@ -30,7 +30,7 @@ TEST_F(PhaseExtraction, PhaseAndLevelAtTheDriversStartAndDelayAreTheSections) {
   const DriverRecord& d = *CurrentDriverRecord;
   int32_t checked = 0;
   for (int32_t j = 1; j < kGridPoints && FrequencyGrid[j] <= 10000.0f; ++j) {
-    const double f = BinCentre(j, kPhaseFitRate, kPhaseFitPoints);
+    const double f = PointFrequency(j);
     const std::complex<double> h = PhaseFitDriver(f);
     const double degrees = std::arg(h) * 180.0 / kPi;
     ASSERT_NEAR(AngleDiff(d.curves.spl_phase[j], degrees), 0.0, 1.0) << f;
@@ -49,7 +49,8 @@ TEST_F(PhaseExtraction, PhaseAndLevelAtTheDriversStartAndDelayAreTheSections) {
     ASSERT_LE(std::fabs(u[j] - u[j - 1]), 180.0f) << j;
     ASSERT_NEAR(AngleDiff(u[j], TransferFunctionCurves[1][j]), 0.0, 1e-3);
   }
-  EXPECT_EQ(u[0], u[1]);
+  // Point 0 is read at its own frequency too, not copied from point 1.
+  EXPECT_NEAR(AngleDiff(u[0], TransferFunctionCurves[1][0]), 0.0, 1e-3);
 }
 
 TEST_F(PhaseExtraction, APositiveDelayAdvancesTheMeasurement) {
@@ -64,7 +65,7 @@ TEST_F(PhaseExtraction, APositiveDelayAdvancesTheMeasurement) {
                        Case{0.05f, kPhaseFitDelayMs - 0.05}}) {
     ASSERT_EQ(ExtractMeasuredAmplitudePhase(nullptr, 52, c.delayMs), 0);
     for (int32_t j = 1; j < kGridPoints && FrequencyGrid[j] <= 10000.0f; j += 7) {
-      const double f = BinCentre(j, kPhaseFitRate, kPhaseFitPoints);
+      const double f = PointFrequency(j);
       const double expected = -360.0 * f * c.lagMs / 1000.0;
       ASSERT_NEAR(AngleDiff(CurrentDriverRecord->curves.spl_phase[j], expected), 0.0, 1.0)
           << c.delayMs << " ms at " << f;
@@ -99,7 +100,7 @@ TEST_F(PhaseExtraction, SmoothingSixteenFlattensTheFiveEndPoints) {
     EXPECT_EQ(level[749 - j], level[744]) << j;
   }
   // Inside, an 11-point mean of a smooth curve stays near it.
-  const double f = BinCentre(300, kPhaseFitRate, kPhaseFitPoints);
+  const double f = PointFrequency(300);
   EXPECT_NEAR(level[300], 20.0 * std::log10(std::abs(PhaseFitDriver(f))), 0.1);
   EXPECT_NE(level[4], level[6]);
 }

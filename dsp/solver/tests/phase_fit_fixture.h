@@ -141,15 +141,8 @@ class PhaseFitTest : public HbtDriverTest {
     std::copy(measured.begin(), measured.end(), ImpulseInChannel);
   }
 
-  // The centre frequency of the bins grid point j averages (f[j-1]/df ..
-  // at most five bins more), where the measured curve stands.
-  static double BinCentre(int32_t j, double fs, int32_t n) {
-    const double df = fs / n;
-    const double u = std::trunc(FrequencyGrid[j - 1] / df);
-    double v = std::trunc(FrequencyGrid[j] / df);
-    v = std::min(v, u + 5.0);
-    return 0.5 * (u + v) * df;
-  }
+  // The frequency the measured curve's point j stands at: its own.
+  static double PointFrequency(int32_t j) { return FrequencyGrid[j]; }
 };
 
 // The synthetic driver with its tails at its own corners and roll-offs, a

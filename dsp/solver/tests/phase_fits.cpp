@@ -51,7 +51,7 @@ TEST_F(PhaseFits, LevelFromTheMeasuredPhaseFollowsTheDriversLevel) {
   std::vector<double> diff;
   for (int32_t j = 1; j < kGridPoints; ++j) {
     if (FrequencyGrid[j] < 200.0f || FrequencyGrid[j] > 5500.0f) continue;
-    const double f = BinCentre(j, kPhaseFitRate, kPhaseFitPoints);
+    const double f = PointFrequency(j);
     diff.push_back(TransferFunctionCurves[12][j] - 20.0 * std::log10(std::abs(PhaseFitDriver(f))));
   }
   ASSERT_GT(diff.size(), 300u);

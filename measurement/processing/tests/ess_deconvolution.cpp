@@ -111,24 +111,14 @@ TEST_F(EssTest, DeviceResponseMatchesTheTransformOfItsTaps) {
     ASSERT_EQ(EssImpulseToSpl(s), nullptr);
 
     const std::vector<double> taps = PeakingTaps(fs);
-    const int32_t n = EssAnalysisPoints(c.length);
-    const double df = fs / n;
     int32_t checked = 0;
     for (int32_t j = 1; j < kGridPoints; ++j) {
       const double f = FrequencyGrid[j];
       if (f < 40.0 || f > 18000.0) continue;
-      int64_t k0 = int64_t(FrequencyGrid[j - 1] / df), k1 = int64_t(f / df);
-      if (k1 - k0 >= 6) k1 = k0 + 5;
-      double magnitude = 0.0;
-      Cd sum = 0.0;
-      for (int64_t k = k0; k <= k1; ++k) {
-        const Cd h = 0.5 * Transform(taps, k * df, fs);
-        magnitude += std::abs(h);
-        sum += h;
-      }
-      magnitude /= double(k1 - k0 + 1);
-      const double wantDb = 20.0 * std::log10(magnitude);
-      const double wantDeg = std::arg(sum) * 180.0 / M_PI;
+      // The device at the point's own frequency.
+      const Cd h = 0.5 * Transform(taps, f, fs);
+      const double wantDb = 20.0 * std::log10(std::abs(h));
+      const double wantDeg = std::arg(h) * 180.0 / M_PI;
       const double gotDb = CurrentDriverRecord->curves.spl_db[j] - identityDb[j];
       double gotDeg = CurrentDriverRecord->curves.spl_phase[j] - identityDeg[j];
       gotDeg = std::remainder(gotDeg - wantDeg, 360.0);
@@ -353,17 +343,8 @@ TEST_F(EssTest, ImpedanceOfADriverBehindItsDivider) {
     for (int32_t j = 1; j < kGridPoints; ++j) {
       const double f = FrequencyGrid[j];
       if (f < 20.0 || f > 10000.0) continue;
-      // The divider averaged over the grid point's bins, as the grid sees it.
-      const double df = 48000.0 / 65536.0;
-      int64_t k0 = int64_t(FrequencyGrid[j - 1] / df), k1 = int64_t(f / df);
-      if (k1 - k0 >= 6) k1 = k0 + 5;
-      Cd mean = 0.0;
-      for (int64_t k = k0; k <= k1; ++k) {
-        const Cd zk = DriverZ(k * df, 48000.0);
-        mean += zk / (180.0 + zk);
-      }
-      mean /= double(k1 - k0 + 1);
-      const Cd z = 180.0 * mean / (1.0 - mean);
+      // The driver at the point's own frequency.
+      const Cd z = DriverZ(f, 48000.0);
       ASSERT_NEAR(CurrentDriverRecord->curves.impedance[j] / std::abs(z), 1.0, 0.01) << f;
       ASSERT_NEAR(CurrentDriverRecord->curves.impedance_phase[j], std::arg(z) * 180.0 / M_PI, 1.0)
           << f;

@@ -308,6 +308,9 @@ TEST_F(MlsFiles, ASavedRecordingReadBackGivesTheSameImpulsesBitForBit) {
     ASSERT_NE(MlsRun.refPeakIndex, 0);
     const std::vector<float> ref(ImpulseRefChannel, ImpulseRefChannel + 300000);
     const std::vector<float> in(ImpulseInChannel, ImpulseInChannel + 300000);
+    // The meter's reading of the live capture (peak over full scale).
+    const float liveMeter = MlsRun.refPeakLevel / MlsRun.meterDivisor;
+    ASSERT_GT(liveMeter, 0.0f);
     const std::string path = TempPath(width ? "run24.res" : "run16.res");
     std::strcpy(MlsSettings.referenceResistorText, "47.0");
     plat::QueueFileAnswer(path);
@@ -324,6 +327,8 @@ TEST_F(MlsFiles, ASavedRecordingReadBackGivesTheSameImpulsesBitForBit) {
     ASSERT_NE(MlsRun.refPeakIndex, 0);
     EXPECT_EQ(std::memcmp(ref.data(), ImpulseRefChannel, ref.size() * sizeof(float)), 0);
     EXPECT_EQ(std::memcmp(in.data(), ImpulseInChannel, in.size() * sizeof(float)), 0);
+    // The same recording replayed shows the same meter as it did live, in both formats.
+    EXPECT_FLOAT_EQ(MlsRun.refPeakLevel / MlsRun.meterDivisor, liveMeter);
     MlsSettings.useSavedBuffer = 0;
   }
 }

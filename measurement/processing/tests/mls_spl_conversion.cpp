@@ -35,48 +35,119 @@ void MlsSplFillGrid(int32_t startCode, int32_t stopCode) {
 
 // ---- Grid stages ----------------------------------------------------------------
 
-TEST(SplGridStages, BinsAreAveragedAtMostSixToAPointAndTheEndsCopied) {
+// A second-order resonance (f0 22 Hz, Q 2) sampled at the bins: what each grid
+// point must read at its own frequency.
+std::complex<double> MlsSplResonance(double f) {
+  const double x = f / 22.0;
+  return 1.0 / std::complex<double>(1.0 - x * x, x / 2.0);
+}
+
+TEST(SplGridStages, EveryPointIsReadAtItsOwnFrequency) {
   MlsSplFillGrid(2, 7);  // 5 Hz .. 100 kHz
-  const int32_t n = 32768;
-  const double rate = 48000.0, df = rate / n;
-  std::vector<float> re(static_cast<size_t>(n)), im(static_cast<size_t>(n));
-  for (int32_t k = 0; k < n; ++k) {
-    re[size_t(k)] = float(k);
-    im[size_t(k)] = float(-2 * k);
-  }
-  std::vector<float> h(1500);
-  for (AboveNyquist rule : {AboveNyquist::Zero, AboveNyquist::RealAt1k}) {
-    AverageBinsOntoGrid(re.data(), im.data(), n, rate, FrequencyGrid, rule, h.data());
-    int32_t at1k = 1;
-    while (FrequencyGrid[at1k] < 1000.0f) ++at1k;
-    for (int32_t i = 1; i < 749; ++i) {
-      if (FrequencyGrid[i] >= 24000.0f) {
-        // Above Nyquist: 0, or the real component at the first point of 1 kHz or above.
-        EXPECT_EQ(h[size_t(2 * i)], rule == AboveNyquist::Zero ? 0.0f : h[size_t(2 * at1k)]) << i;
-        EXPECT_EQ(h[size_t(2 * i + 1)], 0.0f);
-        continue;
-      }
-      const int32_t lo = int32_t(FrequencyGrid[i - 1] / df);
-      const int32_t hi = std::min(int32_t(FrequencyGrid[i] / df), lo + 5);
-      // The mean of the ramp k over lo..hi is (lo + hi) / 2.
-      EXPECT_NEAR(h[size_t(2 * i)], (lo + hi) / 2.0, 1e-3) << i;
-      EXPECT_NEAR(h[size_t(2 * i + 1)], -(lo + hi), 2e-3) << i;
-      EXPECT_LE(hi - lo + 1, 6);
+  const double rate = 48000.0;
+  struct Case {
+    const char* name;
+    int32_t n;
+    std::complex<double> (*at)(double f);
+    double tolerance;  // relative
+  };
+  const Case cases[] = {
+      // A ramp in frequency: the point's own frequency, never a bin below it.
+      {"ramp, 32768 bins", 32768, [](double f) { return std::complex<double>(f, -2.0 * f); }, 1e-5},
+      // Read below its frequency, a point on the resonance's flank is off by 13 and 27 per
+      // cent; read at it, the bins' straight line between them leaves below 1 and 2.5.
+      {"resonance, 65536 bins", 65536, MlsSplResonance, 1e-2},
+      {"resonance, 32768 bins", 32768, MlsSplResonance, 2.5e-2},
+  };
+  for (const Case& c : cases) {
+    const double df = rate / c.n;
+    std::vector<float> spectrum(2 * size_t(c.n));
+    for (int32_t k = 0; k < c.n; ++k) {
+      const std::complex<double> v = c.at(k * df);
+      spectrum[2 * size_t(k)] = float(v.real());
+      spectrum[2 * size_t(k) + 1] = float(v.imag());
     }
-    EXPECT_EQ(h[0], h[2]);
-    EXPECT_EQ(h[1498], h[1496]);
+    GridMapping mapping;
+    mapping.topHz = rate / 2.0;
+    mapping.above = GridAboveTop::Fill;
+    GridPairs h;
+    SpectrumOntoGrid(spectrum.data(), c.n, rate, mapping, h);
+    for (int32_t j = 0; FrequencyGrid[j] < rate / 2.0 - 3 * df; ++j) {
+      const std::complex<double> want = c.at(FrequencyGrid[j]);
+      const std::complex<double> got(h[j][0], h[j][1]);
+      ASSERT_LE(std::abs(got - want), c.tolerance * std::abs(want))
+          << c.name << " at " << FrequencyGrid[j] << " Hz";
+    }
   }
 }
 
-TEST(SplGridStages, UnwrapAndSmoothing) {
-  // A phase falling 90 degrees a point, wrapped into -180..180: unwrapped
-  // at 260 degrees it falls straight again.
-  std::vector<float> wrapped(750), out(750);
-  for (int32_t i = 0; i < 750; ++i)
-    wrapped[size_t(i)] = float(std::remainder(-90.0 * i, 360.0));
-  UnwrapPhaseDegrees(wrapped.data(), kUnwrapThresholdSpl, out.data());
-  for (int32_t i = 1; i < 750; ++i) EXPECT_NEAR(out[size_t(i)] - out[1], -90.0 * (i - 1), 1e-2);
-  EXPECT_EQ(out[0], out[1]);
+TEST(SplGridStages, PointsAtOrAboveTheTopFollowTheMappingsRule) {
+  MlsSplFillGrid(2, 7);
+  const int32_t n = 8192;
+  const double rate = 48000.0, df = rate / n;
+  std::vector<float> spectrum(2 * size_t(n));
+  for (int32_t k = 0; k < n; ++k) {
+    spectrum[2 * size_t(k)] = float(k * df);  // re = f, im = 1
+    spectrum[2 * size_t(k) + 1] = 1.0f;
+  }
+  int32_t at1k = 0;
+  while (FrequencyGrid[at1k] < 1000.0f) ++at1k;
+  struct Case {
+    const char* name;
+    GridAboveTop above;
+    int32_t lastBin;
+    float re, im;  // above the top; NaN: the 1 kHz point's real value
+  };
+  const float kAt1k = std::nanf("");
+  const Case cases[] = {
+      {"kept", GridAboveTop::Keep, -1, 7.0f, 7.0f},
+      {"filled", GridAboveTop::Fill, -1, -150.0f, 0.0f},
+      {"the reference's 1 kHz rule", GridAboveTop::RealAt1kHz, -1, kAt1k, 0.0f},
+  };
+  for (const Case& c : cases) {
+    GridMapping mapping;
+    mapping.topHz = 20000.0;
+    mapping.above = c.above;
+    mapping.fill[0] = -150.0f;
+    GridPairs h;
+    for (auto& p : h) p[0] = p[1] = 7.0f;
+    SpectrumOntoGrid(spectrum.data(), n, rate, mapping, h);
+    for (int32_t j = 0; j < kGridPoints; ++j) {
+      if (FrequencyGrid[j] < 20000.0f) {
+        ASSERT_NEAR(h[j][0], FrequencyGrid[j], 1e-3 * FrequencyGrid[j]) << c.name << " " << j;
+        continue;
+      }
+      ASSERT_EQ(h[j][0], std::isnan(c.re) ? h[at1k][0] : c.re) << c.name << " " << j;
+      ASSERT_EQ(h[j][1], c.im) << c.name << " " << j;
+    }
+  }
+  // A last bin: the points above it hold that bin.
+  GridMapping limited;
+  limited.lastBin = 1000;
+  GridPairs h;
+  SpectrumOntoGrid(spectrum.data(), n, rate, limited, h);
+  for (int32_t j = 0; j < kGridPoints; ++j)
+    if (FrequencyGrid[j] > 1000 * df + 3 * df) ASSERT_NEAR(h[j][0], 1000 * df, 1e-3) << j;
+}
+
+// The phase the conversions store: atan2 x 57.288, wrapped at +-180.0 x 57.288 / (180 / pi).
+float MlsSplStoredPhase(double radians) {
+  return PhaseDeg(std::cos(radians), std::sin(radians));
+}
+
+TEST(SplGridStages, UnwrapAtHalfATurnAndSmoothing) {
+  // Phases stepping a fixed angle a point, stored as the conversion stores them: unwrapped
+  // they step straight again. A real step of more than 100 degrees is no wrap.
+  for (double stepDegrees : {-90.0, -130.0, -170.0, 150.0}) {
+    std::vector<float> wrapped(750), out(750);
+    const double step = stepDegrees * kMlsSplPi / 180.0;
+    for (int32_t i = 0; i < 750; ++i) wrapped[size_t(i)] = MlsSplStoredPhase(step * i);
+    UnwrapPhaseDegrees(wrapped.data(), kHalfPhaseTurn, out.data());
+    // Step by step: a wrap taken out by 360 instead of the curves' turn leaves 0.05 at each.
+    for (int32_t i = 1; i < 750; ++i)
+      ASSERT_NEAR(out[size_t(i)] - out[size_t(i - 1)], step * 57.288, 0.02)
+          << stepDegrees << " at " << i;
+  }
 
   // Smoothing a step: the mean of 2M + 1 values, the ends copied inward.
   std::vector<float> step(750, 0.0f), smooth(750);
@@ -98,26 +169,26 @@ TEST(SplGridStages, GroupDelayOfLinearPhases) {
   MlsSplFillGrid(2, 5);  // 5 Hz .. 20 kHz: at most 80 degrees of a 1 ms delay between points
   struct Case {
     const char* name;
-    double slopeDegPerHz;  // phase = -slope x f
-    double expectedMs;
+    double delayMs;
     double tolerance;
     int32_t span;
   };
   const Case cases[] = {
-      // 48 samples at 48 kHz: 1 ms; the constants give 360 / 57.288 / 6.284 x 1000 / 1000.
-      {"delay 48 samples, None", 360.0 * 48 / 48000.0, 1.0000056, 1e-3, 0},
-      {"delay 48 samples, 1/3 oct", 360.0 * 48 / 48000.0, 1.0000056, 1e-3, 16},
-      {"360 deg per 1000 Hz", 0.36, 1.00001, 1e-5, 4},
+      {"1 ms, None", 1.0, 1e-3, 0},
+      {"1 ms, 1/3 oct", 1.0, 1e-3, 16},
+      {"0.25 ms, 1/24 oct", 0.25, 1e-3, 2},
   };
   for (const Case& c : cases) {
+    // The phase of a pure delay as the conversion stores it: wrapped in the curves' scale.
     std::vector<float> phase(750), gd(750);
     for (int32_t i = 0; i < 750; ++i)
-      phase[size_t(i)] = float(std::remainder(-c.slopeDegPerHz * FrequencyGrid[i], 360.0));
+      phase[size_t(i)] = MlsSplStoredPhase(-2.0 * kMlsSplPi * FrequencyGrid[i] * c.delayMs / 1000.0);
     ComputeGroupDelayCurve(phase.data(), FrequencyGrid, c.span, gd.data());
+    // The delay itself, but for the conversion's 6.284 for 2 pi.
+    const double expected = c.delayMs * 2.0 * kMlsSplPi / 6.284;
     const int32_t g = 2 * c.span;
     for (int32_t i = std::max(1, g); i < 749 - g; ++i)
-      ASSERT_NEAR(gd[size_t(i)], c.expectedMs, c.expectedMs * c.tolerance + 1e-4)
-          << c.name << " at " << i;
+      ASSERT_NEAR(gd[size_t(i)], expected, expected * c.tolerance) << c.name << " at " << i;
     EXPECT_EQ(gd[0], gd[1]) << c.name;
     EXPECT_EQ(gd[749], gd[748]) << c.name;
   }
@@ -251,27 +322,50 @@ TEST_F(SplConversion, SymmetricWindowsCentreOnTheStartAndAdvanceTheReference) {
   MlsSettings.windowType = kWindowRectangularSymm;
   std::strcpy(MlsSettings.windowWidthText, "30");
   ASSERT_TRUE(ConvertImpulseToSpl(nullptr));
-  const double df = 48000.0 / 32768;
-  for (int32_t i = 1; FrequencyGrid[i] < 20000.0f; ++i) {
-    // The phase of the In spike's bins averaged (31 samples late) less that
-    // of the Ref's (8 samples late, advanced 9.5).
-    const int32_t lo = int32_t(FrequencyGrid[i - 1] / df);
-    const int32_t hi = std::min(int32_t(FrequencyGrid[i] / df), lo + 5);
-    std::complex<double> in = 0.0, ref = 0.0;
-    for (int32_t k = lo; k <= hi; ++k) {
-      in += std::polar(1.0, -2 * kMlsSplPi * k * 31.0 / 32768);
-      ref += std::polar(1.0, 2 * kMlsSplPi * k * 1.5 / 32768);
-    }
-    // In the conversion's own degrees: 57.288 a radian, so each turn the
-    // unwrapping adds (360 of those degrees) is 360 / 57.288 radians.
-    auto unwrapped = [](std::complex<double> mean, double samples, double f) {
-      const double turns = std::round((-2 * kMlsSplPi * f * samples / 48000.0 - std::arg(mean)) / (2 * kMlsSplPi));
-      return std::arg(mean) + turns * 360.0 / 57.288;
-    };
-    const double f = FrequencyGrid[i];
+  for (int32_t i = 0; FrequencyGrid[i] < 20000.0f; ++i) {
+    // A delay of 32.5 samples at the point's own frequency, in the curves' scale.
     const double expected =
-        std::remainder(unwrapped(in, 31.0, f) - unwrapped(ref, -1.5, f), 2 * kMlsSplPi) * 57.288;
-    ASSERT_NEAR(CurrentDriverRecord->curves.spl_phase[i], expected, 0.01) << FrequencyGrid[i];
+        MlsSplStoredPhase(-2 * kMlsSplPi * FrequencyGrid[i] * 32.5 / 48000.0);
+    const double difference = std::remainder(CurrentDriverRecord->curves.spl_phase[i] - expected,
+                                             2 * kMlsSplPi * 57.288);
+    ASSERT_NEAR(difference, 0.0, 0.01) << FrequencyGrid[i];
+  }
+}
+
+// Each point of the conversion at its own frequency, and the phase unwrapped at half a turn
+// before it is smoothed: an In of 0.6 at 0 and 0.3 at 200 samples against a Ref spike, |H| =
+// |0.6 + 0.3 e^(-j 2 pi f 200 / fs)|, and with smoothing the mean of the unwrapped phase of the
+// delay over the points smoothed.
+TEST_F(SplConversion, EveryPointAtItsOwnFrequencyAndThePhaseSmoothedUnwrapped) {
+  MlsSplFillGrid(2, 6);  // 5 Hz .. 50 kHz
+  MlsSettings.length = 2;  // order 15
+  ASSERT_EQ(MlsOrderOf(MlsSettings), 15);
+  ImpulseViewState.windowStart = 52;
+  // Level: a comb of 240 Hz period; read half a bin low it is 0.16 dB off at its dips.
+  {
+    WriteSpikes(0.6f);
+    ImpulseInChannel[60 + 200] = 0.3f;
+    ASSERT_TRUE(ConvertImpulseToSpl(nullptr));
+    for (int32_t i = 0; FrequencyGrid[i] < 20000.0f; ++i) {
+      const double f = FrequencyGrid[i];
+      const double want =
+          20 * std::log10(std::abs(0.6 + 0.3 * std::polar(1.0, -2 * kMlsSplPi * f * 200 / 48000.0)));
+      ASSERT_NEAR(CurrentDriverRecord->curves.spl_db[i], want, 0.05) << f << " Hz";
+    }
+  }
+  // Phase: a delay of 60 samples turns the phase 134 degrees a point at 24 kHz; smoothed
+  // over 11 points, the phase is the mean of the unwrapped delay's.
+  WriteSpikes(1.0f, 60);
+  SmoothingSpan = 16;
+  ASSERT_TRUE(ConvertImpulseToSpl(nullptr));
+  const int32_t m = 5;
+  for (int32_t i = m; FrequencyGrid[i + m] < 24000.0f; ++i) {
+    double sum = 0.0;
+    for (int32_t j = i - m; j <= i + m; ++j) sum += -2 * kMlsSplPi * FrequencyGrid[j] * 60 / 48000.0;
+    const double expected = MlsSplStoredPhase(sum / (2 * m + 1));
+    const double difference = std::remainder(CurrentDriverRecord->curves.spl_phase[i] - expected,
+                                             2 * kMlsSplPi * 57.288);
+    ASSERT_NEAR(difference, 0.0, 0.5) << FrequencyGrid[i] << " Hz";
   }
 }
 
@@ -509,8 +603,6 @@ class SplDifferential : public SplConversion, public ::testing::WithParamInterfa
 
 TEST_P(SplDifferential, DeviceMinusIdentityIsTheDevicesOwnTransfer) {
   const double rate = plat::kSampleRates[size_t(GetParam().rateIndex)];
-  const int32_t n = 1 << (13 + GetParam().length);
-  const double df = rate / n;
   const Curves identity = Measure("0.0");
   plat::VirtualDutSettings dut;
   const std::vector<double> taps = DeviceTaps(rate, plat::VirtualDutSettings::kMaxFirTaps);
@@ -519,38 +611,41 @@ TEST_P(SplDifferential, DeviceMinusIdentityIsTheDevicesOwnTransfer) {
   plat::SetVirtualDutSettings(dut);
   const Curves device = Measure("1.0");
 
-  // The truth: per grid point, the mean of 20 log10 |H| over the point's bins,
-  // and the phase of H without its 1 ms; both less the identity's own
-  // measured transfer, which a sequence correlation leaves as the spike plus
-  // a constant -1 / (L + 1) over the whole period (here measured), windowed
-  // by the 30,000 samples: I = e^(-jwp) + c sum_{n<30000} e^(-jwn).
+  // The truth: per grid point, 20 log10 |H| at the point's own frequency and the phase of H
+  // without its 1 ms, less the identity's own measured transfer, which a sequence correlation
+  // leaves as the spike plus a constant -1 / (L + 1) over the whole period (here measured),
+  // windowed by the 30,000 samples: I = e^(-jwp) + c sum_{n<30000} e^(-jwn). The device's
+  // high-pass takes that constant out of its own run. The constant's ripple over the bins is
+  // no smooth curve: a low point, read between two bins, sees I on the straight line between
+  // them; above, where the grid step spans bins, the ripple is gone.
+  const double df = rate / (1 << (13 + GetParam().length));
   const int32_t width = 30000;
-  auto identityAt = [&](double w) {
+  auto identityAt = [&](double f) {
+    const double w = 2 * kMlsSplPi * f / rate;
     const std::complex<double> sum =
         (1.0 - std::polar(1.0, -w * width)) / (1.0 - std::polar(1.0, -w));
     return std::polar(1.0, -w * identity.peak) + identity.constant * sum;
   };
   std::vector<float> truth(750, 0.0f);
   std::vector<double> truthPhase(750, 0.0);
-  for (int32_t i = 1; i < 750; ++i) {
+  for (int32_t i = 0; i < 750; ++i) {
     if (FrequencyGrid[i] >= rate / 2) continue;
-    const int32_t lo = int32_t(FrequencyGrid[i - 1] / df);
-    const int32_t hi = std::min({int32_t(FrequencyGrid[i] / df), lo + 5, n / 2});
-    double level = 0.0;
-    std::complex<double> mean = 0.0, meanIdentity = 0.0, meanIdentityAligned = 0.0;
-    for (int32_t k = lo; k <= hi; ++k) {
-      const std::complex<double> h = TapsAt(taps, k * df, rate);
-      const double w = 2 * kMlsSplPi * k / n;
-      level += 20 * std::log10(std::abs(h));
-      mean += h * std::polar(1.0, 2 * kMlsSplPi * k * df * 0.001);
-      meanIdentity += identityAt(w);
-      meanIdentityAligned += identityAt(w) * std::polar(1.0, w * identity.peak);
+    const double f = FrequencyGrid[i];
+    const std::complex<double> h = TapsAt(taps, f, rate);
+    truth[size_t(i)] = float(20 * std::log10(std::abs(h)));
+    truthPhase[size_t(i)] = std::arg(h * std::polar(1.0, 2 * kMlsSplPi * f * 0.001)) * 180 / kMlsSplPi;
+    if (FrequencyGrid[i + 1] - FrequencyGrid[i] < df) {
+      const double k = std::floor(f / df), t = f / df - k;
+      const std::complex<double> read = (1 - t) * identityAt(k * df) + t * identityAt((k + 1) * df);
+      truth[size_t(i)] -= float(20 * std::log10(std::abs(read)));
+      // Its phase, the spike's own delay taken out.
+      auto aligned = [&](double fb) {
+        return identityAt(fb) * std::polar(1.0, 2 * kMlsSplPi * fb / rate * identity.peak);
+      };
+      truthPhase[size_t(i)] -=
+          std::arg((1 - t) * aligned(k * df) + t * aligned((k + 1) * df)) * 180 / kMlsSplPi;
     }
-    truth[size_t(i)] = float(level / (hi - lo + 1) -
-                             20 * std::log10(std::abs(meanIdentity) / (hi - lo + 1)));
-    truthPhase[size_t(i)] = (std::arg(mean) - std::arg(meanIdentityAligned)) * 180 / kMlsSplPi;
   }
-  truth[0] = truth[1];
   std::vector<float> smoothedTruth(750);
   SmoothGridCurve(truth.data(), 3, smoothedTruth.data());
 

@@ -19,6 +19,7 @@
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/cepstrum_plots.h"
+#include "numerics/frequency_ranges.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
@@ -95,8 +96,13 @@ TEST_F(CepstrumPageTest, MinimumPhaseResynthesisGivesBackTheMeasuredLevel) {
   const ClientSize size = ChildClientSize[kWinCepstrumAnalysis];
   const double centre = std::atol(ScaleText(kScaleSplCentre)), r = std::atol(ScaleText(kScaleSplResolution));
   const plat::Colour pen = plat::Rgb(196, 0, 0);
+  // The column of a point from its own frequency on the plot's logarithmic axis.
+  const double start = RangeStartHz(FrequencyRangeCodes[0]), stop = RangeStopHz(FrequencyRangeCodes[1]);
+  auto columnOf = [&](int32_t j) {
+    return 60.0 + (size.width - 80) * std::log10(FrequencyGrid[j] / start) / std::log10(stop / start);
+  };
   for (int32_t j : {200, 350, 500}) {
-    const int32_t x = int32_t(j * (size.width - 80) / 750.0 + 60);
+    const int32_t x = int32_t(columnOf(j));
     const int32_t y0 = int32_t(CepstrumLevelY(source[j], size.height, centre, r));
     const int32_t y4 = int32_t(CepstrumLevelY(level[j], size.height, centre, r));
     EXPECT_EQ(y0, y4) << j;
@@ -106,6 +112,27 @@ TEST_F(CepstrumPageTest, MinimumPhaseResynthesisGivesBackTheMeasuredLevel) {
   // "Use New SPL" writes the level back into the driver record.
   ASSERT_TRUE(Press(page, 10216));
   EXPECT_FLOAT_EQ(CurrentDriverRecord->curves.spl_db[300], level[300] + 90.0f);
+
+  // A step of the level from point j0 on, where the last low point j0 - 1 opens a column c
+  // of its own: drawn at its own frequency the curve is low at c and rises from there; drawn
+  // a point to the left it would already rise into c from c - 1, and never be low there.
+  auto frac = [](double x) { return x - std::floor(x); };
+  auto clearOfEdges = [&](int32_t j) { return frac(columnOf(j)) > 0.02 && frac(columnOf(j)) < 0.98; };
+  int32_t j0 = 400;
+  while (j0 < 700 && !(int32_t(columnOf(j0 - 2)) < int32_t(columnOf(j0 - 1)) &&
+                       clearOfEdges(j0 - 2) && clearOfEdges(j0 - 1)))
+    ++j0;
+  ASSERT_LT(j0, 700);
+  for (int32_t n = 0; n < kCepstrumCurveCount; ++n) CepstrumCurves[n][750] = n == 4 ? 1.0f : 0.0f;
+  const float low = float(centre - 90 - 3 * r), high = float(centre - 90 + 3 * r);
+  for (int32_t j = 0; j < 750; ++j) CepstrumCurves[4][j] = j < j0 ? low : high;
+  plat::InvalidateWindow(w, true);
+  plat::UpdateWindow(w);
+  const int32_t c = int32_t(columnOf(j0 - 1));
+  const int32_t yLow = int32_t(CepstrumLevelY(low, size.height, centre, r));
+  const int32_t yHigh = int32_t(CepstrumLevelY(high, size.height, centre, r));
+  EXPECT_EQ(PixelOf(w, c, yLow), pen) << "point " << j0 - 1 << " at column " << c;
+  EXPECT_EQ(PixelOf(w, int32_t(columnOf(j0 + 1)), yHigh), pen);
 }
 
 TEST_F(CepstrumPageTest, EditorToolsUnderTheMouseAndUndo) {

@@ -119,6 +119,24 @@ class EssPageTest : public MeasurementScreenTest {
     ASSERT_EQ(plat::IsDlgButtonChecked(page_, 10198), mike);
     ASSERT_EQ(plat::IsDlgButtonChecked(page_, 10223), preamp);
   }
+  // On tab 0 (MLS) or 1 (sweep) of the measurement container, at 65,536 points on both: the
+  // run of button `run` waited for, then button `convert` pressed with no message shown.
+  void RunAndConvertOnTab(int32_t tab, int32_t run, int32_t convert) {
+    ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabMlsControl), kContainerTabControlId, tab));
+    plat::PumpMessages();
+    page_ = MeasurementTabPage;
+    ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == 0 ? 3 : 0));
+    ASSERT_TRUE(Press(run));
+    if (tab == 0) {
+      ASSERT_TRUE(plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); },
+                                          300000));
+    } else {
+      ASSERT_TRUE(WaitForRun());
+    }
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(Press(convert));
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+  }
   // A sweep run through the identity device, then "IR -> SPL"; the driver's SPL.
   std::vector<float> SweepSpl() {
     EXPECT_TRUE(Press(10102));
@@ -843,28 +861,13 @@ TEST_F(EssPageTest, ChannelDifferenceFileIsTheSameFromBothPages) {
   const Case cases[] = {{"gain 0.8, 12 samples", gainAndDelay}, {"woofer", woofer}};
   Preferences.sampleWidth = 1;
   OpenEssPage();
-  plat::Hwnd container = WindowHandle(kWinTabMlsControl);
   const std::string path = std::string(BaseDirectory) + "NCD_Calibration.ncd";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     plat::SetVirtualDutSettings(c.device);
     std::vector<float> files[2];
     for (int32_t tab : {0, 1}) {
-      ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
-      plat::PumpMessages();
-      page_ = MeasurementTabPage;
-      // One transform length on both pages: 65,536 points.
-      ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == 0 ? 3 : 0));
-      ASSERT_TRUE(Press(10102));
-      if (tab == 0) {
-        ASSERT_TRUE(plat::uitest::PumpUntil(
-            [] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000));
-      } else {
-        ASSERT_TRUE(WaitForRun());
-      }
-      plat::ClearMessageBoxRecord();
-      ASSERT_TRUE(Press(tab == 0 ? 10222 : 10173));
-      EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+      ASSERT_NO_FATAL_FAILURE(RunAndConvertOnTab(tab, 10102, tab == 0 ? 10222 : 10173));
       EXPECT_EQ(LastResultKind, 3);  // the frequency window labels a difference
       EXPECT_EQ(ShownTab(), kPageSplPhaseGd);
       files[tab].assign(1526, 0.0f);
@@ -891,4 +894,42 @@ TEST_F(EssPageTest, ChannelDifferenceFileIsTheSameFromBothPages) {
 }
 
 }  // namespace
+// One device measured on both pages gives one SPL and one impedance: the same transform
+// length, window and smoothing, "IR -> SPL" and "IR -> Zin" on each, every point read at its
+// own frequency by the one mapping.
+TEST_F(EssPageTest, BothPagesGiveTheSameSplAndImpedanceOfOneDevice) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  struct Case {
+    const char* device;
+    int32_t run, convert;  // "Run MLS"/"Run Zin", "IR -> SPL"/"IR -> Zin"
+  };
+  for (const Case& c : {Case{"woofer", 10102, 10151}, Case{"driver-180", 10140, 10159}}) {
+    SCOPED_TRACE(c.device);
+    plat::VirtualDutSettings device;
+    ASSERT_TRUE(plat::VirtualDutPreset(c.device, &device));
+    plat::SetVirtualDutSettings(device);
+    std::vector<float> curve[2];
+    for (int32_t tab : {0, 1}) {
+      ASSERT_NO_FATAL_FAILURE(RunAndConvertOnTab(tab, c.run, c.convert));
+      const float* values = c.run == 10102 ? CurrentDriverRecord->curves.spl_db
+                                           : CurrentDriverRecord->curves.impedance;
+      curve[tab].assign(values, values + 750);
+    }
+    if (c.run == 10102) {
+      // Levels relative to 1 kHz: the two excitations differ in level, the device does not.
+      const int32_t k = PointAt(1000.0);
+      for (int32_t j = PointAt(30.0); j <= PointAt(15000.0); ++j)
+        ASSERT_NEAR(curve[1][size_t(j)] - curve[1][size_t(k)],
+                    curve[0][size_t(j)] - curve[0][size_t(k)], 0.05)
+            << FrequencyGrid[j] << " Hz";
+    } else {
+      // From 20 Hz, where the sweep's own excitation has risen from its start.
+      for (int32_t j = PointAt(20.0); j <= PointAt(15000.0); ++j)
+        ASSERT_NEAR(curve[1][size_t(j)] / curve[0][size_t(j)], 1.0, 0.005)
+            << FrequencyGrid[j] << " Hz";
+    }
+  }
+}
+
 }  // namespace kv

@@ -382,26 +382,17 @@ TEST_F(MlsCalibrationTest, ChannelDifferenceOfAGainAndDelayDevice) {
   EXPECT_EQ(LastResultKind, 3);
   const float* level = CurveSlot(ring);
   const float* phase = CurveSlot(10 + ring);
-  // A point averages the bins from trunc(f[i-1]/df) to trunc(f[i]/df), at
-  // most six: the delay's phase is the one at their middle frequency.
-  const int32_t n = 1 << MlsOrderOf(MlsSettings);
-  const double df = kRate / n;
-  const auto middle = [&](int32_t i) {
-    if (i == 0) i = 1;
-    const int32_t k0 = int32_t(FrequencyGrid[i - 1] / df);
-    const int32_t e = std::min({int32_t(FrequencyGrid[i] / df), k0 + 5, n / 2});
-    return 0.5 * (k0 + e) * df;
-  };
+  // Each point is read at its own frequency: the delay's phase there.
   for (int32_t i = 0; i < 749; ++i) {
     const double l = CurrentDriverRecord->curves.spl_db[i];
     const double p = CurrentDriverRecord->curves.spl_phase[i];
-    if (int32_t(FrequencyGrid[std::max(i, 1) - 1] / df) > n / 2) {  // no bins: no difference
+    if (FrequencyGrid[i] >= kRate / 2) {  // above the Nyquist frequency: no difference
       ASSERT_EQ(l, 0.0) << i;
       ASSERT_EQ(p, 0.0) << i;
       continue;
     }
     ASSERT_NEAR(l, 20.0 * std::log10(0.8), 0.01) << i;
-    ASSERT_NEAR(std::remainder(p + 360.0 * middle(i) * 12.0 / kRate, 360.0), 0.0, 0.2)
+    ASSERT_NEAR(std::remainder(p + 360.0 * FrequencyGrid[i] * 12.0 / kRate, 360.0), 0.0, 0.2)
         << FrequencyGrid[i];
     ASSERT_FLOAT_EQ(level[i], float(10.0 * l));
     ASSERT_FLOAT_EQ(phase[i], float(10.0 * p));

@@ -36,6 +36,7 @@
 #include "system/screens/balloon_sweep.h"
 #include "system/solver/system_response.h"
 #include "system/screens/front_baffle_views.h"
+#include "system/screens/listening_sweep_guard.h"
 #include "system/screens/tests/polar_dialog_fixture.h"
 #include "system/screens/tests/system_test_support.h"
 
@@ -706,6 +707,45 @@ TEST_F(Balloon, BalloonClosesWithThePolarScreens) {
   ASSERT_TRUE(IsOpen(kWinSystemPolar));
   EXPECT_TRUE(IsOpen(kWinBalloonRotation));
   EXPECT_TRUE(plat::IsDlgButtonChecked(WindowHandle(kWinSystemPolar), kSpBalloonShow));
+}
+
+// The one guard every sweep of the listening point runs under: whatever the sweep moved, and
+// however it ends, the listening point is as it was; RestorePoint puts it back mid-way, and the
+// balloon's sphere flag is 1 only while the sweep runs.
+TEST(ListeningSweepGuard, PutsTheListeningPointBackOnEveryWayOut) {
+  BaffleImage baffle{};
+  BaffleImage* const saved = BaffleRecord;
+  BaffleRecord = &baffle;
+  const int32_t sphere = ListeningSphericalFlag;
+  ListeningVertical() = 90;
+  ListeningHorizontal() = 80;
+  ListeningDistanceMm() = 2000;
+  ListeningSphericalFlag = 0;
+  baffle.points[kBaffleMicPoint] = {1.0f, 2.0f, 3.0f, 1};
+  auto sweep = [](bool spherical, bool leaveEarly) {
+    ListeningSweepGuard guard(false, spherical);
+    EXPECT_EQ(ListeningSphericalFlag, spherical ? 1 : 0);
+    ListeningVertical() = 5;
+    ListeningHorizontal() = 175;
+    ListeningDistanceMm() = 1000;
+    BaffleRecord->points[kBaffleMicPoint].x = -7.0f;
+    if (leaveEarly) return;
+    guard.RestorePoint();
+    EXPECT_EQ(ListeningVertical(), 90);
+    EXPECT_EQ(BaffleRecord->points[kBaffleMicPoint].x, 1.0f);
+    ListeningHorizontal() = 0;
+  };
+  for (bool spherical : {false, true})
+    for (bool leaveEarly : {false, true}) {
+      sweep(spherical, leaveEarly);
+      EXPECT_EQ(ListeningVertical(), 90) << spherical << leaveEarly;
+      EXPECT_EQ(ListeningHorizontal(), 80) << spherical << leaveEarly;
+      EXPECT_EQ(ListeningDistanceMm(), 2000) << spherical << leaveEarly;
+      EXPECT_EQ(ListeningSphericalFlag, 0) << spherical << leaveEarly;
+      EXPECT_EQ(baffle.points[kBaffleMicPoint].x, 1.0f) << spherical << leaveEarly;
+    }
+  ListeningSphericalFlag = sphere;
+  BaffleRecord = saved;
 }
 
 }  // namespace

@@ -1,0 +1,166 @@
+#include "measurement/processing/impulse_to_spl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+#include "numerics/fft.h"
+
+namespace kv {
+
+namespace {
+
+using SplComplex = std::complex<double>;
+
+// `values` samples of `channel` from `first` on (zero outside), times the window, transformed.
+void WindowedTransformSpl(const float* channel, int64_t values, int64_t first, const float* window,
+                          int32_t n, float* fft) {
+  for (int32_t k = 0; k < n; ++k) {
+    const int64_t at = first + k;
+    fft[2 * k] = at >= 0 && at < values ? channel[at] * window[k] : 0.0f;
+    fft[2 * k + 1] = 0.0f;
+  }
+  ComplexFft(2 * n, -1, fft, nullptr, nullptr);
+}
+
+// Level and phase of the grid spectrum into {dB, degrees} pairs: the phase unwrapped at half a
+// turn, then both smoothed over 2m + 1 points.
+void SmoothedLevelAndPhase(const GridPairs& h, int32_t m, GridPairs& out) {
+  float level[kGridPoints], phase[kGridPoints];
+  for (int32_t j = 0; j < kGridPoints; ++j) {
+    level[j] = LevelDb(h[j][0], h[j][1]);
+    phase[j] = PhaseDeg(h[j][0], h[j][1]);
+  }
+  UnwrapGridPhase(phase);
+  SmoothGridValues(level, m);
+  SmoothGridValues(phase, m);
+  for (int32_t j = 0; j < kGridPoints; ++j) {
+    out[j][0] = level[j];
+    out[j][1] = phase[j];
+  }
+}
+
+// Level and phase of the complex mean over 2m + 1 grid points, the ends copied inward: the
+// reference of the variable window, whose phase is not unwrapped.
+void ComplexSmoothedLevelAndPhase(const GridPairs& h, int32_t m, GridPairs& out) {
+  for (int32_t i = m; i < kGridPoints - m; ++i) {
+    double re = 0.0, im = 0.0;
+    for (int32_t j = i - m; j <= i + m; ++j) {
+      re += h[j][0];
+      im += h[j][1];
+    }
+    re /= double(2 * m + 1);
+    im /= double(2 * m + 1);
+    out[i][0] = LevelDb(re, im);
+    out[i][1] = PhaseDeg(re, im);
+  }
+  for (int32_t j = 0; j < m; ++j) {
+    out[j][0] = out[m][0];
+    out[j][1] = out[m][1];
+    out[kGridPoints - 1 - j][0] = out[kGridPoints - 1 - m][0];
+    out[kGridPoints - 1 - j][1] = out[kGridPoints - 1 - m][1];
+  }
+}
+
+SplComplex PolarDbDegrees(double db, double degrees) {
+  return std::polar(std::pow(10.0, 0.05 * db), degrees / kCurveDegreesPerRadian);
+}
+
+}  // namespace
+
+float LevelDb(double re, double im) {
+  return float(10.0 * std::log10(re * re + im * im + 1e-13));
+}
+
+float PhaseDeg(double re, double im) {
+  return float(std::atan2(im, re == 0.0 ? 1e-9 : re) * kCurveDegreesPerRadian);
+}
+
+void RotateSpectrum(float* x, int32_t n, double df, double tau) {
+  if (tau == 0.0) return;
+  // e^(j theta k) by a running product in double, set exactly every 1024 bins.
+  const double step = 2.0 * 3.14159265358979323846 * df * tau;
+  const SplComplex w = std::polar(1.0, step);
+  SplComplex z = 1.0;
+  for (int32_t k = 0; k < n; ++k) {
+    if ((k & 1023) == 0) z = std::polar(1.0, step * k);
+    const double re = x[2 * k], im = x[2 * k + 1];
+    x[2 * k] = float(re * z.real() - im * z.imag());
+    x[2 * k + 1] = float(re * z.imag() + im * z.real());
+    z *= w;
+  }
+}
+
+void ApplyCalibrationCurve(const float* pairs, float* spl, float* phase) {
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const SplComplex y = PolarDbDegrees(double(spl[i]) - pairs[2 * i],
+                                        double(phase[i]) - pairs[2 * i + 1]);
+    spl[i] = LevelDb(y.real(), y.imag());
+    phase[i] = PhaseDeg(y.real(), y.imag());
+  }
+}
+
+void RunSplPasses(const SplPassSettings& s, SplPassCurves& work, float* spl, float* phase) {
+  const double df = s.rate / s.n;
+  // Every point below the Nyquist frequency read at its own frequency; above it the reference
+  // holds its value at 1 kHz (no correction there) and the measurement nothing.
+  GridMapping reference;
+  reference.topHz = s.rate / 2.0;
+  reference.above = GridAboveTop::RealAt1kHz;
+  GridMapping measurement;
+  measurement.topHz = s.rate / 2.0;
+  measurement.above = GridAboveTop::Fill;
+  GridPairs h;
+
+  WindowedTransformSpl(s.ref, s.refValues, kSplReferenceFirstSample, s.refWindow, s.n, s.fft);
+  if (s.symmetric) RotateSpectrum(s.fft, s.n, df, kSplSymmetricReferenceAdvance / s.rate);
+  SpectrumOntoGrid(s.fft, s.n, s.rate, reference, h);
+  if (s.complexReferenceSmoothing)
+    ComplexSmoothedLevelAndPhase(h, s.halfWidth, work.reference);
+  else
+    SmoothedLevelAndPhase(h, s.halfWidth, work.reference);
+  float refLevel[kGridPoints];
+  for (int32_t j = 0; j < kGridPoints; ++j) refLevel[j] = work.reference[j][0];
+  ReferenceLevelCorrection(refLevel, s.rate / 2.0, work.correction);
+
+  if (s.measuredSpectrum) {
+    s.measuredSpectrum(s.fft);
+  } else {
+    WindowedTransformSpl(s.in, s.inValues, s.inStart, s.inWindow, s.n, s.fft);
+    RotateSpectrum(s.fft, s.n, df, s.pulseDelaySeconds);
+  }
+  SpectrumOntoGrid(s.fft, s.n, s.rate, measurement, h);
+  SmoothedLevelAndPhase(h, s.halfWidth, work.measurement);
+
+  for (int32_t j = 0; j < kGridPoints; ++j) {
+    SplComplex y = PolarDbDegrees(work.measurement[j][0], work.measurement[j][1]);
+    if (s.referenceCorrection) y *= PolarDbDegrees(work.correction[j], -work.reference[j][1]);
+    spl[j] = float(LevelDb(y.real(), y.imag()) + s.offsetDb);
+    phase[j] = PhaseDeg(y.real(), y.imag());
+  }
+  if (s.mike != nullptr) ApplyCalibrationCurve(&s.mike[0][0], spl, phase);
+  if (s.preamp != nullptr) ApplyCalibrationCurve(&s.preamp[0][0], spl, phase);
+}
+
+void ComputeGroupDelayCurve(const float* phase, const float* grid, int32_t span, float* gd) {
+  float unwrapped[kGridPoints];
+  UnwrapPhaseDegrees(phase, kHalfPhaseTurn, unwrapped);
+  float raw[kGridPoints];
+  for (int32_t i = 1; i < kGridPoints; ++i) {
+    const double dPhi = (double(unwrapped[i]) - unwrapped[i - 1]) / kCurveDegreesPerRadian;
+    const double df = double(grid[i]) - double(grid[i - 1]);
+    raw[i] = df != 0.0 ? float(-1000.0 * dPhi / (kModelTwoPi * df)) : 0.0f;
+  }
+  raw[0] = raw[1];
+  std::copy_n(raw, kGridPoints, gd);
+  const int32_t g = 2 * span;
+  for (int32_t i = g; g > 0 && i <= kGridPoints - 1 - g; ++i) {
+    double sum = 0.0;
+    for (int32_t j = i - g; j <= i + g; ++j) sum += raw[j];
+    gd[i] = float(sum / (2 * g + 1));
+  }
+  gd[0] = gd[1];
+  gd[kGridPoints - 1] = gd[kGridPoints - 2];
+}
+
+}  // namespace kv

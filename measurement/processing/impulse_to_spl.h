@@ -1,0 +1,78 @@
+// The passes of "IR -> SPL" that both measurement pages run: the reference
+// impulse and the measured one, each windowed, transformed and read onto the
+// frequency grid, the reference's level and phase taken out of the
+// measurement, then the offsets and the calibration curves. The pages differ
+// only in the parameters: where their impulses and windows are, the pulse
+// delay, the MLS page's matched filter and the variable window's complex
+// smoothing of the reference.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "measurement/processing/grid_spectrum.h"
+
+namespace kv {
+
+// The reference impulse is read from this sample on (the pages align it there).
+constexpr int32_t kSplReferenceFirstSample = 52;
+// A symmetric window centres the reference: its spectrum is advanced 9.5 samples.
+constexpr double kSplSymmetricReferenceAdvance = 9.5;
+
+struct SplPassSettings {
+  int32_t n = 0;  // transform points
+  double rate = 48000.0;
+  float* fft = nullptr;  // 2n floats of work
+  int32_t halfWidth = 0;  // smoothing half-width in grid points
+  // Reference: `refValues` samples of `ref`, windowed from kSplReferenceFirstSample.
+  const float* ref = nullptr;
+  int64_t refValues = 0;
+  const float* refWindow = nullptr;
+  bool symmetric = false;
+  bool complexReferenceSmoothing = false;
+  // Measurement: `inValues` samples of `in`, windowed from `inStart` (zero outside), turned
+  // by the pulse delay; or, when set, `measuredSpectrum` fills the n bins of `fft` itself.
+  const float* in = nullptr;
+  int64_t inValues = 0;
+  int64_t inStart = 0;
+  const float* inWindow = nullptr;
+  double pulseDelaySeconds = 0.0;
+  std::function<void(float* fft)> measuredSpectrum;
+  // Off: the measurement as it is (the matched filter's preview).
+  bool referenceCorrection = true;
+  double offsetDb = 0.0;
+  // {dB, degrees} pair curves the result is divided by; null: off.
+  const float (*mike)[2] = nullptr;
+  const float (*preamp)[2] = nullptr;
+};
+
+// What the passes leave besides the result: the reference and the measurement
+// as {dB, unwrapped and smoothed phase} and the reference's level correction.
+struct SplPassCurves {
+  GridPairs reference;
+  GridPairs measurement;
+  float correction[kGridPoints];
+};
+
+// Level 10 log10(re^2 + im^2 + 1e-13) and phase atan2(im, re) x 57.288
+// (re = 0 taken as 1e-9) of a complex value.
+float LevelDb(double re, double im);
+float PhaseDeg(double re, double im);
+
+// X[k] e^(j 2 pi k df tau) over k = 0..n-1 of interleaved pairs.
+void RotateSpectrum(float* x, int32_t n, double df, double tau);
+
+// Divides the SPL (dB) and phase (degrees) curves by a {dB, degrees} pair curve.
+void ApplyCalibrationCurve(const float* pairs, float* spl, float* phase);
+
+// Both passes and the combination into `spl` (dB, offset applied) and `phase`
+// (wrapped, in the curves' scale).
+void RunSplPasses(const SplPassSettings& s, SplPassCurves& work, float* spl, float* phase);
+
+// The group delay in ms of a wrapped phase curve in the curves' scale: the
+// phase unwrapped at half a turn, difference quotients over the grid, GD[0]
+// = GD[1]; then the mean over 2G + 1 points for G..749-G with G = 2 x span,
+// the ends unsmoothed, GD[0] = GD[1] and GD[749] = GD[748].
+void ComputeGroupDelayCurve(const float* phase, const float* grid, int32_t span, float* gd);
+
+}  // namespace kv
