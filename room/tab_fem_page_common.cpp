@@ -93,6 +93,9 @@ plat::LResult RoomPageMessage(plat::Hwnd page, plat::Message message, plat::WPar
     case plat::Msg::Command: {
       const int32_t id = int32_t(plat::LowWord(wParam));
       if (!modelReady || initialising) return 0;
+      // An edit losing the focus (a chooser opening, the page closing after a file read) has
+      // not changed: taking its text then would write what it showed over the record's.
+      if (plat::HighWord(wParam) == plat::Notification::KillFocus) return 0;
       // While a sweep runs its page's controls are disabled; what still arrives is dropped.
       if (RoomSweepActive() && (duringSweep == 0 || id != duringSweep)) return 0;
       command(page, id, plat::HighWord(wParam));
