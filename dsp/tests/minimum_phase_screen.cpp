@@ -25,11 +25,7 @@
 #include "dsp/solver/minimum_phase_state.h"
 #include "dsp/solver/phase_methods.h"
 #include "dsp/solver/tests/phase_fit_driver.h"
-#include "measurement/processing/ess_settings.h"
-#include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"
-#include "measurement/processing/mls_spl_conversion.h"
-#include "numerics/time_windows.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
@@ -317,21 +313,9 @@ class MinimumPhaseMethodRunTest : public MinimumPhaseScreenTest {
  protected:
   void SetUp() override {
     MinimumPhaseScreenTest::SetUp();
-    MlsSettings.sampleRate = 5;  // 48000
-    MlsSettings.length = 3;      // order 16
-    MlsSettings.windowType = kWindowRectangular;
-    MlsSettings.mikeCalibrationOn = 0;
-    MlsSettings.preampCalibrationOn = 0;
-    SmoothingSpan = 0;
-    GenerateMlsTimeWindows();
-    MlsRun.refPeakIndex = 52;
-    MlsRun.inPeakIndex = 55;
+    SetPhaseFitMlsRun();
     ImpulseViewState.windowStart = 52;
-    std::fill_n(ImpulseRefChannel, kMlsChannelValues, 0.0f);
-    std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
-    ImpulseRefChannel[52] = 1.0f;
-    const std::vector<float>& measured = PhaseFitDriverChannel();
-    std::copy(measured.begin(), measured.end(), ImpulseInChannel);
+    WritePhaseFitChannels();
     // The tails at the driver's own corners and roll-offs.
     Type(kIhHighPassStop, "100.0");
     Type(kIhHighPassSlope, "12.0");

@@ -4,13 +4,18 @@
 // placed at sample 55 and delayed by 0.02 ms more by a phase ramp.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
 #include <numbers>
 #include <vector>
 
+#include "measurement/processing/mls_buffers.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
 #include "numerics/fft.h"
+#include "numerics/time_windows.h"
 
 namespace kv {
 
@@ -94,6 +99,31 @@ inline const std::vector<float>& PhaseFitDriverChannel() {
                        PhaseFitLowPass(3000.0, 0.707, kPhaseFitRate)},
                       kPhaseFitPlace, kPhaseFitDelayMs, 2 * kPhaseFitPoints);
   return measured;
+}
+
+// The last MLS run as the synthetic driver's: 48 kHz, order 16, rectangular
+// windows, no calibration or smoothing, the peaks at 52 and 55.
+inline void SetPhaseFitMlsRun() {
+  MlsSettings = MlsAcquisitionSettings{};
+  MlsSettings.sampleRate = 5;  // 48000
+  MlsSettings.length = 3;      // order 16
+  MlsSettings.windowType = kWindowRectangular;
+  MlsSettings.mikeCalibrationOn = 0;
+  MlsSettings.preampCalibrationOn = 0;
+  SmoothingSpan = 0;
+  GenerateMlsTimeWindows();
+  MlsRun = MlsRunState{};
+  MlsRun.refPeakIndex = 52;
+  MlsRun.inPeakIndex = 55;
+}
+
+// The two channels of the synthetic driver (reference gain `refGain`).
+inline void WritePhaseFitChannels(double refGain = 1.0) {
+  std::fill_n(ImpulseRefChannel, kMlsChannelValues, 0.0f);
+  std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
+  ImpulseRefChannel[52] = float(refGain);
+  const std::vector<float>& measured = PhaseFitDriverChannel();
+  std::copy(measured.begin(), measured.end(), ImpulseInChannel);
 }
 
 }  // namespace kv

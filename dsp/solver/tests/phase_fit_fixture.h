@@ -42,30 +42,14 @@ class PhaseFitTest : public HbtDriverTest {
   void SetUp() override {
     HbtDriverTest::SetUp();
     MinimumPhaseScreen = MinimumPhaseExtractionState{};
-    MlsSettings = MlsAcquisitionSettings{};
-    MlsSettings.sampleRate = 5;  // 48000
-    MlsSettings.length = 3;      // order 16
-    MlsSettings.windowType = kWindowRectangular;
-    MlsSettings.mikeCalibrationOn = 0;
-    MlsSettings.preampCalibrationOn = 0;
-    SmoothingSpan = 0;
-    GenerateMlsTimeWindows();
-    MlsRun = MlsRunState{};
-    MlsRun.refPeakIndex = 52;
-    MlsRun.inPeakIndex = 55;
+    SetPhaseFitMlsRun();
     EssRun = EssRunState{};
     ImpulseViewState = ImpulseView{};
     WriteSyntheticDriver();
   }
 
   // The two channels of the synthetic driver (reference gain `refGain`).
-  void WriteSyntheticDriver(double refGain = 1.0) {
-    std::fill_n(ImpulseRefChannel, kMlsChannelValues, 0.0f);
-    std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
-    ImpulseRefChannel[52] = float(refGain);
-    const std::vector<float>& measured = PhaseFitDriverChannel();
-    std::copy(measured.begin(), measured.end(), ImpulseInChannel);
-  }
+  void WriteSyntheticDriver(double refGain = 1.0) { WritePhaseFitChannels(refGain); }
 
   // The centre frequency of the bins grid point j averages (f[j-1]/df ..
   // at most five bins more), where the measured curve stands.
