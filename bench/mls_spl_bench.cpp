@@ -2,7 +2,8 @@
 // beside two bare single-precision FFTW forward transforms of the same
 // length; the grid stage alone (at most six bin reads per point); and the
 // SPL page painted with ten SPL, ten phase and ten group-delay curves at
-// 830 x 600.
+// 830 x 600; beside it the minimum-phase screen's plot at the size of its
+// template static, all 38 of its curves shown.
 #include <fftw3.h>
 
 #include <cmath>
@@ -14,12 +15,16 @@
 #include "bench/pair_timing.h"
 #include "bench/spl_page_curves.h"
 #include "data/driver_plot_mapping.h"
+#include "dsp/minimum_phase_screen.h"
+#include "dsp/solver/minimum_phase_state.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/screens/frequency_plot_painter.h"
 #include "platform/app.h"
+#include "platform/dialog.h"
 #include "platform/draw.h"
+#include "resources/dialog_inverse_hbt.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
@@ -122,6 +127,38 @@ void BM_PaintSplPage30Curves830x600(benchmark::State& state) {
   kv::DeleteSharedGdiObjects();
 }
 BENCHMARK(BM_PaintSplPage30Curves830x600)->Unit(benchmark::kMillisecond);
+
+// Control 5046 of the template in pixels; every curve a different swing
+// over the grid (levels about 85 dB, phases about +-150 degrees, the error
+// curves a few units), shown.
+void BM_PaintMinimumPhasePlot38Curves(benchmark::State& state) {
+  SplBench b;
+  kv::CreateSharedGdiObjects();
+  kv::ComputeSystemFrequencyGrid(4, 5, 800);
+  const plat::Rect r = plat::DialogUnitsToPixels(kv::InverseHbtTemplate(), {2, 127, 2 + 496, 127 + 199});
+  for (int32_t c = 0; c < kv::kMpCurveCount; ++c) {
+    float* curve = kv::TransferFunctionCurves[c];
+    for (int32_t i = 0; i < kv::kGridPoints; ++i) {
+      const double u = std::sin(0.01 * i * (1 + c % 7) + c);
+      curve[i] = float(c == 36 || c == 37 ? 5.0 + 4.0 * u
+                       : c % 2 == 1      ? 150.0 * u
+                                         : 85.0 + 10.0 * u);
+    }
+    kv::ShowMinimumPhaseCurve(c, true);
+  }
+  plat::Image image(r.Width(), r.Height(), plat::Rgb(158, 194, 216));
+  std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
+  for (auto _ : state) {
+    kv::PaintMinimumPhasePlot(*dc, r.Width(), r.Height(), 1);
+    dc->Flush();
+    benchmark::ClobberMemory();
+  }
+  state.counters["width"] = r.Width();
+  state.counters["height"] = r.Height();
+  dc.reset();
+  kv::DeleteSharedGdiObjects();
+}
+BENCHMARK(BM_PaintMinimumPhasePlot38Curves)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -74,6 +74,9 @@ struct MinimumPhaseExtractionState {
   int32_t hbtSweepRun = 0;
   float lpStartTable[16] = {};
   float summary[kSweepRuns][kSweepColumns] = {};
+  // The best row of the last sweep (-1: none), shown in dark red on every
+  // repaint of the sweep's rows.
+  int32_t sweepBest = -1;
   // The last tail-slope evaluation: its error, hi-end error and slopes.
   float ordersError = 0.0f;
   float hiEndError = 0.0f;

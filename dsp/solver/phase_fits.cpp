@@ -40,29 +40,99 @@ bool FitsStoreReady() {
   return CurrentDriverRecord != nullptr && TransferFunctionCurves != nullptr;
 }
 
-// The Hilbert-Bode level and phase of the driver's SPL with the given tail
-// slopes into curves 2 and 3 (and rows 8 and 9 at all points).
-int32_t HilbertBodeOfDriverSpl(double lpSlope, double hpSlope, bool rows) {
-  DriverRecord* d = CurrentDriverRecord;
-  if (!FitsStoreReady()) return 1;
-  const double efficiency = ParseFieldNumber(d->parameters.efficiency);
+// The extension of the driver's SPL with the given tail slopes; false
+// (after the warning when `warn`) on an efficiency of 50 dB or less.
+bool DriverSplExtension(double lpSlope, double hpSlope, bool warn, HbtExtension& ext) {
+  const DriverRecord& d = *CurrentDriverRecord;
+  const double efficiency = ParseFieldNumber(d.parameters.efficiency);
   if (!(efficiency > 50.0)) {
-    plat::MessageBox(WindowHandle(kWinInverseHbt), kMpEfficiencyText, "Kelvanora Message",
-                     plat::MbIcon::Warning);
-    return 1;
+    if (warn)
+      plat::MessageBox(WindowHandle(kWinInverseHbt), kMpEfficiencyText, "Kelvanora Message",
+                       plat::MbIcon::Warning);
+    return false;
   }
-  HbtExtension ext;
   ext.startCode = FrequencyRangeCodes[0];
   ext.stopCode = FrequencyRangeCodes[1];
   ext.firstPoint = kFitsFirstGridPoint;
   ext.lpSlope = lpSlope;
-  ext.lpStartHz = FitsTailText(*d, 1);
+  ext.lpStartHz = FitsTailText(d, 1);
   ext.hpSlope = hpSlope;
-  ext.hpStopHz = FitsTailText(*d, 3);
+  ext.hpStopHz = FitsTailText(d, 3);
   ext.levelOffset = efficiency;
+  return true;
+}
+
+// Both integrals a fit evaluates are affine in what the fit varies: the
+// Bode phase and the extended level in the two tail slopes (the tails are
+// straight lines of those slopes, the asymptote terms linear in them), the
+// level from the phase in the gain and the angle (the angle shifts the phase
+// by a constant). A fit works the integrals out at its start and one step
+// along each variable; every evaluation of the fit combines those, with the
+// driver's SPL and the tails' corners as they were at the start.
+constexpr double kFitsBasisStep = 6.0;  // dB/oct, degrees
+
+struct OrdersBasis {
+  bool active = false;
+  double lp0 = 0.0, hp0 = 0.0;
+  std::array<double, kHilbertBodePoints> phase0, phaseLp, phaseHp, level0, levelLp, levelHp;
+
+  void Combine(double lp, double hp, std::array<float, kHilbertBodePoints>& phase,
+               std::array<float, kHilbertBodePoints>& level) const {
+    const double u = (lp - lp0) / kFitsBasisStep, v = (hp - hp0) / kFitsBasisStep;
+    for (size_t k = 0; k < size_t{kHilbertBodePoints}; ++k) {
+      phase[k] = float(phase0[k] + u * phaseLp[k] + v * phaseHp[k]);
+      level[k] = float(level0[k] + u * levelLp[k] + v * levelHp[k]);
+    }
+  }
+};
+OrdersBasis g_ordersBasis;
+
+// The basis of a tail-slope fit starting at (lp, hp), active while it lives
+// (inactive when the driver's SPL cannot be transformed: the evaluations then
+// meet the fault themselves).
+class OrdersBasisScope {
+ public:
+  OrdersBasisScope(double lp, double hp) {
+    OrdersBasis& b = g_ordersBasis;
+    const double slopes[3][2] = {{lp, hp}, {lp + kFitsBasisStep, hp}, {lp, hp + kFitsBasisStep}};
+    std::array<float, kHilbertBodePoints> phase[3], level[3];
+    const std::span<const float> spl(CurrentDriverRecord->curves.spl_db, kGridPoints);
+    for (int32_t n = 0; n < 3; ++n) {
+      HbtExtension ext;
+      if (!DriverSplExtension(slopes[n][0], slopes[n][1], false, ext) ||
+          ExtendAndTransformHbt(ext, spl, phase[n]) != 0)
+        return;
+      level[n] = HbtWorkGrid.tables.level;
+    }
+    for (size_t k = 0; k < size_t{kHilbertBodePoints}; ++k) {
+      b.phase0[k] = phase[0][k];
+      b.phaseLp[k] = double{phase[1][k]} - phase[0][k];
+      b.phaseHp[k] = double{phase[2][k]} - phase[0][k];
+      b.level0[k] = level[0][k];
+      b.levelLp[k] = double{level[1][k]} - level[0][k];
+      b.levelHp[k] = double{level[2][k]} - level[0][k];
+    }
+    b.lp0 = lp;
+    b.hp0 = hp;
+    b.active = true;
+  }
+  ~OrdersBasisScope() { g_ordersBasis.active = false; }
+  OrdersBasisScope(const OrdersBasisScope&) = delete;
+  OrdersBasisScope& operator=(const OrdersBasisScope&) = delete;
+};
+
+// The Hilbert-Bode level and phase of the driver's SPL with the given tail
+// slopes into curves 2 and 3 (and rows 8 and 9 at all points).
+int32_t HilbertBodeOfDriverSpl(double lpSlope, double hpSlope, bool rows) {
+  if (!FitsStoreReady()) return 1;
+  HbtExtension ext;
+  if (!DriverSplExtension(lpSlope, hpSlope, true, ext)) return 1;
+  const double efficiency = ext.levelOffset;
   std::array<float, kHilbertBodePoints> phase;
-  if (ExtendAndTransformHbt(ext, std::span<const float>(d->curves.spl_db, kGridPoints), phase) !=
-      0)
+  if (g_ordersBasis.active)
+    g_ordersBasis.Combine(lpSlope, hpSlope, phase, HbtWorkGrid.tables.level);
+  else if (ExtendAndTransformHbt(
+               ext, std::span<const float>(CurrentDriverRecord->curves.spl_db, kGridPoints), phase) != 0)
     return 1;
   const float* level = HbtWorkGrid.Row(1);
   float* row8 = HbtWorkGrid.Row(8);
@@ -241,10 +311,12 @@ int32_t ComputeHilbertBodeForOrders() {
   return 0;
 }
 
-int32_t ComputeSplFromSelectedPhase() {
-  if (!FitsStoreReady()) return 1;
+namespace {
+
+// The level from the selected phase at `gain` and `angle` (degrees) into
+// `level`, all work-grid points.
+void LevelFromSelectedPhase(double gain, double angle, float* level) {
   const DriverRecord& d = *CurrentDriverRecord;
-  const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
   PrepareMinimumPhaseWorkRows();
   const float* f = HbtWorkGrid.Row(0);
   float* composite = HbtWorkGrid.Row(2);
@@ -271,13 +343,55 @@ int32_t ComputeSplFromSelectedPhase() {
   const float atA = composite[a];
   for (int32_t k = a; k < kHilbertBodePoints; ++k) composite[k] = hbt[k] - (hbt[a] - atA);
 
-  const double angle = std::atof(st.angleText);
   static double theta[kHilbertBodePoints];
   for (int32_t k = 0; k < kHilbertBodePoints; ++k)
     theta[k] = (double{composite[k]} + angle) / kFitsDegreesPerRadian;
+  LevelFromPhaseOnExtendedGrid(f, HbtWorkGrid.Row(4), HbtWorkGrid.Row(5), theta, gain,
+                               FitsTailText(d, 2), level);
+}
+
+struct GainAngleBasis {
+  bool active = false;
+  double angle0 = 0.0;
+  std::array<double, kHilbertBodePoints> level0, levelAngle;  // at gain 0
+};
+GainAngleBasis g_gainAngleBasis;
+
+// The basis of a gain/angle fit starting at `angle`, active while it lives.
+class GainAngleBasisScope {
+ public:
+  explicit GainAngleBasisScope(double angle) {
+    GainAngleBasis& b = g_gainAngleBasis;
+    std::array<float, kHilbertBodePoints> at0, at1;
+    LevelFromSelectedPhase(0.0, angle, at0.data());
+    LevelFromSelectedPhase(0.0, angle + kFitsBasisStep, at1.data());
+    for (size_t k = 0; k < size_t{kHilbertBodePoints}; ++k) {
+      b.level0[k] = at0[k];
+      b.levelAngle[k] = double{at1[k]} - at0[k];
+    }
+    b.angle0 = angle;
+    b.active = true;
+  }
+  ~GainAngleBasisScope() { g_gainAngleBasis.active = false; }
+  GainAngleBasisScope(const GainAngleBasisScope&) = delete;
+  GainAngleBasisScope& operator=(const GainAngleBasisScope&) = delete;
+};
+
+}  // namespace
+
+int32_t ComputeSplFromSelectedPhase() {
+  if (!FitsStoreReady()) return 1;
+  const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  const double gain = std::atof(st.gainText), angle = std::atof(st.angleText);
   float* level = HbtWorkGrid.Row(1);
-  LevelFromPhaseOnExtendedGrid(f, HbtWorkGrid.Row(4), HbtWorkGrid.Row(5), theta,
-                               std::atof(st.gainText), FitsTailText(d, 2), level);
+  const GainAngleBasis& b = g_gainAngleBasis;
+  if (b.active) {
+    const double u = (angle - b.angle0) / kFitsBasisStep;
+    for (size_t k = 0; k < size_t{kHilbertBodePoints}; ++k)
+      level[k] = float(gain + b.level0[k] + u * b.levelAngle[k]);
+  } else {
+    LevelFromSelectedPhase(gain, angle, level);
+  }
   std::copy_n(level + kFitsFirstGridPoint, kGridPoints,
               TransferFunctionCurves[kMpLevelFromPhaseCurve]);
   return 0;
@@ -312,6 +426,7 @@ int32_t RunGainAngleFit(plat::Hwnd dialog, int32_t start, float delayMs) {
   settings.afterEvaluation = [dialog, start, delayMs](const OptimizerState& state) {
     ShowGainAngleReadouts(dialog, state, start, delayMs);
   };
+  const GainAngleBasisScope basis(s.x[1]);
   const RosenbrockEnd end = RunRosenbrockSearch(s, settings, [](OptimizerState& state) {
     EvaluateGainAngleError(state);
     return kEvaluationDone;
@@ -333,6 +448,7 @@ int32_t RunFilterOrderFit(plat::Hwnd dialog, int32_t start, float delayMs) {
   settings.afterEvaluation = [dialog, start, delayMs](const OptimizerState& state) {
     ShowFilterOrderReadouts(dialog, state, start, delayMs);
   };
+  const OrdersBasisScope basis(s.x[0], s.x[1]);
   const RosenbrockEnd end = RunRosenbrockSearch(s, settings, [](OptimizerState& state) {
     return EvaluateFilterOrderError(state) == 0 ? kEvaluationDone : kEvaluationStop;
   });

@@ -132,6 +132,7 @@ void ShowOnly(std::initializer_list<int32_t> curves) {
 
 void ClearSummary() {
   for (auto& row : MinimumPhaseScreen.summary) std::fill(std::begin(row), std::end(row), 0.0f);
+  MinimumPhaseScreen.sweepBest = -1;
 }
 
 void WriteSummaryRow(int32_t r, float bin, float delay, float value, float last) {
@@ -325,8 +326,8 @@ std::vector<PhaseStripLine> ReadoutModeLines() {
   switch (MinimumPhaseScreen.readout) {
     case PhaseReadoutMode::HbtSingle: return SingleRunReadoutLines(false);
     case PhaseReadoutMode::IhbtSingle: return SingleRunReadoutLines(true);
-    case PhaseReadoutMode::HbtSweep: return SweepSummaryLines(false, -1);
-    case PhaseReadoutMode::IhbtSweep: return SweepSummaryLines(true, -1);
+    case PhaseReadoutMode::HbtSweep: return SweepSummaryLines(false, MinimumPhaseScreen.sweepBest);
+    case PhaseReadoutMode::IhbtSweep: return SweepSummaryLines(true, MinimumPhaseScreen.sweepBest);
     case PhaseReadoutMode::None: break;
   }
   return {PhaseStripLine{"READY", 135, 60, PhaseStripFont::BoldTimes, true}};
@@ -412,6 +413,7 @@ int32_t StartHbtMethod(plat::Hwnd dialog) {
   }
   restore.RestoreLpStart();
   const int32_t best = BestSummaryRow(kSweepError, ran, kSweepBestBound);
+  st.sweepBest = best;
   run.Write(SweepSummaryLines(false, best), true);
   st.readout = PhaseReadoutMode::HbtSweep;
   if (best < 0) return 1;
@@ -475,6 +477,7 @@ int32_t StartIhbtMethod(plat::Hwnd dialog) {
     }
   }
   const int32_t best = BestSummaryRow(kSweepNormError, ran, kSweepBestBound);
+  st.sweepBest = best;
   run.Write(SweepSummaryLines(true, best), true);
   st.readout = PhaseReadoutMode::IhbtSweep;
   if (best < 0) return 1;

@@ -77,7 +77,7 @@ std::vector<PhaseStripLine> SingleRunReadoutLines(bool ihbt, int32_t summaryRow 
 std::vector<PhaseStripLine> SweepSummaryLines(bool ihbt, int32_t best);
 
 // The strip as the screen repaints it for its readout mode ("READY" when
-// none).
+// none; a sweep's rows with its best row again in dark red).
 std::vector<PhaseStripLine> ReadoutModeLines();
 
 // The run among [0, count) with the smallest error in its record (strictly

@@ -24,6 +24,8 @@
 #include "data/driver_plot_mapping.h"
 #include "dsp/solver/minimum_phase_state.h"
 #include "dsp/solver/phase_methods.h"
+#include "dsp/solver/tests/phase_fit_driver.h"
+#include "measurement/processing/mls_settings.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
@@ -35,6 +37,7 @@
 #include "resources/dialog_inverse_hbt.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "numerics/minimum_phase.h"
@@ -301,6 +304,151 @@ int32_t MpsCountPixels(plat::Hwnd pane, plat::Rect r, plat::Colour colour) {
   plat::ReleaseDc(pane, dc);
   return n;
 }
+
+// The methods run from the screen's buttons on the synthetic driver written
+// into the measurement channels as the last MLS run (48 kHz, order 16,
+// rectangular windows): the reference impulse at sample 52, the driver (a
+// 100 Hz high-pass and a 3 kHz low-pass, second order) 55.96 samples in.
+class MinimumPhaseMethodRunTest : public MinimumPhaseScreenTest {
+ protected:
+  void SetUp() override {
+    MinimumPhaseScreenTest::SetUp();
+    SetPhaseFitMlsRun();
+    ImpulseViewState.windowStart = 52;
+    WritePhaseFitChannels();
+    // The tails at the driver's own corners and roll-offs.
+    Type(kIhHighPassStop, "100.0");
+    Type(kIhHighPassSlope, "12.0");
+    Type(kIhLowPassStart, "3000.0");
+    Type(kIhLowPassSlope, "12.0");
+    Type(kIhTimeStep, "0.005");
+    Type(kIhFrom, "100.0");
+    Type(kIhTo, "3000.0");
+  }
+
+  // Whether `colour` lies within a pixel of (x, y) in the plot pane.
+  bool PlotPixelNear(int32_t x, int32_t y, plat::Colour colour) {
+    plat::Dc* dc = plat::GetDc(MinimumPhasePlotWindow(dialog_));
+    if (dc == nullptr) return false;
+    bool found = false;
+    for (int32_t dy = -1; dy <= 1 && !found; ++dy)
+      for (int32_t dx = -1; dx <= 1 && !found; ++dx) found = dc->GetPixel(x + dx, y + dy) == colour;
+    plat::ReleaseDc(MinimumPhasePlotWindow(dialog_), dc);
+    return found;
+  }
+};
+
+TEST_F(MinimumPhaseMethodRunTest, BothMethodsAndTheSweepFromTheButtons) {
+  plat::Hwnd strip = MinimumPhaseStripWindow(dialog_);
+  plat::Hwnd plot = MinimumPhasePlotWindow(dialog_);
+  ASSERT_NE(strip, nullptr);
+  ASSERT_NE(plot, nullptr);
+  const plat::Rect r = plat::GetClientRect(plot);
+  // The plot's mapping: point k at column 60 + (k + 1)(w - 80)/750, a
+  // division (h - 40)/18 high between row 20 and row h - 20.
+  const double e = (r.Height() - 40) / 18.0;
+  auto column = [&](int32_t k) { return int32_t(60.0 + (k + 1) * (r.Width() - 80) / 750.0); };
+  constexpr plat::Colour kDarkRed = plat::Rgb(164, 0, 0);
+
+  // "Start HBT Method": the driver lies 55.96 samples in, so the start sample
+  // 56 wins; the block reads it, the plot shows 0..3 and the error 36.
+  Press(kIhStartHbt);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(MinimumPhaseScreen.readout, PhaseReadoutMode::HbtSingle);
+  const std::vector<PhaseStripLine> hbt = ReadoutModeLines();
+  ASSERT_EQ(hbt.size(), 6u);
+  EXPECT_EQ(hbt[0].text.rfind("Bin 56,  Del ", 0), 0u) << hbt[0].text;
+  for (int32_t c : {0, 1, 2, 3, 36}) EXPECT_TRUE(Shown(c)) << c;
+  for (int32_t c : {12, 16, 37}) EXPECT_FALSE(Shown(c)) << c;
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kIhHbtError));
+  EXPECT_GT(MpsCountPixels(strip, {0, 28, 200, 60}, plat::Rgb(0, 0, 0)), 20);
+  // Curve 36, the squared difference of the fitted model's unwrapped phase
+  // and the measured one, at a tenth of a division per unit above the bottom
+  // line: at its largest point between the tails that stays inside the plot
+  // (and clear of the bottom line).
+  {
+    const int32_t hp = MinimumPhaseScreen.hpIdx, lp = MinimumPhaseScreen.lpIdx;
+    int32_t k = -1;
+    for (int32_t i = hp; i < lp; ++i)
+      if (Curve(36)[i] > 2.0f && Curve(36)[i] < 150.0f && (k < 0 || Curve(36)[i] > Curve(36)[k]))
+        k = i;
+    ASSERT_GE(k, 0);
+    const double d = double{Curve(kMpOrdersPhaseCurve)[k]} - Curve(kMpUnwrappedPhaseCurve)[k];
+    EXPECT_NEAR(Curve(36)[k], d * d, 1e-3 * d * d);
+    EXPECT_TRUE(PlotPixelNear(column(k), int32_t(r.Height() - 20 - 0.1 * e * d * d),
+                              SharedGdiObjects.PenGrey1.colour))
+        << "point " << k;
+  }
+
+  // "Start IHBT Method": the block gains the constraint line, the plot the
+  // level error 37.
+  Press(kIhStartIhbt);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(MinimumPhaseScreen.readout, PhaseReadoutMode::IhbtSingle);
+  const std::vector<PhaseStripLine> ihbt = ReadoutModeLines();
+  ASSERT_EQ(ihbt.size(), 7u);
+  EXPECT_EQ(ihbt[6].text, "Constraint = 40 dB");
+  for (int32_t c : {0, 1, 2, 3, 36, 37}) EXPECT_TRUE(Shown(c)) << c;
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kIhIhbtError));
+
+  // Curves 11, 13 and 37 at their own scales, held at known values: 11 at 180
+  // degrees a division below the first line, 13 at 40 degrees a division
+  // about the 0-degree line (its sign reversed), 37 a unit a division.
+  {
+    std::fill_n(TransferFunctionCurves[11], kGridPoints, 270.0f);
+    std::fill_n(TransferFunctionCurves[13], kGridPoints, -80.0f);
+    std::fill_n(TransferFunctionCurves[37], kGridPoints, 3.0f);
+    ShowMinimumPhaseCurves(0, kMpCurveCount - 1, false);
+    for (int32_t c : {11, 13, 37}) ShowMinimumPhaseCurve(c, true);
+    RepaintMinimumPhasePlot(dialog_);
+    const int32_t x = column(375);
+    EXPECT_TRUE(
+        PlotPixelNear(x, int32_t(20 + e + 270.0 * e / 180.0), SharedGdiObjects.PenNavy1.colour));
+    EXPECT_TRUE(PlotPixelNear(x, int32_t(20 + 9 * e - 2 * e), SharedGdiObjects.PenRed1.colour));
+    EXPECT_TRUE(PlotPixelNear(x, int32_t(r.Height() - 20 - 3 * e),
+                              SharedGdiObjects.ColourRampPens[19].colour));
+  }
+
+  // The HBT sweep over 15 low-pass starts, the grid points LP - 5 .. LP + 9.
+  // With the low-pass start at point 748 and the high-pass stop at 747 only
+  // the runs at points 748 and 749 (rows 5 and 6) are on the grid and above
+  // the stop: the strip lists all 15 rows, then the one of the smallest
+  // error again in dark red.
+  auto between = [](int32_t i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 0.5 * (FrequencyGrid[i] + FrequencyGrid[i + 1]));
+    return std::string(text);
+  };
+  Type(kIhHighPassStop, between(747).c_str());
+  Type(kIhLowPassStart, between(748).c_str());
+  Press(kIhLpStartSweep);
+  ASSERT_TRUE(plat::IsDlgButtonChecked(dialog_, kIhLpStartSweep));
+  Press(kIhStartHbt);
+  EXPECT_TRUE(Messages().empty());
+  const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  EXPECT_EQ(st.readout, PhaseReadoutMode::HbtSweep);
+  for (int32_t row = 0; row < kSweepRuns; ++row)
+    EXPECT_EQ(st.summary[row][kSweepBin] != 0.0f, row == 5 || row == 6) << row;
+  const int32_t best = st.summary[6][kSweepError] < st.summary[5][kSweepError] ? 6 : 5;
+  EXPECT_EQ(st.sweepBest, best);
+  // Row r tried the low-pass start at grid point 743 + r.
+  char freq[32];
+  std::snprintf(freq, sizeof freq, ",  Freq %.0f,", double{FrequencyGrid[743 + best]});
+  const std::vector<PhaseStripLine> rows = ReadoutModeLines();
+  ASSERT_EQ(rows.size(), 16u);
+  EXPECT_NE(rows[size_t(best)].text.find(freq), std::string::npos) << rows[size_t(best)].text;
+  EXPECT_EQ(rows[0].text.rfind("B 0,  Del 0.000,", 0), 0u) << rows[0].text;
+  EXPECT_TRUE(rows[15].darkRed);
+  EXPECT_EQ(rows[15].text, rows[size_t(best)].text);
+  // On the strip as the screen repainted it after the sweep: dark red in the
+  // best row's band only.
+  const int32_t bandTop = 10 * best;
+  EXPECT_GT(MpsCountPixels(strip, {0, bandTop, 400, bandTop + 12}, kDarkRed), 10);
+  EXPECT_EQ(MpsCountPixels(strip, {0, 0, 400, bandTop - 4}, kDarkRed), 0);
+  EXPECT_EQ(MpsCountPixels(strip, {0, bandTop + 16, 400, 170}, kDarkRed), 0);
+  EXPECT_EQ(st.lpStartHz, FrequencyGrid[743 + best]);
+}
+
 
 TEST_F(MinimumPhaseScreenTest, TheStripShowsReadyThenTheReadoutOfItsMode) {
   plat::Hwnd strip = MinimumPhaseStripWindow(dialog_);

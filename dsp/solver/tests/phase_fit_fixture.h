@@ -23,82 +23,11 @@
 #include "numerics/fft.h"
 #include "numerics/time_windows.h"
 #include "dsp/solver/phase_methods.h"
+#include "dsp/solver/tests/phase_fit_driver.h"
 #include "records/record_text.h"
 
 namespace kv {
 namespace {
-
-// One biquad b0 + b1 z^-1 + b2 z^-2 over 1 + a1 z^-1 + a2 z^-2.
-struct PhaseFitBiquad {
-  double b0, b1, b2, a1, a2;
-  std::complex<double> At(double f, double fs) const {
-    const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * f / fs);
-    return (b0 + b1 * z1 + b2 * z1 * z1) / (1.0 + a1 * z1 + a2 * z1 * z1);
-  }
-};
-
-// The bilinear transforms (with the corner pre-warped) of s^2 / (s^2 + s/Q +
-// 1) and 1 / (s^2 + s/Q + 1).
-inline PhaseFitBiquad PhaseFitHighPass(double f0, double q, double fs) {
-  const double k = std::tan(std::numbers::pi * f0 / fs);
-  const double d = 1.0 + k / q + k * k;
-  return {1.0 / d, -2.0 / d, 1.0 / d, 2.0 * (k * k - 1.0) / d, (1.0 - k / q + k * k) / d};
-}
-inline PhaseFitBiquad PhaseFitLowPass(double f0, double q, double fs) {
-  const double k = std::tan(std::numbers::pi * f0 / fs);
-  const double d = 1.0 + k / q + k * k;
-  return {k * k / d, 2.0 * k * k / d, k * k / d, 2.0 * (k * k - 1.0) / d,
-          (1.0 - k / q + k * k) / d};
-}
-
-constexpr double kPhaseFitRate = 48000.0;
-constexpr int32_t kPhaseFitPoints = 65536;  // order 16
-constexpr double kPhaseFitDelayMs = 0.02;
-constexpr int32_t kPhaseFitPlace = 55;
-
-inline std::complex<double> PhaseFitDriver(double f) {
-  return PhaseFitHighPass(100.0, 0.707, kPhaseFitRate).At(f, kPhaseFitRate) *
-         PhaseFitLowPass(3000.0, 0.707, kPhaseFitRate).At(f, kPhaseFitRate);
-}
-
-// The impulse response of `sections` run as difference equations, placed at
-// `place` and delayed by `delayMs` by a phase ramp over 4N points.
-inline std::vector<float> PhaseFitImpulse(const std::vector<PhaseFitBiquad>& sections,
-                                          int32_t place, double delayMs, int32_t length) {
-  const int32_t n = 4 * kPhaseFitPoints;
-  std::vector<double> x(size_t(n), 0.0);
-  x[0] = 1.0;
-  for (const PhaseFitBiquad& s : sections) {
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    for (double& v : x) {
-      const double y = s.b0 * v + s.b1 * x1 + s.b2 * x2 - s.a1 * y1 - s.a2 * y2;
-      x2 = x1;
-      x1 = v;
-      y2 = y1;
-      y1 = y;
-      v = y;
-    }
-  }
-  std::vector<float> c(2 * size_t(n), 0.0f);
-  for (int32_t k = 0; k < n; ++k) c[2 * size_t(k)] = float(x[size_t(k)]);
-  ComplexFft(2 * n, -1, c.data(), nullptr, nullptr);
-  const double tau = delayMs / 1000.0 + place / kPhaseFitRate;
-  for (int32_t k = 0; k < n; ++k) {
-    const int32_t signedK = k <= n / 2 ? k : k - n;
-    const double f = signedK * kPhaseFitRate / n;
-    std::complex<double> v(c[2 * size_t(k)], c[2 * size_t(k) + 1]);
-    if (k == n / 2)
-      v *= std::cos(2.0 * std::numbers::pi * f * tau);
-    else
-      v *= std::polar(1.0, -2.0 * std::numbers::pi * f * tau);
-    c[2 * size_t(k)] = float(v.real());
-    c[2 * size_t(k) + 1] = float(v.imag());
-  }
-  ComplexFft(2 * n, 1, c.data(), nullptr, nullptr);
-  std::vector<float> out(size_t(length), 0.0f);
-  for (int32_t k = 0; k < length && k < n; ++k) out[size_t(k)] = c[2 * size_t(k)];
-  return out;
-}
 
 class PhaseFitTest : public HbtDriverTest {
  public:
@@ -113,33 +42,14 @@ class PhaseFitTest : public HbtDriverTest {
   void SetUp() override {
     HbtDriverTest::SetUp();
     MinimumPhaseScreen = MinimumPhaseExtractionState{};
-    MlsSettings = MlsAcquisitionSettings{};
-    MlsSettings.sampleRate = 5;  // 48000
-    MlsSettings.length = 3;      // order 16
-    MlsSettings.windowType = kWindowRectangular;
-    MlsSettings.mikeCalibrationOn = 0;
-    MlsSettings.preampCalibrationOn = 0;
-    SmoothingSpan = 0;
-    GenerateMlsTimeWindows();
-    MlsRun = MlsRunState{};
-    MlsRun.refPeakIndex = 52;
-    MlsRun.inPeakIndex = 55;
+    SetPhaseFitMlsRun();
     EssRun = EssRunState{};
     ImpulseViewState = ImpulseView{};
     WriteSyntheticDriver();
   }
 
   // The two channels of the synthetic driver (reference gain `refGain`).
-  void WriteSyntheticDriver(double refGain = 1.0) {
-    std::fill_n(ImpulseRefChannel, kMlsChannelValues, 0.0f);
-    std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
-    ImpulseRefChannel[52] = float(refGain);
-    static const std::vector<float> measured =
-        PhaseFitImpulse({PhaseFitHighPass(100.0, 0.707, kPhaseFitRate),
-                         PhaseFitLowPass(3000.0, 0.707, kPhaseFitRate)},
-                        kPhaseFitPlace, kPhaseFitDelayMs, 2 * kPhaseFitPoints);
-    std::copy(measured.begin(), measured.end(), ImpulseInChannel);
-  }
+  void WriteSyntheticDriver(double refGain = 1.0) { WritePhaseFitChannels(refGain); }
 
   // The frequency the measured curve's point j stands at: its own.
   static double PointFrequency(int32_t j) { return FrequencyGrid[j]; }

@@ -199,3 +199,58 @@ TEST_F(PhaseFits, SlopeFitFromSmallSlopesLowersTheErrorAndStaysPositive) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// A fit combines the integrals it worked out at its start; its last curves
+// must be those one direct evaluation gives at its last point.
+TEST_F(PhaseFits, AFitsCurvesAreTheDirectEvaluationsAtItsEnd) {
+  OptimizerState& s = SharedOptimizerState();
+  struct Fit {
+    const char* name;
+    int32_t (*run)(plat::Hwnd, int32_t, float);
+    int32_t (*evaluate)(plat::Hwnd, int32_t, float);
+    std::vector<int32_t> curves;
+  };
+  const Fit fits[] = {
+      {"tail slopes", RunFilterOrderFit, OptimizeFilterOrders, {2, 3, 10}},
+      {"gain and angle", RunGainAngleFit, OptimizeGainAngle, {12}},
+  };
+  ASSERT_EQ(ComputeHilbertBodeDriverSpl(2), 0);
+  for (const Fit& fit : fits) {
+    SCOPED_TRACE(fit.name);
+    // Start away from the answer so that the search moves.
+    CopyFieldText(CurrentDriverRecord->transfer_function_texts[0], "20.0");
+    CopyFieldText(CurrentDriverRecord->transfer_function_texts[2], "6.0");
+    std::strcpy(MinimumPhaseScreen.gainText, "3.0");
+    std::strcpy(MinimumPhaseScreen.angleText, "-20.0");
+    ASSERT_EQ(fit.run(nullptr, 55, 0.0f), 0);
+    ASSERT_GT(s.count, 3);
+    std::vector<std::vector<float>> fitted;
+    for (int32_t c : fit.curves)
+      fitted.emplace_back(TransferFunctionCurves[c], TransferFunctionCurves[c] + kGridPoints);
+    // The run record holds the last evaluation's variables and error.
+    const float* record = TransferFunctionCurves[16 + MinimumPhaseScreen.runCounter] + 759;
+    const float fittedError = record[2];
+    s.x[0] = record[3];
+    s.x[1] = record[4];
+    ASSERT_EQ(fit.evaluate(nullptr, 55, 0.0f), 0);
+    // Both are single-precision work: the tails are built point by point in
+    // float (some 380 steps up to the last work-grid point here), which puts
+    // some 3e-4 dB on the far tail and 5e-4 rad (0.03 degrees) on the phase
+    // there, differently for every slope. A combination that is not the
+    // integral's (a slope clamped, a tail bent) is off by degrees.
+    EXPECT_NEAR(s.error, fittedError, 2e-3 * fittedError + 1e-3);
+    for (size_t n = 0; n < fit.curves.size(); ++n) {
+      double worst = 0.0;
+      for (int32_t i = 0; i < kGridPoints; ++i)
+        worst = std::max(worst, std::abs(double{fitted[n][size_t(i)]} -
+                                         TransferFunctionCurves[fit.curves[n]][i]));
+      EXPECT_LT(worst, 0.1) << "curve " << fit.curves[n];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv
