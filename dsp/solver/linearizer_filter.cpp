@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "dsp/solver/dsp_buffers.h"
 #include "dsp/solver/fir_design.h"
 #include "numerics/analog_filter.h"
+#include "records/driver_record.h"
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
 
@@ -15,6 +17,7 @@ namespace kv {
 
 LinearizerWaySettings LinearizerWays = DefaultLinearizerWaySettings();
 ComplexPair LinearizerSystemResponse[kGridPoints];
+ComplexPair HbtCorrectionCurve[kGridPoints];
 
 namespace linearizer_filter {
 
@@ -204,6 +207,74 @@ int32_t DesignLinearizerFilter(const LinearizerWaySettings& settings, double fs)
     bins[k] = {float(std::cos(double(phase))), float(-std::sin(double(phase)))};
   }
   return DesignLinkPartitions(bins, SpectrumCompletion::OneSided, FirWindowSet::Causal, 1);
+}
+
+void ResetHbtCorrectionCurve() {
+  std::fill_n(HbtCorrectionCurve, kGridPoints, ComplexPair{1.0f, 0.0f});
+}
+
+void ComputeLinearizerCorrection(const MinimumPhaseTails& tails, ComplexPair* out) {
+  if (EnclosureTransferBuffer == nullptr) return;
+  std::fill_n(EnclosureTransferBuffer, kGridPoints, ComplexPair{1.0f, 0.0f});
+  ComputeDriverMinimumPhaseResponse(0, tails);
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const Complex s(LinearizerSystemResponse[i].re, LinearizerSystemResponse[i].im);
+    const Complex m(EnclosureTransferBuffer[i].re, EnclosureTransferBuffer[i].im);
+    const Complex c = m / std::sqrt(std::norm(s) + 1e-13);
+    const Complex inverse = std::conj(c) / std::norm(c);
+    out[i] = {float(inverse.real()), float(inverse.imag())};
+  }
+}
+
+std::complex<double> LinearizerMeasuredValue(int32_t i) {
+  const DriverRecord* driver = CurrentDriverRecord;
+  if (driver == nullptr) return 1.0;
+  const double psi = double(driver->curves.spl_phase[i]) * 0.017455662616952940;
+  return std::pow(10.0, (double(driver->curves.spl_db[i]) - 90.0) * 0.05) *
+         Complex(std::cos(psi), std::sin(psi));
+}
+
+int32_t DesignAdvancedLinearizerFilter(const MinimumPhaseTails& tails, double fs,
+                                       ComplexPair* product) {
+  const DspBuffers b = StoreDspBuffers();
+  ComplexPair* target = b.driverTransferBins[0];
+  ComplexPair* correction = b.driverTransferBins[1];
+  if (target == nullptr || correction == nullptr || !b.Complete()) return 1;
+  constexpr int32_t kBins = 131072, kReached = 65536;
+  const double df = fs / kFirTaps;
+  std::vector<ComplexPair> curve(kGridPoints);
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const Complex p =
+        Complex(HbtCorrectionCurve[i].re, HbtCorrectionCurve[i].im) * LinearizerMeasuredValue(i);
+    curve[size_t(i)] = {float(p.real()), float(p.imag())};
+  }
+  if (product != nullptr) std::copy(curve.begin(), curve.end(), product);
+  for (ComplexPair* bins : {target, correction}) {
+    std::fill_n(bins, kBins, ComplexPair{1.0f, 0.0f});
+    std::fill_n(bins, kReached, ComplexPair{0.0f, 0.0f});
+  }
+  InterpolateGridOntoFirBins(curve.data(), FrequencyGrid, df, target, kReached);
+  ComputeLinearizerCorrection(tails, curve.data());
+  InterpolateGridOntoFirBins(curve.data(), FrequencyGrid, df, correction, kReached);
+  return BuildLinearizerFirFilter();
+}
+
+int32_t BuildLinearizerFirFilter() {
+  const DspBuffers b = StoreDspBuffers();
+  const ComplexPair* target = b.driverTransferBins[0];
+  const ComplexPair* correction = b.driverTransferBins[1];
+  if (target == nullptr || correction == nullptr || !b.Complete()) return 1;
+  std::vector<ComplexPair> spectrum(kFirBins);
+  for (int32_t k = 0; k < kFirBins; ++k) {
+    const ComplexPair t = target[k];
+    const float theta =
+        t.re == 0.0f && t.im == 0.0f ? 0.0f : float(std::atan2(double(t.im), double(t.re)));
+    const Complex x = Complex(correction[k].re, correction[k].im) *
+                      Complex(std::cos(double(theta)), -std::sin(double(theta)));
+    spectrum[size_t(k)] = {float(x.real()), float(x.imag())};
+  }
+  return DesignLinkPartitions(spectrum.data(), SpectrumCompletion::OneSided, FirWindowSet::Causal,
+                             1);
 }
 
 }  // namespace kv

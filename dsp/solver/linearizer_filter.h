@@ -17,6 +17,7 @@
 #include <complex>
 #include <cstdint>
 
+#include "dsp/solver/equalizer_solve.h"
 #include "numerics/solver_kernel.h"
 #include "store/global_store.h"
 
@@ -128,5 +129,35 @@ bool AdvancedLinearizerWaysSilent(const LinearizerWaySettings& settings);
 std::complex<double> AdvancedLinearizerSystemValue(const LinearizerWaySettings& settings, double f);
 // S on FrequencyGrid into LinearizerSystemResponse, as stored floats.
 void ComputeAdvancedLinearizerResponse(const LinearizerWaySettings& settings);
+
+// The advanced screen's correction, step by step, on FrequencyGrid:
+// - C = |S| / M, with S as LinearizerSystemResponse holds it and M the current driver record's
+//   minimum-phase response with the screen's own tails (M = 1 without a record);
+// - P = C D with D the record's measured response 10^((SPL - 90) / 20) e^(j phase);
+// - T: P on the filter's bins, K: C (recomputed from M) on the bins; the filter
+//   X[k] = K[k] e^(-j arg T[k]) (arg 0 where T[k] is 0) has the magnitude |S| / |M| and cancels
+//   the measured phase.
+
+// C of the last "HBT Corrections", 1 + j0 since the screen opened; a design never changes it.
+extern ComplexPair HbtCorrectionCurve[kGridPoints];
+void ResetHbtCorrectionCurve();
+
+// C = |S| / M into `out` (750 points). Writes EnclosureTransferBuffer (M) as the minimum-phase
+// routine does; never EqualizerSettings.
+void ComputeLinearizerCorrection(const MinimumPhaseTails& tails, ComplexPair* out);
+
+// D of the current driver record at grid point i (1 without a record).
+std::complex<double> LinearizerMeasuredValue(int32_t i);
+
+// The design at rate `fs`: P = HbtCorrectionCurve x D into `product` (750 points, may be null),
+// P onto the bins T (DriverTransferBins' first array) and |S| / M onto the bins K (its second),
+// both 1 + j0 over 131072 points and 0 from bin 0 to 65535 where the grid does not reach, then
+// BuildLinearizerFirFilter. Returns its result.
+int32_t DesignAdvancedLinearizerFilter(const MinimumPhaseTails& tails, double fs,
+                                       ComplexPair* product);
+
+// The filter from the bins T and K into output link 1 (one-sided, causal windows). Returns
+// DesignLinkPartitions' result (1 without the store's blocks).
+int32_t BuildLinearizerFirFilter();
 
 }  // namespace kv

@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 #include <functional>
 #include <string>
 
@@ -12,7 +15,10 @@
 #include "dsp/solver/tests/linearizer_closed_forms.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "numerics/analog_filter.h"
+#include "records/driver_record.h"
 #include "records/record_text.h"
+#include "store/equalizer_settings.h"
+#include "store/global_store.h"
 #include "shell/child_window_rules.h"
 
 namespace kv {
@@ -202,6 +208,110 @@ TEST_F(LinearizerAdvancedSumTest, SilenceIsTheWooferLowPassWithEveryOtherWay) {
   EXPECT_TRUE(AdvancedLinearizerWaysSilent(w));
   w.sections[kSuperTweeterHighPass].type = kSectionLinkwitz;
   EXPECT_FALSE(AdvancedLinearizerWaysSilent(w));
+}
+
+// The measured driver: a second-order high-pass at 60 Hz, Q 0.7 (minimum phase, so M = H).
+Complex LaHighPass60(double f) {
+  const Complex s = kJ * f / 60.0;
+  return s * s / (s * s + s / 0.7 + 1.0);
+}
+
+// The record holds H as SPL 90 + 20 log10|H| and its phase in the program's degrees (57.288 a
+// radian, the unit D reads back).
+void LaSetDriver(DriverRecord& record) {
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const Complex h = LaHighPass60(FrequencyGrid[i]);
+    record.curves.spl_db[i] = float(90.0 + 20.0 * std::log10(std::abs(h)));
+    record.curves.spl_phase[i] = float(std::arg(h) * 57.288);
+  }
+  CopyFieldText(record.parameters.efficiency, kLinearizerTextBytes, "90.0");
+}
+
+struct LaDeviation {
+  double db = 0.0;
+  double degrees = 0.0;
+};
+
+// The filter's DTFT at f times `times(f)` and the design's 100-sample delay back, against
+// 0.5 |want(f)| at phase 0, worst over from..10 kHz in 1/24 octaves.
+LaDeviation LaMeasure(const std::vector<double>& taps, double fs, double from,
+                      const std::function<Complex(double)>& times,
+                      const std::function<double(double)>& want) {
+  LaDeviation worst;
+  for (double f = from; f <= 10000.0 * 1.0001; f *= std::pow(2.0, 1.0 / 24.0)) {
+    Complex h = 0.0;
+    const double w = -2.0 * std::numbers::pi * f / fs;
+    for (size_t n = 0; n < taps.size(); ++n) h += taps[n] * std::polar(1.0, w * double(n));
+    h *= times(f) * std::polar(1.0, 2.0 * std::numbers::pi * f * 100.0 / fs);
+    worst.db = std::max(worst.db, std::fabs(20.0 * std::log10(std::abs(h) / (0.5 * want(f)))));
+    worst.degrees = std::max(worst.degrees, std::fabs(std::arg(h) * 180.0 / std::numbers::pi));
+  }
+  return worst;
+}
+
+class LinearizerAdvancedChainTest : public DspSolverStoreTest {
+ protected:
+  void SetUp() override {
+    DspSolverStoreTest::SetUp();
+    FrequencyRangeCodes[0] = 4;  // 20 Hz
+    FrequencyRangeCodes[1] = 5;  // 20 kHz
+    ComputeSystemFrequencyGrid(FrequencyRangeCodes[0], FrequencyRangeCodes[1], 830);
+    LaSetDriver(*CurrentDriverRecord);
+    ResetHbtCorrectionCurve();
+    ways_ = LaTwoWay();
+    // A 6 dB peak at 2 kHz, Q 1, for a target that is not flat.
+    CopyFieldText(ways_.notch.fo, kLinearizerTextBytes, "2000");
+    CopyFieldText(ways_.notch.gain, kLinearizerTextBytes, "6");
+    CopyFieldText(ways_.notch.q, kLinearizerTextBytes, "1");
+    ComputeAdvancedLinearizerResponse(ways_);  // step 2
+  }
+  std::vector<float> Partitions() const {
+    std::vector<float> all;
+    for (int32_t p = 0; p < 8; ++p)
+      all.insert(all.end(), b_.filterPartitionSpectra[0][p], b_.filterPartitionSpectra[0][p] + 4096);
+    return all;
+  }
+  double TargetMagnitude(double f) const {
+    return std::abs(LaTwoWayTruth(f) * LaNotchTruth(2000.0, 6.0, 1.0, f));
+  }
+
+  LinearizerWaySettings ways_;
+  const MinimumPhaseTails tails_{20.0f, 12.0f, 10000.0f, 0.0f};
+};
+
+// Steps 3 and 4: the filter times H follows 0.5 |S| with phase 0 (the measured phase removed);
+// step 4 twice gives the same partitions; EqualizerSettings is never written.
+// Below about 1.5 kHz the filter runs out of its 100-sample lead: removing the high-pass's
+// phase and lifting its fall (|S| / |H|, 19 dB at 20 Hz) asks for a response reaching far
+// before the main tap, so 200 Hz..1.5 kHz are measured and printed, not held to the limits.
+TEST_F(LinearizerAdvancedChainTest, TheFilterRemovesTheMeasuredPhaseAndFollowsTheTarget) {
+  std::vector<unsigned char> equalizer(sizeof EqualizerSettings);
+  std::memcpy(equalizer.data(), &EqualizerSettings, equalizer.size());
+  ComputeLinearizerCorrection(tails_, HbtCorrectionCurve);  // step 3
+  ASSERT_EQ(DesignAdvancedLinearizerFilter(tails_, 48000.0, nullptr), 0);  // step 4
+  const std::vector<float> first = Partitions();
+  const std::vector<double> taps = LinkTaps(b_, 1);
+  const auto target = [this](double f) { return TargetMagnitude(f); };
+  const LaDeviation d = LaMeasure(taps, 48000.0, 1500.0, LaHighPass60, target);
+  const LaDeviation low = LaMeasure(taps, 48000.0, 200.0, LaHighPass60, target);
+  std::printf("[ measured ] whole chain 48k, 1.5-10 kHz: %.3f dB, %.2f degrees; 200 Hz-10 kHz: "
+              "%.3f dB, %.2f degrees\n", d.db, d.degrees, low.db, low.degrees);
+  EXPECT_LT(d.db, 0.2);
+  EXPECT_LT(d.degrees, 3.0);
+  ASSERT_EQ(DesignAdvancedLinearizerFilter(tails_, 48000.0, nullptr), 0);
+  EXPECT_TRUE(Partitions() == first);
+  EXPECT_EQ(std::memcmp(equalizer.data(), &EqualizerSettings, equalizer.size()), 0);
+}
+
+// Without step 3, C = 1: the filter's phase is -arg(M D) = -2 arg H.
+TEST_F(LinearizerAdvancedChainTest, WithoutTheCorrectionThePhaseIsMinusMinimumAndMeasured) {
+  ASSERT_EQ(DesignAdvancedLinearizerFilter(tails_, 48000.0, nullptr), 0);
+  const LaDeviation d = LaMeasure(
+      LinkTaps(b_, 1), 48000.0, 1500.0, [](double f) { return LaHighPass60(f) * LaHighPass60(f); },
+      [this](double f) { return TargetMagnitude(f) * std::abs(LaHighPass60(f)); });
+  std::printf("[ measured ] without step 3: %.3f dB, %.2f degrees\n", d.db, d.degrees);
+  EXPECT_LT(d.degrees, 3.0);
+  EXPECT_LT(d.db, 0.2);
 }
 
 }  // namespace linearizer_advanced_test
