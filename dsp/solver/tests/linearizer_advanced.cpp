@@ -28,6 +28,7 @@ using Complex = std::complex<double>;
 using linearizer_closed_forms::HighPass;
 using linearizer_closed_forms::kJ;
 using linearizer_closed_forms::LowPass;
+using linearizer_closed_forms::SetSection;
 
 LinearizerNotch LaNotch(const char* fo, const char* gain, const char* q) {
   LinearizerNotchSettings s;
@@ -109,19 +110,12 @@ class LinearizerAdvancedSumTest : public DspStoreTest {
   }
 };
 
-void LaSet(LinearizerWaySettings& w, int32_t section, int32_t type, int32_t slope,
-           const char* corner) {
-  w.sections[section].type = type;
-  w.sections[section].slope = slope;
-  CopyFieldText(w.sections[section].corner, kLinearizerTextBytes, corner);
-}
-
 // The screen's "All Filters OFF" crossover: Linkwitz-Riley 48 dB/oct at 1 kHz, both gains 0.
 LinearizerWaySettings LaTwoWay() {
   LinearizerWaySettings w = DefaultLinearizerWaySettings();
   TurnLinearizerSectionsOff(w);
-  LaSet(w, kWooferLowPass, kSectionLinkwitz, 6, "1000.00");
-  LaSet(w, kSuperTweeterHighPass, kSectionLinkwitz, 6, "1000.00");
+  SetSection(w, kWooferLowPass, kSectionLinkwitz, 6, "1000.00");
+  SetSection(w, kSuperTweeterHighPass, kSectionLinkwitz, 6, "1000.00");
   CopyFieldText(w.ways[kSuperTweeterWay].gain, kLinearizerTextBytes, "0.0");
   return w;
 }
@@ -144,7 +138,9 @@ TEST_F(LinearizerAdvancedSumTest, TheTargetFollowsTheClosedForms) {
   const Case cases[] = {
       {"two-way all-pass", [](LinearizerWaySettings&) {}, LaTwoWayTruth},
       {"the enclosure takes no part",
-       [](LinearizerWaySettings& w) { LaSet(w, kEnclosureHighPass, kSectionButterworth, 3, "5000"); },
+       [](LinearizerWaySettings& w) {
+         SetSection(w, kEnclosureHighPass, kSectionButterworth, 3, "5000");
+       },
        LaTwoWayTruth},
       {"woofer +6 dB, tweeter inverted -3 dB, 0.25 ms later",
        [](LinearizerWaySettings& w) {
@@ -267,8 +263,10 @@ class LinearizerAdvancedChainTest : public DspSolverStoreTest {
   }
   std::vector<float> Partitions() const {
     std::vector<float> all;
-    for (int32_t p = 0; p < 8; ++p)
-      all.insert(all.end(), b_.filterPartitionSpectra[0][p], b_.filterPartitionSpectra[0][p] + 4096);
+    for (int32_t p = 0; p < 8; ++p) {
+      const float* spectrum = b_.filterPartitionSpectra[0][p];
+      all.insert(all.end(), spectrum, spectrum + 4096);
+    }
     return all;
   }
   double TargetMagnitude(double f) const {

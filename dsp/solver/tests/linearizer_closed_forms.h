@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <numbers>
 
+#include "dsp/solver/linearizer_filter.h"
+#include "records/record_text.h"
+
 namespace kv::linearizer_closed_forms {
 
 using Complex = std::complex<double>;
@@ -34,6 +37,14 @@ inline Complex DefaultWoofer(double f) {
 inline Complex DefaultTweeter(double f) {
   const Complex hr = HighPass(2, f, 2000.0);
   return hr * hr * LowPass(2, f, 25000.0);
+}
+
+// A section of `w` set to a type, slope row and corner text.
+inline void SetSection(LinearizerWaySettings& w, int32_t section, int32_t type, int32_t slope,
+                       const char* corner) {
+  w.sections[section].type = type;
+  w.sections[section].slope = slope;
+  CopyFieldText(w.sections[section].corner, kLinearizerTextBytes, corner);
 }
 
 }  // namespace kv::linearizer_closed_forms

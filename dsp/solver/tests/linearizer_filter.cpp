@@ -29,23 +29,17 @@ using linearizer_closed_forms::DefaultTweeter;
 using linearizer_closed_forms::DefaultWoofer;
 using linearizer_closed_forms::HighPass;
 using linearizer_closed_forms::LowPass;
+using linearizer_closed_forms::SetSection;
 constexpr double kLfPi = std::numbers::pi;
-
-void LfSet(LinearizerWaySettings& w, int32_t section, int32_t type, int32_t slope,
-           const char* corner) {
-  w.sections[section].type = type;
-  w.sections[section].slope = slope;
-  CopyFieldText(w.sections[section].corner, kLinearizerTextBytes, corner);
-}
 
 // Linkwitz-Riley 24 dB/oct at 2 kHz between woofer and tweeter, the enclosure's high-pass at
 // 0.001 Hz and the tweeter's low-pass at 1e8 Hz (first order): the sum is an all-pass.
 LinearizerWaySettings LfAllPassWays() {
   LinearizerWaySettings w = DefaultLinearizerWaySettings();
-  LfSet(w, kEnclosureHighPass, kSectionButterworth, 0, "0.001");
-  LfSet(w, kWooferLowPass, kSectionLinkwitz, 3, "2000");
-  LfSet(w, 6, kSectionLinkwitz, 3, "2000");
-  LfSet(w, 7, kSectionButterworth, 0, "100000000");
+  SetSection(w, kEnclosureHighPass, kSectionButterworth, 0, "0.001");
+  SetSection(w, kWooferLowPass, kSectionLinkwitz, 3, "2000");
+  SetSection(w, 6, kSectionLinkwitz, 3, "2000");
+  SetSection(w, 7, kSectionButterworth, 0, "100000000");
   return w;
 }
 
@@ -102,7 +96,7 @@ TEST_F(LinearizerFilterTest, TheWaySumFollowsTheClosedForms) {
       {"defaults", [](LinearizerWaySettings&) {}, LfDefaultTruth},
       {"all-pass", [](LinearizerWaySettings& w) { w = LfAllPassWays(); }, LfAllPassTruth},
       {"upper bass high-pass only",
-       [](LinearizerWaySettings& w) { LfSet(w, 2, kSectionButterworth, 1, "300"); },
+       [](LinearizerWaySettings& w) { SetSection(w, 2, kSectionButterworth, 1, "300"); },
        LfDefaultTruth},
       {"tweeter inverted", [](LinearizerWaySettings& w) { w.ways[kTweeterWay].polarity = -1; },
        [](double f) { return DefaultWoofer(f) - DefaultTweeter(f); }},
