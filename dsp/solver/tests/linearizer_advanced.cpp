@@ -104,9 +104,7 @@ class LinearizerAdvancedSumTest : public DspStoreTest {
  protected:
   void SetUp() override {
     DspStoreTest::SetUp();
-    FrequencyRangeCodes[0] = 4;  // 20 Hz
-    FrequencyRangeCodes[1] = 5;  // 20 kHz
-    ComputeSystemFrequencyGrid(FrequencyRangeCodes[0], FrequencyRangeCodes[1], 830);
+    linearizer_closed_forms::UseTwentyHertzToTwentyKilohertz();
   }
 };
 
@@ -223,35 +221,20 @@ void LaSetDriver(DriverRecord& record) {
   CopyFieldText(record.parameters.efficiency, kLinearizerTextBytes, "90.0");
 }
 
-struct LaDeviation {
-  double db = 0.0;
-  double degrees = 0.0;
-};
+using LaDeviation = linearizer_closed_forms::FilterDeviation;
 
-// The filter's DTFT at f times `times(f)` and the design's 100-sample delay back, against
-// 0.5 |want(f)| at phase 0, worst over from..10 kHz in 1/24 octaves.
+// The filter against 0.5 |want| at phase 0 after `times`, from..10 kHz.
 LaDeviation LaMeasure(const std::vector<double>& taps, double fs, double from,
                       const std::function<Complex(double)>& times,
                       const std::function<double(double)>& want) {
-  LaDeviation worst;
-  for (double f = from; f <= 10000.0 * 1.0001; f *= std::pow(2.0, 1.0 / 24.0)) {
-    Complex h = 0.0;
-    const double w = -2.0 * std::numbers::pi * f / fs;
-    for (size_t n = 0; n < taps.size(); ++n) h += taps[n] * std::polar(1.0, w * double(n));
-    h *= times(f) * std::polar(1.0, 2.0 * std::numbers::pi * f * 100.0 / fs);
-    worst.db = std::max(worst.db, std::fabs(20.0 * std::log10(std::abs(h) / (0.5 * want(f)))));
-    worst.degrees = std::max(worst.degrees, std::fabs(std::arg(h) * 180.0 / std::numbers::pi));
-  }
-  return worst;
+  return linearizer_closed_forms::MeasureFilter(taps, fs, from, 10000.0, times, want);
 }
 
 class LinearizerAdvancedChainTest : public DspSolverStoreTest {
  protected:
   void SetUp() override {
     DspSolverStoreTest::SetUp();
-    FrequencyRangeCodes[0] = 4;  // 20 Hz
-    FrequencyRangeCodes[1] = 5;  // 20 kHz
-    ComputeSystemFrequencyGrid(FrequencyRangeCodes[0], FrequencyRangeCodes[1], 830);
+    linearizer_closed_forms::UseTwentyHertzToTwentyKilohertz();
     LaSetDriver(*CurrentDriverRecord);
     ResetHbtCorrectionCurve();
     ways_ = LaTwoWay();
