@@ -4,10 +4,15 @@
 // points and 4096 bins, nine sections each) plus one DesignLinkPartitions (counters: ratio, and
 // the routine's median in ms; it runs at every repaint while a stream may play). Then the
 // player's block as the monitor runs it (both channels through link 1, 24 bits, from memory),
-// in % of the 21.33 ms period at 48 kHz.
+// in % of the 21.33 ms period at 48 kHz. Last the advanced screen's steps 3 and 4 on a measured
+// second-order high-pass at 60 Hz beside one Bode integral, two interpolations onto 65,536 bins
+// and one DesignLinkPartitions (counter: ratio; the aim is 1.2x).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <complex>
+#include <span>
 #include <random>
 #include <vector>
 
@@ -18,9 +23,12 @@
 #include "dsp/solver/linearizer_filter.h"
 #include "dsp/solver/partitioned_convolver.h"
 #include "numerics/analog_filter.h"
+#include "numerics/minimum_phase.h"
+#include "records/driver_record.h"
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
+#include "store/cad_store.h"
 #include "store/digital_filter_settings.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -122,6 +130,62 @@ void BM_MonitorBlock(benchmark::State& state) {
   state.counters["pct_of_block_period"] = 100.0 * blockUs / kLinBlockPeriodUs;
 }
 BENCHMARK(BM_MonitorBlock)->Unit(benchmark::kMicrosecond);
+
+// The measured driver: SPL 90 + 20 log10|H| and its phase, H a 60 Hz high-pass, Q 0.7.
+void LinSetAdvancedDriver() {
+  static const bool allocated = AllocateGlobalBuffers() == 0;
+  benchmark::DoNotOptimize(allocated);
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const std::complex<double> s(0.0, FrequencyGrid[i] / 60.0);
+    const std::complex<double> h = s * s / (s * s + s / 0.7 + 1.0);
+    CurrentDriverRecord->curves.spl_db[i] = float(90.0 + 20.0 * std::log10(std::abs(h)));
+    CurrentDriverRecord->curves.spl_phase[i] = float(std::arg(h) * 57.288);
+  }
+  CopyFieldText(CurrentDriverRecord->parameters.efficiency, "90.0");
+}
+
+void BM_AdvancedLinearizerSteps(benchmark::State& state) {
+  LinSetUp();
+  LinSetAdvancedDriver();
+  LinearizerWaySettings ways = DefaultLinearizerWaySettings();
+  ComputeAdvancedLinearizerResponse(ways);
+  const MinimumPhaseTails tails{20.0f, 12.0f, 10000.0f, 0.0f};
+  HbtExtension ext;
+  ext.startCode = FrequencyRangeCodes[0];
+  ext.stopCode = FrequencyRangeCodes[1];
+  ext.firstPoint = 79;
+  ext.hpStopHz = tails.to;
+  ext.hpSlope = tails.toSlope;
+  ext.lpStartHz = tails.from;
+  ext.lpSlope = tails.fromSlope;
+  ext.levelOffset = 90.0;
+  ext.singularShift = 0.08f;
+  std::array<float, kHilbertBodePoints> phase;
+  std::vector<ComplexPair> curve(kGridPoints, ComplexPair{1.0f, 0.0f});
+  std::vector<ComplexPair> bins(65536), spectrum(kFirBins, ComplexPair{1.0f, 0.0f});
+  kvbench::PairTiming pair;
+  for (auto _ : state) {
+    pair.Iteration(
+        state, 1, [] {},
+        [&] {
+          ComputeLinearizerCorrection(tails, HbtCorrectionCurve);
+          DesignAdvancedLinearizerFilter(tails, 48000.0, nullptr);
+        },
+        [&] {
+          ExtendAndTransformHbt(
+              ext, std::span<const float>(CurrentDriverRecord->curves.spl_db, kGridPoints),
+              phase);
+          for (int32_t n = 0; n < 2; ++n)
+            InterpolateGridOntoFirBins(curve.data(), FrequencyGrid, 48000.0 / 8192, bins.data(),
+                                       65536);
+          DesignLinkPartitions(spectrum.data(), SpectrumCompletion::OneSided,
+                               FirWindowSet::Causal, 1);
+        });
+  }
+  pair.Report(state);
+  state.counters["steps_ms"] = state.counters["kelvanora_us"] / 1000.0;
+}
+BENCHMARK(BM_AdvancedLinearizerSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

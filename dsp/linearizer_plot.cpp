@@ -17,6 +17,7 @@
 namespace kv {
 
 int32_t LinearizerShowSystem = 0;
+int32_t AdvancedLinearizerShowSystem = 0;
 
 namespace linearizer_plot {
 
@@ -119,6 +120,11 @@ int32_t LpLevelRow(float m) {
   return int32_t(90.0f - (m < -280.0f ? -280.0f : m));
 }
 
+// The row of a complex value's level: 40 log10(|z|^2 + 1e-13), floored.
+int32_t LpPairLevelRow(double re, double im) {
+  return LpLevelRow(float(40.0 * std::log10(re * re + im * im + 1e-13)));
+}
+
 void LpDriverCurves(plat::Dc& dc) {
   const DriverRecord* driver = CurrentDriverRecord;
   if (driver == nullptr) return;
@@ -164,6 +170,21 @@ int32_t DrawLinearizerPlotFrame(plat::Dc& dc) {
   return 0;
 }
 
+int32_t ComputeAdvancedLinearizerPhase(plat::Dc& dc) {
+  const LinearizerWaySettings& ways = LinearizerWays;
+  if (AdvancedLinearizerWaysSilent(ways)) return 1;
+  if (!ParseLinearizerNotch(ways.notch).valid) return 2;
+  ComputeAdvancedLinearizerResponse(ways);
+  std::vector<plat::Point> level(kGridPoints);
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const double re = LinearizerSystemResponse[i].re, im = LinearizerSystemResponse[i].im;
+    level[size_t(i)] = {kLinearizerPlotLeft + i, LpPairLevelRow(re, im)};
+  }
+  LpCurve(dc, level, SharedGdiObjects.PenRed1);
+  if (AdvancedLinearizerShowSystem == 1) LpDriverCurves(dc);
+  return 0;
+}
+
 int32_t ComputeLinearizerFilter(plat::Dc& dc) {
   const LinearizerWaySettings& ways = LinearizerWays;
   if (LinearizerWaysSilent(ways)) return 1;
@@ -172,10 +193,9 @@ int32_t ComputeLinearizerFilter(plat::Dc& dc) {
   for (int32_t i = 0; i < kGridPoints; ++i) {
     const ComplexPair s = LinearizerSystemResponse[i];
     const double re = s.re, im = s.im;
-    const float m = float(40.0 * std::log10(re * re + im * im + 1e-13));
     const float degrees = re == 0.0 ? 0.0f : float(kLpDegreesPerRadian * std::atan2(im, re));
     const int32_t x = kLinearizerPlotLeft + i;
-    level[size_t(i)] = {x, LpLevelRow(m)};
+    level[size_t(i)] = {x, LpPairLevelRow(re, im)};
     phase[size_t(i)] = {x, int32_t(190.0f - degrees)};
   }
   LpCurve(dc, level, SharedGdiObjects.PenRed1);

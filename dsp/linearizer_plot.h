@@ -19,6 +19,9 @@ namespace kv {
 // "Show System": the current driver's SPL and phase drawn with the sum.
 extern int32_t LinearizerShowSystem;
 
+// The advanced screen's own "Show System".
+extern int32_t AdvancedLinearizerShowSystem;
+
 // Colours of the frame.
 constexpr plat::Colour kLinearizerFrameFill = plat::Rgb(158, 194, 216);
 constexpr plat::Colour kLinearizerPlotFill = plat::Rgb(48, 106, 165);
@@ -42,5 +45,11 @@ int32_t DrawLinearizerPlotFrame(plat::Dc& dc);
 // filter stays); else fills LinearizerSystemResponse, draws the sum (and with "Show System" the
 // driver's curves), designs the filter for the rate of StreamSampleRateIndex and returns 0.
 int32_t ComputeLinearizerFilter(plat::Dc& dc);
+
+// The advanced screen's target, after the frame: returns 1 at once when every way is silent and
+// 2 when the notch's Q is 0 or below (nothing computed or drawn in either case); else fills
+// LinearizerSystemResponse (ways with gains, times the notch), draws its level (and with the
+// advanced "Show System" the driver's curves) and returns 0.
+int32_t ComputeAdvancedLinearizerPhase(plat::Dc& dc);
 
 }  // namespace kv

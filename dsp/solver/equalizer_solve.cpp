@@ -160,7 +160,17 @@ ComplexPair* EqualizerOutputTransfers(int32_t d) {
   return g_eq_transfers[d - 2];
 }
 
+MinimumPhaseTails EqualizerOutputTails(int32_t u) {
+  return {EqualizerSettings.high_pass_corner[u - 1], EqualizerSettings.high_pass_slope[u - 1],
+          EqualizerSettings.low_pass_corner[u - 1], EqualizerSettings.low_pass_slope[u - 1]};
+}
+
 int32_t ComputeDriverMinimumPhaseResponse(int32_t t) {
+  if (t < 0 || t > kEqualizerOutputs) return 1;
+  return ComputeDriverMinimumPhaseResponse(t, EqualizerOutputTails(std::max(t, 1)));
+}
+
+int32_t ComputeDriverMinimumPhaseResponse(int32_t t, const MinimumPhaseTails& tails) {
   if (t < 0 || t > kEqualizerOutputs) return 1;
   const DriverRecord* record = SelectorRecord(t);
   const int32_t u = std::max(t, 1);
@@ -172,10 +182,10 @@ int32_t ComputeDriverMinimumPhaseResponse(int32_t t) {
   ext.startCode = FrequencyRangeCodes[0];
   ext.stopCode = FrequencyRangeCodes[1];
   ext.firstPoint = kEqFirstWorkPoint;
-  ext.hpStopHz = EqualizerSettings.high_pass_corner[u - 1];
-  ext.hpSlope = EqualizerSettings.high_pass_slope[u - 1];
-  ext.lpStartHz = EqualizerSettings.low_pass_corner[u - 1];
-  ext.lpSlope = EqualizerSettings.low_pass_slope[u - 1];
+  ext.hpStopHz = tails.to;
+  ext.hpSlope = tails.toSlope;
+  ext.lpStartHz = tails.from;
+  ext.lpSlope = tails.fromSlope;
   const double efficiency = ParseFieldNumber(record->parameters.efficiency);
   ext.levelOffset = std::isfinite(efficiency) ? efficiency : 0.0;
   ext.singularShift = kEqSingularShift;

@@ -36,6 +36,19 @@ ComplexPair* EqualizerOutputTransfers(int32_t d);
 // port or outside 0..5.
 int32_t ComputeDriverMinimumPhaseResponse(int32_t t);
 
+// The tails of a minimum-phase response: the high-pass tail below `to` Hz and the low-pass tail
+// above `from` Hz with their slopes (dB per octave).
+struct MinimumPhaseTails {
+  float to = 10.0f;
+  float toSlope = 0.0f;
+  float from = 50000.0f;
+  float fromSlope = 0.0f;
+};
+// Output u's tails as EqualizerSettings holds them.
+MinimumPhaseTails EqualizerOutputTails(int32_t u);
+// As above with the caller's tails in place of the output's.
+int32_t ComputeDriverMinimumPhaseResponse(int32_t t, const MinimumPhaseTails& tails);
+
 // The design solve: E_d of the processed outputs into their transfers, their EQ levels into
 // curves 9 + d (with pens from the pen table's entry d - 1), the equalized drivers P = D E_d
 // into curves d - 1 (dB) and d + 4 (degrees), E_d interpolated onto the linear bins of

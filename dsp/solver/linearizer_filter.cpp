@@ -1,12 +1,15 @@
 // The linearizers' way sum and their phase-inverse FIR design.
 #include "dsp/solver/linearizer_filter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "dsp/solver/dsp_buffers.h"
 #include "dsp/solver/fir_design.h"
 #include "numerics/analog_filter.h"
+#include "records/driver_record.h"
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
 
@@ -14,6 +17,7 @@ namespace kv {
 
 LinearizerWaySettings LinearizerWays = DefaultLinearizerWaySettings();
 ComplexPair LinearizerSystemResponse[kGridPoints];
+ComplexPair HbtCorrectionCurve[kGridPoints];
 
 namespace linearizer_filter {
 
@@ -36,6 +40,7 @@ struct ParsedWays {
   float corner[kLinearizerSectionCount];
   double delayMs[kLinearizerWayCount];
   double polarity[kLinearizerWayCount];
+  double gain[kLinearizerWayCount];  // linear, the advanced screen's way gains
 };
 
 ParsedWays Parse(const LinearizerWaySettings& settings) {
@@ -48,6 +53,7 @@ ParsedWays Parse(const LinearizerWaySettings& settings) {
   for (int32_t w = 0; w < kLinearizerWayCount; ++w) {
     p.delayMs[w] = TextValue(settings.ways[w].delay);
     p.polarity[w] = settings.ways[w].polarity;
+    p.gain[w] = std::pow(10.0, 0.05 * TextValue(settings.ways[w].gain));
   }
   return p;
 }
@@ -63,20 +69,44 @@ Complex SectionValue(const ParsedWays& p, int32_t section, double f) {
   return {r[0], r[1]};
 }
 
+// Way `way` at f turned by its delay and polarity; `advanced` drops the enclosure's high-pass
+// from the woofer way and applies the way's gain.
+Complex WayValue(const ParsedWays& p, int32_t way, double f, bool advanced) {
+  const int32_t highPass = 2 * way;
+  Complex w = advanced && way == kWooferWay ? 1.0 : SectionValue(p, highPass, f);
+  if (highPass + 1 < kLinearizerSectionCount) w *= SectionValue(p, highPass + 1, f);
+  if (w == 0.0) return w;
+  if (p.delayMs[way] != 0.0) {
+    const double theta = p.delayMs[way] * (f * 2.0 * std::numbers::pi) * 0.001;
+    w *= Complex(std::cos(theta), -std::sin(theta));
+  }
+  w *= p.polarity[way];
+  return advanced ? w * p.gain[way] : w;
+}
+
 Complex SystemValue(const ParsedWays& p, double f) {
   Complex sum = 0.0;
-  for (int32_t way = 0; way < kLinearizerWayCount; ++way) {
-    const int32_t highPass = 2 * way;
-    Complex w = SectionValue(p, highPass, f);
-    if (highPass + 1 < kLinearizerSectionCount) w *= SectionValue(p, highPass + 1, f);
-    if (w == 0.0) continue;
-    if (p.delayMs[way] != 0.0) {
-      const double theta = p.delayMs[way] * (f * 2.0 * std::numbers::pi) * 0.001;
-      w *= Complex(std::cos(theta), -std::sin(theta));
-    }
-    sum += p.polarity[way] * w;
-  }
+  for (int32_t way = 0; way < kLinearizerWayCount; ++way) sum += WayValue(p, way, f, false);
   return sum;
+}
+
+Complex AdvancedValue(const ParsedWays& p, const LinearizerNotch& notch, double f) {
+  Complex sum = 0.0;
+  for (int32_t way = 0; way < kLinearizerWayCount; ++way) sum += WayValue(p, way, f, true);
+  return notch.valid ? sum * LinearizerNotchValue(notch, f) : sum;
+}
+
+// Whether ways `first`..5 are silent: each holds an OFF section (the super tweeter its
+// high-pass).
+bool WaysSilentFrom(const LinearizerWaySettings& settings, int32_t first) {
+  for (int32_t way = first; way < kLinearizerWayCount; ++way) {
+    const int32_t highPass = 2 * way;
+    const bool hasLowPass = highPass + 1 < kLinearizerSectionCount;
+    const bool silent = settings.sections[highPass].type == kSectionOff ||
+                        (hasLowPass && settings.sections[highPass + 1].type == kSectionOff);
+    if (!silent) return false;
+  }
+  return true;
 }
 
 }  // namespace linearizer_filter
@@ -97,7 +127,12 @@ LinearizerWaySettings DefaultLinearizerWaySettings() {
   for (LinearizerWay& way : w.ways) {
     CopyFieldText(way.delay, sizeof way.delay, "0.0");
     way.polarity = 1;
+    CopyFieldText(way.gain, sizeof way.gain, "0.0");
   }
+  CopyFieldText(w.ways[kSuperTweeterWay].gain, kLinearizerTextBytes, "2.0");
+  CopyFieldText(w.notch.fo, sizeof w.notch.fo, "1000.0");
+  CopyFieldText(w.notch.gain, sizeof w.notch.gain, "0.00");
+  CopyFieldText(w.notch.q, sizeof w.notch.q, "1.00");
   return w;
 }
 
@@ -106,14 +141,7 @@ void TurnLinearizerSectionsOff(LinearizerWaySettings& settings) {
 }
 
 bool LinearizerWaysSilent(const LinearizerWaySettings& settings) {
-  for (int32_t way = 0; way < kLinearizerWayCount; ++way) {
-    const int32_t highPass = 2 * way;
-    const bool hasLowPass = highPass + 1 < kLinearizerSectionCount;
-    const bool silent = settings.sections[highPass].type == kSectionOff ||
-                        (hasLowPass && settings.sections[highPass + 1].type == kSectionOff);
-    if (!silent) return false;
-  }
-  return true;
+  return WaysSilentFrom(settings, kWooferWay);
 }
 
 std::complex<double> LinearizerSystemValue(const LinearizerWaySettings& settings, double f) {
@@ -124,6 +152,44 @@ void ComputeLinearizerResponse(const LinearizerWaySettings& settings) {
   const ParsedWays p = Parse(settings);
   for (int32_t i = 0; i < kGridPoints; ++i) {
     const Complex s = SystemValue(p, FrequencyGrid[i]);
+    LinearizerSystemResponse[i] = {float(s.real()), float(s.imag())};
+  }
+}
+
+LinearizerNotch ParseLinearizerNotch(const LinearizerNotchSettings& notch) {
+  LinearizerNotch n;
+  n.fo = std::max(TextValue(notch.fo), 5.0);
+  n.gain = std::min(TextValue(notch.gain), 40.0);
+  n.q = std::min(TextValue(notch.q), 100.0);
+  n.valid = n.q > 0.0 && std::isfinite(n.fo) && std::isfinite(n.gain);
+  return n;
+}
+
+std::complex<double> LinearizerNotchValue(const LinearizerNotch& notch, double f) {
+  const double x = f / notch.fo;
+  const double r = std::pow(10.0, 0.025 * notch.gain);
+  const double qs = notch.gain >= 0.0 ? notch.q / r : notch.q * r;
+  const double a = r / qs, b = 1.0 / (r * qs);
+  const double u = 1.0 - x * x;
+  const double d = b * b * x * x + u * u;
+  return {(a * b * x * x + u * u) / d, u * x * (a - b) / d};
+}
+
+bool AdvancedLinearizerWaysSilent(const LinearizerWaySettings& settings) {
+  return settings.sections[kWooferLowPass].type == kSectionOff &&
+         WaysSilentFrom(settings, kUpperBassWay);
+}
+
+std::complex<double> AdvancedLinearizerSystemValue(const LinearizerWaySettings& settings,
+                                                   double f) {
+  return AdvancedValue(Parse(settings), ParseLinearizerNotch(settings.notch), f);
+}
+
+void ComputeAdvancedLinearizerResponse(const LinearizerWaySettings& settings) {
+  const ParsedWays p = Parse(settings);
+  const LinearizerNotch notch = ParseLinearizerNotch(settings.notch);
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const Complex s = AdvancedValue(p, notch, FrequencyGrid[i]);
     LinearizerSystemResponse[i] = {float(s.real()), float(s.imag())};
   }
 }
@@ -141,6 +207,74 @@ int32_t DesignLinearizerFilter(const LinearizerWaySettings& settings, double fs)
     bins[k] = {float(std::cos(double(phase))), float(-std::sin(double(phase)))};
   }
   return DesignLinkPartitions(bins, SpectrumCompletion::OneSided, FirWindowSet::Causal, 1);
+}
+
+void ResetHbtCorrectionCurve() {
+  std::fill_n(HbtCorrectionCurve, kGridPoints, ComplexPair{1.0f, 0.0f});
+}
+
+void ComputeLinearizerCorrection(const MinimumPhaseTails& tails, ComplexPair* out) {
+  if (EnclosureTransferBuffer == nullptr) return;
+  std::fill_n(EnclosureTransferBuffer, kGridPoints, ComplexPair{1.0f, 0.0f});
+  ComputeDriverMinimumPhaseResponse(0, tails);
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const Complex s(LinearizerSystemResponse[i].re, LinearizerSystemResponse[i].im);
+    const Complex m(EnclosureTransferBuffer[i].re, EnclosureTransferBuffer[i].im);
+    const Complex c = m / std::sqrt(std::norm(s) + 1e-13);
+    const Complex inverse = std::conj(c) / std::norm(c);
+    out[i] = {float(inverse.real()), float(inverse.imag())};
+  }
+}
+
+std::complex<double> LinearizerMeasuredValue(int32_t i) {
+  const DriverRecord* driver = CurrentDriverRecord;
+  if (driver == nullptr) return 1.0;
+  const double psi = double(driver->curves.spl_phase[i]) * 0.017455662616952940;
+  return std::pow(10.0, (double(driver->curves.spl_db[i]) - 90.0) * 0.05) *
+         Complex(std::cos(psi), std::sin(psi));
+}
+
+int32_t DesignAdvancedLinearizerFilter(const MinimumPhaseTails& tails, double fs,
+                                       ComplexPair* product) {
+  const DspBuffers b = StoreDspBuffers();
+  ComplexPair* target = b.driverTransferBins[0];
+  ComplexPair* correction = b.driverTransferBins[1];
+  if (target == nullptr || correction == nullptr || !b.Complete()) return 1;
+  constexpr int32_t kBins = 131072, kReached = 65536;
+  const double df = fs / kFirTaps;
+  std::vector<ComplexPair> curve(kGridPoints);
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const Complex p =
+        Complex(HbtCorrectionCurve[i].re, HbtCorrectionCurve[i].im) * LinearizerMeasuredValue(i);
+    curve[size_t(i)] = {float(p.real()), float(p.imag())};
+  }
+  if (product != nullptr) std::copy(curve.begin(), curve.end(), product);
+  for (ComplexPair* bins : {target, correction}) {
+    std::fill_n(bins, kBins, ComplexPair{1.0f, 0.0f});
+    std::fill_n(bins, kReached, ComplexPair{0.0f, 0.0f});
+  }
+  InterpolateGridOntoFirBins(curve.data(), FrequencyGrid, df, target, kReached);
+  ComputeLinearizerCorrection(tails, curve.data());
+  InterpolateGridOntoFirBins(curve.data(), FrequencyGrid, df, correction, kReached);
+  return BuildLinearizerFirFilter();
+}
+
+int32_t BuildLinearizerFirFilter() {
+  const DspBuffers b = StoreDspBuffers();
+  const ComplexPair* target = b.driverTransferBins[0];
+  const ComplexPair* correction = b.driverTransferBins[1];
+  if (target == nullptr || correction == nullptr || !b.Complete()) return 1;
+  std::vector<ComplexPair> spectrum(kFirBins);
+  for (int32_t k = 0; k < kFirBins; ++k) {
+    const ComplexPair t = target[k];
+    const float theta =
+        t.re == 0.0f && t.im == 0.0f ? 0.0f : float(std::atan2(double(t.im), double(t.re)));
+    const Complex x = Complex(correction[k].re, correction[k].im) *
+                      Complex(std::cos(double(theta)), -std::sin(double(theta)));
+    spectrum[size_t(k)] = {float(x.real()), float(x.imag())};
+  }
+  return DesignLinkPartitions(spectrum.data(), SpectrumCompletion::OneSided, FirWindowSet::Causal,
+                             1);
 }
 
 }  // namespace kv

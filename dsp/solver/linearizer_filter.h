@@ -17,6 +17,7 @@
 #include <complex>
 #include <cstdint>
 
+#include "dsp/solver/equalizer_solve.h"
 #include "numerics/solver_kernel.h"
 #include "store/global_store.h"
 
@@ -52,6 +53,14 @@ struct LinearizerSection {
 struct LinearizerWay {
   char delay[kLinearizerTextBytes] = {};  // ms, parsed at every sum
   int32_t polarity = 1;                   // +1 "In Phase", -1 inverted
+  char gain[kLinearizerTextBytes] = {};   // dB, the advanced screen's way gain
+};
+
+// The advanced screen's notch/peak section: centre (Hz), gain (dB) and Q, as texts.
+struct LinearizerNotchSettings {
+  char fo[kLinearizerTextBytes] = {};
+  char gain[kLinearizerTextBytes] = {};
+  char q[kLinearizerTextBytes] = {};
 };
 
 // The crossover both linearizer screens describe; program-wide while the program runs, never
@@ -59,6 +68,7 @@ struct LinearizerWay {
 struct LinearizerWaySettings {
   LinearizerSection sections[kLinearizerSectionCount];
   LinearizerWay ways[kLinearizerWayCount];
+  LinearizerNotchSettings notch;
 };
 
 // The way a section belongs to, and whether it is that way's high-pass.
@@ -71,7 +81,8 @@ constexpr bool IsLinearizerHighPass(int32_t section) {
 
 // Woofer: Butterworth 24 dB/oct at 100 Hz and Linkwitz 24 dB/oct at 2000 Hz; tweeter: Linkwitz
 // 24 dB/oct at 2000 Hz and Butterworth 12 dB/oct at 25000 Hz; the other sections OFF; delays
-// "0.0", polarities +1.
+// "0.0", polarities +1; way gains "0.0" but the super tweeter's "2.0"; the notch "1000.0",
+// "0.00", "1.00".
 LinearizerWaySettings DefaultLinearizerWaySettings();
 extern LinearizerWaySettings LinearizerWays;
 
@@ -94,5 +105,59 @@ void ComputeLinearizerResponse(const LinearizerWaySettings& settings);
 // the causal windows, into output link 1; the bins are built in DriverTransferBins' first
 // array. Returns DesignLinkPartitions' result (1 without the store's blocks).
 int32_t DesignLinearizerFilter(const LinearizerWaySettings& settings, double fs);
+
+// The advanced screen's target: way 1 is the woofer's low-pass alone (the enclosure's high-pass
+// takes no part), ways 2..4 high-pass x low-pass, way 5 the super tweeter's high-pass; each way
+// turned by its delay and polarity, then times 10^(gain / 20); the sum times the notch/peak.
+
+// The notch/peak as used: Fo raised to 5 Hz, the gain lowered to 40 dB, Q lowered to 100. A Q
+// of 0 or below (or not a number) has no section: `valid` is false and nothing may be computed.
+struct LinearizerNotch {
+  double fo = 1000.0;
+  double gain = 0.0;
+  double q = 1.0;
+  bool valid = true;
+};
+LinearizerNotch ParseLinearizerNotch(const LinearizerNotchSettings& notch);
+// N(f) = (1 - x^2 + j a x) / (1 - x^2 + j b x), x = f / Fo, r = 10^(g / 40), Q' = Q / r for
+// g >= 0 else Q r, a = r / Q', b = 1 / (r Q'): g dB at Fo, N(g) N(-g) = 1.
+std::complex<double> LinearizerNotchValue(const LinearizerNotch& notch, double f);
+
+// Whether every way of the advanced sum is silent (the woofer way when its low-pass is OFF).
+bool AdvancedLinearizerWaysSilent(const LinearizerWaySettings& settings);
+// S(f) of the advanced screen, the notch included (an invalid notch counts as 1).
+std::complex<double> AdvancedLinearizerSystemValue(const LinearizerWaySettings& settings, double f);
+// S on FrequencyGrid into LinearizerSystemResponse, as stored floats.
+void ComputeAdvancedLinearizerResponse(const LinearizerWaySettings& settings);
+
+// The advanced screen's correction, step by step, on FrequencyGrid:
+// - C = |S| / M, with S as LinearizerSystemResponse holds it and M the current driver record's
+//   minimum-phase response with the screen's own tails (M = 1 without a record);
+// - P = C D with D the record's measured response 10^((SPL - 90) / 20) e^(j phase);
+// - T: P on the filter's bins, K: C (recomputed from M) on the bins; the filter
+//   X[k] = K[k] e^(-j arg T[k]) (arg 0 where T[k] is 0) has the magnitude |S| / |M| and cancels
+//   the measured phase.
+
+// C of the last "HBT Corrections", 1 + j0 since the screen opened; a design never changes it.
+extern ComplexPair HbtCorrectionCurve[kGridPoints];
+void ResetHbtCorrectionCurve();
+
+// C = |S| / M into `out` (750 points). Writes EnclosureTransferBuffer (M) as the minimum-phase
+// routine does; never EqualizerSettings.
+void ComputeLinearizerCorrection(const MinimumPhaseTails& tails, ComplexPair* out);
+
+// D of the current driver record at grid point i (1 without a record).
+std::complex<double> LinearizerMeasuredValue(int32_t i);
+
+// The design at rate `fs`: P = HbtCorrectionCurve x D into `product` (750 points, may be null),
+// P onto the bins T (DriverTransferBins' first array) and |S| / M onto the bins K (its second),
+// both 1 + j0 over 131072 points and 0 from bin 0 to 65535 where the grid does not reach, then
+// BuildLinearizerFirFilter. Returns its result.
+int32_t DesignAdvancedLinearizerFilter(const MinimumPhaseTails& tails, double fs,
+                                       ComplexPair* product);
+
+// The filter from the bins T and K into output link 1 (one-sided, causal windows). Returns
+// DesignLinkPartitions' result (1 without the store's blocks).
+int32_t BuildLinearizerFirFilter();
 
 }  // namespace kv

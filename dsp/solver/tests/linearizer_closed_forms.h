@@ -2,9 +2,17 @@
 // the Linkwitz-Riley sections as their squares, and the two ways of the default settings.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <complex>
+#include <functional>
+#include <vector>
 #include <cstdint>
 #include <numbers>
+
+#include "dsp/solver/linearizer_filter.h"
+#include "records/record_text.h"
+#include "shell/child_window_rules.h"
 
 namespace kv::linearizer_closed_forms {
 
@@ -34,6 +42,43 @@ inline Complex DefaultWoofer(double f) {
 inline Complex DefaultTweeter(double f) {
   const Complex hr = HighPass(2, f, 2000.0);
   return hr * hr * LowPass(2, f, 25000.0);
+}
+
+// A section of `w` set to a type, slope row and corner text.
+inline void SetSection(LinearizerWaySettings& w, int32_t section, int32_t type, int32_t slope,
+                       const char* corner) {
+  w.sections[section].type = type;
+  w.sections[section].slope = slope;
+  CopyFieldText(w.sections[section].corner, kLinearizerTextBytes, corner);
+}
+
+// FrequencyGrid from 20 Hz to 20 kHz.
+inline void UseTwentyHertzToTwentyKilohertz() {
+  FrequencyRangeCodes[0] = 4;  // 20 Hz
+  FrequencyRangeCodes[1] = 5;  // 20 kHz
+  ComputeSystemFrequencyGrid(FrequencyRangeCodes[0], FrequencyRangeCodes[1], 830);
+}
+
+struct FilterDeviation {
+  double db = 0.0;
+  double degrees = 0.0;
+};
+
+// The filter's DTFT at f times `times(f)` and the design's 100-sample delay back, against
+// 0.5 |want(f)| at phase 0: the largest deviation over from..to in 1/24 octaves.
+inline FilterDeviation MeasureFilter(const std::vector<double>& taps, double fs, double from,
+                                     double to, const std::function<Complex(double)>& times,
+                                     const std::function<double(double)>& want) {
+  FilterDeviation worst;
+  for (double f = from; f <= to * 1.0001; f *= std::pow(2.0, 1.0 / 24.0)) {
+    Complex h = 0.0;
+    const double w = -2.0 * std::numbers::pi * f / fs;
+    for (size_t n = 0; n < taps.size(); ++n) h += taps[n] * std::polar(1.0, w * double(n));
+    h *= times(f) * std::polar(1.0, 2.0 * std::numbers::pi * f * 100.0 / fs);
+    worst.db = std::max(worst.db, std::fabs(20.0 * std::log10(std::abs(h) / (0.5 * want(f)))));
+    worst.degrees = std::max(worst.degrees, std::fabs(std::arg(h) * 180.0 / std::numbers::pi));
+  }
+  return worst;
 }
 
 }  // namespace kv::linearizer_closed_forms

@@ -29,23 +29,17 @@ using linearizer_closed_forms::DefaultTweeter;
 using linearizer_closed_forms::DefaultWoofer;
 using linearizer_closed_forms::HighPass;
 using linearizer_closed_forms::LowPass;
+using linearizer_closed_forms::SetSection;
 constexpr double kLfPi = std::numbers::pi;
-
-void LfSet(LinearizerWaySettings& w, int32_t section, int32_t type, int32_t slope,
-           const char* corner) {
-  w.sections[section].type = type;
-  w.sections[section].slope = slope;
-  CopyFieldText(w.sections[section].corner, kLinearizerTextBytes, corner);
-}
 
 // Linkwitz-Riley 24 dB/oct at 2 kHz between woofer and tweeter, the enclosure's high-pass at
 // 0.001 Hz and the tweeter's low-pass at 1e8 Hz (first order): the sum is an all-pass.
 LinearizerWaySettings LfAllPassWays() {
   LinearizerWaySettings w = DefaultLinearizerWaySettings();
-  LfSet(w, kEnclosureHighPass, kSectionButterworth, 0, "0.001");
-  LfSet(w, kWooferLowPass, kSectionLinkwitz, 3, "2000");
-  LfSet(w, 6, kSectionLinkwitz, 3, "2000");
-  LfSet(w, 7, kSectionButterworth, 0, "100000000");
+  SetSection(w, kEnclosureHighPass, kSectionButterworth, 0, "0.001");
+  SetSection(w, kWooferLowPass, kSectionLinkwitz, 3, "2000");
+  SetSection(w, 6, kSectionLinkwitz, 3, "2000");
+  SetSection(w, 7, kSectionButterworth, 0, "100000000");
   return w;
 }
 
@@ -58,34 +52,22 @@ Complex LfDefaultTruth(double f) {
   return DefaultWoofer(f) + DefaultTweeter(f);
 }
 
-struct LfDeviation {
-  double db = 0.0;
-  double degrees = 0.0;
-};
+using LfDeviation = linearizer_closed_forms::FilterDeviation;
 
 // The filter's DTFT at f, times the design's delay back and e^(+j arg S): one half at 0 degrees
 // for a perfect phase inverse; the largest deviation over a third-octave-dense sweep.
 LfDeviation LfMeasure(const std::vector<double>& taps, double fs, double from, double to,
                       const std::function<Complex(double)>& truth) {
-  LfDeviation worst;
-  for (double f = from; f <= to * 1.0001; f *= std::pow(2.0, 1.0 / 24.0)) {
-    Complex h = 0.0;
-    const double w = -2.0 * kLfPi * f / fs;
-    for (size_t n = 0; n < taps.size(); ++n) h += taps[n] * std::polar(1.0, w * double(n));
-    h *= std::polar(1.0, 2.0 * kLfPi * f * 100.0 / fs) * std::polar(1.0, std::arg(truth(f)));
-    worst.db = std::max(worst.db, std::fabs(20.0 * std::log10(std::abs(h) / 0.5)));
-    worst.degrees = std::max(worst.degrees, std::fabs(std::arg(h) * 180.0 / kLfPi));
-  }
-  return worst;
+  return linearizer_closed_forms::MeasureFilter(
+      taps, fs, from, to, [&](double f) { return std::polar(1.0, std::arg(truth(f))); },
+      [](double) { return 1.0; });
 }
 
 class LinearizerFilterTest : public DspStoreTest {
  protected:
   void SetUp() override {
     DspStoreTest::SetUp();
-    FrequencyRangeCodes[0] = 4;  // 20 Hz
-    FrequencyRangeCodes[1] = 5;  // 20 kHz
-    ComputeSystemFrequencyGrid(FrequencyRangeCodes[0], FrequencyRangeCodes[1], 830);
+    linearizer_closed_forms::UseTwentyHertzToTwentyKilohertz();
   }
 };
 
@@ -102,7 +84,7 @@ TEST_F(LinearizerFilterTest, TheWaySumFollowsTheClosedForms) {
       {"defaults", [](LinearizerWaySettings&) {}, LfDefaultTruth},
       {"all-pass", [](LinearizerWaySettings& w) { w = LfAllPassWays(); }, LfAllPassTruth},
       {"upper bass high-pass only",
-       [](LinearizerWaySettings& w) { LfSet(w, 2, kSectionButterworth, 1, "300"); },
+       [](LinearizerWaySettings& w) { SetSection(w, 2, kSectionButterworth, 1, "300"); },
        LfDefaultTruth},
       {"tweeter inverted", [](LinearizerWaySettings& w) { w.ways[kTweeterWay].polarity = -1; },
        [](double f) { return DefaultWoofer(f) - DefaultTweeter(f); }},

@@ -1,0 +1,299 @@
+// The advanced linearizer's target against closed forms built here: the notch/peak from its
+// biquad in complex arithmetic (boost a = r^2/Q, b = 1/Q; cut a = 1/Q, b = 1/(Q r^2)), the ways
+// from Butterworth poles and Linkwitz-Riley squares.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+#include <functional>
+#include <string>
+
+#include "dsp/solver/linearizer_filter.h"
+#include "dsp/solver/tests/linearizer_closed_forms.h"
+#include "dsp/solver/tests/store_blocks.h"
+#include "numerics/analog_filter.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
+#include "store/equalizer_settings.h"
+#include "store/global_store.h"
+#include "shell/child_window_rules.h"
+
+namespace kv {
+namespace linearizer_advanced_test {
+
+using Complex = std::complex<double>;
+using linearizer_closed_forms::HighPass;
+using linearizer_closed_forms::kJ;
+using linearizer_closed_forms::LowPass;
+using linearizer_closed_forms::SetSection;
+
+LinearizerNotch LaNotch(const char* fo, const char* gain, const char* q) {
+  LinearizerNotchSettings s;
+  CopyFieldText(s.fo, kLinearizerTextBytes, fo);
+  CopyFieldText(s.gain, kLinearizerTextBytes, gain);
+  CopyFieldText(s.q, kLinearizerTextBytes, q);
+  return ParseLinearizerNotch(s);
+}
+
+// The peaking biquad (1 + a s + s^2) / (1 + b s + s^2) at s = j f / fo.
+Complex LaNotchTruth(double fo, double g, double q, double f) {
+  const double r2 = std::pow(10.0, g / 20.0);
+  const double a = g >= 0.0 ? r2 / q : 1.0 / q;
+  const double b = g >= 0.0 ? 1.0 / q : 1.0 / (q * r2);
+  const Complex s = kJ * f / fo;
+  return (1.0 + a * s + s * s) / (1.0 + b * s + s * s);
+}
+
+double LaDb(Complex z) {
+  return 20.0 * std::log10(std::abs(z));
+}
+
+// At Fo the section's gain is g dB; boost and cut multiply to one everywhere; the whole curve
+// follows the biquad; gain 0 is the identity.
+TEST(LinearizerNotchTest, PeakAndNotchFollowTheBiquad) {
+  for (double g : {-12.0, -3.0, 0.0, 3.0, 12.0, 40.0}) {
+    SCOPED_TRACE(g);
+    const std::string gain = std::to_string(g), cut = std::to_string(-g);
+    const LinearizerNotch n = LaNotch("1000.0", gain.c_str(), "1.41");
+    const LinearizerNotch m = LaNotch("1000.0", cut.c_str(), "1.41");
+    ASSERT_TRUE(n.valid);
+    EXPECT_NEAR(LaDb(LinearizerNotchValue(n, 1000.0)), g, 1e-9);
+    for (double f = 5.0; f < 40000.0; f *= 1.09) {
+      const Complex v = LinearizerNotchValue(n, f);
+      EXPECT_NEAR(std::abs(v * LinearizerNotchValue(m, f) - 1.0), 0.0, 1e-12) << f;
+      EXPECT_NEAR(std::abs(v - LaNotchTruth(1000.0, g, 1.41, f)), 0.0, 1e-9 * std::abs(v)) << f;
+      if (g == 0.0) EXPECT_EQ(v, Complex(1.0, 0.0)) << f;
+    }
+  }
+}
+
+// Out-of-range texts are held to their limits; a Q of 0 or below, or not a number, is refused.
+TEST(LinearizerNotchTest, TextsAreHeldToTheirLimits) {
+  struct Case {
+    const char* fo;
+    const char* gain;
+    const char* q;
+    double wantFo, wantGain, wantQ;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"2", "6", "1", 5.0, 6.0, 1.0, true},
+      {"1000", "50", "1", 1000.0, 40.0, 1.0, true},
+      {"1000", "-50", "1", 1000.0, -50.0, 1.0, true},
+      {"1000", "6", "200", 1000.0, 6.0, 100.0, true},
+      {"1000", "6", "0", 1000.0, 6.0, 0.0, false},
+      {"1000", "6", "-1", 1000.0, 6.0, -1.0, false},
+      {"1000", "6", "abc", 1000.0, 6.0, 0.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fo) + " " + c.gain + " " + c.q);
+    const LinearizerNotch n = LaNotch(c.fo, c.gain, c.q);
+    EXPECT_EQ(n.valid, c.valid);
+    EXPECT_DOUBLE_EQ(n.fo, c.wantFo);
+    EXPECT_DOUBLE_EQ(n.gain, c.wantGain);
+    EXPECT_DOUBLE_EQ(n.q, c.wantQ);
+  }
+  // "2" works as 5 Hz: its peak of 6 dB sits at 5 Hz.
+  EXPECT_NEAR(LaDb(LinearizerNotchValue(LaNotch("2", "6", "1"), 5.0)), 6.0, 1e-9);
+}
+
+class LinearizerAdvancedSumTest : public DspStoreTest {
+ protected:
+  void SetUp() override {
+    DspStoreTest::SetUp();
+    linearizer_closed_forms::UseTwentyHertzToTwentyKilohertz();
+  }
+};
+
+// The screen's "All Filters OFF" crossover: Linkwitz-Riley 48 dB/oct at 1 kHz, both gains 0.
+LinearizerWaySettings LaTwoWay() {
+  LinearizerWaySettings w = DefaultLinearizerWaySettings();
+  TurnLinearizerSectionsOff(w);
+  SetSection(w, kWooferLowPass, kSectionLinkwitz, 6, "1000.00");
+  SetSection(w, kSuperTweeterHighPass, kSectionLinkwitz, 6, "1000.00");
+  CopyFieldText(w.ways[kSuperTweeterWay].gain, kLinearizerTextBytes, "0.0");
+  return w;
+}
+
+Complex LaTwoWayTruth(double f) {
+  const Complex lp = LowPass(4, f, 1000.0), hp = HighPass(4, f, 1000.0);
+  return lp * lp + hp * hp;
+}
+
+// The sum on the grid against the closed forms: the two-way all-pass (|S| = 1 within 0.04 dB),
+// the enclosure's high-pass taking no part, way gains, polarity and delay applied per way, the
+// notch multiplying the sum, and the default super tweeter's 2 dB.
+TEST_F(LinearizerAdvancedSumTest, TheTargetFollowsTheClosedForms) {
+  struct Case {
+    const char* name;
+    std::function<void(LinearizerWaySettings&)> change;
+    std::function<Complex(double)> truth;
+  };
+  const double g6 = std::pow(10.0, 6.0 / 20.0), gm3 = std::pow(10.0, -3.0 / 20.0);
+  const Case cases[] = {
+      {"two-way all-pass", [](LinearizerWaySettings&) {}, LaTwoWayTruth},
+      {"the enclosure takes no part",
+       [](LinearizerWaySettings& w) {
+         SetSection(w, kEnclosureHighPass, kSectionButterworth, 3, "5000");
+       },
+       LaTwoWayTruth},
+      {"woofer +6 dB, tweeter inverted -3 dB, 0.25 ms later",
+       [](LinearizerWaySettings& w) {
+         CopyFieldText(w.ways[kWooferWay].gain, kLinearizerTextBytes, "6");
+         CopyFieldText(w.ways[kSuperTweeterWay].gain, kLinearizerTextBytes, "-3");
+         CopyFieldText(w.ways[kSuperTweeterWay].delay, kLinearizerTextBytes, "0.25");
+         w.ways[kSuperTweeterWay].polarity = -1;
+       },
+       [g6, gm3](double f) {
+         const Complex lp = LowPass(4, f, 1000.0), hp = HighPass(4, f, 1000.0);
+         return g6 * lp * lp -
+                gm3 * hp * hp * std::polar(1.0, -2.0 * std::numbers::pi * f * 0.25e-3);
+       }},
+      {"notch -9 dB at 3 kHz, Q 2",
+       [](LinearizerWaySettings& w) {
+         CopyFieldText(w.notch.fo, kLinearizerTextBytes, "3000");
+         CopyFieldText(w.notch.gain, kLinearizerTextBytes, "-9");
+         CopyFieldText(w.notch.q, kLinearizerTextBytes, "2");
+       },
+       [](double f) { return LaTwoWayTruth(f) * LaNotchTruth(3000.0, -9.0, 2.0, f); }},
+      {"default super-tweeter gain 2 dB",
+       [](LinearizerWaySettings& w) {
+         CopyFieldText(w.ways[kSuperTweeterWay].gain, kLinearizerTextBytes, "2.0");
+       },
+       [](double f) {
+         const Complex lp = LowPass(4, f, 1000.0), hp = HighPass(4, f, 1000.0);
+         return lp * lp + std::pow(10.0, 0.1) * hp * hp;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinearizerWaySettings w = LaTwoWay();
+    c.change(w);
+    ASSERT_FALSE(AdvancedLinearizerWaysSilent(w));
+    ComputeAdvancedLinearizerResponse(w);
+    double worstDb = 0.0, worstRel = 0.0;
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      const Complex truth = c.truth(FrequencyGrid[i]);
+      const Complex s(LinearizerSystemResponse[i].re, LinearizerSystemResponse[i].im);
+      worstRel = std::max(worstRel, std::abs(s - truth) / std::abs(truth));
+      worstDb = std::max(worstDb, std::fabs(LaDb(s)));
+    }
+    // The fourth-order Butterworth keeps its 6.8429 denominator term (not 2.6131^2): up to
+    // 0.2 % off per section, 0.4 % for the 48 dB/oct pair.
+    EXPECT_LT(worstRel, 5e-3);
+    if (std::string(c.name) == "two-way all-pass") EXPECT_LT(worstDb, 0.04);
+  }
+}
+
+// The woofer way is its low-pass alone: silent only when that is OFF, whatever the enclosure.
+TEST_F(LinearizerAdvancedSumTest, SilenceIsTheWooferLowPassWithEveryOtherWay) {
+  LinearizerWaySettings w = DefaultLinearizerWaySettings();
+  TurnLinearizerSectionsOff(w);
+  EXPECT_TRUE(AdvancedLinearizerWaysSilent(w));
+  w.sections[kEnclosureHighPass].type = kSectionButterworth;
+  EXPECT_TRUE(AdvancedLinearizerWaysSilent(w));
+  w.sections[kWooferLowPass].type = kSectionButterworth;
+  EXPECT_FALSE(AdvancedLinearizerWaysSilent(w));
+  w.sections[kWooferLowPass].type = kSectionOff;
+  w.sections[4].type = kSectionButterworth;  // midrange high-pass, its low-pass OFF
+  EXPECT_TRUE(AdvancedLinearizerWaysSilent(w));
+  w.sections[kSuperTweeterHighPass].type = kSectionLinkwitz;
+  EXPECT_FALSE(AdvancedLinearizerWaysSilent(w));
+}
+
+// The measured driver: a second-order high-pass at 60 Hz, Q 0.7 (minimum phase, so M = H).
+Complex LaHighPass60(double f) {
+  const Complex s = kJ * f / 60.0;
+  return s * s / (s * s + s / 0.7 + 1.0);
+}
+
+// The record holds H as SPL 90 + 20 log10|H| and its phase in the program's degrees (57.288 a
+// radian, the unit D reads back).
+void LaSetDriver(DriverRecord& record) {
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const Complex h = LaHighPass60(FrequencyGrid[i]);
+    record.curves.spl_db[i] = float(90.0 + 20.0 * std::log10(std::abs(h)));
+    record.curves.spl_phase[i] = float(std::arg(h) * 57.288);
+  }
+  CopyFieldText(record.parameters.efficiency, kLinearizerTextBytes, "90.0");
+}
+
+using LaDeviation = linearizer_closed_forms::FilterDeviation;
+
+// The filter against 0.5 |want| at phase 0 after `times`, from..10 kHz.
+LaDeviation LaMeasure(const std::vector<double>& taps, double fs, double from,
+                      const std::function<Complex(double)>& times,
+                      const std::function<double(double)>& want) {
+  return linearizer_closed_forms::MeasureFilter(taps, fs, from, 10000.0, times, want);
+}
+
+class LinearizerAdvancedChainTest : public DspSolverStoreTest {
+ protected:
+  void SetUp() override {
+    DspSolverStoreTest::SetUp();
+    linearizer_closed_forms::UseTwentyHertzToTwentyKilohertz();
+    LaSetDriver(*CurrentDriverRecord);
+    ResetHbtCorrectionCurve();
+    ways_ = LaTwoWay();
+    // A 6 dB peak at 2 kHz, Q 1, for a target that is not flat.
+    CopyFieldText(ways_.notch.fo, kLinearizerTextBytes, "2000");
+    CopyFieldText(ways_.notch.gain, kLinearizerTextBytes, "6");
+    CopyFieldText(ways_.notch.q, kLinearizerTextBytes, "1");
+    ComputeAdvancedLinearizerResponse(ways_);  // step 2
+  }
+  std::vector<float> Partitions() const {
+    std::vector<float> all;
+    for (int32_t p = 0; p < 8; ++p) {
+      const float* spectrum = b_.filterPartitionSpectra[0][p];
+      all.insert(all.end(), spectrum, spectrum + 4096);
+    }
+    return all;
+  }
+  double TargetMagnitude(double f) const {
+    return std::abs(LaTwoWayTruth(f) * LaNotchTruth(2000.0, 6.0, 1.0, f));
+  }
+
+  LinearizerWaySettings ways_;
+  const MinimumPhaseTails tails_{20.0f, 12.0f, 10000.0f, 0.0f};
+};
+
+// Steps 3 and 4: the filter times H follows 0.5 |S| with phase 0 (the measured phase removed);
+// step 4 twice gives the same partitions; EqualizerSettings is never written.
+// Below about 1.5 kHz the filter runs out of its 100-sample lead: removing the high-pass's
+// phase and lifting its fall (|S| / |H|, 19 dB at 20 Hz) asks for a response reaching far
+// before the main tap, so 200 Hz..1.5 kHz are measured and printed, not held to the limits.
+TEST_F(LinearizerAdvancedChainTest, TheFilterRemovesTheMeasuredPhaseAndFollowsTheTarget) {
+  std::vector<unsigned char> equalizer(sizeof EqualizerSettings);
+  std::memcpy(equalizer.data(), &EqualizerSettings, equalizer.size());
+  ComputeLinearizerCorrection(tails_, HbtCorrectionCurve);  // step 3
+  ASSERT_EQ(DesignAdvancedLinearizerFilter(tails_, 48000.0, nullptr), 0);  // step 4
+  const std::vector<float> first = Partitions();
+  const std::vector<double> taps = LinkTaps(b_, 1);
+  const auto target = [this](double f) { return TargetMagnitude(f); };
+  const LaDeviation d = LaMeasure(taps, 48000.0, 1500.0, LaHighPass60, target);
+  const LaDeviation low = LaMeasure(taps, 48000.0, 200.0, LaHighPass60, target);
+  std::printf("[ measured ] whole chain 48k, 1.5-10 kHz: %.3f dB, %.2f degrees; 200 Hz-10 kHz: "
+              "%.3f dB, %.2f degrees\n", d.db, d.degrees, low.db, low.degrees);
+  EXPECT_LT(d.db, 0.2);
+  EXPECT_LT(d.degrees, 3.0);
+  ASSERT_EQ(DesignAdvancedLinearizerFilter(tails_, 48000.0, nullptr), 0);
+  EXPECT_TRUE(Partitions() == first);
+  EXPECT_EQ(std::memcmp(equalizer.data(), &EqualizerSettings, equalizer.size()), 0);
+}
+
+// Without step 3, C = 1: the filter's phase is -arg(M D) = -2 arg H.
+TEST_F(LinearizerAdvancedChainTest, WithoutTheCorrectionThePhaseIsMinusMinimumAndMeasured) {
+  ASSERT_EQ(DesignAdvancedLinearizerFilter(tails_, 48000.0, nullptr), 0);
+  const LaDeviation d = LaMeasure(
+      LinkTaps(b_, 1), 48000.0, 1500.0, [](double f) { return LaHighPass60(f) * LaHighPass60(f); },
+      [this](double f) { return TargetMagnitude(f) * std::abs(LaHighPass60(f)); });
+  std::printf("[ measured ] without step 3: %.3f dB, %.2f degrees\n", d.db, d.degrees);
+  EXPECT_LT(d.degrees, 3.0);
+  EXPECT_LT(d.db, 0.2);
+}
+
+}  // namespace linearizer_advanced_test
+}  // namespace kv
