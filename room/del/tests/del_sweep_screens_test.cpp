@@ -261,21 +261,8 @@ TEST_F(DelSweepScreens, AbortAtAPointKeepsThePointsDoneAndFreesTheWorker) {
 
   std::fill_n(DelResponseCurves[0], 750, 999.0f);
   del_sweep_support::HeldSweep held(100);
-  static const plat::ControlDef kControls[] = {
-      {plat::ControlKind::Button, 2575, "Calculate Frequency Response", 4, 4, 100, 12},
-      {plat::ControlKind::Edit, 2513, "", 4, 20, 40, 12},
-      {plat::ControlKind::RadioButton, 2545, "My Enclosure", 4, 36, 60, 12},
-      {plat::ControlKind::Button, kFemSweepAbortId, "Abort", 4, 52, 40, 12}};
-  plat::DialogTemplate page;
-  page.width = 156;
-  page.height = 185;
-  page.style = plat::kDlgChild;
-  page.controls = kControls;
   const plat::Hwnd pageWindow =
-      plat::CreateDialog(page, FrameWindow,
-                         [](plat::Hwnd, plat::Message m, plat::WParam, plat::LParam) -> plat::LResult {
-                           return m == plat::Msg::InitDialog ? 1 : 0;
-                         });
+      room_sweep_test::MakeResponsePageStub(FrameWindow, 2545, "My Enclosure", kFemSweepAbortId);
   ASSERT_NE(pageWindow, nullptr);
   ASSERT_EQ(StartDelSweep(pageWindow), 0);
   EXPECT_EQ(StartDelSweep(pageWindow), 1);  // a second start while one runs is ignored

@@ -20,6 +20,7 @@
 
 #include "records/room_store.h"
 #include "room/fem/room_sweep.h"
+#include "room/fem/tests/room_sweep_test_support.h"
 
 namespace kv::del_sweep_support {
 
@@ -106,44 +107,6 @@ inline std::vector<std::complex<double>> SolveExact(const Matrices& mat, double 
   return source;
 }
 
-// Holds the sweep's worker once point `point` is in the mailbox, until Release: the test acts
-// while the worker stands at a known point.
-class HeldSweep {
- public:
-  explicit HeldSweep(int32_t point) {
-    RoomSweepPointHook = [this, point](int32_t b) {
-      if (b != point) return;
-      std::unique_lock<std::mutex> lock(mutex_);
-      held_ = true;
-      cv_.notify_all();
-      cv_.wait(lock, [this] { return released_; });
-    };
-  }
-  ~HeldSweep() {
-    Release();
-    RoomSweepPointHook = nullptr;
-  }
-  bool Held() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return held_;
-  }
-  void WaitHeld() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    cv_.wait(lock, [this] { return held_; });
-  }
-  void Release() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      released_ = true;
-    }
-    cv_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool held_ = false;
-  bool released_ = false;
-};
+using room_sweep_test::HeldSweep;
 
 }  // namespace kv::del_sweep_support

@@ -42,6 +42,7 @@
 #include "room/fem/room_frequency_grid.h"
 #include "room/fem/room_sweep.h"
 #include "room/fem/tests/fem_test_support.h"
+#include "room/fem/tests/room_sweep_test_support.h"
 #include "room/fem/tests/fem_window_support.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -367,42 +368,17 @@ TEST_F(FemSweep, AbortDuringAPointKeepsThePointsDone) {
   RoomPlotRangeCodes[0] = 3;
   RoomPlotRangeCodes[1] = 0;
   std::fill_n(FemResponseCurves[0], 750, 999.0f);
-  std::mutex m;
-  std::condition_variable cv;
-  bool atPoint = false, released = false;
-  RoomSweepPointHook = [&](int32_t b) {
-    if (b != 100) return;
-    std::unique_lock<std::mutex> lock(m);
-    atPoint = true;
-    cv.notify_all();
-    cv.wait(lock, [&] { return released; });
-  };
+  room_sweep_test::HeldSweep held(100);
   // A page with some of the "Fr/Response" page's controls: all but Abort disabled meanwhile.
-  static const plat::ControlDef kControls[] = {
-      {plat::ControlKind::Button, 2575, "Calculate Frequency Response", 4, 4, 100, 12},
-      {plat::ControlKind::Edit, 2513, "", 4, 20, 40, 12},
-      {plat::ControlKind::RadioButton, 2552, "Flat", 4, 36, 40, 12},
-      {plat::ControlKind::Button, kFemSweepAbortId, "Abort", 4, 52, 40, 12}};
-  plat::DialogTemplate page;
-  page.width = 156;
-  page.height = 185;
-  page.style = plat::kDlgChild;
-  page.controls = kControls;
   const plat::Hwnd pageWindow =
-      plat::CreateDialog(page, FrameWindow,
-                         [](plat::Hwnd, plat::Message m, plat::WParam, plat::LParam) -> plat::LResult {
-                           return m == plat::Msg::InitDialog ? 1 : 0;
-                         });
+      room_sweep_test::MakeResponsePageStub(FrameWindow, 2552, "Flat", kFemSweepAbortId);
   ASSERT_NE(pageWindow, nullptr);
   ASSERT_EQ(StartFemSweep(pageWindow), 0);
   ASSERT_EQ(StartFemSweep(pageWindow), 1);  // a second start while one runs is ignored
   for (int id : {2575, 2513, 2552})
     EXPECT_FALSE(plat::IsWindowEnabled(plat::GetDlgItem(pageWindow, id))) << id;
   EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(pageWindow, kFemSweepAbortId)));
-  {
-    std::unique_lock<std::mutex> lock(m);
-    cv.wait(lock, [&] { return atPoint; });
-  }
+  held.WaitHeld();
   // A menu command is dropped while the sweep runs: the image method's would close the FEM
   // windows and open its own.
   plat::ChooseMenuItem(FrameWindow, cmd::kRoomImageMethod);
@@ -412,13 +388,8 @@ TEST_F(FemSweep, AbortDuringAPointKeepsThePointsDone) {
   // The box of the enclosure simulations would solve on the same matrices: refused meanwhile.
   EXPECT_EQ(SolveFemEnclosureAtFrequency(0).r, -1.0f);
   AbortFemSweep();
-  {
-    std::lock_guard<std::mutex> lock(m);
-    released = true;
-  }
-  cv.notify_all();
+  held.Release();
   ASSERT_TRUE(WaitForSweepEnd());
-  RoomSweepPointHook = nullptr;
   EXPECT_EQ(fem_test::ShownTexts(), std::vector<std::string>{kFemProcessAbortedText});
   for (int i = 0; i <= 100; ++i) ASSERT_NE(FemResponseCurves[0][i], 999.0f) << i;
   for (int i = 101; i < 750; ++i) ASSERT_EQ(FemResponseCurves[0][i], 999.0f) << i;
