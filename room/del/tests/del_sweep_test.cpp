@@ -2,7 +2,7 @@
 // 0.125 m, 36 nodes): each row of the constants table against the tests' own double-precision
 // wedge assembly and complex solve (the 4.5 on both parts of the system, the a_i^2 left
 // unscaled, b = 0.00125 for the hard finishes, the 1e-10 Flat floor, the field on +-1, the
-// box's 1/16 and 1/72 sums and its compliance 7.161452e-6 V), and the Part's edge cases: the
+// box's 1/16 and 1/72 sums and its compliance 7.161452e-6 V), and the edge cases: the
 // 1 ms drive at 250 Hz, p = 0 in Flat, no data at the last point.
 #include <gtest/gtest.h>
 
