@@ -421,17 +421,8 @@ kv::FemSweepJob DelBenchSweepJob(int32_t nx) {
 void BM_DelSweepPointBesideCgesv(benchmark::State& state) {
   kv::RoomNodeLimit = 1350;
   const kv::FemSweepJob job = DelBenchSweepJob(int32_t(state.range(0)));
-  kvbench::RoomSweepBareSolve bare(job.n);
-  kvbench::PairTiming timing;
-  kv::RoomSweepPoint point;
-  for (auto _ : state) {
-    timing.Iteration(
-        state, 1, [] {}, [&] { benchmark::DoNotOptimize(kv::SolveFemSweepPoint(job, 100, point)); },
-        [&] { bare(); });
-  }
-  timing.Report(state);
-  state.counters["nodes"] = double(job.n);
-  state.SetLabel("one DEL sweep point beside a bare cgesv of its system matrix");
+  kvbench::TimeSweepPointBesideCgesv(state, job,
+                                     "one DEL sweep point beside a bare cgesv of its system matrix");
 }
 BENCHMARK(BM_DelSweepPointBesideCgesv)
     ->Arg(2)
@@ -439,14 +430,6 @@ BENCHMARK(BM_DelSweepPointBesideCgesv)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-
-// The response plot of an 880 x 440 window with all 13 curves, into an image.
-double DelBenchPaintPlot(plat::Image& image) {
-  auto dc = plat::MakeImageDc(image);
-  const auto start = std::chrono::steady_clock::now();
-  kv::PaintDel3dResponse(*dc);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The whole sweep at 36 nodes through the worker and the program's message loop, each point
 // stored as the DEL sweep stores them and both windows' pictures painted whenever the sweep
@@ -476,7 +459,7 @@ void BM_DelSweepWhole36BesideBareCgesv(benchmark::State& state) {
         kv::RoomMatrices.modeShapes[i][0] = p.nodeValues[i];
       }
       // The two windows' paints.
-      DelBenchPaintPlot(plot);
+      kvbench::TimedImagePaint(plot, kv::PaintDel3dResponse);
       auto dc = plat::MakeImageDc(view);
       kv::ProjectRoomMesh3d(*dc, 0);
     };
@@ -511,7 +494,7 @@ void BM_DelResponsePlotPaint(benchmark::State& state) {
     for (int32_t i = 0; i < kv::kGridPoints; ++i)
       kv::DelResponseCurves[k][i] = float(k) - 20.0f + 10.0f * std::sin(0.01f * float(i * (k + 1)));
   plat::Image image(880, 440);
-  for (auto _ : state) state.SetIterationTime(DelBenchPaintPlot(image));
+  for (auto _ : state) state.SetIterationTime(kvbench::TimedImagePaint(image, kv::PaintDel3dResponse));
   state.SetLabel("Delaunay 3D Frequency Response plot, 880 x 440, 13 curves");
 }
 BENCHMARK(BM_DelResponsePlotPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

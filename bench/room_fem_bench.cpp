@@ -294,19 +294,8 @@ void BM_FemSweepPointBesideCgesv(benchmark::State& state) {
     PrepareFemBenchBox(10, 11, 9);
   else
     PrepareFemBenchBox(6, 4, 8);
-  const kv::FemSweepJob job = FemBenchSweepJob();
-  const int32_t n = job.n;
-  kvbench::RoomSweepBareSolve bare(n);
-  kvbench::PairTiming timing;
-  kv::RoomSweepPoint point;
-  for (auto _ : state) {
-    timing.Iteration(
-        state, 1, [] {}, [&] { benchmark::DoNotOptimize(kv::SolveFemSweepPoint(job, 100, point)); },
-        [&] { bare(); });
-  }
-  timing.Report(state);
-  state.counters["nodes"] = double(n);
-  state.SetLabel("one sweep point beside a bare cgesv of its system matrix");
+  kvbench::TimeSweepPointBesideCgesv(state, FemBenchSweepJob(),
+                                     "one sweep point beside a bare cgesv of its system matrix");
 }
 BENCHMARK(BM_FemSweepPointBesideCgesv)
     ->Arg(315)
@@ -314,14 +303,6 @@ BENCHMARK(BM_FemSweepPointBesideCgesv)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-
-// The plot of an 880 x 440 window with all 13 curves, painted into an image.
-double FemBenchPaintPlot(plat::Image& image) {
-  auto dc = plat::MakeImageDc(image);
-  const auto start = std::chrono::steady_clock::now();
-  kv::PaintFemResponsePlot(*dc);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void BM_FemSweepWhole315BesideBareCgesv(benchmark::State& state) {
   PrepareFemBenchBox(6, 4, 8);
@@ -348,7 +329,7 @@ void BM_FemSweepWhole315BesideBareCgesv(benchmark::State& state) {
     while (kv::RoomSweepActive()) {
       plat::PumpMessages();
       if (dirty) {
-        FemBenchPaintPlot(image);
+        kvbench::TimedImagePaint(image, kv::PaintFemResponsePlot);
         dirty = false;
       }
     }
@@ -379,7 +360,7 @@ void BM_FemResponsePlotPaint13Curves(benchmark::State& state) {
     for (int32_t i = 0; i < kv::kGridPoints; ++i)
       kv::FemResponseCurves[k][i] = float(-20.0 + 15.0 * std::sin(0.01 * i + k));
   plat::Image image(880, 440);
-  for (auto _ : state) state.SetIterationTime(FemBenchPaintPlot(image));
+  for (auto _ : state) state.SetIterationTime(kvbench::TimedImagePaint(image, kv::PaintFemResponsePlot));
   state.SetLabel("the FEM response plot with its 13 curves, 880 x 440");
 }
 BENCHMARK(BM_FemResponsePlotPaint13Curves)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -390,10 +371,9 @@ int main(int argc, char** argv) {
   if (kv::AllocateRoomModels(kv::kRoomElementCapacity, 1350) != 0) return 1;
   if (kv::AllocateGlobalBuffers() != 0) return 1;
   kv::InitRoomModelDefaults(0, 0);
-  auto driver = std::make_unique<kv::DriverRecord>();
-  std::memset(driver.get(), 0, sizeof(kv::DriverRecord));
-  kv::SetDriverText(*driver, kv::kFieldRearQb, "1000");
-  kv::CurrentDriverRecord = driver.get();
+  // The store's own driver record, so that releasing the store gives back what it took.
+  std::memset(kv::CurrentDriverRecord, 0, sizeof(kv::DriverRecord));
+  kv::SetDriverText(*kv::CurrentDriverRecord, kv::kFieldRearQb, "1000");
   kv::CreateSharedGdiObjects();
   const int result = RunOffscreenBenchmarks(argc, argv);
   kv::DeleteSharedGdiObjects();
