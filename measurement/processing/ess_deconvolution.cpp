@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "measurement/processing/ess_sweep.h"
 #include "numerics/fft.h"
@@ -109,26 +110,85 @@ float Align(const float* product, float factor, int32_t points, int32_t peak, fl
   return largest;
 }
 
+// The frame's real samples product[2 i], i in [from, to), times `factor`,
+// turned by `angle`: every positive frequency times exp(j angle), every
+// negative one times exp(-j angle). The segment is padded to at least twice
+// its length so that what the turn spreads past its ends does not wrap onto
+// it.
+std::vector<float> TurnedSegment(const float* product, float factor, int32_t from, int32_t to,
+                                 double angle) {
+  const int32_t length = to - from;
+  int32_t points = 4;
+  while (points < 2 * length) points *= 2;
+  std::vector<float> a(2 * size_t(points), 0.0f);
+  for (int32_t i = 0; i < length; ++i) a[2 * size_t(i)] = factor * product[2 * size_t(from + i)];
+  ComplexFft(2 * points, -1, a.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  const float c = float(std::cos(angle)), s = float(std::sin(angle));
+  a[0] *= c;
+  a[1] *= c;
+  a[size_t(points)] *= c;
+  a[size_t(points) + 1] *= c;
+  for (int32_t k = 1; k < points / 2; ++k) {
+    // exp(j angle) at bin k, exp(-j angle) at its mirror N - k.
+    float* p = &a[2 * size_t(k)];
+    float* m = &a[2 * size_t(points - k)];
+    const float pr = p[0], pi = p[1], mr = m[0], mi = m[1];
+    p[0] = pr * c - pi * s;
+    p[1] = pr * s + pi * c;
+    m[0] = mr * c + mi * s;
+    m[1] = mi * c - mr * s;
+  }
+  ComplexFft(2 * points, 1, a.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  std::vector<float> out(static_cast<size_t>(length));
+  for (int32_t i = 0; i < length; ++i) out[size_t(i)] = a[2 * size_t(i)];
+  return out;
+}
+
 // Cuts the impulses of harmonics 2..7 out of the measurement product; false
 // (nothing cut) when two of them lie closer than the window.
+//
+// Harmonic k of the sweep is the sweep advanced by its lead with its phase
+// turned by (k - 1) C (C the sweep's phase constant), and a power of a sine
+// holds its k-th harmonic turned by a further (k - 1) pi/2: what the inverse
+// filter makes of it is the harmonic's impulse turned by -(k - 1) (C + pi/2).
+// A turned impulse is not compact: its quadrature part decays as 1/t on both
+// sides, and the half ahead of the cut would be lost with the low frequencies
+// it carries. Each harmonic's part of the frame, from halfway to the next
+// harmonic's impulse to the start of the cut before it, is turned back before
+// its cut is taken; levels do not change under a turn, and the phases come
+// out against the sine's own harmonics.
 bool CutHarmonics(float* product, float factor, int32_t points, int32_t inPeak,
                   const EssDeconvolutionOptions& o, float* const* harmonics) {
   const int32_t floats = 2 * points;
   int32_t prev = 0;
-  int32_t dist[6];
+  int32_t dist[7];
   for (int32_t k = 2; k <= 7; ++k) {
     dist[k - 2] = EssHarmonicDistance(k, o.rateIndex, o.lengthIndex, inPeak);
     if (dist[k - 2] - prev < o.windowWidth || dist[k - 2] > floats) return false;
     prev = dist[k - 2];
   }
+  dist[6] = std::min(EssHarmonicDistance(8, o.rateIndex, o.lengthIndex, inPeak), floats);
+  const double c = EssSweepPhaseConstant(kEssStartFrequency, EssStopFrequency(o.rateIndex),
+                                         o.rateIndex, o.lengthIndex);
+  // The cuts' starts (in samples); the first cut runs to the frame's end.
+  int32_t start[7];
+  for (int32_t j = 0; j < 7; ++j) start[j] = (floats - dist[j]) / 2;
+  std::vector<float> turned[6];
+  int32_t from[6];
+  for (int32_t j = 0; j < 6; ++j) {
+    const int32_t end = j == 0 ? points : start[j - 1];
+    from[j] = std::max(0, (start[j] + start[j + 1]) / 2);
+    const double angle = (j + 1) * (c + M_PI / 2.0);
+    turned[j] = TurnedSegment(product, factor, from[j], end, angle);
+  }
   for (int32_t j = 0; j < 6; ++j) {
     float* h = harmonics[j];
-    const int32_t start = floats - dist[j];
-    for (int32_t at = start, m = kEssDeconvolutionHarmonicStart; at < floats && m < kChannelValues;
-         at += 2, ++m)
-      h[m] = factor * product[at];
-    std::fill(product + start, product + floats, 0.0f);
+    const int32_t end = j == 0 ? points : start[j - 1];
+    int32_t m = kEssDeconvolutionHarmonicStart;
+    for (int32_t i = start[j]; i < points && m < kChannelValues; ++i, ++m)
+      h[m] = i < end ? turned[j][size_t(i - from[j])] : 0.0f;
   }
+  std::fill(product + 2 * size_t(start[5]), product + floats, 0.0f);
   return true;
 }
 

@@ -88,7 +88,9 @@ struct EssDeconvolutionResult {
 // Deconvolves the capture (32-bit words) with the inverse filter built from
 // the sweep copy the run generated. Ref and In receive the aligned impulses
 // (reference peak at index 60); with `harmonics` on an SPL run the impulses
-// of harmonics 2..7 go to the harmonic arrays from index 52 first.
+// of harmonics 2..7 go to the harmonic arrays from index 52 first, each
+// turned back by (k - 1) (C + pi/2) (C the sweep's phase constant) so that
+// the harmonics of a static non-linearity come out as compact impulses.
 EssDeconvolutionResult DeconvolveEssCapture(const EssDeconvolutionOptions& options,
                                             const EssBlocks& b);
 

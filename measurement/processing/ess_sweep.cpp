@@ -52,17 +52,22 @@ double Lookup(const std::vector<double>& table, int32_t i) {
 
 }  // namespace
 
+double EssSweepPhaseConstant(float f1, float f2, int32_t rateIndex, int32_t lengthIndex) {
+  const float w1 = kTwoPi * f1;
+  const float w2 = kTwoPi * f2;
+  const double l = std::log(double(w2) / double(w1));
+  const int32_t n = EssSweepSamples(rateIndex, lengthIndex);
+  return (n / EssRateHz(rateIndex)) * double(w1) / l;
+}
+
 void GenerateExponentialSweep(uint8_t* play, float* copy, float f1, float f2,
                               const EssSweepSettings& settings) {
   std::memset(play, 0, kEssPlayBytes);
   std::fill_n(copy, kEssSpectrumFloats, 0.0f);
-  const float w1 = kTwoPi * f1;
-  const float w2 = kTwoPi * f2;
-  const double fs = EssRateHz(settings.rateIndex);
-  const double l = std::log(double(w2) / double(w1));
+  const double l = std::log(double(kTwoPi * f2) / double(kTwoPi * f1));
   const int32_t n = EssSweepSamples(settings.rateIndex, settings.lengthIndex);
   const std::vector<double>& fade = Fade(g_sweepFade, settings.rateIndex, kEssFadeInWidth);
-  const double scale = (n / fs) * double(w1) / l;
+  const double scale = EssSweepPhaseConstant(f1, f2, settings.rateIndex, settings.lengthIndex);
   const double level = std::clamp(settings.level, 0, 100);
   for (int32_t i = 0; i < n; ++i) {
     const double phi = scale * (std::exp(l * i / n) - 1.0);

@@ -30,6 +30,12 @@ struct EssSweepKey {
   bool operator==(const EssSweepKey&) const = default;
 };
 
+// The sweep's phase constant C = (N / fs) w1 / ln(w2 / w1), N the sweep's
+// samples, as the generator computes it: the sweep's phase is
+// C (exp(ln(w2 / w1) i / N) - 1) at sample i. Its k-th harmonic is the sweep
+// advanced by N ln k / ln(w2 / w1) samples with (k - 1) C less phase.
+double EssSweepPhaseConstant(float f1, float f2, int32_t rateIndex, int32_t lengthIndex);
+
 // Clears the play buffer (4,194,816 bytes) and the copy (4,194,816 floats),
 // then writes the sweep from f1 to f2 into both channels of the play buffer
 // (16-bit samples, or 32-bit words with `format24`) and each stored sample,

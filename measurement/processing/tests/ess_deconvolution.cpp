@@ -168,17 +168,17 @@ TEST_F(EssTest, At96kHzTheDelayPastTheSweepsEndStaysInTheFrame) {
 // The harmonic impulse of harmonic k comes out of the sweep turned by (k - 1) (C + pi/2), C the
 // sweep's phase constant (N / fs) w1 / L: a sweep advanced by the harmonic's lead has k times
 // the phase less (k - 1) C, and a sine's k-th power holds its harmonic turned by (k - 1) pi/2.
-// Turned, half of the impulse's quadrature part, a 1/t tail, lies ahead of the cut's 15-sample
-// lead, and the levels of a static non-linearity fall below a few hundred hertz (up to 1 dB
-// at 100 Hz, and a ripple of about 0.6 dB on the third harmonic around 400 Hz, at 44.1 kHz
-// with "65536", C = 4.348: that case keeps to 300 Hz and up). At 48 kHz with "131072" (C =
-// 7.908) the turn lies within 0.11 rad of 0 or pi for harmonics 2 and 3: their impulses are
-// real and compact, and the levels hold from 50 Hz to 6 kHz.
+// Left turned, half of the impulse's quadrature part, a 1/t tail, lies ahead of the cut's
+// 15-sample lead and the levels of a static non-linearity fall at low frequencies (at 50 Hz,
+// 44.1 kHz with "65536", C = 4.348: H2 -1.4 dB, H3 -2.4 dB; at 96 kHz H2 down to -6.2 dB and
+// THD -39 %); only where C + pi/2 happens to lie near a multiple of pi (48 kHz, "131072") were
+// they right. Every rate and length holds the closed form from 50 Hz to 6 kHz.
 TEST_F(EssTest, HarmonicsOfAPolynomialFollowTheClosedForm) {
-  const struct {
+  struct Case {
     int32_t rate, length;
-    double from, to, h2Db, h3Db, thdFraction;
-  } cases[] = {{0, 0, 300.0, 2000.0, 0.5, 0.7, 0.05}, {1, 1, 50.0, 6000.0, 0.3, 0.3, 0.03}};
+  };
+  const Case cases[] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}};
+  constexpr double kFrom = 50.0, kTo = 6000.0, kDb = 0.3, kThdFraction = 0.03;
   const double level = 50;
   const double a = level * 83386.0 * 256.0 / 2147483648.0;
   const double fundamental = a + 0.75 * 0.02 * a * a * a;
@@ -198,17 +198,29 @@ TEST_F(EssTest, HarmonicsOfAPolynomialFollowTheClosedForm) {
     s.harmonics = true;
     s.harmonicsAddDb = 20.0;
     ASSERT_EQ(EssImpulseToSpl(s), nullptr);
+    // The worst deviation of each curve and where it lies.
+    double worst[3] = {}, at[3] = {};
     int32_t checked = 0;
     for (int32_t m = 0; m < kGridPoints; ++m) {
       const double f = FrequencyGrid[m];
-      if (f < c.from || f > c.to) continue;
+      if (f < kFrom || f > kTo) continue;
       const double fund = CurrentDriverRecord->curves.spl_db[m] - 90.0;
-      EXPECT_NEAR(EssCurveSlots[0][m] - fund, 20.0 * std::log10(h2) + 20.0, c.h2Db) << f;
-      EXPECT_NEAR(EssCurveSlots[1][m] - fund, 20.0 * std::log10(h3) + 20.0, c.h3Db) << f;
-      EXPECT_NEAR(EssCurveSlots[6][m], thd, c.thdFraction * thd) << f;
+      const double e[3] = {EssCurveSlots[0][m] - fund - (20.0 * std::log10(h2) + 20.0),
+                           EssCurveSlots[1][m] - fund - (20.0 * std::log10(h3) + 20.0),
+                           (EssCurveSlots[6][m] - thd) / thd};
+      for (int32_t i = 0; i < 3; ++i)
+        if (std::fabs(e[i]) > std::fabs(worst[i])) {
+          worst[i] = e[i];
+          at[i] = f;
+        }
       ++checked;
     }
-    EXPECT_GT(checked, 30);
+    EXPECT_GT(checked, 300);
+    std::printf("rate %d length %d: H2 %+.3f dB at %.0f Hz, H3 %+.3f dB at %.0f Hz, THD %+.2f %% at %.0f Hz\n",
+                c.rate, c.length, worst[0], at[0], worst[1], at[1], 100.0 * worst[2], at[2]);
+    EXPECT_LT(std::fabs(worst[0]), kDb) << "H2 at " << at[0] << " Hz";
+    EXPECT_LT(std::fabs(worst[1]), kDb) << "H3 at " << at[1] << " Hz";
+    EXPECT_LT(std::fabs(worst[2]), kThdFraction) << "THD at " << at[2] << " Hz";
   }
 }
 
