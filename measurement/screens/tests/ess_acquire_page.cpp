@@ -119,12 +119,15 @@ class EssPageTest : public MeasurementScreenTest {
     ASSERT_EQ(plat::IsDlgButtonChecked(page_, 10198), mike);
     ASSERT_EQ(plat::IsDlgButtonChecked(page_, 10223), preamp);
   }
-  // On tab 0 (MLS) or 1 (sweep) of the measurement container, at 65,536 points on both: the
-  // run of button `run` waited for, then button `convert` pressed with no message shown.
-  void RunAndConvertOnTab(int32_t tab, int32_t run, int32_t convert) {
+  // On tab 0 (MLS) or 1 (sweep) of the measurement container, at 65,536 points on both and the
+  // sweep's rate `essRate` (0, 1, 2: 44.1, 48, 96 kHz) on both: the run of button `run` waited
+  // for, then button `convert` pressed with no message shown.
+  void RunAndConvertOnTab(int32_t tab, int32_t run, int32_t convert, int32_t essRate = 1) {
     ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabMlsControl), kContainerTabControlId, tab));
     plat::PumpMessages();
     page_ = MeasurementTabPage;
+    // The MLS page lists 11,025 .. 192,000 Hz: 44.1 kHz is its fifth row.
+    ASSERT_TRUE(plat::SelectRow(page_, 10120, tab == 0 ? 4 + essRate : essRate));
     ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == 0 ? 3 : 0));
     ASSERT_TRUE(Press(run));
     if (tab == 0) {
@@ -896,7 +899,7 @@ TEST_F(EssPageTest, ChannelDifferenceFileIsTheSameFromBothPages) {
 }  // namespace
 // One device measured on both pages gives one SPL and one impedance: the same transform
 // length, window and smoothing, "IR -> SPL" and "IR -> Zin" on each, every point read at its
-// own frequency by the one mapping.
+// own frequency by the one mapping, at each of the sweep's rates.
 TEST_F(EssPageTest, BothPagesGiveTheSameSplAndImpedanceOfOneDevice) {
   Preferences.sampleWidth = 1;
   OpenEssPage();
@@ -904,30 +907,46 @@ TEST_F(EssPageTest, BothPagesGiveTheSameSplAndImpedanceOfOneDevice) {
     const char* device;
     int32_t run, convert;  // "Run MLS"/"Run Zin", "IR -> SPL"/"IR -> Zin"
   };
-  for (const Case& c : {Case{"woofer", 10102, 10151}, Case{"driver-180", 10140, 10159}}) {
-    SCOPED_TRACE(c.device);
-    plat::VirtualDutSettings device;
-    ASSERT_TRUE(plat::VirtualDutPreset(c.device, &device));
-    plat::SetVirtualDutSettings(device);
-    std::vector<float> curve[2];
-    for (int32_t tab : {0, 1}) {
-      ASSERT_NO_FATAL_FAILURE(RunAndConvertOnTab(tab, c.run, c.convert));
-      const float* values = c.run == 10102 ? CurrentDriverRecord->curves.spl_db
-                                           : CurrentDriverRecord->curves.impedance;
-      curve[tab].assign(values, values + 750);
-    }
-    if (c.run == 10102) {
-      // Levels relative to 1 kHz: the two excitations differ in level, the device does not.
-      const int32_t k = PointAt(1000.0);
-      for (int32_t j = PointAt(30.0); j <= PointAt(15000.0); ++j)
-        ASSERT_NEAR(curve[1][size_t(j)] - curve[1][size_t(k)],
-                    curve[0][size_t(j)] - curve[0][size_t(k)], 0.05)
-            << FrequencyGrid[j] << " Hz";
-    } else {
-      // From 20 Hz, where the sweep's own excitation has risen from its start.
-      for (int32_t j = PointAt(20.0); j <= PointAt(15000.0); ++j)
-        ASSERT_NEAR(curve[1][size_t(j)] / curve[0][size_t(j)], 1.0, 0.005)
-            << FrequencyGrid[j] << " Hz";
+  for (int32_t rate : {0, 1, 2}) {
+    for (const Case& c : {Case{"woofer", 10102, 10151}, Case{"driver-180", 10140, 10159}}) {
+      SCOPED_TRACE(::testing::Message() << c.device << " at " << kEssRateTexts[rate] << " Hz");
+      plat::VirtualDutSettings device;
+      ASSERT_TRUE(plat::VirtualDutPreset(c.device, &device));
+      plat::SetVirtualDutSettings(device);
+      std::vector<float> curve[2];
+      for (int32_t tab : {0, 1}) {
+        ASSERT_NO_FATAL_FAILURE(RunAndConvertOnTab(tab, c.run, c.convert, rate));
+        const float* values = c.run == 10102 ? CurrentDriverRecord->curves.spl_db
+                                             : CurrentDriverRecord->curves.impedance;
+        curve[tab].assign(values, values + 750);
+      }
+      // The largest difference and where it lies.
+      double worst = 0.0, at = 0.0;
+      auto note = [&](double d, int32_t j) {
+        if (std::fabs(d) > std::fabs(worst)) {
+          worst = d;
+          at = FrequencyGrid[j];
+        }
+      };
+      if (c.run == 10102) {
+        // Levels relative to 1 kHz: the two excitations differ in level, the device does not.
+        const int32_t k = PointAt(1000.0);
+        for (int32_t j = PointAt(30.0); j <= PointAt(15000.0); ++j)
+          note((curve[1][size_t(j)] - curve[1][size_t(k)]) -
+                   (curve[0][size_t(j)] - curve[0][size_t(k)]),
+               j);
+        EXPECT_LT(std::fabs(worst), 0.05) << worst << " dB at " << at << " Hz";
+      } else {
+        // From 20 Hz, where the sweep's own excitation has risen from its start. At 96 kHz
+        // both pages' impedance below about 120 Hz ripples by up to 1 % about the driver's
+        // (the two ripples differ: 0.87 % apart at 48 Hz, 0.45 % elsewhere); at 44.1 and
+        // 48 kHz they agree within 0.25 %.
+        for (int32_t j = PointAt(20.0); j <= PointAt(15000.0); ++j)
+          note(curve[1][size_t(j)] / curve[0][size_t(j)] - 1.0, j);
+        EXPECT_LT(std::fabs(worst), rate == 2 ? 0.01 : 0.005) << worst << " at " << at << " Hz";
+      }
+      std::printf("%s at %s Hz: largest difference %.4f at %.0f Hz\n", c.device,
+                  kEssRateTexts[rate], worst, at);
     }
   }
 }
