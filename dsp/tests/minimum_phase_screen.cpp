@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
+#include "crossover/plots/cad_scales.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_file.h"
 #include "data/driver_plot_mapping.h"
@@ -449,6 +450,162 @@ TEST_F(MinimumPhaseMethodRunTest, BothMethodsAndTheSweepFromTheButtons) {
   EXPECT_EQ(st.lpStartHz, FrequencyGrid[743 + best]);
 }
 
+
+// Whether `colour` lies within a pixel of (x, y) in a pane.
+bool MpsPixelNear(plat::Hwnd pane, int32_t x, int32_t y, plat::Colour colour) {
+  plat::Dc* dc = plat::GetDc(pane);
+  if (dc == nullptr) return false;
+  bool found = false;
+  for (int32_t dy = -1; dy <= 1 && !found; ++dy)
+    for (int32_t dx = -1; dx <= 1 && !found; ++dx) found = dc->GetPixel(x + dx, y + dy) == colour;
+  plat::ReleaseDc(pane, dc);
+  return found;
+}
+
+// "Phase From HBT" and "Phase From Measurement" pressed on the screen over the
+// 100 Hz high-pass, a minimum-phase system: the Hilbert-Bode phase of its
+// level is its own phase, -arg H(f) with the lag positive, and the
+// Hilbert-Bode level its level. Each curve is looked for at the pixel the
+// plot's rows put it: the level 90 dB on line 7 at 5 dB a division, the
+// phase 20 degrees a division below the 0-degree line 9.
+TEST_F(MinimumPhaseScreenTest, PhaseFromHbtAndFromMeasurementFollowTheHighPass) {
+  CopyFieldText(ScaleText(kScaleSplCentre), 11, "90");
+  CopyFieldText(ScaleText(kScaleSplResolution), 11, "5");
+  // Below 30 Hz the high-pass's own 12 dB an octave; no low-pass tail.
+  Type(kIhHighPassStop, "30.0");
+  Type(kIhHighPassSlope, "12.0");
+  Type(kIhLowPassStart, "15000.0");
+  Type(kIhLowPassSlope, "0.0");
+  Press(kIhPhaseFromHbt);
+  EXPECT_TRUE(Messages().empty());
+  for (int32_t c : {0, 1, 2, 3}) EXPECT_TRUE(Shown(c)) << c;
+  double worstDeg = 0.0, worstDb = 0.0;
+  int32_t checked = 0;
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const double f = FrequencyGrid[i];
+    if (f < 60.0 || f > 7500.0) continue;
+    const std::complex<double> h = MpsHighPass100(f);
+    const double lag = -std::arg(h) * 180.0 / std::numbers::pi;
+    worstDeg = std::max(worstDeg, std::fabs(std::remainder(Curve(3)[i] - lag, 360.0)));
+    worstDb = std::max(worstDb, std::fabs(Curve(2)[i] - (90.0 + 20.0 * std::log10(std::abs(h)))));
+    ++checked;
+  }
+  EXPECT_GT(checked, 300);
+  EXPECT_LT(worstDeg, 1.0);
+  EXPECT_LT(worstDb, 0.1);
+
+  plat::Hwnd plot = MinimumPhasePlotWindow(dialog_);
+  ASSERT_NE(plot, nullptr);
+  plat::PumpMessages();
+  const plat::Rect r = plat::GetClientRect(plot);
+  const double e = (r.Height() - 40) / 18.0;
+  auto column = [&](int32_t k) { return int32_t(60.0 + (k + 1) * (r.Width() - 80) / 750.0); };
+  const plat::Colour darkRed = SharedGdiObjects.ColourRampPens[0].colour;
+  for (double hz : {70.0, 150.0, 400.0}) {
+    const int32_t k = DriverPlotBinBeforeFrequency(FrequencyGrid, float(hz));
+    const std::complex<double> h = MpsHighPass100(FrequencyGrid[k]);
+    const double lag = -std::arg(h) * 180.0 / std::numbers::pi;
+    const double db = 90.0 + 20.0 * std::log10(std::abs(h));
+    EXPECT_TRUE(MpsPixelNear(plot, column(k), int32_t(20 + 9 * e + lag * e / 20.0), darkRed))
+        << hz << " Hz, phase";
+    EXPECT_TRUE(MpsPixelNear(plot, column(k), int32_t(20 + 7 * e + (90.0 - db) * e / 5.0),
+                             SharedGdiObjects.PenBlue1.colour))
+        << hz << " Hz, level";
+  }
+  const plat::Rect inside{60, 20, r.Width() - 20, r.Height() - 21};
+  EXPECT_GT(MpsCountPixels(plot, inside, darkRed), 100);
+
+  // A low-pass tail from 2 kHz at 24 dB an octave turns the Hilbert-Bode phase
+  // far from the measured one: "Phase From Measurement" still makes curve 3
+  // the measured phase and hides the Hilbert-Bode pair.
+  Type(kIhLowPassStart, "2000.0");
+  Type(kIhLowPassSlope, "24.0");
+  Press(kIhPhaseFromMeasurement);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Shown(1));
+  EXPECT_FALSE(Shown(2));
+  EXPECT_FALSE(Shown(3));
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    ASSERT_EQ(Curve(3)[i], Curve(1)[i]) << i;
+    const double lag = -std::arg(MpsHighPass100(FrequencyGrid[i])) * 180.0 / std::numbers::pi;
+    ASSERT_NEAR(Curve(1)[i], lag, 1e-3) << i;
+  }
+  plat::PumpMessages();
+  EXPECT_EQ(MpsCountPixels(plot, inside, darkRed), 0);
+  const int32_t k = DriverPlotBinBeforeFrequency(FrequencyGrid, 150.0f);
+  const double lag = -std::arg(MpsHighPass100(FrequencyGrid[k])) * 180.0 / std::numbers::pi;
+  EXPECT_TRUE(MpsPixelNear(plot, column(k), int32_t(20 + 9 * e + lag * e / 20.0),
+                           SharedGdiObjects.PenDarkGrey1.colour));
+}
+
+// Kind 2 labels the plot for impedance: the title, the left scale in ohms
+// ("%.1f" of 18 - i divisions at the ohm step, drawn at row 10 + i e), "ohm"
+// under it; the phase scale beside it. The screen's own repaints draw kind 1
+// even when the transfer-function tab left kind 2 in the shared kind.
+TEST_F(MinimumPhaseScreenTest, KindTwoLabelsOhmsAndTheScreenRepaintsItsOwnKind) {
+  CopyFieldText(ScaleText(kScaleImpedance), 11, "2.5");
+  plat::Hwnd plot = MinimumPhasePlotWindow(dialog_);
+  ASSERT_NE(plot, nullptr);
+  const plat::Rect r = plat::GetClientRect(plot);
+  const int32_t w = r.Width(), h = r.Height();
+  const double e = (h - 40) / 18.0;
+  std::vector<plat::Dc::TracedText> texts;
+  auto paint = [&](int32_t kind) {
+    plat::Image image(w, h, plat::Rgb(255, 255, 255));
+    texts.clear();
+    plat::Dc::TraceTexts(&texts);
+    {
+      auto dc = plat::MakeImageDc(image);
+      PaintMinimumPhasePlot(*dc, w, h, kind);
+    }
+    plat::Dc::TraceTexts(nullptr);
+    return image;
+  };
+  // A text drawn at (x, y): its cell starts there, below the font's leading.
+  auto at = [&texts](const std::string& text, int32_t x, int32_t y) {
+    return std::any_of(texts.begin(), texts.end(), [&](const plat::Dc::TracedText& t) {
+      return t.text == text && t.cell.left == x && t.cell.top >= y && t.cell.top <= y + 5;
+    });
+  };
+  const plat::Image labelled = paint(2);
+  EXPECT_TRUE(at("Impedance / Phase vs. Frequency", w / 2 - 100, 2));
+  for (int32_t i = 0; i <= 18; ++i) {
+    const int32_t y = int32_t(10.0 + i * e);
+    char ohms[16], degrees[16];
+    std::snprintf(ohms, sizeof ohms, "%.1f", (18 - i) * 2.5);
+    std::snprintf(degrees, sizeof degrees, "%d", 180 - 20 * i);
+    EXPECT_TRUE(at(ohms, 3, y)) << ohms;
+    EXPECT_TRUE(at(degrees, 30, y)) << degrees;
+  }
+  EXPECT_TRUE(at("ohm", 3, h - 15));
+  EXPECT_TRUE(at("deg", 30, h - 15));
+  EXPECT_FALSE(at("dB", 3, h - 15));
+  // The labels are ink on the panel: the top label's cell holds dark pixels,
+  // which a kind without labels leaves out.
+  auto ink = [](const plat::Image& image) {
+    int32_t n = 0;
+    for (int32_t y = 10; y < 26; ++y)
+      for (int32_t x = 3; x < 28; ++x) {
+        const plat::Colour c = image.Pixel(x, y);
+        n += plat::RedOf(c) + plat::GreenOf(c) + plat::BlueOf(c) < 200 ? 1 : 0;
+      }
+    return n;
+  };
+  EXPECT_GT(ink(labelled), 0);
+  EXPECT_EQ(ink(paint(0)), 0);
+
+  // The transfer-function tab leaves kind 2; the system repaints the screen's plot.
+  SharedPlotKind = 2;
+  texts.clear();
+  plat::Dc::TraceTexts(&texts);
+  plat::InvalidateWindow(plot, true);
+  plat::UpdateWindow(plot);
+  plat::PumpMessages();
+  plat::Dc::TraceTexts(nullptr);
+  EXPECT_TRUE(at("SPL / Phase vs. Frequency", w / 2 - 80, 2));
+  EXPECT_TRUE(at("dB", 3, h - 15));
+  EXPECT_FALSE(at("ohm", 3, h - 15));
+}
 
 TEST_F(MinimumPhaseScreenTest, TheStripShowsReadyThenTheReadoutOfItsMode) {
   plat::Hwnd strip = MinimumPhaseStripWindow(dialog_);
