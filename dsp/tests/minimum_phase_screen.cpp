@@ -306,6 +306,17 @@ int32_t MpsCountPixels(plat::Hwnd pane, plat::Rect r, plat::Colour colour) {
   return n;
 }
 
+// Whether `colour` lies within a pixel of (x, y) in a pane.
+bool MpsPixelNear(plat::Hwnd pane, int32_t x, int32_t y, plat::Colour colour) {
+  plat::Dc* dc = plat::GetDc(pane);
+  if (dc == nullptr) return false;
+  bool found = false;
+  for (int32_t dy = -1; dy <= 1 && !found; ++dy)
+    for (int32_t dx = -1; dx <= 1 && !found; ++dx) found = dc->GetPixel(x + dx, y + dy) == colour;
+  plat::ReleaseDc(pane, dc);
+  return found;
+}
+
 // The methods run from the screen's buttons on the synthetic driver written
 // into the measurement channels as the last MLS run (48 kHz, order 16,
 // rectangular windows): the reference impulse at sample 52, the driver (a
@@ -329,13 +340,7 @@ class MinimumPhaseMethodRunTest : public MinimumPhaseScreenTest {
 
   // Whether `colour` lies within a pixel of (x, y) in the plot pane.
   bool PlotPixelNear(int32_t x, int32_t y, plat::Colour colour) {
-    plat::Dc* dc = plat::GetDc(MinimumPhasePlotWindow(dialog_));
-    if (dc == nullptr) return false;
-    bool found = false;
-    for (int32_t dy = -1; dy <= 1 && !found; ++dy)
-      for (int32_t dx = -1; dx <= 1 && !found; ++dx) found = dc->GetPixel(x + dx, y + dy) == colour;
-    plat::ReleaseDc(MinimumPhasePlotWindow(dialog_), dc);
-    return found;
+    return MpsPixelNear(MinimumPhasePlotWindow(dialog_), x, y, colour);
   }
 };
 
@@ -450,17 +455,6 @@ TEST_F(MinimumPhaseMethodRunTest, BothMethodsAndTheSweepFromTheButtons) {
   EXPECT_EQ(st.lpStartHz, FrequencyGrid[743 + best]);
 }
 
-
-// Whether `colour` lies within a pixel of (x, y) in a pane.
-bool MpsPixelNear(plat::Hwnd pane, int32_t x, int32_t y, plat::Colour colour) {
-  plat::Dc* dc = plat::GetDc(pane);
-  if (dc == nullptr) return false;
-  bool found = false;
-  for (int32_t dy = -1; dy <= 1 && !found; ++dy)
-    for (int32_t dx = -1; dx <= 1 && !found; ++dx) found = dc->GetPixel(x + dx, y + dy) == colour;
-  plat::ReleaseDc(pane, dc);
-  return found;
-}
 
 // "Phase From HBT" and "Phase From Measurement" pressed on the screen over the
 // 100 Hz high-pass, a minimum-phase system: the Hilbert-Bode phase of its
