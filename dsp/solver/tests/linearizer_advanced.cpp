@@ -3,6 +3,7 @@
 // from Butterworth poles and Linkwitz-Riley squares.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -268,9 +269,11 @@ class LinearizerAdvancedChainTest : public DspSolverStoreTest {
 
 // Steps 3 and 4: the filter times H follows 0.5 |S| with phase 0 (the measured phase removed);
 // step 4 twice gives the same partitions; EqualizerSettings is never written.
-// Below about 1.5 kHz the filter runs out of its 100-sample lead: removing the high-pass's
-// phase and lifting its fall (|S| / |H|, 19 dB at 20 Hz) asks for a response reaching far
-// before the main tap, so 200 Hz..1.5 kHz are measured and printed, not held to the limits.
+// Below about 1.5 kHz the filter runs out of its 100-sample lead: lifting the high-pass's fall
+// (|S| / |H|, 19 dB at the grid's 20 Hz start, the bins below it continued in a straight line)
+// asks for a response reaching far before the main tap, so 200 Hz..1.5 kHz are measured and
+// printed per band, not held to the limits (the same bins with a 1000-sample lead would stay
+// within 0.94 dB and 4.5 degrees from 200 Hz).
 TEST_F(LinearizerAdvancedChainTest, TheFilterRemovesTheMeasuredPhaseAndFollowsTheTarget) {
   std::vector<unsigned char> equalizer(sizeof EqualizerSettings);
   std::memcpy(equalizer.data(), &EqualizerSettings, equalizer.size());
@@ -280,9 +283,15 @@ TEST_F(LinearizerAdvancedChainTest, TheFilterRemovesTheMeasuredPhaseAndFollowsTh
   const std::vector<double> taps = LinkTaps(b_, 1);
   const auto target = [this](double f) { return TargetMagnitude(f); };
   const LaDeviation d = LaMeasure(taps, 48000.0, 1500.0, LaHighPass60, target);
-  const LaDeviation low = LaMeasure(taps, 48000.0, 200.0, LaHighPass60, target);
-  std::printf("[ measured ] whole chain 48k, 1.5-10 kHz: %.3f dB, %.2f degrees; 200 Hz-10 kHz: "
-              "%.3f dB, %.2f degrees\n", d.db, d.degrees, low.db, low.degrees);
+  for (const auto& band : {std::array{200.0, 400.0}, std::array{400.0, 800.0},
+                           std::array{800.0, 1500.0}}) {
+    const LaDeviation low = linearizer_closed_forms::MeasureFilter(taps, 48000.0, band[0], band[1],
+                                                                   LaHighPass60, target);
+    std::printf("[ measured ] whole chain 48k, %.0f-%.0f Hz: %.3f dB, %.2f degrees\n", band[0],
+                band[1], low.db, low.degrees);
+  }
+  std::printf("[ measured ] whole chain 48k, 1.5-10 kHz: %.3f dB, %.2f degrees\n", d.db,
+              d.degrees);
   EXPECT_LT(d.db, 0.2);
   EXPECT_LT(d.degrees, 3.0);
   ASSERT_EQ(DesignAdvancedLinearizerFilter(tails_, 48000.0, nullptr), 0);
