@@ -297,9 +297,10 @@ int32_t DesignAdvancedLinearizerFilter(const MinimumPhaseTails& tails, double fs
     curve[size_t(i)] = {float(p.real()), float(p.imag())};
   }
   if (product != nullptr) std::copy(curve.begin(), curve.end(), product);
+  // 1 + j0 over all 131072 bins, then 0 where the interpolation reaches.
   for (ComplexPair* bins : {target, correction}) {
-    std::fill_n(bins, kBins, ComplexPair{1.0f, 0.0f});
     std::fill_n(bins, kReached, ComplexPair{0.0f, 0.0f});
+    std::fill_n(bins + kReached, kBins - kReached, ComplexPair{1.0f, 0.0f});
   }
   InterpolateGridOntoFirBins(curve.data(), FrequencyGrid, df, target, kReached);
   ComputeLinearizerCorrection(tails, curve.data());
