@@ -28,6 +28,7 @@
 #include "dsp/solver/linearizer_filter.h"
 #include "dsp/solver/tests/linearizer_closed_forms.h"
 #include "dsp/solver/tests/store_blocks.h"
+#include "dsp/tests/linearizer_screen_test_support.h"
 #include "dsp/tests/stream_screen_test_support.h"
 #include "numerics/analog_filter.h"
 #include "platform/audio.h"
@@ -237,21 +238,8 @@ class AdvancedLinearizerScreenTest : public testing::StartedProgram {
     Type(kSlaNotchQ, "1");
   }
 
-  // Line-in noise (16-bit units) on both sides, with a played tap.
   void PlayNoise(size_t frames, uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int32_t> u(-1500, 1500);
-    auto lineIn = std::make_shared<std::vector<double>>();
-    for (auto& s : side_) s.clear();
-    for (size_t n = 0; n < frames; ++n)
-      for (auto& s : side_) {
-        s.push_back(u(rng));
-        lineIn->push_back(s.back() / 32768.0);
-      }
-    plat::VirtualDutSettings dut;
-    dut.lineIn = lineIn;
-    dut.playedTapFrames = int64_t(frames);
-    plat::SetVirtualDutSettings(dut);
+    linearizer_screen_test::PlayLineInNoise(side_, frames, seed);
   }
 
   plat::Hwnd dialog_ = nullptr;
@@ -329,7 +317,7 @@ TEST_F(AdvancedLinearizerScreenTest, TheStepsDesignTheFilterTheMonitorPlays) {
   Press(kSlaPhaseEq);
   EXPECT_TRUE(AlsPartitions() == first) << "step 4 twice designs the same filter";
 
-  constexpr size_t kFrames = 16 * 1024, kCompared = 1024, kFrom = 8 * 1024;
+  constexpr size_t kFrames = 16 * 1024;
   PlayNoise(kFrames, 21u);
   Press(kSlStart);
   ASSERT_EQ(StreamRunning, 1);
@@ -339,19 +327,7 @@ TEST_F(AdvancedLinearizerScreenTest, TheStepsDesignTheFilterTheMonitorPlays) {
   EXPECT_EQ(StreamRunning, 0);
   EXPECT_EQ(WaveIoState.waveIn, nullptr);
   EXPECT_EQ(WaveIoState.waveOut, nullptr);
-  auto tap = plat::VirtualPlayedTap();
-  ASSERT_EQ(tap.size(), 2u);
-  const int64_t latency = stream_screen_test::PlayedLatency(
-      tap[0], stream_screen_test::PlayedConvolution(side_[0], taps, 1.0, 0, 300), 2);
-  ASSERT_GE(latency, 0) << "the filtered noise was not found";
-  for (int32_t s = 0; s < 2; ++s) {
-    const std::vector<int64_t> want =
-        stream_screen_test::PlayedConvolution(side_[s], taps, 1.0, kFrom, kFrom + kCompared);
-    int32_t bad = 0;
-    for (size_t n = 0; n < kCompared; ++n)
-      bad += std::llabs(tap[size_t(s)][kFrom + n + size_t(latency)] - want[n]) > 2;
-    EXPECT_EQ(bad, 0) << "side " << s;
-  }
+  EXPECT_GE(linearizer_screen_test::ExpectBothSidesConvolved(side_, taps), 0);
 
   Press(kSlBypass);
   EXPECT_EQ(AdvancedLinearizerBypass, 1);
@@ -359,16 +335,7 @@ TEST_F(AdvancedLinearizerScreenTest, TheStepsDesignTheFilterTheMonitorPlays) {
   Press(kSlStart);
   ASSERT_TRUE(stream_screen_test::PumpUntilPlayed(8 * 1024));
   Press(kSlStop);
-  tap = plat::VirtualPlayedTap();
-  std::vector<int64_t> scaled[2];
-  for (int32_t s = 0; s < 2; ++s)
-    for (size_t n = 0; n < kCompared; ++n)
-      scaled[s].push_back(int64_t(std::trunc(side_[s][n] * (5.0 / 9.0))));
-  const int64_t direct = stream_screen_test::PlayedLatency(tap[0], scaled[0], 1);
-  ASSERT_GE(direct, 0);
-  for (int32_t s = 0; s < 2; ++s)
-    for (size_t n = 0; n < kCompared; ++n)
-      ASSERT_LE(std::llabs(tap[size_t(s)][n + size_t(direct)] - scaled[s][n]), 1) << s << " " << n;
+  EXPECT_GE(linearizer_screen_test::ExpectBothSidesBypassed(side_), 0);
   EXPECT_TRUE(Messages().empty());
 }
 
