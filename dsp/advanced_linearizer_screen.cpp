@@ -233,28 +233,13 @@ void SlaAllFiltersOff(plat::Hwnd dialog) {
   SlaFillControls(dialog);
 }
 
-void SlaClose(plat::Hwnd dialog) {
-  if (SlaStreaming()) return;
-  plat::DestroyWindow(dialog);
-}
-
 void SlaCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   SlaScreenState& st = g_slaScreen;
-  if (LinearizerSectionCommand(dialog, st.base, kWooferLowPass, id)) return;
+  if (LinearizerCommonCommand(dialog, st.base, kWooferLowPass, id, code,
+                              AdvancedLinearizerShowSystem, AdvancedLinearizerBypass))
+    return;
   if (SlaEditCommand(dialog, id)) return;
   switch (id) {
-    case kSlShowSystem:
-      ToggleLinearizerFlag(dialog, id, AdvancedLinearizerShowSystem);
-      return;
-    case kSlBypass:
-      ToggleLinearizerFlag(dialog, id, AdvancedLinearizerBypass);
-      return;
-    case kSlReadWav:
-      ToggleDspWavSource(dialog);
-      return;
-    case kSlRate:
-      if (code == plat::Notification::SelChange) ChooseDspRate(dialog);
-      return;
     case kSlaShowCrossover:
       SlaShowCrossover();
       return;
@@ -270,12 +255,6 @@ void SlaCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kSlStart:
       // The filter the partitions hold (the last step 4's, or another screen's).
       StartLinearizerMonitor(dialog, st.base, AdvancedLinearizerBypass);
-      return;
-    case kSlStop:
-      StopDspStream(st.base.dsp);
-      return;
-    case kSlDone:
-      SlaClose(dialog);
       return;
     default:
       return;
@@ -311,38 +290,10 @@ bool AdvancedLinearizerPictureHeld() {
 
 plat::LResult AdvancedLinearizerProc(plat::Hwnd dialog, plat::Message message,
                                      plat::WParam wParam, plat::LParam lParam) {
-  LinearizerScreenState& st = g_slaScreen.base;
-  // "Bypass EQ" is read at every block.
-  if (message == plat::Msg::WaveInData) TakeLinearizerBypass(st, AdvancedLinearizerBypass);
-  if (SoundStreamMessage(st.dsp.stream, dialog, message, wParam, lParam)) return 1;
-  switch (message) {
-    case plat::Msg::InitDialog:
-      SlaInitialise(dialog);
-      return 1;
-    case plat::Msg::Command:
-      SlaCommand(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
-      return 1;
-    case plat::Msg::HScroll:
-      ScrollLinearizerVolume(dialog, st, wParam, lParam);
-      return 1;
-    case plat::Msg::Paint:
-      PaintDspMeters(st.dsp);
-      return 0;
-    case plat::Msg::RButtonDown:
-      CopyScreenToClipboard(FrameWindow);
-      return 1;
-    case plat::Msg::Move:
-      RememberDialogPosition(kAdvancedLinearizerGeometryEntry, lParam);
-      return 0;
-    case plat::Msg::Close:
-      SlaClose(dialog);
-      return 1;
-    case plat::Msg::Destroy:
-      SlaDestroyed(dialog);
-      return 0;
-    default:
-      return 0;
-  }
+  static const LinearizerScreenSteps steps{&g_slaScreen.base, &AdvancedLinearizerBypass,
+                                           kAdvancedLinearizerGeometryEntry, SlaInitialise,
+                                           SlaCommand, SlaDestroyed};
+  return LinearizerScreenMessage(steps, dialog, message, wParam, lParam);
 }
 
 plat::Hwnd OpenAdvancedLinearizerScreen() {

@@ -12,6 +12,7 @@
 #include "records/record_text.h"
 #include "resources/dialog_system_linearizer.h"
 #include "shell/frame.h"
+#include "shell/screen_copy.h"
 #include "shell/scroll_steps.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
@@ -118,6 +119,33 @@ bool LinearizerSectionCommand(plat::Hwnd dialog, const LinearizerScreenState& st
   return false;
 }
 
+bool LinearizerCommonCommand(plat::Hwnd dialog, LinearizerScreenState& state, int32_t firstSection,
+                             int32_t id, uint32_t code, int32_t& showSystem, int32_t& bypass) {
+  if (LinearizerSectionCommand(dialog, state, firstSection, id)) return true;
+  switch (id) {
+    case kSlShowSystem:
+      ToggleLinearizerFlag(dialog, id, showSystem);
+      return true;
+    case kSlBypass:
+      ToggleLinearizerFlag(dialog, id, bypass);
+      return true;
+    case kSlReadWav:
+      ToggleDspWavSource(dialog);
+      return true;
+    case kSlRate:
+      if (code == plat::Notification::SelChange) ChooseDspRate(dialog);
+      return true;
+    case kSlStop:
+      StopDspStream(state.dsp);
+      return true;
+    case kSlDone:
+      CloseLinearizerScreen(dialog);
+      return true;
+    default:
+      return false;
+  }
+}
+
 void ToggleLinearizerFlag(plat::Hwnd dialog, int32_t id, int32_t& flag) {
   flag = flag == 1 ? 0 : 1;
   plat::CheckDlgButton(dialog, id, flag == 1);
@@ -166,6 +194,47 @@ void ReleaseLinearizerScreen(plat::Hwnd dialog, LinearizerScreenState& state, in
   state.dsp.inputMeter = state.dsp.outputMeter = nullptr;
   state.plot = nullptr;
   if (WindowHandle(windowId) == dialog) WindowHandleTable[windowId] = nullptr;
+}
+
+void CloseLinearizerScreen(plat::Hwnd dialog) {
+  if (StreamRunning == 1) return;
+  plat::DestroyWindow(dialog);
+}
+
+plat::LResult LinearizerScreenMessage(const LinearizerScreenSteps& steps, plat::Hwnd dialog,
+                                      plat::Message message, plat::WParam wParam,
+                                      plat::LParam lParam) {
+  LinearizerScreenState& st = *steps.state;
+  if (message == plat::Msg::WaveInData) TakeLinearizerBypass(st, *steps.bypass);
+  if (SoundStreamMessage(st.dsp.stream, dialog, message, wParam, lParam)) return 1;
+  switch (message) {
+    case plat::Msg::InitDialog:
+      steps.initialise(dialog);
+      return 1;
+    case plat::Msg::Command:
+      steps.command(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
+      return 1;
+    case plat::Msg::HScroll:
+      ScrollLinearizerVolume(dialog, st, wParam, lParam);
+      return 1;
+    case plat::Msg::Paint:
+      PaintDspMeters(st.dsp);
+      return 0;
+    case plat::Msg::RButtonDown:
+      CopyScreenToClipboard(FrameWindow);
+      return 1;
+    case plat::Msg::Move:
+      RememberDialogPosition(steps.geometryEntry, lParam);
+      return 0;
+    case plat::Msg::Close:
+      CloseLinearizerScreen(dialog);
+      return 1;
+    case plat::Msg::Destroy:
+      steps.destroyed(dialog);
+      return 0;
+    default:
+      return 0;
+  }
 }
 
 plat::Hwnd OpenLinearizerScreen(int32_t windowId, const plat::DialogTemplate& resource,

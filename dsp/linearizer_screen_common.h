@@ -33,6 +33,11 @@ void FillLinearizerSections(plat::Hwnd dialog, LinearizerScreenState& state, int
 // A section, delay or polarity control's command; false for another control.
 bool LinearizerSectionCommand(plat::Hwnd dialog, const LinearizerScreenState& state,
                               int32_t firstSection, int32_t id);
+// The commands both screens handle alike: the section controls from `firstSection` on, "Show
+// System" and "Bypass EQ" (toggling `showSystem` and `bypass`), "Read WAV File", the rate list,
+// "Stop" and "Done". False for another control.
+bool LinearizerCommonCommand(plat::Hwnd dialog, LinearizerScreenState& state, int32_t firstSection,
+                             int32_t id, uint32_t code, int32_t& showSystem, int32_t& bypass);
 // Up to 9 characters of edit `id` into `field` (32 bytes), unless the screen is filling.
 void TakeLinearizerText(plat::Hwnd dialog, const LinearizerScreenState& state, int32_t id,
                         char* field);
@@ -56,6 +61,23 @@ void TakeLinearizerBypass(LinearizerScreenState& state, int32_t bypass);
 // WM_DESTROY: the stream stopped and released, the mixer the screen opened closed, the
 // handles cleared (the dialog's entry `windowId` too when it still names it).
 void ReleaseLinearizerScreen(plat::Hwnd dialog, LinearizerScreenState& state, int32_t windowId);
+
+// What a linearizer screen's procedure does its own way; the rest of its messages (the stream's
+// reports, the volume bar, the meters, the screen copy, the place and the close box) are
+// handled alike by LinearizerScreenMessage.
+struct LinearizerScreenSteps {
+  LinearizerScreenState* state;
+  const int32_t* bypass;  // its "Bypass EQ", read at every block
+  int32_t geometryEntry;  // WindowGeometryTable entry of its place
+  void (*initialise)(plat::Hwnd dialog);
+  void (*command)(plat::Hwnd dialog, int32_t id, uint32_t code);
+  void (*destroyed)(plat::Hwnd dialog);
+};
+plat::LResult LinearizerScreenMessage(const LinearizerScreenSteps& steps, plat::Hwnd dialog,
+                                      plat::Message message, plat::WParam wParam,
+                                      plat::LParam lParam);
+// "Done" and the close box: refused while streaming, else the dialog is destroyed.
+void CloseLinearizerScreen(plat::Hwnd dialog);
 
 // The dialog part of a linearizer's menu command: made when absent, kept in the window table at
 // `windowId` and shown at geometry entry `geometryEntry` with the given size. Returns it.

@@ -97,27 +97,11 @@ void SlStart(plat::Hwnd dialog) {
   StartLinearizerMonitor(dialog, g_slScreen, LinearizerBypass);
 }
 
-void SlClose(plat::Hwnd dialog) {
-  if (SlStreaming()) return;
-  plat::DestroyWindow(dialog);
-}
-
 void SlCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
-  LinearizerScreenState& st = g_slScreen;
-  if (LinearizerSectionCommand(dialog, st, kEnclosureHighPass, id)) return;
+  if (LinearizerCommonCommand(dialog, g_slScreen, kEnclosureHighPass, id, code,
+                              LinearizerShowSystem, LinearizerBypass))
+    return;
   switch (id) {
-    case kSlShowSystem:
-      ToggleLinearizerFlag(dialog, id, LinearizerShowSystem);
-      return;
-    case kSlBypass:
-      ToggleLinearizerFlag(dialog, id, LinearizerBypass);
-      return;
-    case kSlReadWav:
-      ToggleDspWavSource(dialog);
-      return;
-    case kSlRate:
-      if (code == plat::Notification::SelChange) ChooseDspRate(dialog);
-      return;
     case kSlShowEq:
       SlRepaintPlot();
       return;
@@ -126,12 +110,6 @@ void SlCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       return;
     case kSlStart:
       SlStart(dialog);
-      return;
-    case kSlStop:
-      StopDspStream(st.dsp);
-      return;
-    case kSlDone:
-      SlClose(dialog);
       return;
     default:
       return;
@@ -152,38 +130,10 @@ plat::Hwnd SystemLinearizerPlotWindow() {
 
 plat::LResult SystemLinearizerProc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                    plat::LParam lParam) {
-  LinearizerScreenState& st = g_slScreen;
-  // "Bypass EQ" is read at every block.
-  if (message == plat::Msg::WaveInData) TakeLinearizerBypass(st, LinearizerBypass);
-  if (SoundStreamMessage(st.dsp.stream, dialog, message, wParam, lParam)) return 1;
-  switch (message) {
-    case plat::Msg::InitDialog:
-      SlInitialise(dialog);
-      return 1;
-    case plat::Msg::Command:
-      SlCommand(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
-      return 1;
-    case plat::Msg::HScroll:
-      ScrollLinearizerVolume(dialog, st, wParam, lParam);
-      return 1;
-    case plat::Msg::Paint:
-      PaintDspMeters(st.dsp);
-      return 0;
-    case plat::Msg::RButtonDown:
-      CopyScreenToClipboard(FrameWindow);
-      return 1;
-    case plat::Msg::Move:
-      RememberDialogPosition(kSystemLinearizerGeometryEntry, lParam);
-      return 0;
-    case plat::Msg::Close:
-      SlClose(dialog);
-      return 1;
-    case plat::Msg::Destroy:
-      ReleaseLinearizerScreen(dialog, st, kWinSystemLinearizer);
-      return 0;
-    default:
-      return 0;
-  }
+  static const LinearizerScreenSteps steps{
+      &g_slScreen, &LinearizerBypass, kSystemLinearizerGeometryEntry, SlInitialise, SlCommand,
+      [](plat::Hwnd d) { ReleaseLinearizerScreen(d, g_slScreen, kWinSystemLinearizer); }};
+  return LinearizerScreenMessage(steps, dialog, message, wParam, lParam);
 }
 
 plat::Hwnd OpenSystemLinearizerScreen() {

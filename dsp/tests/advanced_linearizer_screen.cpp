@@ -138,32 +138,20 @@ std::vector<char> AlsFileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class AdvancedLinearizerScreenTest : public testing::StartedProgram {
+class AdvancedLinearizerScreenTest : public linearizer_screen_test::LinearizerScreenFixture {
  protected:
   void SetUp() override {
-    StartedProgram::SetUp();
-    ASSERT_NE(Start(), nullptr);
-    stream_screen_test::UseVirtualLoopbackStream();
-    SetDspToolsVolume(50);
-    linearizer_closed_forms::UseTwentyHertzToTwentyKilohertz();
-    LinearizerWays = DefaultLinearizerWaySettings();
+    LinearizerScreenFixture::SetUp();
     AdvancedLinearizerBypass = 0;
     AdvancedLinearizerShowSystem = 0;
-    plat::ClearMessageBoxRecord();
   }
 
   void TearDown() override {
-    if (dialog_ != nullptr && plat::IsWindow(dialog_)) {
-      StopStream(AdvancedLinearizerStream());
-      plat::DestroyWindow(dialog_);
-    }
-    plat::PumpMessages();
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    StreamRunning = 0;
-    LinearizerWays = DefaultLinearizerWaySettings();
+    LinearizerScreenFixture::TearDown();
     AdvancedLinearizerBypass = 0;
-    StartedProgram::TearDown();
   }
+
+  SoundStream& ScreenStream() override { return AdvancedLinearizerStream(); }
 
   // The 60 Hz high-pass written into the current record (SPL 90 + 20 log10|H|, its phase in
   // the program's degrees, efficiency "90.0"), saved to a driver file, the record spoiled, and
@@ -191,23 +179,11 @@ class AdvancedLinearizerScreenTest : public testing::StartedProgram {
   }
 
   void OpenScreen() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kAdvancedPhaseLinearizer));
-    plat::PumpMessages();
-    dialog_ = WindowHandle(kWinSystemLinearizerHbt);
-    ASSERT_NE(dialog_, nullptr);
+    OpenFromMenu(cmd::kAdvancedPhaseLinearizer, kWinSystemLinearizerHbt);
     ASSERT_NE(AdvancedLinearizerPlotWindow(), nullptr);
   }
 
-  void Press(int32_t id) { ASSERT_TRUE(plat::PressButton(dialog_, id)); }
-  void Type(int32_t edit, const std::string& text) {
-    ASSERT_TRUE(plat::ReplaceText(dialog_, edit, text));
-  }
   std::string Text(int32_t id) const { return plat::GetDlgItemText(dialog_, id); }
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> texts;
-    for (const auto& m : plat::ShownMessageBoxes()) texts.push_back(m.text);
-    return texts;
-  }
 
   plat::Image Picture() {
     plat::PumpMessages();
@@ -237,13 +213,6 @@ class AdvancedLinearizerScreenTest : public testing::StartedProgram {
     Type(kSlaNotchGain, "6");
     Type(kSlaNotchQ, "1");
   }
-
-  void PlayNoise(size_t frames, uint32_t seed) {
-    linearizer_screen_test::PlayLineInNoise(side_, frames, seed);
-  }
-
-  plat::Hwnd dialog_ = nullptr;
-  std::vector<int32_t> side_[2];
 };
 
 // ---- End to end ------------------------------------------------------------------------------

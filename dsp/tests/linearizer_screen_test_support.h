@@ -1,6 +1,7 @@
-// What the two phase linearizer screens' tests share: line-in noise on both sides of the virtual
-// loopback, and the monitor's played sides against the direct convolution with the filter's
-// taps (or, bypassed, against the input x 5/9).
+// What the two phase linearizer screens' tests share: the started program with the stream on the
+// virtual loopback and the controls driven as a user does, line-in noise on both sides, and the
+// monitor's played sides against the direct convolution with the filter's taps (or, bypassed,
+// against the input x 5/9).
 #pragma once
 
 #include <cmath>
@@ -8,12 +9,22 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/testing/startup_fixture.h"
+#include "dsp/solver/linearizer_filter.h"
+#include "dsp/solver/tests/linearizer_closed_forms.h"
 #include "dsp/tests/stream_screen_test_support.h"
 #include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "shell/frame.h"
+#include "shell/window_handles.h"
+#include "store/stream_settings.h"
 
 namespace kv::linearizer_screen_test {
 
@@ -81,5 +92,58 @@ inline int64_t ExpectBothSidesBypassed(const std::vector<int32_t> (&side)[2]) {
   }
   return direct;
 }
+
+// The program started with 16-bit streams on the virtual loopback, the tools' volume at 50, the
+// range 20 Hz..20 kHz and the default ways; the screen of the test opened from its menu command,
+// stopped and closed at the end.
+class LinearizerScreenFixture : public kv::testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    ASSERT_NE(Start(), nullptr);
+    stream_screen_test::UseVirtualLoopbackStream();
+    SetDspToolsVolume(50);
+    linearizer_closed_forms::UseTwentyHertzToTwentyKilohertz();
+    LinearizerWays = DefaultLinearizerWaySettings();
+    plat::ClearMessageBoxRecord();
+  }
+
+  void TearDown() override {
+    if (dialog_ != nullptr && plat::IsWindow(dialog_)) {
+      StopStream(ScreenStream());
+      plat::DestroyWindow(dialog_);
+    }
+    plat::PumpMessages();
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    StreamRunning = 0;
+    LinearizerWays = DefaultLinearizerWaySettings();
+    StartedProgram::TearDown();
+  }
+
+  // The stream of the screen under test.
+  virtual SoundStream& ScreenStream() = 0;
+
+  void OpenFromMenu(int32_t command, int32_t windowId) {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, command));
+    plat::PumpMessages();
+    dialog_ = WindowHandle(windowId);
+    ASSERT_NE(dialog_, nullptr);
+  }
+
+  void Press(int32_t id) { ASSERT_TRUE(plat::PressButton(dialog_, id)); }
+  void Type(int32_t edit, const std::string& text) {
+    ASSERT_TRUE(plat::ReplaceText(dialog_, edit, text));
+  }
+  void Select(int32_t list, int32_t row) { ASSERT_TRUE(plat::SelectRow(dialog_, list, row)); }
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const auto& m : plat::ShownMessageBoxes()) texts.push_back(m.text);
+    return texts;
+  }
+  void PlayNoise(size_t frames, uint32_t seed) { PlayLineInNoise(side_, frames, seed); }
+
+  plat::Hwnd dialog_ = nullptr;
+  std::vector<int32_t> side_[2];
+};
 
 }  // namespace kv::linearizer_screen_test

@@ -65,52 +65,26 @@ Complex SlsResponse(int32_t i) {
   return {LinearizerSystemResponse[i].re, LinearizerSystemResponse[i].im};
 }
 
-class SystemLinearizerScreenTest : public testing::StartedProgram {
+class SystemLinearizerScreenTest : public linearizer_screen_test::LinearizerScreenFixture {
  protected:
   void SetUp() override {
-    StartedProgram::SetUp();
-    ASSERT_NE(Start(), nullptr);
-    stream_screen_test::UseVirtualLoopbackStream();
-    SetDspToolsVolume(50);
-    FrequencyRangeCodes[0] = 4;  // 20 Hz
-    FrequencyRangeCodes[1] = 5;  // 20 kHz
-    LinearizerWays = DefaultLinearizerWaySettings();
+    LinearizerScreenFixture::SetUp();
     LinearizerBypass = 0;
     LinearizerShowSystem = 0;
-    plat::ClearMessageBoxRecord();
   }
 
   void TearDown() override {
-    if (dialog_ != nullptr && plat::IsWindow(dialog_)) {
-      StopStream(SystemLinearizerStream());
-      plat::DestroyWindow(dialog_);
-    }
-    plat::PumpMessages();
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    StreamRunning = 0;
-    LinearizerWays = DefaultLinearizerWaySettings();
+    LinearizerScreenFixture::TearDown();
     LinearizerBypass = 0;
-    StartedProgram::TearDown();
   }
 
+  SoundStream& ScreenStream() override { return SystemLinearizerStream(); }
+
   void OpenScreen() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kSystemPhaseLinearizer));
-    plat::PumpMessages();
-    dialog_ = WindowHandle(kWinSystemLinearizer);
+    OpenFromMenu(cmd::kSystemPhaseLinearizer, kWinSystemLinearizer);
     ASSERT_NE(dialog_, nullptr);
     plot_ = plat::GetDlgItem(dialog_, kSlPlot);
     ASSERT_NE(plot_, nullptr);
-  }
-
-  void Press(int32_t id) { ASSERT_TRUE(plat::PressButton(dialog_, id)); }
-  void Type(int32_t edit, const std::string& text) {
-    ASSERT_TRUE(plat::ReplaceText(dialog_, edit, text));
-  }
-  void Select(int32_t list, int32_t row) { ASSERT_TRUE(plat::SelectRow(dialog_, list, row)); }
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> texts;
-    for (const auto& m : plat::ShownMessageBoxes()) texts.push_back(m.text);
-    return texts;
   }
 
   // The plot as drawn: the drawing window laid over static 10105.
@@ -121,13 +95,7 @@ class SystemLinearizerScreenTest : public testing::StartedProgram {
     return drawn == nullptr ? plat::Image() : plat::CaptureClientArea(drawn);
   }
 
-  void PlayNoise(size_t frames, uint32_t seed) {
-    linearizer_screen_test::PlayLineInNoise(side_, frames, seed);
-  }
-
-  plat::Hwnd dialog_ = nullptr;
   plat::Hwnd plot_ = nullptr;
-  std::vector<int32_t> side_[2];
 };
 
 // ---- End to end ------------------------------------------------------------------------------
