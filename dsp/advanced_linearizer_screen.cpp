@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "baffle/dialog_position.h"
 #include "dsp/dsp_screen_common.h"
 #include "dsp/linearizer_plot.h"
 #include "dsp/linearizer_screen_common.h"
@@ -20,12 +19,9 @@
 #include "platform/dialog.h"
 #include "records/record_text.h"
 #include "resources/dialog_system_linearizer.h"
-#include "shell/frame.h"
 #include "shell/program_messages.h"
-#include "shell/screen_copy.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
-#include "store/digital_filter_settings.h"
 #include "store/equalizer_settings.h"
 #include "store/global_store.h"
 #include "store/stream_settings.h"

@@ -3,22 +3,13 @@
 // meters, and the closing.
 #include "dsp/system_linearizer_screen.h"
 
-#include <cstdio>
-
-#include "baffle/dialog_position.h"
 #include "dsp/dsp_screen_common.h"
 #include "dsp/linearizer_screen_common.h"
 #include "dsp/linearizer_plot.h"
 #include "dsp/solver/linearizer_filter.h"
-#include "dsp/solver/partitioned_convolver.h"
-#include "numerics/analog_filter.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
-#include "records/record_text.h"
 #include "resources/dialog_system_linearizer.h"
-#include "shell/frame.h"
-#include "shell/screen_copy.h"
-#include "shell/scroll_steps.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "store/digital_filter_settings.h"
