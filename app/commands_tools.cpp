@@ -25,6 +25,7 @@
 #include "crossover/solver/circuit_commands.h"
 #include "data/driver_editor_page.h"
 #include "data/export_commands.h"
+#include "dsp/advanced_linearizer_screen.h"
 #include "dsp/digital_equalizer_screen.h"
 #include "dsp/digital_filter_screen.h"
 #include "dsp/minimum_phase_screen.h"
@@ -548,6 +549,12 @@ void SystemPhaseLinearizer(plat::Hwnd) {
   OpenSystemLinearizerScreen();
 }
 
+// "Advanced System Phase Linearizer": the other groups closed, the screen made where absent.
+void AdvancedPhaseLinearizer(plat::Hwnd) {
+  CloseGroups({W::Driver, W::Cad, W::System, W::Measurement});
+  OpenAdvancedLinearizerScreen();
+}
+
 constexpr CommandAction kToolActions[] = {
     {cmd::kDriverEditor, DriverEditor},
     {cmd::kEditDriverNotes, EditDriverNotes},
@@ -616,6 +623,7 @@ constexpr CommandAction kToolActions[] = {
     {cmd::kOpenRoomFile, OpenRoomFile},
     {cmd::kSaveRoomFile, SaveRoomFile},
     {cmd::kSystemPhaseLinearizer, SystemPhaseLinearizer},
+    {cmd::kAdvancedPhaseLinearizer, AdvancedPhaseLinearizer},
 };
 
 }  // namespace

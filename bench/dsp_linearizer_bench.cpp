@@ -6,7 +6,9 @@
 // player's block as the monitor runs it (both channels through link 1, 24 bits, from memory),
 // in % of the 21.33 ms period at 48 kHz. Last the advanced screen's steps 3 and 4 on a measured
 // second-order high-pass at 60 Hz beside one Bode integral, two interpolations onto 65,536 bins
-// and one DesignLinkPartitions (counter: ratio; the aim is 1.2x).
+// and one DesignLinkPartitions (counter: ratio; the aim is 1.2x). Step 3 takes the minimum-phase
+// response anew at every iteration (the lower tail's slope changes between them, as a user
+// changes it between two corrections); step 4 finds it unchanged.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -149,7 +151,7 @@ void BM_AdvancedLinearizerSteps(benchmark::State& state) {
   LinSetAdvancedDriver();
   LinearizerWaySettings ways = DefaultLinearizerWaySettings();
   ComputeAdvancedLinearizerResponse(ways);
-  const MinimumPhaseTails tails{20.0f, 12.0f, 10000.0f, 0.0f};
+  MinimumPhaseTails tails{20.0f, 12.0f, 10000.0f, 0.0f};
   HbtExtension ext;
   ext.startCode = FrequencyRangeCodes[0];
   ext.stopCode = FrequencyRangeCodes[1];
@@ -165,6 +167,7 @@ void BM_AdvancedLinearizerSteps(benchmark::State& state) {
   std::vector<ComplexPair> bins(65536), spectrum(kFirBins, ComplexPair{1.0f, 0.0f});
   kvbench::PairTiming pair;
   for (auto _ : state) {
+    tails.toSlope = tails.toSlope == 12.0f ? 12.5f : 12.0f;
     pair.Iteration(
         state, 1, [] {},
         [&] {

@@ -138,6 +138,22 @@ void LpDriverCurves(plat::Dc& dc) {
   LpCurve(dc, phase, SharedGdiObjects.PenDarkGreen1);
 }
 
+// A 750-point complex curve's level and phase rows; `conjugate` takes the phase of its
+// conjugate.
+void LpComplexCurve(plat::Dc& dc, const ComplexPair* curve, bool conjugate,
+                    const plat::Pen& levelPen, const plat::Pen& phasePen) {
+  std::vector<plat::Point> level(kGridPoints), phase(kGridPoints);
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const double re = curve[i].re, im = conjugate ? -double(curve[i].im) : double(curve[i].im);
+    const float degrees = re == 0.0 ? 0.0f : float(kLpDegreesPerRadian * std::atan2(im, re));
+    const int32_t x = kLinearizerPlotLeft + i;
+    level[size_t(i)] = {x, LpPairLevelRow(re, im)};
+    phase[size_t(i)] = {x, int32_t(190.0f - degrees)};
+  }
+  LpCurve(dc, level, levelPen);
+  LpCurve(dc, phase, phasePen);
+}
+
 }  // namespace linearizer_plot
 
 using namespace linearizer_plot;
@@ -185,21 +201,20 @@ int32_t ComputeAdvancedLinearizerPhase(plat::Dc& dc) {
   return 0;
 }
 
+void DrawLinearizerCorrection(plat::Dc& dc, const ComplexPair* curve) {
+  LpComplexCurve(dc, curve, false, SharedGdiObjects.PenMagenta2, SharedGdiObjects.PenBlack1);
+}
+
+void DrawLinearizerProduct(plat::Dc& dc, const ComplexPair* curve) {
+  LpComplexCurve(dc, curve, true, SharedGdiObjects.PenGreen2, SharedGdiObjects.PenGrey1);
+}
+
 int32_t ComputeLinearizerFilter(plat::Dc& dc) {
   const LinearizerWaySettings& ways = LinearizerWays;
   if (LinearizerWaysSilent(ways)) return 1;
   ComputeLinearizerResponse(ways);
-  std::vector<plat::Point> level(kGridPoints), phase(kGridPoints);
-  for (int32_t i = 0; i < kGridPoints; ++i) {
-    const ComplexPair s = LinearizerSystemResponse[i];
-    const double re = s.re, im = s.im;
-    const float degrees = re == 0.0 ? 0.0f : float(kLpDegreesPerRadian * std::atan2(im, re));
-    const int32_t x = kLinearizerPlotLeft + i;
-    level[size_t(i)] = {x, LpPairLevelRow(re, im)};
-    phase[size_t(i)] = {x, int32_t(190.0f - degrees)};
-  }
-  LpCurve(dc, level, SharedGdiObjects.PenRed1);
-  LpCurve(dc, phase, SharedGdiObjects.PenBlack1);
+  LpComplexCurve(dc, LinearizerSystemResponse, false, SharedGdiObjects.PenRed1,
+                 SharedGdiObjects.PenBlack1);
   if (LinearizerShowSystem == 1) LpDriverCurves(dc);
   DesignLinearizerFilter(ways, double(plat::SampleRateOfIndex(StreamSampleRateIndex())));
   return 0;

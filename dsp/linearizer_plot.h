@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "platform/draw.h"
+#include "store/global_store.h"
 
 namespace kv {
 
@@ -51,5 +52,13 @@ int32_t ComputeLinearizerFilter(plat::Dc& dc);
 // LinearizerSystemResponse (ways with gains, times the notch), draws its level (and with the
 // advanced "Show System" the driver's curves) and returns 0.
 int32_t ComputeAdvancedLinearizerPhase(plat::Dc& dc);
+
+// The advanced screen's curves on the grid, over what the plot holds:
+// - the correction C ("HBT Corrections"): its level 40 log10(|C|^2 + 1e-13) floored at -70 dB
+//   (magenta) and its phase 57.288 atan2(Im C, Re C) (black, 0 where Re C is 0);
+// - the product P = C D ("System Phase EQ"): its level (green) and the phase the filter takes
+//   away, 57.288 atan2(-Im P, Re P) (grey, 0 where Re P is 0).
+void DrawLinearizerCorrection(plat::Dc& dc, const ComplexPair* curve);
+void DrawLinearizerProduct(plat::Dc& dc, const ComplexPair* curve);
 
 }  // namespace kv

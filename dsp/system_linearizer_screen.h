@@ -13,6 +13,7 @@
 //   what it opened, as every player's stream does.
 #pragma once
 
+#include "dsp/linearizer_screen_common.h"
 #include "dsp/solver/sound_stream.h"
 #include "platform/window.h"
 
@@ -21,12 +22,6 @@ namespace kv {
 constexpr int32_t kSystemLinearizerGeometryEntry = 74;
 constexpr int32_t kSystemLinearizerWidth = 853;
 constexpr int32_t kSystemLinearizerHeight = 761;
-
-// The monitor's stream: 4 capture buffers 8192 bytes apart, 4 playback buffers 32768 bytes
-// apart, at the rate of StreamSampleRateIndex (44100..48000 Hz only), WAV files of 44100..48000
-// Hz, 2 channels, 16 bits; played buffers found by their done flag.
-inline constexpr SoundStreamProfile kSystemLinearizerStreamProfile{
-    4, 8192, 4, 32768, 0, 44100, 48000, 2, 16, 16, true, false, PlaybackReturn::Polling};
 
 // "Bypass EQ": the monitor plays the input x 5/9 instead of the filter's output.
 extern int32_t LinearizerBypass;

@@ -2,6 +2,9 @@
 // groups of crossover sections ("Enclosure", "Woofer", "Upper Bass", "Midrange", "Tweeter",
 // "Super Tweteer") with their type and slope lists, corners, way delays and "In Phase" boxes,
 // and the monitor's row: rate, source, flags, volume, buttons and meters.
+// "System_Linearizer_HBT", the advanced screen: the same plot and way groups (each way with its
+// gain), "Notch/Peak" in place of "Enclosure", the minimum-phase tails, the numbered design steps
+// and the same monitor.
 #pragma once
 
 #include <cstdint>
@@ -39,5 +42,23 @@ constexpr int32_t kSlInputMeter = 10128;
 constexpr int32_t kSlOutputMeter = 10129;
 
 const plat::DialogTemplate& SystemLinearizerTemplate();
+
+// The advanced screen: the ids above but "Enclosure" (4600..4602 are the notch's edits here),
+// "Show EQ" (4500 is step 2) and "All OFF" (4501 is "All Filters OFF").
+constexpr int32_t kSlaNotchGain = 4600;
+constexpr int32_t kSlaNotchQ = 4601;
+constexpr int32_t kSlaNotchFo = 4602;
+constexpr int32_t kSlaWooferGain = 4608;
+constexpr int32_t kSlaUpperBassGain = 4618;
+constexpr int32_t kSlaMidrangeGain = 4628;
+constexpr int32_t kSlaTweeterGain = 4638;
+constexpr int32_t kSlaSuperTweeterGain = 4645;
+constexpr int32_t kSlaShowCrossover = 4500;  // "2. Show Crossover"
+constexpr int32_t kSlaAllFiltersOff = 4501;
+constexpr int32_t kSlaTailTo = 10180;  // then its slope, "From[Hz]" and its slope
+constexpr int32_t kSlaHbtCorrections = 10200;  // "3. HBT Corrections"
+constexpr int32_t kSlaPhaseEq = 10201;         // "4. System Phase EQ"
+
+const plat::DialogTemplate& SystemLinearizerHbtTemplate();
 
 }  // namespace kv

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "dsp/solver/dsp_buffers.h"
@@ -12,6 +14,7 @@
 #include "records/driver_record.h"
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
+#include "store/preferences.h"
 
 namespace kv {
 
@@ -107,6 +110,52 @@ bool WaysSilentFrom(const LinearizerWaySettings& settings, int32_t first) {
     if (!silent) return false;
   }
   return true;
+}
+
+// The last minimum-phase response M with what it was made from: the record, its SPL curve and
+// efficiency text, the tails and the frequency range. "HBT Corrections" and "System Phase EQ"
+// both need M; the second repeats the Bode integral only when one of these changed.
+struct MinimumPhaseMemo {
+  bool held = false;
+  const DriverRecord* record = nullptr;
+  float spl[kGridPoints] = {};
+  char efficiency[sizeof(std::declval<DriverRecord&>().parameters.efficiency)] = {};
+  MinimumPhaseTails tails;
+  int32_t startCode = -1, stopCode = -1;
+  ComplexPair m[kGridPoints] = {};
+};
+MinimumPhaseMemo g_minimumPhaseMemo;
+
+bool MemoMatches(const MinimumPhaseMemo& memo, const DriverRecord* record,
+                 const MinimumPhaseTails& tails) {
+  const MinimumPhaseTails& t = memo.tails;
+  return memo.held && record != nullptr && memo.record == record &&
+         memo.startCode == FrequencyRangeCodes[0] && memo.stopCode == FrequencyRangeCodes[1] &&
+         t.to == tails.to && t.toSlope == tails.toSlope && t.from == tails.from &&
+         t.fromSlope == tails.fromSlope &&
+         std::memcmp(memo.spl, record->curves.spl_db, sizeof memo.spl) == 0 &&
+         std::memcmp(memo.efficiency, record->parameters.efficiency, sizeof memo.efficiency) == 0;
+}
+
+// M := 1, then the current record's minimum-phase response with `tails` into
+// EnclosureTransferBuffer, taken from the memo when nothing it depends on changed.
+void LinearizerMinimumPhase(const MinimumPhaseTails& tails) {
+  MinimumPhaseMemo& memo = g_minimumPhaseMemo;
+  const DriverRecord* record = CurrentDriverRecord;
+  if (MemoMatches(memo, record, tails)) {
+    std::copy_n(memo.m, kGridPoints, EnclosureTransferBuffer);
+    return;
+  }
+  std::fill_n(EnclosureTransferBuffer, kGridPoints, ComplexPair{1.0f, 0.0f});
+  memo.held = ComputeDriverMinimumPhaseResponse(0, tails) == 0 && record != nullptr;
+  if (!memo.held) return;
+  memo.record = record;
+  std::memcpy(memo.spl, record->curves.spl_db, sizeof memo.spl);
+  std::memcpy(memo.efficiency, record->parameters.efficiency, sizeof memo.efficiency);
+  memo.tails = tails;
+  memo.startCode = FrequencyRangeCodes[0];
+  memo.stopCode = FrequencyRangeCodes[1];
+  std::copy_n(EnclosureTransferBuffer, kGridPoints, memo.m);
 }
 
 }  // namespace linearizer_filter
@@ -215,8 +264,7 @@ void ResetHbtCorrectionCurve() {
 
 void ComputeLinearizerCorrection(const MinimumPhaseTails& tails, ComplexPair* out) {
   if (EnclosureTransferBuffer == nullptr) return;
-  std::fill_n(EnclosureTransferBuffer, kGridPoints, ComplexPair{1.0f, 0.0f});
-  ComputeDriverMinimumPhaseResponse(0, tails);
+  LinearizerMinimumPhase(tails);
   for (int32_t i = 0; i < kGridPoints; ++i) {
     const Complex s(LinearizerSystemResponse[i].re, LinearizerSystemResponse[i].im);
     const Complex m(EnclosureTransferBuffer[i].re, EnclosureTransferBuffer[i].im);
@@ -249,9 +297,10 @@ int32_t DesignAdvancedLinearizerFilter(const MinimumPhaseTails& tails, double fs
     curve[size_t(i)] = {float(p.real()), float(p.imag())};
   }
   if (product != nullptr) std::copy(curve.begin(), curve.end(), product);
+  // 1 + j0 over all 131072 bins, then 0 where the interpolation reaches.
   for (ComplexPair* bins : {target, correction}) {
-    std::fill_n(bins, kBins, ComplexPair{1.0f, 0.0f});
     std::fill_n(bins, kReached, ComplexPair{0.0f, 0.0f});
+    std::fill_n(bins + kReached, kBins - kReached, ComplexPair{1.0f, 0.0f});
   }
   InterpolateGridOntoFirBins(curve.data(), FrequencyGrid, df, target, kReached);
   ComputeLinearizerCorrection(tails, curve.data());

@@ -143,7 +143,9 @@ extern ComplexPair HbtCorrectionCurve[kGridPoints];
 void ResetHbtCorrectionCurve();
 
 // C = |S| / M into `out` (750 points). Writes EnclosureTransferBuffer (M) as the minimum-phase
-// routine does; never EqualizerSettings.
+// routine does; never EqualizerSettings. M is computed again only when the record's SPL curve or
+// efficiency, the tails or the frequency range changed since the last call (or another record
+// is current); otherwise the last M is used.
 void ComputeLinearizerCorrection(const MinimumPhaseTails& tails, ComplexPair* out);
 
 // D of the current driver record at grid point i (1 without a record).

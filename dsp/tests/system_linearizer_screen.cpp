@@ -25,6 +25,7 @@
 #include "dsp/solver/linearizer_filter.h"
 #include "dsp/solver/tests/linearizer_closed_forms.h"
 #include "dsp/solver/tests/store_blocks.h"
+#include "dsp/tests/linearizer_screen_test_support.h"
 #include "dsp/tests/stream_screen_test_support.h"
 #include "numerics/analog_filter.h"
 #include "platform/audio.h"
@@ -64,52 +65,26 @@ Complex SlsResponse(int32_t i) {
   return {LinearizerSystemResponse[i].re, LinearizerSystemResponse[i].im};
 }
 
-class SystemLinearizerScreenTest : public testing::StartedProgram {
+class SystemLinearizerScreenTest : public linearizer_screen_test::LinearizerScreenFixture {
  protected:
   void SetUp() override {
-    StartedProgram::SetUp();
-    ASSERT_NE(Start(), nullptr);
-    stream_screen_test::UseVirtualLoopbackStream();
-    SetDspToolsVolume(50);
-    FrequencyRangeCodes[0] = 4;  // 20 Hz
-    FrequencyRangeCodes[1] = 5;  // 20 kHz
-    LinearizerWays = DefaultLinearizerWaySettings();
+    LinearizerScreenFixture::SetUp();
     LinearizerBypass = 0;
     LinearizerShowSystem = 0;
-    plat::ClearMessageBoxRecord();
   }
 
   void TearDown() override {
-    if (dialog_ != nullptr && plat::IsWindow(dialog_)) {
-      StopStream(SystemLinearizerStream());
-      plat::DestroyWindow(dialog_);
-    }
-    plat::PumpMessages();
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    StreamRunning = 0;
-    LinearizerWays = DefaultLinearizerWaySettings();
+    LinearizerScreenFixture::TearDown();
     LinearizerBypass = 0;
-    StartedProgram::TearDown();
   }
 
+  SoundStream& ScreenStream() override { return SystemLinearizerStream(); }
+
   void OpenScreen() {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kSystemPhaseLinearizer));
-    plat::PumpMessages();
-    dialog_ = WindowHandle(kWinSystemLinearizer);
+    OpenFromMenu(cmd::kSystemPhaseLinearizer, kWinSystemLinearizer);
     ASSERT_NE(dialog_, nullptr);
     plot_ = plat::GetDlgItem(dialog_, kSlPlot);
     ASSERT_NE(plot_, nullptr);
-  }
-
-  void Press(int32_t id) { ASSERT_TRUE(plat::PressButton(dialog_, id)); }
-  void Type(int32_t edit, const std::string& text) {
-    ASSERT_TRUE(plat::ReplaceText(dialog_, edit, text));
-  }
-  void Select(int32_t list, int32_t row) { ASSERT_TRUE(plat::SelectRow(dialog_, list, row)); }
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> texts;
-    for (const auto& m : plat::ShownMessageBoxes()) texts.push_back(m.text);
-    return texts;
   }
 
   // The plot as drawn: the drawing window laid over static 10105.
@@ -120,27 +95,7 @@ class SystemLinearizerScreenTest : public testing::StartedProgram {
     return drawn == nullptr ? plat::Image() : plat::CaptureClientArea(drawn);
   }
 
-  // Line-in noise (16-bit units) on both sides, with a played tap.
-  void PlayNoise(size_t frames, uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int32_t> u(-1500, 1500);
-    auto lineIn = std::make_shared<std::vector<double>>();
-    for (auto& s : side_) s.clear();
-    for (size_t n = 0; n < frames; ++n) {
-      for (auto& s : side_) {
-        s.push_back(u(rng));
-        lineIn->push_back(s.back() / 32768.0);
-      }
-    }
-    plat::VirtualDutSettings dut;
-    dut.lineIn = lineIn;
-    dut.playedTapFrames = int64_t(frames);
-    plat::SetVirtualDutSettings(dut);
-  }
-
-  plat::Hwnd dialog_ = nullptr;
   plat::Hwnd plot_ = nullptr;
-  std::vector<int32_t> side_[2];
 };
 
 // ---- End to end ------------------------------------------------------------------------------
@@ -169,7 +124,6 @@ TEST_F(SystemLinearizerScreenTest, TheDefaultWaysAreDrawnAndMonitoredLive) {
 
   const std::vector<double> taps = LinkTaps(StoreDspBuffers(), 1);
   constexpr size_t kFrames = 16 * 1024;
-  constexpr size_t kCompared = 1024;
   PlayNoise(kFrames, 11u);
   Press(kSlStart);
   ASSERT_EQ(StreamRunning, 1);
@@ -179,20 +133,8 @@ TEST_F(SystemLinearizerScreenTest, TheDefaultWaysAreDrawnAndMonitoredLive) {
   EXPECT_EQ(StreamRunning, 0);
   EXPECT_EQ(WaveIoState.waveIn, nullptr);
   EXPECT_EQ(WaveIoState.waveOut, nullptr);
-  auto tap = plat::VirtualPlayedTap();
-  ASSERT_EQ(tap.size(), 2u);
-  const int64_t latency =
-      stream_screen_test::PlayedLatency(tap[0], stream_screen_test::PlayedConvolution(side_[0], taps, 1.0, 0, 300), 2);
-  ASSERT_GE(latency, 0) << "the filtered noise was not found";
-  constexpr size_t kFrom = 8 * 1024;  // the convolver's history holds nothing of earlier runs
-  for (int32_t s = 0; s < 2; ++s) {
-    const std::vector<int64_t> want =
-        stream_screen_test::PlayedConvolution(side_[s], taps, 1.0, kFrom, kFrom + kCompared);
-    int32_t bad = 0;
-    for (size_t n = 0; n < kCompared; ++n)
-      bad += std::llabs(tap[size_t(s)][kFrom + n + size_t(latency)] - want[n]) > 2;
-    EXPECT_EQ(bad, 0) << "side " << s;
-  }
+  const int64_t latency = linearizer_screen_test::ExpectBothSidesConvolved(side_, taps);
+  ASSERT_GE(latency, 0);
 
   Press(kSlBypass);
   EXPECT_EQ(LinearizerBypass, 1);
@@ -201,19 +143,10 @@ TEST_F(SystemLinearizerScreenTest, TheDefaultWaysAreDrawnAndMonitoredLive) {
   Press(kSlStart);
   ASSERT_TRUE(stream_screen_test::PumpUntilPlayed(8 * 1024));
   Press(kSlStop);
-  tap = plat::VirtualPlayedTap();
-  std::vector<int64_t> scaled[2];
-  for (int32_t s = 0; s < 2; ++s)
-    for (size_t n = 0; n < kCompared; ++n)
-      scaled[s].push_back(int64_t(std::trunc(side_[s][n] * (5.0 / 9.0))));
-  const int64_t direct = stream_screen_test::PlayedLatency(tap[0], scaled[0], 1);
-  ASSERT_GE(direct, 0);
+  const int64_t direct = linearizer_screen_test::ExpectBothSidesBypassed(side_);
   // The filtered noise lay `latency` frames behind its convolution with the taps, whose design
   // delays by 100 samples; the bypassed noise lies as far behind the input itself.
   EXPECT_EQ(direct, latency) << "the bypass skips the filter's 100 samples";
-  for (int32_t s = 0; s < 2; ++s)
-    for (size_t n = 0; n < kCompared; ++n)
-      ASSERT_LE(std::llabs(tap[size_t(s)][n + size_t(direct)] - scaled[s][n]), 1) << s << " " << n;
   EXPECT_TRUE(Messages().empty());
 }
 

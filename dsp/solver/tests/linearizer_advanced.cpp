@@ -3,6 +3,7 @@
 // from Butterworth poles and Linkwitz-Riley squares.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -210,15 +211,21 @@ Complex LaHighPass60(double f) {
   return s * s / (s * s + s / 0.7 + 1.0);
 }
 
+// A second-order high-pass at fc, Q 0.7.
+Complex LaHighPassAt(double fc, double f) {
+  const Complex s = kJ * f / fc;
+  return s * s / (s * s + s / 0.7 + 1.0);
+}
+
 // The record holds H as SPL 90 + 20 log10|H| and its phase in the program's degrees (57.288 a
 // radian, the unit D reads back).
-void LaSetDriver(DriverRecord& record) {
+void LaSetDriver(DriverRecord& record, double fc = 60.0) {
   for (int32_t i = 0; i < kGridPoints; ++i) {
-    const Complex h = LaHighPass60(FrequencyGrid[i]);
+    const Complex h = LaHighPassAt(fc, FrequencyGrid[i]);
     record.curves.spl_db[i] = float(90.0 + 20.0 * std::log10(std::abs(h)));
     record.curves.spl_phase[i] = float(std::arg(h) * 57.288);
   }
-  CopyFieldText(record.parameters.efficiency, kLinearizerTextBytes, "90.0");
+  CopyFieldText(record.parameters.efficiency, "90.0");
 }
 
 using LaDeviation = linearizer_closed_forms::FilterDeviation;
@@ -262,9 +269,11 @@ class LinearizerAdvancedChainTest : public DspSolverStoreTest {
 
 // Steps 3 and 4: the filter times H follows 0.5 |S| with phase 0 (the measured phase removed);
 // step 4 twice gives the same partitions; EqualizerSettings is never written.
-// Below about 1.5 kHz the filter runs out of its 100-sample lead: removing the high-pass's
-// phase and lifting its fall (|S| / |H|, 19 dB at 20 Hz) asks for a response reaching far
-// before the main tap, so 200 Hz..1.5 kHz are measured and printed, not held to the limits.
+// Below about 1.5 kHz the filter runs out of its 100-sample lead: lifting the high-pass's fall
+// (|S| / |H|, 19 dB at the grid's 20 Hz start, the bins below it continued in a straight line)
+// asks for a response reaching far before the main tap, so 200 Hz..1.5 kHz are measured and
+// printed per band, not held to the limits (the same bins with a 1000-sample lead would stay
+// within 0.94 dB and 4.5 degrees from 200 Hz).
 TEST_F(LinearizerAdvancedChainTest, TheFilterRemovesTheMeasuredPhaseAndFollowsTheTarget) {
   std::vector<unsigned char> equalizer(sizeof EqualizerSettings);
   std::memcpy(equalizer.data(), &EqualizerSettings, equalizer.size());
@@ -274,9 +283,15 @@ TEST_F(LinearizerAdvancedChainTest, TheFilterRemovesTheMeasuredPhaseAndFollowsTh
   const std::vector<double> taps = LinkTaps(b_, 1);
   const auto target = [this](double f) { return TargetMagnitude(f); };
   const LaDeviation d = LaMeasure(taps, 48000.0, 1500.0, LaHighPass60, target);
-  const LaDeviation low = LaMeasure(taps, 48000.0, 200.0, LaHighPass60, target);
-  std::printf("[ measured ] whole chain 48k, 1.5-10 kHz: %.3f dB, %.2f degrees; 200 Hz-10 kHz: "
-              "%.3f dB, %.2f degrees\n", d.db, d.degrees, low.db, low.degrees);
+  for (const auto& band : {std::array{200.0, 400.0}, std::array{400.0, 800.0},
+                           std::array{800.0, 1500.0}}) {
+    const LaDeviation low = linearizer_closed_forms::MeasureFilter(taps, 48000.0, band[0], band[1],
+                                                                   LaHighPass60, target);
+    std::printf("[ measured ] whole chain 48k, %.0f-%.0f Hz: %.3f dB, %.2f degrees\n", band[0],
+                band[1], low.db, low.degrees);
+  }
+  std::printf("[ measured ] whole chain 48k, 1.5-10 kHz: %.3f dB, %.2f degrees\n", d.db,
+              d.degrees);
   EXPECT_LT(d.db, 0.2);
   EXPECT_LT(d.degrees, 3.0);
   ASSERT_EQ(DesignAdvancedLinearizerFilter(tails_, 48000.0, nullptr), 0);
@@ -293,6 +308,61 @@ TEST_F(LinearizerAdvancedChainTest, WithoutTheCorrectionThePhaseIsMinusMinimumAn
   std::printf("[ measured ] without step 3: %.3f dB, %.2f degrees\n", d.db, d.degrees);
   EXPECT_LT(d.degrees, 3.0);
   EXPECT_LT(d.db, 0.2);
+}
+
+// Two corrections in a row (as steps 3 and 4 make them): the second takes M anew when the
+// record's curve, its efficiency or the tails changed in between, each case against |S| / |M| of
+// the record as it then is (M = 10^((SPL - efficiency) / 20) e^(j arg), the minimum phase of H).
+TEST_F(LinearizerAdvancedChainTest, TheCorrectionFollowsWhatItsMinimumPhaseDependsOn) {
+  struct Case {
+    const char* name;
+    std::function<void(DriverRecord&, MinimumPhaseTails&)> change;
+    std::function<double(double)> m;  // |M| at f after the change
+  };
+  const Case cases[] = {
+      {"nothing changed", [](DriverRecord&, MinimumPhaseTails&) {},
+       [](double f) { return std::abs(LaHighPass60(f)); }},
+      {"the record now a 120 Hz high-pass",
+       [](DriverRecord& r, MinimumPhaseTails&) { LaSetDriver(r, 120.0); },
+       [](double f) { return std::abs(LaHighPassAt(120.0, f)); }},
+      {"efficiency 84.0",
+       [](DriverRecord& r, MinimumPhaseTails&) {
+         CopyFieldText(r.parameters.efficiency, "84.0");
+       },
+       [](double f) { return std::pow(10.0, 0.3) * std::abs(LaHighPass60(f)); }},
+      {"an efficiency that is not a number subtracts 0",
+       [](DriverRecord& r, MinimumPhaseTails&) { CopyFieldText(r.parameters.efficiency, "abc"); },
+       [](double f) { return std::pow(10.0, 4.5) * std::abs(LaHighPass60(f)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LaSetDriver(*CurrentDriverRecord);
+    MinimumPhaseTails tails = tails_;
+    ComputeLinearizerCorrection(tails, HbtCorrectionCurve);
+    c.change(*CurrentDriverRecord, tails);
+    ComputeLinearizerCorrection(tails, HbtCorrectionCurve);
+    double worst = 0.0;
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      const double f = FrequencyGrid[i];
+      if (f < 200.0 || f > 5000.0) continue;
+      const Complex got(HbtCorrectionCurve[i].re, HbtCorrectionCurve[i].im);
+      worst = std::max(worst, std::fabs(LaDb(got) - 20.0 * std::log10(TargetMagnitude(f) / c.m(f))));
+    }
+    EXPECT_LT(worst, 0.15);
+  }
+  // A tail changed: M changes where the tail reaches (below the grid's start and its phase
+  // across the band), so C is no longer the one of the old tails.
+  LaSetDriver(*CurrentDriverRecord);
+  ComputeLinearizerCorrection(tails_, HbtCorrectionCurve);
+  const std::vector<ComplexPair> old(HbtCorrectionCurve, HbtCorrectionCurve + kGridPoints);
+  MinimumPhaseTails flat = tails_;
+  flat.toSlope = 0.0f;
+  ComputeLinearizerCorrection(flat, HbtCorrectionCurve);
+  double moved = 0.0;
+  for (int32_t i = 0; i < kGridPoints; ++i)
+    moved = std::max(moved, std::abs(Complex(HbtCorrectionCurve[i].re, HbtCorrectionCurve[i].im) -
+                                     Complex(old[size_t(i)].re, old[size_t(i)].im)));
+  EXPECT_GT(moved, 0.01);
 }
 
 }  // namespace linearizer_advanced_test
