@@ -184,6 +184,17 @@ TEST_F(DipolePolarTest, ConfigurationsOnTheAxisAgainstThePhysicalDrivers) {
       const std::vector<float> level = Run(DipoleFrame::H, DipolePolarRunIndex[1]);
       EXPECT_NEAR(level[0], CircuitLevel(v, frame, f, 0, c.drivers, c.pin), 0.02) << f << " Hz";
     }
+    // On the axis each frame's polar run reads its response page's level at that frequency.
+    for (int32_t k : {300, 520}) {
+      PolarFrequency(FrequencyGrid[k]);
+      ASSERT_EQ(ComputeHDipoleResponseCurves(0), 0);
+      const float hResponse = LastCurve(kKindSystemSpl)[k];
+      EXPECT_NEAR(Run(DipoleFrame::H, DipolePolarRunIndex[1])[0], hResponse, 0.02) << "H, bin " << k;
+      ASSERT_EQ(ComputeUDipoleResponseCurves(0), 0);
+      const float uResponse = LastCurve(kKindSystemSpl)[k];
+      EXPECT_NEAR(Run(DipoleFrame::U, 5 + DipolePolarRunIndex[0])[0], uResponse, 0.02)
+          << "U, bin " << k;
+    }
   }
 }
 
