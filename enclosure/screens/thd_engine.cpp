@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "crossover/solver/circuit_transfer.h"
 #include "records/record_text.h"
@@ -206,6 +207,45 @@ bool ParseThdDriver(const DriverRecord& r, bool motorGeometry, ThdDriver& d) {
          d.configuration <= 3;
 }
 
+void WarnThdDriverData(const DriverRecord& r, bool motorGeometry) {
+  ThdDriver d;
+  ParseThdDriver(r, motorGeometry, d);
+  // The driver editor's and this dialog's labels of the texts the run needs above 0.
+  const struct {
+    const char* label;
+    bool ok;
+  } needs[] = {
+      {"DC Resistance Re", d.re > 0.0f},
+      {"Electrical Qe", d.qes > 0.0f},
+      {"B*L Product", d.bl > 0.0f},
+      {"Mechanical Qm", d.qms > 0.0f},
+      {"Compliance Vas", d.vas > 0.0f},
+      {"Effective Diam.", d.r > 0.0f},
+      {"Dynamic Mass", d.mms > 0.0f},
+      {"Free Air Res. Fs", d.fs > 0.0f},
+      {"Magnetic Gap Height", !motorGeometry || d.gap > 0.0f},
+      {"Voice Coil Height", !motorGeometry || d.coil > 0.0f},
+      {"Pin [W]", d.pin > 0.0f},
+  };
+  std::string missing;
+  for (const auto& need : needs) {
+    if (need.ok) continue;
+    missing += missing.empty() ? "" : ", ";
+    missing += need.label;
+  }
+  std::string text;
+  if (!missing.empty()) {
+    text = "THD Not Estimated:\n" + missing + (missing.find(',') == std::string::npos
+                                                   ? " Must Be Above 0"
+                                                   : " Must Each Be Above 0");
+  } else if (!(d.rg >= 0.0f)) {
+    text = "THD Not Estimated:\nRg Must Not Be Below 0";
+  } else {
+    text = "THD Not Estimated:\nUnknown Motor Model Or Driver Configuration";
+  }
+  ThdWarning(text.c_str());
+}
+
 bool CheckThdBaffle(const DriverRecord& r, int32_t configuration, float& d12, float& d13) {
   const float w = Value(r, kFieldBaffleWidth);
   const float h = Value(r, kFieldBaffleHeight);
@@ -275,7 +315,8 @@ int32_t RunThdLoop(plat::Dc& curveDc, plat::Dc& barDc, const DriverRecord& r, co
     blHot = PowerCompressionResult.blHot;
   }
   const float rt = reHot + d.rg;
-  const float drive = std::sqrt(0.01f * d.pin * rt);
+  // The voltage of Pin into the cold coil: the hot one draws less current from it.
+  const float drive = std::sqrt(0.01f * d.pin * (d.re + d.rg));
 
   const plat::Pen oldPen = curveDc.SelectPen(SharedGdiObjects.PenNavy1);
   int32_t x = 79;

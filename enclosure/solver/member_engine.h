@@ -358,8 +358,10 @@ bool FemSolve(const DriverValues<T>& d, PassState<T>& pass, int32_t i, FemProgre
   return true;
 }
 
-// Per-bin factors of the top of a pass: `drive` = sqrt(0.01 Pin (Re + Rg)) / ((Re + Rg) Sd),
-// so that pg = drive BL, and the reciprocals the pass would otherwise divide by.
+// Per-bin factors of the top of a pass: `drive` = sqrt(0.01 Pin (Re0 + Rg)) / ((Re + Rg) Sd),
+// so that pg = drive BL, and the reciprocals the pass would otherwise divide by. The voltage
+// is Pin's into the cold coil Re0 (halved for an isobaric pair): a coil heated to Re draws
+// less current from the same voltage, as it does from an amplifier.
 template <typename T>
 struct PassFactors {
   T drive{};
@@ -372,7 +374,8 @@ struct PassFactors {
 template <typename T>
 PassFactors<T> BinPassFactors(const DriverValues<T>& d, T re, T w) {
   PassFactors<T> f;
-  f.drive = std::sqrt(T(0.01) * d.pin * (re + d.rg)) / ((re + d.rg) * d.sd);
+  const T cold = d.isobaric ? T(0.5) * d.re : d.re;
+  f.drive = std::sqrt(T(0.01) * d.pin * (cold + d.rg)) / ((re + d.rg) * d.sd);
   f.invW = T(1) / w;
   f.invQms = T(1) / d.qms;
   f.invMmsRt = T(1) / (d.mms * (re + d.rg));
