@@ -142,6 +142,8 @@ struct StuffedBase : LoadBase {
 // Parses the driver texts; false when one is out of range (gap and coil heights only when
 // `motorGeometry`), or the motor model or the configuration is unknown.
 bool ParseThdDriver(const DriverRecord& r, bool motorGeometry, ThdDriver& d);
+// The message of a run ParseThdDriver refused: the driver texts it is missing, by their labels.
+void WarnThdDriverData(const DriverRecord& r, bool motorGeometry);
 // The baffle geometry checks with their messages; false after one failed.
 bool CheckThdBaffle(const DriverRecord& r, int32_t configuration, float& d12, float& d13);
 // The configuration scaling of Vas, Mms, r and Pin.
@@ -175,7 +177,11 @@ int32_t RunThdMember(plat::Dc& curveDc, plat::Dc& barDc, Load& load) {
   if (record == nullptr) return 1;
   const DriverRecord& r = *record;
   ThdDriver d;
-  if (!ParseThdDriver(r, Load::kChecksMotorGeometry, d) || !load.Parse(r)) return 1;
+  if (!ParseThdDriver(r, Load::kChecksMotorGeometry, d)) {
+    WarnThdDriverData(r, Load::kChecksMotorGeometry);
+    return 1;
+  }
+  if (!load.Parse(r)) return 1;
   if (const char* limit = load.LimitMessage()) {
     ThdWarning(limit);
     return 1;

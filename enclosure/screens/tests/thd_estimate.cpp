@@ -189,6 +189,46 @@ TEST_F(ThdEstimate, BaffleChecksInTheirOrder) {
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 }
 
+// A driver text the estimate needs and lacks is named by its label; nothing is drawn.
+TEST_F(ThdEstimate, MissingDriverDataIsNamed) {
+  const struct {
+    const char* what;
+    int32_t type;
+    int32_t field;
+    double value;
+    const char* message;
+  } cases[] = {
+      {"sealed without gap height", 0, kFieldGapHeight, 0.0,
+       "THD Not Estimated:\nMagnetic Gap Height Must Be Above 0"},
+      {"vented without coil height", 1, kFieldCoilHeight, -2.0,
+       "THD Not Estimated:\nVoice Coil Height Must Be Above 0"},
+      {"H-frame without Re", 12, kFieldRe, 0.0, "THD Not Estimated:\nDC Resistance Re Must Be Above 0"},
+      {"BP1 without Fs", 2, kFieldFs, 0.0, "THD Not Estimated:\nFree Air Res. Fs Must Be Above 0"},
+      {"sealed with Rg below 0", 0, kFieldRg, -0.5, "THD Not Estimated:\nRg Must Not Be Below 0"},
+  };
+  for (const auto& c : cases) {
+    plat::ClearMessageBoxRecord();
+    design_.Write(Driver());
+    SetEveryBox(2.0);
+    Text(c.field, c.value);
+    const ThdLegendTable before = ThdLegendState;
+    EXPECT_EQ(Run(c.type), 1) << c.what;
+    EXPECT_EQ(LastMessage(), c.message) << c.what;
+    EXPECT_EQ(std::memcmp(&before, &ThdLegendState, sizeof before), 0) << c.what;
+  }
+  // Both heights and the mass gone: one message names all three.
+  plat::ClearMessageBoxRecord();
+  design_.Write(Driver());
+  Text(kFieldGapHeight, 0.0);
+  Text(kFieldCoilHeight, 0.0);
+  Text(kFieldMms, 0.0);
+  EXPECT_EQ(Run(0), 1);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(LastMessage(),
+            "THD Not Estimated:\nDynamic Mass, Magnetic Gap Height, Voice Coil Height Must Each "
+            "Be Above 0");
+}
+
 struct LimitCase {
   const char* what;
   int32_t type;
@@ -364,7 +404,6 @@ TEST_F(ThdEstimate, MemberChecksWithoutMessages) {
       {"TL-vented without any port size", 10, kFieldDualPortDiameter, 0.0, 1},
       {"TL-vented on the second port size", 10, kFieldDualPortDiameter, 50.0, 0},
       {"band-pass without gap and coil heights", 5, kFieldGapHeight, 0.0, 0},
-      {"vented without gap height", 1, kFieldGapHeight, 0.0, 1},
   };
   for (const SilentCase& c : cases) {
     plat::ClearMessageBoxRecord();
