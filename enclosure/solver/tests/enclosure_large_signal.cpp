@@ -1,5 +1,5 @@
-// The large-signal paths checked for their values: the force factor and the compliance that
-// follow the excursion, integrated here over the drive ramp of the members (each of 100
+// The large-signal paths checked for their values: the force factor, the compliance and the
+// port's loss that follow the excursion, integrated here over the drive ramp of the members (each of 100
 // passes adds a hundredth of the excursion the driver's circuit gives with the force factor
 // and compliance reached so far), and the hot voice coil of the thermal model worked by hand,
 // which lowers the level at the same voltage by the current the hotter coil no longer draws.
@@ -124,6 +124,49 @@ TEST_F(LargeSignalTest, HotCoilDrawsLessCurrentFromTheSameVoltage) {
   }
   // In the pass band the loss is nearly the full 20 log10(1.618) = 4.18 dB.
   EXPECT_LT(hot[kGridPoints - 1] - cold[kGridPoints - 1], -3.9);
+}
+
+TEST_F(LargeSignalTest, PortLossFollowsTheAirSpeedOfTheRamp) {
+  // The port's air speed v (m/s, peak) grows over the passes as the excursion does, a
+  // hundredth of the circuit's U_port / Sv each pass, and the port follows it:
+  // Rap = sqrt(8 nu rho wb) (Lv / (2 rv) + v) / Sv + Rap0, Map = Map0 (v^3 + 500) /
+  // (1.2 v^3 + 500), nu = 1.56e-5 m^2/s, Lv the port length of its tuning with the end
+  // corrections (2354 dv / (Vb fb^2) - 0.7311) dv + rv / 2. A 50 mm port at 100 W.
+  const double dv = 0.05, rv = dv / 2.0, sv = kTestPi * rv * rv;
+  Text(Driver(), kFieldPortDiameter, 1000.0 * dv);
+  const std::vector<float> linear = Excursion();
+  SetDriverInt(Driver(), kFieldIncludePortZ, 1);
+  const std::vector<float> x = Excursion();
+  const VentedDesign& v = design_;
+  const double sd = v.Sd(), bl = v.Bl(), fb = v.Fb(), wb = 2.0 * kTestPi * fb;
+  const double vb = v.VbLitres() * 0.001, cab = vb / (kRho * kC * kC);
+  const double ral = v.ql / (wb * cab), rap0 = 1.0 / (wb * cab * v.qp), map0 = 1.0 / (wb * wb * cab);
+  const double lv = (2354.0 * dv / (vb * fb * fb) - 0.7311) * dv + 0.5 * rv;
+  const double viscous = std::sqrt(8.0 * 1.56e-5 * kRho * wb);
+  const double pg = std::sqrt(v.pin * v.re) * bl / (v.re * sd);  // Pa, RMS
+  const cd j(0.0, 1.0);
+  bool changed = false;
+  for (int32_t i : {250, 294, 330}) {
+    const double w = 2.0 * kTestPi * FrequencyGrid[i];
+    const cd za = (2.0 * kTestPi * v.fs * v.Mms() / v.qms + j * w * v.Mms() +
+                   1.0 / (j * w * v.Cms()) + bl * bl / v.re) /
+                  (sd * sd);
+    const cd zb = ral / (1.0 + j * w * cab * ral);
+    double speed = 0.0, truth = 0.0, rap = rap0, map = map0;
+    for (int32_t k = 0; k < 100; ++k) {
+      const cd zp0 = rap + j * w * map;
+      speed += 0.01 * std::sqrt(2.0) * std::abs(pg * zb / (za * (zb + zp0) + zb * zp0)) / sv;
+      rap = viscous * (lv / (2.0 * rv) + speed) / sv + rap0;
+      const double s3 = speed * speed * speed;
+      map = map0 * (s3 + 500.0) / (1.2 * s3 + 500.0);
+      const cd zp = rap + j * w * map;
+      const cd cone = pg * (zb + zp) / (za * (zb + zp) + zb * zp);
+      truth += 0.01 * std::sqrt(2.0) * 1000.0 * std::abs(cone) / (w * sd);
+    }
+    EXPECT_NEAR(x[i], truth, 5e-3 * truth) << "f " << FrequencyGrid[i];
+    changed = changed || std::abs(x[i] - linear[i]) > 0.1 * linear[i];
+  }
+  EXPECT_TRUE(changed) << "the port's loss hardly acts at these bins";
 }
 
 }  // namespace enclosure_large_signal
