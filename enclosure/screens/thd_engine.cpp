@@ -284,22 +284,33 @@ bool CheckThdBaffle(const DriverRecord& r, int32_t configuration, float& d12, fl
 }
 
 void ScaleThdDriver(ThdDriver& d) {
+  // Two in parallel: (Re + Rg) / 2 at the same voltage, so twice Pin; two in series: 2 (Re + Rg)
+  // and twice BL at twice the voltage, each driver taking half of it (half Pin); four, two
+  // series pairs in parallel: Re + Rg and twice BL at each string's voltage (Pin).
   switch (d.configuration) {
     case 1:
-    case 2:
+    case 2: {
+      const float wiring = d.configuration == 1 ? 0.5f : 2.0f;
       d.vas *= 2.0f;
       d.mms *= 2.0f;
       d.r *= 1.4142f;
+      d.reFactor = wiring;
+      d.blFactor = d.configuration == 1 ? 1.0f : 2.0f;
       d.pin *= d.configuration == 1 ? 2.0f : 0.5f;
       break;
+    }
     case 3:
       d.vas *= 4.0f;
       d.mms *= 4.0f;
       d.r *= 2.0f;
+      d.blFactor = 2.0f;
       break;
     default:
       break;
   }
+  d.re *= d.reFactor;
+  d.rg *= d.reFactor;
+  d.bl *= d.blFactor;
 }
 
 int32_t RunThdLoop(plat::Dc& curveDc, plat::Dc& barDc, const DriverRecord& r, const ThdDriver& d,
@@ -311,8 +322,8 @@ int32_t RunThdLoop(plat::Dc& curveDc, plat::Dc& barDc, const DriverRecord& r, co
   // The hot coil does not depend on the frequency: one heating per run.
   float reHot = d.re, blHot = d.bl;
   if (ComputePowerCompression(r) == 0) {
-    reHot = PowerCompressionResult.reHot;
-    blHot = PowerCompressionResult.blHot;
+    reHot = PowerCompressionResult.reHot * d.reFactor;
+    blHot = PowerCompressionResult.blHot * d.blFactor;
   }
   const float rt = reHot + d.rg;
   // The voltage of Pin into the cold coil: the hot one draws less current from it.

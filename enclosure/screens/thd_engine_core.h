@@ -39,6 +39,9 @@ constexpr float kBlCollapse = 0.01f;
 struct ThdDriver {
   float re{}, qes{}, bl{}, qms{}, vas{}, r{}, mms{}, fs{}, gap{}, coil{}, pin{}, rg{};
   int32_t configuration = 0;
+  // The configuration's equivalent driver against one real driver: its coil's resistance and
+  // its force factor (the hot values of one driver are scaled alike).
+  float reFactor = 1.0f, blFactor = 1.0f;
   float sd{}, mas{}, cas0{}, c = kC;
   float ws{};  // 6.284 Fs, the parsed resonance
 };
@@ -146,7 +149,9 @@ bool ParseThdDriver(const DriverRecord& r, bool motorGeometry, ThdDriver& d);
 void WarnThdDriverData(const DriverRecord& r, bool motorGeometry);
 // The baffle geometry checks with their messages; false after one failed.
 bool CheckThdBaffle(const DriverRecord& r, int32_t configuration, float& d12, float& d13);
-// The configuration scaling of Vas, Mms, r and Pin.
+// The configuration's drivers as one equivalent driver whose cone moves as each real cone:
+// Vas, Mms and the cone area times the driver count, the coils (each with its Rg) wired as
+// the configuration wires them, and the input power that gives each driver its own voltage.
 void ScaleThdDriver(ThdDriver& d);
 // The current driver record; null before start-up made it.
 const DriverRecord* CurrentThdRecord();

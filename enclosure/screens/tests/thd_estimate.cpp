@@ -323,23 +323,45 @@ TEST_F(ThdEstimate, EveryTypeDrawsItsRunWithItsLegendLine) {
   EXPECT_EQ(ThdLegendState.labelThreshold, 140);
 }
 
-// A parallel pair 20 cm apart: twice the compliance volume and the moving mass, 1.4142 times
-// the radius, twice the power, and the mutual coupling sqrt(1 + sin u / u), u = w d / 344.
-TEST_F(ThdEstimate, ParallelPairScalesTheDriverAndCouples) {
-  Text(28003, 20.0);
-  Text(28014, 50.0);
-  SetDriverInt(Driver(), kFieldConfiguration, 1);
-  ASSERT_EQ(Run(0), 0);
-  testing::ThdSealedDriver pair = design_;
-  pair.vasLitres *= 2.0;
-  pair.mmsGrams *= 2.0;
-  pair.diameterCm *= 1.4142;
-  pair.pin *= 2.0;
-  for (int32_t i : {50, 400, 700}) {
-    const double f = FrequencyGrid[i];
-    const double u = 2.0 * 3.14159265358979 * f * 0.2 / 344.0;
-    const double x = pair.Excursion(f) * std::sqrt(1.0 + std::sin(u) / u);
-    EXPECT_NEAR(ThdLastRun.excursion[i], x, 2e-3 * x) << f;
+// The drivers of a configuration share the box: each real cone moves as the single driver in
+// its share of the box at its own share of the power (all of it in parallel, a quarter in
+// series), times the mutual coupling sqrt(1 + sin u / u), u = w d / 344, of each pair of
+// neighbours (20 cm to driver 2, 25 cm to driver 3).
+TEST_F(ThdEstimate, DriversOfAConfigurationAreEachTheSingleDriverInItsShare) {
+  const struct {
+    const char* name;
+    int32_t configuration;
+    double box, pin;
+    bool third;
+  } rows[] = {{"parallel pair", 1, 0.5, 1.0, false},
+              {"series pair", 2, 0.5, 0.25, false},
+              {"four in series-parallel", 3, 0.25, 0.25, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    design_.Write(Driver());
+    Text(28003, 20.0);
+    Text(28014, 50.0);
+    Text(28025, 20.0);
+    Text(28036, 5.0);
+    Text(28047, 30.0);
+    Text(28058, 40.0);
+    SetDriverInt(Driver(), kFieldConfiguration, row.configuration);
+    ASSERT_EQ(Run(0), 0);
+    testing::ThdSealedDriver single = design_;
+    single.vbLitres *= row.box;
+    single.pin *= row.pin;
+    for (int32_t i : {50, 400, 700}) {
+      const double f = FrequencyGrid[i];
+      auto coupling = [f](double d) {
+        const double u = 2.0 * 3.14159265358979 * f * d / 344.0;
+        return std::sqrt(1.0 + std::sin(u) / u);
+      };
+      const double x =
+          single.Excursion(f) * coupling(0.2) * (row.third ? coupling(0.25) : 1.0);
+      // The equivalent cone's radiation term counts once where each real cone has its own:
+      // a few tenths of a per cent.
+      EXPECT_NEAR(ThdLastRun.excursion[i], x, 5e-3 * x) << f;
+    }
   }
 }
 
