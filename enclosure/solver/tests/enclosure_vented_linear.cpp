@@ -214,7 +214,7 @@ TEST_F(VentedLinearTest, ConeExcursionFollowsTheCoilsInductance) {
     for (int32_t i = 0; i < kGridPoints; ++i)
       ASSERT_NEAR(x[i], truth[i], 0.01 * truth[i] + 0.002 * largest) << "bin " << i;
     // Where the inductance matters the ratio to the coil without it is the closed form's:
-    // 0.5 mH against 6 ohm at 1 kHz is 0.92 of the plain excursion.
+    // 0.5 mH against 6 ohm at 1 kHz is 0.91 of the plain excursion (the plain one 9.7 % high).
     if (row.henries > 0.0) {
       int32_t k = 0;
       while (FrequencyGrid[k] < 1000.0) ++k;
