@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "crossover/solver/circuit_transfer.h"
 #include "records/record_text.h"
@@ -206,6 +207,45 @@ bool ParseThdDriver(const DriverRecord& r, bool motorGeometry, ThdDriver& d) {
          d.configuration <= 3;
 }
 
+void WarnThdDriverData(const DriverRecord& r, bool motorGeometry) {
+  ThdDriver d;
+  ParseThdDriver(r, motorGeometry, d);
+  // The driver editor's and this dialog's labels of the texts the run needs above 0.
+  const struct {
+    const char* label;
+    bool ok;
+  } needs[] = {
+      {"DC Resistance Re", d.re > 0.0f},
+      {"Electrical Qe", d.qes > 0.0f},
+      {"B*L Product", d.bl > 0.0f},
+      {"Mechanical Qm", d.qms > 0.0f},
+      {"Compliance Vas", d.vas > 0.0f},
+      {"Effective Diam.", d.r > 0.0f},
+      {"Dynamic Mass", d.mms > 0.0f},
+      {"Free Air Res. Fs", d.fs > 0.0f},
+      {"Magnetic Gap Height", !motorGeometry || d.gap > 0.0f},
+      {"Voice Coil Height", !motorGeometry || d.coil > 0.0f},
+      {"Pin [W]", d.pin > 0.0f},
+  };
+  std::string missing;
+  for (const auto& need : needs) {
+    if (need.ok) continue;
+    missing += missing.empty() ? "" : ", ";
+    missing += need.label;
+  }
+  std::string text;
+  if (!missing.empty()) {
+    text = "THD Not Estimated:\n" + missing + (missing.find(',') == std::string::npos
+                                                   ? " Must Be Above 0"
+                                                   : " Must Each Be Above 0");
+  } else if (!(d.rg >= 0.0f)) {
+    text = "THD Not Estimated:\nRg Must Not Be Below 0";
+  } else {
+    text = "THD Not Estimated:\nUnknown Motor Model Or Driver Configuration";
+  }
+  ThdWarning(text.c_str());
+}
+
 bool CheckThdBaffle(const DriverRecord& r, int32_t configuration, float& d12, float& d13) {
   const float w = Value(r, kFieldBaffleWidth);
   const float h = Value(r, kFieldBaffleHeight);
@@ -244,22 +284,33 @@ bool CheckThdBaffle(const DriverRecord& r, int32_t configuration, float& d12, fl
 }
 
 void ScaleThdDriver(ThdDriver& d) {
+  // Two in parallel: (Re + Rg) / 2 at the same voltage, so twice Pin; two in series: 2 (Re + Rg)
+  // and twice BL at twice the voltage, each driver taking half of it (half Pin); four, two
+  // series pairs in parallel: Re + Rg and twice BL at each string's voltage (Pin).
   switch (d.configuration) {
     case 1:
-    case 2:
+    case 2: {
+      const float wiring = d.configuration == 1 ? 0.5f : 2.0f;
       d.vas *= 2.0f;
       d.mms *= 2.0f;
       d.r *= 1.4142f;
+      d.reFactor = wiring;
+      d.blFactor = d.configuration == 1 ? 1.0f : 2.0f;
       d.pin *= d.configuration == 1 ? 2.0f : 0.5f;
       break;
+    }
     case 3:
       d.vas *= 4.0f;
       d.mms *= 4.0f;
       d.r *= 2.0f;
+      d.blFactor = 2.0f;
       break;
     default:
       break;
   }
+  d.re *= d.reFactor;
+  d.rg *= d.reFactor;
+  d.bl *= d.blFactor;
 }
 
 int32_t RunThdLoop(plat::Dc& curveDc, plat::Dc& barDc, const DriverRecord& r, const ThdDriver& d,
@@ -271,11 +322,12 @@ int32_t RunThdLoop(plat::Dc& curveDc, plat::Dc& barDc, const DriverRecord& r, co
   // The hot coil does not depend on the frequency: one heating per run.
   float reHot = d.re, blHot = d.bl;
   if (ComputePowerCompression(r) == 0) {
-    reHot = PowerCompressionResult.reHot;
-    blHot = PowerCompressionResult.blHot;
+    reHot = PowerCompressionResult.reHot * d.reFactor;
+    blHot = PowerCompressionResult.blHot * d.blFactor;
   }
   const float rt = reHot + d.rg;
-  const float drive = std::sqrt(0.01f * d.pin * rt);
+  // The voltage of Pin into the cold coil: the hot one draws less current from it.
+  const float drive = std::sqrt(0.01f * d.pin * (d.re + d.rg));
 
   const plat::Pen oldPen = curveDc.SelectPen(SharedGdiObjects.PenNavy1);
   int32_t x = 79;

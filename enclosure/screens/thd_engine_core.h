@@ -39,6 +39,9 @@ constexpr float kBlCollapse = 0.01f;
 struct ThdDriver {
   float re{}, qes{}, bl{}, qms{}, vas{}, r{}, mms{}, fs{}, gap{}, coil{}, pin{}, rg{};
   int32_t configuration = 0;
+  // The configuration's equivalent driver against one real driver: its coil's resistance and
+  // its force factor (the hot values of one driver are scaled alike).
+  float reFactor = 1.0f, blFactor = 1.0f;
   float sd{}, mas{}, cas0{}, c = kC;
   float ws{};  // 6.284 Fs, the parsed resonance
 };
@@ -142,9 +145,13 @@ struct StuffedBase : LoadBase {
 // Parses the driver texts; false when one is out of range (gap and coil heights only when
 // `motorGeometry`), or the motor model or the configuration is unknown.
 bool ParseThdDriver(const DriverRecord& r, bool motorGeometry, ThdDriver& d);
+// The message of a run ParseThdDriver refused: the driver texts it is missing, by their labels.
+void WarnThdDriverData(const DriverRecord& r, bool motorGeometry);
 // The baffle geometry checks with their messages; false after one failed.
 bool CheckThdBaffle(const DriverRecord& r, int32_t configuration, float& d12, float& d13);
-// The configuration scaling of Vas, Mms, r and Pin.
+// The configuration's drivers as one equivalent driver whose cone moves as each real cone:
+// Vas, Mms and the cone area times the driver count, the coils (each with its Rg) wired as
+// the configuration wires them, and the input power that gives each driver its own voltage.
 void ScaleThdDriver(ThdDriver& d);
 // The current driver record; null before start-up made it.
 const DriverRecord* CurrentThdRecord();
@@ -175,7 +182,11 @@ int32_t RunThdMember(plat::Dc& curveDc, plat::Dc& barDc, Load& load) {
   if (record == nullptr) return 1;
   const DriverRecord& r = *record;
   ThdDriver d;
-  if (!ParseThdDriver(r, Load::kChecksMotorGeometry, d) || !load.Parse(r)) return 1;
+  if (!ParseThdDriver(r, Load::kChecksMotorGeometry, d)) {
+    WarnThdDriverData(r, Load::kChecksMotorGeometry);
+    return 1;
+  }
+  if (!load.Parse(r)) return 1;
   if (const char* limit = load.LimitMessage()) {
     ThdWarning(limit);
     return 1;

@@ -1,5 +1,6 @@
 // A polar run: the ducts and the driver at the polar frequency with small-signal values (no
-// excursion passes, no voice-coil model), then a listening point moved round the frame. Only
+// excursion passes; the voice coil's inductance where "Include Le" asks for it, as in the
+// response), then a listening point moved round the frame. Only
 // the two opening paths change with the angle: the driver, the ducts, the cone's ring factor,
 // the diffraction around the drivers and the crossover are taken once per run.
 #include "enclosure/solver/dipole_polar_runs.h"
@@ -95,6 +96,31 @@ cd DriverPlacement(bool diffraction, int32_t configuration, float discCm, int32_
   return sum / double(drivers);
 }
 
+// The driver values the coil's damping reads: the cone area and the series resistance.
+member_engine::DriverValues<double> PolarDriver(double sd, double rg) {
+  member_engine::DriverValues<double> d;
+  d.sd = sd;
+  d.rg = rg;
+  return d;
+}
+
+// The voice coil at w by the record's model, as the response reads it: the semi-inductance
+// model with its own Le where its entries are complete, the motor impedance model's terms,
+// else Re + j w Le.
+cd PolarVoiceCoil(const DriverRecord& r, double w, double re, double le, bool isobaric) {
+  member_engine::DriverValues<double> d;
+  d.coilModel = DriverInt(r, kFieldVoiceCoilModel);
+  d.leb = double(DriverFloat(r, kFieldSemiLeb)) * 0.001;
+  d.ke = double(DriverFloat(r, kFieldSemiKe));
+  d.rss = double(DriverFloat(r, kFieldSemiRss));
+  if (d.coilModel == kCoilSemiInductance) {
+    le = double(DriverFloat(r, kFieldSemiLe)) * 0.001 * (isobaric ? 0.5 : 1.0);
+    if (!(d.leb > 0.0 && d.ke > 0.0 && le > 0.0 && d.rss > 0.0)) d.coilModel = kCoilExpandedLR;
+  }
+  const member_engine::Cx<double> z = member_engine::VoiceCoil(d, w, re, le, true);
+  return {z.re, z.im};
+}
+
 int32_t RunPolar(DipoleFrame frame) {
   if (CurrentDriverRecord == nullptr || DipolePolarStore == nullptr) return 1;
   const ComplexPair* hx = member_engine::CrossoverTransfer();
@@ -146,6 +172,8 @@ int32_t RunPolar(DipoleFrame frame) {
     vas *= 0.5;
     mms *= 2.0;
   }
+  // The voltage is Pin's into the cold coil; a hot coil draws less current from it.
+  const double reCold = isobaric ? 0.5 * re : re;
   if (DriverInt(r, kFieldIncludeTemperature) != 0 && ComputePowerCompression() <= 0)
     re = double(PowerCompressionResult.reHot);
   if (isobaric) re *= 0.5;
@@ -158,10 +186,11 @@ int32_t RunPolar(DipoleFrame frame) {
   ComputeMotorNonlinearity();
 
   const double sd = kPolarPi * a * a;
-  const double cas = vas / (kRho * kC * kC);
-  const double mas = mms / (sd * sd);
+  // The stuffed air's speed of sound in the driver's compliance, as in the response.
   const LineStuffing<double> air = StuffingConstants(texts.stuffing);
-  const double pg = std::sqrt((re + rg) * pin) * bl / ((re + rg) * sd);
+  const double cas = vas / (kRho * air.c * air.c);
+  const double mas = mms / (sd * sd);
+  const double pg = std::sqrt((reCold + rg) * pin) * bl / ((re + rg) * sd);
 
   const double f = Text(r, kFieldTimePolarFrequency);
   const int32_t bin = PolarGridIndex(f);
@@ -174,8 +203,16 @@ int32_t RunPolar(DipoleFrame frame) {
   const double ra =
       1.0 / (wsp * cas * qms) + 1.0 / (wsp * cas * qesp) + kPolarTwoPi * fsp * fsp * kRho / air.c;
   const double w = kPolarTwoPi * f;
-  const cd ztot = ra + ductShare * ducts.zl + cd(0.0, w * mas - 1.0 / (w * cas));
-  const cd u = 1.0 / ztot;
+  cd ztot = ra + ductShare * ducts.zl + cd(0.0, w * mas - 1.0 / (w * cas));
+  cd coil = 1.0;
+  if (DriverInt(r, kFieldIncludeLe) == 1) {
+    const cd zvc = PolarVoiceCoil(r, w, re, (isobaric ? 0.5 : 1.0) * le * 0.001, isobaric);
+    const member_engine::Cx<double> shift = member_engine::CoilDampingShift(
+        PolarDriver(sd, rg), bl, re, member_engine::Cx<double>{zvc.real(), zvc.imag()});
+    ztot += cd(shift.re, shift.im);
+    coil = (re + rg) / (zvc + rg);
+  }
+  const cd u = coil / ztot;
 
   // Everything but the opening paths.
   cd common = pg * f * kPolarScale * u * ConeFactor(configuration, bin);

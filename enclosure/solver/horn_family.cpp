@@ -25,6 +25,9 @@ constexpr float kResponsePorosityDivisor = 3000.0f;
 // Whether this plot has shown the "Tractrix" refusal already.
 bool tractrixNoticeShown = false;
 
+// Each driver's share of the horn by configuration 0..3.
+constexpr float kHornShare[4] = {1.0f, 0.5f, 0.5f, 0.25f};
+
 template <typename T>
 struct HornBox {
   T porosityDivisor = T(kLinePorosityDivisor);
@@ -48,6 +51,13 @@ struct HornBox {
   T& Volume() { return vb; }
   T Volume() const { return vb; }
   void VentRadius() {}
+  // The drivers of a configuration share the horn as they share its rear chamber: each drives
+  // its share of every section (the throat ratio times the share), the mouth radiating the
+  // drivers' summed flow.
+  void ScaleDriver(const member_engine::DriverValues<T>& d) {
+    if (d.configuration >= 0 && d.configuration <= 3)
+      throatRatio *= T(kHornShare[d.configuration]);
+  }
   // The flare text must be set for every law, the conical one too. A negative stuffing has
   // no model and is refused by every member.
   bool Valid() const {

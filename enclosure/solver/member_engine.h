@@ -358,8 +358,10 @@ bool FemSolve(const DriverValues<T>& d, PassState<T>& pass, int32_t i, FemProgre
   return true;
 }
 
-// Per-bin factors of the top of a pass: `drive` = sqrt(0.01 Pin (Re + Rg)) / ((Re + Rg) Sd),
-// so that pg = drive BL, and the reciprocals the pass would otherwise divide by.
+// Per-bin factors of the top of a pass: `drive` = sqrt(0.01 Pin (Re0 + Rg)) / ((Re + Rg) Sd),
+// so that pg = drive BL, and the reciprocals the pass would otherwise divide by. The voltage
+// is Pin's into the cold coil Re0 (halved for an isobaric pair): a coil heated to Re draws
+// less current from the same voltage, as it does from an amplifier.
 template <typename T>
 struct PassFactors {
   T drive{};
@@ -372,7 +374,8 @@ struct PassFactors {
 template <typename T>
 PassFactors<T> BinPassFactors(const DriverValues<T>& d, T re, T w) {
   PassFactors<T> f;
-  f.drive = std::sqrt(T(0.01) * d.pin * (re + d.rg)) / ((re + d.rg) * d.sd);
+  const T cold = d.isobaric ? T(0.5) * d.re : d.re;
+  f.drive = std::sqrt(T(0.01) * d.pin * (cold + d.rg)) / ((re + d.rg) * d.sd);
   f.invW = T(1) / w;
   f.invQms = T(1) / d.qms;
   f.invMmsRt = T(1) / (d.mms * (re + d.rg));
@@ -438,6 +441,33 @@ inline Cx<double> ExpandedCoilSections(double w) {
     z = z + Parallel(Cx<double>{SemiInductanceCoefficients[n], 0.0},
                      Cx<double>{0.0, w * SemiInductanceCoefficients[4 + n]});
   return z;
+}
+
+// The electrical damping of the driver branch with the coil's impedance Zvc in place of the
+// Re of the top of the pass: BL^2 / (Sd^2 (Zvc + Rg)) less the BL^2 / (Sd^2 (Re + Rg)) the
+// branch's resistance already holds. The drive behind it is cut by (Re + Rg) / (Zvc + Rg).
+template <typename T>
+Cx<T> CoilDampingShift(const DriverValues<T>& d, T bl, T re, Cx<T> zvc) {
+  const T k = bl * bl / (d.sd * d.sd);
+  return k * (Inverse(zvc + Cx<T>{d.rg, T(0)}) - Cx<T>{T(1) / (re + d.rg), T(0)});
+}
+
+// The coil of a cone member: Le read as typed, an empty, 0 or negative text being a coil
+// without inductance (these members refuse no Le). The semi-inductance model where its own
+// entries are complete, the motor impedance model where its terms are, else Re + j w Le.
+template <typename T>
+T ConeMemberCoil(DriverValues<T>& d) {
+  const T le = Text<T>(kFieldLe) * T(0.001);
+  const T typed = le > T(0) ? le : T(0);
+  const DriverRecord& r = Record();
+  if (d.coilModel == kCoilSemiInductance) {
+    const T semiLe = static_cast<T>(DriverFloat(r, kFieldSemiLe)) * T(0.001);
+    if (d.leb > T(0) && d.ke > T(0) && semiLe > T(0) && d.rss > T(0)) return semiLe;
+  } else if (d.coilModel == kCoilMotorImpedance && ComputeSemiInductanceModel() == 0) {
+    return typed;
+  }
+  d.coilModel = kCoilExpandedLR;
+  return typed;
 }
 
 // [Excursion update]: X grown by this pass's share of the peak excursion (mm); `scale` is
@@ -577,6 +607,7 @@ struct BinWork {
   T bl{}, x{};
   Cx<T> zvc;
   Cx<T> coil;    // (Re + Rg) / (Zvc + Rg): the share of the drive current the coil lets through
+  T coilAbs{};   // |coil|
   Cx<T> sum;     // pressure or port volume velocity of the passes
   Cx<T> behind;  // pressure of the box (the chamber) of the passes (vent member)
   bool active = true;
@@ -595,7 +626,13 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
 
   T binRe, binBl0;
   BinDriverValues(d, binRe, binBl0);
-  const T le = d.isobaric && st.readLe && st.isobaricHalvesLe ? d.le * T(0.5) : d.le;
+  // The coil's inductance ("Include Le") acts on the drive and on the electrical damping of
+  // the cone's branch, so on the excursion and on everything the cone moves.
+  const bool coneMember = member.output == kOutputCone;
+  const bool coilActs = d.includeLe && (st.voiceCoil || coneMember);
+  const bool readsLe = st.readLe || coneMember;
+  if (coneMember && coilActs) d.le = ConeMemberCoil(d);
+  const T le = d.isobaric && readsLe && st.isobaricHalvesLe ? d.le * T(0.5) : d.le;
   // With the finite-element box the curve is held until its last bin: a solver error or a
   // cancel leaves the slot as it was.
   float* const slotOut = CodeSlot(member, code);
@@ -623,8 +660,9 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
     p.cas = d.cas0;
     b.bl = st.carryBl ? carriedBl : b.bl0;
     if (!FemSolve(d, p, i, run)) return false;
-    b.zvc = VoiceCoil(d, p.w, b.re, le, st.voiceCoil && d.includeLe);
+    b.zvc = VoiceCoil(d, p.w, b.re, le, coilActs);
     b.coil = Cx<T>{b.re + d.rg, T(0)} / (b.zvc + Cx<T>{d.rg, T(0)});
+    b.coilAbs = Abs(b.coil);
     return true;
   };
 
@@ -632,7 +670,15 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
   auto pass = [&](BinWork<T>& b) {
     PassState<T>& p = b.p;
     TopOfPass(d, p, b.bl, b.factors);
+    const T topRat = p.za.re, topBl = b.bl, pg = p.pg;
+    // The coil's impedance in the branch and the drive (only magnitudes of the excursion
+    // model's flows are read, so the drive's cut enters as |coil|).
+    if (coilActs) {
+      p.za = p.za + CoilDampingShift(d, topBl, b.re, b.zvc);
+      p.pg = pg * b.coilAbs;
+    }
     box.Excursion(p, d.portNonlinear);
+    p.pg = pg;
     ExcursionStep(b.excursionScale, p, b.x);
     MotorAtExcursion(d, b.x, b.bl0, b.bl, p.cas, true);
     if (PassesEnd(b.bl, p.cas)) return false;
@@ -641,8 +687,9 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
     const LoadSplit<T> load = box.Split(p);
     // The driver branch with this pass's compliance; its resistance from the top of the pass,
     // or from the force factor and compliance just updated where the member asks for that.
-    const T rat = st.ratAfterUpdate ? PassRat(d, p.cas, b.bl, b.factors) : p.za.re;
-    const Cx<T> zt = Cx<T>{rat, p.w * d.mas - b.factors.invW / p.cas} + load.zpar;
+    const T rat = st.ratAfterUpdate ? PassRat(d, p.cas, b.bl, b.factors) : topRat;
+    Cx<T> zt = Cx<T>{rat, p.w * d.mas - b.factors.invW / p.cas} + load.zpar;
+    if (coilActs) zt = zt + CoilDampingShift(d, st.ratAfterUpdate ? b.bl : topBl, b.re, b.zvc);
     // The cone's volume velocity pg / Zt, cut by the coil's inductance, and its shares.
     const Cx<T> cone = (p.pg * b.coil) / zt;
     if (member.output == kOutputResponse) {

@@ -13,6 +13,9 @@ namespace passive_radiator_family {
 
 using member_engine::Cx;
 
+// Each driver's share of the box and radiators by configuration 0..3.
+constexpr float kRadiatorShare[4] = {1.0f, 0.5f, 0.5f, 0.25f};
+
 template <typename T>
 struct RadiatorBox {
   T vb{}, ql{}, count{}, fp{}, qp{}, vap{}, diameter{};
@@ -20,6 +23,7 @@ struct RadiatorBox {
   // The radiator and impedance members need the radiator diameter; the radiator member also
   // the total radiating area.
   bool readDiameter = false;
+  T share{1};  // each driver's share of the box and its radiators
 
   void Parse(const DriverRecord& r) {
     vb = T(DriverTextValue(r, kFieldRearVb)) * T(0.001);
@@ -32,6 +36,13 @@ struct RadiatorBox {
   }
   T& Volume() { return vb; }
   T Volume() const { return vb; }
+  // The drivers of a configuration share the box and its radiators: each works into its part
+  // of the box (the frame scales the volume) and moves its part of the radiators' air, the
+  // radiators' compliance times the share at their own Fp.
+  void ScaleDriver(const member_engine::DriverValues<T>& d) {
+    if (d.configuration >= 0 && d.configuration <= 3)
+      share = T(kRadiatorShare[d.configuration]);
+  }
   // The radius of one radiator, then of the one that has the area of all N.
   void VentRadius() {
     rp = diameter * T(0.005);
@@ -47,7 +58,7 @@ struct RadiatorBox {
     wp = T(kTwoPi) * fp;
     cab = vb / rhoC2;
     rab = ql / (ws0 * cab);
-    cap = count * vap / rhoC2;
+    cap = share * count * vap / rhoC2;
     rap = T(1) / (wp * cap * qp);
     map = T(1) / (wp * wp * cap);
     rl = ql / (T(2) * wp * cab);
@@ -78,6 +89,7 @@ struct RadiatorBox {
     const Cx<T> inv = member_engine::Inverse(p.zp + p.zb);
     return {p.zp * p.zb * inv, p.zp * inv, p.zb * inv};
   }
+  // All the radiators: the drivers' summed flow moves all of them.
   T PortArea() const { return sp; }
   void LegendValues(double v[3]) const {
     v[0] = double(vb) * 1000.0;

@@ -31,6 +31,7 @@ struct TlVentedBox {
   T c0 = T(kLineBaseSoundSpeed);  // the line's base speed of sound
   bool stuffingRequired = false;  // the impedance member refuses an empty line
   bool terminus = false;          // the vent output is the line's terminus, not the port
+  T share{1};                     // each driver's share of the line's area
 
   void Parse(const DriverRecord& r) {
     v = T(DriverTextValue(r, kFieldFrontVb)) * T(0.001);
@@ -55,8 +56,9 @@ struct TlVentedBox {
   }
   const char* LimitMessage() const { return line.LimitMessage(kStuffingLimit); }
   void ScaleDriver(member_engine::DriverValues<T>& d) {
-    if (d.configuration >= 0 && d.configuration <= 3)
-      line.taper *= T(kLineTaperFactor[d.configuration]);
+    if (d.configuration < 0 || d.configuration > 3) return;
+    share = T(kLineTaperFactor[d.configuration]);
+    line.taper *= share;
   }
   T SoundSpeed() const { return line.SoundSpeed(c0); }
   void Constants(const member_engine::DriverValues<T>& d) {
@@ -117,7 +119,9 @@ struct TlVentedBox {
   Cx<T> ChamberLoad(const member_engine::PassState<T>& p) const {
     return p.zp * p.zb * member_engine::Inverse(p.zp + p.zb);
   }
-  T PortArea() const { return terminus ? line.area : sv; }
+  // The whole port, and the terminus of the whole line: the drivers' summed flow leaves
+  // through all of it.
+  T PortArea() const { return terminus ? line.area / share : sv; }
   void LegendValues(double out[3]) const {
     out[0] = double(v) * 1000.0;
     out[1] = double(ql);

@@ -204,6 +204,31 @@ TEST_F(ThdDialog, ChoicesAndRefusals) {
   });
 }
 
+TEST_F(ThdDialog, PlotWithoutTheMotorsHeightsSaysWhatIsMissing) {
+  // The sealed estimate shapes its waveform by the gap and coil heights: with both at 0 the
+  // "Plot" names them and draws nothing; typed in again, the curve comes.
+  int32_t refused = -1, drawn = -1;
+  Open(
+      [&](plat::Hwnd d) {
+        ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 0));
+        ASSERT_TRUE(plat::PressButton(d, kThdPlot));
+        refused = Count(Area(d, kThdCurveArea), kCurve);
+        SetDriverText(*CurrentDriverRecord, kFieldGapHeight, "8");
+        SetDriverText(*CurrentDriverRecord, kFieldCoilHeight, "8");
+        ASSERT_TRUE(plat::PressButton(d, kThdPlot));
+        drawn = Count(Area(d, kThdCurveArea), kCurve);
+      },
+      [](DriverRecord& r) {
+        SetDriverText(r, kFieldGapHeight, "0");
+        SetDriverText(r, kFieldCoilHeight, "");
+      });
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+            "THD Not Estimated:\nMagnetic Gap Height, Voice Coil Height Must Each Be Above 0");
+  EXPECT_EQ(refused, 0);
+  EXPECT_GT(drawn, 100);
+}
+
 // The crossover solve inside a run sees the EQ-curve output switched off, and the driver's
 // choice is back afterwards; the run takes the solved transfer.
 TEST_F(ThdDialog, RunSolvesTheCrossoverWithoutWritingTheEqCurve) {

@@ -189,6 +189,46 @@ TEST_F(ThdEstimate, BaffleChecksInTheirOrder) {
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 }
 
+// A driver text the estimate needs and lacks is named by its label; nothing is drawn.
+TEST_F(ThdEstimate, MissingDriverDataIsNamed) {
+  const struct {
+    const char* what;
+    int32_t type;
+    int32_t field;
+    double value;
+    const char* message;
+  } cases[] = {
+      {"sealed without gap height", 0, kFieldGapHeight, 0.0,
+       "THD Not Estimated:\nMagnetic Gap Height Must Be Above 0"},
+      {"vented without coil height", 1, kFieldCoilHeight, -2.0,
+       "THD Not Estimated:\nVoice Coil Height Must Be Above 0"},
+      {"H-frame without Re", 12, kFieldRe, 0.0, "THD Not Estimated:\nDC Resistance Re Must Be Above 0"},
+      {"BP1 without Fs", 2, kFieldFs, 0.0, "THD Not Estimated:\nFree Air Res. Fs Must Be Above 0"},
+      {"sealed with Rg below 0", 0, kFieldRg, -0.5, "THD Not Estimated:\nRg Must Not Be Below 0"},
+  };
+  for (const auto& c : cases) {
+    plat::ClearMessageBoxRecord();
+    design_.Write(Driver());
+    SetEveryBox(2.0);
+    Text(c.field, c.value);
+    const ThdLegendTable before = ThdLegendState;
+    EXPECT_EQ(Run(c.type), 1) << c.what;
+    EXPECT_EQ(LastMessage(), c.message) << c.what;
+    EXPECT_EQ(std::memcmp(&before, &ThdLegendState, sizeof before), 0) << c.what;
+  }
+  // Both heights and the mass gone: one message names all three.
+  plat::ClearMessageBoxRecord();
+  design_.Write(Driver());
+  Text(kFieldGapHeight, 0.0);
+  Text(kFieldCoilHeight, 0.0);
+  Text(kFieldMms, 0.0);
+  EXPECT_EQ(Run(0), 1);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(LastMessage(),
+            "THD Not Estimated:\nDynamic Mass, Magnetic Gap Height, Voice Coil Height Must Each "
+            "Be Above 0");
+}
+
 struct LimitCase {
   const char* what;
   int32_t type;
@@ -283,23 +323,45 @@ TEST_F(ThdEstimate, EveryTypeDrawsItsRunWithItsLegendLine) {
   EXPECT_EQ(ThdLegendState.labelThreshold, 140);
 }
 
-// A parallel pair 20 cm apart: twice the compliance volume and the moving mass, 1.4142 times
-// the radius, twice the power, and the mutual coupling sqrt(1 + sin u / u), u = w d / 344.
-TEST_F(ThdEstimate, ParallelPairScalesTheDriverAndCouples) {
-  Text(28003, 20.0);
-  Text(28014, 50.0);
-  SetDriverInt(Driver(), kFieldConfiguration, 1);
-  ASSERT_EQ(Run(0), 0);
-  testing::ThdSealedDriver pair = design_;
-  pair.vasLitres *= 2.0;
-  pair.mmsGrams *= 2.0;
-  pair.diameterCm *= 1.4142;
-  pair.pin *= 2.0;
-  for (int32_t i : {50, 400, 700}) {
-    const double f = FrequencyGrid[i];
-    const double u = 2.0 * 3.14159265358979 * f * 0.2 / 344.0;
-    const double x = pair.Excursion(f) * std::sqrt(1.0 + std::sin(u) / u);
-    EXPECT_NEAR(ThdLastRun.excursion[i], x, 2e-3 * x) << f;
+// The drivers of a configuration share the box: each real cone moves as the single driver in
+// its share of the box at its own share of the power (all of it in parallel, a quarter in
+// series), times the mutual coupling sqrt(1 + sin u / u), u = w d / 344, of each pair of
+// neighbours (20 cm to driver 2, 25 cm to driver 3).
+TEST_F(ThdEstimate, DriversOfAConfigurationAreEachTheSingleDriverInItsShare) {
+  const struct {
+    const char* name;
+    int32_t configuration;
+    double box, pin;
+    bool third;
+  } rows[] = {{"parallel pair", 1, 0.5, 1.0, false},
+              {"series pair", 2, 0.5, 0.25, false},
+              {"four in series-parallel", 3, 0.25, 0.25, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    design_.Write(Driver());
+    Text(28003, 20.0);
+    Text(28014, 50.0);
+    Text(28025, 20.0);
+    Text(28036, 5.0);
+    Text(28047, 30.0);
+    Text(28058, 40.0);
+    SetDriverInt(Driver(), kFieldConfiguration, row.configuration);
+    ASSERT_EQ(Run(0), 0);
+    testing::ThdSealedDriver single = design_;
+    single.vbLitres *= row.box;
+    single.pin *= row.pin;
+    for (int32_t i : {50, 400, 700}) {
+      const double f = FrequencyGrid[i];
+      auto coupling = [f](double d) {
+        const double u = 2.0 * 3.14159265358979 * f * d / 344.0;
+        return std::sqrt(1.0 + std::sin(u) / u);
+      };
+      const double x =
+          single.Excursion(f) * coupling(0.2) * (row.third ? coupling(0.25) : 1.0);
+      // The equivalent cone's radiation term counts once where each real cone has its own:
+      // a few tenths of a per cent.
+      EXPECT_NEAR(ThdLastRun.excursion[i], x, 5e-3 * x) << f;
+    }
   }
 }
 
@@ -364,7 +426,6 @@ TEST_F(ThdEstimate, MemberChecksWithoutMessages) {
       {"TL-vented without any port size", 10, kFieldDualPortDiameter, 0.0, 1},
       {"TL-vented on the second port size", 10, kFieldDualPortDiameter, 50.0, 0},
       {"band-pass without gap and coil heights", 5, kFieldGapHeight, 0.0, 0},
-      {"vented without gap height", 1, kFieldGapHeight, 0.0, 1},
   };
   for (const SilentCase& c : cases) {
     plat::ClearMessageBoxRecord();

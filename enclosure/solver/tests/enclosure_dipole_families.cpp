@@ -46,15 +46,32 @@ cd Polar(float db, float degrees) {
 // The input impedance of one driver whose ducts carry the flows of `drivers` drivers: the
 // suspension alone (no electrical damping, no radiation term) and the ducts' load, that many
 // times over.
-double LoadedDriverImpedance(const VentedDesign& v, const Members& m, const FrameDesign& frame,
-                             double f, int32_t drivers) {
-  const double sd = ModelSd(v), bl = v.Bl(), c = 344.0 - 2.4 * frame.stuffing;
+// The acoustic impedance one driver's cone moves against in the frame, without the electrical
+// damping: its suspension and mass (compliance at the stuffed speed of sound) and the ducts'
+// load times the drivers whose flows pass them.
+cd ConeAndDucts(const VentedDesign& v, const Members& m, const FrameDesign& frame, double f,
+                int32_t drivers) {
+  const double sd = ModelSd(v), c = 344.0 - 2.4 * frame.stuffing;
   const double w = kModelTwoPi * f;
   cd load = FrameDuct(frame, RearDuct(m.kind, frame), sd, c, w).zin;
   if (m.kind == DipoleFrame::H) load += FrameDuct(frame, FrontDuct(m.kind, frame), sd, c, w).zin;
   const double mas = v.Mms() / (sd * sd), cas = v.vasLitres * 0.001 / (kRho * c * c);
   const cd branch(std::sqrt(mas / cas) / v.qms, w * mas - 1.0 / (w * cas));
-  return std::abs(v.re + bl * bl / (sd * sd * (branch + double(drivers) * load)));
+  return branch + double(drivers) * load;
+}
+
+double LoadedDriverImpedance(const VentedDesign& v, const Members& m, const FrameDesign& frame,
+                             double f, int32_t drivers) {
+  const double sd = ModelSd(v), bl = v.Bl();
+  return std::abs(v.re + bl * bl / (sd * sd * ConeAndDucts(v, m, frame, f, drivers)));
+}
+
+// The peak velocity (m/s) of each cone driven by its share of the input power.
+double LoadedConeVelocity(const VentedDesign& v, const Members& m, const FrameDesign& frame,
+                          double f, int32_t drivers, double pinShare) {
+  const double sd = ModelSd(v), bl = v.Bl();
+  const double pg = std::sqrt(2.0 * v.pin * pinShare * v.re) * bl / (v.re * sd);
+  return std::abs(pg / (ConeAndDucts(v, m, frame, f, drivers) + bl * bl / (v.re * sd * sd))) / sd;
 }
 
 TEST_F(DipoleFamilyTest, SystemLessDriverIsTheTwoSourceDifference) {
@@ -182,9 +199,9 @@ TEST_F(DipoleFamilyTest, ImpedanceIsTheDriverLoadedByItsDucts) {
 TEST_F(DipoleFamilyTest, ConfigurationsAgainstThePhysicalDrivers) {
   struct Case {
     int32_t configuration, drivers;
-    double impedance, excursion;
+    double impedance, excursion, pinShare;
   };
-  const Case cases[] = {{1, 2, 0.5, 1.0}, {2, 2, 2.0, 0.5}, {3, 4, 1.0, 0.5}};
+  const Case cases[] = {{1, 2, 0.5, 1.0, 1.0}, {2, 2, 2.0, 0.5, 0.25}, {3, 4, 1.0, 0.5, 0.25}};
   const VentedDesign v = Woofer();
   const FrameDesign frame{0.3, 0.6, 0.25, 0.01};
   for (const Members* m : {&kU, &kH}) {
@@ -209,6 +226,17 @@ TEST_F(DipoleFamilyTest, ConfigurationsAgainstThePhysicalDrivers) {
       ASSERT_LT(FrequencyGrid[4], 0.3 * v.fs);
       for (int32_t i = 0; i < 5; ++i)
         ASSERT_NEAR(x[i], k.excursion * single[i], 0.01 * single[i]) << FrequencyGrid[i];
+      // Each real cone's velocity and back EMF: its own drive, its own Qes (the electrical
+      // damping BL^2 / Re of one driver), the ducts loaded by all the drivers.
+      ASSERT_EQ(m->cone(1), 0);
+      const std::vector<float> u = LastCurve(kKindConeVelocity);
+      ASSERT_EQ(m->cone(2), 0);
+      const std::vector<float> emf = LastCurve(kKindBackEmf);
+      for (int32_t i = 0; i < kGridPoints && FrequencyGrid[i] < 1000.0f; i += 7) {
+        const double want = LoadedConeVelocity(v, *m, frame, FrequencyGrid[i], k.drivers, k.pinShare);
+        ASSERT_NEAR(u[i], want, 0.01 * want) << FrequencyGrid[i];
+        ASSERT_NEAR(emf[i], v.Bl() * want, 0.01 * v.Bl() * want) << FrequencyGrid[i];
+      }
     }
   }
 }

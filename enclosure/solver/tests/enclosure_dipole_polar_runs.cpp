@@ -184,6 +184,54 @@ TEST_F(DipolePolarTest, ConfigurationsOnTheAxisAgainstThePhysicalDrivers) {
       const std::vector<float> level = Run(DipoleFrame::H, DipolePolarRunIndex[1]);
       EXPECT_NEAR(level[0], CircuitLevel(v, frame, f, 0, c.drivers, c.pin), 0.02) << f << " Hz";
     }
+    // On the axis each frame's polar run reads its response page's level at that frequency.
+    for (int32_t k : {300, 520}) {
+      PolarFrequency(FrequencyGrid[k]);
+      ASSERT_EQ(ComputeHDipoleResponseCurves(0), 0);
+      const float hResponse = LastCurve(kKindSystemSpl)[k];
+      EXPECT_NEAR(Run(DipoleFrame::H, DipolePolarRunIndex[1])[0], hResponse, 0.02) << "H, bin " << k;
+      ASSERT_EQ(ComputeUDipoleResponseCurves(0), 0);
+      const float uResponse = LastCurve(kKindSystemSpl)[k];
+      EXPECT_NEAR(Run(DipoleFrame::U, 5 + DipolePolarRunIndex[0])[0], uResponse, 0.02)
+          << "U, bin " << k;
+    }
+  }
+}
+
+// On the axis a run reads the response page at its frequency with what the response takes in:
+// the coil's inductance ("Include Le"), a stuffed frame, a hot coil, an isobaric pair.
+TEST_F(DipolePolarTest, AxisReadsTheResponseWithTheCoilStuffingAndHeat) {
+  const struct {
+    const char* name;
+    bool le, heat, isobaric;
+    double stuffing;
+  } rows[] = {{"Le 2 mH", true, false, false, 0.0},
+              {"stuffed 4 kg/m^3", false, false, false, 4.0},
+              {"hot coil", false, true, false, 0.0},
+              {"isobaric pair with Le, stuffed", true, false, true, 2.0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetFrame({0.3, 0.5, 0.2, row.stuffing});
+    DriverRecord& r = Driver();
+    Text(r, kFieldPin, 20.0);
+    Text(r, kFieldLe, 2.0);
+    SetDriverInt(r, kFieldIncludeLe, row.le ? 1 : 0);
+    SetDriverInt(r, kFieldIsobaric, row.isobaric ? 1 : 0);
+    SetDriverInt(r, kFieldConfiguration, 1);
+    if (row.heat) {
+      Text(r, kFieldKtmp, 0.004);
+      Text(r, kFieldRtot, 2.5);
+      Text(r, kFieldRmt, 1.0);
+      Text(r, kFieldRvc, 1.0);
+      Text(r, kFieldEfficiency, 90.0);
+      SetDriverInt(r, kFieldIncludeTemperature, 1);
+    }
+    for (int32_t k : {330, 560}) {
+      PolarFrequency(FrequencyGrid[k]);
+      ASSERT_EQ(ComputeHDipoleResponseCurves(0), 0);
+      const float response = LastCurve(kKindSystemSpl)[k];
+      EXPECT_NEAR(Run(DipoleFrame::H, DipolePolarRunIndex[1])[0], response, 0.02) << "bin " << k;
+    }
   }
 }
 

@@ -168,4 +168,26 @@ inline std::complex<double> SmallVented(double f, double fs, double qt, double a
   return s2 * s2 / (s2 * s2 + a1 * s2 * s + a2 * s2 + a3 * s + 1.0);
 }
 
+// The mechanical impedance (N s/m) a vented design's cone moves against at w, without the
+// electrical damping: its suspension and mass, and the box (with its leak) parallel to the
+// port (with its loss) seen through the cone area.
+inline std::complex<double> VentedConeMechanics(const VentedDesign& v, double w) {
+  const std::complex<double> j(0.0, 1.0);
+  const double sd = v.Sd(), ws = 2.0 * kTestPi * v.fs, wb = 2.0 * kTestPi * v.Fb();
+  const double cab = v.VbLitres() * 0.001 / (kRho * kC * kC);
+  const double ral = v.ql / (wb * cab);
+  const std::complex<double> zb = ral / (1.0 + j * w * cab * ral);
+  const std::complex<double> zp = 1.0 / (wb * cab * v.qp) + j * w / (wb * wb * cab);
+  return ws * v.Mms() / v.qms + j * w * v.Mms() + 1.0 / (j * w * v.Cms()) +
+         sd * sd * (zb * zp / (zb + zp));
+}
+
+// The cone velocity (m/s, peak) of that design driven by e (V, peak) through a coil of
+// impedance zvc: e BL / zvc behind the mechanics and the electrical damping BL^2 / zvc.
+inline std::complex<double> VentedConeVelocity(const VentedDesign& v, double w, double e,
+                                                std::complex<double> zvc) {
+  const double bl = v.Bl();
+  return e * bl / zvc / (VentedConeMechanics(v, w) + bl * bl / zvc);
+}
+
 }  // namespace kv::testing

@@ -172,7 +172,7 @@ struct HornCircuit {
   cx zin;    // electrical input impedance
 };
 
-HornCircuit SolveTube(const HornDesign& h, double f) {
+HornCircuit SolveTube(const HornDesign& h, double f, double le = 0.0) {
   const VentedDesign& v = h.driver;
   // The frame's own 2 pi (6.284) and pi (3.142): the tube's quarter-wave resonance is sharp
   // enough that the rounding would show.
@@ -198,9 +198,11 @@ HornCircuit SolveTube(const HornDesign& h, double f) {
   const cx zb = rab / (1.0 + j * w * cab * rab);
   const cx zcone = ras + j * w * mas + 1.0 / (j * w * cas);
   const double rad = kRho * ws * ws / (6.284 * kC);
-  const double pg = std::sqrt(v.pin * v.re) * bl / (v.re * sd);
+  // The coil Re + j w Le: the drive sqrt(Pin Re) / Zvc and the electrical damping BL^2 / Zvc.
+  const cx zvc(v.re, w * le);
+  const cx pg = std::sqrt(v.pin * v.re) * bl / (zvc * sd);
   HornCircuit c;
-  c.u = pg / (zcone + bl * bl / (v.re * sd * sd) + rad + zth + zb);
+  c.u = pg / (zcone + bl * bl / (zvc * sd * sd) + rad + zth + zb);
   c.mouth = c.u / u0;
   c.zin = v.re + bl * bl / (sd * sd * (zcone + zth + zb));
   return c;
@@ -276,7 +278,7 @@ TEST_F(HornTest, SystemLevelFallsBelowTheExponentialHornsCutOff) {
   EXPECT_LT(at(fc / 2.0), at(2.0 * fc) - 6.0);
 }
 
-TEST_F(HornTest, IncludeLeDividesTheResponseByTheCoilsImpedance) {
+TEST_F(HornTest, IncludeLeActsThroughTheDriversCircuit) {
   SetHorn(TubeDesign());
   ASSERT_EQ(ComputeHornResponseCurves(0), 0);
   const std::vector<float> plain = LastCurve(kKindSystemSpl);
@@ -289,17 +291,23 @@ TEST_F(HornTest, IncludeLeDividesTheResponseByTheCoilsImpedance) {
   SetDriverInt(Driver(), kFieldIncludeLe, 0);
   ASSERT_EQ(ComputeHornResponseCurves(0), 0);
   const std::vector<float> isobaric = LastCurve(kKindSystemSpl);
-  const double re = TubeDesign().driver.re * 0.5;
+  // The pair as one driver of half the Re and Vas (twice the mass, the same BL), its coil
+  // Re / 2 + j w 2 mH in the circuit.
+  HornDesign pair = TubeDesign();
+  pair.driver.re *= 0.5;
+  pair.driver.vasLitres *= 0.5;
   for (int32_t i = 0; i < kGridPoints; i += 10) {
-    const double w = 6.284 * FrequencyGrid[i];
-    ASSERT_NEAR(withLe[i] - isobaric[i], -20.0 * std::log10(std::abs(cx(re, w * 0.002)) / re), 0.01)
-        << "bin " << i;
+    const double f = FrequencyGrid[i];
+    const double closed =
+        20.0 * std::log10(std::abs(SolveTube(pair, f, 0.002).u) / std::abs(SolveTube(pair, f).u));
+    ASSERT_NEAR(withLe[i] - isobaric[i], closed, 0.02) << "bin " << i;
   }
   EXPECT_GT(isobaric[400], plain[400]);
 }
 
 TEST_F(HornTest, ConfigurationsScaleTheResponseAndImpedanceOfTheScaledBox) {
-  // Each configuration against one driver typed with the configuration's own Pin and volume.
+  // Each configuration against one driver typed with the configuration's own Pin and its
+  // share of the rear chamber and of the horn.
   const struct {
     int32_t configuration;
     double pinShare, volumeShare;
@@ -312,6 +320,7 @@ TEST_F(HornTest, ConfigurationsScaleTheResponseAndImpedanceOfTheScaledBox) {
     HornDesign single = TubeDesign();
     single.driver.pin *= row.pinShare;
     single.vb *= row.volumeShare;
+    single.throatRatio *= row.volumeShare;
     SetHorn(single);
     SetDriverInt(Driver(), kFieldConfiguration, 0);
     ASSERT_EQ(ComputeHornResponseCurves(0), 0);

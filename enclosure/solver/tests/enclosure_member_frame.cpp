@@ -454,9 +454,10 @@ TEST_F(MemberFrameTest, BrokenMotorEndsThePassesEarly) {
   EXPECT_LT(limited, linear - 1.0f);
 }
 
-TEST_F(MemberFrameTest, VoiceCoilModelsDivideThePressure) {
-  // The pressure goes as 1 / Zvc, so a coil model lowers the level by 20 log10(|Zvc| / Re):
-  // Re + j w Le; Re + Kr w^Xr + j Ki w^Xi; Re + j w Leb + (Ke sqrt(j w) || j w Le) || Rss.
+TEST_F(MemberFrameTest, VoiceCoilModelsActThroughTheDriversCircuit) {
+  // Each coil model is the driver's Zvc in its circuit (the drive e / Zvc and the electrical
+  // damping BL^2 / Zvc): Re + j w Le; Re + Kr w^Xr + j Ki w^Xi;
+  // Re + j w Leb + (Ke sqrt(j w) || j w Le) || Rss.
   ASSERT_EQ(ComputeVentedResponseCurves(0), 0);
   const std::vector<float> bare = LastCurve(kKindSystemSpl);
   const double re = design_.re;
@@ -493,7 +494,9 @@ TEST_F(MemberFrameTest, VoiceCoilModelsDivideThePressure) {
         const std::complex<double> zs = semi * (j * w * le) / (semi + j * w * le);
         zvc = re + j * w * leb + zs * rss / (zs + rss);
       }
-      EXPECT_NEAR(spl[i] - bare[i], -20.0 * std::log10(std::abs(zvc) / re), 0.01) << i;
+      const double closed = 20.0 * std::log10(std::abs(VentedConeVelocity(design_, w, 1.0, zvc)) /
+                                              std::abs(VentedConeVelocity(design_, w, 1.0, re)));
+      EXPECT_NEAR(spl[i] - bare[i], closed, 0.02) << i;
     }
   }
 }

@@ -157,23 +157,12 @@ TEST_F(VentedLinearTest, ConeExcursionMatchesTheMechanicalCircuit) {
   // Voltage source e (peak) behind Re; the cone's mechanical impedance with the box and the
   // port as an acoustic load seen through the cone area.
   const double e = std::sqrt(2.0) * std::sqrt(v.pin * v.re);
-  const double sd = v.Sd(), mms = v.Mms(), cms = v.Cms(), bl = v.Bl();
-  const double ws = 2.0 * kTestPi * v.fs, wb = 2.0 * kTestPi * v.Fb();
-  const double rms = ws * mms / v.qms;
-  const double cab = v.VbLitres() * 0.001 / (kRho * kC * kC);
-  const double ral = v.ql / (wb * cab);
-  const double rap = 1.0 / (wb * cab * v.qp), map = 1.0 / (wb * wb * cab);
+  const double bl = v.Bl();
   double largest = 0.0;
   std::vector<double> truth(kGridPoints);
   for (int32_t i = 0; i < kGridPoints; ++i) {
     const double w = 2.0 * kTestPi * FrequencyGrid[i];
-    const std::complex<double> j(0.0, 1.0);
-    const std::complex<double> zb = ral / (1.0 + j * w * cab * ral);
-    const std::complex<double> zp = rap + j * w * map;
-    const std::complex<double> zm =
-        rms + j * w * mms + 1.0 / (j * w * cms) + bl * bl / v.re + sd * sd * (zb * zp / (zb + zp));
-    const std::complex<double> velocity = bl * e / v.re / zm;
-    truth[i] = 1000.0 * std::abs(velocity) / w;
+    truth[i] = 1000.0 * std::abs(VentedConeVelocity(v, w, e, v.re)) / w;
     largest = std::max(largest, truth[i]);
   }
   for (int32_t i = 0; i < kGridPoints; ++i)
@@ -184,6 +173,88 @@ TEST_F(VentedLinearTest, ConeExcursionMatchesTheMechanicalCircuit) {
   EXPECT_NEAR(u[400], 0.001 * 6.284 * FrequencyGrid[400] * x[400], 1e-6 * u[400] + 1e-9);
   ASSERT_EQ(ComputeVentedConeCurves(2), 0);
   EXPECT_NEAR(LastCurve(kKindBackEmf)[400], bl * u[400], 1e-3 * bl * u[400]);
+}
+
+TEST_F(VentedLinearTest, ConeExcursionFollowsTheCoilsInductance) {
+  // The driver with Re + j w Le: the drive e / Zvc and the electrical damping BL^2 / Zvc.
+  // An empty or 0 Le is a coil without inductance and is refused by no cone member; with
+  // "Include Le" off the typed Le does not act.
+  VentedDesign v;
+  v.qms = 5.0;
+  v.qes = 0.45;
+  v.ql = 10.0;
+  v.qp = 30.0;
+  const double e = std::sqrt(2.0) * std::sqrt(v.pin * v.re);
+  const struct {
+    const char* name;
+    const char* le;  // mH, as typed
+    int32_t includeLe;
+    double henries;  // the inductance that acts
+  } rows[] = {
+      {"empty Le", "", 1, 0.0},         {"Le 0", "0", 1, 0.0},
+      {"Le 0.5 mH", "0.5", 1, 0.5e-3},  {"Le 2 mH", "2", 1, 2e-3},
+      {"Le 2 mH left out", "2", 0, 0.0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetVented(v);
+    SetDriverText(Driver(), kFieldLe, row.le);
+    SetDriverInt(Driver(), kFieldIncludeLe, row.includeLe);
+    ASSERT_EQ(ComputeVentedConeCurves(0), 0);
+    EXPECT_TRUE(Shown().empty());
+    const std::vector<float> x = LastCurve(kKindConeExcursion);
+    double largest = 0.0;
+    std::vector<double> truth(kGridPoints);
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      const double w = 2.0 * kTestPi * FrequencyGrid[i];
+      const std::complex<double> zvc(v.re, w * row.henries);
+      truth[i] = 1000.0 * std::abs(VentedConeVelocity(v, w, e, zvc)) / w;
+      largest = std::max(largest, truth[i]);
+    }
+    for (int32_t i = 0; i < kGridPoints; ++i)
+      ASSERT_NEAR(x[i], truth[i], 0.01 * truth[i] + 0.002 * largest) << "bin " << i;
+    // Where the inductance matters the ratio to the coil without it is the closed form's:
+    // 0.5 mH against 6 ohm at 1 kHz is 0.91 of the plain excursion (the plain one 9.7 % high).
+    if (row.henries > 0.0) {
+      int32_t k = 0;
+      while (FrequencyGrid[k] < 1000.0) ++k;
+      const double w = 2.0 * kTestPi * FrequencyGrid[k];
+      const double plain = std::abs(VentedConeVelocity(v, w, e, v.re));
+      const double ratio = std::abs(VentedConeVelocity(v, w, e, {v.re, w * row.henries})) / plain;
+      EXPECT_LT(ratio, 0.95);
+      EXPECT_NEAR(x[k] / (1000.0 * plain / w), ratio, 0.005);
+    }
+  }
+  // The excursion's velocity and back EMF come with it.
+  SetVented(v);
+  Text(Driver(), kFieldLe, 2.0);
+  SetDriverInt(Driver(), kFieldIncludeLe, 1);
+  ASSERT_EQ(ComputeVentedConeCurves(2), 0);
+  const int32_t k = 600;
+  const double w = 2.0 * kTestPi * FrequencyGrid[k];
+  const double u = std::abs(VentedConeVelocity(v, w, e, {v.re, w * 2e-3}));
+  EXPECT_NEAR(LastCurve(kKindBackEmf)[k], v.Bl() * u, 0.01 * v.Bl() * u);
+}
+
+TEST_F(VentedLinearTest, ResponseFollowsTheCoilsInductanceThroughTheWholeCircuit) {
+  // The level with Le against the level without: the cone's flow of the driver with
+  // Re + j w Le (drive and electrical damping) over the flow with Re, so -20 log |Zvc| / Re
+  // only where the damping is small beside the cone's mass.
+  VentedDesign v;
+  SetVented(v);
+  ASSERT_EQ(ComputeVentedResponseCurves(0), 0);
+  const std::vector<float> bare = LastCurve(kKindSystemSpl);
+  Text(Driver(), kFieldLe, 1.5);
+  SetDriverInt(Driver(), kFieldIncludeLe, 1);
+  ASSERT_EQ(ComputeVentedResponseCurves(0), 0);
+  const std::vector<float> spl = LastCurve(kKindSystemSpl);
+  for (int32_t i = 100; i < kGridPoints; i += 50) {
+    const double w = 2.0 * kTestPi * FrequencyGrid[i];
+    const std::complex<double> zvc(v.re, w * 1.5e-3);
+    const double closed = 20.0 * std::log10(std::abs(VentedConeVelocity(v, w, 1.0, zvc)) /
+                                            std::abs(VentedConeVelocity(v, w, 1.0, v.re)));
+    ASSERT_NEAR(spl[i] - bare[i], closed, 0.02) << "f " << FrequencyGrid[i];
+  }
 }
 
 }  // namespace
