@@ -27,6 +27,8 @@
 #include "room/fem/fem_room_solves.h"
 #include "room/fem/fem_solid_views.h"
 #include "room/fem/room_text_rows.h"
+#include "room/fem/tests/fem_test_support.h"
+#include "room/fem/tests/fem_window_support.h"
 #include "shell/frame.h"
 #include "shell/tab_pages.h"
 #include "shell/window_blocks.h"
@@ -39,14 +41,6 @@ namespace {
 constexpr double kBoxModesPi = 3.14159265358979;
 constexpr plat::Colour kBoxModesDarkRed = plat::Rgb(128, 0, 0);   // band 0: 34 and above
 constexpr plat::Colour kBoxModesDarkBlue = plat::Rgb(0, 0, 128);  // band 19: -34 and below
-
-// A client of 480 x 400 pixels.
-void SizeBoxModesClient(plat::Hwnd w) {
-  const plat::Rect outer = plat::GetWindowRect(w);
-  const plat::Rect client = plat::GetClientRect(w);
-  plat::MoveWindow(w, 0, 0, 480 + outer.Width() - client.right, 400 + outer.Height() - client.bottom);
-  plat::UpdateWindow(w);
-}
 
 // The solid view of a 480 x 400 client: cells of 20 x 20 pixels, b = 200/23 pixels right per
 // element along x, the floor's front line at a = 380 - 40/3, f = 10 pixels up per element
@@ -63,18 +57,8 @@ class FemBoxModesWalk : public testing::StartedProgram {
  protected:
   void TearDown() override {
     SelectedFemMode = 0;
+    RoomNodeLimit = 100;
     StartedProgram::TearDown();
-  }
-  plat::Hwnd OpenPage(int32_t tab) {
-    const plat::Hwnd container = WindowHandleTable[TabContainer(kTabFemControl).handleId];
-    EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
-    return CurrentTabPage;
-  }
-  static std::vector<std::string> Shown() {
-    std::vector<std::string> texts;
-    for (const auto& b : plat::ShownMessageBoxes()) texts.push_back(b.text);
-    plat::ClearMessageBoxRecord();
-    return texts;
   }
 };
 
@@ -92,12 +76,12 @@ TEST_F(FemBoxModesWalk, BoxMarkedByClicksGivesItsModesAndTheFieldNearTheFirst) {
   plat::ClearMessageBoxRecord();
   const plat::Hwnd plan = WindowHandle(kWinFemFloorPlan);
   const plat::Hwnd solid = WindowHandle(kWinFemSolidModel);
-  SizeBoxModesClient(plan);
-  SizeBoxModesClient(solid);
+  fem_test::SizeClientArea(plan, 480, 400);
+  fem_test::SizeClientArea(solid, 480, 400);
 
   // "Mesh": the sizes, then the cells of layers 0 and 1 (cell (r, c) centred on
   // (30 + 20 c, 30 + 20 (17 - r)) of the 480 x 400 plan).
-  const plat::Hwnd mesh = OpenPage(0);
+  const plat::Hwnd mesh = fem_test::SelectFemPage(0);
   ASSERT_EQ(plat::GetClassName(mesh), "TAB_FEM_Mesh");
   for (int32_t id : {kIdFemElementSizeX, kIdFemElementSizeY, kIdFemElementSizeZ})
     ASSERT_TRUE(plat::ReplaceText(mesh, id, "0.5"));
@@ -110,24 +94,19 @@ TEST_F(FemBoxModesWalk, BoxMarkedByClicksGivesItsModesAndTheFieldNearTheFirst) {
         plat::SendMessage(plan, plat::Msg::LButtonDown, plat::kMouseLeft,
                           plat::MakeLParam(30 + 20 * c, 30 + 20 * (17 - r)));
   }
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(fem_test::ShownTexts().empty());
 
   // "Modes": the stages in the solid view's title, the list as the record holds it.
-  const plat::Hwnd modes = OpenPage(1);
+  const plat::Hwnd modes = fem_test::SelectFemPage(1);
   ASSERT_EQ(plat::GetClassName(modes), "TAB_FEM_Modes");
   std::vector<std::string> titles;
   TraceFemSolveTitles(&titles);
   ASSERT_TRUE(plat::PressButton(modes, kFemModesCalculateId));
   TraceFemSolveTitles(nullptr);
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(fem_test::ShownTexts().empty());
   ASSERT_EQ(FemModel->nodeCount, 5 * 4 * 3);
   EXPECT_EQ(FemModel->modelState, 1);
-  std::vector<std::string> steps;
-  for (const char* step : {"1. Assembling", "2. Assembled", "3. Decomposition", "7. Housework",
-                           "8. Hauseholder Alg", "9. Tridiagonal QLI", "10. Eigenvectors",
-                           "11. Done !"})
-    steps.push_back(std::string("FEM 3D Solid Model, ") + step);
-  EXPECT_EQ(titles, steps);
+  EXPECT_EQ(titles, fem_test::FemModeSolveTitles());
   ASSERT_EQ(plat::ListGetCount(modes, kFemModesListId), kRoomModeRows);
   for (int32_t row = 0; row < kRoomModeRows; ++row)
     ASSERT_EQ(plat::ListGetText(modes, kFemModesListId, row),
@@ -152,13 +131,13 @@ TEST_F(FemBoxModesWalk, BoxMarkedByClicksGivesItsModesAndTheFieldNearTheFirst) {
   // cos(pi x / 2) cos(0) / (V/2 (k1^2 - k^2)), outweighs every other by some thousand times.
   // The speaker (node 0) stands on the wall at x = 0, so that wall is +36 and the other -36.
   ASSERT_EQ(RoomMatrices.nodeCoordinates[0][0], 0.0f);
-  const plat::Hwnd freq = OpenPage(2);
+  const plat::Hwnd freq = fem_test::SelectFemPage(2);
   ASSERT_EQ(plat::GetClassName(freq), "TAB_FEM_Freq");
   char text[16];
   std::snprintf(text, sizeof text, "%.3f", first - 0.005);
   ASSERT_TRUE(plat::ReplaceText(freq, kFemFreqEditId, text));
   ASSERT_TRUE(plat::PressButton(freq, kFemFreqCalculateId));
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(fem_test::ShownTexts().empty());
   EXPECT_EQ(FemModel->modelState, 2);
   EXPECT_EQ(plat::GetWindowText(solid).rfind("FEM 3D Solid Model, Pmax = ", 0), 0u);
   for (int32_t i = 0; i < FemModel->nodeCount; ++i) {
