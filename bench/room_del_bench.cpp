@@ -191,6 +191,17 @@ void BM_DelAssemblyBesideCholesky(benchmark::State& state) {
         [&] { benchmark::DoNotOptimize(LAPACKE_spotrf(LAPACK_ROW_MAJOR, 'U', n, m.data(), n)); });
   }
   timing.Report(state);
+  // Of the assembly, the clearing of K and M over n x n alone.
+  double clearing = 1e9;
+  for (int32_t r = 0; r < 5; ++r)
+    clearing = std::min(clearing, kvbench::PairTiming::Time([] {}, [n] {
+      for (int32_t i = 0; i < n; ++i) {
+        std::fill(kv::RoomMatrices.kMatrix[i], kv::RoomMatrices.kMatrix[i] + n, 0.0f);
+        std::fill(kv::RoomMatrices.mMatrix[i], kv::RoomMatrices.mMatrix[i] + n, 0.0f);
+      }
+      benchmark::ClobberMemory();
+    }));
+  state.counters["clear_us"] = clearing * 1e6;
   state.counters["elements"] = kv::DelModel->elementCount;
   state.counters["nodes"] = n;
   state.SetLabel("AssembleDelGlobalMatrices beside spotrf of its M");
@@ -202,31 +213,37 @@ void BM_DelWedgeBoxBesideCgesv(benchmark::State& state) {
   const int32_t nx = int32_t(state.range(0)), ny = int32_t(state.range(1));
   StructuredWedges(nx, ny, 2 * (nx - 1) * (ny - 1));
   const int32_t n = kv::DelModel->nodeCount;
-  static kv::DriverRecord record{};
-  kv::CurrentDriverRecord = &record;
-  kv::SetDriverText(record, kv::kFieldRearQb, "1000");
+  kv::SetDriverText(*kv::CurrentDriverRecord, kv::kFieldRearQb, "1000");  // the store's own record
   kv::FemSourceMode[1] = kv::kFemMyEnclosure;
   kv::FrequencyGrid[0] = 20.0f;
   std::vector<std::complex<float>> a(size_t(n) * n), b(static_cast<size_t>(n));
   std::vector<lapack_int> pivots(static_cast<size_t>(n));
+  // A solve at 36 nodes takes some 20 us: each sample times 200 of them, so that one late
+  // wake-up of a loaded machine does not make the figure.
+  const int calls = n < 100 ? 200 : 1;
   kvbench::PairTiming timing;
   for (auto _ : state) {
     timing.Iteration(
-        state, 1, [] {}, [] { benchmark::DoNotOptimize(kv::SolveWedgeFemResponse(0)); },
+        state, calls, [] {},
+        [calls] {
+          for (int c = 0; c < calls; ++c) benchmark::DoNotOptimize(kv::SolveWedgeFemResponse(0));
+        },
         [&] {
-          // The same work by the libraries: assembly, the system formed, cgesv.
-          kv::AssembleDelGlobalMatrices();
-          const float k = 6.284f * 20.0f * 0.0029036f, beta = 1.0f / (5000.0f + 0.001f) + 0.0001f;
-          for (int32_t i = 0; i < n; ++i)
-            for (int32_t j = 0; j < n; ++j) {
-              const float kij = kv::RoomMatrices.kMatrix[i][j], mij = kv::RoomMatrices.mMatrix[i][j];
-              a[size_t(i) * n + j] = {4.5f * (kij - k * k * mij), 4.5f * (beta * kij + 1e-5f * mij)};
-            }
-          for (int32_t i = 0; i < n; ++i) b[size_t(i)] = i < 4 ? 1.0f : 0.0f;
-          benchmark::DoNotOptimize(LAPACKE_cgesv(LAPACK_ROW_MAJOR, n, 1,
-                                                 reinterpret_cast<lapack_complex_float*>(a.data()), n,
-                                                 pivots.data(),
-                                                 reinterpret_cast<lapack_complex_float*>(b.data()), 1));
+          for (int c = 0; c < calls; ++c) {
+            // The same work by the libraries: assembly, the system formed, cgesv.
+            kv::AssembleDelGlobalMatrices();
+            const float k = 6.284f * 20.0f * 0.0029036f, beta = 1.0f / (5000.0f + 0.001f) + 0.0001f;
+            for (int32_t i = 0; i < n; ++i)
+              for (int32_t j = 0; j < n; ++j) {
+                const float kij = kv::RoomMatrices.kMatrix[i][j], mij = kv::RoomMatrices.mMatrix[i][j];
+                a[size_t(i) * n + j] = {4.5f * (kij - k * k * mij), 4.5f * (beta * kij + 1e-5f * mij)};
+              }
+            for (int32_t i = 0; i < n; ++i) b[size_t(i)] = i < 4 ? 1.0f : 0.0f;
+            benchmark::DoNotOptimize(LAPACKE_cgesv(LAPACK_ROW_MAJOR, n, 1,
+                                                   reinterpret_cast<lapack_complex_float*>(a.data()), n,
+                                                   pivots.data(),
+                                                   reinterpret_cast<lapack_complex_float*>(b.data()), 1));
+          }
         });
   }
   timing.Report(state);
@@ -237,15 +254,13 @@ BENCHMARK(BM_DelWedgeBoxBesideCgesv)
     ->Args({2, 2})
     ->Args({16, 9})
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 void BM_DelWedgeBoxCurve36(benchmark::State& state) {
   kv::RoomNodeLimit = 1350;
   StructuredWedges(2, 2, 2);
-  static kv::DriverRecord record{};
-  kv::CurrentDriverRecord = &record;
-  kv::SetDriverText(record, kv::kFieldRearQb, "1000");
+  kv::SetDriverText(*kv::CurrentDriverRecord, kv::kFieldRearQb, "1000");  // the store's own record
   kv::FemSourceMode[1] = kv::kFemMyEnclosure;
   for (int32_t i = 0; i < kv::kGridPoints; ++i) kv::FrequencyGrid[i] = 2.0f + float(i);
   for (auto _ : state)
@@ -431,10 +446,40 @@ BENCHMARK(BM_DelSweepPointBesideCgesv)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// Where a whole sweep's time goes: the worker's point solves, and the interface thread's stores
+// with the shows (both windows' pictures).
+struct DelSweepBenchParts {
+  double solving = 0.0, storing = 0.0, painting = 0.0;
+  int32_t shows = 0;
+};
+
+// A point of the whole-sweep benchmark stored as the DEL sweep stores it, both windows' pictures
+// painted when the sweep shows it (the plot, and column 0 of the shapes in the 3-D view).
+void StoreBenchPoint(const kv::RoomSweepPoint& p, bool latest, plat::Image& plot, plat::Image& view,
+                     DelSweepBenchParts& parts) {
+  for (int32_t k = 0; k < kv::kRoomSweepCurves; ++k)
+    if (p.written[k]) kv::DelResponseCurves[k][p.index] = p.curves[k];
+  if (p.written[0]) kv::DelModel->responseCurve[p.index] = p.curves[0];
+  if (!latest) return;
+  for (size_t i = 0; i < p.nodeValues.size(); ++i) {
+    kv::DelModel->nodeValues[i] = p.nodeValues[i];
+    kv::RoomMatrices.modeShapes[i][0] = p.nodeValues[i];
+  }
+  parts.painting += kvbench::TimedImagePaint(plot, kv::PaintDel3dResponse);
+  parts.painting += kvbench::TimedImagePaint(view, [](plat::Dc& dc) { kv::ProjectRoomMesh3d(dc, 0); });
+  ++parts.shows;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The whole sweep at 36 nodes through the worker and the program's message loop, each point
 // stored as the DEL sweep stores them and both windows' pictures painted whenever the sweep
-// shows a point (the plot, and column 0 of the shapes in the 3-D view), beside 750 bare cgesv
-// calls of the same systems.
+// shows a point, beside 750 bare cgesv calls of the same systems. On a loaded machine a sweep
+// and its bare twin rarely meet the same load: besides the last pair, the best of each over the
+// iterations (best_ratio), and the last sweep's parts: its solves (solve_ms, on the worker), its
+// stores with the shows (store_ms, on the interface thread) and the shows' paints (show_ms).
 void BM_DelSweepWhole36BesideBareCgesv(benchmark::State& state) {
   kv::RoomNodeLimit = 1350;
   const auto job = std::make_shared<kv::FemSweepJob>(DelBenchSweepJob(2));
@@ -443,32 +488,28 @@ void BM_DelSweepWhole36BesideBareCgesv(benchmark::State& state) {
   kv::DelModel->modelState = 4;
   plat::Image plot(880, 440), view(770, 640);
   kvbench::RoomSweepBareSolve bareSolve(n);
-  double bare = 0.0, sweep = 0.0;
+  double bare = 0.0, sweep = 0.0, bestSweep = 1e9, bestBare = 1e9;
+  DelSweepBenchParts parts;
   for (auto _ : state) {
+    parts = {};
     kv::RoomSweepModel model;
-    model.solve = [job](int32_t i, kv::RoomSweepPoint& out) {
-      return kv::SolveFemSweepPoint(*job, i, out);
+    model.solve = [job, &parts](int32_t i, kv::RoomSweepPoint& out) {
+      const auto t0 = std::chrono::steady_clock::now();
+      const bool ok = kv::SolveFemSweepPoint(*job, i, out);
+      parts.solving += SecondsSince(t0);
+      return ok;
     };
     model.store = [&](const kv::RoomSweepPoint& p, bool latest) {
-      for (int32_t k = 0; k < kv::kRoomSweepCurves; ++k)
-        if (p.written[k]) kv::DelResponseCurves[k][p.index] = p.curves[k];
-      if (p.written[0]) kv::DelModel->responseCurve[p.index] = p.curves[0];
-      if (!latest) return;
-      for (size_t i = 0; i < p.nodeValues.size(); ++i) {
-        kv::DelModel->nodeValues[i] = p.nodeValues[i];
-        kv::RoomMatrices.modeShapes[i][0] = p.nodeValues[i];
-      }
-      // The two windows' paints.
-      kvbench::TimedImagePaint(plot, kv::PaintDel3dResponse);
-      auto dc = plat::MakeImageDc(view);
-      kv::ProjectRoomMesh3d(*dc, 0);
+      const auto t0 = std::chrono::steady_clock::now();
+      StoreBenchPoint(p, latest, plot, view, parts);
+      parts.storing += SecondsSince(t0);
     };
     // The program's own loop, waiting for the worker's messages, until the sweep's end.
     model.finish = [](kv::RoomSweepEnd) { plat::PostQuit(0); };
     const auto start = std::chrono::steady_clock::now();
     kv::StartRoomSweep(std::move(model), kv::kGridPoints);
     plat::RunMessageLoop();
-    sweep = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    sweep = SecondsSince(start);
     const auto bareStart = std::chrono::steady_clock::now();
     for (int32_t i = 0; i < kv::kGridPoints; ++i) {
       const float f = job->frequency[size_t(i)];
@@ -476,17 +517,24 @@ void BM_DelSweepWhole36BesideBareCgesv(benchmark::State& state) {
                                n, kv::kDelSystemScale);
       bareSolve();
     }
-    bare = std::chrono::duration<double>(std::chrono::steady_clock::now() - bareStart).count();
+    bare = SecondsSince(bareStart);
     state.SetIterationTime(sweep);
+    bestSweep = std::min(bestSweep, sweep);
+    bestBare = std::min(bestBare, bare);
   }
   state.counters["bare_ms"] = bare * 1e3;
   state.counters["ratio"] = sweep / bare;
+  state.counters["best_ratio"] = bestSweep / bestBare;
+  state.counters["solve_ms"] = parts.solving * 1e3;
+  state.counters["store_ms"] = parts.storing * 1e3;
+  state.counters["shows"] = parts.shows;
+  state.counters["show_ms"] = parts.shows > 0 ? parts.painting * 1e3 / parts.shows : 0.0;
   state.SetLabel("750-point DEL sweep at 36 nodes (worker, stores, both pictures) beside 750 bare cgesv");
 }
 BENCHMARK(BM_DelSweepWhole36BesideBareCgesv)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(15);
 
 void BM_DelResponsePlotPaint(benchmark::State& state) {
   kv::ChildClientSize[kv::kWinDelaunayFrequencyResponse] = {880, 440};

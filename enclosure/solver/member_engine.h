@@ -110,6 +110,7 @@ struct DriverValues {
   bool includeLe = false, portResonances = false, diffraction = false;
   int32_t coilModel = 0;
   bool femBrick = false, femWedge = false;  // the finite-element models this run solves
+  bool femRefused = false;  // the box refused its volume solve (its message shown there)
   MotorModelTerms motor;
 };
 
@@ -154,10 +155,12 @@ inline const ComplexPair* CrossoverTransfer() {
   return CircuitTransferBuffer;
 }
 
-// The finite-element volume: the brick model's, then the wedge model's (which wins).
+// The finite-element volume: the brick model's, then the wedge model's (which wins). A box
+// that refuses here (a speaker text naming no node, ...) has shown its reason: the run ends
+// at its first bin without asking it again.
 template <typename T, typename Box>
 void FemVolume(DriverValues<T>& d, Box& box) {
-  float pair[2];
+  float pair[2] = {0.0f, 0.0f};
   if (d.femBrick) {
     EnclosureServices.solveBrickBox(pair, 0);
     if (EnclosureServices.brickBoxVolume)
@@ -168,6 +171,7 @@ void FemVolume(DriverValues<T>& d, Box& box) {
     if (EnclosureServices.wedgeBoxVolume)
       box.Volume() = static_cast<T>(EnclosureServices.wedgeBoxVolume());
   }
+  d.femRefused = pair[0] == -1.0f;
 }
 
 // The box's limit test: its message shown and true when a value is beyond the box's limits.
@@ -200,7 +204,7 @@ int32_t PrepareMember(const MemberStages& st, DriverValues<T>& d, Box& box) {
   d.qes = Text<T>(kFieldQes);
   d.vas = Text<T>(kFieldVas) * T(0.001);
   box.Parse(r);
-  d.femBrick = d.femWedge = false;
+  d.femBrick = d.femWedge = d.femRefused = false;
   if (st.femBox && DriverInt(r, kFieldFemBox) == 1) {
     d.femBrick = FemSourceMode[0] == kFemMyEnclosure && EnclosureServices.solveBrickBox;
     d.femWedge = FemSourceMode[1] == kFemMyEnclosure && EnclosureServices.solveWedgeBox;
@@ -346,9 +350,12 @@ bool FemSolve(const DriverValues<T>& d, PassState<T>& pass, int32_t i, FemProgre
     if (!closing) ShowEnclosureMessage(kFemProcessAborted);
     return false;
   }
-  float pair[2] = {0.0f, 0.0f};
-  if (d.femBrick) EnclosureServices.solveBrickBox(pair, i);
-  if (d.femWedge) EnclosureServices.solveWedgeBox(pair, i);
+  float pair[2] = {-1.0f, 0.0f};
+  if (!d.femRefused) {
+    pair[0] = 0.0f;
+    if (d.femBrick) EnclosureServices.solveBrickBox(pair, i);
+    if (d.femWedge) EnclosureServices.solveWedgeBox(pair, i);
+  }
   if (pair[0] == -1.0f) {
     run.End();
     ShowEnclosureMessage(kFemEnclosureError);

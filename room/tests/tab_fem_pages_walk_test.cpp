@@ -10,6 +10,7 @@
 
 #include "app/testing/room_model_windows.h"
 #include "app/testing/startup_fixture.h"
+#include "enclosure/solver/enclosure_services.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"

@@ -203,8 +203,9 @@ float FakeVolume() {
 
 // The ways a run with the finite-element box ends early, for a response member (bins one by
 // one) and an impedance member (every bin held): a solver error at bin 5, a cancel at bin 3,
-// and a second run while the indicator is held. Each leaves the slot's values, the next slot
-// and the legend as they were; the indicator is removed once, before the message.
+// a refusal of the volume solve and a second run while the indicator is held. Each leaves the
+// slot's values, the next slot and the legend as they were; the indicator is removed once,
+// before the message.
 TEST_F(MemberFrameTest, FiniteElementBoxRunsEndingEarlyStoreNothing) {
   const struct {
     const char* name;
@@ -215,6 +216,8 @@ TEST_F(MemberFrameTest, FiniteElementBoxRunsEndingEarlyStoreNothing) {
     int32_t steps, advances, ended;
   } rows[] = {
       {"solver error", 5, -1, true, "FEM Enclosure Error", 1 + 6, 6, 1, 1},
+      // The box refuses the volume solve (having shown its reason): not asked again at bin 0.
+      {"volume refused", 0, -1, true, "FEM Enclosure Error", 1, 1, 1, 1},
       {"cancel", -1, 3, true, "Process Aborted", 1 + 3, 4, 1, 1},
       {"indicator held by another run", -1, -1, false, nullptr, 1, 0, 0, 0},
   };

@@ -1,11 +1,11 @@
-// The DEL box in the enclosure simulations as a designer reaches it: "Room/House DEL 3D", a
-// square of one 0.2 m grid step drawn by clicks on the floor plan, eight layers of 0.125 m (a
-// 40-litre duct), checked and meshed on the mesh window, its four floor nodes as the speaker,
-// "Enclosure Design", "FEM for Box Modes" ticked ("Rear Box Vb" shows 40.00), the sealed box
-// plotted with the wedge box: the title of the last bin, the curve on the plot at the rows its
-// levels give, the same with a brick box also in "My Enclosure", and below 15 Hz the curve of
-// the lumped 40-litre box; a speaker text naming no node ends the run with its message and
-// "FEM Enclosure Error".
+// The DEL box in the enclosure simulations as a designer reaches it: "Room/House DEL 3D", on
+// the "Mesh" page a square of one 0.2 m grid step drawn by clicks on the floor plan, eight
+// layers of 0.125 m (a 40-litre duct) and "Calculate Mesh", on the "Fr/Response" page its four
+// floor nodes as the speakers and "My Enclosure"; "Enclosure Design", "FEM for Box Modes"
+// ticked ("Rear Box Vb" shows 40.00), the sealed box plotted with the wedge box: the title of
+// the last bin, the curve on the plot at the rows its levels give, the same with a brick box
+// also in "My Enclosure", and below 15 Hz the curve of the lumped 40-litre box; a speaker text
+// naming no node ends the run with its message, shown once, and "FEM Enclosure Error".
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/testing/room_model_windows.h"
 #include "app/testing/startup_fixture.h"
 #include "enclosure/screens/enclosure_curve_pages.h"
 #include "enclosure/screens/enclosure_design_common.h"
@@ -26,6 +27,7 @@
 #include "records/record_text.h"
 #include "records/room_store.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_del_pages.h"
 #include "resources/dialog_enclosure_design.h"
 #include "room/del/del_floor_plan.h"
 #include "room/del/del_mesher.h"
@@ -46,7 +48,6 @@ class DelWedgeBoxScreens : public StartedProgram, protected EnclosurePageInput {
     frame_ = Start();
     ASSERT_NE(frame_, nullptr);
     Preferences.integerSettings[kCycleColour] = 0;
-    RoomNodeLimit = 1350;
     ResetBoxCurveSelections();
     ResetEnclosureDesignState();
     DriverRecord& r = *CurrentDriverRecord;
@@ -59,12 +60,22 @@ class DelWedgeBoxScreens : public StartedProgram, protected EnclosurePageInput {
     selection[kSelectionCurveSwitches + kSwitchSystemSpl] = 1;
   }
 
+  // The DEL pages' tab `tab` shown; its page.
+  plat::Hwnd DelPage(int32_t tab) {
+    const plat::Hwnd container = WindowHandleTable[TabContainer(kTabDelControl).handleId];
+    EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
+    return CurrentTabPage;
+  }
+
+  // "Room/House DEL 3D", then on the "Mesh" page "Add Node", the square's corners clicked on
+  // the floor plan, its grid sizes typed, "Large Triangles" and "Calculate Mesh"; on the
+  // "Fr/Response" page the four floor nodes typed as speakers 1-4 and "My Enclosure".
   void DrawAndMeshTheDuct() {
-    ASSERT_TRUE(plat::ChooseMenuItem(frame_, cmd::kRoomDel3d));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomModelWindows(cmd::kRoomDel3d, kWinDelaunayFloorPlan));
+    const plat::Hwnd mesh = DelPage(0);
+    ASSERT_EQ(plat::GetClassName(mesh), "TAB_DEL_Mesh");
+    ASSERT_TRUE(plat::PressButton(mesh, kDelMeshAddNodeId));
     const plat::Hwnd plan = WindowHandle(kWinDelaunayFloorPlan);
-    ASSERT_NE(plan, nullptr);
-    // Edit mode, grid sizes, mesh size and speakers in the record until the Mesh page sets them.
-    DelModel->nodeEditMode = kDelAddNode;
     for (const plat::Point g : {plat::Point{10, 20}, plat::Point{11, 20}, plat::Point{11, 21},
                                 plat::Point{10, 21}, plat::Point{10, 20}}) {
       const plat::Point p = DelPlanPixel(g.x, g.y);
@@ -73,22 +84,27 @@ class DelWedgeBoxScreens : public StartedProgram, protected EnclosurePageInput {
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "SLPG Closed");
     plat::ClearMessageBoxRecord();
-    CopyFieldText(DelModel->gridSizeXText, "0.2");
-    CopyFieldText(DelModel->gridSizeYText, "0.2");
-    CopyFieldText(DelModel->gridSizeZText, "0.125");
-    DelModel->meshResolution = 0;
-    const char* speakers[9] = {"0", "1", "2", "3", "*", "*", "*", "*", "*"};
-    for (int32_t k = 0; k < 9; ++k) CopyFieldText(DelModel->speakerNodeTexts[k], speakers[k]);
-    // "Calculate Mesh": the check, then the mesher on the mesh window.
-    const plat::Hwnd mesh = WindowHandle(kWinDelaunayFloorMesh);
-    ASSERT_NE(mesh, nullptr);
-    plat::Dc* dc = plat::GetDc(mesh);
-    ASSERT_EQ(CheckFloorPlanBoundary(), 0);
-    ASSERT_EQ(MeshFloorPlanDelaunay(dc), 0);
-    plat::ReleaseDc(mesh, dc);
+    ASSERT_TRUE(plat::ReplaceText(mesh, kDelMeshGridXId, "0.2"));
+    ASSERT_TRUE(plat::ReplaceText(mesh, kDelMeshGridYId, "0.2"));
+    ASSERT_TRUE(plat::ReplaceText(mesh, kDelMeshGridZId, "0.125"));
+    ASSERT_TRUE(plat::SelectRow(mesh, kDelMeshResolutionListId, 0));
+    ASSERT_TRUE(plat::PressButton(mesh, kDelMeshCalculateId));
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+    ASSERT_EQ(DelModel->modelState, 3);
     ASSERT_EQ(DelModel->nodeCount, 36);
     ASSERT_EQ(DelModel->elementCount, 16);
-    FemSourceMode[1] = kFemMyEnclosure;  // "My Enclosure", until the DEL page's radio exists
+
+    const plat::Hwnd response = DelPage(2);
+    ASSERT_EQ(plat::GetClassName(response), "TAB_DEL_SPL_Resp");
+    const char* speakers[9] = {"0", "1", "2", "3", "*", "*", "*", "*", "*"};
+    for (int32_t k = 0; k < 9; ++k)
+      ASSERT_TRUE(plat::ReplaceText(response, kDelRespSpeakerIds[k], speakers[k]));
+    FemSourceMode[0] = kFemMyEnclosure;  // the brick model's choice, which the radio clears
+    ASSERT_TRUE(plat::PressButton(response, kDelRespSourceIds[kFemMyEnclosure]));
+    EXPECT_EQ(FemSourceMode[1], kFemMyEnclosure);
+    EXPECT_EQ(FemSourceMode[0], 0);
+    EXPECT_TRUE(plat::IsDlgButtonChecked(response, kDelRespSourceIds[kFemMyEnclosure]));
+    plat::ClearMessageBoxRecord();
   }
 
   std::vector<float> Curve(int32_t slot) const {
@@ -106,7 +122,7 @@ TEST_F(DelWedgeBoxScreens, SealedWedgeBoxPlotsLikeTheLumpedFortyLitres) {
   const ClientSize& area = TabPlotArea[kWinEnclosureDesign];
   const HandGeometry geo{area.width, area.height};
 
-  const plat::Hwnd design = Page(0);
+  plat::Hwnd design = Page(0);
   ASSERT_EQ(plat::GetClassName(design), "TAB_Enclosure_Design");
   Press(design, kEncFemBox);
   EXPECT_TRUE(plat::IsDlgButtonChecked(design, kEncFemBox));
@@ -164,20 +180,36 @@ TEST_F(DelWedgeBoxScreens, SealedWedgeBoxPlotsLikeTheLumpedFortyLitres) {
     EXPECT_NEAR(fem[size_t(i)], lumped[size_t(i)], 0.5) << FrequencyGrid[i] << " Hz";
   EXPECT_GT(compared, 50);
 
-  // A speaker text naming no node: its message, "FEM Enclosure Error" and the page's general
-  // data-error message, no new curve, the volume and "Rear Box Vb" as they were.
-  CopyFieldText(DelModel->speakerNodeTexts[0], "99");
+  // A speaker text naming no node, typed on the DEL page ("Room/House DEL 3D" again), then
+  // "Enclosure Design": ticking the box shows its message; the plot then shows it once,
+  // "FEM Enclosure Error" and the page's general data-error message, and makes no new curve;
+  // the volume and "Rear Box Vb" stay as they were.
+  ASSERT_TRUE(plat::ChooseMenuItem(frame_, cmd::kRoomDel3d));
+  plat::PumpMessages();
+  const plat::Hwnd response = DelPage(2);
+  ASSERT_EQ(plat::GetClassName(response), "TAB_DEL_SPL_Resp");
+  ASSERT_TRUE(plat::ReplaceText(response, kDelRespSpeakerIds[0], "99"));
+  EXPECT_TRUE(plat::IsDlgButtonChecked(response, kDelRespSourceIds[kFemMyEnclosure]));
+  ASSERT_TRUE(plat::ChooseMenuItem(frame_, cmd::kEnclosureDesign));
+  plat::PumpMessages();
+  design = Page(0);
+  ASSERT_EQ(plat::GetClassName(design), "TAB_Enclosure_Design");
+  ASSERT_FALSE(plat::IsDlgButtonChecked(design, kEncFemBox));
   plat::ClearMessageBoxRecord();
   Press(design, kEncFemBox);
+  std::vector<std::string> shown;
+  for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
+  EXPECT_EQ(shown, std::vector<std::string>{"Node 1 Assigned Incorrectly"});
+  plat::ClearMessageBoxRecord();
   const int32_t next = EnclosureNextSlot[kKindSystemSpl];
   const std::vector<float> before = Curve(next);
   Press(design, kEncPlot);
-  std::vector<std::string> shown;
+  shown.clear();
   for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
-  ASSERT_GE(shown.size(), 3u) << ::testing::PrintToString(shown);
-  EXPECT_EQ(shown.front(), "Node 1 Assigned Incorrectly");
-  EXPECT_EQ(shown[shown.size() - 2], "FEM Enclosure Error");
-  EXPECT_EQ(shown.back().rfind("Detected Data Error\n", 0), 0u);
+  ASSERT_EQ(shown.size(), 3u) << ::testing::PrintToString(shown);
+  EXPECT_EQ(shown[0], "Node 1 Assigned Incorrectly");
+  EXPECT_EQ(shown[1], "FEM Enclosure Error");
+  EXPECT_EQ(shown[2].rfind("Detected Data Error\n", 0), 0u);
   EXPECT_EQ(EnclosureNextSlot[kKindSystemSpl], next);
   EXPECT_EQ(Curve(next), before);
   EXPECT_NEAR(DelBoxVolume, 0.04f, 4e-6f);

@@ -293,12 +293,7 @@ TEST_F(FemRoomSolves, ModesOfABoxMarkedOnTheFloorPlan) {
   TraceFemSolveTitles(nullptr);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   ASSERT_EQ(FemModel->nodeCount, 60);
-  std::vector<std::string> steps;
-  for (const char* step : {"1. Assembling", "2. Assembled", "3. Decomposition", "7. Housework",
-                           "8. Hauseholder Alg", "9. Tridiagonal QLI", "10. Eigenvectors",
-                           "11. Done !"})
-    steps.push_back(std::string("FEM 3D Solid Model, ") + step);
-  EXPECT_EQ(titles, steps);
+  EXPECT_EQ(titles, fem_test::FemModeSolveTitles());
   // The eigen-solve's time on the solid view, at (23, 23).
   const auto timing = std::find_if(texts.begin(), texts.end(), [](const plat::Dc::TracedText& t) {
     return t.text.rfind("Processing = ", 0) == 0;

@@ -34,6 +34,16 @@ class FemModelTest : public ::testing::Test {
 };
 
 // The texts of the message boxes shown since the record was last cleared.
+// The solid view's titles through a mode solve, stage by stage.
+inline std::vector<std::string> FemModeSolveTitles() {
+  std::vector<std::string> steps;
+  for (const char* step : {"1. Assembling", "2. Assembled", "3. Decomposition", "7. Housework",
+                           "8. Hauseholder Alg", "9. Tridiagonal QLI", "10. Eigenvectors",
+                           "11. Done !"})
+    steps.push_back(std::string("FEM 3D Solid Model, ") + step);
+  return steps;
+}
+
 inline std::vector<std::string> ShownTexts() {
   std::vector<std::string> texts;
   for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);

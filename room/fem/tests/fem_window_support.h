@@ -8,12 +8,15 @@
 
 #include "app/testing/startup_fixture.h"
 #include "enclosure/solver/enclosure_services.h"
+#include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "room/fem/fem_solid_views.h"
 #include "shell/frame.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
 #include "store/preferences.h"
 
 namespace kv::fem_test {
@@ -25,6 +28,13 @@ inline void SizeClientArea(plat::Hwnd w, int32_t width, int32_t height) {
   plat::MoveWindow(w, 0, 0, width + outer.Width() - client.right,
                    height + outer.Height() - client.bottom);
   plat::UpdateWindow(w);
+}
+
+// The brick model's page of tab `tab` shown in its container; the page.
+inline plat::Hwnd SelectFemPage(int32_t tab) {
+  const plat::Hwnd container = WindowHandleTable[TabContainer(kTabFemControl).handleId];
+  EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
+  return CurrentTabPage;
 }
 
 // The program started and "Room/Car FEM 3D" chosen; the settings tests change are put back.
