@@ -40,6 +40,7 @@
 #include "measurement/processing/mls_cycle.h"
 #include "instruments/signal/instrument_settings.h"
 #include "measurement/processing/mls_settings.h"
+#include "platform/window.h"
 #include "records/record_text.h"
 #include "room/del/del_wedge_box.h"
 #include "room/fem/fem_enclosure_solve.h"
@@ -146,12 +147,14 @@ void InstallProgramHooks() {
   // computation that pumps the queue: the frame stops the computation and closes afterwards.
   // The image method's runs pump once per frequency: menu commands are dropped the same way,
   // and so are they while a room model's sweep runs in its worker.
-  // So does an enclosure run with the brick box, whose "Cancel" on the frame is let through.
+  // So does an enclosure run with the brick box, whose "Cancel" on the frame is let through,
+  // and every other computation that pumps the queue (the wavelet and RT60 runs, the fits, the
+  // optimizers): a command of another workspace would close the screen it works in.
   InstallFrameSteps({OnFrameCreated,
                      [](plat::Hwnd frame, int32_t id) {
                        if (HandleFemProgressCommand(id)) return;
-                       if (!BalloonSweepRunning() && !ImageMethodRunning() &&
-                           !FemProgressRunning() && !RoomSweepActive())
+                       if (!plat::ComputationRunning() && !BalloonSweepRunning() &&
+                           !ImageMethodRunning() && !FemProgressRunning() && !RoomSweepActive())
                          RunFrameCommand(frame, id);
                      },
                      [](plat::Hwnd frame) {

@@ -35,4 +35,19 @@ void ExpectCloseStopsTheRunFirst(Start start) {
   EXPECT_TRUE(TeardownDone());
 }
 
+// Runs `start` with a frame menu command waiting in the queue that would close the screen the
+// computation belongs to (another workspace's command). Inside the computation the frame drops
+// it: the screen the computation works in still exists when the computation returns.
+template <typename Start>
+void ExpectMenuCommandsDroppedDuringTheRun(int32_t command, plat::Hwnd screen, Start start) {
+  ASSERT_NE(FrameWindow, nullptr);
+  ASSERT_TRUE(plat::IsWindow(screen));
+  plat::PostMessage(FrameWindow, plat::Msg::Command, plat::WParam(command));
+  start();
+  EXPECT_FALSE(plat::ComputationRunning());
+  EXPECT_TRUE(plat::IsWindow(screen)) << "command " << command << " ran inside the computation";
+  plat::PumpMessages();  // dropped, not held back: nothing arrives afterwards
+  EXPECT_TRUE(plat::IsWindow(screen)) << "command " << command << " was held back, not dropped";
+}
+
 }  // namespace kv::testing

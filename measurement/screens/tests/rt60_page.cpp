@@ -208,5 +208,16 @@ TEST_F(Rt60PageTest, ClosingTheProgramDuringARunEndsItBeforeTheTeardown) {
   testing::ExpectCloseStopsTheRunFirst([&] { ASSERT_TRUE(plat::PressButton(page, 10135)); });
 }
 
+// A menu command that closes the measurement screens ("Enclosure Design" closes every other
+// workspace) arriving while the integration pumps the queue would free the decay curves under
+// the run: the frame drops menu commands while a computation runs.
+TEST_F(Rt60PageTest, MenuCommandsArriveNotInsideARun) {
+  RunReverb();
+  plat::Hwnd page = ShowRt60Tab();
+  testing::ExpectMenuCommandsDroppedDuringTheRun(
+      cmd::kEnclosureDesign, page, [&] { ASSERT_TRUE(plat::PressButton(page, 10135)); });
+  EXPECT_NEAR(ShownMs(page, 110, "RT60 Truncated = "), 100.0, 2.0);
+}
+
 }  // namespace
 }  // namespace kv
