@@ -40,6 +40,7 @@
 #include "measurement/processing/mls_cycle.h"
 #include "instruments/signal/instrument_settings.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/sweep_range.h"
 #include "records/record_text.h"
 #include "room/del/del_wedge_box.h"
 #include "room/fem/fem_enclosure_solve.h"
@@ -160,9 +161,11 @@ void InstallProgramHooks() {
                          PackMlsSettings(MlsSettings, *PreferencesRecordPtr);
                        if (InstrumentSettingsLoaded && PreferencesRecordPtr != nullptr)
                          PackInstrumentSettings(*PreferencesRecordPtr);
-                       // So do the decay page's.
-                       if (PreferencesRecordPtr != nullptr)
+                       // So do the decay page's and the sweeps' From and To.
+                       if (PreferencesRecordPtr != nullptr) {
                          PackCsdKeptSettings(CsdSettings, *PreferencesRecordPtr);
+                         PackSweepRangeTexts(*PreferencesRecordPtr);
+                       }
                        // A run under way ends: its buffers go with the teardown.
                        AbandonMlsRun();
                        AbandonEssRun();

@@ -17,14 +17,15 @@ namespace kv {
 extern const InstrumentProfile kThdAnalyserProfile;
 
 constexpr const char* kThdUpperLimitText = "Upper Frequency Limit Exceeded";
+constexpr const char* kThdInputOpenText = "Error opening INPUT waveform device";
 
-// The open analyser's state (tests read it).
+// The open analyser's state (tests read it). Its From and To are the stepped sweeps' shared
+// texts (SweepFromText, SweepToText); while it runs, the program's sound-card busy flag
+// (WaveIoState.deviceBusy) is set as well as its own.
 struct ThdScreenState {
   InstrumentStream stream;
-  bool running = false;       // the analyser's sound-card busy flag
+  bool running = false;       // this analyser runs
   bool devicesKnown = false;  // both devices answered at the opening
-  char fromText[11] = "400.0";
-  char toText[11] = "2.0";
   uint64_t blocksAnalysed = 0;
   plat::Hwnd voltagePlot = nullptr, timeStrip = nullptr, distortionPlot = nullptr, dbStrip = nullptr;
 };
