@@ -60,7 +60,11 @@ constexpr plat::Colour kThdPlotFace = plat::Rgb(48, 106, 165);
 ThdGeneratorPhases g_thdPhases;
 
 ThdBlockArrays& ThdArrays() {
-  static ThdBlockArrays* arrays = new ThdBlockArrays;  // kept to the program's end
+  static ThdBlockArrays* arrays = [] {  // kept to the program's end
+    auto* a = new ThdBlockArrays;
+    a->BuildWindow();
+    return a;
+  }();
   return *arrays;
 }
 
@@ -299,37 +303,7 @@ void ThdCaptureReturned(plat::WParam wParam, plat::LParam lParam) {
   if (data.empty()) return;
   int32_t index = 0;
   if (!g_thdPlayedSteps.Pop(&index)) return;  // no buffer played into it: nothing to pair
-  // The block's step is the one measured and shown.
-  SweepCurrentIndex = index;
-  const float f1 = ThdGrid[size_t(index)];
-  SetThdF1(f1);
-  ThdBlockInput in;
-  in.rate = st.stream.captureRate;
-  in.f1 = f1;
-  in.f2 = ThdSecondFrequency(ThdSettings, ThdTonesAt(f1));
-  in.imd = ThdSettings.imdMode != 0;
-  in.is24In32 = st.stream.captureFormat != kSampleFormatPcm16;
-  in.axis = ThdGrid.data();
-  in.currentIndex = index;
-  ThdBlockOutput out;
-  for (int32_t r = 0; r < kThdRows; ++r) out.rows[r] = ThdImdCurves[r];
-  out.trace1 = AnalyserCurves[20];
-  out.trace2 = AnalyserCurves[21];
-  AnalyseThdBlock(data, in, ThdArrays(), out);
-  st.stream.inputPeak1 = out.peak1;
-  st.stream.inputPeak2 = out.peak2;
-  PaintInstrumentInputMeter(st.stream);
-  // The backgrounds from their copies, then the curves.
-  for (const auto& [window, image] : {std::pair{st.voltagePlot, &ThdVoltageImage},
-                                      std::pair{st.distortionPlot, &ThdDistortionImage}}) {
-    plat::Dc* dc = plat::GetDc(window);
-    if (dc == nullptr) continue;
-    if (!image->IsNull()) dc->BitBlt(0, 0, image->Width(), image->Height(), *image, 0, 0, plat::Rop3::SrcCopy);
-    plat::ReleaseDc(window, dc);
-  }
-  DrawInputVoltagePlot(st.voltagePlot, 0);
-  DrawThdImdPlot(st.distortionPlot, 0);
-  ++st.blocksAnalysed;
+  ShowThdBlock(data, index, st.stream.captureRate, st.stream.captureFormat != kSampleFormatPcm16);
   // The run ends with the block of the To step (or the axis' last but one); the buffers
   // the generator has filled beyond it are not analysed.
   if (ThdSweeping()) SweepCurrentIndex = std::min(index + 1, kThdAxisPoints - 1);
@@ -481,6 +455,41 @@ void ThdPaint() {
 }
 
 }  // namespace
+
+void ShowThdBlock(std::span<const std::byte> data, int32_t index, int32_t rate, bool is24In32) {
+  ThdScreenState& st = ThdScreen;
+  // The block's step is the one measured and shown.
+  SweepCurrentIndex = index;
+  const float f1 = ThdGrid[size_t(index)];
+  SetThdF1(f1);
+  ThdBlockInput in;
+  in.rate = rate;
+  in.f1 = f1;
+  in.f2 = ThdSecondFrequency(ThdSettings, ThdTonesAt(f1));
+  in.imd = ThdSettings.imdMode != 0;
+  in.is24In32 = is24In32;
+  in.axis = ThdGrid.data();
+  in.currentIndex = index;
+  ThdBlockOutput out;
+  for (int32_t r = 0; r < kThdRows; ++r) out.rows[r] = ThdImdCurves[r];
+  out.trace1 = AnalyserCurves[20];
+  out.trace2 = AnalyserCurves[21];
+  AnalyseThdBlock(data, in, ThdArrays(), out);
+  st.stream.inputPeak1 = out.peak1;
+  st.stream.inputPeak2 = out.peak2;
+  PaintInstrumentInputMeter(st.stream);
+  // The backgrounds from their copies, then the curves.
+  for (const auto& [window, image] : {std::pair{st.voltagePlot, &ThdVoltageImage},
+                                      std::pair{st.distortionPlot, &ThdDistortionImage}}) {
+    plat::Dc* dc = plat::GetDc(window);
+    if (dc == nullptr) continue;
+    if (!image->IsNull()) dc->BitBlt(0, 0, image->Width(), image->Height(), *image, 0, 0, plat::Rop3::SrcCopy);
+    plat::ReleaseDc(window, dc);
+  }
+  DrawInputVoltagePlot(st.voltagePlot, 0);
+  DrawThdImdPlot(st.distortionPlot, 0);
+  ++st.blocksAnalysed;
+}
 
 plat::LResult ThdAnalogDialog(plat::Hwnd dialog, plat::Message message, plat::WParam wParam, plat::LParam lParam) {
   ThdScreenState& st = ThdScreen;

@@ -6,7 +6,9 @@
 // that the levels and the percentage build up as curves over frequency.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "instruments/screens/instrument_stream.h"
 #include "instruments/signal/thd_analysis.h"
@@ -32,6 +34,11 @@ struct ThdScreenState {
 extern ThdScreenState ThdScreen;
 
 plat::LResult ThdAnalogDialog(plat::Hwnd dialog, plat::Message message, plat::WParam wParam, plat::LParam lParam);
+
+// What a capture return does with its block, the device's part aside: the block analysed at
+// axis `index` (the step its tone was played at), which becomes the current index and F1, the
+// input meter, both plots' backgrounds restored from their copies and the curves drawn.
+void ShowThdBlock(std::span<const std::byte> data, int32_t index, int32_t rate, bool is24In32);
 
 // "Analog - THD,IMD": creates the dialog when it is not open, at its entry's place with its fixed
 // size, and shows it; returns it.

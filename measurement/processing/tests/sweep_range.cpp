@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -40,8 +41,8 @@ TEST_F(SweepRangeTextsTest, RecordBytesReadAsTexts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::memset(record->sweepRangeTexts, 0, sizeof record->sweepRangeTexts);
-    std::memcpy(record->sweepRangeTexts[0], c.from.data(), c.from.size());
-    std::memcpy(record->sweepRangeTexts[1], c.to.data(), c.to.size());
+    std::copy(c.from.begin(), c.from.end(), record->sweepRangeTexts[0]);
+    std::copy(c.to.begin(), c.to.end(), record->sweepRangeTexts[1]);
     std::strcpy(SweepFromText, "x");
     std::strcpy(SweepToText, "y");
     UnpackSweepRangeTexts(*record);
