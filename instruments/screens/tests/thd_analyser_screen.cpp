@@ -123,6 +123,12 @@ class ThdAnalyserTest : public testing::InstrumentScreenTest {
                 worst, worstPlain);
     return worst;
   }
+  // Neither device open, the card free for other screens.
+  static void ExpectCardFree() {
+    EXPECT_EQ(WaveIoState.deviceBusy, 0);
+    EXPECT_EQ(WaveIoState.outputRunning, 0);
+    EXPECT_EQ(WaveIoState.inputRunning, 0);
+  }
   static plat::Colour PlotPixel(int32_t x, int32_t y) {
     plat::Dc* dc = plat::GetDc(ThdScreen.distortionPlot);
     const plat::Colour c = dc->GetPixel(x, y);
@@ -386,9 +392,7 @@ TEST_F(ThdAnalyserTest, SoundCardBusyFlagIsTheProgramsOne) {
   Run("1000", "2000", false);
   EXPECT_EQ(WaveIoState.deviceBusy, 1);
   Press(kThdStop);
-  EXPECT_EQ(WaveIoState.deviceBusy, 0);
-  EXPECT_EQ(WaveIoState.outputRunning, 0);
-  EXPECT_EQ(WaveIoState.inputRunning, 0);
+  ExpectCardFree();
 }
 
 // A capture device that does not open: in 16-bit "Error opening INPUT waveform device" over
@@ -412,9 +416,7 @@ TEST_F(ThdAnalyserTest, FailedInputOpenClosesTheOutputAndFreesTheCard) {
     plat::ClearMessageBoxRecord();
     Press(kThdStart);
     EXPECT_FALSE(ThdScreen.running);
-    EXPECT_EQ(WaveIoState.deviceBusy, 0);
-    EXPECT_EQ(WaveIoState.outputRunning, 0);
-    EXPECT_EQ(WaveIoState.inputRunning, 0);
+    ExpectCardFree();
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
     const plat::ShownMessageBox& box = plat::ShownMessageBoxes()[0];
     if (c.ownText) {
