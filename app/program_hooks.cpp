@@ -40,6 +40,7 @@
 #include "measurement/processing/mls_cycle.h"
 #include "instruments/signal/instrument_settings.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/sweep_range.h"
 #include "platform/window.h"
 #include "records/record_text.h"
 #include "room/del/del_wedge_box.h"
@@ -163,9 +164,11 @@ void InstallProgramHooks() {
                          PackMlsSettings(MlsSettings, *PreferencesRecordPtr);
                        if (InstrumentSettingsLoaded && PreferencesRecordPtr != nullptr)
                          PackInstrumentSettings(*PreferencesRecordPtr);
-                       // So do the decay page's.
-                       if (PreferencesRecordPtr != nullptr)
+                       // So do the decay page's and the sweeps' From and To.
+                       if (PreferencesRecordPtr != nullptr) {
                          PackCsdKeptSettings(CsdSettings, *PreferencesRecordPtr);
+                         PackSweepRangeTexts(*PreferencesRecordPtr);
+                       }
                        // A run under way ends: its buffers go with the teardown.
                        AbandonMlsRun();
                        AbandonEssRun();

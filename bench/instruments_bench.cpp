@@ -219,7 +219,7 @@ void BM_ThdSignalBesideSin(benchmark::State& state) {
     timing.Iteration(
         state, 1, [] {},
         [&] {
-          kv::FillThdTestSignal(buffer, s, 1000.0, 48000, false, phases, kFrames);
+          kv::FillThdTestSignal(buffer, s, kv::ThdTones{1000.0}, 48000, false, phases, kFrames);
           benchmark::DoNotOptimize(buffer.data());
         },
         [&] {

@@ -38,6 +38,7 @@ struct ShownMessageBox {
   MbButtons buttons = MbButtons::Ok;
   int32_t answer = 0;
   bool deferred = false;  // asked inside a paint or off the interface thread
+  Hwnd owner = nullptr;   // the window the box was shown over
 };
 // The next box shown (in test mode) answers this; with none queued, the default
 // button is taken.

@@ -55,7 +55,10 @@ struct PreferencesRecord {
   int32_t rangeCodes[4];               // 0: FrequencyRangeCodes
   int32_t penSelection[15];            // 16: selection flags of pens 0..14
   PenEntry pens[19];                   // 76: PenColourTable
-  uint8_t spare456[56];                // 456
+  // 456: the From and To texts of the stepped sweeps (Volterra screen, THD/IMD analyser), in
+  // bytes that were spare: an empty text reads as the initial one.
+  char sweepRangeTexts[2][11];         // 456
+  uint8_t spare478[34];                // 478
   // 512: the decay page's kept values, in bytes that were spare: 0 (and an empty text) is the
   // initial value, as a file of an older version reads; any other value is stored as value + 1,
   // a text as its characters. Time step, burst sweep, envelope and resolution; burst frequency
@@ -139,7 +142,8 @@ static_assert(alignof(PreferencesRecord) == 4);
 static_assert(offsetof(PreferencesRecord, rangeCodes) == 0);
 static_assert(offsetof(PreferencesRecord, penSelection) == 16);
 static_assert(offsetof(PreferencesRecord, pens) == 76);
-static_assert(offsetof(PreferencesRecord, spare456) == 456);
+static_assert(offsetof(PreferencesRecord, sweepRangeTexts) == 456);
+static_assert(offsetof(PreferencesRecord, spare478) == 478);
 static_assert(offsetof(PreferencesRecord, csdKeptWords) == 512);
 static_assert(offsetof(PreferencesRecord, csdKeptTexts) == 528);
 static_assert(offsetof(PreferencesRecord, spare550) == 550);

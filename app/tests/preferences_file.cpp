@@ -348,7 +348,7 @@ TEST_F(PreferencesTest, WrittenReadAndWrittenAgainIsByteIdentical) {
   std::strcpy(Record().volterraTexts[3], "31.5");
   std::strcpy(Record().lastProjectPath, "/data/p.HIF");
   Record().oscilloscopeSettings[4] = 4096;
-  Record().spare456[10] = 0x5A;
+  Record().spare478[10] = 0x5A;
   Record().blCasModelWords[7] = 0xDEADBEEF;
   PackPreferences(Record(), 1900, 1000);
   std::string message = "x";

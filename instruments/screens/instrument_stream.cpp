@@ -259,7 +259,10 @@ bool OpenInstrumentCapture(InstrumentStream& s, int32_t rateIndex, bool start) {
   plat::WaveResult r = plat::WaveInOpen(&w.waveIn, Preferences.waveInDevice, &format, s.dialog);
   if (r != plat::WaveError::Ok) {
     w.waveIn = nullptr;
-    WaveError(r, true);
+    if (sampleFormat == kSampleFormatPcm16 && s.profile->inputOpenText16 != nullptr)
+      plat::MessageBox(s.dialog, s.profile->inputOpenText16, kFrameMessageTitle, plat::MbIcon::Warning);
+    else
+      WaveError(r, true);
     return false;
   }
   const int32_t bytes = s.profile->captureFrames * GeneratorFrameBytes(sampleFormat);

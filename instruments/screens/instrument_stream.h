@@ -36,6 +36,9 @@ struct InstrumentProfile {
   int32_t inputMeterId, outputMeterId;  // the meter statics
   int32_t statusId;           // the static that counts stream problems (0: none)
   bool pcm16Only = false;     // 16-bit streams whatever the "24 Bit Sound Card" preference says
+  // A failed open of the 16-bit capture shows this text, owned by the dialog, in place of the
+  // device's error text (null: the device's text).
+  const char* inputOpenText16 = nullptr;
 };
 
 // Fills `frames` stereo frames of a play buffer in the open format (the

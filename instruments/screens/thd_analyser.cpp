@@ -11,8 +11,10 @@
 #include "crossover/plots/cad_scales.h"
 #include "instruments/screens/instrument_controls.h"
 #include "instruments/screens/thd_plots.h"
+#include "instruments/signal/instrument_settings.h"
 #include "instruments/signal/spectrum_analysis.h"
 #include "instruments/signal/thd_plot_geometry.h"
+#include "measurement/processing/sweep_range.h"
 #include "measurement/processing/volterra_model.h"
 #include "numerics/soundcard/level_meter.h"
 #include "numerics/soundcard/sound_card.h"
@@ -44,7 +46,9 @@ const InstrumentProfile kThdAnalyserProfile{"THD, In = %s, Out = %s",
                                             kThdDistortionPlot,
                                             kThdInputMeter,
                                             kThdOutputMeter,
-                                            0};
+                                            0,
+                                            false,
+                                            kThdInputOpenText};
 
 ThdScreenState ThdScreen;
 
@@ -56,7 +60,11 @@ constexpr plat::Colour kThdPlotFace = plat::Rgb(48, 106, 165);
 ThdGeneratorPhases g_thdPhases;
 
 ThdBlockArrays& ThdArrays() {
-  static ThdBlockArrays* arrays = new ThdBlockArrays;  // kept to the program's end
+  static ThdBlockArrays* arrays = [] {  // kept to the program's end
+    auto* a = new ThdBlockArrays;
+    a->BuildWindow();
+    return a;
+  }();
   return *arrays;
 }
 
@@ -98,20 +106,26 @@ int32_t g_thdFillIndex = 0;
 // Each play buffer holds one step of the sweep: the generator's, which then moves on.
 void ThdFill(std::span<std::byte> buffer, int32_t frames, int32_t rate, int32_t sampleFormat) {
   const int32_t index = g_thdFillIndex;
-  FillThdTestSignal(buffer, ThdSettings, ThdGrid[size_t(index)], rate, sampleFormat != kSampleFormatPcm16,
+  FillThdTestSignal(buffer, ThdSettings, ThdTonesAt(ThdGrid[size_t(index)]), rate, sampleFormat != kSampleFormatPcm16,
                     g_thdPhases, frames);
   g_thdPlayedSteps.Push(index);
   if (ThdSweeping()) g_thdFillIndex = std::min(index + 1, kThdAxisPoints - 1);
 }
 
+// An edit's value; the two offsets are the instruments' generator words F2 and F3, which keep
+// their texts beside them (`generatorWord` 1 and 2; 0 for the analyser's own values).
 struct ThdEdit {
   int32_t id;
   float* value;
   const char* format;
+  int32_t generatorWord;
 };
-ThdEdit kThdEdits[] = {{kThdF2Free, &ThdSettings.f2Free, "%.1f"},   {kThdF2Ratio, &ThdSettings.f2Ratio, "%.2f"},
-                       {kThdF3Offset, &ThdSettings.f3Offset, "%.1f"}, {kThdF2Offset, &ThdSettings.f2Offset, "%.1f"},
-                       {kThdF3Free, &ThdSettings.f3Free, "%.1f"},   {kThdF3Ratio, &ThdSettings.f3Ratio, "%.2f"}};
+ThdEdit kThdEdits[] = {{kThdF2Free, &ThdSettings.f2Free, "%.1f", 0},
+                       {kThdF2Ratio, &ThdSettings.f2Ratio, "%.2f", 0},
+                       {kThdF3Offset, &InstrumentGenerator.frequencies[2], "%.1f", 2},
+                       {kThdF2Offset, &InstrumentGenerator.frequencies[1], "%.1f", 1},
+                       {kThdF3Free, &ThdSettings.f3Free, "%.1f", 0},
+                       {kThdF3Ratio, &ThdSettings.f3Ratio, "%.2f", 0}};
 
 struct ThdBar {
   int32_t bar, label;
@@ -154,12 +168,12 @@ void ThdShowMarks(plat::Hwnd dialog) {
 
 // The From and To indices from their texts; the From text also sets the current index.
 void ThdSearchFrom() {
-  SweepStartIndex = ThdAxisIndex(ThdGrid.data(), std::atof(ThdScreen.fromText));
+  SweepStartIndex = ThdAxisIndex(ThdGrid.data(), std::atof(SweepFromText));
   SweepCurrentIndex = SweepStartIndex;
   g_thdFillIndex = SweepStartIndex;
 }
 void ThdSearchTo() {
-  SweepStopIndex = ThdAxisIndex(ThdGrid.data(), std::atof(ThdScreen.toText));
+  SweepStopIndex = ThdAxisIndex(ThdGrid.data(), std::atof(SweepToText));
 }
 
 void ThdDrawOutputMeter() {
@@ -204,18 +218,19 @@ void ThdInitialise(plat::Hwnd dialog) {
   }
   st.devicesKnown = OpenInstrumentScreen(st.stream, kThdAnalyserProfile, dialog);
   st.distortionPlot = st.stream.plotArea;
-  plat::SetDlgItemText(dialog, kThdFrom, st.fromText);
-  plat::SetDlgItemText(dialog, kThdTo, st.toText);
+  plat::SetDlgItemText(dialog, kThdFrom, SweepFromText);
+  plat::SetDlgItemText(dialog, kThdTo, SweepToText);
   ThdShowMarks(dialog);
   ThdSearchFrom();
   ThdSearchTo();
-  ThdSettings.f1 = float(std::atof(st.fromText));
+  SetThdF1(std::atof(SweepFromText));
 }
 
 void ThdStop() {
   ThdScreenState& st = ThdScreen;
   if (!st.running) return;
   st.running = false;
+  WaveIoState.deviceBusy = 0;
   CloseInstrumentStreams(st.stream);
   st.stream.inputPeak1 = st.stream.inputPeak2 = 0.0f;
   PaintInstrumentInputMeter(st.stream);
@@ -245,12 +260,13 @@ void ThdGivePens() {
 
 void ThdStart(plat::Hwnd dialog) {
   ThdScreenState& st = ThdScreen;
-  if (st.running) return;
+  // Another screen's run holds the sound card.
+  if (st.running || WaveIoState.deviceBusy != 0) return;
   if (!st.devicesKnown) {
     ThdWarn(FrameWindow, "Failed on waveInGetDevCaps");
     return;
   }
-  if (std::atof(st.toText) > ThdRate() / 2.0) {
+  if (std::atof(SweepToText) > ThdRate() / 2.0) {
     ThdWarn(FrameWindow, kThdUpperLimitText);
     return;
   }
@@ -258,7 +274,7 @@ void ThdStart(plat::Hwnd dialog) {
   std::fill_n(ThdImdCurves[10], 750, 0.0f);
   SweepCurrentIndex = SweepStartIndex;
   g_thdFillIndex = SweepStartIndex;
-  ThdSettings.f1 = ThdGrid[size_t(SweepCurrentIndex)];
+  SetThdF1(ThdGrid[size_t(SweepCurrentIndex)]);
   ThdArrays().BuildWindow();
   g_thdPlayedSteps.Clear();
   // The capture waits queued while the generator writes its first buffers: both start on
@@ -275,6 +291,7 @@ void ThdStart(plat::Hwnd dialog) {
     return;
   }
   st.running = true;
+  WaveIoState.deviceBusy = 1;
   ThdGivePens();
   (void)dialog;
 }
@@ -286,41 +303,11 @@ void ThdCaptureReturned(plat::WParam wParam, plat::LParam lParam) {
   if (data.empty()) return;
   int32_t index = 0;
   if (!g_thdPlayedSteps.Pop(&index)) return;  // no buffer played into it: nothing to pair
-  // The block's step is the one measured and shown.
-  SweepCurrentIndex = index;
-  ThdSettings.f1 = ThdGrid[size_t(index)];
-  const float f1 = ThdSettings.f1;
-  ThdBlockInput in;
-  in.rate = st.stream.captureRate;
-  in.f1 = f1;
-  in.f2 = ThdSecondFrequency(ThdSettings, f1);
-  in.imd = ThdSettings.imdMode != 0;
-  in.is24In32 = st.stream.captureFormat != kSampleFormatPcm16;
-  in.axis = ThdGrid.data();
-  in.currentIndex = index;
-  ThdBlockOutput out;
-  for (int32_t r = 0; r < kThdRows; ++r) out.rows[r] = ThdImdCurves[r];
-  out.trace1 = AnalyserCurves[20];
-  out.trace2 = AnalyserCurves[21];
-  AnalyseThdBlock(data, in, ThdArrays(), out);
-  st.stream.inputPeak1 = out.peak1;
-  st.stream.inputPeak2 = out.peak2;
-  PaintInstrumentInputMeter(st.stream);
-  // The backgrounds from their copies, then the curves.
-  for (const auto& [window, image] : {std::pair{st.voltagePlot, &ThdVoltageImage},
-                                      std::pair{st.distortionPlot, &ThdDistortionImage}}) {
-    plat::Dc* dc = plat::GetDc(window);
-    if (dc == nullptr) continue;
-    if (!image->IsNull()) dc->BitBlt(0, 0, image->Width(), image->Height(), *image, 0, 0, plat::Rop3::SrcCopy);
-    plat::ReleaseDc(window, dc);
-  }
-  DrawInputVoltagePlot(st.voltagePlot, 0);
-  DrawThdImdPlot(st.distortionPlot, 0);
-  ++st.blocksAnalysed;
+  ShowThdBlock(data, index, st.stream.captureRate, st.stream.captureFormat != kSampleFormatPcm16);
   // The run ends with the block of the To step (or the axis' last but one); the buffers
   // the generator has filled beyond it are not analysed.
   if (ThdSweeping()) SweepCurrentIndex = std::min(index + 1, kThdAxisPoints - 1);
-  ThdSettings.f1 = ThdGrid[size_t(SweepCurrentIndex)];
+  SetThdF1(ThdGrid[size_t(SweepCurrentIndex)]);
   const bool last = SweepCurrentIndex == kThdAxisPoints - 1 && ThdSweeping();
   if (ThdGrid[size_t(SweepCurrentIndex)] > ThdGrid[size_t(SweepStopIndex)] || last) ThdStop();
 }
@@ -351,13 +338,16 @@ void ThdCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       if (code != plat::Notification::EditChange) return;
       char text[11];  // at most 10 characters
       plat::GetDlgItemText(dialog, id, text, sizeof text);
-      *e.value = float(std::atof(text));
+      if (e.generatorWord != 0)
+        SetGeneratorFrequencyText(e.generatorWord, text);
+      else
+        *e.value = float(std::atof(text));
       return;
     }
   if (id == kThdFrom || id == kThdTo) {
     if (code != plat::Notification::EditChange) return;
-    char* text = id == kThdFrom ? st.fromText : st.toText;
-    plat::GetDlgItemText(dialog, id, text, 11);
+    char* text = id == kThdFrom ? SweepFromText : SweepToText;
+    plat::GetDlgItemText(dialog, id, text, kSweepRangeTextSize);
     if (id == kThdFrom)
       ThdSearchFrom();
     else
@@ -457,7 +447,7 @@ void ThdScroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
 void ThdPaint() {
   ThdScreenState& st = ThdScreen;
   // The searches again; the current index stays where the sweep has it.
-  SweepStartIndex = ThdAxisIndex(ThdGrid.data(), std::atof(st.fromText));
+  SweepStartIndex = ThdAxisIndex(ThdGrid.data(), std::atof(SweepFromText));
   ThdSearchTo();
   PaintInstrumentInputMeter(st.stream);
   if (st.stream.outputMeterArea != nullptr) PaintLevelMeter(st.stream.outputMeterArea, 0.0f, 0.0f);
@@ -465,6 +455,41 @@ void ThdPaint() {
 }
 
 }  // namespace
+
+void ShowThdBlock(std::span<const std::byte> data, int32_t index, int32_t rate, bool is24In32) {
+  ThdScreenState& st = ThdScreen;
+  // The block's step is the one measured and shown.
+  SweepCurrentIndex = index;
+  const float f1 = ThdGrid[size_t(index)];
+  SetThdF1(f1);
+  ThdBlockInput in;
+  in.rate = rate;
+  in.f1 = f1;
+  in.f2 = ThdSecondFrequency(ThdSettings, ThdTonesAt(f1));
+  in.imd = ThdSettings.imdMode != 0;
+  in.is24In32 = is24In32;
+  in.axis = ThdGrid.data();
+  in.currentIndex = index;
+  ThdBlockOutput out;
+  for (int32_t r = 0; r < kThdRows; ++r) out.rows[r] = ThdImdCurves[r];
+  out.trace1 = AnalyserCurves[20];
+  out.trace2 = AnalyserCurves[21];
+  AnalyseThdBlock(data, in, ThdArrays(), out);
+  st.stream.inputPeak1 = out.peak1;
+  st.stream.inputPeak2 = out.peak2;
+  PaintInstrumentInputMeter(st.stream);
+  // The backgrounds from their copies, then the curves.
+  for (const auto& [window, image] : {std::pair{st.voltagePlot, &ThdVoltageImage},
+                                      std::pair{st.distortionPlot, &ThdDistortionImage}}) {
+    plat::Dc* dc = plat::GetDc(window);
+    if (dc == nullptr) continue;
+    if (!image->IsNull()) dc->BitBlt(0, 0, image->Width(), image->Height(), *image, 0, 0, plat::Rop3::SrcCopy);
+    plat::ReleaseDc(window, dc);
+  }
+  DrawInputVoltagePlot(st.voltagePlot, 0);
+  DrawThdImdPlot(st.distortionPlot, 0);
+  ++st.blocksAnalysed;
+}
 
 plat::LResult ThdAnalogDialog(plat::Hwnd dialog, plat::Message message, plat::WParam wParam, plat::LParam lParam) {
   ThdScreenState& st = ThdScreen;
@@ -500,6 +525,7 @@ plat::LResult ThdAnalogDialog(plat::Hwnd dialog, plat::Message message, plat::WP
       return 1;
     case plat::Msg::Destroy:
       // Destroyed by the frame for another screen: the devices stopped first.
+      if (st.running) WaveIoState.deviceBusy = 0;
       st.running = false;
       ReleaseInstrumentScreen(st.stream);
       st.voltagePlot = st.timeStrip = st.distortionPlot = st.dbStrip = nullptr;

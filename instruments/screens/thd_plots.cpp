@@ -199,7 +199,7 @@ int32_t DrawInputVoltagePlot(plat::Hwnd window, int32_t full) {
 
 int32_t DrawThdVoltageLabels(plat::Hwnd window, int32_t) {
   ThdLabels(window, [](plat::Dc* dc) {
-    const double s = ThdSettings.f1 < 100.0f ? 10.0 : 1.0;
+    const double s = ThdF1() < 100.0f ? 10.0 : 1.0;
     const double rate = plat::SampleRateOfIndex(SpectrumSettings.rateIndex);
     for (int32_t x = 0; x <= 720; x += 40) {
       char text[16];
@@ -242,7 +242,7 @@ int32_t DrawThdImdPlot(plat::Hwnd window, int32_t full) {
   SmoothThdPercent(rows[10], rows[11], ThdSmoothingWidth(s.smoothing, ThdAxisPointsPerOctave));
   const double reference = ScaleNumber(kScaleSplCentre), step = ScaleNumber(kScaleSplResolution);
   const int32_t k = std::clamp(SweepCurrentIndex, 0, kThdAxisPoints - 1);
-  const double f1 = s.f1;
+  const double f1 = ThdF1();
   char text[64];
   dc->SelectFont(ThdSmallFont());
   dc->SetBkMode(plat::BkMode::Opaque);
@@ -268,7 +268,7 @@ int32_t DrawThdImdPlot(plat::Hwnd window, int32_t full) {
     }
     std::snprintf(text, sizeof text, "%s=%.2f %%, F1=%.1f Hz  ", s.imdMode != 0 ? "IMD" : "THD", double(rows[10][k]), f1);
     dc->TextOut(550, 5, text);
-    const double f2 = ThdSecondFrequency(s, f1);
+    const double f2 = ThdSecondFrequency(s, ThdTonesAt(f1));
     ThdComponentText c[9];
     if (s.imdMode != 0) {
       const ThdComponentText imd[9] = {{"F1", f1},

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
+#include "instruments/signal/instrument_settings.h"
 #include "numerics/fft.h"
 
 namespace kv {
@@ -51,29 +53,44 @@ int32_t ThdIntervalOf(const float* axis, double f, double rate, int32_t lo, int3
 
 }  // namespace
 
-double ThdSecondFrequency(const ThdAnalyserSettingsRecord& s, double f1) {
+float ThdF1() {
+  return InstrumentGenerator.frequencies[0];
+}
+
+void SetThdF1(double f1) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", f1);
+  SetGeneratorFrequencyText(0, text);
+  InstrumentGenerator.frequencies[0] = float(f1);  // the word exact, its text rounded
+}
+
+ThdTones ThdTonesAt(double f1) {
+  return {f1, InstrumentGenerator.frequencies[1], InstrumentGenerator.frequencies[2]};
+}
+
+double ThdSecondFrequency(const ThdAnalyserSettingsRecord& s, const ThdTones& tones) {
   switch (s.f2Mode) {
     case 1:
-      return f1 + s.f2Offset;
+      return tones.f1 + tones.f2Offset;
     case 2:
-      return f1 * s.f2Ratio;
+      return tones.f1 * s.f2Ratio;
     default:
       return s.f2Free;
   }
 }
 
-double ThdThirdFrequency(const ThdAnalyserSettingsRecord& s, double f1) {
+double ThdThirdFrequency(const ThdAnalyserSettingsRecord& s, const ThdTones& tones) {
   switch (s.f3Mode) {
     case 1:
-      return f1 + s.f3Offset;
+      return tones.f1 + tones.f3Offset;
     case 2:
-      return f1 * s.f3Ratio;
+      return tones.f1 * s.f3Ratio;
     default:
       return s.f3Free;
   }
 }
 
-void FillThdTestSignal(std::span<std::byte> buffer, const ThdAnalyserSettingsRecord& s, double f1, int32_t rate,
+void FillThdTestSignal(std::span<std::byte> buffer, const ThdAnalyserSettingsRecord& s, const ThdTones& tones, int32_t rate,
                        bool is24In32, ThdGeneratorPhases& phases, int32_t frames) {
   const double scale = is24In32 ? 4.0 * 261.0 * 256.0 : 4.0;
   const double a1 = s.master * scale * s.volume[0];
@@ -86,9 +103,9 @@ void FillThdTestSignal(std::span<std::byte> buffer, const ThdAnalyserSettingsRec
   double& p2 = phases.p2;
   double& p3 = phases.p3;
   const bool fm = s.f3Mode == 3;
-  const double step1 = kThdTwoPi * f1 / fs;
-  const double step2 = kThdTwoPi * (fm ? std::min(double(s.f2Free), 20.0) : ThdSecondFrequency(s, f1)) / fs;
-  const double step3 = kThdTwoPi * ThdThirdFrequency(s, f1) / fs;
+  const double step1 = kThdTwoPi * tones.f1 / fs;
+  const double step2 = kThdTwoPi * (fm ? std::min(double(s.f2Free), 20.0) : ThdSecondFrequency(s, tones)) / fs;
+  const double step3 = kThdTwoPi * ThdThirdFrequency(s, tones) / fs;
   const double depth = std::min(s.volume[1] * 0.01, 50.0);
   for (int32_t n = 0; n < frames; ++n) {
     double v;

@@ -23,13 +23,13 @@ constexpr int32_t kThdTraceWords = 760;
 constexpr float kThdUnmeasured = -10000.0f;  // a row's value where nothing was measured
 constexpr double kThdTwoPi = 6.283185307179586;
 
-// What the analyser keeps for the program run.
+// What the analyser keeps for the program run. F1 and the two offsets are not among them:
+// they are the generator words F1..F3 of the other instruments (ThdF1, ThdTonesAt).
 struct ThdAnalyserSettingsRecord {
   int32_t volume[3] = {25, 0, 0};
   int32_t master = 10;
-  float f1 = 1000.0f;
-  float f2Offset = 200.0f, f2Ratio = 1.25f, f2Free = 330.0f;
-  float f3Offset = 400.0f, f3Ratio = 1.4f, f3Free = 440.0f;
+  float f2Ratio = 1.25f, f2Free = 330.0f;
+  float f3Ratio = 1.4f, f3Free = 440.0f;
   int32_t f2Mode = 0;  // 0 free run, 1 F1 + offset, 2 F1 x ratio
   int32_t f3Mode = 0;  // the same, and 3 frequency modulation by generator 2
   int32_t showHarmonics = 1;
@@ -41,9 +41,24 @@ struct ThdAnalyserSettingsRecord {
 };
 extern ThdAnalyserSettingsRecord ThdSettings;
 
-// F2 and F3 of the settings' modes for a fundamental f1 (F3 mode 3: the carrier's free value).
-double ThdSecondFrequency(const ThdAnalyserSettingsRecord& s, double f1);
-double ThdThirdFrequency(const ThdAnalyserSettingsRecord& s, double f1);
+// The fundamental with the two offsets the lock modes add to it.
+struct ThdTones {
+  double f1 = 1000.0;
+  double f2Offset = 200.0;
+  double f3Offset = 400.0;
+};
+
+// F1, the F2 offset and the F3 offset of the analyser are the words that hold F1, F2 and F3 of
+// the spectrum analyser's, the oscilloscope's and the non-coherence analyser's generator: what
+// one screen leaves there the others show. ThdF1 is F1's word; SetThdF1 writes the word and its
+// text ("%.1f"); ThdTonesAt gives `f1` with the two shared offsets.
+float ThdF1();
+void SetThdF1(double f1);
+ThdTones ThdTonesAt(double f1);
+
+// F2 and F3 of the settings' modes for the tones (F3 mode 3: the carrier's free value).
+double ThdSecondFrequency(const ThdAnalyserSettingsRecord& s, const ThdTones& tones);
+double ThdThirdFrequency(const ThdAnalyserSettingsRecord& s, const ThdTones& tones);
 
 // The three generators' phases (radians), kept from block to block.
 struct ThdGeneratorPhases {
@@ -55,7 +70,7 @@ struct ThdGeneratorPhases {
 // is held within the sample's range (a sum past it would wrap). F3 mode 3: generator 1 and a
 // carrier at F3 free x (1 + m sin p2), m = volume 2 / 100, generator 2 running silent at the F2
 // free value held at 20 Hz.
-void FillThdTestSignal(std::span<std::byte> buffer, const ThdAnalyserSettingsRecord& s, double f1, int32_t rate,
+void FillThdTestSignal(std::span<std::byte> buffer, const ThdAnalyserSettingsRecord& s, const ThdTones& tones, int32_t rate,
                        bool is24In32, ThdGeneratorPhases& phases, int32_t frames);
 
 // What one block's analysis reads beside the block.

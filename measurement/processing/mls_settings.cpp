@@ -2,6 +2,7 @@
 
 #include "measurement/processing/csd_decay.h"
 #include "measurement/processing/ess_settings.h"
+#include "measurement/processing/sweep_range.h"
 
 #include <algorithm>
 #include <cstring>
@@ -143,6 +144,7 @@ void LoadKeptMeasurementSettings(const PreferencesRecord& record) {
   UnpackEssSettings(record, EssSettings);
   CsdSettings = CsdPageSettings{};
   UnpackCsdKeptSettings(record, CsdSettings);
+  UnpackSweepRangeTexts(record);
 }
 
 int32_t& DelayReadOn(PreferencesRecord& record) {

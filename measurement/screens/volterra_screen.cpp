@@ -9,6 +9,7 @@
 
 #include "baffle/dialog_position.h"
 #include "measurement/processing/volterra_fit.h"
+#include "measurement/processing/sweep_range.h"
 #include "measurement/processing/volterra_model.h"
 #include "measurement/screens/volterra_fits.h"
 #include "measurement/screens/volterra_plots.h"
@@ -33,10 +34,6 @@ namespace volterra_screen {
 
 using plat::Hwnd;
 namespace Msg = plat::Msg;
-
-// The sweep range texts the screen edits until they get a home in the preferences.
-char SweepFromText[11] = "20.0";
-char SweepToText[11] = "1000.0";
 
 // The screen's sound-card-in-use flag (a sweep running).
 int32_t SweepInUse = 0;

@@ -151,7 +151,7 @@ int32_t Show(Hwnd owner, const std::string& text, const std::string& title, MbIc
     answer = Answers().front();
     Answers().pop_front();
   }
-  Shown().push_back({text, title, icon, buttons, answer, deferred});
+  Shown().push_back({text, title, icon, buttons, answer, deferred, owner});
   return answer;
 }
 

@@ -1,6 +1,7 @@
 // The THD/IMD analyser driven as a user drives it, through the virtual loopback: the screen's
-// settings, the sweep's steps and stops as one table, the refusals, and a THD sweep of the
-// harmonics device against its closed form.
+// settings and the words it shares with the other screens, the sweep's steps and stops as one
+// table, the refusals and device failures, and THD sweeps of the harmonics device in both
+// sample formats against the closed form, down to the pixels of the percentage curve.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,20 +10,57 @@
 #include <string>
 #include <vector>
 
+#include "crossover/plots/cad_scales.h"
 #include "instruments/screens/tests/instrument_screen_fixture.h"
 #include "instruments/screens/thd_analyser.h"
 #include "instruments/screens/thd_plots.h"
+#include "instruments/signal/instrument_settings.h"
 #include "instruments/signal/spectrum_analysis.h"
+#include "measurement/processing/sweep_range.h"
 #include "measurement/processing/volterra_model.h"
+#include "numerics/signals.h"
 #include "numerics/soundcard/sound_card.h"
+#include "platform/draw.h"
 #include "platform/msgbox.h"
 #include "platform/testing/ui_test_support.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_cad_plots.h"
+#include "resources/dialog_spectrum_analyser.h"
 #include "resources/dialog_thd_analog.h"
+#include "resources/dialog_volterra.h"
 #include "store/global_store.h"
+#include "store/preferences.h"
 
 namespace kv {
 namespace {
+
+// |sum of w[n] e^(-j 2 pi d n / 65,536)| over the 32,768-point Blackman window: what the peak
+// bin of the zero-padded transform holds of a tone d bins off it, summed directly.
+double ThdScreenBlackmanGain(double d) {
+  double re = 0, im = 0;
+  const double pi = 3.141592653589793;
+  for (int32_t n = 0; n < 32768; ++n) {
+    const double w = 0.42 - 0.5 * std::cos(2 * pi * n / 32768) + 0.08 * std::cos(4 * pi * n / 32768);
+    re += w * std::cos(2 * pi * d * n / 65536);
+    im -= w * std::sin(2 * pi * d * n / 65536);
+  }
+  return std::hypot(re, im);
+}
+
+// y = x + 0.05 x^2 + 0.03 x^3 driven by a sine of amplitude a (full scale):
+// THD = 100 sqrt((H2^2 + H3^2) / (F^2 + H2^2 + H3^2)), H2 = 0.05 a^2 / 2, H3 = 0.03 a^3 / 4,
+// F = a + 0.0225 a^3. With `binned`, each component's power is what its peak bin holds: the
+// amplitude times the window's gain at the component's offset from the nearest bin.
+double ThdScreenClosedForm(double a, double f, double rate, bool binned) {
+  const double amplitudes[3] = {a + 0.0225 * a * a * a, 0.05 * a * a / 2, 0.03 * a * a * a / 4};
+  double p[3];
+  for (int32_t h = 0; h < 3; ++h) {
+    const double bins = (h + 1) * f / (rate / 65536);
+    const double g = binned ? ThdScreenBlackmanGain(bins - std::round(bins)) : 1.0;
+    p[h] = amplitudes[h] * amplitudes[h] * g * g;
+  }
+  return 100 * std::sqrt((p[1] + p[2]) / (p[0] + p[1] + p[2]));
+}
 
 class ThdAnalyserTest : public testing::InstrumentScreenTest {
  protected:
@@ -30,6 +68,13 @@ class ThdAnalyserTest : public testing::InstrumentScreenTest {
     InstrumentScreenTest::SetUp();
     SpectrumSettings = SpectrumSettingsRecord{};
     ThdSettings = ThdAnalyserSettingsRecord{};
+    InstrumentGenerator = InstrumentGeneratorSettings{};
+    ResetSweepRangeTexts();
+    Preferences.sampleWidth = 0;
+  }
+  void TearDown() override {
+    Preferences.sampleWidth = 0;
+    InstrumentScreenTest::TearDown();
   }
   void OpenThd() { OpenInstrument(cmd::kAnalogThdImd, kWinThdAnalog); }
   static bool WaitStopped(int timeoutMs = 120000) {
@@ -49,15 +94,70 @@ class ThdAnalyserTest : public testing::InstrumentScreenTest {
       if (ThdImdCurves[1][i] != kThdUnmeasured) out.push_back(i);
     return out;
   }
+  // A THD sweep of the harmonics device, master and volume 1 at 50, From and To typed; the
+  // largest relative deviation of row 10 from the closed form at ten of its points, which it
+  // returns in `points`.
+  double SweepHarmonicsDevice(const char* from, const char* to, double amplitude, std::vector<int32_t>* points) {
+    Device("harmonics:stereo");
+    OpenThd();
+    ThdSettings.master = 50;
+    ThdSettings.volume[0] = 50;
+    Run(from, to, true);
+    EXPECT_TRUE(WaitStopped(300000));
+    const std::vector<int32_t> measured = MeasuredIndices();
+    EXPECT_GE(measured.size(), 10u);
+    if (measured.size() < 10) return 1.0;
+    const double rate = plat::SampleRateOfIndex(SpectrumSettings.rateIndex);
+    double worst = 0, worstPlain = 0;
+    for (int32_t n = 0; n < 10; ++n) {
+      const int32_t i = measured[size_t(n) * (measured.size() - 1) / 9];
+      points->push_back(i);
+      const double p = ThdImdCurves[10][i];
+      worst = std::max(worst, std::fabs(p / ThdScreenClosedForm(amplitude, ThdGrid[size_t(i)], rate, true) - 1));
+      worstPlain = std::max(worstPlain, std::fabs(p / ThdScreenClosedForm(amplitude, ThdGrid[size_t(i)], rate, false) - 1));
+    }
+    std::printf("THD sweep %s..%s Hz, %s: %.4f %% at %.1f Hz; largest relative deviation %.5f with the bins' "
+                "window gains, %.5f without\n",
+                from, to, Preferences.sampleWidth != 0 ? "24-in-32" : "16-bit",
+                ThdScreenClosedForm(amplitude, ThdGrid[size_t(points->front())], rate, true), ThdGrid[size_t(points->front())],
+                worst, worstPlain);
+    return worst;
+  }
+  // Neither device open, the card free for other screens.
+  static void ExpectCardFree() {
+    EXPECT_EQ(WaveIoState.deviceBusy, 0);
+    EXPECT_EQ(WaveIoState.outputRunning, 0);
+    EXPECT_EQ(WaveIoState.inputRunning, 0);
+  }
+  static plat::Colour PlotPixel(int32_t x, int32_t y) {
+    plat::Dc* dc = plat::GetDc(ThdScreen.distortionPlot);
+    const plat::Colour c = dc->GetPixel(x, y);
+    plat::ReleaseDc(ThdScreen.distortionPlot, dc);
+    return c;
+  }
+  // The texts drawn while `act` runs.
+  template <class Act>
+  static std::vector<plat::Dc::TracedText> TextsDrawnBy(Act act) {
+    std::vector<plat::Dc::TracedText> texts;
+    plat::Dc::TraceTexts(&texts);
+    act();
+    plat::Dc::TraceTexts(nullptr);
+    return texts;
+  }
 };
 
 TEST_F(ThdAnalyserTest, MenuCommandOpensTheAnalyserWithItsSettings) {
+  // The instruments' generator words F2 and F3 are the analyser's offsets.
+  SetGeneratorFrequencyText(1, "250.0");
+  SetGeneratorFrequencyText(2, "375.5");
   OpenThd();
   EXPECT_EQ(plat::GetWindowText(dialog_), "THD, In = Kelvanora Virtual Loopback, Out = Kelvanora Virtual Loopback");
   EXPECT_EQ(plat::GetDlgItemText(dialog_, kThdVolume1Label), "Volume = 25");
   EXPECT_EQ(plat::GetDlgItemText(dialog_, kThdMasterLabel), "Master Volume = 10");
-  EXPECT_EQ(plat::GetDlgItemText(dialog_, kThdFrom), "400.0");
-  EXPECT_EQ(plat::GetDlgItemText(dialog_, kThdTo), "2.0");
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kThdFrom), "20.0");
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kThdTo), "1000.0");
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kThdF2Offset), "250.0");
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kThdF3Offset), "375.5");
   EXPECT_EQ(plat::GetDlgItemText(dialog_, kThdF2Free), "330.0");
   EXPECT_EQ(plat::GetDlgItemText(dialog_, kThdF2Ratio), "1.25");
   EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kThdDoNotSweep));
@@ -138,28 +238,65 @@ TEST_F(ThdAnalyserTest, ToAboveHalfTheRateOpensNothing) {
   EXPECT_EQ(WaveIoState.inputRunning, 0);
 }
 
-// y = x + 0.05 x^2 + 0.03 x^3 on both channels, a sine of amplitude a = master x 4 x volume /
-// 32,768: THD = 100 sqrt((H2^2 + H3^2) / (F^2 + H2^2 + H3^2)), H2 = 0.05 a^2 / 2,
-// H3 = 0.03 a^3 / 4, F = a + 0.0225 a^3.
+// "Analog - THD,IMD", From 200 To 2000, "Sweep", Start with the harmonics device on both
+// channels (16-bit analyses L + R): row 10 within 1 % of the closed form at ten points; a right
+// click runs the scale dialog, where "0 - 1 %" puts the percentage curve on the pixels
+// 350 - 250 p of the plot; "Plotting Scale Resolution" with a new centre redraws the dB labels.
 TEST_F(ThdAnalyserTest, EndToEndThdSweepOfTheHarmonicsDevice) {
-  Device("harmonics:stereo");
-  OpenThd();
-  ThdSettings.master = 50;
-  ThdSettings.volume[0] = 50;
-  Run("200", "2000", true);
-  ASSERT_TRUE(WaitStopped(300000));
+  // Row 10's pen (the preference pen 1), solid and one pixel wide so every vertex shows.
+  PenColourTable[1] = PenEntry{255, 0, 255, 1, 1};
+  std::vector<int32_t> points;
   const double a = 50.0 * 4 * 50 / 32768;
-  const double h2 = 0.05 * a * a / 2, h3 = 0.03 * a * a * a / 4, f = a + 0.0225 * a * a * a;
-  const double truth = 100 * std::sqrt((h2 * h2 + h3 * h3) / (f * f + h2 * h2 + h3 * h3));
-  const std::vector<int32_t> measured = MeasuredIndices();
-  ASSERT_GT(measured.size(), 10u);
-  double worst = 0;
-  for (size_t n = 0; n < measured.size(); n += measured.size() / 10) {
-    const double p = ThdImdCurves[10][measured[n]];
-    worst = std::max(worst, std::fabs(p / truth - 1));
+  EXPECT_LT(SweepHarmonicsDevice("200", "2000", a, &points), 0.01);
+  ASSERT_EQ(points.size(), 10u);
+  EXPECT_EQ(WaveIoState.deviceBusy, 0);
+  ASSERT_EQ(ThdSettings.smoothing, 5);  // "None": row 10 itself is drawn
+
+  // The right click: the scale dialog, "0 - 1 %" chosen, Done; the plot redrawn on that range.
+  plat::QueueDialogAction([](plat::Hwnd d) {
+    plat::SelectRow(d, kCadScalesThdList, 2);
+    plat::PressButton(d, kCadScalesDone);
+  });
+  const std::vector<plat::Dc::TracedText> redrawn =
+      TextsDrawnBy([&] { plat::SendMessage(dialog_, plat::Msg::RButtonDown, 0, plat::MakeLParam(900, 560)); });
+  ASSERT_EQ(DistortionScaleIndex(), 2);
+  const auto drawn = [&](const std::vector<plat::Dc::TracedText>& texts, const char* t, int32_t left, int32_t top) {
+    return std::any_of(texts.begin(), texts.end(), [&](const plat::Dc::TracedText& x) {
+      return x.text == t && (left < 0 || x.cell.left == left) && (top < 0 || x.cell.top == top);
+    });
+  };
+  EXPECT_TRUE(drawn(redrawn, "1.4", -1, -1));  // the top percentage label of "0 - 1 %"
+  const double rate = plat::SampleRateOfIndex(SpectrumSettings.rateIndex);
+  const plat::Colour pen = plat::Rgb(255, 0, 255);
+  for (const int32_t i : points) {
+    const double p = ThdScreenClosedForm(a, ThdGrid[size_t(i)], rate, true);
+    const int32_t y = int32_t(350.0 - 250.0 * p);  // 1 % relative is 1.9 pixels here
+    bool found = false;
+    for (int32_t dy = -2; dy <= 2 && !found; ++dy) found = PlotPixel(i, y + dy) == pen;
+    EXPECT_TRUE(found) << "index " << i << ", y " << y;
   }
-  std::printf("THD sweep 200..2000 Hz: closed form %.4f %%, largest relative deviation %.4f\n", truth, worst);
-  EXPECT_LT(worst, 0.05);
+
+  // "Plotting Scale Resolution" from the frame's menu, the centre 90 -> 100 dB: the dB strip's
+  // first label reads (4 x 5 + 100) - 110 = 10 and its last 10 - 14 x 5 = -60.
+  plat::QueueDialogAction([](plat::Hwnd d) {
+    plat::ReplaceText(d, kCadScalesSplCentre, "100");
+    plat::PressButton(d, kCadScalesDone);
+  });
+  const std::vector<plat::Dc::TracedText> labels =
+      TextsDrawnBy([] { ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPlottingScaleResolution)); });
+  EXPECT_EQ(ScaleNumber(kScaleSplCentre), 100.0);
+  EXPECT_TRUE(drawn(labels, "10", 3, 3));
+  EXPECT_TRUE(drawn(labels, "-60", 3, 25 * 14 + 3));
+}
+
+// 24-in-32: the left channel alone is analysed, so it carries the device too; a sine of
+// master x 4 x 261 x 256 x volume / 2^31 full scale, row 10 within 1 % of the closed form.
+TEST_F(ThdAnalyserTest, ThdSweepIn24In32FormatReadsTheClosedForm) {
+  Preferences.sampleWidth = 1;
+  std::vector<int32_t> points;
+  const double a = 50.0 * 4 * 261 * 256 * 50 / 2147483648.0;
+  EXPECT_LT(SweepHarmonicsDevice("1000", "1250", a, &points), 0.01);
+  EXPECT_EQ(ThdScreen.stream.captureFormat, kSampleFormatPcm24In32);
 }
 
 // IMD, F2 free at 1,300 Hz, through y = x + a2 x^2 + a3 x^3 on both channels: F2 - F1 and F2 + F1
@@ -199,6 +336,100 @@ TEST_F(ThdAnalyserTest, ImdOfThePolynomialDeviceReadsTheClosedForms) {
   }
   for (const int32_t row : {5, 6, 7}) EXPECT_LT(ThdImdCurves[row][k], level(0.75 * q3 * a1 * a1 * a2) - 30) << row;
   std::printf("IMD products against the closed forms: largest deviation %.3f dB\n", worst);
+}
+
+// F1 and the two offsets are the generator words of the other instruments: what the analyser
+// leaves there, the spectrum analyser shows in its F1..F3 edits; From and To are the Volterra
+// screen's pair.
+TEST_F(ThdAnalyserTest, SharedWordsAndRangeReachTheOtherScreens) {
+  Device("identity:stereo");
+  OpenThd();
+  Type(kThdF2Offset, "300.0");
+  Type(kThdF3Offset, "450.0");
+  EXPECT_FLOAT_EQ(InstrumentGenerator.frequencies[1], 300.0f);
+  EXPECT_FLOAT_EQ(InstrumentGenerator.frequencies[2], 450.0f);
+  // A measured block of one step: F1 is that step's frequency.
+  Run("1000", "500", false);
+  ASSERT_TRUE(WaitStopped());
+  const float f1 = ThdGrid[size_t(SweepStartIndex)];
+  EXPECT_GT(f1, 1000.0f);
+  EXPECT_FLOAT_EQ(InstrumentGenerator.frequencies[0], f1);
+  char f1Text[32];
+  std::snprintf(f1Text, sizeof f1Text, "%.1f", double(f1));
+  Press(kThdDone);
+  ASSERT_FALSE(plat::IsWindow(dialog_));
+
+  OpenInstrument(cmd::kSpectrumAnalyser, kWinSpectrumAnalyser);
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kAnalyserF1), f1Text);
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kAnalyserF2), "300.0");
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kAnalyserF3), "450.0");
+
+  OpenInstrument(cmd::kNonLinearParameters1, kWinVolterra);
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kVolterraSweepFrom), "1000");
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kVolterraSweepTo), "500");
+  plat::SendMessage(dialog_, plat::Msg::Close);
+  plat::PumpMessages();
+  // And back: the Volterra screen's range is the analyser's.
+  std::strcpy(SweepFromText, "123.4");
+  OpenThd();
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kThdFrom), "123.4");
+  EXPECT_EQ(SweepStartIndex, SweepCurrentIndex);
+  EXPECT_GT(ThdGrid[size_t(SweepStartIndex)], 123.4f);
+  EXPECT_LE(ThdGrid[size_t(SweepStartIndex) - 1], 123.4f);
+}
+
+// The program's sound-card busy flag: set while the analyser runs, cleared when it stops; a run
+// of another screen holding it keeps Start from opening anything.
+TEST_F(ThdAnalyserTest, SoundCardBusyFlagIsTheProgramsOne) {
+  Device("identity:stereo");
+  OpenThd();
+  WaveIoState.deviceBusy = 1;
+  Press(kThdStart);
+  EXPECT_FALSE(ThdScreen.running);
+  EXPECT_EQ(WaveIoState.outputRunning, 0);
+  EXPECT_EQ(WaveIoState.inputRunning, 0);
+  WaveIoState.deviceBusy = 0;
+  Run("1000", "2000", false);
+  EXPECT_EQ(WaveIoState.deviceBusy, 1);
+  Press(kThdStop);
+  ExpectCardFree();
+}
+
+// A capture device that does not open: in 16-bit "Error opening INPUT waveform device" over
+// the dialog, in 24-in-32 the device's own text over the frame; the output opened before it is
+// closed again and the card is free.
+TEST_F(ThdAnalyserTest, FailedInputOpenClosesTheOutputAndFreesTheCard) {
+  struct Case {
+    int32_t sampleWidth;
+    bool ownText;
+  };
+  for (const Case& c : {Case{0, true}, Case{1, false}}) {
+    SCOPED_TRACE(c.sampleWidth);
+    plat::VirtualDutSettings dut;
+    ASSERT_TRUE(plat::VirtualDutPreset("identity:stereo", &dut));
+    dut.failInputOpen = plat::WaveError::BadFormat;
+    plat::SetVirtualDutSettings(dut);
+    Preferences.sampleWidth = c.sampleWidth;
+    OpenThd();
+    Type(kThdFrom, "1000");
+    Type(kThdTo, "2000");
+    plat::ClearMessageBoxRecord();
+    Press(kThdStart);
+    EXPECT_FALSE(ThdScreen.running);
+    ExpectCardFree();
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    const plat::ShownMessageBox& box = plat::ShownMessageBoxes()[0];
+    if (c.ownText) {
+      EXPECT_EQ(box.text, kThdInputOpenText);
+      EXPECT_EQ(box.owner, dialog_);
+    } else {
+      EXPECT_NE(box.text, kThdInputOpenText);
+      EXPECT_FALSE(box.text.empty());
+      EXPECT_EQ(box.owner, FrameWindow);
+    }
+    EXPECT_EQ(box.title, "Kelvanora Message");
+    Press(kThdDone);
+  }
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ class ThdPlotsTest : public testing::StartedProgram {
     for (int32_t r = 0; r < 13; ++r) std::fill_n(ThdImdCurves[r], 756, 0.0f);
     for (int32_t r = 0; r <= 9; ++r) std::fill_n(ThdImdCurves[r], 750, kThdUnmeasured);
     SweepCurrentIndex = 300;
+    SetThdF1(1000.0);
   }
   void TearDown() override {
     if (dialog_ != nullptr && plat::IsWindow(dialog_)) plat::DestroyWindow(dialog_);
@@ -187,7 +188,7 @@ TEST_F(ThdPlotsTest, VoltageTracesAndTimeLabels) {
   for (const auto& t : texts) all.push_back(t.text);
   for (const char* t : {"Input Voltage vs. Time", "100", "In1", "80", "-100", "In2"}) EXPECT_TRUE(Has(all, t)) << t;
   for (const auto& [f1, label] : std::vector<std::pair<float, const char*>>{{1000.0f, "0.83"}, {50.0f, "8.33"}}) {
-    ThdSettings.f1 = f1;
+    SetThdF1(f1);
     const std::vector<std::string> times = PaintTexts(time_, 0);
     ASSERT_EQ(times.size(), 20u);
     EXPECT_EQ(times[1], label);

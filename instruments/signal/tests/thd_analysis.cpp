@@ -52,9 +52,9 @@ TEST(ThdTestSignal, SineOfMasterTimesFourTimesVolumeIsPhaseContinuous) {
     const int32_t frameBytes = c.is24In32 ? 8 : 4;
     std::vector<std::byte> b(size_t(2 * kThdBlockFrames * frameBytes));
     // Two blocks one after the other, as the played buffers come back.
-    FillThdTestSignal(std::span(b).first(size_t(kThdBlockFrames * frameBytes)), s, 1000.0, 48000, c.is24In32, p,
+    FillThdTestSignal(std::span(b).first(size_t(kThdBlockFrames * frameBytes)), s, ThdTones{1000.0}, 48000, c.is24In32, p,
                       kThdBlockFrames);
-    FillThdTestSignal(std::span(b).subspan(size_t(kThdBlockFrames * frameBytes)), s, 1000.0, 48000, c.is24In32, p,
+    FillThdTestSignal(std::span(b).subspan(size_t(kThdBlockFrames * frameBytes)), s, ThdTones{1000.0}, 48000, c.is24In32, p,
                       kThdBlockFrames);
     int64_t peak = 0;
     for (int32_t n = 0; n < 2 * kThdBlockFrames; ++n) {
@@ -82,7 +82,7 @@ TEST(ThdTestSignal, LevelsPastFullScaleAreClipped) {
     s.volume[0] = c.volume;
     ThdGeneratorPhases p;
     std::vector<std::byte> b(size_t(4800 * (c.is24In32 ? 8 : 4)));
-    FillThdTestSignal(b, s, 1000.0, 48000, c.is24In32, p, 4800);
+    FillThdTestSignal(b, s, ThdTones{1000.0}, 48000, c.is24In32, p, 4800);
     int64_t top = 0, bottom = 0;
     for (int32_t n = 0; n < 4800; ++n) {
       const int64_t v = ThdTestSample(b, n, 0, c.is24In32);
@@ -111,7 +111,7 @@ TEST(ThdTestSignal, FrequencyModulationFollowsGeneratorTwo) {
   double worst = 0;
   for (int32_t n = 0; n < 4800; ++n) {
     const ThdGeneratorPhases before = p;
-    FillThdTestSignal(one, s, 1000.0, 48000, false, p, 1);
+    FillThdTestSignal(one, s, ThdTones{1000.0}, 48000, false, p, 1);
     double d3 = p.p3 - before.p3, d2 = p.p2 - before.p2;
     if (d3 < 0) d3 += 2 * kThdTestPi;
     if (d2 < 0) d2 += 2 * kThdTestPi;
@@ -124,7 +124,7 @@ TEST(ThdTestSignal, FrequencyModulationFollowsGeneratorTwo) {
   s.volume[1] = 0;
   p = ThdGeneratorPhases{};
   std::vector<std::byte> b(4800 * 4);
-  FillThdTestSignal(b, s, 1000.0, 48000, false, p, 4800);
+  FillThdTestSignal(b, s, ThdTones{1000.0}, 48000, false, p, 4800);
   for (int32_t n = 0; n < 4800; ++n)
     ASSERT_NEAR(double(ThdTestSample(b, n, 0, false)), 1000.0 * std::sin(2 * kThdTestPi * 1000.0 * n / 48000.0),
                 1.0 + 1e-6)  // truncated towards zero

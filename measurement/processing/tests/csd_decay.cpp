@@ -95,7 +95,9 @@ TEST(CsdKeptSettingsTest, ZeroAndUnshowableBytesReadAsTheInitialValues) {
   UnpackCsdKeptSettings(*record, read = CsdPageSettings{});
   EXPECT_TRUE(same(read, set));
   // Only the kept bytes were written.
-  for (const uint8_t b : record->spare456) EXPECT_EQ(b, 0);
+  for (const auto& text : record->sweepRangeTexts)
+    for (const char c : text) EXPECT_EQ(c, '\0');
+  for (const uint8_t b : record->spare478) EXPECT_EQ(b, 0);
   for (const uint8_t b : record->spare550) EXPECT_EQ(b, 0);
 
   // Kept words (value + 1) for time step 13, sweep 2, envelope -2 and a resolution of 30
