@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "measurement/processing/volterra_sweep.h"
 #include "records/driver_record.h"
 #include "store/global_store.h"
 #include "store/optimizer_state.h"
@@ -60,9 +61,7 @@ float& VolterraFitValueOfSlot(VolterraModelValues& v, VolterraTextSlot slot) {
 }
 
 const float* VolterraFitMeasured(VolterraFitKind kind) {
-  return CurrentDriverRecord == nullptr
-             ? nullptr
-             : CurrentDriverRecord->volterra_curves[kind == VolterraFitKind::Second ? 1 : 2];
+  return VolterraMeasuredCurve(kind == VolterraFitKind::Second ? 1 : 2);
 }
 
 void DrawVolterraReadouts(VolterraFitKind kind, plat::Dc& dc, const VolterraModelValues& v) {

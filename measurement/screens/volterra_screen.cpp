@@ -10,12 +10,16 @@
 #include "baffle/dialog_position.h"
 #include "measurement/processing/volterra_fit.h"
 #include "measurement/processing/volterra_model.h"
+#include "measurement/processing/volterra_sweep.h"
 #include "measurement/screens/volterra_fits.h"
 #include "measurement/screens/volterra_plots.h"
+#include "measurement/screens/volterra_sweep_run.h"
+#include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
+#include "platform/mixer.h"
 #include "records/record_text.h"
 #include "resources/dialog_volterra.h"
 #include "shell/frame.h"
@@ -38,35 +42,17 @@ namespace Msg = plat::Msg;
 char SweepFromText[11] = "20.0";
 char SweepToText[11] = "1000.0";
 
-// The screen's sound-card-in-use flag (a sweep running).
-int32_t SweepInUse = 0;
-
 Hwnd PlotWindow = nullptr;
+Hwnd CaptureMeter = nullptr;
+Hwnd OutputMeter = nullptr;
 
 constexpr int32_t kVolterraPixelsPerUnit = 2;
-constexpr int32_t kDefaultRateIndex = 3;
-constexpr int32_t kDefaultVolume = 10;
 
-int32_t RateIndex() {
-  if (PreferencesRecordPtr == nullptr) return kDefaultRateIndex;
-  const float v = PreferencesRecordPtr->integerSettings[kVolterraSetting1];
-  return v >= 0.0f && v < float(plat::kSampleRates.size()) ? int32_t(v) : kDefaultRateIndex;
-}
+// The sound card's in-use flag, shared by every sound-card screen (this screen's sweep sets it).
+bool InUse() { return WaveIoState.deviceBusy != 0 || VolterraSweepRunning(); }
 
-void SetRateIndex(int32_t index) {
-  if (PreferencesRecordPtr != nullptr)
-    PreferencesRecordPtr->integerSettings[kVolterraSetting1] = float(index);
-}
-
-int32_t Volume() {
-  if (PreferencesRecordPtr == nullptr) return kDefaultVolume;
-  const float v = PreferencesRecordPtr->integerSettings[kVolterraSetting2];
-  return v >= 0.0f && v <= 100.0f ? int32_t(v) : kDefaultVolume;
-}
-
-void SetVolume(int32_t volume) {
-  if (PreferencesRecordPtr != nullptr)
-    PreferencesRecordPtr->integerSettings[kVolterraSetting2] = float(volume);
+VolterraSweepView View(Hwnd dialog) {
+  return VolterraSweepView{dialog, PlotWindow, CaptureMeter, OutputMeter};
 }
 
 // The text that edit `id` writes into, with its capacity; null for other ids.
@@ -118,6 +104,8 @@ void InitVolterra(Hwnd dialog) {
   VolterraFrequencyGrid();  // built from the range codes
   if (Hwnd area = plat::GetDlgItem(dialog, kVolterraPlotArea)) plat::ShowWindow(area, plat::kShowHide);
   PlotWindow = MakeVolterraPlotWindow(dialog, 0, 0);
+  CaptureMeter = plat::GetDlgItem(dialog, kVolterraCaptureMeter);
+  OutputMeter = plat::GetDlgItem(dialog, kVolterraOutputMeter);
   // The plot window spans the dialog and its picture is laid out in pixels: the controls go to
   // two pixels a template unit, whatever the dialog font gives, so that the parameter edits meet
   // the names and units drawn beside them, and stand above the plot window.
@@ -131,7 +119,7 @@ void InitVolterra(Hwnd dialog) {
 
   for (uint32_t rate : plat::kSampleRates)
     plat::ListAddString(dialog, kVolterraRateList, std::to_string(rate));
-  plat::ListSetCurSel(dialog, kVolterraRateList, RateIndex());
+  plat::ListSetCurSel(dialog, kVolterraRateList, VolterraRateIndex());
 
   int32_t capacity = 0;
   for (const plat::ControlDef& c : VolterraTemplate().controls)
@@ -140,12 +128,13 @@ void InitVolterra(Hwnd dialog) {
         plat::SetDlgItemText(dialog, c.id, std::string(FieldText(text, kVolterraTextBytes)));
 
   char label[32];
-  std::snprintf(label, sizeof label, "Volume = %d", Volume());
+  std::snprintf(label, sizeof label, "Volume = %d", VolterraVolume());
   plat::SetDlgItemText(dialog, kVolterraVolumeLabel, label);
   plat::ScrollBarSetRange(dialog, kVolterraVolumeBar, 0, 100);
-  plat::ScrollBarSetPos(dialog, kVolterraVolumeBar, Volume());
+  plat::ScrollBarSetPos(dialog, kVolterraVolumeBar, VolterraVolume());
 
-  SweepInUse = 0;
+  // No sound-card screen is left open beside this one: a flag without an open device is stale.
+  if (WaveIoState.waveIn == nullptr && WaveIoState.waveOut == nullptr) WaveIoState.deviceBusy = 0;
   SplScaleMode = 2;
   ParseSlopeCorrection();
   plat::SetFocus(plat::GetDlgItem(dialog, kVolterraSweepFrom));
@@ -155,13 +144,14 @@ void ScrollVolume(Hwnd dialog, plat::WParam wParam) {
   int32_t v = plat::ScrollBarGetPos(dialog, kVolterraVolumeBar);
   v = ScrolledValue(plat::LowWord(wParam), int32_t(plat::HighWord(wParam)), v, 0, 100);
   plat::ScrollBarSetPos(dialog, kVolterraVolumeBar, v);
-  SetVolume(v);
+  SetVolterraVolume(v);
   char label[32];
   std::snprintf(label, sizeof label, "Volume = %d", v);
   plat::SetDlgItemText(dialog, kVolterraVolumeLabel, label);
 }
 
 void CloseVolterra(Hwnd dialog) {
+  AbandonVolterraSweep();
   if (PlotWindow != nullptr && plat::IsWindow(PlotWindow)) plat::DestroyWindow(PlotWindow);
   PlotWindow = nullptr;
   if (WindowHandleTable[kWinVolterra] == dialog) WindowHandleTable[kWinVolterra] = nullptr;
@@ -172,6 +162,15 @@ void ClearCurves() {
   if (CurrentDriverRecord == nullptr) return;
   for (auto& curve : CurrentDriverRecord->volterra_curves)
     std::fill(std::begin(curve), std::end(curve), 0.0f);
+  ResetVolterraMeasuredCurves();
+}
+
+// "Done": the mixer goes back to the user when the program was given control of it.
+void CloseMixerOnDone() {
+  if (Preferences.mixerControl == 1 && WaveIoState.mixer != nullptr) {
+    plat::MixerClose(WaveIoState.mixer);
+    WaveIoState.mixer = nullptr;
+  }
 }
 
 void PlotModel() {
@@ -187,9 +186,11 @@ void ManualFit() {
   PaintVolterraPlots(PlotWindow, 1);
   ParseSlopeCorrection();
   SweepStopIndex = IndexOfText(SweepToText);
+  SmoothVolterraMeasuredCurves();
   plat::Dc* dc = plat::GetDc(PlotWindow);
   if (dc == nullptr) return;
   PlotVolterraModelFinal(*dc);
+  if (VolterraShowsThdCurve()) DrawVolterraThdCurve(*dc);
   plat::ReleaseDc(PlotWindow, dc);
 }
 
@@ -199,6 +200,7 @@ void Fit(Hwnd dialog, VolterraFitKind kind) {
   if (texts == nullptr) return;
   const int32_t from = IndexOfText((*texts)[kVolterraFitFrom]);
   const int32_t to = IndexOfText((*texts)[kVolterraFitTo]);
+  SmoothVolterraMeasuredCurves();
   if (plat::Dc* dc = plat::GetDc(PlotWindow)) {
     ShowVolterraFinalValues(*dc);
     plat::ReleaseDc(PlotWindow, dc);
@@ -228,35 +230,42 @@ plat::LResult Command(Hwnd dialog, int32_t id) {
     return 0;
   }
   switch (id) {
+    case kVolterraSweep:
+      if (!InUse()) StartVolterraSweep(View(dialog));
+      return 1;
+    case kVolterraStopShow:
+      StopVolterraSweep(View(dialog));
+      return 1;
     case kVolterraRateList:
-      if (SweepInUse != 0) return 0;
+      if (InUse()) return 0;
       if (const int32_t index = plat::ListGetCurSel(dialog, kVolterraRateList); index >= 0)
-        SetRateIndex(index);
+        SetVolterraRateIndex(index);
       return 1;
     case kVolterraClear:
-      if (SweepInUse != 0) return 0;
+      if (InUse()) return 0;
       ClearCurves();
       PaintVolterraPlots(PlotWindow, 0);
       return 1;
     case kVolterraPlotModel:
-      if (SweepInUse != 0) return 0;
+      if (InUse()) return 0;
       PlotModel();
       return 1;
     case kVolterraManualFit:
-      if (SweepInUse != 0) return 0;
+      if (InUse()) return 0;
       ManualFit();
       return 1;
     case kVolterraFitF2:
     case kVolterraFitF3:
-      if (SweepInUse != 0) return 0;
+      if (InUse()) return 0;
       Fit(dialog, id == kVolterraFitF2 ? VolterraFitKind::Second : VolterraFitKind::Third);
       return 1;
     case kVolterraPrint:
-      if (SweepInUse != 0) return 0;
+      if (InUse()) return 0;
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, dialog);
       return 1;
     case kVolterraDone:
-      if (SweepInUse != 0) return 0;
+      if (InUse()) return 0;
+      CloseMixerOnDone();
       CloseVolterra(dialog);
       return 1;
     default:
@@ -278,7 +287,8 @@ plat::LResult VolterraDialog(plat::Hwnd dialog, plat::Message message, plat::WPa
       plat::EndPaint(dialog);
       PaintVolterraPlots(PlotWindow, 1);
       // During a sweep the indices belong to the sweep: a repaint must not restart it.
-      if (SweepInUse == 0 && !VolterraFitRunning()) ComputeSweepIndices();
+      if (!VolterraSweepRunning() && !VolterraFitRunning()) ComputeSweepIndices();
+      PaintVolterraMeters(View(dialog));
       return 0;
     case Msg::Move:
       RememberDialogPosition(kVolterraGeometryEntry, lParam);
@@ -292,6 +302,23 @@ plat::LResult VolterraDialog(plat::Hwnd dialog, plat::Message message, plat::WPa
       return 1;
     case Msg::Command:
       return Command(dialog, int32_t(plat::LowWord(wParam)));
+    case Msg::Close:
+      return Command(dialog, kVolterraDone);
+    case Msg::WaveOutDone:
+      if (!VolterraSweepRunning()) return 0;
+      OnVolterraPlayed(View(dialog), lParam);
+      return 1;
+    case Msg::WaveInData:
+      if (!VolterraSweepRunning()) return 0;
+      OnVolterraCaptured(View(dialog), lParam);
+      return 1;
+    case plat::kMsgWaveProblem:
+      OnVolterraStreamProblem(View(dialog));
+      return 1;
+    case Msg::Destroy:
+      // Destroyed by the frame for another screen too: no device outlives the dialog.
+      AbandonVolterraSweep();
+      return 0;
     default:
       return 0;
   }
