@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/testing/startup_fixture.h"
 #include "measurement/processing/volterra_capture.h"
 #include "measurement/processing/volterra_model.h"
 #include "measurement/processing/volterra_sweep.h"
+#include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "measurement/screens/volterra_screen.h"
 #include "measurement/screens/volterra_sweep_run.h"
 #include "numerics/soundcard/sound_card.h"
@@ -87,24 +87,17 @@ double BlockLevel(const std::vector<double>& y, double f, double rate) {
   return 10.0 * std::log10(best);
 }
 
-class VolterraSweepRunTest : public testing::StartedProgram {
+class VolterraSweepRunTest : public MeasurementScreenTest {
  protected:
+  bool OpensScreenAtStart() const override { return false; }
   void SetUp() override {
-    StartedProgram::SetUp();
-    Start();
-    plat::ClearMessageBoxRecord();
-    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
+    MeasurementScreenTest::SetUp();
     Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
     Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
     ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kNonLinearParameters1));
     plat::PumpMessages();
     dialog_ = WindowHandle(kWinVolterra);
     ASSERT_NE(dialog_, nullptr);
-  }
-  void TearDown() override {
-    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    plat::SetVirtualDutProcessor({});
-    StartedProgram::TearDown();
   }
   // The polynomial device y = x + 0.01 x^2 + 0.02 x^3 with a flat response, the reference
   // channel silent.
@@ -136,12 +129,7 @@ class VolterraSweepRunTest : public testing::StartedProgram {
   }
   static float Curve(int32_t k, int32_t i) { return CurrentDriverRecord->volterra_curves[k][i]; }
   static float Tone(int32_t i) { return VolterraFrequencyGrid()[i]; }
-  plat::Colour Pixel(int32_t x, int32_t y) const {
-    plat::Dc* dc = plat::GetDc(VolterraScreenPlot());
-    const plat::Colour c = dc->GetPixel(x, y);
-    plat::ReleaseDc(VolterraScreenPlot(), dc);
-    return c;
-  }
+  static plat::Colour Pixel(int32_t x, int32_t y) { return PixelOf(VolterraScreenPlot(), x, y); }
   plat::Hwnd dialog_ = nullptr;
 };
 
