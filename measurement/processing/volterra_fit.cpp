@@ -183,9 +183,9 @@ VolterraFitEnd RunVolterraFitSearch(VolterraFitKind kind, plat::Dc& dc, int32_t 
   s.afterRestart = [kind](const OptimizerState&) { BuildVolterraFitTarget(kind); };
   if (hooks.aborted) s.abortRequested = hooks.aborted;
   // The history test of the fit: the last three errors within the history bound of one another
-  // while the last three trials all failed. A search whose trials still lower the error by less than that
-  // goes on: its error is a sum over the range's points, so small steady gains are the rule
-  // near the end.
+  // while the last three trials all failed. A search whose trials still lower the error by less
+  // than that goes on: its error is a sum over the range's points, so small steady gains are the
+  // rule near the end.
   s.historyThreshold = 0.0;
   double history[3] = {1.0, 10.0, 100.0};
   int32_t failures = 0;
