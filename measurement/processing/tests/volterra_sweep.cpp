@@ -127,7 +127,7 @@ TEST(VolterraSweepStop, EndsAboveToOrAbovePoint600) {
     EXPECT_EQ(VolterraSweepEnds(grid, c.stop, c.current), c.ends) << c.stop << " " << c.current;
 }
 
-class VolterraWorkingCurves : public testing::Test {
+class VolterraWorkingCurves : public ::testing::Test {
  protected:
   void SetUp() override {
     record_ = std::make_unique<DriverRecord>();
