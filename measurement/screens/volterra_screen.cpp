@@ -231,14 +231,18 @@ plat::LResult Command(Hwnd dialog, int32_t id) {
   }
   switch (id) {
     case kVolterraSweep:
-      if (!InUse()) StartVolterraSweep(View(dialog));
+      if (InUse()) return 1;
+      // The rate the list shows, whether or not its selection was reported.
+      if (const int32_t index = plat::ListGetCaretIndex(dialog, kVolterraRateList); index >= 0)
+        SetVolterraRateIndex(index);
+      StartVolterraSweep(View(dialog));
       return 1;
     case kVolterraStopShow:
       StopVolterraSweep(View(dialog));
       return 1;
     case kVolterraRateList:
       if (InUse()) return 0;
-      if (const int32_t index = plat::ListGetCurSel(dialog, kVolterraRateList); index >= 0)
+      if (const int32_t index = plat::ListGetCaretIndex(dialog, kVolterraRateList); index >= 0)
         SetVolterraRateIndex(index);
       return 1;
     case kVolterraClear:
