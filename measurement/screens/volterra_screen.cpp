@@ -14,6 +14,7 @@
 #include "measurement/screens/volterra_fits.h"
 #include "measurement/screens/volterra_plots.h"
 #include "measurement/screens/volterra_sweep_run.h"
+#include "numerics/soundcard/level_meter.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
@@ -100,12 +101,39 @@ void ComputeSweepIndices() {
   SweepStopIndex = IndexOfText(SweepToText);
 }
 
+plat::LResult VolterraMeterProc(Hwnd w, plat::Message m, plat::WParam wp, plat::LParam lp) {
+  if (m == Msg::Paint) {
+    plat::BeginPaint(w);
+    plat::EndPaint(w);
+    const VolterraMeterPeaks p = VolterraLastMeterPeaks();
+    if (w == CaptureMeter)
+      PaintLevelMeter(w, p.captureLeft, p.captureRight);
+    else
+      PaintLevelMeter(w, p.outputLeft, p.outputRight);
+    return 0;
+  }
+  return plat::DefWindowProc(w, m, wp, lp);
+}
+
+Hwnd MakeMeter(Hwnd dialog, int32_t id) {
+  constexpr const char* kMeterClass = "KvVolterraLevelMeter";
+  if (!plat::IsClassRegistered(kMeterClass)) {
+    plat::WindowClass wc;
+    wc.name = kMeterClass;
+    wc.proc = VolterraMeterProc;
+    plat::RegisterClass(wc);
+  }
+  const plat::Rect r = plat::GetWindowRect(plat::GetDlgItem(dialog, id));
+  Hwnd meter = plat::CreateWindow(kMeterClass, "", plat::kStyleVisible, r.left, r.top,
+                                  r.right - r.left, r.bottom - r.top, dialog);
+  if (meter != nullptr) plat::BringWindowToTop(meter);
+  return meter;
+}
+
 void InitVolterra(Hwnd dialog) {
   VolterraFrequencyGrid();  // built from the range codes
   if (Hwnd area = plat::GetDlgItem(dialog, kVolterraPlotArea)) plat::ShowWindow(area, plat::kShowHide);
   PlotWindow = MakeVolterraPlotWindow(dialog, 0, 0);
-  CaptureMeter = plat::GetDlgItem(dialog, kVolterraCaptureMeter);
-  OutputMeter = plat::GetDlgItem(dialog, kVolterraOutputMeter);
   // The plot window spans the dialog and its picture is laid out in pixels: the controls go to
   // two pixels a template unit, whatever the dialog font gives, so that the parameter edits meet
   // the names and units drawn beside them, and stand above the plot window.
@@ -116,6 +144,9 @@ void InitVolterra(Hwnd dialog) {
                          kVolterraPixelsPerUnit * c.width, kVolterraPixelsPerUnit * c.height);
         plat::BringWindowToTop(control);
       }
+  // The meters are drawn windows over their framed statics.
+  OutputMeter = MakeMeter(dialog, kVolterraOutputMeter);
+  CaptureMeter = MakeMeter(dialog, kVolterraCaptureMeter);
 
   for (uint32_t rate : plat::kSampleRates)
     plat::ListAddString(dialog, kVolterraRateList, std::to_string(rate));
@@ -154,6 +185,7 @@ void CloseVolterra(Hwnd dialog) {
   AbandonVolterraSweep();
   if (PlotWindow != nullptr && plat::IsWindow(PlotWindow)) plat::DestroyWindow(PlotWindow);
   PlotWindow = nullptr;
+  CaptureMeter = OutputMeter = nullptr;
   if (WindowHandleTable[kWinVolterra] == dialog) WindowHandleTable[kWinVolterra] = nullptr;
   plat::DestroyWindow(dialog);
 }

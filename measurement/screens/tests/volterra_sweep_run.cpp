@@ -20,6 +20,7 @@
 #include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "measurement/screens/volterra_screen.h"
 #include "measurement/screens/volterra_sweep_run.h"
+#include "numerics/soundcard/level_meter.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
@@ -227,6 +228,13 @@ TEST_F(VolterraSweepRunTest, CaptureDrawsTraceMarkersAndReadouts) {
     f1 = f1 || t.text.rfind("F1 = ", 0) == 0;
   }
   EXPECT_TRUE(peak && thd && f1);
+  // The meters: the played peak 90 x 320 / 904 = 31.9 and the captured one light their lowest
+  // segment (level 0 and up) in the ramp's bottom colour.
+  const plat::Image dialogImage = plat::CaptureClientArea(dialog_);
+  for (int32_t meter : {kVolterraOutputMeter, kVolterraCaptureMeter}) {
+    const plat::Rect r = plat::GetWindowRect(plat::GetDlgItem(dialog_, meter));
+    EXPECT_EQ(dialogImage.Pixel(r.left + 10, r.bottom - 7), LevelMeterSegmentColour(0)) << meter;
+  }
 
   ASSERT_TRUE(plat::PressButton(dialog_, kVolterraStopShow));
   EXPECT_FALSE(VolterraSweepRunning());
