@@ -14,8 +14,13 @@
 
 #include "app/testing/startup_fixture.h"
 #include "measurement/processing/volterra_model.h"
+#include "measurement/processing/volterra_sweep.h"
 #include "measurement/screens/volterra_fits.h"
 #include "measurement/screens/volterra_screen.h"
+#include "measurement/screens/volterra_sweep_run.h"
+#include "numerics/soundcard/sound_card.h"
+#include "platform/audio.h"
+#include "platform/testing/ui_test_support.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -158,6 +163,9 @@ TEST_F(VolterraScreenTest, TypedTextsReachTheirSlotsAndTheSweepIndices) {
 
   ASSERT_TRUE(plat::DragSlider(dialog, kVolterraVolumeBar, 37));
   EXPECT_EQ(plat::GetDlgItemText(dialog, kVolterraVolumeLabel), "Volume = 37");
+  // The working value, which the preferences record takes when it is written at exit.
+  EXPECT_EQ(Preferences.integerSettings[kVolterraSetting2], 37);
+  PackPreferences(Prefs(), 0, 0);
   EXPECT_EQ(Prefs().integerSettings[kVolterraSetting2], 37.0f);
 }
 
@@ -247,6 +255,123 @@ TEST_F(VolterraScreenTest, FitF2RunsThroughTheScreenAndRefusesTheOtherCommands) 
   EXPECT_NEAR(std::atof(b1.c_str()), 82.0, 0.1 * 82.0) << b1;
   // The fit left the measurement as it was.
   EXPECT_EQ(CurrentDriverRecord->volterra_curves[1][600], f2At100);
+}
+
+
+// A user's whole road through "Non-linear Parameters I" with the large-signal driver behind the
+// virtual card: the driver's known values typed, a sweep over 20 to 200 Hz at 48 kHz, Stop/Show
+// drawing the measured F1 where the picture maps it, the level offset set so that the model's
+// F1 meets the measured one at 100 Hz, Plot Model, Manual Fit F1 (the smoothed copy drawn, the
+// record kept as measured, the model on the measured curve at 100 Hz), and Fit F2 from b1, l1
+// and k1 off their values: it finishes and writes them back in their formats.
+TEST_F(VolterraScreenTest, SweepStopShowManualFitAndFitF2ThroughTheLargeSignalDriver) {
+  Prefs().nonLinearStart = 0;  // 1 Hz
+  Prefs().nonLinearStop = 7;   // 100 kHz: 150 grid points a decade
+  plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
+  Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
+  Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
+  Preferences.sampleWidth = 1;
+  plat::VirtualDutSettings dut;
+  ASSERT_TRUE(plat::VirtualDutPreset("driver-nonlinear:mono", &dut));
+  plat::SetVirtualDutSettings(dut);
+  const plat::VirtualLargeSignalDriver& d = dut.driver;
+  const plat::Hwnd dialog = OpenScreen();
+  ASSERT_NE(dialog, nullptr);
+  auto type = [&](int32_t id, const std::string& text) {
+    ASSERT_TRUE(plat::ReplaceText(dialog, id, text)) << id;
+  };
+  auto number = [](const char* format, double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, v);
+    return std::string(text);
+  };
+  // The drive: volume 50 in 24 bits is 50 x 83386 x 256 / 2^31 of full scale.
+  const double eg = 50.0 * 83386.0 * 256.0 / 2147483648.0 * d.voltsPerFullScale;
+  const struct {
+    int32_t slot;
+    std::string text;
+  } values[] = {{kVolterraBl, number("%.3f", d.bl0)}, {kVolterraB1, "-70.0"},
+                {kVolterraB2, number("%.1f", d.b2)},  {kVolterraVas, "40.0"},
+                {kVolterraK1, "500.0"},               {kVolterraK2, number("%.0f", d.k2)},
+                {kVolterraLe, number("%.6f", d.le0)}, {kVolterraL1, "0.013"},
+                {kVolterraL2, "0.0"},                 {kVolterraRm, number("%.4f", d.rms)},
+                {kVolterraM, number("%.5f", d.mms)},  {kVolterraRe, number("%.2f", d.re)},
+                {kVolterraEg, number("%.3f", eg)},    {kVolterraVb, "99999.0"},
+                {kVolterraDia, "20.0"}};
+  for (const auto& v : values) type(VolterraParameterEditId(v.slot), v.text);
+  type(kVolterraSlopeEdit, "0.0");
+  type(kVolterraFitFromEdit, "20.0");
+  type(kVolterraFitToEdit, "200.0");
+  ASSERT_TRUE(plat::SelectRow(dialog, kVolterraRateList, 5));
+  ASSERT_TRUE(plat::DragSlider(dialog, kVolterraVolumeBar, 50));
+  type(kVolterraSweepFrom, "20.0");
+  type(kVolterraSweepTo, "200.0");
+  const int32_t first = SweepStartIndex, last = SweepStopIndex;
+  ASSERT_EQ(last - first, 150);
+
+  ASSERT_TRUE(plat::PressButton(dialog, kVolterraSweep));
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return SweepCurrentIndex >= SweepStopIndex - 20; },
+                                      120000));
+  ASSERT_TRUE(VolterraSweepRunning());
+  // The user stops the sweep near its end: Stop/Show frees the card and draws the curves.
+  ASSERT_TRUE(plat::PressButton(dialog, kVolterraStopShow));
+  ASSERT_FALSE(VolterraSweepRunning());
+  EXPECT_EQ(WaveIoState.waveIn, nullptr);
+  EXPECT_EQ(WaveIoState.waveOut, nullptr);
+  ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes()[0].text;
+  // Then sweeps again to the end.
+  ASSERT_TRUE(plat::PressButton(dialog, kVolterraSweep));
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return !VolterraSweepRunning(); }, 300000));
+  ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes()[0].text;
+  const float* f1 = CurrentDriverRecord->volterra_curves[0];
+  for (int32_t i = first; i <= last; ++i) ASSERT_GT(f1[i], 100.0f) << i;
+  EXPECT_EQ(f1[last + 1], 0.0f);
+  const std::vector<float> measured(f1, f1 + kVolterraGridPoints);
+
+  // The measured F1 at 3 px/dB, 0 dB at row 601 (no slope correction).
+  const int32_t at100 = VolterraGridIndex(VolterraFrequencyGrid(), 100.0);
+  auto near = [&](plat::Colour colour, int32_t x, double row) {
+    const plat::Image image = plat::CaptureClientArea(VolterraScreenPlot());
+    for (int32_t y = int32_t(row) - 1; y <= int32_t(row) + 1; ++y)
+      if (image.Pixel(x, y) == colour) return true;
+    return false;
+  };
+  EXPECT_TRUE(near(plat::Rgb(255, 0, 255), 80 + at100, 601.0 - 3.0 * measured[size_t(at100)]));
+
+  // The offset that puts the model's F1 on the measured one at 100 Hz in the final view:
+  // 400 - 60 log10(p1 + 1e-11) - 6 offset = 1098 - 6 F1(smoothed once).
+  const float smoothed = (measured[size_t(at100 - 1)] + measured[size_t(at100)]) / 2;
+  const VolterraModel model = VolterraModelFromTexts(Prefs().volterraTexts);
+  const VolterraHarmonicPowers p =
+      VolterraHarmonicPowersAt(model.values, model.eg, VolterraFrequencyGrid()[at100]);
+  const double offset =
+      (400.0 - 60.0 * std::log10(double(p.p1) + 1e-11) - 1098.0 + 6.0 * smoothed) / 6.0;
+  type(kVolterraSplOffset, number("%.2f", offset));
+  ASSERT_TRUE(plat::PressButton(dialog, kVolterraPlotModel));
+  ASSERT_TRUE(plat::PressButton(dialog, kVolterraManualFit));
+  EXPECT_EQ(std::vector<float>(f1, f1 + kVolterraGridPoints), measured);
+  EXPECT_TRUE(near(plat::Rgb(255, 0, 255), 80 + at100, 1098.0 - 6.0 * smoothed));
+  // The model's F1 (2 px, red) runs under the measured one there: it shows at its edges.
+  bool model100 = false;
+  const plat::Image finalView = plat::CaptureClientArea(VolterraScreenPlot());
+  const int32_t modelRow = int32_t(1098.0 - 6.0 * smoothed);
+  for (int32_t x = 79 + at100; x <= 81 + at100; ++x)
+    for (int32_t y = modelRow - 3; y <= modelRow + 3; ++y)
+      model100 = model100 || finalView.Pixel(x, y) == plat::Rgb(192, 0, 0);
+  EXPECT_TRUE(model100);
+
+  ASSERT_TRUE(plat::PressButton(dialog, kVolterraFitF2));
+  ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes()[0].text;
+  const std::string b1 = plat::GetDlgItemText(dialog, VolterraParameterEditId(kVolterraB1));
+  const std::string l1 = plat::GetDlgItemText(dialog, VolterraParameterEditId(kVolterraL1));
+  const std::string k1 = plat::GetDlgItemText(dialog, VolterraParameterEditId(kVolterraK1));
+  std::printf("Fit F2 on the swept driver: b1 %s (driver %.1f), l1 %s (%.4f), k1 %s (%.1f)\n",
+              b1.c_str(), d.b1, l1.c_str(), d.l1, k1.c_str(), d.k1);
+  EXPECT_EQ(b1, number("%.2f", std::atof(b1.c_str())));
+  EXPECT_EQ(l1, number("%.4f", std::atof(l1.c_str())));
+  EXPECT_EQ(k1, number("%.1f", std::atof(k1.c_str())));
+  EXPECT_EQ(std::vector<float>(f1, f1 + kVolterraGridPoints), measured);
+  plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "enclosure/solver/enclosure_driver_fields.h"
+#include "measurement/processing/sine_test_tone.h"
 #include "platform/audio.h"
 #include "records/record_text.h"
 #include "shell/program_messages.h"
@@ -222,28 +223,12 @@ int32_t SimulateBlCasTransient(const BlCasSink& sink) {
 }
 
 void FillBlCasTestTone(void* buffer, float frequency, int32_t frames) {
-  constexpr double kTwoPi = 6.283185307179586;
-  const int32_t volume = std::clamp(Preferences.integerSettings[kBlCasTestSetting2], 0, 100);
-  const int32_t rateIndex = std::clamp(Preferences.integerSettings[kBlCasTestSetting1], 0, 7);
-  const double fs = double(plat::SampleRateOfIndex(rateIndex));
-  const double increment = kTwoPi * double(frequency) / fs;
-  const bool wide = Preferences.sampleWidth != 0;
-  const int32_t wideLevel = volume * 83386;
-  auto* bytes = static_cast<uint8_t*>(buffer);
-  for (int32_t k = 0; k < frames; ++k) {
-    const double s = std::sin(BlCasTonePhase);
-    if (wide) {
-      const int32_t word = int32_t(s * double(wideLevel) * 256.0);
-      const int32_t frame[2] = {word, word};
-      std::memcpy(bytes + 8 * size_t(k), frame, sizeof frame);
-    } else {
-      const int16_t word = int16_t(s * double(volume) * 320.0);
-      const int16_t frame[2] = {word, word};
-      std::memcpy(bytes + 4 * size_t(k), frame, sizeof frame);
-    }
-    BlCasTonePhase += increment;
-    if (BlCasTonePhase > kTwoPi) BlCasTonePhase -= kTwoPi;
-  }
+  SineTestToneLevel level;
+  level.volume = Preferences.integerSettings[kBlCasTestSetting2];
+  level.rate = double(
+      plat::SampleRateOfIndex(std::clamp(Preferences.integerSettings[kBlCasTestSetting1], 0, 7)));
+  level.wide = Preferences.sampleWidth != 0;
+  FillSineTestTone(buffer, frequency, frames, level, BlCasTonePhase);
 }
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "measurement/processing/volterra_sweep.h"
 #include "records/driver_record.h"
 #include "store/global_store.h"
 #include "store/optimizer_state.h"
@@ -60,9 +61,7 @@ float& VolterraFitValueOfSlot(VolterraModelValues& v, VolterraTextSlot slot) {
 }
 
 const float* VolterraFitMeasured(VolterraFitKind kind) {
-  return CurrentDriverRecord == nullptr
-             ? nullptr
-             : CurrentDriverRecord->volterra_curves[kind == VolterraFitKind::Second ? 1 : 2];
+  return VolterraMeasuredCurve(kind == VolterraFitKind::Second ? 1 : 2);
 }
 
 void DrawVolterraReadouts(VolterraFitKind kind, plat::Dc& dc, const VolterraModelValues& v) {
@@ -183,10 +182,10 @@ VolterraFitEnd RunVolterraFitSearch(VolterraFitKind kind, plat::Dc& dc, int32_t 
     s.trialAllowed = [](const OptimizerState&) { return true; };
   s.afterRestart = [kind](const OptimizerState&) { BuildVolterraFitTarget(kind); };
   if (hooks.aborted) s.abortRequested = hooks.aborted;
-  // The history test of the fit: the last three errors within 1.0 of one another while the
-  // last three trials all failed. A search whose trials still lower the error by less than that
-  // goes on: its error is a sum over the range's points, so small steady gains are the rule
-  // near the end.
+  // The history test of the fit: the last three errors within the history bound of one another
+  // while the last three trials all failed. A search whose trials still lower the error by less
+  // than that goes on: its error is a sum over the range's points, so small steady gains are the
+  // rule near the end.
   s.historyThreshold = 0.0;
   double history[3] = {1.0, 10.0, 100.0};
   int32_t failures = 0;

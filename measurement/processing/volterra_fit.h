@@ -33,8 +33,11 @@ extern float VolterraModelLevels[kVolterraGridPoints];
 // dB: a target this far below the measured level is met where the fitted harmonic is drawn on
 // the measured curve.
 constexpr float kVolterraFitTargetDb = (1098.0f - 400.0f) / 6.0f;
-constexpr float kVolterraFitErrorBound = 1.0f;   // an error below it ends the fit
-constexpr double kVolterraFitHistoryBound = 1.0;  // a flatter history ends it too
+// The stops. The error is a sum of squared dB over the fit range's points (about 280 over 20 to
+// 200 Hz): a bound of 1.0 stopped fits with 0.2 to 0.3 dB left at single points; 0.01 brings
+// every point within a few hundredths of a dB at some 200 evaluations.
+constexpr float kVolterraFitErrorBound = 0.01f;    // an error below it ends the fit
+constexpr double kVolterraFitHistoryBound = 0.01;  // a flatter history ends it too
 constexpr char kVolterraAbortedText[] = "Process Aborted";
 constexpr char kVolterraNotConvergedText[] = "The Fit Did Not Converge";
 

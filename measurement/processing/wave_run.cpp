@@ -25,6 +25,25 @@ void PrepareHeader(plat::WaveHeader& h, uint8_t* data, uint32_t bytes) {
   h.loops = 1;
 }
 
+bool Prepared(const plat::WaveHeader& h) {
+  return (h.flags.load() & plat::kWaveHeaderPrepared) != 0;
+}
+
+// True while the open run streams through both headers of each side; a
+// single-buffer run leaves the second headers to whoever used them last.
+bool WaveRunTwoBuffers = false;
+
+plat::WaveResult UnprepareSecondInput(WaveIoStateRecord& s) {
+  return WaveRunTwoBuffers && Prepared(s.inputHeader2)
+             ? plat::WaveInUnprepareHeader(s.waveIn, &s.inputHeader2)
+             : 0;
+}
+plat::WaveResult UnprepareSecondOutput(WaveIoStateRecord& s) {
+  return WaveRunTwoBuffers && Prepared(s.outputHeader2)
+             ? plat::WaveOutUnprepareHeader(s.waveOut, &s.outputHeader2)
+             : 0;
+}
+
 }  // namespace
 
 void WarnWaveResult(plat::WaveResult result, bool input, const char* suffix) {
@@ -36,12 +55,12 @@ void WarnWaveResult(plat::WaveResult result, bool input, const char* suffix) {
   Warn(std::string(text) + suffix);
 }
 
-void WarnLostSamples(const WaveRunProblems& p) {
+void WarnLostSamples(const WaveRunProblems& p, const char* secondLine) {
   char text[256];
   std::snprintf(text, sizeof text,
                 "The Sound Card Lost Samples During The Measurement (Underruns %u, Overruns "
-                "%u)\nNothing Was Stored: Measure Again",
-                p.underruns, p.overruns);
+                "%u)\n%s",
+                p.underruns, p.overruns, secondLine);
   Warn(text);
 }
 
@@ -51,6 +70,7 @@ void CloseWaveRunInput() {
   plat::WaveInStop(s.waveIn);
   plat::WaveInReset(s.waveIn);
   plat::WaveInUnprepareHeader(s.waveIn, &s.inputHeader1);
+  UnprepareSecondInput(s);
   plat::WaveInClose(s.waveIn);
   s.waveIn = nullptr;
   s.inputRunning = 0;
@@ -61,6 +81,7 @@ void CloseWaveRunOutput() {
   if (s.waveOut == nullptr) return;
   plat::WaveOutReset(s.waveOut);
   plat::WaveOutUnprepareHeader(s.waveOut, &s.outputHeader1);
+  UnprepareSecondOutput(s);
   plat::WaveOutClose(s.waveOut);
   s.waveOut = nullptr;
   s.outputRunning = 0;
@@ -86,6 +107,38 @@ bool WaveRunDeviceLost() {
           plat::WaveOutGetStatus(WaveIoState.waveOut, &out) == 0 && out.deviceLost);
 }
 
+plat::WaveResult CloseWaveRunReporting() {
+  WaveIoStateRecord& s = WaveIoState;
+  plat::WaveResult first = 0;
+  bool firstInput = false;
+  auto keep = [&](plat::WaveResult r, bool input) {
+    if (r != 0 && first == 0) {
+      first = r;
+      firstInput = input;
+    }
+  };
+  if (s.waveOut != nullptr) {
+    keep(plat::WaveOutReset(s.waveOut), false);
+    if (Prepared(s.outputHeader1))
+      keep(plat::WaveOutUnprepareHeader(s.waveOut, &s.outputHeader1), false);
+    keep(UnprepareSecondOutput(s), false);
+    keep(plat::WaveOutClose(s.waveOut), false);
+    s.waveOut = nullptr;
+    s.outputRunning = 0;
+  }
+  if (s.waveIn != nullptr) {
+    keep(plat::WaveInStop(s.waveIn), true);
+    keep(plat::WaveInReset(s.waveIn), true);
+    keep(UnprepareSecondInput(s), true);
+    if (Prepared(s.inputHeader1)) keep(plat::WaveInUnprepareHeader(s.waveIn, &s.inputHeader1), true);
+    keep(plat::WaveInClose(s.waveIn), true);
+    s.waveIn = nullptr;
+    s.inputRunning = 0;
+  }
+  if (first != 0) WarnWaveResult(first, firstInput);
+  return first;
+}
+
 bool OpenWaveRun(const WaveRunRequest& q) {
   const plat::WaveFormat format =
       q.format24 != 0 ? plat::MakePcm24In32Format(2, q.rate) : plat::MakePcm16Format(2, q.rate);
@@ -104,8 +157,14 @@ bool OpenWaveRun(const WaveRunRequest& q) {
     return fail(r, false);
   }
   s.outputRunning = 1;
+  const bool two = q.play2 != nullptr && q.capture2 != nullptr;
+  WaveRunTwoBuffers = two;
   PrepareHeader(s.outputHeader1, q.play, q.playBytes);
   if ((r = plat::WaveOutPrepareHeader(s.waveOut, &s.outputHeader1)) != 0) return fail(r, false);
+  if (two) {
+    PrepareHeader(s.outputHeader2, q.play2, q.playBytes);
+    if ((r = plat::WaveOutPrepareHeader(s.waveOut, &s.outputHeader2)) != 0) return fail(r, false);
+  }
   r = plat::WaveInOpen(&s.waveIn, Preferences.waveInDevice, &format, q.page);
   if (r != 0) {
     s.waveIn = nullptr;
@@ -116,8 +175,15 @@ bool OpenWaveRun(const WaveRunRequest& q) {
   if ((r = plat::WaveInPrepareHeader(s.waveIn, &s.inputHeader1)) != 0) return fail(r, true);
   if ((r = plat::WaveInAddBuffer(s.waveIn, &s.inputHeader1)) != 0)
     return fail(r, true, q.addBufferSuffix);
+  if (two) {
+    PrepareHeader(s.inputHeader2, q.capture2, q.captureBytes);
+    if ((r = plat::WaveInPrepareHeader(s.waveIn, &s.inputHeader2)) != 0) return fail(r, true);
+    if ((r = plat::WaveInAddBuffer(s.waveIn, &s.inputHeader2)) != 0)
+      return fail(r, true, q.addBufferSuffix);
+  }
   if ((r = plat::WaveInStart(s.waveIn)) != 0) return fail(r, true);
   if ((r = plat::WaveOutWrite(s.waveOut, &s.outputHeader1)) != 0) return fail(r, false);
+  if (two && (r = plat::WaveOutWrite(s.waveOut, &s.outputHeader2)) != 0) return fail(r, false);
   return true;
 }
 

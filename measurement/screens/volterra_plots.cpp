@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "measurement/processing/volterra_model.h"
+#include "measurement/processing/volterra_sweep.h"
 #include "numerics/frequency_ranges.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
@@ -69,9 +70,7 @@ void LineVolterraPlots(plat::Dc& dc, int32_t x0, int32_t y0, int32_t x1, int32_t
   dc.LineTo(x1, y1);
 }
 
-const float* MeasuredCurve(int32_t k) {
-  return CurrentDriverRecord == nullptr ? nullptr : CurrentDriverRecord->volterra_curves[k];
-}
+const float* MeasuredCurve(int32_t k) { return VolterraMeasuredCurve(k); }
 
 // A measured curve as a polyline at `pixelsPerDb`, 0 dB at `zeroRow`, limited
 // to rows top..430 (no top limit when `top` is not given); a value that is not
@@ -146,13 +145,21 @@ bool LabelledFrequency(double v, double start) {
          (v >= 10000 && v < 50000) || v == 60000 || v == 80000;
 }
 
-void DrawFrequencyAxis(plat::Dc& dc) {
+void DrawFrequencyDots(plat::Dc& dc) {
   const double start = RangeStartHz(VolterraRangeStartCode());
   const double stop = RangeStopHz(VolterraRangeStopCode());
   const double k = kVolterraGridPoints / std::log10(stop / start);
   const double c = kVolterraGridColumn0 - k * std::log10(start);
   for (double v = start; v < stop + 1; v = NextFrequency(v))
     Dots(dc, int32_t(k * std::log10(v) + c), 10, int32_t(k * std::log10(v) + c), 428, kGridDots);
+}
+
+void DrawFrequencyAxis(plat::Dc& dc) {
+  const double start = RangeStartHz(VolterraRangeStartCode());
+  const double stop = RangeStopHz(VolterraRangeStopCode());
+  const double k = kVolterraGridPoints / std::log10(stop / start);
+  const double c = kVolterraGridColumn0 - k * std::log10(start);
+  DrawFrequencyDots(dc);
   char text[16];
   for (double v = start; v < stop; v = NextFrequency(v)) {
     const int32_t x = int32_t(k * std::log10(v) + c);
@@ -210,6 +217,14 @@ void DrawMeasuredCurves(plat::Dc& dc) {
       DrawMeasured(dc, grid, level, kMeasuredPens[k], 601.0f, 3.0f, 1e-11f, true);
 }
 
+// The plot area filled and outlined in the current pen, with its dotted level lines.
+void FillPlotArea(plat::Dc& dc) {
+  const plat::Brush previous = dc.SelectBrush(plat::SolidBrush(kPlotFill));
+  dc.Rectangle(79, 10, 831, 431);
+  dc.SelectBrush(previous);
+  for (int32_t y = 40; y <= 400; y += 30) Dots(dc, 81, y, 829, y, kGridDots);
+}
+
 void DrawPicture(plat::Hwnd plot, int32_t curvesFlag) {
   plat::Dc* dc = plat::GetDc(plot);
   if (dc == nullptr) return;
@@ -223,10 +238,7 @@ void DrawPicture(plat::Hwnd plot, int32_t curvesFlag) {
 
   dc->SelectFont(SharedGdiObjects.FontHelv);
   DrawScaleLabels(*dc);
-  const plat::Brush previous = dc->SelectBrush(plat::SolidBrush(kPlotFill));
-  dc->Rectangle(79, 10, 831, 431);
-  dc->SelectBrush(previous);
-  for (int32_t y = 40; y <= 400; y += 30) Dots(*dc, 81, y, 829, y, kGridDots);
+  FillPlotArea(*dc);
   DrawFrequencyAxis(*dc);
 
   DrawPolynomialFrames(*dc);
@@ -258,6 +270,13 @@ plat::LResult VolterraPlotProc(plat::Hwnd window, plat::Message message, plat::W
 }
 
 }  // namespace
+
+void DrawVolterraLegend(plat::Dc& dc) { DrawLegend(dc, 5); }
+
+void DrawVolterraPlotArea(plat::Dc& dc) {
+  FillPlotArea(dc);
+  DrawFrequencyDots(dc);
+}
 
 const char* VolterraThdLabel(int32_t code, int32_t row) {
   if (code < 0 || code > 3 || row < 0 || row > 14) return nullptr;

@@ -40,6 +40,12 @@ int32_t ShowVolterraFinalValues(plat::Dc& dc);
 // The model curves in the final pens, then ShowVolterraFinalValues. Returns 0.
 int32_t PlotVolterraModelFinal(plat::Dc& dc);
 
+// The rounded legend box 85, 13 to 230, 55 with the names of F1..F5 in their colours.
+void DrawVolterraLegend(plat::Dc& dc);
+// The plot area 79, 10 to 831, 431 filled and outlined in the current pen, with its dotted
+// level and frequency lines; nothing outside it.
+void DrawVolterraPlotArea(plat::Dc& dc);
+
 // The THD label of row k (0..14) for a THD scale code; null for a code
 // outside 0..3.
 const char* VolterraThdLabel(int32_t code, int32_t row);

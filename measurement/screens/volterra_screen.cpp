@@ -11,12 +11,17 @@
 #include "measurement/processing/volterra_fit.h"
 #include "measurement/processing/sweep_range.h"
 #include "measurement/processing/volterra_model.h"
+#include "measurement/processing/volterra_sweep.h"
 #include "measurement/screens/volterra_fits.h"
 #include "measurement/screens/volterra_plots.h"
+#include "measurement/screens/volterra_sweep_run.h"
+#include "numerics/soundcard/level_meter.h"
+#include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
+#include "platform/mixer.h"
 #include "records/record_text.h"
 #include "resources/dialog_volterra.h"
 #include "shell/frame.h"
@@ -35,35 +40,18 @@ namespace volterra_screen {
 using plat::Hwnd;
 namespace Msg = plat::Msg;
 
-// The screen's sound-card-in-use flag (a sweep running).
-int32_t SweepInUse = 0;
 
 Hwnd PlotWindow = nullptr;
+Hwnd CaptureMeter = nullptr;
+Hwnd OutputMeter = nullptr;
 
 constexpr int32_t kVolterraPixelsPerUnit = 2;
-constexpr int32_t kDefaultRateIndex = 3;
-constexpr int32_t kDefaultVolume = 10;
 
-int32_t RateIndex() {
-  if (PreferencesRecordPtr == nullptr) return kDefaultRateIndex;
-  const float v = PreferencesRecordPtr->integerSettings[kVolterraSetting1];
-  return v >= 0.0f && v < float(plat::kSampleRates.size()) ? int32_t(v) : kDefaultRateIndex;
-}
+// The sound card's in-use flag, shared by every sound-card screen (this screen's sweep sets it).
+bool InUse() { return WaveIoState.deviceBusy != 0 || VolterraSweepRunning(); }
 
-void SetRateIndex(int32_t index) {
-  if (PreferencesRecordPtr != nullptr)
-    PreferencesRecordPtr->integerSettings[kVolterraSetting1] = float(index);
-}
-
-int32_t Volume() {
-  if (PreferencesRecordPtr == nullptr) return kDefaultVolume;
-  const float v = PreferencesRecordPtr->integerSettings[kVolterraSetting2];
-  return v >= 0.0f && v <= 100.0f ? int32_t(v) : kDefaultVolume;
-}
-
-void SetVolume(int32_t volume) {
-  if (PreferencesRecordPtr != nullptr)
-    PreferencesRecordPtr->integerSettings[kVolterraSetting2] = float(volume);
+VolterraSweepView View(Hwnd dialog) {
+  return VolterraSweepView{dialog, PlotWindow, CaptureMeter, OutputMeter};
 }
 
 // The text that edit `id` writes into, with its capacity; null for other ids.
@@ -111,6 +99,35 @@ void ComputeSweepIndices() {
   SweepStopIndex = IndexOfText(SweepToText);
 }
 
+plat::LResult VolterraMeterProc(Hwnd w, plat::Message m, plat::WParam wp, plat::LParam lp) {
+  if (m == Msg::Paint) {
+    plat::BeginPaint(w);
+    plat::EndPaint(w);
+    const VolterraMeterPeaks p = VolterraLastMeterPeaks();
+    if (w == CaptureMeter)
+      PaintLevelMeter(w, p.captureLeft, p.captureRight);
+    else
+      PaintLevelMeter(w, p.outputLeft, p.outputRight);
+    return 0;
+  }
+  return plat::DefWindowProc(w, m, wp, lp);
+}
+
+Hwnd MakeMeter(Hwnd dialog, int32_t id) {
+  constexpr const char* kMeterClass = "KvVolterraLevelMeter";
+  if (!plat::IsClassRegistered(kMeterClass)) {
+    plat::WindowClass wc;
+    wc.name = kMeterClass;
+    wc.proc = VolterraMeterProc;
+    plat::RegisterClass(wc);
+  }
+  const plat::Rect r = plat::GetWindowRect(plat::GetDlgItem(dialog, id));
+  Hwnd meter = plat::CreateWindow(kMeterClass, "", plat::kStyleVisible, r.left, r.top,
+                                  r.right - r.left, r.bottom - r.top, dialog);
+  if (meter != nullptr) plat::BringWindowToTop(meter);
+  return meter;
+}
+
 void InitVolterra(Hwnd dialog) {
   VolterraFrequencyGrid();  // built from the range codes
   if (Hwnd area = plat::GetDlgItem(dialog, kVolterraPlotArea)) plat::ShowWindow(area, plat::kShowHide);
@@ -125,10 +142,13 @@ void InitVolterra(Hwnd dialog) {
                          kVolterraPixelsPerUnit * c.width, kVolterraPixelsPerUnit * c.height);
         plat::BringWindowToTop(control);
       }
+  // The meters are drawn windows over their framed statics.
+  OutputMeter = MakeMeter(dialog, kVolterraOutputMeter);
+  CaptureMeter = MakeMeter(dialog, kVolterraCaptureMeter);
 
   for (uint32_t rate : plat::kSampleRates)
     plat::ListAddString(dialog, kVolterraRateList, std::to_string(rate));
-  plat::ListSetCurSel(dialog, kVolterraRateList, RateIndex());
+  plat::ListSetCurSel(dialog, kVolterraRateList, VolterraRateIndex());
 
   int32_t capacity = 0;
   for (const plat::ControlDef& c : VolterraTemplate().controls)
@@ -137,12 +157,13 @@ void InitVolterra(Hwnd dialog) {
         plat::SetDlgItemText(dialog, c.id, std::string(FieldText(text, kVolterraTextBytes)));
 
   char label[32];
-  std::snprintf(label, sizeof label, "Volume = %d", Volume());
+  std::snprintf(label, sizeof label, "Volume = %d", VolterraVolume());
   plat::SetDlgItemText(dialog, kVolterraVolumeLabel, label);
   plat::ScrollBarSetRange(dialog, kVolterraVolumeBar, 0, 100);
-  plat::ScrollBarSetPos(dialog, kVolterraVolumeBar, Volume());
+  plat::ScrollBarSetPos(dialog, kVolterraVolumeBar, VolterraVolume());
 
-  SweepInUse = 0;
+  // No sound-card screen is left open beside this one: a flag without an open device is stale.
+  if (WaveIoState.waveIn == nullptr && WaveIoState.waveOut == nullptr) WaveIoState.deviceBusy = 0;
   SplScaleMode = 2;
   ParseSlopeCorrection();
   plat::SetFocus(plat::GetDlgItem(dialog, kVolterraSweepFrom));
@@ -152,15 +173,17 @@ void ScrollVolume(Hwnd dialog, plat::WParam wParam) {
   int32_t v = plat::ScrollBarGetPos(dialog, kVolterraVolumeBar);
   v = ScrolledValue(plat::LowWord(wParam), int32_t(plat::HighWord(wParam)), v, 0, 100);
   plat::ScrollBarSetPos(dialog, kVolterraVolumeBar, v);
-  SetVolume(v);
+  SetVolterraVolume(v);
   char label[32];
   std::snprintf(label, sizeof label, "Volume = %d", v);
   plat::SetDlgItemText(dialog, kVolterraVolumeLabel, label);
 }
 
 void CloseVolterra(Hwnd dialog) {
+  AbandonVolterraSweep();
   if (PlotWindow != nullptr && plat::IsWindow(PlotWindow)) plat::DestroyWindow(PlotWindow);
   PlotWindow = nullptr;
+  CaptureMeter = OutputMeter = nullptr;
   if (WindowHandleTable[kWinVolterra] == dialog) WindowHandleTable[kWinVolterra] = nullptr;
   plat::DestroyWindow(dialog);
 }
@@ -169,6 +192,15 @@ void ClearCurves() {
   if (CurrentDriverRecord == nullptr) return;
   for (auto& curve : CurrentDriverRecord->volterra_curves)
     std::fill(std::begin(curve), std::end(curve), 0.0f);
+  ResetVolterraMeasuredCurves();
+}
+
+// "Done": the mixer goes back to the user when the program was given control of it.
+void CloseMixerOnDone() {
+  if (Preferences.mixerControl == 1 && WaveIoState.mixer != nullptr) {
+    plat::MixerClose(WaveIoState.mixer);
+    WaveIoState.mixer = nullptr;
+  }
 }
 
 void PlotModel() {
@@ -184,9 +216,11 @@ void ManualFit() {
   PaintVolterraPlots(PlotWindow, 1);
   ParseSlopeCorrection();
   SweepStopIndex = IndexOfText(SweepToText);
+  SmoothVolterraMeasuredCurves();
   plat::Dc* dc = plat::GetDc(PlotWindow);
   if (dc == nullptr) return;
   PlotVolterraModelFinal(*dc);
+  if (VolterraShowsThdCurve()) DrawVolterraThdCurve(*dc);
   plat::ReleaseDc(PlotWindow, dc);
 }
 
@@ -196,6 +230,7 @@ void Fit(Hwnd dialog, VolterraFitKind kind) {
   if (texts == nullptr) return;
   const int32_t from = IndexOfText((*texts)[kVolterraFitFrom]);
   const int32_t to = IndexOfText((*texts)[kVolterraFitTo]);
+  SmoothVolterraMeasuredCurves();
   if (plat::Dc* dc = plat::GetDc(PlotWindow)) {
     ShowVolterraFinalValues(*dc);
     plat::ReleaseDc(PlotWindow, dc);
@@ -225,35 +260,46 @@ plat::LResult Command(Hwnd dialog, int32_t id) {
     return 0;
   }
   switch (id) {
+    case kVolterraSweep:
+      if (InUse()) return 1;
+      // The rate the list shows, whether or not its selection was reported.
+      if (const int32_t index = plat::ListGetCaretIndex(dialog, kVolterraRateList); index >= 0)
+        SetVolterraRateIndex(index);
+      StartVolterraSweep(View(dialog));
+      return 1;
+    case kVolterraStopShow:
+      StopVolterraSweep(View(dialog));
+      return 1;
     case kVolterraRateList:
-      if (SweepInUse != 0) return 0;
-      if (const int32_t index = plat::ListGetCurSel(dialog, kVolterraRateList); index >= 0)
-        SetRateIndex(index);
+      if (InUse()) return 0;
+      if (const int32_t index = plat::ListGetCaretIndex(dialog, kVolterraRateList); index >= 0)
+        SetVolterraRateIndex(index);
       return 1;
     case kVolterraClear:
-      if (SweepInUse != 0) return 0;
+      if (InUse()) return 0;
       ClearCurves();
       PaintVolterraPlots(PlotWindow, 0);
       return 1;
     case kVolterraPlotModel:
-      if (SweepInUse != 0) return 0;
+      if (InUse()) return 0;
       PlotModel();
       return 1;
     case kVolterraManualFit:
-      if (SweepInUse != 0) return 0;
+      if (InUse()) return 0;
       ManualFit();
       return 1;
     case kVolterraFitF2:
     case kVolterraFitF3:
-      if (SweepInUse != 0) return 0;
+      if (InUse()) return 0;
       Fit(dialog, id == kVolterraFitF2 ? VolterraFitKind::Second : VolterraFitKind::Third);
       return 1;
     case kVolterraPrint:
-      if (SweepInUse != 0) return 0;
+      if (InUse()) return 0;
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, dialog);
       return 1;
     case kVolterraDone:
-      if (SweepInUse != 0) return 0;
+      if (InUse()) return 0;
+      CloseMixerOnDone();
       CloseVolterra(dialog);
       return 1;
     default:
@@ -275,7 +321,8 @@ plat::LResult VolterraDialog(plat::Hwnd dialog, plat::Message message, plat::WPa
       plat::EndPaint(dialog);
       PaintVolterraPlots(PlotWindow, 1);
       // During a sweep the indices belong to the sweep: a repaint must not restart it.
-      if (SweepInUse == 0 && !VolterraFitRunning()) ComputeSweepIndices();
+      if (!VolterraSweepRunning() && !VolterraFitRunning()) ComputeSweepIndices();
+      PaintVolterraMeters(View(dialog));
       return 0;
     case Msg::Move:
       RememberDialogPosition(kVolterraGeometryEntry, lParam);
@@ -289,6 +336,23 @@ plat::LResult VolterraDialog(plat::Hwnd dialog, plat::Message message, plat::WPa
       return 1;
     case Msg::Command:
       return Command(dialog, int32_t(plat::LowWord(wParam)));
+    case Msg::Close:
+      return Command(dialog, kVolterraDone);
+    case Msg::WaveOutDone:
+      if (!VolterraSweepRunning()) return 0;
+      OnVolterraPlayed(View(dialog), lParam);
+      return 1;
+    case Msg::WaveInData:
+      if (!VolterraSweepRunning()) return 0;
+      OnVolterraCaptured(View(dialog), lParam);
+      return 1;
+    case plat::kMsgWaveProblem:
+      OnVolterraStreamProblem(View(dialog));
+      return 1;
+    case Msg::Destroy:
+      // Destroyed by the frame for another screen too: no device outlives the dialog.
+      AbandonVolterraSweep();
+      return 0;
     default:
       return 0;
   }

@@ -180,15 +180,16 @@ TEST_F(VolterraFitsTest, FitF2FindsTheValuesTheMeasuredCurveWasMadeWith) {
   SetText(kVolterraK1, "-7887.1");  // -6067 x 1.3
   EXPECT_EQ(RunVolterraFitCommand(VolterraFitKind::Second, dialog_, plot_, from_, to_), 0);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
-  // The fit stops once the summed squares fall below 1.0 over the ~280 points: 0.06 dB rms.
+  // The fit stops once the summed squares over the ~280 points fall below 0.01.
   EXPECT_LT(RmsLevelMiss(), 0.1);
-  EXPECT_LT(LargestLevelMiss(), 0.3);
+  EXPECT_LT(LargestLevelMiss(), 0.1);
   const double b1 = std::atof(Text(kVolterraB1).c_str());
   EXPECT_NEAR(b1, 82.0, 0.05 * 82.0);
   EXPECT_TRUE(BestNeverRises());
-  std::printf("Fit F2: b1 %s (82), l1 %s (0.0873), k1 %s (-6067), %zu evaluations\n",
+  std::printf("Fit F2: b1 %s (82), l1 %s (0.0873), k1 %s (-6067), %zu evaluations, %.3f dB rms, "
+              "%.3f dB largest\n",
               Text(kVolterraB1).c_str(), Text(kVolterraL1).c_str(), Text(kVolterraK1).c_str(),
-              bests_.size());
+              bests_.size(), RmsLevelMiss(), LargestLevelMiss());
   EXPECT_TRUE(InFormat(Text(kVolterraB1), "%.2f")) << Text(kVolterraB1);
   EXPECT_TRUE(InFormat(Text(kVolterraL1), "%.4f")) << Text(kVolterraL1);
   EXPECT_TRUE(InFormat(Text(kVolterraK1), "%.1f")) << Text(kVolterraK1);
@@ -198,7 +199,7 @@ TEST_F(VolterraFitsTest, FitF2FindsTheValuesTheMeasuredCurveWasMadeWith) {
   EXPECT_FALSE(VolterraFitRunning());
 }
 
-// "Fit F3" from k2 and l2 30 % high and b2 30 % low: within 0.15 dB rms, k2 within 6 %, formats "%.1f", "%.2f",
+// "Fit F3" from k2 and l2 30 % high and b2 30 % low: within 0.1 dB, k2 within 5 %, formats "%.1f", "%.2f",
 // "%.2f"; no evaluated k2 is negative and no evaluated b2 positive.
 TEST_F(VolterraFitsTest, FitF3FindsTheValuesTheMeasuredCurveWasMadeWith) {
   SetKnown(KnownValues{});
@@ -208,14 +209,14 @@ TEST_F(VolterraFitsTest, FitF3FindsTheValuesTheMeasuredCurveWasMadeWith) {
   SetText(kVolterraL2, "13.0");        // 10 x 1.3
   EXPECT_EQ(RunVolterraFitCommand(VolterraFitKind::Third, dialog_, plot_, from_, to_), 0);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
-  // The fit ends where three failed trials lie within the history's 1.0: 0.1 dB rms.
-  EXPECT_LT(RmsLevelMiss(), 0.15);
-  EXPECT_LT(LargestLevelMiss(), 0.5);
-  EXPECT_NEAR(std::atof(Text(kVolterraK2).c_str()), 9e6, 0.06 * 9e6);
+  EXPECT_LT(RmsLevelMiss(), 0.1);
+  EXPECT_LT(LargestLevelMiss(), 0.1);
+  EXPECT_NEAR(std::atof(Text(kVolterraK2).c_str()), 9e6, 0.05 * 9e6);
   EXPECT_TRUE(BestNeverRises());
-  std::printf("Fit F3: k2 %s (9000000), b2 %s (-20000), l2 %s (10), %zu evaluations\n",
+  std::printf("Fit F3: k2 %s (9000000), b2 %s (-20000), l2 %s (10), %zu evaluations, %.3f dB rms, "
+              "%.3f dB largest\n",
               Text(kVolterraK2).c_str(), Text(kVolterraB2).c_str(), Text(kVolterraL2).c_str(),
-              bests_.size());
+              bests_.size(), RmsLevelMiss(), LargestLevelMiss());
   EXPECT_TRUE(InFormat(Text(kVolterraK2), "%.1f")) << Text(kVolterraK2);
   EXPECT_TRUE(InFormat(Text(kVolterraB2), "%.2f")) << Text(kVolterraB2);
   EXPECT_TRUE(InFormat(Text(kVolterraL2), "%.2f")) << Text(kVolterraL2);
@@ -245,7 +246,7 @@ TEST_F(VolterraFitsTest, FitF3NeverEvaluatesANegativeK2) {
   EXPECT_TRUE(backAtTen);
 }
 
-// The stop rules: a start already below 1.0 finishes at once, To not above From moves nothing
+// The stop rules: a start already below the bound finishes at once, To not above From moves nothing
 // (and rewrites the texts in the fit's formats), three equal errors end on the history; the
 // second run of the command starts with a fresh history and takes as many trials.
 TEST_F(VolterraFitsTest, StopRulesAndAFreshHistoryForEveryRun) {
