@@ -220,10 +220,23 @@ TEST_F(BlCasFitTest, ScreenOrderRecoversKnownCurves) {
   }
   EXPECT_TRUE(messages.empty());
   const BlCasModelTerms fitted = BlCasModel();
-  BlCasFitPair()[0] = fitted.as;
-  BlCasFitPair()[1] = fitted.bs;
-  ASSERT_EQ(ComputeBlCasFitError(sink, 0, 1), 0);
-  EXPECT_LT(BlCasFitError(), 1e-3 * energy) << "evaluations " << evaluations;
+  auto errorOfTerms = [this]() {
+    BlCasFitPair()[0] = BlCasModel().as;
+    BlCasFitPair()[1] = BlCasModel().bs;
+    EXPECT_EQ(ComputeBlCasFitError(sink, 0, 1), 0);
+    return double(BlCasFitError());
+  };
+  const double fittedError = errorOfTerms();
+  EXPECT_LT(fittedError, 1e-3 * energy) << "evaluations " << evaluations;
+  // The last pair stopped at the best its own two terms can do: fitted again at once it gains
+  // nothing that counts (a stop rule firing early would show here), while another pair still
+  // gains a few per cent (the terms of different pairs are coupled).
+  ASSERT_EQ(FitPair(4), 0);
+  EXPECT_GT(errorOfTerms(), 0.9999 * fittedError);
+  SetTerms(fitted);
+  ASSERT_EQ(FitPair(2), 0);
+  EXPECT_LT(errorOfTerms(), 0.99 * fittedError);
+  SetTerms(fitted);
   // The excursion the record reaches on each side, from the test's own integration.
   std::vector<double> xs;
   FreeAir(known).Run(0.000125, kBlCasRecordSteps, 8, &xs);
@@ -237,9 +250,13 @@ TEST_F(BlCasFitTest, ScreenOrderRecoversKnownCurves) {
     return bl ? std::exp(t.a4 * std::pow(d, 4) + t.a2 * d * d + t.a1 * d)
               : std::exp(t.b4 * std::pow(d, 4) + t.b2 * d * d + t.b1 * d);
   };
-  // Over 80 % of the excursion reached on each side. Two rounds of pairs leave A4 and A2
-  // traded against each other (one record at one level tells them apart only weakly), so the
-  // fitted BL(x) lies within 8 % of the known curve there, within 5.2 % over 75 %.
+  // Over 80 % of the excursion reached on each side (the 750 aligned samples reach as far as
+  // the whole run). The record does tell the terms apart: the known terms score 0 against
+  // about 5.5e-5 of the energy for the fitted ones, and every further round of pairs lowers
+  // the error and moves A4 and A2 towards the known values. But each pair holds one BL and one
+  // Cas term of the same order, while A4 trades against A2 in another pair: the pairs one at a
+  // time creep along that valley (BL within 5.9 % only after twelve rounds). Two rounds leave
+  // the fitted BL(x) within 8 % of the known curve there, within 5.2 % over 75 %.
   auto worst = [&](double share, bool bl) {
     double w = 0.0;
     for (double X = share * low; X <= share * high; X += 0.01)
@@ -252,7 +269,7 @@ TEST_F(BlCasFitTest, ScreenOrderRecoversKnownCurves) {
   EXPECT_LT(worstCas, 0.05) << low << " .. " << high << " mm";
   std::printf("[ fit      ] %d evaluations, error %.3g of energy %.3g, %.2f .. %.2f mm, BL %.4f "
               "(%.4f at 80 %%), Cas %.4f\n",
-              evaluations, double(BlCasFitError()), energy, low, high, worstBl, worstBl80, worstCas);
+              evaluations, fittedError, energy, low, high, worstBl, worstBl80, worstCas);
 }
 
 }  // namespace
