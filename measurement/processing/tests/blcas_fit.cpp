@@ -80,11 +80,40 @@ TEST(BlCasFitAlignment, SampleKLiesHalfAStepAndKStepsAfterTheCrossing) {
     for (int32_t k : {0, 1, 100, 749})
       EXPECT_NEAR(out[size_t(k)], 0.5 + k, 1e-3) << crossing << " " << k;
   }
+  // The crossing put where a measured record has its own: 1.2 steps after sample 0.
+  for (int32_t n = 0; n < kBlCasRecordSteps; ++n) s[size_t(n)] = float(n - 10.3);
+  s[0] = -1.0f;
+  AlignBlCasTrial(s.data(), out.data(), 1.2);
+  for (int32_t k : {0, 1, 100, 749}) EXPECT_NEAR(out[size_t(k)], k - 1.2, 1e-3) << k;
   // No upward crossing among the first 750: the record as it is.
   for (int32_t n = 0; n < kBlCasRecordSteps; ++n) s[size_t(n)] = n < 800 ? -1.0f : 1.0f;
   AlignBlCasTrial(s.data(), out.data());
   EXPECT_EQ(out[0], -1.0f);
   EXPECT_EQ(out[749], -1.0f);
+}
+
+// A capture starts one value before its rising crossing; a record that starts above zero (a
+// trial aligned by default), zeros or no numbers have the trial's default.
+TEST(BlCasFitAlignment, MeasuredCrossingIsFoundAmongTheFirstSamples) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float r[4];
+    double crossing;
+  } cases[] = {
+      {{-3.0f, 1.0f, 5.0f, 9.0f}, 0.75},          // between samples 0 and 1
+      {{-7.0f, -3.0f, 1.0f, 5.0f}, 1.75},         // between 1 and 2
+      {{-9.0f, -8.0f, -2.0f, 6.0f}, 2.25},        // between 2 and 3
+      {{-2.0f, 0.0f, 2.0f, 4.0f}, 1.0},           // on sample 1
+      {{2.0f, 6.0f, 10.0f, 14.0f}, -0.5},         // starts above zero
+      {{0.0f, 0.0f, 0.0f, 0.0f}, -0.5},           // nothing loaded
+      {{nan, nan, nan, nan}, -0.5},
+      {{5.0f, -1.0f, -5.0f, -9.0f}, -0.5},        // falling
+  };
+  for (const Case& c : cases) {
+    std::vector<float> record(kBlCasRecordLength, 0.0f);
+    std::copy_n(c.r, 4, record.begin());
+    EXPECT_NEAR(BlCasRecordCrossing(record.data()), c.crossing, 1e-9) << c.r[0] << " " << c.r[1];
+  }
 }
 
 TEST_F(BlCasFitTest, TrialFollowsTheFreeAirModelAndCountsOnlyWithFlagZero) {
