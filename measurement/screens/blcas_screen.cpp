@@ -20,6 +20,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/dialog_blcas_parameters.h"
+#include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
 #include "shell/screen_copy.h"
@@ -175,6 +176,11 @@ void MarkVisible(int32_t slot) { BlCasCurves[slot][kBlCasRecordLength] = 1.0f; }
 
 void InitDialog(plat::Hwnd dialog) {
   PreferencesRecord& p = Prefs();
+  // The plots' frequency axis for the sweep: 5 Hz to 1000 Hz whatever the range codes say.
+  // The shared response buffers and the measured-level curve stay as they are: they hold the
+  // crossover transfer the enclosure simulations read and the measurement screens' current
+  // response, none of which this screen uses.
+  BuildBlCasSweepGrid(FrequencyGrid);
   // The tone opens at the simulation frequency.
   const BlCasGeneratorF1 f1 = GeneratorF1();
   std::memset(f1.text, 0, size_t(f1.capacity));

@@ -28,6 +28,7 @@
 #include "platform/testing/ui_test_support.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_blcas_parameters.h"
+#include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -100,6 +101,17 @@ TEST_F(BlCasScreenTest, OpensThroughItsMenuCommandWithTheKeptSettings) {
   ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kNonLinearParameters2));
   plat::PumpMessages();
   EXPECT_EQ(WindowHandle(kWinBlCasParameters), screen_);
+  // Opened again, it lays the sweep's frequency axis out: f = 5 Hz x 200^((i + 1) / 750),
+  // ending at 1000 Hz, whatever the axis held.
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcDone));
+  plat::PumpMessages();
+  std::fill_n(FrequencyGrid, kGridPoints, 0.0f);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kNonLinearParameters2));
+  plat::PumpMessages();
+  ASSERT_NE(WindowHandle(kWinBlCasParameters), nullptr);
+  for (int32_t i : {0, 374, 749})
+    EXPECT_NEAR(FrequencyGrid[i], 5.0 * std::pow(200.0, (i + 1) / 750.0), 1e-4 * FrequencyGrid[i]) << i;
+  EXPECT_NEAR(FrequencyGrid[749], 1000.0f, 0.01f);
 }
 
 TEST_F(BlCasScreenTest, ScrollBarsSetTermsThumbsAndLabelsByTheirTables) {
