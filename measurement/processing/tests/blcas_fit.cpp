@@ -33,7 +33,7 @@ class BlCasFitTest : public BlCasTest {
     BlCasTest::SetUp();
     if (OptimizerStateVectors[0] == nullptr) ASSERT_EQ(AllocateOptimizerBuffers(), 0);
     BlCasToneFrequency = [] { return 40.0; };
-    Prefs().blCasSetting1 = float(kGain);  // system gain
+    Prefs().blCasSystemGain = float(kGain);  // system gain
     std::fill_n(BlCasMeasuredExcursion(), kBlCasRecordLength, 0.0f);
     sink.fitStatus = [this](int32_t full, int32_t type) { paints.push_back({full, type}); };
     sink.status = [this](const char* t) { statuses.emplace_back(t); };
@@ -171,7 +171,7 @@ TEST_F(BlCasFitTest, RefusalsReturnOneAndKeepTheTerms) {
       {"box volume", [](BlCasFitTest& t) { SetDriverText(t.Driver(), kFieldRearVb, ""); },
        "Driver Parameter Error"},
       // The velocity of the first trial passes 20 m/s.
-      {"runaway", [](BlCasFitTest& t) { t.Prefs().blCasRange1.value = 2000.0f; },
+      {"runaway", [](BlCasFitTest& t) { t.Prefs().blCasNonlinearVin.value = 2000.0f; },
        "Reduce Time Step"},
       // A term the preferences reader did not catch: the first trial is no number.
       {"term not finite",
@@ -182,7 +182,7 @@ TEST_F(BlCasFitTest, RefusalsReturnOneAndKeepTheTerms) {
   for (const Case& c : cases) {
     testing::WriteBlCasDriver(Driver(), driver);
     ResetPreferencesRecord(Prefs());
-    Prefs().blCasSetting1 = 1.0f;
+    Prefs().blCasSystemGain = 1.0f;
     SetTerms(kDefaultTerms);
     c.spoil(*this);
     messages.clear();

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -20,14 +20,17 @@
 #include "measurement/screens/blcas_screen.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
+#include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/print.h"
 #include "platform/testing/ui_test_support.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_blcas_parameters.h"
+#include "resources/dialog_enterscales.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/window_handles.h"
@@ -152,47 +155,47 @@ TEST_F(BlCasScreenTest, ScrollBarsSetTermsThumbsAndLabelsByTheirTables) {
   // SB_LEFT on A2 puts the thumb at 1 and keeps A2 until the end of the scroll.
   Scroll(kBlcA2Bar, plat::kScrollTop);
   EXPECT_EQ(plat::ScrollBarGetPos(screen_, kBlcA2Bar), 1);
-  EXPECT_FLOAT_EQ(ModelWord(5), -0.02f);
+  EXPECT_FLOAT_EQ(ModelWord(kBlCasA2Word), -0.02f);
   Scroll(kBlcA2Bar, plat::kScrollEnd);
-  EXPECT_FLOAT_EQ(ModelWord(5), -0.00002f);
+  EXPECT_FLOAT_EQ(ModelWord(kBlCasA2Word), -0.00002f);
   // Vin changes only at the end, from the thumb; the volume is held in 0..100.
   Scroll(kBlcVinBar, plat::kScrollThumbPosition, 300);
-  EXPECT_FLOAT_EQ(ModelWord(0), 20.0f);
+  EXPECT_FLOAT_EQ(ModelWord(kBlCasVinWord), 20.0f);
   Scroll(kBlcVinBar, plat::kScrollEnd);
-  EXPECT_FLOAT_EQ(ModelWord(0), 30.0f);
+  EXPECT_FLOAT_EQ(ModelWord(kBlCasVinWord), 30.0f);
   EXPECT_EQ(Text(kBlcVinLabel), "Vin=30.000000");
   Scroll(kBlcVolume, plat::kScrollThumbPosition, 95);
   Scroll(kBlcVolume, plat::kScrollPageDown);
-  EXPECT_EQ(Preferences.integerSettings[kBlCasTestSetting2], 100);
+  EXPECT_EQ(Preferences.integerSettings[kBlCasVolume], 100);
   EXPECT_EQ(Text(kBlcVolumeLabel), "Volume = 100");
   // Clear: the terms' defaults truncated onto the thumbs; the labels keep their texts.
   ASSERT_TRUE(plat::PressButton(screen_, kBlcClear));
   EXPECT_EQ(plat::ScrollBarGetPos(screen_, kBlcA2Bar), 999);
   EXPECT_EQ(plat::ScrollBarGetPos(screen_, kBlcB2Bar), 0);
-  EXPECT_FLOAT_EQ(ModelWord(5), -0.02f);
+  EXPECT_FLOAT_EQ(ModelWord(kBlCasA2Word), -0.02f);
   EXPECT_EQ(Text(kBlcA1Label + 7), "Bs = 0.050000");
 }
 
 TEST_F(BlCasScreenTest, BoxesAndEditsKeepTheirSettings) {
   PreferencesRecord& p = *PreferencesRecordPtr;
   ASSERT_TRUE(plat::PressButton(screen_, kBlcSaveLinear));
-  EXPECT_EQ(p.blCasSetting3, 1);
+  EXPECT_EQ(p.blCasSaveLinear, 1);
   ASSERT_TRUE(plat::PressButton(screen_, kBlcSaveNonlinear));
-  EXPECT_EQ(p.blCasSetting2, 1);
-  EXPECT_EQ(p.blCasSetting3, 0);
+  EXPECT_EQ(p.blCasSaveNonlinear, 1);
+  EXPECT_EQ(p.blCasSaveLinear, 0);
   EXPECT_FALSE(plat::IsDlgButtonChecked(screen_, kBlcSaveLinear));
   ASSERT_TRUE(plat::PressButton(screen_, kBlcSaveNonlinear));
-  EXPECT_EQ(p.blCasSetting2, 0);
+  EXPECT_EQ(p.blCasSaveNonlinear, 0);
   EXPECT_FALSE(plat::IsDlgButtonChecked(screen_, kBlcSaveNonlinear));
   ASSERT_TRUE(plat::PressButton(screen_, kBlcIncludeBl));
-  EXPECT_EQ(p.blCasSwitches[2], 0);
+  EXPECT_EQ(p.blCasIncludeBl, 0);
   EXPECT_FALSE(plat::IsDlgButtonChecked(screen_, kBlcIncludeBl));
   // Nine typed characters are kept; the Vin texts are parsed as they change.
   ASSERT_TRUE(plat::ReplaceText(screen_, kBlcNonlinearVin, "12.5"));
-  EXPECT_STREQ(p.blCasRange1.text, "12.5");
-  EXPECT_FLOAT_EQ(p.blCasRange1.value, 12.5f);
+  EXPECT_STREQ(p.blCasNonlinearVin.text, "12.5");
+  EXPECT_FLOAT_EQ(p.blCasNonlinearVin.value, 12.5f);
   ASSERT_TRUE(plat::ReplaceText(screen_, kBlcAt, "123456789012"));
-  EXPECT_STREQ(p.blCasRangeText3, "123456789");
+  EXPECT_STREQ(p.blCasSimulationFrequencyText, "123456789");
 }
 
 TEST_F(BlCasScreenTest, RefusedStartsAndFitSayWhyAndOpenNoDevice) {
@@ -221,7 +224,7 @@ TEST_F(BlCasScreenTest, RefusedStartsAndFitSayWhyAndOpenNoDevice) {
   plat::ClearMessageBoxRecord();
   ASSERT_TRUE(plat::PressButton(screen_, kBlcNonlinearFit));
   EXPECT_EQ(Messages(), std::vector<std::string>{kBlCasNoGainText});
-  EXPECT_FLOAT_EQ(ModelWord(5), -0.02f);
+  EXPECT_FLOAT_EQ(ModelWord(kBlCasA2Word), -0.02f);
 }
 
 TEST_F(BlCasScreenTest, PlotsDrawAtThePixelsTheirMappingsGive) {
@@ -365,7 +368,7 @@ TEST_F(BlCasScreenTest, MeasuredAndFittedCurvesFollowTheVirtualDriver) {
 
   ASSERT_TRUE(plat::PressButton(screen_, kBlcFindGain));
   ASSERT_TRUE(Messages().empty()) << Messages()[0];
-  ASSERT_LT(PreferencesRecordPtr->blCasSetting1, 9000.0f);
+  ASSERT_LT(PreferencesRecordPtr->blCasSystemGain, 9000.0f);
   ASSERT_TRUE(plat::PressButton(screen_, kBlcNonlinearFit));
   ASSERT_TRUE(Messages().empty()) << Messages()[0];
 
@@ -382,8 +385,10 @@ TEST_F(BlCasScreenTest, MeasuredAndFittedCurvesFollowTheVirtualDriver) {
   }
   ASSERT_GT(high, 3.0);
   ASSERT_LT(low, -3.0);
-  const float a1 = ModelWord(3), a2 = ModelWord(5), a4 = ModelWord(9), as = ModelWord(11);
-  const float b1 = ModelWord(14), b2 = ModelWord(16), b4 = ModelWord(20), bs = ModelWord(22);
+  const float a1 = ModelWord(kBlCasA1Word), a2 = ModelWord(kBlCasA2Word);
+  const float a4 = ModelWord(kBlCasA4Word), as = ModelWord(kBlCasAsWord);
+  const float b1 = ModelWord(kBlCasB1Word), b2 = ModelWord(kBlCasB2Word);
+  const float b4 = ModelWord(kBlCasB4Word), bs = ModelWord(kBlCasBsWord);
   auto fitted = [](double x, float s, float t4, float t2, float t1) {
     const double u = x - s;
     return std::exp(t4 * u * u * u * u + t2 * u * u + t1 * u);
@@ -397,7 +402,7 @@ TEST_F(BlCasScreenTest, MeasuredAndFittedCurvesFollowTheVirtualDriver) {
   }
   std::printf("[ e2e      ] reach %.2f .. %.2f mm, gain %.3f, BL %.4f at %.2f mm, Cas %.4f at "
               "%.2f mm; A4 %g A2 %g A1 %g AS %g B4 %g B2 %g B1 %g BS %g\n",
-              low, high, double(PreferencesRecordPtr->blCasSetting1), worstBl, worstBlAt, worstCas,
+              low, high, double(PreferencesRecordPtr->blCasSystemGain), worstBl, worstBlAt, worstCas,
               worstCasAt, a4, a2, a1, as, b4, b2, b1, bs);
   EXPECT_LT(worstBl, 0.10);
   EXPECT_LT(worstCas, 0.10);
@@ -439,6 +444,82 @@ TEST_F(BlCasScreenTest, MeasuredAndFittedCurvesFollowTheVirtualDriver) {
     EXPECT_TRUE(onRow(sweep, BlCasPlotKind::Sweep, x, yThd, plat::Rgb(0, 164, 0))) << j << " " << yThd;
   }
   plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+}
+
+// The virtual device failing: the layer's text (at most 128 characters) in one box, both
+// sides closed, the sound card free, and the next "Start" records; Skip typed as letters
+// reads 0 and passes.
+TEST_F(BlCasScreenTest, DeviceFailuresCloseEverythingAndTheNextStartWorks) {
+  std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", folder_.c_str());
+  Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
+  Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
+  plat::VirtualDutSettings working;
+  ASSERT_TRUE(plat::VirtualDutPreset("driver-nonlinear-velocity", &working));
+  working.leftChannel = plat::VirtualLeftChannel::Silent;
+  ASSERT_TRUE(plat::SelectRow(screen_, kBlcRateList, 5));
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcToneFrequency, "40.0"));
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcSaveLinear));
+  char inText[128], outText[128], lostText[128];
+  plat::WaveInGetErrorText(plat::WaveError::BadFormat, inText, sizeof inText);
+  plat::WaveOutGetErrorText(plat::WaveError::BadDeviceId, outText, sizeof outText);
+  plat::WaveInGetErrorText(plat::WaveError::DeviceLost, lostText, sizeof lostText);
+  const struct {
+    const char* name;
+    void (*fault)(plat::VirtualDutSettings&);
+    const char* message;
+  } cases[] = {
+      {"capture open", [](plat::VirtualDutSettings& s) { s.failInputOpen = plat::WaveError::BadFormat; },
+       inText},
+      {"playback open",
+       [](plat::VirtualDutSettings& s) { s.failOutputOpen = plat::WaveError::BadDeviceId; }, outText},
+      {"lost device", [](plat::VirtualDutSettings& s) { s.lostAtFrame = 20000; }, lostText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::ClearMessageBoxRecord();
+    plat::VirtualDutSettings dut = working;
+    c.fault(dut);
+    plat::SetVirtualDutSettings(dut);
+    ASSERT_TRUE(plat::PressButton(screen_, kBlcStart));
+    ASSERT_TRUE(plat::uitest::PumpUntil([] { return !BlCasCaptureUnderWay(); }, 120000));
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_LT(std::strlen(c.message), 128u);
+    EXPECT_EQ(WaveIoState.deviceBusy, 0);
+    EXPECT_EQ(WaveIoState.waveIn, nullptr);
+    EXPECT_EQ(WaveIoState.waveOut, nullptr);
+    EXPECT_NE(BlCasCurves[kBlCasCaptureSlot][kBlCasRecordLength], 1.0f);
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/" + kBlCasLowTestFile));
+  }
+  // Letters in Skip read 0: the record starts at the first rising crossing.
+  plat::ClearMessageBoxRecord();
+  plat::SetVirtualDutSettings(working);
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcSkip, "ab"));
+  EXPECT_EQ(PreferencesRecordPtr->blCasSkipTransitions.value, 0);
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcStart));
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return !BlCasCaptureUnderWay(); }, 120000));
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(BlCasCurves[kBlCasCaptureSlot][kBlCasRecordLength], 1.0f);
+  EXPECT_TRUE(std::filesystem::exists(folder_ + "/" + kBlCasLowTestFile));
+  EXPECT_NE(plat::GetWindowText(screen_).find("False_T = 0"), std::string::npos)
+      << plat::GetWindowText(screen_);
+  plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+}
+
+// "Print" prints the frame with the screen on it to one page; a right click copies the screen.
+TEST_F(BlCasScreenTest, PrintMakesOnePageAndARightClickCopiesTheScreen) {
+  const std::string pdf = folder_ + "/blcas_print.pdf";
+  plat::SetPrintOutputFile(pdf);
+  plat::QueueDialogAction([](plat::Hwnd d) { plat::PressButton(d, kScalesDone); });
+  plat::QueuePrintSetupAnswer(true);
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcPrint));
+  plat::SetPrintOutputFile("");
+  EXPECT_EQ(plat::CountPdfPages(pdf), 1);
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  plat::ClearMessageBoxRecord();
+  plat::SendMessage(screen_, plat::Msg::RButtonDown, 0, plat::MakeLParam(5, 5));
+  const plat::Image copied = plat::ClipboardImage();
+  ASSERT_FALSE(copied.IsNull());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Screen Copied"});
 }
 
 // "Measurement Systems" while the tone plays: the screen goes, and so do both devices.
