@@ -34,7 +34,7 @@ struct FitWorld : World {
   FitWorld() : World(1.0) {
     if (kv::OptimizerStateVectors[0] == nullptr) kv::AllocateOptimizerBuffers();
     kv::BlCasToneFrequency = [] { return 40.0; };
-    kv::PreferencesRecordPtr->blCasSetting1 = 100.0f;  // the tests' system gain
+    kv::PreferencesRecordPtr->blCasSystemGain = 100.0f;  // the tests' system gain
     SetTerms(kKnownTerms);
     kv::BlCasFitPair()[0] = kKnownTerms.as;
     kv::BlCasFitPair()[1] = kKnownTerms.bs;

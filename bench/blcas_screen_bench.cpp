@@ -24,7 +24,7 @@ struct ScreenWorld : World {
   ScreenWorld() : World(1.0) {
     if (kv::OptimizerStateVectors[0] == nullptr) kv::AllocateOptimizerBuffers();
     kv::BlCasToneFrequency = [] { return 40.0; };
-    kv::PreferencesRecordPtr->blCasSetting1 = 100.0f;
+    kv::PreferencesRecordPtr->blCasSystemGain = 100.0f;
     dialog = plat::CreateDialog(kv::BlCasParametersTemplate(), nullptr, kv::BlCasParametersDialog);
     plat::ShowWindow(dialog, plat::kShowNormal);
     // Every excursion slot visible, as during a fit after "Start", "Show" and "Excursion".

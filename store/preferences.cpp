@@ -261,21 +261,21 @@ void ResetPreferencesRecord(PreferencesRecord& r) {
   r.volterraSwitches[1] = 0;
   const float fitted[4] = {0.0018f, -0.0021f, -0.000013f, 0.00098f};
   std::memcpy(r.volterraFitted, fitted, sizeof fitted);
-  r.blCasSetting0 = 1;
-  r.blCasSetting1 = 9999.0f;
-  r.blCasSetting2 = 0;
-  r.blCasSetting3 = 0;
-  SetText(r.blCasRange0.text, "2.50");
-  r.blCasRange0.value = 2.5f;
-  SetText(r.blCasRange1.text, "20.00");
-  r.blCasRange1.value = 20.0f;
-  SetText(r.blCasRange2.text, "2");
-  r.blCasRange2.value = 2;
-  SetText(r.blCasRangeText3, "40.0");
-  r.blCasSwitches[0] = 1;
-  r.blCasSwitches[1] = 1;
-  r.blCasSwitches[2] = 1;
-  SetText(r.blCasStepText, "0.000125");
+  r.blCasSpare15756 = 1;
+  r.blCasSystemGain = 9999.0f;
+  r.blCasSaveNonlinear = 0;
+  r.blCasSaveLinear = 0;
+  SetText(r.blCasLinearVin.text, "2.50");
+  r.blCasLinearVin.value = 2.5f;
+  SetText(r.blCasNonlinearVin.text, "20.00");
+  r.blCasNonlinearVin.value = 20.0f;
+  SetText(r.blCasSkipTransitions.text, "2");
+  r.blCasSkipTransitions.value = 2;
+  SetText(r.blCasSimulationFrequencyText, "40.0");
+  r.blCasSpare15832 = 1;
+  r.blCasIncludeCas = 1;
+  r.blCasIncludeBl = 1;
+  SetText(r.blCasTimeStepText, "0.000125");
   for (int i = 0; i < 24; ++i) {
     if (kBlCasModelDefaults[i].isFloat) {
       PutFloat(r.blCasModelWords[i], kBlCasModelDefaults[i].value);
@@ -529,9 +529,9 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
   float slope;
   std::memcpy(&slope, &r.volterraSwitches[1], sizeof slope);
   if (!std::isfinite(slope)) fix.Restore(&r.volterraSwitches[1], 4, "Non-Linear Parameters");
-  fix.Floats(&r.blCasSetting1, 1, "Non-Linear Parameters");
-  fix.Floats(&r.blCasRange0.value, 1, "Non-Linear Parameters");
-  fix.Floats(&r.blCasRange1.value, 1, "Non-Linear Parameters");
+  fix.Floats(&r.blCasSystemGain, 1, "Non-Linear Parameters");
+  fix.Floats(&r.blCasLinearVin.value, 1, "Non-Linear Parameters");
+  fix.Floats(&r.blCasNonlinearVin.value, 1, "Non-Linear Parameters");
   for (int32_t i = 0; i < 24; ++i) {
     if (!kBlCasModelDefaults[i].isFloat) continue;
     float value;
@@ -542,7 +542,7 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
   const struct {
     int32_t setting;
     float maximum;
-  } kBlCasSettingRanges[] = {{kBlCasTestSetting1, 7.0f}, {kBlCasTestSetting2, 100.0f}};
+  } kBlCasSettingRanges[] = {{kBlCasSampleRateIndex, 7.0f}, {kBlCasVolume, 100.0f}};
   for (const auto& range : kBlCasSettingRanges) {
     const float v = r.integerSettings[range.setting];
     if (!(v >= 0.0f && v <= range.maximum)) {
@@ -550,12 +550,14 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
       fix.Note("Non-Linear Parameters");
     }
   }
-  fix.Ints(&r.blCasRange2.value, 1, 0, 20, "Non-Linear Parameters");
+  fix.Ints(&r.blCasSkipTransitions.value, 1, 0, 20, "Non-Linear Parameters");
   // Vin's thumb, then each term's thumb beside its value.
   const struct {
     int32_t word, maximum;
-  } kBlCasThumbRanges[] = {{1, 1000}, {4, 100},   {6, 10000}, {10, 10000}, {12, 400},
-                           {15, 100}, {17, 10000}, {21, 10000}, {23, 400}};
+  } kBlCasThumbRanges[] = {
+      {kBlCasVinPositionWord, 1000}, {kBlCasA1PositionWord, 100},  {kBlCasA2PositionWord, 10000},
+      {kBlCasA4PositionWord, 10000}, {kBlCasAsPositionWord, 400},  {kBlCasB1PositionWord, 100},
+      {kBlCasB2PositionWord, 10000}, {kBlCasB4PositionWord, 10000}, {kBlCasBsPositionWord, 400}};
   for (const auto& thumb : kBlCasThumbRanges)
     fix.Ints(reinterpret_cast<int32_t*>(&r.blCasModelWords[thumb.word]), 1, 0, thumb.maximum,
              "Non-Linear Parameters");
@@ -584,11 +586,11 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
   fix.Texts(r.instrumentText, 1, 12, "Instrument Settings");
   fix.Texts(&r.tsPageTexts[0][0], 4, 11, "Measurement Settings");
   fix.Texts(&r.volterraTexts[0][0], 19, 21, "Non-Linear Parameters");
-  fix.Texts(r.blCasRange0.text, 1, 12, "Non-Linear Parameters");
-  fix.Texts(r.blCasRange1.text, 1, 12, "Non-Linear Parameters");
-  fix.Texts(r.blCasRange2.text, 1, 12, "Non-Linear Parameters");
-  fix.Texts(r.blCasRangeText3, 1, 12, "Non-Linear Parameters");
-  fix.Texts(r.blCasStepText, 1, 12, "Non-Linear Parameters");
+  fix.Texts(r.blCasLinearVin.text, 1, 12, "Non-Linear Parameters");
+  fix.Texts(r.blCasNonlinearVin.text, 1, 12, "Non-Linear Parameters");
+  fix.Texts(r.blCasSkipTransitions.text, 1, 12, "Non-Linear Parameters");
+  fix.Texts(r.blCasSimulationFrequencyText, 1, 12, "Non-Linear Parameters");
+  fix.Texts(r.blCasTimeStepText, 1, 12, "Non-Linear Parameters");
   return fix.report();
 }
 

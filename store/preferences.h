@@ -120,18 +120,21 @@ struct PreferencesRecord {
   uint8_t spare15731;               // 15731
   int32_t volterraSwitches[2];      // 15732
   float volterraFitted[4];          // 15740
-  int32_t blCasSetting0;            // 15756
-  float blCasSetting1;              // 15760
-  int32_t blCasSetting2;            // 15764
-  int32_t blCasSetting3;            // 15768
-  BlCasRangeFloat blCasRange0;      // 15772
-  BlCasRangeFloat blCasRange1;      // 15788
-  BlCasRangeInt blCasRange2;        // 15804
-  char blCasRangeText3[12];         // 15820
-  int32_t blCasSwitches[3];         // 15832: a switch, include Cas, include BL
-  char blCasStepText[12];           // 15844
-  // 15856: BlCasModel, 24 words: floats A1 +12, A2 +20, A4 +36, AS +44, B1 +56,
-  // B2 +64, B4 +80, BS +88; the others the fit's ranges (float) and steps (int32).
+  int32_t blCasSpare15756;                // 15756: kept, not read
+  float blCasSystemGain;                  // 15760: above 9000 not determined
+  int32_t blCasSaveNonlinear;             // 15764: 0/1
+  int32_t blCasSaveLinear;                // 15768: 0/1
+  BlCasRangeFloat blCasLinearVin;         // 15772: V
+  BlCasRangeFloat blCasNonlinearVin;      // 15788: V
+  BlCasRangeInt blCasSkipTransitions;     // 15804: 0..20
+  char blCasSimulationFrequencyText[12];  // 15820: Hz
+  int32_t blCasSpare15832;                // 15832: kept, not read
+  int32_t blCasIncludeCas;                // 15836: 1 on
+  int32_t blCasIncludeBl;                 // 15840: 1 on
+  char blCasTimeStepText[12];             // 15844: s
+  // 15856: Vin, the two curve factors and the BlCasModel terms, each term followed by its
+  // scroll position (BlCasModelWord names them); the others the fit's ranges (float) and
+  // steps (int32), kept and not read.
   uint32_t blCasModelWords[24];
 };
 
@@ -204,12 +207,37 @@ static_assert(offsetof(PreferencesRecord, measurementSwitches) == 15320);
 static_assert(offsetof(PreferencesRecord, volterraTexts) == 15332);
 static_assert(offsetof(PreferencesRecord, spare15731) == 15731);
 static_assert(offsetof(PreferencesRecord, volterraSwitches) == 15732);
-static_assert(offsetof(PreferencesRecord, blCasSetting0) == 15756);
-static_assert(offsetof(PreferencesRecord, blCasRange0) == 15772);
-static_assert(offsetof(PreferencesRecord, blCasRangeText3) == 15820);
-static_assert(offsetof(PreferencesRecord, blCasSwitches) == 15832);
-static_assert(offsetof(PreferencesRecord, blCasStepText) == 15844);
+static_assert(offsetof(PreferencesRecord, blCasSpare15756) == 15756);
+static_assert(offsetof(PreferencesRecord, blCasLinearVin) == 15772);
+static_assert(offsetof(PreferencesRecord, blCasSimulationFrequencyText) == 15820);
+static_assert(offsetof(PreferencesRecord, blCasSpare15832) == 15832);
+static_assert(offsetof(PreferencesRecord, blCasIncludeBl) == 15840);
+static_assert(offsetof(PreferencesRecord, blCasTimeStepText) == 15844);
 static_assert(offsetof(PreferencesRecord, blCasModelWords) == 15856);
+
+// The words of blCasModelWords: floats, and ints for the scroll positions (Position).
+enum BlCasModelWord : int32_t {
+  kBlCasVinWord = 0,
+  kBlCasVinPositionWord = 1,
+  kBlCasBlCurveFactorWord = 2,
+  kBlCasA1Word = 3,
+  kBlCasA1PositionWord = 4,
+  kBlCasA2Word = 5,
+  kBlCasA2PositionWord = 6,
+  kBlCasA4Word = 9,
+  kBlCasA4PositionWord = 10,
+  kBlCasAsWord = 11,
+  kBlCasAsPositionWord = 12,
+  kBlCasCasCurveFactorWord = 13,
+  kBlCasB1Word = 14,
+  kBlCasB1PositionWord = 15,
+  kBlCasB2Word = 16,
+  kBlCasB2PositionWord = 17,
+  kBlCasB4Word = 20,
+  kBlCasB4PositionWord = 21,
+  kBlCasBsWord = 22,
+  kBlCasBsPositionWord = 23,
+};
 
 // Indices of generalTexts.
 constexpr int32_t kOutputDelayText = 2;
@@ -220,8 +248,8 @@ constexpr int32_t kCalibrationDbText = 4;
 enum IntegerSetting : int32_t {
   kVolterraSetting1 = 0,
   kVolterraSetting2 = 1,
-  kBlCasTestSetting1 = 2,
-  kBlCasTestSetting2 = 3,
+  kBlCasSampleRateIndex = 2,
+  kBlCasVolume = 3,
   kShowCadNodes = 4,
   kCycleColour = 5,
   kCadAutoMode = 6,  // automatic node numbering: 1 AUTO, 0 MANUAL

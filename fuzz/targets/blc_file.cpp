@@ -27,10 +27,10 @@ KV_FUZZ_TARGET(blc_file) {
     for (const int32_t slot : {kBlCasLowSlot, kBlCasHighSlot, kBlCasGainSlot})
       r->Add("BL/Cas curve slot", BlCasCurves[slot], sizeof(float) * 751);
     r->Add("measured excursion", BlCasMeasuredExcursion(), sizeof(float) * kBlCasRecordLength);
-    r->AddObject("system gain", PreferencesRecordPtr->blCasSetting1);
+    r->AddObject("system gain", PreferencesRecordPtr->blCasSystemGain);
     return r;
   }();
-  PreferencesRecordPtr->blCasRange0.value = 2.5f;  // Linear Vin
+  PreferencesRecordPtr->blCasLinearVin.value = 2.5f;  // Linear Vin
   regions->TakeBaseline();
   WriteWorkFile(kBlCasLowReferenceFile, data, size);
   WriteWorkFile(kBlCasHighReferenceFile, data, size);
@@ -58,7 +58,7 @@ KV_FUZZ_TARGET(blc_file) {
     for (int32_t k = 0; k < kBlCasRecordLength && problem.empty(); ++k)
       if (!std::isfinite(BlCasMeasuredExcursion()[k]))
         problem = "the measured excursion holds a value that is no number";
-    if (problem.empty() && !std::isfinite(PreferencesRecordPtr->blCasSetting1))
+    if (problem.empty() && !std::isfinite(PreferencesRecordPtr->blCasSystemGain))
       problem = "the system gain is no number";
   }
   regions->RestoreBaseline();

@@ -48,10 +48,10 @@ bool BlCasWentSilent(const std::vector<float>& channel, int32_t limit) {
 }
 
 float BlCasGainOr(float fallback) {
-  return PreferencesRecordPtr != nullptr ? PreferencesRecordPtr->blCasSetting1 : fallback;
+  return PreferencesRecordPtr != nullptr ? PreferencesRecordPtr->blCasSystemGain : fallback;
 }
 void SetBlCasGain(float gain) {
-  if (PreferencesRecordPtr != nullptr) PreferencesRecordPtr->blCasSetting1 = gain;
+  if (PreferencesRecordPtr != nullptr) PreferencesRecordPtr->blCasSystemGain = gain;
 }
 
 void FillBlCasSlot(int32_t slot, const BlCasRecord& values) {
@@ -77,13 +77,13 @@ float BlCasInteriorPeak(const BlCasRecord& s) {
 
 BlCasCaptureSettings CurrentBlCasCaptureSettings() {
   BlCasCaptureSettings s;
-  s.rate = plat::SampleRateOfIndex(std::clamp(Preferences.integerSettings[kBlCasTestSetting1], 0, 7));
+  s.rate = plat::SampleRateOfIndex(std::clamp(Preferences.integerSettings[kBlCasSampleRateIndex], 0, 7));
   s.format24 = Preferences.sampleWidth != 0;
   if (const PreferencesRecord* p = PreferencesRecordPtr) {
-    s.skipTransitions = p->blCasRange2.value;
-    s.saveLinear = p->blCasSetting3 == 1;
-    s.saveNonlinear = p->blCasSetting2 == 1;
-    s.linearVin = p->blCasRange0.value;
+    s.skipTransitions = p->blCasSkipTransitions.value;
+    s.saveLinear = p->blCasSaveLinear == 1;
+    s.saveNonlinear = p->blCasSaveNonlinear == 1;
+    s.linearVin = p->blCasLinearVin.value;
   }
   return s;
 }

@@ -44,7 +44,10 @@ int32_t RunFitTrial(const BlCasSink& sink, int32_t flag, int32_t type, bool coun
   }
   const float* measured = BlCasMeasuredExcursion();
   float aligned[kBlCasRecordLength];
-  AlignBlCasTrial(record, aligned);
+  // The trial's crossing where the measured record has its own: compared a step or so apart,
+  // the records differ by more than the distortion the terms are fitted to.
+  AlignBlCasTrial(record, aligned,
+                  measured != nullptr ? BlCasRecordCrossing(measured) : kBlCasTrialCrossing);
   float* simulated = BlCasSimulatedExcursion();
   if (simulated != nullptr) std::copy_n(aligned, kBlCasRecordLength, simulated);
   if (BlCasCurves != nullptr) std::copy_n(aligned, kBlCasRecordLength, BlCasCurves[kBlCasFitSlot]);
@@ -62,7 +65,15 @@ int32_t RunFitTrial(const BlCasSink& sink, int32_t flag, int32_t type, bool coun
 
 }  // namespace
 
-void AlignBlCasTrial(const float* samples, float* out) {
+double BlCasRecordCrossing(const float* record) {
+  for (int32_t j = 1; j <= 3; ++j) {
+    const double a = record[j - 1], b = record[j];
+    if (a < 0.0 && b >= 0.0) return (j - 1) + a / (a - b);
+  }
+  return kBlCasTrialCrossing;
+}
+
+void AlignBlCasTrial(const float* samples, float* out, double crossingAt) {
   int32_t j = 0;
   for (int32_t k = 1; k < kBlCasRecordLength && j == 0; ++k)
     if (samples[k - 1] < 0.0f && samples[k] > 0.0f) j = k;
@@ -72,10 +83,10 @@ void AlignBlCasTrial(const float* samples, float* out) {
   }
   const double a = samples[j - 1], b = samples[j];
   const double crossing = (j - 1) + a / (a - b);
-  const double start = crossing + 0.5;
+  const double start = crossing - crossingAt;
   for (int32_t k = 0; k < kBlCasRecordLength; ++k) {
     const double t = start + k;
-    const int32_t i = std::min(int32_t(t), kBlCasRecordSteps - 2);
+    const int32_t i = std::clamp(int32_t(std::floor(t)), 0, kBlCasRecordSteps - 2);
     const double w = t - i;
     out[k] = float(samples[i] * (1.0 - w) + samples[i + 1] * w);
   }

@@ -50,12 +50,21 @@ inline int32_t& BlCasFitCounter() { return SharedOptimizerState().count; }
 // text stands; installed at start-up (null: 1000 Hz, the text's start value).
 extern double (*BlCasToneFrequency)();
 
+// Where a record's rising zero crossing lies relative to its sample 0 (in samples, by linear
+// interpolation): a capture starts one value before its crossing, which then lies between
+// samples 0 and 2; the first rising pair among samples 0..3. A record without one there
+// (one that starts above zero, as a trial aligned by default does, or zeros, or no numbers)
+// has it half a step before sample 0, where AlignBlCasTrial puts it by default.
+constexpr double kBlCasTrialCrossing = -0.5;
+double BlCasRecordCrossing(const float* record);
+
 // The trial's 1500 samples aligned at their first upward crossing among the first 750, found
-// by interpolation: sample k is the record half a step plus k steps after the crossing (the
-// whole-sample alignment's sample 0 lies 0 to 1 step after it, on average half). A
+// by interpolation: sample k is the record (k - `crossingAt`) steps after the crossing, so
+// that the crossing lands where the measured record has its own (by default half a step
+// before sample 0, where the whole-sample alignment's sample 0 lies on average). A
 // whole-sample shift would make the error jump whenever the terms move the crossing across a
 // sample, and the search would stall at the jump. Without a crossing nothing moves.
-void AlignBlCasTrial(const float* samples, float* out);
+void AlignBlCasTrial(const float* samples, float* out, double crossingAt = kBlCasTrialCrossing);
 
 // One trial of the model with the pair of `type` from BlCasFitPair and the other six terms
 // of BlCasModel: the record aligned into BlCasSimulatedExcursion and slot 19, the plot hook

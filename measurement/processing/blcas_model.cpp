@@ -152,16 +152,16 @@ BlCasRunSettings CurrentBlCasSettings() {
   const PreferencesRecord* p = PreferencesRecordPtr;
   if (p == nullptr) return s;
   float vin;
-  std::memcpy(&vin, &p->blCasModelWords[0], sizeof vin);
+  std::memcpy(&vin, &p->blCasModelWords[kBlCasVinWord], sizeof vin);
   s.vin = vin;
-  s.nonlinearVin = p->blCasRange1.value;
-  s.systemGain = p->blCasSetting1;
-  s.frequencyText = p->blCasRangeText3;
-  s.frequencyBytes = sizeof p->blCasRangeText3;
-  s.timeStepText = p->blCasStepText;
-  s.timeStepBytes = sizeof p->blCasStepText;
-  s.includeCas = p->blCasSwitches[1] == 1;
-  s.includeBl = p->blCasSwitches[2] == 1;
+  s.nonlinearVin = p->blCasNonlinearVin.value;
+  s.systemGain = p->blCasSystemGain;
+  s.frequencyText = p->blCasSimulationFrequencyText;
+  s.frequencyBytes = sizeof p->blCasSimulationFrequencyText;
+  s.timeStepText = p->blCasTimeStepText;
+  s.timeStepBytes = sizeof p->blCasTimeStepText;
+  s.includeCas = p->blCasIncludeCas == 1;
+  s.includeBl = p->blCasIncludeBl == 1;
   return s;
 }
 
@@ -224,9 +224,9 @@ int32_t SimulateBlCasTransient(const BlCasSink& sink) {
 
 void FillBlCasTestTone(void* buffer, float frequency, int32_t frames) {
   SineTestToneLevel level;
-  level.volume = Preferences.integerSettings[kBlCasTestSetting2];
+  level.volume = std::clamp(Preferences.integerSettings[kBlCasVolume], 0, 100);
   level.rate = double(
-      plat::SampleRateOfIndex(std::clamp(Preferences.integerSettings[kBlCasTestSetting1], 0, 7)));
+      plat::SampleRateOfIndex(std::clamp(Preferences.integerSettings[kBlCasSampleRateIndex], 0, 7)));
   level.wide = Preferences.sampleWidth != 0;
   FillSineTestTone(buffer, frequency, frames, level, BlCasTonePhase);
 }

@@ -225,7 +225,7 @@ int32_t PaintBlCasCurves(plat::Hwnd window) {
   p.Legend(15, "Cas(x)", kRed);
   const MotorModelTerms terms = CurrentMotorModelTerms(2);
   const BlCasRunSettings s = CurrentBlCasSettings();
-  const float blFactor = CurveFactor(2), casFactor = CurveFactor(13);
+  const float blFactor = CurveFactor(kBlCasBlCurveFactorWord), casFactor = CurveFactor(kBlCasCasCurveFactorWord);
   // One formula for this plot, the enclosure's dialog and the simulations: percent of rest.
   const auto percent = [&](int32_t i, bool bl) {
     const float x = static_cast<float>((0.64 * i - 240.0) / 10.0);
@@ -305,7 +305,7 @@ int32_t PaintExcursionFitStatus(plat::Hwnd window, int32_t full, int32_t pair) {
     p.Segment(0, 132, 750, 132);
     p.dc().SelectPen(old);
     const plat::Font oldFont = p.dc().SelectFont(plat::SystemFont());
-    const float gain = PreferencesRecordPtr ? PreferencesRecordPtr->blCasSetting1 : kBlCasGainUndetermined;
+    const float gain = PreferencesRecordPtr ? PreferencesRecordPtr->blCasSystemGain : kBlCasGainUndetermined;
     p.Text(5, 5, Formatted("System Gain = %.3f  ", gain));
     p.dc().SelectFont(oldFont);
   }

@@ -20,6 +20,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/dialog_blcas_parameters.h"
+#include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
 #include "shell/screen_copy.h"
@@ -36,11 +37,6 @@ namespace blcas_screen {
 
 constexpr int32_t kEditChars = 9;  // typed characters an edit keeps
 
-// The preferences words of BlCasModel: Vin and its position, then per term its value and
-// thumb position.
-constexpr int32_t kVinWord = 0;
-constexpr int32_t kVinPositionWord = 1;
-
 // One term bar: its quantity and thumb words, range, value = (p - offset) x scale, position
 // from value = v x positionFactor + offset (truncated), the SB_LEFT/SB_RIGHT thumbs and the
 // label written at opening and after a fit (`label`) and after scrolling (`scrollLabel`).
@@ -55,18 +51,22 @@ struct TermBar {
   const char* scrollFormat;
 };
 constexpr TermBar kTermBars[8] = {
-    {kBlcA1Bar, kBlcA1Label, 3, 4, 100, 50, 1.0 / 750.0, 750.0, 0, 100, 0.0f, "A1 = %f", "A1 = %f"},
-    {kBlcA2Bar, kBlcA1Label + 1, 5, 6, 10000, 0, -0.00002, -50000.0, 1, 10000, -0.02f, "A2 = %f",
-     "A2 = %f"},
-    {kBlcA4Bar, kBlcA1Label + 2, 9, 10, 10000, 0, -0.000001, -1000000.0, 1, 10000, -0.0005f,
-     "A4 = %f", "A4 = %f"},
-    {kBlcAsBar, kBlcA1Label + 3, 11, 12, 400, 200, 0.05, 20.0, 0, 400, 0.0f, "AS = %f", "AS = %f"},
-    {kBlcB1Bar, kBlcA1Label + 4, 14, 15, 100, 50, 1.0 / 750.0, 750.0, 0, 100, 0.0f, "B1 = %f", "B1 = %f"},
-    {kBlcB2Bar, kBlcA1Label + 5, 16, 17, 10000, 0, -0.00002, -50000.0, 1, 10000, -0.00002f,
-     "B2 = %f", "B2 = %f"},
-    {kBlcB4Bar, kBlcA1Label + 6, 20, 21, 10000, 0, -0.000001, -1000000.0, 1, 10000, -0.0015f,
-     "B4 = %f", "B4 = %f"},
-    {kBlcBsBar, kBlcA1Label + 7, 22, 23, 400, 200, 0.05, 20.0, 0, 400, 0.0f, "BS = %f", "Bs = %f"},
+    {kBlcA1Bar, kBlcA1Label, kBlCasA1Word, kBlCasA1PositionWord, 100, 50, 1.0 / 750.0, 750.0, 0, 100,
+     0.0f, "A1 = %f", "A1 = %f"},
+    {kBlcA2Bar, kBlcA1Label + 1, kBlCasA2Word, kBlCasA2PositionWord, 10000, 0, -0.00002, -50000.0, 1,
+     10000, -0.02f, "A2 = %f", "A2 = %f"},
+    {kBlcA4Bar, kBlcA1Label + 2, kBlCasA4Word, kBlCasA4PositionWord, 10000, 0, -0.000001, -1000000.0,
+     1, 10000, -0.0005f, "A4 = %f", "A4 = %f"},
+    {kBlcAsBar, kBlcA1Label + 3, kBlCasAsWord, kBlCasAsPositionWord, 400, 200, 0.05, 20.0, 0, 400,
+     0.0f, "AS = %f", "AS = %f"},
+    {kBlcB1Bar, kBlcA1Label + 4, kBlCasB1Word, kBlCasB1PositionWord, 100, 50, 1.0 / 750.0, 750.0, 0,
+     100, 0.0f, "B1 = %f", "B1 = %f"},
+    {kBlcB2Bar, kBlcA1Label + 5, kBlCasB2Word, kBlCasB2PositionWord, 10000, 0, -0.00002, -50000.0, 1,
+     10000, -0.00002f, "B2 = %f", "B2 = %f"},
+    {kBlcB4Bar, kBlcA1Label + 6, kBlCasB4Word, kBlCasB4PositionWord, 10000, 0, -0.000001, -1000000.0,
+     1, 10000, -0.0015f, "B4 = %f", "B4 = %f"},
+    {kBlcBsBar, kBlcA1Label + 7, kBlCasBsWord, kBlCasBsPositionWord, 400, 200, 0.05, 20.0, 0, 400,
+     0.0f, "BS = %f", "Bs = %f"},
 };
 
 // The driver data edits: the record's 11-byte texts they edit in place.
@@ -144,7 +144,7 @@ void ResetTerms() {
 
 void WriteVolumeLabel(plat::Hwnd dialog) {
   plat::SetDlgItemText(dialog, kBlcVolumeLabel,
-                       "Volume = " + std::to_string(Preferences.integerSettings[kBlCasTestSetting2]));
+                       "Volume = " + std::to_string(Preferences.integerSettings[kBlCasVolume]));
 }
 
 BlCasSink ScreenSink() {
@@ -175,11 +175,16 @@ void MarkVisible(int32_t slot) { BlCasCurves[slot][kBlCasRecordLength] = 1.0f; }
 
 void InitDialog(plat::Hwnd dialog) {
   PreferencesRecord& p = Prefs();
+  // The plots' frequency axis for the sweep: 5 Hz to 1000 Hz whatever the range codes say.
+  // The shared response buffers and the measured-level curve stay as they are: they hold the
+  // crossover transfer the enclosure simulations read and the measurement screens' current
+  // response, none of which this screen uses.
+  BuildBlCasSweepGrid(FrequencyGrid);
   // The tone opens at the simulation frequency.
   const BlCasGeneratorF1 f1 = GeneratorF1();
   std::memset(f1.text, 0, size_t(f1.capacity));
-  std::memcpy(f1.text, p.blCasRangeText3,
-              std::min(size_t(f1.capacity) - 1, strnlen(p.blCasRangeText3, sizeof p.blCasRangeText3)));
+  std::memcpy(f1.text, p.blCasSimulationFrequencyText,
+              std::min(size_t(f1.capacity) - 1, strnlen(p.blCasSimulationFrequencyText, sizeof p.blCasSimulationFrequencyText)));
   g_screen.meter = plat::GetDlgItem(dialog, kBlcMeter);
   g_screen.curves = MakeBlCasPlotWindow(dialog, kBlcCurvePlot, BlCasPlotKind::Curves);
   g_screen.sweep = MakeBlCasPlotWindow(dialog, kBlcSweepPlot, BlCasPlotKind::Sweep);
@@ -189,33 +194,33 @@ void InitDialog(plat::Hwnd dialog) {
     plat::ScrollBarSetPos(dialog, b.id, IntWord(b.positionWord));
   }
   plat::ScrollBarSetRange(dialog, kBlcVinBar, 0, 1000);
-  plat::ScrollBarSetPos(dialog, kBlcVinBar, IntWord(kVinPositionWord));
+  plat::ScrollBarSetPos(dialog, kBlcVinBar, IntWord(kBlCasVinPositionWord));
   WriteTermLabels(dialog);
-  plat::SetDlgItemText(dialog, kBlcVinLabel, Format("Vin = %f", Word(kVinWord)));
-  plat::CheckDlgButton(dialog, kBlcIncludeCas, p.blCasSwitches[1] == 1);
-  plat::CheckDlgButton(dialog, kBlcIncludeBl, p.blCasSwitches[2] == 1);
-  const bool saveLinear = p.blCasSetting3 == 1;
+  plat::SetDlgItemText(dialog, kBlcVinLabel, Format("Vin = %f", Word(kBlCasVinWord)));
+  plat::CheckDlgButton(dialog, kBlcIncludeCas, p.blCasIncludeCas == 1);
+  plat::CheckDlgButton(dialog, kBlcIncludeBl, p.blCasIncludeBl == 1);
+  const bool saveLinear = p.blCasSaveLinear == 1;
   plat::CheckDlgButton(dialog, kBlcSaveLinear, saveLinear);
-  plat::CheckDlgButton(dialog, kBlcSaveNonlinear, !saveLinear && p.blCasSetting2 == 1);
+  plat::CheckDlgButton(dialog, kBlcSaveNonlinear, !saveLinear && p.blCasSaveNonlinear == 1);
   if (CurrentDriverRecord != nullptr) {
     const char* record = reinterpret_cast<const char*>(CurrentDriverRecord);
     for (const DriverEdit& e : kDriverEdits)
       plat::SetDlgItemText(dialog, e.id, std::string(record + e.offset, strnlen(record + e.offset, 11)));
   }
   const auto text = [](const char* t, size_t n) { return std::string(t, strnlen(t, n)); };
-  plat::SetDlgItemText(dialog, kBlcTime, text(p.blCasStepText, sizeof p.blCasStepText));
-  plat::SetDlgItemText(dialog, kBlcAt, text(p.blCasRangeText3, sizeof p.blCasRangeText3));
+  plat::SetDlgItemText(dialog, kBlcTime, text(p.blCasTimeStepText, sizeof p.blCasTimeStepText));
+  plat::SetDlgItemText(dialog, kBlcAt, text(p.blCasSimulationFrequencyText, sizeof p.blCasSimulationFrequencyText));
   plat::SetDlgItemText(dialog, kBlcToneFrequency, text(f1.text, size_t(f1.capacity)));
-  plat::SetDlgItemText(dialog, kBlcLinearVin, text(p.blCasRange0.text, sizeof p.blCasRange0.text));
-  plat::SetDlgItemText(dialog, kBlcNonlinearVin, text(p.blCasRange1.text, sizeof p.blCasRange1.text));
-  plat::SetDlgItemText(dialog, kBlcSkip, text(p.blCasRange2.text, sizeof p.blCasRange2.text));
-  int32_t& volume = Preferences.integerSettings[kBlCasTestSetting2];
+  plat::SetDlgItemText(dialog, kBlcLinearVin, text(p.blCasLinearVin.text, sizeof p.blCasLinearVin.text));
+  plat::SetDlgItemText(dialog, kBlcNonlinearVin, text(p.blCasNonlinearVin.text, sizeof p.blCasNonlinearVin.text));
+  plat::SetDlgItemText(dialog, kBlcSkip, text(p.blCasSkipTransitions.text, sizeof p.blCasSkipTransitions.text));
+  int32_t& volume = Preferences.integerSettings[kBlCasVolume];
   volume = std::clamp(volume, 0, 100);
   WriteVolumeLabel(dialog);
   plat::ScrollBarSetRange(dialog, kBlcVolume, 0, 100);
   plat::ScrollBarSetPos(dialog, kBlcVolume, volume);
   for (const char* r : kRateTexts) plat::ListAddString(dialog, kBlcRateList, r);
-  plat::ListSetCurSel(dialog, kBlcRateList, std::clamp(Preferences.integerSettings[kBlCasTestSetting1], 0, 7));
+  plat::ListSetCurSel(dialog, kBlcRateList, std::clamp(Preferences.integerSettings[kBlCasSampleRateIndex], 0, 7));
   plat::SetFocus(plat::GetDlgItem(dialog, kBlcToneFrequency));
 }
 
@@ -253,17 +258,17 @@ void OnHScroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
   }
   if (plat::GetDlgItem(dialog, kBlcVinBar) == bar) {
     const int32_t p = NewPosition(plat::ScrollBarGetPos(dialog, kBlcVinBar), code, thumb, 0, 1000);
-    SetIntWord(kVinPositionWord, p);
+    SetIntWord(kBlCasVinPositionWord, p);
     plat::ScrollBarSetPos(dialog, kBlcVinBar, p);
     if (code == plat::kScrollEnd) {
       const int32_t at = plat::ScrollBarGetPos(dialog, kBlcVinBar);
-      SetIntWord(kVinPositionWord, at);
-      SetWord(kVinWord, static_cast<float>(at * 0.1));
-      plat::SetDlgItemText(dialog, kBlcVinLabel, Format("Vin=%f", Word(kVinWord)));
+      SetIntWord(kBlCasVinPositionWord, at);
+      SetWord(kBlCasVinWord, static_cast<float>(at * 0.1));
+      plat::SetDlgItemText(dialog, kBlcVinLabel, Format("Vin=%f", Word(kBlCasVinWord)));
     }
   }
   if (plat::GetDlgItem(dialog, kBlcVolume) == bar) {
-    int32_t& volume = Preferences.integerSettings[kBlCasTestSetting2];
+    int32_t& volume = Preferences.integerSettings[kBlCasVolume];
     volume = std::clamp(NewPosition(plat::ScrollBarGetPos(dialog, kBlcVolume), code, thumb, 0, 100), 0, 100);
     plat::ScrollBarSetPos(dialog, kBlcVolume, volume);
     WriteVolumeLabel(dialog);
@@ -302,7 +307,7 @@ void Start(plat::Hwnd dialog) {
 
 void NonlinearFit(plat::Hwnd dialog) {
   const BlCasSink sink = ScreenSink();
-  if (Prefs().blCasSetting1 > 9000.0f) {
+  if (Prefs().blCasSystemGain > 9000.0f) {
     sink.Warn(kBlCasNoGainText);
     return;
   }
@@ -358,24 +363,24 @@ bool CopyEditCommand(plat::Hwnd dialog, int32_t id) {
     return true;
   }
   switch (id) {
-    case kBlcAt: CopyEdit(dialog, id, p.blCasRangeText3, sizeof p.blCasRangeText3); return true;
-    case kBlcTime: CopyEdit(dialog, id, p.blCasStepText, sizeof p.blCasStepText); return true;
+    case kBlcAt: CopyEdit(dialog, id, p.blCasSimulationFrequencyText, sizeof p.blCasSimulationFrequencyText); return true;
+    case kBlcTime: CopyEdit(dialog, id, p.blCasTimeStepText, sizeof p.blCasTimeStepText); return true;
     case kBlcToneFrequency: {
       const BlCasGeneratorF1 f1 = GeneratorF1();
       CopyEdit(dialog, id, f1.text, size_t(f1.capacity));
       return true;
     }
     case kBlcLinearVin:
-      CopyEdit(dialog, id, p.blCasRange0.text, sizeof p.blCasRange0.text);
-      p.blCasRange0.value = static_cast<float>(std::atof(p.blCasRange0.text));
+      CopyEdit(dialog, id, p.blCasLinearVin.text, sizeof p.blCasLinearVin.text);
+      p.blCasLinearVin.value = static_cast<float>(std::atof(p.blCasLinearVin.text));
       return true;
     case kBlcNonlinearVin:
-      CopyEdit(dialog, id, p.blCasRange1.text, sizeof p.blCasRange1.text);
-      p.blCasRange1.value = static_cast<float>(std::atof(p.blCasRange1.text));
+      CopyEdit(dialog, id, p.blCasNonlinearVin.text, sizeof p.blCasNonlinearVin.text);
+      p.blCasNonlinearVin.value = static_cast<float>(std::atof(p.blCasNonlinearVin.text));
       return true;
     case kBlcSkip:
-      CopyEdit(dialog, id, p.blCasRange2.text, sizeof p.blCasRange2.text);
-      p.blCasRange2.value = std::atoi(p.blCasRange2.text);
+      CopyEdit(dialog, id, p.blCasSkipTransitions.text, sizeof p.blCasSkipTransitions.text);
+      p.blCasSkipTransitions.value = std::atoi(p.blCasSkipTransitions.text);
       return true;
     default: return false;
   }
@@ -385,18 +390,18 @@ plat::LResult OnCommand(plat::Hwnd dialog, int32_t id) {
   if (CopyEditCommand(dialog, id)) return 1;
   PreferencesRecord& p = Prefs();
   switch (id) {
-    case kBlcIncludeBl: ToggleInclude(dialog, id, p.blCasSwitches[2]); return 0;
-    case kBlcIncludeCas: ToggleInclude(dialog, id, p.blCasSwitches[1]); return 0;
+    case kBlcIncludeBl: ToggleInclude(dialog, id, p.blCasIncludeBl); return 0;
+    case kBlcIncludeCas: ToggleInclude(dialog, id, p.blCasIncludeCas); return 0;
     case kBlcSaveLinear:
-      ToggleSave(dialog, id, p.blCasSetting3, kBlcSaveNonlinear, p.blCasSetting2);
+      ToggleSave(dialog, id, p.blCasSaveLinear, kBlcSaveNonlinear, p.blCasSaveNonlinear);
       return 0;
     case kBlcSaveNonlinear:
-      ToggleSave(dialog, id, p.blCasSetting2, kBlcSaveLinear, p.blCasSetting3);
+      ToggleSave(dialog, id, p.blCasSaveNonlinear, kBlcSaveLinear, p.blCasSaveLinear);
       return 0;
     case kBlcRateList:
       if (WaveIoState.deviceBusy == 0) {
         const int32_t caret = plat::ListGetCaretIndex(dialog, kBlcRateList);
-        if (caret >= 0) Preferences.integerSettings[kBlCasTestSetting1] = caret;
+        if (caret >= 0) Preferences.integerSettings[kBlCasSampleRateIndex] = caret;
       }
       return 0;
     case kBlcStart: Start(dialog); return 1;

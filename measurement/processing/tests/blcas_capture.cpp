@@ -262,8 +262,8 @@ TEST_F(BlCasCaptureTest, RefusedReferencesChangeNothing) {
       {"not a number", nan, true, refused},
       {"infinite", infinite, true, refused},
   };
-  Prefs().blCasRange0.value = 2.5f;
-  Prefs().blCasSetting1 = 123.0f;
+  Prefs().blCasLinearVin.value = 2.5f;
+  Prefs().blCasSystemGain = 123.0f;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(PathOf(kBlCasLowReferenceFile));
@@ -278,7 +278,7 @@ TEST_F(BlCasCaptureTest, RefusedReferencesChangeNothing) {
     EXPECT_TRUE(NothingStored());
     EXPECT_EQ(BlCasCurves[kBlCasLowSlot][kBlCasRecordLength], 0.0f);
     EXPECT_EQ(BlCasCurves[kBlCasGainSlot][kBlCasRecordLength], 0.0f);
-    EXPECT_EQ(Prefs().blCasSetting1, 123.0f);
+    EXPECT_EQ(Prefs().blCasSystemGain, 123.0f);
     EXPECT_TRUE(paints.empty());
   }
   // The high one for the fit likewise.
@@ -320,7 +320,7 @@ TEST_F(BlCasCaptureTest, SmoothingShowAndTheLoadsKeepTheTargetEnds) {
 
   std::fill_n(BlCasMeasuredExcursion(), kBlCasRecordLength, -7.0f);
   BlCasToneFrequency = [] { return 40.0; };
-  Prefs().blCasRange0.value = 2.5f;
+  Prefs().blCasLinearVin.value = 2.5f;
   ASSERT_TRUE(FindBlCasSystemGain(sink)) << (messages.empty() ? "" : messages[0]);
   EXPECT_EQ(BlCasMeasuredExcursion()[0], -7.0f);
   EXPECT_EQ(BlCasMeasuredExcursion()[749], -7.0f);
@@ -341,11 +341,11 @@ TEST_F(BlCasCaptureTest, SystemGainMatchesTheModelsLinearRecordToTheLowRecord) {
     BlCasRecord low;
     for (size_t k = 0; k < low.size(); ++k) low[k] = 3.0f * model[k];
     PutRecord(kBlCasLowReferenceFile, low);
-    Prefs().blCasRange0.value = vin;
+    Prefs().blCasLinearVin.value = vin;
     ASSERT_TRUE(FindBlCasSystemGain(sink));
     // The smoothing lowers the peak of a 40 Hz sine at 8 kHz by (1 + 2 cos(2 pi 40 / 8000)) / 3.
     const double smoothing = (1.0 + 2.0 * std::cos(2.0 * M_PI * 40.0 / 8000.0)) / 3.0;
-    EXPECT_NEAR(Prefs().blCasSetting1, 3.0 * smoothing, 3e-3);
+    EXPECT_NEAR(Prefs().blCasSystemGain, 3.0 * smoothing, 3e-3);
   }
   // The model's record against the test's own linear free-air integration, 2.5 V at 40 Hz:
   // 17.5 times the velocity, peaks alike.
@@ -363,12 +363,12 @@ TEST_F(BlCasCaptureTest, SystemGainMatchesTheModelsLinearRecordToTheLowRecord) {
 
   for (const float vin : {0.0f, -1.0f}) {
     messages.clear();
-    Prefs().blCasSetting1 = 2.0f;
-    Prefs().blCasRange0.value = vin;
+    Prefs().blCasSystemGain = 2.0f;
+    Prefs().blCasLinearVin.value = vin;
     std::fill_n(BlCasCurves[kBlCasGainSlot], 751, 0.0f);
     EXPECT_FALSE(FindBlCasSystemGain(sink));
     EXPECT_EQ(messages, std::vector<std::string>{kBlCasLinearVinText});
-    EXPECT_GT(Prefs().blCasSetting1, 9000.0f);
+    EXPECT_GT(Prefs().blCasSystemGain, 9000.0f);
     EXPECT_EQ(BlCasCurves[kBlCasGainSlot][kBlCasRecordLength], 0.0f);
   }
 }

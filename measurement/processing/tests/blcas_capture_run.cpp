@@ -91,11 +91,11 @@ class BlCasCaptureRunTest : public testing::BlCasCaptureTest {
     Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
     Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
     Preferences.sampleWidth = 0;
-    Preferences.integerSettings[kBlCasTestSetting1] = 5;  // 48000
-    Preferences.integerSettings[kBlCasTestSetting2] = 10;  // volume
-    Prefs().blCasRange2.value = 0;                          // Skip
-    Prefs().blCasSetting3 = 1;                              // Save Linear
-    Prefs().blCasRange0.value = 2.5f;                       // Linear Vin
+    Preferences.integerSettings[kBlCasSampleRateIndex] = 5;  // 48000
+    Preferences.integerSettings[kBlCasVolume] = 10;  // volume
+    Prefs().blCasSkipTransitions.value = 0;                          // Skip
+    Prefs().blCasSaveLinear = 1;                              // Save Linear
+    Prefs().blCasLinearVin.value = 2.5f;                       // Linear Vin
     WaveIoState.deviceBusy = 0;
     plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
     dut_.leftChannel = plat::VirtualLeftChannel::Silent;
@@ -175,15 +175,15 @@ TEST_F(BlCasCaptureRunTest, RecordFollowsTheDriversVelocityAndTheGainTheChainsSc
   ASSERT_TRUE(std::filesystem::copy_file(PathOf(kBlCasLowTestFile), PathOf(kBlCasLowReferenceFile)));
   ASSERT_TRUE(FindBlCasSystemGain(sink)) << (messages.empty() ? "" : messages[0]);
   const double chain = 0.5 * 32768.0 / (150.0 * 2.0 * 17.5);
-  EXPECT_NEAR(Prefs().blCasSetting1, chain, 0.01 * chain);
-  std::printf("system gain %.4f, the chain's scale %.4f\n", double(Prefs().blCasSetting1), chain);
+  EXPECT_NEAR(Prefs().blCasSystemGain, chain, 0.01 * chain);
+  std::printf("system gain %.4f, the chain's scale %.4f\n", double(Prefs().blCasSystemGain), chain);
   // With that gain the model's linear record at Linear Vin has the low record's level.
   BlCasRecord model;
   ASSERT_TRUE(BlCasLinearModelRecord(sink, 2.5, model));
   const BlCasRecord low = SmoothBlCasRecord(BlcCaptureImage);
   double modelPeak = 0.0, lowPeak = 0.0;
   for (size_t k = 1; k < 749; ++k) {
-    modelPeak = std::max(modelPeak, std::fabs(double(Prefs().blCasSetting1) * model[k]));
+    modelPeak = std::max(modelPeak, std::fabs(double(Prefs().blCasSystemGain) * model[k]));
     lowPeak = std::max(lowPeak, double(std::fabs(low[k])));
   }
   EXPECT_NEAR(modelPeak, lowPeak, 0.01 * lowPeak);
@@ -192,7 +192,7 @@ TEST_F(BlCasCaptureRunTest, RecordFollowsTheDriversVelocityAndTheGainTheChainsSc
 // One signal in 16 and in 24 bits (96 kHz): the records lie within 0.2 dB (the tone itself is
 // 0.15 dB louder in 24 bits: 83,386 x 256 / 65,536 against 320 per volume step).
 TEST_F(BlCasCaptureRunTest, SixteenAndTwentyFourBitsRecordAlike) {
-  Preferences.integerSettings[kBlCasTestSetting1] = 6;  // 96000
+  Preferences.integerSettings[kBlCasSampleRateIndex] = 6;  // 96000
   double peaks[2] = {0.0, 0.0};
   for (const int32_t width : {0, 1}) {
     Preferences.sampleWidth = width;
@@ -264,8 +264,8 @@ TEST_F(BlCasCaptureRunTest, StartRefusesItsSettingsBeforeOpeningADevice) {
                {6, -1, kBlCasSkipText}};
   for (const auto& c : cases) {
     messages.clear();
-    Preferences.integerSettings[kBlCasTestSetting1] = c.rateIndex;
-    Prefs().blCasRange2.value = c.skip;
+    Preferences.integerSettings[kBlCasSampleRateIndex] = c.rateIndex;
+    Prefs().blCasSkipTransitions.value = c.skip;
     EXPECT_FALSE(StartBlCasCapture(view_, 40.0f));
     EXPECT_EQ(messages, std::vector<std::string>{c.message});
     EXPECT_EQ(WaveIoState.waveIn, nullptr);
@@ -273,8 +273,8 @@ TEST_F(BlCasCaptureRunTest, StartRefusesItsSettingsBeforeOpeningADevice) {
     EXPECT_EQ(WaveIoState.deviceBusy, 0);
   }
   messages.clear();
-  Preferences.integerSettings[kBlCasTestSetting1] = 5;
-  Prefs().blCasRange2.value = 20;
+  Preferences.integerSettings[kBlCasSampleRateIndex] = 5;
+  Prefs().blCasSkipTransitions.value = 20;
   WaveIoState.deviceBusy = 1;
   EXPECT_FALSE(StartBlCasCapture(view_, 40.0f));
   EXPECT_TRUE(messages.empty());

@@ -33,7 +33,7 @@ class BlCasFitTest : public BlCasTest {
     BlCasTest::SetUp();
     if (OptimizerStateVectors[0] == nullptr) ASSERT_EQ(AllocateOptimizerBuffers(), 0);
     BlCasToneFrequency = [] { return 40.0; };
-    Prefs().blCasSetting1 = float(kGain);  // system gain
+    Prefs().blCasSystemGain = float(kGain);  // system gain
     std::fill_n(BlCasMeasuredExcursion(), kBlCasRecordLength, 0.0f);
     sink.fitStatus = [this](int32_t full, int32_t type) { paints.push_back({full, type}); };
     sink.status = [this](const char* t) { statuses.emplace_back(t); };
@@ -80,11 +80,40 @@ TEST(BlCasFitAlignment, SampleKLiesHalfAStepAndKStepsAfterTheCrossing) {
     for (int32_t k : {0, 1, 100, 749})
       EXPECT_NEAR(out[size_t(k)], 0.5 + k, 1e-3) << crossing << " " << k;
   }
+  // The crossing put where a measured record has its own: 1.2 steps after sample 0.
+  for (int32_t n = 0; n < kBlCasRecordSteps; ++n) s[size_t(n)] = float(n - 10.3);
+  s[0] = -1.0f;
+  AlignBlCasTrial(s.data(), out.data(), 1.2);
+  for (int32_t k : {0, 1, 100, 749}) EXPECT_NEAR(out[size_t(k)], k - 1.2, 1e-3) << k;
   // No upward crossing among the first 750: the record as it is.
   for (int32_t n = 0; n < kBlCasRecordSteps; ++n) s[size_t(n)] = n < 800 ? -1.0f : 1.0f;
   AlignBlCasTrial(s.data(), out.data());
   EXPECT_EQ(out[0], -1.0f);
   EXPECT_EQ(out[749], -1.0f);
+}
+
+// A capture starts one value before its rising crossing; a record that starts above zero (a
+// trial aligned by default), zeros or no numbers have the trial's default.
+TEST(BlCasFitAlignment, MeasuredCrossingIsFoundAmongTheFirstSamples) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float r[4];
+    double crossing;
+  } cases[] = {
+      {{-3.0f, 1.0f, 5.0f, 9.0f}, 0.75},          // between samples 0 and 1
+      {{-7.0f, -3.0f, 1.0f, 5.0f}, 1.75},         // between 1 and 2
+      {{-9.0f, -8.0f, -2.0f, 6.0f}, 2.25},        // between 2 and 3
+      {{-2.0f, 0.0f, 2.0f, 4.0f}, 1.0},           // on sample 1
+      {{2.0f, 6.0f, 10.0f, 14.0f}, -0.5},         // starts above zero
+      {{0.0f, 0.0f, 0.0f, 0.0f}, -0.5},           // nothing loaded
+      {{nan, nan, nan, nan}, -0.5},
+      {{5.0f, -1.0f, -5.0f, -9.0f}, -0.5},        // falling
+  };
+  for (const Case& c : cases) {
+    std::vector<float> record(kBlCasRecordLength, 0.0f);
+    std::copy_n(c.r, 4, record.begin());
+    EXPECT_NEAR(BlCasRecordCrossing(record.data()), c.crossing, 1e-9) << c.r[0] << " " << c.r[1];
+  }
 }
 
 TEST_F(BlCasFitTest, TrialFollowsTheFreeAirModelAndCountsOnlyWithFlagZero) {
@@ -142,7 +171,7 @@ TEST_F(BlCasFitTest, RefusalsReturnOneAndKeepTheTerms) {
       {"box volume", [](BlCasFitTest& t) { SetDriverText(t.Driver(), kFieldRearVb, ""); },
        "Driver Parameter Error"},
       // The velocity of the first trial passes 20 m/s.
-      {"runaway", [](BlCasFitTest& t) { t.Prefs().blCasRange1.value = 2000.0f; },
+      {"runaway", [](BlCasFitTest& t) { t.Prefs().blCasNonlinearVin.value = 2000.0f; },
        "Reduce Time Step"},
       // A term the preferences reader did not catch: the first trial is no number.
       {"term not finite",
@@ -153,7 +182,7 @@ TEST_F(BlCasFitTest, RefusalsReturnOneAndKeepTheTerms) {
   for (const Case& c : cases) {
     testing::WriteBlCasDriver(Driver(), driver);
     ResetPreferencesRecord(Prefs());
-    Prefs().blCasSetting1 = 1.0f;
+    Prefs().blCasSystemGain = 1.0f;
     SetTerms(kDefaultTerms);
     c.spoil(*this);
     messages.clear();
@@ -220,10 +249,23 @@ TEST_F(BlCasFitTest, ScreenOrderRecoversKnownCurves) {
   }
   EXPECT_TRUE(messages.empty());
   const BlCasModelTerms fitted = BlCasModel();
-  BlCasFitPair()[0] = fitted.as;
-  BlCasFitPair()[1] = fitted.bs;
-  ASSERT_EQ(ComputeBlCasFitError(sink, 0, 1), 0);
-  EXPECT_LT(BlCasFitError(), 1e-3 * energy) << "evaluations " << evaluations;
+  auto errorOfTerms = [this]() {
+    BlCasFitPair()[0] = BlCasModel().as;
+    BlCasFitPair()[1] = BlCasModel().bs;
+    EXPECT_EQ(ComputeBlCasFitError(sink, 0, 1), 0);
+    return double(BlCasFitError());
+  };
+  const double fittedError = errorOfTerms();
+  EXPECT_LT(fittedError, 1e-3 * energy) << "evaluations " << evaluations;
+  // The last pair stopped at the best its own two terms can do: fitted again at once it gains
+  // nothing that counts (a stop rule firing early would show here), while another pair still
+  // gains a few per cent (the terms of different pairs are coupled).
+  ASSERT_EQ(FitPair(4), 0);
+  EXPECT_GT(errorOfTerms(), 0.9999 * fittedError);
+  SetTerms(fitted);
+  ASSERT_EQ(FitPair(2), 0);
+  EXPECT_LT(errorOfTerms(), 0.99 * fittedError);
+  SetTerms(fitted);
   // The excursion the record reaches on each side, from the test's own integration.
   std::vector<double> xs;
   FreeAir(known).Run(0.000125, kBlCasRecordSteps, 8, &xs);
@@ -237,9 +279,13 @@ TEST_F(BlCasFitTest, ScreenOrderRecoversKnownCurves) {
     return bl ? std::exp(t.a4 * std::pow(d, 4) + t.a2 * d * d + t.a1 * d)
               : std::exp(t.b4 * std::pow(d, 4) + t.b2 * d * d + t.b1 * d);
   };
-  // Over 80 % of the excursion reached on each side. Two rounds of pairs leave A4 and A2
-  // traded against each other (one record at one level tells them apart only weakly), so the
-  // fitted BL(x) lies within 8 % of the known curve there, within 5.2 % over 75 %.
+  // Over 80 % of the excursion reached on each side (the 750 aligned samples reach as far as
+  // the whole run). The record does tell the terms apart: the known terms score 0 against
+  // about 5.5e-5 of the energy for the fitted ones, and every further round of pairs lowers
+  // the error and moves A4 and A2 towards the known values. But each pair holds one BL and one
+  // Cas term of the same order, while A4 trades against A2 in another pair: the pairs one at a
+  // time creep along that valley (BL within 5.9 % only after twelve rounds). Two rounds leave
+  // the fitted BL(x) within 8 % of the known curve there, within 5.2 % over 75 %.
   auto worst = [&](double share, bool bl) {
     double w = 0.0;
     for (double X = share * low; X <= share * high; X += 0.01)
@@ -252,7 +298,7 @@ TEST_F(BlCasFitTest, ScreenOrderRecoversKnownCurves) {
   EXPECT_LT(worstCas, 0.05) << low << " .. " << high << " mm";
   std::printf("[ fit      ] %d evaluations, error %.3g of energy %.3g, %.2f .. %.2f mm, BL %.4f "
               "(%.4f at 80 %%), Cas %.4f\n",
-              evaluations, double(BlCasFitError()), energy, low, high, worstBl, worstBl80, worstCas);
+              evaluations, fittedError, energy, low, high, worstBl, worstBl80, worstCas);
 }
 
 }  // namespace

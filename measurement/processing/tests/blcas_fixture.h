@@ -203,11 +203,11 @@ class BlCasTest : public ::testing::Test {
   }
   void SetVin(float v) { SetFloatWord(0, v); }
   void SetFlags(bool withBl, bool withCas) {
-    Prefs().blCasSwitches[2] = withBl ? 1 : 0;
-    Prefs().blCasSwitches[1] = withCas ? 1 : 0;
+    Prefs().blCasIncludeBl = withBl ? 1 : 0;
+    Prefs().blCasIncludeCas = withCas ? 1 : 0;
   }
-  void SetStepText(const char* t) { std::snprintf(Prefs().blCasStepText, 12, "%s", t); }
-  void SetFrequencyText(const char* t) { std::snprintf(Prefs().blCasRangeText3, 12, "%s", t); }
+  void SetStepText(const char* t) { std::snprintf(Prefs().blCasTimeStepText, 12, "%s", t); }
+  void SetFrequencyText(const char* t) { std::snprintf(Prefs().blCasSimulationFrequencyText, 12, "%s", t); }
 
   struct Text {
     int32_t x, y;

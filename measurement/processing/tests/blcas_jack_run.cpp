@@ -39,9 +39,9 @@ class BlCasJackRun : public testing::BlCasCaptureTest {
     view_.sink = sink;
     testing::g_blCasRunView = &view_;
     Preferences.sampleWidth = 1;
-    Preferences.integerSettings[kBlCasTestSetting1] = 5;  // 48000, the server's rate
-    Preferences.integerSettings[kBlCasTestSetting2] = 10;
-    Prefs().blCasRange2.value = 2;
+    Preferences.integerSettings[kBlCasSampleRateIndex] = 5;  // 48000, the server's rate
+    Preferences.integerSettings[kBlCasVolume] = 10;
+    Prefs().blCasSkipTransitions.value = 2;
     WaveIoState.deviceBusy = 0;
   }
   void TearDown() override {

@@ -128,7 +128,7 @@ TEST_F(BlCasTest, TransientFollowsAnIndependentIntegration) {
        true},
       {"linear", kDefaultTerms, false, false},
   };
-  Prefs().blCasSetting1 = 2.0f;  // system gain
+  Prefs().blCasSystemGain = 2.0f;  // system gain
   for (const Case& c : cases) {
     SetTerms(c.terms);
     SetFlags(c.withBl, c.withCas);
@@ -241,8 +241,8 @@ TEST_F(BlCasToneTest, PeaksByFormatAndVolume) {
                {1, -5, 0},           {1, 1000, 2134681600}};
   for (const Case& c : cases) {
     Preferences.sampleWidth = c.wide;
-    Preferences.integerSettings[kBlCasTestSetting2] = c.volume;
-    Preferences.integerSettings[kBlCasTestSetting1] = 5;  // 48 kHz
+    Preferences.integerSettings[kBlCasVolume] = c.volume;
+    Preferences.integerSettings[kBlCasSampleRateIndex] = 5;  // 48 kHz
     BlCasTonePhase = 0.0;
     // 1 kHz at 48 kHz: the phase meets pi/2 at frame 12.
     const int32_t frames = 48;
@@ -271,8 +271,8 @@ TEST_F(BlCasToneTest, PeaksByFormatAndVolume) {
 
 TEST_F(BlCasToneTest, TwoBuffersJoinAndThePhaseWrapsOnlyAbove2Pi) {
   Preferences.sampleWidth = 1;
-  Preferences.integerSettings[kBlCasTestSetting2] = 100;
-  Preferences.integerSettings[kBlCasTestSetting1] = 6;  // 96 kHz
+  Preferences.integerSettings[kBlCasVolume] = 100;
+  Preferences.integerSettings[kBlCasSampleRateIndex] = 6;  // 96 kHz
   const double twoPi = 6.283185307179586;
   const double step = twoPi * 997.0f / 96000.0;
   std::vector<uint8_t> a(8000), b(8000);
@@ -290,7 +290,7 @@ TEST_F(BlCasToneTest, TwoBuffersJoinAndThePhaseWrapsOnlyAbove2Pi) {
   std::memcpy(&last, a.data() + 999 * 8, 4);
   EXPECT_NEAR(last / 2134681600.0, std::sin(after - step), 1e-9);
   // Half a step below 2 pi after the step stays; half a step above wraps once.
-  Preferences.integerSettings[kBlCasTestSetting1] = 0;  // 11025
+  Preferences.integerSettings[kBlCasSampleRateIndex] = 0;  // 11025
   const double inc = twoPi * 1.0 / 11025.0;
   BlCasTonePhase = twoPi - 1.5 * inc;
   FillBlCasTestTone(a.data(), 1.0f, 1);
@@ -301,8 +301,8 @@ TEST_F(BlCasToneTest, TwoBuffersJoinAndThePhaseWrapsOnlyAbove2Pi) {
 
 TEST_F(BlCasToneTest, RateIndexIsClamped) {
   Preferences.sampleWidth = 0;
-  Preferences.integerSettings[kBlCasTestSetting2] = 100;
-  Preferences.integerSettings[kBlCasTestSetting1] = 99;  // read as 7: 192 kHz
+  Preferences.integerSettings[kBlCasVolume] = 100;
+  Preferences.integerSettings[kBlCasSampleRateIndex] = 99;  // read as 7: 192 kHz
   std::vector<uint8_t> a(4 * 10);
   FillBlCasTestTone(a.data(), 1920.0f, 10);
   EXPECT_NEAR(BlCasTonePhase, 10 * 6.283185307179586 * 1920.0 / 192000.0, 1e-12);

@@ -5,26 +5,33 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "app/testing/startup_fixture.h"
 #include "measurement/processing/blcas_capture.h"
 #include "measurement/processing/blcas_capture_run.h"
+#include "measurement/processing/blcas_fit.h"
 #include "measurement/processing/blcas_model.h"
+#include "measurement/processing/blcas_sweep.h"
 #include "measurement/screens/blcas_plots.h"
 #include "measurement/screens/blcas_screen.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
+#include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/print.h"
 #include "platform/testing/ui_test_support.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_blcas_parameters.h"
+#include "resources/dialog_enterscales.h"
+#include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -97,6 +104,17 @@ TEST_F(BlCasScreenTest, OpensThroughItsMenuCommandWithTheKeptSettings) {
   ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kNonLinearParameters2));
   plat::PumpMessages();
   EXPECT_EQ(WindowHandle(kWinBlCasParameters), screen_);
+  // Opened again, it lays the sweep's frequency axis out: f = 5 Hz x 200^((i + 1) / 750),
+  // ending at 1000 Hz, whatever the axis held.
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcDone));
+  plat::PumpMessages();
+  std::fill_n(FrequencyGrid, kGridPoints, 0.0f);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kNonLinearParameters2));
+  plat::PumpMessages();
+  ASSERT_NE(WindowHandle(kWinBlCasParameters), nullptr);
+  for (int32_t i : {0, 374, 749})
+    EXPECT_NEAR(FrequencyGrid[i], 5.0 * std::pow(200.0, (i + 1) / 750.0), 1e-4 * FrequencyGrid[i]) << i;
+  EXPECT_NEAR(FrequencyGrid[749], 1000.0f, 0.01f);
 }
 
 TEST_F(BlCasScreenTest, ScrollBarsSetTermsThumbsAndLabelsByTheirTables) {
@@ -137,47 +155,47 @@ TEST_F(BlCasScreenTest, ScrollBarsSetTermsThumbsAndLabelsByTheirTables) {
   // SB_LEFT on A2 puts the thumb at 1 and keeps A2 until the end of the scroll.
   Scroll(kBlcA2Bar, plat::kScrollTop);
   EXPECT_EQ(plat::ScrollBarGetPos(screen_, kBlcA2Bar), 1);
-  EXPECT_FLOAT_EQ(ModelWord(5), -0.02f);
+  EXPECT_FLOAT_EQ(ModelWord(kBlCasA2Word), -0.02f);
   Scroll(kBlcA2Bar, plat::kScrollEnd);
-  EXPECT_FLOAT_EQ(ModelWord(5), -0.00002f);
+  EXPECT_FLOAT_EQ(ModelWord(kBlCasA2Word), -0.00002f);
   // Vin changes only at the end, from the thumb; the volume is held in 0..100.
   Scroll(kBlcVinBar, plat::kScrollThumbPosition, 300);
-  EXPECT_FLOAT_EQ(ModelWord(0), 20.0f);
+  EXPECT_FLOAT_EQ(ModelWord(kBlCasVinWord), 20.0f);
   Scroll(kBlcVinBar, plat::kScrollEnd);
-  EXPECT_FLOAT_EQ(ModelWord(0), 30.0f);
+  EXPECT_FLOAT_EQ(ModelWord(kBlCasVinWord), 30.0f);
   EXPECT_EQ(Text(kBlcVinLabel), "Vin=30.000000");
   Scroll(kBlcVolume, plat::kScrollThumbPosition, 95);
   Scroll(kBlcVolume, plat::kScrollPageDown);
-  EXPECT_EQ(Preferences.integerSettings[kBlCasTestSetting2], 100);
+  EXPECT_EQ(Preferences.integerSettings[kBlCasVolume], 100);
   EXPECT_EQ(Text(kBlcVolumeLabel), "Volume = 100");
   // Clear: the terms' defaults truncated onto the thumbs; the labels keep their texts.
   ASSERT_TRUE(plat::PressButton(screen_, kBlcClear));
   EXPECT_EQ(plat::ScrollBarGetPos(screen_, kBlcA2Bar), 999);
   EXPECT_EQ(plat::ScrollBarGetPos(screen_, kBlcB2Bar), 0);
-  EXPECT_FLOAT_EQ(ModelWord(5), -0.02f);
+  EXPECT_FLOAT_EQ(ModelWord(kBlCasA2Word), -0.02f);
   EXPECT_EQ(Text(kBlcA1Label + 7), "Bs = 0.050000");
 }
 
 TEST_F(BlCasScreenTest, BoxesAndEditsKeepTheirSettings) {
   PreferencesRecord& p = *PreferencesRecordPtr;
   ASSERT_TRUE(plat::PressButton(screen_, kBlcSaveLinear));
-  EXPECT_EQ(p.blCasSetting3, 1);
+  EXPECT_EQ(p.blCasSaveLinear, 1);
   ASSERT_TRUE(plat::PressButton(screen_, kBlcSaveNonlinear));
-  EXPECT_EQ(p.blCasSetting2, 1);
-  EXPECT_EQ(p.blCasSetting3, 0);
+  EXPECT_EQ(p.blCasSaveNonlinear, 1);
+  EXPECT_EQ(p.blCasSaveLinear, 0);
   EXPECT_FALSE(plat::IsDlgButtonChecked(screen_, kBlcSaveLinear));
   ASSERT_TRUE(plat::PressButton(screen_, kBlcSaveNonlinear));
-  EXPECT_EQ(p.blCasSetting2, 0);
+  EXPECT_EQ(p.blCasSaveNonlinear, 0);
   EXPECT_FALSE(plat::IsDlgButtonChecked(screen_, kBlcSaveNonlinear));
   ASSERT_TRUE(plat::PressButton(screen_, kBlcIncludeBl));
-  EXPECT_EQ(p.blCasSwitches[2], 0);
+  EXPECT_EQ(p.blCasIncludeBl, 0);
   EXPECT_FALSE(plat::IsDlgButtonChecked(screen_, kBlcIncludeBl));
   // Nine typed characters are kept; the Vin texts are parsed as they change.
   ASSERT_TRUE(plat::ReplaceText(screen_, kBlcNonlinearVin, "12.5"));
-  EXPECT_STREQ(p.blCasRange1.text, "12.5");
-  EXPECT_FLOAT_EQ(p.blCasRange1.value, 12.5f);
+  EXPECT_STREQ(p.blCasNonlinearVin.text, "12.5");
+  EXPECT_FLOAT_EQ(p.blCasNonlinearVin.value, 12.5f);
   ASSERT_TRUE(plat::ReplaceText(screen_, kBlcAt, "123456789012"));
-  EXPECT_STREQ(p.blCasRangeText3, "123456789");
+  EXPECT_STREQ(p.blCasSimulationFrequencyText, "123456789");
 }
 
 TEST_F(BlCasScreenTest, RefusedStartsAndFitSayWhyAndOpenNoDevice) {
@@ -206,7 +224,7 @@ TEST_F(BlCasScreenTest, RefusedStartsAndFitSayWhyAndOpenNoDevice) {
   plat::ClearMessageBoxRecord();
   ASSERT_TRUE(plat::PressButton(screen_, kBlcNonlinearFit));
   EXPECT_EQ(Messages(), std::vector<std::string>{kBlCasNoGainText});
-  EXPECT_FLOAT_EQ(ModelWord(5), -0.02f);
+  EXPECT_FLOAT_EQ(ModelWord(kBlCasA2Word), -0.02f);
 }
 
 TEST_F(BlCasScreenTest, PlotsDrawAtThePixelsTheirMappingsGive) {
@@ -283,6 +301,225 @@ TEST_F(BlCasScreenTest, StartThroughTheVirtualDriverStoresTheLowRecord) {
   EXPECT_FALSE(plat::IsWindow(screen_));
   EXPECT_EQ(WindowHandle(kWinBlCasParameters), nullptr);
   plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+}
+
+// The whole measurement and fit as a user makes it, through the virtual loopback with a
+// large-signal driver behind it whose curves are known: BL(x) = BL0 (1 - 0.004 x^2) and
+// K(x) = K0 (1 + 0.015 x^2), x in mm, Le constant, the measured signal its velocity.
+// "Start" at 2.5 V with "Save Linear", at 20 V with "Save Nonlinear", the TEST files copied to
+// the Reference names outside the program, "Find System Gain", "Nonlinear Fit": the fitted
+// BL(x)/BL0 and Cas(x)/C0 follow BL(x)/BL0 and K0/K(x) where the cone went (BL within 2.3 %,
+// Cas within 8.6 %; with the trial aligned half a step after its crossing instead of at the
+// capture's own crossing, Cas was 18 % off); "Excursion" and "SPL/THD" then draw on the rows
+// their slots give.
+TEST_F(BlCasScreenTest, MeasuredAndFittedCurvesFollowTheVirtualDriver) {
+  std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", folder_.c_str());
+  Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
+  Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
+  Preferences.sampleWidth = 0;
+  plat::VirtualDutSettings dut;
+  ASSERT_TRUE(plat::VirtualDutPreset("driver-nonlinear-velocity", &dut));
+  dut.leftChannel = plat::VirtualLeftChannel::Silent;
+  plat::VirtualLargeSignalDriver& d = dut.driver;
+  d.b1 = 0.0;
+  d.b2 = -0.004e6 * d.bl0;  // per mm^2 -> per m^2
+  d.k1 = 0.0;
+  d.k2 = 0.015e6 * d.k0;
+  d.l1 = d.l2 = 0.0;
+  d.voltsPerFullScale = 25.6;  // the 16-bit tone at volume 10 is 2.5 V, at 80 20 V
+  plat::SetVirtualDutSettings(dut);
+
+  // The driver's data typed into the screen's edits: the texts that give the model this
+  // driver (its mass from BL and Qe, its compliance from Vas, its loss from Qm).
+  const double fs = std::sqrt(d.k0 / d.mms) / (2.0 * M_PI);
+  const double sd = 3.142 * 0.1 * 0.1;
+  const double vas = 1000.0 * sd * sd * 1.18 * 344.0 * 344.0 / d.k0;
+  const double qe = d.mms * 6.284 * fs * d.re / (d.bl0 * d.bl0);
+  const double qm = d.k0 / (d.rms * 6.284 * fs);
+  auto text = [](double v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%.6g", v);
+    return std::string(b);
+  };
+  const std::pair<int32_t, std::string> edits[] = {
+      {kBlcRe, text(d.re)},       {kBlcFs, text(fs)},    {kBlcQe, text(qe)},
+      {kBlcQm, text(qm)},         {kBlcLe, text(1000.0 * d.le0)}, {kBlcBl, text(d.bl0)},
+      {kBlcDia, "20"},            {kBlcVas, text(vas)},  {kBlcVb, "50"},
+  };
+  for (const auto& [id, value] : edits) ASSERT_TRUE(plat::ReplaceText(screen_, id, value)) << id;
+
+  ASSERT_TRUE(plat::SelectRow(screen_, kBlcRateList, 5));  // 48000
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcSkip, "2"));
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcToneFrequency, "40.0"));
+  auto measure = [&](int32_t box, int32_t volume) {
+    ASSERT_TRUE(plat::PressButton(screen_, box));
+    Scroll(kBlcVolume, plat::kScrollThumbPosition, volume);
+    Scroll(kBlcVolume, plat::kScrollEnd);
+    ASSERT_TRUE(plat::PressButton(screen_, kBlcStart));
+    ASSERT_TRUE(plat::uitest::PumpUntil([] { return !BlCasCaptureUnderWay(); }, 120000));
+    EXPECT_EQ(WaveIoState.deviceBusy, 0);
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  };
+  measure(kBlcSaveLinear, 10);
+  measure(kBlcSaveNonlinear, 80);
+  namespace fs_ = std::filesystem;
+  fs_::copy_file(folder_ + "/" + kBlCasLowTestFile, folder_ + "/" + kBlCasLowReferenceFile);
+  fs_::copy_file(folder_ + "/" + kBlCasHighTestFile, folder_ + "/" + kBlCasHighReferenceFile);
+
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcFindGain));
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  ASSERT_LT(PreferencesRecordPtr->blCasSystemGain, 9000.0f);
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcNonlinearFit));
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+
+  // Where the cone went at 20 V: the driver's own integration of the 16-bit tone, after the
+  // two skipped cycles (the record starts there).
+  plat::VirtualDriverModel cone(d, 48000);
+  double low = 0.0, high = 0.0;
+  for (int32_t n = 0; n < kBlCasAnalysedFrames; ++n) {
+    const double sample = std::lround(std::sin(2.0 * M_PI * 40.0 * n / 48000.0) * 320.0 * 80.0);
+    cone.Next(sample / 32768.0);
+    if (n < 2 * 1200) continue;
+    low = std::min(low, 1000.0 * cone.x());
+    high = std::max(high, 1000.0 * cone.x());
+  }
+  ASSERT_GT(high, 3.0);
+  ASSERT_LT(low, -3.0);
+  const float a1 = ModelWord(kBlCasA1Word), a2 = ModelWord(kBlCasA2Word);
+  const float a4 = ModelWord(kBlCasA4Word), as = ModelWord(kBlCasAsWord);
+  const float b1 = ModelWord(kBlCasB1Word), b2 = ModelWord(kBlCasB2Word);
+  const float b4 = ModelWord(kBlCasB4Word), bs = ModelWord(kBlCasBsWord);
+  auto fitted = [](double x, float s, float t4, float t2, float t1) {
+    const double u = x - s;
+    return std::exp(t4 * u * u * u * u + t2 * u * u + t1 * u);
+  };
+  double worstBl = 0.0, worstCas = 0.0, worstBlAt = 0.0, worstCasAt = 0.0;
+  for (double x = 0.8 * low; x <= 0.8 * high; x += 0.01) {
+    const double bl = std::fabs(fitted(x, as, a4, a2, a1) / (1.0 - 0.004 * x * x) - 1.0);
+    const double cas = std::fabs(fitted(x, bs, b4, b2, b1) * (1.0 + 0.015 * x * x) - 1.0);
+    if (bl > worstBl) worstBl = bl, worstBlAt = x;
+    if (cas > worstCas) worstCas = cas, worstCasAt = x;
+  }
+  std::printf("[ e2e      ] reach %.2f .. %.2f mm, gain %.3f, BL %.4f at %.2f mm, Cas %.4f at "
+              "%.2f mm; A4 %g A2 %g A1 %g AS %g B4 %g B2 %g B1 %g BS %g\n",
+              low, high, double(PreferencesRecordPtr->blCasSystemGain), worstBl, worstBlAt, worstCas,
+              worstCasAt, a4, a2, a1, as, b4, b2, b1, bs);
+  EXPECT_LT(worstBl, 0.10);
+  EXPECT_LT(worstCas, 0.10);
+
+  // "Excursion" and "SPL/THD": each curve at the row its slot's value gives (truncated),
+  // within a pixel, at a few of its columns.
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcExcursion));
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcSplThd));
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  const double mm = std::max(0.1, std::atof(CurrentDriverRecord->box_plot_scale_texts[7]));
+  const long centre = std::atol(CurrentDriverRecord->box_plot_scale_texts[0]);
+  const long db = std::max(1L, std::atol(CurrentDriverRecord->box_plot_scale_texts[1]));
+  auto onRow = [](plat::Hwnd plot, BlCasPlotKind kind, int32_t x, double y, plat::Colour c) {
+    const int32_t row = int32_t(y);
+    for (int32_t r = row - 1; r <= row + 1; ++r)
+      if (PlotPixel(plot, kind, x, r) == c) return true;
+    return false;
+  };
+  const plat::Hwnd excursion = BlCasPlotWindow(BlCasPlotKind::Excursion);
+  const plat::Hwnd sweep = BlCasPlotWindow(BlCasPlotKind::Sweep);
+  const float* transient = BlCasCurves[kBlCasTransientSlot];
+  float peak = 0.0f;
+  for (int32_t j : {100, 300, 500, 700}) {
+    const double y = std::clamp(132.0 - 0.6 * transient[j] / mm, 0.0, 264.0);
+    EXPECT_TRUE(onRow(excursion, BlCasPlotKind::Excursion, j, y, plat::Rgb(0, 0, 192))) << j << " " << y;
+    peak = std::max(peak, std::fabs(transient[j]));
+  }
+  EXPECT_GT(peak, 0.0f);
+  const float* spl = BlCasCurves[kBlCasSweepSplSlot];
+  const float* xmax = BlCasCurves[kBlCasSweepExcursionSlot];
+  const float* thd = BlCasCurves[kBlCasSweepThdSlot];
+  for (int32_t j : {150, 450, 700}) {
+    const int32_t x = int32_t(0.64 * j);
+    const double ySpl = std::clamp(84.0 + 12.0 * (double(centre) - 90.0 - spl[j]) / double(db), 0.0, 240.0);
+    const double yX = std::clamp(240.0 - 12.0 * xmax[j] / mm, 0.0, 240.0);
+    const double yThd = std::clamp(240.0 - 0.8 * thd[j], 0.0, 240.0);
+    EXPECT_TRUE(onRow(sweep, BlCasPlotKind::Sweep, x, ySpl, plat::Rgb(0, 0, 192))) << j << " " << ySpl;
+    EXPECT_TRUE(onRow(sweep, BlCasPlotKind::Sweep, x, yX, plat::Rgb(192, 0, 0))) << j << " " << yX;
+    EXPECT_TRUE(onRow(sweep, BlCasPlotKind::Sweep, x, yThd, plat::Rgb(0, 164, 0))) << j << " " << yThd;
+  }
+  plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+}
+
+// The virtual device failing: the layer's text (at most 128 characters) in one box, both
+// sides closed, the sound card free, and the next "Start" records; Skip typed as letters
+// reads 0 and passes.
+TEST_F(BlCasScreenTest, DeviceFailuresCloseEverythingAndTheNextStartWorks) {
+  std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", folder_.c_str());
+  Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
+  Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
+  plat::VirtualDutSettings working;
+  ASSERT_TRUE(plat::VirtualDutPreset("driver-nonlinear-velocity", &working));
+  working.leftChannel = plat::VirtualLeftChannel::Silent;
+  ASSERT_TRUE(plat::SelectRow(screen_, kBlcRateList, 5));
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcToneFrequency, "40.0"));
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcSaveLinear));
+  char inText[128], outText[128], lostText[128];
+  plat::WaveInGetErrorText(plat::WaveError::BadFormat, inText, sizeof inText);
+  plat::WaveOutGetErrorText(plat::WaveError::BadDeviceId, outText, sizeof outText);
+  plat::WaveInGetErrorText(plat::WaveError::DeviceLost, lostText, sizeof lostText);
+  const struct {
+    const char* name;
+    void (*fault)(plat::VirtualDutSettings&);
+    const char* message;
+  } cases[] = {
+      {"capture open", [](plat::VirtualDutSettings& s) { s.failInputOpen = plat::WaveError::BadFormat; },
+       inText},
+      {"playback open",
+       [](plat::VirtualDutSettings& s) { s.failOutputOpen = plat::WaveError::BadDeviceId; }, outText},
+      {"lost device", [](plat::VirtualDutSettings& s) { s.lostAtFrame = 20000; }, lostText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::ClearMessageBoxRecord();
+    plat::VirtualDutSettings dut = working;
+    c.fault(dut);
+    plat::SetVirtualDutSettings(dut);
+    ASSERT_TRUE(plat::PressButton(screen_, kBlcStart));
+    ASSERT_TRUE(plat::uitest::PumpUntil([] { return !BlCasCaptureUnderWay(); }, 120000));
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_LT(std::strlen(c.message), 128u);
+    EXPECT_EQ(WaveIoState.deviceBusy, 0);
+    EXPECT_EQ(WaveIoState.waveIn, nullptr);
+    EXPECT_EQ(WaveIoState.waveOut, nullptr);
+    EXPECT_NE(BlCasCurves[kBlCasCaptureSlot][kBlCasRecordLength], 1.0f);
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/" + kBlCasLowTestFile));
+  }
+  // Letters in Skip read 0: the record starts at the first rising crossing.
+  plat::ClearMessageBoxRecord();
+  plat::SetVirtualDutSettings(working);
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcSkip, "ab"));
+  EXPECT_EQ(PreferencesRecordPtr->blCasSkipTransitions.value, 0);
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcStart));
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return !BlCasCaptureUnderWay(); }, 120000));
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(BlCasCurves[kBlCasCaptureSlot][kBlCasRecordLength], 1.0f);
+  EXPECT_TRUE(std::filesystem::exists(folder_ + "/" + kBlCasLowTestFile));
+  EXPECT_NE(plat::GetWindowText(screen_).find("False_T = 0"), std::string::npos)
+      << plat::GetWindowText(screen_);
+  plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+}
+
+// "Print" prints the frame with the screen on it to one page; a right click copies the screen.
+TEST_F(BlCasScreenTest, PrintMakesOnePageAndARightClickCopiesTheScreen) {
+  const std::string pdf = folder_ + "/blcas_print.pdf";
+  plat::SetPrintOutputFile(pdf);
+  plat::QueueDialogAction([](plat::Hwnd d) { plat::PressButton(d, kScalesDone); });
+  plat::QueuePrintSetupAnswer(true);
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcPrint));
+  plat::SetPrintOutputFile("");
+  EXPECT_EQ(plat::CountPdfPages(pdf), 1);
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  plat::ClearMessageBoxRecord();
+  plat::SendMessage(screen_, plat::Msg::RButtonDown, 0, plat::MakeLParam(5, 5));
+  const plat::Image copied = plat::ClipboardImage();
+  ASSERT_FALSE(copied.IsNull());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Screen Copied"});
 }
 
 // "Measurement Systems" while the tone plays: the screen goes, and so do both devices.
