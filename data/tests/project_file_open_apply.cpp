@@ -128,6 +128,7 @@ TEST_F(ProjectFileTest, SystemOptimizerSettingsGoThroughAProject) {
     std::strcpy(ProjectDriverPath(*ProjectSlotRecord(ActiveProjectSlot), k),
                 ProjectDriverPath(*named, k));
   DesignWorkingState& w = WorkingDesign;
+  const DesignWorkingState before = w;
   std::strcpy(w.system_target_texts[2], "150.0");      // optimise From
   std::strcpy(w.system_target_texts[10], "5.6");       // the Zin limit
   std::strcpy(w.optimizer_control_texts[2], "-45.5");  // the phase target
@@ -166,6 +167,7 @@ TEST_F(ProjectFileTest, SystemOptimizerSettingsGoThroughAProject) {
   EXPECT_STREQ(OptimizerSettings.zinLimitText, "3.3");
   EXPECT_STREQ(OptimizerSettings.zinTargetText, "8.2");
   OptimizerSettings = OptimizerSettingsRecord{};
+  w = before;
 }
 
 TEST_F(ProjectFileTest, TracePolarAnglesStartAtStandardAndGoThroughAProject) {
