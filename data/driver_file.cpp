@@ -396,6 +396,7 @@ void UnpackDriverRecord(const DriverRecord& r) {
   for (int32_t i = 0; i < 12; ++i) CopyText(w.cad_scale_texts[i], r.cad_scale_texts[i]);
   CopyText(w.cad_scale_texts[13], r.cad_scale_texts[13]);
   UnpackSharedDesignFields(r);
+  TakeOptimizerImpedanceTexts();
   CopyText(w.plot_text, r.plot_text);
   CopyWords(w.target_selections, r.target_selections);
   RepairOptimizerTargetSelections();

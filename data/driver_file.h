@@ -144,6 +144,10 @@ void TakeCadAutoMode(int32_t mode);
 constexpr int32_t kSwitchZinConstraint = 0;
 constexpr int32_t kSwitchZinWeight = 1;
 void TakeOptimizerSwitches();
+// The texts of the crossover optimizer's "Zin [ohm] Constr" and "Zin [ohm] Conj" as the files keep
+// them (optimizer_target_texts[10], optimizer_text_b): the optimizer's settings take them when a
+// file is opened and when the optimization page starts.
+void TakeOptimizerImpedanceTexts();
 
 // The working values that the driver and project defaults copy.
 DriverDefaultSources WorkingDriverDefaultSources();

@@ -131,6 +131,7 @@ void RestoreSettings(const ProjectRecord& r) {
   CopyWords(w.optimizer_switches, r.optimizer_switches);
   OptimizerSettings.zinConstraintOn = r.optimizer_switches[kSwitchZinConstraint];
   OptimizerSettings.zinWeight = std::bit_cast<float>(r.optimizer_switches[kSwitchZinWeight]);
+  TakeOptimizerImpedanceTexts();
   CopyTexts(w.printout_texts, r.printout_texts);
 }
 
@@ -204,6 +205,11 @@ std::string CheckSystemOptimizerBlock(const ProjectRecord& r) {
 }
 
 }  // namespace
+
+void TakeOptimizerImpedanceTexts() {
+  CopyFieldText(OptimizerSettings.zinLimitText, WorkingDesign.optimizer_target_texts[10]);
+  CopyFieldText(OptimizerSettings.zinTargetText, WorkingDesign.optimizer_text_b);
+}
 
 void TakeOptimizerSwitches() {
   WorkingDesign.optimizer_switches[kSwitchZinConstraint] = OptimizerSettings.zinConstraintOn;

@@ -18,6 +18,7 @@
 #include "crossover/schematic/component_value_list.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
+#include "crossover/solver/super_elements.h"
 #include "crossover/solver/zoom_grid.h"
 #include "data/driver_file.h"
 #include "platform/controls.h"
@@ -351,12 +352,6 @@ void PageCommand(plat::Hwnd page, int32_t id, uint32_t code) {
 
 }  // namespace cad_optimization_main_page
 
-void TakeOptimizerImpedanceTexts() {
-  using namespace cad_optimization_main_page;
-  CopyText(OptimizerSettings.zinLimitText, ZinLimitFileText());
-  CopyText(OptimizerSettings.zinTargetText, ZinTargetFileText());
-}
-
 int32_t RunCadOptimizationFromPage(plat::Hwnd page) {
   using namespace cad_optimization_main_page;
   // 1: the plot window, its frame painted once.
@@ -376,7 +371,10 @@ int32_t RunCadOptimizationFromPage(plat::Hwnd page) {
   w.zinError = 0.0f;
   w.trialCount = 0;
   w.zinMinimum = 1.0e8f;
-  // 3: the schematic's values into the working, new and old sets.
+  // 3: the schematic's values into the working, new and old sets, with the tables of its "T"
+  // blocks as they stand now: the trials use the working copy's tables and never rebuild them, so a
+  // block placed or changed since the last solve would pass nothing.
+  if (PrecomputeSuperElements() != 0) return 1;
   CopyValueSet(OptimizerValueRecords, CadValueRecords);
   CopyValueSet(OptimizerNewValues, CadValueRecords);
   CopyValueSet(OptimizerOldValues, CadValueRecords);

@@ -20,8 +20,4 @@ plat::LResult CAD_Optimization_Main(plat::Hwnd page, plat::Message message, plat
 // import or the network check before anything was solved).
 int32_t RunCadOptimizationFromPage(plat::Hwnd page);
 
-// The texts of "Zin [ohm] Constr" and "Zin [ohm] Conj" as the driver and project files keep them:
-// the settings take the working design's texts (after a file was opened), and an edit writes both.
-void TakeOptimizerImpedanceTexts();
-
 }  // namespace kv

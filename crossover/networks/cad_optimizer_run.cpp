@@ -88,6 +88,21 @@ bool CadOptimizerQuit = false;
 
 }  // namespace
 
+RosenbrockSettings CadOptimizerSearchSettings(int32_t variables) {
+  RosenbrockSettings settings;
+  settings.variables = variables;
+  settings.baseStep = float(OptimizerSettings.stepPercent) * 0.01f;
+  settings.errorBound = 1.0f;
+  settings.historyThreshold = 0.01;
+  settings.evaluationCap = kFitEvaluationCap;
+  settings.resetHistory = true;
+  settings.stepGrowth = 3.0f;
+  settings.stepFailure = -0.5f;
+  settings.rotation = RosenbrockRotation::GramSchmidt;
+  settings.finalEvaluation = true;
+  return settings;
+}
+
 int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd page) {
   if (CadOptimizerRunning) return 0;
   // S1: only the rows with an SPL evaluation.
@@ -101,7 +116,6 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
   w.bestError = 0.0f;
   w.zinError = 0.0f;
   w.trialError = 0.0f;
-  const float base_step = float(OptimizerSettings.stepPercent) * 0.01f;
   ShowOnly({5, 9});
   // S3: the initial evaluations.
   if (SolveCadOptimizerImpedance(OptimizerPassKind::Initial) != 0) return 1;
@@ -133,17 +147,7 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
     s.error = w.combinedError;
     return kEvaluationDone;
   };
-  RosenbrockSettings settings;
-  settings.variables = variables;
-  settings.baseStep = base_step;
-  settings.errorBound = 1.0f;
-  settings.historyThreshold = 0.01;
-  settings.evaluationCap = kFitEvaluationCap;
-  settings.resetHistory = true;
-  settings.stepGrowth = 3.0f;
-  settings.stepFailure = -0.5f;
-  settings.rotation = RosenbrockRotation::GramSchmidt;
-  settings.finalEvaluation = true;
+  RosenbrockSettings settings = CadOptimizerSearchSettings(variables);
   settings.afterEvaluation = [&](const OptimizerState& s) {
     // The evaluation at a (re)start, before the search holds a best error, writes no line.
     if (s.best == 0.0f) return;

@@ -11,6 +11,7 @@
 
 #include "platform/draw.h"
 #include "platform/window.h"
+#include "store/rosenbrock_search.h"
 
 namespace kv {
 
@@ -23,6 +24,11 @@ constexpr int32_t kCadOptimizerAbortButton = 4012;
 extern bool CadOptimizerRunning;
 // Set by the page's "Abort"; the run ends at the next trial.
 extern bool CadOptimizerAbortRequested;
+
+// The search's rules of a run over `variables` values: a start step of stepPercent % in each
+// value's own unit, a success triples a step and a failure halves and reverses it, an error
+// below 1.0 or a flat history (below 0.01) ends it, and it ends on the best point.
+RosenbrockSettings CadOptimizerSearchSettings(int32_t variables);
 
 // 0: completed, refused with a message (an option row without an SPL evaluation, nothing
 // picked) or ended by a program quit... 1: aborted by the user, or an initial evaluation

@@ -128,6 +128,7 @@ TEST_F(ProjectFileTest, SystemOptimizerSettingsGoThroughAProject) {
     std::strcpy(ProjectDriverPath(*ProjectSlotRecord(ActiveProjectSlot), k),
                 ProjectDriverPath(*named, k));
   DesignWorkingState& w = WorkingDesign;
+  const DesignWorkingState before = w;
   std::strcpy(w.system_target_texts[2], "150.0");      // optimise From
   std::strcpy(w.system_target_texts[10], "5.6");       // the Zin limit
   std::strcpy(w.optimizer_control_texts[2], "-45.5");  // the phase target
@@ -138,6 +139,9 @@ TEST_F(ProjectFileTest, SystemOptimizerSettingsGoThroughAProject) {
   OptimizerSettings.zinConstraintOn = 1;
   OptimizerSettings.zinWeight = 30.0f;
   OptimizerSettings.stepPercent = 40;  // not kept
+  OptimizerSettings.conjugateOn = 1;   // not kept
+  std::strcpy(w.optimizer_target_texts[10], "3.3");  // the crossover optimizer's Zin limit
+  std::strcpy(w.optimizer_text_b, "8.2");            // and its conjugate target
   const std::string path = PathOf("settings.HIF");
   ASSERT_EQ(SaveProjectFile(FrameWindow, path.c_str()), 1);
   const DesignWorkingState saved = w;
@@ -158,7 +162,12 @@ TEST_F(ProjectFileTest, SystemOptimizerSettingsGoThroughAProject) {
   EXPECT_EQ(OptimizerSettings.zinConstraintOn, 1);
   EXPECT_EQ(OptimizerSettings.zinWeight, 30.0f);
   EXPECT_EQ(OptimizerSettings.stepPercent, 25);
+  EXPECT_EQ(OptimizerSettings.conjugateOn, 0);
+  // The crossover optimizer reads its impedance texts from the opened file, page open or not.
+  EXPECT_STREQ(OptimizerSettings.zinLimitText, "3.3");
+  EXPECT_STREQ(OptimizerSettings.zinTargetText, "8.2");
   OptimizerSettings = OptimizerSettingsRecord{};
+  w = before;
 }
 
 TEST_F(ProjectFileTest, TracePolarAnglesStartAtStandardAndGoThroughAProject) {

@@ -7,13 +7,17 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "crossover/optimizer/optimizer_packing.h"
 #include "crossover/optimizer/tests/optimizer_test_support.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/solver/cad_plot_settings.h"
+#include "crossover/solver/super_elements.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/command_ids.h"
@@ -21,6 +25,7 @@
 #include "store/cad_labels.h"
 #include "store/cad_store.h"
 #include "store/optimizer_state.h"
+#include "store/rosenbrock_search.h"
 
 namespace kv::solver_test {
 namespace {
@@ -102,6 +107,82 @@ TEST_F(CadOptimizerRun, FindsTheKnownOptimum) {
             0u);
   EXPECT_FALSE(CadOptimizerRunning);
   plat::DestroyWindow(page);
+}
+
+// The same known optimum through blocks: a parametric filter block (type 3) before the L-C,
+// its Fo, Q and gain picked; and a delay "T" block (kind 15) feeding one of two paths, its gain
+// picked. The picked values
+// start 30 % off (alternating up and down); the run ends within 3 % of each and 0.5 dB of the
+// target.
+struct CadBlockOptimumCase {
+  const char* name;
+  void (*place)();
+  std::vector<int32_t> slots;                     // the numbers picked (locked ones stay locked)
+  std::vector<std::pair<int32_t, int32_t>> values;  // (element, parameter) of the picked values
+};
+
+void PlaceParametricBlock() {
+  AddInput(1);
+  AddElement(kCadFilterModule, 1, 2,
+             {{1, 1000.0f}, {2, 0.0001f}, {3, 3.0f}, {4, 0.0f}, {6, 2000.0f}, {9, 2.0f},
+              {10, 6.0f}, {11, 0.0f}, {12, 1.0f}, {13, 0.0f}});
+  AddRL(2, 3, 0.2f, kKnownL);
+  AddC(3, 0, kKnownC);
+  AddElement(kCadDriver, 3, 0);
+  AddGround(0);
+  SetTrace(0, "3");
+}
+
+// The curves are compared without their level, so the block's gain must shape the response: it
+// drives a C path beside an L path from the input into the driver.
+void PlaceDelayBlock() {
+  AddInput(1);
+  AddElement(kCadSuperComponent, 1, 2,
+             {{0, 2.0f}, {1, 1000.0f}, {2, 0.0001f}, {3, 15.0f}, {11, 0.0f}, {12, 1.0f}});
+  AddRL(1, 3, 0.2f, kKnownL);
+  AddC(2, 3, kKnownC);
+  AddElement(kCadDriver, 3, 0);
+  AddGround(0);
+  SetTrace(0, "3");
+}
+
+TEST_F(CadOptimizerRun, FindsTheKnownBlockValues) {
+  const CadBlockOptimumCase cases[] = {
+      // Numbers of the block: level, Fo, Q, gain and the delay (locked).
+      {"parametric Fo, Q, gain", PlaceParametricBlock, {1, 2, 3, 4}, {{1, 6}, {1, 9}, {1, 10}}},
+      {"T block gain", PlaceDelayBlock, {0}, {{1, 0}}},
+  };
+  for (const CadBlockOptimumCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearCad();
+    c.place();
+    // The blocks' tables built before the working copy is taken, as "OPTIMIZE" does.
+    ASSERT_EQ(PrecomputeSuperElements(), 0);
+    CopyLiveToWorkingCopy();
+    ASSERT_EQ(SolveCadOptimizerSpl(OptimizerPassKind::Initial), 0);
+    for (int32_t k = 0; k < kGridPoints; k++) targetCurve[k] = responseCurve[k];
+    BuildComponentLabels();
+    for (int32_t s = 0; s < kComponentLabelCount; s++)
+      if (ComponentOptimizeFlags[s] != kOptimizeFixed) ComponentOptimizeFlags[s] = 0;
+    for (const int32_t s : c.slots)
+      if (ComponentOptimizeFlags[s] != kOptimizeFixed) ComponentOptimizeFlags[s] = 1;
+    std::vector<float> known;
+    for (size_t i = 0; i < c.values.size(); i++) {
+      const auto [e, p] = c.values[i];
+      known.push_back(CadValueRecords[e]->parameters[p]);
+      for (CadValueRecord** set : {CadValueRecords, OptimizerValueRecords})
+        set[e]->parameters[p] = known[i] * (i % 2 == 0 ? 1.3f : 0.7f);
+    }
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Optimisation completed"});
+    EXPECT_EQ(SharedOptimizerState().variables, int32_t(c.values.size()));
+    for (size_t i = 0; i < c.values.size(); i++) {
+      const auto [e, p] = c.values[i];
+      EXPECT_NEAR(OptimizerValueRecords[e]->parameters[p], known[i], 0.03f * known[i]) << i;
+    }
+    for (int32_t k = 0; k < kGridPoints; k++) ASSERT_NEAR(Slot(7, k), targetCurve[k], 0.5f) << k;
+  }
 }
 
 // Row 11 "ANSI Listen Window" on the current driver's turntable sets: the target the window of
@@ -208,6 +289,19 @@ constexpr plat::DialogTemplate kWatchPage = {
 int32_t WatchedTrials = 0;
 bool BestErrorRose = false;
 float LastBestError = 0.0f;
+// A window of the program that asks for a paint while the run is under way.
+plat::Hwnd WatchedPaintWindow = nullptr;
+int32_t PaintsDuringTheRun = 0;
+
+plat::LResult WatchedPaintProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
+                               plat::LParam lParam) {
+  if (message != plat::Msg::Paint) return plat::DefWindowProc(window, message, wParam, lParam);
+  if (CadOptimizerRunning) ++PaintsDuringTheRun;
+  if (plat::Dc* dc = plat::BeginPaint(window))
+    dc->FillRect({0, 0, 8, 8}, plat::SolidBrush(plat::Rgb(200, 10, 10)));
+  plat::EndPaint(window);
+  return 0;
+}
 
 plat::LResult WatchPageProc(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                             plat::LParam) {
@@ -217,8 +311,10 @@ plat::LResult WatchPageProc(plat::Hwnd page, plat::Message message, plat::WParam
       plat::HighWord(wParam) == plat::Notification::EditChange) {
     if (WatchedTrials > 0 && OptimizerWords.bestError > LastBestError) BestErrorRose = true;
     LastBestError = OptimizerWords.bestError;
-    if (++WatchedTrials == 5)
+    if (++WatchedTrials == 5) {
+      plat::InvalidateWindow(WatchedPaintWindow);
       plat::PostMessage(page, plat::Msg::Command, plat::MakeWParam(kCadOptimizerAbortButton, 0), 0);
+    }
   }
   return 0;
 }
@@ -227,15 +323,112 @@ TEST_F(CadOptimizerRun, AbortAfterTheFifthTrial) {
   StartOff();
   WatchedTrials = 0;
   BestErrorRose = false;
+  PaintsDuringTheRun = 0;
+  plat::RegisterClass({"CadOptimizerRunWatchedPaint", WatchedPaintProc, 0, 0, plat::Rgb(255, 255, 255)});
+  WatchedPaintWindow = plat::CreateWindow("CadOptimizerRunWatchedPaint", "watched",
+                                          plat::kStyleVisible, 10, 10, 40, 40, nullptr);
+  ASSERT_NE(WatchedPaintWindow, nullptr);
+  plat::PumpMessages();  // its first paint
+  PaintsDuringTheRun = 0;
   const plat::Hwnd page = plat::CreateDialog(kWatchPage, nullptr, WatchPageProc);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(Run(page), 1);
+  // The paint asked for with the press was drawn by the run's pump, not dropped.
+  EXPECT_EQ(PaintsDuringTheRun, 1);
+  EXPECT_FALSE(plat::PaintPending(WatchedPaintWindow));
+  plat::DestroyWindow(WatchedPaintWindow);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Process Aborted"});
   // The press is handled at the pump after the fifth trial: the run ends there (the best point
   // evaluated once more is the sixth line).
   EXPECT_GE(WatchedTrials, 5);
   EXPECT_LE(WatchedTrials, 6);
   EXPECT_FALSE(BestErrorRose);
+  plat::DestroyWindow(page);
+}
+
+// The run's search rules on scripted errors (one value, step 25 %), each against a hand count.
+struct CadSearchCase {
+  const char* name;
+  float start;
+  std::function<float(size_t, float)> error;  // of the evaluation's index and the value
+  std::vector<float> firstEvaluated;          // the values evaluated first, in order
+  size_t evaluations;                         // every evaluation, the final one on the best point
+  RosenbrockEnd end;
+  bool staleHistory = false;  // an earlier search left a flat history in the shared state
+};
+
+TEST_F(CadOptimizerRun, StepAndStopRules) {
+  const auto scripted = [](std::vector<float> errors) {
+    return [errors](size_t i, float) { return i < errors.size() ? errors[i] : 999.0f; };
+  };
+  const CadSearchCase cases[] = {
+      // 0.1 uF: +0.25 tried at 0.35 and worse; the step becomes -0.125, its trial at -0.025 is
+      // not positive and fails unevaluated; the step becomes +0.0625: 0.1625.
+      {"small capacitor", 0.1f, [](size_t, float x) { return std::fabs(x - 0.09f) * 1000.0f; },
+       {0.1f, 0.35f, 0.1625f}, 0, RosenbrockEnd::ErrorBound},
+      // (50.00 - 50.05)^2 + (50.05 - 50.02)^2 = 0.0034 < 0.01 after the third trial.
+      {"flat history", 1.0f, scripted({60.0f, 50.00f, 50.05f, 50.02f}), {}, 5,
+       RosenbrockEnd::History},
+      // The history starts afresh at (1, 10, 100): the first trial's 100 leaves (10, 100, 100).
+      {"first trial", 1.0f, scripted({100.0f, 100.0f, 100.0f}), {}, 4, RosenbrockEnd::History,
+       true},
+      {"start below 1.0", 1.0f, scripted({0.5f}), {1.0f, 1.0f}, 2, RosenbrockEnd::ErrorBound},
+  };
+  OptimizerSettings.stepPercent = 25;
+  for (const CadSearchCase& c : cases) {
+    OptimizerState& state = SharedOptimizerState();
+    state.x[0] = c.start;
+    if (c.staleHistory) std::fill_n(state.history, 3, 100.0f);
+    std::vector<float> evaluated;
+    const RosenbrockEnd end =
+        RunRosenbrockSearch(state, CadOptimizerSearchSettings(1), [&](OptimizerState& s) {
+          s.error = c.error(evaluated.size(), s.x[0]);
+          evaluated.push_back(s.x[0]);
+          return kEvaluationDone;
+        });
+    ASSERT_GE(evaluated.size(), c.firstEvaluated.size()) << c.name;
+    for (size_t i = 0; i < c.firstEvaluated.size(); i++)
+      EXPECT_FLOAT_EQ(evaluated[i], c.firstEvaluated[i]) << c.name << " " << i;
+    if (c.evaluations > 0) {
+      EXPECT_EQ(evaluated.size(), c.evaluations) << c.name;
+      EXPECT_EQ(end, c.end) << c.name;
+    }
+  }
+}
+
+// Started on the known values, the first error is below 1.0: the run finishes at once and the
+// values stay as they were.
+TEST_F(CadOptimizerRun, StartAtTheOptimumFinishesAtOnce) {
+  ComponentOptimizeFlags[0] = ComponentOptimizeFlags[2] = 1;
+  const std::vector<unsigned char> live = LiveValueBytes();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Optimisation completed"});
+  EXPECT_EQ(OptimizerValueRecords[1]->parameters[1], kKnownL);
+  EXPECT_EQ(OptimizerValueRecords[2]->parameters[2], kKnownC);
+  EXPECT_EQ(LiveValueBytes(), live);
+}
+
+// Conjugate mode evaluates the impedance alone: the SPL error stays 0.0 on the progress line while
+// the trials count, and the run moves |Zin| towards the target: its error ends below the start's.
+TEST_F(CadOptimizerRun, ConjugateModeCountsTrialsOnTheImpedanceAlone) {
+  StartOff();
+  OptimizerSettings.conjugateOn = 1;
+  const plat::Hwnd page = plat::CreateDialog(kRunPage, nullptr, RunPageProc);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(SolveCadOptimizerImpedance(OptimizerPassKind::Initial), 0);
+  const float start_error = OptimizerWords.conjugateError;
+  EXPECT_EQ(Run(page), 0);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Optimisation completed"});
+  const std::string line = plat::GetDlgItemText(page, kCadOptimizerProgressLine);
+  int32_t cmp = 0, trial = 0;
+  float error = -1.0f, zin_error = 0.0f;
+  ASSERT_EQ(std::sscanf(line.c_str(), "Cmp = %d, Error = %f, ZinErr = %f, Trial = %d", &cmp,
+                        &error, &zin_error, &trial),
+            4)
+      << line;
+  EXPECT_EQ(line.rfind("Cmp = 2, Error = 0.0, ZinErr = ", 0), 0u) << line;
+  EXPECT_GE(trial, 2) << line;
+  EXPECT_LT(OptimizerWords.conjugateError, start_error);
   plat::DestroyWindow(page);
 }
 
