@@ -79,15 +79,20 @@ plat::Hwnd FrequencyPage(int32_t mode) {
   return page;
 }
 
-// Arguments: the plot mode; 1 with the "Front 3D Rotation" window open (it follows the sweep),
-// 0 with it closed.
-void PolarSetBesideOneResponse(benchmark::State& state) {
-  FrequencyPage(static_cast<int32_t>(state.range(0)));
+// The page in mode range(0), the front 3-D view open when range(1) is 1 and closed when 0.
+plat::Hwnd PolarPage(const benchmark::State& state) {
+  const plat::Hwnd page = FrequencyPage(static_cast<int32_t>(state.range(0)));
   const plat::Hwnd rotation = WindowHandle(kWinFrontRotation);
   if (state.range(1) == 0 && rotation != nullptr) plat::DestroyWindow(rotation);
   if (state.range(1) == 1 && rotation == nullptr)
     plat::ChooseMenuItem(FrameWindow, cmd::kFrontPanelLayout);
   plat::PumpMessages();
+  return page;
+}
+
+// Arguments: the plot mode; 1 with the "Front 3D Rotation" window open, 0 with it closed.
+void PolarSetBesideOneResponse(benchmark::State& state) {
+  PolarPage(state);
   if (GeneratePolarSet(true) != 1) state.SkipWithError("generation refused");
   kvbench::PairTiming timing;
   for (auto _ : state) {
@@ -116,12 +121,7 @@ BENCHMARK(PolarSetBesideOneResponse)
 // (library_us: the drivers divided as the sweep does, 37 response solves on the swept angle, the
 // solve at the restored listening point). The ratio is what the windows and stores add.
 void PolarGenerationBesideItsSolves(benchmark::State& state) {
-  const plat::Hwnd page = FrequencyPage(static_cast<int32_t>(state.range(0)));
-  const plat::Hwnd rotation = WindowHandle(kWinFrontRotation);
-  if (state.range(1) == 0 && rotation != nullptr) plat::DestroyWindow(rotation);
-  if (state.range(1) == 1 && rotation == nullptr)
-    plat::ChooseMenuItem(FrameWindow, cmd::kFrontPanelLayout);
-  plat::PumpMessages();
+  const plat::Hwnd page = PolarPage(state);
   if (GeneratePolarSet(true) != 1) state.SkipWithError("generation refused");
   plat::PumpMessages();
   kvbench::PairTiming timing;
