@@ -90,6 +90,13 @@ plat::Hwnd PolarPage(const benchmark::State& state) {
   return page;
 }
 
+// Modes 1 and 4, the front 3-D view closed and open; timed by hand, in milliseconds.
+void PolarRuns(benchmark::internal::Benchmark* b) {
+  for (const int64_t mode : {kPlotHorizontalMeasured, kPlotOffAxisFiltered})
+    for (const int64_t rotation : {0, 1}) b->Args({mode, rotation});
+  b->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 // Arguments: the plot mode; 1 with the "Front 3D Rotation" window open, 0 with it closed.
 void PolarSetBesideOneResponse(benchmark::State& state) {
   PolarPage(state);
@@ -108,12 +115,7 @@ void PolarSetBesideOneResponse(benchmark::State& state) {
   timing.Report(state);
 }
 BENCHMARK(PolarSetBesideOneResponse)
-    ->Args({kPlotHorizontalMeasured, 0})
-    ->Args({kPlotHorizontalMeasured, 1})
-    ->Args({kPlotOffAxisFiltered, 0})
-    ->Args({kPlotOffAxisFiltered, 1})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(PolarRuns);
 
 // "Generate H-Polar Plots" as the user runs it: the page's button pressed with the Horizontal
 // Polar Plots window open (and the front 3-D view open when range(1) is 1), the messages pumped
@@ -148,12 +150,7 @@ void PolarGenerationBesideItsSolves(benchmark::State& state) {
   timing.Report(state);
 }
 BENCHMARK(PolarGenerationBesideItsSolves)
-    ->Args({kPlotHorizontalMeasured, 0})
-    ->Args({kPlotHorizontalMeasured, 1})
-    ->Args({kPlotOffAxisFiltered, 0})
-    ->Args({kPlotOffAxisFiltered, 1})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(PolarRuns);
 
 void TweakScrollStep(benchmark::State& state) {
   const plat::Hwnd page = FrequencyPage(kPlotHorizontalMeasured);
