@@ -1,4 +1,4 @@
-// The system "Frequency" page's two costly actions in a started program, offscreen, on the
+// The system "Frequency" page's costly actions in a started program, offscreen, on the
 // 3-way of the system solver benchmark: a whole polar set ("Generate H-Polar Plots", 37 solves
 // and stores) in plot modes 1 and 4 on the default baffle (N = 0), with the front 3-D view
 // closed and open, timed beside one mode-1
@@ -31,6 +31,7 @@
 #include "shell/frame.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
+#include "system/screens/listening_sweep_guard.h"
 #include "system/screens/polar_set_generation.h"
 #include "system/solver/system_history.h"
 #include "system/solver/system_response.h"
@@ -78,15 +79,27 @@ plat::Hwnd FrequencyPage(int32_t mode) {
   return page;
 }
 
-// Arguments: the plot mode; 1 with the "Front 3D Rotation" window open (it follows the sweep),
-// 0 with it closed.
-void PolarSetBesideOneResponse(benchmark::State& state) {
-  FrequencyPage(static_cast<int32_t>(state.range(0)));
+// The page in mode range(0), the front 3-D view open when range(1) is 1 and closed when 0.
+plat::Hwnd PolarPage(const benchmark::State& state) {
+  const plat::Hwnd page = FrequencyPage(static_cast<int32_t>(state.range(0)));
   const plat::Hwnd rotation = WindowHandle(kWinFrontRotation);
   if (state.range(1) == 0 && rotation != nullptr) plat::DestroyWindow(rotation);
   if (state.range(1) == 1 && rotation == nullptr)
     plat::ChooseMenuItem(FrameWindow, cmd::kFrontPanelLayout);
   plat::PumpMessages();
+  return page;
+}
+
+// Modes 1 and 4, the front 3-D view closed and open; timed by hand, in milliseconds.
+void PolarRuns(benchmark::internal::Benchmark* b) {
+  for (const int64_t mode : {kPlotHorizontalMeasured, kPlotOffAxisFiltered})
+    for (const int64_t rotation : {0, 1}) b->Args({mode, rotation});
+  b->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+// Arguments: the plot mode; 1 with the "Front 3D Rotation" window open, 0 with it closed.
+void PolarSetBesideOneResponse(benchmark::State& state) {
+  PolarPage(state);
   if (GeneratePolarSet(true) != 1) state.SkipWithError("generation refused");
   kvbench::PairTiming timing;
   for (auto _ : state) {
@@ -102,12 +115,42 @@ void PolarSetBesideOneResponse(benchmark::State& state) {
   timing.Report(state);
 }
 BENCHMARK(PolarSetBesideOneResponse)
-    ->Args({kPlotHorizontalMeasured, 0})
-    ->Args({kPlotHorizontalMeasured, 1})
-    ->Args({kPlotOffAxisFiltered, 0})
-    ->Args({kPlotOffAxisFiltered, 1})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(PolarRuns);
+
+// "Generate H-Polar Plots" as the user runs it: the page's button pressed with the Horizontal
+// Polar Plots window open (and the front 3-D view open when range(1) is 1), the messages pumped
+// until every window has painted; beside the bare solves of the same run in the same iteration
+// (library_us: the drivers divided as the sweep does, 37 response solves on the swept angle, the
+// solve at the restored listening point). The ratio is what the windows and stores add.
+void PolarGenerationBesideItsSolves(benchmark::State& state) {
+  const plat::Hwnd page = PolarPage(state);
+  if (GeneratePolarSet(true) != 1) state.SkipWithError("generation refused");
+  plat::PumpMessages();
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, 1, [] {},
+        [page] {
+          plat::PressButton(page, kSystemGenerateHorizontal);
+          plat::PumpMessages();
+        },
+        [] {
+          {
+            ListeningSweepGuard geometry(SweepDividesDrivers());
+            for (int32_t k = 0; k < 37; ++k) {
+              ListeningHorizontal() = 5 * k;
+              benchmark::DoNotOptimize(SolveSystemResponse(0));
+            }
+            geometry.RestorePoint();
+            benchmark::DoNotOptimize(SolveSystemResponse(1));
+          }
+        });
+  }
+  if (!plat::ShownMessageBoxes().empty()) state.SkipWithError("a message was shown");
+  timing.Report(state);
+}
+BENCHMARK(PolarGenerationBesideItsSolves)
+    ->Apply(PolarRuns);
 
 void TweakScrollStep(benchmark::State& state) {
   const plat::Hwnd page = FrequencyPage(kPlotHorizontalMeasured);

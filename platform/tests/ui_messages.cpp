@@ -22,6 +22,7 @@
 #include "platform/testing/ui_test_support.h"
 #include "platform/ui/window_internal.h"
 #include "platform/window.h"
+#include "platform/window_draws.h"
 
 namespace {
 
@@ -288,6 +289,27 @@ TEST_F(Messages, PaintDrawsIntoTheBackingImageAndGetDcReadsIt) {
   EXPECT_EQ(dc->GetPixel(3, 3), Rgb(200, 10, 10));
   EXPECT_EQ(dc->GetPixel(20, 20), Rgb(255, 255, 255)) << "erased with the class background";
   ReleaseDc(h, dc);
+}
+
+// The draw count: several invalidations make one paint and count once, a window DC drawn on
+// and released outside a paint counts once; a destroyed window counts 0.
+TEST_F(Messages, DrawCountCountsPaintsAndWindowDcs) {
+  Hwnd h = Make();
+  PumpMessages();
+  const int32_t start = DrawCount(h);
+  EXPECT_GE(start, 1) << "the first paint";
+  InvalidateWindow(h);
+  InvalidateWindow(h);
+  PumpMessages();
+  EXPECT_EQ(DrawCount(h) - start, 1);
+  Dc* dc = GetDc(h);
+  ASSERT_NE(dc, nullptr);
+  dc->FillRect({0, 0, 4, 4}, SolidBrush(Rgb(0, 0, 0)));
+  ReleaseDc(h, dc);
+  EXPECT_EQ(DrawCount(h) - start, 2);
+  DestroyWindow(h);
+  PumpMessages();
+  EXPECT_EQ(DrawCount(h), 0);
 }
 
 TEST_F(Messages, UpdateWindowPaintsAtOnce) {

@@ -172,6 +172,7 @@ void PaintNow(WindowData* d) {
     d = Lookup(h);
     if (!d) return;
   }
+  ++d->drawCount;
   ++g_paintDepth;
   SendMessage(h, Msg::Paint);
   --g_paintDepth;

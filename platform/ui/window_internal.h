@@ -67,6 +67,7 @@ struct WindowData {
   bool dirty = false;
   bool erase = false;
   int32_t openDcs = 0;
+  int32_t drawCount = 0;  // Paint messages sent, window DCs released outside a paint
   bool resizePending = false;
   std::unique_ptr<Dc> paintDc;
   std::vector<std::unique_ptr<Dc>> windowDcs;

@@ -8,6 +8,7 @@
 #include "platform/draw.h"
 #include "platform/ui/dc_internal.h"
 #include "platform/ui/window_internal.h"
+#include "platform/window_draws.h"
 
 namespace plat {
 using namespace ui;
@@ -41,6 +42,11 @@ Dc* GetDc(Hwnd window) {
   return d->windowDcs.back().get();
 }
 
+int32_t DrawCount(Hwnd window) {
+  const WindowData* d = Lookup(window);
+  return d != nullptr ? d->drawCount : 0;
+}
+
 void ReleaseDc(Hwnd window, Dc* dc) {
   WindowData* d = Lookup(window);
   if (!d || !dc) return;
@@ -49,6 +55,7 @@ void ReleaseDc(Hwnd window, Dc* dc) {
   if (it == d->windowDcs.end()) return;
   d->windowDcs.erase(it);
   --d->openDcs;
+  if (ui::PaintDepth() == 0) ++d->drawCount;  // a paint drawing through a window DC is one draw
   if (d->resizePending) ResizeImage(d);
   if (d->surface) d->surface->update();
 }

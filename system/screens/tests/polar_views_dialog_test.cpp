@@ -19,6 +19,7 @@
 #include "platform/dialog.h"
 #include "platform/testing/text_fit.h"
 #include "platform/window.h"
+#include "platform/window_draws.h"
 #include "resources/dialog_cad_control_pages.h"
 #include "resources/dialog_cad_plots.h"
 #include "resources/dialog_system_polar.h"
@@ -523,6 +524,27 @@ TEST_F(PolarViewsProgram, DiscRingLabelsKeepApartAtTheDefaultSize) {
         << "ring labels at " << labels[i - 1].left << " and " << labels[i].left;
   EXPECT_EQ(labels.front().left, first);
   EXPECT_EQ(labels.back().left, last);
+}
+
+// "Generate H-Polar Plots" with its polar window, the "System Frequency Domain" window and the
+// front 3-D view open draws each of them once, after the set: the sweep itself draws nothing
+// (the 3-D view drawn at each of the 37 angles cost many times the solves).
+TEST_F(PolarViewsProgram, GenerationDrawsEachWindowOnceAfterTheSet) {
+  GenerateSets(false);
+  ASSERT_TRUE(IsOpen(kWinHorizontalPolar));
+  if (!IsOpen(kWinFrontRotation)) Choose(cmd::kFrontPanelLayout);
+  plat::PumpMessages();
+  ASSERT_TRUE(IsOpen(kWinFrontRotation));
+  const int32_t windows[3] = {kWinHorizontalPolar, kWinSystemFrequencyDomain, kWinFrontRotation};
+  int32_t before[3];
+  for (int32_t k = 0; k < 3; ++k) before[k] = plat::DrawCount(WindowHandle(windows[k]));
+  const plat::Hwnd page = TabContainerPage[kTabSystemPlotControl];
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(page, kSystemGenerateHorizontal));
+  plat::PumpMessages();
+  ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes().front().text;
+  for (int32_t k = 0; k < 3; ++k)
+    EXPECT_EQ(plat::DrawCount(WindowHandle(windows[k])) - before[k], 1) << windows[k];
 }
 
 }  // namespace
