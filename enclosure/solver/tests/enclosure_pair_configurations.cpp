@@ -212,5 +212,43 @@ TEST_F(PairConfigurationTest, DriversOfAConfigurationAreEachTheSingleDriverInIts
   }
 }
 
+// The port's pipe resonance with "Enable Port Resonances": the drivers of a configuration
+// share the box's one port, so its pipe is the whole port's whatever the wiring. The port's
+// effective length from its tuning, L' = c^2 Sv / (4 pi^2 Fb^2 Vb) of the whole box, gives
+// the pipe's length L = c atan2(L' / c, 1.05), whose quarter wave c / (4 L) blocks the
+// port's flow: the notch of the port's air speed against the lumped port's.
+TEST_F(PairConfigurationTest, TheSharedPortsPipeResonanceIsTheWholeBoxs) {
+  const VentedDesign& v = design_;
+  const struct {
+    const char* name;
+    const FamilyRow& family;
+    double vbLitres, fb, diameterMm;  // the chamber of the port, whole
+  } rows[] = {{"vented", kFamilies[1], v.VbLitres(), v.Fb(), 100.0},
+              {"BP1", kFamilies[6], 40.0, 50.0, 90.0}};
+  for (const auto& row : rows) {
+    const double sv = kTestPi * 0.25e-6 * row.diameterMm * row.diameterMm;
+    const double effective =
+        kC * kC * sv / (4.0 * kTestPi * kTestPi * row.fb * row.fb * row.vbLitres * 0.001);
+    const double quarterWave = kC / (4.0 * kC * std::atan2(effective / kC, 1.05));
+    for (const WiringRow& wiring : kWirings) {
+      SCOPED_TRACE(std::string(row.name) + ", " + wiring.name);
+      SetVented(design_);
+      row.family.box(Driver(), design_, 1.0);
+      SetDriverInt(Driver(), kFieldConfiguration, wiring.configuration);
+      SetDriverInt(Driver(), kFieldPortResonances, 0);
+      const FamilyRow& f = row.family;
+      const std::vector<float> lumped = Curve(f.vent, f.ventGroup, f.ventCode);
+      SetDriverInt(Driver(), kFieldPortResonances, 1);
+      const std::vector<float> pipe = Curve(f.vent, f.ventGroup, f.ventCode);
+      int32_t deepest = 0;
+      for (int32_t i = 0; i < kGridPoints; ++i)
+        if (pipe[i] / lumped[i] < pipe[deepest] / lumped[deepest]) deepest = i;
+      EXPECT_NEAR(FrequencyGrid[deepest] / quarterWave, 1.0, 0.01);
+      EXPECT_LT(pipe[deepest], 0.3 * lumped[deepest]);
+      EXPECT_TRUE(Shown().empty());
+    }
+  }
+}
+
 }  // namespace enclosure_pair_configurations
 }  // namespace kv::testing
