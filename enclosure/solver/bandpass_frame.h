@@ -70,7 +70,7 @@ struct BandpassBox {
   T portDiameter{}, dualDiameter{}, quadDiameter{};
   // Derived.
   T rp{}, sp{};
-  T spShare{};  // the driver's share of the port's area (sp is the whole port's)
+  T spShare{};                  // the driver's share of the port's area (sp is the whole port's)
   T cb[2]{}, rb[2]{}, wq[2]{};  // chamber compliance, leak, reference
   T rp0[2]{}, mp0[2]{}, lv[2]{}, lt[2]{}, viscous[2]{}, rsh[2]{};
 
@@ -129,8 +129,9 @@ struct BandpassBox {
   }
   // The vent as a pipe with its resonances.
   Cx<T> Pipe(int32_t b, T w, T rpNow) const {
-    const Cx<T> rw{(T(1) + T(0.0005) * std::pow(w, T(1.3))) * rpNow,
-                   std::tan(w * lt[b] / T(kSoundSpeed)) * T(kAirDensity) * T(kSoundSpeed) / spShare};
+    const Cx<T> rw{
+        (T(1) + T(0.0005) * std::pow(w, T(1.3))) * rpNow,
+        std::tan(w * lt[b] / T(kSoundSpeed)) * T(kAirDensity) * T(kSoundSpeed) / spShare};
     return member_engine::Parallel(Cx<T>{rsh[b], T(0)}, rw);
   }
   T PortArea() const { return sp; }

@@ -25,8 +25,8 @@ struct TlVentedBox {
   T v{}, ql{}, fb{}, qp{};
   T portDiameter{}, dualDiameter{}, quadDiameter{};
   T rv{}, wb{}, cab{}, ral{}, sv{}, rap0{}, map0{}, lv{}, cv{};
-  T viscous{};  // sqrt(8 nu rho wb), the port's viscous loss factor
-  T invSv{};  // over the driver's share of the port's area
+  T viscous{};     // sqrt(8 nu rho wb), the port's viscous loss factor
+  T invSv{};       // over the driver's share of the port's area
   T portShare{1};  // the driver's share of the chamber and of its port
   LineLoad<T> line;
   T c0 = T(kLineBaseSoundSpeed);  // the line's base speed of sound

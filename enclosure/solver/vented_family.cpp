@@ -17,9 +17,9 @@ struct VentedBox {
   T vb{}, ql{}, fb{}, qp{};
   T portDiameter{}, dualDiameter{}, quadDiameter{};
   T rv{}, wb{}, cab{}, ral{}, sv{}, rap0{}, map0{}, lv{}, lt{};
-  T share{1};  // the driver's share of the box and of its port
+  T share{1};   // the driver's share of the box and of its port
   T viscous{};  // sqrt(8 nu rho wb), the port's viscous loss factor
-  T invSv{};  // over the driver's share of the port's area
+  T invSv{};    // over the driver's share of the port's area
 
   void Parse(const DriverRecord& r) {
     vb = T(DriverTextValue(r, kFieldRearVb)) * T(0.001);

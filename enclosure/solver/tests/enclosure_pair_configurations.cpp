@@ -187,8 +187,7 @@ TEST_F(PairConfigurationTest, DriversOfAConfigurationAreEachTheSingleDriverInIts
         const std::complex<double> z = wiring.impedance * single.zin[i];
         const double slack = family.slack;
         ASSERT_LT(std::abs(group.zin[i] - z), slack * 2e-4 * std::abs(z)) << "Zin, bin " << i;
-        ASSERT_NEAR(group.spl[i] - single.spl[i], wiring.levelDb, slack * 0.01)
-            << "SPL, bin " << i;
+        ASSERT_NEAR(group.spl[i] - single.spl[i], wiring.levelDb, slack * 0.01) << "SPL, bin " << i;
         const struct {
           const char* what;
           const std::vector<float>& group;
