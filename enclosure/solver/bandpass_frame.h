@@ -23,6 +23,7 @@
 #include <initializer_list>
 
 #include "enclosure/solver/member_engine.h"
+#include "enclosure/solver/port_resonance_branch.h"
 
 namespace kv::bandpass {
 
@@ -69,6 +70,7 @@ struct BandpassBox {
   T portDiameter{}, dualDiameter{}, quadDiameter{};
   // Derived.
   T rp{}, sp{};
+  T spShare{};                  // the driver's share of the port's area (sp is the whole port's)
   T cb[2]{}, rb[2]{}, wq[2]{};  // chamber compliance, leak, reference
   T rp0[2]{}, mp0[2]{}, lv[2]{}, lt[2]{}, viscous[2]{}, rsh[2]{};
 
@@ -102,6 +104,7 @@ struct BandpassBox {
   void Constants(const DriverValues<T>& d) {
     const T rc2 = T(kAirDensity) * T(kSoundSpeed) * T(kSoundSpeed);
     sp = T(kPi) * rp * rp;
+    spShare = sp * volumeScale;
     for (int32_t b = 0; b < 2; ++b) {
       v[b] *= volumeScale;
       cb[b] = v[b] / rc2;
@@ -113,9 +116,9 @@ struct BandpassBox {
       rb[b] = q[b] / (wq[b] * cb[b]);
       rp0[b] = T(1) / (wq[b] * cb[b] * qp);
       mp0[b] = T(1) / (wq[b] * wq[b] * cb[b]);
-      const T dv = T(2) * rp;
-      lv[b] = dv * (T(2354) * dv / (v[b] * fb[b] * fb[b]) - T(0.7311)) + T(0.5) * rp;
-      lt[b] = T(kSoundSpeed) * std::atan2(mp0[b] * sp / (T(kAirDensity) * T(kSoundSpeed)), T(1.05));
+      lv[b] = PortOfShare(rp, v[b], fb[b], volumeScale).length;
+      lt[b] = T(kSoundSpeed) *
+              std::atan2(mp0[b] * spShare / (T(kAirDensity) * T(kSoundSpeed)), T(1.05));
       viscous[b] = std::sqrt(T(8) * T(kAirViscosity) * T(kAirDensity) * wq[b]);
       rsh[b] = T(2) * qp / (wq[b] * cb[b]);
     }
@@ -126,8 +129,9 @@ struct BandpassBox {
   }
   // The vent as a pipe with its resonances.
   Cx<T> Pipe(int32_t b, T w, T rpNow) const {
-    const Cx<T> rw{(T(1) + T(0.0005) * std::pow(w, T(1.3))) * rpNow,
-                   std::tan(w * lt[b] / T(kSoundSpeed)) * T(kAirDensity) * T(kSoundSpeed) / sp};
+    const Cx<T> rw{
+        (T(1) + T(0.0005) * std::pow(w, T(1.3))) * rpNow,
+        std::tan(w * lt[b] / T(kSoundSpeed)) * T(kAirDensity) * T(kSoundSpeed) / spShare};
     return member_engine::Parallel(Cx<T>{rsh[b], T(0)}, rw);
   }
   T PortArea() const { return sp; }
@@ -171,10 +175,10 @@ template <typename Net, typename T>
 void UpdateVents(const BandpassBox<T>& box, const BandpassMember& m, const Solution<T>& sol, T pg,
                  T hxAbs, VentState<T>& s) {
   for (int32_t b = Net::kRearVent ? 0 : 1; b < 2; ++b) {
-    const T vel = member_engine::Abs(pg * sol.tv[b]) / box.sp * T(1.414) * hxAbs;
+    const T vel = member_engine::Abs(pg * sol.tv[b]) / box.spShare * T(1.414) * hxAbs;
     s.vs[b] += T(m.kappa[b]) * vel;
     const T v3 = s.vs[b] * s.vs[b] * s.vs[b];
-    s.rp[b] = box.viscous[b] * (box.lv[b] / (T(2) * box.rp) + s.vs[b]) / box.sp +
+    s.rp[b] = box.viscous[b] * (box.lv[b] / (T(2) * box.rp) + s.vs[b]) / box.spShare +
               T(1) / (box.wq[b] * box.cb[b] * box.qp);
     s.mp[b] = box.mp0[b] * (v3 + T(500)) / (T(1.2) * v3 + T(500));
   }

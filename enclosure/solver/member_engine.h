@@ -105,6 +105,7 @@ struct DriverValues {
   T c = T(kSoundSpeed);  // speed of sound of the compliance Cas0 and of the radiation term
   T leb{}, ke{}, rss{};
   int32_t configuration = 0;
+  T volumeShare{1};  // each driver's share of the box by the configuration
   bool isobaric = false;
   bool includeBl = false, includeCas = false, portNonlinear = false, temperature = false;
   bool includeLe = false, portResonances = false, diffraction = false;
@@ -273,7 +274,8 @@ int32_t PrepareMember(const MemberStages& st, DriverValues<T>& d, Box& box) {
   }
   if (d.configuration >= 0 && d.configuration <= 3) {
     d.pin *= static_cast<T>(st.pinFactor[d.configuration]);
-    box.Volume() *= static_cast<T>(st.volumeFactor[d.configuration]);
+    d.volumeShare = static_cast<T>(st.volumeFactor[d.configuration]);
+    box.Volume() *= d.volumeShare;
   }
   if constexpr (requires { box.ScaleDriver(d); }) box.ScaleDriver(d);
 

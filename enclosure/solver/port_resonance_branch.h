@@ -25,4 +25,23 @@ T PortResonanceReactance(T w, T c, T portLength, T portArea, T portCompliance) {
          kVolumeTermSign / (w * portCompliance);
 }
 
+// A round port of the given radius (m) as each driver of a configuration sees it from its
+// share of the box (share 1 for a single driver, 1/2 for a pair, 1/4 for four). The drivers
+// share the whole box and its one port: the port's length is the whole port's, from the
+// tuning Fb and the whole box volume (Helmholtz, less the end corrections), and each driver
+// drives its share of the port's area, so its flow over that area is the port's air speed.
+template <typename T>
+struct SharedPort {
+  T length;     // m, the whole port's
+  T shareArea;  // m^2, the driver's share of the port's area
+};
+
+template <typename T>
+SharedPort<T> PortOfShare(T radius, T shareVolume, T fb, T share) {
+  const T dv = T(2) * radius;
+  const T wholeVolume = shareVolume / share;
+  return {(T(2354) * dv / (wholeVolume * fb * fb) - T(0.7311)) * dv + T(0.5) * radius,
+          T(kPi) * radius * radius * share};
+}
+
 }  // namespace kv

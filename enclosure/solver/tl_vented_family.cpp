@@ -25,8 +25,9 @@ struct TlVentedBox {
   T v{}, ql{}, fb{}, qp{};
   T portDiameter{}, dualDiameter{}, quadDiameter{};
   T rv{}, wb{}, cab{}, ral{}, sv{}, rap0{}, map0{}, lv{}, cv{};
-  T viscous{};  // sqrt(8 nu rho wb), the port's viscous loss factor
-  T invSv{};
+  T viscous{};     // sqrt(8 nu rho wb), the port's viscous loss factor
+  T invSv{};       // over the driver's share of the port's area
+  T portShare{1};  // the driver's share of the chamber and of its port
   LineLoad<T> line;
   T c0 = T(kLineBaseSoundSpeed);  // the line's base speed of sound
   bool stuffingRequired = false;  // the impedance member refuses an empty line
@@ -66,12 +67,13 @@ struct TlVentedBox {
     wb = T(kTwoPi) * fb;
     cab = v / rhoC2;
     ral = ql / (wb * cab);
-    sv = T(kPi) * rv * rv;
+    const SharedPort<T> port = PortOfShare(rv, v, fb, d.volumeShare);
+    sv = port.shareArea;
+    portShare = d.volumeShare;
     invSv = T(1) / sv;
     rap0 = T(1) / (wb * cab * qp);
     map0 = T(1) / (wb * wb * cab);
-    const T dv = T(2) * rv;
-    lv = (T(2354) * dv / (v * fb * fb) - T(0.7311)) * dv + T(0.5) * rv;
+    lv = port.length;
     cv = lv * sv / rhoC2;
     viscous = std::sqrt(T(8) * T(kAirViscosity) * T(kAirDensity) * wb);
     line.Constants(d.sd, c0);
@@ -121,7 +123,7 @@ struct TlVentedBox {
   }
   // The whole port, and the terminus of the whole line: the drivers' summed flow leaves
   // through all of it.
-  T PortArea() const { return terminus ? line.area / share : sv; }
+  T PortArea() const { return terminus ? line.area / share : sv / portShare; }
   void LegendValues(double out[3]) const {
     out[0] = double(v) * 1000.0;
     out[1] = double(ql);

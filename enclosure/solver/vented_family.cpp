@@ -4,6 +4,7 @@
 #include "enclosure/solver/vented_family.h"
 
 #include "enclosure/solver/member_engine.h"
+#include "enclosure/solver/port_resonance_branch.h"
 
 namespace kv {
 
@@ -16,8 +17,9 @@ struct VentedBox {
   T vb{}, ql{}, fb{}, qp{};
   T portDiameter{}, dualDiameter{}, quadDiameter{};
   T rv{}, wb{}, cab{}, ral{}, sv{}, rap0{}, map0{}, lv{}, lt{};
+  T share{1};   // the driver's share of the box and of its port
   T viscous{};  // sqrt(8 nu rho wb), the port's viscous loss factor
-  T invSv{};
+  T invSv{};    // over the driver's share of the port's area
 
   void Parse(const DriverRecord& r) {
     vb = T(DriverTextValue(r, kFieldRearVb)) * T(0.001);
@@ -37,16 +39,17 @@ struct VentedBox {
     if (rv <= T(0)) rv = quadDiameter * T(2) * T(0.0005);
   }
   bool Valid() const { return vb > T(0) && ql > T(0) && fb > T(0) && qp > T(0) && rv > T(0); }
-  void Constants(const member_engine::DriverValues<T>&) {
+  void Constants(const member_engine::DriverValues<T>& d) {
     wb = T(kTwoPi) * fb;
     cab = vb / (T(kAirDensity) * T(kSoundSpeed) * T(kSoundSpeed));
     ral = ql / (wb * cab);
-    sv = T(kPi) * rv * rv;
+    const SharedPort<T> port = PortOfShare(rv, vb, fb, d.volumeShare);
+    sv = port.shareArea;
+    share = d.volumeShare;
     invSv = T(1) / sv;
     rap0 = T(1) / (wb * cab * qp);
     map0 = T(1) / (wb * wb * cab);
-    const T dv = T(2) * rv;
-    lv = (T(2354) * dv / (vb * fb * fb) - T(0.7311)) * dv + T(0.5) * rv;
+    lv = port.length;
     viscous = std::sqrt(T(8) * T(kAirViscosity) * T(kAirDensity) * wb);
     lt = T(kSoundSpeed) * std::atan2(map0 * sv / (T(kAirDensity) * T(kSoundSpeed)), T(1.05));
   }
@@ -97,7 +100,8 @@ struct VentedBox {
     const Cx<T> inv = member_engine::Inverse(p.zp + p.zb);
     return {p.zp * p.zb * inv, p.zp * inv, p.zb * inv};
   }
-  T PortArea() const { return sv; }
+  // The whole port: the drivers' summed flow leaves through all of it.
+  T PortArea() const { return sv / share; }
   void LegendValues(double v[3]) const {
     v[0] = double(vb) * 1000.0;
     v[1] = double(ql);

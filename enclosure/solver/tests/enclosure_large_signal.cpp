@@ -131,42 +131,58 @@ TEST_F(LargeSignalTest, PortLossFollowsTheAirSpeedOfTheRamp) {
   // hundredth of the circuit's U_port / Sv each pass, and the port follows it:
   // Rap = sqrt(8 nu rho wb) (Lv / (2 rv) + v) / Sv + Rap0, Map = Map0 (v^3 + 500) /
   // (1.2 v^3 + 500), nu = 1.56e-5 m^2/s, Lv the port length of its tuning with the end
-  // corrections (2354 dv / (Vb fb^2) - 0.7311) dv + rv / 2. A 50 mm port at 100 W.
+  // corrections: c^2 Sv / (4 pi^2 fb^2 Vb) - 0.7311 dv + rv / 2. A 50 mm port at 100 W.
+  // A parallel pair in the same box shares it and its one port: each driver is a single one
+  // in half the box driving half the port's area (its Rap0, Map0 and Rap twice the whole
+  // port's), the port as long as the whole box's tuning makes it, its air speed the two
+  // drivers' flow over the whole area.
   const double dv = 0.05, rv = dv / 2.0, sv = kTestPi * rv * rv;
+  const struct {
+    const char* name;
+    int32_t configuration;
+    double share;  // each driver's share of the box and of the port's area
+  } rows[] = {{"single", 0, 1.0}, {"parallel pair", 1, 0.5}};
   Text(Driver(), kFieldPortDiameter, 1000.0 * dv);
-  const std::vector<float> linear = Excursion();
-  SetDriverInt(Driver(), kFieldIncludePortZ, 1);
-  const std::vector<float> x = Excursion();
-  const VentedDesign& v = design_;
-  const double sd = v.Sd(), bl = v.Bl(), fb = v.Fb(), wb = 2.0 * kTestPi * fb;
-  const double vb = v.VbLitres() * 0.001, cab = vb / (kRho * kC * kC);
-  const double ral = v.ql / (wb * cab), rap0 = 1.0 / (wb * cab * v.qp), map0 = 1.0 / (wb * wb * cab);
-  const double lv = (2354.0 * dv / (vb * fb * fb) - 0.7311) * dv + 0.5 * rv;
-  const double viscous = std::sqrt(8.0 * 1.56e-5 * kRho * wb);
-  const double pg = std::sqrt(v.pin * v.re) * bl / (v.re * sd);  // Pa, RMS
-  const cd j(0.0, 1.0);
-  bool changed = false;
-  for (int32_t i : {250, 294, 330}) {
-    const double w = 2.0 * kTestPi * FrequencyGrid[i];
-    const cd za = (2.0 * kTestPi * v.fs * v.Mms() / v.qms + j * w * v.Mms() +
-                   1.0 / (j * w * v.Cms()) + bl * bl / v.re) /
-                  (sd * sd);
-    const cd zb = ral / (1.0 + j * w * cab * ral);
-    double speed = 0.0, truth = 0.0, rap = rap0, map = map0;
-    for (int32_t k = 0; k < 100; ++k) {
-      const cd zp0 = rap + j * w * map;
-      speed += 0.01 * std::sqrt(2.0) * std::abs(pg * zb / (za * (zb + zp0) + zb * zp0)) / sv;
-      rap = viscous * (lv / (2.0 * rv) + speed) / sv + rap0;
-      const double s3 = speed * speed * speed;
-      map = map0 * (s3 + 500.0) / (1.2 * s3 + 500.0);
-      const cd zp = rap + j * w * map;
-      const cd cone = pg * (zb + zp) / (za * (zb + zp) + zb * zp);
-      truth += 0.01 * std::sqrt(2.0) * 1000.0 * std::abs(cone) / (w * sd);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetDriverInt(Driver(), kFieldConfiguration, row.configuration);
+    SetDriverInt(Driver(), kFieldIncludePortZ, 0);
+    const std::vector<float> linear = Excursion();
+    SetDriverInt(Driver(), kFieldIncludePortZ, 1);
+    const std::vector<float> x = Excursion();
+    const VentedDesign& v = design_;
+    const double sd = v.Sd(), bl = v.Bl(), fb = v.Fb(), wb = 2.0 * kTestPi * fb;
+    const double vb = v.VbLitres() * 0.001, cab = row.share * vb / (kRho * kC * kC);
+    const double ral = v.ql / (wb * cab), rap0 = 1.0 / (wb * cab * v.qp);
+    const double map0 = 1.0 / (wb * wb * cab);
+    const double lv = kC * kC * sv / (4.0 * kTestPi * kTestPi * fb * fb * vb) - 0.7311 * dv + 0.5 * rv;
+    const double viscous = std::sqrt(8.0 * 1.56e-5 * kRho * wb);
+    const double pg = std::sqrt(v.pin * v.re) * bl / (v.re * sd);  // Pa, RMS
+    const cd j(0.0, 1.0);
+    bool changed = false;
+    for (int32_t i : {250, 294, 330}) {
+      const double w = 2.0 * kTestPi * FrequencyGrid[i];
+      const cd za = (2.0 * kTestPi * v.fs * v.Mms() / v.qms + j * w * v.Mms() +
+                     1.0 / (j * w * v.Cms()) + bl * bl / v.re) /
+                    (sd * sd);
+      const cd zb = ral / (1.0 + j * w * cab * ral);
+      double speed = 0.0, truth = 0.0, rap = rap0, map = map0;
+      for (int32_t k = 0; k < 100; ++k) {
+        const cd zp0 = rap + j * w * map;
+        const double flow = std::abs(pg * zb / (za * (zb + zp0) + zb * zp0)) / row.share;
+        speed += 0.01 * std::sqrt(2.0) * flow / sv;
+        rap = viscous * (lv / (2.0 * rv) + speed) / (row.share * sv) + rap0;
+        const double s3 = speed * speed * speed;
+        map = map0 * (s3 + 500.0) / (1.2 * s3 + 500.0);
+        const cd zp = rap + j * w * map;
+        const cd cone = pg * (zb + zp) / (za * (zb + zp) + zb * zp);
+        truth += 0.01 * std::sqrt(2.0) * 1000.0 * std::abs(cone) / (w * sd);
+      }
+      EXPECT_NEAR(x[i], truth, 5e-3 * truth) << "f " << FrequencyGrid[i];
+      changed = changed || std::abs(x[i] - linear[i]) > 0.1 * linear[i];
     }
-    EXPECT_NEAR(x[i], truth, 5e-3 * truth) << "f " << FrequencyGrid[i];
-    changed = changed || std::abs(x[i] - linear[i]) > 0.1 * linear[i];
+    EXPECT_TRUE(changed) << "the port's loss hardly acts at these bins";
   }
-  EXPECT_TRUE(changed) << "the port's loss hardly acts at these bins";
 }
 
 }  // namespace enclosure_large_signal

@@ -36,6 +36,13 @@ struct FamilyRow {
   void (*box)(DriverRecord& r, const VentedDesign& v, double s);
   Member response, cone, impedance, vent;
   int32_t ventGroup, ventCode;
+  // The drivers share the box's one port, whose length is the whole box's; a single box of
+  // the share's volume and port area, tuned alike, has its port shorter by the end
+  // corrections of the narrower port. Where the pipe always acts the share's box is then
+  // only close to the group's below the pipe's resonances: up to `topHz`, within `slack`
+  // times the tolerances.
+  double slack = 1.0;
+  double topHz = 1e9;
 };
 
 void SealedBox(DriverRecord& r, const VentedDesign& v, double s) {
@@ -69,10 +76,7 @@ void LineVentedBox(DriverRecord& r, const VentedDesign& v, double s) {
   Text(r, kFieldFrontQb, 8.0);
   Text(r, kFieldFrontFb, 45.0);
   Text(r, kFieldPortQp, 20.0);
-  // The chamber's port is tuned by Fb; its pipe resonance, always in this family, takes its
-  // length from the port's diameter and the driver's share of the chamber, so the share keeps
-  // the whole port's diameter (only the terminus's air speed is compared).
-  Text(r, kFieldPortDiameter, 80.0);
+  Text(r, kFieldPortDiameter, 80.0 * std::sqrt(s));  // half the port's area for a pair
 }
 void HornBox(DriverRecord& r, const VentedDesign& v, double s) {
   Text(r, kFieldRearVb, v.VbLitres() * s);
@@ -105,7 +109,7 @@ const FamilyRow kFamilies[] = {
      ComputeTLineImpedanceCurves, ComputeTLineTerminalCurves, kGroupVent, 1},
     {"line with vented chamber", LineVentedBox, ComputeTlVentedResponseCurves,
      ComputeTlVentedConeCurves, ComputeTlVentedImpedanceCurves, ComputeTlVentedRearVentCurves,
-     kGroupRearVent, 1},
+     kGroupRearVent, 1, 10.0, 40.0},
     {"horn", HornBox, ComputeHornResponseCurves, ComputeHornConeCurves, ComputeHornImpedanceCurves,
      nullptr, 0, 0},
     {"BP1", Bp1Box, ComputeBP1ResponseCurves, ComputeBP1ConeCurves, ComputeBP1ImpedanceCurves,
@@ -179,10 +183,11 @@ TEST_F(PairConfigurationTest, DriversOfAConfigurationAreEachTheSingleDriverInIts
       SCOPED_TRACE(std::string(family.name) + ", " + wiring.name);
       const Outcome group = Run(family, wiring.configuration, 1.0);
       const Outcome single = Run(family, 0, 1.0 / wiring.drivers);
-      for (int32_t i = 0; i < kGridPoints; i += 13) {
+      for (int32_t i = 0; i < kGridPoints && FrequencyGrid[i] <= family.topHz; i += 13) {
         const std::complex<double> z = wiring.impedance * single.zin[i];
-        ASSERT_LT(std::abs(group.zin[i] - z), 2e-4 * std::abs(z)) << "Zin, bin " << i;
-        ASSERT_NEAR(group.spl[i] - single.spl[i], wiring.levelDb, 0.01) << "SPL, bin " << i;
+        const double slack = family.slack;
+        ASSERT_LT(std::abs(group.zin[i] - z), slack * 2e-4 * std::abs(z)) << "Zin, bin " << i;
+        ASSERT_NEAR(group.spl[i] - single.spl[i], wiring.levelDb, slack * 0.01) << "SPL, bin " << i;
         const struct {
           const char* what;
           const std::vector<float>& group;
@@ -192,15 +197,54 @@ TEST_F(PairConfigurationTest, DriversOfAConfigurationAreEachTheSingleDriverInIts
                     {"back EMF", group.emf, single.emf}};
         for (const auto& c : cone) {
           const double expected = wiring.excursion * c.single[i];
-          ASSERT_NEAR(c.group[i], expected, 2e-3 * expected + 1e-9) << c.what << ", bin " << i;
+          ASSERT_NEAR(c.group[i], expected, slack * 2e-3 * expected + 1e-9)
+              << c.what << ", bin " << i;
         }
         if (!family.vent) continue;
         const double air = wiring.air * single.air[i];
-        ASSERT_NEAR(group.air[i], air, 2e-3 * air + 1e-9) << "vent, bin " << i;
+        ASSERT_NEAR(group.air[i], air, slack * 2e-3 * air + 1e-9) << "vent, bin " << i;
       }
       // Below the resonance (every bin up to 30 Hz is among those checked) the cones of the
       // group move as the single one's; where the sections act they are a real part of Zin.
       EXPECT_GT(std::abs(single.zin[kGridPoints - 1]), 1.5 * design_.re);
+    }
+  }
+}
+
+// The port's pipe resonance with "Enable Port Resonances": the drivers of a configuration
+// share the box's one port, so its pipe is the whole port's whatever the wiring. The port's
+// effective length from its tuning, L' = c^2 Sv / (4 pi^2 Fb^2 Vb) of the whole box, gives
+// the pipe's length L = c atan2(L' / c, 1.05), whose quarter wave c / (4 L) blocks the
+// port's flow: the notch of the port's air speed against the lumped port's.
+TEST_F(PairConfigurationTest, TheSharedPortsPipeResonanceIsTheWholeBoxs) {
+  const VentedDesign& v = design_;
+  const struct {
+    const char* name;
+    const FamilyRow& family;
+    double vbLitres, fb, diameterMm;  // the chamber of the port, whole
+  } rows[] = {{"vented", kFamilies[1], v.VbLitres(), v.Fb(), 100.0},
+              {"BP1", kFamilies[6], 40.0, 50.0, 90.0}};
+  for (const auto& row : rows) {
+    const double sv = kTestPi * 0.25e-6 * row.diameterMm * row.diameterMm;
+    const double effective =
+        kC * kC * sv / (4.0 * kTestPi * kTestPi * row.fb * row.fb * row.vbLitres * 0.001);
+    const double quarterWave = kC / (4.0 * kC * std::atan2(effective / kC, 1.05));
+    for (const WiringRow& wiring : kWirings) {
+      SCOPED_TRACE(std::string(row.name) + ", " + wiring.name);
+      SetVented(design_);
+      row.family.box(Driver(), design_, 1.0);
+      SetDriverInt(Driver(), kFieldConfiguration, wiring.configuration);
+      SetDriverInt(Driver(), kFieldPortResonances, 0);
+      const FamilyRow& f = row.family;
+      const std::vector<float> lumped = Curve(f.vent, f.ventGroup, f.ventCode);
+      SetDriverInt(Driver(), kFieldPortResonances, 1);
+      const std::vector<float> pipe = Curve(f.vent, f.ventGroup, f.ventCode);
+      int32_t deepest = 0;
+      for (int32_t i = 0; i < kGridPoints; ++i)
+        if (pipe[i] / lumped[i] < pipe[deepest] / lumped[deepest]) deepest = i;
+      EXPECT_NEAR(FrequencyGrid[deepest] / quarterWave, 1.0, 0.01);
+      EXPECT_LT(pipe[deepest], 0.3 * lumped[deepest]);
+      EXPECT_TRUE(Shown().empty());
     }
   }
 }
