@@ -186,10 +186,10 @@ TEST_F(PainterTest, LegendRowsByTagAndTitle) {
   EXPECT_FALSE(AnyPixel(image, 280, 40, 330, 52, kBlack));
 }
 
-// In a window as narrow as the design window opens (its tag puts the legend at W - 285 = 377,
-// inside a long title), the legend follows the title instead of writing over it.
+// In a narrow window (the tag puts the legend at W - 285 = 315, inside a long title), the
+// legend follows the title instead of writing over it.
 TEST_F(PainterTest, LegendKeepsClearOfTheTitleInANarrowWindow) {
-  constexpr int32_t kNarrow = 662;
+  constexpr int32_t kNarrow = 600;
   const char* title = "Kelvanora Woofer 8 inch.drv";
   WriteSlot(kKindSystemSpl, 0, [](int32_t) { return 60.0; }, kPen, 1, "", title);
   const plat::Image titleOnly = Paint(0, kNarrow);
