@@ -3,13 +3,9 @@
 // the windows one page opens together stand side by side where the frame has room.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
@@ -17,6 +13,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
+#include "platform/testing/offscreen_screen.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/frame.h"
@@ -36,22 +33,7 @@ bool ThisFileIsRun() {
   return line.find("--kv_source=windows_clear_of_controls.cpp") != std::string::npos;
 }
 
-const bool kWideScreen = [] {
-  if (!ThisFileIsRun()) return false;
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform != nullptr && std::strcmp(platform, "offscreen") != 0) return false;
-  const std::string path =
-      "/tmp/kv-clear-of-controls-screen-" + std::to_string(getpid()) + ".json";
-  if (FILE* f = std::fopen(path.c_str(), "w")) {
-    std::fputs(
-        "{\"screens\": [{\"name\": \"wide\", \"x\": 0, \"y\": 0, \"width\": 1600, "
-        "\"height\": 1000, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n",
-        f);
-    std::fclose(f);
-  }
-  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).c_str(), 1);
-  return true;
-}();
+const bool kWideScreen = ThisFileIsRun() && plat::testing::UseOffscreenScreen(1600, 1000, "wide");
 
 bool Overlap(const plat::Rect& a, const plat::Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;

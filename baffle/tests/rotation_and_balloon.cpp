@@ -157,7 +157,7 @@ TEST_F(BalloonPainterTest, LevelsGiveRadiiAndBands) {
   EXPECT_EQ(image.Pixel(400, 400 - 120), plat::Rgb(220, 220, 220));
 }
 
-// The key beside the balloon: 37 values a decibel apart from the loudest point, each written
+// The key beside the balloon: 38 values a decibel apart from the loudest point, each written
 // whole ("-10.0", not cut to "-10."), none over its colour box.
 TEST_F(BalloonPainterTest, KeyValuesAreWholeAndClearOfTheirBoxes) {
   DirectivityBalloonGrid[90][90] = 0.0f;  // the loudest point: 0 dB with no offset
@@ -185,7 +185,7 @@ TEST_F(BalloonPainterTest, KeyValuesAreWholeAndClearOfTheirBoxes) {
     EXPECT_LT(t.cell.right, boxLeft) << t.text;
     ++checked;
   }
-  EXPECT_EQ(checked, 37);
+  EXPECT_EQ(checked, 38);  // 0.0 down to -37.0
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/screens/ess_acquire_page.h"
-#include "measurement/screens/tests/measurement_screen_fixture.h"
+#include "measurement/screens/tests/ess_page_fixture.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
@@ -28,27 +28,8 @@ namespace ess_run_progress_test {
 
 constexpr int32_t kRunEss = 10102, kIrToSpl = 10151, kIrToZin = 10159;
 
-class EssRunProgressTest : public MeasurementScreenTest {
+class EssRunProgressTest : public EssScreenTest {
  protected:
-  bool OpensScreenAtStart() const override { return false; }
-  void ResetPageSettings() override {
-    Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
-    Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
-    EssSettings = EssAcquisitionSettings{};
-    EssRun = EssRunState{};
-  }
-  void TearDown() override {
-    AbandonEssRun();
-    MeasurementScreenTest::TearDown();
-  }
-  void OpenEssTab() {
-    ASSERT_NO_FATAL_FAILURE(OpenMeasurementScreen());
-    ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabMlsControl), kContainerTabControlId, 1));
-    plat::PumpMessages();
-    page_ = MeasurementTabPage;
-    ASSERT_NE(page_, nullptr);
-    ASSERT_EQ(plat::GetDlgItemText(page_, kRunEss), "Run ESS");
-  }
   static std::vector<std::string> Messages() {
     std::vector<std::string> texts;
     for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
@@ -57,7 +38,7 @@ class EssRunProgressTest : public MeasurementScreenTest {
 };
 
 TEST_F(EssRunProgressTest, ARunUnderWaySaysSoAndShowsTheSecondsRecorded) {
-  OpenEssTab();
+  OpenEssPage();
   ASSERT_TRUE(plat::PressButton(page_, kRunEss));
   ASSERT_EQ(EssRun.busy, 1);
   EXPECT_EQ(plat::TimerIntervalMs(page_, kEssProgressTimer), kEssProgressIntervalMs);

@@ -22,7 +22,7 @@
 #include "store/global_store.h"
 
 namespace kv {
-namespace {
+namespace time_frequency_plots_test {
 
 constexpr int32_t kW = 1000, kH = 700;
 
@@ -173,7 +173,10 @@ TEST_F(TimeFrequencyPlotTest, TitleBoxesAndTimeColumnKeepOffTheKeys) {
   EXPECT_EQ(yellowIn(s, 0, 40), 0) << "the STFT title box over its key";
   int32_t timeLabels = 0;
   for (const plat::Dc::TracedText& t : texts) {
-    if (t.text == "ms" || (t.cell.left > 30 && t.cell.left < 60 && t.cell.top > 20)) {
+    // "ms" and the time labels down the column (not the frequency row along the foot).
+    const bool timeColumn = t.cell.left > 30 && t.cell.left < 60 && t.cell.top > 20 &&
+                            t.cell.bottom < kSmallH - 20;
+    if (t.text == "ms" || timeColumn) {
       EXPECT_GE(t.cell.left, 40) << "\"" << t.text << "\" over the key's boxes";
       EXPECT_EQ(yellowIn(s, t.cell.left, t.cell.right), 0) << t.text;
       ++timeLabels;
@@ -295,5 +298,5 @@ TEST_F(TimeFrequencyPlotTest, SingleFrequencyLevelsOnTheGridLinesTheirLabelsName
   EXPECT_EQ(ToneBurstPoint(v, 0, -2.0).y, int32_t(20 + 6 * u + 2 * u));
 }
 
-}  // namespace
+}  // namespace time_frequency_plots_test
 }  // namespace kv
