@@ -740,12 +740,14 @@ void DrawStrip(Hwnd strip, int32_t state) {
   if (state == 1 || state == 2) {
     dc->SelectFont(SharedGdiObjects.FontHelv);
     dc->SetTextColour(plat::Rgb(164, 0, 0));
-    dc->TextOut(5, 50 * r.bottom / 100, state == 1 ? "Working" : "Ready..");
-    if (state == 1 && g_captureSeconds > 0.0) {
-      // The capture's progress: its seconds, and a bar along the strip's foot.
+    const bool progress = state == 1 && g_captureSeconds > 0.0;
+    // With the run's progress the words take the top row and the bar the strip's foot.
+    const int32_t textY = progress ? r.top + 2 : 50 * r.bottom / 100;
+    dc->TextOut(5, textY, state == 1 ? "Working" : "Ready..");
+    if (progress) {
       char text[64];
       EssProgressText(g_capturedSeconds, g_captureSeconds, text, sizeof text);
-      dc->TextOut(60, 50 * r.bottom / 100, text);
+      dc->TextOut(5 + dc->TextExtent("Working").cx + 12, textY, text);
       const int32_t left = r.left + 4, right = r.right - 4, bottom = r.bottom - 4;
       const int32_t top = std::max(r.top + 2, bottom - 8);
       const int32_t filled = left + int32_t((right - left) * g_capturedSeconds / g_captureSeconds);
