@@ -326,6 +326,9 @@ void SystemPolarPlots(plat::Hwnd) {
     RefreshWindow(kViews[flag]);
     BringToTop(kViews[flag]);
   }
+  // A front panel dialog left open gives way to the polar windows.
+  MoveDialogClearOf(kWinFrontPanelLayout, {kWinSystemPolar, kWinSystemPolarPlots,
+                                           kWinHorizontalPolar, kWinVerticalPolar});
 }
 
 void SystemOptimizer(plat::Hwnd) {

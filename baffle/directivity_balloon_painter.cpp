@@ -263,14 +263,19 @@ void PaintDirectivityBalloon(plat::Dc& dc, const plat::Rect& client, float a, fl
   arial.width = 5;
   dc.SelectFont(arial);
   const int32_t height = client.Height();
+  // The key's values whole ("-10.0", not "-10."), its colour boxes right of the widest.
+  int32_t boxLeft = 25;
+  for (int32_t i = 0; i <= kLastBand; ++i) {
+    std::snprintf(text, sizeof text, "%.1f", offset + lMax - i);
+    boxLeft = std::max(boxLeft, 5 + dc.TextExtent(text).cx + 2);
+  }
   for (int32_t i = 0; i <= kLastBand; ++i) {
     const int32_t y = TruncPixel(float(i) * float(height - 40) / 36.0f + 12.0f);
     std::snprintf(text, sizeof text, "%.1f", offset + lMax - i);
-    text[4] = '\0';
     dc.TextOut(5, y, text);
     const plat::Pen pen = dc.SelectPen(BandPen(i));
     const plat::Brush brush = dc.SelectBrush(plat::SolidBrush(BalloonBandColour(i)));
-    dc.Rectangle(25, y, 40, y + 10);
+    dc.Rectangle(boxLeft, y, boxLeft + 15, y + 10);
     dc.SelectBrush(brush);
     dc.SelectPen(pen);
   }

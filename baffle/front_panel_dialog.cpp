@@ -475,8 +475,11 @@ plat::Hwnd OpenFrontPanelLayout() {
       plat::CreateDialog(FrontPanelLayoutTemplate(), FrameWindow, FrontPanelLayoutProc);
   WindowHandleTable[kWinFrontPanelLayout] = dialog;
   if (dialog == nullptr) return nullptr;
-  // Beside the 3-D view where the screen has room: the view follows the dialog's edits.
-  ShowWindowBeside(dialog, at.x, at.y, kFrontPanelWidth, kFrontPanelHeight, kWinFrontRotation);
+  // Beside the 3-D view where the screen has room: the view follows the dialog's edits. The
+  // system screen's control and plots it comes with stay in view as far as the screen allows.
+  ShowWindowBeside(dialog, at.x, at.y, kFrontPanelWidth, kFrontPanelHeight, kWinFrontRotation,
+                   {kWinSystemPlotControl, kWinSystemFrequencyDomain, kWinSystemPolar,
+                    kWinSystemPolarPlots, kWinHorizontalPolar, kWinVerticalPolar});
   return dialog;
 }
 

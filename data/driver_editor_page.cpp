@@ -135,6 +135,7 @@ void FillFields(plat::Hwnd page) {
 }
 
 void OnInitDialogDriverEditorPage(plat::Hwnd page) {
+  TsWizardFsTyped = 0;  // the page shows a driver's values as stored: none typed yet
   FillFields(page);
   plat::ListResetContent(page, kDeType);
   for (const char* name : kDriverTypeNames) plat::ListAddString(page, kDeType, name);

@@ -452,10 +452,18 @@ void PackDriverRecord(DriverRecord& r) {
 }
 
 // Shared with the project loader: a differing crossover mode is announced, then taken.
-void TakeCadAutoMode(int32_t mode) {
+std::string CadModeSwitchText(int32_t mode, const char* fileKind) {
+  const std::string kind = fileKind;
+  if (mode == 0)
+    return "CAD System Will be Switched to MANUAL MODE\nThe " + kind +
+           " was saved with the crossover's driver nodes assigned by hand";
+  return "CAD System Will be Switched to AUTO MODE\nThe " + kind +
+         " was saved with the crossover's driver nodes assigned automatically";
+}
+
+void TakeCadAutoMode(int32_t mode, const char* fileKind) {
   if (mode == WorkingCadAutoMode()) return;
-  if (mode == 0) Warn(FrameWindow, "CAD System Will be Switched to MANUAL MODE");
-  if (mode == 1) Warn(FrameWindow, "CAD System Will be Switched to AUTO MODE");
+  if (mode == 0 || mode == 1) Warn(FrameWindow, CadModeSwitchText(mode, fileKind).c_str());
   SetWorkingCadAutoMode(mode);
 }
 
@@ -558,7 +566,7 @@ int32_t OpenDriverFile(plat::Hwnd owner, const char* path) {
     std::memcpy(current, scratch, sizeof(DriverRecord));
     std::copy_n(current->range_codes, 4, FrequencyRangeCodes);
     UnpackDriverRecord(*current);
-    TakeCadAutoMode(current->cad_auto_mode);
+    TakeCadAutoMode(current->cad_auto_mode, "driver file");
     DataStateFlag = 1;
     return 1;
   }

@@ -136,8 +136,11 @@ void UnpackSharedDesignFields(const Record& r) {
 int32_t WorkingCadAutoMode();
 void SetWorkingCadAutoMode(int32_t mode);
 // Takes a file's crossover mode; when it differs from the working one the switch is announced
-// first ("CAD System Will be Switched to MANUAL MODE" or "... AUTO MODE").
-void TakeCadAutoMode(int32_t mode);
+// first ("CAD System Will be Switched to MANUAL MODE" or "... AUTO MODE"), with its reason: the
+// file (`fileKind`, "driver file" or "project file") was saved in the other mode.
+void TakeCadAutoMode(int32_t mode, const char* fileKind);
+// The text of that announcement.
+std::string CadModeSwitchText(int32_t mode, const char* fileKind);
 
 // The optimizer switches a project keeps: the impedance constraint (0 or 1) and its weight
 // (float32 bits). TakeOptimizerSwitches copies the optimizers' settings into them.

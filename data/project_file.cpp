@@ -342,7 +342,7 @@ int32_t ApplyProjectRecord(ProjectRecord& r, ProjectRecord* target, bool clear_c
   FrequencyRangeCodes[1] = r.system_range_codes[1];
   RestoreSchematic(r);
   RestoreSettings(r);
-  TakeCadAutoMode(r.cad_auto_mode);
+  TakeCadAutoMode(r.cad_auto_mode, "project file");
   RestoreSlots(r);
   RestoreListening(r);
   RestorePlacements(r);

@@ -11,6 +11,7 @@ namespace kv {
 
 int32_t TsWizardEnabled = 1;
 TsWizardGuardSet TsWizardGuards = {1, 1, 1, 1, 1, 1};
+int32_t TsWizardFsTyped = 0;
 
 namespace {
 
@@ -53,10 +54,29 @@ void StepBlFromQe(const DriverParameterTexts& texts, const TsFieldWriter& writer
   WriteHolding(writer, TsWizardGuards.bl, kDeBl, "%.3f", std::sqrt(omega * q.mms * q.re / q.qe));
 }
 
+// The moving mass from Fs, Vas and the area's Sd (written holding the mass permit), then Qe
+// from Fs and that mass (holding the Fs permit).
+void StepMassFromFs(const DriverParameterTexts& texts, const TsFieldWriter& writer) {
+  const TsQuantities q = ReadTsQuantities(texts);
+  if (q.vas > 0.0 && q.sd_area > 0.0 && q.fs > 0.0) {
+    const double vas_litres = q.vas * 1000.0;
+    const double mms = (q.sd_area * q.sd_area) /
+                       (kFourPiSquared * q.fs * q.fs * vas_litres * kInverseRhoCSquared * 1e-3);
+    WriteHolding(writer, TsWizardGuards.mass, kDeMass, "%.3f", mms * 1000.0);
+  }
+  const TsQuantities now = ReadTsQuantities(texts);
+  if (TsWizardGuards.fs != 0 && now.re > 0.0 && now.bl > 0.0 && now.mms > 0.0)
+    WriteHolding(writer, TsWizardGuards.fs, kDeQe, "%.4f", QeOf(now.fs, now.mms, now.bl, now.re));
+}
+
 // Fs and Qe from BL, Mms, Vas and the given Sd; Fs is written holding the Fs permit, Qe
-// holding `qe_permit`.
+// holding `qe_permit`. After the user typed Fs, the mass follows from Fs instead.
 void StepFsAndQe(const DriverParameterTexts& texts, const TsFieldWriter& writer, bool sd_from_area,
                  int32_t& qe_permit) {
+  if (TsWizardFsTyped != 0) {
+    StepMassFromFs(texts, writer);
+    return;
+  }
   const TsQuantities q = ReadTsQuantities(texts);
   const double sd = sd_from_area ? q.sd_area : q.sd_diameter;
   if (!(q.bl > 0.0 && q.mms > 0.0 && sd > 0.0 && q.vas > 0.0)) return;
@@ -72,6 +92,7 @@ void StepFsAndQe(const DriverParameterTexts& texts, const TsFieldWriter& writer,
 void ResetTsWizardState() {
   TsWizardEnabled = 1;
   TsWizardGuards = {1, 1, 1, 1, 1, 1};
+  TsWizardFsTyped = 0;
 }
 
 TsQuantities ReadTsQuantities(const DriverParameterTexts& t) {
@@ -141,23 +162,15 @@ void RunTsWizardStep(int32_t control, const DriverParameterTexts& texts,
       break;
     }
     case kDeMass:
-      if (TsWizardGuards.mass != 0) StepFsAndQe(texts, writer, true, TsWizardGuards.mass);
+      if (TsWizardGuards.mass == 0) break;
+      TsWizardFsTyped = 0;  // the typed mass stands: Fs follows from it again
+      StepFsAndQe(texts, writer, true, TsWizardGuards.mass);
       break;
-    case kDeFs: {
+    case kDeFs:
       if (TsWizardGuards.fs == 0) break;
-      const TsQuantities q = ReadTsQuantities(texts);
-      if (q.vas > 0.0 && q.sd_area > 0.0 && q.fs > 0.0) {
-        const double vas_litres = q.vas * 1000.0;
-        const double mms = (q.sd_area * q.sd_area) /
-                           (kFourPiSquared * q.fs * q.fs * vas_litres * kInverseRhoCSquared * 1e-3);
-        WriteHolding(writer, TsWizardGuards.mass, kDeMass, "%.3f", mms * 1000.0);
-      }
-      const TsQuantities now = ReadTsQuantities(texts);
-      if (TsWizardGuards.fs != 0 && now.re > 0.0 && now.bl > 0.0 && now.mms > 0.0)
-        WriteHolding(writer, TsWizardGuards.fs, kDeQe, "%.4f",
-                     QeOf(now.fs, now.mms, now.bl, now.re));
+      TsWizardFsTyped = 1;
+      StepMassFromFs(texts, writer);
       break;
-    }
     default:
       break;
   }

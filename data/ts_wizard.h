@@ -24,6 +24,10 @@ struct TsWizardGuardSet {
   int32_t fs;
 };
 extern TsWizardGuardSet TsWizardGuards;
+// 1 once the user typed Fs, 0 again once they type the moving mass: the value typed last
+// stands, so that Vas, the diameter or the area typed after Fs give the mass from Fs instead
+// of a new Fs from the mass.
+extern int32_t TsWizardFsTyped;
 
 // Back to the start state (wizard on, every permit set).
 void ResetTsWizardState();

@@ -5,6 +5,7 @@
 
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "store/preferences.h"
 
@@ -28,6 +29,7 @@ plat::Hwnd CreateChildWindow(int32_t id) {
   WindowHandleTable[id] =
       plat::CreateMdiChild(MdiClientWindow, WindowHandleName(id), PlaceholderTitle(id), r.x, r.y,
                            r.width, r.height, row.scrollStyle);
+  KeepServedWindowClear(id);
   return WindowHandleTable[id];
 }
 

@@ -190,6 +190,10 @@ static int32_t ServedChildOf(TabContainerId container) {
       return kWinSystemFrequencyDomain;
     case kTabEditorControl:
       return kWinDriverEditor;
+    case kTabEnclosureControl:
+      return kWinEnclosureDesign;
+    case kTabEnclosureOptimization:
+      return kWinEnclosureOptimizer;
     default:
       return -1;
   }
@@ -207,6 +211,10 @@ plat::Hwnd OpenTabContainer(TabContainerId container, int32_t height) {
     // The component palette stays open beside the schematic while the crossover is plotted.
     ShowWindowBeside(handle, at.x, at.y, def.width, h, kWinCadFrequencyDomain,
                      {kWinComponentCadSelection});
+  else if (container == kTabEnclosureControl)
+    // The time response stays in view beside the curves where the screen has room.
+    ShowWindowBeside(handle, at.x, at.y, def.width, h, kWinEnclosureDesign,
+                     {kWinEnclosureTimeDomain});
   else if (const int32_t served = ServedChildOf(container); served >= 0)
     ShowWindowBeside(handle, at.x, at.y, def.width, h, served);
   else

@@ -1,6 +1,7 @@
 // The window building blocks and the window work after the file commands.
 #include "shell/window_blocks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -162,6 +163,113 @@ void PlaceChildBeside(int32_t childId, int32_t servedId) {
   const plat::Rect served = plat::GetWindowRect(WindowHandle(servedId));
   const plat::Point at = plat::PlaceBeside(r, served, plat::GetClientRect(MdiClientWindow));
   if (at.x != r.left || at.y != r.top) plat::MoveWindow(child, at.x, at.y, r.Width(), r.Height());
+}
+
+namespace {
+
+// The screen rectangle of an open entry of `WindowHandleTable`: a child in the MDI client, a
+// dialog on the screen; empty when it is not open.
+plat::Rect OpenWindowOnScreen(int32_t id) {
+  if (!IsOpen(id)) return {};
+  return IsChildWindowId(id) ? ChildScreenRect(id) : plat::GetWindowRect(WindowHandle(id));
+}
+
+int64_t OverlapArea(const plat::Rect& a, const plat::Rect& b) {
+  if (!Overlap(a, b)) return 0;
+  return int64_t(std::min(a.right, b.right) - std::max(a.left, b.left)) *
+         (std::min(a.bottom, b.bottom) - std::max(a.top, b.top));
+}
+
+}  // namespace
+
+void MoveDialogClearOf(int32_t dialogId, std::initializer_list<int32_t> inViewIds) {
+  if (!IsOpen(dialogId) || IsChildWindowId(dialogId)) return;
+  const plat::Hwnd dialog = WindowHandle(dialogId);
+  const plat::Rect r = plat::GetWindowRect(dialog);
+  std::vector<plat::Rect> inView;
+  plat::Rect most{};
+  int64_t mostArea = 0;
+  for (const int32_t id : inViewIds) {
+    if (id == dialogId) continue;
+    const plat::Rect w = OpenWindowOnScreen(id);
+    if (w.Width() <= 0 || w.Height() <= 0) continue;
+    inView.push_back(w);
+    if (const int64_t a = OverlapArea(r, w); a > mostArea) {
+      mostArea = a;
+      most = w;
+    }
+  }
+  if (mostArea == 0) return;
+  const plat::Point at = plat::PlaceBeside(r, most, plat::VisibleArea(dialog), inView);
+  int64_t before = 0, after = 0;
+  const plat::Rect moved{at.x, at.y, at.x + r.Width(), at.y + r.Height()};
+  for (const plat::Rect& w : inView) {
+    before += OverlapArea(r, w);
+    after += OverlapArea(moved, w);
+  }
+  if (after < before) plat::MoveWindow(dialog, at.x, at.y, r.Width(), r.Height());
+}
+
+int32_t ServingControlOf(int32_t childId) {
+  switch (childId) {
+    case kWinEnclosureDesign:
+    case kWinEnclosureTimeDomain:
+      return kWinTabEnclosureControl;
+    case kWinEnclosureOptimizer:
+      return kWinEnclosureOptimizationBox;
+    default:
+      break;
+  }
+  if (!IsChildWindowId(childId)) return -1;
+  for (const int32_t member : WorkspaceMembers(W::Measurement))
+    if (member == childId) return kWinTabMlsControl;
+  return -1;
+}
+
+namespace {
+
+plat::Rect Shifted(const plat::Rect& r, int32_t dx, int32_t dy) {
+  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+// The open child windows other than `childId` that the control `controlId` serves, in the
+// MDI client's coordinates.
+std::vector<plat::Rect> OtherServedWindows(int32_t controlId, int32_t childId) {
+  std::vector<plat::Rect> others;
+  for (int32_t id = 0; id < kChildWindowCount; ++id) {
+    if (id == childId || !IsOpen(id) || ServingControlOf(id) != controlId) continue;
+    others.push_back(plat::GetWindowRect(WindowHandle(id)));
+  }
+  return others;
+}
+
+}  // namespace
+
+void KeepServedWindowClear(int32_t childId) {
+  const int32_t controlId = ServingControlOf(childId);
+  if (controlId < 0 || !IsOpen(controlId) || !IsOpen(childId) || MdiClientWindow == nullptr)
+    return;
+  const plat::Hwnd control = WindowHandle(controlId), child = WindowHandle(childId);
+  // The control lies on the screen, the child in the MDI client: all in the client's terms.
+  const plat::Point origin = plat::ClientToScreen(MdiClientWindow, {0, 0});
+  const plat::Rect controlOnScreen = plat::GetWindowRect(control);
+  const plat::Rect keep = Shifted(controlOnScreen, -origin.x, -origin.y);
+  const plat::Rect r = plat::GetWindowRect(child);
+  const std::vector<plat::Rect> others = OtherServedWindows(controlId, childId);
+  bool covers = Overlap(r, keep);
+  for (const plat::Rect& o : others) covers = covers || Overlap(r, o);
+  if (!covers) return;
+  const plat::Point at = plat::PlaceBeside(r, keep, plat::GetClientRect(MdiClientWindow), others);
+  const plat::Rect placed{at.x, at.y, at.x + r.Width(), at.y + r.Height()};
+  if (at.x != r.left || at.y != r.top) plat::MoveWindow(child, at.x, at.y, r.Width(), r.Height());
+  if (!Overlap(placed, keep)) return;
+  // No room beside the control in the frame: the control gives way.
+  std::vector<plat::Rect> inView;
+  for (const plat::Rect& o : others) inView.push_back(Shifted(o, origin.x, origin.y));
+  const plat::Point c = plat::PlaceBeside(controlOnScreen, Shifted(placed, origin.x, origin.y),
+                                          plat::VisibleArea(control), inView);
+  if (c.x != controlOnScreen.left || c.y != controlOnScreen.top)
+    plat::MoveWindow(control, c.x, c.y, controlOnScreen.Width(), controlOnScreen.Height());
 }
 
 void InvalidateIfOpen(int32_t id) {

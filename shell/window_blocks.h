@@ -73,6 +73,20 @@ void ShowWindowBeside(plat::Hwnd window, int32_t x, int32_t y, int32_t width, in
 // nearest place beside the open child `servedId` that leaves it in view (plat::PlaceBeside);
 // it stays where it is when it covers nothing of it or no side has room.
 void PlaceChildBeside(int32_t childId, int32_t servedId);
+// Moves the open top-level dialog `dialogId` off the open windows of `inViewIds` (children or
+// top-level dialogs): to the nearest place on the screen beside the one it covers most that
+// covers least of them all. It stays where it is when it covers none, or no place is better.
+void MoveDialogClearOf(int32_t dialogId, std::initializer_list<int32_t> inViewIds);
+// The control dialog (an entry of `WindowHandleTable`) whose pages draw into the child window
+// `childId`: the measurement control for the measurement windows, the enclosure containers for
+// their plots; -1 for a child no single control serves.
+int32_t ServingControlOf(int32_t childId);
+// The one rule for a child window made while the control that serves it is open: it opens
+// clear of the control and of the other open windows that control serves, nearest its
+// remembered place, where the frame's client area has room; where no place beside the control
+// has room for it, the control gives way to the nearest place on the screen beside the new
+// window, covering as little as it can of the others. Nothing moves when nothing overlaps.
+void KeepServedWindowClear(int32_t childId);
 // Opens a container when it is not open, at the x and y of its geometry entry
 // with its fixed size (height 0: the container's own).
 void OpenContainer(TabContainerId container, int32_t height = 0);

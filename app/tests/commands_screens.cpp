@@ -253,10 +253,24 @@ TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {
     }
     if (c.container.id < 0) continue;
     const plat::Rect r = plat::GetWindowRect(WindowHandle(c.container.id));
-    EXPECT_EQ(r.left, at.x);
-    EXPECT_EQ(r.top, at.y);
     EXPECT_EQ(r.Width(), c.container.width);
     EXPECT_EQ(r.Height(), c.container.height);
+    // A container whose entry would cover the plot it serves opens beside it where the
+    // screen has room (the optimizer's box below its plot); else at its entry.
+    const plat::Rect wanted{at.x, at.y, at.x + r.Width(), at.y + r.Height()};
+    bool beside = false;
+    for (int32_t id = 0; id < kChildWindowCount; ++id) {
+      if (ServingControlOf(id) != c.container.id || !OpenScreen(id)) continue;
+      const plat::Rect w = ChildScreenRect(id);
+      const auto overlap = [&](const plat::Rect& a) {
+        return a.left < w.right && w.left < a.right && a.top < w.bottom && w.top < a.bottom;
+      };
+      if (!overlap(wanted) || overlap(r)) continue;
+      beside = true;
+    }
+    if (beside) continue;
+    EXPECT_EQ(r.left, at.x);
+    EXPECT_EQ(r.top, at.y);
   }
 }
 

@@ -3,7 +3,11 @@
 // the corner count; the balloon's colour bands, dots, mesh radius, key and maximum readout.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "baffle/directivity_balloon_painter.h"
 #include "baffle/front_scene.h"
@@ -151,6 +155,37 @@ TEST_F(BalloonPainterTest, LevelsGiveRadiiAndBands) {
   EXPECT_EQ(image.Pixel(492, 400), plat::Rgb(128, 0, 0));
   // Points 61.9 dB are 38.1 dB down and not drawn: a point 45 degrees up is background.
   EXPECT_EQ(image.Pixel(400, 400 - 120), plat::Rgb(220, 220, 220));
+}
+
+// The key beside the balloon: 38 values a decibel apart from the loudest point, each written
+// whole ("-10.0", not cut to "-10."), none over its colour box.
+TEST_F(BalloonPainterTest, KeyValuesAreWholeAndClearOfTheirBoxes) {
+  DirectivityBalloonGrid[90][90] = 0.0f;  // the loudest point: 0 dB with no offset
+  BalloonOptions.showMesh = 0;
+  plat::Image image(800, 800, kWhite);
+  std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
+  std::vector<plat::Dc::TracedText> texts;
+  plat::Dc::TraceTexts(&texts);
+  PaintDirectivityBalloon(*dc, plat::Rect{0, 0, 800, 800}, 0, 0, 0, 400, 400, 2000.0f);
+  plat::Dc::TraceTexts(nullptr);
+  dc->Flush();
+  int32_t checked = 0;
+  for (const plat::Dc::TracedText& t : texts) {
+    if (t.cell.left != 5 || t.text == "dB") continue;
+    const int32_t band = -std::atoi(t.text.c_str());
+    char whole[16];
+    std::snprintf(whole, sizeof whole, "%.1f", double(-band));
+    EXPECT_EQ(t.text, whole);
+    // The box of the row: its band's colour starts right of the text.
+    const int32_t y = t.cell.top + 5;
+    int32_t boxLeft = -1;
+    for (int32_t x = 0; x < 100 && boxLeft < 0; ++x)
+      if (image.Pixel(x, y) == BalloonBandColour(band)) boxLeft = x;
+    ASSERT_GE(boxLeft, 0) << t.text;
+    EXPECT_LT(t.cell.right, boxLeft) << t.text;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 38);  // 0.0 down to -37.0
 }
 
 }  // namespace

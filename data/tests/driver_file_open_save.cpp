@@ -415,9 +415,13 @@ TEST_F(DriverFileTest, ADifferingCrossoverModeIsAnnouncedAndTaken) {
     const std::string path = PathOf("mode.WFR");
     WriteBytes(path, record.get(), sizeof(DriverRecord));
     ASSERT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 1);
+    // The switch, then why: the mode the file was saved with.
     EXPECT_EQ(ShownTexts(),
-              std::vector<std::string>{mode == 1 ? "CAD System Will be Switched to AUTO MODE"
-                                                 : "CAD System Will be Switched to MANUAL MODE"});
+              std::vector<std::string>{
+                  mode == 1 ? "CAD System Will be Switched to AUTO MODE\nThe driver file was saved "
+                              "with the crossover's driver nodes assigned automatically"
+                            : "CAD System Will be Switched to MANUAL MODE\nThe driver file was "
+                              "saved with the crossover's driver nodes assigned by hand"});
     EXPECT_EQ(WorkingCadAutoMode(), mode);
   }
 }

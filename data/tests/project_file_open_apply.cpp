@@ -353,7 +353,10 @@ TEST_F(ProjectFileTest, ADifferingCrossoverModeIsAnnouncedAndLoadingGoesOn) {
   SetWorkingCadAutoMode(0);
   const std::string path = WriteProject("mode.HIF", *project);
   EXPECT_EQ(OpenProjectFile(FrameWindow, path.c_str()), 1);
-  EXPECT_EQ(ShownTexts(), std::vector<std::string>{"CAD System Will be Switched to AUTO MODE"});
+  EXPECT_EQ(ShownTexts(), std::vector<std::string>{"CAD System Will be Switched to AUTO MODE\n"
+                                                    "The project file was saved with the "
+                                                    "crossover's driver nodes assigned "
+                                                    "automatically"});
   EXPECT_EQ(WorkingCadAutoMode(), 1);
 }
 

@@ -5,6 +5,7 @@
 // BL = sqrt(2 pi Fs Mms Re / Qe), Qe = 2 pi Fs Mms Re / BL^2, Qt = Qm Qe / (Qm + Qe).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -149,6 +150,31 @@ TEST_F(WizardPage, OneTypedFieldRecomputesEachDerivedFieldOnceAndStops) {
                   TsWizardGuards.diameter + TsWizardGuards.mass + TsWizardGuards.fs,
               6);
   }
+}
+
+// Fs typed, then Vas and the diameter as a designer copies a data sheet: the typed Fs stands
+// and the moving mass follows from it, Mms = 1 / ((2 pi Fs)^2 Cms) with Cms = Vas / (rho c^2
+// Sd^2) of the area's piston; typing the mass afterwards gives Fs from the mass again.
+TEST_F(WizardPage, FsTypedBeforeVasAndTheDiameterStands) {
+  const auto massFor = [](double fs, double vasLitres, double areaCm2) {
+    const double sd = areaCm2 * 1e-4, cms = vasLitres * 1e-3 / (1.18 * 344.0 * 344.0 * sd * sd);
+    const double w = 2.0 * 3.14159265358979 * fs;
+    return 1000.0 / (w * w * cms);  // grams
+  };
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeFs, "52"));
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeVas, "40"));
+  EXPECT_EQ(Stored(kDeFs), "52");
+  EXPECT_NEAR(std::stod(Stored(kDeMass)), massFor(52, 40, 300), 0.01);
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeDiameter, "25"));
+  EXPECT_EQ(Stored(kDeFs), "52");
+  EXPECT_EQ(Stored(kDeArea), "490.874");
+  EXPECT_NEAR(std::stod(Stored(kDeMass)), massFor(52, 40, 490.874), 0.01);
+
+  // The mass typed now stands, and Fs follows from it.
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeMass, "30"));
+  const double fs = 1.0 / (2.0 * 3.14159265358979 *
+                           std::sqrt(0.030 * 40e-3 / (1.18 * 344.0 * 344.0 * 0.0490874 * 0.0490874)));
+  EXPECT_NEAR(std::stod(Stored(kDeFs)), fs, 0.01);
 }
 
 TEST_F(WizardPage, TypingCharacterByCharacterEndsOnTheValuesOfTheWholeText) {

@@ -1,5 +1,6 @@
 #include "enclosure/screens/enclosure_curve_legends.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -57,12 +58,21 @@ void DrawBoxCurveLegendRow(plat::Dc& dc, const BoxPlotArea& a, int32_t block, in
                            bool withTitle) {
   const int32_t w = a.width;
   dc.Rectangle(w - 60, 30 + 15 * row, w - 25, 32 + 15 * row);
-  if (withTitle) TextOfField(dc, 280, 25 + 15 * row, EnclosureCurveTitles[block]);
+  // The legend starts where its tag puts it, but never over the title before it (a narrow
+  // window brings the two together).
+  int32_t titleEnd = 0;
+  if (withTitle) {
+    constexpr int32_t kTitleX = 280, kGap = 8;
+    const char* title = EnclosureCurveTitles[block];
+    TextOfField(dc, kTitleX, 25 + 15 * row, title);
+    const int32_t n = int32_t(strnlen(title, kLegendBytes));
+    if (n > 0) titleEnd = kTitleX + dc.TextExtent(title, n).cx + kGap;
+  }
   const float tagWord = EnclosureCurveStore[block][kSlotTagWord];
   const int32_t tag = std::isfinite(tagWord) && std::fabs(tagWord) < 1e6f ? int32_t(tagWord) : 0;
   int32_t offset;
   if (BoxLegendOffset(tag, &offset))
-    TextOfField(dc, w + offset, 25 + 15 * row, EnclosureCurveLegends[block]);
+    TextOfField(dc, std::max(w + offset, titleEnd), 25 + 15 * row, EnclosureCurveLegends[block]);
 }
 
 XmaxMarker XmaxOfMotor(float gapHeight, float coilHeight) {

@@ -73,8 +73,11 @@ struct CsdPageSettings {
   int32_t burstEnvelope = 1;
   int32_t burstResolution = 4;  // samples per column: 1..10, 20, 50, 100
   int32_t burstTimeScale = 1;
-  // STFT.
+  // STFT. The half width of its window in samples is its own, inside its range 5..1000: the
+  // measurement pages' window width (30000 samples by default) is the acquisition's and far
+  // outside it. Kept for the session only, so that no stored record changes.
   int32_t stftTimeStepIndex = 4;  // "5 samples"
+  char stftHalfWidthText[kCsdTextSize] = "200";
   char stftBaseText[kCsdTextSize] = "20.0";
   char stftIncrementText[kCsdTextSize] = "2.0";
   // Wavelets.

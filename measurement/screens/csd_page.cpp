@@ -26,6 +26,7 @@
 #include "shell/print_capture.h"
 #include "shell/screen_copy.h"
 #include "shell/shared_gdi.h"
+#include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -225,7 +226,7 @@ void OnInitDialogCsdPage(Hwnd page) {
   ShowWaveletSettings(page);
   plat::CheckDlgButton(page, kIdInvert, s.invert == 1);
 
-  plat::SetDlgItemText(page, kIdHalfWidth, MlsSettings.windowWidthText);
+  plat::SetDlgItemText(page, kIdHalfWidth, s.stftHalfWidthText);
   char text[32];
   std::snprintf(text, sizeof text, "%d", CsdWindowWidth());
   plat::SetDlgItemText(page, kIdCsdWidth, text);
@@ -266,6 +267,7 @@ void DrawWindowTrace(const float* window, int32_t start) {
 void EndRun() {
   plat::SetWaitCursor(false);
   Repaint(kWinCsdFrequencyDomain);
+  BringToTop(kWinCsdFrequencyDomain);  // the waterfall drawn shows in front
   GenerateMlsTimeWindows();
   RefreshImpulseWindow();
 }
@@ -402,11 +404,7 @@ void OnCommandCsdPage(Hwnd page, WParam wParam) {
     // STFT.
     case kIdStftPlot: RunStft(page); break;
     case kIdHalfWidth:
-      if (edit) {
-        ReadEdit(page, id, MlsSettings.windowWidthText);
-        GenerateMlsTimeWindows();
-        RefreshImpulseWindow();
-      }
+      if (edit) ReadEdit(page, id, s.stftHalfWidthText);
       break;
     case kIdStftBase:
       if (edit) {

@@ -22,6 +22,7 @@
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "records/record_text.h"
 #include "store/global_store.h"
@@ -132,13 +133,14 @@ bool RunToneBurst(Hwnd page) {
     return false;
   }
   RepaintChild(kWinCsdToneBurst);
+  BringToTop(kWinCsdToneBurst);
   return false;
 }
 
 void RunStft(Hwnd page) {
   const CsdPageSettings& s = CsdSettings;
   const char* refused = nullptr;
-  const long width = std::atol(MlsSettings.windowWidthText);
+  const long width = std::atol(s.stftHalfWidthText);
   const double base = std::atof(s.stftBaseText), inc = std::atof(s.stftIncrementText);
   if (!CsdImpulsePairReady()) refused = kCsdNoImpulseText;
   else if (width < 5 || width > 1000) refused = kStftWidthText;
@@ -159,7 +161,7 @@ void RunStft(Hwnd page) {
   in.fMax = CsdAnalysisLimitHz(rateIndex);
   in.start = ImpulseViewState.windowStart;
   in.windowType = MlsSettings.windowType;
-  in.widthValue = std::atof(MlsSettings.windowWidthText);
+  in.widthValue = std::atof(s.stftHalfWidthText);
   in.widthInteger = int32_t(width);
   in.step = CsdTimeStepSamples(s.stftTimeStepIndex);
   in.levelOffset = std::atof(MlsSettings.addDbText);
@@ -179,6 +181,7 @@ void RunStft(Hwnd page) {
     WarnCsdTimeFrequencyRuns(page, kTwoSidedBeforeStartText);
   if (result != StftResult::Done) return;
   RepaintChild(kWinSpectrogram);
+  BringToTop(kWinSpectrogram);  // the map drawn shows in front
   GenerateMlsTimeWindows();
   RefreshImpulseWindow();
 }
@@ -261,6 +264,7 @@ void RunWaveletAnalysis(Hwnd page, Hwnd preview) {
   WaveletWorkers.progress.store(0);
   plat::SetWaitCursor(true);
   RepaintChild(kWinWaveletSpectrogram);
+  BringToTop(kWinWaveletSpectrogram);  // the map fills in front as the run goes
   for (int32_t r = 0; r < kWaveletMapRows; ++r) {
     std::fill_n(WaveletResultMap[r], kGridPoints, 0.0f);
     WaveletResultMap[r][kGridPoints] = 1.0f;

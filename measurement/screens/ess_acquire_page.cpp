@@ -118,6 +118,9 @@ constexpr int32_t kStripLayoutRows = 150;
 Hwnd g_meter = nullptr;
 Hwnd g_strip = nullptr;
 int32_t g_stripState = 2;
+// The capture's progress while a run records: seconds captured and in all (0: not known).
+double g_capturedSeconds = 0.0;
+double g_captureSeconds = 0.0;
 // Guards of the two mirrored width fields: 1 while a change is the user's.
 int32_t g_widthGuard = 1;
 int32_t g_timeGuard = 1;
@@ -259,8 +262,32 @@ void SelectFrequencyPage(int32_t index) {
 
 // ---- After a capture ----
 
+// The capture's progress from the frames the device has delivered so far.
+void ReadCaptureProgress() {
+  g_capturedSeconds = g_captureSeconds = 0.0;
+  const WaveIoStateRecord& s = WaveIoState;
+  plat::WaveStreamStatus status;
+  if (s.waveIn == nullptr || plat::WaveInGetStatus(s.waveIn, &status) != plat::WaveError::Ok)
+    return;
+  const double frameBytes = Preferences.sampleWidth != 0 ? 8.0 : 4.0;
+  const double rate = Rate();
+  if (!(rate > 0.0) || s.inputHeader1.bufferLength == 0) return;
+  g_captureSeconds = s.inputHeader1.bufferLength / frameBytes / rate;
+  g_capturedSeconds = std::min(double(status.framesDone) / rate, g_captureSeconds);
+}
+
+void OnProgressTimer(Hwnd page) {
+  if (EssRun.busy == 0) {
+    plat::KillTimer(page, kEssProgressTimer);
+    return;
+  }
+  ReadCaptureProgress();
+  ShowStrip(1);
+}
+
 void AfterProcessing(Hwnd page) {
-  (void)page;
+  plat::KillTimer(page, kEssProgressTimer);
+  g_capturedSeconds = g_captureSeconds = 0.0;
   LastMeasurementWasSpl = EssRun.kind == EssRunKind::Spl ? 1 : 0;
   LastMeasurementWasImpedance = EssRun.kind == EssRunKind::Impedance ? 1 : 0;
   PaintMeter();
@@ -436,7 +463,28 @@ void Run(Hwnd page, EssRunKind kind) {
     RunFromFile(page, kind);
     return;
   }
-  if (StartEssRun(page, kind)) ShowStrip(1);
+  if (!StartEssRun(page, kind)) return;
+  ReadCaptureProgress();
+  ShowStrip(1);
+  plat::SetTimer(page, kEssProgressTimer, kEssProgressIntervalMs);
+}
+
+// The commands that read the impulse responses or the capture wait for a run under way.
+bool ReadsTheRunsResult(int32_t id) {
+  switch (id) {
+    case kIdIrToSpl:
+    case kIdIrToZin:
+    case kIdStep:
+    case kIdChannelDifference:
+    case kIdSaveIr:
+    case kIdExportAscii:
+    case kIdExportSpl:
+    case kIdExportZin:
+    case kIdCalculate:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void OnInitDialogEssAcquirePage(Hwnd page) {
@@ -535,6 +583,10 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
   const bool sel = code == plat::Notification::SelChange;
   MlsAcquisitionSettings& m = MlsSettings;
   EssAcquisitionSettings& e = EssSettings;
+  if (EssRun.busy != 0 && ReadsTheRunsResult(id) && code == plat::Notification::Clicked) {
+    WarnEssAcquirePage(page, kEssRunUnderWayText);
+    return;
+  }
   switch (id) {
     case kIdRunSpl: Run(page, EssRunKind::Spl); break;
     case kIdRunZin: Run(page, EssRunKind::Impedance); break;
@@ -688,7 +740,25 @@ void DrawStrip(Hwnd strip, int32_t state) {
   if (state == 1 || state == 2) {
     dc->SelectFont(SharedGdiObjects.FontHelv);
     dc->SetTextColour(plat::Rgb(164, 0, 0));
-    dc->TextOut(5, 50 * r.bottom / 100, state == 1 ? "Working" : "Ready..");
+    const bool progress = state == 1 && g_captureSeconds > 0.0;
+    // With the run's progress the words take the top row and the bar the strip's foot.
+    const int32_t textY = progress ? r.top + 2 : 50 * r.bottom / 100;
+    dc->TextOut(5, textY, state == 1 ? "Working" : "Ready..");
+    if (progress) {
+      char text[64];
+      EssProgressText(g_capturedSeconds, g_captureSeconds, text, sizeof text);
+      dc->TextOut(5 + dc->TextExtent("Working").cx + 12, textY, text);
+      const int32_t left = r.left + 4, right = r.right - 4, bottom = r.bottom - 4;
+      const int32_t top = std::max(r.top + 2, bottom - 8);
+      const int32_t filled = left + int32_t((right - left) * g_capturedSeconds / g_captureSeconds);
+      dc->SelectPen(SharedGdiObjects.PenNavy2);
+      dc->MoveTo(left, top);
+      dc->LineTo(right, top);
+      dc->LineTo(right, bottom);
+      dc->LineTo(left, bottom);
+      dc->LineTo(left, top);
+      dc->FillRect({left, top, filled, bottom}, plat::SolidBrush(plat::Rgb(164, 0, 0)));
+    }
   } else if (EssCaptureBuffer != nullptr) {
     const int32_t m = EssLengthFactor(EssSettings.lengthIndex);
     const plat::Pen pens[2] = {SharedGdiObjects.PenNavy2, SharedGdiObjects.PenDarkRed2};
@@ -715,6 +785,10 @@ void DrawStrip(Hwnd strip, int32_t state) {
 }
 
 }  // namespace
+
+void EssProgressText(double doneSeconds, double totalSeconds, char* text, size_t size) {
+  std::snprintf(text, size, "Recording %.1f of %.1f s", doneSeconds, totalSeconds);
+}
 
 void PaintEssProgressStrip(Hwnd strip, int32_t state) {
   g_stripState = state;
@@ -743,6 +817,9 @@ LResult TAB_ESS_Acquire(Hwnd page, plat::Message message, WParam wParam, LParam 
       return 0;
     case Msg::RButtonDown:
       ShowFloatingMenu(page, lParam);
+      return 0;
+    case Msg::Timer:
+      if (wParam == kEssProgressTimer) OnProgressTimer(page);
       return 0;
     case Msg::Destroy:
       OnDestroy();

@@ -82,6 +82,13 @@ int32_t MapTitleX(const plat::Dc& dc, int32_t wanted, int32_t width, int32_t lef
   return x;
 }
 
+plat::Rect MapTitleBox(int32_t width, int32_t leftEnd, int32_t rightStart) {
+  constexpr int32_t kGap = 3;
+  const int32_t left = std::max(width / 2 - 150, leftEnd + kGap);
+  const int32_t right = std::max(left + 1, std::min(width / 2 + 155, rightStart - kGap));
+  return {left, 1, right, 21};
+}
+
 // The legend of the maps: 37 colour boxes from the top, the values beside them where their lines
 // fit.
 void DrawMapLegend(plat::Dc& dc, double base, double inc, double u, int32_t boxLeft,
@@ -178,24 +185,33 @@ void PaintStftView(plat::Dc& dc, const StftView& v) {
   dc.SetBkMode(plat::BkMode::Transparent);
   dc.SelectFont(g.FontHelv);
   DrawMapFrequencyRow(dc, m, ticks, stop, Px(H - 15), v.width - 20);
-  // The time column's "ms" heads the top row left of the title.
-  const int32_t msEnd = 40 + dc.TextExtent("ms").cx;
+  // The key's colour boxes, then the time column right of them; "ms" heads it on the top row,
+  // and the title box stands right of the column, off the key's top value.
+  constexpr int32_t kKeyBoxLeft = 25, kTimeX = kKeyBoxLeft + 15 + 3;
+  const double step = 4000.0 * CsdTimeStepSamples(v.timeStepIndex) / CsdRateHz(v.rateIndex);
+  int32_t timeEnd = kTimeX + dc.TextExtent("ms").cx;
+  char text[64];
+  for (int32_t k = 0; k <= 18; ++k) {
+    std::snprintf(text, sizeof text, "%.1f", k * step);
+    text[4] = '\0';
+    timeEnd = std::max(timeEnd, kTimeX + dc.TextExtent(text).cx);
+  }
+  const plat::Rect box = MapTitleBox(v.width, timeEnd, v.width);
   dc.SelectBrush(g.BrushYellow);
-  dc.RoundRect(v.width / 2 - 150, 1, v.width / 2 + 155, 21, 15, 15);
+  dc.RoundRect(box.left, box.top, box.right, box.bottom, 15, 15);
   dc.SelectFont(g.FontSystem);
   const char* title = "STFT Spectrum vs. Frequency";
-  dc.TextOut(MapTitleX(dc, v.width / 2 - 100, dc.TextExtent(title).cx, msEnd, v.width), 2, title);
-  DrawMapLegend(dc, v.base, v.increment, u, 25, 4, "dB", 1);
+  dc.TextOut(MapTitleX(dc, v.width / 2 - 100, dc.TextExtent(title).cx, box.left, box.right), 2,
+             title);
+  DrawMapLegend(dc, v.base, v.increment, u, kKeyBoxLeft, 4, "dB", 1);
   dc.SelectFont(g.FontHelv);
-  const double step = 4000.0 * CsdTimeStepSamples(v.timeStepIndex) / CsdRateHz(v.rateIndex);
   const int32_t every = MapLabelStep(dc, 18, 2 * u);
-  char text[64];
   for (int32_t k = 0; k <= 18; k += every) {
     std::snprintf(text, sizeof text, "%.1f", k * step);
     text[4] = '\0';
-    dc.TextOut(40, Px(2 * k * u + 14), text);
+    dc.TextOut(kTimeX, Px(2 * k * u + 14), text);
   }
-  dc.TextOut(40, 1, "ms");
+  dc.TextOut(kTimeX, 1, "ms");
   dc.SetBkMode(plat::BkMode::Opaque);
   DrawStftCells(dc, v);
   grid();

@@ -64,6 +64,10 @@ void DrawMapFrequencyRow(plat::Dc& dc, const MapAxis& m, const std::vector<doubl
 // and then left of `rightStart` (a gap from each) where it would touch them, so long as it fits.
 int32_t MapTitleX(const plat::Dc& dc, int32_t wanted, int32_t width, int32_t leftEnd,
                   int32_t rightStart);
+// The yellow title box of a map, rows 1..21: centred on the window as wide as it is drawn in a
+// wide window, but kept right of the key column at the left (ending at `leftEnd`) and left of
+// the column at the right (from `rightStart`), so that it covers none of their labels.
+plat::Rect MapTitleBox(int32_t width, int32_t leftEnd, int32_t rightStart);
 
 // ---- Tone burst -------------------------------------------------------------
 

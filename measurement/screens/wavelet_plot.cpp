@@ -175,12 +175,16 @@ void PaintWaveletView(plat::Dc& dc, const WaveletView& v) {
   const char* units = v.linScale == 1 ? "Units" : "dB";
   const int32_t unitsEnd = 5 + dc.TextExtent(units).cx;
   const int32_t msLeft = v.width - 20;  // "ms" or the frequency column's "Hz"
+  // The title box between the key (its boxes end at 55) and the right column.
+  constexpr int32_t kKeyBoxLeft = 40;
+  const plat::Rect box = MapTitleBox(v.width, std::max(unitsEnd, kKeyBoxLeft + 15), msLeft);
   dc.SelectBrush(g.BrushYellow);
-  dc.RoundRect(v.width / 2 - 150, 1, v.width / 2 + 155, 21, 15, 15);
+  dc.RoundRect(box.left, box.top, box.right, box.bottom, 15, 15);
   dc.SelectFont(g.FontSystem);
   const char* title = "Wavelets Analysis vs. Frequency";
-  dc.TextOut(MapTitleX(dc, v.width / 2 - 110, dc.TextExtent(title).cx, unitsEnd, msLeft), 2, title);
-  DrawMapLegend(dc, v.base, v.increment, u, 40, 8, units, 5);
+  dc.TextOut(MapTitleX(dc, v.width / 2 - 110, dc.TextExtent(title).cx, box.left, box.right), 2,
+             title);
+  DrawMapLegend(dc, v.base, v.increment, u, kKeyBoxLeft, 8, units, 5);
   // The frequency labels over the title box, which spans the window where it is narrow.
   dc.SelectFont(g.FontHelv);
   if (!rotated) {

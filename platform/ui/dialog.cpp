@@ -20,10 +20,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <cmath>
 #include <deque>
 #include <optional>
@@ -45,8 +47,12 @@ std::deque<std::function<void(Hwnd)>>& DialogActions() {
 
 class DialogWidget : public QWidget {
  public:
-  DialogWidget(QWidget* parent, Hwnd window, bool child)
-      : QWidget(parent, child ? Qt::Widget : Qt::Dialog), window_(window), child_(child) {
+  // `child`: a page inside another window; `window`: a top-level dialog of its own (false for
+  // a dialog's client scrolled inside the frame of ScrolledDialogFrame).
+  DialogWidget(QWidget* parent, Hwnd window, bool child, bool window_of_its_own = true)
+      : QWidget(parent, child || !window_of_its_own ? Qt::Widget : Qt::Dialog),
+        window_(window),
+        child_(child) {
     TagWidget(this, window);
     setMouseTracking(true);
   }
@@ -403,6 +409,24 @@ static void FocusFirstEdit(QWidget* dialog) {
   if (auto* edit = qobject_cast<QLineEdit*>(focused)) edit->selectAll();
 }
 
+// A modal dialog larger than the room the screen leaves it keeps its client at the size of its
+// template inside a frame that fits the room, with scroll bars: every control stays within
+// reach, and the frame never covers the program's menu bar or runs off the screen.
+// SetDialogClientSize sizes the two.
+QWidget* ScrolledDialogFrame(QWidget* host, DialogWidget* client, QSize room) {
+  auto* frame = new QWidget(host, Qt::Dialog);
+  frame->setProperty(kScrolledDialogRoom, room);
+  auto* scroll = new QScrollArea(frame);
+  scroll->setObjectName(kScrolledDialogArea);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(false);
+  scroll->setWidget(client);
+  auto* layout = new QVBoxLayout(frame);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll);
+  return frame;
+}
+
 // The screen rectangle the next top-level dialog opens beside, when one was given.
 static std::optional<Rect>& NextDialogNear() {
   static std::optional<Rect> near;
@@ -430,44 +454,56 @@ static Hwnd BuildDialog(const DialogTemplate& tmpl, Hwnd parent, WndProc proc, L
     host = ClientWidget(parent);
   else if (p && p->outer)
     host = p->outer->window();
-  auto* w = new DialogWidget(host, h, child);
-  w->setFont(TemplateFont(tmpl));
-  w->setWindowTitle(QString::fromLatin1(tmpl.caption ? tmpl.caption : ""));
-  if (!child) {
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (tmpl.style & kDlgSysMenu) flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
-    w->setWindowFlags(flags);
-  }
   const Rect r = Place(d->baseX, d->baseY, tmpl.x, tmpl.y, tmpl.width, tmpl.height);
-  if (child) {
-    w->setGeometry(r.left, r.top, std::max(1, r.Width()), std::max(1, r.Height()));
-  } else {
-    // A dialog's position counts from the client area of the top-level window
-    // that owns it, which for the frame starts below its menu bar; the dialog
-    // then stays on the screen, clear of the frame's menu bar.
-    QPoint at(r.left, r.top);
+  const QSize client(std::max(1, r.Width()), std::max(1, r.Height()));
+  // A dialog's position counts from the client area of the top-level window
+  // that owns it, which for the frame starts below its menu bar; the dialog
+  // then stays on the screen, clear of the frame's menu bar.
+  QPoint at(r.left, r.top);
+  QRect area;
+  if (!child) {
     if (auto* main = qobject_cast<QMainWindow*>(host); main && main->centralWidget())
       at += main->centralWidget()->mapToGlobal(QPoint(0, 0));
     else if (host)
       at += host->mapToGlobal(QPoint(0, 0));
-    const QRect area = VisibleAreaOf(h, at);
+    area = VisibleAreaOf(h, at);
+  }
+  // The client room of a frame that fits the area.
+  const QSize frameOnly = FramedSize(QSize(0, 0));
+  const QSize room(area.width() - frameOnly.width(), area.height() - frameOnly.height());
+  const bool scrolled = !child && modal != nullptr && !area.isEmpty() &&
+                        (client.width() > room.width() || client.height() > room.height());
+  auto* w = new DialogWidget(scrolled ? nullptr : host, h, child, !scrolled);
+  QWidget* outer = scrolled ? ScrolledDialogFrame(host, w, room) : w;
+  w->setFont(TemplateFont(tmpl));
+  const QString caption = QString::fromLatin1(tmpl.caption ? tmpl.caption : "");
+  w->setWindowTitle(caption);
+  outer->setWindowTitle(caption);
+  if (!child) {
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (tmpl.style & kDlgSysMenu) flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+    outer->setWindowFlags(flags);
+  }
+  if (child) {
+    w->setGeometry(r.left, r.top, client.width(), client.height());
+  } else {
     if (near) {
       // Below the rectangle, on its left edge, or beside it where that has no room; the
       // frame around the dialog is not known yet: the estimate of KeepOnScreen counts.
-      const QSize outer = FramedSize(QSize(r.Width(), r.Height()));
-      const Rect wanted{near->left, near->bottom, near->left + outer.width(),
-                        near->bottom + outer.height()};
+      const QSize outerSize = FramedSize(client);
+      const Rect wanted{near->left, near->bottom, near->left + outerSize.width(),
+                        near->bottom + outerSize.height()};
       const Point p = PlaceBeside(
           wanted, *near,
           {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
       at = QPoint(p.x, p.y);
     }
-    w->move(KeepOnScreen(at, QSize(r.Width(), r.Height()), area));
-    SetDialogClientSize(w, QSize(std::max(1, r.Width()), std::max(1, r.Height())));
+    SetDialogClientSize(outer, client);
+    outer->move(KeepOnScreen(at, outer->size(), area));
   }
   const QColor bg = w->palette().color(QPalette::Window);
   d->background = Rgb(uint32_t(bg.red()), uint32_t(bg.green()), uint32_t(bg.blue()));
-  d->outer = w;
+  d->outer = outer;
   d->surface = w;
   ResizeImage(d);
   int32_t group = 0;
@@ -476,7 +512,7 @@ static Hwnd BuildDialog(const DialogTemplate& tmpl, Hwnd parent, WndProc proc, L
     const Rect px = Place(d->baseX, d->baseY, def.x, def.y, def.width, def.height);
     AddControl(h, def.kind, def.id, def.text, px, def.style, group);
   }
-  WatchOuter(w, h);
+  WatchOuter(outer, h);
   d->created = true;
   // The dialog's place and size as created are noted, not reported: only a
   // later move or resize reaches the procedure (containers remember those).

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QThread>
@@ -426,7 +427,23 @@ void ui::PlaceOnceFramed(WindowData* d) {
 }
 
 void ui::SetDialogClientSize(QWidget* dialog, QSize client) {
-  dialog->setFixedSize(client);
+  auto* scroll = dialog->findChild<QScrollArea*>(kScrolledDialogArea, Qt::FindDirectChildrenOnly);
+  if (scroll == nullptr) {
+    dialog->setFixedSize(client);
+    return;
+  }
+  if (QWidget* inner = scroll->widget()) inner->setFixedSize(client);
+  // The frame: the client where the room takes it, plus a bar across what it does not.
+  const QSize room = dialog->property(kScrolledDialogRoom).toSize();
+  QStyle* style = QApplication::style();
+  const int bar = style ? style->pixelMetric(QStyle::PM_ScrollBarExtent) : 16;
+  QSize size = client;
+  bool across = size.width() > room.width(), down = size.height() > room.height();
+  if (down) size.rwidth() += bar;
+  if (size.width() > room.width()) across = true;
+  if (across) size.rheight() += bar;
+  if (size.height() > room.height() && !down) size.rwidth() += bar;
+  dialog->setFixedSize(size.boundedTo(room).expandedTo(QSize(1, 1)));
 }
 
 // Create, then the first Size and Move; a refused Create destroys the window.

@@ -159,8 +159,13 @@ QSize FramedSize(QSize client);
 // called on the window's move, resize and show.
 void PlaceOnceFramed(WindowData* data);
 // Gives a top-level dialog its client size, fixed: the user moves a dialog but does not
-// size it, and the desktop draws no sizing border for it.
+// size it, and the desktop draws no sizing border for it. A dialog scrolled inside a frame
+// (a modal dialog larger than its room) keeps that client size inside a frame no larger than
+// the room, with scroll bars where the client is larger.
 void SetDialogClientSize(QWidget* dialog, QSize client);
+// The object name of such a frame's scroll area, and the property holding its room.
+inline constexpr char kScrolledDialogArea[] = "kvScrolledDialog";
+inline constexpr char kScrolledDialogRoom[] = "kvScrolledDialogRoom";
 // Where a top-level window of the client size given, asked for at `at` on the
 // screen, is put before it has a frame: moved, no more than it must, so that
 // its frame lies inside `area` (the rule of KeepSpanInside on each axis).

@@ -5,6 +5,7 @@
 // proposed-box panel against hand computations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -183,6 +184,32 @@ TEST_F(PainterTest, LegendRowsByTagAndTitle) {
   image = Paint(kEnclosureComparePage);
   EXPECT_TRUE(AnyPixel(image, 280, 25, 330, 37, kBlack));
   EXPECT_FALSE(AnyPixel(image, 280, 40, 330, 52, kBlack));
+}
+
+// In a narrow window (the tag puts the legend at W - 285 = 315, inside a long title), the
+// legend follows the title instead of writing over it.
+TEST_F(PainterTest, LegendKeepsClearOfTheTitleInANarrowWindow) {
+  constexpr int32_t kNarrow = 600;
+  const char* title = "Kelvanora Woofer 8 inch.drv";
+  WriteSlot(kKindSystemSpl, 0, [](int32_t) { return 60.0; }, kPen, 1, "", title);
+  const plat::Image titleOnly = Paint(0, kNarrow);
+  int32_t titleRight = 0;
+  for (int32_t y = 25; y < 38; y++)
+    for (int32_t x = 280; x < kNarrow - 60; x++)
+      if (titleOnly.Pixel(x, y) == kBlack) titleRight = std::max(titleRight, x);
+  ASSERT_GT(titleRight, kNarrow - 285) << "the title reaches past where the tag puts the legend";
+
+  WriteSlot(kKindSystemSpl, 0, [](int32_t) { return 60.0; }, kPen, 1, "Vented SPL Vb = 50 Lt",
+            title);
+  const plat::Image both = Paint(0, kNarrow);
+  int32_t changed = 0, legendLeft = kNarrow;
+  for (int32_t y = 25; y < 38; y++)
+    for (int32_t x = 280; x < kNarrow - 60; x++) {
+      if (x <= titleRight && both.Pixel(x, y) != titleOnly.Pixel(x, y)) ++changed;
+      if (x > titleRight && both.Pixel(x, y) == kBlack) legendLeft = std::min(legendLeft, x);
+    }
+  EXPECT_EQ(changed, 0) << "pixels of the title written over";
+  EXPECT_LT(legendLeft, kNarrow) << "the legend is drawn";
 }
 
 TEST_F(PainterTest, SlotPenStylesAndColours) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/testing/close_during_run.h"
+#include "crossover/schematic/tests/cad_test_support.h"
 #include "data/side_files_wavelet.h"
 #include "measurement/processing/tone_burst.h"
 #include "measurement/processing/wavelet_analysis.h"
@@ -24,6 +25,7 @@
 #include "measurement/screens/tests/csd_page_fixture.h"
 #include "measurement/screens/time_frequency_plots.h"
 #include "platform/filedialog.h"
+#include "platform/menu.h"
 #include "shell/shared_gdi.h"
 
 namespace kv {
@@ -133,7 +135,8 @@ TEST_F(CsdTimeFrequencyTest, BurstMapAndWaveletsOfTheResonance) {
   EXPECT_TRUE(Messages().empty());
   const ClientSize wave = ChildClientSize[kWinWaveletSpectrogram];
   const double uw = (wave.height - 40) / 36.0, base = std::atof(text);
-  const int32_t wx = int32_t(Column(wave.width, j)), wy = int32_t(20 + ridge * uw / 16);
+  // 1 kHz is a tick: its column is dotted on the even rows, so the row read is odd.
+  const int32_t wx = int32_t(Column(wave.width, j)), wy = int32_t(20 + ridge * uw / 16) | 1;
   int32_t band = -1;
   for (int32_t t = std::max(ridge - 4, 0); t <= ridge + 4; ++t)
     for (int32_t jj = j - 4; jj <= j + 4; ++jj) {
@@ -283,6 +286,57 @@ TEST_F(CsdTimeFrequencyTest, RefusalsOfTheThreeRunsAndTheSelfTestWithoutAMeasure
   ASSERT_LT(above, 749);
   for (int32_t t = 0; t < 600; ++t) ASSERT_EQ(WaveletResultMap[t][above], 0.0f);
   for (int32_t t = 0; t < 600; ++t) ASSERT_EQ(WaveletResultMap[t][750], 1.0f);
+}
+
+// The page as it opens after a measurement with the acquisition's defaults (its window 30000
+// samples wide): every field reads a value its own run accepts, so that "Plot Map" and "Run
+// Analysis" run on what the page shows; each run brings the window it draws into to the front.
+TEST_F(CsdTimeFrequencyTest, EveryFieldOpensInsideItsRangeAndEachRunRaisesItsWindow) {
+  plat::Hwnd page = Measured();
+  ASSERT_NE(page, nullptr);
+  ASSERT_STREQ(MlsSettings.windowWidthText, "30000");  // the acquisition's own default
+  struct Field {
+    int32_t id;
+    double low, high;  // the range its run refuses outside of
+    const char* what;
+  } fields[] = {
+      {10191, 5, 1000, "STFT window half width"},
+      {10194, 1, 89, "STFT base level"},
+      {10195, 1, 20, "STFT increment"},
+      {10181, 1, 10, "burst cycles"},
+      {10180, FrequencyGrid[0], FrequencyGrid[749], "burst frequency"},
+      {10258, 0.1, 50, "wavelet width"},
+      {10262, 0.1, 8, "wavelet scale"},
+      {10252, 0.1, 90000000, "wavelet base level"},
+      {10253, 0.1, 90000000, "wavelet increment"},
+      {10269, -10, 10, "IR shift"},
+  };
+  for (const Field& f : fields) {
+    const std::string text = plat::GetDlgItemText(page, f.id);
+    ASSERT_FALSE(text.empty()) << f.what;
+    const double v = std::atof(text.c_str());
+    EXPECT_GE(v, f.low) << f.what << " opens at \"" << text << "\"";
+    EXPECT_LE(v, f.high) << f.what << " opens at \"" << text << "\"";
+  }
+
+  // "Plot Map" on what the page shows: no refusal, the map drawn, its window in front.
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(page, 10183));
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  const std::string half = plat::GetDlgItemText(page, 10191);
+  EXPECT_EQ(plat::GetDlgItemText(page, 30),
+            "Run: 74 of 74 Loc = 365  Width = " + std::to_string(2 * std::atoi(half.c_str())));
+  EXPECT_STREQ(MlsSettings.windowWidthText, "30000") << "the STFT leaves the acquisition's window";
+  const auto active = [] {
+    return cad_test::ActiveWindowInMenu(plat::ReadMenu(plat::GetMenu(FrameWindow)));
+  };
+  EXPECT_EQ(active().rfind("Spectrogram Frequency-Time", 0), 0u) << active();
+
+  // "Run Analysis" draws into the wavelet window, which comes to the front.
+  ASSERT_TRUE(plat::PressButton(page, 10257));  // constant width: a quick run
+  ASSERT_TRUE(plat::PressButton(page, 10250));
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  EXPECT_EQ(active().rfind("Wavelets Spectrogram Frequency-Time", 0), 0u) << active();
 }
 
 TEST_F(CsdTimeFrequencyTest, WaveletFileKeepsTheMapTheSettingsAndTheRotateFlag) {

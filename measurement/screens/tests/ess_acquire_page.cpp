@@ -30,6 +30,7 @@
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/screens/frequency_plot_mapping.h"
 #include "measurement/screens/mls_calibration_dialogs.h"
+#include "measurement/screens/tests/ess_page_fixture.h"
 #include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "numerics/analog_filter.h"
 #include "numerics/soundcard/sound_card.h"
@@ -65,33 +66,8 @@ std::vector<uint8_t> SilentCaptureFile(const EssFileSlots& slots) {
   return bytes;
 }
 
-class EssPageTest : public MeasurementScreenTest {
+class EssPageTest : public EssScreenTest {
  protected:
-  bool OpensScreenAtStart() const override { return false; }
-  void ResetPageSettings() override {
-    Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
-    Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
-    EssSettings = EssAcquisitionSettings{};
-    EssRun = EssRunState{};
-  }
-  void TearDown() override {
-    AbandonEssRun();
-    FailEssWorkBlocksForTest = false;
-    MeasurementScreenTest::TearDown();
-  }
-
-  // The measurement screen from its menu command, then its "ESS" tab.
-  void OpenEssPage() {
-    ASSERT_NO_FATAL_FAILURE(OpenMeasurementScreen());
-    plat::Hwnd container = WindowHandle(kWinTabMlsControl);
-    ASSERT_NE(container, nullptr);
-    ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, 1));
-    plat::PumpMessages();
-    page_ = MeasurementTabPage;
-    ASSERT_NE(page_, nullptr);
-    ASSERT_EQ(plat::GetDlgItemText(page_, 10102), "Run ESS");
-  }
-
   bool Press(int32_t id) {
     const bool pressed = plat::PressButton(page_, id);
     plat::PumpMessages();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -21,7 +22,7 @@
 #include "store/global_store.h"
 
 namespace kv {
-namespace {
+namespace time_frequency_plots_test {
 
 constexpr int32_t kW = 1000, kH = 700;
 
@@ -145,6 +146,51 @@ TEST_F(TimeFrequencyPlotTest, StftCellsTakeTheirBandColourAndOutOfRangeSettingsP
   }
 }
 
+// Both maps in the window size they open at (300 x 250, a client of 287 x 221): the yellow
+// title box covers neither the key's values and boxes at the left nor the wavelet map's column
+// at the right, and the STFT's time column stands right of the key's colour boxes.
+TEST_F(TimeFrequencyPlotTest, TitleBoxesAndTimeColumnKeepOffTheKeys) {
+  constexpr int32_t kSmallW = 287, kSmallH = 221;
+  constexpr plat::Colour kTitleYellow = plat::Rgb(255, 255, 64);
+  Rows stft(80, 757, -60.0f);
+  Rows wavelet(600, 757, 1.0f);
+  StftView sv;
+  sv.width = kSmallW, sv.height = kSmallH, sv.map = stft.pointers.data();
+  WaveletView wv;
+  wv.width = kSmallW, wv.height = kSmallH, wv.map = wavelet.pointers.data();
+  const auto yellowIn = [&](const plat::Image& image, int32_t x0, int32_t x1) {
+    int32_t n = 0;
+    for (int32_t y = 0; y < 26; ++y)
+      for (int32_t x = std::max(0, x0); x < std::min(x1, kSmallW); ++x)
+        n += image.Pixel(x, y) == kTitleYellow ? 1 : 0;
+    return n;
+  };
+  std::vector<plat::Dc::TracedText> texts;
+  plat::Dc::TraceTexts(&texts);
+  const plat::Image s = Paint(sv, PaintStftView);
+  plat::Dc::TraceTexts(nullptr);
+  // The key: values from x 1, colour boxes 25..39; the title box starts right of all that.
+  EXPECT_EQ(yellowIn(s, 0, 40), 0) << "the STFT title box over its key";
+  int32_t timeLabels = 0;
+  for (const plat::Dc::TracedText& t : texts) {
+    // "ms" and the time labels down the column (not the frequency row along the foot).
+    const bool timeColumn = t.cell.left > 30 && t.cell.left < 60 && t.cell.top > 20 &&
+                            t.cell.bottom < kSmallH - 20;
+    if (t.text == "ms" || timeColumn) {
+      EXPECT_GE(t.cell.left, 40) << "\"" << t.text << "\" over the key's boxes";
+      EXPECT_EQ(yellowIn(s, t.cell.left, t.cell.right), 0) << t.text;
+      ++timeLabels;
+    }
+  }
+  EXPECT_GT(timeLabels, 1);
+  EXPECT_GT(yellowIn(s, 0, kSmallW), 0) << "the title box is drawn";
+
+  const plat::Image w = Paint(wv, PaintWaveletView);
+  EXPECT_EQ(yellowIn(w, 0, 55), 0) << "the wavelet title box over its key";
+  EXPECT_EQ(yellowIn(w, kSmallW - 22, kSmallW), 0) << "the wavelet title box over its right column";
+  EXPECT_GT(yellowIn(w, 0, kSmallW), 0) << "the title box is drawn";
+}
+
 TEST_F(TimeFrequencyPlotTest, WaveletLayoutsCurvesAndTheAbortedPaint) {
   Rows map(600, 757, 0.0f);
   map[0][749] = 1e10f;  // 100 dB: dark red
@@ -252,5 +298,5 @@ TEST_F(TimeFrequencyPlotTest, SingleFrequencyLevelsOnTheGridLinesTheirLabelsName
   EXPECT_EQ(ToneBurstPoint(v, 0, -2.0).y, int32_t(20 + 6 * u + 2 * u));
 }
 
-}  // namespace
+}  // namespace time_frequency_plots_test
 }  // namespace kv

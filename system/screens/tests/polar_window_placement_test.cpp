@@ -12,6 +12,7 @@
 
 #include "data/project_file.h"
 #include "platform/controls.h"
+#include "platform/testing/offscreen_screen.h"
 #include "platform/testing/text_fit.h"
 #include "platform/window.h"
 #include "resources/dialog_system_polar.h"
@@ -29,20 +30,7 @@ namespace kv {
 namespace {
 
 // The headless screen made 1600 x 1000 before the program starts.
-const bool kWideScreen = [] {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform != nullptr && std::strcmp(platform, "offscreen") != 0) return false;
-  const std::string path = "/tmp/kv-polar-placement-screen-" + std::to_string(getpid()) + ".json";
-  if (FILE* f = std::fopen(path.c_str(), "w")) {
-    std::fputs(
-        "{\"screens\": [{\"name\": \"wide\", \"x\": 0, \"y\": 0, \"width\": 1600, "
-        "\"height\": 1000, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n",
-        f);
-    std::fclose(f);
-  }
-  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).c_str(), 1);
-  return true;
-}();
+const bool kWideScreen = plat::testing::UseOffscreenScreen(1600, 1000, "polar-placement");
 
 using namespace two_way;
 

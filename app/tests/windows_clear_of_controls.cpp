@@ -1,0 +1,173 @@
+// The windows a control dialog serves, opened through the menus on a 1600 x 1000 screen: each
+// control stands on the screen below the menu bar and clear of the windows it draws into, and
+// the windows one page opens together stand side by side where the frame has room.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/testing/startup_fixture.h"
+#include "platform/app.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/testing/offscreen_screen.h"
+#include "platform/window.h"
+#include "resources/command_ids.h"
+#include "shell/frame.h"
+#include "shell/tab_pages.h"
+#include "shell/window_blocks.h"
+#include "shell/window_handles.h"
+#include "store/preferences.h"
+
+namespace kv {
+namespace windows_clear_of_controls_test {
+
+// The headless screen made 1600 x 1000 before the program starts, when this file's tests are
+// the ones run (the folder's other files keep the default screen their checks are made for).
+bool ThisFileIsRun() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return line.find("--kv_source=windows_clear_of_controls.cpp") != std::string::npos;
+}
+
+const bool kWideScreen = ThisFileIsRun() && plat::testing::UseOffscreenScreen(1600, 1000, "wide");
+
+bool Overlap(const plat::Rect& a, const plat::Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Inside(const plat::Rect& r, const plat::Rect& area) {
+  return r.left >= area.left && r.top >= area.top && r.right <= area.right &&
+         r.bottom <= area.bottom;
+}
+
+std::string Describe(const plat::Rect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) +
+         "," + std::to_string(r.bottom);
+}
+
+// An open entry's rectangle on the screen: a child's in the frame, a dialog's own.
+plat::Rect OnScreen(int32_t id) {
+  return IsChildWindowId(id) ? ChildScreenRect(id) : plat::GetWindowRect(WindowHandle(id));
+}
+
+class WindowsClearOfControls : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    if (!kWideScreen) GTEST_SKIP() << "run with --kv_source=windows_clear_of_controls.cpp";
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_EQ(plat::GetScreenMetrics().workArea.Width(), 1600);
+  }
+  void Choose(int32_t command) {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, command)) << command;
+    plat::PumpMessages();
+  }
+  // The control stands whole on the screen below the menu bar, clear of each open window
+  // named.
+  static void ExpectClear(int32_t controlId, std::initializer_list<int32_t> windows,
+                          const char* what) {
+    ASSERT_TRUE(IsOpen(controlId)) << what;
+    const plat::Rect c = OnScreen(controlId);
+    const plat::Rect area = plat::VisibleArea(WindowHandle(controlId));
+    EXPECT_TRUE(Inside(c, area)) << what << ": the control at " << Describe(c)
+                                 << " leaves the screen below the menu bar " << Describe(area);
+    for (const int32_t id : windows) {
+      ASSERT_TRUE(IsOpen(id)) << what << " " << id;
+      const plat::Rect w = OnScreen(id);
+      EXPECT_FALSE(Overlap(c, w)) << what << ": the control at " << Describe(c)
+                                  << " covers window " << id << " at " << Describe(w);
+    }
+  }
+};
+
+// "Enclosure Design" and "Enclosure Optimization": the control beside the curves it plots
+// (the design window's tab arrows and the optimizer's frequency axis in view).
+TEST_F(WindowsClearOfControls, EnclosureControlsOpenBesideTheirPlots) {
+  Choose(cmd::kEnclosureDesign);
+  ExpectClear(kWinTabEnclosureControl, {kWinEnclosureDesign, kWinEnclosureTimeDomain},
+              "Enclosure Design");
+  Choose(cmd::kEnclosureOptimization);
+  ExpectClear(kWinEnclosureOptimizationBox, {kWinEnclosureOptimizer}, "Enclosure Optimization");
+}
+
+// The measurement control's "CSD" tab opens its four windows: each clear of the control (the
+// waterfall's title-bar buttons under it before) and of the others, all inside the frame.
+TEST_F(WindowsClearOfControls, CsdTabWindowsStandBesideTheControlAndEachOther) {
+  Choose(cmd::kMeasurementSystems);
+  const plat::Hwnd tabs = TabContainerControl[kTabMlsControl];
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_TRUE(plat::SelectRow(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), 4));  // "CSD"
+  plat::PumpMessages();
+  const int32_t windows[] = {kWinCsdFrequencyDomain, kWinCsdToneBurst, kWinSpectrogram,
+                             kWinWaveletSpectrogram};
+  ExpectClear(kWinTabMlsControl,
+              {kWinCsdFrequencyDomain, kWinCsdToneBurst, kWinSpectrogram, kWinWaveletSpectrogram},
+              "CSD tab");
+  const plat::Rect frame = FrameClientOnScreen();
+  for (const int32_t a : windows) {
+    EXPECT_TRUE(Inside(OnScreen(a), frame)) << a << " at " << Describe(OnScreen(a));
+    for (const int32_t b : windows)
+      if (a < b)
+        EXPECT_FALSE(Overlap(OnScreen(a), OnScreen(b)))
+            << a << " at " << Describe(OnScreen(a)) << " over " << b << " at "
+            << Describe(OnScreen(b));
+  }
+  // The windows keep their sizes.
+  EXPECT_EQ(OnScreen(kWinCsdFrequencyDomain).Width(), DefaultWindowRect(40).width);
+  EXPECT_EQ(OnScreen(kWinSpectrogram).Width(), DefaultWindowRect(77).width);
+}
+
+// "System Frequency / Time Domain" with the schematic open brings the front panel dialog:
+// it opens clear of the system plot control; after "System Polar Plots" it covers none of the
+// polar windows.
+TEST_F(WindowsClearOfControls, FrontPanelDialogKeepsTheSystemControlAndPolarWindowsInView) {
+  Choose(cmd::kCadSchematicEditor);
+  ASSERT_TRUE(IsOpen(kWinCadEditor));
+  Choose(cmd::kSystemFrequencyTimeDomain);
+  ASSERT_TRUE(IsOpen(kWinFrontPanelLayout));
+  ExpectClear(kWinFrontPanelLayout, {kWinSystemPlotControl}, "Front Panel - Driver 0");
+
+  Choose(cmd::kSystemPolarPlots);
+  ASSERT_TRUE(IsOpen(kWinFrontPanelLayout));
+  // The polar windows stay in view; the "Polar Plots" dialog, the polar window and its view
+  // leave no room on this screen for all of the front panel beside them.
+  ExpectClear(kWinFrontPanelLayout, {kWinSystemPolarPlots, kWinHorizontalPolar},
+              "Front Panel - Driver 0 after System Polar Plots");
+}
+
+// "Rectangular Box" (500 x 450 dialog units, 1012 pixels tall) on a 1000-pixel screen: the
+// dialog stands whole on the screen below the menu bar, its client keeps its size inside
+// scroll bars, and its "Done" button shows inside the dialog and ends it.
+TEST_F(WindowsClearOfControls, RectangularBoxFitsTheScreenWithItsButtonsInReach) {
+  bool checked = false;
+  plat::QueueDialogAction([&](plat::Hwnd dialog) {
+    checked = true;
+    const plat::Rect outer = plat::GetWindowRect(dialog);
+    const plat::Rect area = plat::VisibleArea(dialog);
+    EXPECT_GE(area.top, plat::ClientToScreen(FrameWindow, {0, 0}).y);
+    EXPECT_TRUE(Inside(outer, area)) << "the dialog at " << Describe(outer)
+                                     << " leaves the screen below the menu bar " << Describe(area);
+    const plat::Rect client = plat::GetClientRect(dialog);
+    const plat::Rect units = plat::MapDialogRect(dialog, {0, 0, 500, 450});
+    EXPECT_EQ(client.Width(), units.Width());
+    EXPECT_EQ(client.Height(), units.Height());
+    EXPECT_GT(client.Height(), area.Height()) << "the client is taller than the room";
+    const plat::Hwnd done = plat::GetDlgItem(dialog, plat::kIdCancel);
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(plat::GetWindowText(done), "Done");
+    const plat::Rect d = plat::GetWindowRect(done);  // in the dialog's client
+    const plat::Point at = plat::ClientToScreen(dialog, {d.left, d.top});
+    const plat::Rect shown{at.x, at.y, at.x + d.Width(), at.y + d.Height()};
+    EXPECT_TRUE(Inside(shown, outer)) << "\"Done\" at " << Describe(shown);
+    EXPECT_TRUE(plat::PressButton(dialog, plat::kIdCancel));
+  });
+  Choose(cmd::kRectangularBox);
+  EXPECT_TRUE(checked);
+}
+
+}  // namespace windows_clear_of_controls_test
+}  // namespace kv

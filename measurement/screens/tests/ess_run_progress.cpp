@@ -1,0 +1,97 @@
+// The sweep page while its run records, driven through the measurement screen's menu command
+// and the "ESS" tab with the virtual loopback: the commands that read the impulses say that a
+// run is under way instead of asking for impulses, and the strip shows the seconds recorded of
+// the capture and a bar in proportion; the run's end stops the progress timer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "measurement/processing/ess_run.h"
+#include "measurement/processing/ess_settings.h"
+#include "measurement/screens/ess_acquire_page.h"
+#include "measurement/screens/tests/ess_page_fixture.h"
+#include "numerics/soundcard/sound_card.h"
+#include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
+#include "store/preferences.h"
+
+namespace kv {
+namespace ess_run_progress_test {
+
+constexpr int32_t kRunEss = 10102, kIrToSpl = 10151, kIrToZin = 10159;
+
+class EssRunProgressTest : public EssScreenTest {
+ protected:
+  static std::vector<std::string> Messages() {
+    std::vector<std::string> texts;
+    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+};
+
+TEST_F(EssRunProgressTest, ARunUnderWaySaysSoAndShowsTheSecondsRecorded) {
+  OpenEssPage();
+  ASSERT_TRUE(plat::PressButton(page_, kRunEss));
+  ASSERT_EQ(EssRun.busy, 1);
+  EXPECT_EQ(plat::TimerIntervalMs(page_, kEssProgressTimer), kEssProgressIntervalMs);
+
+  // The conversions pressed while it records name the run, and convert nothing.
+  for (const int32_t id : {kIrToSpl, kIrToZin}) {
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::PressButton(page_, id));
+    EXPECT_EQ(Messages(), std::vector<std::string>{kEssRunUnderWayText}) << id;
+  }
+  EXPECT_EQ(EssRun.busy, 1);
+
+  // Once the device has delivered frames, a tick of the timer draws what it has recorded of
+  // the capture's length: the capture block in 32-bit frames at the page's rate.
+  plat::WaveStreamStatus status;
+  ASSERT_TRUE(plat::uitest::PumpUntil([&] {
+    return EssRun.busy == 0 || (plat::WaveInGetStatus(WaveIoState.waveIn, &status) ==
+                                    plat::WaveError::Ok &&
+                                status.framesDone > 0);
+  }, 120000));
+  ASSERT_EQ(EssRun.busy, 1) << "the run ended before the check";
+  const plat::Hwnd strip = plat::FindWindow("KvEssProgressStrip");
+  ASSERT_NE(strip, nullptr);
+  std::vector<plat::Dc::TracedText> texts;
+  plat::Dc::TraceTexts(&texts);
+  plat::SendMessage(page_, plat::Msg::Timer, kEssProgressTimer, 0);
+  plat::Dc::TraceTexts(nullptr);
+  const double rate = EssRateHz(EssSettings.rateIndex);
+  const double frameBytes = Preferences.sampleWidth != 0 ? 8.0 : 4.0;
+  const double total = WaveIoState.inputHeader1.bufferLength / frameBytes / rate;
+  const auto shown = std::find_if(texts.begin(), texts.end(), [](const plat::Dc::TracedText& t) {
+    return t.text.rfind("Recording ", 0) == 0;
+  });
+  ASSERT_NE(shown, texts.end());
+  double done = -1, of = -1;
+  ASSERT_EQ(std::sscanf(shown->text.c_str(), "Recording %lf of %lf s", &done, &of), 2)
+      << shown->text;
+  EXPECT_NEAR(of, total, 0.05);
+  EXPECT_GT(done, 0.0);
+  EXPECT_LE(done, of);
+  // The bar: its filled start in the strip's dark red.
+  const plat::Rect r = plat::GetClientRect(strip);
+  EXPECT_EQ(PixelOf(strip, r.left + 5, r.bottom - 5), plat::Rgb(164, 0, 0));
+
+  // The end of the run stops the ticks and clears the progress.
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return EssRun.busy == 0 && !EssRunUnderWay(); },
+                                      120000));
+  EXPECT_EQ(plat::TimerIntervalMs(page_, kEssProgressTimer), 0u);
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(page_, kIrToSpl));
+  const std::vector<std::string> after = Messages();
+  EXPECT_TRUE(std::find(after.begin(), after.end(), kEssRunUnderWayText) == after.end());
+}
+
+}  // namespace ess_run_progress_test
+}  // namespace kv
