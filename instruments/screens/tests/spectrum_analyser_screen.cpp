@@ -390,42 +390,10 @@ TEST_F(SpectrumAnalyserTest, KindsWaitForAWavReplayAndReadWaveForTheGenerator) {
 }
 
 TEST_F(SpectrumAnalyserTest, StreamsRunTwentySecondsInRealTimeWithoutAProblem) {
-  plat::SetVirtualPacing(plat::VirtualPacing::RealTime);
   Device("identity:stereo");
-  // On a loaded machine the device's clock or the screen may run late, and the screen then
-  // rightly counts an underrun or an overrun: such a run is measured again, a bounded number of
-  // times, each attempt logged. Each attempt opens the analyser afresh, so its counts start at
-  // zero (the device's counts start again with each stream; the screen keeps the last it read).
-  // A run without a problem must have kept the pace.
-  constexpr int kAnalyserRealTimeAttempts = 4;
-  for (int attempt = 0; attempt < kAnalyserRealTimeAttempts; ++attempt) {
-    OpenAnalyser();
-    ASSERT_EQ(SpectrumScreen.stream.underruns, 0u);
-    ASSERT_EQ(SpectrumScreen.stream.overruns, 0u);
-    PlayAndRun(10);
-    plat::uitest::PumpUntil([] { return false; }, 20000);
-    const uint64_t buffers = SpectrumScreen.buffersShown;
-    const uint32_t underruns = SpectrumScreen.stream.underruns;
-    const uint32_t overruns = SpectrumScreen.stream.overruns;
-    const bool lost = SpectrumScreen.stream.deviceLost;
-    StopBoth();
-    std::printf("20 s real-time run %d: %llu buffers, %u underruns, %u overruns\n", attempt + 1,
-                static_cast<unsigned long long>(buffers), underruns, overruns);
-    if ((underruns != 0 || overruns != 0) && !lost && attempt + 1 < kAnalyserRealTimeAttempts) {
-      std::printf("[ attempt  ] %d of %d lost samples; measuring again\n", attempt + 1,
-                  kAnalyserRealTimeAttempts);
-      plat::SendMessage(dialog_, plat::Msg::Close);
-      plat::PumpMessages();
-      ASSERT_EQ(WindowHandle(kWinSpectrumAnalyser), nullptr);
-      continue;
-    }
-    // 20 s of 16,384-frame buffers at 48 kHz: 58, give or take the start.
-    EXPECT_GE(buffers, 55u);
-    EXPECT_EQ(underruns, 0u);
-    EXPECT_EQ(overruns, 0u);
-    EXPECT_FALSE(lost);
-    break;
-  }
+  ExpectTwentySecondsInRealTime(cmd::kSpectrumAnalyser, kWinSpectrumAnalyser, SpectrumScreen.stream,
+                                SpectrumScreen.buffersShown, [this] { PlayAndRun(10); },
+                                [this] { StopBoth(); });
 }
 
 // ---- End to end ----------------------------------------------------------------------
