@@ -413,40 +413,17 @@ TEST_F(OscilloscopeTest, DestroyedMidStreamByAnotherScreenClosesTheDevices) {
 }
 
 TEST_F(OscilloscopeTest, StreamsRunTwentySecondsInRealTimeWithoutAProblem) {
-  plat::SetVirtualPacing(plat::VirtualPacing::RealTime);
-  OpenScope();
-  Press(kScopeSine);
-  // On a loaded machine the device's clock or the screen may run late, and the screen then
-  // rightly counts an underrun or an overrun: such a run is measured again, a bounded number of
-  // times, each attempt logged. A run without a problem must have kept the pace.
-  constexpr int kScopeRealTimeAttempts = 4;
-  for (int attempt = 0; attempt < kScopeRealTimeAttempts; ++attempt) {
-    const uint64_t shownBefore = ScopeScreen.buffersShown;
-    const uint32_t underrunsBefore = ScopeScreen.stream.underruns;
-    const uint32_t overrunsBefore = ScopeScreen.stream.overruns;
-    Press(kScopeOn);
-    Press(kScopeRun);
-    plat::uitest::PumpUntil([] { return false; }, 20000);
-    const uint64_t buffers = ScopeScreen.buffersShown - shownBefore;
-    const uint32_t underruns = ScopeScreen.stream.underruns - underrunsBefore;
-    const uint32_t overruns = ScopeScreen.stream.overruns - overrunsBefore;
-    Press(kScopeStop);
-    Press(kScopeOff);
-    std::printf("20 s real-time run %d: %llu buffers, %u underruns, %u overruns\n", attempt + 1,
-                static_cast<unsigned long long>(buffers), underruns, overruns);
-    if ((underruns != 0 || overruns != 0) && !ScopeScreen.stream.deviceLost &&
-        attempt + 1 < kScopeRealTimeAttempts) {
-      std::printf("[ attempt  ] %d of %d lost samples; measuring again\n", attempt + 1,
-                  kScopeRealTimeAttempts);
-      continue;
-    }
-    // 20 s of 16,384-frame buffers at 48 kHz: 58, give or take the start.
-    EXPECT_GE(buffers, 55u);
-    EXPECT_EQ(underruns, 0u);
-    EXPECT_EQ(overruns, 0u);
-    EXPECT_FALSE(ScopeScreen.stream.deviceLost);
-    break;
-  }
+  ExpectTwentySecondsInRealTime(
+      cmd::kTwoChannelCro, kWinOscilloscope, ScopeScreen.stream, ScopeScreen.buffersShown,
+      [this] {
+        Press(kScopeSine);
+        Press(kScopeOn);
+        Press(kScopeRun);
+      },
+      [this] {
+        Press(kScopeStop);
+        Press(kScopeOff);
+      });
 }
 
 // ---- WAV replay -----------------------------------------------------------------

@@ -390,16 +390,10 @@ TEST_F(SpectrumAnalyserTest, KindsWaitForAWavReplayAndReadWaveForTheGenerator) {
 }
 
 TEST_F(SpectrumAnalyserTest, StreamsRunTwentySecondsInRealTimeWithoutAProblem) {
-  plat::SetVirtualPacing(plat::VirtualPacing::RealTime);
   Device("identity:stereo");
-  OpenAnalyser();
-  PlayAndRun(10);
-  plat::uitest::PumpUntil([] { return false; }, 20000);
-  // 20 s of 16,384-frame buffers at 48 kHz: 58, give or take the start.
-  EXPECT_GE(SpectrumScreen.buffersShown, 55u);
-  EXPECT_EQ(SpectrumScreen.stream.underruns, 0u);
-  EXPECT_EQ(SpectrumScreen.stream.overruns, 0u);
-  EXPECT_FALSE(SpectrumScreen.stream.deviceLost);
+  ExpectTwentySecondsInRealTime(cmd::kSpectrumAnalyser, kWinSpectrumAnalyser, SpectrumScreen.stream,
+                                SpectrumScreen.buffersShown, [this] { PlayAndRun(10); },
+                                [this] { StopBoth(); });
 }
 
 // ---- End to end ----------------------------------------------------------------------
