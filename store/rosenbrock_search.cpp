@@ -252,4 +252,19 @@ RosenbrockEnd RunPumpedSearch(const OptimizerRunFlags& flags, OptimizerState& st
   return end;
 }
 
+RosenbrockSettings NetworkOptimizerSearchSettings(int32_t variables, float baseStep) {
+  RosenbrockSettings settings;
+  settings.variables = variables;
+  settings.baseStep = baseStep;
+  settings.errorBound = 1.0f;
+  settings.historyThreshold = 0.01;
+  settings.evaluationCap = kFitEvaluationCap;
+  settings.resetHistory = true;
+  settings.stepGrowth = 3.0f;
+  settings.stepFailure = -0.5f;
+  settings.rotation = RosenbrockRotation::GramSchmidt;
+  settings.finalEvaluation = true;
+  return settings;
+}
+
 }  // namespace kv

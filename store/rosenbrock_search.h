@@ -104,4 +104,9 @@ RosenbrockEnd RunPumpedSearch(const OptimizerRunFlags& flags, OptimizerState& st
 
 constexpr int32_t kFitEvaluationCap = 20000;
 
+// The rules both network optimizers search by: one base step for every variable, success x3,
+// failure x-0.5, a stop below 1.0 or on a history below 0.01 (reset at every start),
+// Gram-Schmidt rotation, the evaluation cap and a final evaluation at the best point.
+RosenbrockSettings NetworkOptimizerSearchSettings(int32_t variables, float baseStep);
+
 }  // namespace kv

@@ -89,18 +89,7 @@ bool CadOptimizerQuit = false;
 }  // namespace
 
 RosenbrockSettings CadOptimizerSearchSettings(int32_t variables) {
-  RosenbrockSettings settings;
-  settings.variables = variables;
-  settings.baseStep = float(OptimizerSettings.stepPercent) * 0.01f;
-  settings.errorBound = 1.0f;
-  settings.historyThreshold = 0.01;
-  settings.evaluationCap = kFitEvaluationCap;
-  settings.resetHistory = true;
-  settings.stepGrowth = 3.0f;
-  settings.stepFailure = -0.5f;
-  settings.rotation = RosenbrockRotation::GramSchmidt;
-  settings.finalEvaluation = true;
-  return settings;
+  return NetworkOptimizerSearchSettings(variables, float(OptimizerSettings.stepPercent) * 0.01f);
 }
 
 int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd page) {

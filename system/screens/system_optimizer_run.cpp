@@ -170,17 +170,7 @@ int32_t RunSystemOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::H
     s.error = EvaluateSystemOptimizerTrial(plotDc, valueListWindow);
     return kEvaluationDone;
   };
-  RosenbrockSettings settings;
-  settings.variables = variables;
-  settings.baseStep = base_step;
-  settings.errorBound = 1.0f;
-  settings.historyThreshold = 0.01;
-  settings.evaluationCap = kFitEvaluationCap;
-  settings.resetHistory = true;
-  settings.stepGrowth = 3.0f;
-  settings.stepFailure = -0.5f;
-  settings.rotation = RosenbrockRotation::GramSchmidt;
-  settings.finalEvaluation = true;
+  RosenbrockSettings settings = NetworkOptimizerSearchSettings(variables, base_step);
   settings.afterEvaluation = [&](const OptimizerState& s) {
     // The evaluation at a (re)start, before the search holds a best error, writes no line.
     if (s.best == 0.0f) return;
