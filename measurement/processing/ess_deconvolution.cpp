@@ -21,6 +21,12 @@ constexpr int32_t kChannelClear = 536000;
 constexpr int32_t kChannelValues = 1072000;
 constexpr int32_t kEssDeconvolutionHarmonicStart = 52;
 constexpr int32_t kBlockFrames = int32_t(kEssCaptureBlockBytes / 8);
+// An SPL run's capture words (32-bit) to impulse units: the 16-bit scale
+// (1/65,536) times two, the scale of the MLS page's impulses, so that the
+// same signal at the same level reads the same on both pages. The inverse
+// filter is normalised to the sweep's peak, so a loop of gain 1 leaves an
+// impulse of twice the played peak on the 16-bit scale.
+constexpr double kEssSplCaptureScale = 2.0 / 65536.0;
 
 int32_t Word(const uint8_t* capture, int32_t frame, int32_t channel) {
   if (frame < 0 || frame >= kBlockFrames) return 0;
@@ -347,7 +353,7 @@ EssDeconvolutionResult DeconvolveEssCapture(const EssDeconvolutionOptions& o, co
   const int32_t points = EssDeconvolutionPoints(o.rateIndex, o.lengthIndex);
   const size_t floats = 2 * size_t(points);
   // Reference channel.
-  const double refFactor = zin ? 1.0 : 1.0 / 36000.0;
+  const double refFactor = zin ? 1.0 : kEssSplCaptureScale;
   const float refPeak =
       FadedChannel(b.capture, 0, 0, refFactor, o.rateIndex, points, b.refSpectrum);
   r.inverseFilter = PrepareInverseFilter(b, o.rateIndex, points, zin);
@@ -365,7 +371,7 @@ EssDeconvolutionResult DeconvolveEssCapture(const EssDeconvolutionOptions& o, co
 
   // Measurement channel, `delayValues / 2` frames later.
   const int32_t delay = std::clamp(o.delayValues, 0, kEssMaxDelayValues);
-  const double inFactor = zin ? 1.0 : o.inGain / 36000.0;
+  const double inFactor = zin ? 1.0 : o.inGain * kEssSplCaptureScale;
   const float inPeak =
       FadedChannel(b.capture, 1, delay / 2, inFactor, o.rateIndex, points, b.inSpectrum);
   const bool inPassed = zin ? inPeak > 4194304.0f : inPeak > 256.0f;

@@ -7,6 +7,7 @@
 
 #include "measurement/processing/ess_settings.h"
 #include "numerics/fft.h"
+#include "numerics/signals.h"
 
 namespace kv {
 
@@ -71,14 +72,15 @@ void GenerateExponentialSweep(uint8_t* play, float* copy, float f1, float f2,
   const double level = std::clamp(settings.level, 0, 100);
   for (int32_t i = 0; i < n; ++i) {
     const double phi = scale * (std::exp(l * i / n) - 1.0);
-    const double a = Lookup(fade, i) * 256.0 * std::sin(phi);
+    const double shape = Lookup(fade, i) * std::sin(phi);
     if (settings.format24 != 0) {
-      const int32_t v = int32_t(level * 83386.0 * a);
+      const int32_t v = int32_t(level * kPcm24PerLevel * (kPcm24ContainerShift * shape));
       std::memcpy(play + 8 * size_t(i), &v, 4);
       std::memcpy(play + 8 * size_t(i) + 4, &v, 4);
       copy[2 * size_t(i)] = float(v);
     } else {
-      const int16_t v = int16_t(int32_t(level * a));
+      // The MLS page's 16-bit amplitude per per cent: the same level plays the same peak.
+      const int16_t v = int16_t(int32_t(level * kPcm16PerLevel * shape));
       std::memcpy(play + 4 * size_t(i), &v, 2);
       std::memcpy(play + 4 * size_t(i) + 2, &v, 2);
       copy[2 * size_t(i)] = float(v);

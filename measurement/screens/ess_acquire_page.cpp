@@ -234,6 +234,8 @@ EssConversionSettings ConversionSettings() {
   s.pulseDelayMs = std::atof(MlsSettings.pulseDelayText);
   s.smoothing = MlsSettings.smoothing;
   s.addDb = std::atof(MlsSettings.addDbText);
+  // The preferences' calibration offset, added to every measured SPL point as on the MLS page.
+  s.splOffset = std::atof(Preferences.generalTexts[kCalibrationDbText]);
   s.harmonicsAddDb = std::atof(EssSettings.harmonicsAddDbText);
   s.harmonics = EssSettings.harmonics == 1 && EssRun.harmonicsCut == 1;
   // The working curves, which both pages' calibration commands write.

@@ -414,9 +414,10 @@ TEST_F(EssTest, MeasuredSystemRowsFollowSaveAsSystem) {
 // A run whose sweep is the last run's finds its inverse filter ready; a new
 // level, rate or run kind builds it again. Every run gives the impulses of
 // the same run on freshly allocated blocks, where nothing is kept, and the
-// run kinds keep their scale: an impedance run's reference impulse is
-// 36000 / 32768 times the SPL run's (the capture without its 1/36000, the
-// sweep normalised to 8192 instead of 1, the product taken 0.25 times).
+// run kinds keep their scale: an impedance run's reference impulse equals
+// the SPL run's (the SPL run's capture taken 2/65,536 times against the
+// impedance run's sweep normalised to 8192 instead of 1 and its product taken
+// 0.25 times: 1/32,768 both).
 TEST_F(EssTest, InverseFilterIsKeptForTheSameSweepOnly) {
   struct Step {
     const char* name;
@@ -456,7 +457,7 @@ TEST_F(EssTest, InverseFilterIsKeptForTheSameSweepOnly) {
     EXPECT_EQ(std::memcmp(in.data(), b_.in, floats * sizeof(float)), 0);
   }
   ASSERT_GT(splPeak, 0.0f);
-  EXPECT_NEAR(zinPeak / splPeak, 36000.0 / 32768.0, 1e-4);
+  EXPECT_NEAR(zinPeak / splPeak, 1.0, 1e-4);
 }
 
 // "IR -> SPL" captures the room correction: the channels the record's flags

@@ -31,7 +31,7 @@ double FormulaSample(const SweepCase& c, int32_t i) {
   const double s = 0.023873241618275642;
   const double e = 1.0 - std::exp(-(tau * tau / 2.0) / (s * s));
   const double phi = (n / fs) * w1 / l * (std::exp(l * i / n) - 1.0);
-  return std::pow(e, 4) * 256.0 * std::sin(phi) * c.level * (c.format24 ? 83386.0 : 1.0);
+  return std::pow(e, 4) * std::sin(phi) * c.level * (c.format24 ? 256.0 * 83386.0 : 320.0);
 }
 
 class SweepBuffers : public ::testing::Test {
@@ -87,9 +87,10 @@ TEST_F(SweepBuffers, FullLevelPeaksAndTheLongestSweepsExtent) {
     std::memcpy(&v, &play[i], 2);
     peak16 = std::max(peak16, std::abs(int32_t(v)));
   }
-  // The amplitude is 25,600; truncation leaves the largest sample one below.
-  EXPECT_GE(peak16, 25599);
-  EXPECT_LE(peak16, 25600);
+  // The amplitude is 32,000 (the MLS sequence's at full level); truncation leaves the largest
+  // sample one below.
+  EXPECT_GE(peak16, 31999);
+  EXPECT_LE(peak16, 32000);
   GenerateExponentialSweep(play.data(), copy.data(), 4.0f, 47500.0f, {2, 2, 1, 100});
   int64_t peak32 = 0;
   size_t lastNonZero = 0;

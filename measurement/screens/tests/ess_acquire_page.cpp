@@ -96,15 +96,21 @@ class EssPageTest : public EssScreenTest {
     ASSERT_EQ(plat::IsDlgButtonChecked(page_, 10223), preamp);
   }
   // On tab 0 (MLS) or 1 (sweep) of the measurement container, at 65,536 points on both and the
-  // sweep's rate `essRate` (0, 1, 2: 44.1, 48, 96 kHz) on both: the run of button `run` waited
-  // for, then button `convert` pressed with no message shown.
-  void RunAndConvertOnTab(int32_t tab, int32_t run, int32_t convert, int32_t essRate = 1) {
+  // sweep's rate `essRate` (0, 1, 2: 44.1, 48, 96 kHz) on both, and the output level dragged to
+  // `level` per cent unless it is negative: the run of button `run` waited for, then button
+  // `convert` pressed with no message shown.
+  void RunAndConvertOnTab(int32_t tab, int32_t run, int32_t convert, int32_t essRate = 1,
+                          int32_t level = -1) {
     ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabMlsControl), kContainerTabControlId, tab));
     plat::PumpMessages();
     page_ = MeasurementTabPage;
     // The MLS page lists 11,025 .. 192,000 Hz: 44.1 kHz is its fifth row.
     ASSERT_TRUE(plat::SelectRow(page_, 10120, tab == 0 ? 4 + essRate : essRate));
     ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == 0 ? 3 : 0));
+    if (level >= 0) {
+      ASSERT_TRUE(plat::DragSlider(page_, 10125, level));
+      ASSERT_EQ(tab == 0 ? MlsSettings.outputLevel : EssSettings.outputLevel, level);
+    }
     ASSERT_TRUE(Press(run));
     if (tab == 0) {
       ASSERT_TRUE(plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); },
@@ -905,12 +911,9 @@ TEST_F(EssPageTest, BothPagesGiveTheSameSplAndImpedanceOfOneDevice) {
         }
       };
       if (c.run == 10102) {
-        // Levels relative to 1 kHz: the two excitations differ in level, the device does not.
-        const int32_t k = PointAt(1000.0);
+        // Absolute levels: the same output level plays the same peak on both pages.
         for (int32_t j = PointAt(30.0); j <= PointAt(15000.0); ++j)
-          note((curve[1][size_t(j)] - curve[1][size_t(k)]) -
-                   (curve[0][size_t(j)] - curve[0][size_t(k)]),
-               j);
+          note(curve[1][size_t(j)] - curve[0][size_t(j)], j);
         EXPECT_LT(std::fabs(worst), 0.05) << worst << " dB at " << at << " Hz";
       } else {
         // From 20 Hz, where the sweep's own excitation has risen from its start. At 96 kHz
@@ -923,6 +926,55 @@ TEST_F(EssPageTest, BothPagesGiveTheSameSplAndImpedanceOfOneDevice) {
       }
       std::printf("%s at %s Hz: largest difference %.4f at %.0f Hz\n", c.device,
                   kEssRateTexts[rate], worst, at);
+    }
+  }
+}
+
+// A loop of gain 1 through the identity device reads, on either page, the
+// level of the impulse the page leaves: twice the played peak on the 16-bit
+// scale, 20 log10(2 x 320 x level) with 16-bit words and 20 log10(2 x 83,386
+// x 256 / 65,536 x level) with 24-bit ones (76.12 and 76.28 dB at the
+// default -20 dB), flat over the band; "Add dB" and the preferences'
+// calibration offset add to it. The sweep page once read 2.77 dB under the
+// MLS page with 16-bit words (its sweep played 25,600 at full level where
+// the sequence plays 32,000, and its capture was scaled by 1/36,000 where the
+// MLS impulse is twice the 16-bit value) and 0.82 dB under with 24-bit ones.
+TEST_F(EssPageTest, BothPagesReadTheIdentityAtTwiceThePlayedPeak) {
+  plat::VirtualDutSettings device;
+  ASSERT_TRUE(plat::VirtualDutPreset("identity", &device));
+  plat::SetVirtualDutSettings(device);
+  OpenEssPage();
+  struct Case {
+    int32_t sampleWidth, level;  // 0: 16-bit words, 1: 24-bit in 32; per cent
+    const char* addDb;
+    const char* calibrationDb;
+    double peakPerLevel;  // the played peak per per cent on the 16-bit scale
+  };
+  const Case cases[] = {
+      {0, 10, "0.0", "0.00", 320.0},
+      {1, 10, "0.0", "0.00", 83386.0 * 256.0 / 65536.0},
+      {1, 50, "3.0", "-1.25", 83386.0 * 256.0 / 65536.0},
+  };
+  for (const Case& c : cases) {
+    Preferences.sampleWidth = c.sampleWidth;
+    std::snprintf(Preferences.generalTexts[kCalibrationDbText], 11, "%s", c.calibrationDb);
+    ASSERT_TRUE(plat::ReplaceText(page_, 10170, c.addDb));  // "Add dB", shared by both pages
+    const double want = 20.0 * std::log10(2.0 * c.peakPerLevel * c.level) +
+                        std::atof(c.addDb) + std::atof(c.calibrationDb);
+    for (int32_t tab : {0, 1}) {
+      SCOPED_TRACE(::testing::Message() << (tab == 0 ? "MLS" : "sweep") << ", "
+                                        << (c.sampleWidth ? 24 : 16) << "-bit, level "
+                                        << c.level << ", expected " << want << " dB");
+      ASSERT_NO_FATAL_FAILURE(RunAndConvertOnTab(tab, 10102, 10151, 1, c.level));
+      const float* spl = CurrentDriverRecord->curves.spl_db;
+      EXPECT_NEAR(spl[PointAt(1000.0)], want, 0.03);
+      double worst = 0.0, at = 0.0;
+      for (int32_t j = PointAt(30.0); j <= PointAt(15000.0); ++j)
+        if (std::fabs(spl[j] - want) > std::fabs(worst)) {
+          worst = spl[j] - want;
+          at = FrequencyGrid[j];
+        }
+      EXPECT_LT(std::fabs(worst), 0.1) << worst << " dB at " << at << " Hz";
     }
   }
 }
