@@ -118,6 +118,7 @@ SerialPort OpenSerialPort(const std::string& name) {
     ::close(fd);
     return kNoSerialPort;
   }
+  NoteSerialPortOpened(fd);
   return fd;
 }
 
@@ -143,6 +144,7 @@ bool SendSerialByte(SerialPort port, uint8_t byte) {
   do {
     n = ::write(port, &byte, 1);
   } while (n < 0 && errno == EINTR);
+  if (n > 0) NoteSerialBytesWritten(port, size_t(n));
   if (n != 1) return false;
   int rc;
   do {
@@ -176,6 +178,7 @@ bool SendSerialBytes(SerialPort port, const void* bytes, size_t n) {
   do {
     written = ::write(port, bytes, n);
   } while (written < 0 && errno == EINTR);
+  if (written > 0) NoteSerialBytesWritten(port, size_t(written));
   if (written < 0 || size_t(written) != n) return false;
   int rc;
   do {
@@ -189,6 +192,7 @@ bool CloseSerialPort(SerialPort port) {
   // Exclusive use stays on the device until every descriptor of it is closed; another holder
   // (a pseudo-terminal's own end) would otherwise keep the next open out.
   ::ioctl(port, TIOCNXCL);
+  NoteSerialPortClosed(port);
   return ::close(port) == 0;
 }
 

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,6 +21,29 @@ namespace {
 
 // Counts of the most recently started controller, for the virtual loopback device.
 std::atomic<int64_t> g_publishedCounts{0};
+
+// How long VirtualTurntableAngle waits for bytes still on their way to the controller.
+constexpr auto kVirtualTurntableDeliveryWait = std::chrono::seconds(5);
+
+// The bytes the serial layer wrote to the most recently started controller's terminal against
+// those the controller has taken, so that its angle is read only once every move sent arrived.
+struct VirtualTurntableDelivery {
+  std::mutex mutex;
+  std::condition_variable taken;
+  const VirtualTurntable* publisher = nullptr;  // serving, or null
+  dev_t terminal = 0;
+  int64_t sentBytes = 0;
+  int64_t takenBytes = 0;
+};
+
+VirtualTurntableDelivery& TurntableDelivery() {
+  static VirtualTurntableDelivery d;
+  return d;
+}
+
+// The serial port opened onto that terminal, -1 when none: a write to any other port costs one
+// load of it.
+std::atomic<int> g_virtualTurntableClientPort{-1};
 
 // A whole number "-123" or "123" of at most 12 digits filling the text.
 bool ParseCounts(const std::string& t, int64_t* out) {
@@ -43,6 +67,12 @@ int64_t VirtualTurntableClockUs() {
 }
 
 double VirtualTurntableAngle() {
+  {
+    VirtualTurntableDelivery& d = TurntableDelivery();
+    std::unique_lock<std::mutex> lock(d.mutex);
+    d.taken.wait_for(lock, kVirtualTurntableDeliveryWait,
+                     [&] { return d.publisher == nullptr || d.takenBytes >= d.sentBytes; });
+  }
   return double(g_publishedCounts.load(std::memory_order_acquire)) /
          kVirtualTurntableCountsPerDegree;
 }
@@ -76,7 +106,21 @@ VirtualTurntable::VirtualTurntable() {
     HangUp();
     return;
   }
+  struct stat terminal {};
+  if (::fstat(ownTerminal_, &terminal) != 0) {
+    HangUp();
+    return;
+  }
   g_publishedCounts.store(0, std::memory_order_release);
+  {
+    VirtualTurntableDelivery& d = TurntableDelivery();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.publisher = this;
+    d.terminal = terminal.st_rdev;
+    d.sentBytes = 0;
+    d.takenBytes = 0;
+    g_virtualTurntableClientPort.store(-1, std::memory_order_relaxed);
+  }
   thread_ = std::thread([this] { Serve(); });
 }
 
@@ -89,6 +133,16 @@ bool VirtualTurntable::Running() const {
 }
 
 void VirtualTurntable::HangUp() {
+  {
+    VirtualTurntableDelivery& d = TurntableDelivery();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (d.publisher == this) {
+      // Nothing more will be taken: a reader waiting for it goes on with the angle as it is.
+      d.publisher = nullptr;
+      g_virtualTurntableClientPort.store(-1, std::memory_order_relaxed);
+      d.taken.notify_all();
+    }
+  }
   if (thread_.joinable()) {
     const uint64_t one = 1;
     while (::write(wake_, &one, sizeof one) < 0 && errno == EINTR) {
@@ -143,6 +197,13 @@ void VirtualTurntable::Take(const uint8_t* bytes, size_t n, int64_t arrivalUs) {
     partial_.clear();
   }
   arrived_.notify_all();
+  // After the lines above are obeyed, so that a reader let through sees the angle they made.
+  VirtualTurntableDelivery& d = TurntableDelivery();
+  std::lock_guard<std::mutex> delivery(d.mutex);
+  if (d.publisher == this) {
+    d.takenBytes += int64_t(n);
+    d.taken.notify_all();
+  }
 }
 
 void VirtualTurntable::Obey(const std::string& text, bool endedByCrLf, int64_t arrivalUs) {
@@ -209,6 +270,29 @@ bool VirtualTurntable::WaitForLines(size_t count, int32_t timeoutMs) const {
   std::unique_lock<std::mutex> lock(mutex_);
   return arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                            [&] { return lines_.size() >= count; });
+}
+
+void NoteSerialPortOpened(int port) {
+  struct stat opened {};
+  if (port < 0 || ::fstat(port, &opened) != 0 || !S_ISCHR(opened.st_mode)) return;
+  VirtualTurntableDelivery& d = TurntableDelivery();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  if (d.publisher != nullptr && opened.st_rdev == d.terminal) {
+    g_virtualTurntableClientPort.store(port, std::memory_order_relaxed);
+  }
+}
+
+void NoteSerialPortClosed(int port) {
+  int expected = port;
+  g_virtualTurntableClientPort.compare_exchange_strong(expected, -1);
+}
+
+void NoteSerialBytesWritten(int port, size_t n) {
+  if (n == 0 || port < 0 || g_virtualTurntableClientPort.load(std::memory_order_relaxed) != port)
+    return;
+  VirtualTurntableDelivery& d = TurntableDelivery();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  if (d.publisher != nullptr) d.sentBytes += int64_t(n);
 }
 
 namespace {

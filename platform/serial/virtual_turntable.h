@@ -11,6 +11,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -93,8 +94,19 @@ class VirtualTurntable {
 };
 
 // The angle, in degrees, that the most recently started controller has reached; 0 before any.
-// Any thread (the virtual loopback device reads it when a stream opens).
+// Any thread (the virtual loopback device reads it when a stream opens). Bytes the serial layer
+// has written to that controller's terminal but the controller has not yet taken (its thread
+// starved, or the kernel still carrying them across) are waited for, up to a bounded time, so
+// that a move sent just before is counted.
 double VirtualTurntableAngle();
+
+// For the serial layer: whether `port` is a descriptor of the most recently started
+// controller's terminal; such a port is remembered (one at a time) until it is closed.
+void NoteSerialPortOpened(int port);
+void NoteSerialPortClosed(int port);
+// For the serial layer: `n` bytes were written to `port`. Counted when it is the remembered
+// controller port; a single atomic load otherwise.
+void NoteSerialBytesWritten(int port, size_t n);
 
 // The controller of KELVANORA_VIRTUAL_TURNTABLE: started at its first use and kept to the end
 // of the program. The device path of `portName` when the variable names that port (letters in

@@ -102,6 +102,21 @@ TEST(VirtualTurntable, RecordsEveryByteInOrderAndUnknownLinesAsSuch) {
   CloseSerialPort(port);
 }
 
+// The virtual loopback reads the angle as soon as a move has been written, without waiting for
+// the controller's lines: each read must already count the move just sent, however late the
+// controller's thread gets to its bytes.
+TEST(VirtualTurntable, AnAngleReadRightAfterAMoveCountsThatMove) {
+  VirtualTurntable controller;
+  const SerialPort port = OpenControllerPort(controller);
+  ASSERT_NE(port, kNoSerialPort);
+  for (int move = 1; move <= 20; ++move) {
+    ASSERT_TRUE(SendText(port, "(.1\r\nP.1=13890\r\n"));
+    for (char c : std::string("^.1\r\n")) ASSERT_TRUE(SendSerialByte(port, uint8_t(c)));
+    ASSERT_DOUBLE_EQ(VirtualTurntableAngle(), 10.0 * move) << move;
+  }
+  EXPECT_TRUE(CloseSerialPort(port));
+}
+
 TEST(VirtualTurntable, HangingUpMakesEveryLaterWriteFail) {
   VirtualTurntable controller;
   const SerialPort port = OpenControllerPort(controller);
