@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <utility>
@@ -241,14 +242,20 @@ TEST_F(BlCasFitTest, ScreenOrderRecoversKnownCurves) {
   double energy = 0.0;
   for (int32_t k = 0; k < kBlCasRecordLength; ++k)
     energy += double(BlCasMeasuredExcursion()[k]) * BlCasMeasuredExcursion()[k];
-  SetTerms(kDefaultTerms);
+  // Two rounds of the pairs in `order` from the Clear defaults, as "Nonlinear Fit" runs them.
   int32_t evaluations = 0;
-  for (int32_t type : {1, 2, 3, 4, 1, 2, 3, 4}) {
-    ASSERT_EQ(FitPair(type), 0) << type;
-    evaluations += BlCasFitCounter();
-  }
+  auto fitTwice = [&](std::initializer_list<int32_t> order) {
+    SetTerms(kDefaultTerms);
+    evaluations = 0;
+    for (int32_t round = 0; round < 2; ++round)
+      for (int32_t type : order) {
+        EXPECT_EQ(FitPair(type), 0) << type;
+        evaluations += BlCasFitCounter();
+      }
+    return BlCasModel();
+  };
+  const BlCasModelTerms fitted = fitTwice({1, 2, 3, 4});
   EXPECT_TRUE(messages.empty());
-  const BlCasModelTerms fitted = BlCasModel();
   auto errorOfTerms = [this]() {
     BlCasFitPair()[0] = BlCasModel().as;
     BlCasFitPair()[1] = BlCasModel().bs;
@@ -279,26 +286,43 @@ TEST_F(BlCasFitTest, ScreenOrderRecoversKnownCurves) {
     return bl ? std::exp(t.a4 * std::pow(d, 4) + t.a2 * d * d + t.a1 * d)
               : std::exp(t.b4 * std::pow(d, 4) + t.b2 * d * d + t.b1 * d);
   };
-  // Over 80 % of the excursion reached on each side (the 750 aligned samples reach as far as
-  // the whole run). The record does tell the terms apart: the known terms score 0 against
-  // about 5.5e-5 of the energy for the fitted ones, and every further round of pairs lowers
-  // the error and moves A4 and A2 towards the known values. But each pair holds one BL and one
-  // Cas term of the same order, while A4 trades against A2 in another pair: the pairs one at a
-  // time creep along that valley (BL within 5.9 % only after twelve rounds). Two rounds leave
-  // the fitted BL(x) within 8 % of the known curve there, within 5.2 % over 75 %.
-  auto worst = [&](double share, bool bl) {
+  // The largest deviation from the known curve over `share` of the excursion reached on each
+  // side (the 750 aligned samples reach as far as the whole run).
+  auto worst = [&](const BlCasModelTerms& t, double share, bool bl) {
     double w = 0.0;
     for (double X = share * low; X <= share * high; X += 0.01)
-      w = std::max(w, std::fabs(curve(fitted, X, bl) / curve(known, X, bl) - 1.0));
+      w = std::max(w, std::fabs(curve(t, X, bl) / curve(known, X, bl) - 1.0));
     return w;
   };
-  const double worstBl = worst(0.75, true), worstBl80 = worst(0.8, true);
-  const double worstCas = worst(0.8, false);
+  // The record does tell the terms apart: the known terms score 0, and BL(x) is a curve of the
+  // model's own form, so nothing in the model keeps the fit from it. What keeps BL(x) near 8 %
+  // is the order of the pairs. The Clear defaults hold A2 at -0.02, twice the known value;
+  // fitted first, the pair (A4, B4) takes A4 down to about -0.00033 (known -0.0008) to make
+  // up for it, and the pair (A2, B2) then finds A2 best near -0.0197 beside that A4: the fit
+  // has slid along a valley in which A4 and A2 trade against each other, and pairs fitted one
+  // at a time creep along it (each pair's own minimum is reached: a shrinking-grid search of
+  // each pair in the same order ends at the same terms). Further rounds do not mend it (7.3 %
+  // after six); the same two rounds with (A2, B2) before (A4, B4) reach about 1.5 % below.
+  const double worstBl = worst(fitted, 0.75, true), worstBl80 = worst(fitted, 0.8, true);
+  const double worstCas = worst(fitted, 0.8, false);
   EXPECT_LT(worstBl80, 0.08) << low << " .. " << high << " mm";
   EXPECT_LT(worstCas, 0.05) << low << " .. " << high << " mm";
   std::printf("[ fit      ] %d evaluations, error %.3g of energy %.3g, %.2f .. %.2f mm, BL %.4f "
               "(%.4f at 80 %%), Cas %.4f\n",
               evaluations, fittedError, energy, low, high, worstBl, worstBl80, worstCas);
+  // The cause shown: A2 fitted before A4, from the same start with the same search and rules.
+  const BlCasModelTerms a2First = fitTwice({1, 3, 2, 4});
+  EXPECT_TRUE(messages.empty());
+  const double a2FirstError = errorOfTerms();
+  const double a2FirstBl = worst(a2First, 0.8, true), a2FirstCas = worst(a2First, 0.8, false);
+  EXPECT_LT(a2FirstError, 0.5 * fittedError);
+  EXPECT_LT(a2FirstBl, 0.05);
+  EXPECT_LT(a2FirstCas, 0.05);
+  EXPECT_LT(std::fabs(a2First.a4 - known.a4), 0.1 * std::fabs(known.a4));
+  EXPECT_LT(std::fabs(a2First.a2 - known.a2), 0.15 * std::fabs(known.a2));
+  std::printf("[ fit      ] pairs 1, 3, 2, 4 twice: %d evaluations, error %.3g, BL %.4f, Cas %.4f, "
+              "A4 %.6f, A2 %.5f\n",
+              evaluations, a2FirstError, a2FirstBl, a2FirstCas, a2First.a4, a2First.a2);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "measurement/processing/blcas_fit.h"
 #include "measurement/processing/blcas_model.h"
 #include "measurement/processing/blcas_sweep.h"
+#include "measurement/processing/mls_cycle.h"
+#include "measurement/processing/mls_settings.h"
 #include "measurement/screens/blcas_plots.h"
 #include "measurement/screens/blcas_screen.h"
 #include "numerics/soundcard/sound_card.h"
@@ -33,6 +35,7 @@
 #include "resources/dialog_enterscales.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -522,13 +525,15 @@ TEST_F(BlCasScreenTest, PrintMakesOnePageAndARightClickCopiesTheScreen) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"Screen Copied"});
 }
 
-// "Measurement Systems" while the tone plays: the screen goes, and so do both devices.
-TEST_F(BlCasScreenTest, WorkspaceCloseDuringPlaybackDestroysTheScreenAndFreesTheSoundCard) {
+// "Measurement Systems" while the tone plays: the screen goes, and so do both devices; the
+// sound card is free, so "Run MLS" on the page that command opened runs to its end.
+TEST_F(BlCasScreenTest, WorkspaceCloseDuringPlaybackFreesTheSoundCardForTheMlsRun) {
   Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
   Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
   plat::SetVirtualPacing(plat::VirtualPacing::RealTime);
   ASSERT_TRUE(plat::PressButton(screen_, kBlcStart));
   ASSERT_EQ(WaveIoState.deviceBusy, 1);
+  ASSERT_TRUE(BlCasCaptureUnderWay());
   ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kMeasurementSystems));
   plat::PumpMessages();
   EXPECT_EQ(WindowHandle(kWinBlCasParameters), nullptr);
@@ -536,7 +541,25 @@ TEST_F(BlCasScreenTest, WorkspaceCloseDuringPlaybackDestroysTheScreenAndFreesThe
   EXPECT_EQ(WaveIoState.deviceBusy, 0);
   EXPECT_EQ(WaveIoState.waveOut, nullptr);
   EXPECT_EQ(WaveIoState.waveIn, nullptr);
+  EXPECT_FALSE(BlCasCaptureUnderWay());
   plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
+
+  plat::Hwnd page = MeasurementTabPage;
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(plat::GetClassName(page), "TAB_MLS_Acquire");
+  MlsRun.cycleCounter = 0;
+  ASSERT_TRUE(plat::PressButton(page, 10102));  // "Run MLS"
+  EXPECT_TRUE(MlsRunUnderWay());
+  EXPECT_EQ(WaveIoState.deviceBusy, 1);
+  const bool ended = plat::uitest::PumpUntil([] { return !MlsRunUnderWay() && !MlsDeviceBusy(); },
+                                             300000);
+  if (!ended) AbandonMlsRun();
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_GE(MlsRun.cycleCounter, 1);
+  EXPECT_FALSE(MlsCaptureRefused());
+  EXPECT_EQ(WaveIoState.waveOut, nullptr);
+  EXPECT_EQ(WaveIoState.waveIn, nullptr);
 }
 
 }  // namespace
