@@ -303,6 +303,9 @@ TEST_F(BlCasFitTest, ScreenOrderRecoversKnownCurves) {
   // at a time creep along it (each pair's own minimum is reached: a shrinking-grid search of
   // each pair in the same order ends at the same terms). Further rounds do not mend it (7.3 %
   // after six); the same two rounds with (A2, B2) before (A4, B4) reach about 1.5 % below.
+  // No one order serves every driver: with (A2, B2) first, the screen's end-to-end fit of a
+  // driver whose BL(x) is mostly quadratic leaves Cas(x) 15 % off instead of 8.6 %, so
+  // "Nonlinear Fit" keeps its order.
   const double worstBl = worst(fitted, 0.75, true), worstBl80 = worst(fitted, 0.8, true);
   const double worstCas = worst(fitted, 0.8, false);
   EXPECT_LT(worstBl80, 0.08) << low << " .. " << high << " mm";
