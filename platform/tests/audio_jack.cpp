@@ -216,7 +216,7 @@ class JackLoopback : public ::testing::Test {
   // the silence plays, and returns the delays at which the two copies come
   // back.
   void MeasureDelays(int32_t inDevice, int32_t outDevice, bool capture24, long* first,
-                     long* second) {
+                     long* second, uint32_t* lost) {
     const std::vector<int16_t> probe = Probe(4096);
     constexpr size_t kLead = 2 * kRate;
     constexpr size_t kGap = 9000;
@@ -278,6 +278,9 @@ class JackLoopback : public ::testing::Test {
     ASSERT_EQ(WaveInGetStatus(wi_, &st), WaveError::Ok);
     EXPECT_FALSE(st.deviceLost);
     EXPECT_EQ(st.framesDone, captureFrames);
+    WaveStreamStatus played;
+    ASSERT_EQ(WaveOutGetStatus(wo_, &played), WaveError::Ok);
+    *lost = st.overruns + played.underruns;
     // A captured sample on the 16-bit scale.
     const char* bytes = reinterpret_cast<const char*>(capture.data());
     auto Sample = [&](size_t index) {
@@ -339,19 +342,38 @@ TEST_F(JackLoopback, PlayedSignalComesBackAtAConstantDelay) {
                       "server is not reachable";
   ASSERT_GE(out, 0) << "no JACK playback device";
 
+  // A server without real-time scheduling on a loaded machine may run late
+  // (an xrun): the stream then reports the samples it lost, and a probe that
+  // fell into the gap is mangled or moved. Such a run is measured again, a
+  // bounded number of times, each attempt logged; a run that reports no loss
+  // is judged as it came out.
+  constexpr long kLoopDelay = 1024;
+  constexpr int kAttempts = 6;
+  auto Measure = [&](bool capture24, long* a, long* b) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      uint32_t lost = 0;
+      MeasureDelays(in, out, capture24, a, b, &lost);
+      if (HasFatalFailure()) return;
+      if (lost == 0 || (*a == kLoopDelay && *b == kLoopDelay)) return;
+      std::printf("[ attempt  ] %d of %d: %u frames lost, delays %ld and %ld; measuring again\n",
+                  attempt + 1, kAttempts, lost, *a, *b);
+      std::fflush(stdout);
+    }
+  };
   long first = -1, second = -1;
-  MeasureDelays(in, out, false, &first, &second);
+  Measure(false, &first, &second);
+  if (HasFatalFailure()) return;
   ASSERT_GE(first, 0) << "the probe was not found in the capture";
   EXPECT_EQ(second, first) << "the delay changed within one stream";
   // A connection from a JACK client back to itself is one period (1024
   // frames) late; capture and playback started on the same cycle.
-  EXPECT_EQ(first, 1024);
+  EXPECT_EQ(first, kLoopDelay);
   RecordProperty("delay_frames", int(first));
 
   // A second run on a new stream, capturing 24 bits in 32-bit containers,
   // has the same delay.
   long again = -1, againSecond = -1;
-  MeasureDelays(in, out, true, &again, &againSecond);
+  Measure(true, &again, &againSecond);
   EXPECT_EQ(again, first);
   EXPECT_EQ(againSecond, first);
 }
