@@ -85,10 +85,12 @@ BENCHMARK(BM_VolterraCaptureBlock)->UseManualTime()->Unit(benchmark::kMillisecon
 
 std::vector<double> g_capturedBlockMs;
 
-// The screen's own procedure, each captured block's message timed.
+// The screen's own procedure, each captured block's message of the running sweep timed (a
+// block that comes after the sweep's end is ignored by the screen and not counted).
 plat::LResult TimedVolterraDialog(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                   plat::LParam lParam) {
-  if (message != plat::Msg::WaveInData) return kv::VolterraDialog(dialog, message, wParam, lParam);
+  if (message != plat::Msg::WaveInData || !kv::VolterraSweepRunning())
+    return kv::VolterraDialog(dialog, message, wParam, lParam);
   const auto t0 = std::chrono::steady_clock::now();
   const plat::LResult r = kv::VolterraDialog(dialog, message, wParam, lParam);
   g_capturedBlockMs.push_back(
@@ -97,7 +99,7 @@ plat::LResult TimedVolterraDialog(plat::Hwnd dialog, plat::Message message, plat
 }
 
 void BM_VolterraSweep600Points(benchmark::State& state) {
-  if (kv::CurrentDriverRecord == nullptr) kv::AllocateGlobalBuffers();
+  if (kv::PreferencesRecordPtr == nullptr) kv::AllocateGlobalBuffers();
   auto record = std::make_unique<kv::DriverRecord>();
   std::memset(record.get(), 0, sizeof(kv::DriverRecord));
   kv::CurrentDriverRecord = record.get();
