@@ -259,11 +259,12 @@ TEST_F(VolterraScreenTest, FitF2RunsThroughTheScreenAndRefusesTheOtherCommands) 
 
 
 // A user's whole road through "Non-linear Parameters I" with the large-signal driver behind the
-// virtual card: the driver's known values typed, a sweep over 20 to 200 Hz at 48 kHz, Stop/Show
+// virtual card: the driver's known values typed, a sweep over 15 to 200 Hz at 48 kHz, Stop/Show
 // drawing the measured F1 where the picture maps it, the level offset set so that the model's
 // F1 meets the measured one at 100 Hz, Plot Model, Manual Fit F1 (the smoothed copy drawn, the
-// record kept as measured, the model on the measured curve at 100 Hz), and Fit F2 from b1, l1
-// and k1 off their values: it finishes and writes them back in their formats.
+// record kept as measured, the model on the measured curve at 100 Hz), and Fit F2 over 20 to
+// 200 Hz from b1, l1 and k1 off their values: it finishes, writes them back in their formats
+// and finds the driver's b1 within 10 %.
 TEST_F(VolterraScreenTest, SweepStopShowManualFitAndFitF2ThroughTheLargeSignalDriver) {
   Prefs().nonLinearStart = 0;  // 1 Hz
   Prefs().nonLinearStop = 7;   // 100 kHz: 150 grid points a decade
@@ -304,10 +305,14 @@ TEST_F(VolterraScreenTest, SweepStopShowManualFitAndFitF2ThroughTheLargeSignalDr
   type(kVolterraFitToEdit, "200.0");
   ASSERT_TRUE(plat::SelectRow(dialog, kVolterraRateList, 5));
   ASSERT_TRUE(plat::DragSlider(dialog, kVolterraVolumeBar, 50));
-  type(kVolterraSweepFrom, "20.0");
+  // The sweep starts below the fit range: the smoothing before a fit averages each point with
+  // the one below it, and a fit range starting at the first measured point would average it
+  // with the cleared (level 0) point under the sweep.
+  type(kVolterraSweepFrom, "15.0");
   type(kVolterraSweepTo, "200.0");
   const int32_t first = SweepStartIndex, last = SweepStopIndex;
-  ASSERT_EQ(last - first, 150);
+  ASSERT_EQ(first, int32_t(std::floor(150.0 * std::log10(15.0))));
+  ASSERT_EQ(last, int32_t(std::floor(150.0 * std::log10(200.0))));
 
   ASSERT_TRUE(plat::PressButton(dialog, kVolterraSweep));
   ASSERT_TRUE(plat::uitest::PumpUntil([] { return SweepCurrentIndex >= SweepStopIndex - 20; },
@@ -370,6 +375,9 @@ TEST_F(VolterraScreenTest, SweepStopShowManualFitAndFitF2ThroughTheLargeSignalDr
   EXPECT_EQ(b1, number("%.2f", std::atof(b1.c_str())));
   EXPECT_EQ(l1, number("%.4f", std::atof(l1.c_str())));
   EXPECT_EQ(k1, number("%.1f", std::atof(k1.c_str())));
+  // b1 carries the second harmonic at low frequencies, where the model and the driver agree
+  // (the model leaves out the coil's reluctance force, which l1 and k1 take up above 100 Hz).
+  EXPECT_NEAR(std::atof(b1.c_str()), d.b1, 0.1 * std::fabs(d.b1)) << b1;
   EXPECT_EQ(std::vector<float>(f1, f1 + kVolterraGridPoints), measured);
   plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
 }
