@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "crossover/networks/tests/optimization_page_test_support.h"
+#include "crossover/schematic/component_value_list.h"
 
 namespace kv {
 namespace cad_optimization_runs_test {
@@ -277,6 +278,8 @@ TEST_F(TwoWayRun, EveryValuePickedMeetsTheClosedFormTarget) {
   const plat::Hwnd page = ClickTab(1);
   ASSERT_EQ(plat::GetClassName(page), "CAD_Optimization_Main");
   ASSERT_TRUE(plat::SelectRow(page, kOptMainOptionCombo, kPlotHorizontalMeasured));
+  ASSERT_NE(WindowHandle(kWinCadEditor), nullptr);  // the schematic shows the picks
+  const int32_t draws_before_picks = ComponentValueListSymbolDraws();
   int32_t labelled = 0;
   for (int32_t row = 0; row < plat::ListGetCount(page, kOptMainComponentList); ++row) {
     if (plat::ListGetText(page, kOptMainComponentList, row) == "***") continue;  // no element
@@ -289,11 +292,19 @@ TEST_F(TwoWayRun, EveryValuePickedMeetsTheClosedFormTarget) {
                        kOptimizeOn),
             8);
 
+  const int32_t symbol_draws = ComponentValueListSymbolDraws();
+  EXPECT_GT(symbol_draws, draws_before_picks);
   plat::QueueFileAnswer(target_path_);
   Press(page, kOptMainOptimize);
   ASSERT_EQ(Shown(), std::vector<std::string>{"Optimisation completed"});
-  EXPECT_EQ(plat::GetDlgItemText(page, kOptMainProgressLine).rfind("Cmp = 8, Error = ", 0), 0u)
-      << plat::GetDlgItemText(page, kOptMainProgressLine);
+  const std::string progress = plat::GetDlgItemText(page, kOptMainProgressLine);
+  EXPECT_EQ(progress.rfind("Cmp = 8, Error = ", 0), 0u) << progress;
+  // Every trial redraws the value list, but the schematic's symbols (the picks do not change
+  // during the run) are not drawn again at each.
+  const size_t trial_at = progress.find("Trial = ");
+  ASSERT_NE(trial_at, std::string::npos);
+  EXPECT_GT(std::stoi(progress.substr(trial_at + 8)), 50);
+  EXPECT_LE(ComponentValueListSymbolDraws() - symbol_draws, 1);
   const int32_t from = OptimizerWords.optimizeStart;
   const int32_t to = OptimizerWords.optimizeEnd;
   ASSERT_LT(from, to);
