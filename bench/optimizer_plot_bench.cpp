@@ -2,8 +2,10 @@
 // SPL evaluation (SolveCadOptimizerSpl, mode 1 "H-Measured SPL+Flt") of the 3-way with its
 // drivers in the same iteration (pair_timing.h; ratio = drawing / evaluation): the twelve curve
 // slots of the "CAD Optimizer" plot drawn into a 1000 x 700 image, and the component value list
-// with ten lines and 40 symbols redrawn in the schematic window (the 3-way with 1 Mohm resistors
-// across its input until 40 elements have a symbol).
+// with ten lines, as a trial draws it (the 3-way with 1 Mohm resistors across its input until 40
+// elements have a symbol; the symbols are drawn into the schematic window by the first call only,
+// since the calls change no pick: bench_crossover_optimizer_bench's Arg 2 times a trial that
+// draws them).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "store/cad_store.h"
 #include "crossover/schematic/cad_symbols.h"
 #include "crossover/schematic/cad_value_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
+#include "store/cad_store.h"
 #include "store/preferences.h"
 
 namespace kv {
@@ -92,7 +92,16 @@ plat::Pen CadElementPen(int32_t element) {
   return element == CadLastEditedElement ? kCadLastEditedPen : kCadElementPen;
 }
 
+namespace {
+int32_t SchematicPaints = 0;
+}  // namespace
+
+int32_t CadSchematicPaintCount() {
+  return SchematicPaints;
+}
+
 int32_t PaintCadSchematic(plat::Dc& dc) {
+  ++SchematicPaints;
   const View v = CurrentView();
   const plat::Brush oldBrush = dc.SelectBrush(plat::SolidBrush(plat::Rgb(255, 255, 255)));
   dc.Rectangle(0, 0, v.width, v.height);

@@ -30,6 +30,9 @@ plat::Pen CadElementPen(int32_t element);
 
 // Each returns 0 and draws into `dc`.
 int32_t PaintCadSchematic(plat::Dc& dc);
+// How many times PaintCadSchematic has drawn the schematic afresh: a drawing laid over its
+// picture (the value list's green symbols) tells by it whether it was wiped since.
+int32_t CadSchematicPaintCount();
 int32_t PaintCadSelection(plat::Dc& dc);
 int32_t DrawSelectionCurrentPen(plat::Dc& dc);  // pen and raster operation already set
 int32_t DrawPastePreview(plat::Dc& dc);         // the records past the counts, current pen

@@ -7,11 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "crossover/schematic/cad_painter.h"
 #include "crossover/schematic/cad_symbols.h"
 #include "crossover/schematic/calculator_sketches.h"
 #include "crossover/schematic/crossover_view_painter.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
+#include "platform/window_draws.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
@@ -104,10 +106,72 @@ float ValueListValue(int32_t element, int32_t parameter) {
   return record != nullptr ? record->parameters[parameter] : 0.0f;
 }
 
-// Locks, symbols and lines, in one walk; the lines into `listDc` when there is one.
-void WalkValueList(plat::Dc* listDc, plat::Dc* schematicDc) {
+// One symbol as the list draws it into the schematic: pin 1 less the scroll offsets, green when
+// a value of its element is picked.
+struct ValueListSymbol {
+  int32_t type;
+  int32_t x;
+  int32_t y;
+  bool green;
+  bool operator==(const ValueListSymbol&) const = default;
+};
+
+// The symbols the list last drew into the schematic window, and that window's draws and the
+// schematic's fresh paints just after. Drawn again they give the same pixels, so they are drawn
+// only when one of them would differ (picks, places, scroll) or the window was drawn on since.
+// During a search only the values change: the symbols are drawn once, not at every trial.
+struct ValueListSymbolPicture {
+  plat::Hwnd window = nullptr;
+  int32_t windowDraws = -1;
+  int32_t schematicPaints = -1;
+  std::vector<ValueListSymbol> symbols;
+};
+ValueListSymbolPicture& LastSymbolPicture() {
+  static ValueListSymbolPicture picture;
+  return picture;
+}
+// The symbols of this walk (kept between calls, so a run allocates nothing once they are there).
+std::vector<ValueListSymbol>& WalkSymbols() {
+  static std::vector<ValueListSymbol> symbols;
+  return symbols;
+}
+
+int32_t SymbolDraws = 0;
+
+bool SymbolPictureHolds(plat::Hwnd schematic, const std::vector<ValueListSymbol>& symbols) {
+  const ValueListSymbolPicture& last = LastSymbolPicture();
+  return last.window == schematic && last.windowDraws == plat::DrawCount(schematic) &&
+         last.schematicPaints == CadSchematicPaintCount() && last.symbols == symbols;
+}
+
+// The walk's symbols into the schematic window, when its picture does not hold them already.
+void DrawValueListSymbols(plat::Hwnd schematic) {
+  const std::vector<ValueListSymbol>& symbols = WalkSymbols();
+  if (SymbolPictureHolds(schematic, symbols)) return;
+  plat::Dc* dc = plat::GetDc(schematic);
+  if (dc == nullptr) return;
+  for (const ValueListSymbol& s : symbols) {
+    const plat::Pen old =
+        dc->SelectPen(s.green ? SharedGdiObjects.PenGreen2 : SharedGdiObjects.PenBlack1);
+    DrawCadSymbol(s.type, *dc, s.x, s.y);
+    dc->SelectPen(old);
+  }
+  plat::ReleaseDc(schematic, dc);
+  ++SymbolDraws;
+  ValueListSymbolPicture& last = LastSymbolPicture();
+  last.window = schematic;
+  last.windowDraws = plat::DrawCount(schematic);
+  last.schematicPaints = CadSchematicPaintCount();
+  last.symbols = symbols;
+}
+
+// Locks, symbols and lines, in one walk; the lines into `listDc` when there is one, the symbols
+// gathered for DrawValueListSymbols.
+void WalkValueList(plat::Dc* listDc) {
   int32_t line = 0;
   const int32_t sx = CadScrollOffsets[0], sy = CadScrollOffsets[1];
+  std::vector<ValueListSymbol>& symbols = WalkSymbols();
+  symbols.clear();
   WalkComponentNumbers([&](int32_t e, const ComponentValueEntry* entries, int32_t count,
                            int32_t first) {
     const int32_t numbers = std::clamp(kComponentLabelCount - first, 0, count);
@@ -115,12 +179,8 @@ void WalkValueList(plat::Dc* listDc, plat::Dc* schematicDc) {
     for (int32_t k = 0; k < numbers; k++)
       picked |= ComponentOptimizeFlags[first + k] == kOptimizeOn;
     const CadElementRecord& element = *CadElements[e];
-    if (schematicDc != nullptr && ValueListRedraws(element.type, count)) {
-      const plat::Pen old =
-          schematicDc->SelectPen(picked ? SharedGdiObjects.PenGreen2 : SharedGdiObjects.PenBlack1);
-      DrawCadSymbol(element.type, *schematicDc, element.pin1_x - sx, element.pin1_y - sy);
-      schematicDc->SelectPen(old);
-    }
+    if (ValueListRedraws(element.type, count))
+      symbols.push_back({element.type, element.pin1_x - sx, element.pin1_y - sy, picked});
     for (int32_t k = 0; k < numbers; k++) {
       const int32_t s = first + k;
       int32_t& flag = ComponentOptimizeFlags[s];
@@ -145,8 +205,6 @@ void WalkValueList(plat::Dc* listDc, plat::Dc* schematicDc) {
 
 // One drawing of the list into `window` (null: no list) and of the symbols.
 void DrawValueListOnce(plat::Hwnd window) {
-  const plat::Hwnd schematic = WindowHandle(kWinCadEditor);
-  plat::Dc* schematicDc = schematic != nullptr ? plat::GetDc(schematic) : nullptr;
   plat::Dc* listDc = window != nullptr && plat::IsWindow(window) ? plat::GetDc(window) : nullptr;
   plat::Pen oldPen{};
   plat::Font oldFont{};
@@ -156,14 +214,14 @@ void DrawValueListOnce(plat::Hwnd window) {
     oldFont = listDc->SelectFont(SharedGdiObjects.FontHelv);
     listDc->SetTextColour(kValueListText);
   }
-  WalkValueList(listDc, schematicDc);
+  WalkValueList(listDc);
   if (listDc != nullptr) {
     listDc->SetTextColour(plat::Rgb(0, 0, 0));
     listDc->SelectFont(oldFont);
     listDc->SelectPen(oldPen);
     plat::ReleaseDc(window, listDc);
   }
-  if (schematicDc != nullptr) plat::ReleaseDc(schematic, schematicDc);
+  if (const plat::Hwnd schematic = WindowHandle(kWinCadEditor)) DrawValueListSymbols(schematic);
 }
 
 int32_t PaintValueListWindow(plat::Hwnd window) {
@@ -190,6 +248,10 @@ int32_t DrawComponentValueList(plat::Hwnd valueListWindow) {
   }
   DrawValueListOnce(valueListWindow);
   return 0;
+}
+
+int32_t ComponentValueListSymbolDraws() {
+  return SymbolDraws;
 }
 
 void DrawComponentValueList(plat::Hwnd page, int32_t controlId) {
@@ -223,15 +285,15 @@ int32_t ToggleComponentPick(int32_t number) {
 }
 
 void LockAllComponentNumbers() {
-  WalkComponentNumbers([](int32_t, const ComponentValueEntry* entries, int32_t count,
-                          int32_t first) {
-    for (int32_t k = 0; k < count && first + k < kComponentLabelCount; k++) {
-      const ComponentValueKind kind = entries[k].kind;
-      const bool locked = ValueListLocks(kind) || kind == ComponentValueKind::SuperDelay ||
-                          kind == ComponentValueKind::FilterDelay;
-      ComponentOptimizeFlags[first + k] = locked ? kOptimizeFixed : kOptimizeOff;
-    }
-  });
+  WalkComponentNumbers(
+      [](int32_t, const ComponentValueEntry* entries, int32_t count, int32_t first) {
+        for (int32_t k = 0; k < count && first + k < kComponentLabelCount; k++) {
+          const ComponentValueKind kind = entries[k].kind;
+          const bool locked = ValueListLocks(kind) || kind == ComponentValueKind::SuperDelay ||
+                              kind == ComponentValueKind::FilterDelay;
+          ComponentOptimizeFlags[first + k] = locked ? kOptimizeFixed : kOptimizeOff;
+        }
+      });
 }
 
 }  // namespace kv

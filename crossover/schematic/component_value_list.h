@@ -21,6 +21,10 @@ constexpr plat::Colour kValueListText = plat::Rgb(164, 0, 0);
 // and draws the list in its paint; another window with a picture is drawn into directly; null
 // draws no list) and the symbols into the schematic window when it is open. Returns 0.
 int32_t DrawComponentValueList(plat::Hwnd valueListWindow);
+// How many times the list has drawn its symbols into the schematic window. They are drawn only
+// when its picture would change (picks, places, scroll, or the window drawn on since): the
+// trials of a search, which move values alone, draw none.
+int32_t ComponentValueListSymbolDraws();
 
 // The value-list window laid over static `controlId` of `page`: it draws the list on every
 // paint, so a page that was covered shows it again. Null when the page has no such static.

@@ -1,8 +1,14 @@
 // A run of the crossover optimizer from its page, the road a user takes: menu 804, the "Targets"
-// page with a saved target, the "Optimization" page with one value per way of a two-way with a
-// known optimum, "OPTIMIZE", the curve on the "CAD Optimizer" window's pixels, "New Val", "Old Val"
-// and "Accept New Values"; the impedance constraint; and "Abort" during such a run.
+// page with a saved target, the "Optimization" page with one value per way (or every value) of a
+// two-way with a known optimum, "OPTIMIZE", the curve on the "CAD Optimizer" window's pixels,
+// "New Val", "Old Val" and "Accept New Values"; the impedance constraint; and "Abort" during such
+// a run.
+#include <algorithm>
+#include <array>
+#include <utility>
+
 #include "crossover/networks/tests/optimization_page_test_support.h"
+#include "crossover/schematic/component_value_list.h"
 
 namespace kv {
 namespace cad_optimization_runs_test {
@@ -12,9 +18,9 @@ using solver_test::AddElement;
 using Cd = std::complex<double>;
 
 // The two-way's known values: the woofer's series L and the tweeter's series C.
-constexpr float kWooferL = 1.8f;  // mH
-constexpr float kTweeterC = 6.8f;  // uF
-constexpr plat::Colour kOptimisedPen = plat::Rgb(0, 0, 192);     // slot 7, "Alternative"
+constexpr float kWooferL = 1.8f;                                  // mH
+constexpr float kTweeterC = 6.8f;                                 // uF
+constexpr plat::Colour kOptimisedPen = plat::Rgb(0, 0, 192);      // slot 7, "Alternative"
 constexpr plat::Colour kCrossoverOnlyPen = plat::Rgb(192, 0, 0);  // slot 8, "CrossoverOnly"
 
 // ---- A run from the menu to "Accept New Values" ----------------------------------------------
@@ -23,6 +29,40 @@ constexpr plat::Colour kCrossoverOnlyPen = plat::Rgb(192, 0, 0);  // slot 8, "Cr
 Cd HighPass(double f, double fc) {
   const Cd s(0.0, f / fc);
   return s * s / (s * s + s / 0.707 + 1.0);
+}
+
+// The drivers: the woofer a moving coil with a motional resonance, a second-order roll-off at
+// 45 Hz and 90 dB; the tweeter Re + j omega Le, a roll-off at 900 Hz and 92 dB.
+constexpr double kWooferFs = 45.0;
+constexpr double kTweeterFs = 900.0;
+const solver_test::MotionalDriver kWoofer{};
+const solver_test::DriverModel kTweeter{5.5, 0.05};
+
+// The two-way's eight values in the page's numbering: the woofer's series L and its R (mH, ohm),
+// its shunt C (uF); the tweeter's series C, its shunt L and that coil's R; the L-pad's series R
+// and shunt R.
+using TwoWayValues = std::array<double, 8>;
+constexpr TwoWayValues kKnownTwoWay = {kWooferL, 0.25, 12.0, kTweeterC, 0.33, 0.1, 2.7, 8.2};
+
+// The mode-1 level of the two-way by its voltage dividers: a 1 V source of 0.001 ohm, each way's
+// driver voltage times the driver's response and its level gain 10^((sensitivity - 90) / 20),
+// the two ways summed.
+double TwoWayDb(double f, const TwoWayValues& v) {
+  using solver_test::ZC;
+  using solver_test::ZL;
+  const auto parallel = [](Cd a, Cd b) { return a * b / (a + b); };
+  const Cd woofer_shunt = parallel(ZC(f, v[2]), kWoofer.Z(f));
+  const Cd woofer_way = v[1] + ZL(f, v[0]) + woofer_shunt;
+  const Cd pad = parallel(v[7], kTweeter.Z(f));
+  const Cd tweeter_shunt = parallel(v[5] + ZL(f, v[4]), v[6] + pad);
+  const Cd tweeter_way = ZC(f, v[3]) + tweeter_shunt;
+  const Cd input = parallel(woofer_way, tweeter_way);
+  const Cd v1 = input / (input + 0.001);
+  const Cd woofer = v1 * woofer_shunt / woofer_way;
+  const Cd tweeter = v1 * tweeter_shunt / tweeter_way * pad / (v[6] + pad);
+  const Cd h = woofer * HighPass(f, kWooferFs) +
+               std::pow(10.0, 2.0 / 20.0) * tweeter * HighPass(f, kTweeterFs);
+  return solver_test::Db(h);
 }
 
 class TwoWayRun : public OptimizationPage {
@@ -42,24 +82,34 @@ class TwoWayRun : public OptimizationPage {
     ClearCad();
     AddElement(kCadInput, -1, 1);
     AddElement(kCadGround, 0, -1);
-    woofer_l_ = AddElement(kCadSeriesLRV, 1, 2, {{0, 0.25f}, {1, kWooferL}});
-    AddElement(kCadCapacitorV, 2, 0, {{2, 12.0f}});
+    const TwoWayValues& v = kKnownTwoWay;
+    woofer_l_ = AddElement(kCadSeriesLRV, 1, 2, {{0, float(v[1])}, {1, float(v[0])}});
+    const int32_t woofer_c = AddElement(kCadCapacitorV, 2, 0, {{2, float(v[2])}});
     CadElements[AddElement(kCadDriver, 2, 0)]->driver_kind = 1;
-    tweeter_c_ = AddElement(kCadCapacitorH, 1, 3, {{2, kTweeterC}});
-    AddElement(kCadSeriesLRV, 3, 0, {{0, 0.1f}, {1, 0.33f}});
-    AddElement(kCadResistorH, 3, 4, {{0, 2.7f}});
-    AddElement(kCadResistorV, 4, 0, {{0, 8.2f}});
+    tweeter_c_ = AddElement(kCadCapacitorH, 1, 3, {{2, float(v[3])}});
+    const int32_t tweeter_l = AddElement(kCadSeriesLRV, 3, 0, {{0, float(v[5])}, {1, float(v[4])}});
+    const int32_t pad_series = AddElement(kCadResistorH, 3, 4, {{0, float(v[6])}});
+    const int32_t pad_shunt = AddElement(kCadResistorV, 4, 0, {{0, float(v[7])}});
     CadElements[AddElement(kCadDriver, 4, 0)]->driver_kind = 4;
+    values_ = {{{woofer_l_, 1},
+                {woofer_l_, 0},
+                {woofer_c, 2},
+                {tweeter_c_, 2},
+                {tweeter_l, 1},
+                {tweeter_l, 0},
+                {pad_series, 0},
+                {pad_shunt, 0}}};
     solver_test::SetTrace(0, "2");
     solver_test::SetTrace(1, "4");
     SystemDriverSlots.driver_kinds[0] = 1;
     SystemDriverSlots.driver_kinds[1] = 4;
     SystemDriverSlots.polar_angle_indexes[0] = 37;
     SystemDriverSlots.polar_angle_indexes[1] = 37;
-    solver_test::SetDriver(1, [](double f) { return HighPass(f, 45.0); }, "90.0");
-    solver_test::FillMotionalDriver(solver_test::RecordOfKind(1), solver_test::MotionalDriver{});
-    solver_test::SetDriver(4, [](double f) { return HighPass(f, 900.0); }, "92.0",
-                           solver_test::DriverModel{5.5, 0.05});
+    solver_test::SetDriver(
+        1, [](double f) { return HighPass(f, kWooferFs); }, "90.0");
+    solver_test::FillMotionalDriver(solver_test::RecordOfKind(1), kWoofer);
+    solver_test::SetDriver(
+        4, [](double f) { return HighPass(f, kTweeterFs); }, "92.0", kTweeter);
     solver_test::RecordOfKind(4).impedance_complex_valid = 1;
     BuildComponentLabels();
 
@@ -113,6 +163,41 @@ class TwoWayRun : public OptimizationPage {
     return page;
   }
 
+  // The elements' values in the page's numbering (element, parameter), as kKnownTwoWay.
+  std::array<std::pair<int32_t, int32_t>, 8> values_{};
+  // The optimised curve on the "CAD Optimizer" window's pixels, repainted, where the plot's
+  // mapping puts `level` (dB on the grid) inside the optimise range.
+  void ExpectOptimisedCurveAt(const std::vector<float>& level) const {
+    const int32_t from = OptimizerWords.optimizeStart;
+    const int32_t to = OptimizerWords.optimizeEnd;
+    const plat::Hwnd plot = WindowHandle(kWinCadOptimizer);
+    plat::InvalidateWindow(plot);
+    plat::UpdateWindow(plot);
+    plat::PumpMessages();
+    const plat::Image image = plat::CaptureClientArea(plot);
+    const ClientSize size = ChildClientSize[kWinCadOptimizer];
+    const CadOptimizerPlotArea area = CadOptimizerArea(size.width, size.height);
+    const CadOptimizerScales scales = CurrentCadOptimizerScales();
+    for (const double f : {150.0, 400.0, 1200.0, 3000.0, 8000.0}) {
+      int32_t k = from;
+      while (k + 1 < to && FrequencyGrid[k] < f) ++k;
+      const int32_t x = int32_t(GridPointColumn(k, size.width));
+      const auto row = [&](float db) {
+        return CadOptimizerDrawnRow(CadOptimizerLevelRow(db, scales, area), area);
+      };
+      const int32_t y = row(level[size_t(k)]);
+      // The network alone (slot 8, red) is drawn after the optimised curve: where the driver's
+      // response is flat it lies on the same row and covers it.
+      const bool covered = std::abs(row(CrossoverOptimizerCurveSlots[8][k]) - y) <= 2;
+      bool drawn = false;
+      for (int32_t r = y - 2; r <= y + 2; ++r)
+        drawn = drawn || image.Pixel(x, r) == kOptimisedPen ||
+                (covered && image.Pixel(x, r) == kCrossoverOnlyPen);
+      EXPECT_TRUE(drawn) << "no optimised curve near row " << y << ", column " << x << " ("
+                         << FrequencyGrid[k] << " Hz)";
+    }
+  }
+
   int32_t woofer_l_ = -1;
   int32_t tweeter_c_ = -1;
   int32_t woofer_row_ = -1;
@@ -144,32 +229,7 @@ TEST_F(TwoWayRun, FromTheMenuToAcceptNewValues) {
   ASSERT_LT(from, to);
   for (int32_t k = from; k < to; ++k)
     ASSERT_NEAR(CrossoverOptimizerCurveSlots[7][k], known_[size_t(k)], 0.5f) << k;
-  const plat::Hwnd plot = WindowHandle(kWinCadOptimizer);
-  plat::InvalidateWindow(plot);
-  plat::UpdateWindow(plot);
-  plat::PumpMessages();
-  const plat::Image image = plat::CaptureClientArea(plot);
-  const ClientSize size = ChildClientSize[kWinCadOptimizer];
-  const CadOptimizerPlotArea area = CadOptimizerArea(size.width, size.height);
-  const CadOptimizerScales scales = CurrentCadOptimizerScales();
-  for (const double f : {150.0, 400.0, 1200.0, 3000.0, 8000.0}) {
-    int32_t k = from;
-    while (k + 1 < to && FrequencyGrid[k] < f) ++k;
-    const int32_t x = int32_t(GridPointColumn(k, size.width));
-    const auto row = [&](float db) {
-      return CadOptimizerDrawnRow(CadOptimizerLevelRow(db, scales, area), area);
-    };
-    const int32_t y = row(known_[size_t(k)]);
-    // The network alone (slot 8, red) is drawn after the optimised curve: where the driver's
-    // response is flat it lies on the same row and covers it.
-    const bool covered = std::abs(row(CrossoverOptimizerCurveSlots[8][k]) - y) <= 2;
-    bool drawn = false;
-    for (int32_t r = y - 2; r <= y + 2; ++r)
-      drawn = drawn || image.Pixel(x, r) == kOptimisedPen ||
-              (covered && image.Pixel(x, r) == kCrossoverOnlyPen);
-    EXPECT_TRUE(drawn) << "no optimised curve near row " << y << ", column " << x << " ("
-                       << FrequencyGrid[k] << " Hz)";
-  }
+  ExpectOptimisedCurveAt(known_);
 
   // "New Val": the optimised values in the schematic; "Old Val": the schematic of before the
   // run, byte for byte; "Accept New Values" then "Old Val": the accepted values stay.
@@ -190,6 +250,85 @@ TEST_F(TwoWayRun, FromTheMenuToAcceptNewValues) {
   Press(page, kOptMainOldValues);
   EXPECT_EQ(CadValueRecords[woofer_l_]->parameters[1], accepted);
   EXPECT_TRUE(Shown().empty());
+}
+
+// Every value of the two-way picked (double clicks on every row of the page's list; the drivers'
+// rows stay locked), all eight started 30 % off, alternating up and down. The target file is the
+// voltage dividers' closed form of the known values; the run meets it within 0.5 dB over the
+// optimise range, on the plot's pixels too, and the values "New Val" puts into the schematic give
+// that closed form within 0.5 dB of the target.
+TEST_F(TwoWayRun, EveryValuePickedMeetsTheClosedFormTarget) {
+  std::vector<float> target(kGridPoints);
+  for (int32_t k = 0; k < kGridPoints; ++k) {
+    target[size_t(k)] = float(TwoWayDb(FrequencyGrid[k], kKnownTwoWay));
+    // The program's own evaluation of the known values is this closed form.
+    ASSERT_NEAR(target[size_t(k)], known_[size_t(k)], 0.01) << FrequencyGrid[k];
+  }
+  {
+    std::ofstream out(target_path_, std::ios::binary | std::ios::trunc);
+    for (int32_t k = 0; k < kGridPoints; ++k)
+      out << FrequencyGrid[k] << "  " << target[size_t(k)] << "  0\r\n";
+  }
+  for (size_t i = 0; i < values_.size(); ++i) {
+    const auto [element, parameter] = values_[i];
+    CadValueRecords[element]->parameters[parameter] =
+        float(kKnownTwoWay[i] * (i % 2 == 0 ? 1.3 : 0.7));
+  }
+  ShowSavedTarget();
+  const plat::Hwnd page = ClickTab(1);
+  ASSERT_EQ(plat::GetClassName(page), "CAD_Optimization_Main");
+  ASSERT_TRUE(plat::SelectRow(page, kOptMainOptionCombo, kPlotHorizontalMeasured));
+  ASSERT_NE(WindowHandle(kWinCadEditor), nullptr);  // the schematic shows the picks
+  const int32_t draws_before_picks = ComponentValueListSymbolDraws();
+  int32_t labelled = 0;
+  for (int32_t row = 0; row < plat::ListGetCount(page, kOptMainComponentList); ++row) {
+    if (plat::ListGetText(page, kOptMainComponentList, row) == "***") continue;  // no element
+    ASSERT_TRUE(plat::DoubleClickRow(page, kOptMainComponentList, row)) << row;
+    ++labelled;
+  }
+  ASSERT_EQ(labelled, 10);  // eight values and the two drivers
+  for (const int32_t driver : {3, 9}) EXPECT_EQ(ComponentOptimizeFlags[driver], kOptimizeFixed);
+  EXPECT_EQ(std::count(ComponentOptimizeFlags, ComponentOptimizeFlags + kComponentLabelCount,
+                       kOptimizeOn),
+            8);
+
+  const int32_t symbol_draws = ComponentValueListSymbolDraws();
+  EXPECT_GT(symbol_draws, draws_before_picks);
+  plat::QueueFileAnswer(target_path_);
+  Press(page, kOptMainOptimize);
+  ASSERT_EQ(Shown(), std::vector<std::string>{"Optimisation completed"});
+  const std::string progress = plat::GetDlgItemText(page, kOptMainProgressLine);
+  EXPECT_EQ(progress.rfind("Cmp = 8, Error = ", 0), 0u) << progress;
+  // Every trial redraws the value list, but the schematic's symbols (the picks do not change
+  // during the run) are not drawn again at each.
+  const size_t trial_at = progress.find("Trial = ");
+  ASSERT_NE(trial_at, std::string::npos);
+  EXPECT_GT(std::stoi(progress.substr(trial_at + 8)), 50);
+  EXPECT_LE(ComponentValueListSymbolDraws() - symbol_draws, 1);
+  const int32_t from = OptimizerWords.optimizeStart;
+  const int32_t to = OptimizerWords.optimizeEnd;
+  ASSERT_LT(from, to);
+  // 100 Hz to 10 kHz, within a grid step (about 1 %).
+  EXPECT_NEAR(FrequencyGrid[from], 100.0f, 1.5f);
+  EXPECT_NEAR(FrequencyGrid[to], 10000.0f, 150.0f);
+  float start_off = 0.0f;  // the start's curve (slot 5) is well away from the target
+  for (int32_t k = from; k < to; ++k) {
+    start_off =
+        std::max(start_off, std::abs(CrossoverOptimizerCurveSlots[5][k] - target[size_t(k)]));
+    ASSERT_NEAR(CrossoverOptimizerCurveSlots[7][k], target[size_t(k)], 0.5f) << FrequencyGrid[k];
+  }
+  EXPECT_GT(start_off, 2.0f);
+  ExpectOptimisedCurveAt(target);
+
+  // "New Val": the optimised values in the schematic, and their closed form meets the target.
+  plat::ClearMessageBoxRecord();
+  Press(page, kOptMainNewValues);
+  EXPECT_TRUE(Shown().empty());
+  TwoWayValues found{};
+  for (size_t i = 0; i < values_.size(); ++i)
+    found[i] = CadValueRecords[values_[i].first]->parameters[values_[i].second];
+  for (int32_t k = from; k < to; ++k)
+    ASSERT_NEAR(TwoWayDb(FrequencyGrid[k], found), target[size_t(k)], 0.5) << FrequencyGrid[k];
 }
 
 // "Zin [ohm] Constr" at 6 ohm with its weight at 50: the run gives up some of the SPL fit to

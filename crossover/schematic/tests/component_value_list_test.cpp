@@ -225,6 +225,70 @@ TEST_F(ValueList, SymbolsGreenWherePicked) {
   EXPECT_GT(n, 0);
 }
 
+// The symbols are drawn into the schematic only when its picture would change: a call that
+// changes no pick, place or scroll (a search's trial: only the values move) leaves the window
+// undrawn and its pixels as they were, while the list follows the values; a changed pick, a
+// scroll, a moved element, and a repaint that wiped the green all draw them again.
+struct SymbolRedrawCase {
+  const char* name;
+  void (*change)();
+  bool drawn;                     // the symbols drawn by the call
+  int32_t greenLeft, greenRight;  // a column range that holds green afterwards (none when equal)
+  bool blackBefore = false;       // and held none before the call
+};
+
+TEST_F(ValueList, SymbolsDrawnOnlyWhenTheirPictureChanges) {
+  Choose(cmd::kCrossoverOptimizer);
+  const plat::Hwnd schematic = WindowHandle(kWinCadEditor);
+  ASSERT_NE(schematic, nullptr);
+  ASSERT_NE(CurrentTabPageKind, 4);  // its repaints leave the symbols black
+  Place(
+      {{kCadSeriesLRH, {{0, 3.3f}, {1, 1.5f}}, 120, 110}, {kCadResistorH, {{0, 8.2f}}, 320, 110}});
+  Flags({0, 1, 0});
+  DrawComponentValueList(list_);
+  const SymbolRedrawCase cases[] = {
+      {"a trial's value", [] { OptimizerValueRecords[0]->parameters[0] = 4.7f; }, false, 0, 0},
+      {"nothing", [] {}, false, 0, 0},
+      {"the resistor picked", [] { ComponentOptimizeFlags[2] = kOptimizeOn; }, true, 300, 360,
+       true},
+      {"scrolled", [] { CadScrollOffsets[0] = 10; }, true, 290, 350},
+      {"the resistor moved", [] { CadElements[1]->pin1_x = 420; }, true, 400, 460},
+      {"a repaint",
+       [] {
+         plat::InvalidateWindow(WindowHandle(kWinCadEditor));
+         plat::PumpMessages();
+       },
+       true, 400, 460, true},
+  };
+  for (const SymbolRedrawCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    const plat::Image before = plat::CaptureClientArea(schematic);
+    const int32_t draws = ComponentValueListSymbolDraws();
+    const std::vector<std::string> lines = ListedLines();
+    EXPECT_EQ(ComponentValueListSymbolDraws() - draws, c.drawn ? 1 : 0);
+    EXPECT_EQ(lines.front(), "R1 = 4.700000 ohm");
+    const plat::Image after = plat::CaptureClientArea(schematic);
+    if (!c.drawn) {
+      for (int32_t y = 0; y < after.Height(); y++)
+        for (int32_t x = 0; x < after.Width(); x++)
+          ASSERT_EQ(after.Pixel(x, y), before.Pixel(x, y)) << x << " " << y;
+    }
+    const auto greenIn = [&](const plat::Image& image) {
+      int32_t n = 0;
+      for (int32_t y = 80; y < 120; y++)
+        for (int32_t x = c.greenLeft; x < c.greenRight; x++) n += image.Pixel(x, y) == kGreen;
+      return n;
+    };
+    if (c.greenLeft < c.greenRight) {
+      EXPECT_GT(greenIn(after), 0);
+    }
+    if (c.blackBefore) {
+      EXPECT_EQ(greenIn(before), 0);
+    }
+  }
+}
+
 TEST_F(ValueList, WithoutTheSchematicTheListIsStillDrawn) {
   Choose(cmd::kCrossoverOptimizer);
   plat::DestroyWindow(WindowHandle(kWinCadEditor));
