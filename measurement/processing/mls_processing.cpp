@@ -108,10 +108,12 @@ int32_t DeconvolveChannel(float* c, int32_t order, const MlsWorkBuffers& b) {
   // again; what lies beyond is cleared.
   if (n < kMlsTableValues) std::fill(b.filterWork + n, b.filterWork + kMlsTableValues, 0.0f);
   std::fill_n(b.fftWork, kMlsTableValues, 0.0f);
-  // The sequence is played once: what the response puts after the period's
-  // end belongs, circularly, to its start.
+  // The sequence is played once: all that the response puts after the
+  // period's end belongs, circularly, to its start, however long the device
+  // rings (a driver's resonance at 96 kHz, a room), up to one period or the
+  // end of the capture.
   if (peak > 0) {
-    const int32_t fold = std::min({peak + kFoldTail, l, kMlsTableValues - l});
+    const int32_t fold = std::min(l, kMlsTableValues - l);
     for (int32_t i = 0; i < fold; ++i) t[i] += t[i + l];
   }
   CorrelationPass(t, c, order, b);

@@ -25,9 +25,6 @@ constexpr int32_t kMaxDelayValues = 192000;
 constexpr float kLevelMeterDivisor = 904.0f;
 // The first deconvolution's peak is looked for below this index.
 constexpr int32_t kPeakSearchLimit = 100000;
-// Samples folded back behind the peak: the part of the response to the
-// single played period that lies beyond the period's end.
-constexpr int32_t kFoldTail = 2048;
 // Frames of the play buffer before the period.
 constexpr int32_t kMlsLeadInFrames = 100;
 // Longest stretch of exact zeros on one channel, while the other carries the

@@ -195,6 +195,38 @@ TEST_F(MlsRunTest, InImpulseIsTheDevicesFirAppliedToTheRefImpulse) {
   }
 }
 
+// The sequence is played once, so what a device answers after the period's end belongs,
+// circularly, to the period's start, however long the device rings: a resonance of 160 Hz
+// decaying over the whole 8,192 taps (a 31 ms time constant, 0.01 at its start so that the
+// capture stays far from full scale) reads, at every lag, the
+// circular correlation's closed form. Each lag of a +-1 sequence carries the peak P plus
+// -P/L at every other lag, so the In impulse k samples behind its own start is
+// 0.5 P (fir[k] (1 + 1/L) - sum(fir) / L). Folding back only the first 2,048 samples behind
+// the peak lost the rest of the tail, which spread over the period as a noise.
+TEST_F(MlsRunTest, ARingingTailPastThePeriodsEndFoldsBackWhole) {
+  plat::VirtualDutSettings dut;
+  dut.gain = 0.5;
+  dut.delaySamples = 37;
+  dut.firTaps = plat::VirtualDutSettings::kMaxFirTaps;
+  double sum = 0.0;
+  for (int32_t k = 0; k < dut.firTaps; ++k) {
+    dut.fir[size_t(k)] = float(0.01 * std::exp(-k / 1500.0) * std::cos(2.0 * M_PI * k / 300.0));
+    sum += dut.fir[size_t(k)];
+  }
+  plat::SetVirtualDutSettings(dut);
+  Preferences.sampleWidth = 1;
+  MlsSettings.length = 2;  // order 15
+  ASSERT_TRUE(RunSpl());
+  const int32_t l = 32767;
+  const double p = ImpulseRefChannel[60];
+  EXPECT_EQ(MlsRun.inPeakIndex, 100 + 37);
+  for (int32_t k = 0; k < l - 300; ++k) {
+    const double fir = k < dut.firTaps ? double(dut.fir[size_t(k)]) : 0.0;
+    const double expected = 0.5 * p * (fir * (1.0 + 1.0 / l) - sum / l);
+    ASSERT_NEAR(ImpulseInChannel[60 + 37 + k], expected, 1e-4 * 0.5 * p * 0.01) << "k = " << k;
+  }
+}
+
 // Seeded noise at the measurement channel: averaging four cycles lowers the
 // noise floor behind the FIR's support by 6 dB; between the cycles the
 // impulse shown is the current capture's own.

@@ -916,13 +916,13 @@ TEST_F(EssPageTest, BothPagesGiveTheSameSplAndImpedanceOfOneDevice) {
           note(curve[1][size_t(j)] - curve[0][size_t(j)], j);
         EXPECT_LT(std::fabs(worst), 0.05) << worst << " dB at " << at << " Hz";
       } else {
-        // From 20 Hz, where the sweep's own excitation has risen from its start. At 96 kHz
-        // both pages' impedance below about 120 Hz ripples by up to 1 % about the driver's
-        // (the two ripples differ: 0.87 % apart at 48 Hz, 0.45 % elsewhere); at 44.1 and
-        // 48 kHz they agree within 0.25 %.
+        // From 20 Hz, where the sweep's own excitation has risen from its start. The driver
+        // rings for some 8,000 samples at 96 kHz: the MLS page once folded only 2,048 of
+        // them back from behind the period's end and read the resonance up to 0.87 % apart
+        // from the sweep page.
         for (int32_t j = PointAt(20.0); j <= PointAt(15000.0); ++j)
           note(curve[1][size_t(j)] / curve[0][size_t(j)] - 1.0, j);
-        EXPECT_LT(std::fabs(worst), rate == 2 ? 0.01 : 0.005) << worst << " at " << at << " Hz";
+        EXPECT_LT(std::fabs(worst), 0.005) << worst << " at " << at << " Hz";
       }
       std::printf("%s at %s Hz: largest difference %.4f at %.0f Hz\n", c.device,
                   kEssRateTexts[rate], worst, at);
