@@ -77,22 +77,14 @@ struct RowSum {
 
 // Adds the product of a record row and a trace, each product rounded to the stored floats as
 // the records hold them (written out rather than through std::complex's checked multiply). The
-// rounded products go through float arrays: the rounding is then a store the vectorised loop
-// keeps, in its tail as well. The AVX2 build is chosen where the processor has it: four lanes
-// of the same double operations (no fused multiply-add), so the same values.
-KV_AVX2_CLONES void AddRoundedProducts(const ComplexFloat* row,
-                                                                  const double* trace_re,
-                                                                  const double* trace_im,
-                                                                  RowSum& sum) {
-  static float product_re[kGridPoints], product_im[kGridPoints];
+// AVX2 build is chosen where the processor has it: four lanes of the same double operations (no
+// fused multiply-add) and the same rounding, so the same values.
+KV_AVX2_CLONES void AddRoundedProducts(const ComplexFloat* row, const double* trace_re,
+                                       const double* trace_im, RowSum& sum) {
   for (int32_t i = 0; i < kGridPoints; i++) {
     const double a_re = row[i].re, a_im = row[i].im;
-    product_re[i] = static_cast<float>(a_re * trace_re[i] - a_im * trace_im[i]);
-    product_im[i] = static_cast<float>(a_re * trace_im[i] + a_im * trace_re[i]);
-  }
-  for (int32_t i = 0; i < kGridPoints; i++) {
-    sum.re[i] += product_re[i];
-    sum.im[i] += product_im[i];
+    sum.re[i] += static_cast<float>(a_re * trace_re[i] - a_im * trace_im[i]);
+    sum.im[i] += static_cast<float>(a_re * trace_im[i] + a_im * trace_re[i]);
   }
 }
 
