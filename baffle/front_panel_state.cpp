@@ -47,16 +47,30 @@ SlotPlacement* SlotPlacementOf(int32_t slot) {
 MicrophoneCm ComputeMicrophonePosition() {
   constexpr double k = 1.0 / 57.288;  // radians per degree as the front panel takes it
   // The words as the layout dialog allows them, whatever a caller has set.
-  const double d = std::clamp(ListeningDistanceMm(), 1, 5000) / 10.0;
-  const double v = (std::clamp(ListeningVertical(), 0, 180) - 90) * k;
-  const double h = (std::clamp(ListeningHorizontal(), 0, 180) - 90) * k;
-  const double spherical = ListeningSphericalFlag == 1 ? std::cos(v) : 1.0;
-  MicrophoneCm m;
-  m.x = std::sin(h) * d * spherical + WorkingDesign.pivot_cm[0] + 1e-7;
-  m.y = std::sin(v) * d + WorkingDesign.pivot_cm[1] + 1e-7;
-  m.z = std::cos(v) * d * std::cos(h) + 1e-7;
-  MicrophonePosition = {float(m.x), float(m.y), float(m.z)};
-  return m;
+  struct Words {
+    int32_t distance, vertical, horizontal, spherical, pivot_x, pivot_y;
+    bool operator==(const Words&) const = default;
+  };
+  const Words w{std::clamp(ListeningDistanceMm(), 1, 5000), std::clamp(ListeningVertical(), 0, 180),
+                std::clamp(ListeningHorizontal(), 0, 180), ListeningSphericalFlag == 1 ? 1 : 0,
+                WorkingDesign.pivot_cm[0], WorkingDesign.pivot_cm[1]};
+  // The position of the words asked for last: a sweep asks for each direction once per driver.
+  static Words last_words{};
+  static MicrophoneCm last{};
+  static bool computed = false;
+  if (!computed || !(w == last_words)) {
+    const double d = w.distance / 10.0;
+    const double v = (w.vertical - 90) * k;
+    const double h = (w.horizontal - 90) * k;
+    const double spherical = w.spherical == 1 ? std::cos(v) : 1.0;
+    last.x = std::sin(h) * d * spherical + w.pivot_x + 1e-7;
+    last.y = std::sin(v) * d + w.pivot_y + 1e-7;
+    last.z = std::cos(v) * d * std::cos(h) + 1e-7;
+    last_words = w;
+    computed = true;
+  }
+  MicrophonePosition = {float(last.x), float(last.y), float(last.z)};
+  return last;
 }
 
 void ResetFrontPanelState() {

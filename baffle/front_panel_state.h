@@ -98,7 +98,8 @@ SlotPlacement* SlotPlacementOf(int32_t slot);
 // The microphone position from the listening geometry (the formula of the delay list and the
 // 3-D scene), stored in MicrophonePosition and returned unrounded (cm). Angles and distance
 // count as clamped to the layout dialog's ranges (0..180 degrees, 1..5000 mm). The system's
-// listening-point factors use this point too.
+// listening-point factors use this point too, once per driver and direction: the position of
+// the same words as the last call's (distance, angles, sphere flag, pivot) is that call's.
 struct MicrophoneCm {
   double x, y, z;
 };

@@ -2,9 +2,10 @@
 // the crossover window's paint of the same curves in the same iteration (kelvanora_us the
 // system page, library_us the crossover page): "SPL" with five overlays and their legends,
 // "Overlap" with all 25 ring curves, "Power / Directivity" with its three triples (beside the
-// crossover's power page with nine branch curves). Then the power page's "Calculate" (37 swept
-// solves and one at the listening angles) on a 3-way, beside one response solve, in mode 1
-// ("H-Measured SPL+Flt") and mode 4 ("Off-Axis SPL+Dif+Flt", default baffle, N = 0).
+// crossover's power page with nine branch curves). Then the power page's "Calculate" (one
+// network solve over the grid, combined at 37 swept directions and once at the listening angles)
+// on a 3-way, beside one response solve, in mode 1 ("H-Measured SPL+Flt") and mode 4
+// ("Off-Axis SPL+Dif+Flt", default baffle, N = 0).
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -53,9 +53,9 @@ double SoundPowerWeightSum() {
   return sum;
 }
 
-// What the grid points' solves leave for the planes: per slot, its trace voltage over the grid
-// (slot 0 holds the sum on the current-driver path), so that the plane sweeps below read it in
-// grid order as they read the record rows.
+// What the grid points' solves leave for the planes: per slot the planes read, its trace
+// voltage over the grid (slot 0 holds the sum on the current-driver path), so that the plane
+// sweeps below read it in grid order as they read the record rows.
 struct SlotTraces {
   double re[kCadTraceSlots][kGridPoints];
   double im[kCadTraceSlots][kGridPoints];
@@ -77,22 +77,14 @@ struct RowSum {
 
 // Adds the product of a record row and a trace, each product rounded to the stored floats as
 // the records hold them (written out rather than through std::complex's checked multiply). The
-// rounded products go through float arrays: the rounding is then a store the vectorised loop
-// keeps, in its tail as well. The AVX2 build is chosen where the processor has it: four lanes
-// of the same double operations (no fused multiply-add), so the same values.
-KV_AVX2_CLONES void AddRoundedProducts(const ComplexFloat* row,
-                                                                  const double* trace_re,
-                                                                  const double* trace_im,
-                                                                  RowSum& sum) {
-  static float product_re[kGridPoints], product_im[kGridPoints];
+// AVX2 build is chosen where the processor has it: four lanes of the same double operations (no
+// fused multiply-add) and the same rounding, so the same values.
+KV_AVX2_CLONES void AddRoundedProducts(const ComplexFloat* row, const double* trace_re,
+                                       const double* trace_im, RowSum& sum) {
   for (int32_t i = 0; i < kGridPoints; i++) {
     const double a_re = row[i].re, a_im = row[i].im;
-    product_re[i] = static_cast<float>(a_re * trace_re[i] - a_im * trace_im[i]);
-    product_im[i] = static_cast<float>(a_re * trace_im[i] + a_im * trace_re[i]);
-  }
-  for (int32_t i = 0; i < kGridPoints; i++) {
-    sum.re[i] += product_re[i];
-    sum.im[i] += product_im[i];
+    sum.re[i] += static_cast<float>(a_re * trace_re[i] - a_im * trace_im[i]);
+    sum.im[i] += static_cast<float>(a_re * trace_im[i] + a_im * trace_re[i]);
   }
 }
 
@@ -120,6 +112,28 @@ const ComplexFloat* RecordRow(const DriverRecord& r, int32_t plane, int32_t j, b
   return plane == 1 ? r.turntable.vertical_complex[2 * j] : r.turntable.horizontal_complex[2 * j];
 }
 
+// The slots of the per-trace path whose traces meet a record (kinds 1..5 switched on, the record
+// present), in slot order; the constant of the others (1e-13 + 1e-13j an OFF slot, 1 one of
+// kind 0) added to *constant when given.
+struct SlotTerm {
+  int32_t slot;
+  const DriverRecord* record;
+};
+int32_t SlotTermsOfTraces(SlotTerm* terms, std::complex<double>* constant) {
+  int32_t count = 0;
+  for (int32_t t = 0; t < kCadTraceSlots; t++) {
+    const int32_t kind = SystemDriverSlots.driver_kinds[t];
+    if (SystemDriverSlots.on_flags[t] != 1) {
+      if (constant != nullptr) *constant += Cx(1e-13, 1e-13);
+    } else if (kind == 0) {
+      if (constant != nullptr) *constant += 1.0;
+    } else if (kind >= 1 && kind <= kDriverSlotCount && DriverOfKind(kind) != nullptr) {
+      terms[count++] = {t, DriverOfKind(kind)};
+    }
+  }
+  return count;
+}
+
 // Fills both planes from the slot traces, row by row so that each record row is read in order.
 void FillPlanes(const SlotTraces& traces, int32_t driver_type_switch, bool network_only) {
   static RowSum sum;
@@ -138,20 +152,8 @@ void FillPlanes(const SlotTraces& traces, int32_t driver_type_switch, bool netwo
   // Slots that are off or of kind 0 add a constant; kinds 1..5 their record's polar value times
   // the slot's trace; any other kind (a port) nothing.
   std::complex<double> constant = 0.0;
-  struct Term {
-    int32_t slot;
-    const DriverRecord* record;
-  } terms[kCadTraceSlots];
-  int32_t count = 0;
-  for (int32_t t = 0; t < kCadTraceSlots; t++) {
-    const int32_t kind = SystemDriverSlots.driver_kinds[t];
-    if (SystemDriverSlots.on_flags[t] != 1)
-      constant += Cx(1e-13, 1e-13);
-    else if (kind == 0)
-      constant += 1.0;
-    else if (kind >= 1 && kind <= kDriverSlotCount && DriverOfKind(kind) != nullptr)
-      terms[count++] = {t, DriverOfKind(kind)};
-  }
+  SlotTerm terms[kCadTraceSlots];
+  const int32_t count = SlotTermsOfTraces(terms, &constant);
   for (int32_t plane = 0; plane < 2; plane++)
     for (int32_t j = 0; j < kAnsiAngleRows; j++) {
       for (int32_t i = 0; i < kGridPoints; i++) {
@@ -255,6 +257,8 @@ int32_t FillAnsiPlanePressures(plat::Hwnd owner, bool network_only,
                                int32_t (*after_first_point)()) {
   const int32_t driver_type_switch = DriverTypeSwitch();
   static SlotTraces traces;
+  SlotTerm terms[kCadTraceSlots];  // the slots whose traces the planes read
+  const int32_t count = SlotTermsOfTraces(terms, nullptr);
   for (int32_t i = 0; i < kGridPoints; i++) {
     const int32_t result = SolveNetworkAtBin(i);
     if (result != kBinSolved) {
@@ -270,7 +274,8 @@ int32_t FillAnsiPlanePressures(plat::Hwnd owner, bool network_only,
       traces.re[0][i] = w.re;
       traces.im[0][i] = w.im;
     } else {
-      for (int32_t t = 0; t < kCadTraceSlots; t++) {
+      for (int32_t k = 0; k < count; k++) {
+        const int32_t t = terms[k].slot;
         const ComplexPair u = TracePairVoltage(t);
         traces.re[t][i] = u.re;
         traces.im[t][i] = u.im;

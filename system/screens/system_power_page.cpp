@@ -163,16 +163,19 @@ int32_t CalculatePowerSweep(bool vertical) {
   if (PrepareBaffleEdges() != 0) return 1;
   std::copy(FrequencyGrid, FrequencyGrid + kGridPoints, DiffractionFrequencyTable);
   ListeningSweepGuard geometry(SweepDividesDrivers());
+  // The network is the same at every angle: solved once, combined at each.
+  SystemResponseSweep response;
+  if (response.Prepare() != 0) return 1;
   int32_t& swept = vertical ? ListeningVertical() : ListeningHorizontal();
   std::vector<double> sum(kGridPoints, 0.0);
   for (int32_t angle = 0; angle <= 180; angle += 5) {
     swept = angle;
     RepaintFrontRotationWindow();
-    if (SolveSystemResponse(0) != 0) return 1;
+    response.SolveDirection();
     for (int32_t m = 0; m < kGridPoints; m++) sum[m] += Power(EnclosureTransferBuffer[m]);
   }
   geometry.RestorePoint();
-  if (SolveSystemResponse(0) != 0) return 1;
+  response.SolveDirection();
   // The vertical sweep's floor is 1e-10, the horizontal one's 1e-12.
   const double floor = vertical ? 1e-10 : 1e-12;
   const double offset = PlotOffsetDb();

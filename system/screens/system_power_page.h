@@ -22,10 +22,11 @@ constexpr int32_t kPowerVerticalCalculate = 2170;
 // without a project record.
 bool ComputeMeasuredPower();
 // The sweep of the listening angle (horizontal or vertical) over 0..180 degrees: 37 system
-// solves, then one at the listening angles, into records 59..61 (vertical 62..64). The angles
-// and the microphone point are restored on every way out, and in the off-axis modes the drivers
-// too; records change only after all 38 solves. 0 when done; 1 when the baffle outline is
-// unusable or a solve failed (after their messages), nothing written.
+// solves, then one at the listening angles, into records 59..61 (vertical 62..64); the 38
+// share one solution of the network (SystemResponseSweep). The angles and the microphone point
+// are restored on every way out, and in the off-axis modes the drivers too; records change only
+// after all 38 solves. 0 when done; 1 when the baffle outline is unusable or the solve is
+// refused (after their messages), nothing written.
 int32_t CalculatePowerSweep(bool vertical);
 // "Clear": the level records at -210, the on-axis and index records at 0.
 void ClearPowerRecords();

@@ -54,11 +54,11 @@ struct Driver {
   float ribbon_height = 0.0f;
   float offset_mm = 0.0f;  // acoustic centre behind (+) the placement's depth
   float sx = 0.0f, sy = 0.0f, sz = 0.0f;
-  float tilt_v = 0.0f, tilt_h = 0.0f;  // radians
+  double sin_tilt_v = 0.0, sin_tilt_h = 0.0;  // of the tilt angles in radians
   bool ribbon() const { return ribbon_width > 0.0f && ribbon_height > 0.0f; }
 };
 
-bool LoadDriver(int32_t slot, int32_t kind, Driver* d) {
+bool ReadDriver(int32_t slot, int32_t kind, Driver* d) {
   if (slot < 1 || slot > kCadTraceSlots || kind < 0 || kind >= kSlotKindPort) return false;
   const DriverRecord* r = SlotKindRecord(kind);
   const SlotPlacement* p = SlotPlacementOf(slot - 1);
@@ -71,9 +71,33 @@ bool LoadDriver(int32_t slot, int32_t kind, Driver* d) {
   d->sx = p->x * 0.1f;
   d->sy = p->y * 0.1f;
   d->sz = p->z * 0.1f;
-  d->tilt_v = float(p->vertical_tilt * kTiltRadiansPerDegree);
-  d->tilt_h = float(p->horizontal_rotation * kTiltRadiansPerDegree);
+  d->sin_tilt_v = std::sin(double(float(p->vertical_tilt * kTiltRadiansPerDegree)));
+  d->sin_tilt_h = std::sin(double(float(p->horizontal_rotation * kTiltRadiansPerDegree)));
   return true;
+}
+
+// The drivers a ListeningFactorSweep has read, by slot (1..10) and record kind (0..5).
+struct KeptDriver {
+  bool read = false;
+  bool usable = false;
+  Driver driver;
+};
+int32_t g_sweep_depth = 0;
+KeptDriver g_kept_drivers[kCadTraceSlots][kSlotKindPort];
+
+// The driver of a slot and kind: read from its record and placement, or, while a sweep lives,
+// as the sweep first read it.
+bool LoadDriver(int32_t slot, int32_t kind, Driver* d) {
+  if (g_sweep_depth == 0 || slot < 1 || slot > kCadTraceSlots || kind < 0 ||
+      kind >= kSlotKindPort)
+    return ReadDriver(slot, kind, d);
+  KeptDriver& kept = g_kept_drivers[slot - 1][kind];
+  if (!kept.read) {
+    kept.usable = ReadDriver(slot, kind, &kept.driver);
+    kept.read = true;
+  }
+  if (kept.usable) *d = kept.driver;
+  return kept.usable;
 }
 
 float Hypot(float a, float b) {
@@ -88,7 +112,8 @@ struct Paths {
   float v;
   float w;
   float f;
-  float tilt_v, tilt_h;
+  float centre;  // the centre's path (cm)
+  double sin_tilt_v, sin_tilt_h;
   float sx, sy;
   // The delay of a path of r cm as a unit phasor e^(-j phi).
   void Phasor(float r, double* re, double* im) const {
@@ -99,33 +124,35 @@ struct Paths {
   // A point (px, py) of the radiating area, relative to the centre.
   float PointPath(float px, float py) const {
     const float dp = Hypot(lx - sx - px, ly - sy - py);
-    const float zp =
-        z + float(px * std::sin(double(tilt_h))) - float(py * std::sin(double(tilt_v)));
+    const float zp = z + float(px * sin_tilt_h) - float(py * sin_tilt_v);
     return Hypot(dp, zp);
   }
 };
 
-Paths PathsOf(const Driver& d, float f_hz) {
-  const ListeningWords words = ClampedListeningWords();
-  const MicrophoneCm l = ListeningPointCm();
+// The paths toward the listening point l of the delay mode `delay_mode`. The centre's path is
+// PointPath(0, 0): with px = py = 0 the tilt terms are zeros and the two roots are e's and the
+// centre's below.
+Paths PathsOf(const Driver& d, float f_hz, const MicrophoneCm& l, int32_t delay_mode) {
   Paths p{};
   p.lx = float(l.x);
   p.ly = float(l.y);
   p.f = f_hz;
   p.sx = d.sx;
   p.sy = d.sy;
-  p.tilt_v = d.tilt_v;
-  p.tilt_h = d.tilt_h;
+  p.sin_tilt_v = d.sin_tilt_v;
+  p.sin_tilt_h = d.sin_tilt_h;
   const float e = Hypot(p.lx - d.sx, p.ly - d.sy);
-  if (words.delay_mode == 0) {
+  if (delay_mode == 0) {
     p.z = 100.0f;
-    p.v = Hypot(e, 100.0f) / 100.0f;
+    p.centre = Hypot(e, 100.0f);
+    p.v = p.centre / 100.0f;
     p.w = 1.0f;
     return p;
   }
   p.z = float(l.z) + d.sz + d.offset_mm * 0.1f;
-  p.v = words.delay_mode == 2 ? float(l.z) / 100.0f : 0.0f;
-  p.w = 100.0f / std::max(Hypot(e, p.z), kShortestPathCm);
+  p.v = delay_mode == 2 ? float(l.z) / 100.0f : 0.0f;
+  p.centre = Hypot(e, p.z);
+  p.w = 100.0f / std::max(p.centre, kShortestPathCm);
   return p;
 }
 
@@ -199,6 +226,15 @@ void MultiplyPoint(DriverRecord& r, int32_t i, ComplexPair f, bool divide) {
 
 }  // namespace
 
+ListeningFactorSweep::ListeningFactorSweep() {
+  if (g_sweep_depth++ == 0)
+    for (auto& kinds : g_kept_drivers)
+      for (KeptDriver& kept : kinds) kept.read = false;
+}
+ListeningFactorSweep::~ListeningFactorSweep() {
+  g_sweep_depth--;
+}
+
 ListeningWords ClampedListeningWords() {
   ListeningWords w;
   w.vertical = std::clamp(ListeningVertical(), 0, 180);
@@ -216,10 +252,11 @@ MicrophoneCm ListeningPointCm() {
 ComplexPair ComputeDriverDirectResponse(float f_hz, int32_t slot, int32_t kind) {
   Driver d;
   if (!LoadDriver(slot, kind, &d)) return {0.0f, 0.0f};
-  const Paths p = PathsOf(d, f_hz);
+  const ListeningWords words = ClampedListeningWords();
+  const Paths p = PathsOf(d, f_hz, ListeningPointCm(), words.delay_mode);
   double re = 0.0, im = 0.0;
-  if (ClampedListeningWords().source_model == 0) {
-    p.Phasor(p.PointPath(0.0f, 0.0f), &re, &im);
+  if (words.source_model == 0) {
+    p.Phasor(p.centre, &re, &im);
     return {float(p.w * re), float(p.w * im)};
   }
   float sum_re = 0.0f, sum_im = 0.0f;
@@ -285,8 +322,8 @@ double ShortestListeningPathDelay() {
       continue;
     Driver d;
     if (!LoadDriver(k + 1, kind, &d)) continue;
-    const Paths p = PathsOf(d, 0.0f);
-    const double delay = (double(p.PointPath(0.0f, 0.0f)) / 100.0 - p.v) / kSoundSpeed;
+    const Paths p = PathsOf(d, 0.0f, ListeningPointCm(), ClampedListeningWords().delay_mode);
+    const double delay = (double(p.centre) / 100.0 - p.v) / kSoundSpeed;
     shortest = any ? std::min(shortest, delay) : delay;
     any = true;
   }

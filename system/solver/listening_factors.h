@@ -29,6 +29,20 @@ ListeningWords ClampedListeningWords();
 // microphone position, which the 3-D views draw.
 MicrophoneCm ListeningPointCm();
 
+// While one lives, the two factors read each slot's driver (its record's size and offset texts
+// and its slot's placement) once, the first time they are asked for that slot and kind, instead
+// of at every call: a sweep over listening directions, which changes the listening words and
+// nothing else, asks for the same drivers at every step. The owner keeps the driver records'
+// texts and the placements as they are while it lives. Nested sweeps share the outermost one's
+// readings.
+class ListeningFactorSweep {
+ public:
+  ListeningFactorSweep();
+  ~ListeningFactorSweep();
+  ListeningFactorSweep(const ListeningFactorSweep&) = delete;
+  ListeningFactorSweep& operator=(const ListeningFactorSweep&) = delete;
+};
+
 // The free-field factor of the driver of front-panel slot `slot` (1..10) with record kind
 // `kind` (0 the current driver, 1..5 the driver slots) at f Hz: w e^(-j phi), w the level
 // relative to 1 m and phi the path delay at 344 m/s by the acoustic delay mode. POINT takes the

@@ -2,6 +2,8 @@
 // 1 V source, the workspace limits, reference nets, the trace rows) is taken as it is.
 #include "system/solver/system_network.h"
 
+#include <algorithm>
+
 #include "store/cad_store.h"
 #include "crossover/optimizer/optimizer_evaluation.h"
 #include "crossover/solver/driver_spl_solve.h"
@@ -97,6 +99,16 @@ int32_t SolveNetworkAtGridPoint(int32_t i) {
 ComplexPair SlotTraceVoltage(int32_t k) {
   if (k < 1 || k > kCadTraceSlots) return {0.0f, 0.0f};
   return TracePairVoltage(k - 1);
+}
+
+int32_t NetworkSolutionRows() {
+  return ActiveNetwork.N;
+}
+void KeepNetworkSolution(ComplexPair* rows) {
+  std::copy_n(SolverWorkspace.V2, ActiveNetwork.N, rows);
+}
+void RestoreNetworkSolution(const ComplexPair* rows) {
+  std::copy_n(rows, ActiveNetwork.N, SolverWorkspace.V2);
 }
 
 int32_t DriverRecordsInUse() {

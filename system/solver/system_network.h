@@ -68,6 +68,14 @@ int32_t SolveNetworkAtGridPoint(int32_t i);
 // each text times its node's voltage, 0 for a "*" text or a slot that is off. Outside 1..10, 0.
 ComplexPair SlotTraceVoltage(int32_t k);
 
+// A solved grid point's node voltages (NetworkSolutionRows() of them, ActiveNetwork.N) copied
+// out of the engine's workspace, and copied back: after the put-back, SlotTraceVoltage and the
+// engine's trace sum read that point's solution again without solving it anew. A sweep over
+// listening directions keeps every point of one network solve this way.
+int32_t NetworkSolutionRows();
+void KeepNetworkSolution(ComplexPair* rows);
+void RestoreNetworkSolution(const ComplexPair* rows);
+
 // 1 when the last loudspeaker element of the prepared schematic draws on a driver slot record
 // (driver number 1..5), 0 when it draws on the current driver or there is none; set by each
 // grid point's solve.

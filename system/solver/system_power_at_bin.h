@@ -2,13 +2,15 @@
 // grid point, for the polar sweeps at a test frequency. The network does not depend on the
 // listening direction, so a sweep prepares and solves it once (SystemBinSolve::Prepare) and
 // asks for the power of each direction (SystemBinSolve::PowerAt): the listening-point factors
-// and the slot sum. SolveSystemPowerAtBin is both steps in one call.
+// and the slot sum. While a SystemBinSolve lives the factors read the drivers' sizes and
+// placements once (ListeningFactorSweep). SolveSystemPowerAtBin is both steps in one call.
 #pragma once
 
 #include <complex>
 #include <cstdint>
 
 #include "crossover/solver/driver_spl_solve.h"
+#include "system/solver/listening_factors.h"
 
 namespace kv {
 
@@ -31,6 +33,7 @@ class SystemBinSolve {
  private:
   std::complex<double> SlotSumModeZero() const;
 
+  ListeningFactorSweep drivers_;  // the drivers read once for all directions
   int32_t bin_ = 0;
   int32_t driver_switch_ = 0;
   SplCombination run_{};

@@ -117,22 +117,16 @@ void Commit(const Sweep& s, int32_t store, int32_t mode) {
   }
 }
 
-}  // namespace
-
-int32_t SumSystemResponse(int32_t mode, int32_t first, int32_t end, ComplexPair* h) {
-  const SplCombination run = SplCombinationFor(mode);
-  const int32_t driver_switch = DriverTypeSwitch();
-  for (int32_t i = first; i < end; i++) {
-    const int32_t result = SolveNetworkAtGridPoint(i);
-    if (result != kBinSolved) return result;
-    const std::complex<double> p = CombinedResponseAt(run, i, driver_switch);
-    h[i - first] = {static_cast<float>(p.real()) + kSystemFloorReal,
-                    static_cast<float>(p.imag()) + kSystemFloorImag};
-  }
-  return kBinSolved;
+// H at grid point i after its network solution, with the floors that keep it off zero.
+ComplexPair FlooredResponseAt(const SplCombination& run, int32_t i, int32_t driver_switch) {
+  const std::complex<double> p = CombinedResponseAt(run, i, driver_switch);
+  return {static_cast<float>(p.real()) + kSystemFloorReal,
+          static_cast<float>(p.imag()) + kSystemFloorImag};
 }
 
-int32_t SolveSystemResponse(int32_t store) {
+// The checks of a response solve in ResponsePlotMode and the network prepared for it: 0 with
+// the driver-type switch in *driver_switch, 1 after a refusal.
+int32_t PrepareResponse(int32_t* driver_switch) {
   if (!CadTablesExist() || SystemPlotHistory == nullptr || EnclosureTransferBuffer == nullptr)
     return 1;
   const int32_t mode = ResponsePlotMode;
@@ -141,18 +135,58 @@ int32_t SolveSystemResponse(int32_t store) {
   if (CheckNetlist() > 0) return 1;
   if (PrecomputeSuperElements() != 0) return 1;
   if (PrepareSystemNetwork(SystemNetworkUse::Response) != 0) return 1;
-  const int32_t driver_switch = DriverTypeSwitch();
-  if (driver_switch == 1 && NoDriverTypeNominated())
+  *driver_switch = DriverTypeSwitch();
+  if (*driver_switch == 1 && NoDriverTypeNominated())
     return WarnSystemResponse(kDriverTypeNotNominated);
   const DriverPathFactorHooks& factors = InstalledDriverPathFactorHooks();
-  if (CombinationNeedsPathFactors(mode, driver_switch) &&
+  if (CombinationNeedsPathFactors(mode, *driver_switch) &&
       (factors.direct == nullptr || factors.diffracted == nullptr))
     return WarnSystemResponse(kPathFactorsNotAvailable);
+  return 0;
+}
+
+}  // namespace
+
+int32_t SumSystemResponse(int32_t mode, int32_t first, int32_t end, ComplexPair* h) {
+  const SplCombination run = SplCombinationFor(mode);
+  const int32_t driver_switch = DriverTypeSwitch();
+  for (int32_t i = first; i < end; i++) {
+    const int32_t result = SolveNetworkAtGridPoint(i);
+    if (result != kBinSolved) return result;
+    h[i - first] = FlooredResponseAt(run, i, driver_switch);
+  }
+  return kBinSolved;
+}
+
+int32_t SolveSystemResponse(int32_t store) {
+  int32_t driver_switch = 0;
+  if (PrepareResponse(&driver_switch) != 0) return 1;
+  const int32_t mode = ResponsePlotMode;
   if (SumSystemResponse(mode, 0, kGridPoints, g_sweep.h) != kBinSolved) return 1;
   CurvesOf(g_sweep, CombinationNeedsPathFactors(mode, driver_switch) ? ShortestListeningPathDelay()
                                                                      : 0.0);
   Commit(g_sweep, store, mode);
   return 0;
+}
+
+int32_t SystemResponseSweep::Prepare() {
+  if (PrepareResponse(&driver_switch_) != 0) return 1;
+  run_ = SplCombinationFor(ResponsePlotMode);
+  rows_ = NetworkSolutionRows();
+  solutions_.resize(size_t(kGridPoints) * size_t(rows_));
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    if (SolveNetworkAtGridPoint(i) != kBinSolved) return 1;
+    KeepNetworkSolution(solutions_.data() + size_t(i) * size_t(rows_));
+  }
+  return 0;
+}
+
+void SystemResponseSweep::SolveDirection() {
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    RestoreNetworkSolution(solutions_.data() + size_t(i) * size_t(rows_));
+    EnclosureTransferBuffer[i] = FlooredResponseAt(run_, i, driver_switch_);
+    EnclosureTransferFrequencies[i] = FrequencyGrid[i];
+  }
 }
 
 }  // namespace kv

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "baffle/baffle_edges.h"
 #include "baffle/front_panel_state.h"
@@ -30,6 +31,7 @@
 #include "system/solver/listening_factors.h"
 #include "system/solver/system_impedance.h"
 #include "system/solver/system_response.h"
+#include "system/solver/tests/listening_fixture.h"
 #include "system/screens/system_freq_pages.h"
 #include "system/screens/system_power_page.h"
 #include "system/screens/tests/system_test_support.h"
@@ -478,6 +480,85 @@ TEST_F(SystemWindow, CalculateOffAxisOnTheDefaultBaffle) {
   const plat::Image image = Picture();
   EXPECT_TRUE(TextAt(image, area_.width - 140, 70, "Calculated H-SPL"));
   EXPECT_TRUE(TextAt(image, area_.width - 125, 100, "Directivity Ind"));
+}
+
+// "Calculate" in "Off-Axis SPL+Dif+Flt" on the default baffle with the POINT driver 20 cm to the
+// right of the pivot, all delays, N = 0, pressed as a user does: at each of the 37 angles the
+// driver is heard as U D 100/r e^(-jkr) F(angle) / F(listening point), U the 6-ohm driver's
+// share behind the 0.001-ohm source, r from the geometry, F its centre's edge-diffraction sum
+// relative to the direct sound (the drivers are divided at the listening point around the
+// sweep). Records 59..61 against the mean power, the on-axis level and the 3-point smoothing
+// of these; the on-axis curve on the page at the rows its closed form maps to.
+TEST_F(SystemWindow, CalculateOffAxisAgainstThePathsAndTheEdgesOfEachAngle) {
+  ResponsePlotMode = kPlotOffAxisFiltered;
+  ListeningHorizontal() = 90;
+  ListeningVertical() = 90;
+  ListeningDistanceMm() = 1000;
+  AcousticDelayMode() = 1;
+  SourceModel() = 0;
+  SetDefaultBaffleRecord();
+  SetPistonSegments(0);
+  SlotPlacementOf(0)->x = 450.0f;
+  SlotPlacementOf(0)->y = 550.0f;
+  ShowTab(5);
+  ASSERT_TRUE(plat::PressButton(page_, kPowerHorizontalCalculate));
+  ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes().front().text;
+  EXPECT_EQ(ListeningHorizontal(), 90);
+  // The closed forms at every grid point, the listening angle last.
+  std::vector<double> mean(kGridPoints, 0.0), on(kGridPoints);
+  std::vector<Cd> f_listening(kGridPoints);
+  for (int32_t i = 0; i < kGridPoints; i++)
+    f_listening[i] = solver_test::CentreDiffraction(45.0f, 55.0f, i);
+  auto heard = [&](int32_t i) {
+    const double f = FrequencyGrid[i];
+    const MicrophoneCm l = ComputeMicrophonePosition();
+    const double r = std::sqrt(std::pow(l.x - 45.0, 2) + std::pow(l.y - 55.0, 2) + l.z * l.z);
+    const Cd z = kDriver.Z(f);
+    return z / (z + 0.001) * Response(f) * solver_test::PointSource(f, r) *
+           solver_test::CentreDiffraction(45.0f, 55.0f, i) / f_listening[i];
+  };
+  for (int32_t angle = 0; angle <= 180; angle += 5) {
+    ListeningHorizontal() = angle;
+    for (int32_t i = 0; i < kGridPoints; i++) mean[i] += std::norm(heard(i)) / 37.0;
+  }
+  ListeningHorizontal() = 90;
+  for (int32_t i = 0; i < kGridPoints; i++) on[i] = 10.0 * std::log10(std::norm(heard(i)) + 1e-12);
+  std::vector<double> power(kGridPoints), index(kGridPoints);
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    power[i] = 10.0 * std::log10(mean[i] + 1e-12);
+    index[i] = on[i] - power[i];
+  }
+  auto smoothed = [](const std::vector<double>& c, int32_t m) {
+    return m == 0 || m == kGridPoints - 1 ? c[m] : (c[m - 1] + c[m] + c[m + 1]) / 3.0;
+  };
+  const double offset = PlotOffsetDb();
+  for (int32_t m = 0; m < kGridPoints; m++) {
+    ASSERT_NEAR(SystemCurve(59)[m], on[m] + offset, 0.01) << FrequencyGrid[m] << " Hz";
+    ASSERT_NEAR(SystemCurve(60)[m], smoothed(power, m) + offset, 0.01) << FrequencyGrid[m] << " Hz";
+    ASSERT_NEAR(SystemCurve(61)[m], smoothed(index, m), 0.01) << FrequencyGrid[m] << " Hz";
+  }
+  // Off the pivot the angles hear the driver unevenly: the index is not flat.
+  const auto [low, high] = std::minmax_element(index.begin(), index.end());
+  EXPECT_GT(*high - *low, 1.0);
+  EXPECT_FALSE(ListeningGeometryCopiesPending());
+  // "Calculated H-SPL" in its green at the rows its closed form maps to on a 1 dB scale, where
+  // the power curve drawn after it lies at least 3 rows away at the point and its neighbours and
+  // the legends do not cover it.
+  SetScales("90", "1");
+  const plat::Image image = Picture();
+  int32_t drawn = 0;
+  for (int32_t m = 5; m < kGridPoints - 5; m += 5) {
+    const double row = SplRow(on[m] + offset, 90, 1);
+    double apart = 1e9;
+    for (int32_t k = m - 1; k <= m + 1; k++)
+      apart = std::min(apart, std::abs(row - SplRow(smoothed(power, k) + offset, 90, 1)));
+    const bool under_legends = X(m) > area_.width - 150;  // the triple's legend block
+    if (apart < 3.0 || under_legends || row < 25 || row > area_.height - 25) continue;
+    EXPECT_TRUE(Near(image, X(m), int32_t(row), plat::Rgb(0, 128, 0)))
+        << FrequencyGrid[m] << " Hz, row " << row;
+    drawn++;
+  }
+  EXPECT_GE(drawn, 3);
 }
 
 // "Calculate" refusals: an unusable outline shows its warning and changes nothing; the ANSI

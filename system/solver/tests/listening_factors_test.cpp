@@ -155,6 +155,90 @@ TEST_F(Factors, PistonCircleFollowsTheBesselDirectivity) {
   EXPECT_NEAR(level(f2, 120), -4.71, 0.02);
 }
 
+// The same piston tilted by t (horizontal rotation or vertical tilt, the placement's degrees of
+// 57.2895 per radian) and heard on axis: its points lie px sin(t) deeper, so it reads as the
+// untilted piston heard t off axis, 2 J1(x)/x with x = ka sin(t), within 0.15 dB up to x = 2.
+TEST_F(Factors, TiltedPistonOnAxisFollowsTheBesselOfItsTilt) {
+  SourceModel() = 1;
+  ListeningDistanceMm() = 5000;
+  SetSizes(0, "25");
+  const double a = 12.5;
+  int32_t checked = 0;
+  for (const bool vertical : {false, true})
+    for (const float tilt : {10.0f, 25.0f, -40.0f}) {
+      for (const double f : {500.0, 1500.0, 3000.0}) {
+        const double x = WaveNumberCm(f) * a * std::abs(std::sin(tilt / 57.2895));
+        if (x > 2.0) continue;
+        PlaceSlot(1, 250.0f, 550.0f);
+        const double straight = std::abs(AsCd(ComputeDriverDirectResponse(float(f), 1, 0)));
+        PlaceSlot(1, 250.0f, 550.0f, 0.0f, vertical ? tilt : 0.0f, vertical ? 0.0f : tilt);
+        const double tilted = std::abs(AsCd(ComputeDriverDirectResponse(float(f), 1, 0)));
+        EXPECT_NEAR(20.0 * std::log10(tilted / straight),
+                    20.0 * std::log10(2.0 * std::cyl_bessel_j(1.0, x) / x), 0.15)
+            << (vertical ? "vertical " : "horizontal ") << tilt << " deg, " << f << " Hz";
+        checked++;
+      }
+    }
+  EXPECT_GE(checked, 12);
+}
+
+// A sweep reads each driver once and its readings end with it: moved and resized between two
+// sweeps (and outside any), the driver is heard at its new place and size, in a nested sweep as
+// in the outer one.
+TEST_F(Factors, ASweepsReadingsOfTheDriversEndWithIt) {
+  auto r_cm = [](float x_mm, float y_mm) {
+    const MicrophoneCm l = ComputeMicrophonePosition();
+    return std::sqrt(std::pow(l.x - x_mm / 10.0, 2) + std::pow(l.y - y_mm / 10.0, 2) +
+                     l.z * l.z);
+  };
+  ListeningVertical() = 70;
+  auto heard_cm = [] { return 100.0 / std::abs(AsCd(ComputeDriverDirectResponse(800.0f, 1, 0))); };
+  PlaceSlot(1, 250.0f, 550.0f);
+  {
+    const ListeningFactorSweep sweep;
+    EXPECT_NEAR(heard_cm(), r_cm(250.0f, 550.0f), 1e-4);
+    const ListeningFactorSweep nested;
+    EXPECT_NEAR(heard_cm(), r_cm(250.0f, 550.0f), 1e-4);
+  }
+  PlaceSlot(1, 100.0f, 200.0f);
+  EXPECT_NEAR(heard_cm(), r_cm(100.0f, 200.0f), 1e-4);
+  {
+    const ListeningFactorSweep sweep;
+    EXPECT_NEAR(heard_cm(), r_cm(100.0f, 200.0f), 1e-4);
+    for (const int32_t v : {40, 90, 150}) {  // a sweep changes the direction at every step
+      ListeningVertical() = v;
+      EXPECT_NEAR(heard_cm(), r_cm(100.0f, 200.0f), 1e-4) << v;
+    }
+  }
+  // A size read in one sweep is not the next one's: the 25 cm piston's first null at 3 kHz,
+  // 30 degrees off, is gone when the driver shrinks to 2 cm (2 J1(x)/x, x = 0.31: -0.1 dB).
+  SourceModel() = 1;
+  ListeningDistanceMm() = 5000;
+  ListeningVertical() = 120;
+  PlaceSlot(1, 250.0f, 550.0f);
+  const double x_null = 3.8317;  // the first zero of J1
+  const float f_null =
+      float(x_null / (WaveNumberCm(1.0) * 12.5 * std::sin(30.0 / kFrontPanelDegree)));
+  auto relative_db = [&] {
+    const double off = std::abs(AsCd(ComputeDriverDirectResponse(f_null, 1, 0)));
+    ListeningVertical() = 90;
+    const double on = std::abs(AsCd(ComputeDriverDirectResponse(f_null, 1, 0)));
+    ListeningVertical() = 120;
+    return 20.0 * std::log10(off / on);
+  };
+  SetSizes(0, "25");
+  {
+    const ListeningFactorSweep sweep;
+    EXPECT_LT(relative_db(), -20.0);
+  }
+  SetSizes(0, "2");
+  {
+    const ListeningFactorSweep sweep;
+    const double x = x_null / 12.5;
+    EXPECT_NEAR(relative_db(), 20.0 * std::log10(2.0 * std::cyl_bessel_j(1.0, x) / x), 0.05);
+  }
+}
+
 // A ribbon 1 cm wide and 10 cm high at 5 m, in the vertical plane: the uniform line of the
 // whole height, sin x / x with x = k (H/2) sin(theta), within 0.25 dB up to x = 2.
 TEST_F(Factors, RibbonFollowsTheUniformLineOfItsHeight) {

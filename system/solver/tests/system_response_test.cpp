@@ -1,5 +1,6 @@
 // The system response solve: against the crossover's driver-loaded solve on the same network,
-// against the closed form of a two-way ladder network, and its history, refusals and failures.
+// against the closed form of a two-way ladder network, and its history, refusals and failures;
+// the sweep of listening directions on one network solve.
 #include "system/solver/system_response.h"
 
 #include <gtest/gtest.h>
@@ -202,7 +203,7 @@ bool SameTransfer(const std::vector<ComplexPair>& a) {
 }
 
 // Every refusal and failure: result 1, one box with its text, no record, legend, ring index or
-// transfer value touched.
+// transfer value touched; the same from the power page's sweep.
 TEST_F(SystemResponse, FailuresWriteNothing) {
   struct Case {
     const char* name;
@@ -250,6 +251,14 @@ TEST_F(SystemResponse, FailuresWriteNothing) {
     EXPECT_EQ(std::memcmp(indexes, SystemRingIndexes, sizeof indexes), 0) << c.name;
     EXPECT_EQ(SystemWindowNameLegends[1], beam) << c.name;
     EXPECT_EQ(SystemComponentLegends[1], legend) << c.name;
+    // The power page's sweep refuses alike.
+    plat::ClearMessageBoxRecord();
+    SystemResponseSweep sweep;
+    EXPECT_EQ(sweep.Prepare(), 1) << c.name;
+    ASSERT_EQ(Messages().size(), 1u) << c.name;
+    EXPECT_EQ(Messages()[0], c.message) << c.name;
+    EXPECT_TRUE(SystemRecords() == records) << c.name;
+    EXPECT_TRUE(SameTransfer(transfer)) << c.name;
   }
 }
 
@@ -334,7 +343,7 @@ TEST_F(SystemResponse, RecordInputsFromFiles) {
   }
 }
 
-ComplexPair NoDiffractionForGroupDelay(int32_t, int32_t, int32_t) {
+ComplexPair NoEdgeDiffraction(int32_t, int32_t, int32_t) {
   return {1.0f, 0.0f};
 }
 
@@ -344,7 +353,7 @@ ComplexPair NoDiffractionForGroupDelay(int32_t, int32_t, int32_t) {
 // per grid step above about 11 kHz at 1 m: differenced as it is, it aliased to -4 ms there.
 TEST_F(SystemResponse, GroupDelayOfALongPathIsThePathsDelayUpToTheTopOfTheGrid) {
   const DriverPathFactorHooks saved = InstalledDriverPathFactorHooks();
-  InstallDriverPathFactorHooks({ComputeDriverDirectResponse, NoDiffractionForGroupDelay});
+  InstallDriverPathFactorHooks({ComputeDriverDirectResponse, NoEdgeDiffraction});
   ResetListeningSetup();
   for (int32_t i = 0; i < kGridPoints; i++)
     FrequencyGrid[i] = static_cast<float>(10.0 * std::pow(10000.0, i / 749.0));
@@ -368,6 +377,47 @@ TEST_F(SystemResponse, GroupDelayOfALongPathIsThePathsDelayUpToTheTopOfTheGrid) 
       ASSERT_NEAR(SysDelay(i), delay_ms, 0.01 * delay_ms)
           << distance_mm << " mm at " << FrequencyGrid[i] << " Hz";
   }
+  InstallDriverPathFactorHooks(saved);
+}
+
+// The power page's sweep of directions on the two-way ladder in "Off-Axis SPL+Dif+Flt", POINT,
+// all delays, no baffle edges (F = 1): the woofer at Y = 20 cm and the tweeter at 40 cm, each
+// direction's H = low x 100/r1 e^(-jkr1) + high x 100/r2 e^(-jkr2), r from the geometry,
+// from the one network solve Prepare keeps (another solve run in between does not matter).
+TEST_F(SystemResponse, SweepOfDirectionsAgainstTheLadderAndItsPathsToEachDirection) {
+  const DriverPathFactorHooks saved = InstalledDriverPathFactorHooks();
+  InstallDriverPathFactorHooks({ComputeDriverDirectResponse, NoEdgeDiffraction});
+  ResetListeningSetup();
+  BuildTwoWay();
+  SetDriver(1, [](double) { return Cd(1.0, 0.0); }, "90", {8.0, 0.0});
+  SetDriver(4, [](double) { return Cd(1.0, 0.0); }, "90", {8.0, 0.0});
+  PlaceSlot(1, 250.0f, 200.0f);
+  PlaceSlot(2, 250.0f, 400.0f);
+  ResponsePlotMode = kPlotOffAxisFiltered;
+  SystemResponseSweep sweep;
+  ASSERT_EQ(sweep.Prepare(), 0) << (Messages().empty() ? "" : Messages()[0]);
+  ASSERT_EQ(SolveNetworkAtGridPoint(3), kBinSolved);  // leaves point 3's solution in the engine
+  struct Direction {
+    int32_t vertical, horizontal;
+  };
+  for (const Direction d : {Direction{90, 0}, {0, 90}, {125, 60}, {180, 180}, {90, 90}}) {
+    ListeningVertical() = d.vertical;
+    ListeningHorizontal() = d.horizontal;
+    const MicrophoneCm l = ComputeMicrophonePosition();
+    const double r1 = std::sqrt(std::pow(l.x - 25.0, 2) + std::pow(l.y - 20.0, 2) + l.z * l.z);
+    const double r2 = std::sqrt(std::pow(l.x - 25.0, 2) + std::pow(l.y - 40.0, 2) + l.z * l.z);
+    sweep.SolveDirection();
+    for (int32_t i = 0; i < kGridPoints; i++) {
+      const double f = FrequencyGrid[i];
+      const Ways w = LadderAt(f);
+      const Cd a = w.low * PointSource(f, r1), b = w.high * PointSource(f, r2);
+      const Cd got = AsCd(EnclosureTransferBuffer[i]);
+      ASSERT_LT(std::abs(got - (a + b)), 1e-4 * (std::abs(a) + std::abs(b)) + 1e-12)
+          << d.vertical << "/" << d.horizontal << " deg at " << f << " Hz";
+      ASSERT_EQ(EnclosureTransferFrequencies[i], FrequencyGrid[i]);
+    }
+  }
+  EXPECT_TRUE(Messages().empty());
   InstallDriverPathFactorHooks(saved);
 }
 
