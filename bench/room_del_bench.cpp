@@ -202,6 +202,35 @@ void BM_DelAssemblyBesideCholesky(benchmark::State& state) {
       benchmark::ClobberMemory();
     }));
   state.counters["clear_us"] = clearing * 1e6;
+  // The route before: K and M cleared over n x n, then each element scattered into them.
+  double scattered = 1e9, assembled = 1e9;
+  for (int32_t r = 0; r < 5; ++r) {
+    scattered = std::min(scattered, kvbench::PairTiming::Time([] {}, [n] {
+      const kv::RoomMatrixStore& s = kv::RoomMatrices;
+      for (int32_t i = 0; i < n; ++i) {
+        std::fill(s.kMatrix[i], s.kMatrix[i] + n, 0.0f);
+        std::fill(s.mMatrix[i], s.mMatrix[i] + n, 0.0f);
+      }
+      kv::SetWedgeIntegrationPoints();
+      for (int32_t e = 0; e < kv::DelModel->elementCount; ++e) {
+        float ke[6][6], me[6][6];
+        kv::ComputeWedgeElement(s.elementCorners[e], ke, me);
+        kv::HalfLumpWedgeMass(me);
+        const int32_t* nodes = s.elementNodes[e];
+        for (int32_t l = 0; l < 6; ++l)
+          for (int32_t c = 0; c < 6; ++c) {
+            s.kMatrix[nodes[l]][nodes[c]] += ke[l][c];
+            s.mMatrix[nodes[l]][nodes[c]] += me[l][c];
+          }
+      }
+      benchmark::ClobberMemory();
+    }));
+    assembled = std::min(assembled, kvbench::PairTiming::Time([] {}, [] {
+      benchmark::DoNotOptimize(kv::AssembleDelGlobalMatrices());
+    }));
+  }
+  state.counters["best_us"] = assembled * 1e6;
+  state.counters["scatter_before_us"] = scattered * 1e6;
   state.counters["elements"] = kv::DelModel->elementCount;
   state.counters["nodes"] = n;
   state.SetLabel("AssembleDelGlobalMatrices beside spotrf of its M");

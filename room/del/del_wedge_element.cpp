@@ -134,21 +134,65 @@ void HalfLumpWedgeMass(float me[6][6]) {
                                             : (1 - alpha) * me[l][m];
 }
 
-void ScatterWedgeElement(int32_t e, int32_t n) {
+namespace del_wedge_element {
+
+// The element matrices of the last assembly, and for each node the (element, corner) pairs that
+// fall on it, elements ascending and corners ascending within one.
+struct WedgeAssemblyStore {
+  float ke[kDelMaxAssembledElements][6][6];
+  float me[kDelMaxAssembledElements][6][6];
+  int32_t rowStart[kDelMaxNodes + 1];
+  int32_t incidence[6 * kDelMaxAssembledElements];  // 6 e + corner
+};
+WedgeAssemblyStore wedgeAssembly;
+
+}  // namespace del_wedge_element
+
+void AssembleWedgeMatrices(int32_t elements, int32_t n) {
+  using del_wedge_element::wedgeAssembly;
   const RoomMatrixStore& s = RoomMatrices;
-  float ke[6][6], me[6][6];
-  ComputeWedgeElement(s.elementCorners[e], ke, me);
-  HalfLumpWedgeMass(me);
-  const int32_t* nodes = s.elementNodes[e];
-  for (int32_t l = 0; l < 6; ++l) {
-    const int32_t a = nodes[l];
-    if (a < 0 || a >= n) continue;
-    for (int32_t m = 0; m < 6; ++m) {
-      const int32_t b = nodes[m];
-      if (b < 0 || b >= n) continue;
-      s.kMatrix[a][b] += ke[l][m];
-      s.mMatrix[a][b] += me[l][m];
+  elements = std::clamp(elements, 0, kDelMaxAssembledElements);
+  n = std::clamp(n, 0, kDelMaxNodes);
+  SetWedgeIntegrationPoints();
+  for (int32_t e = 0; e < elements; ++e) {
+    ComputeWedgeElement(s.elementCorners[e], wedgeAssembly.ke[e], wedgeAssembly.me[e]);
+    HalfLumpWedgeMass(wedgeAssembly.me[e]);
+  }
+  // The corners on each node, by a counting sort that keeps the element order.
+  int32_t* start = wedgeAssembly.rowStart;
+  std::fill(start, start + n + 1, 0);
+  for (int32_t e = 0; e < elements; ++e)
+    for (int32_t l = 0; l < 6; ++l) {
+      const int32_t a = s.elementNodes[e][l];
+      if (a >= 0 && a < n) ++start[a + 1];
     }
+  for (int32_t a = 0; a < n; ++a) start[a + 1] += start[a];
+  for (int32_t e = 0; e < elements; ++e)
+    for (int32_t l = 0; l < 6; ++l) {
+      const int32_t a = s.elementNodes[e][l];
+      if (a >= 0 && a < n) wedgeAssembly.incidence[start[a]++] = 6 * e + l;
+    }
+  // Each row cleared and summed while it is in the cache: an entry takes its terms in the order
+  // elements, then corners, come (the sums of an element-by-element scatter, to the bit).
+  int32_t first = 0;
+  for (int32_t a = 0; a < n; ++a) {
+    float* k = s.kMatrix[a];
+    float* m = s.mMatrix[a];
+    std::fill(k, k + n, 0.0f);
+    std::fill(m, m + n, 0.0f);
+    for (int32_t i = first; i < start[a]; ++i) {
+      const int32_t e = wedgeAssembly.incidence[i] / 6, l = wedgeAssembly.incidence[i] % 6;
+      const int32_t* nodes = s.elementNodes[e];
+      const float* ke = wedgeAssembly.ke[e][l];
+      const float* me = wedgeAssembly.me[e][l];
+      for (int32_t c = 0; c < 6; ++c) {
+        const int32_t b = nodes[c];
+        if (b < 0 || b >= n) continue;
+        k[b] += ke[c];
+        m[b] += me[c];
+      }
+    }
+    first = start[a];
   }
 }
 
@@ -169,12 +213,7 @@ int32_t AssembleDelGlobalMatrices() {
   if (s.kMatrix == nullptr || s.mMatrix == nullptr || s.sourceVector == nullptr) return 1;
   if (!DelGridSizesValid()) return WarnFromFrame(kDelGridInvalid);
   std::fill(s.sourceVector, s.sourceVector + n, 0.0f);
-  for (int32_t i = 0; i < n; ++i) {
-    std::fill(s.kMatrix[i], s.kMatrix[i] + n, 0.0f);
-    std::fill(s.mMatrix[i], s.mMatrix[i] + n, 0.0f);
-  }
-  SetWedgeIntegrationPoints();
-  for (int32_t e = 0; e < elements; ++e) ScatterWedgeElement(e, n);
+  AssembleWedgeMatrices(elements, n);
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "room/fem/room_sweep.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kv {
@@ -11,6 +12,7 @@ namespace {
 
 constexpr char kRoomSweepReceiverClass[] = "KvRoomSweepMailbox";
 constexpr plat::Message kRoomSweepMessage = plat::Msg::User + 733;
+constexpr uintptr_t kRoomSweepShowTimer = 1;
 
 // Stores the points of the mailbox, the last of them shown when it is time; true when the
 // worker has ended (its last points are shown whatever the time).
@@ -25,7 +27,7 @@ bool TakeRoomSweepPoints() {
   }
   const auto now = std::chrono::steady_clock::now();
   const bool show = ended || now - c.lastShown >= kRoomSweepShowInterval;
-  // A point stored but not shown is shown again once it is time, if no later one came.
+  // A point stored but not shown is shown once it is time, if no later one came.
   if (points.empty() && show && c.unshown) points.push_back(std::move(*c.unshown));
   if (!points.empty()) {
     if (show) {
@@ -37,6 +39,15 @@ bool TakeRoomSweepPoints() {
   }
   for (size_t k = 0; k < points.size(); ++k)
     if (c.model.store) c.model.store(points[k], show && k + 1 == points.size());
+  // A worker that stands still (a long point, a held one) sends nothing: the timer shows the
+  // point kept back once it is time.
+  if (!ended && c.unshown && c.receiver != nullptr) {
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+        kRoomSweepShowInterval - (now - c.lastShown));
+    plat::SetTimer(c.receiver, kRoomSweepShowTimer, uint32_t(std::max<int64_t>(1, wait.count())));
+  } else if (c.receiver != nullptr) {
+    plat::KillTimer(c.receiver, kRoomSweepShowTimer);
+  }
   return ended;
 }
 
@@ -59,7 +70,11 @@ void EndRoomSweep() {
 
 plat::LResult RoomSweepReceiverProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
                                     plat::LParam lParam) {
-  if (message != kRoomSweepMessage) return plat::DefWindowProc(window, message, wParam, lParam);
+  if (message == plat::Msg::Timer && wParam == kRoomSweepShowTimer) {
+    plat::KillTimer(window, kRoomSweepShowTimer);
+  } else if (message != kRoomSweepMessage) {
+    return plat::DefWindowProc(window, message, wParam, lParam);
+  }
   if (!RoomSweep.active || window != RoomSweep.receiver) return 0;
   if (plat::ComputationStopRequested()) RoomSweep.running.store(0);
   if (TakeRoomSweepPoints()) EndRoomSweep();
@@ -120,7 +135,8 @@ bool StartRoomSweep(RoomSweepModel model, int32_t points) {
     c.end = RoomSweepEnd::Finished;
   }
   c.model = std::move(model);
-  c.lastShown = {};
+  // The first point is shown an interval after the start: a sweep done by then is drawn once.
+  c.lastShown = std::chrono::steady_clock::now();
   c.unshown.reset();
   c.running.store(1);
   try {

@@ -43,7 +43,9 @@ enum class RoomSweepEnd : int32_t { Finished, Aborted, Failed };
 // sweep as failed. `store` and `finish` run on the user-interface thread; `store` takes the
 // points in order, `latest` set for the last of those the mailbox held when it is time to show
 // one again (a title change costs the frame a rebuild of its window list, a picture its paint):
-// at most every kRoomSweepShowInterval, and always for the sweep's last point.
+// kRoomSweepShowInterval after the start and at most every interval after that (a timer shows a
+// point kept back when the worker sends no more), and always for the sweep's last point, so a
+// sweep done within the interval is shown once.
 struct RoomSweepModel {
   std::function<bool(int32_t point, RoomSweepPoint& out)> solve;
   std::function<void(const RoomSweepPoint& point, bool latest)> store;
