@@ -202,35 +202,38 @@ void BM_DelAssemblyBesideCholesky(benchmark::State& state) {
       benchmark::ClobberMemory();
     }));
   state.counters["clear_us"] = clearing * 1e6;
-  // The route before: K and M cleared over n x n, then each element scattered into them.
-  double scattered = 1e9, assembled = 1e9;
+  // Where the assembly's time goes: the clearing of K and M as the assembly meets them (after
+  // the Cholesky of the copy: out of the cache), and the element work alone (no matrix written).
+  double coldClearing = 1e9, elementWork = 1e9;
   for (int32_t r = 0; r < 5; ++r) {
-    scattered = std::min(scattered, kvbench::PairTiming::Time([] {}, [n] {
-      const kv::RoomMatrixStore& s = kv::RoomMatrices;
-      for (int32_t i = 0; i < n; ++i) {
-        std::fill(s.kMatrix[i], s.kMatrix[i] + n, 0.0f);
-        std::fill(s.mMatrix[i], s.mMatrix[i] + n, 0.0f);
-      }
+    coldClearing = std::min(coldClearing, kvbench::PairTiming::Time(
+                                              [&] {
+                                                for (int32_t i = 0; i < n; ++i)
+                                                  std::copy(kv::RoomMatrices.mMatrix[i], kv::RoomMatrices.mMatrix[i] + n,
+                                                            &m[size_t(i) * n]);
+                                                LAPACKE_spotrf(LAPACK_ROW_MAJOR, 'U', n, m.data(), n);
+                                              },
+                                              [n] {
+                                                for (int32_t i = 0; i < n; ++i) {
+                                                  std::fill(kv::RoomMatrices.kMatrix[i], kv::RoomMatrices.kMatrix[i] + n, 0.0f);
+                                                  std::fill(kv::RoomMatrices.mMatrix[i], kv::RoomMatrices.mMatrix[i] + n, 0.0f);
+                                                }
+                                                benchmark::ClobberMemory();
+                                              }));
+    elementWork = std::min(elementWork, kvbench::PairTiming::Time([] {}, [] {
       kv::SetWedgeIntegrationPoints();
       for (int32_t e = 0; e < kv::DelModel->elementCount; ++e) {
         float ke[6][6], me[6][6];
-        kv::ComputeWedgeElement(s.elementCorners[e], ke, me);
+        kv::ComputeWedgeElement(kv::RoomMatrices.elementCorners[e], ke, me);
         kv::HalfLumpWedgeMass(me);
-        const int32_t* nodes = s.elementNodes[e];
-        for (int32_t l = 0; l < 6; ++l)
-          for (int32_t c = 0; c < 6; ++c) {
-            s.kMatrix[nodes[l]][nodes[c]] += ke[l][c];
-            s.mMatrix[nodes[l]][nodes[c]] += me[l][c];
-          }
+        benchmark::DoNotOptimize(ke);
+        benchmark::DoNotOptimize(me);
       }
-      benchmark::ClobberMemory();
-    }));
-    assembled = std::min(assembled, kvbench::PairTiming::Time([] {}, [] {
-      benchmark::DoNotOptimize(kv::AssembleDelGlobalMatrices());
     }));
   }
-  state.counters["best_us"] = assembled * 1e6;
-  state.counters["scatter_before_us"] = scattered * 1e6;
+  kv::AssembleDelGlobalMatrices();
+  state.counters["clear_cold_us"] = coldClearing * 1e6;
+  state.counters["element_work_us"] = elementWork * 1e6;
   state.counters["elements"] = kv::DelModel->elementCount;
   state.counters["nodes"] = n;
   state.SetLabel("AssembleDelGlobalMatrices beside spotrf of its M");

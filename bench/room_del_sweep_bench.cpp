@@ -3,12 +3,15 @@
 // and response windows open), the duct of 0.2 x 0.2 x 1.0 m meshed (36 nodes), the response
 // window 880 x 440. One iteration: "Calculate Frequency Response" (StartDelSweep), the message
 // loop run until the sweep has ended and its pictures are drawn, then 750 bare cgesv of the same
-// systems. Reported: the sweep beside the bare solves (the last pair and the best of each), how
-// often each window was drawn per sweep (draw counter), and one paint of each window.
+// systems. Reported: the sweep beside the bare solves (the last pair and the best of each), the
+// last sweep's parts (the start to the worker's last point, and from there to the end with the
+// pictures drawn), how often each window was drawn per sweep (draw counter), and one paint of
+// each window.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "bench/room_sweep_bench.h"
+#include "enclosure/solver/enclosure_services.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
@@ -45,7 +49,6 @@
 namespace {
 
 constexpr int32_t kPlotW = 880, kPlotH = 440;
-constexpr char kWatchClass[] = "KvBenchDelSweepWatch";
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -92,25 +95,11 @@ bool StartedWithDuct() {
   return d.nodeCount == 36;
 }
 
-// Runs the message loop until the sweep has ended (a 1 ms timer looks), then the paints.
+// Runs the message loop until the sweep has ended, then the paints it asked for.
 void RunUntilSweepEnd() {
-  if (!plat::IsClassRegistered(kWatchClass)) {
-    plat::WindowClass wc;
-    wc.name = kWatchClass;
-    wc.proc = [](plat::Hwnd w, plat::Message m, plat::WParam wp, plat::LParam lp) -> plat::LResult {
-      if (m == plat::Msg::Timer && !kv::RoomSweepActive()) {
-        plat::KillTimer(w, 1);
-        plat::PostQuit(0);
-        return 0;
-      }
-      return plat::DefWindowProc(w, m, wp, lp);
-    };
-    plat::RegisterClass(wc);
-  }
-  const plat::Hwnd watch = plat::CreateWindow(kWatchClass, "", 0, 0, 0, 1, 1, nullptr);
-  plat::SetTimer(watch, 1, 1);
+  kv::RoomSweepEndHook = [] { plat::PostQuit(0); };
   plat::RunMessageLoop();
-  plat::DestroyWindow(watch);
+  kv::RoomSweepEndHook = nullptr;
   plat::PumpMessages();
 }
 
@@ -134,6 +123,13 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
   kvbench::RoomSweepBareSolve bareSolve(n);
   double sweep = 0.0, bare = 0.0, bestSweep = 1e9, bestBare = 1e9;
   int32_t responseDraws = 0, modesDraws = 0, maxResponseDraws = 0;
+  // When the worker put its last point into the mailbox (the hook runs on the worker).
+  std::atomic<int64_t> lastPointNs{0};
+  kv::RoomSweepPointHook = [&lastPointNs](int32_t point) {
+    if (point == kv::kRoomGridPoints - 1)
+      lastPointNs = std::chrono::steady_clock::now().time_since_epoch().count();
+  };
+  double worker = 0.0, tail = 0.0;
   for (auto _ : state) {
     const int32_t r0 = plat::DrawCount(response), m0 = plat::DrawCount(modes);
     const auto start = std::chrono::steady_clock::now();
@@ -143,6 +139,9 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
     }
     RunUntilSweepEnd();
     sweep = SecondsSince(start);
+    const double last = double(lastPointNs.load() - start.time_since_epoch().count()) * 1e-9;
+    worker = last;
+    tail = sweep - last;
     responseDraws = plat::DrawCount(response) - r0;
     modesDraws = plat::DrawCount(modes) - m0;
     maxResponseDraws = std::max(maxResponseDraws, responseDraws);
@@ -166,6 +165,9 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
     bestSweep = std::min(bestSweep, sweep);
     bestBare = std::min(bestBare, bare);
   }
+  kv::RoomSweepPointHook = nullptr;
+  state.counters["worker_ms"] = worker * 1e3;  // the start to the last point in the mailbox
+  state.counters["tail_ms"] = tail * 1e3;      // from there to the end, the pictures drawn
   state.counters["bare_ms"] = bare * 1e3;
   state.counters["ratio"] = sweep / bare;
   state.counters["best_ratio"] = bestSweep / bestBare;

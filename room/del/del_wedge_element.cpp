@@ -91,34 +91,51 @@ int32_t InvertWedgeJacobian(int32_t order) {
 
 void ComputeWedgeElement(const float* corners, float ke[6][6], float me[6][6]) {
   DelWedgeWorkStore& w = DelWedgeWork;
-  for (int32_t l = 0; l < 6; ++l)
-    for (int32_t m = 0; m < 6; ++m) ke[l][m] = me[l][m] = 0.0f;
-  for (int32_t k = 0; k < 6; ++k)
-    for (int32_t i = 0; i < 3; ++i) w.corners[k][i] = corners[3 * k + i];
+  // The sums run in local arrays (the work store's would be read again after every store
+  // through ke and me) in the order of the terms of the integration rule. Ke is symmetric to
+  // the bit (its terms are), so its upper triangle is summed and mirrored.
+  float k[6][6] = {}, m[6][6] = {};
+  float c[6][3];
+  for (int32_t v = 0; v < 6; ++v)
+    for (int32_t i = 0; i < 3; ++i) c[v][i] = w.corners[v][i] = corners[3 * v + i];
   for (int32_t p = 0; p < 6; ++p) {
     for (auto& row : w.jacobian) std::fill(row, row + 3, 0.0f);
     ComputeWedgeShapeDerivatives(p);
     const float(&J)[3][3] = w.jacobian;
-    w.detJ = std::fabs(J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) -
-                       J[1][0] * (J[0][1] * J[2][2] - J[0][2] * J[2][1]) +
-                       J[2][0] * (J[0][1] * J[1][2] - J[0][2] * J[1][1]));
+    const float detJ = std::fabs(J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) -
+                                 J[1][0] * (J[0][1] * J[2][2] - J[0][2] * J[2][1]) +
+                                 J[2][0] * (J[0][1] * J[1][2] - J[0][2] * J[1][1]));
+    w.detJ = detJ;
     InvertWedgeJacobian(3);
-    for (int32_t k = 0; k < 3; ++k)
-      for (int32_t m = 0; m < 6; ++m)
-        w.globalDerivatives[k][m] = J[k][0] * w.derivatives[0][m] + J[k][1] * w.derivatives[1][m] +
-                                    J[k][2] * w.derivatives[2][m];
+    float inv[3][3], d[3][6], b[3][6];
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t i = 0; i < 3; ++i) inv[r][i] = J[r][i];
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t v = 0; v < 6; ++v) d[r][v] = w.derivatives[r][v];
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t v = 0; v < 6; ++v)
+        b[r][v] = w.globalDerivatives[r][v] =
+            inv[r][0] * d[0][v] + inv[r][1] * d[1][v] + inv[r][2] * d[2][v];
     const float weight = w.points[3][p] * w.points[4][p] * w.points[5][p];
     const float xi = w.points[0][p], eta = w.points[1][p], zeta = w.points[2][p];
     const float lo = (1.0f - zeta) / 2, hi = (1.0f + zeta) / 2, rest = 1.0f - xi - eta;
     const float n[6] = {xi * lo, eta * lo, rest * lo, xi * hi, eta * hi, rest * hi};
     std::copy(n, n + 6, w.shape);
-    const float(&B)[3][6] = w.globalDerivatives;
-    for (int32_t l = 0; l < 6; ++l)
-      for (int32_t m = 0; m < 6; ++m) {
-        ke[l][m] += weight * (B[0][l] * B[0][m] + B[1][l] * B[1][m] + B[2][l] * B[2][m]) * w.detJ;
-        me[l][m] += weight * n[l] * n[m] * w.detJ;
+    for (int32_t l = 0; l < 6; ++l) {
+      for (int32_t v = l; v < 6; ++v) {
+        const float term = weight * (b[0][l] * b[0][v] + b[1][l] * b[1][v] + b[2][l] * b[2][v]) * detJ;
+        k[l][v] += term;
+        if (v != l) k[v][l] += term;
       }
+      const float wn = weight * n[l];
+      for (int32_t v = 0; v < 6; ++v) m[l][v] += wn * n[v] * detJ;
+    }
   }
+  for (int32_t l = 0; l < 6; ++l)
+    for (int32_t v = 0; v < 6; ++v) {
+      ke[l][v] = k[l][v];
+      me[l][v] = m[l][v];
+    }
 }
 
 void HalfLumpWedgeMass(float me[6][6]) {
@@ -134,65 +151,30 @@ void HalfLumpWedgeMass(float me[6][6]) {
                                             : (1 - alpha) * me[l][m];
 }
 
-namespace del_wedge_element {
-
-// The element matrices of the last assembly, and for each node the (element, corner) pairs that
-// fall on it, elements ascending and corners ascending within one.
-struct WedgeAssemblyStore {
-  float ke[kDelMaxAssembledElements][6][6];
-  float me[kDelMaxAssembledElements][6][6];
-  int32_t rowStart[kDelMaxNodes + 1];
-  int32_t incidence[6 * kDelMaxAssembledElements];  // 6 e + corner
-};
-WedgeAssemblyStore wedgeAssembly;
-
-}  // namespace del_wedge_element
-
 void AssembleWedgeMatrices(int32_t elements, int32_t n) {
-  using del_wedge_element::wedgeAssembly;
   const RoomMatrixStore& s = RoomMatrices;
   elements = std::clamp(elements, 0, kDelMaxAssembledElements);
   n = std::clamp(n, 0, kDelMaxNodes);
+  for (int32_t i = 0; i < n; ++i) {
+    std::fill(s.kMatrix[i], s.kMatrix[i] + n, 0.0f);
+    std::fill(s.mMatrix[i], s.mMatrix[i] + n, 0.0f);
+  }
   SetWedgeIntegrationPoints();
   for (int32_t e = 0; e < elements; ++e) {
-    ComputeWedgeElement(s.elementCorners[e], wedgeAssembly.ke[e], wedgeAssembly.me[e]);
-    HalfLumpWedgeMass(wedgeAssembly.me[e]);
-  }
-  // The corners on each node, by a counting sort that keeps the element order.
-  int32_t* start = wedgeAssembly.rowStart;
-  std::fill(start, start + n + 1, 0);
-  for (int32_t e = 0; e < elements; ++e)
+    float ke[6][6], me[6][6];
+    ComputeWedgeElement(s.elementCorners[e], ke, me);
+    HalfLumpWedgeMass(me);
+    const int32_t* nodes = s.elementNodes[e];
     for (int32_t l = 0; l < 6; ++l) {
-      const int32_t a = s.elementNodes[e][l];
-      if (a >= 0 && a < n) ++start[a + 1];
-    }
-  for (int32_t a = 0; a < n; ++a) start[a + 1] += start[a];
-  for (int32_t e = 0; e < elements; ++e)
-    for (int32_t l = 0; l < 6; ++l) {
-      const int32_t a = s.elementNodes[e][l];
-      if (a >= 0 && a < n) wedgeAssembly.incidence[start[a]++] = 6 * e + l;
-    }
-  // Each row cleared and summed while it is in the cache: an entry takes its terms in the order
-  // elements, then corners, come (the sums of an element-by-element scatter, to the bit).
-  int32_t first = 0;
-  for (int32_t a = 0; a < n; ++a) {
-    float* k = s.kMatrix[a];
-    float* m = s.mMatrix[a];
-    std::fill(k, k + n, 0.0f);
-    std::fill(m, m + n, 0.0f);
-    for (int32_t i = first; i < start[a]; ++i) {
-      const int32_t e = wedgeAssembly.incidence[i] / 6, l = wedgeAssembly.incidence[i] % 6;
-      const int32_t* nodes = s.elementNodes[e];
-      const float* ke = wedgeAssembly.ke[e][l];
-      const float* me = wedgeAssembly.me[e][l];
-      for (int32_t c = 0; c < 6; ++c) {
-        const int32_t b = nodes[c];
+      const int32_t a = nodes[l];
+      if (a < 0 || a >= n) continue;
+      for (int32_t m = 0; m < 6; ++m) {
+        const int32_t b = nodes[m];
         if (b < 0 || b >= n) continue;
-        k[b] += ke[c];
-        m[b] += me[c];
+        s.kMatrix[a][b] += ke[l][m];
+        s.mMatrix[a][b] += me[l][m];
       }
     }
-    first = start[a];
   }
 }
 

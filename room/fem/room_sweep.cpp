@@ -7,6 +7,7 @@ namespace kv {
 
 RoomSweepControl RoomSweep;
 std::function<void(int32_t point)> RoomSweepPointHook;
+std::function<void()> RoomSweepEndHook;
 
 namespace {
 
@@ -66,6 +67,7 @@ void EndRoomSweep() {
   // The program's close, held back while the sweep ran, comes again once the scope ends.
   c.scope.reset();
   if (model.finish) model.finish(end);
+  if (RoomSweepEndHook) RoomSweepEndHook();
 }
 
 plat::LResult RoomSweepReceiverProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,

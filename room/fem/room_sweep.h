@@ -82,5 +82,7 @@ void StopRoomSweepAndJoin();
 // Tests: the points the workers have taken in all, and a hook the worker calls after each
 // point is in the mailbox (on the worker's thread).
 extern std::function<void(int32_t point)> RoomSweepPointHook;
+// Tests and benchmarks: called on the user-interface thread after a sweep's end was reported.
+extern std::function<void()> RoomSweepEndHook;
 
 }  // namespace kv

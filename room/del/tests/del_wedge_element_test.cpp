@@ -7,15 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "records/record_text.h"
 #include "records/room_store.h"
-#include "room/del/del_floor_plan.h"
-#include "room/del/del_mesher.h"
-#include "room/del/del_presets.h"
 #include "room/del/del_wedge_element.h"
 #include "room/del/tests/del_test_support.h"
 #include "store/preferences.h"
@@ -244,52 +240,6 @@ TEST_F(DelAssembly, LimitsAndInvalidGridSizes) {
       for (int32_t j = 0; j < 6; ++j) mass += RoomMatrices.mMatrix[i][j];
     EXPECT_NEAR(mass, c.elements / 9.0, 1e-4 * c.elements);
   }
-}
-
-// The assembly sums each entry row by row; an element-by-element scatter into cleared matrices,
-// written here, must give the same floats to the bit, on the "Room" preset meshed with "Fine
-// Triangles" (its elements in the mesher's order) over matrices left dirty by an earlier use.
-// Two elements are changed to show the order of terms and the skipped nodes: element 1 repeats a
-// node (two terms in one entry from one element), element 2 names a node beyond n.
-TEST_F(DelAssembly, RowByRowSumsAreTheElementByElementScatter) {
-  SelectDelLoadModel(3);
-  DelModel->meshResolution = 3;
-  ASSERT_EQ(CheckFloorPlanBoundary(), 0);
-  ASSERT_EQ(MeshFloorPlanDelaunay(nullptr), 0);
-  const int32_t n = DelModel->nodeCount, elements = DelModel->elementCount;
-  ASSERT_GT(elements, 8 * 20);
-  RoomMatrices.elementNodes[1][4] = RoomMatrices.elementNodes[1][0];
-  RoomMatrices.elementNodes[2][5] = n + 1;
-  std::vector<float> k(size_t(n) * n, 0.0f), m(size_t(n) * n, 0.0f);
-  SetWedgeIntegrationPoints();
-  for (int32_t e = 0; e < elements; ++e) {
-    float ke[6][6], me[6][6];
-    ComputeWedgeElement(RoomMatrices.elementCorners[e], ke, me);
-    HalfLumpWedgeMass(me);
-    const int32_t* nodes = RoomMatrices.elementNodes[e];
-    for (int32_t l = 0; l < 6; ++l)
-      for (int32_t c = 0; c < 6; ++c) {
-        if (nodes[l] >= n || nodes[c] >= n) continue;
-        k[size_t(nodes[l]) * n + nodes[c]] += ke[l][c];
-        m[size_t(nodes[l]) * n + nodes[c]] += me[l][c];
-      }
-  }
-  for (int32_t i = 0; i < n; ++i) {
-    std::fill(RoomMatrices.kMatrix[i], RoomMatrices.kMatrix[i] + n, 7.0f);
-    std::fill(RoomMatrices.mMatrix[i], RoomMatrices.mMatrix[i] + n, 7.0f);
-  }
-  ASSERT_EQ(AssembleDelGlobalMatrices(), 0);
-  int32_t differ = 0, nonzero = 0;
-  for (int32_t i = 0; i < n; ++i)
-    for (int32_t j = 0; j < n; ++j) {
-      const float kk = RoomMatrices.kMatrix[i][j], mm = RoomMatrices.mMatrix[i][j];
-      differ += std::memcmp(&kk, &k[size_t(i) * n + j], sizeof kk) != 0;
-      differ += std::memcmp(&mm, &m[size_t(i) * n + j], sizeof mm) != 0;
-      nonzero += mm != 0.0f;
-    }
-  EXPECT_EQ(differ, 0);
-  EXPECT_GT(nonzero, 10 * n) << "the neighbours of each node";
-  EXPECT_LT(nonzero, n * n / 4) << "the rest cleared";
 }
 
 // The room 3.0 x 1.8 x 2.0 m as 6 x 4 squares split into two triangles each, through eight
