@@ -96,8 +96,13 @@ bool StartedWithDuct() {
 }
 
 // Runs the message loop until the sweep has ended, then the paints it asked for.
+std::chrono::steady_clock::time_point g_endReported;
+
 void RunUntilSweepEnd() {
-  kv::RoomSweepEndHook = [] { plat::PostQuit(0); };
+  kv::RoomSweepEndHook = [] {
+    g_endReported = std::chrono::steady_clock::now();
+    plat::PostQuit(0);
+  };
   plat::RunMessageLoop();
   kv::RoomSweepEndHook = nullptr;
   plat::PumpMessages();
@@ -129,7 +134,7 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
     if (point == kv::kRoomGridPoints - 1)
       lastPointNs = std::chrono::steady_clock::now().time_since_epoch().count();
   };
-  double worker = 0.0, tail = 0.0;
+  double worker = 0.0, tail = 0.0, toEnd = 0.0;
   for (auto _ : state) {
     const int32_t r0 = plat::DrawCount(response), m0 = plat::DrawCount(modes);
     const auto start = std::chrono::steady_clock::now();
@@ -142,6 +147,7 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
     const double last = double(lastPointNs.load() - start.time_since_epoch().count()) * 1e-9;
     worker = last;
     tail = sweep - last;
+    toEnd = double((g_endReported - start).count()) * 1e-9 - last;
     responseDraws = plat::DrawCount(response) - r0;
     modesDraws = plat::DrawCount(modes) - m0;
     maxResponseDraws = std::max(maxResponseDraws, responseDraws);
@@ -168,6 +174,7 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
   kv::RoomSweepPointHook = nullptr;
   state.counters["worker_ms"] = worker * 1e3;  // the start to the last point in the mailbox
   state.counters["tail_ms"] = tail * 1e3;      // from there to the end, the pictures drawn
+  state.counters["to_end_ms"] = toEnd * 1e3;   // of which until the end was reported
   state.counters["bare_ms"] = bare * 1e3;
   state.counters["ratio"] = sweep / bare;
   state.counters["best_ratio"] = bestSweep / bestBare;

@@ -52,14 +52,16 @@ int32_t ComputeWedgeShapeDerivatives(int32_t p) {
   return 0;
 }
 
-int32_t InvertWedgeJacobian(int32_t order) {
+namespace del_wedge_element {
+
+void InvertJacobianInPlace(float (&jac)[3][3], int32_t order) {
   order = std::clamp(order, 0, 3);
   // Gauss-Jordan in place, in double. The pivot of each column is its largest entry on or
   // below the diagonal: a triangle whose corners 0 and 2 share an x has a zero (1e-8) on the
   // diagonal, and eliminating on it would leave nothing of the inverse in single precision.
   double j[3][3];
   for (int32_t r = 0; r < order; ++r)
-    for (int32_t k = 0; k < order; ++k) j[r][k] = DelWedgeWork.jacobian[r][k];
+    for (int32_t k = 0; k < order; ++k) j[r][k] = jac[r][k];
   int32_t swapped[3] = {0, 1, 2};
   for (int32_t i = 0; i < order; ++i) {
     int32_t best = i;
@@ -85,42 +87,57 @@ int32_t InvertWedgeJacobian(int32_t order) {
     if (swapped[i] != i)
       for (int32_t r = 0; r < order; ++r) std::swap(j[r][i], j[r][swapped[i]]);
   for (int32_t r = 0; r < order; ++r)
-    for (int32_t k = 0; k < order; ++k) DelWedgeWork.jacobian[r][k] = float(-j[r][k]);
+    for (int32_t k = 0; k < order; ++k) jac[r][k] = float(-j[r][k]);
+}
+
+}  // namespace del_wedge_element
+
+int32_t InvertWedgeJacobian(int32_t order) {
+  del_wedge_element::InvertJacobianInPlace(DelWedgeWork.jacobian, order);
   return 0;
 }
 
 void ComputeWedgeElement(const float* corners, float ke[6][6], float me[6][6]) {
   DelWedgeWorkStore& w = DelWedgeWork;
   // The sums run in local arrays (the work store's would be read again after every store
-  // through ke and me) in the order of the terms of the integration rule. Ke is symmetric to
-  // the bit (its terms are), so its upper triangle is summed and mirrored.
+  // through ke and me), each in the order of its terms as the integration rule gives them. Ke
+  // is symmetric to the bit (its terms are), so its upper triangle is summed and mirrored.
   float k[6][6] = {}, m[6][6] = {};
   float c[6][3];
   for (int32_t v = 0; v < 6; ++v)
     for (int32_t i = 0; i < 3; ++i) c[v][i] = w.corners[v][i] = corners[3 * v + i];
+  float detJ = 0.0f, J[3][3], d[3][6], b[3][6], n[6];
   for (int32_t p = 0; p < 6; ++p) {
-    for (auto& row : w.jacobian) std::fill(row, row + 3, 0.0f);
-    ComputeWedgeShapeDerivatives(p);
-    const float(&J)[3][3] = w.jacobian;
-    const float detJ = std::fabs(J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) -
-                                 J[1][0] * (J[0][1] * J[2][2] - J[0][2] * J[2][1]) +
-                                 J[2][0] * (J[0][1] * J[1][2] - J[0][2] * J[1][1]));
-    w.detJ = detJ;
-    InvertWedgeJacobian(3);
-    float inv[3][3], d[3][6], b[3][6];
-    for (int32_t r = 0; r < 3; ++r)
-      for (int32_t i = 0; i < 3; ++i) inv[r][i] = J[r][i];
-    for (int32_t r = 0; r < 3; ++r)
-      for (int32_t v = 0; v < 6; ++v) d[r][v] = w.derivatives[r][v];
-    for (int32_t r = 0; r < 3; ++r)
-      for (int32_t v = 0; v < 6; ++v)
-        b[r][v] = w.globalDerivatives[r][v] =
-            inv[r][0] * d[0][v] + inv[r][1] * d[1][v] + inv[r][2] * d[2][v];
-    const float weight = w.points[3][p] * w.points[4][p] * w.points[5][p];
     const float xi = w.points[0][p], eta = w.points[1][p], zeta = w.points[2][p];
     const float lo = (1.0f - zeta) / 2, hi = (1.0f + zeta) / 2, rest = 1.0f - xi - eta;
-    const float n[6] = {xi * lo, eta * lo, rest * lo, xi * hi, eta * hi, rest * hi};
-    std::copy(n, n + 6, w.shape);
+    // ComputeWedgeShapeDerivatives and InvertWedgeJacobian on local copies.
+    const float table[3][6] = {
+        {lo, 1e-8f, -lo, hi, 1e-8f, -hi},
+        {1e-8f, lo, -lo, 1e-9f, hi, -hi},
+        {-xi / 2, -eta / 2, -rest / 2, xi / 2, eta / 2, rest / 2},
+    };
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t i = 0; i < 3; ++i) {
+        float sum = 0.0f;
+        for (int32_t v = 0; v < 6; ++v) sum += table[r][v] * c[v][i];
+        J[r][i] = sum;
+      }
+    detJ = std::fabs(J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) -
+                     J[1][0] * (J[0][1] * J[2][2] - J[0][2] * J[2][1]) +
+                     J[2][0] * (J[0][1] * J[1][2] - J[0][2] * J[1][1]));
+    del_wedge_element::InvertJacobianInPlace(J, 3);
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t v = 0; v < 6; ++v) {
+        d[r][v] = table[r][v];
+        b[r][v] = J[r][0] * table[0][v] + J[r][1] * table[1][v] + J[r][2] * table[2][v];
+      }
+    const float weight = w.points[3][p] * w.points[4][p] * w.points[5][p];
+    n[0] = xi * lo;
+    n[1] = eta * lo;
+    n[2] = rest * lo;
+    n[3] = xi * hi;
+    n[4] = eta * hi;
+    n[5] = rest * hi;
     for (int32_t l = 0; l < 6; ++l) {
       for (int32_t v = l; v < 6; ++v) {
         const float term = weight * (b[0][l] * b[0][v] + b[1][l] * b[1][v] + b[2][l] * b[2][v]) * detJ;
@@ -136,6 +153,12 @@ void ComputeWedgeElement(const float* corners, float ke[6][6], float me[6][6]) {
       ke[l][v] = k[l][v];
       me[l][v] = m[l][v];
     }
+  // The work store as the last point left it.
+  w.detJ = detJ;
+  std::copy(&J[0][0], &J[0][0] + 9, &w.jacobian[0][0]);
+  std::copy(&d[0][0], &d[0][0] + 18, &w.derivatives[0][0]);
+  std::copy(&b[0][0], &b[0][0] + 18, &w.globalDerivatives[0][0]);
+  std::copy(n, n + 6, w.shape);
 }
 
 void HalfLumpWedgeMass(float me[6][6]) {

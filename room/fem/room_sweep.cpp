@@ -1,6 +1,5 @@
 #include "room/fem/room_sweep.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace kv {
@@ -15,8 +14,8 @@ constexpr char kRoomSweepReceiverClass[] = "KvRoomSweepMailbox";
 constexpr plat::Message kRoomSweepMessage = plat::Msg::User + 733;
 constexpr uintptr_t kRoomSweepShowTimer = 1;
 
-// Stores the points of the mailbox, the last of them shown when it is time; true when the
-// worker has ended (its last points are shown whatever the time).
+// Stores the points of the mailbox in order and shows the last of them; true when the worker
+// has ended.
 bool TakeRoomSweepPoints() {
   RoomSweepControl& c = RoomSweep;
   std::vector<RoomSweepPoint> points;
@@ -26,29 +25,8 @@ bool TakeRoomSweepPoints() {
     points.swap(c.mailbox);
     ended = c.workerEnded;
   }
-  const auto now = std::chrono::steady_clock::now();
-  const bool show = ended || now - c.lastShown >= kRoomSweepShowInterval;
-  // A point stored but not shown is shown once it is time, if no later one came.
-  if (points.empty() && show && c.unshown) points.push_back(std::move(*c.unshown));
-  if (!points.empty()) {
-    if (show) {
-      c.lastShown = now;
-      c.unshown.reset();
-    } else {
-      c.unshown = points.back();
-    }
-  }
   for (size_t k = 0; k < points.size(); ++k)
-    if (c.model.store) c.model.store(points[k], show && k + 1 == points.size());
-  // A worker that stands still (a long point, a held one) sends nothing: the timer shows the
-  // point kept back once it is time.
-  if (!ended && c.unshown && c.receiver != nullptr) {
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-        kRoomSweepShowInterval - (now - c.lastShown));
-    plat::SetTimer(c.receiver, kRoomSweepShowTimer, uint32_t(std::max<int64_t>(1, wait.count())));
-  } else if (c.receiver != nullptr) {
-    plat::KillTimer(c.receiver, kRoomSweepShowTimer);
-  }
+    if (c.model.store) c.model.store(points[k], k + 1 == points.size());
   return ended;
 }
 
@@ -72,11 +50,9 @@ void EndRoomSweep() {
 
 plat::LResult RoomSweepReceiverProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
                                     plat::LParam lParam) {
-  if (message == plat::Msg::Timer && wParam == kRoomSweepShowTimer) {
-    plat::KillTimer(window, kRoomSweepShowTimer);
-  } else if (message != kRoomSweepMessage) {
+  const bool shown = message == plat::Msg::Timer && wParam == kRoomSweepShowTimer;
+  if (!shown && message != kRoomSweepMessage)
     return plat::DefWindowProc(window, message, wParam, lParam);
-  }
   if (!RoomSweep.active || window != RoomSweep.receiver) return 0;
   if (plat::ComputationStopRequested()) RoomSweep.running.store(0);
   if (TakeRoomSweepPoints()) EndRoomSweep();
@@ -97,15 +73,11 @@ void RoomSweepWorker(int32_t points, plat::Hwnd receiver) {
       end = RoomSweepEnd::Failed;
       break;
     }
-    // One message for the points that gather before the interface thread takes them: it takes
-    // the whole mailbox at each.
-    bool first;
+    // No message: the interface thread takes the mailbox at its show timer, and at the end.
     {
       std::lock_guard<std::mutex> lock(c.mailboxMutex);
-      first = c.mailbox.empty();
       c.mailbox.push_back(std::move(point));
     }
-    if (first) plat::PostMessage(receiver, kRoomSweepMessage);
     if (RoomSweepPointHook) RoomSweepPointHook(b);
   }
   c.running.store(0);
@@ -137,9 +109,9 @@ bool StartRoomSweep(RoomSweepModel model, int32_t points) {
     c.end = RoomSweepEnd::Finished;
   }
   c.model = std::move(model);
-  // The first point is shown an interval after the start: a sweep done by then is drawn once.
-  c.lastShown = std::chrono::steady_clock::now();
-  c.unshown.reset();
+  // The points are taken and the last of them shown at every tick, and once more at the end: a
+  // sweep done within one interval is drawn once.
+  plat::SetTimer(c.receiver, kRoomSweepShowTimer, uint32_t(kRoomSweepShowInterval.count()));
   c.running.store(1);
   try {
     c.thread = std::thread(RoomSweepWorker, points, c.receiver);
