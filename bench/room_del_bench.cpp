@@ -6,7 +6,8 @@
 // nothing give the cost of the progress picture.
 //
 // The wedge assembly of 2,496 elements beside LAPACK's Cholesky (spotrf) of the mass matrix it
-// builds, and one wedge box solve at 36 and 1,296 nodes beside the assembly and a cgesv of the
+// builds, with its parts: the clearing of K and M (out of the cache, as the assembly meets them,
+// and in it) and the element work alone; and one wedge box solve at 36 and 1,296 nodes beside the assembly and a cgesv of the
 // same system; 750 box solves at 36 nodes are one enclosure curve.
 //
 // The 3-D value field of 2,496 wedges (72,072 cubes) painted into a 770 x 640 image beside a
