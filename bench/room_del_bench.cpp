@@ -6,7 +6,8 @@
 // nothing give the cost of the progress picture.
 //
 // The wedge assembly of 2,496 elements beside LAPACK's Cholesky (spotrf) of the mass matrix it
-// builds, and one wedge box solve at 36 and 1,296 nodes beside the assembly and a cgesv of the
+// builds, with its parts: the clearing of K and M (out of the cache, as the assembly meets them,
+// and in it) and the element work alone; and one wedge box solve at 36 and 1,296 nodes beside the assembly and a cgesv of the
 // same system; 750 box solves at 36 nodes are one enclosure curve.
 //
 // The 3-D value field of 2,496 wedges (72,072 cubes) painted into a 770 x 640 image beside a
@@ -202,6 +203,38 @@ void BM_DelAssemblyBesideCholesky(benchmark::State& state) {
       benchmark::ClobberMemory();
     }));
   state.counters["clear_us"] = clearing * 1e6;
+  // Where the assembly's time goes: the clearing of K and M as the assembly meets them (after
+  // the Cholesky of the copy: out of the cache), and the element work alone (no matrix written).
+  double coldClearing = 1e9, elementWork = 1e9;
+  for (int32_t r = 0; r < 5; ++r) {
+    coldClearing = std::min(coldClearing, kvbench::PairTiming::Time(
+                                              [&] {
+                                                for (int32_t i = 0; i < n; ++i)
+                                                  std::copy(kv::RoomMatrices.mMatrix[i], kv::RoomMatrices.mMatrix[i] + n,
+                                                            &m[size_t(i) * n]);
+                                                LAPACKE_spotrf(LAPACK_ROW_MAJOR, 'U', n, m.data(), n);
+                                              },
+                                              [n] {
+                                                for (int32_t i = 0; i < n; ++i) {
+                                                  std::fill(kv::RoomMatrices.kMatrix[i], kv::RoomMatrices.kMatrix[i] + n, 0.0f);
+                                                  std::fill(kv::RoomMatrices.mMatrix[i], kv::RoomMatrices.mMatrix[i] + n, 0.0f);
+                                                }
+                                                benchmark::ClobberMemory();
+                                              }));
+    elementWork = std::min(elementWork, kvbench::PairTiming::Time([] {}, [] {
+      kv::SetWedgeIntegrationPoints();
+      for (int32_t e = 0; e < kv::DelModel->elementCount; ++e) {
+        float ke[6][6], me[6][6];
+        kv::ComputeWedgeElement(kv::RoomMatrices.elementCorners[e], ke, me);
+        kv::HalfLumpWedgeMass(me);
+        benchmark::DoNotOptimize(ke);
+        benchmark::DoNotOptimize(me);
+      }
+    }));
+  }
+  kv::AssembleDelGlobalMatrices();
+  state.counters["clear_cold_us"] = coldClearing * 1e6;
+  state.counters["element_work_us"] = elementWork * 1e6;
   state.counters["elements"] = kv::DelModel->elementCount;
   state.counters["nodes"] = n;
   state.SetLabel("AssembleDelGlobalMatrices beside spotrf of its M");

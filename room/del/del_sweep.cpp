@@ -11,6 +11,7 @@
 #include "room/del/del_wedge_box.h"
 #include "room/del/del_wedge_element.h"
 #include "room/fem/fem_assembly.h"
+#include "room/fem/fem_sweep.h"
 #include "room/fem/room_absorption.h"
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_text_rows.h"
@@ -51,7 +52,7 @@ void StorePoint(const RoomSweepPoint& p, bool latest) {
       if (m.modeShapes[i] != nullptr) m.modeShapes[i][0] = p.nodeValues[i];
   DelSelectedMode = 0;
   if (IsOpen(kWinDelaunayFrequencyResponse))
-    plat::SetWindowText(WindowHandle(kWinDelaunayFrequencyResponse), p.title);
+    plat::SetWindowText(WindowHandle(kWinDelaunayFrequencyResponse), FemSweepPointTitle(p));
   InvalidateIfOpen(kWinDelaunayFrequencyResponse);
   InvalidateIfOpen(kWinDelaunayModes);
 }

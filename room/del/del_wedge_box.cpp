@@ -96,12 +96,7 @@ DelBoxLoad SolveWedgeFemResponse(int32_t index) {
   if (!(qb > 0.0)) return kRefused;
   const float beta = 1.0f / (5.0f * float(qb) + 0.001f) + 0.0001f;
 
-  for (int32_t i = 0; i < n; ++i) {
-    std::fill(m.kMatrix[i], m.kMatrix[i] + n, 0.0f);
-    std::fill(m.mMatrix[i], m.mMatrix[i] + n, 0.0f);
-  }
-  SetWedgeIntegrationPoints();
-  for (int32_t e = 0; e < elements; ++e) ScatterWedgeElement(e, n);
+  AssembleWedgeMatrices(elements, n);
   // The slot reader left the drives in the source vector; the scatter does not touch it.
   FormFemComplexSystem(f, beta, 0.00001f, nullptr, n, kWedgeScale);
   RoomFemMatrices view = KernelView();
@@ -120,6 +115,9 @@ DelBoxLoad SolveWedgeFemResponse(int32_t index) {
   const float s = -1.0f / (omega * kAirDensity * sumRe * weight);
   if (!std::isfinite(r) || !std::isfinite(s)) return kRefused;
   DelBoxVolume = float(DelMeshVolume(RoomElementSize[0], RoomElementSize[1], RoomElementSize[2]));
+  // The Enclosure Design window shows the solve's progress in its title only. No device context
+  // of it is taken: nothing is drawn through one, and a window DC released outside a paint
+  // puts the window's picture on the screen again, at every one of a curve's 750 solves.
   if (IsOpen(kWinEnclosureDesign)) {
     char title[96];
     std::snprintf(title, sizeof title, "Wedge Element,  Fr = %.2f Hz, Re = %.2f, Im = %.2f",

@@ -52,14 +52,16 @@ int32_t ComputeWedgeShapeDerivatives(int32_t p) {
   return 0;
 }
 
-int32_t InvertWedgeJacobian(int32_t order) {
+namespace del_wedge_element {
+
+void InvertJacobianInPlace(float (&jac)[3][3], int32_t order) {
   order = std::clamp(order, 0, 3);
   // Gauss-Jordan in place, in double. The pivot of each column is its largest entry on or
   // below the diagonal: a triangle whose corners 0 and 2 share an x has a zero (1e-8) on the
   // diagonal, and eliminating on it would leave nothing of the inverse in single precision.
   double j[3][3];
   for (int32_t r = 0; r < order; ++r)
-    for (int32_t k = 0; k < order; ++k) j[r][k] = DelWedgeWork.jacobian[r][k];
+    for (int32_t k = 0; k < order; ++k) j[r][k] = jac[r][k];
   int32_t swapped[3] = {0, 1, 2};
   for (int32_t i = 0; i < order; ++i) {
     int32_t best = i;
@@ -85,40 +87,78 @@ int32_t InvertWedgeJacobian(int32_t order) {
     if (swapped[i] != i)
       for (int32_t r = 0; r < order; ++r) std::swap(j[r][i], j[r][swapped[i]]);
   for (int32_t r = 0; r < order; ++r)
-    for (int32_t k = 0; k < order; ++k) DelWedgeWork.jacobian[r][k] = float(-j[r][k]);
+    for (int32_t k = 0; k < order; ++k) jac[r][k] = float(-j[r][k]);
+}
+
+}  // namespace del_wedge_element
+
+int32_t InvertWedgeJacobian(int32_t order) {
+  del_wedge_element::InvertJacobianInPlace(DelWedgeWork.jacobian, order);
   return 0;
 }
 
 void ComputeWedgeElement(const float* corners, float ke[6][6], float me[6][6]) {
   DelWedgeWorkStore& w = DelWedgeWork;
-  for (int32_t l = 0; l < 6; ++l)
-    for (int32_t m = 0; m < 6; ++m) ke[l][m] = me[l][m] = 0.0f;
-  for (int32_t k = 0; k < 6; ++k)
-    for (int32_t i = 0; i < 3; ++i) w.corners[k][i] = corners[3 * k + i];
+  // The sums run in local arrays (the work store's would be read again after every store
+  // through ke and me), each in the order of its terms as the integration rule gives them. Ke
+  // is symmetric to the bit (its terms are), so its upper triangle is summed and mirrored.
+  float k[6][6] = {}, m[6][6] = {};
+  float c[6][3];
+  for (int32_t v = 0; v < 6; ++v)
+    for (int32_t i = 0; i < 3; ++i) c[v][i] = w.corners[v][i] = corners[3 * v + i];
+  float detJ = 0.0f, J[3][3], d[3][6], b[3][6], n[6];
   for (int32_t p = 0; p < 6; ++p) {
-    for (auto& row : w.jacobian) std::fill(row, row + 3, 0.0f);
-    ComputeWedgeShapeDerivatives(p);
-    const float(&J)[3][3] = w.jacobian;
-    w.detJ = std::fabs(J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) -
-                       J[1][0] * (J[0][1] * J[2][2] - J[0][2] * J[2][1]) +
-                       J[2][0] * (J[0][1] * J[1][2] - J[0][2] * J[1][1]));
-    InvertWedgeJacobian(3);
-    for (int32_t k = 0; k < 3; ++k)
-      for (int32_t m = 0; m < 6; ++m)
-        w.globalDerivatives[k][m] = J[k][0] * w.derivatives[0][m] + J[k][1] * w.derivatives[1][m] +
-                                    J[k][2] * w.derivatives[2][m];
-    const float weight = w.points[3][p] * w.points[4][p] * w.points[5][p];
     const float xi = w.points[0][p], eta = w.points[1][p], zeta = w.points[2][p];
     const float lo = (1.0f - zeta) / 2, hi = (1.0f + zeta) / 2, rest = 1.0f - xi - eta;
-    const float n[6] = {xi * lo, eta * lo, rest * lo, xi * hi, eta * hi, rest * hi};
-    std::copy(n, n + 6, w.shape);
-    const float(&B)[3][6] = w.globalDerivatives;
-    for (int32_t l = 0; l < 6; ++l)
-      for (int32_t m = 0; m < 6; ++m) {
-        ke[l][m] += weight * (B[0][l] * B[0][m] + B[1][l] * B[1][m] + B[2][l] * B[2][m]) * w.detJ;
-        me[l][m] += weight * n[l] * n[m] * w.detJ;
+    // ComputeWedgeShapeDerivatives and InvertWedgeJacobian on local copies.
+    const float table[3][6] = {
+        {lo, 1e-8f, -lo, hi, 1e-8f, -hi},
+        {1e-8f, lo, -lo, 1e-9f, hi, -hi},
+        {-xi / 2, -eta / 2, -rest / 2, xi / 2, eta / 2, rest / 2},
+    };
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t i = 0; i < 3; ++i) {
+        float sum = 0.0f;
+        for (int32_t v = 0; v < 6; ++v) sum += table[r][v] * c[v][i];
+        J[r][i] = sum;
       }
+    detJ = std::fabs(J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) -
+                     J[1][0] * (J[0][1] * J[2][2] - J[0][2] * J[2][1]) +
+                     J[2][0] * (J[0][1] * J[1][2] - J[0][2] * J[1][1]));
+    del_wedge_element::InvertJacobianInPlace(J, 3);
+    for (int32_t r = 0; r < 3; ++r)
+      for (int32_t v = 0; v < 6; ++v) {
+        d[r][v] = table[r][v];
+        b[r][v] = J[r][0] * table[0][v] + J[r][1] * table[1][v] + J[r][2] * table[2][v];
+      }
+    const float weight = w.points[3][p] * w.points[4][p] * w.points[5][p];
+    n[0] = xi * lo;
+    n[1] = eta * lo;
+    n[2] = rest * lo;
+    n[3] = xi * hi;
+    n[4] = eta * hi;
+    n[5] = rest * hi;
+    for (int32_t l = 0; l < 6; ++l) {
+      for (int32_t v = l; v < 6; ++v) {
+        const float term = weight * (b[0][l] * b[0][v] + b[1][l] * b[1][v] + b[2][l] * b[2][v]) * detJ;
+        k[l][v] += term;
+        if (v != l) k[v][l] += term;
+      }
+      const float wn = weight * n[l];
+      for (int32_t v = 0; v < 6; ++v) m[l][v] += wn * n[v] * detJ;
+    }
   }
+  for (int32_t l = 0; l < 6; ++l)
+    for (int32_t v = 0; v < 6; ++v) {
+      ke[l][v] = k[l][v];
+      me[l][v] = m[l][v];
+    }
+  // The work store as the last point left it.
+  w.detJ = detJ;
+  std::copy(&J[0][0], &J[0][0] + 9, &w.jacobian[0][0]);
+  std::copy(&d[0][0], &d[0][0] + 18, &w.derivatives[0][0]);
+  std::copy(&b[0][0], &b[0][0] + 18, &w.globalDerivatives[0][0]);
+  std::copy(n, n + 6, w.shape);
 }
 
 void HalfLumpWedgeMass(float me[6][6]) {
@@ -134,20 +174,29 @@ void HalfLumpWedgeMass(float me[6][6]) {
                                             : (1 - alpha) * me[l][m];
 }
 
-void ScatterWedgeElement(int32_t e, int32_t n) {
+void AssembleWedgeMatrices(int32_t elements, int32_t n) {
   const RoomMatrixStore& s = RoomMatrices;
-  float ke[6][6], me[6][6];
-  ComputeWedgeElement(s.elementCorners[e], ke, me);
-  HalfLumpWedgeMass(me);
-  const int32_t* nodes = s.elementNodes[e];
-  for (int32_t l = 0; l < 6; ++l) {
-    const int32_t a = nodes[l];
-    if (a < 0 || a >= n) continue;
-    for (int32_t m = 0; m < 6; ++m) {
-      const int32_t b = nodes[m];
-      if (b < 0 || b >= n) continue;
-      s.kMatrix[a][b] += ke[l][m];
-      s.mMatrix[a][b] += me[l][m];
+  elements = std::clamp(elements, 0, kDelMaxAssembledElements);
+  n = std::clamp(n, 0, kDelMaxNodes);
+  for (int32_t i = 0; i < n; ++i) {
+    std::fill(s.kMatrix[i], s.kMatrix[i] + n, 0.0f);
+    std::fill(s.mMatrix[i], s.mMatrix[i] + n, 0.0f);
+  }
+  SetWedgeIntegrationPoints();
+  for (int32_t e = 0; e < elements; ++e) {
+    float ke[6][6], me[6][6];
+    ComputeWedgeElement(s.elementCorners[e], ke, me);
+    HalfLumpWedgeMass(me);
+    const int32_t* nodes = s.elementNodes[e];
+    for (int32_t l = 0; l < 6; ++l) {
+      const int32_t a = nodes[l];
+      if (a < 0 || a >= n) continue;
+      for (int32_t m = 0; m < 6; ++m) {
+        const int32_t b = nodes[m];
+        if (b < 0 || b >= n) continue;
+        s.kMatrix[a][b] += ke[l][m];
+        s.mMatrix[a][b] += me[l][m];
+      }
     }
   }
 }
@@ -169,12 +218,7 @@ int32_t AssembleDelGlobalMatrices() {
   if (s.kMatrix == nullptr || s.mMatrix == nullptr || s.sourceVector == nullptr) return 1;
   if (!DelGridSizesValid()) return WarnFromFrame(kDelGridInvalid);
   std::fill(s.sourceVector, s.sourceVector + n, 0.0f);
-  for (int32_t i = 0; i < n; ++i) {
-    std::fill(s.kMatrix[i], s.kMatrix[i] + n, 0.0f);
-    std::fill(s.mMatrix[i], s.mMatrix[i] + n, 0.0f);
-  }
-  SetWedgeIntegrationPoints();
-  for (int32_t e = 0; e < elements; ++e) ScatterWedgeElement(e, n);
+  AssembleWedgeMatrices(elements, n);
   return 0;
 }
 

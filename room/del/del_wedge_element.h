@@ -43,9 +43,10 @@ void ComputeWedgeElement(const float* corners, float ke[6][6], float me[6][6]);
 // Half lumping: each diagonal entry becomes (Me_ll S / D + Me_ll) / 2 and each off-diagonal
 // entry half of itself (S the sum of all 36 entries, D of the diagonal): S is kept.
 void HalfLumpWedgeMass(float me[6][6]);
-// ComputeWedgeElement and HalfLumpWedgeMass of row e of `elementCorners`, added into K and M
-// at the nodes of row e of `elementNodes` (nodes at n or beyond are skipped).
-void ScatterWedgeElement(int32_t e, int32_t n);
+// K and M over n x n cleared, then ComputeWedgeElement and HalfLumpWedgeMass of the first
+// `elements` rows of `elementCorners` added at the nodes of their rows of `elementNodes` (nodes
+// outside 0 .. n-1 are skipped). The source is not touched.
+void AssembleWedgeMatrices(int32_t elements, int32_t n);
 
 // Whether the three grid texts of the DEL record read as sizes above 0.
 bool DelGridSizesValid();

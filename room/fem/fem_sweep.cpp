@@ -92,7 +92,7 @@ void StoreFemSweepPoint(const RoomSweepPoint& p, bool latest) {
   const size_t count = std::min(p.nodeValues.size(), size_t(kRoomNodeSlots));
   std::copy_n(p.nodeValues.begin(), count, f.nodeValues);
   if (IsOpen(kWinFemFrequencyResponse))
-    plat::SetWindowText(WindowHandle(kWinFemFrequencyResponse), p.title);
+    plat::SetWindowText(WindowHandle(kWinFemFrequencyResponse), FemSweepPointTitle(p));
   InvalidateIfOpen(kWinFemFrequencyResponse);
   InvalidateIfOpen(kWinFemSolidModel);
 }
@@ -179,7 +179,6 @@ bool SolveFemSweepPoint(const FemSweepJob& job, int32_t b, RoomSweepPoint& out) 
   if (largest > 0.0f)
     for (float& v : out.nodeValues) v = v / largest * job.fieldScale;
 
-  char title[160];
   if (!box) {
     const ComplexPair mike = p[job.mikeNode];
     ComplexPair shaped{0.0f, 0.0f};
@@ -216,8 +215,6 @@ bool SolveFemSweepPoint(const FemSweepJob& job, int32_t b, RoomSweepPoint& out) 
       out.curves[buffer] = FemSweepLevel(p[node].re, p[node].im, 1e-9f);
       out.written[buffer] = true;
     }
-    std::snprintf(title, sizeof title, "%s, Fr = %.2f Hz, SPL = %.2f dB, Proc = %.2f ms",
-                  job.title, double(f), double(out.curves[0]), proc);
   } else {
     const int32_t summed = job.slots.count == 9 ? 8 : 4;
     const float weight = job.slots.count == 9 ? 1.0f / 72.0f : 1.0f / 16.0f;
@@ -233,12 +230,22 @@ bool SolveFemSweepPoint(const FemSweepJob& job, int32_t b, RoomSweepPoint& out) 
     out.curves[kFemRealCurve] = 0.001f * r;
     out.curves[kFemImagVbCurve] = 0.001f / (omega * compliance);
     out.written[kFemImagCurve] = out.written[kFemRealCurve] = out.written[kFemImagVbCurve] = true;
-    std::snprintf(title, sizeof title, "%s, Fr = %.2f Hz, Re = %.2f, Im = %.2f, Proc = %.2f ms",
-                  job.title, double(f), double(out.curves[kFemRealCurve] * 1000.0f),
-                  double(out.curves[kFemImagCurve] * -1000.0f), proc);
   }
-  out.title = title;
+  out.titleText = job.title;
+  out.procMs = proc;
   return true;
+}
+
+std::string FemSweepPointTitle(const RoomSweepPoint& p) {
+  char title[160];
+  if (p.written[0])
+    std::snprintf(title, sizeof title, "%s, Fr = %.2f Hz, SPL = %.2f dB, Proc = %.2f ms", p.titleText,
+                  double(p.frequency), double(p.curves[0]), p.procMs);
+  else
+    std::snprintf(title, sizeof title, "%s, Fr = %.2f Hz, Re = %.2f, Im = %.2f, Proc = %.2f ms",
+                  p.titleText, double(p.frequency), double(p.curves[kFemRealCurve] * 1000.0f),
+                  double(p.curves[kFemImagCurve] * -1000.0f), p.procMs);
+  return title;
 }
 
 int32_t StartFemSweep(plat::Hwnd page) {

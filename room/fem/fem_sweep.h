@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "numerics/solver_kernel.h"  // ComplexPair
@@ -66,6 +67,10 @@ void ReadFemSweepSources(FemSweepJob& job);
 // One point b of the job on the worker: the drives, the system matrix, the solve and the
 // results (nothing of the records). false when the solve fails.
 bool SolveFemSweepPoint(const FemSweepJob& job, int32_t b, RoomSweepPoint& out);
+// The title line of a solved point, for the point that is shown: "<name>, Fr = %.2f Hz, SPL =
+// %.2f dB, Proc = %.2f ms", or in "My Enclosure" "<name>, Fr = %.2f Hz, Re = %.2f, Im = %.2f,
+// Proc = %.2f ms" with R and -X.
+std::string FemSweepPointTitle(const RoomSweepPoint& p);
 
 // The "Fr/Response" page's controls the sweep disables while it runs (Abort stays enabled):
 // the speaker, delay and microphone edits, the source radios, "Log Scale", "Calculate

@@ -6,14 +6,16 @@ namespace kv {
 
 RoomSweepControl RoomSweep;
 std::function<void(int32_t point)> RoomSweepPointHook;
+std::function<void()> RoomSweepEndHook;
 
 namespace {
 
 constexpr char kRoomSweepReceiverClass[] = "KvRoomSweepMailbox";
 constexpr plat::Message kRoomSweepMessage = plat::Msg::User + 733;
+constexpr uintptr_t kRoomSweepShowTimer = 1;
 
-// Stores the points of the mailbox, the last of them shown when it is time; true when the
-// worker has ended (its last points are shown whatever the time).
+// Stores the points of the mailbox in order and shows the last of them; true when the worker
+// has ended.
 bool TakeRoomSweepPoints() {
   RoomSweepControl& c = RoomSweep;
   std::vector<RoomSweepPoint> points;
@@ -23,20 +25,8 @@ bool TakeRoomSweepPoints() {
     points.swap(c.mailbox);
     ended = c.workerEnded;
   }
-  const auto now = std::chrono::steady_clock::now();
-  const bool show = ended || now - c.lastShown >= kRoomSweepShowInterval;
-  // A point stored but not shown is shown again once it is time, if no later one came.
-  if (points.empty() && show && c.unshown) points.push_back(std::move(*c.unshown));
-  if (!points.empty()) {
-    if (show) {
-      c.lastShown = now;
-      c.unshown.reset();
-    } else {
-      c.unshown = points.back();
-    }
-  }
   for (size_t k = 0; k < points.size(); ++k)
-    if (c.model.store) c.model.store(points[k], show && k + 1 == points.size());
+    if (c.model.store) c.model.store(points[k], k + 1 == points.size());
   return ended;
 }
 
@@ -55,11 +45,14 @@ void EndRoomSweep() {
   // The program's close, held back while the sweep ran, comes again once the scope ends.
   c.scope.reset();
   if (model.finish) model.finish(end);
+  if (RoomSweepEndHook) RoomSweepEndHook();
 }
 
 plat::LResult RoomSweepReceiverProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
                                     plat::LParam lParam) {
-  if (message != kRoomSweepMessage) return plat::DefWindowProc(window, message, wParam, lParam);
+  const bool shown = message == plat::Msg::Timer && wParam == kRoomSweepShowTimer;
+  if (!shown && message != kRoomSweepMessage)
+    return plat::DefWindowProc(window, message, wParam, lParam);
   if (!RoomSweep.active || window != RoomSweep.receiver) return 0;
   if (plat::ComputationStopRequested()) RoomSweep.running.store(0);
   if (TakeRoomSweepPoints()) EndRoomSweep();
@@ -80,15 +73,11 @@ void RoomSweepWorker(int32_t points, plat::Hwnd receiver) {
       end = RoomSweepEnd::Failed;
       break;
     }
-    // One message for the points that gather before the interface thread takes them: it takes
-    // the whole mailbox at each.
-    bool first;
+    // No message: the interface thread takes the mailbox at its show timer, and at the end.
     {
       std::lock_guard<std::mutex> lock(c.mailboxMutex);
-      first = c.mailbox.empty();
       c.mailbox.push_back(std::move(point));
     }
-    if (first) plat::PostMessage(receiver, kRoomSweepMessage);
     if (RoomSweepPointHook) RoomSweepPointHook(b);
   }
   c.running.store(0);
@@ -120,8 +109,9 @@ bool StartRoomSweep(RoomSweepModel model, int32_t points) {
     c.end = RoomSweepEnd::Finished;
   }
   c.model = std::move(model);
-  c.lastShown = {};
-  c.unshown.reset();
+  // The points are taken and the last of them shown at every tick, and once more at the end: a
+  // sweep done within one interval is drawn once.
+  plat::SetTimer(c.receiver, kRoomSweepShowTimer, uint32_t(kRoomSweepShowInterval.count()));
   c.running.store(1);
   try {
     c.thread = std::thread(RoomSweepWorker, points, c.receiver);

@@ -1,9 +1,9 @@
 // The frequency sweep of a room model in a worker thread, shared by the brick and the wedge
 // model: one sweep at a time. The worker solves one frequency after another through the
-// model's solve routine and leaves each point's results in a mailbox guarded by a mutex,
-// posting a message after each; it writes no record, store or window. The user-interface
-// thread takes the points out of the mailbox as the messages arrive and hands them to the
-// model's store routine, and joins the thread once it has reported its end.
+// model's solve routine and leaves each point's results in a mailbox guarded by a mutex; it
+// writes no record, store or window. The user-interface thread takes the points out of the
+// mailbox at a timer and hands them to the model's store routine, and joins the thread once it
+// has posted its end.
 //
 // While a sweep runs it holds a computation scope, so that the program's close stops the sweep
 // and comes again after the join; the frame drops its menu commands meanwhile.
@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,16 +33,22 @@ struct RoomSweepPoint {
   float curves[kRoomSweepCurves] = {};
   bool written[kRoomSweepCurves] = {};  // the curves this point sets
   std::vector<float> nodeValues;        // one per node
-  std::string title;
+  // The title line's name and the solve's time (ms): the line is formatted only for a point
+  // that is shown.
+  const char* titleText = "";
+  double procMs = 0.0;
 };
 
 enum class RoomSweepEnd : int32_t { Finished, Aborted, Failed };
 
 // What a model gives the sweep. `solve` runs on the worker and fills the point; false ends the
-// sweep as failed. `store` and `finish` run on the user-interface thread; `store` takes the
-// points in order, `latest` set for the last of those the mailbox held when it is time to show
-// one again (a title change costs the frame a rebuild of its window list, a picture its paint):
-// at most every kRoomSweepShowInterval, and always for the sweep's last point.
+// sweep as failed. `store` and `finish` run on the user-interface thread. The worker posts no
+// message per point (at a few microseconds a point the messages would cost more than the
+// solves): the interface thread takes the points the mailbox holds every
+// kRoomSweepShowInterval, from a timer, and once more at the worker's end, and hands them to
+// `store` in order, `latest` set for the last of each take, the one to show (a title change
+// costs the frame a rebuild of its window list, a picture its paint). A sweep done within one
+// interval is thus drawn once; a worker that stands still has its last point shown.
 struct RoomSweepModel {
   std::function<bool(int32_t point, RoomSweepPoint& out)> solve;
   std::function<void(const RoomSweepPoint& point, bool latest)> store;
@@ -59,8 +64,6 @@ struct RoomSweepControl {
   RoomSweepEnd end = RoomSweepEnd::Finished;
   // User-interface thread only.
   bool active = false;  // a worker was started and has not been joined
-  std::chrono::steady_clock::time_point lastShown{};
-  std::optional<RoomSweepPoint> unshown;  // the last point stored and not yet shown
   RoomSweepModel model;
   plat::Hwnd receiver = nullptr;
   std::unique_ptr<plat::ComputationScope> scope;
@@ -80,5 +83,7 @@ void StopRoomSweepAndJoin();
 // Tests: the points the workers have taken in all, and a hook the worker calls after each
 // point is in the mailbox (on the worker's thread).
 extern std::function<void(int32_t point)> RoomSweepPointHook;
+// Tests and benchmarks: called on the user-interface thread after a sweep's end was reported.
+extern std::function<void()> RoomSweepEndHook;
 
 }  // namespace kv

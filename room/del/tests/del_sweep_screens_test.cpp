@@ -24,6 +24,7 @@
 #include "platform/testing/text_fit.h"
 #include "platform/testing/ui_test_support.h"
 #include "platform/window.h"
+#include "platform/window_draws.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
 #include "resources/command_ids.h"
@@ -334,6 +335,40 @@ TEST_F(DelSweepScreens, ClosingTheWindowOrResettingStopsTheSweep) {
   EXPECT_TRUE(Shown().empty());
 }
 
+// The first point is shown an interval after the start, later ones at most every interval; a
+// worker that stands still (here held after point 100) sends no more messages, and the point
+// kept back is shown by the sweep's timer: the title and both pictures come to point 100, and
+// nothing is drawn again until the worker goes on.
+TEST_F(DelSweepScreens, APointKeptBackIsShownWhileTheWorkerStands) {
+  ASSERT_NO_FATAL_FAILURE(MeshDuct());
+  const plat::Hwnd modes = WindowHandle(kWinDelaunayModes);
+  ASSERT_NE(modes, nullptr);
+  DelModel->logScale = 1;
+  const RoomFrequencyGrid g = BuildRoomFrequencyGrid(3, 0, true, kPlotW, RoomRangeTable::Wedge);
+  char title[96];
+  std::snprintf(title, sizeof title, "Delaunay 3D Frequency Response, Fr = %.2f Hz, SPL = ",
+                double(g.frequency[100]));
+  plat::PumpMessages();
+  del_sweep_support::HeldSweep held(100);
+  ASSERT_EQ(StartDelSweep(nullptr), 0);
+  held.WaitHeld();
+  ASSERT_TRUE(plat::uitest::PumpUntil(
+      [&] { return plat::GetWindowText(response_).rfind(title, 0) == 0; }, 60000))
+      << plat::GetWindowText(response_);
+  plat::PumpMessages();  // the paints
+  const int32_t responseDraws = plat::DrawCount(response_), modesDraws = plat::DrawCount(modes);
+  EXPECT_EQ(DelModel->nodeValues[0], RoomMatrices.modeShapes[0][0]);
+  plat::PumpMessages();
+  EXPECT_EQ(plat::DrawCount(response_), responseDraws) << "nothing more while the worker stands";
+  EXPECT_EQ(plat::DrawCount(modes), modesDraws);
+  held.Release();
+  ASSERT_TRUE(WaitForSweepEnd());
+  plat::PumpMessages();
+  EXPECT_GT(plat::DrawCount(response_), responseDraws) << "the last point";
+  EXPECT_GT(plat::DrawCount(modes), modesDraws);
+  EXPECT_EQ(plat::GetWindowText(response_).find(title), std::string::npos);
+}
+
 // A slot moved from node 5 to node 6 between two sweeps: the second drives 6 and not 5.
 TEST_F(DelSweepScreens, AMovedSlotLeavesItsOldNodeUndriven) {
   ASSERT_NO_FATAL_FAILURE(MeshDuct());
@@ -463,7 +498,8 @@ TEST_F(DelSweepScreens, RoomPresetSweptIntoThePlotAndAborted) {
   ASSERT_TRUE(plat::uitest::PumpUntil([&] {
     const std::string t = plat::GetWindowText(response_);
     if (titles.empty() || titles.back() != t) titles.push_back(t);
-    return held.Held();
+    // A point kept back while the worker stands is shown by the sweep's timer.
+    return held.Held() && titles.size() >= 2;
   }, 120000));
   AbortDelSweep();
   held.Release();

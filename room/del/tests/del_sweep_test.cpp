@@ -177,7 +177,8 @@ TEST_F(DelSweepPoint, EachConstantAgainstADoublePrecisionSolve) {
         ExpectLevel(point.curves[1], Db(p[0], 1e-9), "slot 1");
         ExpectLevel(point.curves[2], Db(p[5], 1e-9), "slot 2");
         for (int32_t k = 0; k < kRoomSweepCurves; ++k) EXPECT_EQ(point.written[k], k <= 2) << k;
-        EXPECT_EQ(point.title.rfind("Delaunay 3D Frequency Response, Fr = ", 0), 0u) << point.title;
+        EXPECT_EQ(FemSweepPointTitle(point).rfind("Delaunay 3D Frequency Response, Fr = ", 0), 0u)
+            << FemSweepPointTitle(point);
         continue;
       }
       // The box: the first four with weight 1/16, or the first eight of nine with 1/72.
@@ -193,7 +194,8 @@ TEST_F(DelSweepPoint, EachConstantAgainstADoublePrecisionSolve) {
       EXPECT_NEAR(point.curves[8] / (0.001 / (omega * volume * 7.161452e-6)), 1.0, 1e-3);
       for (int32_t k = 0; k < kRoomSweepCurves; ++k)
         EXPECT_EQ(point.written[k], k >= 6 && k <= 8) << k;
-      EXPECT_NE(point.title.find(", Re = "), std::string::npos) << point.title;
+      EXPECT_NE(FemSweepPointTitle(point).find(", Re = "), std::string::npos)
+          << FemSweepPointTitle(point);
     }
   }
 }

@@ -24,6 +24,7 @@
 #include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/window_draws.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
 #include "resources/command_ids.h"
@@ -131,7 +132,11 @@ TEST_F(DelWedgeBoxScreens, SealedWedgeBoxPlotsLikeTheLumpedFortyLitres) {
             "40.00");
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 
+  // The 750 box solves of the curve write their progress into the window's title and draw
+  // nothing into it: the window is not drawn at each of them.
+  const int32_t draws = plat::DrawCount(WindowHandle(kWinEnclosureDesign));
   Press(design, kEncPlot);
+  EXPECT_LT(plat::DrawCount(WindowHandle(kWinEnclosureDesign)) - draws, 10);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   const float* wedge = EnclosureSlot(kKindSystemSpl, 0);
   ASSERT_EQ(wedge[kSlotVisibleWord], 1.0f);
