@@ -3,14 +3,20 @@
 // 100 ms tick, "Clear", "Print", and the result row a click applies to the
 // current driver's box texts before the box is evaluated again.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/tab_containers.h"
-#include "records/record_text.h"
 #include "enclosure/screens/enclosure_optimizer_runs.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/draw.h"
+#include "platform/window.h"
+#include "records/record_text.h"
 #include "resources/dialog_tab_containers.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
@@ -23,6 +29,10 @@ namespace kv {
 namespace {
 
 constexpr int32_t kRowTextBytes = kOptimizerRowTextBytes;
+constexpr int32_t kOptimizerHeaderPieceId = -1;
+// Pixels from the list box's outer left edge to the first character of its rows: its sunken
+// frame and the item's text margin.
+constexpr int32_t kOptimizerListTextInset = 4;
 
 // Values of a row: error, reference F(-3 dB), Vb1, Qb1, Fb1, second
 // reference, Vb2, Qb2, Fb2.
@@ -61,11 +71,67 @@ void FillResultList(plat::Hwnd dialog) {
   }
 }
 
+// Character indexes where the runs of non-blanks of a row start: its columns.
+std::vector<size_t> OptimizerRowColumnStarts(const std::string& row) {
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < row.size(); ++i)
+    if (row[i] != ' ' && (i == 0 || row[i - 1] == ' ')) starts.push_back(i);
+  return starts;
+}
+
+// Character indexes of the header's column names: the words that begin with a letter
+// ("Error", "Ref-3dB", ... "Fb2[Hz]"); the dashes between them only lead the eye.
+std::vector<size_t> OptimizerHeaderNameStarts(const std::string& header) {
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < header.size(); ++i)
+    if (std::isalpha(static_cast<unsigned char>(header[i])) && (i == 0 || header[i - 1] == ' '))
+      starts.push_back(i);
+  return starts;
+}
+
+// The rows place each column by counting characters in the list's small font, whose digits
+// are twice as wide as its blank; the header, in the dialog's font, has other proportions and
+// would drift a column off by the fifth name. So the header is shown in pieces, each piece of
+// its text from one name to the next, starting above the pixel where that column of a row
+// starts (measured in the list's font). The template's label keeps the whole text, hidden.
+void LayOutResultHeader(plat::Hwnd dialog) {
+  plat::Hwnd label = plat::GetDlgItem(dialog, kOptimizerResultHeaderLabel);
+  plat::Hwnd list = plat::GetDlgItem(dialog, kOptimizerResultList);
+  if (label == nullptr || list == nullptr) return;
+  // A row of five-character values ("10.00"), the most common width of its numbers.
+  float typical[kOptimizerResultValues];
+  std::fill(typical, typical + kOptimizerResultValues, 10.0f);
+  char rowText[kRowTextBytes] = {};
+  FormatOptimizerResultRow(typical, rowText, kRowTextBytes);
+  const std::string row(rowText);
+  const std::string header(kOptimizerResultHeader);
+  const std::vector<size_t> columns = OptimizerRowColumnStarts(row),
+                            names = OptimizerHeaderNameStarts(header);
+  if (columns.size() != names.size() || names.empty()) return;
+  plat::Image probe(1, 1);
+  auto dc = plat::MakeImageDc(probe);
+  dc->SelectFont(SmallContainerFont());
+  const plat::Rect labelBox = plat::GetWindowRect(label), listBox = plat::GetWindowRect(list);
+  const int32_t left = listBox.left + kOptimizerListTextInset, right = listBox.right;
+  for (size_t k = 0; k < names.size(); ++k) {
+    const int32_t x = left + dc->TextExtent(row.c_str(), int32_t(columns[k])).cx;
+    const int32_t end = k + 1 < names.size()
+                            ? left + dc->TextExtent(row.c_str(), int32_t(columns[k + 1])).cx
+                            : right;
+    const size_t stop = k + 1 < names.size() ? names[k + 1] : header.size();
+    const std::string piece = header.substr(names[k], stop - names[k]);
+    plat::CreateControl(dialog, plat::ControlKind::Static, kOptimizerHeaderPieceId, piece.c_str(),
+                        plat::Rect{x, labelBox.top, std::max(x + 1, end), labelBox.bottom});
+  }
+  plat::ShowWindow(label, plat::kShowHide);
+}
+
 void OnInitDialogTabContainersOptimizer(plat::Hwnd dialog) {
   CreateContainerTabControl(DefTabContainersOptimizer(), dialog);
   CreateContainerPage(DefTabContainersOptimizer(), 0);
   if (plat::Hwnd list = plat::GetDlgItem(dialog, kOptimizerResultList))
     plat::SetControlFont(list, SmallContainerFont());
+  LayOutResultHeader(dialog);
   FillResultList(dialog);
   EnclosureOptimizerListOwner = dialog;
 }

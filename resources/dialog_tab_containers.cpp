@@ -21,7 +21,7 @@ constexpr plat::DialogTemplate Container(const char* name, const char* caption, 
 
 // Right of the 210 x 242 pixel tab control (140 x 149 dialog units).
 constexpr std::array<ControlDef, 5> kOptimizerControls{{
-    {ControlKind::Static, kLabel, kOptimizerResultHeader, 146, 3, 392, 8},
+    {ControlKind::Static, kOptimizerResultHeaderLabel, kOptimizerResultHeader, 146, 3, 392, 8},
     {ControlKind::ListBox, kOptimizerResultList, "", 146, 12, 392, 128, plat::kCtlVScroll},
     {ControlKind::Button, kOptimizerPrintButton, "Print", 146, 146, 40, 12},
     {ControlKind::Button, kOptimizerClearButton, "Clear", 192, 146, 40, 12},

@@ -13,6 +13,8 @@ namespace kv {
 constexpr int32_t kOptimizerClearButton = 3021;
 constexpr int32_t kOptimizerPrintButton = 3023;
 constexpr int32_t kOptimizerResultList = 3027;
+// The label that holds the whole column header (the dialog shows it in pieces over the columns).
+constexpr int32_t kOptimizerResultHeaderLabel = 3028;
 constexpr const char* kOptimizerResultHeader =
     "Error ----- Ref-3dB ---- Vb1[lt] ---- Qb1---- Fb1[Hz] ---- Ref-3dB ---- Vb2[lt] ---- "
     "Qb2---- Fb2[Hz] ";

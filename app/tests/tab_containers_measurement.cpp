@@ -6,19 +6,23 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/tab_containers.h"
 #include "app/testing/startup_fixture.h"
-#include "records/record_text.h"
 #include "enclosure/screens/enclosure_optimizer_runs.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "measurement/processing/last_measurement_flags.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/menu.h"
 #include "platform/testing/ui_test_support.h"
+#include "records/record_text.h"
+#include "resources/command_ids.h"
 #include "resources/dialog_tab_containers.h"
 #include "shell/child_window_rules.h"
+#include "shell/frame.h"
 #include "shell/shared_gdi.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
@@ -282,6 +286,83 @@ TEST_F(OptimizerBoxTest, AClickedRowGoesIntoTheDriverWhileThePlotIsOpen) {
   EXPECT_EQ(EnclosureOptimizerVariables[kOptVb2], 55.5f);
   EXPECT_EQ(EnclosureOptimizerCurves[23][750], 1.0f);
   EXPECT_EQ(EnclosureOptimizerSelectedRow, 3);
+}
+
+// The left edges of the runs of dark ink in rows top..bottom (exclusive) of a picture, runs
+// closer than `gap` columns joined: the words of a line of text.
+std::vector<int32_t> OptimizerInkRunStarts(const plat::Image& image, int32_t left, int32_t right,
+                                           int32_t top, int32_t bottom, int32_t gap) {
+  std::vector<int32_t> starts;
+  int32_t last = -1000;
+  for (int32_t x = left; x < right; ++x) {
+    bool ink = false;
+    for (int32_t y = top; y < bottom && !ink; ++y) {
+      const plat::Colour c = image.Pixel(x, y);
+      ink = plat::RedOf(c) + plat::GreenOf(c) + plat::BlueOf(c) < 3 * 110;
+    }
+    if (!ink) continue;
+    if (x - last > gap) starts.push_back(x);
+    last = x;
+  }
+  return starts;
+}
+
+// The first rows from `from` down that hold dark ink between left and right: a line of text.
+std::pair<int32_t, int32_t> OptimizerInkRows(const plat::Image& image, int32_t left, int32_t right,
+                                             int32_t from, int32_t to) {
+  auto inked = [&](int32_t y) {
+    return !OptimizerInkRunStarts(image, left, right, y, y + 1, 0).empty();
+  };
+  int32_t top = from;
+  while (top < to && !inked(top)) ++top;
+  int32_t bottom = top;
+  while (bottom < to && inked(bottom)) ++bottom;
+  return {top, bottom};
+}
+
+// "Error ----- Ref-3dB ---- Vb1[lt] ..." names the nine columns of the rows below it: each
+// name starts over the number it names, the ninth "Fb2[Hz]" over Fb2 as the first "Error" over
+// the error. The rows count characters in the list's small font and the header stands in the
+// dialog's; laid out as one label its names drifted right of their numbers ("Fb1[Hz]" over Qb1).
+class OptimizerHeaderTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+  }
+};
+
+TEST_F(OptimizerHeaderTest, NamesStandOverTheirColumns) {
+  ASSERT_NE(EnclosureOptimizerResultRows, nullptr);
+  const float values[9] = {1.25f, 38.5f, 42.75f, 0.71f, 35.5f, 120.25f, 18.5f, 1.05f, 96.5f};
+  std::memcpy(EnclosureOptimizerResultRows[0], values, sizeof values);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kEnclosureOptimization));
+  plat::Hwnd box = WindowHandle(kWinEnclosureOptimizationBox);
+  ASSERT_NE(box, nullptr);
+  plat::Hwnd list = plat::GetDlgItem(box, kOptimizerResultList);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(plat::ListGetText(box, kOptimizerResultList, 0).substr(0, 4), "1.25");
+  const plat::Rect listBox = plat::GetWindowRect(list);
+  const plat::Image shown = plat::CaptureClientArea(box);
+  const int32_t left = listBox.left, right = listBox.right - 20;  // short of the scroll bar
+  // The header's line above the list; its capitals and digits reach its top rows, the dashes
+  // between the names do not.
+  const auto [headTop, headBottom] = OptimizerInkRows(shown, left, right, 0, listBox.top);
+  ASSERT_LT(headTop, headBottom);
+  const std::vector<int32_t> names =
+      OptimizerInkRunStarts(shown, left, right, headTop, headTop + 3, 10);
+  // The first row of the list.
+  const auto [rowTop, rowBottom] =
+      OptimizerInkRows(shown, left + 2, right, listBox.top + 2, listBox.bottom);
+  ASSERT_LT(rowTop, rowBottom);
+  const std::vector<int32_t> numbers =
+      OptimizerInkRunStarts(shown, left, right, rowTop, rowBottom, 10);
+  ASSERT_EQ(numbers.size(), 9u);
+  ASSERT_EQ(names.size(), 9u);
+  for (size_t k = 0; k < 9; ++k) {
+    EXPECT_NEAR(names[k], numbers[k], 5) << "column " << k;
+    if (k > 0) EXPECT_GT(names[k], numbers[k - 1] + 10) << "column " << k;
+  }
 }
 
 // ---- FEM legend ----------------------------------------------------------------

@@ -99,8 +99,8 @@ void Sample(LegendBlock& block, const float* r, int32_t x0, int32_t x1, int32_t 
 
 // A legend row: tag, legend text, sample line.
 void LegendRow(LegendBlock& block, const float* r, const char* tag, const char* legend, int32_t y,
-               const PaintState& s) {
-  const int32_t w = s.area.width;
+               const PaintState& s, int32_t shift = 0) {
+  const int32_t w = s.area.width - shift;
   block.Text(w - 310, y, tag);
   if (legend != nullptr) block.Text(w - 285, y, legend);
   Sample(block, r, w - 50, w - 25, y + 5);
@@ -223,18 +223,51 @@ void DrawOverlapPage(plat::Dc& dc, PaintState& s) {
       if (Shown(r)) Curve(dc, r, row.quantity, s);
     }
   }
-  const int32_t pitch = std::min(75, (s.area.height - 60) / 4);
+  // The groups shown and their rows.
+  struct Group {
+    const Row* row;
+    int32_t shown;
+  };
+  std::vector<Group> groups;
   for (const Row& row : kRows) {
     if (OverlapCurveFlags[row.flag] != 1) continue;
-    LegendBlock rows(dc);
-    int32_t y = 25 + (row.top - 25) / 75 * pitch;
-    for (int32_t k = 0; k < kCadRingSize; k++) {
-      const float* r = CadCurve(kCadRingBase[row.ring] + k);
-      if (!Shown(r)) continue;
-      LegendRow(rows, r, row.tag, TableText(CadCurveLegends, k), y, s);
-      y += 15;
+    int32_t shown = 0;
+    for (int32_t k = 0; k < kCadRingSize; k++) shown += Shown(CadCurve(kCadRingBase[row.ring] + k));
+    if (shown > 0) groups.push_back({&row, shown});
+  }
+  // Stacked in one column the blocks need their rows (15 pixels apart, the last a text line
+  // high) and a little between; where the frame is not that high, the later groups stand in a
+  // second column left of the first, clear of its texts and pen samples, so that no block has to
+  // be drawn over another. A page too narrow for two columns keeps one.
+  constexpr int32_t kColumnShift = 300;
+  auto blockHeight = [](const Group& g) { return 15 * (g.shown - 1) + kLegendRowHeight + 2; };
+  const int32_t room = s.area.height - 43;
+  int32_t needed = 0;
+  for (const Group& g : groups) needed += blockHeight(g);
+  size_t firstColumn = groups.size();
+  if (needed > room && s.area.width - 310 - kColumnShift >= 62)
+    firstColumn = (groups.size() + 1) / 2;
+  const bool oneColumn = firstColumn == groups.size();
+  for (size_t c = 0; c < 2; c++) {
+    const size_t begin = c == 0 ? 0 : firstColumn, end = c == 0 ? firstColumn : groups.size();
+    // One column: the groups at their own places 75 pixels apart (closer on a short page);
+    // two: each column's groups from the top down.
+    const int32_t count = int32_t(end - begin);
+    const int32_t pitch = oneColumn ? std::min(75, (s.area.height - 60) / 4)
+                                    : std::min(75, (s.area.height - 60) / std::max(1, count - 1));
+    const int32_t shift = c == 0 ? 0 : kColumnShift;
+    for (size_t i = begin; i < end; i++) {
+      const Row& row = *groups[i].row;
+      LegendBlock rows(dc);
+      int32_t y = 25 + (oneColumn ? (row.top - 25) / 75 : int32_t(i - begin)) * pitch;
+      for (int32_t k = 0; k < kCadRingSize; k++) {
+        const float* r = CadCurve(kCadRingBase[row.ring] + k);
+        if (!Shown(r)) continue;
+        LegendRow(rows, r, row.tag, TableText(CadCurveLegends, k), y, s, shift);
+        y += 15;
+      }
+      PlaceBlocks({&rows}, s);
     }
-    PlaceBlocks({&rows}, s);
   }
 }
 

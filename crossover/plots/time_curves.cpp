@@ -17,6 +17,7 @@ TimeRingIndicesRecord TimeRingIndices;
 int32_t TimeStoreCounts[2] = {1, 1};
 TimeSumWeightsRecord TimeSumWeights;
 TimeDomainSettingsRecord TimeDomainSettings;
+char CadTimeCurveLegends[kCadTimeCurveCount][kTimeLegendBytes] = {};
 
 namespace {
 
@@ -122,6 +123,13 @@ void ResetTimeCurveState() {
     std::memset(CadTimeCurves[s], 0, sizeof(float) * 770);
   for (int32_t s = 0; SystemTimeCurves != nullptr && s < kSystemTimeCurveCount; s++)
     std::memset(SystemTimeCurves[s], 0, sizeof(float) * 770);
+  std::memset(CadTimeCurveLegends, 0, sizeof CadTimeCurveLegends);
+}
+
+void WriteCadTimeLegend(int32_t slot) {
+  if (slot < 0 || slot >= kCadTimeCurveCount) return;
+  char* text = CadTimeCurveLegends[slot];
+  if (!ComponentValueLegend(text, kTimeLegendBytes)) text[0] = '\0';
 }
 
 }  // namespace kv

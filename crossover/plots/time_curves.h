@@ -122,9 +122,18 @@ void WriteTimeCurvePen(float* curve, int32_t cycle_pen, int32_t fixed_pen);
 // their polar angle indices.
 void RecordTimeDriverSlots(float* curve, int32_t position);
 
+// The component-value legend of each crossover FFT and Nodal ring slot, written by the run
+// that computed the slot's curve: the text the SPL run writes for the last edited element
+// ("C2 = 6.800 uF"), empty where it has none. Slot p of the FFT ring is another run than
+// position p of the frequency rings, whose legends name the circuit of their own runs.
+constexpr int32_t kTimeLegendBytes = 265;
+extern char CadTimeCurveLegends[kCadTimeCurveCount][kTimeLegendBytes];
+void WriteCadTimeLegend(int32_t slot);
+
 // Back to the start-up state: indices 0, counts 1, weights reset, the test frequency at its
 // default,
-// the curve tables and the stores (when they exist) zero, the angle table untouched.
+// the curve tables and the stores (when they exist) zero, the time legends empty, the angle
+// table untouched.
 void ResetTimeCurveState();
 
 }  // namespace kv

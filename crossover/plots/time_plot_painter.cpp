@@ -277,12 +277,12 @@ int32_t DrawCadTimeLegend(plat::Dc& dc, int32_t width, int32_t height) {
   std::vector<std::pair<const float*, LegendPlace>> curves;
   for (int32_t i = kTimeFftBase; i < kTimeFftBase + kTimeRingSize; i++)
     curves.push_back({CadTimeCurve(i),
-                      {"FFT", w - 310, 25 + 15 * i, true, LegendOf(CadCurveLegends, i),
-                       30 + 15 * i, i}});
+                      {"FFT", w - 310, 25 + 15 * i, true,
+                       FieldText(CadTimeCurveLegends[i], kTimeLegendBytes), 30 + 15 * i, i}});
   for (int32_t i = kTimeNodalBase; i < kTimeNodalBase + kTimeRingSize; i++)
     curves.push_back({CadTimeCurve(i),
-                      {"MNM", w - 310, 15 * i - 50, true, LegendOf(CadCurveLegends, i - 10),
-                       15 * i - 45, i}});
+                      {"MNM", w - 310, 15 * i - 50, true,
+                       FieldText(CadTimeCurveLegends[i], kTimeLegendBytes), 15 * i - 45, i}});
   curves.push_back({CadTimeCurve(kCadTestSlot), {"Test", w - 75, h / 2, false, {}, h / 2 + 5, -1}});
   for (int32_t i = kTimeSumFftBase; i < kTimeSumFftBase + kTimeRingSize; i++)
     curves.push_back({CadTimeCurve(i),

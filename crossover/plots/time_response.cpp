@@ -163,6 +163,7 @@ int32_t RunCadTimeResponse() {
   if (geometry) EndListeningGeometrySolve(mic);
   if (solved != 0) return 1;
   StoreRingCurve(CadTimeCurves, TimeRingIndices.cad_fft, g);
+  WriteCadTimeLegend(kTimeFftBase + TimeRingPosition(TimeRingIndices.cad_fft));
   const int32_t column = TimeStoreNextColumn(kTimeStoreFft);
   if (column >= 0 && TimeResponseStore[kTimeStoreFft] != nullptr)
     for (int32_t l = 0; l < kTimeCurveRows; l++)

@@ -382,6 +382,7 @@ int32_t SimulateCadTimeDomain() {
 
   WriteTimeCurvePen(curve, r, kTimeMnmPen);
   RecordTimeDriverSlots(curve, kTimeNodalBase + r);
+  WriteCadTimeLegend(kTimeNodalBase + r);
   AdvanceTimeRing(TimeRingIndices.nodal);
   if (RaiseTimeStoreCount(kTimeStoreNodal)) Warn(kTimeStoreFull);
   return 0;

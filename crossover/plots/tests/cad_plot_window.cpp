@@ -384,6 +384,27 @@ TEST_F(CadPlotWindow, LegendsOfThreePlotsLieClearOfTheCurvesOnEveryPage) {
   }
 }
 
+// Five plots: five curves in each of the five groups, all ticked for the Overlap page. Their
+// twenty-five legend rows do not fit one column of the default page's height: no two texts share
+// a pixel (the "Zin" and "GDL" blocks were drawn over each other) and every text stays inside
+// the page.
+TEST_F(CadPlotWindow, OverlapWithFiveCurvesPerGroupKeepsItsBlocksApart) {
+  ResponsePlotMode = kPlotCrossoverOnly;
+  for (int32_t press = 0; press < 5; press++) PressPlot();
+  for (int32_t k = 0; k < 5; k++) ASSERT_FLOAT_EQ(CadCurve(20 + k)[kCurveValidWord], 1.0f) << k;
+  for (int32_t k = 0; k < kOverlapCurveCount; k++) OverlapCurveFlags[k] = 1;
+  ShowTab(kPageOverlap);
+  const plat::Rect client = plat::GetClientRect(page_);
+  const plat::Rect bounds{0, 0, std::max(client.right, area_.width), client.bottom};
+  plat::text_fit::ExpectTextsFit(page_, "Overlap", &bounds);
+  // Every group's five rows are there.
+  int32_t tags[5] = {};
+  const char* names[5] = {"SPL", "PH", "Zin", "ZPH", "GDL"};
+  for (const auto& t : plat::text_fit::TextsOfPaint(page_))
+    for (int32_t g = 0; g < 5; g++) tags[g] += t.text == names[g] ? 1 : 0;
+  for (int32_t g = 0; g < 5; g++) EXPECT_EQ(tags[g], 5) << names[g];
+}
+
 // "Plot" pressed three times with "Multiplot" ticked: five curves on the SPL and phase pages,
 // with the beam legend under the rows. No legend text stands on the red centre line.
 TEST_F(CadPlotWindow, LegendTextsKeepOffTheCentreLineWithFiveCurves) {

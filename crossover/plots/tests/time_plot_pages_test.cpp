@@ -348,6 +348,38 @@ TEST_F(TimePages, LevelLabelsReadOnTheirLinesAndLegendsLieClearOfTheCurves) {
   }
 }
 
+// The FFT and Nodal rows name the component value of the circuit their own run computed: the
+// resistor typed 10 ohm for the first FFT, 22 ohm for the second and for the Nodal run, whatever
+// the frequency plots' legends of the same ring positions say (a run of 4.7 ohm there).
+TEST_F(TimePages, FftAndNodalLegendsNameTheValueOfTheirOwnRun) {
+  PlaceRcLowPass();
+  const int32_t resistor = 1;  // input 0, R 1, C 2, ground 3
+  CadLastEditedElement = resistor;
+  CopyFieldText(CadCurveLegends[0], kLegendBytes, "R1 = 4.7 ohm");
+  CopyFieldText(CadCurveLegends[1], kLegendBytes, "R1 = 4.7 ohm");
+  const plat::Hwnd page = OpenTimeTab(cmd::kCadFrequencyTimeDomain);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(plat::PressButton(page, kTimeFft));
+  CadValueRecords[resistor]->parameters[0] = 22.0f;
+  ASSERT_TRUE(plat::PressButton(page, kTimeFft));
+  ASSERT_TRUE(plat::PressButton(page, kTimeNodal));
+  const plat::Hwnd window = WindowHandle(kWinCadTimeDomain);
+  ASSERT_NE(window, nullptr);
+  // The legend texts as the paint writes them, from the top row down: FFT slots 0 and 1, then
+  // the Nodal slot 10.
+  std::vector<plat::Dc::TracedText> legends;
+  for (const auto& t : plat::text_fit::TextsOfPaint(window))
+    if (t.text.find("ohm") != std::string::npos) legends.push_back(t);
+  std::sort(legends.begin(), legends.end(),
+            [](const auto& a, const auto& b) { return a.cell.top < b.cell.top; });
+  ASSERT_EQ(legends.size(), 3u);
+  const char* wanted[] = {"= 10.0 ohm", "= 22.0 ohm", "= 22.0 ohm"};
+  for (size_t k = 0; k < 3; k++)
+    EXPECT_NE(legends[k].text.find(wanted[k]), std::string::npos) << legends[k].text;
+  // The frequency plots keep their own.
+  EXPECT_STREQ(CadCurveLegends[0], "R1 = 4.7 ohm");
+}
+
 TEST_F(TimePages, SystemPageTestCurveClearAndARefusedSolve) {
   const plat::Hwnd page = OpenTimeTab(cmd::kSystemFrequencyTimeDomain);
   ASSERT_NE(page, nullptr);
