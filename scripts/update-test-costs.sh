@@ -12,5 +12,7 @@ cd "$(dirname "$0")/.."
 from=${1:-build-test}
 [[ -d $from ]] && from=$from/Testing/Temporary/CTestCostData.txt
 # CTest's format: NAME RUNS SECONDS a line, then "---" and the tests that failed.
-awk '$0 == "---" { exit } NF == 3 { printf "%s 1 %.2f\n", $1, $3 }' "$from" | sort >scripts/test-costs.txt
+# Written as runs of none, CTest orders by the times but then records only what
+# it measured itself (it averages a test's time over its runs).
+awk '$0 == "---" { exit } NF == 3 { printf "%s 0 %.2f\n", $1, $3 }' "$from" | sort >scripts/test-costs.txt
 echo "$(wc -l <scripts/test-costs.txt) tests' times in scripts/test-costs.txt"
