@@ -34,6 +34,17 @@ build=${KV_TEST_BUILD_DIR:-build-test}
 phase config cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_TESTS=ON -DKV_BENCH=ON >/dev/null
 phase build cmake --build "$build" -j "$(nproc)"
 
+# A fresh build has no record of how long each test takes, and CTest would start
+# the tests in the order they are declared, some of the longest among the last
+# while the other cores idle. Seeded with the times of a whole run
+# (scripts/test-costs.txt, scripts/update-test-costs.sh) it starts the longest
+# first; CTest keeps its own record from then on.
+costs=$build/Testing/Temporary/CTestCostData.txt
+if [[ ! -e $costs && -e scripts/test-costs.txt ]]; then
+  mkdir -p "$(dirname "$costs")"
+  cp scripts/test-costs.txt "$costs"
+fi
+
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}

@@ -4,6 +4,9 @@
 # the CPUs given (default "0,1": a machine of two cores), then prints the wall
 # time of the whole and the wall and CPU time of each phase. The suite must
 # stay within 30 minutes on two cores and 10 on eight (scripts/ci-time.sh 0-7).
+# With KV_CI_LOGS=FOLDER it keeps the build's .ninja_log (each step's start and
+# end) and CTest's LastTest.log and CTestCostData.txt (each test's time) there,
+# for scripts/ninja-log-summary.py and scripts/update-test-costs.sh.
 # Usage: scripts/ci-time.sh [cpu list] [folder to clone into, removed after]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,6 +19,12 @@ times=$work/phases
 start=$EPOCHREALTIME
 status=0
 CCACHE_DISABLE=1 KV_PHASE_TIMES=$times taskset -c "$cpus" "$work/kelvanora/test.sh" || status=$?
+if [[ -n ${KV_CI_LOGS:-} ]]; then
+  mkdir -p "$KV_CI_LOGS"
+  cp "$work/kelvanora/build-test/.ninja_log" "$KV_CI_LOGS/ninja_log" 2>/dev/null || true
+  cp "$work/kelvanora/build-test/Testing/Temporary/"{LastTest.log,CTestCostData.txt} "$KV_CI_LOGS" 2>/dev/null || true
+  cp "$times" "$KV_CI_LOGS/phases"
+fi
 echo "fresh clone of $(git -C "$root" rev-parse --short HEAD) on CPUs $cpus ($(taskset -c "$cpus" nproc) cores):"
 cat "$times"
 awk -v s="$start" -v e="$EPOCHREALTIME" -v st=$status \

@@ -39,8 +39,10 @@ namespace {
 using namespace fft_reference;
 using Clock = std::chrono::steady_clock;
 
-// Measurements run at the library's own speed; this is far beyond any of them.
-constexpr auto kPatience = std::chrono::seconds(120);
+// Measurements run at the library's own speed, which a loaded machine divides
+// (at a load of 50 on eight cores 9 of 12 plans were measured in 120 s): this
+// only stops a wait that would never end, it asserts no speed.
+constexpr auto kPatience = std::chrono::seconds(900);
 
 bool WaitFor(auto condition) {
   const auto deadline = Clock::now() + kPatience;

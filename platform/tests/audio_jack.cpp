@@ -211,18 +211,23 @@ class JackLoopback : public ::testing::Test {
     return true;
   }
 
-  // Queues two seconds of silence and then the probe twice, `gap` frames
+  // The silence played before the probe on a first run, in frames.
+  static constexpr size_t kLead = 2 * kRate;
+  // A connection from a JACK client back to itself is one period late.
+  static constexpr long kLoopDelay = 1024;
+
+  // Queues `leadFrames` of silence and then the probe twice, `gap` frames
   // apart; connects the program's playback ports to its capture ports while
   // the silence plays, and returns the delays at which the two copies come
-  // back.
-  void MeasureDelays(int32_t inDevice, int32_t outDevice, bool capture24, long* first,
-                     long* second, uint32_t* lost) {
+  // back, and in *playedAtConnect the frames the playback had taken when the
+  // connection was made.
+  void MeasureDelays(int32_t inDevice, int32_t outDevice, bool capture24, size_t leadFrames,
+                     long* first, long* second, uint64_t* playedAtConnect, uint32_t* lost) {
     const std::vector<int16_t> probe = Probe(4096);
-    constexpr size_t kLead = 2 * kRate;
     constexpr size_t kGap = 9000;
     const size_t playFrames = probe.size() + kGap + probe.size();
-    const size_t captureFrames = 3 * kRate;
-    std::vector<int16_t> lead(kLead * 2, 0), play(playFrames * 2, 0);
+    const size_t captureFrames = leadFrames + kRate;
+    std::vector<int16_t> lead(leadFrames * 2, 0), play(playFrames * 2, 0);
     std::vector<int32_t> capture(captureFrames * 2, 0);  // room for either capture format
     const WaveFormat outFormat = MakePcm16Format(2, kRate);
     const WaveFormat inFormat =
@@ -273,8 +278,10 @@ class JackLoopback : public ::testing::Test {
           RunProgram({"jack_connect", outs[size_t(c)], ins[size_t(c)]}, &status);
       ASSERT_EQ(status, 0) << said;
     }
-    ASSERT_TRUE(PumpUntil([] { return g_inData == 1 && g_outDone == 2; }, 15000));
     WaveStreamStatus st;
+    ASSERT_EQ(WaveOutGetStatus(wo_, &st), WaveError::Ok);
+    *playedAtConnect = st.framesDone;
+    ASSERT_TRUE(PumpUntil([] { return g_inData == 1 && g_outDone == 2; }, 15000));
     ASSERT_EQ(WaveInGetStatus(wi_, &st), WaveError::Ok);
     EXPECT_FALSE(st.deviceLost);
     EXPECT_EQ(st.framesDone, captureFrames);
@@ -313,9 +320,9 @@ class JackLoopback : public ::testing::Test {
     for (size_t at = 0; at + probe.size() <= frames; ++at) {
       if (!matches(at)) continue;
       if (*first < 0) {
-        *first = long(at) - long(kLead);
+        *first = long(at) - long(leadFrames);
       } else {
-        *second = long(at) - long(kLead + probe.size() + kGap);
+        *second = long(at) - long(leadFrames + probe.size() + kGap);
         break;
       }
     }
@@ -324,6 +331,47 @@ class JackLoopback : public ::testing::Test {
     wi_ = nullptr;
     EXPECT_EQ(WaveOutClose(wo_), WaveError::Ok);
     wo_ = nullptr;
+  }
+
+  // MeasureDelays until a run's loop-back connection is made while its lead
+  // still plays and its streams lost nothing that moved the probe. The
+  // connection is made by other programs (jack_lsp, jack_connect); on a starved
+  // machine they may finish only after the probe has started playing, and
+  // nothing of it comes back: such a run proves nothing either way, and is
+  // measured again with twice the lead. A server without real-time scheduling
+  // on a loaded machine may also run late (an xrun): the streams then report
+  // the samples they lost, and a probe that fell into the gap is mangled or
+  // moved; a run that lost samples and did not find both copies at the loop's
+  // delay is measured again. Each attempt is logged, their number bounded; a
+  // run that lost nothing is judged as it came out. False when no run
+  // connected in time.
+  bool MeasureConnectedDelays(int32_t inDevice, int32_t outDevice, bool capture24, long* first,
+                              long* second) {
+    constexpr int kAttempts = 6;
+    constexpr int kLongestLeadDoublings = 3;
+    // The frames of one period may be on their way when the count is read.
+    constexpr uint64_t kInFlight = 2 * 1024;
+    size_t lead = kLead;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+      uint64_t played = 0;
+      uint32_t lost = 0;
+      MeasureDelays(inDevice, outDevice, capture24, lead, first, second, &played, &lost);
+      if (HasFatalFailure()) return false;
+      if (played + kInFlight > lead) {
+        std::printf("[ attempt  ] %d of %d: the loop-back connection was made after %llu of the "
+                    "%zu lead frames had played; measuring again\n",
+                    attempt, kAttempts, static_cast<unsigned long long>(played), lead);
+        if (lead < (kLead << kLongestLeadDoublings)) lead *= 2;
+      } else if (lost != 0 && (*first != kLoopDelay || *second != kLoopDelay)) {
+        std::printf("[ attempt  ] %d of %d: %u frames lost, delays %ld and %ld; measuring "
+                    "again\n",
+                    attempt, kAttempts, lost, *first, *second);
+      } else {
+        return true;
+      }
+      std::fflush(stdout);
+    }
+    return false;
   }
 
   fs::path dir_;
@@ -342,27 +390,9 @@ TEST_F(JackLoopback, PlayedSignalComesBackAtAConstantDelay) {
                       "server is not reachable";
   ASSERT_GE(out, 0) << "no JACK playback device";
 
-  // A server without real-time scheduling on a loaded machine may run late
-  // (an xrun): the stream then reports the samples it lost, and a probe that
-  // fell into the gap is mangled or moved. Such a run is measured again, a
-  // bounded number of times, each attempt logged; a run that reports no loss
-  // is judged as it came out.
-  constexpr long kLoopDelay = 1024;
-  constexpr int kAttempts = 6;
-  auto Measure = [&](bool capture24, long* a, long* b) {
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-      uint32_t lost = 0;
-      MeasureDelays(in, out, capture24, a, b, &lost);
-      if (HasFatalFailure()) return;
-      if (lost == 0 || (*a == kLoopDelay && *b == kLoopDelay)) return;
-      std::printf("[ attempt  ] %d of %d: %u frames lost, delays %ld and %ld; measuring again\n",
-                  attempt + 1, kAttempts, lost, *a, *b);
-      std::fflush(stdout);
-    }
-  };
   long first = -1, second = -1;
-  Measure(false, &first, &second);
-  if (HasFatalFailure()) return;
+  ASSERT_TRUE(MeasureConnectedDelays(in, out, false, &first, &second))
+      << "no run connected its ports back before the probe played";
   ASSERT_GE(first, 0) << "the probe was not found in the capture";
   EXPECT_EQ(second, first) << "the delay changed within one stream";
   // A connection from a JACK client back to itself is one period (1024
@@ -373,7 +403,8 @@ TEST_F(JackLoopback, PlayedSignalComesBackAtAConstantDelay) {
   // A second run on a new stream, capturing 24 bits in 32-bit containers,
   // has the same delay.
   long again = -1, againSecond = -1;
-  Measure(true, &again, &againSecond);
+  ASSERT_TRUE(MeasureConnectedDelays(in, out, true, &again, &againSecond))
+      << "no run connected its ports back before the probe played";
   EXPECT_EQ(again, first);
   EXPECT_EQ(againSecond, first);
 }
