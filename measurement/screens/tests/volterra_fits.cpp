@@ -436,7 +436,11 @@ TEST_F(VolterraFitsTest, ShorterReadoutLeavesNothingOfTheLongerOne) {
   EXPECT_EQ(readout(shortTexts, "Counter = ").text, "Counter = 1");
   EXPECT_EQ(readout(shortTexts, "k2 = ").text, "k2 = 5.0");
 
-  // After a repaint the finish's drawing keeps the grid beside its shorter texts.
+  // A long trial, the repaint of the finish, and the finish's drawing of the short values: it
+  // keeps the grid beside its shorter texts, where nothing of the long ones is left.
+  dc = plat::GetDc(plot_);
+  StepVolterraFit(VolterraFitKind::Third, *dc, wide, from_, to_, false);
+  plat::ReleaseDc(plot_, dc);
   PaintVolterraPlots(plot_, 1);
   const plat::Image painted = plat::CaptureClientArea(plot_);
   dc = plat::GetDc(plot_);
