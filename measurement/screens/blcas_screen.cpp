@@ -186,22 +186,11 @@ plat::LResult BlCasMeterProc(plat::Hwnd w, plat::Message m, plat::WParam wp, pla
 }
 
 plat::Hwnd MakeBlCasMeter(plat::Hwnd dialog) {
-  constexpr const char* kBlCasMeterClass = "KvBlCasLevelMeter";
-  const plat::Hwnd place = plat::GetDlgItem(dialog, kBlcMeter);
-  if (place == nullptr) return nullptr;
-  if (!plat::IsClassRegistered(kBlCasMeterClass)) {
-    plat::WindowClass c;
-    c.name = kBlCasMeterClass;
-    c.proc = BlCasMeterProc;
-    plat::RegisterClass(c);
-  }
-  const plat::Rect r = plat::GetWindowRect(place);
-  const plat::Hwnd meter = plat::CreateWindow(kBlCasMeterClass, "", plat::kStyleVisible, r.left,
-                                              r.top, r.Width(), r.Height(), dialog);
+  const plat::Hwnd meter = MakeDrawingWindowOver(dialog, kBlcMeter, "KvBlCasLevelMeter",
+                                                 BlCasMeterProc, plat::Rgb(255, 255, 255));
   if (meter != nullptr) plat::BringWindowToTop(meter);
   return meter;
 }
-
 
 void InitDialog(plat::Hwnd dialog) {
   PreferencesRecord& p = Prefs();

@@ -80,6 +80,19 @@ class BlCasScreenTest : public testing::StartedProgram {
     plat::ReleaseDc(plot, dc);
     return c;
   }
+  // The virtual loopback with the velocity driver behind it, its left input silent; 48000 Hz,
+  // the tone at 40 Hz, files into the test's folder.
+  void UseVirtualDriverAt40Hz() {
+  std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", folder_.c_str());
+  Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
+  Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
+  plat::VirtualDutSettings dut;
+  ASSERT_TRUE(plat::VirtualDutPreset("driver-nonlinear-velocity", &dut));
+  dut.leftChannel = plat::VirtualLeftChannel::Silent;
+  plat::SetVirtualDutSettings(dut);
+  ASSERT_TRUE(plat::SelectRow(screen_, kBlcRateList, 5));
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcToneFrequency, "40.0"));
+  }
   plat::Hwnd screen_ = nullptr;
 };
 
@@ -310,15 +323,8 @@ TEST_F(BlCasScreenTest, LevelMeterShowsItsLevelsInTheDialogPicture) {
     EXPECT_EQ(lit(image, 1, k), k == 0) << "right segment " << k;
   }
 
-  std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", folder_.c_str());
-  Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
-  Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
-  plat::VirtualDutSettings dut;
-  ASSERT_TRUE(plat::VirtualDutPreset("driver-nonlinear-velocity", &dut));
-  dut.leftChannel = plat::VirtualLeftChannel::Silent;
-  plat::SetVirtualDutSettings(dut);
-  ASSERT_TRUE(plat::SelectRow(screen_, kBlcRateList, 5));
-  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcToneFrequency, "40.0"));
+  UseVirtualDriverAt40Hz();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(plat::PressButton(screen_, kBlcStart));
   ASSERT_TRUE(plat::uitest::PumpUntil([] { return !BlCasCaptureUnderWay(); }, 120000));
   EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : Messages()[0]);
@@ -341,15 +347,8 @@ TEST_F(BlCasScreenTest, LevelMeterShowsItsLevelsInTheDialogPicture) {
 }
 
 TEST_F(BlCasScreenTest, StartThroughTheVirtualDriverStoresTheLowRecord) {
-  std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", folder_.c_str());
-  Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
-  Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
-  plat::VirtualDutSettings dut;
-  ASSERT_TRUE(plat::VirtualDutPreset("driver-nonlinear-velocity", &dut));
-  dut.leftChannel = plat::VirtualLeftChannel::Silent;
-  plat::SetVirtualDutSettings(dut);
-  ASSERT_TRUE(plat::SelectRow(screen_, kBlcRateList, 5));
-  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcToneFrequency, "40.0"));
+  UseVirtualDriverAt40Hz();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(plat::PressButton(screen_, kBlcSaveLinear));
   ASSERT_TRUE(plat::PressButton(screen_, kBlcStart));
   EXPECT_TRUE(Messages().empty());
