@@ -3,6 +3,7 @@
 // closing.
 #include "dsp/advanced_linearizer_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -59,7 +60,7 @@ plat::LResult SlaPlotProc(plat::Hwnd window, plat::Message message, plat::WParam
       DrawLinearizerPlotFrame(*dc);
       if (g_slaScreen.pictureHeld)
         dc->BitBlt(kAdvancedLinearizerPictureX, kAdvancedLinearizerPictureY,
-                   kAdvancedLinearizerPictureWidth, kAdvancedLinearizerPictureHeight,
+                   g_slaScreen.picture.Width(), g_slaScreen.picture.Height(),
                    g_slaScreen.picture, 0, 0, plat::Rop3::SrcCopy);
     }
     plat::EndPaint(window);
@@ -68,6 +69,17 @@ plat::LResult SlaPlotProc(plat::Hwnd window, plat::Message message, plat::WParam
   plat::LResult passed = 0;
   if (PassMouseToDialog(window, message, wParam, lParam, &passed)) return passed;
   return plat::DefWindowProc(window, message, wParam, lParam);
+}
+
+// The kept part of the plot: 770 x 430 pixels from (40, 5), cut to the plot window's client
+// area, so that the picture holds only what the window shows.
+plat::Rect SlaPictureRect(plat::Hwnd plot) {
+  const plat::Rect client = plat::GetClientRect(plot);
+  return {kAdvancedLinearizerPictureX, kAdvancedLinearizerPictureY,
+          std::clamp(client.right, kAdvancedLinearizerPictureX,
+                     kAdvancedLinearizerPictureX + kAdvancedLinearizerPictureWidth),
+          std::clamp(client.bottom, kAdvancedLinearizerPictureY,
+                     kAdvancedLinearizerPictureY + kAdvancedLinearizerPictureHeight)};
 }
 
 // `draw` on the plot as it stands; then the plot area is kept in the memory picture.
@@ -79,9 +91,7 @@ void SlaDrawAndKeep(Draw draw) {
   if (dc == nullptr) return;
   draw(*dc);
   dc->Flush();
-  st.picture = dc->CopyOut({kAdvancedLinearizerPictureX, kAdvancedLinearizerPictureY,
-                            kAdvancedLinearizerPictureX + kAdvancedLinearizerPictureWidth,
-                            kAdvancedLinearizerPictureY + kAdvancedLinearizerPictureHeight});
+  st.picture = dc->CopyOut(SlaPictureRect(st.base.plot));
   st.pictureHeld = true;
   plat::ReleaseDc(st.base.plot, dc);
 }
@@ -155,8 +165,8 @@ void SlaInitialise(plat::Hwnd dialog) {
   ComputeLinearizerFrequencyGrid();
   PrepareHbtWorkGridFrequencies(FrequencyRangeCodes[0], FrequencyRangeCodes[1]);
   ResetHbtCorrectionCurve();
-  st.picture = plat::Image(kAdvancedLinearizerPictureWidth, kAdvancedLinearizerPictureHeight,
-                           kLinearizerFrameFill);
+  const plat::Rect kept = SlaPictureRect(st.base.plot);
+  st.picture = plat::Image(kept.Width(), kept.Height(), kLinearizerFrameFill);
   st.pictureHeld = false;
   // The equalizer's output-1 corners, both slopes flat; kept here from now on.
   const MinimumPhaseTails output1 = EqualizerOutputTails(1);

@@ -29,7 +29,8 @@ namespace kv {
 constexpr int32_t kAdvancedLinearizerGeometryEntry = 75;
 constexpr int32_t kAdvancedLinearizerWidth = 853;
 constexpr int32_t kAdvancedLinearizerHeight = 790;
-// The memory picture: the plot window's area from (40, 5), 770 x 430 pixels.
+// The memory picture: the plot window's area from (40, 5), 770 x 430 pixels at most, cut to
+// the window's client area.
 constexpr int32_t kAdvancedLinearizerPictureX = 40;
 constexpr int32_t kAdvancedLinearizerPictureY = 5;
 constexpr int32_t kAdvancedLinearizerPictureWidth = 770;

@@ -77,6 +77,8 @@ TEST_F(DialogReopenPlace, ADialogClosedAndOpenedAgainComesBackWhereItWasMoved) {
       {cmd::kSystemFrequencyTimeDomain, kWinSystemPlotControl, 14, 12, "system plot control"},
       {cmd::kCadFrequencyTimeDomain, kWinCadPlotControl, 10, 14, "crossover plot control"},
       {cmd::kSystemPhaseLinearizer, kWinSystemLinearizer, 8, 6, "system phase linearizer"},
+      {cmd::kAdvancedPhaseLinearizer, kWinSystemLinearizerHbt, 10, 8,
+       "advanced system phase linearizer"},
   };
   constexpr int kReopenings = 4;
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -406,6 +407,33 @@ TEST_F(AdvancedLinearizerScreenTest, TheTailsAreTheScreensOwn) {
   ASSERT_EQ(SaveProjectFile(FrameWindow, after.c_str()), 1);
   EXPECT_TRUE(AlsFileBytes(before) == AlsFileBytes(after));
   EXPECT_TRUE(Messages().empty());
+}
+
+// The kept picture is the part of the plot window from (40, 5) that the window shows, 770 x 430
+// pixels cut to its client area (the window is less than 435 rows tall): pixel for pixel what
+// step 2 left on the window, and a repaint puts back exactly that, down to the window's last
+// row of frame fill below the frequency labels.
+TEST_F(AdvancedLinearizerScreenTest, TheKeptPictureFitsThePlotWindow) {
+  OpenScreen();
+  EnterTheTarget();
+  Press(kSlaShowCrossover);
+  ASSERT_TRUE(AdvancedLinearizerPictureHeld());
+  const plat::Image shown = Picture();
+  const plat::Rect client = plat::GetClientRect(AdvancedLinearizerPlotWindow());
+  ASSERT_EQ(shown.Height(), client.bottom);
+  const plat::Image& kept = AdvancedLinearizerPicture();
+  EXPECT_EQ(kept.Width(), std::min(770, client.right - 40));
+  EXPECT_EQ(kept.Height(), std::min(430, client.bottom - 5));
+  EXPECT_LE(5 + kept.Height(), client.bottom) << "no rows from below the window";
+  int32_t differing = 0;
+  for (int32_t y = 0; y < kept.Height(); ++y)
+    for (int32_t x = 0; x < kept.Width(); ++x)
+      differing += kept.Pixel(x, y) != shown.Pixel(40 + x, 5 + y);
+  EXPECT_EQ(differing, 0);
+  const plat::Image again = Repainted();
+  EXPECT_TRUE(again == shown);
+  for (int32_t x = 40; x < 40 + kept.Width(); x += 7)
+    EXPECT_EQ(again.Pixel(x, client.bottom - 1), kLinearizerFrameFill) << x;
 }
 
 // "Show System" draws the driver's SPL and phase with the target; "Done" closes the screen,

@@ -64,17 +64,33 @@ const float* VolterraFitMeasured(VolterraFitKind kind) {
   return VolterraMeasuredCurve(kind == VolterraFitKind::Second ? 1 : 2);
 }
 
-void DrawVolterraReadouts(VolterraFitKind kind, plat::Dc& dc, const VolterraModelValues& v) {
+// Right edge of the text each read-out row holds on the plot, so that a shorter text can clear
+// what the longer one before it left (the third harmonic's formats have no trailing blanks, and
+// the second harmonic's few blanks do not cover every shortening).
+int32_t g_volterraReadoutRight[8] = {};
+
+// `fresh`: the picture under the read-outs has just been repainted, so no earlier text is left.
+void DrawVolterraReadouts(VolterraFitKind kind, plat::Dc& dc, const VolterraModelValues& v,
+                          bool fresh) {
   const char* const* formats =
       kind == VolterraFitKind::Second ? kVolterraF2Readouts : kVolterraF3Readouts;
   const double values[8] = {0.0, VolterraFit.currentError, v.b1, v.b2, v.k1, v.k2, v.l1, v.l2};
+  const plat::Colour background = dc.SetBkColour(plat::Rgb(255, 255, 255));
+  dc.SetBkColour(background);
   char text[64];
   for (int32_t k = 0; k < 8; ++k) {
     if (k == 0)
       std::snprintf(text, sizeof text, formats[0], VolterraFit.counter);
     else
       std::snprintf(text, sizeof text, formats[k], values[k]);
-    dc.TextOut(kVolterraReadoutX, kVolterraReadoutY0 + kVolterraReadoutDy * k, text);
+    const int32_t y = kVolterraReadoutY0 + kVolterraReadoutDy * k;
+    dc.TextOut(kVolterraReadoutX, y, text);
+    const plat::Size extent = dc.TextExtent(text);
+    const int32_t right = kVolterraReadoutX + extent.cx;
+    if (!fresh && right < g_volterraReadoutRight[k])
+      dc.FillRect(plat::Rect{right, y, g_volterraReadoutRight[k], y + extent.cy},
+                  plat::SolidBrush(background));
+    g_volterraReadoutRight[k] = right;
   }
 }
 
@@ -139,7 +155,7 @@ int32_t StepVolterraFit(VolterraFitKind kind, plat::Dc& dc, const float* variabl
   }
   VolterraFit.currentError = error;
   ++VolterraFit.counter;
-  DrawVolterraReadouts(kind, dc, model.values);
+  DrawVolterraReadouts(kind, dc, model.values, final);
   return 0;
 }
 

@@ -63,7 +63,9 @@ void BuildVolterraFitTarget(VolterraFitKind kind);
 // One evaluation at `variables` (the kind's three): the model curves and polynomials in the
 // fit's pens (the wider one when `final`), the fitted level over the drawn points and over
 // the whole fit range [from, to) clamped to the grid, the double error over that range into
-// VolterraFit.currentError, the counter, and the eight read-outs at x = 680. Returns 0.
+// VolterraFit.currentError, the counter, and the eight read-outs at x = 680, each clearing
+// what a longer text of the evaluation before left beside it (not when `final`: the finish
+// draws on a freshly painted picture). Returns 0.
 int32_t StepVolterraFit(VolterraFitKind kind, plat::Dc& dc, const float* variables, int32_t from,
                         int32_t to, bool final);
 // The same at the shared search state's variables.

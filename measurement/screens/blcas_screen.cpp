@@ -173,6 +173,25 @@ void MarkVisible(int32_t slot) { BlCasCurves[slot][kBlCasRecordLength] = 1.0f; }
 
 // ---- Opening --------------------------------------------------------------------------
 
+// The level meter is a drawn window over its static, which gives nothing to draw on. Like the
+// dialog's own paint, a paint of the meter shows it empty with its mark; a capture lights it.
+plat::LResult BlCasMeterProc(plat::Hwnd w, plat::Message m, plat::WParam wp, plat::LParam lp) {
+  if (m == plat::Msg::Paint) {
+    plat::BeginPaint(w);
+    plat::EndPaint(w);
+    PaintLevelMeterWithMark(w, 0.0f, 0.0f);
+    return 0;
+  }
+  return plat::DefWindowProc(w, m, wp, lp);
+}
+
+plat::Hwnd MakeBlCasMeter(plat::Hwnd dialog) {
+  const plat::Hwnd meter = MakeDrawingWindowOver(dialog, kBlcMeter, "KvBlCasLevelMeter",
+                                                 BlCasMeterProc, plat::Rgb(255, 255, 255));
+  if (meter != nullptr) plat::BringWindowToTop(meter);
+  return meter;
+}
+
 void InitDialog(plat::Hwnd dialog) {
   PreferencesRecord& p = Prefs();
   // The plots' frequency axis for the sweep: 5 Hz to 1000 Hz whatever the range codes say.
@@ -185,7 +204,7 @@ void InitDialog(plat::Hwnd dialog) {
   std::memset(f1.text, 0, size_t(f1.capacity));
   std::memcpy(f1.text, p.blCasSimulationFrequencyText,
               std::min(size_t(f1.capacity) - 1, strnlen(p.blCasSimulationFrequencyText, sizeof p.blCasSimulationFrequencyText)));
-  g_screen.meter = plat::GetDlgItem(dialog, kBlcMeter);
+  g_screen.meter = MakeBlCasMeter(dialog);
   g_screen.curves = MakeBlCasPlotWindow(dialog, kBlcCurvePlot, BlCasPlotKind::Curves);
   g_screen.sweep = MakeBlCasPlotWindow(dialog, kBlcSweepPlot, BlCasPlotKind::Sweep);
   g_screen.excursion = MakeBlCasPlotWindow(dialog, kBlcExcursionPlot, BlCasPlotKind::Excursion);
@@ -485,6 +504,8 @@ plat::LResult BlCasParametersDialog(plat::Hwnd dialog, plat::Message message, pl
       return plat::DefWindowProc(dialog, message, wParam, lParam);
   }
 }
+
+plat::Hwnd BlCasMeterWindow() { return blcas_screen::g_screen.meter; }
 
 plat::Hwnd BlCasPlotWindow(BlCasPlotKind kind) {
   using blcas_screen::g_screen;

@@ -35,5 +35,7 @@ plat::Hwnd OpenBlCasParameters();
 
 // The open screen's plot window of `kind` (null when the screen is closed).
 plat::Hwnd BlCasPlotWindow(BlCasPlotKind kind);
+// The open screen's level meter window, drawn over the meter's static (null when closed).
+plat::Hwnd BlCasMeterWindow();
 
 }  // namespace kv

@@ -20,6 +20,7 @@
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/blcas_plots.h"
 #include "measurement/screens/blcas_screen.h"
+#include "numerics/soundcard/level_meter.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
 #include "platform/clipboard.h"
@@ -78,6 +79,19 @@ class BlCasScreenTest : public testing::StartedProgram {
     const plat::Colour c = dc->GetPixel(x + BlCasPlotOriginX(kind), y);
     plat::ReleaseDc(plot, dc);
     return c;
+  }
+  // The virtual loopback with the velocity driver behind it, its left input silent; 48000 Hz,
+  // the tone at 40 Hz, files into the test's folder.
+  void UseVirtualDriverAt40Hz() {
+  std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", folder_.c_str());
+  Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
+  Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
+  plat::VirtualDutSettings dut;
+  ASSERT_TRUE(plat::VirtualDutPreset("driver-nonlinear-velocity", &dut));
+  dut.leftChannel = plat::VirtualLeftChannel::Silent;
+  plat::SetVirtualDutSettings(dut);
+  ASSERT_TRUE(plat::SelectRow(screen_, kBlcRateList, 5));
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcToneFrequency, "40.0"));
   }
   plat::Hwnd screen_ = nullptr;
 };
@@ -275,16 +289,66 @@ TEST_F(BlCasScreenTest, PlotsDrawAtThePixelsTheirMappingsGive) {
 // "Save Linear", "Start" through the virtual loopback with the large-signal driver behind it:
 // the screen stays open while the tone plays, the capture lands in the TEST file and slot 8,
 // and the sound card is free again for "Done".
+// The level meter is seen in the dialog's picture, over its static: segment k of a column (rows
+// B - 13 - 10k to B - 2 - 10k, the left column at x 5..18, the right at 22..35) is lit when the
+// level is at least 2k. Painted at 7 and 20, then after a capture through the virtual driver
+// with the left input silent: the left column empty, the right at least to the level its record
+// (ch1 + ch2) / 300 gives.
+TEST_F(BlCasScreenTest, LevelMeterShowsItsLevelsInTheDialogPicture) {
+  const plat::Hwnd meter = BlCasMeterWindow();
+  ASSERT_NE(meter, nullptr);
+  const plat::Rect place = plat::GetWindowRect(plat::GetDlgItem(screen_, kBlcMeter));
+  const plat::Rect r = plat::GetWindowRect(meter);
+  EXPECT_EQ(r.left, place.left);
+  EXPECT_EQ(r.top, place.top);
+  EXPECT_EQ(r.Width(), place.Width());
+  EXPECT_EQ(r.Height(), place.Height());
+  ASSERT_GE(r.Height(), 60);
+  // The segments below the mark row that the window shows.
+  const int32_t shown = std::min(18, (r.Height() - 13) / 10);
+  const auto lit = [&](const plat::Image& image, int32_t column, int32_t k) {
+    return image.Pixel(r.left + (column == 0 ? 11 : 28), r.top + r.Height() - 8 - 10 * k) ==
+           LevelMeterSegmentColour(k);
+  };
+  PaintLevelMeter(meter, 7.0f, 20.0f);
+  plat::Image image = plat::CaptureClientArea(screen_);
+  for (int32_t k = 0; k < shown; ++k) {
+    EXPECT_EQ(lit(image, 0, k), k <= 3) << "left segment " << k;
+    EXPECT_EQ(lit(image, 1, k), k <= 10) << "right segment " << k;
+  }
+  PaintLevelMeter(meter, 0.0f, 0.0f);
+  image = plat::CaptureClientArea(screen_);
+  for (int32_t k = 0; k < shown; ++k) {
+    EXPECT_EQ(lit(image, 0, k), k == 0) << "left segment " << k;
+    EXPECT_EQ(lit(image, 1, k), k == 0) << "right segment " << k;
+  }
+
+  UseVirtualDriverAt40Hz();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcStart));
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return !BlCasCaptureUnderWay(); }, 120000));
+  EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : Messages()[0]);
+  // The left input is silent, so the record is the right channel / 300: its peak / 904 is at
+  // least 300 max |record| / 904.
+  float record = 0.0f;
+  for (float v : BlcCaptureImage) record = std::max(record, std::fabs(v));
+  const float right = 300.0f * record / 904.0f;
+  ASSERT_GE(right, 2.0f);
+  image = plat::CaptureClientArea(screen_);
+  int32_t litLeft = 0, litRight = 0;
+  for (int32_t k = 0; k < shown; ++k) {
+    litLeft += lit(image, 0, k);
+    litRight += lit(image, 1, k);
+  }
+  EXPECT_EQ(litLeft, 1);
+  EXPECT_GE(litRight, std::min(shown, int32_t(right / 2.0f) + 1)) << "right level at least " << right;
+  std::printf("right level at least %.2f, %d segments lit\n", right, litRight);
+  plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+}
+
 TEST_F(BlCasScreenTest, StartThroughTheVirtualDriverStoresTheLowRecord) {
-  std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", folder_.c_str());
-  Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
-  Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
-  plat::VirtualDutSettings dut;
-  ASSERT_TRUE(plat::VirtualDutPreset("driver-nonlinear-velocity", &dut));
-  dut.leftChannel = plat::VirtualLeftChannel::Silent;
-  plat::SetVirtualDutSettings(dut);
-  ASSERT_TRUE(plat::SelectRow(screen_, kBlcRateList, 5));
-  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcToneFrequency, "40.0"));
+  UseVirtualDriverAt40Hz();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(plat::PressButton(screen_, kBlcSaveLinear));
   ASSERT_TRUE(plat::PressButton(screen_, kBlcStart));
   EXPECT_TRUE(Messages().empty());

@@ -388,5 +388,81 @@ TEST_F(VolterraFitsTest, EvaluationReadoutsAndError) {
   EXPECT_LT(VolterraFit.currentError, 1e-3);  // the known values meet their own curve
 }
 
+// Read-outs that shorten from one evaluation to the next leave nothing of the longer text: a
+// "Fit F3" trial with a six-digit counter and k2 = 9000000.0, then one with counter 1 and
+// k2 = 5.0, on the painted picture; the cells of the long texts right of the short ones hold only
+// the white text background. The finish's drawing, on a freshly painted picture, clears nothing.
+TEST_F(VolterraFitsTest, ShorterReadoutLeavesNothingOfTheLongerOne) {
+  SetKnown(KnownValues{});
+  MakeMeasuredFromModel();
+  BuildVolterraFitTarget(VolterraFitKind::Third);
+  PaintVolterraPlots(plot_, 1);
+  std::vector<plat::Dc::TracedText> longTexts, shortTexts;
+  plat::Dc* dc = plat::GetDc(plot_);
+  VolterraFit.counter = 123455;
+  const float wide[3] = {9e6f, -20000.0f, 10.0f};  // k2, b2, l2
+  plat::Dc::TraceTexts(&longTexts);
+  StepVolterraFit(VolterraFitKind::Third, *dc, wide, from_, to_, false);
+  VolterraFit.counter = 0;
+  const float narrow[3] = {5.0f, -20000.0f, 10.0f};
+  plat::Dc::TraceTexts(&shortTexts);
+  StepVolterraFit(VolterraFitKind::Third, *dc, narrow, from_, to_, false);
+  plat::Dc::TraceTexts(nullptr);
+  plat::ReleaseDc(plot_, dc);
+  const plat::Image image = plat::CaptureClientArea(plot_);
+  const auto readout = [](const std::vector<plat::Dc::TracedText>& texts, const char* start) {
+    for (const auto& t : texts)
+      if (t.cell.left == 680 && t.text.rfind(start, 0) == 0) return t;
+    return plat::Dc::TracedText{};
+  };
+  for (const char* start : {"Counter = ", "k2 = "}) {
+    const plat::Dc::TracedText before = readout(longTexts, start);
+    const plat::Dc::TracedText after = readout(shortTexts, start);
+    ASSERT_FALSE(after.text.empty()) << start;
+    EXPECT_LT(after.cell.right + 20, before.cell.right) << before.text << " / " << after.text;
+    int32_t left = 0;
+    for (int32_t y = before.cell.top; y < before.cell.bottom; ++y)
+      for (int32_t x = after.cell.right; x < before.cell.right; ++x)
+        left += image.Pixel(x, y) != plat::Rgb(255, 255, 255);
+    EXPECT_EQ(left, 0) << "pixels of \"" << before.text << "\" left beside \"" << after.text
+                       << "\"";
+    // The short text itself is there: dark pixels inside its own cell.
+    int32_t ink = 0;
+    for (int32_t y = after.cell.top; y < after.cell.bottom; ++y)
+      for (int32_t x = after.cell.left; x < after.cell.right; ++x)
+        ink += image.Pixel(x, y) == plat::Rgb(0, 0, 0);
+    EXPECT_GT(ink, 10) << after.text;
+  }
+  EXPECT_EQ(readout(shortTexts, "Counter = ").text, "Counter = 1");
+  EXPECT_EQ(readout(shortTexts, "k2 = ").text, "k2 = 5.0");
+
+  // A long trial, the repaint of the finish, and the finish's drawing of the short values: it
+  // keeps the grid beside its shorter texts, where nothing of the long ones is left.
+  dc = plat::GetDc(plot_);
+  StepVolterraFit(VolterraFitKind::Third, *dc, wide, from_, to_, false);
+  plat::ReleaseDc(plot_, dc);
+  PaintVolterraPlots(plot_, 1);
+  const plat::Image painted = plat::CaptureClientArea(plot_);
+  dc = plat::GetDc(plot_);
+  StepVolterraFit(VolterraFitKind::Third, *dc, narrow, from_, to_, true);
+  plat::ReleaseDc(plot_, dc);
+  const plat::Image final = plat::CaptureClientArea(plot_);
+  const plat::Dc::TracedText k2 = readout(shortTexts, "k2 = ");
+  const plat::Dc::TracedText wideK2 = readout(longTexts, "k2 = ");
+  // Its own rows: the cells of the read-outs above and below overlap it by a row.
+  const int32_t top = std::max(k2.cell.top, readout(shortTexts, "k1 = ").cell.bottom);
+  const int32_t bottom = std::min(k2.cell.bottom, readout(shortTexts, "l1 = ").cell.top);
+  ASSERT_GT(bottom - top, 10);
+  int32_t whitened = 0, gridded = 0;  // the model curves may cross there; nothing is cleared
+  for (int32_t y = top; y < bottom; ++y)
+    for (int32_t x = k2.cell.right; x < wideK2.cell.right; ++x)
+      if (painted.Pixel(x, y) != plat::Rgb(255, 255, 255)) {
+        ++gridded;
+        whitened += final.Pixel(x, y) == plat::Rgb(255, 255, 255);
+      }
+  EXPECT_GT(gridded, 0) << "the painted picture has its grid there";
+  EXPECT_EQ(whitened, 0);
+}
+
 }  // namespace
 }  // namespace kv
