@@ -77,8 +77,12 @@ class OptimizerScreens : public testing::StartedProgram {
         if (image.Pixel(x + dx, y + dy) == colour) return true;
     return false;
   }
+  // The series' runs are paced by the page's timer and its fits take what the
+  // machine gives them: the bound only ends a series that would never finish
+  // (a loaded machine took more than a minute), it judges no speed.
   bool RunSeries() {
-    return plat::uitest::PumpUntil([] { return EnclosureOptimizerRun >= kOptimizerRuns; }, 60000);
+    return plat::uitest::PumpUntil([] { return EnclosureOptimizerRun >= kOptimizerRuns; },
+                                   900000);
   }
 
   plat::Hwnd frame_ = nullptr, box_ = nullptr, plot_ = nullptr;
