@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "platform/draw.h"
 
@@ -358,4 +360,81 @@ TEST_F(TextCanvas, StoredLatin1TextsAndUtf8TextsDrawTheSameCharacters) {
 }
 
 }  // namespace
+// A context keeps what it found out about its font from one text to the next. Whatever it drew
+// before (texts in other fonts, formatted text, rotated text) and whoever painted on its image in
+// between, a text comes out in the pixels a new context draws it in, in every alignment,
+// background mode and direction.
+TEST(TextAfterOtherDrawing, LandsOnTheSamePixelsAsFromANewContext) {
+  constexpr int kW = 240, kH = 120;
+  const char* text = "Ag 1809 = 0.1234";
+  Font rotated{"Arial", 16, 0, 400};
+  rotated.escapement = 900;
+  const Font fonts[] = {Font{"Arial", 16, 0, 400}, Font{"Helv", 6, 4, 100}, SystemFont(), rotated};
+  const uint32_t aligns[] = {kAlignLeft | kAlignTop,       kAlignCentre | kAlignTop,
+                             kAlignRight | kAlignTop,      kAlignLeft | kAlignBaseline,
+                             kAlignCentre | kAlignBaseline, kAlignRight | kAlignBaseline,
+                             kAlignLeft | kAlignBottom,    kAlignCentre | kAlignBottom,
+                             kAlignRight | kAlignBottom};
+  const auto draw = [&](Dc& dc, const Font& font, uint32_t align, BkMode mode) {
+    dc.SelectFont(font);
+    dc.SetTextAlign(align);
+    dc.SetBkMode(mode);
+    dc.SetBkColour(Rgb(0, 0, 160));
+    dc.SetTextColour(kTextRed);
+    dc.TextOut(kW / 2, kH / 2, text);
+  };
+  struct Before {
+    const char* what;
+    std::function<void(Image&, Dc&, const Font&)> run;
+  };
+  const Before befores[] = {
+      {"nothing", [](Image&, Dc&, const Font&) {}},
+      {"the same text", [&](Image&, Dc& dc, const Font&) { dc.TextOut(kW / 2, kH / 2, text); }},
+      {"text in another font",
+       [](Image&, Dc& dc, const Font&) {
+         dc.SelectFont(Font{"Times", 28, 18, 700});
+         dc.TextOut(3, 3, "Wide");
+       }},
+      {"rotated text",
+       [&](Image&, Dc& dc, const Font&) {
+         dc.SelectFont(rotated);
+         dc.TextOut(30, 100, "Up");
+       }},
+      {"formatted text in another font",
+       [](Image&, Dc& dc, const Font&) {
+         dc.SelectFont(Font{"Times", 28, 18, 700});
+         Rect r{0, 0, 200, 40};
+         dc.DrawText("Centred", -1, &r, kDtCentre | kDtSingleLine);
+       }},
+      {"another context on the image, in the font about to be used",
+       [](Image& image, Dc& dc, const Font& font) {
+         dc.SelectFont(font);
+         dc.TextOut(3, 3, "mine");
+         auto other = MakeImageDc(image);
+         other->SelectFont(Font{"Times", 28, 18, 700});
+         other->TextOut(3, 3, "theirs");
+       }},
+  };
+  const Image blank(kW, kH, kPaper);
+  for (const Font& font : fonts)
+    for (const uint32_t align : aligns)
+      for (const BkMode mode : {BkMode::Opaque, BkMode::Transparent}) {
+        Image expected(kW, kH, kPaper);
+        draw(*MakeImageDc(expected), font, align, mode);
+        ASSERT_FALSE(expected == blank);
+        for (const Before& before : befores) {
+          SCOPED_TRACE(std::string(font.face) + " escapement " + std::to_string(font.escapement) +
+                       " align " + std::to_string(align) + " opaque " +
+                       std::to_string(mode == BkMode::Opaque) + " after " + before.what);
+          Image image(kW, kH, kPaper);
+          auto dc = MakeImageDc(image);
+          draw(*dc, fonts[(&font - fonts + 1) % std::size(fonts)], align, mode);
+          before.run(image, *dc, font);
+          dc->FillRect(Rect{0, 0, kW, kH}, SolidBrush(kPaper));
+          draw(*dc, font, align, mode);
+          EXPECT_TRUE(image == expected);
+        }
+      }
+}
+
 }  // namespace plat

@@ -42,6 +42,9 @@ struct Dc::Impl {
   QRect clip;
   bool fontResolved = false;
   QFont qfont;
+  // The painter holds qfont. Setting a font on a painter gives it a copy without the font engines
+  // found for it, which the next text would look up again.
+  bool painterHasFont = false;
   int32_t laidOutCell = 0;  // LaidOutCellHeight of the font, 0 on a printer page
   bool pathOpen = false;    // the last traced path ends at the current position
   int32_t linePhase = 0;    // pixels of the styled pattern drawn since the last MoveTo
@@ -66,8 +69,15 @@ struct Dc::Impl {
       laidOutCell =
           device && device->devType() == QInternal::Printer ? 0 : LaidOutCellHeight(font);
       fontResolved = true;
+      painterHasFont = false;
     }
     return qfont;
+  }
+  void UseFont(QPainter& p) {
+    const QFont& f = QtFont();
+    if (painterHasFont) return;
+    p.setFont(f);
+    painterHasFont = true;
   }
 };
 
@@ -225,6 +235,7 @@ QPainter* Dc::Impl::P() {
     auto it = open.find(device);
     if (it != open.end() && it->second != this) it->second->End();
     if (!painter.begin(device)) return nullptr;
+    painterHasFont = false;
     open[device] = this;
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -739,9 +750,8 @@ void Dc::TextOut(int32_t x, int32_t y, const char* text, int32_t length) {
   QPainter* pp = impl_->P();
   if (!pp) return;
   QPainter& p = *pp;
-  const QFont& font = impl_->QtFont();
-  p.setFont(font);
-  const QFontMetrics fm(font, impl_->device);
+  impl_->UseFont(p);
+  const QFontMetrics fm(impl_->qfont, impl_->device);
   const int width = fm.horizontalAdvance(s);
   int dx = 0;
   const uint32_t h = impl_->textAlign & kAlignCentre;
@@ -815,7 +825,7 @@ int32_t Dc::DrawText(const char* text, int32_t length, Rect* rect, uint32_t form
   QPainter* pp = impl_->P();
   if (!pp) return 0;
   QPainter& p = *pp;
-  p.setFont(font);
+  impl_->UseFont(p);
   QRect drawn;
   p.save();
   if (!(format & kDtNoClip)) p.setClipRect(box, Qt::IntersectClip);
