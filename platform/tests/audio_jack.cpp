@@ -2,12 +2,7 @@
 // dummy driver, the program's playback ports connected to its capture ports,
 // a known signal played and found again in the capture at a constant delay.
 // The test starts and stops its own server; without a JACK device it fails.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,12 +11,14 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/testing/jack_server.h"
 #include "platform/window.h"
 
 namespace {
@@ -30,7 +27,6 @@ using namespace plat;
 namespace fs = std::filesystem;
 
 constexpr uint32_t kRate = 48000;
-constexpr int kServerNames = 4;
 
 int g_inData = 0;
 int g_outDone = 0;
@@ -47,16 +43,7 @@ LResult JackSinkProc(Hwnd window, Message message, WParam wParam, LParam lParam)
 std::string RunProgram(const std::vector<std::string>& args, int* status) {
   std::string cmd;
   for (const auto& a : args) cmd += "'" + a + "' ";
-  cmd += "2>&1";
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    *status = pclose(p);
-  } else {
-    *status = -1;
-  }
-  return out;
+  return plat::testing::CommandOutput(cmd, status);
 }
 
 std::vector<int16_t> Probe(size_t n) {
@@ -75,27 +62,11 @@ class JackLoopback : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("kv_jack_" + std::to_string(getpid()));
     fs::create_directories(dir_);
     setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-    // JACK keeps a machine-wide table of at most eight servers, and a server
-    // that died without cleaning up keeps its row until a server of the same
-    // name starts. So the test takes the first free name of a small set: a
-    // crashed run never costs more than its own row, and parallel runs differ.
-    // A lock file per name keeps parallel runs apart; it is released when its
-    // process ends, however that happens.
-    std::string said;
-    for (int slot = 0; slot < kServerNames && jackd_ <= 0; ++slot) {
-      const std::string lock =
-          (fs::temp_directory_path() / ("kelvanora_jack_" + std::to_string(slot) + ".lock"))
-              .string();
-      lockFd_ = open(lock.c_str(), O_CREAT | O_RDWR, 0644);
-      if (lockFd_ >= 0 && flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
-        server_ = "kelvanora_test_" + std::to_string(slot);
-        if (StartServer(&said)) break;
-      }
-      if (lockFd_ >= 0) close(lockFd_);
-      lockFd_ = -1;
-    }
-    ASSERT_GT(jackd_, 0) << "the JACK server did not come up:\n" << said;
-    setenv("JACK_DEFAULT_SERVER", server_.c_str(), 1);
+    server_ = std::make_unique<plat::testing::PrivateJackServer>(
+        dir_, plat::testing::PrivateJackServer::Options{.periodFrames = 1024});
+    ASSERT_TRUE(server_->Running()) << "the JACK server did not come up:\n" << server_->Said();
+    // No JACK client in this process yet, so no real-time thread either.
+    ASSERT_EQ(plat::testing::RealTimeThreads(getpid()), 0);
 
     WindowClass wc;
     wc.name = "JackTestSink";
@@ -116,79 +87,8 @@ class JackLoopback : public ::testing::Test {
     }
     if (window_) DestroyWindow(window_);
     ReleaseWaveDevices();  // leaves the server before it goes (not after a lost device)
-    StopServer();
-    if (lockFd_ >= 0) close(lockFd_);
+    server_.reset();
     fs::remove_all(dir_);
-  }
-
-  // Starts jackd under server_ and waits until it answers; on failure jackd_
-  // stays -1 and *said holds the server's words.
-  bool StartServer(std::string* said) {
-    const std::string log = (dir_ / "jackd.log").string();
-    std::vector<std::string> args = {"jackd", "-n",    server_, "--no-realtime",
-                                     "-d",    "dummy", "-r",    std::to_string(kRate),
-                                     "-p",    "1024"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"HOME=" + dir_.string(), "TMPDIR=" + dir_.string(),
-                                    "JACK_NO_AUDIO_RESERVATION=1"};
-    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    // The server goes with the test process, however that ends.
-    const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (getppid() != parent) _exit(1);
-      const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd >= 0) {
-        dup2(fd, 1);
-        dup2(fd, 2);
-      }
-      execvpe("jackd", argv.data(), envp.data());
-      _exit(127);
-    }
-    if (child < 0) return false;
-    setenv("JACK_DEFAULT_SERVER", server_.c_str(), 1);
-    for (int i = 0; i < 200; ++i) {
-      int status = 0;
-      if (waitpid(child, &status, WNOHANG) == child) break;  // refused (name taken, ...)
-      const std::string ports = RunProgram({"jack_lsp"}, &status);
-      if (status == 0 && ports.find("system:playback_1") != std::string::npos) {
-        jackd_ = child;
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (waitpid(child, nullptr, WNOHANG) == 0) {
-      kill(child, SIGKILL);
-      waitpid(child, nullptr, 0);
-    }
-    *said += server_ + ":\n";
-    if (FILE* f = std::fopen(log.c_str(), "r")) {
-      char buf[512];
-      while (std::fgets(buf, sizeof buf, f)) *said += buf;
-      std::fclose(f);
-    }
-    return false;
-  }
-
-  // Stops the server: asked politely, then killed after five seconds.
-  void StopServer() {
-    if (jackd_ <= 0) return;
-    kill(jackd_, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 500 && waitpid(jackd_, &status, WNOHANG) == 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (waitpid(jackd_, &status, WNOHANG) == 0) {
-      kill(jackd_, SIGKILL);
-      waitpid(jackd_, &status, 0);
-    }
-    jackd_ = -1;
   }
 
   static int32_t FindJackDevice(bool input) {
@@ -249,12 +149,22 @@ class JackLoopback : public ::testing::Test {
     ASSERT_EQ(WaveOutWrite(wo_, &leadHeader), WaveError::Ok);
     ASSERT_EQ(WaveOutWrite(wo_, &playHeader), WaveError::Ok);
 
-    // The stream's ports exist now; loop them back.
+    // The stream's ports exist now; loop them back. The probe follows two
+    // seconds of silence, so the connection must be made within them: with a
+    // real-time server the stream keeps real time however loaded the machine
+    // is, so the JACK tools run real-time too (below the server's clients).
+    const std::vector<std::string> tool =
+        server_->RealTime() ? std::vector<std::string>{"chrt", "-f", "1"}
+                            : std::vector<std::string>{};
+    auto Tool = [&](std::vector<std::string> args) {
+      args.insert(args.begin(), tool.begin(), tool.end());
+      return args;
+    };
     int status = 0;
     std::string ports;
     std::vector<std::string> outs, ins;
     for (int tries = 0; tries < 50 && (outs.size() < 2 || ins.size() < 2); ++tries) {
-      ports = RunProgram({"jack_lsp"}, &status);
+      ports = RunProgram(Tool({"jack_lsp"}), &status);
       outs.clear();
       ins.clear();
       std::istringstream lines(ports);
@@ -270,9 +180,11 @@ class JackLoopback : public ::testing::Test {
     ASSERT_GE(ins.size(), 2u) << ports;
     for (int c = 0; c < 2; ++c) {
       const std::string said =
-          RunProgram({"jack_connect", outs[size_t(c)], ins[size_t(c)]}, &status);
+          RunProgram(Tool({"jack_connect", outs[size_t(c)], ins[size_t(c)]}), &status);
       ASSERT_EQ(status, 0) << said;
     }
+    // The program's JACK process thread runs real-time exactly when the server does.
+    EXPECT_EQ(plat::testing::RealTimeThreads(getpid()) > 0, server_->RealTime());
     ASSERT_TRUE(PumpUntil([] { return g_inData == 1 && g_outDone == 2; }, 15000));
     WaveStreamStatus st;
     ASSERT_EQ(WaveInGetStatus(wi_, &st), WaveError::Ok);
@@ -327,9 +239,7 @@ class JackLoopback : public ::testing::Test {
   }
 
   fs::path dir_;
-  std::string server_;
-  pid_t jackd_ = -1;
-  int lockFd_ = -1;
+  std::unique_ptr<plat::testing::PrivateJackServer> server_;
   Hwnd window_ = nullptr;
   HWaveIn wi_ = nullptr;
   HWaveOut wo_ = nullptr;
@@ -342,8 +252,8 @@ TEST_F(JackLoopback, PlayedSignalComesBackAtAConstantDelay) {
                       "server is not reachable";
   ASSERT_GE(out, 0) << "no JACK playback device";
 
-  // A server without real-time scheduling on a loaded machine may run late
-  // (an xrun): the stream then reports the samples it lost, and a probe that
+  // A server without real-time scheduling (where the machine does not allow
+  // it) on a loaded machine may run late (an xrun): the stream then reports the samples it lost, and a probe that
   // fell into the gap is mangled or moved. Such a run is measured again, a
   // bounded number of times, each attempt logged; a run that reports no loss
   // is judged as it came out.
@@ -403,7 +313,7 @@ TEST_F(JackLoopback, ServerGoingAwayIsALostDevice) {
   ASSERT_EQ(WaveOutWrite(wo_, &playHeader), WaveError::Ok);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-  StopServer();
+  server_->Stop();
   const int problemsBefore = g_problems;
   WaveStreamStatus st;
   ASSERT_TRUE(
