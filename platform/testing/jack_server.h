@@ -90,6 +90,31 @@ inline bool RealTimeAllowed(int priority) {
   return allowed;
 }
 
+// The calling thread runs real-time (SCHED_FIFO 1, below the server's clients)
+// while this lives, when `wanted` and the process may; the programs it starts
+// meanwhile inherit that. For a test's steps that must keep pace with a
+// real-time stream (starting both directions together, connecting its ports
+// before the signal plays); kept short, for the thread does not yield.
+class RealTimeSection {
+ public:
+  explicit RealTimeSection(bool wanted) {
+    if (!wanted || ::pthread_getschedparam(::pthread_self(), &policy_, &param_) != 0) return;
+    sched_param param{};
+    param.sched_priority = 1;
+    on_ = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param) == 0;
+  }
+  RealTimeSection(const RealTimeSection&) = delete;
+  RealTimeSection& operator=(const RealTimeSection&) = delete;
+  ~RealTimeSection() {
+    if (on_) ::pthread_setschedparam(::pthread_self(), policy_, &param_);
+  }
+
+ private:
+  int policy_ = SCHED_OTHER;
+  sched_param param_{};
+  bool on_ = false;
+};
+
 // jackd with the dummy driver at 48 kHz under the first free name of the slots
 // the sound-card tests share, JACK_DEFAULT_SERVER set to it. It goes with the
 // test process, however that ends.

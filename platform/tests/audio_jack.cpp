@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -139,6 +140,11 @@ class JackLoopback : public ::testing::Test {
     captureHeader.bufferLength = uint32_t(captureFrames * inFormat.blockAlign);
 
     g_inData = g_outDone = 0;
+    // With a real-time server the stream keeps real time however loaded the
+    // machine is, so the steps that must keep its pace run real-time too:
+    // both directions start on one cycle, and the ports are connected within
+    // the two seconds of silence before the probe.
+    std::optional<plat::testing::RealTimeSection> paced(std::in_place, server_->RealTime());
     ASSERT_EQ(WaveOutOpen(&wo_, outDevice, &outFormat, window_), WaveError::Ok);
     ASSERT_EQ(WaveInOpen(&wi_, inDevice, &inFormat, window_), WaveError::Ok);
     ASSERT_EQ(WaveOutPrepareHeader(wo_, &leadHeader), WaveError::Ok);
@@ -149,22 +155,12 @@ class JackLoopback : public ::testing::Test {
     ASSERT_EQ(WaveOutWrite(wo_, &leadHeader), WaveError::Ok);
     ASSERT_EQ(WaveOutWrite(wo_, &playHeader), WaveError::Ok);
 
-    // The stream's ports exist now; loop them back. The probe follows two
-    // seconds of silence, so the connection must be made within them: with a
-    // real-time server the stream keeps real time however loaded the machine
-    // is, so the JACK tools run real-time too (below the server's clients).
-    const std::vector<std::string> tool =
-        server_->RealTime() ? std::vector<std::string>{"chrt", "-f", "1"}
-                            : std::vector<std::string>{};
-    auto Tool = [&](std::vector<std::string> args) {
-      args.insert(args.begin(), tool.begin(), tool.end());
-      return args;
-    };
+    // The stream's ports exist now; loop them back.
     int status = 0;
     std::string ports;
     std::vector<std::string> outs, ins;
     for (int tries = 0; tries < 50 && (outs.size() < 2 || ins.size() < 2); ++tries) {
-      ports = RunProgram(Tool({"jack_lsp"}), &status);
+      ports = RunProgram({"jack_lsp"}, &status);
       outs.clear();
       ins.clear();
       std::istringstream lines(ports);
@@ -180,9 +176,10 @@ class JackLoopback : public ::testing::Test {
     ASSERT_GE(ins.size(), 2u) << ports;
     for (int c = 0; c < 2; ++c) {
       const std::string said =
-          RunProgram(Tool({"jack_connect", outs[size_t(c)], ins[size_t(c)]}), &status);
+          RunProgram({"jack_connect", outs[size_t(c)], ins[size_t(c)]}, &status);
       ASSERT_EQ(status, 0) << said;
     }
+    paced.reset();
     // The program's JACK process thread runs real-time exactly when the server does.
     EXPECT_EQ(plat::testing::RealTimeThreads(getpid()) > 0, server_->RealTime());
     ASSERT_TRUE(PumpUntil([] { return g_inData == 1 && g_outDone == 2; }, 15000));

@@ -82,12 +82,19 @@ class PortLooper {
   bool Open() const { return client_ != nullptr; }
   void Watch() {
     watcher_ = std::thread([this] {
+      // Under a real-time server the run keeps real time however loaded the
+      // machine is, so the connection must too: the watcher then runs
+      // real-time as well (below the server's clients).
+      sched_param param{};
+      param.sched_priority = 1;
+      const bool realTime = jack_is_realtime(client_) != 0 &&
+                            ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param) == 0;
       for (int tries = 0; tries < 1000 && !done_; ++tries) {
         std::vector<std::string> outs = Ports(JackPortIsOutput), ins = Ports(JackPortIsInput);
         if (outs.size() >= 2 && ins.size() >= 2) {
           connected_ = jack_connect(client_, outs[0].c_str(), ins[0].c_str()) == 0 &&
                        jack_connect(client_, outs[1].c_str(), ins[1].c_str()) == 0;
-          realTimeThreads_ = plat::testing::RealTimeThreads(::getpid());
+          realTimeThreads_ = plat::testing::RealTimeThreads(::getpid()) - (realTime ? 1 : 0);
           done_ = true;
           return;
         }
