@@ -106,16 +106,9 @@ class PortLooper {
     if (watcher_.joinable()) watcher_.join();
     return connected_;
   }
-  // Whether this client's process thread runs with real-time scheduling.
-  bool RealTime() const {
-    if (client_ == nullptr) return false;
-    int policy = SCHED_OTHER;
-    sched_param param{};
-    return ::pthread_getschedparam(jack_client_thread_id(client_), &policy, &param) == 0 &&
-           (policy == SCHED_FIFO || policy == SCHED_RR);
-  }
-  // The threads of this process that ran real-time once the run's ports
-  // were connected (this client's and the program's process threads).
+  // The threads of this process other than the watcher that ran real-time
+  // once the run's ports were connected (the program's process thread; this
+  // client has no process callback, so JACK gives it no real-time thread).
   int RealTimeThreadsAtConnect() const { return realTimeThreads_; }
 
  private:
@@ -139,17 +132,12 @@ class PortLooper {
   int realTimeThreads_ = -1;
 };
 
-// A real-time server gives its clients real-time process threads: the
-// looper's and the program's (PortAudio's); a server without real-time
-// scheduling gives none.
+// A real-time server gives the program's JACK client a real-time process
+// thread; a server without real-time scheduling gives none.
 inline ::testing::AssertionResult ClientsMatchTheServer(const PortLooper& looper,
                                                         const PrivateJackServer& server) {
   const int threads = looper.RealTimeThreadsAtConnect();
-  if (server.RealTime() != looper.RealTime())
-    return ::testing::AssertionFailure()
-           << "the looper's process thread " << (looper.RealTime() ? "runs" : "does not run")
-           << " real-time, the server " << (server.RealTime() ? "does" : "does not");
-  if (server.RealTime() ? threads < 2 : threads != 0)
+  if (server.RealTime() ? threads < 1 : threads != 0)
     return ::testing::AssertionFailure()
            << threads << " real-time threads in the test process during the run, with a "
            << (server.RealTime() ? "real-time" : "non-real-time") << " server";
