@@ -2,12 +2,7 @@
 // dummy driver, the program's playback ports connected to its capture ports,
 // a known signal played and found again in the capture at a constant delay.
 // The test starts and stops its own server; without a JACK device it fails.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,12 +11,15 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/testing/jack_server.h"
 #include "platform/window.h"
 
 namespace {
@@ -30,7 +28,6 @@ using namespace plat;
 namespace fs = std::filesystem;
 
 constexpr uint32_t kRate = 48000;
-constexpr int kServerNames = 4;
 
 int g_inData = 0;
 int g_outDone = 0;
@@ -47,16 +44,7 @@ LResult JackSinkProc(Hwnd window, Message message, WParam wParam, LParam lParam)
 std::string RunProgram(const std::vector<std::string>& args, int* status) {
   std::string cmd;
   for (const auto& a : args) cmd += "'" + a + "' ";
-  cmd += "2>&1";
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    *status = pclose(p);
-  } else {
-    *status = -1;
-  }
-  return out;
+  return plat::testing::CommandOutput(cmd, status);
 }
 
 std::vector<int16_t> Probe(size_t n) {
@@ -75,27 +63,11 @@ class JackLoopback : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("kv_jack_" + std::to_string(getpid()));
     fs::create_directories(dir_);
     setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-    // JACK keeps a machine-wide table of at most eight servers, and a server
-    // that died without cleaning up keeps its row until a server of the same
-    // name starts. So the test takes the first free name of a small set: a
-    // crashed run never costs more than its own row, and parallel runs differ.
-    // A lock file per name keeps parallel runs apart; it is released when its
-    // process ends, however that happens.
-    std::string said;
-    for (int slot = 0; slot < kServerNames && jackd_ <= 0; ++slot) {
-      const std::string lock =
-          (fs::temp_directory_path() / ("kelvanora_jack_" + std::to_string(slot) + ".lock"))
-              .string();
-      lockFd_ = open(lock.c_str(), O_CREAT | O_RDWR, 0644);
-      if (lockFd_ >= 0 && flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
-        server_ = "kelvanora_test_" + std::to_string(slot);
-        if (StartServer(&said)) break;
-      }
-      if (lockFd_ >= 0) close(lockFd_);
-      lockFd_ = -1;
-    }
-    ASSERT_GT(jackd_, 0) << "the JACK server did not come up:\n" << said;
-    setenv("JACK_DEFAULT_SERVER", server_.c_str(), 1);
+    server_ = std::make_unique<plat::testing::PrivateJackServer>(
+        dir_, plat::testing::PrivateJackServer::Options{.periodFrames = 1024});
+    ASSERT_TRUE(server_->Running()) << "the JACK server did not come up:\n" << server_->Said();
+    // No JACK client in this process yet, so no real-time thread either.
+    ASSERT_EQ(plat::testing::RealTimeThreads(getpid()), 0);
 
     WindowClass wc;
     wc.name = "JackTestSink";
@@ -116,79 +88,8 @@ class JackLoopback : public ::testing::Test {
     }
     if (window_) DestroyWindow(window_);
     ReleaseWaveDevices();  // leaves the server before it goes (not after a lost device)
-    StopServer();
-    if (lockFd_ >= 0) close(lockFd_);
+    server_.reset();
     fs::remove_all(dir_);
-  }
-
-  // Starts jackd under server_ and waits until it answers; on failure jackd_
-  // stays -1 and *said holds the server's words.
-  bool StartServer(std::string* said) {
-    const std::string log = (dir_ / "jackd.log").string();
-    std::vector<std::string> args = {"jackd", "-n",    server_, "--no-realtime",
-                                     "-d",    "dummy", "-r",    std::to_string(kRate),
-                                     "-p",    "1024"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"HOME=" + dir_.string(), "TMPDIR=" + dir_.string(),
-                                    "JACK_NO_AUDIO_RESERVATION=1"};
-    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    // The server goes with the test process, however that ends.
-    const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (getppid() != parent) _exit(1);
-      const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd >= 0) {
-        dup2(fd, 1);
-        dup2(fd, 2);
-      }
-      execvpe("jackd", argv.data(), envp.data());
-      _exit(127);
-    }
-    if (child < 0) return false;
-    setenv("JACK_DEFAULT_SERVER", server_.c_str(), 1);
-    for (int i = 0; i < 200; ++i) {
-      int status = 0;
-      if (waitpid(child, &status, WNOHANG) == child) break;  // refused (name taken, ...)
-      const std::string ports = RunProgram({"jack_lsp"}, &status);
-      if (status == 0 && ports.find("system:playback_1") != std::string::npos) {
-        jackd_ = child;
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (waitpid(child, nullptr, WNOHANG) == 0) {
-      kill(child, SIGKILL);
-      waitpid(child, nullptr, 0);
-    }
-    *said += server_ + ":\n";
-    if (FILE* f = std::fopen(log.c_str(), "r")) {
-      char buf[512];
-      while (std::fgets(buf, sizeof buf, f)) *said += buf;
-      std::fclose(f);
-    }
-    return false;
-  }
-
-  // Stops the server: asked politely, then killed after five seconds.
-  void StopServer() {
-    if (jackd_ <= 0) return;
-    kill(jackd_, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 500 && waitpid(jackd_, &status, WNOHANG) == 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (waitpid(jackd_, &status, WNOHANG) == 0) {
-      kill(jackd_, SIGKILL);
-      waitpid(jackd_, &status, 0);
-    }
-    jackd_ = -1;
   }
 
   static int32_t FindJackDevice(bool input) {
@@ -242,8 +143,30 @@ class JackLoopback : public ::testing::Test {
     playHeader.bufferLength = uint32_t(play.size() * 2);
     captureHeader.data = reinterpret_cast<char*>(capture.data());
     captureHeader.bufferLength = uint32_t(captureFrames * inFormat.blockAlign);
+    // An assertion that returns early would leave the streams playing from and
+    // capturing into the buffers above: they stop before those go.
+    struct StopStreams {
+      JackLoopback* test;
+      ~StopStreams() {
+        if (test->wi_) {
+          WaveInReset(test->wi_);
+          WaveInClose(test->wi_);
+          test->wi_ = nullptr;
+        }
+        if (test->wo_) {
+          WaveOutReset(test->wo_);
+          WaveOutClose(test->wo_);
+          test->wo_ = nullptr;
+        }
+      }
+    } stopStreams{this};
 
     g_inData = g_outDone = 0;
+    // With a real-time server the stream keeps real time however loaded the
+    // machine is, so the steps that must keep its pace run real-time too:
+    // both directions start on one cycle, and the ports are connected within
+    // the two seconds of silence before the probe.
+    std::optional<plat::testing::RealTimeSection> paced(std::in_place, server_->RealTime());
     ASSERT_EQ(WaveOutOpen(&wo_, outDevice, &outFormat, window_), WaveError::Ok);
     ASSERT_EQ(WaveInOpen(&wi_, inDevice, &inFormat, window_), WaveError::Ok);
     ASSERT_EQ(WaveOutPrepareHeader(wo_, &leadHeader), WaveError::Ok);
@@ -278,6 +201,9 @@ class JackLoopback : public ::testing::Test {
           RunProgram({"jack_connect", outs[size_t(c)], ins[size_t(c)]}, &status);
       ASSERT_EQ(status, 0) << said;
     }
+    paced.reset();
+    // The program's JACK process thread runs real-time exactly when the server does.
+    EXPECT_EQ(plat::testing::RealTimeThreads(getpid()) > 0, server_->RealTime());
     WaveStreamStatus st;
     ASSERT_EQ(WaveOutGetStatus(wo_, &st), WaveError::Ok);
     *playedAtConnect = st.framesDone;
@@ -375,9 +301,7 @@ class JackLoopback : public ::testing::Test {
   }
 
   fs::path dir_;
-  std::string server_;
-  pid_t jackd_ = -1;
-  int lockFd_ = -1;
+  std::unique_ptr<plat::testing::PrivateJackServer> server_;
   Hwnd window_ = nullptr;
   HWaveIn wi_ = nullptr;
   HWaveOut wo_ = nullptr;
@@ -434,7 +358,7 @@ TEST_F(JackLoopback, ServerGoingAwayIsALostDevice) {
   ASSERT_EQ(WaveOutWrite(wo_, &playHeader), WaveError::Ok);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-  StopServer();
+  server_->Stop();
   const int problemsBefore = g_problems;
   WaveStreamStatus st;
   ASSERT_TRUE(

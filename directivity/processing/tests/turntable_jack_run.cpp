@@ -82,6 +82,7 @@ TEST_F(TurntableJackRun, RefAndInComeBackAlikeThroughPortAudio) {
     ASSERT_EQ(StartTurntableMlsRun(page_), 0);
     EXPECT_EQ(WaveIoState.deviceBusy, 1);
     ASSERT_TRUE(looper.Connected());
+    EXPECT_TRUE(testing::ClientsMatchTheServer(looper, *server_));
     ASSERT_TRUE(WaitForEnd(30000));
     if (plat::ShownMessageBoxes().empty()) break;
     testing::LogRefusedAttempt(attempt, plat::ShownMessageBoxes().front().text);

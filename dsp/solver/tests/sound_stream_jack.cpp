@@ -42,7 +42,8 @@ class SoundStreamJack : public DspStoreTest {
     home_ = fs::temp_directory_path() / ("kv_stream_jack_" + std::to_string(::getpid()));
     fs::create_directories(home_);
     ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-    server_ = std::make_unique<testing::PrivateJackServer>(home_, 2, 8);
+    server_ = std::make_unique<testing::PrivateJackServer>(
+        home_, testing::PrivateJackServer::Options{.capturePorts = 2, .playbackPorts = 8});
     plat::WindowClass wc;
     wc.name = "SoundStreamJackOwner";
     wc.proc = JackStreamOwner;
@@ -97,6 +98,8 @@ TEST_F(SoundStreamJack, AFourSecondWavFilePlaysToItsEnd) {
     WavFileSource = 1;
     plat::QueueFileAnswer(path);
     ASSERT_TRUE(StartStream(stream_, owner_, plan)) << plat::ShownMessageBoxes().size();
+    // The program's JACK process thread runs real-time exactly when the server does.
+    EXPECT_EQ(plat::testing::RealTimeThreads(::getpid()) > 0, server_->RealTime());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (StreamRunning == 1 && std::chrono::steady_clock::now() < end) {
       plat::PumpMessages();

@@ -48,8 +48,8 @@ TEST_F(OscilloscopeJack, SineComesBackAtThePlayedAmplitude) {
   OpenScope();
   Press(kScopeSine);
   SetLevel(kScopeLevel1, 50);  // 16,000 on the 16-bit scale
-  // A server without real-time scheduling on a loaded machine may run late: a few tries for
-  // one clean stretch.
+  // A server without real-time scheduling (where the machine does not allow it) on a loaded
+  // machine may run late: a few tries for one clean stretch, each refused one logged.
   double difference = 99.0;
   for (int attempt = 0; attempt < 3; ++attempt) {
     ScopeScreen.stream.underruns = ScopeScreen.stream.overruns = 0;
@@ -59,6 +59,7 @@ TEST_F(OscilloscopeJack, SineComesBackAtThePlayedAmplitude) {
     Press(kScopeOn);
     Press(kScopeRun);
     ASSERT_TRUE(looper.Connected());
+    EXPECT_TRUE(testing::ClientsMatchTheServer(looper, *server_));
     ASSERT_TRUE(WaitBuffers(6, 30000));
     const ScopeScreenState& st = ScopeScreen;
     const bool clean = st.stream.underruns == 0 && st.stream.overruns == 0 && !st.stream.deviceLost;
@@ -66,6 +67,9 @@ TEST_F(OscilloscopeJack, SineComesBackAtThePlayedAmplitude) {
     Press(kScopeStop);
     Press(kScopeOff);
     if (clean) break;
+    std::printf("[ attempt  ] %d of 3: %u underruns, %u overruns; measuring again\n", attempt + 1,
+                st.stream.underruns, st.stream.overruns);
+    std::fflush(stdout);
   }
   std::printf("JACK loop: captured amplitude %+.4f dB against the played one\n", difference);
   EXPECT_NEAR(difference, 0.0, 0.1);

@@ -76,6 +76,7 @@ TEST_F(BlCasJackRun, LoopBackRecordIsTheHalvedDecimatedTone) {
     BlCasTonePhase = 0.0;
     ASSERT_TRUE(StartBlCasCapture(view_, float(f)));
     ASSERT_TRUE(looper.Connected());
+    EXPECT_TRUE(testing::ClientsMatchTheServer(looper, *server_));
     ASSERT_TRUE(plat::uitest::PumpUntil([] { return !BlCasCaptureUnderWay(); }, 60000));
     if (plat::ShownMessageBoxes().empty() && messages.empty()) break;
     testing::LogRefusedAttempt(attempt, !messages.empty() ? messages.front()

@@ -106,6 +106,7 @@ TEST_F(EssJackRun, LoopBackSweepIsFlat) {
     looper.Watch();
     ASSERT_TRUE(StartEssRun(page_, EssRunKind::Spl));
     ASSERT_TRUE(looper.Connected());
+    EXPECT_TRUE(testing::ClientsMatchTheServer(looper, *server_));
     ASSERT_TRUE(plat::uitest::PumpUntil([] { return EssRun.busy == 0 && !EssRunUnderWay(); },
                                         60000));
     if (plat::ShownMessageBoxes().empty()) break;

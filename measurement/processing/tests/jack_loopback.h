@@ -1,21 +1,17 @@
 // The sound-card runs through PortAudio on a private JACK server with its
-// dummy driver: the server (a lock file per slot keeps parallel test programs
-// apart), the JACK devices of the wave layer, and a client that connects the
+// dummy driver (platform/testing/jack_server.h): the JACK devices of the wave layer, and a client that connects the
 // program's playback ports back to its capture ports once a run opened them.
 #pragma once
 
-#include <fcntl.h>
 #include <jack/jack.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,114 +19,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio.h"
+#include "platform/testing/jack_server.h"
 #include "store/preferences.h"
 
 namespace kv::testing {
 
-namespace fs = std::filesystem;
-
-// Output of a command line run to its end.
-inline std::string Output(const std::string& command, int* status) {
-  std::string text;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (p == nullptr) {
-    *status = -1;
-    return text;
-  }
-  char line[512];
-  while (std::fgets(line, sizeof line, p)) text += line;
-  *status = pclose(p);
-  return text;
-}
-
-// A jackd with the dummy driver at 48 kHz under the first free name of the
-// slots the sound-card tests share (a lock file per slot keeps parallel test
-// programs apart; JACK's table of servers is small).
-class PrivateJackServer {
- public:
-  // Port counts of 0 leave the dummy driver's own (2 capture, 2 playback).
-  explicit PrivateJackServer(const fs::path& home, int capturePorts = 0, int playbackPorts = 0)
-      : home_(home), capturePorts_(capturePorts), playbackPorts_(playbackPorts) {
-    for (int slot = 0; slot < 4 && pid_ <= 0; ++slot) {
-      const fs::path lock =
-          fs::temp_directory_path() / ("kelvanora_jack_" + std::to_string(slot) + ".lock");
-      lock_ = ::open(lock.c_str(), O_CREAT | O_RDWR, 0644);
-      if (lock_ >= 0 && ::flock(lock_, LOCK_EX | LOCK_NB) == 0) {
-        name_ = "kelvanora_test_" + std::to_string(slot);
-        if (Launch()) return;
-      }
-      if (lock_ >= 0) ::close(lock_);
-      lock_ = -1;
-    }
-  }
-  ~PrivateJackServer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      for (int i = 0; i < 500 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (::waitpid(pid_, nullptr, WNOHANG) == 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-      }
-    }
-    if (lock_ >= 0) ::close(lock_);
-  }
-  bool Running() const { return pid_ > 0; }
-
- private:
-  bool Launch() {
-    const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (::getppid() != parent) _exit(1);
-      const int log = ::open((home_ / "jackd.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (log >= 0) {
-        ::dup2(log, 1);
-        ::dup2(log, 2);
-      }
-      ::setenv("HOME", home_.c_str(), 1);
-      ::setenv("TMPDIR", home_.c_str(), 1);
-      // Periods of 2048 frames (43 ms): a client scheduled late by a loaded
-      // machine has twice the time of the usual 1024 before the cycle is lost.
-      std::vector<std::string> args = {"jackd", "-n",     name_, "--no-realtime", "-d",
-                                        "dummy", "-r",     "48000", "-p",           "2048"};
-      if (capturePorts_ > 0) args.insert(args.end(), {"-C", std::to_string(capturePorts_)});
-      if (playbackPorts_ > 0) args.insert(args.end(), {"-P", std::to_string(playbackPorts_)});
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execvp("jackd", argv.data());
-      _exit(127);
-    }
-    if (child < 0) return false;
-    ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-    for (int i = 0; i < 200; ++i) {
-      if (::waitpid(child, nullptr, WNOHANG) == child) return false;
-      int status = 0;
-      if (Output("jack_lsp", &status).find("system:playback_1") != std::string::npos &&
-          status == 0) {
-        pid_ = child;
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    return false;
-  }
-
-  fs::path home_;
-  int capturePorts_ = 0;
-  int playbackPorts_ = 0;
-  std::string name_;
-  pid_t pid_ = -1;
-  int lock_ = -1;
-};
+using plat::testing::PrivateJackServer;
 
 // How many times a run through the server is tried for one that ends without a
-// message: a server without real-time scheduling on a loaded machine may run
-// late (an xrun), and the program then rightly reports lost samples.
+// message: a server without real-time scheduling (where the machine does not
+// allow it) on a loaded machine may run late (an xrun), and the program then
+// rightly reports lost samples.
 constexpr int kJackRunAttempts = 6;
 
 // Logs an attempt that ended with a message, so a later failure shows them all.
@@ -183,11 +82,19 @@ class PortLooper {
   bool Open() const { return client_ != nullptr; }
   void Watch() {
     watcher_ = std::thread([this] {
+      // Under a real-time server the run keeps real time however loaded the
+      // machine is, so the connection must too: the watcher then runs
+      // real-time as well (below the server's clients).
+      sched_param param{};
+      param.sched_priority = 1;
+      const bool realTime = jack_is_realtime(client_) != 0 &&
+                            ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param) == 0;
       for (int tries = 0; tries < 1000 && !done_; ++tries) {
         std::vector<std::string> outs = Ports(JackPortIsOutput), ins = Ports(JackPortIsInput);
         if (outs.size() >= 2 && ins.size() >= 2) {
           connected_ = jack_connect(client_, outs[0].c_str(), ins[0].c_str()) == 0 &&
                        jack_connect(client_, outs[1].c_str(), ins[1].c_str()) == 0;
+          realTimeThreads_ = plat::testing::RealTimeThreads(::getpid()) - (realTime ? 1 : 0);
           done_ = true;
           return;
         }
@@ -199,6 +106,10 @@ class PortLooper {
     if (watcher_.joinable()) watcher_.join();
     return connected_;
   }
+  // The threads of this process other than the watcher that ran real-time
+  // once the run's ports were connected (the program's process thread; this
+  // client has no process callback, so JACK gives it no real-time thread).
+  int RealTimeThreadsAtConnect() const { return realTimeThreads_; }
 
  private:
   // The audio ports of clients other than the server's and this one.
@@ -218,6 +129,19 @@ class PortLooper {
   std::thread watcher_;
   bool done_ = false;
   bool connected_ = false;
+  int realTimeThreads_ = -1;
 };
+
+// A real-time server gives the program's JACK client a real-time process
+// thread; a server without real-time scheduling gives none.
+inline ::testing::AssertionResult ClientsMatchTheServer(const PortLooper& looper,
+                                                        const PrivateJackServer& server) {
+  const int threads = looper.RealTimeThreadsAtConnect();
+  if (server.RealTime() ? threads < 1 : threads != 0)
+    return ::testing::AssertionFailure()
+           << threads << " real-time threads in the test process during the run, with a "
+           << (server.RealTime() ? "real-time" : "non-real-time") << " server";
+  return ::testing::AssertionSuccess();
+}
 
 }  // namespace kv::testing

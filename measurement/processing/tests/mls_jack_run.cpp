@@ -69,6 +69,7 @@ TEST_F(MlsJackRun, RefAndInComeBackAlikeThroughPortAudio) {
     looper.Watch();
     ASSERT_TRUE(StartMlsRun(page_, MlsRunKind::Spl, true));
     ASSERT_TRUE(looper.Connected());
+    EXPECT_TRUE(testing::ClientsMatchTheServer(looper, *server_));
     ASSERT_TRUE(WaitForEnd(30000));
     if (plat::ShownMessageBoxes().empty()) break;
     testing::LogRefusedAttempt(attempt, plat::ShownMessageBoxes().front().text);

@@ -77,6 +77,7 @@ TEST_F(VolterraJackRun, ShortSweepStoresTheLoopedTone) {
     ASSERT_TRUE(plat::PressButton(dialog, kVolterraSweep));
     ASSERT_EQ(WaveIoState.deviceBusy, 1);
     ASSERT_TRUE(looper.Connected());
+    EXPECT_TRUE(testing::ClientsMatchTheServer(looper, *server_));
     ASSERT_TRUE(plat::uitest::PumpUntil([] { return WaveIoState.deviceBusy == 0; }, 60000));
     if (plat::ShownMessageBoxes().empty()) break;
     testing::LogRefusedAttempt(attempt, plat::ShownMessageBoxes().front().text);

@@ -1,0 +1,260 @@
+// A private jackd with the dummy driver for the tests of the sound-card path.
+// The server runs with real-time scheduling where this process may use it, so
+// that neither its cycle nor its clients' process threads (which JACK gives
+// real-time scheduling of their own) wait behind a loaded machine's ordinary
+// processes; where it may not, the server runs without it and says so, and the
+// tests measure again when a run honestly reports lost samples. A lock file
+// per name keeps parallel test programs apart (JACK's table of servers is
+// small, and a server that died without cleaning up keeps its row until a
+// server of the same name starts, so a crashed run costs at most its own row).
+#pragma once
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace plat::testing {
+
+// The real-time priority of the server's cycle; JACK runs its clients' process
+// threads a few steps below it. Modest: above every ordinary process, below the
+// kernel's own real-time threads.
+constexpr int kJackServerPriority = 10;
+
+// A command line's output (standard error included) and its exit status.
+inline std::string CommandOutput(const std::string& command, int* status) {
+  std::string text;
+  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+  if (p == nullptr) {
+    *status = -1;
+    return text;
+  }
+  char line[512];
+  while (std::fgets(line, sizeof line, p)) text += line;
+  *status = ::pclose(p);
+  return text;
+}
+
+// How many threads of a process run under a real-time policy (SCHED_FIFO or
+// SCHED_RR), read from /proc; -1 when the process cannot be read.
+inline int RealTimeThreads(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = ::opendir(tasks.c_str());
+  if (dir == nullptr) return -1;
+  int count = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream stat(tasks + "/" + entry->d_name + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command name (which may hold spaces, so it ends at
+    // the last ')'): the 41st field of the line is the policy.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    int policy = SCHED_OTHER;
+    for (int i = 3; i <= 41 && fields >> field; ++i)
+      if (i == 41) policy = std::atoi(field.c_str());
+    if (policy == SCHED_FIFO || policy == SCHED_RR) ++count;
+  }
+  ::closedir(dir);
+  return count;
+}
+
+// Whether this process may give a thread real-time scheduling at `priority`:
+// tried on a thread of its own (a process may lack the right, or its control
+// group may have no real-time time to give).
+inline bool RealTimeAllowed(int priority) {
+  bool allowed = false;
+  std::thread probe([&] {
+    sched_param param{};
+    param.sched_priority = priority;
+    allowed = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param) == 0;
+  });
+  probe.join();
+  return allowed;
+}
+
+// The calling thread runs real-time (SCHED_FIFO 1, below the server's clients)
+// while this lives, when `wanted` and the process may; the programs it starts
+// meanwhile inherit that. For a test's steps that must keep pace with a
+// real-time stream (starting both directions together, connecting its ports
+// before the signal plays); kept short, for the thread does not yield.
+class RealTimeSection {
+ public:
+  explicit RealTimeSection(bool wanted) {
+    if (!wanted || ::pthread_getschedparam(::pthread_self(), &policy_, &param_) != 0) return;
+    sched_param param{};
+    param.sched_priority = 1;
+    on_ = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param) == 0;
+  }
+  RealTimeSection(const RealTimeSection&) = delete;
+  RealTimeSection& operator=(const RealTimeSection&) = delete;
+  ~RealTimeSection() {
+    if (on_) ::pthread_setschedparam(::pthread_self(), policy_, &param_);
+  }
+
+ private:
+  int policy_ = SCHED_OTHER;
+  sched_param param_{};
+  bool on_ = false;
+};
+
+// jackd with the dummy driver at 48 kHz under the first free name of the slots
+// the sound-card tests share, JACK_DEFAULT_SERVER set to it. It goes with the
+// test process, however that ends.
+struct JackServerOptions {
+  int periodFrames = 2048;
+  int capturePorts = 0;  // 0 leaves the dummy driver's own (2 capture, 2 playback)
+  int playbackPorts = 0;
+};
+
+class PrivateJackServer {
+ public:
+  using Options = JackServerOptions;
+
+  explicit PrivateJackServer(const std::filesystem::path& home, Options options = {})
+      : home_(home), options_(options) {
+    const bool realTime = RealTimeAllowed(kJackServerPriority);
+    for (int slot = 0; slot < 4 && pid_ <= 0; ++slot) {
+      const std::filesystem::path lock = std::filesystem::temp_directory_path() /
+                                         ("kelvanora_jack_" + std::to_string(slot) + ".lock");
+      lock_ = ::open(lock.c_str(), O_CREAT | O_RDWR, 0644);
+      if (lock_ >= 0 && ::flock(lock_, LOCK_EX | LOCK_NB) == 0) {
+        name_ = "kelvanora_test_" + std::to_string(slot);
+        // A real-time server that does not come up (or comes up without a
+        // real-time thread) gives way to one without.
+        if (realTime && Launch(true)) {
+          realTime_ = RealTimeThreads(pid_) > 0;
+          if (realTime_) break;
+          Stop();
+        }
+        if (Launch(false)) break;
+      }
+      if (lock_ >= 0) ::close(lock_);
+      lock_ = -1;
+    }
+    if (pid_ > 0) {
+      ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+      if (realTime_) {
+        std::printf("[ jackd    ] %s runs with real-time scheduling (SCHED_FIFO %d)\n",
+                    name_.c_str(), kJackServerPriority);
+      } else {
+        std::printf("[ jackd    ] %s runs without real-time scheduling (%s); a run that "
+                    "loses samples is measured again\n",
+                    name_.c_str(),
+                    realTime ? "the real-time server did not come up"
+                             : "this process may not use it");
+      }
+      std::fflush(stdout);
+    }
+  }
+  PrivateJackServer(const PrivateJackServer&) = delete;
+  PrivateJackServer& operator=(const PrivateJackServer&) = delete;
+  ~PrivateJackServer() {
+    Stop();
+    if (lock_ >= 0) ::close(lock_);
+  }
+
+  bool Running() const { return pid_ > 0; }
+  // Whether the server's cycle, and so its clients' process threads, run
+  // with real-time scheduling.
+  bool RealTime() const { return realTime_; }
+  pid_t Pid() const { return pid_; }
+  // The server's words of its last start (for a failure's message).
+  const std::string& Said() const { return said_; }
+
+  // Asked politely, then killed after five seconds.
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    for (int i = 0; i < 500 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (::waitpid(pid_, nullptr, WNOHANG) == 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+
+ private:
+  bool Launch(bool realTime) {
+    const std::string log = (home_ / "jackd.log").string();
+    std::vector<std::string> args = {"jackd", "-n", name_};
+    if (realTime) {
+      args.insert(args.end(), {"-R", "-P", std::to_string(kJackServerPriority)});
+    } else {
+      args.push_back("--no-realtime");
+    }
+    args.insert(args.end(), {"-d", "dummy", "-r", "48000", "-p",
+                             std::to_string(options_.periodFrames)});
+    if (options_.capturePorts > 0)
+      args.insert(args.end(), {"-C", std::to_string(options_.capturePorts)});
+    if (options_.playbackPorts > 0)
+      args.insert(args.end(), {"-P", std::to_string(options_.playbackPorts)});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (::getppid() != parent) _exit(1);
+      const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) {
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+      }
+      ::setenv("HOME", home_.c_str(), 1);
+      ::setenv("TMPDIR", home_.c_str(), 1);
+      ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+      ::execvp("jackd", argv.data());
+      _exit(127);
+    }
+    if (child < 0) return false;
+    ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+    for (int i = 0; i < 200; ++i) {
+      if (::waitpid(child, nullptr, WNOHANG) == child) break;  // refused (name taken, ...)
+      int status = 0;
+      const std::string ports = CommandOutput("jack_lsp", &status);
+      if (status == 0 && ports.find("system:playback_1") != std::string::npos) {
+        pid_ = child;
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (::waitpid(child, nullptr, WNOHANG) == 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+    }
+    said_ += name_ + (realTime ? " (real-time)" : "") + ":\n";
+    std::ifstream in(log);
+    said_.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return false;
+  }
+
+  std::filesystem::path home_;
+  Options options_;
+  std::string name_;
+  std::string said_;
+  pid_t pid_ = -1;
+  int lock_ = -1;
+  bool realTime_ = false;
+};
+
+}  // namespace plat::testing
