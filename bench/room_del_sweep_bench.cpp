@@ -17,8 +17,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/shutdown.h"
 #include "app/startup.h"
+#include "bench/program_main.h"
 #include "bench/room_sweep_bench.h"
 #include "enclosure/solver/enclosure_services.h"
 #include "platform/app.h"
@@ -195,16 +195,5 @@ BENCHMARK(BM_DelSweepWhole36InTheProgram)->UseManualTime()->Unit(benchmark::kMil
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  char folder[] = "/tmp/kv_del_sweep_bench_XXXXXX";
-  if (::mkdtemp(folder) == nullptr || ::chdir(folder) != 0) return 1;
-  plat::StartApplication(argc, argv);
-  plat::SetTestMode(true);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  kv::Teardown();
-  plat::StopApplication();
-  std::filesystem::remove_all(folder);
-  return 0;
+  return RunBenchmarksInTheProgram(argc, argv, "kv_del_sweep_bench");
 }

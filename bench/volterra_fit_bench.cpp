@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/shutdown.h"
 #include "app/startup.h"
 #include "bench/pair_timing.h"
+#include "bench/program_main.h"
 #include "measurement/processing/volterra_fit.h"
 #include "measurement/processing/volterra_model.h"
 #include "measurement/screens/volterra_fits.h"
@@ -106,16 +106,5 @@ BENCHMARK(BM_WholeFitF2)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  char pattern[] = "/tmp/kv_volterra_fit_bench_XXXXXX";
-  if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) return 1;
-  plat::StartApplication(argc, argv);
-  plat::SetTestMode(true);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  kv::Teardown();
-  plat::StopApplication();
-  std::filesystem::remove_all(pattern);
-  return 0;
+  return RunBenchmarksInTheProgram(argc, argv, "kv_volterra_fit_bench");
 }
