@@ -77,7 +77,7 @@ void OnBlCasCaptureDone(const BlCasRunView& view, plat::LParam header) {
   BlCasRun& r = g_blCasRun;
   WaveIoStateRecord& s = WaveIoState;
   if (!r.captureOut || reinterpret_cast<const plat::WaveHeader*>(header) != &s.inputHeader1 ||
-      s.waveIn == nullptr)
+      s.waveIn == nullptr || !WaveHeaderReturned(s.inputHeader1))
     return;
   r.captureOut = false;
   const size_t recorded = std::min<size_t>(s.inputHeader1.bytesRecorded, kBlCasRunBufferBytes);
@@ -97,7 +97,7 @@ void OnBlCasCaptureDone(const BlCasRunView& view, plat::LParam header) {
 void OnBlCasPlayDone(plat::LParam header) {
   BlCasRun& r = g_blCasRun;
   if (!r.playOut || reinterpret_cast<const plat::WaveHeader*>(header) != &WaveIoState.outputHeader1 ||
-      WaveIoState.waveOut == nullptr)
+      WaveIoState.waveOut == nullptr || !WaveHeaderReturned(WaveIoState.outputHeader1))
     return;
   CollectWaveRunProblems(r.problems);
   EndBlCasPlayback();

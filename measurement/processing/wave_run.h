@@ -36,6 +36,14 @@ bool OpenWaveRun(const WaveRunRequest& request);
 // Stop, reset, unprepare (both headers) and close the capture (playback)
 // side, when open; no messages.
 void CloseWaveRunInput();
+
+// Whether a completion names a header the device has finished with. A completion
+// posted by an earlier stream (its reset returned the headers that a new run has
+// queued again since) finds its header queued: it is not the current run's.
+inline bool WaveHeaderReturned(const plat::WaveHeader& header) {
+  const uint32_t flags = header.flags.load();
+  return (flags & plat::kWaveHeaderInQueue) == 0 && (flags & plat::kWaveHeaderDone) != 0;
+}
 void CloseWaveRunOutput();
 
 // The end of a run that reports: every reset, unprepare and close of both

@@ -353,6 +353,17 @@ TEST_F(BlCasScreenTest, StartThroughTheVirtualDriverStoresTheLowRecord) {
   ASSERT_TRUE(plat::PressButton(screen_, kBlcStart));
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(WaveIoState.deviceBusy, 1);
+  // A completion that an earlier stream posted and that arrives after this Start names
+  // headers queued again on the new stream: it is not this capture's, and nothing is
+  // taken from the buffers the device still fills.
+  if (WaveIoState.inputHeader1.flags.load() & plat::kWaveHeaderInQueue) {
+    plat::SendMessage(screen_, plat::Msg::WaveInData, 0,
+                      reinterpret_cast<plat::LParam>(&WaveIoState.inputHeader1));
+    plat::SendMessage(screen_, plat::Msg::WaveOutDone, 0,
+                      reinterpret_cast<plat::LParam>(&WaveIoState.outputHeader1));
+    EXPECT_TRUE(BlCasCaptureUnderWay());
+    EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  }
   ASSERT_TRUE(plat::PressButton(screen_, kBlcDone));
   EXPECT_TRUE(plat::IsWindow(screen_));
   ASSERT_TRUE(plat::uitest::PumpUntil([] { return !BlCasCaptureUnderWay(); }, 120000));
