@@ -222,14 +222,8 @@ void BM_DelAssemblyBesideCholesky(benchmark::State& state) {
                                                 benchmark::ClobberMemory();
                                               }));
     elementWork = std::min(elementWork, kvbench::PairTiming::Time([] {}, [] {
-      kv::SetWedgeIntegrationPoints();
-      for (int32_t e = 0; e < kv::DelModel->elementCount; ++e) {
-        float ke[6][6], me[6][6];
-        kv::ComputeWedgeElement(kv::RoomMatrices.elementCorners[e], ke, me);
-        kv::HalfLumpWedgeMass(me);
-        benchmark::DoNotOptimize(ke);
-        benchmark::DoNotOptimize(me);
-      }
+      kv::ComputeWedgeElements(kv::DelModel->elementCount);
+      benchmark::ClobberMemory();
     }));
   }
   kv::AssembleDelGlobalMatrices();
