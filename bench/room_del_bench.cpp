@@ -6,8 +6,10 @@
 // nothing give the cost of the progress picture.
 //
 // The wedge assembly of 2,496 elements beside LAPACK's Cholesky (spotrf) of the mass matrix it
-// builds, with its parts: the clearing of K and M (out of the cache, as the assembly meets them,
-// and in it) and the element work alone; and one wedge box solve at 36 and 1,296 nodes beside the assembly and a cgesv of the
+// builds: as the wedge box and the DEL sweep consume it (the element matrices, kept: ratio) and
+// as the mode solve does (dense K and M formed from them: dense_ratio), with the dense form's
+// parts: the clearing of K and M (out of the cache, as the assembly meets them, and in it) and
+// the element work alone; and one wedge box solve at 36 and 1,296 nodes beside the assembly and a cgesv of the
 // same system; 750 box solves at 36 nodes are one enclosure curve.
 //
 // The 3-D value field of 2,496 wedges (72,072 cubes) painted into a 770 x 640 image beside a
@@ -179,19 +181,24 @@ void BM_DelAssemblyBesideCholesky(benchmark::State& state) {
   kv::RoomNodeLimit = 1350;
   StructuredWedges(15, 10, 312);  // 150 floor nodes, 1,350 in all; 2,496 wedges
   const int32_t n = kv::DelModel->nodeCount;
+  kv::AssembleDelGlobalMatrices();
   std::vector<float> m(size_t(n) * n);
-  kvbench::PairTiming timing;
+  const auto copyM = [&] {
+    for (int32_t i = 0; i < n; ++i)
+      std::copy(kv::RoomMatrices.mMatrix[i], kv::RoomMatrices.mMatrix[i] + n, &m[size_t(i) * n]);
+  };
+  const auto cholesky = [&] { benchmark::DoNotOptimize(LAPACKE_spotrf(LAPACK_ROW_MAJOR, 'U', n, m.data(), n)); };
+  // The assembly as the wedge box and the DEL sweep use it (the element matrices, kept, from
+  // which they form their systems), and as the mode solve uses it (K and M formed from them),
+  // each beside spotrf of the M, in turns.
+  kvbench::PairTiming timing, dense;
   for (auto _ : state) {
-    timing.Iteration(
-        state, 1,
-        [&] {
-          for (int32_t i = 0; i < n; ++i)
-            std::copy(kv::RoomMatrices.mMatrix[i], kv::RoomMatrices.mMatrix[i] + n, &m[size_t(i) * n]);
-        },
-        [] { benchmark::DoNotOptimize(kv::AssembleDelGlobalMatrices()); },
-        [&] { benchmark::DoNotOptimize(LAPACKE_spotrf(LAPACK_ROW_MAJOR, 'U', n, m.data(), n)); });
+    timing.Iteration(state, 1, copyM, [] { benchmark::DoNotOptimize(kv::AssembleDelElementMatrices()); },
+                     cholesky);
+    dense.Sample(1, copyM, [] { benchmark::DoNotOptimize(kv::AssembleDelGlobalMatrices()); }, cholesky);
   }
   timing.Report(state);
+  dense.Report(state, "dense_");
   // Of the assembly, the clearing of K and M over n x n alone.
   double clearing = 1e9;
   for (int32_t r = 0; r < 5; ++r)
@@ -203,16 +210,14 @@ void BM_DelAssemblyBesideCholesky(benchmark::State& state) {
       benchmark::ClobberMemory();
     }));
   state.counters["clear_us"] = clearing * 1e6;
-  // Where the assembly's time goes: the clearing of K and M as the assembly meets them (after
-  // the Cholesky of the copy: out of the cache), and the element work alone (no matrix written).
+  // Where the dense assembly's time goes: the clearing of K and M as the assembly meets them
+  // (after the Cholesky of the copy: out of the cache), and the element work alone.
   double coldClearing = 1e9, elementWork = 1e9;
   for (int32_t r = 0; r < 5; ++r) {
     coldClearing = std::min(coldClearing, kvbench::PairTiming::Time(
                                               [&] {
-                                                for (int32_t i = 0; i < n; ++i)
-                                                  std::copy(kv::RoomMatrices.mMatrix[i], kv::RoomMatrices.mMatrix[i] + n,
-                                                            &m[size_t(i) * n]);
-                                                LAPACKE_spotrf(LAPACK_ROW_MAJOR, 'U', n, m.data(), n);
+                                                copyM();
+                                                cholesky();
                                               },
                                               [n] {
                                                 for (int32_t i = 0; i < n; ++i) {
@@ -231,9 +236,9 @@ void BM_DelAssemblyBesideCholesky(benchmark::State& state) {
   state.counters["element_work_us"] = elementWork * 1e6;
   state.counters["elements"] = kv::DelModel->elementCount;
   state.counters["nodes"] = n;
-  state.SetLabel("AssembleDelGlobalMatrices beside spotrf of its M");
+  state.SetLabel("AssembleDelElementMatrices (wedge box, sweep; dense_: AssembleDelGlobalMatrices, modes) beside spotrf of its M");
 }
-BENCHMARK(BM_DelAssemblyBesideCholesky)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DelAssemblyBesideCholesky)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 void BM_DelWedgeBoxBesideCgesv(benchmark::State& state) {
   kv::RoomNodeLimit = 1350;
