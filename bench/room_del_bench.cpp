@@ -545,8 +545,8 @@ void BM_DelSweepWhole36BesideBareCgesv(benchmark::State& state) {
     const auto bareStart = std::chrono::steady_clock::now();
     for (int32_t i = 0; i < kv::kGridPoints; ++i) {
       const float f = job->frequency[size_t(i)];
-      kv::FormFemComplexSystem(f, job->finishA, job->finishB / (6.284f * f), job->absorption.data(),
-                               n, kv::kDelSystemScale);
+      job->formSystem(f, job->finishA, job->finishB / (6.284f * f), job->absorption.data(), n,
+                      kv::kDelSystemScale);
       bareSolve();
     }
     bare = SecondsSince(bareStart);
