@@ -289,6 +289,43 @@ BENCHMARK(BM_DelWedgeBoxBesideCgesv)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// The system matrix of a sweep point as the DEL sweep and the wedge box form it (from the kept
+// element matrices) beside the brick model's former reading the dense K and M that
+// AssembleDelGlobalMatrices left; 100 of each per sample at 36 nodes.
+void BM_DelSystemFormerBesideDenseFormer(benchmark::State& state) {
+  kv::RoomNodeLimit = 1350;
+  const int32_t nx = int32_t(state.range(0)), ny = int32_t(state.range(1));
+  StructuredWedges(nx, ny, 2 * (nx - 1) * (ny - 1));
+  const int32_t n = kv::DelModel->nodeCount;
+  kv::AssembleDelGlobalMatrices();
+  std::vector<float> absorption(size_t(n), 0.01f);
+  const int calls = n < 100 ? 100 : 1;
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, calls, [] {},
+        [&] {
+          for (int c = 0; c < calls; ++c)
+            kv::FormWedgeComplexSystem(50.0f, 0.03f, 1.6e-5f, absorption.data(), n, kv::kDelSystemScale);
+          benchmark::ClobberMemory();
+        },
+        [&] {
+          for (int c = 0; c < calls; ++c)
+            kv::FormFemComplexSystem(50.0f, 0.03f, 1.6e-5f, absorption.data(), n, kv::kDelSystemScale);
+          benchmark::ClobberMemory();
+        });
+  }
+  timing.Report(state);
+  state.counters["nodes"] = n;
+  state.SetLabel("FormWedgeComplexSystem beside FormFemComplexSystem");
+}
+BENCHMARK(BM_DelSystemFormerBesideDenseFormer)
+    ->Args({2, 2})
+    ->Args({16, 9})
+    ->UseManualTime()
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_DelWedgeBoxCurve36(benchmark::State& state) {
   kv::RoomNodeLimit = 1350;
   StructuredWedges(2, 2, 2);

@@ -276,6 +276,26 @@ void ScatterKeptElement(int32_t e, int32_t n, Row* const* rows, Entry entry) {
   }
 }
 
+// Runs add(e) for every kept element e in order, each row at the element's nodes below n
+// cleared by clearRow first when no earlier element reached it, so that the scatter finds the
+// row in the cache; the rows no element reaches are cleared at the end.
+template <class ClearRow, class Add>
+void ScatterKeptElements(int32_t n, ClearRow clearRow, Add add) {
+  std::array<bool, kDelMaxNodes> cleared;
+  std::fill(cleared.begin(), cleared.begin() + n, false);
+  for (int32_t e = 0; e < g_keptElements; ++e) {
+    for (int32_t l = 0; l < 6; ++l) {
+      const int32_t a = RoomMatrices.elementNodes[e][l];
+      if (a < 0 || a >= n || cleared[size_t(a)]) continue;
+      clearRow(a);
+      cleared[size_t(a)] = true;
+    }
+    add(e);
+  }
+  for (int32_t i = 0; i < n; ++i)
+    if (!cleared[size_t(i)]) clearRow(i);
+}
+
 }  // namespace del_wedge_element
 
 void ComputeWedgeElement(const float* corners, float ke[6][6], float me[6][6]) {
@@ -338,27 +358,18 @@ void ScatterWedgeElements(int32_t n) {
   using namespace del_wedge_element;
   const RoomMatrixStore& s = RoomMatrices;
   n = std::clamp(n, 0, std::min(kDelMaxNodes, s.rows));
-  // Each row is cleared when an element first reaches it, so that the scatter finds it in the
-  // cache; the rows no element reaches are cleared at the end.
-  static bool cleared[kDelMaxNodes];
-  std::fill(cleared, cleared + n, false);
-  const auto clear = [&](int32_t i) {
-    std::fill(s.kMatrix[i], s.kMatrix[i] + n, 0.0f);
-    std::fill(s.mMatrix[i], s.mMatrix[i] + n, 0.0f);
-    cleared[i] = true;
-  };
-  for (int32_t e = 0; e < g_keptElements; ++e) {
-    const WedgeLanes& block = g_blocks[e / kLanes];
-    const int32_t lane = e % kLanes;
-    for (int32_t l = 0; l < 6; ++l) {
-      const int32_t a = s.elementNodes[e][l];
-      if (a >= 0 && a < n && !cleared[a]) clear(a);
-    }
-    ScatterKeptElement(e, n, s.kMatrix, [&](float& to, int32_t x) { to += block.ke[x][lane]; });
-    ScatterKeptElement(e, n, s.mMatrix, [&](float& to, int32_t x) { to += block.me[x][lane]; });
-  }
-  for (int32_t i = 0; i < n; ++i)
-    if (!cleared[i]) clear(i);
+  ScatterKeptElements(
+      n,
+      [&](int32_t i) {
+        std::fill(s.kMatrix[i], s.kMatrix[i] + n, 0.0f);
+        std::fill(s.mMatrix[i], s.mMatrix[i] + n, 0.0f);
+      },
+      [&](int32_t e) {
+        const WedgeLanes& block = g_blocks[e / kLanes];
+        const int32_t lane = e % kLanes;
+        ScatterKeptElement(e, n, s.kMatrix, [&](float& to, int32_t x) { to += block.ke[x][lane]; });
+        ScatterKeptElement(e, n, s.mMatrix, [&](float& to, int32_t x) { to += block.me[x][lane]; });
+      });
 }
 
 void FormWedgeComplexSystem(float frequency, float a, float b, const float* absorption, int32_t n, float scale) {
@@ -368,23 +379,25 @@ void FormWedgeComplexSystem(float frequency, float a, float b, const float* abso
   n = std::clamp(n, 0, std::min(kDelMaxNodes, s.rows));
   const float k = kFemTwoPi * frequency / kFemSoundSpeed;
   const float k2 = k * k;
-  for (int32_t i = 0; i < n; ++i) std::fill(s.complexMatrix[i], s.complexMatrix[i] + n, ComplexPair{0.0f, 0.0f});
+  // Each block's shares of the system, formed when its first element comes.
   float re[kPacked][kLanes], im[kPacked][kLanes];
-  for (int32_t e = 0; e < g_keptElements; ++e) {
-    const int32_t lane = e % kLanes;
-    if (lane == 0) {
-      const WedgeLanes& block = g_blocks[e / kLanes];
-      for (int32_t x = 0; x < kPacked; ++x)
-        for (int32_t l = 0; l < kLanes; ++l) {
-          re[x][l] = scale * (block.ke[x][l] - k2 * block.me[x][l]);
-          im[x][l] = scale * (a * block.ke[x][l] + b * block.me[x][l]);
+  ScatterKeptElements(
+      n, [&](int32_t i) { std::fill(s.complexMatrix[i], s.complexMatrix[i] + n, ComplexPair{0.0f, 0.0f}); },
+      [&](int32_t e) {
+        const int32_t lane = e % kLanes;
+        if (lane == 0) {
+          const WedgeLanes& block = g_blocks[e / kLanes];
+          for (int32_t x = 0; x < kPacked; ++x)
+            for (int32_t l = 0; l < kLanes; ++l) {
+              re[x][l] = scale * (block.ke[x][l] - k2 * block.me[x][l]);
+              im[x][l] = scale * (a * block.ke[x][l] + b * block.me[x][l]);
+            }
         }
-    }
-    ScatterKeptElement(e, n, s.complexMatrix, [&](ComplexPair& to, int32_t x) {
-      to.re += re[x][lane];
-      to.im += im[x][lane];
-    });
-  }
+        ScatterKeptElement(e, n, s.complexMatrix, [&](ComplexPair& to, int32_t x) {
+          to.re += re[x][lane];
+          to.im += im[x][lane];
+        });
+      });
   if (absorption != nullptr)
     for (int32_t i = 0; i < n; ++i) s.complexMatrix[i][i].im += absorption[i] * absorption[i];
 }
