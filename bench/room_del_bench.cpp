@@ -282,12 +282,11 @@ void BM_DelWedgeBoxBesideCgesv(benchmark::State& state) {
   state.counters["nodes"] = n;
   state.SetLabel("SolveWedgeFemResponse beside assembly + cgesv");
 }
-BENCHMARK(BM_DelWedgeBoxBesideCgesv)
-    ->Args({2, 2})
-    ->Args({16, 9})
-    ->UseManualTime()
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
+// The wedge box's two meshes: 2 x 2 floor nodes (36 nodes), 16 x 9 (1,296).
+void WedgeBoxSizes(benchmark::internal::Benchmark* b) {
+  b->Args({2, 2})->Args({16, 9})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_DelWedgeBoxBesideCgesv)->Apply(WedgeBoxSizes)->Iterations(5);
 
 // The system matrix of a sweep point as the DEL sweep and the wedge box form it (from the kept
 // element matrices) beside the brick model's former reading the dense K and M that
@@ -319,12 +318,7 @@ void BM_DelSystemFormerBesideDenseFormer(benchmark::State& state) {
   state.counters["nodes"] = n;
   state.SetLabel("FormWedgeComplexSystem beside FormFemComplexSystem");
 }
-BENCHMARK(BM_DelSystemFormerBesideDenseFormer)
-    ->Args({2, 2})
-    ->Args({16, 9})
-    ->UseManualTime()
-    ->Iterations(9)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DelSystemFormerBesideDenseFormer)->Apply(WedgeBoxSizes)->Iterations(9);
 
 void BM_DelWedgeBoxCurve36(benchmark::State& state) {
   kv::RoomNodeLimit = 1350;
