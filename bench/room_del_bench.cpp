@@ -9,8 +9,8 @@
 // builds: as the wedge box and the DEL sweep consume it (the element matrices, kept: ratio) and
 // as the mode solve does (dense K and M formed from them: dense_ratio), with the dense form's
 // parts: the clearing of K and M (out of the cache, as the assembly meets them, and in it) and
-// the element work alone; and one wedge box solve at 36 and 1,296 nodes beside the assembly and a cgesv of the
-// same system; 750 box solves at 36 nodes are one enclosure curve.
+// the element work alone; and one wedge box solve at 36 and 1,296 nodes beside the assembly and a
+// cgesv of the same system; 750 box solves at 36 nodes are one enclosure curve.
 //
 // The 3-D value field of 2,496 wedges (72,072 cubes) painted into a 770 x 640 image beside a
 // loop that draws the same rectangles and polygons through the same device context; the mode
@@ -187,15 +187,19 @@ void BM_DelAssemblyBesideCholesky(benchmark::State& state) {
     for (int32_t i = 0; i < n; ++i)
       std::copy(kv::RoomMatrices.mMatrix[i], kv::RoomMatrices.mMatrix[i] + n, &m[size_t(i) * n]);
   };
-  const auto cholesky = [&] { benchmark::DoNotOptimize(LAPACKE_spotrf(LAPACK_ROW_MAJOR, 'U', n, m.data(), n)); };
+  const auto cholesky = [&] {
+    benchmark::DoNotOptimize(LAPACKE_spotrf(LAPACK_ROW_MAJOR, 'U', n, m.data(), n));
+  };
   // The assembly as the wedge box and the DEL sweep use it (the element matrices, kept, from
   // which they form their systems), and as the mode solve uses it (K and M formed from them),
   // each beside spotrf of the M, in turns.
   kvbench::PairTiming timing, dense;
   for (auto _ : state) {
-    timing.Iteration(state, 1, copyM, [] { benchmark::DoNotOptimize(kv::AssembleDelElementMatrices()); },
-                     cholesky);
-    dense.Sample(1, copyM, [] { benchmark::DoNotOptimize(kv::AssembleDelGlobalMatrices()); }, cholesky);
+    timing.Iteration(
+        state, 1, copyM, [] { benchmark::DoNotOptimize(kv::AssembleDelElementMatrices()); },
+        cholesky);
+    dense.Sample(
+        1, copyM, [] { benchmark::DoNotOptimize(kv::AssembleDelGlobalMatrices()); }, cholesky);
   }
   timing.Report(state);
   dense.Report(state, "dense_");
@@ -226,19 +230,26 @@ void BM_DelAssemblyBesideCholesky(benchmark::State& state) {
                                                 }
                                                 benchmark::ClobberMemory();
                                               }));
-    elementWork = std::min(elementWork, kvbench::PairTiming::Time([] {}, [] {
-      kv::ComputeWedgeElements(kv::DelModel->elementCount);
-      benchmark::ClobberMemory();
-    }));
+    elementWork = std::min(elementWork, kvbench::PairTiming::Time([] {},
+                                                                  [] {
+                                                                    kv::ComputeWedgeElements(
+                                                                        kv::DelModel->elementCount);
+                                                                    benchmark::ClobberMemory();
+                                                                  }));
   }
   kv::AssembleDelGlobalMatrices();
   state.counters["clear_cold_us"] = coldClearing * 1e6;
   state.counters["element_work_us"] = elementWork * 1e6;
   state.counters["elements"] = kv::DelModel->elementCount;
   state.counters["nodes"] = n;
-  state.SetLabel("AssembleDelElementMatrices (wedge box, sweep; dense_: AssembleDelGlobalMatrices, modes) beside spotrf of its M");
+  state.SetLabel(
+      "AssembleDelElementMatrices (wedge box, sweep; dense_: AssembleDelGlobalMatrices, modes) "
+      "beside spotrf of its M");
 }
-BENCHMARK(BM_DelAssemblyBesideCholesky)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DelAssemblyBesideCholesky)
+    ->UseManualTime()
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DelWedgeBoxBesideCgesv(benchmark::State& state) {
   kv::RoomNodeLimit = 1350;
@@ -305,12 +316,14 @@ void BM_DelSystemFormerBesideDenseFormer(benchmark::State& state) {
         state, calls, [] {},
         [&] {
           for (int c = 0; c < calls; ++c)
-            kv::FormWedgeComplexSystem(50.0f, 0.03f, 1.6e-5f, absorption.data(), n, kv::kDelSystemScale);
+            kv::FormWedgeComplexSystem(50.0f, 0.03f, 1.6e-5f, absorption.data(), n,
+                                       kv::kDelSystemScale);
           benchmark::ClobberMemory();
         },
         [&] {
           for (int c = 0; c < calls; ++c)
-            kv::FormFemComplexSystem(50.0f, 0.03f, 1.6e-5f, absorption.data(), n, kv::kDelSystemScale);
+            kv::FormFemComplexSystem(50.0f, 0.03f, 1.6e-5f, absorption.data(), n,
+                                     kv::kDelSystemScale);
           benchmark::ClobberMemory();
         });
   }

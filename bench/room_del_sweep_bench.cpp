@@ -163,7 +163,8 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
       const float f = job.frequency[size_t(i)];
       kv::SetFemComplexDrive(job.slots, kv::FemComplexDrive{6.284f * f, job.delaysMs}, n);
       // As the sweep forms them: from the kept wedge element matrices (K and M are not assembled).
-      job.formSystem(f, job.finishA, job.finishB / (6.284f * f), job.absorption.data(), n, kv::kDelSystemScale);
+      job.formSystem(f, job.finishA, job.finishB / (6.284f * f), job.absorption.data(), n,
+                     kv::kDelSystemScale);
       bareSolve();
     }
     bare = SecondsSince(bareStart);

@@ -58,7 +58,8 @@ int32_t SetWedgeIntegrationPoints() {
 
 int32_t ComputeWedgeShapeDerivatives(int32_t p) {
   DelWedgeWorkStore& w = DelWedgeWork;
-  del_wedge_element::NaturalDerivatives(w.points[0][p], w.points[1][p], w.points[2][p], w.derivatives);
+  del_wedge_element::NaturalDerivatives(w.points[0][p], w.points[1][p], w.points[2][p],
+                                        w.derivatives);
   for (int32_t k = 0; k < 3; ++k)
     for (int32_t i = 0; i < 3; ++i)
       for (int32_t j = 0; j < 6; ++j) w.jacobian[k][i] += w.derivatives[k][j] * w.corners[j][i];
@@ -143,7 +144,8 @@ constexpr std::array<std::array<int8_t, 6>, 6> PackedIndex() {
   std::array<std::array<int8_t, 6>, 6> index{};
   int8_t next = 0;
   for (int32_t l = 0; l < 6; ++l)
-    for (int32_t v = l; v < 6; ++v) index[size_t(l)][size_t(v)] = index[size_t(v)][size_t(l)] = next++;
+    for (int32_t v = l; v < 6; ++v)
+      index[size_t(l)][size_t(v)] = index[size_t(v)][size_t(l)] = next++;
   return index;
 }
 constexpr std::array<std::array<int8_t, 6>, 6> kPackedIndex = PackedIndex();
@@ -158,7 +160,8 @@ WedgeRule CurrentRule() {
     float n[6];
     ShapeFunctions(xi, eta, zeta, n);
     for (int32_t l = 0; l < 6; ++l)
-      for (int32_t v = l; v < 6; ++v) rule.shapeProducts[p][kPackedIndex[size_t(l)][size_t(v)]] = rule.weight[p] * n[l] * n[v];
+      for (int32_t v = l; v < 6; ++v)
+        rule.shapeProducts[p][kPackedIndex[size_t(l)][size_t(v)]] = rule.weight[p] * n[l] * n[v];
   }
   return rule;
 }
@@ -217,7 +220,8 @@ KV_WEDGE_CLONES void ComputeWedgeLanes(const float* const (&corners)[kLanes], co
     }
     Lane g[3][6];
     for (int32_t r = 0; r < 3; ++r)
-      for (int32_t v = 0; v < 6; ++v) g[r][v] = a[r][0] * t[0][v] + a[r][1] * t[1][v] + a[r][2] * t[2][v];
+      for (int32_t v = 0; v < 6; ++v)
+        g[r][v] = a[r][0] * t[0][v] + a[r][1] * t[1][v] + a[r][2] * t[2][v];
     const float(&nn)[kPacked] = rule.shapeProducts[p];
     for (int32_t l = 0, x = 0; l < 6; ++l)
       for (int32_t v = l; v < 6; ++v, ++x) {
@@ -319,7 +323,8 @@ void ComputeWedgeElement(const float* corners, float ke[6][6], float me[6][6]) {
   for (int32_t r = 0; r < 3; ++r)
     for (int32_t v = 0; v < 6; ++v)
       w.globalDerivatives[r][v] = w.jacobian[r][0] * w.derivatives[0][v] +
-                                  w.jacobian[r][1] * w.derivatives[1][v] + w.jacobian[r][2] * w.derivatives[2][v];
+                                  w.jacobian[r][1] * w.derivatives[1][v] +
+                                  w.jacobian[r][2] * w.derivatives[2][v];
   ShapeFunctions(w.points[0][5], w.points[1][5], w.points[2][5], w.shape);
   w.detJ = block.lastDeterminant[0];
 }
@@ -346,7 +351,8 @@ void ComputeWedgeElements(int32_t elements) {
   for (int32_t first = 0; first < elements; first += kLanes) {
     // The last block's spare lanes repeat its last element.
     const float* corners[kLanes];
-    for (int32_t lane = 0; lane < kLanes; ++lane) corners[lane] = rows[std::min(first + lane, elements - 1)];
+    for (int32_t lane = 0; lane < kLanes; ++lane)
+      corners[lane] = rows[std::min(first + lane, elements - 1)];
     WedgeLanes& block = g_blocks[first / kLanes];
     ComputeWedgeLanes(corners, rule, block);
     HalfLumpLanes(block);
@@ -372,7 +378,8 @@ void ScatterWedgeElements(int32_t n) {
       });
 }
 
-void FormWedgeComplexSystem(float frequency, float a, float b, const float* absorption, int32_t n, float scale) {
+void FormWedgeComplexSystem(float frequency, float a, float b, const float* absorption, int32_t n,
+                            float scale) {
   using namespace del_wedge_element;
   const RoomMatrixStore& s = RoomMatrices;
   if (s.complexMatrix == nullptr) return;
@@ -382,7 +389,10 @@ void FormWedgeComplexSystem(float frequency, float a, float b, const float* abso
   // Each block's shares of the system, formed when its first element comes.
   float re[kPacked][kLanes], im[kPacked][kLanes];
   ScatterKeptElements(
-      n, [&](int32_t i) { std::fill(s.complexMatrix[i], s.complexMatrix[i] + n, ComplexPair{0.0f, 0.0f}); },
+      n,
+      [&](int32_t i) {
+        std::fill(s.complexMatrix[i], s.complexMatrix[i] + n, ComplexPair{0.0f, 0.0f});
+      },
       [&](int32_t e) {
         const int32_t lane = e % kLanes;
         if (lane == 0) {

@@ -1,6 +1,8 @@
 // The wedge element against the exact integrals of a linear triangle times a linear segment,
 // its Jacobian and inversion, the half lumping, the assembly's limits and refusals, and the
 // assembled matrices' eigenfrequencies against the rigid rectangular room.
+#include "room/del/del_wedge_element.h"
+
 #include <gtest/gtest.h>
 #include <lapacke.h>
 
@@ -13,7 +15,6 @@
 #include "numerics/solver_kernel.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
-#include "room/del/del_wedge_element.h"
 #include "room/del/tests/del_test_support.h"
 #include "store/preferences.h"
 
@@ -252,7 +253,10 @@ constexpr int32_t kSideBySide = 11, kCollapsed = 4, kSideBySideNodes = 6 * kSide
 Wedge SideBySideWedge(int32_t e) {
   if (e == 0) return {{0, 1, 0}, {0, 0, 1}, 0.0, 1.0};
   const double i = e;
-  return {{0.1 * i, 0.8 + 0.15 * i, 0.1 * i + 0.2}, {0.05 * i, 0.1 + 0.03 * i, 0.9 - 0.02 * i}, 0.3 * i, 0.15 + 0.02 * i};
+  return {{0.1 * i, 0.8 + 0.15 * i, 0.1 * i + 0.2},
+          {0.05 * i, 0.1 + 0.03 * i, 0.9 - 0.02 * i},
+          0.3 * i,
+          0.15 + 0.02 * i};
 }
 
 int32_t SideBySideNode(int32_t e, int32_t v) {
@@ -357,7 +361,8 @@ TEST_F(DelAssembly, SystemFormedFromTheKeptElementsIsTheExactOne) {
     for (int32_t j = 0; j < n; ++j) {
       if (RoomMatrices.kMatrix[i][j] != 3.0f || RoomMatrices.mMatrix[i][j] != 3.0f) ++touched;
       const ComplexPair z = RoomMatrices.complexMatrix[i][j];
-      const double onDiagonal = i == j ? double(absorption[size_t(i)]) * absorption[size_t(i)] : 0.0;
+      const double onDiagonal =
+          i == j ? double(absorption[size_t(i)]) * absorption[size_t(i)] : 0.0;
       const int32_t e = i / 6;
       if (e != j / 6 || e >= kSideBySide) {
         if (z.re != 0.0f || std::fabs(z.im - onDiagonal) > 1e-7) ++strays;
@@ -371,7 +376,8 @@ TEST_F(DelAssembly, SystemFormedFromTheKeptElementsIsTheExactOne) {
       const int32_t l = b.local[i], v = b.local[j];
       const double scale = b.kMax + k * k * b.mMax;
       EXPECT_NEAR(z.re, b.k[l][v] - k * k * b.m[l][v], 1e-5 * scale) << i << "," << j;
-      EXPECT_NEAR(z.im, a * b.k[l][v] + bOverOmega * b.m[l][v] + onDiagonal, 1e-5 * scale) << i << "," << j;
+      EXPECT_NEAR(z.im, a * b.k[l][v] + bOverOmega * b.m[l][v] + onDiagonal, 1e-5 * scale)
+          << i << "," << j;
     }
   EXPECT_EQ(strays, 0);
   EXPECT_EQ(touched, 0);
