@@ -16,7 +16,8 @@ namespace kv {
 constexpr int32_t kDelMaxAssembledElements = 8 * 312;  // every mesh the mesher stores
 constexpr const char* kDelGridInvalid = "One Of The Grid Dimensions (X/Y/Z) Is Invalid";
 
-// Scratch of the element routine, reused by every element.
+// The integration points, which every element routine reads, and the step functions' work:
+// ComputeWedgeElement leaves its element's last point here.
 struct DelWedgeWorkStore {
   float points[6][6];  // rows xi, eta, zeta, then three weight rows; columns the six points
   float derivatives[3][6];  // d/dxi, d/deta, d/dzeta of N0..N5 at the point
