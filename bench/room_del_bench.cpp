@@ -6,9 +6,11 @@
 // nothing give the cost of the progress picture.
 //
 // The wedge assembly of 2,496 elements beside LAPACK's Cholesky (spotrf) of the mass matrix it
-// builds, with its parts: the clearing of K and M (out of the cache, as the assembly meets them,
-// and in it) and the element work alone; and one wedge box solve at 36 and 1,296 nodes beside the assembly and a cgesv of the
-// same system; 750 box solves at 36 nodes are one enclosure curve.
+// builds: as the wedge box and the DEL sweep consume it (the element matrices, kept: ratio) and
+// as the mode solve does (dense K and M formed from them: dense_ratio), with the dense form's
+// parts: the clearing of K and M (out of the cache, as the assembly meets them, and in it) and
+// the element work alone; and one wedge box solve at 36 and 1,296 nodes beside the assembly and a
+// cgesv of the same system; 750 box solves at 36 nodes are one enclosure curve.
 //
 // The 3-D value field of 2,496 wedges (72,072 cubes) painted into a 770 x 640 image beside a
 // loop that draws the same rectangles and polygons through the same device context; the mode
@@ -179,19 +181,28 @@ void BM_DelAssemblyBesideCholesky(benchmark::State& state) {
   kv::RoomNodeLimit = 1350;
   StructuredWedges(15, 10, 312);  // 150 floor nodes, 1,350 in all; 2,496 wedges
   const int32_t n = kv::DelModel->nodeCount;
+  kv::AssembleDelGlobalMatrices();
   std::vector<float> m(size_t(n) * n);
-  kvbench::PairTiming timing;
+  const auto copyM = [&] {
+    for (int32_t i = 0; i < n; ++i)
+      std::copy(kv::RoomMatrices.mMatrix[i], kv::RoomMatrices.mMatrix[i] + n, &m[size_t(i) * n]);
+  };
+  const auto cholesky = [&] {
+    benchmark::DoNotOptimize(LAPACKE_spotrf(LAPACK_ROW_MAJOR, 'U', n, m.data(), n));
+  };
+  // The assembly as the wedge box and the DEL sweep use it (the element matrices, kept, from
+  // which they form their systems), and as the mode solve uses it (K and M formed from them),
+  // each beside spotrf of the M, in turns.
+  kvbench::PairTiming timing, dense;
   for (auto _ : state) {
     timing.Iteration(
-        state, 1,
-        [&] {
-          for (int32_t i = 0; i < n; ++i)
-            std::copy(kv::RoomMatrices.mMatrix[i], kv::RoomMatrices.mMatrix[i] + n, &m[size_t(i) * n]);
-        },
-        [] { benchmark::DoNotOptimize(kv::AssembleDelGlobalMatrices()); },
-        [&] { benchmark::DoNotOptimize(LAPACKE_spotrf(LAPACK_ROW_MAJOR, 'U', n, m.data(), n)); });
+        state, 1, copyM, [] { benchmark::DoNotOptimize(kv::AssembleDelElementMatrices()); },
+        cholesky);
+    dense.Sample(
+        1, copyM, [] { benchmark::DoNotOptimize(kv::AssembleDelGlobalMatrices()); }, cholesky);
   }
   timing.Report(state);
+  dense.Report(state, "dense_");
   // Of the assembly, the clearing of K and M over n x n alone.
   double clearing = 1e9;
   for (int32_t r = 0; r < 5; ++r)
@@ -203,16 +214,14 @@ void BM_DelAssemblyBesideCholesky(benchmark::State& state) {
       benchmark::ClobberMemory();
     }));
   state.counters["clear_us"] = clearing * 1e6;
-  // Where the assembly's time goes: the clearing of K and M as the assembly meets them (after
-  // the Cholesky of the copy: out of the cache), and the element work alone (no matrix written).
+  // Where the dense assembly's time goes: the clearing of K and M as the assembly meets them
+  // (after the Cholesky of the copy: out of the cache), and the element work alone.
   double coldClearing = 1e9, elementWork = 1e9;
   for (int32_t r = 0; r < 5; ++r) {
     coldClearing = std::min(coldClearing, kvbench::PairTiming::Time(
                                               [&] {
-                                                for (int32_t i = 0; i < n; ++i)
-                                                  std::copy(kv::RoomMatrices.mMatrix[i], kv::RoomMatrices.mMatrix[i] + n,
-                                                            &m[size_t(i) * n]);
-                                                LAPACKE_spotrf(LAPACK_ROW_MAJOR, 'U', n, m.data(), n);
+                                                copyM();
+                                                cholesky();
                                               },
                                               [n] {
                                                 for (int32_t i = 0; i < n; ++i) {
@@ -221,25 +230,26 @@ void BM_DelAssemblyBesideCholesky(benchmark::State& state) {
                                                 }
                                                 benchmark::ClobberMemory();
                                               }));
-    elementWork = std::min(elementWork, kvbench::PairTiming::Time([] {}, [] {
-      kv::SetWedgeIntegrationPoints();
-      for (int32_t e = 0; e < kv::DelModel->elementCount; ++e) {
-        float ke[6][6], me[6][6];
-        kv::ComputeWedgeElement(kv::RoomMatrices.elementCorners[e], ke, me);
-        kv::HalfLumpWedgeMass(me);
-        benchmark::DoNotOptimize(ke);
-        benchmark::DoNotOptimize(me);
-      }
-    }));
+    elementWork = std::min(elementWork, kvbench::PairTiming::Time([] {},
+                                                                  [] {
+                                                                    kv::ComputeWedgeElements(
+                                                                        kv::DelModel->elementCount);
+                                                                    benchmark::ClobberMemory();
+                                                                  }));
   }
   kv::AssembleDelGlobalMatrices();
   state.counters["clear_cold_us"] = coldClearing * 1e6;
   state.counters["element_work_us"] = elementWork * 1e6;
   state.counters["elements"] = kv::DelModel->elementCount;
   state.counters["nodes"] = n;
-  state.SetLabel("AssembleDelGlobalMatrices beside spotrf of its M");
+  state.SetLabel(
+      "AssembleDelElementMatrices (wedge box, sweep; dense_: AssembleDelGlobalMatrices, modes) "
+      "beside spotrf of its M");
 }
-BENCHMARK(BM_DelAssemblyBesideCholesky)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DelAssemblyBesideCholesky)
+    ->UseManualTime()
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DelWedgeBoxBesideCgesv(benchmark::State& state) {
   kv::RoomNodeLimit = 1350;
@@ -283,12 +293,45 @@ void BM_DelWedgeBoxBesideCgesv(benchmark::State& state) {
   state.counters["nodes"] = n;
   state.SetLabel("SolveWedgeFemResponse beside assembly + cgesv");
 }
-BENCHMARK(BM_DelWedgeBoxBesideCgesv)
-    ->Args({2, 2})
-    ->Args({16, 9})
-    ->UseManualTime()
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
+// The wedge box's two meshes: 2 x 2 floor nodes (36 nodes), 16 x 9 (1,296).
+void WedgeBoxSizes(benchmark::internal::Benchmark* b) {
+  b->Args({2, 2})->Args({16, 9})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_DelWedgeBoxBesideCgesv)->Apply(WedgeBoxSizes)->Iterations(5);
+
+// The system matrix of a sweep point as the DEL sweep and the wedge box form it (from the kept
+// element matrices) beside the brick model's former reading the dense K and M that
+// AssembleDelGlobalMatrices left; 100 of each per sample at 36 nodes.
+void BM_DelSystemFormerBesideDenseFormer(benchmark::State& state) {
+  kv::RoomNodeLimit = 1350;
+  const int32_t nx = int32_t(state.range(0)), ny = int32_t(state.range(1));
+  StructuredWedges(nx, ny, 2 * (nx - 1) * (ny - 1));
+  const int32_t n = kv::DelModel->nodeCount;
+  kv::AssembleDelGlobalMatrices();
+  std::vector<float> absorption(size_t(n), 0.01f);
+  const int calls = n < 100 ? 100 : 1;
+  kvbench::PairTiming timing;
+  for (auto _ : state) {
+    timing.Iteration(
+        state, calls, [] {},
+        [&] {
+          for (int c = 0; c < calls; ++c)
+            kv::FormWedgeComplexSystem(50.0f, 0.03f, 1.6e-5f, absorption.data(), n,
+                                       kv::kDelSystemScale);
+          benchmark::ClobberMemory();
+        },
+        [&] {
+          for (int c = 0; c < calls; ++c)
+            kv::FormFemComplexSystem(50.0f, 0.03f, 1.6e-5f, absorption.data(), n,
+                                     kv::kDelSystemScale);
+          benchmark::ClobberMemory();
+        });
+  }
+  timing.Report(state);
+  state.counters["nodes"] = n;
+  state.SetLabel("FormWedgeComplexSystem beside FormFemComplexSystem");
+}
+BENCHMARK(BM_DelSystemFormerBesideDenseFormer)->Apply(WedgeBoxSizes)->Iterations(9);
 
 void BM_DelWedgeBoxCurve36(benchmark::State& state) {
   kv::RoomNodeLimit = 1350;
@@ -546,8 +589,8 @@ void BM_DelSweepWhole36BesideBareCgesv(benchmark::State& state) {
     const auto bareStart = std::chrono::steady_clock::now();
     for (int32_t i = 0; i < kv::kGridPoints; ++i) {
       const float f = job->frequency[size_t(i)];
-      kv::FormFemComplexSystem(f, job->finishA, job->finishB / (6.284f * f), job->absorption.data(),
-                               n, kv::kDelSystemScale);
+      job->formSystem(f, job->finishA, job->finishB / (6.284f * f), job->absorption.data(), n,
+                      kv::kDelSystemScale);
       bareSolve();
     }
     bare = SecondsSince(bareStart);

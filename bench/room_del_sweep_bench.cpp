@@ -162,8 +162,9 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
     for (int32_t i = 0; i < kv::kRoomGridPoints; ++i) {
       const float f = job.frequency[size_t(i)];
       kv::SetFemComplexDrive(job.slots, kv::FemComplexDrive{6.284f * f, job.delaysMs}, n);
-      kv::FormFemComplexSystem(f, job.finishA, job.finishB / (6.284f * f), job.absorption.data(), n,
-                               kv::kDelSystemScale);
+      // As the sweep forms them: from the kept wedge element matrices (K and M are not assembled).
+      job.formSystem(f, job.finishA, job.finishB / (6.284f * f), job.absorption.data(), n,
+                     kv::kDelSystemScale);
       bareSolve();
     }
     bare = SecondsSince(bareStart);

@@ -85,6 +85,7 @@ FemSweepJob MakeDelSweepJob(const RoomFrequencyGrid& grid, const FemSpeakerSlots
   job.boxVolume = float(DelMeshVolume(RoomElementSize[0], RoomElementSize[1], RoomElementSize[2]));
   job.mikeNode = d.mikeNode;
   job.systemScale = kDelSystemScale;
+  job.formSystem = FormWedgeComplexSystem;
   job.flatFloor = kDelFlatFloor;
   job.fieldScale = kDelFieldScale;
   job.title = kDelResponseTitle;
@@ -125,7 +126,7 @@ int32_t StartDelSweep(plat::Hwnd page) {
     ShowFemMessage(FemMessageOwner::Frame, kCaption, kFemRearQbText);
     return 1;
   }
-  if (AssembleDelGlobalMatrices() != 0) return 1;
+  if (AssembleDelElementMatrices() != 0) return 1;
 
   auto job = std::make_shared<const FemSweepJob>(MakeDelSweepJob(grid, slots));
   RoomSweepModel model;

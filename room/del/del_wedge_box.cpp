@@ -96,9 +96,9 @@ DelBoxLoad SolveWedgeFemResponse(int32_t index) {
   if (!(qb > 0.0)) return kRefused;
   const float beta = 1.0f / (5.0f * float(qb) + 0.001f) + 0.0001f;
 
-  AssembleWedgeMatrices(elements, n);
-  // The slot reader left the drives in the source vector; the scatter does not touch it.
-  FormFemComplexSystem(f, beta, 0.00001f, nullptr, n, kWedgeScale);
+  // The slot reader left the drives in the source vector; the element work does not touch it.
+  ComputeWedgeElements(elements);
+  FormWedgeComplexSystem(f, beta, 0.00001f, nullptr, n, kWedgeScale);
   RoomFemMatrices view = KernelView();
   // One LU solve, as the brick box does: a singular or non-finite system is refused.
   if (SolveComplexSystem(view, n, FemRightHandSide::Real) != 0) return kRefused;

@@ -1,5 +1,6 @@
-// The six-node wedge of the DEL model (a floor triangle extruded through one layer) and the
-// assembly of the whole wedge mesh into the dense stiffness and mass matrices.
+// The six-node wedge of the DEL model (a floor triangle extruded through one layer), the
+// element matrices of the whole wedge mesh, kept, and what is formed from them: the dense
+// stiffness and mass matrices, or a solver's complex system directly.
 //
 // Natural coordinates: xi and eta are the area coordinates of corners 0 and 1 of the triangle
 // (corner 2 has 1 - xi - eta), zeta runs from -1 (lower plane, corners 0-2) to +1 (upper plane,
@@ -15,7 +16,8 @@ namespace kv {
 constexpr int32_t kDelMaxAssembledElements = 8 * 312;  // every mesh the mesher stores
 constexpr const char* kDelGridInvalid = "One Of The Grid Dimensions (X/Y/Z) Is Invalid";
 
-// Scratch of the element routine, reused by every element.
+// The integration points, which every element routine reads, and the step functions' work:
+// ComputeWedgeElement leaves its element's last point here.
 struct DelWedgeWorkStore {
   float points[6][6];  // rows xi, eta, zeta, then three weight rows; columns the six points
   float derivatives[3][6];  // d/dxi, d/deta, d/dzeta of N0..N5 at the point
@@ -43,16 +45,29 @@ void ComputeWedgeElement(const float* corners, float ke[6][6], float me[6][6]);
 // Half lumping: each diagonal entry becomes (Me_ll S / D + Me_ll) / 2 and each off-diagonal
 // entry half of itself (S the sum of all 36 entries, D of the diagonal): S is kept.
 void HalfLumpWedgeMass(float me[6][6]);
-// K and M over n x n cleared, then ComputeWedgeElement and HalfLumpWedgeMass of the first
-// `elements` rows of `elementCorners` added at the nodes of their rows of `elementNodes` (nodes
-// outside 0 .. n-1 are skipped). The source is not touched.
-void AssembleWedgeMatrices(int32_t elements, int32_t n);
+// Ke and the half-lumped Me of the first `elements` rows of `elementCorners` (at most 2,496),
+// the integration points set first; kept, for the scatter into K and M and for the system former
+// below. The element routine of ComputeWedgeElement, eight elements side by side.
+void ComputeWedgeElements(int32_t elements);
+// K and M over n x n cleared, and the kept element matrices added at the nodes of their rows of
+// `elementNodes` (nodes outside 0 .. n-1 are skipped). The source is not touched.
+void ScatterWedgeElements(int32_t n);
+// The system matrix of a wedge solve at `frequency` from the kept element matrices, without K
+// and M: complexMatrix over n x n = s (K - k^2 M) + j s (a K + b M), k = 6.284 f / 344.4, s =
+// `scale`, each element's share added at its nodes; absorption[i]^2 (not scaled) on the diagonal
+// when `absorption` is given. The twin of FormFemComplexSystem, which reads K and M.
+void FormWedgeComplexSystem(float frequency, float a, float b, const float* absorption, int32_t n,
+                            float scale);
 
 // Whether the three grid texts of the DEL record read as sizes above 0.
 bool DelGridSizesValid();
-// K, M and the source cleared over n = `nodeCount` and every element added; `RoomElementSize`
-// from the grid texts. 0; 1 when over the limits (2,496 elements, 1,350 nodes, the Preferences
-// node limit: no message) or a grid size is not above 0 (kDelGridInvalid on the frame).
+// The limits (2,496 elements, 1,350 nodes, the Preferences node limit: 1, no message) and the
+// grid texts (a size not above 0: 1, kDelGridInvalid on the frame), `RoomElementSize` from them,
+// the source cleared over n = `nodeCount` and ComputeWedgeElements: what the wedge box and the
+// DEL sweep form their systems from. K and M are not touched. 0 or 1.
+int32_t AssembleDelElementMatrices();
+// AssembleDelElementMatrices, then ScatterWedgeElements: K, M and the source cleared over n and
+// every element added (the mode solve's dense K and M). 0 or 1 as that.
 int32_t AssembleDelGlobalMatrices();
 
 }  // namespace kv

@@ -156,10 +156,9 @@ bool SolveFemSweepPoint(const FemSweepJob& job, int32_t b, RoomSweepPoint& out) 
   SetFemComplexDrive(job.slots, FemComplexDrive{omega, job.delaysMs}, n);
   const bool box = job.sourceMode == kFemSourceMyEnclosure;
   if (box)
-    FormFemComplexSystem(f, job.beta, 0.00001f, nullptr, n, job.systemScale);
+    job.formSystem(f, job.beta, 0.00001f, nullptr, n, job.systemScale);
   else
-    FormFemComplexSystem(f, job.finishA, job.finishB / omega, job.absorption.data(), n,
-                         job.systemScale);
+    job.formSystem(f, job.finishA, job.finishB / omega, job.absorption.data(), n, job.systemScale);
   RoomFemMatrices view = FemSweepKernelView();
   const auto start = std::chrono::steady_clock::now();
   if (SolveComplexSystem(view, n, FemRightHandSide::Complex) != 0) return false;

@@ -55,6 +55,10 @@ struct FemSweepJob {
   int32_t mikeNode = 0;
   // The model's own constants; the brick model's by default.
   float systemScale = 1.0f;   // on the system matrix but its absorption term
+  // Forms the system matrix at a point (FormFemComplexSystem's arguments); the brick model's
+  // reads K and M, the wedge model's its kept element matrices.
+  void (*formSystem)(float frequency, float a, float b, const float* absorption, int32_t n,
+                     float scale) = FormFemComplexSystem;
   float flatFloor = 1e-12f;   // Flat: 10 log10(|p|^2 + flatFloor)
   float fieldScale = 48.0f;   // `nodeValues` at the largest |p|
   const char* title = kFemResponseTitle;

@@ -1,6 +1,8 @@
 // The wedge element against the exact integrals of a linear triangle times a linear segment,
 // its Jacobian and inversion, the half lumping, the assembly's limits and refusals, and the
 // assembled matrices' eigenfrequencies against the rigid rectangular room.
+#include "room/del/del_wedge_element.h"
+
 #include <gtest/gtest.h>
 #include <lapacke.h>
 
@@ -10,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "numerics/solver_kernel.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
-#include "room/del/del_wedge_element.h"
 #include "room/del/tests/del_test_support.h"
 #include "store/preferences.h"
 
@@ -240,6 +242,145 @@ TEST_F(DelAssembly, LimitsAndInvalidGridSizes) {
       for (int32_t j = 0; j < 6; ++j) mass += RoomMatrices.mMatrix[i][j];
     EXPECT_NEAR(mass, c.elements / 9.0, 1e-4 * c.elements);
   }
+}
+
+// Eleven wedges side by side, none sharing a node: wedge e on nodes 6e .. 6e + 5, its corners
+// taken in the order 0, 5, 4, 3, 2, 1; three more nodes that no wedge reaches. Wedge 0 is the
+// unit wedge (corners 0 and 2 on one x); wedge 4 collapses to a point (a singular Jacobian at
+// every integration point); the others are skewed prisms at heights up to 3 m.
+constexpr int32_t kSideBySide = 11, kCollapsed = 4, kSideBySideNodes = 6 * kSideBySide + 3;
+
+Wedge SideBySideWedge(int32_t e) {
+  if (e == 0) return {{0, 1, 0}, {0, 0, 1}, 0.0, 1.0};
+  const double i = e;
+  return {{0.1 * i, 0.8 + 0.15 * i, 0.1 * i + 0.2},
+          {0.05 * i, 0.1 + 0.03 * i, 0.9 - 0.02 * i},
+          0.3 * i,
+          0.15 + 0.02 * i};
+}
+
+int32_t SideBySideNode(int32_t e, int32_t v) {
+  return 6 * e + (5 * v) % 6;
+}
+
+void FillSideBySideWedges() {
+  for (int32_t e = 0; e < kSideBySide; ++e) {
+    float corners[18];
+    Corners(SideBySideWedge(e), corners);
+    if (e == kCollapsed) std::fill(corners, corners + 18, 0.5f);
+    std::copy(corners, corners + 18, RoomMatrices.elementCorners[e]);
+    for (int32_t v = 0; v < 6; ++v) RoomMatrices.elementNodes[e][v] = SideBySideNode(e, v);
+  }
+  DelModel->elementCount = kSideBySide;
+  DelModel->nodeCount = kSideBySideNodes;
+  CopyFieldText(DelModel->gridSizeXText, "0.1");
+  CopyFieldText(DelModel->gridSizeYText, "0.1");
+  CopyFieldText(DelModel->gridSizeZText, "0.1");
+}
+
+// The exact K and half-lumped M of a wedge, global rows and columns of wedge e: entry (r, c)
+// is (-1, ...) when r and c are not both nodes of e.
+struct ExactBlock {
+  int32_t e = -1;
+  double k[6][6], m[6][6], kMax = 0.0, mMax = 0.0;
+  int32_t local[kSideBySideNodes];
+};
+
+ExactBlock ExactSideBySide(int32_t e) {
+  ExactBlock b;
+  b.e = e;
+  ExactMatrices(SideBySideWedge(e), b.k, b.m);
+  double s = 0.0, d = 0.0;
+  for (int l = 0; l < 6; ++l) {
+    d += b.m[l][l];
+    for (int v = 0; v < 6; ++v) s += b.m[l][v];
+  }
+  for (int l = 0; l < 6; ++l)
+    for (int v = 0; v < 6; ++v) {
+      b.m[l][v] = l == v ? (b.m[l][l] * s / d + b.m[l][l]) / 2.0 : b.m[l][v] / 2.0;
+      b.kMax = std::max(b.kMax, std::fabs(b.k[l][v]));
+      b.mMax = std::max(b.mMax, std::fabs(b.m[l][v]));
+    }
+  std::fill(b.local, b.local + kSideBySideNodes, -1);
+  for (int32_t v = 0; v < 6; ++v) b.local[SideBySideNode(e, v)] = v;
+  return b;
+}
+
+// Every wedge of a block of eight, and of the partial block after it, lands on its own nodes
+// with its own matrices: K and M 2/9 of the exact integrals (M half lumped), zero wherever no
+// wedge adds, whatever the rows held before (the three rows no wedge reaches included). The
+// collapsed wedge stays finite and leaves its neighbours in the block as they are.
+TEST_F(DelAssembly, EachWedgeOfABlockLandsOnItsOwnNodes) {
+  FillSideBySideWedges();
+  const int32_t n = kSideBySideNodes;
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = 0; j < n; ++j) RoomMatrices.kMatrix[i][j] = RoomMatrices.mMatrix[i][j] = 3.0f;
+  ASSERT_EQ(AssembleDelGlobalMatrices(), 0);
+  for (int32_t e = 0; e < kSideBySide; ++e) {
+    SCOPED_TRACE(::testing::Message() << "wedge " << e);
+    const ExactBlock b = ExactSideBySide(e);
+    for (int32_t l = 0; l < 6; ++l)
+      for (int32_t v = 0; v < 6; ++v) {
+        const float k = RoomMatrices.kMatrix[SideBySideNode(e, l)][SideBySideNode(e, v)];
+        const float m = RoomMatrices.mMatrix[SideBySideNode(e, l)][SideBySideNode(e, v)];
+        if (e == kCollapsed) {
+          EXPECT_TRUE(std::isfinite(k) && std::isfinite(m)) << l << "," << v;
+          continue;
+        }
+        EXPECT_NEAR(k, 2.0 / 9.0 * b.k[l][v], 1e-5 * 2.0 / 9.0 * b.kMax) << l << "," << v;
+        EXPECT_NEAR(m, 2.0 / 9.0 * b.m[l][v], 1e-5 * 2.0 / 9.0 * b.mMax) << l << "," << v;
+      }
+  }
+  int32_t strays = 0;
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = 0; j < n; ++j)
+      if ((i / 6 != j / 6 || i >= 6 * kSideBySide) &&
+          (RoomMatrices.kMatrix[i][j] != 0.0f || RoomMatrices.mMatrix[i][j] != 0.0f))
+        ++strays;
+  EXPECT_EQ(strays, 0);
+}
+
+// The system a wedge solve forms from the kept element matrices: with the solvers' 4.5 it is
+// the exact (K - k^2 M) + j (a K + b M) of every wedge at its nodes, a_i^2 on the diagonal, 0
+// elsewhere. K and M are neither read nor written.
+TEST_F(DelAssembly, SystemFormedFromTheKeptElementsIsTheExactOne) {
+  FillSideBySideWedges();
+  const int32_t n = kSideBySideNodes;
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = 0; j < n; ++j) {
+      RoomMatrices.kMatrix[i][j] = RoomMatrices.mMatrix[i][j] = 3.0f;
+      RoomMatrices.complexMatrix[i][j] = {5.0f, -5.0f};
+    }
+  std::vector<float> absorption(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) absorption[size_t(i)] = 0.01f * float(i);
+  ASSERT_EQ(AssembleDelElementMatrices(), 0);
+  const double f = 50.0, k = 6.284 * f / 344.4, a = 0.03, bOverOmega = 0.005 / (6.284 * f);
+  FormWedgeComplexSystem(float(f), float(a), float(bOverOmega), absorption.data(), n, 4.5f);
+  int32_t strays = 0, touched = 0;
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = 0; j < n; ++j) {
+      if (RoomMatrices.kMatrix[i][j] != 3.0f || RoomMatrices.mMatrix[i][j] != 3.0f) ++touched;
+      const ComplexPair z = RoomMatrices.complexMatrix[i][j];
+      const double onDiagonal =
+          i == j ? double(absorption[size_t(i)]) * absorption[size_t(i)] : 0.0;
+      const int32_t e = i / 6;
+      if (e != j / 6 || e >= kSideBySide) {
+        if (z.re != 0.0f || std::fabs(z.im - onDiagonal) > 1e-7) ++strays;
+        continue;
+      }
+      if (e == kCollapsed) {
+        EXPECT_TRUE(std::isfinite(z.re) && std::isfinite(z.im)) << i << "," << j;
+        continue;
+      }
+      const ExactBlock b = ExactSideBySide(e);
+      const int32_t l = b.local[i], v = b.local[j];
+      const double scale = b.kMax + k * k * b.mMax;
+      EXPECT_NEAR(z.re, b.k[l][v] - k * k * b.m[l][v], 1e-5 * scale) << i << "," << j;
+      EXPECT_NEAR(z.im, a * b.k[l][v] + bOverOmega * b.m[l][v] + onDiagonal, 1e-5 * scale)
+          << i << "," << j;
+    }
+  EXPECT_EQ(strays, 0);
+  EXPECT_EQ(touched, 0);
 }
 
 // The room 3.0 x 1.8 x 2.0 m as 6 x 4 squares split into two triangles each, through eight
