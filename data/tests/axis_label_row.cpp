@@ -223,6 +223,15 @@ TEST(LegendBlock, PrefersRowsClearOfTheFramesRules) {
   EXPECT_EQ(PlaceLegendBlock(plain, 100, 140, 60, 13, 21, 160), 63);
   plain.AddRule(70, 60, 381);
   EXPECT_EQ(PlaceLegendBlock(plain, 100, 140, 60, 13, 21, 160), 71);
+  // A curve through every row of the block's columns: every top crosses it once. A rule through
+  // the given rows 60..72 moves the block as before, to the nearest top that crosses no more and
+  // leaves the rule out: 63.
+  CurveCover crossed;
+  const plat::Point down[] = {{120, 19}, {120, 180}};
+  crossed.AddPolyline(down, 2, 1);
+  EXPECT_EQ(PlaceLegendBlock(crossed, 100, 140, 60, 13, 21, 160), 60);
+  crossed.AddRule(62, 60, 381);
+  EXPECT_EQ(PlaceLegendBlock(crossed, 100, 140, 60, 13, 21, 160), 63);
 }
 
 // The small label font is drawn lower than the place given to it (in the middle of the cell it
