@@ -235,6 +235,10 @@ class Dc {
   // Returns the height of the text drawn (or measured with kDtCalcRect).
   int32_t DrawText(const char* text, int32_t length, Rect* rect, uint32_t format);
   Size TextExtent(const char* text, int32_t length = -1) const;
+  // How far below the point given to a top-aligned TextOut the text's cell (TextExtent high)
+  // is drawn: 0, or for a font drawn smaller than the cell it is laid out for, the rows that put
+  // it in the middle of that cell.
+  int32_t TextCellTop() const;
   // Metrics of the selected font, in pixels.
   int32_t FontAscent() const;
   int32_t FontDescent() const;

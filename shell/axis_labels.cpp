@@ -123,15 +123,17 @@ int32_t NearestTop(int32_t preferred, int32_t lowest, int32_t highest, Crossings
   return best;
 }
 
-// From `top` (clear of curves where crossings(top) is 0), the nearest top within
-// kRuleReach rows that is clear of curves and of rules (ruleHits 0); `top` where none is.
+// From `top` (the nearest crossed least), the nearest top within kRuleReach rows that crosses
+// no more and is clear of rules (ruleHits 0); `top` where none is. A block that cannot keep off
+// every curve still keeps off the frame's lines where it may.
 template <class Crossings, class RuleHits>
 int32_t ClearOfRules(int32_t top, int32_t lowest, int32_t highest, Crossings crossings,
                      RuleHits ruleHits) {
-  if (crossings(top) != 0 || ruleHits(top) == 0) return top;
+  if (ruleHits(top) == 0) return top;
+  const int32_t crossed = crossings(top);
   for (int32_t d = 1; d <= CurveCover::kRuleReach; d++)
     for (const int32_t t : {top + d, top - d})
-      if (t >= lowest && t <= highest && crossings(t) == 0 && ruleHits(t) == 0) return t;
+      if (t >= lowest && t <= highest && crossings(t) <= crossed && ruleHits(t) == 0) return t;
   return top;
 }
 
@@ -194,11 +196,11 @@ void LegendBlock::Text(int32_t x, int32_t y, const char* text) {
     box_ = plat::Rect{std::min(box_.left, cell.left), std::min(box_.top, cell.top),
                       std::max(box_.right, cell.right), std::max(box_.bottom, cell.bottom)};
   }
-  items_.push_back(Item{x, y, x + extent.cx, extent.cy, text, plat::Pen{}});
+  items_.push_back(Item{x, y, x + extent.cx, extent.cy, dc_.TextCellTop(), text, plat::Pen{}});
 }
 
 void LegendBlock::Sample(int32_t x0, int32_t x1, int32_t y, const plat::Pen& pen) {
-  items_.push_back(Item{x0, y, x1, 0, std::string(), pen});
+  items_.push_back(Item{x0, y, x1, 0, 0, std::string(), pen});
 }
 
 int32_t LegendBlock::PlaceAndDraw(CurveCover& cover, int32_t plotWidth, int32_t plotHeight) {
@@ -231,7 +233,8 @@ int32_t LegendBlock::PlaceAndDraw(CurveCover& cover, int32_t plotWidth, int32_t 
       int32_t hits = 0;
       for (const Item& item : items_)
         if (!item.text.empty()) {
-          const int32_t y = item.y + top - box_.top;
+          const int32_t drop = rule_rows_ == RuleRows::DrawnCell ? item.drop : 0;
+          const int32_t y = item.y + drop + top - box_.top;
           hits += cover.RuleHits(plat::Rect{item.x + shift, y, item.x1 + shift, y + item.height});
         }
       return hits;

@@ -69,8 +69,8 @@ class CurveCover {
   void AddRule(int32_t y, int32_t left, int32_t right);
   // How many of the rules pass through the box.
   int32_t RuleHits(const plat::Rect& box) const;
-  // How far a legend clear of curves moves further to get clear of the rules too: a block is
-  // not sent across the page for a line through its text.
+  // How far a legend moves further to get clear of the rules too, crossing no more curves: a
+  // block is not sent across the page for a line through its text.
   static constexpr int32_t kRuleReach = 2 * 13;
 
  private:
@@ -84,8 +84,8 @@ class CurveCover {
 
 // The top of a legend block spanning columns left..right (exclusive) and `height` rows: `preferred`
 // where nothing covered passes through it, else the nearest top from `lowest` to `highest` that is
-// clear, else the one crossed least (the nearest of those). A top clear of curves that a rule of
-// the cover passes through gives way to the nearest within kRuleReach rows clear of both.
+// clear, else the one crossed least (the nearest of those). A top that a rule of the cover passes
+// through gives way to the nearest within kRuleReach rows clear of rules that crosses no more.
 int32_t PlaceLegendBlock(const CurveCover& cover, int32_t left, int32_t right, int32_t preferred,
                          int32_t height, int32_t lowest, int32_t highest);
 
@@ -100,8 +100,8 @@ inline constexpr int32_t kLegendRowHeight = 13;
 
 // A legend block: texts and pen samples written at the places a page gives, then moved up or
 // down together, so that its texts cover no curve and no block placed before it, and drawn.
-// Only the texts count: a pen sample may cross a curve. A place clear of curves where a rule of
-// the cover strikes a text gives way to the nearest within kRuleReach rows where none does. Rows
+// Only the texts count: a pen sample may cross a curve. A place where a rule of the cover strikes a
+// text gives way to the nearest within kRuleReach rows where none does and no more curves do. Rows
 // keep their order and spacing, so blocks naming the same curves row by row still do after each is
 // moved.
 class LegendBlock {
@@ -109,6 +109,10 @@ class LegendBlock {
   // Texts are measured in the font selected in dc when added, and drawn in the one selected
   // when drawn.
   explicit LegendBlock(plat::Dc& dc) : dc_(dc) {}
+  // Where a text stands against the cover's rules: by the cell at the place the page gives it
+  // (the default), or by the rows its letters are drawn in (plat::Dc::TextCellTop lower).
+  enum class RuleRows { GivenCell, DrawnCell };
+  void TestRulesAgainst(RuleRows rows) { rule_rows_ = rows; }
   // An empty text (or none) writes nothing and takes no room.
   void Text(int32_t x, int32_t y, const char* text);
   // A horizontal sample line from x0 to x1 on row y, in `pen`.
@@ -128,6 +132,7 @@ class LegendBlock {
   struct Item {
     int32_t x, y, x1;  // x1: a sample's end, a text's right edge (exclusive)
     int32_t height;    // a text's cell
+    int32_t drop;      // how far below y the text's cell is drawn
     std::string text;  // empty: a sample line to x1 in pen
     plat::Pen pen;
   };
@@ -135,6 +140,7 @@ class LegendBlock {
   std::vector<Item> items_;
   plat::Rect box_{0, 0, 0, 0};
   bool has_text_ = false;
+  RuleRows rule_rows_ = RuleRows::GivenCell;
 };
 
 // True for 1, 10, 100 ... Hz (and 0.1, 0.01 ...), within float rounding.

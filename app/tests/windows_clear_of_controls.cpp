@@ -169,5 +169,38 @@ TEST_F(WindowsClearOfControls, RectangularBoxFitsTheScreenWithItsButtonsInReach)
   EXPECT_TRUE(checked);
 }
 
+// "Non-linear Parameters I" (the Volterra screen, 1005 x 715) and "Non-linear Parameters II"
+// (the BL/Cas screen, 842 x 842), each opened through its menu command at its default place and
+// again, closed, at a remembered place near the screen's bottom right corner: it stands whole on
+// the screen, below the frame's menu bar, at its own size.
+TEST_F(WindowsClearOfControls, NonLinearParameterScreensStandOnTheScreenBelowTheMenuBar) {
+  const struct {
+    int32_t command, id, entry, width, height;
+    const char* name;
+  } screens[] = {{cmd::kNonLinearParameters1, kWinVolterra, 65, 1005, 715, "Volterra"},
+                 {cmd::kNonLinearParameters2, kWinBlCasParameters, 48, 842, 842, "BL/Cas"}};
+  for (const auto& s : screens) {
+    for (const bool remembered : {false, true}) {
+      const std::string what = std::string(s.name) + (remembered ? " at its remembered place" : "");
+      if (remembered) {
+        CloseWindows({s.id});
+        WindowGeometryTable[s.entry].x = 1500;
+        WindowGeometryTable[s.entry].y = 900;
+      }
+      Choose(s.command);
+      ASSERT_TRUE(IsOpen(s.id)) << what;
+      const plat::Hwnd window = WindowHandle(s.id);
+      const plat::Rect r = plat::GetWindowRect(window);
+      const plat::Rect area = plat::VisibleArea(window);
+      EXPECT_GE(area.top, plat::ClientToScreen(FrameWindow, {0, 0}).y) << what;
+      EXPECT_EQ(area.bottom, 1000) << what;
+      EXPECT_TRUE(Inside(r, area)) << what << " at " << Describe(r)
+                                   << " leaves the screen below the menu bar " << Describe(area);
+      EXPECT_EQ(r.Width(), s.width) << what;
+      EXPECT_EQ(r.Height(), s.height) << what;
+    }
+  }
+}
+
 }  // namespace windows_clear_of_controls_test
 }  // namespace kv

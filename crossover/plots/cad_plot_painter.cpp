@@ -138,6 +138,12 @@ void DriverLabels(LegendBlock& block, const float* r, int32_t k, int32_t y) {
 void PlaceBlocks(std::initializer_list<LegendBlock*> blocks, PaintState& s) {
   for (LegendBlock* block : blocks) block->PlaceAndDraw(s.cover, s.area.width, s.area.height);
 }
+// As PlaceBlocks, on a page of one quantity: its one rule, the centre line, is kept off the
+// letters as drawn.
+void PlaceBlocksOffTheCentreLine(std::initializer_list<LegendBlock*> blocks, PaintState& s) {
+  for (LegendBlock* block : blocks) block->TestRulesAgainst(LegendBlock::RuleRows::DrawnCell);
+  PlaceBlocks(blocks, s);
+}
 
 // The SPL and phase pages: the ring's curves and targets first, then the legend rows on the
 // right, the driver labels, the beam lines and the target rows.
@@ -165,7 +171,7 @@ void DrawSplOrPhasePage(plat::Dc& dc, PaintState& s, int32_t ring, int32_t targe
     const float* r = CadCurve(kCadRingBase[targetRing] + n);
     if (Shown(r)) LegendRow(targets, r, targetTag, nullptr, 100 + 15 * n, s);
   }
-  PlaceBlocks({&rows, &drivers, &beams, &targets}, s);
+  PlaceBlocksOffTheCentreLine({&rows, &drivers, &beams, &targets}, s);
 }
 
 // A ring's curves, then their legend rows (impedance, impedance phase pages).
@@ -178,7 +184,7 @@ void DrawRingPage(plat::Dc& dc, PaintState& s, int32_t ring, CadQuantity quantit
     Curve(dc, r, quantity, s);
     LegendRow(rows, r, tag, legendText ? TableText(CadCurveLegends, k) : nullptr, 25 + 15 * k, s);
   }
-  PlaceBlocks({&rows}, s);
+  PlaceBlocksOffTheCentreLine({&rows}, s);
 }
 
 void DrawGroupDelayPage(plat::Dc& dc, PaintState& s) {
@@ -199,7 +205,7 @@ void DrawGroupDelayPage(plat::Dc& dc, PaintState& s) {
       Sample(powers, r, 105, 125, y + 80);
     }
   }
-  PlaceBlocks({&rows, &drivers, &powers}, s);
+  PlaceBlocksOffTheCentreLine({&rows, &drivers, &powers}, s);
 }
 
 void DrawOverlapPage(plat::Dc& dc, PaintState& s) {

@@ -223,6 +223,58 @@ TEST(LegendBlock, PrefersRowsClearOfTheFramesRules) {
   EXPECT_EQ(PlaceLegendBlock(plain, 100, 140, 60, 13, 21, 160), 63);
   plain.AddRule(70, 60, 381);
   EXPECT_EQ(PlaceLegendBlock(plain, 100, 140, 60, 13, 21, 160), 71);
+  // A curve through every row of the block's columns: every top crosses it once. A rule through
+  // the given rows 60..72 moves the block as before, to the nearest top that crosses no more and
+  // leaves the rule out: 63.
+  CurveCover crossed;
+  const plat::Point down[] = {{120, 19}, {120, 180}};
+  crossed.AddPolyline(down, 2, 1);
+  EXPECT_EQ(PlaceLegendBlock(crossed, 100, 140, 60, 13, 21, 160), 60);
+  crossed.AddRule(62, 60, 381);
+  EXPECT_EQ(PlaceLegendBlock(crossed, 100, 140, 60, 13, 21, 160), 63);
+}
+
+// The small label font is drawn lower than the place given to it (in the middle of the cell it
+// is laid out for). A rule through the drawn letters of a block's first text but under its given
+// cell: a block that tests its given cells stays; one that tests the drawn cells goes the one row
+// up that frees both texts' letters, and no letter is drawn on the rule's row.
+TEST(LegendBlock, TestsTheRulesAgainstTheRowsItsTextsAreDrawnIn) {
+  LegendPlot plot;
+  plat::Dc* dc = plot.dc.get();
+  dc->SelectFont(plat::Font{"Helv", 6, 4, 100});
+  // Where a text given row 60 is drawn, traced.
+  std::vector<plat::Dc::TracedText> probe;
+  plat::Dc::TraceTexts(&probe);
+  dc->TextOut(100, 60, "AB");
+  plat::Dc::TraceTexts(nullptr);
+  ASSERT_EQ(probe.size(), 1u);
+  const plat::Rect drawn = probe[0].cell;
+  ASSERT_GT(drawn.top, 60) << "the small font is drawn where it is given";
+  const int32_t rule = drawn.bottom - 1;  // the first text's last drawn row
+  ASSERT_GE(rule, 60 + dc->TextExtent("AB").cy) << "the rule lies in the given cell";
+  ASSERT_LT(drawn.bottom - drawn.top, 15);
+  const struct {
+    LegendBlock::RuleRows rows;
+    int32_t dy;
+  } cases[] = {{LegendBlock::RuleRows::GivenCell, 0}, {LegendBlock::RuleRows::DrawnCell, -1}};
+  for (const auto& c : cases) {
+    const bool byDrawn = c.rows == LegendBlock::RuleRows::DrawnCell;
+    CurveCover cover;
+    cover.AddRule(rule, 60, 381);
+    LegendBlock block(*dc);
+    block.TestRulesAgainst(c.rows);
+    block.Text(100, 60, "AB");
+    block.Sample(300, 320, 65, plat::SolidPen(1, plat::Rgb(255, 0, 0)));
+    block.Text(100, 75, "AB");
+    std::vector<plat::Dc::TracedText> texts;
+    plat::Dc::TraceTexts(&texts);
+    EXPECT_EQ(block.PlaceAndDraw(cover, kLabelRowW, kLabelRowH), c.dy) << byDrawn;
+    plat::Dc::TraceTexts(nullptr);
+    ASSERT_EQ(texts.size(), 2u);
+    bool struck = false;
+    for (const auto& t : texts) struck |= t.cell.top <= rule && rule < t.cell.bottom;
+    EXPECT_EQ(struck, !byDrawn) << byDrawn;
+  }
 }
 
 }  // namespace

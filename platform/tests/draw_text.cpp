@@ -274,7 +274,16 @@ TEST_F(TextCanvas, SmallLabelFontLiesInTheMiddleOfTheCellItIsLaidOutFor) {
     Clear(kTextWhite);
     dc->TextOut(20, 100, "1809");
     EXPECT_EQ(Ink(kTextWhite).top, 100) << f.face << " " << f.height;
+    EXPECT_EQ(dc->TextCellTop(), 0) << f.face << " " << f.height;
   }
+  // The small font's opaque cell, TextExtent high, starts TextCellTop rows below the point.
+  dc->SelectFont(Font{"Helv", 6, 4, 100});
+  Clear(kTextWhite);
+  dc->TextOut(20, 100, "1809");
+  const Box cell = Ink(kTextWhite);
+  EXPECT_GT(cell.top, 100);
+  EXPECT_EQ(dc->TextCellTop(), cell.top - 100);
+  EXPECT_EQ(cell.Height(), dc->TextExtent("1809").cy);
 }
 
 TEST_F(TextCanvas, RotatedTextRunsUpwardsFromTheReferencePoint) {

@@ -762,7 +762,7 @@ void Dc::TextOut(int32_t x, int32_t y, const char* text, int32_t length) {
   // The top of the text cell relative to the reference point. A text drawn smaller than the
   // cell it is laid out for lies in the middle of that cell.
   const int laidOut = impl_->laidOutCell;
-  const int drop = laidOut > fm.height() ? (laidOut - fm.height() + 1) / 2 : 0;
+  const int drop = TextCellTop();
   int top = drop;
   const uint32_t v = impl_->textAlign & kAlignBaseline;
   if (v == kAlignBaseline)
@@ -846,6 +846,12 @@ Size Dc::TextExtent(const char* text, int32_t length) const {
   const QString s = TextOf(text, length);
   const QFontMetrics fm(impl_->QtFont(), impl_->device);
   return Size{fm.horizontalAdvance(s), fm.height()};
+}
+
+int32_t Dc::TextCellTop() const {
+  const int height = QFontMetrics(impl_->QtFont(), impl_->device).height();
+  const int laidOut = impl_->laidOutCell;
+  return laidOut > height ? (laidOut - height + 1) / 2 : 0;
 }
 
 int32_t Dc::FontAscent() const {

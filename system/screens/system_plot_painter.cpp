@@ -164,6 +164,9 @@ void DrawRingPage(Paint& p, int32_t kind) {
   if (kind == kPageSpl) TargetCurves(p, 25, CadQuantity::Spl);
   if (kind == kPagePhase) TargetCurves(p, 30, CadQuantity::Phase);
   LegendBlock rowsA(p.dc), drivers(p.dc), rowsB(p.dc), rowsC(p.dc), targets(p.dc);
+  // A page of one quantity: its one rule, the centre line, is kept off the letters as drawn.
+  for (LegendBlock* block : {&rowsA, &drivers, &rowsB, &rowsC, &targets})
+    block->TestRulesAgainst(LegendBlock::RuleRows::DrawnCell);
   for (int32_t s = 0; s < kCadRingSize; s++) {
     const float* r = SystemCurve(page.base + s);
     if (!Shown(r)) continue;

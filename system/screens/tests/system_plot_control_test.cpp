@@ -26,12 +26,14 @@
 #include "crossover/solver/zoom_grid.h"
 #include "platform/controls.h"
 #include "platform/help.h"
+#include "platform/testing/text_fit.h"
 #include "platform/window.h"
 #include "resources/dialog_cad_control_pages.h"
 #include "shell/child_window_rules.h"
 #include "shell/tab_pages.h"
 #include "shell/window_blocks.h"
 #include "system/screens/polar_curve_store.h"
+#include "system/screens/system_freq_pages.h"
 #include "system/solver/system_ansi.h"
 #include "system/solver/listening_factors.h"
 #include "system/solver/system_history.h"
@@ -837,6 +839,74 @@ TEST_F(SystemPlotControl, UserPathFromProjectToZoomPixelsAndPolarSet) {
   EXPECT_EQ(ListeningVertical(), vertical);
   EXPECT_EQ(ListeningHorizontal(), horizontal);
   EXPECT_EQ(std::memcmp(&BaffleRecord->points[kBaffleMicPoint], &mk, sizeof mk), 0);
+}
+
+// ---- The legends on the SPL and phase pages ---------------------------------------------
+
+// The two-way opened, "H-Measured SPL+Flt" with "Multiplot", "Plot" pressed twice (the ring of
+// five full: woofer, tweeter, both, woofer, tweeter), then the "System Frequency Domain" window's
+// SPL and Phase tabs as the user shows them, at the window's own size. The red centre line runs
+// on grid row 9, y = trunc(20 + 9 q). On the SPL page no legend text is drawn across it (the
+// white box behind a text leaves none of its pixels on the line's row) and none lies on a curve.
+// On the Phase page the same holds for every block but the geometry rows (A) at the right: the
+// five phase curves leave their five rows no place clear of them in this window, and they take
+// the place that crosses fewest.
+TEST_F(SystemPlotControl, LegendTextsKeepOffTheCentreLineAfterPlot) {
+  OpenProject();
+  LoadCircuit();
+  NodesOn();
+  const plat::Hwnd page = FrequencyPage(kPlotHorizontalMeasured, true);
+  for (int32_t press = 0; press < 2; ++press) {
+    Press(page, kFreqPlot);
+    ASSERT_TRUE(Shown().empty()) << Shown().front();
+  }
+  for (int32_t s = 0; s < kCadRingSize; ++s) ASSERT_EQ(SystemCurve(s)[kCurveValidWord], 1.0f) << s;
+  ASSERT_TRUE(IsOpen(kWinSystemFrequencyDomain));
+  const plat::Hwnd window = WindowHandle(kWinSystemFrequencyDomain);
+  const CadPlotArea area = SystemPageArea();
+  ASSERT_TRUE(area.HasArea());
+  const int32_t centre = int32_t(20.0f + 9.0f * area.q);
+  const plat::Colour white = plat::Rgb(255, 255, 255);
+  for (const auto& [tab, name] : {std::pair{0, "SPL"}, std::pair{1, "Phase"}}) {
+    ASSERT_TRUE(plat::SelectRow(window, 1, tab));
+    plat::PumpMessages();
+    const plat::Hwnd view = TabHostPage[kWinSystemFrequencyDomain];
+    ASSERT_NE(view, nullptr);
+    const bool phase = tab == 1;
+    std::vector<plat::Dc::TracedText> texts;
+    std::vector<plat::TracedPath> paths;
+    plat::Dc::TraceTexts(&texts);
+    plat::TracePaths(&paths);
+    plat::InvalidateWindow(view);
+    plat::UpdateWindow(view);
+    plat::Dc::TraceTexts(nullptr);
+    plat::TracePaths(nullptr);
+    const plat::Image picture = plat::CaptureClientArea(view);
+    int32_t legends = 0, beams = 0;
+    for (const auto& t : texts) {
+      const plat::Rect& c = t.cell;
+      // Axis labels and the frequency scale lie outside the frame.
+      if (c.left <= 60 || c.right >= area.width - 19 || c.top <= 20 || c.bottom >= area.height - 20)
+        continue;
+      if (phase && c.left >= area.width - 265) continue;  // the geometry rows
+      legends++;
+      beams += t.text == "Single Beam";
+      const std::string what = std::string(name) + ": \"" + t.text + "\" at " +
+                               std::to_string(c.left) + "," + std::to_string(c.top) + "-" +
+                               std::to_string(c.right) + "," + std::to_string(c.bottom);
+      EXPECT_FALSE(c.top <= centre && centre < c.bottom) << what << " across the line at " << centre;
+      for (int32_t x = c.left; x < c.right; ++x)
+        EXPECT_NE(picture.Pixel(x, centre), white) << what << " covers the line at x " << x;
+      for (const plat::TracedPath& path : paths) {
+        plat::Point at{};
+        if (path.points.size() >= plat::text_fit::kCurvePoints)
+          EXPECT_FALSE(plat::text_fit::PathCrosses(path, c, &at))
+              << what << " lies on a curve at " << at.x << "," << at.y;
+      }
+    }
+    EXPECT_EQ(beams, kCadRingSize) << name;
+    EXPECT_GE(legends, 3 * kCadRingSize) << name;
+  }
 }
 
 }  // namespace
