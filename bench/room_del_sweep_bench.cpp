@@ -3,10 +3,10 @@
 // and response windows open), the duct of 0.2 x 0.2 x 1.0 m meshed (36 nodes), the response
 // window 880 x 440. One iteration: "Calculate Frequency Response" (StartDelSweep), the message
 // loop run until the sweep has ended and its pictures are drawn, then 750 bare cgesv of the same
-// systems. Reported: the sweep beside the bare solves (the last pair and the best of each), the
-// last sweep's parts (the start to the worker's last point, and from there to the end with the
-// pictures drawn), how often each window was drawn per sweep (draw counter), and one paint of
-// each window.
+// systems. Reported: the sweep beside the bare solves (the last pair, the median of the pairs
+// and the best of each), the last sweep's parts (the start to the worker's last point, and from
+// there to the end with the pictures drawn) and the median of that tail, how often each window
+// was drawn per sweep (draw counter), and one paint of each window.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/startup.h"
 #include "bench/program_main.h"
@@ -95,6 +96,12 @@ bool StartedWithDuct() {
   return d.nodeCount == 36;
 }
 
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 // Runs the message loop until the sweep has ended, then the paints it asked for.
 std::chrono::steady_clock::time_point g_endReported;
 
@@ -127,6 +134,7 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
   const int32_t n = kv::DelModel->nodeCount;
   kvbench::RoomSweepBareSolve bareSolve(n);
   double sweep = 0.0, bare = 0.0, bestSweep = 1e9, bestBare = 1e9;
+  std::vector<double> ratios, tails;
   int32_t responseDraws = 0, modesDraws = 0, maxResponseDraws = 0;
   // When the worker put its last point into the mailbox (the hook runs on the worker).
   std::atomic<int64_t> lastPointNs{0};
@@ -168,6 +176,8 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
     }
     bare = SecondsSince(bareStart);
     state.SetIterationTime(sweep);
+    ratios.push_back(sweep / bare);
+    tails.push_back(tail);
     bestSweep = std::min(bestSweep, sweep);
     bestBare = std::min(bestBare, bare);
   }
@@ -178,6 +188,8 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
   state.counters["bare_ms"] = bare * 1e3;
   state.counters["ratio"] = sweep / bare;
   state.counters["best_ratio"] = bestSweep / bestBare;
+  state.counters["median_ratio"] = Median(ratios);  // of the pairs, each sweep beside its bare run
+  state.counters["median_tail_ms"] = Median(tails) * 1e3;
   state.counters["response_draws"] = responseDraws;
   state.counters["modes_draws"] = modesDraws;
   state.counters["max_response_draws"] = maxResponseDraws;
@@ -190,7 +202,7 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
   state.counters["view_paint_ms"] = view * 1e3;
   state.SetLabel("750-point DEL sweep at 36 nodes in the program, windows open, beside 750 bare cgesv");
 }
-BENCHMARK(BM_DelSweepWhole36InTheProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_DelSweepWhole36InTheProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(31);
 
 }  // namespace
 
