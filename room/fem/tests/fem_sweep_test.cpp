@@ -1,9 +1,9 @@
 // The brick model's frequency sweep in its worker, as "Room/Car FEM 3D" opens the model: a duct
 // one element wide against the plane-wave solution, a point against a double-precision solve
-// of the same matrices, the drives with their delays, the source modes' data read at the
-// sweep's own frequency, the refusals, Abort at a chosen point, a worker done before its
-// start has made its receiver, the program's close during a sweep, and the plot's picture end
-// to end. Waits are on the loop for the worker's messages, never on the clock.
+// of the same matrices, the field's sign rule, the drives with their delays, the source modes'
+// data read at the sweep's own frequency, the refusals, Abort at a chosen point, a worker done
+// before its start has made its receiver, the program's close during a sweep, and the plot's
+// picture end to end. Waits are on the loop for the worker's messages, never on the clock.
 #include <complex>
 #define lapack_complex_float std::complex<float>
 #define lapack_complex_double std::complex<double>
@@ -15,6 +15,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <numbers>
 #include <string>
@@ -191,6 +192,25 @@ TEST_F(FemSweep, DuctAsABoxGivesItsImpedance) {
   EXPECT_EQ(FemResponseCurves[0][10], -5.0f);
   EXPECT_EQ(FemResponseCurves[0][kFemCurveAxisWord], 0.0f);
   EXPECT_NE(plat::GetWindowText(response_).find(", Re = "), std::string::npos);
+}
+
+// The field's sign rule told without the angle: against atan2(im, x) < 0 itself over every
+// pair of ordinary, tiny, huge, signed-zero, infinite and NaN parts, and the cases that decide
+// it: a phase that rounds to -0 (not below 0) and -0 on the negative real axis (-pi).
+TEST(FemSweepField, PhaseSignFollowsTheAngle) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+  const float parts[] = {-inf,    -1e30f, -3.0f,  -1.0f, -1e-9f, -1e-20f, -1e-38f, -1e-45f, -0.0f,
+                         0.0f,    1e-45f, 1e-38f, 1e-20f, 1e-9f, 1.0f,    3.0f,    1e30f,   inf,
+                         nan};
+  for (const float im : parts)
+    for (const float x : parts)
+      EXPECT_EQ(FemPhaseBelowZero(im, x), std::atan2(im, x) < 0.0f) << im << " " << x;
+  EXPECT_TRUE(FemPhaseBelowZero(-1.0f, 1.0f));
+  EXPECT_FALSE(FemPhaseBelowZero(1.0f, -1.0f));
+  EXPECT_TRUE(FemPhaseBelowZero(-0.0f, -1.0f));
+  EXPECT_FALSE(FemPhaseBelowZero(-0.0f, 1.0f));
+  EXPECT_FALSE(FemPhaseBelowZero(-1e-40f, 1e30f));
+  EXPECT_FALSE(FemPhaseBelowZero(-1.0f, inf));
 }
 
 TEST_F(FemSweep, DelayedAndAntiphaseDrives) {
