@@ -207,12 +207,17 @@ bool CubeCopiesFit(plat::Dc& dc, bool ownPen) {
   return rop == plat::Rop2::CopyPen && dc.DotsPerInch() < plat::kPrintDotsPerInch;
 }
 
-// A cube that the target's edges cut is drawn as shapes: there the rasteriser's cut can differ
-// from the copy's by a pixel. A pixel of margin keeps the copies clear of the edges.
-bool CubeInsideTarget(const plat::Dc& dc, const CubePixels& cube, int32_t x, int32_t y) {
+// Where a cube stands on the target. One that the target's edges cut is drawn as shapes: there
+// the rasteriser's cut can differ from the copy's by a pixel; a pixel of margin keeps the
+// copies clear of the edges. One wholly outside, two pixels of margin beyond, sets no pixel.
+enum class CubePlace : int32_t { Inside, Cut, Outside };
+CubePlace CubePlaceOn(const plat::Dc& dc, const CubePixels& cube, int32_t x, int32_t y) {
   const plat::Size size = dc.DeviceSize();
-  return x + cube.extent.left >= 1 && y + cube.extent.top >= 1 &&
-         x + cube.extent.right <= size.cx - 2 && y + cube.extent.bottom <= size.cy - 2;
+  const int32_t left = x + cube.extent.left, right = x + cube.extent.right;
+  const int32_t top = y + cube.extent.top, bottom = y + cube.extent.bottom;
+  if (right < -2 || bottom < -2 || left > size.cx + 1 || top > size.cy + 1) return CubePlace::Outside;
+  if (left >= 1 && top >= 1 && right <= size.cx - 2 && bottom <= size.cy - 2) return CubePlace::Inside;
+  return CubePlace::Cut;
 }
 
 }  // namespace del_views
@@ -380,7 +385,9 @@ void PaintModeValuePatch(plat::Dc& dc, float v, int32_t x, int32_t y) {
     return;
   }
   const CubePixels& cube = CubePixelsOf(band, large, ownPen, dc.CurrentPen());
-  if (!cube.copyable || !CubeInsideTarget(dc, cube, x, y)) {
+  const CubePlace place = cube.copyable ? CubePlaceOn(dc, cube, x, y) : CubePlace::Cut;
+  if (place == CubePlace::Outside) return;
+  if (place == CubePlace::Cut) {
     DrawCubeShapes(dc, band, large, ownPen, x, y);
     return;
   }

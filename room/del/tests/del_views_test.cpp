@@ -375,7 +375,7 @@ TEST_F(DelValueField, FrameNodesOutlinesEveryCubeInBlack) {
 // The cubes are copied as pixels; the same cubes drawn as their rectangle and two polygons must
 // give the same picture: every band (values across -1.1 .. 1.1, beyond, and no number), both
 // sizes, the bands' own outline and three selected ones (black, dotted, two pixels wide), the
-// cubes overlapping each other, cut by the image's edges and by a clip.
+// cubes overlapping each other, cut by the image's edges or wholly beyond them, and by a clip.
 TEST_F(DelValueField, CopiedCubesSetThePixelsOfTheirShapes) {
   struct Outline {
     int32_t frameNodes;
@@ -400,8 +400,9 @@ TEST_F(DelValueField, CopiedCubesSetThePixelsOfTheirShapes) {
           if (clipped) dc->SetClipRect({23, 17, 121, 88});
         }
         for (size_t k = 0; k < values.size(); ++k) {
-          // Anchors over the whole image and past its edges, neighbours overlapping.
-          const int32_t x = int32_t(k * 17 % 170) - 10, y = int32_t(k * 11 % 130) - 5;
+          // Anchors over the whole image, on its edges and wholly past them, neighbours
+          // overlapping.
+          const int32_t x = int32_t(k * 17 % 210) - 30, y = int32_t(k * 11 % 170) - 25;
           PaintModeValuePatch(*copyDc, values[k], x, y);
           PaintModeValuePatchShapes(*drawDc, values[k], x, y);
         }
@@ -424,19 +425,26 @@ TEST_F(DelValueField, CopiedCubesSetThePixelsOfTheirShapes) {
 }
 
 // The whole field against the axes and the expected cubes drawn as shapes at the anchors the
-// projection gives, in drawing order: the same picture, pixel for pixel.
+// projection gives, in drawing order: the same picture, pixel for pixel, on the full view and
+// on one that cuts the field (cubes cut by its edges and wholly beyond them).
 TEST_F(DelValueField, FieldPictureEqualsTheCubesDrawnAsShapes) {
-  for (const int32_t resolution : {0, 1}) {
-    DelModel->meshResolution = resolution;
-    image_ = plat::Image(770, 640, kViewsWhite);
-    dc_ = plat::MakeImageDc(image_);
-    ASSERT_EQ(ProjectRoomMesh3d(*dc_, 0), 0);
-    plat::Image expected(770, 640, kViewsWhite);
-    auto dc = plat::MakeImageDc(expected);
-    PaintDel3dAxes(*dc);
-    for (const Patch& p : Expected()) PaintModeValuePatchShapes(*dc, float(p.value), p.at.x, p.at.y);
-    dc->Flush();
-    EXPECT_TRUE(Drawn() == expected) << "resolution " << resolution;
+  struct View {
+    int32_t width, height;
+  };
+  for (const View view : {View{770, 640}, View{170, 590}}) {
+    for (const int32_t resolution : {0, 1}) {
+      DelModel->meshResolution = resolution;
+      image_ = plat::Image(view.width, view.height, kViewsWhite);
+      dc_ = plat::MakeImageDc(image_);
+      ASSERT_EQ(ProjectRoomMesh3d(*dc_, 0), 0);
+      plat::Image expected(view.width, view.height, kViewsWhite);
+      auto dc = plat::MakeImageDc(expected);
+      PaintDel3dAxes(*dc);
+      for (const Patch& p : Expected())
+        PaintModeValuePatchShapes(*dc, float(p.value), p.at.x, p.at.y);
+      dc->Flush();
+      EXPECT_TRUE(Drawn() == expected) << "resolution " << resolution << " width " << view.width;
+    }
   }
 }
 
