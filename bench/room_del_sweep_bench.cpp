@@ -3,11 +3,16 @@
 // and response windows open), the duct of 0.2 x 0.2 x 1.0 m meshed (36 nodes), the response
 // window 880 x 440. One iteration: "Calculate Frequency Response" (StartDelSweep), the message
 // loop run until the sweep has ended and its pictures are drawn, then 750 bare cgesv of the same
-// systems. Reported: the sweep beside the bare solves (the last pair and the best of each), the
-// last sweep's parts (the start to the worker's last point, and from there to the end with the
-// pictures drawn), how often each window was drawn per sweep (draw counter), and one paint of
-// each window.
+// systems. Reported: the sweep beside the bare solves (the last pair, the median of the pairs
+// and the best of each), the last sweep's parts (the start to the worker's last point, and from
+// there to the end with the pictures drawn) and the median of that tail, how often each window
+// was drawn per sweep (draw counter), and one paint of each window. On a loaded machine the
+// wall times measure the waits for a processor as much as the work: the processor times of the
+// start, the worker and the interface thread's tail, in series beside the bare run's
+// (cpu_ratio), estimate the sweep where nothing waits.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/startup.h"
 #include "bench/program_main.h"
@@ -95,6 +101,18 @@ bool StartedWithDuct() {
   return d.nodeCount == 36;
 }
 
+double CpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 // Runs the message loop until the sweep has ended, then the paints it asked for.
 std::chrono::steady_clock::time_point g_endReported;
 
@@ -127,23 +145,39 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
   const int32_t n = kv::DelModel->nodeCount;
   kvbench::RoomSweepBareSolve bareSolve(n);
   double sweep = 0.0, bare = 0.0, bestSweep = 1e9, bestBare = 1e9;
+  std::vector<double> ratios, tails;
   int32_t responseDraws = 0, modesDraws = 0, maxResponseDraws = 0;
-  // When the worker put its last point into the mailbox (the hook runs on the worker).
+  // When the worker put its last point into the mailbox (the hook runs on the worker), and the
+  // processor time the worker and the interface thread had used by then.
   std::atomic<int64_t> lastPointNs{0};
-  kv::RoomSweepPointHook = [&lastPointNs](int32_t point) {
-    if (point == kv::kRoomGridPoints - 1)
-      lastPointNs = std::chrono::steady_clock::now().time_since_epoch().count();
+  std::atomic<double> workerCpuAtLast{0.0}, mainCpuAtLast{0.0};
+  clockid_t mainClock;
+  pthread_getcpuclockid(pthread_self(), &mainClock);
+  kv::RoomSweepPointHook = [&](int32_t point) {
+    if (point != kv::kRoomGridPoints - 1) return;
+    lastPointNs = std::chrono::steady_clock::now().time_since_epoch().count();
+    workerCpuAtLast = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    mainCpuAtLast = CpuSeconds(mainClock);
   };
   double worker = 0.0, tail = 0.0, toEnd = 0.0;
+  // The sweep's path on a machine where no thread waits for a processor: the start, the worker's
+  // processor time and the interface thread's from the last point to the pictures drawn, in
+  // series (the receiver, made meanwhile, counted in the start), beside the bare run's.
+  std::vector<double> cpuRatios;
+  double startCpu = 0.0, tailCpu = 0.0, workerCpu = 0.0, bareCpu = 0.0;
   for (auto _ : state) {
     const int32_t r0 = plat::DrawCount(response), m0 = plat::DrawCount(modes);
+    const double cpu0 = CpuSeconds(mainClock);
     const auto start = std::chrono::steady_clock::now();
     if (kv::StartDelSweep(nullptr) != 0) {
       state.SkipWithError("the sweep did not start");
       return;
     }
+    startCpu = CpuSeconds(mainClock) - cpu0;
     RunUntilSweepEnd();
     sweep = SecondsSince(start);
+    tailCpu = CpuSeconds(mainClock) - mainCpuAtLast.load();
+    workerCpu = workerCpuAtLast.load();
     const double last = double(lastPointNs.load() - start.time_since_epoch().count()) * 1e-9;
     worker = last;
     tail = sweep - last;
@@ -158,6 +192,7 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
                             slots);
     const kv::RoomFrequencyGrid grid = kv::BuildRoomFrequencyGrid(3, 0, true, kPlotW, kv::RoomRangeTable::Wedge);
     const kv::FemSweepJob job = kv::MakeDelSweepJob(grid, slots);
+    const double bareCpu0 = CpuSeconds(mainClock);
     const auto bareStart = std::chrono::steady_clock::now();
     for (int32_t i = 0; i < kv::kRoomGridPoints; ++i) {
       const float f = job.frequency[size_t(i)];
@@ -168,7 +203,11 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
       bareSolve();
     }
     bare = SecondsSince(bareStart);
+    bareCpu = CpuSeconds(mainClock) - bareCpu0;
+    cpuRatios.push_back((startCpu + workerCpu + tailCpu) / bareCpu);
     state.SetIterationTime(sweep);
+    ratios.push_back(sweep / bare);
+    tails.push_back(tail);
     bestSweep = std::min(bestSweep, sweep);
     bestBare = std::min(bestBare, bare);
   }
@@ -179,6 +218,13 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
   state.counters["bare_ms"] = bare * 1e3;
   state.counters["ratio"] = sweep / bare;
   state.counters["best_ratio"] = bestSweep / bestBare;
+  state.counters["median_ratio"] = Median(ratios);  // of the pairs, each sweep beside its bare run
+  state.counters["median_tail_ms"] = Median(tails) * 1e3;
+  state.counters["cpu_ratio"] = Median(cpuRatios);  // median of the pairs
+  state.counters["start_cpu_ms"] = startCpu * 1e3;
+  state.counters["worker_cpu_ms"] = workerCpu * 1e3;
+  state.counters["tail_cpu_ms"] = tailCpu * 1e3;
+  state.counters["bare_cpu_ms"] = bareCpu * 1e3;
   state.counters["response_draws"] = responseDraws;
   state.counters["modes_draws"] = modesDraws;
   state.counters["max_response_draws"] = maxResponseDraws;
@@ -191,7 +237,7 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
   state.counters["view_paint_ms"] = view * 1e3;
   state.SetLabel("750-point DEL sweep at 36 nodes in the program, windows open, beside 750 bare cgesv");
 }
-BENCHMARK(BM_DelSweepWhole36InTheProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_DelSweepWhole36InTheProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(31);
 
 }  // namespace
 

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/print.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
 #include "room/del/del_floor_plan.h"
@@ -90,6 +93,131 @@ void PaintTrianglePatches(plat::Dc& dc, const DelMeshNode* c, float z, const flo
     const plat::Point p = ProjectDelPoint(s.x, s.y, z, base);
     PaintModeValuePatch(dc, s.v, p.x, p.y);
   }
+}
+
+// A cube's rectangle and two polygons in band `band`'s brush, outlined in the band's pen
+// (`ownPen`) or the one selected; small (7 x 6 front face) or large (11 x 10).
+void DrawCubeShapes(plat::Dc& dc, int32_t band, bool large, bool ownPen, int32_t x, int32_t y) {
+  const SharedGdiSet& g = SharedGdiObjects;
+  const plat::Brush brush = dc.SelectBrush(g.ColourRampBrushes[size_t(band)]);
+  plat::Pen pen;
+  if (ownPen)
+    pen = dc.SelectPen(band < kColourRampPenCount ? g.ColourRampPens[size_t(band)] : g.PenBlack1);
+  if (!large) {
+    dc.Rectangle(x - 3, y - 3, x + 4, y + 3);
+    const plat::Point side[4] = {{x + 3, y - 3}, {x + 7, y - 7}, {x + 7, y - 2}, {x + 3, y + 2}};
+    const plat::Point top[4] = {{x - 3, y - 3}, {x + 1, y - 7}, {x + 7, y - 7}, {x + 3, y - 3}};
+    dc.Polygon(side, 4);
+    dc.Polygon(top, 4);
+  } else {
+    dc.Rectangle(x - 5, y - 9, x + 6, y + 1);
+    const plat::Point side[4] = {{x + 5, y - 9}, {x + 10, y - 14}, {x + 10, y - 6}, {x + 5, y}};
+    const plat::Point top[4] = {{x - 5, y - 9}, {x, y - 14}, {x + 10, y - 14}, {x + 5, y - 9}};
+    dc.Polygon(side, 4);
+    dc.Polygon(top, 4);
+  }
+  dc.SelectBrush(brush);
+  if (ownPen) dc.SelectPen(pen);
+}
+
+// "Typical" and "Small" meshes have the small cubes.
+bool CubeIsLarge() {
+  const int32_t resolution = DelModel != nullptr ? DelModel->meshResolution : 0;
+  return resolution != 1 && resolution != 2;
+}
+
+// A cube as the pixels its shapes set, in runs along rows from its anchor. The value field
+// draws several hundred cubes a picture; copying a cube's dozen short rows costs a fraction of
+// rasterising its three shapes, and gives the same pixels: the shapes fall on whole pixels, so
+// a cube moved by whole pixels sets the same pixels moved alike.
+struct CubeRun {
+  int32_t dx, dy, first, count;
+};
+struct CubePixels {
+  bool made = false;
+  bool copyable = false;  // false: the shapes reached the edge of the canvas; draw them
+  plat::Pen pen;          // the outline pen it was drawn with
+  std::vector<CubeRun> runs;
+  std::vector<plat::Colour> colours;
+  plat::Rect extent{};  // of the pixels set, from the anchor, right and bottom inclusive
+};
+
+constexpr int32_t kCubeCanvas = 48;
+constexpr int32_t kCubeAnchor = 24;
+
+// The cube drawn on a white and on a black canvas: a pixel the shapes set reads alike on both,
+// one they leave does not.
+void MakeCubePixels(CubePixels& cube, int32_t band, bool large, bool ownPen, const plat::Pen& pen) {
+  cube = CubePixels{};
+  cube.made = true;
+  cube.pen = pen;
+  plat::Image light(kCubeCanvas, kCubeCanvas, plat::Rgb(255, 255, 255));
+  plat::Image dark(kCubeCanvas, kCubeCanvas, plat::Rgb(0, 0, 0));
+  for (plat::Image* canvas : {&light, &dark}) {
+    const std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(*canvas);
+    dc->SelectPen(pen);
+    DrawCubeShapes(*dc, band, large, ownPen, kCubeAnchor, kCubeAnchor);
+  }
+  for (int32_t y = 0; y < kCubeCanvas; ++y) {
+    int32_t x = 0;
+    while (x < kCubeCanvas) {
+      if (light.Pixel(x, y) != dark.Pixel(x, y)) {
+        ++x;
+        continue;
+      }
+      if (x == 0 || y == 0 || y == kCubeCanvas - 1) return;
+      CubeRun run{x - kCubeAnchor, y - kCubeAnchor, int32_t(cube.colours.size()), 0};
+      for (; x < kCubeCanvas && light.Pixel(x, y) == dark.Pixel(x, y); ++x) {
+        cube.colours.push_back(light.Pixel(x, y));
+        ++run.count;
+      }
+      if (x == kCubeCanvas) return;
+      cube.runs.push_back(run);
+    }
+  }
+  if (cube.runs.empty()) return;
+  plat::Rect& e = cube.extent;
+  e = {cube.runs[0].dx, cube.runs[0].dy, cube.runs[0].dx, cube.runs[0].dy};
+  for (const CubeRun& run : cube.runs) {
+    e.left = std::min(e.left, run.dx);
+    e.right = std::max(e.right, run.dx + run.count - 1);
+    e.top = std::min(e.top, run.dy);
+    e.bottom = std::max(e.bottom, run.dy);
+  }
+  cube.copyable = true;
+}
+
+// The cube of a band and size, in its own outline or in `pen` (the selected one); made on
+// first use, remade when the selected outline pen changed.
+const CubePixels& CubePixelsOf(int32_t band, bool large, bool ownPen, const plat::Pen& pen) {
+  static CubePixels own[kColourRampBrushCount][2], framed[kColourRampBrushCount][2];
+  CubePixels& cube = (ownPen ? own : framed)[band][large ? 1 : 0];
+  const plat::Pen drawn = ownPen ? plat::Pen{} : pen;
+  if (!cube.made || !(cube.pen == drawn)) MakeCubePixels(cube, band, large, ownPen, drawn);
+  return cube;
+}
+
+// Pixels are copied onto screens and images; a printed page, in the printer's resolution, keeps
+// the shapes, and so does a raster operation other than the copy or a styled outline (its dashes
+// start afresh where the target cuts a shape).
+bool CubeCopiesFit(plat::Dc& dc, bool ownPen) {
+  if (!ownPen && dc.CurrentPen().style != plat::PenStyle::Solid) return false;
+  const plat::Rop2 rop = dc.SetRop2(plat::Rop2::CopyPen);
+  dc.SetRop2(rop);
+  return rop == plat::Rop2::CopyPen && dc.DotsPerInch() < plat::kPrintDotsPerInch;
+}
+
+// Where a cube stands on the target. One that the target's edges cut is drawn as shapes: there
+// the rasteriser's cut can differ from the copy's by a pixel; a pixel of margin keeps the
+// copies clear of the edges. One wholly outside, two pixels of margin beyond, sets no pixel.
+enum class CubePlace : int32_t { Inside, Cut, Outside };
+CubePlace CubePlaceOn(const plat::Dc& dc, const CubePixels& cube, int32_t x, int32_t y) {
+  const plat::Size size = dc.DeviceSize();
+  const int32_t left = x + cube.extent.left, right = x + cube.extent.right;
+  const int32_t top = y + cube.extent.top, bottom = y + cube.extent.bottom;
+  if (right < -2 || bottom < -2 || left > size.cx + 1 || top > size.cy + 1) return CubePlace::Outside;
+  if (left >= 1 && top >= 1 && right <= size.cx - 2 && bottom <= size.cy - 2) return CubePlace::Inside;
+  return CubePlace::Cut;
 }
 
 }  // namespace del_views
@@ -242,30 +370,29 @@ int32_t ProjectRoomMesh3d(plat::Dc& dc, int32_t column) {
   return 0;
 }
 
-void PaintModeValuePatch(plat::Dc& dc, float v, int32_t x, int32_t y) {
-  const SharedGdiSet& g = SharedGdiObjects;
+void PaintModeValuePatchShapes(plat::Dc& dc, float v, int32_t x, int32_t y) {
   const int32_t band = CubeletColourBands(kFieldScale * v);
-  const plat::Brush brush = dc.SelectBrush(g.ColourRampBrushes[size_t(band)]);
   const bool ownPen = DelModel == nullptr || DelModel->frameNodes == 0;
-  plat::Pen pen;
-  if (ownPen)
-    pen = dc.SelectPen(band < kColourRampPenCount ? g.ColourRampPens[size_t(band)] : g.PenBlack1);
-  const int32_t resolution = DelModel != nullptr ? DelModel->meshResolution : 0;
-  if (resolution == 1 || resolution == 2) {
-    dc.Rectangle(x - 3, y - 3, x + 4, y + 3);
-    const plat::Point side[4] = {{x + 3, y - 3}, {x + 7, y - 7}, {x + 7, y - 2}, {x + 3, y + 2}};
-    const plat::Point top[4] = {{x - 3, y - 3}, {x + 1, y - 7}, {x + 7, y - 7}, {x + 3, y - 3}};
-    dc.Polygon(side, 4);
-    dc.Polygon(top, 4);
-  } else {
-    dc.Rectangle(x - 5, y - 9, x + 6, y + 1);
-    const plat::Point side[4] = {{x + 5, y - 9}, {x + 10, y - 14}, {x + 10, y - 6}, {x + 5, y}};
-    const plat::Point top[4] = {{x - 5, y - 9}, {x, y - 14}, {x + 10, y - 14}, {x + 5, y - 9}};
-    dc.Polygon(side, 4);
-    dc.Polygon(top, 4);
+  DrawCubeShapes(dc, band, CubeIsLarge(), ownPen, x, y);
+}
+
+void PaintModeValuePatch(plat::Dc& dc, float v, int32_t x, int32_t y) {
+  const int32_t band = CubeletColourBands(kFieldScale * v);
+  const bool ownPen = DelModel == nullptr || DelModel->frameNodes == 0;
+  const bool large = CubeIsLarge();
+  if (!CubeCopiesFit(dc, ownPen)) {
+    DrawCubeShapes(dc, band, large, ownPen, x, y);
+    return;
   }
-  dc.SelectBrush(brush);
-  if (ownPen) dc.SelectPen(pen);
+  const CubePixels& cube = CubePixelsOf(band, large, ownPen, dc.CurrentPen());
+  const CubePlace place = cube.copyable ? CubePlaceOn(dc, cube, x, y) : CubePlace::Cut;
+  if (place == CubePlace::Outside) return;
+  if (place == CubePlace::Cut) {
+    DrawCubeShapes(dc, band, large, ownPen, x, y);
+    return;
+  }
+  for (const CubeRun& run : cube.runs)
+    dc.SetPixelRow(x + run.dx, y + run.dy, &cube.colours[size_t(run.first)], run.count);
 }
 
 void PaintDelFloorMeshWindow(plat::Hwnd, plat::Dc& dc) {

@@ -51,7 +51,12 @@ int32_t ProjectRoomMesh3d(plat::Dc& dc, int32_t column);
 // One cube of value v (scaled by 36 into the bands) anchored at (x, y): small for "Typical" and
 // "Small" meshes, large otherwise; outlined in its own colour unless "Frame Nodes ?" is set,
 // when the current pen outlines it.
+// On screens and images the cube's pixels are copied from a cube of its band, size and
+// outline drawn once; a printed page, a raster operation, a styled outline and a cube that the
+// target's edges cut have the shapes drawn.
 void PaintModeValuePatch(plat::Dc& dc, float v, int32_t x, int32_t y);
+// The same cube drawn as its rectangle and two polygons, always.
+void PaintModeValuePatchShapes(plat::Dc& dc, float v, int32_t x, int32_t y);
 
 // The windows' paints: the 2-D mesh, and the 3-D view (the field of `DelSelectedMode` in
 // state 4, the wireframe of plane `layerText` otherwise).

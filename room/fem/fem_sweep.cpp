@@ -147,6 +147,18 @@ bool InterpolateFemSweepCurve(const FemSweepCurve& curve, float f, ComplexPair& 
   return true;
 }
 
+bool FemPhaseBelowZero(float im, float x) {
+  if (std::isnan(im) || std::isnan(x)) return false;
+  if (im < 0.0f) {
+    // Below -1e-30 x the angle is a normal negative float; nearer 0 (or at x = +inf) it may
+    // round to -0, which is not below 0.
+    if (x > 0.0f && !(-im > x * 1e-30f)) return std::atan2(im, x) < 0.0f;
+    return true;
+  }
+  // -0 on the negative real axis (x = -0 included) is -pi.
+  return im == 0.0f && std::signbit(im) && std::signbit(x);
+}
+
 bool SolveFemSweepPoint(const FemSweepJob& job, int32_t b, RoomSweepPoint& out) {
   const int32_t n = job.n;
   const float f = job.frequency[size_t(b)];
@@ -171,8 +183,7 @@ bool SolveFemSweepPoint(const FemSweepJob& job, int32_t b, RoomSweepPoint& out) 
   float largest = 0.0f;
   for (int32_t i = 0; i < n; ++i) {
     const float magnitude = std::sqrt(p[i].re * p[i].re + p[i].im * p[i].im + 1e-9f);
-    const float phase = std::atan2(p[i].im, p[i].re + 1e-9f);
-    out.nodeValues[size_t(i)] = phase < 0.0f ? magnitude : -magnitude;
+    out.nodeValues[size_t(i)] = FemPhaseBelowZero(p[i].im, p[i].re + 1e-9f) ? magnitude : -magnitude;
     largest = std::max(largest, magnitude);
   }
   if (largest > 0.0f)

@@ -68,6 +68,11 @@ struct FemSweepJob {
 // and the points of the last enclosure or system response on theirs.
 void ReadFemSweepSources(FemSweepJob& job);
 
+// The field's sign rule: whether the phase atan2(im, x) lies below 0, told without the angle
+// except where it could round to -0 (x positive and |im| vanishing beside it). The field is
+// |p| where this holds and -|p| elsewhere, with x = re + 1e-9.
+bool FemPhaseBelowZero(float im, float x);
+
 // One point b of the job on the worker: the drives, the system matrix, the solve and the
 // results (nothing of the records). false when the solve fails.
 bool SolveFemSweepPoint(const FemSweepJob& job, int32_t b, RoomSweepPoint& out);

@@ -59,7 +59,7 @@ plat::LResult RoomSweepReceiverProc(plat::Hwnd window, plat::Message message, pl
   return 0;
 }
 
-void RoomSweepWorker(int32_t points, plat::Hwnd receiver) {
+void RoomSweepWorker(int32_t points) {
   RoomSweepControl& c = RoomSweep;
   RoomSweepEnd end = RoomSweepEnd::Finished;
   for (int32_t b = 0; b < points; ++b) {
@@ -81,12 +81,15 @@ void RoomSweepWorker(int32_t points, plat::Hwnd receiver) {
     if (RoomSweepPointHook) RoomSweepPointHook(b);
   }
   c.running.store(0);
+  plat::Hwnd receiver;
   {
     std::lock_guard<std::mutex> lock(c.mailboxMutex);
     c.end = end;
     c.workerEnded = true;
+    receiver = c.workerReceiver;
   }
-  plat::PostMessage(receiver, kRoomSweepMessage);
+  // Without a receiver yet, the start posts the end once it has made one.
+  if (receiver != nullptr) plat::PostMessage(receiver, kRoomSweepMessage);
 }
 
 }  // namespace
@@ -100,30 +103,45 @@ bool StartRoomSweep(RoomSweepModel model, int32_t points) {
     wc.proc = RoomSweepReceiverProc;
     plat::RegisterClass(wc);
   }
-  c.receiver = plat::CreateWindow(kRoomSweepReceiverClass, "", 0, 0, 0, 1, 1, nullptr);
-  if (c.receiver == nullptr) return false;
   {
     std::lock_guard<std::mutex> lock(c.mailboxMutex);
     c.mailbox.clear();
     c.workerEnded = false;
     c.end = RoomSweepEnd::Finished;
+    c.workerReceiver = nullptr;
   }
   c.model = std::move(model);
-  // The points are taken and the last of them shown at every tick, and once more at the end: a
-  // sweep done within one interval is drawn once.
-  plat::SetTimer(c.receiver, kRoomSweepShowTimer, uint32_t(kRoomSweepShowInterval.count()));
   c.running.store(1);
   try {
-    c.thread = std::thread(RoomSweepWorker, points, c.receiver);
+    c.thread = std::thread(RoomSweepWorker, points);
   } catch (const std::system_error&) {
     c.running.store(0);
     c.model = {};
-    plat::DestroyWindow(c.receiver);
-    c.receiver = nullptr;
+    return false;
+  }
+  // The receiver is made while the worker solves its first points (making a window takes as
+  // long as a dozen small points).
+  c.receiver = plat::CreateWindow(kRoomSweepReceiverClass, "", 0, 0, 0, 1, 1, nullptr);
+  if (c.receiver == nullptr) {
+    c.running.store(0);
+    c.thread.join();
+    std::lock_guard<std::mutex> lock(c.mailboxMutex);
+    c.mailbox.clear();
+    c.model = {};
     return false;
   }
   c.active = true;
   c.scope = std::make_unique<plat::ComputationScope>();
+  // The points are taken and the last of them shown at every tick, and once more at the end: a
+  // sweep done within one interval is drawn once.
+  plat::SetTimer(c.receiver, kRoomSweepShowTimer, uint32_t(kRoomSweepShowInterval.count()));
+  bool ended;
+  {
+    std::lock_guard<std::mutex> lock(c.mailboxMutex);
+    c.workerReceiver = c.receiver;
+    ended = c.workerEnded;
+  }
+  if (ended) plat::PostMessage(c.receiver, kRoomSweepMessage);
   return true;
 }
 

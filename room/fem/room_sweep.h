@@ -61,6 +61,7 @@ struct RoomSweepControl {
   std::mutex mailboxMutex;
   std::vector<RoomSweepPoint> mailbox;  // points done and not yet stored
   bool workerEnded = false;             // under the mutex
+  plat::Hwnd workerReceiver = nullptr;  // under the mutex: where the worker posts its end
   RoomSweepEnd end = RoomSweepEnd::Finished;
   // User-interface thread only.
   bool active = false;  // a worker was started and has not been joined
@@ -71,7 +72,8 @@ struct RoomSweepControl {
 extern RoomSweepControl RoomSweep;
 
 // Starts the worker over points 0 .. points - 1. false (nothing started) while a sweep is
-// active or when the thread cannot be created.
+// active or when the thread cannot be created; false too when the receiver of its messages
+// cannot be made, the worker then stopped and joined and its points dropped.
 bool StartRoomSweep(RoomSweepModel model, int32_t points);
 // True from the start until the worker has been joined.
 bool RoomSweepActive();

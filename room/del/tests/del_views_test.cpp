@@ -1,8 +1,8 @@
 // The DEL views drawn into memory images from hand-made wedge meshes: the node plane of every
 // node of a two-triangle square, the floor mesh labels of planes 0, 3 and 8 against p N + k,
 // the wireframe's black and numbered plane, the value field's cubes at the anchors and in the
-// colours the projection and the band table give, the cube sizes, "Frame Nodes ?", the limits
-// and the refusals.
+// colours the projection and the band table give, the cube sizes, "Frame Nodes ?", the cubes
+// copied as pixels against the same cubes drawn as shapes, the limits and the refusals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/draw.h"
+#include "platform/draw_trace.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
 #include "room/del/del_mesh_tables.h"
@@ -369,6 +370,82 @@ TEST_F(DelValueField, FrameNodesOutlinesEveryCubeInBlack) {
     EXPECT_EQ(image.Pixel(patches[i].at.x - 3, patches[i].at.y), kViewsBlack) << i;
   // The fill inside stays the band's.
   EXPECT_EQ(image.Pixel(patches[6].at.x, patches[6].at.y), plat::Rgb(128, 0, 0));
+}
+
+// The cubes are copied as pixels; the same cubes drawn as their rectangle and two polygons must
+// give the same picture: every band (values across -1.1 .. 1.1, beyond, and no number), both
+// sizes, the bands' own outline and three selected ones (black, dotted, two pixels wide), the
+// cubes overlapping each other, cut by the image's edges or wholly beyond them, and by a clip.
+TEST_F(DelValueField, CopiedCubesSetThePixelsOfTheirShapes) {
+  struct Outline {
+    int32_t frameNodes;
+    plat::Pen pen;
+  };
+  const Outline outlines[] = {{0, SharedGdiObjects.PenBlack1},
+                              {1, SharedGdiObjects.PenBlack1},
+                              {1, plat::Pen{plat::PenStyle::Dot, 1, plat::Rgb(90, 20, 200)}},
+                              {1, plat::SolidPen(2, plat::Rgb(10, 100, 10))}};
+  std::vector<float> values;
+  for (int32_t i = -44; i <= 44; ++i) values.push_back(float(i) / 40.0f);
+  values.insert(values.end(), {3.0f, -3.0f, std::nanf("")});
+  for (const bool clipped : {false, true})
+    for (const int32_t resolution : {0, 1, 2, 3})
+      for (size_t o = 0; o < std::size(outlines); ++o) {
+        DelModel->meshResolution = resolution;
+        DelModel->frameNodes = outlines[o].frameNodes;
+        plat::Image copied(150, 110, kViewsWhite), drawn(150, 110, kViewsWhite);
+        auto copyDc = plat::MakeImageDc(copied), drawDc = plat::MakeImageDc(drawn);
+        for (plat::Dc* dc : {copyDc.get(), drawDc.get()}) {
+          dc->SelectPen(outlines[o].pen);
+          if (clipped) dc->SetClipRect({23, 17, 121, 88});
+        }
+        for (size_t k = 0; k < values.size(); ++k) {
+          // Anchors over the whole image, on its edges and wholly past them, neighbours
+          // overlapping.
+          const int32_t x = int32_t(k * 17 % 210) - 30, y = int32_t(k * 11 % 170) - 25;
+          PaintModeValuePatch(*copyDc, values[k], x, y);
+          PaintModeValuePatchShapes(*drawDc, values[k], x, y);
+        }
+        copyDc->Flush();
+        drawDc->Flush();
+        EXPECT_TRUE(copied == drawn) << "resolution " << resolution << " outline " << o
+                                     << (clipped ? " clipped" : "");
+      }
+  // Copied indeed: once its band's cube exists, no shape is drawn for a copied cube.
+  DelModel->frameNodes = 0;
+  PaintModeValuePatch(*dc_, 0.3f, 100, 100);
+  std::vector<plat::TracedShape> shapes;
+  plat::TraceShapes(&shapes);
+  PaintModeValuePatch(*dc_, 0.3f, 100, 100);
+  const size_t afterCopy = shapes.size();
+  PaintModeValuePatchShapes(*dc_, 0.3f, 100, 100);
+  plat::TraceShapes(nullptr);
+  EXPECT_EQ(afterCopy, 0u);
+  EXPECT_EQ(shapes.size(), 3u);
+}
+
+// The whole field against the axes and the expected cubes drawn as shapes at the anchors the
+// projection gives, in drawing order: the same picture, pixel for pixel, on the full view and
+// on one that cuts the field (cubes cut by its edges and wholly beyond them).
+TEST_F(DelValueField, FieldPictureEqualsTheCubesDrawnAsShapes) {
+  struct View {
+    int32_t width, height;
+  };
+  for (const View view : {View{770, 640}, View{170, 590}}) {
+    for (const int32_t resolution : {0, 1}) {
+      DelModel->meshResolution = resolution;
+      image_ = plat::Image(view.width, view.height, kViewsWhite);
+      dc_ = plat::MakeImageDc(image_);
+      ASSERT_EQ(ProjectRoomMesh3d(*dc_, 0), 0);
+      plat::Image expected(view.width, view.height, kViewsWhite);
+      auto dc = plat::MakeImageDc(expected);
+      PaintDel3dAxes(*dc);
+      for (const Patch& p : Expected())
+        PaintModeValuePatchShapes(*dc, float(p.value), p.at.x, p.at.y);
+      dc->Flush();
+      EXPECT_TRUE(Drawn() == expected) << "resolution " << resolution << " width " << view.width;
+    }
+  }
 }
 
 TEST_F(DelValueField, NoFieldOutsideStateFourOrForAColumnBeyondTheModel) {

@@ -1,9 +1,9 @@
 // The brick model's frequency sweep in its worker, as "Room/Car FEM 3D" opens the model: a duct
 // one element wide against the plane-wave solution, a point against a double-precision solve
-// of the same matrices, the drives with their delays, the source modes' data read at the
-// sweep's own frequency, the refusals, Abort at a chosen point, the program's close during a
-// sweep, and the plot's picture end to end. Waits are on the loop for the worker's messages,
-// never on the clock.
+// of the same matrices, the field's sign rule, the drives with their delays, the source modes'
+// data read at the sweep's own frequency, the refusals, Abort at a chosen point, a worker done
+// before its start has made its receiver, the program's close during a sweep, and the plot's
+// picture end to end. Waits are on the loop for the worker's messages, never on the clock.
 #include <complex>
 #define lapack_complex_float std::complex<float>
 #define lapack_complex_double std::complex<double>
@@ -15,6 +15,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <numbers>
 #include <string>
@@ -191,6 +192,25 @@ TEST_F(FemSweep, DuctAsABoxGivesItsImpedance) {
   EXPECT_EQ(FemResponseCurves[0][10], -5.0f);
   EXPECT_EQ(FemResponseCurves[0][kFemCurveAxisWord], 0.0f);
   EXPECT_NE(plat::GetWindowText(response_).find(", Re = "), std::string::npos);
+}
+
+// The field's sign rule told without the angle: against atan2(im, x) < 0 itself over every
+// pair of ordinary, tiny, huge, signed-zero, infinite and NaN parts, and the cases that decide
+// it: a phase that rounds to -0 (not below 0) and -0 on the negative real axis (-pi).
+TEST(FemSweepField, PhaseSignFollowsTheAngle) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+  const float parts[] = {-inf,    -1e30f, -3.0f,  -1.0f, -1e-9f, -1e-20f, -1e-38f, -1e-45f, -0.0f,
+                         0.0f,    1e-45f, 1e-38f, 1e-20f, 1e-9f, 1.0f,    3.0f,    1e30f,   inf,
+                         nan};
+  for (const float im : parts)
+    for (const float x : parts)
+      EXPECT_EQ(FemPhaseBelowZero(im, x), std::atan2(im, x) < 0.0f) << im << " " << x;
+  EXPECT_TRUE(FemPhaseBelowZero(-1.0f, 1.0f));
+  EXPECT_FALSE(FemPhaseBelowZero(1.0f, -1.0f));
+  EXPECT_TRUE(FemPhaseBelowZero(-0.0f, -1.0f));
+  EXPECT_FALSE(FemPhaseBelowZero(-0.0f, 1.0f));
+  EXPECT_FALSE(FemPhaseBelowZero(-1e-40f, 1e30f));
+  EXPECT_FALSE(FemPhaseBelowZero(-1.0f, inf));
 }
 
 TEST_F(FemSweep, DelayedAndAntiphaseDrives) {
@@ -401,6 +421,29 @@ TEST_F(FemSweep, AbortDuringAPointKeepsThePointsDone) {
   ASSERT_EQ(StartFemSweep(nullptr), 0);
   ASSERT_TRUE(WaitForSweepEnd());
   for (int i = 0; i < 750; ++i) ASSERT_NE(FemResponseCurves[0][i], 999.0f) << i;
+}
+
+// A worker done before its start has made the receiver of its messages (a sweep of no points
+// mostly ends so, one of a point mostly later): either way the end arrives, the points are
+// stored and the end is reported once.
+TEST_F(FemSweep, AWorkerDoneBeforeItsReceiverExistsStillEnds) {
+  for (int32_t round = 0; round < 20; ++round) {
+    const int32_t points = round % 2;
+    std::vector<int32_t> stored;
+    std::vector<RoomSweepEnd> ends;
+    RoomSweepModel model;
+    model.solve = [](int32_t b, RoomSweepPoint& out) {
+      out.frequency = float(b + 1);
+      return true;
+    };
+    model.store = [&stored](const RoomSweepPoint& p, bool) { stored.push_back(p.index); };
+    model.finish = [&ends](RoomSweepEnd end) { ends.push_back(end); };
+    ASSERT_TRUE(StartRoomSweep(std::move(model), points));
+    ASSERT_TRUE(WaitForSweepEnd()) << round;
+    EXPECT_EQ(ends, std::vector<RoomSweepEnd>{RoomSweepEnd::Finished}) << round;
+    EXPECT_EQ(stored, points == 1 ? std::vector<int32_t>{0} : std::vector<int32_t>{}) << round;
+    EXPECT_FALSE(RoomSweep.thread.joinable());
+  }
 }
 
 // The program's close during a sweep: the sweep stops and is joined first, then the close comes
