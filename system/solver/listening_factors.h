@@ -51,6 +51,19 @@ class ListeningFactorSweep {
 // outside 1..10 give 0.
 ComplexPair ComputeDriverDirectResponse(float f_hz, int32_t slot, int32_t kind);
 
+// One listening direction as the direct factors read it: the clamped words and the listening
+// point. A sweep's step takes it once and hands it to each of its drivers.
+struct ListeningDirection {
+  ListeningWords words;
+  MicrophoneCm point;
+};
+ListeningDirection CurrentListeningDirection();
+
+// ComputeDriverDirectResponse toward a direction taken before: the same factor, without reading
+// the listening words and point again for each driver.
+ComplexPair DirectResponseToward(const ListeningDirection& to, float f_hz, int32_t slot,
+                                 int32_t kind);
+
 // The baffle-diffraction factor of the same driver at grid point `bin` (frequency
 // DiffractionFrequencyTable[bin]): the mean of SumBaffleDiffractionAt over the piston grid of
 // PistonSegments() covering the circle or the ribbon, the direct sound taken relative to its own
