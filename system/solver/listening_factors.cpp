@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "baffle/baffle_edges.h"
 #include "baffle/diffraction_options.h"
@@ -47,6 +48,19 @@ float SignedText(const char* field, size_t capacity) {
   return std::isfinite(v) ? float(v) : 0.0f;
 }
 
+// The paths (cm) of a driver's direct-factor points toward one listening point, the centre
+// first: they do not change with frequency, so a sweep's driver keeps those of the last point.
+constexpr int32_t kMostDirectPoints = 81;
+static_assert(1 + std::size(kRingFractions) * std::size(kRingDirections) <= kMostDirectPoints &&
+              1 + 4 * std::size(kRibbonFractions) <= kMostDirectPoints);
+struct PointPaths {
+  bool valid = false;
+  double lx = 0.0, ly = 0.0, lz = 0.0;
+  int32_t delay_mode = 0;
+  int32_t count = 0;
+  float r[kMostDirectPoints];
+};
+
 // What one factor needs of a slot's driver: its record's sizes and its placement (cm).
 struct Driver {
   float radius = 0.0f;        // circle, cm
@@ -55,6 +69,7 @@ struct Driver {
   float offset_mm = 0.0f;  // acoustic centre behind (+) the placement's depth
   float sx = 0.0f, sy = 0.0f, sz = 0.0f;
   double sin_tilt_v = 0.0, sin_tilt_h = 0.0;  // of the tilt angles in radians
+  PointPaths* kept_paths = nullptr;           // a sweep's driver: its last point paths
   bool ribbon() const { return ribbon_width > 0.0f && ribbon_height > 0.0f; }
 };
 
@@ -81,6 +96,7 @@ struct KeptDriver {
   bool read = false;
   bool usable = false;
   Driver driver;
+  PointPaths paths;
 };
 int32_t g_sweep_depth = 0;
 KeptDriver g_kept_drivers[kCadTraceSlots][kSlotKindPort];
@@ -94,6 +110,8 @@ const Driver* LoadDriver(int32_t slot, int32_t kind, Driver* scratch) {
   KeptDriver& kept = g_kept_drivers[slot - 1][kind];
   if (!kept.read) {
     kept.usable = ReadDriver(slot, kind, &kept.driver);
+    kept.driver.kept_paths = &kept.paths;
+    kept.paths.valid = false;
     kept.read = true;
   }
   return kept.usable ? &kept.driver : nullptr;
@@ -280,14 +298,28 @@ ComplexPair DirectFactor(const Driver& d, const ListeningDirection& to, float f_
     p.Phasor(p.centre, &re, &im);
     return {float(p.w * re), float(p.w * im)};
   }
+  PointPaths local;
+  PointPaths& paths = d.kept_paths != nullptr ? *d.kept_paths : local;
+  const MicrophoneCm& l = to.point;
+  if (!paths.valid || paths.lx != l.x || paths.ly != l.y || paths.lz != l.z ||
+      paths.delay_mode != to.words.delay_mode) {
+    paths.count = 0;
+    ForEachDirectPoint(d,
+                       [&](float px, float py) { paths.r[paths.count++] = p.PointPath(px, py); });
+    paths.lx = l.x;
+    paths.ly = l.y;
+    paths.lz = l.z;
+    paths.delay_mode = to.words.delay_mode;
+    paths.valid = true;
+  }
   float sum_re = 0.0f, sum_im = 0.0f;
-  const int32_t count = ForEachDirectPoint(d, [&](float px, float py) {
+  for (int32_t n = 0; n < paths.count; n++) {
     double r = 0.0, i = 0.0;
-    p.Phasor(p.PointPath(px, py), &r, &i);
+    p.Phasor(paths.r[n], &r, &i);
     sum_re += float(r);
     sum_im += float(i);
-  });
-  return {p.w * sum_re / float(count), p.w * sum_im / float(count)};
+  }
+  return {p.w * sum_re / float(paths.count), p.w * sum_im / float(paths.count)};
 }
 
 }  // namespace

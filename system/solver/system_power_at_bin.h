@@ -2,8 +2,9 @@
 // grid point, for the polar sweeps at a test frequency. The network does not depend on the
 // listening direction, so a sweep prepares and solves it once (SystemBinSolve::Prepare) and
 // asks for the power of each direction (SystemBinSolve::PowerAt): the listening-point factors
-// and the slot sum over the trace voltages kept at the preparation. While a SystemBinSolve lives the factors read the drivers' sizes and
-// placements once (ListeningFactorSweep). SolveSystemPowerAtBin is both steps in one call.
+// and the slot sum over the trace voltages kept at the preparation. While a SystemBinSolve lives
+// the factors read the drivers' sizes and placements once (ListeningFactorSweep).
+// SolveSystemPowerAtBin is both steps in one call.
 #pragma once
 
 #include <complex>
