@@ -68,10 +68,26 @@ struct SumGeometry {
 };
 constexpr int32_t kSumGeometries = 128;
 
+// What the elements' paths toward one microphone at one depth are whatever the source point:
+// s along the baffle, r1 to the microphone and the element's length (m), per element. Every
+// driver of one listening direction shares them.
+struct ElementMicPath {
+  double s = 0.0;
+  double r1 = 0.0;
+  double length = 0.0;
+};
+struct MicGeometry {
+  bool used = false;
+  float micX = 0.0f, micY = 0.0f;
+  double depthCm = 0.0;
+  std::vector<ElementMicPath> elements;
+};
+
 // The kept geometries and the elements they were taken over (all are dropped when those change).
 struct EdgeGeometryCache {
   int32_t elementCount = -1;
   BaffleElement elements[kBaffleMaxElements];
+  MicGeometry mic;
   SumGeometry kept[kSumGeometries];
   int32_t last = 0;  // the last one asked for: a driver asks for its points in the same order
   int32_t next = 0;  // the one to replace
@@ -91,7 +107,29 @@ void KeepElementsOrDropGeometries() {
     return;
   c.elementCount = count;
   std::memcpy(c.elements, BaffleElements.elementList, bytes);
+  c.mic.used = false;
   for (SumGeometry& g : c.kept) g.used = false;
+}
+
+// The elements' paths toward `mic` at `depthCm`, taken when they are not those kept.
+const std::vector<ElementMicPath>& ElementPathsToward(const BafflePointBlock& mic, double depthCm) {
+  MicGeometry& m = g_edge_geometry.mic;
+  if (m.used && m.micX == mic.x && m.micY == mic.y && m.depthCm == depthCm) return m.elements;
+  m.used = true;
+  m.micX = mic.x;
+  m.micY = mic.y;
+  m.depthCm = depthCm;
+  m.elements.clear();
+  const double d = kCmToM * depthCm;
+  const int32_t count = ElementsInSums();
+  for (int32_t j = 0; j < count; ++j) {
+    const BaffleElement& e = BaffleElements.elementList[j];
+    const double mx = double(mic.x) - e.midX, my = double(mic.y) - e.midY;
+    const double s = kCmToM * std::sqrt(mx * mx + my * my);
+    const double ex = double(e.start.x) - e.end.x, ey = double(e.start.y) - e.end.y;
+    m.elements.push_back({s, std::sqrt(d * d + s * s), kCmToM * std::sqrt(ex * ex + ey * ey)});
+  }
+  return m.elements;
 }
 
 // The geometry of source point (x, y) toward `mic` at `depthCm`.
@@ -126,14 +164,13 @@ void MeasureSumGeometry(float x, float y, const BafflePointBlock& mic, double de
     const double a = -(2.0 / 3.0) * weight / mAmp * length / (kTwoPi * spread);
     g.sources.push_back({a, g.absolute ? s + m : s + m - g.r0});
   };
-  const int32_t count = ElementsInSums();
+  const std::vector<ElementMicPath>& toward = ElementPathsToward(mic, depthCm);
+  const int32_t count = int32_t(toward.size());
   for (int32_t j = 0; j < count; ++j) {
     const BaffleElement& e = BaffleElements.elementList[j];
-    const double mx = double(mic.x) - e.midX, my = double(mic.y) - e.midY;
-    const double s = kCmToM * std::sqrt(mx * mx + my * my);
-    const double r1 = std::sqrt(d * d + s * s);
-    const double ex = double(e.start.x) - e.end.x, ey = double(e.start.y) - e.end.y;
-    length = kCmToM * std::sqrt(ex * ex + ey * ey);
+    const double s = toward[size_t(j)].s;
+    const double r1 = toward[size_t(j)].r1;
+    length = toward[size_t(j)].length;
     const double sx = double(x) - e.midX, sy = double(y) - e.midY;
     const double r2 = kCmToM * std::sqrt(sx * sx + sy * sy);
     g.paths.push_back({float(r1), float(length), float(g.r0), float(r2)});

@@ -34,7 +34,8 @@ MicrophoneCm ListeningPointCm();
 // of at every call: a sweep over listening directions, which changes the listening words and
 // nothing else, asks for the same drivers at every step. The owner keeps the driver records'
 // texts and the placements as they are while it lives. Nested sweeps share the outermost one's
-// readings.
+// readings. A PISTON driver also keeps the paths of its points toward the last listening point
+// it was asked for, so that the factors of one direction over the grid take them once.
 class ListeningFactorSweep {
  public:
   ListeningFactorSweep();
