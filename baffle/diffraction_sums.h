@@ -3,7 +3,12 @@
 // sound plus one to five secondary sources per edge element. They differ only
 // in the frequency table and in the microphone depth they use. The caller
 // zeroes the accumulator, calls a sum once per grid point of a driver and
-// divides by the count; the sums allocate nothing and check nothing.
+// divides by the count; the sums check nothing. What does not change with
+// frequency (the paths and amplitudes of a source point toward the microphone
+// over the elements) is kept for the last 128 source points and microphones
+// asked for, and taken again when the elements, the microphone, the depth or
+// the edge options differ: a driver's points cost their geometry once and
+// their phases at each grid point.
 #pragma once
 
 #include <cmath>

@@ -44,8 +44,31 @@ SlotPlacement* SlotPlacementOf(int32_t slot) {
   return SlotPlacements[slot];
 }
 
+namespace {
+
+// The sine and cosine of each listening angle word (0..180 degrees, 90 on axis) as the front
+// panel takes it: (word - 90) / 57.288 radians. The words are whole degrees, so a sweep over
+// directions reads them here instead of taking four functions per step.
+struct AngleTrig {
+  double sin[181];
+  double cos[181];
+};
+const AngleTrig& ListeningAngleTrig() {
+  static const AngleTrig table = [] {
+    constexpr double k = 1.0 / 57.288;  // radians per degree as the front panel takes it
+    AngleTrig t;
+    for (int32_t w = 0; w <= 180; w++) {
+      t.sin[w] = std::sin((w - 90) * k);
+      t.cos[w] = std::cos((w - 90) * k);
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 MicrophoneCm ComputeMicrophonePosition() {
-  constexpr double k = 1.0 / 57.288;  // radians per degree as the front panel takes it
   // The words as the layout dialog allows them, whatever a caller has set.
   struct Words {
     int32_t distance, vertical, horizontal, spherical, pivot_x, pivot_y;
@@ -59,13 +82,14 @@ MicrophoneCm ComputeMicrophonePosition() {
   static MicrophoneCm last{};
   static bool computed = false;
   if (!computed || !(w == last_words)) {
+    const AngleTrig& trig = ListeningAngleTrig();
     const double d = w.distance / 10.0;
-    const double v = (w.vertical - 90) * k;
-    const double h = (w.horizontal - 90) * k;
-    const double spherical = w.spherical == 1 ? std::cos(v) : 1.0;
-    last.x = std::sin(h) * d * spherical + w.pivot_x + 1e-7;
-    last.y = std::sin(v) * d + w.pivot_y + 1e-7;
-    last.z = std::cos(v) * d * std::cos(h) + 1e-7;
+    const double sin_v = trig.sin[w.vertical], cos_v = trig.cos[w.vertical];
+    const double sin_h = trig.sin[w.horizontal], cos_h = trig.cos[w.horizontal];
+    const double spherical = w.spherical == 1 ? cos_v : 1.0;
+    last.x = sin_h * d * spherical + w.pivot_x + 1e-7;
+    last.y = sin_v * d + w.pivot_y + 1e-7;
+    last.z = cos_v * d * cos_h + 1e-7;
     last_words = w;
     computed = true;
   }

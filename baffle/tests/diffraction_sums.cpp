@@ -126,6 +126,57 @@ TEST_F(DiffractionSumsTest, TheThreeVariantsAgreeWhenTheirInputsDo) {
   }
 }
 
+// The sums keep what does not change with frequency; a sum asked for after the element, the
+// microphone, the source, the depth or the weights changed is the new geometry's term, with the
+// element count unchanged throughout. Each step's single square-edge term by hand at three
+// frequencies: a = -(2/3) W / r1 x L / (2 pi r2), phase -w (r2 + r1 - r0) / c.
+struct EdgeStep {
+  float elementX, halfLength, micX, micY, sourceX, sourceY;
+  double depthCm;
+  int32_t dipole;
+};
+
+std::complex<double> HandEdgeTerm(const EdgeStep& c, double hz) {
+  const double d = c.depthCm / 100.0;
+  const double s = std::hypot(c.micX - c.elementX, c.micY) / 100.0;
+  const double r1 = std::hypot(d, s);
+  const double r2 = std::hypot(c.sourceX - c.elementX, c.sourceY) / 100.0;
+  const double r0 = std::hypot(d, std::hypot(c.micX - c.sourceX, c.micY - c.sourceY) / 100.0);
+  const double weight = c.dipole == 1 ? 2.6 : 1.3;
+  const double a = -(2.0 / 3.0) * weight / r1 * (2.0 * c.halfLength / 100.0) / (2.0 * kPi * r2);
+  return std::polar(a, -6.284 * hz * (r2 + r1 - r0) / 344.0);
+}
+
+TEST_F(DiffractionSumsTest, EachSumIsItsOwnGeometrysAfterAnyInputChanges) {
+  const EdgeStep steps[] = {
+      {20, 2, 20, 0, 0, 0, 102, 0},    // the hand-computed element above
+      {40, 2, 20, 0, 0, 0, 102, 0},    // the element moved
+      {40, 4, 20, 0, 0, 0, 102, 0},    // lengthened about the same centre
+      {40, 4, 40, 10, 0, 0, 102, 0},   // the microphone moved
+      {40, 4, 40, 10, 10, 5, 102, 0},  // the source moved
+      {40, 4, 40, 10, 10, 5, 50, 0},   // nearer
+      {40, 4, 40, 10, 10, 5, 50, 1},   // dipole weights
+  };
+  auto check = [&](const EdgeStep& c, double hz) {
+    OneElement(c.elementX, -c.halfLength, c.halfLength);
+    Mic(c.micX, c.micY);
+    DiffractionOptions.dipole = c.dipole;
+    const double r0 =
+        std::hypot(c.depthCm / 100.0, std::hypot(c.micX - c.sourceX, c.micY - c.sourceY) / 100.0);
+    const std::complex<double> edge = Sum(c.sourceX, c.sourceY, hz, c.depthCm) - 2.0 / r0;
+    const std::complex<double> truth = HandEdgeTerm(c, hz);
+    EXPECT_NEAR(edge.real(), truth.real(), 1e-5 * std::abs(truth) + 1e-7)
+        << c.elementX << " " << hz;
+    EXPECT_NEAR(edge.imag(), truth.imag(), 1e-5 * std::abs(truth) + 1e-7)
+        << c.elementX << " " << hz;
+  };
+  for (const EdgeStep& c : steps)
+    for (const double hz : {200.0, 2500.0, 15000.0}) check(c, hz);
+  // More source points than are kept, then the first ones again.
+  for (int32_t k = 0; k < 300; ++k) Sum(float(k) * 0.1f, 1.0f, 1000.0, 50.0);
+  for (const EdgeStep& c : steps) check(c, 7000.0);
+}
+
 // ---- An independent edge-diffraction sum over a rectangle --------------------
 // The perimeter of a W x H rectangle (cm, lower-left corner at the origin) cut
 // into equal elements of between L and 2L per side, counter-clockwise from the

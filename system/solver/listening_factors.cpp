@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "baffle/baffle_edges.h"
 #include "baffle/diffraction_options.h"
@@ -47,6 +48,19 @@ float SignedText(const char* field, size_t capacity) {
   return std::isfinite(v) ? float(v) : 0.0f;
 }
 
+// The paths (cm) of a driver's direct-factor points toward one listening point, the centre
+// first: they do not change with frequency, so a sweep's driver keeps those of the last point.
+constexpr int32_t kMostDirectPoints = 81;
+static_assert(1 + std::size(kRingFractions) * std::size(kRingDirections) <= kMostDirectPoints &&
+              1 + 4 * std::size(kRibbonFractions) <= kMostDirectPoints);
+struct PointPaths {
+  bool valid = false;
+  double lx = 0.0, ly = 0.0, lz = 0.0;
+  int32_t delay_mode = 0;
+  int32_t count = 0;
+  float r[kMostDirectPoints];
+};
+
 // What one factor needs of a slot's driver: its record's sizes and its placement (cm).
 struct Driver {
   float radius = 0.0f;        // circle, cm
@@ -55,6 +69,7 @@ struct Driver {
   float offset_mm = 0.0f;  // acoustic centre behind (+) the placement's depth
   float sx = 0.0f, sy = 0.0f, sz = 0.0f;
   double sin_tilt_v = 0.0, sin_tilt_h = 0.0;  // of the tilt angles in radians
+  PointPaths* kept_paths = nullptr;           // a sweep's driver: its last point paths
   bool ribbon() const { return ribbon_width > 0.0f && ribbon_height > 0.0f; }
 };
 
@@ -81,23 +96,25 @@ struct KeptDriver {
   bool read = false;
   bool usable = false;
   Driver driver;
+  PointPaths paths;
 };
 int32_t g_sweep_depth = 0;
 KeptDriver g_kept_drivers[kCadTraceSlots][kSlotKindPort];
 
-// The driver of a slot and kind: read from its record and placement, or, while a sweep lives,
-// as the sweep first read it.
-bool LoadDriver(int32_t slot, int32_t kind, Driver* d) {
+// The driver of a slot and kind: read from its record and placement into `scratch`, or, while
+// a sweep lives, as the sweep first read it. Null when the slot or kind has no driver.
+const Driver* LoadDriver(int32_t slot, int32_t kind, Driver* scratch) {
   if (g_sweep_depth == 0 || slot < 1 || slot > kCadTraceSlots || kind < 0 ||
       kind >= kSlotKindPort)
-    return ReadDriver(slot, kind, d);
+    return ReadDriver(slot, kind, scratch) ? scratch : nullptr;
   KeptDriver& kept = g_kept_drivers[slot - 1][kind];
   if (!kept.read) {
     kept.usable = ReadDriver(slot, kind, &kept.driver);
+    kept.driver.kept_paths = &kept.paths;
+    kept.paths.valid = false;
     kept.read = true;
   }
-  if (kept.usable) *d = kept.driver;
-  return kept.usable;
+  return kept.usable ? &kept.driver : nullptr;
 }
 
 float Hypot(float a, float b) {
@@ -111,15 +128,16 @@ struct Paths {
   float z;
   float v;
   float w;
-  float f;
-  float centre;  // the centre's path (cm)
+  double radians_per_m;  // of the delay at the factor's frequency
+  float centre;          // the centre's path (cm)
   double sin_tilt_v, sin_tilt_h;
   float sx, sy;
-  // The delay of a path of r cm as a unit phasor e^(-j phi).
+  // The delay of a path of r cm as a unit phasor e^(-j phi). phi is held in single precision,
+  // so its sine and cosine are taken in single precision too.
   void Phasor(float r, double* re, double* im) const {
-    const float phi = float(kTwoPiWritten * f * (double(r) / 100.0 - v) / kSoundSpeed);
-    *re += std::cos(double(phi));
-    *im -= std::sin(double(phi));
+    const float phi = float((double(r) * 0.01 - v) * radians_per_m);
+    *re += std::cos(phi);
+    *im -= std::sin(phi);
   }
   // A point (px, py) of the radiating area, relative to the centre.
   float PointPath(float px, float py) const {
@@ -136,7 +154,7 @@ Paths PathsOf(const Driver& d, float f_hz, const MicrophoneCm& l, int32_t delay_
   Paths p{};
   p.lx = float(l.x);
   p.ly = float(l.y);
-  p.f = f_hz;
+  p.radians_per_m = kTwoPiWritten * f_hz / kSoundSpeed;
   p.sx = d.sx;
   p.sy = d.sy;
   p.sin_tilt_v = d.sin_tilt_v;
@@ -224,6 +242,8 @@ void MultiplyPoint(DriverRecord& r, int32_t i, ComplexPair f, bool divide) {
   r.curves.spl_imag[i] = float(vr * fi + vi * fr);
 }
 
+ComplexPair DirectFactor(const Driver& d, const ListeningDirection& to, float f_hz);
+
 }  // namespace
 
 ListeningFactorSweep::ListeningFactorSweep() {
@@ -249,25 +269,60 @@ MicrophoneCm ListeningPointCm() {
   return ComputeMicrophonePosition();
 }
 
+ListeningDirection CurrentListeningDirection() {
+  ListeningDirection to;
+  to.words = ClampedListeningWords();
+  to.point = ListeningPointCm();
+  return to;
+}
+
 ComplexPair ComputeDriverDirectResponse(float f_hz, int32_t slot, int32_t kind) {
-  Driver d;
-  if (!LoadDriver(slot, kind, &d)) return {0.0f, 0.0f};
-  const ListeningWords words = ClampedListeningWords();
-  const Paths p = PathsOf(d, f_hz, ListeningPointCm(), words.delay_mode);
+  Driver scratch;
+  const Driver* d = LoadDriver(slot, kind, &scratch);
+  return d != nullptr ? DirectFactor(*d, CurrentListeningDirection(), f_hz) : ComplexPair{};
+}
+
+ComplexPair DirectResponseToward(const ListeningDirection& to, float f_hz, int32_t slot,
+                                 int32_t kind) {
+  Driver scratch;
+  const Driver* d = LoadDriver(slot, kind, &scratch);
+  return d != nullptr ? DirectFactor(*d, to, f_hz) : ComplexPair{};
+}
+
+namespace {
+
+ComplexPair DirectFactor(const Driver& d, const ListeningDirection& to, float f_hz) {
+  const Paths p = PathsOf(d, f_hz, to.point, to.words.delay_mode);
   double re = 0.0, im = 0.0;
-  if (words.source_model == 0) {
+  if (to.words.source_model == 0) {
     p.Phasor(p.centre, &re, &im);
     return {float(p.w * re), float(p.w * im)};
   }
+  PointPaths local;
+  PointPaths& paths = d.kept_paths != nullptr ? *d.kept_paths : local;
+  const MicrophoneCm& l = to.point;
+  if (!paths.valid || paths.lx != l.x || paths.ly != l.y || paths.lz != l.z ||
+      paths.delay_mode != to.words.delay_mode) {
+    paths.count = 0;
+    ForEachDirectPoint(d,
+                       [&](float px, float py) { paths.r[paths.count++] = p.PointPath(px, py); });
+    paths.lx = l.x;
+    paths.ly = l.y;
+    paths.lz = l.z;
+    paths.delay_mode = to.words.delay_mode;
+    paths.valid = true;
+  }
   float sum_re = 0.0f, sum_im = 0.0f;
-  const int32_t count = ForEachDirectPoint(d, [&](float px, float py) {
+  for (int32_t n = 0; n < paths.count; n++) {
     double r = 0.0, i = 0.0;
-    p.Phasor(p.PointPath(px, py), &r, &i);
+    p.Phasor(paths.r[n], &r, &i);
     sum_re += float(r);
     sum_im += float(i);
-  });
-  return {p.w * sum_re / float(count), p.w * sum_im / float(count)};
+  }
+  return {p.w * sum_re / float(paths.count), p.w * sum_im / float(paths.count)};
 }
+
+}  // namespace
 
 ComplexPair ComputeDriverDiffractedResponse(int32_t bin, int32_t slot, int32_t kind) {
   const MicrophoneCm l = ListeningPointCm();
@@ -277,8 +332,10 @@ ComplexPair ComputeDriverDiffractedResponse(int32_t bin, int32_t slot, int32_t k
     mk.y = float(l.y);
     mk.z = float(l.z);
   }
-  Driver d;
-  if (bin < 0 || bin >= kGridPoints || !LoadDriver(slot, kind, &d)) return {0.0f, 0.0f};
+  Driver scratch;
+  const Driver* loaded = bin >= 0 && bin < kGridPoints ? LoadDriver(slot, kind, &scratch) : nullptr;
+  if (loaded == nullptr) return {0.0f, 0.0f};
+  const Driver& d = *loaded;
   const RelativeDirectSound relative;
   // Each point's sum is taken relative to its direct sound (2 / r0, r0 in m): the direct
   // factor already carries the distance law, and the sum's own 2 / r0 would count it twice.
@@ -320,9 +377,10 @@ double ShortestListeningPathDelay() {
     const int32_t kind = by_slot ? SystemDriverSlots.driver_kinds[k] : 0;
     if (by_slot && (SystemDriverSlots.on_flags[k] != 1 || kind < 1 || kind > kDriverSlotCount))
       continue;
-    Driver d;
-    if (!LoadDriver(k + 1, kind, &d)) continue;
-    const Paths p = PathsOf(d, 0.0f, ListeningPointCm(), ClampedListeningWords().delay_mode);
+    Driver scratch;
+    const Driver* d = LoadDriver(k + 1, kind, &scratch);
+    if (d == nullptr) continue;
+    const Paths p = PathsOf(*d, 0.0f, ListeningPointCm(), ClampedListeningWords().delay_mode);
     const double delay = (double(p.centre) / 100.0 - p.v) / kSoundSpeed;
     shortest = any ? std::min(shortest, delay) : delay;
     any = true;

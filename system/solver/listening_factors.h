@@ -34,7 +34,8 @@ MicrophoneCm ListeningPointCm();
 // of at every call: a sweep over listening directions, which changes the listening words and
 // nothing else, asks for the same drivers at every step. The owner keeps the driver records'
 // texts and the placements as they are while it lives. Nested sweeps share the outermost one's
-// readings.
+// readings. A PISTON driver also keeps the paths of its points toward the last listening point
+// it was asked for, so that the factors of one direction over the grid take them once.
 class ListeningFactorSweep {
  public:
   ListeningFactorSweep();
@@ -50,6 +51,19 @@ class ListeningFactorSweep {
 // its ribbon when both ribbon sizes are above 0. The port (kind 6), any other kind and slots
 // outside 1..10 give 0.
 ComplexPair ComputeDriverDirectResponse(float f_hz, int32_t slot, int32_t kind);
+
+// One listening direction as the direct factors read it: the clamped words and the listening
+// point. A sweep's step takes it once and hands it to each of its drivers.
+struct ListeningDirection {
+  ListeningWords words;
+  MicrophoneCm point;
+};
+ListeningDirection CurrentListeningDirection();
+
+// ComputeDriverDirectResponse toward a direction taken before: the same factor, without reading
+// the listening words and point again for each driver.
+ComplexPair DirectResponseToward(const ListeningDirection& to, float f_hz, int32_t slot,
+                                 int32_t kind);
 
 // The baffle-diffraction factor of the same driver at grid point `bin` (frequency
 // DiffractionFrequencyTable[bin]): the mean of SumBaffleDiffractionAt over the piston grid of

@@ -53,6 +53,7 @@ int32_t SystemBinSolve::Prepare(int32_t bin) {
   run_ = SplCombinationFor(mode);
   if (PrepareSystemNetwork(SystemNetworkUse::Response) != 0) return -1;
   if (SolveNetworkAtGridPoint(bin_) != kBinSolved) return -1;
+  for (int32_t k = 1; k <= kCadTraceSlots; k++) traces_[k - 1] = Cxf(SlotTraceVoltage(k));
   driver_switch_ = DriverTypeSwitch();
   if (driver_switch_ == 1 && NoDriverTypeNominated()) return Refuse(kDriverTypeNotNominated);
   const DriverPathFactorHooks& factors = InstalledDriverPathFactorHooks();
@@ -64,10 +65,11 @@ int32_t SystemBinSolve::Prepare(int32_t bin) {
 
 Cx SystemBinSolve::SlotSumModeZero() const {
   const float f = FrequencyGrid[bin_];
+  const ListeningDirection to = CurrentListeningDirection();
   if (driver_switch_ == 0) {
     Cx u = 0.0;
-    for (int32_t k = 1; k <= kCadTraceSlots; k++) u += Cxf(SlotTraceVoltage(k));
-    return u * Cxf(ComputeDriverDirectResponse(f, 1, 0));
+    for (const Cx& v : traces_) u += v;
+    return u * Cxf(DirectResponseToward(to, f, 1, 0));
   }
   Cx h = 0.0;
   for (int32_t t = 0; t < kCadTraceSlots; t++) {
@@ -77,7 +79,7 @@ Cx SystemBinSolve::SlotSumModeZero() const {
     else if (kind == 0)
       h += 1.0;
     else if (kind >= 1 && kind <= kDriverSlotCount)
-      h += Cxf(SlotTraceVoltage(t + 1)) * Cxf(ComputeDriverDirectResponse(f, t + 1, kind));
+      h += traces_[t] * Cxf(DirectResponseToward(to, f, t + 1, kind));
   }
   return h;
 }

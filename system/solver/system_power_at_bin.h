@@ -2,14 +2,16 @@
 // grid point, for the polar sweeps at a test frequency. The network does not depend on the
 // listening direction, so a sweep prepares and solves it once (SystemBinSolve::Prepare) and
 // asks for the power of each direction (SystemBinSolve::PowerAt): the listening-point factors
-// and the slot sum. While a SystemBinSolve lives the factors read the drivers' sizes and
-// placements once (ListeningFactorSweep). SolveSystemPowerAtBin is both steps in one call.
+// and the slot sum over the trace voltages kept at the preparation. While a SystemBinSolve lives
+// the factors read the drivers' sizes and placements once (ListeningFactorSweep).
+// SolveSystemPowerAtBin is both steps in one call.
 #pragma once
 
 #include <complex>
 #include <cstdint>
 
 #include "crossover/solver/driver_spl_solve.h"
+#include "records/circuit_image.h"
 #include "system/solver/listening_factors.h"
 
 namespace kv {
@@ -26,8 +28,9 @@ class SystemBinSolve {
   // element, a singular network, the "Driver Type Is" check.
   int32_t Prepare(int32_t bin);
   // The power at the current listening direction: Re(H)^2 + Im(H)^2, no floor added. In mode 0
-  // each driver term carries its direct-path factor toward the listening point. The engine
-  // still holds the prepared bin's solution (no other network solve ran in between).
+  // each driver term carries its direct-path factor toward the listening point, on the trace
+  // voltages kept at the preparation; the other modes read the engine, which still holds the
+  // prepared bin's solution (no other network solve ran in between).
   float PowerAt() const;
 
  private:
@@ -36,6 +39,7 @@ class SystemBinSolve {
   ListeningFactorSweep drivers_;  // the drivers read once for all directions
   int32_t bin_ = 0;
   int32_t driver_switch_ = 0;
+  std::complex<double> traces_[kCadTraceSlots] = {};  // the trace slots' voltages at bin_
   SplCombination run_{};
 };
 

@@ -239,6 +239,51 @@ TEST_F(Factors, ASweepsReadingsOfTheDriversEndWithIt) {
   }
 }
 
+// In a sweep a piston's point paths are kept for the listening point they were taken toward and
+// reused at every frequency there. Asked in the power page's order (every frequency at one
+// direction, then the next, the distance and the delay mode changing between), each factor is
+// still the 25 cm piston's at that point: |F| r / 100 = 2 J1(x)/x with x = ka sin(theta) within
+// 0.15 dB, and the phase the centre path's delay k (r - v) (v the reference path of the delay
+// mode) within 0.12 rad, the piston's own near-field phase at 3 m being below 0.07.
+TEST_F(Factors, ASweepsPistonPathsFollowTheListeningPoint) {
+  SourceModel() = 1;
+  SetSizes(0, "25");
+  PlaceSlot(1, 250.0f, 550.0f);
+  const double a = 12.5;
+  struct Direction {
+    int32_t horizontal, vertical, distance_mm, delay_mode;
+  };
+  const Direction directions[] = {{90, 90, 5000, 1},  {112, 90, 5000, 1}, {125, 90, 5000, 1},
+                                  {112, 90, 3000, 1}, {112, 90, 3000, 2}, {90, 70, 3000, 2},
+                                  {90, 90, 3000, 1},  {125, 90, 5000, 1}};
+  const ListeningFactorSweep sweep;
+  int32_t checked = 0;
+  for (const Direction& d : directions) {
+    ListeningHorizontal() = d.horizontal;
+    ListeningVertical() = d.vertical;
+    ListeningDistanceMm() = d.distance_mm;
+    AcousticDelayMode() = d.delay_mode;
+    const MicrophoneCm l = ComputeMicrophonePosition();
+    const double lateral = std::hypot(l.x - 25.0, l.y - 55.0);
+    const double r = std::hypot(lateral, l.z);
+    const double v = d.delay_mode == 2 ? l.z : 0.0;
+    for (const double f : {500.0, 1500.0, 3000.0}) {
+      const double x = WaveNumberCm(f) * a * lateral / r;
+      if (x > 2.0) continue;
+      const Cd factor = AsCd(ComputeDriverDirectResponse(float(f), 1, 0));
+      const double piston = x > 0.0 ? 2.0 * std::cyl_bessel_j(1.0, x) / x : 1.0;
+      EXPECT_NEAR(20.0 * std::log10(std::abs(factor) * r / 100.0), 20.0 * std::log10(piston), 0.15)
+          << d.horizontal << "/" << d.vertical << " deg, " << d.distance_mm << " mm, " << f
+          << " Hz";
+      EXPECT_NEAR(std::arg(factor * std::exp(Cd(0.0, WaveNumberCm(f) * (r - v)))), 0.0, 0.12)
+          << d.horizontal << "/" << d.vertical << " deg, " << d.distance_mm << " mm, " << f
+          << " Hz";
+      checked++;
+    }
+  }
+  EXPECT_EQ(checked, 18);
+}
+
 // A ribbon 1 cm wide and 10 cm high at 5 m, in the vertical plane: the uniform line of the
 // whole height, sin x / x with x = k (H/2) sin(theta), within 0.25 dB up to x = 2.
 TEST_F(Factors, RibbonFollowsTheUniformLineOfItsHeight) {
