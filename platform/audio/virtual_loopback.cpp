@@ -77,23 +77,30 @@ void EncodeSample(unsigned char* p, double v, const WaveFormat& f) {
   }
 }
 
-// The sum of fir[k] * h[-k] for k = 0 .. taps - 1, in four running sums so that the products do
-// not wait on one another. The caller checks the whole window (h[1 - taps] .. h[0]) first: this
-// is the device's inner loop, run per sample over up to 8,192 taps, and the sanitisers' check of
-// every load would cost the tests measuring through it most of their time.
-__attribute__((no_sanitize("address", "undefined"))) double DotReversed(const float* fir,
-                                                                        const double* h,
-                                                                        int taps) {
-  double sum[4] = {0.0, 0.0, 0.0, 0.0};
-  int k = 0;
-  for (; k + 4 <= taps; k += 4) {
-    sum[0] += double(fir[k]) * h[-k];
-    sum[1] += double(fir[k + 1]) * h[-k - 1];
-    sum[2] += double(fir[k + 2]) * h[-k - 2];
-    sum[3] += double(fir[k + 3]) * h[-k - 3];
+// The sum of a[j] * b[j] for j = 0 .. n - 1, in sixteen running sums (eight
+// pairs that the vector unit multiplies and adds together) so that the
+// products do not wait on one another; added up in one fixed order, so every
+// machine gives the same bits. The caller checks both ranges first: this is
+// the device's inner loop, run per sample over up to 8,192 taps, and the
+// sanitisers' check of every load would cost the tests measuring through it
+// most of their time.
+using DotPair = double __attribute__((vector_size(16)));
+__attribute__((no_sanitize("address", "undefined"))) double DotProduct(const double* a,
+                                                                       const double* b, int n) {
+  DotPair sum[8] = {};
+  int j = 0;
+  for (; j + 16 <= n; j += 16) {
+    for (int v = 0; v < 8; ++v) {
+      DotPair x, y;
+      std::memcpy(&x, a + j + 2 * v, sizeof x);
+      std::memcpy(&y, b + j + 2 * v, sizeof y);
+      sum[v] += x * y;
+    }
   }
-  for (; k < taps; ++k) sum[0] += double(fir[k]) * h[-k];
-  return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+  const DotPair s = ((sum[0] + sum[1]) + (sum[2] + sum[3])) + ((sum[4] + sum[5]) + (sum[6] + sum[7]));
+  double total = s[0] + s[1];
+  for (; j < n; ++j) total += a[j] * b[j];
+  return total;
 }
 
 // The samples a stream played, written by its clock thread only; `filled`
@@ -143,6 +150,12 @@ class Dut {
     // Each sample is kept twice, at its place and `size` further on, so the
     // taps' window always lies in one piece of memory.
     history_.assign(2 * size_t(size), 0.0);
+    // The taps oldest first, as the history lies in memory: the filter is then
+    // one plain dot product of two arrays.
+    firOldestFirst_.resize(size_t(s_.firTaps));
+    for (int32_t k = 0; k < s_.firTaps; ++k) {
+      firOldestFirst_[size_t(s_.firTaps - 1 - k)] = double(s_.fir[size_t(k)]);
+    }
     size_ = size;
     mask_ = size - 1;
     rng_ = s_.noiseSeed ? s_.noiseSeed : 0x9E3779B97F4A7C15ull;
@@ -179,7 +192,8 @@ class Dut {
     const size_t newest = ((write_ - uint32_t(s_.delaySamples)) & mask_) + size_;
     // Checked here once for the whole window, which the kernel then reads unchecked.
     if (newest + 1 < size_t(s_.firTaps) || newest >= history_.size()) std::abort();
-    const double y = DotReversed(s_.fir.data(), history_.data() + newest, s_.firTaps);
+    const double y = DotProduct(firOldestFirst_.data(),
+                                history_.data() + (newest + 1 - size_t(s_.firTaps)), s_.firTaps);
     ++write_;
     return Finish(y);
   }
@@ -208,6 +222,7 @@ class Dut {
   uint32_t rate_;
   std::optional<VirtualDriverModel> driver_;
   std::vector<double> history_;
+  std::vector<double> firOldestFirst_;  // fir[firTaps - 1] .. fir[0]
   uint32_t size_ = 1;
   uint32_t mask_ = 0;
   uint32_t write_ = 0;

@@ -21,6 +21,59 @@
 
 #include "platform/app.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sys/mman.h>
+
+#include <cstdint>
+
+// The sanitiser's allocator hooks (declared here: GCC ships no header for them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+// The ends of this program's zero-initialised data, from the linker.
+extern "C" char __bss_start[], _end[];
+
+// A sanitised test program spends much of its time taking fresh pages: every
+// allocation of a megabyte or more is a mapping of its own, taken new and
+// handed back at every free, and the leak check at exit reads the whole
+// zero-initialised data, tens of megabytes the program mostly never wrote,
+// page by page. Each first touch of a small page is a fault, and under a
+// virtual machine a fault costs tens of microseconds. Huge pages make it one
+// fault for 2 MB: asked for the large blocks as they are allocated and for the
+// zero-initialised data at the start. Nothing the program computes or the
+// sanitiser checks changes.
+namespace {
+
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+
+void AskHugePages(std::uintptr_t begin, std::uintptr_t end) {
+  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = end & ~(kHugePage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+void OnAllocated(const volatile void* block, size_t bytes) {
+  if (bytes < kHugePage) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(block);
+  AskHugePages(begin, begin + bytes);
+}
+
+void OnFreed(const volatile void*) {}
+
+__attribute__((constructor(101))) void UseHugePages() {
+  __sanitizer_install_malloc_and_free_hooks(OnAllocated, OnFreed);
+  AskHugePages(reinterpret_cast<std::uintptr_t>(__bss_start), reinterpret_cast<std::uintptr_t>(_end));
+}
+
+}  // namespace
+
+// Freed memory stays with the allocator for the next allocation instead of
+// going back to the system every few seconds, to be faulted in afresh. The
+// environment's ASAN_OPTIONS still override it.
+extern "C" const char* __asan_default_options() {
+  return "allocator_release_to_os_interval_ms=-1";
+}
+#endif
+
 namespace {
 
 std::string_view BaseName(std::string_view path) {
