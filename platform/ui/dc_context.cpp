@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -45,6 +46,7 @@ struct Dc::Impl {
   // The painter holds qfont. Setting a font on a painter gives it a copy without the font engines
   // found for it, which the next text would look up again.
   bool painterHasFont = false;
+  const std::bitset<256>* ownLatin1 = nullptr;  // OwnLatin1Characters of the font, once asked
   int32_t laidOutCell = 0;  // LaidOutCellHeight of the font, 0 on a printer page
   bool pathOpen = false;    // the last traced path ends at the current position
   int32_t linePhase = 0;    // pixels of the styled pattern drawn since the last MoveTo
@@ -70,8 +72,18 @@ struct Dc::Impl {
           device && device->devType() == QInternal::Printer ? 0 : LaidOutCellHeight(font);
       fontResolved = true;
       painterHasFont = false;
+      ownLatin1 = nullptr;
     }
     return qfont;
+  }
+  // Whether the font's own face draws every character of `s`, as one run of text: Latin-1
+  // characters it has, no control characters.
+  bool OneRunInOwnFace(const QString& s) {
+    QtFont();
+    if (!ownLatin1) ownLatin1 = &OwnLatin1Characters(font, device);
+    for (const QChar c : s)
+      if (c.unicode() > 0xFF || !ownLatin1->test(c.unicode())) return false;
+    return true;
   }
   void UseFont(QPainter& p) {
     const QFont& f = QtFont();
@@ -752,9 +764,12 @@ void Dc::TextOut(int32_t x, int32_t y, const char* text, int32_t length) {
   QPainter& p = *pp;
   impl_->UseFont(p);
   const QFontMetrics fm(impl_->qfont, impl_->device);
-  const int width = fm.horizontalAdvance(s);
-  int dx = 0;
   const uint32_t h = impl_->textAlign & kAlignCentre;
+  const bool opaque = impl_->bkMode == BkMode::Opaque;
+  const bool tracing = g_textTrace && impl_->device && impl_->device->devType() != QInternal::Printer;
+  // Only a centred or right-aligned text, or a traced one, needs its width before it is drawn.
+  const int width = h != kAlignLeft || tracing ? fm.horizontalAdvance(s) : 0;
+  int dx = 0;
   if (h == kAlignCentre)
     dx = -width / 2;
   else if (h == kAlignRight)
@@ -772,12 +787,20 @@ void Dc::TextOut(int32_t x, int32_t y, const char* text, int32_t length) {
   p.save();
   p.translate(x, y);
   if (impl_->font.escapement != 0 && !impl_->font.system) p.rotate(-impl_->font.escapement / 10.0);
-  if (impl_->bkMode == BkMode::Opaque)
-    p.fillRect(QRect(dx, top, width, fm.height()), ToQColor(impl_->bkColour));
-  p.setBackgroundMode(Qt::TransparentMode);
+  // The painter's own opaque background fills behind each run of text as it draws it, the cell
+  // this would fill, without measuring the text first; a text of several runs (characters from
+  // fallback faces) has the whole cell filled before it is drawn, so that no run's fill covers
+  // another's glyphs.
+  const bool cellFirst =
+      opaque && (h != kAlignLeft || !impl_->image || !impl_->OneRunInOwnFace(s));
+  if (cellFirst) {
+    const int cellWidth = h != kAlignLeft || tracing ? width : fm.horizontalAdvance(s);
+    p.fillRect(QRect(dx, top, cellWidth, fm.height()), ToQColor(impl_->bkColour));
+  }
+  p.setBackgroundMode(opaque && !cellFirst ? Qt::OpaqueMode : Qt::TransparentMode);
   p.setPen(ToQColor(impl_->textColour));
   p.drawText(QPoint(dx, top + fm.ascent()), s);
-  if (g_textTrace && impl_->device && impl_->device->devType() != QInternal::Printer) {
+  if (tracing) {
     const QRect cell = p.transform().mapRect(QRect(dx, top, width, fm.height()));
     g_textTrace->push_back({s.toStdString(),
                             Rect{cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1}});
