@@ -62,6 +62,7 @@ struct Dc::Impl {
     return ThinLines(ends, 2, phase);
   }
   bool ThinLines(const Point* points, int32_t count, int32_t& phase);
+  bool SolidRectangle(const QRect& r);
   void Shown() {
     if (showOn) showOn->update();
   }
@@ -570,10 +571,53 @@ void Dc::Polygon(const Point* points, int32_t count) {
 // The outline of a 1-pixel pen runs along the first and last pixel rows and
 // columns inside the exclusive rectangle; the brush fills what lies inside
 // it, so no pixel is painted twice (which would cancel under XOR).
+// A rectangle of a solid one-pixel pen (or none) and a solid or hollow brush, copied onto a 32-bit
+// image: its pixels written directly, the ones the painter gives it (the frame round the box, the
+// brush inside). False, with nothing drawn, for anything else.
+bool Dc::Impl::SolidRectangle(const QRect& r) {
+  if (!image || image->isNull() || rop2 != Rop2::CopyPen || pen.width > 1 ||
+      (pen.style != PenStyle::Solid && pen.style != PenStyle::Null) ||
+      brush.style == BrushStyle::Hatched)
+    return false;
+  const QImage::Format format = image->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  const bool outlined = pen.style != PenStyle::Null;
+  if (outlined && (r.width() < 2 || r.height() < 2)) return false;
+  if (!image->isDetached()) End();
+  QRect bounds = image->rect();
+  if (clipped) bounds &= clip;
+  uchar* bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  const auto fill = [&](const QRect& area, Colour colour) {
+    const QRect a = area & bounds;
+    if (a.isEmpty()) return;
+    const QRgb c = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
+    for (int y = a.top(); y <= a.bottom(); ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+      std::fill(row + a.left(), row + a.right() + 1, c);
+    }
+  };
+  if (brush.style == BrushStyle::Solid)
+    fill(outlined ? r.adjusted(1, 1, -1, -1) : r, brush.colour);
+  if (outlined) {
+    fill(QRect(r.left(), r.top(), r.width(), 1), pen.colour);
+    fill(QRect(r.left(), r.bottom(), r.width(), 1), pen.colour);
+    fill(QRect(r.left(), r.top() + 1, 1, r.height() - 2), pen.colour);
+    fill(QRect(r.right(), r.top() + 1, 1, r.height() - 2), pen.colour);
+  }
+  return true;
+}
+
 void Dc::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   TraceShape(*impl_, ShapeKind::Rectangle, {Point{left, top}, Point{right, bottom}});
   const QRect r = Normalised(Rect{left, top, right, bottom});
   if (r.isEmpty()) return;
+  if (impl_->SolidRectangle(r)) {
+    impl_->Shown();
+    return;
+  }
   QPainter* pp = impl_->P();
   if (!pp) return;
   QPainter& p = *pp;
