@@ -48,6 +48,8 @@ struct Dc::Impl {
   bool painterHasFont = false;
   const std::bitset<256>* ownLatin1 = nullptr;  // OwnLatin1Characters of the font, once asked
   int32_t laidOutCell = 0;  // LaidOutCellHeight of the font, 0 on a printer page
+  int32_t fontAscent = 0;   // of the resolved font on the device
+  int32_t fontHeight = 0;
   bool pathOpen = false;    // the last traced path ends at the current position
   int32_t linePhase = 0;    // pixels of the styled pattern drawn since the last MoveTo
 
@@ -71,6 +73,9 @@ struct Dc::Impl {
       qfont = ResolveFont(font, device);
       laidOutCell =
           device && device->devType() == QInternal::Printer ? 0 : LaidOutCellHeight(font);
+      const QFontMetrics fm(qfont, device);
+      fontAscent = fm.ascent();
+      fontHeight = fm.height();
       fontResolved = true;
       painterHasFont = false;
       ownLatin1 = nullptr;
@@ -808,6 +813,7 @@ void Dc::TextOut(int32_t x, int32_t y, const char* text, int32_t length) {
   QPainter& p = *pp;
   impl_->UseFont(p);
   const QFontMetrics fm(impl_->qfont, impl_->device);
+  const int ascent = impl_->fontAscent, height = impl_->fontHeight;
   const uint32_t h = impl_->textAlign & kAlignCentre;
   const bool opaque = impl_->bkMode == BkMode::Opaque;
   const bool tracing = g_textTrace && impl_->device && impl_->device->devType() != QInternal::Printer;
@@ -821,14 +827,16 @@ void Dc::TextOut(int32_t x, int32_t y, const char* text, int32_t length) {
   // The top of the text cell relative to the reference point. A text drawn smaller than the
   // cell it is laid out for lies in the middle of that cell.
   const int laidOut = impl_->laidOutCell;
-  const int drop = laidOut > fm.height() ? (laidOut - fm.height() + 1) / 2 : 0;
+  const int drop = laidOut > height ? (laidOut - height + 1) / 2 : 0;
   int top = drop;
   const uint32_t v = impl_->textAlign & kAlignBaseline;
   if (v == kAlignBaseline)
-    top = -fm.ascent();
+    top = -ascent;
   else if (v == kAlignBottom)
-    top = drop - std::max(laidOut, fm.height());
-  p.save();
+    top = drop - std::max(laidOut, height);
+  // Only the placement is undone afterwards: every drawing call sets the pen and background mode it
+  // draws with.
+  const QTransform placement = p.transform();
   p.translate(x, y);
   if (impl_->font.escapement != 0 && !impl_->font.system) p.rotate(-impl_->font.escapement / 10.0);
   // The painter's own opaque background fills behind each run of text as it draws it, the cell
@@ -839,17 +847,17 @@ void Dc::TextOut(int32_t x, int32_t y, const char* text, int32_t length) {
       opaque && (h != kAlignLeft || !impl_->image || !impl_->OneRunInOwnFace(s));
   if (cellFirst) {
     const int cellWidth = h != kAlignLeft || tracing ? width : fm.horizontalAdvance(s);
-    p.fillRect(QRect(dx, top, cellWidth, fm.height()), ToQColor(impl_->bkColour));
+    p.fillRect(QRect(dx, top, cellWidth, height), ToQColor(impl_->bkColour));
   }
   p.setBackgroundMode(opaque && !cellFirst ? Qt::OpaqueMode : Qt::TransparentMode);
   p.setPen(ToQColor(impl_->textColour));
-  p.drawText(QPoint(dx, top + fm.ascent()), s);
+  p.drawText(QPoint(dx, top + ascent), s);
   if (tracing) {
-    const QRect cell = p.transform().mapRect(QRect(dx, top, width, fm.height()));
+    const QRect cell = p.transform().mapRect(QRect(dx, top, width, height));
     g_textTrace->push_back({s.toStdString(),
                             Rect{cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1}});
   }
-  p.restore();
+  p.setTransform(placement);
   impl_->Shown();
 }
 
