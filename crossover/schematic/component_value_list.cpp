@@ -3,7 +3,10 @@
 #include "crossover/schematic/component_value_list.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -81,6 +84,28 @@ bool ValueListStyleOf(ComponentValueKind kind, ValueListStyle* style) {
       break;
   }
   return false;
+}
+
+// "<letter><slot> = <value><unit>" into `text` (96 characters): the value as "%f" writes it, cut
+// to its first eight characters. A search writes ten of these at every trial.
+void ValueListLine(char* text, const ValueListStyle& style, int32_t slot, float value) {
+  char number[64];
+  const double v = value;
+  char* end = number;
+  if (std::isfinite(v))
+    end = std::to_chars(number, number + sizeof number, v, std::chars_format::fixed, 6).ptr;
+  else
+    end = number + std::snprintf(number, sizeof number, "%f", v);
+  const size_t digits = std::min<size_t>(size_t(end - number), 8);
+  char* out = text;
+  *out++ = style.letter;
+  out = std::to_chars(out, out + 12, slot).ptr;
+  std::memcpy(out, " = ", 3);
+  out += 3;
+  std::memcpy(out, number, digits);
+  out += digits;
+  const size_t unit = std::strlen(style.unit);
+  std::memcpy(out, style.unit, unit + 1);
 }
 
 // Numbers that are never optimised, whatever the user picked: the solvers refuse variable
@@ -189,10 +214,7 @@ void WalkValueList(plat::Dc* listDc) {
       if (entries[k].kind == ComponentValueKind::NotImplemented) {
         std::snprintf(text, sizeof text, "T%d = Not Implemented", s);
       } else if (ValueListStyleOf(entries[k].kind, &style)) {
-        char number[64];
-        std::snprintf(number, sizeof number, "%f", double(ValueListValue(e, entries[k].parameter)));
-        number[8] = '\0';
-        std::snprintf(text, sizeof text, "%c%d = %s%s", style.letter, s, number, style.unit);
+        ValueListLine(text, style, s, ValueListValue(e, entries[k].parameter));
       }
       if (flag == kOptimizeOn && text[0] != '\0') {
         if (listDc != nullptr && line < kValueListLines) listDc->TextOut(5, 2 + 11 * line, text);

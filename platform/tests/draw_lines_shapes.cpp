@@ -217,6 +217,65 @@ TEST_F(Canvas, RectangleFramesTheExclusiveBoxAndFillsInside) {
   }
 }
 
+// Every pixel of a rectangle: the frame round the exclusive box in the pen's colour, the brush
+// inside it (the whole box without a pen), what was there elsewhere; cut by the image's edges and
+// the clip, whichever way the corners are given, down to boxes two pixels wide.
+TEST_F(Canvas, RectanglePixelsAreTheFrameAndTheBrushInsideTheBox) {
+  struct Case {
+    const char* name;
+    Rect given;
+    Pen pen;
+    Brush brush;
+    Rect clip;  // empty: none
+  };
+  const Case cases[] = {
+      {"framed and filled", {10, 10, 30, 20}, SolidPen(1, kBlack), SolidBrush(kShapesRed), {}},
+      {"corners given upside down", {30, 20, 10, 10}, SolidPen(1, kBlack), SolidBrush(kShapesRed),
+       {}},
+      {"hollow", {5, 6, 25, 40}, SolidPen(1, kShapesBlue), HollowBrush(), {}},
+      {"no pen", {5, 6, 25, 40}, NullPen(), SolidBrush(kShapesBlue), {}},
+      {"no pen, one pixel wide", {7, 3, 8, 30}, NullPen(), SolidBrush(kShapesRed), {}},
+      {"two by two", {40, 40, 42, 42}, SolidPen(1, kBlack), SolidBrush(kShapesRed), {}},
+      {"three by two", {40, 40, 43, 42}, SolidPen(1, kBlack), SolidBrush(kShapesRed), {}},
+      {"over the image's edges", {-5, -7, kW + 3, kH + 9}, SolidPen(1, kBlack),
+       SolidBrush(kShapesRed), {}},
+      {"over the right and bottom edges", {50, 30, kW + 1, kH + 1}, SolidPen(1, kShapesBlue),
+       SolidBrush(kShapesRed), {}},
+      {"clipped", {10, 10, 50, 40}, SolidPen(1, kBlack), SolidBrush(kShapesRed), {20, 5, 40, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FillPattern();
+    const std::vector<Colour> before = Snapshot();
+    dc->SelectPen(c.pen);
+    dc->SelectBrush(c.brush);
+    const bool clipped = c.clip.right > c.clip.left;
+    if (clipped) dc->SetClipRect(c.clip);
+    dc->Rectangle(c.given.left, c.given.top, c.given.right, c.given.bottom);
+    dc->ClearClip();
+    const int left = std::min(c.given.left, c.given.right);
+    const int right = std::max(c.given.left, c.given.right) - 1;
+    const int top = std::min(c.given.top, c.given.bottom);
+    const int bottom = std::max(c.given.top, c.given.bottom) - 1;
+    const bool framed = c.pen.style != PenStyle::Null;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const bool inBox = x >= left && x <= right && y >= top && y <= bottom;
+        const bool inClip = !clipped || (x >= c.clip.left && x < c.clip.right &&
+                                         y >= c.clip.top && y < c.clip.bottom);
+        const bool edge = framed && (x == left || x == right || y == top || y == bottom);
+        Colour want = before[y * kW + x];
+        if (inBox && inClip) {
+          if (edge)
+            want = c.pen.colour;
+          else if (c.brush.style == BrushStyle::Solid)
+            want = c.brush.colour;
+        }
+        ASSERT_EQ(At(x, y), want) << x << "," << y;
+      }
+  }
+}
+
 TEST_F(Canvas, HollowBrushLeavesTheInteriorAndNullPenFillsTheWholeBox) {
   FillPattern();
   const std::vector<Colour> before = Snapshot();

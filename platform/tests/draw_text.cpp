@@ -369,6 +369,60 @@ TEST_F(TextCanvas, StoredLatin1TextsAndUtf8TextsDrawTheSameCharacters) {
 }
 
 }  // namespace
+// A left-aligned text needs no width to be placed. However it is drawn, it lands on the pixels of
+// the same text right-aligned at the point its measured width further along its baseline, which
+// places the text by that width: the cell, the glyphs and their blending, in every font (stretched,
+// bold, italic, the small label face, rotated, the system font, a face with few letters), vertical alignment and background mode,
+// over texts with kerned pairs, stored Latin-1 characters and characters the face lacks.
+TEST(LeftAlignedText, LandsOnThePixelsOfTheTextPlacedByItsWidth) {
+  constexpr int kW = 320, kH = 200, kX = 40, kY = 100;
+  Font upwards{"Arial", 16, 0, 400};
+  upwards.escapement = 900;
+  Font upwardsHelv{"Helv", 6, 4, 100};
+  upwardsHelv.escapement = 900;
+  const Font fonts[] = {Font{"Helv", 6, 4, 100},    Font{"Arial", 16, 0, 400},
+                        Font{"Arial", 12, 5, 100},  Font{"Times", 28, 18, 700},
+                        Font{"Helv", 28, 12, 700},  Font{"MS Sans Serif", 8, 0, 400},
+                        Font{"Courier", 13, 0, 400}, Font{"Arial", 15, 9, 400},
+                        Font{"Times", 20, 0, 400, 1}, Font{"Symbol", 16, 0, 400},
+                        SystemFont(),               upwards,
+                        upwardsHelv};
+  const char* texts[] = {"C12 = 4.700000 uF", "AVATAR Wa To LT y. r, ff fi",
+                         "Ag 1809 = 0.1234", "90\xB0 \xB5" "F \xD8",
+                         "Zin \xE2\x84\xA6 \xE4\xB8\xAD\xE6\x96\x87 x", "i"};
+  const uint32_t verticals[] = {kAlignTop, kAlignBaseline, kAlignBottom};
+  const Image blank(kW, kH, kPaper);
+  for (const Font& font : fonts)
+    for (const char* text : texts)
+      for (const uint32_t vertical : verticals)
+        for (const BkMode mode : {BkMode::Opaque, BkMode::Transparent}) {
+          SCOPED_TRACE(std::string(font.face) + " " + std::to_string(font.height) + "/" +
+                       std::to_string(font.width) + " escapement " +
+                       std::to_string(font.escapement) + " text '" + text + "' vertical " +
+                       std::to_string(vertical) + " opaque " +
+                       std::to_string(mode == BkMode::Opaque));
+          const auto draw = [&](Image& image, uint32_t align, int x, int y) {
+            auto dc = MakeImageDc(image);
+            dc->SelectFont(font);
+            dc->SetTextAlign(align | vertical);
+            dc->SetBkMode(mode);
+            dc->SetBkColour(Rgb(0, 0, 160));
+            dc->SetTextColour(kTextRed);
+            dc->TextOut(x, y, text);
+            return dc->TextExtent(text).cx;
+          };
+          Image left(kW, kH, kPaper);
+          const int width = draw(left, kAlignLeft, kX, kY);
+          ASSERT_FALSE(left == blank);
+          Image right(kW, kH, kPaper);
+          if (font.escapement == 900)
+            draw(right, kAlignRight, kX, kY - width);
+          else
+            draw(right, kAlignRight, kX + width, kY);
+          EXPECT_TRUE(left == right);
+        }
+}
+
 // A context keeps what it found out about its font from one text to the next. Whatever it drew
 // before (texts in other fonts, formatted text, rotated text) and whoever painted on its image in
 // between, a text comes out in the pixels a new context draws it in, in every alignment,

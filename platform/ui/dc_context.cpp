@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -45,7 +46,10 @@ struct Dc::Impl {
   // The painter holds qfont. Setting a font on a painter gives it a copy without the font engines
   // found for it, which the next text would look up again.
   bool painterHasFont = false;
+  const std::bitset<256>* ownLatin1 = nullptr;  // OwnLatin1Characters of the font, once asked
   int32_t laidOutCell = 0;  // LaidOutCellHeight of the font, 0 on a printer page
+  int32_t fontAscent = 0;   // of the resolved font on the device
+  int32_t fontHeight = 0;
   bool pathOpen = false;    // the last traced path ends at the current position
   int32_t linePhase = 0;    // pixels of the styled pattern drawn since the last MoveTo
 
@@ -60,6 +64,7 @@ struct Dc::Impl {
     return ThinLines(ends, 2, phase);
   }
   bool ThinLines(const Point* points, int32_t count, int32_t& phase);
+  bool SolidRectangle(const QRect& r);
   void Shown() {
     if (showOn) showOn->update();
   }
@@ -68,10 +73,23 @@ struct Dc::Impl {
       qfont = ResolveFont(font, device);
       laidOutCell =
           device && device->devType() == QInternal::Printer ? 0 : LaidOutCellHeight(font);
+      const QFontMetrics fm(qfont, device);
+      fontAscent = fm.ascent();
+      fontHeight = fm.height();
       fontResolved = true;
       painterHasFont = false;
+      ownLatin1 = nullptr;
     }
     return qfont;
+  }
+  // Whether the font's own face draws every character of `s`, as one run of text: Latin-1
+  // characters it has, no control characters.
+  bool OneRunInOwnFace(const QString& s) {
+    QtFont();
+    if (!ownLatin1) ownLatin1 = &OwnLatin1Characters(font, device);
+    for (const QChar c : s)
+      if (c.unicode() > 0xFF || !ownLatin1->test(c.unicode())) return false;
+    return true;
   }
   void UseFont(QPainter& p) {
     const QFont& f = QtFont();
@@ -341,6 +359,11 @@ int32_t Dc::DotsPerInch() const {
 }
 
 namespace {
+// How far below its given top a text of the font's height is drawn when the cell it is laid out
+// for is taller: the rows that put it in the middle of that cell.
+int CellDrop(int laidOutCell, int fontHeight) {
+  return laidOutCell > fontHeight ? (laidOutCell - fontHeight + 1) / 2 : 0;
+}
 std::vector<TracedPath>* g_pathTrace = nullptr;
 const Dc::Impl* g_pathOwner = nullptr;  // the context that drew the last traced path
 }  // namespace
@@ -558,10 +581,53 @@ void Dc::Polygon(const Point* points, int32_t count) {
 // The outline of a 1-pixel pen runs along the first and last pixel rows and
 // columns inside the exclusive rectangle; the brush fills what lies inside
 // it, so no pixel is painted twice (which would cancel under XOR).
+// A rectangle of a solid one-pixel pen (or none) and a solid or hollow brush, copied onto a 32-bit
+// image: its pixels written directly, the ones the painter gives it (the frame round the box, the
+// brush inside). False, with nothing drawn, for anything else.
+bool Dc::Impl::SolidRectangle(const QRect& r) {
+  if (!image || image->isNull() || rop2 != Rop2::CopyPen || pen.width > 1 ||
+      (pen.style != PenStyle::Solid && pen.style != PenStyle::Null) ||
+      brush.style == BrushStyle::Hatched)
+    return false;
+  const QImage::Format format = image->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  const bool outlined = pen.style != PenStyle::Null;
+  if (outlined && (r.width() < 2 || r.height() < 2)) return false;
+  if (!image->isDetached()) End();
+  QRect bounds = image->rect();
+  if (clipped) bounds &= clip;
+  uchar* bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  const auto fill = [&](const QRect& area, Colour colour) {
+    const QRect a = area & bounds;
+    if (a.isEmpty()) return;
+    const QRgb c = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
+    for (int y = a.top(); y <= a.bottom(); ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+      std::fill(row + a.left(), row + a.right() + 1, c);
+    }
+  };
+  if (brush.style == BrushStyle::Solid)
+    fill(outlined ? r.adjusted(1, 1, -1, -1) : r, brush.colour);
+  if (outlined) {
+    fill(QRect(r.left(), r.top(), r.width(), 1), pen.colour);
+    fill(QRect(r.left(), r.bottom(), r.width(), 1), pen.colour);
+    fill(QRect(r.left(), r.top() + 1, 1, r.height() - 2), pen.colour);
+    fill(QRect(r.right(), r.top() + 1, 1, r.height() - 2), pen.colour);
+  }
+  return true;
+}
+
 void Dc::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   TraceShape(*impl_, ShapeKind::Rectangle, {Point{left, top}, Point{right, bottom}});
   const QRect r = Normalised(Rect{left, top, right, bottom});
   if (r.isEmpty()) return;
+  if (impl_->SolidRectangle(r)) {
+    impl_->Shown();
+    return;
+  }
   QPainter* pp = impl_->P();
   if (!pp) return;
   QPainter& p = *pp;
@@ -752,9 +818,13 @@ void Dc::TextOut(int32_t x, int32_t y, const char* text, int32_t length) {
   QPainter& p = *pp;
   impl_->UseFont(p);
   const QFontMetrics fm(impl_->qfont, impl_->device);
-  const int width = fm.horizontalAdvance(s);
-  int dx = 0;
+  const int ascent = impl_->fontAscent, height = impl_->fontHeight;
   const uint32_t h = impl_->textAlign & kAlignCentre;
+  const bool opaque = impl_->bkMode == BkMode::Opaque;
+  const bool tracing = g_textTrace && impl_->device && impl_->device->devType() != QInternal::Printer;
+  // Only a centred or right-aligned text, or a traced one, needs its width before it is drawn.
+  const int width = h != kAlignLeft || tracing ? fm.horizontalAdvance(s) : 0;
+  int dx = 0;
   if (h == kAlignCentre)
     dx = -width / 2;
   else if (h == kAlignRight)
@@ -762,27 +832,37 @@ void Dc::TextOut(int32_t x, int32_t y, const char* text, int32_t length) {
   // The top of the text cell relative to the reference point. A text drawn smaller than the
   // cell it is laid out for lies in the middle of that cell.
   const int laidOut = impl_->laidOutCell;
-  const int drop = TextCellTop();
+  const int drop = CellDrop(laidOut, height);
   int top = drop;
   const uint32_t v = impl_->textAlign & kAlignBaseline;
   if (v == kAlignBaseline)
-    top = -fm.ascent();
+    top = -ascent;
   else if (v == kAlignBottom)
-    top = drop - std::max(laidOut, fm.height());
-  p.save();
+    top = drop - std::max(laidOut, height);
+  // Only the placement is undone afterwards: every drawing call sets the pen and background mode it
+  // draws with.
+  const QTransform placement = p.transform();
   p.translate(x, y);
   if (impl_->font.escapement != 0 && !impl_->font.system) p.rotate(-impl_->font.escapement / 10.0);
-  if (impl_->bkMode == BkMode::Opaque)
-    p.fillRect(QRect(dx, top, width, fm.height()), ToQColor(impl_->bkColour));
-  p.setBackgroundMode(Qt::TransparentMode);
+  // The painter's own opaque background fills behind each run of text as it draws it, the cell
+  // this would fill, without measuring the text first; a text of several runs (characters from
+  // fallback faces) has the whole cell filled before it is drawn, so that no run's fill covers
+  // another's glyphs.
+  const bool cellFirst =
+      opaque && (h != kAlignLeft || !impl_->image || !impl_->OneRunInOwnFace(s));
+  if (cellFirst) {
+    const int cellWidth = h != kAlignLeft || tracing ? width : fm.horizontalAdvance(s);
+    p.fillRect(QRect(dx, top, cellWidth, height), ToQColor(impl_->bkColour));
+  }
+  p.setBackgroundMode(opaque && !cellFirst ? Qt::OpaqueMode : Qt::TransparentMode);
   p.setPen(ToQColor(impl_->textColour));
-  p.drawText(QPoint(dx, top + fm.ascent()), s);
-  if (g_textTrace && impl_->device && impl_->device->devType() != QInternal::Printer) {
-    const QRect cell = p.transform().mapRect(QRect(dx, top, width, fm.height()));
+  p.drawText(QPoint(dx, top + ascent), s);
+  if (tracing) {
+    const QRect cell = p.transform().mapRect(QRect(dx, top, width, height));
     g_textTrace->push_back({s.toStdString(),
                             Rect{cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1}});
   }
-  p.restore();
+  p.setTransform(placement);
   impl_->Shown();
 }
 
@@ -849,9 +929,7 @@ Size Dc::TextExtent(const char* text, int32_t length) const {
 }
 
 int32_t Dc::TextCellTop() const {
-  const int height = QFontMetrics(impl_->QtFont(), impl_->device).height();
-  const int laidOut = impl_->laidOutCell;
-  return laidOut > height ? (laidOut - height + 1) / 2 : 0;
+  return CellDrop(impl_->laidOutCell, QFontMetrics(impl_->QtFont(), impl_->device).height());
 }
 
 int32_t Dc::FontAscent() const {

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QRawFont>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -171,6 +172,21 @@ QFont ResolveFont(const Font& font, QPaintDevice* device) {
   auto it = cache.find(key);
   if (it == cache.end()) it = cache.emplace(std::move(key), Resolve(font, device)).first;
   return it->second;
+}
+
+const std::bitset<256>& OwnLatin1Characters(const Font& font, QPaintDevice* device) {
+  using Key = std::pair<std::string, int>;
+  static std::map<Key, std::bitset<256>> cache;
+  Key key{std::string(reinterpret_cast<const char*>(&font), sizeof font),
+          device ? device->logicalDpiY() : 0};
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  // The raw font of a resolved font is its first face, the one the text engine tries first.
+  const QRawFont face = QRawFont::fromFont(ResolveFont(font, device));
+  std::bitset<256> own;
+  for (uint c = 0x20; c < 0x100; c++)
+    if ((c < 0x7F || c >= 0xA0) && face.isValid() && face.supportsCharacter(c)) own.set(c);
+  return cache.emplace(std::move(key), own).first->second;
 }
 
 int32_t AverageCharWidth(const QFont& font, QPaintDevice* device) {

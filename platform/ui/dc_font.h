@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFont>
+#include <bitset>
 #include <cstdint>
 
 #include "platform/draw.h"
@@ -14,6 +15,10 @@ class QPaintDevice;
 namespace plat {
 
 QFont ResolveFont(const Font& font, QPaintDevice* device);
+
+// The printable characters of Latin-1 (code points 0x20-0x7E and 0xA0-0xFF) that the face `font`
+// resolves to on `device` draws itself, without a fallback face.
+const std::bitset<256>& OwnLatin1Characters(const Font& font, QPaintDevice* device);
 
 // The face's average character width in pixels (frequency-weighted lowercase
 // and space), the measure a font's asked width is matched against.

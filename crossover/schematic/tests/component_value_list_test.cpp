@@ -154,6 +154,17 @@ TEST_F(ValueList, LinesBySelectionInSlotNumbers) {
        {0, 0, 9999, 1, 0},
        {"F3 = 0.707000 Q"}},
       {"AmplifierGain", {{kCadNonInvertingAmpRight, {{0, 12.5f}}}}, {1}, {"A0 = 12.50000 Ku"}},
+      // Six decimals rounded, then eight characters: 0.0999999 rounds up to 0.100000, 2.6e-6 to
+      // 0.000003 and 4e-7 to 0.000000; 123456789 is the float 123456792; the minus sign counts.
+      {"NumbersRoundedToSixDecimalsThenCut",
+       {{kCadResistorH, {{0, 0.0999999f}}},
+        {kCadCapacitorH, {{2, 2.6e-6f}}},
+        {kCadCapacitorV, {{2, 4e-7f}}},
+        {kCadResistorV, {{0, 123456789.0f}}},
+        {kCadSeriesLRV, {{1, -0.125f}, {0, 3e38f}}}},
+       {1, 1, 1, 1, 1, 1},
+       {"R0 = 0.100000 ohm", "C1 = 0.000003 uF", "C2 = 0.000000 uF", "R3 = 12345679 ohm",
+        "L4 = -0.12500 mH", "R5 = 30000000 ohm"}},
   };
   for (const Case& c : cases) {
     ClearCad();
