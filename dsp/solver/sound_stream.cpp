@@ -421,7 +421,10 @@ void TakeSourceBlock(SoundStream& s, plat::WaveHeader& header) {
                                 int64_t(kConvolverFrames) * frameBytes);
       if (read <= 0) {  // the end (or a read error): the tail plays out from silence
         s.wavEnded = true;
-        s.wavTailBlocks = kFirPartitions - 2;  // this block is the tail's first
+        // A sample late in the last file block rings on through the filter's last tap,
+        // kFirPartitions blocks past that block: this block of silence and
+        // kFirPartitions - 1 more carry the whole tail.
+        s.wavTailBlocks = kFirPartitions - 1;
         read = 0;
       } else {
         s.wavBlocks += 1;

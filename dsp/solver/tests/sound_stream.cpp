@@ -122,6 +122,7 @@ std::vector<double> StreamTestTaps(int32_t link) {
   taps[size_t(3 + 7 * link)] = -0.25;
   taps[size_t(1024 + 100 * link)] = 0.125;
   taps[size_t(2 * 1024 + 5)] = 0.0625 * link;
+  taps[8191] = 0.03125 * link;  // the last tap: a file's tail rings a whole filter length
   return taps;
 }
 
@@ -452,7 +453,7 @@ TEST_P(SoundStreamWav, PlaysTheWholeFileScaledToTheStreamWithItsTailThenStops) {
   ASSERT_TRUE(PumpUntil([] { return StreamRunning == 0; })) << "the end of the file stops it";
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   EXPECT_EQ(stream_.wavBlocks, 3) << "ceil(2560 / 1024) blocks of the file";
-  EXPECT_EQ(stream_.blocksConvolved, 3 + 7) << "and seven of silence for the tail";
+  EXPECT_EQ(stream_.blocksConvolved, 3 + 8) << "and eight of silence for the whole tail";
   EXPECT_EQ(PartitionedConvolver.peaks[0], 0.0f);
   EXPECT_EQ(PartitionedConvolver.peaks[1], 0.0f);
   EXPECT_EQ(WaveIoState.waveIn, nullptr);
