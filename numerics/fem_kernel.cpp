@@ -96,19 +96,30 @@ void RealRowTimes(const float* a, RowB b, int32_t inner, int32_t cols, float* ou
   }
 }
 
+// Whether none of `count` floats is infinite or not a number: the exponent field all ones, told
+// from the bits without a branch per entry so that the scan runs in vector registers.
+bool FloatsFinite(const float* x, size_t count) {
+  constexpr uint32_t kExponent = 0x7f800000u;
+  uint32_t bad = 0;
+  for (size_t i = 0; i < count; i++) {
+    uint32_t bits;
+    std::memcpy(&bits, x + i, sizeof bits);
+    bad |= uint32_t((bits & kExponent) == kExponent);
+  }
+  return bad == 0;
+}
+
 bool AllFinite(const float* x, int32_t stride, int32_t rows, int32_t cols) {
   for (int32_t i = 0; i < rows; i++)
-    for (int32_t j = 0; j < cols; j++)
-      if (!std::isfinite(x[size_t(i) * stride + j])) return false;
+    if (!FloatsFinite(x + size_t(i) * stride, size_t(cols))) return false;
   return true;
 }
 
 bool AllFinite(const ComplexFloat* x, int32_t stride, int32_t rows, int32_t cols) {
+  static_assert(sizeof(ComplexFloat) == 2 * sizeof(float));
   for (int32_t i = 0; i < rows; i++)
-    for (int32_t j = 0; j < cols; j++) {
-      const ComplexFloat v = x[size_t(i) * stride + j];
-      if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) return false;
-    }
+    if (!FloatsFinite(reinterpret_cast<const float*>(x + size_t(i) * stride), 2 * size_t(cols)))
+      return false;
   return true;
 }
 
@@ -244,8 +255,12 @@ int32_t SolveComplexSystem(RoomFemMatrices& fem, int32_t n, FemRightHandSide rhs
   ComplexPair** m = fem.SystemMatrix;
   UseLibraryThreads(n);
   const size_t row_bytes = sizeof(ComplexPair) * n;
-  for (int32_t i = 0; i < n; i++) std::memcpy(static_cast<void*>(lw.z + size_t(i) * n), m[i], row_bytes);
-  if (!AllFinite(lw.z, n, n, n)) return 1;
+  // Each row checked as it is copied, while it is in the cache.
+  for (int32_t i = 0; i < n; i++) {
+    ComplexFloat* to = lw.z + size_t(i) * n;
+    std::memcpy(static_cast<void*>(to), m[i], row_bytes);
+    if (!AllFinite(to, n, 1, n)) return 1;
+  }
   for (int32_t i = 0; i < n; i++) {
     lw.rhs[i] = rhs == FemRightHandSide::Real
                     ? ComplexFloat(fem.SourceVector[i], 0.0f)

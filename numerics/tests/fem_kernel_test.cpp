@@ -450,34 +450,58 @@ TEST_F(FemKernelTest, ComplexSolveReproducesTheRightHandSide) {
   EXPECT_FLOAT_EQ(complex_result_[0].im, -0.5f);
 }
 
-// Refusals write nothing: a singular matrix (two equal rows), a NaN in the matrix or in the
-// right-hand side, and orders outside 1 .. kFeMaxOrder.
+// Refusals write nothing: a singular matrix (two equal rows), a NaN or an infinity in either
+// part of an entry or of the right-hand side (real or complex), and orders outside
+// 1 .. kFeMaxOrder. The largest finite float and a denormal are entries like any other.
 TEST_F(FemKernelTest, ComplexSolveRefusalsWriteNothing) {
   constexpr int32_t n = 4;
+  constexpr float kInf = std::numeric_limits<float>::infinity();
   const struct {
     const char* name;
-    int32_t row, col;  // entry made NaN, -1 for none
-    bool singular, nanSource;
+    int32_t row, col;  // entry made `bad`, -1 for none
+    bool imaginary;    // in the imaginary part (else the real part)
+    float bad;
+    bool singular, badSource;
+    FemRightHandSide kind;
     int32_t order;
-  } rows[] = {{"singular", -1, -1, true, false, n},
-              {"NaN entry", 2, 1, false, false, n},
-              {"NaN source", -1, -1, false, true, n},
-              {"order 0", -1, -1, false, false, 0},
-              {"order beyond the workspace", -1, -1, false, false, kFeMaxOrder + 1}};
+    int32_t result;
+  } rows[] = {{"singular", -1, -1, false, 0.0f, true, false, FemRightHandSide::Real, n, 1},
+              {"NaN entry", 2, 1, false, kNaN, false, false, FemRightHandSide::Real, n, 1},
+              {"infinite imaginary part", 3, 3, true, kInf, false, false, FemRightHandSide::Real, n, 1},
+              {"minus infinity, last entry", 3, 2, false, -kInf, false, false, FemRightHandSide::Complex, n, 1},
+              {"NaN source", -1, -1, false, kNaN, false, true, FemRightHandSide::Real, n, 1},
+              {"infinite complex source", -1, -1, true, kInf, false, true, FemRightHandSide::Complex, n, 1},
+              {"order 0", -1, -1, false, 0.0f, false, false, FemRightHandSide::Real, 0, 1},
+              {"order beyond the workspace", -1, -1, false, 0.0f, false, false, FemRightHandSide::Real,
+               kFeMaxOrder + 1, 1},
+              {"largest finite entry", 0, 3, true, std::numeric_limits<float>::max(), false, false,
+               FemRightHandSide::Real, n, 0},
+              {"denormal entry", 1, 2, false, std::numeric_limits<float>::denorm_min(), false, false,
+               FemRightHandSide::Complex, n, 0}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     Allocate(n);
     for (int32_t i = 0; i < n; i++) {
       for (int32_t j = 0; j < n; j++) (*complex_)[i][j] = {float(i == j ? 3 : 1), float(j)};
       source_[i] = 1.0f;
+      complex_source_[i] = {1.0f, -1.0f};
     }
     if (row.singular)
       for (int32_t j = 0; j < n; j++) (*complex_)[3][j] = (*complex_)[1][j];
-    if (row.row >= 0) (*complex_)[row.row][row.col].re = kNaN;
-    if (row.nanSource) source_[2] = kNaN;
+    if (row.row >= 0) (row.imaginary ? (*complex_)[row.row][row.col].im : (*complex_)[row.row][row.col].re) = row.bad;
+    if (row.badSource) {
+      if (row.kind == FemRightHandSide::Real) source_[2] = row.bad;
+      (row.imaginary ? complex_source_[2].im : complex_source_[2].re) = row.bad;
+    }
     for (auto& r : complex_result_) r = {7.0f, 7.0f};
-    EXPECT_EQ(SolveComplexSystem(fem_, row.order, FemRightHandSide::Real), 1);
-    for (int32_t i = 0; i < n; i++) EXPECT_EQ(complex_result_[i].re, 7.0f);
+    EXPECT_EQ(SolveComplexSystem(fem_, row.order, row.kind), row.result);
+    for (int32_t i = 0; i < n; i++) {
+      const ComplexPair x = complex_result_[i];
+      if (row.result != 0)
+        EXPECT_EQ(x.re, 7.0f);
+      else
+        EXPECT_TRUE(std::isfinite(x.re) && std::isfinite(x.im) && x.re != 7.0f) << i;
+    }
   }
   EXPECT_TRUE(warnings.empty());
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QEvent>
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include "platform/window.h"
@@ -11,6 +13,14 @@ namespace plat::ui {
 
 // True when the event was consumed.
 bool SurfaceEvent(QWidget* widget, Hwnd window, QEvent* e);
+
+// Draws `image` with its top-left corner at the painter's origin, setting the pixels that
+// QPainter::drawImage(0, 0, image) sets. Where the painter writes a raster image of the same
+// format (no alpha channel, one device pixel per pixel) through a whole-pixel translation, with
+// a system clip and no clip or opacity of its own, the rows are copied on the calling thread
+// (drawImage hands a large image to Qt's thread pool in bands, each hand-off waiting for a
+// processor); anything else goes through drawImage. true when the rows were copied.
+bool DrawBackingImage(QPainter& painter, const QImage& image);
 
 // The key code of a Qt key (0 for keys the program has no code for).
 uint32_t KeyCodeOf(int qtKey);

@@ -3,9 +3,12 @@
 // into the window's messages.
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "platform/ui/surface_events.h"
 #include "platform/ui/window_internal.h"
@@ -121,6 +124,38 @@ class OuterWatcher : public QObject {
 
 }  // namespace
 
+bool DrawBackingImage(QPainter& painter, const QImage& image) {
+  QPaintEngine* engine = painter.paintEngine();
+  QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+  const QTransform& place = painter.deviceTransform();
+  const bool rows =
+      device != nullptr && engine->type() == QPaintEngine::Raster &&
+      device->devType() == QInternal::Image && !image.isNull() && !image.hasAlphaChannel() &&
+      image.devicePixelRatio() == 1.0 && image.depth() % 8 == 0 && !painter.hasClipping() &&
+      painter.opacity() == 1.0 &&
+      (painter.compositionMode() == QPainter::CompositionMode_SourceOver ||
+       painter.compositionMode() == QPainter::CompositionMode_Source) &&
+      place.type() <= QTransform::TxTranslate && place.dx() == std::round(place.dx()) &&
+      place.dy() == std::round(place.dy()) && !engine->systemClip().isEmpty();
+  const auto* target = rows ? static_cast<const QImage*>(device) : nullptr;
+  if (target == nullptr || target->format() != image.format() || target->devicePixelRatio() != 1.0) {
+    painter.drawImage(0, 0, image);
+    return false;
+  }
+  // What drawImage would set: the image moved to its place on the target, within the target
+  // and the system clip (the region being painted, in device pixels).
+  const int dx = int(place.dx()), dy = int(place.dy());
+  const QRegion area = QRegion(QRect(QPoint(dx, dy), image.size()) & target->rect()) & engine->systemClip();
+  const int bytes = image.depth() / 8;
+  // The engine draws into these same bytes: the target is written as the painter writes it,
+  // without detaching it.
+  for (const QRect& r : area)
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      std::memcpy(const_cast<uchar*>(target->constScanLine(y)) + size_t(r.left()) * bytes,
+                  image.constScanLine(y - dy) + size_t(r.left() - dx) * bytes, size_t(r.width()) * bytes);
+  return true;
+}
+
 bool SurfaceEvent(QWidget* widget, Hwnd window, QEvent* e) {
   WindowData* d = Lookup(window);
   if (!d || d->destroying || !d->created) return false;
@@ -128,7 +163,7 @@ bool SurfaceEvent(QWidget* widget, Hwnd window, QEvent* e) {
     case QEvent::Paint: {
       if (d->surface != widget) return false;
       QPainter painter(widget);
-      painter.drawImage(0, 0, d->image);
+      DrawBackingImage(painter, d->image);
       return true;
     }
     case QEvent::Resize:
