@@ -33,6 +33,10 @@ def main():
             continue
         start, end, _, output, _ = line.rstrip('\n').split('\t')
         steps[output] = (int(start) / 1000, int(end) / 1000)  # a later build's line wins
+    # A step whose output CMake names by its absolute path is logged under both names.
+    for output in [o for o in steps if o.startswith('/')]:
+        if any(o != output and output.endswith('/' + o) and steps[o] == steps[output] for o in steps):
+            del steps[output]
     stretch = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
     seconds = collections.Counter()
     count = collections.Counter()
