@@ -25,7 +25,7 @@ if [[ -n ${KV_CI_LOGS:-} ]]; then
   cp "$work/kelvanora/build-test/Testing/Temporary/"{LastTest.log,CTestCostData.txt} "$KV_CI_LOGS" 2>/dev/null || true
   cp "$times" "$KV_CI_LOGS/phases"
 fi
-echo "fresh clone of $(git -C "$root" rev-parse --short HEAD) on CPUs $cpus ($(taskset -c "$cpus" nproc) cores):"
+echo "fresh clone of $(git -C "$work/kelvanora" rev-parse --short HEAD) on CPUs $cpus ($(taskset -c "$cpus" nproc) cores):"
 cat "$times"
 awk -v s="$start" -v e="$EPOCHREALTIME" -v st=$status \
     'BEGIN { printf "total    wall %7.0f s (%.1f min), test.sh exit status %d\n", e - s, (e - s) / 60, st }'

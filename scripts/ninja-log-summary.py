@@ -9,6 +9,8 @@ import sys
 
 
 def kind(output):
+    if output.startswith('bench/link_check/'):
+        return 'benchmark rename'  # a copy of an object with its main renamed (bench/CMakeLists.txt)
     if output.startswith('bench/'):
         return 'benchmark compile' if output.endswith('.o') or output.endswith('.gch') else 'benchmark link'
     if output.endswith('.gch'):
@@ -31,6 +33,10 @@ def main():
             continue
         start, end, _, output, _ = line.rstrip('\n').split('\t')
         steps[output] = (int(start) / 1000, int(end) / 1000)  # a later build's line wins
+    # A step whose output CMake names by its absolute path is logged under both names.
+    for output in [o for o in steps if o.startswith('/')]:
+        if any(o != output and output.endswith('/' + o) and steps[o] == steps[output] for o in steps):
+            del steps[output]
     stretch = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
     seconds = collections.Counter()
     count = collections.Counter()
