@@ -330,16 +330,14 @@ void ComputeWedgeElement(const float* corners, float ke[6][6], float me[6][6]) {
 }
 
 void HalfLumpWedgeMass(float me[6][6]) {
-  float sum = 0.0f, diagonal = 0.0f;
-  for (int32_t l = 0; l < 6; ++l) {
-    diagonal += me[l][l];
-    for (int32_t m = 0; m < 6; ++m) sum += me[l][m];
-  }
-  const float alpha = 0.5f;
+  using namespace del_wedge_element;
+  // The assembly's own lumping, on one lane: the upper triangle read, the result symmetric.
+  WedgeLanes block{};
   for (int32_t l = 0; l < 6; ++l)
-    for (int32_t m = 0; m < 6; ++m)
-      me[l][m] = l == m && diagonal != 0.0f ? alpha * me[l][l] * sum / diagonal + (1 - alpha) * me[l][l]
-                                            : (1 - alpha) * me[l][m];
+    for (int32_t v = l; v < 6; ++v) block.me[kPackedIndex[size_t(l)][size_t(v)]][0] = me[l][v];
+  HalfLumpLanes(block);
+  for (int32_t l = 0; l < 6; ++l)
+    for (int32_t v = 0; v < 6; ++v) me[l][v] = block.me[kPackedIndex[size_t(l)][size_t(v)]][0];
 }
 
 void ComputeWedgeElements(int32_t elements) {

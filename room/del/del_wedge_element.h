@@ -43,7 +43,8 @@ int32_t InvertWedgeJacobian(int32_t order);
 // (corner k at 3k .. 3k + 2), with the integration points set.
 void ComputeWedgeElement(const float* corners, float ke[6][6], float me[6][6]);
 // Half lumping: each diagonal entry becomes (Me_ll S / D + Me_ll) / 2 and each off-diagonal
-// entry half of itself (S the sum of all 36 entries, D of the diagonal): S is kept.
+// entry half of itself (S the sum of all 36 entries, D of the diagonal): S is kept. `me` is
+// symmetric, as the element's is: its upper triangle is read.
 void HalfLumpWedgeMass(float me[6][6]);
 // Ke and the half-lumped Me of the first `elements` rows of `elementCorners` (at most 2,496),
 // the integration points set first; kept, for the scatter into K and M and for the system former
