@@ -43,28 +43,25 @@ struct EdgeSource {
   double path = 0.0;
 };
 
+// The inputs a kept geometry was measured for.
+struct SumKey {
+  float x = 0.0f, y = 0.0f, micX = 0.0f, micY = 0.0f;
+  double depthCm = 0.0;
+  int32_t profile = 0, dipole = 0;
+  bool absolute = false;
+  float bevelWidth = 0.0f, roundRadius = 0.0f;
+  bool operator==(const SumKey&) const = default;
+};
 // What a sum reads of its source point, microphone, options and elements, none of which change
 // with frequency: the direct path, the secondary sources and the element paths of
 // BafflePathCache. A driver asks for the same points at every grid point, so the last
 // kSumGeometries of them are kept.
 struct SumGeometry {
   bool used = false;
-  float x = 0.0f, y = 0.0f, micX = 0.0f, micY = 0.0f;
-  double depthCm = 0.0;
-  int32_t profile = 0, dipole = 0;
-  bool absolute = false;
-  float bevelWidth = 0.0f, roundRadius = 0.0f;
+  SumKey key;
   double r0 = 0.0;
   std::vector<EdgeSource> sources;
   std::vector<BafflePathEntry> paths;
-
-  bool Holds(float px, float py, const BafflePointBlock& mic, double depth,
-             const DiffractionOptionValues& o) const {
-    return used && x == px && y == py && micX == mic.x && micY == mic.y && depthCm == depth &&
-           profile == o.edgeProfile && dipole == (o.dipole == 1 ? 1 : 0) &&
-           absolute == (o.directivity == 1) && bevelWidth == o.bevelWidth &&
-           roundRadius == o.roundRadius;
-  }
 };
 constexpr int32_t kSumGeometries = 128;
 
@@ -133,19 +130,12 @@ const std::vector<ElementMicPath>& ElementPathsToward(const BafflePointBlock& mi
 }
 
 // The geometry of source point (x, y) toward `mic` at `depthCm`.
-void MeasureSumGeometry(float x, float y, const BafflePointBlock& mic, double depthCm,
+void MeasureSumGeometry(const SumKey& key, const BafflePointBlock& mic,
                         const DiffractionOptionValues& o, SumGeometry& g) {
   g.used = true;
-  g.x = x;
-  g.y = y;
-  g.micX = mic.x;
-  g.micY = mic.y;
-  g.depthCm = depthCm;
-  g.profile = o.edgeProfile;
-  g.dipole = o.dipole == 1 ? 1 : 0;
-  g.absolute = o.directivity == 1;
-  g.bevelWidth = o.bevelWidth;
-  g.roundRadius = o.roundRadius;
+  g.key = key;
+  const float x = key.x, y = key.y;
+  const double depthCm = key.depthCm;
   g.sources.clear();
   g.paths.clear();
 
@@ -153,7 +143,7 @@ void MeasureSumGeometry(float x, float y, const BafflePointBlock& mic, double de
   const double dx0 = double(mic.x) - x, dy0 = double(mic.y) - y;
   const double lateral0 = kCmToM * std::sqrt(dx0 * dx0 + dy0 * dy0);
   g.r0 = std::sqrt(d * d + lateral0 * lateral0);
-  const int32_t dip = g.dipole;
+  const int32_t dip = key.dipole;
   const double bevel = kCmToM * o.bevelWidth;
   const double radius = kCmToM * o.roundRadius;
   const double chord = 2.0 * radius * std::sin(3.141592653589793 / 16.0);
@@ -162,7 +152,7 @@ void MeasureSumGeometry(float x, float y, const BafflePointBlock& mic, double de
   // One secondary source: a = -(2/3) W / M' x length / (2 pi G), path S + M [- r0].
   auto add = [&](double weight, double s, double m, double mAmp, double spread) {
     const double a = -(2.0 / 3.0) * weight / mAmp * length / (kTwoPi * spread);
-    g.sources.push_back({a, g.absolute ? s + m : s + m - g.r0});
+    g.sources.push_back({a, key.absolute ? s + m : s + m - g.r0});
   };
   const std::vector<ElementMicPath>& toward = ElementPathsToward(mic, depthCm);
   const int32_t count = int32_t(toward.size());
@@ -175,7 +165,7 @@ void MeasureSumGeometry(float x, float y, const BafflePointBlock& mic, double de
     const double r2 = kCmToM * std::sqrt(sx * sx + sy * sy);
     g.paths.push_back({float(r1), float(length), float(g.r0), float(r2)});
 
-    switch (o.edgeProfile) {
+    switch (key.profile) {
       case kEdgeBevel: {
         const double inner = std::sqrt((s - bevel) * (s - bevel) + d * d);
         add(kBevelInnerWeight[dip], r2 - bevel, inner, inner, r2 - bevel);
@@ -206,10 +196,20 @@ void MeasureSumGeometry(float x, float y, const BafflePointBlock& mic, double de
 const SumGeometry& GeometryOf(float x, float y, const BafflePointBlock& mic, double depthCm,
                               const DiffractionOptionValues& o) {
   KeepElementsOrDropGeometries();
+  const SumKey key{.x = x,
+                   .y = y,
+                   .micX = mic.x,
+                   .micY = mic.y,
+                   .depthCm = depthCm,
+                   .profile = o.edgeProfile,
+                   .dipole = o.dipole == 1 ? 1 : 0,
+                   .absolute = o.directivity == 1,
+                   .bevelWidth = o.bevelWidth,
+                   .roundRadius = o.roundRadius};
   EdgeGeometryCache& c = g_edge_geometry;
   for (int32_t k = 0; k < kSumGeometries; ++k) {
     const int32_t at = (c.last + k) % kSumGeometries;
-    if (c.kept[at].Holds(x, y, mic, depthCm, o)) {
+    if (c.kept[at].used && c.kept[at].key == key) {
       c.last = at;
       return c.kept[at];
     }
@@ -217,7 +217,7 @@ const SumGeometry& GeometryOf(float x, float y, const BafflePointBlock& mic, dou
   SumGeometry& g = c.kept[c.next];
   c.last = c.next;
   c.next = (c.next + 1) % kSumGeometries;
-  MeasureSumGeometry(x, y, mic, depthCm, o, g);
+  MeasureSumGeometry(key, mic, o, g);
   return g;
 }
 
@@ -237,7 +237,7 @@ void AddBaffleDiffraction(float x, float y, double frequencyHz, double depthCm) 
     im += source.a * std::sin(p);
   }
   const double direct = 2.0 / g.r0;
-  const double p0 = g.absolute ? -w * g.r0 / kSoundSpeed : 0.0;
+  const double p0 = g.key.absolute ? -w * g.r0 / kSoundSpeed : 0.0;
   DiffractionAccumulator.re += float(direct * std::cos(p0) + re);
   DiffractionAccumulator.im += float(direct * std::sin(p0) + im);
 }
