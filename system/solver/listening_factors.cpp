@@ -277,9 +277,7 @@ ListeningDirection CurrentListeningDirection() {
 }
 
 ComplexPair ComputeDriverDirectResponse(float f_hz, int32_t slot, int32_t kind) {
-  Driver scratch;
-  const Driver* d = LoadDriver(slot, kind, &scratch);
-  return d != nullptr ? DirectFactor(*d, CurrentListeningDirection(), f_hz) : ComplexPair{};
+  return DirectResponseToward(CurrentListeningDirection(), f_hz, slot, kind);
 }
 
 ComplexPair DirectResponseToward(const ListeningDirection& to, float f_hz, int32_t slot,
