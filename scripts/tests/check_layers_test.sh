@@ -7,16 +7,20 @@ check=$root/scripts/check-layers.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-copy_tree() {
-  rm -rf "$work/tree"
-  mkdir -p "$work/tree"
-  (cd "$root" && find platform numerics resources records store shell app data crossover baffle \
-      enclosure measurement system directivity dsp room tools fuzz -type f \( -name '*.h' -o -name '*.cpp' \) \
-      -print0 2>/dev/null | tar -cf - --null -T - | tar -xf - -C "$work/tree")
+# The tree is copied once; each case plants its include into the copy and
+# puts the file back as it was before the next case.
+mkdir -p "$work/tree"
+(cd "$root" && find platform numerics resources records store shell app data crossover baffle \
+    enclosure measurement system directivity dsp room tools fuzz -type f \( -name '*.h' -o -name '*.cpp' \) \
+    -print0 2>/dev/null | tar -cf - --null -T - | tar -xf - -C "$work/tree")
+
+plant() {  # plant FILE INCLUDE: appends the include, keeping the file's text to restore
+  cp "$work/tree/$1" "$work/kept"
+  printf '#include "%s"\n' "$2" >> "$work/tree/$1"
 }
+restore() { cp "$work/kept" "$work/tree/$1"; }
 
 failures=0
-copy_tree
 if ! "$check" "$work/tree" >/dev/null 2>"$work/err"; then
   echo "FAIL: the unchanged tree is refused:"; cat "$work/err"; failures=$((failures + 1))
 fi
@@ -41,23 +45,22 @@ cases=(
 )
 for c in "${cases[@]}"; do
   file=${c%%|*}; target=${c#*|}
-  copy_tree
   if [[ ! -f $work/tree/$file ]]; then
     echo "FAIL: $file is not in the tree"; failures=$((failures + 1)); continue
   fi
   line=$(( $(wc -l < "$work/tree/$file") + 1 ))
-  printf '#include "%s"\n' "$target" >> "$work/tree/$file"
+  plant "$file" "$target"
   if "$check" "$work/tree" >/dev/null 2>"$work/err"; then
     echo "FAIL: $file including $target passed"; failures=$((failures + 1))
   elif ! grep -qF "$file:$line: includes \"$target\"" "$work/err"; then
     echo "FAIL: the refusal of $file does not name it and line $line:"; cat "$work/err"
     failures=$((failures + 1))
   fi
+  restore "$file"
 done
 
 # A downward include from records/ to numerics/ stays allowed.
-copy_tree
-printf '#include "numerics/fft.h"\n' >> "$work/tree/records/record_text.h"
+plant records/record_text.h numerics/fft.h
 if ! "$check" "$work/tree" >/dev/null 2>"$work/err"; then
   echo "FAIL: a downward include from records/ was refused:"; cat "$work/err"; failures=$((failures + 1))
 fi
