@@ -51,8 +51,9 @@ inline std::string CommandOutput(const std::string& command, int* status) {
 }
 
 // How many threads of a process run under a real-time policy (SCHED_FIFO or
-// SCHED_RR), read from /proc; -1 when the process cannot be read.
-inline int RealTimeThreads(pid_t pid) {
+// SCHED_RR) at a priority above `above`, read from /proc; -1 when the process
+// cannot be read.
+inline int RealTimeThreads(pid_t pid, int above = 0) {
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
   DIR* dir = ::opendir(tasks.c_str());
   if (dir == nullptr) return -1;
@@ -65,12 +66,16 @@ inline int RealTimeThreads(pid_t pid) {
     // the last ')'): the 41st field of the line is the policy.
     const size_t close = text.rfind(')');
     if (close == std::string::npos) continue;
+    // the 40th the real-time priority.
     std::istringstream fields(text.substr(close + 2));
     std::string field;
     int policy = SCHED_OTHER;
-    for (int i = 3; i <= 41 && fields >> field; ++i)
+    int priority = 0;
+    for (int i = 3; i <= 41 && fields >> field; ++i) {
+      if (i == 40) priority = std::atoi(field.c_str());
       if (i == 41) policy = std::atoi(field.c_str());
-    if (policy == SCHED_FIFO || policy == SCHED_RR) ++count;
+    }
+    if ((policy == SCHED_FIFO || policy == SCHED_RR) && priority > above) ++count;
   }
   ::closedir(dir);
   return count;

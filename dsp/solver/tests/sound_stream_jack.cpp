@@ -97,13 +97,23 @@ TEST_F(SoundStreamJack, AFourSecondWavFilePlaysToItsEnd) {
     plat::ClearMessageBoxRecord();
     WavFileSource = 1;
     plat::QueueFileAnswer(path);
-    ASSERT_TRUE(StartStream(stream_, owner_, plan)) << plat::ShownMessageBoxes().size();
-    // The program's JACK process thread runs real-time exactly when the server does.
-    EXPECT_EQ(plat::testing::RealTimeThreads(::getpid()) > 0, server_->RealTime());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (StreamRunning == 1 && std::chrono::steady_clock::now() < end) {
-      plat::PumpMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+      // The stream's blocks are convolved on this thread as its messages come,
+      // and the sound layer's thread that hands the finished buffers over is
+      // started by it: under a real-time server both run real-time too, at the
+      // lowest priority, below the server's clients (this one sleeping between
+      // messages), so they keep pace with the server on a loaded machine as the
+      // program does on a quiet one.
+      const plat::testing::RealTimeSection paced(server_->RealTime());
+      ASSERT_TRUE(StartStream(stream_, owner_, plan)) << plat::ShownMessageBoxes().size();
+      // The program's JACK process thread runs real-time, above that lowest
+      // priority, exactly when the server does.
+      EXPECT_EQ(plat::testing::RealTimeThreads(::getpid(), 1) > 0, server_->RealTime());
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (StreamRunning == 1 && std::chrono::steady_clock::now() < end) {
+        plat::PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
     }
     ASSERT_EQ(StreamRunning, 0) << "the stream did not end by itself";
     clean = stream_.underruns == 0 && stream_.overruns == 0 && !stream_.deviceLost;
