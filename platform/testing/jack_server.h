@@ -63,10 +63,10 @@ inline int RealTimeThreads(pid_t pid, int above = 0) {
     std::ifstream stat(tasks + "/" + entry->d_name + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     // The fields after the command name (which may hold spaces, so it ends at
-    // the last ')'): the 41st field of the line is the policy.
+    // the last ')'): the 40th field of the line is the real-time priority, the
+    // 41st the policy.
     const size_t close = text.rfind(')');
     if (close == std::string::npos) continue;
-    // the 40th the real-time priority.
     std::istringstream fields(text.substr(close + 2));
     std::string field;
     int policy = SCHED_OTHER;
