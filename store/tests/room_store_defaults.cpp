@@ -10,9 +10,7 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
+#include "platform/testing/poisoned.h"
 
 namespace kv {
 namespace {
@@ -115,16 +113,6 @@ TEST_F(RoomStoreTest, PartialAllocationKeepsWhatItTookAndReleasesIt) {
   EXPECT_EQ(FreeRoomModels(3000, 1350), 0);  // a second release does nothing
 }
 
-// Whether the address sanitiser would report a load of the byte at p (never without it).
-bool RoomStorePoisoned(const void* p) {
-#if defined(__SANITIZE_ADDRESS__)
-  return __asan_address_is_poisoned(p) != 0;
-#else
-  (void)p;
-  return false;
-#endif
-}
-
 // A second start takes the released blocks again: every value written into
 // the first reads zero, every row is still followed by its guard, and under
 // the address sanitiser a stale pointer into a released block is caught.
@@ -162,13 +150,10 @@ TEST_F(RoomStoreTest, ASecondStoreReadsZeroAndKeepsEveryRowGuarded) {
   const void* oldFem = FemModel;
   const void* oldFirstK = m.kMatrix[0];
   FreeRoomModels(3000, 1350);
-#if defined(__SANITIZE_ADDRESS__)
-  EXPECT_TRUE(RoomStorePoisoned(oldFem));
-  EXPECT_TRUE(RoomStorePoisoned(oldFirstK));
-#else
-  (void)oldFem;
-  (void)oldFirstK;
-#endif
+  if (plat::testing::kAddressSanitizer) {
+    EXPECT_TRUE(plat::testing::Poisoned(oldFem));
+    EXPECT_TRUE(plat::testing::Poisoned(oldFirstK));
+  }
 
   ASSERT_EQ(AllocateRoomModels(3000, 1350), 0);
   ASSERT_EQ(m.rows, n);
@@ -179,11 +164,11 @@ TEST_F(RoomStoreTest, ASecondStoreReadsZeroAndKeepsEveryRowGuarded) {
       size_t nonZero = 0;
       for (size_t i = 0; i < r.bytes; ++i) nonZero += bytes[i] != 0;
       EXPECT_EQ(nonZero, 0u);
-      EXPECT_FALSE(RoomStorePoisoned(bytes));
-      EXPECT_FALSE(RoomStorePoisoned(bytes + r.bytes - 1));
-#if defined(__SANITIZE_ADDRESS__)
-      EXPECT_TRUE(RoomStorePoisoned(bytes + r.bytes));  // running off the row is caught
-#endif
+      EXPECT_FALSE(plat::testing::Poisoned(bytes));
+      EXPECT_FALSE(plat::testing::Poisoned(bytes + r.bytes - 1));
+      if (plat::testing::kAddressSanitizer) {
+        EXPECT_TRUE(plat::testing::Poisoned(bytes + r.bytes));  // running off the row is caught
+      }
     }
   }
   EXPECT_EQ(m.sourceVector[n - 1], 0.0f);
@@ -195,10 +180,10 @@ TEST_F(RoomStoreTest, ASecondStoreReadsZeroAndKeepsEveryRowGuarded) {
     size_t nonZero = 0;
     for (size_t i = 0; i < bytes; ++i) nonZero += p[i] != 0;
     EXPECT_EQ(nonZero, 0u) << bytes;
-#if defined(__SANITIZE_ADDRESS__)
-    EXPECT_TRUE(RoomStorePoisoned(p + bytes)) << bytes;
-    EXPECT_TRUE(RoomStorePoisoned(p - 1)) << bytes;
-#endif
+    if (plat::testing::kAddressSanitizer) {
+      EXPECT_TRUE(plat::testing::Poisoned(p + bytes)) << bytes;
+      EXPECT_TRUE(plat::testing::Poisoned(p - 1)) << bytes;
+    }
   }
 }
 
