@@ -8,8 +8,12 @@
 
 namespace kv {
 
-void SetDefaultCadValueRecord(CadValueRecord& record) {
+void SetDefaultCadValueParameters(CadValueRecord& record) {
   for (int32_t p = 0; p < kCadValueParameters; ++p) record.parameters[p] = kCadValueDefaults[p];
+}
+
+void SetDefaultCadValueRecord(CadValueRecord& record) {
+  SetDefaultCadValueParameters(record);
   for (int32_t i = 0; i < kCadGridPoints; ++i) {
     record.transfer_real[i] = 0.0f;
     record.transfer_imag[i] = 0.0f;

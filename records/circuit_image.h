@@ -199,6 +199,9 @@ constexpr int64_t kCircuitImageSize = 2096612;  // bytes, also the size of a cir
 
 // Writes the default parameters into a value record and zeroes its transfer function.
 void SetDefaultCadValueRecord(CadValueRecord& record);
+// The same for a record known to be all zero (just taken zero-filled): writes
+// the parameters only, so the pages of its transfer function stay untouched.
+void SetDefaultCadValueParameters(CadValueRecord& record);
 
 // The empty schematic: counts 0, wires and joints 0, element records 0 with the three node
 // words -1, optimise flags 0, every value record at its defaults.

@@ -320,14 +320,16 @@ void DefaultElement(CadElementRecord& e) {
 }
 
 // A fresh schematic image: zero counts, wires and joints, element records
-// with unconnected nodes, value records with their defaults.
+// with unconnected nodes, value records with their defaults. The image was
+// just taken zero-filled, so the value records' transfer functions are
+// already zero and their pages are left untouched.
 void InitCircuitImage(CircuitImage* image, int32_t) {
   for (CadElementRecord& e : image->schematic.elements) DefaultElement(e);
-  for (CadValueRecord& v : image->schematic.values) SetDefaultCadValueRecord(v);
+  for (CadValueRecord& v : image->schematic.values) SetDefaultCadValueParameters(v);
 }
 
 void InitValueRecord(CadValueRecord* v, int32_t) {
-  SetDefaultCadValueRecord(*v);
+  SetDefaultCadValueParameters(*v);  // taken zero-filled
 }
 
 void PutIntAt(uint8_t* base, size_t offset, int32_t v) {

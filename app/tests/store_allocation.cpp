@@ -3,7 +3,10 @@
 // that a partial allocation is released cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "store/global_store.h"
 
@@ -328,6 +331,49 @@ TEST_F(StoreTest, AFailureKeepsWhatCameBeforeAndTakesNothingAfter) {
   FreeGlobalBuffers();
   EXPECT_EQ(CadCurveHistory, nullptr);
   EXPECT_EQ(ZoomResults, nullptr);
+}
+
+// A store taken again after a program wrote over the first one's schematic
+// images and value records holds the start values, transfer functions zero.
+TEST_F(StoreTest, ASecondStoreHoldsTheSchematicStartValuesAfterTheFirstWasWritten) {
+  const float params[15] = {1.0f,  10.0f,  0.1f, 3.0f, 2.0f, 100.0f, 1000.0f, 20000.0f,
+                            0.02f, 0.333f, 8.0f, 0.0f, 1.0f, 0.0f,   0.0f};
+  auto images = [] {
+    std::vector<CircuitImage*> all(CircuitUndoImages, CircuitUndoImages + 5);
+    all.push_back(CircuitFileImage);
+    return all;
+  };
+  ASSERT_EQ(AllocateGlobalBuffers(), 0);
+  for (CircuitImage* image : images()) {
+    for (CadValueRecord& v : image->schematic.values) {
+      std::fill(std::begin(v.parameters), std::end(v.parameters), -5.0f);
+      std::fill(std::begin(v.transfer_real), std::end(v.transfer_real), 2.5f);
+      std::fill(std::begin(v.transfer_imag), std::end(v.transfer_imag), -2.5f);
+    }
+  }
+  for (CadValueRecord** set : {CadValueRecords, ZoomValueRecords}) {
+    for (int32_t e = 0; e < kCadMaxElements; ++e) {
+      std::fill(std::begin(set[e]->transfer_real), std::end(set[e]->transfer_real), 3.5f);
+      std::fill(std::begin(set[e]->transfer_imag), std::end(set[e]->transfer_imag), -3.5f);
+    }
+  }
+  FreeGlobalBuffers();
+
+  ASSERT_EQ(AllocateGlobalBuffers(), 0);
+  auto expectDefault = [&params](const CadValueRecord& v, const char* where, int32_t e) {
+    ASSERT_EQ(std::memcmp(v.parameters, params, sizeof params), 0) << where << " " << e;
+    for (int32_t i = 0; i < kCadGridPoints; ++i) {
+      ASSERT_EQ(v.transfer_real[i], 0.0f) << where << " " << e << " point " << i;
+      ASSERT_EQ(v.transfer_imag[i], 0.0f) << where << " " << e << " point " << i;
+    }
+  };
+  for (CircuitImage* image : images()) {
+    for (int32_t e = 0; e < kCadMaxElements; ++e) expectDefault(image->schematic.values[e], "image", e);
+  }
+  for (int32_t e = 0; e < kCadMaxElements; ++e) {
+    expectDefault(*CadValueRecords[e], "value record", e);
+    expectDefault(*ZoomValueRecords[e], "zoom value record", e);
+  }
 }
 
 TEST_F(StoreTest, FreeWithoutAllocationAndTwiceIsHarmless) {

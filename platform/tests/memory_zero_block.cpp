@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "platform/memory.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
+#include "platform/testing/poisoned.h"
 
 namespace {
 
@@ -77,21 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace memory_plain_block {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-// Whether the address sanitiser would report a load of the byte at p.
-bool Poisoned(const void* p) {
-#if defined(__SANITIZE_ADDRESS__)
-  return __asan_address_is_poisoned(p) != 0;
-#else
-  (void)p;
-  return false;
-#endif
-}
+using plat::testing::kAddressSanitizer;
+using plat::testing::Poisoned;
 
 // A plain block reads zero and takes writes over its whole length; under the
 // address sanitiser the byte before it and every byte from its end to the

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
+#include "platform/testing/poisoned.h"
 
 namespace kv {
 namespace {
@@ -108,6 +111,80 @@ TEST_F(RoomStoreTest, PartialAllocationKeepsWhatItTookAndReleasesIt) {
   EXPECT_EQ(FemModel, nullptr);
   EXPECT_EQ(RoomMatrices.kMatrix, nullptr);
   EXPECT_EQ(FreeRoomModels(3000, 1350), 0);  // a second release does nothing
+}
+
+// A second start takes the released blocks again: every value written into
+// the first reads zero, every row is still followed by its guard, and under
+// the address sanitiser a stale pointer into a released block is caught.
+TEST_F(RoomStoreTest, ASecondStoreReadsZeroAndKeepsEveryRowGuarded) {
+  ASSERT_EQ(AllocateRoomModels(3000, 1350), 0);
+  RoomMatrixStore& m = RoomMatrices;
+  const int32_t n = m.rows;
+  struct Row {
+    const char* what;
+    void* first;  // the first row
+    void* last;   // the last row
+    size_t bytes; // of a row
+  };
+  auto rows = [&m, n] {
+    return std::vector<Row>{
+        {"complex", m.complexMatrix[0], m.complexMatrix[n - 1], sizeof(ComplexPair) * size_t(n)},
+        {"K", m.kMatrix[0], m.kMatrix[n - 1], sizeof(float) * size_t(n)},
+        {"M", m.mMatrix[0], m.mMatrix[n - 1], sizeof(float) * size_t(n)},
+        {"corners", m.elementCorners[0], m.elementCorners[2999], sizeof(float) * 30},
+        {"coordinates", m.nodeCoordinates[0], m.nodeCoordinates[n - 1], sizeof(float) * 3},
+        {"work", m.workMatrix[0], m.workMatrix[n - 1], sizeof(float) * size_t(n)},
+        {"shapes", m.modeShapes[0], m.modeShapes[n - 1], sizeof(float) * size_t(n)},
+        {"element nodes", m.elementNodes[0], m.elementNodes[2999], sizeof(int32_t) * 8},
+    };
+  };
+  for (const Row& r : rows()) {
+    std::memset(r.first, 0x7F, r.bytes);
+    std::memset(r.last, 0x7F, r.bytes);
+  }
+  m.sourceVector[n - 1] = 3.0f;
+  m.complexResult[n - 1].im = 4.0f;
+  std::memset(FemModel, 0x41, sizeof(FemModelRecord));
+  std::memset(DelModel, 0x42, sizeof(DelModelRecord));
+  std::memset(RoomCorrection, 0x43, sizeof(RoomCorrectionRecord));
+  const void* oldFem = FemModel;
+  const void* oldFirstK = m.kMatrix[0];
+  FreeRoomModels(3000, 1350);
+  if (plat::testing::kAddressSanitizer) {
+    EXPECT_TRUE(plat::testing::Poisoned(oldFem));
+    EXPECT_TRUE(plat::testing::Poisoned(oldFirstK));
+  }
+
+  ASSERT_EQ(AllocateRoomModels(3000, 1350), 0);
+  ASSERT_EQ(m.rows, n);
+  for (const Row& r : rows()) {
+    SCOPED_TRACE(r.what);
+    for (const void* row : {r.first, r.last}) {
+      const auto* bytes = static_cast<const unsigned char*>(row);
+      size_t nonZero = 0;
+      for (size_t i = 0; i < r.bytes; ++i) nonZero += bytes[i] != 0;
+      EXPECT_EQ(nonZero, 0u);
+      EXPECT_FALSE(plat::testing::Poisoned(bytes));
+      EXPECT_FALSE(plat::testing::Poisoned(bytes + r.bytes - 1));
+      if (plat::testing::kAddressSanitizer) {
+        EXPECT_TRUE(plat::testing::Poisoned(bytes + r.bytes));  // running off the row is caught
+      }
+    }
+  }
+  EXPECT_EQ(m.sourceVector[n - 1], 0.0f);
+  EXPECT_EQ(m.complexResult[n - 1].im, 0.0f);
+  for (const auto& [record, bytes] : {std::pair<const void*, size_t>{FemModel, sizeof(FemModelRecord)},
+                                      {DelModel, sizeof(DelModelRecord)},
+                                      {RoomCorrection, sizeof(RoomCorrectionRecord)}}) {
+    const auto* p = static_cast<const unsigned char*>(record);
+    size_t nonZero = 0;
+    for (size_t i = 0; i < bytes; ++i) nonZero += p[i] != 0;
+    EXPECT_EQ(nonZero, 0u) << bytes;
+    if (plat::testing::kAddressSanitizer) {
+      EXPECT_TRUE(plat::testing::Poisoned(p + bytes)) << bytes;
+      EXPECT_TRUE(plat::testing::Poisoned(p - 1)) << bytes;
+    }
+  }
 }
 
 const char* Text(const void* record, size_t offset) {
